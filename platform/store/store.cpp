@@ -1,0 +1,174 @@
+// Cloud storage in a flat folder under the XDG data folder, with atomic writes.
+#include "platform/store/store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <random>
+
+namespace platform::store {
+namespace {
+
+constexpr const char* kMaker = "BelduOrva";
+constexpr const char* kProduct = "HAZU07ZV_EN";
+constexpr size_t kMaxNameLength = 255;
+
+struct StoreState {
+  std::mutex lock;
+  std::string baseOverride;
+  Fault fault = Fault::None;
+};
+
+StoreState& State() {
+  static StoreState state;
+  return state;
+}
+
+std::string DefaultBaseFolder() {
+  std::string data;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
+    data = xdg;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
+    data = std::string(home) + "/.local/share";
+  } else {
+    data = "/tmp";
+  }
+  return data + "/" + kMaker + "/" + kProduct + "/cloud";
+}
+
+// Creates every missing folder of path; the new ones get mode 0700.
+bool MakeFolders(const std::string& path) {
+  for (size_t pos = 1; pos <= path.size(); ++pos) {
+    if (pos != path.size() && path[pos] != '/') continue;
+    const std::string part = path.substr(0, pos);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string PathOf(const std::string& name) { return GetBaseFolder() + "/" + name; }
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string TemporaryName(const std::string& name) {
+  static std::atomic<uint32_t> counter{0};
+  std::random_device rd;
+  return "." + name.substr(0, 200) + ".tmp" + std::to_string(::getpid()) + "_" +
+         std::to_string(counter++) + "_" + std::to_string(rd());
+}
+
+}  // namespace
+
+bool Startup() { return true; }
+void Shutdown() {}
+
+bool IsValidName(const std::string& name) {
+  if (name.empty() || name.size() > kMaxNameLength) return false;
+  if (name == "." || name == "..") return false;
+  for (char c : name) {
+    if (c == '/' || c == '\\' || c == '\0') return false;
+  }
+  return true;
+}
+
+std::string GetBaseFolder() {
+  StoreState& state = State();
+  std::lock_guard guard(state.lock);
+  return state.baseOverride.empty() ? DefaultBaseFolder() : state.baseOverride;
+}
+
+void SetBaseFolder(const std::string& folder) {
+  StoreState& state = State();
+  std::lock_guard guard(state.lock);
+  state.baseOverride = folder;
+}
+
+void InjectFault(Fault fault) {
+  StoreState& state = State();
+  std::lock_guard guard(state.lock);
+  state.fault = fault;
+}
+
+bool FileWrite(const std::string& name, const void* data, int32_t size) {
+  if (!IsValidName(name) || size < 0 || (data == nullptr && size > 0)) return false;
+  const std::string folder = GetBaseFolder();
+  if (!MakeFolders(folder)) return false;
+  Fault fault;
+  {
+    std::lock_guard guard(State().lock);
+    fault = State().fault;
+  }
+
+  const std::string temp = folder + "/" + TemporaryName(name);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const size_t toWrite =
+      fault == Fault::ShortWrite ? static_cast<size_t>(size) / 2 : static_cast<size_t>(size);
+  bool ok = WriteAll(fd, static_cast<const uint8_t*>(data), toWrite) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (fault != Fault::None) ok = false;
+  if (ok) ok = ::rename(temp.c_str(), (folder + "/" + name).c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return true;
+}
+
+int32_t FileRead(const std::string& name, void* buffer, int32_t size) {
+  if (!IsValidName(name) || buffer == nullptr || size <= 0) return 0;
+  const int fd = ::open(PathOf(name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  auto* to = static_cast<uint8_t*>(buffer);
+  int32_t total = 0;
+  while (total < size) {
+    const ssize_t n = ::read(fd, to + total, static_cast<size_t>(size - total));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      total = 0;
+      break;
+    }
+    if (n == 0) break;
+    total += static_cast<int32_t>(n);
+  }
+  ::close(fd);
+  return total;
+}
+
+bool FileExists(const std::string& name) {
+  if (!IsValidName(name)) return false;
+  struct stat st {};
+  return ::stat(PathOf(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int32_t GetFileSize(const std::string& name) {
+  if (!IsValidName(name)) return 0;
+  struct stat st {};
+  if (::stat(PathOf(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  if (st.st_size > INT32_MAX) return 0;
+  return static_cast<int32_t>(st.st_size);
+}
+
+}  // namespace platform::store

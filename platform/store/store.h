@@ -1,0 +1,37 @@
+// The store client: start-up, shut-down and whole-file cloud storage.
+//
+// Cloud files live in one flat folder (by default $XDG_DATA_HOME/BelduOrva/HAZU07ZV_EN/
+// cloud, mode 0700). Names are flat: no separators, no NUL, not "." or "..", at most 255
+// bytes. A write goes to a temporary file (O_EXCL, 0600), is synced and renamed over the
+// target, and the folder is synced; on failure the previous file stays intact.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform::store {
+
+// Start-up and shut-down of the store client; both always succeed.
+bool Startup();
+void Shutdown();
+
+// Whole-file cloud storage.
+bool FileWrite(const std::string& name, const void* data, int32_t size);
+// Reads at most size bytes of the file; returns the bytes read, 0 on failure.
+int32_t FileRead(const std::string& name, void* buffer, int32_t size);
+bool FileExists(const std::string& name);
+// Size of the file in bytes; 0 when it is missing or not readable.
+int32_t GetFileSize(const std::string& name);
+
+bool IsValidName(const std::string& name);
+
+// The folder that holds the cloud files. SetBaseFolder overrides it (tests, headless);
+// an empty path restores the default.
+std::string GetBaseFolder();
+void SetBaseFolder(const std::string& folder);
+
+// Fault injection of the headless backend: the next writes stop at the given step.
+enum class Fault { None, BeforeRename, ShortWrite };
+void InjectFault(Fault fault);
+
+}  // namespace platform::store
