@@ -1,0 +1,262 @@
+// Fixed-capacity pooled containers of the map-side managers.
+#include "game/core/pooled_containers.h"
+
+namespace {
+
+// Links nodes 0 .. count - 1 into a free list in array order.
+template <class Node>
+Node* LinkFreeList(Node* nodes, std::int32_t count) {
+  for (std::int32_t i = 0; i < count; ++i) {
+    nodes[i].next = i + 1 < count ? &nodes[i + 1] : nullptr;
+    nodes[i].prev = nullptr;
+  }
+  return count > 0 ? &nodes[0] : nullptr;
+}
+
+template <class T>
+T* AllocateArray(IContainerMemory* allocator, std::size_t count) {
+  return static_cast<T*>(allocator->Allocate(count * sizeof(T), kPooledContainerTag));
+}
+
+}  // namespace
+
+// ---- PooledList ----------------------------------------------------------------------
+
+int PooledList::Init(std::int32_t capacity, IContainerMemory* allocator) {
+  Release();
+  if (allocator == nullptr || capacity < 0) return 0;
+  PoolNode* pool = AllocateArray<PoolNode>(allocator, static_cast<std::size_t>(capacity));
+  if (pool == nullptr) return 0;
+  for (std::int32_t i = 0; i < capacity; ++i) new (&pool[i]) PoolNode();
+  allocator_ = allocator;
+  pool_ = pool;
+  freeHead_ = LinkFreeList(pool_, capacity);
+  capacity_ = capacity;
+  return 1;
+}
+
+PoolNode* PooledList::Push(bool atBack) {
+  PoolNode* node = freeHead_;
+  if (node == nullptr) return nullptr;
+  freeHead_ = node->next;
+  if (atBack) {
+    node->prev = tail_;
+    node->next = nullptr;
+    if (tail_ != nullptr) tail_->next = node; else head_ = node;
+    tail_ = node;
+  } else {
+    node->prev = nullptr;
+    node->next = head_;
+    if (head_ != nullptr) head_->prev = node; else tail_ = node;
+    head_ = node;
+  }
+  ++count_;
+  return node;
+}
+
+void PooledList::Clear() {
+  if (head_ == nullptr) return;
+  tail_->next = freeHead_;
+  freeHead_ = head_;
+  head_ = nullptr;
+  tail_ = nullptr;
+  count_ = 0;
+}
+
+void PooledList::Release() {
+  if (pool_ != nullptr && allocator_ != nullptr) allocator_->Free(pool_);
+  *this = PooledList();
+}
+
+// ---- KeyedListStore ------------------------------------------------------------------
+
+int KeyedListStore::Init(std::int32_t nodeCapacity, std::uint32_t keyCount,
+                         IContainerMemory* allocator, bool buildKeyList) {
+  Release();
+  if (allocator == nullptr || nodeCapacity < 0) return 0;
+  // The allocator is kept from the start so that a partly failed Init is still released.
+  allocator_ = allocator;
+  pool_ = AllocateArray<PoolNode>(allocator, static_cast<std::size_t>(nodeCapacity));
+  if (pool_ == nullptr) return 0;
+  for (std::int32_t i = 0; i < nodeCapacity; ++i) new (&pool_[i]) PoolNode();
+  heads_ = AllocateArray<PoolNode*>(allocator, keyCount);
+  if (heads_ == nullptr) return 0;
+  tails_ = AllocateArray<PoolNode*>(allocator, keyCount);
+  if (tails_ == nullptr) return 0;
+  counts_ = AllocateArray<std::int32_t>(allocator, keyCount);
+  if (counts_ == nullptr) return 0;
+
+  freeHead_ = LinkFreeList(pool_, nodeCapacity);
+  for (std::uint32_t k = 0; k < keyCount; ++k) {
+    heads_[k] = nullptr;
+    tails_[k] = nullptr;
+    counts_[k] = 0;
+  }
+  total_ = 0;
+  nodeCapacity_ = nodeCapacity;
+  keyCount_ = keyCount;
+
+  if (buildKeyList) {
+    if (keyList_.Init(static_cast<std::int32_t>(keyCount), allocator) == 0) return 0;
+    for (std::uint32_t k = 0; k < keyCount; ++k) keyList_.Push(true)->value = k;
+  }
+  return 1;
+}
+
+void KeyedListStore::Release() {
+  if (pool_ != nullptr && allocator_ != nullptr) {
+    keyList_.Release();
+    allocator_->Free(heads_);
+    allocator_->Free(tails_);
+    allocator_->Free(counts_);
+    allocator_->Free(pool_);
+  }
+  allocator_ = nullptr;
+  pool_ = nullptr;
+  heads_ = nullptr;
+  tails_ = nullptr;
+  freeHead_ = nullptr;
+  counts_ = nullptr;
+  total_ = 0;
+  nodeCapacity_ = 0;
+  keyCount_ = 0;
+}
+
+PoolNode* KeyedListStore::PopFree() {
+  PoolNode* node = freeHead_;
+  if (node != nullptr) freeHead_ = node->next;
+  return node;
+}
+
+PoolNode* KeyedListStore::Append(PoolValue value, std::uint32_t key) {
+  PoolNode* node = Insert(key, true);
+  if (node != nullptr) node->value = value;
+  return node;
+}
+
+PoolNode* KeyedListStore::Insert(std::uint32_t key, bool atBack) {
+  if (!KeyInRange(key)) return nullptr;
+  PoolNode* node = PopFree();
+  if (node == nullptr) return nullptr;
+  if (atBack) {
+    node->prev = tails_[key];
+    node->next = nullptr;
+    if (tails_[key] != nullptr) tails_[key]->next = node; else heads_[key] = node;
+    tails_[key] = node;
+  } else {
+    node->prev = nullptr;
+    node->next = heads_[key];
+    if (heads_[key] != nullptr) heads_[key]->prev = node; else tails_[key] = node;
+    heads_[key] = node;
+  }
+  ++counts_[key];
+  ++total_;
+  return node;
+}
+
+PoolNode* KeyedListStore::Remove(PoolNode* node, std::uint32_t key) {
+  if (node == nullptr || !KeyInRange(key)) return node;
+  PoolNode* before = node->prev;
+  if (before != nullptr) before->next = node->next; else heads_[key] = node->next;
+  if (node->next != nullptr) node->next->prev = before; else tails_[key] = before;
+  node->prev = nullptr;
+  node->next = freeHead_;
+  freeHead_ = node;
+  --counts_[key];
+  --total_;
+  return before;
+}
+
+PoolNode* KeyedListStore::Find(PoolValue value, std::uint32_t key) const {
+  if (!KeyInRange(key)) return nullptr;
+  for (PoolNode* node = heads_[key]; node != nullptr; node = node->next) {
+    if (node->value == value) return node;
+  }
+  return nullptr;
+}
+
+PoolNode* KeyedListStore::RemoveValue(PoolValue value, std::uint32_t key) {
+  PoolNode* node = Find(value, key);
+  return node != nullptr ? Remove(node, key) : nullptr;
+}
+
+PoolNode* KeyedListStore::Head(std::uint32_t key) const {
+  return KeyInRange(key) ? heads_[key] : nullptr;
+}
+
+std::int32_t KeyedListStore::Count(std::uint32_t key) const {
+  return KeyInRange(key) ? counts_[key] : 0;
+}
+
+void KeyedListStore::SpliceToFree(std::uint32_t key) {
+  if (heads_[key] == nullptr) return;
+  tails_[key]->next = freeHead_;
+  freeHead_ = heads_[key];
+  heads_[key] = nullptr;
+  tails_[key] = nullptr;
+  total_ -= counts_[key];
+  counts_[key] = 0;
+}
+
+void KeyedListStore::ClearAll() {
+  if (heads_ == nullptr) return;
+  for (std::uint32_t k = 0; k < keyCount_; ++k) SpliceToFree(k);
+}
+
+void KeyedListStore::ClearKey(std::uint32_t key) {
+  if (KeyInRange(key)) SpliceToFree(key);
+}
+
+// ---- PooledGroupList -----------------------------------------------------------------
+
+int PooledGroupList::Init(std::int32_t capacity, IContainerMemory* allocator) {
+  Release();
+  if (allocator == nullptr || capacity < 0) return 0;
+  GroupNode* nodes = AllocateArray<GroupNode>(allocator, static_cast<std::size_t>(capacity));
+  if (nodes == nullptr) return 0;
+  for (std::int32_t i = 0; i < capacity; ++i) new (&nodes[i]) GroupNode();
+  allocator_ = allocator;
+  nodes_ = nodes;
+  freeHead_ = LinkFreeList(nodes_, capacity);
+  capacity_ = capacity;
+  return 1;
+}
+
+PooledGroupList::GroupNode* PooledGroupList::Find(PoolValue key) const {
+  for (GroupNode* node = head_; node != nullptr; node = node->next) {
+    if (node->key == key) return node;
+  }
+  return nullptr;
+}
+
+void PooledGroupList::Add(PoolValue key, PoolValue value) {
+  if (GroupNode* node = Find(key)) {
+    node->values.push_back(value);
+    return;
+  }
+  if (count_ >= capacity_ || freeHead_ == nullptr) return;
+  GroupNode* node = freeHead_;
+  freeHead_ = node->next;
+  node->prev = tail_;
+  node->next = nullptr;
+  if (tail_ != nullptr) tail_->next = node; else head_ = node;
+  tail_ = node;
+  ++count_;
+  node->key = key;
+  node->values.clear();
+  node->values.push_back(value);
+}
+
+void PooledGroupList::Release() {
+  if (nodes_ != nullptr && allocator_ != nullptr) {
+    for (std::int32_t i = 0; i < capacity_; ++i) nodes_[i].~GroupNode();
+    allocator_->Free(nodes_);
+  }
+  allocator_ = nullptr;
+  nodes_ = nullptr;
+  head_ = nullptr;
+  tail_ = nullptr;
+  freeHead_ = nullptr;
+  count_ = 0;
+  capacity_ = 0;
+}

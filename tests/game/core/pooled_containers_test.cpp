@@ -1,0 +1,242 @@
+#include "game/core/pooled_containers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <vector>
+
+namespace {
+
+// Allocator that records its blocks and can be told to fail from the n-th request on.
+class CountingMemory final : public IContainerMemory {
+ public:
+  ~CountingMemory() { EXPECT_TRUE(live_.empty()) << "blocks not released"; }
+  void* Allocate(std::size_t bytes, const ContainerAllocationTag& tag) override {
+    EXPECT_EQ(tag.tag, 43);
+    EXPECT_EQ(tag.sub, 0);
+    if (failFrom_ >= 0 && requests_ >= failFrom_) return nullptr;
+    ++requests_;
+    void* block = std::malloc(bytes == 0 ? 1 : bytes);
+    live_.insert(block);
+    return block;
+  }
+  void* AllocateZeroed(std::size_t bytes, const ContainerAllocationTag& tag) override {
+    void* block = Allocate(bytes, tag);
+    if (block != nullptr) std::memset(block, 0, bytes);
+    return block;
+  }
+  void Free(void* block) override {
+    if (block == nullptr) return;
+    EXPECT_EQ(live_.erase(block), 1u);
+    std::free(block);
+  }
+  int requests_ = 0;
+  int failFrom_ = -1;
+  std::set<void*> live_;
+};
+
+std::vector<PoolValue> Values(const KeyedListStore& store, std::uint32_t key) {
+  std::vector<PoolValue> values;
+  for (PoolNode* n = store.Head(key); n != nullptr; n = n->next) values.push_back(n->value);
+  return values;
+}
+
+TEST(KeyedListStoreTest, ZeroStoreAnswersNullAndRefusesInsertions) {
+  KeyedListStore store;
+  EXPECT_EQ(store.Head(0), nullptr);
+  EXPECT_EQ(store.Append(1, 0), nullptr);
+  EXPECT_EQ(store.Find(1, 0), nullptr);
+  EXPECT_EQ(store.Total(), 0);
+  store.Release();
+  store.Release();
+}
+
+TEST(KeyedListStoreTest, FullPoolRefusesWithoutChangeAndReusesTheFreedNode) {
+  CountingMemory memory;
+  KeyedListStore store;
+  ASSERT_EQ(store.Init(2, 3, &memory, false), 1);
+  PoolNode* a = store.Append(10, 0);
+  PoolNode* b = store.Append(11, 1);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(store.Append(12, 2), nullptr);
+  EXPECT_EQ(store.Count(0), 1);
+  EXPECT_EQ(store.Count(1), 1);
+  EXPECT_EQ(store.Count(2), 0);
+  EXPECT_EQ(store.Total(), 2);
+  EXPECT_EQ(store.Remove(a, 0), nullptr);
+  EXPECT_EQ(store.Append(13, 2), a);  // last freed, first reused
+  EXPECT_EQ(store.Total(), 2);
+  store.Release();
+}
+
+TEST(KeyedListStoreTest, KeyOutOfRangeIsRefusedAndIgnored) {
+  CountingMemory memory;
+  KeyedListStore store;
+  ASSERT_EQ(store.Init(4, 3, &memory, false), 1);
+  EXPECT_EQ(store.Append(1, 3), nullptr);
+  EXPECT_EQ(store.Insert(3, false), nullptr);
+  EXPECT_EQ(store.Head(3), nullptr);
+  PoolNode* n = store.Append(1, 0);
+  EXPECT_EQ(store.Remove(n, 3), n);
+  EXPECT_EQ(store.Remove(nullptr, 0), nullptr);
+  EXPECT_EQ(store.Count(0), 1);
+  store.Release();
+}
+
+TEST(KeyedListStoreTest, InsertAtHeadOrTailAndRemoveReturnsThePredecessor) {
+  CountingMemory memory;
+  KeyedListStore store;
+  ASSERT_EQ(store.Init(8, 1, &memory, false), 1);
+  store.Append(2, 0);
+  store.Insert(0, false)->value = 1;
+  store.Insert(0, true)->value = 3;
+  EXPECT_EQ(Values(store, 0), (std::vector<PoolValue>{1, 2, 3}));
+  PoolNode* two = store.Find(2, 0);
+  EXPECT_EQ(store.Remove(two, 0)->value, 1u);
+  EXPECT_EQ(store.RemoveValue(3, 0)->value, 1u);
+  EXPECT_EQ(Values(store, 0), (std::vector<PoolValue>{1}));
+  EXPECT_EQ(store.RemoveValue(99, 0), nullptr);
+  store.Release();
+}
+
+TEST(KeyedListStoreTest, ClearAllAndClearKeyReturnNodesToTheFreeList) {
+  CountingMemory memory;
+  KeyedListStore store;
+  ASSERT_EQ(store.Init(3, 2, &memory, false), 1);
+  store.Append(1, 0);
+  store.Append(2, 0);
+  store.Append(3, 1);
+  store.ClearKey(0);
+  EXPECT_EQ(store.Total(), 1);
+  EXPECT_EQ(store.Head(0), nullptr);
+  store.ClearAll();
+  EXPECT_EQ(store.Total(), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_NE(store.Append(i, i % 2), nullptr);
+  EXPECT_EQ(store.Append(9, 0), nullptr);
+  EXPECT_EQ(store.Total(), 3);
+  store.Release();
+}
+
+TEST(KeyedListStoreTest, SortIsStableAndMovesAHigherPriorityToTheHead) {
+  CountingMemory memory;
+  KeyedListStore store;
+  ASSERT_EQ(store.Init(8, 1, &memory, false), 1);
+  // value = priority * 100 + arrival order; the larger priority goes first.
+  for (PoolValue v : {101u, 202u, 103u, 204u, 105u, 306u}) store.Append(v, 0);
+  store.Sort(0, [](const PoolNode* a, const PoolNode* b) { return a->value / 100 > b->value / 100; });
+  EXPECT_EQ(Values(store, 0), (std::vector<PoolValue>{306, 202, 204, 101, 103, 105}));
+  // The tail is kept right: appending goes after the last sorted node.
+  store.Append(7, 0);
+  EXPECT_EQ(Values(store, 0).back(), 7u);
+  store.Release();
+}
+
+TEST(KeyedListStoreTest, KeyListHoldsEveryKeyInOrder) {
+  CountingMemory memory;
+  KeyedListStore store;
+  ASSERT_EQ(store.Init(1, 4, &memory, true), 1);
+  std::vector<PoolValue> keys;
+  for (PoolNode* n = store.KeyList().Head(); n != nullptr; n = n->next) keys.push_back(n->value);
+  EXPECT_EQ(keys, (std::vector<PoolValue>{0, 1, 2, 3}));
+  store.Release();
+}
+
+TEST(KeyedListStoreTest, InitFailsAtEachAllocationAndReleaseFreesWhatWasTaken) {
+  for (int failAt = 0; failAt < 5; ++failAt) {
+    CountingMemory memory;
+    memory.failFrom_ = failAt;
+    KeyedListStore store;
+    EXPECT_EQ(store.Init(4, 4, &memory, true), 0) << failAt;
+    store.Release();
+    EXPECT_TRUE(memory.live_.empty()) << failAt;
+  }
+}
+
+TEST(PooledListTest, PushesToEitherEndClearsAndRefusesWhenFull) {
+  CountingMemory memory;
+  PooledList list;
+  EXPECT_EQ(list.Push(true), nullptr);
+  ASSERT_EQ(list.Init(2, &memory), 1);
+  list.Push(true)->value = 2;
+  list.Push(false)->value = 1;
+  EXPECT_EQ(list.Push(true), nullptr);
+  EXPECT_EQ(list.Head()->value, 1u);
+  EXPECT_EQ(list.Tail()->value, 2u);
+  EXPECT_EQ(list.Count(), 2);
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_NE(list.Push(true), nullptr);
+  list.Release();
+  EXPECT_EQ(list.Capacity(), 0);
+}
+
+TEST(PooledGroupListTest, FifthNewKeyOnCapacityFourIsIgnoredButExistingKeysGrow) {
+  CountingMemory memory;
+  PooledGroupList groups;
+  ASSERT_EQ(groups.Init(4, &memory), 1);
+  for (PoolValue key = 1; key <= 4; ++key) groups.Add(key, key * 10);
+  groups.Add(5, 50);
+  groups.Add(2, 21);
+  EXPECT_EQ(groups.Count(), 4);
+  EXPECT_EQ(groups.Find(5), nullptr);
+  ASSERT_NE(groups.Find(2), nullptr);
+  EXPECT_EQ(groups.Find(2)->values, (GameList<PoolValue>{20, 21}));
+  std::vector<PoolValue> order;
+  for (auto* n = groups.Head(); n != nullptr; n = n->next) order.push_back(n->key);
+  EXPECT_EQ(order, (std::vector<PoolValue>{1, 2, 3, 4}));
+  groups.Release();
+  groups.Add(1, 1);
+  EXPECT_EQ(groups.Count(), 0);
+}
+
+TEST(FixedArrayTest, AccessAtOrAboveTheSizeLandsOnTheSpare) {
+  CountingMemory memory;
+  FixedArray<int*> table;
+  EXPECT_EQ(table.Size(), 0u);
+  EXPECT_EQ(table.At(3), nullptr);
+  ASSERT_EQ(table.Init(4, &memory), 1);
+  table.SetSize(table.Capacity());
+  int values[4] = {};
+  for (std::uint32_t i = 0; i < 4; ++i) table.Element(i) = &values[i];
+  EXPECT_EQ(table.At(3), &values[3]);
+  EXPECT_EQ(table.At(4), nullptr);
+  EXPECT_EQ(table.At(4 + 5), nullptr);
+  EXPECT_EQ(&table.Element(4 + 5), &table.Element(4));
+  EXPECT_EQ(table.At(0xFFFFFFFFu), nullptr);
+  table.Release();
+  table.Release();
+}
+
+TEST(FixedArrayTest, InitReportsAllocationFailure) {
+  CountingMemory memory;
+  memory.failFrom_ = 0;
+  FixedArray<int> table;
+  EXPECT_EQ(table.Init(4, &memory), 0);
+  EXPECT_EQ(table.Capacity(), 0u);
+}
+
+struct Counted {
+  static inline int destroyed = 0;
+  virtual ~Counted() { ++destroyed; }
+  int payload = 0;
+};
+
+TEST(ObjectArrayTest, ReleaseDestroysEveryElementOnce) {
+  CountingMemory memory;
+  ObjectArray<Counted> array;
+  ASSERT_EQ(array.Init(5, &memory), 1);
+  array.SetSize(3);
+  EXPECT_NE(array.Get(2), nullptr);
+  EXPECT_EQ(array.Get(3), nullptr);
+  EXPECT_EQ(array.PositionOf(array.Get(2)), 2u);
+  Counted::destroyed = 0;
+  array.Release();
+  EXPECT_EQ(Counted::destroyed, 5);
+  array.Release();
+  EXPECT_EQ(Counted::destroyed, 5);
+}
+
+}  // namespace
