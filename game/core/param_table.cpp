@@ -1,0 +1,396 @@
+// The balance-parameter table: positional and keyed reading, validation, the defaults
+// file and the report of a load.
+#include "game/core/param_table.h"
+
+#include <cstdio>
+#include <fstream>
+#include <istream>
+#include <iterator>
+#include <limits>
+#include <system_error>
+
+#include "game/core/param_declarations.h"
+
+namespace {
+
+// Every row sits at the index of its enumerator and its position is that index plus one,
+// so a parameter's declaration is found by its id alone.
+constexpr bool RowsInPositionOrder()
+{
+    for (std::size_t i = 0; i < kParamDecls.size(); ++i) {
+        if (static_cast<std::size_t>(kParamDecls[i].id) != i ||
+            kParamDecls[i].position != static_cast<int>(i) + 1) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(RowsInPositionOrder());
+
+constexpr CParamTable::Values InitialValues()
+{
+    CParamTable::Values values{};
+    for (std::size_t i = 0; i < kParamDecls.size(); ++i) {
+        values[i] = kParamDecls[i].initial;
+    }
+    return values;
+}
+
+constexpr CParamTable::Values kInitialValues = InitialValues();
+
+// Keyed lookup: an open-addressing hash table of row indices, built at compile time.
+constexpr std::uint32_t HashKey(std::string_view key)
+{
+    std::uint32_t hash = 2166136261u;
+    for (char c : key) {
+        hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    }
+    return hash;
+}
+
+constexpr std::size_t kKeySlots = 4096;  // power of two, above twice the parameter count
+static_assert(kKeySlots >= 2 * kParamCount);
+constexpr std::uint16_t kEmptySlot = 0xFFFF;
+
+using KeySlots = std::array<std::uint16_t, kKeySlots>;
+
+constexpr KeySlots BuildKeySlots()
+{
+    KeySlots slots{};
+    for (auto& slot : slots) {
+        slot = kEmptySlot;
+    }
+    for (std::size_t i = 0; i < kParamDecls.size(); ++i) {
+        std::size_t slot = HashKey(kParamDecls[i].key) & (kKeySlots - 1);
+        while (slots[slot] != kEmptySlot) {
+            slot = (slot + 1) & (kKeySlots - 1);
+        }
+        slots[slot] = static_cast<std::uint16_t>(i);
+    }
+    return slots;
+}
+
+constexpr KeySlots kKeySlotTable = BuildKeySlots();
+
+constexpr std::optional<std::size_t> FindRow(std::string_view key)
+{
+    std::size_t slot = HashKey(key) & (kKeySlots - 1);
+    while (kKeySlotTable[slot] != kEmptySlot) {
+        const std::size_t row = kKeySlotTable[slot];
+        if (kParamDecls[row].key == key) {
+            return row;
+        }
+        slot = (slot + 1) & (kKeySlots - 1);
+    }
+    return std::nullopt;
+}
+
+static_assert(FindRow("szSQUARE") == 0u);
+static_assert(FindRow("FrameMin") == 10u);
+static_assert(!FindRow("szsquare"));
+
+// Integer extraction of the parameter texts: white space is skipped, one optional sign
+// is taken, then the longest run of decimal digits. A character source offers Peek()
+// (negative at the end) and Next().
+constexpr bool IsParamSpace(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+constexpr bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+
+template <class Source>
+ParamReadStop ExtractInt(Source& source, std::int32_t& out)
+{
+    while (IsParamSpace(source.Peek())) {
+        source.Next();
+    }
+    int c = source.Peek();
+    if (c < 0) {
+        return ParamReadStop::EndOfFile;
+    }
+    const bool negative = c == '-';
+    if (c == '+' || c == '-') {
+        source.Next();
+        c = source.Peek();
+        if (!IsDigit(c)) {
+            return ParamReadStop::SignWithoutDigits;
+        }
+    }
+    if (!IsDigit(c)) {
+        return ParamReadStop::NotANumber;
+    }
+    // The magnitude stops growing once it is beyond every 32-bit value; the digits are
+    // still consumed, as a stream extraction does.
+    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    std::int64_t magnitude = 0;
+    while (IsDigit(source.Peek())) {
+        if (magnitude <= kLimit) {
+            magnitude = magnitude * 10 + (source.Peek() - '0');
+        }
+        source.Next();
+    }
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (value < std::numeric_limits<std::int32_t>::min() ||
+        value > std::numeric_limits<std::int32_t>::max()) {
+        return ParamReadStop::TooLarge;
+    }
+    out = static_cast<std::int32_t>(value);
+    return ParamReadStop::None;
+}
+
+class TextSource {
+public:
+    explicit TextSource(std::string_view text) : m_text(text) {}
+    int Peek() const { return m_at < m_text.size() ? static_cast<std::uint8_t>(m_text[m_at]) : -1; }
+    void Next() { ++m_at; }
+    std::string_view Rest() const { return m_text.substr(m_at); }
+
+private:
+    std::string_view m_text;
+    std::size_t m_at = 0;
+};
+
+class StreamSource {
+public:
+    explicit StreamSource(std::istream& in) : m_in(in) {}
+    int Peek() const
+    {
+        const auto c = m_in.peek();
+        return c == std::char_traits<char>::eof() ? -1 : static_cast<int>(c);
+    }
+    void Next() { m_in.get(); }
+
+private:
+    std::istream& m_in;
+};
+
+// The text at which the reading stopped, cut to a length that a log line can show.
+std::string RejectedText(std::string_view rest)
+{
+    std::size_t at = 0;
+    while (at < rest.size() && IsParamSpace(static_cast<std::uint8_t>(rest[at]))) {
+        ++at;
+    }
+    std::size_t end = at;
+    while (end < rest.size() && end - at < 24 && !IsParamSpace(static_cast<std::uint8_t>(rest[end]))) {
+        ++end;
+    }
+    return std::string(rest.substr(at, end - at));
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text)
+{
+    std::ifstream file(path, std::ios::in | std::ios::binary);
+    if (!file) {
+        return false;
+    }
+    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return true;
+}
+
+const char* StopText(ParamReadStop stop)
+{
+    switch (stop) {
+    case ParamReadStop::None: return "";
+    case ParamReadStop::EndOfFile: return "end of file";
+    case ParamReadStop::NotANumber: return "not a number";
+    case ParamReadStop::SignWithoutDigits: return "sign without digits";
+    case ParamReadStop::TooLarge: return "beyond the 32-bit range";
+    }
+    return "";
+}
+
+}  // namespace
+
+namespace param_detail {
+constinit CParamTable g_paramTable{kInitialValues};
+}
+
+CParamTable::CParamTable() : m_values(kInitialValues) {}
+
+const ParamDecl& GetParamDecl(ParamId id) { return kParamDecls[static_cast<std::size_t>(id)]; }
+
+std::optional<ParamId> FindParamByKey(std::string_view key)
+{
+    if (const auto row = FindRow(key)) {
+        return kParamDecls[*row].id;
+    }
+    return std::nullopt;
+}
+
+bool CParamTable::ReadParamFile(const std::string& path, ParamFileReport* report)
+{
+    std::string text;
+    const bool opened = ReadWholeFile(path, text);
+    if (report) {
+        report->path = path;
+        report->opened = opened;
+        report->valuesRead = 0;
+        report->stop = ParamReadStop::None;
+        report->rejectedText.clear();
+    }
+    if (!opened) {
+        return false;
+    }
+    TextSource source(text);
+    for (std::size_t i = 0; i < m_values.size(); ++i) {
+        std::int32_t value = 0;
+        const ParamReadStop stop = ExtractInt(source, value);
+        if (stop != ParamReadStop::None) {
+            if (report) {
+                report->stop = stop;
+                report->rejectedText = RejectedText(source.Rest());
+            }
+            break;
+        }
+        m_values[i] = value;
+        if (report) {
+            report->valuesRead = static_cast<int>(i) + 1;
+        }
+    }
+    return true;
+}
+
+bool CParamTable::ValidateParams(std::vector<ParamReplacement>* replaced)
+{
+    bool unchanged = true;
+    for (const ParamDecl& decl : kParamDecls) {
+        std::int32_t& value = m_values[static_cast<std::size_t>(decl.id)];
+        if (decl.range.Accepts(value)) {
+            continue;
+        }
+        if (replaced) {
+            replaced->push_back({decl.id, value, decl.defaultValue});
+        }
+        value = decl.defaultValue;
+        unchanged = false;
+    }
+    return unchanged;
+}
+
+void CParamTable::SetParamByKey(std::istream& in, std::string_view key)
+{
+    const auto row = FindRow(key);
+    if (!row) {
+        return;
+    }
+    StreamSource source(in);
+    std::int32_t value = 0;
+    if (ExtractInt(source, value) != ParamReadStop::None) {
+        in.setstate(std::ios::failbit);
+        return;
+    }
+    m_values[*row] = value;
+}
+
+void CParamTable::ReadParamKeyText(std::istream& in)
+{
+    std::string token;
+    while (in.good()) {
+        if (!(in >> token)) {
+            break;
+        }
+        if (token.front() == '#') {
+            for (auto c = in.get(); in && c != '\n'; c = in.get()) {
+            }
+        } else if ((token.front() >= 'A' && token.front() <= 'Z') ||
+                   (token.front() >= 'a' && token.front() <= 'z')) {
+            SetParamByKey(in, token);
+        }
+    }
+}
+
+bool ReadParamFile(const std::string& path, ParamFileReport* report)
+{
+    return GetParamTable().ReadParamFile(path, report);
+}
+
+bool ValidateParams(std::vector<ParamReplacement>* replaced)
+{
+    return GetParamTable().ValidateParams(replaced);
+}
+
+void SetParamByKey(std::istream& in, std::string_view key) { GetParamTable().SetParamByKey(in, key); }
+
+bool WriteDefaultParamFile(const std::string& path)
+{
+    std::string text;
+    text.reserve(kParamDecls.size() * 6);
+    for (const ParamDecl& decl : kParamDecls) {
+        text += std::to_string(decl.defaultValue);
+        text += ' ';
+    }
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::out | std::ios::binary | std::ios::trunc);
+        if (!file) {
+            return false;
+        }
+        file.write(text.data(), static_cast<std::streamsize>(text.size()));
+        file.close();
+        if (!file) {
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+ParamFileReport LoadParamFile(const std::string& programFolder)
+{
+    std::string path = programFolder;
+    if (path.empty() || (path.back() != '/' && path.back() != '\\')) {
+        path += '/';
+    }
+    path += kParamFileName;
+
+    ParamFileReport report;
+    ReadParamFile(path, &report);
+    ValidateParams(&report.replaced);
+    report.validated = true;
+    return report;
+}
+
+void WriteParamFileReport(const ParamFileReport& report,
+                          const std::function<void(const std::string& line)>& writeLine)
+{
+    char line[256];
+    if (!report.opened) {
+        std::snprintf(line, sizeof line, "parameters: %s not opened; built-in values kept",
+                      report.path.c_str());
+        writeLine(line);
+    } else {
+        std::snprintf(line, sizeof line, "parameters: %d of %d values read from %s", report.valuesRead,
+                      kParamCount, report.path.c_str());
+        writeLine(line);
+        if (report.stop != ParamReadStop::None) {
+            const ParamDecl& decl = kParamDecls[static_cast<std::size_t>(report.valuesRead)];
+            if (report.stop == ParamReadStop::EndOfFile) {
+                std::snprintf(line, sizeof line,
+                              "parameters: file ends before position %d (%.*s); positions %d to %d "
+                              "keep their built-in values",
+                              decl.position, static_cast<int>(decl.key.size()), decl.key.data(),
+                              decl.position, kParamCount);
+            } else {
+                std::snprintf(line, sizeof line,
+                              "parameters: \"%s\" rejected at position %d (%.*s): %s; positions %d to %d "
+                              "keep their built-in values",
+                              report.rejectedText.c_str(), decl.position, static_cast<int>(decl.key.size()),
+                              decl.key.data(), StopText(report.stop), decl.position, kParamCount);
+            }
+            writeLine(line);
+        }
+    }
+    for (const ParamReplacement& r : report.replaced) {
+        const ParamDecl& decl = GetParamDecl(r.id);
+        std::snprintf(line, sizeof line, "parameters: %.*s (position %d) = %d outside %d..%d, replaced by %d",
+                      static_cast<int>(decl.key.size()), decl.key.data(), decl.position, r.value,
+                      decl.range.minimum, decl.range.maximum, r.replacedBy);
+        writeLine(line);
+    }
+}
