@@ -1,0 +1,17 @@
+// The coalition-command advice condition.
+#include "lib/owinsys/tables/advice_condition.h"
+
+namespace {
+
+CoalitionCheckFn g_check = nullptr;
+
+}  // namespace
+
+void SetCoalitionCheck(CoalitionCheckFn check) { g_check = check; }
+
+int32_t AdviseCoalitionCommand()
+{
+    if (g_check == nullptr) return 0;
+    int32_t messageId = 0;
+    return g_check(&messageId) == 0 ? kCoalitionAdviceMessage : 0;
+}
