@@ -5,9 +5,8 @@
 #include <cstdio>
 #include <fstream>
 #include <istream>
-#include <iterator>
 #include <limits>
-#include <system_error>
+#include <memory>
 
 #include "game/core/param_declarations.h"
 
@@ -139,16 +138,37 @@ ParamReadStop ExtractInt(Source& source, std::int32_t& out)
     return ParamReadStop::None;
 }
 
-class TextSource {
+// Reads a file through a fixed buffer, so that text after the last position is never
+// read and a file of any size costs the same memory.
+class FileSource {
 public:
-    explicit TextSource(std::string_view text) : m_text(text) {}
-    int Peek() const { return m_at < m_text.size() ? static_cast<std::uint8_t>(m_text[m_at]) : -1; }
+    explicit FileSource(std::FILE* file) : m_file(file) {}
+    int Peek()
+    {
+        if (m_at == m_length && !Refill()) {
+            return -1;
+        }
+        return static_cast<std::uint8_t>(m_buffer[m_at]);
+    }
     void Next() { ++m_at; }
-    std::string_view Rest() const { return m_text.substr(m_at); }
+    bool Failed() const { return m_failed; }
 
 private:
-    std::string_view m_text;
+    bool Refill()
+    {
+        m_at = 0;
+        m_length = std::fread(m_buffer, 1, sizeof m_buffer, m_file);
+        if (m_length == 0 && std::ferror(m_file)) {
+            m_failed = true;
+        }
+        return m_length > 0;
+    }
+
+    std::FILE* m_file;
+    char m_buffer[16384];
     std::size_t m_at = 0;
+    std::size_t m_length = 0;
+    bool m_failed = false;
 };
 
 class StreamSource {
@@ -166,28 +186,23 @@ private:
 };
 
 // The text at which the reading stopped, cut to a length that a log line can show.
-std::string RejectedText(std::string_view rest)
+template <class Source>
+std::string RejectedText(Source& source)
 {
-    std::size_t at = 0;
-    while (at < rest.size() && IsParamSpace(static_cast<std::uint8_t>(rest[at]))) {
-        ++at;
+    while (IsParamSpace(source.Peek())) {
+        source.Next();
     }
-    std::size_t end = at;
-    while (end < rest.size() && end - at < 24 && !IsParamSpace(static_cast<std::uint8_t>(rest[end]))) {
-        ++end;
+    std::string text;
+    for (int c = source.Peek(); c >= 0 && !IsParamSpace(c) && text.size() < 24; c = source.Peek()) {
+        text += static_cast<char>(c);
+        source.Next();
     }
-    return std::string(rest.substr(at, end - at));
+    return text;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& text)
-{
-    std::ifstream file(path, std::ios::in | std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return true;
-}
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
 
 const char* StopText(ParamReadStop stop)
 {
@@ -221,33 +236,34 @@ std::optional<ParamId> FindParamByKey(std::string_view key)
 
 bool CParamTable::ReadParamFile(const std::string& path, ParamFileReport* report)
 {
-    std::string text;
-    const bool opened = ReadWholeFile(path, text);
-    if (report) {
-        report->path = path;
-        report->opened = opened;
-        report->valuesRead = 0;
-        report->stop = ParamReadStop::None;
-        report->rejectedText.clear();
-    }
-    if (!opened) {
+    ParamFileReport local;
+    ParamFileReport& out = report ? *report : local;
+    out.path = path;
+    out.opened = false;
+    out.valuesRead = 0;
+    out.stop = ParamReadStop::None;
+    out.rejectedText.clear();
+
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
         return false;
     }
-    TextSource source(text);
+    FileSource source(file.get());
+    // A path that opens but cannot be read (a folder) counts as not opened.
+    if (source.Peek() < 0 && source.Failed()) {
+        return false;
+    }
+    out.opened = true;
     for (std::size_t i = 0; i < m_values.size(); ++i) {
         std::int32_t value = 0;
         const ParamReadStop stop = ExtractInt(source, value);
         if (stop != ParamReadStop::None) {
-            if (report) {
-                report->stop = stop;
-                report->rejectedText = RejectedText(source.Rest());
-            }
+            out.stop = stop;
+            out.rejectedText = RejectedText(source);
             break;
         }
         m_values[i] = value;
-        if (report) {
-            report->valuesRead = static_cast<int>(i) + 1;
-        }
+        out.valuesRead = static_cast<int>(i) + 1;
     }
     return true;
 }

@@ -193,6 +193,16 @@ TEST_F(ParamFileTest, WithoutAFileValidationReplacesOnlyTheTwoInitialValuesOutOf
     EXPECT_EQ(table.Get(ParamId::NAISEI_H07_NODE_KOUSEN_MINUS), -100);
 }
 
+TEST_F(ParamFileTest, AFolderInPlaceOfTheFileIsNotOpened)
+{
+    fs::create_directories(PathOf("param_zv.h07"));
+    CParamTable table;
+    ParamFileReport report;
+    EXPECT_FALSE(table.ReadParamFile(PathOf("param_zv.h07"), &report));
+    EXPECT_FALSE(report.opened);
+    EXPECT_EQ(table.Get(ParamId::szSQUARE), 1024);
+}
+
 struct ValidationCase {
     ParamId id;
     std::int32_t value;
