@@ -52,6 +52,8 @@ class CArchiveCodec {
 CArchiveMemory& GetArchiveMemory();
 void SetArchiveMemory(CArchiveMemory* memory);
 
-// The codec every archive uses; Set(null) restores the default (the system codec).
+// The codec every archive uses; Set(null) restores the default, the system codec.
 CArchiveCodec& GetArchiveCodec();
 void SetArchiveCodec(CArchiveCodec* codec);
+// The program's own codec (blocks beginning 4C 57 43 1A).
+CArchiveCodec& SystemArchiveCodec();

@@ -9,7 +9,6 @@
 #include <random>
 #include <vector>
 
-#include "fixtures/save/rle_codec.h"
 #include "fixtures/save/temp_cloud.h"
 #include "game/save/archive_services.h"
 #include "game/save/file_object.h"
@@ -315,8 +314,6 @@ std::vector<uint8_t> CompressibleBody(size_t size) {
 
 TEST(Archive, EncodeAfterPrefixAndDecodeReadBack) {
   fixtures::CTempCloud cloud;
-  fixtures::CRleCodec codec;
-  fixtures::CScopedCodec scoped(&codec);
   std::vector<uint8_t> prefix(374);
   for (size_t i = 0; i < prefix.size(); ++i) prefix[i] = static_cast<uint8_t>(i);
   const std::vector<uint8_t> body = CompressibleBody(1100000);
@@ -349,8 +346,6 @@ TEST(Archive, EncodeAfterPrefixAndDecodeReadBack) {
 }
 
 TEST(Archive, DecodeOfPlainBodyReadsItAsItIs) {
-  fixtures::CRleCodec codec;
-  fixtures::CScopedCodec scoped(&codec);
   std::vector<uint8_t> bytes = {7, 0, 0, 0, 1, 2, 3, 4};
   CArchive ar(34);
   ar.OpenFixedBuffer(bytes.data(), 8, CArchive::kModeLoad, false);
@@ -364,8 +359,6 @@ TEST(Archive, DecodeOfPlainBodyReadsItAsItIs) {
 
 TEST(Archive, IncompressibleBodyIsStoredPlainAndReadsBack) {
   fixtures::CTempCloud cloud;
-  fixtures::CRleCodec codec;
-  fixtures::CScopedCodec scoped(&codec);
   std::vector<uint8_t> body(200000);
   std::mt19937 random(7);
   for (auto& b : body) b = static_cast<uint8_t>(random());
@@ -388,8 +381,6 @@ TEST(Archive, IncompressibleBodyIsStoredPlainAndReadsBack) {
 
 TEST(Archive, EncodeOfEmptyBodyFailsAndKeepsData) {
   fixtures::CTempCloud cloud;
-  fixtures::CRleCodec codec;
-  fixtures::CScopedCodec scoped(&codec);
   CArchive ar(34);
   ASSERT_TRUE(ar.Open("prefix.h07", CArchive::kModeSave, false));
   int32_t v = 5;
@@ -402,8 +393,6 @@ TEST(Archive, EncodeOfEmptyBodyFailsAndKeepsData) {
 }
 
 TEST(Archive, DecodeOfCorruptBodyFails) {
-  fixtures::CRleCodec codec;
-  fixtures::CScopedCodec scoped(&codec);
   std::vector<uint8_t> bytes(300, 0);
   std::memcpy(bytes.data(), kCodecMagic, 4);
   bytes[8] = 99;  // compressed size disagrees with the data
