@@ -1,0 +1,63 @@
+// The interface between the device front end and what renders: the recording backend works
+// on the CPU copies of the resources, the OpenGL backend on its own GPU objects.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/gfx9/device_state.h"
+#include "platform/gfx9/machine_profile.h"
+#include "platform/gfx9/types.h"
+
+namespace gfx9 {
+
+class IDirect3DSurface9;
+class IDirect3DBaseTexture9;
+class ShaderResource;
+class Resource;
+
+// One draw as the front end hands it over: vertices (or indices) after validation.
+struct DrawCall {
+  D3DPRIMITIVETYPE type;
+  bool indexed;
+  int32_t base_vertex;       // indexed draws
+  UINT min_index;        // indexed draws: first vertex used
+  UINT num_vertices;     // vertices used
+  UINT start;            // first vertex (plain) or first index (indexed)
+  UINT primitive_count;
+};
+
+// Pixel and draw work of a device. Every operation gets validated arguments; the surfaces
+// are the device's own.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Whether the backend draws pixels (false: the recorder, whose draws only appear in the log).
+  virtual bool Rasterizes() const = 0;
+  // Creates the backend objects of a new resource; false refuses the creation.
+  virtual bool CreateSurface(IDirect3DSurface9& surface) = 0;
+  virtual bool CreateTexture(IDirect3DBaseTexture9& texture) = 0;
+  // Drops the backend objects of a resource that goes away.
+  virtual void DestroyResource(Resource& resource) = 0;
+  // The CPU copy of one level (and face) changed; volume textures pass face 0.
+  virtual void UpdateLevel(IDirect3DBaseTexture9& texture, uint32_t level, uint32_t face) = 0;
+  // Shader bytecode the backend can run; false makes the creation fail.
+  virtual bool CreateShader(ShaderResource& shader, bool pixel) = 0;
+
+  virtual void Clear(const DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags,
+                     D3DCOLOR color, float z, DWORD stencil) = 0;
+  virtual void Draw(const DeviceState& state, const DrawCall& call) = 0;
+  // Copies a render target (or back buffer) into the CPU copy of `dest` (same size/format).
+  virtual bool ReadSurface(IDirect3DSurface9& source, IDirect3DSurface9& dest) = 0;
+  virtual bool StretchRect(IDirect3DSurface9& source, const RECT& source_rect,
+                           IDirect3DSurface9& dest, const RECT& dest_rect,
+                           D3DTEXTUREFILTERTYPE filter) = 0;
+  virtual bool ColorFill(IDirect3DSurface9& surface, const RECT& rect, D3DCOLOR color) = 0;
+  // Shows the back buffer; D3DERR_DEVICELOST when the output went away.
+  virtual HRESULT Present(IDirect3DSurface9& back_buffer) = 0;
+};
+
+enum class BackendKind { kRecorder, kOpenGL };
+
+}  // namespace gfx9

@@ -1,0 +1,187 @@
+// The device: resource creation, states, bindings, draws, render targets, presentation and
+// the device-lost protocol, in the shape of the Direct3D 9 device. It keeps the state itself
+// and hands pixel work to its backend; every call can be recorded in a call log.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "platform/gfx9/backend.h"
+#include "platform/gfx9/call_log.h"
+#include "platform/gfx9/device_state.h"
+#include "platform/gfx9/machine_profile.h"
+#include "platform/gfx9/resources.h"
+#include "platform/gfx9/types.h"
+
+namespace gfx9 {
+
+class IDirect3D9;
+
+class IDirect3DDevice9 : public Unknown {
+ public:
+  IDirect3DDevice9(IDirect3D9* direct3d, UINT adapter, const AdapterProfile& profile,
+                   D3DDEVTYPE type, HWND focus, DWORD behavior, std::unique_ptr<Backend> backend);
+
+  // Creates the swap chain for the presentation parameters; used once after construction.
+  HRESULT Initialize(const D3DPRESENT_PARAMETERS& params);
+
+  // ---- Device life -------------------------------------------------------------------
+  HRESULT TestCooperativeLevel();
+  HRESULT Reset(D3DPRESENT_PARAMETERS* params);
+  HRESULT Present(const RECT* source, const RECT* dest, HWND dest_window, const void* dirty);
+  HRESULT BeginScene();
+  HRESULT EndScene();
+  HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                DWORD stencil);
+  HRESULT GetDirect3D(IDirect3D9** direct3d);
+  HRESULT GetDeviceCaps(D3DCAPS9* caps) const;
+  HRESULT GetDisplayMode(UINT swap_chain, D3DDISPLAYMODE* mode) const;
+  HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* params) const;
+  HRESULT GetBackBuffer(UINT swap_chain, UINT index, D3DBACKBUFFER_TYPE type,
+                        IDirect3DSurface9** surface);
+  UINT GetAvailableTextureMem() const;
+  HRESULT EvictManagedResources();
+  HRESULT SetCursorProperties(UINT hot_x, UINT hot_y, IDirect3DSurface9* image);
+  BOOL ShowCursor(BOOL show);
+
+  // ---- Resources ---------------------------------------------------------------------
+  HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                        D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* shared);
+  HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                            IDirect3DCubeTexture9** texture, HANDLE* shared);
+  HRESULT CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
+                              D3DFORMAT format, D3DPOOL pool, IDirect3DVolumeTexture9** texture,
+                              HANDLE* shared);
+  HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                             IDirect3DVertexBuffer9** buffer, HANDLE* shared);
+  HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                            IDirect3DIndexBuffer9** buffer, HANDLE* shared);
+  HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format,
+                             D3DMULTISAMPLE_TYPE multisample, DWORD quality, BOOL lockable,
+                             IDirect3DSurface9** surface, HANDLE* shared);
+  HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                    D3DMULTISAMPLE_TYPE multisample, DWORD quality,
+                                    BOOL discard, IDirect3DSurface9** surface, HANDLE* shared);
+  HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                      IDirect3DSurface9** surface, HANDLE* shared);
+  HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                  IDirect3DVertexDeclaration9** declaration);
+  // `max_words` bounds the scan for the end token when the caller knows the code's size.
+  HRESULT CreateVertexShader(const DWORD* code, IDirect3DVertexShader9** shader,
+                             size_t max_words = kUnboundedCode);
+  HRESULT CreatePixelShader(const DWORD* code, IDirect3DPixelShader9** shader,
+                            size_t max_words = kUnboundedCode);
+  static constexpr size_t kUnboundedCode = 1u << 20;
+
+  // ---- Surfaces ----------------------------------------------------------------------
+  HRESULT GetRenderTargetData(IDirect3DSurface9* render_target, IDirect3DSurface9* dest);
+  HRESULT StretchRect(IDirect3DSurface9* source, const RECT* source_rect, IDirect3DSurface9* dest,
+                      const RECT* dest_rect, D3DTEXTUREFILTERTYPE filter);
+  HRESULT ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR color);
+  HRESULT UpdateSurface(IDirect3DSurface9* source, const RECT* source_rect,
+                        IDirect3DSurface9* dest, const POINT* dest_point);
+  HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface);
+  HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface);
+  HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface);
+  HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface);
+
+  // ---- States ------------------------------------------------------------------------
+  HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value);
+  HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) const;
+  HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value);
+  HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) const;
+  HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value);
+  HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) const;
+  HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture);
+  HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture9** texture);
+  HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix);
+  HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) const;
+  HRESULT SetViewport(const D3DVIEWPORT9* viewport);
+  HRESULT GetViewport(D3DVIEWPORT9* viewport) const;
+  HRESULT SetScissorRect(const RECT* rect);
+  HRESULT GetScissorRect(RECT* rect) const;
+  HRESULT SetClipPlane(DWORD index, const float* plane);
+  HRESULT GetClipPlane(DWORD index, float* plane) const;
+  HRESULT SetSoftwareVertexProcessing(BOOL software);
+  BOOL GetSoftwareVertexProcessing() const;
+
+  // ---- Geometry and shaders ----------------------------------------------------------
+  HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride);
+  HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset,
+                          UINT* stride);
+  HRESULT SetStreamSourceFreq(UINT stream, UINT setting);
+  HRESULT GetStreamSourceFreq(UINT stream, UINT* setting) const;
+  HRESULT SetIndices(IDirect3DIndexBuffer9* indices);
+  HRESULT GetIndices(IDirect3DIndexBuffer9** indices);
+  HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration);
+  HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration);
+  HRESULT SetVertexShader(IDirect3DVertexShader9* shader);
+  HRESULT GetVertexShader(IDirect3DVertexShader9** shader);
+  HRESULT SetPixelShader(IDirect3DPixelShader9* shader);
+  HRESULT GetPixelShader(IDirect3DPixelShader9** shader);
+  HRESULT SetVertexShaderConstantF(UINT start, const float* data, UINT count);
+  HRESULT SetPixelShaderConstantF(UINT start, const float* data, UINT count);
+  HRESULT SetVertexShaderConstantI(UINT start, const int32_t* data, UINT count);
+  HRESULT SetPixelShaderConstantI(UINT start, const int32_t* data, UINT count);
+  HRESULT SetVertexShaderConstantB(UINT start, const BOOL* data, UINT count);
+  HRESULT SetPixelShaderConstantB(UINT start, const BOOL* data, UINT count);
+  HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex, UINT primitive_count);
+  HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t base_vertex, UINT min_index,
+                               UINT num_vertices, UINT start_index, UINT primitive_count);
+
+  // ---- Test hooks and layer services ---------------------------------------------------
+  // Makes the device lost: Present answers D3DERR_DEVICELOST, TestCooperativeLevel answers
+  // D3DERR_DEVICELOST `lost_answers` times and D3DERR_DEVICENOTRESET afterwards, and every
+  // live default-pool resource reports lost until it is released and created again.
+  void SimulateDeviceLoss(uint32_t lost_answers);
+  bool IsLost() const { return lost_; }
+  CallLog& Log() { return log_; }
+  const DeviceState& State() const { return state_; }
+  Backend& GetBackend() { return *backend_; }
+  const AdapterProfile& Profile() const { return profile_; }
+  bool InScene() const { return in_scene_; }
+  // Number of live resources in the default pool that the caller created.
+  size_t LiveDefaultPoolResources() const;
+
+  // Called by resources.
+  void Attach(Resource& resource);
+  void Detach(Resource& resource);
+  uint32_t NextSerial() { return ++serial_; }
+  void LevelUnlocked(IDirect3DBaseTexture9& texture, uint32_t level, uint32_t face);
+
+ protected:
+  ~IDirect3DDevice9() override;
+
+ private:
+  bool FormatSupported(D3DFORMAT format, DWORD usage) const;
+  HRESULT MakeSwapChain(const D3DPRESENT_PARAMETERS& params);
+  void ReleaseSwapChain();
+  void ReleaseBindings();
+  template <class T>
+  HRESULT Finish(T* object, T** out, bool backend_ok);
+  template <class T>
+  static void Swap(T*& slot, T* value);
+  static uint64_t Id(const Resource* resource) { return resource ? resource->Serial() : 0; }
+
+  IDirect3D9* direct3d_;
+  UINT adapter_;
+  AdapterProfile profile_;
+  D3DDEVTYPE type_;
+  HWND focus_;
+  DWORD behavior_;
+  std::unique_ptr<Backend> backend_;
+  D3DPRESENT_PARAMETERS params_{};
+  DeviceState state_;
+  CallLog log_;
+  IDirect3DSurface9* back_buffer_ = nullptr;
+  IDirect3DSurface9* auto_depth_ = nullptr;
+  Resource* resources_ = nullptr;
+  uint32_t serial_ = 0;
+  bool in_scene_ = false;
+  bool lost_ = false;
+  uint32_t lost_answers_ = 0;
+  BOOL cursor_shown_ = 0;
+};
+
+}  // namespace gfx9

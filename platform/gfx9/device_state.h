@@ -1,0 +1,75 @@
+// The state a device holds between calls: render, sampler and texture-stage states,
+// transforms, viewport, bindings and shader constants. Backends read it when they draw.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/gfx9/types.h"
+
+namespace gfx9 {
+
+class IDirect3DBaseTexture9;
+class IDirect3DSurface9;
+class IDirect3DVertexBuffer9;
+class IDirect3DIndexBuffer9;
+class IDirect3DVertexDeclaration9;
+class IDirect3DVertexShader9;
+class IDirect3DPixelShader9;
+
+inline constexpr uint32_t kMaxRenderTargets = 4;
+inline constexpr uint32_t kMaxStreams = 16;
+inline constexpr uint32_t kVertexShaderConstantsF = 256;
+inline constexpr uint32_t kPixelShaderConstantsF = 224;
+inline constexpr uint32_t kShaderConstantsI = 16;
+inline constexpr uint32_t kShaderConstantsB = 16;
+
+struct StreamBinding {
+  IDirect3DVertexBuffer9* buffer = nullptr;
+  UINT offset = 0;
+  UINT stride = 0;
+  UINT frequency = 1;
+};
+
+struct ShaderConstants {
+  std::array<std::array<float, 4>, kVertexShaderConstantsF> f{};
+  std::array<std::array<int32_t, 4>, kShaderConstantsI> i{};
+  std::array<BOOL, kShaderConstantsB> b{};
+};
+
+struct DeviceState {
+  std::array<DWORD, kRenderStateCount> render{};
+  std::array<std::array<DWORD, kSamplerStateCount>, kSamplerCount> sampler{};
+  std::array<std::array<DWORD, kTextureStageStateCount>, kTextureStageCount> stage{};
+  D3DMATRIX world{}, view{}, projection{};
+  std::array<D3DMATRIX, 8> texture_transform{};
+  D3DVIEWPORT9 viewport{};
+  RECT scissor{};
+  std::array<std::array<float, 4>, 6> clip_planes{};
+  std::array<IDirect3DBaseTexture9*, kSamplerCount> textures{};
+  std::array<IDirect3DSurface9*, kMaxRenderTargets> render_targets{};
+  IDirect3DSurface9* depth_stencil = nullptr;
+  std::array<StreamBinding, kMaxStreams> streams{};
+  IDirect3DIndexBuffer9* indices = nullptr;
+  IDirect3DVertexDeclaration9* declaration = nullptr;
+  IDirect3DVertexShader9* vertex_shader = nullptr;
+  IDirect3DPixelShader9* pixel_shader = nullptr;
+  ShaderConstants vs_constants, ps_constants;
+  BOOL software_vertex_processing = 0;
+
+  DWORD Render(D3DRENDERSTATETYPE state) const { return render[static_cast<uint32_t>(state)]; }
+  DWORD Stage(uint32_t stage_index, D3DTEXTURESTAGESTATETYPE type) const {
+    return stage[stage_index][static_cast<uint32_t>(type)];
+  }
+  DWORD Sampler(uint32_t sampler_index, D3DSAMPLERSTATETYPE type) const {
+    return sampler[sampler_index][static_cast<uint32_t>(type)];
+  }
+};
+
+// Fills the render, sampler and texture-stage states and transforms with the documented
+// defaults a new or reset device starts with. Bindings are left as they are.
+void SetDefaultStates(DeviceState& state);
+
+D3DMATRIX IdentityMatrix();
+
+}  // namespace gfx9

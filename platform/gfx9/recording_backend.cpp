@@ -1,0 +1,148 @@
+// CPU pixel work of the recording backend.
+#include "platform/gfx9/recording_backend.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gfx9/format.h"
+#include "platform/gfx9/pixel_codec.h"
+#include "platform/gfx9/resources.h"
+
+namespace gfx9 {
+namespace {
+
+bool Intersect(RECT& r, const RECT& with) {
+  r.left = std::max(r.left, with.left);
+  r.top = std::max(r.top, with.top);
+  r.right = std::min(r.right, with.right);
+  r.bottom = std::min(r.bottom, with.bottom);
+  return r.right > r.left && r.bottom > r.top;
+}
+
+void FillRect(IDirect3DSurface9& surface, const RECT& rect, const uint8_t* pixel, uint32_t size) {
+  uint8_t* memory = surface.Memory();
+  for (int32_t y = rect.top; y < rect.bottom; ++y) {
+    uint8_t* row = memory + static_cast<size_t>(y) * surface.Pitch();
+    for (int32_t x = rect.left; x < rect.right; ++x) {
+      std::memcpy(row + static_cast<size_t>(x) * size, pixel, size);
+    }
+  }
+}
+
+RECT SurfaceRect(const IDirect3DSurface9& surface) {
+  return RECT{0, 0, static_cast<int32_t>(surface.Desc().Width),
+              static_cast<int32_t>(surface.Desc().Height)};
+}
+
+}  // namespace
+
+bool RecordingBackend::CreateSurface(IDirect3DSurface9& surface) {
+  return !IsBlockFormat(surface.Desc().Format);
+}
+
+bool RecordingBackend::CreateTexture(IDirect3DBaseTexture9&) { return true; }
+
+void RecordingBackend::Clear(const DeviceState& state, DWORD count, const D3DRECT* rects,
+                             DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
+  RECT area{static_cast<int32_t>(state.viewport.X), static_cast<int32_t>(state.viewport.Y),
+            static_cast<int32_t>(state.viewport.X + state.viewport.Width),
+            static_cast<int32_t>(state.viewport.Y + state.viewport.Height)};
+  if (state.Render(D3DRENDERSTATETYPE::D3DRS_SCISSORTESTENABLE) && !Intersect(area, state.scissor)) {
+    return;
+  }
+  std::vector<RECT> parts;
+  if (count == 0) {
+    parts.push_back(area);
+  } else {
+    for (DWORD i = 0; i < count; ++i) {
+      RECT r{rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2};
+      if (Intersect(r, area)) parts.push_back(r);
+    }
+  }
+  uint8_t pixel[16];
+  auto clear = [&](IDirect3DSurface9& surface, uint32_t size) {
+    for (RECT r : parts) {
+      if (Intersect(r, SurfaceRect(surface))) FillRect(surface, r, pixel, size);
+    }
+  };
+  if (flags & D3DCLEAR_TARGET) {
+    for (IDirect3DSurface9* target : state.render_targets) {
+      if (!target) continue;
+      const uint32_t size = EncodeColor(target->Desc().Format, color, pixel);
+      if (size) clear(*target, size);
+    }
+  }
+  if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && state.depth_stencil) {
+    // The CPU copy keeps depth and stencil together; a partial clear keeps the other part.
+    IDirect3DSurface9& depth = *state.depth_stencil;
+    const uint32_t size = EncodeDepthStencil(depth.Desc().Format, z, stencil, pixel);
+    if (size == 4 && (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) !=
+                         (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) {
+      const uint32_t keep = (flags & D3DCLEAR_ZBUFFER) ? 0x000000FFu : 0xFFFFFF00u;
+      uint32_t value;
+      std::memcpy(&value, pixel, 4);
+      for (RECT r : parts) {
+        if (!Intersect(r, SurfaceRect(depth))) continue;
+        for (int32_t y = r.top; y < r.bottom; ++y) {
+          auto* row = depth.Memory() + static_cast<size_t>(y) * depth.Pitch();
+          for (int32_t x = r.left; x < r.right; ++x) {
+            uint32_t old;
+            std::memcpy(&old, row + x * 4, 4);
+            const uint32_t merged = (old & keep) | (value & ~keep);
+            std::memcpy(row + x * 4, &merged, 4);
+          }
+        }
+      }
+    } else if (size) {
+      clear(depth, size);
+    }
+  }
+}
+
+bool RecordingBackend::ReadSurface(IDirect3DSurface9& source, IDirect3DSurface9& dest) {
+  const size_t rows = RowCount(source.Desc().Format, source.Desc().Height);
+  const size_t row_bytes = RowPitch(source.Desc().Format, source.Desc().Width);
+  const uint8_t* from = source.Memory();
+  uint8_t* to = dest.Memory();
+  for (size_t y = 0; y < rows; ++y) {
+    std::memcpy(to + y * dest.Pitch(), from + y * source.Pitch(), row_bytes);
+  }
+  return true;
+}
+
+bool RecordingBackend::StretchRect(IDirect3DSurface9& source, const RECT& source_rect,
+                                   IDirect3DSurface9& dest, const RECT& dest_rect,
+                                   D3DTEXTUREFILTERTYPE /*filter*/) {
+  // The CPU copy samples the nearest source pixel for both filters.
+  if (source.Desc().Format != dest.Desc().Format || IsBlockFormat(source.Desc().Format)) {
+    return false;
+  }
+  const uint32_t size = GetFormatInfo(source.Desc().Format).bytes;
+  const int64_t sw = source_rect.right - source_rect.left;
+  const int64_t sh = source_rect.bottom - source_rect.top;
+  const int64_t dw = dest_rect.right - dest_rect.left;
+  const int64_t dh = dest_rect.bottom - dest_rect.top;
+  const uint8_t* from = source.Memory();
+  uint8_t* to = dest.Memory();
+  for (int64_t y = 0; y < dh; ++y) {
+    const int64_t sy = source_rect.top + (2 * y + 1) * sh / (2 * dh);
+    for (int64_t x = 0; x < dw; ++x) {
+      const int64_t sx = source_rect.left + (2 * x + 1) * sw / (2 * dw);
+      std::memcpy(to + static_cast<size_t>(dest_rect.top + y) * dest.Pitch() +
+                      static_cast<size_t>(dest_rect.left + x) * size,
+                  from + static_cast<size_t>(sy) * source.Pitch() + static_cast<size_t>(sx) * size,
+                  size);
+    }
+  }
+  return true;
+}
+
+bool RecordingBackend::ColorFill(IDirect3DSurface9& surface, const RECT& rect, D3DCOLOR color) {
+  uint8_t pixel[16];
+  const uint32_t size = EncodeColor(surface.Desc().Format, color, pixel);
+  if (!size) return false;
+  FillRect(surface, rect, pixel, size);
+  return true;
+}
+
+}  // namespace gfx9

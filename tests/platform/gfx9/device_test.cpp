@@ -1,0 +1,267 @@
+// Device front end on the recording backend: resources, locks, device loss, call log.
+#include "platform/gfx9/device.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/gfx9/direct3d.h"
+#include "platform/gfx9/format.h"
+#include "tests/platform/gfx9/test_device.h"
+
+namespace gfx9 {
+namespace {
+
+using testing::DeviceHolder;
+using testing::Ref;
+using enum D3DFORMAT;
+using enum D3DRENDERSTATETYPE;
+using enum D3DSAMPLERSTATETYPE;
+
+constexpr D3DPOOL kManaged = D3DPOOL::D3DPOOL_MANAGED;
+constexpr D3DPOOL kDefault = D3DPOOL::D3DPOOL_DEFAULT;
+
+uint8_t Pattern(size_t i, uint32_t level) { return static_cast<uint8_t>(i * 7 + level * 31 + 3); }
+
+TEST(DeviceTest, EveryEngineFormatRoundTripsThroughLocks) {
+  DeviceHolder device(CreateRecordingDirect3D(), 64, 32);
+  ASSERT_EQ(device.result(), D3D_OK);
+  for (D3DFORMAT format : EngineTextureFormats()) {
+    SCOPED_TRACE(static_cast<uint32_t>(format));
+    Ref<IDirect3DTexture9> texture;
+    ASSERT_EQ(device->CreateTexture(64, 32, 2, 0, format, kManaged, texture.out(), nullptr),
+              D3D_OK);
+    for (uint32_t level = 0; level < 2; ++level) {
+      D3DSURFACE_DESC desc;
+      ASSERT_EQ(texture->GetLevelDesc(level, &desc), D3D_OK);
+      const size_t bytes = LevelSize(format, desc.Width, desc.Height);
+      ASSERT_GT(bytes, 0u);
+      D3DLOCKED_RECT locked;
+      ASSERT_EQ(texture->LockRect(level, &locked, nullptr, 0), D3D_OK);
+      ASSERT_EQ(static_cast<uint32_t>(locked.Pitch), RowPitch(format, desc.Width));
+      auto* bits = static_cast<uint8_t*>(locked.pBits);
+      for (size_t i = 0; i < bytes; ++i) bits[i] = Pattern(i, level);
+      ASSERT_EQ(texture->UnlockRect(level), D3D_OK);
+    }
+    for (uint32_t level = 0; level < 2; ++level) {
+      D3DSURFACE_DESC desc;
+      texture->GetLevelDesc(level, &desc);
+      D3DLOCKED_RECT locked;
+      ASSERT_EQ(texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+      const auto* bits = static_cast<const uint8_t*>(locked.pBits);
+      const size_t bytes = LevelSize(format, desc.Width, desc.Height);
+      size_t mismatches = 0;
+      for (size_t i = 0; i < bytes; ++i) mismatches += bits[i] != Pattern(i, level);
+      EXPECT_EQ(mismatches, 0u);
+      texture->UnlockRect(level);
+    }
+  }
+}
+
+TEST(DeviceTest, BlockFormatPitchesCountBlockRows) {
+  DeviceHolder device(CreateRecordingDirect3D(), 64, 32);
+  struct Case {
+    D3DFORMAT format;
+    UINT width;
+    int32_t pitch;
+  };
+  for (const Case& c : {Case{D3DFMT_DXT1, 256, 512}, Case{D3DFMT_DXT3, 256, 1024},
+                        Case{D3DFMT_DXT5, 256, 1024}, Case{D3DFMT_DXT1, 2, 8}}) {
+    Ref<IDirect3DTexture9> texture;
+    ASSERT_EQ(device->CreateTexture(c.width, c.width, 1, 0, c.format, kManaged, texture.out(),
+                                    nullptr),
+              D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    EXPECT_EQ(locked.Pitch, c.pitch);
+    texture->UnlockRect(0);
+  }
+}
+
+TEST(DeviceTest, LockedRectanglePointsInsideTheLevel) {
+  DeviceHolder device(CreateRecordingDirect3D(), 64, 32);
+  Ref<IDirect3DTexture9> texture;
+  ASSERT_EQ(device->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, kManaged, texture.out(), nullptr),
+            D3D_OK);
+  D3DLOCKED_RECT whole, part;
+  ASSERT_EQ(texture->LockRect(0, &whole, nullptr, D3DLOCK_READONLY), D3D_OK);
+  texture->UnlockRect(0);
+  const RECT rect{2, 3, 6, 8};
+  ASSERT_EQ(texture->LockRect(0, &part, &rect, 0), D3D_OK);
+  EXPECT_EQ(static_cast<uint8_t*>(part.pBits) - static_cast<uint8_t*>(whole.pBits), 3 * 64 + 8);
+  EXPECT_EQ(texture->LockRect(0, &part, nullptr, 0), D3DERR_INVALIDCALL);  // already locked
+  texture->UnlockRect(0);
+  const RECT outside{0, 0, 17, 1};
+  EXPECT_EQ(texture->LockRect(0, &part, &outside, 0), D3DERR_INVALIDCALL);
+}
+
+TEST(DeviceTest, ManagedTexturesSurviveLossAndDefaultOnesReportLost) {
+  DeviceHolder device(CreateRecordingDirect3D(), 64, 32);
+  Ref<IDirect3DTexture9> managed, dynamic;
+  ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, kManaged, managed.out(), nullptr),
+            D3D_OK);
+  ASSERT_EQ(device->CreateTexture(8, 8, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, kDefault,
+                                  dynamic.out(), nullptr),
+            D3D_OK);
+  D3DLOCKED_RECT locked;
+  ASSERT_EQ(managed->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  std::memset(locked.pBits, 0x5A, 8 * 32);
+  managed->UnlockRect(0);
+
+  device->SimulateDeviceLoss(1);
+  EXPECT_FALSE(managed->IsLost());
+  EXPECT_TRUE(dynamic->IsLost());
+  EXPECT_EQ(dynamic->LockRect(0, &locked, nullptr, 0), D3DERR_DEVICELOST);
+  EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICELOST);
+  EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+  // A reset is refused while a default-pool resource is still held.
+  EXPECT_EQ(device->Reset(&device.params()), D3DERR_INVALIDCALL);
+  dynamic.reset();
+  ASSERT_EQ(device->Reset(&device.params()), D3D_OK);
+
+  ASSERT_EQ(managed->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  EXPECT_EQ(static_cast<uint8_t*>(locked.pBits)[8 * 32 - 1], 0x5A);
+  managed->UnlockRect(0);
+  ASSERT_EQ(device->CreateTexture(8, 8, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, kDefault,
+                                  dynamic.out(), nullptr),
+            D3D_OK);
+  EXPECT_FALSE(dynamic->IsLost());
+  EXPECT_EQ(dynamic->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD), D3D_OK);
+  dynamic->UnlockRect(0);
+}
+
+TEST(DeviceTest, LossProtocolAnswersLostThenNotResetThenOk) {
+  DeviceHolder device(CreateRecordingDirect3D(), 64, 32);
+  constexpr int kLostAnswers = 3;
+  EXPECT_EQ(device->TestCooperativeLevel(), D3D_OK);
+  EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  device->SimulateDeviceLoss(kLostAnswers);
+  EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+  for (int i = 0; i < kLostAnswers; ++i) {
+    EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICELOST) << i;
+  }
+  EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+  EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+  EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+  ASSERT_EQ(device->Reset(&device.params()), D3D_OK);
+  EXPECT_EQ(device->TestCooperativeLevel(), D3D_OK);
+  EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+}
+
+TEST(DeviceTest, ResetWhileStillLostIsRefused) {
+  DeviceHolder device(CreateRecordingDirect3D(), 64, 32);
+  device->SimulateDeviceLoss(2);
+  EXPECT_EQ(device->Reset(&device.params()), D3DERR_DEVICELOST);
+}
+
+TEST(DeviceTest, ResetRestoresDefaultStatesAndNewBackBuffer) {
+  DeviceHolder device(CreateRecordingDirect3D(), 64, 32);
+  device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  device.params().BackBufferWidth = 128;
+  ASSERT_EQ(device->Reset(&device.params()), D3D_OK);
+  DWORD cull = 0;
+  device->GetRenderState(D3DRS_CULLMODE, &cull);
+  EXPECT_EQ(cull, D3DCULL_CCW);
+  Ref<IDirect3DSurface9> back;
+  ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE::D3DBACKBUFFER_TYPE_MONO, back.out()),
+            D3D_OK);
+  EXPECT_EQ(back->Desc().Width, 128u);
+  D3DVIEWPORT9 viewport;
+  device->GetViewport(&viewport);
+  EXPECT_EQ(viewport.Width, 128u);
+}
+
+TEST(DeviceTest, RecorderLogsScriptedCallsWithArguments) {
+  DeviceHolder device(CreateRecordingDirect3D(), 64, 32);
+  Ref<IDirect3DTexture9> texture;
+  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, kManaged, texture.out(), nullptr),
+            D3D_OK);
+  Ref<IDirect3DVertexBuffer9> buffer;
+  ASSERT_EQ(device->CreateVertexBuffer(28 * 4, D3DUSAGE_WRITEONLY, 0, kManaged, buffer.out(),
+                                       nullptr),
+            D3D_OK);
+  const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITIONT, 0},
+                                        D3DDECL_END};
+  Ref<IDirect3DVertexDeclaration9> declaration;
+  ASSERT_EQ(device->CreateVertexDeclaration(elements, declaration.out()), D3D_OK);
+
+  CallLog& log = device->Log();
+  const size_t mark = log.Mark();
+  device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+  device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+  device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+  device->SetTexture(0, texture.get());
+  device->SetVertexDeclaration(declaration.get());
+  device->SetStreamSource(0, buffer.get(), 0, 28);
+  EXPECT_EQ(device->DrawPrimitive(D3DPRIMITIVETYPE::D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+
+  const auto calls = log.CallsSince(mark);
+  ASSERT_EQ(calls.size(), 8u) << log.Dump(mark);
+  const struct {
+    Op op;
+    std::vector<uint64_t> args;
+  } expected[] = {
+      {Op::kSetRenderState, {27, 1}},
+      {Op::kSetRenderState, {19, 5}},
+      {Op::kSetSamplerState, {0, 1, 3}},
+      {Op::kSetSamplerState, {0, 2, 3}},
+      {Op::kSetTexture, {0, texture->Serial()}},
+      {Op::kSetVertexDeclaration, {declaration->Serial()}},
+      {Op::kSetStreamSource, {0, buffer->Serial(), 0, 28}},
+      {Op::kDrawPrimitive, {5, 0, 2}},
+  };
+  for (size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(calls[i].op, expected[i].op) << i;
+    ASSERT_EQ(calls[i].argc, expected[i].args.size()) << i;
+    for (size_t a = 0; a < calls[i].argc; ++a) EXPECT_EQ(calls[i].Arg(a), expected[i].args[a]);
+  }
+  EXPECT_EQ(log.CountSince(mark, Op::kSetSamplerState), 2u);
+  EXPECT_EQ(log.CountSince(mark, Op::kSetRenderState, 19), 1u);
+  const size_t later = log.Mark();
+  EXPECT_EQ(log.CountSince(later), 0u);
+  device->SetRenderState(D3DRS_ZENABLE, 0);
+  EXPECT_EQ(log.CountSince(later), 1u);
+  EXPECT_EQ(log.CountSince(later, Op::kSetSamplerState), 0u);
+  EXPECT_EQ(calls[0].ToString(), "SetRenderState(27, 1)");
+}
+
+TEST(DeviceTest, DrawsWithoutDeclarationOrOutsideTheBufferAreRefused) {
+  DeviceHolder device(CreateRecordingDirect3D(), 64, 32);
+  EXPECT_EQ(device->DrawPrimitive(D3DPRIMITIVETYPE::D3DPT_TRIANGLELIST, 0, 1), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device->DrawIndexedPrimitive(D3DPRIMITIVETYPE::D3DPT_TRIANGLELIST, 0, 0, 3, 0, 1),
+            D3DERR_INVALIDCALL);
+}
+
+TEST(DeviceTest, BindingsHoldReferences) {
+  DeviceHolder device(CreateRecordingDirect3D(), 64, 32);
+  Ref<IDirect3DTexture9> texture;
+  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, kManaged, texture.out(), nullptr),
+            D3D_OK);
+  device->SetTexture(3, texture.get());
+  EXPECT_EQ(texture->RefCount(), 2u);
+  device->SetTexture(3, nullptr);
+  EXPECT_EQ(texture->RefCount(), 1u);
+  Ref<IDirect3DSurface9> level;
+  ASSERT_EQ(texture->GetSurfaceLevel(0, level.out()), D3D_OK);
+  EXPECT_EQ(texture->RefCount(), 2u);  // level surfaces share their texture's count
+}
+
+TEST(DeviceTest, ShaderCreationKeepsCodeUpToTheEndToken) {
+  DeviceHolder device(CreateRecordingDirect3D(), 64, 32);
+  // vs_3_0, a comment of two words, a two-word instruction, the end token, trailing junk.
+  const DWORD code[] = {0xFFFE0300, 0x0002FFFE, 0x11111111, 0x22222222,
+                        0x02000001, 0x800F0000, 0xA0E40000, 0x0000FFFF, 0xDEADBEEF};
+  Ref<IDirect3DVertexShader9> shader;
+  ASSERT_EQ(device->CreateVertexShader(code, shader.out(), std::size(code)), D3D_OK);
+  EXPECT_EQ(shader->Code().size(), 8u);
+  Ref<IDirect3DPixelShader9> pixel;
+  EXPECT_EQ(device->CreatePixelShader(code, pixel.out(), std::size(code)), D3DERR_INVALIDCALL);
+  const DWORD unterminated[] = {0xFFFF0300, 0x02000001, 0x800F0000, 0xA0E40000};
+  EXPECT_EQ(device->CreatePixelShader(unterminated, pixel.out(), std::size(unterminated)),
+            D3DERR_INVALIDCALL);
+}
+
+}  // namespace
+}  // namespace gfx9
