@@ -7,14 +7,10 @@
 // lists. The map records fill it at new game and load.
 #pragma once
 
+#include "game/core/map_point.h"
 #include "game/core/pooled_containers.h"
 
 #include <cstdint>
-
-struct MapPoint {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-};
 
 // An element of the graph: a node vertex or a link.
 class CMapGraphElement {

@@ -1,0 +1,178 @@
+// What the officer and shared records need of the world container and the services
+// around it: the record tables, the game state, the order registry, the links between
+// records of other tables, the resolution of location references, and a few services
+// (message lookup, scratch text, achievements, portrait slots).
+//
+// The world container implements this interface and installs itself while it exists;
+// tests install a small world. Records reach everything here through GetWorldContract,
+// so that they never depend on how the container stores its tables.
+#pragma once
+
+#include "game/core/map_point.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class CBushou;
+class CButai;
+class CEntityRef;
+class CGameState;
+class CGundan;
+class CKahou;
+class CKaidou;
+class CKokujin;
+class CKuni;
+class CKyoten;
+class CKyotenName;
+class CMapObject;
+class CMeirei;
+class CQuest;
+class CRengou;
+class CSeiryoku;
+class CSeisaku;
+class CSenpou;
+class CSenpouGroup;
+class CSenpouKouka;
+class CShisetsu;
+class CShisetsuObj;
+class CTokusei;
+
+// The world's record tables, each in id order.
+enum class RecordTable : std::int32_t {
+  Bushou,
+  ShisetsuObj,
+  Kyoten,
+  Seiryoku,
+  Gundan,
+  Kahou,
+  Kuni,
+  Senpou,
+  SenpouGroup,
+  SenpouKouka,
+  Tokusei,
+  Quest,
+  Kokujin,
+  Seisaku,
+  Rengou,
+  Shisetsu,
+  Butai,
+  KyotenName,
+  Kaidou,
+  Count,
+};
+
+// Where a table's records lie: `count` records of `stride` bytes from `base`. A record's
+// id is (address - base) / stride.
+struct RecordTableView {
+  const std::byte* base = nullptr;
+  std::size_t stride = 0;
+  std::int32_t count = 0;
+
+  // The record of id, or null for a negative id or one at or beyond the count.
+  void* At(std::int32_t id) const {
+    if (base == nullptr || id < 0 || id >= count) return nullptr;
+    return const_cast<std::byte*>(base + static_cast<std::size_t>(id) * stride);
+  }
+  // The id of a record of this table, or -1 for null or an address outside it.
+  std::int32_t IdOf(const void* record) const {
+    const auto* p = static_cast<const std::byte*>(record);
+    if (p == nullptr || base == nullptr || stride == 0 || p < base) return -1;
+    const std::size_t offset = static_cast<std::size_t>(p - base);
+    if (offset % stride != 0 || offset / stride >= static_cast<std::size_t>(count)) return -1;
+    return static_cast<std::int32_t>(offset / stride);
+  }
+};
+
+class IWorldContract {
+ public:
+  // ---- tables
+  virtual RecordTableView GetTable(RecordTable table) const = 0;
+  // The record's own validity test; false for null.
+  virtual bool IsRecordValid(RecordTable table, const void* record) const = 0;
+
+  // ---- game state and order registry
+  // The game state while a game is loaded, else null.
+  virtual CGameState* GetGameState() = 0;
+  // The running order of a registry id, or null.
+  virtual CMeirei* FindMeirei(std::int32_t registryId) = 0;
+  // The registry id of an order, or -1 for null.
+  virtual std::int32_t GetMeireiId(const CMeirei* order) = 0;
+
+  // ---- links held by records of other tables
+  virtual CSeiryoku* GetGundanSeiryoku(const CGundan* gundan) = 0;
+  virtual CBushou* GetGundanLeader(const CGundan* gundan) = 0;
+  virtual CBushou* GetSeiryokuDaimyou(const CSeiryoku* seiryoku) = 0;
+  virtual std::int32_t GetTokuseiCategory(const CTokusei* tokusei) = 0;
+  virtual bool IsTokuseiTemporary(const CTokusei* tokusei) = 0;
+
+  // ---- location references
+  // The map object a reference stands for (a base, a unit, an officer's location...).
+  virtual CMapObject* GetMapObjectOf(const CEntityRef& ref) = 0;
+  virtual MapPoint GetMapPositionOf(const CEntityRef& ref) = 0;
+  // The map object of base 0, the fallback location of hostages.
+  virtual CMapObject* GetBaseZero() = 0;
+
+  // ---- services
+  // Message msgId expanded with up to two officer arguments, in a scratch buffer.
+  virtual const char* FormatBushouMessage(std::int32_t msgId, const CBushou* first,
+                                          const CBushou* second) = 0;
+  // The next scratch text buffer (kScratchTextSize bytes); valid until the ring comes round.
+  virtual char* NextTextBuffer() = 0;
+  // Achievement item 0..54 of the system configuration: false while locked.
+  virtual bool IsAchievementUnlocked(std::int32_t item) = 0;
+  // Whether the custom portrait of face id 10000..12999 has its slot in use.
+  virtual bool IsCustomKaoInUse(std::int32_t kaoId) = 0;
+
+ protected:
+  ~IWorldContract() = default;
+};
+
+// Size of one scratch text buffer.
+inline constexpr std::size_t kScratchTextSize = 2048;
+
+// The installed world, or null while there is none.
+IWorldContract* GetWorldContract();
+// Installs a world (null removes it); returns the previous one.
+IWorldContract* SetWorldContract(IWorldContract* world);
+
+// Table of each record class, chosen by overload on a pointer of the class.
+constexpr RecordTable TableOf(const CBushou*) { return RecordTable::Bushou; }
+constexpr RecordTable TableOf(const CShisetsuObj*) { return RecordTable::ShisetsuObj; }
+constexpr RecordTable TableOf(const CKyoten*) { return RecordTable::Kyoten; }
+constexpr RecordTable TableOf(const CSeiryoku*) { return RecordTable::Seiryoku; }
+constexpr RecordTable TableOf(const CGundan*) { return RecordTable::Gundan; }
+constexpr RecordTable TableOf(const CKahou*) { return RecordTable::Kahou; }
+constexpr RecordTable TableOf(const CKuni*) { return RecordTable::Kuni; }
+constexpr RecordTable TableOf(const CSenpou*) { return RecordTable::Senpou; }
+constexpr RecordTable TableOf(const CSenpouGroup*) { return RecordTable::SenpouGroup; }
+constexpr RecordTable TableOf(const CSenpouKouka*) { return RecordTable::SenpouKouka; }
+constexpr RecordTable TableOf(const CTokusei*) { return RecordTable::Tokusei; }
+constexpr RecordTable TableOf(const CQuest*) { return RecordTable::Quest; }
+constexpr RecordTable TableOf(const CKokujin*) { return RecordTable::Kokujin; }
+constexpr RecordTable TableOf(const CSeisaku*) { return RecordTable::Seisaku; }
+constexpr RecordTable TableOf(const CRengou*) { return RecordTable::Rengou; }
+constexpr RecordTable TableOf(const CShisetsu*) { return RecordTable::Shisetsu; }
+constexpr RecordTable TableOf(const CButai*) { return RecordTable::Butai; }
+constexpr RecordTable TableOf(const CKyotenName*) { return RecordTable::KyotenName; }
+constexpr RecordTable TableOf(const CKaidou*) { return RecordTable::Kaidou; }
+
+// The view of a table; empty while no world is installed.
+RecordTableView GetRecordTable(RecordTable table);
+
+// The record of a table by id; null for -1, an id beyond the table, or no world.
+template <class T>
+T* LookupRecord(std::int32_t id) {
+  return static_cast<T*>(GetRecordTable(TableOf(static_cast<const T*>(nullptr))).At(id));
+}
+
+// The id of a record; -1 for null or a record outside its table.
+template <class T>
+std::int32_t RecordIdOf(const T* record) {
+  return GetRecordTable(TableOf(static_cast<const T*>(nullptr))).IdOf(record);
+}
+
+// Number of records in the table of T.
+template <class T>
+std::int32_t RecordCountOf() {
+  return GetRecordTable(TableOf(static_cast<const T*>(nullptr))).count;
+}
