@@ -1,0 +1,159 @@
+// CFileObject over the platform's native files.
+#include "lib/owinsys/file/file_object.h"
+
+#include <string>
+
+#include "lib/owinsys/system/process_log.h"
+#include "platform/fs/file.h"
+
+namespace {
+
+std::string& HostFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+bool StartsWithHost(std::string_view name)
+{
+    constexpr std::string_view kHost = "host:";
+    if (name.size() < kHost.size()) return false;
+    for (size_t i = 0; i < kHost.size(); ++i) {
+        char c = name[i];
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (c != kHost[i]) return false;
+    }
+    return true;
+}
+
+plat::fs::FileHandle Native(int64_t handle) { return plat::fs::FileHandle(handle); }
+
+}  // namespace
+
+void SetHostFolder(std::string_view folder) { HostFolder().assign(folder); }
+
+std::string ResolveGameFileName(std::string_view name)
+{
+    if (!StartsWithHost(name)) return std::string(name);
+    std::string_view rest = name.substr(5);
+    const std::string& folder = HostFolder();
+    if (folder.empty()) return std::string(rest);
+    std::string path = folder;
+    char last = path.back();
+    if (last != '/' && last != '\\' && !rest.empty() && rest.front() != '/' && rest.front() != '\\')
+        path += '/';
+    path += rest;
+    return path;
+}
+
+CFileObject::~CFileObject()
+{
+    if (IsOpen()) Close();
+}
+
+int64_t CFileObject::Tell() { return Seek(0, kSeekCurrent); }
+
+void CFileObject::SetName(std::string_view name) { name_.assign(name); }
+
+bool CFileObject::OpenByName(uint32_t mode)
+{
+    if (name_.empty()) return false;
+    std::string name = name_;
+    return Open(name, mode) != 0;
+}
+
+bool CFileObject::OpenByName(const std::string& name, uint32_t mode)
+{
+    if (name.empty()) return false;
+    return Open(name, mode) != 0;
+}
+
+int32_t CFileObject::Open(std::string_view name, uint32_t mode)
+{
+    if (IsOpen()) Close();
+    handle_ = kNoHandle;
+    name_.assign(name);
+
+    using namespace plat::fs;
+    DWORD access = 0;
+    if (mode & file_open_mode::kRead) access |= GENERIC_READ;
+    if (mode & file_open_mode::kWrite) access |= GENERIC_WRITE;
+    DWORD disposition = OPEN_EXISTING;
+    if (mode & file_open_mode::kCreate)
+        disposition = (mode & file_open_mode::kKeepContents) ? OPEN_ALWAYS : CREATE_ALWAYS;
+
+    FileHandle file = INVALID_HANDLE_VALUE;
+    SysError e = access == 0 ? SysError::InvalidParameter
+                             : CreateFile(ResolveGameFileName(name), access, FILE_SHARE_READ,
+                                          disposition, FILE_ATTRIBUTE_NORMAL, &file);
+    if (e != SysError::Success) {
+        CProcessLog& log = CProcessLog::Instance();
+        log.Write("file:");
+        log.Write("failed to open file\n");
+        return 0;
+    }
+    handle_ = file;
+    return 1;
+}
+
+int64_t CFileObject::Seek(int64_t offset, int32_t origin)
+{
+    if (!IsOpen() || origin < kSeekBegin || origin > kSeekEnd) return -1;
+    uint64_t position = 0;
+    if (plat::fs::SetFilePointerEx(Native(handle_), offset, plat::fs::DWORD(origin), &position) !=
+        plat::fs::SysError::Success)
+        return -1;
+    return int64_t(position);
+}
+
+int32_t CFileObject::Extend(int64_t position)
+{
+    if (Seek(position, kSeekBegin) != position) return 0;
+    const uint8_t mark = 0xFF;
+    int32_t written = Write(&mark, 1);
+    Seek(position, kSeekBegin);
+    return written == 1 ? 1 : 0;
+}
+
+int64_t CFileObject::GetSize()
+{
+    int64_t position = Tell();
+    if (position < 0) return -1;
+    int64_t size = Seek(0, kSeekEnd);
+    Seek(position, kSeekBegin);
+    return size;
+}
+
+int32_t CFileObject::Read(void* buffer, int32_t count)
+{
+    if (!IsOpen() || buffer == nullptr || count <= 0) return 0;
+    plat::fs::DWORD got = 0;
+    if (plat::fs::ReadFile(Native(handle_), buffer, plat::fs::DWORD(count), &got) !=
+        plat::fs::SysError::Success)
+        return 0;
+    return int32_t(got);
+}
+
+int32_t CFileObject::Write(const void* buffer, int32_t count)
+{
+    if (!IsOpen() || buffer == nullptr || count <= 0) return 0;
+    plat::fs::DWORD put = 0;
+    if (plat::fs::WriteFile(Native(handle_), buffer, plat::fs::DWORD(count), &put) !=
+        plat::fs::SysError::Success)
+        return 0;
+    return int32_t(put);
+}
+
+bool CFileObject::Flush()
+{
+    return IsOpen() && plat::fs::FlushFileBuffers(Native(handle_)) == plat::fs::SysError::Success;
+}
+
+int32_t CFileObject::Close()
+{
+    if (!IsOpen()) return -1;
+    plat::fs::CloseHandle(Native(handle_));
+    handle_ = kNoHandle;
+    name_.clear();
+    return 0;
+}
