@@ -1,0 +1,49 @@
+// Accessors of the world's record tables.
+#include "game/world/world_accessors.h"
+
+#include "game/save/archive.h"
+#include "game/world/game_state.h"
+
+namespace {
+
+template <class T>
+T* GetIfValid(std::int32_t id) {
+  T* record = LookupRecord<T>(id);
+  IWorldContract* world = GetWorldContract();
+  return world != nullptr && world->IsRecordValid(TableOf(static_cast<const T*>(nullptr)), record)
+             ? record
+             : nullptr;
+}
+
+template <class T>
+bool TransferOne(CArchive& archive, T& value) {
+  archive.Transfer(value);
+  return archive.GetErrorCount() == 0;
+}
+
+}  // namespace
+
+CBushou* GetBushou(std::int32_t id) { return LookupRecord<CBushou>(id); }
+CKyoten* GetKyoten(std::int32_t id) { return LookupRecord<CKyoten>(id); }
+CSeiryoku* GetSeiryoku(std::int32_t id) { return LookupRecord<CSeiryoku>(id); }
+CSeiryoku* GetValidSeiryoku(std::int32_t id) { return GetIfValid<CSeiryoku>(id); }
+CShisetsu* GetShisetsu(std::int32_t id) { return LookupRecord<CShisetsu>(id); }
+CSeisaku* GetSeisaku(std::int32_t id) { return LookupRecord<CSeisaku>(id); }
+CSenpou* GetSenpou(std::int32_t id) { return LookupRecord<CSenpou>(id); }
+CSenpouGroup* GetSenpouGroup(std::int32_t id) { return LookupRecord<CSenpouGroup>(id); }
+CSenpouKouka* GetSenpouKouka(std::int32_t id) { return LookupRecord<CSenpouKouka>(id); }
+CTokusei* GetTokusei(std::int32_t id) { return LookupRecord<CTokusei>(id); }
+CQuest* GetQuest(std::int32_t id) { return LookupRecord<CQuest>(id); }
+CKokujin* GetKokujin(std::int32_t id) { return LookupRecord<CKokujin>(id); }
+CKuni* GetValidKuni(std::int32_t id) { return GetIfValid<CKuni>(id); }
+CRengou* GetValidRengou(std::int32_t id) { return GetIfValid<CRengou>(id); }
+
+CSeiryoku* GetPlayerSeiryoku() {
+  IWorldContract* world = GetWorldContract();
+  CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
+  return state != nullptr ? state->GetPlayerSeiryoku() : nullptr;
+}
+
+bool TransferU8(CArchive& archive, std::uint8_t& value) { return TransferOne(archive, value); }
+bool TransferU16(CArchive& archive, std::uint16_t& value) { return TransferOne(archive, value); }
+bool TransferU32(CArchive& archive, std::uint32_t& value) { return TransferOne(archive, value); }

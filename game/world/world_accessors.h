@@ -1,0 +1,51 @@
+// The thin layer through which the game reaches its world records: one accessor per
+// record table that turns an id into a record (null for -1, an id beyond the table, or
+// no world), validity-checked forms, a few small transfers and helpers.
+#pragma once
+
+#include "game/world/world_contract.h"
+
+#include <cstdint>
+
+class CArchive;
+
+CBushou* GetBushou(std::int32_t id);
+CKyoten* GetKyoten(std::int32_t id);
+CSeiryoku* GetSeiryoku(std::int32_t id);
+// Null unless the clan is valid.
+CSeiryoku* GetValidSeiryoku(std::int32_t id);
+CShisetsu* GetShisetsu(std::int32_t id);
+CSeisaku* GetSeisaku(std::int32_t id);
+CSenpou* GetSenpou(std::int32_t id);
+CSenpouGroup* GetSenpouGroup(std::int32_t id);
+CSenpouKouka* GetSenpouKouka(std::int32_t id);
+CTokusei* GetTokusei(std::int32_t id);
+CQuest* GetQuest(std::int32_t id);
+CKokujin* GetKokujin(std::int32_t id);
+// Null unless the province is valid.
+CKuni* GetValidKuni(std::int32_t id);
+// Null unless the coalition is valid.
+CRengou* GetValidRengou(std::int32_t id);
+// The clan of the game state's player corps; null without a game or a player corps.
+CSeiryoku* GetPlayerSeiryoku();
+
+// One archive transfer each; true when the archive has counted no error.
+bool TransferU8(CArchive& archive, std::uint8_t& value);
+bool TransferU16(CArchive& archive, std::uint16_t& value);
+bool TransferU32(CArchive& archive, std::uint32_t& value);
+
+// Cells covered by a map object of width (or height) w centred at c.
+struct FootprintRange {
+  std::int32_t first;
+  std::int32_t last;
+};
+constexpr FootprintRange GetFootprintRange(std::int32_t centre, std::int32_t width) {
+  const std::int32_t first = centre - (width - 1) / 2;
+  return {first, first + width - 1};
+}
+
+// Classes of the game state's mode value: 1, 2, 4, 5 and 6; and 2 and 5.
+constexpr bool IsGameModeKind1(std::int32_t mode) {
+  return mode == 1 || mode == 2 || mode == 4 || mode == 5 || mode == 6;
+}
+constexpr bool IsGameModeKind2(std::int32_t mode) { return mode == 2 || mode == 5; }

@@ -1,0 +1,101 @@
+#include "game/world/entity_ref.h"
+
+#include "fixtures/world/mini_world.h"
+#include "game/save/archive.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using fixtures::MiniWorld;
+
+std::vector<std::uint8_t> Save(CEntityRef& ref, bool* ok = nullptr) {
+  std::vector<std::uint8_t> buffer(64);
+  CArchive archive;
+  archive.OpenFixedBuffer(buffer.data(), 64, CArchive::kModeSave, false);
+  const bool result = ref.Serialize(archive);
+  if (ok != nullptr) *ok = result;
+  buffer.resize(static_cast<std::size_t>(archive.GetPosition()));
+  return buffer;
+}
+
+bool Load(CEntityRef& ref, std::vector<std::uint8_t> bytes) {
+  CArchive archive;
+  archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()), CArchive::kModeLoad, false);
+  return ref.Serialize(archive);
+}
+
+TEST(EntityRefTest, RecordKindsSaveTheirIdAndLoadBack) {
+  MiniWorld world;
+  CEntityRef ref;
+  ref.SetKyoten(world.Record<CKyoten>(600));
+  EXPECT_EQ(Save(ref), (std::vector<std::uint8_t>{3, 0, 0, 0, 0x58, 0x02}));
+  CEntityRef loaded;
+  ASSERT_TRUE(Load(loaded, Save(ref)));
+  EXPECT_TRUE(loaded.Equals(ref));
+  EXPECT_EQ(loaded.GetRecordId(), 600);
+
+  CEntityRef officer;
+  officer.SetBushou(&world.Bushou(0));
+  EXPECT_EQ(Save(officer), (std::vector<std::uint8_t>{1, 0, 0, 0, 0, 0}));
+  ASSERT_TRUE(Load(loaded, Save(officer)));
+  EXPECT_EQ(loaded.GetBushouRaw(), &world.Bushou(0));
+}
+
+TEST(EntityRefTest, EmptyAndSpecialKinds) {
+  MiniWorld world;
+  CEntityRef empty;
+  EXPECT_TRUE(empty.IsEmpty());
+  EXPECT_EQ(Save(empty), (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0}));
+  CEntityRef other;
+  EXPECT_TRUE(empty.Equals(other));
+  other.SetButai(world.Record<CButai>(0));
+  EXPECT_FALSE(empty.Equals(other));
+  other.SetButai(nullptr);
+  EXPECT_TRUE(other.IsEmpty());
+
+  // A map-cell reference saves 4 bytes and loads empty.
+  int cell = 0;
+  CEntityRef mapCell;
+  mapCell.Set(&cell, EntityKind::MapCell);
+  EXPECT_EQ(Save(mapCell), (std::vector<std::uint8_t>{6, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_FALSE(mapCell.IsEmpty());
+  ASSERT_TRUE(Load(mapCell, {6, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_TRUE(mapCell.IsEmpty());
+
+  // A field-battle unit saves kind 16 and two zero bytes and empties the live reference.
+  CEntityRef battle;
+  battle.Set(&cell, EntityKind::BattleUnit);
+  EXPECT_EQ(Save(battle), (std::vector<std::uint8_t>{16, 0, 0, 0, 0, 0}));
+  EXPECT_TRUE(battle.IsEmpty());
+}
+
+TEST(EntityRefTest, DamagedReferencesLoadEmptyWithAnError) {
+  MiniWorld world;
+  CEntityRef ref;
+  ASSERT_TRUE(Load(ref, {3, 0, 0, 0, 0x59, 0x02}));  // base 601: beyond the table
+  EXPECT_TRUE(ref.IsEmpty());
+  ref.SetKyoten(world.Record<CKyoten>(1));
+  EXPECT_FALSE(Load(ref, {23, 0, 0, 0, 0, 0}));
+  EXPECT_TRUE(ref.IsEmpty());
+  EXPECT_FALSE(Load(ref, {0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_FALSE(Load(ref, {3, 0}));
+  EXPECT_TRUE(ref.IsEmpty());
+}
+
+TEST(EntityRefTest, PositionAndMapObjectComeFromTheWorld) {
+  MiniWorld world;
+  CKyoten* base = world.Record<CKyoten>(4);
+  world.SetMapPosition(base, {120, 45});
+  CEntityRef ref;
+  EXPECT_EQ(ref.GetMapPosition(), (MapPoint{0, 0}));
+  ref.SetKyoten(base);
+  EXPECT_EQ(ref.GetMapPosition(), (MapPoint{120, 45}));
+  EXPECT_EQ(ref.GetMapObject(), reinterpret_cast<CMapObject*>(base));
+  world.Bushou(9).SetLocationKyoten(base);
+  EXPECT_EQ(world.Bushou(9).GetMapPosition(), (MapPoint{120, 45}));
+}
+
+}  // namespace

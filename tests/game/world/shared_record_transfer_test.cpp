@@ -1,0 +1,188 @@
+#include "game/world/shared_record_transfer.h"
+
+#include "fixtures/world/mini_world.h"
+#include "game/save/archive.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using fixtures::MiniWorld;
+
+// An in-memory archive over a buffer of its own.
+struct MemoryArchive {
+  explicit MemoryArchive(int mode, std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(4096))
+      : data(std::move(bytes)) {
+    if (data.empty()) data.push_back(0);
+    archive.OpenFixedBuffer(data.data(), static_cast<std::int32_t>(data.size()), mode, false);
+  }
+  std::vector<std::uint8_t> Written() const {
+    return {data.begin(), data.begin() + archive.GetPosition()};
+  }
+  std::vector<std::uint8_t> data;
+  CArchive archive;
+};
+
+// Two records that each keep two shared-state pointers.
+struct Holder {
+  SharedRecordState* first = nullptr;
+  SharedRecordState* second = nullptr;
+  void Transfer(CArchive& archive) {
+    TransferSharedObject(archive, first);
+    TransferSharedObject(archive, second);
+  }
+};
+
+TEST(SharedObjectTest, SavedOnceInlineAtTheFirstReferenceAndSharedAfterLoad) {
+  SharedRecordState state;
+  state.kind = 2;
+  state.value = 0x1234;
+  SharedRecordState other;
+  other.kind = 1;
+  other.value = 7;
+  Holder a{nullptr, &other};
+  Holder b{&state, &other};
+
+  GetSharedObjectTable().Reset();
+  MemoryArchive save(CArchive::kModeSave);
+  a.Transfer(save.archive);
+  b.Transfer(save.archive);
+  // a: null, new #1 with its body; b: new #2 with its body, known #1.
+  const std::vector<std::uint8_t> expected = {0, 0, 1, 0, 1, 7, 0, 2, 0, 2, 0x34, 0x12, 1, 0};
+  EXPECT_EQ(save.Written(), expected);
+
+  GetSharedObjectTable().Reset();
+  MemoryArchive load(CArchive::kModeLoad, save.Written());
+  Holder la;
+  Holder lb;
+  la.Transfer(load.archive);
+  lb.Transfer(load.archive);
+  EXPECT_EQ(load.archive.GetErrorCount(), 0);
+  EXPECT_EQ(la.first, nullptr);
+  ASSERT_NE(la.second, nullptr);
+  EXPECT_EQ(la.second, lb.second);
+  EXPECT_NE(la.second, &other);
+  EXPECT_EQ(la.second->kind, 1);
+  EXPECT_EQ(la.second->value, 7);
+  ASSERT_NE(lb.first, nullptr);
+  EXPECT_EQ(lb.first->value, 0x1234);
+  EXPECT_TRUE(lb.first->IsValid());
+  std::unique_ptr<SharedRecordState> own1(la.second);
+  std::unique_ptr<SharedRecordState> own2(lb.first);
+}
+
+TEST(SharedObjectTest, NumberingRestartsAtOneOnTheNextSave) {
+  SharedRecordState state;
+  for (int pass = 0; pass < 2; ++pass) {
+    GetSharedObjectTable().Reset();
+    MemoryArchive save(CArchive::kModeSave);
+    SharedRecordState* pointer = &state;
+    TransferSharedObject(save.archive, pointer);
+    EXPECT_EQ(save.Written()[0], 1) << pass;
+  }
+}
+
+TEST(SharedObjectTest, ValidityOfTheKind) {
+  SharedRecordState state;
+  for (std::int8_t kind : {0, 1, 2}) {
+    state.kind = kind;
+    EXPECT_TRUE(state.IsValid());
+  }
+  for (std::int8_t kind : {-1, 3}) {
+    state.kind = kind;
+    EXPECT_FALSE(state.IsValid());
+  }
+  std::unique_ptr<SharedRecordState> fresh(CreateSharedRecordState());
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->link, nullptr);
+  EXPECT_EQ(fresh->value, 0);
+  EXPECT_EQ(fresh->spare, 0u);
+}
+
+TEST(RecordListTransferTest, NullElementsSaveAsFFFFAndLoadBackInPlace) {
+  MiniWorld world;
+  GameList<CButai*> units = {world.Record<CButai>(3), nullptr, world.Record<CButai>(699)};
+  MemoryArchive save(CArchive::kModeSave);
+  TransferButaiList(save.archive, units);
+  const std::vector<std::uint8_t> expected = {3, 0, 0, 0, 3, 0, 0xFF, 0xFF, 0xBB, 0x02};
+  EXPECT_EQ(save.Written(), expected);
+
+  GameList<CButai*> loaded = {world.Record<CButai>(1), world.Record<CButai>(2), world.Record<CButai>(3),
+                              world.Record<CButai>(4), world.Record<CButai>(5)};
+  MemoryArchive load(CArchive::kModeLoad, save.Written());
+  TransferButaiList(load.archive, loaded);
+  EXPECT_EQ(loaded, units);
+}
+
+TEST(RecordListTransferTest, IdsBeyondTheTableLoadAsNull) {
+  MiniWorld world;
+  GameList<CKokujin*> tribes;
+  MemoryArchive load(CArchive::kModeLoad, {2, 0, 0, 0, 0, 1, 5, 0});  // 256 and 5
+  TransferKokujinList(load.archive, tribes);
+  EXPECT_EQ(tribes, (GameList<CKokujin*>{nullptr, world.Record<CKokujin>(5)}));
+}
+
+TEST(RecordListTransferTest, CountsBeyondTheTableOrTheDataAreArchiveErrors) {
+  MiniWorld world;
+  struct Case {
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {{0x21, 0x03, 0, 0}},            // 801 buildings: above the table of 800
+      {{0xFF, 0xFF, 0xFF, 0xFF}},      // -1
+      {{3, 0, 0, 0, 1, 0, 2, 0}},      // three ids announced, two present
+  };
+  for (const Case& c : cases) {
+    GameList<CShisetsuObj*> list = {world.Record<CShisetsuObj>(1)};
+    MemoryArchive load(CArchive::kModeLoad, c.bytes);
+    TransferShisetsuObjList(load.archive, list);
+    EXPECT_GT(load.archive.GetErrorCount(), 0);
+    EXPECT_TRUE(list.empty());
+  }
+}
+
+TEST(RecordListTransferTest, OrdersTravelByRegistryId) {
+  MiniWorld world;
+  CMeirei* a = world.AddMeirei(40);
+  CMeirei* b = world.AddMeirei(7);
+  GameList<CMeirei*> orders = {a, nullptr, b};
+  MemoryArchive save(CArchive::kModeSave);
+  TransferMeireiList(save.archive, orders);
+  const std::vector<std::uint8_t> expected = {3, 0, 0, 0, 40, 0, 0xFF, 0xFF, 7, 0};
+  EXPECT_EQ(save.Written(), expected);
+  GameList<CMeirei*> loaded;
+  std::vector<std::uint8_t> bytes = save.Written();
+  bytes[8] = 8;  // an id the registry does not hold
+  MemoryArchive load(CArchive::kModeLoad, bytes);
+  TransferMeireiList(load.archive, loaded);
+  EXPECT_EQ(loaded, (GameList<CMeirei*>{a, nullptr, nullptr}));
+}
+
+TEST(RecordListTransferTest, BaseNameReferenceAndByteArray) {
+  MiniWorld world;
+  CKyotenName* name = world.Record<CKyotenName>(0);
+  CKyotenName* none = nullptr;
+  std::uint8_t bytes[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  MemoryArchive save(CArchive::kModeSave);
+  TransferKyotenNameRef(save.archive, name);
+  TransferKyotenNameRef(save.archive, none);
+  TransferByteArray9(save.archive, bytes);
+  const std::vector<std::uint8_t> expected = {0, 0, 0xFF, 0xFF, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  EXPECT_EQ(save.Written(), expected);
+  MemoryArchive load(CArchive::kModeLoad, save.Written());
+  CKyotenName* a = nullptr;
+  CKyotenName* b = name;
+  std::uint8_t loaded[9] = {};
+  TransferKyotenNameRef(load.archive, a);
+  TransferKyotenNameRef(load.archive, b);
+  TransferByteArray9(load.archive, loaded);
+  EXPECT_EQ(a, name);
+  EXPECT_EQ(b, nullptr);
+  EXPECT_EQ(0, std::memcmp(loaded, bytes, 9));
+}
+
+}  // namespace

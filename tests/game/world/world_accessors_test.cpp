@@ -1,0 +1,108 @@
+#include "game/world/world_accessors.h"
+
+#include "fixtures/world/mini_world.h"
+#include "game/save/archive.h"
+#include "game/world/bushou.h"
+#include "game/world/world_record.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fixtures::MiniWorld;
+
+TEST(WorldAccessorsTest, EveryAccessorRefusesMinusOneAndTheTableSize) {
+  MiniWorld world;
+  const auto sizes = MiniWorld::GameTableSizes();
+  auto size = [&sizes](RecordTable t) { return sizes[static_cast<std::size_t>(t)]; };
+  EXPECT_EQ(GetBushou(-1), nullptr);
+  EXPECT_EQ(GetBushou(size(RecordTable::Bushou)), nullptr);
+  EXPECT_EQ(GetBushou(3621), &world.Bushou(3621));
+  struct Case {
+    RecordTable table;
+    void* (*get)(std::int32_t);
+  };
+  const Case cases[] = {
+      {RecordTable::Kyoten, [](std::int32_t id) -> void* { return GetKyoten(id); }},
+      {RecordTable::Seiryoku, [](std::int32_t id) -> void* { return GetSeiryoku(id); }},
+      {RecordTable::Seiryoku, [](std::int32_t id) -> void* { return GetValidSeiryoku(id); }},
+      {RecordTable::Shisetsu, [](std::int32_t id) -> void* { return GetShisetsu(id); }},
+      {RecordTable::Seisaku, [](std::int32_t id) -> void* { return GetSeisaku(id); }},
+      {RecordTable::Senpou, [](std::int32_t id) -> void* { return GetSenpou(id); }},
+      {RecordTable::SenpouGroup, [](std::int32_t id) -> void* { return GetSenpouGroup(id); }},
+      {RecordTable::SenpouKouka, [](std::int32_t id) -> void* { return GetSenpouKouka(id); }},
+      {RecordTable::Tokusei, [](std::int32_t id) -> void* { return GetTokusei(id); }},
+      {RecordTable::Quest, [](std::int32_t id) -> void* { return GetQuest(id); }},
+      {RecordTable::Kokujin, [](std::int32_t id) -> void* { return GetKokujin(id); }},
+      {RecordTable::Kuni, [](std::int32_t id) -> void* { return GetValidKuni(id); }},
+      {RecordTable::Rengou, [](std::int32_t id) -> void* { return GetValidRengou(id); }},
+  };
+  for (const Case& c : cases) {
+    const std::int32_t n = size(c.table);
+    EXPECT_EQ(c.get(-1), nullptr);
+    EXPECT_EQ(c.get(n), nullptr);
+    EXPECT_EQ(c.get(n - 1), world.GetTable(c.table).At(n - 1));
+  }
+}
+
+TEST(WorldAccessorsTest, ValidFormsAskTheRecord) {
+  MiniWorld world;
+  world.SetValid(RecordTable::Seiryoku, 4, false);
+  world.SetValid(RecordTable::Kuni, 4, false);
+  world.SetValid(RecordTable::Rengou, 4, false);
+  EXPECT_NE(GetSeiryoku(4), nullptr);
+  EXPECT_EQ(GetValidSeiryoku(4), nullptr);
+  EXPECT_EQ(GetValidKuni(4), nullptr);
+  EXPECT_EQ(GetValidRengou(4), nullptr);
+  EXPECT_NE(GetValidSeiryoku(5), nullptr);
+}
+
+TEST(WorldAccessorsTest, WithoutAWorldEverythingIsNull) {
+  EXPECT_EQ(GetWorldContract(), nullptr);
+  EXPECT_EQ(GetBushou(0), nullptr);
+  EXPECT_EQ(GetValidSeiryoku(0), nullptr);
+  EXPECT_EQ(GetPlayerSeiryoku(), nullptr);
+}
+
+TEST(WorldAccessorsTest, PlayerClanComesFromThePlayerCorps) {
+  MiniWorld world;
+  EXPECT_EQ(GetPlayerSeiryoku(), nullptr);
+  CGameDate today;
+  today.Set(1560, 1, 1, 0);
+  CGameState& state = world.StartGame(today);
+  EXPECT_EQ(GetPlayerSeiryoku(), nullptr);  // watch mode
+  state.SetPlayerGundan(world.Record<CGundan>(3));
+  world.SetGundanSeiryoku(world.Record<CGundan>(3), world.Record<CSeiryoku>(8));
+  EXPECT_EQ(GetPlayerSeiryoku(), world.Record<CSeiryoku>(8));
+}
+
+TEST(WorldAccessorsTest, NullSafeValidity) {
+  EXPECT_FALSE(IsValidRecord(nullptr));
+  MiniWorld world;
+  EXPECT_TRUE(IsValidRecord(&world.Bushou(0)));
+}
+
+TEST(WorldAccessorsTest, FootprintsAndModes) {
+  EXPECT_EQ(GetFootprintRange(10, 3).first, 9);
+  EXPECT_EQ(GetFootprintRange(10, 3).last, 11);
+  EXPECT_EQ(GetFootprintRange(10, 4).first, 9);
+  EXPECT_EQ(GetFootprintRange(10, 4).last, 12);
+  for (int mode = 0; mode < 8; ++mode) {
+    EXPECT_EQ(IsGameModeKind1(mode), mode == 1 || mode == 2 || mode == 4 || mode == 5 || mode == 6);
+    EXPECT_EQ(IsGameModeKind2(mode), mode == 2 || mode == 5);
+  }
+}
+
+TEST(WorldAccessorsTest, SmallTransfersReportTheArchiveState) {
+  std::uint8_t buffer[3] = {};
+  CArchive archive;
+  archive.OpenFixedBuffer(buffer, 3, CArchive::kModeLoad, false);
+  std::uint16_t word = 0;
+  std::uint8_t byte = 0;
+  std::uint32_t dword = 0;
+  EXPECT_TRUE(TransferU16(archive, word));
+  EXPECT_TRUE(TransferU8(archive, byte));
+  EXPECT_FALSE(TransferU32(archive, dword));
+}
+
+}  // namespace
