@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "game/save/archive_services.h"
-#include "game/save/file_object.h"
+#include "lib/owinsys/file/file_object.h"
 #include "platform/store/store.h"
 
 namespace {
@@ -112,7 +112,7 @@ bool CArchive::OpenFile(CFileObject* file, int32_t mode, bool typed, int32_t chu
   m_mode = mode;
   m_typed = typed;
   m_file = file;
-  if (file == nullptr || file->GetHandle() == 0) return false;
+  if (file == nullptr || !file->IsOpen()) return false;
   if (mode != kModeLoad) return StartSaveChunk(chunkSize);
 
   const int64_t fileSize = file->GetSize();
@@ -128,7 +128,7 @@ bool CArchive::OpenFile(CFileObject* file, int32_t mode, bool typed, int32_t chu
   m_used = got;
   m_end = m_start + got;
   m_chunkSizes.back() = got;
-  file->Seek(0, SeekOrigin::Begin);
+  file->Seek(0, kSeekBegin);
   return true;
 }
 
@@ -335,9 +335,9 @@ bool CArchive::Flush() {
     Reset();
     return ok;
   }
-  if (!m_file->PrepareWrite(0)) return false;
+  if (m_file->Extend(0) == 0) return false;
   if (m_file->Write(m_start, total) != total) return false;
-  m_file->Commit();
+  m_file->Flush();
   Reset();
   return true;
 }
