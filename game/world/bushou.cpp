@@ -168,6 +168,11 @@ void CBushou::Reset() {
   revealMask = -1;
 }
 
+void CBushou::Free() {
+  if (IWorldContract* world = World()) world->RemoveFromMarchTrails(this);
+  Reset();
+}
+
 void CBushou::AssignFromTemplate(const BushouTemplate& t) {
   SetFamilyName(t.familyName.c_str());
   SetGivenName(t.givenName.c_str());
@@ -403,6 +408,25 @@ bool CBushou::IsPlayerClan() const {
   return state != nullptr && seiryoku != nullptr && seiryoku == state->GetPlayerSeiryoku();
 }
 
+bool CBushou::IsJoushu() const {
+  IWorldContract* world = World();
+  CMapObject* object = location.GetMapObject();
+  return world != nullptr && object != nullptr && world->GetJoushuOf(object) == this;
+}
+
+bool CBushou::IsKaihatsuBushou() const {
+  IWorldContract* world = World();
+  CMapObject* object = location.GetMapObject();
+  return world != nullptr && object != nullptr && world->GetKaihatsuBushouOf(object) == this;
+}
+
+bool CBushou::IsInPlayerLordCorps() const {
+  IWorldContract* world = World();
+  CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
+  CSeiryoku* player = state != nullptr ? state->GetPlayerSeiryoku() : nullptr;
+  return gundan != nullptr && player != nullptr && world->GetSeiryokuGundan(player, 0) == gundan;
+}
+
 bool CBushou::IsRetainer() const { return !IsDaimyou() && !IsGundanchou() && status == 7; }
 
 bool CBushou::IsSpouseBound() const {
@@ -439,6 +463,11 @@ CMapObject* CBushou::GetLocationObject() const {
     current = lord;
   }
   return current->location.GetMapObject();
+}
+
+CMapCell* CBushou::GetHostagePosition() const {
+  if (status == 5) return nullptr;
+  return location.GetRaw<CMapCell>(EntityKind::MapCell);
 }
 
 // ---- faces -----------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <string>
 
 class CArchive;
+class CMapCell;
 
 // Officer statuses (`status`).
 enum class BushouStatus : std::int8_t {
@@ -114,6 +115,8 @@ class CBushou : public CWorldObject {
 
   // Every field to its initial value (the location is released first).
   void Reset();
+  // Takes the officer off every march trail, then resets him (a slot given up).
+  void Free();
   // Fills the officer from a template.
   void AssignFromTemplate(const BushouTemplate& t);
 
@@ -143,7 +146,10 @@ class CBushou : public CWorldObject {
   // ---- roles
   bool IsDaimyou() const;
   bool IsGundanchou() const;
+  bool IsJoushu() const;
+  bool IsKaihatsuBushou() const;
   bool IsPlayerClan() const;
+  bool IsInPlayerLordCorps() const;
   bool IsRetainer() const;
   bool IsSpouseBound() const;
   bool IsAbilityGrowthNotice() const;
@@ -170,6 +176,8 @@ class CBushou : public CWorldObject {
   CMapObject* GetLocationObject() const;
   CKyoten* GetLocationKyoten() const { return location.GetKyotenRaw(); }
   MapPoint GetMapPoint() const { return GetMapPosition(); }
+  // For a hostage null; for others the map-cell record of a kind-6 location, else null.
+  CMapCell* GetHostagePosition() const;
   void SetLocationKyoten(CKyoten* kyoten) { location.SetKyoten(kyoten); }
   void SetLocationButai(CButai* butai) { location.SetButai(butai); }
   void CopyLocation(const CEntityRef& ref) { location = ref; }

@@ -102,6 +102,13 @@ class IWorldContract {
   virtual CSeiryoku* GetGundanSeiryoku(const CGundan* gundan) = 0;
   virtual CBushou* GetGundanLeader(const CGundan* gundan) = 0;
   virtual CBushou* GetSeiryokuDaimyou(const CSeiryoku* seiryoku) = 0;
+  // Corps slot 0..10 of a clan (slot 0 is the lord's corps), or null.
+  virtual CGundan* GetSeiryokuGundan(const CSeiryoku* seiryoku, std::int32_t slot) = 0;
+  // The castle lord and the development officer of a base; null for other map objects.
+  virtual CBushou* GetJoushuOf(const CMapObject* object) = 0;
+  virtual CBushou* GetKaihatsuBushouOf(const CMapObject* object) = 0;
+  // Takes an officer off every march trail.
+  virtual void RemoveFromMarchTrails(const CBushou* bushou) = 0;
   virtual std::int32_t GetTokuseiCategory(const CTokusei* tokusei) = 0;
   virtual bool IsTokuseiTemporary(const CTokusei* tokusei) = 0;
 

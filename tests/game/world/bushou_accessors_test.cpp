@@ -271,4 +271,48 @@ TEST_F(BushouAccessorsTest, Kinship) {
   EXPECT_FALSE(son.IsDisliked(&brother));
 }
 
+TEST_F(BushouAccessorsTest, PlaceRolesAndThePlayerLordCorps) {
+  CBushou& b = Officer();
+  CKyoten* base = world_.Record<CKyoten>(12);
+  EXPECT_FALSE(b.IsJoushu());
+  b.SetLocationKyoten(base);
+  EXPECT_FALSE(b.IsJoushu());
+  world_.SetJoushu(base, &b);
+  world_.SetKaihatsuBushou(base, &Lord());
+  EXPECT_TRUE(b.IsJoushu());
+  EXPECT_FALSE(b.IsKaihatsuBushou());
+  Lord().SetLocationKyoten(base);
+  EXPECT_TRUE(Lord().IsKaihatsuBushou());
+
+  b.SetGundan(corps_);
+  EXPECT_FALSE(b.IsInPlayerLordCorps());
+  CGameState& state = world_.StartGame(Date(1560, 1, 1));
+  state.SetPlayerGundan(corps_);
+  EXPECT_FALSE(b.IsInPlayerLordCorps());
+  world_.SetSeiryokuGundan(clan_, 0, corps_);
+  EXPECT_TRUE(b.IsInPlayerLordCorps());
+}
+
+TEST_F(BushouAccessorsTest, FreeLeavesTheTrailsAndResets) {
+  CBushou& b = world_.Bushou(2500);
+  b.SetGivenName("Taken");
+  ASSERT_TRUE(b.IsValid());
+  b.Free();
+  EXPECT_FALSE(b.IsValid());
+  ASSERT_EQ(world_.TrailRemovals().size(), 1u);
+  EXPECT_EQ(world_.TrailRemovals()[0], &b);
+}
+
+TEST_F(BushouAccessorsTest, HostagePosition) {
+  CBushou& b = Officer();
+  int cell = 0;
+  b.location.Set(&cell, EntityKind::MapCell);
+  EXPECT_EQ(b.GetHostagePosition(), reinterpret_cast<CMapCell*>(&cell));
+  b.SetStatus(5);
+  EXPECT_EQ(b.GetHostagePosition(), nullptr);
+  b.SetStatus(7);
+  b.SetLocationKyoten(world_.Record<CKyoten>(1));
+  EXPECT_EQ(b.GetHostagePosition(), nullptr);
+}
+
 }  // namespace
