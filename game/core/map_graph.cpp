@@ -13,7 +13,7 @@ CMapGraph::~CMapGraph() {
 }
 
 bool CMapGraph::CreateTables(std::uint32_t vertexCount, std::uint32_t linkCount,
-                             IContainerMemory* allocator) {
+                             obgl::IMemoryAllocator* allocator) {
   elementCount_ = static_cast<std::int32_t>(vertexCount + linkCount);
   if (nodeVertices_.Init(vertexCount, allocator) == 0) return false;
   nodeVertices_.SetSize(vertexCount);

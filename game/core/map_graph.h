@@ -54,7 +54,7 @@ class CMapGraph {
   // Building step of the map records: allocates the element arrays (size = capacity), the
   // node-to-vertex table (1,500 entries, all null) and the occupant store (700 nodes, one
   // key per element). False when an allocation fails.
-  bool CreateTables(std::uint32_t vertexCount, std::uint32_t linkCount, IContainerMemory* allocator);
+  bool CreateTables(std::uint32_t vertexCount, std::uint32_t linkCount, obgl::IMemoryAllocator* allocator);
   // Records that vertex v stands on map node m (ignored for m of 1,500 or more).
   void SetNodeVertex(std::uint32_t m, CMapGraphVertex* v);
 

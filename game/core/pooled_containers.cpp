@@ -14,7 +14,7 @@ Node* LinkFreeList(Node* nodes, std::int32_t count) {
 }
 
 template <class T>
-T* AllocateArray(IContainerMemory* allocator, std::size_t count) {
+T* AllocateArray(obgl::IMemoryAllocator* allocator, std::size_t count) {
   return static_cast<T*>(allocator->Allocate(count * sizeof(T), kPooledContainerTag));
 }
 
@@ -22,7 +22,7 @@ T* AllocateArray(IContainerMemory* allocator, std::size_t count) {
 
 // ---- PooledList ----------------------------------------------------------------------
 
-int PooledList::Init(std::int32_t capacity, IContainerMemory* allocator) {
+int PooledList::Init(std::int32_t capacity, obgl::IMemoryAllocator* allocator) {
   Release();
   if (allocator == nullptr || capacity < 0) return 0;
   PoolNode* pool = AllocateArray<PoolNode>(allocator, static_cast<std::size_t>(capacity));
@@ -71,7 +71,7 @@ void PooledList::Release() {
 // ---- KeyedListStore ------------------------------------------------------------------
 
 int KeyedListStore::Init(std::int32_t nodeCapacity, std::uint32_t keyCount,
-                         IContainerMemory* allocator, bool buildKeyList) {
+                         obgl::IMemoryAllocator* allocator, bool buildKeyList) {
   Release();
   if (allocator == nullptr || nodeCapacity < 0) return 0;
   // The allocator is kept from the start so that a partly failed Init is still released.
@@ -209,7 +209,7 @@ void KeyedListStore::ClearKey(std::uint32_t key) {
 
 // ---- PooledGroupList -----------------------------------------------------------------
 
-int PooledGroupList::Init(std::int32_t capacity, IContainerMemory* allocator) {
+int PooledGroupList::Init(std::int32_t capacity, obgl::IMemoryAllocator* allocator) {
   Release();
   if (allocator == nullptr || capacity < 0) return 0;
   GroupNode* nodes = AllocateArray<GroupNode>(allocator, static_cast<std::size_t>(capacity));

@@ -7,7 +7,7 @@
 // never own. Freed nodes are reused last-freed first.
 #pragma once
 
-#include "game/core/container_memory.h"
+#include "engine/core/memory_allocator.h"
 #include "game/core/node_pool.h"
 
 #include <cstdint>
@@ -16,6 +16,9 @@
 #include <type_traits>
 
 using PoolValue = std::uintptr_t;
+
+// Tag of every block the pooled containers request.
+inline constexpr obgl::S_ALLOCATION_TAG kPooledContainerTag{43, 0};
 
 inline PoolValue ToPoolValue(const void* pointer) { return reinterpret_cast<PoolValue>(pointer); }
 
@@ -35,7 +38,7 @@ struct PoolNode {
 class PooledList {
  public:
   // Frees a previous pool and allocates `capacity` nodes, all free. 1 on success, else 0.
-  int Init(std::int32_t capacity, IContainerMemory* allocator);
+  int Init(std::int32_t capacity, obgl::IMemoryAllocator* allocator);
   // Pops a free node and links it at the tail (atBack) or head; null when none is free.
   // The caller stores the value.
   PoolNode* Push(bool atBack);
@@ -50,7 +53,7 @@ class PooledList {
   std::int32_t Capacity() const { return capacity_; }
 
  private:
-  IContainerMemory* allocator_ = nullptr;
+  obgl::IMemoryAllocator* allocator_ = nullptr;
   PoolNode* pool_ = nullptr;
   PoolNode* head_ = nullptr;
   PoolNode* tail_ = nullptr;
@@ -65,7 +68,7 @@ class KeyedListStore {
   // Releases previous content, then allocates the pool of `nodeCapacity` nodes and the
   // per-key heads, tails and counts. With `buildKeyList` it also builds the key list
   // holding 0 .. keyCount - 1. 1 on success, 0 as soon as an allocation fails.
-  int Init(std::int32_t nodeCapacity, std::uint32_t keyCount, IContainerMemory* allocator,
+  int Init(std::int32_t nodeCapacity, std::uint32_t keyCount, obgl::IMemoryAllocator* allocator,
            bool buildKeyList);
   // Frees everything and returns to the zero state; safe to call twice.
   void Release();
@@ -105,7 +108,7 @@ class KeyedListStore {
   PoolNode* PopFree();
   void SpliceToFree(std::uint32_t key);
 
-  IContainerMemory* allocator_ = nullptr;
+  obgl::IMemoryAllocator* allocator_ = nullptr;
   PoolNode* pool_ = nullptr;
   PoolNode** heads_ = nullptr;
   PoolNode** tails_ = nullptr;
@@ -159,7 +162,7 @@ class PooledGroupList {
   };
 
   // Allocates `capacity` group nodes with empty value lists, all free. 1 or 0.
-  int Init(std::int32_t capacity, IContainerMemory* allocator);
+  int Init(std::int32_t capacity, obgl::IMemoryAllocator* allocator);
   // Appends the value to the group of the key; a new key takes a free node at the tail
   // while fewer than `capacity` are in use, else the call does nothing.
   void Add(PoolValue key, PoolValue value);
@@ -172,7 +175,7 @@ class PooledGroupList {
   std::int32_t Capacity() const { return capacity_; }
 
  private:
-  IContainerMemory* allocator_ = nullptr;
+  obgl::IMemoryAllocator* allocator_ = nullptr;
   GroupNode* nodes_ = nullptr;
   GroupNode* head_ = nullptr;
   GroupNode* tail_ = nullptr;
@@ -189,7 +192,7 @@ class FixedArray {
 
  public:
   // Frees a previous array and allocates capacity + 1 zeroed elements; size 0. 1 or 0.
-  int Init(std::uint32_t capacity, IContainerMemory* allocator) {
+  int Init(std::uint32_t capacity, obgl::IMemoryAllocator* allocator) {
     Release();
     void* block = allocator->AllocateZeroed((std::size_t{capacity} + 1) * sizeof(E),
                                             kPooledContainerTag);
@@ -225,7 +228,7 @@ class FixedArray {
   std::uint32_t size_ = 0;
   std::uint32_t capacity_ = 0;
   E* elements_ = nullptr;
-  IContainerMemory* allocator_ = nullptr;
+  obgl::IMemoryAllocator* allocator_ = nullptr;
 };
 
 // A fixed array of polymorphic elements, each destroyed once before the array is freed.
@@ -236,7 +239,7 @@ class ObjectArray {
  public:
   // Releases a previous array, then allocates and default-constructs `capacity` elements;
   // size 0. 1 on success, 0 when the allocation fails.
-  int Init(std::uint32_t capacity, IContainerMemory* allocator) {
+  int Init(std::uint32_t capacity, obgl::IMemoryAllocator* allocator) {
     Release();
     void* block = allocator->AllocateZeroed(std::size_t{capacity} * sizeof(E), kPooledContainerTag);
     if (block == nullptr) return 0;
@@ -276,5 +279,5 @@ class ObjectArray {
   std::uint32_t size_ = 0;
   std::uint32_t capacity_ = 0;
   E* elements_ = nullptr;
-  IContainerMemory* allocator_ = nullptr;
+  obgl::IMemoryAllocator* allocator_ = nullptr;
 };

@@ -1,22 +1,11 @@
 #include "game/core/map_graph.h"
 
+#include "fixtures/world/counting_allocator.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 
 namespace {
-
-class HeapMemory final : public IContainerMemory {
- public:
-  void* Allocate(std::size_t bytes, const ContainerAllocationTag&) override {
-    return std::malloc(bytes == 0 ? 1 : bytes);
-  }
-  void* AllocateZeroed(std::size_t bytes, const ContainerAllocationTag&) override {
-    return std::calloc(1, bytes == 0 ? 1 : bytes);
-  }
-  void Free(void* block) override { std::free(block); }
-};
 
 TEST(MapGraphTest, UnbuiltGraphAnswersNullVerticesAndEmptyOccupants) {
   CMapGraph& graph = CMapGraph::GetInstance();
@@ -46,7 +35,7 @@ class BuiltGraphTest : public ::testing::Test {
     delete graph_;
   }
 
-  HeapMemory memory_;
+  fixtures::CountingAllocator memory_;
   CMapGraph* graph_ = nullptr;
 };
 

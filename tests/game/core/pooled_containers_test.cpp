@@ -1,40 +1,20 @@
 #include "game/core/pooled_containers.h"
 
+#include "fixtures/world/counting_allocator.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <set>
 #include <vector>
 
 namespace {
 
-// Allocator that records its blocks and can be told to fail from the n-th request on.
-class CountingMemory final : public IContainerMemory {
+// Every container below must give back all it took and tag every request {43, 0}.
+class CountingMemory : public fixtures::CountingAllocator {
  public:
-  ~CountingMemory() { EXPECT_TRUE(live_.empty()) << "blocks not released"; }
-  void* Allocate(std::size_t bytes, const ContainerAllocationTag& tag) override {
-    EXPECT_EQ(tag.tag, 43);
-    EXPECT_EQ(tag.sub, 0);
-    if (failFrom_ >= 0 && requests_ >= failFrom_) return nullptr;
-    ++requests_;
-    void* block = std::malloc(bytes == 0 ? 1 : bytes);
-    live_.insert(block);
-    return block;
+  ~CountingMemory() {
+    EXPECT_EQ(LiveBlocks(), 0) << "blocks not released";
+    EXPECT_TRUE(AllTagged(43, 0));
   }
-  void* AllocateZeroed(std::size_t bytes, const ContainerAllocationTag& tag) override {
-    void* block = Allocate(bytes, tag);
-    if (block != nullptr) std::memset(block, 0, bytes);
-    return block;
-  }
-  void Free(void* block) override {
-    if (block == nullptr) return;
-    EXPECT_EQ(live_.erase(block), 1u);
-    std::free(block);
-  }
-  int requests_ = 0;
-  int failFrom_ = -1;
-  std::set<void*> live_;
 };
 
 std::vector<PoolValue> Values(const KeyedListStore& store, std::uint32_t key) {
@@ -147,11 +127,11 @@ TEST(KeyedListStoreTest, KeyListHoldsEveryKeyInOrder) {
 TEST(KeyedListStoreTest, InitFailsAtEachAllocationAndReleaseFreesWhatWasTaken) {
   for (int failAt = 0; failAt < 5; ++failAt) {
     CountingMemory memory;
-    memory.failFrom_ = failAt;
+    memory.FailFrom(failAt);
     KeyedListStore store;
     EXPECT_EQ(store.Init(4, 4, &memory, true), 0) << failAt;
     store.Release();
-    EXPECT_TRUE(memory.live_.empty()) << failAt;
+    EXPECT_EQ(memory.LiveBlocks(), 0) << failAt;
   }
 }
 
@@ -212,7 +192,7 @@ TEST(FixedArrayTest, AccessAtOrAboveTheSizeLandsOnTheSpare) {
 
 TEST(FixedArrayTest, InitReportsAllocationFailure) {
   CountingMemory memory;
-  memory.failFrom_ = 0;
+  memory.FailFrom(0);
   FixedArray<int> table;
   EXPECT_EQ(table.Init(4, &memory), 0);
   EXPECT_EQ(table.Capacity(), 0u);
