@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "tests/lib/owinsys/support/malloc_allocator.h"
+#include "fixtures/owinsys/malloc_allocator.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ struct Packed {
     Bytes block;
 };
 
-Packed Compress(const Bytes& data, owtest::MallocAllocator& a)
+Packed Compress(const Bytes& data, fixtures::MallocAllocator& a)
 {
     void* out = nullptr;
     uint32_t size = 0;
@@ -62,7 +62,7 @@ Packed Compress(const Bytes& data, owtest::MallocAllocator& a)
     return p;
 }
 
-LwcResult Decompress(const Bytes& block, Bytes& out, owtest::MallocAllocator& a)
+LwcResult Decompress(const Bytes& block, Bytes& out, fixtures::MallocAllocator& a)
 {
     void* data = nullptr;
     uint32_t size = 0;
@@ -77,7 +77,7 @@ LwcResult Decompress(const Bytes& block, Bytes& out, owtest::MallocAllocator& a)
 
 TEST(LwcCodec, BlockStartsWithMagicAndHoldsHeaderPlusStream)
 {
-    owtest::MallocAllocator a;
+    fixtures::MallocAllocator a;
     Bytes data = MixedData(50000, 1);
     Packed p = Compress(data, a);
     ASSERT_EQ(p.result, LwcResult::Ok);
@@ -96,7 +96,7 @@ TEST(LwcCodec, BlockStartsWithMagicAndHoldsHeaderPlusStream)
 
 TEST(LwcCodec, RoundTripsExactly)
 {
-    owtest::MallocAllocator a;
+    fixtures::MallocAllocator a;
     struct Case {
         const char* name;
         Bytes data;
@@ -133,7 +133,7 @@ TEST(LwcCodec, RoundTripsExactly)
 
 TEST(LwcCodec, DataThatDoesNotShrinkIsStoredPlain)
 {
-    owtest::MallocAllocator a;
+    fixtures::MallocAllocator a;
     for (const Bytes& data : {Bytes{0x55}, RandomBytes(10000, 9), RandomBytes(300, 10)}) {
         void* out = reinterpret_cast<void*>(1);
         uint32_t size = 77;
@@ -147,7 +147,7 @@ TEST(LwcCodec, DataThatDoesNotShrinkIsStoredPlain)
 
 TEST(LwcCodec, ArgumentErrorsComeBeforeAnyAllocation)
 {
-    owtest::MallocAllocator a;
+    fixtures::MallocAllocator a;
     uint8_t byte = 1;
     void* out = nullptr;
     uint32_t size = 0;
@@ -162,7 +162,7 @@ TEST(LwcCodec, ArgumentErrorsComeBeforeAnyAllocation)
 
 TEST(LwcCodec, DecompressChecksMagicLengthAndCapacity)
 {
-    owtest::MallocAllocator a;
+    fixtures::MallocAllocator a;
     Bytes data = MixedData(20000, 11);
     Packed p = Compress(data, a);
     ASSERT_EQ(p.result, LwcResult::Ok);
@@ -193,7 +193,7 @@ TEST(LwcCodec, AllocationFailuresReturnNoMemoryAndFreeEverything)
     Bytes data = MixedData(30000, 12);
     // Seven tables, the stream buffer and the block: a failure at each of the nine.
     for (int n = 0; n < 9; ++n) {
-        owtest::MallocAllocator a;
+        fixtures::MallocAllocator a;
         a.FailAfter(n);
         void* out = nullptr;
         uint32_t size = 0;
@@ -202,9 +202,9 @@ TEST(LwcCodec, AllocationFailuresReturnNoMemoryAndFreeEverything)
             << n;
         EXPECT_EQ(a.LiveBlocks(), 0u) << n;
     }
-    owtest::MallocAllocator ok;
+    fixtures::MallocAllocator ok;
     Packed p = Compress(data, ok);
-    owtest::MallocAllocator failing;
+    fixtures::MallocAllocator failing;
     failing.FailAfter(0);
     Bytes out;
     EXPECT_EQ(Decompress(p.block, out, failing), LwcResult::NoMemory);
@@ -216,7 +216,7 @@ void RecordMessage(LwcWindow, uint32_t message) { g_messages.push_back(message);
 TEST(LwcCodec, ProgressMessagesFollowRefillsAndSuccess)
 {
     LwcMessageSender previous = SetLwcMessageSender(&RecordMessage);
-    owtest::MallocAllocator a;
+    fixtures::MallocAllocator a;
     g_messages.clear();
     Bytes data = MixedData(7680 + 8192 + 10, 13);  // two refills
     int window = 0;
@@ -239,7 +239,7 @@ TEST(LwcCodec, ProgressMessagesFollowRefillsAndSuccess)
 
 TEST(LwcCodec, FileVariantsRoundTripAndDeleteTheDestinationOnFailure)
 {
-    owtest::MallocAllocator a;
+    fixtures::MallocAllocator a;
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() /
                    ("lwc_files_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
@@ -286,7 +286,7 @@ TEST(LwcCodec, FileVariantsRoundTripAndDeleteTheDestinationOnFailure)
 // a success must always come with the header's unpacked size.
 TEST(LwcCodec, MutatedBlocksNeverReadOrWriteOutOfBounds)
 {
-    owtest::MallocAllocator a;
+    fixtures::MallocAllocator a;
     Bytes data = MixedData(6000, 15);
     Packed p = Compress(data, a);
     ASSERT_EQ(p.result, LwcResult::Ok);
