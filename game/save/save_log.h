@@ -1,0 +1,18 @@
+// Where the save-data code writes its log lines: the process log ("H07ERROR.TXT") and the
+// diagnostic log ("H07ERROR_Ex.TXT"). By default process lines go to the process log and
+// diagnostic lines are dropped until the program installs a log that has the diagnostic
+// one; tests install a recording log.
+#pragma once
+
+class ISaveLog {
+ public:
+  virtual ~ISaveLog() = default;
+  virtual void ProcessLine(const char* text) = 0;
+  virtual void FlushProcessLog() = 0;
+  // Ignored by the log itself when the diagnostic log is not open.
+  virtual void DiagLine(const char* text) = 0;
+};
+
+// Null restores the default.
+void SetSaveLog(ISaveLog* log);
+ISaveLog& GetSaveLog();

@@ -1,0 +1,144 @@
+// CSystemConfig: the game-wide settings singleton: active and stored options, the
+// achievement record, the historical-settings slots, and the configuration file
+// "systemcfgZVEN.h07" in cloud storage, exchanged with the registry in the same pass.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "game/save/achievement_record.h"
+#include "game/save/system_options.h"
+
+class CArchive;
+
+constexpr const char* kSystemConfigFileName = "systemcfgZVEN.h07";
+constexpr const char* kSystemConfigMagic = "HAZUMIRA07 CONFIG";
+
+// Data versions the configuration and the per-game settings branch on.
+namespace config_version {
+// The configuration file's only accepted version.
+constexpr int32_t kConfigFile = 38;
+// Saves before this carry the legacy option map in their game settings.
+constexpr int32_t kNoLegacyMap = 29;
+}  // namespace config_version
+
+// Result of SystemLoad.
+enum class SystemLoadResult : uint8_t {
+  Ok = 0,
+  SerializeError = 0xFE,
+  DecodeError = 0xFF,  // also: no file, or the open failed
+};
+
+class CSystemConfig {
+ public:
+  static constexpr int32_t kSettingsSlots = 7;
+  static constexpr int32_t kPresetSlot = 3;  // never stored; defaults at every run
+  static constexpr int32_t kEntries = 3;
+  static constexpr int32_t kEntryBytes = 7;
+
+  static CSystemConfig& GetInstance();
+
+  CSystemConfig();
+  virtual ~CSystemConfig() = default;
+  CSystemConfig(const CSystemConfig&) = delete;
+  CSystemConfig& operator=(const CSystemConfig&) = delete;
+
+  void ResetToDefaults();
+  // The same, keeping the start-up paths and the 7-byte entries.
+  void ResetToDefaultsKeepPaths();
+
+  CSystemOptions& GetOptions() { return m_active; }
+  CSystemOptions& GetStoredOptions() { return m_stored; }
+  CAchievementRecord& GetAchievements() { return m_achievements; }
+  void SetOptions(const CSystemOptions& options) { m_active = options; }
+  void SetStoredOptions(const CSystemOptions& options);
+  void StoreActiveOptions();
+  void ApplyStoredOptions();
+  void StoreMachineOptions();
+
+  bool IsDirty() const { return m_dirty != 0 || m_achievements.IsDirty(); }
+  bool HasUnsavedChanges() const { return IsDirty(); }
+  void ClearDirty();
+
+  // Historical-settings slots.
+  int32_t GetSelectedSlot() const { return m_selectedSlot; }
+  void SetSelectedSlot(int32_t slot);
+  uint32_t GetSlotWord(int32_t slot) const;
+  void SetSlotWord(int32_t slot, uint32_t word);
+  int32_t GetSlotSetting(int32_t slot, int32_t k) const;
+  void SetSlotSetting(int32_t slot, int32_t k, int32_t value);
+  int32_t GetDifficulty() const { return m_selectedSlot; }
+
+  // The three 7-byte entries.
+  const std::array<uint8_t, kEntryBytes>& GetEntry(int32_t n) const;
+  void SetEntry(int32_t n, const std::array<uint8_t, kEntryBytes>& entry);
+
+  // Start-up file paths set by the application; never stored.
+  const std::string& GetStartupSavePath() const { return m_startupSavePath; }
+  void SetStartupSavePath(const std::string& path) { m_startupSavePath = path; }
+  const std::string& GetStartupScenarioPath() const { return m_startupScenarioPath; }
+  void SetStartupScenarioPath(const std::string& path) { m_startupScenarioPath = path; }
+
+  // The file: one routine for both directions, the save, the start-up load and a plain load.
+  bool SystemSerialize(CArchive& ar);
+  bool SystemSave();
+  bool LoadAtStartup();
+  SystemLoadResult SystemLoad();
+  // The per-game part of the options inside every save.
+  virtual bool SerializeGameSettings(CArchive& ar);
+
+  // Copies a cloud file to "<name>_g_<yyyymmddhhmmssmmm>.h07"; never overwrites.
+  static bool BackupFileWithTimestamp(const std::string& path);
+  void WriteSettingsToLog();
+
+  // Thin forms under the names other parts of the game use.
+  int32_t GetOption4() const { return m_active.Get(4); }
+  int32_t GetOption51() const { return m_active.Get(51); }
+  int32_t GetOption58() const { return m_active.Get(58); }
+  int32_t GetBgmVolume() const { return m_active.GetMusicVolume(); }
+  int32_t GetLifespanSetting() const { return m_active.Get(5); }
+  int32_t GetLifespanMode() const { return m_active.Get(5); }
+  int32_t GetKakuuHimeMode() const { return m_active.Get(8); }
+  int32_t GetEventSwitch() const { return m_active.Get(9); }
+  int32_t GetItemLod() const { return m_active.GetDetailLevel(); }
+  int32_t GetCameraFar() const { return m_active.GetVisualRange(); }
+  bool IsWindowed() const { return m_active.GetFlag(option_flag::kFullScreen); }
+  bool IsHelpSeen(int32_t page) const { return m_active.IsHelpSeen(page); }
+  bool IsEventSeen(int32_t id) const { return m_active.IsScenePlayed(id); }
+  bool IsMovieWatched(int32_t id) const { return m_active.IsMovieViewed(id); }
+  uint16_t GetSortTrait(int32_t index) const { return m_active.GetSortSetting(index); }
+  uint16_t GetTraitColumn(int32_t index) const { return m_active.GetSortSetting(index); }
+  const char* GetAccountName() const { return m_active.GetAccountName(); }
+  const char* GetAccountPassword() const { return m_active.GetAccountCredential(); }
+  // Message wait in 100 ms ticks for the auto-read setting (option 2).
+  int32_t GetMessageWait() const;
+  // Window rectangles are not kept in this system.
+  bool GetWindowRect(int32_t, void*, int32_t*) const { return false; }
+  void SetWindowRect(int32_t, const void*, int32_t) {}
+  void ResetWindowRects() {}
+
+ private:
+  void ResetSlots();
+  void ResetRecord();
+  bool ReadFile(bool& fileExisted);
+
+  CSystemOptions m_active;
+  CSystemOptions m_stored;
+  int32_t m_selectedSlot = 0;
+  std::array<uint32_t, kSettingsSlots> m_slots{};
+  CAchievementRecord m_achievements;
+  std::array<std::array<uint8_t, kEntryBytes>, kEntries> m_entries{};
+  std::string m_startupSavePath;
+  std::string m_startupScenarioPath;
+  std::string m_unusedPath;
+  uint8_t m_dirty = 0;
+};
+
+// The configuration save under its common name.
+bool SystemSave();
+
+// The option's value name as the settings screens show it.
+inline const char* GetOptionCaption(int32_t option, uint32_t value) {
+  return GetOptionValueLabel(option, value > 4 && option != 65 ? -1 : static_cast<int32_t>(value));
+}
