@@ -1,9 +1,12 @@
 // Backend selection for the graphics layer's pixel tests.
 #include "tests/platform/gfx9/backends.h"
 
+#include "platform/gfx9/gl_backend.h"
+#include "platform/gfx9/gl_context.h"
+
 namespace gfx9::testing {
 
-std::vector<BackendKind> AllBackends() { return {BackendKind::kRecorder}; }
+std::vector<BackendKind> AllBackends() { return {BackendKind::kRecorder, BackendKind::kOpenGL}; }
 
 std::string BackendName(BackendKind kind) {
   return kind == BackendKind::kRecorder ? "Recorder" : "OpenGL";
@@ -11,8 +14,12 @@ std::string BackendName(BackendKind kind) {
 
 IDirect3D9* MakeDirect3D(BackendKind kind, std::string* why) {
   if (kind == BackendKind::kRecorder) return CreateRecordingDirect3D();
-  *why = "backend not available";
-  return nullptr;
+  std::shared_ptr<GlContext> context = CreateSurfacelessContext(why);
+  if (!context) {
+    *why = "OpenGL tests skipped: " + *why;
+    return nullptr;
+  }
+  return CreateGlDirect3D(context, OpenGlMachineProfile(*context));
 }
 
 }  // namespace gfx9::testing

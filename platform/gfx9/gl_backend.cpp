@@ -1,0 +1,964 @@
+// The OpenGL backend of the graphics layer.
+#include "platform/gfx9/gl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#include "platform/gfx9/format.h"
+#include "platform/gfx9/resources.h"
+
+namespace gfx9 {
+namespace {
+
+// Compressed formats of the S3TC extension (values from its specification).
+constexpr GLenum kDxt1 = 0x83F1;
+constexpr GLenum kDxt3 = 0x83F2;
+constexpr GLenum kDxt5 = 0x83F3;
+
+// Kinds of backend object kept in BackendHandle::aux.
+enum class GlKind : uint32_t { kNone, kTexture2D, kCube, kVolume, kRenderbuffer };
+
+struct GlFormat {
+  D3DFORMAT format;
+  GLenum internal, data_format, type;
+  bool compressed;
+  std::array<GLint, 4> swizzle;
+};
+
+constexpr std::array<GLint, 4> kRgba = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+constexpr std::array<GLint, 4> kRgb1 = {GL_RED, GL_GREEN, GL_BLUE, GL_ONE};
+constexpr std::array<GLint, 4> kAlphaOnly = {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED};
+constexpr std::array<GLint, 4> kR111 = {GL_RED, GL_ONE, GL_ONE, GL_ONE};
+constexpr std::array<GLint, 4> kRg11 = {GL_RED, GL_GREEN, GL_ONE, GL_ONE};
+
+using enum D3DFORMAT;
+constexpr GlFormat kFormats[] = {
+    {D3DFMT_A8R8G8B8, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, false, kRgba},
+    {D3DFMT_X8R8G8B8, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, false, kRgb1},
+    {D3DFMT_A8B8G8R8, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, false, kRgba},
+    {D3DFMT_X8B8G8R8, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, false, kRgb1},
+    {D3DFMT_R8G8B8, GL_RGB8, GL_BGR, GL_UNSIGNED_BYTE, false, kRgb1},
+    {D3DFMT_R5G6B5, GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, false, kRgb1},
+    {D3DFMT_A1R5G5B5, GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, false, kRgba},
+    {D3DFMT_X1R5G5B5, GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, false, kRgb1},
+    {D3DFMT_A4R4G4B4, GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, false, kRgba},
+    {D3DFMT_A8, GL_R8, GL_RED, GL_UNSIGNED_BYTE, false, kAlphaOnly},
+    {D3DFMT_A2B10G10R10, GL_RGB10_A2, GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV, false, kRgba},
+    {D3DFMT_G16R16, GL_RG16, GL_RG, GL_UNSIGNED_SHORT, false, kRg11},
+    {D3DFMT_A16B16G16R16, GL_RGBA16, GL_RGBA, GL_UNSIGNED_SHORT, false, kRgba},
+    {D3DFMT_R16F, GL_R16F, GL_RED, GL_HALF_FLOAT, false, kR111},
+    {D3DFMT_G16R16F, GL_RG16F, GL_RG, GL_HALF_FLOAT, false, kRg11},
+    {D3DFMT_A16B16G16R16F, GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, false, kRgba},
+    {D3DFMT_R32F, GL_R32F, GL_RED, GL_FLOAT, false, kR111},
+    {D3DFMT_G32R32F, GL_RG32F, GL_RG, GL_FLOAT, false, kRg11},
+    {D3DFMT_A32B32G32R32F, GL_RGBA32F, GL_RGBA, GL_FLOAT, false, kRgba},
+    {D3DFMT_DXT1, kDxt1, 0, 0, true, kRgba},
+    {D3DFMT_DXT2, kDxt3, 0, 0, true, kRgba},
+    {D3DFMT_DXT3, kDxt3, 0, 0, true, kRgba},
+    {D3DFMT_DXT4, kDxt5, 0, 0, true, kRgba},
+    {D3DFMT_DXT5, kDxt5, 0, 0, true, kRgba},
+    {D3DFMT_D24S8, GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, false, kRgba},
+    {D3DFMT_D24X8, GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, false, kRgba},
+    {D3DFMT_D24FS8, GL_DEPTH32F_STENCIL8, GL_DEPTH_STENCIL, GL_FLOAT_32_UNSIGNED_INT_24_8_REV,
+     false, kRgba},
+    {D3DFMT_D16, GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, false, kRgba},
+    {D3DFMT_D16_LOCKABLE, GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, false,
+     kRgba},
+    {D3DFMT_D32, GL_DEPTH_COMPONENT32, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, false, kRgba},
+};
+
+const GlFormat* FindFormat(D3DFORMAT format) {
+  for (const GlFormat& f : kFormats) {
+    if (f.format == format) return &f;
+  }
+  return nullptr;
+}
+
+// The CPU copy uploads directly when its layout matches the OpenGL one.
+bool Uploadable(D3DFORMAT format) { return format != D3DFMT_D24FS8; }
+
+bool HasStencil(D3DFORMAT format) {
+  return format == D3DFMT_D24S8 || format == D3DFMT_D24FS8 || format == D3DFMT_D24X4S4 ||
+         format == D3DFMT_D15S1;
+}
+
+GLenum CubeFace(uint32_t face) { return GL_TEXTURE_CUBE_MAP_POSITIVE_X + face; }
+
+constexpr const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec4 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aTexCoord;
+uniform int uPretransformed;
+uniform vec4 uViewport;
+uniform mat4 uWvp;
+uniform vec2 uDepthRange;
+out vec4 vColor;
+out vec2 vTexCoord;
+void main() {
+  if (uPretransformed != 0) {
+    // Screen coordinates with pixel centres on integers; rhw gives the perspective.
+    float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;
+    vec2 ndc = vec2((aPosition.x + 0.5 - uViewport.x) / uViewport.z * 2.0 - 1.0,
+                    1.0 - (aPosition.y + 0.5 - uViewport.y) / uViewport.w * 2.0);
+    float z = (aPosition.z - uDepthRange.x) / max(uDepthRange.y - uDepthRange.x, 1e-6);
+    gl_Position = vec4(ndc, z, 1.0) * w;
+  } else {
+    vec4 p = uWvp * vec4(aPosition.xyz, 1.0);
+    p.xy += vec2(1.0 / uViewport.z, -1.0 / uViewport.w) * p.w;
+    gl_Position = p;
+  }
+  vColor = aColor;
+  vTexCoord = aTexCoord;
+}
+)";
+
+constexpr const char* kFragmentShader = R"(#version 330 core
+in vec4 vColor;
+in vec2 vTexCoord;
+uniform sampler2D uTexture;
+uniform int uHasTexture;
+uniform ivec3 uColorOp;
+uniform ivec3 uAlphaOp;
+uniform vec4 uTFactor;
+uniform int uAlphaFunc;
+uniform float uAlphaRef;
+out vec4 oColor;
+vec4 Argument(int a, vec4 texel) {
+  int select = a & 15;
+  vec4 v = vec4(0.0);
+  if (select == 0 || select == 1) v = vColor;
+  else if (select == 2) v = texel;
+  else if (select == 3) v = uTFactor;
+  if ((a & 32) != 0) v = vec4(v.a);
+  if ((a & 16) != 0) v = vec4(1.0) - v;
+  return v;
+}
+vec4 Combine(ivec3 op, vec4 texel) {
+  vec4 a1 = Argument(op.y, texel);
+  vec4 a2 = Argument(op.z, texel);
+  if (op.x == 2) return a1;
+  if (op.x == 3) return a2;
+  if (op.x == 4) return a1 * a2;
+  if (op.x == 5) return min(a1 * a2 * 2.0, vec4(1.0));
+  if (op.x == 6) return min(a1 * a2 * 4.0, vec4(1.0));
+  if (op.x == 7) return min(a1 + a2, vec4(1.0));
+  return vColor;
+}
+bool AlphaPasses(float alpha) {
+  float a = floor(alpha * 255.0 + 0.5);
+  if (uAlphaFunc == 1) return false;
+  if (uAlphaFunc == 2) return a < uAlphaRef;
+  if (uAlphaFunc == 3) return a == uAlphaRef;
+  if (uAlphaFunc == 4) return a <= uAlphaRef;
+  if (uAlphaFunc == 5) return a > uAlphaRef;
+  if (uAlphaFunc == 6) return a != uAlphaRef;
+  if (uAlphaFunc == 7) return a >= uAlphaRef;
+  return true;
+}
+void main() {
+  vec4 texel = uHasTexture != 0 ? texture(uTexture, vTexCoord) : vec4(1.0);
+  vec3 color = Combine(uColorOp, texel).rgb;
+  float alpha = Combine(uAlphaOp, texel).a;
+  if (!AlphaPasses(alpha)) discard;
+  oColor = vec4(color, alpha);
+}
+)";
+
+GLenum CompareFunction(DWORD d3d) {
+  return d3d >= D3DCMP_NEVER && d3d <= D3DCMP_ALWAYS ? GL_NEVER + (d3d - D3DCMP_NEVER) : GL_ALWAYS;
+}
+
+GLenum BlendFactor(DWORD d3d) {
+  constexpr GLenum kFactors[] = {GL_ZERO,
+                                 GL_ZERO,
+                                 GL_ONE,
+                                 GL_SRC_COLOR,
+                                 GL_ONE_MINUS_SRC_COLOR,
+                                 GL_SRC_ALPHA,
+                                 GL_ONE_MINUS_SRC_ALPHA,
+                                 GL_DST_ALPHA,
+                                 GL_ONE_MINUS_DST_ALPHA,
+                                 GL_DST_COLOR,
+                                 GL_ONE_MINUS_DST_COLOR,
+                                 GL_SRC_ALPHA_SATURATE,
+                                 GL_SRC_ALPHA,            // BOTHSRCALPHA
+                                 GL_ONE_MINUS_SRC_ALPHA,  // BOTHINVSRCALPHA
+                                 GL_CONSTANT_COLOR,
+                                 GL_ONE_MINUS_CONSTANT_COLOR};
+  return d3d < std::size(kFactors) ? kFactors[d3d] : GL_ONE;
+}
+
+GLenum BlendEquation(DWORD d3d) {
+  constexpr GLenum kOps[] = {GL_FUNC_ADD,     GL_FUNC_ADD, GL_FUNC_SUBTRACT,
+                             GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
+  return d3d < std::size(kOps) ? kOps[d3d] : GL_FUNC_ADD;
+}
+
+GLenum StencilOp(DWORD d3d) {
+  constexpr GLenum kOps[] = {GL_KEEP, GL_KEEP, GL_ZERO,   GL_REPLACE,  GL_INCR,
+                             GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+  return d3d < std::size(kOps) ? kOps[d3d] : GL_KEEP;
+}
+
+GLint AddressMode(DWORD d3d) {
+  switch (d3d) {
+    case D3DTADDRESS_MIRROR:
+      return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP:
+      return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_BORDER:
+      return GL_CLAMP_TO_BORDER;
+    case D3DTADDRESS_MIRRORONCE:
+      return GL_MIRROR_CLAMP_TO_EDGE;
+    default:
+      return GL_REPEAT;
+  }
+}
+
+GLenum PrimitiveMode(D3DPRIMITIVETYPE type) {
+  switch (type) {
+    case D3DPRIMITIVETYPE::D3DPT_POINTLIST:
+      return GL_POINTS;
+    case D3DPRIMITIVETYPE::D3DPT_LINELIST:
+      return GL_LINES;
+    case D3DPRIMITIVETYPE::D3DPT_LINESTRIP:
+      return GL_LINE_STRIP;
+    case D3DPRIMITIVETYPE::D3DPT_TRIANGLELIST:
+      return GL_TRIANGLES;
+    case D3DPRIMITIVETYPE::D3DPT_TRIANGLESTRIP:
+      return GL_TRIANGLE_STRIP;
+    case D3DPRIMITIVETYPE::D3DPT_TRIANGLEFAN:
+      return GL_TRIANGLE_FAN;
+  }
+  return GL_TRIANGLES;
+}
+
+void Multiply(const D3DMATRIX& a, const D3DMATRIX& b, D3DMATRIX* out) {
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      out->m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] +
+                     a.m[r][3] * b.m[3][c];
+    }
+  }
+}
+
+void* LoadProc(const char* name, void* user) {
+  return static_cast<GlContext*>(user)->GetProcAddress(name);
+}
+
+GLuint Compile(const GlFunctions& gl, GLenum kind, const char* source, std::string* error) {
+  const GLuint shader = gl.CreateShader(kind);
+  gl.ShaderSource(shader, 1, &source, nullptr);
+  gl.CompileShader(shader);
+  GLint ok = 0;
+  gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    gl.GetShaderInfoLog(shader, sizeof log, nullptr, log);
+    *error = std::string("shader compilation failed: ") + log;
+    gl.DeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+}  // namespace
+
+GlBackend::GlBackend(std::shared_ptr<GlContext> context) : context_(std::move(context)) {}
+
+std::unique_ptr<GlBackend> GlBackend::Create(std::shared_ptr<GlContext> context,
+                                             std::string* error) {
+  if (!context || !context->MakeCurrent()) {
+    *error = "the OpenGL context cannot be made current";
+    return nullptr;
+  }
+  std::unique_ptr<GlBackend> backend(new GlBackend(std::move(context)));
+  if (!backend->Initialize(error)) return nullptr;
+  return backend;
+}
+
+bool GlBackend::Initialize(std::string* error) {
+  if (!gl_.Load(LoadProc, context_.get())) {
+    *error = "an OpenGL entry point is missing (OpenGL 4.5 or 3.3 with clip control needed)";
+    return false;
+  }
+  const GLuint vs = Compile(gl_, GL_VERTEX_SHADER, kVertexShader, error);
+  const GLuint fs = vs ? Compile(gl_, GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
+  if (!fs) {
+    if (vs) gl_.DeleteShader(vs);
+    return false;
+  }
+  program_ = gl_.CreateProgram();
+  gl_.AttachShader(program_, vs);
+  gl_.AttachShader(program_, fs);
+  gl_.LinkProgram(program_);
+  gl_.DeleteShader(vs);
+  gl_.DeleteShader(fs);
+  GLint linked = 0;
+  gl_.GetProgramiv(program_, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    *error = "the fixed-function program does not link";
+    return false;
+  }
+  auto uniform = [&](const char* name) { return gl_.GetUniformLocation(program_, name); };
+  uniforms_ = Uniforms{uniform("uPretransformed"), uniform("uViewport"),   uniform("uWvp"),
+                       uniform("uDepthRange"),     uniform("uHasTexture"), uniform("uColorOp"),
+                       uniform("uAlphaOp"),        uniform("uTFactor"),    uniform("uAlphaFunc"),
+                       uniform("uAlphaRef"),       uniform("uTexture")};
+  gl_.GenVertexArrays(1, &vao_);
+  gl_.GenBuffers(1, &vertex_buffer_);
+  gl_.GenBuffers(1, &index_buffer_);
+  gl_.GenFramebuffers(1, &draw_fbo_);
+  gl_.GenFramebuffers(1, &read_fbo_);
+  gl_.GenSamplers(1, &sampler_);
+  // Top-left origin and a 0..1 depth range, as Direct3D has them.
+  gl_.ClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+  gl_.FrontFace(GL_CW);
+  gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl_.BindVertexArray(vao_);
+  gl_.UseProgram(program_);
+  gl_.Uniform1i(uniforms_.texture, 0);
+  if (gl_.GetError() != GL_NO_ERROR) {
+    *error = "OpenGL refused the backend's set-up (clip control missing?)";
+    return false;
+  }
+  return true;
+}
+
+GlBackend::~GlBackend() {
+  if (!context_->MakeCurrent()) return;
+  gl_.DeleteProgram(program_);
+  gl_.DeleteVertexArrays(1, &vao_);
+  gl_.DeleteBuffers(1, &vertex_buffer_);
+  gl_.DeleteBuffers(1, &index_buffer_);
+  gl_.DeleteFramebuffers(1, &draw_fbo_);
+  gl_.DeleteFramebuffers(1, &read_fbo_);
+  gl_.DeleteSamplers(1, &sampler_);
+}
+
+// ---- Resources -----------------------------------------------------------------------
+
+bool GlBackend::CreateSurface(IDirect3DSurface9& surface) {
+  const D3DSURFACE_DESC& desc = surface.Desc();
+  const GlFormat* format = FindFormat(desc.Format);
+  if (!format || format->compressed) return false;
+  BackendHandle& handle = surface.Backend();
+  if (IsDepthFormat(desc.Format)) {
+    gl_.GenRenderbuffers(1, &handle.name);
+    gl_.BindRenderbuffer(GL_RENDERBUFFER, handle.name);
+    gl_.RenderbufferStorage(GL_RENDERBUFFER, format->internal, static_cast<GLsizei>(desc.Width),
+                            static_cast<GLsizei>(desc.Height));
+    handle.aux = static_cast<uint32_t>(GlKind::kRenderbuffer);
+  } else {
+    gl_.GenTextures(1, &handle.name);
+    gl_.BindTexture(GL_TEXTURE_2D, handle.name);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format->internal),
+                   static_cast<GLsizei>(desc.Width), static_cast<GLsizei>(desc.Height), 0,
+                   format->data_format, format->type, nullptr);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    handle.aux = static_cast<uint32_t>(GlKind::kTexture2D);
+  }
+  return gl_.GetError() == GL_NO_ERROR;
+}
+
+bool GlBackend::CreateTexture(IDirect3DBaseTexture9& texture) {
+  const GlFormat* format = FindFormat(texture.Format());
+  if (!format) return false;
+  const D3DRESOURCETYPE type = texture.GetType();
+  GLenum target = GL_TEXTURE_2D;
+  GlKind kind = GlKind::kTexture2D;
+  if (type == D3DRESOURCETYPE::D3DRTYPE_CUBETEXTURE) {
+    target = GL_TEXTURE_CUBE_MAP;
+    kind = GlKind::kCube;
+  } else if (type == D3DRESOURCETYPE::D3DRTYPE_VOLUMETEXTURE) {
+    target = GL_TEXTURE_3D;
+    kind = GlKind::kVolume;
+  }
+  BackendHandle& handle = texture.Backend();
+  gl_.GenTextures(1, &handle.name);
+  handle.aux = static_cast<uint32_t>(kind);
+  gl_.BindTexture(target, handle.name);
+  gl_.TexParameteri(target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(texture.GetLevelCount()) - 1);
+  gl_.TexParameteriv(target, GL_TEXTURE_SWIZZLE_RGBA, format->swizzle.data());
+  for (uint32_t level = 0; level < texture.GetLevelCount(); ++level) {
+    if (kind == GlKind::kVolume) {
+      auto& volume = static_cast<IDirect3DVolumeTexture9&>(texture);
+      D3DVOLUME_DESC desc;
+      volume.GetLevelDesc(level, &desc);
+      if (format->compressed) {
+        const size_t size = LevelSize(texture.Format(), desc.Width, desc.Height) * desc.Depth;
+        gl_.CompressedTexImage3D(target, static_cast<GLint>(level), format->internal,
+                                 static_cast<GLsizei>(desc.Width), static_cast<GLsizei>(desc.Height),
+                                 static_cast<GLsizei>(desc.Depth), 0, static_cast<GLsizei>(size),
+                                 volume.LevelMemory(level));
+      } else {
+        gl_.TexImage3D(target, static_cast<GLint>(level), static_cast<GLint>(format->internal),
+                       static_cast<GLsizei>(desc.Width), static_cast<GLsizei>(desc.Height),
+                       static_cast<GLsizei>(desc.Depth), 0, format->data_format, format->type,
+                       nullptr);
+      }
+      continue;
+    }
+    for (uint32_t face = 0; face < texture.FaceCount(); ++face) {
+      IDirect3DSurface9* surface = texture.LevelSurface(level, face);
+      const GLenum image_target = kind == GlKind::kCube ? CubeFace(face) : GL_TEXTURE_2D;
+      const auto w = static_cast<GLsizei>(surface->Desc().Width);
+      const auto h = static_cast<GLsizei>(surface->Desc().Height);
+      if (format->compressed) {
+        gl_.CompressedTexImage2D(image_target, static_cast<GLint>(level), format->internal, w, h,
+                                 0, static_cast<GLsizei>(surface->MemorySize()),
+                                 surface->Memory());
+      } else {
+        gl_.TexImage2D(image_target, static_cast<GLint>(level),
+                       static_cast<GLint>(format->internal), w, h, 0, format->data_format,
+                       format->type, nullptr);
+      }
+    }
+  }
+  return gl_.GetError() == GL_NO_ERROR;
+}
+
+void GlBackend::DestroyResource(Resource& resource) {
+  BackendHandle& handle = resource.Backend();
+  if (handle.name == 0) return;
+  if (!context_->MakeCurrent()) return;
+  for (Attachment& a : bound_) {
+    if (a.name == handle.name) a = Attachment{};
+  }
+  if (static_cast<GlKind>(handle.aux) == GlKind::kRenderbuffer) {
+    gl_.DeleteRenderbuffers(1, &handle.name);
+  } else {
+    gl_.DeleteTextures(1, &handle.name);
+  }
+  handle = BackendHandle{};
+}
+
+void GlBackend::UpdateLevel(IDirect3DBaseTexture9& texture, uint32_t level, uint32_t face) {
+  const GlFormat* format = FindFormat(texture.Format());
+  const BackendHandle& handle = texture.Backend();
+  if (!format || handle.name == 0 || !Uploadable(texture.Format())) return;
+  const auto kind = static_cast<GlKind>(handle.aux);
+  if (kind == GlKind::kVolume) {
+    auto& volume = static_cast<IDirect3DVolumeTexture9&>(texture);
+    D3DVOLUME_DESC desc;
+    volume.GetLevelDesc(level, &desc);
+    gl_.BindTexture(GL_TEXTURE_3D, handle.name);
+    if (format->compressed) {
+      const size_t size = LevelSize(texture.Format(), desc.Width, desc.Height) * desc.Depth;
+      gl_.CompressedTexSubImage3D(GL_TEXTURE_3D, static_cast<GLint>(level), 0, 0, 0,
+                                  static_cast<GLsizei>(desc.Width),
+                                  static_cast<GLsizei>(desc.Height),
+                                  static_cast<GLsizei>(desc.Depth), format->internal,
+                                  static_cast<GLsizei>(size), volume.LevelMemory(level));
+    } else {
+      gl_.TexSubImage3D(GL_TEXTURE_3D, static_cast<GLint>(level), 0, 0, 0,
+                        static_cast<GLsizei>(desc.Width), static_cast<GLsizei>(desc.Height),
+                        static_cast<GLsizei>(desc.Depth), format->data_format, format->type,
+                        volume.LevelMemory(level));
+    }
+    return;
+  }
+  IDirect3DSurface9* surface = texture.LevelSurface(level, face);
+  if (!surface) return;
+  const GLenum target = kind == GlKind::kCube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+  const GLenum image_target = kind == GlKind::kCube ? CubeFace(face) : GL_TEXTURE_2D;
+  gl_.BindTexture(target, handle.name);
+  const auto w = static_cast<GLsizei>(surface->Desc().Width);
+  const auto h = static_cast<GLsizei>(surface->Desc().Height);
+  if (format->compressed) {
+    gl_.CompressedTexSubImage2D(image_target, static_cast<GLint>(level), 0, 0, w, h,
+                                format->internal, static_cast<GLsizei>(surface->MemorySize()),
+                                surface->Memory());
+  } else {
+    gl_.TexSubImage2D(image_target, static_cast<GLint>(level), 0, 0, w, h, format->data_format,
+                      format->type, surface->Memory());
+  }
+}
+
+void GlBackend::UploadPlainSurface(IDirect3DSurface9& surface) {
+  // Offscreen plain surfaces of the default pool are lockable: their CPU copy is the truth.
+  const GlFormat* format = FindFormat(surface.Desc().Format);
+  if (!format || surface.Container() || (surface.Desc().Usage & D3DUSAGE_RENDERTARGET) ||
+      !surface.HasMemory() || surface.Backend().name == 0 ||
+      static_cast<GlKind>(surface.Backend().aux) != GlKind::kTexture2D) {
+    return;
+  }
+  gl_.BindTexture(GL_TEXTURE_2D, surface.Backend().name);
+  gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(surface.Desc().Width),
+                    static_cast<GLsizei>(surface.Desc().Height), format->data_format,
+                    format->type, surface.Memory());
+}
+
+// ---- Framebuffers --------------------------------------------------------------------
+
+GlBackend::Attachment GlBackend::AttachmentOf(const IDirect3DSurface9* surface) const {
+  if (!surface) return {};
+  if (const IDirect3DBaseTexture9* texture = surface->Container()) {
+    const bool cube = static_cast<GlKind>(texture->Backend().aux) == GlKind::kCube;
+    return {texture->Backend().name, cube ? CubeFace(surface->Face()) : GLenum{GL_TEXTURE_2D},
+            static_cast<GLint>(surface->Level())};
+  }
+  const auto kind = static_cast<GlKind>(surface->Backend().aux);
+  return {surface->Backend().name,
+          static_cast<GLenum>(kind == GlKind::kRenderbuffer ? GL_RENDERBUFFER : GL_TEXTURE_2D), 0};
+}
+
+void GlBackend::Attach(GLenum target, GLenum point, const Attachment& a) {
+  if (a.target == GL_RENDERBUFFER) {
+    gl_.FramebufferRenderbuffer(target, point, GL_RENDERBUFFER, a.name);
+  } else {
+    gl_.FramebufferTexture2D(target, point, a.target ? a.target : GL_TEXTURE_2D, a.name, a.level);
+  }
+}
+
+bool GlBackend::BindTargets(const DeviceState& state) {
+  gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, draw_fbo_);
+  GLenum buffers[kMaxRenderTargets];
+  for (uint32_t i = 0; i < kMaxRenderTargets; ++i) {
+    const Attachment a = AttachmentOf(state.render_targets[i]);
+    if (!(a == bound_[i])) {
+      Attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, a);
+      bound_[i] = a;
+    }
+    buffers[i] = a.name ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
+  }
+  const Attachment depth = AttachmentOf(state.depth_stencil);
+  if (!(depth == bound_[4])) {
+    gl_.FramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                0);
+    if (depth.name) {
+      const bool stencil = HasStencil(state.depth_stencil->Desc().Format);
+      Attach(GL_DRAW_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+             depth);
+    }
+    bound_[4] = depth;
+  }
+  gl_.DrawBuffers(kMaxRenderTargets, buffers);
+  return gl_.CheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+bool GlBackend::BindSingle(GLuint framebuffer, IDirect3DSurface9& surface) {
+  // The read framebuffer is re-attached on every use; the draw one goes through the cache.
+  const Attachment a = AttachmentOf(&surface);
+  const bool depth = IsDepthFormat(surface.Desc().Format);
+  const GLenum target = framebuffer == read_fbo_ ? GL_READ_FRAMEBUFFER : GL_DRAW_FRAMEBUFFER;
+  gl_.BindFramebuffer(target, framebuffer);
+  if (framebuffer == draw_fbo_) {
+    DeviceState single;
+    if (depth) {
+      single.depth_stencil = &surface;
+    } else {
+      single.render_targets[0] = &surface;
+    }
+    return BindTargets(single);
+  }
+  Attach(target, GL_COLOR_ATTACHMENT0, depth ? Attachment{} : a);
+  gl_.FramebufferRenderbuffer(target, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+  if (depth) {
+    Attach(target, HasStencil(surface.Desc().Format) ? GL_DEPTH_STENCIL_ATTACHMENT
+                                                     : GL_DEPTH_ATTACHMENT,
+           a);
+  }
+  gl_.ReadBuffer(depth ? GL_NONE : GL_COLOR_ATTACHMENT0);
+  return gl_.CheckFramebufferStatus(target) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+// ---- Pixel work ----------------------------------------------------------------------
+
+void GlBackend::Clear(const DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags,
+                      D3DCOLOR color, float z, DWORD stencil) {
+  if (!context_->MakeCurrent() || !BindTargets(state)) return;
+  RECT area{static_cast<int32_t>(state.viewport.X), static_cast<int32_t>(state.viewport.Y),
+            static_cast<int32_t>(state.viewport.X + state.viewport.Width),
+            static_cast<int32_t>(state.viewport.Y + state.viewport.Height)};
+  if (state.Render(D3DRENDERSTATETYPE::D3DRS_SCISSORTESTENABLE)) {
+    area.left = std::max(area.left, state.scissor.left);
+    area.top = std::max(area.top, state.scissor.top);
+    area.right = std::min(area.right, state.scissor.right);
+    area.bottom = std::min(area.bottom, state.scissor.bottom);
+  }
+  GLbitfield mask = 0;
+  if (flags & D3DCLEAR_TARGET) {
+    mask |= GL_COLOR_BUFFER_BIT;
+    gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl_.ClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f,
+                   (color & 0xFF) / 255.0f, (color >> 24) / 255.0f);
+  }
+  if (flags & D3DCLEAR_ZBUFFER) {
+    mask |= GL_DEPTH_BUFFER_BIT;
+    gl_.DepthMask(GL_TRUE);
+    gl_.ClearDepth(z);
+  }
+  if (flags & D3DCLEAR_STENCIL) {
+    mask |= GL_STENCIL_BUFFER_BIT;
+    gl_.StencilMask(0xFF);
+    gl_.ClearStencil(static_cast<GLint>(stencil));
+  }
+  gl_.Enable(GL_SCISSOR_TEST);
+  auto clear_rect = [&](RECT r) {
+    r.left = std::max(r.left, area.left);
+    r.top = std::max(r.top, area.top);
+    r.right = std::min(r.right, area.right);
+    r.bottom = std::min(r.bottom, area.bottom);
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    gl_.Scissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    gl_.Clear(mask);
+  };
+  if (count == 0) {
+    clear_rect(area);
+  } else {
+    for (DWORD i = 0; i < count; ++i) clear_rect(RECT{rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2});
+  }
+}
+
+bool GlBackend::ReadSurface(IDirect3DSurface9& source, IDirect3DSurface9& dest) {
+  const GlFormat* format = FindFormat(source.Desc().Format);
+  if (!format || format->compressed || !context_->MakeCurrent() ||
+      !BindSingle(read_fbo_, source)) {
+    return false;
+  }
+  gl_.ReadPixels(0, 0, static_cast<GLsizei>(source.Desc().Width),
+                 static_cast<GLsizei>(source.Desc().Height), format->data_format, format->type,
+                 dest.Memory());
+  return gl_.GetError() == GL_NO_ERROR;
+}
+
+bool GlBackend::StretchRect(IDirect3DSurface9& source, const RECT& source_rect,
+                            IDirect3DSurface9& dest, const RECT& dest_rect,
+                            D3DTEXTUREFILTERTYPE filter) {
+  if (!context_->MakeCurrent()) return false;
+  UploadPlainSurface(source);
+  const bool depth = IsDepthFormat(source.Desc().Format);
+  if (!BindSingle(read_fbo_, source) || !BindSingle(draw_fbo_, dest)) return false;
+  gl_.Disable(GL_SCISSOR_TEST);
+  gl_.ColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  gl_.BlitFramebuffer(source_rect.left, source_rect.top, source_rect.right, source_rect.bottom,
+                      dest_rect.left, dest_rect.top, dest_rect.right, dest_rect.bottom,
+                      depth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_COLOR_BUFFER_BIT,
+                      !depth && filter == D3DTEXTUREFILTERTYPE::D3DTEXF_LINEAR ? GL_LINEAR
+                                                                               : GL_NEAREST);
+  return gl_.GetError() == GL_NO_ERROR;
+}
+
+bool GlBackend::ColorFill(IDirect3DSurface9& surface, const RECT& rect, D3DCOLOR color) {
+  if (!context_->MakeCurrent() || !BindSingle(draw_fbo_, surface)) return false;
+  gl_.Enable(GL_SCISSOR_TEST);
+  gl_.Scissor(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  gl_.ColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  gl_.ClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f,
+                 (color & 0xFF) / 255.0f, (color >> 24) / 255.0f);
+  gl_.Clear(GL_COLOR_BUFFER_BIT);
+  return gl_.GetError() == GL_NO_ERROR;
+}
+
+HRESULT GlBackend::Present(IDirect3DSurface9& back_buffer) {
+  if (!context_->MakeCurrent()) return D3DERR_DEVICELOST;
+  if (!context_->HasWindow()) {
+    gl_.Flush();
+    return D3D_OK;
+  }
+  int width = 0, height = 0;
+  context_->DrawableSize(&width, &height);
+  if (!BindSingle(read_fbo_, back_buffer)) return D3DERR_DRIVERINTERNALERROR;
+  gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  gl_.Disable(GL_SCISSOR_TEST);
+  // Our images keep their top row first; the window's framebuffer has it last.
+  gl_.BlitFramebuffer(0, 0, static_cast<GLint>(back_buffer.Desc().Width),
+                      static_cast<GLint>(back_buffer.Desc().Height), 0, height, width, 0,
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  context_->SwapWindow();
+  bound_.fill(Attachment{});
+  return D3D_OK;
+}
+
+// ---- Drawing -------------------------------------------------------------------------
+
+void GlBackend::ApplyStates(const DeviceState& state) {
+  using enum D3DRENDERSTATETYPE;
+  const D3DVIEWPORT9& vp = state.viewport;
+  gl_.Viewport(static_cast<GLint>(vp.X), static_cast<GLint>(vp.Y),
+               static_cast<GLsizei>(vp.Width), static_cast<GLsizei>(vp.Height));
+  gl_.DepthRange(vp.MinZ, vp.MaxZ);
+  if (state.Render(D3DRS_SCISSORTESTENABLE)) {
+    gl_.Enable(GL_SCISSOR_TEST);
+    const RECT& s = state.scissor;
+    gl_.Scissor(s.left, s.top, std::max(0, s.right - s.left), std::max(0, s.bottom - s.top));
+  } else {
+    gl_.Disable(GL_SCISSOR_TEST);
+  }
+  const bool depth = state.depth_stencil != nullptr;
+  if (depth && state.Render(D3DRS_ZENABLE)) {
+    gl_.Enable(GL_DEPTH_TEST);
+    gl_.DepthFunc(CompareFunction(state.Render(D3DRS_ZFUNC)));
+  } else {
+    gl_.Disable(GL_DEPTH_TEST);
+  }
+  gl_.DepthMask(depth && state.Render(D3DRS_ZWRITEENABLE) ? GL_TRUE : GL_FALSE);
+  if (depth && state.Render(D3DRS_STENCILENABLE)) {
+    gl_.Enable(GL_STENCIL_TEST);
+    gl_.StencilFuncSeparate(GL_FRONT_AND_BACK, CompareFunction(state.Render(D3DRS_STENCILFUNC)),
+                            static_cast<GLint>(state.Render(D3DRS_STENCILREF)),
+                            state.Render(D3DRS_STENCILMASK));
+    gl_.StencilOpSeparate(GL_FRONT_AND_BACK, StencilOp(state.Render(D3DRS_STENCILFAIL)),
+                          StencilOp(state.Render(D3DRS_STENCILZFAIL)),
+                          StencilOp(state.Render(D3DRS_STENCILPASS)));
+    gl_.StencilMask(state.Render(D3DRS_STENCILWRITEMASK));
+  } else {
+    gl_.Disable(GL_STENCIL_TEST);
+  }
+  if (state.Render(D3DRS_ALPHABLENDENABLE)) {
+    gl_.Enable(GL_BLEND);
+    const DWORD src = state.Render(D3DRS_SRCBLEND);
+    const DWORD dst = state.Render(D3DRS_DESTBLEND);
+    const DWORD op = state.Render(D3DRS_BLENDOP);
+    const bool separate = state.Render(D3DRS_SEPARATEALPHABLENDENABLE) != 0;
+    const DWORD src_a = separate ? state.Render(D3DRS_SRCBLENDALPHA) : src;
+    const DWORD dst_a = separate ? state.Render(D3DRS_DESTBLENDALPHA) : dst;
+    const DWORD op_a = separate ? state.Render(D3DRS_BLENDOPALPHA) : op;
+    gl_.BlendFuncSeparate(BlendFactor(src), BlendFactor(dst), BlendFactor(src_a),
+                          BlendFactor(dst_a));
+    gl_.BlendEquationSeparate(BlendEquation(op), BlendEquation(op_a));
+    const D3DCOLOR factor = state.Render(D3DRS_BLENDFACTOR);
+    gl_.BlendColor(((factor >> 16) & 0xFF) / 255.0f, ((factor >> 8) & 0xFF) / 255.0f,
+                   (factor & 0xFF) / 255.0f, (factor >> 24) / 255.0f);
+  } else {
+    gl_.Disable(GL_BLEND);
+  }
+  constexpr D3DRENDERSTATETYPE kWriteMasks[] = {D3DRS_COLORWRITEENABLE, D3DRS_COLORWRITEENABLE1,
+                                                D3DRS_COLORWRITEENABLE2, D3DRS_COLORWRITEENABLE3};
+  for (GLuint i = 0; i < kMaxRenderTargets; ++i) {
+    const DWORD m = state.Render(kWriteMasks[i]);
+    gl_.ColorMaski(i, (m & 1) != 0, (m & 2) != 0, (m & 4) != 0, (m & 8) != 0);
+  }
+  switch (state.Render(D3DRS_CULLMODE)) {
+    case D3DCULL_CW:
+      gl_.Enable(GL_CULL_FACE);
+      gl_.CullFace(GL_FRONT);
+      break;
+    case D3DCULL_CCW:
+      gl_.Enable(GL_CULL_FACE);
+      gl_.CullFace(GL_BACK);
+      break;
+    default:
+      gl_.Disable(GL_CULL_FACE);
+      break;
+  }
+  gl_.PolygonMode(GL_FRONT_AND_BACK,
+                  state.Render(D3DRS_FILLMODE) == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
+}
+
+bool GlBackend::ApplyFixedFunction(const DeviceState& state) {
+  using enum D3DTEXTURESTAGESTATETYPE;
+  using enum D3DSAMPLERSTATETYPE;
+  // Stage 0 of the texture stages; later stages are taken as disabled.
+  gl_.Uniform3i(uniforms_.color_op, static_cast<GLint>(state.Stage(0, D3DTSS_COLOROP)),
+                static_cast<GLint>(state.Stage(0, D3DTSS_COLORARG1)),
+                static_cast<GLint>(state.Stage(0, D3DTSS_COLORARG2)));
+  gl_.Uniform3i(uniforms_.alpha_op, static_cast<GLint>(state.Stage(0, D3DTSS_ALPHAOP)),
+                static_cast<GLint>(state.Stage(0, D3DTSS_ALPHAARG1)),
+                static_cast<GLint>(state.Stage(0, D3DTSS_ALPHAARG2)));
+  const D3DCOLOR factor = state.Render(D3DRENDERSTATETYPE::D3DRS_TEXTUREFACTOR);
+  gl_.Uniform4f(uniforms_.tfactor, ((factor >> 16) & 0xFF) / 255.0f,
+                ((factor >> 8) & 0xFF) / 255.0f, (factor & 0xFF) / 255.0f,
+                (factor >> 24) / 255.0f);
+  const bool alpha_test = state.Render(D3DRENDERSTATETYPE::D3DRS_ALPHATESTENABLE) != 0;
+  gl_.Uniform1i(uniforms_.alpha_func,
+                alpha_test ? static_cast<GLint>(state.Render(D3DRENDERSTATETYPE::D3DRS_ALPHAFUNC))
+                           : static_cast<GLint>(D3DCMP_ALWAYS));
+  gl_.Uniform1f(uniforms_.alpha_ref,
+                static_cast<float>(state.Render(D3DRENDERSTATETYPE::D3DRS_ALPHAREF) & 0xFF));
+
+  const IDirect3DBaseTexture9* texture = state.textures[0];
+  const bool textured = texture && texture->Backend().name != 0 &&
+                        static_cast<GlKind>(texture->Backend().aux) == GlKind::kTexture2D;
+  gl_.Uniform1i(uniforms_.has_texture, textured ? 1 : 0);
+  if (textured) {
+    gl_.ActiveTexture(GL_TEXTURE0);
+    gl_.BindTexture(GL_TEXTURE_2D, texture->Backend().name);
+    gl_.BindSampler(0, sampler_);
+    gl_.SamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, AddressMode(state.Sampler(0, D3DSAMP_ADDRESSU)));
+    gl_.SamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, AddressMode(state.Sampler(0, D3DSAMP_ADDRESSV)));
+    const bool mag_linear = state.Sampler(0, D3DSAMP_MAGFILTER) >= 2;
+    const bool min_linear = state.Sampler(0, D3DSAMP_MINFILTER) >= 2;
+    const DWORD mip = state.Sampler(0, D3DSAMP_MIPFILTER);
+    GLint min_filter = min_linear ? GL_LINEAR : GL_NEAREST;
+    if (mip == 1) min_filter = min_linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    if (mip >= 2) min_filter = min_linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    gl_.SamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, mag_linear ? GL_LINEAR : GL_NEAREST);
+    gl_.SamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, min_filter);
+    gl_.SamplerParameterf(sampler_, GL_TEXTURE_MIN_LOD,
+                          static_cast<float>(state.Sampler(0, D3DSAMP_MAXMIPLEVEL)));
+    gl_.SamplerParameterf(sampler_, GL_TEXTURE_LOD_BIAS,
+                          std::bit_cast<float>(state.Sampler(0, D3DSAMP_MIPMAPLODBIAS)));
+    const D3DCOLOR border = state.Sampler(0, D3DSAMP_BORDERCOLOR);
+    const float border_rgba[4] = {((border >> 16) & 0xFF) / 255.0f, ((border >> 8) & 0xFF) / 255.0f,
+                                  (border & 0xFF) / 255.0f, (border >> 24) / 255.0f};
+    gl_.SamplerParameterfv(sampler_, GL_TEXTURE_BORDER_COLOR, border_rgba);
+  }
+  return true;
+}
+
+void GlBackend::Draw(const DeviceState& state, const DrawCall& call) {
+  // Only the fixed-function path runs here: a declaration with a position (pre-transformed
+  // FLOAT4 or FLOAT3 through the transforms), an optional D3DCOLOR and TEXCOORD0 FLOAT2.
+  if (state.vertex_shader || state.pixel_shader || !state.declaration) return;
+  const D3DVERTEXELEMENT9* position = nullptr;
+  const D3DVERTEXELEMENT9* color = nullptr;
+  const D3DVERTEXELEMENT9* texcoord = nullptr;
+  for (const D3DVERTEXELEMENT9& e : state.declaration->Elements()) {
+    if (e.Stream != 0) continue;
+    if ((e.Usage == D3DDECLUSAGE_POSITIONT && e.Type == D3DDECLTYPE_FLOAT4) ||
+        (e.Usage == D3DDECLUSAGE_POSITION && e.Type == D3DDECLTYPE_FLOAT3 && e.UsageIndex == 0)) {
+      position = &e;
+    } else if (e.Usage == D3DDECLUSAGE_COLOR && e.UsageIndex == 0 &&
+               e.Type == D3DDECLTYPE_D3DCOLOR) {
+      color = &e;
+    } else if (e.Usage == D3DDECLUSAGE_TEXCOORD && e.UsageIndex == 0 &&
+               e.Type == D3DDECLTYPE_FLOAT2) {
+      texcoord = &e;
+    }
+  }
+  const StreamBinding& stream = state.streams[0];
+  if (!position || !stream.buffer || !context_->MakeCurrent() || !BindTargets(state)) return;
+  ApplyStates(state);
+  gl_.UseProgram(program_);
+  gl_.BindVertexArray(vao_);
+  ApplyFixedFunction(state);
+
+  const bool pretransformed = position->Usage == D3DDECLUSAGE_POSITIONT;
+  gl_.Uniform1i(uniforms_.pretransformed, pretransformed ? 1 : 0);
+  gl_.Uniform4f(uniforms_.viewport, static_cast<float>(state.viewport.X),
+                static_cast<float>(state.viewport.Y), static_cast<float>(state.viewport.Width),
+                static_cast<float>(state.viewport.Height));
+  gl_.Uniform2f(uniforms_.depth_range, state.viewport.MinZ, state.viewport.MaxZ);
+  if (!pretransformed) {
+    D3DMATRIX world_view, wvp;
+    Multiply(state.world, state.view, &world_view);
+    Multiply(world_view, state.projection, &wvp);
+    // Row-major for row vectors reads as the column-major matrix for column vectors.
+    gl_.UniformMatrix4fv(uniforms_.wvp, 1, GL_FALSE, &wvp.m[0][0]);
+  }
+
+  // Upload the vertices the draw uses, first one at the buffer's start.
+  const int64_t first = call.indexed ? static_cast<int64_t>(call.base_vertex) + call.min_index
+                                     : static_cast<int64_t>(call.start);
+  const size_t stride = stream.stride;
+  const uint8_t* vertices = stream.buffer->Data() + stream.offset + first * stride;
+  gl_.BindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
+  gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(call.num_vertices * stride), vertices,
+                 GL_STREAM_DRAW);
+  const auto offset = [](const D3DVERTEXELEMENT9* e) {
+    return reinterpret_cast<const void*>(static_cast<uintptr_t>(e->Offset));
+  };
+  gl_.EnableVertexAttribArray(0);
+  gl_.VertexAttribPointer(0, pretransformed ? 4 : 3, GL_FLOAT, GL_FALSE,
+                          static_cast<GLsizei>(stride), offset(position));
+  if (color) {
+    gl_.EnableVertexAttribArray(1);
+    gl_.VertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, static_cast<GLsizei>(stride),
+                            offset(color));
+  } else {
+    gl_.DisableVertexAttribArray(1);
+    gl_.VertexAttrib4f(1, 1.0f, 1.0f, 1.0f, 1.0f);
+  }
+  if (texcoord) {
+    gl_.EnableVertexAttribArray(2);
+    gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                            offset(texcoord));
+  } else {
+    gl_.DisableVertexAttribArray(2);
+    gl_.VertexAttrib4f(2, 0.0f, 0.0f, 0.0f, 1.0f);
+  }
+
+  const GLenum mode = PrimitiveMode(call.type);
+  UINT count = call.primitive_count;
+  switch (call.type) {
+    case D3DPRIMITIVETYPE::D3DPT_LINELIST:
+      count *= 2;
+      break;
+    case D3DPRIMITIVETYPE::D3DPT_LINESTRIP:
+      count += 1;
+      break;
+    case D3DPRIMITIVETYPE::D3DPT_TRIANGLELIST:
+      count *= 3;
+      break;
+    case D3DPRIMITIVETYPE::D3DPT_TRIANGLESTRIP:
+    case D3DPRIMITIVETYPE::D3DPT_TRIANGLEFAN:
+      count += 2;
+      break;
+    default:
+      break;
+  }
+  if (call.indexed) {
+    const bool wide = state.indices->Format() == D3DFMT_INDEX32;
+    const size_t index_size = wide ? 4 : 2;
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * index_size),
+                   state.indices->Data() + call.start * index_size, GL_STREAM_DRAW);
+    gl_.DrawElementsBaseVertex(mode, static_cast<GLsizei>(count),
+                               wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr,
+                               -static_cast<GLint>(call.min_index));
+  } else {
+    gl_.DrawArrays(mode, 0, static_cast<GLsizei>(count));
+  }
+}
+
+// ---- Direct3D objects and profiles -----------------------------------------------------
+
+IDirect3D9* CreateGlDirect3D(std::shared_ptr<GlContext> context, MachineProfile profile) {
+  return CreateDirect3D(std::move(profile),
+                        [context](const D3DPRESENT_PARAMETERS&) -> std::unique_ptr<Backend> {
+                          std::string error;
+                          return GlBackend::Create(context, &error);
+                        });
+}
+
+MachineProfile OpenGlMachineProfile(GlContext& context) {
+  MachineProfile profile = DefaultMachineProfile();
+  AdapterProfile& adapter = profile.adapters[0];
+  GlFunctions gl;
+  if (!context.MakeCurrent() || !gl.Load(LoadProc, &context)) return profile;
+  const auto* renderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
+  if (renderer) adapter.description = renderer;
+  GLint value = 0;
+  gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &value);
+  adapter.caps.MaxTextureWidth = adapter.caps.MaxTextureHeight = static_cast<DWORD>(value);
+  gl.GetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &value);
+  adapter.caps.MaxVolumeExtent = static_cast<DWORD>(value);
+  gl.GetIntegerv(GL_MAX_DRAW_BUFFERS, &value);
+  adapter.caps.NumSimultaneousRTs = static_cast<DWORD>(std::clamp(value, 1, 4));
+  bool s3tc = false;
+  GLint extensions = 0;
+  gl.GetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+  for (GLint i = 0; i < extensions; ++i) {
+    const auto* name = reinterpret_cast<const char*>(gl.GetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+    if (name && std::strcmp(name, "GL_EXT_texture_compression_s3tc") == 0) s3tc = true;
+  }
+  if (!s3tc) {
+    std::erase_if(adapter.texture_formats, [](D3DFORMAT f) { return IsBlockFormat(f); });
+  }
+  if (SDL_WasInit(SDL_INIT_VIDEO)) {
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+      adapter.desktop = D3DDISPLAYMODE{static_cast<UINT>(desktop.w), static_cast<UINT>(desktop.h),
+                                       static_cast<UINT>(desktop.refresh_rate), D3DFMT_X8R8G8B8};
+      adapter.modes.clear();
+      for (int i = 0, n = SDL_GetNumDisplayModes(0); i < n; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
+        adapter.modes.push_back(D3DDISPLAYMODE{static_cast<UINT>(mode.w),
+                                               static_cast<UINT>(mode.h),
+                                               static_cast<UINT>(mode.refresh_rate),
+                                               D3DFMT_X8R8G8B8});
+      }
+    }
+  }
+  return profile;
+}
+
+}  // namespace gfx9

@@ -1,0 +1,90 @@
+// The OpenGL backend: resources as OpenGL textures and renderbuffers, render targets through
+// framebuffer objects, the fixed-function 2D path as a generated program, readback with
+// glReadPixels and presentation by a flipped blit. Direct3D 9 conventions hold: top-left
+// origin (row 0 of every image is its top row), depth range 0..1, pixel centres on integers.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/gfx9/backend.h"
+#include "platform/gfx9/direct3d.h"
+#include "platform/gfx9/gl_context.h"
+#include "platform/gfx9/gl_functions.h"
+
+namespace gfx9 {
+
+class GlBackend final : public Backend {
+ public:
+  // A backend on the context (made current here); null with the reason in *error when the
+  // context lacks what the backend needs (clip control, the entry points, the program).
+  static std::unique_ptr<GlBackend> Create(std::shared_ptr<GlContext> context,
+                                           std::string* error);
+  ~GlBackend() override;
+
+  bool Rasterizes() const override { return true; }
+  bool CreateSurface(IDirect3DSurface9& surface) override;
+  bool CreateTexture(IDirect3DBaseTexture9& texture) override;
+  void DestroyResource(Resource& resource) override;
+  void UpdateLevel(IDirect3DBaseTexture9& texture, uint32_t level, uint32_t face) override;
+  // Shader bytecode is kept by the front end; running it needs the translator to GLSL,
+  // which this backend does not have, so every shader is refused.
+  bool CreateShader(ShaderResource&, bool) override { return false; }
+  void Clear(const DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags,
+             D3DCOLOR color, float z, DWORD stencil) override;
+  void Draw(const DeviceState& state, const DrawCall& call) override;
+  bool ReadSurface(IDirect3DSurface9& source, IDirect3DSurface9& dest) override;
+  bool StretchRect(IDirect3DSurface9& source, const RECT& source_rect, IDirect3DSurface9& dest,
+                   const RECT& dest_rect, D3DTEXTUREFILTERTYPE filter) override;
+  bool ColorFill(IDirect3DSurface9& surface, const RECT& rect, D3DCOLOR color) override;
+  HRESULT Present(IDirect3DSurface9& back_buffer) override;
+
+  const GlFunctions& Functions() const { return gl_; }
+
+ private:
+  struct Attachment {
+    GLuint name = 0;
+    GLenum target = 0;
+    GLint level = 0;
+    bool operator==(const Attachment&) const = default;
+  };
+  struct Uniforms {
+    GLint pretransformed, viewport, wvp, depth_range, has_texture, color_op, alpha_op, tfactor,
+        alpha_func, alpha_ref, texture;
+  };
+
+  explicit GlBackend(std::shared_ptr<GlContext> context);
+  bool Initialize(std::string* error);
+  Attachment AttachmentOf(const IDirect3DSurface9* surface) const;
+  void Attach(GLenum target, GLenum point, const Attachment& attachment);
+  // Binds the device's render targets to the draw framebuffer.
+  bool BindTargets(const DeviceState& state);
+  // Binds one surface alone as colour (or depth) attachment of a framebuffer.
+  bool BindSingle(GLuint framebuffer, IDirect3DSurface9& surface);
+  void UploadPlainSurface(IDirect3DSurface9& surface);
+  void ApplyStates(const DeviceState& state);
+  bool ApplyFixedFunction(const DeviceState& state);
+
+  std::shared_ptr<GlContext> context_;
+  GlFunctions gl_;
+  GLuint program_ = 0;
+  GLuint vao_ = 0;
+  GLuint vertex_buffer_ = 0;
+  GLuint index_buffer_ = 0;
+  GLuint draw_fbo_ = 0;
+  GLuint read_fbo_ = 0;
+  GLuint sampler_ = 0;
+  Uniforms uniforms_{};
+  std::array<Attachment, 5> bound_{};  // colour 0-3, depth
+};
+
+// A Direct3D object whose devices render through OpenGL on the given context. The profile
+// is the caller's (OpenGlMachineProfile gives the context's own).
+IDirect3D9* CreateGlDirect3D(std::shared_ptr<GlContext> context, MachineProfile profile);
+// What the context offers, over the default profile: renderer name, texture size, render
+// targets, compressed formats, and the desktop and modes of SDL's displays when SDL video
+// is running.
+MachineProfile OpenGlMachineProfile(GlContext& context);
+
+}  // namespace gfx9

@@ -1,0 +1,131 @@
+// EGL surfaceless and SDL2 window contexts.
+#include "platform/gfx9/gl_context.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <SDL.h>
+
+#include <cstring>
+
+namespace gfx9 {
+namespace {
+
+struct GlVersion {
+  int major, minor;
+};
+constexpr GlVersion kVersions[] = {{4, 5}, {3, 3}};
+
+class SurfacelessContext final : public GlContext {
+ public:
+  SurfacelessContext(EGLDisplay display, EGLContext context)
+      : display_(display), context_(context) {}
+  ~SurfacelessContext() override {
+    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(display_, context_);
+    // The display stays initialised: EGL counts nothing, and other contexts may share it.
+  }
+  bool MakeCurrent() override {
+    return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
+  }
+  void* GetProcAddress(const char* name) override {
+    return reinterpret_cast<void*>(eglGetProcAddress(name));
+  }
+  bool HasWindow() const override { return false; }
+  void SwapWindow() override {}
+  void DrawableSize(int* width, int* height) const override { *width = *height = 0; }
+
+ private:
+  EGLDisplay display_;
+  EGLContext context_;
+};
+
+class WindowContext final : public GlContext {
+ public:
+  WindowContext(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
+  ~WindowContext() override { SDL_GL_DeleteContext(context_); }
+  bool MakeCurrent() override { return SDL_GL_MakeCurrent(window_, context_) == 0; }
+  void* GetProcAddress(const char* name) override { return SDL_GL_GetProcAddress(name); }
+  bool HasWindow() const override { return true; }
+  void SwapWindow() override { SDL_GL_SwapWindow(window_); }
+  void DrawableSize(int* width, int* height) const override {
+    SDL_GL_GetDrawableSize(window_, width, height);
+  }
+
+ private:
+  SDL_Window* window_;
+  SDL_GLContext context_;
+};
+
+bool HasExtension(const char* list, const char* name) {
+  if (!list) return false;
+  const size_t length = std::strlen(name);
+  for (const char* p = std::strstr(list, name); p; p = std::strstr(p + 1, name)) {
+    if ((p == list || p[-1] == ' ') && (p[length] == ' ' || p[length] == '\0')) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::unique_ptr<GlContext> CreateSurfacelessContext(std::string* error) {
+  const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  if (!HasExtension(client, "EGL_MESA_platform_surfaceless")) {
+    *error = "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)";
+    return nullptr;
+  }
+  auto get_display = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+      eglGetProcAddress("eglGetPlatformDisplayEXT"));
+  if (!get_display) {
+    *error = "eglGetPlatformDisplayEXT is missing";
+    return nullptr;
+  }
+  EGLDisplay display = get_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  EGLint major = 0, minor = 0;
+  if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
+    *error = "the EGL surfaceless display cannot be initialised";
+    return nullptr;
+  }
+  const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+  if (!HasExtension(extensions, "EGL_KHR_surfaceless_context") ||
+      !HasExtension(extensions, "EGL_KHR_no_config_context") ||
+      !eglBindAPI(EGL_OPENGL_API)) {
+    *error = "EGL offers no surfaceless OpenGL context";
+    return nullptr;
+  }
+  for (const GlVersion& version : kVersions) {
+    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                 version.major,
+                                 EGL_CONTEXT_MINOR_VERSION,
+                                 version.minor,
+                                 EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                 EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                 EGL_NONE};
+    EGLContext context =
+        eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+    if (context == EGL_NO_CONTEXT) continue;
+    auto result = std::make_unique<SurfacelessContext>(display, context);
+    if (result->MakeCurrent()) return result;
+  }
+  *error = "EGL cannot create an OpenGL 3.3 core context";
+  return nullptr;
+}
+
+std::unique_ptr<GlContext> CreateWindowContext(SDL_Window* window, std::string* error) {
+  if (!window) {
+    *error = "no window";
+    return nullptr;
+  }
+  for (const GlVersion& version : kVersions) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, version.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, version.minor);
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) continue;
+    auto result = std::make_unique<WindowContext>(window, context);
+    if (result->MakeCurrent()) return result;
+  }
+  *error = std::string("SDL cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+  return nullptr;
+}
+
+}  // namespace gfx9

@@ -1,0 +1,30 @@
+// OpenGL contexts the OpenGL backend renders with: EGL surfaceless on Mesa (no window, no
+// display server; tests and headless runs) or an SDL2 window (play).
+#pragma once
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace gfx9 {
+
+class GlContext {
+ public:
+  virtual ~GlContext() = default;
+  virtual bool MakeCurrent() = 0;
+  virtual void* GetProcAddress(const char* name) = 0;
+  // Whether a window shows the presented image (false: nothing to present to).
+  virtual bool HasWindow() const = 0;
+  virtual void SwapWindow() = 0;
+  // Size in pixels of the window's drawable; 0 x 0 without a window.
+  virtual void DrawableSize(int* width, int* height) const = 0;
+};
+
+// A core-profile context (4.5, else 3.3) on EGL's surfaceless platform; null with the reason
+// in *error when the machine offers none.
+std::unique_ptr<GlContext> CreateSurfacelessContext(std::string* error);
+// A core-profile context on an SDL window created with SDL_WINDOW_OPENGL.
+std::unique_ptr<GlContext> CreateWindowContext(SDL_Window* window, std::string* error);
+
+}  // namespace gfx9
