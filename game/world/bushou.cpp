@@ -7,6 +7,7 @@
 #include "game/world/game_state.h"
 #include "game/world/kao_picture.h"
 #include "game/world/record_transfer.h"
+#include "lib/owinsys/text/text_buffer_ring.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -326,13 +327,11 @@ bool CBushou::Serialize(CArchive& archive) {
 bool CBushou::SerializeFixed(CArchive& archive) { return archive.GetErrorCount() == 0; }
 
 const char* CBushou::FormatName(const char* twoPartFormat) const {
-  IWorldContract* world = World();
-  if (world == nullptr) return kEmptyText;
-  char* buffer = world->NextTextBuffer();
+  char* buffer = TextBufferRing::Instance().GetNext();
   if (IsSingleWordName()) {
-    std::snprintf(buffer, kScratchTextSize, "%s%s", familyName, givenName);
+    std::snprintf(buffer, TextBufferRing::kChars, "%s%s", familyName, givenName);
   } else {
-    std::snprintf(buffer, kScratchTextSize, twoPartFormat, givenName, familyName);
+    std::snprintf(buffer, TextBufferRing::kChars, twoPartFormat, givenName, familyName);
   }
   return buffer;
 }

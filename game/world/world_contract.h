@@ -1,7 +1,7 @@
 // What the officer and shared records need of the world container and the services
 // around it: the record tables, the game state, the order registry, the links between
 // records of other tables, the resolution of location references, and a few services
-// (message lookup, scratch text, achievements, portrait slots).
+// (message lookup, achievements, portrait slots).
 //
 // The world container implements this interface and installs itself while it exists;
 // tests install a small world. Records reach everything here through GetWorldContract,
@@ -123,8 +123,6 @@ class IWorldContract {
   // Message msgId expanded with up to two officer arguments, in a scratch buffer.
   virtual const char* FormatBushouMessage(std::int32_t msgId, const CBushou* first,
                                           const CBushou* second) = 0;
-  // The next scratch text buffer (kScratchTextSize bytes); valid until the ring comes round.
-  virtual char* NextTextBuffer() = 0;
   // Achievement item 0..54 of the system configuration: false while locked.
   virtual bool IsAchievementUnlocked(std::int32_t item) = 0;
   // Whether the custom portrait of face id 10000..12999 has its slot in use.
@@ -133,9 +131,6 @@ class IWorldContract {
  protected:
   ~IWorldContract() = default;
 };
-
-// Size of one scratch text buffer.
-inline constexpr std::size_t kScratchTextSize = 2048;
 
 // The installed world, or null while there is none.
 IWorldContract* GetWorldContract();
