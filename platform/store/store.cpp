@@ -123,7 +123,7 @@ bool FileWrite(const std::string& name, const void* data, int32_t size) {
       fault == Fault::ShortWrite ? static_cast<size_t>(size) / 2 : static_cast<size_t>(size);
   bool ok = WriteAll(fd, static_cast<const uint8_t*>(data), toWrite) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
-  if (fault != Fault::None) ok = false;
+  if (fault == Fault::BeforeRename || fault == Fault::ShortWrite) ok = false;
   if (ok) ok = ::rename(temp.c_str(), (folder + "/" + name).c_str()) == 0;
   if (!ok) {
     ::unlink(temp.c_str());
@@ -139,6 +139,10 @@ bool FileWrite(const std::string& name, const void* data, int32_t size) {
 
 int32_t FileRead(const std::string& name, void* buffer, int32_t size) {
   if (!IsValidName(name) || buffer == nullptr || size <= 0) return 0;
+  {
+    std::lock_guard guard(State().lock);
+    if (State().fault == Fault::ShortRead) size = size / 2;
+  }
   const int fd = ::open(PathOf(name).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return 0;
   auto* to = static_cast<uint8_t*>(buffer);

@@ -30,8 +30,9 @@ bool IsValidName(const std::string& name);
 std::string GetBaseFolder();
 void SetBaseFolder(const std::string& folder);
 
-// Fault injection of the headless backend: the next writes stop at the given step.
-enum class Fault { None, BeforeRename, ShortWrite };
+// Fault injection of the headless backend until reset to None: writes stop before the
+// rename or after half the bytes; reads deliver half the bytes.
+enum class Fault { None, BeforeRename, ShortWrite, ShortRead };
 void InjectFault(Fault fault);
 
 }  // namespace platform::store

@@ -183,6 +183,17 @@ TEST(Archive, LoadOfMissingOrEmptyFileFailsAndLeavesArchiveClosed) {
   EXPECT_TRUE(ar.Open("ok.h07", CArchive::kModeLoad, false));
 }
 
+TEST(Archive, ShortCloudReadIsAFailedOpen) {
+  fixtures::CTempCloud cloud;
+  WriteCloud("short.h07", std::vector<uint8_t>(100, 1));
+  platform::store::InjectFault(platform::store::Fault::ShortRead);
+  CArchive ar(34);
+  EXPECT_FALSE(ar.Open("short.h07", CArchive::kModeLoad, false));
+  platform::store::InjectFault(platform::store::Fault::None);
+  EXPECT_TRUE(ar.Open("short.h07", CArchive::kModeLoad, false));
+  EXPECT_EQ(ar.GetRemaining(), 100);
+}
+
 TEST(Archive, TruncatedLoadCountsOneErrorAndReadsZerosAfter) {
   std::vector<uint8_t> bytes = {1, 0, 0, 0, 2, 0};
   CArchive ar(34);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "game/save/archive.h"
@@ -175,6 +179,20 @@ TEST(SystemOptions, StoredFieldsTakeTheFileLayout) {
   back.TransferStoredFields(in);
   EXPECT_EQ(in.GetErrorCount(), 0);
   EXPECT_FALSE(back.StoredFieldsDiffer(o));
+}
+
+TEST(SystemOptions, CredentialIsWipedWhenTheRecordGoes) {
+  alignas(CSystemOptions) unsigned char storage[sizeof(CSystemOptions)];
+  auto* o = new (storage) CSystemOptions();
+  o->SetAccountCredential("wipe-me-please");
+  const std::string needle = "wipe-me-please";
+  const auto contains = [&] {
+    return std::search(std::begin(storage), std::end(storage), needle.begin(), needle.end()) !=
+           std::end(storage);
+  };
+  EXPECT_TRUE(contains());
+  o->~CSystemOptions();
+  EXPECT_FALSE(contains());
 }
 
 TEST(SystemOptions, NamesAndValueLabels) {
