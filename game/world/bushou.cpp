@@ -464,6 +464,11 @@ CMapObject* CBushou::GetLocationObject() const {
   return current->location.GetMapObject();
 }
 
+CMapObject* CBushou::GetLocationUnit() const {
+  IWorldContract* world = World();
+  return world != nullptr ? world->GetUsableUnitOwner(location) : nullptr;
+}
+
 CMapCell* CBushou::GetHostagePosition() const {
   if (status == 5) return nullptr;
   return location.GetRaw<CMapCell>(EntityKind::MapCell);
@@ -475,6 +480,19 @@ std::int32_t CBushou::GetKaoPictureId(std::int32_t size) const {
   std::int32_t face = kaoId;
   if (size == kLargestKaoSize && !HasLargeKaoPicture(face)) face = largeKaoId;
   return ::GetKaoPictureId(face, size);
+}
+
+std::int32_t CBushou::GetClanCrestPictureId() const {
+  IWorldContract* world = World();
+  if (world == nullptr) return -1;
+  if (CMapObject* owner = world->GetUsableUnitOwner(location)) {
+    if (CSeiryoku* seiryoku = world->GetMapObjectSeiryoku(owner)) {
+      return world->GetSeiryokuCrestPictureId(seiryoku, 0);
+    }
+    return world->GetKokujinStatusId(owner, 0);
+  }
+  CSeiryoku* seiryoku = GetSeiryoku();
+  return seiryoku != nullptr ? world->GetSeiryokuCrestPictureId(seiryoku, 0) : -1;
 }
 
 std::int32_t CBushou::GetKaoIdForPlace() const {

@@ -176,6 +176,9 @@ class CBushou : public CWorldObject {
   CMapObject* GetLocationObject() const;
   CKyoten* GetLocationKyoten() const { return location.GetKyotenRaw(); }
   MapPoint GetMapPoint() const { return GetMapPosition(); }
+  // The owner object of the usable army unit he is in, or null; and whether there is one.
+  CMapObject* GetLocationUnit() const;
+  bool GetLocationUnitObject() const { return GetLocationUnit() != nullptr; }
   // For a hostage null; for others the map-cell record of a kind-6 location, else null.
   CMapCell* GetHostagePosition() const;
   void SetLocationKyoten(CKyoten* kyoten) { location.SetKyoten(kyoten); }
@@ -187,6 +190,9 @@ class CBushou : public CWorldObject {
   std::int32_t GetKaoIdForPlace() const;
   std::int32_t GetKaoPictureIdForPlace(std::int32_t size) const;
   std::int32_t GetArmouredKaoId() const { return armouredKaoId; }
+  // Crest of the clan he shows: his unit's owner's clan (or the owning tribe's status id),
+  // else his corps' clan; -1 when none.
+  std::int32_t GetClanCrestPictureId() const;
   void SetKaoId(std::int16_t value) { kaoId = value; }
   void SetArmouredKaoId(std::int16_t value) { armouredKaoId = value; }
   void SetLargeKaoId(std::int16_t value) { largeKaoId = value; }

@@ -1,6 +1,7 @@
 // Accessors of the world's record tables.
 #include "game/world/world_accessors.h"
 
+#include "game/core/param_table.h"
 #include "game/save/archive.h"
 #include "game/world/game_state.h"
 
@@ -42,6 +43,15 @@ CSeiryoku* GetPlayerSeiryoku() {
   IWorldContract* world = GetWorldContract();
   CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
   return state != nullptr ? state->GetPlayerSeiryoku() : nullptr;
+}
+
+std::int32_t GetKukakuLevel(const CKukaku* kukaku, std::int32_t attribute) {
+  IWorldContract* world = GetWorldContract();
+  return world != nullptr && kukaku != nullptr ? world->GetKukakuLevel(kukaku, attribute) : 0;
+}
+
+std::int32_t GetKukakuThreshold(const CKukaku* kukaku, std::int32_t attribute) {
+  return (GetKukakuLevel(kukaku, attribute) + 1) * GetParam(ParamId::NAISEI_H07_SHISETSU_IKICHI);
 }
 
 bool TransferU8(CArchive& archive, std::uint8_t& value) { return TransferOne(archive, value); }

@@ -29,6 +29,11 @@ CRengou* GetValidRengou(std::int32_t id);
 // The clan of the game state's player corps; null without a game or a player corps.
 CSeiryoku* GetPlayerSeiryoku();
 
+// The level of a district in an attribute, and the threshold of the next level:
+// (level + 1) x NAISEI_H07_SHISETSU_IKICHI. 0 for a null district or no world.
+std::int32_t GetKukakuLevel(const CKukaku* kukaku, std::int32_t attribute);
+std::int32_t GetKukakuThreshold(const CKukaku* kukaku, std::int32_t attribute);
+
 // One archive transfer each; true when the archive has counted no error.
 bool TransferU8(CArchive& archive, std::uint8_t& value);
 bool TransferU16(CArchive& archive, std::uint16_t& value);

@@ -22,6 +22,7 @@ class CKahou;
 class CKaidou;
 class CKokujin;
 class CKuni;
+class CKukaku;
 class CKyoten;
 class CKyotenName;
 class CMapObject;
@@ -118,6 +119,16 @@ class IWorldContract {
   virtual MapPoint GetMapPositionOf(const CEntityRef& ref) = 0;
   // The map object of base 0, the fallback location of hostages.
   virtual CMapObject* GetBaseZero() = 0;
+  // The owner object of the usable army unit a reference resolves to; null when the
+  // reference names no usable unit or the unit has no owner.
+  virtual CMapObject* GetUsableUnitOwner(const CEntityRef& ref) = 0;
+  // The clan that owns a map object, or null.
+  virtual CSeiryoku* GetMapObjectSeiryoku(const CMapObject* object) = 0;
+  // A clan's crest picture id and a tribe's status id of a variant.
+  virtual std::int32_t GetSeiryokuCrestPictureId(const CSeiryoku* seiryoku, std::int32_t variant) = 0;
+  virtual std::int32_t GetKokujinStatusId(const CMapObject* tribe, std::int32_t variant) = 0;
+  // The level of a district in one attribute.
+  virtual std::int32_t GetKukakuLevel(const CKukaku* kukaku, std::int32_t attribute) = 0;
 
   // ---- services
   // Message msgId expanded with up to two officer arguments, in a scratch buffer.

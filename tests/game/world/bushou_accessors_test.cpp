@@ -315,4 +315,21 @@ TEST_F(BushouAccessorsTest, HostagePosition) {
   EXPECT_EQ(b.GetHostagePosition(), nullptr);
 }
 
+TEST_F(BushouAccessorsTest, CrestOfTheClanHeShows) {
+  CBushou& b = Officer();
+  EXPECT_EQ(b.GetClanCrestPictureId(), -1);
+  b.SetGundan(corps_);
+  EXPECT_EQ(b.GetClanCrestPictureId(), 30001);  // his corps' clan
+  CButai* unit = world_.Record<CButai>(5);
+  b.SetLocationButai(unit);
+  EXPECT_FALSE(b.GetLocationUnitObject());
+  auto* owner = reinterpret_cast<CMapObject*>(world_.Record<CKokujin>(2));
+  world_.SetUnitOwner(unit, owner);
+  EXPECT_TRUE(b.GetLocationUnitObject());
+  EXPECT_EQ(b.GetLocationUnit(), owner);
+  EXPECT_EQ(b.GetClanCrestPictureId(), 40000);  // a tribe's unit
+  world_.SetMapObjectSeiryoku(owner, world_.Record<CSeiryoku>(6));
+  EXPECT_EQ(b.GetClanCrestPictureId(), 30006);  // the owner's clan
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "game/world/world_accessors.h"
 
 #include "fixtures/world/mini_world.h"
+#include "game/core/param_table.h"
 #include "game/save/archive.h"
 #include "game/world/bushou.h"
 #include "game/world/world_record.h"
@@ -103,6 +104,17 @@ TEST(WorldAccessorsTest, SmallTransfersReportTheArchiveState) {
   EXPECT_TRUE(TransferU16(archive, word));
   EXPECT_TRUE(TransferU8(archive, byte));
   EXPECT_FALSE(TransferU32(archive, dword));
+}
+
+TEST(WorldAccessorsTest, DistrictThresholdsScaleWithTheParameter) {
+  MiniWorld world;
+  const auto* district = reinterpret_cast<const CKukaku*>(world.Record<CKyoten>(0));
+  ASSERT_EQ(GetParam(ParamId::NAISEI_H07_SHISETSU_IKICHI), 30);
+  EXPECT_EQ(GetKukakuThreshold(district, 2), 30);
+  world.SetKukakuLevel(2, 3);
+  EXPECT_EQ(GetKukakuLevel(district, 2), 3);
+  EXPECT_EQ(GetKukakuThreshold(district, 2), 120);
+  EXPECT_EQ(GetKukakuLevel(nullptr, 2), 0);
 }
 
 }  // namespace
