@@ -1,0 +1,454 @@
+// Pixels drawn by the OpenGL backend's fixed-function path, read back from the back buffer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/gfx9/direct3d.h"
+#include "platform/gfx9/format.h"
+#include "tests/platform/gfx9/backends.h"
+#include "tests/platform/gfx9/test_device.h"
+
+namespace gfx9 {
+namespace {
+
+using testing::DeviceHolder;
+using testing::Ref;
+using enum D3DFORMAT;
+using enum D3DRENDERSTATETYPE;
+using enum D3DTEXTURESTAGESTATETYPE;
+using enum D3DSAMPLERSTATETYPE;
+
+struct Vertex {
+  float x, y, z, w;
+  D3DCOLOR color;
+  float u, v;
+};
+
+struct Rgba {
+  int r, g, b, a;
+};
+
+Rgba FromColor(D3DCOLOR c) {
+  return {static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+          static_cast<int>(c & 0xFF), static_cast<int>(c >> 24)};
+}
+
+class GlDrawTest : public ::testing::Test {
+ protected:
+  static constexpr UINT kWidth = 32;
+  static constexpr UINT kHeight = 32;
+
+  void SetUp() override {
+    std::string why;
+    IDirect3D9* d3d = testing::MakeDirect3D(BackendKind::kOpenGL, &why);
+    if (!d3d) GTEST_SKIP() << why;
+    device_ = std::make_unique<DeviceHolder>(d3d, kWidth, kHeight, true);
+    ASSERT_EQ(device_->result(), D3D_OK);
+    dev()->CreateVertexBuffer(sizeof(Vertex) * 64, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0,
+                              D3DPOOL::D3DPOOL_DEFAULT, buffer_.out(), nullptr);
+    const D3DVERTEXELEMENT9 pretransformed[] = {
+        {0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITIONT, 0},
+        {0, 16, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+        {0, 20, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+        D3DDECL_END};
+    const D3DVERTEXELEMENT9 transformed[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+        {0, 12, D3DDECLTYPE_FLOAT1, 0, D3DDECLUSAGE_BLENDWEIGHT, 0},
+        {0, 16, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+        {0, 20, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+        D3DDECL_END};
+    ASSERT_EQ(dev()->CreateVertexDeclaration(pretransformed, pretransformed_.out()), D3D_OK);
+    ASSERT_EQ(dev()->CreateVertexDeclaration(transformed, transformed_.out()), D3D_OK);
+    dev()->SetVertexDeclaration(pretransformed_.get());
+    dev()->SetStreamSource(0, buffer_.get(), 0, sizeof(Vertex));
+    dev()->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    dev()->SetRenderState(D3DRS_ZENABLE, 0);
+    dev()->SetRenderState(D3DRS_LIGHTING, 0);
+  }
+
+  IDirect3DDevice9* dev() const { return device_->get(); }
+
+  // A quad over the pixels [left, right) x [top, bottom) the way the engine's 2D batch
+  // writes it: corners moved up and left by half a pixel.
+  void DrawRect(float left, float top, float right, float bottom, D3DCOLOR color,
+                float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) {
+    const Vertex quad[4] = {{left - 0.5f, top - 0.5f, 0, 1, color, u0, v0},
+                            {right - 0.5f, top - 0.5f, 0, 1, color, u1, v0},
+                            {left - 0.5f, bottom - 0.5f, 0, 1, color, u0, v1},
+                            {right - 0.5f, bottom - 0.5f, 0, 1, color, u1, v1}};
+    Draw(quad, 4, D3DPRIMITIVETYPE::D3DPT_TRIANGLESTRIP, 2);
+  }
+
+  void Draw(const Vertex* vertices, UINT count, D3DPRIMITIVETYPE type, UINT primitives) {
+    void* data = nullptr;
+    ASSERT_EQ(buffer_->Lock(0, 0, &data, D3DLOCK_DISCARD), D3D_OK);
+    std::memcpy(data, vertices, sizeof(Vertex) * count);
+    buffer_->Unlock();
+    ASSERT_EQ(dev()->DrawPrimitive(type, 0, primitives), D3D_OK);
+  }
+
+  // Stage 0 as the engine's 2D pixel modes set it.
+  void SetStage0(DWORD color_op, DWORD alpha_op) {
+    dev()->SetTextureStageState(0, D3DTSS_COLOROP, color_op);
+    dev()->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    dev()->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    dev()->SetTextureStageState(0, D3DTSS_ALPHAOP, alpha_op);
+    dev()->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    dev()->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+  }
+
+  Ref<IDirect3DTexture9> SolidTexture(UINT size, D3DCOLOR color) {
+    std::vector<D3DCOLOR> texels(size * size, color);
+    return Texture(size, texels);
+  }
+
+  Ref<IDirect3DTexture9> Texture(UINT size, const std::vector<D3DCOLOR>& texels) {
+    Ref<IDirect3DTexture9> texture;
+    EXPECT_EQ(dev()->CreateTexture(size, size, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL::D3DPOOL_MANAGED,
+                                   texture.out(), nullptr),
+              D3D_OK);
+    D3DLOCKED_RECT locked;
+    texture->LockRect(0, &locked, nullptr, 0);
+    for (UINT y = 0; y < size; ++y) {
+      std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, &texels[y * size],
+                  size * 4);
+    }
+    texture->UnlockRect(0);
+    return texture;
+  }
+
+  // Reads the back buffer into pixels_.
+  void ReadBack() {
+    Ref<IDirect3DSurface9> back, copy;
+    dev()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE::D3DBACKBUFFER_TYPE_MONO, back.out());
+    ASSERT_EQ(dev()->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8,
+                                                 D3DPOOL::D3DPOOL_SYSTEMMEM, copy.out(), nullptr),
+              D3D_OK);
+    ASSERT_EQ(dev()->GetRenderTargetData(back.get(), copy.get()), D3D_OK);
+    D3DLOCKED_RECT locked;
+    copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
+    pixels_.resize(kWidth * kHeight);
+    for (UINT y = 0; y < kHeight; ++y) {
+      std::memcpy(&pixels_[y * kWidth], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch,
+                  kWidth * 4);
+    }
+    copy->UnlockRect();
+  }
+
+  Rgba Pixel(int x, int y) const { return FromColor(pixels_[y * kWidth + x]); }
+
+  static void ExpectNear(const Rgba& got, const Rgba& want, int tolerance, const std::string& at) {
+    EXPECT_NEAR(got.r, want.r, tolerance) << at;
+    EXPECT_NEAR(got.g, want.g, tolerance) << at;
+    EXPECT_NEAR(got.b, want.b, tolerance) << at;
+    EXPECT_NEAR(got.a, want.a, tolerance) << at;
+  }
+
+  std::unique_ptr<DeviceHolder> device_;
+  Ref<IDirect3DVertexBuffer9> buffer_;
+  Ref<IDirect3DVertexDeclaration9> pretransformed_, transformed_;
+  std::vector<D3DCOLOR> pixels_;
+};
+
+constexpr D3DCOLOR kClear = 0xFF204080;
+
+TEST_F(GlDrawTest, ModulatedTexturedQuadBlendsOverTheClearedTarget) {
+  dev()->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+  // 2 x 2 texels: half-transparent red, opaque white, opaque green, transparent blue.
+  auto texture = Texture(2, {0x80FF0000, 0xFFFFFFFF, 0xFF00FF00, 0x000000FF});
+  dev()->SetTexture(0, texture.get());
+  dev()->SetSamplerState(0, D3DSAMP_MAGFILTER, 1);
+  dev()->SetSamplerState(0, D3DSAMP_MINFILTER, 1);
+  SetStage0(D3DTOP_MODULATE, D3DTOP_MODULATE);
+  dev()->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+  dev()->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  dev()->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  constexpr D3DCOLOR kDiffuse = 0xFF808080;
+  DrawRect(10, 10, 18, 18, kDiffuse);
+  ReadBack();
+
+  const Rgba clear = FromColor(kClear);
+  auto blend = [&](D3DCOLOR texel) {
+    const Rgba t = FromColor(texel), d = FromColor(kDiffuse);
+    const double a = t.a / 255.0 * d.a / 255.0;
+    auto channel = [&](int tc, int dc, int cc) {
+      return static_cast<int>(std::lround(tc * dc / 255.0 * a + cc * (1 - a)));
+    };
+    // The target's alpha gets the same blend: a * a + clear alpha * (1 - a).
+    return Rgba{channel(t.r, d.r, clear.r), channel(t.g, d.g, clear.g),
+                channel(t.b, d.b, clear.b),
+                static_cast<int>(std::lround(a * a * 255 + clear.a * (1 - a)))};
+  };
+  const struct {
+    int x, y;
+    Rgba want;
+  } cases[] = {
+      {10, 10, blend(0x80FF0000)}, {13, 13, blend(0x80FF0000)}, {14, 10, blend(0xFFFFFFFF)},
+      {17, 13, blend(0xFFFFFFFF)}, {10, 17, blend(0xFF00FF00)}, {17, 17, blend(0x000000FF)},
+      // Just outside every edge: the pixel-centre convention leaves them untouched.
+      {9, 10, clear},              {18, 10, clear},             {10, 9, clear},
+      {10, 18, clear},             {0, 0, clear},
+  };
+  for (const auto& c : cases) {
+    ExpectNear(Pixel(c.x, c.y), c.want, 2, std::to_string(c.x) + "," + std::to_string(c.y));
+  }
+}
+
+TEST_F(GlDrawTest, StageZeroOperationsOfThe2DPixelModes) {
+  constexpr D3DCOLOR kTexel = 0x80406080;
+  constexpr D3DCOLOR kDiffuse = 0xC0804020;
+  auto texture = SolidTexture(2, kTexel);
+  dev()->SetTexture(0, texture.get());
+  const Rgba t = FromColor(kTexel), d = FromColor(kDiffuse);
+  auto mul = [](int a, int b, int scale) { return std::min(255, a * b * scale / 255); };
+  const struct {
+    DWORD color_op, alpha_op;
+    Rgba want;
+  } cases[] = {
+      {D3DTOP_DISABLE, D3DTOP_DISABLE, d},
+      {D3DTOP_SELECTARG1, D3DTOP_SELECTARG1, t},
+      {D3DTOP_SELECTARG2, D3DTOP_SELECTARG1, {d.r, d.g, d.b, t.a}},
+      {D3DTOP_MODULATE, D3DTOP_DISABLE, {mul(t.r, d.r, 1), mul(t.g, d.g, 1), mul(t.b, d.b, 1), d.a}},
+      {D3DTOP_MODULATE2X, D3DTOP_DISABLE,
+       {mul(t.r, d.r, 2), mul(t.g, d.g, 2), mul(t.b, d.b, 2), d.a}},
+      {D3DTOP_MODULATE, D3DTOP_MODULATE,
+       {mul(t.r, d.r, 1), mul(t.g, d.g, 1), mul(t.b, d.b, 1), mul(t.a, d.a, 1)}},
+      {D3DTOP_MODULATE2X, D3DTOP_MODULATE2X,
+       {mul(t.r, d.r, 2), mul(t.g, d.g, 2), mul(t.b, d.b, 2), mul(t.a, d.a, 2)}},
+  };
+  for (const auto& c : cases) {
+    dev()->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    SetStage0(c.color_op, c.alpha_op);
+    DrawRect(4, 4, 12, 12, kDiffuse);
+    ReadBack();
+    ExpectNear(Pixel(8, 8), c.want, 2,
+               "ops " + std::to_string(c.color_op) + "/" + std::to_string(c.alpha_op));
+  }
+}
+
+TEST_F(GlDrawTest, AlphaTestAndScissorDropPixels) {
+  dev()->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+  SetStage0(D3DTOP_SELECTARG2, D3DTOP_SELECTARG2);
+  dev()->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+  dev()->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+  dev()->SetRenderState(D3DRS_ALPHAREF, 100);
+  DrawRect(0, 0, 8, 8, 0x64FF0000);    // alpha 100: not greater, dropped
+  DrawRect(8, 0, 16, 8, 0x65FF0000);   // alpha 101: drawn
+  dev()->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+  dev()->SetRenderState(D3DRS_SCISSORTESTENABLE, 1);
+  const RECT scissor{20, 20, 24, 22};
+  dev()->SetScissorRect(&scissor);
+  DrawRect(0, 16, 32, 32, 0xFF00FF00);
+  ReadBack();
+  const Rgba clear = FromColor(kClear);
+  ExpectNear(Pixel(4, 4), clear, 0, "alpha 100");
+  ExpectNear(Pixel(12, 4), {255, 0, 0, 0x65}, 0, "alpha 101");
+  ExpectNear(Pixel(20, 20), {0, 255, 0, 255}, 0, "scissor corner");
+  ExpectNear(Pixel(23, 21), {0, 255, 0, 255}, 0, "scissor far corner");
+  ExpectNear(Pixel(24, 21), clear, 0, "right of scissor");
+  ExpectNear(Pixel(20, 22), clear, 0, "below scissor");
+  ExpectNear(Pixel(19, 20), clear, 0, "left of scissor");
+}
+
+TEST_F(GlDrawTest, BlendFactorsAndOperations) {
+  const struct {
+    DWORD src, dest, op;
+    Rgba want;
+  } cases[] = {
+      {D3DBLEND_ONE, D3DBLEND_ONE, D3DBLENDOP_ADD, {0x20 + 0x10, 0x40 + 0x20, 0x80 + 0x30, 255}},
+      {D3DBLEND_ONE, D3DBLEND_ONE, D3DBLENDOP_REVSUBTRACT,
+       {0x20 - 0x10, 0x40 - 0x20, 0x80 - 0x30, 255 - 0x80}},
+      {D3DBLEND_ZERO, D3DBLEND_SRCCOLOR, D3DBLENDOP_ADD,
+       {0x20 * 0x10 / 255, 0x40 * 0x20 / 255, 0x80 * 0x30 / 255, 255 * 0x80 / 255}},
+      {D3DBLEND_ONE, D3DBLEND_ONE, D3DBLENDOP_MAX, {0x20, 0x40, 0x80, 255}},
+  };
+  SetStage0(D3DTOP_SELECTARG2, D3DTOP_SELECTARG2);
+  dev()->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+  for (const auto& c : cases) {
+    dev()->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+    dev()->SetRenderState(D3DRS_SRCBLEND, c.src);
+    dev()->SetRenderState(D3DRS_DESTBLEND, c.dest);
+    dev()->SetRenderState(D3DRS_BLENDOP, c.op);
+    DrawRect(0, 0, 8, 8, 0x80102030);
+    ReadBack();
+    ExpectNear(Pixel(3, 3), c.want, 2, "blend op " + std::to_string(c.op));
+  }
+}
+
+TEST_F(GlDrawTest, LinesAndWorldTransformedQuadsLandOnTheSamePixels) {
+  dev()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  SetStage0(D3DTOP_DISABLE, D3DTOP_DISABLE);
+  // A line from (2, 5) to (12, 5): pixels 2 to 11 of row 5, the last one left out.
+  const Vertex line[2] = {{2, 5, 0, 1, 0xFFFF0000, 0, 0}, {12, 5, 0, 1, 0xFFFF0000, 0, 0}};
+  Draw(line, 2, D3DPRIMITIVETYPE::D3DPT_LINELIST, 1);
+  // The 2D batch's world matrix for a viewport at the origin maps pixels to clip space.
+  D3DMATRIX world{};
+  world.m[0][0] = 2.0f / kWidth;
+  world.m[1][1] = -2.0f / kHeight;
+  world.m[2][2] = 1.0f;
+  world.m[3][0] = -1.0f;
+  world.m[3][1] = 1.0f;
+  world.m[3][3] = 1.0f;
+  dev()->SetTransform(D3DTRANSFORMSTATETYPE::D3DTS_WORLD, &world);
+  dev()->SetVertexDeclaration(transformed_.get());
+  const float l = 20 - 0.5f, t = 20 - 0.5f, r = 26 - 0.5f, b = 24 - 0.5f;
+  const Vertex quad[4] = {{l, t, 0, 0, 0xFF00FF00, 0, 0}, {r, t, 0, 0, 0xFF00FF00, 0, 0},
+                          {l, b, 0, 0, 0xFF00FF00, 0, 0}, {r, b, 0, 0, 0xFF00FF00, 0, 0}};
+  Draw(quad, 4, D3DPRIMITIVETYPE::D3DPT_TRIANGLESTRIP, 2);
+  ReadBack();
+  const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, black{0, 0, 0, 255};
+  ExpectNear(Pixel(2, 5), red, 0, "line start");
+  ExpectNear(Pixel(11, 5), red, 0, "line end");
+  ExpectNear(Pixel(12, 5), black, 0, "after the line");
+  ExpectNear(Pixel(6, 4), black, 0, "above the line");
+  ExpectNear(Pixel(20, 20), green, 0, "quad corner");
+  ExpectNear(Pixel(25, 23), green, 0, "quad far corner");
+  ExpectNear(Pixel(26, 23), black, 0, "right of quad");
+  ExpectNear(Pixel(25, 24), black, 0, "below quad");
+  ExpectNear(Pixel(19, 20), black, 0, "left of quad");
+}
+
+TEST_F(GlDrawTest, IndexedDrawWithBaseVertex) {
+  dev()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  SetStage0(D3DTOP_DISABLE, D3DTOP_DISABLE);
+  Ref<IDirect3DIndexBuffer9> indices;
+  ASSERT_EQ(dev()->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL::D3DPOOL_MANAGED,
+                                     indices.out(), nullptr),
+            D3D_OK);
+  void* data;
+  indices->Lock(0, 0, &data, 0);
+  const uint16_t quad[6] = {0, 1, 2, 2, 1, 3};
+  std::memcpy(data, quad, sizeof quad);
+  indices->Unlock();
+  // Junk in vertices 0 to 3, the quad in vertices 4 to 7.
+  Vertex vertices[8] = {};
+  const float l = 3.5f, t = 3.5f, r = 7.5f, b = 9.5f;
+  const Vertex corners[4] = {{l, t, 0, 1, 0xFF0000FF, 0, 0}, {r, t, 0, 1, 0xFF0000FF, 0, 0},
+                             {l, b, 0, 1, 0xFF0000FF, 0, 0}, {r, b, 0, 1, 0xFF0000FF, 0, 0}};
+  std::memcpy(vertices + 4, corners, sizeof corners);
+  indices->AddRef();
+  dev()->SetIndices(indices.get());
+  indices->Release();
+  buffer_->Lock(0, 0, &data, D3DLOCK_DISCARD);
+  std::memcpy(data, vertices, sizeof vertices);
+  buffer_->Unlock();
+  ASSERT_EQ(dev()->DrawIndexedPrimitive(D3DPRIMITIVETYPE::D3DPT_TRIANGLELIST, 4, 0, 4, 0, 2),
+            D3D_OK);
+  ReadBack();
+  ExpectNear(Pixel(4, 4), {0, 0, 255, 255}, 0, "inside");
+  ExpectNear(Pixel(7, 9), {0, 0, 255, 255}, 0, "far corner");
+  ExpectNear(Pixel(8, 9), {0, 0, 0, 255}, 0, "outside");
+}
+
+TEST_F(GlDrawTest, RenderToTextureThenSampleIt) {
+  Ref<IDirect3DTexture9> target;
+  ASSERT_EQ(dev()->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                 D3DPOOL::D3DPOOL_DEFAULT, target.out(), nullptr),
+            D3D_OK);
+  Ref<IDirect3DSurface9> level, back, depth;
+  target->GetSurfaceLevel(0, level.out());
+  dev()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE::D3DBACKBUFFER_TYPE_MONO, back.out());
+  dev()->GetDepthStencilSurface(depth.out());
+  ASSERT_EQ(dev()->SetRenderTarget(0, level.get()), D3D_OK);
+  dev()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+  SetStage0(D3DTOP_DISABLE, D3DTOP_DISABLE);
+  DrawRect(0, 0, 4, 8, 0xFFFFFF00);  // left half yellow
+  ASSERT_EQ(dev()->SetRenderTarget(0, back.get()), D3D_OK);
+  dev()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  dev()->SetTexture(0, target.get());
+  SetStage0(D3DTOP_SELECTARG1, D3DTOP_SELECTARG1);
+  DrawRect(0, 0, 16, 16, 0xFFFFFFFF);  // each texel covers 2 x 2 pixels
+  ReadBack();
+  ExpectNear(Pixel(7, 7), {255, 255, 0, 255}, 0, "yellow texel");
+  ExpectNear(Pixel(8, 7), {0, 0, 255, 255}, 0, "blue texel");
+  ExpectNear(Pixel(16, 7), {0, 0, 0, 255}, 0, "outside");
+}
+
+struct FormatCase {
+  D3DFORMAT format;
+  std::vector<uint8_t> texel;  // one texel, or one 4x4 block for block formats
+  Rgba want;
+};
+
+std::vector<uint8_t> Bytes(std::initializer_list<int> values) {
+  std::vector<uint8_t> out;
+  for (int v : values) out.push_back(static_cast<uint8_t>(v));
+  return out;
+}
+
+template <class T>
+std::vector<uint8_t> BytesOf(std::initializer_list<T> values) {
+  std::vector<uint8_t> out(values.size() * sizeof(T));
+  std::memcpy(out.data(), values.begin(), out.size());
+  return out;
+}
+
+TEST_F(GlDrawTest, EveryColourFormatSamplesToItsColour) {
+  const std::vector<uint8_t> dxt_red = Bytes({0x00, 0xF8, 0x1F, 0x00, 0, 0, 0, 0});  // index 0
+  std::vector<uint8_t> dxt3 = Bytes({0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88});
+  dxt3.insert(dxt3.end(), dxt_red.begin(), dxt_red.end());
+  std::vector<uint8_t> dxt5 = Bytes({0x80, 0x00, 0, 0, 0, 0, 0, 0});
+  dxt5.insert(dxt5.end(), dxt_red.begin(), dxt_red.end());
+  const FormatCase cases[] = {
+      {D3DFMT_A8R8G8B8, Bytes({0x10, 0x20, 0x30, 0x40}), {0x30, 0x20, 0x10, 0x40}},
+      {D3DFMT_X8R8G8B8, Bytes({0x10, 0x20, 0x30, 0x00}), {0x30, 0x20, 0x10, 255}},
+      {D3DFMT_A8B8G8R8, Bytes({0x30, 0x20, 0x10, 0x40}), {0x30, 0x20, 0x10, 0x40}},
+      {D3DFMT_R5G6B5, BytesOf<uint16_t>({0xF800}), {255, 0, 0, 255}},
+      {D3DFMT_A1R5G5B5, BytesOf<uint16_t>({0x83E0}), {0, 255, 0, 255}},
+      {D3DFMT_A4R4G4B4, BytesOf<uint16_t>({0x80F0}), {0, 255, 0, 0x88}},
+      {D3DFMT_A8, Bytes({0x80}), {0, 0, 0, 0x80}},
+      {D3DFMT_A2B10G10R10, BytesOf<uint32_t>({1023u | 0u << 10 | 512u << 20 | 3u << 30}),
+       {255, 0, 128, 255}},
+      {D3DFMT_G16R16, BytesOf<uint16_t>({0x8000, 0xFFFF}), {128, 255, 255, 255}},
+      {D3DFMT_A16B16G16R16, BytesOf<uint16_t>({0xFFFF, 0x8000, 0, 0xFFFF}), {255, 128, 0, 255}},
+      {D3DFMT_R16F, BytesOf<uint16_t>({0x3800}), {128, 255, 255, 255}},
+      {D3DFMT_G16R16F, BytesOf<uint16_t>({0x3800, 0x3C00}), {128, 255, 255, 255}},
+      {D3DFMT_A16B16G16R16F, BytesOf<uint16_t>({0x3400, 0x3800, 0x3C00, 0x3C00}),
+       {64, 128, 255, 255}},
+      {D3DFMT_R32F, BytesOf<float>({0.75f}), {191, 255, 255, 255}},
+      {D3DFMT_G32R32F, BytesOf<float>({0.25f, 0.5f}), {64, 128, 255, 255}},
+      {D3DFMT_A32B32G32R32F, BytesOf<float>({1.0f, 0.0f, 0.5f, 1.0f}), {255, 0, 128, 255}},
+      {D3DFMT_DXT1, dxt_red, {255, 0, 0, 255}},
+      {D3DFMT_DXT3, dxt3, {255, 0, 0, 0x88}},
+      {D3DFMT_DXT5, dxt5, {255, 0, 0, 0x80}},
+  };
+  SetStage0(D3DTOP_SELECTARG1, D3DTOP_SELECTARG1);
+  for (const FormatCase& c : cases) {
+    const std::string name = std::to_string(static_cast<uint32_t>(c.format));
+    Ref<IDirect3DTexture9> texture;
+    ASSERT_EQ(dev()->CreateTexture(4, 4, 1, 0, c.format, D3DPOOL::D3DPOOL_MANAGED, texture.out(),
+                                   nullptr),
+              D3D_OK)
+        << name;
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    const uint32_t rows = RowCount(c.format, 4);
+    const uint32_t per_row = RowPitch(c.format, 4) / static_cast<uint32_t>(c.texel.size());
+    for (uint32_t y = 0; y < rows; ++y) {
+      for (uint32_t x = 0; x < per_row; ++x) {
+        std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * c.texel.size(),
+                    c.texel.data(), c.texel.size());
+      }
+    }
+    texture->UnlockRect(0);
+    dev()->SetTexture(0, texture.get());
+    dev()->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    DrawRect(0, 0, 8, 8, 0xFFFFFFFF);
+    ReadBack();
+    ExpectNear(Pixel(4, 4), c.want, 2, "format " + name);
+  }
+  dev()->SetTexture(0, nullptr);
+}
+
+TEST_F(GlDrawTest, ShadersAreRefusedUntilTheyCanRun) {
+  const DWORD code[] = {0xFFFF0300, 0x0000FFFF};
+  Ref<IDirect3DPixelShader9> shader;
+  EXPECT_EQ(dev()->CreatePixelShader(code, shader.out(), 2), D3DERR_INVALIDCALL);
+  EXPECT_FALSE(shader);
+}
+
+}  // namespace
+}  // namespace gfx9
