@@ -194,6 +194,7 @@ class CBushou : public CWorldObject {
   // else his corps' clan; -1 when none.
   std::int32_t GetClanCrestPictureId() const;
   void SetKaoId(std::int16_t value) { kaoId = value; }
+  void SetFaceId(std::int16_t value) { SetKaoId(value); }
   void SetArmouredKaoId(std::int16_t value) { armouredKaoId = value; }
   void SetLargeKaoId(std::int16_t value) { largeKaoId = value; }
 
@@ -321,6 +322,10 @@ class CBushou : public CWorldObject {
   void SetVoiceType(std::int32_t v) { SetFlagField(14, 5, v); }
   std::int32_t GetFlagField19() const { return GetFlagField(19, 3); }
   void SetFlagField19(std::int32_t v) { SetFlagField(19, 3, v); }
+  // Names other parts of the game use for the grade field (bits 19..21).
+  std::int32_t GetTier() const { return GetFlagField19(); }
+  std::int32_t GetFlagGrade() const { return GetFlagField19(); }
+  void SetTier(std::int32_t v) { SetFlagField19(v); }
   std::int32_t GetFlag22() const { return GetFlagField(22, 1); }
   void SetFlag22(std::int32_t v) { SetFlagField(22, 1, v); }
   std::int32_t GetFlag23() const { return GetFlagField(23, 1); }

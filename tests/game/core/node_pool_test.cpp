@@ -94,4 +94,12 @@ TEST_F(NodePoolTest, MapsAndSetsDrawFromThePools) {
   EXPECT_EQ(set.size(), 100u);
 }
 
+TEST_F(NodePoolTest, FilledPoolsServeTheFirstListNodesWithoutHeapCalls) {
+  FillNodePools();
+  HeapCounter::requests.clear();
+  GameList<void*> list;
+  list.push_back(nullptr);
+  EXPECT_TRUE(HeapCounter::requests.empty());
+}
+
 }  // namespace
