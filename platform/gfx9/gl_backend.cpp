@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gfx9/fixed_function.h"
 #include "platform/gfx9/format.h"
 #include "platform/gfx9/resources.h"
 
@@ -87,86 +88,6 @@ bool HasStencil(D3DFORMAT format) {
 }
 
 GLenum CubeFace(uint32_t face) { return GL_TEXTURE_CUBE_MAP_POSITIVE_X + face; }
-
-constexpr const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec4 aPosition;
-layout(location = 1) in vec4 aColor;
-layout(location = 2) in vec2 aTexCoord;
-uniform int uPretransformed;
-uniform vec4 uViewport;
-uniform mat4 uWvp;
-uniform vec2 uDepthRange;
-out vec4 vColor;
-out vec2 vTexCoord;
-void main() {
-  if (uPretransformed != 0) {
-    // Screen coordinates with pixel centres on integers; rhw gives the perspective.
-    float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;
-    vec2 ndc = vec2((aPosition.x + 0.5 - uViewport.x) / uViewport.z * 2.0 - 1.0,
-                    1.0 - (aPosition.y + 0.5 - uViewport.y) / uViewport.w * 2.0);
-    float z = (aPosition.z - uDepthRange.x) / max(uDepthRange.y - uDepthRange.x, 1e-6);
-    gl_Position = vec4(ndc, z, 1.0) * w;
-  } else {
-    vec4 p = uWvp * vec4(aPosition.xyz, 1.0);
-    p.xy += vec2(1.0 / uViewport.z, -1.0 / uViewport.w) * p.w;
-    gl_Position = p;
-  }
-  vColor = aColor;
-  vTexCoord = aTexCoord;
-}
-)";
-
-constexpr const char* kFragmentShader = R"(#version 330 core
-in vec4 vColor;
-in vec2 vTexCoord;
-uniform sampler2D uTexture;
-uniform int uHasTexture;
-uniform ivec3 uColorOp;
-uniform ivec3 uAlphaOp;
-uniform vec4 uTFactor;
-uniform int uAlphaFunc;
-uniform float uAlphaRef;
-out vec4 oColor;
-vec4 Argument(int a, vec4 texel) {
-  int select = a & 15;
-  vec4 v = vec4(0.0);
-  if (select == 0 || select == 1) v = vColor;
-  else if (select == 2) v = texel;
-  else if (select == 3) v = uTFactor;
-  if ((a & 32) != 0) v = vec4(v.a);
-  if ((a & 16) != 0) v = vec4(1.0) - v;
-  return v;
-}
-vec4 Combine(ivec3 op, vec4 texel) {
-  vec4 a1 = Argument(op.y, texel);
-  vec4 a2 = Argument(op.z, texel);
-  if (op.x == 2) return a1;
-  if (op.x == 3) return a2;
-  if (op.x == 4) return a1 * a2;
-  if (op.x == 5) return min(a1 * a2 * 2.0, vec4(1.0));
-  if (op.x == 6) return min(a1 * a2 * 4.0, vec4(1.0));
-  if (op.x == 7) return min(a1 + a2, vec4(1.0));
-  return vColor;
-}
-bool AlphaPasses(float alpha) {
-  float a = floor(alpha * 255.0 + 0.5);
-  if (uAlphaFunc == 1) return false;
-  if (uAlphaFunc == 2) return a < uAlphaRef;
-  if (uAlphaFunc == 3) return a == uAlphaRef;
-  if (uAlphaFunc == 4) return a <= uAlphaRef;
-  if (uAlphaFunc == 5) return a > uAlphaRef;
-  if (uAlphaFunc == 6) return a != uAlphaRef;
-  if (uAlphaFunc == 7) return a >= uAlphaRef;
-  return true;
-}
-void main() {
-  vec4 texel = uHasTexture != 0 ? texture(uTexture, vTexCoord) : vec4(1.0);
-  vec3 color = Combine(uColorOp, texel).rgb;
-  float alpha = Combine(uAlphaOp, texel).a;
-  if (!AlphaPasses(alpha)) discard;
-  oColor = vec4(color, alpha);
-}
-)";
 
 GLenum CompareFunction(DWORD d3d) {
   return d3d >= D3DCMP_NEVER && d3d <= D3DCMP_ALWAYS ? GL_NEVER + (d3d - D3DCMP_NEVER) : GL_ALWAYS;
@@ -286,29 +207,6 @@ bool GlBackend::Initialize(std::string* error) {
     *error = "an OpenGL entry point is missing (OpenGL 4.5 or 3.3 with clip control needed)";
     return false;
   }
-  const GLuint vs = Compile(gl_, GL_VERTEX_SHADER, kVertexShader, error);
-  const GLuint fs = vs ? Compile(gl_, GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
-  if (!fs) {
-    if (vs) gl_.DeleteShader(vs);
-    return false;
-  }
-  program_ = gl_.CreateProgram();
-  gl_.AttachShader(program_, vs);
-  gl_.AttachShader(program_, fs);
-  gl_.LinkProgram(program_);
-  gl_.DeleteShader(vs);
-  gl_.DeleteShader(fs);
-  GLint linked = 0;
-  gl_.GetProgramiv(program_, GL_LINK_STATUS, &linked);
-  if (!linked) {
-    *error = "the fixed-function program does not link";
-    return false;
-  }
-  auto uniform = [&](const char* name) { return gl_.GetUniformLocation(program_, name); };
-  uniforms_ = Uniforms{uniform("uPretransformed"), uniform("uViewport"),   uniform("uWvp"),
-                       uniform("uDepthRange"),     uniform("uHasTexture"), uniform("uColorOp"),
-                       uniform("uAlphaOp"),        uniform("uTFactor"),    uniform("uAlphaFunc"),
-                       uniform("uAlphaRef"),       uniform("uTexture")};
   gl_.GenVertexArrays(1, &vao_);
   gl_.GenBuffers(1, &vertex_buffer_);
   gl_.GenBuffers(1, &index_buffer_);
@@ -321,18 +219,56 @@ bool GlBackend::Initialize(std::string* error) {
   gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
   gl_.BindVertexArray(vao_);
-  gl_.UseProgram(program_);
-  gl_.Uniform1i(uniforms_.texture, 0);
   if (gl_.GetError() != GL_NO_ERROR) {
     *error = "OpenGL refused the backend's set-up (clip control missing?)";
     return false;
   }
+  // The most common program, made now so that a driver that cannot build it fails here.
+  DeviceState defaults;
+  SetDefaultStates(defaults);
+  if (!ProgramFor(FixedFunctionKeyOf(defaults, true, true), error)) return false;
   return true;
+}
+
+const GlBackend::Program* GlBackend::ProgramFor(const FixedFunctionKey& key, std::string* error) {
+  const uint64_t packed = key.Packed();
+  if (auto found = programs_.find(packed); found != programs_.end()) return &found->second;
+  const std::string vs_source = FixedFunctionVertexSource(key);
+  const std::string fs_source = FixedFunctionFragmentSource(key);
+  const GLuint vs = Compile(gl_, GL_VERTEX_SHADER, vs_source.c_str(), error);
+  const GLuint fs = vs ? Compile(gl_, GL_FRAGMENT_SHADER, fs_source.c_str(), error) : 0;
+  if (!fs) {
+    if (vs) gl_.DeleteShader(vs);
+    return nullptr;
+  }
+  Program program;
+  program.id = gl_.CreateProgram();
+  gl_.AttachShader(program.id, vs);
+  gl_.AttachShader(program.id, fs);
+  gl_.LinkProgram(program.id);
+  gl_.DeleteShader(vs);
+  gl_.DeleteShader(fs);
+  GLint linked = 0;
+  gl_.GetProgramiv(program.id, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    *error = "a fixed-function program does not link";
+    gl_.DeleteProgram(program.id);
+    return nullptr;
+  }
+  auto uniform = [&](const char* name) { return gl_.GetUniformLocation(program.id, name); };
+  program.viewport = uniform("uViewport");
+  program.wvp = uniform("uWvp");
+  program.depth_range = uniform("uDepthRange");
+  program.tfactor = uniform("uTFactor");
+  program.alpha_ref = uniform("uAlphaRef");
+  gl_.UseProgram(program.id);
+  gl_.Uniform1i(uniform("uTexture"), 0);
+  return &programs_.emplace(packed, program).first->second;
 }
 
 GlBackend::~GlBackend() {
   if (!context_->MakeCurrent()) return;
-  gl_.DeleteProgram(program_);
+  for (const auto& entry : programs_) gl_.DeleteProgram(entry.second.id);
   gl_.DeleteVertexArrays(1, &vao_);
   gl_.DeleteBuffers(1, &vertex_buffer_);
   gl_.DeleteBuffers(1, &index_buffer_);
@@ -428,7 +364,8 @@ void GlBackend::DestroyResource(Resource& resource) {
   if (handle.name == 0) return;
   if (!context_->MakeCurrent()) return;
   for (Attachment& a : bound_) {
-    if (a.name == handle.name) a = Attachment{};
+    // OpenGL detaches a deleted object; the next bind must attach again.
+    if (a.name == handle.name) a = Attachment{~0u, 0, 0};
   }
   if (static_cast<GlKind>(handle.aux) == GlKind::kRenderbuffer) {
     gl_.DeleteRenderbuffers(1, &handle.name);
@@ -518,12 +455,14 @@ void GlBackend::Attach(GLenum target, GLenum point, const Attachment& a) {
 
 bool GlBackend::BindTargets(const DeviceState& state) {
   gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, draw_fbo_);
+  bool changed = false;
   GLenum buffers[kMaxRenderTargets];
   for (uint32_t i = 0; i < kMaxRenderTargets; ++i) {
     const Attachment a = AttachmentOf(state.render_targets[i]);
     if (!(a == bound_[i])) {
       Attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, a);
       bound_[i] = a;
+      changed = true;
     }
     buffers[i] = a.name ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
   }
@@ -537,9 +476,13 @@ bool GlBackend::BindTargets(const DeviceState& state) {
              depth);
     }
     bound_[4] = depth;
+    changed = true;
   }
-  gl_.DrawBuffers(kMaxRenderTargets, buffers);
-  return gl_.CheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (changed) {
+    gl_.DrawBuffers(kMaxRenderTargets, buffers);
+    complete_ = gl_.CheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+  return complete_;
 }
 
 bool GlBackend::BindSingle(GLuint framebuffer, IDirect3DSurface9& surface) {
@@ -672,7 +615,6 @@ HRESULT GlBackend::Present(IDirect3DSurface9& back_buffer) {
                       static_cast<GLint>(back_buffer.Desc().Height), 0, height, width, 0,
                       GL_COLOR_BUFFER_BIT, GL_LINEAR);
   context_->SwapWindow();
-  bound_.fill(Attachment{});
   return D3D_OK;
 }
 
@@ -752,55 +694,31 @@ void GlBackend::ApplyStates(const DeviceState& state) {
                   state.Render(D3DRS_FILLMODE) == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
 }
 
-bool GlBackend::ApplyFixedFunction(const DeviceState& state) {
-  using enum D3DTEXTURESTAGESTATETYPE;
+void GlBackend::ApplySampler(const DeviceState& state) {
   using enum D3DSAMPLERSTATETYPE;
-  // Stage 0 of the texture stages; later stages are taken as disabled.
-  gl_.Uniform3i(uniforms_.color_op, static_cast<GLint>(state.Stage(0, D3DTSS_COLOROP)),
-                static_cast<GLint>(state.Stage(0, D3DTSS_COLORARG1)),
-                static_cast<GLint>(state.Stage(0, D3DTSS_COLORARG2)));
-  gl_.Uniform3i(uniforms_.alpha_op, static_cast<GLint>(state.Stage(0, D3DTSS_ALPHAOP)),
-                static_cast<GLint>(state.Stage(0, D3DTSS_ALPHAARG1)),
-                static_cast<GLint>(state.Stage(0, D3DTSS_ALPHAARG2)));
-  const D3DCOLOR factor = state.Render(D3DRENDERSTATETYPE::D3DRS_TEXTUREFACTOR);
-  gl_.Uniform4f(uniforms_.tfactor, ((factor >> 16) & 0xFF) / 255.0f,
-                ((factor >> 8) & 0xFF) / 255.0f, (factor & 0xFF) / 255.0f,
-                (factor >> 24) / 255.0f);
-  const bool alpha_test = state.Render(D3DRENDERSTATETYPE::D3DRS_ALPHATESTENABLE) != 0;
-  gl_.Uniform1i(uniforms_.alpha_func,
-                alpha_test ? static_cast<GLint>(state.Render(D3DRENDERSTATETYPE::D3DRS_ALPHAFUNC))
-                           : static_cast<GLint>(D3DCMP_ALWAYS));
-  gl_.Uniform1f(uniforms_.alpha_ref,
-                static_cast<float>(state.Render(D3DRENDERSTATETYPE::D3DRS_ALPHAREF) & 0xFF));
-
-  const IDirect3DBaseTexture9* texture = state.textures[0];
-  const bool textured = texture && texture->Backend().name != 0 &&
-                        static_cast<GlKind>(texture->Backend().aux) == GlKind::kTexture2D;
-  gl_.Uniform1i(uniforms_.has_texture, textured ? 1 : 0);
-  if (textured) {
-    gl_.ActiveTexture(GL_TEXTURE0);
-    gl_.BindTexture(GL_TEXTURE_2D, texture->Backend().name);
-    gl_.BindSampler(0, sampler_);
-    gl_.SamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, AddressMode(state.Sampler(0, D3DSAMP_ADDRESSU)));
-    gl_.SamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, AddressMode(state.Sampler(0, D3DSAMP_ADDRESSV)));
-    const bool mag_linear = state.Sampler(0, D3DSAMP_MAGFILTER) >= 2;
-    const bool min_linear = state.Sampler(0, D3DSAMP_MINFILTER) >= 2;
-    const DWORD mip = state.Sampler(0, D3DSAMP_MIPFILTER);
-    GLint min_filter = min_linear ? GL_LINEAR : GL_NEAREST;
-    if (mip == 1) min_filter = min_linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-    if (mip >= 2) min_filter = min_linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-    gl_.SamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, mag_linear ? GL_LINEAR : GL_NEAREST);
-    gl_.SamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, min_filter);
-    gl_.SamplerParameterf(sampler_, GL_TEXTURE_MIN_LOD,
-                          static_cast<float>(state.Sampler(0, D3DSAMP_MAXMIPLEVEL)));
-    gl_.SamplerParameterf(sampler_, GL_TEXTURE_LOD_BIAS,
-                          std::bit_cast<float>(state.Sampler(0, D3DSAMP_MIPMAPLODBIAS)));
-    const D3DCOLOR border = state.Sampler(0, D3DSAMP_BORDERCOLOR);
-    const float border_rgba[4] = {((border >> 16) & 0xFF) / 255.0f, ((border >> 8) & 0xFF) / 255.0f,
-                                  (border & 0xFF) / 255.0f, (border >> 24) / 255.0f};
-    gl_.SamplerParameterfv(sampler_, GL_TEXTURE_BORDER_COLOR, border_rgba);
-  }
-  return true;
+  gl_.ActiveTexture(GL_TEXTURE0);
+  gl_.BindTexture(GL_TEXTURE_2D, state.textures[0]->Backend().name);
+  gl_.BindSampler(0, sampler_);
+  gl_.SamplerParameteri(sampler_, GL_TEXTURE_WRAP_S,
+                        AddressMode(state.Sampler(0, D3DSAMP_ADDRESSU)));
+  gl_.SamplerParameteri(sampler_, GL_TEXTURE_WRAP_T,
+                        AddressMode(state.Sampler(0, D3DSAMP_ADDRESSV)));
+  const bool mag_linear = state.Sampler(0, D3DSAMP_MAGFILTER) >= 2;
+  const bool min_linear = state.Sampler(0, D3DSAMP_MINFILTER) >= 2;
+  const DWORD mip = state.Sampler(0, D3DSAMP_MIPFILTER);
+  GLint min_filter = min_linear ? GL_LINEAR : GL_NEAREST;
+  if (mip == 1) min_filter = min_linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+  if (mip >= 2) min_filter = min_linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+  gl_.SamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, mag_linear ? GL_LINEAR : GL_NEAREST);
+  gl_.SamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, min_filter);
+  gl_.SamplerParameterf(sampler_, GL_TEXTURE_MIN_LOD,
+                        static_cast<float>(state.Sampler(0, D3DSAMP_MAXMIPLEVEL)));
+  gl_.SamplerParameterf(sampler_, GL_TEXTURE_LOD_BIAS,
+                        std::bit_cast<float>(state.Sampler(0, D3DSAMP_MIPMAPLODBIAS)));
+  const D3DCOLOR border = state.Sampler(0, D3DSAMP_BORDERCOLOR);
+  const float border_rgba[4] = {((border >> 16) & 0xFF) / 255.0f, ((border >> 8) & 0xFF) / 255.0f,
+                                (border & 0xFF) / 255.0f, (border >> 24) / 255.0f};
+  gl_.SamplerParameterfv(sampler_, GL_TEXTURE_BORDER_COLOR, border_rgba);
 }
 
 void GlBackend::Draw(const DeviceState& state, const DrawCall& call) {
@@ -825,23 +743,34 @@ void GlBackend::Draw(const DeviceState& state, const DrawCall& call) {
   }
   const StreamBinding& stream = state.streams[0];
   if (!position || !stream.buffer || !context_->MakeCurrent() || !BindTargets(state)) return;
-  ApplyStates(state);
-  gl_.UseProgram(program_);
-  gl_.BindVertexArray(vao_);
-  ApplyFixedFunction(state);
-
   const bool pretransformed = position->Usage == D3DDECLUSAGE_POSITIONT;
-  gl_.Uniform1i(uniforms_.pretransformed, pretransformed ? 1 : 0);
-  gl_.Uniform4f(uniforms_.viewport, static_cast<float>(state.viewport.X),
+  const IDirect3DBaseTexture9* texture = state.textures[0];
+  const bool textured = texture && texture->Backend().name != 0 &&
+                        static_cast<GlKind>(texture->Backend().aux) == GlKind::kTexture2D;
+  std::string error;
+  const Program* program =
+      ProgramFor(FixedFunctionKeyOf(state, textured, pretransformed), &error);
+  if (!program) return;
+  ApplyStates(state);
+  gl_.UseProgram(program->id);
+  gl_.BindVertexArray(vao_);
+  if (textured) ApplySampler(state);
+  const D3DCOLOR factor = state.Render(D3DRENDERSTATETYPE::D3DRS_TEXTUREFACTOR);
+  gl_.Uniform4f(program->tfactor, ((factor >> 16) & 0xFF) / 255.0f,
+                ((factor >> 8) & 0xFF) / 255.0f, (factor & 0xFF) / 255.0f,
+                (factor >> 24) / 255.0f);
+  gl_.Uniform1f(program->alpha_ref,
+                static_cast<float>(state.Render(D3DRENDERSTATETYPE::D3DRS_ALPHAREF) & 0xFF));
+  gl_.Uniform4f(program->viewport, static_cast<float>(state.viewport.X),
                 static_cast<float>(state.viewport.Y), static_cast<float>(state.viewport.Width),
                 static_cast<float>(state.viewport.Height));
-  gl_.Uniform2f(uniforms_.depth_range, state.viewport.MinZ, state.viewport.MaxZ);
+  gl_.Uniform2f(program->depth_range, state.viewport.MinZ, state.viewport.MaxZ);
   if (!pretransformed) {
     D3DMATRIX world_view, wvp;
     Multiply(state.world, state.view, &world_view);
     Multiply(world_view, state.projection, &wvp);
     // Row-major for row vectors reads as the column-major matrix for column vectors.
-    gl_.UniformMatrix4fv(uniforms_.wvp, 1, GL_FALSE, &wvp.m[0][0]);
+    gl_.UniformMatrix4fv(program->wvp, 1, GL_FALSE, &wvp.m[0][0]);
   }
 
   // Upload the vertices the draw uses, first one at the buffer's start.

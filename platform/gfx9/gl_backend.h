@@ -7,9 +7,11 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/gfx9/backend.h"
 #include "platform/gfx9/direct3d.h"
+#include "platform/gfx9/fixed_function.h"
 #include "platform/gfx9/gl_context.h"
 #include "platform/gfx9/gl_functions.h"
 
@@ -49,9 +51,9 @@ class GlBackend final : public Backend {
     GLint level = 0;
     bool operator==(const Attachment&) const = default;
   };
-  struct Uniforms {
-    GLint pretransformed, viewport, wvp, depth_range, has_texture, color_op, alpha_op, tfactor,
-        alpha_func, alpha_ref, texture;
+  struct Program {
+    GLuint id = 0;
+    GLint viewport = -1, wvp = -1, depth_range = -1, tfactor = -1, alpha_ref = -1;
   };
 
   explicit GlBackend(std::shared_ptr<GlContext> context);
@@ -64,19 +66,21 @@ class GlBackend final : public Backend {
   bool BindSingle(GLuint framebuffer, IDirect3DSurface9& surface);
   void UploadPlainSurface(IDirect3DSurface9& surface);
   void ApplyStates(const DeviceState& state);
-  bool ApplyFixedFunction(const DeviceState& state);
+  void ApplySampler(const DeviceState& state);
+  // The program for a fixed-function state, made and cached on first use.
+  const Program* ProgramFor(const FixedFunctionKey& key, std::string* error);
 
   std::shared_ptr<GlContext> context_;
   GlFunctions gl_;
-  GLuint program_ = 0;
   GLuint vao_ = 0;
   GLuint vertex_buffer_ = 0;
   GLuint index_buffer_ = 0;
   GLuint draw_fbo_ = 0;
   GLuint read_fbo_ = 0;
   GLuint sampler_ = 0;
-  Uniforms uniforms_{};
+  std::unordered_map<uint64_t, Program> programs_;
   std::array<Attachment, 5> bound_{};  // colour 0-3, depth
+  bool complete_ = false;
 };
 
 // A Direct3D object whose devices render through OpenGL on the given context. The profile

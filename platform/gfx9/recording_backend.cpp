@@ -20,12 +20,14 @@ bool Intersect(RECT& r, const RECT& with) {
 }
 
 void FillRect(IDirect3DSurface9& surface, const RECT& rect, const uint8_t* pixel, uint32_t size) {
+  // The first row is filled pixel by pixel, the others are copies of it.
   uint8_t* memory = surface.Memory();
-  for (int32_t y = rect.top; y < rect.bottom; ++y) {
-    uint8_t* row = memory + static_cast<size_t>(y) * surface.Pitch();
-    for (int32_t x = rect.left; x < rect.right; ++x) {
-      std::memcpy(row + static_cast<size_t>(x) * size, pixel, size);
-    }
+  const size_t row_bytes = static_cast<size_t>(rect.right - rect.left) * size;
+  uint8_t* first = memory + static_cast<size_t>(rect.top) * surface.Pitch() +
+                   static_cast<size_t>(rect.left) * size;
+  for (size_t x = 0; x < row_bytes; x += size) std::memcpy(first + x, pixel, size);
+  for (int32_t y = rect.top + 1; y < rect.bottom; ++y) {
+    std::memcpy(first + static_cast<size_t>(y - rect.top) * surface.Pitch(), first, row_bytes);
   }
 }
 

@@ -1,0 +1,320 @@
+// 10,000 2D quads per frame through the front end, the way the engine's 2D batch sends them
+// (a locked dynamic vertex buffer, 255 quads per indexed draw): CPU time per quad on the
+// recorder, frame time on the OpenGL backend, and beside it a direct OpenGL draw of the same
+// quads with the same batching.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx9/direct3d.h"
+#include "platform/gfx9/gl_backend.h"
+#include "platform/gfx9/gl_context.h"
+
+namespace gfx9 {
+namespace {
+
+constexpr int kQuads = 10000;
+constexpr int kQuadsPerBatch = 255;
+constexpr UINT kWidth = 1280;
+constexpr UINT kHeight = 720;
+constexpr UINT kTextureSize = 16;
+
+struct Vertex {
+  float x, y, z, w;
+  D3DCOLOR color;
+  float u, v;
+};
+
+struct Quad {
+  float x, y;
+  D3DCOLOR color;
+};
+
+std::vector<Quad> MakeQuads() {
+  std::vector<Quad> quads;
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (int i = 0; i < kQuads; ++i) {
+    quads.push_back({static_cast<float>(next() % (kWidth - 16)),
+                     static_cast<float>(next() % (kHeight - 16)), 0x80000000u | (next() & 0xFFFFFF)});
+  }
+  return quads;
+}
+
+void WriteQuad(Vertex* v, const Quad& q) {
+  const float l = q.x - 0.5f, t = q.y - 0.5f, r = l + 16, b = t + 16;
+  v[0] = {l, t, 0, 1, q.color, 0, 0};
+  v[1] = {r, t, 0, 1, q.color, 1, 0};
+  v[2] = {l, b, 0, 1, q.color, 0, 1};
+  v[3] = {r, b, 0, 1, q.color, 1, 1};
+}
+
+std::vector<uint16_t> QuadIndices() {
+  std::vector<uint16_t> indices;
+  for (uint16_t q = 0; q < kQuadsPerBatch; ++q) {
+    const uint16_t b = static_cast<uint16_t>(q * 4);
+    indices.insert(indices.end(), {b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2),
+                                   static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 1),
+                                   static_cast<uint16_t>(b + 3)});
+  }
+  return indices;
+}
+
+// A device with the 2D batch's resources: declaration, dynamic vertex buffer, quad indices,
+// a texture, stage 0 MODULATE and alpha blending.
+class QuadScene {
+ public:
+  explicit QuadScene(IDirect3D9* d3d) : d3d_(d3d) {
+    D3DPRESENT_PARAMETERS params{};
+    params.BackBufferWidth = kWidth;
+    params.BackBufferHeight = kHeight;
+    params.BackBufferFormat = D3DFORMAT::D3DFMT_A8R8G8B8;
+    params.Windowed = 1;
+    if (!d3d_ || FAILED(d3d_->CreateDevice(0, D3DDEVTYPE::D3DDEVTYPE_HAL, nullptr, 0x46, &params,
+                                           &device_))) {
+      return;
+    }
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITIONT, 0},
+        {0, 16, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+        {0, 20, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+        D3DDECL_END};
+    device_->CreateVertexDeclaration(elements, &declaration_);
+    device_->CreateVertexBuffer(sizeof(Vertex) * 4 * kQuadsPerBatch,
+                                D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL::D3DPOOL_DEFAULT,
+                                &vertices_, nullptr);
+    const std::vector<uint16_t> indices = QuadIndices();
+    device_->CreateIndexBuffer(static_cast<UINT>(indices.size() * 2), 0,
+                               D3DFORMAT::D3DFMT_INDEX16, D3DPOOL::D3DPOOL_MANAGED, &indices_,
+                               nullptr);
+    void* data = nullptr;
+    indices_->Lock(0, 0, &data, 0);
+    std::memcpy(data, indices.data(), indices.size() * 2);
+    indices_->Unlock();
+    device_->CreateTexture(kTextureSize, kTextureSize, 1, 0, D3DFORMAT::D3DFMT_A8R8G8B8,
+                           D3DPOOL::D3DPOOL_MANAGED, &texture_, nullptr);
+    D3DLOCKED_RECT locked;
+    texture_->LockRect(0, &locked, nullptr, 0);
+    for (UINT y = 0; y < kTextureSize; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch);
+      for (UINT x = 0; x < kTextureSize; ++x) row[x] = 0xFF000000u | (x * 16) << 16 | (y * 16) << 8;
+    }
+    texture_->UnlockRect(0);
+    using enum D3DRENDERSTATETYPE;
+    using enum D3DTEXTURESTAGESTATETYPE;
+    device_->SetVertexDeclaration(declaration_);
+    device_->SetStreamSource(0, vertices_, 0, sizeof(Vertex));
+    device_->SetIndices(indices_);
+    device_->SetTexture(0, texture_);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  }
+  ~QuadScene() {
+    for (Unknown* object : std::initializer_list<Unknown*>{texture_, indices_, vertices_,
+                                                            declaration_, device_, d3d_}) {
+      if (object) object->Release();
+    }
+  }
+  bool Ready() const { return device_ && texture_; }
+  IDirect3DDevice9* Device() const { return device_; }
+
+  void DrawFrame(const std::vector<Quad>& quads) {
+    device_->BeginScene();
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    for (size_t first = 0; first < quads.size(); first += kQuadsPerBatch) {
+      const size_t count = std::min<size_t>(kQuadsPerBatch, quads.size() - first);
+      void* data = nullptr;
+      vertices_->Lock(0, 0, &data, D3DLOCK_DISCARD);
+      auto* v = static_cast<Vertex*>(data);
+      for (size_t i = 0; i < count; ++i) WriteQuad(v + 4 * i, quads[first + i]);
+      vertices_->Unlock();
+      device_->DrawIndexedPrimitive(D3DPRIMITIVETYPE::D3DPT_TRIANGLELIST, 0, 0,
+                                    static_cast<UINT>(count * 4), 0,
+                                    static_cast<UINT>(count * 2));
+    }
+    device_->EndScene();
+    device_->Present(nullptr, nullptr, nullptr, nullptr);
+  }
+
+ private:
+  IDirect3D9* d3d_;
+  IDirect3DDevice9* device_ = nullptr;
+  IDirect3DVertexDeclaration9* declaration_ = nullptr;
+  IDirect3DVertexBuffer9* vertices_ = nullptr;
+  IDirect3DIndexBuffer9* indices_ = nullptr;
+  IDirect3DTexture9* texture_ = nullptr;
+};
+
+void BM_RecorderQuads(benchmark::State& state) {
+  const std::vector<Quad> quads = MakeQuads();
+  QuadScene scene(CreateRecordingDirect3D());
+  if (!scene.Ready()) {
+    state.SkipWithError("recording device not created");
+    return;
+  }
+  for (auto _ : state) {
+    scene.DrawFrame(quads);
+    scene.Device()->Log().Clear();
+  }
+  state.SetItemsProcessed(state.iterations() * kQuads);
+  state.counters["ns_per_quad"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kQuads,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RecorderQuads)->Unit(benchmark::kMicrosecond);
+
+std::shared_ptr<GlContext> Context(std::string* why) {
+  static std::shared_ptr<GlContext> context = CreateSurfacelessContext(why);
+  return context;
+}
+
+void BM_OpenGLFrontEndQuads(benchmark::State& state) {
+  std::string why;
+  std::shared_ptr<GlContext> context = Context(&why);
+  if (!context) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  const std::vector<Quad> quads = MakeQuads();
+  QuadScene scene(CreateGlDirect3D(context, OpenGlMachineProfile(*context)));
+  if (!scene.Ready()) {
+    state.SkipWithError("OpenGL device not created");
+    return;
+  }
+  auto& backend = static_cast<GlBackend&>(scene.Device()->GetBackend());
+  for (auto _ : state) {
+    scene.DrawFrame(quads);
+    backend.Functions().Finish();
+  }
+  state.SetItemsProcessed(state.iterations() * kQuads);
+}
+BENCHMARK(BM_OpenGLFrontEndQuads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same quads drawn with plain OpenGL: one program, one streamed vertex buffer per batch
+// of 255 quads, one indexed draw each, into a framebuffer object of the same size.
+void BM_OpenGLDirectQuads(benchmark::State& state) {
+  std::string why;
+  std::shared_ptr<GlContext> context = Context(&why);
+  if (!context || !context->MakeCurrent()) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  GlFunctions gl;
+  gl.Load([](const char* name, void* user) { return static_cast<GlContext*>(user)->GetProcAddress(name); },
+          context.get());
+  const char* vs_source = R"(#version 330 core
+layout(location = 0) in vec4 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aTexCoord;
+uniform vec2 uSize;
+out vec4 vColor;
+out vec2 vTexCoord;
+void main() {
+  gl_Position = vec4((aPosition.x + 0.5) / uSize.x * 2.0 - 1.0,
+                     1.0 - (aPosition.y + 0.5) / uSize.y * 2.0, aPosition.z, 1.0);
+  vColor = aColor;
+  vTexCoord = aTexCoord;
+})";
+  const char* fs_source = R"(#version 330 core
+in vec4 vColor;
+in vec2 vTexCoord;
+uniform sampler2D uTexture;
+out vec4 oColor;
+void main() { oColor = texture(uTexture, vTexCoord) * vColor; })";
+  auto compile = [&](GLenum kind, const char* source) {
+    const GLuint shader = gl.CreateShader(kind);
+    gl.ShaderSource(shader, 1, &source, nullptr);
+    gl.CompileShader(shader);
+    return shader;
+  };
+  const GLuint program = gl.CreateProgram();
+  const GLuint vs = compile(GL_VERTEX_SHADER, vs_source);
+  const GLuint fs = compile(GL_FRAGMENT_SHADER, fs_source);
+  gl.AttachShader(program, vs);
+  gl.AttachShader(program, fs);
+  gl.LinkProgram(program);
+  gl.DeleteShader(vs);
+  gl.DeleteShader(fs);
+  GLuint vao, vbo, ebo, fbo, target, texture;
+  gl.GenVertexArrays(1, &vao);
+  gl.GenBuffers(1, &vbo);
+  gl.GenBuffers(1, &ebo);
+  gl.GenFramebuffers(1, &fbo);
+  gl.GenTextures(1, &target);
+  gl.GenTextures(1, &texture);
+  gl.BindTexture(GL_TEXTURE_2D, target);
+  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+  gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+  std::vector<uint32_t> texels(kTextureSize * kTextureSize);
+  for (UINT y = 0; y < kTextureSize; ++y) {
+    for (UINT x = 0; x < kTextureSize; ++x) {
+      texels[y * kTextureSize + x] = 0xFF000000u | (x * 16) << 16 | (y * 16) << 8;
+    }
+  }
+  gl.BindTexture(GL_TEXTURE_2D, texture);
+  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextureSize, kTextureSize, 0, GL_BGRA,
+                GL_UNSIGNED_BYTE, texels.data());
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  gl.BindVertexArray(vao);
+  gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
+  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+  const std::vector<uint16_t> indices = QuadIndices();
+  gl.UseProgram(program);
+  gl.Uniform2f(gl.GetUniformLocation(program, "uSize"), kWidth, kHeight);
+  gl.Viewport(0, 0, kWidth, kHeight);
+  gl.ClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+  gl.Enable(GL_BLEND);
+  gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  const std::vector<Quad> quads = MakeQuads();
+  std::vector<Vertex> batch(4 * kQuadsPerBatch);
+  for (auto _ : state) {
+    gl.ClearColor(0, 0, 0, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    for (size_t first = 0; first < quads.size(); first += kQuadsPerBatch) {
+      const size_t count = std::min<size_t>(kQuadsPerBatch, quads.size() - first);
+      for (size_t i = 0; i < count; ++i) WriteQuad(&batch[4 * i], quads[first + i]);
+      gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * 4 * sizeof(Vertex)),
+                    batch.data(), GL_STREAM_DRAW);
+      gl.EnableVertexAttribArray(0);
+      gl.VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+      gl.EnableVertexAttribArray(1);
+      gl.VertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                             reinterpret_cast<const void*>(16));
+      gl.EnableVertexAttribArray(2);
+      gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                             reinterpret_cast<const void*>(20));
+      gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * 12), indices.data(),
+                    GL_STREAM_DRAW);
+      gl.DrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT,
+                                nullptr, 0);
+    }
+    gl.Finish();
+  }
+  state.SetItemsProcessed(state.iterations() * kQuads);
+  gl.DeleteTextures(1, &texture);
+  gl.DeleteTextures(1, &target);
+  gl.DeleteFramebuffers(1, &fbo);
+  gl.DeleteBuffers(1, &ebo);
+  gl.DeleteBuffers(1, &vbo);
+  gl.DeleteVertexArrays(1, &vao);
+  gl.DeleteProgram(program);
+}
+BENCHMARK(BM_OpenGLDirectQuads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace gfx9
