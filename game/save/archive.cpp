@@ -257,19 +257,12 @@ bool CArchive::TransferString(std::string& text) {
     ++m_errorCount;
     return false;
   }
-  char stackBuffer[kStackStringSize];
-  char* work = stackBuffer;
-  if (length >= kStackStringSize) {
-    work = static_cast<char*>(GetArchiveMemory().Alloc(static_cast<size_t>(length)));
-    if (work == nullptr) {
-      ++m_errorCount;
-      return false;
-    }
-  }
-  const bool ok = ReadRaw(work, length, false) == length;
-  if (ok) text.assign(work, strnlen(work, static_cast<size_t>(length)));
-  if (work != stackBuffer) GetArchiveMemory().Free(work);
-  return ok;
+  // After an earlier error the length reads as 0 (above). Once it is known to fit, the
+  // text is taken straight from the buffer up to its first NUL, with no work buffer.
+  const char* from = reinterpret_cast<const char*>(m_cursor);
+  text.assign(from, strnlen(from, static_cast<size_t>(length)));
+  m_cursor += length;
+  return true;
 }
 
 bool CArchive::JoinChunks() {
@@ -425,6 +418,8 @@ bool CArchive::Decode() {
   CFileObject* file = m_file;
   FreeChunks();
   m_file = file;
+  // The expanded buffer belongs to the archive, also when it was opened on a fixed one.
+  m_fixedBuffer = false;
   m_chunks.push_back(buffer);
   m_chunkSizes.push_back(size);
   m_chunkSize = size;

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -22,8 +23,6 @@ class CArchive {
   static constexpr int32_t kModeLoad = 1;
   static constexpr int32_t kDefaultChunkSize = 512000;
   static constexpr int32_t kWholeFile = -1;
-  // Strings shorter than this are staged on the stack.
-  static constexpr int32_t kStackStringSize = 1024;
 
   explicit CArchive(int32_t version = 0);
   ~CArchive();
@@ -48,6 +47,23 @@ class CArchive {
   template <typename T>
     requires(std::is_arithmetic_v<T> || std::is_enum_v<T>)
   void Transfer(T& value) {
+    // The common case, a healthy unswapped stream with room for the field, is moved in
+    // place; everything else takes the full path with its error rules.
+    if (m_cursor != nullptr && m_errorCount == 0 && !m_byteSwap &&
+        m_end - m_cursor >= static_cast<ptrdiff_t>(sizeof(T))) {
+      if (m_mode == kModeLoad) {
+        std::memcpy(&value, m_cursor, sizeof(T));
+      } else {
+        if (m_end - m_cursor == static_cast<ptrdiff_t>(sizeof(T))) {
+          Transfer(&value, static_cast<int32_t>(sizeof(T)));  // fills the chunk exactly
+          return;
+        }
+        std::memcpy(m_cursor, &value, sizeof(T));
+        m_used += static_cast<int32_t>(sizeof(T));
+      }
+      m_cursor += sizeof(T);
+      return;
+    }
     Transfer(&value, static_cast<int32_t>(sizeof(T)));
   }
 
@@ -55,6 +71,19 @@ class CArchive {
   template <typename T, size_t N>
     requires(std::is_arithmetic_v<T> || std::is_enum_v<T>)
   void TransferArray(T (&values)[N]) {
+    // Unswapped (or single-byte) elements in a healthy stream with room for them all
+    // move as one block: the same bytes as element by element.
+    if (m_cursor != nullptr && m_errorCount == 0 && (!m_byteSwap || sizeof(T) == 1) &&
+        m_end - m_cursor > static_cast<ptrdiff_t>(sizeof(values))) {
+      if (m_mode == kModeLoad) {
+        std::memcpy(values, m_cursor, sizeof(values));
+      } else {
+        std::memcpy(m_cursor, values, sizeof(values));
+        m_used += static_cast<int32_t>(sizeof(values));
+      }
+      m_cursor += sizeof(values);
+      return;
+    }
     size_t i = 0;
     for (; i < N && m_errorCount == 0; ++i) Transfer(values[i]);
     // The loop stops at the first error; a load zero-fills the rest, as every later

@@ -114,20 +114,6 @@ TEST(Archive, StringsRoundTripIncludingLongOnes) {
   EXPECT_EQ(c, "");
 }
 
-TEST(Archive, LongStringWithoutPoolMemoryIsAnError) {
-  std::vector<uint8_t> buffer(4 + 2000, 'y');
-  const int32_t length = 2000;
-  std::memcpy(buffer.data(), &length, 4);
-  CLimitedMemory noMemory(0);
-  CScopedMemory scoped(&noMemory);
-  CArchive ar(34);
-  ar.OpenFixedBuffer(buffer.data(), static_cast<int32_t>(buffer.size()), CArchive::kModeLoad,
-                     false);
-  std::string text;
-  EXPECT_FALSE(ar.TransferString(text));
-  EXPECT_EQ(ar.GetErrorCount(), 1);
-}
-
 TEST(Archive, ExactChunkFillStoresWholeChunk) {
   fixtures::CTempCloud cloud;
   std::vector<uint8_t> data(512000);
@@ -297,6 +283,34 @@ TEST(Archive, ByteSwappedScalarSplitOverChunksStaysWhole) {
   EXPECT_EQ(ReadCloud("split.h07"), (std::vector<uint8_t>{1, 2, 3, 4}));
 }
 
+TEST(Archive, ArrayTransferEqualsElementByElement) {
+  for (bool swap : {false, true}) {
+    uint16_t values[3] = {0x0102, 0x0304, 0x0506};
+    uint8_t bulk[16] = {};
+    uint8_t single[16] = {};
+    {
+      CArchive ar(34);
+      ar.OpenFixedBuffer(bulk, 16, CArchive::kModeSave, false);
+      ar.SetByteSwap(swap);
+      ar.TransferArray(values);
+    }
+    {
+      CArchive ar(34);
+      ar.OpenFixedBuffer(single, 16, CArchive::kModeSave, false);
+      ar.SetByteSwap(swap);
+      for (uint16_t& v : values) ar.Transfer(v);
+    }
+    EXPECT_EQ(std::memcmp(bulk, single, 16), 0) << swap;
+    EXPECT_EQ(bulk[0], swap ? 0x01 : 0x02);
+    uint16_t back[3] = {};
+    CArchive ar(34);
+    ar.OpenFixedBuffer(bulk, 16, CArchive::kModeLoad, false);
+    ar.SetByteSwap(swap);
+    ar.TransferArray(back);
+    EXPECT_EQ(back[2], 0x0506) << swap;
+  }
+}
+
 TEST(Archive, SwapBytesTable) {
   uint8_t two[2] = {1, 2};
   uint8_t four[4] = {1, 2, 3, 4};
@@ -400,6 +414,28 @@ TEST(Archive, EncodeOfEmptyBodyFailsAndKeepsData) {
   EXPECT_EQ(ar.GetPosition(), 4);
   ASSERT_TRUE(ar.Flush());
   EXPECT_EQ(ReadCloud("prefix.h07"), (std::vector<uint8_t>{5, 0, 0, 0}));
+}
+
+TEST(Archive, DecodeOnAFixedBufferOwnsTheExpandedData) {
+  fixtures::CTempCloud cloud;
+  const std::vector<uint8_t> body = CompressibleBody(50000);
+  std::vector<uint8_t> stored;
+  {
+    CArchive ar(34);
+    ASSERT_TRUE(ar.Open("fixed.h07", CArchive::kModeSave, false));
+    ar.WriteBytes(body.data(), static_cast<int32_t>(body.size()));
+    ASSERT_TRUE(ar.Encode(0));
+    ASSERT_TRUE(ar.Flush());
+    stored = ReadCloud("fixed.h07");
+  }
+  ASSERT_LT(stored.size(), body.size());
+  CArchive ar(34);
+  ar.OpenFixedBuffer(stored.data(), static_cast<int32_t>(stored.size()), CArchive::kModeLoad, false);
+  ASSERT_TRUE(ar.Decode());
+  std::vector<uint8_t> read(body.size());
+  EXPECT_EQ(ar.ReadBytes(read.data(), static_cast<int32_t>(read.size())),
+            static_cast<int32_t>(body.size()));
+  EXPECT_EQ(read, body);
 }
 
 TEST(Archive, DecodeOfCorruptBodyFails) {
