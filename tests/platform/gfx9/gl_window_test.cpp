@@ -1,0 +1,65 @@
+// The OpenGL backend on an SDL window (SDL's offscreen video driver: no display needed):
+// Present blits the back buffer to the window flipped, top row last in OpenGL's order.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/gfx9/gl_backend.h"
+#include "platform/gfx9/gl_context.h"
+#include "tests/platform/gfx9/test_device.h"
+
+namespace gfx9 {
+namespace {
+
+using testing::DeviceHolder;
+
+class GlWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
+    window_ = SDL_CreateWindow("gfx9", 0, 0, 64, 32, SDL_WINDOW_OPENGL);
+    if (!window_) GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
+    std::string why;
+    context_ = CreateWindowContext(window_, &why);
+    if (!context_) GTEST_SKIP() << why;
+  }
+  void TearDown() override {
+    context_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+
+  SDL_Window* window_ = nullptr;
+  std::shared_ptr<GlContext> context_;
+};
+
+TEST_F(GlWindowTest, PresentShowsTheBackBufferTopRowAtTheTop) {
+  const MachineProfile profile = OpenGlMachineProfile(*context_);
+  SDL_DisplayMode desktop;
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+  EXPECT_EQ(profile.adapters[0].desktop.Width, static_cast<UINT>(desktop.w));
+  DeviceHolder device(CreateGlDirect3D(context_, profile), 64, 32);
+  ASSERT_EQ(device.result(), D3D_OK);
+  const D3DRECT top{0, 0, 64, 16};
+  const D3DRECT bottom{0, 16, 64, 32};
+  device->Clear(1, &top, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+  device->Clear(1, &bottom, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+  ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  // OpenGL counts window rows from the bottom: row 0 is the image's last row.
+  const GlFunctions& gl = static_cast<GlBackend&>(device->GetBackend()).Functions();
+  gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  uint8_t low[4] = {}, high[4] = {};
+  gl.ReadPixels(8, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, low);
+  gl.ReadPixels(8, 31, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, high);
+  EXPECT_EQ(low[0], 0);
+  EXPECT_EQ(low[2], 255) << "bottom of the window is blue";
+  EXPECT_EQ(high[0], 255) << "top of the window is red";
+  EXPECT_EQ(high[2], 0);
+}
+
+}  // namespace
+}  // namespace gfx9
