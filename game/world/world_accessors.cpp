@@ -45,6 +45,16 @@ CSeiryoku* GetPlayerSeiryoku() {
   return state != nullptr ? state->GetPlayerSeiryoku() : nullptr;
 }
 
+bool IsActiveMapObject(const CMapObject* object) {
+  IWorldContract* world = GetWorldContract();
+  return object != nullptr && world != nullptr && world->IsMapObjectActive(object);
+}
+
+bool TestKukaku(const CKukaku* kukaku) {
+  IWorldContract* world = GetWorldContract();
+  return kukaku != nullptr && world != nullptr && world->IsKukakuTestTrue(kukaku);
+}
+
 std::int32_t GetKukakuLevel(const CKukaku* kukaku, std::int32_t attribute) {
   IWorldContract* world = GetWorldContract();
   return world != nullptr && kukaku != nullptr ? world->GetKukakuLevel(kukaku, attribute) : 0;

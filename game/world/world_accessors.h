@@ -29,6 +29,10 @@ CRengou* GetValidRengou(std::int32_t id);
 // The clan of the game state's player corps; null without a game or a player corps.
 CSeiryoku* GetPlayerSeiryoku();
 
+// Null-safe tests: false for null without asking, else the object's own test.
+bool IsActiveMapObject(const CMapObject* object);
+bool TestKukaku(const CKukaku* kukaku);
+
 // The level of a district in an attribute, and the threshold of the next level:
 // (level + 1) x NAISEI_H07_SHISETSU_IKICHI. 0 for a null district or no world.
 std::int32_t GetKukakuLevel(const CKukaku* kukaku, std::int32_t attribute);

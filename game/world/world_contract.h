@@ -129,6 +129,9 @@ class IWorldContract {
   virtual std::int32_t GetKokujinStatusId(const CMapObject* tribe, std::int32_t variant) = 0;
   // The level of a district in one attribute.
   virtual std::int32_t GetKukakuLevel(const CKukaku* kukaku, std::int32_t attribute) = 0;
+  // A map object's active test and a district's own test (never asked for null).
+  virtual bool IsMapObjectActive(const CMapObject* object) = 0;
+  virtual bool IsKukakuTestTrue(const CKukaku* kukaku) = 0;
 
   // ---- services
   // Message msgId expanded with up to two officer arguments, in a scratch buffer.

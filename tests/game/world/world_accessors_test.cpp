@@ -81,6 +81,15 @@ TEST(WorldAccessorsTest, NullSafeValidity) {
   EXPECT_FALSE(IsValidRecord(nullptr));
   MiniWorld world;
   EXPECT_TRUE(IsValidRecord(&world.Bushou(0)));
+  EXPECT_FALSE(IsActiveMapObject(nullptr));
+  EXPECT_FALSE(TestKukaku(nullptr));
+  EXPECT_EQ(world.ObjectTests(), 0);  // null is answered without a call
+  auto* base = reinterpret_cast<CMapObject*>(world.Record<CKyoten>(3));
+  EXPECT_FALSE(IsActiveMapObject(base));
+  world.SetActive(base);
+  EXPECT_TRUE(IsActiveMapObject(base));
+  EXPECT_TRUE(TestKukaku(reinterpret_cast<CKukaku*>(world.Record<CKyoten>(3))));
+  EXPECT_EQ(world.ObjectTests(), 3);
 }
 
 TEST(WorldAccessorsTest, FootprintsAndModes) {
