@@ -59,14 +59,16 @@ class TempFolder {
 // folder.
 class FsFixture : public ::testing::Test {
  protected:
-  void Start(S_FS_SETUP setup) {
+  void Start(S_FS_SETUP setup, const char* alias = "host:") {
     block_.reset(static_cast<uint8_t*>(std::aligned_alloc(64, kSystemBlock)));
     const S_SYSTEM_PARAM param{setup, nullptr};
     system_ = CDX9System::CreateInPlace(block_.get(), kSystemBlock, &param);
     ASSERT_NE(system_, nullptr);
     fs_ = system_->GetFileSystem();
     ASSERT_NE(fs_, nullptr);
-    ASSERT_EQ(fs_->Mount(folder_.Path().c_str(), "host:", 0), 0);
+    if (alias != nullptr) {
+      ASSERT_EQ(fs_->Mount(folder_.Path().c_str(), alias, 0), 0);
+    }
   }
   void SetUp() override { Start({0x40002, 20, 3, 1, 0, 0}); }
   void TearDown() override {
