@@ -1,0 +1,390 @@
+// The graphics device's 2D batch: quads, triangles and lines appended to one dynamic vertex
+// buffer and one dynamic index buffer and drawn with one call per batch; 2D stream sets.
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "engine/gfx/device_tables.h"
+#include "engine/gfx/graphics_device.h"
+#include "engine/gfx/stream_set_2d.h"
+
+namespace obgl {
+
+using namespace gfx9;
+using namespace gfxtables;
+
+namespace {
+
+constexpr S_ALLOCATION_TAG kDeviceTag{5, 0};
+constexpr uint32_t kVertexSize = 28;
+constexpr uint32_t kVertexCapacity = 1024;
+constexpr uint32_t kIndexCapacity = 1536;
+constexpr int32_t kRestartVertex = 959;
+constexpr int32_t kLineList = static_cast<int32_t>(D3DPRIMITIVETYPE::D3DPT_LINELIST);
+constexpr int32_t kTriangleList = static_cast<int32_t>(D3DPRIMITIVETYPE::D3DPT_TRIANGLELIST);
+
+struct PixelModeOps {
+  DWORD colour;
+  DWORD alpha;
+};
+constexpr PixelModeOps kPixelModes[5] = {{D3DTOP_DISABLE, D3DTOP_DISABLE},
+                                         {D3DTOP_MODULATE, D3DTOP_DISABLE},
+                                         {D3DTOP_MODULATE2X, D3DTOP_DISABLE},
+                                         {D3DTOP_MODULATE, D3DTOP_MODULATE},
+                                         {D3DTOP_MODULATE2X, D3DTOP_MODULATE2X}};
+
+}  // namespace
+
+bool CDX9GraphicsDevice::Begin2D() {
+  if (!CurrentSet() || m_2dMode) return false;
+  m_2dMode = true;
+  m_2dStreamsDirty = true;
+  m_firstVertex = 0;
+  m_firstIndex = 0;
+  IDirect3DDevice9* d = m_d3dDevice;
+  if (m_pixelShader) {
+    FlushIfLocked();
+    SetPixelShader(nullptr);
+  }
+  m_2dBoundPixelShader = nullptr;
+  if (HasDepthTarget()) {
+    if (m_zEnable && !m_zEnableSuspended) {
+      d->SetRenderState(D3DRENDERSTATETYPE::D3DRS_ZENABLE, 0);
+      m_zEnableSuspended = true;
+      m_appliedZEnable = false;
+    }
+    if (m_zWrite && !m_zWriteSuspended) {
+      d->SetRenderState(D3DRENDERSTATETYPE::D3DRS_ZWRITEENABLE, 0);
+      m_zWriteSuspended = true;
+      m_appliedZWrite = false;
+    }
+  }
+  if (m_cull != D3DCULL_NONE) d->SetRenderState(D3DRENDERSTATETYPE::D3DRS_CULLMODE, D3DCULL_NONE);
+  if (m_clipPlaneWord) d->SetRenderState(D3DRENDERSTATETYPE::D3DRS_CLIPPLANEENABLE, 0);
+  d->SetTextureStageState(0, D3DTEXTURESTAGESTATETYPE::D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  d->SetTextureStageState(0, D3DTEXTURESTAGESTATETYPE::D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+  d->SetTextureStageState(0, D3DTEXTURESTAGESTATETYPE::D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+  d->SetTextureStageState(0, D3DTEXTURESTAGESTATETYPE::D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+  SetVertexShader(m_2dVertexShader);
+  if (m_2dVertexShader) {
+    d->SetVertexDeclaration(m_2dDeclTransformed);
+    m_2dTransformDirty = false;
+  } else {
+    m_2dTransformDirty = true;
+  }
+  if (m_softwareProcessing) {
+    d->SetSoftwareVertexProcessing(0);
+    m_softwareProcessing = false;
+  }
+  return true;
+}
+
+void CDX9GraphicsDevice::End2D() {
+  if (!m_2dMode) return;
+  FlushIfLocked();
+  IDirect3DDevice9* d = m_d3dDevice;
+  if (m_clipPlaneWord) d->SetRenderState(D3DRENDERSTATETYPE::D3DRS_CLIPPLANEENABLE, ClipMask(m_clipPlaneWord));
+  if (m_zEnableSuspended) {
+    m_zEnableSuspended = false;
+    if (HasDepthTarget()) {
+      d->SetRenderState(D3DRENDERSTATETYPE::D3DRS_ZENABLE, 1);
+      m_appliedZEnable = true;
+    }
+  }
+  if (m_zWriteSuspended) {
+    m_zWriteSuspended = false;
+    m_zWrite = false;
+    SetZWriteEnable(true);
+  }
+  if (m_cull != D3DCULL_NONE) d->SetRenderState(D3DRENDERSTATETYPE::D3DRS_CULLMODE, m_cull);
+  d->SetVertexDeclaration(m_declaration ? m_declaration->D3DDeclaration() : nullptr);
+  d->SetStreamSource(0, m_streams[0] ? m_streams[0]->Buffer() : nullptr, static_cast<UINT>(m_offsets[0]),
+                     static_cast<UINT>(m_strides[0]));
+  d->SetIndices(m_indexStream ? m_indexStream->Buffer() : nullptr);
+  m_2dMode = false;
+  SetVertexShader(nullptr);
+  SetPixelShader(nullptr);
+  m_2dBoundPixelShader = nullptr;
+}
+
+void CDX9GraphicsDevice::ApplyStage0PixelMode(int32_t mode) {
+  IDirect3DDevice9* d = m_d3dDevice;
+  if (mode == 5) {
+    d->SetPixelShader(m_2dPixelShader ? m_2dPixelShader->D3DShader() : nullptr);
+    m_2dBoundPixelShader = m_2dPixelShader;
+    return;
+  }
+  if (m_2dBoundPixelShader) {
+    d->SetPixelShader(nullptr);
+    m_2dBoundPixelShader = nullptr;
+  }
+  const PixelModeOps& ops = kPixelModes[std::clamp(mode, 0, 4)];
+  d->SetTextureStageState(0, D3DTEXTURESTAGESTATETYPE::D3DTSS_COLOROP, ops.colour);
+  d->SetTextureStageState(0, D3DTEXTURESTAGESTATETYPE::D3DTSS_ALPHAOP, ops.alpha);
+}
+
+void CDX9GraphicsDevice::Set2DTransform() {
+  IDirect3DDevice9* d = m_d3dDevice;
+  const S_DX9_GD_RECT v = m_currentSurface ? m_currentSurface->m_viewport : S_DX9_GD_RECT{};
+  if (v.x != 0 || v.y != 0) {
+    d->SetVertexDeclaration(m_2dDeclTransformed);
+    const D3DMATRIX identity = IdentityMatrix();
+    d->SetTransform(D3DTRANSFORMSTATETYPE::D3DTS_VIEW, &identity);
+    d->SetTransform(D3DTRANSFORMSTATETYPE::D3DTS_PROJECTION, &identity);
+    D3DMATRIX world{};
+    world.m[0][0] = 2.0f / static_cast<float>(v.width);
+    world.m[1][1] = -2.0f / static_cast<float>(v.height);
+    world.m[2][2] = 1.0f;
+    world.m[3][0] = -1.0f;
+    world.m[3][1] = 1.0f;
+    world.m[3][3] = 1.0f;
+    d->SetTransform(D3DTRANSFORMSTATETYPE::D3DTS_WORLD, &world);
+    d->SetRenderState(D3DRENDERSTATETYPE::D3DRS_VERTEXBLEND, 0);
+    d->SetRenderState(D3DRENDERSTATETYPE::D3DRS_LIGHTING, 0);
+    d->SetRenderState(D3DRENDERSTATETYPE::D3DRS_COLORVERTEX, 1);
+  } else {
+    d->SetVertexDeclaration(m_2dDeclPretransformed);
+  }
+  m_2dTransformDirty = false;
+}
+
+void CDX9GraphicsDevice::Flush2DBatch() {
+  if (!m_2dVertexLock) return;
+  if (m_targetsDirty) ApplyRenderTargets();
+  ApplyStage0PixelMode(m_pendingType == kLineList ? 0 : m_2dPixelMode);
+  m_2dVertexBuffer->Unlock();
+  m_2dIndexBuffer->Unlock();
+  m_2dVertexLock = nullptr;
+  m_2dIndexLock = nullptr;
+  if (m_2dTransformDirty) Set2DTransform();
+  if (m_2dStreamsDirty) {
+    m_d3dDevice->SetIndices(m_2dIndexBuffer);
+    m_d3dDevice->SetStreamSource(0, m_2dVertexBuffer, 0, kVertexSize);
+    m_2dStreamsDirty = false;
+  }
+  m_d3dDevice->DrawIndexedPrimitive(static_cast<D3DPRIMITIVETYPE>(m_pendingType), 0,
+                                    static_cast<UINT>(m_firstVertex), static_cast<UINT>(m_pendingVertices),
+                                    static_cast<UINT>(m_firstIndex), static_cast<UINT>(m_pendingPrimitives));
+  m_firstIndex += m_pendingIndices;
+  m_firstVertex += m_pendingVertices;
+  ++m_drawCalls2D;
+  m_pendingPrimitives = m_pendingVertices = m_pendingIndices = 0;
+}
+
+bool CDX9GraphicsDevice::PrepareAppend(uint32_t limit, int32_t type) {
+  if (!m_2dVertexBuffer || !m_2dIndexBuffer) return false;
+  const int32_t next = m_firstVertex + m_pendingVertices;
+  if (next > static_cast<int32_t>(limit) || m_pendingType != type) {
+    FlushIfLocked();
+    m_pendingType = type;
+  }
+  if (m_2dVertexLock) return true;
+  void* vertices = nullptr;
+  void* indices = nullptr;
+  DWORD flags = D3DLOCK_NOOVERWRITE;
+  if (m_firstVertex == 0 || m_firstVertex > kRestartVertex) {
+    m_firstVertex = 0;
+    m_firstIndex = 0;
+    flags = D3DLOCK_DISCARD;
+  }
+  const UINT vOffset = static_cast<UINT>(m_firstVertex) * kVertexSize;
+  const UINT iOffset = static_cast<UINT>(m_firstIndex) * 2;
+  if (FAILED(m_2dVertexBuffer->Lock(vOffset, kVertexCapacity * kVertexSize - vOffset, &vertices, flags))) return false;
+  if (FAILED(m_2dIndexBuffer->Lock(iOffset, kIndexCapacity * 2 - iOffset, &indices, flags))) {
+    m_2dVertexBuffer->Unlock();
+    return false;
+  }
+  m_2dVertexLock = static_cast<uint8_t*>(vertices);
+  m_2dIndexLock = static_cast<uint16_t*>(indices);
+  return true;
+}
+
+void CDX9GraphicsDevice::Set2DVertex(uint32_t index, float x, float y, float z, uint32_t colour, float u, float v) {
+  const float values[4] = {x, y, z, 1.0f};
+  uint8_t* p = m_2dVertexLock + static_cast<size_t>(m_pendingVertices + static_cast<int32_t>(index)) * kVertexSize;
+  std::memcpy(p, values, 16);
+  const uint32_t d3dColour = ToD3DColour(colour);
+  std::memcpy(p + 16, &d3dColour, 4);
+  const float uv[2] = {u, v};
+  std::memcpy(p + 20, uv, 8);
+}
+
+bool CDX9GraphicsDevice::DrawQuad2D(const S_DX9_GD_POINT2* corners, const S_DX9_GD_POINT2* uvs,
+                                    const uint32_t* colours, float z) {
+  if (!PrepareAppend(1018, kTriangleList)) return false;
+  for (uint32_t i = 0; i < 4; ++i) {
+    Set2DVertex(i, corners[i].x - 0.5f, corners[i].y - 0.5f, z, colours[i], uvs[i].x, uvs[i].y);
+  }
+  const auto base = static_cast<uint16_t>(m_firstVertex + m_pendingVertices);
+  const uint16_t six[6] = {base, static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3),
+                           base, static_cast<uint16_t>(base + 3), static_cast<uint16_t>(base + 1)};
+  std::memcpy(m_2dIndexLock + m_pendingIndices, six, sizeof six);
+  m_pendingVertices += 4;
+  m_pendingIndices += 6;
+  m_pendingPrimitives += 2;
+  return true;
+}
+
+bool CDX9GraphicsDevice::DrawQuad2D(const S_DX9_GD_POINT2* corners, const S_DX9_GD_POINT2* uvs, uint32_t colour,
+                                    float z) {
+  const uint32_t colours[4] = {colour, colour, colour, colour};
+  return DrawQuad2D(corners, uvs, colours, z);
+}
+
+bool CDX9GraphicsDevice::DrawRect2D(float left, float top, float right, float bottom, float u0, float v0, float u1,
+                                    float v1, uint32_t colour, float z) {
+  const S_DX9_GD_POINT2 corners[4] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
+  const S_DX9_GD_POINT2 uvs[4] = {{u0, v0}, {u1, v0}, {u0, v1}, {u1, v1}};
+  return DrawQuad2D(corners, uvs, colour, z);
+}
+
+bool CDX9GraphicsDevice::DrawRect2D(int32_t left, int32_t top, int32_t right, int32_t bottom, float u0, float v0,
+                                    float u1, float v1, uint32_t colour, float z) {
+  return DrawRect2D(static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
+                    static_cast<float>(bottom), u0, v0, u1, v1, colour, z);
+}
+
+bool CDX9GraphicsDevice::DrawRect2DColours(int32_t left, int32_t top, int32_t right, int32_t bottom, float u0,
+                                           float v0, float u1, float v1, uint32_t topColour, uint32_t bottomColour,
+                                           float z) {
+  const auto l = static_cast<float>(left), t = static_cast<float>(top);
+  const auto r = static_cast<float>(right), b = static_cast<float>(bottom);
+  const S_DX9_GD_POINT2 corners[4] = {{l, t}, {r, t}, {l, b}, {r, b}};
+  const S_DX9_GD_POINT2 uvs[4] = {{u0, v0}, {u1, v0}, {u0, v1}, {u1, v1}};
+  const uint32_t colours[4] = {topColour, topColour, bottomColour, bottomColour};
+  return DrawQuad2D(corners, uvs, colours, z);
+}
+
+bool CDX9GraphicsDevice::DrawTriangle2D(const S_DX9_GD_POINT2* points, const S_DX9_GD_POINT2* uvs,
+                                        const uint32_t* colours, float z) {
+  if (!PrepareAppend(1021, kTriangleList)) return false;
+  for (uint32_t i = 0; i < 3; ++i) {
+    Set2DVertex(i, points[i].x - 0.5f, points[i].y - 0.5f, z, colours[i], uvs[i].x, uvs[i].y);
+  }
+  const auto base = static_cast<uint16_t>(m_firstVertex + m_pendingVertices);
+  const uint16_t three[3] = {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2)};
+  std::memcpy(m_2dIndexLock + m_pendingIndices, three, sizeof three);
+  m_pendingVertices += 3;
+  m_pendingIndices += 3;
+  m_pendingPrimitives += 1;
+  return true;
+}
+
+bool CDX9GraphicsDevice::DrawLine2D(float x0, float y0, float x1, float y1, uint32_t colour, float z) {
+  if (!PrepareAppend(1022, kLineList)) return false;
+  Set2DVertex(0, x0, y0, z, colour, 0.0f, 0.0f);
+  Set2DVertex(1, x1, y1, z, colour, 0.0f, 0.0f);
+  const auto base = static_cast<uint16_t>(m_firstVertex + m_pendingVertices);
+  const uint16_t two[2] = {base, static_cast<uint16_t>(base + 1)};
+  std::memcpy(m_2dIndexLock + m_pendingIndices, two, sizeof two);
+  m_pendingVertices += 2;
+  m_pendingIndices += 2;
+  m_pendingPrimitives += 1;
+  return true;
+}
+
+CDX92DStreamset* CDX9GraphicsDevice::Create2DStreamset(int32_t layout, int32_t vertexCount, int32_t usageKind) {
+  if ((usageKind != 0 && usageKind != 1) || vertexCount <= 0 || !m_d3dDevice) return nullptr;
+  void* memory = m_allocator->AllocateZeroed(sizeof(CDX92DStreamset), kDeviceTag);
+  if (!memory) return nullptr;
+  auto* set = new (memory) CDX92DStreamset();
+  set->m_allocator = m_allocator;
+  set->m_layout = layout;
+  set->m_vertexCount = vertexCount;
+  set->m_usageKind = usageKind;
+  if (layout >= 3 && layout <= 7) set->m_offsetX = set->m_offsetY = 0.5f;
+  set->SetRefCount(1);
+  S_DX9_GD_HOOK_PARAMS p;
+  p.device = m_d3dDevice;
+  p.words[0] = static_cast<uint32_t>(layout);
+  p.words[1] = static_cast<uint32_t>(vertexCount);
+  p.words[2] = static_cast<uint32_t>(usageKind);
+  void* out = nullptr;
+  if (FAILED(CallHook(CreationHookSlot::StreamsetVertexBuffer, &out, p))) {
+    set->~CDX92DStreamset();
+    m_allocator->Free(memory);
+    return nullptr;
+  }
+  set->m_buffer = static_cast<IDirect3DVertexBuffer9*>(out);
+  if (usageKind == 1) {
+    std::lock_guard<std::mutex> lock(m_deviceLock);
+    set->m_next = m_streamsets;
+    m_streamsets = set;
+  }
+  return set;
+}
+
+void CDX9GraphicsDevice::DrawStreamset(CDX92DStreamset* set, int32_t start, int32_t count) {
+  if (!set || !set->m_buffer) return;
+  FlushIfLocked();
+  if (m_targetsDirty) ApplyRenderTargets();
+  ApplyStage0PixelMode(m_2dPixelMode);
+  if (m_2dTransformDirty) Set2DTransform();
+  m_d3dDevice->SetStreamSource(0, set->m_buffer, 0, kVertexSize);
+  if (set->m_layout == 6) {
+    m_d3dDevice->SetIndices(m_quadIndexBuffer);
+    m_d3dDevice->DrawIndexedPrimitive(D3DPRIMITIVETYPE::D3DPT_TRIANGLELIST, start, 0, static_cast<UINT>(count), 0,
+                                      static_cast<UINT>(count / 4 * 2));
+  } else {
+    int32_t primitives;
+    D3DPRIMITIVETYPE type;
+    switch (set->m_layout) {
+      case 0: primitives = count; type = D3DPRIMITIVETYPE::D3DPT_POINTLIST; break;
+      case 1: primitives = count / 2; type = D3DPRIMITIVETYPE::D3DPT_LINELIST; break;
+      case 2: primitives = count - 1; type = D3DPRIMITIVETYPE::D3DPT_LINESTRIP; break;
+      case 3: primitives = count / 3; type = D3DPRIMITIVETYPE::D3DPT_TRIANGLELIST; break;
+      case 4: primitives = count - 2; type = D3DPRIMITIVETYPE::D3DPT_TRIANGLESTRIP; break;
+      case 5: primitives = count - 2; type = D3DPRIMITIVETYPE::D3DPT_TRIANGLEFAN; break;
+      case 7: primitives = (count - 2) & ~1; type = D3DPRIMITIVETYPE::D3DPT_TRIANGLESTRIP; break;
+      default: primitives = 0; type = D3DPRIMITIVETYPE::D3DPT_POINTLIST; break;
+    }
+    m_d3dDevice->DrawPrimitive(type, static_cast<UINT>(start), static_cast<UINT>(std::max(0, primitives)));
+  }
+  ++m_drawCalls2D;
+  m_2dStreamsDirty = true;
+}
+
+bool CDX92DStreamset::Lock(int32_t count) {
+  if (!m_buffer || m_lock || count >= m_vertexCount || count < 0) return false;
+  void* data = nullptr;
+  if (FAILED(m_buffer->Lock(0, static_cast<UINT>(count) * kVertexSize, &data, 0))) return false;
+  m_lock = static_cast<uint8_t*>(data);
+  return true;
+}
+
+void CDX92DStreamset::AddVertex(float x, float y, float u, float v, uint32_t colour, float z) {
+  if (!m_lock) return;
+  const float position[4] = {x - m_offsetX, y - m_offsetY, z, 1.0f};
+  std::memcpy(m_lock, position, 16);
+  const uint32_t d3dColour = ToD3DColour(colour);
+  std::memcpy(m_lock + 16, &d3dColour, 4);
+  const float uv[2] = {u, v};
+  std::memcpy(m_lock + 20, uv, 8);
+  m_lock += kVertexSize;
+}
+
+void CDX92DStreamset::Unlock() {
+  if (!m_lock) return;
+  m_buffer->Unlock();
+  m_lock = nullptr;
+}
+
+void CDX92DStreamset::Destroy() {
+  CDX9GraphicsDevice* device = CDX9GraphicsDevice::GetDevice();
+  if (m_usageKind == 1 && device) {
+    std::lock_guard<std::mutex> lock(device->m_deviceLock);
+    for (CDX92DStreamset** link = &device->m_streamsets; *link; link = &(*link)->m_next) {
+      if (*link == this) {
+        *link = m_next;
+        break;
+      }
+    }
+  }
+  Unlock();
+  if (m_buffer) m_buffer->Release();
+  IMemoryAllocator* allocator = m_allocator;
+  this->~CDX92DStreamset();
+  allocator->Free(this);
+}
+
+}  // namespace obgl
