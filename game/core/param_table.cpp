@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "game/core/param_declarations.h"
+#include "lib/owinsys/system/process_log.h"
 
 namespace {
 
@@ -409,4 +410,9 @@ void WriteParamFileReport(const ParamFileReport& report,
                       decl.range.minimum, decl.range.maximum, r.replacedBy);
         writeLine(line);
     }
+}
+
+void LogParamFileReport(const ParamFileReport& report)
+{
+    WriteParamFileReport(report, [](const std::string& line) { CProcessLog::Instance().Printf("%s\n", line.c_str()); });
 }

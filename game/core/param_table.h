@@ -118,3 +118,7 @@ ParamFileReport LoadParamFile(const std::string& programFolder);
 // value.
 void WriteParamFileReport(const ParamFileReport& report,
                           const std::function<void(const std::string& line)>& writeLine);
+
+// Writes the report to the process log, one line each; the application calls it once the
+// log has been opened.
+void LogParamFileReport(const ParamFileReport& report);

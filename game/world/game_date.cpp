@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/save/archive.h"
+#include "lib/owinsys/text/text_buffer_ring.h"
 
 namespace {
 
@@ -82,6 +83,13 @@ bool CGameDate::IsValid() const
     }
     return year >= kFirstYear && year <= kLastYear && month >= 1 && month <= kMonthsPerYear && day >= 1 &&
            day <= kDaysPerMonth && hour >= 0 && hour <= 23;
+}
+
+const char* CGameDate::Format() const
+{
+    char* buffer = TextBufferRing::Instance().GetNext();
+    FormatInto(buffer, TextBufferRing::kChars);
+    return buffer;
 }
 
 void CGameDate::FormatInto(char* buffer, std::size_t size) const

@@ -53,8 +53,11 @@ public:
     // False for the zero date; otherwise true for 1400..1700, 1..12, 1..30, 0..23.
     bool IsValid() const;
 
-    // "%2d/%2d/%4d, %2d" filled with year, month, day and hour, into a buffer of at
-    // least kTextSize bytes (shorter buffers receive a cut, terminated text).
+    // "%2d/%2d/%4d, %2d" filled with year, month, day and hour, in the next scratch text
+    // buffer (valid until twenty further scratch buffers have been taken).
+    const char* Format() const;
+    // The same text into a caller's buffer of at least kTextSize bytes (shorter buffers
+    // receive a cut, terminated text).
     void FormatInto(char* buffer, std::size_t size) const;
 
     // Transfers year (2 bytes), month, day and hour (1 byte each); the spare byte is not

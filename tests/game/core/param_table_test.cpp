@@ -14,6 +14,7 @@
 
 #include "fixtures/params/param_file_builder.h"
 #include "game/core/param_declarations.h"
+#include "lib/owinsys/system/process_log.h"
 
 namespace {
 
@@ -510,6 +511,21 @@ TEST_F(ParamFileTest, ShortFileReportNamesTheFirstPositionLeftUnread)
     ASSERT_GE(lines.size(), 2u);
     EXPECT_NE(lines[1].find("file ends before position 1748"), std::string::npos) << lines[1];
     EXPECT_NE(lines[1].find("positions 1748 to 1764 keep their built-in values"), std::string::npos) << lines[1];
+}
+
+TEST(ParamFileReport, GoesToTheProcessLogOneLineEach)
+{
+    ParamFileReport report;
+    report.path = "param_zv.h07";
+    report.opened = true;
+    report.valuesRead = 3;
+    report.stop = ParamReadStop::EndOfFile;
+    report.replaced.push_back({ParamId::szSQUARE, 0, 1024});
+
+    CProcessLog& log = CProcessLog::Instance();
+    const std::size_t before = log.PendingCount();
+    LogParamFileReport(report);
+    EXPECT_EQ(log.PendingCount() - before, 3u);
 }
 
 }  // namespace

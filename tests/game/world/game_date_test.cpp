@@ -184,6 +184,12 @@ TEST(GameDate, ValidityCoversTheGameYearsAndTheCalendar)
 TEST(GameDate, TextPutsYearMonthDayAndHourInFixedColumns)
 {
     EXPECT_EQ(Text(Date(1582, 6, 2, 4)), "1582/ 6/   2,  4");
+    EXPECT_STREQ(Date(1582, 6, 2, 4).Format(), "1582/ 6/   2,  4");
+    const char* first = Date(1560, 1, 2, 6).Format();
+    const char* second = Date(1561, 3, 4, 8).Format();
+    EXPECT_NE(first, second);  // each text has a scratch buffer of its own
+    EXPECT_STREQ(first, "1560/ 1/   2,  6");
+    EXPECT_STREQ(second, "1561/ 3/   4,  8");
     EXPECT_EQ(Text(Date(1560, 12, 30, 22)), "1560/12/  30, 22");
     EXPECT_EQ(Text(CGameDate{}), " 0/ 1/   1,  0");
     char small[6];
