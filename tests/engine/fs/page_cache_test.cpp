@@ -1,0 +1,106 @@
+// The page cache: a file of the disc device copied into a cache file on the hard disk.
+#include "engine/fs/page_cache.h"
+
+#include "platform/fs/drives.h"
+#include "tests/engine/fs/fs_test_support.h"
+
+namespace obgl {
+namespace {
+
+using fstest::FsFixture;
+using fstest::RandomBytes;
+using fstest::TempFolder;
+
+class PageCache : public FsFixture {
+ protected:
+  void SetUp() override {
+    Start({0x140003, 20, 4, 1, 0, 16});
+    ASSERT_TRUE(plat::fs::MapDrive('Q', disc_.Path().string(), plat::fs::DRIVE_CDROM));
+    ASSERT_EQ(fs_->Mount("Q:", "disc:", 0), 0);
+  }
+  void TearDown() override {
+    FsFixture::TearDown();
+    plat::fs::UnmapDrive('Q');
+  }
+  TempFolder disc_;
+};
+
+TEST_F(PageCache, WithoutCacheFileNothingIsCached) {
+  disc_.Write("d.bin", RandomBytes(5000, 1));
+  uint64_t h = 0;
+  ASSERT_EQ(fs_->OpenFile("disc:d.bin", +FsOpen::Read | +FsOpen::PageCache, 2, &h, 0, false), 0);
+  std::vector<uint8_t> out(5000);
+  uint64_t queued = 0;
+  ASSERT_EQ(fs_->Read(h, out.data(), out.size(), &queued, false), 0);
+  uint64_t cached = 1;
+  ASSERT_EQ(fs_->GetCachedSize("disc:d.bin", &cached, false), 0);
+  EXPECT_EQ(cached, 0u);
+  EXPECT_EQ(fs_->CloseFile(&h, false), 0);
+  EXPECT_EQ(fs_->DetachPageCache(), -19);
+  EXPECT_EQ(fs_->GetCachedSize("nomount:d.bin", &cached, false), -6);
+}
+
+TEST_F(PageCache, DiscFileIsCopiedAndServedFromTheCacheFile) {
+  ASSERT_EQ(fs_->AttachPageCache("host:cache.bin", 1u << 20), 0);
+  EXPECT_EQ(fs_->AttachPageCache("host:cache2.bin", 1u << 20), -11);
+  const auto bytes = RandomBytes(102400, 2);
+  disc_.Write("data.bin", bytes);
+  std::vector<uint8_t> out(bytes.size());
+  for (int pass = 0; pass < 2; ++pass) {
+    uint64_t h = 0;
+    ASSERT_EQ(fs_->OpenFile("disc:data.bin", +FsOpen::Read | +FsOpen::PageCache, 2, &h, 0, false), 0);
+    std::fill(out.begin(), out.end(), 0);
+    uint64_t queued = 0;
+    ASSERT_EQ(fs_->Read(h, out.data(), out.size(), &queued, false), 0);
+    EXPECT_TRUE(out == bytes) << pass;
+    uint64_t cached = 0;
+    ASSERT_EQ(fs_->GetCachedSizeByHandle(h, &cached, true), 0);
+    EXPECT_EQ(cached, 102400u);
+    ASSERT_EQ(fs_->CloseFile(&h, false), 0);
+  }
+  uint64_t cached = 0;
+  ASSERT_EQ(fs_->GetCachedSize("disc:data.bin", &cached, false), 0);
+  EXPECT_EQ(cached, 102400u);
+  // The copy lies in the cache file from its first page.
+  const auto cacheFile = folder_.Read("cache.bin");
+  ASSERT_GE(cacheFile.size(), bytes.size());
+  EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), cacheFile.begin()));
+  // A read that does not start at 0 of a file not yet cached creates no entry.
+  disc_.Write("late.bin", RandomBytes(70000, 3));
+  uint64_t h = 0;
+  ASSERT_EQ(fs_->OpenFile("disc:late.bin", +FsOpen::Read | +FsOpen::PageCache, 2, &h, 0, false), 0);
+  uint64_t queued = 0;
+  ASSERT_EQ(fs_->ReadAt(h, 100, out.data(), 1000, &queued, false), 0);
+  ASSERT_EQ(fs_->GetCachedSize("disc:late.bin", &cached, false), 0);
+  EXPECT_EQ(cached, 0u);
+  ASSERT_EQ(fs_->CloseFile(&h, false), 0);
+
+  ASSERT_EQ(fs_->DetachPageCache(), 0);
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "cache.bin"));
+  EXPECT_EQ(fs_->DetachPageCache(), -19);
+  ASSERT_EQ(fs_->GetCachedSize("disc:data.bin", &cached, false), 0);
+  EXPECT_EQ(cached, 0u);
+}
+
+TEST_F(PageCache, FilesOnTheCacheDeviceAreNotCopied) {
+  ASSERT_EQ(fs_->AttachPageCache("host:cache.bin", 1u << 20), 0);
+  const auto bytes = RandomBytes(40000, 4);
+  folder_.Write("local.bin", bytes);
+  uint64_t h = 0;
+  ASSERT_EQ(fs_->OpenFile("host:local.bin", +FsOpen::Read | +FsOpen::PageCache, 2, &h, 0, false), 0);
+  std::vector<uint8_t> out(bytes.size());
+  uint64_t queued = 0;
+  ASSERT_EQ(fs_->Read(h, out.data(), out.size(), &queued, false), 0);
+  uint64_t cached = 1;
+  ASSERT_EQ(fs_->GetCachedSize("host:local.bin", &cached, false), 0);
+  EXPECT_EQ(cached, 0u);
+  ASSERT_EQ(fs_->CloseFile(&h, false), 0);
+}
+
+TEST_F(PageCache, AttachRefusesSizesWithoutAPage) {
+  EXPECT_EQ(fs_->AttachPageCache("host:cache.bin", 1000), -1);
+  EXPECT_EQ(fs_->AttachPageCache("host:nofolder/cache.bin", 1u << 20), -28);
+}
+
+}  // namespace
+}  // namespace obgl
