@@ -1,5 +1,7 @@
 // The graphics device: creation, reset, device loss, frames, presentation, creation hooks
 // and the device's HUD text.
+#include "engine/core/critical_section.h"
+#include "engine/core/system.h"
 #include "engine/gfx/graphics_device.h"
 
 #include <algorithm>
@@ -148,17 +150,17 @@ UINT IntervalFromCode(int32_t code) {
 CDX9GraphicsDevice* CDX9GraphicsDevice::GetDevice() { return g_device; }
 
 CDX9GraphicsDevice* CDX9GraphicsDevice::Create(const S_DX9_GD_DESC& desc, IMemoryAllocator* allocator) {
-  std::lock_guard<std::recursive_mutex> lock(gfxseam::SystemLock());
+  CScopedLock lock(true, &CDX9System::SystemLock());
   if (desc.sharedDevice) {
     g_device = desc.sharedDevice;
-    g_device->AddRefPlain();
+    g_device->AddRef();
     return g_device;
   }
   if (g_device) {
-    g_device->AddRefPlain();
+    g_device->AddRef();
     return g_device;
   }
-  IMemoryAllocator* alloc = allocator ? allocator : gfxseam::DefaultAllocator();
+  IMemoryAllocator* alloc = allocator ? allocator : (CDX9System::Get() ? CDX9System::Get()->GetDefaultAllocator() : nullptr);
   if (!alloc || !alloc->IsThreadSafe()) return nullptr;
   void* memory = alloc->AllocateZeroed(sizeof(CDX9GraphicsDevice), kDeviceTag);
   if (!memory) return nullptr;
@@ -207,7 +209,7 @@ HRESULT CDX9GraphicsDevice::CallHook(CreationHookSlot slot, void** out, const S_
 void CDX9GraphicsDevice::Destroy() {
   IMemoryAllocator* allocator = m_allocator;
   {
-    std::lock_guard<std::recursive_mutex> lock(gfxseam::SystemLock());
+    CScopedLock lock(true, &CDX9System::SystemLock());
     if (m_hud) {
       m_hud->DetachDevice(this);
       m_hud->Release();
@@ -251,10 +253,10 @@ void CDX9GraphicsDevice::ReadCaps() {
 
 void CDX9GraphicsDevice::ReleaseDeviceObjects(bool full) {
   if (full) {
-    if (m_indexStream) m_indexStream->ReleasePlain();
+    if (m_indexStream) m_indexStream->Release();
     m_indexStream = nullptr;
     for (uint32_t i = 0; i < kMaxVertexStreams; ++i) {
-      if (m_streams[i]) m_streams[i]->ReleasePlain();
+      if (m_streams[i]) m_streams[i]->Release();
       m_streams[i] = nullptr;
       m_strides[i] = m_offsets[i] = 0;
     }
@@ -262,18 +264,18 @@ void CDX9GraphicsDevice::ReleaseDeviceObjects(bool full) {
     if (m_declaration) m_declaration->Release();
     m_declaration = nullptr;
     for (CDX9HLVertexShader** s : {&m_vertexShader, &m_2dVertexShader}) {
-      if (*s) (*s)->ReleasePlain();
+      if (*s) (*s)->Release();
       *s = nullptr;
     }
     for (CDX9HLPixelShader** s : {&m_pixelShader, &m_2dPixelShader}) {
-      if (*s) (*s)->ReleasePlain();
+      if (*s) (*s)->Release();
       *s = nullptr;
     }
     m_2dBoundPixelShader = nullptr;
     if (m_backBufferSetExists) {
-      if (m_backBufferSet.depth) m_backBufferSet.depth->ReleasePlain();
+      if (m_backBufferSet.depth) m_backBufferSet.depth->Release();
       for (int32_t i = 0; i < m_backBufferCount; ++i) {
-        if (m_backBuffers[i]) m_backBuffers[i]->ReleasePlain();
+        if (m_backBuffers[i]) m_backBuffers[i]->Release();
         m_backBuffers[i] = nullptr;
       }
       m_backBufferSet = {};
@@ -608,7 +610,7 @@ void CDX9GraphicsDevice::RefreshBackBuffers() {
 }
 
 int64_t CDX9GraphicsDevice::Present(const S_DX9_GD_PRESENT_ARGS* args) {
-  const uint64_t start = gfxseam::GetCounter();
+  const uint64_t start = static_cast<uint64_t>(GetEngineTicks());
   if (!m_d3dDevice) return 0;
   const S_DX9_GD_PRESENT_ARGS& a = args ? *args : m_desc.presentArgs;
   bool frameLost;
@@ -640,7 +642,7 @@ int64_t CDX9GraphicsDevice::Present(const S_DX9_GD_PRESENT_ARGS* args) {
   } else {
     RefreshBackBuffers();
   }
-  m_presentWait = static_cast<int64_t>(gfxseam::GetCounter() - start);
+  m_presentWait = static_cast<int64_t>(static_cast<uint64_t>(GetEngineTicks()) - start);
   return m_presentWait;
 }
 
@@ -651,7 +653,7 @@ void CDX9GraphicsDevice::Clear(uint32_t clearFlags, uint32_t colour, float depth
 }
 
 void CDX9GraphicsDevice::SetHud(CHeadUpDisplay* hud) {
-  std::lock_guard<std::recursive_mutex> lock(gfxseam::SystemLock());
+  CScopedLock lock(true, &CDX9System::SystemLock());
   if (hud == m_hud) return;
   if (hud) hud->AddRef();
   CHeadUpDisplay* old = m_hud;
@@ -666,13 +668,13 @@ void CDX9GraphicsDevice::SetHudTextWriter(CHudTextWriter* writer, int32_t statis
 }
 
 void CDX9GraphicsDevice::DrawHudText() {
-  const uint64_t now = gfxseam::GetCounter();
+  const uint64_t now = static_cast<uint64_t>(GetEngineTicks());
   uint64_t frame = now - m_hudTick;
   m_hudTick = now;
   CDX9HLPixelShader* pixel2D = m_2dPixelShader;
   CDX9HLVertexShader* vertex2D = m_2dVertexShader;
-  if (pixel2D) pixel2D->AddRefPlain();
-  if (vertex2D) vertex2D->AddRefPlain();
+  if (pixel2D) pixel2D->AddRef();
+  if (vertex2D) vertex2D->AddRef();
   Set2DVertexShader(nullptr);
   const int32_t pixelMode = m_2dPixelMode;
 
@@ -714,7 +716,7 @@ void CDX9GraphicsDevice::DrawHudText() {
       if (frame == 0) frame = 1;
       const uint64_t wait = static_cast<uint64_t>(m_presentWait);
       const uint64_t busy = frame > wait ? frame - wait : 1;
-      const double frequency = static_cast<double>(gfxseam::CounterFrequency());
+      const double frequency = static_cast<double>((CDX9System::Get() ? CDX9System::Get()->GetCounterFrequency() : 1));
       w.Printf("PU CLCK %6d(%6d)\n", static_cast<int32_t>(frame - wait), static_cast<int32_t>(frame));
       w.Printf("V  WAIT %6d\n", static_cast<int32_t>(wait));
       w.Printf("FPS     %2.2f(%4.2f)\n", frequency / static_cast<double>(frame),
@@ -735,12 +737,12 @@ void CDX9GraphicsDevice::DrawHudText() {
   SetAlphaFunc(alphaFunc, alphaRef);
   Set2DVertexShader(vertex2D);
   Set2DPixelMode(pixelMode, pixel2D);
-  if (pixel2D) pixel2D->ReleasePlain();
-  if (vertex2D) vertex2D->ReleasePlain();
+  if (pixel2D) pixel2D->Release();
+  if (vertex2D) vertex2D->Release();
 }
 
-void CDX9GraphicsDevice::FreeObject(GfxResource* object, IMemoryAllocator* allocator) {
-  object->~GfxResource();
+void CDX9GraphicsDevice::FreeObject(CResource* object, IMemoryAllocator* allocator) {
+  object->~CResource();
   allocator->Free(object);
 }
 

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <mutex>
 
-#include "engine/gfx/engine_seam.h"
+#include "engine/core/input_stream.h"
+#include "engine/core/memory_allocator.h"
+#include "engine/core/resource.h"
 #include "engine/gfx/streams.h"
 #include "engine/gfx/surface.h"
 #include "engine/gfx/texture.h"
@@ -110,7 +112,7 @@ struct S_DX9_GD_POINT2 {
 
 using HudTextRoutine = void (*)(CDX9GraphicsDevice* device);
 
-class CDX9GraphicsDevice final : public GfxSafeResource {
+class CDX9GraphicsDevice final : public CSafeResource {
  public:
   // ---- Life (device life, reset, frames, presentation) -------------------------------
   static CDX9GraphicsDevice* Create(const S_DX9_GD_DESC& desc, IMemoryAllocator* allocator);
@@ -237,7 +239,7 @@ class CDX9GraphicsDevice final : public GfxSafeResource {
   void DrawStreamset(CDX92DStreamset* set, int32_t start, int32_t count);
 
   // ---- Textures ----------------------------------------------------------------------
-  CDX9TexContext* LoadTexture(GfxInputStream& stream, int32_t drop, int32_t maxLog2);
+  CDX9TexContext* LoadTexture(IInputStream& stream, int32_t drop, int32_t maxLog2);
   CDX9TexContext* CreateTexContext(uint32_t pointerCount, uint32_t recordCount, uint32_t extraBytes);
   // A new context on the same list pointing at the list's records.
   CDX9TexContext* CloneTexContext(CDX9TexContext* context);
@@ -322,7 +324,7 @@ class CDX9GraphicsDevice final : public GfxSafeResource {
   void RefreshBackBuffers();
   void UnlinkList(S_DX9_GD_TEX_CTX_LIST* list);
   bool RecreateTexture(CDX9Texture* texture, bool useHooks);
-  void FreeObject(GfxResource* object, IMemoryAllocator* allocator);
+  void FreeObject(CResource* object, IMemoryAllocator* allocator);
 
   // State helpers.
   void FlushIfLocked();
@@ -346,7 +348,7 @@ class CDX9GraphicsDevice final : public GfxSafeResource {
   // Texture loading helpers.
   bool CreateFileTexture(S_DX9_GD_TEX_RECORD& record, uint32_t descA, uint32_t descB, const uint8_t* extension,
                          int32_t drop, int32_t maxLog2);
-  bool ReadTexels(S_DX9_GD_TEX_RECORD& record, GfxInputStream& stream, uint32_t fileLog2W, uint32_t fileLog2H,
+  bool ReadTexels(S_DX9_GD_TEX_RECORD& record, IInputStream& stream, uint32_t fileLog2W, uint32_t fileLog2H,
                   uint32_t fileLog2D);
 
   // ---- Fields -----------------------------------------------------------------------

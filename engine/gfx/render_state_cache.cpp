@@ -288,10 +288,10 @@ void CDX9GraphicsDevice::Set2DPixelMode(int32_t mode, CDX9HLPixelShader* shader)
   }
   if (shader != m_2dPixelShader) {
     if (mode == 5) FlushIfLocked();
-    if (shader) shader->AddRefPlain();
+    if (shader) shader->AddRef();
     CDX9HLPixelShader* old = m_2dPixelShader;
     m_2dPixelShader = shader;
-    if (old) old->ReleasePlain();
+    if (old) old->Release();
   }
   SetPixelShader(shader);
 }
@@ -303,10 +303,10 @@ void CDX9GraphicsDevice::SetVertexShader(CDX9HLVertexShader* shader) {
   m_vertexShader = nullptr;
   const HRESULT hr = m_d3dDevice->SetVertexShader(shader ? shader->D3DShader() : nullptr);
   if (SUCCEEDED(hr) && shader) {
-    shader->AddRefPlain();
+    shader->AddRef();
     m_vertexShader = shader;
   }
-  if (old) old->ReleasePlain();
+  if (old) old->Release();
 }
 
 void CDX9GraphicsDevice::SetPixelShader(CDX9HLPixelShader* shader) {
@@ -316,18 +316,18 @@ void CDX9GraphicsDevice::SetPixelShader(CDX9HLPixelShader* shader) {
   m_pixelShader = nullptr;
   const HRESULT hr = m_d3dDevice->SetPixelShader(shader ? shader->D3DShader() : nullptr);
   if (SUCCEEDED(hr) && shader) {
-    shader->AddRefPlain();
+    shader->AddRef();
     m_pixelShader = shader;
   }
-  if (old) old->ReleasePlain();
+  if (old) old->Release();
 }
 
 void CDX9GraphicsDevice::Set2DVertexShader(CDX9HLVertexShader* shader) {
   if (shader == m_2dVertexShader) return;
-  if (shader) shader->AddRefPlain();
+  if (shader) shader->AddRef();
   CDX9HLVertexShader* old = m_2dVertexShader;
   m_2dVertexShader = shader;
-  if (old) old->ReleasePlain();
+  if (old) old->Release();
   if (!m_2dMode) return;
   FlushIfLocked();
   SetVertexShader(shader);
@@ -350,23 +350,23 @@ void CDX9GraphicsDevice::SetVertexDeclaration(CDX9VertexDeclaration* declaration
 
 void CDX9GraphicsDevice::SetIndices(CDX9IndexStream* stream) {
   if (stream == m_indexStream) return;
-  if (stream) stream->AddRefPlain();
+  if (stream) stream->AddRef();
   CDX9IndexStream* old = m_indexStream;
   m_indexStream = stream;
-  if (old) old->ReleasePlain();
+  if (old) old->Release();
   m_d3dDevice->SetIndices(stream ? stream->Buffer() : nullptr);
 }
 
 void CDX9GraphicsDevice::SetStreamSource(uint32_t index, CDX9VertexStream* stream, int32_t stride, int32_t offset) {
   if (index >= kMaxVertexStreams) return;
   if (stream == m_streams[index] && stride == m_strides[index] && offset == m_offsets[index]) return;
-  if (stream) stream->AddRefPlain();
+  if (stream) stream->AddRef();
   CDX9VertexStream* old = m_streams[index];
   m_streamSoftwareMask = static_cast<uint16_t>(m_streamSoftwareMask & ~(1u << index));
   m_streams[index] = stream;
   m_strides[index] = stride;
   m_offsets[index] = offset;
-  if (old) old->ReleasePlain();
+  if (old) old->Release();
   if (!stream) return;
   m_d3dDevice->SetStreamSource(index, stream->Buffer(), static_cast<UINT>(offset), static_cast<UINT>(stride));
   stream->m_stride = static_cast<uint16_t>(stride);
@@ -579,11 +579,11 @@ bool CDX9GraphicsDevice::UnbindAll() {
   if (m_frameOpen) return false;
   if (m_2dVertexShader) {
     if (m_2dMode) m_d3dDevice->SetVertexShader(nullptr);
-    m_2dVertexShader->ReleasePlain();
+    m_2dVertexShader->Release();
     m_2dVertexShader = nullptr;
   }
   m_2dPixelMode = 0;
-  if (m_2dPixelShader) m_2dPixelShader->ReleasePlain();
+  if (m_2dPixelShader) m_2dPixelShader->Release();
   m_2dPixelShader = nullptr;
   m_2dBoundPixelShader = nullptr;
   SetPixelShader(nullptr);
@@ -594,7 +594,7 @@ bool CDX9GraphicsDevice::UnbindAll() {
   for (uint32_t i = 0; i < kMaxVertexStreams; ++i) {
     if (m_streams[i]) {
       m_d3dDevice->SetStreamSource(i, nullptr, 0, 0);
-      m_streams[i]->ReleasePlain();
+      m_streams[i]->Release();
     }
     m_streams[i] = nullptr;
     m_strides[i] = m_offsets[i] = 0;

@@ -37,7 +37,7 @@ void CDX9Surface::Attach(IDirect3DSurface9* surface) {
 
 void CDX9Surface::Destroy() {
   if (m_textureLevel) {
-    m_refCount = 1;
+    refCount_ = 1;
     return;
   }
   CDX9GraphicsDevice* device = CDX9GraphicsDevice::GetDevice();
@@ -149,9 +149,9 @@ bool CDX9GraphicsDevice::PushSet(const S_DX9_GD_RT_SET& set, bool resetViewport,
   for (int32_t i = 0; i < set.count; ++i) w[3 + i] = reinterpret_cast<uintptr_t>(set.colours[i]);
   w[3 + set.count] = words;
   m_stackTop += words;
-  if (set.depth) set.depth->AddRefPlain();
+  if (set.depth) set.depth->AddRef();
   for (int32_t i = 0; i < set.count; ++i) {
-    if (set.colours[i]) set.colours[i]->AddRefPlain();
+    if (set.colours[i]) set.colours[i]->AddRef();
   }
   DecodeCurrentSet();
   ++m_stackDepth;
@@ -211,9 +211,9 @@ CDX9Surface* CDX9GraphicsDevice::PopRenderTarget() {
   const S_DX9_GD_RT_SET set = m_currentSet;
   m_stackTop -= static_cast<uint32_t>(m_stack[m_stackTop]);
   DecodeCurrentSet();
-  if (set.depth) set.depth->ReleasePlain();
+  if (set.depth) set.depth->Release();
   for (int32_t i = 0; i < set.count; ++i) {
-    if (set.colours[i]) set.colours[i]->ReleasePlain();
+    if (set.colours[i]) set.colours[i]->Release();
   }
   const S_DX9_GD_RT_SET* current = CurrentSet();
   m_currentSurface = current ? (current->count > 0 ? current->colours[0] : current->depth) : nullptr;

@@ -3,14 +3,16 @@
 
 #include <cstdint>
 
-#include "engine/gfx/engine_seam.h"
+#include "engine/core/input_stream.h"
+#include "engine/core/memory_allocator.h"
+#include "engine/core/resource.h"
 #include "platform/gfx9/resources.h"
 
 namespace obgl {
 
 class CDX9GraphicsDevice;
 
-class CDX92DStreamset final : public GfxResource {
+class CDX92DStreamset final : public CResource {
  public:
   void Destroy() override;
 

@@ -181,14 +181,14 @@ CDX9IndexStream* CDX9GraphicsDevice::CreateIndexStream(const void* data, int32_t
 
 int32_t CDX9VertexDeclaration::AddRef() {
   std::lock_guard<std::mutex> lock(m_device->m_deviceLock);
-  return ++m_refCount;
+  return ++refCount_;
 }
 
 int32_t CDX9VertexDeclaration::Release() {
   int32_t count;
   {
     std::lock_guard<std::mutex> lock(m_device->m_deviceLock);
-    count = --m_refCount;
+    count = --refCount_;
   }
   if (count == 0) Destroy();
   return count;
@@ -227,7 +227,7 @@ CDX9VertexDeclaration* CDX9GraphicsDevice::GetVertexDeclaration(const S_VERTEX_E
   const int32_t hash = HashVertexElements(elements, count);
   for (CDX9VertexDeclaration* d = m_declarations; d; d = d->m_next) {
     if (d->m_hash == hash) {
-      ++d->m_refCount;
+      ++d->refCount_;
       return d;
     }
   }

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
-#include "engine/gfx/engine_seam.h"
+#include "engine/core/input_stream.h"
+#include "engine/core/memory_allocator.h"
+#include "engine/core/resource.h"
 #include "engine/gfx/vertex_elements.h"
 #include "platform/gfx9/resources.h"
 
@@ -18,7 +20,7 @@ inline constexpr uint32_t kStreamUsageSoftware = 0x80;
 inline constexpr uint32_t StreamUsageKind(uint32_t usage) { return usage & 0x7F; }
 inline constexpr uint32_t StreamBlendClass(uint32_t usage) { return usage >> 8 & 0xFF; }
 
-class CDX9VertexStream final : public GfxResource {
+class CDX9VertexStream final : public CResource {
  public:
   void Destroy() override;
 
@@ -44,7 +46,7 @@ class CDX9VertexStream final : public GfxResource {
   IMemoryAllocator* m_allocator = nullptr;
 };
 
-class CDX9IndexStream final : public GfxResource {
+class CDX9IndexStream final : public CResource {
  public:
   void Destroy() override;
 
@@ -82,7 +84,7 @@ class CDX9IndexStream final : public GfxResource {
 // Index format index of index streams: 0 none, 1 16-bit, 2 32-bit.
 bool IsValidIndexFormat(int32_t formatIndex);
 
-class CDX9VertexDeclaration final : public GfxResource {
+class CDX9VertexDeclaration final : public CResource {
  public:
   void Destroy() override;
 
@@ -108,7 +110,7 @@ class CDX9VertexDeclaration final : public GfxResource {
 };
 
 // Common base of the shader objects.
-class CDX9ShaderConstTable : public GfxResource {};
+class CDX9ShaderConstTable : public CResource {};
 
 class CDX9HLVertexShader final : public CDX9ShaderConstTable {
  public:

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-#include "engine/gfx/engine_seam.h"
+#include "engine/core/input_stream.h"
+#include "engine/core/memory_allocator.h"
+#include "engine/core/resource.h"
 #include "platform/gfx9/resources.h"
 
 namespace obgl {
@@ -15,7 +17,7 @@ struct S_DX9_GD_RECT {
   int32_t x = 0, y = 0, width = 0, height = 0;
 };
 
-class CDX9Surface final : public GfxResource {
+class CDX9Surface final : public CResource {
  public:
   void Destroy() override;
 

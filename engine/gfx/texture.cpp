@@ -1,5 +1,7 @@
 // Texture records, texture-context lists and contexts, texture objects made by code, and
 // the device's loader of "GT1G" texture files.
+#include "engine/core/critical_section.h"
+#include "engine/core/system.h"
 #include "engine/gfx/texture.h"
 
 #include <algorithm>
@@ -28,11 +30,11 @@ uint32_t LoadU32(const uint8_t* p) {
          static_cast<uint32_t>(p[3]) << 24;
 }
 
-bool ReadExact(GfxInputStream& stream, void* buffer, uint32_t count) {
+bool ReadExact(IInputStream& stream, void* buffer, uint32_t count) {
   return stream.Read(buffer, 0, count) == count;
 }
 
-bool SkipExact(GfxInputStream& stream, uint64_t count) {
+bool SkipExact(IInputStream& stream, uint64_t count) {
   while (count > 0) {
     const auto step = static_cast<uint32_t>(std::min<uint64_t>(count, 0x4000'0000u));
     if (stream.Skip(step) != step) return false;
@@ -50,7 +52,7 @@ uint32_t Halve(uint32_t v) { return v > 1 ? v >> 1 : 1; }
 
 // Reads `rows` rows of `rowBytes` bytes into a locked level: one read when the rows are
 // packed, else row by row at `pitch` offsets.
-bool ReadRows(GfxInputStream& stream, uint8_t* bits, uint32_t pitch, uint32_t rowBytes, uint32_t rows) {
+bool ReadRows(IInputStream& stream, uint8_t* bits, uint32_t pitch, uint32_t rowBytes, uint32_t rows) {
   if (rowBytes == pitch) return ReadExact(stream, bits, rowBytes * rows);
   if (rowBytes > pitch) return false;
   for (uint32_t y = 0; y < rows; ++y) {
@@ -137,7 +139,7 @@ CDX9TexContext* CDX9GraphicsDevice::CreateTexContext(uint32_t pointerCount, uint
   list->extra = reinterpret_cast<uint8_t*>(list->records + recordCount);
   list->extraSize = extraBytes;
   {
-    std::lock_guard<std::recursive_mutex> lock(gfxseam::SystemLock());
+    CScopedLock lock(true, &CDX9System::SystemLock());
     list->SetRefCount(1);
   }
   {
@@ -223,7 +225,7 @@ bool CDX9GraphicsDevice::CreateFileTexture(S_DX9_GD_TEX_RECORD& record, uint32_t
   return record.texture != nullptr;
 }
 
-bool CDX9GraphicsDevice::ReadTexels(S_DX9_GD_TEX_RECORD& record, GfxInputStream& stream, uint32_t fileLog2W,
+bool CDX9GraphicsDevice::ReadTexels(S_DX9_GD_TEX_RECORD& record, IInputStream& stream, uint32_t fileLog2W,
                                     uint32_t fileLog2H, uint32_t fileLog2D) {
   const int format = record.Format();
   const TextureRecordKind kind = record.Kind();
@@ -278,7 +280,7 @@ bool CDX9GraphicsDevice::ReadTexels(S_DX9_GD_TEX_RECORD& record, GfxInputStream&
   return true;
 }
 
-CDX9TexContext* CDX9GraphicsDevice::LoadTexture(GfxInputStream& stream, int32_t drop, int32_t maxLog2) {
+CDX9TexContext* CDX9GraphicsDevice::LoadTexture(IInputStream& stream, int32_t drop, int32_t maxLog2) {
   if (!m_d3dDevice) return nullptr;
   uint8_t header[kTextureFileLongHeaderSize];
   if (!ReadExact(stream, header, kTextureFileShortHeaderSize)) return nullptr;

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-#include "engine/gfx/engine_seam.h"
+#include "engine/core/input_stream.h"
+#include "engine/core/memory_allocator.h"
+#include "engine/core/resource.h"
 #include "platform/gfx9/resources.h"
 
 namespace obgl {
@@ -55,7 +57,7 @@ void InitTextureRecord(S_DX9_GD_TEX_RECORD& record, gfx9::IDirect3DBaseTexture9*
 
 // A shared list of texture records with the file's extra data behind them; linked on the
 // device so that it goes away with its textures.
-class S_DX9_GD_TEX_CTX_LIST final : public GfxSafeResource {
+class S_DX9_GD_TEX_CTX_LIST final : public CSafeResource {
  public:
   void Destroy() override;
 
@@ -69,7 +71,7 @@ class S_DX9_GD_TEX_CTX_LIST final : public GfxSafeResource {
 };
 
 // A view on a list: one record pointer per texture.
-class CDX9TexContext final : public GfxResource {
+class CDX9TexContext final : public CResource {
  public:
   void Destroy() override;
 
@@ -89,7 +91,7 @@ class CDX9TexContext final : public GfxResource {
 
 // A 2D or cube texture made by code. Render-target textures are listed on the device and
 // re-created after a reset; each level (and face) has its surface.
-class CDX9Texture : public GfxResource {
+class CDX9Texture : public CResource {
  public:
   void Destroy() override;
 

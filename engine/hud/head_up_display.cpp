@@ -1,4 +1,6 @@
 // The debug head-up display and its pages.
+#include "engine/core/critical_section.h"
+#include "engine/core/system.h"
 #include "engine/hud/head_up_display.h"
 
 #include <mutex>
@@ -16,24 +18,23 @@ constexpr S_ALLOCATION_TAG kHudTag{5, 0};
 constexpr uint32_t kHeaderColour = 0xAF2FAF2Fu;
 constexpr uint32_t kValueColour = 0xAF5FAFAFu;
 
-using Lock = std::lock_guard<std::recursive_mutex>;
 
 }  // namespace
 
 CHeadUpDisplayResource::CHeadUpDisplayResource() {
-  Lock lock(gfxseam::SystemLock());
+  CScopedLock lock(true, &CDX9System::SystemLock());
   if (g_hud) g_hud->AddPage(this);
 }
 
 CHeadUpDisplayResource::~CHeadUpDisplayResource() {
-  Lock lock(gfxseam::SystemLock());
+  CScopedLock lock(true, &CDX9System::SystemLock());
   if (g_hud) g_hud->RemovePage(this);
 }
 
 CHeadUpDisplay* CHeadUpDisplay::CreateHud(IMemoryAllocator* allocator) {
-  Lock lock(gfxseam::SystemLock());
+  CScopedLock lock(true, &CDX9System::SystemLock());
   if (g_hud) return g_hud;
-  IMemoryAllocator* alloc = allocator ? allocator : gfxseam::DefaultAllocator();
+  IMemoryAllocator* alloc = allocator ? allocator : (CDX9System::Get() ? CDX9System::Get()->GetDefaultAllocator() : nullptr);
   if (!alloc) return nullptr;
   void* memory = alloc->AllocateZeroed(sizeof(CHeadUpDisplay), kHudTag);
   if (!memory) return nullptr;
@@ -46,12 +47,12 @@ CHeadUpDisplay* CHeadUpDisplay::CreateHud(IMemoryAllocator* allocator) {
 }
 
 CHeadUpDisplay* CHeadUpDisplay::GetHud() {
-  Lock lock(gfxseam::SystemLock());
+  CScopedLock lock(true, &CDX9System::SystemLock());
   return g_hud;
 }
 
 void CHeadUpDisplay::Destroy() {
-  Lock lock(gfxseam::SystemLock());
+  CScopedLock lock(true, &CDX9System::SystemLock());
   for (CHudInput*& input : m_inputs) SwapInput(input, nullptr);
   while (m_first) {
     CHeadUpDisplayResource* page = m_first;
@@ -67,7 +68,7 @@ void CHeadUpDisplay::Destroy() {
 }
 
 void CHeadUpDisplay::AddPage(CHeadUpDisplayResource* page) {
-  Lock lock(gfxseam::SystemLock());
+  CScopedLock lock(true, &CDX9System::SystemLock());
   if (!page) return;
   CHeadUpDisplayResource** link = &m_first;
   for (; *link; link = &(*link)->m_next) {
@@ -80,13 +81,13 @@ void CHeadUpDisplay::AddPage(CHeadUpDisplayResource* page) {
 }
 
 void CHeadUpDisplay::SelectPage(CHeadUpDisplayResource* page) {
-  Lock lock(gfxseam::SystemLock());
+  CScopedLock lock(true, &CDX9System::SystemLock());
   AddPage(page);
   if (page) m_current = page;
 }
 
 void CHeadUpDisplay::RemovePage(CHeadUpDisplayResource* page) {
-  Lock lock(gfxseam::SystemLock());
+  CScopedLock lock(true, &CDX9System::SystemLock());
   for (CHeadUpDisplayResource** link = &m_first; *link; link = &(*link)->m_next) {
     if (*link != page) continue;
     *link = page->m_next;
@@ -101,42 +102,42 @@ void CHeadUpDisplay::RemovePage(CHeadUpDisplayResource* page) {
 }
 
 void CHeadUpDisplay::SetEnabled(bool enabled) {
-  Lock lock(gfxseam::SystemLock());
+  CScopedLock lock(true, &CDX9System::SystemLock());
   m_enabled = enabled;
 }
 
 bool CHeadUpDisplay::IsEnabled() const {
-  Lock lock(gfxseam::SystemLock());
+  CScopedLock lock(true, &CDX9System::SystemLock());
   return m_enabled;
 }
 
 CHeadUpDisplayResource* CHeadUpDisplay::GetCurrentPage() const {
-  Lock lock(gfxseam::SystemLock());
+  CScopedLock lock(true, &CDX9System::SystemLock());
   return m_current;
 }
 
 uint16_t CHeadUpDisplay::GetPageCount() const {
-  Lock lock(gfxseam::SystemLock());
+  CScopedLock lock(true, &CDX9System::SystemLock());
   return m_pageCount;
 }
 
 CDX9GraphicsDevice* CHeadUpDisplay::GetDevice() const {
-  Lock lock(gfxseam::SystemLock());
+  CScopedLock lock(true, &CDX9System::SystemLock());
   return m_device;
 }
 
 CHudInput* CHeadUpDisplay::GetKeyInput() const {
-  Lock lock(gfxseam::SystemLock());
+  CScopedLock lock(true, &CDX9System::SystemLock());
   return m_inputs[0];
 }
 
 CHudInput* CHeadUpDisplay::GetSecondInput() const {
-  Lock lock(gfxseam::SystemLock());
+  CScopedLock lock(true, &CDX9System::SystemLock());
   return m_inputs[1];
 }
 
 CHudInput* CHeadUpDisplay::GetThirdInput() const {
-  Lock lock(gfxseam::SystemLock());
+  CScopedLock lock(true, &CDX9System::SystemLock());
   return m_inputs[2];
 }
 
@@ -149,22 +150,22 @@ void CHeadUpDisplay::SwapInput(CHudInput*& slot, CHudInput* input) {
 }
 
 void CHeadUpDisplay::SetKeyInput(CHudInput* input) {
-  Lock lock(gfxseam::SystemLock());
+  CScopedLock lock(true, &CDX9System::SystemLock());
   SwapInput(m_inputs[0], input);
 }
 
 void CHeadUpDisplay::SetSecondInput(CHudInput* input) {
-  Lock lock(gfxseam::SystemLock());
+  CScopedLock lock(true, &CDX9System::SystemLock());
   SwapInput(m_inputs[1], input);
 }
 
 void CHeadUpDisplay::SetThirdInput(CHudInput* input) {
-  Lock lock(gfxseam::SystemLock());
+  CScopedLock lock(true, &CDX9System::SystemLock());
   SwapInput(m_inputs[2], input);
 }
 
 void CHeadUpDisplay::SetDevice(CDX9GraphicsDevice* device) {
-  Lock lock(gfxseam::SystemLock());
+  CScopedLock lock(true, &CDX9System::SystemLock());
   if (m_device == device) return;
   AddRef();  // keep this object alive while the old device lets go of it
   if (m_device && m_device->GetHud() == this) m_device->SetHud(nullptr);
@@ -174,7 +175,7 @@ void CHeadUpDisplay::SetDevice(CDX9GraphicsDevice* device) {
 }
 
 void CHeadUpDisplay::DetachDevice(CDX9GraphicsDevice* device) {
-  Lock lock(gfxseam::SystemLock());
+  CScopedLock lock(true, &CDX9System::SystemLock());
   if (m_device == device) m_device = nullptr;
 }
 
@@ -183,22 +184,22 @@ bool CHeadUpDisplay::PageCanDraw(const CHeadUpDisplayResource* page) const {
 }
 
 bool CHeadUpDisplay::CurrentPageWantsKeyInput() const {
-  Lock lock(gfxseam::SystemLock());
+  CScopedLock lock(true, &CDX9System::SystemLock());
   return PageCanDraw(m_current) && m_current->WantsKeyInput();
 }
 
 bool CHeadUpDisplay::CurrentPageWantsSecondInput() const {
-  Lock lock(gfxseam::SystemLock());
+  CScopedLock lock(true, &CDX9System::SystemLock());
   return PageCanDraw(m_current) && m_current->WantsSecondInput();
 }
 
 bool CHeadUpDisplay::CurrentPageWantsThirdInput() const {
-  Lock lock(gfxseam::SystemLock());
+  CScopedLock lock(true, &CDX9System::SystemLock());
   return PageCanDraw(m_current) && m_current->WantsThirdInput();
 }
 
 void CHeadUpDisplay::Draw(CHudTextWriter* writer) {
-  Lock lock(gfxseam::SystemLock());
+  CScopedLock lock(true, &CDX9System::SystemLock());
   m_draw(this, writer, m_inputs[0], m_inputs[1], m_inputs[2]);
 }
 

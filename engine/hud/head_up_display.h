@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-#include "engine/gfx/engine_seam.h"
+#include "engine/core/input_stream.h"
+#include "engine/core/memory_allocator.h"
+#include "engine/core/resource.h"
 
 namespace obgl {
 
@@ -13,7 +15,7 @@ class CHudTextWriter;
 class CHeadUpDisplayResource;
 
 // What the HUD asks of an input object: activity, modifiers, key presses, pointer position.
-class CHudInput : public GfxSafeResource {
+class CHudInput : public CSafeResource {
  public:
   virtual bool IsActive() const = 0;
   // Any bit of the mask set in the modifier word.
@@ -35,7 +37,7 @@ using HudPageDrawRoutine = void (*)(CHeadUpDisplayResource* page, CHudTextWriter
 
 // A debug page. Constructing one registers it with the HUD when the HUD exists; destroying
 // it removes it.
-class CHeadUpDisplayResource : public GfxSafeResource {
+class CHeadUpDisplayResource : public CSafeResource {
  public:
   CHeadUpDisplayResource();
   ~CHeadUpDisplayResource() override;
@@ -55,7 +57,7 @@ class CHeadUpDisplayResource : public GfxSafeResource {
 using HudDrawRoutine = void (*)(class CHeadUpDisplay* hud, CHudTextWriter* writer, CHudInput* key, CHudInput* second,
                                 CHudInput* third);
 
-class CHeadUpDisplay final : public GfxSafeResource {
+class CHeadUpDisplay final : public CSafeResource {
  public:
   // The singleton, created when absent (count 1); an existing one is returned without a new
   // reference. Null allocator: the system's default.

@@ -84,7 +84,7 @@ class DeviceTest : public ::testing::Test {
 
   void TearDown() override {
     if (device_) {
-      while (device_->RefCount() > 1) device_->Release();
+      while (device_->GetRefCount() > 1) device_->Release();
       device_->Release();
     }
     if (direct3d_) direct3d_->Release();

@@ -15,7 +15,7 @@ using testing::DeviceTest;
 TEST_F(DeviceTest, CreateTwiceSharesTheDeviceAndWaitsForReset) {
   CDX9GraphicsDevice* again = CDX9GraphicsDevice::Create(desc_, &heap_);
   EXPECT_EQ(again, device_);
-  EXPECT_EQ(device_->RefCount(), 2);
+  EXPECT_EQ(device_->GetRefCount(), 2);
   EXPECT_EQ(device_->D3DDevice(), nullptr);  // nothing reached the layer yet
   EXPECT_EQ(device_->GetAdapter(), 0u);
   ASSERT_TRUE(ResetDevice());
