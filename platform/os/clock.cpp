@@ -62,7 +62,9 @@ void EnableTestClock(TestClockMode mode, std::uint64_t startNanoseconds) {
 
 void DisableTestClock() {
     std::lock_guard lock(detail::KernelMutex());
-    detail::Clock().test.store(false);
+    detail::ClockState& clock = detail::Clock();
+    clock.test.store(false);
+    for (detail::Waiter* w : clock.sleepers) w->cv.notify_one();
 }
 
 bool TestClockEnabled() { return detail::Clock().test.load(); }

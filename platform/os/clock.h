@@ -25,10 +25,10 @@ enum class TestClockMode {
     AutoAdvance,  // Sleep and an unsatisfied timed wait jump it to their deadline at once
 };
 
-// Switches the process clock to the test clock, starting at startNanoseconds. Switch only while
-// no thread is in a timed wait.
+// Switches the process clock to the test clock, starting at startNanoseconds. Waits already
+// running keep measuring real time.
 void EnableTestClock(TestClockMode mode, std::uint64_t startNanoseconds = 0);
-// Back to the real monotonic clock.
+// Back to the real monotonic clock; waits still measured on the test clock end as timed out.
 void DisableTestClock();
 bool TestClockEnabled();
 // Moves the test clock forward and wakes the waits whose deadline it passes.

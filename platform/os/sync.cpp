@@ -126,8 +126,9 @@ DWORD Wait(const HANDLE* objects, DWORD count, bool waitAll, DWORD milliseconds)
             return WAIT_OBJECT_0 + index;
         }
         if (timed) {
+            // A wait measured on a test clock that has since been switched off ends as timed out.
             const bool passed = milliseconds == 0 ||
-                                (onTestClock ? clock.nowNs.load() >= testDeadline
+                                (onTestClock ? (!clock.test.load() || clock.nowNs.load() >= testDeadline)
                                              : std::chrono::steady_clock::now() >= realDeadline);
             if (passed) {
                 unregister();

@@ -40,7 +40,7 @@ bool ReleaseSemaphore(HANDLE semaphore, long releaseCount, long* previousCount);
 // creation under the same name returns the same object (initialOwner then ignored) and sets
 // *alreadyExists; alreadyExists may be null.
 HANDLE CreateMutex(bool initialOwner, const char* name, bool* alreadyExists);
-// Gives up one level of ownership; false (SysError::NotOwner) when the caller does not own it.
+// Gives up one level of ownership; false when the caller does not own it.
 bool ReleaseMutex(HANDLE mutex);
 
 // Drops one reference to any object; the object goes when its last reference does. A thread

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
@@ -24,7 +25,10 @@ std::string ReadAll(FileHandle f) {
 
 TEST_F(FileTest, MixedCasePathsThroughTheDriveAndLinuxFormOpenTheSameFile) {
     Put("res_zv/RES_EFF.BIN", "effects");
+    std::string onDriveC = "C:" + root_ + "\\RES_ZV\\res_eff.bin";  // C: maps the Linux root
+    std::replace(onDriveC.begin(), onDriveC.end(), '/', '\\');
     const std::string paths[] = {
+        onDriveC,
         "T:\\RES_ZV\\res_eff.bin",
         "t:/Res_Zv/Res_Eff.Bin",
         root_ + "/RES_ZV/res_eff.bin",

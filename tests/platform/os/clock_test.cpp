@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/os/thread.h"
+
 namespace plat::os {
 namespace {
 
@@ -39,6 +41,20 @@ TEST(Clock, RealCounterIsMonotonicAndTestClockSwitchesBack) {
     EXPECT_FALSE(TestClockEnabled());
     QueryPerformanceCounter(&b);
     EXPECT_GE(b, a);
+}
+
+DWORD SleepLong(void*) {
+    Sleep(60'000);
+    return 3;
+}
+
+TEST(Clock, SwitchingTheTestClockOffEndsTheSleepsMeasuredOnIt) {
+    EnableTestClock(TestClockMode::Manual);
+    HANDLE thread = CreateThread(0, SleepLong, nullptr, 0, nullptr);
+    ASSERT_TRUE(WaitForTestClockSleepers(1));
+    DisableTestClock();
+    EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    CloseHandle(thread);
 }
 
 }  // namespace
