@@ -1,0 +1,141 @@
+// 2D batch: quads, lines and the 2D mode bracket on the recording backend.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/gfx/graphics_device.h"
+#include "engine/gfx/stream_set_2d.h"
+#include "tests/engine/gfx/device_fixture.h"
+
+namespace obgl {
+namespace {
+
+using namespace gfx9;
+using testing::DeviceTest;
+
+class Batch2DTest : public DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    ASSERT_TRUE(ResetDevice());
+    ASSERT_TRUE(device_->BeginFrame(kClearColour | kClearDepth, 0, 1.0f, 0));
+  }
+  void TearDown() override {
+    device_->EndFrame();
+    DeviceTest::TearDown();
+  }
+  std::vector<Call> Draws(size_t mark) {
+    std::vector<Call> out;
+    for (const Call& c : Log().CallsSince(mark)) {
+      if (c.op == Op::kDrawIndexedPrimitive) out.push_back(c);
+    }
+    return out;
+  }
+};
+
+TEST_F(Batch2DTest, TwoHundredFiftyFiveQuadsMakeOneDrawAndTheNextFlushes) {
+  ASSERT_TRUE(device_->Begin2D());
+  EXPECT_FALSE(device_->Begin2D());
+  const size_t mark = Log().Mark();
+  for (int i = 0; i < 255; ++i) device_->DrawRect2D(i, 0, i + 1, 1, 0.f, 0.f, 1.f, 1.f, 0xFFFFFFFFu, 0.f);
+  EXPECT_TRUE(Draws(mark).empty());
+  device_->End2D();
+  std::vector<Call> draws = Draws(mark);
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].Arg(0), static_cast<uint64_t>(D3DPRIMITIVETYPE::D3DPT_TRIANGLELIST));
+  EXPECT_EQ(draws[0].Arg(3), 1020u);
+  EXPECT_EQ(draws[0].Arg(5), 510u);
+  EXPECT_EQ(device_->FrameDrawCalls2D(), 1);
+
+  ASSERT_TRUE(device_->Begin2D());
+  const size_t second = Log().Mark();
+  for (int i = 0; i < 256; ++i) device_->DrawRect2D(i, 0, i + 1, 1, 0.f, 0.f, 1.f, 1.f, 0xFFFFFFFFu, 0.f);
+  EXPECT_EQ(Draws(second).size(), 1u);
+  device_->End2D();
+  draws = Draws(second);
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_EQ(draws[1].Arg(5), 2u);
+}
+
+TEST_F(Batch2DTest, RectangleCornersAreShiftedByHalfAPixel) {
+  ASSERT_TRUE(device_->Begin2D());
+  device_->DrawRect2D(10, 20, 30, 40, 0.f, 0.f, 1.f, 1.f, 0x80402010u, 0.5f);
+  device_->Flush2DBatch();
+  const IDirect3DVertexBuffer9* vb = State().streams[0].buffer;
+  ASSERT_NE(vb, nullptr);
+  float v[4][7];
+  std::memcpy(v, vb->Data(), sizeof v);
+  const float expected[4][2] = {{9.5f, 19.5f}, {29.5f, 19.5f}, {9.5f, 39.5f}, {29.5f, 39.5f}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(v[i][0], expected[i][0]);
+    EXPECT_EQ(v[i][1], expected[i][1]);
+    EXPECT_EQ(v[i][2], 0.5f);
+    EXPECT_EQ(v[i][3], 1.0f);
+    uint32_t colour;
+    std::memcpy(&colour, &v[i][4], 4);
+    EXPECT_EQ(colour, 0x80102040u);
+  }
+  EXPECT_EQ(v[3][5], 1.0f);
+  EXPECT_EQ(v[3][6], 1.0f);
+  device_->End2D();
+}
+
+TEST_F(Batch2DTest, LineAfterQuadsFlushesTheQuadsFirst) {
+  ASSERT_TRUE(device_->Begin2D());
+  const size_t mark = Log().Mark();
+  device_->DrawRect2D(0, 0, 4, 4, 0.f, 0.f, 1.f, 1.f, 0xFFFFFFFFu, 0.f);
+  device_->DrawRect2D(4, 0, 8, 4, 0.f, 0.f, 1.f, 1.f, 0xFFFFFFFFu, 0.f);
+  device_->DrawLine2D(0, 0, 10, 10, 0xFF00FF00u, 0.f);
+  std::vector<Call> draws = Draws(mark);
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].Arg(5), 4u);
+  device_->End2D();
+  draws = Draws(mark);
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_EQ(draws[1].Arg(0), static_cast<uint64_t>(D3DPRIMITIVETYPE::D3DPT_LINELIST));
+  EXPECT_EQ(draws[1].Arg(2), 8u);  // the line's vertices follow the quads'
+  EXPECT_EQ(draws[1].Arg(5), 1u);
+}
+
+TEST_F(Batch2DTest, End2DRestoresCullAndDepthStates) {
+  device_->SetCullMode(D3DCULL_CCW);
+  device_->SetZEnable(true);
+  device_->SetZWriteEnable(true);
+  device_->ApplyRenderTargets();
+  ASSERT_EQ(RS(D3DRENDERSTATETYPE::D3DRS_ZENABLE), 1u);
+  ASSERT_TRUE(device_->Begin2D());
+  EXPECT_EQ(RS(D3DRENDERSTATETYPE::D3DRS_CULLMODE), D3DCULL_NONE);
+  EXPECT_EQ(RS(D3DRENDERSTATETYPE::D3DRS_ZENABLE), 0u);
+  EXPECT_EQ(RS(D3DRENDERSTATETYPE::D3DRS_ZWRITEENABLE), 0u);
+  device_->DrawRect2D(0, 0, 4, 4, 0.f, 0.f, 1.f, 1.f, 0xFFFFFFFFu, 0.f);
+  device_->End2D();
+  EXPECT_EQ(RS(D3DRENDERSTATETYPE::D3DRS_CULLMODE), D3DCULL_CCW);
+  EXPECT_EQ(RS(D3DRENDERSTATETYPE::D3DRS_ZENABLE), 1u);
+  EXPECT_EQ(RS(D3DRENDERSTATETYPE::D3DRS_ZWRITEENABLE), 1u);
+  EXPECT_TRUE(device_->GetZEnable());
+}
+
+TEST_F(Batch2DTest, ViewportOffsetDrawsThroughTheWorldMatrix) {
+  S_DX9_GD_VIEWPORT viewport;
+  viewport.x = 100;
+  viewport.y = 50;
+  viewport.width = 200;
+  viewport.height = 100;
+  device_->SetViewport(viewport);
+  ASSERT_TRUE(device_->Begin2D());
+  device_->DrawRect2D(0, 0, 4, 4, 0.f, 0.f, 1.f, 1.f, 0xFFFFFFFFu, 0.f);
+  device_->End2D();
+  EXPECT_FLOAT_EQ(State().world.m[0][0], 2.0f / 200.0f);
+  EXPECT_FLOAT_EQ(State().world.m[1][1], -2.0f / 100.0f);
+  EXPECT_FLOAT_EQ(State().world.m[3][0], -1.0f);
+}
+
+TEST_F(Batch2DTest, StreamsetRefusesAnUnknownUsageKind) {
+  EXPECT_EQ(device_->Create2DStreamset(4, 16, 2), nullptr);
+  CDX92DStreamset* set = device_->Create2DStreamset(4, 16, 1);
+  ASSERT_NE(set, nullptr);
+  set->Release();
+}
+
+}  // namespace
+}  // namespace obgl

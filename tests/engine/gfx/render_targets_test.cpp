@@ -1,0 +1,141 @@
+// Render-target stack: capacity, slot swaps, lazy application and reading a target back.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/gfx/graphics_device.h"
+#include "tests/engine/gfx/device_fixture.h"
+
+namespace obgl {
+namespace {
+
+using namespace gfx9;
+using testing::DeviceTest;
+
+class RenderTargetTest : public DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    ASSERT_TRUE(ResetDevice());
+  }
+  CDX9Surface* Target(int32_t width = 64, int32_t height = 32) {
+    CDX9Surface* s = device_->CreateRenderTargetSurface(width, height, 1, 0, 0);
+    if (s) made_.push_back(s);
+    return s;
+  }
+  void TearDown() override {
+    for (CDX9Surface* s : made_) s->Release();
+    DeviceTest::TearDown();
+  }
+  std::vector<CDX9Surface*> made_;
+};
+
+TEST_F(RenderTargetTest, FiftyPushesFitAndTheFiftyFirstIsRefused) {
+  CDX9Surface* target = Target();
+  ASSERT_NE(target, nullptr);
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(device_->PushColorTargets(&target, 1, false)) << i;
+  EXPECT_EQ(target->GetRefCount(), 51);
+  EXPECT_FALSE(device_->PushColorTargets(&target, 1, false));
+  EXPECT_EQ(device_->RenderTargetStackDepth(), 50);
+  EXPECT_EQ(target->GetRefCount(), 51);
+  for (int i = 0; i < 50; ++i) device_->PopRenderTarget();
+  EXPECT_EQ(target->GetRefCount(), 1);
+  EXPECT_EQ(device_->CurrentRenderSurface(), nullptr);
+}
+
+TEST_F(RenderTargetTest, SwappedSlotsUnbindSlotOneBeforeBindingSlotZero) {
+  CDX9Surface* a = Target();
+  CDX9Surface* b = Target();
+  CDX9Surface* ab[2] = {a, b};
+  CDX9Surface* ba[2] = {b, a};
+  ASSERT_TRUE(device_->PushColorTargets(ab, 2, true));
+  device_->ApplyRenderTargets();
+  ASSERT_TRUE(device_->PushColorTargets(ba, 2, true));
+  const size_t mark = Log().Mark();
+  device_->ApplyRenderTargets();
+  std::vector<Call> sets;
+  for (const Call& c : Log().CallsSince(mark)) {
+    if (c.op == Op::kSetRenderTarget) sets.push_back(c);
+  }
+  ASSERT_EQ(sets.size(), 3u) << Log().Dump(mark);
+  EXPECT_EQ(sets[0].Arg(0), 1u);
+  EXPECT_EQ(sets[0].Arg(1), 0u);  // null
+  EXPECT_EQ(sets[1].Arg(0), 0u);
+  EXPECT_EQ(sets[1].Arg(1), b->D3DSurface()->Serial());
+  EXPECT_EQ(sets[2].Arg(0), 1u);
+  EXPECT_EQ(sets[2].Arg(1), a->D3DSurface()->Serial());
+  device_->PopRenderTarget();
+  device_->PopRenderTarget();
+}
+
+TEST_F(RenderTargetTest, PoppingFourTargetsLeavesSlotsOneToThreeUnbound) {
+  ASSERT_TRUE(device_->BeginFrame(kClearColour, 0, 1.0f, 0));
+  CDX9Surface* four[4] = {Target(320, 240), Target(320, 240), Target(320, 240), Target(320, 240)};
+  ASSERT_TRUE(device_->PushColorTargets(four, 4, true));
+  device_->ApplyRenderTargets();
+  EXPECT_NE(State().render_targets[3], nullptr);
+  device_->PopRenderTarget();
+  device_->ApplyRenderTargets();
+  EXPECT_EQ(State().render_targets[1], nullptr);
+  EXPECT_EQ(State().render_targets[3], nullptr);
+  EXPECT_EQ(State().render_targets[0], device_->GetRenderTarget(0)->D3DSurface());
+  device_->EndFrame();
+}
+
+TEST_F(RenderTargetTest, ReadRenderTargetPadsEachRowWithZeros) {
+  CDX9Surface* target = Target(100, 3);
+  ASSERT_NE(target, nullptr);
+  ASSERT_TRUE(device_->BeginFrame(kClearColour, 0, 1.0f, 0));
+  ASSERT_TRUE(device_->PushColorTargetsAndClear(&target, 1, true, kClearColour, 0x80402010u));
+  std::vector<uint8_t> out(3 * 512, 0xEE);
+  EXPECT_EQ(device_->ReadRenderTarget(out.data(), static_cast<uint32_t>(out.size()), 0, 512), 3u * 512u);
+  for (uint32_t row = 0; row < 3; ++row) {
+    for (uint32_t x = 0; x < 100; ++x) {
+      const uint8_t* p = &out[row * 512 + x * 4];
+      ASSERT_EQ(p[0], 0x40);
+      ASSERT_EQ(p[1], 0x20);
+      ASSERT_EQ(p[2], 0x10);
+      ASSERT_EQ(p[3], 0x80);
+    }
+    for (uint32_t i = 400; i < 512; ++i) ASSERT_EQ(out[row * 512 + i], 0) << row << " " << i;
+  }
+  EXPECT_TRUE(device_->D3DDevice()->InScene());
+  device_->PopRenderTarget();
+  device_->EndFrame();
+}
+
+TEST_F(RenderTargetTest, ValidSetsShareSizeFormatAndMultisampling) {
+  CDX9Surface* a = Target();
+  CDX9Surface* b = Target();
+  CDX9Surface* small = Target(32, 32);
+  CDX9Surface* same[2] = {a, b};
+  CDX9Surface* mixed[2] = {a, small};
+  EXPECT_TRUE(device_->IsValidRenderTargetSet(same, nullptr, 2));
+  EXPECT_FALSE(device_->IsValidRenderTargetSet(mixed, nullptr, 2));
+  EXPECT_TRUE(device_->IsValidRenderTargetSet(nullptr, device_->GetBackBufferDepthSurface(), 0));
+  EXPECT_FALSE(device_->IsValidRenderTargetSet(nullptr, nullptr, 0));
+  CDX9Surface* ms1 = device_->CreateRenderTargetSurface(64, 32, 1, 1, 0);
+  CDX9Surface* ms2 = device_->CreateRenderTargetSurface(64, 32, 1, 1, 0);
+  ASSERT_NE(ms1, nullptr);
+  ASSERT_NE(ms2, nullptr);
+  made_.push_back(ms1);
+  made_.push_back(ms2);
+  CDX9Surface* multisampled[2] = {ms1, ms2};
+  EXPECT_FALSE(device_->IsValidRenderTargetSet(multisampled, nullptr, 2));
+  EXPECT_TRUE(device_->IsValidRenderTargetSet(multisampled, nullptr, 1));
+}
+
+TEST_F(RenderTargetTest, ListedSurfacesGetNewSurfacesAfterADeviceLoss) {
+  CDX9Surface* target = Target();
+  gfx9::IDirect3DSurface9* before = target->D3DSurface();
+  const uint32_t serial = before->Serial();
+  device_->D3DDevice()->SimulateDeviceLoss(0);
+  device_->Present(nullptr);
+  ASSERT_FALSE(device_->IsLost());
+  ASSERT_NE(target->D3DSurface(), nullptr);
+  EXPECT_NE(target->D3DSurface()->Serial(), serial);
+  EXPECT_EQ(target->Width(), 64);
+}
+
+}  // namespace
+}  // namespace obgl
