@@ -16,6 +16,9 @@ constexpr int32_t kDic = kDictionarySize;       // 8,192
 constexpr int32_t kFirstPos = kDic + kMaxMatch;  // 8,704: where the first input lands
 constexpr int32_t kHashBase = 2 * kDic;         // 16,384: first hash-chain head
 constexpr int32_t kNil = 0;
+constexpr uint32_t kHashSlots = uint32_t(kNextInts) - uint32_t(kHashBase);  // 12,528
+constexpr uint32_t kSlotStep = 49;  // 255 * 49 < 12,528: the 256 bytes of one node never share a slot
+static_assert(255 * kSlotStep < kHashSlots);
 
 // Packs bits most significant first; bytes past the capacity are dropped.
 class BitWriter {
@@ -126,7 +129,18 @@ private:
         return n;
     }
 
-    static int32_t Hash(int32_t q, uint8_t c) { return q + (int32_t(c) << 4) + kHashBase; }
+    // Chain head of the children of q that start with c. Child finds a child by its
+    // parent alone, so for one q every c must have its own slot; beyond that, which pairs
+    // share a chain only changes how long the walks are, never the tree. The nodes are
+    // spread over the slots with a multiplicative hash instead of q + 16c, which piles
+    // the roots' children of varied data into a few thousand slots.
+    static int32_t Hash(int32_t q, uint8_t c)
+    {
+        uint32_t spread = uint32_t((uint64_t(uint32_t(q) * 0x9E3779B1u) * kHashSlots) >> 32);
+        uint32_t slot = spread + uint32_t(c) * kSlotStep;  // below twice the slot count
+        if (slot >= kHashSlots) slot -= kHashSlots;
+        return int32_t(slot) + kHashBase;
+    }
 
     int32_t Child(int32_t q, uint8_t c)
     {

@@ -8,6 +8,7 @@
 
 #include "lib/owinsys/codec/lwc_decoder.h"
 #include "lib/owinsys/codec/lwc_encoder.h"
+#include "lib/owinsys/system/md5.h"
 
 namespace {
 
@@ -184,6 +185,23 @@ TEST(LwcCore, IdenticalBytesAreOneLiteralThenFullMatches)
     Bytes out;
     ASSERT_EQ(Decode(block, out), LwcResult::Ok);
     EXPECT_EQ(out, data);
+}
+
+// The coder's output is part of the saved format: these digests pin it (they were taken
+// with the reference chain layout of the match tree, hash slot q + 16c).
+TEST(LwcCore, StreamBytesArePinned)
+{
+    const char* expected[] = {"5acfbb160ba6c40fa629676f60a66cc8", "d01edb8d9985330d1117fc1978a204d9"};
+    for (uint32_t seed = 1; seed <= 2; ++seed) {
+        std::mt19937 rng(seed);
+        Bytes data(200000 + seed * 7919);
+        for (auto& b : data)
+            b = (rng() % 5 == 0) ? uint8_t(rng()) : uint8_t("abcdefgh castle"[rng() % 15]);
+        Coder coder;
+        Bytes block = coder.Encode(data);
+        Bytes stream(block.begin() + lwc::kHeaderSize, block.end());
+        EXPECT_EQ(Md5OfMemory(stream.data(), stream.size()), expected[seed - 1]) << seed;
+    }
 }
 
 TEST(LwcCore, RankingKeepsTiesInExchangeOrder)
