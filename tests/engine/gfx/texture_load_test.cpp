@@ -1,0 +1,197 @@
+// Loading "GT1G" texture files built by our own builder into texture contexts.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/core/input_stream.h"
+#include "engine/gfx/graphics_device.h"
+#include "engine/gfx/pixel_format.h"
+#include "fixtures/gfx/texture_file_builder.h"
+#include "tests/engine/gfx/device_fixture.h"
+
+namespace obgl {
+namespace {
+
+using namespace gfx9;
+using testing::DeviceTest;
+
+class TextureLoadTest : public DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    ASSERT_TRUE(ResetDevice());
+  }
+  CDX9TexContext* Load(const std::vector<uint8_t>& file, int32_t drop = 0, int32_t maxLog2 = 0x7FFFFFFF) {
+    CByteArrayInputStream stream;
+    EXPECT_TRUE(stream.Open(file.data(), 0, static_cast<uint32_t>(file.size())));
+    return device_->LoadTexture(stream, drop, maxLog2);
+  }
+  static fixtures::TextureSpec Spec(uint32_t format, uint32_t log2W, uint32_t log2H, uint32_t levels) {
+    fixtures::TextureSpec t;
+    t.format = format;
+    t.log2Width = log2W;
+    t.log2Height = log2H;
+    t.levels = levels;
+    t.fill = 3;
+    return t;
+  }
+  // Compares level `level` of a loaded 2D texture with level `fileLevel` of the spec.
+  static void ExpectLevel(const S_DX9_GD_TEX_RECORD* record, uint32_t level, const fixtures::TextureSpec& spec,
+                          uint32_t fileLevel) {
+    auto* texture = static_cast<IDirect3DTexture9*>(record->texture);
+    D3DSURFACE_DESC desc{};
+    texture->GetLevelDesc(level, &desc);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const uint32_t rowBytes = FormatRowBytes(record->Format(), desc.Width);
+    const uint32_t rows = FormatRowCount(record->Format(), desc.Height);
+    uint64_t t = 0;
+    for (uint32_t r = 0; r < rows; ++r) {
+      const auto* row = static_cast<const uint8_t*>(locked.pBits) + static_cast<size_t>(r) * locked.Pitch;
+      for (uint32_t b = 0; b < rowBytes; ++b, ++t) {
+        ASSERT_EQ(row[b], fixtures::TextureSpecTexel(spec, fileLevel, 0, t)) << "level " << level << " byte " << t;
+      }
+    }
+    texture->UnlockRect(level);
+  }
+};
+
+TEST_F(TextureLoadTest, LoadsLevelsAndSamplerSettings) {
+  fixtures::TextureFileSpec file;
+  fixtures::TextureSpec t = Spec(1, 3, 2, 4);
+  t.addressU = 2;
+  t.addressV = 1;
+  t.magFilter = 0;
+  t.minFilter = 2;
+  t.mipFilter = 1;
+  t.anisotropy = 3;
+  t.descriptorBTopBits = 1;
+  t.writeExtension = true;
+  t.lodBias = -1.5f;
+  t.maxMipLevel = 2;
+  t.srgb = 1;
+  file.textures = {t};
+  CDX9TexContext* context = Load(fixtures::BuildTextureFile(file));
+  ASSERT_NE(context, nullptr);
+  ASSERT_EQ(context->Count(), 1u);
+  const S_DX9_GD_TEX_RECORD* r = context->Record(0);
+  EXPECT_EQ(r->width, 8);
+  EXPECT_EQ(r->height, 4);
+  EXPECT_EQ(r->Levels(), 4u);
+  EXPECT_EQ(r->sampler.address, 0x12);
+  EXPECT_EQ(r->sampler.filter, 0x120);
+  EXPECT_EQ(r->sampler.anisotropy, 3);
+  EXPECT_EQ(r->sampler.lodBias, -1.5f);
+  EXPECT_EQ(r->sampler.maxMipLevel, 2);
+  EXPECT_EQ(r->sampler.srgb, 1);
+  for (uint32_t level = 0; level < 4; ++level) ExpectLevel(r, level, t, level);
+  EXPECT_EQ(context->Record(1), nullptr);
+  context->Release();
+}
+
+TEST_F(TextureLoadTest, Version0700IsRefused) {
+  fixtures::TextureFileSpec file;
+  file.version = "0700";
+  file.textures = {Spec(1, 2, 2, 1)};
+  EXPECT_EQ(Load(fixtures::BuildTextureFile(file)), nullptr);
+}
+
+TEST_F(TextureLoadTest, Version0500ReadsNoExtensionWhateverDescriptorBSays) {
+  fixtures::TextureFileSpec file;
+  file.version = "0500";
+  fixtures::TextureSpec t = Spec(1, 2, 2, 1);
+  t.descriptorBTopBits = 0xF;
+  file.textures = {t, Spec(15, 1, 1, 1)};
+  CDX9TexContext* context = Load(fixtures::BuildTextureFile(file));
+  ASSERT_NE(context, nullptr);
+  ExpectLevel(context->Record(0), 0, t, 0);
+  EXPECT_EQ(context->Record(0)->sampler.lodBias, 0.0f);
+  context->Release();
+}
+
+TEST_F(TextureLoadTest, DroppedDxt1LevelsAreSkipped) {
+  fixtures::TextureFileSpec file;
+  const fixtures::TextureSpec t = Spec(6, 8, 8, 9);
+  file.textures = {t};
+  CDX9TexContext* context = Load(fixtures::BuildTextureFile(file), 2);
+  ASSERT_NE(context, nullptr);
+  const S_DX9_GD_TEX_RECORD* r = context->Record(0);
+  EXPECT_EQ(r->width, 64);
+  EXPECT_EQ(r->height, 64);
+  EXPECT_EQ(r->Levels(), 7u);
+  EXPECT_EQ(fixtures::TextureSpecLevelBytes(t, 0) + fixtures::TextureSpecLevelBytes(t, 1), 40960u);
+  ExpectLevel(r, 0, t, 2);
+  ExpectLevel(r, 6, t, 8);  // the 1x1 level: one block row
+  context->Release();
+}
+
+TEST_F(TextureLoadTest, MaximumSizeCutsLevels) {
+  struct Case {
+    uint32_t levels;
+    uint16_t width, height;
+    uint32_t outLevels;
+  };
+  for (const Case& c : {Case{3, 256, 128, 1}, Case{2, 512, 256, 1}}) {
+    fixtures::TextureFileSpec file;
+    file.textures = {Spec(15, 10, 9, c.levels)};
+    CDX9TexContext* context = Load(fixtures::BuildTextureFile(file), 0, 8);
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->Record(0)->width, c.width);
+    EXPECT_EQ(context->Record(0)->height, c.height);
+    EXPECT_EQ(context->Record(0)->Levels(), c.outLevels);
+    EXPECT_EQ(context->Record(0)->sampler.filter >> 8, 0);  // one level: no mip filter
+    context->Release();
+  }
+}
+
+TEST_F(TextureLoadTest, ParametersAreFoundPerTexture) {
+  fixtures::TextureFileSpec file;
+  fixtures::TextureSpec first = Spec(1, 1, 1, 1);
+  first.parameters = {{7, {1}}, {0, {1, 0x3F80'0000u}}};
+  fixtures::TextureSpec second = Spec(1, 1, 1, 1);
+  second.parameters = {{3, {5}}};
+  file.textures = {first, second};
+  CDX9TexContext* context = Load(fixtures::BuildTextureFile(file));
+  ASSERT_NE(context, nullptr);
+  const void* data = nullptr;
+  uint32_t bytes = 0;
+  ASSERT_TRUE(device_->FindTextureParameter(context->Record(0), 0, data, bytes));
+  EXPECT_EQ(bytes, 8u);
+  uint32_t words[2];
+  std::memcpy(words, data, 8);
+  EXPECT_EQ(words[1], 0x3F80'0000u);
+  // Identifier 3 belongs to the second texture: the first one's search stops at its last record.
+  EXPECT_FALSE(device_->FindTextureParameter(context->Record(0), 3, data, bytes));
+  EXPECT_TRUE(device_->FindTextureParameter(context->Record(1), 3, data, bytes));
+  EXPECT_TRUE(device_->GetTextureAttribute(context, 7, data, bytes));
+  context->Release();
+}
+
+TEST_F(TextureLoadTest, DamagedFilesAreRefused) {
+  const int blocks = heap_.GetAllocatedBlockCount();
+  fixtures::TextureFileSpec file;
+  fixtures::TextureSpec t = Spec(8, 4, 4, 3);
+  t.parameters = {{1, {2}}};
+  file.textures = {t};
+  const std::vector<uint8_t> good = fixtures::BuildTextureFile(file);
+  for (size_t cut : {size_t{10}, size_t{27}, good.size() - 1}) {
+    EXPECT_EQ(Load(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<ptrdiff_t>(cut))), nullptr) << cut;
+  }
+  fixtures::TextureFileSpec large;
+  large.textures = {Spec(15, 14, 1, 1)};  // 16,384 texels wide: above the adapter's 8,192
+  EXPECT_EQ(Load(fixtures::BuildTextureFile(large)), nullptr);
+  fixtures::TextureFileSpec many;
+  many.textureCountOverride = 5000;
+  EXPECT_EQ(Load(fixtures::BuildTextureFile(many)), nullptr);
+  fixtures::TextureFileSpec unsupported;
+  unsupported.textures = {Spec(9, 2, 2, 1)};
+  EXPECT_EQ(Load(fixtures::BuildTextureFile(unsupported)), nullptr);
+  // A parameter record announcing more words than the extra data holds.
+  std::vector<uint8_t> bad = good;
+  bad[28 + 4 + 2] = 9;
+  EXPECT_EQ(Load(bad), nullptr);
+  EXPECT_EQ(heap_.GetAllocatedBlockCount(), blocks);  // nothing left behind
+}
+
+}  // namespace
+}  // namespace obgl
