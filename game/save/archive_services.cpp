@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "engine/core/memory_allocator.h"
+
 namespace {
 
 class CHeapArchiveMemory final : public CArchiveMemory {
@@ -16,6 +18,14 @@ CArchiveMemory* g_memory = &g_heapMemory;
 CArchiveCodec* g_codec = nullptr;
 
 }  // namespace
+
+void* CEngineArchiveMemory::Alloc(size_t size) {
+  return m_allocator.Allocate(size == 0 ? 1 : size, obgl::S_ALLOCATION_TAG{kArchiveAllocTag, 0});
+}
+
+void CEngineArchiveMemory::Free(void* block) {
+  if (block != nullptr) m_allocator.Free(block);
+}
 
 CArchiveMemory& GetArchiveMemory() { return *g_memory; }
 void SetArchiveMemory(CArchiveMemory* memory) { g_memory = memory ? memory : &g_heapMemory; }

@@ -47,6 +47,22 @@ class CArchiveCodec {
   virtual void Free(void* block, CArchiveMemory& memory) { memory.Free(block); }
 };
 
+namespace obgl {
+class IMemoryAllocator;
+}
+
+// An engine allocator (the reserved archive pool) as the archive's memory: blocks are
+// taken with allocation tag 43.
+class CEngineArchiveMemory final : public CArchiveMemory {
+ public:
+  explicit CEngineArchiveMemory(obgl::IMemoryAllocator& allocator) : m_allocator(allocator) {}
+  void* Alloc(size_t size) override;
+  void Free(void* block) override;
+
+ private:
+  obgl::IMemoryAllocator& m_allocator;
+};
+
 // The pool every archive uses. The default is the process heap until the program
 // installs the reserved archive pool; Set(null) restores the default.
 CArchiveMemory& GetArchiveMemory();

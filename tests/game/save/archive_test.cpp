@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fixtures/save/temp_cloud.h"
+#include "engine/core/memory_allocator.h"
 #include "game/save/archive_services.h"
 #include "lib/owinsys/file/file_object.h"
 #include "platform/store/store.h"
@@ -55,6 +56,12 @@ std::vector<uint8_t> SaveToBuffer(const std::function<void(CArchive&)>& body) {
   EXPECT_EQ(ar.GetErrorCount(), 0);
   buffer.resize(static_cast<size_t>(ar.GetPosition()));
   return buffer;
+}
+
+std::vector<uint8_t> CompressibleBody(size_t size) {
+  std::vector<uint8_t> body(size);
+  for (size_t i = 0; i < size; ++i) body[i] = static_cast<uint8_t>((i / 300) % 7);
+  return body;
 }
 
 TEST(Archive, StringFormStoresLengthWithNul) {
@@ -112,6 +119,32 @@ TEST(Archive, StringsRoundTripIncludingLongOnes) {
   EXPECT_EQ(a, "hello");
   EXPECT_EQ(b, longText);
   EXPECT_EQ(c, "");
+}
+
+TEST(Archive, RunsOnAnEnginePoolWithTag43) {
+  fixtures::CTempCloud cloud;
+  std::vector<uint8_t> block(4 * 1024 * 1024);
+  obgl::CMemoryAllocator pool;
+  ASSERT_TRUE(pool.Initialize(block.data(), block.size(), 4, 4, 16));
+  CEngineArchiveMemory memory(pool);
+  CScopedMemory scoped(&memory);
+  {
+    CArchive ar(34);
+    ASSERT_TRUE(ar.Open("pool.h07", CArchive::kModeSave, false));
+    EXPECT_GE(pool.GetUsedSizeByTag(43), 512000u);
+    const std::vector<uint8_t> body = CompressibleBody(600000);
+    ar.WriteBytes(body.data(), static_cast<int32_t>(body.size()));
+    ASSERT_TRUE(ar.Encode(0));
+    ASSERT_TRUE(ar.Flush());
+  }
+  CArchive ar(34);
+  ASSERT_TRUE(ar.Open("pool.h07", CArchive::kModeLoad, false));
+  ASSERT_TRUE(ar.Decode());
+  EXPECT_EQ(ar.GetRemaining(), 600000);
+  ar.Close();
+  ar.FreeChunks();
+  EXPECT_EQ(pool.GetUsedSizeByTag(43), 0u);
+  pool.Detach();
 }
 
 TEST(Archive, ExactChunkFillStoresWholeChunk) {
@@ -328,12 +361,6 @@ TEST(Archive, SwapBytesTable) {
   EXPECT_EQ(three[0], 1);
   for (int n : {1, 2, 4, 8}) EXPECT_TRUE(CArchive::IsScalarSize(n));
   for (int n : {0, 3, 5, 16}) EXPECT_FALSE(CArchive::IsScalarSize(n));
-}
-
-std::vector<uint8_t> CompressibleBody(size_t size) {
-  std::vector<uint8_t> body(size);
-  for (size_t i = 0; i < size; ++i) body[i] = static_cast<uint8_t>((i / 300) % 7);
-  return body;
 }
 
 TEST(Archive, EncodeAfterPrefixAndDecodeReadBack) {
