@@ -196,13 +196,13 @@ bool CArchive::WriteRaw(const void* source, int32_t n, bool swap) {
   int32_t remaining = n;
   for (;;) {
     const int32_t room = static_cast<int32_t>(m_end - m_cursor);
-    const int32_t piece = std::min(room, remaining);
-    if (piece > 0) {
-      std::memcpy(m_cursor, from, static_cast<size_t>(piece));
-      m_cursor += piece;
-      m_used += piece;
-      from += piece;
-      remaining -= piece;
+    const int32_t chunkPart = std::min(room, remaining);
+    if (chunkPart > 0) {
+      std::memcpy(m_cursor, from, static_cast<size_t>(chunkPart));
+      m_cursor += chunkPart;
+      m_used += chunkPart;
+      from += chunkPart;
+      remaining -= chunkPart;
     }
     const bool full = m_cursor == m_end;
     if (!full && remaining == 0) return true;

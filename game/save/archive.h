@@ -2,7 +2,7 @@
 //
 // A serializer makes one transfer call per field; the archive reads the field in load
 // mode and writes it otherwise. The whole file lives in memory: a save collects the
-// bytes in 512,000-byte chunks and stores them in one piece when flushed; a load reads
+// bytes in 512,000-byte chunks and stores them as one block when flushed; a load reads
 // the whole file into one buffer when opened. The bytes go to and come from cloud
 // storage by name, a CFileObject, or a caller's fixed buffer. The part after a given
 // offset can be compressed (Encode) and expanded again while reading (Decode).
