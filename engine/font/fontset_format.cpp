@@ -84,6 +84,10 @@ const uint16_t* CFontsetView::CharMap(uint32_t index) const {
 }
 
 S_FONTSET_GLYPH CFontsetView::Glyph(const uint16_t* charMap, uint16_t character) const {
+  return ReadFontsetGlyph(charMap, character);
+}
+
+S_FONTSET_GLYPH ReadFontsetGlyph(const uint16_t* charMap, uint16_t character) {
   const uint8_t* records = reinterpret_cast<const uint8_t*>(charMap) + kFontsetCharMapBytes;
   return LoadGlyph(records + static_cast<uint32_t>(charMap[character]) * kFontsetGlyphRecordSize);
 }

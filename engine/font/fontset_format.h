@@ -84,6 +84,9 @@ class CFontsetView {
   uint32_t glyphDataOffset_ = 0;
 };
 
+// Glyph record of a character through a font's character map (the records follow the map).
+S_FONTSET_GLYPH ReadFontsetGlyph(const uint16_t* charMap, uint16_t character);
+
 // Writes exactly width x height 32-bit palette colours of a glyph's bitmap into `dst`
 // (rows `pitch` bytes apart). Packed rows start on a byte, high nibble first; runs continue
 // across rows and a run passing the last pixel writes no further. Other encodings, and
