@@ -3,13 +3,13 @@
 #include "game/core/param_table.h"
 
 #include <cstdio>
-#include <fstream>
 #include <istream>
 #include <limits>
-#include <memory>
 
 #include "game/core/param_declarations.h"
 #include "lib/owinsys/system/process_log.h"
+#include "platform/fs/atomic_write.h"
+#include "platform/fs/file.h"
 
 namespace {
 
@@ -143,7 +143,7 @@ ParamReadStop ExtractInt(Source& source, std::int32_t& out)
 // read and a file of any size costs the same memory.
 class FileSource {
 public:
-    explicit FileSource(std::FILE* file) : m_file(file) {}
+    explicit FileSource(plat::fs::FileHandle file) : m_file(file) {}
     int Peek()
     {
         if (m_at == m_length && !Refill()) {
@@ -152,24 +152,24 @@ public:
         return static_cast<std::uint8_t>(m_buffer[m_at]);
     }
     void Next() { ++m_at; }
-    bool Failed() const { return m_failed; }
 
 private:
+    // A read error ends the text like the end of the file.
     bool Refill()
     {
+        plat::fs::DWORD got = 0;
         m_at = 0;
-        m_length = std::fread(m_buffer, 1, sizeof m_buffer, m_file);
-        if (m_length == 0 && std::ferror(m_file)) {
-            m_failed = true;
+        m_length = 0;
+        if (plat::fs::ReadFile(m_file, m_buffer, sizeof m_buffer, &got) == plat::os::SysError::Success) {
+            m_length = got;
         }
         return m_length > 0;
     }
 
-    std::FILE* m_file;
+    plat::fs::FileHandle m_file;
     char m_buffer[16384];
     std::size_t m_at = 0;
     std::size_t m_length = 0;
-    bool m_failed = false;
 };
 
 class StreamSource {
@@ -201,8 +201,20 @@ std::string RejectedText(Source& source)
     return text;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+class ScopedFile {
+public:
+    explicit ScopedFile(plat::fs::FileHandle file) : m_file(file) {}
+    ~ScopedFile()
+    {
+        if (m_file != plat::fs::INVALID_HANDLE_VALUE) {
+            plat::fs::CloseHandle(m_file);
+        }
+    }
+    ScopedFile(const ScopedFile&) = delete;
+    ScopedFile& operator=(const ScopedFile&) = delete;
+
+private:
+    plat::fs::FileHandle m_file;
 };
 
 const char* StopText(ParamReadStop stop)
@@ -245,15 +257,14 @@ bool CParamTable::ReadParamFile(const std::string& path, ParamFileReport* report
     out.stop = ParamReadStop::None;
     out.rejectedText.clear();
 
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
+    plat::fs::FileHandle file = plat::fs::INVALID_HANDLE_VALUE;
+    if (plat::fs::CreateFile(path, plat::fs::GENERIC_READ, plat::fs::FILE_SHARE_READ | plat::fs::FILE_SHARE_WRITE,
+                             plat::fs::OPEN_EXISTING, plat::fs::FILE_ATTRIBUTE_NORMAL,
+                             &file) != plat::os::SysError::Success) {
         return false;
     }
-    FileSource source(file.get());
-    // A path that opens but cannot be read (a folder) counts as not opened.
-    if (source.Peek() < 0 && source.Failed()) {
-        return false;
-    }
+    const ScopedFile closer(file);
+    FileSource source(file);
     out.opened = true;
     for (std::size_t i = 0; i < m_values.size(); ++i) {
         std::int32_t value = 0;
@@ -338,24 +349,7 @@ bool WriteDefaultParamFile(const std::string& path)
         text += std::to_string(decl.defaultValue);
         text += ' ';
     }
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::out | std::ios::binary | std::ios::trunc);
-        if (!file) {
-            return false;
-        }
-        file.write(text.data(), static_cast<std::streamsize>(text.size()));
-        file.close();
-        if (!file) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return plat::fs::WriteFileAtomic(path, text.data(), text.size()) == plat::os::SysError::Success;
 }
 
 ParamFileReport LoadParamFile(const std::string& programFolder)

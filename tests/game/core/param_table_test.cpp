@@ -194,6 +194,17 @@ TEST_F(ParamFileTest, WithoutAFileValidationReplacesOnlyTheTwoInitialValuesOutOf
     EXPECT_EQ(table.Get(ParamId::NAISEI_H07_NODE_KOUSEN_MINUS), -100);
 }
 
+TEST_F(ParamFileTest, WindowsFormPathsFindTheFileWithoutRegardToCase)
+{
+    WriteText("5 6");
+    std::string path = "C:" + PathOf("PARAM_ZV.H07");
+    std::replace(path.begin(), path.end(), '/', '\\');
+    CParamTable table;
+    EXPECT_TRUE(table.ReadParamFile(path));
+    EXPECT_EQ(table.Get(ParamId::szSQUARE), 5);
+    EXPECT_EQ(table.Get(ParamId::KAIDOU_POINT_ALPHA), 6);
+}
+
 TEST_F(ParamFileTest, AFolderInPlaceOfTheFileIsNotOpened)
 {
     fs::create_directories(PathOf("param_zv.h07"));
