@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "lib/owinsys/file/file_object.h"
+#include "lib/owinsys/text/cp1252.h"
 
 namespace {
 
@@ -23,20 +24,6 @@ public:
 private:
     plat::os::CriticalSection& cs_;
 };
-
-// Code page 1252 for the wide characters a log line holds: Latin-1 and the 1252 extras;
-// anything else becomes '?'.
-char To1252(wchar_t c)
-{
-    static constexpr wchar_t kHigh[32] = {
-        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return char(c);
-    for (int i = 0; i < 32; ++i)
-        if (kHigh[i] != 0 && kHigh[i] == c) return char(0x80 + i);
-    return '?';
-}
 
 }  // namespace
 
@@ -98,7 +85,7 @@ void CProcessLog::PrintfW(const wchar_t* format, ...)
     wide[kPrintfWideChars - 1] = L'\0';
     if (n < 0 && wide[0] == L'\0') return;
     std::string line;
-    for (const wchar_t* c = wide; *c; ++c) line.push_back(To1252(*c));
+    for (const wchar_t* c = wide; *c; ++c) line.push_back(WideTo1252(*c));
     Append(std::move(line));
 }
 
