@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "game/core/param_declarations.h"
+#include "lib/owinsys/system/path_routines.h"
 #include "lib/owinsys/system/process_log.h"
 #include "platform/fs/atomic_write.h"
 #include "platform/fs/file.h"
@@ -355,9 +356,7 @@ bool WriteDefaultParamFile(const std::string& path)
 ParamFileReport LoadParamFile(const std::string& programFolder)
 {
     std::string path = programFolder;
-    if (path.empty() || (path.back() != '/' && path.back() != '\\')) {
-        path += '/';
-    }
+    AppendPathSeparator(path);
     path += kParamFileName;
 
     ParamFileReport report;
@@ -365,6 +364,13 @@ ParamFileReport LoadParamFile(const std::string& programFolder)
     ValidateParams(&report.replaced);
     report.validated = true;
     return report;
+}
+
+ParamFileReport LoadParamFile()
+{
+    std::string folder;
+    GetExeFolder(folder);
+    return LoadParamFile(folder);
 }
 
 void WriteParamFileReport(const ParamFileReport& report,

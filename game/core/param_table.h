@@ -111,6 +111,8 @@ bool WriteDefaultParamFile(const std::string& path);
 // Start-up loading: reads "param_zv.h07" from the program folder into the process-wide
 // table and validates every value, whether or not the file could be read. A missing or
 // short file is no error; the returned report says what happened.
+ParamFileReport LoadParamFile();
+// The same from a given folder.
 ParamFileReport LoadParamFile(const std::string& programFolder);
 
 // Writes the report as lines of text (without line ends) through the given writer:

@@ -14,6 +14,7 @@
 
 #include "fixtures/params/param_file_builder.h"
 #include "game/core/param_declarations.h"
+#include "lib/owinsys/system/path_routines.h"
 #include "lib/owinsys/system/process_log.h"
 
 namespace {
@@ -506,6 +507,17 @@ TEST_F(ParamFileTest, LoadWithoutAFileReportsItAndTheTwoReplacements)
     EXPECT_NE(lines[2].find("KOKUJIN_H07_TORIKOMI_RANGE_NODE (position 515) = 3 outside 0..2, replaced by 2"),
               std::string::npos)
         << lines[2];
+}
+
+TEST(ParamLoad, ReadsFromTheProgramFolder)
+{
+    std::string folder;
+    GetExeFolder(folder);
+    const CParamTable saved = GetParamTable();
+    const ParamFileReport report = LoadParamFile();
+    GetParamTable() = saved;
+    EXPECT_EQ(report.path, folder + "param_zv.h07");
+    EXPECT_TRUE(report.validated);
 }
 
 TEST_F(ParamFileTest, ShortFileReportNamesTheFirstPositionLeftUnread)
