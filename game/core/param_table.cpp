@@ -376,7 +376,7 @@ ParamFileReport LoadParamFile()
 void WriteParamFileReport(const ParamFileReport& report,
                           const std::function<void(const std::string& line)>& writeLine)
 {
-    char line[256];
+    char line[512];
     if (!report.opened) {
         std::snprintf(line, sizeof line, "parameters: %s not opened; built-in values kept",
                       report.path.c_str());
@@ -385,7 +385,7 @@ void WriteParamFileReport(const ParamFileReport& report,
         std::snprintf(line, sizeof line, "parameters: %d of %d values read from %s", report.valuesRead,
                       kParamCount, report.path.c_str());
         writeLine(line);
-        if (report.stop != ParamReadStop::None) {
+        if (report.stop != ParamReadStop::None && report.valuesRead >= 0 && report.valuesRead < kParamCount) {
             const ParamDecl& decl = kParamDecls[static_cast<std::size_t>(report.valuesRead)];
             if (report.stop == ParamReadStop::EndOfFile) {
                 std::snprintf(line, sizeof line,
