@@ -1,21 +1,22 @@
-// The installed save log, or the process log.
+// The installed save log, or the program's process and diagnostic logs.
 #include "game/save/save_log.h"
 
+#include "lib/owinsys/system/diag_log.h"
 #include "lib/owinsys/system/process_log.h"
 
 namespace {
 
-class CProcessSaveLog final : public ISaveLog {
+class CProgramSaveLog final : public ISaveLog {
  public:
   void ProcessLine(const char* text) override { CProcessLog::Instance().Write(text); }
   void FlushProcessLog() override { CProcessLog::Instance().Flush(); }
-  void DiagLine(const char*) override {}
+  void DiagLine(const char* text) override { DiagLogPrintf(DiagLogInstance(), "%s", text); }
 };
 
-CProcessSaveLog g_processLog;
-ISaveLog* g_log = &g_processLog;
+CProgramSaveLog g_programLog;
+ISaveLog* g_log = &g_programLog;
 
 }  // namespace
 
-void SetSaveLog(ISaveLog* log) { g_log = log != nullptr ? log : &g_processLog; }
+void SetSaveLog(ISaveLog* log) { g_log = log != nullptr ? log : &g_programLog; }
 ISaveLog& GetSaveLog() { return *g_log; }

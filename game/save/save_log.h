@@ -1,7 +1,6 @@
 // Where the save-data code writes its log lines: the process log ("H07ERROR.TXT") and the
-// diagnostic log ("H07ERROR_Ex.TXT"). By default process lines go to the process log and
-// diagnostic lines are dropped until the program installs a log that has the diagnostic
-// one; tests install a recording log.
+// diagnostic log ("H07ERROR_Ex.TXT", which drops lines unless it is open). By default
+// they go to the program's two logs; tests install a recording log.
 #pragma once
 
 class ISaveLog {
