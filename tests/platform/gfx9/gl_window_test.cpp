@@ -27,11 +27,9 @@ class GlWindowTest : public ::testing::Test {
     context_ = CreateWindowContext(window_, &why);
     if (!context_) GTEST_SKIP() << why;
   }
-  void TearDown() override {
-    context_.reset();
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
-  }
+  // The window and SDL stay until the process ends: destroying the last OpenGL window
+  // unloads the driver, whose own small allocations would then show as leaks.
+  void TearDown() override { context_.reset(); }
 
   SDL_Window* window_ = nullptr;
   std::shared_ptr<GlContext> context_;
