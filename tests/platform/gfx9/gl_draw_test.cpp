@@ -443,6 +443,74 @@ TEST_F(GlDrawTest, EveryColourFormatSamplesToItsColour) {
   dev()->SetTexture(0, nullptr);
 }
 
+TEST_F(GlDrawTest, CullModesFollowScreenWinding) {
+  SetStage0(D3DTOP_DISABLE, D3DTOP_DISABLE);
+  // Clockwise on the screen (y grows downwards): right along the top, then down-left.
+  const Vertex clockwise[3] = {{0, 0, 0, 1, 0xFFFFFFFF, 0, 0},
+                               {16, 0, 0, 1, 0xFFFFFFFF, 0, 0},
+                               {0, 16, 0, 1, 0xFFFFFFFF, 0, 0}};
+  const Vertex counter[3] = {clockwise[0], clockwise[2], clockwise[1]};
+  const struct {
+    DWORD cull;
+    const Vertex* triangle;
+    bool drawn;
+  } cases[] = {
+      {D3DCULL_CCW, clockwise, true}, {D3DCULL_CCW, counter, false},
+      {D3DCULL_CW, clockwise, false}, {D3DCULL_CW, counter, true},
+      {D3DCULL_NONE, counter, true},
+  };
+  for (const auto& c : cases) {
+    dev()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    dev()->SetRenderState(D3DRS_CULLMODE, c.cull);
+    Draw(c.triangle, 3, D3DPRIMITIVETYPE::D3DPT_TRIANGLELIST, 1);
+    ReadBack();
+    EXPECT_EQ(Pixel(2, 2).r, c.drawn ? 255 : 0)
+        << "cull " << c.cull << (c.triangle == clockwise ? " clockwise" : " counter-clockwise");
+  }
+}
+
+TEST_F(GlDrawTest, DepthTestAgainstTheClearedDepth) {
+  SetStage0(D3DTOP_DISABLE, D3DTOP_DISABLE);
+  dev()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 0.5f, 0);
+  dev()->SetRenderState(D3DRS_ZENABLE, 1);
+  dev()->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+  auto rect = [&](float left, float z, D3DCOLOR color) {
+    const float l = left - 0.5f, r = left + 8 - 0.5f, t = -0.5f, b = 7.5f;
+    const Vertex quad[4] = {{l, t, z, 1, color, 0, 0}, {r, t, z, 1, color, 0, 0},
+                            {l, b, z, 1, color, 0, 0}, {r, b, z, 1, color, 0, 0}};
+    Draw(quad, 4, D3DPRIMITIVETYPE::D3DPT_TRIANGLESTRIP, 2);
+  };
+  rect(0, 0.75f, 0xFFFF0000);   // behind the cleared depth: hidden
+  rect(8, 0.25f, 0xFF00FF00);   // in front: drawn, and writes 0.25
+  rect(8, 0.4f, 0xFF0000FF);    // behind the green quad now: hidden
+  ReadBack();
+  ExpectNear(Pixel(3, 3), {0, 0, 0, 255}, 0, "far quad");
+  ExpectNear(Pixel(11, 3), {0, 255, 0, 255}, 0, "near quad");
+}
+
+TEST_F(GlDrawTest, CubeAndVolumeTexturesTakeTheirLevels) {
+  Ref<IDirect3DCubeTexture9> cube;
+  ASSERT_EQ(dev()->CreateCubeTexture(8, 0, 0, D3DFMT_DXT1, D3DPOOL::D3DPOOL_MANAGED, cube.out(),
+                                     nullptr),
+            D3D_OK);
+  EXPECT_EQ(cube->GetLevelCount(), 4u);
+  D3DLOCKED_RECT rect;
+  ASSERT_EQ(cube->LockRect(D3DCUBEMAP_FACES::D3DCUBEMAP_FACE_NEGATIVE_Z, 3, &rect, nullptr, 0),
+            D3D_OK);
+  EXPECT_EQ(rect.Pitch, 8);  // a 1 x 1 level still holds one block
+  ASSERT_EQ(cube->UnlockRect(D3DCUBEMAP_FACES::D3DCUBEMAP_FACE_NEGATIVE_Z, 3), D3D_OK);
+  Ref<IDirect3DVolumeTexture9> volume;
+  ASSERT_EQ(dev()->CreateVolumeTexture(8, 4, 2, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL::D3DPOOL_MANAGED,
+                                       volume.out(), nullptr),
+            D3D_OK);
+  D3DLOCKED_BOX box;
+  const D3DBOX part{1, 1, 3, 2, 1, 2};
+  ASSERT_EQ(volume->LockBox(0, &box, &part, 0), D3D_OK);
+  EXPECT_EQ(box.RowPitch, 32);
+  EXPECT_EQ(box.SlicePitch, 128);
+  ASSERT_EQ(volume->UnlockBox(0), D3D_OK);
+}
+
 TEST_F(GlDrawTest, ShadersAreRefusedUntilTheyCanRun) {
   const DWORD code[] = {0xFFFF0300, 0x0000FFFF};
   Ref<IDirect3DPixelShader9> shader;
