@@ -129,6 +129,32 @@ TEST_P(SurfaceTest, PointStretchOfASubRectangleCopiesThosePixels) {
   copy->UnlockRect();
 }
 
+TEST_P(SurfaceTest, ResetAfterLossGivesANewBackBufferThatClears) {
+  DeviceHolder device(direct3d_, 16, 16);
+  ASSERT_EQ(device.result(), D3D_OK);
+  Ref<IDirect3DTexture9> managed;
+  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL::D3DPOOL_MANAGED,
+                                  managed.out(), nullptr),
+            D3D_OK);
+  device->SimulateDeviceLoss(0);
+  EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+  device.params().BackBufferWidth = 24;
+  device.params().BackBufferHeight = 8;
+  ASSERT_EQ(device->Reset(&device.params()), D3D_OK);
+  ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0A0B0C, 1.0f, 0), D3D_OK);
+  Ref<IDirect3DSurface9> back;
+  device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE::D3DBACKBUFFER_TYPE_MONO, back.out());
+  ASSERT_EQ(back->Desc().Width, 24u);
+  Ref<IDirect3DSurface9> copy = ReadBack(device.get(), back.get());
+  D3DLOCKED_RECT locked;
+  ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  uint32_t last;
+  std::memcpy(&last, static_cast<const uint8_t*>(locked.pBits) + 7 * locked.Pitch + 23 * 4, 4);
+  EXPECT_EQ(last, 0xFF0A0B0Cu);
+  copy->UnlockRect();
+  EXPECT_FALSE(managed->IsLost());
+}
+
 TEST_P(SurfaceTest, ReadbackRefusesMismatchedSurfaces) {
   DeviceHolder device(direct3d_, 16, 16);
   ASSERT_EQ(device.result(), D3D_OK);
