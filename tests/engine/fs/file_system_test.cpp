@@ -314,7 +314,6 @@ class ChunkLog {
       self->changed_.notify_all();
       self->changed_.wait(lock, [self] { return self->released_; });
       self->released_ = false;
-      self->paused_ = false;
     }
   }
   void PauseAt(size_t chunk) {
@@ -328,6 +327,7 @@ class ChunkLog {
   void Resume(size_t nextPause) {
     std::lock_guard<std::mutex> lock(mutex_);
     pauseAt_ = nextPause;
+    paused_ = false;
     released_ = true;
     changed_.notify_all();
   }
