@@ -87,6 +87,7 @@ void CallLog::Record(Op op, std::initializer_list<uint64_t> args) {
   if (!enabled_) return;
   Call call{op, static_cast<uint8_t>(std::min<size_t>(args.size(), 6)), {}};
   std::copy_n(args.begin(), call.argc, call.args.begin());
+  std::lock_guard<std::mutex> hold(lock_);
   calls_.push_back(call);
 }
 

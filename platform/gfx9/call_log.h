@@ -1,11 +1,13 @@
 // Log of the calls a device received, with their arguments, for tests that pin exact call
-// sequences ("makes no call", "writes exactly two sampler states").
+// sequences ("makes no call", "writes exactly two sampler states"). Recording is thread-safe;
+// the queries are meant for the test's own thread once the calls are made.
 #pragma once
 
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -106,6 +108,7 @@ class CallLog {
 
  private:
   bool enabled_ = false;
+  std::mutex lock_;  // resources may be created on other threads
   std::vector<Call> calls_;
 };
 

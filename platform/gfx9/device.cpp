@@ -52,17 +52,21 @@ IDirect3DDevice9::IDirect3DDevice9(IDirect3D9* direct3d, UINT adapter,
 IDirect3DDevice9::~IDirect3DDevice9() {
   ReleaseBindings();
   ReleaseSwapChain();
-  // Resources the caller still holds lose their device.
-  for (Resource* r = resources_; r; r = r->next_) {
-    backend_->DestroyResource(*r);
-    r->device_ = nullptr;
+  {
+    // Resources the caller still holds lose their device.
+    std::lock_guard<std::mutex> hold(resources_lock_);
+    for (Resource* r = resources_; r; r = r->next_) {
+      backend_->DestroyResource(*r);
+      r->device_ = nullptr;
+    }
+    resources_ = nullptr;
   }
-  resources_ = nullptr;
   backend_.reset();
   direct3d_->Release();
 }
 
 void IDirect3DDevice9::Attach(Resource& resource) {
+  std::lock_guard<std::mutex> hold(resources_lock_);
   resource.next_ = resources_;
   resource.prev_ = nullptr;
   if (resources_) resources_->prev_ = &resource;
@@ -71,13 +75,16 @@ void IDirect3DDevice9::Attach(Resource& resource) {
 
 void IDirect3DDevice9::Detach(Resource& resource) {
   backend_->DestroyResource(resource);
+  std::lock_guard<std::mutex> hold(resources_lock_);
   if (resource.prev_) resource.prev_->next_ = resource.next_;
   else if (resources_ == &resource) resources_ = resource.next_;
   if (resource.next_) resource.next_->prev_ = resource.prev_;
   resource.prev_ = resource.next_ = nullptr;
+  resource.device_ = nullptr;
 }
 
 size_t IDirect3DDevice9::LiveDefaultPoolResources() const {
+  std::lock_guard<std::mutex> hold(resources_lock_);
   size_t count = 0;
   for (const Resource* r = resources_; r; r = r->next_) {
     if (r->pool_ == D3DPOOL::D3DPOOL_DEFAULT && !r->implicit_) ++count;
@@ -201,6 +208,7 @@ void IDirect3DDevice9::SimulateDeviceLoss(uint32_t lost_answers) {
   lost_ = true;
   lost_answers_ = lost_answers;
   in_scene_ = false;
+  std::lock_guard<std::mutex> hold(resources_lock_);
   for (Resource* r = resources_; r; r = r->next_) {
     if (r->pool_ == D3DPOOL::D3DPOOL_DEFAULT) r->lost_ = true;
   }

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "platform/gfx9/backend.h"
 #include "platform/gfx9/call_log.h"
@@ -144,10 +146,10 @@ class IDirect3DDevice9 : public Unknown {
   // Number of live resources in the default pool that the caller created.
   size_t LiveDefaultPoolResources() const;
 
-  // Called by resources.
+  // Called by resources, from any thread (the device is created multithreaded).
   void Attach(Resource& resource);
   void Detach(Resource& resource);
-  uint32_t NextSerial() { return ++serial_; }
+  uint32_t NextSerial() { return serial_.fetch_add(1, std::memory_order_relaxed) + 1; }
   void LevelUnlocked(IDirect3DBaseTexture9& texture, uint32_t level, uint32_t face);
 
  protected:
@@ -177,7 +179,8 @@ class IDirect3DDevice9 : public Unknown {
   IDirect3DSurface9* back_buffer_ = nullptr;
   IDirect3DSurface9* auto_depth_ = nullptr;
   Resource* resources_ = nullptr;
-  uint32_t serial_ = 0;
+  std::atomic<uint32_t> serial_{0};
+  mutable std::mutex resources_lock_;  // guards the resource list
   bool in_scene_ = false;
   bool lost_ = false;
   uint32_t lost_answers_ = 0;

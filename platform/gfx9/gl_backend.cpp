@@ -189,7 +189,8 @@ GLuint Compile(const GlFunctions& gl, GLenum kind, const char* source, std::stri
 
 }  // namespace
 
-GlBackend::GlBackend(std::shared_ptr<GlContext> context) : context_(std::move(context)) {}
+GlBackend::GlBackend(std::shared_ptr<GlContext> context)
+    : context_(std::move(context)), render_thread_(std::this_thread::get_id()) {}
 
 std::unique_ptr<GlBackend> GlBackend::Create(std::shared_ptr<GlContext> context,
                                              std::string* error) {
@@ -278,8 +279,106 @@ GlBackend::~GlBackend() {
 }
 
 // ---- Resources -----------------------------------------------------------------------
+// Resources may be made and released on loader threads; the context belongs to the thread
+// that renders, so their OpenGL work waits for that thread's next call.
+
+void GlBackend::Defer(const PendingWork& work) {
+  std::lock_guard<std::mutex> hold(pending_lock_);
+  pending_.push_back(work);
+  has_pending_.store(true, std::memory_order_release);
+}
+
+bool GlBackend::Ready() {
+  if (!context_->MakeCurrent()) return false;
+  if (!has_pending_.load(std::memory_order_acquire)) return true;
+  // The work runs under the lock so that a resource cannot go away meanwhile.
+  std::lock_guard<std::mutex> hold(pending_lock_);
+  for (const BackendHandle& handle : pending_deletes_) DeleteObject(handle);
+  pending_deletes_.clear();
+  for (const PendingWork& work : pending_) {
+    switch (work.kind) {
+      case PendingWork::Kind::kCreateSurface:
+        MakeSurface(*static_cast<IDirect3DSurface9*>(work.resource));
+        break;
+      case PendingWork::Kind::kCreateTexture: {
+        auto& texture = *static_cast<IDirect3DBaseTexture9*>(work.resource);
+        if (!MakeTexture(texture)) break;
+        // Levels written before the texture existed here.
+        for (uint32_t level = 0; level < texture.GetLevelCount(); ++level) {
+          for (uint32_t face = 0; face < texture.FaceCount(); ++face) {
+            UploadLevel(texture, level, face);
+          }
+        }
+        break;
+      }
+      case PendingWork::Kind::kUpdateLevel:
+        UploadLevel(*static_cast<IDirect3DBaseTexture9*>(work.resource), work.level, work.face);
+        break;
+    }
+  }
+  pending_.clear();
+  has_pending_.store(false, std::memory_order_release);
+  return true;
+}
 
 bool GlBackend::CreateSurface(IDirect3DSurface9& surface) {
+  const GlFormat* format = FindFormat(surface.Desc().Format);
+  if (!format || format->compressed) return false;
+  if (!OnRenderThread()) {
+    Defer({PendingWork::Kind::kCreateSurface, &surface, 0, 0});
+    return true;
+  }
+  return Ready() && MakeSurface(surface);
+}
+
+bool GlBackend::CreateTexture(IDirect3DBaseTexture9& texture) {
+  if (!FindFormat(texture.Format())) return false;
+  if (!OnRenderThread()) {
+    Defer({PendingWork::Kind::kCreateTexture, &texture, 0, 0});
+    return true;
+  }
+  return Ready() && MakeTexture(texture);
+}
+
+void GlBackend::UpdateLevel(IDirect3DBaseTexture9& texture, uint32_t level, uint32_t face) {
+  if (!OnRenderThread()) {
+    Defer({PendingWork::Kind::kUpdateLevel, &texture, level, face});
+    return;
+  }
+  if (Ready()) UploadLevel(texture, level, face);
+}
+
+void GlBackend::DestroyResource(Resource& resource) {
+  BackendHandle handle;
+  {
+    std::lock_guard<std::mutex> hold(pending_lock_);
+    handle = resource.Backend();
+    resource.Backend() = BackendHandle{};
+    std::erase_if(pending_, [&](const PendingWork& w) { return w.resource == &resource; });
+    if (!OnRenderThread()) {
+      if (handle.name != 0) {
+        pending_deletes_.push_back(handle);
+        has_pending_.store(true, std::memory_order_release);
+      }
+      return;
+    }
+  }
+  if (handle.name != 0 && Ready()) DeleteObject(handle);
+}
+
+void GlBackend::DeleteObject(const BackendHandle& handle) {
+  for (Attachment& a : bound_) {
+    // OpenGL detaches a deleted object; the next bind must attach again.
+    if (a.name == handle.name) a = Attachment{~0u, 0, 0};
+  }
+  if (static_cast<GlKind>(handle.aux) == GlKind::kRenderbuffer) {
+    gl_.DeleteRenderbuffers(1, &handle.name);
+  } else {
+    gl_.DeleteTextures(1, &handle.name);
+  }
+}
+
+bool GlBackend::MakeSurface(IDirect3DSurface9& surface) {
   const D3DSURFACE_DESC& desc = surface.Desc();
   const GlFormat* format = FindFormat(desc.Format);
   if (!format || format->compressed) return false;
@@ -302,7 +401,7 @@ bool GlBackend::CreateSurface(IDirect3DSurface9& surface) {
   return gl_.GetError() == GL_NO_ERROR;
 }
 
-bool GlBackend::CreateTexture(IDirect3DBaseTexture9& texture) {
+bool GlBackend::MakeTexture(IDirect3DBaseTexture9& texture) {
   const GlFormat* format = FindFormat(texture.Format());
   if (!format) return false;
   const D3DRESOURCETYPE type = texture.GetType();
@@ -359,23 +458,7 @@ bool GlBackend::CreateTexture(IDirect3DBaseTexture9& texture) {
   return gl_.GetError() == GL_NO_ERROR;
 }
 
-void GlBackend::DestroyResource(Resource& resource) {
-  BackendHandle& handle = resource.Backend();
-  if (handle.name == 0) return;
-  if (!context_->MakeCurrent()) return;
-  for (Attachment& a : bound_) {
-    // OpenGL detaches a deleted object; the next bind must attach again.
-    if (a.name == handle.name) a = Attachment{~0u, 0, 0};
-  }
-  if (static_cast<GlKind>(handle.aux) == GlKind::kRenderbuffer) {
-    gl_.DeleteRenderbuffers(1, &handle.name);
-  } else {
-    gl_.DeleteTextures(1, &handle.name);
-  }
-  handle = BackendHandle{};
-}
-
-void GlBackend::UpdateLevel(IDirect3DBaseTexture9& texture, uint32_t level, uint32_t face) {
+void GlBackend::UploadLevel(IDirect3DBaseTexture9& texture, uint32_t level, uint32_t face) {
   const GlFormat* format = FindFormat(texture.Format());
   const BackendHandle& handle = texture.Backend();
   if (!format || handle.name == 0 || !Uploadable(texture.Format())) return;
@@ -515,7 +598,7 @@ bool GlBackend::BindSingle(GLuint framebuffer, IDirect3DSurface9& surface) {
 
 void GlBackend::Clear(const DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags,
                       D3DCOLOR color, float z, DWORD stencil) {
-  if (!context_->MakeCurrent() || !BindTargets(state)) return;
+  if (!Ready() || !BindTargets(state)) return;
   RECT area{static_cast<int32_t>(state.viewport.X), static_cast<int32_t>(state.viewport.Y),
             static_cast<int32_t>(state.viewport.X + state.viewport.Width),
             static_cast<int32_t>(state.viewport.Y + state.viewport.Height)};
@@ -561,7 +644,7 @@ void GlBackend::Clear(const DeviceState& state, DWORD count, const D3DRECT* rect
 
 bool GlBackend::ReadSurface(IDirect3DSurface9& source, IDirect3DSurface9& dest) {
   const GlFormat* format = FindFormat(source.Desc().Format);
-  if (!format || format->compressed || !context_->MakeCurrent() ||
+  if (!format || format->compressed || !Ready() ||
       !BindSingle(read_fbo_, source)) {
     return false;
   }
@@ -574,7 +657,7 @@ bool GlBackend::ReadSurface(IDirect3DSurface9& source, IDirect3DSurface9& dest) 
 bool GlBackend::StretchRect(IDirect3DSurface9& source, const RECT& source_rect,
                             IDirect3DSurface9& dest, const RECT& dest_rect,
                             D3DTEXTUREFILTERTYPE filter) {
-  if (!context_->MakeCurrent()) return false;
+  if (!Ready()) return false;
   UploadPlainSurface(source);
   const bool depth = IsDepthFormat(source.Desc().Format);
   if (!BindSingle(read_fbo_, source) || !BindSingle(draw_fbo_, dest)) return false;
@@ -589,7 +672,7 @@ bool GlBackend::StretchRect(IDirect3DSurface9& source, const RECT& source_rect,
 }
 
 bool GlBackend::ColorFill(IDirect3DSurface9& surface, const RECT& rect, D3DCOLOR color) {
-  if (!context_->MakeCurrent() || !BindSingle(draw_fbo_, surface)) return false;
+  if (!Ready() || !BindSingle(draw_fbo_, surface)) return false;
   gl_.Enable(GL_SCISSOR_TEST);
   gl_.Scissor(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
   gl_.ColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -600,7 +683,7 @@ bool GlBackend::ColorFill(IDirect3DSurface9& surface, const RECT& rect, D3DCOLOR
 }
 
 HRESULT GlBackend::Present(IDirect3DSurface9& back_buffer) {
-  if (!context_->MakeCurrent()) return D3DERR_DEVICELOST;
+  if (!Ready()) return D3DERR_DEVICELOST;
   if (!context_->HasWindow()) {
     gl_.Flush();
     return D3D_OK;
@@ -742,7 +825,7 @@ void GlBackend::Draw(const DeviceState& state, const DrawCall& call) {
     }
   }
   const StreamBinding& stream = state.streams[0];
-  if (!position || !stream.buffer || !context_->MakeCurrent() || !BindTargets(state)) return;
+  if (!position || !stream.buffer || !Ready() || !BindTargets(state)) return;
   const bool pretransformed = position->Usage == D3DDECLUSAGE_POSITIONT;
   const IDirect3DBaseTexture9* texture = state.textures[0];
   const bool textured = texture && texture->Backend().name != 0 &&

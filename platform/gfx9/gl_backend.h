@@ -2,12 +2,18 @@
 // framebuffer objects, the fixed-function 2D path as a generated program, readback with
 // glReadPixels and presentation by a flipped blit. Direct3D 9 conventions hold: top-left
 // origin (row 0 of every image is its top row), depth range 0..1, pixel centres on integers.
+// The thread that creates the backend renders; resources made on other threads get their
+// OpenGL objects at that thread's next call.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/gfx9/backend.h"
 #include "platform/gfx9/direct3d.h"
@@ -56,7 +62,23 @@ class GlBackend final : public Backend {
     GLint viewport = -1, wvp = -1, depth_range = -1, tfactor = -1, alpha_ref = -1;
   };
 
+  // Work asked for on another thread (resources made by loader threads), done by the thread
+  // that renders at its next call.
+  struct PendingWork {
+    enum class Kind { kCreateSurface, kCreateTexture, kUpdateLevel } kind;
+    Resource* resource;
+    uint32_t level, face;
+  };
+
   explicit GlBackend(std::shared_ptr<GlContext> context);
+  bool OnRenderThread() const { return std::this_thread::get_id() == render_thread_; }
+  void Defer(const PendingWork& work);
+  // Runs deferred work; true when the context is current on this thread.
+  bool Ready();
+  bool MakeSurface(IDirect3DSurface9& surface);
+  bool MakeTexture(IDirect3DBaseTexture9& texture);
+  void UploadLevel(IDirect3DBaseTexture9& texture, uint32_t level, uint32_t face);
+  void DeleteObject(const BackendHandle& handle);
   bool Initialize(std::string* error);
   Attachment AttachmentOf(const IDirect3DSurface9* surface) const;
   void Attach(GLenum target, GLenum point, const Attachment& attachment);
@@ -81,6 +103,11 @@ class GlBackend final : public Backend {
   std::unordered_map<uint64_t, Program> programs_;
   std::array<Attachment, 5> bound_{};  // colour 0-3, depth
   bool complete_ = false;
+  std::thread::id render_thread_;
+  std::mutex pending_lock_;
+  std::vector<PendingWork> pending_;
+  std::vector<BackendHandle> pending_deletes_;
+  std::atomic<bool> has_pending_{false};
 };
 
 // A Direct3D object whose devices render through OpenGL on the given context. The profile

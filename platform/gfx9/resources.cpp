@@ -119,6 +119,9 @@ IDirect3DBaseTexture9::IDirect3DBaseTexture9(IDirect3DDevice9* device, D3DRESOUR
     : Resource(device, type, pool), format_(format), usage_(usage), levels_(levels), faces_(faces) {}
 
 IDirect3DBaseTexture9::~IDirect3DBaseTexture9() {
+  // Leave the device first, so that no backend work on this texture runs while its levels
+  // go away.
+  if (IDirect3DDevice9* device = Device()) device->Detach(*this);
   for (IDirect3DSurface9* surface : surfaces_) {
     // Level surfaces forward their count to us; delete them directly.
     delete surface;
@@ -227,6 +230,11 @@ IDirect3DVolumeTexture9::IDirect3DVolumeTexture9(IDirect3DDevice9* device, UINT 
     volume.memory.assign(static_cast<size_t>(volume.slice_pitch) * volume.depth, 0);
     volumes_.push_back(std::move(volume));
   }
+}
+
+IDirect3DVolumeTexture9::~IDirect3DVolumeTexture9() {
+  // Leave the device before the levels go away (see the base texture).
+  if (IDirect3DDevice9* device = Device()) device->Detach(*this);
 }
 
 HRESULT IDirect3DVolumeTexture9::GetLevelDesc(UINT level, D3DVOLUME_DESC* desc) const {

@@ -159,6 +159,7 @@ class IDirect3DVolumeTexture9 : public IDirect3DBaseTexture9 {
  public:
   IDirect3DVolumeTexture9(IDirect3DDevice9* device, UINT width, UINT height, UINT depth,
                           UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+  ~IDirect3DVolumeTexture9() override;
   HRESULT GetLevelDesc(UINT level, D3DVOLUME_DESC* desc) const;
   HRESULT LockBox(UINT level, D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD flags);
   HRESULT UnlockBox(UINT level);

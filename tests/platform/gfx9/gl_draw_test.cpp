@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gfx9/direct3d.h"
@@ -509,6 +510,38 @@ TEST_F(GlDrawTest, CubeAndVolumeTexturesTakeTheirLevels) {
   EXPECT_EQ(box.RowPitch, 32);
   EXPECT_EQ(box.SlicePitch, 128);
   ASSERT_EQ(volume->UnlockBox(0), D3D_OK);
+}
+
+TEST_F(GlDrawTest, TexturesMadeOnALoaderThreadDrawOnTheRenderThread) {
+  Ref<IDirect3DTexture9> texture;
+  std::thread loader([&] {
+    IDirect3DTexture9* made = nullptr;
+    ASSERT_EQ(dev()->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL::D3DPOOL_MANAGED, &made,
+                                   nullptr),
+              D3D_OK);
+    D3DLOCKED_RECT locked;
+    made->LockRect(0, &locked, nullptr, 0);
+    for (int y = 0; y < 2; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch);
+      row[0] = row[1] = 0xFF11AA33;
+    }
+    made->UnlockRect(0);
+    // A second texture made and dropped on the loader thread leaves nothing behind.
+    IDirect3DTexture9* dropped = nullptr;
+    dev()->CreateTexture(4, 4, 1, 0, D3DFMT_DXT1, D3DPOOL::D3DPOOL_MANAGED, &dropped, nullptr);
+    dropped->Release();
+    *texture.out() = made;
+  });
+  loader.join();
+  dev()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  dev()->SetTexture(0, texture.get());
+  SetStage0(D3DTOP_SELECTARG1, D3DTOP_SELECTARG1);
+  DrawRect(0, 0, 4, 4, 0xFFFFFFFF);
+  ReadBack();
+  ExpectNear(Pixel(1, 1), {0x11, 0xAA, 0x33, 255}, 0, "loaded texel");
+  dev()->SetTexture(0, nullptr);
+  std::thread([&] { texture.reset(); }).join();
+  dev()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);  // runs the deferred delete
 }
 
 TEST_F(GlDrawTest, ShadersAreRefusedUntilTheyCanRun) {
