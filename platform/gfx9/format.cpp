@@ -36,8 +36,6 @@ constexpr std::array kFormats = {
     FormatInfo{D3DFMT_D24X4S4, FormatKind::kDepth, 4},
     FormatInfo{D3DFMT_D16, FormatKind::kDepth, 2},
     FormatInfo{D3DFMT_D24FS8, FormatKind::kDepth, 4},
-    FormatInfo{D3DFMT_INDEX16, FormatKind::kColor, 2},
-    FormatInfo{D3DFMT_INDEX32, FormatKind::kColor, 4},
     FormatInfo{D3DFMT_R16F, FormatKind::kColor, 2},
     FormatInfo{D3DFMT_G16R16F, FormatKind::kColor, 4},
     FormatInfo{D3DFMT_A16B16G16R16F, FormatKind::kColor, 8},
