@@ -1,0 +1,129 @@
+// The shell over POSIX: flock lock files, posix_spawn and xdg-open.
+#include "platform/shell/shell.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <strings.h>
+
+extern char** environ;
+
+namespace plat::shell {
+namespace {
+
+std::string& LockFolderOverride() {
+  static std::string folder;
+  return folder;
+}
+
+struct OwnVersion {
+  std::string name;
+  VersionRecord record;
+  bool set = false;
+};
+
+OwnVersion& Own() {
+  static OwnVersion own;
+  return own;
+}
+
+}  // namespace
+
+std::string GetLockFolder() {
+  if (!LockFolderOverride().empty()) return LockFolderOverride();
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && *runtime && access(runtime, W_OK) == 0) return runtime;
+  const char* tmp = std::getenv("TMPDIR");
+  return (tmp && *tmp) ? tmp : "/tmp";
+}
+
+void SetLockFolder(const std::string& folder) { LockFolderOverride() = folder; }
+
+InstanceLock::Result InstanceLock::Acquire(const std::string& name) {
+  Release();
+  if (name.empty()) return Result::Failed;
+  std::string file = name;
+  for (char& c : file)
+    if (c == '\\' || c == '/') c = '_';
+  std::string path = GetLockFolder() + "/" + file + ".lock";
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return Result::Failed;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int err = errno;
+    close(fd);
+    return err == EWOULDBLOCK ? Result::AlreadyHeld : Result::Failed;
+  }
+  fd_ = fd;
+  return Result::Acquired;
+}
+
+void InstanceLock::Release() {
+  if (fd_ >= 0) {
+    flock(fd_, LOCK_UN);
+    close(fd_);
+    fd_ = -1;
+  }
+}
+
+int Spawn(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  return static_cast<int>(pid);
+}
+
+int WaitForExit(int pid) {
+  if (pid <= 0) return -1;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool OpenDocument(const std::string& target) {
+  if (target.empty()) return false;
+  return Spawn("xdg-open", {target}) > 0;
+}
+
+bool ParseVersion(const std::string& text, VersionRecord* record) {
+  VersionRecord r;
+  size_t part = 0, i = 0;
+  while (part < 4) {
+    if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
+    uint32_t value = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+      value = value * 10 + static_cast<uint32_t>(text[i] - '0');
+      if (value > 0xFFFF) return false;
+      ++i;
+    }
+    r.part[part++] = static_cast<uint16_t>(value);
+    if (i == text.size()) break;
+    if (text[i] != '.') return false;
+    ++i;
+  }
+  if (i != text.size() || part < 3) return false;
+  if (record) *record = r;
+  return true;
+}
+
+void SetProgramVersion(const std::string& fileName, const VersionRecord& record) {
+  Own() = OwnVersion{fileName, record, true};
+}
+
+bool GetFileVersion(const std::string& fileName, VersionRecord* record) {
+  const OwnVersion& own = Own();
+  if (!own.set || strcasecmp(own.name.c_str(), fileName.c_str()) != 0) return false;
+  if (record) *record = own.record;
+  return true;
+}
+
+}  // namespace plat::shell

@@ -1,0 +1,57 @@
+// The shell: single-instance locks (a named mutex that lives as long as the process holds
+// it, also across processes), starting the other programs, opening documents, and the
+// program's version record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat::shell {
+
+// A lock held for the life of the object (or until Release). A second holder of the same
+// name, in this or another process, is refused while the first holds it.
+class InstanceLock {
+ public:
+  InstanceLock() = default;
+  ~InstanceLock() { Release(); }
+  InstanceLock(const InstanceLock&) = delete;
+  InstanceLock& operator=(const InstanceLock&) = delete;
+
+  enum class Result { Acquired, AlreadyHeld, Failed };
+  // Takes the lock of the name: flock on "<runtime folder>/<name>.lock" (names with '\\' or
+  // '/' use '_' in the file name).
+  Result Acquire(const std::string& name);
+  void Release();
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// The folder of the lock files: $XDG_RUNTIME_DIR, else the temporary folder; overridden by
+// SetLockFolder (tests; an empty text restores the default).
+std::string GetLockFolder();
+void SetLockFolder(const std::string& folder);
+
+// Starts a program with arguments, without waiting; the child's process id, or -1.
+int Spawn(const std::string& program, const std::vector<std::string>& arguments);
+// Waits for a child started by Spawn; its exit code, or -1.
+int WaitForExit(int pid);
+// Opens a document or a web address with the desktop's handler (xdg-open); false when the
+// handler could not be started.
+bool OpenDocument(const std::string& target);
+
+// The program's version record: four 16-bit parts, most significant first.
+struct VersionRecord {
+  uint16_t part[4] = {0, 0, 0, 0};
+};
+// Parses "a.b.c[.d]"; false for anything else.
+bool ParseVersion(const std::string& text, VersionRecord* record);
+// The record of this program, set once at start-up from its build version.
+void SetProgramVersion(const std::string& fileName, const VersionRecord& record);
+// The version record of a program file by name (compared without case); only this program
+// carries one, so other names give false.
+bool GetFileVersion(const std::string& fileName, VersionRecord* record);
+
+}  // namespace plat::shell

@@ -1,0 +1,33 @@
+// The SDL backend's hooks into the window layer (internal).
+#pragma once
+
+#include "platform/win/window.h"
+
+namespace plat::win::detail {
+
+struct WindowRecord;
+
+// Posts a message to the queue as a backend event (time and cursor filled in).
+void PostFromBackend(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void SetKeyFromBackend(int vk, bool down);
+bool KeyWasDown(int vk);
+void SetCursorFromBackend(int32_t x, int32_t y);
+HWND WindowOfNative(void* native);
+
+bool SdlStart();
+void SdlStop();
+void* SdlCreateWindow(const std::string& title, int32_t x, int32_t y, int32_t w, int32_t h);
+void SdlDestroyWindow(void* native);
+void SdlPump();
+void SdlWait(DWORD milliseconds);
+void SdlShow(void* native, int command);
+void SdlSetPos(void* native, int32_t x, int32_t y, int32_t w, int32_t h, bool move, bool size);
+void SdlSetTitle(void* native, const std::string& title);
+bool SdlWorkArea(RECT* rect);
+bool SdlMonitorRect(RECT* rect);
+bool SdlMode(DWORD index, DEVMODE* mode);
+bool SdlCurrentMode(DEVMODE* mode);
+int SdlMessageBox(void* native, const std::string& text, const std::string& caption, UINT type);
+void SdlWarpMouse(void* native, int32_t x, int32_t y);
+
+}  // namespace plat::win::detail

@@ -1,0 +1,430 @@
+// The window layer's common part: windows, the queue, key states and the null backend.
+#include "platform/win/window.h"
+
+#include <array>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <memory>
+
+#include "platform/os/clock.h"
+#include "platform/win/backend_internal.h"
+
+namespace plat::win {
+namespace {
+
+struct Window {
+  std::string className;
+  std::string title;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  RECT rect;
+  bool minimised = false;
+  bool visible = false;
+  void* native = nullptr;
+};
+
+struct NullScreen {
+  RECT monitor{0, 0, 1920, 1080};
+  RECT workArea{0, 0, 1920, 1040};
+  std::vector<DEVMODE> modes{{32, 1920, 1080, 60}, {32, 1280, 720, 60}, {32, 1024, 768, 60}};
+};
+
+struct State {
+  BackendKind backend = BackendKind::Null;
+  std::map<std::string, WNDPROC> classes;
+  std::map<Window*, std::unique_ptr<Window>> windows;
+  std::deque<MSG> queue;
+  std::array<bool, 256> keys{};
+  POINT cursor;
+  NullScreen screen;
+  std::deque<int> answers;
+  std::vector<MessageBoxRecord> shown;
+  bool quitPosted = false;
+  int quitCode = 0;
+};
+
+State& S() {
+  static State state;
+  return state;
+}
+
+Window* Find(HWND window) {
+  auto it = S().windows.find(static_cast<Window*>(window));
+  return it == S().windows.end() ? nullptr : it->second.get();
+}
+
+bool InFilter(UINT message, UINT lo, UINT hi) {
+  if (lo == 0 && hi == 0) return true;
+  if (message == WM_QUIT) return true;
+  return message >= lo && message <= hi;
+}
+
+}  // namespace
+
+namespace detail {
+
+void PostFromBackend(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  PostMessage(window, message, wParam, lParam);
+}
+void SetKeyFromBackend(int vk, bool down) { SetKeyDown(vk, down); }
+bool KeyWasDown(int vk) { return vk >= 0 && vk < 256 && S().keys[static_cast<size_t>(vk)]; }
+void SetCursorFromBackend(int32_t x, int32_t y) { S().cursor = POINT{x, y}; }
+HWND WindowOfNative(void* native) {
+  for (auto& [key, w] : S().windows)
+    if (w->native == native) return key;
+  return nullptr;
+}
+
+}  // namespace detail
+
+bool Initialize(BackendKind kind) {
+  if (kind == BackendKind::Sdl) {
+    if (!detail::SdlStart()) {
+      S().backend = BackendKind::Null;
+      return false;
+    }
+  }
+  S().backend = kind;
+  return true;
+}
+
+BackendKind InitializeAuto() {
+  const char* headless = std::getenv("HZ_HEADLESS");
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  bool hasDisplay = (display && *display) || (wayland && *wayland);
+  if (!(headless && *headless) && hasDisplay && Initialize(BackendKind::Sdl)) return BackendKind::Sdl;
+  Initialize(BackendKind::Null);
+  return BackendKind::Null;
+}
+
+void Shutdown() {
+  State& s = S();
+  for (auto& [key, w] : s.windows)
+    if (w->native) detail::SdlDestroyWindow(w->native);
+  s.windows.clear();
+  s.queue.clear();
+  s.keys.fill(false);
+  s.quitPosted = false;
+  if (s.backend == BackendKind::Sdl) detail::SdlStop();
+  s.backend = BackendKind::Null;
+}
+
+BackendKind CurrentBackend() { return S().backend; }
+
+bool RegisterClassEx(const WNDCLASSEX& windowClass) {
+  if (windowClass.className.empty() || !windowClass.wndProc) return false;
+  S().classes[windowClass.className] = windowClass.wndProc;
+  return true;
+}
+
+HWND CreateWindowEx(const std::string& className, const std::string& title, DWORD style,
+                    int32_t x, int32_t y, int32_t width, int32_t height) {
+  auto cls = S().classes.find(className);
+  if (cls == S().classes.end()) return nullptr;
+  auto w = std::make_unique<Window>();
+  w->className = className;
+  w->title = title;
+  w->proc = cls->second;
+  w->style = style;
+  w->rect = RECT{x, y, x + width, y + height};
+  if (S().backend == BackendKind::Sdl) {
+    w->native = detail::SdlCreateWindow(title, x, y, width, height);
+    if (!w->native) return nullptr;
+  }
+  Window* key = w.get();
+  S().windows[key] = std::move(w);
+  return key;
+}
+
+bool DestroyWindow(HWND window) {
+  Window* w = Find(window);
+  if (!w) return false;
+  if (w->proc) w->proc(window, WM_DESTROY, 0, 0);
+  w = Find(window);
+  if (!w) return true;
+  if (w->native) detail::SdlDestroyWindow(w->native);
+  std::erase_if(S().queue, [window](const MSG& m) { return m.hwnd == window; });
+  S().windows.erase(static_cast<Window*>(window));
+  return true;
+}
+
+bool IsWindow(HWND window) { return Find(window) != nullptr; }
+
+HWND FindWindow(const std::string& className, const std::string& title) {
+  for (auto& [key, w] : S().windows)
+    if (w->className == className && w->title == title) return key;
+  return nullptr;
+}
+
+bool GetWindowRect(HWND window, RECT* rect) {
+  Window* w = Find(window);
+  if (!w || !rect) return false;
+  *rect = w->rect;
+  return true;
+}
+
+bool GetClientRect(HWND window, RECT* rect) {
+  Window* w = Find(window);
+  if (!w || !rect) return false;
+  *rect = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+  return true;
+}
+
+bool SetWindowPos(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, bool move,
+                  bool size) {
+  Window* w = Find(window);
+  if (!w) return false;
+  int32_t nx = move ? x : w->rect.left, ny = move ? y : w->rect.top;
+  int32_t nw = size ? width : w->rect.right - w->rect.left;
+  int32_t nh = size ? height : w->rect.bottom - w->rect.top;
+  w->rect = RECT{nx, ny, nx + nw, ny + nh};
+  if (w->native) detail::SdlSetPos(w->native, nx, ny, nw, nh, move, size);
+  return true;
+}
+
+bool ShowWindow(HWND window, int command) {
+  Window* w = Find(window);
+  if (!w) return false;
+  bool wasVisible = w->visible;
+  bool wasMinimised = w->minimised;
+  switch (command) {
+    case SW_HIDE: w->visible = false; break;
+    case SW_MINIMIZE: w->minimised = true; w->visible = true; break;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL: w->minimised = false; w->visible = true; break;
+    default: w->visible = true; break;
+  }
+  if (w->native) detail::SdlShow(w->native, command);
+  if (w->minimised != wasMinimised) {
+    int32_t cw = w->rect.right - w->rect.left, ch = w->rect.bottom - w->rect.top;
+    PostMessage(window, WM_SIZE, w->minimised ? WPARAM{SIZE_MINIMIZED} : WPARAM{SIZE_RESTORED},
+                w->minimised ? 0 : static_cast<LPARAM>((ch << 16) | (cw & 0xFFFF)));
+  }
+  return wasVisible;
+}
+
+bool IsIconic(HWND window) {
+  Window* w = Find(window);
+  return w && w->minimised;
+}
+
+DWORD GetWindowStyle(HWND window) {
+  Window* w = Find(window);
+  if (!w) return 0;
+  return w->style | (w->visible ? DWORD{WS_VISIBLE} : DWORD{0}) | (w->minimised ? DWORD{WS_MINIMIZE} : DWORD{0});
+}
+
+DWORD SetWindowStyle(HWND window, DWORD style) {
+  Window* w = Find(window);
+  if (!w) return 0;
+  DWORD old = w->style;
+  w->style = style & ~(WS_VISIBLE | WS_MINIMIZE);
+  if (style & WS_VISIBLE) w->visible = true;
+  return old;
+}
+
+bool SetWindowText(HWND window, const std::string& title) {
+  Window* w = Find(window);
+  if (!w) return false;
+  w->title = title;
+  if (w->native) detail::SdlSetTitle(w->native, title);
+  return true;
+}
+
+bool AdjustWindowRect(RECT* rect, DWORD) { return rect != nullptr; }
+
+void* GetNativeWindow(HWND window) {
+  Window* w = Find(window);
+  return w ? w->native : nullptr;
+}
+
+bool PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (window && !Find(window)) return false;
+  MSG m;
+  m.hwnd = window;
+  m.message = message;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  m.time = os::GetTickCount();
+  m.pt = S().cursor;
+  S().queue.push_back(m);
+  return true;
+}
+
+LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Window* w = Find(window);
+  if (!w || !w->proc) return 0;
+  return w->proc(window, message, wParam, lParam);
+}
+
+void PostQuitMessage(int exitCode) {
+  S().quitPosted = true;
+  S().quitCode = exitCode;
+}
+
+bool PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
+  State& s = S();
+  if (s.backend == BackendKind::Sdl) detail::SdlPump();
+  for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
+    if (window && it->hwnd != window) continue;
+    if (!InFilter(it->message, filterMin, filterMax)) continue;
+    if (msg) *msg = *it;
+    if (removeFlags & PM_REMOVE) s.queue.erase(it);
+    return true;
+  }
+  // WM_QUIT comes once the queue holds nothing else that matches.
+  if (s.quitPosted) {
+    if (msg) {
+      *msg = MSG{};
+      msg->message = WM_QUIT;
+      msg->wParam = static_cast<WPARAM>(s.quitCode);
+    }
+    if (removeFlags & PM_REMOVE) s.quitPosted = false;
+    return true;
+  }
+  return false;
+}
+
+bool TranslateMessage(const MSG* msg) {
+  if (!msg || msg->message != WM_KEYDOWN || S().backend == BackendKind::Sdl) return false;
+  WPARAM vk = msg->wParam;
+  bool printable = (vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z') || vk == VK_SPACE;
+  if (!printable && vk != VK_RETURN && vk != VK_BACK && vk != VK_TAB && vk != VK_ESCAPE)
+    return false;
+  WPARAM ch = vk;
+  if (vk >= 'A' && vk <= 'Z' && !(GetKeyState(VK_SHIFT) & 0x8000)) ch = vk - 'A' + 'a';
+  return PostMessage(msg->hwnd, WM_CHAR, ch, msg->lParam);
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+  if (!msg || !msg->hwnd) return 0;
+  return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_MINIMIZE) ShowWindow(window, SW_MINIMIZE);
+      else if ((wParam & 0xFFF0) == SC_RESTORE) ShowWindow(window, SW_RESTORE);
+      else if ((wParam & 0xFFF0) == SC_CLOSE) PostMessage(window, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_QUERYOPEN: return 1;
+    case WM_ERASEBKGND: return 1;
+    case WM_NCHITTEST: return HTCLIENT;
+    default: return 0;
+  }
+}
+
+size_t PendingMessageCount() { return S().queue.size() + (S().quitPosted ? 1 : 0); }
+
+void WaitForEvents(DWORD milliseconds) {
+  if (S().backend == BackendKind::Sdl && S().queue.empty()) detail::SdlWait(milliseconds);
+}
+
+int16_t GetKeyState(int vk) {
+  if (vk < 0 || vk >= 256) return 0;
+  const auto& k = S().keys;
+  bool down = k[static_cast<size_t>(vk)];
+  if (vk == VK_SHIFT) down = down || k[VK_LSHIFT] || k[VK_RSHIFT];
+  if (vk == VK_CONTROL) down = down || k[VK_LCONTROL] || k[VK_RCONTROL];
+  if (vk == VK_MENU) down = down || k[VK_LMENU] || k[VK_RMENU];
+  return down ? static_cast<int16_t>(0x8000) : 0;
+}
+
+int16_t GetAsyncKeyState(int vk) { return GetKeyState(vk); }
+
+void SetKeyDown(int vk, bool down) {
+  if (vk >= 0 && vk < 256) S().keys[static_cast<size_t>(vk)] = down;
+}
+
+void ResetKeyStates() { S().keys.fill(false); }
+
+bool GetCursorPos(POINT* point) {
+  if (!point) return false;
+  *point = S().cursor;
+  return true;
+}
+
+bool SetCursorPos(int32_t x, int32_t y) {
+  S().cursor = POINT{x, y};
+  for (auto& [key, w] : S().windows)
+    if (w->native) detail::SdlWarpMouse(w->native, x - w->rect.left, y - w->rect.top);
+  return true;
+}
+
+bool ScreenToClient(HWND window, POINT* point) {
+  Window* w = Find(window);
+  if (!w || !point) return false;
+  point->x -= w->rect.left;
+  point->y -= w->rect.top;
+  return true;
+}
+
+bool ClientToScreen(HWND window, POINT* point) {
+  Window* w = Find(window);
+  if (!w || !point) return false;
+  point->x += w->rect.left;
+  point->y += w->rect.top;
+  return true;
+}
+
+bool GetWorkArea(RECT* rect) {
+  if (!rect) return false;
+  if (S().backend == BackendKind::Sdl) return detail::SdlWorkArea(rect);
+  *rect = S().screen.workArea;
+  return true;
+}
+
+bool GetMonitorRect(RECT* rect) {
+  if (!rect) return false;
+  if (S().backend == BackendKind::Sdl) return detail::SdlMonitorRect(rect);
+  *rect = S().screen.monitor;
+  return true;
+}
+
+bool EnumDisplaySettings(DWORD index, DEVMODE* mode) {
+  if (!mode) return false;
+  if (S().backend == BackendKind::Sdl) return detail::SdlMode(index, mode);
+  if (index >= S().screen.modes.size()) return false;
+  *mode = S().screen.modes[index];
+  return true;
+}
+
+bool GetCurrentDisplaySettings(DEVMODE* mode) {
+  if (!mode) return false;
+  if (S().backend == BackendKind::Sdl) return detail::SdlCurrentMode(mode);
+  const RECT& m = S().screen.monitor;
+  *mode = DEVMODE{32, static_cast<DWORD>(m.right - m.left), static_cast<DWORD>(m.bottom - m.top), 60};
+  return true;
+}
+
+void SetNullScreen(const RECT& monitor, const RECT& workArea, const std::vector<DEVMODE>& modes) {
+  S().screen = NullScreen{monitor, workArea, modes};
+}
+
+int MessageBox(HWND window, const std::string& text, const std::string& caption, UINT type) {
+  State& s = S();
+  int answer;
+  if (s.backend == BackendKind::Sdl) {
+    answer = detail::SdlMessageBox(GetNativeWindow(window), text, caption, type);
+  } else if (!s.answers.empty()) {
+    answer = s.answers.front();
+    s.answers.pop_front();
+  } else {
+    answer = (type & 0xF) == MB_YESNO ? IDYES : IDOK;
+  }
+  s.shown.push_back(MessageBoxRecord{text, caption, type, answer});
+  return answer;
+}
+
+void ScriptMessageBoxAnswers(const std::vector<int>& answers) {
+  S().answers.assign(answers.begin(), answers.end());
+}
+
+const std::vector<MessageBoxRecord>& ShownMessageBoxes() { return S().shown; }
+void ClearShownMessageBoxes() { S().shown.clear(); }
+
+}  // namespace plat::win

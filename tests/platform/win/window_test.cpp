@@ -1,0 +1,122 @@
+#include "platform/win/window.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace plat::win {
+namespace {
+
+std::vector<UINT> g_seen;
+
+LRESULT RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  g_seen.push_back(message);
+  if (message == WM_DESTROY) PostQuitMessage(3);
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Initialize(BackendKind::Null);
+    g_seen.clear();
+    ASSERT_TRUE(RegisterClassEx({"TEST_CLASS", RecordingProc}));
+    window_ = CreateWindowEx("TEST_CLASS", "title", WS_CAPTION, 10, 20, 640, 480);
+    ASSERT_NE(window_, nullptr);
+  }
+  void TearDown() override {
+    Shutdown();
+    ClearShownMessageBoxes();
+  }
+  HWND window_ = nullptr;
+};
+
+TEST_F(WindowTest, PostedMessagesArriveInOrderAndDispatchToTheProcedure) {
+  PostMessage(window_, WM_KEYDOWN, VK_F9, 0);
+  PostMessage(window_, WM_MOUSEMOVE, 0, 0);
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_KEYDOWN));
+  EXPECT_EQ(PendingMessageCount(), 2u);
+  // A filter skips the first message.
+  ASSERT_TRUE(PeekMessage(&msg, window_, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_MOUSEMOVE));
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  DispatchMessage(&msg);
+  EXPECT_EQ(g_seen, std::vector<UINT>{WM_KEYDOWN});
+  EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(WindowTest, CloseDestroysTheWindowAndQuitComesLast) {
+  PostMessage(window_, WM_CLOSE, 0, 0);
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  DispatchMessage(&msg);
+  EXPECT_FALSE(IsWindow(window_));
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(msg.wParam, 3u);
+  EXPECT_EQ(g_seen, (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
+}
+
+TEST_F(WindowTest, KeyStatesAndTranslation) {
+  EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
+  SetKeyDown(VK_LSHIFT, true);
+  EXPECT_NE(GetKeyState(VK_SHIFT) & 0x8000, 0);
+  MSG key{window_, WM_KEYDOWN, 'A', 0, 0, {}};
+  EXPECT_TRUE(TranslateMessage(&key));
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_CHAR));
+  EXPECT_EQ(msg.wParam, static_cast<WPARAM>('A'));
+  SetKeyDown(VK_LSHIFT, false);
+  EXPECT_TRUE(TranslateMessage(&key));
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, static_cast<WPARAM>('a'));
+  MSG f9{window_, WM_KEYDOWN, VK_F9, 0, 0, {}};
+  EXPECT_FALSE(TranslateMessage(&f9));
+}
+
+TEST_F(WindowTest, MessageBoxesAnswerFromTheScript) {
+  ScriptMessageBoxAnswers({IDNO});
+  EXPECT_EQ(MessageBox(window_, "question", "caption", MB_YESNO), IDNO);
+  EXPECT_EQ(MessageBox(window_, "again", "caption", MB_YESNO), IDYES);
+  EXPECT_EQ(MessageBox(nullptr, "info", "caption", MB_OK), IDOK);
+  ASSERT_EQ(ShownMessageBoxes().size(), 3u);
+  EXPECT_EQ(ShownMessageBoxes()[0].text, "question");
+  EXPECT_EQ(ShownMessageBoxes()[2].answer, IDOK);
+}
+
+TEST_F(WindowTest, GeometryMinimiseAndScreen) {
+  RECT r;
+  ASSERT_TRUE(GetClientRect(window_, &r));
+  EXPECT_EQ(r.right, 640);
+  EXPECT_EQ(r.bottom, 480);
+  POINT p{110, 70};
+  ASSERT_TRUE(ScreenToClient(window_, &p));
+  EXPECT_EQ(p.x, 100);
+  EXPECT_EQ(p.y, 50);
+  ShowWindow(window_, SW_MINIMIZE);
+  EXPECT_TRUE(IsIconic(window_));
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_SIZE));
+  EXPECT_EQ(msg.wParam, static_cast<WPARAM>(SIZE_MINIMIZED));
+  SetNullScreen({0, 0, 1280, 1024}, {0, 0, 1280, 984}, {{32, 1280, 1024, 60}});
+  ASSERT_TRUE(GetWorkArea(&r));
+  EXPECT_EQ(r.bottom, 984);
+  DEVMODE mode;
+  EXPECT_TRUE(EnumDisplaySettings(0, &mode));
+  EXPECT_FALSE(EnumDisplaySettings(1, &mode));
+  EXPECT_EQ(FindWindow("TEST_CLASS", "title"), window_);
+  EXPECT_EQ(FindWindow("TEST_CLASS", "other"), nullptr);
+}
+
+TEST_F(WindowTest, UnknownClassAndWindowAreRefused) {
+  EXPECT_EQ(CreateWindowEx("NO_CLASS", "t", 0, 0, 0, 1, 1), nullptr);
+  EXPECT_FALSE(PostMessage(reinterpret_cast<HWND>(0x1234), WM_CLOSE, 0, 0));
+  EXPECT_EQ(SendMessage(nullptr, WM_CLOSE, 0, 0), 0);
+}
+
+}  // namespace
+}  // namespace plat::win
