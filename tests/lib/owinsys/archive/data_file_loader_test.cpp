@@ -151,6 +151,21 @@ TEST_F(LoaderTest, ShortenedArchivesRefuseTheMissingIds)
     EXPECT_EQ(ioError, 1);
 }
 
+TEST_F(LoaderTest, EntryCountsThatDoNotFitThePoolFailInit)
+{
+    ASSERT_TRUE(Write());
+    std::string path = ArchivePath(6);
+    const std::string original = owtest::ReadFileText(path);
+    for (uint32_t count : {0xFFFFFFFFu, 0x20000000u, 5200u}) {
+        std::string bytes = original;
+        for (int i = 0; i < 4; ++i) bytes[4 + size_t(i)] = char(count >> (8 * i));
+        owtest::WriteFileBytes(path, bytes);
+        EXPECT_FALSE(CDataFileLoader::Init()) << count;
+        EXPECT_FALSE(CDataFileLoader::IsReady());
+        CDataFileLoader::Destroy();
+    }
+}
+
 TEST_F(LoaderTest, ReservedRegions)
 {
     EXPECT_EQ(ReserveRegion(16, 1), nullptr);  // no buffer yet
