@@ -31,7 +31,12 @@ void LogLockHookOfSystem(bool leave) {
 std::string SlashRooted(const std::string& path) {
   const size_t colon = path.find(':');
   if (colon == std::string::npos) return path;
-  return "/" + path.substr(0, colon) + path.substr(colon + 1);
+  std::string rooted;
+  rooted.reserve(path.size() + 1);
+  rooted.push_back('/');
+  rooted.append(path, 0, colon);
+  rooted.append(path, colon + 1, std::string::npos);
+  return rooted;
 }
 
 }  // namespace

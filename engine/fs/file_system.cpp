@@ -203,8 +203,7 @@ void CFsDevice::Pass() {
       lastPosition = 0;
       guard.Leave();
       if (state == +FsState::Closing && error == 0) {
-        request->state.store(+FsState::Idle);
-        fs->ReleaseSlot(request);
+        fs->ReleaseSlot(request, false);
       } else {
         fs->Finish(request, error);
       }
@@ -394,8 +393,14 @@ int32_t CFileSystem::Build(const S_FS_SETUP& setup, uint8_t* base, uint8_t* limi
     std::string current;
     if (plat::fs::GetCurrentDirectory(&current) == plat::os::SysError::Success &&
         current.size() >= 2 && current[1] == ':') {
-      const std::string drive = current.substr(0, 2);
-      const std::string alias = slashStyle_ ? "/" + current.substr(0, 1) : drive;
+      const std::string drive(current, 0, 2);
+      std::string alias;
+      if (slashStyle_) {
+        alias.push_back('/');
+        alias.push_back(current[0]);
+      } else {
+        alias = drive;
+      }
       Mount(drive.c_str(), alias.c_str(), 0);
     }
   }
@@ -567,11 +572,12 @@ void CFileSystem::DetachFromMount(CFsRequest* request) {
   request->mountPrev = request->mountNext = nullptr;
 }
 
-void CFileSystem::ReleaseSlot(CFsRequest* request) {
+void CFileSystem::ReleaseSlot(CFsRequest* request, bool closeFirst) {
   CFsGuard rg(request->lock);
   if (request->handle == 0) return;
   const int32_t state = request->state.load();
-  if (state == +FsState::Ready || (state >= +FsState::Closing && state <= +FsState::Failed)) {
+  if (closeFirst &&
+      (state == +FsState::Ready || (state >= +FsState::Closing && state <= +FsState::Failed))) {
     request->state.store(+FsState::Closing);
     rg.Leave();
     CloseStep(request);
@@ -616,7 +622,7 @@ int32_t CFileSystem::QueueOrFail(CFsRequest* request, CFsDevice* device) {
 // outcome: ready 0, failed its error, anything else -14.
 int32_t CFileSystem::WaitOutcome(CFsRequest* request, uint64_t handle, bool releaseOnFailure) {
   lock_.Leave();
-  plat::os::WaitForSingleObject(request->doneEvent, plat::os::INFINITE);
+  WaitDone(request);
   lock_.Enter();
   CFsGuard rg(request->lock);
   if (request->handle != handle) return +FsError::InvalidHandle;
@@ -626,6 +632,10 @@ int32_t CFileSystem::WaitOutcome(CFsRequest* request, uint64_t handle, bool rele
   rg.Leave();
   if (releaseOnFailure) ReleaseSlot(request);
   return error;
+}
+
+void CFileSystem::WaitDone(CFsRequest* request) {
+  plat::os::WaitForSingleObject(request->doneEvent, plat::os::INFINITE);
 }
 
 // ---- request operations ----

@@ -121,13 +121,15 @@ class CFileSystem {
   CFsRequest* TakeSlot();
   CFsFileEntry* TakeEntry();
   uint64_t IssueHandle(CFsRequest* request);
-  void ReleaseSlot(CFsRequest* request);
+  // Frees the slot; with closeFirst a ready, failed or pending slot runs its close step first.
+  void ReleaseSlot(CFsRequest* request, bool closeFirst = true);
   void ResetSlot(CFsRequest* request);
   void AttachToMount(CFsRequest* request, CFsMount* mount);
   void DetachFromMount(CFsRequest* request);
   bool QueueRequest(CFsRequest* request, CFsDevice* device);
   int32_t QueueOrFail(CFsRequest* request, CFsDevice* device);
   int32_t WaitOutcome(CFsRequest* request, uint64_t handle, bool releaseOnFailure);
+  void WaitDone(CFsRequest* request);
   void Finish(CFsRequest* request, int32_t error);
 
   // path resolution

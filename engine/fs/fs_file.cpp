@@ -426,14 +426,9 @@ int32_t CFileSystem::CloseFile(uint64_t* handle, bool noWait) {
   CFsDevice* device = r->mount != nullptr ? r->mount->device : nullptr;
   if (shared >= 2 || device == nullptr || device->ReadOnly()) {
     // Another handle keeps the entry open, or the device cannot queue closes: at once.
-    if (shared < 2) {
-      rg.Leave();
-      CloseStep(r);
-      rg.Enter();
-    }
-    r->state.store(+FsState::Idle);
     rg.Leave();
-    ReleaseSlot(r);
+    if (shared < 2) CloseStep(r);
+    ReleaseSlot(r, false);
     *handle = 0;
     return 0;
   }
@@ -446,7 +441,7 @@ int32_t CFileSystem::CloseFile(uint64_t* handle, bool noWait) {
   }
   if (noWait) return 0;
   guard.Leave();
-  plat::os::WaitForSingleObject(r->doneEvent, plat::os::INFINITE);
+  WaitDone(r);
   guard.Enter();
   CFsGuard after(r->lock);
   if (r->handle != h) {

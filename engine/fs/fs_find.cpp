@@ -219,8 +219,7 @@ int32_t CFileSystem::CloseFind(uint64_t* handle, bool noWait) {
   if (device == nullptr || device->ReadOnly()) {
     rg.Leave();
     CloseStep(r);
-    r->state.store(+FsState::Idle);
-    ReleaseSlot(r);
+    ReleaseSlot(r, false);
     *handle = 0;
     return 0;
   }
@@ -233,7 +232,7 @@ int32_t CFileSystem::CloseFind(uint64_t* handle, bool noWait) {
   }
   if (noWait) return 0;
   guard.Leave();
-  plat::os::WaitForSingleObject(r->doneEvent, plat::os::INFINITE);
+  WaitDone(r);
   guard.Enter();
   CFsGuard after(r->lock);
   if (r->handle != h) {
