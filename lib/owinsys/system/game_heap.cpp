@@ -2,6 +2,7 @@
 #include "lib/owinsys/system/game_heap.h"
 
 #include <cstdlib>
+#include <new>
 
 #include "lib/owinsys/system/process_log.h"
 
@@ -39,10 +40,13 @@ void GameHeap::Lock::lock()
     mutex_.lock();
 }
 
+// The program heap is never destroyed: objects of other statics may be released into it
+// by destructors that run after any exit-time destructor of the heap would have.
 GameHeap& GameHeap::Instance()
 {
-    static GameHeap heap;
-    return heap;
+    alignas(GameHeap) static unsigned char storage[sizeof(GameHeap)];
+    static GameHeap* heap = new (storage) GameHeap();
+    return *heap;
 }
 
 GameHeap::GameHeap(size_t blockSize)

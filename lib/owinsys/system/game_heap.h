@@ -15,7 +15,7 @@ public:
     static constexpr size_t kBlockSize = 178257920;  // 0xAA00000, 170 MiB
     static constexpr uint32_t kTag = 43;
 
-    // The heap of the program, created on first use and released at exit.
+    // The heap of the program, created on first use; it lives until the process ends.
     static GameHeap& Instance();
 
     // A heap of its own block (the program's size by default); without a block every
