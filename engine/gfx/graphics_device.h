@@ -276,6 +276,15 @@ class CDX9GraphicsDevice final : public CSafeResource {
                                 uint32_t colour);
   bool PushDepthTargetAndClear(CDX9Surface* depth, bool resetViewport, uint32_t clearFlags, float depthValue,
                                uint32_t stencil);
+  // Thin forms other callers use for a colour push with a clear.
+  bool PushRenderTargetAndClear(CDX9Surface* const* colours, int32_t count, bool resetViewport, uint32_t clearFlags,
+                                uint32_t colour) {
+    return PushColorTargetsAndClear(colours, count, resetViewport, clearFlags, colour);
+  }
+  bool PushColourTargets(CDX9Surface* const* colours, int32_t count, bool resetViewport, uint32_t clearFlags,
+                         uint32_t colour) {
+    return PushColorTargetsAndClear(colours, count, resetViewport, clearFlags, colour);
+  }
   CDX9Surface* GetRenderTarget(int32_t index) const;
   void ApplyRenderTargets();
   void ApplyViewport();

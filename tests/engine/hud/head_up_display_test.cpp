@@ -185,5 +185,32 @@ TEST_F(HudTest, WriterWrapsAndSkipsCharactersOutsideTheRange) {
   EXPECT_EQ(writer_.Column(), 4);
 }
 
+int g_pageLine = -1;
+
+TEST_F(DeviceTest, DeviceHudTextPrintsStatisticsLinesOnlyAboveLevelZero) {
+  ASSERT_TRUE(ResetDevice());
+  CHeadUpDisplay* hud = CHeadUpDisplay::CreateHud(&heap_);
+  hud->SetDevice(device_);
+  hud->SetEnabled(true);
+  TestPage page("LINES", device_);
+  page.drawRoutine = [](CHeadUpDisplayResource*, CHudTextWriter* writer, CHudInput*, CHudInput*, CHudInput*) {
+    g_pageLine = writer->Line();
+  };
+  CHudTextWriter writer;
+  for (const auto& [level, line] : {std::pair{0, 2}, std::pair{1, 6}}) {
+    writer.InitAscii(device_, 0, 0, 80, 16, nullptr, 0);
+    device_->SetHudTextWriter(&writer, level);
+    device_->SetBlendMode(0x114400);
+    ASSERT_TRUE(device_->BeginFrame(kClearColour, 0, 1.0f, 0));
+    device_->EndFrame();
+    EXPECT_EQ(g_pageLine, line) << level;
+    EXPECT_EQ(device_->GetBlendMode(), 0x114400u);  // the HUD pass restores what it changed
+    EXPECT_GE(device_->DrawCalls2D(), 0);
+  }
+  device_->SetHudTextWriter(nullptr, 0);
+  hud->SetDevice(nullptr);
+  hud->Release();
+}
+
 }  // namespace
 }  // namespace obgl
