@@ -280,6 +280,7 @@ CDX9VertexDeclaration* CDX9GraphicsDevice::ExtendVertexDeclaration(const CDX9Ver
 
 void CDX9HLVertexShader::Destroy() {
   if (m_device) m_device->Release();
+  if (m_constants) m_constants->Release();
   if (m_shader) m_shader->Release();
   IMemoryAllocator* alloc = m_allocator;
   this->~CDX9HLVertexShader();
@@ -288,6 +289,7 @@ void CDX9HLVertexShader::Destroy() {
 
 void CDX9HLPixelShader::Destroy() {
   if (m_device) m_device->Release();
+  if (m_constants) m_constants->Release();
   if (m_shader) m_shader->Release();
   IMemoryAllocator* alloc = m_allocator;
   this->~CDX9HLPixelShader();
@@ -300,7 +302,9 @@ CDX9HLVertexShader* CDX9GraphicsDevice::CreateVertexShader(const uint32_t* code,
   if (!memory) return nullptr;
   auto* s = new (memory) CDX9HLVertexShader();
   s->m_allocator = m_allocator;
-  if (FAILED(m_d3dDevice->CreateVertexShader(code, &s->m_shader, words))) {
+  if (FAILED(m_d3dDevice->CreateVertexShader(code, &s->m_shader, words)) ||
+      FAILED(D3DXGetShaderConstantTable(code, &s->m_constants, words))) {
+    if (s->m_shader) s->m_shader->Release();
     s->~CDX9HLVertexShader();
     m_allocator->Free(memory);
     return nullptr;
@@ -317,7 +321,9 @@ CDX9HLPixelShader* CDX9GraphicsDevice::CreatePixelShader(const uint32_t* code, s
   if (!memory) return nullptr;
   auto* s = new (memory) CDX9HLPixelShader();
   s->m_allocator = m_allocator;
-  if (FAILED(m_d3dDevice->CreatePixelShader(code, &s->m_shader, words))) {
+  if (FAILED(m_d3dDevice->CreatePixelShader(code, &s->m_shader, words)) ||
+      FAILED(D3DXGetShaderConstantTable(code, &s->m_constants, words))) {
+    if (s->m_shader) s->m_shader->Release();
     s->~CDX9HLPixelShader();
     m_allocator->Free(memory);
     return nullptr;

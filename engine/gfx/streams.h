@@ -7,6 +7,7 @@
 #include "engine/core/memory_allocator.h"
 #include "engine/core/resource.h"
 #include "engine/gfx/vertex_elements.h"
+#include "platform/gfx9/constant_table.h"
 #include "platform/gfx9/resources.h"
 
 namespace obgl {
@@ -109,8 +110,14 @@ class CDX9VertexDeclaration final : public CResource {
   IMemoryAllocator* m_allocator = nullptr;
 };
 
-// Common base of the shader objects.
-class CDX9ShaderConstTable : public CResource {};
+// Common base of the shader objects: the compiled program's constant table.
+class CDX9ShaderConstTable : public CResource {
+ public:
+  gfx9::ID3DXConstantTable* ConstantTable() const { return m_constants; }
+
+ protected:
+  gfx9::ID3DXConstantTable* m_constants = nullptr;
+};
 
 class CDX9HLVertexShader final : public CDX9ShaderConstTable {
  public:

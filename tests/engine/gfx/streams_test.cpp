@@ -1,6 +1,8 @@
 // Vertex and index streams and shared vertex declarations on the recording backend.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "engine/gfx/graphics_device.h"
@@ -127,6 +129,43 @@ TEST_F(StreamsTest, DynamicStreamsGetNewBuffersAfterADeviceLoss) {
   EXPECT_NE(stream->Buffer()->Serial(), serial);
   EXPECT_EQ(stream->Buffer()->Size(), 32u);
   stream->Release();
+}
+
+}  // namespace
+}  // namespace obgl
+
+namespace obgl {
+namespace {
+
+// Shader-model-3 bytecode with an empty "CTAB" block when `withTable`, else without one.
+std::vector<uint32_t> ShaderCode(uint32_t version, bool withTable) {
+  std::vector<uint32_t> code{version};
+  if (withTable) {
+    uint32_t table[9] = {28, 28, version, 0, 28, 0, 0, 0, 0};
+    std::memcpy(&table[7], "hand", 5);
+    code.push_back(0xFFFE | (10u << 16));
+    code.push_back(gfx9::MakeFourCC('C', 'T', 'A', 'B'));
+    code.insert(code.end(), std::begin(table), std::end(table));
+  }
+  code.insert(code.end(), {0x02000001, 0x800F0000, 0xA0E40000, 0x0000FFFF});
+  return code;
+}
+
+TEST_F(StreamsTest, ShadersKeepTheirConstantTable) {
+  const std::vector<uint32_t> vs = ShaderCode(0xFFFE0300, true);
+  CDX9HLVertexShader* shader = device_->CreateVertexShader(vs.data(), vs.size());
+  ASSERT_NE(shader, nullptr);
+  EXPECT_NE(shader->ConstantTable(), nullptr);
+  device_->SetVertexShader(shader);
+  EXPECT_EQ(shader->GetRefCount(), 2);
+  device_->SetVertexShader(nullptr);
+  shader->Release();
+  const std::vector<uint32_t> ps = ShaderCode(0xFFFF0300, true);
+  CDX9HLPixelShader* pixel = device_->CreatePixelShader(ps.data(), ps.size());
+  ASSERT_NE(pixel, nullptr);
+  pixel->Release();
+  const std::vector<uint32_t> bare = ShaderCode(0xFFFE0300, false);
+  EXPECT_EQ(device_->CreateVertexShader(bare.data(), bare.size()), nullptr);
 }
 
 }  // namespace
