@@ -85,12 +85,12 @@ bool CArchive::Open(const std::string& name, int32_t mode, bool typed, int32_t c
   if (mode != kModeLoad) {
     ok = StartSaveChunk(chunkSize);
   } else {
-    const int32_t fileSize = platform::store::GetFileSize(name);
+    const int32_t fileSize = plat::store::GetFileSize(name);
     const int32_t size = readSize != kWholeFile ? readSize : fileSize;
     if (size > 0 && LoadBuffer(size)) {
       // Anything short of the bytes the file holds (up to the buffer) is a failed read.
       const int32_t expected = std::min(size, fileSize);
-      const int32_t got = platform::store::FileRead(name, m_start, size);
+      const int32_t got = plat::store::FileRead(name, m_start, size);
       if (got > 0 && got == expected) {
         m_used = got;
         m_end = m_start + got;
@@ -323,7 +323,7 @@ bool CArchive::Flush() {
   if (!JoinChunks()) return false;
 
   if (!m_name.empty()) {
-    const bool ok = platform::store::FileWrite(m_name, m_start, total);
+    const bool ok = plat::store::FileWrite(m_name, m_start, total);
     m_name.clear();
     Reset();
     return ok;

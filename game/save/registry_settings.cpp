@@ -14,7 +14,7 @@
 
 namespace {
 
-namespace reg = platform::registry;
+namespace reg = plat::registry;
 constexpr reg::Root kUser = reg::Root::CurrentUser;
 
 // Opening a section creates the product key and the section, as the game's opening does.
@@ -193,7 +193,7 @@ bool RegWriteBlob(const char* section, const char* value, const void* bytes, uin
   const auto* from = static_cast<const uint8_t*>(bytes);
   v.data.assign(from, from + size);
   const bool ok = reg::SetValue(kUser, key, value, v);
-  platform::protect::Wipe(v.data);
+  plat::protect::Wipe(v.data);
   return ok;
 }
 
@@ -248,16 +248,16 @@ void ReadRegistrySettings(CSystemOptions& options) {
   std::vector<uint8_t> blob;
   if (!RegReadBlob(kSectionConfigs, "BUFFER", blob)) return;
   std::vector<uint8_t> plain;
-  if (platform::protect::Unprotect(blob.data(), blob.size(), plain)) {
+  if (plat::protect::Unprotect(blob.data(), blob.size(), plain)) {
     char credential[CSystemOptions::kAccountSize] = {};
     const size_t n = std::min<size_t>(strnlen(reinterpret_cast<const char*>(plain.data()),
                                               plain.size()),
                                       CSystemOptions::kAccountSize - 1);
     std::memcpy(credential, plain.data(), n);
     options.SetAccountCredential(credential);
-    platform::protect::Wipe(credential, sizeof(credential));
+    plat::protect::Wipe(credential, sizeof(credential));
   }
-  platform::protect::Wipe(plain);
+  plat::protect::Wipe(plain);
 }
 
 void WriteRegistrySettings(const CSystemOptions& options) {
@@ -270,8 +270,8 @@ void WriteRegistrySettings(const CSystemOptions& options) {
   uint8_t field[CSystemOptions::kAccountSize] = {};
   std::memcpy(field, options.GetAccountCredential(), sizeof(field));
   std::vector<uint8_t> blob;
-  if (platform::protect::Protect(field, sizeof(field), blob)) {
+  if (plat::protect::Protect(field, sizeof(field), blob)) {
     RegWriteBlob(kSectionConfigs, "BUFFER", blob.data(), static_cast<uint32_t>(blob.size()));
   }
-  platform::protect::Wipe(field, sizeof(field));
+  plat::protect::Wipe(field, sizeof(field));
 }

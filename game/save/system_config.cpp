@@ -225,7 +225,7 @@ bool CSystemConfig::SystemSave() {
 bool SystemSave() { return CSystemConfig::GetInstance().SystemSave(); }
 
 SystemLoadResult CSystemConfig::SystemLoad() {
-  if (!platform::store::FileExists(kSystemConfigFileName)) return SystemLoadResult::DecodeError;
+  if (!plat::store::FileExists(kSystemConfigFileName)) return SystemLoadResult::DecodeError;
   CArchive ar(config_version::kConfigFile);
   if (!ar.Open(kSystemConfigFileName, CArchive::kModeLoad, false)) {
     return SystemLoadResult::DecodeError;
@@ -242,7 +242,7 @@ SystemLoadResult CSystemConfig::SystemLoad() {
 }
 
 bool CSystemConfig::ReadFile(bool& fileExisted) {
-  fileExisted = platform::store::FileExists(kSystemConfigFileName);
+  fileExisted = plat::store::FileExists(kSystemConfigFileName);
   if (!fileExisted) return false;
   CArchive ar(config_version::kConfigFile);
   return ar.Open(kSystemConfigFileName, CArchive::kModeLoad, false) && ar.Decode() &&
@@ -345,11 +345,11 @@ bool CSystemConfig::BackupFileWithTimestamp(const std::string& path) {
                 t.hour, t.minute, t.second, t.millisecond);
   const std::string target = head + stamp + tail;
 
-  const int32_t size = platform::store::GetFileSize(path);
+  const int32_t size = plat::store::GetFileSize(path);
   std::vector<uint8_t> bytes(static_cast<size_t>(size > 0 ? size : 0));
-  const bool ok = size > 0 && !platform::store::FileExists(target) &&
-                  platform::store::FileRead(path, bytes.data(), size) == size &&
-                  platform::store::FileWrite(target, bytes.data(), size);
+  const bool ok = size > 0 && !plat::store::FileExists(target) &&
+                  plat::store::FileRead(path, bytes.data(), size) == size &&
+                  plat::store::FileWrite(target, bytes.data(), size);
   if (!ok) {
     const std::string line = "CopyFile Error " + path + " -> " + target + "\n";
     DiagLog(line.c_str());

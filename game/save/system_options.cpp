@@ -195,7 +195,7 @@ CSystemOptions& CSystemOptions::operator=(const CSystemOptions& other) {
 }
 
 CSystemOptions::~CSystemOptions() {
-  platform::protect::Wipe(m_accountCredential.data(), m_accountCredential.size());
+  plat::protect::Wipe(m_accountCredential.data(), m_accountCredential.size());
 }
 
 void CSystemOptions::CopyFieldsFrom(const CSystemOptions& o) {
@@ -383,7 +383,7 @@ void CSystemOptions::SetMusicSlot(int32_t index, int32_t music) {
 void CSystemOptions::SetAccountName(const char* name) { CopyText(m_accountName, name); }
 
 void CSystemOptions::SetAccountCredential(const char* credential) {
-  platform::protect::Wipe(m_accountCredential.data(), m_accountCredential.size());
+  plat::protect::Wipe(m_accountCredential.data(), m_accountCredential.size());
   CopyText(m_accountCredential, credential);
 }
 

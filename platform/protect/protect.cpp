@@ -12,7 +12,7 @@
 #include <fstream>
 #include <mutex>
 
-namespace platform::protect {
+namespace plat::protect {
 namespace {
 
 constexpr char kBlobMagic[4] = {'H', 'Z', 'P', '1'};
@@ -177,4 +177,4 @@ bool Unprotect(const void* blob, size_t size, std::vector<uint8_t>& plain) {
   return true;
 }
 
-}  // namespace platform::protect
+}  // namespace plat::protect

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::protect {
+namespace plat::protect {
 
 // Seals size bytes; false when the key cannot be made or read.
 bool Protect(const void* data, size_t size, std::vector<uint8_t>& blob);
@@ -28,4 +28,4 @@ std::string GetKeyFolder();
 void SetKeyFolder(const std::string& folder);
 void SetMachineIdOverride(const std::string& machineId);
 
-}  // namespace platform::protect
+}  // namespace plat::protect

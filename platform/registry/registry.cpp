@@ -21,7 +21,7 @@
 #include <map>
 #include <mutex>
 
-namespace platform::registry {
+namespace plat::registry {
 namespace {
 
 constexpr const char* kHeader = "HZREG1";
@@ -419,4 +419,4 @@ bool SetString(Root root, const std::string& key, const std::string& name,
   return SetValue(root, key, name, v);
 }
 
-}  // namespace platform::registry
+}  // namespace plat::registry

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::registry {
+namespace plat::registry {
 
 enum class Root { CurrentUser, LocalMachine };
 
@@ -44,4 +44,4 @@ bool SetString(Root root, const std::string& key, const std::string& name, const
 std::string GetStorePath(Root root);
 void SetStorePath(Root root, const std::string& path);
 
-}  // namespace platform::registry
+}  // namespace plat::registry

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <random>
 
-namespace platform::store {
+namespace plat::store {
 namespace {
 
 constexpr const char* kMaker = "BelduOrva";
@@ -175,4 +175,4 @@ int32_t GetFileSize(const std::string& name) {
   return static_cast<int32_t>(st.st_size);
 }
 
-}  // namespace platform::store
+}  // namespace plat::store

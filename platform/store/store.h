@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform::store {
+namespace plat::store {
 
 // Start-up and shut-down of the store client; both always succeed.
 bool Startup();
@@ -35,4 +35,4 @@ void SetBaseFolder(const std::string& folder);
 enum class Fault { None, BeforeRename, ShortWrite, ShortRead };
 void InjectFault(Fault fault);
 
-}  // namespace platform::store
+}  // namespace plat::store

@@ -17,14 +17,14 @@
 namespace {
 
 std::vector<uint8_t> ReadCloud(const std::string& name) {
-  const int32_t size = platform::store::GetFileSize(name);
+  const int32_t size = plat::store::GetFileSize(name);
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (size > 0) platform::store::FileRead(name, bytes.data(), size);
+  if (size > 0) plat::store::FileRead(name, bytes.data(), size);
   return bytes;
 }
 
 void WriteCloud(const std::string& name, const std::vector<uint8_t>& bytes) {
-  ASSERT_TRUE(platform::store::FileWrite(name, bytes.data(), static_cast<int32_t>(bytes.size())));
+  ASSERT_TRUE(plat::store::FileWrite(name, bytes.data(), static_cast<int32_t>(bytes.size())));
 }
 
 // A pool that refuses every allocation after the first `budget` ones.
@@ -180,7 +180,7 @@ TEST(Archive, EmptySaveStoresNothingAndSucceeds) {
   CArchive ar(34);
   ASSERT_TRUE(ar.Open("empty.h07", CArchive::kModeSave, false));
   EXPECT_TRUE(ar.Flush());
-  EXPECT_FALSE(platform::store::FileExists("empty.h07"));
+  EXPECT_FALSE(plat::store::FileExists("empty.h07"));
 }
 
 TEST(Archive, OpenWhileNameSetFails) {
@@ -205,10 +205,10 @@ TEST(Archive, LoadOfMissingOrEmptyFileFailsAndLeavesArchiveClosed) {
 TEST(Archive, ShortCloudReadIsAFailedOpen) {
   fixtures::CTempCloud cloud;
   WriteCloud("short.h07", std::vector<uint8_t>(100, 1));
-  platform::store::InjectFault(platform::store::Fault::ShortRead);
+  plat::store::InjectFault(plat::store::Fault::ShortRead);
   CArchive ar(34);
   EXPECT_FALSE(ar.Open("short.h07", CArchive::kModeLoad, false));
-  platform::store::InjectFault(platform::store::Fault::None);
+  plat::store::InjectFault(plat::store::Fault::None);
   EXPECT_TRUE(ar.Open("short.h07", CArchive::kModeLoad, false));
   EXPECT_EQ(ar.GetRemaining(), 100);
 }

@@ -16,7 +16,7 @@ TEST(ConfigStartup, FirstStartWritesTheFileAndDisplayValuesFollowTheRegistry) {
   ASSERT_TRUE(RegWriteInt(kSectionConfigs, "WINDOW_MODE", 0));
   ASSERT_TRUE(RegWriteInt(kSectionConfigs, "SWAPEFFECT", 2));
   ASSERT_TRUE(LoadSystemConfigAtStartup());
-  EXPECT_TRUE(platform::store::FileExists(kSystemConfigFileName));
+  EXPECT_TRUE(plat::store::FileExists(kSystemConfigFileName));
   const DisplayConfigValues display = GetDisplayConfigValues();
   EXPECT_EQ(display.width, 1920);
   EXPECT_EQ(display.height, 1080);

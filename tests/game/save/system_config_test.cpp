@@ -19,7 +19,7 @@
 
 namespace {
 
-namespace reg = platform::registry;
+namespace reg = plat::registry;
 
 class CRecordingLog final : public ISaveLog {
  public:
@@ -93,9 +93,9 @@ TEST_F(SystemConfigTest, StoredFileIsCompressed) {
   CSystemConfig config;
   ASSERT_TRUE(config.SystemSave());
   std::vector<uint8_t> raw(4);
-  ASSERT_EQ(platform::store::FileRead(kSystemConfigFileName, raw.data(), 4), 4);
+  ASSERT_EQ(plat::store::FileRead(kSystemConfigFileName, raw.data(), 4), 4);
   EXPECT_EQ(std::memcmp(raw.data(), kCodecMagic, 4), 0);
-  EXPECT_LT(platform::store::GetFileSize(kSystemConfigFileName), 2185);
+  EXPECT_LT(plat::store::GetFileSize(kSystemConfigFileName), 2185);
 }
 
 TEST_F(SystemConfigTest, SaveAndLoadRoundTrip) {
@@ -132,9 +132,9 @@ TEST_F(SystemConfigTest, SaveAndLoadRoundTrip) {
 
 TEST_F(SystemConfigTest, FirstStartWritesTheFile) {
   CSystemConfig config;
-  EXPECT_FALSE(platform::store::FileExists(kSystemConfigFileName));
+  EXPECT_FALSE(plat::store::FileExists(kSystemConfigFileName));
   ASSERT_TRUE(config.LoadAtStartup());
-  EXPECT_TRUE(platform::store::FileExists(kSystemConfigFileName));
+  EXPECT_TRUE(plat::store::FileExists(kSystemConfigFileName));
   EXPECT_EQ(config.SystemLoad(), SystemLoadResult::Ok);
 }
 
@@ -148,7 +148,7 @@ TEST_F(SystemConfigTest, WrongVersionIsReplacedKeepingBackupAndRegistry) {
   ASSERT_EQ(old.size(), 2185u);
   const int32_t version37 = 37;
   std::memcpy(&old[32], &version37, 4);
-  ASSERT_TRUE(platform::store::FileWrite(kSystemConfigFileName, old.data(), 2185));
+  ASSERT_TRUE(plat::store::FileWrite(kSystemConfigFileName, old.data(), 2185));
   ASSERT_TRUE(RegWriteInt(kSectionConfigs, "WIDTH", 1920));
 
   CSystemConfig config;
@@ -158,13 +158,13 @@ TEST_F(SystemConfigTest, WrongVersionIsReplacedKeepingBackupAndRegistry) {
   EXPECT_EQ(RegReadInt(kSectionConfigs, "WIDTH", 0), 1920);
   EXPECT_EQ(IntAt(DecodedConfig(), 32), 38);
   int backups = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(platform::store::GetBaseFolder())) {
+  for (const auto& entry : std::filesystem::directory_iterator(plat::store::GetBaseFolder())) {
     const std::string name = entry.path().filename().string();
     if (name.rfind("systemcfgZVEN_g_", 0) == 0 && name.size() == 16 + 17 + 4 &&
         name.substr(name.size() - 4) == ".h07") {
       ++backups;
       std::vector<uint8_t> copy(2185);
-      EXPECT_EQ(platform::store::FileRead(name, copy.data(), 2185), 2185);
+      EXPECT_EQ(plat::store::FileRead(name, copy.data(), 2185), 2185);
       EXPECT_EQ(copy, old);
     }
   }
@@ -173,7 +173,7 @@ TEST_F(SystemConfigTest, WrongVersionIsReplacedKeepingBackupAndRegistry) {
 
 TEST_F(SystemConfigTest, CorruptFileIsReplacedFromAFreshRecord) {
   std::vector<uint8_t> junk(100, 0x5A);
-  ASSERT_TRUE(platform::store::FileWrite(kSystemConfigFileName, junk.data(), 100));
+  ASSERT_TRUE(plat::store::FileWrite(kSystemConfigFileName, junk.data(), 100));
   CSystemConfig config;
   config.GetStoredOptions().Set(7, 0);  // a change that a fresh record does not have
   ASSERT_TRUE(config.LoadAtStartup());
@@ -182,7 +182,7 @@ TEST_F(SystemConfigTest, CorruptFileIsReplacedFromAFreshRecord) {
 }
 
 TEST_F(SystemConfigTest, StartupFailsWhenTheFileCannotBeWritten) {
-  platform::store::InjectFault(platform::store::Fault::BeforeRename);
+  plat::store::InjectFault(plat::store::Fault::BeforeRename);
   CSystemConfig config;
   EXPECT_FALSE(config.LoadAtStartup());
   EXPECT_NE(m_log.diag.find("SystemSave close error! \n"), std::string::npos);
@@ -193,13 +193,13 @@ TEST_F(SystemConfigTest, SystemLoadResults) {
   EXPECT_EQ(config.SystemLoad(), SystemLoadResult::DecodeError);
   std::vector<uint8_t> bad(300, 0);
   std::memcpy(bad.data(), kCodecMagic, 4);
-  ASSERT_TRUE(platform::store::FileWrite(kSystemConfigFileName, bad.data(), 300));
+  ASSERT_TRUE(plat::store::FileWrite(kSystemConfigFileName, bad.data(), 300));
   EXPECT_EQ(config.SystemLoad(), SystemLoadResult::DecodeError);
   EXPECT_NE(m_log.diag.find("SystemLoad decode error! \n"), std::string::npos);
   std::vector<uint8_t> shortFile(40, 0);
   const int32_t version = 38;
   std::memcpy(&shortFile[32], &version, 4);
-  ASSERT_TRUE(platform::store::FileWrite(kSystemConfigFileName, shortFile.data(), 40));
+  ASSERT_TRUE(plat::store::FileWrite(kSystemConfigFileName, shortFile.data(), 40));
   EXPECT_EQ(config.SystemLoad(), SystemLoadResult::SerializeError);
 }
 
@@ -413,7 +413,7 @@ TEST_F(SystemConfigTest, SettingsLogLines) {
 }
 
 TEST_F(SystemConfigTest, BackupNeverOverwrites) {
-  ASSERT_TRUE(platform::store::FileWrite("savedaZVEN01.h07", "abc", 3));
+  ASSERT_TRUE(plat::store::FileWrite("savedaZVEN01.h07", "abc", 3));
   EXPECT_TRUE(CSystemConfig::BackupFileWithTimestamp("savedaZVEN01.h07"));
   EXPECT_FALSE(CSystemConfig::BackupFileWithTimestamp("missing.h07"));
   EXPECT_NE(m_log.diag.find("CopyFile Error"), std::string::npos);

@@ -10,7 +10,7 @@
 
 namespace {
 
-namespace protect = platform::protect;
+namespace protect = plat::protect;
 
 class ProtectTest : public ::testing::Test {
  protected:

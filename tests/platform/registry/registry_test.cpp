@@ -13,7 +13,7 @@
 
 namespace {
 
-namespace reg = platform::registry;
+namespace reg = plat::registry;
 using reg::Root;
 
 constexpr const char* kKey = "software\\BelduOrva\\HAZU07ZV_EN\\Configs";

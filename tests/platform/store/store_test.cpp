@@ -10,7 +10,7 @@
 
 namespace {
 
-namespace store = platform::store;
+namespace store = plat::store;
 
 class StoreTest : public ::testing::Test {
  protected:
