@@ -14,8 +14,10 @@ class CResource {
   CResource(const CResource&) = delete;
   CResource& operator=(const CResource&) = delete;
   virtual ~CResource() = default;
-  virtual bool IsThreadSafe() { return false; }
+  virtual bool IsThreadSafe() const { return false; }
   virtual void Destroy() = 0;
+  // The thread-safety query under the name some callers use.
+  bool IsSafe() const { return IsThreadSafe(); }
 
   int32_t AddRef() { return ++refCount_; }
   // Drops one reference; `Destroy` runs when it was the last.
@@ -34,7 +36,7 @@ class CResource {
 // Engine object whose count changes only under the engine system lock.
 class CSafeResource : public CResource {
  public:
-  bool IsThreadSafe() override { return true; }
+  bool IsThreadSafe() const override { return true; }
   int32_t AddRef();
   // Drops one reference under the system lock; `Destroy` runs after the lock is left.
   int32_t Release();

@@ -62,6 +62,18 @@ class RecordingCallBack final : public CSystemCallBack {
   std::vector<int>* order_;
 };
 
+TEST(System, ParametersCanNameASystemToShare) {
+  Block block = MakeBlock(kSixMiB);
+  CDX9System* system = CDX9System::CreateInPlace(block.get(), kSixMiB, &kGameParam);
+  ASSERT_NE(system, nullptr);
+  const S_SYSTEM_PARAM share{{0, 0, 0, 0, 0, 0}, system};
+  EXPECT_EQ(CDX9System::Create(nullptr, &share), system);
+  EXPECT_EQ(system->GetRefCount(), 2);
+  EXPECT_TRUE(system->IsSafe());
+  system->Release();
+  EXPECT_EQ(system->Release(), 0);
+}
+
 TEST(System, FinalReleaseRunsCallBacksNewestFirstBeforeTheFileSystemGoes) {
   Block block = MakeBlock(kSixMiB);
   CDX9System* system = CDX9System::CreateInPlace(block.get(), kSixMiB, &kGameParam);

@@ -387,6 +387,35 @@ TEST_F(FileSystem, EqualPrioritiesAlternateEveryTenChunksAndHigherGoesFirst) {
   for (auto* h : {&a, &b, &c}) EXPECT_EQ(fs_->CloseFile(h, false), 0);
 }
 
+TEST_F(FileSystem, PriorityChangedWhileQueuedMovesTheRequest) {
+  const std::vector<uint8_t> bytes(2u << 20, 0x55);
+  folder_.Write("a.bin", bytes);
+  folder_.Write("b.bin", bytes);
+  uint64_t a = 0, b = 0;
+  ASSERT_EQ(fs_->OpenFile("host:a.bin", kRead, 2, &a, 0, false), 0);
+  ASSERT_EQ(fs_->OpenFile("host:b.bin", kRead, 2, &b, 0, false), 0);
+  ChunkLog log;
+  log.PauseAt(1);
+  fs_->SetTransferHook(&ChunkLog::Hook, &log);
+  std::vector<uint8_t> bufA(bytes.size()), bufB(bytes.size());
+  uint64_t queued = 0;
+  ASSERT_EQ(fs_->Read(a, bufA.data(), bufA.size(), &queued, true), 0);
+  log.WaitPaused();
+  ASSERT_EQ(fs_->Read(b, bufB.data(), bufB.size(), &queued, true), 0);
+  ASSERT_EQ(fs_->SetPriority(b, 6), 0);
+  log.Resume(0);
+  ASSERT_EQ(fs_->Wait(a, nullptr), 0);
+  ASSERT_EQ(fs_->Wait(b, nullptr), 0);
+  fs_->SetTransferHook(nullptr, nullptr);
+  const std::vector<uint64_t> chunks = log.Handles();
+  ASSERT_EQ(chunks.size(), 8u);
+  EXPECT_EQ(chunks[0], a);
+  for (size_t i = 1; i < 5; ++i) EXPECT_EQ(chunks[i], b) << i;
+  for (size_t i = 5; i < 8; ++i) EXPECT_EQ(chunks[i], a) << i;
+  EXPECT_EQ(fs_->CloseFile(&a, false), 0);
+  EXPECT_EQ(fs_->CloseFile(&b, false), 0);
+}
+
 TEST_F(FileSystem, CancelEndsAPendingReadAndRefusesAReadyHandle) {
   folder_.Write("big.bin", std::vector<uint8_t>(4u << 20, 0x33));
   uint64_t h = 0;
