@@ -12,6 +12,7 @@
 #include "engine/gfx/streams.h"
 #include "engine/gfx/surface.h"
 #include "engine/gfx/texture.h"
+#include "engine/gfx/texture_file.h"
 #include "engine/gfx/vertex_elements.h"
 #include "platform/gfx9/device.h"
 #include "platform/gfx9/direct3d.h"
@@ -240,6 +241,11 @@ class CDX9GraphicsDevice final : public CSafeResource {
 
   // ---- Textures ----------------------------------------------------------------------
   CDX9TexContext* LoadTexture(IInputStream& stream, int32_t drop, int32_t maxLog2);
+  // Reads a file of the same layout into the context's textures; on failure releases one
+  // reference of the context and returns null.
+  CDX9TexContext* ReloadTexture(CDX9TexContext* context, IInputStream& stream);
+  // Creates every texture of a file without reading texels, stepping by the offset table.
+  CDX9TexContext* LoadTextureArray(IInputStream& stream, int32_t drop, int32_t maxLog2);
   CDX9TexContext* CreateTexContext(uint32_t pointerCount, uint32_t recordCount, uint32_t extraBytes);
   // A new context on the same list pointing at the list's records.
   CDX9TexContext* CloneTexContext(CDX9TexContext* context);
@@ -355,6 +361,10 @@ class CDX9GraphicsDevice final : public CSafeResource {
   bool CheckSurfaceFormat(int32_t format, int32_t multisample, int32_t colourSpace) const;
 
   // Texture loading helpers.
+  bool ReadTextureHeader(IInputStream& stream, S_GT1G_HEADER& header, uint32_t& position);
+  bool ReadDescriptors(IInputStream& stream, const S_GT1G_HEADER& header, uint32_t& descA, uint32_t& descB,
+                       uint8_t* extension, bool& hasExtension);
+  CDX9TexContext* LoadTextures(IInputStream& stream, int32_t drop, int32_t maxLog2, bool withTexels);
   bool CreateFileTexture(S_DX9_GD_TEX_RECORD& record, uint32_t descA, uint32_t descB, const uint8_t* extension,
                          int32_t drop, int32_t maxLog2);
   bool ReadTexels(S_DX9_GD_TEX_RECORD& record, IInputStream& stream, uint32_t fileLog2W, uint32_t fileLog2H,

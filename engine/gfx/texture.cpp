@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "engine/gfx/device_tables.h"
 #include "engine/gfx/graphics_device.h"
@@ -280,21 +281,41 @@ bool CDX9GraphicsDevice::ReadTexels(S_DX9_GD_TEX_RECORD& record, IInputStream& s
   return true;
 }
 
-CDX9TexContext* CDX9GraphicsDevice::LoadTexture(IInputStream& stream, int32_t drop, int32_t maxLog2) {
-  if (!m_d3dDevice) return nullptr;
+bool CDX9GraphicsDevice::ReadTextureHeader(IInputStream& stream, S_GT1G_HEADER& h, uint32_t& position) {
   uint8_t header[kTextureFileLongHeaderSize];
-  if (!ReadExact(stream, header, kTextureFileShortHeaderSize)) return nullptr;
-  S_GT1G_HEADER h;
+  if (!ReadExact(stream, header, kTextureFileShortHeaderSize)) return false;
   const TextureHeaderResult result = ParseTextureFileHeaderStart(header, h);
   if (result == TextureHeaderResult::NeedsLongHeader) {
-    if (!ReadExact(stream, header + kTextureFileShortHeaderSize, 8)) return nullptr;
+    if (!ReadExact(stream, header + kTextureFileShortHeaderSize, 8)) return false;
     ParseTextureFileHeaderTail(header + kTextureFileShortHeaderSize, h);
   } else if (result != TextureHeaderResult::Ok) {
-    return nullptr;
+    return false;
   }
-  if (h.extraDataSize > kMaxExtraDataBytes) return nullptr;
-  if (!SkipExact(stream, h.headerSize - h.expectedHeaderSize)) return nullptr;
-  if (!SkipExact(stream, 4ull * h.textureCount)) return nullptr;
+  if (h.extraDataSize > kMaxExtraDataBytes) return false;
+  if (!SkipExact(stream, h.headerSize - h.expectedHeaderSize)) return false;
+  position = h.headerSize;
+  return true;
+}
+
+bool CDX9GraphicsDevice::ReadDescriptors(IInputStream& stream, const S_GT1G_HEADER& h, uint32_t& descA,
+                                         uint32_t& descB, uint8_t* extension, bool& hasExtension) {
+  uint8_t desc[8];
+  if (!ReadExact(stream, desc, 8)) return false;
+  descA = LoadU32(desc);
+  descB = LoadU32(desc + 4);
+  hasExtension = HasExtension(h.version, DecodeDescriptorB(descB));
+  return !hasExtension || ReadExact(stream, extension, kTextureExtensionSize);
+}
+
+CDX9TexContext* CDX9GraphicsDevice::LoadTextures(IInputStream& stream, int32_t drop, int32_t maxLog2,
+                                                 bool withTexels) {
+  if (!m_d3dDevice) return nullptr;
+  S_GT1G_HEADER h;
+  uint32_t position = 0;
+  if (!ReadTextureHeader(stream, h, position)) return nullptr;
+  std::vector<uint32_t> offsets(h.textureCount);
+  if (h.textureCount && !ReadExact(stream, offsets.data(), 4 * h.textureCount)) return nullptr;
+  position += 4 * h.textureCount;
   CDX9TexContext* context = CreateTexContext(h.textureCount, h.textureCount, h.extraDataSize);
   if (!context) return nullptr;
   S_DX9_GD_TEX_CTX_LIST* list = context->m_list;
@@ -303,20 +324,25 @@ CDX9TexContext* CDX9GraphicsDevice::LoadTexture(IInputStream& stream, int32_t dr
     context->Destroy();
     return nullptr;
   }
+  position += h.extraDataSize;
   uint32_t extraPos = 0;
   for (uint32_t i = 0; i < h.textureCount; ++i) {
     S_DX9_GD_TEX_RECORD& record = list->records[i];
-    uint8_t desc[8];
+    bool ok = true;
+    if (!withTexels) {
+      // Step to the texture's descriptor through the offset table.
+      ok = offsets[i] >= position && SkipExact(stream, offsets[i] - position);
+      position = offsets[i];
+    }
+    uint32_t descA = 0, descB = 0;
     uint8_t extension[kTextureExtensionSize];
-    bool ok = ReadExact(stream, desc, 8);
-    const uint32_t descA = ok ? LoadU32(desc) : 0;
-    const uint32_t descB = ok ? LoadU32(desc + 4) : 0;
-    const bool hasExtension = ok && HasExtension(h.version, DecodeDescriptorB(descB));
-    if (hasExtension) ok = ReadExact(stream, extension, kTextureExtensionSize);
+    bool hasExtension = false;
+    ok = ok && ReadDescriptors(stream, h, descA, descB, extension, hasExtension);
+    position += 8 + (hasExtension ? kTextureExtensionSize : 0);
     const S_GT1G_DESC_A a = DecodeDescriptorA(descA);
     if (ok && a.kind <= static_cast<uint32_t>(TextureKind::Volume)) {
       ok = CreateFileTexture(record, descA, descB, hasExtension ? extension : nullptr, drop, maxLog2) &&
-           ReadTexels(record, stream, a.log2Width, a.log2Height, a.log2Depth);
+           (!withTexels || ReadTexels(record, stream, a.log2Width, a.log2Height, a.log2Depth));
     }
     if (ok && a.parameterCount) {
       record.parameters = list->extra + extraPos;
@@ -327,6 +353,42 @@ CDX9TexContext* CDX9GraphicsDevice::LoadTexture(IInputStream& stream, int32_t dr
       context->Destroy();
       return nullptr;
     }
+  }
+  return context;
+}
+
+CDX9TexContext* CDX9GraphicsDevice::LoadTexture(IInputStream& stream, int32_t drop, int32_t maxLog2) {
+  return LoadTextures(stream, drop, maxLog2, true);
+}
+
+CDX9TexContext* CDX9GraphicsDevice::LoadTextureArray(IInputStream& stream, int32_t drop, int32_t maxLog2) {
+  return LoadTextures(stream, drop, maxLog2, false);
+}
+
+CDX9TexContext* CDX9GraphicsDevice::ReloadTexture(CDX9TexContext* context, IInputStream& stream) {
+  if (!context) return nullptr;
+  S_GT1G_HEADER h;
+  uint32_t position = 0;
+  S_DX9_GD_TEX_CTX_LIST* list = context->m_list;
+  bool ok = m_d3dDevice && list && ReadTextureHeader(stream, h, position) && h.textureCount == list->recordCount &&
+            h.extraDataSize == list->extraSize && SkipExact(stream, 4ull * h.textureCount + h.extraDataSize);
+  for (uint32_t i = 0; ok && i < h.textureCount; ++i) {
+    S_DX9_GD_TEX_RECORD& record = list->records[i];
+    uint32_t descA = 0, descB = 0;
+    uint8_t extension[kTextureExtensionSize];
+    bool hasExtension = false;
+    ok = ReadDescriptors(stream, h, descA, descB, extension, hasExtension);
+    const S_GT1G_DESC_A a = DecodeDescriptorA(descA);
+    if (!ok || a.kind > static_cast<uint32_t>(TextureKind::Volume)) continue;
+    // The file must match the texture already made: same kind, format, size and levels.
+    ok = record.texture && static_cast<uint32_t>(record.Kind()) == a.kind &&
+         static_cast<uint32_t>(record.Format()) == a.format && record.width == (1u << a.log2Width) &&
+         record.height == (1u << a.log2Height) && record.Levels() == a.levels && record.sampler.droppedLevels == 0 &&
+         ReadTexels(record, stream, a.log2Width, a.log2Height, a.log2Depth);
+  }
+  if (!ok) {
+    context->Release();
+    return nullptr;
   }
   return context;
 }

@@ -193,5 +193,48 @@ TEST_F(TextureLoadTest, DamagedFilesAreRefused) {
   EXPECT_EQ(heap_.GetAllocatedBlockCount(), blocks);  // nothing left behind
 }
 
+TEST_F(TextureLoadTest, ReloadReadsNewTexelsIntoTheSameTextures) {
+  fixtures::TextureFileSpec file;
+  fixtures::TextureSpec t = Spec(1, 2, 2, 2);
+  file.textures = {t};
+  CDX9TexContext* context = Load(fixtures::BuildTextureFile(file));
+  ASSERT_NE(context, nullptr);
+  gfx9::IDirect3DBaseTexture9* texture = context->Record(0)->texture;
+  file.textures[0].fill = 77;
+  const std::vector<uint8_t> changed = fixtures::BuildTextureFile(file);
+  CByteArrayInputStream stream;
+  ASSERT_TRUE(stream.Open(changed.data(), 0, static_cast<uint32_t>(changed.size())));
+  ASSERT_EQ(device_->ReloadTexture(context, stream), context);
+  EXPECT_EQ(context->Record(0)->texture, texture);
+  ExpectLevel(context->Record(0), 1, file.textures[0], 1);
+  file.textures[0].log2Width = 3;  // another layout: refused, and the context's reference goes
+  const std::vector<uint8_t> other = fixtures::BuildTextureFile(file);
+  context->AddRef();
+  ASSERT_TRUE(stream.Open(other.data(), 0, static_cast<uint32_t>(other.size())));
+  EXPECT_EQ(device_->ReloadTexture(context, stream), nullptr);
+  EXPECT_EQ(context->GetRefCount(), 1);
+  context->Release();
+}
+
+TEST_F(TextureLoadTest, ArrayLoadCreatesTexturesWithoutTexels) {
+  fixtures::TextureFileSpec file;
+  fixtures::TextureSpec first = Spec(1, 3, 3, 2);
+  first.parameters = {{4, {9}}};
+  file.textures = {first, Spec(15, 4, 2, 1)};
+  const std::vector<uint8_t> bytes = fixtures::BuildTextureFile(file);
+  CByteArrayInputStream stream;
+  ASSERT_TRUE(stream.Open(bytes.data(), 0, static_cast<uint32_t>(bytes.size())));
+  CDX9TexContext* context = device_->LoadTextureArray(stream, 0, 0x7FFFFFFF);
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(context->Record(0)->width, 8);
+  EXPECT_EQ(context->Record(1)->width, 16);
+  EXPECT_EQ(context->Record(1)->height, 4);
+  EXPECT_EQ(context->Record(1)->Format(), 15);
+  const void* data = nullptr;
+  uint32_t size = 0;
+  EXPECT_TRUE(device_->FindTextureParameter(context->Record(0), 4, data, size));
+  context->Release();
+}
+
 }  // namespace
 }  // namespace obgl
