@@ -231,6 +231,8 @@ TEST_F(FileSystem, MissingFileTakesNoSlot) {
   EXPECT_EQ(fs_->OpenFile("host:nofolder/x.bin", +FsOpen::Write | +FsOpen::Create, 2, &h, 0, false),
             -28);
   folder_.Write("f.bin", {1});
+  // A priority outside 0..7 cannot be queued: the open fails and leaves no slot behind.
+  EXPECT_EQ(fs_->OpenFile("host:f.bin", kRead, 9, &h, 0, false), -14);
   std::vector<uint64_t> handles(20);
   for (auto& handle : handles) ASSERT_EQ(fs_->OpenFile("host:f.bin", kRead, 2, &handle, 0, false), 0);
   uint64_t extra = 0;

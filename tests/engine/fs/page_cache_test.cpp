@@ -97,6 +97,21 @@ TEST_F(PageCache, FilesOnTheCacheDeviceAreNotCopied) {
   ASSERT_EQ(fs_->CloseFile(&h, false), 0);
 }
 
+TEST_F(PageCache, DiscDeviceIsReadOnly) {
+  disc_.Write("r.bin", {1, 2, 3});
+  uint64_t h = 0;
+  EXPECT_EQ(fs_->OpenFile("disc:r.bin", +FsOpen::Write, 2, &h, 0, false), -23);
+  ASSERT_EQ(fs_->OpenFile("disc:r.bin", +FsOpen::Read, 2, &h, 0, false), 0);
+  S_FS_FILE_INFO info;
+  ASSERT_EQ(fs_->GetFileInfo(h, &info), 0);
+  EXPECT_EQ(info.media, static_cast<int32_t>(FsMedia::Disc));
+  // A close on a read-only device is carried out at once, also when asked not to wait.
+  uint64_t copy = h;
+  EXPECT_EQ(fs_->CloseFile(&copy, true), 0);
+  EXPECT_EQ(copy, 0u);
+  EXPECT_EQ(fs_->GetStatus(h, nullptr), 0);
+}
+
 TEST_F(PageCache, AttachRefusesSizesWithoutAPage) {
   EXPECT_EQ(fs_->AttachPageCache("host:cache.bin", 1000), -1);
   EXPECT_EQ(fs_->AttachPageCache("host:nofolder/cache.bin", 1u << 20), -28);

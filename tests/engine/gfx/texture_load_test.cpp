@@ -238,3 +238,28 @@ TEST_F(TextureLoadTest, ArrayLoadCreatesTexturesWithoutTexels) {
 
 }  // namespace
 }  // namespace obgl
+
+namespace obgl {
+namespace {
+
+TEST_F(TextureLoadTest, ClonesShareTheList) {
+  fixtures::TextureFileSpec file;
+  file.textures = {Spec(1, 1, 1, 1), Spec(1, 2, 2, 1)};
+  CDX9TexContext* context = Load(fixtures::BuildTextureFile(file));
+  ASSERT_NE(context, nullptr);
+  std::swap(context->Records()[0], context->Records()[1]);
+  CDX9TexContext* plain = device_->CloneTexContext(context);
+  CDX9TexContext* copied = device_->CloneTexContext(context, true);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(context->List()->GetRefCount(), 3);
+  EXPECT_EQ(plain->Record(0)->width, 2);
+  EXPECT_EQ(copied->Record(0)->width, 4);
+  context->Release();
+  plain->Release();
+  EXPECT_EQ(copied->Record(1)->width, 2);  // the list lives while a context holds it
+  copied->Release();
+}
+
+}  // namespace
+}  // namespace obgl
