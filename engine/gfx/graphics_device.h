@@ -247,8 +247,9 @@ class CDX9GraphicsDevice final : public CSafeResource {
   // Creates every texture of a file without reading texels, stepping by the offset table.
   CDX9TexContext* LoadTextureArray(IInputStream& stream, int32_t drop, int32_t maxLog2);
   CDX9TexContext* CreateTexContext(uint32_t pointerCount, uint32_t recordCount, uint32_t extraBytes);
-  // A new context on the same list pointing at the list's records.
-  CDX9TexContext* CloneTexContext(CDX9TexContext* context);
+  // A new context on the same list with the same count: pointing at the list's records, or
+  // with copyPointers, at the records the source context points at.
+  CDX9TexContext* CloneTexContext(CDX9TexContext* context, bool copyPointers = false);
   CDX9Texture* CreateTexture(int32_t width, int32_t height, int32_t levels, int32_t format, int32_t multisample,
                              int32_t colourSpace);
   CDX9Texture* CreateManagedTexture(int32_t width, int32_t height, int32_t levels, int32_t format, uint32_t further);

@@ -154,7 +154,7 @@ CDX9TexContext* CDX9GraphicsDevice::CreateTexContext(uint32_t pointerCount, uint
   return context;
 }
 
-CDX9TexContext* CDX9GraphicsDevice::CloneTexContext(CDX9TexContext* source) {
+CDX9TexContext* CDX9GraphicsDevice::CloneTexContext(CDX9TexContext* source, bool copyPointers) {
   if (!source) return nullptr;
   CDX9TexContext* context = CreateTexContext(source->m_count, 0, 0);
   if (!context) return nullptr;
@@ -165,6 +165,7 @@ CDX9TexContext* CDX9GraphicsDevice::CloneTexContext(CDX9TexContext* source) {
       context->m_records[i] = &source->m_list->records[i];
     }
   }
+  if (copyPointers) std::copy(source->m_records, source->m_records + source->m_count, context->m_records);
   return context;
 }
 
