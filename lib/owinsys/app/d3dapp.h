@@ -1,0 +1,251 @@
+// od3d_app: the window-and-device application base. It owns the main window, the
+// single-instance lock, the engine system object and the graphics device bring-up; it runs
+// the message loop with fixed-step pacing and draws frames; its window procedure keeps the
+// game sensible in full screen and windowed mode; it holds the identity strings, the
+// settings store and the user folders. Exactly one instance exists (the application
+// singleton); the game derives its application class from it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/gfx/graphics_device.h"
+#include "platform/gfx9/types.h"
+#include "platform/shell/shell.h"
+#include "platform/win/window.h"
+
+namespace obgl {
+class CDX9System;
+class CSafeMemoryAllocator;
+}  // namespace obgl
+
+using gfx9::HRESULT;
+using plat::win::HWND;
+using plat::win::LPARAM;
+using plat::win::LRESULT;
+using plat::win::MSG;
+using plat::win::UINT;
+using plat::win::WPARAM;
+
+class od3d_app;
+using FrameFunction = void (*)(MSG* msg);
+using MessageHook = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+
+// The pacing state of the main loop (process-wide in the design; one per application here).
+struct FramePacingState {
+  uint32_t lastYieldMs = 0;
+  double lastUpdateMs = 0.0;
+  double lagMs = 16.0;
+  int32_t screenshotCounter = 0;
+};
+
+class od3d_app {
+ public:
+  // The application singleton; null before construction and after destruction.
+  static od3d_app* GetInstance();
+  // The command line that Create parses (the program entry sets it from its arguments).
+  static void SetCommandLine(const std::string& text);
+
+  od3d_app();
+  virtual ~od3d_app();
+  od3d_app(const od3d_app&) = delete;
+  od3d_app& operator=(const od3d_app&) = delete;
+
+  // ---- Virtual operations ---------------------------------------------------------------
+  virtual HRESULT InitApp();
+  virtual HRESULT EndApp();
+  virtual HRESULT Create(void* instance, int32_t iconId);
+  virtual HRESULT InitDevice(int32_t adapter);
+  virtual HRESULT AfterInitDevice();
+  virtual int MainLoop();
+  virtual void Destroy();
+  virtual void RunFrame(MSG* msg);
+  virtual bool QueryClose();
+  virtual HRESULT Render();
+  virtual HRESULT OnRender();
+  virtual void ClampFrameTime();
+  virtual void RequestScreenRefresh();
+  virtual void Restore();
+  virtual bool ParseCommandLine(const char* text);
+  virtual int32_t GetCursorId();
+  virtual void SetCursorId(int32_t id, int32_t x, int32_t y);
+  virtual bool IsSystemCursor(int32_t id);
+  virtual void WriteSystemInformation();
+  virtual const char* GetMakerName();
+  virtual const char* GetProfileName();
+  virtual const char* GetProductFolderName();
+  virtual const char* GetBaseFolderName();
+  virtual const char* GetClassName();
+  virtual const char* GetMutexName();
+  virtual const char* GetTitleName();
+  virtual const char* GetConfigSection();
+  virtual int ShowMessage(const std::string& text, UINT type);
+  // Window-message handlers.
+  virtual void OnKeyDown(WPARAM key);
+  virtual void OnActivateApp(bool active);
+  virtual void OnActivate(UINT state, bool minimised);
+  virtual void OnGetMinMaxInfo();
+  virtual void OnDisplayChange(int32_t depth, int32_t width, int32_t height);
+  virtual LRESULT OnQueryOpen();
+  virtual void OnSize(UINT type, int32_t width, int32_t height);
+  virtual void OnMove(int32_t x, int32_t y);
+  virtual LRESULT OnSetCursor(int32_t hitTest, int32_t mouseMessage);
+  virtual LRESULT OnNcHitTest(int32_t x, int32_t y);
+  virtual bool OnSysCommand(UINT command, int32_t x, int32_t y);
+  virtual void OnDestroy();
+  virtual void OnClose();
+  virtual LRESULT OnEraseBkgnd();
+  virtual void OnPaint();
+  virtual LRESULT OnWindowPosChanging();
+  virtual void OnWindowPosChanged();
+  virtual void GetFramePacing(double* step, double* bound);
+
+  // ---- Seams to the neighbouring subsystems (their owners fill them in) -----------------
+  // The game update of one pacing step (scene manager, then sound manager).
+  virtual void UpdateGame(double elapsedMs);
+  // The scene manager's redraw request, taken and cleared.
+  virtual bool TakeRedrawRequest();
+  // Queues the close scene (scene 0) after a close request or a failed resize.
+  virtual void QueueCloseScene();
+  // The sound manager's activity (muted while inactive).
+  virtual void SetSoundActive(bool active);
+  // The configured adapter of the options.
+  virtual int32_t GetConfiguredAdapter();
+  // The option records' switch to full screen when the work area is too small.
+  virtual void OnForceFullScreen();
+  // Chooses the graphics driver for the window before the first Direct3D object is made.
+  virtual void PrepareGraphics(HWND window);
+
+  // ---- Non-virtual operations -----------------------------------------------------------
+  int ShowMessageText(const std::string& text, UINT type);
+  void SetFrameFunction(FrameFunction f);
+  MessageHook SetMessageHook(MessageHook hook);
+  void SetMinimizeEnabled(bool on);
+  void LockClose(bool release);
+  void SetFlushInput(bool on) { m_flush_input = on; }
+  static void SetActivationCode(int32_t code);
+  static int32_t GetActivationCode();
+  void RedrawBlack();
+  bool ResetDevice(bool flag);
+  void RestoreAfterReset(bool keepCursor);
+  bool GetCursorClientPos(plat::win::POINT* point);
+  void SetCursorClientPos(const plat::win::POINT& point);
+  void SetCursorMode(int32_t mode) { m_cursor_mode = mode; }
+  bool CreateSingleInstanceMutex(const char* name, bool global);
+  bool IsWindowsVersionAtLeast(int32_t major, int32_t minor, int32_t servicePack);
+  void ForceForeground(HWND window);
+  bool BootstrapGraphics(int32_t adapter);
+  void PumpMessages(MSG* msg);
+  void Run_sub_render();
+  LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  MSG* GetMessageRecord() { return &m_msg; }
+  void FlushInputMessages();
+  void SetNormalRect(const plat::win::RECT& rect) { m_normal_rect = rect; }
+  // Whether the loop sleeps until the next step's deadline when it is early (on by default).
+  void SetIdleSleep(bool on) { m_idle_sleep = on; }
+  FramePacingState& Pacing() { return m_pacing; }
+
+  // Settings store under HKEY_CURRENT_USER "software\<maker>\<profile>\<section>".
+  int32_t ReadInt(const char* section, const char* key, int32_t defaultValue);
+  bool WriteInt(const char* section, const char* key, int32_t value);
+  float ReadFloat(const char* section, const char* key, float defaultValue);
+  bool WriteFloat(const char* section, const char* key, float value);
+  void ReadString(const char* section, const char* key, const char* defaultValue, std::string& out);
+  bool WriteString(const char* section, const char* key, const char* value);
+  bool ReadBinary(const char* section, const char* key, std::vector<uint8_t>& out);
+  bool WriteBinary(const char* section, const char* key, const uint8_t* bytes, uint32_t length);
+  plat::win::RECT ReadRect(const char* section, const char* name, const plat::win::RECT& defaults);
+  bool WriteRect(const char* section, const char* name, const plat::win::RECT& rect);
+  // <documents>\<maker>\<product> (and the base edition's), created when missing.
+  void GetUserFolder(std::string& out);
+  void GetBaseEditionUserFolder(std::string& out);
+
+  HWND GetWindow() const { return m_hwnd; }
+  bool IsReady() const { return m_ready; }
+  bool IsActive() const { return m_active; }
+
+  // ---- Fields (the design's names) -----------------------------------------------------
+  bool m_use_registry = true;
+  void* m_hinstance = nullptr;
+  HWND m_hwnd = nullptr;
+  FrameFunction m_frame_func = nullptr;
+  MessageHook m_msg_hook = nullptr;
+  int32_t m_cursor_request = -2;
+  int32_t m_cursor_id = -2;
+  int32_t m_cursor_mode = 0;
+  uint32_t m_window_style = 0x00CA0000;
+  int32_t m_adapter = -1;
+  gfx9::HMONITOR m_hmonitor = nullptr;
+  plat::win::RECT m_window_rect;
+  plat::win::RECT m_monitor_rect;
+  bool m_active = false;
+  bool m_activated = false;
+  MSG m_msg;
+  uint32_t m_jpeg_press_ms = 0;
+  uint32_t m_last_render_ms = 0;
+  int32_t m_frame_ms = 0;
+  uint32_t m_update_count = 0;
+  uint32_t m_render_count = 0;
+  bool m_ready = false;
+  bool m_flush_input = false;
+  bool m_bmp_request = false;
+  bool m_jpeg_request = false;
+  bool m_jpeg_time_only = false;
+  bool m_display_changed = false;
+  bool m_resize_pending = false;
+  char m_jpeg_name[64] = {};
+  bool m_capture_request = false;
+  bool m_capture_failed = false;
+  int32_t m_draw_hold = 0;
+  int32_t m_close_lock = 0;
+  plat::shell::InstanceLock m_mutex;
+  HRESULT m_com_result = gfx9::E_FAIL;
+  uint32_t m_background_colour = 0;
+  bool m_f9_enabled = false;
+  bool m_switch_m = false;
+  bool m_can_minimize = true;
+  bool m_can_activate = true;
+  bool m_clear_request = false;
+  bool m_text_entry = false;
+
+ protected:
+  // The resolver the graphics device calls around a device loss.
+  class DeviceLostResolver final : public obgl::IDX9DeviceLostResolver {
+   public:
+    void Invalidate(obgl::CDX9GraphicsDevice* device) override;
+    void Restore(obgl::CDX9GraphicsDevice* device) override;
+  };
+  DeviceLostResolver m_device_lost_resolver;
+
+ private:
+  std::string SettingsKey(const char* section);
+  void MakeUserFolder(const char* lastLevel, std::string& out);
+  void SaveScreenshots();
+  void ReleaseGraphics();
+
+  obgl::CDX9System* m_system = nullptr;
+  void* m_system_block = nullptr;
+  void* m_graphics_block = nullptr;
+  obgl::CSafeMemoryAllocator* m_graphics_allocator = nullptr;
+  obgl::CDX9GraphicsDevice* m_graphics = nullptr;
+  plat::win::RECT m_normal_rect;
+  bool m_was_minimised = false;
+  bool m_idle_sleep = true;
+  bool m_close_frame_installed = false;
+  FramePacingState m_pacing;
+};
+
+// The application's default and close frame functions.
+void DefaultFrame(MSG* msg);
+void CloseFrame(MSG* msg);
+// The registered window procedure: forwards to the singleton's HandleMessage.
+LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Display-mode acceptance: at least 1,024 x 720, not wider than 1366:768, not taller than 5:4.
+bool IsModeAcceptable(int32_t width, int32_t height);
+// The first display mode of the monitor that is acceptable and at least min width x height.
+bool IsModeAvailable(int32_t minWidth, int32_t minHeight);
+
+// Thin forms under the names other parts of the game use.
+inline bool IsSelectableResolution(int32_t width, int32_t height) { return IsModeAcceptable(width, height); }

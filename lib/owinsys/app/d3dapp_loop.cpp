@@ -1,0 +1,277 @@
+// od3d_app: the main loop, its frame functions, fixed-step pacing, frame drawing,
+// screenshots and device resets.
+#include <algorithm>
+#include <cstdio>
+
+#include "lib/owinsys/app/app_messages.h"
+#include "lib/owinsys/app/config.h"
+#include "lib/owinsys/app/d3d_system.h"
+#include "lib/owinsys/app/d3dapp.h"
+#include "lib/owinsys/app/d3dutil.h"
+#include "lib/owinsys/app/dx_error.h"
+#include "lib/owinsys/app/pixel_format.h"
+#include "lib/owinsys/system/system_clock.h"
+#include "platform/os/local_time.h"
+#include "platform/os/thread.h"
+
+namespace win = plat::win;
+
+namespace {
+
+uint32_t NowMs() { return static_cast<uint32_t>(GetTimeMs()); }
+
+constexpr uint32_t kClearAll = 0x3F;
+
+}  // namespace
+
+int od3d_app::MainLoop() {
+  m_active = true;
+  m_msg.message = 0;
+  win::PeekMessage(&m_msg, nullptr, 0, 0, win::PM_NOREMOVE);
+  while (m_msg.message != win::WM_QUIT) RunFrame(&m_msg);
+  return static_cast<int>(m_msg.wParam);
+}
+
+void od3d_app::RunFrame(MSG* msg) {
+  if (m_frame_func) {
+    m_frame_func(msg);
+  } else {
+    m_frame_func = DefaultFrame;
+  }
+}
+
+void od3d_app::SetFrameFunction(FrameFunction f) {
+  if (!f || m_close_frame_installed) return;
+  m_frame_func = f;
+  m_close_frame_installed = f == CloseFrame;
+}
+
+MessageHook od3d_app::SetMessageHook(MessageHook hook) {
+  MessageHook previous = m_msg_hook;
+  m_msg_hook = hook;
+  return previous;
+}
+
+void DefaultFrame(MSG* msg) {
+  od3d_app* app = od3d_app::GetInstance();
+  if (!app) return;
+  app->PumpMessages(msg);
+  if (app->m_hwnd && win::IsIconic(app->m_hwnd)) plat::os::SwitchToThread();
+  if (msg->message != win::WM_QUIT) app->Run_sub_render();
+}
+
+void CloseFrame(MSG* msg) {
+  od3d_app* app = od3d_app::GetInstance();
+  if (!app) return;
+  app->PumpMessages(msg);
+  if (msg->message != win::WM_QUIT) app->UpdateGame(0.0);
+}
+
+void od3d_app::FlushInputMessages() {
+  MSG discard;
+  static constexpr UINT kRanges[3][2] = {{win::WM_COMMAND, win::WM_SYSCOMMAND},
+                                         {win::WM_MOUSEMOVE, win::WM_XBUTTONDBLCLK},
+                                         {win::WM_KEYDOWN, win::WM_UNICHAR}};
+  for (const auto& range : kRanges)
+    while (win::PeekMessage(&discard, m_hwnd, range[0], range[1], win::PM_REMOVE) && discard.message != win::WM_QUIT) {
+    }
+  win::ResetKeyStates();
+  m_flush_input = false;
+}
+
+void od3d_app::PumpMessages(MSG* msg) {
+  for (;;) {
+    if (m_flush_input) FlushInputMessages();
+    bool found = win::PeekMessage(msg, nullptr, 0, 0, win::PM_REMOVE);
+    if (!found) return;
+    if (msg->message == win::WM_QUIT) return;
+    // The Alt key alone never opens the system menu.
+    if (!(msg->message == win::WM_SYSKEYDOWN && msg->wParam == win::VK_MENU)) {
+      win::TranslateMessage(msg);
+      win::DispatchMessage(msg);
+    }
+    bool minimisedInactive = m_ready && !m_active && m_hwnd && win::IsIconic(m_hwnd);
+    if (minimisedInactive) return;
+  }
+}
+
+void od3d_app::GetFramePacing(double* step, double* bound) {
+  if (step) *step = 16.0;
+  if (bound) *bound = 200.0;
+}
+
+void od3d_app::Run_sub_render() {
+  if (!m_ready) return;
+  FramePacingState& p = m_pacing;
+  uint32_t now = NowMs();
+  if (uint32_t(now - p.lastYieldMs) > 200) {
+    p.lastYieldMs = now;
+    plat::os::SwitchToThread();
+    now = NowMs();
+  }
+  double step = 16.0, bound = 200.0;
+  GetFramePacing(&step, &bound);
+  if (p.lastUpdateMs == 0.0) p.lastUpdateMs = now;
+  // Unsigned 32-bit differences: a wrap of the millisecond counter keeps the pacing going.
+  double sinceRender = double(uint32_t(now - m_last_render_ms));
+  double elapsed = double(uint32_t(now - uint32_t(p.lastUpdateMs)));
+  if (p.lagMs > elapsed && sinceRender < bound) {
+    p.lastYieldMs = now;
+    if (m_idle_sleep) {
+      // Sleep until the next step's deadline (or the frame bound), waking on window events.
+      double wait = std::min(p.lagMs - elapsed, bound - sinceRender);
+      uint32_t ms = wait > 1.0 ? uint32_t(wait) : 1u;
+      if (win::CurrentBackend() == win::BackendKind::Sdl) win::WaitForEvents(ms);
+      else plat::os::Sleep(ms);
+    } else {
+      plat::os::SwitchToThread();
+    }
+    return;
+  }
+  p.lagMs = std::max(p.lagMs + step - elapsed, -bound);
+  ++m_update_count;
+  p.lastUpdateMs = now;
+  UpdateGame(elapsed);
+  bool draw = m_draw_hold > 0 || p.lagMs >= 0.0 || sinceRender >= bound;
+  if (!draw && !TakeRedrawRequest()) return;
+  if (m_ready) {
+    HRESULT hr = Render();
+    DxErrorLine("Run_sub_render", hr, kSrcD3dAppWin, 949);
+    ++m_render_count;
+  }
+}
+
+void od3d_app::ClampFrameTime() {
+  uint32_t now = NowMs();
+  int32_t diff = int32_t(now - m_last_render_ms);
+  m_frame_ms = std::min(std::max(diff, 5), 100);
+  m_last_render_ms = now;
+}
+
+HRESULT od3d_app::OnRender() { return 0; }
+
+HRESULT od3d_app::Render() {
+  ClampFrameTime();
+  CD3D9System* system = CD3D9System::GetInstance();
+  HRESULT pre = system ? system->PreRender() : gfx9::E_FAIL;
+  if (pre < 0) return DxErrorLine("PreRender", pre, kSrcD3dApp, 446);
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  if (!device || !device->BeginFrame(kClearAll, PackArgbToned(0, 0, 0, 255), 1.0f, 0)) return pre;
+  m_bmp_request = false;
+  m_jpeg_request = false;
+  if (m_active) {
+    if (m_f9_enabled && (win::GetAsyncKeyState(win::VK_F9) & 0x8000)) m_bmp_request = true;
+    if (win::GetAsyncKeyState(win::VK_SNAPSHOT) & 0x8000) {
+      plat::os::SYSTEMTIME t;
+      plat::os::GetLocalTime(&t);
+      std::snprintf(m_jpeg_name, sizeof m_jpeg_name, "%04d_%02d_%02d-%02d-%02d-%02d-%03d.jpg", t.wYear, t.wMonth,
+                    t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds);
+      m_jpeg_request = true;
+    }
+  }
+  HRESULT hr = OnRender();
+  if (hr < 0) {
+    // The frame is ended before returning, so that later frames can begin.
+    device->EndFrame();
+    return DxErrorLine("Render", hr, kSrcD3dApp, 617);
+  }
+  m_capture_request = false;
+  device->EndFrame();
+  if (m_jpeg_time_only && m_jpeg_request) {
+    m_jpeg_press_ms = NowMs();
+    m_jpeg_request = false;
+  }
+  SaveScreenshots();
+  if (m_clear_request) {
+    if (device->BeginFrame(kClearAll, PackArgbToned(0, 0, 0, 255), 1.0f, 0)) device->EndFrame();
+    m_clear_request = false;
+  }
+  device->Present(nullptr);
+  return 0;
+}
+
+void od3d_app::SaveScreenshots() {
+  if (m_bmp_request) {
+    OD3D_SaveNumberedScreenshot(&m_pacing.screenshotCounter);
+    m_bmp_request = false;
+  } else if (m_jpeg_request) {
+    HRESULT hr = OD3D_SaveNamedScreenshot(m_jpeg_name);
+    m_jpeg_request = false;
+    if (hr < 0) ShowMessageText(GetAppMessage(32), win::MB_ICONERROR);
+  }
+}
+
+bool od3d_app::ResetDevice(bool flag) {
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  if (!device) return true;
+  CD3D9System* system = CD3D9System::GetInstance();
+  int32_t width = 0, height = 0;
+  if (!system || system->IsWindowed()) {
+    win::RECT client;
+    if (!win::GetClientRect(m_hwnd, &client)) return true;
+    width = client.right - client.left;
+    height = client.bottom - client.top;
+    if (width == 0 || height == 0) return true;
+  } else if (const ModeEntry* mode = system->GetCurrentMode()) {
+    width = int32_t(mode->width);
+    height = int32_t(mode->height);
+  }
+  obgl::S_DX9_GD_DISPLAY_SETTINGS display;
+  display.width = width;
+  display.height = height;
+  display.backBufferCount = 2;
+  display.backBufferFormat = 1;
+  display.minDepthWidth = std::max(width, 1024);
+  display.minDepthHeight = std::max(height, 1024);
+  display.colourSpace = flag ? 0 : 1;
+  obgl::S_DX9_GD_PRESENT_SETTINGS present;
+  present.deviceWindow = m_hwnd;
+  present.windowed = system && !system->IsWindowed() ? 0 : 1;
+  present.resolver = &m_device_lost_resolver;
+  return device->ResetDisplay(display, &present);
+}
+
+void od3d_app::RedrawBlack() {
+  win::ResetKeyStates();
+  CD3D9System* system = CD3D9System::GetInstance();
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  if (!system || !device) return;
+  for (int i = 0; i < 2; ++i) {
+    if (system->PreRender() < 0) continue;
+    if (device->BeginFrame(kClearAll, PackArgbToned(0, 0, 0, 255), 1.0f, 0)) device->EndFrame();
+    system->Present();
+  }
+}
+
+void od3d_app::RestoreAfterReset(bool keepCursor) {
+  if (CD3D9System* system = CD3D9System::GetInstance()) system->OnDeviceRestored();
+  if (!keepCursor) {
+    SetCursorId(5, 0, 0);
+    SetCursorId(14, 0, 0);
+  }
+  RequestScreenRefresh();
+}
+
+void od3d_app::DeviceLostResolver::Invalidate(obgl::CDX9GraphicsDevice*) {
+  if (CD3D9System* system = CD3D9System::GetInstance()) system->OnDeviceLost();
+}
+
+void od3d_app::DeviceLostResolver::Restore(obgl::CDX9GraphicsDevice*) {
+  if (od3d_app* app = od3d_app::GetInstance()) app->RestoreAfterReset(false);
+}
+
+void od3d_app::RequestScreenRefresh() {}
+
+void od3d_app::Restore() {
+  if (m_ready) RedrawBlack();
+  RequestScreenRefresh();
+}
+
+int32_t od3d_app::GetCursorId() { return m_cursor_id; }
+
+void od3d_app::SetCursorId(int32_t id, int32_t, int32_t) {
+  m_cursor_request = id;
+  m_cursor_id = id;
+}
+
+bool od3d_app::IsSystemCursor(int32_t id) { return id == -3 || id == -2 || id == 7; }
