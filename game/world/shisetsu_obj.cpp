@@ -1,0 +1,246 @@
+// CShisetsuObj: a building placed on the strategy map.
+#include "game/world/shisetsu_obj.h"
+
+#include "game/core/param_table.h"
+#include "game/save/archive.h"
+#include "game/world/map_contract.h"
+#include "game/world/record_transfer.h"
+#include "game/world/world_accessors.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::int32_t kMainCastleKindLast = 6;
+constexpr std::int32_t kBaseCategory = 0;
+constexpr std::int32_t kTribeCategory = 5;
+constexpr std::int32_t kDefaultMainCastleSize = 3;
+
+ShisetsuKindInfo KindInfo(const CShisetsu* kind) {
+  IMapContract* map = GetMapContract();
+  return kind != nullptr && map != nullptr ? map->GetShisetsuInfo(kind) : ShisetsuKindInfo{};
+}
+
+}  // namespace
+
+void CShisetsuObj::Reset() {
+  shisetsu_ = nullptr;
+  cell_ = {};
+  siteX_ = 0;
+  siteY_ = 0;
+  spareValue_ = 0;
+  kuni_ = nullptr;
+  taikyuu_ = 0;
+  spareCount_ = 0;
+  buildState_ = kStateFree;
+  variant_ = 0;
+  ownerKind_ = ShisetsuOwnerKind::None;
+  ownerKyoten_ = nullptr;
+  ownerSeiryoku_ = nullptr;
+  ownerKokujin_ = nullptr;
+  displayHandle_ = -1;
+}
+
+int CShisetsuObj::Release() {
+  kuni_ = nullptr;
+  taikyuu_ = 0;
+  spareCount_ = 0;
+  buildState_ = kStateFree;
+  variant_ = 0;
+  SetOwnerKyoten(nullptr);
+  return 0;
+}
+
+void CShisetsuObj::Place(CShisetsu* kind, const MapPoint& site, std::uint8_t variant, std::uint8_t state,
+                         bool refresh) {
+  shisetsu_ = kind;
+  cell_ = {site.x / kSiteUnitsPerCell, site.y / kSiteUnitsPerCell};
+  siteX_ = static_cast<std::int16_t>(site.x);
+  siteY_ = static_cast<std::int16_t>(site.y);
+  variant_ = variant;
+  buildState_ = state;
+  if (refresh) GetDisplayModel();
+}
+
+std::int32_t CShisetsuObj::GetIndex() const { return RecordIdOf(this); }
+
+const char* CShisetsuObj::GetName() const { return shisetsu_ != nullptr ? KindInfo(shisetsu_).name : ""; }
+
+void CShisetsuObj::SetOwnerKyoten(CKyoten* base) {
+  ownerKind_ = base != nullptr ? ShisetsuOwnerKind::Kyoten : ShisetsuOwnerKind::None;
+  ownerKyoten_ = base;
+  ownerSeiryoku_ = nullptr;
+  ownerKokujin_ = nullptr;
+}
+
+void CShisetsuObj::SetOwnerSeiryoku(CSeiryoku* clan) {
+  SetOwnerKyoten(nullptr);
+  if (clan == nullptr) return;
+  ownerKind_ = ShisetsuOwnerKind::Seiryoku;
+  ownerSeiryoku_ = clan;
+}
+
+void CShisetsuObj::SetOwnerKokujin(CKokujin* tribe) {
+  SetOwnerKyoten(nullptr);
+  if (tribe == nullptr) return;
+  ownerKind_ = ShisetsuOwnerKind::Kokujin;
+  ownerKokujin_ = tribe;
+}
+
+CKyoten* CShisetsuObj::GetKyoten() const {
+  return ownerKind_ == ShisetsuOwnerKind::Kyoten ? ownerKyoten_ : nullptr;
+}
+
+CSeiryoku* CShisetsuObj::GetOwnerClan() const {
+  if (!IsBaseKind()) return nullptr;
+  if (ownerKind_ == ShisetsuOwnerKind::Seiryoku && ownerSeiryoku_ != nullptr) return ownerSeiryoku_;
+  IMapContract* map = GetMapContract();
+  IWorldContract* world = GetWorldContract();
+  if (ownerKind_ == ShisetsuOwnerKind::Kyoten && ownerKyoten_ != nullptr && map != nullptr && world != nullptr) {
+    return world->GetMapObjectSeiryoku(map->KyotenAsMapObject(ownerKyoten_));
+  }
+  return nullptr;
+}
+
+bool CShisetsuObj::IsBaseKind() const { return shisetsu_ != nullptr && KindInfo(shisetsu_).category == kBaseCategory; }
+
+bool CShisetsuObj::IsHonjouKind() const {
+  if (shisetsu_ == nullptr) return false;
+  const std::int32_t id = KindInfo(shisetsu_).id;
+  return id >= 0 && id <= kMainCastleKindLast;
+}
+
+bool CShisetsuObj::IsTribeKind() const {
+  return shisetsu_ != nullptr && KindInfo(shisetsu_).category == kTribeCategory;
+}
+
+std::int32_t CShisetsuObj::GetRequiredBuildPoints() const {
+  IMapContract* map = GetMapContract();
+  if (IsBaseKind() && GetKyoten() != nullptr && map != nullptr) {
+    return map->GetMaxTaikyuu(map->KyotenAsMapObject(ownerKyoten_));
+  }
+  return KindInfo(shisetsu_).durability;
+}
+
+void CShisetsuObj::ClampAndStore(std::int32_t value) {
+  const std::int32_t m = GetRequiredBuildPoints();
+  const std::int32_t lo = std::min(0, m);
+  const std::int32_t hi = std::max(0, m);
+  taikyuu_ = static_cast<std::int16_t>(std::clamp(value, lo, hi));
+}
+
+void CShisetsuObj::SetTaikyuu(std::int32_t value) {
+  ClampAndStore(value);
+  const std::int32_t half = GetRequiredBuildPoints() / 2;
+  IMapContract* map = GetMapContract();
+  if (map == nullptr) return;
+  if (buildState_ == kStateStanding) {
+    map->SetBuildingDisplay(this, taikyuu_ <= half ? BuildingDisplayForm::Damaged : BuildingDisplayForm::Intact,
+                            nullptr);
+  }
+  if (taikyuu_ > 0 && buildState_ == kStateRuined) map->SetShisetsuObjState(this, kStateStanding);
+}
+
+std::int32_t CShisetsuObj::SetTaikyuuQuiet(std::int32_t value) {
+  ClampAndStore(value);
+  return taikyuu_;
+}
+
+void CShisetsuObj::AddTaikyuu(std::int32_t delta) {
+  const std::int64_t sum = std::int64_t{taikyuu_} + delta;
+  const std::int64_t m = std::max(0, GetRequiredBuildPoints());
+  SetTaikyuu(static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, m)));
+}
+
+void CShisetsuObj::ReduceTaikyuu(std::int32_t amount) { SetTaikyuu(std::max(0, taikyuu_ - amount)); }
+
+MapPoint CShisetsuObj::GetMapPoint() const {
+  const std::int32_t square = GetParam(ParamId::szSQUARE);
+  return {siteX_ * square / kSiteUnitsPerCell, siteY_ * square / kSiteUnitsPerCell};
+}
+
+void CShisetsuObj::GetFootprint(std::int32_t& width, std::int32_t& height) const {
+  IMapContract* map = GetMapContract();
+  if (IsHonjouKind()) {
+    if (GetKyoten() != nullptr && map != nullptr) {
+      map->GetKyotenFootprint(map->KyotenAsMapObject(ownerKyoten_), width, height);
+    } else {
+      width = kDefaultMainCastleSize;
+      height = kDefaultMainCastleSize;
+    }
+    return;
+  }
+  const ShisetsuKindInfo info = KindInfo(shisetsu_);
+  width = info.width;
+  height = info.height;
+}
+
+MapPoint CShisetsuObj::GetAnchorCell() const {
+  std::int32_t w = 1;
+  std::int32_t h = 1;
+  GetFootprint(w, h);
+  return {cell_.x + (w - 1) / 2, cell_.y + (h - 1) / 2};
+}
+
+void CShisetsuObj::GetDisplayModel() {
+  IMapContract* map = GetMapContract();
+  if (map == nullptr) return;
+  if (shisetsu_ == nullptr) {
+    map->SetBuildingDisplay(this, BuildingDisplayForm::Empty, nullptr);
+    return;
+  }
+  CMapObject* base = GetKyoten() != nullptr ? map->KyotenAsMapObject(ownerKyoten_) : nullptr;
+  if (base != nullptr && IsActiveMapObject(base) && IsBaseKind()) {
+    map->SetBuildingDisplay(this, BuildingDisplayForm::PartOfBase, base);
+  } else {
+    map->SetBuildingDisplay(this, BuildingDisplayForm::StandAlone, nullptr);
+  }
+}
+
+void CShisetsuObj::ClearDisplay() {
+  if (IMapContract* map = GetMapContract()) map->SetBuildingDisplay(this, BuildingDisplayForm::Empty, nullptr);
+}
+
+bool CShisetsuObj::Serialize(CArchive& archive) {
+  TransferRecordRef(archive, shisetsu_);
+  archive.Transfer(cell_.x);
+  archive.Transfer(cell_.y);
+  archive.Transfer(siteX_);
+  archive.Transfer(siteY_);
+  archive.Transfer(taikyuu_);
+  archive.Transfer(spareCount_);
+  archive.Transfer(buildState_);
+  archive.Transfer(variant_);
+  archive.Transfer(spareValue_);
+  auto kind = static_cast<std::int32_t>(ownerKind_);
+  archive.Transfer(kind);
+  if (archive.IsLoading() && kind >= 1 && kind <= 3) {
+    ownerKyoten_ = nullptr;
+    ownerSeiryoku_ = nullptr;
+    ownerKokujin_ = nullptr;
+  }
+  switch (kind) {
+    case 0: {
+      std::uint16_t zero = 0;
+      archive.Transfer(zero);
+      if (archive.IsLoading()) SetOwnerKyoten(nullptr);
+      break;
+    }
+    case 1:
+      TransferRecordRef(archive, ownerKyoten_);
+      break;
+    case 2:
+      TransferRecordRef(archive, ownerSeiryoku_);
+      break;
+    case 3:
+      TransferRecordRef(archive, ownerKokujin_);
+      break;
+    default:
+      break;
+  }
+  if (archive.IsLoading() && kind >= 0 && kind <= 3) ownerKind_ = static_cast<ShisetsuOwnerKind>(kind);
+  TransferRecordRef(archive, kuni_);
+  return archive.GetErrorCount() == 0;
+}
+
+bool CShisetsuObj::SerializeFixed(CArchive& archive) { return archive.GetErrorCount() == 0; }

@@ -1,0 +1,106 @@
+// CShisetsuObj: one building standing on the strategy map (a castle's keep, a fort, a
+// tribe's stronghold ...), placed at a site of the map grid, owned by a base, a clan or a
+// tribe, and worn down or built up through its durability. The world keeps 800 of them.
+#pragma once
+
+#include "game/world/world_record.h"
+
+#include <cstdint>
+
+class CArchive;
+class CKokujin;
+class CKuni;
+class CKyoten;
+class CMapObject;
+class CSeiryoku;
+class CShisetsu;
+
+// Owner kinds of a building.
+enum class ShisetsuOwnerKind : std::int32_t { None = 0, Kyoten = 1, Seiryoku = 2, Kokujin = 3 };
+
+class CShisetsuObj : public CWorldObject {
+ public:
+  static constexpr int kType = 3;
+  static constexpr std::uint8_t kStateFree = 255;
+  static constexpr std::uint8_t kStateStanding = 2;
+  static constexpr std::uint8_t kStateRuined = 4;
+  static constexpr std::int32_t kCellColumns = 768;
+  static constexpr std::int32_t kCellRows = 384;
+  static constexpr std::int32_t kSiteUnitsPerCell = 64;
+
+  CShisetsuObj() = default;
+
+  int GetType() const override { return kType; }
+  bool IsValid() const override { return buildState_ != kStateFree && shisetsu_ != nullptr; }
+  void Relink() override {}
+  bool Serialize(CArchive& archive) override;
+  bool SerializeFixed(CArchive& archive) override;
+  void Refresh() override { Relink(); }
+  const char* GetName() const override;
+  MapPoint GetMapPosition() const override { return GetMapPoint(); }
+
+  void Reset();
+  // Frees the slot; returns 0.
+  int Release();
+  // Places a building of a kind at a site point; refreshes its display with the flag.
+  void Place(CShisetsu* kind, const MapPoint& site, std::uint8_t variant, std::uint8_t state, bool refresh);
+  std::int32_t GetIndex() const;
+
+  // ---- owner
+  void SetOwnerKyoten(CKyoten* base);
+  void SetOwnerSeiryoku(CSeiryoku* clan);
+  void SetOwnerKokujin(CKokujin* tribe);
+  ShisetsuOwnerKind GetOwnerKind() const { return ownerKind_; }
+  // The owner base, or null when the owner is no base.
+  CKyoten* GetKyoten() const;
+  // For a base kind: the owner clan, or the owning clan of the owner base; else null.
+  CSeiryoku* GetOwnerClan() const;
+
+  // ---- durability
+  // The maximum durability: the owner base's for a base kind owned by a base, else the
+  // facility kind's.
+  std::int32_t GetRequiredBuildPoints() const;
+  // Stores the value clamped to 0..maximum, switches a standing building between its
+  // intact and damaged form, and returns a ruined building to standing above 0.
+  void SetTaikyuu(std::int32_t value);
+  std::int32_t SetTaikyuuQuiet(std::int32_t value);
+  void AddTaikyuu(std::int32_t delta);
+  void ReduceTaikyuu(std::int32_t amount);
+  std::int16_t GetTaikyuu() const { return taikyuu_; }
+  void SetBuildState(std::uint8_t state) { buildState_ = state; }
+  std::uint8_t GetBuildState() const { return buildState_; }
+
+  // ---- geometry and display
+  MapPoint GetMapPoint() const;
+  MapPoint GetCell() const { return cell_; }
+  void GetFootprint(std::int32_t& width, std::int32_t& height) const;
+  MapPoint GetAnchorCell() const;
+  void GetDisplayModel();
+  void ClearDisplay();
+
+  CShisetsu* GetShisetsu() const { return shisetsu_; }
+  CKuni* GetKuni() const { return kuni_; }
+  void SetKuni(CKuni* kuni) { kuni_ = kuni; }
+  bool IsBaseKind() const;
+  bool IsHonjouKind() const;
+  bool IsTribeKind() const;
+
+ private:
+  void ClampAndStore(std::int32_t value);
+
+  CShisetsu* shisetsu_ = nullptr;
+  MapPoint cell_;
+  std::int16_t siteX_ = 0;
+  std::int16_t siteY_ = 0;
+  std::int32_t spareValue_ = 0;
+  CKuni* kuni_ = nullptr;
+  std::int16_t taikyuu_ = 0;
+  std::int16_t spareCount_ = 0;
+  std::uint8_t buildState_ = kStateFree;
+  std::uint8_t variant_ = 0;
+  ShisetsuOwnerKind ownerKind_ = ShisetsuOwnerKind::None;
+  CKyoten* ownerKyoten_ = nullptr;
+  CSeiryoku* ownerSeiryoku_ = nullptr;
+  CKokujin* ownerKokujin_ = nullptr;
+  std::int16_t displayHandle_ = -1;
+};

@@ -1,0 +1,99 @@
+// The presentation seam of the simulation: what the rules show or play (message texts,
+// sound effects, system voices, an officer's message box, action-log entries). The UI and
+// the sound manager install the real implementation at start-up; without one the
+// headless recorder below answers, so that the simulation runs with nothing on screen.
+#pragma once
+
+#include "game/core/map_point.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CBushou;
+class CMapObject;
+class CSeiryoku;
+
+// One argument of a message lookup, bound to the message's next placeholder.
+struct MsgArg {
+  enum class Kind : std::int32_t { Bushou, Seiryoku, MapObject, Number, Text };
+  Kind kind = Kind::Number;
+  const void* record = nullptr;
+  std::int32_t number = 0;
+  const char* text = nullptr;
+
+  static MsgArg Of(const CBushou* b) { return {Kind::Bushou, b, 0, nullptr}; }
+  static MsgArg Of(const CSeiryoku* s) { return {Kind::Seiryoku, s, 0, nullptr}; }
+  static MsgArg Of(const CMapObject* o) { return {Kind::MapObject, o, 0, nullptr}; }
+  static MsgArg Number(std::int32_t n) { return {Kind::Number, nullptr, n, nullptr}; }
+  static MsgArg Text(const char* t) { return {Kind::Text, nullptr, 0, t}; }
+};
+
+// An entry of the world's action log.
+struct ActionLogEntry {
+  MapPoint point;
+  std::int32_t kind = 0;
+  std::int32_t flag = 0;
+  std::string title;
+  const CSeiryoku* seiryoku = nullptr;
+  std::int32_t value = 0;
+  std::string body;
+};
+
+class ISimPresentation {
+ public:
+  // Message msgId expanded with up to five arguments, in a scratch text buffer.
+  virtual const char* GetMsg(std::int32_t msgId, const MsgArg* args, std::int32_t count) = 0;
+  // Sound effect id 0..215 with a parameter and a repeat mode (3 = always).
+  virtual void PlaySe(std::int32_t id, std::int32_t parameter, std::int32_t mode) = 0;
+  // System voice n of the sound manager's voice player.
+  virtual void PlaySystemVoice(std::int32_t n) = 0;
+  // The officer's modal message box with a text at a map point.
+  virtual void ShowBushouMessageAt(const char* text, const CBushou* bushou, const MapPoint* point) = 0;
+  // Adds an action-log entry with the current date for a clan.
+  virtual void PostActionLogEntry(const ActionLogEntry& entry) = 0;
+
+ protected:
+  ~ISimPresentation() = default;
+};
+
+// The headless presentation: records every request in order; message texts are
+// "msg <id>" followed by the numbers and texts among their arguments.
+class CRecordingPresentation final : public ISimPresentation {
+ public:
+  struct Message {
+    std::int32_t msgId;
+    std::vector<MsgArg> args;
+  };
+  struct Sound {
+    std::int32_t id, parameter, mode;
+  };
+  struct MessageBox {
+    std::string text;
+    const CBushou* bushou;
+    bool hasPoint;
+    MapPoint point;
+  };
+
+  const char* GetMsg(std::int32_t msgId, const MsgArg* args, std::int32_t count) override;
+  void PlaySe(std::int32_t id, std::int32_t parameter, std::int32_t mode) override {
+    sounds.push_back({id, parameter, mode});
+  }
+  void PlaySystemVoice(std::int32_t n) override { voices.push_back(n); }
+  void ShowBushouMessageAt(const char* text, const CBushou* bushou, const MapPoint* point) override;
+  void PostActionLogEntry(const ActionLogEntry& entry) override { actionLog.push_back(entry); }
+  void Clear();
+
+  std::vector<Message> messages;
+  std::vector<Sound> sounds;
+  std::vector<std::int32_t> voices;
+  std::vector<MessageBox> messageBoxes;
+  std::vector<ActionLogEntry> actionLog;
+};
+
+// The installed presentation; the process-wide recorder while none is installed.
+ISimPresentation& GetSimPresentation();
+// Installs a presentation (null restores the recorder); returns the previous one.
+ISimPresentation* SetSimPresentation(ISimPresentation* presentation);
+// The process-wide headless recorder.
+CRecordingPresentation& GetHeadlessPresentation();

@@ -1,0 +1,132 @@
+// Placed buildings: placement, durability with its display and state changes, owners,
+// footprint and the saved part.
+#include "game/world/shisetsu_obj.h"
+
+#include "fixtures/world/map_double.h"
+#include "fixtures/world/mini_world.h"
+#include "game/save/archive.h"
+#include "game/world/seiryoku.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class ShisetsuObjTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    keepKind_ = world_.Record<CShisetsu>(0);
+    ShisetsuKindInfo keep;
+    keep.id = 0;
+    keep.category = 0;
+    keep.durability = 300;
+    keep.name = "Keep";
+    map_.SetShisetsuInfo(keepKind_, keep);
+    fortKind_ = world_.Record<CShisetsu>(20);
+    ShisetsuKindInfo fort;
+    fort.id = 20;
+    fort.category = 6;
+    fort.durability = 400;
+    fort.width = 2;
+    fort.height = 4;
+    map_.SetShisetsuInfo(fortKind_, fort);
+    base_ = &map_.AddKyoten(&world_.Seiryoku(3), 5);
+    base_->maxTaikyuu = 1000;
+    base_->footprintW = 5;
+    base_->footprintH = 5;
+  }
+
+  fixtures::MiniWorld world_;
+  fixtures::MapDouble map_{world_};
+  CShisetsu* keepKind_ = nullptr;
+  CShisetsu* fortKind_ = nullptr;
+  fixtures::TestMapObject* base_ = nullptr;
+};
+
+TEST_F(ShisetsuObjTest, PlacementSetsCellAndSite) {
+  CShisetsuObj b;
+  EXPECT_FALSE(b.IsValid());
+  b.Place(keepKind_, {130, 70}, 1, 255, false);
+  EXPECT_EQ(b.GetCell(), (MapPoint{2, 1}));
+  EXPECT_FALSE(b.IsValid());  // a free slot is not valid even with a kind
+  b.SetBuildState(2);
+  EXPECT_TRUE(b.IsValid());
+  EXPECT_STREQ(b.GetName(), "Keep");
+  EXPECT_EQ(b.GetMapPoint(), (MapPoint{130 * 1024 / 64, 70 * 1024 / 64}));
+  std::int32_t w = 0, h = 0;
+  b.GetFootprint(w, h);
+  EXPECT_EQ(w, 3);
+  EXPECT_EQ(b.GetAnchorCell(), (MapPoint{3, 2}));
+}
+
+TEST_F(ShisetsuObjTest, DurabilityFollowsTheOwnerBaseMaximumAndSwitchesTheDisplay) {
+  CShisetsuObj b;
+  b.Place(keepKind_, {0, 0}, 0, 2, false);
+  b.SetOwnerKyoten(world_.Record<CKyoten>(5));
+  EXPECT_EQ(b.GetRequiredBuildPoints(), 1000);
+  EXPECT_EQ(b.GetOwnerClan(), &world_.Seiryoku(3));
+  struct Case {
+    std::int32_t value;
+    std::int16_t stored;
+    BuildingDisplayForm form;
+  };
+  for (const Case& k : {Case{1200, 1000, BuildingDisplayForm::Intact}, Case{-5, 0, BuildingDisplayForm::Damaged},
+                        Case{500, 500, BuildingDisplayForm::Damaged}, Case{501, 501, BuildingDisplayForm::Intact}}) {
+    SCOPED_TRACE(k.value);
+    map_.displays.clear();
+    b.SetTaikyuu(k.value);
+    EXPECT_EQ(b.GetTaikyuu(), k.stored);
+    ASSERT_EQ(map_.displays.size(), 1u);
+    EXPECT_EQ(map_.displays[0].second, k.form);
+  }
+  std::int32_t w = 0, h = 0;
+  b.GetFootprint(w, h);
+  EXPECT_EQ(w, 5);
+  b.AddTaikyuu(1000000);
+  EXPECT_EQ(b.GetTaikyuu(), 1000);
+  b.ReduceTaikyuu(2000);
+  EXPECT_EQ(b.GetTaikyuu(), 0);
+}
+
+TEST_F(ShisetsuObjTest, RuinedBuildingGivenDurabilityStandsAgain) {
+  CShisetsuObj b;
+  b.Place(fortKind_, {0, 0}, 0, 4, false);
+  b.SetTaikyuu(1);
+  ASSERT_EQ(map_.stateChanges.size(), 1u);
+  EXPECT_EQ(map_.stateChanges[0].second, 2);
+  EXPECT_EQ(b.GetBuildState(), 2);
+  b.SetTaikyuuQuiet(900);
+  EXPECT_EQ(b.GetTaikyuu(), 400);
+  EXPECT_EQ(b.GetOwnerClan(), nullptr);  // not a base kind
+}
+
+TEST_F(ShisetsuObjTest, SavedPartRoundTripsPerOwnerKind) {
+  CShisetsuObj b;
+  b.Place(fortKind_, {640, 128}, 3, 2, false);
+  b.SetTaikyuuQuiet(250);
+  b.SetKuni(world_.Record<CKuni>(9));
+  for (int kind = 0; kind < 4; ++kind) {
+    SCOPED_TRACE(kind);
+    if (kind == 1) b.SetOwnerKyoten(world_.Record<CKyoten>(5));
+    if (kind == 2) b.SetOwnerSeiryoku(&world_.Seiryoku(7));
+    if (kind == 3) b.SetOwnerKokujin(world_.Record<CKokujin>(11));
+    std::vector<std::uint8_t> buffer(256);
+    CArchive out(34);
+    out.OpenFixedBuffer(buffer.data(), 256, CArchive::kModeSave, false);
+    ASSERT_TRUE(b.Serialize(out));
+    EXPECT_EQ(out.GetPosition(), 2 + 8 + 4 + 4 + 2 + 4 + 4 + 2 + 2);
+    buffer.resize(static_cast<std::size_t>(out.GetPosition()));
+    CShisetsuObj loaded;
+    CArchive in(34);
+    in.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()), CArchive::kModeLoad, false);
+    ASSERT_TRUE(loaded.Serialize(in));
+    EXPECT_EQ(loaded.GetOwnerKind(), b.GetOwnerKind());
+    EXPECT_EQ(loaded.GetTaikyuu(), 250);
+    EXPECT_EQ(loaded.GetCell(), (MapPoint{10, 2}));
+    EXPECT_EQ(loaded.GetKuni(), world_.Record<CKuni>(9));
+    EXPECT_EQ(loaded.GetKyoten(), b.GetKyoten());
+  }
+}
+
+}  // namespace
