@@ -322,6 +322,10 @@ void CDX9GraphicsDevice::ReleaseListedObjects(bool full) {
     if (m_backBufferSet.depth) ReleaseCom(m_backBufferSet.depth->m_surface);
     for (int32_t i = 0; i < m_backBufferCount; ++i) ReleaseCom(m_backBuffers[i]->m_surface);
   }
+  for (CDX9Texture* t = m_rtCubes; t; t = t->m_next) {
+    for (uint32_t i = 0; i < t->m_surfaceCount; ++i) ReleaseCom(t->m_surfaces[i]->m_surface);
+    ReleaseCom(t->m_record.texture);
+  }
   for (CDX9VertexStream* s = m_vertexStreams; s; s = s->m_next) ReleaseCom(s->m_buffer);
   for (CDX9IndexStream* s = m_indexStreams; s; s = s->m_next) ReleaseCom(s->m_buffer);
   for (CDX92DStreamset* s = m_streamsets; s; s = s->m_next) {
@@ -363,6 +367,9 @@ bool CDX9GraphicsDevice::RecreateListedObjects(bool full) {
       }
       m_backBuffers[i]->Attach(surface);
     }
+  }
+  for (CDX9Texture* t = m_rtCubes; t; t = t->m_next) {
+    if (!RecreateTexture(t, hooks)) return false;
   }
   for (CDX9VertexStream* s = m_vertexStreams; s; s = s->m_next) {
     void* out = nullptr;

@@ -252,6 +252,11 @@ class CDX9GraphicsDevice final : public CSafeResource {
   CDX9TexContext* CloneTexContext(CDX9TexContext* context, bool copyPointers = false);
   CDX9Texture* CreateTexture(int32_t width, int32_t height, int32_t levels, int32_t format, int32_t multisample,
                              int32_t colourSpace);
+  CDX9Texture* CreateCubeRenderTarget(int32_t edge, int32_t levels, int32_t format, int32_t multisample,
+                                      int32_t colourSpace);
+  CDX9Texture* CreateCubeTexture(int32_t edge, int32_t levels, int32_t format, uint32_t further);
+  CDX9VolumeTexture* CreateVolumeTexture(int32_t width, int32_t height, int32_t depth, int32_t levels, int32_t format,
+                                         uint32_t further);
   CDX9Texture* CreateManagedTexture(int32_t width, int32_t height, int32_t levels, int32_t format, uint32_t further);
   // Thin form: a managed 2D texture to fill from the processor.
   CDX9Texture* CreateTexture2D(int32_t width, int32_t height, int32_t levels, int32_t format, uint32_t usage) {
@@ -340,6 +345,8 @@ class CDX9GraphicsDevice final : public CSafeResource {
   void RefreshBackBuffers();
   void UnlinkList(S_DX9_GD_TEX_CTX_LIST* list);
   bool RecreateTexture(CDX9Texture* texture, bool useHooks);
+  CDX9Texture* CreateRenderTargetTexture(bool cube, int32_t width, int32_t height, int32_t levels, int32_t format,
+                                         int32_t multisample, int32_t colourSpace);
   void FreeObject(CResource* object, IMemoryAllocator* allocator);
 
   // State helpers.

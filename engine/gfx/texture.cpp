@@ -462,82 +462,177 @@ bool CDX9GraphicsDevice::RecreateTexture(CDX9Texture* t, bool useHooks) {
   if (useHooks) {
     S_DX9_GD_HOOK_PARAMS p;
     p.device = m_d3dDevice;
-    p.words[0] = r.width;
-    p.words[1] = r.height;
-    p.words[2] = r.Levels();
-    p.words[3] = static_cast<uint32_t>(r.Format());
-    p.words[4] = static_cast<uint32_t>(t->m_multisample);
-    p.words[5] = static_cast<uint32_t>(t->m_colourSpace);
-    if (FAILED(CallHook(CreationHookSlot::RenderTargetTexture, &out, p))) return false;
-  } else {
-    const DWORD usage = IsDepthFormat(r.Format()) ? D3DUSAGE_DEPTHSTENCIL : D3DUSAGE_RENDERTARGET;
-    if (FAILED(m_d3dDevice->CreateTexture(r.width, r.height, r.Levels(), usage, D3DFormat(r.Format()),
-                                          D3DPOOL::D3DPOOL_DEFAULT, reinterpret_cast<IDirect3DTexture9**>(&out),
-                                          nullptr))) {
+    const uint32_t words[6] = {r.width, r.height, r.Levels(), static_cast<uint32_t>(r.Format()),
+                               static_cast<uint32_t>(t->m_multisample), static_cast<uint32_t>(t->m_colourSpace)};
+    // A cube's hook takes the edge once.
+    std::copy(words + (t->m_cube ? 1 : 0), words + 6, p.words);
+    if (FAILED(CallHook(t->m_cube ? CreationHookSlot::RenderTargetCube : CreationHookSlot::RenderTargetTexture, &out,
+                        p))) {
       return false;
     }
+  } else {
+    const DWORD usage = IsDepthFormat(r.Format()) ? D3DUSAGE_DEPTHSTENCIL : D3DUSAGE_RENDERTARGET;
+    const HRESULT hr =
+        t->m_cube ? m_d3dDevice->CreateCubeTexture(r.width, r.Levels(), usage, D3DFormat(r.Format()),
+                                                   D3DPOOL::D3DPOOL_DEFAULT,
+                                                   reinterpret_cast<IDirect3DCubeTexture9**>(&out), nullptr)
+                  : m_d3dDevice->CreateTexture(r.width, r.height, r.Levels(), usage, D3DFormat(r.Format()),
+                                               D3DPOOL::D3DPOOL_DEFAULT, reinterpret_cast<IDirect3DTexture9**>(&out),
+                                               nullptr);
+    if (FAILED(hr)) return false;
   }
-  auto* texture = static_cast<IDirect3DTexture9*>(out);
-  t->m_record.texture = texture;
-  for (uint32_t level = 0; level < t->m_surfaceCount; ++level) {
+  t->m_record.texture = static_cast<IDirect3DBaseTexture9*>(out);
+  for (uint32_t i = 0; i < t->m_surfaceCount; ++i) {
     IDirect3DSurface9* surface = nullptr;
-    if (FAILED(texture->GetSurfaceLevel(level, &surface))) return false;
-    t->m_surfaces[level]->Attach(surface);
+    const HRESULT hr =
+        t->m_cube ? static_cast<IDirect3DCubeTexture9*>(out)->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(i % 6),
+                                                                               i / 6, &surface)
+                  : static_cast<IDirect3DTexture9*>(out)->GetSurfaceLevel(i, &surface);
+    if (FAILED(hr)) return false;
+    t->m_surfaces[i]->Attach(surface);
   }
   return true;
 }
 
-CDX9Texture* CDX9GraphicsDevice::CreateTexture(int32_t width, int32_t height, int32_t levels, int32_t format,
-                                               int32_t multisample, int32_t colourSpace) {
+CDX9Texture* CDX9GraphicsDevice::CreateRenderTargetTexture(bool cube, int32_t width, int32_t height, int32_t levels,
+                                                           int32_t format, int32_t multisample, int32_t colourSpace) {
   if (!m_d3dDevice || width <= 0 || height <= 0 || levels <= 0 || levels > 15) return nullptr;
-  const auto count = static_cast<uint32_t>(levels);
+  const uint32_t count = static_cast<uint32_t>(levels) * (cube ? 6 : 1);
   const size_t bytes = sizeof(CDX9Texture) + count * (sizeof(CDX9Surface*) + sizeof(CDX9Surface));
   void* memory = m_allocator->AllocateZeroed(bytes, kDeviceTag);
   if (!memory) return nullptr;
   auto* t = new (memory) CDX9Texture();
   t->m_allocator = m_allocator;
+  t->m_cube = cube;
   t->m_multisample = multisample;
   t->m_colourSpace = colourSpace;
   t->m_surfaces = reinterpret_cast<CDX9Surface**>(static_cast<uint8_t*>(memory) + sizeof(CDX9Texture));
   auto* surfaces = reinterpret_cast<CDX9Surface*>(t->m_surfaces + count);
-  S_DX9_GD_HOOK_PARAMS p;
-  p.device = m_d3dDevice;
-  p.words[0] = static_cast<uint32_t>(width);
-  p.words[1] = static_cast<uint32_t>(height);
-  p.words[2] = count;
-  p.words[3] = static_cast<uint32_t>(format);
-  p.words[4] = static_cast<uint32_t>(multisample);
-  p.words[5] = static_cast<uint32_t>(colourSpace);
-  void* out = nullptr;
-  if (FAILED(CallHook(CreationHookSlot::RenderTargetTexture, &out, p))) {
-    t->~CDX9Texture();
-    m_allocator->Free(memory);
-    return nullptr;
+  InitTextureRecord(t->m_record, nullptr, static_cast<uint32_t>(width), static_cast<uint32_t>(height), format,
+                    static_cast<uint32_t>(levels));
+  if (cube) {
+    t->m_record.depth = 6;
+    t->m_record.SetFormatWord(format, TextureRecordKind::Cube, static_cast<uint32_t>(levels));
   }
-  auto* texture = static_cast<IDirect3DTexture9*>(out);
-  InitTextureRecord(t->m_record, texture, static_cast<uint32_t>(width), static_cast<uint32_t>(height), format, count);
   t->m_record.sampler.srgb = colourSpace == 1 ? 1 : 0;
-  t->m_inList = true;
-  t->SetRefCount(1);
-  {
-    std::lock_guard<std::mutex> lock(m_deviceLock);
-    t->m_next = m_rtTextures;
-    m_rtTextures = t;
-  }
-  for (uint32_t level = 0; level < count; ++level) {
-    auto* s = new (&surfaces[level]) CDX9Surface();
+  for (uint32_t i = 0; i < count; ++i) {
+    auto* s = new (&surfaces[i]) CDX9Surface();
     s->m_allocator = m_allocator;
     s->m_format = format;
     s->m_multisample = multisample;
     s->m_colourSpace = colourSpace;
     s->m_textureLevel = true;
     s->SetRefCount(1);
-    t->m_surfaces[level] = s;
-    ++t->m_surfaceCount;
-    IDirect3DSurface9* surface = nullptr;
-    if (SUCCEEDED(texture->GetSurfaceLevel(level, &surface))) s->Attach(surface);
+    t->m_surfaces[i] = s;
   }
+  t->m_surfaceCount = count;
+  if (!RecreateTexture(t, true)) {
+    for (uint32_t i = 0; i < count; ++i) {
+      if (t->m_surfaces[i]->m_surface) t->m_surfaces[i]->m_surface->Release();
+      t->m_surfaces[i]->~CDX9Surface();
+    }
+    if (t->m_record.texture) t->m_record.texture->Release();
+    t->~CDX9Texture();
+    m_allocator->Free(memory);
+    return nullptr;
+  }
+  t->m_inList = true;
+  t->SetRefCount(1);
+  std::lock_guard<std::mutex> lock(m_deviceLock);
+  CDX9Texture*& head = cube ? m_rtCubes : m_rtTextures;
+  t->m_next = head;
+  head = t;
   return t;
+}
+
+CDX9Texture* CDX9GraphicsDevice::CreateTexture(int32_t width, int32_t height, int32_t levels, int32_t format,
+                                               int32_t multisample, int32_t colourSpace) {
+  return CreateRenderTargetTexture(false, width, height, levels, format, multisample, colourSpace);
+}
+
+CDX9Texture* CDX9GraphicsDevice::CreateCubeRenderTarget(int32_t edge, int32_t levels, int32_t format,
+                                                        int32_t multisample, int32_t colourSpace) {
+  return CreateRenderTargetTexture(true, edge, edge, levels, format, multisample, colourSpace);
+}
+
+CDX9Texture* CDX9GraphicsDevice::CreateCubeTexture(int32_t edge, int32_t levels, int32_t format, uint32_t further) {
+  if (!m_d3dDevice || edge <= 0 || levels <= 0 || levels > 15) return nullptr;
+  void* memory = m_allocator->AllocateZeroed(sizeof(CDX9Texture), kDeviceTag);
+  if (!memory) return nullptr;
+  auto* t = new (memory) CDX9Texture();
+  t->m_allocator = m_allocator;
+  t->m_cube = true;
+  S_DX9_GD_HOOK_PARAMS p;
+  p.device = m_d3dDevice;
+  p.words[0] = static_cast<uint32_t>(edge);
+  p.words[1] = static_cast<uint32_t>(levels);
+  p.words[2] = static_cast<uint32_t>(format);
+  p.words[3] = further;
+  void* out = nullptr;
+  if (FAILED(CallHook(CreationHookSlot::CubeTexture, &out, p))) {
+    t->~CDX9Texture();
+    m_allocator->Free(memory);
+    return nullptr;
+  }
+  InitTextureRecord(t->m_record, static_cast<IDirect3DBaseTexture9*>(out), static_cast<uint32_t>(edge),
+                    static_cast<uint32_t>(edge), format, static_cast<uint32_t>(levels));
+  t->m_record.depth = 6;
+  t->m_record.SetFormatWord(format, TextureRecordKind::Cube, static_cast<uint32_t>(levels));
+  t->SetRefCount(1);
+  return t;
+}
+
+CDX9VolumeTexture* CDX9GraphicsDevice::CreateVolumeTexture(int32_t width, int32_t height, int32_t depth,
+                                                           int32_t levels, int32_t format, uint32_t further) {
+  if (!m_d3dDevice || width <= 0 || height <= 0 || depth <= 0 || levels <= 0 || levels > 15) return nullptr;
+  void* memory = m_allocator->AllocateZeroed(sizeof(CDX9VolumeTexture), kDeviceTag);
+  if (!memory) return nullptr;
+  auto* t = new (memory) CDX9VolumeTexture();
+  t->m_allocator = m_allocator;
+  S_DX9_GD_HOOK_PARAMS p;
+  p.device = m_d3dDevice;
+  p.words[0] = static_cast<uint32_t>(width);
+  p.words[1] = static_cast<uint32_t>(height);
+  p.words[2] = static_cast<uint32_t>(depth);
+  p.words[3] = static_cast<uint32_t>(levels);
+  p.words[4] = static_cast<uint32_t>(format);
+  p.words[5] = further;
+  void* out = nullptr;
+  if (FAILED(CallHook(CreationHookSlot::VolumeTexture, &out, p))) {
+    t->~CDX9VolumeTexture();
+    m_allocator->Free(memory);
+    return nullptr;
+  }
+  InitTextureRecord(t->m_record, static_cast<IDirect3DBaseTexture9*>(out), static_cast<uint32_t>(width),
+                    static_cast<uint32_t>(height), format, static_cast<uint32_t>(levels));
+  t->m_record.depth = static_cast<uint16_t>(depth);
+  t->m_record.SetFormatWord(format, TextureRecordKind::Volume, static_cast<uint32_t>(levels));
+  t->SetRefCount(1);
+  return t;
+}
+
+void* CDX9VolumeTexture::LockBox(uint32_t level, const D3DBOX* box, uint32_t mode, int32_t& rowPitch,
+                                 int32_t& slicePitch) {
+  if (!m_record.texture) return nullptr;
+  D3DLOCKED_BOX locked{};
+  if (FAILED(static_cast<IDirect3DVolumeTexture9*>(m_record.texture)->LockBox(level, &locked, box,
+                                                                             LockFlags(mode, false)))) {
+    return nullptr;
+  }
+  rowPitch = locked.RowPitch;
+  slicePitch = locked.SlicePitch;
+  return locked.pBits;
+}
+
+void CDX9VolumeTexture::UnlockBox(uint32_t level) {
+  if (m_record.texture) static_cast<IDirect3DVolumeTexture9*>(m_record.texture)->UnlockBox(level);
+}
+
+void CDX9VolumeTexture::Destroy() {
+  if (m_record.texture) m_record.texture->Release();
+  IMemoryAllocator* alloc = m_allocator;
+  this->~CDX9VolumeTexture();
+  alloc->Free(this);
 }
 
 CDX9Texture* CDX9GraphicsDevice::CreateManagedTexture(int32_t width, int32_t height, int32_t levels, int32_t format,

@@ -122,4 +122,20 @@ class CDX9Texture : public CResource {
   IMemoryAllocator* m_allocator = nullptr;
 };
 
+// A volume texture made by code; not listed.
+class CDX9VolumeTexture final : public CResource {
+ public:
+  void Destroy() override;
+  S_DX9_GD_TEX_RECORD& Record() { return m_record; }
+  // Locks a box of a level (null box: the whole level) by mode 0 read, 1 and 2 write; row and
+  // slice pitch and the texels, or null.
+  void* LockBox(uint32_t level, const gfx9::D3DBOX* box, uint32_t mode, int32_t& rowPitch, int32_t& slicePitch);
+  void UnlockBox(uint32_t level);
+
+ private:
+  friend class CDX9GraphicsDevice;
+  S_DX9_GD_TEX_RECORD m_record;
+  IMemoryAllocator* m_allocator = nullptr;
+};
+
 }  // namespace obgl

@@ -139,3 +139,60 @@ TEST_F(RenderTargetTest, ListedSurfacesGetNewSurfacesAfterADeviceLoss) {
 
 }  // namespace
 }  // namespace obgl
+
+namespace obgl {
+namespace {
+
+TEST_F(RenderTargetTest, RenderTargetTexturesAndCubesSurviveADeviceLoss) {
+  CDX9Texture* texture = device_->CreateTexture(64, 32, 2, 1, 0, 1);
+  CDX9Texture* cube = device_->CreateCubeRenderTarget(16, 2, 1, 0, 0);
+  ASSERT_NE(texture, nullptr);
+  ASSERT_NE(cube, nullptr);
+  EXPECT_TRUE(texture->IsListed());
+  EXPECT_EQ(texture->Record().sampler.srgb, 1);
+  EXPECT_EQ(texture->LevelSurface(1)->Width(), 32);
+  ASSERT_NE(cube->LevelSurface(1, 5), nullptr);
+  EXPECT_EQ(cube->LevelSurface(1, 5)->Width(), 8);
+  EXPECT_EQ(cube->Record().Kind(), TextureRecordKind::Cube);
+  const uint32_t serial = texture->Record().texture->Serial();
+  device_->D3DDevice()->SimulateDeviceLoss(0);
+  device_->Present(nullptr);
+  ASSERT_FALSE(device_->IsLost());
+  ASSERT_NE(texture->Record().texture, nullptr);
+  EXPECT_NE(texture->Record().texture->Serial(), serial);
+  EXPECT_NE(texture->LevelSurface(0)->D3DSurface(), nullptr);
+  EXPECT_NE(cube->LevelSurface(0, 3)->D3DSurface(), nullptr);
+  texture->LevelSurface(0)->Release();  // a level surface stays with its texture
+  EXPECT_EQ(texture->LevelSurface(0)->GetRefCount(), 1);
+  texture->Release();
+  cube->Release();
+  EXPECT_EQ(device_->CreateCubeRenderTarget(16, 1, 9, 0, 0), nullptr);  // no Direct3D format
+}
+
+TEST_F(RenderTargetTest, ManagedCubeAndVolumeTexturesLock) {
+  CDX9Texture* cube = device_->CreateCubeTexture(8, 1, 1, 0);
+  ASSERT_NE(cube, nullptr);
+  int32_t pitch = 0;
+  auto* face = static_cast<uint8_t*>(cube->LockRect(4, 0, 1, pitch));
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(pitch, 32);
+  cube->UnlockRect(4, 0);
+  EXPECT_EQ(cube->LockRect(0, 1, pitch), nullptr);  // a cube locks by face
+  cube->Release();
+  CDX9VolumeTexture* volume = device_->CreateVolumeTexture(4, 4, 2, 1, 15, 0);
+  ASSERT_NE(volume, nullptr);
+  int32_t row = 0, slice = 0;
+  auto* bits = static_cast<uint8_t*>(volume->LockBox(0, nullptr, 1, row, slice));
+  ASSERT_NE(bits, nullptr);
+  EXPECT_EQ(row, 4);
+  EXPECT_EQ(slice, 16);
+  bits[slice + 5] = 42;
+  volume->UnlockBox(0);
+  bits = static_cast<uint8_t*>(volume->LockBox(0, nullptr, 0, row, slice));
+  EXPECT_EQ(bits[slice + 5], 42);
+  volume->UnlockBox(0);
+  volume->Release();
+}
+
+}  // namespace
+}  // namespace obgl
