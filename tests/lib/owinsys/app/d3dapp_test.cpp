@@ -1,0 +1,213 @@
+#include "lib/owinsys/app/d3dapp.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/system.h"
+#include "lib/owinsys/app/app_messages.h"
+#include "lib/owinsys/app/d3d_system.h"
+#include "tests/lib/owinsys/app/app_fixture.h"
+
+namespace {
+
+using namespace app_test;
+namespace win = plat::win;
+
+class TestApp : public od3d_app {
+ public:
+  bool forced = false;
+  std::vector<bool> soundActive;
+  void OnForceFullScreen() override { forced = true; }
+  void SetSoundActive(bool active) override { soundActive.push_back(active); }
+};
+
+TEST(AppStart, HeadlessCreateLogsTheStepsInOrder) {
+  HeadlessEnvironment env;
+  TestApp app;
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  EXPECT_TRUE(app.IsReady());
+  std::string log = env.Log();
+  size_t info = log.find("DLL System Version");
+  size_t initApp = log.find("od3dapp::InitApp..ok");
+  size_t initDevice = log.find("od3dapp::InitDevice..ok");
+  size_t create = log.find("od3dapp::Create..ok");
+  ASSERT_NE(info, std::string::npos);
+  ASSERT_NE(create, std::string::npos);
+  EXPECT_LT(info, initApp);
+  EXPECT_LT(initApp, initDevice);
+  EXPECT_LT(initDevice, create);
+  EXPECT_EQ(Count(log, "DX_ERROR "), 0u);
+  EXPECT_TRUE(win::ShownMessageBoxes().empty());
+  app.Destroy();
+}
+
+TEST(AppStart, AdapterSurveyReportsAMissingReferenceDevice) {
+  HeadlessEnvironment env;
+  InstallRecordingDriver(gfx9::DefaultMachineProfile());
+  TestApp app;
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  std::string log = env.Log();
+  EXPECT_EQ(Count(log, "\n Adapter:Generic adapter:Driver:gfx9\n"), 1u);
+  EXPECT_EQ(Count(log, "DX_ERROR ..\\lib\\owinsys\\d3d_enumeration:(423) GetDeviceCaps error!"), 1u);
+  EXPECT_EQ(Count(log, "DX_ERROR "), 1u);
+  app.Destroy();
+}
+
+TEST(AppStart, AnotherHolderOfTheInstanceLockRefusesStart) {
+  HeadlessEnvironment env;
+  plat::shell::InstanceLock other;
+  ASSERT_EQ(other.Acquire("Global\\APP_MUTEX_NAME"), plat::shell::InstanceLock::Result::Acquired);
+  TestApp app;
+  EXPECT_EQ(app.Create(nullptr, 0), gfx9::E_FAIL);
+  ASSERT_EQ(win::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(win::ShownMessageBoxes()[0].text, GetAppMessage(2));
+  EXPECT_EQ(env.Log().find("od3dapp::InitApp..ok"), std::string::npos);
+  app.Destroy();
+}
+
+TEST(AppStart, ShaderModelTwoIsRefusedWithMessageFive) {
+  HeadlessEnvironment env;
+  gfx9::MachineProfile profile = TestMachine();
+  profile.adapters[0].caps.VertexShaderVersion = gfx9::D3DVS_VERSION(2, 0);
+  profile.adapters[0].caps.PixelShaderVersion = gfx9::D3DPS_VERSION(2, 0);
+  InstallRecordingDriver(profile);
+  TestApp app;
+  EXPECT_EQ(app.Create(nullptr, 0), gfx9::E_FAIL);
+  ASSERT_EQ(win::ShownMessageBoxes().size(), 1u);
+  EXPECT_NE(win::ShownMessageBoxes()[0].text.find("(VS_2_0,PS_2_0)"), std::string::npos);
+  EXPECT_EQ(Count(env.Log(), "DX_ERROR "), 1u);
+  app.Destroy();
+}
+
+TEST(AppStart, SmallWorkAreaForcesFullScreenBeforeTheWindowExists) {
+  HeadlessEnvironment env;
+  win::SetNullScreen({0, 0, 1280, 720}, {0, 0, 1280, 680}, {{32, 1280, 720, 60}});
+  TestApp app;
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  EXPECT_TRUE(app.forced);
+  EXPECT_TRUE(od3d_config::Instance().full_screen);
+  ASSERT_FALSE(win::ShownMessageBoxes().empty());
+  EXPECT_EQ(win::ShownMessageBoxes()[0].text, GetAppMessage(11));
+  EXPECT_NE(env.Log().find("force full screen."), std::string::npos);
+  EXPECT_FALSE(CD3D9System::GetInstance()->IsWindowed());
+  app.Destroy();
+}
+
+TEST(AppStart, FailedBootstrapFailsCreateWithMessageFour) {
+  HeadlessEnvironment env;
+  gfx9::InstallDriver(gfx9::DefaultMachineProfile(),
+                      [](const gfx9::D3DPRESENT_PARAMETERS&) -> std::unique_ptr<gfx9::Backend> { return nullptr; });
+  TestApp app;
+  EXPECT_EQ(app.Create(nullptr, 0), gfx9::E_FAIL);
+  ASSERT_EQ(win::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(win::ShownMessageBoxes()[0].text.rfind(GetAppMessage(4), 0), 0u);
+  EXPECT_EQ(obgl::CDX9GraphicsDevice::GetDevice(), nullptr);
+  app.Destroy();
+  EXPECT_EQ(obgl::CDX9System::Get(), nullptr);
+}
+
+// ---- Window procedure -----------------------------------------------------------------------
+
+class WindowProcTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env_ = std::make_unique<HeadlessEnvironment>();
+    app_ = std::make_unique<TestApp>();
+    ASSERT_EQ(app_->Create(nullptr, 0), 0);
+    MSG m;
+    while (win::PeekMessage(&m, nullptr, 0, 0, win::PM_REMOVE)) {
+    }
+  }
+  void TearDown() override {
+    app_->Destroy();
+    app_.reset();
+    env_.reset();
+  }
+  std::vector<MSG> Drain() {
+    std::vector<MSG> out;
+    MSG m;
+    while (win::PeekMessage(&m, nullptr, 0, 0, win::PM_REMOVE)) out.push_back(m);
+    return out;
+  }
+  std::unique_ptr<HeadlessEnvironment> env_;
+  std::unique_ptr<TestApp> app_;
+};
+
+TEST_F(WindowProcTest, ReturnWithShiftBecomesLeftClicksAndRepeatsAreSwallowed) {
+  HWND w = app_->GetWindow();
+  win::SetKeyDown(win::VK_LSHIFT, true);
+  win::SendMessage(w, win::WM_KEYDOWN, win::VK_RETURN, 1);
+  win::SendMessage(w, win::WM_KEYDOWN, win::VK_RETURN, LPARAM(1) << 30);
+  win::SendMessage(w, win::WM_KEYUP, win::VK_RETURN, 0);
+  std::vector<MSG> posted = Drain();
+  ASSERT_EQ(posted.size(), 2u);
+  EXPECT_EQ(posted[0].message, UINT(win::WM_LBUTTONDOWN));
+  EXPECT_EQ(posted[0].wParam, WPARAM(win::MK_LBUTTON | win::MK_SHIFT));
+  EXPECT_EQ(posted[1].message, UINT(win::WM_LBUTTONUP));
+  EXPECT_EQ(posted[1].wParam, WPARAM(win::MK_LBUTTON | win::MK_SHIFT));
+  app_->m_text_entry = true;
+  win::SendMessage(w, win::WM_KEYDOWN, win::VK_RETURN, 1);
+  EXPECT_TRUE(Drain().empty());
+}
+
+std::vector<UINT> g_hooked;
+LRESULT RecordingHook(HWND, UINT message, WPARAM, LPARAM) {
+  g_hooked.push_back(message);
+  return 0;
+}
+
+TEST_F(WindowProcTest, AltAloneIsNeverDispatched) {
+  g_hooked.clear();
+  app_->SetMessageHook(RecordingHook);
+  win::PostMessage(app_->GetWindow(), win::WM_SYSKEYDOWN, win::VK_MENU, 0);
+  win::PostMessage(app_->GetWindow(), win::WM_SYSKEYDOWN, 'X', 0);
+  MSG m;
+  app_->PumpMessages(&m);
+  ASSERT_EQ(g_hooked.size(), 1u);
+  EXPECT_EQ(g_hooked[0], UINT(win::WM_SYSKEYDOWN));
+}
+
+TEST_F(WindowProcTest, DeactivationInFullScreenMinimisesAndMutesSound) {
+  CD3D9System::GetInstance()->ToggleFullScreen();
+  HWND w = app_->GetWindow();
+  win::SendMessage(w, win::WM_ACTIVATEAPP, 0, 0);
+  win::SendMessage(w, win::WM_ACTIVATE, win::WA_INACTIVE, 0);
+  EXPECT_TRUE(win::IsIconic(w));
+  EXPECT_FALSE(app_->IsActive());
+  ASSERT_FALSE(app_->soundActive.empty());
+  EXPECT_FALSE(app_->soundActive.back());
+  EXPECT_EQ(od3d_app::GetActivationCode(), 3);
+}
+
+TEST_F(WindowProcTest, CloseEndsTheLoopWithExitCodeZero) {
+  win::PostMessage(app_->GetWindow(), win::WM_CLOSE, 0, 0);
+  app_->SetIdleSleep(false);
+  // The base has no scene flow: the close request is queued for it; destroying the window
+  // is what ends the loop.
+  MSG m;
+  app_->PumpMessages(&m);
+  EXPECT_TRUE(win::IsWindow(app_->GetWindow()));
+  win::DestroyWindow(app_->GetWindow());
+  EXPECT_EQ(app_->MainLoop(), 0);
+}
+
+TEST(DisplayModes, Acceptance) {
+  struct Case {
+    int32_t w, h;
+    bool ok;
+  };
+  for (Case c : {Case{1280, 1024, true}, Case{1280, 1100, false}, Case{1920, 800, false}, Case{1000, 750, false},
+                 Case{1366, 768, true}, Case{1024, 720, true}})
+    EXPECT_EQ(IsModeAcceptable(c.w, c.h), c.ok) << c.w << "x" << c.h;
+}
+
+TEST(CommandLine, SwitchesAreReadCaseInsensitively) {
+  HeadlessEnvironment env;
+  TestApp app;
+  EXPECT_TRUE(app.ParseCommandLine("game.exe -i 2 /M other"));
+  EXPECT_EQ(app.m_adapter, 2);
+  EXPECT_TRUE(app.m_switch_m);
+  EXPECT_NE(env.Log().find("adapter no = 2\n"), std::string::npos);
+  app.Destroy();
+}
+
+}  // namespace
