@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/core/critical_section.h"
 #include "engine/gfx/device_tables.h"
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/stream_set_2d.h"
@@ -307,7 +308,7 @@ CDX92DStreamset* CDX9GraphicsDevice::Create2DStreamset(int32_t layout, int32_t v
   }
   set->m_buffer = static_cast<IDirect3DVertexBuffer9*>(out);
   if (usageKind == 1) {
-    std::lock_guard<std::mutex> lock(m_deviceLock);
+    CScopedLock lock(true, m_deviceLock);
     set->m_next = m_streamsets;
     m_streamsets = set;
   }
@@ -372,7 +373,7 @@ void CDX92DStreamset::Unlock() {
 void CDX92DStreamset::Destroy() {
   CDX9GraphicsDevice* device = CDX9GraphicsDevice::GetDevice();
   if (m_usageKind == 1 && device) {
-    std::lock_guard<std::mutex> lock(device->m_deviceLock);
+    CScopedLock lock(true, device->m_deviceLock);
     for (CDX92DStreamset** link = &device->m_streamsets; *link; link = &(*link)->m_next) {
       if (*link == this) {
         *link = m_next;

@@ -169,19 +169,24 @@ CDX9GraphicsDevice* CDX9GraphicsDevice::Create(const S_DX9_GD_DESC& desc, IMemor
   device->m_desc = desc;
   device->m_present = desc.present;
   device->m_allocator = alloc;
+  CDX9System* system = CDX9System::Get();
+  device->m_deviceLock = system ? system->CreateCriticalSection() : nullptr;
   if (desc.direct3d) {
     desc.direct3d->AddRef();
     device->m_direct3d = desc.direct3d;
   } else {
     device->m_direct3d = Direct3DCreate9(D3D_SDK_VERSION);
   }
-  if (!device->m_direct3d) {
+  if (!device->m_direct3d || !device->m_deviceLock) {
+    if (device->m_deviceLock) device->m_deviceLock->Release();
+    if (device->m_direct3d) device->m_direct3d->Release();
     device->~CDX9GraphicsDevice();
     alloc->Free(memory);
     g_device = nullptr;
     return nullptr;
   }
   device->SetRefCount(1);
+  system->AddRef();
   device->InstallDefaultHooks();
   return device;
 }
@@ -217,12 +222,14 @@ void CDX9GraphicsDevice::Destroy() {
     }
     ReleaseDeviceObjects(true);
     ReleaseListedObjects(true);
+    m_deviceLock->Release();
     ReleaseCom(m_d3dDevice);
     ReleaseCom(m_direct3d);
     this->~CDX9GraphicsDevice();
     allocator->Free(this);
     g_device = nullptr;
   }
+  if (CDX9System* system = CDX9System::Get()) system->Release();
 }
 
 uint32_t CDX9GraphicsDevice::GetAdapter() const {

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 
+#include "engine/core/critical_section.h"
 #include "engine/core/input_stream.h"
 #include "engine/core/memory_allocator.h"
 #include "engine/core/resource.h"
@@ -148,7 +148,7 @@ class CDX9GraphicsDevice final : public CSafeResource {
   bool GetRenderTargetSize(int32_t& width, int32_t& height) const;
   int32_t GetBackBufferWidth() const { return m_display.width; }
   int32_t GetBackBufferHeight() const { return m_display.height; }
-  std::mutex& DeviceLock() { return m_deviceLock; }
+  CDX9CriticalSection* DeviceLock() const { return m_deviceLock; }
   const gfx9::D3DCAPS9& Caps() const { return m_caps; }
 
   void SetCreationHook(CreationHookSlot slot, DX9CreationHook hook, uintptr_t user);
@@ -394,7 +394,7 @@ class CDX9GraphicsDevice final : public CSafeResource {
   CDX9Texture* m_rtCubes = nullptr;
   CDX9Surface* m_surfaces = nullptr;
   CDX92DStreamset* m_streamsets = nullptr;
-  std::mutex m_deviceLock;
+  CDX9CriticalSection* m_deviceLock = nullptr;
 
   // Render-target stack: the back-buffer set, the applied set and 256 words of sets.
   S_DX9_GD_RT_SET m_backBufferSet;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/core/critical_section.h"
 #include "engine/gfx/device_tables.h"
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/pixel_format.h"
@@ -42,7 +43,7 @@ void CDX9Surface::Destroy() {
   }
   CDX9GraphicsDevice* device = CDX9GraphicsDevice::GetDevice();
   if (m_inList && device) {
-    std::lock_guard<std::mutex> lock(device->m_deviceLock);
+    CScopedLock lock(true, device->m_deviceLock);
     for (CDX9Surface** link = &device->m_surfaces; *link; link = &(*link)->m_next) {
       if (*link == this) {
         *link = m_next;
@@ -84,7 +85,7 @@ CDX9Surface* CDX9GraphicsDevice::CreateSurface(int32_t format, int32_t multisamp
     return nullptr;
   }
   auto* s = new (memory) CDX9Surface();
-  std::lock_guard<std::mutex> lock(m_deviceLock);
+  CScopedLock lock(true, m_deviceLock);
   s->m_allocator = m_allocator;
   s->m_format = format;
   s->m_multisample = multisample;

@@ -1,4 +1,5 @@
 // Vertex and index streams, shared vertex declarations and shader objects of the device.
+#include "engine/core/critical_section.h"
 #include "engine/gfx/streams.h"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ void CDX9VertexStream::Unlock() {
 void CDX9VertexStream::Destroy() {
   CDX9GraphicsDevice* device = CDX9GraphicsDevice::GetDevice();
   if (StreamUsageKind(m_usage) == kStreamUsageDynamic && device) {
-    std::lock_guard<std::mutex> lock(device->m_deviceLock);
+    CScopedLock lock(true, device->m_deviceLock);
     for (CDX9VertexStream** link = &device->m_vertexStreams; *link; link = &(*link)->m_next) {
       if (*link == this) {
         *link = m_next;
@@ -73,7 +74,7 @@ bool CDX9IndexStream::ScanIndexRange(uint16_t setting) {
 void CDX9IndexStream::Destroy() {
   CDX9GraphicsDevice* device = CDX9GraphicsDevice::GetDevice();
   if (StreamUsageKind(m_usage) == kStreamUsageDynamic && device) {
-    std::lock_guard<std::mutex> lock(device->m_deviceLock);
+    CScopedLock lock(true, device->m_deviceLock);
     for (CDX9IndexStream** link = &device->m_indexStreams; *link; link = &(*link)->m_next) {
       if (*link == this) {
         *link = m_next;
@@ -122,7 +123,7 @@ CDX9VertexStream* CDX9GraphicsDevice::CreateVertexStream(const void* data, int32
     return nullptr;
   }
   if (StreamUsageKind(usage) == kStreamUsageDynamic) {
-    std::lock_guard<std::mutex> lock(m_deviceLock);
+    CScopedLock lock(true, m_deviceLock);
     s->m_next = m_vertexStreams;
     m_vertexStreams = s;
   }
@@ -170,7 +171,7 @@ CDX9IndexStream* CDX9GraphicsDevice::CreateIndexStream(const void* data, int32_t
     return nullptr;
   }
   if (StreamUsageKind(usage) == kStreamUsageDynamic) {
-    std::lock_guard<std::mutex> lock(m_deviceLock);
+    CScopedLock lock(true, m_deviceLock);
     s->m_next = m_indexStreams;
     m_indexStreams = s;
   }
@@ -180,14 +181,14 @@ CDX9IndexStream* CDX9GraphicsDevice::CreateIndexStream(const void* data, int32_t
 // ---- Declarations ------------------------------------------------------------------------
 
 int32_t CDX9VertexDeclaration::AddRef() {
-  std::lock_guard<std::mutex> lock(m_device->m_deviceLock);
+  CScopedLock lock(true, m_device->m_deviceLock);
   return ++refCount_;
 }
 
 int32_t CDX9VertexDeclaration::Release() {
   int32_t count;
   {
-    std::lock_guard<std::mutex> lock(m_device->m_deviceLock);
+    CScopedLock lock(true, m_device->m_deviceLock);
     count = --refCount_;
   }
   if (count == 0) Destroy();
@@ -196,7 +197,7 @@ int32_t CDX9VertexDeclaration::Release() {
 
 void CDX9VertexDeclaration::Destroy() {
   {
-    std::lock_guard<std::mutex> lock(m_device->m_deviceLock);
+    CScopedLock lock(true, m_device->m_deviceLock);
     for (CDX9VertexDeclaration** link = &m_device->m_declarations; *link; link = &(*link)->m_next) {
       if (*link == this) {
         *link = m_next;
@@ -223,7 +224,7 @@ uint32_t CDX9VertexDeclaration::GetElements(S_VERTEX_ELEMENT* out) const {
 
 CDX9VertexDeclaration* CDX9GraphicsDevice::GetVertexDeclaration(const S_VERTEX_ELEMENT* elements, uint32_t count) {
   if (count > kMaxVertexElements || !m_d3dDevice) return nullptr;
-  std::lock_guard<std::mutex> lock(m_deviceLock);
+  CScopedLock lock(true, m_deviceLock);
   const int32_t hash = HashVertexElements(elements, count);
   for (CDX9VertexDeclaration* d = m_declarations; d; d = d->m_next) {
     if (d->m_hash == hash) {

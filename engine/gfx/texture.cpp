@@ -95,7 +95,7 @@ void S_DX9_GD_TEX_CTX_LIST::Destroy() {
 }
 
 void CDX9GraphicsDevice::UnlinkList(S_DX9_GD_TEX_CTX_LIST* list) {
-  std::lock_guard<std::mutex> lock(m_deviceLock);
+  CScopedLock lock(true, m_deviceLock);
   if (list->prev) list->prev->next = list->next;
   if (list->next) list->next->prev = list->prev;
   if (m_texLists == list) m_texLists = list->next;
@@ -144,7 +144,7 @@ CDX9TexContext* CDX9GraphicsDevice::CreateTexContext(uint32_t pointerCount, uint
     list->SetRefCount(1);
   }
   {
-    std::lock_guard<std::mutex> lock(m_deviceLock);
+    CScopedLock lock(true, m_deviceLock);
     list->next = m_texLists;
     if (m_texLists) m_texLists->prev = list;
     m_texLists = list;
@@ -436,7 +436,7 @@ void CDX9Texture::UnlockRect(uint32_t face, uint32_t level) {
 void CDX9Texture::Destroy() {
   CDX9GraphicsDevice* device = CDX9GraphicsDevice::GetDevice();
   if (m_inList && device) {
-    std::lock_guard<std::mutex> lock(device->m_deviceLock);
+    CScopedLock lock(true, device->m_deviceLock);
     CDX9Texture** head = m_cube ? &device->m_rtCubes : &device->m_rtTextures;
     for (CDX9Texture** link = head; *link; link = &(*link)->m_next) {
       if (*link == this) {
@@ -538,7 +538,7 @@ CDX9Texture* CDX9GraphicsDevice::CreateRenderTargetTexture(bool cube, int32_t wi
   }
   t->m_inList = true;
   t->SetRefCount(1);
-  std::lock_guard<std::mutex> lock(m_deviceLock);
+  CScopedLock lock(true, m_deviceLock);
   CDX9Texture*& head = cube ? m_rtCubes : m_rtTextures;
   t->m_next = head;
   head = t;

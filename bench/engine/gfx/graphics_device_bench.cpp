@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/input_stream.h"
+#include "engine/core/system.h"
 #include "engine/gfx/graphics_device.h"
 #include "fixtures/gfx/texture_file_builder.h"
 #include "platform/gfx9/recording_backend.h"
@@ -36,6 +37,9 @@ class HeapAllocator final : public IMemoryAllocator {
 
 struct RecorderDevice {
   RecorderDevice() {
+    static constexpr S_SYSTEM_PARAM kParam{{0x40002, 20, 3, 1, 0, 0}, nullptr};
+    block = static_cast<uint8_t*>(std::aligned_alloc(64, 6u << 20));
+    system = CDX9System::CreateInPlace(block, 6u << 20, &kParam);
     direct3d = gfx9::CreateRecordingDirect3D();
     desc.direct3d = direct3d;
     device = CDX9GraphicsDevice::Create(desc, &heap);
@@ -48,7 +52,11 @@ struct RecorderDevice {
   ~RecorderDevice() {
     device->Release();
     direct3d->Release();
+    system->Release();
+    std::free(block);
   }
+  uint8_t* block = nullptr;
+  CDX9System* system = nullptr;
   HeapAllocator heap;
   gfx9::IDirect3D9* direct3d = nullptr;
   S_DX9_GD_DESC desc;

@@ -20,6 +20,7 @@ TEST(Batch2DPixels, RectangleCoversExactlyItsPixels) {
   if (!context) GTEST_SKIP() << "OpenGL unavailable: " << why;
   gfx9::IDirect3D9* direct3d = gfx9::CreateGlDirect3D(context, gfx9::OpenGlMachineProfile(*context));
   ASSERT_NE(direct3d, nullptr);
+  testing::EngineSystem system;
   testing::HeapAllocator heap;
   S_DX9_GD_DESC desc;
   desc.direct3d = direct3d;

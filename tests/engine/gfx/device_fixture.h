@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 
+#include "engine/core/system.h"
 #include "engine/gfx/graphics_device.h"
 #include "platform/gfx9/recording_backend.h"
 
@@ -59,6 +60,27 @@ class HeapAllocator final : public IMemoryAllocator {
   int failAfter_ = -1;
 };
 
+// The engine system object the device stands on, in a block of its own.
+class EngineSystem {
+ public:
+  EngineSystem() : block_(static_cast<uint8_t*>(std::aligned_alloc(64, kSize))) {
+    static constexpr S_SYSTEM_PARAM kParam{{0x40002, 20, 3, 1, 0, 0}, nullptr};
+    system_ = CDX9System::CreateInPlace(block_, kSize, &kParam);
+  }
+  ~EngineSystem() {
+    if (system_) system_->Release();
+    std::free(block_);
+  }
+  EngineSystem(const EngineSystem&) = delete;
+  EngineSystem& operator=(const EngineSystem&) = delete;
+  CDX9System* Get() const { return system_; }
+
+ private:
+  static constexpr size_t kSize = 6u << 20;
+  uint8_t* block_;
+  CDX9System* system_ = nullptr;
+};
+
 class DeviceTest : public ::testing::Test {
  protected:
   void SetUp() override { SetUpWith(gfx9::DefaultMachineProfile()); }
@@ -95,6 +117,7 @@ class DeviceTest : public ::testing::Test {
   const gfx9::DeviceState& State() { return device_->D3DDevice()->State(); }
   uint32_t RS(gfx9::D3DRENDERSTATETYPE s) { return State().Render(s); }
 
+  EngineSystem system_;
   HeapAllocator heap_;
   gfx9::IDirect3D9* direct3d_ = nullptr;
   S_DX9_GD_DESC desc_;

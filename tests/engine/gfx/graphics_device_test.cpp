@@ -49,6 +49,13 @@ TEST_F(DeviceTest, CreateRefusesAnAllocatorThatIsNotThreadSafe) {
   EXPECT_EQ(CDX9GraphicsDevice::GetDevice(), nullptr);
 }
 
+TEST_F(DeviceTest, CreateNeedsTheEngineSystemAndHoldsIt) {
+  EXPECT_EQ(system_.Get()->GetRefCount(), 2);
+  device_->Release();
+  device_ = nullptr;
+  EXPECT_EQ(system_.Get()->GetRefCount(), 1);
+}
+
 TEST_F(DeviceTest, LastAdapterAndNormalisedDisplaySettings) {
   device_->Release();
   direct3d_->Release();
