@@ -113,6 +113,14 @@ class IMapContract {
   virtual void GetKyotenFootprint(const CMapObject* base, std::int32_t& width, std::int32_t& height) = 0;
   // Marks a base for the main tick's deferred refresh (bit 28 of its flag word).
   virtual void SetKyotenRefreshPending(CMapObject* base) = 0;
+  // The member bases (CMapObject*) of a corps, in list order.
+  virtual void VisitGundanKyoten(const CGundan* gundan, ContractVisitor visit, void* context) = 0;
+  // The officers (CBushou*) resident at a base in one category: its own list, then the
+  // officers of its stationed units, then (category 0 only) its second list's entries.
+  virtual void VisitKyotenResidents(const CMapObject* base, std::int32_t category, ContractVisitor visit,
+                                    void* context) = 0;
+  // Sum of the innovation bytes of the base's built districts that have a facility kind.
+  virtual std::int32_t SumKyotenFacilityInnovation(const CMapObject* base) = 0;
   // Number of member bases of a corps, or with honjouOnly of those that are main castles.
   virtual std::int32_t CountGundanKyoten(const CGundan* gundan, bool honjouOnly) = 0;
 
@@ -164,6 +172,9 @@ class IMapContract {
   virtual CBushou* GetMeireiFirstOfficer(const CMeirei* order) = 0;
   // The order's abort operation followed by its finish.
   virtual void AbortMeirei(CMeirei* order) = 0;
+
+  // ---- treasures
+  virtual std::int32_t GetKahouInnovation(const CKahou* kahou) = 0;
 
   // ---- coalitions
   // The first member of a coalition's member list (its leader), or null.

@@ -1,0 +1,143 @@
+// Clan statistics and selections.
+#include "game/world/seiryoku_stats.h"
+
+#include "game/core/param_table.h"
+#include "game/world/bushou.h"
+#include "game/world/map_contract.h"
+#include "game/world/seiryoku.h"
+#include "game/world/world_accessors.h"
+#include "lib/owinsys/system/random.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kMaxInnovation = 1000;
+constexpr std::int32_t kNoRetainerAverage = 50;
+constexpr std::int32_t kColourChoices = 251;
+constexpr std::int32_t kFirstFreeKamon = 241;
+constexpr std::int32_t kLastFreeKamon = 250;
+
+// Preset colour per clan index, -1 for none; indexes from 123 on have none.
+constexpr std::array<std::int16_t, kColourChoices> kPresetColours = [] {
+  std::array<std::int16_t, kColourChoices> t{};
+  for (auto& v : t) v = -1;
+  constexpr std::int16_t head[] = {0, 5, -1, 3, -1, 9, -1, -1, -1, 248};
+  for (std::size_t i = 0; i < std::size(head); ++i) t[i] = head[i];
+  // Historical houses of the built-in scenarios keep their colours.
+  constexpr std::pair<std::int16_t, std::int16_t> rows[] = {
+      {10, 12},  {11, 17},  {12, 21},  {13, 26},  {14, 30},  {15, 34},  {16, 39},  {17, 44},  {18, 48},
+      {19, 52},  {20, 57},  {21, 61},  {22, 66},  {23, 70},  {24, 75},  {25, 79},  {26, 84},  {27, 88},
+      {28, 93},  {29, 97},  {30, 102}, {31, 106}, {32, 111}, {33, 115}, {34, 120}, {35, 124}, {36, 129},
+      {37, 133}, {38, 138}, {39, 142}, {40, 147}, {41, 251}, {42, 151}, {43, 156}, {44, 160}, {45, 165},
+      {46, 169}, {47, 174}, {48, 178}, {49, 183}, {50, 187}, {51, 192}, {52, 196}, {53, 201}, {54, 205},
+      {55, 210}, {56, 214}, {57, 219}, {58, 223}, {59, 228}, {60, 232}, {61, 237}, {62, 241}, {63, 246},
+      {64, 250}, {65, 2},   {66, 7}};
+  for (auto [i, c] : rows) t[static_cast<std::size_t>(i)] = c;
+  return t;
+}();
+static_assert(kPresetColours[41] == 251 && kPresetColours[122] == -1);
+
+template <class F>
+void ForEachClanKyoten(IMapContract* map, const CSeiryoku* clan, F&& f) {
+  for (const CGundan* g : clan->GetGundanList()) {
+    map->VisitGundanKyoten(g, MakeVisitor<CMapObject, std::remove_reference_t<F>>(), &f);
+  }
+}
+
+template <class F>
+void ForEachResident(IMapContract* map, const CSeiryoku* clan, std::int32_t category, F&& f) {
+  ForEachClanKyoten(map, clan, [&](CMapObject* base) {
+    map->VisitKyotenResidents(base, category, MakeVisitor<CBushou, std::remove_reference_t<F>>(), &f);
+  });
+}
+
+CBushou* PickBest(const CSeiryoku* seiryoku, std::int32_t (CBushou::*ability)() const) {
+  IMapContract* map = GetMapContract();
+  if (seiryoku == nullptr || map == nullptr) return nullptr;
+  std::vector<CBushou*> serving;
+  ForEachResident(map, seiryoku, 0, [&](CBushou* b) { serving.push_back(b); });
+  std::stable_sort(serving.begin(), serving.end(),
+                   [ability](const CBushou* a, const CBushou* b) { return (a->*ability)() > (b->*ability)(); });
+  return serving.empty() ? nullptr : serving.front();
+}
+
+}  // namespace
+
+std::int32_t CalcInnovation(const CSeiryoku* seiryoku) {
+  IMapContract* map = GetMapContract();
+  if (!IsValidRecord(seiryoku) || map == nullptr) return 0;
+  const CBushou* lord = seiryoku->GetDaimyou();
+  std::int64_t giriSum = 0;
+  std::int32_t retainers = 0;
+  std::int32_t facilities = 0;
+  ForEachClanKyoten(map, seiryoku, [&](CMapObject* base) {
+    auto retainer = [&](CBushou* b) {
+      if (b == lord) return;
+      giriSum += b->giri;
+      ++retainers;
+    };
+    map->VisitKyotenResidents(base, 0, MakeVisitor<CBushou, decltype(retainer)>(), &retainer);
+    facilities += map->SumKyotenFacilityInnovation(base);
+  });
+  if (seiryoku->IsInnovationFixed()) return seiryoku->GetInnovation();
+  std::int32_t treasures = 0;
+  for (const CKahou* k : seiryoku->GetKahouList()) treasures += map->GetKahouInnovation(k);
+  const std::int32_t average = retainers > 0 ? static_cast<std::int32_t>(giriSum / retainers) : kNoRetainerAverage;
+  const std::int32_t lordGiri = lord != nullptr ? lord->giri : 0;
+  const std::int64_t value = std::int64_t{treasures} * GetParam(ParamId::H07_SOUZOUSEI_KAHOU_PARAM) / 100 +
+                             std::int64_t{average} * GetParam(ParamId::H07_SOUZOUSEI_KASHIN_PARAM) / 100 +
+                             std::int64_t{lordGiri} * GetParam(ParamId::H07_SOUZOUSEI_DAIMYOU_PARAM) / 100 +
+                             facilities;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, kMaxInnovation));
+}
+
+CBushou* PickBestBuyuu(const CSeiryoku* s) { return PickBest(s, &CBushou::GetBuyuu); }
+CBushou* PickBestChiryaku(const CSeiryoku* s) { return PickBest(s, &CBushou::GetChiryaku); }
+CBushou* PickBestSeiji(const CSeiryoku* s) { return PickBest(s, &CBushou::GetSeiji); }
+CBushou* PickBestTousotsu(const CSeiryoku* s) { return PickBest(s, &CBushou::GetTousotsu); }
+
+std::int32_t CollectBushouHeldBy(const CSeiryoku* a, const CSeiryoku* b, GameList<CBushou*>& out) {
+  out.clear();
+  IMapContract* map = GetMapContract();
+  if (b == nullptr || map == nullptr) return 0;
+  ForEachResident(map, b, 1, [&](CBushou* officer) {
+    if (officer->GetSeiryoku() == a) out.push_back(officer);
+  });
+  return static_cast<std::int32_t>(out.size());
+}
+
+std::int32_t ChooseSeiryokuColour(std::int32_t index) {
+  if (index >= 0 && index < kColourChoices && kPresetColours[static_cast<std::size_t>(index)] >= 0) {
+    return kPresetColours[static_cast<std::size_t>(index)];
+  }
+  // Every colour in use cannot happen with 120 clans and 251 colours, so the draw ends.
+  for (;;) {
+    const std::int32_t colour = RandomInt(kColourChoices);
+    bool used = false;
+    ForEachInList<CSeiryoku>(WorldList::SeiryokuInPlay, [&](CSeiryoku* s) {
+      used = s->GetColourIndex() == colour;
+      return !used;
+    });
+    if (!used) return colour;
+  }
+}
+
+bool IsKamonInUse(std::int32_t kamon) {
+  bool used = false;
+  ForEachInList<CSeiryoku>(WorldList::SeiryokuInPlay, [&](CSeiryoku* s) {
+    used = s->IsKamon(kamon);
+    return !used;
+  });
+  return used;
+}
+
+std::int32_t CollectFreeKamon(GameList<std::int32_t>& out) {
+  out.clear();
+  for (std::int32_t k = kFirstFreeKamon; k <= kLastFreeKamon; ++k) {
+    if (!IsKamonInUse(k)) out.push_back(k);
+  }
+  return static_cast<std::int32_t>(out.size());
+}

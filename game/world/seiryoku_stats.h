@@ -1,0 +1,34 @@
+// Clan-level computations that walk a clan's bases, officers and treasures: innovation,
+// the best officer by one ability, officers held by another clan, and the colour and
+// crest choices of a new clan.
+#pragma once
+
+#include "game/core/node_pool.h"
+
+#include <cstdint>
+
+class CBushou;
+class CSeiryoku;
+
+// The clan's innovation 0..1000 from its treasures, its retainers' and its lord's giri
+// and its facilities; the stored value when the clan's innovation is fixed; 0 for an
+// invalid clan. The result is not stored.
+std::int32_t CalcInnovation(const CSeiryoku* seiryoku);
+
+// The clan's serving officer (residents of category 0 over all its bases) with the
+// highest effective ability, the earliest among equals; null when it has none.
+CBushou* PickBestBuyuu(const CSeiryoku* seiryoku);
+CBushou* PickBestChiryaku(const CSeiryoku* seiryoku);
+CBushou* PickBestSeiji(const CSeiryoku* seiryoku);
+CBushou* PickBestTousotsu(const CSeiryoku* seiryoku);
+
+// Fills the list with B's residents of category 1 whose own clan is A; the count.
+std::int32_t CollectBushouHeldBy(const CSeiryoku* a, const CSeiryoku* b, GameList<CBushou*>& out);
+
+// A colour index for a new clan: the preset of index 0..250 when it has one, otherwise a
+// random index 0..250 that no clan in play uses.
+std::int32_t ChooseSeiryokuColour(std::int32_t index);
+// A clan in play has the crest.
+bool IsKamonInUse(std::int32_t kamon);
+// The crests 241..250 that no clan in play uses, ascending.
+std::int32_t CollectFreeKamon(GameList<std::int32_t>& out);

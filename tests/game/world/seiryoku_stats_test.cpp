@@ -1,0 +1,111 @@
+// Clan statistics: innovation, best officers, officers held, colour and crest choices.
+#include "game/world/seiryoku_stats.h"
+
+#include "fixtures/world/map_double.h"
+#include "fixtures/world/mini_world.h"
+#include "game/core/param_table.h"
+#include "game/world/bushou.h"
+#include "game/world/seiryoku.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class SeiryokuStatsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetParam(ParamId::H07_SOUZOUSEI_KAHOU_PARAM, 100);
+    SetParam(ParamId::H07_SOUZOUSEI_KASHIN_PARAM, 300);
+    SetParam(ParamId::H07_SOUZOUSEI_DAIMYOU_PARAM, 500);
+    clan_ = &world_.Seiryoku(4);
+    clan_->SetDaimyou(&Lord());
+    Lord().giri = 100;
+    corps_ = world_.Record<CGundan>(8);
+    clan_->AddGundan(corps_, false);
+    base_ = &map_.AddKyoten(clan_);
+    map_.AddGundanMember(corps_, *base_);
+    base_->residents[0].push_back(&Lord());
+    map_.SetInPlay({clan_, &world_.Seiryoku(5)});
+  }
+
+  CBushou& Lord() { return world_.Bushou(40); }
+
+  fixtures::MiniWorld world_;
+  fixtures::MapDouble map_{world_};
+  CSeiryoku* clan_ = nullptr;
+  CGundan* corps_ = nullptr;
+  fixtures::TestMapObject* base_ = nullptr;
+};
+
+TEST_F(SeiryokuStatsTest, InnovationOfALordAloneAndWithTreasures) {
+  EXPECT_EQ(CalcInnovation(clan_), 650);  // 500 + 50 x 300 / 100
+  clan_->AddKahou(world_.Record<CKahou>(1));
+  clan_->AddKahou(world_.Record<CKahou>(2));
+  map_.SetKahouInnovation(world_.Record<CKahou>(1), 150);
+  map_.SetKahouInnovation(world_.Record<CKahou>(2), 250);
+  EXPECT_EQ(CalcInnovation(clan_), 1000);  // 1050 clamped
+  EXPECT_EQ(CalcInnovation(&world_.Seiryoku(9)), 0);  // no lord
+}
+
+TEST_F(SeiryokuStatsTest, InnovationAveragesRetainersAndAddsFacilities) {
+  world_.Bushou(41).giri = 30;
+  world_.Bushou(42).giri = 41;
+  base_->residents[0].push_back(&world_.Bushou(41));
+  base_->residents[0].push_back(&world_.Bushou(42));
+  base_->facilityInnovation = 7;
+  Lord().giri = 20;
+  EXPECT_EQ(CalcInnovation(clan_), 35 * 3 + 100 + 7);
+  clan_->SetInnovation(321);
+  clan_->SetInnovationFixed(true);
+  EXPECT_EQ(CalcInnovation(clan_), 321);
+}
+
+TEST_F(SeiryokuStatsTest, BestOfficerIsTheFirstAmongEquals) {
+  CBushou& a = world_.Bushou(50);
+  CBushou& b = world_.Bushou(51);
+  a.seiji = 80;
+  b.seiji = 80;
+  Lord().seiji = 40;
+  base_->residents[0].push_back(&a);
+  base_->residents[0].push_back(&b);
+  EXPECT_EQ(PickBestSeiji(clan_), &a);
+  b.seiji = 81;
+  EXPECT_EQ(PickBestSeiji(clan_), &b);
+  EXPECT_EQ(PickBestSeiji(&world_.Seiryoku(9)), nullptr);
+}
+
+TEST_F(SeiryokuStatsTest, OfficersHeldByAnotherClan) {
+  CGundan* otherCorps = world_.Record<CGundan>(9);
+  world_.SetGundanSeiryoku(otherCorps, &world_.Seiryoku(5));
+  world_.Bushou(60).SetGundan(otherCorps);
+  base_->residents[1].push_back(&world_.Bushou(60));
+  base_->residents[1].push_back(&world_.Bushou(61));
+  GameList<CBushou*> held;
+  EXPECT_EQ(CollectBushouHeldBy(&world_.Seiryoku(5), clan_, held), 1);
+  EXPECT_EQ(held.front(), &world_.Bushou(60));
+}
+
+TEST_F(SeiryokuStatsTest, ColourAndCrestChoices) {
+  EXPECT_EQ(ChooseSeiryokuColour(0), 0);
+  EXPECT_EQ(ChooseSeiryokuColour(9), 248);
+  EXPECT_EQ(ChooseSeiryokuColour(41), 251);
+  clan_->SetColourIndex(3);
+  for (int i = 0; i < 50; ++i) {
+    const std::int32_t c = ChooseSeiryokuColour(200);
+    EXPECT_GE(c, 0);
+    EXPECT_LT(c, 251);
+    EXPECT_NE(c, 3);
+  }
+  clan_->SetKamon(241);
+  world_.Seiryoku(5).SetKamon(245);
+  EXPECT_TRUE(IsKamonInUse(245));
+  EXPECT_FALSE(IsKamonInUse(246));
+  GameList<std::int32_t> free;
+  EXPECT_EQ(CollectFreeKamon(free), 8);
+  EXPECT_EQ(std::vector<std::int32_t>(free.begin(), free.end()),
+            (std::vector<std::int32_t>{242, 243, 244, 246, 247, 248, 249, 250}));
+}
+
+}  // namespace
