@@ -1,0 +1,124 @@
+#include "lib/owinsys/app/d3dutil.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "lib/owinsys/app/palette.h"
+#include "platform/gfx9/device.h"
+#include "tests/lib/owinsys/app/app_fixture.h"
+
+namespace {
+
+using namespace app_test;
+namespace win = plat::win;
+using F = gfx9::D3DFORMAT;
+
+// Clears every frame to a fixed colour value (red in the low byte).
+class ClearingApp : public od3d_app {
+ public:
+  uint32_t colour = 0xFF336699u;
+  HRESULT OnRender() override {
+    obgl::CDX9GraphicsDevice::GetDevice()->Clear(obgl::kClearColour, colour, 1.0f, 0);
+    return 0;
+  }
+};
+
+class UtilTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(app_.Create(nullptr, 0), 0); }
+  void TearDown() override { app_.Destroy(); }
+  gfx9::IDirect3DDevice9* Device() { return obgl::CDX9GraphicsDevice::GetDevice()->D3DDevice(); }
+  std::filesystem::path Shots() { return env_.Root() / "home" / "Documents" / "BelduOrva" / "Hazumira??" / "SCREENSHOT"; }
+  HeadlessEnvironment env_;
+  ClearingApp app_;
+};
+
+std::vector<uint8_t> ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(UtilTest, F9WritesTheNextFreeNumberedBmpOfTheFrame) {
+  std::filesystem::create_directories(Shots());
+  std::ofstream(Shots() / "Hazumira??_0000.BMP") << "x";
+  std::ofstream(Shots() / "Hazumira??_0001.BMP") << "x";
+  app_.m_f9_enabled = true;
+  app_.m_active = true;
+  win::SetKeyDown(win::VK_F9, true);
+  ASSERT_EQ(app_.Render(), 0);
+  win::SetKeyDown(win::VK_F9, false);
+  EXPECT_EQ(app_.Pacing().screenshotCounter, 3);
+  std::vector<uint8_t> bmp = ReadFile(Shots() / "Hazumira??_0002.BMP");
+  ASSERT_GT(bmp.size(), 60u);
+  EXPECT_EQ(bmp[0], 'B');
+  uint32_t offset = bmp[10] | (bmp[11] << 8);
+  // 24-bit rows of blue, green, red.
+  EXPECT_EQ(bmp[offset + 0], 0x33);
+  EXPECT_EQ(bmp[offset + 1], 0x66);
+  EXPECT_EQ(bmp[offset + 2], 0x99);
+  EXPECT_EQ(bmp[bmp.size() - 1], 0x99);
+}
+
+TEST_F(UtilTest, F9DoesNothingWhenDisabled) {
+  app_.m_active = true;
+  win::SetKeyDown(win::VK_F9, true);
+  ASSERT_EQ(app_.Render(), 0);
+  win::SetKeyDown(win::VK_F9, false);
+  EXPECT_FALSE(std::filesystem::exists(Shots() / "Hazumira??_0000.BMP"));
+}
+
+TEST_F(UtilTest, PrintScreenWritesATimeStampedJpegAndNeverOverwrites) {
+  app_.m_active = true;
+  win::SetKeyDown(win::VK_SNAPSHOT, true);
+  ASSERT_EQ(app_.Render(), 0);
+  win::SetKeyDown(win::VK_SNAPSHOT, false);
+  std::string name = app_.m_jpeg_name;
+  ASSERT_EQ(name.size(), 27u);  // YYYY_MM_DD-hh-mm-ss-mmm.jpg
+  EXPECT_EQ(name.substr(23), ".jpg");
+  std::vector<uint8_t> jpeg = ReadFile(Shots() / name);
+  ASSERT_GT(jpeg.size(), 2u);
+  EXPECT_EQ(jpeg[0], 0xFF);
+  EXPECT_EQ(jpeg[1], 0xD8);
+  EXPECT_EQ(OD3D_SaveNamedScreenshot(name.c_str()), gfx9::E_FAIL);
+  EXPECT_EQ(ReadFile(Shots() / name), jpeg);
+  EXPECT_EQ(OD3D_SaveNamedScreenshot(""), gfx9::E_FAIL);
+}
+
+TEST_F(UtilTest, GetPixelExOutsideTheSurfaceGivesPaletteColour37) {
+  IDirect3DSurface9* surface = nullptr;
+  ASSERT_EQ(OD3D_CreateSurface(4, 2, &surface, F::D3DFMT_A8R8G8B8), 0);
+  ASSERT_EQ(OD3D_SetColorBox(surface, 0xFF0000FFu, 0, 0, 4, 2), 0);
+  uint32_t colour = 0;
+  EXPECT_EQ(OD3D_GetPixelEx(surface, 4, 0, &colour), gfx9::E_FAIL);
+  EXPECT_EQ(colour, GetPaletteColor(37));
+  EXPECT_EQ(OD3D_GetPixelEx(surface, 1, 1, &colour), 0);
+  EXPECT_EQ(colour, 0xFF0000FFu);
+  EXPECT_EQ(OD3D_GetPixelEx(static_cast<IDirect3DSurface9*>(nullptr), 0, 0, &colour), gfx9::E_FAIL);
+  surface->Release();
+}
+
+TEST_F(UtilTest, TexturesRoundUpAndBackupOfAnUnsupportedFormatFails) {
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(OD3D_CreateTexture(300, 100, &texture, F::D3DFMT_UNKNOWN), 0);
+  gfx9::D3DSURFACE_DESC desc{};
+  texture->GetLevelDesc(0, &desc);
+  EXPECT_EQ(desc.Width, 512u);
+  EXPECT_EQ(desc.Height, 128u);
+  EXPECT_EQ(desc.Format, F::D3DFMT_A8R8G8B8);
+  std::vector<uint32_t> backup;
+  EXPECT_EQ(OD3D_Backup(texture, &backup), 0);
+  EXPECT_EQ(backup.size(), 512u * 128u);
+  texture->Release();
+  IDirect3DTexture9* l8 = nullptr;
+  ASSERT_EQ(OD3D_CreateTexture(4, 4, &l8, F::D3DFMT_A8), 0);
+  backup.clear();
+  EXPECT_EQ(OD3D_Backup(l8, &backup), gfx9::E_FAIL);
+  EXPECT_TRUE(backup.empty());
+  l8->Release();
+  EXPECT_EQ(RoundUpToPowerOfTwo(0), 1u);
+  EXPECT_EQ(RoundUpToPowerOfTwo(512), 512u);
+}
+
+}  // namespace
