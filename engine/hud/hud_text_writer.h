@@ -10,6 +10,13 @@ class CDX9GraphicsDevice;
 class CDX9TexContext;
 class CHudInput;
 
+// Called with a completed console line: its start, its length without the line feed and
+// the user data.
+using HudConsoleLineCallback = void (*)(const char* line, int32_t length, void* user);
+
+// Special keys of the text-entry console besides printable characters, backspace and line feed.
+enum class HudConsoleKey : uint8_t { Backspace = 8, LineFeed = 10, Left = 0x11, Right = 0x12, Delete = 0x7F };
+
 class CHudTextWriter {
  public:
   // Set-up for a texture of cells of the given size; clears the cursor.
@@ -47,6 +54,16 @@ class CHudTextWriter {
   // Draws the block cell of character 127 at the pointer's screen position.
   void DrawPointer(CHudInput* pointer);
 
+  // Text-entry console: edits a caller's buffer (kept zero-terminated) from character events.
+  void SetConsole(char* buffer, int32_t capacity, HudConsoleLineCallback callback, void* user, int32_t callbackMode);
+  void SetConsoleOverwrite(bool overwrite) { m_consoleOverwrite = overwrite; }
+  void FeedConsole(uint8_t character);
+  // Prints the buffer with the cursor: a solid cell in overwrite mode (the character under
+  // it inverted while the blink is on), a thin bar in insert mode.
+  void DrawConsole(bool blinkOn);
+  int32_t ConsoleCursor() const { return m_consoleCursor; }
+  int32_t ConsoleLength() const { return m_consoleLength; }
+
   int32_t Line() const { return m_line; }
   int32_t Column() const { return m_column; }
   int32_t Columns() const { return m_columns; }
@@ -68,6 +85,14 @@ class CHudTextWriter {
   int32_t m_savedOriginX = 0, m_savedOriginY = 0, m_savedOriginLine = 0, m_savedOriginColumn = 0;
   bool m_layoutSaved = false, m_rangeSaved = false;
   int8_t m_savedFirstChar = 0, m_savedLastChar = 0;
+  char* m_consoleBuffer = nullptr;
+  int32_t m_consoleCapacity = 0;
+  int32_t m_consoleCursor = 0;
+  int32_t m_consoleLength = 0;
+  HudConsoleLineCallback m_consoleCallback = nullptr;
+  void* m_consoleUser = nullptr;
+  bool m_consoleOverwrite = false;
+  int32_t m_consoleCallbackMode = 0;
   // Drawn range: the printable ASCII codes and the block cell 127.
   int8_t m_firstChar = 32, m_lastChar = 127;
 };

@@ -212,5 +212,53 @@ TEST_F(DeviceTest, DeviceHudTextPrintsStatisticsLinesOnlyAboveLevelZero) {
   hud->Release();
 }
 
+struct Lines {
+  std::vector<std::string> seen;
+};
+
+TEST_F(HudTest, ConsoleEditsTheBufferAndReportsCompletedLines) {
+  char buffer[8] = {};
+  Lines lines;
+  writer_.SetConsole(buffer, sizeof buffer,
+                     [](const char* line, int32_t length, void* user) {
+                       static_cast<Lines*>(user)->seen.emplace_back(line, static_cast<size_t>(length));
+                     },
+                     &lines, 1);
+  for (char c : std::string("abc")) writer_.FeedConsole(static_cast<uint8_t>(c));
+  writer_.FeedConsole(static_cast<uint8_t>(HudConsoleKey::Left));
+  writer_.FeedConsole('X');  // insert before 'c'
+  EXPECT_STREQ(buffer, "abXc");
+  writer_.FeedConsole(static_cast<uint8_t>(HudConsoleKey::Backspace));
+  EXPECT_STREQ(buffer, "abc");
+  writer_.FeedConsole(static_cast<uint8_t>(HudConsoleKey::Delete));
+  EXPECT_STREQ(buffer, "ab");
+  writer_.SetConsoleOverwrite(true);
+  writer_.FeedConsole(static_cast<uint8_t>(HudConsoleKey::Left));
+  writer_.FeedConsole('Z');
+  EXPECT_STREQ(buffer, "aZ");
+  writer_.FeedConsole(static_cast<uint8_t>(HudConsoleKey::LineFeed));
+  ASSERT_EQ(lines.seen.size(), 1u);
+  EXPECT_EQ(lines.seen[0], "aZ");
+  for (char c : std::string("12345678")) writer_.FeedConsole(static_cast<uint8_t>(c));
+  EXPECT_STREQ(buffer, "aZ\n1234");  // full: the zero always fits
+  writer_.FeedConsole(1);           // not printable: ignored
+  EXPECT_EQ(writer_.ConsoleLength(), 7);
+}
+
+TEST_F(HudTest, ConsoleDrawsItsTextAndCursor) {
+  char buffer[16] = "hi";
+  writer_.SetConsole(buffer, sizeof buffer, nullptr, nullptr, 0);
+  writer_.DrawConsole(true);
+  const std::vector<Cell> cells = Cells();
+  ASSERT_EQ(cells.size(), 3u);
+  EXPECT_EQ(Text(cells).substr(0, 2), "hi");
+  EXPECT_EQ(cells[2].c, '\x7F');  // insert mode: a bar in the block cell's texels
+  EXPECT_EQ(cells[2].left, 16.0f);
+  mark_ = Log().Mark();
+  writer_.Home();
+  writer_.DrawConsole(false);
+  EXPECT_EQ(Cells().size(), 2u);
+}
+
 }  // namespace
 }  // namespace obgl
