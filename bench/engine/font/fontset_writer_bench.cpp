@@ -2,18 +2,20 @@
 // 60 ns per glyph.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/core/input_stream.h"
 #include "engine/font/fontset.h"
+#include "bench/engine/gfx/recorder_device.h"
+#include "engine/gfx/graphics_device.h"
 #include "fixtures/gfx/fontset_builder.h"
 
 namespace obgl {
 namespace {
 
 void BM_GlyphLayout(benchmark::State& state) {
+  bench::RecorderDevice r;
   fixtures::FontsetSpec spec;
   spec.palettes.push_back({});
   fixtures::FontSpec font;
@@ -22,39 +24,30 @@ void BM_GlyphLayout(benchmark::State& state) {
   const std::vector<uint8_t> file = fixtures::BuildFontset(spec);
   CByteArrayInputStream stream;
   stream.Open(file.data(), 0, static_cast<uint32_t>(file.size()));
-  struct Heap final : IMemoryAllocator {
-    size_t GetLargestFreeSize() override { return SIZE_MAX; }
-    size_t GetUsedSizeByTag(uint16_t) override { return 0; }
-    size_t GetUsedSize() override { return 0; }
-    size_t GetTotalSize() override { return 0; }
-    void* Allocate(size_t size, const S_ALLOCATION_TAG&) override { return std::malloc(size ? size : 1); }
-    void* AllocateAligned(size_t size, size_t, const S_ALLOCATION_TAG& tag) override { return Allocate(size, tag); }
-    void* Reallocate(void*, size_t, const S_ALLOCATION_TAG&) override { return nullptr; }
-    void* ReallocateAligned(void*, size_t, size_t, const S_ALLOCATION_TAG&) override { return nullptr; }
-    void Free(void* p) override { std::free(p); }
-    int GetAllocatedBlockCount() override { return 0; }
-    size_t GetPeakUsedSize() override { return 0; }
-    void ResetPeakUsedSize() override {}
-    size_t GetBlockSize(const void*) override { return 0; }
-    bool IsThreadSafe() override { return true; }
-    S_ALLOCATION_TAG* GetBlockTag(void*) override { return nullptr; }
-  } heap;
-  CFontset* fontset = CFontset::Create(stream, &heap);
-  CFontsetCacheMapper* mapper = CFontsetCacheMapper::Create(fontset, 320, &heap);
-  CFontsetWriter* writer = CFontsetWriter::Create(2000, &heap);
+  CFontset* fontset = CFontset::Create(stream, &r.heap);
+  CFontsetCacheMapper* mapper = CFontsetCacheMapper::Create(fontset, 320, &r.heap);
+  CDX9Texture* textures[3];
+  for (CDX9Texture*& t : textures) t = r.device->CreateManagedTexture(2800, 88, 1, 1, 0);
+  mapper->SetTextures(textures[0], textures[1], textures[2]);
+  CFontsetWriter* writer = CFontsetWriter::Create(2000, &r.heap);
   writer->lineWidth = 1 << 20;
   writer->clipRight = 1 << 30;
+  writer->Begin(mapper, true);  // cache the alphabet once, as the application does
+  writer->Print("abcdefghijklmnopqrstuvwxyz", -1);
+  writer->End();
   std::string text;
   for (int i = 0; i < 2000; ++i) text += static_cast<char>('a' + i % 26);
   for (auto _ : state) {
     writer->Begin(mapper, false);
     writer->Print(text.c_str(), -1);
     writer->End();
-    benchmark::DoNotOptimize(writer->PenX());
+    benchmark::DoNotOptimize(writer->QuadCount());
   }
   state.SetItemsProcessed(state.iterations() * 2000);
+  state.counters["quads"] = writer->QuadCount();
   writer->Release();
   mapper->Release();
+  for (CDX9Texture* t : textures) t->Release();
   fontset->Release();
 }
 BENCHMARK(BM_GlyphLayout);
