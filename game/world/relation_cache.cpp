@@ -45,6 +45,8 @@ RelationCache& RelationCache::GetInstance() {
 }
 
 RelationCache::~RelationCache() {
+  knownWords_ = nullptr;
+  valueWords_ = nullptr;
   pairKnown_.Release();
   pairValues_.Release();
   nearestKyoten_.Release();
@@ -70,10 +72,14 @@ int RelationCache::Init(obgl::IMemoryAllocator* allocator) {
   pairValues_.SetSize(kPairWords);
   if (pairKnown_.Init(kPairWords, allocator) == 0) return 0;
   pairKnown_.SetSize(kPairWords);
+  knownWords_ = &pairKnown_.Element(0);
+  valueWords_ = &pairValues_.Element(0);
   return 1;
 }
 
 void RelationCache::Release() {
+  knownWords_ = nullptr;
+  valueWords_ = nullptr;
   pairKnown_.Release();
   pairValues_.Release();
   incursionCount_ = 0;
@@ -109,15 +115,15 @@ void RelationCache::Reset() {
 
 // ---- clan pairs ---------------------------------------------------------------------
 
-int RelationCache::IsHostileCached(const CSeiryoku* a, const CSeiryoku* b, bool strict) {
-  if (a == nullptr || b == nullptr || a == b) return 0;
+int RelationCache::LookUpPair(const CSeiryoku* a, const CSeiryoku* b, bool strict) {
   const std::int32_t ia = a->GetIndex();
   const std::int32_t ib = b->GetIndex();
-  if (pairKnown_.Size() == 0 || ia < 0 || ib < 0 || ia >= kClanCount || ib >= kClanCount) {
+  constexpr auto kClans = static_cast<std::int32_t>(kClanCount);
+  if (pairKnown_.Size() == 0 || ia < 0 || ib < 0 || ia >= kClans || ib >= kClans) {
     return EvaluateSeiryokuHostility(a, b, strict) == HostilityReason::Hostile ? 1 : 0;
   }
   // One bit per ordered pair and flag, so both orders keep their own answer.
-  const std::uint32_t k = static_cast<std::uint32_t>((ia * kClanCount + ib) * 2 + (strict ? 1 : 0));
+  const std::uint32_t k = static_cast<std::uint32_t>((ia * kClans + ib) * 2 + (strict ? 1 : 0));
   const std::uint32_t w = k / 32;
   const std::uint32_t mask = 1u << (k % 32);
   if (pairsStale_ != 0) {
@@ -312,6 +318,7 @@ void RelationCache::ReportIncursion(IncursionGroup& group) {
   std::int32_t sum = 0;
   CMapObject* last = nullptr;
   CSeiryoku* attackers[kClanCount] = {};
+  constexpr auto kMaxAttackers = static_cast<std::int32_t>(kClanCount);
   std::int32_t attackerCount = 0;
   for (std::int32_t i = 0; i < group.count; ++i) {
     CMapObject* unit = group.units[i];
@@ -320,7 +327,7 @@ void RelationCache::ReportIncursion(IncursionGroup& group) {
     last = unit;
     CSeiryoku* clan = world->GetMapObjectSeiryoku(unit);
     if (IsValidRecord(clan) && std::find(attackers, attackers + attackerCount, clan) == attackers + attackerCount &&
-        attackerCount < kClanCount) {
+        attackerCount < kMaxAttackers) {
       attackers[attackerCount++] = clan;
     }
   }

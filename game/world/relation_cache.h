@@ -14,6 +14,7 @@
 
 #include "game/core/map_point.h"
 #include "game/core/pooled_containers.h"
+#include "game/world/seiryoku.h"
 
 #include <cstdint>
 
@@ -23,7 +24,6 @@ class CMapGraphElement;
 class CMapGraphVertex;
 class CMapObject;
 class CMeirei;
-class CSeiryoku;
 
 // A tribe's alignment: the clan it leans to, the clan it would reinforce, and the
 // support slot remembered from the last scan (-1 none).
@@ -39,7 +39,7 @@ class RelationCache {
   static constexpr std::uint32_t kKaidouCount = 2250;
   static constexpr std::uint32_t kNodeCount = 1500;
   static constexpr std::uint32_t kKuniCount = 76;
-  static constexpr std::int32_t kClanCount = 120;
+  static constexpr std::uint32_t kClanCount = 120;
   // Two bits per ordered clan pair (non-strict and strict): 28,800 bits in 900 words.
   static constexpr std::uint32_t kPairWords = (kClanCount * kClanCount * 2 + 31) / 32;
   static constexpr std::int32_t kIncursionBases = 4;
@@ -67,8 +67,21 @@ class RelationCache {
   void Reset();
 
   // ---- clan pairs
-  // 1 when A may treat B as hostile, else 0; 0 for null or equal clans.
-  int IsHostileCached(const CSeiryoku* a, const CSeiryoku* b, bool strict);
+  // 1 when A may treat B as hostile, else 0; 0 for null or equal clans. A known answer
+  // costs two bit tests; the rule runs only on a miss or after the pairs went stale.
+  int IsHostileCached(const CSeiryoku* a, const CSeiryoku* b, bool strict) {
+    if (a == nullptr || b == nullptr || a == b) return 0;
+    if (pairsStale_ == 0 && knownWords_ != nullptr) {
+      const std::uint32_t ia = static_cast<std::uint32_t>(a->GetIndex());
+      const std::uint32_t ib = static_cast<std::uint32_t>(b->GetIndex());
+      if (ia < kClanCount && ib < kClanCount) {
+        const std::uint32_t k = (ia * kClanCount + ib) * 2 + (strict ? 1u : 0u);
+        const std::uint32_t mask = 1u << (k % 32);
+        if ((knownWords_[k / 32] & mask) != 0) return (valueWords_[k / 32] & mask) != 0 ? 1 : 0;
+      }
+    }
+    return LookUpPair(a, b, strict);
+  }
   void MarkPairsStale() { pairsStale_ = 1; }
 
   // ---- tribes
@@ -132,6 +145,7 @@ class RelationCache {
 
  private:
   void ReportIncursion(IncursionGroup& group);
+  int LookUpPair(const CSeiryoku* a, const CSeiryoku* b, bool strict);
   void AddNearNode(CMapObject* unit, CMapGraphVertex* vertex);
   void InterruptMeirei(CMapObject* unit, KeyedListStore& orders, std::uint32_t key, std::int32_t titleMsg,
                        std::int32_t bodyMsg, const MapPoint& point, const CKaidou* road,
@@ -153,6 +167,9 @@ class RelationCache {
   FixedArray<std::uint32_t> pairValues_;
   FixedArray<std::uint32_t> pairKnown_;
   std::int32_t pairsStale_ = 0;
+  // The two pair tables' words while they are allocated, else null.
+  const std::uint32_t* knownWords_ = nullptr;
+  const std::uint32_t* valueWords_ = nullptr;
 };
 
 // Whether a map point lies within 2,048 map units of a vertex.

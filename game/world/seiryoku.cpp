@@ -165,7 +165,10 @@ const char* CSeiryoku::GetName() const {
   return buffer;
 }
 
-std::int32_t CSeiryoku::GetIndex() const { return RecordIdOf(this); }
+std::int32_t CSeiryoku::FindIndex() const {
+  index_ = RecordIdOf(this);
+  return index_;
+}
 
 void CSeiryoku::SetSuzerain(CSeiryoku* suzerain) {
   suzerain_ = suzerain;

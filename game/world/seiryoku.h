@@ -89,7 +89,9 @@ class CSeiryoku : public CWorldRecord {
   void DropInactiveEngunTargets();
 
   // ---- identity and links
-  std::int32_t GetIndex() const;
+  // Clan id 0..119: the record's position in the world's clan table (-1 outside it),
+  // remembered once found since records never move.
+  std::int32_t GetIndex() const { return index_ >= 0 ? index_ : FindIndex(); }
   CBushou* GetDaimyou() const { return daimyou_; }
   void SetDaimyou(CBushou* lord) { daimyou_ = lord; }
   CSeiryoku* GetSuzerain() const { return suzerain_; }
@@ -297,6 +299,9 @@ class CSeiryoku : public CWorldRecord {
   void SetFlag(std::uint16_t mask, bool on) { flags_ = on ? flags_ | mask : flags_ & ~mask; }
 
   void TransferGundanSlots(CArchive& archive);
+  std::int32_t FindIndex() const;
+
+  mutable std::int32_t index_ = -1;
 
   std::array<char, kNameChars + 1> name_{};
   std::array<std::uint32_t, 3> adoptedPolicies_{};

@@ -168,7 +168,7 @@ void RelationCache::ArrangeNode(std::uint32_t node) {
     CSeiryoku* clan = OwnerOf(u);
     eligible[eligibleCount] = u;
     eligibleClan[eligibleCount++] = clan;
-    if (clan != nullptr && clanCount < kClanCount && std::find(clans, clans + clanCount, clan) == clans + clanCount) {
+    if (clan != nullptr && clanCount < static_cast<std::int32_t>(kClanCount) && std::find(clans, clans + clanCount, clan) == clans + clanCount) {
       clans[clanCount++] = clan;
     }
   }
