@@ -16,12 +16,12 @@ namespace {
 
 void BM_GlyphLayout(benchmark::State& state) {
   bench::RecorderDevice r;
-  fixtures::FontsetSpec spec;
-  spec.palettes.push_back({});
-  fixtures::FontSpec font;
+  fixtures::FontsetContent content;
+  content.palettes.push_back({});
+  fixtures::FontContent font;
   for (uint16_t c = 'a'; c <= 'z'; ++c) font.glyphs.push_back(fixtures::PatternGlyph(c, 12, 20, 14, 0));
-  spec.fonts = {font};
-  const std::vector<uint8_t> file = fixtures::BuildFontset(spec);
+  content.fonts = {font};
+  const std::vector<uint8_t> file = fixtures::BuildFontset(content);
   CByteArrayInputStream stream;
   stream.Open(file.data(), 0, static_cast<uint32_t>(file.size()));
   CFontset* fontset = CFontset::Create(stream, &r.heap);

@@ -60,15 +60,15 @@ BENCHMARK(BM_RedundantSetter);
 // Loading 50 MiB of A8R8G8B8 textures from memory. Target: at least 2 GB/s.
 void BM_LoadTextures(benchmark::State& state) {
   bench::RecorderDevice r;
-  fixtures::TextureFileSpec spec;
+  fixtures::TextureFileContent content;
   for (int i = 0; i < 13; ++i) {
-    fixtures::TextureSpec t;
+    fixtures::TextureContent t;
     t.format = 1;
     t.log2Width = t.log2Height = 10;  // 4 MiB each
     t.levels = 1;
-    spec.textures.push_back(t);
+    content.textures.push_back(t);
   }
-  const std::vector<uint8_t> file = fixtures::BuildTextureFile(spec);
+  const std::vector<uint8_t> file = fixtures::BuildTextureFile(content);
   for (auto _ : state) {
     CByteArrayInputStream stream;
     stream.Open(file.data(), 0, static_cast<uint32_t>(file.size()));

@@ -18,22 +18,22 @@ std::array<uint32_t, 16> Palette(uint32_t base) {
   return p;
 }
 
-fixtures::FontsetSpec TwoFonts() {
-  fixtures::FontsetSpec spec;
-  spec.palettes = {Palette(0xFF000000u), Palette(0x80000000u)};
-  fixtures::FontSpec f0;
+fixtures::FontsetContent TwoFonts() {
+  fixtures::FontsetContent content;
+  content.palettes = {Palette(0xFF000000u), Palette(0x80000000u)};
+  fixtures::FontContent f0;
   f0.glyphs = {fixtures::PatternGlyph('A', 5, 3, 6, 0), fixtures::PatternGlyph('B', 4, 4, 5, 1)};
-  fixtures::FontSpec f1;
+  fixtures::FontContent f1;
   f1.glyphs = {fixtures::PatternGlyph('A', 7, 2, 8, 1, 3)};
-  spec.fonts = {f0, f1};
-  return spec;
+  content.fonts = {f0, f1};
+  return content;
 }
 
 void PutU32(std::vector<uint8_t>& file, size_t at, uint32_t v) { std::memcpy(file.data() + at, &v, 4); }
 
 TEST(FontsetFormat, BuiltFileValidatesAndReads) {
-  const fixtures::FontsetSpec spec = TwoFonts();
-  const std::vector<uint8_t> file = fixtures::BuildFontset(spec);
+  const fixtures::FontsetContent content = TwoFonts();
+  const std::vector<uint8_t> file = fixtures::BuildFontset(content);
   ASSERT_EQ(ValidateFontsetImage(file.data(), static_cast<uint32_t>(file.size())), FontsetCheck::Ok);
   CFontsetView view(file.data(), static_cast<uint32_t>(file.size()));
   EXPECT_EQ(view.FontCount(), 2u);
@@ -51,16 +51,16 @@ TEST(FontsetFormat, BuiltFileValidatesAndReads) {
 }
 
 TEST(FontsetFormat, HeaderOnlyFileIsValid) {
-  fixtures::FontsetSpec empty;
+  fixtures::FontsetContent empty;
   const std::vector<uint8_t> file = fixtures::BuildFontset(empty);
   ASSERT_EQ(file.size(), 32u);
   EXPECT_EQ(ValidateFontsetImage(file.data(), 32), FontsetCheck::Ok);
 }
 
 TEST(FontsetFormat, DamagedFilesAreRefused) {
-  const fixtures::FontsetSpec spec = TwoFonts();
-  const fixtures::FontsetLayout layout = fixtures::FontsetLayoutOf(spec);
-  const std::vector<uint8_t> good = fixtures::BuildFontset(spec);
+  const fixtures::FontsetContent content = TwoFonts();
+  const fixtures::FontsetLayout layout = fixtures::FontsetLayoutOf(content);
+  const std::vector<uint8_t> good = fixtures::BuildFontset(content);
   const uint32_t size = static_cast<uint32_t>(good.size());
   const uint32_t glyphA0 = layout.fontOffsets[0] + kFontsetCharMapBytes + 12;
   struct Case {
@@ -108,15 +108,15 @@ std::vector<uint32_t> Rasterise(const std::vector<uint8_t>& file, uint32_t font,
 }
 
 TEST(FontsetFormat, PackedAndRunGlyphsGivePaletteColours) {
-  const fixtures::FontsetSpec spec = TwoFonts();
-  const std::vector<uint8_t> file = fixtures::BuildFontset(spec);
+  const fixtures::FontsetContent content = TwoFonts();
+  const std::vector<uint8_t> file = fixtures::BuildFontset(content);
   struct Case {
     uint32_t font;
     uint16_t character;
-    const fixtures::GlyphSpec* glyph;
+    const fixtures::GlyphContent* glyph;
   };
-  const Case cases[] = {{0, 'A', &spec.fonts[0].glyphs[0]}, {0, 'B', &spec.fonts[0].glyphs[1]},
-                        {1, 'A', &spec.fonts[1].glyphs[0]}};
+  const Case cases[] = {{0, 'A', &content.fonts[0].glyphs[0]}, {0, 'B', &content.fonts[0].glyphs[1]},
+                        {1, 'A', &content.fonts[1].glyphs[0]}};
   for (const Case& c : cases) {
     const uint32_t pitch = 10;
     const std::vector<uint32_t> texels = Rasterise(file, c.font, c.character, 1, pitch);
@@ -131,12 +131,12 @@ TEST(FontsetFormat, PackedAndRunGlyphsGivePaletteColours) {
 }
 
 TEST(FontsetFormat, LongRunsStopAtTheLastPixel) {
-  fixtures::FontsetSpec spec;
-  spec.palettes = {Palette(0x100)};
-  fixtures::GlyphSpec g = fixtures::PatternGlyph('R', 3, 3, 3, 1);
+  fixtures::FontsetContent content;
+  content.palettes = {Palette(0x100)};
+  fixtures::GlyphContent g = fixtures::PatternGlyph('R', 3, 3, 3, 1);
   g.pixels.assign(9, 4);  // one run of 9 pixels continuing across row ends
-  spec.fonts = {fixtures::FontSpec{{g}}};
-  std::vector<uint8_t> file = fixtures::BuildFontset(spec);
+  content.fonts = {fixtures::FontContent{{g}}};
+  std::vector<uint8_t> file = fixtures::BuildFontset(content);
   const size_t runByte = file.size() - 1;
   file[runByte] = 0xF4;  // stretch the run to 16 pixels: it must stop after 9
   const std::vector<uint32_t> texels = Rasterise(file, 0, 'R', 0, 3);

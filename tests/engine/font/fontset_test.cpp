@@ -35,8 +35,8 @@ class FontsetTest : public DeviceTest {
     for (CDX9Texture* t : textures_) t->Release();
     DeviceTest::TearDown();
   }
-  void Load(const fixtures::FontsetSpec& spec, int32_t width = 2800, int32_t height = 88) {
-    file_ = fixtures::BuildFontset(spec);
+  void Load(const fixtures::FontsetContent& content, int32_t width = 2800, int32_t height = 88) {
+    file_ = fixtures::BuildFontset(content);
     CByteArrayInputStream stream;
     ASSERT_TRUE(stream.Open(file_.data(), 0, static_cast<uint32_t>(file_.size())));
     fontset_ = CFontset::Create(stream, &heap_);
@@ -51,17 +51,17 @@ class FontsetTest : public DeviceTest {
     writer_ = CFontsetWriter::Create(320, &heap_);
     ASSERT_NE(writer_, nullptr);
   }
-  static fixtures::FontsetSpec Basic() {
-    fixtures::FontsetSpec spec;
-    spec.palettes = {Palette(0xFF000000u), Palette(0x80000000u)};
-    fixtures::FontSpec f0;
+  static fixtures::FontsetContent Basic() {
+    fixtures::FontsetContent content;
+    content.palettes = {Palette(0xFF000000u), Palette(0x80000000u)};
+    fixtures::FontContent f0;
     f0.glyphs = {fixtures::PatternGlyph('A', 5, 3, 100, 0), fixtures::PatternGlyph('B', 4, 4, 100, 1),
                  fixtures::PatternGlyph(0x00E9, 6, 6, 11, 0), fixtures::PatternGlyph('!', 2, 6, 3, 0),
                  fixtures::PatternGlyph(0x2026, 6, 2, 12, 1)};
-    fixtures::FontSpec f1;
+    fixtures::FontContent f1;
     f1.glyphs = {fixtures::PatternGlyph('A', 7, 2, 8, 1, 3)};
-    spec.fonts = {f0, f1};
-    return spec;
+    content.fonts = {f0, f1};
+    return content;
   }
 
   std::vector<uint8_t> file_;
@@ -93,8 +93,8 @@ TEST_F(FontsetTest, SameCharacterInTwoFontsGivesTwoEntries) {
 }
 
 TEST_F(FontsetTest, CachedTexelsArePaletteColoursForBothEncodings) {
-  const fixtures::FontsetSpec spec = Basic();
-  Load(spec, 64, 16);
+  const fixtures::FontsetContent content = Basic();
+  Load(content, 64, 16);
   mapper_->SetPalette(1);
   ASSERT_TRUE(mapper_->BeginWrite());
   const S_FONTSET_CACHE_ENTRY* a = mapper_->CacheGlyph('A');
@@ -105,7 +105,7 @@ TEST_F(FontsetTest, CachedTexelsArePaletteColoursForBothEncodings) {
   int32_t pitch = 0;
   auto* bits = static_cast<const uint8_t*>(mapper_->BackTexture()->LockRect(0, 0, pitch));
   ASSERT_NE(bits, nullptr);
-  for (const auto& [entry, glyph] : {std::pair{a, &spec.fonts[0].glyphs[0]}, std::pair{b, &spec.fonts[0].glyphs[1]}}) {
+  for (const auto& [entry, glyph] : {std::pair{a, &content.fonts[0].glyphs[0]}, std::pair{b, &content.fonts[0].glyphs[1]}}) {
     const auto x0 = static_cast<uint32_t>(entry->uLeft * 64.0f + 0.5f);
     const auto y0 = static_cast<uint32_t>(entry->vTop * 16.0f + 0.5f);
     for (uint32_t y = 0; y < glyph->height; ++y) {
@@ -120,12 +120,12 @@ TEST_F(FontsetTest, CachedTexelsArePaletteColoursForBothEncodings) {
 }
 
 TEST_F(FontsetTest, FourthShelfRowDoesNotFit) {
-  fixtures::FontsetSpec spec;
-  spec.palettes = {Palette(0)};
-  fixtures::FontSpec font;
+  fixtures::FontsetContent content;
+  content.palettes = {Palette(0)};
+  fixtures::FontContent font;
   for (uint16_t c = 0; c < 31; ++c) font.glyphs.push_back(fixtures::PatternGlyph(0x100 + c, 255, 28, 100, 1));
-  spec.fonts = {font};
-  Load(spec);
+  content.fonts = {font};
+  Load(content);
   ASSERT_TRUE(mapper_->BeginWrite());
   for (uint16_t c = 0; c < 30; ++c) ASSERT_NE(mapper_->CacheGlyph(0x100 + c), nullptr) << c;  // three rows of ten
   EXPECT_EQ(mapper_->CacheGlyph(0x100 + 30), nullptr);
@@ -196,7 +196,7 @@ TEST_F(FontsetTest, FindingBatchesReuseTheCachedGlyphsAndDraw) {
 }
 
 TEST_F(FontsetTest, DamagedOrEmptyFontSetFiles) {
-  fixtures::FontsetSpec empty;
+  fixtures::FontsetContent empty;
   std::vector<uint8_t> file = fixtures::BuildFontset(empty);
   CByteArrayInputStream stream;
   ASSERT_TRUE(stream.Open(file.data(), 0, static_cast<uint32_t>(file.size())));

@@ -28,11 +28,11 @@ TEST(TextureFileHeader, ShortAndLongVersions) {
       {"2600", TextureHeaderResult::NeedsLongHeader, 28}, {"0700", TextureHeaderResult::BadVersion, 0},
   };
   for (const Case& c : cases) {
-    fixtures::TextureFileSpec spec;
-    spec.version = c.version;
-    spec.textures.push_back({});
+    fixtures::TextureFileContent content;
+    content.version = c.version;
+    content.textures.push_back({});
     S_GT1G_HEADER h;
-    EXPECT_EQ(ParseStart(fixtures::BuildTextureFile(spec), h), c.result) << c.version;
+    EXPECT_EQ(ParseStart(fixtures::BuildTextureFile(content), h), c.result) << c.version;
     if (c.result != TextureHeaderResult::BadVersion) {
       EXPECT_EQ(h.expectedHeaderSize, c.expected) << c.version;
       EXPECT_EQ(h.textureCount, 1u);
@@ -41,8 +41,8 @@ TEST(TextureFileHeader, ShortAndLongVersions) {
 }
 
 TEST(TextureFileHeader, RefusesBadMagicShortHeaderSizeAndTooManyTextures) {
-  fixtures::TextureFileSpec spec;
-  std::vector<uint8_t> file = fixtures::BuildTextureFile(spec);
+  fixtures::TextureFileContent content;
+  std::vector<uint8_t> file = fixtures::BuildTextureFile(content);
   S_GT1G_HEADER h;
   file[0] = 'X';
   EXPECT_EQ(ParseStart(file, h), TextureHeaderResult::BadMagic);
@@ -51,7 +51,7 @@ TEST(TextureFileHeader, RefusesBadMagicShortHeaderSizeAndTooManyTextures) {
   file[12] = 16;
   EXPECT_EQ(ParseStart(file, h), TextureHeaderResult::BadHeaderSize);
 
-  fixtures::TextureFileSpec many;
+  fixtures::TextureFileContent many;
   many.textureCountOverride = kMaxTexturesPerFile + 1;
   EXPECT_EQ(ParseStart(fixtures::BuildTextureFile(many), h), TextureHeaderResult::TooManyTextures);
 }

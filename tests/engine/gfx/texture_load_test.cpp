@@ -26,8 +26,8 @@ class TextureLoadTest : public DeviceTest {
     EXPECT_TRUE(stream.Open(file.data(), 0, static_cast<uint32_t>(file.size())));
     return device_->LoadTexture(stream, drop, maxLog2);
   }
-  static fixtures::TextureSpec Spec(uint32_t format, uint32_t log2W, uint32_t log2H, uint32_t levels) {
-    fixtures::TextureSpec t;
+  static fixtures::TextureContent Tex(uint32_t format, uint32_t log2W, uint32_t log2H, uint32_t levels) {
+    fixtures::TextureContent t;
     t.format = format;
     t.log2Width = log2W;
     t.log2Height = log2H;
@@ -35,8 +35,8 @@ class TextureLoadTest : public DeviceTest {
     t.fill = 3;
     return t;
   }
-  // Compares level `level` of a loaded 2D texture with level `fileLevel` of the spec.
-  static void ExpectLevel(const S_DX9_GD_TEX_RECORD* record, uint32_t level, const fixtures::TextureSpec& spec,
+  // Compares level `level` of a loaded 2D texture with level `fileLevel` of the content.
+  static void ExpectLevel(const S_DX9_GD_TEX_RECORD* record, uint32_t level, const fixtures::TextureContent& content,
                           uint32_t fileLevel) {
     auto* texture = static_cast<IDirect3DTexture9*>(record->texture);
     D3DSURFACE_DESC desc{};
@@ -49,7 +49,7 @@ class TextureLoadTest : public DeviceTest {
     for (uint32_t r = 0; r < rows; ++r) {
       const auto* row = static_cast<const uint8_t*>(locked.pBits) + static_cast<size_t>(r) * locked.Pitch;
       for (uint32_t b = 0; b < rowBytes; ++b, ++t) {
-        ASSERT_EQ(row[b], fixtures::TextureSpecTexel(spec, fileLevel, 0, t)) << "level " << level << " byte " << t;
+        ASSERT_EQ(row[b], fixtures::TextureContentTexel(content, fileLevel, 0, t)) << "level " << level << " byte " << t;
       }
     }
     texture->UnlockRect(level);
@@ -57,8 +57,8 @@ class TextureLoadTest : public DeviceTest {
 };
 
 TEST_F(TextureLoadTest, LoadsLevelsAndSamplerSettings) {
-  fixtures::TextureFileSpec file;
-  fixtures::TextureSpec t = Spec(1, 3, 2, 4);
+  fixtures::TextureFileContent file;
+  fixtures::TextureContent t = Tex(1, 3, 2, 4);
   t.addressU = 2;
   t.addressV = 1;
   t.magFilter = 0;
@@ -90,18 +90,18 @@ TEST_F(TextureLoadTest, LoadsLevelsAndSamplerSettings) {
 }
 
 TEST_F(TextureLoadTest, Version0700IsRefused) {
-  fixtures::TextureFileSpec file;
+  fixtures::TextureFileContent file;
   file.version = "0700";
-  file.textures = {Spec(1, 2, 2, 1)};
+  file.textures = {Tex(1, 2, 2, 1)};
   EXPECT_EQ(Load(fixtures::BuildTextureFile(file)), nullptr);
 }
 
 TEST_F(TextureLoadTest, Version0500ReadsNoExtensionWhateverDescriptorBSays) {
-  fixtures::TextureFileSpec file;
+  fixtures::TextureFileContent file;
   file.version = "0500";
-  fixtures::TextureSpec t = Spec(1, 2, 2, 1);
+  fixtures::TextureContent t = Tex(1, 2, 2, 1);
   t.descriptorBTopBits = 0xF;
-  file.textures = {t, Spec(15, 1, 1, 1)};
+  file.textures = {t, Tex(15, 1, 1, 1)};
   CDX9TexContext* context = Load(fixtures::BuildTextureFile(file));
   ASSERT_NE(context, nullptr);
   ExpectLevel(context->Record(0), 0, t, 0);
@@ -110,8 +110,8 @@ TEST_F(TextureLoadTest, Version0500ReadsNoExtensionWhateverDescriptorBSays) {
 }
 
 TEST_F(TextureLoadTest, DroppedDxt1LevelsAreSkipped) {
-  fixtures::TextureFileSpec file;
-  const fixtures::TextureSpec t = Spec(6, 8, 8, 9);
+  fixtures::TextureFileContent file;
+  const fixtures::TextureContent t = Tex(6, 8, 8, 9);
   file.textures = {t};
   CDX9TexContext* context = Load(fixtures::BuildTextureFile(file), 2);
   ASSERT_NE(context, nullptr);
@@ -119,7 +119,7 @@ TEST_F(TextureLoadTest, DroppedDxt1LevelsAreSkipped) {
   EXPECT_EQ(r->width, 64);
   EXPECT_EQ(r->height, 64);
   EXPECT_EQ(r->Levels(), 7u);
-  EXPECT_EQ(fixtures::TextureSpecLevelBytes(t, 0) + fixtures::TextureSpecLevelBytes(t, 1), 40960u);
+  EXPECT_EQ(fixtures::TextureContentLevelBytes(t, 0) + fixtures::TextureContentLevelBytes(t, 1), 40960u);
   ExpectLevel(r, 0, t, 2);
   ExpectLevel(r, 6, t, 8);  // the 1x1 level: one block row
   context->Release();
@@ -132,8 +132,8 @@ TEST_F(TextureLoadTest, MaximumSizeCutsLevels) {
     uint32_t outLevels;
   };
   for (const Case& c : {Case{3, 256, 128, 1}, Case{2, 512, 256, 1}}) {
-    fixtures::TextureFileSpec file;
-    file.textures = {Spec(15, 10, 9, c.levels)};
+    fixtures::TextureFileContent file;
+    file.textures = {Tex(15, 10, 9, c.levels)};
     CDX9TexContext* context = Load(fixtures::BuildTextureFile(file), 0, 8);
     ASSERT_NE(context, nullptr);
     EXPECT_EQ(context->Record(0)->width, c.width);
@@ -145,10 +145,10 @@ TEST_F(TextureLoadTest, MaximumSizeCutsLevels) {
 }
 
 TEST_F(TextureLoadTest, ParametersAreFoundPerTexture) {
-  fixtures::TextureFileSpec file;
-  fixtures::TextureSpec first = Spec(1, 1, 1, 1);
+  fixtures::TextureFileContent file;
+  fixtures::TextureContent first = Tex(1, 1, 1, 1);
   first.parameters = {{7, {1}}, {0, {1, 0x3F80'0000u}}};
-  fixtures::TextureSpec second = Spec(1, 1, 1, 1);
+  fixtures::TextureContent second = Tex(1, 1, 1, 1);
   second.parameters = {{3, {5}}};
   file.textures = {first, second};
   CDX9TexContext* context = Load(fixtures::BuildTextureFile(file));
@@ -169,22 +169,22 @@ TEST_F(TextureLoadTest, ParametersAreFoundPerTexture) {
 
 TEST_F(TextureLoadTest, DamagedFilesAreRefused) {
   const int blocks = heap_.GetAllocatedBlockCount();
-  fixtures::TextureFileSpec file;
-  fixtures::TextureSpec t = Spec(8, 4, 4, 3);
+  fixtures::TextureFileContent file;
+  fixtures::TextureContent t = Tex(8, 4, 4, 3);
   t.parameters = {{1, {2}}};
   file.textures = {t};
   const std::vector<uint8_t> good = fixtures::BuildTextureFile(file);
   for (size_t cut : {size_t{10}, size_t{27}, good.size() - 1}) {
     EXPECT_EQ(Load(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<ptrdiff_t>(cut))), nullptr) << cut;
   }
-  fixtures::TextureFileSpec large;
-  large.textures = {Spec(15, 14, 1, 1)};  // 16,384 texels wide: above the adapter's 8,192
+  fixtures::TextureFileContent large;
+  large.textures = {Tex(15, 14, 1, 1)};  // 16,384 texels wide: above the adapter's 8,192
   EXPECT_EQ(Load(fixtures::BuildTextureFile(large)), nullptr);
-  fixtures::TextureFileSpec many;
+  fixtures::TextureFileContent many;
   many.textureCountOverride = 5000;
   EXPECT_EQ(Load(fixtures::BuildTextureFile(many)), nullptr);
-  fixtures::TextureFileSpec unsupported;
-  unsupported.textures = {Spec(9, 2, 2, 1)};
+  fixtures::TextureFileContent unsupported;
+  unsupported.textures = {Tex(9, 2, 2, 1)};
   EXPECT_EQ(Load(fixtures::BuildTextureFile(unsupported)), nullptr);
   // A parameter record announcing more words than the extra data holds.
   std::vector<uint8_t> bad = good;
@@ -194,8 +194,8 @@ TEST_F(TextureLoadTest, DamagedFilesAreRefused) {
 }
 
 TEST_F(TextureLoadTest, ReloadReadsNewTexelsIntoTheSameTextures) {
-  fixtures::TextureFileSpec file;
-  fixtures::TextureSpec t = Spec(1, 2, 2, 2);
+  fixtures::TextureFileContent file;
+  fixtures::TextureContent t = Tex(1, 2, 2, 2);
   file.textures = {t};
   CDX9TexContext* context = Load(fixtures::BuildTextureFile(file));
   ASSERT_NE(context, nullptr);
@@ -217,10 +217,10 @@ TEST_F(TextureLoadTest, ReloadReadsNewTexelsIntoTheSameTextures) {
 }
 
 TEST_F(TextureLoadTest, ArrayLoadCreatesTexturesWithoutTexels) {
-  fixtures::TextureFileSpec file;
-  fixtures::TextureSpec first = Spec(1, 3, 3, 2);
+  fixtures::TextureFileContent file;
+  fixtures::TextureContent first = Tex(1, 3, 3, 2);
   first.parameters = {{4, {9}}};
-  file.textures = {first, Spec(15, 4, 2, 1)};
+  file.textures = {first, Tex(15, 4, 2, 1)};
   const std::vector<uint8_t> bytes = fixtures::BuildTextureFile(file);
   CByteArrayInputStream stream;
   ASSERT_TRUE(stream.Open(bytes.data(), 0, static_cast<uint32_t>(bytes.size())));
@@ -243,8 +243,8 @@ namespace obgl {
 namespace {
 
 TEST_F(TextureLoadTest, ClonesShareTheList) {
-  fixtures::TextureFileSpec file;
-  file.textures = {Spec(1, 1, 1, 1), Spec(1, 2, 2, 1)};
+  fixtures::TextureFileContent file;
+  file.textures = {Tex(1, 1, 1, 1), Tex(1, 2, 2, 1)};
   CDX9TexContext* context = Load(fixtures::BuildTextureFile(file));
   ASSERT_NE(context, nullptr);
   std::swap(context->Records()[0], context->Records()[1]);
