@@ -91,6 +91,9 @@ class IMapContract {
   virtual MapPoint GetMapPoint(const CMapObject* object) = 0;
   // Province of the node the object stands on, or null.
   virtual CKuni* GetKuni(const CMapObject* object) = 0;
+  // The map object's state test, and its owner record (a tribe unit's tribe), or null.
+  virtual bool TestMapObjectState(const CMapObject* object) = 0;
+  virtual CMapObject* GetOwnerRecord(const CMapObject* object) = 0;
   // Soldier count shown to the player.
   virtual std::int32_t GetDisplayedSoldiers(const CMapObject* object) = 0;
 

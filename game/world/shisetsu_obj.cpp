@@ -3,7 +3,9 @@
 
 #include "game/core/param_table.h"
 #include "game/save/archive.h"
+#include "game/world/hostility_predicates.h"
 #include "game/world/map_contract.h"
+#include "game/world/seiryoku_hostility.h"
 #include "game/world/record_transfer.h"
 #include "game/world/world_accessors.h"
 
@@ -15,6 +17,25 @@ constexpr std::int32_t kMainCastleKindLast = 6;
 constexpr std::int32_t kBaseCategory = 0;
 constexpr std::int32_t kTribeCategory = 5;
 constexpr std::int32_t kDefaultMainCastleSize = 3;
+constexpr std::int32_t kBranchCastleKinds[] = {7, 8};
+constexpr std::int8_t kSupportThreshold = 50;
+
+// A record's owning clan, or the first clan its support table backs with 50 or more.
+CSeiryoku* ClanOf(const CMapObject* record) {
+  IWorldContract* world = GetWorldContract();
+  IMapContract* map = GetMapContract();
+  if (record == nullptr || world == nullptr || map == nullptr) return nullptr;
+  if (CSeiryoku* owner = world->GetMapObjectSeiryoku(record)) return owner;
+  for (std::int32_t slot = 0; slot < kKokujinSupportSlots; ++slot) {
+    const KokujinSupport s = map->GetKokujinSupport(record, slot);
+    if (s.seiryoku != nullptr && s.support >= kSupportThreshold) return s.seiryoku;
+  }
+  return nullptr;
+}
+
+bool BothHostile(const CSeiryoku* p, const CSeiryoku* q) {
+  return p != nullptr && q != nullptr && CheckSeiryokuHostility(p, q, false, nullptr);
+}
 
 ShisetsuKindInfo KindInfo(const CShisetsu* kind) {
   IMapContract* map = GetMapContract();
@@ -106,12 +127,54 @@ bool CShisetsuObj::IsBaseKind() const { return shisetsu_ != nullptr && KindInfo(
 
 bool CShisetsuObj::IsHonjouKind() const {
   if (shisetsu_ == nullptr) return false;
-  const std::int32_t id = KindInfo(shisetsu_).id;
+  const std::int32_t id = KindId();
   return id >= 0 && id <= kMainCastleKindLast;
 }
 
 bool CShisetsuObj::IsTribeKind() const {
   return shisetsu_ != nullptr && KindInfo(shisetsu_).category == kTribeCategory;
+}
+
+std::int32_t CShisetsuObj::KindId() const { return KindInfo(shisetsu_).id; }
+
+bool CShisetsuObj::IsShijouKind() const {
+  return shisetsu_ != nullptr && std::find(std::begin(kBranchCastleKinds), std::end(kBranchCastleKinds), KindId()) !=
+                                     std::end(kBranchCastleKinds);
+}
+
+std::int32_t CShisetsuObj::GetCategory() const { return shisetsu_ != nullptr ? KindInfo(shisetsu_).category : -1; }
+
+bool CShisetsuObj::GetKindFlag() const { return shisetsu_ != nullptr && (KindInfo(shisetsu_).flags & 1u) != 0; }
+
+CSeiryoku* CShisetsuObj::GetOwnerSeiryoku() const {
+  if (GetCategory() == kBaseCategory) return GetOwnerClan();
+  IMapContract* map = GetMapContract();
+  IWorldContract* world = GetWorldContract();
+  if (IsKind56or57() && GetKyoten() != nullptr && map != nullptr && world != nullptr) {
+    return world->GetMapObjectSeiryoku(map->KyotenAsMapObject(ownerKyoten_));
+  }
+  return nullptr;
+}
+
+CKokujin* CShisetsuObj::GetOwnerKokujin() const {
+  return IsTribeKind() && ownerKind_ == ShisetsuOwnerKind::Kokujin ? ownerKokujin_ : nullptr;
+}
+
+bool CShisetsuObj::IsHostileTo(const CMapObject* object) const {
+  IWorldContract* world = GetWorldContract();
+  IMapContract* map = GetMapContract();
+  if (world == nullptr || map == nullptr || !IsActiveMapObject(object) || !IsValid()) return false;
+  const CSeiryoku* p = world->GetMapObjectSeiryoku(object);
+  const CSeiryoku* q = GetOwnerClan();
+  if (IsButaiCoveredByPact(object, q)) return false;
+  const CMapObject* tribe = GetOwnerKokujin() != nullptr ? map->KokujinAsMapObject(ownerKokujin_) : nullptr;
+  if (map->TestMapObjectState(object)) {
+    p = ClanOf(map->GetOwnerRecord(object));
+    if (IsTribeKind() && tribe != nullptr) q = ClanOf(tribe);
+    return BothHostile(p, q);
+  }
+  if (!IsTribeKind()) return CheckSeiryokuHostility(p, q, false, nullptr);
+  return BothHostile(p, ClanOf(tribe));
 }
 
 std::int32_t CShisetsuObj::GetRequiredBuildPoints() const {

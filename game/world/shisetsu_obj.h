@@ -84,9 +84,26 @@ class CShisetsuObj : public CWorldObject {
   bool IsBaseKind() const;
   bool IsHonjouKind() const;
   bool IsTribeKind() const;
+  bool IsShijouKind() const;
+  bool IsKindId(std::int32_t id) const { return shisetsu_ != nullptr && KindId() == id; }
+  // The kind's category, -1 without a kind; IsCategory(-1) matches a building without one.
+  std::int32_t GetCategory() const;
+  bool IsCategory(std::int32_t category) const { return GetCategory() == category; }
+  bool IsKind56or57() const { return IsKindId(56) || IsKindId(57); }
+  bool IsKind53to55() const { return IsKindId(53) || IsKindId(54) || IsKindId(55); }
+  // Bit 0 of the kind's flag byte: the rules ruin the building at durability 0 only then.
+  bool GetKindFlag() const;
+  bool IsValidTribeBuilding() const { return IsValid() && IsTribeKind(); }
+  // For category 0, the owner clan; for kinds 56 and 57 owned by a base, its clan.
+  CSeiryoku* GetOwnerSeiryoku() const;
+  // The owner tribe of a tribe kind owned by a tribe, else null.
+  CKokujin* GetOwnerKokujin() const;
+  // The map object may treat this building as hostile (the army units ask it).
+  bool IsHostileTo(const CMapObject* object) const;
 
  private:
   void ClampAndStore(std::int32_t value);
+  std::int32_t KindId() const;
 
   CShisetsu* shisetsu_ = nullptr;
   MapPoint cell_;

@@ -130,3 +130,43 @@ TEST_F(ShisetsuObjTest, SavedPartRoundTripsPerOwnerKind) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShisetsuObjTest, HostilityFollowsTheOwnerClanOrTheTribeBehindTheBuilding) {
+  for (int id : {3, 4, 5}) world_.Seiryoku(id).SetDaimyou(&world_.Bushou(id));
+  world_.Seiryoku(5).SetDoumeiMonths(&world_.Seiryoku(3), 6);
+  CShisetsuObj keep;
+  keep.Place(keepKind_, {0, 0}, 0, 2, false);
+  keep.SetOwnerKyoten(world_.Record<CKyoten>(5));
+  fixtures::TestMapObject& enemy = map_.AddButai(&world_.Seiryoku(4));
+  fixtures::TestMapObject& ally = map_.AddButai(&world_.Seiryoku(5));
+  EXPECT_TRUE(keep.IsHostileTo(enemy.Object()));
+  EXPECT_FALSE(keep.IsHostileTo(ally.Object()));
+  map_.SetActive(enemy, false);
+  EXPECT_FALSE(keep.IsHostileTo(enemy.Object()));
+
+  // A tribe unit counts for the clan its tribe backs; a tribe's stronghold likewise.
+  ShisetsuKindInfo stronghold;
+  stronghold.id = 60;
+  stronghold.category = 5;
+  map_.SetShisetsuInfo(world_.Record<CShisetsu>(60), stronghold);
+  fixtures::TestMapObject& tribe = map_.AddKokujin(nullptr, 2);
+  tribe.supports[0] = {&world_.Seiryoku(3), 70};
+  CShisetsuObj fort;
+  fort.Place(world_.Record<CShisetsu>(60), {0, 0}, 0, 2, false);
+  fort.SetOwnerKokujin(world_.Record<CKokujin>(2));
+  EXPECT_EQ(fort.GetOwnerKokujin(), world_.Record<CKokujin>(2));
+  EXPECT_TRUE(fort.IsValidTribeBuilding());
+  fixtures::TestMapObject& tribeUnit = map_.AddButai(nullptr);
+  tribeUnit.stateTest = true;
+  fixtures::TestMapObject& otherTribe = map_.AddKokujin(&world_.Seiryoku(4), 3);
+  tribeUnit.ownerRecord = &otherTribe;
+  EXPECT_TRUE(fort.IsHostileTo(tribeUnit.Object()));
+  EXPECT_FALSE(fort.IsHostileTo(ally.Object()));  // 5 is allied to 3
+  EXPECT_EQ(fort.GetCategory(), 5);
+  CShisetsuObj empty;
+  EXPECT_TRUE(empty.IsCategory(-1));
+}
+
+}  // namespace
