@@ -1,0 +1,145 @@
+// hazu07app: the game's application object.
+#include "game/hazu07app.h"
+
+#include <SDL2/SDL.h>
+
+#include <filesystem>
+
+#include "engine/core/system.h"
+#include "engine/fs/file_system.h"
+#include "game/core/param_table.h"
+#include "game/save/system_config.h"
+#include "lib/owinsys/archive/data_file_loader.h"
+#include "lib/owinsys/file/file_object.h"
+#include "lib/owinsys/system/path_routines.h"
+#include "lib/owinsys/system/process_log.h"
+#include "lib/owinsys/system/worker_thread.h"
+#include "platform/fs/drives.h"
+#include "platform/fs/known_folders.h"
+#include "platform/gfx9/direct3d.h"
+#include "platform/gfx9/gl_backend.h"
+#include "platform/gfx9/gl_context.h"
+#include "platform/gfx9/recording_backend.h"
+
+namespace win = plat::win;
+
+namespace {
+
+constexpr uint64_t kOptionsFullScreenBit = 0x20;                      // first flag word
+constexpr uint64_t kStoredOptionsWindowBit = uint64_t(0x10000) << 32;  // second flag word
+
+bool FileExistsNative(const std::string& windowsPath) {
+  std::string native;
+  if (plat::fs::ToNativePath(windowsPath, &native) != plat::fs::SysError::Success) return false;
+  return std::filesystem::exists(native);
+}
+
+}  // namespace
+
+std::string FindBaseDataFolder() {
+  std::string folder;
+  plat::fs::GetProgramFolder(&folder);
+  if (FileExistsNative(folder + "RES_ZV\\res_else.bin")) return folder;
+  std::string current;
+  plat::fs::GetCurrentDirectory(&current);
+  AppendPathSeparator(current);
+  ToBackslashPath(current);
+  return current;
+}
+
+void BindHostFolder(const std::string& folder) {
+  std::string native;
+  if (plat::fs::ToNativePath(folder, &native) != plat::fs::SysError::Success) return;
+  SetHostFolder(native);
+  obgl::CDX9System* system = obgl::CDX9System::Get();
+  if (system && system->GetFileSystem()) {
+    system->GetFileSystem()->Unmount("host:");
+    system->GetFileSystem()->Mount(native.c_str(), "host:", 0);
+  }
+}
+
+hazu07app::hazu07app() = default;
+hazu07app::~hazu07app() = default;
+
+HRESULT hazu07app::Create(void* instance, int32_t iconId) {
+  if (m_base_folder.empty()) m_base_folder = FindBaseDataFolder();
+  BindHostFolder(m_base_folder);
+  std::string userFolder;
+  GetUserFolder(userFolder);
+  CProcessLog::Instance().Open(userFolder + "\\H07ERROR.TXT");
+  m_archives_open = CDataFileLoader::Init();
+  if (!m_archives_open) {
+    CProcessLog::Instance().Write("CDataFileLoader::Init failed\n");
+    return 1;
+  }
+  std::string native;
+  plat::fs::ToNativePath(m_base_folder, &native);
+  LogParamFileReport(LoadParamFile(native));
+  WorkerThread::Instance().Start();
+  HRESULT hr = od3d_app::Create(instance, iconId);
+  if (hr < 0) CProcessLog::Instance().Write("od3d_app::Create failed\n");
+  return hr;
+}
+
+void hazu07app::Destroy() {
+  WorkerThread::Instance().Stop();
+  if (m_archives_open) CDataFileLoader::Shutdown();
+  m_archives_open = false;
+  od3d_app::Destroy();
+}
+
+HRESULT hazu07app::OnRender() {
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  if (!device) return gfx9::E_FAIL;
+  device->Clear(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil, m_background_colour, 1.0f, 0);
+  ++m_drawn_frames;
+  if (m_quit_after_frames && m_drawn_frames == m_quit_after_frames && m_hwnd)
+    win::PostMessage(m_hwnd, win::WM_CLOSE, 0, 0);
+  return od3d_app::OnRender();
+}
+
+int32_t hazu07app::GetConfiguredAdapter() { return CSystemConfig::GetInstance().GetOptions().GetAdapter(); }
+
+void hazu07app::OnForceFullScreen() {
+  CSystemConfig& config = CSystemConfig::GetInstance();
+  CSystemOptions active = config.GetOptions();
+  CSystemOptions stored = config.GetStoredOptions();
+  active.SetFlagWord(active.GetFlagWord() & ~kOptionsFullScreenBit);
+  stored.SetFlagWord(stored.GetFlagWord() & ~(kOptionsFullScreenBit | kStoredOptionsWindowBit));
+  config.SetOptions(active);
+  config.SetStoredOptions(stored);
+}
+
+void hazu07app::PrepareGraphics(HWND window) {
+  std::string error;
+  if (auto* native = static_cast<SDL_Window*>(win::GetNativeWindow(window))) {
+    std::shared_ptr<gfx9::GlContext> context = gfx9::CreateWindowContext(native, &error);
+    if (context) {
+      gfx9::MachineProfile profile = gfx9::OpenGlMachineProfile(*context);
+      gfx9::InstallDriver(profile, [context](const gfx9::D3DPRESENT_PARAMETERS&) -> std::unique_ptr<gfx9::Backend> {
+        std::string e;
+        return gfx9::GlBackend::Create(context, &e);
+      });
+      return;
+    }
+    CProcessLog::Instance().PrintString("OpenGL window context: " + error + "\n");
+  } else if (m_headless_graphics == HeadlessGraphics::Egl) {
+    std::shared_ptr<gfx9::GlContext> context = gfx9::CreateSurfacelessContext(&error);
+    if (context) {
+      gfx9::MachineProfile profile = gfx9::OpenGlMachineProfile(*context);
+      gfx9::InstallDriver(profile, [context](const gfx9::D3DPRESENT_PARAMETERS&) -> std::unique_ptr<gfx9::Backend> {
+        std::string e;
+        return gfx9::GlBackend::Create(context, &e);
+      });
+      return;
+    }
+    CProcessLog::Instance().PrintString("OpenGL surfaceless context: " + error + "\n");
+  }
+  gfx9::InstallDriver(gfx9::DefaultMachineProfile(), [](const gfx9::D3DPRESENT_PARAMETERS&) -> std::unique_ptr<gfx9::Backend> {
+    return std::make_unique<gfx9::RecordingBackend>();
+  });
+}
+
+void hazu07app::QueueCloseScene() {
+  if (m_hwnd && win::IsWindow(m_hwnd)) win::DestroyWindow(m_hwnd);
+}

@@ -1,0 +1,57 @@
+// hazu07app: the game's application object on the framework's od3d_app. It names the game
+// (window, lock, registry and folders), runs the game's own start-up steps around the
+// framework's Create (archives, parameter file, process log, save writer), picks the
+// graphics driver for the window (OpenGL on an SDL window; the recording device or OpenGL
+// over EGL headless), and draws a frame that clears to the background colour and presents.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "lib/owinsys/app/d3dapp.h"
+
+class hazu07app : public od3d_app {
+ public:
+  // The graphics driver when no window is shown.
+  enum class HeadlessGraphics { Recording, Egl };
+
+  hazu07app();
+  ~hazu07app() override;
+
+  HRESULT Create(void* instance, int32_t iconId) override;
+  void Destroy() override;
+  HRESULT OnRender() override;
+  const char* GetProfileName() override { return "HAZU07ZV_EN"; }
+  const char* GetProductFolderName() override { return "HAZU07ZV_EN"; }
+  const char* GetBaseFolderName() override { return "HAZU07_EN"; }
+  const char* GetClassName() override { return "HAZU07ZV_CLASS"; }
+  const char* GetMutexName() override { return "HAZU07ZV_MUTEX"; }
+  const char* GetTitleName() override { return "HAZU07ZV"; }
+  int32_t GetConfiguredAdapter() override;
+  void OnForceFullScreen() override;
+  void PrepareGraphics(HWND window) override;
+  // Until the scene flow exists, a close request ends the program.
+  void QueueCloseScene() override;
+
+  // The folder the archives and the parameter file are read from.
+  void SetBaseDataFolder(const std::string& folder) { m_base_folder = folder; }
+  const std::string& GetBaseDataFolder() const { return m_base_folder; }
+  void SetHeadlessGraphics(HeadlessGraphics kind) { m_headless_graphics = kind; }
+  // Closes the window after that many drawn frames (0: never).
+  void SetQuitAfterFrames(uint32_t frames) { m_quit_after_frames = frames; }
+  uint32_t DrawnFrames() const { return m_drawn_frames; }
+
+ private:
+  std::string m_base_folder;
+  HeadlessGraphics m_headless_graphics = HeadlessGraphics::Recording;
+  uint32_t m_quit_after_frames = 0;
+  uint32_t m_drawn_frames = 0;
+  bool m_archives_open = false;
+};
+
+// The program folder when "RES_ZV/res_else.bin" lies there, else the current folder (the
+// run script starts the game inside its data folder). Windows form, with a trailing
+// separator.
+std::string FindBaseDataFolder();
+// Points the alias "host:" at the folder (engine file system and file objects).
+void BindHostFolder(const std::string& folder);
