@@ -83,7 +83,8 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
 
 void hazu07app::Destroy() {
   WorkerThread::Instance().Stop();
-  if (m_archives_open) CDataFileLoader::Shutdown();
+  // Also after a failed Init, which may leave some archives open.
+  CDataFileLoader::Shutdown();
   m_archives_open = false;
   od3d_app::Destroy();
 }

@@ -1,0 +1,117 @@
+#include "game/hazu07app.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "fixtures/owinsys/link_archive_builder.h"
+#include "game/save/system_config.h"
+#include "lib/owinsys/app/app_messages.h"
+#include "lib/owinsys/app/config.h"
+#include "lib/owinsys/system/process_log.h"
+#include "platform/fs/drives.h"
+#include "platform/gfx9/direct3d.h"
+#include "platform/gfx9/recording_backend.h"
+#include "platform/registry/registry.h"
+#include "platform/shell/shell.h"
+#include "platform/win/window.h"
+
+namespace {
+
+namespace win = plat::win;
+
+// A data folder with the eight archives, and every user store in a temporary folder.
+class GameStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::temp_directory_path() /
+            ("hz_game_" + std::to_string(getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_ / "home" / "Documents");
+    std::filesystem::create_directories(root_ / "data");
+    ASSERT_TRUE(fixtures::WriteResourceArchives((root_ / "data").string()));
+    setenv("HOME", (root_ / "home").c_str(), 1);
+    plat::registry::SetStorePath(plat::registry::Root::CurrentUser, (root_ / "user.reg").string());
+    plat::shell::SetLockFolder(root_.string());
+    win::Initialize(win::BackendKind::Null);
+    win::ClearShownMessageBoxes();
+    od3d_config::Instance() = od3d_config{};
+    od3d_config::Instance().width = 1280;
+    od3d_config::Instance().height = 720;
+  }
+  void TearDown() override {
+    win::Shutdown();
+    plat::registry::SetStorePath(plat::registry::Root::CurrentUser, "");
+    plat::shell::SetLockFolder("");
+    std::filesystem::remove_all(root_);
+  }
+  std::string DataFolder() { return plat::fs::ToWindowsPath((root_ / "data").string()) + "\\"; }
+  std::string Log() {
+    CProcessLog::Instance().Flush();
+    std::ifstream in(root_ / "home" / "Documents" / "BelduOrva" / "HAZU07ZV_EN" / "H07ERROR.TXT", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::filesystem::path root_;
+};
+
+TEST_F(GameStart, HeadlessStartRunsFramesAndEndsWithExitCodeZero) {
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  app.SetQuitAfterFrames(5);
+  app.SetIdleSleep(false);
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  EXPECT_EQ(app.MainLoop(), 0);
+  EXPECT_EQ(app.DrawnFrames(), 5u);
+  std::string log = Log();
+  size_t initApp = log.find("od3dapp::InitApp..ok");
+  size_t create = log.find("od3dapp::Create..ok");
+  ASSERT_NE(initApp, std::string::npos);
+  ASSERT_NE(create, std::string::npos);
+  EXPECT_LT(log.find("DLL System Version"), initApp);
+  EXPECT_LT(initApp, log.find("od3dapp::InitDevice..ok"));
+  EXPECT_LT(log.find("od3dapp::InitDevice..ok"), create);
+  app.Destroy();
+}
+
+TEST_F(GameStart, MissingArchivesEndCreateWithOne) {
+  hazu07app app;
+  app.SetBaseDataFolder(plat::fs::ToWindowsPath(root_.string()) + "\\");
+  EXPECT_EQ(app.Create(nullptr, 0), 1);
+  EXPECT_NE(Log().find("CDataFileLoader::Init failed"), std::string::npos);
+  app.Destroy();
+}
+
+TEST_F(GameStart, SecondInstanceIsRefused) {
+  plat::shell::InstanceLock first;
+  ASSERT_EQ(first.Acquire("Global\\HAZU07ZV_MUTEX"), plat::shell::InstanceLock::Result::Acquired);
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  EXPECT_EQ(app.Create(nullptr, 0), gfx9::E_FAIL);
+  app.Destroy();
+}
+
+TEST_F(GameStart, SmallWorkAreaClearsTheWindowBitsOfBothOptionRecords) {
+  win::SetNullScreen({0, 0, 1280, 720}, {0, 0, 1280, 680}, {{32, 1280, 720, 60}});
+  CSystemConfig& config = CSystemConfig::GetInstance();
+  CSystemOptions active = config.GetOptions(), stored = config.GetStoredOptions();
+  active.SetFlagWord(active.GetFlagWord() | 0x20);
+  stored.SetFlagWord(stored.GetFlagWord() | 0x20 | (uint64_t(0x10000) << 32));
+  config.SetOptions(active);
+  config.SetStoredOptions(stored);
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  EXPECT_EQ(config.GetOptions().GetFlagWord() & 0x20, 0u);
+  EXPECT_EQ(config.GetStoredOptions().GetFlagWord() & (0x20 | (uint64_t(0x10000) << 32)), 0u);
+  ASSERT_FALSE(win::ShownMessageBoxes().empty());
+  EXPECT_EQ(win::ShownMessageBoxes()[0].text, GetAppMessage(11));
+  app.Destroy();
+}
+
+}  // namespace
