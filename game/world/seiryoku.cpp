@@ -170,6 +170,24 @@ std::int32_t CSeiryoku::FindIndex() const {
   return index_;
 }
 
+CMapObject* CSeiryoku::GetDaimyouLocation() const {
+  return IsValid() ? daimyou_->GetLocationObject() : nullptr;
+}
+
+MapPoint CSeiryoku::GetDaimyouPosition() const { return daimyou_ != nullptr ? daimyou_->GetMapPosition() : MapPoint{}; }
+
+const char* CSeiryoku::GetDaimyouNameText() const {
+  IWorldContract* world = GetWorldContract();
+  const CGundan* main = gundanSlots_[0];
+  const CSeiryoku* clan = main != nullptr && world != nullptr ? world->GetGundanSeiryoku(main) : nullptr;
+  const CBushou* lord = clan != nullptr ? clan->GetDaimyou() : nullptr;
+  return lord != nullptr ? lord->GetName() : "";
+}
+
+void CSeiryoku::SetNameFromDaimyou() {
+  if (daimyou_ != nullptr) SetName(daimyou_->GetFamilyNameText());
+}
+
 void CSeiryoku::SetSuzerain(CSeiryoku* suzerain) {
   suzerain_ = suzerain;
   MarkRelationsStale();

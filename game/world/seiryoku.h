@@ -20,6 +20,7 @@ class CBushou;
 class CGundan;
 class CKahou;
 class CKyoten;
+class CMapObject;
 class CRengou;
 class CSeiryoku;
 class CSeisaku;
@@ -101,6 +102,13 @@ class CSeiryoku : public CWorldRecord {
   std::int32_t GetHouseCode() const { return houseCode_; }
   void SetHouseCode(std::int32_t code) { houseCode_ = code; }
   const char* GetRawName() const { return name_.data(); }
+  // The map object where the lord is, null for an invalid clan; and its map position.
+  CMapObject* GetDaimyouLocation() const;
+  MapPoint GetDaimyouPosition() const;
+  // Through corps slot 0: the display name of that corps' clan's lord, or "".
+  const char* GetDaimyouNameText() const;
+  // With a lord, the name becomes his family-name text.
+  void SetNameFromDaimyou();
   // Copies at most 20 characters and the terminator; returns the position just past the
   // copied text in the source (past its terminator when the whole text fitted).
   const char* SetName(const char* text);
@@ -115,6 +123,9 @@ class CSeiryoku : public CWorldRecord {
   std::int32_t GetKamon() const { return kamon_; }
   void SetKamon(std::int32_t kamon) { kamon_ = kamon; }
   bool IsKamon(std::int32_t kamon) const { return kamon_ == kamon; }
+  // The two fixed crest tests of the event conditions.
+  bool IsKamon75() const { return kamon_ == 75; }
+  bool IsKamon124() const { return kamon_ == 124; }
   std::int32_t GetKamonVariant() const { return kamonVariant_; }
   void SetKamonVariant(std::int32_t v) { kamonVariant_ = v; }
   std::int32_t GetColourIndex() const { return colour_; }

@@ -380,3 +380,106 @@ TEST_F(RelationCacheTest, RebuildsFillTheRoadNodeAndNearestBaseTables) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RelationCacheTest, TribeAreasCoverTheTribesProvinceAndItsNeighbours) {
+  CKuni* home = world_.Record<CKuni>(10);
+  map_.LinkKuni(home, world_.Record<CKuni>(11));
+  map_.LinkKuni(home, world_.Record<CKuni>(12));
+  TestMapObject& tribe = map_.AddKokujin(nullptr, 4);
+  tribe.kuni = home;
+  tribe.supports[1] = {&C(2), 80};
+  TestMapObject& gone = map_.AddKokujin(nullptr, 5);
+  gone.kuni = home;
+  map_.SetActive(gone, false);
+  Cache().RebuildKokujinAreas();
+  EXPECT_EQ(Cache().KokujinAreas().Count(4), 3);
+  EXPECT_NE(Cache().KokujinAreas().Find(ToPoolValue(world_.Record<CKuni>(12)), 4), nullptr);
+  EXPECT_EQ(Cache().KokujinAreas().Count(5), 0);
+  EXPECT_EQ(Cache().GetKokujinAlignment(4).reinforcement, &C(2));
+
+  tribe.supports[1].support = 10;
+  Cache().UpdateAllKokujinAlignments(world_.Record<CKuni>(30));  // another province
+  EXPECT_EQ(Cache().GetKokujinAlignment(4).aligned, &C(2));
+  Cache().UpdateAllKokujinAlignments(home);
+  EXPECT_EQ(Cache().GetKokujinAlignment(4).aligned, nullptr);
+}
+
+TEST_F(RelationCacheTest, EnemyNodeOrderIsAbortedWithTheNodeMessages) {
+  CMapGraphVertex* v = map_.AddVertex(9, {300, 400}, "Sekigahara");
+  fixtures::TestOrder& order = map_.AddOrder();
+  order.kind = 0;
+  order.node = 9;
+  order.clan = &C(4);
+  order.mainCorps = true;
+  order.officer = &world_.Bushou(12);
+  fixtures::TestOrder& stale = map_.AddOrder();
+  stale.kind = 0;
+  stale.node = 9;
+  stale.clan = &C(4);
+  stale.valid = false;
+  TestMapObject& unit = map_.AddButai(&C(5));
+  Cache().MarkMeireiIndexesDirty();
+  Cache().InterruptNodeMeirei(unit.Object(), v);
+  EXPECT_EQ(order.aborts, 1);
+  EXPECT_EQ(stale.aborts, 0);
+  CRecordingPresentation& ui = GetHeadlessPresentation();
+  ASSERT_EQ(ui.actionLog.size(), 1u);
+  EXPECT_EQ(ui.actionLog[0].title, "msg 19252 Sekigahara");
+  EXPECT_EQ(ui.actionLog[0].body, "msg 19253 Sekigahara");
+  EXPECT_EQ(ui.actionLog[0].point, (MapPoint{300, 400}));
+  EXPECT_EQ(ui.actionLog[0].seiryoku, &C(4));
+  // The order left the index: a second unit finds nothing to interrupt.
+  Cache().InterruptNodeMeirei(unit.Object(), v);
+  EXPECT_EQ(order.aborts, 1);
+}
+
+TEST_F(RelationCacheTest, TribeUnitFollowsAFriendlyLeadStandingOnItsPoint) {
+  TestMapObject& tribe = map_.AddKokujin(nullptr, 6);
+  tribe.supports[0] = {&C(1), 90};
+  TestMapObject& tribeUnit = map_.AddButai(nullptr);
+  tribeUnit.tribeUnit = true;
+  tribeUnit.kokujin = &tribe;
+  tribeUnit.point = {5, 5};
+  TestMapObject& elsewhere = map_.AddButai(&C(1));
+  elsewhere.flags = kButaiFlagNodeLead;
+  elsewhere.point = {6, 5};
+  TestMapObject& enemy = map_.AddButai(&C(2));
+  enemy.flags = kButaiFlagNodeLead;
+  enemy.point = {5, 5};
+  TestMapObject& friendLead = map_.AddButai(&C(1));
+  friendLead.flags = kButaiFlagNodeLead;
+  friendLead.point = {5, 5};
+  tribeUnit.secondList = {&tribeUnit, &elsewhere, &enemy, &friendLead};
+  EXPECT_EQ(Cache().GetGroupLeader(tribeUnit.Object()), friendLead.Object());
+  tribeUnit.secondList.pop_back();
+  EXPECT_EQ(Cache().GetGroupLeader(tribeUnit.Object()), tribeUnit.Object());
+}
+
+TEST_F(RelationCacheTest, GroupLeaderArrangesTheNodeOnce) {
+  CMapGraphVertex* v = map_.AddVertex(20, {0, 0});
+  TestMapObject& a = UnitAt(&C(1), v, 5);
+  TestMapObject& b = UnitAt(&C(1), v, 4);
+  EXPECT_EQ(Cache().GetGroupLeader(b.Object()), a.Object());
+  EXPECT_EQ(b.nodeSlot, 1);
+  TestMapObject& wandering = map_.AddButai(&C(1));
+  EXPECT_EQ(Cache().GetGroupLeader(wandering.Object()), wandering.Object());
+}
+
+TEST_F(RelationCacheTest, ReinforcementTargetsOffTheMapAreDropped) {
+  TestMapObject& active = map_.AddKyoten(&C(1), 30);
+  TestMapObject& lost = map_.AddKyoten(&C(1), 31);
+  map_.SetActive(lost, false);
+  static_cast<void>(active);
+  C(1).SetEngunTarget(2, world_.Record<CKyoten>(30));
+  C(1).SetEngunDefence(3, world_.Record<CKyoten>(31));
+  C(1).SetEngunTarget(4, world_.Record<CKyoten>(99));  // no map object at all
+  C(1).DropInactiveEngunTargets();
+  EXPECT_EQ(C(1).GetEngunTarget(2), world_.Record<CKyoten>(30));
+  EXPECT_EQ(C(1).GetEngunDefence(3), nullptr);
+  EXPECT_EQ(C(1).GetEngunTarget(4), nullptr);
+  EXPECT_EQ(C(1).GetEngunTarget(120), nullptr);
+}
+
+}  // namespace

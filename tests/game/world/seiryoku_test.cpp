@@ -387,3 +387,47 @@ TEST_F(SeiryokuTest, ClearKeepsDateFour) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SeiryokuTest, LordNamesAndPlace) {
+  CSeiryoku& c = Clan(6);
+  EXPECT_STREQ(c.GetDaimyouNameText(), "");
+  EXPECT_EQ(c.GetDaimyouLocation(), nullptr);
+  CBushou& lord = world_.Bushou(15);
+  lord.SetFamilyName("Takeda");
+  lord.SetGivenName("Shingen");
+  c.SetDaimyou(&lord);
+  c.SetNameFromDaimyou();
+  EXPECT_STREQ(c.GetRawName(), "Takeda");
+  CGundan* main = world_.Record<CGundan>(30);
+  world_.SetGundanSeiryoku(main, &c);
+  c.AddGundan(main, false);
+  EXPECT_STREQ(c.GetDaimyouNameText(), lord.GetName());
+  c.SetKamon(124);
+  EXPECT_TRUE(c.IsKamon124());
+  EXPECT_FALSE(c.IsKamon75());
+}
+
+TEST_F(SeiryokuTest, HouseCodeLookupPoliciesInForceAndTies) {
+  Clan(7).SetHouseCode(1067);
+  Clan(9).SetHouseCode(1067);
+  EXPECT_EQ(FindSeiryokuByHouseCode(1067), &Clan(7));
+  EXPECT_EQ(FindSeiryokuByHouseCode(5), nullptr);
+  Clan(7).SetDaimyou(&world_.Bushou(2));
+  Clan(7).SetPolicyInForce(0, true);
+  Clan(7).SetPolicyInForce(84, true);
+  Clan(7).SetPolicyInForce(90, true);
+  EXPECT_EQ(CountPoliciesInForce(&Clan(7)), 2);
+  EXPECT_EQ(CountPoliciesInForce(&Clan(9)), 0);  // no lord
+  Clan(7).GetRelation(9).marriageTie = &world_.Bushou(3);
+  EXPECT_FALSE(IsEngumi(&Clan(7), &Clan(9)));
+  Clan(9).GetRelation(7).marriageTie = &world_.Bushou(4);
+  EXPECT_TRUE(IsEngumi(&Clan(9), &Clan(7)));
+  EXPECT_FALSE(IsSameRengou(&Clan(7), &Clan(9)));
+  Clan(7).SetRengou(world_.Record<CRengou>(3));
+  Clan(9).SetRengou(world_.Record<CRengou>(3));
+  EXPECT_TRUE(IsSameRengou(&Clan(7), &Clan(9)));
+}
+
+}  // namespace
