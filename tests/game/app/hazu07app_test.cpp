@@ -36,6 +36,8 @@ class GameStart : public ::testing::Test {
     ASSERT_TRUE(fixtures::WriteResourceArchives((root_ / "data").string()));
     setenv("HOME", (root_ / "home").c_str(), 1);
     plat::registry::SetStorePath(plat::registry::Root::CurrentUser, (root_ / "user.reg").string());
+    plat::registry::SetDword(plat::registry::Root::CurrentUser, "software\\BelduOrva\\HAZU07ZV_EN\\CONFIG",
+                             "CPU_CHECK", 0);
     plat::shell::SetLockFolder(root_.string());
     win::Initialize(win::BackendKind::Null);
     win::ClearShownMessageBoxes();

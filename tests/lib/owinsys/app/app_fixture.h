@@ -49,6 +49,9 @@ class HeadlessEnvironment {
     setenv("HOME", (root_ / "home").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
     plat::registry::SetStorePath(plat::registry::Root::CurrentUser, (root_ / "user.reg").string());
+    // The processor section measures the real clock; tests that want it turn it back on.
+    plat::registry::SetDword(plat::registry::Root::CurrentUser, "software\\BelduOrva\\Hazumira??\\CONFIG",
+                             "CPU_CHECK", 0);
     plat::shell::SetLockFolder(root_.string());
     plat::win::Initialize(plat::win::BackendKind::Null);
     plat::win::ClearShownMessageBoxes();

@@ -5,6 +5,7 @@
 #include "engine/core/system.h"
 #include "lib/owinsys/app/app_messages.h"
 #include "lib/owinsys/app/d3d_system.h"
+#include "platform/os/clock.h"
 #include "tests/lib/owinsys/app/app_fixture.h"
 
 namespace {
@@ -208,6 +209,50 @@ TEST(CommandLine, SwitchesAreReadCaseInsensitively) {
   EXPECT_TRUE(app.m_switch_m);
   EXPECT_NE(env.Log().find("adapter no = 2\n"), std::string::npos);
   app.Destroy();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace app_test;
+
+TEST(SystemInformation, CpuCheckZeroLeavesTheProcessorSectionOut) {
+  HeadlessEnvironment env;
+  od3d_app app;
+  app.WriteSystemInformation();
+  std::string log = env.Log();
+  EXPECT_EQ(log.find("CPU : "), std::string::npos);
+  EXPECT_EQ(app.ReadInt("CONFIG", "CPU_CHECK", 1), 0);
+  EXPECT_NE(log.find(" KERNEL32.DLL : "), std::string::npos);  // no version record: message 10
+  app.Destroy();
+}
+
+TEST(SystemInformation, ProcessorSectionOnTheTestClock) {
+  HeadlessEnvironment env;
+  od3d_app app;
+  app.WriteInt("CONFIG", "CPU_CHECK", 1);
+  {
+    plat::os::ScopedTestClock clock(plat::os::TestClockMode::AutoAdvance);
+    app.WriteSystemInformation();
+  }
+  std::string log = env.Log();
+  EXPECT_NE(log.find("CPU : "), std::string::npos);
+  EXPECT_NE(log.find("family "), std::string::npos);
+  EXPECT_NE(log.find(" MHz \n"), std::string::npos);
+  app.Destroy();
+}
+
+TEST(Processor, NameTable) {
+  char name[128];
+  ProcessorName("GenuineIntel", 6, 7, 2, 0, name, sizeof name);
+  EXPECT_STREQ(name, "INTEL Pentium-III Pentium III");
+  ProcessorName("AuthenticAMD", 15, 15, 0, 0x100, name, sizeof name);
+  EXPECT_STREQ(name, "AMD Athlon 64(939) AMD Athlon 64");
+  ProcessorName("GenuineIntel", 31, 0, 0, 0, name, sizeof name);
+  EXPECT_STREQ(name, "Unknown");
+  ProcessorName("CyrixInstead", 5, 0, 0, 0, name, sizeof name);
+  EXPECT_STREQ(name, "Cyrix");
 }
 
 }  // namespace
