@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "lib/owinsys/codec/lwc_format.h"
@@ -64,6 +65,25 @@ private:
     uint64_t acc_ = 0;
     int bits_ = 0;
 };
+
+// Length of the common run of a and b from index from, at most limit: eight bytes at a
+// time (the lowest differing byte of a little-endian word is the first), then byte by byte.
+static_assert(std::endian::native == std::endian::little);
+int32_t CommonLength(const uint8_t* a, const uint8_t* b, int32_t from, int32_t limit)
+{
+    int32_t n = from;
+    while (n + 8 <= limit) {
+        uint64_t x;
+        uint64_t y;
+        std::memcpy(&x, a + n, 8);
+        std::memcpy(&y, b + n, 8);
+        uint64_t diff = x ^ y;
+        if (diff != 0) return n + int32_t(__builtin_ctzll(diff) / 8);
+        n += 8;
+    }
+    while (n < limit && a[n] == b[n]) ++n;
+    return n;
+}
 
 class MatchTree {
 public:
@@ -228,17 +248,12 @@ void MatchTree::InsertNode()
             matchPos_ = position_[r];
         }
         if (matchPos_ >= pos_) matchPos_ -= kDic;
-        const uint8_t* t1 = w_ + pos_ + matchLen_;
-        const uint8_t* t2 = w_ + matchPos_ + matchLen_;
-        while (matchLen_ < limit) {
-            if (*t1 != *t2) {
-                Split(r);
-                return;
-            }
-            ++matchLen_;
-            ++t1;
-            ++t2;
+        matchLen_ = CommonLength(w_ + pos_, w_ + matchPos_, matchLen_, limit);
+        if (matchLen_ < limit) {
+            Split(r);
+            return;
         }
+        const uint8_t* t1 = w_ + pos_ + matchLen_;
         if (matchLen_ >= kMaxMatch) break;
         position_[r] = pos_;
         q = r;
