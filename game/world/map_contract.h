@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <type_traits>
 
+class CMapGraphElement;
 class CMapGraphVertex;
 
 // One entry of the game state's pact table (250 entries): the index of the clan whose
@@ -122,6 +123,10 @@ class IMapContract {
   // officers of its stationed units, then (category 0 only) its second list's entries.
   virtual void VisitKyotenResidents(const CMapObject* base, std::int32_t category, ContractVisitor visit,
                                     void* context) = 0;
+  // The map-network element a base stands on followed by the elements linked to it
+  // (CMapGraphElement*), and the map objects registered at one element.
+  virtual void VisitKyotenElements(const CMapObject* base, ContractVisitor visit, void* context) = 0;
+  virtual void VisitElementObjects(const CMapGraphElement* element, ContractVisitor visit, void* context) = 0;
   // Sum of the innovation bytes of the base's built districts that have a facility kind.
   virtual std::int32_t SumKyotenFacilityInnovation(const CMapObject* base) = 0;
   // Number of member bases of a corps, or with honjouOnly of those that are main castles.

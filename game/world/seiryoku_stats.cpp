@@ -3,6 +3,8 @@
 
 #include "game/core/param_table.h"
 #include "game/world/bushou.h"
+#include "game/world/hostility_predicates.h"
+#include "game/world/seiryoku_hostility.h"
 #include "game/world/map_contract.h"
 #include "game/world/seiryoku.h"
 #include "game/world/world_accessors.h"
@@ -98,6 +100,65 @@ CBushou* PickBestBuyuu(const CSeiryoku* s) { return PickBest(s, &CBushou::GetBuy
 CBushou* PickBestChiryaku(const CSeiryoku* s) { return PickBest(s, &CBushou::GetChiryaku); }
 CBushou* PickBestSeiji(const CSeiryoku* s) { return PickBest(s, &CBushou::GetSeiji); }
 CBushou* PickBestTousotsu(const CSeiryoku* s) { return PickBest(s, &CBushou::GetTousotsu); }
+
+namespace {
+
+// Visits the map objects registered at the elements of and next to the bases, each
+// element once; the visitor returns false to stop.
+template <class Bases, class F>
+void ForEachNearbyObject(IMapContract* map, Bases&& forEachBase, F&& f) {
+  std::vector<const CMapGraphElement*> seen;
+  bool stopped = false;
+  forEachBase([&](CMapObject* base) {
+    if (stopped) return false;
+    auto element = [&](CMapGraphElement* e) {
+      if (e == nullptr || std::find(seen.begin(), seen.end(), e) != seen.end()) return true;
+      seen.push_back(e);
+      auto object = [&](CMapObject* o) { return !(stopped = !f(o)); };
+      map->VisitElementObjects(e, MakeVisitor<CMapObject, decltype(object)>(), &object);
+      return !stopped;
+    };
+    map->VisitKyotenElements(base, MakeVisitor<CMapGraphElement, decltype(element)>(), &element);
+    return !stopped;
+  });
+}
+
+}  // namespace
+
+std::int32_t CollectHostileNeighbours(const CSeiryoku* seiryoku, GameList<CSeiryoku*>& out) {
+  out.clear();
+  IMapContract* map = GetMapContract();
+  IWorldContract* world = GetWorldContract();
+  if (!IsValidRecord(seiryoku) || map == nullptr || world == nullptr) return 0;
+  auto bases = [&](auto&& visit) {
+    ForEachClanKyoten(map, seiryoku, [&](CMapObject* base) { return !IsActiveMapObject(base) || visit(base); });
+  };
+  ForEachNearbyObject(map, bases, [&](CMapObject* o) {
+    if (!IsActiveMapObject(o)) return true;
+    CSeiryoku* owner = world->GetMapObjectSeiryoku(o);
+    if (!IsButaiCoveredByPact(o, seiryoku) && CheckSeiryokuHostility(seiryoku, owner, false, nullptr)) {
+      out.push_back(owner);
+    }
+    return true;
+  });
+  return static_cast<std::int32_t>(out.size());
+}
+
+bool AreSeiryokuNeighbours(const CSeiryoku* a, const CSeiryoku* b) {
+  IMapContract* map = GetMapContract();
+  IWorldContract* world = GetWorldContract();
+  if (a == b || a == nullptr || b == nullptr || map == nullptr || world == nullptr) return false;
+  const bool aSmaller = a->CountKyoten(false) <= b->CountKyoten(false);
+  const CSeiryoku* smaller = aSmaller ? a : b;
+  const CSeiryoku* other = aSmaller ? b : a;
+  bool touching = false;
+  auto bases = [&](auto&& visit) { ForEachClanKyoten(map, smaller, [&](CMapObject* base) { return visit(base); }); };
+  ForEachNearbyObject(map, bases, [&](CMapObject* o) {
+    touching = world->GetMapObjectSeiryoku(o) == other;
+    return !touching;
+  });
+  return touching;
+}
 
 std::int32_t CollectBushouHeldBy(const CSeiryoku* a, const CSeiryoku* b, GameList<CBushou*>& out) {
   out.clear();

@@ -22,6 +22,13 @@ CBushou* PickBestChiryaku(const CSeiryoku* seiryoku);
 CBushou* PickBestSeiji(const CSeiryoku* seiryoku);
 CBushou* PickBestTousotsu(const CSeiryoku* seiryoku);
 
+// Fills the list with the owning clans of the valid, active objects registered at or next
+// to the clan's active bases that are not bound by a pact toward it and whose clan it may
+// treat as hostile (once per object); the count. 0 for an invalid clan.
+std::int32_t CollectHostileNeighbours(const CSeiryoku* seiryoku, GameList<CSeiryoku*>& out);
+// The two clans' territories touch; false for a clan with itself.
+bool AreSeiryokuNeighbours(const CSeiryoku* a, const CSeiryoku* b);
+
 // Fills the list with B's residents of category 1 whose own clan is A; the count.
 std::int32_t CollectBushouHeldBy(const CSeiryoku* a, const CSeiryoku* b, GameList<CBushou*>& out);
 

@@ -109,3 +109,46 @@ TEST_F(SeiryokuStatsTest, ColourAndCrestChoices) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SeiryokuStatsTest, HostileNeighboursAndNeighbourTest) {
+  CSeiryoku& enemy = world_.Seiryoku(5);
+  CSeiryoku& ally = world_.Seiryoku(6);
+  enemy.SetDaimyou(&world_.Bushou(70));
+  ally.SetDaimyou(&world_.Bushou(71));
+  clan_->SetDoumeiMonths(&ally, 3);
+  CMapGraphVertex own;
+  CMapGraphLink road;
+  fixtures::TestMapObject& second = map_.AddKyoten(clan_);
+  map_.AddGundanMember(corps_, second);
+  map_.SetKyotenElements(*base_, {&own, &road});
+  map_.SetKyotenElements(second, {&road});  // reached twice, visited once
+  fixtures::TestMapObject& enemyUnit = map_.AddButai(&enemy);
+  fixtures::TestMapObject& allyUnit = map_.AddButai(&ally);
+  fixtures::TestMapObject& boundUnit = map_.AddButai(&enemy);
+  boundUnit.members.push_back(&world_.Bushou(72));
+  world_.Bushou(72).pactIndex = 3;
+  map_.Pact(3) = {4, 2};
+  map_.RegisterAt(&own, *base_);
+  map_.RegisterAt(&road, enemyUnit);
+  map_.RegisterAt(&road, allyUnit);
+  map_.RegisterAt(&road, boundUnit);
+  GameList<CSeiryoku*> hostile;
+  EXPECT_EQ(CollectHostileNeighbours(clan_, hostile), 1);
+  EXPECT_EQ(hostile.front(), &enemy);
+  EXPECT_EQ(CollectHostileNeighbours(&world_.Seiryoku(9), hostile), 0);
+
+  EXPECT_TRUE(AreSeiryokuNeighbours(clan_, &ally));
+  // The clan with fewer bases is walked: one without bases touches nobody.
+  map_.SetGundanKyoten(corps_, 2, 0);
+  EXPECT_FALSE(AreSeiryokuNeighbours(&enemy, clan_));
+  CGundan* enemyCorps = world_.Record<CGundan>(20);
+  enemy.AddGundan(enemyCorps, false);
+  map_.SetGundanKyoten(enemyCorps, 3, 0);
+  EXPECT_TRUE(AreSeiryokuNeighbours(&enemy, clan_));
+  EXPECT_FALSE(AreSeiryokuNeighbours(clan_, clan_));
+  EXPECT_FALSE(AreSeiryokuNeighbours(clan_, &world_.Seiryoku(7)));
+}
+
+}  // namespace
