@@ -181,8 +181,19 @@ class IMapContract {
   // The order's abort operation followed by its finish.
   virtual void AbortMeirei(CMeirei* order) = 0;
 
+  // ---- corps
+  // Stock value i (0 gold, 1..3 the further stocks) of a corps.
+  virtual std::int32_t GetGundanStock(const CGundan* gundan, std::int32_t i) = 0;
+  // The byte field of a corps that the clan's main-corps accessors write and read.
+  virtual std::uint8_t GetGundanByte(const CGundan* gundan) = 0;
+  virtual void SetGundanByte(CGundan* gundan, std::uint8_t value) = 0;
+  // A base's soldiers plus the soldiers of the units kept at it.
+  virtual std::int32_t GetKyotenSoldiersWithGarrison(const CMapObject* base) = 0;
+
   // ---- treasures
   virtual std::int32_t GetKahouInnovation(const CKahou* kahou) = 0;
+  // The treasure's state byte.
+  virtual std::uint8_t GetKahouState(const CKahou* kahou) = 0;
 
   // ---- coalitions
   // The first member of a coalition's member list (its leader), or null.

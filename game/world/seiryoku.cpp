@@ -245,6 +245,41 @@ std::int32_t CSeiryoku::CountKyoten(bool honjouOnly) const {
   return total;
 }
 
+std::int32_t CSeiryoku::CountSoldiers() const {
+  IMapContract* map = GetMapContract();
+  if (map == nullptr) return 0;
+  std::int32_t total = 0;
+  auto add = [&](CMapObject* base) { total += map->GetKyotenSoldiersWithGarrison(base); };
+  for (const CGundan* g : gundanList_) map->VisitGundanKyoten(g, MakeVisitor<CMapObject, decltype(add)>(), &add);
+  return total;
+}
+
+std::int32_t CSeiryoku::SumGundanStock(std::int32_t i) const {
+  IMapContract* map = GetMapContract();
+  if (map == nullptr) return 0;
+  std::int32_t total = 0;
+  for (const CGundan* g : gundanList_) total += map->GetGundanStock(g, i);
+  return total;
+}
+
+void CSeiryoku::SetMainGundanByte(std::uint8_t value) {
+  IMapContract* map = GetMapContract();
+  if (map != nullptr && gundanSlots_[0] != nullptr) map->SetGundanByte(gundanSlots_[0], value);
+}
+
+std::uint8_t CSeiryoku::GetMainGundanByte() const {
+  IMapContract* map = GetMapContract();
+  return map != nullptr && gundanSlots_[0] != nullptr ? map->GetGundanByte(gundanSlots_[0]) : 0;
+}
+
+std::int32_t CSeiryoku::CountKahou() const {
+  IMapContract* map = GetMapContract();
+  if (map == nullptr) return 0;
+  std::int32_t n = 0;
+  for (const CKahou* k : kahou_) n += k != nullptr && (map->GetKahouState(k) & 3u) == 1u ? 1 : 0;
+  return n;
+}
+
 bool CSeiryoku::HasMarriageTieWith(const CSeiryoku* other) const {
   const std::int32_t id = RecordIdOf(other);
   return id >= 0 && id < kCount && relations_[static_cast<std::size_t>(id)].marriageTie != nullptr;

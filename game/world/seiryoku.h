@@ -146,6 +146,14 @@ class CSeiryoku : public CWorldRecord {
   std::int32_t GetGundanSlotCount() const { return static_cast<std::int32_t>(gundanSlots_.size()); }
   // Member bases of all corps, or only the main castles.
   std::int32_t CountKyoten(bool honjouOnly) const;
+  // Soldiers of all member bases and of the units kept at them.
+  std::int32_t CountSoldiers() const;
+  // Sum over the corps of stock i (0 gold, 1..3 the further stocks).
+  std::int32_t SumGundanStock(std::int32_t i) const;
+  std::int32_t SumGundanGold() const { return SumGundanStock(0); }
+  // The byte field of the corps in slot 0; nothing, and 0, while slot 0 is empty.
+  void SetMainGundanByte(std::uint8_t value);
+  std::uint8_t GetMainGundanByte() const;
 
   // ---- officer and treasure lists
   void AddUnderage(CBushou* b) { underage_.push_back(b); }
@@ -159,6 +167,8 @@ class CSeiryoku : public CWorldRecord {
   void AddKahou(CKahou* k) { kahou_.push_back(k); }
   void RemoveKahou(CKahou* k) { kahou_.remove(k); }
   const GameList<CKahou*>& GetKahouList() const { return kahou_; }
+  // Treasures whose state (two low bits) is 1.
+  std::int32_t CountKahou() const;
 
   // ---- relations and agreements
   SeiryokuRelation& GetRelation(std::int32_t clanId) { return relations_[ClampClanId(clanId)]; }

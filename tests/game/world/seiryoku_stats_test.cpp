@@ -152,3 +152,30 @@ TEST_F(SeiryokuStatsTest, HostileNeighboursAndNeighbourTest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SeiryokuStatsTest, CorpsSumsTreasureCountAndMainCorpsByte) {
+  CGundan* second = world_.Record<CGundan>(9);
+  clan_->AddGundan(second, false);
+  map_.SetGundanStock(corps_, 0, 500);
+  map_.SetGundanStock(second, 0, 250);
+  map_.SetGundanStock(second, 2, 7);
+  EXPECT_EQ(clan_->SumGundanGold(), 750);
+  EXPECT_EQ(clan_->SumGundanStock(2), 7);
+  base_->soldiers = 3000;
+  fixtures::TestMapObject& fort = map_.AddKyoten(clan_);
+  fort.soldiers = 1200;
+  map_.AddGundanMember(second, fort);
+  EXPECT_EQ(clan_->CountSoldiers(), 4200);
+  for (int i = 0; i < 3; ++i) clan_->AddKahou(world_.Record<CKahou>(i));
+  map_.SetKahouState(world_.Record<CKahou>(0), 1);
+  map_.SetKahouState(world_.Record<CKahou>(1), 5);  // low bits 01
+  map_.SetKahouState(world_.Record<CKahou>(2), 2);
+  EXPECT_EQ(clan_->CountKahou(), 2);
+  clan_->SetMainGundanByte(9);
+  EXPECT_EQ(clan_->GetMainGundanByte(), 9);
+  EXPECT_EQ(world_.Seiryoku(9).GetMainGundanByte(), 0);
+}
+
+}  // namespace
