@@ -27,9 +27,13 @@ class GlWindowTest : public ::testing::Test {
     context_ = CreateWindowContext(window_, &why);
     if (!context_) GTEST_SKIP() << why;
   }
-  // The window and SDL stay until the process ends: destroying the last OpenGL window
-  // unloads the driver, whose own small allocations would then show as leaks.
-  void TearDown() override { context_.reset(); }
+  // The window, its context and SDL stay until the process ends: tearing down the last
+  // OpenGL context unloads the driver, whose own small allocations would then show as leaks.
+  void TearDown() override { KeptContext() = std::move(context_); }
+  static std::shared_ptr<GlContext>& KeptContext() {
+    static std::shared_ptr<GlContext> kept;
+    return kept;
+  }
 
   SDL_Window* window_ = nullptr;
   std::shared_ptr<GlContext> context_;
