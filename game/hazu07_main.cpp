@@ -13,6 +13,7 @@
 #include "game/core/node_pool.h"
 #include "game/hazu07app.h"
 #include "game/save/config_startup.h"
+#include "game/save/system_config.h"
 #include "lib/owinsys/app/app_messages.h"
 #include "lib/owinsys/app/config.h"
 #include "lib/owinsys/system/archive_pool.h"
@@ -56,7 +57,8 @@ void ApplyDisplayConfig() {
   od3d_config& config = od3d_config::Instance();
   config.width = values.width;
   config.height = values.height;
-  config.full_screen = values.fullScreen;
+  // Bit 5 of the options' flag word is set while the game runs windowed.
+  config.full_screen = !CSystemConfig::GetInstance().IsWindowed();
   config.flip = values.flip;
   config.discard = values.discard;
   config.immediate = values.immediate;

@@ -75,7 +75,6 @@ void od3d_app::FlushInputMessages() {
   for (const auto& range : kRanges)
     while (win::PeekMessage(&discard, m_hwnd, range[0], range[1], win::PM_REMOVE) && discard.message != win::WM_QUIT) {
     }
-  win::ResetKeyStates();
   m_flush_input = false;
 }
 
@@ -232,7 +231,6 @@ bool od3d_app::ResetDevice(bool flag) {
 }
 
 void od3d_app::RedrawBlack() {
-  win::ResetKeyStates();
   CD3D9System* system = CD3D9System::GetInstance();
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   if (!system || !device) return;

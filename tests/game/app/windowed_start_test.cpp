@@ -1,0 +1,101 @@
+// The game in a real window: Xvfb as the display, SDL2 and OpenGL; skipped where Xvfb is
+// not installed.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "fixtures/owinsys/link_archive_builder.h"
+#include "game/hazu07app.h"
+#include "lib/owinsys/app/config.h"
+#include "platform/fs/drives.h"
+#include "platform/registry/registry.h"
+#include "platform/shell/shell.h"
+#include "platform/win/window.h"
+
+// The leak checker of sanitized builds; absent otherwise.
+extern "C" void __lsan_disable() __attribute__((weak));
+extern "C" void __lsan_enable() __attribute__((weak));
+
+namespace {
+
+namespace win = plat::win;
+
+bool XvfbInstalled() { return access("/usr/bin/Xvfb", X_OK) == 0; }
+
+class WindowedStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+    // SDL's display and desktop-bus connections keep blocks for the life of the process.
+    if (__lsan_disable) __lsan_disable();
+    leakCheckOff_ = true;
+    root_ = std::filesystem::temp_directory_path() / ("hz_windowed_" + std::to_string(getpid()));
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_ / "home" / "Documents");
+    ASSERT_TRUE(fixtures::WriteResourceArchives((root_ / "data").string()));
+    display_ = 200 + getpid() % 500;
+    std::string name = ":" + std::to_string(display_);
+    xvfb_ = plat::shell::Spawn("/usr/bin/Xvfb", {name, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
+    ASSERT_GT(xvfb_, 0);
+    std::string socket = "/tmp/.X11-unix/X" + std::to_string(display_);
+    for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(std::filesystem::exists(socket));
+    setenv("DISPLAY", name.c_str(), 1);
+    unsetenv("HZ_HEADLESS");
+    setenv("HOME", (root_ / "home").c_str(), 1);
+    plat::registry::SetStorePath(plat::registry::Root::CurrentUser, (root_ / "user.reg").string());
+    plat::registry::SetDword(plat::registry::Root::CurrentUser, "software\\BelduOrva\\HAZU07ZV_EN\\CONFIG", "CPU_CHECK", 0);
+    plat::shell::SetLockFolder(root_.string());
+    od3d_config::Instance() = od3d_config{};
+    od3d_config::Instance().width = 1280;
+    od3d_config::Instance().height = 720;
+  }
+  void TearDown() override {
+    win::Shutdown();
+    if (xvfb_ > 0) {
+      kill(xvfb_, SIGTERM);
+      plat::shell::WaitForExit(xvfb_);
+    }
+    plat::registry::SetStorePath(plat::registry::Root::CurrentUser, "");
+    plat::shell::SetLockFolder("");
+    if (!root_.empty()) std::filesystem::remove_all(root_);
+    if (leakCheckOff_ && __lsan_enable) __lsan_enable();
+  }
+  bool leakCheckOff_ = false;
+  std::filesystem::path root_;
+  int display_ = 0;
+  int xvfb_ = -1;
+};
+
+TEST_F(WindowedStart, WindowShowsFramesSavesTheClearColourAndClosesWithZero) {
+  ASSERT_TRUE(win::Initialize(win::BackendKind::Sdl));
+  hazu07app app;
+  app.SetBaseDataFolder(plat::fs::ToWindowsPath((root_ / "data").string()) + "\\");
+  app.SetQuitAfterFrames(20);
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  ASSERT_NE(win::GetNativeWindow(app.GetWindow()), nullptr);
+  app.m_background_colour = 0xFF336699u;  // red 0x99, green 0x66, blue 0x33
+  app.m_f9_enabled = true;
+  win::SetKeyDown(win::VK_F9, true);
+  EXPECT_EQ(app.MainLoop(), 0);  // the frame limit closes the window as its close box does
+  win::SetKeyDown(win::VK_F9, false);
+  EXPECT_EQ(app.DrawnFrames(), 20u);
+  app.Destroy();
+  std::filesystem::path bmp = root_ / "home" / "Documents" / "BelduOrva" / "HAZU07ZV_EN" / "SCREENSHOT" / "HAZU07ZV_EN_0000.BMP";
+  std::ifstream in(bmp, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(bytes.size(), 60u);
+  uint32_t offset = bytes[10] | (bytes[11] << 8);
+  EXPECT_EQ(bytes[offset + 0], 0x33);
+  EXPECT_EQ(bytes[offset + 1], 0x66);
+  EXPECT_EQ(bytes[offset + 2], 0x99);
+}
+
+}  // namespace
