@@ -205,6 +205,8 @@ class IMapContract {
   virtual PactEntry* GetPactEntry(std::int32_t index) = 0;
   // The game state's flag under which records and achievements are not updated.
   virtual bool IsRecordKeepingBlocked() = 0;
+  // Reports a trait whose value rose for the player clan to the achievement record.
+  virtual void ReportTokuseiAchievement(std::int32_t tokusei) = 0;
   // System option 51: no unification ending for the statuses 3 and 4.
   virtual bool GetOption51() = 0;
 

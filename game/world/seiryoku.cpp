@@ -375,6 +375,8 @@ void CSeiryoku::AddEffect(std::int32_t n, std::int32_t delta) {
 void CSeiryoku::AddTokuseiValue(std::int32_t i, std::int32_t delta) {
   std::uint8_t& value = tokusei_[ClampTokusei(i)];
   value = static_cast<std::uint8_t>(Clamp(value + delta, 0, 99));
+  IMapContract* map = GetMapContract();
+  if (delta > 0 && map != nullptr && GetPlayerSeiryoku() == this) map->ReportTokuseiAchievement(i);
 }
 
 const char* CSeiryoku::SetAttitudeReason(std::int32_t i, const char* text) {

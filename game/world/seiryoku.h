@@ -217,7 +217,8 @@ class CSeiryoku : public CWorldRecord {
   void AddEffect(std::int32_t n, std::int32_t delta);
   std::int32_t GetEffect(std::int32_t n) const { return n >= 0 && n < kEffectCount ? effects_[n] : 0; }
   std::int32_t GetTokuseiValue(std::int32_t i) const { return tokusei_[ClampTokusei(i)]; }
-  // Adds a delta and clamps to 0..99.
+  // Adds a delta and clamps to 0..99; a rise of the player clan's value is reported to
+  // the achievement record.
   void AddTokuseiValue(std::int32_t i, std::int32_t delta);
 
   // ---- flags

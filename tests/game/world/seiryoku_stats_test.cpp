@@ -179,3 +179,19 @@ TEST_F(SeiryokuStatsTest, CorpsSumsTreasureCountAndMainCorpsByte) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SeiryokuStatsTest, PlayerClanTraitRiseReachesTheAchievementRecord) {
+  clan_->AddTokuseiValue(12, 5);
+  EXPECT_TRUE(map_.achievements.empty());  // no game: no player clan
+  CGameState& state = world_.StartGame(CGameDate{});
+  world_.SetGundanSeiryoku(corps_, clan_);
+  state.SetPlayerGundan(corps_);
+  clan_->AddTokuseiValue(12, -1);
+  clan_->AddTokuseiValue(12, 3);
+  world_.Seiryoku(5).AddTokuseiValue(13, 3);
+  EXPECT_EQ(map_.achievements, (std::vector<std::int32_t>{12}));
+}
+
+}  // namespace
