@@ -600,3 +600,18 @@ HRESULT CD3D9System::EvictManagedResources() {
   gfx9::IDirect3DDevice9* device = D3DDevice();
   return device ? device->EvictManagedResources() : E_FAIL;
 }
+
+int32_t CD3D9System::FindDisplayMode(uint32_t width, uint32_t height) const {
+  const DeviceEntry* d = GetCurrentDevice();
+  if (!d) return -1;
+  for (uint32_t i = 0; i < d->modes.size(); ++i)
+    if (d->modes[i].width == width && d->modes[i].height == height) return int32_t(i);
+  return -1;
+}
+
+bool CD3D9System::SelectDisplayMode(int32_t index) {
+  if (index < 0) return false;
+  ModeSelection s{m_current_adapter, m_current_adapter < m_adapters.size() ? m_adapters[m_current_adapter].currentDevice : 0,
+                  uint32_t(index)};
+  return SelectMode(s);
+}

@@ -108,6 +108,16 @@ class CD3D9System {
   HRESULT CheckCurrentFormat(uint32_t usage, gfx9::D3DRESOURCETYPE type, D3DFORMAT format) const;
   HRESULT EvictManagedResources();
 
+  // ---- Thin forms under the names other parts of the game use ---------------------------
+  bool IsScreenTooSmall(int32_t width, int32_t height, bool useMonitor) const {
+    return IsWindowTooLarge(width, height, useMonitor);
+  }
+  // Index of the mode of that size in the current device's list; negative when none.
+  int32_t FindDisplayMode(uint32_t width, uint32_t height) const;
+  int32_t FindFullScreenMode(uint32_t width, uint32_t height) const { return FindDisplayMode(width, height); }
+  bool SelectDisplayMode(int32_t index);
+  gfx9::HMONITOR GetAdapterMonitor() const { return GetDeviceMonitor(); }
+
   // ---- Accessors -----------------------------------------------------------------------
   plat::win::HWND GetWindow() const { return m_hwnd; }
   bool IsBorderless() const { return m_borderless != 0; }
@@ -152,8 +162,3 @@ class CD3D9System {
 
 // Thin forms under the names other parts of the game use.
 using CDisplayModeManager = CD3D9System;
-// The mode with the configured size on the current adapter, as a selection.
-inline HRESULT FindDisplayMode(ModeSelection* out, uint32_t width, uint32_t height) {
-  CD3D9System* s = CD3D9System::GetInstance();
-  return s ? s->SearchModeOnCurrentAdapter(out, width, height) : gfx9::E_FAIL;
-}

@@ -479,3 +479,16 @@ void od3d_app::MakeUserFolder(const char* lastLevel, std::string& out) {
 
 void od3d_app::GetUserFolder(std::string& out) { MakeUserFolder(GetProductFolderName(), out); }
 void od3d_app::GetBaseEditionUserFolder(std::string& out) { MakeUserFolder(GetBaseFolderName(), out); }
+
+void od3d_app::SetScreenSize(int32_t width, int32_t height) {
+  od3d_config::Instance().width = width;
+  od3d_config::Instance().height = height;
+  WriteInt("Configs", "WIDTH", width);
+  WriteInt("Configs", "HEIGHT", height);
+}
+
+ScreenSizeRecord GetScreenSize() {
+  if (obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice())
+    return {device->GetBackBufferWidth(), device->GetBackBufferHeight()};
+  return {od3d_config::Instance().width, od3d_config::Instance().height};
+}

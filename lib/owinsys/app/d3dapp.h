@@ -161,6 +161,19 @@ class od3d_app {
   void GetUserFolder(std::string& out);
   void GetBaseEditionUserFolder(std::string& out);
 
+  // Thin forms under the names other parts of the game use.
+  int ShowSystemMessage(const std::string& text, UINT type) { return ShowMessageText(text, type); }
+  int32_t GetCursor() { return GetCursorId(); }
+  void SetCursor(int32_t id, int32_t x, int32_t y) { SetCursorId(id, x, y); }
+  void ChangeCloseLock(bool release) { LockClose(release); }
+  void EnableCloseCommand(bool enable) { LockClose(enable); }
+  void EnableMinimizeBox(bool enable) { SetMinimizeEnabled(enable); }
+  void RequestInputFlush(bool flush) { SetFlushInput(flush); }
+  int32_t FrameTimeMs() const { return m_frame_ms; }
+  // The configured screen size, kept in the display configuration and the registry
+  // ("Configs" values "WIDTH" and "HEIGHT").
+  void SetScreenSize(int32_t width, int32_t height);
+
   HWND GetWindow() const { return m_hwnd; }
   bool IsReady() const { return m_ready; }
   bool IsActive() const { return m_active; }
@@ -246,6 +259,16 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 bool IsModeAcceptable(int32_t width, int32_t height);
 // The first display mode of the monitor that is acceptable and at least min width x height.
 bool IsModeAvailable(int32_t minWidth, int32_t minHeight);
+
+// The current back-buffer size (the configured size before the device exists).
+struct ScreenSizeRecord {
+  int32_t width = 0;
+  int32_t height = 0;
+};
+ScreenSizeRecord GetScreenSize();
+inline void ForceForegroundWindow(HWND window) {
+  if (od3d_app* app = od3d_app::GetInstance()) app->ForceForeground(window);
+}
 
 // Thin forms under the names other parts of the game use.
 inline bool IsSelectableResolution(int32_t width, int32_t height) { return IsModeAcceptable(width, height); }

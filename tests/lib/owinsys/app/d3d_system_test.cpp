@@ -100,3 +100,35 @@ TEST(ApplySettings, DeviceObjectFailureReturnsTheFailingCode) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace app_test;
+
+TEST(ThinForms, DisplayModeSearchScreenSizeAndCloseLock) {
+  HeadlessEnvironment env;
+  od3d_app app;
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  CD3D9System* system = CD3D9System::GetInstance();
+  int32_t index = system->FindDisplayMode(1024, 768);
+  ASSERT_GE(index, 0);
+  EXPECT_TRUE(system->SelectDisplayMode(index));
+  EXPECT_EQ(system->GetCurrentMode()->width, 1024u);
+  EXPECT_LT(system->FindDisplayMode(1000, 700), 0);
+  EXPECT_FALSE(system->SelectDisplayMode(-1));
+  EXPECT_EQ(GetScreenSize().width, 1280);
+  EXPECT_EQ(GetScreenSize().height, 720);
+  app.SetScreenSize(1600, 900);
+  EXPECT_EQ(od3d_config::Instance().width, 1600);
+  EXPECT_EQ(app.ReadInt("Configs", "HEIGHT", 0), 900);
+  int32_t locks = app.m_close_lock;
+  app.EnableCloseCommand(false);
+  EXPECT_EQ(app.m_close_lock, locks + 1);
+  app.ChangeCloseLock(true);
+  app.ChangeCloseLock(true);
+  app.ChangeCloseLock(true);
+  EXPECT_EQ(app.m_close_lock, 0);
+  app.Destroy();
+}
+
+}  // namespace
