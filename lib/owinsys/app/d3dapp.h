@@ -249,6 +249,20 @@ class od3d_app {
   FramePacingState m_pacing;
 };
 
+// Shows a cursor around a long operation: the constructor sets the cursor and draws two
+// frames at once (or runs the given function twice), the destructor puts the previous
+// cursor back.
+class CWaitCursor {
+ public:
+  explicit CWaitCursor(int32_t cursorId, void (*function)() = nullptr);
+  ~CWaitCursor();
+  CWaitCursor(const CWaitCursor&) = delete;
+  CWaitCursor& operator=(const CWaitCursor&) = delete;
+
+ private:
+  int32_t previous_ = -2;
+};
+
 // The application's default and close frame functions.
 void DefaultFrame(MSG* msg);
 void CloseFrame(MSG* msg);

@@ -273,3 +273,22 @@ void od3d_app::SetCursorId(int32_t id, int32_t, int32_t) {
 }
 
 bool od3d_app::IsSystemCursor(int32_t id) { return id == -3 || id == -2 || id == 7; }
+
+CWaitCursor::CWaitCursor(int32_t cursorId, void (*function)()) {
+  od3d_app* app = od3d_app::GetInstance();
+  if (!app) return;
+  previous_ = app->GetCursorId();
+  app->SetCursorId(cursorId, 0, 0);
+  for (int i = 0; i < 2; ++i) {
+    if (function) {
+      app->ClampFrameTime();
+      function();
+    } else {
+      DxErrorLine("CWaitCursor::CWaitCursor", app->Render(), kSrcD3dApp, 1890);
+    }
+  }
+}
+
+CWaitCursor::~CWaitCursor() {
+  if (od3d_app* app = od3d_app::GetInstance()) app->SetCursorId(previous_, 0, 0);
+}

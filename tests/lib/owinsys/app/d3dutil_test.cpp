@@ -122,3 +122,89 @@ TEST_F(UtilTest, TexturesRoundUpAndBackupOfAnUnsupportedFormatFails) {
 }
 
 }  // namespace
+
+namespace {
+
+int g_calls = 0;
+void CountCall(uint32_t*) { ++g_calls; }
+
+TEST_F(UtilTest, PixelFunctionRunsOnThirtyTwoBitSurfacesOnlyOthersTurnOpaque) {
+  IDirect3DSurface9* argb = nullptr;
+  IDirect3DSurface9* a1 = nullptr;
+  ASSERT_EQ(OD3D_CreateSurface(2, 2, &argb, F::D3DFMT_A8R8G8B8), 0);
+  ASSERT_EQ(OD3D_CreateSurface(2, 2, &a1, F::D3DFMT_A1R5G5B5), 0);
+  g_calls = 0;
+  EXPECT_EQ(OD3D_PixelFunc(argb, CountCall), 0);
+  EXPECT_GE(g_calls, 4);
+  g_calls = 0;
+  ASSERT_EQ(OD3D_SetColorBox(a1, 0x00FFFFFFu, 0, 0, 2, 2), 0);
+  EXPECT_EQ(OD3D_PixelFunc(a1, CountCall), 0);
+  EXPECT_EQ(g_calls, 0);
+  uint32_t colour = 0;
+  ASSERT_EQ(OD3D_GetPixelEx(a1, 1, 1, &colour), 0);
+  EXPECT_EQ(colour >> 24, 255u);
+  argb->Release();
+  a1->Release();
+}
+
+TEST_F(UtilTest, ColorBoxFillsItsRectangleAndCopyConvertsFormats) {
+  IDirect3DSurface9* source = nullptr;
+  IDirect3DSurface9* dest = nullptr;
+  ASSERT_EQ(OD3D_CreateSurface(16, 16, &source, F::D3DFMT_A8R8G8B8), 0);
+  ASSERT_EQ(OD3D_CreateSurface(16, 16, &dest, F::D3DFMT_R5G6B5), 0);
+  ASSERT_EQ(OD3D_Zeromemory(source), 0);
+  ASSERT_EQ(OD3D_SetColorBox(source, 0xFFFFFFFFu, 10, 10, 5, 5), 0);
+  uint32_t inside = 0, outside = 0;
+  OD3D_GetPixelEx(source, 14, 14, &inside);
+  OD3D_GetPixelEx(source, 15, 15, &outside);
+  EXPECT_EQ(inside, 0xFFFFFFFFu);
+  EXPECT_EQ(outside, 0u);
+  ASSERT_EQ(OD3D_CopyRect(dest, source), 0);
+  OD3D_GetPixelEx(dest, 12, 12, &inside);
+  OD3D_GetPixelEx(dest, 0, 0, &outside);
+  EXPECT_EQ(inside, 0xFFF8FCF8u);
+  EXPECT_EQ(outside, 0xFF000000u);
+  source->Release();
+  dest->Release();
+}
+
+class DrawCounting : public ClearingApp {
+ public:
+  int renders = 0;
+  HRESULT OnRender() override {
+    ++renders;
+    return ClearingApp::OnRender();
+  }
+};
+
+TEST(WaitCursor, DrawsTwoFramesAndPutsTheCursorBack) {
+  HeadlessEnvironment env;
+  DrawCounting app;
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  app.SetCursorId(3, 0, 0);
+  {
+    CWaitCursor wait(7);
+    EXPECT_EQ(app.GetCursorId(), 7);
+    EXPECT_EQ(app.renders, 2);
+  }
+  EXPECT_EQ(app.GetCursorId(), 3);
+  app.Destroy();
+}
+
+TEST(RenderBody, AFailedBodyEndsTheFrameSoLaterFramesDraw) {
+  struct FailingOnce : od3d_app {
+    int calls = 0;
+    HRESULT OnRender() override { return ++calls == 1 ? gfx9::E_FAIL : 0; }
+  };
+  HeadlessEnvironment env;
+  FailingOnce app;
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  EXPECT_EQ(app.Render(), gfx9::E_FAIL);
+  EXPECT_FALSE(obgl::CDX9GraphicsDevice::GetDevice()->IsFrameOpen());
+  EXPECT_EQ(app.Render(), 0);
+  EXPECT_EQ(app.calls, 2);
+  EXPECT_NE(env.Log().find("DX_ERROR ..\\lib\\owinsys\\d3dapp:(617) Render"), std::string::npos);
+  app.Destroy();
+}
+
+}  // namespace
