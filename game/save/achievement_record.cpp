@@ -2,26 +2,16 @@
 #include "game/save/achievement_record.h"
 
 #include "game/save/archive.h"
+#include "game/save/bit_words.h"
 #include "game/save/local_clock.h"
 
 namespace {
 
+using bit_words::ChangeBit;
+using bit_words::TestBit;
+
 RecordsGate g_recordsGate = nullptr;
 const IAchievementWorld* g_world = nullptr;
-
-template <size_t N>
-bool TestBit(const std::array<uint32_t, N>& words, int32_t index, int32_t limit) {
-  if (index < 0 || index >= limit) return false;
-  return (words[static_cast<size_t>(index) / 32] >> (index % 32) & 1u) != 0;
-}
-
-template <size_t N>
-void ChangeBit(std::array<uint32_t, N>& words, int32_t index, int32_t limit, bool on) {
-  if (index < 0 || index >= limit) return;
-  const uint32_t mask = 1u << (index % 32);
-  uint32_t& word = words[static_cast<size_t>(index) / 32];
-  word = on ? (word | mask) : (word & ~mask);
-}
 
 // Two-bit codes: 0 none, 1 obtained, 3 obtained and seen; a stored 2 reads as none.
 template <size_t N>

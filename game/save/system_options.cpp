@@ -5,9 +5,13 @@
 #include <cstring>
 
 #include "game/save/archive.h"
+#include "game/save/bit_words.h"
 #include "platform/protect/protect.h"
 
 namespace {
+
+using bit_words::ChangeBit;
+using bit_words::TestBit;
 
 // CG quality presets: Textures(17), Effects(20), Post Effects(21), Show Shadows(22),
 // Detail Level(18), Visual Range(19), Other CG Quality(24), 57, 58, 59.
@@ -85,20 +89,6 @@ constexpr ValueLabels kValueLabels[CSystemOptions::kOptionCount] = {
     kOffOn, kOffOn,                                          // 66, 67
     kNone,                                                   // 68
 };
-
-template <size_t N>
-bool TestBit(const std::array<uint32_t, N>& words, int32_t index, int32_t limit) {
-  if (index < 0 || index >= limit) return false;
-  return (words[static_cast<size_t>(index) / 32] >> (index % 32) & 1u) != 0;
-}
-
-template <size_t N>
-void ChangeBit(std::array<uint32_t, N>& words, int32_t index, int32_t limit, bool on) {
-  if (index < 0 || index >= limit) return;
-  const uint32_t mask = 1u << (index % 32);
-  uint32_t& word = words[static_cast<size_t>(index) / 32];
-  word = on ? (word | mask) : (word & ~mask);
-}
 
 template <size_t N>
 void CopyText(std::array<char, N>& field, const char* text) {
