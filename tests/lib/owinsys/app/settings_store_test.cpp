@@ -2,6 +2,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "lib/owinsys/app/d3dapp.h"
 #include "tests/lib/owinsys/app/app_fixture.h"
 
@@ -39,6 +41,12 @@ TEST(SettingsStore, ValuesRoundTripThroughTheRegistry) {
   app.Destroy();
 }
 
+std::string KeyName(int writer, int index) {
+  char name[32];
+  std::snprintf(name, sizeof name, "K%d_%d", writer, index);
+  return name;
+}
+
 // Runs the body in a child process; its exit code.
 template <class F>
 int InChild(F body) {
@@ -60,7 +68,7 @@ TEST(SettingsStore, AnotherProcessReadsTheValueAndConcurrentWritersLoseNothing) 
     if (writers[w] == 0) {
       bool ok = true;
       for (int i = 0; i < 20; ++i)
-        ok = app.WriteInt("CONFIG", ("K" + std::to_string(w) + "_" + std::to_string(i)).c_str(), i) && ok;
+        ok = app.WriteInt("CONFIG", KeyName(w, i).c_str(), i) && ok;
       _exit(ok ? 0 : 1);
     }
   }
@@ -71,7 +79,7 @@ TEST(SettingsStore, AnotherProcessReadsTheValueAndConcurrentWritersLoseNothing) 
   }
   for (int w = 0; w < 2; ++w)
     for (int i = 0; i < 20; ++i)
-      EXPECT_EQ(app.ReadInt("CONFIG", ("K" + std::to_string(w) + "_" + std::to_string(i)).c_str(), -1), i);
+      EXPECT_EQ(app.ReadInt("CONFIG", KeyName(w, i).c_str(), -1), i);
   app.Destroy();
 }
 
