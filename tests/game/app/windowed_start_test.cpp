@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,10 +41,13 @@ class WindowedStart : public ::testing::Test {
     std::filesystem::create_directories(root_ / "home" / "Documents");
     ASSERT_TRUE(fixtures::WriteResourceArchives((root_ / "data").string()));
     display_ = 200 + getpid() % 500;
-    std::string name = ":" + std::to_string(display_);
+    char text[64];
+    std::snprintf(text, sizeof text, ":%d", display_);
+    std::string name = text;
     xvfb_ = plat::shell::Spawn("/usr/bin/Xvfb", {name, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
     ASSERT_GT(xvfb_, 0);
-    std::string socket = "/tmp/.X11-unix/X" + std::to_string(display_);
+    std::snprintf(text, sizeof text, "/tmp/.X11-unix/X%d", display_);
+    std::string socket = text;
     for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(std::filesystem::exists(socket));
