@@ -59,9 +59,15 @@ HRESULT CopyInto(const Target& dst, IDirect3DSurface9* src) {
     dst.Unlock();
     return hr;
   }
-  ConvertRows(GroupOf(sd.Format), Bits(sl), sl.Pitch, sd.Height, GroupOf(dd.Format), Bits(dl), dl.Pitch, dd.Height);
+  // A pair outside the six groups converts nothing and fails, so no caller takes the
+  // untouched destination for a copy.
+  bool supported = GroupOf(sd.Format) != PixelGroup::None && GroupOf(dd.Format) != PixelGroup::None;
+  if (supported)
+    ConvertRows(GroupOf(sd.Format), Bits(sl), sl.Pitch, sd.Height, GroupOf(dd.Format), Bits(dl), dl.Pitch, dd.Height);
   DxErrorLine("OD3D_CopyRect(dst->UnlockRect)", dst.Unlock(), kSrcD3dUtil, 70);
-  return DxErrorLine("OD3D_CopyRect(src->UnlockRect)", src->UnlockRect(), kSrcD3dUtil, 71);
+  hr = DxErrorLine("OD3D_CopyRect(src->UnlockRect)", src->UnlockRect(), kSrcD3dUtil, 71);
+  if (!supported) return DxErrorLine("OD3D_CopyRect()", gfx9::E_FAIL, kSrcD3dUtil, 73);
+  return hr;
 }
 
 HRESULT Copy32Into(const Target& t, const uint32_t* buffer, int32_t pitch, uint32_t rows, const char* step) {

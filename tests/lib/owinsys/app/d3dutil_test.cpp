@@ -164,6 +164,10 @@ TEST_F(UtilTest, ColorBoxFillsItsRectangleAndCopyConvertsFormats) {
   OD3D_GetPixelEx(dest, 0, 0, &outside);
   EXPECT_EQ(inside, 0xFFF8FCF8u);
   EXPECT_EQ(outside, 0xFF000000u);
+  IDirect3DSurface9* a8 = nullptr;
+  ASSERT_EQ(OD3D_CreateSurface(16, 16, &a8, F::D3DFMT_A8), 0);
+  EXPECT_EQ(OD3D_CopyRect(a8, source), gfx9::E_FAIL);
+  a8->Release();
   source->Release();
   dest->Release();
 }
