@@ -1,7 +1,10 @@
 // Device resources of the graphics layer.
 #include "platform/gfx9/resources.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/gfx9/device.h"
@@ -38,6 +41,49 @@ HRESULT Resource::GetDevice(IDirect3DDevice9** device) const {
   return D3D_OK;
 }
 
+// ---- ZeroedMemory --------------------------------------------------------------------
+
+namespace {
+
+constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kPage = 4096;
+
+}  // namespace
+
+bool ZeroedMemory::Allocate(size_t size) {
+  Free();
+  if (size < kHugePage) {
+    data_ = static_cast<uint8_t*>(std::calloc(size, 1));
+    return data_ != nullptr;
+  }
+  // Map one huge page more than needed, then keep the huge-page aligned part.
+  const size_t rounded = (size + kPage - 1) & ~(kPage - 1);
+  const size_t bytes = rounded + kHugePage;
+  void* map = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (map == MAP_FAILED) return false;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(map);
+  const uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+  if (aligned > start) ::munmap(map, aligned - start);
+  const size_t tail = bytes - (aligned - start) - rounded;
+  if (tail > 0) ::munmap(reinterpret_cast<void*>(aligned + rounded), tail);
+  ::madvise(reinterpret_cast<void*>(aligned), rounded, MADV_HUGEPAGE);  // a hint only
+  mapping_ = reinterpret_cast<void*>(aligned);
+  mappingBytes_ = rounded;
+  data_ = static_cast<uint8_t*>(mapping_);
+  return true;
+}
+
+void ZeroedMemory::Free() {
+  if (mapping_ != nullptr) {
+    ::munmap(mapping_, mappingBytes_);
+  } else {
+    std::free(data_);
+  }
+  data_ = nullptr;
+  mapping_ = nullptr;
+  mappingBytes_ = 0;
+}
+
 // ---- Surface -------------------------------------------------------------------------
 
 IDirect3DSurface9::IDirect3DSurface9(IDirect3DDevice9* device, const D3DSURFACE_DESC& desc,
@@ -62,7 +108,7 @@ uint32_t IDirect3DSurface9::Release() {
 }
 
 uint8_t* IDirect3DSurface9::Memory() {
-  if (memory_.empty() && size_ > 0) memory_.assign(size_, 0);
+  if (memory_.empty() && size_ > 0 && !memory_.Allocate(size_)) return nullptr;
   return memory_.data();
 }
 
@@ -94,8 +140,10 @@ HRESULT IDirect3DSurface9::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DW
                static_cast<size_t>(rect->left) * info.bytes;
     }
   }
+  uint8_t* memory = Memory();
+  if (memory == nullptr && size_ > 0) return E_OUTOFMEMORY;
   locked->Pitch = static_cast<int32_t>(pitch_);
-  locked->pBits = Memory() + offset;
+  locked->pBits = memory + offset;
   locked_ = true;
   lock_read_only_ = (flags & D3DLOCK_READONLY) != 0;
   return D3D_OK;

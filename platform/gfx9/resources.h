@@ -71,6 +71,29 @@ class Resource : public Unknown {
   BackendHandle backend_;
 };
 
+// Zero-filled pixel storage that is not written up front: large blocks are mapped from the
+// operating system, whose fresh pages read as zero (in huge pages where it can, so a big texture
+// costs a few page faults instead of one per 4 KiB), and small ones come from calloc.
+class ZeroedMemory {
+ public:
+  ZeroedMemory() = default;
+  ~ZeroedMemory() { Free(); }
+  ZeroedMemory(const ZeroedMemory&) = delete;
+  ZeroedMemory& operator=(const ZeroedMemory&) = delete;
+
+  // Takes size zero bytes; false when the memory cannot be had.
+  bool Allocate(size_t size);
+  uint8_t* data() const { return data_; }
+  bool empty() const { return data_ == nullptr; }
+
+ private:
+  void Free();
+
+  uint8_t* data_ = nullptr;
+  void* mapping_ = nullptr;  // set when data_ lies in a mapping of mappingBytes_
+  size_t mappingBytes_ = 0;
+};
+
 // A 2D image: a back buffer, a render target, a depth surface, an offscreen plain surface
 // or one level (and face) of a texture. Texture levels share their texture's reference count.
 class IDirect3DSurface9 : public Resource {
@@ -93,7 +116,7 @@ class IDirect3DSurface9 : public Resource {
   uint32_t Level() const { return level_; }
   uint32_t Face() const { return face_; }
   uint32_t Pitch() const { return pitch_; }
-  // The CPU copy of the pixels, allocated on first use (zero-filled).
+  // The CPU copy of the pixels, allocated on first use (zero-filled); null when out of memory.
   uint8_t* Memory();
   bool HasMemory() const { return !memory_.empty(); }
   size_t MemorySize() const { return size_; }
@@ -108,7 +131,7 @@ class IDirect3DSurface9 : public Resource {
   uint32_t face_;
   uint32_t pitch_;
   size_t size_;
-  std::vector<uint8_t> memory_;
+  ZeroedMemory memory_;
 };
 
 class IDirect3DBaseTexture9 : public Resource {
