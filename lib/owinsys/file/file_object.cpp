@@ -1,6 +1,7 @@
 // CFileObject over the platform's native files.
 #include "lib/owinsys/file/file_object.h"
 
+#include <cstring>
 #include <string>
 
 #include "lib/owinsys/system/process_log.h"
@@ -28,6 +29,15 @@ bool StartsWithHost(std::string_view name)
 
 plat::fs::FileHandle Native(int64_t handle) { return plat::fs::FileHandle(handle); }
 
+constexpr size_t kInfoNameLength = sizeof(CFileInfo::name) - 1;
+constexpr size_t kFixedNameLength = 256;
+
+bool IsZero(const CalendarTime& t)
+{
+    return t.year == 0 && t.month == 0 && t.day == 0 && t.hour == 0 && t.minute == 0 &&
+           t.second == 0;
+}
+
 }  // namespace
 
 void SetHostFolder(std::string_view folder) { HostFolder().assign(folder); }
@@ -48,10 +58,23 @@ std::string ResolveGameFileName(std::string_view name)
 
 CFileObject::~CFileObject()
 {
-    if (IsOpen()) Close();
+    if (IsOpen() && OwnsHandle()) Close();
 }
 
 int64_t CFileObject::Tell() { return Seek(0, kSeekCurrent); }
+
+std::string CFileObject::GetNameFixed() const
+{
+    std::string fixed = GetName().substr(0, kFixedNameLength);
+    fixed.resize(kFixedNameLength, '\0');
+    return fixed;
+}
+
+std::string CFileObject::GetName() const
+{
+    std::string name = name_.substr(0, kInfoNameLength);
+    return name.substr(0, std::strlen(name.c_str()));
+}
 
 void CFileObject::SetName(std::string_view name) { name_.assign(name); }
 
@@ -70,8 +93,9 @@ bool CFileObject::OpenByName(const std::string& name, uint32_t mode)
 
 int32_t CFileObject::Open(std::string_view name, uint32_t mode)
 {
-    if (IsOpen()) Close();
+    if (IsOpen() && OwnsHandle()) CloseHandle();
     handle_ = kNoHandle;
+    ownsHandle_ = 0;
     name_.assign(name);
 
     using namespace plat::fs;
@@ -93,6 +117,7 @@ int32_t CFileObject::Open(std::string_view name, uint32_t mode)
         return 0;
     }
     handle_ = file;
+    ownsHandle_ = 1;
     return 1;
 }
 
@@ -106,13 +131,13 @@ int64_t CFileObject::Seek(int64_t offset, int32_t origin)
     return int64_t(position);
 }
 
-int32_t CFileObject::Extend(int64_t position)
+bool CFileObject::PrepareWrite(int64_t position)
 {
-    if (Seek(position, kSeekBegin) != position) return 0;
+    if (Seek(position, kSeekBegin) != position) return false;
     const uint8_t mark = 0xFF;
     int32_t written = Write(&mark, 1);
     Seek(position, kSeekBegin);
-    return written == 1 ? 1 : 0;
+    return written == 1;
 }
 
 int64_t CFileObject::GetSize()
@@ -144,7 +169,14 @@ int32_t CFileObject::Write(const void* buffer, int32_t count)
     return int32_t(put);
 }
 
-bool CFileObject::Flush()
+void CFileObject::CloseHandle()
+{
+    if (IsOpen()) plat::fs::CloseHandle(Native(handle_));
+    handle_ = kNoHandle;
+    name_.clear();
+}
+
+bool CFileObject::Commit()
 {
     return IsOpen() && plat::fs::FlushFileBuffers(Native(handle_)) == plat::fs::SysError::Success;
 }
@@ -154,6 +186,30 @@ int32_t CFileObject::Close()
     if (!IsOpen()) return -1;
     plat::fs::CloseHandle(Native(handle_));
     handle_ = kNoHandle;
+    ownsHandle_ = 0;
     name_.clear();
     return 0;
+}
+
+bool CFileObject::GetInfo(CFileInfo& info)
+{
+    info = CFileInfo{};
+    std::strncpy(info.name, name_.c_str(), kInfoNameLength);
+    if (!IsOpen()) return true;
+    uint64_t size = 0;
+    if (plat::fs::GetFileSizeEx(Native(handle_), &size) != plat::fs::SysError::Success) return false;
+    info.size = size;
+    plat::os::FILETIME created{}, accessed{}, written{};
+    if (plat::fs::GetFileTime(Native(handle_), &created, &accessed, &written) ==
+        plat::fs::SysError::Success) {
+        const auto convert = [](const plat::os::FILETIME& from, CalendarTime& to) {
+            if (from.dwLowDateTime != 0 || from.dwHighDateTime != 0) to.FromFileTime(from);
+        };
+        convert(created, info.created);
+        convert(accessed, info.accessed);
+        convert(written, info.written);
+    }
+    if (IsZero(info.created)) info.created = info.accessed;
+    if (IsZero(info.written)) info.written = info.accessed;
+    return true;
 }

@@ -1,7 +1,10 @@
-// The file object: open modes, read, write, seek, extend, size and the host alias.
+// The file object: open modes, read, write, seek, prepare-write, size, information, handle
+// ownership and the host alias.
 #include "lib/owinsys/file/file_object.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "lib/owinsys/system/process_log.h"
 #include "tests/lib/owinsys/support/temp_dir.h"
@@ -93,6 +96,120 @@ TEST(FileObject, HostAliasNamesTheDataFolder)
     EXPECT_STREQ(buf, "xyz");
     EXPECT_EQ(ResolveGameFileName("plain/name"), "plain/name");
     SetHostFolder("");
+}
+
+TEST(FileObject, PrepareWriteOnAnEmptyFileLeavesOneMarkByteAndThePosition)
+{
+    owtest::TempDir dir;
+    std::string path = dir.File("p.bin");
+    CFileObject f;
+    ASSERT_EQ(f.Open(path, 0x1003), 1);
+    EXPECT_TRUE(f.PrepareWrite(0));
+    EXPECT_EQ(f.Tell(), 0);
+    EXPECT_EQ(f.GetSize(), 1);
+    EXPECT_EQ(f.Tell(), 0);  // GetSize keeps the position
+    EXPECT_TRUE(f.Commit());
+    f.Close();
+    EXPECT_EQ(ReadFileText(path), std::string(1, char(0xFF)));
+
+    CFileObject readOnly;
+    ASSERT_EQ(readOnly.Open(path, 0x1), 1);
+    EXPECT_FALSE(readOnly.PrepareWrite(0));
+    EXPECT_EQ(readOnly.Extend(0), 0);
+}
+
+TEST(FileObject, ClosedObjectFailsEachOperationInItsOwnWay)
+{
+    CFileObject f;
+    EXPECT_FALSE(f.OwnsHandle());
+    EXPECT_EQ(f.Close(), -1);
+    EXPECT_FALSE(f.Commit());
+    EXPECT_EQ(f.Seek(0, kSeekBegin), -1);
+    char b = 0;
+    EXPECT_EQ(f.Read(&b, 1), 0);
+    EXPECT_EQ(f.Write(&b, 1), 0);
+    EXPECT_FALSE(f.PrepareWrite(0));
+    f.CloseHandle();  // nothing open: nothing happens
+    EXPECT_FALSE(f.IsOpen());
+    EXPECT_EQ(f.HookSlot6(), 0);
+    EXPECT_EQ(f.HookSlot16(), 0);
+}
+
+TEST(FileObject, CloseHandleKeepsTheOwnsFlagAndCloseClearsIt)
+{
+    owtest::TempDir dir;
+    std::string path = dir.File("h.bin");
+    CFileObject f;
+    ASSERT_EQ(f.Open(path, 0x1003), 1);
+    EXPECT_TRUE(f.OwnsHandle());
+    f.CloseHandle();
+    EXPECT_FALSE(f.IsOpen());
+    EXPECT_TRUE(f.OwnsHandle());
+    EXPECT_EQ(f.GetName(), "");
+    EXPECT_EQ(f.Close(), -1);  // already closed: changes nothing
+    EXPECT_TRUE(f.OwnsHandle());
+
+    ASSERT_EQ(f.Open(path, 0x3), 1);
+    EXPECT_EQ(f.Close(), 0);
+    EXPECT_FALSE(f.OwnsHandle());
+    EXPECT_EQ(f.GetName(), "");
+}
+
+TEST(FileObject, NamesComeFromTheInformationRecord)
+{
+    struct Case {
+        size_t length;
+        size_t expectedName;
+    };
+    constexpr Case kCases[] = {{0, 0}, {10, 10}, {256, 256}, {259, 259}, {300, 259}};
+    for (const Case& c : kCases) {
+        CFileObject f;
+        f.SetName(std::string(c.length, 'n'));
+        EXPECT_EQ(f.GetName(), std::string(c.expectedName, 'n')) << c.length;
+        std::string fixed = f.GetNameFixed();
+        ASSERT_EQ(fixed.size(), 256u) << c.length;
+        size_t kept = std::min<size_t>(c.expectedName, 256);
+        EXPECT_EQ(fixed.substr(0, kept), std::string(kept, 'n')) << c.length;
+        EXPECT_EQ(fixed.find_first_not_of('\0', kept), std::string::npos) << c.length;
+    }
+}
+
+TEST(FileObject, GetInfoGivesNameSizeAndTimes)
+{
+    CFileObject closed;
+    closed.SetName("only/a/name.bin");
+    CFileInfo info;
+    info.size = 99;
+    EXPECT_TRUE(closed.GetInfo(info));
+    EXPECT_STREQ(info.name, "only/a/name.bin");
+    EXPECT_EQ(info.size, 0u);
+    EXPECT_EQ(info.written.year, 0);
+
+    owtest::TempDir dir;
+    std::string path = dir.File("i.bin");
+    owtest::WriteFileBytes(path, "12345");
+    CFileObject f;
+    ASSERT_EQ(f.Open(path, 0x1), 1);
+    ASSERT_TRUE(f.GetInfo(info));
+    EXPECT_STREQ(info.name, path.c_str());
+    EXPECT_EQ(info.size, 5u);
+    EXPECT_GE(info.written.year, 2000);
+    EXPECT_GE(info.created.year, 2000);  // a creation time the system lacks is the access time
+    EXPECT_GE(info.accessed.year, 2000);
+    EXPECT_GE(info.written.month, 1);
+    EXPECT_LE(info.written.month, 12);
+}
+
+TEST(FileObject, DestructorClosesOnlyAnOwnedHandle)
+{
+    owtest::TempDir dir;
+    std::string path = dir.File("d.bin");
+    {
+        CFileObject f;
+        ASSERT_EQ(f.Open(path, 0x1003), 1);
+        EXPECT_EQ(f.Write("ab", 2), 2);
+    }  // closed by the destructor: the data is there and the file can be emptied
+    EXPECT_EQ(ReadFileText(path), "ab");
 }
 
 }  // namespace
