@@ -57,8 +57,7 @@ void ApplyDisplayConfig() {
   od3d_config& config = od3d_config::Instance();
   config.width = values.width;
   config.height = values.height;
-  // Bit 5 of the options' flag word is set while the game runs windowed.
-  config.full_screen = !CSystemConfig::GetInstance().IsWindowed();
+  config.full_screen = values.fullScreen;
   config.flip = values.flip;
   config.discard = values.discard;
   config.immediate = values.immediate;

@@ -12,7 +12,7 @@ DisplayConfigValues GetDisplayConfigValues() {
   DisplayConfigValues values;
   values.width = o.GetWidth();
   values.height = o.GetHeight();
-  values.fullScreen = o.GetFlag(option_flag::kFullScreen);
+  values.fullScreen = !o.GetFlag(option_flag::kWindowed);
   values.flip = o.GetSwapEffect() == 1;
   values.discard = o.GetSwapEffect() == 2;
   values.immediate = o.GetFlag(option_flag::kIntervalImmediate);

@@ -368,7 +368,7 @@ void CSystemConfig::WriteSettingsToLog() {
       {"CG_QUALITY %d\n", o.GetCgQuality()},
       {"HW_CURSOR %d\n", o.GetCursorMode()},
       {"SWAPEFFECT %d\n", o.GetSwapEffect()},
-      {"WINDOW_MODE %d\n", o.GetFlag(option_flag::kFullScreen)},
+      {"WINDOW_MODE %d\n", o.GetFlag(option_flag::kWindowed)},
       {"NO_BORDER %d\n", o.GetFlag(option_flag::kNoFrame)},
       {"CPU_CHECK %d\n", o.GetFlag(option_flag::kCpuCheck)},
       {"SYSTEMINFO %d\n", o.GetFlag(option_flag::kSystemInfo)},

@@ -103,7 +103,7 @@ class CSystemConfig {
   int32_t GetEventSwitch() const { return m_active.Get(9); }
   int32_t GetItemLod() const { return m_active.GetDetailLevel(); }
   int32_t GetCameraFar() const { return m_active.GetVisualRange(); }
-  bool IsWindowed() const { return m_active.GetFlag(option_flag::kFullScreen); }
+  bool IsWindowed() const { return m_active.GetFlag(option_flag::kWindowed); }
   bool IsHelpSeen(int32_t page) const { return m_active.IsHelpSeen(page); }
   bool IsEventSeen(int32_t id) const { return m_active.IsScenePlayed(id); }
   bool IsMovieWatched(int32_t id) const { return m_active.IsMovieViewed(id); }

@@ -257,7 +257,7 @@ int32_t CSystemOptions::Get(int32_t n) const {
     case Storage::Setting14:
       return GetSetting2(14);
     case Storage::WindowMode:
-      if (!GetFlag(option_flag::kFullScreen)) return 0;
+      if (!GetFlag(option_flag::kWindowed)) return 0;
       return GetFlag(option_flag::kNoFrame) ? 2 : 1;
     case Storage::FirstBoot:
     case Storage::None:
@@ -282,7 +282,7 @@ void CSystemOptions::Set(int32_t n, int32_t value) {
       m_height = static_cast<int32_t>(static_cast<uint32_t>(value) >> 16);
       break;
     case Storage::WindowMode:
-      SetFlag(option_flag::kFullScreen, value == 1 || value == 2);
+      SetFlag(option_flag::kWindowed, value == 1 || value == 2);
       SetFlag(option_flag::kNoFrame, value == 2);
       break;
     case Storage::Setting14:

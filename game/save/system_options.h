@@ -19,7 +19,7 @@ constexpr int kSoundEffects = 1;
 constexpr int kVoice = 2;
 constexpr int kMovies = 3;
 constexpr int kCreatedOfficers = 4;
-constexpr int kFullScreen = 5;
+constexpr int kWindowed = 5;  // window mode 1 or 2 (the launcher writes 0 for full screen)
 constexpr int kFirstBoot = 12;
 constexpr int kCpuCheck = 15;
 constexpr int kSystemInfo = 16;
@@ -86,7 +86,7 @@ class CSystemOptions {
   void SetFlag(int bit, bool on);
   uint64_t GetFlagWord() const { return m_flags; }
   void SetFlagWord(uint64_t flags) { m_flags = flags; }
-  bool IsFullScreen() const { return GetFlag(option_flag::kFullScreen); }
+  bool IsWindowed() const { return GetFlag(option_flag::kWindowed); }
   bool IsNoFrame() const { return GetFlag(option_flag::kNoFrame); }
 
   int32_t GetWidth() const { return m_width; }

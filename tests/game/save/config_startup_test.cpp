@@ -20,7 +20,7 @@ TEST(ConfigStartup, FirstStartWritesTheFileAndDisplayValuesFollowTheRegistry) {
   const DisplayConfigValues display = GetDisplayConfigValues();
   EXPECT_EQ(display.width, 1920);
   EXPECT_EQ(display.height, 1080);
-  EXPECT_FALSE(display.fullScreen);
+  EXPECT_TRUE(display.fullScreen) << "window mode 0 is full screen, as the launcher writes it";
   EXPECT_TRUE(display.discard);
   EXPECT_FALSE(display.flip);
 

@@ -47,7 +47,7 @@ TEST(SystemOptions, WindowModeMapsThreeChoices) {
   struct Case {
     int32_t set;
     int32_t get;
-    bool fullScreen;
+    bool windowed;
     bool noFrame;
   };
   const Case cases[] = {{2, 2, true, true}, {1, 1, true, false}, {0, 0, false, false},
@@ -57,7 +57,7 @@ TEST(SystemOptions, WindowModeMapsThreeChoices) {
     o.Set(30, 2);
     o.Set(30, c.set);
     EXPECT_EQ(o.Get(30), c.get) << c.set;
-    EXPECT_EQ(o.IsFullScreen(), c.fullScreen) << c.set;
+    EXPECT_EQ(o.IsWindowed(), c.windowed) << c.set;
     EXPECT_EQ(o.IsNoFrame(), c.noFrame) << c.set;
   }
 }
