@@ -169,50 +169,58 @@ void CFsDevice::Pass() {
     }
   }
   CFsRequest* request = nullptr;
-  for (int q = kFsPriorityCount - 1; q >= 0 && request == nullptr; --q) request = queueHead[q];
+  // While a waiting caller serves a request itself, the queues wait for it to finish.
+  for (int q = kFsPriorityCount - 1; q >= 0 && request == nullptr && !serving; --q) {
+    request = queueHead[q];
+  }
   if (request != nullptr) {
+    serving = true;
     const int32_t state = request->state.load();
     const bool search = request->kind == FsRequestKind::Search;
+    guard.Leave();
     if (!search && (state == +FsState::Reading || state == +FsState::Writing)) {
-      guard.Leave();
       Transfer(request);
-      guard.Enter();
     } else {
-      int32_t error = +FsError::Internal;
-      guard.Leave();
-      if (state == +FsState::Opening) {
-        error = request->kind == FsRequestKind::Search ? fs->SearchStep(request, true)
-                                                       : fs->OpenStep(request);
-      } else if (state == +FsState::Reading && search) {
-        error = fs->SearchStep(request, false);
-      } else if (state == +FsState::Closing) {
-        error = fs->CloseStep(request);
-      } else if (state == +FsState::Flushing) {
-        error = fs->FlushStep(request);
-      } else if (state == +FsState::Cancelling) {
-        error = +FsError::Cancelled;
-      }
-      guard.Enter();
-      Remove(request);
-      if (state == +FsState::Opening) {
-        lastHandle = request->handle;
-      } else {
-        lastHandle = 0;
-      }
-      sliceCount = 0;
-      lastPosition = 0;
-      guard.Leave();
-      if (state == +FsState::Closing && error == 0) {
-        fs->ReleaseSlot(request, false);
-      } else {
-        fs->Finish(request, error);
-      }
-      guard.Enter();
+      Step(request, state);
     }
+    guard.Enter();
+    serving = false;
   }
-  if (HasQueued()) plat::os::SetEvent(wakeEvent);
+  if (HasQueued() && !serving) plat::os::SetEvent(wakeEvent);
   guard.Leave();
   if (fs->pageCache_ != nullptr) fs->pageCache_->Pump(this);
+}
+
+void CFsDevice::Step(CFsRequest* request, int32_t state) {
+  CFileSystem* fs = owner;
+  int32_t error = +FsError::Internal;
+  if (state == +FsState::Opening) {
+    error = request->kind == FsRequestKind::Search ? fs->SearchStep(request, true)
+                                                   : fs->OpenStep(request);
+  } else if (state == +FsState::Reading && request->kind == FsRequestKind::Search) {
+    error = fs->SearchStep(request, false);
+  } else if (state == +FsState::Closing) {
+    error = fs->CloseStep(request);
+  } else if (state == +FsState::Flushing) {
+    error = fs->FlushStep(request);
+  } else if (state == +FsState::Cancelling) {
+    error = +FsError::Cancelled;
+  }
+  CFsGuard guard(lock);
+  Remove(request);
+  if (state == +FsState::Opening) {
+    lastHandle = request->handle;
+  } else {
+    lastHandle = 0;
+  }
+  sliceCount = 0;
+  lastPosition = 0;
+  guard.Leave();
+  if (state == +FsState::Closing && error == 0) {
+    fs->ReleaseSlot(request, false);
+  } else {
+    fs->Finish(request, error);
+  }
 }
 
 // One chunk of a read or write (states 4 and 5).
@@ -609,6 +617,48 @@ bool CFileSystem::QueueRequest(CFsRequest* request, CFsDevice* device) {
   if (!device->running.load() || p < 0 || p >= kFsPriorityCount) return false;
   device->Append(request, p);
   plat::os::SetEvent(device->wakeEvent);
+  return true;
+}
+
+bool CFileSystem::QueueOrServe(CFsRequest* request, CFsDevice* device, bool noWait) {
+  // Only native files without the page cache: the cache runs its own work between passes.
+  const int32_t state = request->state.load();
+  const bool servable = state == +FsState::Opening || state == +FsState::Closing ||
+                        (state == +FsState::Reading && !request->viaPageCache);
+  if (noWait || device == nullptr || pageCache_ != nullptr || !servable ||
+      request->kind != FsRequestKind::Native) {
+    return QueueRequest(request, device);
+  }
+  {
+    CFsGuard dg(device->lock);
+    const int p = request->priority.load();
+    if (!device->running.load() || p < 0 || p >= kFsPriorityCount) return false;
+    if (device->serving || device->HasQueued()) {
+      device->Append(request, p);
+      plat::os::SetEvent(device->wakeEvent);
+      return true;
+    }
+    device->serving = true;
+  }
+  // Nothing else is queued and the device thread is idle: serving here spares the caller two
+  // thread hand-offs. The file system lock is not held across the step, as for a wait.
+  lock_.Leave();
+  if (state == +FsState::Reading) {
+    device->Transfer(request);
+  } else {
+    device->Step(request, state);
+  }
+  lock_.Enter();
+  CFsGuard dg(device->lock);
+  device->serving = false;
+  const int32_t after = request->state.load();
+  if (request->queuedOn == nullptr && request->handle != 0 &&
+      (after == +FsState::Reading || after == +FsState::Cancelling)) {
+    // Chunks are left: the device thread carries on with them.
+    const int p = request->priority.load();
+    device->Append(request, p >= 0 && p < kFsPriorityCount ? p : kFsDefaultPriority);
+  }
+  if (device->HasQueued()) plat::os::SetEvent(device->wakeEvent);
   return true;
 }
 

@@ -127,6 +127,10 @@ class CFileSystem {
   void AttachToMount(CFsRequest* request, CFsMount* mount);
   void DetachFromMount(CFsRequest* request);
   bool QueueRequest(CFsRequest* request, CFsDevice* device);
+  // Queues the request, or, for a caller that would wait anyway while the device is idle and its
+  // queues are empty, serves it on the calling thread as the device thread would; false when
+  // it could not be queued.
+  bool QueueOrServe(CFsRequest* request, CFsDevice* device, bool noWait);
   int32_t QueueOrFail(CFsRequest* request, CFsDevice* device);
   int32_t WaitOutcome(CFsRequest* request, uint64_t handle, bool releaseOnFailure);
   void WaitDone(CFsRequest* request);

@@ -101,7 +101,7 @@ int32_t CFileSystem::OpenFile(const char* path, uint32_t openFlags, int32_t prio
   }
   q.state.store(+FsState::Opening);
   plat::os::ResetEvent(q.doneEvent);
-  if (!QueueRequest(r, mount->device)) {
+  if (!QueueOrServe(r, mount->device, noWait)) {
     ReleaseSlot(r);
     return +FsError::Internal;
   }
@@ -260,7 +260,7 @@ int32_t CFileSystem::QueueTransfer(uint64_t handle, uint64_t start, bool useStar
   r->state.store(writing ? +FsState::Writing : +FsState::Reading);
   plat::os::ResetEvent(r->doneEvent);
   rg.Leave();
-  if (!QueueRequest(r, device)) {
+  if (!QueueOrServe(r, device, noWait)) {
     Finish(r, +FsError::Internal);
     return +FsError::Internal;
   }
@@ -435,7 +435,7 @@ int32_t CFileSystem::CloseFile(uint64_t* handle, bool noWait) {
   r->state.store(+FsState::Closing);
   plat::os::ResetEvent(r->doneEvent);
   rg.Leave();
-  if (!QueueRequest(r, device)) {
+  if (!QueueOrServe(r, device, noWait)) {
     Finish(r, +FsError::Internal);
     return +FsError::Internal;
   }

@@ -125,6 +125,7 @@ struct CFsDevice {
   plat::os::HANDLE wakeEvent = nullptr;
   CFsRequest* queueHead[kFsPriorityCount] = {};
   CFsRequest* queueTail[kFsPriorityCount] = {};
+  bool serving = false;  // a request is being served, by the thread or by a waiting caller
   plat::os::CriticalSection lock;
 
   bool ReadOnly() const { return writeFirstChunk == 0; }
@@ -134,6 +135,8 @@ struct CFsDevice {
   bool HasQueued() const;
   static plat::os::DWORD ThreadMain(void* self);
   void Pass();
+  // Runs the step of the request's state (not a transfer) and ends it as a pass does.
+  void Step(CFsRequest* request, int32_t state);
   void Transfer(CFsRequest* request);
 };
 
