@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <vector>
 
 namespace obgl {
 namespace {
@@ -452,9 +451,15 @@ int CMemoryAllocator::GetFreeListPayloads(int list, size_t* out, int maxOut) con
 int CMemoryAllocator::Validate() const {
   if (base_ == nullptr) return -1;
   constexpr int kBroken = -2;
+  // Validate allocates nothing: a heap whose owner routes the global new to this allocator
+  // checks it while holding the heap lock. The state is fixed-size: the walk keeps the
+  // offsets of a bounded number of evenly spaced blocks, from which a listed offset is
+  // looked up by walking forward from the nearest one at or below it.
+  constexpr int kMarks = 512;
+  uint32_t marks[kMarks];
   int allocated = 0;
   int freeBlocks = 0;
-  std::vector<uint32_t> freeOffsets;  // in address order, so sorted
+  int blocks = 0;
   int64_t tiled = 0;
   int64_t usedSum = 0;
   const Header* previous = nullptr;
@@ -466,12 +471,12 @@ int CMemoryAllocator::Validate() const {
     const bool isFree = h->payload >= 0;
     if (isFree && previousFree) return kBroken;
     if (isFree) {
-      freeOffsets.push_back(OffsetOf(h));
       ++freeBlocks;
     } else {
       ++allocated;
       usedSum += size;
     }
+    ++blocks;
     tiled += headerSize_ + size;
     if (tiled > usableSize_) return kBroken;
     previous = h;
@@ -480,22 +485,40 @@ int CMemoryAllocator::Validate() const {
   if (tiled != usableSize_ || usedSum != used_ || peakUsed_ < static_cast<uint32_t>(used_)) {
     return kBroken;
   }
-  // Every list entry must be a distinct free block of the list's class.
-  std::vector<bool> seen(freeOffsets.size(), false);
+  // The block sequence is sound now; mark every stride-th block.
+  const int stride = std::max(1, (blocks + kMarks - 1) / kMarks);
+  int markCount = 0;
+  int index = 0;
+  for (const Header* h = reinterpret_cast<const Header*>(first_); BeforeEnd(h);
+       h = NextOf(h), ++index) {
+    if (index % stride == 0) marks[markCount++] = OffsetOf(h);
+  }
+  // True when offset starts a free block of the walk.
+  const auto isFreeBlock = [&](uint32_t offset) {
+    const uint32_t* mark = std::upper_bound(marks, marks + markCount, offset);
+    if (mark == marks) return false;
+    const Header* h = At(*(mark - 1));
+    for (int steps = 0; steps < stride && BeforeEnd(h); ++steps, h = NextOf(h)) {
+      const uint32_t at = OffsetOf(h);
+      if (at >= offset) return at == offset && h->payload >= 0;
+    }
+    return false;
+  };
+  // Every list entry must be a distinct free block of the list's class. Entries are
+  // distinct without a record of the ones seen: an entry's back link must name the entry
+  // before it, so the first entry to come round again would need the same predecessor as
+  // its first visit (or none, for the head), which fails the back-link check; and a block
+  // listed under two lists would need two classes.
   int listed = 0;
   for (int list = 0; list < listCount_; ++list) {
     const Header* before = nullptr;
     for (uint32_t offset = Head(list); offset != 0; offset = At(offset)->word3) {
-      const auto it = std::lower_bound(freeOffsets.begin(), freeOffsets.end(), offset);
-      if (it == freeOffsets.end() || *it != offset) return kBroken;
-      const size_t index = static_cast<size_t>(it - freeOffsets.begin());
+      if (!isFreeBlock(offset)) return kBroken;
       const Header* h = At(offset);
-      if (seen[index] || ClassOf(h->payload) != list || h->word2 != OffsetOf(before) ||
-          list > topList_) {
+      if (ClassOf(h->payload) != list || h->word2 != OffsetOf(before) || list > topList_ ||
+          ++listed > freeBlocks) {
         return kBroken;
       }
-      seen[index] = true;
-      ++listed;
       before = h;
     }
   }

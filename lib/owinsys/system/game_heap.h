@@ -35,9 +35,8 @@ public:
 
     bool HasBlock() const { return block_ != nullptr; }
     // Checks the allocator's invariants under the lock: the allocated block count, -1 when
-    // there is no block, -2 when an invariant is broken. The engine's check allocates
-    // with the global new, so it must not run on the heap that global new forwards to
-    // (the program heap once game_heap_operators.h is in): that would wait on its own lock.
+    // there is no block, -2 when an invariant is broken. The check allocates nothing, so
+    // it also runs on the heap that the global new forwards to (game_heap_operators.h).
     int Validate();
     size_t UsedSize();
 

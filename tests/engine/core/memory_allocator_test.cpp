@@ -9,7 +9,9 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace obgl {
 namespace {
@@ -317,6 +319,128 @@ TEST(MemoryAllocator, RandomOperationsKeepInvariants) {
       ASSERT_EQ(allocator.GetAllocatedBlockCount(), static_cast<int>(live.size()));
     }
   }
+}
+
+}  // namespace
+}  // namespace obgl
+
+namespace obgl {
+namespace {
+
+// A pool of many small blocks (far more than Validate keeps marks for), every third one
+// freed, so that the lists hold many entries between allocated neighbours.
+struct FragmentedPool {
+  static constexpr size_t kSize = 1u << 20;
+  static constexpr int kBlocks = 3000;
+  Block block = MakeBlock(kSize);
+  CMemoryAllocator allocator;
+  std::vector<uint8_t*> payloads;
+
+  FragmentedPool() {
+    EXPECT_TRUE(allocator.Initialize(block.get(), kSize, 4, 4, 16));
+    for (int i = 0; i < kBlocks; ++i) {
+      payloads.push_back(static_cast<uint8_t*>(allocator.Allocate(48, kTag)));
+    }
+    for (int i = 0; i < kBlocks; i += 3) allocator.Free(payloads[size_t(i)]);
+  }
+  // The four header words of a block, by payload.
+  uint32_t* Words(size_t index) { return reinterpret_cast<uint32_t*>(payloads[index] - 16); }
+  uint32_t Offset(size_t index) { return static_cast<uint32_t>(payloads[index] - 16 - block.get()); }
+  uint32_t* Heads() { return reinterpret_cast<uint32_t*>(block.get()); }
+};
+
+struct Corruption {
+  const char* name;
+  std::function<void(FragmentedPool&)> apply;
+};
+
+// Freed 48-byte blocks are in list 3; block 300 is free, 301 and 302 are allocated.
+const Corruption kCorruptions[] = {
+    {"ListEntryIsAllocatedBlock", [](FragmentedPool& p) { p.Words(300)[3] = p.Offset(301); }},
+    {"ListEntryInsidePayload",
+     [](FragmentedPool& p) {
+       // A plausible free header written into an allocated payload.
+       auto* fake = reinterpret_cast<uint32_t*>(p.payloads[301] + 16);
+       fake[0] = p.Offset(301);
+       fake[1] = 48;
+       fake[2] = p.Offset(300);
+       // It takes the place of block 297 in the list, so that the count still agrees.
+       const uint32_t fakeOffset = p.Offset(301) + 32;
+       fake[3] = p.Words(297)[3];
+       p.Words(294)[2] = fakeOffset;
+       p.Words(300)[3] = fakeOffset;
+     }},
+    {"ListEntryPastTheArea", [](FragmentedPool& p) { p.Words(300)[3] = 0x7FFFFFF0u; }},
+    {"ListLoopsOnItself", [](FragmentedPool& p) { p.Words(300)[3] = p.Offset(300); }},
+    {"ListLoopsBackToHead",
+     [](FragmentedPool& p) { p.Words(300)[3] = p.Heads()[3]; }},
+    {"FreeBlockMissingFromLists",
+     [](FragmentedPool& p) {
+       // Unlink block 300 by hand: its neighbours in the list skip it.
+       uint32_t* w = p.Words(300);
+       uint8_t* base = p.block.get();
+       if (w[2] != 0) reinterpret_cast<uint32_t*>(base + w[2])[3] = w[3];
+       else p.Heads()[3] = w[3];
+       if (w[3] != 0) reinterpret_cast<uint32_t*>(base + w[3])[2] = w[2];
+     }},
+    {"WholeListInWrongClass",
+     [](FragmentedPool& p) {
+       p.Heads()[2] = p.Heads()[3];
+       p.Heads()[3] = 0;
+     }},
+    {"BrokenBackLink", [](FragmentedPool& p) { p.Words(300)[2] = p.Offset(306); }},
+    {"AdjacentFreeBlocks", [](FragmentedPool& p) { p.Words(301)[1] = 48; }},
+    {"BrokenPhysicalLink", [](FragmentedPool& p) { p.Words(302)[0] = p.Offset(300); }},
+};
+
+class AllocatorCorruption : public ::testing::TestWithParam<Corruption> {};
+
+TEST_P(AllocatorCorruption, IsReported) {
+  FragmentedPool pool;
+  ASSERT_EQ(pool.allocator.Validate(), FragmentedPool::kBlocks - FragmentedPool::kBlocks / 3);
+  GetParam().apply(pool);
+  EXPECT_EQ(pool.allocator.Validate(), -2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AllocatorCorruption, ::testing::ValuesIn(kCorruptions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The sanitizer runtime's allocation hooks see every allocation of the process, global
+// new included; absent from builds without it.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*mallocHook)(const volatile void*, size_t),
+    void (*freeHook)(const volatile void*)) __attribute__((weak));
+
+thread_local bool t_counting = false;
+thread_local int t_allocations = 0;
+
+void CountAllocation(const volatile void*, size_t) {
+  if (t_counting) ++t_allocations;
+}
+void IgnoreFree(const volatile void*) {}
+
+// Validate runs under the lock of a heap that the global new may forward to, so it must
+// not allocate at all.
+TEST(MemoryAllocator, ValidateAllocatesNothing) {
+  if (__sanitizer_install_malloc_and_free_hooks == nullptr) {
+    GTEST_SKIP() << "needs the sanitizer runtime's allocation hooks";
+  }
+  static const bool installed =
+      __sanitizer_install_malloc_and_free_hooks(CountAllocation, IgnoreFree) != 0;
+  ASSERT_TRUE(installed);
+  FragmentedPool pool;
+
+  t_allocations = 0;
+  t_counting = true;
+  delete new int(1);  // the hook does see global new
+  const int seenByHook = t_allocations;
+  t_allocations = 0;
+  const int result = pool.allocator.Validate();
+  t_counting = false;
+
+  EXPECT_EQ(seenByHook, 1);
+  EXPECT_EQ(result, FragmentedPool::kBlocks - FragmentedPool::kBlocks / 3);
+  EXPECT_EQ(t_allocations, 0);
 }
 
 }  // namespace
