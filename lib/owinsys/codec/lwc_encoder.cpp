@@ -39,14 +39,12 @@ public:
 
     // The integer code: k bits of (2^k - 2) then k bits of value - (2^k - 2), with k the
     // largest number >= 1 for which 2^k - 2 <= value.
+    // 2^k - 2 <= value is 2^k <= value + 2, so k is the index of the top bit of value + 2
+    // (at most 31).
     void PutGamma(uint32_t value)
     {
-        int k = 31;
-        uint32_t limit = 0x7FFFFFFEu;
-        while (value < limit) {
-            limit = limit / 2 - 1;
-            --k;
-        }
+        int k = std::min(31, int(std::bit_width(uint64_t(value) + 2)) - 1);
+        uint32_t limit = (uint32_t(1) << k) - 2;
         Put(limit, k);
         Put(value - limit, k);
     }
