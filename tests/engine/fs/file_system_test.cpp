@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "tests/engine/fs/fs_test_support.h"
 
@@ -303,8 +304,8 @@ TEST_F(FileSystem, TruncatedFileFailsTheReadAndClosesTheNativeFile) {
   EXPECT_EQ(fs_->CloseFile(&h, false), 0);
 }
 
-// Records the handle of every chunk the device thread transfers and can hold the device
-// thread after a given chunk.
+// Records the handle of every chunk transferred and can hold the transferring thread
+// after a given chunk.
 class ChunkLog {
  public:
   static void Hook(void* context, uint64_t handle, uint64_t) {
@@ -387,6 +388,44 @@ TEST_F(FileSystem, EqualPrioritiesAlternateEveryTenChunksAndHigherGoesFirst) {
   EXPECT_EQ(std::count(chunks.begin(), chunks.end(), b), 32);
   EXPECT_TRUE(bufA == big);
   for (auto* h : {&a, &b, &c}) EXPECT_EQ(fs_->CloseFile(h, false), 0);
+}
+
+// A blocking read on an idle device starts at once and ends in whole chunks; a blocking read
+// asked for while the device serves another request waits its turn by priority.
+TEST_F(FileSystem, BlockingReadsKeepChunksAndTurns) {
+  const std::vector<uint8_t> bytes = RandomBytes(2u << 20, 7);
+  folder_.Write("a.bin", bytes);
+  folder_.Write("b.bin", std::vector<uint8_t>(1u << 20, 0x66));
+  uint64_t a = 0, b = 0;
+  ASSERT_EQ(fs_->OpenFile("host:a.bin", kRead, 2, &a, 0, false), 0);
+  ASSERT_EQ(fs_->OpenFile("host:b.bin", kRead, 5, &b, 0, false), 0);
+  ChunkLog log;
+  fs_->SetTransferHook(&ChunkLog::Hook, &log);
+  std::vector<uint8_t> bufA(bytes.size()), bufB(1u << 20);
+  uint64_t queued = 0;
+  ASSERT_EQ(fs_->Read(a, bufA.data(), bufA.size(), &queued, false), 0);
+  EXPECT_TRUE(bufA == bytes);
+  EXPECT_EQ(log.Handles(), std::vector<uint64_t>(4, a));
+  ASSERT_EQ(fs_->Seek(a, 0, 0, nullptr, false), 0);
+
+  log.PauseAt(5);
+  ASSERT_EQ(fs_->Read(a, bufA.data(), bufA.size(), &queued, true), 0);
+  log.WaitPaused();
+  int32_t readB = 1;
+  std::thread reader([&] { readB = fs_->Read(b, bufB.data(), bufB.size(), &queued, false); });
+  while (fs_->GetStatus(b, nullptr) != +FsState::Reading) {
+  }
+  log.Resume(0);
+  reader.join();
+  EXPECT_EQ(readB, 0);
+  ASSERT_EQ(fs_->Wait(a, nullptr), 0);
+  fs_->SetTransferHook(nullptr, nullptr);
+  const std::vector<uint64_t> chunks = log.Handles();
+  const std::vector<uint64_t> expected{a, a, a, a, a, b, b, a, a, a};
+  EXPECT_EQ(chunks, expected);
+  EXPECT_TRUE(bufB == std::vector<uint8_t>(1u << 20, 0x66));
+  EXPECT_EQ(fs_->CloseFile(&a, false), 0);
+  EXPECT_EQ(fs_->CloseFile(&b, false), 0);
 }
 
 TEST_F(FileSystem, PriorityChangedWhileQueuedMovesTheRequest) {
