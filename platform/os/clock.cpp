@@ -22,7 +22,7 @@ std::uint64_t RealNowNs() {
 void AdvanceLocked(std::uint64_t nanoseconds) {
     ClockState& clock = Clock();
     clock.nowNs.store(clock.nowNs.load() + nanoseconds);
-    for (Waiter* w : clock.sleepers) w->Wake();
+    for (Waiter* w : clock.sleepers) w->cv.notify_one();
 }
 
 }  // namespace detail
@@ -64,7 +64,7 @@ void DisableTestClock() {
     std::lock_guard lock(detail::KernelMutex());
     detail::ClockState& clock = detail::Clock();
     clock.test.store(false);
-    for (detail::Waiter* w : clock.sleepers) w->Wake();
+    for (detail::Waiter* w : clock.sleepers) w->cv.notify_one();
 }
 
 bool TestClockEnabled() { return detail::Clock().test.load(); }

@@ -13,19 +13,11 @@
 
 namespace plat::os::detail {
 
-// One thread's wait in progress; signals wake it through its own condition variable. A waiter
-// spins briefly on `poked` before it sleeps, so a signal that comes soon needs no kernel wake-up.
+// One thread's wait in progress; signals wake it through its own condition variable.
 struct Waiter {
     std::condition_variable cv;
-    std::atomic<bool> poked{false};
     bool waitAll = false;
     int pulsedIndex = -1;  // set by PulseEvent: the wait ends on that object
-
-    // Tells the waiter to look at its objects again; KernelMutex held.
-    void Wake() {
-        poked.store(true, std::memory_order_release);
-        cv.notify_one();
-    }
 };
 
 struct Registration {
@@ -72,7 +64,7 @@ struct KernelObject {
 
     // Wakes every thread waiting on this object; KernelMutex held.
     void NotifyWaiters() {
-        for (const detail::Registration& r : waiters) r.waiter->Wake();
+        for (const detail::Registration& r : waiters) r.waiter->cv.notify_one();
     }
     // Drops one reference and deletes the object at the last; KernelMutex held.
     void ReleaseLocked() {

@@ -83,19 +83,6 @@ bool TryTake(const HANDLE* objects, DWORD count, bool waitAll, DWORD tid, DWORD*
 }  // namespace
 
 namespace detail {
-namespace {
-
-constexpr std::chrono::microseconds kSpinTime{50};
-
-// Spins until the waiter is poked or the time passes. The loop only reads the flag: a pause
-// instruction in it lets a virtual machine's host take the processor away for milliseconds.
-void SpinUntilPoked(const Waiter& waiter, std::chrono::steady_clock::time_point until) {
-    for (unsigned i = 1; !waiter.poked.load(std::memory_order_acquire); ++i) {
-        if (i % 256 == 0 && std::chrono::steady_clock::now() >= until) return;
-    }
-}
-
-}  // namespace
 
 std::mutex& KernelMutex() {
     static std::mutex mutex;
@@ -114,7 +101,6 @@ DWORD Wait(const HANDLE* objects, DWORD count, bool waitAll, DWORD milliseconds)
     Waiter waiter;
     waiter.waitAll = waitAll;
     bool registered = false;
-    bool spun = false;
     auto unregister = [&] {
         if (!registered) return;
         for (DWORD i = 0; i < count; ++i) {
@@ -161,17 +147,6 @@ DWORD Wait(const HANDLE* objects, DWORD count, bool waitAll, DWORD milliseconds)
             AdvanceLocked(testDeadline - clock.nowNs.load());
             continue;
         }
-        if (!spun && !(timed && onTestClock)) {
-            // Most hand-offs between threads complete within microseconds: watch for a signal
-            // for a short while before sleeping on the condition variable.
-            spun = true;
-            waiter.poked.store(false, std::memory_order_relaxed);
-            lock.unlock();
-            SpinUntilPoked(waiter, timed ? std::min(realDeadline, std::chrono::steady_clock::now() + kSpinTime)
-                                         : std::chrono::steady_clock::now() + kSpinTime);
-            lock.lock();
-            continue;
-        }
         if (timed && !onTestClock) {
             waiter.cv.wait_until(lock, realDeadline);
         } else {
@@ -210,7 +185,7 @@ bool PulseEvent(HANDLE event) {
     for (const detail::Registration& r : e->waiters) {
         if (r.waiter->waitAll || r.waiter->pulsedIndex >= 0) continue;
         r.waiter->pulsedIndex = r.index;
-        r.waiter->Wake();
+        r.waiter->cv.notify_one();
         if (!e->manualReset) break;
     }
     e->signalled = false;
