@@ -18,8 +18,12 @@ constexpr int32_t kFirstPos = kDic + kMaxMatch;  // 8,704: where the first input
 constexpr int32_t kHashBase = 2 * kDic;         // 16,384: first hash-chain head
 constexpr int32_t kNil = 0;
 constexpr uint32_t kHashSlots = uint32_t(kNextInts) - uint32_t(kHashBase);  // 12,528
-constexpr uint32_t kSlotStep = 49;  // 255 * 49 < 12,528: the 256 bytes of one node never share a slot
-static_assert(255 * kSlotStep < kHashSlots);
+// The chains use the largest power-of-two count of slots that fits, so that a slot is a
+// mask away; an odd step keeps the 256 bytes of one node in 256 different slots.
+constexpr int kHashBits = 13;
+constexpr uint32_t kUsedSlots = uint32_t(1) << kHashBits;
+constexpr uint32_t kSlotStep = 49;
+static_assert(kUsedSlots <= kHashSlots && kUsedSlots >= 256 && kSlotStep % 2 == 1);
 
 // Packs bits most significant first; bytes past the capacity are dropped.
 class BitWriter {
@@ -154,10 +158,8 @@ private:
     // the roots' children of varied data into a few thousand slots.
     static int32_t Hash(int32_t q, uint8_t c)
     {
-        uint32_t spread = uint32_t((uint64_t(uint32_t(q) * 0x9E3779B1u) * kHashSlots) >> 32);
-        uint32_t slot = spread + uint32_t(c) * kSlotStep;  // below twice the slot count
-        if (slot >= kHashSlots) slot -= kHashSlots;
-        return int32_t(slot) + kHashBase;
+        uint32_t spread = (uint32_t(q) * 0x9E3779B1u) >> (32 - kHashBits);
+        return int32_t((spread + uint32_t(c) * kSlotStep) & (kUsedSlots - 1)) + kHashBase;
     }
 
     int32_t Child(int32_t q, uint8_t c)
