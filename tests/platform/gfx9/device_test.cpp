@@ -24,6 +24,34 @@ constexpr D3DPOOL kDefault = D3DPOOL::D3DPOOL_DEFAULT;
 
 uint8_t Pattern(size_t i, uint32_t level) { return static_cast<uint8_t>(i * 7 + level * 31 + 3); }
 
+// New levels read as zero, whether their memory is mapped (4 MiB and 1 MiB levels of one
+// texture) or small (the last levels), also after a texture of the same size was written and
+// released before.
+TEST(DeviceTest, NewLevelsReadAsZero) {
+  DeviceHolder device(CreateRecordingDirect3D(), 64, 32);
+  ASSERT_EQ(device.result(), D3D_OK);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Ref<IDirect3DTexture9> texture;
+    ASSERT_EQ(device->CreateTexture(1024, 1024, 0, 0, D3DFMT_A8R8G8B8, kManaged, texture.out(),
+                                    nullptr),
+              D3D_OK);
+    for (uint32_t level = 0; level < texture->GetLevelCount(); ++level) {
+      D3DSURFACE_DESC desc;
+      ASSERT_EQ(texture->GetLevelDesc(level, &desc), D3D_OK);
+      const size_t bytes = LevelSize(D3DFMT_A8R8G8B8, desc.Width, desc.Height);
+      D3DLOCKED_RECT locked;
+      ASSERT_EQ(texture->LockRect(level, &locked, nullptr, 0), D3D_OK);
+      auto* bits = static_cast<uint8_t*>(locked.pBits);
+      size_t nonZero = 0;
+      for (size_t i = 0; i < bytes; ++i) nonZero += bits[i] != 0;
+      EXPECT_EQ(nonZero, 0u) << level;
+      std::memset(bits, 0xA5, bytes);
+      ASSERT_EQ(texture->UnlockRect(level), D3D_OK);
+    }
+  }
+}
+
 TEST(DeviceTest, EveryEngineFormatRoundTripsThroughLocks) {
   DeviceHolder device(CreateRecordingDirect3D(), 64, 32);
   ASSERT_EQ(device.result(), D3D_OK);
