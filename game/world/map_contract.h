@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <type_traits>
 
+class CChihou;
 class CMapGraphElement;
 class CMapGraphVertex;
 
@@ -189,6 +190,14 @@ class IMapContract {
   virtual void SetGundanByte(CGundan* gundan, std::uint8_t value) = 0;
   // A base's soldiers plus the soldiers of the units kept at it.
   virtual std::int32_t GetKyotenSoldiersWithGarrison(const CMapObject* base) = 0;
+  // The base's per-index value n.
+  virtual std::int32_t GetKyotenSlotValue(const CMapObject* base, std::int32_t n) = 0;
+  // The corps' per-base sum with two arguments.
+  virtual std::int32_t SumGundanBaseValue(const CGundan* gundan, std::int32_t a, std::int32_t b) = 0;
+
+  // ---- provinces
+  // The region of a province; null when it has none.
+  virtual CChihou* GetKuniChihou(const CKuni* kuni) = 0;
 
   // ---- treasures
   virtual std::int32_t GetKahouInnovation(const CKahou* kahou) = 0;

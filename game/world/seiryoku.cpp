@@ -6,6 +6,8 @@
 #include "game/world/map_contract.h"
 #include "game/world/record_transfer.h"
 #include "game/world/relation_cache.h"
+#include "game/world/seiryoku_colours.h"
+#include "game/world/sim_presentation.h"
 #include "game/world/world_accessors.h"
 #include "lib/owinsys/text/text_buffer_ring.h"
 
@@ -159,6 +161,13 @@ void CSeiryoku::DropInactiveEngunTargets() {
   drop(engunDefences_);
 }
 
+const char* CSeiryoku::GetPlainName() const { return GetSimPresentation().ToPlainVowelText(name_.data()); }
+
+std::uint32_t CSeiryoku::GetColour() const {
+  if (colour_ < 0 || colour_ >= static_cast<std::int32_t>(seiryoku_colours::kCount)) return 0;
+  return GetSimPresentation().PackArgbToned(seiryoku_colours::kTable[static_cast<std::size_t>(colour_)]);
+}
+
 const char* CSeiryoku::GetName() const {
   char* buffer = GetScratchText();
   std::snprintf(buffer, TextBufferRing::kChars, "%s Clan", name_.data());
@@ -251,6 +260,23 @@ std::int32_t CSeiryoku::CountSoldiers() const {
   std::int32_t total = 0;
   auto add = [&](CMapObject* base) { total += map->GetKyotenSoldiersWithGarrison(base); };
   for (const CGundan* g : gundanList_) map->VisitGundanKyoten(g, MakeVisitor<CMapObject, decltype(add)>(), &add);
+  return total;
+}
+
+std::int32_t CSeiryoku::SumKyotenSlotValue(std::int32_t n) const {
+  IMapContract* map = GetMapContract();
+  if (map == nullptr) return 0;
+  std::int32_t total = 0;
+  auto add = [&](CMapObject* base) { total += map->GetKyotenSlotValue(base, n); };
+  for (const CGundan* g : gundanList_) map->VisitGundanKyoten(g, MakeVisitor<CMapObject, decltype(add)>(), &add);
+  return total;
+}
+
+std::int32_t CSeiryoku::SumKyotenValue(std::int32_t a, std::int32_t b) const {
+  IMapContract* map = GetMapContract();
+  if (map == nullptr) return 0;
+  std::int32_t total = 0;
+  for (const CGundan* g : gundanList_) total += map->SumGundanBaseValue(g, a, b);
   return total;
 }
 

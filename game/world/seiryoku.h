@@ -83,6 +83,8 @@ class CSeiryoku : public CWorldRecord {
   void Refresh() override { Relink(); }
   // "%s Clan" with the name, in a scratch text buffer.
   const char* GetName() const override;
+  // The name with plain vowels for the long-vowel letters, in a scratch text buffer.
+  const char* GetPlainName() const;
 
   // Every field but date 4 to its initial value; the corps slots stay 11.
   void Reset();
@@ -130,6 +132,9 @@ class CSeiryoku : public CWorldRecord {
   void SetKamonVariant(std::int32_t v) { kamonVariant_ = v; }
   std::int32_t GetColourIndex() const { return colour_; }
   void SetColourIndex(std::int32_t colour) { colour_ = colour; }
+  // The clan colour of the colour index, tone-corrected for the display; 0 for an index
+  // outside the table (a clan without a colour).
+  std::uint32_t GetColour() const;
   std::int32_t GetSignedValue() const { return signedValue_; }
   void SetSignedValue(std::int32_t v) { signedValue_ = v; }
 
@@ -151,6 +156,10 @@ class CSeiryoku : public CWorldRecord {
   // Sum over the corps of stock i (0 gold, 1..3 the further stocks).
   std::int32_t SumGundanStock(std::int32_t i) const;
   std::int32_t SumGundanGold() const { return SumGundanStock(0); }
+  // Sum over all member bases of all corps of the base's per-index value n.
+  std::int32_t SumKyotenSlotValue(std::int32_t n) const;
+  // Sum over the corps of the corps' per-base sum with a and b.
+  std::int32_t SumKyotenValue(std::int32_t a, std::int32_t b) const;
   // The byte field of the corps in slot 0; nothing, and 0, while slot 0 is empty.
   void SetMainGundanByte(std::uint8_t value);
   std::uint8_t GetMainGundanByte() const;

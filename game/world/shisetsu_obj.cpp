@@ -6,6 +6,7 @@
 #include "game/world/hostility_predicates.h"
 #include "game/world/map_contract.h"
 #include "game/world/seiryoku_hostility.h"
+#include "game/world/sim_presentation.h"
 #include "game/world/record_transfer.h"
 #include "game/world/world_accessors.h"
 
@@ -243,6 +244,47 @@ MapPoint CShisetsuObj::GetAnchorCell() const {
   std::int32_t h = 1;
   GetFootprint(w, h);
   return {cell_.x + (w - 1) / 2, cell_.y + (h - 1) / 2};
+}
+
+namespace {
+
+constexpr std::int32_t kFinePerCell = 2;
+
+// Fine-grid edge of a footprint of length cells centred on cell c. A footprint below one
+// cell is taken as one cell.
+std::int32_t FineEdge(std::int32_t c, std::int32_t length) {
+  const std::int32_t half = length > 1 ? (length - 1) / 2 : 0;
+  return kFinePerCell * (c - half);
+}
+
+}  // namespace
+
+std::int32_t CShisetsuObj::GetFineLeft() const {
+  std::int32_t w = 0, h = 0;
+  GetFootprint(w, h);
+  return FineEdge(cell_.x, w);
+}
+
+std::int32_t CShisetsuObj::GetFineTop() const {
+  std::int32_t w = 0, h = 0;
+  GetFootprint(w, h);
+  return FineEdge(cell_.y, h);
+}
+
+MapPoint CShisetsuObj::GetOffsetPosition(const MapPoint& offset) const {
+  const MapPoint p = GetMapPoint();
+  return {p.x + offset.x, p.y + offset.y};
+}
+
+CChihou* CShisetsuObj::GetChihou() const {
+  IMapContract* map = GetMapContract();
+  return kuni_ != nullptr && map != nullptr ? map->GetKuniChihou(kuni_) : nullptr;
+}
+
+void CShisetsuObj::PlayEffectAt(std::int32_t effectId, const MapPoint& fineOffset) const {
+  const MapPoint fine{cell_.x * kFinePerCell + fineOffset.x, cell_.y * kFinePerCell + fineOffset.y};
+  if (fine.x < 0 || fine.y < 0 || fine.x >= kCellColumns * kFinePerCell || fine.y >= kCellRows * kFinePerCell) return;
+  GetSimPresentation().PlayMapEffect(effectId, fine);
 }
 
 void CShisetsuObj::GetDisplayModel() {

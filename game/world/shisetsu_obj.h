@@ -8,6 +8,8 @@
 #include <cstdint>
 
 class CArchive;
+class CChihou;
+class CMapCell;
 class CKokujin;
 class CKuni;
 class CKyoten;
@@ -75,6 +77,19 @@ class CShisetsuObj : public CWorldObject {
   MapPoint GetCell() const { return cell_; }
   void GetFootprint(std::int32_t& width, std::int32_t& height) const;
   MapPoint GetAnchorCell() const;
+  // The footprint's left and top edges in fine-grid units (two per cell).
+  std::int32_t GetFineLeft() const;
+  std::int32_t GetFineTop() const;
+  // The map position moved by an offset.
+  MapPoint GetOffsetPosition(const MapPoint& offset) const;
+  // The world's map-cell object of the site's cell; the world keeps none, so null.
+  CMapCell* GetCellObject() const { return nullptr; }
+  // The region of the building's province, null without a province.
+  CChihou* GetChihou() const;
+  // Starts a map effect at the building (moved by a fine-grid offset) when that point
+  // lies inside the map; the presentation shows it only where the map is visible.
+  void PlayEffect(std::int32_t effectId) const { PlayEffectAt(effectId, MapPoint{}); }
+  void PlayEffectAt(std::int32_t effectId, const MapPoint& fineOffset) const;
   void GetDisplayModel();
   void ClearDisplay();
 

@@ -44,6 +44,13 @@ void CRecordingPresentation::Clear() {
   voices.clear();
   messageBoxes.clear();
   actionLog.clear();
+  effects.clear();
+  plainTexts.clear();
+}
+
+const char* CRecordingPresentation::ToPlainVowelText(const char* text) {
+  plainTexts.emplace_back(text != nullptr ? text : "");
+  return plainTexts.back().c_str();
 }
 
 CRecordingPresentation& GetHeadlessPresentation() {

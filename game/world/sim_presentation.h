@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <deque>
 #include <vector>
 
 class CBushou;
@@ -52,6 +53,15 @@ class ISimPresentation {
   virtual void ShowBushouMessageAt(const char* text, const CBushou* bushou, const MapPoint* point) = 0;
   // Adds an action-log entry with the current date for a clan.
   virtual void PostActionLogEntry(const ActionLogEntry& entry) = 0;
+  // The text with the long-vowel letters of the game's font replaced by plain vowels, in a
+  // scratch text buffer.
+  virtual const char* ToPlainVowelText(const char* text) = 0;
+  // Starts map effect id at a fine-grid point inside the map, without a direction, when
+  // the point is visible on the map.
+  virtual void PlayMapEffect(std::int32_t effectId, MapPoint finePoint) = 0;
+  // A packed colour after the display's tone correction; unchanged while no graphics
+  // device exists.
+  virtual std::uint32_t PackArgbToned(std::uint32_t argb) = 0;
 
  protected:
   ~ISimPresentation() = default;
@@ -82,6 +92,12 @@ class CRecordingPresentation final : public ISimPresentation {
   void PlaySystemVoice(std::int32_t n) override { voices.push_back(n); }
   void ShowBushouMessageAt(const char* text, const CBushou* bushou, const MapPoint* point) override;
   void PostActionLogEntry(const ActionLogEntry& entry) override { actionLog.push_back(entry); }
+  // Records the text and answers it unchanged.
+  const char* ToPlainVowelText(const char* text) override;
+  void PlayMapEffect(std::int32_t effectId, MapPoint finePoint) override {
+    effects.push_back({effectId, finePoint});
+  }
+  std::uint32_t PackArgbToned(std::uint32_t argb) override { return argb; }
   void Clear();
 
   std::vector<Message> messages;
@@ -89,6 +105,12 @@ class CRecordingPresentation final : public ISimPresentation {
   std::vector<std::int32_t> voices;
   std::vector<MessageBox> messageBoxes;
   std::vector<ActionLogEntry> actionLog;
+  struct Effect {
+    std::int32_t id;
+    MapPoint finePoint;
+  };
+  std::vector<Effect> effects;
+  std::deque<std::string> plainTexts;  // a deque keeps earlier answers valid
 };
 
 // The installed presentation; the process-wide recorder while none is installed.

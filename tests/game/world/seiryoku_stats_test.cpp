@@ -6,9 +6,13 @@
 #include "game/core/param_table.h"
 #include "game/world/bushou.h"
 #include "game/world/seiryoku.h"
+#include "game/world/seiryoku_colours.h"
+#include "game/world/sim_presentation.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -192,6 +196,78 @@ TEST_F(SeiryokuStatsTest, PlayerClanTraitRiseReachesTheAchievementRecord) {
   clan_->AddTokuseiValue(12, 3);
   world_.Seiryoku(5).AddTokuseiValue(13, 3);
   EXPECT_EQ(map_.achievements, (std::vector<std::int32_t>{12}));
+}
+
+TEST_F(SeiryokuStatsTest, BaseValueSumsRunOverEveryMemberBaseOfEveryCorps) {
+  CGundan* second = world_.Record<CGundan>(9);
+  clan_->AddGundan(second, false);
+  fixtures::TestMapObject& other = map_.AddKyoten(clan_);
+  fixtures::TestMapObject& third = map_.AddKyoten(clan_);
+  map_.AddGundanMember(second, other);
+  map_.AddGundanMember(second, third);
+  base_->slotValues[2] = 5;
+  other.slotValues[2] = 7;
+  third.slotValues[2] = 11;
+  third.slotValues[3] = 100;
+  EXPECT_EQ(clan_->SumKyotenSlotValue(2), 23);
+  EXPECT_EQ(clan_->SumKyotenSlotValue(3), 100);
+  EXPECT_EQ(clan_->SumKyotenSlotValue(4), 0);
+
+  map_.SetGundanBaseValue(corps_, 1, 0, 40);
+  map_.SetGundanBaseValue(second, 1, 0, 2);
+  map_.SetGundanBaseValue(second, 0, 1, 900);  // other arguments are another sum
+  EXPECT_EQ(clan_->SumKyotenValue(1, 0), 42);
+  EXPECT_EQ(world_.Seiryoku(9).SumKyotenValue(1, 0), 0);  // no corps
+}
+
+// Tone correction of a display that inverts the colour bits below alpha.
+class InvertingPresentation final : public ISimPresentation {
+ public:
+  const char* GetMsg(std::int32_t, const MsgArg*, std::int32_t) override { return ""; }
+  void PlaySe(std::int32_t, std::int32_t, std::int32_t) override {}
+  void PlaySystemVoice(std::int32_t) override {}
+  void ShowBushouMessageAt(const char*, const CBushou*, const MapPoint*) override {}
+  void PostActionLogEntry(const ActionLogEntry&) override {}
+  const char* ToPlainVowelText(const char* text) override {
+    plain_ = text;
+    for (char& c : plain_) {
+      if (static_cast<unsigned char>(c) == 0xA1) c = 'A';
+    }
+    return plain_.c_str();
+  }
+  void PlayMapEffect(std::int32_t, MapPoint) override {}
+  std::uint32_t PackArgbToned(std::uint32_t argb) override { return argb ^ 0x00FFFFFFu; }
+
+ private:
+  std::string plain_;
+};
+
+TEST_F(SeiryokuStatsTest, ColourComesFromTheTableThroughTheDisplayToneCorrection) {
+  std::set<std::uint32_t> distinct(seiryoku_colours::kTable.begin(), seiryoku_colours::kTable.end());
+  EXPECT_EQ(distinct.size(), seiryoku_colours::kCount);
+  for (std::uint32_t c : seiryoku_colours::kTable) EXPECT_EQ(c >> 24, 0xFFu);
+
+  clan_->SetColourIndex(255);
+  EXPECT_EQ(clan_->GetColour(), seiryoku_colours::kTable[255]);  // headless: raw value
+  InvertingPresentation display;
+  ISimPresentation* previous = SetSimPresentation(&display);
+  EXPECT_EQ(clan_->GetColour(), seiryoku_colours::kTable[255] ^ 0x00FFFFFFu);
+  for (std::int32_t outside : {-1, 256}) {
+    clan_->SetColourIndex(outside);
+    EXPECT_EQ(clan_->GetColour(), 0u) << outside;
+  }
+  SetSimPresentation(previous);
+}
+
+TEST_F(SeiryokuStatsTest, PlainNameGoesThroughTheDisplayTextConversion) {
+  clan_->SetName("M\xA1ri");
+  InvertingPresentation display;
+  ISimPresentation* previous = SetSimPresentation(&display);
+  EXPECT_STREQ(clan_->GetPlainName(), "MAri");
+  SetSimPresentation(previous);
+  GetHeadlessPresentation().Clear();
+  EXPECT_STREQ(clan_->GetPlainName(), "M\xA1ri");
+  ASSERT_EQ(GetHeadlessPresentation().plainTexts.size(), 1u);
 }
 
 }  // namespace

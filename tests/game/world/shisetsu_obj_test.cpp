@@ -6,6 +6,7 @@
 #include "fixtures/world/mini_world.h"
 #include "game/save/archive.h"
 #include "game/world/seiryoku.h"
+#include "game/world/sim_presentation.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,58 @@ TEST_F(ShisetsuObjTest, HostilityFollowsTheOwnerClanOrTheTribeBehindTheBuilding)
   EXPECT_EQ(fort.GetCategory(), 5);
   CShisetsuObj empty;
   EXPECT_TRUE(empty.IsCategory(-1));
+}
+
+TEST_F(ShisetsuObjTest, FineEdgesOffsetPositionRegionAndCell) {
+  struct Case {
+    CShisetsu* kind;
+    MapPoint site;
+    std::int32_t left, top;
+  };
+  // The fort is 2 x 4 cells: (w - 1) / 2 = 0 and (h - 1) / 2 = 1; the keep is 3 x 3.
+  const Case cases[] = {
+      {fortKind_, {640, 320}, 20, 8},
+      {keepKind_, {640, 320}, 18, 8},
+      {keepKind_, {0, 0}, -2, -2},
+  };
+  for (const Case& c : cases) {
+    CShisetsuObj b;
+    b.Place(c.kind, c.site, 0, CShisetsuObj::kStateStanding, false);
+    EXPECT_EQ(b.GetFineLeft(), c.left) << c.site.x;
+    EXPECT_EQ(b.GetFineTop(), c.top) << c.site.x;
+  }
+
+  CShisetsuObj b;
+  b.Place(fortKind_, {640, 320}, 0, CShisetsuObj::kStateStanding, false);
+  const MapPoint p = b.GetMapPoint();
+  EXPECT_EQ(b.GetOffsetPosition({3, -4}), (MapPoint{p.x + 3, p.y - 4}));
+  EXPECT_EQ(b.GetCellObject(), nullptr);
+  EXPECT_EQ(b.GetChihou(), nullptr);  // no province
+  CKuni* kuni = world_.Record<CKuni>(2);
+  alignas(8) unsigned char regionStandIn[8] = {};  // the region is only compared
+  CChihou* region = reinterpret_cast<CChihou*>(regionStandIn);
+  b.SetKuni(kuni);
+  EXPECT_EQ(b.GetChihou(), nullptr);  // a province without a region
+  map_.SetKuniChihou(kuni, region);
+  EXPECT_EQ(b.GetChihou(), region);
+}
+
+TEST_F(ShisetsuObjTest, EffectsStartOnlyInsideTheMap) {
+  CRecordingPresentation& ui = GetHeadlessPresentation();
+  ui.Clear();
+  CShisetsuObj b;
+  b.Place(fortKind_, {640, 320}, 0, CShisetsuObj::kStateStanding, false);  // cell (10, 5)
+  b.PlayEffect(7);
+  b.PlayEffectAt(8, {-3, 6});
+  b.PlayEffectAt(9, {-21, 0});   // left of the map
+  b.PlayEffectAt(9, {0, 758});   // fine row 768 is below the map
+  b.PlayEffectAt(10, {1515, 757});  // the last fine point
+  ASSERT_EQ(ui.effects.size(), 3u);
+  EXPECT_EQ(ui.effects[0].id, 7);
+  EXPECT_EQ(ui.effects[0].finePoint, (MapPoint{20, 10}));
+  EXPECT_EQ(ui.effects[1].finePoint, (MapPoint{17, 16}));
+  EXPECT_EQ(ui.effects[2].finePoint, (MapPoint{1535, 767}));
+  ui.Clear();
 }
 
 }  // namespace
