@@ -147,6 +147,11 @@ std::int32_t CShisetsuObj::GetCategory() const { return shisetsu_ != nullptr ? K
 
 bool CShisetsuObj::GetKindFlag() const { return shisetsu_ != nullptr && (KindInfo(shisetsu_).flags & 1u) != 0; }
 
+ShisetsuOwnerRef CShisetsuObj::GetCategory6Owner() const {
+  if (GetCategory() != 6) return {};
+  return {ownerKind_, ownerKyoten_, ownerSeiryoku_, ownerKokujin_};
+}
+
 CSeiryoku* CShisetsuObj::GetOwnerSeiryoku() const {
   if (GetCategory() == kBaseCategory) return GetOwnerClan();
   IMapContract* map = GetMapContract();

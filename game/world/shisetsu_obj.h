@@ -20,6 +20,14 @@ class CShisetsu;
 // Owner kinds of a building.
 enum class ShisetsuOwnerKind : std::int32_t { None = 0, Kyoten = 1, Seiryoku = 2, Kokujin = 3 };
 
+// A building's owner: its kind and the record of that kind (the other two null).
+struct ShisetsuOwnerRef {
+  ShisetsuOwnerKind kind = ShisetsuOwnerKind::None;
+  CKyoten* kyoten = nullptr;
+  CSeiryoku* seiryoku = nullptr;
+  CKokujin* kokujin = nullptr;
+};
+
 class CShisetsuObj : public CWorldObject {
  public:
   static constexpr int kType = 3;
@@ -111,6 +119,8 @@ class CShisetsuObj : public CWorldObject {
   bool IsValidTribeBuilding() const { return IsValid() && IsTribeKind(); }
   // For category 0, the owner clan; for kinds 56 and 57 owned by a base, its clan.
   CSeiryoku* GetOwnerSeiryoku() const;
+  // The owner when the kind's category is 6, else none.
+  ShisetsuOwnerRef GetCategory6Owner() const;
   // The owner tribe of a tribe kind owned by a tribe, else null.
   CKokujin* GetOwnerKokujin() const;
   // The map object may treat this building as hostile (the army units ask it).

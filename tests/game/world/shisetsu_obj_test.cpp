@@ -222,4 +222,21 @@ TEST_F(ShisetsuObjTest, EffectsStartOnlyInsideTheMap) {
   ui.Clear();
 }
 
+TEST_F(ShisetsuObjTest, Category6OwnerOnlyForCategory6Kinds) {
+  CShisetsuObj fort;
+  fort.Place(fortKind_, {640, 320}, 0, CShisetsuObj::kStateStanding, false);
+  EXPECT_EQ(fort.GetCategory6Owner().kind, ShisetsuOwnerKind::None);  // no owner yet
+  fort.SetOwnerSeiryoku(&world_.Seiryoku(3));
+  const ShisetsuOwnerRef owner = fort.GetCategory6Owner();
+  EXPECT_EQ(owner.kind, ShisetsuOwnerKind::Seiryoku);
+  EXPECT_EQ(owner.seiryoku, &world_.Seiryoku(3));
+  EXPECT_EQ(owner.kyoten, nullptr);
+
+  CShisetsuObj keep;
+  keep.Place(keepKind_, {640, 320}, 0, CShisetsuObj::kStateStanding, false);
+  keep.SetOwnerSeiryoku(&world_.Seiryoku(3));
+  EXPECT_EQ(keep.GetCategory6Owner().kind, ShisetsuOwnerKind::None);
+  EXPECT_EQ(keep.GetCategory6Owner().seiryoku, nullptr);
+}
+
 }  // namespace
