@@ -5,7 +5,9 @@
 #include "game/world/bushou_kinship.h"
 #include "game/world/world_contract.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -70,6 +72,20 @@ bool CompareBushouStatus(const CBushou* a, const CBushou* b) {
     if (ka != kb) return ka;
   }
   return false;
+}
+
+std::uint32_t BushouStatusMask(const CBushou* bushou) {
+  std::uint32_t mask = 0;
+  for (StatusKey key : kStatusKeys) mask = (mask << 1) | (key(bushou) ? 1u : 0u);
+  return mask;
+}
+
+void SortByBushouStatus(std::vector<const CBushou*>& list) {
+  std::vector<std::pair<std::uint32_t, const CBushou*>> keyed;
+  keyed.reserve(list.size());
+  for (const CBushou* b : list) keyed.emplace_back(BushouStatusMask(b), b);
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (std::size_t i = 0; i < list.size(); ++i) list[i] = keyed[i].second;
 }
 
 bool CompareBushouStatusDesc(const CBushou* a, const CBushou* b) {

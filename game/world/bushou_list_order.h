@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class CBushou;
 class CGundan;
@@ -21,6 +22,11 @@ GundanActiveTest SetGundanActiveTest(GundanActiveTest test);
 // the clan's lord, serving, hostage, prisoner, ronin, maiden, underage, not found, not
 // born. True when a comes first; equal officers give false both ways.
 bool CompareBushouStatus(const CBushou* a, const CBushou* b);
+// The thirteen keys as bits, the first key highest: a comes first in the status order
+// exactly when its mask is larger.
+std::uint32_t BushouStatusMask(const CBushou* bushou);
+// Stable sort of a list into the status order, each officer's keys computed once.
+void SortByBushouStatus(std::vector<const CBushou*>& list);
 // The same order reversed, key by key.
 bool CompareBushouStatusDesc(const CBushou* a, const CBushou* b);
 

@@ -36,34 +36,58 @@ int Prefer(T a, T b) {
   return a == b ? 0 : (a > b ? -1 : 1);
 }
 
-// House order: (a) and (b) only with a lord, then serving, ability sum, age, id.
-bool HouseBefore(const CBushou* lord, const CBushou* a, const CBushou* b) {
-  int decision = 0;
+// The keys of the succession orders of one officer, computed once per sort.
+struct SuccessionKey {
+  CBushou* officer = nullptr;
+  bool sameLineage = false;    // (a) shares the lord's lineage
+  bool adoptedByLord = false;  // (b) has the lord as adoptive parent
+  bool serving = false;        // (c)
+  std::int32_t abilities = 0;  // (d)
+  std::int32_t age = 0;        // (e)
+  std::int32_t id = 0;         // (f)
+  bool childOfEldestSon = false;
+};
+
+SuccessionKey MakeKey(const CBushou* lord, CBushou* b) {
+  SuccessionKey key;
+  key.officer = b;
   if (lord != nullptr) {
-    decision = Prefer(IsSameLineage(a, lord), IsSameLineage(b, lord));
-    if (decision == 0) decision = Prefer(a->adoptiveParent == lord, b->adoptiveParent == lord);
+    key.sameLineage = IsSameLineage(b, lord);
+    key.adoptedByLord = b->adoptiveParent == lord;
   }
-  if (decision == 0) decision = Prefer(a->status == kStatusServing, b->status == kStatusServing);
-  if (decision == 0) decision = Prefer(AbilitySum(a), AbilitySum(b));
-  if (decision == 0) decision = Prefer(a->GetAge(), b->GetAge());
-  if (decision == 0) decision = Prefer(-a->GetIndex(), -b->GetIndex());
+  key.serving = b->status == kStatusServing;
+  key.abilities = AbilitySum(b);
+  key.age = b->GetAge();
+  key.id = b->GetIndex();
+  return key;
+}
+
+// House order: (a) and (b) (false for every officer without a lord), then serving,
+// ability sum, age, id.
+bool HouseBefore(const SuccessionKey& a, const SuccessionKey& b) {
+  int decision = Prefer(a.sameLineage, b.sameLineage);
+  if (decision == 0) decision = Prefer(a.adoptedByLord, b.adoptedByLord);
+  if (decision == 0) decision = Prefer(a.serving, b.serving);
+  if (decision == 0) decision = Prefer(a.abilities, b.abilities);
+  if (decision == 0) decision = Prefer(a.age, b.age);
+  if (decision == 0) decision = Prefer(-a.id, -b.id);
   return decision < 0;
 }
 
-bool SonBefore(const CBushou* lord, const CBushou* a, const CBushou* b) {
-  const int decision = Prefer(a->GetAge(), b->GetAge());
-  return decision != 0 ? decision < 0 : HouseBefore(lord, a, b);
+bool SonBefore(const SuccessionKey& a, const SuccessionKey& b) {
+  const int decision = Prefer(a.age, b.age);
+  return decision != 0 ? decision < 0 : HouseBefore(a, b);
 }
 
-bool GrandsonBefore(const CBushou* lord, const CBushou* eldestSon, const CBushou* a, const CBushou* b) {
-  int decision = eldestSon != nullptr ? Prefer(a->father == eldestSon, b->father == eldestSon) : 0;
-  if (decision == 0) decision = Prefer(a->GetAge(), b->GetAge());
-  return decision != 0 ? decision < 0 : HouseBefore(lord, a, b);
+bool GrandsonBefore(const SuccessionKey& a, const SuccessionKey& b) {
+  int decision = Prefer(a.childOfEldestSon, b.childOfEldestSon);
+  if (decision == 0) decision = Prefer(a.age, b.age);
+  return decision != 0 ? decision < 0 : HouseBefore(a, b);
 }
 
-CBushou* TakeFirst(std::vector<CBushou*>& list) {
+CBushou* TakeFirst(std::vector<SuccessionKey>& list) {
   if (list.empty()) return nullptr;
-  CBushou* first = list.front();
+  CBushou* first = list.front().officer;
   list.erase(list.begin());
   return first;
 }
@@ -124,7 +148,7 @@ std::int32_t GetRelationClass(const CBushou* bushou, const CBushou* lord) {
 }
 
 void SortSuccessorCandidates(const CBushou* lord, std::vector<CBushou*>& candidates) {
-  std::vector<CBushou*> classes[kClassCount + 1];
+  std::vector<SuccessionKey> classes[kClassCount + 1];
   CBushou* heir = nullptr;
   if (lord != nullptr) {
     const std::int32_t count = RecordCountOf<CBushou>();
@@ -134,19 +158,18 @@ void SortSuccessorCandidates(const CBushou* lord, std::vector<CBushou*>& candida
       const std::int32_t c = GetRelationClass(officer, lord);
       if (c < 1) continue;
       if (IsDesignatedHeir(lord, officer)) heir = officer;
-      else classes[c].push_back(officer);
+      else classes[c].push_back(MakeKey(lord, officer));
     }
   }
-  auto son = [lord](const CBushou* a, const CBushou* b) { return SonBefore(lord, a, b); };
-  std::stable_sort(classes[1].begin(), classes[1].end(), son);
-  std::stable_sort(classes[2].begin(), classes[2].end(), son);
+  std::stable_sort(classes[1].begin(), classes[1].end(), SonBefore);
+  std::stable_sort(classes[2].begin(), classes[2].end(), SonBefore);
   CBushou* eldestSon = TakeFirst(classes[1]);
-  auto grandson = [lord, eldestSon](const CBushou* a, const CBushou* b) { return GrandsonBefore(lord, eldestSon, a, b); };
-  std::stable_sort(classes[3].begin(), classes[3].end(), grandson);
-  std::stable_sort(classes[4].begin(), classes[4].end(), grandson);
+  for (int c = 3; c <= 4; ++c) {
+    for (SuccessionKey& key : classes[c]) key.childOfEldestSon = eldestSon != nullptr && key.officer->father == eldestSon;
+    std::stable_sort(classes[c].begin(), classes[c].end(), GrandsonBefore);
+  }
   CBushou* firstGrandson = TakeFirst(classes[3]);
-  auto house = [lord](const CBushou* a, const CBushou* b) { return HouseBefore(lord, a, b); };
-  for (int c = 5; c <= kClassCount; ++c) std::stable_sort(classes[c].begin(), classes[c].end(), house);
+  for (int c = 5; c <= kClassCount; ++c) std::stable_sort(classes[c].begin(), classes[c].end(), HouseBefore);
 
   std::set<CBushou*> pending(candidates.begin(), candidates.end());
   candidates.clear();
@@ -157,10 +180,12 @@ void SortSuccessorCandidates(const CBushou* lord, std::vector<CBushou*>& candida
   append(eldestSon);
   append(firstGrandson);
   for (int c = 1; c <= kClassCount; ++c)
-    for (CBushou* officer : classes[c]) append(officer);
-  std::vector<CBushou*> rest(pending.begin(), pending.end());
-  std::sort(rest.begin(), rest.end(), [](const CBushou* a, const CBushou* b) { return HouseBefore(nullptr, a, b); });
-  candidates.insert(candidates.end(), rest.begin(), rest.end());
+    for (const SuccessionKey& key : classes[c]) append(key.officer);
+  std::vector<SuccessionKey> rest;
+  rest.reserve(pending.size());
+  for (CBushou* officer : pending) rest.push_back(MakeKey(nullptr, officer));
+  std::sort(rest.begin(), rest.end(), HouseBefore);
+  for (const SuccessionKey& key : rest) candidates.push_back(key.officer);
 }
 
 std::int32_t LeaderPrecedence::GetEldestSonAge() {

@@ -67,6 +67,12 @@ TEST_F(BushouListOrderTest, ThirteenStatusesSortStably) {
             (std::vector<std::int32_t>{1, 2, 3, 4, 5, 21, 6, 20, 7, 8, 9, 10, 11, 12, 13}));
   EXPECT_EQ(SortedIds(shuffled, CompareBushouStatusDesc),
             (std::vector<std::int32_t>{13, 12, 11, 10, 9, 8, 7, 21, 6, 20, 5, 4, 3, 2, 1}));
+  std::vector<const CBushou*> list;
+  for (std::int32_t id : shuffled) list.push_back(&world_.Bushou(id));
+  SortByBushouStatus(list);
+  std::vector<std::int32_t> masked;
+  for (const CBushou* b : list) masked.push_back(b->GetIndex());
+  EXPECT_EQ(masked, SortedIds(shuffled, CompareBushouStatus));
   EXPECT_FALSE(CompareBushouStatus(&world_.Bushou(20), &world_.Bushou(21)));
   EXPECT_FALSE(CompareBushouStatus(&world_.Bushou(21), &world_.Bushou(20)));
 }

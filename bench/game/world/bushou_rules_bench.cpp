@@ -1,0 +1,82 @@
+// Succession order and the status order over all 3,622 officers.
+#include "fixtures/world/mini_world.h"
+#include "game/world/bushou.h"
+#include "game/world/bushou_list_order.h"
+#include "game/world/succession.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using fixtures::MiniWorld;
+
+constexpr std::int32_t kLord = 515;
+
+// Families of many lineages: every officer has a father a few ids below, mixed statuses,
+// ages and abilities, two corps of one clan.
+void FillFamilies(MiniWorld& world) {
+  CGameDate today;
+  today.Set(1580, 1, 1, 0);
+  world.StartGame(today);
+  CGundan* corps[2] = {world.Record<CGundan>(1), world.Record<CGundan>(2)};
+  for (CGundan* c : corps) world.SetGundanSeiryoku(c, &world.Seiryoku(2));
+  world.SetSeiryokuDaimyou(&world.Seiryoku(2), &world.Bushou(kLord));
+  world.SetGundanLeader(corps[1], &world.Bushou(516));
+  for (std::int32_t id = 0; id < kBushouCount; ++id) {
+    CBushou& b = world.Bushou(id);
+    b.SetFamilyName("Family");
+    b.status = static_cast<std::int8_t>(id % 9);
+    b.lineage = static_cast<std::int16_t>(id % 211);
+    b.birthYear = static_cast<std::int16_t>(1500 + id % 60);
+    b.tousotsu = static_cast<std::int8_t>(20 + id % 80);
+    b.buyuu = static_cast<std::int8_t>(20 + id * 7 % 80);
+    if (id >= 8) b.father = &world.Bushou(id - 1 - id % 7);
+    if (id % 3 != 0) b.SetGundan(corps[id % 2]);
+  }
+  world.Bushou(kLord).SetGundan(corps[0]);
+}
+
+void BM_SortSuccessorCandidates(benchmark::State& state) {
+  MiniWorld world;
+  FillFamilies(world);
+  std::vector<CBushou*> all;
+  for (std::int32_t id = 0; id < kBushouCount; ++id) all.push_back(&world.Bushou(id));
+  for (auto _ : state) {
+    std::vector<CBushou*> candidates = all;
+    SortSuccessorCandidates(&world.Bushou(kLord), candidates);
+    benchmark::DoNotOptimize(candidates.data());
+  }
+}
+BENCHMARK(BM_SortSuccessorCandidates)->Unit(benchmark::kMillisecond);
+
+void BM_CompareBushouStatusSort(benchmark::State& state) {
+  MiniWorld world;
+  FillFamilies(world);
+  std::vector<const CBushou*> all;
+  for (std::int32_t id = 0; id < kBushouCount; ++id) all.push_back(&world.Bushou(id));
+  for (auto _ : state) {
+    std::vector<const CBushou*> list = all;
+    std::stable_sort(list.begin(), list.end(), CompareBushouStatus);
+    benchmark::DoNotOptimize(list.data());
+  }
+}
+BENCHMARK(BM_CompareBushouStatusSort)->Unit(benchmark::kMillisecond);
+
+// The same order with each officer's keys computed once.
+void BM_SortByBushouStatus(benchmark::State& state) {
+  MiniWorld world;
+  FillFamilies(world);
+  std::vector<const CBushou*> all;
+  for (std::int32_t id = 0; id < kBushouCount; ++id) all.push_back(&world.Bushou(id));
+  for (auto _ : state) {
+    std::vector<const CBushou*> list = all;
+    SortByBushouStatus(list);
+    benchmark::DoNotOptimize(list.data());
+  }
+}
+BENCHMARK(BM_SortByBushouStatus)->Unit(benchmark::kMillisecond);
+
+}  // namespace
