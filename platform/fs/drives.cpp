@@ -1,7 +1,8 @@
 // Virtual drives, Windows-form path parsing, the current folder, and the case-insensitive
-// resolver. The resolver tries each component as written first (one lstat); only when that
-// misses does it look in the folder's cached listing, which it refreshes whenever the listing
-// does not know the name or names a file that has gone.
+// resolver. The resolver tries the whole path as written first (one lstat); only when that
+// misses does it walk the components, each as written first and then in the folder's cached
+// listing, which it refreshes whenever the listing does not know the name or names a file that
+// has gone.
 #include "platform/fs/drives.h"
 
 #include <dirent.h>
@@ -167,12 +168,16 @@ SysError ParseFullPath(std::string_view path, FullPath* full) {
         return SysError::Success;
     }
 
-    FullPath current;
-    const std::string cwd = ToWindowsPath(LinuxCurrentDirectory());
-    if (!cwd.empty()) {
-        current.drive = cwd[0];
-        SplitComponents(std::string_view(cwd).substr(2), &current.components);
-    }
+    // The current folder is asked for only when the path depends on it: "X:\a" does not.
+    const auto currentFolder = [] {
+        FullPath current;
+        const std::string cwd = ToWindowsPath(LinuxCurrentDirectory());
+        if (!cwd.empty()) {
+            current.drive = cwd[0];
+            SplitComponents(std::string_view(cwd).substr(2), &current.components);
+        }
+        return current;
+    };
 
     std::string_view rest = path;
     if (path.size() >= 2 && path[1] == ':') {
@@ -182,14 +187,14 @@ SysError ParseFullPath(std::string_view path, FullPath* full) {
         rest = path.substr(2);
         if (!rest.empty() && IsSeparator(rest[0])) {
             rest.remove_prefix(1);
-        } else if (full->drive == current.drive) {
-            full->components = current.components;
+        } else if (FullPath current = currentFolder(); full->drive == current.drive) {
+            full->components = std::move(current.components);
         }
     } else if (IsSeparator(path[0])) {
-        full->drive = current.drive;
+        full->drive = currentFolder().drive;
         rest.remove_prefix(1);
     } else {
-        *full = current;
+        *full = currentFolder();
     }
     SplitComponents(rest, &full->components);
     full->trailingSeparator = !rest.empty() && IsSeparator(rest.back()) && !full->components.empty();
@@ -271,6 +276,23 @@ SysError GetFullPathName(std::string_view path, std::string* fullPath) {
     return SysError::Success;
 }
 
+namespace detail {
+
+SysError NativePathAsGiven(std::string_view path, std::string* nativePath) {
+    FullPath full;
+    const SysError err = ParseFullPath(path, &full);
+    if (err != SysError::Success) return err;
+    const std::optional<Drive> drive = DriveOf(full.drive);
+    if (!drive) return SysError::PathNotFound;
+    std::string native = drive->root;
+    for (const std::string& name : full.components) native = NameCache::Join(native, name);
+    if (full.trailingSeparator && native != "/") native += '/';
+    *nativePath = std::move(native);
+    return SysError::Success;
+}
+
+}  // namespace detail
+
 SysError ToNativePath(std::string_view path, std::string* nativePath) {
     detail::FullPath full;
     const SysError err = detail::ParseFullPath(path, &full);
@@ -278,18 +300,24 @@ SysError ToNativePath(std::string_view path, std::string* nativePath) {
     const std::optional<Drive> drive = DriveOf(full.drive);
     if (!drive) return SysError::PathNotFound;
 
+    // Most paths are written in the case they have on disk: one lstat of the whole path settles
+    // them, and only a miss walks the components one by one.
     std::string current = drive->root;
-    bool resolving = true;  // stops at the first component that does not exist
-    for (const std::string& name : full.components) {
-        std::string candidate = NameCache::Join(current, name);
-        if (resolving && !Exists(candidate)) {
-            if (std::optional<std::string> found = Cache().Find(current, name)) {
-                candidate = NameCache::Join(current, *found);
-            } else {
-                resolving = false;
+    for (const std::string& name : full.components) current = NameCache::Join(current, name);
+    if (!full.components.empty() && !Exists(current)) {
+        current = drive->root;
+        bool resolving = true;  // stops at the first component that does not exist
+        for (const std::string& name : full.components) {
+            std::string candidate = NameCache::Join(current, name);
+            if (resolving && !Exists(candidate)) {
+                if (std::optional<std::string> found = Cache().Find(current, name)) {
+                    candidate = NameCache::Join(current, *found);
+                } else {
+                    resolving = false;
+                }
             }
+            current = std::move(candidate);
         }
-        current = std::move(candidate);
     }
     if (full.trailingSeparator && current != "/") current += '/';
     *nativePath = std::move(current);

@@ -27,6 +27,10 @@ std::string ParentOf(const std::string& nativePath);
 // PathNotFound rather than FileNotFound.
 SysError ErrorForPath(int err, const std::string& nativePath);
 
+// Linux path of a Windows-form path with every component as written, without case matching:
+// the first thing to try before the resolver.
+SysError NativePathAsGiven(std::string_view path, std::string* nativePath);
+
 char FoldCase(char c);
 
 }  // namespace plat::fs::detail

@@ -114,5 +114,46 @@ TEST_F(FileTest, TimesReadBackAsSet) {
     CloseHandle(f);
 }
 
+TEST_F(FileTest, OpenErrorsAfterTheCaseResolverKeepTheirKind) {
+    Put("res/a.txt", "a");
+    FileHandle f = INVALID_HANDLE_VALUE;
+    // The folder exists only in another case: the file itself is what is missing.
+    EXPECT_EQ(CreateFile("T:\\RES\\missing.txt", GENERIC_READ, 0, OPEN_EXISTING, 0, &f), SysError::FileNotFound);
+    // A file used as a folder, written as on disk and in another case.
+    EXPECT_EQ(CreateFile("T:\\res\\a.txt\\x", GENERIC_READ, 0, OPEN_EXISTING, 0, &f), SysError::PathNotFound);
+    EXPECT_EQ(CreateFile("T:\\RES\\A.TXT\\x", GENERIC_READ, 0, OPEN_EXISTING, 0, &f), SysError::PathNotFound);
+    EXPECT_EQ(f, INVALID_HANDLE_VALUE);
+}
+
+TEST_F(FileTest, SizeAndTimesAfterOpenSeeChangesMadeThroughAnotherHandle) {
+    Put("s.bin", "abc");
+    FileHandle reader = INVALID_HANDLE_VALUE;
+    FileHandle writer = INVALID_HANDLE_VALUE;
+    ASSERT_EQ(CreateFile("T:\\S.BIN", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0, &reader), SysError::Success);
+    ASSERT_EQ(CreateFile("T:\\s.bin", GENERIC_WRITE, 0, OPEN_EXISTING, 0, &writer), SysError::Success);
+    EXPECT_EQ(WriteFileAt(writer, 3, "defgh", 5, nullptr), SysError::Success);
+    os::SYSTEMTIME when{2011, 6, 0, 2, 8, 15, 0, 0};
+    FILETIME write;
+    ASSERT_TRUE(os::SystemTimeToFileTime(&when, &write));
+    EXPECT_EQ(SetFileTime(writer, nullptr, nullptr, &write), SysError::Success);
+
+    std::uint64_t size = 0;
+    FILETIME back;
+    EXPECT_EQ(GetFileSizeEx(reader, &size), SysError::Success);
+    EXPECT_EQ(size, 8u);
+    EXPECT_EQ(GetFileTime(reader, nullptr, nullptr, &back), SysError::Success);
+    EXPECT_EQ(os::FileTimeToU64(back), os::FileTimeToU64(write));
+    // Asked again, the answers stay current.
+    EXPECT_EQ(WriteFile(writer, "12", 2, nullptr), SysError::Success);
+    EXPECT_EQ(GetFileSizeEx(reader, &size), SysError::Success);
+    EXPECT_EQ(size, 8u);
+    EXPECT_EQ(SetFilePointerEx(writer, 0, FILE_END, nullptr), SysError::Success);
+    EXPECT_EQ(WriteFile(writer, "ij", 2, nullptr), SysError::Success);
+    EXPECT_EQ(GetFileSizeEx(reader, &size), SysError::Success);
+    EXPECT_EQ(size, 10u);
+    CloseHandle(writer);
+    CloseHandle(reader);
+}
+
 }  // namespace
 }  // namespace plat::fs
