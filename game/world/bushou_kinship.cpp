@@ -6,6 +6,13 @@
 namespace {
 
 constexpr std::int8_t kStatusMaiden = 6;
+constexpr std::int8_t kStatusServing = 7;
+constexpr std::int8_t kStatusGone = 8;
+
+bool IsValidBushou(const CBushou* b) { return b != nullptr && b->IsValid(); }
+bool IsClose(const CBushou* a, const CBushou* b) {
+  return a->IsParentOrChild(b) || a->IsSibling(b) || a->IsUncleOrNephew(b) || a->IsGrandparentOrGrandchild(b);
+}
 constexpr std::int16_t kNoLineage = -1;
 
 bool AdoptiveLinkTies(const CBushou* a, const CBushou* b) {
@@ -40,4 +47,46 @@ bool IsKin(const CBushou* a, const CBushou* b) {
   if (AdoptiveLinkTies(a, b) || AdoptiveLinkTies(b, a)) return true;
   if (b->mother == a || a->mother == b) return true;
   return SpouseLinkTies(a, b) || SpouseLinkTies(b, a);
+}
+
+bool IsSeniorTo(const CBushou* a, const CBushou* b) {
+  if (!IsValidBushou(a) || !IsValidBushou(b)) return false;
+  const std::int32_t ageA = a->GetAge(), ageB = b->GetAge();
+  const bool parentChild = a->IsParentOrChild(b), siblings = a->IsSibling(b);
+  if ((parentChild || siblings) && ageB > ageA) return false;
+  if (ageA > ageB && (parentChild || siblings || a->IsUncleOrNephew(b) || a->IsGrandparentOrGrandchild(b))) return true;
+  if (a == b) return true;
+  if (a->GetSeiryoku() != b->GetSeiryoku() || !a->IsHeir()) return false;
+  return ageA > ageB;
+}
+
+bool IsJuniorKinOf(const CBushou* a, const CBushou* b) {
+  if (!IsValidBushou(a) || !IsValidBushou(b)) return false;
+  const bool younger = b->GetAge() < a->GetAge();
+  if ((a->IsParentOrChild(b) || a->IsSibling(b)) && younger) return false;
+  if (IsClose(a, b) && !younger) return true;
+  return a == b;
+}
+
+const CBushou* GetServingParent(const CBushou* bushou) {
+  if (bushou == nullptr) return nullptr;
+  for (const CBushou* parent : {bushou->adoptiveParent, bushou->father})
+    if (parent != nullptr && parent->status == kStatusServing) return parent;
+  return nullptr;
+}
+
+const CBushou* GetHouseParent(const CBushou* bushou) {
+  if (bushou == nullptr) return nullptr;
+  for (const CBushou* parent : {bushou->adoptiveParent, bushou->father}) {
+    if (parent == nullptr || parent->GetSeiryoku() == nullptr) continue;
+    const CBushou* lord = parent->GetDaimyou();
+    if (lord != nullptr && IsKin(lord, parent) && IsSameLineage(bushou, lord)) return parent;
+  }
+  return nullptr;
+}
+
+bool IsFollowedParent(const CBushou* bushou, const CBushou* other) {
+  if (bushou == nullptr || other == nullptr) return false;
+  if (other == bushou->adoptiveParent) return true;
+  return other == bushou->father && (bushou->adoptiveParent == nullptr || bushou->adoptiveParent->status == kStatusGone);
 }
