@@ -3,6 +3,7 @@
 
 #include "game/world/bushou.h"
 #include "game/world/bushou_kinship.h"
+#include "game/world/bushou_relations.h"
 #include "game/world/world_contract.h"
 
 #include <algorithm>
@@ -94,14 +95,6 @@ bool CompareBushouStatusDesc(const CBushou* a, const CBushou* b) {
     if (ka != kb) return kb;
   }
   return false;
-}
-
-bool HasNoLoyalty(const CBushou* bushou) {
-  if (bushou == nullptr || !bushou->IsValid() || bushou->IsDaimyou()) return true;
-  if (bushou->IsRonin() || bushou->IsNotBorn() || bushou->IsNotFound() || bushou->IsUnderage() ||
-      bushou->IsHime() || bushou->IsGone())
-    return true;
-  return bushou->GetSeiryoku() == nullptr;
 }
 
 bool CompareLoyaltyMargin(const CBushou* a, const CBushou* b) {

@@ -30,9 +30,6 @@ void SortByBushouStatus(std::vector<const CBushou*>& list);
 // The same order reversed, key by key.
 bool CompareBushouStatusDesc(const CBushou* a, const CBushou* b);
 
-// True for an invalid officer, a lord, an officer without a clan, and every status but
-// prisoner, hostage and serving.
-bool HasNoLoyalty(const CBushou* bushou);
 // Officers with loyalty first (two without: lower id first); lower loyalty score minus
 // ambition first; equal margins: higher loyalty score first.
 bool CompareLoyaltyMargin(const CBushou* a, const CBushou* b);

@@ -1,11 +1,13 @@
 // Officer relations and willingness to serve.
 #include "game/world/bushou_relations.h"
 
+#include "game/core/param_table.h"
 #include "game/world/bushou.h"
 #include "game/world/world_contract.h"
 #include "lib/owinsys/system/random.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace {
@@ -44,6 +46,50 @@ BushouRuleHooks SetBushouRuleHooks(const BushouRuleHooks& hooks) {
   const BushouRuleHooks previous = gHooks;
   gHooks = hooks;
   return previous;
+}
+
+bool HasNoLoyalty(const CBushou* bushou) {
+  if (bushou == nullptr || !bushou->IsValid() || bushou->IsDaimyou()) return true;
+  if (bushou->IsRonin() || bushou->IsNotBorn() || bushou->IsNotFound() || bushou->IsUnderage() ||
+      bushou->IsHime() || bushou->IsGone())
+    return true;
+  return bushou->GetSeiryoku() == nullptr;
+}
+
+std::int32_t GetLoyaltyOverviewMessageId(const CBushou* bushou) {
+  if (bushou == nullptr) return -1;
+  if (bushou->IsAbilityGrowthNotice()) return 18855;
+  const std::int32_t s = bushou->GetLoyaltyScore();
+  const std::int32_t n = bushou->GetAmbition();
+  const std::int32_t d = s - n;
+  if (d < 0) return 18854;
+  if (d < GetParam(ParamId::CHUUSEI_H07_GAIYOU_BORDER_0)) return 18853;
+  if (d < GetParam(ParamId::CHUUSEI_H07_GAIYOU_BORDER_1)) return 18852;
+  if (d < GetParam(ParamId::CHUUSEI_H07_GAIYOU_BORDER_2)) return 18851;
+  const std::int32_t ambitious = n > GetParam(ParamId::CHUUSEI_H07_GAIYOU_BORDER_3) ? 1 : 0;
+  if (s >= GetParam(ParamId::CHUUSEI_H07_GAIYOU_BORDER_5)) return 18846;
+  if (s >= GetParam(ParamId::CHUUSEI_H07_GAIYOU_BORDER_4)) return 18847 + ambitious;
+  if (s >= 15) return -1;
+  return 18849 + ambitious;
+}
+
+std::int32_t GetLoyaltyMarkMessageId(const CBushou* bushou, std::int32_t loyalty) {
+  if (bushou == nullptr || !bushou->IsValid()) return -1;
+  if (HasNoLoyalty(bushou)) return 29288;
+  const std::int32_t x = loyalty - bushou->GetAmbition();
+  if (x <= GetParam(ParamId::CHUUSEI_H07ZV_RED_BORDER)) return 29289;
+  if (x >= GetParam(ParamId::CHUUSEI_H07ZV_BLUE_BORDER)) return 29287;
+  return 29290;
+}
+
+std::int32_t GetJuuzokuCorrection(const CBushou* bushou) {
+  static const std::array<std::int32_t, 8> corrections = {
+      GetParam(ParamId::CHUUSEI_H07_JUUZOKU_HOSEI_0),   GetParam(ParamId::CHUUSEI_H07_JUUZOKU_HOSEI_1),
+      GetParam(ParamId::CHUUSEI_H07_JUUZOKU_HOSEI_2),   GetParam(ParamId::CHUUSEI_H07_JUUZOKU_HOSEI_3),
+      GetParam(ParamId::CHUUSEI_H07_JUUZOKU_HOSEI_4),   GetParam(ParamId::CHUUSEI_H07_JUUZOKU_HOSEI_5),
+      GetParam(ParamId::CHUUSEI_H07ZV_JUUZOKU_HOSEI_6), GetParam(ParamId::CHUUSEI_H07ZV_JUUZOKU_HOSEI_7),
+  };
+  return bushou != nullptr ? corrections[static_cast<std::size_t>(bushou->GetPersonality())] : 0;
 }
 
 std::int32_t GetPersonalityAffinity(const CBushou* a, const CBushou* b) {

@@ -18,6 +18,17 @@ struct BushouRuleHooks {
 // Installs the hooks; returns the previous ones.
 BushouRuleHooks SetBushouRuleHooks(const BushouRuleHooks& hooks);
 
+// True for an invalid officer, a lord, an officer without a clan, and every status but
+// prisoner, hostage and serving.
+bool HasNoLoyalty(const CBushou* bushou);
+// Message ids of the loyalty overview (-1 for none) and of the loyalty mark for a loyalty
+// value (-1 for an invalid officer).
+std::int32_t GetLoyaltyOverviewMessageId(const CBushou* bushou);
+std::int32_t GetLoyaltyMarkMessageId(const CBushou* bushou, std::int32_t loyalty);
+// The service correction of the officer's personality; the eight parameters are read at
+// the first call and kept.
+std::int32_t GetJuuzokuCorrection(const CBushou* bushou);
+
 // The personality affinity of a toward b, -2..3.
 std::int32_t GetPersonalityAffinity(const CBushou* a, const CBushou* b);
 // Relation level 0 (closest) .. 4 from the compatibility ring distance, the affinity tables

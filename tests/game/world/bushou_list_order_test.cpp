@@ -1,6 +1,7 @@
 // The default status order of officer lists, transfer mode, the loyalty-margin order and the
 // serving filters.
 #include "game/world/bushou_list_order.h"
+#include "game/world/bushou_relations.h"
 
 #include "fixtures/world/mini_world.h"
 #include "game/world/bushou.h"

@@ -2,6 +2,7 @@
 #include "game/world/bushou_relations.h"
 
 #include "fixtures/world/mini_world.h"
+#include "game/core/param_table.h"
 #include "game/world/bushou.h"
 #include "lib/owinsys/system/random.h"
 
@@ -88,6 +89,36 @@ TEST_F(BushouRelationsTest, WillingnessIsRepeatableAndRoninAlwaysServe) {
   }
   EXPECT_GT(willing, 0);
   EXPECT_LT(willing, 50);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BushouRelationsTest, LoyaltyMarksFollowTheBorders) {
+  CBushou& ronin = Officer(1, 0);
+  ronin.status = 3;
+  EXPECT_TRUE(HasNoLoyalty(&ronin));
+  EXPECT_EQ(GetLoyaltyMarkMessageId(&ronin, 10), 29288);
+  EXPECT_EQ(GetLoyaltyMarkMessageId(nullptr, 10), -1);
+  // A serving officer of a clan.
+  CGundan* corps = world_.Record<CGundan>(1);
+  world_.SetGundanSeiryoku(corps, &world_.Seiryoku(2));
+  world_.SetSeiryokuDaimyou(&world_.Seiryoku(2), &Officer(2, 0));
+  CBushou& retainer = Officer(3, 0);
+  retainer.SetGundan(corps);
+  EXPECT_FALSE(HasNoLoyalty(&retainer));
+  EXPECT_EQ(GetLoyaltyMarkMessageId(&retainer, GetParam(ParamId::CHUUSEI_H07ZV_RED_BORDER)), 29289);
+  EXPECT_EQ(GetLoyaltyMarkMessageId(&retainer, GetParam(ParamId::CHUUSEI_H07ZV_BLUE_BORDER)), 29287);
+  EXPECT_TRUE(HasNoLoyalty(&world_.Bushou(2))) << "the lord";
+}
+
+TEST_F(BushouRelationsTest, ServiceCorrectionReadsItsParameters) {
+  CBushou& b = Officer(1, 0);
+  b.SetPersonality(6);
+  EXPECT_EQ(GetJuuzokuCorrection(&b), GetParam(ParamId::CHUUSEI_H07ZV_JUUZOKU_HOSEI_6));
+  b.SetPersonality(0);
+  EXPECT_EQ(GetJuuzokuCorrection(&b), GetParam(ParamId::CHUUSEI_H07_JUUZOKU_HOSEI_0));
 }
 
 }  // namespace
