@@ -17,6 +17,7 @@
 #include "lib/owinsys/app/app_messages.h"
 #include "lib/owinsys/app/config.h"
 #include "lib/owinsys/system/archive_pool.h"
+#include "lib/owinsys/system/game_heap_operators.h"
 #include "lib/owinsys/system/process_log.h"
 #include "platform/shell/shell.h"
 #include "platform/store/store.h"
