@@ -221,3 +221,11 @@ std::int32_t GetGiriClass(std::int32_t value) { return value >= 70 ? 0 : value >
 std::int32_t GetBushouGiriClass(const CBushou* bushou) {
   return IsValidBushou(bushou) ? GetGiriClass(bushou->giri) : 0;
 }
+
+std::int32_t GetAbilityTextStyle(const CBushou* bushou, std::int32_t growthPoints, bool label) {
+  constexpr std::int32_t kGrowthComplete = 2000;
+  if (!label && bushou != nullptr &&
+      (bushou->GetCondition() != 0 || (bushou->IsAbilityGrowthNotice() && !bushou->IsDaimyou())))
+    return 2;
+  return growthPoints < kGrowthComplete ? 0 : 14;
+}

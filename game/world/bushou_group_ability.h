@@ -71,4 +71,8 @@ std::int32_t GetDominantAbilityIconId(const CBushou* bushou, std::int32_t baseId
 std::int32_t GetAbilityGrade(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d);
 std::int32_t GetBushouAbilityGrade(const CBushou* bushou);
 std::int32_t GetGiriClass(std::int32_t value);
+// Text style of an ability read-out: 2 for the name label of an officer in poor condition
+// or in his growth-notice period (not a lord), else 0, or 14 once the growth points reach
+// 2000.
+std::int32_t GetAbilityTextStyle(const CBushou* bushou, std::int32_t growthPoints, bool label);
 std::int32_t GetBushouGiriClass(const CBushou* bushou);

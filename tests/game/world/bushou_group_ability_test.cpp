@@ -101,4 +101,13 @@ TEST_F(GroupAbilityTest, DominantClassAndGrades) {
   EXPECT_EQ(GetGiriClass(39), 2);
 }
 
+TEST_F(GroupAbilityTest, AbilityTextStyle) {
+  CBushou& b = Officer(1, 50, 50);
+  EXPECT_EQ(GetAbilityTextStyle(&b, 1999, false), 0);
+  EXPECT_EQ(GetAbilityTextStyle(&b, 2000, false), 14);
+  b.SetCondition(1);
+  EXPECT_EQ(GetAbilityTextStyle(&b, 2000, false), 2);
+  EXPECT_EQ(GetAbilityTextStyle(&b, 2000, true), 14) << "the value itself keeps its style";
+}
+
 }  // namespace
