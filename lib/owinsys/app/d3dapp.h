@@ -16,6 +16,7 @@
 #include "platform/win/window.h"
 
 namespace obgl {
+class CFontset;
 class CDX9System;
 class CSafeMemoryAllocator;
 }  // namespace obgl
@@ -31,6 +32,17 @@ using plat::win::WPARAM;
 class od3d_app;
 using FrameFunction = void (*)(MSG* msg);
 using MessageHook = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+
+// Width and height of a laid-out text, in pixels.
+struct TextSize {
+  int32_t cx = 0;
+  int32_t cy = 0;
+};
+
+// Advance width of one character at a font size: the 13, 18 or 28 point set (size <= 13,
+// size > 18, else 18) scaled to the size and rounded up; 0 without that set.
+int32_t CharAdvance(const obgl::CFontset* set13, const obgl::CFontset* set18, const obgl::CFontset* set28,
+                    uint8_t character, int32_t size);
 
 // The pacing state of the main loop (process-wide in the design; one per application here).
 struct FramePacingState {
@@ -161,6 +173,18 @@ class od3d_app {
   void GetUserFolder(std::string& out);
   void GetBaseEditionUserFolder(std::string& out);
 
+  // Text layout. The font sets whose glyph widths measure text (the 13, 18 and 28 point
+  // sets, font 0 of each); the caller keeps them alive while they are set.
+  void SetTextFonts(const obgl::CFontset* set13, const obgl::CFontset* set18, const obgl::CFontset* set28);
+  // Size of a text in the style of the flags; "\n", "\r" and "\r\n" end lines, a backslash,
+  // "c" and a digit are a colour escape without width. The number of lines (0 when empty).
+  int32_t MeasureText(const char* text, TextSize* size, uint32_t flags);
+  int32_t MeasureText(const std::string& text, TextSize* size, uint32_t flags);
+  // Position of a text in a rectangle: bit 1 right, bit 3 centred, else left; bit 6 top,
+  // else centred vertically. A rectangle without area grows to the text from its left-top.
+  void AlignText(const char* text, uint32_t flags, plat::win::RECT* rect, plat::win::POINT* position);
+  void AlignText(const std::string& text, uint32_t flags, plat::win::RECT* rect, plat::win::POINT* position);
+
   // Thin forms under the names other parts of the game use.
   int ShowSystemMessage(const std::string& text, UINT type) { return ShowMessageText(text, type); }
   int32_t GetCursor() { return GetCursorId(); }
@@ -247,6 +271,7 @@ class od3d_app {
   bool m_idle_sleep = true;
   bool m_close_frame_installed = false;
   FramePacingState m_pacing;
+  const obgl::CFontset* m_text_fonts[3] = {};
 };
 
 // Shows a cursor around a long operation: the constructor sets the cursor and draws two
