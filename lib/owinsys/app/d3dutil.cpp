@@ -326,3 +326,79 @@ HRESULT OD3D_SaveNamedScreenshot(const char* name) {
   g_named_busy = false;
   return hr;
 }
+
+// ---- Vertex buffers ------------------------------------------------------------------------
+
+HRESULT OD3D_CreateVertex(uint32_t length, uint32_t, uint32_t fvf, IDirect3DVertexBuffer9** buffer) {
+  gfx9::IDirect3DDevice9* device = Device();
+  if (!device || !buffer) return DxErrorLine("OD3D_CreateVertex", E_FAIL, kSrcD3dUtil, 300);
+  return DxErrorLine("OD3D_CreateVertex",
+                     device->CreateVertexBuffer(length, 0, fvf, gfx9::D3DPOOL::D3DPOOL_MANAGED, buffer, nullptr),
+                     kSrcD3dUtil, 302);
+}
+
+HRESULT OD3D_VertexLock(IDirect3DVertexBuffer9* buffer, void** data) {
+  if (!buffer) return DxErrorLine("OD3D_VertexLock", E_FAIL, kSrcD3dUtil, 308);
+  return DxErrorLine("OD3D_VertexLock", buffer->Lock(0, 0, data, 0), kSrcD3dUtil, 309);
+}
+
+// ---- Device cursor -------------------------------------------------------------------------
+
+namespace {
+
+bool HoldsItsPixels(const CursorBitmap& b) {
+  return b.width > 0 && b.height > 0 && b.pixels.size() == size_t(b.width) * size_t(b.height);
+}
+
+}  // namespace
+
+bool CursorPictureSize(const CursorImage& cursor, int32_t* width, int32_t* height) {
+  if (!HoldsItsPixels(cursor.mask)) return false;
+  const bool colour = !cursor.colour.pixels.empty() || cursor.colour.width != 0 || cursor.colour.height != 0;
+  if (colour && (!HoldsItsPixels(cursor.colour) || cursor.colour.width != cursor.mask.width ||
+                 cursor.colour.height != cursor.mask.height))
+    return false;
+  *width = cursor.mask.width;
+  *height = colour ? cursor.mask.height : cursor.mask.height / 2;
+  return true;
+}
+
+void CopyCursorPixels(const CursorImage& cursor, uint8_t* bits, int32_t pitch) {
+  int32_t width = 0;
+  int32_t height = 0;
+  if (!bits || !CursorPictureSize(cursor, &width, &height)) return;
+  const bool colour = !cursor.colour.pixels.empty();
+  for (int32_t y = 0; y < height; ++y) {
+    // Monochrome: the AND mask is row y of the top half, the image row y of the bottom half.
+    const uint32_t* image = colour ? &cursor.colour.pixels[size_t(y) * size_t(width)]
+                                   : &cursor.mask.pixels[size_t(height + y) * size_t(width)];
+    const uint32_t* mask = &cursor.mask.pixels[size_t(y) * size_t(width)];
+    auto* out = reinterpret_cast<uint32_t*>(bits + ptrdiff_t(y) * pitch);
+    for (int32_t x = 0; x < width; ++x) out[x] = mask[x] == 0 ? (image[x] | 0xFF000000u) : 0u;
+  }
+}
+
+HRESULT D3DUtil_SetDeviceCursor(IDirect3DDevice9* device, const CursorImage* cursor) {
+  if (!cursor || !device) return DxErrorLine("GetIconInfo(FAIL)", E_FAIL, kSrcD3dUtil, 330);
+  int32_t width = 0;
+  int32_t height = 0;
+  if (!CursorPictureSize(*cursor, &width, &height)) return DxErrorLine("GetObject ", E_FAIL, kSrcD3dUtil, 334);
+  IDirect3DSurface9* surface = nullptr;
+  HRESULT hr = DxErrorLine("OD3D_CreateSurface",
+                           device->CreateOffscreenPlainSurface(uint32_t(width), uint32_t(height),
+                                                               D3DFORMAT::D3DFMT_A8R8G8B8,
+                                                               gfx9::D3DPOOL::D3DPOOL_SCRATCH, &surface, nullptr),
+                           kSrcD3dUtil, 340);
+  if (hr < 0) return DxErrorLine("OD3D_CreateSurface ", hr, kSrcD3dUtil, 341);
+  D3DLOCKED_RECT l{};
+  hr = DxErrorLine("LockRect ", surface->LockRect(&l, nullptr, 0), kSrcD3dUtil, 344);
+  if (hr >= 0) {
+    CopyCursorPixels(*cursor, Bits(l), l.Pitch);
+    hr = DxErrorLine("UnlockRect ", surface->UnlockRect(), kSrcD3dUtil, 347);
+  }
+  if (hr >= 0)
+    hr = DxErrorLine("SetCursorProperties ", device->SetCursorProperties(cursor->hotX, cursor->hotY, surface),
+                     kSrcD3dUtil, 350);
+  surface->Release();
+  return DxErrorLine("D3DUtil_SetDeviceCursor ", hr, kSrcD3dUtil, 353);
+}

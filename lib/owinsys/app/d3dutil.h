@@ -11,8 +11,10 @@
 #include "lib/owinsys/app/pixel_format.h"
 #include "platform/gfx9/resources.h"
 
+using gfx9::IDirect3DDevice9;
 using gfx9::IDirect3DSurface9;
 using gfx9::IDirect3DTexture9;
+using gfx9::IDirect3DVertexBuffer9;
 
 HRESULT OD3D_CopyRect(IDirect3DSurface9* dest, IDirect3DSurface9* source);
 HRESULT OD3D_CopyRect(IDirect3DTexture9* dest, IDirect3DSurface9* source);
@@ -38,6 +40,33 @@ HRESULT OD3D_Zeromemory(IDirect3DSurface9* target);
 HRESULT OD3D_CreateSurface(uint32_t width, uint32_t height, IDirect3DSurface9** surface, D3DFORMAT format);
 HRESULT OD3D_CreateTexture(uint32_t width, uint32_t height, IDirect3DTexture9** texture, D3DFORMAT format);
 D3DFORMAT OD3D_GetDefaultFormat();
+// A managed vertex buffer of `length` bytes (usage 0); the second argument is not used.
+HRESULT OD3D_CreateVertex(uint32_t length, uint32_t unused, uint32_t fvf, IDirect3DVertexBuffer9** buffer);
+// Locks the whole buffer with flags 0.
+HRESULT OD3D_VertexLock(IDirect3DVertexBuffer9* buffer, void** data);
+
+// A window cursor as its icon information describes it: the hot spot, the mask bitmap and,
+// for a colour cursor, the colour bitmap. Pixels are 32-bit, top row first. A monochrome
+// cursor's mask holds the AND mask in its top half and the image in its bottom half.
+struct CursorBitmap {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint32_t> pixels;
+};
+struct CursorImage {
+  uint32_t hotX = 0;
+  uint32_t hotY = 0;
+  CursorBitmap mask;
+  CursorBitmap colour;  // empty for a monochrome cursor
+};
+// Width and height of the cursor picture: the mask's width, and its height (colour) or half
+// of it (monochrome); false when the bitmaps do not hold their stated pixels.
+bool CursorPictureSize(const CursorImage& cursor, int32_t* width, int32_t* height);
+// Writes the cursor picture as A8R8G8B8 rows `pitch` bytes apart: the image pixel, opaque,
+// where the mask pixel is 0, else fully transparent black.
+void CopyCursorPixels(const CursorImage& cursor, uint8_t* bits, int32_t pitch);
+// Makes the cursor the device's hardware cursor; 0, or the failing code.
+HRESULT D3DUtil_SetDeviceCursor(IDirect3DDevice9* device, const CursorImage* cursor);
 // 1, 2, 4, ... at least size (0 and 1 give 1).
 uint32_t RoundUpToPowerOfTwo(uint32_t size);
 
