@@ -20,6 +20,7 @@
 #include "platform/fs/file_ops.h"
 #include "platform/fs/known_folders.h"
 #include "platform/os/com.h"
+#include "lib/owinsys/app/profile_store.h"
 #include "platform/registry/registry.h"
 
 namespace win = plat::win;
@@ -403,39 +404,74 @@ std::string od3d_app::SettingsKey(const char* section) {
   return std::string("software\\") + GetMakerName() + "\\" + GetProfileName() + "\\" + (section ? section : "");
 }
 
+std::string od3d_app::ProfilePath() {
+  std::string path;
+  GetUserFolder(path);
+  return path + "\\" + GetProfileName();
+}
+
 int32_t od3d_app::ReadInt(const char* section, const char* key, int32_t defaultValue) {
+  if (!m_use_registry) return profile::ReadInt(ProfilePath(), section, key, defaultValue);
   uint32_t value = 0;
   if (!key || !reg::QueryDword(reg::Root::CurrentUser, SettingsKey(section), key, value)) return defaultValue;
   return int32_t(value);
 }
 
 bool od3d_app::WriteInt(const char* section, const char* key, int32_t value) {
+  if (!m_use_registry) return key && profile::WriteString(ProfilePath(), section, key, std::to_string(value).c_str());
   return key && reg::SetDword(reg::Root::CurrentUser, SettingsKey(section), key, uint32_t(value));
 }
 
 float od3d_app::ReadFloat(const char* section, const char* key, float defaultValue) {
+  if (!m_use_registry) {
+    // The profile holds "%f" text; its whole-number part is read, the default likewise.
+    const bool inRange = defaultValue >= -2147483648.0f && defaultValue < 2147483648.0f;
+    const int32_t whole = inRange ? int32_t(defaultValue) : INT32_MIN;
+    return float(profile::ReadInt(ProfilePath(), section, key, whole));
+  }
   uint32_t value = 0;
   if (!key || !reg::QueryDword(reg::Root::CurrentUser, SettingsKey(section), key, value)) return defaultValue;
   return float(value);
 }
 
 bool od3d_app::WriteFloat(const char* section, const char* key, float value) {
+  if (!m_use_registry) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", double(value));
+    return key && profile::WriteString(ProfilePath(), section, key, text);
+  }
   // Whole numbers only: the value is stored as a DWORD.
   return WriteInt(section, key, int32_t(value));
 }
 
 void od3d_app::ReadString(const char* section, const char* key, const char* defaultValue, std::string& out) {
+  if (!m_use_registry) {
+    if (!profile::ReadString(ProfilePath(), section, key, &out)) {
+      out = defaultValue ? defaultValue : "";
+      if (out.size() > profile::kMaxValueLength) out.resize(profile::kMaxValueLength);
+    }
+    return;
+  }
   if (!key || !reg::QueryString(reg::Root::CurrentUser, SettingsKey(section), key, out))
     out = defaultValue ? defaultValue : "";
 }
 
 bool od3d_app::WriteString(const char* section, const char* key, const char* value) {
+  if (!m_use_registry) return profile::WriteString(ProfilePath(), section, key, value);
   if (!key) return reg::DeleteKey(reg::Root::CurrentUser, SettingsKey(section));
   if (!value) return reg::DeleteValue(reg::Root::CurrentUser, SettingsKey(section), key);
   return reg::SetString(reg::Root::CurrentUser, SettingsKey(section), key, value);
 }
 
 bool od3d_app::ReadBinary(const char* section, const char* key, std::vector<uint8_t>& out) {
+  if (!m_use_registry) {
+    std::string text;
+    if (!profile::ReadString(ProfilePath(), section, key, &text)) {
+      out.clear();
+      return false;
+    }
+    return profile::DecodeBytes(text, &out);
+  }
   reg::Value value;
   if (!key || !reg::QueryValue(reg::Root::CurrentUser, SettingsKey(section), key, value)) {
     out.clear();
@@ -447,6 +483,8 @@ bool od3d_app::ReadBinary(const char* section, const char* key, std::vector<uint
 
 bool od3d_app::WriteBinary(const char* section, const char* key, const uint8_t* bytes, uint32_t length) {
   if (!key || (!bytes && length)) return false;
+  if (!m_use_registry)
+    return profile::WriteString(ProfilePath(), section, key, profile::EncodeBytes(bytes, length).c_str());
   reg::Value value{reg::ValueType::Binary, std::vector<uint8_t>(bytes, bytes + length)};
   return reg::SetValue(reg::Root::CurrentUser, SettingsKey(section), key, value);
 }

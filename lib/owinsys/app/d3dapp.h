@@ -158,7 +158,8 @@ class od3d_app {
   void SetIdleSleep(bool on) { m_idle_sleep = on; }
   FramePacingState& Pacing() { return m_pacing; }
 
-  // Settings store under HKEY_CURRENT_USER "software\<maker>\<profile>\<section>".
+  // Settings store under HKEY_CURRENT_USER "software\<maker>\<profile>\<section>", or,
+  // with m_use_registry off, in the profile file "<user folder>\<profile>".
   int32_t ReadInt(const char* section, const char* key, int32_t defaultValue);
   bool WriteInt(const char* section, const char* key, int32_t value);
   float ReadFloat(const char* section, const char* key, float defaultValue);
@@ -257,6 +258,7 @@ class od3d_app {
 
  private:
   std::string SettingsKey(const char* section);
+  std::string ProfilePath();
   void MakeUserFolder(const char* lastLevel, std::string& out);
   void SaveScreenshots();
   void ReleaseGraphics();
