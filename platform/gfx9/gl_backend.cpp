@@ -15,7 +15,7 @@
 namespace gfx9 {
 namespace {
 
-// Compressed formats of the S3TC extension (values from its specification).
+// Compressed formats of the S3TC extension (the values the extension defines).
 constexpr GLenum kDxt1 = 0x83F1;
 constexpr GLenum kDxt3 = 0x83F2;
 constexpr GLenum kDxt5 = 0x83F3;
