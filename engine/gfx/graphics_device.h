@@ -317,6 +317,12 @@ class CDX9GraphicsDevice final : public CSafeResource {
   uint32_t VertexBlendClass() const { return m_vertexBlendClass; }
 
  private:
+  // Fills a new stream's buffer with its initial data, and either registers a dynamic
+  // stream for re-creation after a device loss or frees everything on failure.
+  template <class Stream>
+  Stream* FinishStream(Stream* stream, void* memory, bool created, const void* data, int32_t length,
+                       Stream*& dynamicList);
+
   friend class CDX9Texture;
   friend class CDX9Surface;
   friend class CDX9VertexStream;

@@ -24,6 +24,32 @@ bool IsValidIndexFormat(int32_t formatIndex) { return formatIndex == 1 || format
 
 // ---- Streams ---------------------------------------------------------------------------
 
+template <class Stream>
+Stream* CDX9GraphicsDevice::FinishStream(Stream* s, void* memory, bool ok, const void* data, int32_t length,
+                                         Stream*& dynamicList) {
+  const bool dynamic = StreamUsageKind(s->m_usage) == kStreamUsageDynamic;
+  if (ok && data) {
+    void* bits = nullptr;
+    ok = SUCCEEDED(s->m_buffer->Lock(0, static_cast<UINT>(length), &bits, dynamic ? D3DLOCK_DISCARD : 0));
+    if (ok) {
+      std::memcpy(bits, data, static_cast<size_t>(length));
+      s->m_buffer->Unlock();
+    }
+  }
+  if (!ok) {
+    if (s->m_buffer) s->m_buffer->Release();
+    s->~Stream();
+    m_allocator->Free(memory);
+    return nullptr;
+  }
+  if (dynamic) {
+    CScopedLock lock(true, m_deviceLock);
+    s->m_next = dynamicList;
+    dynamicList = s;
+  }
+  return s;
+}
+
 void* CDX9VertexStream::Lock(uint32_t mode) {
   void* data = nullptr;
   if (!m_buffer || FAILED(m_buffer->Lock(0, 0, &data, StreamLockFlags(mode)))) return nullptr;
@@ -107,27 +133,7 @@ CDX9VertexStream* CDX9GraphicsDevice::CreateVertexStream(const void* data, int32
   void* out = nullptr;
   bool ok = SUCCEEDED(CallHook(CreationHookSlot::VertexStream, &out, p));
   s->m_buffer = static_cast<IDirect3DVertexBuffer9*>(out);
-  if (ok && data) {
-    void* bits = nullptr;
-    ok = SUCCEEDED(s->m_buffer->Lock(0, static_cast<UINT>(length), &bits,
-                                     StreamUsageKind(usage) == kStreamUsageDynamic ? D3DLOCK_DISCARD : 0));
-    if (ok) {
-      std::memcpy(bits, data, static_cast<size_t>(length));
-      s->m_buffer->Unlock();
-    }
-  }
-  if (!ok) {
-    if (s->m_buffer) s->m_buffer->Release();
-    s->~CDX9VertexStream();
-    m_allocator->Free(memory);
-    return nullptr;
-  }
-  if (StreamUsageKind(usage) == kStreamUsageDynamic) {
-    CScopedLock lock(true, m_deviceLock);
-    s->m_next = m_vertexStreams;
-    m_vertexStreams = s;
-  }
-  return s;
+  return FinishStream(s, memory, ok, data, length, m_vertexStreams);
 }
 
 CDX9IndexStream* CDX9GraphicsDevice::CreateIndexStream(const void* data, int32_t length, int32_t format,
@@ -155,27 +161,7 @@ CDX9IndexStream* CDX9GraphicsDevice::CreateIndexStream(const void* data, int32_t
   void* out = nullptr;
   bool ok = SUCCEEDED(CallHook(CreationHookSlot::IndexStream, &out, p));
   s->m_buffer = static_cast<IDirect3DIndexBuffer9*>(out);
-  if (ok && data) {
-    void* bits = nullptr;
-    ok = SUCCEEDED(s->m_buffer->Lock(0, static_cast<UINT>(length), &bits,
-                                     StreamUsageKind(usage) == kStreamUsageDynamic ? D3DLOCK_DISCARD : 0));
-    if (ok) {
-      std::memcpy(bits, data, static_cast<size_t>(length));
-      s->m_buffer->Unlock();
-    }
-  }
-  if (!ok) {
-    if (s->m_buffer) s->m_buffer->Release();
-    s->~CDX9IndexStream();
-    m_allocator->Free(memory);
-    return nullptr;
-  }
-  if (StreamUsageKind(usage) == kStreamUsageDynamic) {
-    CScopedLock lock(true, m_deviceLock);
-    s->m_next = m_indexStreams;
-    m_indexStreams = s;
-  }
-  return s;
+  return FinishStream(s, memory, ok, data, length, m_indexStreams);
 }
 
 // ---- Declarations ------------------------------------------------------------------------
