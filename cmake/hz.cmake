@@ -57,6 +57,8 @@ function(hz_tests name)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   hz_link_modules(${name} PRIVATE ${T_MODULES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  # GoogleTest's headers are a large share of every test file's compile time.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES LABELS ${name})
 endfunction()
