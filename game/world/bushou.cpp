@@ -4,9 +4,11 @@
 #include "game/core/officer_ability.h"
 #include "game/core/param_table.h"
 #include "game/save/archive.h"
+#include "game/world/bushou_kinship.h"
 #include "game/world/game_state.h"
 #include "game/world/kao_picture.h"
 #include "game/world/record_transfer.h"
+#include "game/world/sim_presentation.h"
 #include "lib/owinsys/text/text_buffer_ring.h"
 
 #include <algorithm>
@@ -340,6 +342,7 @@ const char* CBushou::GetName() const { return FormatName("%s %s"); }
 const char* CBushou::GetNameTwoLines() const { return FormatName("%s\n%s"); }
 const char* CBushou::GetFamilyNameText() const { return IsSingleWordName() ? GetName() : familyName; }
 const char* CBushou::GetGivenNameText() const { return IsSingleWordName() ? GetName() : givenName; }
+const char* CBushou::GetPlainGivenName() const { return GetSimPresentation().ToPlainVowelText(GetGivenNameText()); }
 
 // ---- identity --------------------------------------------------------------------------
 
@@ -427,6 +430,11 @@ bool CBushou::IsInPlayerLordCorps() const {
 }
 
 bool CBushou::IsRetainer() const { return !IsDaimyou() && !IsGundanchou() && status == 7; }
+
+bool CBushou::IsKinOfLord() const {
+  const CBushou* lord = GetDaimyou();
+  return lord != nullptr && IsKin(this, lord);
+}
 
 bool CBushou::IsSpouseBound() const {
   IWorldContract* world = World();
@@ -614,6 +622,8 @@ bool CBushou::IsGrandparentOrGrandchild(const CBushou* other) const {
   }
   return false;
 }
+
+bool CBushou::IsSameLineageAs(const CBushou* other) const { return IsSameLineage(this, other); }
 
 std::int32_t CBushou::AishouDistance(const CBushou* other) const {
   const std::int32_t d = std::abs(aishou - other->aishou);

@@ -125,6 +125,8 @@ class CBushou : public CWorldObject {
   const char* GetNameTwoLines() const;
   const char* GetFamilyNameText() const;
   const char* GetGivenNameText() const;
+  // The given-name text with the font's long-vowel letters written as plain vowels.
+  const char* GetPlainGivenName() const;
   const char* GetSortName() const { return sortName; }
   const char* GetBiography() const;
   void SetFamilyName(const char* text);
@@ -151,6 +153,8 @@ class CBushou : public CWorldObject {
   bool IsPlayerClan() const;
   bool IsInPlayerLordCorps() const;
   bool IsRetainer() const;
+  // His corps' clan has a lord who is his kin; false without corps, clan or lord.
+  bool IsKinOfLord() const;
   bool IsSpouseBound() const;
   bool IsAbilityGrowthNotice() const;
   bool IsPlaceholder() const;
@@ -262,6 +266,7 @@ class CBushou : public CWorldObject {
   bool IsSibling(const CBushou* other) const;
   bool IsUncleOrNephew(const CBushou* other) const;
   bool IsGrandparentOrGrandchild(const CBushou* other) const;
+  bool IsSameLineageAs(const CBushou* other) const;
   std::int32_t AishouDistance(const CBushou* other) const;
   void SetSpouse(CBushou* value) { spouse = value; }
   void SetFather(CBushou* value) { father = value; }

@@ -1,6 +1,7 @@
 #include "fixtures/world/mini_world.h"
 #include "game/core/param_table.h"
 #include "game/world/bushou.h"
+#include "game/world/sim_presentation.h"
 
 #include <gtest/gtest.h>
 
@@ -269,6 +270,77 @@ TEST_F(BushouAccessorsTest, Kinship) {
   son.likedBushou.push_back(&brother);
   EXPECT_TRUE(son.IsLiked(&brother));
   EXPECT_FALSE(son.IsDisliked(&brother));
+}
+
+TEST_F(BushouAccessorsTest, KinOfTheLordFollowsTheCorpsClanAndLord) {
+  Lord().SetLineage(3);
+  CBushou& cousin = Officer();
+  cousin.SetLineage(3);
+  cousin.SetStatus(7);
+  EXPECT_FALSE(cousin.IsKinOfLord());  // no corps yet
+  cousin.SetGundan(corps_);
+  EXPECT_TRUE(cousin.IsKinOfLord());
+  EXPECT_TRUE(Lord().IsKinOfLord());  // the lord is his own kin
+  cousin.SetStatus(6);
+  EXPECT_FALSE(cousin.IsKinOfLord());  // maidens are nobody's kin
+  cousin.SetStatus(7);
+
+  CBushou& stranger = world_.Bushou(3);
+  stranger.SetLineage(9);
+  stranger.SetGundan(corps_);
+  EXPECT_FALSE(stranger.IsKinOfLord());
+  stranger.SetAdoptiveLineage(3);
+  EXPECT_TRUE(stranger.IsKinOfLord());
+
+  world_.SetSeiryokuDaimyou(clan_, nullptr);
+  EXPECT_FALSE(cousin.IsKinOfLord());  // clan without lord
+  world_.SetSeiryokuDaimyou(clan_, &Lord());
+  CGundan* loose = world_.Record<CGundan>(3);
+  cousin.SetGundan(loose);
+  EXPECT_FALSE(cousin.IsKinOfLord());  // corps without clan
+}
+
+TEST_F(BushouAccessorsTest, SameLineageAsAnotherOfficer) {
+  struct Case {
+    std::int16_t lineage, adoptive, otherLineage, otherAdoptive;
+    bool same;
+  };
+  constexpr Case kCases[] = {
+      {4, -1, 4, -1, true},    // the same house
+      {4, -1, 5, -1, false},   // different houses
+      {-1, -1, -1, -1, false}, // no lineage shares nothing
+      {-1, 5, 5, -1, false},   // an adoptive lineage alone is no lineage
+      {4, 5, 5, -1, true},     // adopted into the other's house
+      {4, -1, 6, 4, true},     // the other adopted into his
+      {4, 7, 6, 7, true},      // adopted into the same house
+  };
+  CBushou& a = world_.Bushou(20);
+  CBushou& b = world_.Bushou(21);
+  for (const Case& c : kCases) {
+    a.SetLineage(c.lineage);
+    a.SetAdoptiveLineage(c.adoptive);
+    b.SetLineage(c.otherLineage);
+    b.SetAdoptiveLineage(c.otherAdoptive);
+    EXPECT_EQ(a.IsSameLineageAs(&b), c.same) << c.lineage << "/" << c.adoptive << " " << c.otherLineage << "/" << c.otherAdoptive;
+    EXPECT_EQ(b.IsSameLineageAs(&a), c.same);
+  }
+  EXPECT_FALSE(a.IsSameLineageAs(nullptr));
+}
+
+TEST_F(BushouAccessorsTest, PlainGivenNameGoesThroughTheDisplayTextConversion) {
+  CRecordingPresentation display;
+  ISimPresentation* previous = SetSimPresentation(&display);
+  CBushou& b = Officer();
+  b.SetFamilyName("Kat\xA1");
+  b.SetGivenName("Y\xA3ki");
+  b.SetSingleWordName(0);
+  EXPECT_STREQ(b.GetPlainGivenName(), "Y\xA3ki");
+  b.SetSingleWordName(1);  // a single-word name converts the whole name
+  EXPECT_STREQ(b.GetPlainGivenName(), "Kat\xA1Y\xA3ki");
+  SetSimPresentation(previous);
+  ASSERT_EQ(display.plainTexts.size(), 2u);
+  EXPECT_EQ(display.plainTexts[0], "Y\xA3ki");
+  EXPECT_EQ(display.plainTexts[1], "Kat\xA1Y\xA3ki");
 }
 
 TEST_F(BushouAccessorsTest, PlaceRolesAndThePlayerLordCorps) {
