@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/fs/fs_types.h"
 #include "platform/os/critical_section.h"
@@ -141,6 +142,12 @@ class CFileSystem {
   int32_t NativeFallback(const char* path, bool skipMounts, CFsMount** mount, char* relative);
   int32_t ResolveForOpen(const char* path, uint32_t openFlags, CFsMount** mount, char* relative);
   int32_t ResolveNative(const char* path, CFsMount** mount, char* native, size_t nativeSize);
+  struct CachedFileKeys {
+    std::string page;
+    std::string block;
+  };
+  CachedFileKeys CacheKeysOf(const char* path, CFsMount* mount);
+  void DropFromCaches(const CachedFileKeys& keys);
   CFsMount* FindMount(const char* alias, size_t length);
   CFsDevice* DeviceForDriveType(uint32_t driveType);
   void UnbindMount(CFsMount* mount);

@@ -337,14 +337,24 @@ int32_t CFileSystem::DeleteFile(const char* path) {
   char native[kFsPathSize];
   const int32_t result = ResolveNative(path, &mount, native, sizeof native);
   if (result != 0) return result;
+  const CachedFileKeys keys = CacheKeysOf(path, mount);
+  guard.Leave();
+  DropFromCaches(keys);
+  return FsMapError(plat::fs::DeleteFile(native));
+}
+
+// The names a file has in the page cache (mount name and relative path) and in the block
+// cache (native path); taken under the file-system lock.
+CFileSystem::CachedFileKeys CFileSystem::CacheKeysOf(const char* path, CFsMount* mount) {
   char relative[kFsPathSize];
   Resolve(path, '/', &mount, relative);
-  const std::string pageKey = std::string(mount->name) + WithSlashes(relative);
-  const std::string blockKey = WithSlashes(std::string(mount->root) + relative);
-  guard.Leave();
-  if (pageCache_ != nullptr) pageCache_->DropFile(pageKey.c_str());
-  if (blockCache_ != nullptr) blockCache_->DropFile(blockKey.c_str());
-  return FsMapError(plat::fs::DeleteFile(native));
+  return {std::string(mount->name) + WithSlashes(relative),
+          WithSlashes(std::string(mount->root) + relative)};
+}
+
+void CFileSystem::DropFromCaches(const CachedFileKeys& keys) {
+  if (pageCache_ != nullptr) pageCache_->DropFile(keys.page.c_str());
+  if (blockCache_ != nullptr) blockCache_->DropFile(keys.block.c_str());
 }
 
 int32_t CFileSystem::RenameFile(const char* path, const char* newName) {
@@ -355,13 +365,9 @@ int32_t CFileSystem::RenameFile(const char* path, const char* newName) {
   char native[kFsPathSize];
   const int32_t result = ResolveNative(path, &mount, native, sizeof native);
   if (result != 0) return result;
-  char relative[kFsPathSize];
-  Resolve(path, '/', &mount, relative);
-  const std::string pageKey = std::string(mount->name) + WithSlashes(relative);
-  const std::string blockKey = WithSlashes(std::string(mount->root) + relative);
+  const CachedFileKeys keys = CacheKeysOf(path, mount);
   guard.Leave();
-  if (pageCache_ != nullptr) pageCache_->DropFile(pageKey.c_str());
-  if (blockCache_ != nullptr) blockCache_->DropFile(blockKey.c_str());
+  DropFromCaches(keys);
   const std::string from = native;
   const size_t slash = from.find_last_of('\\');
   if (slash == std::string::npos || slash + 1 >= from.size()) return +FsError::Unresolved;
