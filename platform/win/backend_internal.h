@@ -29,5 +29,7 @@ bool SdlMode(DWORD index, DEVMODE* mode);
 bool SdlCurrentMode(DEVMODE* mode);
 int SdlMessageBox(void* native, const std::string& text, const std::string& caption, UINT type);
 void SdlWarpMouse(void* native, int32_t x, int32_t y);
+bool SdlTextInputActive();
+void SdlSetTextInput(bool on);
 
 }  // namespace plat::win::detail

@@ -252,4 +252,11 @@ void SdlWarpMouse(void* native, int32_t x, int32_t y) {
   SDL_WarpMouseInWindow(static_cast<SDL_Window*>(native), x, y);
 }
 
+bool SdlTextInputActive() { return SDL_IsTextInputActive() == SDL_TRUE; }
+
+void SdlSetTextInput(bool on) {
+  if (on) SDL_StartTextInput();
+  else SDL_StopTextInput();
+}
+
 }  // namespace plat::win::detail

@@ -21,6 +21,9 @@ struct Window {
   RECT rect;
   bool minimised = false;
   bool visible = false;
+  bool imeOpen = true;
+  std::vector<SystemMenuItem> systemMenu{{SC_RESTORE, true}, {SC_MOVE, true},     {SC_SIZE, true},
+                                         {SC_MINIMIZE, true}, {SC_MAXIMIZE, true}, {SC_CLOSE, true}};
   void* native = nullptr;
 };
 
@@ -40,6 +43,8 @@ struct State {
   NullScreen screen;
   std::deque<int> answers;
   std::vector<MessageBoxRecord> shown;
+  std::deque<UINT> popupChoices;
+  std::vector<PopupMenuRecord> popups;
   bool quitPosted = false;
   int quitCode = 0;
 };
@@ -52,6 +57,13 @@ State& S() {
 Window* Find(HWND window) {
   auto it = S().windows.find(static_cast<Window*>(window));
   return it == S().windows.end() ? nullptr : it->second.get();
+}
+
+SystemMenuItem* FindMenuItem(Window* w, UINT command) {
+  if (!w) return nullptr;
+  for (SystemMenuItem& item : w->systemMenu)
+    if (item.command == command) return &item;
+  return nullptr;
 }
 
 bool InFilter(UINT message, UINT lo, UINT hi) {
@@ -288,7 +300,8 @@ bool PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT rem
 }
 
 bool TranslateMessage(const MSG* msg) {
-  if (!msg || msg->message != WM_KEYDOWN || S().backend == BackendKind::Sdl) return false;
+  if (!msg || msg->message != WM_KEYDOWN) return false;
+  if (S().backend == BackendKind::Sdl && detail::SdlTextInputActive()) return false;
   WPARAM vk = msg->wParam;
   bool printable = (vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z') || vk == VK_SPACE;
   if (!printable && vk != VK_RETURN && vk != VK_BACK && vk != VK_TAB && vk != VK_ESCAPE)
@@ -403,6 +416,58 @@ bool GetCurrentDisplaySettings(DEVMODE* mode) {
 
 void SetNullScreen(const RECT& monitor, const RECT& workArea, const std::vector<DEVMODE>& modes) {
   S().screen = NullScreen{monitor, workArea, modes};
+}
+
+std::vector<SystemMenuItem> GetSystemMenuItems(HWND window) {
+  Window* w = Find(window);
+  return w ? w->systemMenu : std::vector<SystemMenuItem>{};
+}
+
+bool EnableSystemMenuItem(HWND window, UINT command, bool enable) {
+  SystemMenuItem* item = FindMenuItem(Find(window), command);
+  if (!item) return false;
+  item->enabled = enable;
+  return true;
+}
+
+bool IsSystemMenuItemEnabled(HWND window, UINT command) {
+  const SystemMenuItem* item = FindMenuItem(Find(window), command);
+  return item && item->enabled;
+}
+
+UINT TrackSystemMenu(HWND window, int32_t x, int32_t y) {
+  State& s = S();
+  Window* w = Find(window);
+  if (!w || s.backend == BackendKind::Sdl) return 0;
+  UINT choice = 0;
+  if (!s.popupChoices.empty()) {
+    const SystemMenuItem* item = FindMenuItem(w, s.popupChoices.front());
+    s.popupChoices.pop_front();
+    if (item && item->enabled) choice = item->command;
+  }
+  s.popups.push_back(PopupMenuRecord{window, POINT{x, y}, w->systemMenu, choice});
+  return choice;
+}
+
+void ScriptPopupMenuChoices(const std::vector<UINT>& commands) {
+  S().popupChoices.assign(commands.begin(), commands.end());
+}
+
+const std::vector<PopupMenuRecord>& ShownPopupMenus() { return S().popups; }
+void ClearShownPopupMenus() { S().popups.clear(); }
+
+bool ImmGetOpenStatus(HWND window) {
+  Window* w = Find(window);
+  if (!w) return false;
+  return S().backend == BackendKind::Sdl ? detail::SdlTextInputActive() : w->imeOpen;
+}
+
+bool ImmSetOpenStatus(HWND window, bool open) {
+  Window* w = Find(window);
+  if (!w) return false;
+  w->imeOpen = open;
+  if (S().backend == BackendKind::Sdl) detail::SdlSetTextInput(open);
+  return true;
 }
 
 int MessageBox(HWND window, const std::string& text, const std::string& caption, UINT type) {

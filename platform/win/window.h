@@ -144,7 +144,8 @@ void PostQuitMessage(int exitCode);
 // Takes backend events into the queue, then finds the first message of the window (null:
 // any) within [filterMin, filterMax] (both 0: any); WM_QUIT is found with any filter.
 bool PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
-// WM_KEYDOWN of a character key posts WM_CHAR (the SDL backend posts text itself).
+// WM_KEYDOWN of a character key posts WM_CHAR (the SDL backend posts text itself while its
+// text input is on).
 bool TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
 // Default handling: WM_CLOSE destroys the window, WM_SYSCOMMAND SC_MINIMIZE/SC_RESTORE
@@ -175,6 +176,43 @@ bool EnumDisplaySettings(DWORD index, DEVMODE* mode);
 bool GetCurrentDisplaySettings(DEVMODE* mode);
 // Null-backend screen (tests): monitor, work area and display modes.
 void SetNullScreen(const RECT& monitor, const RECT& workArea, const std::vector<DEVMODE>& modes);
+
+// ---- System menu -----------------------------------------------------------------------
+// Every window has the standard system menu: restore, move, size, minimise, maximise and
+// close, in that order, all enabled at creation. The item states live here; the window
+// manager's own frame buttons are not greyed with them (SDL offers no call for that).
+struct SystemMenuItem {
+  UINT command = 0;
+  bool enabled = true;
+};
+// The items of the window's system menu; empty for an unknown window.
+std::vector<SystemMenuItem> GetSystemMenuItems(HWND window);
+// Enables or greys the item of a command; false when the window or the item is unknown.
+bool EnableSystemMenuItem(HWND window, UINT command, bool enable);
+bool IsSystemMenuItemEnabled(HWND window, UINT command);
+// Shows the window's system menu as a popup at a screen position and returns the chosen
+// command, or 0 when nothing was chosen; a greyed item is never chosen. SDL has no popup
+// menus: that backend always returns 0. The null backend takes the next scripted choice
+// (none left: 0) and records the popup.
+UINT TrackSystemMenu(HWND window, int32_t x, int32_t y);
+struct PopupMenuRecord {
+  HWND window = nullptr;
+  POINT at;
+  std::vector<SystemMenuItem> items;  // as shown
+  UINT choice = 0;
+};
+void ScriptPopupMenuChoices(const std::vector<UINT>& commands);
+const std::vector<PopupMenuRecord>& ShownPopupMenus();
+void ClearShownPopupMenus();
+
+// ---- Input method ----------------------------------------------------------------------
+// Whether the window's input method is open. The SDL backend maps it to SDL text input
+// (process-wide; text arrives from text events while it is on, and TranslateMessage makes
+// the characters of key presses while it is off); the null backend keeps a flag per window.
+// A new window's input method is open, as SDL starts text input with each window.
+bool ImmGetOpenStatus(HWND window);
+// False for an unknown window.
+bool ImmSetOpenStatus(HWND window, bool open);
 
 // ---- Message boxes ---------------------------------------------------------------------
 struct MessageBoxRecord {

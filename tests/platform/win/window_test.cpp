@@ -112,6 +112,64 @@ TEST_F(WindowTest, GeometryMinimiseAndScreen) {
   EXPECT_EQ(FindWindow("TEST_CLASS", "other"), nullptr);
 }
 
+TEST_F(WindowTest, SystemMenuHoldsTheStandardItemsAndKeepsTheirStates) {
+  std::vector<SystemMenuItem> items = GetSystemMenuItems(window_);
+  ASSERT_EQ(items.size(), 6u);
+  const UINT order[] = {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_CLOSE};
+  for (size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(items[i].command, order[i]);
+    EXPECT_TRUE(items[i].enabled);
+  }
+  EXPECT_TRUE(EnableSystemMenuItem(window_, SC_CLOSE, false));
+  EXPECT_FALSE(IsSystemMenuItemEnabled(window_, SC_CLOSE));
+  EXPECT_TRUE(IsSystemMenuItemEnabled(window_, SC_MINIMIZE));
+  EXPECT_TRUE(EnableSystemMenuItem(window_, SC_CLOSE, true));
+  EXPECT_TRUE(IsSystemMenuItemEnabled(window_, SC_CLOSE));
+  // A command the menu does not hold, and a window that does not exist.
+  EXPECT_FALSE(EnableSystemMenuItem(window_, 0xF180, false));
+  EXPECT_FALSE(IsSystemMenuItemEnabled(window_, 0xF180));
+  HWND unknown = reinterpret_cast<HWND>(0x1234);
+  EXPECT_FALSE(EnableSystemMenuItem(unknown, SC_CLOSE, false));
+  EXPECT_TRUE(GetSystemMenuItems(unknown).empty());
+}
+
+TEST_F(WindowTest, PopupMenuAnswersFromTheScriptAndNeverPicksAGreyedItem) {
+  ClearShownPopupMenus();
+  EnableSystemMenuItem(window_, SC_CLOSE, false);
+  ScriptPopupMenuChoices({SC_CLOSE, SC_MINIMIZE});
+  EXPECT_EQ(TrackSystemMenu(window_, 30, 40), 0u);  // greyed
+  EXPECT_EQ(TrackSystemMenu(window_, 31, 41), UINT(SC_MINIMIZE));
+  EXPECT_EQ(TrackSystemMenu(window_, 32, 42), 0u);  // script used up: dismissed
+  EXPECT_EQ(TrackSystemMenu(reinterpret_cast<HWND>(0x1234), 0, 0), 0u);
+  const std::vector<PopupMenuRecord>& shown = ShownPopupMenus();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].window, window_);
+  EXPECT_EQ(shown[0].at.x, 30);
+  EXPECT_EQ(shown[0].at.y, 40);
+  ASSERT_EQ(shown[0].items.size(), 6u);
+  EXPECT_FALSE(shown[0].items[5].enabled);
+  EXPECT_EQ(shown[1].choice, UINT(SC_MINIMIZE));
+  ClearShownPopupMenus();
+  EXPECT_TRUE(ShownPopupMenus().empty());
+}
+
+TEST_F(WindowTest, InputMethodStartsOpenPerWindowAndCloses) {
+  EXPECT_TRUE(ImmGetOpenStatus(window_));
+  HWND second = CreateWindowEx("TEST_CLASS", "second", WS_CAPTION, 0, 0, 100, 100);
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(ImmSetOpenStatus(window_, false));
+  EXPECT_FALSE(ImmGetOpenStatus(window_));
+  EXPECT_TRUE(ImmGetOpenStatus(second));
+  // Characters of key presses are still made while the input method is closed.
+  MSG key{window_, WM_KEYDOWN, 'Q', 0, 0, {}};
+  EXPECT_TRUE(TranslateMessage(&key));
+  EXPECT_TRUE(ImmSetOpenStatus(window_, true));
+  EXPECT_TRUE(ImmGetOpenStatus(window_));
+  HWND unknown = reinterpret_cast<HWND>(0x1234);
+  EXPECT_FALSE(ImmSetOpenStatus(unknown, true));
+  EXPECT_FALSE(ImmGetOpenStatus(unknown));
+}
+
 TEST_F(WindowTest, UnknownClassAndWindowAreRefused) {
   EXPECT_EQ(CreateWindowEx("NO_CLASS", "t", 0, 0, 0, 1, 1), nullptr);
   EXPECT_FALSE(PostMessage(reinterpret_cast<HWND>(0x1234), WM_CLOSE, 0, 0));
