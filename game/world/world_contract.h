@@ -19,6 +19,7 @@ class CEntityRef;
 class CGameState;
 class CGundan;
 class CKahou;
+class CKaisen;
 class CKaidou;
 class CKokujin;
 class CKuni;
@@ -141,6 +142,27 @@ class IWorldContract {
   virtual bool IsAchievementUnlocked(std::int32_t item) = 0;
   // Whether the custom portrait of face id 10000..12999 has its slot in use.
   virtual bool IsCustomKaoInUse(std::int32_t kaoId) = 0;
+
+  // ---- what the officer relation questions read of units, engagements, traits and the map
+  // The usable army unit a reference resolves to (kind 4 directly; kind 16 the army unit
+  // behind a present, usable field-battle unit while a field battle runs), or null.
+  virtual CMapObject* GetUsableUnitObject(const CEntityRef& ref) = 0;
+  // The base that a unit's holding object yields, and the base the unit itself reports;
+  // null when there is none.
+  virtual CMapObject* GetButaiHoldingKyoten(const CMapObject* unit) = 0;
+  virtual CMapObject* GetButaiOwnKyoten(const CMapObject* unit) = 0;
+  // The engagement in which both map objects take part, or null.
+  virtual CKaisen* FindCommonKaisen(const CMapObject* a, const CMapObject* b) = 0;
+  // Effect value i (0..31) of a trait; 0 for any other i.
+  virtual std::int32_t GetTokuseiValue(const CTokusei* tokusei, std::int32_t index) = 0;
+  // The world's list of map objects (bases, tribes and army units), in list order.
+  virtual std::int32_t GetMapObjectCount() = 0;
+  virtual CMapObject* GetMapObjectAt(std::int32_t index) = 0;
+  // A branch-castle base; false for every other map object.
+  virtual bool IsKyotenShijou(const CMapObject* object) = 0;
+  // The distance of the object's area from a point: the gap outside its extents along each
+  // axis, summed.
+  virtual std::int32_t GetAreaDistance(const CMapObject* object, MapPoint point) = 0;
 
  protected:
   ~IWorldContract() = default;
