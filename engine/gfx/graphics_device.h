@@ -317,6 +317,11 @@ class CDX9GraphicsDevice final : public CSafeResource {
   uint32_t VertexBlendClass() const { return m_vertexBlendClass; }
 
  private:
+  // Makes a shader object of the device program `create` built from `code`, with its
+  // constant table; null when either fails.
+  template <class TShader, class TD3DShader>
+  TShader* CreateShader(gfx9::HRESULT (gfx9::IDirect3DDevice9::*create)(const gfx9::DWORD*, TD3DShader**, size_t),
+                        const uint32_t* code, size_t words);
   // Fills a new stream's buffer with its initial data, and either registers a dynamic
   // stream for re-creation after a device loss or frees everything on failure.
   template <class Stream>

@@ -265,60 +265,47 @@ CDX9VertexDeclaration* CDX9GraphicsDevice::ExtendVertexDeclaration(const CDX9Ver
 
 // ---- Shaders --------------------------------------------------------------------------------
 
-void CDX9HLVertexShader::Destroy() {
+template <class TShader>
+void CDX9HLShader<TShader>::Destroy() {
   if (m_device) m_device->Release();
   if (m_constants) m_constants->Release();
   if (m_shader) m_shader->Release();
   IMemoryAllocator* alloc = m_allocator;
-  this->~CDX9HLVertexShader();
+  this->~CDX9HLShader();
   alloc->Free(this);
 }
 
-void CDX9HLPixelShader::Destroy() {
-  if (m_device) m_device->Release();
-  if (m_constants) m_constants->Release();
-  if (m_shader) m_shader->Release();
-  IMemoryAllocator* alloc = m_allocator;
-  this->~CDX9HLPixelShader();
-  alloc->Free(this);
+template class CDX9HLShader<gfx9::IDirect3DVertexShader9>;
+template class CDX9HLShader<gfx9::IDirect3DPixelShader9>;
+
+template <class TShader, class TD3DShader>
+TShader* CDX9GraphicsDevice::CreateShader(
+    gfx9::HRESULT (gfx9::IDirect3DDevice9::*create)(const gfx9::DWORD*, TD3DShader**, size_t), const uint32_t* code,
+    size_t words) {
+  if (!code || !m_d3dDevice) return nullptr;
+  void* memory = m_allocator->AllocateZeroed(sizeof(TShader), kDeviceTag);
+  if (!memory) return nullptr;
+  auto* s = new (memory) TShader();
+  s->m_allocator = m_allocator;
+  if (FAILED((m_d3dDevice->*create)(code, &s->m_shader, words)) ||
+      FAILED(D3DXGetShaderConstantTable(code, &s->m_constants, words))) {
+    if (s->m_shader) s->m_shader->Release();
+    s->~TShader();
+    m_allocator->Free(memory);
+    return nullptr;
+  }
+  m_d3dDevice->AddRef();
+  s->m_device = m_d3dDevice;
+  s->SetRefCount(1);
+  return s;
 }
 
 CDX9HLVertexShader* CDX9GraphicsDevice::CreateVertexShader(const uint32_t* code, size_t words) {
-  if (!code || !m_d3dDevice) return nullptr;
-  void* memory = m_allocator->AllocateZeroed(sizeof(CDX9HLVertexShader), kDeviceTag);
-  if (!memory) return nullptr;
-  auto* s = new (memory) CDX9HLVertexShader();
-  s->m_allocator = m_allocator;
-  if (FAILED(m_d3dDevice->CreateVertexShader(code, &s->m_shader, words)) ||
-      FAILED(D3DXGetShaderConstantTable(code, &s->m_constants, words))) {
-    if (s->m_shader) s->m_shader->Release();
-    s->~CDX9HLVertexShader();
-    m_allocator->Free(memory);
-    return nullptr;
-  }
-  m_d3dDevice->AddRef();
-  s->m_device = m_d3dDevice;
-  s->SetRefCount(1);
-  return s;
+  return CreateShader<CDX9HLVertexShader>(&gfx9::IDirect3DDevice9::CreateVertexShader, code, words);
 }
 
 CDX9HLPixelShader* CDX9GraphicsDevice::CreatePixelShader(const uint32_t* code, size_t words) {
-  if (!code || !m_d3dDevice) return nullptr;
-  void* memory = m_allocator->AllocateZeroed(sizeof(CDX9HLPixelShader), kDeviceTag);
-  if (!memory) return nullptr;
-  auto* s = new (memory) CDX9HLPixelShader();
-  s->m_allocator = m_allocator;
-  if (FAILED(m_d3dDevice->CreatePixelShader(code, &s->m_shader, words)) ||
-      FAILED(D3DXGetShaderConstantTable(code, &s->m_constants, words))) {
-    if (s->m_shader) s->m_shader->Release();
-    s->~CDX9HLPixelShader();
-    m_allocator->Free(memory);
-    return nullptr;
-  }
-  m_d3dDevice->AddRef();
-  s->m_device = m_d3dDevice;
-  s->SetRefCount(1);
-  return s;
+  return CreateShader<CDX9HLPixelShader>(&gfx9::IDirect3DDevice9::CreatePixelShader, code, words);
 }
 
 }  // namespace obgl

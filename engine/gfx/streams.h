@@ -119,28 +119,24 @@ class CDX9ShaderConstTable : public CResource {
   gfx9::ID3DXConstantTable* m_constants = nullptr;
 };
 
-class CDX9HLVertexShader final : public CDX9ShaderConstTable {
+// A compiled vertex or pixel program with its constant table; TShader is the device's
+// shader object type.
+template <class TShader>
+class CDX9HLShader final : public CDX9ShaderConstTable {
  public:
   void Destroy() override;
-  gfx9::IDirect3DVertexShader9* D3DShader() const { return m_shader; }
+  TShader* D3DShader() const { return m_shader; }
 
  private:
   friend class CDX9GraphicsDevice;
   gfx9::IDirect3DDevice9* m_device = nullptr;
-  gfx9::IDirect3DVertexShader9* m_shader = nullptr;
+  TShader* m_shader = nullptr;
   IMemoryAllocator* m_allocator = nullptr;
 };
 
-class CDX9HLPixelShader final : public CDX9ShaderConstTable {
- public:
-  void Destroy() override;
-  gfx9::IDirect3DPixelShader9* D3DShader() const { return m_shader; }
-
- private:
-  friend class CDX9GraphicsDevice;
-  gfx9::IDirect3DDevice9* m_device = nullptr;
-  gfx9::IDirect3DPixelShader9* m_shader = nullptr;
-  IMemoryAllocator* m_allocator = nullptr;
-};
+using CDX9HLVertexShader = CDX9HLShader<gfx9::IDirect3DVertexShader9>;
+using CDX9HLPixelShader = CDX9HLShader<gfx9::IDirect3DPixelShader9>;
+extern template class CDX9HLShader<gfx9::IDirect3DVertexShader9>;
+extern template class CDX9HLShader<gfx9::IDirect3DPixelShader9>;
 
 }  // namespace obgl
