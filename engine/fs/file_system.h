@@ -147,6 +147,10 @@ class CFileSystem {
     std::string block;
   };
   CachedFileKeys CacheKeysOf(const char* path, CFsMount* mount);
+  // The native path of a path operation, resolved under the file-system lock, which is
+  // released on return; with `keys`, also the file's cache names.
+  int32_t ResolvePathOperation(const char* path, char* native, size_t nativeSize,
+                               CachedFileKeys* keys = nullptr);
   void DropFromCaches(const CachedFileKeys& keys);
   CFsMount* FindMount(const char* alias, size_t length);
   CFsDevice* DeviceForDriveType(uint32_t driveType);

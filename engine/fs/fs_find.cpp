@@ -276,13 +276,9 @@ int32_t CFileSystem::GetPathInfo(const char* path, S_FS_FILE_INFO* info) {
 }
 
 int32_t CFileSystem::CreateDirectory(const char* path) {
-  CFsGuard guard(lock_);
-  if (state_ == 0) return +FsError::NotInitialised;
-  CFsMount* mount = nullptr;
   char native[kFsPathSize];
-  const int32_t result = ResolveNative(path, &mount, native, sizeof native);
+  const int32_t result = ResolvePathOperation(path, native, sizeof native);
   if (result != 0) return result;
-  guard.Leave();
   const plat::os::DWORD attributes = plat::fs::GetFileAttributes(native);
   if (attributes == plat::fs::INVALID_FILE_ATTRIBUTES) {
     return FsMapError(plat::fs::CreateDirectory(native));
@@ -291,13 +287,9 @@ int32_t CFileSystem::CreateDirectory(const char* path) {
 }
 
 int32_t CFileSystem::CreateDirectoryTree(const char* path) {
-  CFsGuard guard(lock_);
-  if (state_ == 0) return +FsError::NotInitialised;
-  CFsMount* mount = nullptr;
   char native[kFsPathSize];
-  const int32_t result = ResolveNative(path, &mount, native, sizeof native);
+  const int32_t result = ResolvePathOperation(path, native, sizeof native);
   if (result != 0) return result;
-  guard.Leave();
   const std::string text = native;
   size_t at = text.find_first_of("\\/", 1);
   if (at == std::string::npos) return +FsError::Unresolved;
@@ -320,25 +312,17 @@ int32_t CFileSystem::CreateDirectoryTree(const char* path) {
 }
 
 int32_t CFileSystem::RemoveDirectory(const char* path) {
-  CFsGuard guard(lock_);
-  if (state_ == 0) return +FsError::NotInitialised;
-  CFsMount* mount = nullptr;
   char native[kFsPathSize];
-  const int32_t result = ResolveNative(path, &mount, native, sizeof native);
+  const int32_t result = ResolvePathOperation(path, native, sizeof native);
   if (result != 0) return result;
-  guard.Leave();
   return FsMapError(plat::fs::RemoveDirectory(native));
 }
 
 int32_t CFileSystem::DeleteFile(const char* path) {
-  CFsGuard guard(lock_);
-  if (state_ == 0) return +FsError::NotInitialised;
-  CFsMount* mount = nullptr;
   char native[kFsPathSize];
-  const int32_t result = ResolveNative(path, &mount, native, sizeof native);
+  CachedFileKeys keys;
+  const int32_t result = ResolvePathOperation(path, native, sizeof native, &keys);
   if (result != 0) return result;
-  const CachedFileKeys keys = CacheKeysOf(path, mount);
-  guard.Leave();
   DropFromCaches(keys);
   return FsMapError(plat::fs::DeleteFile(native));
 }
@@ -352,21 +336,28 @@ CFileSystem::CachedFileKeys CFileSystem::CacheKeysOf(const char* path, CFsMount*
           WithSlashes(std::string(mount->root) + relative)};
 }
 
+int32_t CFileSystem::ResolvePathOperation(const char* path, char* native, size_t nativeSize,
+                                          CachedFileKeys* keys) {
+  CFsGuard guard(lock_);
+  if (state_ == 0) return +FsError::NotInitialised;
+  CFsMount* mount = nullptr;
+  const int32_t result = ResolveNative(path, &mount, native, nativeSize);
+  if (result != 0) return result;
+  if (keys != nullptr) *keys = CacheKeysOf(path, mount);
+  return 0;
+}
+
 void CFileSystem::DropFromCaches(const CachedFileKeys& keys) {
   if (pageCache_ != nullptr) pageCache_->DropFile(keys.page.c_str());
   if (blockCache_ != nullptr) blockCache_->DropFile(keys.block.c_str());
 }
 
 int32_t CFileSystem::RenameFile(const char* path, const char* newName) {
-  CFsGuard guard(lock_);
-  if (state_ == 0) return +FsError::NotInitialised;
-  if (newName == nullptr || *newName == '\0') return +FsError::BadArgument;
-  CFsMount* mount = nullptr;
   char native[kFsPathSize];
-  const int32_t result = ResolveNative(path, &mount, native, sizeof native);
+  CachedFileKeys keys;
+  const int32_t result = ResolvePathOperation(path, native, sizeof native, &keys);
   if (result != 0) return result;
-  const CachedFileKeys keys = CacheKeysOf(path, mount);
-  guard.Leave();
+  if (newName == nullptr || *newName == '\0') return +FsError::BadArgument;
   DropFromCaches(keys);
   const std::string from = native;
   const size_t slash = from.find_last_of('\\');
@@ -379,13 +370,9 @@ int32_t CFileSystem::RenameFile(const char* path, const char* newName) {
 int32_t CFileSystem::SetFileTimes(const char* path, const S_FS_DATETIME* creation,
                                   const S_FS_DATETIME* lastWrite,
                                   const S_FS_DATETIME* lastAccess) {
-  CFsGuard guard(lock_);
-  if (state_ == 0) return +FsError::NotInitialised;
-  CFsMount* mount = nullptr;
   char native[kFsPathSize];
-  const int32_t result = ResolveNative(path, &mount, native, sizeof native);
+  const int32_t result = ResolvePathOperation(path, native, sizeof native);
   if (result != 0) return result;
-  guard.Leave();
   plat::os::FILETIME times[3];
   const S_FS_DATETIME* given[3] = {creation, lastWrite, lastAccess};
   for (int i = 0; i < 3; ++i) {
