@@ -509,6 +509,20 @@ CFsRequest* CFileSystem::TakeSlot() {
   return nullptr;
 }
 
+int32_t CFileSystem::TakeEntryAndSlot(CFsFileEntry** entry, CFsRequest** request) {
+  CFsFileEntry* e = TakeEntry();
+  if (e == nullptr) return +FsError::NoFreeSlot;
+  CFsRequest* r = TakeSlot();
+  if (r == nullptr) {
+    CFsGuard eg(e->lock);
+    e->openCount = 0;
+    return +FsError::NoFreeSlot;
+  }
+  *entry = e;
+  *request = r;
+  return 0;
+}
+
 CFsFileEntry* CFileSystem::TakeEntry() {
   for (int i = 0; i < entryCount_; ++i) {
     CFsFileEntry* e = &entries_[i];
@@ -712,27 +726,16 @@ int32_t CFileSystem::Cancel(uint64_t handle, bool noWait) {
   return 0;
 }
 
-int32_t CFileSystem::AbortFile(uint64_t handle) {
-  for (;;) {
-    uint64_t h = handle;
-    const int32_t result = CloseFile(&h, false);
-    if (result == +FsError::Busy) {
-      if (Cancel(handle, true) != +FsError::NothingToCancel) Wait(handle, nullptr);
-      continue;
-    }
-    if (result == +FsError::NotInitialised || result == +FsError::InvalidHandle) return result;
-    if (result != 0) {
-      CFsGuard guard(lock_);
-      if (CFsRequest* r = Lookup(handle)) ReleaseSlot(r);
-    }
-    return 0;
-  }
-}
+int32_t CFileSystem::AbortFile(uint64_t handle) { return AbortWith(handle, &CFileSystem::CloseFile); }
 
-int32_t CFileSystem::AbortFind(uint64_t handle) {
+int32_t CFileSystem::AbortFind(uint64_t handle) { return AbortWith(handle, &CFileSystem::CloseFind); }
+
+// Closes a file or search, cancelling and waiting out a request under way; a close that
+// still fails releases the slot anyway.
+int32_t CFileSystem::AbortWith(uint64_t handle, int32_t (CFileSystem::*close)(uint64_t*, bool)) {
   for (;;) {
     uint64_t h = handle;
-    const int32_t result = CloseFind(&h, false);
+    const int32_t result = (this->*close)(&h, false);
     if (result == +FsError::Busy) {
       if (Cancel(handle, true) != +FsError::NothingToCancel) Wait(handle, nullptr);
       continue;

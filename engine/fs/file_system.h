@@ -121,6 +121,10 @@ class CFileSystem {
   CFsRequest* Lookup(uint64_t handle);
   CFsRequest* TakeSlot();
   CFsFileEntry* TakeEntry();
+  // A free file entry and a request slot together; NoFreeSlot (and nothing taken) when
+  // either is exhausted.
+  int32_t TakeEntryAndSlot(CFsFileEntry** entry, CFsRequest** request);
+  int32_t AbortWith(uint64_t handle, int32_t (CFileSystem::*close)(uint64_t*, bool));
   uint64_t IssueHandle(CFsRequest* request);
   // Frees the slot; with closeFirst a ready, failed or pending slot runs its close step first.
   void ReleaseSlot(CFsRequest* request, bool closeFirst = true);

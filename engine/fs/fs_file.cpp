@@ -68,14 +68,9 @@ int32_t CFileSystem::OpenFile(const char* path, uint32_t openFlags, int32_t prio
   int32_t result = ResolveForOpen(path, openFlags, &mount, relative);
   if (result != 0) return result;
   if (mount == nullptr || mount->device == nullptr) return +FsError::Unresolved;
-  CFsFileEntry* e = TakeEntry();
-  if (e == nullptr) return +FsError::NoFreeSlot;
-  CFsRequest* r = TakeSlot();
-  if (r == nullptr) {
-    CFsGuard eg(e->lock);
-    e->openCount = 0;
-    return +FsError::NoFreeSlot;
-  }
+  CFsFileEntry* e = nullptr;
+  CFsRequest* r = nullptr;
+  if (TakeEntryAndSlot(&e, &r) != 0) return +FsError::NoFreeSlot;
   {
     CFsGuard eg(e->lock);
     e->kind = FsEntryKind::Native;
@@ -129,14 +124,9 @@ int32_t CFileSystem::OpenUserFile(const char* name, uint32_t openFlags, int32_t 
   CFsDevice* device = devices_[static_cast<int>(kind)];
   if (device == nullptr) return +FsError::BadArgument;
   if (std::strlen(name) >= kFsPathSize) return +FsError::BufferTooSmall;
-  CFsFileEntry* e = TakeEntry();
-  if (e == nullptr) return +FsError::NoFreeSlot;
-  CFsRequest* r = TakeSlot();
-  if (r == nullptr) {
-    CFsGuard eg(e->lock);
-    e->openCount = 0;
-    return +FsError::NoFreeSlot;
-  }
+  CFsFileEntry* e = nullptr;
+  CFsRequest* r = nullptr;
+  if (TakeEntryAndSlot(&e, &r) != 0) return +FsError::NoFreeSlot;
   {
     CFsGuard eg(e->lock);
     e->kind = FsEntryKind::User;

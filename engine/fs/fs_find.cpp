@@ -106,14 +106,9 @@ int32_t CFileSystem::FindFirst(const char* path, uint32_t openFlags, int32_t pri
     result = NativeFallback(path, (openFlags & +FsOpen::NativePath) != 0, &mount, pattern);
     if (result != 0) return result;
   }
-  CFsFileEntry* e = TakeEntry();
-  if (e == nullptr) return +FsError::NoFreeSlot;
-  CFsRequest* r = TakeSlot();
-  if (r == nullptr) {
-    CFsGuard eg(e->lock);
-    e->openCount = 0;
-    return +FsError::NoFreeSlot;
-  }
+  CFsFileEntry* e = nullptr;
+  CFsRequest* r = nullptr;
+  if (TakeEntryAndSlot(&e, &r) != 0) return +FsError::NoFreeSlot;
   {
     CFsGuard eg(e->lock);
     e->kind = FsEntryKind::Search;
