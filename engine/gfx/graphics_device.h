@@ -317,6 +317,8 @@ class CDX9GraphicsDevice final : public CSafeResource {
   uint32_t VertexBlendClass() const { return m_vertexBlendClass; }
 
  private:
+  CDX9Surface* CreateHookedSurface(int32_t width, int32_t height, int32_t format, int32_t multisample,
+                                   int32_t colourSpace, bool inList);
   // Makes a shader object of the device program `create` built from `code`, with its
   // constant table; null when either fails.
   template <class TShader, class TD3DShader>

@@ -102,19 +102,17 @@ CDX9Surface* CDX9GraphicsDevice::CreateSurface(int32_t format, int32_t multisamp
 
 CDX9Surface* CDX9GraphicsDevice::CreateRenderTargetSurface(int32_t width, int32_t height, int32_t format,
                                                            int32_t multisample, int32_t colourSpace) {
-  S_DX9_GD_HOOK_PARAMS p;
-  p.device = m_d3dDevice;
-  p.words[0] = static_cast<uint32_t>(width);
-  p.words[1] = static_cast<uint32_t>(height);
-  p.words[2] = static_cast<uint32_t>(format);
-  p.words[3] = static_cast<uint32_t>(multisample);
-  void* out = nullptr;
-  if (!m_d3dDevice || FAILED(CallHook(CreationHookSlot::Surface, &out, p))) return nullptr;
-  return CreateSurface(format, multisample, colourSpace, static_cast<IDirect3DSurface9*>(out), true);
+  return CreateHookedSurface(width, height, format, multisample, colourSpace, true);
 }
 
 CDX9Surface* CDX9GraphicsDevice::CreateDepthSurface(int32_t width, int32_t height, int32_t format,
                                                     int32_t multisample, int32_t colourSpace, bool inList) {
+  return CreateHookedSurface(width, height, format, multisample, colourSpace, inList);
+}
+
+// A surface made through the surface creation hook of the device.
+CDX9Surface* CDX9GraphicsDevice::CreateHookedSurface(int32_t width, int32_t height, int32_t format,
+                                                     int32_t multisample, int32_t colourSpace, bool inList) {
   S_DX9_GD_HOOK_PARAMS p;
   p.device = m_d3dDevice;
   p.words[0] = static_cast<uint32_t>(width);
