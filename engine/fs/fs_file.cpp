@@ -35,6 +35,21 @@ void CloseUser(CFsFileEntry* e) {
   e->nativeHandle = plat::fs::INVALID_HANDLE_VALUE;
 }
 
+// Moves a user file to an absolute offset: 0, or an error with the file closed.
+int32_t SeekUser(CFsFileEntry* e, uint64_t offset) {
+  if (e->userPosition == offset) return 0;
+  const S_FS_USER_FILE_FUNCS& f = e->userFuncs;
+  uint64_t now = 0;
+  const int32_t result =
+      f.seek != nullptr ? f.seek(e->userFileId, offset, 0, &now, e->userContext) : +FsError::System;
+  if (result != 0 || now != offset) {
+    CloseUser(e);
+    return result != 0 ? result : +FsError::ShortTransfer;
+  }
+  e->userPosition = offset;
+  return 0;
+}
+
 }  // namespace
 
 void CFileSystem::BlockCacheKey(const CFsFileEntry* e, char* key, size_t keySize) const {
@@ -537,16 +552,7 @@ int32_t CFileSystem::ReadEntryAt(CFsRequest* r, uint64_t offset, void* buffer, u
   if (e->kind == FsEntryKind::User) {
     const S_FS_USER_FILE_FUNCS& f = e->userFuncs;
     if (!e->userOpen) return +FsError::System;
-    if (e->userPosition != offset) {
-      uint64_t now = 0;
-      const int32_t result = f.seek != nullptr ? f.seek(e->userFileId, offset, 0, &now, e->userContext)
-                                               : +FsError::System;
-      if (result != 0 || now != offset) {
-        CloseUser(e);
-        return result != 0 ? result : +FsError::ShortTransfer;
-      }
-      e->userPosition = offset;
-    }
+    if (const int32_t sought = SeekUser(e, offset); sought != 0) return sought;
     uint64_t got = 0;
     const int32_t result = f.read(e->userFileId, buffer, bytes, &got, e->userContext);
     if (result != 0 || got < bytes) {
@@ -637,16 +643,7 @@ int64_t CFileSystem::WriteStep(CFsRequest* r, uint64_t chunk) {
   if (e->kind == FsEntryKind::User) {
     const S_FS_USER_FILE_FUNCS& f = e->userFuncs;
     if (!e->userOpen || f.write == nullptr) return +FsError::System;
-    if (e->userPosition != offset) {
-      uint64_t now = 0;
-      const int32_t result = f.seek != nullptr ? f.seek(e->userFileId, offset, 0, &now, e->userContext)
-                                               : +FsError::System;
-      if (result != 0 || now != offset) {
-        CloseUser(e);
-        return result != 0 ? result : +FsError::ShortTransfer;
-      }
-      e->userPosition = offset;
-    }
+    if (const int32_t sought = SeekUser(e, offset); sought != 0) return sought;
     uint64_t written = 0;
     const int32_t result = f.write(e->userFileId, data, n, &written, e->userContext);
     if (result != 0) {
