@@ -111,6 +111,13 @@ void od3d_app::SetSoundActive(bool) {}
 int32_t od3d_app::GetConfiguredAdapter() { return 0; }
 void od3d_app::OnForceFullScreen() {}
 void od3d_app::PrepareGraphics(HWND) {}
+obgl::CDX9Texture* od3d_app::GetStageCaptureTexture() { return nullptr; }
+std::unique_ptr<OverlayElement> od3d_app::MakeOverlayElement(int32_t, int32_t, int32_t) { return nullptr; }
+
+// ---- Overlays ----------------------------------------------------------------------------
+
+void od3d_app::SetOverlay1(int32_t x, int32_t y) { m_p_overlay1 = MakeOverlayElement(kOverlay1ImageId, x, y); }
+void od3d_app::SetOverlay2(int32_t x, int32_t y) { m_p_overlay2 = MakeOverlayElement(kOverlay2ImageId, x, y); }
 
 // ---- Start-up ----------------------------------------------------------------------------
 
@@ -189,7 +196,9 @@ HRESULT od3d_app::Create(void* instance, int32_t) {
       return E_FAIL;
     }
   }
+  // Each window creation holds the close lock once; the Close item is greyed meanwhile.
   ++m_close_lock;
+  win::EnableSystemMenuItem(m_hwnd, win::SC_CLOSE, m_close_lock == 0);
 
   MSG msg;
   m_flush_input = true;
@@ -223,6 +232,8 @@ HRESULT od3d_app::Create(void* instance, int32_t) {
   win::ShowWindow(m_hwnd, win::SW_SHOWNORMAL);
   ForceForeground(m_hwnd);
   win::PostMessage(m_hwnd, win::WM_LBUTTONUP, 0, 0);
+  // The game starts with the input method closed.
+  if (win::ImmGetOpenStatus(m_hwnd)) win::ImmSetOpenStatus(m_hwnd, false);
   CProcessLog::Instance().Write("od3dapp::Create..ok\n");
   return S_OK;
 }
@@ -385,6 +396,8 @@ HRESULT od3d_app::EndApp() {
 
 void od3d_app::Destroy() {
   CProcessLog::Instance().Write("od3d_app::Destroy\n");
+  m_p_overlay2.reset();
+  m_p_overlay1.reset();
   if (CD3D9System* system = CD3D9System::GetInstance()) system->ReleaseDeviceObjects();
   ReleaseGraphics();
   EndApp();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,10 @@
 namespace obgl {
 class CFontset;
 class CDX9System;
+class CDX9Texture;
 class CSafeMemoryAllocator;
 }  // namespace obgl
+struct CursorImage;
 
 using gfx9::HRESULT;
 using plat::win::HWND;
@@ -30,6 +33,18 @@ using plat::win::UINT;
 using plat::win::WPARAM;
 
 class od3d_app;
+
+// A draw element of the widget toolkit that the application owns (the two overlays): the
+// toolkit's image element showing one image at a position. Deleting it removes it.
+class OverlayElement {
+ public:
+  virtual ~OverlayElement() = default;
+};
+
+// Images of the two overlays.
+inline constexpr int32_t kOverlay1ImageId = 31403;
+inline constexpr int32_t kOverlay2ImageId = 31193;
+
 using FrameFunction = void (*)(MSG* msg);
 using MessageHook = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
@@ -83,6 +98,9 @@ class od3d_app {
   virtual int32_t GetCursorId();
   virtual void SetCursorId(int32_t id, int32_t x, int32_t y);
   virtual bool IsSystemCursor(int32_t id);
+  // Replace the first / second overlay by a new one showing its image at (x, y).
+  virtual void SetOverlay1(int32_t x, int32_t y);
+  virtual void SetOverlay2(int32_t x, int32_t y);
   virtual void WriteSystemInformation();
   virtual const char* GetMakerName();
   virtual const char* GetProfileName();
@@ -128,6 +146,11 @@ class od3d_app {
   virtual void OnForceFullScreen();
   // Chooses the graphics driver for the window before the first Direct3D object is made.
   virtual void PrepareGraphics(HWND window);
+  // The stage root's capture texture, a render-target texture whose level 0 receives the
+  // finished frame on request; null while there is no stage or the stage has none.
+  virtual obgl::CDX9Texture* GetStageCaptureTexture();
+  // A toolkit image element showing the image at (x, y); null when it cannot be made.
+  virtual std::unique_ptr<OverlayElement> MakeOverlayElement(int32_t imageId, int32_t x, int32_t y);
 
   // ---- Non-virtual operations -----------------------------------------------------------
   int ShowMessageText(const std::string& text, UINT type);
@@ -143,7 +166,15 @@ class od3d_app {
   void RestoreAfterReset(bool keepCursor);
   bool GetCursorClientPos(plat::win::POINT* point);
   void SetCursorClientPos(const plat::win::POINT& point);
-  void SetCursorMode(int32_t mode) { m_cursor_mode = mode; }
+  // 0 device cursor, 1 window cursor, 2 software cursor image. In full screen a non-zero
+  // mode hides the device cursor; mode 0 makes m_hcursor the device cursor and shows it.
+  void SetCursorMode(int32_t mode);
+  // Opens or closes the window's input method when its state differs.
+  void SetImeOpen(bool open);
+  bool IsImeOpen();
+  // The system menu for the taskbar's request: sets the item states, shows it at the
+  // cursor and posts the chosen command as WM_SYSCOMMAND.
+  void ShowSystemMenu();
   bool CreateSingleInstanceMutex(const char* name, bool global);
   bool IsWindowsVersionAtLeast(int32_t major, int32_t minor, int32_t servicePack);
   void ForceForeground(HWND window);
@@ -209,6 +240,9 @@ class od3d_app {
   HWND m_hwnd = nullptr;
   FrameFunction m_frame_func = nullptr;
   MessageHook m_msg_hook = nullptr;
+  // The window cursor (not owned): that of cursor mode 1 and of windowed mode 0, and the
+  // picture of the device cursor in full screen.
+  const CursorImage* m_hcursor = nullptr;
   int32_t m_cursor_request = -2;
   int32_t m_cursor_id = -2;
   int32_t m_cursor_mode = 0;
@@ -220,6 +254,8 @@ class od3d_app {
   bool m_active = false;
   bool m_activated = false;
   MSG m_msg;
+  std::unique_ptr<OverlayElement> m_p_overlay1;
+  std::unique_ptr<OverlayElement> m_p_overlay2;
   uint32_t m_jpeg_press_ms = 0;
   uint32_t m_last_render_ms = 0;
   int32_t m_frame_ms = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/gfx/texture.h"
 #include "lib/owinsys/app/app_messages.h"
 #include "lib/owinsys/app/config.h"
 #include "lib/owinsys/app/d3d_system.h"
@@ -21,6 +22,18 @@ namespace {
 uint32_t NowMs() { return static_cast<uint32_t>(GetTimeMs()); }
 
 constexpr uint32_t kClearAll = 0x3F;
+
+// Copies colour target 0 of the current render-target set into level 0 of the texture,
+// point-filtered, after the pending 2D batch; false when there is nothing to copy from or
+// to, or the copy fails.
+bool CopyRenderTargetToTexture(obgl::CDX9GraphicsDevice& device, const obgl::CDX9Texture& texture) {
+  obgl::CDX9Surface* source = device.GetRenderTarget(0);
+  obgl::CDX9Surface* dest = texture.LevelSurface(0);
+  if (!source || !dest || !source->D3DSurface() || !dest->D3DSurface() || !device.D3DDevice()) return false;
+  device.FlushPending();
+  return device.D3DDevice()->StretchRect(source->D3DSurface(), nullptr, dest->D3DSurface(), nullptr,
+                                         gfx9::D3DTEXTUREFILTERTYPE::D3DTEXF_POINT) >= 0;
+}
 
 }  // namespace
 
@@ -174,7 +187,12 @@ HRESULT od3d_app::Render() {
     device->EndFrame();
     return DxErrorLine("Render", hr, kSrcD3dApp, 617);
   }
-  m_capture_request = false;
+  if (m_capture_request) {
+    m_capture_failed = false;
+    obgl::CDX9Texture* capture = GetStageCaptureTexture();
+    if (!capture || !CopyRenderTargetToTexture(*device, *capture)) m_capture_failed = true;
+    m_capture_request = false;
+  }
   device->EndFrame();
   if (m_jpeg_time_only && m_jpeg_request) {
     m_jpeg_press_ms = NowMs();

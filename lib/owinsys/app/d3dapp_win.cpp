@@ -6,6 +6,7 @@
 #include "lib/owinsys/app/config.h"
 #include "lib/owinsys/app/d3d_system.h"
 #include "lib/owinsys/app/d3dapp.h"
+#include "lib/owinsys/app/d3dutil.h"
 #include "lib/owinsys/app/dx_error.h"
 #include "lib/owinsys/system/path_routines.h"
 #include "lib/owinsys/system/process_log.h"
@@ -83,6 +84,7 @@ LRESULT od3d_app::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM
       if (OnSysCommand(UINT(wParam & 0xFFF0), LowWord(lParam), HighWord(lParam)))
         return win::DefWindowProc(window, message, wParam, lParam);
       return 0;
+    case win::WM_SYSMENU_REQUEST: ShowSystemMenu(); return 0;
     default: return win::DefWindowProc(window, message, wParam, lParam);
   }
 }
@@ -221,8 +223,30 @@ void od3d_app::OnGetMinMaxInfo() {}
 LRESULT od3d_app::OnWindowPosChanging() { return 0; }
 void od3d_app::OnWindowPosChanged() {}
 
+void od3d_app::ShowSystemMenu() {
+  const bool minimised = win::IsIconic(m_hwnd);
+  for (const win::SystemMenuItem& item : win::GetSystemMenuItems(m_hwnd)) {
+    bool enable = false;
+    switch (item.command) {
+      case win::SC_RESTORE: enable = minimised && m_can_activate; break;
+      case win::SC_MINIMIZE: enable = !minimised && m_can_minimize; break;
+      case win::SC_CLOSE: enable = m_close_lock == 0; break;
+      default: break;
+    }
+    win::EnableSystemMenuItem(m_hwnd, item.command, enable);
+  }
+  win::POINT at;
+  win::GetCursorPos(&at);
+  // Dismissing the menu chooses nothing, and nothing is posted.
+  const UINT command = win::TrackSystemMenu(m_hwnd, at.x, at.y);
+  if (command != 0)
+    win::PostMessage(m_hwnd, win::WM_SYSCOMMAND, command,
+                     LPARAM((uint32_t(at.y & 0xFFFF) << 16) | uint32_t(at.x & 0xFFFF)));
+}
+
 void od3d_app::SetMinimizeEnabled(bool on) {
   m_can_minimize = on;
+  win::EnableSystemMenuItem(m_hwnd, win::SC_MINIMIZE, on);
   m_window_style = on ? (m_window_style | win::WS_MINIMIZEBOX) : (m_window_style & ~uint32_t(win::WS_MINIMIZEBOX));
   if (m_hwnd) win::SetWindowStyle(m_hwnd, m_window_style);
 }
@@ -233,7 +257,27 @@ void od3d_app::LockClose(bool release) {
   } else {
     ++m_close_lock;
   }
+  win::EnableSystemMenuItem(m_hwnd, win::SC_CLOSE, m_close_lock == 0);
 }
+
+void od3d_app::SetCursorMode(int32_t mode) {
+  m_cursor_mode = mode;
+  obgl::CDX9GraphicsDevice* graphics = obgl::CDX9GraphicsDevice::GetDevice();
+  gfx9::IDirect3DDevice9* device = graphics ? graphics->D3DDevice() : nullptr;
+  if (!device || !FullScreen()) return;
+  if (mode != 0) {
+    device->ShowCursor(0);
+  } else if (m_hcursor) {
+    D3DUtil_SetDeviceCursor(device, m_hcursor);
+    device->ShowCursor(1);
+  }
+}
+
+void od3d_app::SetImeOpen(bool open) {
+  if (win::ImmGetOpenStatus(m_hwnd) != open) win::ImmSetOpenStatus(m_hwnd, open);
+}
+
+bool od3d_app::IsImeOpen() { return win::ImmGetOpenStatus(m_hwnd); }
 
 bool od3d_app::GetCursorClientPos(win::POINT* point) {
   if (!point) return false;

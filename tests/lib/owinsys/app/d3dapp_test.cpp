@@ -191,6 +191,61 @@ TEST_F(WindowProcTest, CloseEndsTheLoopWithExitCodeZero) {
   EXPECT_EQ(app_->MainLoop(), 0);
 }
 
+// ---- Overlays ----------------------------------------------------------------------------
+
+// Overlay elements that write their making and their deletion into a shared journal.
+struct OverlayJournal {
+  std::vector<std::string> lines;
+};
+class RecordingOverlay final : public OverlayElement {
+ public:
+  RecordingOverlay(OverlayJournal& journal, int32_t id) : journal_(journal), id_(id) {}
+  ~RecordingOverlay() override { journal_.lines.push_back("delete " + std::to_string(id_)); }
+
+ private:
+  OverlayJournal& journal_;
+  int32_t id_;
+};
+
+class OverlayApp : public od3d_app {
+ public:
+  OverlayJournal journal;
+  bool refuse = false;
+  std::unique_ptr<OverlayElement> MakeOverlayElement(int32_t id, int32_t x, int32_t y) override {
+    if (refuse) return nullptr;
+    journal.lines.push_back("make " + std::to_string(id) + " at " + std::to_string(x) + "," + std::to_string(y));
+    return std::make_unique<RecordingOverlay>(journal, id);
+  }
+};
+
+TEST(Overlays, EachSetReplacesItsOverlayAndDestroyDeletesTheSecondFirst) {
+  HeadlessEnvironment env;
+  OverlayApp app;
+  app.SetOverlay1(10, 20);
+  app.SetOverlay2(-5, 7);
+  ASSERT_NE(app.m_p_overlay1, nullptr);
+  ASSERT_NE(app.m_p_overlay2, nullptr);
+  app.SetOverlay1(30, 40);
+  EXPECT_EQ(app.journal.lines, (std::vector<std::string>{"make 31403 at 10,20", "make 31193 at -5,7",
+                                                         "make 31403 at 30,40", "delete 31403"}));
+  app.journal.lines.clear();
+  app.Destroy();
+  EXPECT_EQ(app.journal.lines, (std::vector<std::string>{"delete 31193", "delete 31403"}));
+  EXPECT_EQ(app.m_p_overlay1, nullptr);
+  EXPECT_EQ(app.m_p_overlay2, nullptr);
+}
+
+TEST(Overlays, AnOverlayThatCannotBeMadeLeavesNone) {
+  HeadlessEnvironment env;
+  OverlayApp app;
+  app.SetOverlay2(1, 2);
+  app.refuse = true;
+  app.SetOverlay2(3, 4);
+  EXPECT_EQ(app.m_p_overlay2, nullptr);
+  EXPECT_EQ(app.journal.lines, (std::vector<std::string>{"make 31193 at 1,2", "delete 31193"}));
+  app.Destroy();
+}
+
 TEST(DisplayModes, Acceptance) {
   struct Case {
     int32_t w, h;
