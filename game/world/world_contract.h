@@ -9,6 +9,7 @@
 #pragma once
 
 #include "game/core/map_point.h"
+#include "game/core/node_pool.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -163,6 +164,13 @@ class IWorldContract {
   // The distance of the object's area from a point: the gap outside its extents along each
   // axis, summed.
   virtual std::int32_t GetAreaDistance(const CMapObject* object, MapPoint point) = 0;
+
+  // ---- what the kinship and ability-sum rules read of the corps and the information list
+  // A corps' own officer list (its members), in list order; null when it keeps none.
+  virtual const GameList<CBushou*>* GetGundanBushouList(const CGundan* gundan) = 0;
+  // An officer's value in a column of the officer information list, with the list's
+  // display rules: 14..17 the effective abilities, 18..21 the stored abilities.
+  virtual std::int32_t GetBushouColumnValue(const CBushou* bushou, std::int32_t column) = 0;
 
  protected:
   ~IWorldContract() = default;
