@@ -30,6 +30,10 @@ bool SdlCurrentMode(DEVMODE* mode);
 int SdlMessageBox(void* native, const std::string& text, const std::string& caption, UINT type);
 void SdlWarpMouse(void* native, int32_t x, int32_t y);
 bool SdlTextInputActive();
+// The character of a printable key's press from its SDL keycode (a printable key's keycode
+// is its unshifted character in the current layout); Shift, and Caps Lock for letters, in
+// the US arrangement. 0 for a key without a character.
+int KeyCharacter(int32_t keycode, bool shift, bool capsLock);
 void SdlSetTextInput(bool on);
 
 }  // namespace plat::win::detail

@@ -23,6 +23,17 @@ constexpr KeyMap kKeys[] = {
     {SDLK_LALT, VK_LMENU}, {SDLK_RALT, VK_RMENU},
 };
 
+// Shifted characters of the printable keys in the US arrangement.
+struct ShiftedKey {
+  char key;
+  char shifted;
+};
+constexpr ShiftedKey kShiftedKeys[] = {
+    {'1', '!'}, {'2', '@'}, {'3', '#'}, {'4', '$'}, {'5', '%'}, {'6', '^'}, {'7', '&'},
+    {'8', '*'}, {'9', '('}, {'0', ')'}, {'-', '_'}, {'=', '+'}, {'[', '{'}, {']', '}'},
+    {'\\', '|'}, {';', ':'}, {'\'', '"'}, {',', '<'}, {'.', '>'}, {'/', '?'}, {'`', '~'},
+};
+
 int VirtualKey(SDL_Keycode key) {
   if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
   if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
@@ -93,9 +104,17 @@ void Translate(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       HWND w = WindowOfId(e.key.windowID);
-      int vk = VirtualKey(e.key.keysym.sym);
-      if (!vk) return;
       bool down = e.type == SDL_KEYDOWN;
+      // While text input is off no text events come: a key press carries its character.
+      uint16_t mods = e.key.keysym.mod;
+      int character = down && !SDL_IsTextInputActive() && !(mods & (KMOD_CTRL | KMOD_ALT))
+                          ? KeyCharacter(e.key.keysym.sym, (mods & KMOD_SHIFT) != 0, (mods & KMOD_CAPS) != 0)
+                          : 0;
+      int vk = VirtualKey(e.key.keysym.sym);
+      if (!vk) {
+        if (w && character) PostFromBackend(w, WM_CHAR, static_cast<WPARAM>(character), 1);
+        return;
+      }
       bool wasDown = KeyWasDown(vk);
       SetKeyFromBackend(vk, down);
       int generic = GenericKey(vk);
@@ -106,6 +125,7 @@ void Translate(const SDL_Event& e) {
       if (down && (wasDown || e.key.repeat)) lp |= LPARAM(1) << 30;
       if (!down) lp |= (LPARAM(1) << 30) | (LPARAM(1) << 31);
       if (w) PostFromBackend(w, message, static_cast<WPARAM>(generic), lp);
+      if (w && character) PostFromBackend(w, WM_CHAR, static_cast<WPARAM>(character), lp);
       return;
     }
     case SDL_TEXTINPUT: {
@@ -154,6 +174,15 @@ void Translate(const SDL_Event& e) {
 }
 
 }  // namespace
+
+int KeyCharacter(int32_t keycode, bool shift, bool capsLock) {
+  if (keycode < 0x20 || keycode > 0x7E) return 0;
+  if (keycode >= 'a' && keycode <= 'z') return shift != capsLock ? keycode - 'a' + 'A' : keycode;
+  if (shift)
+    for (const ShiftedKey& k : kShiftedKeys)
+      if (k.key == keycode) return k.shifted;
+  return keycode;
+}
 
 bool SdlStart() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;

@@ -300,8 +300,7 @@ bool PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT rem
 }
 
 bool TranslateMessage(const MSG* msg) {
-  if (!msg || msg->message != WM_KEYDOWN) return false;
-  if (S().backend == BackendKind::Sdl && detail::SdlTextInputActive()) return false;
+  if (!msg || msg->message != WM_KEYDOWN || S().backend == BackendKind::Sdl) return false;
   WPARAM vk = msg->wParam;
   bool printable = (vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z') || vk == VK_SPACE;
   if (!printable && vk != VK_RETURN && vk != VK_BACK && vk != VK_TAB && vk != VK_ESCAPE)

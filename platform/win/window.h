@@ -144,8 +144,7 @@ void PostQuitMessage(int exitCode);
 // Takes backend events into the queue, then finds the first message of the window (null:
 // any) within [filterMin, filterMax] (both 0: any); WM_QUIT is found with any filter.
 bool PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
-// WM_KEYDOWN of a character key posts WM_CHAR (the SDL backend posts text itself while its
-// text input is on).
+// WM_KEYDOWN of a character key posts WM_CHAR (the SDL backend posts characters itself).
 bool TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
 // Default handling: WM_CLOSE destroys the window, WM_SYSCOMMAND SC_MINIMIZE/SC_RESTORE
@@ -207,8 +206,9 @@ void ClearShownPopupMenus();
 
 // ---- Input method ----------------------------------------------------------------------
 // Whether the window's input method is open. The SDL backend maps it to SDL text input
-// (process-wide; text arrives from text events while it is on, and TranslateMessage makes
-// the characters of key presses while it is off); the null backend keeps a flag per window.
+// (process-wide): while it is on, characters come from text events (with the desktop's
+// input method composing); while it is off, from the key presses themselves. The null
+// backend keeps a flag per window.
 // A new window's input method is open, as SDL starts text input with each window.
 bool ImmGetOpenStatus(HWND window);
 // False for an unknown window.

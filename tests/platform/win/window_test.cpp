@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/win/backend_internal.h"
+
 #include <vector>
 
 namespace plat::win {
@@ -168,6 +170,19 @@ TEST_F(WindowTest, InputMethodStartsOpenPerWindowAndCloses) {
   HWND unknown = reinterpret_cast<HWND>(0x1234);
   EXPECT_FALSE(ImmSetOpenStatus(unknown, true));
   EXPECT_FALSE(ImmGetOpenStatus(unknown));
+}
+
+TEST(KeyCharacter, PrintableKeysWithShiftAndCapsLock) {
+  struct Case {
+    int32_t key;
+    bool shift, caps;
+    int expected;
+  };
+  for (const Case& c : {Case{'a', false, false, 'a'}, Case{'a', true, false, 'A'}, Case{'a', false, true, 'A'},
+                        Case{'a', true, true, 'a'}, Case{'1', true, false, '!'}, Case{'1', false, true, '1'},
+                        Case{'\'', true, false, '"'}, Case{'-', false, false, '-'}, Case{' ', true, false, ' '},
+                        Case{'\r', false, false, 0}, Case{0x7F, false, false, 0}, Case{0x40000050, false, false, 0}})
+    EXPECT_EQ(detail::KeyCharacter(c.key, c.shift, c.caps), c.expected) << c.key << " " << c.shift << c.caps;
 }
 
 TEST_F(WindowTest, UnknownClassAndWindowAreRefused) {
