@@ -1,14 +1,19 @@
-// Officer relations and willingness to serve.
+// Officer loyalty read-outs, relations, trait questions and where officers go.
 #include "game/world/bushou_relations.h"
 
 #include "game/core/param_table.h"
 #include "game/world/bushou.h"
+#include "game/world/entity_ref.h"
+#include "game/world/world_accessors.h"
 #include "game/world/world_contract.h"
 #include "lib/owinsys/system/random.h"
+#include "lib/owinsys/text/text_buffer_ring.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -27,6 +32,13 @@ constexpr std::int32_t kRelationA[8][8] = {
 };
 constexpr std::int32_t kRelationB[4][4] = {{0, 0, 25, 0}, {0, 0, 0, 25}, {25, 0, 0, 25}, {0, 25, 25, 0}};
 constexpr std::int32_t kClanEffectServe = 60;
+constexpr std::int32_t kCategoryCount = 10;
+constexpr std::int32_t kLordPostCategory = 6;
+constexpr std::int32_t kCourtRankCategory = 7;
+// The trait line of rising rank.
+constexpr std::int32_t kTraitLineLow = 95;
+constexpr std::int32_t kTraitLineMiddle = 96;
+constexpr std::int32_t kTraitLineHigh = 97;
 
 bool IsValid(RecordTable table, const void* record) {
   if (record == nullptr) return false;
@@ -38,7 +50,43 @@ bool Lists(const GameList<CBushou*>& list, const CBushou* who) {
   return std::find(list.begin(), list.end(), who) != list.end();
 }
 
-std::int32_t RelationA(std::int32_t a, std::int32_t b) { return a < 8 && b < 8 ? kRelationA[a][b] : 0; }
+// A table entry, or 0 (no relation) for an index outside the table: affinity type A has
+// four bits but only eight table rows and columns.
+template <std::size_t N>
+std::int32_t TableEntry(const std::int32_t (&table)[N][N], std::int32_t row, std::int32_t column) {
+  constexpr auto n = static_cast<std::int32_t>(N);
+  if (row < 0 || row >= n || column < 0 || column >= n) return 0;
+  return table[row][column];
+}
+
+// The trait record of id when the officer holds it (bit set), else null.
+CTokusei* HeldTokusei(const CBushou* bushou, std::int32_t id) {
+  return bushou->HasTokusei(id) == 1 ? LookupRecord<CTokusei>(id) : nullptr;
+}
+
+bool HeldOfCategory(IWorldContract& world, const CBushou* bushou, std::int32_t id, std::int32_t category) {
+  const CTokusei* tokusei = HeldTokusei(bushou, id);
+  return tokusei != nullptr && world.IsRecordValid(RecordTable::Tokusei, tokusei) &&
+         world.GetTokuseiCategory(tokusei) == category;
+}
+
+CTokusei* FindHeldOfCategory(const CBushou* bushou, std::int32_t category) {
+  IWorldContract* world = GetWorldContract();
+  if (world == nullptr || bushou == nullptr) return nullptr;
+  for (std::int32_t id = 0; id < kTokuseiCount; ++id) {
+    CTokusei* tokusei = HeldTokusei(bushou, id);
+    if (tokusei != nullptr && world->GetTokuseiCategory(tokusei) == category) return tokusei;
+  }
+  return nullptr;
+}
+
+// Effect value 0 of the trait when the valid officer holds it, else 0.
+std::int32_t TokuseiValueIfHeld(const CBushou* bushou, std::int32_t id) {
+  IWorldContract* world = GetWorldContract();
+  if (world == nullptr || !IsValid(RecordTable::Bushou, bushou)) return 0;
+  const CTokusei* tokusei = HeldTokusei(bushou, id);
+  return tokusei != nullptr ? world->GetTokuseiValue(tokusei, 0) : 0;
+}
 
 }  // namespace
 
@@ -54,6 +102,14 @@ bool HasNoLoyalty(const CBushou* bushou) {
       bushou->IsHime() || bushou->IsGone())
     return true;
   return bushou->GetSeiryoku() == nullptr;
+}
+
+const char* GetLoyaltyText(const CBushou* bushou) {
+  if (!IsValid(RecordTable::Bushou, bushou)) return "";
+  if (HasNoLoyalty(bushou)) return "-";
+  char* buffer = GetScratchText();
+  std::snprintf(buffer, TextBufferRing::kChars, "%d", static_cast<int>(bushou->GetLoyaltyScore()));
+  return buffer;
 }
 
 std::int32_t GetLoyaltyOverviewMessageId(const CBushou* bushou) {
@@ -94,7 +150,7 @@ std::int32_t GetJuuzokuCorrection(const CBushou* bushou) {
 
 std::int32_t GetPersonalityAffinity(const CBushou* a, const CBushou* b) {
   if (a == nullptr || b == nullptr) return 0;
-  return kPersonalityAffinity[a->GetPersonality()][b->GetPersonality()];
+  return TableEntry(kPersonalityAffinity, a->GetPersonality(), b->GetPersonality());
 }
 
 std::int32_t CalcRelationLevel(const CBushou* a, const CBushou* b, std::int32_t* distance) {
@@ -103,8 +159,8 @@ std::int32_t CalcRelationLevel(const CBushou* a, const CBushou* b, std::int32_t*
     return 4;
   }
   const std::int32_t d = std::abs(a->aishou - b->aishou);
-  std::int32_t m = std::min(d, 100 - d) + RelationA(a->GetAffinityA(), b->GetAffinityA()) +
-                   kRelationB[a->GetAffinityB()][b->GetAffinityB()];
+  std::int32_t m = std::min(d, 100 - d) + TableEntry(kRelationA, a->GetAffinityA(), b->GetAffinityA()) +
+                   TableEntry(kRelationB, a->GetAffinityB(), b->GetAffinityB());
   if (Lists(a->likedBushou, b)) m -= 25;
   if (Lists(b->likedBushou, a)) m -= 25;
   if (Lists(a->dislikedBushou, b)) m += 25;
@@ -128,4 +184,95 @@ bool IsWillingToServe(const CBushou* bushou, const CSeiryoku* clan) {
   std::int32_t p = ((k + 1) * 75 / 10 / m + (20 - s) * n * 100 / 300) * (e + 100) / 100;
   p = std::min(p, 100);
   return RandomKeyed(100, 1, bushou->GetIndex(), 0, 0, 0) < p;
+}
+
+std::int32_t CountTokuseiOfCategory(const CBushou* bushou, std::int32_t category) {
+  IWorldContract* world = GetWorldContract();
+  if (world == nullptr || bushou == nullptr || category >= kCategoryCount) return 0;
+  std::int32_t count = 0;
+  for (std::int32_t id = 0; id < kTokuseiCount; ++id) {
+    if (HeldOfCategory(*world, bushou, id, category)) ++count;
+  }
+  return count;
+}
+
+bool HasTokuseiOfCategory(const CBushou* bushou, std::int32_t category) {
+  IWorldContract* world = GetWorldContract();
+  if (world == nullptr || bushou == nullptr || category >= kCategoryCount) return false;
+  for (std::int32_t id = 0; id < kTokuseiCount; ++id) {
+    if (HeldOfCategory(*world, bushou, id, category)) return true;
+  }
+  return false;
+}
+
+std::int32_t CountCommonTokusei(const CBushou* a, const CBushou* b) {
+  if (!IsValid(RecordTable::Bushou, a) || !IsValid(RecordTable::Bushou, b)) return 0;
+  std::int32_t count = 0;
+  for (std::int32_t id = 0; id < kTokuseiCount; ++id) {
+    if (a->HasTokusei(id) == 1 && b->HasTokusei(id) == 1) ++count;
+  }
+  return count;
+}
+
+CTokusei* FindTokuseiOfCategory6(const CBushou* bushou) { return FindHeldOfCategory(bushou, kLordPostCategory); }
+
+CTokusei* FindTokuseiOfCategory7(const CBushou* bushou) { return FindHeldOfCategory(bushou, kCourtRankCategory); }
+
+bool OutranksByTraitLine(const CBushou* a, const CBushou* b) {
+  if (!IsValid(RecordTable::Bushou, a) || !IsValid(RecordTable::Bushou, b)) return false;
+  const auto holds = [](const CBushou* who, std::int32_t id) { return TokuseiValueIfHeld(who, id) != 0; };
+  if (holds(a, kTraitLineHigh)) return true;
+  if (holds(a, kTraitLineMiddle)) return !holds(b, kTraitLineHigh);
+  if (holds(a, kTraitLineLow)) return !holds(b, kTraitLineMiddle) && !holds(b, kTraitLineHigh);
+  return false;
+}
+
+bool IsInBushouIdRange4(const CBushou* bushou) { return GetBushouIdRange(bushou) == 4; }
+bool IsInBushouIdRange6(const CBushou* bushou) { return GetBushouIdRange(bushou) == 6; }
+bool IsInBushouIdRange7(const CBushou* bushou) { return GetBushouIdRange(bushou) == 7; }
+
+CMapObject* GetBushouHoldingObject(const CBushou* bushou) {
+  IWorldContract* world = GetWorldContract();
+  if (world == nullptr || !IsValid(RecordTable::Bushou, bushou)) return nullptr;
+  if (const CMapObject* unit = world->GetUsableUnitObject(bushou->location)) {
+    if (CMapObject* base = world->GetButaiHoldingKyoten(unit)) return base;
+    if (CMapObject* base = world->GetButaiOwnKyoten(unit)) return base;
+  }
+  return bushou->location.GetMapObject();
+}
+
+CMapObject* PickGeyaDestination(const CBushou* bushou, const CSeiryoku* excluded) {
+  if (bushou == nullptr) return nullptr;
+  CMapObject* const stay = bushou->GetLocationObject();
+  IWorldContract* world = GetWorldContract();
+  if (world == nullptr || bushou->IsHostage() || bushou->location.IsEmpty()) return stay;
+  const MapPoint from = bushou->GetMapPosition();
+  struct Candidate {
+    std::int32_t distance;
+    CMapObject* object;
+  };
+  std::vector<Candidate> candidates;
+  const std::int32_t count = world->GetMapObjectCount();
+  for (std::int32_t i = 0; i < count; ++i) {
+    CMapObject* object = world->GetMapObjectAt(i);
+    if (!IsActiveMapObject(object) || world->IsKyotenShijou(object)) continue;
+    if (excluded != nullptr && world->GetMapObjectSeiryoku(object) == excluded) continue;
+    candidates.push_back({world->GetAreaDistance(object, from), object});
+  }
+  if (candidates.empty()) return stay;
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& x, const Candidate& y) { return x.distance < y.distance; });
+  const auto last = static_cast<std::int32_t>(candidates.size()) - 1;
+  const std::int32_t choices = std::min(GetParam(ParamId::GEYA_SHINSHOZAI_KOUHO_NUM), last);
+  const std::int32_t pick = RandomKeyed(choices, 1, bushou->GetIndex(), 0, 0, 0);
+  return candidates[static_cast<std::size_t>(std::clamp(pick, 0, last))].object;
+}
+
+bool AreBushouInSameKaisen(const CBushou* a, const CBushou* b) {
+  IWorldContract* world = GetWorldContract();
+  if (world == nullptr || !IsValid(RecordTable::Bushou, a) || !IsValid(RecordTable::Bushou, b)) return false;
+  const CMapObject* unitA = world->GetUsableUnitObject(a->location);
+  const CMapObject* unitB = world->GetUsableUnitObject(b->location);
+  if (!IsActiveMapObject(unitA) || !IsActiveMapObject(unitB)) return false;
+  return world->FindCommonKaisen(unitA, unitB) != nullptr;
 }
