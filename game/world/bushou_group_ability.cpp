@@ -1,4 +1,4 @@
-// Group ability, group delay, ability classes and grades.
+// Group ability, group delay, ability classes and grades, gold costs and ability sums.
 #include "game/world/bushou_group_ability.h"
 
 #include "game/core/param_table.h"
@@ -18,6 +18,10 @@ constexpr std::int32_t kTraitFullDeputies = 106;
 constexpr std::int32_t kEffectCampKind = 9;
 constexpr std::int32_t kEffectPincerKind = 10;
 constexpr std::int32_t kMaxFacilityDistricts = 8;
+
+// Information-list columns of the four effective abilities and of the four stored ones.
+constexpr std::int32_t kEffectiveAbilityColumns[] = {14, 15, 16, 17};
+constexpr std::int32_t kStoredAbilityColumns[] = {18, 19, 20, 21};
 
 bool IsValidBushou(const CBushou* b) {
   if (b == nullptr) return false;
@@ -101,8 +105,8 @@ std::int32_t BaseTerms(IGroupAbilitySource& source, const std::vector<const CBus
 
 // The deputies' factor: 100 with trait 106 in force, else the leader's leadership up to 100.
 std::int32_t DeputyFactor(const CBushou* leader) {
-  if (!IsValidBushou(leader)) return 0;
-  if (gSource != nullptr && leader->HasTokusei(kTraitFullDeputies) == 1) {
+  if (leader == nullptr) return 0;
+  if (gSource != nullptr && IsValidBushou(leader) && leader->HasTokusei(kTraitFullDeputies) == 1) {
     const CTokusei* trait = gSource->GetTokusei(kTraitFullDeputies);
     if (trait != nullptr && gSource->GetTokuseiEffect(trait, 0) != 0) return 100;
   }
@@ -228,4 +232,41 @@ std::int32_t GetAbilityTextStyle(const CBushou* bushou, std::int32_t growthPoint
       (bushou->GetCondition() != 0 || (bushou->IsAbilityGrowthNotice() && !bushou->IsDaimyou())))
     return 2;
   return growthPoints < kGrowthComplete ? 0 : 14;
+}
+
+std::int32_t CalcBushouGoldCost(const CBushou* bushou) {
+  constexpr std::int32_t kBase = 100;
+  constexpr std::int32_t kPerGrade = 100;
+  constexpr std::int32_t kHighAbility = 90;
+  constexpr std::int32_t kHighAbilityCost = 50;
+  constexpr std::int32_t kManyTraits = 4;
+  constexpr std::int32_t kManyTraitsCost = 50;
+  if (!IsValidBushou(bushou)) return 0;
+  std::int32_t cost = kBase + kPerGrade * bushou->GetFlagField19();
+  if (std::max({bushou->GetTousotsu(), bushou->GetBuyuu(), bushou->GetChiryaku(), bushou->GetSeiji()}) > kHighAbility)
+    cost += kHighAbilityCost;
+  if (bushou->CountTokusei(1, false) > kManyTraits) cost += kManyTraitsCost;
+  return cost;
+}
+
+std::int32_t SumBushouGoldCost(const std::vector<const CBushou*>& list) {
+  std::int32_t sum = 0;
+  for (const CBushou* bushou : list) sum += CalcBushouGoldCost(bushou);
+  return sum;
+}
+
+std::int32_t GetTokuseiValueIfHeld(const CBushou* bushou, std::int32_t tokuseiId) {
+  if (!IsValidBushou(bushou) || bushou->HasTokusei(tokuseiId) != 1) return 0;
+  IWorldContract* world = GetWorldContract();
+  const CTokusei* tokusei = LookupRecord<CTokusei>(tokuseiId);
+  return world != nullptr && tokusei != nullptr ? world->GetTokuseiValue(tokusei, 0) : 0;
+}
+
+std::int32_t SumAbilityColumns(const CBushou* bushou, bool aptitudes) {
+  IWorldContract* world = GetWorldContract();
+  if (!IsValidBushou(bushou) || world == nullptr) return 0;
+  std::int32_t sum = 0;
+  const auto& columns = aptitudes ? kStoredAbilityColumns : kEffectiveAbilityColumns;
+  for (std::int32_t column : columns) sum += world->GetBushouColumnValue(bushou, column);
+  return sum;
 }

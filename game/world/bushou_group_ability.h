@@ -1,5 +1,6 @@
 // The effective ability of a group of officers led by its first member, its delay value,
-// and the per-officer ability classes and grades.
+// the per-officer ability classes and grades, the gold an officer costs for a command,
+// and the ability sums the battle code uses.
 #pragma once
 
 #include <cstdint>
@@ -76,3 +77,16 @@ std::int32_t GetGiriClass(std::int32_t value);
 // 2000.
 std::int32_t GetAbilityTextStyle(const CBushou* bushou, std::int32_t growthPoints, bool label);
 std::int32_t GetBushouGiriClass(const CBushou* bushou);
+
+// Gold for employing an officer in a command: 100, plus 100 per grade step (flag bits 19
+// to 21), plus 50 when an effective ability is above 90, plus 50 when he holds more than
+// four traits. 0 for an invalid officer.
+std::int32_t CalcBushouGoldCost(const CBushou* bushou);
+// The sum of the costs of a list.
+std::int32_t SumBushouGoldCost(const std::vector<const CBushou*>& list);
+// Effect value 0 of the trait when the officer holds it (its bit is set); 0 otherwise.
+std::int32_t GetTokuseiValueIfHeld(const CBushou* bushou, std::int32_t tokuseiId);
+// The sum of the officer's four effective abilities as the officer information list
+// shows them, or with the aptitudes flag of his four stored abilities; 0 for an invalid
+// officer.
+std::int32_t SumAbilityColumns(const CBushou* bushou, bool aptitudes);

@@ -1,7 +1,15 @@
-// Family tests between two officers.
+// Family tests between two officers, kin lists and the age of death.
 #include "game/world/bushou_kinship.h"
 
+#include "game/core/param_table.h"
+#include "game/save/system_config.h"
 #include "game/world/bushou.h"
+#include "game/world/game_state.h"
+#include "game/world/map_contract.h"
+#include "game/world/seiryoku.h"
+#include "game/world/world_contract.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -20,10 +28,11 @@ bool AdoptiveLinkTies(const CBushou* a, const CBushou* b) {
   return parent != nullptr && (parent == b || IsSameLineage(parent, b));
 }
 
+// b is the father or adoptive parent of a's spouse, or of the spouse's lineage.
 bool SpouseLinkTies(const CBushou* a, const CBushou* b) {
   const CBushou* spouse = a->spouse;
   if (spouse == nullptr) return false;
-  if (b->father == spouse || b->adoptiveParent == spouse) return true;
+  if (spouse->father == b || spouse->adoptiveParent == b) return true;
   return IsSameLineage(spouse, b) || IsSameLineage(spouse, b->adoptiveParent);
 }
 
@@ -89,4 +98,74 @@ bool IsFollowedParent(const CBushou* bushou, const CBushou* other) {
   if (bushou == nullptr || other == nullptr) return false;
   if (other == bushou->adoptiveParent) return true;
   return other == bushou->father && (bushou->adoptiveParent == nullptr || bushou->adoptiveParent->status == kStatusGone);
+}
+
+bool IsOtherKin(const CBushou* bushou, const CBushou* other) {
+  return bushou != nullptr && other != nullptr && other != bushou && IsKin(bushou, other);
+}
+
+std::int32_t CollectKin(const CBushou* bushou, std::vector<CBushou*>& out, bool all) {
+  out.clear();
+  const CSeiryoku* clan = bushou != nullptr ? bushou->GetSeiryoku() : nullptr;
+  if (clan == nullptr) return 0;
+  if (all) {
+    if (IMapContract* map = GetMapContract()) {
+      auto resident = [&](CBushou* other) {
+        if (IsOtherKin(bushou, other)) out.push_back(other);
+      };
+      auto base = [&](CMapObject* kyoten) {
+        map->VisitKyotenResidents(kyoten, 0, MakeVisitor<CBushou, decltype(resident)>(), &resident);
+      };
+      for (const CGundan* gundan : clan->GetGundanList())
+        map->VisitGundanKyoten(gundan, MakeVisitor<CMapObject, decltype(base)>(), &base);
+    }
+    for (CBushou* other : clan->GetUnderage())
+      if (IsOtherKin(bushou, other)) out.push_back(other);
+  } else if (IWorldContract* world = GetWorldContract()) {
+    for (const CGundan* gundan : clan->GetGundanList()) {
+      const GameList<CBushou*>* members = world->GetGundanBushouList(gundan);
+      if (members == nullptr) continue;
+      for (CBushou* other : *members)
+        if (IsOtherKin(bushou, other) && other->status == kStatusServing && !other->IsHeir()) out.push_back(other);
+    }
+  }
+  return static_cast<std::int32_t>(out.size());
+}
+
+namespace {
+
+constexpr std::int32_t kLifespanNoDeath = 0;
+constexpr std::int32_t kLifespanLong = 2;
+constexpr std::int32_t kLeastLifeYears = 70;
+constexpr std::int32_t kMostLifeYears = 109;
+// Generated officers whose lives the age rule leaves alone.
+constexpr std::int32_t kFirstAgelessId = 2366;
+constexpr std::int32_t kLastAgelessId = 2621;
+
+std::int32_t LifespanOption() { return CSystemConfig::GetInstance().GetLifespanSetting(); }
+
+}  // namespace
+
+std::int32_t GetEffectiveDeathYear(const CBushou* bushou) {
+  if (!IsValidBushou(bushou)) return 0;
+  const std::int32_t born = bushou->birthYear;
+  const std::int32_t died = bushou->deathYear;
+  std::int32_t year = bushou->KeepsDeathYear() ? std::max(died, born) : std::max(died, born + kLeastLifeYears);
+  if (LifespanOption() == kLifespanLong) year += GetParam(ParamId::BUSHOU_CHOUJU);
+  return std::min(year, born + kMostLifeYears);
+}
+
+bool IsDueToDieOfAge(const CBushou* bushou) {
+  if (!IsValidBushou(bushou)) return false;
+  const std::int32_t option = LifespanOption();
+  if (option == kLifespanNoDeath || bushou->IsPlaceholder()) return false;
+  const std::int32_t id = bushou->GetIndex();
+  if (id >= kFirstAgelessId && id <= kLastAgelessId) return false;
+  IWorldContract* world = GetWorldContract();
+  const CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
+  if (state == nullptr || state->GetCurrentDate().year < bushou->deathYear) return false;
+  const std::int32_t historical = bushou->deathYear - bushou->birthYear + 1;
+  const std::int32_t least = bushou->KeepsDeathYear() ? 0 : kLeastLifeYears;
+  const std::int32_t longLife = option == kLifespanLong ? kLeastLifeYears : 0;
+  return bushou->GetAge() >= std::max({historical, least, longLife});
 }

@@ -1,5 +1,10 @@
-// Family tests between two officers: shared lineage and kinship.
+// Family tests between two officers (shared lineage, kinship, seniority), the parent an
+// officer follows, the kin of an officer within his clan, and the age at which an officer
+// dies.
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 class CBushou;
 
@@ -23,4 +28,21 @@ const CBushou* GetHouseParent(const CBushou* bushou);
 // gone.
 bool IsFollowedParent(const CBushou* bushou, const CBushou* other);
 // No officer is linked to another: -1 for every id.
-constexpr int GetLinkedBushouId(int) { return -1; }
+constexpr std::int32_t GetLinkedBushouId(std::int32_t) { return -1; }
+
+// other is kin of the officer and not the officer himself; the filter of kin lists.
+bool IsOtherKin(const CBushou* bushou, const CBushou* other);
+// Clears out and fills it with the officer's kin in his clan; returns the count. With
+// all: every other kin among the clan's serving residents (category 0 at the member bases
+// of its corps), then among its underage officers. Without: the kin in the officer lists
+// of the clan's corps who serve (status 7) and are not heirs. Empty without a clan.
+std::int32_t CollectKin(const CBushou* bushou, std::vector<CBushou*>& out, bool all);
+
+// The year the officer dies of age at the latest: his historical death year, at least 70
+// years after birth unless he keeps the historical year, plus "BUSHOU_CHOUJU" under the
+// long-life option, never beyond 109 years after birth. 0 for an invalid officer.
+std::int32_t GetEffectiveDeathYear(const CBushou* bushou);
+// The officer has reached the age at which he dies of age. Never with the no-death
+// lifespan option, for placeholder officers, the generated ids 2366..2621, before the
+// stored death year, or without a game.
+bool IsDueToDieOfAge(const CBushou* bushou);

@@ -217,6 +217,8 @@ std::int32_t LeaderPrecedence::GetEldestGrandsonAge() {
 }
 
 bool CompareLeaderPrecedence(LeaderPrecedence& state, const CBushou* a, const CBushou* b) {
+  // A missing officer never leads.
+  if (a == nullptr || b == nullptr) return a != nullptr;
   const CBushou* lord = state.lord;
   int d = 0;
   const bool unitA = a->GetLocationUnitObject(), unitB = b->GetLocationUnitObject();
@@ -251,6 +253,6 @@ const CBushou* FindSeiryokuNearestBushou(const std::vector<const CBushou*>& list
   state.traitSwitch = traitSwitch;
   const CBushou* best = list.front();
   for (std::size_t i = 1; i < list.size(); ++i)
-    if (list[i] != nullptr && CompareLeaderPrecedence(state, best, list[i]) != state.expectedResult) best = list[i];
+    if (CompareLeaderPrecedence(state, best, list[i]) != state.expectedResult) best = list[i];
   return best;
 }

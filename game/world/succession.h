@@ -31,8 +31,8 @@ struct LeaderPrecedence {
   std::int32_t GetEldestGrandsonAge();
 };
 
-// True when a precedes b as the leader of a group.
+// True when a precedes b as the leader of a group; a missing officer precedes nobody.
 bool CompareLeaderPrecedence(LeaderPrecedence& state, const CBushou* a, const CBushou* b);
 // The officer of a list who precedes all others, judged against the lord of the first
-// officer's clan; null for an empty list.
+// officer's clan; null for an empty list. Missing entries are passed over.
 const CBushou* FindSeiryokuNearestBushou(const std::vector<const CBushou*>& list, bool traitSwitch);

@@ -101,6 +101,72 @@ TEST_F(GroupAbilityTest, DominantClassAndGrades) {
   EXPECT_EQ(GetGiriClass(39), 2);
 }
 
+TEST_F(GroupAbilityTest, InvalidLeaderStillScalesDeputiesByHisLeadership) {
+  CBushou& leader = world_.Bushou(3000);  // an unused slot
+  leader.tousotsu = 60;
+  leader.buyuu = 10;
+  ASSERT_FALSE(leader.IsValid());
+  CBushou& deputy = Officer(3, 30, 90);
+  EXPECT_EQ(CalcGroupAbility({&leader, &deputy}, 1, {}, true, false, false, false), 54);
+}
+
+TEST_F(GroupAbilityTest, GoldCostOfOfficers) {
+  CBushou& plain = Officer(1, 50, 50);
+  EXPECT_EQ(CalcBushouGoldCost(&plain), 100);
+  plain.SetFlagField19(3);
+  EXPECT_EQ(CalcBushouGoldCost(&plain), 400);
+
+  CBushou& able = Officer(2, 90, 50);
+  EXPECT_EQ(CalcBushouGoldCost(&able), 100) << "90 is not above 90";
+  able.tousotsuExp = 100;  // effective leadership 91
+  EXPECT_EQ(CalcBushouGoldCost(&able), 150);
+
+  CBushou& gifted = Officer(3, 50, 50);
+  for (std::int32_t t = 10; t < 14; ++t) gifted.SetTokusei(t, 1);
+  EXPECT_EQ(CalcBushouGoldCost(&gifted), 100) << "four traits";
+  gifted.SetTokusei(14, 1);
+  EXPECT_EQ(CalcBushouGoldCost(&gifted), 150);
+  world_.SetValid(RecordTable::Tokusei, 14, false);
+  EXPECT_EQ(CalcBushouGoldCost(&gifted), 100) << "only valid traits count";
+  world_.SetValid(RecordTable::Tokusei, 14, true);
+
+  gifted.SetFlagField19(7);
+  gifted.seiji = 95;
+  EXPECT_EQ(CalcBushouGoldCost(&gifted), 900);
+  EXPECT_EQ(CalcBushouGoldCost(&world_.Bushou(3000)), 0);
+  EXPECT_EQ(SumBushouGoldCost({&plain, &able, &gifted}), 400 + 150 + 900);
+  EXPECT_EQ(SumBushouGoldCost({}), 0);
+}
+
+TEST_F(GroupAbilityTest, TraitValueOnlyWhileHeld) {
+  CBushou& b = Officer(1, 50, 50);
+  world_.SetTokuseiValue(12, 0, 7);
+  world_.SetTokuseiValue(12, 1, 30);
+  EXPECT_EQ(GetTokuseiValueIfHeld(&b, 12), 0);
+  b.SetTokusei(12, 1);
+  EXPECT_EQ(GetTokuseiValueIfHeld(&b, 12), 7);
+  EXPECT_EQ(GetTokuseiValueIfHeld(&b, -1), 0);
+  EXPECT_EQ(GetTokuseiValueIfHeld(&b, kTokuseiCount), 0);
+  CBushou& unused = world_.Bushou(3000);
+  unused.SetTokusei(12, 1);
+  EXPECT_EQ(GetTokuseiValueIfHeld(&unused, 12), 0);
+}
+
+TEST_F(GroupAbilityTest, AbilityColumnSums) {
+  CBushou& b = Officer(1, 50, 60);
+  b.chiryaku = 70;
+  b.seiji = 80;
+  b.tousotsuExp = 1000;  // effective leadership 60
+  EXPECT_EQ(SumAbilityColumns(&b, false), 60 + 60 + 70 + 80);
+  EXPECT_EQ(SumAbilityColumns(&b, true), 50 + 60 + 70 + 80);
+  // The list's own value counts, e.g. a value the list does not show.
+  world_.SetBushouColumnValue(&b, 16, -2);
+  EXPECT_EQ(SumAbilityColumns(&b, false), 60 + 60 - 2 + 80);
+  EXPECT_EQ(SumAbilityColumns(&b, true), 50 + 60 + 70 + 80);
+  EXPECT_EQ(SumAbilityColumns(&world_.Bushou(3000), false), 0);
+  EXPECT_EQ(SumAbilityColumns(nullptr, true), 0);
+}
+
 TEST_F(GroupAbilityTest, AbilityTextStyle) {
   CBushou& b = Officer(1, 50, 50);
   EXPECT_EQ(GetAbilityTextStyle(&b, 1999, false), 0);

@@ -1,10 +1,16 @@
 // Lineage, kinship, seniority and the parents an officer follows.
 #include "game/world/bushou_kinship.h"
 
+#include "fixtures/world/map_double.h"
 #include "fixtures/world/mini_world.h"
+#include "game/core/param_table.h"
+#include "game/save/system_config.h"
 #include "game/world/bushou.h"
+#include "game/world/seiryoku.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -93,6 +99,200 @@ TEST_F(BushouKinshipTest, FollowedAndServingParents) {
   adoptive.status = 3;
   EXPECT_EQ(GetServingParent(&child), &father);
   EXPECT_EQ(GetLinkedBushouId(5), -1);
+}
+
+TEST_F(BushouKinshipTest, KinThroughTheSpousesParentsWhateverTheirLineage) {
+  CBushou& husband = Officer(1, 50);
+  CBushou& wife = Officer(2, 60);
+  CBushou& fatherInLaw = Officer(3, 70, 1520);
+  CBushou& adoptiveFatherInLaw = Officer(4, 80, 1520);
+  husband.spouse = &wife;
+  wife.father = &fatherInLaw;
+  EXPECT_TRUE(IsKin(&husband, &fatherInLaw));
+  EXPECT_TRUE(IsKin(&fatherInLaw, &husband));
+  EXPECT_FALSE(IsKin(&husband, &adoptiveFatherInLaw));
+  wife.adoptiveParent = &adoptiveFatherInLaw;
+  EXPECT_TRUE(IsKin(&husband, &adoptiveFatherInLaw));
+  // The spouse's child by another house is no kin through the spouse.
+  CBushou& stepchild = Officer(5, 90, 1565);
+  stepchild.father = &wife;
+  EXPECT_FALSE(IsKin(&husband, &stepchild));
+  EXPECT_FALSE(IsKin(&stepchild, &husband));
+}
+
+TEST_F(BushouKinshipTest, OtherKinExcludesTheOfficerHimself) {
+  CBushou& a = Officer(1, 10);
+  CBushou& b = Officer(2, 10);
+  EXPECT_TRUE(IsOtherKin(&a, &b));
+  EXPECT_FALSE(IsOtherKin(&a, &a));
+  EXPECT_FALSE(IsOtherKin(&a, &Officer(3, 30)));
+  EXPECT_FALSE(IsOtherKin(&a, nullptr));
+  EXPECT_FALSE(IsOtherKin(nullptr, &b));
+}
+
+// A clan of two corps with one base each.
+class CollectKinTest : public BushouKinshipTest {
+ protected:
+  void SetUp() override {
+    BushouKinshipTest::SetUp();
+    clan_ = &world_.Seiryoku(3);
+    for (int i = 0; i < 2; ++i) {
+      corps_[i] = world_.Record<CGundan>(10 + i);
+      world_.SetGundanSeiryoku(corps_[i], clan_);
+      clan_->AddGundan(corps_[i], false);
+      base_[i] = &map_.AddKyoten(clan_);
+      map_.AddGundanMember(corps_[i], *base_[i]);
+    }
+    clan_->SetDaimyou(&Member(100, 10, 0));
+  }
+  // An officer of the clan in corps i.
+  CBushou& Member(std::int32_t id, std::int16_t lineage, int corps, std::int8_t status = 7) {
+    CBushou& b = Officer(id, lineage, 1550, status);
+    b.SetGundan(corps_[corps]);
+    return b;
+  }
+  static std::vector<std::int32_t> Ids(const std::vector<CBushou*>& list) {
+    std::vector<std::int32_t> ids;
+    for (const CBushou* b : list) ids.push_back(b->GetIndex());
+    return ids;
+  }
+
+  fixtures::MapDouble map_{world_};
+  CSeiryoku* clan_ = nullptr;
+  CGundan* corps_[2] = {};
+  fixtures::TestMapObject* base_[2] = {};
+};
+
+TEST_F(CollectKinTest, AllTakesServingResidentsThenUnderageKin) {
+  CBushou& lord = world_.Bushou(100);
+  CBushou& brother = Member(101, 10, 1);
+  CBushou& stranger = Member(102, 20, 0);
+  CBushou& sister = Member(103, 10, 0, 6);  // a maiden: nobody's kin
+  CBushou& cousin = Member(104, 10, 0);
+  CBushou& child = Officer(105, 10, 1575, 1);
+  CBushou& otherChild = Officer(106, 30, 1575, 1);
+  base_[0]->residents[0] = {&lord, &stranger, &sister, &cousin};
+  base_[1]->residents[0] = {&brother};
+  base_[1]->residents[1] = {&Member(107, 10, 1, 4)};  // held, not serving
+  clan_->AddUnderage(&otherChild);
+  clan_->AddUnderage(&child);
+
+  std::vector<CBushou*> out = {&stranger};
+  EXPECT_EQ(CollectKin(&lord, out, true), 3);
+  EXPECT_EQ(Ids(out), (std::vector<std::int32_t>{104, 101, 105}));
+}
+
+TEST_F(CollectKinTest, WithoutAllTakesServingNonHeirKinOfTheCorpsLists) {
+  CBushou& lord = world_.Bushou(100);
+  CBushou& son = Member(101, 10, 0);
+  CBushou& heir = Member(102, 10, 0);
+  heir.SetHeir(1);
+  CBushou& ronin = Member(103, 10, 0, 3);
+  CBushou& stranger = Member(104, 20, 1);
+  CBushou& nephew = Member(105, 10, 1);
+  world_.GundanBushou(corps_[0]) = {&lord, &son, &heir, &ronin};
+  world_.GundanBushou(corps_[1]) = {&stranger, &nephew};
+  base_[0]->residents[0] = {&lord, &son};
+
+  std::vector<CBushou*> out;
+  EXPECT_EQ(CollectKin(&lord, out, false), 2);
+  EXPECT_EQ(Ids(out), (std::vector<std::int32_t>{101, 105}));
+}
+
+TEST_F(CollectKinTest, AnOfficerWithoutAClanHasNoKinToCollect) {
+  CBushou& lone = Officer(120, 10);
+  base_[0]->residents[0] = {&Member(121, 10, 0)};
+  std::vector<CBushou*> out = {&lone};
+  EXPECT_EQ(CollectKin(&lone, out, true), 0);
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(CollectKin(nullptr, out, false), 0);
+}
+
+// The lifespan option and the long-life bonus, restored after each test.
+class LifespanTest : public BushouKinshipTest {
+ protected:
+  void SetUp() override {
+    BushouKinshipTest::SetUp();
+    savedOption_ = Options().Get(kLifespanOption);
+    savedChouju_ = GetParam(ParamId::BUSHOU_CHOUJU);
+  }
+  void TearDown() override {
+    Options().Set(kLifespanOption, savedOption_);
+    SetParam(ParamId::BUSHOU_CHOUJU, savedChouju_);
+  }
+  static CSystemOptions& Options() { return CSystemConfig::GetInstance().GetOptions(); }
+  CBushou& Aged(std::int32_t id, std::int16_t born, std::int16_t died, bool keeps) {
+    CBushou& b = Officer(id, 10, born);
+    b.SetFamilyName("Aged");
+    b.deathYear = died;
+    b.SetKeepsDeathYear(keeps ? 1 : 0);
+    return b;
+  }
+
+  static constexpr std::int32_t kLifespanOption = 5;
+  std::int32_t savedOption_ = 0;
+  std::int32_t savedChouju_ = 0;
+};
+
+TEST_F(LifespanTest, EffectiveDeathYear) {
+  const struct {
+    std::int16_t died;
+    bool keeps;
+    std::int32_t option;
+    std::int32_t chouju;
+    std::int32_t expected;
+  } cases[] = {
+      {1550, false, 1, 10, 1570},  // at least 70 years
+      {1550, false, 2, 10, 1580},  // long life adds the bonus
+      {1550, false, 2, 50, 1609},  // never beyond 109 years
+      {1590, false, 1, 10, 1590},  // the historical year when later
+      {1650, false, 0, 10, 1609},
+      {1550, true, 1, 10, 1550},   // the historical year kept
+      {1490, true, 1, 10, 1500},   // but not before birth
+      {1550, true, 2, 10, 1560},
+  };
+  for (const auto& c : cases) {
+    Options().Set(kLifespanOption, c.option);
+    SetParam(ParamId::BUSHOU_CHOUJU, c.chouju);
+    CBushou& b = Aged(1, 1500, c.died, c.keeps);
+    EXPECT_EQ(GetEffectiveDeathYear(&b), c.expected) << c.died << " keeps " << c.keeps << " option " << c.option;
+  }
+  EXPECT_EQ(GetEffectiveDeathYear(&world_.Bushou(3000)), 0) << "an unused slot";
+  EXPECT_EQ(GetEffectiveDeathYear(nullptr), 0);
+}
+
+TEST_F(LifespanTest, DueToDieOfAge) {
+  // Today is 1580.
+  const struct {
+    std::int16_t born;
+    std::int16_t died;
+    bool keeps;
+    std::int32_t option;
+    bool due;
+  } cases[] = {
+      {1500, 1560, false, 1, true},   // 81 years, at least 70
+      {1515, 1560, false, 1, false},  // 66 years, below 70
+      {1515, 1560, true, 1, true},    // kept: 46 years suffice
+      {1515, 1560, true, 2, false},   // long life: still 70
+      {1500, 1560, false, 0, false},  // nobody dies of age
+      {1500, 1590, false, 1, false},  // before the stored death year
+      {1511, 1579, false, 1, true},   // exactly 70 years
+  };
+  for (const auto& c : cases) {
+    Options().Set(kLifespanOption, c.option);
+    CBushou& b = Aged(1, c.born, c.died, c.keeps);
+    EXPECT_EQ(IsDueToDieOfAge(&b), c.due) << c.born << "-" << c.died << " keeps " << c.keeps << " option " << c.option;
+  }
+  Options().Set(kLifespanOption, 1);
+  EXPECT_TRUE(IsDueToDieOfAge(&Aged(2365, 1500, 1560, false)));
+  EXPECT_FALSE(IsDueToDieOfAge(&Aged(2366, 1500, 1560, false))) << "generated officers";
+  EXPECT_FALSE(IsDueToDieOfAge(&Aged(2621, 1500, 1560, false)));
+  EXPECT_FALSE(IsDueToDieOfAge(&Aged(1860, 1400, 1700, false))) << "placeholder";
+  EXPECT_FALSE(IsDueToDieOfAge(&world_.Bushou(3000)));
+  EXPECT_FALSE(IsDueToDieOfAge(nullptr));
+  CBushou& old = Aged(1, 1500, 1560, false);
+  world_.EndGame();
+  EXPECT_FALSE(IsDueToDieOfAge(&old)) << "no game";
 }
 
 }  // namespace
