@@ -472,6 +472,15 @@ CMapObject* CBushou::GetLocationObject() const {
   return current->location.GetMapObject();
 }
 
+void CBushou::SetLocationOrMeirei(CMeirei* order) {
+  IWorldContract* world = World();
+  if (order != nullptr && world != nullptr && world->MeireiKeepsOfficersInBase(order)) {
+    meirei = order;
+    return;
+  }
+  location.SetMeirei(order);
+}
+
 CMapObject* CBushou::GetLocationUnit() const {
   IWorldContract* world = World();
   return world != nullptr ? world->GetUsableUnitOwner(location) : nullptr;

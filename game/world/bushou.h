@@ -187,6 +187,9 @@ class CBushou : public CWorldObject {
   CMapCell* GetHostagePosition() const;
   void SetLocationKyoten(CKyoten* kyoten) { location.SetKyoten(kyoten); }
   void SetLocationButai(CButai* butai) { location.SetButai(butai); }
+  // An order that keeps its officers in their base becomes his order; any other order
+  // becomes his location (null empties the location).
+  void SetLocationOrMeirei(CMeirei* order);
   void CopyLocation(const CEntityRef& ref) { location = ref; }
 
   // ---- faces

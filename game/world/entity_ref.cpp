@@ -3,6 +3,7 @@
 
 #include "game/save/archive.h"
 #include "game/world/record_transfer.h"
+#include "game/world/world_accessors.h"
 
 #include <array>
 #include <optional>
@@ -59,6 +60,10 @@ void CEntityRef::Set(const void* value, EntityKind kind) {
 }
 
 std::int32_t CEntityRef::GetRecordId() const {
+  if (kind_ == EntityKind::Meirei) {
+    IWorldContract* world = GetWorldContract();
+    return world != nullptr ? world->GetMeireiId(GetMeireiRaw()) : -1;
+  }
   const std::optional<RecordTable> table = TableOfKind(kind_);
   return table ? GetRecordTable(*table).IdOf(reinterpret_cast<const void*>(value_)) : -1;
 }
@@ -89,6 +94,12 @@ bool CEntityRef::Serialize(CArchive& archive) {
   if (const std::optional<RecordTable> table = TableOfKind(entityKind)) {
     const std::int32_t id = TransferRecordId(archive, loading ? -1 : GetRecordId());
     if (loading) Set(GetRecordTable(*table).At(id), entityKind);
+  } else if (entityKind == EntityKind::Meirei) {
+    const std::int32_t id = TransferRecordId(archive, loading ? -1 : GetRecordId());
+    if (loading) {
+      IWorldContract* world = GetWorldContract();
+      SetMeirei(world != nullptr && id >= 0 ? world->FindMeirei(id) : nullptr);
+    }
   } else if (entityKind == EntityKind::Empty || entityKind == EntityKind::BattleUnit) {
     std::uint16_t zero = 0;
     archive.Transfer(zero);
@@ -96,7 +107,7 @@ bool CEntityRef::Serialize(CArchive& archive) {
   } else if (entityKind == EntityKind::MapCell) {
     std::int32_t marker = IsEmpty() ? -1 : 0;
     archive.Transfer(marker);
-    if (loading) Release();
+    if (loading) Set(GetMapCell(marker), EntityKind::MapCell);
   } else {
     archive.CountError();
     Release();

@@ -66,6 +66,8 @@ class CEntityRef {
   void SetSeiryoku(CSeiryoku* seiryoku) { Set(seiryoku, EntityKind::Seiryoku); }
   void SetGundan(CGundan* gundan) { Set(gundan, EntityKind::Gundan); }
   void SetKokujin(CKokujin* kokujin) { Set(kokujin, EntityKind::Kokujin); }
+  // A running order (kind 5); null leaves the reference empty.
+  void SetMeirei(CMeirei* meirei) { Set(meirei, EntityKind::Meirei); }
   // Stores a value of any record kind; null leaves the reference empty.
   void Set(const void* value, EntityKind kind);
 
@@ -81,8 +83,10 @@ class CEntityRef {
   CBushou* GetBushouRaw() const { return GetRaw<CBushou>(EntityKind::Bushou); }
   CKyoten* GetKyotenRaw() const { return GetRaw<CKyoten>(EntityKind::Kyoten); }
   CButai* GetButaiRaw() const { return GetRaw<CButai>(EntityKind::Butai); }
+  CMeirei* GetMeireiRaw() const { return GetRaw<CMeirei>(EntityKind::Meirei); }
 
-  // The record id of a record kind, -1 for an empty reference or another kind.
+  // The record id of a record kind or the registry id of an order, -1 for an empty
+  // reference or another kind.
   std::int32_t GetRecordId() const;
 
   // Where the reference stands on the map, through the world.
@@ -90,10 +94,11 @@ class CEntityRef {
   MapPoint GetMapPosition() const;
 
   // int32 kind, then the kind's payload. Record kinds carry their 16-bit table id (0xFFFF
-  // none); kinds 0 and 16 two zero bytes and load empty; kind 6 four bytes (0 set, -1
+  // none); an order its 16-bit registry id (0xFFFF none), looked up in the order registry
+  // on load; kinds 0 and 16 two zero bytes and load empty; kind 6 four bytes (0 set, -1
   // not) and loads empty. A kind outside 0..22, and the kinds whose objects live outside
-  // the record tables (orders, network elements, districts, shared parts), count an
-  // archive error and load empty. True when the archive has counted no error.
+  // the record tables (network elements, districts, shared parts), count an archive
+  // error and load empty. True when the archive has counted no error.
   bool Serialize(CArchive& archive);
 
  private:

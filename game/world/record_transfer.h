@@ -1,5 +1,6 @@
 // Archive transfers of record references: one record as its 16-bit table id (0xFFFF for
-// none) and lists of records as an int32 count followed by the ids in list order.
+// none), a record followed by an int32 value, and lists of records as an int32 count
+// followed by the ids in list order.
 //
 // Loading turns each id back into a record through the world's table; 0xFFFF and ids
 // beyond the table give null. A list count read from a file is bounded by the size of the
@@ -27,6 +28,15 @@ template <class T>
 void TransferRecordRef(CArchive& archive, T*& record) {
   const std::int32_t id = TransferRecordId(archive, archive.IsLoading() ? -1 : RecordIdOf(record));
   if (archive.IsLoading()) record = LookupRecord<T>(id);
+}
+
+// A record reference as its 16-bit id, then an int32 value; true when the archive has
+// counted no error.
+template <class T>
+bool TransferRecordRefAndValue(CArchive& archive, T*& record, std::int32_t& value) {
+  TransferRecordRef(archive, record);
+  archive.Transfer(value);
+  return archive.GetErrorCount() == 0;
 }
 
 // The int32 count of a list or map, bounded on load by maxCount entries and by the bytes

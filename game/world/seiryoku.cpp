@@ -35,8 +35,7 @@ void TransferAgreementMap(CArchive& archive, SeiryokuAgreementMap& map) {
     for (auto& [clan, value] : map) {
       CSeiryoku* key = clan;
       std::int32_t v = value;
-      TransferRecordRef(archive, key);
-      archive.Transfer(v);
+      TransferRecordRefAndValue(archive, key, v);
     }
     return;
   }
@@ -45,8 +44,7 @@ void TransferAgreementMap(CArchive& archive, SeiryokuAgreementMap& map) {
   for (std::int32_t i = 0; i < count; ++i) {
     CSeiryoku* key = nullptr;
     std::int32_t value = 0;
-    TransferRecordRef(archive, key);
-    archive.Transfer(value);
+    TransferRecordRefAndValue(archive, key, value);
     if (key == nullptr) {
       archive.CountError();
       continue;

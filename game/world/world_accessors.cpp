@@ -45,6 +45,8 @@ CSeiryoku* GetPlayerSeiryoku() {
   return state != nullptr ? state->GetPlayerSeiryoku() : nullptr;
 }
 
+CMapCell* GetMapCell(std::int32_t) { return nullptr; }
+
 bool IsActiveMapObject(const CMapObject* object) {
   IWorldContract* world = GetWorldContract();
   return object != nullptr && world != nullptr && world->IsMapObjectActive(object);

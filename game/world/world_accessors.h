@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CArchive;
+class CMapCell;
 
 CBushou* GetBushou(std::int32_t id);
 CKyoten* GetKyoten(std::int32_t id);
@@ -28,6 +29,8 @@ CKuni* GetValidKuni(std::int32_t id);
 CRengou* GetValidRengou(std::int32_t id);
 // The clan of the game state's player corps; null without a game or a player corps.
 CSeiryoku* GetPlayerSeiryoku();
+// The map-cell record of an id. The world keeps no table of them, so always null.
+CMapCell* GetMapCell(std::int32_t id);
 
 // Null-safe tests: false for null without asking, else the object's own test.
 bool IsActiveMapObject(const CMapObject* object);

@@ -135,6 +135,29 @@ class IWorldContract {
   virtual bool IsMapObjectActive(const CMapObject* object) = 0;
   virtual bool IsKukakuTestTrue(const CKukaku* kukaku) = 0;
 
+  // ---- lists the record cursors walk (null when the record keeps no such list)
+  // A corps' member bases, in list order.
+  virtual const GameList<CKyoten*>* GetGundanKyotenList(const CGundan* gundan) = 0;
+  // A base's own resident list of a category 0..3 (null outside), without its units.
+  virtual const GameList<CBushou*>* GetKyotenResidentList(const CKyoten* base, std::int32_t category) = 0;
+  // A base's first object list (its orders that keep their officers in the base) and its
+  // second object list (its orders whose officers are away on the map).
+  virtual const GameList<CMeirei*>* GetKyotenFirstObjectList(const CKyoten* base) = 0;
+  virtual const GameList<CMeirei*>* GetKyotenSecondObjectList(const CKyoten* base) = 0;
+  // The army units stationed at a base.
+  virtual const GameList<CButai*>* GetKyotenButaiList(const CKyoten* base) = 0;
+  // A unit's officers, and its one further officer list.
+  virtual const GameList<CBushou*>* GetButaiOfficerList(const CButai* unit) = 0;
+  virtual const GameList<CBushou*>* GetButaiFurtherOfficerList(const CButai* unit) = 0;
+
+  // ---- running orders (never asked for null)
+  // The assignment test: the order keeps its officers in their base.
+  virtual bool MeireiKeepsOfficersInBase(const CMeirei* order) = 0;
+  // The order's first target, or null when its target list is empty.
+  virtual const CEntityRef* GetMeireiFirstTarget(const CMeirei* order) = 0;
+  // The officers taking part in the order.
+  virtual const GameList<CBushou*>* GetMeireiOfficerList(const CMeirei* order) = 0;
+
   // ---- services
   // Message msgId expanded with up to two officer arguments, in a scratch buffer.
   virtual const char* FormatBushouMessage(std::int32_t msgId, const CBushou* first,

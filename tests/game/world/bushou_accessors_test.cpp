@@ -404,4 +404,29 @@ TEST_F(BushouAccessorsTest, CrestOfTheClanHeShows) {
   EXPECT_EQ(b.GetClanCrestPictureId(), 30006);  // the owner's clan
 }
 
+TEST_F(BushouAccessorsTest, AnOrderBecomesHisOrderOrHisLocation) {
+  CBushou& b = Officer();
+  CKyoten* base = world_.Record<CKyoten>(3);
+  CMeirei* staying = world_.AddMeirei(10);
+  CMeirei* away = world_.AddMeirei(11);
+  world_.SetMeireiKeepsOfficersInBase(staying, true);
+
+  // An order that keeps its officers in their base: he stays where he is.
+  b.SetLocationKyoten(base);
+  b.SetLocationOrMeirei(staying);
+  EXPECT_EQ(b.meirei, staying);
+  EXPECT_EQ(b.GetLocationKyoten(), base);
+
+  // An order whose officers are away: the order is where he is.
+  b.SetLocationOrMeirei(away);
+  EXPECT_EQ(b.meirei, staying);
+  EXPECT_EQ(b.GetLocation().GetKind(), EntityKind::Meirei);
+  EXPECT_EQ(b.GetLocation().GetMeireiRaw(), away);
+
+  // Null empties the location and leaves his order.
+  b.SetLocationOrMeirei(nullptr);
+  EXPECT_TRUE(b.GetLocation().IsEmpty());
+  EXPECT_EQ(b.meirei, staying);
+}
+
 }  // namespace

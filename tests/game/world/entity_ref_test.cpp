@@ -85,6 +85,36 @@ TEST(EntityRefTest, DamagedReferencesLoadEmptyWithAnError) {
   EXPECT_TRUE(ref.IsEmpty());
 }
 
+TEST(EntityRefTest, AnOrderSavesItsRegistryIdAndLoadsThroughTheRegistry) {
+  MiniWorld world;
+  CMeirei* order = world.AddMeirei(2280);
+  CEntityRef ref;
+  ref.SetMeirei(order);
+  EXPECT_EQ(ref.GetKind(), EntityKind::Meirei);
+  EXPECT_EQ(ref.GetMeireiRaw(), order);
+  EXPECT_EQ(ref.GetRecordId(), 2280);
+  const std::vector<std::uint8_t> saved = Save(ref);
+  EXPECT_EQ(saved, (std::vector<std::uint8_t>{5, 0, 0, 0, 0xE8, 0x08}));
+  CEntityRef loaded;
+  ASSERT_TRUE(Load(loaded, saved));
+  EXPECT_TRUE(loaded.Equals(ref));
+
+  // An id the registry does not hold, and the none id, load an empty reference.
+  loaded.SetKyoten(world.Record<CKyoten>(2));
+  ASSERT_TRUE(Load(loaded, {5, 0, 0, 0, 0x07, 0x00}));
+  EXPECT_TRUE(loaded.IsEmpty());
+  ASSERT_TRUE(Load(loaded, {5, 0, 0, 0, 0xFF, 0xFF}));
+  EXPECT_TRUE(loaded.IsEmpty());
+
+  // An order that is no longer registered saves as none.
+  int gone = 0;
+  CEntityRef stale;
+  stale.SetMeirei(reinterpret_cast<CMeirei*>(&gone));
+  EXPECT_EQ(Save(stale), (std::vector<std::uint8_t>{5, 0, 0, 0, 0xFF, 0xFF}));
+  stale.SetMeirei(nullptr);
+  EXPECT_TRUE(stale.IsEmpty());
+}
+
 TEST(EntityRefTest, PositionAndMapObjectComeFromTheWorld) {
   MiniWorld world;
   CKyoten* base = world.Record<CKyoten>(4);

@@ -103,6 +103,12 @@ TEST(WorldAccessorsTest, FootprintsAndModes) {
   }
 }
 
+TEST(WorldAccessorsTest, TheWorldKeepsNoMapCells) {
+  MiniWorld world;
+  EXPECT_EQ(GetMapCell(0), nullptr);
+  EXPECT_EQ(GetMapCell(-1), nullptr);
+}
+
 TEST(WorldAccessorsTest, SmallTransfersReportTheArchiveState) {
   std::uint8_t buffer[3] = {};
   CArchive archive;
