@@ -304,6 +304,10 @@ class CDX9GraphicsDevice final : public CSafeResource {
   // Writes the colour target's rows, each padded with zero bytes up to rowSize (or cut to
   // it); returns the bytes written.
   uint32_t ReadRenderTarget(uint8_t* out, uint32_t outSize, int32_t index, uint32_t rowSize);
+  // Copies colour target `index` of the current set into a surface with point filtering
+  // (null rectangles mean whole surfaces); false without that target or when the copy fails.
+  bool StretchRenderTarget(int32_t index, const gfx9::RECT* source, CDX9Surface* destination,
+                           const gfx9::RECT* destinationRect);
   int32_t RenderTargetStackDepth() const { return m_stackDepth; }
 
   // ---- Streams, declarations, shaders ------------------------------------------------

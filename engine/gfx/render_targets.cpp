@@ -362,6 +362,15 @@ bool CDX9GraphicsDevice::IsValidRenderTargetSet(CDX9Surface* const* colours, CDX
   return true;
 }
 
+bool CDX9GraphicsDevice::StretchRenderTarget(int32_t index, const RECT* source, CDX9Surface* destination,
+                                             const RECT* destinationRect) {
+  CDX9Surface* target = GetRenderTarget(index);
+  if (!target || !target->m_surface || !destination || !destination->m_surface || !m_d3dDevice) return false;
+  FlushIfLocked();
+  return SUCCEEDED(m_d3dDevice->StretchRect(target->m_surface, source, destination->m_surface, destinationRect,
+                                            D3DTEXTUREFILTERTYPE::D3DTEXF_POINT));
+}
+
 uint32_t CDX9GraphicsDevice::ReadRenderTarget(uint8_t* out, uint32_t outSize, int32_t index, uint32_t rowSize) {
   CDX9Surface* target = GetRenderTarget(index);
   if (!target || !target->m_surface) return 0;

@@ -23,18 +23,6 @@ uint32_t NowMs() { return static_cast<uint32_t>(GetTimeMs()); }
 
 constexpr uint32_t kClearAll = 0x3F;
 
-// Copies colour target 0 of the current render-target set into level 0 of the texture,
-// point-filtered, after the pending 2D batch; false when there is nothing to copy from or
-// to, or the copy fails.
-bool CopyRenderTargetToTexture(obgl::CDX9GraphicsDevice& device, const obgl::CDX9Texture& texture) {
-  obgl::CDX9Surface* source = device.GetRenderTarget(0);
-  obgl::CDX9Surface* dest = texture.LevelSurface(0);
-  if (!source || !dest || !source->D3DSurface() || !dest->D3DSurface() || !device.D3DDevice()) return false;
-  device.FlushPending();
-  return device.D3DDevice()->StretchRect(source->D3DSurface(), nullptr, dest->D3DSurface(), nullptr,
-                                         gfx9::D3DTEXTUREFILTERTYPE::D3DTEXF_POINT) >= 0;
-}
-
 }  // namespace
 
 int od3d_app::MainLoop() {
@@ -190,7 +178,9 @@ HRESULT od3d_app::Render() {
   if (m_capture_request) {
     m_capture_failed = false;
     obgl::CDX9Texture* capture = GetStageCaptureTexture();
-    if (!capture || !CopyRenderTargetToTexture(*device, *capture)) m_capture_failed = true;
+    if (!capture || !device->StretchRenderTarget(0, nullptr, capture->LevelSurface(0), nullptr)) {
+      m_capture_failed = true;
+    }
     m_capture_request = false;
   }
   device->EndFrame();

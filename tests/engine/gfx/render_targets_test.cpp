@@ -104,6 +104,30 @@ TEST_F(RenderTargetTest, ReadRenderTargetPadsEachRowWithZeros) {
   device_->EndFrame();
 }
 
+TEST_F(RenderTargetTest, StretchRenderTargetCopiesTheCurrentColourTarget) {
+  CDX9Surface* source = Target(8, 8);
+  CDX9Surface* copy = Target(8, 8);
+  ASSERT_NE(source, nullptr);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_TRUE(device_->BeginFrame(kClearColour, 0, 1.0f, 0));
+  ASSERT_TRUE(device_->PushColorTargetsAndClear(&copy, 1, true, kClearColour, 0xFF000000u));
+  device_->PopRenderTarget();
+  ASSERT_TRUE(device_->PushColorTargetsAndClear(&source, 1, true, kClearColour, 0x80402010u));
+  EXPECT_FALSE(device_->StretchRenderTarget(1, nullptr, copy, nullptr));  // no second target
+  EXPECT_FALSE(device_->StretchRenderTarget(0, nullptr, nullptr, nullptr));
+  EXPECT_TRUE(device_->StretchRenderTarget(0, nullptr, copy, nullptr));
+  device_->PopRenderTarget();
+  ASSERT_TRUE(device_->PushColorTargetsAndClear(&copy, 1, false, 0, 0));
+  std::vector<uint8_t> out(8 * 32);
+  ASSERT_EQ(device_->ReadRenderTarget(out.data(), static_cast<uint32_t>(out.size()), 0, 32), 8u * 32u);
+  for (size_t i = 0; i < out.size(); i += 4) {
+    ASSERT_EQ(out[i], 0x40) << i;
+    ASSERT_EQ(out[i + 3], 0x80) << i;
+  }
+  device_->PopRenderTarget();
+  device_->EndFrame();
+}
+
 TEST_F(RenderTargetTest, ValidSetsShareSizeFormatAndMultisampling) {
   CDX9Surface* a = Target();
   CDX9Surface* b = Target();
