@@ -140,4 +140,43 @@ TEST_F(SuccessionTest, NearestOfficerWithoutALordFallsToLeadership) {
   EXPECT_EQ(FindSeiryokuNearestBushou({}, false), nullptr);
 }
 
+TEST_F(SuccessionTest, NearestOfficerTakesLordsAndCommandersBeforeLeadershipAndUnitsLast) {
+  CSeiryoku* clan = &world_.Seiryoku(2);
+  CSeiryoku* otherClan = &world_.Seiryoku(3);
+  CGundan* corps = world_.Record<CGundan>(1);
+  CGundan* otherCorps = world_.Record<CGundan>(2);
+  world_.SetGundanSeiryoku(corps, clan);
+  world_.SetGundanSeiryoku(otherCorps, otherClan);
+  world_.SetSeiryokuDaimyou(clan, Lord());
+  Lord()->SetGundan(corps);
+  Lord()->tousotsu = 10;
+  CBushou& able = Officer(700, 1540, 900);
+  able.tousotsu = 110;
+  able.SetGundan(corps);
+  CBushou& commander = Officer(701, 1540, 901);
+  commander.SetGundan(corps);
+  world_.SetGundanLeader(corps, &commander);
+  CBushou& inUnit = Officer(702, 1540, 902);
+  inUnit.tousotsu = 120;
+  inUnit.SetGundan(corps);
+  CButai* unit = world_.Record<CButai>(3);
+  world_.SetUnitOwner(unit, reinterpret_cast<CMapObject*>(unit));
+  inUnit.SetLocationButai(unit);
+  CBushou& otherLord = Officer(600, 1540, 903);
+  otherLord.SetGundan(otherCorps);
+  world_.SetSeiryokuDaimyou(otherClan, &otherLord);
+
+  EXPECT_EQ(FindSeiryokuNearestBushou({&inUnit, &able}, false), &able) << "officers in a unit come last";
+  EXPECT_EQ(FindSeiryokuNearestBushou({&able, &inUnit, &commander}, false), &commander);
+  EXPECT_EQ(FindSeiryokuNearestBushou({&able, &commander, &otherLord}, false), &otherLord) << "a lord first";
+  EXPECT_EQ(FindSeiryokuNearestBushou({&able, &otherLord, Lord()}, false), Lord()) << "the clan's own lord first";
+  EXPECT_EQ(FindSeiryokuNearestBushou({&inUnit, &otherLord, Lord()}, false), Lord());
+  EXPECT_EQ(FindSeiryokuNearestBushou({&otherLord, Lord()}, false), &otherLord)
+      << "judged against the other clan's lord";
+  // Missing entries are passed over.
+  EXPECT_EQ(FindSeiryokuNearestBushou({&able, nullptr, &inUnit}, false), &able);
+  EXPECT_EQ(FindSeiryokuNearestBushou({nullptr, &inUnit, &able}, false), &able);
+  EXPECT_EQ(FindSeiryokuNearestBushou({nullptr}, false), nullptr);
+}
+
 }  // namespace
