@@ -188,6 +188,50 @@ class IWorldContract {
   // axis, summed.
   virtual std::int32_t GetAreaDistance(const CMapObject* object, MapPoint point) = 0;
 
+  // ---- what the officer list orders and builders ask of the diplomacy, order, trait and
+  // treasure rules and of the corps and base records
+  // National power of a clan.
+  virtual std::int32_t CalcKokuryoku(const CSeiryoku* clan) = 0;
+  // Current friendship of clan a toward clan b, and a clan's attitude toward the player clan.
+  virtual std::int32_t GetFriendship(const CSeiryoku* a, const CSeiryoku* b) = 0;
+  virtual std::int32_t GetAttitudeToPlayer(const CSeiryoku* clan, const CSeiryoku* player) = 0;
+  // The clan's court standing (0..100) projected after the officer's court work.
+  virtual std::int32_t ProjectCourtStanding(const CSeiryoku* clan, const CBushou* bushou, std::int32_t flag) = 0;
+  // The clan's attitude toward the other clan projected after the officer's mission.
+  virtual std::int32_t ProjectAttitude(const CSeiryoku* clan, const CSeiryoku* other, const CBushou* bushou,
+                                       std::int32_t attitude, std::int32_t flag) = 0;
+  // The two officers of clan a's exchange entry for clan b, or null.
+  virtual CBushou* GetExchangeOfficerA(const CSeiryoku* a, const CSeiryoku* b) = 0;
+  virtual CBushou* GetExchangeOfficerB(const CSeiryoku* a, const CSeiryoku* b) = 0;
+  // The secret-talk chance of officer a with officer b.
+  virtual std::int32_t CalcMitsudanChance(const CBushou* a, const CBushou* b, std::int32_t flag) = 0;
+  // The first of the corps's base orders that passes its kind query 16 and targets the
+  // officer, or null.
+  virtual CMeirei* FindOrderTargeting(const CGundan* corps, const CBushou* bushou) = 0;
+  // Travel days between two points at a speed (a speed below 1 counts as 1).
+  virtual std::int32_t CalcTravelTime(MapPoint from, MapPoint to, std::int32_t speed) = 0;
+  // Trait learning test, and the rank-trait test (no category-7 trait held, or one of a
+  // lower tier).
+  virtual bool CanLearnTokusei(const CBushou* bushou, std::int32_t tokusei, std::int32_t flag) = 0;
+  virtual bool CanReceiveRankTrait(const CBushou* bushou, std::int32_t tokusei) = 0;
+  // Number of treasures (of the officer's clan, or of all clans) worth more to the officer
+  // than his own; 0 for a clan lord.
+  virtual std::int32_t CountBetterKahou(const CBushou* bushou, std::int32_t threshold, bool allClans) = 0;
+  // Game option 60: bride candidates only among maidens and women at active bases.
+  virtual bool IsBrideChoiceLimited() = 0;
+  // Stores a base's development officer (null clears it); ignored for other map objects.
+  virtual void SetKaihatsuBushouOf(CMapObject* object, CBushou* bushou) = 0;
+  // The base id of a map object; -1 for every other map object.
+  virtual std::int32_t GetKyotenIdOf(const CMapObject* object) = 0;
+  // The owning corps of a map object, or null.
+  virtual CGundan* GetMapObjectGundan(const CMapObject* object) = 0;
+  // Every order of a corps, in its order cursor's order (null when it has none).
+  virtual const GameList<CMeirei*>* GetGundanMeireiList(const CGundan* gundan) = 0;
+  // An order's kind test (true for its own kind; kind 7: officers travelling to a base),
+  // and whether both of its two links are set.
+  virtual bool IsMeireiKind(const CMeirei* order, std::int32_t kind) = 0;
+  virtual bool HasMeireiLinks(const CMeirei* order) = 0;
+
   // ---- what the kinship and ability-sum rules read of the corps and the information list
   // A corps' own officer list (its members), in list order; null when it keeps none.
   virtual const GameList<CBushou*>* GetGundanBushouList(const CGundan* gundan) = 0;
