@@ -84,6 +84,57 @@ TEST_F(BushouKinshipTest, Seniority) {
   EXPECT_FALSE(IsJuniorKinOf(&father, &son));
 }
 
+TEST_F(BushouKinshipTest, SeniorityAndJuniorKinAcrossTheFamily) {
+  CBushou& grandfather = Officer(1, 10, 1500);
+  CBushou& father = Officer(2, 10, 1520);
+  CBushou& uncle = Officer(3, 10, 1525);
+  CBushou& son = Officer(4, 10, 1550);
+  CBushou& twin = Officer(5, 10, 1550);
+  CBushou& younger = Officer(6, 10, 1555);
+  father.father = uncle.father = &grandfather;
+  son.father = twin.father = younger.father = &father;
+  CGundan* corps = world_.Record<CGundan>(1);
+  CGundan* otherCorps = world_.Record<CGundan>(2);
+  world_.SetGundanSeiryoku(corps, &world_.Seiryoku(2));
+  world_.SetGundanSeiryoku(otherCorps, &world_.Seiryoku(3));
+  CBushou& heir = Officer(10, 20, 1530);
+  heir.SetHeir(1);
+  CBushou& elder = Officer(11, 30, 1530);
+  CBushou& junior = Officer(12, 40, 1560);
+  CBushou& outsider = Officer(13, 50, 1560);
+  heir.SetGundan(corps);
+  elder.SetGundan(corps);
+  junior.SetGundan(corps);
+  outsider.SetGundan(otherCorps);
+
+  const struct {
+    const CBushou* a;
+    const CBushou* b;
+    bool senior;
+    bool juniorKin;
+    const char* what;
+  } cases[] = {
+      {&son, &younger, true, false, "older brother"},
+      {&younger, &son, false, true, "younger brother"},
+      {&son, &twin, false, true, "brothers of one age"},
+      {&uncle, &son, true, false, "uncle"},
+      {&son, &uncle, false, true, "nephew"},
+      {&grandfather, &son, true, false, "grandfather"},
+      {&son, &father, false, true, "son"},
+      {&father, &son, true, false, "father"},
+      {&heir, &junior, true, false, "older heir of the clan"},
+      {&elder, &junior, false, false, "older, not the heir"},
+      {&heir, &outsider, false, false, "heir of another clan"},
+      {&junior, &heir, false, false, "younger than the heir"},
+      {&son, &son, true, true, "himself"},
+      {&son, &world_.Bushou(3000), false, false, "an unused slot"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsSeniorTo(c.a, c.b), c.senior) << c.what;
+    EXPECT_EQ(IsJuniorKinOf(c.a, c.b), c.juniorKin) << c.what;
+  }
+}
+
 TEST_F(BushouKinshipTest, FollowedAndServingParents) {
   CBushou& father = Officer(1, 10, 1520);
   CBushou& adoptive = Officer(2, 20, 1520, 8);
