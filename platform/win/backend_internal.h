@@ -35,5 +35,11 @@ bool SdlTextInputActive();
 // the US arrangement. 0 for a key without a character.
 int KeyCharacter(int32_t keycode, bool shift, bool capsLock);
 void SdlSetTextInput(bool on);
+// Native cursors: the system arrow, one made from a picture (null when SDL refuses), showing
+// one (null hides the cursor) and freeing one.
+void* SdlCreateArrowCursor();
+void* SdlCreatePictureCursor(const CursorPicture& picture);
+void SdlShowCursor(void* native);
+void SdlFreeCursor(void* native);
 
 }  // namespace plat::win::detail

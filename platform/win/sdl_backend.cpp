@@ -141,6 +141,8 @@ void Translate(const SDL_Event& e) {
       POINT p{e.motion.x, e.motion.y};
       ClientToScreen(w, &p);
       SetCursorFromBackend(p.x, p.y);
+      // The window is asked for its cursor before each mouse message, as on the desktop.
+      PostFromBackend(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w), Coords(HTCLIENT, WM_MOUSEMOVE));
       PostFromBackend(w, WM_MOUSEMOVE, MouseKeys(), Coords(e.motion.x, e.motion.y));
       return;
     }
@@ -158,6 +160,7 @@ void Translate(const SDL_Event& e) {
         default: return;
       }
       SetKeyFromBackend(vk, down);
+      if (down) PostFromBackend(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w), Coords(HTCLIENT, int32_t(message)));
       PostFromBackend(w, message, MouseKeys(), Coords(e.button.x, e.button.y));
       return;
     }
@@ -287,5 +290,29 @@ void SdlSetTextInput(bool on) {
   if (on) SDL_StartTextInput();
   else SDL_StopTextInput();
 }
+
+void* SdlCreateArrowCursor() { return SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW); }
+
+void* SdlCreatePictureCursor(const CursorPicture& picture) {
+  // SDL copies the pixels into its cursor; the surface only lends them.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint32_t*>(picture.pixels.data()), picture.width, picture.height, 32, picture.width * 4,
+      SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return nullptr;
+  SDL_Cursor* cursor = SDL_CreateColorCursor(surface, picture.hotX, picture.hotY);
+  SDL_FreeSurface(surface);
+  return cursor;
+}
+
+void SdlShowCursor(void* native) {
+  if (!native) {
+    SDL_ShowCursor(SDL_DISABLE);
+    return;
+  }
+  SDL_SetCursor(static_cast<SDL_Cursor*>(native));
+  SDL_ShowCursor(SDL_ENABLE);
+}
+
+void SdlFreeCursor(void* native) { SDL_FreeCursor(static_cast<SDL_Cursor*>(native)); }
 
 }  // namespace plat::win::detail

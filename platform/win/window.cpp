@@ -11,6 +11,16 @@
 #include "platform/win/backend_internal.h"
 
 namespace plat::win {
+
+// A cursor of the layer: the standard arrow or one made from a picture, with its native
+// cursor once the SDL backend has shown it.
+struct CursorObject {
+  bool arrow = false;
+  CursorPicture picture;
+  uint64_t hash = 0;
+  mutable void* native = nullptr;
+};
+
 namespace {
 
 struct Window {
@@ -47,6 +57,9 @@ struct State {
   std::vector<PopupMenuRecord> popups;
   bool quitPosted = false;
   int quitCode = 0;
+  CursorObject arrow{true, {}, 0, nullptr};
+  std::vector<std::unique_ptr<CursorObject>> cursors;
+  HCURSOR currentCursor = &arrow;
 };
 
 State& S() {
@@ -64,6 +77,53 @@ SystemMenuItem* FindMenuItem(Window* w, UINT command) {
   for (SystemMenuItem& item : w->systemMenu)
     if (item.command == command) return &item;
   return nullptr;
+}
+
+uint64_t PictureHash(const CursorPicture& p) {
+  uint64_t h = 14695981039346656037ull;
+  auto mix = [&h](uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+      h ^= (v >> (8 * i)) & 0xFF;
+      h *= 1099511628211ull;
+    }
+  };
+  mix(uint32_t(p.width));
+  mix(uint32_t(p.height));
+  mix(uint32_t(p.hotX));
+  mix(uint32_t(p.hotY));
+  for (uint32_t v : p.pixels) mix(v);
+  return h;
+}
+
+bool SamePicture(const CursorPicture& a, const CursorPicture& b) {
+  return a.width == b.width && a.height == b.height && a.hotX == b.hotX && a.hotY == b.hotY && a.pixels == b.pixels;
+}
+
+// Shows the cursor through SDL, making its native cursor on first use; a cursor SDL refuses
+// shows as the arrow.
+void ShowNativeCursor(HCURSOR cursor) {
+  if (!cursor) {
+    detail::SdlShowCursor(nullptr);
+    return;
+  }
+  if (!cursor->native)
+    cursor->native = cursor->arrow ? detail::SdlCreateArrowCursor() : detail::SdlCreatePictureCursor(cursor->picture);
+  if (!cursor->native && !cursor->arrow) {
+    ShowNativeCursor(&S().arrow);
+    return;
+  }
+  detail::SdlShowCursor(cursor->native);
+}
+
+void FreeCursors() {
+  State& s = S();
+  const bool sdl = s.backend == BackendKind::Sdl;
+  for (auto& c : s.cursors)
+    if (sdl && c->native) detail::SdlFreeCursor(c->native);
+  if (sdl && s.arrow.native) detail::SdlFreeCursor(s.arrow.native);
+  s.arrow.native = nullptr;
+  s.cursors.clear();
+  s.currentCursor = &s.arrow;
 }
 
 bool InFilter(UINT message, UINT lo, UINT hi) {
@@ -119,6 +179,7 @@ void Shutdown() {
   s.queue.clear();
   s.keys.fill(false);
   s.quitPosted = false;
+  FreeCursors();
   if (s.backend == BackendKind::Sdl) detail::SdlStop();
   s.backend = BackendKind::Null;
 }
@@ -315,8 +376,11 @@ LRESULT DispatchMessage(const MSG* msg) {
   return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
-LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_SETCURSOR:
+      if (int16_t(lParam & 0xFFFF) == HTCLIENT) SetCursor(LoadCursor(IDC_ARROW));
+      return 0;
     case WM_CLOSE: DestroyWindow(window); return 0;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_MINIMIZE) ShowWindow(window, SW_MINIMIZE);
@@ -365,6 +429,37 @@ bool SetCursorPos(int32_t x, int32_t y) {
   for (auto& [key, w] : S().windows)
     if (w->native) detail::SdlWarpMouse(w->native, x - w->rect.left, y - w->rect.top);
   return true;
+}
+
+HCURSOR LoadCursor(UINT id) { return id == IDC_ARROW ? &S().arrow : nullptr; }
+
+HCURSOR CreateCursorFromPicture(const CursorPicture& p) {
+  if (p.width <= 0 || p.height <= 0 || p.pixels.size() != size_t(p.width) * size_t(p.height)) return nullptr;
+  if (p.hotX < 0 || p.hotX >= p.width || p.hotY < 0 || p.hotY >= p.height) return nullptr;
+  State& s = S();
+  const uint64_t hash = PictureHash(p);
+  for (const auto& c : s.cursors)
+    if (c->hash == hash && SamePicture(c->picture, p)) return c.get();
+  auto cursor = std::make_unique<CursorObject>();
+  cursor->picture = p;
+  cursor->hash = hash;
+  s.cursors.push_back(std::move(cursor));
+  return s.cursors.back().get();
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+  State& s = S();
+  const HCURSOR previous = s.currentCursor;
+  if (cursor == previous) return previous;
+  s.currentCursor = cursor;
+  if (s.backend == BackendKind::Sdl) ShowNativeCursor(cursor);
+  return previous;
+}
+
+HCURSOR GetCursor() { return S().currentCursor; }
+
+const CursorPicture* GetCursorPicture(HCURSOR cursor) {
+  return cursor && !cursor->arrow ? &cursor->picture : nullptr;
 }
 
 bool ScreenToClient(HWND window, POINT* point) {

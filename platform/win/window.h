@@ -148,7 +148,8 @@ bool PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT rem
 bool TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
 // Default handling: WM_CLOSE destroys the window, WM_SYSCOMMAND SC_MINIMIZE/SC_RESTORE
-// minimise and restore; everything else returns 0.
+// minimise and restore, WM_SETCURSOR over the client area (hit test in the low word of
+// lParam) shows the class cursor, the standard arrow; everything else returns 0.
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Number of messages waiting (tests).
 size_t PendingMessageCount();
@@ -166,6 +167,33 @@ bool GetCursorPos(POINT* point);
 bool SetCursorPos(int32_t x, int32_t y);
 bool ScreenToClient(HWND window, POINT* point);
 bool ClientToScreen(HWND window, POINT* point);
+
+// ---- Window cursor ---------------------------------------------------------------------
+// The cursor shown over the windows: the standard arrow, a cursor made from a picture, or
+// none. Cursors belong to the layer until Shutdown; the same picture always gives the same
+// cursor, so a caller may make it again on every use instead of keeping the handle.
+struct CursorObject;
+using HCURSOR = const CursorObject*;
+enum : UINT { IDC_ARROW = 32512 };
+// A cursor picture: width x height pixels 0xAARRGGBB, top row first, with its hot spot.
+struct CursorPicture {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t hotX = 0;
+  int32_t hotY = 0;
+  std::vector<uint32_t> pixels;
+};
+// The standard cursor of an id (only IDC_ARROW is known); null for another id.
+HCURSOR LoadCursor(UINT id);
+// The cursor of a picture; null when the picture has no pixels, does not hold width x height
+// pixels, or its hot spot lies outside it.
+HCURSOR CreateCursorFromPicture(const CursorPicture& picture);
+// Makes the cursor current; null hides the cursor. Returns the previous one. The arrow is
+// current at start-up and after Shutdown.
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+// The picture a cursor was made from; null for the standard arrow and for null.
+const CursorPicture* GetCursorPicture(HCURSOR cursor);
 
 // ---- Monitor and display modes ---------------------------------------------------------
 bool GetWorkArea(RECT* rect);

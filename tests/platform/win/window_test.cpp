@@ -172,6 +172,61 @@ TEST_F(WindowTest, InputMethodStartsOpenPerWindowAndCloses) {
   EXPECT_FALSE(ImmGetOpenStatus(unknown));
 }
 
+CursorPicture Picture(int32_t w, int32_t h, int32_t hotX, int32_t hotY, uint32_t fill) {
+  return CursorPicture{w, h, hotX, hotY, std::vector<uint32_t>(size_t(w) * size_t(h), fill)};
+}
+
+TEST_F(WindowTest, CursorStartsAsTheArrowAndNullHidesIt) {
+  HCURSOR arrow = LoadCursor(IDC_ARROW);
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_EQ(LoadCursor(32513), nullptr);  // not a cursor this layer knows
+  EXPECT_EQ(GetCursor(), arrow);
+  EXPECT_EQ(GetCursorPicture(arrow), nullptr);
+  HCURSOR picture = CreateCursorFromPicture(Picture(4, 4, 1, 2, 0xFF00FF00u));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(SetCursor(picture), arrow);
+  EXPECT_EQ(SetCursor(nullptr), picture);
+  EXPECT_EQ(GetCursor(), nullptr);
+  EXPECT_EQ(SetCursor(arrow), nullptr);
+  // Shutdown forgets the made cursors and puts the arrow back.
+  SetCursor(picture);
+  Shutdown();
+  EXPECT_EQ(GetCursor(), LoadCursor(IDC_ARROW));
+}
+
+TEST_F(WindowTest, EqualPicturesGiveOneCursorAndBadPicturesNone) {
+  const CursorPicture a = Picture(4, 4, 1, 2, 0xFF00FF00u);
+  HCURSOR first = CreateCursorFromPicture(a);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(CreateCursorFromPicture(a), first);
+  const CursorPicture* kept = GetCursorPicture(first);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->hotX, 1);
+  EXPECT_EQ(kept->hotY, 2);
+  EXPECT_EQ(kept->pixels, a.pixels);
+  // One pixel, the hot spot or the size apart: another cursor.
+  CursorPicture b = a;
+  b.pixels[15] = 0;
+  EXPECT_NE(CreateCursorFromPicture(b), first);
+  EXPECT_NE(CreateCursorFromPicture(Picture(4, 4, 0, 2, 0xFF00FF00u)), first);
+  EXPECT_NE(CreateCursorFromPicture(Picture(2, 8, 1, 2, 0xFF00FF00u)), first);
+
+  CursorPicture shortPixels = a;
+  shortPixels.pixels.pop_back();
+  EXPECT_EQ(CreateCursorFromPicture(shortPixels), nullptr);
+  EXPECT_EQ(CreateCursorFromPicture(Picture(0, 4, 0, 0, 0)), nullptr);
+  EXPECT_EQ(CreateCursorFromPicture(Picture(4, 4, 4, 0, 0)), nullptr);
+  EXPECT_EQ(CreateCursorFromPicture(Picture(4, 4, 0, -1, 0)), nullptr);
+}
+
+TEST_F(WindowTest, DefaultSetCursorShowsTheArrowOverTheClientAreaOnly) {
+  SetCursor(nullptr);
+  EXPECT_EQ(DefWindowProc(window_, WM_SETCURSOR, 0, LPARAM((WM_MOUSEMOVE << 16) | HTCAPTION)), 0);
+  EXPECT_EQ(GetCursor(), nullptr);
+  EXPECT_EQ(DefWindowProc(window_, WM_SETCURSOR, 0, LPARAM((WM_MOUSEMOVE << 16) | HTCLIENT)), 0);
+  EXPECT_EQ(GetCursor(), LoadCursor(IDC_ARROW));
+}
+
 TEST(KeyCharacter, PrintableKeysWithShiftAndCapsLock) {
   struct Case {
     int32_t key;
