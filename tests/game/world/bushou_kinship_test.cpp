@@ -152,6 +152,35 @@ TEST_F(BushouKinshipTest, FollowedAndServingParents) {
   EXPECT_EQ(GetLinkedBushouId(5), -1);
 }
 
+TEST_F(BushouKinshipTest, HouseParentServesALordOfTheChildsLineage) {
+  CGundan* corps = world_.Record<CGundan>(1);
+  CGundan* otherCorps = world_.Record<CGundan>(2);
+  world_.SetGundanSeiryoku(corps, &world_.Seiryoku(2));
+  world_.SetGundanSeiryoku(otherCorps, &world_.Seiryoku(3));
+  CBushou& lord = Officer(1, 10, 1510);
+  lord.SetGundan(corps);
+  world_.SetSeiryokuDaimyou(&world_.Seiryoku(2), &lord);
+  CBushou& foreignLord = Officer(2, 90, 1510);
+  foreignLord.SetGundan(otherCorps);
+  world_.SetSeiryokuDaimyou(&world_.Seiryoku(3), &foreignLord);
+  CBushou& father = Officer(3, 10, 1530);
+  CBushou& adoptive = Officer(4, 40, 1525);
+  CBushou& child = Officer(5, 10, 1555);
+  child.father = &father;
+  child.adoptiveParent = &adoptive;
+  EXPECT_EQ(GetHouseParent(&child), nullptr) << "neither parent has a clan";
+  father.SetGundan(corps);
+  EXPECT_EQ(GetHouseParent(&child), &father);
+  adoptive.SetGundan(otherCorps);
+  EXPECT_EQ(GetHouseParent(&child), &father) << "the adoptive parent's lord is not his kin";
+  adoptive.SetGundan(corps);
+  adoptive.adoptiveLineage = 10;
+  EXPECT_EQ(GetHouseParent(&child), &adoptive) << "the adoptive parent comes first";
+  child.lineage = 70;
+  EXPECT_EQ(GetHouseParent(&child), nullptr) << "the child is not of the lord's lineage";
+  EXPECT_EQ(GetHouseParent(nullptr), nullptr);
+}
+
 TEST_F(BushouKinshipTest, KinThroughTheSpousesParentsWhateverTheirLineage) {
   CBushou& husband = Officer(1, 50);
   CBushou& wife = Officer(2, 60);
