@@ -54,10 +54,12 @@ std::int32_t TraitTerms(IGroupAbilitySource& source, const std::vector<const CBu
                         const GroupAbilityLists& lists) {
   std::int32_t sum = 0;
   for (const CBushou* o : group)
-    for (std::int32_t kind : lists.officerEffects) sum += source.SumTokuseiEffect(o, kind);
+    if (o != nullptr)
+      for (std::int32_t kind : lists.officerEffects) sum += source.SumTokuseiEffect(o, kind);
   const bool upDown = Contains(lists.officerEffects, 4) || Contains(lists.officerEffects, 5);
   const bool extra = Contains(lists.officerEffects, 4) || Contains(lists.officerEffects, 7);
   for (const CBushou* o : group) {
+    if (o == nullptr) continue;
     if (upDown) sum += CumulativeTerm(source, o, kTraitCumulativeUp) - CumulativeTerm(source, o, kTraitCumulativeDown);
     if (extra) sum += CumulativeTerm(source, o, kTraitCumulativeExtra);
   }
@@ -71,6 +73,7 @@ std::int32_t ClanTerms(IGroupAbilitySource& source, const std::vector<const CBus
   std::vector<const CSeiryoku*> clans;
   std::vector<const CGundan*> corps;
   for (const CBushou* o : group) {
+    if (o == nullptr) continue;
     const CSeiryoku* clan = o->GetSeiryoku();
     if (clan != nullptr && (world == nullptr || world->IsRecordValid(RecordTable::Seiryoku, clan))) AddDistinct(clans, clan);
     const CGundan* gundan = o->GetGundan();
@@ -89,6 +92,7 @@ std::int32_t BaseTerms(IGroupAbilitySource& source, const std::vector<const CBus
   if (lists.designStats.empty() && lists.facilityKinds.empty()) return 0;
   std::vector<const CMapObject*> bases;
   for (const CBushou* o : group) {
+    if (o == nullptr) continue;
     const CMapObject* object = o->GetLocationObject();
     if (object != nullptr && source.IsActiveBase(object)) AddDistinct(bases, object);
   }
@@ -118,6 +122,7 @@ std::int32_t CampTerm(IGroupAbilitySource& source, const std::vector<const CBush
   std::int32_t e9 = 0;
   std::vector<const void*> units;
   for (const CBushou* o : group) {
+    if (o == nullptr) continue;
     std::int32_t camp = 0;
     if (source.GetCampByte(o, camp)) height = std::max(height, camp);
     e9 += source.SumTokuseiEffect(o, kEffectCampKind);
@@ -170,10 +175,11 @@ std::int32_t CalcGroupAbility(const std::vector<const CBushou*>& group, std::int
   }
   if (withCamp && gSource != nullptr) sum += CampTerm(*gSource, group);
   GroupSides sides;
-  if ((withPincer || withSideScale) && gSource != nullptr) sides = gSource->GetSides(leader);
+  if ((withPincer || withSideScale) && gSource != nullptr && leader != nullptr) sides = gSource->GetSides(leader);
   if (withPincer && sides.found) {
     std::int32_t e10 = 0;
-    for (const CBushou* o : group) e10 += gSource->SumTokuseiEffect(o, kEffectPincerKind);
+    for (const CBushou* o : group)
+      if (o != nullptr) e10 += gSource->SumTokuseiEffect(o, kEffectPincerKind);
     sum += static_cast<std::int64_t>(sides.ownMeasure - sides.otherMeasure) *
            (e10 + GetParam(ParamId::KYOUGEKI_KOUKA_PARAM));
   }

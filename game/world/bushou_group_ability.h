@@ -61,7 +61,7 @@ struct GroupAbilityLists {
   std::vector<std::int32_t> facilityKinds;   // facility-kind ids
 };
 
-// Non-negative; 0 for an empty group.
+// Non-negative; 0 for an empty group. Missing members (null) count for nothing.
 std::int32_t CalcGroupAbility(const std::vector<const CBushou*>& group, std::int32_t type,
                               const GroupAbilityLists& lists, bool withDeputies, bool withCamp,
                               bool withPincer, bool withSideScale);

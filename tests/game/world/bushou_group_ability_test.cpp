@@ -336,6 +336,21 @@ TEST_F(GroupAbilityTermsTest, PincerAndSideScale) {
   EXPECT_EQ(CalcGroupAbility({&leader}, 0, {}, false, false, true, true), 33);
 }
 
+TEST_F(GroupAbilityTermsTest, MissingMembersCountForNothing) {
+  CBushou& leader = Officer(1, 50);
+  CBushou& deputy = Officer(2, 80);
+  source_.officerEffects[{&deputy, 2}] = 4;
+  source_.camp[&deputy] = 1;
+  source_.sides = {true, 2, 0, 1, 1};
+  GroupAbilityLists lists = Effects({2, 4});
+  lists.clanEffects = {1};
+  lists.designStats = {1};
+  lists.facilityKinds = {1};
+  // Deputy 80 x 50 / 100 = 40 stays below; effect 4; camp (0 + 0 + 0) x 1; pincer 2 x 0.
+  EXPECT_EQ(CalcGroupAbility({&leader, nullptr, &deputy}, 0, lists, true, true, true, true), 54);
+  EXPECT_EQ(CalcGroupAbility({nullptr, &deputy}, 0, lists, true, true, true, true), 4);
+}
+
 TEST_F(GroupAbilityTermsTest, DelayIsNeverNegative) {
   CBushou& leader = Officer(1, 50);
   EXPECT_EQ(CalcGroupDelay(12, {&leader}), (200 - 50) * 12 / 100);
