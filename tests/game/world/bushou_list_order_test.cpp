@@ -118,6 +118,20 @@ TEST_F(BushouListOrderTest, LoyaltyMarginOrder) {
   EXPECT_TRUE(CompareLoyaltyMargin(&world_.Bushou(1), &world_.Bushou(9))) << "two without: lower id";
 }
 
+TEST_F(BushouListOrderTest, EqualLoyaltyMarginsPutTheHigherLoyaltyFirst) {
+  BuildStatuses();
+  CBushou& plain = world_.Bushou(20);
+  CBushou& loyal = world_.Bushou(21);
+  loyal.SetChuuseiFactor(0, 5);
+  const std::int32_t gap = loyal.GetLoyaltyScore() - plain.GetLoyaltyScore();
+  ASSERT_GT(gap, 0);
+  ASSERT_LE(gap, 15);
+  loyal.SetFlagField(32, 4, gap);  // ambition evens the margins
+  EXPECT_TRUE(CompareLoyaltyMargin(&loyal, &plain));
+  EXPECT_FALSE(CompareLoyaltyMargin(&plain, &loyal));
+  EXPECT_FALSE(CompareLoyaltyMargin(&plain, &plain));
+}
+
 TEST_F(BushouListOrderTest, ServingFilters) {
   BuildStatuses();
   EXPECT_TRUE(IsBushouGeneral(&world_.Bushou(6)));
