@@ -69,6 +69,9 @@ class TwoRangeCursor {
 template <class It, class UnitIt, class EntryIt, class Loader>
 class BaseResidentCursor {
  public:
+  // Positions value-initialised: only assigned to or copied, as the inner cursor of a
+  // nested cursor before its first load.
+  BaseResidentCursor() = default;
   BaseResidentCursor(It firstBegin, It firstEnd, UnitIt unitBegin, UnitIt unitEnd, EntryIt entryBegin,
                      EntryIt entryEnd, std::int32_t category)
       : current_(firstEnd),
@@ -126,13 +129,13 @@ class BaseResidentCursor {
     }
   }
 
-  It current_;
-  It end_;
-  It firstBegin_;
-  It firstEnd_;
-  UnitIt unitBegin_;
-  UnitIt unitEnd_;
-  EntryIt entryBegin_;
-  EntryIt entryEnd_;
-  std::int32_t category_;
+  It current_{};
+  It end_{};
+  It firstBegin_{};
+  It firstEnd_{};
+  UnitIt unitBegin_{};
+  UnitIt unitEnd_{};
+  EntryIt entryBegin_{};
+  EntryIt entryEnd_{};
+  std::int32_t category_ = 0;
 };

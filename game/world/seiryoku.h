@@ -10,6 +10,7 @@
 
 #include "game/core/node_pool.h"
 #include "game/world/game_date.h"
+#include "game/world/world_cursors.h"
 #include "game/world/world_record.h"
 
 #include <array>
@@ -163,6 +164,34 @@ class CSeiryoku : public CWorldRecord {
   // The byte field of the corps in slot 0; nothing, and 0, while slot 0 is empty.
   void SetMainGundanByte(std::uint8_t value);
   std::uint8_t GetMainGundanByte() const;
+
+  // ---- cursors over every member base of every corps, corps by corps
+  // The residents of a category: each base's own list, the officers of its stationed units
+  // and, for category 0, the officers of the orders of its second object list.
+  SeiryokuResidentCursor BushouBegin(std::int32_t category) const {
+    return SeiryokuCursorBegin(gundanList_, KyotenResidentsLoad{category});
+  }
+  SeiryokuResidentCursor BushouEnd(std::int32_t category) const {
+    return SeiryokuCursorEnd(gundanList_, KyotenResidentsLoad{category});
+  }
+  // Each base's own resident list of a category, without its units.
+  SeiryokuResidentListCursor ResidentListsBegin(std::int32_t category) const {
+    return SeiryokuCursorBegin(gundanList_, KyotenResidentListLoad{category});
+  }
+  SeiryokuResidentListCursor ResidentListsEnd(std::int32_t category) const {
+    return SeiryokuCursorEnd(gundanList_, KyotenResidentListLoad{category});
+  }
+  // The orders of each base's first object list (orders that keep their officers there).
+  SeiryokuOrderCursor BaseOrdersBegin() const { return SeiryokuCursorBegin(gundanList_, KyotenFirstObjectsLoad{}); }
+  SeiryokuOrderCursor BaseOrdersEnd() const { return SeiryokuCursorEnd(gundanList_, KyotenFirstObjectsLoad{}); }
+  // The orders of each base's second object list (orders whose officers are away).
+  SeiryokuSecondListCursor BaseOrders2Begin() const {
+    return SeiryokuCursorBegin(gundanList_, KyotenSecondObjectsLoad{});
+  }
+  SeiryokuSecondListCursor BaseOrders2End() const { return SeiryokuCursorEnd(gundanList_, KyotenSecondObjectsLoad{}); }
+  // The army units stationed at each base.
+  SeiryokuGarrisonCursor GarrisonBegin() const { return SeiryokuCursorBegin(gundanList_, KyotenButaiLoad{}); }
+  SeiryokuGarrisonCursor GarrisonEnd() const { return SeiryokuCursorEnd(gundanList_, KyotenButaiLoad{}); }
 
   // ---- officer and treasure lists
   void AddUnderage(CBushou* b) { underage_.push_back(b); }

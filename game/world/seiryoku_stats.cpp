@@ -3,6 +3,7 @@
 
 #include "game/core/param_table.h"
 #include "game/world/bushou.h"
+#include "game/world/entity_ref.h"
 #include "game/world/hostility_predicates.h"
 #include "game/world/seiryoku_hostility.h"
 #include "game/world/map_contract.h"
@@ -21,6 +22,9 @@ constexpr std::int32_t kNoRetainerAverage = 50;
 constexpr std::int32_t kColourChoices = 251;
 constexpr std::int32_t kFirstFreeKamon = 241;
 constexpr std::int32_t kLastFreeKamon = 250;
+// Orders of officers travelling to a base, and the officer flag bit that marks them.
+constexpr std::int32_t kTravelOrderKind = 7;
+constexpr int kOrderMarkBit = 4;
 
 // Preset colour per clan index, -1 for none; indexes from 123 on have none.
 constexpr std::array<std::int16_t, kColourChoices> kPresetColours = [] {
@@ -168,6 +172,25 @@ std::int32_t CollectBushouHeldBy(const CSeiryoku* a, const CSeiryoku* b, GameLis
     if (officer->GetSeiryoku() == a) out.push_back(officer);
   });
   return static_cast<std::int32_t>(out.size());
+}
+
+void ClearOrderMarksAt(const CSeiryoku* seiryoku, const CMapObject* base) {
+  IWorldContract* world = GetWorldContract();
+  IMapContract* map = GetMapContract();
+  if (!IsValidRecord(seiryoku) || !IsActiveMapObject(base) || world == nullptr || map == nullptr ||
+      world->GetMapObjectSeiryoku(base) != seiryoku) {
+    return;
+  }
+  const SeiryokuSecondListCursor end = seiryoku->BaseOrders2End();
+  for (SeiryokuSecondListCursor it = seiryoku->BaseOrders2Begin(); it != end; ++it) {
+    const CMeirei* order = *it;
+    if (order == nullptr || !map->IsMeireiKind(order, kTravelOrderKind)) continue;
+    const CEntityRef* target = world->GetMeireiFirstTarget(order);
+    if (target == nullptr || target->GetMapObject() != base) continue;
+    for (CBushou* officer : ListOrEmpty(world->GetMeireiOfficerList(order))) {
+      if (officer != nullptr) officer->SetFlagField(kOrderMarkBit, 1, 0);
+    }
+  }
 }
 
 std::int32_t ChooseSeiryokuColour(std::int32_t index) {

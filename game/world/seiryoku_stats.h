@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CBushou;
+class CMapObject;
 class CSeiryoku;
 
 // The clan's innovation 0..1000 from its treasures, its retainers' and its lord's giri
@@ -31,6 +32,11 @@ bool AreSeiryokuNeighbours(const CSeiryoku* a, const CSeiryoku* b);
 
 // Fills the list with B's residents of category 1 whose own clan is A; the count.
 std::int32_t CollectBushouHeldBy(const CSeiryoku* a, const CSeiryoku* b, GameList<CBushou*>& out);
+
+// For the clan's own active base: clears the order mark (officer flag bit 4) of every
+// officer of the travel orders (kind 7) in the second object lists of the clan's bases
+// whose first target is that base.
+void ClearOrderMarksAt(const CSeiryoku* seiryoku, const CMapObject* base);
 
 // A colour index for a new clan: the preset of index 0..250 when it has one, otherwise a
 // random index 0..250 that no clan in play uses.

@@ -5,6 +5,7 @@
 #include "fixtures/world/mini_world.h"
 #include "game/core/param_table.h"
 #include "game/world/bushou.h"
+#include "game/world/entity_ref.h"
 #include "game/world/seiryoku.h"
 #include "game/world/seiryoku_colours.h"
 #include "game/world/sim_presentation.h"
@@ -268,6 +269,80 @@ TEST_F(SeiryokuStatsTest, PlainNameGoesThroughTheDisplayTextConversion) {
   GetHeadlessPresentation().Clear();
   EXPECT_STREQ(clan_->GetPlainName(), "M\xA1ri");
   ASSERT_EQ(GetHeadlessPresentation().plainTexts.size(), 1u);
+}
+
+// Orders of officers travelling to one of the clan's bases: the base is a stand-in base
+// record that is its own map object; the orders stand in the second object list of
+// another base of the same corps.
+class OrderMarksTest : public SeiryokuStatsTest {
+ protected:
+  void SetUp() override {
+    SeiryokuStatsTest::SetUp();
+    world_.GundanKyoten(corps_) = {Kyoten(20), Kyoten(21)};
+    for (CKyoten* k : {Kyoten(20), Kyoten(21), Kyoten(22)}) {
+      world_.SetActive(Object(k));
+      world_.SetMapObjectSeiryoku(Object(k), clan_);
+    }
+  }
+
+  CKyoten* Kyoten(std::int32_t id) { return world_.Record<CKyoten>(id); }
+  static CMapObject* Object(CKyoten* k) { return reinterpret_cast<CMapObject*>(k); }
+
+  // An order of a kind in the second list of base 21, aimed at a base, with two marked
+  // officers.
+  CMeirei* AddOrder(std::int32_t kind, CKyoten* target, std::int32_t firstOfficer) {
+    fixtures::TestOrder& order = map_.AddOrder();
+    order.kind = kind;
+    world_.KyotenSecondObjects(Kyoten(21)).push_back(order.Order());
+    CEntityRef ref;
+    ref.SetKyoten(target);
+    world_.SetMeireiFirstTarget(order.Order(), ref);
+    for (std::int32_t id : {firstOfficer, firstOfficer + 1}) {
+      world_.Bushou(id).SetFlagField(4, 1, 1);
+      world_.MeireiOfficers(order.Order()).push_back(&world_.Bushou(id));
+    }
+    return order.Order();
+  }
+  bool Marked(std::int32_t id) { return world_.Bushou(id).GetFlag4() != 0; }
+};
+
+TEST_F(OrderMarksTest, TravelOrdersAimedAtTheBaseLoseTheirMarks) {
+  AddOrder(7, Kyoten(20), 100);  // aimed at base 20
+  AddOrder(6, Kyoten(20), 110);  // another kind
+  AddOrder(7, Kyoten(21), 120);  // aimed elsewhere
+  world_.Bushou(131).SetFlagField(4, 1, 1);
+  CMeirei* noTarget = map_.AddOrder().Order();  // no target at all
+  world_.KyotenSecondObjects(Kyoten(21)).push_back(noTarget);
+  world_.MeireiOfficers(noTarget).push_back(&world_.Bushou(131));
+
+  ClearOrderMarksAt(clan_, Object(Kyoten(20)));
+  EXPECT_FALSE(Marked(100));
+  EXPECT_FALSE(Marked(101));
+  for (std::int32_t id : {110, 111, 120, 121, 131}) EXPECT_TRUE(Marked(id)) << id;
+}
+
+TEST_F(OrderMarksTest, OnlyTheClansOwnActiveBaseAndOnlyItsBasesLists) {
+  AddOrder(7, Kyoten(22), 100);
+  CSeiryoku& other = world_.Seiryoku(5);
+  other.SetDaimyou(&world_.Bushou(70));
+
+  world_.SetMapObjectSeiryoku(Object(Kyoten(22)), &other);
+  ClearOrderMarksAt(clan_, Object(Kyoten(22)));  // another clan's base
+  EXPECT_TRUE(Marked(100));
+  ClearOrderMarksAt(&other, Object(Kyoten(22)));  // its owner, whose bases hold no such order
+  EXPECT_TRUE(Marked(100));
+
+  world_.SetMapObjectSeiryoku(Object(Kyoten(22)), clan_);
+  world_.SetInactive(Object(Kyoten(22)));
+  ClearOrderMarksAt(clan_, Object(Kyoten(22)));  // an inactive base
+  EXPECT_TRUE(Marked(100));
+  ClearOrderMarksAt(&world_.Seiryoku(9), Object(Kyoten(22)));  // an invalid clan
+  ClearOrderMarksAt(clan_, nullptr);
+  EXPECT_TRUE(Marked(100));
+
+  world_.SetActive(Object(Kyoten(22)));
+  ClearOrderMarksAt(clan_, Object(Kyoten(22)));
+  EXPECT_FALSE(Marked(100));
 }
 
 }  // namespace

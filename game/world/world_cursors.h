@@ -1,0 +1,158 @@
+// The cursors over the lists that the world's bases, corps and clans keep: the residents
+// of a base, and flattening cursors over the member bases of a corps and over the corps
+// of a clan. The lists come from the world (a null list counts as empty); the cursors
+// own nothing and stay valid only while the lists they walk do not change.
+#pragma once
+
+#include "game/core/node_pool.h"
+#include "game/world/list_cursors.h"
+#include "game/world/nested_cursor.h"
+#include "game/world/world_contract.h"
+
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+using BushouListIt = GameList<CBushou*>::const_iterator;
+using KyotenListIt = GameList<CKyoten*>::const_iterator;
+using GundanListIt = GameList<CGundan*>::const_iterator;
+using MeireiListIt = GameList<CMeirei*>::const_iterator;
+using ButaiListIt = GameList<CButai*>::const_iterator;
+
+// The list, or one shared empty list for null.
+template <class T>
+const GameList<T*>& ListOrEmpty(const GameList<T*>* list) {
+  static const GameList<T*> empty;
+  return list != nullptr ? *list : empty;
+}
+
+template <class T>
+std::pair<typename GameList<T*>::const_iterator, typename GameList<T*>::const_iterator> RangeOf(
+    const GameList<T*>* list) {
+  const GameList<T*>& l = ListOrEmpty(list);
+  return {l.begin(), l.end()};
+}
+
+// ---- the residents of one base
+
+// Officer ranges of a base's stationed units (category 0: the unit's officers, any other
+// category: its further officer list) and of the orders of its second object list.
+struct KyotenResidentRanges {
+  static std::pair<BushouListIt, BushouListIt> UnitOfficers(const CButai* unit, std::int32_t category);
+  static std::pair<BushouListIt, BushouListIt> EntryOfficers(const CMeirei* order);
+};
+
+using KyotenResidentCursor = BaseResidentCursor<BushouListIt, ButaiListIt, MeireiListIt, KyotenResidentRanges>;
+
+// The residents of a category: the base's own list, the officers of its stationed units,
+// then, for category 0, the officers of the orders of its second object list.
+KyotenResidentCursor KyotenResidentsBegin(const CKyoten* base, std::int32_t category);
+KyotenResidentCursor KyotenResidentsEnd(const CKyoten* base, std::int32_t category);
+
+// ---- load operations: the inner range of one base or corps
+
+// The base's residents of a category (the resident cursor above).
+struct KyotenResidentsLoad {
+  std::int32_t category = 0;
+  std::pair<KyotenResidentCursor, KyotenResidentCursor> operator()(const CKyoten* base) const {
+    return {KyotenResidentsBegin(base, category), KyotenResidentsEnd(base, category)};
+  }
+};
+
+// The base's own resident list of a category, without its units.
+struct KyotenResidentListLoad {
+  std::int32_t category = 0;
+  std::pair<BushouListIt, BushouListIt> operator()(const CKyoten* base) const {
+    IWorldContract* world = GetWorldContract();
+    return RangeOf(world != nullptr ? world->GetKyotenResidentList(base, category) : nullptr);
+  }
+};
+
+// One list of the base that the world hands out.
+template <class T, const GameList<T*>* (IWorldContract::*List)(const CKyoten*)>
+struct KyotenListLoad {
+  std::pair<typename GameList<T*>::const_iterator, typename GameList<T*>::const_iterator> operator()(
+      const CKyoten* base) const {
+    IWorldContract* world = GetWorldContract();
+    return RangeOf(world != nullptr ? (world->*List)(base) : nullptr);
+  }
+};
+using KyotenFirstObjectsLoad = KyotenListLoad<CMeirei, &IWorldContract::GetKyotenFirstObjectList>;
+using KyotenSecondObjectsLoad = KyotenListLoad<CMeirei, &IWorldContract::GetKyotenSecondObjectList>;
+using KyotenButaiLoad = KyotenListLoad<CButai, &IWorldContract::GetKyotenButaiList>;
+
+// The corps' member-base list.
+struct GundanKyotenLoad {
+  std::pair<KyotenListIt, KyotenListIt> operator()(const CGundan* gundan) const {
+    IWorldContract* world = GetWorldContract();
+    return RangeOf(world != nullptr ? world->GetGundanKyotenList(gundan) : nullptr);
+  }
+};
+
+// ---- corps cursors: one list of every member base, base by base
+
+template <class KyotenLoad>
+using KyotenInner = typename std::invoke_result_t<const KyotenLoad&, const CKyoten*>::first_type;
+
+template <class KyotenLoad>
+using GundanCursor = NestedCursor<KyotenListIt, KyotenInner<KyotenLoad>, KyotenLoad>;
+
+template <class KyotenLoad>
+GundanCursor<KyotenLoad> GundanCursorBegin(const CGundan* gundan, KyotenLoad load) {
+  const auto [begin, end] = GundanKyotenLoad{}(gundan);
+  return {begin, end, std::move(load)};
+}
+
+template <class KyotenLoad>
+GundanCursor<KyotenLoad> GundanCursorEnd(const CGundan* gundan, KyotenLoad load) {
+  const auto end = GundanKyotenLoad{}(gundan).second;
+  return {end, end, std::move(load)};
+}
+
+// The residents of a category of every member base of a corps.
+using GundanResidentCursor = GundanCursor<KyotenResidentsLoad>;
+inline GundanResidentCursor GundanResidentsBegin(const CGundan* gundan, std::int32_t category) {
+  return GundanCursorBegin(gundan, KyotenResidentsLoad{category});
+}
+inline GundanResidentCursor GundanResidentsEnd(const CGundan* gundan, std::int32_t category) {
+  return GundanCursorEnd(gundan, KyotenResidentsLoad{category});
+}
+
+// ---- clan cursors: one list of every member base of every corps, corps by corps
+
+// The corps' cursor range over its member bases with the base load.
+template <class KyotenLoad>
+struct GundanCursorLoad {
+  KyotenLoad kyotenLoad{};
+  std::pair<GundanCursor<KyotenLoad>, GundanCursor<KyotenLoad>> operator()(const CGundan* gundan) const {
+    return {GundanCursorBegin(gundan, kyotenLoad), GundanCursorEnd(gundan, kyotenLoad)};
+  }
+};
+
+template <class KyotenLoad>
+using SeiryokuCursor = NestedCursor<GundanListIt, GundanCursor<KyotenLoad>, GundanCursorLoad<KyotenLoad>>;
+
+using SeiryokuResidentCursor = SeiryokuCursor<KyotenResidentsLoad>;
+using SeiryokuResidentListCursor = SeiryokuCursor<KyotenResidentListLoad>;
+using SeiryokuOrderCursor = SeiryokuCursor<KyotenFirstObjectsLoad>;
+using SeiryokuSecondListCursor = SeiryokuCursor<KyotenSecondObjectsLoad>;
+using SeiryokuGarrisonCursor = SeiryokuCursor<KyotenButaiLoad>;
+
+template <class KyotenLoad>
+SeiryokuCursor<KyotenLoad> SeiryokuCursorBegin(const GameList<CGundan*>& corps, KyotenLoad load) {
+  return {corps.begin(), corps.end(), GundanCursorLoad<KyotenLoad>{std::move(load)}};
+}
+
+template <class KyotenLoad>
+SeiryokuCursor<KyotenLoad> SeiryokuCursorEnd(const GameList<CGundan*>& corps, KyotenLoad load) {
+  return {corps.end(), corps.end(), GundanCursorLoad<KyotenLoad>{std::move(load)}};
+}
+
+// Every member base of every corps of a clan, in the order of the clan's corps list and
+// of each corps' member-base list. A null clan has no bases.
+class CListOfListsIterator : public NestedCursor<GundanListIt, KyotenListIt, GundanKyotenLoad> {
+ public:
+  using NestedCursor::NestedCursor;
+  static CListOfListsIterator Begin(const CSeiryoku* seiryoku);
+  static CListOfListsIterator End(const CSeiryoku* seiryoku);
+};

@@ -1,0 +1,137 @@
+// The cursors over the residents, orders and units of the bases of a corps and of a clan.
+#include "game/world/world_cursors.h"
+
+#include "fixtures/world/mini_world.h"
+#include "game/world/seiryoku.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using fixtures::MiniWorld;
+
+template <class Cursor>
+auto Collect(Cursor begin, const Cursor& end) {
+  std::vector<std::remove_cv_t<std::remove_reference_t<decltype(*begin)>>> seen;
+  for (; begin != end; ++begin) seen.push_back(*begin);
+  return seen;
+}
+
+class WorldCursorsTest : public ::testing::Test {
+ protected:
+  CBushou* B(std::int32_t id) { return &world_.Bushou(id); }
+  CKyoten* Base(std::int32_t id) { return world_.Record<CKyoten>(id); }
+  CGundan* Corps(std::int32_t id) { return world_.Record<CGundan>(id); }
+  CButai* Unit(std::int32_t id) { return world_.Record<CButai>(id); }
+
+  MiniWorld world_;
+};
+
+TEST_F(WorldCursorsTest, BaseResidentsAreItsListThenItsUnitsThenItsAwayOrders) {
+  CKyoten* base = Base(5);
+  world_.KyotenResidents(base, 0) = {B(1), B(2)};
+  world_.KyotenResidents(base, 1) = {B(3)};
+  world_.KyotenButai(base) = {Unit(0), Unit(1)};
+  world_.ButaiOfficers(Unit(0)) = {B(10)};
+  world_.ButaiFurtherOfficers(Unit(0)) = {B(20)};
+  world_.ButaiFurtherOfficers(Unit(1)) = {B(21)};
+  CMeirei* away = world_.AddMeirei(100);
+  CMeirei* staying = world_.AddMeirei(101);
+  world_.KyotenSecondObjects(base) = {away};
+  world_.KyotenFirstObjects(base) = {staying};
+  world_.MeireiOfficers(away) = {B(30), B(31)};
+  world_.MeireiOfficers(staying) = {B(40)};
+
+  EXPECT_EQ(Collect(KyotenResidentsBegin(base, 0), KyotenResidentsEnd(base, 0)),
+            (std::vector<CBushou*>{B(1), B(2), B(10), B(30), B(31)}));
+  // Other categories take the units' further lists and never the orders.
+  EXPECT_EQ(Collect(KyotenResidentsBegin(base, 1), KyotenResidentsEnd(base, 1)),
+            (std::vector<CBushou*>{B(3), B(20), B(21)}));
+  EXPECT_TRUE(KyotenResidentsBegin(Base(6), 0) == KyotenResidentsEnd(Base(6), 0));
+}
+
+TEST_F(WorldCursorsTest, CorpsResidentsGoBaseByBaseAndCount) {
+  world_.GundanKyoten(Corps(1)) = {Base(1), Base(2), nullptr, Base(3)};
+  world_.KyotenResidents(Base(1), 0) = {B(1), B(2)};
+  world_.KyotenResidents(Base(3), 0) = {B(3)};
+  world_.KyotenResidents(Base(2), 1) = {B(9)};  // another category
+  const GundanResidentCursor begin = GundanResidentsBegin(Corps(1), 0);
+  const GundanResidentCursor end = GundanResidentsEnd(Corps(1), 0);
+  EXPECT_EQ(Collect(begin, end), (std::vector<CBushou*>{B(1), B(2), B(3)}));
+  EXPECT_EQ(CountRange(begin, end), 3);
+  EXPECT_EQ(*begin, B(1));  // counting stepped a copy
+  // A corps without member bases yields nothing.
+  EXPECT_TRUE(GundanResidentsBegin(Corps(2), 0) == GundanResidentsEnd(Corps(2), 0));
+}
+
+class SeiryokuCursorsTest : public WorldCursorsTest {
+ protected:
+  void SetUp() override {
+    clan_ = &world_.Seiryoku(3);
+    clan_->AddGundan(Corps(10), false);  // member bases 1, 2
+    clan_->AddGundan(Corps(11), false);  // no member bases
+    clan_->AddGundan(Corps(12), false);  // member bases 3, 4
+    world_.GundanKyoten(Corps(10)) = {Base(1), Base(2)};
+    world_.GundanKyoten(Corps(12)) = {Base(3), Base(4)};
+  }
+
+  CSeiryoku* clan_ = nullptr;
+};
+
+TEST_F(SeiryokuCursorsTest, ResidentsFollowTheCorpsListThenEachCorpsBases) {
+  world_.KyotenResidents(Base(2), 0) = {B(2)};
+  world_.KyotenResidents(Base(4), 0) = {B(4), B(5)};
+  world_.KyotenResidents(Base(3), 1) = {B(6)};
+  world_.KyotenButai(Base(3)) = {Unit(7)};
+  world_.ButaiOfficers(Unit(7)) = {B(7)};
+  world_.ButaiFurtherOfficers(Unit(7)) = {B(8)};
+  EXPECT_EQ(Collect(clan_->BushouBegin(0), clan_->BushouEnd(0)), (std::vector<CBushou*>{B(2), B(7), B(4), B(5)}));
+  EXPECT_EQ(Collect(clan_->BushouBegin(1), clan_->BushouEnd(1)), (std::vector<CBushou*>{B(6), B(8)}));
+  EXPECT_EQ(CountRange(clan_->BushouBegin(0), clan_->BushouEnd(0)), 4);
+  // The category lists leave the units out.
+  EXPECT_EQ(Collect(clan_->ResidentListsBegin(0), clan_->ResidentListsEnd(0)),
+            (std::vector<CBushou*>{B(2), B(4), B(5)}));
+  // A unit's further list stands for every category but 0.
+  EXPECT_EQ(Collect(clan_->BushouBegin(3), clan_->BushouEnd(3)), (std::vector<CBushou*>{B(8)}));
+  EXPECT_TRUE(clan_->ResidentListsBegin(3) == clan_->ResidentListsEnd(3));
+}
+
+TEST_F(SeiryokuCursorsTest, OrderListsAndGarrisonsOfEveryBase) {
+  CMeirei* staying1 = world_.AddMeirei(1);
+  CMeirei* staying2 = world_.AddMeirei(2);
+  CMeirei* away = world_.AddMeirei(3);
+  world_.KyotenFirstObjects(Base(1)) = {staying1};
+  world_.KyotenFirstObjects(Base(4)) = {staying2};
+  world_.KyotenSecondObjects(Base(3)) = {away};
+  world_.KyotenButai(Base(2)) = {Unit(1)};
+  world_.KyotenButai(Base(4)) = {Unit(2), Unit(3)};
+  // The two order walks are disjoint.
+  EXPECT_EQ(Collect(clan_->BaseOrdersBegin(), clan_->BaseOrdersEnd()), (std::vector<CMeirei*>{staying1, staying2}));
+  EXPECT_EQ(Collect(clan_->BaseOrders2Begin(), clan_->BaseOrders2End()), (std::vector<CMeirei*>{away}));
+  EXPECT_EQ(Collect(clan_->GarrisonBegin(), clan_->GarrisonEnd()), (std::vector<CButai*>{Unit(1), Unit(2), Unit(3)}));
+}
+
+TEST_F(SeiryokuCursorsTest, ClanBasesWalkEveryCorpsMemberBases) {
+  EXPECT_EQ(Collect(CListOfListsIterator::Begin(clan_), CListOfListsIterator::End(clan_)),
+            (std::vector<CKyoten*>{Base(1), Base(2), Base(3), Base(4)}));
+  EXPECT_TRUE(CListOfListsIterator::Begin(nullptr) == CListOfListsIterator::End(nullptr));
+  // A clan without corps, or whose corps hold no bases, has nothing to walk.
+  CSeiryoku& bare = world_.Seiryoku(4);
+  EXPECT_TRUE(CListOfListsIterator::Begin(&bare) == CListOfListsIterator::End(&bare));
+  bare.AddGundan(Corps(11), false);
+  EXPECT_TRUE(CListOfListsIterator::Begin(&bare) == CListOfListsIterator::End(&bare));
+  EXPECT_TRUE(bare.BushouBegin(0) == bare.BushouEnd(0));
+}
+
+TEST(WorldCursorsWithoutWorldTest, EverythingIsEmpty) {
+  std::uint64_t corps = 0;
+  CSeiryoku clan;
+  clan.AddGundan(reinterpret_cast<CGundan*>(&corps), false);
+  EXPECT_TRUE(clan.GarrisonBegin() == clan.GarrisonEnd());
+  EXPECT_TRUE(CListOfListsIterator::Begin(&clan) == CListOfListsIterator::End(&clan));
+  EXPECT_TRUE(KyotenResidentsBegin(nullptr, 0) == KyotenResidentsEnd(nullptr, 0));
+}
+
+}  // namespace
