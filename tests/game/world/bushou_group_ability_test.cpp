@@ -233,6 +233,8 @@ TEST_F(GroupAbilityTermsTest, CumulativeTraitsByEffectKind) {
   EXPECT_EQ(CalcGroupAbility({&leader}, 0, Effects({5}), false, false, false, false), 50 + 2 - 5);
   leader.SetTempTokusei(world_.Record<CTokusei>(46), 0);  // a counter of 0 adds nothing
   EXPECT_EQ(CalcGroupAbility({&leader}, 0, Effects({5}), false, false, false, false), 50 - 5);
+  SetParam(ParamId::TOKUSEI_CUMULATIVE_PARAM, 0);  // outside its range: the terms drop out
+  EXPECT_EQ(CalcGroupAbility({&leader}, 0, Effects({4}), false, false, false, false), 50);
 }
 
 TEST_F(GroupAbilityTermsTest, TraitPenaltyAboveEverythingGivesZero) {
