@@ -176,15 +176,14 @@ std::int32_t CollectBushouHeldBy(const CSeiryoku* a, const CSeiryoku* b, GameLis
 
 void ClearOrderMarksAt(const CSeiryoku* seiryoku, const CMapObject* base) {
   IWorldContract* world = GetWorldContract();
-  IMapContract* map = GetMapContract();
-  if (!IsValidRecord(seiryoku) || !IsActiveMapObject(base) || world == nullptr || map == nullptr ||
+  if (!IsValidRecord(seiryoku) || !IsActiveMapObject(base) || world == nullptr ||
       world->GetMapObjectSeiryoku(base) != seiryoku) {
     return;
   }
   const SeiryokuSecondListCursor end = seiryoku->BaseOrders2End();
   for (SeiryokuSecondListCursor it = seiryoku->BaseOrders2Begin(); it != end; ++it) {
     const CMeirei* order = *it;
-    if (order == nullptr || !map->IsMeireiKind(order, kTravelOrderKind)) continue;
+    if (order == nullptr || !world->IsMeireiKind(order, kTravelOrderKind)) continue;
     const CEntityRef* target = world->GetMeireiFirstTarget(order);
     if (target == nullptr || target->GetMapObject() != base) continue;
     for (CBushou* officer : ListOrEmpty(world->GetMeireiOfficerList(order))) {

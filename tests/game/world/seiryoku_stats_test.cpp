@@ -291,17 +291,17 @@ class OrderMarksTest : public SeiryokuStatsTest {
   // An order of a kind in the second list of base 21, aimed at a base, with two marked
   // officers.
   CMeirei* AddOrder(std::int32_t kind, CKyoten* target, std::int32_t firstOfficer) {
-    fixtures::TestOrder& order = map_.AddOrder();
-    order.kind = kind;
-    world_.KyotenSecondObjects(Kyoten(21)).push_back(order.Order());
+    CMeirei* order = world_.AddMeirei(firstOfficer);
+    world_.SetMeireiKind(order, kind);
+    world_.KyotenSecondObjects(Kyoten(21)).push_back(order);
     CEntityRef ref;
     ref.SetKyoten(target);
-    world_.SetMeireiFirstTarget(order.Order(), ref);
+    world_.SetMeireiFirstTarget(order, ref);
     for (std::int32_t id : {firstOfficer, firstOfficer + 1}) {
       world_.Bushou(id).SetFlagField(4, 1, 1);
-      world_.MeireiOfficers(order.Order()).push_back(&world_.Bushou(id));
+      world_.MeireiOfficers(order).push_back(&world_.Bushou(id));
     }
-    return order.Order();
+    return order;
   }
   bool Marked(std::int32_t id) { return world_.Bushou(id).GetFlag4() != 0; }
 };
@@ -311,7 +311,8 @@ TEST_F(OrderMarksTest, TravelOrdersAimedAtTheBaseLoseTheirMarks) {
   AddOrder(6, Kyoten(20), 110);  // another kind
   AddOrder(7, Kyoten(21), 120);  // aimed elsewhere
   world_.Bushou(131).SetFlagField(4, 1, 1);
-  CMeirei* noTarget = map_.AddOrder().Order();  // no target at all
+  CMeirei* noTarget = world_.AddMeirei(130);  // no target at all
+  world_.SetMeireiKind(noTarget, 7);
   world_.KyotenSecondObjects(Kyoten(21)).push_back(noTarget);
   world_.MeireiOfficers(noTarget).push_back(&world_.Bushou(131));
 
