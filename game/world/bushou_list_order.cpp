@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <type_traits>
 #include <utility>
 
 namespace {
@@ -128,13 +127,10 @@ bool Holds(const CBushou* b, std::int32_t tokusei) { return b->HasTokusei(tokuse
 // The category-0 residents of every member base of every corps of the clan, in cursor order.
 template <class F>
 void ForEachClanResident(const CSeiryoku* clan, F&& f) {
-  IMapContract* map = GetMapContract();
-  if (clan == nullptr || map == nullptr) return;
-  auto visitBase = [&](CMapObject* base) {
-    map->VisitKyotenResidents(base, 0, MakeVisitor<CBushou, std::remove_reference_t<F>>(), &f);
-  };
-  for (const CGundan* corps : clan->GetGundanList()) {
-    map->VisitGundanKyoten(corps, MakeVisitor<CMapObject, decltype(visitBase)>(), &visitBase);
+  if (clan == nullptr) return;
+  const auto end = clan->BushouEnd(0);
+  for (auto it = clan->BushouBegin(0); it != end; ++it) {
+    if (*it != nullptr) f(*it);
   }
 }
 

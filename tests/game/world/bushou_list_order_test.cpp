@@ -160,14 +160,19 @@ class BushouListTest : public BushouListOrderTest {
     world_.SetGundanSeiryoku(otherClanCorps_, otherClan_);
     clan_->AddGundan(lordCorps_, false);
     clan_->AddGundan(otherCorps_, false);
-    base_ = &map_.AddKyoten(clan_);
-    secondBase_ = &map_.AddKyoten(clan_);
-    map_.AddGundanMember(lordCorps_, *base_);
-    map_.AddGundanMember(otherCorps_, *secondBase_);
+    // Each corps holds one base; officers stand at bases 1..9, the residents live at 21
+    // and 22.
+    world_.GundanKyoten(lordCorps_) = {Kyoten(21)};
+    world_.GundanKyoten(otherCorps_) = {Kyoten(22)};
     map_.SetInPlay({clan_, otherClan_});
   }
 
   CKyoten* Kyoten(std::int32_t id) { return world_.Record<CKyoten>(id); }
+  // The resident list of a category of the lord corps' base and of the other corps' base.
+  GameList<CBushou*>& LordCorpsResidents(std::int32_t category) { return world_.KyotenResidents(Kyoten(21), category); }
+  GameList<CBushou*>& OtherCorpsResidents(std::int32_t category) {
+    return world_.KyotenResidents(Kyoten(22), category);
+  }
   CMapObject* KyotenObject(std::int32_t id) { return reinterpret_cast<CMapObject*>(Kyoten(id)); }
   // A serving officer of the clan's second corps standing at base kyotenId.
   CBushou& ServingAt(std::int32_t id, std::int32_t kyotenId, CGundan* corps = nullptr) {
@@ -199,8 +204,6 @@ class BushouListTest : public BushouListOrderTest {
   fixtures::MapDouble map_{world_};
   CSeiryoku* otherClan_ = nullptr;
   CGundan* otherClanCorps_ = nullptr;
-  fixtures::TestMapObject* base_ = nullptr;
-  fixtures::TestMapObject* secondBase_ = nullptr;
 };
 
 TEST_F(BushouListTest, AtObjectFirstKeepsTheRestInOrder) {
@@ -452,9 +455,9 @@ TEST_F(BushouListTest, DevelopmentOfficerFiltersAndPost) {
 }
 
 TEST_F(BushouListTest, TokuseiLearnersAmongTheClansResidents) {
-  base_->residents[0] = {&ServingAt(30, 1), &ServingAt(31, 1)};
-  secondBase_->residents[0] = {&ServingAt(32, 2)};
-  secondBase_->residents[1] = {&ServingAt(33, 2)};  // category 1: not asked
+  LordCorpsResidents(0) = {&ServingAt(30, 1), &ServingAt(31, 1)};
+  OtherCorpsResidents(0) = {&ServingAt(32, 2)};
+  OtherCorpsResidents(1) = {&ServingAt(33, 2)};  // category 1: not asked
   std::vector<std::pair<std::int32_t, std::int32_t>> asked;
   world_.listRules.canLearnTokusei = [&](const CBushou* b, std::int32_t t, std::int32_t flag) {
     EXPECT_EQ(t, 12);
@@ -485,7 +488,7 @@ TEST_F(BushouListTest, HusbandCandidates) {
   CBushou& maiden = Officer(36, 6);
   maiden.SetFemale(1);
   son.SetMother(&maiden);
-  base_->residents[0] = {&lord, &plain, &woman, &married, &kin, &ronin, &son};
+  LordCorpsResidents(0) = {&lord, &plain, &woman, &married, &kin, &ronin, &son};
   GameList<CBushou*> out = {&world_.Bushou(99)};
   EXPECT_EQ(CollectHusbandCandidates(clan_, out), 0) << "no maidens";
   EXPECT_TRUE(out.empty());
@@ -610,8 +613,8 @@ TEST_F(BushouListTest, KahouRecipients) {
   MakeLord(clan_, lord);
   CBushou& ronin = ServingAt(34, 1);
   ronin.status = 3;
-  base_->residents[0] = {&lord, &ServingAt(30, 1), &ronin};
-  secondBase_->residents[0] = {&ServingAt(31, 2), &ServingAt(32, 2)};
+  LordCorpsResidents(0) = {&lord, &ServingAt(30, 1), &ronin};
+  OtherCorpsResidents(0) = {&ServingAt(31, 2), &ServingAt(32, 2)};
   world_.listRules.betterKahou = [&](const CBushou* b, std::int32_t threshold, bool allClans) {
     EXPECT_EQ(threshold, 25);
     EXPECT_FALSE(allClans);
@@ -630,8 +633,8 @@ TEST_F(BushouListTest, ClanTraitCandidates) {
   CBushou& a = ServingAt(30, 1);
   CBushou& b = ServingAt(31, 1);
   CBushou& c = ServingAt(32, 2);
-  base_->residents[0] = {&lord, &a, &b};
-  secondBase_->residents[0] = {&c, &a};  // a is listed at both bases
+  LordCorpsResidents(0) = {&lord, &a, &b};
+  OtherCorpsResidents(0) = {&c, &a};  // a is listed at both bases
   for (std::int32_t t : {90, 95, 96, 97, 98}) world_.SetTokuseiCategory(t, 7);
   world_.SetTokuseiCategory(80, 6);
   std::set<std::pair<std::int32_t, std::int32_t>> receivable = {{30, 98}, {31, 95}, {32, 80}, {1, 98}};
