@@ -252,6 +252,18 @@ std::int32_t CSeiryoku::CountKyoten(bool honjouOnly) const {
   return total;
 }
 
+std::int32_t CSeiryoku::CountHonjou() const {
+  IMapContract* map = GetMapContract();
+  if (map == nullptr) return 0;
+  std::int32_t count = 0;
+  const CListOfListsIterator end = CListOfListsIterator::End(this);
+  for (CListOfListsIterator it = CListOfListsIterator::Begin(this); it != end; ++it) {
+    const CMapObject* base = map->KyotenAsMapObject(*it);
+    if (base != nullptr && map->IsKyotenHonjou(base)) ++count;
+  }
+  return count;
+}
+
 std::int32_t CSeiryoku::CountSoldiers() const {
   IMapContract* map = GetMapContract();
   if (map == nullptr) return 0;

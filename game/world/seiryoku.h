@@ -152,6 +152,8 @@ class CSeiryoku : public CWorldRecord {
   std::int32_t GetGundanSlotCount() const { return static_cast<std::int32_t>(gundanSlots_.size()); }
   // Member bases of all corps, or only the main castles.
   std::int32_t CountKyoten(bool honjouOnly) const;
+  // Member bases that are main castles, counted base by base over every corps.
+  std::int32_t CountHonjou() const;
   // Soldiers of all member bases and of the units kept at them.
   std::int32_t CountSoldiers() const;
   // Sum over the corps of stock i (0 gold, 1..3 the further stocks).

@@ -346,4 +346,14 @@ TEST_F(OrderMarksTest, OnlyTheClansOwnActiveBaseAndOnlyItsBasesLists) {
   EXPECT_FALSE(Marked(100));
 }
 
+TEST_F(SeiryokuStatsTest, MainCastlesAreCountedBaseByBaseOverEveryCorps) {
+  CGundan* second = world_.Record<CGundan>(9);
+  clan_->AddGundan(second, false);
+  for (std::int32_t id : {30, 31, 32}) map_.AddKyoten(clan_, id).honjou = id != 31;
+  world_.GundanKyoten(corps_) = {world_.Record<CKyoten>(30), world_.Record<CKyoten>(31)};
+  world_.GundanKyoten(second) = {world_.Record<CKyoten>(32), world_.Record<CKyoten>(33)};  // 33: no map object
+  EXPECT_EQ(clan_->CountHonjou(), 2);
+  EXPECT_EQ(world_.Seiryoku(9).CountHonjou(), 0);
+}
+
 }  // namespace
