@@ -61,6 +61,7 @@ constexpr std::array<const char*, static_cast<size_t>(Op::kCount)> kOpNames = {
     "SetCursorProperties",
     "ShowCursor",
     "EvictManagedResources",
+    "SetCursorPosition",
 };
 
 }  // namespace

@@ -68,6 +68,7 @@ enum class Op : uint16_t {
   kSetCursorProperties,
   kShowCursor,
   kEvictManagedResources,
+  kSetCursorPosition,
   kCount
 };
 

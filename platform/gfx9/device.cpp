@@ -334,6 +334,10 @@ BOOL IDirect3DDevice9::ShowCursor(BOOL show) {
   return previous;
 }
 
+void IDirect3DDevice9::SetCursorPosition(int x, int y, DWORD flags) {
+  log_.Record(Op::kSetCursorPosition, {static_cast<uint32_t>(x), static_cast<uint32_t>(y), flags});
+}
+
 // ---- Resources -----------------------------------------------------------------------
 
 bool IDirect3DDevice9::FormatSupported(D3DFORMAT format, DWORD usage) const {

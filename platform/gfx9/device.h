@@ -46,6 +46,8 @@ class IDirect3DDevice9 : public Unknown {
   HRESULT EvictManagedResources();
   HRESULT SetCursorProperties(UINT hot_x, UINT hot_y, IDirect3DSurface9* image);
   BOOL ShowCursor(BOOL show);
+  // Moves the device cursor to a desktop position (recorded: x and y as 32-bit words, flags).
+  void SetCursorPosition(int x, int y, DWORD flags);
 
   // ---- Resources ---------------------------------------------------------------------
   HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,

@@ -295,6 +295,8 @@ inline constexpr DWORD D3DCOLORWRITEENABLE_RED = 1, D3DCOLORWRITEENABLE_GREEN = 
                        D3DCOLORWRITEENABLE_BLUE = 4, D3DCOLORWRITEENABLE_ALPHA = 8;
 
 // ---- Flags -------------------------------------------------------------------------
+// SetCursorPosition flag: move the cursor at once instead of at the next present.
+inline constexpr DWORD D3DCURSOR_IMMEDIATE_UPDATE = 0x1;
 inline constexpr DWORD D3DUSAGE_RENDERTARGET = 0x1;
 inline constexpr DWORD D3DUSAGE_DEPTHSTENCIL = 0x2;
 inline constexpr DWORD D3DUSAGE_WRITEONLY = 0x8;
