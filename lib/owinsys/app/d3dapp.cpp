@@ -396,6 +396,7 @@ HRESULT od3d_app::EndApp() {
 
 void od3d_app::Destroy() {
   CProcessLog::Instance().Write("od3d_app::Destroy\n");
+  m_p_cursor_image.reset();
   m_p_overlay2.reset();
   m_p_overlay1.reset();
   if (CD3D9System* system = CD3D9System::GetInstance()) system->ReleaseDeviceObjects();

@@ -41,6 +41,27 @@ class OverlayElement {
   virtual ~OverlayElement() = default;
 };
 
+// The widget toolkit's calls in the base render body: its drawing passes and the mouse
+// position it keeps (client coordinates).
+class WidgetFrameHooks {
+ public:
+  virtual ~WidgetFrameHooks() = default;
+  virtual void DrawWidgets() = 0;
+  virtual void UpdatePopupWindows() = 0;
+  virtual void DrawPopupWindows() = 0;
+  virtual plat::win::POINT GetMousePos() = 0;
+};
+
+// The software cursor: the toolkit's image element of the cursor image, drawn by the base
+// render body in cursor mode 2.
+class SoftwareCursorElement {
+ public:
+  virtual ~SoftwareCursorElement() = default;
+  virtual void SetPosition(float x, float y) = 0;
+  virtual void Update(int32_t arg) = 0;
+  virtual void Draw() = 0;
+};
+
 // Images of the two overlays.
 inline constexpr int32_t kOverlay1ImageId = 31403;
 inline constexpr int32_t kOverlay2ImageId = 31193;
@@ -151,6 +172,9 @@ class od3d_app {
   virtual obgl::CDX9Texture* GetStageCaptureTexture();
   // A toolkit image element showing the image at (x, y); null when it cannot be made.
   virtual std::unique_ptr<OverlayElement> MakeOverlayElement(int32_t imageId, int32_t x, int32_t y);
+  // The widget toolkit's per-frame calls of the render body; null while there is no toolkit
+  // (the render body then draws no UI and no software cursor).
+  virtual WidgetFrameHooks* GetWidgetFrameHooks();
 
   // ---- Non-virtual operations -----------------------------------------------------------
   int ShowMessageText(const std::string& text, UINT type);
@@ -245,6 +269,8 @@ class od3d_app {
   const CursorImage* m_hcursor = nullptr;
   int32_t m_cursor_request = -2;
   int32_t m_cursor_id = -2;
+  // The software cursor image of cursor mode 2 (set by the application's cursor code).
+  std::unique_ptr<SoftwareCursorElement> m_p_cursor_image;
   int32_t m_cursor_mode = 0;
   uint32_t m_window_style = 0x00CA0000;
   int32_t m_adapter = -1;

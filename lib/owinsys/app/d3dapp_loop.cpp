@@ -23,6 +23,11 @@ uint32_t NowMs() { return static_cast<uint32_t>(GetTimeMs()); }
 
 constexpr uint32_t kClearAll = 0x3F;
 
+bool FullScreen() {
+  CD3D9System* s = CD3D9System::GetInstance();
+  return s && !s->IsWindowed();
+}
+
 }  // namespace
 
 int od3d_app::MainLoop() {
@@ -148,7 +153,36 @@ void od3d_app::ClampFrameTime() {
   m_last_render_ms = now;
 }
 
-HRESULT od3d_app::OnRender() { return 0; }
+WidgetFrameHooks* od3d_app::GetWidgetFrameHooks() { return nullptr; }
+
+HRESULT od3d_app::OnRender() {
+  WidgetFrameHooks* widgets = GetWidgetFrameHooks();
+  if (widgets) widgets->DrawWidgets();
+  // A frame that both screenshot keys capture is drawn without the cursor.
+  if (!(m_bmp_request && m_jpeg_request)) {
+    if (m_p_cursor_image && m_cursor_mode == 2) {
+      // The software cursor follows the toolkit's mouse; without the toolkit it is not drawn.
+      if (widgets) {
+        const win::POINT at = widgets->GetMousePos();
+        m_p_cursor_image->SetPosition(float(at.x), float(at.y));
+        m_p_cursor_image->Update(0);
+        m_p_cursor_image->Draw();
+      }
+    } else if (m_cursor_mode == 0 && FullScreen()) {
+      obgl::CDX9GraphicsDevice* graphics = obgl::CDX9GraphicsDevice::GetDevice();
+      if (gfx9::IDirect3DDevice9* device = graphics ? graphics->D3DDevice() : nullptr) {
+        win::POINT at;
+        win::GetCursorPos(&at);
+        device->SetCursorPosition(at.x, at.y, gfx9::D3DCURSOR_IMMEDIATE_UPDATE);
+      }
+    }
+  }
+  if (widgets) {
+    widgets->UpdatePopupWindows();
+    widgets->DrawPopupWindows();
+  }
+  return 0;
+}
 
 HRESULT od3d_app::Render() {
   ClampFrameTime();

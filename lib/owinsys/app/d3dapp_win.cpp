@@ -38,6 +38,27 @@ bool FullScreen() {
   return s && !s->IsWindowed();
 }
 
+gfx9::IDirect3DDevice9* DeviceOrNull() {
+  obgl::CDX9GraphicsDevice* graphics = obgl::CDX9GraphicsDevice::GetDevice();
+  return graphics ? graphics->D3DDevice() : nullptr;
+}
+
+// The window cursor of a cursor image: its picture (image where the mask is clear, else
+// transparent); null without an image. An image whose bitmaps do not hold their pixels
+// shows the arrow rather than no cursor at all.
+win::HCURSOR WindowCursor(const CursorImage* image) {
+  if (!image) return nullptr;
+  win::CursorPicture picture;
+  if (!CursorPictureSize(*image, &picture.width, &picture.height) || picture.width <= 0 || picture.height <= 0)
+    return win::LoadCursor(win::IDC_ARROW);
+  picture.hotX = int32_t(image->hotX);
+  picture.hotY = int32_t(image->hotY);
+  picture.pixels.resize(size_t(picture.width) * size_t(picture.height));
+  CopyCursorPixels(*image, reinterpret_cast<uint8_t*>(picture.pixels.data()), picture.width * 4);
+  win::HCURSOR cursor = win::CreateCursorFromPicture(picture);
+  return cursor ? cursor : win::LoadCursor(win::IDC_ARROW);
+}
+
 }  // namespace
 
 LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -190,7 +211,29 @@ LRESULT od3d_app::OnQueryOpen() {
   return 1;
 }
 
-LRESULT od3d_app::OnSetCursor(int32_t, int32_t) { return 1; }
+LRESULT od3d_app::OnSetCursor(int32_t hitTest, int32_t mouseMessage) {
+  if (m_hwnd && win::IsIconic(m_hwnd))
+    return win::DefWindowProc(m_hwnd, win::WM_SETCURSOR, reinterpret_cast<WPARAM>(m_hwnd),
+                              LPARAM((uint32_t(mouseMessage & 0xFFFF) << 16) | uint32_t(hitTest & 0xFFFF)));
+  if (hitTest == win::HTCAPTION || !m_active || !m_ready) {
+    win::SetCursor(win::LoadCursor(win::IDC_ARROW));
+    return 1;
+  }
+  switch (m_cursor_mode) {
+    case 0:
+      if (!FullScreen()) {
+        win::SetCursor(WindowCursor(m_hcursor));
+      } else if (gfx9::IDirect3DDevice9* device = DeviceOrNull()) {
+        win::SetCursor(nullptr);
+        device->ShowCursor(1);
+      }
+      break;
+    case 1: win::SetCursor(WindowCursor(m_hcursor)); break;
+    case 2: win::SetCursor(nullptr); break;  // the render body draws the software cursor
+    default: break;
+  }
+  return 1;
+}
 
 LRESULT od3d_app::OnNcHitTest(int32_t, int32_t) { return win::HTCLIENT; }
 
@@ -262,8 +305,7 @@ void od3d_app::LockClose(bool release) {
 
 void od3d_app::SetCursorMode(int32_t mode) {
   m_cursor_mode = mode;
-  obgl::CDX9GraphicsDevice* graphics = obgl::CDX9GraphicsDevice::GetDevice();
-  gfx9::IDirect3DDevice9* device = graphics ? graphics->D3DDevice() : nullptr;
+  gfx9::IDirect3DDevice9* device = DeviceOrNull();
   if (!device || !FullScreen()) return;
   if (mode != 0) {
     device->ShowCursor(0);

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/gfx/texture.h"
+#include "lib/owinsys/app/d3d_system.h"
 #include "lib/owinsys/app/d3dapp.h"
 #include "platform/gfx9/device.h"
 #include "tests/lib/owinsys/app/app_fixture.h"
@@ -98,6 +104,161 @@ TEST_F(CaptureTest, CaptureIntoATextureWithoutLevelSurfacesFails) {
   EXPECT_EQ(Log().CountSince(mark, gfx9::Op::kStretchRect), 0u);
   app_.capture = nullptr;
   managed->Release();
+}
+
+// ---- Base render body --------------------------------------------------------------------
+
+// Records the toolkit's calls and the software cursor's in one list.
+struct UiRecorder : WidgetFrameHooks {
+  std::vector<std::string> calls;
+  plat::win::POINT mouse{12, 34};
+  void DrawWidgets() override { calls.push_back("DrawWidgets"); }
+  void UpdatePopupWindows() override { calls.push_back("UpdatePopupWindows"); }
+  void DrawPopupWindows() override { calls.push_back("DrawPopupWindows"); }
+  plat::win::POINT GetMousePos() override { return mouse; }
+};
+
+class RecordedCursor : public SoftwareCursorElement {
+ public:
+  explicit RecordedCursor(std::vector<std::string>* calls) : calls_(calls) {}
+  void SetPosition(float x, float y) override {
+    calls_->push_back("Cursor.SetPosition " + std::to_string(x) + " " + std::to_string(y));
+  }
+  void Update(int32_t arg) override { calls_->push_back("Cursor.Update " + std::to_string(arg)); }
+  void Draw() override { calls_->push_back("Cursor.Draw"); }
+
+ private:
+  std::vector<std::string>* calls_;
+};
+
+class UiApp : public od3d_app {
+ public:
+  UiRecorder ui;
+  bool withToolkit = true;
+  WidgetFrameHooks* GetWidgetFrameHooks() override { return withToolkit ? &ui : nullptr; }
+};
+
+class RenderBodyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(app_.Create(nullptr, 0), 0);
+    Log().SetEnabled(true);
+  }
+  void TearDown() override {
+    if (!obgl::CDX9GraphicsDevice::GetDevice()) return;  // the test destroyed the application
+    Log().SetEnabled(false);
+    if (!CD3D9System::GetInstance()->IsWindowed()) CD3D9System::GetInstance()->ToggleFullScreen();
+    app_.Destroy();
+  }
+  gfx9::CallLog& Log() { return obgl::CDX9GraphicsDevice::GetDevice()->D3DDevice()->Log(); }
+  void SetFullScreen(bool on) {
+    if (CD3D9System::GetInstance()->IsWindowed() == on) CD3D9System::GetInstance()->ToggleFullScreen();
+    ASSERT_EQ(CD3D9System::GetInstance()->IsWindowed(), !on);
+  }
+  std::vector<gfx9::Call> CursorMoves(size_t mark) {
+    std::vector<gfx9::Call> out;
+    for (const gfx9::Call& call : Log().CallsSince(mark))
+      if (call.op == gfx9::Op::kSetCursorPosition) out.push_back(call);
+    return out;
+  }
+  HeadlessEnvironment env_;
+  UiApp app_;
+};
+
+TEST_F(RenderBodyTest, WidgetsThenSoftwareCursorAtTheToolkitMouseThenPopups) {
+  app_.m_p_cursor_image = std::make_unique<RecordedCursor>(&app_.ui.calls);
+  app_.m_cursor_mode = 2;
+  ASSERT_EQ(app_.OnRender(), 0);
+  const std::vector<std::string> expected = {
+      "DrawWidgets",   "Cursor.SetPosition 12.000000 34.000000", "Cursor.Update 0", "Cursor.Draw",
+      "UpdatePopupWindows", "DrawPopupWindows"};
+  EXPECT_EQ(app_.ui.calls, expected);
+}
+
+TEST_F(RenderBodyTest, CursorByModeScreenAndScreenshotRequests) {
+  struct Case {
+    int32_t mode;
+    bool withImage, fullScreen, bmp, jpeg;
+    bool softwareDrawn, deviceMoved;
+  };
+  const Case cases[] = {
+      {2, true, false, false, false, true, false},   {2, true, true, false, false, true, false},
+      {2, true, false, true, false, true, false},    {2, true, false, false, true, true, false},
+      {2, true, false, true, true, false, false},    {2, true, true, true, true, false, false},
+      {2, false, true, false, false, false, false},  {1, true, false, false, false, false, false},
+      {1, true, true, false, false, false, false},   {0, true, false, false, false, false, false},
+      {0, true, true, false, false, false, true},    {0, false, true, false, false, false, true},
+      {0, true, true, true, false, false, true},     {0, true, true, true, true, false, false},
+  };
+  plat::win::SetCursorPos(300, 200);
+  for (const Case& c : cases) {
+    SetFullScreen(c.fullScreen);
+    app_.ui.calls.clear();
+    app_.m_p_cursor_image = c.withImage ? std::make_unique<RecordedCursor>(&app_.ui.calls) : nullptr;
+    app_.m_cursor_mode = c.mode;
+    app_.m_bmp_request = c.bmp;
+    app_.m_jpeg_request = c.jpeg;
+    const size_t mark = Log().Mark();
+    ASSERT_EQ(app_.OnRender(), 0);
+    const bool drawn = std::find(app_.ui.calls.begin(), app_.ui.calls.end(), "Cursor.Draw") != app_.ui.calls.end();
+    const std::string name = "mode " + std::to_string(c.mode) + (c.withImage ? " image" : "") +
+                             (c.fullScreen ? " full" : " windowed") + (c.bmp ? " bmp" : "") + (c.jpeg ? " jpeg" : "");
+    EXPECT_EQ(drawn, c.softwareDrawn) << name;
+    // The toolkit's passes run in every case.
+    EXPECT_EQ(app_.ui.calls.front(), "DrawWidgets") << name;
+    EXPECT_EQ(app_.ui.calls.back(), "DrawPopupWindows") << name;
+    const std::vector<gfx9::Call> moves = CursorMoves(mark);
+    ASSERT_EQ(moves.size(), c.deviceMoved ? 1u : 0u) << name;
+    if (c.deviceMoved) {
+      EXPECT_EQ(moves[0].Arg(0), 300u);
+      EXPECT_EQ(moves[0].Arg(1), 200u);
+      EXPECT_EQ(moves[0].Arg(2), uint64_t(gfx9::D3DCURSOR_IMMEDIATE_UPDATE));
+    }
+  }
+  app_.m_bmp_request = false;
+  app_.m_jpeg_request = false;
+}
+
+TEST_F(RenderBodyTest, WithoutTheToolkitOnlyTheDeviceCursorMoves) {
+  app_.withToolkit = false;
+  app_.m_p_cursor_image = std::make_unique<RecordedCursor>(&app_.ui.calls);
+  app_.m_cursor_mode = 2;
+  ASSERT_EQ(app_.OnRender(), 0);
+  EXPECT_TRUE(app_.ui.calls.empty());
+
+  SetFullScreen(true);
+  app_.m_cursor_mode = 0;
+  plat::win::SetCursorPos(1900, 1060);
+  const size_t mark = Log().Mark();
+  ASSERT_EQ(app_.OnRender(), 0);
+  const std::vector<gfx9::Call> moves = CursorMoves(mark);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].Arg(0), 1900u);
+  EXPECT_EQ(moves[0].Arg(1), 1060u);
+  EXPECT_TRUE(app_.ui.calls.empty());
+}
+
+TEST_F(RenderBodyTest, DestroyDeletesTheSoftwareCursorWhileTheDeviceIsUp) {
+  struct Watched : RecordedCursor {
+    using RecordedCursor::RecordedCursor;
+    std::shared_ptr<bool> deviceUpAtDelete;
+    ~Watched() override { *deviceUpAtDelete = obgl::CDX9GraphicsDevice::GetDevice() != nullptr; }
+  };
+  auto deviceUp = std::make_shared<bool>(false);
+  auto cursor = std::make_unique<Watched>(&app_.ui.calls);
+  cursor->deviceUpAtDelete = deviceUp;
+  app_.m_p_cursor_image = std::move(cursor);
+  Log().SetEnabled(false);
+  app_.Destroy();
+  EXPECT_EQ(app_.m_p_cursor_image, nullptr);
+  EXPECT_TRUE(*deviceUp);
+}
+
+TEST_F(RenderBodyTest, RenderRunsTheBaseBodyOnce) {
+  app_.m_active = true;
+  ASSERT_EQ(app_.Render(), 0);
+  const std::vector<std::string> expected = {"DrawWidgets", "UpdatePopupWindows", "DrawPopupWindows"};
+  EXPECT_EQ(app_.ui.calls, expected);
 }
 
 }  // namespace

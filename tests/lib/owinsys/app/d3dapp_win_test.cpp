@@ -214,4 +214,119 @@ TEST_F(AppWindowTest, CursorModeDrivesTheDeviceCursorOnlyInFullScreen) {
   app_.m_hcursor = nullptr;
 }
 
+// ---- Window cursor ------------------------------------------------------------------------
+
+TEST_F(AppWindowTest, SetCursorChoosesTheWindowCursorByStateAndMode) {
+  enum class Shown { Arrow, Image, None, Unchanged };
+  struct Case {
+    const char* name;
+    bool minimised;
+    LPARAM hitTest;
+    bool active, ready;
+    int32_t mode;
+    bool fullScreen, withImage;
+    LRESULT result;
+    Shown shown;
+    size_t deviceShows;  // ShowCursor(TRUE) calls
+  };
+  const Case cases[] = {
+      {"minimised, client: default arrow", true, win::HTCLIENT, true, true, 1, false, true, 0, Shown::Arrow, 0},
+      {"minimised, caption: default", true, win::HTCAPTION, true, true, 1, false, true, 0, Shown::Unchanged, 0},
+      {"caption", false, win::HTCAPTION, true, true, 1, false, true, 1, Shown::Arrow, 0},
+      {"inactive", false, win::HTCLIENT, false, true, 1, false, true, 1, Shown::Arrow, 0},
+      {"not ready", false, win::HTCLIENT, true, false, 2, true, true, 1, Shown::Arrow, 0},
+      {"mode 0 windowed", false, win::HTCLIENT, true, true, 0, false, true, 1, Shown::Image, 0},
+      {"mode 0 windowed, no image", false, win::HTCLIENT, true, true, 0, false, false, 1, Shown::None, 0},
+      {"mode 0 full screen", false, win::HTCLIENT, true, true, 0, true, true, 1, Shown::None, 1},
+      {"mode 1 windowed", false, win::HTCLIENT, true, true, 1, false, true, 1, Shown::Image, 0},
+      {"mode 1 full screen", false, win::HTCLIENT, true, true, 1, true, true, 1, Shown::Image, 0},
+      {"mode 1, no image", false, win::HTCLIENT, true, true, 1, false, false, 1, Shown::None, 0},
+      {"mode 2 windowed", false, win::HTCLIENT, true, true, 2, false, true, 1, Shown::None, 0},
+      {"mode 2 full screen", false, win::HTCLIENT, true, true, 2, true, true, 1, Shown::None, 0},
+  };
+  const CursorImage cursor = SmallCursor();
+  HWND w = app_.GetWindow();
+  gfx9::CallLog& log = Device()->Log();
+  log.SetEnabled(true);
+  // A cursor no case sets, to see when the handler leaves the cursor alone.
+  const win::HCURSOR sentinel = win::CreateCursorFromPicture({2, 2, 0, 0, std::vector<uint32_t>(4, 0xFFFF0000u)});
+  ASSERT_NE(sentinel, nullptr);
+  for (const Case& c : cases) {
+    win::ShowWindow(w, c.minimised ? win::SW_MINIMIZE : win::SW_RESTORE);
+    Drain();
+    if (CD3D9System::GetInstance()->IsWindowed() == c.fullScreen) CD3D9System::GetInstance()->ToggleFullScreen();
+    ASSERT_EQ(CD3D9System::GetInstance()->IsWindowed(), !c.fullScreen);
+    app_.m_active = c.active;
+    app_.m_ready = c.ready;
+    app_.m_cursor_mode = c.mode;
+    app_.m_hcursor = c.withImage ? &cursor : nullptr;
+    win::SetCursor(sentinel);
+    const size_t mark = log.Mark();
+    const LRESULT result =
+        win::SendMessage(w, win::WM_SETCURSOR, reinterpret_cast<WPARAM>(w), (win::WM_MOUSEMOVE << 16) | c.hitTest);
+    EXPECT_EQ(result, c.result) << c.name;
+    const win::HCURSOR now = win::GetCursor();
+    switch (c.shown) {
+      case Shown::Arrow: EXPECT_EQ(now, win::LoadCursor(win::IDC_ARROW)) << c.name; break;
+      case Shown::None: EXPECT_EQ(now, nullptr) << c.name; break;
+      case Shown::Unchanged: EXPECT_EQ(now, sentinel) << c.name; break;
+      case Shown::Image: {
+        const win::CursorPicture* picture = win::GetCursorPicture(now);
+        ASSERT_NE(picture, nullptr) << c.name;
+        EXPECT_NE(now, sentinel) << c.name;
+        EXPECT_EQ(picture->width, 4);
+        EXPECT_EQ(picture->height, 4);
+        EXPECT_EQ(picture->hotX, 1);
+        EXPECT_EQ(picture->hotY, 2);
+        // The monochrome image's bottom half is black and its mask clear: opaque black.
+        EXPECT_EQ(picture->pixels, std::vector<uint32_t>(16, 0xFF000000u));
+        break;
+      }
+    }
+    size_t shows = 0;
+    for (const gfx9::Call& call : log.CallsSince(mark))
+      if (call.op == gfx9::Op::kShowCursor) {
+        EXPECT_EQ(call.Arg(0), 1u) << c.name;
+        ++shows;
+      }
+    EXPECT_EQ(shows, c.deviceShows) << c.name << log.Dump(mark);
+  }
+  log.SetEnabled(false);
+  if (!CD3D9System::GetInstance()->IsWindowed()) CD3D9System::GetInstance()->ToggleFullScreen();
+  win::ShowWindow(w, win::SW_RESTORE);
+  Drain();
+  app_.m_ready = true;
+  app_.m_hcursor = nullptr;
+}
+
+TEST_F(AppWindowTest, OneCursorImageGivesOneWindowCursor) {
+  const CursorImage first = SmallCursor();
+  const CursorImage copy = SmallCursor();
+  CursorImage other = SmallCursor();
+  other.hotX = 3;
+  HWND w = app_.GetWindow();
+  app_.m_active = true;
+  app_.m_cursor_mode = 1;
+  const LPARAM over = (win::WM_MOUSEMOVE << 16) | win::HTCLIENT;
+  auto shownFor = [&](const CursorImage& image) {
+    app_.m_hcursor = &image;
+    win::SendMessage(w, win::WM_SETCURSOR, reinterpret_cast<WPARAM>(w), over);
+    return win::GetCursor();
+  };
+  const win::HCURSOR a = shownFor(first);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(shownFor(first), a);
+  EXPECT_EQ(shownFor(copy), a);  // the same picture
+  const win::HCURSOR b = shownFor(other);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(b, a);
+  EXPECT_EQ(win::GetCursorPicture(b)->hotX, 3);
+
+  // Bitmaps that do not hold their pixels show the arrow, never a broken cursor.
+  CursorImage broken = SmallCursor();
+  broken.mask.pixels.resize(5);
+  EXPECT_EQ(shownFor(broken), win::LoadCursor(win::IDC_ARROW));
+  app_.m_hcursor = nullptr;
+}
+
 }  // namespace
