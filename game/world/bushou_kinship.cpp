@@ -5,7 +5,6 @@
 #include "game/save/system_config.h"
 #include "game/world/bushou.h"
 #include "game/world/game_state.h"
-#include "game/world/map_contract.h"
 #include "game/world/seiryoku.h"
 #include "game/world/world_contract.h"
 
@@ -109,16 +108,9 @@ std::int32_t CollectKin(const CBushou* bushou, std::vector<CBushou*>& out, bool 
   const CSeiryoku* clan = bushou != nullptr ? bushou->GetSeiryoku() : nullptr;
   if (clan == nullptr) return 0;
   if (all) {
-    if (IMapContract* map = GetMapContract()) {
-      auto resident = [&](CBushou* other) {
-        if (IsOtherKin(bushou, other)) out.push_back(other);
-      };
-      auto base = [&](CMapObject* kyoten) {
-        map->VisitKyotenResidents(kyoten, 0, MakeVisitor<CBushou, decltype(resident)>(), &resident);
-      };
-      for (const CGundan* gundan : clan->GetGundanList())
-        map->VisitGundanKyoten(gundan, MakeVisitor<CMapObject, decltype(base)>(), &base);
-    }
+    const auto end = clan->BushouEnd(0);
+    for (auto it = clan->BushouBegin(0); it != end; ++it)
+      if (IsOtherKin(bushou, *it)) out.push_back(*it);
     for (CBushou* other : clan->GetUnderage())
       if (IsOtherKin(bushou, other)) out.push_back(other);
   } else if (IWorldContract* world = GetWorldContract()) {

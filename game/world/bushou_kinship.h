@@ -33,8 +33,8 @@ constexpr std::int32_t GetLinkedBushouId(std::int32_t) { return -1; }
 // other is kin of the officer and not the officer himself; the filter of kin lists.
 bool IsOtherKin(const CBushou* bushou, const CBushou* other);
 // Clears out and fills it with the officer's kin in his clan; returns the count. With
-// all: every other kin among the clan's serving residents (category 0 at the member bases
-// of its corps), then among its underage officers. Without: the kin in the officer lists
+// all: every other kin among the clan's category-0 residents in its resident cursor's
+// order, then among its underage officers. Without: the kin in the officer lists
 // of the clan's corps who serve (status 7) and are not heirs. Empty without a clan.
 std::int32_t CollectKin(const CBushou* bushou, std::vector<CBushou*>& out, bool all);
 

@@ -1,7 +1,6 @@
 // Lineage, kinship, seniority and the parents an officer follows.
 #include "game/world/bushou_kinship.h"
 
-#include "fixtures/world/map_double.h"
 #include "fixtures/world/mini_world.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
@@ -220,11 +219,12 @@ class CollectKinTest : public BushouKinshipTest {
       corps_[i] = world_.Record<CGundan>(10 + i);
       world_.SetGundanSeiryoku(corps_[i], clan_);
       clan_->AddGundan(corps_[i], false);
-      base_[i] = &map_.AddKyoten(clan_);
-      map_.AddGundanMember(corps_[i], *base_[i]);
+      base_[i] = world_.Record<CKyoten>(20 + i);
+      world_.GundanKyoten(corps_[i]) = {base_[i]};
     }
     clan_->SetDaimyou(&Member(100, 10, 0));
   }
+  GameList<CBushou*>& Residents(int base, std::int32_t category) { return world_.KyotenResidents(base_[base], category); }
   // An officer of the clan in corps i.
   CBushou& Member(std::int32_t id, std::int16_t lineage, int corps, std::int8_t status = 7) {
     CBushou& b = Officer(id, lineage, 1550, status);
@@ -237,10 +237,9 @@ class CollectKinTest : public BushouKinshipTest {
     return ids;
   }
 
-  fixtures::MapDouble map_{world_};
   CSeiryoku* clan_ = nullptr;
   CGundan* corps_[2] = {};
-  fixtures::TestMapObject* base_[2] = {};
+  CKyoten* base_[2] = {};
 };
 
 TEST_F(CollectKinTest, AllTakesServingResidentsThenUnderageKin) {
@@ -251,15 +250,19 @@ TEST_F(CollectKinTest, AllTakesServingResidentsThenUnderageKin) {
   CBushou& cousin = Member(104, 10, 0);
   CBushou& child = Officer(105, 10, 1575, 1);
   CBushou& otherChild = Officer(106, 30, 1575, 1);
-  base_[0]->residents[0] = {&lord, &stranger, &sister, &cousin};
-  base_[1]->residents[0] = {&brother};
-  base_[1]->residents[1] = {&Member(107, 10, 1, 4)};  // held, not serving
+  CBushou& marching = Member(108, 10, 1);
+  Residents(0, 0) = {&lord, &stranger, &sister, &cousin};
+  Residents(1, 0) = {&brother};
+  Residents(1, 1) = {&Member(107, 10, 1, 4)};  // held, not serving
+  CButai* unit = world_.Record<CButai>(5);
+  world_.KyotenButai(base_[1]) = {unit};
+  world_.ButaiOfficers(unit) = {&marching};
   clan_->AddUnderage(&otherChild);
   clan_->AddUnderage(&child);
 
   std::vector<CBushou*> out = {&stranger};
-  EXPECT_EQ(CollectKin(&lord, out, true), 3);
-  EXPECT_EQ(Ids(out), (std::vector<std::int32_t>{104, 101, 105}));
+  EXPECT_EQ(CollectKin(&lord, out, true), 4);
+  EXPECT_EQ(Ids(out), (std::vector<std::int32_t>{104, 101, 108, 105}));
 }
 
 TEST_F(CollectKinTest, WithoutAllTakesServingNonHeirKinOfTheCorpsLists) {
@@ -272,7 +275,7 @@ TEST_F(CollectKinTest, WithoutAllTakesServingNonHeirKinOfTheCorpsLists) {
   CBushou& nephew = Member(105, 10, 1);
   world_.GundanBushou(corps_[0]) = {&lord, &son, &heir, &ronin};
   world_.GundanBushou(corps_[1]) = {&stranger, &nephew};
-  base_[0]->residents[0] = {&lord, &son};
+  Residents(0, 0) = {&lord, &son};
 
   std::vector<CBushou*> out;
   EXPECT_EQ(CollectKin(&lord, out, false), 2);
@@ -281,7 +284,7 @@ TEST_F(CollectKinTest, WithoutAllTakesServingNonHeirKinOfTheCorpsLists) {
 
 TEST_F(CollectKinTest, AnOfficerWithoutAClanHasNoKinToCollect) {
   CBushou& lone = Officer(120, 10);
-  base_[0]->residents[0] = {&Member(121, 10, 0)};
+  Residents(0, 0) = {&Member(121, 10, 0)};
   std::vector<CBushou*> out = {&lone};
   EXPECT_EQ(CollectKin(&lone, out, true), 0);
   EXPECT_TRUE(out.empty());
