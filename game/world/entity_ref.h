@@ -2,7 +2,9 @@
 // army unit, a clan ...). The kind numbers are saved and never change.
 //
 // This holds the reference's value semantics and the saved form of the kinds that name a
-// record by its table id; the world resolves where a reference stands on the map.
+// record by its table id or an order by its registry id; the world resolves where a
+// reference stands on the map. An order reference holds the order's address, not a
+// counted handle, so it does not notice the order's deletion.
 #pragma once
 
 #include "game/core/map_point.h"
