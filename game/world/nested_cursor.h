@@ -1,4 +1,4 @@
-// NestedCursor: a forward cursor that flattens a list of lists. The outer list holds
+// CNestedCursor: a forward cursor that flattens a list of lists. The outer list holds
 // record pointers (null entries allowed); for each record a load operation gives an inner
 // range, and the cursor visits the inner ranges one after another, skipping null records
 // and records whose inner range is empty.
@@ -14,11 +14,11 @@
 #include <utility>
 
 template <class OuterIt, class Inner, class Load>
-class NestedCursor {
+class CNestedCursor {
  public:
-  NestedCursor() = default;
+  CNestedCursor() = default;
   // Stands on the first element of the flattened sequence, or at its end.
-  NestedCursor(OuterIt outerBegin, OuterIt outerEnd, Load load)
+  CNestedCursor(OuterIt outerBegin, OuterIt outerEnd, Load load)
       : outer_(outerBegin), outerEnd_(outerEnd), load_(std::move(load)) {
     Settle();
   }
@@ -28,7 +28,7 @@ class NestedCursor {
 
   // Steps the inner position; at the end of the inner range moves to the next outer record
   // that has elements. Only on a cursor that is not at its end.
-  NestedCursor& operator++() {
+  CNestedCursor& operator++() {
     ++innerBegin_;
     if (innerBegin_ == innerEnd_) SkipEmpty();
     return *this;
@@ -36,8 +36,15 @@ class NestedCursor {
 
   // Only the outer positions are compared: two cursors inside the same outer record are
   // equal. Cursors are compared with an end cursor of the same sequence.
-  bool operator==(const NestedCursor& other) const { return outer_ == other.outer_; }
-  bool operator!=(const NestedCursor& other) const { return !(*this == other); }
+  bool operator==(const CNestedCursor& other) const { return outer_ == other.outer_; }
+  bool operator!=(const CNestedCursor& other) const { return !(*this == other); }
+
+  // Number of elements from begin up to end, counted by stepping a copy of begin.
+  static std::int32_t Count(CNestedCursor begin, const CNestedCursor& end) {
+    std::int32_t count = 0;
+    for (; begin != end; ++begin) ++count;
+    return count;
+  }
 
  private:
   // Loads the inner range of the record at the outer position; false for a null record
@@ -68,11 +75,3 @@ class NestedCursor {
   OuterIt outerEnd_{};
   Load load_{};
 };
-
-// Number of elements from begin up to end, counted by stepping a copy of begin.
-template <class Cursor>
-std::int32_t CountRange(Cursor begin, const Cursor& end) {
-  std::int32_t count = 0;
-  for (; begin != end; ++begin) ++count;
-  return count;
-}

@@ -95,7 +95,7 @@ template <class KyotenLoad>
 using KyotenInner = typename std::invoke_result_t<const KyotenLoad&, const CKyoten*>::first_type;
 
 template <class KyotenLoad>
-using GundanCursor = NestedCursor<KyotenListIt, KyotenInner<KyotenLoad>, KyotenLoad>;
+using GundanCursor = CNestedCursor<KyotenListIt, KyotenInner<KyotenLoad>, KyotenLoad>;
 
 template <class KyotenLoad>
 GundanCursor<KyotenLoad> GundanCursorBegin(const CGundan* gundan, KyotenLoad load) {
@@ -130,7 +130,7 @@ struct GundanCursorLoad {
 };
 
 template <class KyotenLoad>
-using SeiryokuCursor = NestedCursor<GundanListIt, GundanCursor<KyotenLoad>, GundanCursorLoad<KyotenLoad>>;
+using SeiryokuCursor = CNestedCursor<GundanListIt, GundanCursor<KyotenLoad>, GundanCursorLoad<KyotenLoad>>;
 
 using SeiryokuResidentCursor = SeiryokuCursor<KyotenResidentsLoad>;
 using SeiryokuResidentListCursor = SeiryokuCursor<KyotenResidentListLoad>;
@@ -150,9 +150,9 @@ SeiryokuCursor<KyotenLoad> SeiryokuCursorEnd(const GameList<CGundan*>& corps, Ky
 
 // Every member base of every corps of a clan, in the order of the clan's corps list and
 // of each corps' member-base list. A null clan has no bases.
-class CListOfListsIterator : public NestedCursor<GundanListIt, KyotenListIt, GundanKyotenLoad> {
+class CListOfListsIterator : public CNestedCursor<GundanListIt, KyotenListIt, GundanKyotenLoad> {
  public:
-  using NestedCursor::NestedCursor;
+  using CNestedCursor::CNestedCursor;
   static CListOfListsIterator Begin(const CSeiryoku* seiryoku);
   static CListOfListsIterator End(const CSeiryoku* seiryoku);
 };

@@ -24,7 +24,7 @@ struct ListLoad {
   }
 };
 
-using Cursor = NestedCursor<OuterIt, InnerIt, ListLoad>;
+using Cursor = CNestedCursor<OuterIt, InnerIt, ListLoad>;
 
 struct Walk {
   std::vector<int> seen;
@@ -44,7 +44,7 @@ TEST(NestedCursorTest, AnEmptyOuterListIsAtItsEndAtOnce) {
   const Cursor begin(outer.begin(), outer.end(), ListLoad{&loads});
   const Cursor end(outer.end(), outer.end(), ListLoad{&loads});
   EXPECT_TRUE(begin == end);
-  EXPECT_EQ(CountRange(begin, end), 0);
+  EXPECT_EQ(Cursor::Count(begin, end), 0);
   EXPECT_EQ(loads, 0);
 }
 
@@ -62,7 +62,7 @@ TEST(NestedCursorTest, VisitsRecordsInOrderSkippingNullsAndEmptyRangesWithoutLoa
   const Cursor begin(allEmpty.begin(), allEmpty.end(), ListLoad{&loads});
   const Cursor end(allEmpty.end(), allEmpty.end(), ListLoad{&loads});
   EXPECT_TRUE(begin == end);
-  EXPECT_EQ(CountRange(begin, end), 0);
+  EXPECT_EQ(Cursor::Count(begin, end), 0);
 }
 
 TEST(NestedCursorTest, CursorsInsideOneRecordCompareEqualAndCountingLeavesThemAlone) {
@@ -77,8 +77,8 @@ TEST(NestedCursorTest, CursorsInsideOneRecordCompareEqualAndCountingLeavesThemAl
   EXPECT_EQ(*a, 1);
   EXPECT_EQ(*b, 2);
   EXPECT_TRUE(a == b);  // only the outer positions count
-  EXPECT_EQ(CountRange(a, end), 4);
-  EXPECT_EQ(CountRange(b, end), 3);
+  EXPECT_EQ(Cursor::Count(a, end), 4);
+  EXPECT_EQ(Cursor::Count(b, end), 3);
   EXPECT_EQ(*a, 1);
   ++b;
   ++b;
@@ -101,7 +101,7 @@ struct FilteredLoad {
     return {record->begin(), record->end()};
   }
 };
-using GroupCursor = NestedCursor<OuterIt, InnerIt, FilteredLoad>;
+using GroupCursor = CNestedCursor<OuterIt, InnerIt, FilteredLoad>;
 
 struct GroupLoad {
   int keep = 0;
@@ -110,7 +110,7 @@ struct GroupLoad {
     return {GroupCursor(m.begin(), m.end(), FilteredLoad{keep}), GroupCursor(m.end(), m.end(), FilteredLoad{keep})};
   }
 };
-using AllCursor = NestedCursor<Groups::const_iterator, GroupCursor, GroupLoad>;
+using AllCursor = CNestedCursor<Groups::const_iterator, GroupCursor, GroupLoad>;
 
 TEST(NestedCursorTest, ThreeLevelsHandTheFilterValueDown) {
   const Inner odd1 = {1, 11};
@@ -126,7 +126,7 @@ TEST(NestedCursorTest, ThreeLevelsHandTheFilterValueDown) {
     const AllCursor begin(groups.begin(), groups.end(), GroupLoad{keep});
     for (AllCursor c = begin; c != end; ++c) seen.push_back(*c);
     EXPECT_EQ(seen, keep == 1 ? (std::vector<int>{1, 11, 3}) : (std::vector<int>{2, 2}));
-    EXPECT_EQ(CountRange(begin, end), static_cast<std::int32_t>(seen.size()));
+    EXPECT_EQ(AllCursor::Count(begin, end), static_cast<std::int32_t>(seen.size()));
   }
 }
 

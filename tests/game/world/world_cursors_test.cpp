@@ -60,7 +60,7 @@ TEST_F(WorldCursorsTest, CorpsResidentsGoBaseByBaseAndCount) {
   const GundanResidentCursor begin = GundanResidentsBegin(Corps(1), 0);
   const GundanResidentCursor end = GundanResidentsEnd(Corps(1), 0);
   EXPECT_EQ(Collect(begin, end), (std::vector<CBushou*>{B(1), B(2), B(3)}));
-  EXPECT_EQ(CountRange(begin, end), 3);
+  EXPECT_EQ(GundanResidentCursor::Count(begin, end), 3);
   EXPECT_EQ(*begin, B(1));  // counting stepped a copy
   // A corps without member bases yields nothing.
   EXPECT_TRUE(GundanResidentsBegin(Corps(2), 0) == GundanResidentsEnd(Corps(2), 0));
@@ -89,7 +89,7 @@ TEST_F(SeiryokuCursorsTest, ResidentsFollowTheCorpsListThenEachCorpsBases) {
   world_.ButaiFurtherOfficers(Unit(7)) = {B(8)};
   EXPECT_EQ(Collect(clan_->BushouBegin(0), clan_->BushouEnd(0)), (std::vector<CBushou*>{B(2), B(7), B(4), B(5)}));
   EXPECT_EQ(Collect(clan_->BushouBegin(1), clan_->BushouEnd(1)), (std::vector<CBushou*>{B(6), B(8)}));
-  EXPECT_EQ(CountRange(clan_->BushouBegin(0), clan_->BushouEnd(0)), 4);
+  EXPECT_EQ(SeiryokuResidentCursor::Count(clan_->BushouBegin(0), clan_->BushouEnd(0)), 4);
   // The category lists leave the units out.
   EXPECT_EQ(Collect(clan_->ResidentListsBegin(0), clan_->ResidentListsEnd(0)),
             (std::vector<CBushou*>{B(2), B(4), B(5)}));
