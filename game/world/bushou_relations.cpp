@@ -3,6 +3,7 @@
 
 #include "game/core/param_table.h"
 #include "game/world/bushou.h"
+#include "game/world/bushou_group_ability.h"
 #include "game/world/entity_ref.h"
 #include "game/world/world_accessors.h"
 #include "game/world/world_contract.h"
@@ -78,14 +79,6 @@ CTokusei* FindHeldOfCategory(const CBushou* bushou, std::int32_t category) {
     if (tokusei != nullptr && world->GetTokuseiCategory(tokusei) == category) return tokusei;
   }
   return nullptr;
-}
-
-// Effect value 0 of the trait when the valid officer holds it, else 0.
-std::int32_t TokuseiValueIfHeld(const CBushou* bushou, std::int32_t id) {
-  IWorldContract* world = GetWorldContract();
-  if (world == nullptr || !IsValid(RecordTable::Bushou, bushou)) return 0;
-  const CTokusei* tokusei = HeldTokusei(bushou, id);
-  return tokusei != nullptr ? world->GetTokuseiValue(tokusei, 0) : 0;
 }
 
 }  // namespace
@@ -220,7 +213,7 @@ CTokusei* FindTokuseiOfCategory7(const CBushou* bushou) { return FindHeldOfCateg
 
 bool OutranksByTraitLine(const CBushou* a, const CBushou* b) {
   if (!IsValid(RecordTable::Bushou, a) || !IsValid(RecordTable::Bushou, b)) return false;
-  const auto holds = [](const CBushou* who, std::int32_t id) { return TokuseiValueIfHeld(who, id) != 0; };
+  const auto holds = [](const CBushou* who, std::int32_t id) { return GetTokuseiValueIfHeld(who, id) != 0; };
   if (holds(a, kTraitLineHigh)) return true;
   if (holds(a, kTraitLineMiddle)) return !holds(b, kTraitLineHigh);
   if (holds(a, kTraitLineLow)) return !holds(b, kTraitLineMiddle) && !holds(b, kTraitLineHigh);
