@@ -53,18 +53,19 @@ void ForEachClanKyoten(IMapContract* map, const CSeiryoku* clan, F&& f) {
   }
 }
 
+// The clan's residents of a category, in the clan cursor's order; null entries are passed over.
 template <class F>
-void ForEachResident(IMapContract* map, const CSeiryoku* clan, std::int32_t category, F&& f) {
-  ForEachClanKyoten(map, clan, [&](CMapObject* base) {
-    map->VisitKyotenResidents(base, category, MakeVisitor<CBushou, std::remove_reference_t<F>>(), &f);
-  });
+void ForEachResident(const CSeiryoku* clan, std::int32_t category, F&& f) {
+  const SeiryokuResidentCursor end = clan->BushouEnd(category);
+  for (SeiryokuResidentCursor it = clan->BushouBegin(category); it != end; ++it) {
+    if (*it != nullptr) f(*it);
+  }
 }
 
 CBushou* PickBest(const CSeiryoku* seiryoku, std::int32_t (CBushou::*ability)() const) {
-  IMapContract* map = GetMapContract();
-  if (seiryoku == nullptr || map == nullptr) return nullptr;
+  if (seiryoku == nullptr) return nullptr;
   std::vector<CBushou*> serving;
-  ForEachResident(map, seiryoku, 0, [&](CBushou* b) { serving.push_back(b); });
+  ForEachResident(seiryoku, 0, [&](CBushou* b) { serving.push_back(b); });
   std::stable_sort(serving.begin(), serving.end(),
                    [ability](const CBushou* a, const CBushou* b) { return (a->*ability)() > (b->*ability)(); });
   return serving.empty() ? nullptr : serving.front();
@@ -166,9 +167,8 @@ bool AreSeiryokuNeighbours(const CSeiryoku* a, const CSeiryoku* b) {
 
 std::int32_t CollectBushouHeldBy(const CSeiryoku* a, const CSeiryoku* b, GameList<CBushou*>& out) {
   out.clear();
-  IMapContract* map = GetMapContract();
-  if (b == nullptr || map == nullptr) return 0;
-  ForEachResident(map, b, 1, [&](CBushou* officer) {
+  if (b == nullptr) return 0;
+  ForEachResident(b, 1, [&](CBushou* officer) {
     if (officer->GetSeiryoku() == a) out.push_back(officer);
   });
   return static_cast<std::int32_t>(out.size());

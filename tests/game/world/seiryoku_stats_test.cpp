@@ -73,8 +73,9 @@ TEST_F(SeiryokuStatsTest, BestOfficerIsTheFirstAmongEquals) {
   a.seiji = 80;
   b.seiji = 80;
   Lord().seiji = 40;
-  base_->residents[0].push_back(&a);
-  base_->residents[0].push_back(&b);
+  CKyoten* kyoten = world_.Record<CKyoten>(12);
+  world_.GundanKyoten(corps_) = {kyoten};
+  world_.KyotenResidents(kyoten, 0) = {&Lord(), &a, nullptr, &b};
   EXPECT_EQ(PickBestSeiji(clan_), &a);
   b.seiji = 81;
   EXPECT_EQ(PickBestSeiji(clan_), &b);
@@ -85,8 +86,9 @@ TEST_F(SeiryokuStatsTest, OfficersHeldByAnotherClan) {
   CGundan* otherCorps = world_.Record<CGundan>(9);
   world_.SetGundanSeiryoku(otherCorps, &world_.Seiryoku(5));
   world_.Bushou(60).SetGundan(otherCorps);
-  base_->residents[1].push_back(&world_.Bushou(60));
-  base_->residents[1].push_back(&world_.Bushou(61));
+  CKyoten* kyoten = world_.Record<CKyoten>(12);
+  world_.GundanKyoten(corps_) = {kyoten};
+  world_.KyotenResidents(kyoten, 1) = {&world_.Bushou(60), &world_.Bushou(61)};
   GameList<CBushou*> held;
   EXPECT_EQ(CollectBushouHeldBy(&world_.Seiryoku(5), clan_, held), 1);
   EXPECT_EQ(held.front(), &world_.Bushou(60));
