@@ -433,7 +433,7 @@ bool CBushou::IsRetainer() const { return !IsDaimyou() && !IsGundanchou() && sta
 
 bool CBushou::IsKinOfLord() const {
   const CBushou* lord = GetDaimyou();
-  return lord != nullptr && IsKin(this, lord);
+  return lord != nullptr && CBushou::IsKin(this, lord);
 }
 
 bool CBushou::IsSpouseBound() const {
@@ -632,7 +632,7 @@ bool CBushou::IsGrandparentOrGrandchild(const CBushou* other) const {
   return false;
 }
 
-bool CBushou::IsSameLineageAs(const CBushou* other) const { return IsSameLineage(this, other); }
+bool CBushou::IsSameLineageAs(const CBushou* other) const { return CBushou::IsSameLineage(this, other); }
 
 std::int32_t CBushou::AishouDistance(const CBushou* other) const {
   const std::int32_t d = std::abs(aishou - other->aishou);

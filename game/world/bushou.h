@@ -270,6 +270,19 @@ class CBushou : public CWorldObject {
   bool IsUncleOrNephew(const CBushou* other) const;
   bool IsGrandparentOrGrandchild(const CBushou* other) const;
   bool IsSameLineageAs(const CBushou* other) const;
+  // False for null or a lineage of -1; true when the lineages meet directly or through
+  // either officer's adoptive lineage.
+  static bool IsSameLineage(const CBushou* a, const CBushou* b);
+  // Kin through lineage, the adoptive parent, the mother or the spouse's family; maidens
+  // (status 6) are nobody's kin.
+  static bool IsKin(const CBushou* a, const CBushou* b);
+  // Family seniority: a close elder relative, a itself, or an older heir of the same clan.
+  static bool IsSeniorTo(const CBushou* a, const CBushou* b);
+  // a is b, or a close relative (parent/child, sibling, uncle/nephew,
+  // grandparent/grandchild) and b is not younger than a.
+  static bool IsJuniorKinOf(const CBushou* a, const CBushou* b);
+  // The held trait of category 7 with the lowest id, or null.
+  static CTokusei* FindTokuseiOfCategory7(const CBushou* bushou);
   std::int32_t AishouDistance(const CBushou* other) const;
   void SetSpouse(CBushou* value) { spouse = value; }
   void SetFather(CBushou* value) { father = value; }

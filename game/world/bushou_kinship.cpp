@@ -24,7 +24,7 @@ constexpr std::int16_t kNoLineage = -1;
 
 bool AdoptiveLinkTies(const CBushou* a, const CBushou* b) {
   const CBushou* parent = a->adoptiveParent;
-  return parent != nullptr && (parent == b || IsSameLineage(parent, b));
+  return parent != nullptr && (parent == b || CBushou::IsSameLineage(parent, b));
 }
 
 // b is the father or adoptive parent of a's spouse, or of the spouse's lineage.
@@ -32,12 +32,12 @@ bool SpouseLinkTies(const CBushou* a, const CBushou* b) {
   const CBushou* spouse = a->spouse;
   if (spouse == nullptr) return false;
   if (spouse->father == b || spouse->adoptiveParent == b) return true;
-  return IsSameLineage(spouse, b) || IsSameLineage(spouse, b->adoptiveParent);
+  return CBushou::IsSameLineage(spouse, b) || CBushou::IsSameLineage(spouse, b->adoptiveParent);
 }
 
 }  // namespace
 
-bool IsSameLineage(const CBushou* a, const CBushou* b) {
+bool CBushou::IsSameLineage(const CBushou* a, const CBushou* b) {
   if (a == nullptr || b == nullptr) return false;
   if (a->lineage == kNoLineage || b->lineage == kNoLineage) return false;
   if (a->lineage == b->lineage) return true;
@@ -48,16 +48,16 @@ bool IsSameLineage(const CBushou* a, const CBushou* b) {
          (b->adoptiveLineage == a->lineage || b->adoptiveLineage == a->adoptiveLineage);
 }
 
-bool IsKin(const CBushou* a, const CBushou* b) {
+bool CBushou::IsKin(const CBushou* a, const CBushou* b) {
   if (a == nullptr || b == nullptr) return false;
   if (a->status == kStatusMaiden || b->status == kStatusMaiden) return false;
-  if (a == b || IsSameLineage(a, b)) return true;
+  if (a == b || CBushou::IsSameLineage(a, b)) return true;
   if (AdoptiveLinkTies(a, b) || AdoptiveLinkTies(b, a)) return true;
   if (b->mother == a || a->mother == b) return true;
   return SpouseLinkTies(a, b) || SpouseLinkTies(b, a);
 }
 
-bool IsSeniorTo(const CBushou* a, const CBushou* b) {
+bool CBushou::IsSeniorTo(const CBushou* a, const CBushou* b) {
   if (!IsValidBushou(a) || !IsValidBushou(b)) return false;
   const std::int32_t ageA = a->GetAge(), ageB = b->GetAge();
   const bool parentChild = a->IsParentOrChild(b), siblings = a->IsSibling(b);
@@ -68,7 +68,7 @@ bool IsSeniorTo(const CBushou* a, const CBushou* b) {
   return ageA > ageB;
 }
 
-bool IsJuniorKinOf(const CBushou* a, const CBushou* b) {
+bool CBushou::IsJuniorKinOf(const CBushou* a, const CBushou* b) {
   if (!IsValidBushou(a) || !IsValidBushou(b)) return false;
   const bool younger = b->GetAge() < a->GetAge();
   if ((a->IsParentOrChild(b) || a->IsSibling(b)) && younger) return false;
@@ -88,7 +88,7 @@ const CBushou* GetHouseParent(const CBushou* bushou) {
   for (const CBushou* parent : {bushou->adoptiveParent, bushou->father}) {
     if (parent == nullptr || parent->GetSeiryoku() == nullptr) continue;
     const CBushou* lord = parent->GetDaimyou();
-    if (lord != nullptr && IsKin(lord, parent) && IsSameLineage(bushou, lord)) return parent;
+    if (lord != nullptr && CBushou::IsKin(lord, parent) && CBushou::IsSameLineage(bushou, lord)) return parent;
   }
   return nullptr;
 }
@@ -100,7 +100,7 @@ bool IsFollowedParent(const CBushou* bushou, const CBushou* other) {
 }
 
 bool IsOtherKin(const CBushou* bushou, const CBushou* other) {
-  return bushou != nullptr && other != nullptr && other != bushou && IsKin(bushou, other);
+  return bushou != nullptr && other != nullptr && other != bushou && CBushou::IsKin(bushou, other);
 }
 
 std::int32_t CollectKin(const CBushou* bushou, std::vector<CBushou*>& out, bool all) {

@@ -39,7 +39,7 @@ bool IsRankedCastleLord(const CBushou* b) {
 bool IsServingKinOfLord(const CBushou* b) {
   if (!b->IsGeneral()) return false;
   const CBushou* lord = b->GetDaimyou();
-  return lord != nullptr && IsKin(b, lord);
+  return lord != nullptr && CBushou::IsKin(b, lord);
 }
 
 using StatusKey = bool (*)(const CBushou*);
@@ -360,7 +360,7 @@ std::int32_t CollectHusbandCandidates(const CSeiryoku* clan, GameList<CBushou*>&
   const GameList<CBushou*>& maidens = clan->GetHime();
   ForEachClanResident(clan, [&](CBushou* b) {
     if (!b->IsGeneral() || b->IsFemale() || b->HasSpouse()) return;
-    if (lord != nullptr && IsKin(b, lord)) return;
+    if (lord != nullptr && CBushou::IsKin(b, lord)) return;
     const bool maidenLeft = std::any_of(maidens.begin(), maidens.end(),
                                         [&](const CBushou* m) { return m != nullptr && m != b->mother; });
     if (maidenLeft) out.push_back(b);

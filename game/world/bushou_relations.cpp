@@ -209,7 +209,7 @@ std::int32_t CountCommonTokusei(const CBushou* a, const CBushou* b) {
 
 CTokusei* FindTokuseiOfCategory6(const CBushou* bushou) { return FindHeldOfCategory(bushou, kLordPostCategory); }
 
-CTokusei* FindTokuseiOfCategory7(const CBushou* bushou) { return FindHeldOfCategory(bushou, kCourtRankCategory); }
+CTokusei* CBushou::FindTokuseiOfCategory7(const CBushou* bushou) { return FindHeldOfCategory(bushou, kCourtRankCategory); }
 
 bool OutranksByTraitLine(const CBushou* a, const CBushou* b) {
   if (!IsValid(RecordTable::Bushou, a) || !IsValid(RecordTable::Bushou, b)) return false;

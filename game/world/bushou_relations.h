@@ -56,7 +56,6 @@ bool HasTokuseiOfCategory(const CBushou* bushou, std::int32_t category);
 std::int32_t CountCommonTokusei(const CBushou* a, const CBushou* b);
 // The held trait of lowest id of category 6 (lord posts) or 7 (court ranks), or null.
 CTokusei* FindTokuseiOfCategory6(const CBushou* bushou);
-CTokusei* FindTokuseiOfCategory7(const CBushou* bushou);
 // Traits 95, 96 and 97 form a line of rising rank (held with a non-zero effect value 0).
 // True when a holds 97, or 96 while b lacks 97, or 95 while b lacks 96 and 97; false
 // unless both officers are valid.

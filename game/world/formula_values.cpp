@@ -136,7 +136,7 @@ bool IsKinOfCorpsLord(const CBushou& b) {
   if (world == nullptr || b.GetGundan() == nullptr) return false;
   const CSeiryoku* clan = world->GetGundanSeiryoku(b.GetGundan());
   const CBushou* lord = clan != nullptr ? world->GetSeiryokuDaimyou(clan) : nullptr;
-  return lord != nullptr && IsKin(&b, lord);
+  return lord != nullptr && CBushou::IsKin(&b, lord);
 }
 
 // ---- field-battle unit helpers

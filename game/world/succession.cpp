@@ -52,7 +52,7 @@ SuccessionKey MakeKey(const CBushou* lord, CBushou* b) {
   SuccessionKey key;
   key.officer = b;
   if (lord != nullptr) {
-    key.sameLineage = IsSameLineage(b, lord);
+    key.sameLineage = CBushou::IsSameLineage(b, lord);
     key.adoptedByLord = b->adoptiveParent == lord;
   }
   key.serving = b->status == kStatusServing;
@@ -119,7 +119,7 @@ int CompareKin(LeaderPrecedence& state, const CBushou* a, const CBushou* b) {
   if (sonA && sonB && (d = Prefer(a->GetAge(), b->GetAge())) != 0) return d;
   if ((d = Prefer(grandA, grandB)) != 0) return d;
   if (grandA && grandB && (d = Prefer(a->GetAge(), b->GetAge())) != 0) return d;
-  if ((d = Prefer(IsSameLineage(a, lord), IsSameLineage(b, lord))) != 0) return d;
+  if ((d = Prefer(CBushou::IsSameLineage(a, lord), CBushou::IsSameLineage(b, lord))) != 0) return d;
   return Prefer(a->adoptiveParent == lord, b->adoptiveParent == lord);
 }
 
@@ -139,8 +139,8 @@ std::int32_t GetRelationClass(const CBushou* bushou, const CBushou* lord) {
   const CBushou* father = bushou->father;
   if (father == lord) return bushou->IsFemale() ? 2 : 1;
   if (father != nullptr && father->father == lord) return bushou->IsFemale() ? 4 : 3;
-  if (IsSameLineage(bushou, lord)) return 5;
-  if (IsKin(bushou, lord)) return 6;
+  if (CBushou::IsSameLineage(bushou, lord)) return 5;
+  if (CBushou::IsKin(bushou, lord)) return 6;
   const CSeiryoku* clan = bushou->GetSeiryoku();
   if (clan != nullptr && clan == lord->GetSeiryoku() && bushou->GetGundan() != nullptr && lord->GetGundan() != nullptr)
     return 7;
@@ -235,7 +235,7 @@ bool CompareLeaderPrecedence(LeaderPrecedence& state, const CBushou* a, const CB
     }
     if (d == 0) d = Prefer(a->IsGundanchou(), b->IsGundanchou());
     if (d == 0) {
-      const bool kinA = IsKin(a, lord), kinB = IsKin(b, lord);
+      const bool kinA = CBushou::IsKin(a, lord), kinB = CBushou::IsKin(b, lord);
       d = Prefer(kinA, kinB);
       if (d == 0 && kinA && kinB) d = CompareKin(state, a, b);
     }

@@ -34,53 +34,53 @@ class BushouKinshipTest : public ::testing::Test {
 TEST_F(BushouKinshipTest, MaidensAreNeverKin) {
   CBushou& a = Officer(1, 10, 1550, 6);
   CBushou& b = Officer(2, 10, 1552, 6);
-  EXPECT_TRUE(IsSameLineage(&a, &b));
-  EXPECT_FALSE(IsKin(&a, &b));
+  EXPECT_TRUE(CBushou::IsSameLineage(&a, &b));
+  EXPECT_FALSE(CBushou::IsKin(&a, &b));
 }
 
 TEST_F(BushouKinshipTest, NoLineageSharesNothingWhateverTheAdoptiveLineage) {
   CBushou& a = Officer(1, -1);
   a.adoptiveLineage = 10;
   CBushou& b = Officer(2, 10);
-  EXPECT_FALSE(IsSameLineage(&a, &b));
+  EXPECT_FALSE(CBushou::IsSameLineage(&a, &b));
   CBushou& c = Officer(3, 20);
   c.adoptiveLineage = 10;
-  EXPECT_TRUE(IsSameLineage(&c, &b));
-  EXPECT_TRUE(IsSameLineage(&b, &c));
+  EXPECT_TRUE(CBushou::IsSameLineage(&c, &b));
+  EXPECT_TRUE(CBushou::IsSameLineage(&b, &c));
 }
 
 TEST_F(BushouKinshipTest, KinThroughAdoptionMotherAndSpouse) {
   CBushou& parent = Officer(1, 10, 1520);
   CBushou& adopted = Officer(2, 20);
   adopted.adoptiveParent = &parent;
-  EXPECT_TRUE(IsKin(&adopted, &parent));
+  EXPECT_TRUE(CBushou::IsKin(&adopted, &parent));
   CBushou& mother = Officer(3, 30, 1525);
   CBushou& child = Officer(4, 40);
   child.mother = &mother;
-  EXPECT_TRUE(IsKin(&mother, &child));
+  EXPECT_TRUE(CBushou::IsKin(&mother, &child));
   CBushou& husband = Officer(5, 50);
   CBushou& wife = Officer(6, 60);
   CBushou& fatherInLaw = Officer(7, 60, 1520);
   husband.spouse = &wife;
   wife.father = &fatherInLaw;
-  EXPECT_TRUE(IsKin(&husband, &fatherInLaw));
-  EXPECT_FALSE(IsKin(&husband, &Officer(8, 80)));
-  EXPECT_FALSE(IsKin(&husband, nullptr));
+  EXPECT_TRUE(CBushou::IsKin(&husband, &fatherInLaw));
+  EXPECT_FALSE(CBushou::IsKin(&husband, &Officer(8, 80)));
+  EXPECT_FALSE(CBushou::IsKin(&husband, nullptr));
 }
 
 TEST_F(BushouKinshipTest, Seniority) {
   CBushou& a = Officer(1, 10, 1550);
   CBushou& b = Officer(2, 20, 1550);
-  EXPECT_TRUE(IsSeniorTo(&a, &a));
-  EXPECT_FALSE(IsSeniorTo(&a, &b));
-  EXPECT_FALSE(IsSeniorTo(&b, &a));
+  EXPECT_TRUE(CBushou::IsSeniorTo(&a, &a));
+  EXPECT_FALSE(CBushou::IsSeniorTo(&a, &b));
+  EXPECT_FALSE(CBushou::IsSeniorTo(&b, &a));
   CBushou& father = Officer(3, 10, 1520);
   CBushou& son = Officer(4, 10, 1550);
   son.father = &father;
-  EXPECT_TRUE(IsSeniorTo(&father, &son));
-  EXPECT_FALSE(IsSeniorTo(&son, &father));
-  EXPECT_TRUE(IsJuniorKinOf(&son, &father));
-  EXPECT_FALSE(IsJuniorKinOf(&father, &son));
+  EXPECT_TRUE(CBushou::IsSeniorTo(&father, &son));
+  EXPECT_FALSE(CBushou::IsSeniorTo(&son, &father));
+  EXPECT_TRUE(CBushou::IsJuniorKinOf(&son, &father));
+  EXPECT_FALSE(CBushou::IsJuniorKinOf(&father, &son));
 }
 
 TEST_F(BushouKinshipTest, SeniorityAndJuniorKinAcrossTheFamily) {
@@ -129,8 +129,8 @@ TEST_F(BushouKinshipTest, SeniorityAndJuniorKinAcrossTheFamily) {
       {&son, &world_.Bushou(3000), false, false, "an unused slot"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(IsSeniorTo(c.a, c.b), c.senior) << c.what;
-    EXPECT_EQ(IsJuniorKinOf(c.a, c.b), c.juniorKin) << c.what;
+    EXPECT_EQ(CBushou::IsSeniorTo(c.a, c.b), c.senior) << c.what;
+    EXPECT_EQ(CBushou::IsJuniorKinOf(c.a, c.b), c.juniorKin) << c.what;
   }
 }
 
@@ -187,16 +187,16 @@ TEST_F(BushouKinshipTest, KinThroughTheSpousesParentsWhateverTheirLineage) {
   CBushou& adoptiveFatherInLaw = Officer(4, 80, 1520);
   husband.spouse = &wife;
   wife.father = &fatherInLaw;
-  EXPECT_TRUE(IsKin(&husband, &fatherInLaw));
-  EXPECT_TRUE(IsKin(&fatherInLaw, &husband));
-  EXPECT_FALSE(IsKin(&husband, &adoptiveFatherInLaw));
+  EXPECT_TRUE(CBushou::IsKin(&husband, &fatherInLaw));
+  EXPECT_TRUE(CBushou::IsKin(&fatherInLaw, &husband));
+  EXPECT_FALSE(CBushou::IsKin(&husband, &adoptiveFatherInLaw));
   wife.adoptiveParent = &adoptiveFatherInLaw;
-  EXPECT_TRUE(IsKin(&husband, &adoptiveFatherInLaw));
+  EXPECT_TRUE(CBushou::IsKin(&husband, &adoptiveFatherInLaw));
   // The spouse's child by another house is no kin through the spouse.
   CBushou& stepchild = Officer(5, 90, 1565);
   stepchild.father = &wife;
-  EXPECT_FALSE(IsKin(&husband, &stepchild));
-  EXPECT_FALSE(IsKin(&stepchild, &husband));
+  EXPECT_FALSE(CBushou::IsKin(&husband, &stepchild));
+  EXPECT_FALSE(CBushou::IsKin(&stepchild, &husband));
 }
 
 TEST_F(BushouKinshipTest, OtherKinExcludesTheOfficerHimself) {

@@ -301,13 +301,13 @@ TEST_F(BushouQuestionsTest, CommonTraitsNeedTwoValidOfficers) {
 TEST_F(BushouQuestionsTest, FirstPostAndCourtRankByTraitId) {
   CBushou& b = Officer(1, 0);
   EXPECT_EQ(FindTokuseiOfCategory6(&b), nullptr);
-  EXPECT_EQ(FindTokuseiOfCategory7(&b), nullptr);
+  EXPECT_EQ(CBushou::FindTokuseiOfCategory7(&b), nullptr);
   for (const auto& [id, category] : {std::pair{40, 7}, {30, 7}, {50, 6}, {60, 6}}) {
     world_.SetTokuseiCategory(id, category);
     b.SetTokusei(id, 1);
   }
   world_.SetTokuseiCategory(20, 7);  // a court rank he does not hold
-  EXPECT_EQ(FindTokuseiOfCategory7(&b), world_.Record<CTokusei>(30));
+  EXPECT_EQ(CBushou::FindTokuseiOfCategory7(&b), world_.Record<CTokusei>(30));
   EXPECT_EQ(FindTokuseiOfCategory6(&b), world_.Record<CTokusei>(50));
   EXPECT_EQ(FindTokuseiOfCategory6(nullptr), nullptr);
 }
