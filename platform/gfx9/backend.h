@@ -56,6 +56,13 @@ class Backend {
   virtual bool ColorFill(IDirect3DSurface9& surface, const RECT& rect, D3DCOLOR color) = 0;
   // Shows the back buffer; D3DERR_DEVICELOST when the output went away.
   virtual HRESULT Present(IDirect3DSurface9& back_buffer) = 0;
+
+  // The device cursor: a new A8R8G8B8 image (rows of `pitch` bytes) with its hot spot, and
+  // whether it is shown. A backend on a window shows it as the window system's cursor,
+  // which follows the mouse by itself; the recorder keeps nothing.
+  virtual void SetCursorImage(const uint8_t* /*argb*/, uint32_t /*pitch*/, uint32_t /*width*/,
+                              uint32_t /*height*/, uint32_t /*hot_x*/, uint32_t /*hot_y*/) {}
+  virtual void ShowCursor(bool /*show*/) {}
 };
 
 enum class BackendKind { kRecorder, kOpenGL };

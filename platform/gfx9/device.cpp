@@ -324,6 +324,9 @@ HRESULT IDirect3DDevice9::EvictManagedResources() {
 HRESULT IDirect3DDevice9::SetCursorProperties(UINT hot_x, UINT hot_y, IDirect3DSurface9* image) {
   log_.Record(Op::kSetCursorProperties, {hot_x, hot_y, Id(image)});
   if (!image || image->Desc().Format != D3DFORMAT::D3DFMT_A8R8G8B8) return D3DERR_INVALIDCALL;
+  const uint8_t* pixels = image->Memory();
+  if (!pixels) return E_OUTOFMEMORY;
+  backend_->SetCursorImage(pixels, image->Pitch(), image->Desc().Width, image->Desc().Height, hot_x, hot_y);
   return D3D_OK;
 }
 
@@ -331,6 +334,7 @@ BOOL IDirect3DDevice9::ShowCursor(BOOL show) {
   log_.Record(Op::kShowCursor, {static_cast<uint32_t>(show)});
   const BOOL previous = cursor_shown_;
   cursor_shown_ = show ? 1 : 0;
+  backend_->ShowCursor(cursor_shown_ != 0);
   return previous;
 }
 

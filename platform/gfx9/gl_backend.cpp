@@ -278,6 +278,35 @@ GlBackend::~GlBackend() {
   gl_.DeleteSamplers(1, &sampler_);
 }
 
+// ---- Device cursor ---------------------------------------------------------------------
+
+// Shutting the video system down frees every cursor already.
+void GlBackend::CursorDeleter::operator()(SDL_Cursor* cursor) const {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_FreeCursor(cursor);
+}
+
+void GlBackend::SetCursorImage(const uint8_t* argb, uint32_t pitch, uint32_t width, uint32_t height,
+                               uint32_t hot_x, uint32_t hot_y) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO) || width == 0 || height == 0) return;
+  SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(argb), static_cast<int>(width),
+                                                          static_cast<int>(height), 32, static_cast<int>(pitch),
+                                                          SDL_PIXELFORMAT_ARGB8888);
+  if (!image) return;
+  std::unique_ptr<SDL_Cursor, CursorDeleter> cursor(
+      SDL_CreateColorCursor(image, static_cast<int>(hot_x), static_cast<int>(hot_y)));
+  SDL_FreeSurface(image);
+  if (!cursor) return;
+  if (cursor_shown_) SDL_SetCursor(cursor.get());
+  cursor_ = std::move(cursor);  // the previous cursor is freed only after the new one is set
+}
+
+void GlBackend::ShowCursor(bool show) {
+  cursor_shown_ = show;
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  if (show && cursor_) SDL_SetCursor(cursor_.get());
+  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
 // ---- Resources -----------------------------------------------------------------------
 // Resources may be made and released on loader threads; the context belongs to the thread
 // that renders, so their OpenGL work waits for that thread's next call.

@@ -21,6 +21,8 @@
 #include "platform/gfx9/gl_context.h"
 #include "platform/gfx9/gl_functions.h"
 
+struct SDL_Cursor;
+
 namespace gfx9 {
 
 class GlBackend final : public Backend {
@@ -47,10 +49,17 @@ class GlBackend final : public Backend {
                    const RECT& dest_rect, D3DTEXTUREFILTERTYPE filter) override;
   bool ColorFill(IDirect3DSurface9& surface, const RECT& rect, D3DCOLOR color) override;
   HRESULT Present(IDirect3DSurface9& back_buffer) override;
+  // The device cursor is the window system's colour cursor (none without a video system).
+  void SetCursorImage(const uint8_t* argb, uint32_t pitch, uint32_t width, uint32_t height, uint32_t hot_x,
+                      uint32_t hot_y) override;
+  void ShowCursor(bool show) override;
 
   const GlFunctions& Functions() const { return gl_; }
 
  private:
+  struct CursorDeleter {
+    void operator()(SDL_Cursor* cursor) const;
+  };
   struct Attachment {
     GLuint name = 0;
     GLenum target = 0;
@@ -93,6 +102,8 @@ class GlBackend final : public Backend {
   const Program* ProgramFor(const FixedFunctionKey& key, std::string* error);
 
   std::shared_ptr<GlContext> context_;
+  std::unique_ptr<SDL_Cursor, CursorDeleter> cursor_;
+  bool cursor_shown_ = false;
   GlFunctions gl_;
   GLuint vao_ = 0;
   GLuint vertex_buffer_ = 0;

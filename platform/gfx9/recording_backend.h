@@ -6,7 +6,7 @@
 
 namespace gfx9 {
 
-class RecordingBackend final : public Backend {
+class RecordingBackend : public Backend {
  public:
   bool Rasterizes() const override { return false; }
   bool CreateSurface(IDirect3DSurface9& surface) override;

@@ -8,6 +8,7 @@
 
 #include "platform/gfx9/direct3d.h"
 #include "platform/gfx9/format.h"
+#include "platform/gfx9/recording_backend.h"
 #include "tests/platform/gfx9/test_device.h"
 
 namespace gfx9 {
@@ -289,6 +290,76 @@ TEST(DeviceTest, ShaderCreationKeepsCodeUpToTheEndToken) {
   const DWORD unterminated[] = {0xFFFF0300, 0x02000001, 0x800F0000, 0xA0E40000};
   EXPECT_EQ(device->CreatePixelShader(unterminated, pixel.out(), std::size(unterminated)),
             D3DERR_INVALIDCALL);
+}
+
+}  // namespace
+}  // namespace gfx9
+
+namespace gfx9 {
+namespace {
+
+// A recorder that keeps what the device hands over for the device cursor.
+struct CursorRecordingBackend : RecordingBackend {
+  struct State {
+    std::vector<uint8_t> pixels;
+    uint32_t width = 0, height = 0, hot_x = 0, hot_y = 0;
+    std::vector<bool> shown;
+  };
+  explicit CursorRecordingBackend(State* state) : state_(state) {}
+  void SetCursorImage(const uint8_t* argb, uint32_t pitch, uint32_t width, uint32_t height, uint32_t hot_x,
+                      uint32_t hot_y) override {
+    state_->pixels.clear();
+    for (uint32_t y = 0; y < height; ++y) {
+      state_->pixels.insert(state_->pixels.end(), argb + y * pitch, argb + y * pitch + width * 4);
+    }
+    state_->width = width;
+    state_->height = height;
+    state_->hot_x = hot_x;
+    state_->hot_y = hot_y;
+  }
+  void ShowCursor(bool show) override { state_->shown.push_back(show); }
+  State* state_;
+};
+
+TEST(DeviceCursorTest, CursorImageAndVisibilityReachTheBackend) {
+  CursorRecordingBackend::State state;
+  DeviceHolder device(CreateDirect3D(DefaultMachineProfile(),
+                                     [&state](const D3DPRESENT_PARAMETERS&) {
+                                       return std::unique_ptr<Backend>(new CursorRecordingBackend(&state));
+                                     }),
+                      64, 32);
+  ASSERT_EQ(device.result(), D3D_OK);
+  Ref<IDirect3DSurface9> image;
+  ASSERT_EQ(device->CreateOffscreenPlainSurface(2, 2, D3DFMT_A8R8G8B8, D3DPOOL::D3DPOOL_SCRATCH, image.out(), nullptr),
+            D3D_OK);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(image->LockRect(&locked, nullptr, 0), D3D_OK);
+  for (uint32_t y = 0; y < 2; ++y) {
+    auto* row = static_cast<uint32_t*>(locked.pBits) + y * static_cast<uint32_t>(locked.Pitch) / 4;
+    row[0] = 0xFF000000u | y;
+    row[1] = 0x80FFFFFFu;
+  }
+  ASSERT_EQ(image->UnlockRect(), D3D_OK);
+
+  ASSERT_EQ(device->SetCursorProperties(1, 0, image.get()), D3D_OK);
+  EXPECT_EQ(state.width, 2u);
+  EXPECT_EQ(state.height, 2u);
+  EXPECT_EQ(state.hot_x, 1u);
+  EXPECT_EQ(state.hot_y, 0u);
+  ASSERT_EQ(state.pixels.size(), 16u);
+  EXPECT_EQ(state.pixels[8], 1);     // second row's first pixel, blue byte
+  EXPECT_EQ(state.pixels[15], 0x80);  // second row's second pixel, alpha byte
+
+  EXPECT_EQ(device->ShowCursor(1), 0);
+  EXPECT_EQ(device->ShowCursor(0), 1);
+  EXPECT_EQ(state.shown, (std::vector<bool>{true, false}));
+
+  // Only A8R8G8B8 images are cursors; a refused image leaves the cursor as it was.
+  Ref<IDirect3DSurface9> other;
+  ASSERT_EQ(device->CreateOffscreenPlainSurface(2, 2, D3DFMT_R5G6B5, D3DPOOL::D3DPOOL_SCRATCH, other.out(), nullptr),
+            D3D_OK);
+  EXPECT_EQ(device->SetCursorProperties(0, 0, other.get()), D3DERR_INVALIDCALL);
+  EXPECT_EQ(state.hot_x, 1u);
 }
 
 }  // namespace

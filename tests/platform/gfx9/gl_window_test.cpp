@@ -63,5 +63,32 @@ TEST_F(GlWindowTest, PresentShowsTheBackBufferTopRowAtTheTop) {
   EXPECT_EQ(high[2], 0);
 }
 
+TEST_F(GlWindowTest, DeviceCursorIsTheWindowSystemsCursor) {
+  DeviceHolder device(CreateGlDirect3D(context_, OpenGlMachineProfile(*context_)), 64, 32);
+  ASSERT_EQ(device.result(), D3D_OK);
+  IDirect3DSurface9* image = nullptr;
+  ASSERT_EQ(device->CreateOffscreenPlainSurface(16, 16, D3DFORMAT::D3DFMT_A8R8G8B8, D3DPOOL::D3DPOOL_SCRATCH,
+                                                &image, nullptr),
+            D3D_OK);
+  // The offscreen video driver makes no cursors; the image then changes nothing, while
+  // the visibility still follows the device.
+  SDL_Surface* probe = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Cursor* probeCursor = SDL_CreateColorCursor(probe, 0, 0);
+  const bool cursors = probeCursor != nullptr;
+  if (probeCursor) SDL_FreeCursor(probeCursor);
+  SDL_FreeSurface(probe);
+  SDL_Cursor* before = SDL_GetCursor();
+  ASSERT_EQ(device->SetCursorProperties(3, 4, image), D3D_OK);
+  EXPECT_EQ(SDL_GetCursor(), before);  // made, not shown yet
+  device->ShowCursor(1);
+  if (cursors) {
+    EXPECT_NE(SDL_GetCursor(), before);
+  }
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  device->ShowCursor(0);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  image->Release();
+}
+
 }  // namespace
 }  // namespace gfx9
