@@ -118,12 +118,6 @@ class IMapContract {
   virtual void GetKyotenFootprint(const CMapObject* base, std::int32_t& width, std::int32_t& height) = 0;
   // Marks a base for the main tick's deferred refresh (bit 28 of its flag word).
   virtual void SetKyotenRefreshPending(CMapObject* base) = 0;
-  // The member bases (CMapObject*) of a corps, in list order.
-  virtual void VisitGundanKyoten(const CGundan* gundan, ContractVisitor visit, void* context) = 0;
-  // The officers (CBushou*) resident at a base in one category: its own list, then the
-  // officers of its stationed units, then (category 0 only) its second list's entries.
-  virtual void VisitKyotenResidents(const CMapObject* base, std::int32_t category, ContractVisitor visit,
-                                    void* context) = 0;
   // The map-network element a base stands on followed by the elements linked to it
   // (CMapGraphElement*), and the map objects registered at one element.
   virtual void VisitKyotenElements(const CMapObject* base, ContractVisitor visit, void* context) = 0;

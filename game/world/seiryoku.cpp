@@ -254,31 +254,26 @@ std::int32_t CSeiryoku::CountKyoten(bool honjouOnly) const {
 
 std::int32_t CSeiryoku::CountHonjou() const {
   IMapContract* map = GetMapContract();
-  if (map == nullptr) return 0;
   std::int32_t count = 0;
-  const CListOfListsIterator end = CListOfListsIterator::End(this);
-  for (CListOfListsIterator it = CListOfListsIterator::Begin(this); it != end; ++it) {
-    const CMapObject* base = map->KyotenAsMapObject(*it);
-    if (base != nullptr && map->IsKyotenHonjou(base)) ++count;
-  }
+  ForEachSeiryokuKyoten(this, [&](const CKyoten*, CMapObject* base) {
+    if (map->IsKyotenHonjou(base)) ++count;
+  });
   return count;
 }
 
 std::int32_t CSeiryoku::CountSoldiers() const {
   IMapContract* map = GetMapContract();
-  if (map == nullptr) return 0;
   std::int32_t total = 0;
-  auto add = [&](CMapObject* base) { total += map->GetKyotenSoldiersWithGarrison(base); };
-  for (const CGundan* g : gundanList_) map->VisitGundanKyoten(g, MakeVisitor<CMapObject, decltype(add)>(), &add);
+  ForEachSeiryokuKyoten(this, [&](const CKyoten*, CMapObject* base) {
+    total += map->GetKyotenSoldiersWithGarrison(base);
+  });
   return total;
 }
 
 std::int32_t CSeiryoku::SumKyotenSlotValue(std::int32_t n) const {
   IMapContract* map = GetMapContract();
-  if (map == nullptr) return 0;
   std::int32_t total = 0;
-  auto add = [&](CMapObject* base) { total += map->GetKyotenSlotValue(base, n); };
-  for (const CGundan* g : gundanList_) map->VisitGundanKyoten(g, MakeVisitor<CMapObject, decltype(add)>(), &add);
+  ForEachSeiryokuKyoten(this, [&](const CKyoten*, CMapObject* base) { total += map->GetKyotenSlotValue(base, n); });
   return total;
 }
 

@@ -46,13 +46,6 @@ constexpr std::array<std::int16_t, kColourChoices> kPresetColours = [] {
 }();
 static_assert(kPresetColours[41] == 251 && kPresetColours[122] == -1);
 
-template <class F>
-void ForEachClanKyoten(IMapContract* map, const CSeiryoku* clan, F&& f) {
-  for (const CGundan* g : clan->GetGundanList()) {
-    map->VisitGundanKyoten(g, MakeVisitor<CMapObject, std::remove_reference_t<F>>(), &f);
-  }
-}
-
 // The clan's residents of a category, in the clan cursor's order; null entries are passed over.
 template <class F>
 void ForEachResident(const CSeiryoku* clan, std::int32_t category, F&& f) {
@@ -80,13 +73,14 @@ std::int32_t CalcInnovation(const CSeiryoku* seiryoku) {
   std::int64_t giriSum = 0;
   std::int32_t retainers = 0;
   std::int32_t facilities = 0;
-  ForEachClanKyoten(map, seiryoku, [&](CMapObject* base) {
-    auto retainer = [&](CBushou* b) {
-      if (b == lord) return;
+  ForEachSeiryokuKyoten(seiryoku, [&](const CKyoten* kyoten, CMapObject* base) {
+    const KyotenResidentCursor end = KyotenResidentsEnd(kyoten, 0);
+    for (KyotenResidentCursor it = KyotenResidentsBegin(kyoten, 0); it != end; ++it) {
+      const CBushou* b = *it;
+      if (b == nullptr || b == lord) continue;
       giriSum += b->giri;
       ++retainers;
-    };
-    map->VisitKyotenResidents(base, 0, MakeVisitor<CBushou, decltype(retainer)>(), &retainer);
+    }
     facilities += map->SumKyotenFacilityInnovation(base);
   });
   if (seiryoku->IsInnovationFixed()) return seiryoku->GetInnovation();
@@ -136,7 +130,8 @@ std::int32_t CollectHostileNeighbours(const CSeiryoku* seiryoku, GameList<CSeiry
   IWorldContract* world = GetWorldContract();
   if (!IsValidRecord(seiryoku) || map == nullptr || world == nullptr) return 0;
   auto bases = [&](auto&& visit) {
-    ForEachClanKyoten(map, seiryoku, [&](CMapObject* base) { return !IsActiveMapObject(base) || visit(base); });
+    ForEachSeiryokuKyoten(seiryoku,
+                          [&](const CKyoten*, CMapObject* base) { return !IsActiveMapObject(base) || visit(base); });
   };
   ForEachNearbyObject(map, bases, [&](CMapObject* o) {
     if (!IsActiveMapObject(o)) return true;
@@ -157,7 +152,9 @@ bool AreSeiryokuNeighbours(const CSeiryoku* a, const CSeiryoku* b) {
   const CSeiryoku* smaller = aSmaller ? a : b;
   const CSeiryoku* other = aSmaller ? b : a;
   bool touching = false;
-  auto bases = [&](auto&& visit) { ForEachClanKyoten(map, smaller, [&](CMapObject* base) { return visit(base); }); };
+  auto bases = [&](auto&& visit) {
+    ForEachSeiryokuKyoten(smaller, [&](const CKyoten*, CMapObject* base) { return visit(base); });
+  };
   ForEachNearbyObject(map, bases, [&](CMapObject* o) {
     touching = world->GetMapObjectSeiryoku(o) == other;
     return !touching;

@@ -6,6 +6,7 @@
 
 #include "game/core/node_pool.h"
 #include "game/world/list_cursors.h"
+#include "game/world/map_contract.h"
 #include "game/world/nested_cursor.h"
 #include "game/world/world_contract.h"
 
@@ -156,3 +157,24 @@ class CListOfListsIterator : public CNestedCursor<GundanListIt, KyotenListIt, Gu
   static CListOfListsIterator Begin(const CSeiryoku* seiryoku);
   static CListOfListsIterator End(const CSeiryoku* seiryoku);
 };
+
+// Walks every member base of every corps of a clan in the order above with f(base, object):
+// the base record and its map object. Null entries and bases without a map object are
+// passed over; a callable answering bool stops the walk on false. Nothing is walked while
+// no map contract is installed.
+template <class F>
+void ForEachSeiryokuKyoten(const CSeiryoku* seiryoku, F&& f) {
+  IMapContract* map = GetMapContract();
+  if (map == nullptr) return;
+  const CListOfListsIterator end = CListOfListsIterator::End(seiryoku);
+  for (CListOfListsIterator it = CListOfListsIterator::Begin(seiryoku); it != end; ++it) {
+    const CKyoten* base = *it;
+    CMapObject* object = base != nullptr ? map->KyotenAsMapObject(base) : nullptr;
+    if (object == nullptr) continue;
+    if constexpr (std::is_same_v<std::invoke_result_t<F&, const CKyoten*, CMapObject*>, bool>) {
+      if (!f(base, object)) return;
+    } else {
+      f(base, object);
+    }
+  }
+}

@@ -29,13 +29,22 @@ class SeiryokuStatsTest : public ::testing::Test {
     Lord().giri = 100;
     corps_ = world_.Record<CGundan>(8);
     clan_->AddGundan(corps_, false);
-    base_ = &map_.AddKyoten(clan_);
-    map_.AddGundanMember(corps_, *base_);
-    base_->residents[0].push_back(&Lord());
+    base_ = &AddMember(corps_, kBaseId);
+    world_.KyotenResidents(Kyoten(kBaseId), 0).push_back(&Lord());
     map_.SetInPlay({clan_, &world_.Seiryoku(5)});
   }
 
   CBushou& Lord() { return world_.Bushou(40); }
+  CKyoten* Kyoten(std::int32_t id) { return world_.Record<CKyoten>(id); }
+
+  // A base of the clan: the world's base record `id`, listed last among the corps' member
+  // bases, and its map object.
+  fixtures::TestMapObject& AddMember(CGundan* corps, std::int32_t id) {
+    world_.GundanKyoten(corps).push_back(Kyoten(id));
+    return map_.AddKyoten(clan_, id);
+  }
+
+  static constexpr std::int32_t kBaseId = 10;
 
   fixtures::MiniWorld world_;
   fixtures::MapDouble map_{world_};
@@ -57,14 +66,34 @@ TEST_F(SeiryokuStatsTest, InnovationOfALordAloneAndWithTreasures) {
 TEST_F(SeiryokuStatsTest, InnovationAveragesRetainersAndAddsFacilities) {
   world_.Bushou(41).giri = 30;
   world_.Bushou(42).giri = 41;
-  base_->residents[0].push_back(&world_.Bushou(41));
-  base_->residents[0].push_back(&world_.Bushou(42));
+  world_.KyotenResidents(Kyoten(kBaseId), 0).push_back(&world_.Bushou(41));
+  world_.KyotenResidents(Kyoten(kBaseId), 0).push_back(&world_.Bushou(42));
   base_->facilityInnovation = 7;
   Lord().giri = 20;
   EXPECT_EQ(CalcInnovation(clan_), 35 * 3 + 100 + 7);
   clan_->SetInnovation(321);
   clan_->SetInnovationFixed(true);
   EXPECT_EQ(CalcInnovation(clan_), 321);
+}
+
+TEST_F(SeiryokuStatsTest, InnovationCountsEveryResidentOfTheBasesThatHaveAMapObject) {
+  Lord().giri = 20;
+  world_.Bushou(41).giri = 30;
+  world_.Bushou(42).giri = 41;
+  world_.Bushou(43).giri = 52;
+  world_.KyotenResidents(Kyoten(kBaseId), 0).push_back(nullptr);
+  world_.KyotenResidents(Kyoten(kBaseId), 0).push_back(&world_.Bushou(41));
+  CButai* unit = world_.Record<CButai>(3);
+  world_.KyotenButai(Kyoten(kBaseId)) = {unit};
+  world_.ButaiOfficers(unit) = {&world_.Bushou(42)};
+  CMeirei* away = world_.AddMeirei(5);
+  world_.KyotenSecondObjects(Kyoten(kBaseId)) = {away};
+  world_.MeireiOfficers(away) = {&world_.Bushou(43)};
+  // A member base record without a map object adds nothing.
+  world_.Bushou(44).giri = 99;
+  world_.GundanKyoten(corps_).push_back(Kyoten(11));
+  world_.KyotenResidents(Kyoten(11), 0) = {&world_.Bushou(44)};
+  EXPECT_EQ(CalcInnovation(clan_), 41 * 3 + 100);
 }
 
 TEST_F(SeiryokuStatsTest, BestOfficerIsTheFirstAmongEquals) {
@@ -127,8 +156,7 @@ TEST_F(SeiryokuStatsTest, HostileNeighboursAndNeighbourTest) {
   clan_->SetDoumeiMonths(&ally, 3);
   CMapGraphVertex own;
   CMapGraphLink road;
-  fixtures::TestMapObject& second = map_.AddKyoten(clan_);
-  map_.AddGundanMember(corps_, second);
+  fixtures::TestMapObject& second = AddMember(corps_, 11);
   map_.SetKyotenElements(*base_, {&own, &road});
   map_.SetKyotenElements(second, {&road});  // reached twice, visited once
   fixtures::TestMapObject& enemyUnit = map_.AddButai(&enemy);
@@ -171,9 +199,8 @@ TEST_F(SeiryokuStatsTest, CorpsSumsTreasureCountAndMainCorpsByte) {
   EXPECT_EQ(clan_->SumGundanGold(), 750);
   EXPECT_EQ(clan_->SumGundanStock(2), 7);
   base_->soldiers = 3000;
-  fixtures::TestMapObject& fort = map_.AddKyoten(clan_);
+  fixtures::TestMapObject& fort = AddMember(second, 11);
   fort.soldiers = 1200;
-  map_.AddGundanMember(second, fort);
   EXPECT_EQ(clan_->CountSoldiers(), 4200);
   for (int i = 0; i < 3; ++i) clan_->AddKahou(world_.Record<CKahou>(i));
   map_.SetKahouState(world_.Record<CKahou>(0), 1);
@@ -204,10 +231,8 @@ TEST_F(SeiryokuStatsTest, PlayerClanTraitRiseReachesTheAchievementRecord) {
 TEST_F(SeiryokuStatsTest, BaseValueSumsRunOverEveryMemberBaseOfEveryCorps) {
   CGundan* second = world_.Record<CGundan>(9);
   clan_->AddGundan(second, false);
-  fixtures::TestMapObject& other = map_.AddKyoten(clan_);
-  fixtures::TestMapObject& third = map_.AddKyoten(clan_);
-  map_.AddGundanMember(second, other);
-  map_.AddGundanMember(second, third);
+  fixtures::TestMapObject& other = AddMember(second, 11);
+  fixtures::TestMapObject& third = AddMember(second, 12);
   base_->slotValues[2] = 5;
   other.slotValues[2] = 7;
   third.slotValues[2] = 11;
@@ -221,6 +246,19 @@ TEST_F(SeiryokuStatsTest, BaseValueSumsRunOverEveryMemberBaseOfEveryCorps) {
   map_.SetGundanBaseValue(second, 0, 1, 900);  // other arguments are another sum
   EXPECT_EQ(clan_->SumKyotenValue(1, 0), 42);
   EXPECT_EQ(world_.Seiryoku(9).SumKyotenValue(1, 0), 0);  // no corps
+}
+
+TEST_F(SeiryokuStatsTest, BaseSumsPassOverNullEntriesAndBasesWithoutAMapObject) {
+  base_->soldiers = 300;
+  base_->slotValues[1] = 4;
+  world_.GundanKyoten(corps_).push_back(nullptr);
+  world_.GundanKyoten(corps_).push_back(Kyoten(11));  // no map object
+  fixtures::TestMapObject& last = AddMember(corps_, 12);
+  last.soldiers = 20;
+  last.slotValues[1] = 6;
+  EXPECT_EQ(clan_->CountSoldiers(), 320);
+  EXPECT_EQ(clan_->SumKyotenSlotValue(1), 10);
+  EXPECT_EQ(world_.Seiryoku(9).CountSoldiers(), 0);  // no corps
 }
 
 // Tone correction of a display that inverts the colour bits below alpha.
@@ -287,7 +325,6 @@ class OrderMarksTest : public SeiryokuStatsTest {
     }
   }
 
-  CKyoten* Kyoten(std::int32_t id) { return world_.Record<CKyoten>(id); }
   static CMapObject* Object(CKyoten* k) { return reinterpret_cast<CMapObject*>(k); }
 
   // An order of a kind in the second list of base 21, aimed at a base, with two marked

@@ -1,11 +1,13 @@
 // The cursors over the residents, orders and units of the bases of a corps and of a clan.
 #include "game/world/world_cursors.h"
 
+#include "fixtures/world/map_double.h"
 #include "fixtures/world/mini_world.h"
 #include "game/world/seiryoku.h"
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -132,6 +134,30 @@ TEST(WorldCursorsWithoutWorldTest, EverythingIsEmpty) {
   EXPECT_TRUE(clan.GarrisonBegin() == clan.GarrisonEnd());
   EXPECT_TRUE(CListOfListsIterator::Begin(&clan) == CListOfListsIterator::End(&clan));
   EXPECT_TRUE(KyotenResidentsBegin(nullptr, 0) == KyotenResidentsEnd(nullptr, 0));
+}
+
+TEST_F(SeiryokuCursorsTest, ClanBasesWithTheirMapObjectsInCursorOrder) {
+  using Visit = std::pair<const CKyoten*, CMapObject*>;
+  std::vector<Visit> seen;
+  auto collect = [&](const CKyoten* base, CMapObject* object) { seen.emplace_back(base, object); };
+  ForEachSeiryokuKyoten(clan_, collect);
+  EXPECT_TRUE(seen.empty());  // no map contract
+
+  fixtures::MapDouble map(world_);
+  CMapObject* o1 = map.AddKyoten(clan_, 1).Object();
+  CMapObject* o2 = map.AddKyoten(clan_, 2).Object();
+  CMapObject* o4 = map.AddKyoten(clan_, 4).Object();  // base 3 has no map object
+  world_.GundanKyoten(Corps(10)) = {Base(2), nullptr, Base(1)};
+  ForEachSeiryokuKyoten(clan_, collect);
+  EXPECT_EQ(seen, (std::vector<Visit>{{Base(2), o2}, {Base(1), o1}, {Base(4), o4}}));
+
+  // A callable answering false stops the walk.
+  std::int32_t visits = 0;
+  ForEachSeiryokuKyoten(clan_, [&](const CKyoten*, CMapObject*) { return ++visits < 2; });
+  EXPECT_EQ(visits, 2);
+  seen.clear();
+  ForEachSeiryokuKyoten(nullptr, collect);
+  EXPECT_TRUE(seen.empty());
 }
 
 }  // namespace
