@@ -52,7 +52,18 @@ CEntityRef& CEntityRef::operator=(const CEntityRef& other) {
   return *this;
 }
 
+void CEntityRef::SetMeirei(CMeirei* meirei) {
+  Release();
+  if (meirei == nullptr) return;
+  handle_ = CObjectHandle::FromObject(meirei);
+  kind_ = EntityKind::Meirei;
+}
+
 void CEntityRef::Set(const void* value, EntityKind kind) {
+  if (kind == EntityKind::Meirei) {
+    SetMeirei(static_cast<CMeirei*>(const_cast<void*>(value)));
+    return;
+  }
   Release();
   if (value == nullptr) return;
   value_ = reinterpret_cast<std::uintptr_t>(value);

@@ -3,11 +3,12 @@
 //
 // This holds the reference's value semantics and the saved form of the kinds that name a
 // record by its table id or an order by its registry id; the world resolves where a
-// reference stands on the map. An order reference holds the order's address, not a
-// counted handle, so it does not notice the order's deletion.
+// reference stands on the map. An order reference holds a counted handle to the order, so
+// it reads empty once the order is deleted.
 #pragma once
 
 #include "game/core/map_point.h"
+#include "game/world/object_handle.h"
 #include "game/world/world_contract.h"
 
 #include <cstdint>
@@ -49,16 +50,17 @@ class CEntityRef {
   CEntityRef& operator=(const CEntityRef& other);
   ~CEntityRef() { Release(); }
 
-  // {0, 0} without releasing anything.
-  void Clear() {
+  // Gives back what the reference holds (a running order's handle count), then empties it.
+  void Release() {
+    handle_.Release();
     value_ = 0;
     kind_ = EntityKind::Empty;
   }
-  // Gives back what the reference holds, then clears it.
-  void Release() { Clear(); }
+  // Takes the other's kind and value; an order's handle with one more count.
   void CopyConstruct(const CEntityRef& other) {
     value_ = other.value_;
     kind_ = other.kind_;
+    handle_.CopyFrom(other.handle_);
   }
 
   // Setters: a null argument leaves the reference empty.
@@ -68,14 +70,24 @@ class CEntityRef {
   void SetSeiryoku(CSeiryoku* seiryoku) { Set(seiryoku, EntityKind::Seiryoku); }
   void SetGundan(CGundan* gundan) { Set(gundan, EntityKind::Gundan); }
   void SetKokujin(CKokujin* kokujin) { Set(kokujin, EntityKind::Kokujin); }
-  // A running order (kind 5); null leaves the reference empty.
-  void SetMeirei(CMeirei* meirei) { Set(meirei, EntityKind::Meirei); }
+  // A running order (kind 5), held through a counted handle that expires when the order is
+  // deleted; null leaves the reference empty.
+  void SetMeirei(CMeirei* meirei);
   // Stores a value of any record kind; null leaves the reference empty.
   void Set(const void* value, EntityKind kind);
 
   EntityKind GetKind() const { return kind_; }
-  bool IsEmpty() const { return kind_ == EntityKind::Empty; }
-  bool Equals(const CEntityRef& other) const { return kind_ == other.kind_ && value_ == other.value_; }
+  // Kind 0, or an order that no longer exists.
+  bool IsEmpty() const {
+    return kind_ == EntityKind::Empty || (kind_ == EntityKind::Meirei && handle_.IsExpired());
+  }
+  // Same kind and value; orders compare the objects their handles hold now.
+  bool Equals(const CEntityRef& other) const {
+    if (kind_ != other.kind_) return false;
+    return kind_ == EntityKind::Meirei ? handle_.Get() == other.handle_.Get() : value_ == other.value_;
+  }
+  // A copy of the order's handle (one more count); the null handle for other kinds.
+  CObjectHandle GetHandle() const { return kind_ == EntityKind::Meirei ? handle_ : CObjectHandle(); }
 
   // The value when the reference has the kind, else null.
   template <class T>
@@ -85,7 +97,10 @@ class CEntityRef {
   CBushou* GetBushouRaw() const { return GetRaw<CBushou>(EntityKind::Bushou); }
   CKyoten* GetKyotenRaw() const { return GetRaw<CKyoten>(EntityKind::Kyoten); }
   CButai* GetButaiRaw() const { return GetRaw<CButai>(EntityKind::Butai); }
-  CMeirei* GetMeireiRaw() const { return GetRaw<CMeirei>(EntityKind::Meirei); }
+  // The order while it exists.
+  CMeirei* GetMeireiRaw() const {
+    return kind_ == EntityKind::Meirei ? static_cast<CMeirei*>(handle_.Get()) : nullptr;
+  }
 
   // The record id of a record kind or the registry id of an order, -1 for an empty
   // reference or another kind.
@@ -104,6 +119,7 @@ class CEntityRef {
   bool Serialize(CArchive& archive);
 
  private:
-  std::uintptr_t value_ = 0;
+  std::uintptr_t value_ = 0;  // the entity's address; 0 for kind 5, which holds handle_
   EntityKind kind_ = EntityKind::Empty;
+  CObjectHandle handle_;
 };

@@ -115,6 +115,29 @@ TEST(EntityRefTest, AnOrderSavesItsRegistryIdAndLoadsThroughTheRegistry) {
   EXPECT_TRUE(stale.IsEmpty());
 }
 
+TEST(EntityRefTest, AnOrderReferenceReadsEmptyOnceTheOrderIsDeleted) {
+  MiniWorld world;
+  CMeirei* order = world.AddMeirei(12);
+  CEntityRef ref;
+  ref.SetMeirei(order);
+  CEntityRef copy = ref;
+  EXPECT_EQ(ref.GetHandle().Block()->count, 3);  // ref, copy and the returned handle
+  EXPECT_TRUE(copy.Equals(ref));
+  CObjectHandle::NotifyDestroyed(order);
+  EXPECT_TRUE(ref.IsEmpty());
+  EXPECT_TRUE(copy.IsEmpty());
+  EXPECT_EQ(ref.GetKind(), EntityKind::Meirei);
+  EXPECT_EQ(ref.GetMeireiRaw(), nullptr);
+  EXPECT_EQ(ref.GetRecordId(), -1);
+  EXPECT_EQ(Save(ref), (std::vector<std::uint8_t>{5, 0, 0, 0, 0xFF, 0xFF}));
+  // Overwriting gives the count back; the block goes with the last reference.
+  ref.SetKyoten(world.Record<CKyoten>(1));
+  EXPECT_EQ(copy.GetHandle().Block()->count, 2);
+  copy.Release();
+  EXPECT_TRUE(copy.IsEmpty());
+  EXPECT_EQ(copy.GetKind(), EntityKind::Empty);
+}
+
 TEST(EntityRefTest, PositionAndMapObjectComeFromTheWorld) {
   MiniWorld world;
   CKyoten* base = world.Record<CKyoten>(4);
