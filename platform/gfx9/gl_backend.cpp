@@ -303,8 +303,10 @@ void GlBackend::SetCursorImage(const uint8_t* argb, uint32_t pitch, uint32_t wid
 void GlBackend::ShowCursor(bool show) {
   cursor_shown_ = show;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
-  if (show && cursor_) SDL_SetCursor(cursor_.get());
-  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+  // The game shows the cursor again at every mouse move; only changes reach the window system.
+  if (show && cursor_ && SDL_GetCursor() != cursor_.get()) SDL_SetCursor(cursor_.get());
+  const int wanted = show ? SDL_ENABLE : SDL_DISABLE;
+  if (SDL_ShowCursor(SDL_QUERY) != wanted) SDL_ShowCursor(wanted);
 }
 
 // ---- Resources -----------------------------------------------------------------------
