@@ -32,12 +32,6 @@ plat::fs::FileHandle Native(int64_t handle) { return plat::fs::FileHandle(handle
 constexpr size_t kInfoNameLength = sizeof(CFileInfo::name) - 1;
 constexpr size_t kFixedNameLength = 256;
 
-bool IsZero(const CalendarTime& t)
-{
-    return t.year == 0 && t.month == 0 && t.day == 0 && t.hour == 0 && t.minute == 0 &&
-           t.second == 0;
-}
-
 }  // namespace
 
 void SetHostFolder(std::string_view folder) { HostFolder().assign(folder); }
@@ -209,7 +203,7 @@ bool CFileObject::GetInfo(CFileInfo& info)
         convert(accessed, info.accessed);
         convert(written, info.written);
     }
-    if (IsZero(info.created)) info.created = info.accessed;
-    if (IsZero(info.written)) info.written = info.accessed;
+    if (info.created.IsZeroTime()) info.created = info.accessed;
+    if (info.written.IsZeroTime()) info.written = info.accessed;
     return true;
 }

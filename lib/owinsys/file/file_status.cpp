@@ -15,12 +15,6 @@ namespace {
 constexpr uint32_t kCreateWrite = 0x1002;
 constexpr size_t kNamePartScratch = 256;
 
-bool IsZero(const CalendarTime& t)
-{
-    return t.year == 0 && t.month == 0 && t.day == 0 && t.hour == 0 && t.minute == 0 &&
-           t.second == 0;
-}
-
 bool IsZero(const plat::os::FILETIME& t) { return t.dwLowDateTime == 0 && t.dwHighDateTime == 0; }
 
 // Offset of the name part of path.
@@ -63,8 +57,8 @@ int32_t GetFileStatus(const char* name, CFileStatus& status)
     status.lastWrite.FromFileTime(data.ftLastWriteTime);
     if (!IsZero(data.ftCreationTime)) status.creation.FromFileTime(data.ftCreationTime);
     if (!IsZero(data.ftLastAccessTime)) status.lastAccess.FromFileTime(data.ftLastAccessTime);
-    if (IsZero(status.creation)) status.creation = status.lastWrite;
-    if (IsZero(status.lastAccess)) status.lastAccess = status.lastWrite;
+    if (status.creation.IsZeroTime()) status.creation = status.lastWrite;
+    if (status.lastAccess.IsZeroTime()) status.lastAccess = status.lastWrite;
     return 1;
 }
 

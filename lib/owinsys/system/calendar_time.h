@@ -19,6 +19,12 @@ struct CalendarTime {
     int32_t daylight = 0;
 
     void Clear() { *this = CalendarTime{}; }
+    // True when year, month, day, hour, minute and second are all 0 (a time the file
+    // system did not give).
+    bool IsZeroTime() const
+    {
+        return year == 0 && month == 0 && day == 0 && hour == 0 && minute == 0 && second == 0;
+    }
     void Set(int32_t y, int32_t mo, int32_t d, int32_t h, int32_t mi, int32_t s);
     void FromSystemTime(const plat::os::SYSTEMTIME& t);
     // UTC file time through local time; on failure logs "time:", the failed step and the
