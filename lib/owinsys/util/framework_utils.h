@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/gfx9/types.h"
+
 // Font size and line gap of a text style's flags.
 void TextStyleMetrics(int32_t* fontSize, int32_t* lineGap, uint32_t flags);
 
@@ -13,12 +15,8 @@ void TextStyleMetrics(int32_t* fontSize, int32_t* lineGap, uint32_t flags);
 enum class TimerCommand : int32_t { Reset = 0, Start = 1, Stop = 2, Advance = 3, Absolute = 4, AppTime = 5, Elapsed = 6 };
 float OD3D_Timer(TimerCommand command);
 
-struct GUID {
-    uint32_t Data1;
-    uint16_t Data2;
-    uint16_t Data3;
-    uint8_t Data4[8];
-};
+// The device identifier's GUID record of the graphics layer.
+using GUID = gfx9::GUID;
 // Writes the 38-character "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" form (buffer of 39).
 void OD3D_GuidToText(const GUID& guid, char* text);
 // Reads that form; false (and a zero GUID) unless all 11 numbers were read.
@@ -34,7 +32,6 @@ void OD3D_WideToText(char* destination, const wchar_t* source, int32_t count);
 struct Vec3 {
     float x, y, z;
 };
-inline Vec3 Vec3Set(float x, float y, float z) { return {x, y, z}; }
 inline Vec3 Vec3Sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 inline Vec3 Vec3Cross(const Vec3& a, const Vec3& b)
 {
