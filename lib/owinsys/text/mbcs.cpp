@@ -12,8 +12,6 @@ std::atomic<uint32_t> g_codePage{1252};
 
 uint32_t SetRuntimeCodePage(uint32_t codePage) { return g_codePage.exchange(codePage); }
 
-uint32_t GetRuntimeCodePage() { return g_codePage.load(); }
-
 bool IsLeadByte(uint8_t b)
 {
     if (g_codePage.load() != kShiftJis) return false;

@@ -8,6 +8,5 @@
 // Sets the code page that lead-byte tests follow (932 or anything else) and returns the
 // previous one. The default is 1252.
 uint32_t SetRuntimeCodePage(uint32_t codePage);
-uint32_t GetRuntimeCodePage();
 // True when byte starts a double-byte character in the run-time's code page.
 bool IsLeadByte(uint8_t byte);
