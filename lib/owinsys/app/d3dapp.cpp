@@ -45,6 +45,13 @@ constexpr obgl::S_SYSTEM_PARAM kSystemParam{{0x40002, 20, 3, 1, 0, 0}, nullptr};
 int32_t Width(const win::RECT& r) { return r.right - r.left; }
 int32_t Height(const win::RECT& r) { return r.bottom - r.top; }
 
+// Logs a device failure and shows its text followed by the driver advice and the support
+// text.
+void ReportDeviceFailure(od3d_app& app, const char* text, HRESULT hr, int32_t line) {
+  DxErrorLine(text, hr, kSrcD3dApp, line);
+  app.ShowMessageText(std::string(text) + GetDriverAdviceText() + GetSupportText(), win::MB_ICONERROR);
+}
+
 std::string Format(const char* format, unsigned a, unsigned b, unsigned c, unsigned d) {
   char text[512];
   std::snprintf(text, sizeof text, format, a, b, c, d);
@@ -215,8 +222,7 @@ HRESULT od3d_app::Create(void* instance, int32_t) {
   // A failed bootstrap ends Create with the Direct3D message; nothing runs on a released
   // system object.
   if (!BootstrapGraphics(m_adapter)) {
-    DxErrorLine(GetAppMessage(4), E_FAIL, kSrcD3dApp, 1001);
-    ShowMessageText(std::string(GetAppMessage(4)) + GetDriverAdviceText() + GetSupportText(), win::MB_ICONERROR);
+    ReportDeviceFailure(*this, GetAppMessage(4), E_FAIL, 1001);
     return E_FAIL;
   }
   hr = InitDevice(m_adapter);
@@ -318,8 +324,7 @@ HRESULT od3d_app::InitDevice(int32_t adapter) {
   CD3D9System* system = CD3D9System::GetInstance();
   HRESULT hr = system->Initialize(m_hwnd);
   if (hr < 0 && hr != D3DAPPERR_NOWINDOWABLEDEVICES) {
-    DxErrorLine(GetAppMessage(4), hr, kSrcD3dApp, 1101);
-    ShowMessageText(std::string(GetAppMessage(4)) + GetDriverAdviceText() + GetSupportText(), win::MB_ICONERROR);
+    ReportDeviceFailure(*this, GetAppMessage(4), hr, 1101);
     return hr;
   }
   ModeSelection selection;
@@ -327,8 +332,7 @@ HRESULT od3d_app::InitDevice(int32_t adapter) {
   if (found < 0 && od3d_config::Instance().full_screen) {
     char text[256];
     std::snprintf(text, sizeof text, GetAppMessage(6), width, height, depth);
-    DxErrorLine(text, found, kSrcD3dApp, 1120);
-    ShowMessageText(std::string(text) + GetDriverAdviceText() + GetSupportText(), win::MB_ICONERROR);
+    ReportDeviceFailure(*this, text, found, 1120);
     DxErrorLine("SearchMode Failed", found, kSrcD3dApp, 1123);
     return found;
   }
@@ -362,8 +366,7 @@ HRESULT od3d_app::InitDevice(int32_t adapter) {
   }
   hr = system->ApplyCurrentSettings();
   if (hr < 0) {
-    DxErrorLine(GetAppMessage(7), hr, kSrcD3dApp, 1175);
-    ShowMessageText(std::string(GetAppMessage(7)) + GetDriverAdviceText() + GetSupportText(), win::MB_ICONERROR);
+    ReportDeviceFailure(*this, GetAppMessage(7), hr, 1175);
     CProcessLog::Instance().Write("D3D9System failed initialization");
     return hr;
   }
@@ -522,8 +525,7 @@ void od3d_app::MakeUserFolder(const char* lastLevel, std::string& out) {
   GetMyDocumentsFolder(out);
   plat::fs::CreateDirectory(out);
   for (const char* level : {GetMakerName(), lastLevel}) {
-    AppendPathSeparator(out);
-    ToBackslashPath(out);
+    NormalizeDirPath(out);
     out += level;
     plat::fs::CreateDirectory(out);
   }
