@@ -10,8 +10,6 @@
 namespace obgl {
 namespace {
 
-constexpr S_ALLOCATION_TAG kSystemTag{2, 0};
-
 // Priority index → operating-system thread priority.
 constexpr int kPriorityTable[] = {
     plat::os::THREAD_PRIORITY_IDLE,         plat::os::THREAD_PRIORITY_LOWEST,

@@ -13,8 +13,6 @@
 namespace obgl {
 namespace {
 
-constexpr S_ALLOCATION_TAG kSystemTag{2, 0};
-
 std::atomic<CDX9System*> g_system{nullptr};
 std::atomic<CDX9System::LogLockHook> g_logLockHook{nullptr};
 

@@ -83,6 +83,8 @@ class CDX9System final : public CSafeResource {
  private:
   CDX9System() = default;
   ~CDX9System() override = default;
+  // Tag of every block the system object takes from an allocator.
+  static constexpr S_ALLOCATION_TAG kSystemTag{2, 0};
   static CDX9System* Publish(CDX9System* system);
   static CDX9System* Share(CDX9System* system);
   CDX9System* Initialize(void* pool, size_t poolSize, const S_SYSTEM_PARAM& param);
