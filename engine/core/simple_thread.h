@@ -26,7 +26,6 @@ class CDX9SimpleThread final : public CSafeResource {
   static bool StopRequested();
 
   uint32_t GetThreadId() const { return threadId_; }
-  plat::os::HANDLE GetStartEvent() const { return startEvent_; }
   // The stored name, null when the thread was made without one.
   const char* GetName() const;
   void Destroy() override;

@@ -148,8 +148,6 @@ bool FsIsControl(char c);
 bool FsIsSeparator(char c);
 // Normalised join of base and relative into out (kFsPathSize bytes): 0, -6 or -15.
 int32_t FsJoin(const char* base, const char* relative, char separator, char* out);
-// Copies exactly n bytes and terminates; -1 on a control character.
-int32_t FsCopyExact(char* out, size_t outSize, const char* in, size_t n);
 // Copies to the end turning '/' and '\' into separator; -15 when it does not fit.
 int32_t FsCopySeparators(char* out, size_t outSize, const char* in, char separator);
 // Position of the part after the last '/', ':' or '\'; null when that part is empty.
@@ -161,8 +159,6 @@ bool FsEqualNoCase(const char* a, const char* b, size_t n);
 // Local S_FS_DATETIME of a UTC file time, and back.
 S_FS_DATETIME FsDateTimeFromFileTime(const plat::os::FILETIME& fileTime);
 bool FsFileTimeFromDateTime(const S_FS_DATETIME& dateTime, plat::os::FILETIME* fileTime);
-// 1 when the file time is earlier than the record, -1 when later, 0 when equal to the second.
-int32_t FsCompareFileTime(const plat::os::FILETIME& fileTime, const S_FS_DATETIME& dateTime);
 // Operating-system error to file-system result.
 int32_t FsMapError(plat::os::SysError error);
 

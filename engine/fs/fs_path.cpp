@@ -81,16 +81,6 @@ int32_t FsJoin(const char* base, const char* relative, char separator, char* out
   return 0;
 }
 
-int32_t FsCopyExact(char* out, size_t outSize, const char* in, size_t n) {
-  if (n + 1 > outSize) return +FsError::BufferTooSmall;
-  for (size_t i = 0; i < n; ++i) {
-    if (FsIsControl(in[i])) return +FsError::BadArgument;
-    out[i] = in[i];
-  }
-  out[n] = '\0';
-  return 0;
-}
-
 int32_t FsCopySeparators(char* out, size_t outSize, const char* in, char separator) {
   const size_t n = FsPathLength(in);
   if (n + 1 > outSize) return +FsError::BufferTooSmall;
@@ -159,18 +149,6 @@ bool FsFileTimeFromDateTime(const S_FS_DATETIME& dateTime, plat::os::FILETIME* f
   plat::os::FILETIME local;
   return plat::os::SystemTimeToFileTime(&st, &local) &&
          plat::os::LocalFileTimeToFileTime(&local, fileTime);
-}
-
-int32_t FsCompareFileTime(const plat::os::FILETIME& fileTime, const S_FS_DATETIME& dateTime) {
-  const S_FS_DATETIME t = FsDateTimeFromFileTime(fileTime);
-  const int a[] = {t.year, t.month, t.day, t.hour, t.minute, t.second};
-  const int b[] = {dateTime.year, dateTime.month, dateTime.day,
-                   dateTime.hour, dateTime.minute, dateTime.second};
-  for (size_t i = 0; i < std::size(a); ++i) {
-    if (a[i] < b[i]) return 1;
-    if (a[i] > b[i]) return -1;
-  }
-  return 0;
 }
 
 int32_t FsMapError(plat::os::SysError error) {
