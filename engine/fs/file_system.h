@@ -136,6 +136,7 @@ class CFileSystem {
   // queues are empty, serves it on the calling thread as the device thread would; false when
   // it could not be queued.
   bool QueueOrServe(CFsRequest* request, CFsDevice* device, bool noWait);
+  // Queues the request; when it cannot be queued, ends it failed with Internal and returns that.
   int32_t QueueOrFail(CFsRequest* request, CFsDevice* device);
   int32_t WaitOutcome(CFsRequest* request, uint64_t handle, bool releaseOnFailure);
   void WaitDone(CFsRequest* request);

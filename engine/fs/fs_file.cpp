@@ -308,10 +308,8 @@ int32_t CFileSystem::Flush(uint64_t handle, bool noWait) {
   r->state.store(+FsState::Flushing);
   plat::os::ResetEvent(r->doneEvent);
   rg.Leave();
-  if (!QueueRequest(r, r->mount != nullptr ? r->mount->device : nullptr)) {
-    Finish(r, +FsError::Internal);
-    return +FsError::Internal;
-  }
+  CFsDevice* device = r->mount != nullptr ? r->mount->device : nullptr;
+  if (QueueOrFail(r, device) != 0) return +FsError::Internal;
   if (noWait) return 0;
   return WaitOutcome(r, handle, false);
 }

@@ -187,10 +187,7 @@ int32_t CFileSystem::FindNext(uint64_t handle, S_FS_FILE_INFO* info, bool noWait
   r->state.store(+FsState::Reading);
   plat::os::ResetEvent(r->doneEvent);
   rg.Leave();
-  if (!QueueRequest(r, r->mount->device)) {
-    Finish(r, +FsError::Internal);
-    return +FsError::Internal;
-  }
+  if (QueueOrFail(r, r->mount->device) != 0) return +FsError::Internal;
   if (noWait) return 0;
   return WaitOutcome(r, handle, false);
 }
@@ -221,10 +218,7 @@ int32_t CFileSystem::CloseFind(uint64_t* handle, bool noWait) {
   r->state.store(+FsState::Closing);
   plat::os::ResetEvent(r->doneEvent);
   rg.Leave();
-  if (!QueueRequest(r, device)) {
-    Finish(r, +FsError::Internal);
-    return +FsError::Internal;
-  }
+  if (QueueOrFail(r, device) != 0) return +FsError::Internal;
   if (noWait) return 0;
   guard.Leave();
   WaitDone(r);
