@@ -50,24 +50,25 @@ int32_t SeekUser(CFsFileEntry* e, uint64_t offset) {
   return 0;
 }
 
-}  // namespace
-
-void CFileSystem::BlockCacheKey(const CFsFileEntry* e, char* key, size_t keySize) const {
-  std::string text = e->mount != nullptr ? e->mount->root : "";
-  text += e->path;
-  std::replace(text.begin(), text.end(), '\\', '/');
-  const size_t n = std::min(text.size(), keySize - 1);
-  std::memcpy(key, text.c_str(), n);
+// A cache's name of a file: prefix and path with '/' separators, cut to fit the key.
+void CacheKey(const char* prefix, const char* path, char* key, size_t keySize) {
+  size_t n = 0;
+  for (const char* part : {prefix, path}) {
+    for (const char* c = part; *c != '\0' && n + 1 < keySize; ++c) {
+      key[n++] = *c == '\\' ? '/' : *c;
+    }
+  }
   key[n] = '\0';
 }
 
+}  // namespace
+
+void CFileSystem::BlockCacheKey(const CFsFileEntry* e, char* key, size_t keySize) const {
+  CacheKey(e->mount != nullptr ? e->mount->root : "", e->path, key, keySize);
+}
+
 void CFileSystem::PageCacheKey(const CFsFileEntry* e, char* key, size_t keySize) const {
-  std::string text = e->mount != nullptr ? e->mount->name : "";
-  text += e->path;
-  std::replace(text.begin(), text.end(), '\\', '/');
-  const size_t n = std::min(text.size(), keySize - 1);
-  std::memcpy(key, text.c_str(), n);
-  key[n] = '\0';
+  CacheKey(e->mount != nullptr ? e->mount->name : "", e->path, key, keySize);
 }
 
 // ---- opening ----
