@@ -101,6 +101,7 @@ int32_t CFsDevice::Media() const {
 
 void CFsDevice::Append(CFsRequest* request, int queue) {
   request->queuedOn = this;
+  request->queueIndex = queue;
   request->queueNext = nullptr;
   request->queuePrev = queueTail[queue];
   if (queueTail[queue] != nullptr) {
@@ -112,15 +113,8 @@ void CFsDevice::Append(CFsRequest* request, int queue) {
 }
 
 void CFsDevice::Remove(CFsRequest* request) {
-  for (int q = 0; q < kFsPriorityCount; ++q) {
-    bool inQueue = false;
-    for (CFsRequest* r = queueHead[q]; r != nullptr; r = r->queueNext) {
-      if (r == request) {
-        inQueue = true;
-        break;
-      }
-    }
-    if (!inQueue) continue;
+  if (request->queuedOn == this) {
+    const int q = request->queueIndex;
     if (request->queuePrev != nullptr) {
       request->queuePrev->queueNext = request->queueNext;
     } else {
@@ -131,7 +125,6 @@ void CFsDevice::Remove(CFsRequest* request) {
     } else {
       queueTail[q] = request->queuePrev;
     }
-    break;
   }
   request->queuePrev = request->queueNext = nullptr;
   request->queuedOn = nullptr;

@@ -97,6 +97,7 @@ struct CFsRequest {
   bool writing = false;
   int32_t error = 0;
   CFsDevice* queuedOn = nullptr;
+  int32_t queueIndex = 0;  // the priority queue of queuedOn holding the request
   CFsRequest* queuePrev = nullptr;
   CFsRequest* queueNext = nullptr;
   CFsRequest* mountPrev = nullptr;
