@@ -481,11 +481,15 @@ int32_t CFileSystem::Shutdown() {
 
 // ---- slots and handles ----
 
-CFsRequest* CFileSystem::Lookup(uint64_t handle) {
-  if (handle == 0) return nullptr;
+CFsRequest* CFileSystem::SlotOf(uint64_t handle) {
   const uint64_t slot = handle >> kHandleSerialBits;
   if (slot == 0 || slot > static_cast<uint64_t>(requestCount_)) return nullptr;
-  CFsRequest* r = &requests_[slot - 1];
+  return &requests_[slot - 1];
+}
+
+CFsRequest* CFileSystem::Lookup(uint64_t handle) {
+  CFsRequest* r = SlotOf(handle);
+  if (r == nullptr) return nullptr;
   CFsGuard rg(r->lock);
   return r->handle == handle ? r : nullptr;
 }
@@ -777,10 +781,7 @@ int32_t CFileSystem::ClearError(uint64_t handle) {
 int32_t CFileSystem::LockHandle(uint64_t handle) {
   CFsGuard guard(lock_);
   if (state_ == 0) return 0;
-  if (handle == 0) return 0;
-  const uint64_t slot = handle >> kHandleSerialBits;
-  if (slot == 0 || slot > static_cast<uint64_t>(requestCount_)) return 0;
-  CFsGuard rg(requests_[slot - 1].lock);
+  if (CFsRequest* r = SlotOf(handle)) CFsGuard rg(r->lock);
   return 0;
 }
 

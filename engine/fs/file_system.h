@@ -118,6 +118,9 @@ class CFileSystem {
   int32_t Shutdown();
 
   // handles and slots
+  // The slot a handle names, whatever its serial; null when it names none.
+  CFsRequest* SlotOf(uint64_t handle);
+  // The slot of a live handle; null for a stale or unknown one.
   CFsRequest* Lookup(uint64_t handle);
   CFsRequest* TakeSlot();
   CFsFileEntry* TakeEntry();
