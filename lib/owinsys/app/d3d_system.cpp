@@ -44,12 +44,17 @@ constexpr int32_t kStyleFullScreen = int32_t(0x90080000u);
 int32_t Width(const win::RECT& r) { return r.right - r.left; }
 int32_t Height(const win::RECT& r) { return r.bottom - r.top; }
 
-gfx9::IDirect3DDevice9* D3DDevice() {
+}  // namespace
+
+gfx9::IDirect3DDevice9* CurrentD3DDevice() {
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   return device ? device->D3DDevice() : nullptr;
 }
 
-}  // namespace
+bool IsSystemFullScreen() {
+  CD3D9System* system = CD3D9System::GetInstance();
+  return system && !system->IsWindowed();
+}
 
 int CD3D9System::CreateInstance() {
   static CD3D9System instance;
@@ -382,7 +387,7 @@ HRESULT CD3D9System::SetBackBufferSize(int32_t width, int32_t height) {
 }
 
 HRESULT CD3D9System::UpdateBackBufferDesc() {
-  gfx9::IDirect3DDevice9* device = D3DDevice();
+  gfx9::IDirect3DDevice9* device = CurrentD3DDevice();
   if (!device) return E_FAIL;
   gfx9::IDirect3DSurface9* surface = nullptr;
   HRESULT hr = device->GetBackBuffer(0, 0, gfx9::D3DBACKBUFFER_TYPE::D3DBACKBUFFER_TYPE_MONO, &surface);
@@ -577,7 +582,7 @@ void CD3D9System::UpdateWindowRects() {
 }
 
 gfx9::HMONITOR CD3D9System::GetDeviceMonitor() const {
-  gfx9::IDirect3DDevice9* device = D3DDevice();
+  gfx9::IDirect3DDevice9* device = CurrentD3DDevice();
   if (!device) return nullptr;
   gfx9::D3DDEVICE_CREATION_PARAMETERS params{};
   device->GetCreationParameters(&params);
@@ -597,7 +602,7 @@ HRESULT CD3D9System::CheckCurrentFormat(uint32_t usage, gfx9::D3DRESOURCETYPE ty
 }
 
 HRESULT CD3D9System::EvictManagedResources() {
-  gfx9::IDirect3DDevice9* device = D3DDevice();
+  gfx9::IDirect3DDevice9* device = CurrentD3DDevice();
   return device ? device->EvictManagedResources() : E_FAIL;
 }
 

@@ -160,5 +160,10 @@ class CD3D9System {
   CDeviceObjectRegistry m_device_objects;
 };
 
+// The Direct3D device of the current graphics device; null without one.
+gfx9::IDirect3DDevice9* CurrentD3DDevice();
+// True when the system exists and shows full screen.
+bool IsSystemFullScreen();
+
 // Thin forms under the names other parts of the game use.
 using CDisplayModeManager = CD3D9System;

@@ -23,11 +23,6 @@ uint32_t NowMs() { return static_cast<uint32_t>(GetTimeMs()); }
 
 constexpr uint32_t kClearAll = 0x3F;
 
-bool FullScreen() {
-  CD3D9System* s = CD3D9System::GetInstance();
-  return s && !s->IsWindowed();
-}
-
 }  // namespace
 
 int od3d_app::MainLoop() {
@@ -168,9 +163,8 @@ HRESULT od3d_app::OnRender() {
         m_p_cursor_image->Update(0);
         m_p_cursor_image->Draw();
       }
-    } else if (m_cursor_mode == 0 && FullScreen()) {
-      obgl::CDX9GraphicsDevice* graphics = obgl::CDX9GraphicsDevice::GetDevice();
-      if (gfx9::IDirect3DDevice9* device = graphics ? graphics->D3DDevice() : nullptr) {
+    } else if (m_cursor_mode == 0 && IsSystemFullScreen()) {
+      if (gfx9::IDirect3DDevice9* device = CurrentD3DDevice()) {
         win::POINT at;
         win::GetCursorPos(&at);
         device->SetCursorPosition(at.x, at.y, gfx9::D3DCURSOR_IMMEDIATE_UPDATE);

@@ -33,15 +33,6 @@ constexpr int32_t kMinDisplayHeight = 720;
 bool KeyDown(int vk) { return (win::GetKeyState(vk) & 0x8000) != 0; }
 int32_t LowWord(LPARAM v) { return int16_t(v & 0xFFFF); }
 int32_t HighWord(LPARAM v) { return int16_t((v >> 16) & 0xFFFF); }
-bool FullScreen() {
-  CD3D9System* s = CD3D9System::GetInstance();
-  return s && !s->IsWindowed();
-}
-
-gfx9::IDirect3DDevice9* DeviceOrNull() {
-  obgl::CDX9GraphicsDevice* graphics = obgl::CDX9GraphicsDevice::GetDevice();
-  return graphics ? graphics->D3DDevice() : nullptr;
-}
 
 // The window cursor of a cursor image: its picture (image where the mask is clear, else
 // transparent); null without an image. An image whose bitmaps do not hold their pixels
@@ -126,7 +117,7 @@ void od3d_app::OnClose() {
 }
 
 void od3d_app::OnActivateApp(bool active) {
-  bool full = FullScreen();
+  bool full = IsSystemFullScreen();
   if (m_can_activate && active) {
     m_active = true;
     if (!full && !win::IsIconic(m_hwnd)) RedrawBlack();
@@ -205,7 +196,7 @@ void od3d_app::OnDisplayChange(int32_t, int32_t, int32_t) {
 LRESULT od3d_app::OnQueryOpen() {
   od3d_config& config = od3d_config::Instance();
   if (!IsModeAvailable(config.width, config.height)) return 0;
-  if (!FullScreen()) return 1;
+  if (!IsSystemFullScreen()) return 1;
   if (!m_can_minimize) return 0;
   if (CD3D9System* system = CD3D9System::GetInstance()) system->UpdateMonitorRects();
   return 1;
@@ -221,9 +212,9 @@ LRESULT od3d_app::OnSetCursor(int32_t hitTest, int32_t mouseMessage) {
   }
   switch (m_cursor_mode) {
     case 0:
-      if (!FullScreen()) {
+      if (!IsSystemFullScreen()) {
         win::SetCursor(WindowCursor(m_hcursor));
-      } else if (gfx9::IDirect3DDevice9* device = DeviceOrNull()) {
+      } else if (gfx9::IDirect3DDevice9* device = CurrentD3DDevice()) {
         win::SetCursor(nullptr);
         device->ShowCursor(1);
       }
@@ -248,7 +239,7 @@ bool od3d_app::OnSysCommand(UINT command, int32_t, int32_t) {
       }
       return true;
     case win::SC_MINIMIZE: return m_can_minimize;
-    case win::SC_MAXIMIZE: return !FullScreen();
+    case win::SC_MAXIMIZE: return !IsSystemFullScreen();
     case win::SC_RESTORE:
       if (m_ready) {
         SetCursorId(5, 0, 0);
@@ -305,8 +296,8 @@ void od3d_app::LockClose(bool release) {
 
 void od3d_app::SetCursorMode(int32_t mode) {
   m_cursor_mode = mode;
-  gfx9::IDirect3DDevice9* device = DeviceOrNull();
-  if (!device || !FullScreen()) return;
+  gfx9::IDirect3DDevice9* device = CurrentD3DDevice();
+  if (!device || !IsSystemFullScreen()) return;
   if (mode != 0) {
     device->ShowCursor(0);
   } else if (m_hcursor) {
@@ -326,7 +317,7 @@ bool od3d_app::GetCursorClientPos(win::POINT* point) {
   win::GetCursorPos(point);
   if (!m_hwnd) return true;
   if (!win::GetMonitorRect(&m_monitor_rect)) m_monitor_rect = win::RECT{};
-  if (FullScreen()) {
+  if (IsSystemFullScreen()) {
     point->x -= m_monitor_rect.left;
     point->y -= m_monitor_rect.top;
   } else {
@@ -337,7 +328,7 @@ bool od3d_app::GetCursorClientPos(win::POINT* point) {
 
 void od3d_app::SetCursorClientPos(const win::POINT& point) {
   win::POINT p = point;
-  if (FullScreen()) {
+  if (IsSystemFullScreen()) {
     p.x += m_monitor_rect.left;
     p.y += m_monitor_rect.top;
   } else if (m_hwnd) {

@@ -6,6 +6,7 @@
 
 #include "engine/gfx/graphics_device.h"
 #include "lib/owinsys/app/config.h"
+#include "lib/owinsys/app/d3d_system.h"
 #include "lib/owinsys/app/d3dapp.h"
 #include "lib/owinsys/app/dx_error.h"
 #include "lib/owinsys/app/palette.h"
@@ -21,11 +22,6 @@ using gfx9::D3DSURFACE_DESC;
 using gfx9::E_FAIL;
 
 namespace {
-
-gfx9::IDirect3DDevice9* Device() {
-  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
-  return device ? device->D3DDevice() : nullptr;
-}
 
 uint8_t* Bits(const D3DLOCKED_RECT& r) { return static_cast<uint8_t*>(r.pBits); }
 
@@ -249,7 +245,7 @@ uint32_t RoundUpToPowerOfTwo(uint32_t size) {
 }
 
 HRESULT OD3D_CreateSurface(uint32_t width, uint32_t height, IDirect3DSurface9** surface, D3DFORMAT format) {
-  gfx9::IDirect3DDevice9* device = Device();
+  gfx9::IDirect3DDevice9* device = CurrentD3DDevice();
   if (!device || !surface) return E_FAIL;
   if (format == D3DFORMAT::D3DFMT_UNKNOWN) format = OD3D_GetDefaultFormat();
   return DxErrorLine("OD3D_CreateSurface",
@@ -259,7 +255,7 @@ HRESULT OD3D_CreateSurface(uint32_t width, uint32_t height, IDirect3DSurface9** 
 }
 
 HRESULT OD3D_CreateTexture(uint32_t width, uint32_t height, IDirect3DTexture9** texture, D3DFORMAT format) {
-  gfx9::IDirect3DDevice9* device = Device();
+  gfx9::IDirect3DDevice9* device = CurrentD3DDevice();
   if (!device || !texture) return E_FAIL;
   if (format == D3DFORMAT::D3DFMT_UNKNOWN) format = OD3D_GetDefaultFormat();
   return DxErrorLine("OD3D_CreateTexture",
@@ -271,7 +267,7 @@ HRESULT OD3D_CreateTexture(uint32_t width, uint32_t height, IDirect3DTexture9** 
 // ---- Screenshots ---------------------------------------------------------------------------
 
 HRESULT SaveScreenCapture(const std::string& path, CaptureFormat format) {
-  gfx9::IDirect3DDevice9* device = Device();
+  gfx9::IDirect3DDevice9* device = CurrentD3DDevice();
   if (!device) return E_FAIL;
   std::string native;
   if (plat::fs::ToNativePath(path, &native) != plat::fs::SysError::Success) return E_FAIL;
@@ -330,7 +326,7 @@ HRESULT OD3D_SaveNamedScreenshot(const char* name) {
 // ---- Vertex buffers ------------------------------------------------------------------------
 
 HRESULT OD3D_CreateVertex(uint32_t length, uint32_t, uint32_t fvf, IDirect3DVertexBuffer9** buffer) {
-  gfx9::IDirect3DDevice9* device = Device();
+  gfx9::IDirect3DDevice9* device = CurrentD3DDevice();
   if (!device || !buffer) return DxErrorLine("OD3D_CreateVertex", E_FAIL, kSrcD3dUtil, 300);
   return DxErrorLine("OD3D_CreateVertex",
                      device->CreateVertexBuffer(length, 0, fvf, gfx9::D3DPOOL::D3DPOOL_MANAGED, buffer, nullptr),
