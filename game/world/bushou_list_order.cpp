@@ -36,11 +36,7 @@ bool IsRankedCastleLord(const CBushou* b) {
   if (gTransferMode) return ((b->revealMask >> kTransferMarkShift) & kTransferMarkMask) == 1;
   return b->IsJoushu();
 }
-bool IsServingKinOfLord(const CBushou* b) {
-  if (!b->IsGeneral()) return false;
-  const CBushou* lord = b->GetDaimyou();
-  return lord != nullptr && CBushou::IsKin(b, lord);
-}
+bool IsServingKinOfLord(const CBushou* b) { return b->IsGeneral() && b->IsKinOfLord(); }
 
 using StatusKey = bool (*)(const CBushou*);
 constexpr std::array<StatusKey, 13> kStatusKeys = {
