@@ -214,13 +214,7 @@ void SortByBushouStatus(std::vector<const CBushou*>& list) {
   for (std::size_t i = 0; i < list.size(); ++i) list[i] = keyed[i].second;
 }
 
-bool CompareBushouStatusDesc(const CBushou* a, const CBushou* b) {
-  for (StatusKey key : kStatusKeys) {
-    const bool ka = key(a), kb = key(b);
-    if (ka != kb) return kb;
-  }
-  return false;
-}
+bool CompareBushouStatusDesc(const CBushou* a, const CBushou* b) { return CompareBushouStatus(b, a); }
 
 bool CompareLoyaltyMargin(const CBushou* a, const CBushou* b) {
   const bool noneA = HasNoLoyalty(a), noneB = HasNoLoyalty(b);
