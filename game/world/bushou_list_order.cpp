@@ -184,7 +184,6 @@ bool IsBrideCandidate(const CBushou* groom, const CBushou* woman, bool skipFamil
 }  // namespace
 
 void SetBushouTransferMode(bool on) { gTransferMode = on; }
-bool IsBushouTransferMode() { return gTransferMode; }
 
 GundanActiveTest SetGundanActiveTest(GundanActiveTest test) {
   const GundanActiveTest previous = gGundanActive;

@@ -22,7 +22,6 @@ class CSeiryoku;
 // Set while the officer-transfer panel or its wizard page exists: castle lords are then
 // ranked by the transfer mark (reveal-mask bits 3..5 equal to 1) instead of their post.
 void SetBushouTransferMode(bool on);
-bool IsBushouTransferMode();
 
 // The corps' active flag, which the corps records provide; until installed a valid corps
 // record counts as active. Returns the previous test.
