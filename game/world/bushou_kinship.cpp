@@ -16,7 +16,6 @@ constexpr std::int8_t kStatusMaiden = 6;
 constexpr std::int8_t kStatusServing = 7;
 constexpr std::int8_t kStatusGone = 8;
 
-bool IsValidBushou(const CBushou* b) { return b != nullptr && b->IsValid(); }
 bool IsClose(const CBushou* a, const CBushou* b) {
   return a->IsParentOrChild(b) || a->IsSibling(b) || a->IsUncleOrNephew(b) || a->IsGrandparentOrGrandchild(b);
 }
@@ -58,7 +57,7 @@ bool CBushou::IsKin(const CBushou* a, const CBushou* b) {
 }
 
 bool CBushou::IsSeniorTo(const CBushou* a, const CBushou* b) {
-  if (!IsValidBushou(a) || !IsValidBushou(b)) return false;
+  if (!IsValidRecord(a) || !IsValidRecord(b)) return false;
   const std::int32_t ageA = a->GetAge(), ageB = b->GetAge();
   const bool parentChild = a->IsParentOrChild(b), siblings = a->IsSibling(b);
   if ((parentChild || siblings) && ageB > ageA) return false;
@@ -69,7 +68,7 @@ bool CBushou::IsSeniorTo(const CBushou* a, const CBushou* b) {
 }
 
 bool CBushou::IsJuniorKinOf(const CBushou* a, const CBushou* b) {
-  if (!IsValidBushou(a) || !IsValidBushou(b)) return false;
+  if (!IsValidRecord(a) || !IsValidRecord(b)) return false;
   const bool younger = b->GetAge() < a->GetAge();
   if ((a->IsParentOrChild(b) || a->IsSibling(b)) && younger) return false;
   if (IsClose(a, b) && !younger) return true;
@@ -139,7 +138,7 @@ std::int32_t LifespanOption() { return CSystemConfig::GetInstance().GetLifespanS
 }  // namespace
 
 std::int32_t GetEffectiveDeathYear(const CBushou* bushou) {
-  if (!IsValidBushou(bushou)) return 0;
+  if (!IsValidRecord(bushou)) return 0;
   const std::int32_t born = bushou->birthYear;
   const std::int32_t died = bushou->deathYear;
   std::int32_t year = bushou->KeepsDeathYear() ? std::max(died, born) : std::max(died, born + kLeastLifeYears);
@@ -148,7 +147,7 @@ std::int32_t GetEffectiveDeathYear(const CBushou* bushou) {
 }
 
 bool IsDueToDieOfAge(const CBushou* bushou) {
-  if (!IsValidBushou(bushou)) return false;
+  if (!IsValidRecord(bushou)) return false;
   const std::int32_t option = LifespanOption();
   if (option == kLifespanNoDeath || bushou->IsPlaceholder()) return false;
   const std::int32_t id = bushou->GetIndex();

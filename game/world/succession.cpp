@@ -19,7 +19,6 @@ constexpr std::int32_t kLeaderTraits[] = {22, 29, 57, 58};
 constexpr std::int8_t kStatusServing = 7;
 constexpr std::int32_t kClassCount = 7;
 
-bool IsValidBushou(const CBushou* b) { return b != nullptr && b->IsValid(); }
 
 bool IsDesignatedHeir(const CBushou* lord, const CBushou* officer) {
   const std::int32_t lordId = lord->GetIndex();
@@ -128,7 +127,7 @@ void ForEachValidBushou(Visit visit) {
   const std::int32_t count = RecordCountOf<CBushou>();
   for (std::int32_t id = 0; id < count; ++id) {
     const CBushou* b = LookupRecord<CBushou>(id);
-    if (IsValidBushou(b)) visit(b);
+    if (IsValidRecord(b)) visit(b);
   }
 }
 
@@ -154,7 +153,7 @@ void SortSuccessorCandidates(const CBushou* lord, std::vector<CBushou*>& candida
     const std::int32_t count = RecordCountOf<CBushou>();
     for (std::int32_t id = 0; id < count; ++id) {
       CBushou* officer = LookupRecord<CBushou>(id);
-      if (!IsValidBushou(officer)) continue;
+      if (!IsValidRecord(officer)) continue;
       const std::int32_t c = GetRelationClass(officer, lord);
       if (c < 1) continue;
       if (IsDesignatedHeir(lord, officer)) heir = officer;
@@ -191,7 +190,7 @@ void SortSuccessorCandidates(const CBushou* lord, std::vector<CBushou*>& candida
 std::int32_t LeaderPrecedence::GetEldestSonAge() {
   if (eldestSonAge != kNotComputed) return eldestSonAge;
   std::int32_t age = INT_MAX;
-  if (IsValidBushou(lord)) {
+  if (IsValidRecord(lord)) {
     std::int32_t best = INT_MIN;
     ForEachValidBushou([&](const CBushou* b) {
       if (b->father == lord) best = std::max(best, b->GetAge());
@@ -209,7 +208,7 @@ std::int32_t LeaderPrecedence::GetEldestGrandsonAge() {
   if (lord != nullptr) {
     ForEachValidBushou([&](const CBushou* b) {
       const CBushou* father = b->father;
-      if (IsValidBushou(father) && father->father == lord && father->GetAge() == sonAge) best = std::max(best, b->GetAge());
+      if (IsValidRecord(father) && father->father == lord && father->GetAge() == sonAge) best = std::max(best, b->GetAge());
     });
   }
   eldestGrandsonAge = best == INT_MIN ? INT_MAX : best;
