@@ -126,7 +126,7 @@ template <class Visit>
 void ForEachValidBushou(Visit visit) {
   const std::int32_t count = RecordCountOf<CBushou>();
   for (std::int32_t id = 0; id < count; ++id) {
-    const CBushou* b = LookupRecord<CBushou>(id);
+    CBushou* b = LookupRecord<CBushou>(id);
     if (IsValidRecord(b)) visit(b);
   }
 }
@@ -150,15 +150,12 @@ void SortSuccessorCandidates(const CBushou* lord, std::vector<CBushou*>& candida
   std::vector<SuccessionKey> classes[kClassCount + 1];
   CBushou* heir = nullptr;
   if (lord != nullptr) {
-    const std::int32_t count = RecordCountOf<CBushou>();
-    for (std::int32_t id = 0; id < count; ++id) {
-      CBushou* officer = LookupRecord<CBushou>(id);
-      if (!IsValidRecord(officer)) continue;
+    ForEachValidBushou([&](CBushou* officer) {
       const std::int32_t c = GetRelationClass(officer, lord);
-      if (c < 1) continue;
+      if (c < 1) return;
       if (IsDesignatedHeir(lord, officer)) heir = officer;
       else classes[c].push_back(MakeKey(lord, officer));
-    }
+    });
   }
   std::stable_sort(classes[1].begin(), classes[1].end(), SonBefore);
   std::stable_sort(classes[2].begin(), classes[2].end(), SonBefore);
