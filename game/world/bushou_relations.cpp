@@ -47,10 +47,6 @@ bool IsValid(RecordTable table, const void* record) {
   return world == nullptr || world->IsRecordValid(table, record);
 }
 
-bool Lists(const GameList<CBushou*>& list, const CBushou* who) {
-  return std::find(list.begin(), list.end(), who) != list.end();
-}
-
 // A table entry, or 0 (no relation) for an index outside the table: affinity type A has
 // four bits but only eight table rows and columns.
 template <std::size_t N>
@@ -154,10 +150,10 @@ std::int32_t CalcRelationLevel(const CBushou* a, const CBushou* b, std::int32_t*
   const std::int32_t d = std::abs(a->aishou - b->aishou);
   std::int32_t m = std::min(d, 100 - d) + TableEntry(kRelationA, a->GetAffinityA(), b->GetAffinityA()) +
                    TableEntry(kRelationB, a->GetAffinityB(), b->GetAffinityB());
-  if (Lists(a->likedBushou, b)) m -= 25;
-  if (Lists(b->likedBushou, a)) m -= 25;
-  if (Lists(a->dislikedBushou, b)) m += 25;
-  if (Lists(b->dislikedBushou, a)) m += 25;
+  if (a->IsLiked(b)) m -= 25;
+  if (b->IsLiked(a)) m -= 25;
+  if (a->IsDisliked(b)) m += 25;
+  if (b->IsDisliked(a)) m += 25;
   m = std::max(m, 0);
   if (distance != nullptr) *distance = m;
   return m <= 39 ? m / 10 : 4;
