@@ -3,6 +3,7 @@
 
 #include "game/core/param_table.h"
 #include "game/world/bushou.h"
+#include "game/world/world_accessors.h"
 #include "game/world/world_contract.h"
 
 #include <algorithm>
@@ -22,12 +23,6 @@ constexpr std::int32_t kMaxFacilityDistricts = 8;
 // Information-list columns of the four effective abilities and of the four stored ones.
 constexpr std::int32_t kEffectiveAbilityColumns[] = {14, 15, 16, 17};
 constexpr std::int32_t kStoredAbilityColumns[] = {18, 19, 20, 21};
-
-bool IsValidBushou(const CBushou* b) {
-  if (b == nullptr) return false;
-  IWorldContract* world = GetWorldContract();
-  return world == nullptr || world->IsRecordValid(RecordTable::Bushou, b);
-}
 
 bool Contains(const std::vector<std::int32_t>& list, std::int32_t value) {
   return std::find(list.begin(), list.end(), value) != list.end();
@@ -69,15 +64,14 @@ std::int32_t TraitTerms(IGroupAbilitySource& source, const std::vector<const CBu
 std::int32_t ClanTerms(IGroupAbilitySource& source, const std::vector<const CBushou*>& group,
                        const std::vector<std::int32_t>& effects) {
   if (effects.empty()) return 0;
-  IWorldContract* world = GetWorldContract();
   std::vector<const CSeiryoku*> clans;
   std::vector<const CGundan*> corps;
   for (const CBushou* o : group) {
     if (o == nullptr) continue;
     const CSeiryoku* clan = o->GetSeiryoku();
-    if (clan != nullptr && (world == nullptr || world->IsRecordValid(RecordTable::Seiryoku, clan))) AddDistinct(clans, clan);
+    if (IsValidInWorld(clan)) AddDistinct(clans, clan);
     const CGundan* gundan = o->GetGundan();
-    if (gundan != nullptr && (world == nullptr || world->IsRecordValid(RecordTable::Gundan, gundan))) AddDistinct(corps, gundan);
+    if (IsValidInWorld(gundan)) AddDistinct(corps, gundan);
   }
   std::int32_t sum = 0;
   for (const CSeiryoku* clan : clans)
@@ -110,7 +104,7 @@ std::int32_t BaseTerms(IGroupAbilitySource& source, const std::vector<const CBus
 // The deputies' factor: 100 with trait 106 in force, else the leader's leadership up to 100.
 std::int32_t DeputyFactor(const CBushou* leader) {
   if (leader == nullptr) return 0;
-  if (gSource != nullptr && IsValidBushou(leader) && leader->HasTokusei(kTraitFullDeputies) == 1) {
+  if (gSource != nullptr && IsValidInWorld(leader) && leader->HasTokusei(kTraitFullDeputies) == 1) {
     const CTokusei* trait = gSource->GetTokusei(kTraitFullDeputies);
     if (trait != nullptr && gSource->GetTokuseiEffect(trait, 0) != 0) return 100;
   }
@@ -222,14 +216,14 @@ std::int32_t GetAbilityGrade(std::int32_t a, std::int32_t b, std::int32_t c, std
 }
 
 std::int32_t GetBushouAbilityGrade(const CBushou* bushou) {
-  if (!IsValidBushou(bushou)) return 0;
+  if (!IsValidInWorld(bushou)) return 0;
   return GetAbilityGrade(bushou->tousotsu, bushou->buyuu, bushou->chiryaku, bushou->seiji);
 }
 
 std::int32_t GetGiriClass(std::int32_t value) { return value >= 70 ? 0 : value >= 40 ? 1 : 2; }
 
 std::int32_t GetBushouGiriClass(const CBushou* bushou) {
-  return IsValidBushou(bushou) ? GetGiriClass(bushou->giri) : 0;
+  return IsValidInWorld(bushou) ? GetGiriClass(bushou->giri) : 0;
 }
 
 std::int32_t GetAbilityTextStyle(const CBushou* bushou, std::int32_t growthPoints, bool label) {
@@ -247,7 +241,7 @@ std::int32_t CalcBushouGoldCost(const CBushou* bushou) {
   constexpr std::int32_t kHighAbilityCost = 50;
   constexpr std::int32_t kManyTraits = 4;
   constexpr std::int32_t kManyTraitsCost = 50;
-  if (!IsValidBushou(bushou)) return 0;
+  if (!IsValidInWorld(bushou)) return 0;
   std::int32_t cost = kBase + kPerGrade * bushou->GetFlagField19();
   if (std::max({bushou->GetTousotsu(), bushou->GetBuyuu(), bushou->GetChiryaku(), bushou->GetSeiji()}) > kHighAbility)
     cost += kHighAbilityCost;
@@ -262,7 +256,7 @@ std::int32_t SumBushouGoldCost(const std::vector<const CBushou*>& list) {
 }
 
 std::int32_t GetTokuseiValueIfHeld(const CBushou* bushou, std::int32_t tokuseiId) {
-  if (!IsValidBushou(bushou) || bushou->HasTokusei(tokuseiId) != 1) return 0;
+  if (!IsValidInWorld(bushou) || bushou->HasTokusei(tokuseiId) != 1) return 0;
   IWorldContract* world = GetWorldContract();
   const CTokusei* tokusei = LookupRecord<CTokusei>(tokuseiId);
   return world != nullptr && tokusei != nullptr ? world->GetTokuseiValue(tokusei, 0) : 0;
@@ -270,7 +264,7 @@ std::int32_t GetTokuseiValueIfHeld(const CBushou* bushou, std::int32_t tokuseiId
 
 std::int32_t SumAbilityColumns(const CBushou* bushou, bool aptitudes) {
   IWorldContract* world = GetWorldContract();
-  if (!IsValidBushou(bushou) || world == nullptr) return 0;
+  if (!IsValidInWorld(bushou) || world == nullptr) return 0;
   std::int32_t sum = 0;
   const auto& columns = aptitudes ? kStoredAbilityColumns : kEffectiveAbilityColumns;
   for (std::int32_t column : columns) sum += world->GetBushouColumnValue(bushou, column);

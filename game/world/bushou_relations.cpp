@@ -41,12 +41,6 @@ constexpr std::int32_t kTraitLineLow = 95;
 constexpr std::int32_t kTraitLineMiddle = 96;
 constexpr std::int32_t kTraitLineHigh = 97;
 
-bool IsValid(RecordTable table, const void* record) {
-  if (record == nullptr) return false;
-  IWorldContract* world = GetWorldContract();
-  return world == nullptr || world->IsRecordValid(table, record);
-}
-
 // A table entry, or 0 (no relation) for an index outside the table: affinity type A has
 // four bits but only eight table rows and columns.
 template <std::size_t N>
@@ -94,7 +88,7 @@ bool HasNoLoyalty(const CBushou* bushou) {
 }
 
 const char* GetLoyaltyText(const CBushou* bushou) {
-  if (!IsValid(RecordTable::Bushou, bushou)) return "";
+  if (!IsValidInWorld(bushou)) return "";
   if (HasNoLoyalty(bushou)) return "-";
   char* buffer = GetScratchText();
   std::snprintf(buffer, TextBufferRing::kChars, "%d", static_cast<int>(bushou->GetLoyaltyScore()));
@@ -143,7 +137,7 @@ std::int32_t GetPersonalityAffinity(const CBushou* a, const CBushou* b) {
 }
 
 std::int32_t CalcRelationLevel(const CBushou* a, const CBushou* b, std::int32_t* distance) {
-  if (!IsValid(RecordTable::Bushou, a) || !IsValid(RecordTable::Bushou, b)) {
+  if (!IsValidInWorld(a) || !IsValidInWorld(b)) {
     if (distance != nullptr) *distance = 0;
     return 4;
   }
@@ -160,8 +154,8 @@ std::int32_t CalcRelationLevel(const CBushou* a, const CBushou* b, std::int32_t*
 }
 
 bool IsWillingToServe(const CBushou* bushou, const CSeiryoku* clan) {
-  if (bushou == nullptr || !IsValid(RecordTable::Seiryoku, clan)) return false;
-  if (bushou->IsRonin() || !IsValid(RecordTable::Gundan, bushou->GetGundan())) return true;
+  if (bushou == nullptr || !IsValidInWorld(clan)) return false;
+  if (bushou->IsRonin() || !IsValidInWorld(bushou->GetGundan())) return true;
   const std::int32_t s = bushou->GetLoyaltyScore();
   const std::int32_t n = bushou->GetAmbition();
   const std::int32_t k = bushou->GetCounter41();
@@ -195,7 +189,7 @@ bool HasTokuseiOfCategory(const CBushou* bushou, std::int32_t category) {
 }
 
 std::int32_t CountCommonTokusei(const CBushou* a, const CBushou* b) {
-  if (!IsValid(RecordTable::Bushou, a) || !IsValid(RecordTable::Bushou, b)) return 0;
+  if (!IsValidInWorld(a) || !IsValidInWorld(b)) return 0;
   std::int32_t count = 0;
   for (std::int32_t id = 0; id < kTokuseiCount; ++id) {
     if (a->HasTokusei(id) == 1 && b->HasTokusei(id) == 1) ++count;
@@ -208,7 +202,7 @@ CTokusei* FindTokuseiOfCategory6(const CBushou* bushou) { return FindHeldOfCateg
 CTokusei* CBushou::FindTokuseiOfCategory7(const CBushou* bushou) { return FindHeldOfCategory(bushou, kCourtRankCategory); }
 
 bool OutranksByTraitLine(const CBushou* a, const CBushou* b) {
-  if (!IsValid(RecordTable::Bushou, a) || !IsValid(RecordTable::Bushou, b)) return false;
+  if (!IsValidInWorld(a) || !IsValidInWorld(b)) return false;
   const auto holds = [](const CBushou* who, std::int32_t id) { return GetTokuseiValueIfHeld(who, id) != 0; };
   if (holds(a, kTraitLineHigh)) return true;
   if (holds(a, kTraitLineMiddle)) return !holds(b, kTraitLineHigh);
@@ -222,7 +216,7 @@ bool IsInBushouIdRange7(const CBushou* bushou) { return GetBushouIdRange(bushou)
 
 CMapObject* GetBushouHoldingObject(const CBushou* bushou) {
   IWorldContract* world = GetWorldContract();
-  if (world == nullptr || !IsValid(RecordTable::Bushou, bushou)) return nullptr;
+  if (world == nullptr || !IsValidInWorld(bushou)) return nullptr;
   if (const CMapObject* unit = world->GetUsableUnitObject(bushou->location)) {
     if (CMapObject* base = world->GetButaiHoldingKyoten(unit)) return base;
     if (CMapObject* base = world->GetButaiOwnKyoten(unit)) return base;
@@ -259,7 +253,7 @@ CMapObject* PickGeyaDestination(const CBushou* bushou, const CSeiryoku* excluded
 
 bool AreBushouInSameKaisen(const CBushou* a, const CBushou* b) {
   IWorldContract* world = GetWorldContract();
-  if (world == nullptr || !IsValid(RecordTable::Bushou, a) || !IsValid(RecordTable::Bushou, b)) return false;
+  if (world == nullptr || !IsValidInWorld(a) || !IsValidInWorld(b)) return false;
   const CMapObject* unitA = world->GetUsableUnitObject(a->location);
   const CMapObject* unitB = world->GetUsableUnitObject(b->location);
   if (!IsActiveMapObject(unitA) || !IsActiveMapObject(unitB)) return false;

@@ -32,6 +32,15 @@ CSeiryoku* GetPlayerSeiryoku();
 // The map-cell record of an id. The world keeps no table of them, so always null.
 CMapCell* GetMapCell(std::int32_t id);
 
+// A record is in use: false for null; while a world is installed, its table's validity
+// test; every record counts as valid without a world.
+template <class T>
+bool IsValidInWorld(const T* record) {
+  if (record == nullptr) return false;
+  IWorldContract* world = GetWorldContract();
+  return world == nullptr || world->IsRecordValid(TableOf(record), record);
+}
+
 // Null-safe tests: false for null without asking, else the object's own test.
 bool IsActiveMapObject(const CMapObject* object);
 bool TestKukaku(const CKukaku* kukaku);
