@@ -39,11 +39,18 @@ void FillFamilies(MiniWorld& world) {
   world.Bushou(kLord).SetGundan(corps[0]);
 }
 
+// Every officer of the world in id order.
+template <class Officer>
+std::vector<Officer*> AllOfficers(MiniWorld& world) {
+  std::vector<Officer*> all;
+  for (std::int32_t id = 0; id < kBushouCount; ++id) all.push_back(&world.Bushou(id));
+  return all;
+}
+
 void BM_SortSuccessorCandidates(benchmark::State& state) {
   MiniWorld world;
   FillFamilies(world);
-  std::vector<CBushou*> all;
-  for (std::int32_t id = 0; id < kBushouCount; ++id) all.push_back(&world.Bushou(id));
+  const std::vector<CBushou*> all = AllOfficers<CBushou>(world);
   for (auto _ : state) {
     std::vector<CBushou*> candidates = all;
     SortSuccessorCandidates(&world.Bushou(kLord), candidates);
@@ -55,8 +62,7 @@ BENCHMARK(BM_SortSuccessorCandidates)->Unit(benchmark::kMillisecond);
 void BM_CompareBushouStatusSort(benchmark::State& state) {
   MiniWorld world;
   FillFamilies(world);
-  std::vector<const CBushou*> all;
-  for (std::int32_t id = 0; id < kBushouCount; ++id) all.push_back(&world.Bushou(id));
+  const std::vector<const CBushou*> all = AllOfficers<const CBushou>(world);
   for (auto _ : state) {
     std::vector<const CBushou*> list = all;
     std::stable_sort(list.begin(), list.end(), CompareBushouStatus);
@@ -69,8 +75,7 @@ BENCHMARK(BM_CompareBushouStatusSort)->Unit(benchmark::kMillisecond);
 void BM_SortByBushouStatus(benchmark::State& state) {
   MiniWorld world;
   FillFamilies(world);
-  std::vector<const CBushou*> all;
-  for (std::int32_t id = 0; id < kBushouCount; ++id) all.push_back(&world.Bushou(id));
+  const std::vector<const CBushou*> all = AllOfficers<const CBushou>(world);
   for (auto _ : state) {
     std::vector<const CBushou*> list = all;
     SortByBushouStatus(list);
