@@ -128,6 +128,9 @@ class CFileSystem {
   // either is exhausted.
   int32_t TakeEntryAndSlot(CFsFileEntry** entry, CFsRequest** request);
   int32_t AbortWith(uint64_t handle, int32_t (CFileSystem::*close)(uint64_t*, bool));
+  // CloseFile (search false) and CloseFind (search true): a handle of the other kind is
+  // refused with WrongKind.
+  int32_t CloseRequest(uint64_t* handle, bool noWait, bool search);
   uint64_t IssueHandle(CFsRequest* request);
   // Frees the slot; with closeFirst a ready, failed or pending slot runs its close step first.
   void ReleaseSlot(CFsRequest* request, bool closeFirst = true);

@@ -408,6 +408,10 @@ int32_t CFileSystem::GetFileInfo(uint64_t handle, S_FS_FILE_INFO* out) {
 }
 
 int32_t CFileSystem::CloseFile(uint64_t* handle, bool noWait) {
+  return CloseRequest(handle, noWait, false);
+}
+
+int32_t CFileSystem::CloseRequest(uint64_t* handle, bool noWait, bool search) {
   CFsGuard guard(lock_);
   if (state_ == 0) return +FsError::NotInitialised;
   if (handle == nullptr) return +FsError::BadArgument;
@@ -421,7 +425,7 @@ int32_t CFileSystem::CloseFile(uint64_t* handle, bool noWait) {
     return 0;
   }
   if (state >= +FsState::Opening && state <= +FsState::Cancelling) return +FsError::Busy;
-  if (r->kind == FsRequestKind::Search) return +FsError::WrongKind;
+  if ((r->kind == FsRequestKind::Search) != search) return +FsError::WrongKind;
   int32_t shared = 0;
   if (r->entry != nullptr) {
     CFsGuard eg(r->entry->lock);

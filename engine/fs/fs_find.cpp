@@ -193,42 +193,7 @@ int32_t CFileSystem::FindNext(uint64_t handle, S_FS_FILE_INFO* info, bool noWait
 }
 
 int32_t CFileSystem::CloseFind(uint64_t* handle, bool noWait) {
-  CFsGuard guard(lock_);
-  if (state_ == 0) return +FsError::NotInitialised;
-  if (handle == nullptr) return +FsError::BadArgument;
-  const uint64_t h = *handle;
-  CFsRequest* r = Lookup(h);
-  if (r == nullptr) return +FsError::InvalidHandle;
-  CFsGuard rg(r->lock);
-  const int32_t state = r->state.load();
-  if (state == +FsState::Idle) {
-    *handle = 0;
-    return 0;
-  }
-  if (state >= +FsState::Opening && state <= +FsState::Cancelling) return +FsError::Busy;
-  if (r->kind != FsRequestKind::Search) return +FsError::WrongKind;
-  CFsDevice* device = r->mount != nullptr ? r->mount->device : nullptr;
-  if (device == nullptr || device->ReadOnly()) {
-    rg.Leave();
-    CloseStep(r);
-    ReleaseSlot(r, false);
-    *handle = 0;
-    return 0;
-  }
-  r->state.store(+FsState::Closing);
-  plat::os::ResetEvent(r->doneEvent);
-  rg.Leave();
-  if (QueueOrFail(r, device) != 0) return +FsError::Internal;
-  if (noWait) return 0;
-  guard.Leave();
-  WaitDone(r);
-  guard.Enter();
-  CFsGuard after(r->lock);
-  if (r->handle != h) {
-    *handle = 0;
-    return 0;
-  }
-  return r->state.load() == +FsState::Failed ? r->error : +FsError::Internal;
+  return CloseRequest(handle, noWait, true);
 }
 
 // ---- path operations ----
