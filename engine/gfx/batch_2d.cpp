@@ -327,18 +327,12 @@ void CDX9GraphicsDevice::DrawStreamset(CDX92DStreamset* set, int32_t start, int3
     m_d3dDevice->DrawIndexedPrimitive(D3DPRIMITIVETYPE::D3DPT_TRIANGLELIST, start, 0, static_cast<UINT>(count), 0,
                                       static_cast<UINT>(count / 4 * 2));
   } else {
-    int32_t primitives;
-    D3DPRIMITIVETYPE type;
-    switch (set->m_layout) {
-      case 0: primitives = count; type = D3DPRIMITIVETYPE::D3DPT_POINTLIST; break;
-      case 1: primitives = count / 2; type = D3DPRIMITIVETYPE::D3DPT_LINELIST; break;
-      case 2: primitives = count - 1; type = D3DPRIMITIVETYPE::D3DPT_LINESTRIP; break;
-      case 3: primitives = count / 3; type = D3DPRIMITIVETYPE::D3DPT_TRIANGLELIST; break;
-      case 4: primitives = count - 2; type = D3DPRIMITIVETYPE::D3DPT_TRIANGLESTRIP; break;
-      case 5: primitives = count - 2; type = D3DPRIMITIVETYPE::D3DPT_TRIANGLEFAN; break;
-      case 7: primitives = (count - 2) & ~1; type = D3DPRIMITIVETYPE::D3DPT_TRIANGLESTRIP; break;
-      default: primitives = 0; type = D3DPRIMITIVETYPE::D3DPT_POINTLIST; break;
-    }
+    // Layout 7 is a strip of quads: whole pairs of triangles only.
+    const bool quadStrip = set->m_layout == 7;
+    const int32_t primitives = quadStrip ? (count - 2) & ~1 : PrimitiveCount(set->m_layout, count);
+    const auto layout = static_cast<uint32_t>(set->m_layout);
+    const auto type = quadStrip ? D3DPRIMITIVETYPE::D3DPT_TRIANGLESTRIP
+                                : static_cast<D3DPRIMITIVETYPE>(Lookup(kPrimitive, layout));
     m_d3dDevice->DrawPrimitive(type, static_cast<UINT>(start), static_cast<UINT>(std::max(0, primitives)));
   }
   ++m_drawCalls2D;

@@ -1,6 +1,7 @@
 // 2D batch: quads, lines and the 2D mode bracket on the recording backend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/gfx/graphics_device.h"
@@ -135,6 +136,35 @@ TEST_F(Batch2DTest, StreamsetRefusesAnUnknownUsageKind) {
   CDX92DStreamset* set = device_->Create2DStreamset(4, 16, 1);
   ASSERT_NE(set, nullptr);
   set->Release();
+}
+
+TEST_F(Batch2DTest, StreamsetDrawsItsLayoutsPrimitiveType) {
+  struct Case {
+    int32_t layout;
+    int32_t count;
+    D3DPRIMITIVETYPE type;
+    uint64_t primitives;
+  };
+  const Case cases[] = {
+      {0, 5, D3DPRIMITIVETYPE::D3DPT_POINTLIST, 5},     {1, 6, D3DPRIMITIVETYPE::D3DPT_LINELIST, 3},
+      {2, 6, D3DPRIMITIVETYPE::D3DPT_LINESTRIP, 5},     {3, 9, D3DPRIMITIVETYPE::D3DPT_TRIANGLELIST, 3},
+      {4, 6, D3DPRIMITIVETYPE::D3DPT_TRIANGLESTRIP, 4}, {5, 6, D3DPRIMITIVETYPE::D3DPT_TRIANGLEFAN, 4},
+      {7, 7, D3DPRIMITIVETYPE::D3DPT_TRIANGLESTRIP, 4},
+  };
+  for (const Case& c : cases) {
+    CDX92DStreamset* set = device_->Create2DStreamset(c.layout, 16, 0);
+    ASSERT_NE(set, nullptr);
+    const size_t mark = Log().Mark();
+    device_->DrawStreamset(set, 2, c.count);
+    const auto calls = Log().CallsSince(mark);
+    const auto draw =
+        std::find_if(calls.begin(), calls.end(), [](const Call& k) { return k.op == Op::kDrawPrimitive; });
+    ASSERT_NE(draw, calls.end()) << "layout " << c.layout;
+    EXPECT_EQ(draw->Arg(0), static_cast<uint64_t>(c.type)) << "layout " << c.layout;
+    EXPECT_EQ(draw->Arg(1), 2u) << "layout " << c.layout;
+    EXPECT_EQ(draw->Arg(2), c.primitives) << "layout " << c.layout;
+    set->Release();
+  }
 }
 
 }  // namespace
