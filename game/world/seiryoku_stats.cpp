@@ -69,6 +69,7 @@ CBushou* PickBest(const CSeiryoku* seiryoku, std::int32_t (CBushou::*ability)() 
 std::int32_t CalcInnovation(const CSeiryoku* seiryoku) {
   IMapContract* map = GetMapContract();
   if (!IsValidRecord(seiryoku) || map == nullptr) return 0;
+  if (seiryoku->IsInnovationFixed()) return seiryoku->GetInnovation();
   const CBushou* lord = seiryoku->GetDaimyou();
   std::int64_t giriSum = 0;
   std::int32_t retainers = 0;
@@ -83,7 +84,6 @@ std::int32_t CalcInnovation(const CSeiryoku* seiryoku) {
     }
     facilities += map->SumKyotenFacilityInnovation(base);
   });
-  if (seiryoku->IsInnovationFixed()) return seiryoku->GetInnovation();
   std::int32_t treasures = 0;
   for (const CKahou* k : seiryoku->GetKahouList()) treasures += map->GetKahouInnovation(k);
   const std::int32_t average = retainers > 0 ? static_cast<std::int32_t>(giriSum / retainers) : kNoRetainerAverage;
