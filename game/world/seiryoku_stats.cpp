@@ -55,13 +55,19 @@ void ForEachResident(const CSeiryoku* clan, std::int32_t category, F&& f) {
   }
 }
 
+// Only a strictly higher value replaces the best so far, so the earliest among equals wins.
 CBushou* PickBest(const CSeiryoku* seiryoku, std::int32_t (CBushou::*ability)() const) {
   if (seiryoku == nullptr) return nullptr;
-  std::vector<CBushou*> serving;
-  ForEachResident(seiryoku, 0, [&](CBushou* b) { serving.push_back(b); });
-  std::stable_sort(serving.begin(), serving.end(),
-                   [ability](const CBushou* a, const CBushou* b) { return (a->*ability)() > (b->*ability)(); });
-  return serving.empty() ? nullptr : serving.front();
+  CBushou* best = nullptr;
+  std::int32_t bestValue = 0;
+  ForEachResident(seiryoku, 0, [&](CBushou* b) {
+    const std::int32_t value = (b->*ability)();
+    if (best == nullptr || value > bestValue) {
+      best = b;
+      bestValue = value;
+    }
+  });
+  return best;
 }
 
 }  // namespace
