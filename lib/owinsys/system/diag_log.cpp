@@ -89,10 +89,7 @@ int32_t DiagLog::VPrintf(const char* format, va_list args)
     if (file_ == nullptr || format == nullptr) return 0;
     char text[kChars] = {};
     std::vsnprintf(text, sizeof text, format, args);
-    size_t n = std::strlen(text);
-    std::fwrite(text, 1, n, file_);
-    std::fflush(file_);
-    return int32_t(n);
+    return Append(text);
 }
 
 int32_t DiagLog::VPrintfW(const wchar_t* format, va_list args)
@@ -101,9 +98,13 @@ int32_t DiagLog::VPrintfW(const wchar_t* format, va_list args)
     wchar_t text[kChars] = {};
     std::vswprintf(text, kChars, format, args);
     text[kChars - 1] = L'\0';
-    const char* narrow = FromWide1252(text);
-    size_t n = std::strlen(narrow);
-    std::fwrite(narrow, 1, n, file_);
+    return Append(FromWide1252(text));
+}
+
+int32_t DiagLog::Append(const char* text)
+{
+    size_t n = std::strlen(text);
+    std::fwrite(text, 1, n, file_);
     std::fflush(file_);
     return int32_t(n);
 }

@@ -31,6 +31,9 @@ public:
     int32_t VPrintfW(const wchar_t* format, va_list args);
 
 private:
+    // Writes the text to the open file at once; its length.
+    int32_t Append(const char* text);
+
     std::FILE* file_ = nullptr;
     bool openTried_ = false;
 };
