@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "lib/owinsys/app/config.h"
 #include "lib/owinsys/app/d3dapp.h"
@@ -87,6 +88,14 @@ class HeadlessEnvironment {
   std::filesystem::path root_;
   std::string oldHome_;
 };
+
+// Takes every waiting message off the queue; the messages in their order.
+inline std::vector<MSG> DrainMessages() {
+  std::vector<MSG> out;
+  MSG m;
+  while (plat::win::PeekMessage(&m, nullptr, 0, 0, plat::win::PM_REMOVE)) out.push_back(m);
+  return out;
+}
 
 inline size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;

@@ -114,20 +114,12 @@ class WindowProcTest : public ::testing::Test {
     env_ = std::make_unique<HeadlessEnvironment>();
     app_ = std::make_unique<TestApp>();
     ASSERT_EQ(app_->Create(nullptr, 0), 0);
-    MSG m;
-    while (win::PeekMessage(&m, nullptr, 0, 0, win::PM_REMOVE)) {
-    }
+    DrainMessages();
   }
   void TearDown() override {
     app_->Destroy();
     app_.reset();
     env_.reset();
-  }
-  std::vector<MSG> Drain() {
-    std::vector<MSG> out;
-    MSG m;
-    while (win::PeekMessage(&m, nullptr, 0, 0, win::PM_REMOVE)) out.push_back(m);
-    return out;
   }
   std::unique_ptr<HeadlessEnvironment> env_;
   std::unique_ptr<TestApp> app_;
@@ -139,7 +131,7 @@ TEST_F(WindowProcTest, ReturnWithShiftBecomesLeftClicksAndRepeatsAreSwallowed) {
   win::SendMessage(w, win::WM_KEYDOWN, win::VK_RETURN, 1);
   win::SendMessage(w, win::WM_KEYDOWN, win::VK_RETURN, LPARAM(1) << 30);
   win::SendMessage(w, win::WM_KEYUP, win::VK_RETURN, 0);
-  std::vector<MSG> posted = Drain();
+  std::vector<MSG> posted = DrainMessages();
   ASSERT_EQ(posted.size(), 2u);
   EXPECT_EQ(posted[0].message, UINT(win::WM_LBUTTONDOWN));
   EXPECT_EQ(posted[0].wParam, WPARAM(win::MK_LBUTTON | win::MK_SHIFT));
@@ -147,7 +139,7 @@ TEST_F(WindowProcTest, ReturnWithShiftBecomesLeftClicksAndRepeatsAreSwallowed) {
   EXPECT_EQ(posted[1].wParam, WPARAM(win::MK_LBUTTON | win::MK_SHIFT));
   app_->m_text_entry = true;
   win::SendMessage(w, win::WM_KEYDOWN, win::VK_RETURN, 1);
-  EXPECT_TRUE(Drain().empty());
+  EXPECT_TRUE(DrainMessages().empty());
 }
 
 std::vector<UINT> g_hooked;

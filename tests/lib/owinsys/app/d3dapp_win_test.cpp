@@ -15,19 +15,13 @@ class AppWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(app_.Create(nullptr, 0), 0);
-    Drain();
+    DrainMessages();
     win::ClearShownPopupMenus();
   }
   void TearDown() override {
     win::ScriptPopupMenuChoices({});
     win::ClearShownPopupMenus();
     app_.Destroy();
-  }
-  std::vector<MSG> Drain() {
-    std::vector<MSG> out;
-    MSG m;
-    while (win::PeekMessage(&m, nullptr, 0, 0, win::PM_REMOVE)) out.push_back(m);
-    return out;
   }
   bool Enabled(UINT command) { return win::IsSystemMenuItemEnabled(app_.GetWindow(), command); }
   gfx9::IDirect3DDevice9* Device() { return obgl::CDX9GraphicsDevice::GetDevice()->D3DDevice(); }
@@ -83,7 +77,7 @@ TEST_F(AppWindowTest, SystemMenuItemStatesFollowTheWindowAndTheFlags) {
   HWND w = app_.GetWindow();
   for (const Case& c : cases) {
     win::ShowWindow(w, c.minimised ? win::SW_MINIMIZE : win::SW_RESTORE);
-    Drain();
+    DrainMessages();
     app_.m_can_activate = c.canActivate;
     app_.m_can_minimize = c.canMinimize;
     app_.m_close_lock = c.closeLock;
@@ -110,7 +104,7 @@ TEST_F(AppWindowTest, ChosenSystemMenuCommandIsPostedWithTheCursorPosition) {
   ASSERT_EQ(win::ShownPopupMenus().size(), 1u);
   EXPECT_EQ(win::ShownPopupMenus()[0].at.x, 300);
   EXPECT_EQ(win::ShownPopupMenus()[0].at.y, 200);
-  std::vector<MSG> posted = Drain();
+  std::vector<MSG> posted = DrainMessages();
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_EQ(posted[0].hwnd, w);
   EXPECT_EQ(posted[0].message, UINT(win::WM_SYSCOMMAND));
@@ -126,7 +120,7 @@ TEST_F(AppWindowTest, DismissedOrGreyedChoicePostsNothing) {
   win::SendMessage(w, win::WM_SYSMENU_REQUEST, 0, 0);
   win::SendMessage(w, win::WM_SYSMENU_REQUEST, 0, 0);  // nothing scripted: dismissed
   EXPECT_EQ(win::ShownPopupMenus().size(), 3u);
-  EXPECT_TRUE(Drain().empty());
+  EXPECT_TRUE(DrainMessages().empty());
 }
 
 TEST_F(AppWindowTest, MinimiseFromTheSystemMenuMinimisesTheWindow) {
@@ -253,7 +247,7 @@ TEST_F(AppWindowTest, SetCursorChoosesTheWindowCursorByStateAndMode) {
   ASSERT_NE(sentinel, nullptr);
   for (const Case& c : cases) {
     win::ShowWindow(w, c.minimised ? win::SW_MINIMIZE : win::SW_RESTORE);
-    Drain();
+    DrainMessages();
     if (CD3D9System::GetInstance()->IsWindowed() == c.fullScreen) CD3D9System::GetInstance()->ToggleFullScreen();
     ASSERT_EQ(CD3D9System::GetInstance()->IsWindowed(), !c.fullScreen);
     app_.m_active = c.active;
@@ -294,7 +288,7 @@ TEST_F(AppWindowTest, SetCursorChoosesTheWindowCursorByStateAndMode) {
   log.SetEnabled(false);
   if (!CD3D9System::GetInstance()->IsWindowed()) CD3D9System::GetInstance()->ToggleFullScreen();
   win::ShowWindow(w, win::SW_RESTORE);
-  Drain();
+  DrainMessages();
   app_.m_ready = true;
   app_.m_hcursor = nullptr;
 }
