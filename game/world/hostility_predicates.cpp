@@ -49,17 +49,20 @@ bool IsButaiCoveredByPact(const CMapObject* object, const CSeiryoku* seiryoku) {
   return covered;
 }
 
-CSeiryoku* GetKokujinHostilityClan(const CMapObject* object) {
+CSeiryoku* GetKokujinLeaningClan(const CMapObject* tribe) {
   IMapContract* map = GetMapContract();
-  if (object == nullptr || map == nullptr) return nullptr;
-  const CMapObject* tribe = map->GetKokujin(object);
-  if (tribe == nullptr) return nullptr;
+  if (tribe == nullptr || map == nullptr) return nullptr;
   if (CSeiryoku* owner = OwnerOf(tribe)) return owner;
   for (std::int32_t slot = 0; slot < kKokujinSupportSlots; ++slot) {
     const KokujinSupport s = map->GetKokujinSupport(tribe, slot);
     if (s.seiryoku != nullptr && s.support >= kSupportThreshold) return s.seiryoku;
   }
   return nullptr;
+}
+
+CSeiryoku* GetKokujinHostilityClan(const CMapObject* object) {
+  IMapContract* map = GetMapContract();
+  return object != nullptr && map != nullptr ? GetKokujinLeaningClan(map->GetKokujin(object)) : nullptr;
 }
 
 bool IsKyotenHostileToButai(const CMapObject* x, const CMapObject* y) {

@@ -22,8 +22,10 @@ bool IsKokujinObject(const CMapObject* object);
 // The object is an army unit that carries an officer whose pact entry is in force for
 // the clan.
 bool IsButaiCoveredByPact(const CMapObject* object, const CSeiryoku* seiryoku);
-// The clan a tribe-side object counts for: its tribe's owner clan, else the clan of the
-// first support entry of at least 50; null when none.
+// The clan a tribe counts for: its owner clan, else the clan of its first support entry
+// of at least 50; null when none.
+CSeiryoku* GetKokujinLeaningClan(const CMapObject* tribe);
+// The clan a tribe-side object counts for: the leaning clan of its tribe.
 CSeiryoku* GetKokujinHostilityClan(const CMapObject* object);
 // The first (normally a base) may treat the second (normally a unit) as an enemy.
 bool IsKyotenHostileToButai(const CMapObject* x, const CMapObject* y);

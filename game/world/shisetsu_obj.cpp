@@ -19,21 +19,6 @@ constexpr std::int32_t kBaseCategory = 0;
 constexpr std::int32_t kTribeCategory = 5;
 constexpr std::int32_t kDefaultMainCastleSize = 3;
 constexpr std::int32_t kBranchCastleKinds[] = {7, 8};
-constexpr std::int8_t kSupportThreshold = 50;
-
-// A record's owning clan, or the first clan its support table backs with 50 or more.
-CSeiryoku* ClanOf(const CMapObject* record) {
-  IWorldContract* world = GetWorldContract();
-  IMapContract* map = GetMapContract();
-  if (record == nullptr || world == nullptr || map == nullptr) return nullptr;
-  if (CSeiryoku* owner = world->GetMapObjectSeiryoku(record)) return owner;
-  for (std::int32_t slot = 0; slot < kKokujinSupportSlots; ++slot) {
-    const KokujinSupport s = map->GetKokujinSupport(record, slot);
-    if (s.seiryoku != nullptr && s.support >= kSupportThreshold) return s.seiryoku;
-  }
-  return nullptr;
-}
-
 bool BothHostile(const CSeiryoku* p, const CSeiryoku* q) {
   return p != nullptr && q != nullptr && CheckSeiryokuHostility(p, q, false, nullptr);
 }
@@ -175,12 +160,12 @@ bool CShisetsuObj::IsHostileTo(const CMapObject* object) const {
   if (IsButaiCoveredByPact(object, q)) return false;
   const CMapObject* tribe = GetOwnerKokujin() != nullptr ? map->KokujinAsMapObject(ownerKokujin_) : nullptr;
   if (map->TestMapObjectState(object)) {
-    p = ClanOf(map->GetOwnerRecord(object));
-    if (IsTribeKind() && tribe != nullptr) q = ClanOf(tribe);
+    p = GetKokujinLeaningClan(map->GetOwnerRecord(object));
+    if (IsTribeKind() && tribe != nullptr) q = GetKokujinLeaningClan(tribe);
     return BothHostile(p, q);
   }
   if (!IsTribeKind()) return CheckSeiryokuHostility(p, q, false, nullptr);
-  return BothHostile(p, ClanOf(tribe));
+  return BothHostile(p, GetKokujinLeaningClan(tribe));
 }
 
 std::int32_t CShisetsuObj::GetRequiredBuildPoints() const {
