@@ -98,15 +98,21 @@ CKyoten* CShisetsuObj::GetKyoten() const {
   return ownerKind_ == ShisetsuOwnerKind::Kyoten ? ownerKyoten_ : nullptr;
 }
 
+CMapObject* CShisetsuObj::OwnerBaseObject() const {
+  IMapContract* map = GetMapContract();
+  return GetKyoten() != nullptr && map != nullptr ? map->KyotenAsMapObject(ownerKyoten_) : nullptr;
+}
+
+CSeiryoku* CShisetsuObj::OwnerBaseClan() const {
+  IWorldContract* world = GetWorldContract();
+  CMapObject* base = OwnerBaseObject();
+  return base != nullptr && world != nullptr ? world->GetMapObjectSeiryoku(base) : nullptr;
+}
+
 CSeiryoku* CShisetsuObj::GetOwnerClan() const {
   if (!IsBaseKind()) return nullptr;
   if (ownerKind_ == ShisetsuOwnerKind::Seiryoku && ownerSeiryoku_ != nullptr) return ownerSeiryoku_;
-  IMapContract* map = GetMapContract();
-  IWorldContract* world = GetWorldContract();
-  if (ownerKind_ == ShisetsuOwnerKind::Kyoten && ownerKyoten_ != nullptr && map != nullptr && world != nullptr) {
-    return world->GetMapObjectSeiryoku(map->KyotenAsMapObject(ownerKyoten_));
-  }
-  return nullptr;
+  return OwnerBaseClan();
 }
 
 bool CShisetsuObj::IsBaseKind() const { return shisetsu_ != nullptr && KindInfo(shisetsu_).category == kBaseCategory; }
@@ -139,12 +145,7 @@ ShisetsuOwnerRef CShisetsuObj::GetCategory6Owner() const {
 
 CSeiryoku* CShisetsuObj::GetOwnerSeiryoku() const {
   if (GetCategory() == kBaseCategory) return GetOwnerClan();
-  IMapContract* map = GetMapContract();
-  IWorldContract* world = GetWorldContract();
-  if (IsKind56or57() && GetKyoten() != nullptr && map != nullptr && world != nullptr) {
-    return world->GetMapObjectSeiryoku(map->KyotenAsMapObject(ownerKyoten_));
-  }
-  return nullptr;
+  return IsKind56or57() ? OwnerBaseClan() : nullptr;
 }
 
 CKokujin* CShisetsuObj::GetOwnerKokujin() const {
@@ -169,9 +170,8 @@ bool CShisetsuObj::IsHostileTo(const CMapObject* object) const {
 }
 
 std::int32_t CShisetsuObj::GetRequiredBuildPoints() const {
-  IMapContract* map = GetMapContract();
-  if (IsBaseKind() && GetKyoten() != nullptr && map != nullptr) {
-    return map->GetMaxTaikyuu(map->KyotenAsMapObject(ownerKyoten_));
+  if (IsBaseKind()) {
+    if (CMapObject* base = OwnerBaseObject()) return GetMapContract()->GetMaxTaikyuu(base);
   }
   return KindInfo(shisetsu_).durability;
 }
@@ -214,10 +214,9 @@ MapPoint CShisetsuObj::GetMapPoint() const {
 }
 
 void CShisetsuObj::GetFootprint(std::int32_t& width, std::int32_t& height) const {
-  IMapContract* map = GetMapContract();
   if (IsHonjouKind()) {
-    if (GetKyoten() != nullptr && map != nullptr) {
-      map->GetKyotenFootprint(map->KyotenAsMapObject(ownerKyoten_), width, height);
+    if (CMapObject* base = OwnerBaseObject()) {
+      GetMapContract()->GetKyotenFootprint(base, width, height);
     } else {
       width = kDefaultMainCastleSize;
       height = kDefaultMainCastleSize;
@@ -284,8 +283,8 @@ void CShisetsuObj::GetDisplayModel() {
     map->SetBuildingDisplay(this, BuildingDisplayForm::Empty, nullptr);
     return;
   }
-  CMapObject* base = GetKyoten() != nullptr ? map->KyotenAsMapObject(ownerKyoten_) : nullptr;
-  if (base != nullptr && IsActiveMapObject(base) && IsBaseKind()) {
+  CMapObject* base = OwnerBaseObject();
+  if (IsActiveMapObject(base) && IsBaseKind()) {
     map->SetBuildingDisplay(this, BuildingDisplayForm::PartOfBase, base);
   } else {
     map->SetBuildingDisplay(this, BuildingDisplayForm::StandAlone, nullptr);

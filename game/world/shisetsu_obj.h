@@ -128,6 +128,9 @@ class CShisetsuObj : public CWorldObject {
 
  private:
   void ClampAndStore(std::int32_t value);
+  // The map object of the owner base, null when the owner is no base; and its clan.
+  CMapObject* OwnerBaseObject() const;
+  CSeiryoku* OwnerBaseClan() const;
   std::int32_t KindId() const;
 
   CShisetsu* shisetsu_ = nullptr;
