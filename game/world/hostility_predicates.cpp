@@ -11,18 +11,16 @@ namespace {
 
 constexpr std::int8_t kSupportThreshold = 50;
 
-CSeiryoku* OwnerOf(const CMapObject* object) {
-  IWorldContract* world = GetWorldContract();
-  return world != nullptr ? world->GetMapObjectSeiryoku(object) : nullptr;
-}
-
 bool CachedHostility(const CSeiryoku* a, const CSeiryoku* b) {
   return CheckSeiryokuHostility(a, b, false, nullptr);
 }
 
-bool IsTribeSide(IMapContract* map, const CMapObject* object) { return map->IsKokujinSide(object); }
-
 }  // namespace
+
+CSeiryoku* GetMapObjectClan(const CMapObject* object) {
+  IWorldContract* world = GetWorldContract();
+  return world != nullptr ? world->GetMapObjectSeiryoku(object) : nullptr;
+}
 
 bool IsButaiObject(const CMapObject* object) {
   IMapContract* map = GetMapContract();
@@ -52,7 +50,7 @@ bool IsButaiCoveredByPact(const CMapObject* object, const CSeiryoku* seiryoku) {
 CSeiryoku* GetKokujinLeaningClan(const CMapObject* tribe) {
   IMapContract* map = GetMapContract();
   if (tribe == nullptr || map == nullptr) return nullptr;
-  if (CSeiryoku* owner = OwnerOf(tribe)) return owner;
+  if (CSeiryoku* owner = GetMapObjectClan(tribe)) return owner;
   for (std::int32_t slot = 0; slot < kKokujinSupportSlots; ++slot) {
     const KokujinSupport s = map->GetKokujinSupport(tribe, slot);
     if (s.seiryoku != nullptr && s.support >= kSupportThreshold) return s.seiryoku;
@@ -68,10 +66,10 @@ CSeiryoku* GetKokujinHostilityClan(const CMapObject* object) {
 bool IsKyotenHostileToButai(const CMapObject* x, const CMapObject* y) {
   IMapContract* map = GetMapContract();
   if (map == nullptr || !IsActiveMapObject(x) || !IsActiveMapObject(y)) return false;
-  const CSeiryoku* a = OwnerOf(x);
-  const CSeiryoku* b = OwnerOf(y);
+  const CSeiryoku* a = GetMapObjectClan(x);
+  const CSeiryoku* b = GetMapObjectClan(y);
   if (IsButaiCoveredByPact(x, b) || IsButaiCoveredByPact(y, a)) return false;
-  if (IsTribeSide(map, y)) {
+  if (map->IsKokujinSide(y)) {
     b = GetKokujinHostilityClan(y);
     if (a == nullptr || b == nullptr) return false;
   }
@@ -81,11 +79,11 @@ bool IsKyotenHostileToButai(const CMapObject* x, const CMapObject* y) {
 bool IsButaiHostileToButai(const CMapObject* x, const CMapObject* y) {
   IMapContract* map = GetMapContract();
   if (map == nullptr || !IsActiveMapObject(x) || !IsActiveMapObject(y)) return false;
-  const CSeiryoku* a = OwnerOf(x);
-  const CSeiryoku* b = OwnerOf(y);
+  const CSeiryoku* a = GetMapObjectClan(x);
+  const CSeiryoku* b = GetMapObjectClan(y);
   if (IsButaiCoveredByPact(x, b) || IsButaiCoveredByPact(y, a)) return false;
-  const bool xTribe = IsTribeSide(map, x);
-  const bool yTribe = IsTribeSide(map, y);
+  const bool xTribe = map->IsKokujinSide(x);
+  const bool yTribe = map->IsKokujinSide(y);
   if (xTribe) {
     const CSeiryoku* a2 = GetKokujinHostilityClan(x);
     const CSeiryoku* b2 = yTribe && map->GetKokujin(y) != nullptr ? GetKokujinHostilityClan(y) : b;
@@ -103,10 +101,10 @@ bool IsSeiryokuHostile(const CSeiryoku* a, const CSeiryoku* b) {
 bool IsButaiHostileToMeirei(const CMapObject* unit, const CMeirei* order) {
   IMapContract* map = GetMapContract();
   if (map == nullptr || !IsActiveMapObject(unit) || order == nullptr || !map->IsMeireiValid(order)) return false;
-  const CSeiryoku* a = OwnerOf(unit);
+  const CSeiryoku* a = GetMapObjectClan(unit);
   const CSeiryoku* b = map->GetMeireiClan(order);
   if (IsButaiCoveredByPact(unit, b)) return false;
-  if (IsTribeSide(map, unit)) {
+  if (map->IsKokujinSide(unit)) {
     if (map->GetKokujin(unit) == nullptr) return false;
     const CSeiryoku* a2 = GetKokujinHostilityClan(unit);
     return a2 != nullptr && b != nullptr && CachedHostility(a2, b);

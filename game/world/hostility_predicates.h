@@ -15,6 +15,8 @@ class CMapObject;
 class CMeirei;
 class CSeiryoku;
 
+// The clan owning a map object; null for none or without a world.
+CSeiryoku* GetMapObjectClan(const CMapObject* object);
 // The object is an army unit (tribe units included).
 bool IsButaiObject(const CMapObject* object);
 // The object is a tribe.

@@ -29,16 +29,11 @@ bool IsLead(IMapContract* map, const CMapObject* unit) {
   return (map->GetButaiFlags(unit) & kButaiFlagNodeLead) != 0;
 }
 
-CSeiryoku* OwnerOf(const CMapObject* object) {
-  IWorldContract* world = GetWorldContract();
-  return world != nullptr ? world->GetMapObjectSeiryoku(object) : nullptr;
-}
-
 // Node priority as one key, larger first: eight true-before-false tests, then the
 // commander's leadership, then the unit's table index.
 std::uint64_t NodePriority(IMapContract* map, CMapObject* unit) {
   const CMapGraphVertex* vertex = map->GetButaiVertex(unit);
-  const CSeiryoku* clan = OwnerOf(unit);
+  const CSeiryoku* clan = GetMapObjectClan(unit);
   const CBushou* commander = map->GetButaiCommander(unit);
   const bool tests[8] = {
       !map->IsKokujinButai(unit),
@@ -165,7 +160,7 @@ void RelationCache::ArrangeNode(std::uint32_t node) {
   for (std::int32_t i = 0; i < count; ++i) {
     CMapObject* u = ranked[i].unit;
     if (!IsActiveMapObject(u) || map->IsKokujinButai(u)) continue;
-    CSeiryoku* clan = OwnerOf(u);
+    CSeiryoku* clan = GetMapObjectClan(u);
     eligible[eligibleCount] = u;
     eligibleClan[eligibleCount++] = clan;
     if (clan != nullptr && clanCount < static_cast<std::int32_t>(kClanCount) && std::find(clans, clans + clanCount, clan) == clans + clanCount) {
