@@ -76,6 +76,22 @@ void NumberTwoSided(IMapContract* map, CMapObject** units, std::int32_t count) {
   }
 }
 
+// The vertices within the node radius of the point that a unit may stand near: the two
+// ends of its road, or else the node vertex it stands at. Unused entries stay null.
+void NearNodeCandidates(IMapContract* map, const CMapObject* unit, const MapPoint& point,
+                        CMapGraphVertex* (&out)[2]) {
+  out[0] = out[1] = nullptr;
+  if (const CKaidou* road = map->GetButaiRoad(unit)) {
+    for (std::int32_t end = 0; end < 2; ++end) {
+      CMapGraphVertex* v = map->GetKaidouEndVertex(road, end);
+      if (IsWithinNodeRadius(point, v)) out[end] = v;
+    }
+  } else if (CMapGraphVertex* v = map->GetButaiCurrentVertex(unit);
+             v != nullptr && v->IsNodeVertex() && IsWithinNodeRadius(point, v)) {
+    out[0] = v;
+  }
+}
+
 template <class F>
 void ForEachAt(const KeyedListStore& store, std::uint32_t key, F&& f) {
   for (PoolNode* n = store.Head(key); n != nullptr; n = n->next) {
@@ -292,17 +308,11 @@ void RelationCache::RegisterNearNodes(CMapObject* unit, bool check) {
     UnregisterNearNodes(unit);
   }
   if (map->IsKokujinSide(unit)) return;
-  const MapPoint p = map->GetMapPoint(unit);
-  auto consider = [&](CMapGraphVertex* v) {
-    if (v != nullptr && IsWithinNodeRadius(p, v) && (!check || NodeHasRoom(unit, v))) AddNearNode(unit, v);
-  };
-  if (const CKaidou* road = map->GetButaiRoad(unit)) {
-    consider(map->GetKaidouEndVertex(road, 0));
-    consider(map->GetKaidouEndVertex(road, 1));
-    return;
+  CMapGraphVertex* candidates[2];
+  NearNodeCandidates(map, unit, map->GetMapPoint(unit), candidates);
+  for (CMapGraphVertex* v : candidates) {
+    if (v != nullptr && (!check || NodeHasRoom(unit, v))) AddNearNode(unit, v);
   }
-  CMapGraphVertex* v = map->GetButaiCurrentVertex(unit);
-  if (v != nullptr && v->IsNodeVertex()) consider(v);
 }
 
 void RelationCache::UnregisterNearNodes(CMapObject* unit) {
@@ -342,26 +352,13 @@ bool RelationCache::KyotenHasRoom(CMapObject* base) {
 CMapGraphVertex* RelationCache::FindFullNearNode(CMapObject* unit, const MapPoint& point) {
   IMapContract* map = GetMapContract();
   if (map == nullptr || unit == nullptr) return nullptr;
-  CMapGraphVertex* candidates[2] = {nullptr, nullptr};
-  if (const CKaidou* road = map->GetButaiRoad(unit)) {
-    for (std::int32_t end = 0; end < 2; ++end) {
-      CMapGraphVertex* v = map->GetKaidouEndVertex(road, end);
-      if (IsWithinNodeRadius(point, v)) candidates[end] = v;
-    }
-  } else if (CMapGraphVertex* v = map->GetButaiCurrentVertex(unit);
-             v != nullptr && v->IsNodeVertex() && IsWithinNodeRadius(point, v)) {
-    candidates[0] = v;
-  }
+  CMapGraphVertex* candidates[2];
+  NearNodeCandidates(map, unit, point, candidates);
   for (CMapGraphVertex* v : candidates) {
     if (v == nullptr) continue;
     const auto node = static_cast<std::uint32_t>(v->mapNodeIndex);
     if (nearNodeUnits_.Find(ToPoolValue(unit), node) != nullptr) continue;
-    std::int32_t friendly = 0;
-    ForEachAt(nearNodeUnits_, node, [&](CMapObject* q) {
-      if (!IsButaiHostileToButai(unit, q)) ++friendly;
-      return true;
-    });
-    if (friendly >= kNearNodeLimit) return v;
+    if (!NodeHasRoom(unit, v)) return v;
   }
   return nullptr;
 }
