@@ -96,14 +96,10 @@ void RelationCache::Release() {
 }
 
 void RelationCache::Reset() {
-  for (std::uint32_t w = 0; w < pairKnown_.Size(); ++w) pairKnown_.Element(w) = 0;
+  ForgetPairs();
   // Groups queued but not reported are dropped with their units, so that no report after
   // a load or a new game names a unit of the previous one.
-  for (IncursionGroup& g : incursions_) {
-    g.base = nullptr;
-    g.count = 0;
-  }
-  incursionCount_ = 0;
+  ClearIncursions();
   kuniRefresh_.Clear();
   roadOrders_.ClearAll();
   nodeOrders_.ClearAll();
@@ -115,32 +111,30 @@ void RelationCache::Reset() {
 
 // ---- clan pairs ---------------------------------------------------------------------
 
+void RelationCache::ForgetPairs() {
+  for (std::uint32_t w = 0; w < pairKnown_.Size(); ++w) pairKnown_.Element(w) = 0;
+}
+
+// Reached from IsHostileCached only when the answer is not known: a miss, pairs gone
+// stale, no tables, or a clan outside the table.
 int RelationCache::LookUpPair(const CSeiryoku* a, const CSeiryoku* b, bool strict) {
+  const bool hostile = EvaluateSeiryokuHostility(a, b, strict) == HostilityReason::Hostile;
   const std::int32_t ia = a->GetIndex();
   const std::int32_t ib = b->GetIndex();
   constexpr auto kClans = static_cast<std::int32_t>(kClanCount);
-  if (pairKnown_.Size() == 0 || ia < 0 || ib < 0 || ia >= kClans || ib >= kClans) {
-    return EvaluateSeiryokuHostility(a, b, strict) == HostilityReason::Hostile ? 1 : 0;
+  if (pairKnown_.Size() == 0 || ia < 0 || ib < 0 || ia >= kClans || ib >= kClans) return hostile ? 1 : 0;
+  if (pairsStale_ != 0) {
+    pairsStale_ = 0;
+    ForgetPairs();
   }
   // One bit per ordered pair and flag, so both orders keep their own answer.
   const std::uint32_t k = static_cast<std::uint32_t>((ia * kClans + ib) * 2 + (strict ? 1 : 0));
   const std::uint32_t w = k / 32;
   const std::uint32_t mask = 1u << (k % 32);
-  if (pairsStale_ != 0) {
-    pairsStale_ = 0;
-    for (std::uint32_t i = 0; i < pairKnown_.Size(); ++i) pairKnown_.Element(i) = 0;
-  } else if ((pairKnown_.At(w) & mask) != 0) {
-    return (pairValues_.At(w) & mask) != 0 ? 1 : 0;
-  }
-  std::int32_t code = 0;
-  const bool hostile = CheckSeiryokuHostility(a, b, strict, &code);
   pairKnown_.Element(w) |= mask;
-  if (hostile) {
-    pairValues_.Element(w) |= mask;
-    return 1;
-  }
-  pairValues_.Element(w) &= ~mask;
-  return 0;
+  std::uint32_t& values = pairValues_.Element(w);
+  values = hostile ? values | mask : values & ~mask;
+  return hostile ? 1 : 0;
 }
 
 // ---- tribes -------------------------------------------------------------------------
@@ -359,6 +353,10 @@ void RelationCache::ReportIncursions() {
   if (GetMapContract() != nullptr && GetWorldContract() != nullptr) {
     for (std::int32_t i = 0; i < incursionCount_; ++i) ReportIncursion(incursions_[i]);
   }
+  ClearIncursions();
+}
+
+void RelationCache::ClearIncursions() {
   for (IncursionGroup& g : incursions_) {
     g.base = nullptr;
     g.count = 0;

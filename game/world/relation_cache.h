@@ -145,6 +145,8 @@ class RelationCache {
 
  private:
   void ReportIncursion(IncursionGroup& group);
+  void ClearIncursions();
+  void ForgetPairs();
   int LookUpPair(const CSeiryoku* a, const CSeiryoku* b, bool strict);
   void AddNearNode(CMapObject* unit, CMapGraphVertex* vertex);
   void InterruptMeirei(CMapObject* unit, KeyedListStore& orders, std::uint32_t key, std::int32_t titleMsg,
