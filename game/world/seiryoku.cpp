@@ -72,6 +72,24 @@ const char* StoreLimitedText(std::array<char, N>& field, const char* text, std::
 
 void MarkRelationsStale() { RelationCache::GetInstance().MarkPairsStale(); }
 
+// Sum over the corps of a map value of each corps; 0 without a map.
+template <class F>
+std::int32_t SumOverGundan(const GameList<CGundan*>& gundanList, F value) {
+  IMapContract* map = GetMapContract();
+  if (map == nullptr) return 0;
+  std::int32_t total = 0;
+  for (const CGundan* g : gundanList) total += value(*map, g);
+  return total;
+}
+
+// Sum over every member base of every corps of a map value of each base.
+template <class F>
+std::int32_t SumOverKyoten(const CSeiryoku* clan, F value) {
+  std::int32_t total = 0;
+  ForEachSeiryokuKyoten(clan, [&](const CKyoten*, CMapObject* base) { total += value(*GetMapContract(), base); });
+  return total;
+}
+
 }  // namespace
 
 CSeiryoku::CSeiryoku() {
@@ -245,52 +263,30 @@ void CSeiryoku::RemoveGundan(CGundan* gundan) {
 }
 
 std::int32_t CSeiryoku::CountKyoten(bool honjouOnly) const {
-  IMapContract* map = GetMapContract();
-  if (map == nullptr) return 0;
-  std::int32_t total = 0;
-  for (const CGundan* g : gundanList_) total += map->CountGundanKyoten(g, honjouOnly);
-  return total;
+  return SumOverGundan(gundanList_,
+                       [honjouOnly](IMapContract& map, const CGundan* g) { return map.CountGundanKyoten(g, honjouOnly); });
 }
 
 std::int32_t CSeiryoku::CountHonjou() const {
-  IMapContract* map = GetMapContract();
-  std::int32_t count = 0;
-  ForEachSeiryokuKyoten(this, [&](const CKyoten*, CMapObject* base) {
-    if (map->IsKyotenHonjou(base)) ++count;
-  });
-  return count;
+  return SumOverKyoten(this, [](IMapContract& map, CMapObject* base) { return map.IsKyotenHonjou(base) ? 1 : 0; });
 }
 
 std::int32_t CSeiryoku::CountSoldiers() const {
-  IMapContract* map = GetMapContract();
-  std::int32_t total = 0;
-  ForEachSeiryokuKyoten(this, [&](const CKyoten*, CMapObject* base) {
-    total += map->GetKyotenSoldiersWithGarrison(base);
-  });
-  return total;
+  return SumOverKyoten(this,
+                       [](IMapContract& map, CMapObject* base) { return map.GetKyotenSoldiersWithGarrison(base); });
 }
 
 std::int32_t CSeiryoku::SumKyotenSlotValue(std::int32_t n) const {
-  IMapContract* map = GetMapContract();
-  std::int32_t total = 0;
-  ForEachSeiryokuKyoten(this, [&](const CKyoten*, CMapObject* base) { total += map->GetKyotenSlotValue(base, n); });
-  return total;
+  return SumOverKyoten(this, [n](IMapContract& map, CMapObject* base) { return map.GetKyotenSlotValue(base, n); });
 }
 
 std::int32_t CSeiryoku::SumKyotenValue(std::int32_t a, std::int32_t b) const {
-  IMapContract* map = GetMapContract();
-  if (map == nullptr) return 0;
-  std::int32_t total = 0;
-  for (const CGundan* g : gundanList_) total += map->SumGundanBaseValue(g, a, b);
-  return total;
+  return SumOverGundan(gundanList_,
+                       [a, b](IMapContract& map, const CGundan* g) { return map.SumGundanBaseValue(g, a, b); });
 }
 
 std::int32_t CSeiryoku::SumGundanStock(std::int32_t i) const {
-  IMapContract* map = GetMapContract();
-  if (map == nullptr) return 0;
-  std::int32_t total = 0;
-  for (const CGundan* g : gundanList_) total += map->GetGundanStock(g, i);
-  return total;
+  return SumOverGundan(gundanList_, [i](IMapContract& map, const CGundan* g) { return map.GetGundanStock(g, i); });
 }
 
 void CSeiryoku::SetMainGundanByte(std::uint8_t value) {
