@@ -164,21 +164,20 @@ FormulaNode* FormulaNode::AssignDepth(std::int32_t newDepth) {
 void FormulaNode::ClearChain() {
   // Iterative from the tail's point of view: every node after this one is cleared, then
   // this one, as the recursive definition does.
-  FormulaNode* node = next;
-  while (node != nullptr) {
+  FormulaNodePool& pool = GetFormulaStore().Nodes();
+  const auto clear = [&pool](FormulaNode* cleared) {
+    pool.GiveBack(cleared);
+    cleared->code = FORMULA_NO_VALUE;
+    cleared->depth = -1;
+    cleared->next = nullptr;
+    cleared->after = nullptr;
+  };
+  for (FormulaNode* node = next; node != nullptr;) {
     FormulaNode* following = node->next;
-    GetFormulaStore().Nodes().GiveBack(node);
-    node->code = FORMULA_NO_VALUE;
-    node->depth = -1;
-    node->next = nullptr;
-    node->after = nullptr;
+    clear(node);
     node = following;
   }
-  GetFormulaStore().Nodes().GiveBack(this);
-  code = FORMULA_NO_VALUE;
-  depth = -1;
-  next = nullptr;
-  after = nullptr;
+  clear(this);
 }
 
 // ---- pool
