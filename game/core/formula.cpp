@@ -107,6 +107,17 @@ constexpr Operator kOperators[kFormulaOperatorCount] = {
     OpLe,       OpMax, OpMin, OpNoValue, OpZero, OpCall, OpRandom, OpRandomByKey,
 };
 
+// An array of `count` default-made items from the allocator, with the store's tag; null when
+// the allocation fails.
+template <class T>
+T* NewArray(obgl::IMemoryAllocator& allocator, std::int32_t count) {
+  void* block = allocator.Allocate(sizeof(T) * static_cast<std::size_t>(count), kFormulaStoreTag);
+  if (block == nullptr) return nullptr;
+  T* items = static_cast<T*>(block);
+  for (std::int32_t i = 0; i < count; ++i) new (&items[i]) T();
+  return items;
+}
+
 bool IsOperator(std::int32_t code) { return code >= 0 && (code & kFormulaOperatorBit) != 0; }
 bool IsValueOpcode(std::int32_t code) {
   return code >= 0 && (code & kFormulaOperatorBit) == 0 && (code & kFormulaValueBit) != 0;
@@ -185,11 +196,8 @@ void FormulaNode::ClearChain() {
 bool FormulaNodePool::Init(std::int32_t capacity, obgl::IMemoryAllocator* allocator) {
   Release();
   if (capacity <= 0 || allocator == nullptr) return false;
-  void* block = allocator->Allocate(sizeof(FormulaNode) * static_cast<std::size_t>(capacity),
-                                    kFormulaStoreTag);
-  if (block == nullptr) return false;
-  nodes_ = static_cast<FormulaNode*>(block);
-  for (std::int32_t i = 0; i < capacity; ++i) new (&nodes_[i]) FormulaNode();
+  nodes_ = NewArray<FormulaNode>(*allocator, capacity);
+  if (nodes_ == nullptr) return false;
   for (std::int32_t i = 0; i + 1 < capacity; ++i) nodes_[i].poolNext = &nodes_[i + 1];
   allocator_ = allocator;
   freeHead_ = nodes_;
@@ -264,11 +272,8 @@ bool FormulaStore::Init(std::int32_t formulaCount, std::int32_t nodeCount,
                         obgl::IMemoryAllocator* allocator) {
   Release();
   if (formulaCount <= 0 || allocator == nullptr) return false;
-  void* block = allocator->Allocate(sizeof(Formula) * static_cast<std::size_t>(formulaCount),
-                                    kFormulaStoreTag);
-  if (block == nullptr) return false;
-  formulas_ = static_cast<Formula*>(block);
-  for (std::int32_t i = 0; i < formulaCount; ++i) new (&formulas_[i]) Formula();
+  formulas_ = NewArray<Formula>(*allocator, formulaCount);
+  if (formulas_ == nullptr) return false;
   allocator_ = allocator;
   size_ = formulaCount;
   if (!nodes_.Init(nodeCount, allocator)) {
