@@ -276,24 +276,13 @@ SysError GetFullPathName(std::string_view path, std::string* fullPath) {
     return SysError::Success;
 }
 
-namespace detail {
+namespace {
 
-SysError NativePathAsGiven(std::string_view path, std::string* nativePath) {
-    FullPath full;
-    const SysError err = ParseFullPath(path, &full);
-    if (err != SysError::Success) return err;
-    const std::optional<Drive> drive = DriveOf(full.drive);
-    if (!drive) return SysError::PathNotFound;
-    std::string native = drive->root;
-    for (const std::string& name : full.components) native = NameCache::Join(native, name);
-    if (full.trailingSeparator && native != "/") native += '/';
-    *nativePath = std::move(native);
-    return SysError::Success;
-}
+enum class CaseMatch { AsWritten, OnDisk };
 
-}  // namespace detail
-
-SysError ToNativePath(std::string_view path, std::string* nativePath) {
+// The Linux path of a Windows-form path. Matching on disk, a path that does not exist as
+// written has its components resolved one by one through the case-insensitive listings.
+SysError NativePath(std::string_view path, CaseMatch match, std::string* nativePath) {
     detail::FullPath full;
     const SysError err = detail::ParseFullPath(path, &full);
     if (err != SysError::Success) return err;
@@ -304,7 +293,7 @@ SysError ToNativePath(std::string_view path, std::string* nativePath) {
     // them, and only a miss walks the components one by one.
     std::string current = drive->root;
     for (const std::string& name : full.components) current = NameCache::Join(current, name);
-    if (!full.components.empty() && !Exists(current)) {
+    if (match == CaseMatch::OnDisk && !full.components.empty() && !Exists(current)) {
         current = drive->root;
         bool resolving = true;  // stops at the first component that does not exist
         for (const std::string& name : full.components) {
@@ -322,6 +311,20 @@ SysError ToNativePath(std::string_view path, std::string* nativePath) {
     if (full.trailingSeparator && current != "/") current += '/';
     *nativePath = std::move(current);
     return SysError::Success;
+}
+
+}  // namespace
+
+namespace detail {
+
+SysError NativePathAsGiven(std::string_view path, std::string* nativePath) {
+    return NativePath(path, CaseMatch::AsWritten, nativePath);
+}
+
+}  // namespace detail
+
+SysError ToNativePath(std::string_view path, std::string* nativePath) {
+    return NativePath(path, CaseMatch::OnDisk, nativePath);
 }
 
 std::string ToWindowsPath(std::string_view linuxPath) {
