@@ -366,15 +366,7 @@ void CDX92DStreamset::Unlock() {
 
 void CDX92DStreamset::Destroy() {
   CDX9GraphicsDevice* device = CDX9GraphicsDevice::GetDevice();
-  if (m_usageKind == 1 && device) {
-    CScopedLock lock(true, device->m_deviceLock);
-    for (CDX92DStreamset** link = &device->m_streamsets; *link; link = &(*link)->m_next) {
-      if (*link == this) {
-        *link = m_next;
-        break;
-      }
-    }
-  }
+  if (m_usageKind == 1 && device) device->Unlist(device->m_streamsets, this);
   Unlock();
   if (m_buffer) m_buffer->Release();
   IMemoryAllocator* allocator = m_allocator;

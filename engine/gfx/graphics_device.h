@@ -365,6 +365,17 @@ class CDX9GraphicsDevice final : public CSafeResource {
   CDX9Texture* CreateRenderTargetTexture(bool cube, int32_t width, int32_t height, int32_t levels, int32_t format,
                                          int32_t multisample, int32_t colourSpace);
   void FreeObject(CResource* object, IMemoryAllocator* allocator);
+  // Takes an object off one of the device's lists, under the device lock.
+  template <class T>
+  void Unlist(T*& head, T* object) {
+    CScopedLock lock(true, m_deviceLock);
+    for (T** link = &head; *link; link = &(*link)->m_next) {
+      if (*link == object) {
+        *link = object->m_next;
+        return;
+      }
+    }
+  }
 
   // State helpers.
   void FlushIfLocked();

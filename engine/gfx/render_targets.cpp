@@ -42,15 +42,7 @@ void CDX9Surface::Destroy() {
     return;
   }
   CDX9GraphicsDevice* device = CDX9GraphicsDevice::GetDevice();
-  if (m_inList && device) {
-    CScopedLock lock(true, device->m_deviceLock);
-    for (CDX9Surface** link = &device->m_surfaces; *link; link = &(*link)->m_next) {
-      if (*link == this) {
-        *link = m_next;
-        break;
-      }
-    }
-  }
+  if (m_inList && device) device->Unlist(device->m_surfaces, this);
   if (m_surface) m_surface->Release();
   IMemoryAllocator* allocator = m_allocator;
   this->~CDX9Surface();

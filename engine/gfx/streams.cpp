@@ -62,15 +62,7 @@ void CDX9VertexStream::Unlock() {
 
 void CDX9VertexStream::Destroy() {
   CDX9GraphicsDevice* device = CDX9GraphicsDevice::GetDevice();
-  if (StreamUsageKind(m_usage) == kStreamUsageDynamic && device) {
-    CScopedLock lock(true, device->m_deviceLock);
-    for (CDX9VertexStream** link = &device->m_vertexStreams; *link; link = &(*link)->m_next) {
-      if (*link == this) {
-        *link = m_next;
-        break;
-      }
-    }
-  }
+  if (StreamUsageKind(m_usage) == kStreamUsageDynamic && device) device->Unlist(device->m_vertexStreams, this);
   if (m_buffer) m_buffer->Release();
   IMemoryAllocator* alloc = m_allocator;
   this->~CDX9VertexStream();
@@ -99,15 +91,7 @@ bool CDX9IndexStream::ScanIndexRange(uint16_t setting) {
 
 void CDX9IndexStream::Destroy() {
   CDX9GraphicsDevice* device = CDX9GraphicsDevice::GetDevice();
-  if (StreamUsageKind(m_usage) == kStreamUsageDynamic && device) {
-    CScopedLock lock(true, device->m_deviceLock);
-    for (CDX9IndexStream** link = &device->m_indexStreams; *link; link = &(*link)->m_next) {
-      if (*link == this) {
-        *link = m_next;
-        break;
-      }
-    }
-  }
+  if (StreamUsageKind(m_usage) == kStreamUsageDynamic && device) device->Unlist(device->m_indexStreams, this);
   if (m_buffer) m_buffer->Release();
   IMemoryAllocator* alloc = m_allocator;
   this->~CDX9IndexStream();
@@ -182,15 +166,7 @@ int32_t CDX9VertexDeclaration::Release() {
 }
 
 void CDX9VertexDeclaration::Destroy() {
-  {
-    CScopedLock lock(true, m_device->m_deviceLock);
-    for (CDX9VertexDeclaration** link = &m_device->m_declarations; *link; link = &(*link)->m_next) {
-      if (*link == this) {
-        *link = m_next;
-        break;
-      }
-    }
-  }
+  m_device->Unlist(m_device->m_declarations, this);
   if (m_declaration) m_declaration->Release();
   IMemoryAllocator* alloc = m_allocator;
   this->~CDX9VertexDeclaration();

@@ -435,16 +435,7 @@ void CDX9Texture::UnlockRect(uint32_t face, uint32_t level) {
 
 void CDX9Texture::Destroy() {
   CDX9GraphicsDevice* device = CDX9GraphicsDevice::GetDevice();
-  if (m_inList && device) {
-    CScopedLock lock(true, device->m_deviceLock);
-    CDX9Texture** head = m_cube ? &device->m_rtCubes : &device->m_rtTextures;
-    for (CDX9Texture** link = head; *link; link = &(*link)->m_next) {
-      if (*link == this) {
-        *link = m_next;
-        break;
-      }
-    }
-  }
+  if (m_inList && device) device->Unlist(m_cube ? device->m_rtCubes : device->m_rtTextures, this);
   for (uint32_t i = 0; i < m_surfaceCount; ++i) {
     CDX9Surface* s = m_surfaces[i];
     if (s->m_surface) s->m_surface->Release();
