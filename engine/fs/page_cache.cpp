@@ -56,13 +56,6 @@ void CFsPageCache::Remove(List& list, Entry* e) {
   e->prev = e->next = nullptr;
 }
 
-bool CFsPageCache::Contains(const List& list, const Entry* e) {
-  for (const Entry* x = list.head; x != nullptr; x = x->next) {
-    if (x == e) return true;
-  }
-  return false;
-}
-
 // ---- creation ----
 
 size_t CFsPageCache::EntryBytes(int32_t entries) {
@@ -240,7 +233,8 @@ CFsPageCache::Entry* CFsPageCache::NewEntry(const char* key, uint64_t base, uint
 }
 
 void CFsPageCache::Schedule(Entry* e, const void* data, uint64_t count, uint64_t sourceHandle) {
-  if (Contains(validList_, e)) Remove(validList_, e);
+  // A valid entry is on the valid list, and only a valid one.
+  if (e->state == State::Valid) Remove(validList_, e);
   e->state = State::CopyPending;
   e->copyBuffer = data;
   e->copyCount = count;

@@ -81,7 +81,6 @@ class CFsPageCache {
   static void Append(List& list, Entry* e);
   static void PushFront(List& list, Entry* e);
   static void Remove(List& list, Entry* e);
-  static bool Contains(const List& list, const Entry* e);
   void Clear(Entry* e);
   void SignalWaiters(Entry* e);
   void ReturnPages(uint32_t firstPage, uint32_t pages);
