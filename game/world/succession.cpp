@@ -249,6 +249,6 @@ const CBushou* FindSeiryokuNearestBushou(const std::vector<const CBushou*>& list
   state.traitSwitch = traitSwitch;
   const CBushou* best = list.front();
   for (std::size_t i = 1; i < list.size(); ++i)
-    if (CompareLeaderPrecedence(state, best, list[i]) != state.expectedResult) best = list[i];
+    if (!CompareLeaderPrecedence(state, best, list[i])) best = list[i];
   return best;
 }

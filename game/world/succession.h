@@ -23,7 +23,6 @@ struct LeaderPrecedence {
   std::int32_t eldestSonAge = kNotComputed;
   std::int32_t eldestGrandsonAge = kNotComputed;
   bool traitSwitch = false;
-  bool expectedResult = true;
 
   // Largest age of the lord's children (INT_MAX for none or an invalid lord), cached.
   std::int32_t GetEldestSonAge();
