@@ -238,12 +238,6 @@ HRESULT OD3D_Zeromemory(IDirect3DSurface9* target) {
 
 D3DFORMAT OD3D_GetDefaultFormat() { return od3d_config::Instance().texture_format; }
 
-uint32_t RoundUpToPowerOfTwo(uint32_t size) {
-  uint32_t n = 1;
-  while (n < size) n <<= 1;
-  return n;
-}
-
 HRESULT OD3D_CreateSurface(uint32_t width, uint32_t height, IDirect3DSurface9** surface, D3DFORMAT format) {
   gfx9::IDirect3DDevice9* device = CurrentD3DDevice();
   if (!device || !surface) return E_FAIL;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lib/owinsys/app/pixel_format.h"
+#include "lib/owinsys/util/framework_utils.h"
 #include "platform/gfx9/resources.h"
 
 using gfx9::IDirect3DDevice9;
@@ -67,8 +68,8 @@ bool CursorPictureSize(const CursorImage& cursor, int32_t* width, int32_t* heigh
 void CopyCursorPixels(const CursorImage& cursor, uint8_t* bits, int32_t pitch);
 // Makes the cursor the device's hardware cursor; 0, or the failing code.
 HRESULT D3DUtil_SetDeviceCursor(IDirect3DDevice9* device, const CursorImage* cursor);
-// 1, 2, 4, ... at least size (0 and 1 give 1).
-uint32_t RoundUpToPowerOfTwo(uint32_t size);
+// 1, 2, 4, ... at least size (0 and 1 give 1; 2^31 for anything above it).
+inline uint32_t RoundUpToPowerOfTwo(uint32_t size) { return OD3D_NextPow2(size); }
 
 // The back buffer as BMP or JPEG at a Windows-form path; E_FAIL when the file exists.
 enum class CaptureFormat { Bmp, Jpeg };
