@@ -87,7 +87,7 @@ bool CGameDate::IsValid() const
 
 const char* CGameDate::Format() const
 {
-    char* buffer = TextBufferRing::Instance().GetNext();
+    char* buffer = GetScratchText();
     FormatInto(buffer, TextBufferRing::kChars);
     return buffer;
 }
