@@ -378,51 +378,34 @@ bool CDX9GraphicsDevice::RecreateListedObjects(bool full) {
   for (CDX9Texture* t = m_rtCubes; t; t = t->m_next) {
     if (!RecreateTexture(t, hooks)) return false;
   }
+  // Listed streams are all dynamic; without the flag they are made again by the default
+  // creation calls, whatever hooks are set.
+  const auto create = [&](CreationHookSlot slot, void** out) {
+    if (hooks) return CallHook(slot, out, p);
+    *out = nullptr;
+    return kDefaultHooks[static_cast<uint32_t>(slot)](out, p, 0);
+  };
   for (CDX9VertexStream* s = m_vertexStreams; s; s = s->m_next) {
+    p.words[0] = static_cast<uint32_t>(s->m_length);
+    p.words[1] = s->m_usage;
     void* out = nullptr;
-    HRESULT hr;
-    if (hooks) {
-      p.words[0] = static_cast<uint32_t>(s->m_length);
-      p.words[1] = s->m_usage;
-      hr = CallHook(CreationHookSlot::VertexStream, &out, p);
-    } else {
-      hr = m_d3dDevice->CreateVertexBuffer(static_cast<UINT>(s->m_length), (s->m_usage & 0x80) ? 536 : 520,
-                                           s->m_usage >> 16, D3DPOOL::D3DPOOL_DEFAULT,
-                                           reinterpret_cast<IDirect3DVertexBuffer9**>(&out), nullptr);
-    }
-    if (FAILED(hr)) return false;
+    if (FAILED(create(CreationHookSlot::VertexStream, &out))) return false;
     s->m_buffer = static_cast<IDirect3DVertexBuffer9*>(out);
   }
   for (CDX9IndexStream* s = m_indexStreams; s; s = s->m_next) {
+    p.words[0] = s->m_indexSize * static_cast<uint32_t>(s->m_indexCount);
+    p.words[1] = s->m_indexSize == 4 ? 2 : 1;
+    p.words[2] = s->m_usage;
     void* out = nullptr;
-    HRESULT hr;
-    const uint32_t length = s->m_indexSize * static_cast<uint32_t>(s->m_indexCount);
-    if (hooks) {
-      p.words[0] = length;
-      p.words[1] = s->m_indexSize == 4 ? 2 : 1;
-      p.words[2] = s->m_usage;
-      hr = CallHook(CreationHookSlot::IndexStream, &out, p);
-    } else {
-      hr = m_d3dDevice->CreateIndexBuffer(length, (s->m_usage & 0x80) ? 600 : 584, s->m_format,
-                                          D3DPOOL::D3DPOOL_DEFAULT, reinterpret_cast<IDirect3DIndexBuffer9**>(&out),
-                                          nullptr);
-    }
-    if (FAILED(hr)) return false;
+    if (FAILED(create(CreationHookSlot::IndexStream, &out))) return false;
     s->m_buffer = static_cast<IDirect3DIndexBuffer9*>(out);
   }
   for (CDX92DStreamset* s = m_streamsets; s; s = s->m_next) {
+    p.words[0] = static_cast<uint32_t>(s->m_layout);
+    p.words[1] = static_cast<uint32_t>(s->m_vertexCount);
+    p.words[2] = static_cast<uint32_t>(s->m_usageKind);
     void* out = nullptr;
-    HRESULT hr;
-    if (hooks) {
-      p.words[0] = static_cast<uint32_t>(s->m_layout);
-      p.words[1] = static_cast<uint32_t>(s->m_vertexCount);
-      p.words[2] = static_cast<uint32_t>(s->m_usageKind);
-      hr = CallHook(CreationHookSlot::StreamsetVertexBuffer, &out, p);
-    } else {
-      hr = m_d3dDevice->CreateVertexBuffer(static_cast<UINT>(s->m_vertexCount) * 28, 520, 0, D3DPOOL::D3DPOOL_DEFAULT,
-                                           reinterpret_cast<IDirect3DVertexBuffer9**>(&out), nullptr);
-    }
-    if (FAILED(hr)) return false;
+    if (FAILED(create(CreationHookSlot::StreamsetVertexBuffer, &out))) return false;
     s->m_buffer = static_cast<IDirect3DVertexBuffer9*>(out);
   }
   return true;

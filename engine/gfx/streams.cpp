@@ -133,7 +133,6 @@ CDX9IndexStream* CDX9GraphicsDevice::CreateIndexStream(const void* data, int32_t
   s->m_allocator = m_allocator;
   s->m_indexSize = format == 2 ? 4 : 2;
   s->m_indexCount = length / s->m_indexSize;
-  s->m_format = format == 2 ? D3DFORMAT::D3DFMT_INDEX32 : D3DFORMAT::D3DFMT_INDEX16;
   s->m_rangeFlag = 1;
   s->m_usage = usage;
   s->SetRefCount(1);

@@ -72,7 +72,6 @@ class CDX9IndexStream final : public CResource {
   friend class CDX9GraphicsDevice;
   CDX9IndexStream* m_next = nullptr;
   gfx9::IDirect3DIndexBuffer9* m_buffer = nullptr;
-  gfx9::D3DFORMAT m_format = gfx9::D3DFORMAT::D3DFMT_INDEX16;
   uint8_t m_indexSize = 2;
   uint16_t m_rangeFlag = 1;
   int32_t m_indexCount = 0;

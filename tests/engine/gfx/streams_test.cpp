@@ -131,6 +131,23 @@ TEST_F(StreamsTest, DynamicStreamsGetNewBuffersAfterADeviceLoss) {
   stream->Release();
 }
 
+TEST_F(StreamsTest, DynamicIndexStreamsKeepTheirFormatAfterADeviceLoss) {
+  CDX9IndexStream* stream = device_->CreateIndexStream(nullptr, 24, 2, kStreamUsageDynamic);
+  ASSERT_NE(stream, nullptr);
+  const uint32_t serial = stream->Buffer()->Serial();
+  device_->D3DDevice()->SimulateDeviceLoss(0);
+  device_->Present(nullptr);
+  ASSERT_FALSE(device_->IsLost());
+  const IDirect3DIndexBuffer9* buffer = stream->Buffer();
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_NE(buffer->Serial(), serial);
+  EXPECT_EQ(buffer->Size(), 24u);
+  EXPECT_EQ(buffer->Format(), D3DFORMAT::D3DFMT_INDEX32);
+  EXPECT_EQ(buffer->Pool(), D3DPOOL::D3DPOOL_DEFAULT);
+  EXPECT_EQ(buffer->Usage(), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY | D3DUSAGE_POINTS);
+  stream->Release();
+}
+
 }  // namespace
 }  // namespace obgl
 
