@@ -67,8 +67,7 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   std::string userFolder;
   GetUserFolder(userFolder);
   CProcessLog::Instance().Open(userFolder + "\\H07ERROR.TXT");
-  m_archives_open = CDataFileLoader::Init();
-  if (!m_archives_open) {
+  if (!CDataFileLoader::Init()) {
     CProcessLog::Instance().Write("CDataFileLoader::Init failed\n");
     return 1;
   }
@@ -85,7 +84,6 @@ void hazu07app::Destroy() {
   WorkerThread::Instance().Stop();
   // Also after a failed Init, which may leave some archives open.
   CDataFileLoader::Shutdown();
-  m_archives_open = false;
   od3d_app::Destroy();
 }
 

@@ -46,7 +46,6 @@ class hazu07app : public od3d_app {
   HeadlessGraphics m_headless_graphics = HeadlessGraphics::Recording;
   uint32_t m_quit_after_frames = 0;
   uint32_t m_drawn_frames = 0;
-  bool m_archives_open = false;
 };
 
 // The program folder when "RES_ZV/res_else.bin" lies there, else the current folder (the
