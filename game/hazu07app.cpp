@@ -25,9 +25,6 @@ namespace win = plat::win;
 
 namespace {
 
-constexpr uint64_t kOptionsFullScreenBit = 0x20;                      // first flag word
-constexpr uint64_t kStoredOptionsWindowBit = uint64_t(0x10000) << 32;  // second flag word
-
 bool FileExistsNative(const std::string& windowsPath) {
   std::string native;
   if (plat::fs::ToNativePath(windowsPath, &native) != plat::fs::SysError::Success) return false;
@@ -103,8 +100,9 @@ void hazu07app::OnForceFullScreen() {
   CSystemConfig& config = CSystemConfig::GetInstance();
   CSystemOptions active = config.GetOptions();
   CSystemOptions stored = config.GetStoredOptions();
-  active.SetFlagWord(active.GetFlagWord() & ~kOptionsFullScreenBit);
-  stored.SetFlagWord(stored.GetFlagWord() & ~(kOptionsFullScreenBit | kStoredOptionsWindowBit));
+  active.SetFlag(option_flag::kWindowed, false);
+  stored.SetFlag(option_flag::kWindowed, false);
+  stored.SetFlag(option_flag::kNoFrame, false);
   config.SetOptions(active);
   config.SetStoredOptions(stored);
 }
