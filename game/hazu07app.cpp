@@ -107,31 +107,28 @@ void hazu07app::OnForceFullScreen() {
   config.SetStoredOptions(stored);
 }
 
+// A window draws through OpenGL on it; headless, through OpenGL over EGL when asked. Without
+// a context (or when one cannot be made) the recording device serves.
 void hazu07app::PrepareGraphics(HWND window) {
   std::string error;
+  std::shared_ptr<gfx9::GlContext> context;
+  const char* kind = nullptr;
   if (auto* native = static_cast<SDL_Window*>(win::GetNativeWindow(window))) {
-    std::shared_ptr<gfx9::GlContext> context = gfx9::CreateWindowContext(native, &error);
-    if (context) {
-      gfx9::MachineProfile profile = gfx9::OpenGlMachineProfile(*context);
-      gfx9::InstallDriver(profile, [context](const gfx9::D3DPRESENT_PARAMETERS&) -> std::unique_ptr<gfx9::Backend> {
-        std::string e;
-        return gfx9::GlBackend::Create(context, &e);
-      });
-      return;
-    }
-    CProcessLog::Instance().PrintString("OpenGL window context: " + error + "\n");
+    context = gfx9::CreateWindowContext(native, &error);
+    kind = "window";
   } else if (m_headless_graphics == HeadlessGraphics::Egl) {
-    std::shared_ptr<gfx9::GlContext> context = gfx9::CreateSurfacelessContext(&error);
-    if (context) {
-      gfx9::MachineProfile profile = gfx9::OpenGlMachineProfile(*context);
-      gfx9::InstallDriver(profile, [context](const gfx9::D3DPRESENT_PARAMETERS&) -> std::unique_ptr<gfx9::Backend> {
-        std::string e;
-        return gfx9::GlBackend::Create(context, &e);
-      });
-      return;
-    }
-    CProcessLog::Instance().PrintString("OpenGL surfaceless context: " + error + "\n");
+    context = gfx9::CreateSurfacelessContext(&error);
+    kind = "surfaceless";
   }
+  if (context) {
+    gfx9::MachineProfile profile = gfx9::OpenGlMachineProfile(*context);
+    gfx9::InstallDriver(profile, [context](const gfx9::D3DPRESENT_PARAMETERS&) -> std::unique_ptr<gfx9::Backend> {
+      std::string e;
+      return gfx9::GlBackend::Create(context, &e);
+    });
+    return;
+  }
+  if (kind) CProcessLog::Instance().PrintString(std::string("OpenGL ") + kind + " context: " + error + "\n");
   gfx9::InstallDriver(gfx9::DefaultMachineProfile(), [](const gfx9::D3DPRESENT_PARAMETERS&) -> std::unique_ptr<gfx9::Backend> {
     return std::make_unique<gfx9::RecordingBackend>();
   });
