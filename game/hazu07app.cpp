@@ -3,8 +3,6 @@
 
 #include <SDL2/SDL.h>
 
-#include <filesystem>
-
 #include "engine/core/system.h"
 #include "engine/fs/file_system.h"
 #include "game/core/param_table.h"
@@ -15,6 +13,8 @@
 #include "lib/owinsys/system/process_log.h"
 #include "lib/owinsys/system/worker_thread.h"
 #include "platform/fs/drives.h"
+#include "platform/fs/file.h"
+#include "platform/fs/file_ops.h"
 #include "platform/fs/known_folders.h"
 #include "platform/gfx9/direct3d.h"
 #include "platform/gfx9/gl_backend.h"
@@ -23,20 +23,10 @@
 
 namespace win = plat::win;
 
-namespace {
-
-bool FileExistsNative(const std::string& windowsPath) {
-  std::string native;
-  if (plat::fs::ToNativePath(windowsPath, &native) != plat::fs::SysError::Success) return false;
-  return std::filesystem::exists(native);
-}
-
-}  // namespace
-
 std::string FindBaseDataFolder() {
   std::string folder;
   plat::fs::GetProgramFolder(&folder);
-  if (FileExistsNative(folder + "RES_ZV\\res_else.bin")) return folder;
+  if (plat::fs::GetFileAttributes(folder + "RES_ZV\\res_else.bin") != plat::fs::INVALID_FILE_ATTRIBUTES) return folder;
   std::string current;
   plat::fs::GetCurrentDirectory(&current);
   AppendPathSeparator(current);
