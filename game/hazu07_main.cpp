@@ -99,24 +99,19 @@ int main(int argc, char** argv) {
     ArchivePoolInit();
     if (!LoadSystemConfigAtStartup()) {
       win::MessageBox(nullptr, GetAppMessage(28), app.GetTitleName(), win::MB_ICONERROR);
-      app.Destroy();
-      ArchivePoolRelease();
-      plat::store::Shutdown();
-      return 1;
+      exitCode = 1;
+    } else {
+      ApplyDisplayConfig();
+      // 6. Archives, parameter file, process log, save writer, lock, window and device.
+      const HRESULT hr = app.Create(nullptr, 0);
+      if (hr != 0) {
+        exitCode = hr < 0 ? (int(hr) & 0xFF) : int(hr);
+      } else {
+        // 8. The main loop, then the shutdown in reverse.
+        exitCode = app.MainLoop();
+        SaveSystemConfigAtShutdown();
+      }
     }
-    ApplyDisplayConfig();
-    // 6. Archives, parameter file, process log, save writer, lock, window and device.
-    HRESULT hr = app.Create(nullptr, 0);
-    if (hr != 0) {
-      app.Destroy();
-      ArchivePoolRelease();
-      plat::store::Shutdown();
-      win::Shutdown();
-      return hr < 0 ? (int(hr) & 0xFF) : int(hr);
-    }
-    // 8. The main loop, then the shutdown in reverse.
-    exitCode = app.MainLoop();
-    SaveSystemConfigAtShutdown();
     app.Destroy();
   }
   ArchivePoolRelease();
