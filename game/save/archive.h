@@ -47,23 +47,9 @@ class CArchive {
   template <typename T>
     requires(std::is_arithmetic_v<T> || std::is_enum_v<T>)
   void Transfer(T& value) {
-    // The common case, a healthy unswapped stream with room for the field, is moved in
-    // place; everything else takes the full path with its error rules.
-    if (m_cursor != nullptr && m_errorCount == 0 && !m_byteSwap &&
-        m_end - m_cursor >= static_cast<ptrdiff_t>(sizeof(T))) {
-      if (m_mode == kModeLoad) {
-        std::memcpy(&value, m_cursor, sizeof(T));
-      } else {
-        if (m_end - m_cursor == static_cast<ptrdiff_t>(sizeof(T))) {
-          Transfer(&value, static_cast<int32_t>(sizeof(T)));  // fills the chunk exactly
-          return;
-        }
-        std::memcpy(m_cursor, &value, sizeof(T));
-        m_used += static_cast<int32_t>(sizeof(T));
-      }
-      m_cursor += sizeof(T);
-      return;
-    }
+    // An unswapped field is moved in place when it can be; everything else takes the full
+    // path with its error rules.
+    if (!m_byteSwap && MoveInPlace(&value, sizeof(T))) return;
     Transfer(&value, static_cast<int32_t>(sizeof(T)));
   }
 
@@ -71,19 +57,9 @@ class CArchive {
   template <typename T, size_t N>
     requires(std::is_arithmetic_v<T> || std::is_enum_v<T>)
   void TransferArray(T (&values)[N]) {
-    // Unswapped (or single-byte) elements in a healthy stream with room for them all
-    // move as one block: the same bytes as element by element.
-    if (m_cursor != nullptr && m_errorCount == 0 && (!m_byteSwap || sizeof(T) == 1) &&
-        m_end - m_cursor > static_cast<ptrdiff_t>(sizeof(values))) {
-      if (m_mode == kModeLoad) {
-        std::memcpy(values, m_cursor, sizeof(values));
-      } else {
-        std::memcpy(m_cursor, values, sizeof(values));
-        m_used += static_cast<int32_t>(sizeof(values));
-      }
-      m_cursor += sizeof(values);
-      return;
-    }
+    // Unswapped (or single-byte) elements move as one block when they can: the same bytes
+    // as element by element.
+    if ((!m_byteSwap || sizeof(T) == 1) && MoveInPlace(values, sizeof(values))) return;
     size_t i = 0;
     for (; i < N && m_errorCount == 0; ++i) Transfer(values[i]);
     // The loop stops at the first error; a load zero-fills the rest, as every later
@@ -140,6 +116,24 @@ class CArchive {
   bool Decode();
 
  private:
+  // The common case of a transfer: a healthy stream with room for n bytes moves them in
+  // place, in the archive's direction. A save that would fill the chunk exactly is left to
+  // the full path, which starts the next chunk. False when nothing was moved.
+  bool MoveInPlace(void* field, size_t n) {
+    if (m_cursor == nullptr || m_errorCount != 0) return false;
+    const ptrdiff_t room = m_end - m_cursor;
+    const auto size = static_cast<ptrdiff_t>(n);
+    if (room < size || (m_mode != kModeLoad && room == size)) return false;
+    if (m_mode == kModeLoad) {
+      std::memcpy(field, m_cursor, n);
+    } else {
+      std::memcpy(m_cursor, field, n);
+      m_used += static_cast<int32_t>(n);
+    }
+    m_cursor += n;
+    return true;
+  }
+
   bool StartSaveChunk(int32_t chunkSize);
   bool LoadBuffer(int32_t size);
   bool NewChunk();
