@@ -22,6 +22,23 @@ constexpr D3DRENDERSTATETYPE kColourWriteStates[4] = {
     D3DRENDERSTATETYPE::D3DRS_COLORWRITEENABLE, D3DRENDERSTATETYPE::D3DRS_COLORWRITEENABLE1,
     D3DRENDERSTATETYPE::D3DRS_COLORWRITEENABLE2, D3DRENDERSTATETYPE::D3DRS_COLORWRITEENABLE3};
 
+// A pushed set's colour targets: the given ones, or without a list the current set's.
+void TakeColours(S_DX9_GD_RT_SET& set, CDX9Surface* const* colours, int32_t count, const S_DX9_GD_RT_SET* current) {
+  if (colours) {
+    set.count = std::clamp(count, 0, static_cast<int32_t>(kMaxSimultaneousRenderTargets));
+    for (int32_t i = 0; i < set.count; ++i) set.colours[i] = colours[i];
+  } else if (current) {
+    set.count = current->count;
+    std::copy(current->colours, current->colours + current->count, set.colours);
+  }
+}
+
+// A pushed set's depth surface: the given one, or without it the current set's.
+void TakeDepth(S_DX9_GD_RT_SET& set, CDX9Surface* depth, const S_DX9_GD_RT_SET* current) {
+  set.depth = depth ? depth : (current ? current->depth : nullptr);
+  set.hasDepth = set.depth ? 1 : 0;
+}
+
 }  // namespace
 
 void CDX9Surface::Attach(IDirect3DSurface9* surface) {
@@ -164,36 +181,22 @@ bool CDX9GraphicsDevice::PushRenderTargets(CDX9Surface* const* colours, CDX9Surf
                                            bool resetViewport) {
   const S_DX9_GD_RT_SET* current = CurrentSet();
   S_DX9_GD_RT_SET set;
-  if (colours) {
-    set.count = std::clamp(count, 0, static_cast<int32_t>(kMaxSimultaneousRenderTargets));
-    for (int32_t i = 0; i < set.count; ++i) set.colours[i] = colours[i];
-  } else if (current) {
-    set.count = current->count;
-    std::copy(current->colours, current->colours + current->count, set.colours);
-  }
-  set.depth = depth ? depth : (current ? current->depth : nullptr);
-  set.hasDepth = set.depth ? 1 : 0;
+  TakeColours(set, colours, count, current);
+  TakeDepth(set, depth, current);
   return PushSet(set, resetViewport, false);
 }
 
 bool CDX9GraphicsDevice::PushColorTargets(CDX9Surface* const* colours, int32_t count, bool resetViewport) {
   const S_DX9_GD_RT_SET* current = CurrentSet();
   S_DX9_GD_RT_SET set;
-  if (colours) {
-    set.count = std::clamp(count, 0, static_cast<int32_t>(kMaxSimultaneousRenderTargets));
-    for (int32_t i = 0; i < set.count; ++i) set.colours[i] = colours[i];
-  } else if (current) {
-    set.count = current->count;
-    std::copy(current->colours, current->colours + current->count, set.colours);
-  }
+  TakeColours(set, colours, count, current);
   return PushSet(set, resetViewport, false);
 }
 
 bool CDX9GraphicsDevice::PushDepthTarget(CDX9Surface* depth, bool resetViewport) {
   const S_DX9_GD_RT_SET* current = CurrentSet();
   S_DX9_GD_RT_SET set;
-  set.depth = depth ? depth : (current ? current->depth : nullptr);
-  set.hasDepth = set.depth ? 1 : 0;
+  TakeDepth(set, depth, current);
   return PushSet(set, resetViewport, true);
 }
 
