@@ -110,9 +110,7 @@ void DebugLogDump(const void* data, size_t length) {
       }
     }
     char line[kBufferSize];
-    char rowText[16 * 3 + 17 + 1];
-    std::snprintf(rowText, sizeof rowText, "%s%s", hex, chars);
-    std::snprintf(line, sizeof line, "%.8X %s\n", static_cast<unsigned>(row), rowText);
+    std::snprintf(line, sizeof line, "%.8X %s%s\n", static_cast<unsigned>(row), hex, chars);
     WriteDebugOutput(line);
   }
   HookLog(true);
