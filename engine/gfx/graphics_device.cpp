@@ -321,18 +321,18 @@ void CDX9GraphicsDevice::ReleaseDeviceObjects(bool full) {
 
 void CDX9GraphicsDevice::ReleaseListedObjects(bool full) {
   for (CDX9Surface* s = m_surfaces; s; s = s->m_next) ReleaseCom(s->m_surface);
-  for (CDX9Texture* t = m_rtTextures; t; t = t->m_next) {
-    for (uint32_t i = 0; i < t->m_surfaceCount; ++i) ReleaseCom(t->m_surfaces[i]->m_surface);
-    ReleaseCom(t->m_record.texture);
-  }
+  const auto releaseTextures = [](CDX9Texture* list) {
+    for (CDX9Texture* t = list; t; t = t->m_next) {
+      for (uint32_t i = 0; i < t->m_surfaceCount; ++i) ReleaseCom(t->m_surfaces[i]->m_surface);
+      ReleaseCom(t->m_record.texture);
+    }
+  };
+  releaseTextures(m_rtTextures);
   if (!full && m_backBufferSetExists) {
     if (m_backBufferSet.depth) ReleaseCom(m_backBufferSet.depth->m_surface);
     for (int32_t i = 0; i < m_backBufferCount; ++i) ReleaseCom(m_backBuffers[i]->m_surface);
   }
-  for (CDX9Texture* t = m_rtCubes; t; t = t->m_next) {
-    for (uint32_t i = 0; i < t->m_surfaceCount; ++i) ReleaseCom(t->m_surfaces[i]->m_surface);
-    ReleaseCom(t->m_record.texture);
-  }
+  releaseTextures(m_rtCubes);
   for (CDX9VertexStream* s = m_vertexStreams; s; s = s->m_next) ReleaseCom(s->m_buffer);
   for (CDX9IndexStream* s = m_indexStreams; s; s = s->m_next) ReleaseCom(s->m_buffer);
   for (CDX92DStreamset* s = m_streamsets; s; s = s->m_next) {
