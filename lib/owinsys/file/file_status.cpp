@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "lib/owinsys/file/file_object.h"
+#include "lib/owinsys/system/path_routines.h"
 #include "lib/owinsys/system/process_log.h"
-#include "lib/owinsys/text/mbcs.h"
 #include "lib/owinsys/text/text_buffer_ring.h"
 #include "platform/fs/file_ops.h"
 #include "platform/fs/find.h"
@@ -16,21 +16,6 @@ constexpr uint32_t kCreateWrite = 0x1002;
 constexpr size_t kNamePartScratch = 256;
 
 bool IsZero(const plat::os::FILETIME& t) { return t.dwLowDateTime == 0 && t.dwHighDateTime == 0; }
-
-// Offset of the name part of path.
-size_t NamePartStart(const char* path)
-{
-    size_t start = 0;
-    for (size_t i = 0; path[i] != '\0';) {
-        if (IsLeadByte(uint8_t(path[i])) && path[i + 1] != '\0') {
-            i += 2;
-            continue;
-        }
-        if (IsPathSeparator(path[i]) || IsDriveSeparator(path[i])) start = i + 1;
-        ++i;
-    }
-    return start;
-}
 
 }  // namespace
 
@@ -79,7 +64,7 @@ const char* FormatWriteTime(const CFileStatus& status) { return FormatCalendarTi
 int32_t GetFileNamePart(const char* path, char* out, size_t size)
 {
     if (path == nullptr) return 0;
-    const char* part = path + NamePartStart(path);
+    const char* part = path + FileNamePartStart(path);
     size_t length = std::strlen(part);
     if (out == nullptr) return int32_t(length + 1);
     if (size == 0) return 0;

@@ -27,7 +27,7 @@ size_t LastCharStart(const std::string& text)
 // Calls f(offset) for the start of every single-byte character (lead bytes and their
 // trail bytes are skipped).
 template <typename F>
-void ForEachSingleByte(const std::string& text, F f)
+void ForEachSingleByte(std::string_view text, F f)
 {
     for (size_t i = 0; i < text.size();) {
         if (IsLeadByte(uint8_t(text[i])) && i + 1 < text.size()) {
@@ -130,14 +130,19 @@ void GetLastDirName(const std::string& path, std::string& out)
     out = copy.substr(before + 1);
 }
 
-const char* GetFileNameWithExtension(const std::string& path)
+size_t FileNamePartStart(std::string_view path)
 {
     size_t start = 0;
     ForEachSingleByte(path, [&](size_t i) {
         if (IsSeparator(path[i]) || path[i] == ':') start = i + 1;
     });
+    return start;
+}
+
+const char* GetFileNameWithExtension(const std::string& path)
+{
     char* buffer = TextBufferRing::Instance().GetNext();
-    std::string name = path.substr(start);
+    std::string name = path.substr(FileNamePartStart(path));
     std::strncpy(buffer, name.c_str(), TextBufferRing::kChars - 1);
     return buffer;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Drive and directory of the running program, with its final backslash.
 void GetExeFolder(std::string& folder);
@@ -24,6 +25,9 @@ bool IsSeparatorChar(const char* character);
 // The last directory name and its backslash; out unchanged with fewer than two
 // backslashes.
 void GetLastDirName(const std::string& path, std::string& out);
+// Offset of the name part of path: just after its last '/', '\' or ':' (double-byte
+// aware); 0 without one.
+size_t FileNamePartStart(std::string_view path);
 // File name and extension of a path, in a scratch buffer.
 const char* GetFileNameWithExtension(const std::string& path);
 // The digits before the first '.', as one number; -1 without digits.
