@@ -173,8 +173,9 @@ FormulaNode* FormulaNode::AssignDepth(std::int32_t newDepth) {
 }
 
 void FormulaNode::ClearChain() {
-  // Iterative from the tail's point of view: every node after this one is cleared, then
-  // this one, as the recursive definition does.
+  // Every node after this one is cleared, then this one (iteratively, so a long chain needs
+  // no deep recursion). The nodes go back to the pool from this end of the chain, which
+  // only decides which free nodes later builds take.
   FormulaNodePool& pool = GetFormulaStore().Nodes();
   const auto clear = [&pool](FormulaNode* cleared) {
     pool.GiveBack(cleared);
