@@ -476,11 +476,9 @@ class CDX9GraphicsDevice final : public CSafeResource {
   uint32_t m_cull = 1, m_fill = 3, m_shade = 2, m_blendWord = 0x554400;
   int32_t m_stencilFunc = 7, m_stencilRef = 0;
   uint32_t m_stencilMask = 0xFFFFFFFF;
-  int32_t m_stencilFail = 0, m_stencilZFail = 0, m_stencilPass = 0;
   uint32_t m_stencilWriteMask = 0xFFFFFFFF;
   int32_t m_alphaFunc = 7, m_alphaRef = 0, m_zFunc = 7;
   float m_minZ = 0.0f, m_maxZ = 1.0f;
-  bool m_multisampleAA = true;
   bool m_stencilEnable = false, m_alphaTest = false, m_zEnable = false;
   uint8_t m_alphaBlend[4] = {};
   bool m_colourWriteRGB[4] = {true, false, false, false};
@@ -490,9 +488,6 @@ class CDX9GraphicsDevice final : public CSafeResource {
   int32_t m_2dPixelMode = 0;
   float m_slopeScaleBias = 0.0f, m_depthBias = 0.0f;
   uint32_t m_clipPlaneWord = 0;
-  float m_clipPlanes[6][4] = {};
-  int32_t m_pointSprites = 0;
-  float m_pointSize = 1.0f;
   bool m_zEnableSuspended = false, m_zWriteSuspended = false;
 
   CDX9VertexStream* m_streams[kMaxVertexStreams] = {};

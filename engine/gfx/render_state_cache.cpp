@@ -39,14 +39,12 @@ void CDX9GraphicsDevice::InitStateCache() {
   m_stencilFunc = 7;
   m_stencilRef = 0;
   m_stencilMask = 0xFFFFFFFF;
-  m_stencilFail = m_stencilZFail = m_stencilPass = 0;
   m_stencilWriteMask = 0xFFFFFFFF;
   m_alphaFunc = 7;
   m_alphaRef = 0;
   m_zFunc = 7;
   m_minZ = 0.0f;
   m_maxZ = 1.0f;
-  m_multisampleAA = true;
   m_stencilEnable = m_alphaTest = m_zEnable = false;
   std::memset(m_alphaBlend, 0, sizeof m_alphaBlend);
   for (uint32_t i = 0; i < 4; ++i) m_colourWriteRGB[i] = m_colourWriteAlpha[i] = i == 0;
@@ -56,9 +54,6 @@ void CDX9GraphicsDevice::InitStateCache() {
   m_2dPixelMode = 0;
   m_slopeScaleBias = m_depthBias = 0.0f;
   m_clipPlaneWord = 0;
-  std::memset(m_clipPlanes, 0, sizeof m_clipPlanes);
-  m_pointSprites = 0;
-  m_pointSize = 1.0f;
 }
 
 void CDX9GraphicsDevice::FlushIfLocked() {
@@ -464,7 +459,7 @@ void CDX9GraphicsDevice::ResetRenderStates() {
 void CDX9GraphicsDevice::WriteAllStates() {
   IDirect3DDevice9* d = m_d3dDevice;
   auto rs = [d](D3DRENDERSTATETYPE s, DWORD v) { d->SetRenderState(s, v); };
-  rs(D3DRENDERSTATETYPE::D3DRS_MULTISAMPLEANTIALIAS, m_multisampleAA);
+  rs(D3DRENDERSTATETYPE::D3DRS_MULTISAMPLEANTIALIAS, 1);
   rs(D3DRENDERSTATETYPE::D3DRS_SRGBWRITEENABLE, m_appliedSrgbWrite);
   d->SetVertexDeclaration(m_declaration ? m_declaration->D3DDeclaration() : nullptr);
   d->SetIndices(m_indexStream ? m_indexStream->Buffer() : nullptr);
@@ -499,9 +494,11 @@ void CDX9GraphicsDevice::WriteAllStates() {
   rs(D3DRENDERSTATETYPE::D3DRS_STENCILFUNC, Lookup(kCompare, static_cast<uint32_t>(m_stencilFunc)));
   rs(D3DRENDERSTATETYPE::D3DRS_STENCILREF, static_cast<DWORD>(m_stencilRef));
   rs(D3DRENDERSTATETYPE::D3DRS_STENCILMASK, m_stencilMask);
-  rs(D3DRENDERSTATETYPE::D3DRS_STENCILFAIL, Lookup(kStencilOp, static_cast<uint32_t>(m_stencilFail)));
-  rs(D3DRENDERSTATETYPE::D3DRS_STENCILZFAIL, Lookup(kStencilOp, static_cast<uint32_t>(m_stencilZFail)));
-  rs(D3DRENDERSTATETYPE::D3DRS_STENCILPASS, Lookup(kStencilOp, static_cast<uint32_t>(m_stencilPass)));
+  // The stencil operations, anti-aliasing, clip planes and point settings are never changed
+  // by the engine: they are written with their fixed values.
+  rs(D3DRENDERSTATETYPE::D3DRS_STENCILFAIL, kStencilOp[0]);
+  rs(D3DRENDERSTATETYPE::D3DRS_STENCILZFAIL, kStencilOp[0]);
+  rs(D3DRENDERSTATETYPE::D3DRS_STENCILPASS, kStencilOp[0]);
   rs(D3DRENDERSTATETYPE::D3DRS_STENCILWRITEMASK, m_stencilWriteMask);
   rs(D3DRENDERSTATETYPE::D3DRS_STENCILENABLE, m_stencilEnable);
   rs(D3DRENDERSTATETYPE::D3DRS_ALPHAFUNC, Lookup(kCompare, static_cast<uint32_t>(m_alphaFunc)));
@@ -518,9 +515,10 @@ void CDX9GraphicsDevice::WriteAllStates() {
   rs(D3DRENDERSTATETYPE::D3DRS_SLOPESCALEDEPTHBIAS, FloatWord(m_depthBiasPreset == 1 ? m_slopeScaleBias : 0.0f));
   rs(D3DRENDERSTATETYPE::D3DRS_DEPTHBIAS, FloatWord(m_depthBiasPreset == 1 ? m_depthBias : 0.0f));
   rs(D3DRENDERSTATETYPE::D3DRS_CLIPPLANEENABLE, ClipMask(m_clipPlaneWord));
-  for (uint32_t i = 0; i < 6; ++i) d->SetClipPlane(i, m_clipPlanes[i]);
-  rs(D3DRENDERSTATETYPE::D3DRS_POINTSIZE, FloatWord(m_pointSize));
-  rs(D3DRENDERSTATETYPE::D3DRS_POINTSPRITEENABLE, static_cast<DWORD>(m_pointSprites));
+  constexpr float kNoPlane[4] = {};
+  for (uint32_t i = 0; i < 6; ++i) d->SetClipPlane(i, kNoPlane);
+  rs(D3DRENDERSTATETYPE::D3DRS_POINTSIZE, FloatWord(1.0f));
+  rs(D3DRENDERSTATETYPE::D3DRS_POINTSPRITEENABLE, 0);
 }
 
 void CDX9GraphicsDevice::SoftwareSwitch() {
