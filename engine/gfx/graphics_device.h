@@ -128,7 +128,6 @@ class CDX9GraphicsDevice final : public CSafeResource {
 
   uint32_t GetAdapter() const;
   uint32_t GetStoredAdapter() const { return m_adapter; }
-  uint32_t GetSimultaneousRenderTargets() const { return m_simultaneousRTs; }
   CDX9Surface* GetBackBufferDepthSurface() const { return m_backBufferSet.depth; }
   bool IsMixedVertexProcessing() const { return (m_desc.behaviourFlags & gfx9::D3DCREATE_MIXED_VERTEXPROCESSING) != 0; }
   gfx9::IDirect3DDevice9* D3DDevice() const { return m_d3dDevice; }
@@ -138,8 +137,6 @@ class CDX9GraphicsDevice final : public CSafeResource {
   float RefreshRate() const { return m_refreshRate; }
   bool IsLost() const { return m_lost; }
   bool IsFrameOpen() const { return m_frameOpen; }
-  bool Is2DMode() const { return m_2dMode; }
-  int32_t DrawCalls3D() const { return m_lastDrawCalls3D; }
   int32_t DrawCalls2D() const { return m_lastDrawCalls2D; }
   int32_t FrameDrawCalls3D() const { return m_drawCalls3D; }
   int32_t FrameDrawCalls2D() const { return m_drawCalls2D; }
@@ -148,7 +145,6 @@ class CDX9GraphicsDevice final : public CSafeResource {
   bool GetRenderTargetSize(int32_t& width, int32_t& height) const;
   int32_t GetBackBufferWidth() const { return m_display.width; }
   int32_t GetBackBufferHeight() const { return m_display.height; }
-  CDX9CriticalSection* DeviceLock() const { return m_deviceLock; }
   const gfx9::D3DCAPS9& Caps() const { return m_caps; }
 
   void SetCreationHook(CreationHookSlot slot, DX9CreationHook hook, uintptr_t user);
@@ -157,7 +153,6 @@ class CDX9GraphicsDevice final : public CSafeResource {
   void SetHud(CHeadUpDisplay* hud);
   CHeadUpDisplay* GetHud() const { return m_hud; }
   void SetHudTextWriter(CHudTextWriter* writer, int32_t statisticsLevel);
-  CHudTextWriter* GetHudTextWriter() const { return m_hudWriter; }
 
   // ---- Render-state cache and bindings ---------------------------------------------
   void SetCullMode(uint32_t cull);
@@ -170,8 +165,6 @@ class CDX9GraphicsDevice final : public CSafeResource {
   void SetStencilWriteMask(uint32_t mask);
   void SetAlphaTestEnable(bool enable);
   void SetAlphaFunc(int32_t compare, int32_t reference);
-  int32_t GetAlphaFunc() const { return m_alphaFunc; }
-  int32_t GetAlphaRef() const { return m_alphaRef; }
   void SetAlphaBlendEnable(uint32_t slot, bool enable);
   void SetZEnable(bool enable);
   void SetZWriteEnable(bool enable);
@@ -185,12 +178,10 @@ class CDX9GraphicsDevice final : public CSafeResource {
   void SetDepthBiasEnable(bool enable) { SetDepthBiasPreset(enable ? 1 : 0); }
   void SetClipPlaneEnable(uint32_t word);
   void Set2DPixelMode(int32_t mode, CDX9HLPixelShader* shader);
-  int32_t Get2DPixelMode() const { return m_2dPixelMode; }
   void SetVertexShader(CDX9HLVertexShader* shader);
   void SetPixelShader(CDX9HLPixelShader* shader);
   void Set2DVertexShader(CDX9HLVertexShader* shader);
   void SetVertexDeclaration(CDX9VertexDeclaration* declaration);
-  CDX9VertexDeclaration* GetVertexDeclarationBound() const { return m_declaration; }
   void SetIndices(CDX9IndexStream* stream);
   void SetStreamSource(uint32_t index, CDX9VertexStream* stream, int32_t stride, int32_t offset);
   void SetTexture(uint32_t stage, const S_DX9_GD_TEX_RECORD* record);
@@ -206,8 +197,6 @@ class CDX9GraphicsDevice final : public CSafeResource {
   void FlushPending() { FlushIfLocked(); }
   bool UnbindAll();
   bool GetZEnable() const { return m_zEnable; }
-  bool GetZWriteEnable() const { return m_zWrite; }
-  uint32_t GetCullMode() const { return m_cull; }
 
   // ---- 2D batch ----------------------------------------------------------------------
   bool Begin2D();

@@ -21,7 +21,6 @@ class CDX92DStreamset final : public CResource {
   bool Lock(int32_t count);
   void AddVertex(float x, float y, float u, float v, uint32_t colour, float z);
   void Unlock();
-  int32_t VertexCount() const { return m_vertexCount; }
   int32_t Layout() const { return m_layout; }
 
  private:

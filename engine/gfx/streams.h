@@ -54,9 +54,7 @@ class CDX9IndexStream final : public CResource {
   gfx9::IDirect3DIndexBuffer9* Buffer() const { return m_buffer; }
   int32_t IndexCount() const { return m_indexCount; }
   void SetIndexCount(int32_t count) { m_indexCount = count; }
-  uint32_t IndexSize() const { return m_indexSize; }
   uint32_t Usage() const { return m_usage; }
-  void SetUsage(uint32_t usage) { m_usage = usage; }
   bool IsSoftware() const { return (m_usage & kStreamUsageSoftware) != 0; }
   int32_t MinimumIndex() const { return m_minimumIndex; }
   int32_t IndexRange() const { return m_indexRange; }

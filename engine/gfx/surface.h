@@ -26,7 +26,6 @@ class CDX9Surface final : public CResource {
   int32_t Multisample() const { return m_multisample; }
   int32_t Width() const { return m_width; }
   int32_t Height() const { return m_height; }
-  int32_t ColourSpace() const { return m_colourSpace; }
   const S_DX9_GD_RECT& Viewport() const { return m_viewport; }
   const S_DX9_GD_RECT& Scissor() const { return m_scissor; }
   bool IsListed() const { return m_inList; }
