@@ -64,12 +64,9 @@ class CFontsetCacheMapper final : public CResource {
   void SetPalette(uint32_t index);
 
   const uint16_t* FontTable() const { return m_fontTable; }
-  CFontset* Fontset() const { return m_fontset; }
   CDX9Texture* BackTexture() const { return m_backTexture; }
   CDX9Texture* WriteTexture() const { return m_writeTexture; }
-  CDX9Texture* FrontTexture() const { return m_frontTexture; }
   uint32_t Count() const { return m_count; }
-  bool IsLocked() const { return m_lockedBits != nullptr; }
 
  private:
   CFontsetCacheMapper() = default;
@@ -143,7 +140,6 @@ class CFontsetWriter final : public CResource {
   const S_FONTSET_QUAD& Quad(uint32_t index) const { return m_quads[index]; }
   int32_t PenX() const { return m_penX; }
   int32_t PenY() const { return m_penY; }
-  CFontsetCacheMapper* LastMapper() const { return m_lastMapper; }
 
  private:
   CFontsetWriter() = default;

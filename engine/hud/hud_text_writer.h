@@ -61,7 +61,6 @@ class CHudTextWriter {
   // Prints the buffer with the cursor: a solid cell in overwrite mode (the character under
   // it inverted while the blink is on), a thin bar in insert mode.
   void DrawConsole(bool blinkOn);
-  int32_t ConsoleCursor() const { return m_consoleCursor; }
   int32_t ConsoleLength() const { return m_consoleLength; }
 
   int32_t Line() const { return m_line; }
