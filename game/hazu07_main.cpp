@@ -36,7 +36,8 @@ struct Options {
 
 Options ReadOptions(int argc, char** argv) {
   Options o;
-  if (const char* env = std::getenv("HZ_QUIT_AFTER_FRAMES")) o.frames = uint32_t(std::strtoul(env, nullptr, 10));
+  if (const char* env = std::getenv("HZ_QUIT_AFTER_FRAMES"))
+    o.frames = uint32_t(std::strtoul(env, nullptr, 10));
   o.commandLine = argc > 0 ? argv[0] : "HAZU07ZV";
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--version") == 0) {
@@ -73,9 +74,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   plat::shell::VersionRecord version;
-  if (plat::shell::ParseVersion(HZ_VERSION, &version)) plat::shell::SetProgramVersion("HAZU07ZV", version);
-  if (options.headless) win::Initialize(win::BackendKind::Null);
-  else win::InitializeAuto();
+  if (plat::shell::ParseVersion(HZ_VERSION, &version))
+    plat::shell::SetProgramVersion("HAZU07ZV", version);
+  if (options.headless)
+    win::Initialize(win::BackendKind::Null);
+  else
+    win::InitializeAuto();
 
   // 1. The store client.
   if (!plat::store::Startup()) {
@@ -91,7 +95,8 @@ int main(int argc, char** argv) {
     od3d_app::SetCommandLine(options.commandLine);
     app.SetQuitAfterFrames(options.frames);
     const char* graphics = std::getenv("HZ_GRAPHICS");
-    if (graphics && std::strcmp(graphics, "egl") == 0) app.SetHeadlessGraphics(hazu07app::HeadlessGraphics::Egl);
+    if (graphics && std::strcmp(graphics, "egl") == 0)
+      app.SetHeadlessGraphics(hazu07app::HeadlessGraphics::Egl);
     // 4. The base data folder.
     app.SetBaseDataFolder(FindBaseDataFolder());
     BindHostFolder(app.GetBaseDataFolder());

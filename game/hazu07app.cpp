@@ -26,7 +26,9 @@ namespace win = plat::win;
 std::string FindBaseDataFolder() {
   std::string folder;
   plat::fs::GetProgramFolder(&folder);
-  if (plat::fs::GetFileAttributes(folder + "RES_ZV\\res_else.bin") != plat::fs::INVALID_FILE_ATTRIBUTES) return folder;
+  if (plat::fs::GetFileAttributes(folder + "RES_ZV\\res_else.bin") !=
+      plat::fs::INVALID_FILE_ATTRIBUTES)
+    return folder;
   std::string current;
   plat::fs::GetCurrentDirectory(&current);
   AppendPathSeparator(current);
@@ -77,14 +79,17 @@ void hazu07app::Destroy() {
 HRESULT hazu07app::OnRender() {
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   if (!device) return gfx9::E_FAIL;
-  device->Clear(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil, m_background_colour, 1.0f, 0);
+  device->Clear(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil, m_background_colour,
+                1.0f, 0);
   ++m_drawn_frames;
   if (m_quit_after_frames && m_drawn_frames == m_quit_after_frames && m_hwnd)
     win::PostMessage(m_hwnd, win::WM_CLOSE, 0, 0);
   return od3d_app::OnRender();
 }
 
-int32_t hazu07app::GetConfiguredAdapter() { return CSystemConfig::GetInstance().GetOptions().GetAdapter(); }
+int32_t hazu07app::GetConfiguredAdapter() {
+  return CSystemConfig::GetInstance().GetOptions().GetAdapter();
+}
 
 void hazu07app::OnForceFullScreen() {
   CSystemConfig& config = CSystemConfig::GetInstance();
@@ -112,16 +117,20 @@ void hazu07app::PrepareGraphics(HWND window) {
   }
   if (context) {
     gfx9::MachineProfile profile = gfx9::OpenGlMachineProfile(*context);
-    gfx9::InstallDriver(profile, [context](const gfx9::D3DPRESENT_PARAMETERS&) -> std::unique_ptr<gfx9::Backend> {
-      std::string e;
-      return gfx9::GlBackend::Create(context, &e);
-    });
+    gfx9::InstallDriver(
+        profile, [context](const gfx9::D3DPRESENT_PARAMETERS&) -> std::unique_ptr<gfx9::Backend> {
+          std::string e;
+          return gfx9::GlBackend::Create(context, &e);
+        });
     return;
   }
-  if (kind) CProcessLog::Instance().PrintString(std::string("OpenGL ") + kind + " context: " + error + "\n");
-  gfx9::InstallDriver(gfx9::DefaultMachineProfile(), [](const gfx9::D3DPRESENT_PARAMETERS&) -> std::unique_ptr<gfx9::Backend> {
-    return std::make_unique<gfx9::RecordingBackend>();
-  });
+  if (kind)
+    CProcessLog::Instance().PrintString(std::string("OpenGL ") + kind + " context: " + error +
+                                        "\n");
+  gfx9::InstallDriver(gfx9::DefaultMachineProfile(),
+                      [](const gfx9::D3DPRESENT_PARAMETERS&) -> std::unique_ptr<gfx9::Backend> {
+                        return std::make_unique<gfx9::RecordingBackend>();
+                      });
 }
 
 void hazu07app::QueueCloseScene() {

@@ -55,8 +55,8 @@ void CStandardDebugLogWriter::Write(int kind, const void*, const char* file, int
     WriteDebugOutput(piece);
   }
   if ((mask & +DebugLogBit::ThreadId) != 0) {
-    std::snprintf(piece, sizeof piece, "(TID:0x%llx):",
-                  static_cast<unsigned long long>(plat::os::GetCurrentThreadId()));
+    std::snprintf(piece, sizeof piece,
+                  "(TID:0x%llx):", static_cast<unsigned long long>(plat::os::GetCurrentThreadId()));
     WriteDebugOutput(piece);
   }
   if ((mask & +DebugLogBit::Function) != 0) {

@@ -91,8 +91,8 @@ CMemoryAllocator::Header* CMemoryAllocator::HeaderOf(const void* payload) const 
 
 CMemoryAllocator::Header* CMemoryAllocator::NextOf(const Header* header) const {
   const int64_t size = header->payload < 0 ? -int64_t{header->payload} : header->payload;
-  return reinterpret_cast<Header*>(const_cast<uint8_t*>(
-      reinterpret_cast<const uint8_t*>(header) + headerSize_ + size));
+  return reinterpret_cast<Header*>(
+      const_cast<uint8_t*>(reinterpret_cast<const uint8_t*>(header) + headerSize_ + size));
 }
 
 bool CMemoryAllocator::BeforeEnd(const Header* header) const {
@@ -152,8 +152,7 @@ void CMemoryAllocator::Take(Header* chosen, int64_t need, bool linked, int list)
   const int64_t payload = chosen->payload;
   if (linked) Unlink(chosen, list);
   if (payload > headerSize_ + need) {
-    auto* rest = reinterpret_cast<Header*>(reinterpret_cast<uint8_t*>(chosen) + headerSize_ +
-                                           need);
+    auto* rest = reinterpret_cast<Header*>(reinterpret_cast<uint8_t*>(chosen) + headerSize_ + need);
     rest->prev = OffsetOf(chosen);
     rest->payload = static_cast<int32_t>(payload - headerSize_ - need);
     Header* after = NextOf(rest);
@@ -181,8 +180,8 @@ bool CMemoryAllocator::Initialize(void* block, size_t size, int alignmentShift, 
   auto* b = static_cast<uint8_t*>(block);
   const uintptr_t start = reinterpret_cast<uintptr_t>(b);
   const uintptr_t heads = AlignUp(start, alignof(uint32_t));
-  const uintptr_t first = AlignUp(heads + 4u * static_cast<uintptr_t>(listCount),
-                                  static_cast<uintptr_t>(alignment));
+  const uintptr_t first =
+      AlignUp(heads + 4u * static_cast<uintptr_t>(listCount), static_cast<uintptr_t>(alignment));
   const uintptr_t limit = start + size;
   if (limit < start || first >= limit) return false;
   int64_t usable = static_cast<int64_t>((limit - first) & ~static_cast<uintptr_t>(alignment - 1));

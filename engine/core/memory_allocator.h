@@ -48,8 +48,7 @@ class IMemoryAllocator {
   virtual void* Allocate(size_t size, const S_ALLOCATION_TAG& tag) = 0;
   virtual void* AllocateZeroed(size_t size, const S_ALLOCATION_TAG& tag);
   virtual void* AllocateAligned(size_t size, size_t alignment, const S_ALLOCATION_TAG& tag) = 0;
-  virtual void* AllocateAlignedZeroed(size_t size, size_t alignment,
-                                      const S_ALLOCATION_TAG& tag);
+  virtual void* AllocateAlignedZeroed(size_t size, size_t alignment, const S_ALLOCATION_TAG& tag);
   virtual void* Reallocate(void* pointer, size_t size, const S_ALLOCATION_TAG& tag) = 0;
   virtual void* ReallocateAligned(void* pointer, size_t size, size_t alignment,
                                   const S_ALLOCATION_TAG& tag) = 0;
@@ -117,10 +116,10 @@ class CMemoryAllocator final : public IMemoryAllocator {
 
  private:
   struct Header {
-    uint32_t prev;     // offset of the physically preceding header; 0 for the first block
-    int32_t payload;   // positive while free, negated while allocated
-    uint32_t word2;    // free: previous in list; allocated: first tag word
-    uint32_t word3;    // free: next in list; allocated: second tag word
+    uint32_t prev;    // offset of the physically preceding header; 0 for the first block
+    int32_t payload;  // positive while free, negated while allocated
+    uint32_t word2;   // free: previous in list; allocated: first tag word
+    uint32_t word3;   // free: next in list; allocated: second tag word
   };
 
   Header* At(uint32_t offset) const;

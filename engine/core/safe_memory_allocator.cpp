@@ -56,8 +56,7 @@ void* CLockedMemoryAllocator::AllocateAlignedZeroed(size_t size, size_t alignmen
   CScopedLock g(true, &Lock());
   return allocator_.AllocateAlignedZeroed(size, alignment, tag);
 }
-void* CLockedMemoryAllocator::Reallocate(void* pointer, size_t size,
-                                         const S_ALLOCATION_TAG& tag) {
+void* CLockedMemoryAllocator::Reallocate(void* pointer, size_t size, const S_ALLOCATION_TAG& tag) {
   CScopedLock g(true, &Lock());
   return allocator_.Reallocate(pointer, size, tag);
 }

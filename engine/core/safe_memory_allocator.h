@@ -24,8 +24,7 @@ class CLockedMemoryAllocator : public IMemoryAllocator {
   void* Allocate(size_t size, const S_ALLOCATION_TAG& tag) override;
   void* AllocateZeroed(size_t size, const S_ALLOCATION_TAG& tag) override;
   void* AllocateAligned(size_t size, size_t alignment, const S_ALLOCATION_TAG& tag) override;
-  void* AllocateAlignedZeroed(size_t size, size_t alignment,
-                              const S_ALLOCATION_TAG& tag) override;
+  void* AllocateAlignedZeroed(size_t size, size_t alignment, const S_ALLOCATION_TAG& tag) override;
   void* Reallocate(void* pointer, size_t size, const S_ALLOCATION_TAG& tag) override;
   void* ReallocateAligned(void* pointer, size_t size, size_t alignment,
                           const S_ALLOCATION_TAG& tag) override;

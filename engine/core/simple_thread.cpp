@@ -12,9 +12,9 @@ namespace {
 
 // Priority index → operating-system thread priority.
 constexpr int kPriorityTable[] = {
-    plat::os::THREAD_PRIORITY_IDLE,         plat::os::THREAD_PRIORITY_LOWEST,
-    plat::os::THREAD_PRIORITY_BELOW_NORMAL, plat::os::THREAD_PRIORITY_NORMAL,
-    plat::os::THREAD_PRIORITY_ABOVE_NORMAL, plat::os::THREAD_PRIORITY_HIGHEST,
+    plat::os::THREAD_PRIORITY_IDLE,          plat::os::THREAD_PRIORITY_LOWEST,
+    plat::os::THREAD_PRIORITY_BELOW_NORMAL,  plat::os::THREAD_PRIORITY_NORMAL,
+    plat::os::THREAD_PRIORITY_ABOVE_NORMAL,  plat::os::THREAD_PRIORITY_HIGHEST,
     plat::os::THREAD_PRIORITY_TIME_CRITICAL,
 };
 constexpr int kPriorityCount = static_cast<int>(std::size(kPriorityTable));
@@ -73,7 +73,8 @@ CDX9SimpleThread* CDX9System::CreateThread(ThreadProcedure procedure, void* argu
     return nullptr;
   }
   const size_t nameBytes = name != nullptr ? std::strlen(name) + 1 : 0;
-  void* memory = defaultAllocator_->AllocateZeroed(sizeof(CDX9SimpleThread) + nameBytes, kSystemTag);
+  void* memory =
+      defaultAllocator_->AllocateZeroed(sizeof(CDX9SimpleThread) + nameBytes, kSystemTag);
   if (memory == nullptr) return nullptr;
   auto* thread = new (memory) CDX9SimpleThread();
   thread->argument_ = argument;
@@ -94,7 +95,8 @@ CDX9SimpleThread* CDX9System::CreateThread(ThreadProcedure procedure, void* argu
     return nullptr;
   }
   plat::os::SetThreadPriority(handle, kPriorityTable[priorityIndex]);
-  if (name != nullptr) std::memcpy(static_cast<uint8_t*>(memory) + sizeof(CDX9SimpleThread), name, nameBytes);
+  if (name != nullptr)
+    std::memcpy(static_cast<uint8_t*>(memory) + sizeof(CDX9SimpleThread), name, nameBytes);
   thread->threadHandle_ = handle;
   thread->refCount_ = 1;
   thread->hasName_ = name != nullptr ? 1 : 0;

@@ -109,8 +109,7 @@ CDX9System* CDX9System::Create(IMemoryAllocator* allocator, const S_SYSTEM_PARAM
   return system->Initialize(nullptr, 0, param != nullptr ? *param : kDefaultSystemParam);
 }
 
-CDX9System* CDX9System::CreateInPlace(void* block, size_t blockSize,
-                                      const S_SYSTEM_PARAM* param) {
+CDX9System* CDX9System::CreateInPlace(void* block, size_t blockSize, const S_SYSTEM_PARAM* param) {
   if (param != nullptr && param->sharedSystem != nullptr) {
     return Share(Publish(param->sharedSystem));
   }
@@ -147,7 +146,8 @@ CDX9System* CDX9System::Initialize(void* pool, size_t poolSize, const S_SYSTEM_P
   const size_t required = CFileSystem::GetRequiredSize(setup);
   void* fsBlock = required != 0 ? defaultAllocator_->Allocate(required, kSystemTag) : nullptr;
   int32_t result = +FsError::BadArgument;
-  if (fsBlock != nullptr) result = CFileSystem::CreateInBlock(&fileSystem_, setup, fsBlock, required);
+  if (fsBlock != nullptr)
+    result = CFileSystem::CreateInBlock(&fileSystem_, setup, fsBlock, required);
   if (result == 0 && (setup.flags & +FsSetupFlag::MountCurrentDrive) != 0) {
     std::string current;
     if (plat::fs::GetCurrentDirectory(&current) == plat::os::SysError::Success) {

@@ -24,8 +24,8 @@ IMemoryAllocator* OrDefault(IMemoryAllocator* allocator) {
 }
 
 uint32_t LoadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 // The character of one code page 1252 byte.
@@ -72,7 +72,8 @@ void CFontset::Destroy() {
 
 // ---- CFontsetCacheMapper ------------------------------------------------------------------
 
-CFontsetCacheMapper* CFontsetCacheMapper::Create(CFontset* fontset, uint32_t capacity, IMemoryAllocator* allocator) {
+CFontsetCacheMapper* CFontsetCacheMapper::Create(CFontset* fontset, uint32_t capacity,
+                                                 IMemoryAllocator* allocator) {
   if (!fontset || capacity > kMaxGlyphCacheCapacity) return nullptr;
   IMemoryAllocator* alloc = OrDefault(allocator);
   if (!alloc) return nullptr;
@@ -82,8 +83,10 @@ CFontsetCacheMapper* CFontsetCacheMapper::Create(CFontset* fontset, uint32_t cap
   if (!memory) return nullptr;
   auto* mapper = new (memory) CFontsetCacheMapper();
   mapper->m_allocator = alloc;
-  mapper->m_slotMap = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(memory) + sizeof(CFontsetCacheMapper));
-  mapper->m_entries = reinterpret_cast<S_FONTSET_CACHE_ENTRY*>(mapper->m_slotMap + kFontsetCharMapEntries);
+  mapper->m_slotMap =
+      reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(memory) + sizeof(CFontsetCacheMapper));
+  mapper->m_entries =
+      reinterpret_cast<S_FONTSET_CACHE_ENTRY*>(mapper->m_slotMap + kFontsetCharMapEntries);
   std::memset(mapper->m_slotMap, 0, kFontsetCharMapEntries * sizeof(uint16_t));
   mapper->m_entries[0] = S_FONTSET_CACHE_ENTRY{};
   mapper->m_capacity = capacity;
@@ -208,7 +211,8 @@ const S_FONTSET_CACHE_ENTRY* CFontsetCacheMapper::CacheGlyph(uint16_t character)
   }
   const CFontsetView& view = m_fontset->View();
   RasteriseGlyph(g, view.GlyphData(), view.GlyphDataSize(), m_palette,
-                 m_lockedBits + static_cast<size_t>(m_rowTop) * static_cast<size_t>(m_pitch) + 4 * static_cast<size_t>(x),
+                 m_lockedBits + static_cast<size_t>(m_rowTop) * static_cast<size_t>(m_pitch) +
+                     4 * static_cast<size_t>(x),
                  static_cast<uint32_t>(m_pitch));
   return &e;
 }
@@ -218,12 +222,14 @@ const S_FONTSET_CACHE_ENTRY* CFontsetCacheMapper::CacheGlyph(uint16_t character)
 CFontsetWriter* CFontsetWriter::Create(uint32_t capacity, IMemoryAllocator* allocator) {
   IMemoryAllocator* alloc = OrDefault(allocator);
   if (!alloc || capacity > kMaxGlyphCacheCapacity) return nullptr;
-  void* memory = alloc->Allocate(sizeof(CFontsetWriter) + capacity * sizeof(S_FONTSET_QUAD), kFontTag);
+  void* memory =
+      alloc->Allocate(sizeof(CFontsetWriter) + capacity * sizeof(S_FONTSET_QUAD), kFontTag);
   if (!memory) return nullptr;
   auto* writer = new (memory) CFontsetWriter();
   writer->m_allocator = alloc;
   writer->m_capacity = capacity;
-  writer->m_quads = reinterpret_cast<S_FONTSET_QUAD*>(static_cast<uint8_t*>(memory) + sizeof(CFontsetWriter));
+  writer->m_quads =
+      reinterpret_cast<S_FONTSET_QUAD*>(static_cast<uint8_t*>(memory) + sizeof(CFontsetWriter));
   writer->SetRefCount(1);
   return writer;
 }
@@ -285,11 +291,13 @@ void CFontsetWriter::Place(uint16_t character) {
     const auto advance = static_cast<int32_t>(static_cast<float>(g.advance) * scaleX);
     if (advance + m_penX > lineWidth) NewLine();
     left = static_cast<int32_t>(static_cast<float>(g.bearingX) * scaleX) + originX + m_penX;
-    top = m_penY + baseline + originY - static_cast<int32_t>(static_cast<float>(g.bearingY) * scaleY);
+    top =
+        m_penY + baseline + originY - static_cast<int32_t>(static_cast<float>(g.bearingY) * scaleY);
   } else {
     const auto advance = static_cast<int32_t>(static_cast<float>(g.verticalAdvance) * scaleY);
     if (advance + m_penY > lineHeight) NewLine();
-    left = static_cast<int32_t>(static_cast<float>(g.verticalBearingX) * scaleX) + m_penX + originX - baseline;
+    left = static_cast<int32_t>(static_cast<float>(g.verticalBearingX) * scaleX) + m_penX +
+           originX - baseline;
     top = static_cast<int32_t>(static_cast<float>(g.verticalBearingY) * scaleY) + originY + m_penY;
   }
   const int32_t right = left + static_cast<int32_t>(static_cast<float>(g.width) * scaleX);
@@ -315,7 +323,8 @@ void CFontsetWriter::Place(uint16_t character) {
 }
 
 void CFontsetWriter::PrintW(const char16_t* text, int32_t count) {
-  for (int32_t i = 0; (count < 0 || i < count) && text[i] != 0; ++i) Place(static_cast<uint16_t>(text[i]));
+  for (int32_t i = 0; (count < 0 || i < count) && text[i] != 0; ++i)
+    Place(static_cast<uint16_t>(text[i]));
 }
 
 void CFontsetWriter::Print(const char* text, int32_t count) {
@@ -341,24 +350,26 @@ void CFontsetWriter::PrintLine(const char* text) {
   NewLine();
 }
 
-int32_t CFontsetWriter::MeasureW(const uint16_t* fontTable, bool vertical, float scale, const char16_t* text,
-                                 int32_t count) {
+int32_t CFontsetWriter::MeasureW(const uint16_t* fontTable, bool vertical, float scale,
+                                 const char16_t* text, int32_t count) {
   if (!fontTable) return 0;
   int32_t total = 0;
   for (int32_t i = 0; (count < 0 || i < count) && text[i] != 0; ++i) {
     const S_FONTSET_GLYPH g = ReadFontsetGlyph(fontTable, static_cast<uint16_t>(text[i]));
-    total += static_cast<int32_t>(static_cast<float>(vertical ? g.verticalAdvance : g.advance) * scale);
+    total +=
+        static_cast<int32_t>(static_cast<float>(vertical ? g.verticalAdvance : g.advance) * scale);
   }
   return total;
 }
 
-int32_t CFontsetWriter::Measure(const uint16_t* fontTable, bool vertical, float scale, const char* text,
-                                int32_t count) {
+int32_t CFontsetWriter::Measure(const uint16_t* fontTable, bool vertical, float scale,
+                                const char* text, int32_t count) {
   if (!fontTable) return 0;
   int32_t total = 0;
   for (int32_t i = 0; (count < 0 || i < count) && text[i] != 0; ++i) {
     const S_FONTSET_GLYPH g = ReadFontsetGlyph(fontTable, Cp1252Char(text[i]));
-    total += static_cast<int32_t>(static_cast<float>(vertical ? g.verticalAdvance : g.advance) * scale);
+    total +=
+        static_cast<int32_t>(static_cast<float>(vertical ? g.verticalAdvance : g.advance) * scale);
   }
   return total;
 }
@@ -373,7 +384,8 @@ void CFontsetWriter::Draw(CDX9GraphicsDevice* device, uint32_t first, uint32_t c
     const auto r = static_cast<float>(q.right), b = static_cast<float>(q.bottom);
     const S_DX9_GD_POINT2 corners[4] = {{l, t}, {r, t}, {l, b}, {r, b}};
     const S_FONTSET_CACHE_ENTRY& e = *q.entry;
-    const S_DX9_GD_POINT2 uvs[4] = {{e.uLeft, e.vTop}, {e.uRight, e.vTop}, {e.uLeft, e.vBottom}, {e.uRight, e.vBottom}};
+    const S_DX9_GD_POINT2 uvs[4] = {
+        {e.uLeft, e.vTop}, {e.uRight, e.vTop}, {e.uLeft, e.vBottom}, {e.uRight, e.vBottom}};
     device->DrawQuad2D(corners, uvs, q.colours, q.depth);
   }
 }

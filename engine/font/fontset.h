@@ -48,7 +48,8 @@ inline constexpr uint32_t kMaxGlyphCacheCapacity = 65535;
 
 class CFontsetCacheMapper final : public CResource {
  public:
-  static CFontsetCacheMapper* Create(CFontset* fontset, uint32_t capacity, IMemoryAllocator* allocator);
+  static CFontsetCacheMapper* Create(CFontset* fontset, uint32_t capacity,
+                                     IMemoryAllocator* allocator);
   void Destroy() override;
 
   // Takes a reference on each non-null texture, releasing the one it replaces.
@@ -119,8 +120,10 @@ class CFontsetWriter final : public CResource {
   void PrintLine(const char* text);
   void NewLine();
 
-  static int32_t MeasureW(const uint16_t* fontTable, bool vertical, float scale, const char16_t* text, int32_t count);
-  static int32_t Measure(const uint16_t* fontTable, bool vertical, float scale, const char* text, int32_t count);
+  static int32_t MeasureW(const uint16_t* fontTable, bool vertical, float scale,
+                          const char16_t* text, int32_t count);
+  static int32_t Measure(const uint16_t* fontTable, bool vertical, float scale, const char* text,
+                         int32_t count);
 
   // Draws quads first .. first + count - 1 of the last finished batch.
   void Draw(CDX9GraphicsDevice* device, uint32_t first, uint32_t count);

@@ -7,8 +7,8 @@ namespace obgl {
 namespace {
 
 uint32_t LoadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 S_FONTSET_GLYPH LoadGlyph(const uint8_t* p) {
@@ -18,7 +18,9 @@ S_FONTSET_GLYPH LoadGlyph(const uint8_t* p) {
   return g;
 }
 
-uint64_t PackedBytes(const S_FONTSET_GLYPH& g) { return static_cast<uint64_t>((g.width + 1u) / 2) * g.height; }
+uint64_t PackedBytes(const S_FONTSET_GLYPH& g) {
+  return static_cast<uint64_t>((g.width + 1u) / 2) * g.height;
+}
 
 }  // namespace
 
@@ -52,7 +54,8 @@ FontsetCheck ValidateFontsetImage(const uint8_t* image, uint32_t size) {
       if (g > maxGlyph) maxGlyph = g;
     }
     const uint64_t records = map + kFontsetCharMapBytes;
-    if (records + (maxGlyph + 1ull) * kFontsetGlyphRecordSize > total) return FontsetCheck::BadGlyphRecord;
+    if (records + (maxGlyph + 1ull) * kFontsetGlyphRecordSize > total)
+      return FontsetCheck::BadGlyphRecord;
     for (uint32_t g = 0; g <= maxGlyph; ++g) {
       const S_FONTSET_GLYPH glyph = LoadGlyph(image + records + g * kFontsetGlyphRecordSize);
       if (glyph.width == 0 || glyph.height == 0) continue;
@@ -64,7 +67,8 @@ FontsetCheck ValidateFontsetImage(const uint8_t* image, uint32_t size) {
         case GlyphEncoding::Runs:
           if (offset >= dataSize) return FontsetCheck::BadGlyphBitmap;
           break;
-        default: break;  // draws nothing
+        default:
+          break;  // draws nothing
       }
     }
   }
@@ -80,7 +84,8 @@ CFontsetView::CFontsetView(const uint8_t* image, uint32_t size) : image_(image),
 
 const uint16_t* CFontsetView::CharMap(uint32_t index) const {
   if (index >= fontCount_) return nullptr;
-  return reinterpret_cast<const uint16_t*>(image_ + LoadU32(image_ + kFontsetHeaderSize + 4 * index));
+  return reinterpret_cast<const uint16_t*>(image_ +
+                                           LoadU32(image_ + kFontsetHeaderSize + 4 * index));
 }
 
 S_FONTSET_GLYPH CFontsetView::Glyph(const uint16_t* charMap, uint16_t character) const {
@@ -93,7 +98,8 @@ S_FONTSET_GLYPH ReadFontsetGlyph(const uint16_t* charMap, uint16_t character) {
 }
 
 const uint32_t* CFontsetView::Palette(uint32_t index) const {
-  const uint64_t at = kFontsetHeaderSize + 4ull * fontCount_ + static_cast<uint64_t>(kFontsetPaletteBytes) * index;
+  const uint64_t at =
+      kFontsetHeaderSize + 4ull * fontCount_ + static_cast<uint64_t>(kFontsetPaletteBytes) * index;
   if (at + kFontsetPaletteBytes > size_) return nullptr;
   return reinterpret_cast<const uint32_t*>(image_ + at);
 }
@@ -131,7 +137,8 @@ void RasteriseGlyph(const S_FONTSET_GLYPH& glyph, const uint8_t* glyphData, uint
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -37,13 +37,13 @@ static_assert(sizeof(S_FONTSET_GLYPH) == kFontsetGlyphRecordSize);
 
 enum class FontsetCheck {
   Ok,
-  Truncated,         // shorter than the header or than its stated total size
+  Truncated,  // shorter than the header or than its stated total size
   BadMagic,
   BadVersion,
-  BadFontTable,      // font count or map offsets outside the file
-  BadGlyphData,      // glyph data offset outside the file
-  BadGlyphRecord,    // a mapped glyph record outside the file
-  BadGlyphBitmap,    // a glyph bitmap outside the glyph data
+  BadFontTable,    // font count or map offsets outside the file
+  BadGlyphData,    // glyph data offset outside the file
+  BadGlyphRecord,  // a mapped glyph record outside the file
+  BadGlyphBitmap,  // a glyph bitmap outside the glyph data
 };
 
 // Header fields readable from the first 32 bytes.

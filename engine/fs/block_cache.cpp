@@ -121,8 +121,8 @@ void CFsBlockCache::Fill(const char* key, uint64_t offset, const void* data, uin
   }
 }
 
-void CFsBlockCache::FillPiece(const char* key, uint32_t hash, uint64_t offset,
-                              const uint8_t* data, uint64_t length, bool replace) {
+void CFsBlockCache::FillPiece(const char* key, uint32_t hash, uint64_t offset, const uint8_t* data,
+                              uint64_t length, bool replace) {
   const uint64_t window = Window(offset);
   const uint64_t end = offset + length;
   auto sameWindow = [&](const Descriptor* d) {

@@ -31,17 +31,16 @@ struct DeviceTuning {
   int32_t writeSlices;
 };
 constexpr DeviceTuning kTuning[] = {
-    {0x20000, 0x40000, 30, 0, 0, 0},              // Disc: read-only
-    {0x80000, 0x80000, 10, 0x80000, 0x80000, 10}, // Hdd
-    {0x80000, 0x80000, 10, 0x80000, 0x80000, 10}, // Nw
+    {0x20000, 0x40000, 30, 0, 0, 0},               // Disc: read-only
+    {0x80000, 0x80000, 10, 0x80000, 0x80000, 10},  // Hdd
+    {0x80000, 0x80000, 10, 0x80000, 0x80000, 10},  // Nw
 };
 constexpr uint32_t kDeviceBits[] = {+FsSetupFlag::DiscDevice, +FsSetupFlag::HddDevice,
                                     +FsSetupFlag::NwDevice};
-constexpr int kOsPriority[] = {plat::os::THREAD_PRIORITY_LOWEST,
-                               plat::os::THREAD_PRIORITY_BELOW_NORMAL,
-                               plat::os::THREAD_PRIORITY_NORMAL,
-                               plat::os::THREAD_PRIORITY_ABOVE_NORMAL,
-                               plat::os::THREAD_PRIORITY_HIGHEST};
+constexpr int kOsPriority[] = {
+    plat::os::THREAD_PRIORITY_LOWEST, plat::os::THREAD_PRIORITY_BELOW_NORMAL,
+    plat::os::THREAD_PRIORITY_NORMAL, plat::os::THREAD_PRIORITY_ABOVE_NORMAL,
+    plat::os::THREAD_PRIORITY_HIGHEST};
 
 // Offsets of every table inside the block, from its first 64-byte boundary.
 struct Layout {
@@ -237,9 +236,9 @@ void CFsDevice::Transfer(CFsRequest* request) {
   if (limit <= 0) limit = 1;
 
   CFsGuard guard(lock);
-  const uint64_t identity =
-      request->viaPageCache && fs->pageCache_ != nullptr ? fs->pageCache_->CacheHandle()
-                                                         : request->handle;
+  const uint64_t identity = request->viaPageCache && fs->pageCache_ != nullptr
+                                ? fs->pageCache_->CacheHandle()
+                                : request->handle;
   uint64_t chunk = first;
   if (identity == lastHandle && request->position == lastPosition) {
     chunk = next;
@@ -305,15 +304,15 @@ int32_t CFileSystem::CreateInBlock(CFileSystem** out, const S_FS_SETUP& setup, v
   if (out == nullptr || block == nullptr) return +FsError::BadArgument;
   *out = nullptr;
   if (blockBytes < GetRequiredSize(setup)) return +FsError::BadArgument;
-  const uint32_t devices = static_cast<uint32_t>(setup.flags) &
-                           (+FsSetupFlag::DiscDevice | +FsSetupFlag::HddDevice |
-                            +FsSetupFlag::NwDevice);
+  const uint32_t devices =
+      static_cast<uint32_t>(setup.flags) &
+      (+FsSetupFlag::DiscDevice | +FsSetupFlag::HddDevice | +FsSetupFlag::NwDevice);
   if (setup.entryCount <= 0 || MountSlots(setup) <= 0 || devices == 0 ||
       setup.threadPriority < -2 || setup.threadPriority > 2) {
     return +FsError::BadArgument;
   }
-  if (const CDX9System* system = CDX9System::Get(); system != nullptr &&
-                                                   system->GetFileSystem() != nullptr) {
+  if (const CDX9System* system = CDX9System::Get();
+      system != nullptr && system->GetFileSystem() != nullptr) {
     return +FsError::AlreadyHasFileSystem;
   }
   auto* start = static_cast<uint8_t*>(block);
@@ -723,9 +722,13 @@ int32_t CFileSystem::Cancel(uint64_t handle, bool noWait) {
   return 0;
 }
 
-int32_t CFileSystem::AbortFile(uint64_t handle) { return AbortWith(handle, &CFileSystem::CloseFile); }
+int32_t CFileSystem::AbortFile(uint64_t handle) {
+  return AbortWith(handle, &CFileSystem::CloseFile);
+}
 
-int32_t CFileSystem::AbortFind(uint64_t handle) { return AbortWith(handle, &CFileSystem::CloseFind); }
+int32_t CFileSystem::AbortFind(uint64_t handle) {
+  return AbortWith(handle, &CFileSystem::CloseFind);
+}
 
 // Closes a file or search, cancelling and waiting out a request under way; a close that
 // still fails releases the slot anyway.

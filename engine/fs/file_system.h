@@ -69,8 +69,8 @@ class CFileSystem {
   int32_t OpenSubFile(uint64_t handle, uint64_t offset, uint64_t size, uint32_t openFlags,
                       int32_t priority, uint64_t* outHandle);
   int32_t OpenUserFile(const char* name, uint32_t openFlags, int32_t priority,
-                       const S_FS_USER_FILE_FUNCS* functions, void* context,
-                       uint64_t* outHandle, bool noWait);
+                       const S_FS_USER_FILE_FUNCS* functions, void* context, uint64_t* outHandle,
+                       bool noWait);
   int32_t Read(uint64_t handle, void* buffer, uint64_t bytes, uint64_t* outQueued, bool noWait);
   int32_t ReadAt(uint64_t handle, uint64_t offset, void* buffer, uint64_t bytes,
                  uint64_t* outQueued, bool noWait);

@@ -29,7 +29,8 @@ void CloseNative(CFsFileEntry* e) {
 }
 
 void CloseUser(CFsFileEntry* e) {
-  if (e->userOpen && e->userFuncs.close != nullptr) e->userFuncs.close(e->userFileId, e->userContext);
+  if (e->userOpen && e->userFuncs.close != nullptr)
+    e->userFuncs.close(e->userFileId, e->userContext);
   e->userOpen = false;
   e->userFileId = 0;
   e->nativeHandle = plat::fs::INVALID_HANDLE_VALUE;
@@ -203,7 +204,8 @@ int32_t CFileSystem::OpenSubFile(uint64_t handle, uint64_t offset, uint64_t size
     ++e->openCount;
   }
   AttachToMount(r, parent->mount);
-  r->openFlags = openFlags & ~static_cast<uint32_t>(+FsOpen::Write | +FsOpen::Create | +FsOpen::Keep);
+  r->openFlags =
+      openFlags & ~static_cast<uint32_t>(+FsOpen::Write | +FsOpen::Create | +FsOpen::Keep);
   r->entry = e;
   r->base = base;
   r->size = size;
@@ -284,15 +286,14 @@ int32_t CFileSystem::ReadAt(uint64_t handle, uint64_t offset, void* buffer, uint
   return QueueTransfer(handle, offset, true, buffer, bytes, outQueued, false, false, noWait);
 }
 
-int32_t CFileSystem::Write(uint64_t handle, const void* buffer, uint64_t bytes,
-                           uint64_t* outQueued, bool noWait) {
+int32_t CFileSystem::Write(uint64_t handle, const void* buffer, uint64_t bytes, uint64_t* outQueued,
+                           bool noWait) {
   return QueueTransfer(handle, 0, false, const_cast<void*>(buffer), bytes, outQueued, true, false,
                        noWait);
 }
 
-int32_t CFileSystem::WriteAt(uint64_t handle, uint64_t offset, const void* buffer,
-                             uint64_t bytes, uint64_t* outQueued, bool allowBeyondEnd,
-                             bool noWait) {
+int32_t CFileSystem::WriteAt(uint64_t handle, uint64_t offset, const void* buffer, uint64_t bytes,
+                             uint64_t* outQueued, bool allowBeyondEnd, bool noWait) {
   return QueueTransfer(handle, offset, true, const_cast<void*>(buffer), bytes, outQueued, true,
                        allowBeyondEnd, noWait);
 }
@@ -501,7 +502,8 @@ int32_t CFileSystem::OpenStep(CFsRequest* r) {
   const bool create = (flags & +FsOpen::Create) != 0;
   const bool keep = (flags & +FsOpen::Keep) != 0;
   plat::os::DWORD disposition = plat::fs::OPEN_EXISTING;
-  if (Writable(flags) && create) disposition = keep ? plat::fs::OPEN_ALWAYS : plat::fs::CREATE_ALWAYS;
+  if (Writable(flags) && create)
+    disposition = keep ? plat::fs::OPEN_ALWAYS : plat::fs::CREATE_ALWAYS;
   plat::fs::FileHandle file = plat::fs::INVALID_HANDLE_VALUE;
   plat::os::SysError error = plat::fs::CreateFile(native, desired, share, disposition,
                                                   plat::fs::FILE_ATTRIBUTE_NORMAL, &file);
@@ -571,8 +573,8 @@ int32_t CFileSystem::ReadEntryAt(CFsRequest* r, uint64_t offset, void* buffer, u
   }
   if (e->nativeHandle == plat::fs::INVALID_HANDLE_VALUE) return +FsError::System;
   plat::os::DWORD got = 0;
-  const plat::os::SysError error = plat::fs::ReadFileAt(
-      e->nativeHandle, offset, buffer, static_cast<plat::os::DWORD>(bytes), &got);
+  const plat::os::SysError error = plat::fs::ReadFileAt(e->nativeHandle, offset, buffer,
+                                                        static_cast<plat::os::DWORD>(bytes), &got);
   if (error != plat::os::SysError::Success) {
     CloseNative(e);
     return FsMapError(error);
@@ -677,7 +679,8 @@ int64_t CFileSystem::WriteStep(CFsRequest* r, uint64_t chunk) {
       r->size = std::max(r->size, r->position);
       return +FsError::ShortTransfer;
     }
-    if ((r->openFlags & +FsOpen::BlockCache) != 0 && blockCache_ != nullptr && blockCache_->IsOn()) {
+    if ((r->openFlags & +FsOpen::BlockCache) != 0 && blockCache_ != nullptr &&
+        blockCache_->IsOn()) {
       char key[kFsPathSize];
       BlockCacheKey(e, key, sizeof key);
       blockCache_->Fill(key, offset, data, n, true);

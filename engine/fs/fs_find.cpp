@@ -322,8 +322,7 @@ int32_t CFileSystem::RenameFile(const char* path, const char* newName) {
 }
 
 int32_t CFileSystem::SetFileTimes(const char* path, const S_FS_DATETIME* creation,
-                                  const S_FS_DATETIME* lastWrite,
-                                  const S_FS_DATETIME* lastAccess) {
+                                  const S_FS_DATETIME* lastWrite, const S_FS_DATETIME* lastAccess) {
   char native[kFsPathSize];
   const int32_t result = ResolvePathOperation(path, native, sizeof native);
   if (result != 0) return result;
@@ -335,9 +334,9 @@ int32_t CFileSystem::SetFileTimes(const char* path, const S_FS_DATETIME* creatio
     }
   }
   plat::fs::FileHandle file = plat::fs::INVALID_HANDLE_VALUE;
-  plat::os::SysError error = plat::fs::CreateFile(native, plat::fs::GENERIC_WRITE, 0,
-                                                  plat::fs::OPEN_EXISTING,
-                                                  plat::fs::FILE_ATTRIBUTE_NORMAL, &file);
+  plat::os::SysError error =
+      plat::fs::CreateFile(native, plat::fs::GENERIC_WRITE, 0, plat::fs::OPEN_EXISTING,
+                           plat::fs::FILE_ATTRIBUTE_NORMAL, &file);
   if (error != plat::os::SysError::Success) return FsMapError(error);
   error = plat::fs::SetFileTime(file, creation != nullptr ? &times[0] : nullptr,
                                 lastAccess != nullptr ? &times[2] : nullptr,

@@ -270,8 +270,8 @@ int32_t CFsPageCache::Attach(const char* path, uint64_t size) {
   const uint64_t pages = size / kPageSize;
   if (pages == 0 || pages > 0x7FFFFFFF) return +FsError::BadArgument;
   uint64_t handle = 0;
-  const int32_t result =
-      fs_->OpenFile(path, +FsOpen::ReadWrite | +FsOpen::Create, kFsDefaultPriority, &handle, 0, false);
+  const int32_t result = fs_->OpenFile(path, +FsOpen::ReadWrite | +FsOpen::Create,
+                                       kFsDefaultPriority, &handle, 0, false);
   if (result != 0) return result;
   CFsRequest* r = nullptr;
   {
@@ -393,15 +393,14 @@ int64_t CFsPageCache::TakeFromCache(CFsRequest* r, uint64_t chunk) {
   if (!BuildIdentity(r, false, key, &fileSize)) return -1;
   const Entry* e = Find(key, r->base, fileSize, r->isSubFile);
   if (e == nullptr || e->cachedLength <= r->transferOffset) return -1;
-  const uint64_t count =
-      std::min({r->remaining, e->cachedLength - r->transferOffset, chunk});
+  const uint64_t count = std::min({r->remaining, e->cachedLength - r->transferOffset, chunk});
   const uint64_t offset = e->firstPage * kPageSize + r->transferOffset;
   const int native = cacheNative_;
   busy_ = true;
   guard.Leave();
   plat::os::DWORD got = 0;
-  const plat::os::SysError error = plat::fs::ReadFileAt(
-      native, offset, r->buffer, static_cast<plat::os::DWORD>(count), &got);
+  const plat::os::SysError error =
+      plat::fs::ReadFileAt(native, offset, r->buffer, static_cast<plat::os::DWORD>(count), &got);
   guard.Enter();
   busy_ = false;
   if (error != plat::os::SysError::Success || got < count) return -1;

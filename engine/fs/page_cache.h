@@ -40,8 +40,7 @@ class CFsPageCache {
   // the cache has nothing more for it.
   int64_t TakeFromCache(CFsRequest* request, uint64_t chunk);
   // A chunk just read or written by a device thread; `position` is relative to the window.
-  void Fill(CFsRequest* request, uint64_t position, const void* data, uint64_t count,
-            bool writing);
+  void Fill(CFsRequest* request, uint64_t position, const void* data, uint64_t count, bool writing);
   // Waits until no copy taken from the request's buffer is pending.
   void WaitForCopies(CFsRequest* request);
   void DropFile(const char* key);

@@ -84,7 +84,8 @@ void CDX9GraphicsDevice::End2D() {
   if (!m_2dMode) return;
   FlushIfLocked();
   IDirect3DDevice9* d = m_d3dDevice;
-  if (m_clipPlaneWord) d->SetRenderState(D3DRENDERSTATETYPE::D3DRS_CLIPPLANEENABLE, ClipMask(m_clipPlaneWord));
+  if (m_clipPlaneWord)
+    d->SetRenderState(D3DRENDERSTATETYPE::D3DRS_CLIPPLANEENABLE, ClipMask(m_clipPlaneWord));
   if (m_zEnableSuspended) {
     m_zEnableSuspended = false;
     if (HasDepthTarget()) {
@@ -99,8 +100,8 @@ void CDX9GraphicsDevice::End2D() {
   }
   if (m_cull != D3DCULL_NONE) d->SetRenderState(D3DRENDERSTATETYPE::D3DRS_CULLMODE, m_cull);
   d->SetVertexDeclaration(m_declaration ? m_declaration->D3DDeclaration() : nullptr);
-  d->SetStreamSource(0, m_streams[0] ? m_streams[0]->Buffer() : nullptr, static_cast<UINT>(m_offsets[0]),
-                     static_cast<UINT>(m_strides[0]));
+  d->SetStreamSource(0, m_streams[0] ? m_streams[0]->Buffer() : nullptr,
+                     static_cast<UINT>(m_offsets[0]), static_cast<UINT>(m_strides[0]));
   d->SetIndices(m_indexStream ? m_indexStream->Buffer() : nullptr);
   m_2dMode = false;
   SetVertexShader(nullptr);
@@ -163,9 +164,10 @@ void CDX9GraphicsDevice::Flush2DBatch() {
     m_d3dDevice->SetStreamSource(0, m_2dVertexBuffer, 0, kVertexSize);
     m_2dStreamsDirty = false;
   }
-  m_d3dDevice->DrawIndexedPrimitive(static_cast<D3DPRIMITIVETYPE>(m_pendingType), 0,
-                                    static_cast<UINT>(m_firstVertex), static_cast<UINT>(m_pendingVertices),
-                                    static_cast<UINT>(m_firstIndex), static_cast<UINT>(m_pendingPrimitives));
+  m_d3dDevice->DrawIndexedPrimitive(
+      static_cast<D3DPRIMITIVETYPE>(m_pendingType), 0, static_cast<UINT>(m_firstVertex),
+      static_cast<UINT>(m_pendingVertices), static_cast<UINT>(m_firstIndex),
+      static_cast<UINT>(m_pendingPrimitives));
   m_firstIndex += m_pendingIndices;
   m_firstVertex += m_pendingVertices;
   ++m_drawCalls2D;
@@ -190,7 +192,9 @@ bool CDX9GraphicsDevice::PrepareAppend(uint32_t limit, int32_t type) {
   }
   const UINT vOffset = static_cast<UINT>(m_firstVertex) * kVertexSize;
   const UINT iOffset = static_cast<UINT>(m_firstIndex) * 2;
-  if (FAILED(m_2dVertexBuffer->Lock(vOffset, kVertexCapacity * kVertexSize - vOffset, &vertices, flags))) return false;
+  if (FAILED(m_2dVertexBuffer->Lock(vOffset, kVertexCapacity * kVertexSize - vOffset, &vertices,
+                                    flags)))
+    return false;
   if (FAILED(m_2dIndexBuffer->Lock(iOffset, kIndexCapacity * 2 - iOffset, &indices, flags))) {
     m_2dVertexBuffer->Unlock();
     return false;
@@ -200,9 +204,11 @@ bool CDX9GraphicsDevice::PrepareAppend(uint32_t limit, int32_t type) {
   return true;
 }
 
-void CDX9GraphicsDevice::Set2DVertex(uint32_t index, float x, float y, float z, uint32_t colour, float u, float v) {
+void CDX9GraphicsDevice::Set2DVertex(uint32_t index, float x, float y, float z, uint32_t colour,
+                                     float u, float v) {
   const float values[4] = {x, y, z, 1.0f};
-  uint8_t* p = m_2dVertexLock + static_cast<size_t>(m_pendingVertices + static_cast<int32_t>(index)) * kVertexSize;
+  uint8_t* p = m_2dVertexLock +
+               static_cast<size_t>(m_pendingVertices + static_cast<int32_t>(index)) * kVertexSize;
   std::memcpy(p, values, 16);
   const uint32_t d3dColour = ToD3DColour(colour);
   std::memcpy(p + 16, &d3dColour, 4);
@@ -226,28 +232,29 @@ bool CDX9GraphicsDevice::DrawQuad2D(const S_DX9_GD_POINT2* corners, const S_DX9_
   return true;
 }
 
-bool CDX9GraphicsDevice::DrawQuad2D(const S_DX9_GD_POINT2* corners, const S_DX9_GD_POINT2* uvs, uint32_t colour,
-                                    float z) {
+bool CDX9GraphicsDevice::DrawQuad2D(const S_DX9_GD_POINT2* corners, const S_DX9_GD_POINT2* uvs,
+                                    uint32_t colour, float z) {
   const uint32_t colours[4] = {colour, colour, colour, colour};
   return DrawQuad2D(corners, uvs, colours, z);
 }
 
-bool CDX9GraphicsDevice::DrawRect2D(float left, float top, float right, float bottom, float u0, float v0, float u1,
-                                    float v1, uint32_t colour, float z) {
+bool CDX9GraphicsDevice::DrawRect2D(float left, float top, float right, float bottom, float u0,
+                                    float v0, float u1, float v1, uint32_t colour, float z) {
   const S_DX9_GD_POINT2 corners[4] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
   const S_DX9_GD_POINT2 uvs[4] = {{u0, v0}, {u1, v0}, {u0, v1}, {u1, v1}};
   return DrawQuad2D(corners, uvs, colour, z);
 }
 
-bool CDX9GraphicsDevice::DrawRect2D(int32_t left, int32_t top, int32_t right, int32_t bottom, float u0, float v0,
-                                    float u1, float v1, uint32_t colour, float z) {
+bool CDX9GraphicsDevice::DrawRect2D(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                    float u0, float v0, float u1, float v1, uint32_t colour,
+                                    float z) {
   return DrawRect2D(static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
                     static_cast<float>(bottom), u0, v0, u1, v1, colour, z);
 }
 
-bool CDX9GraphicsDevice::DrawRect2DColours(int32_t left, int32_t top, int32_t right, int32_t bottom, float u0,
-                                           float v0, float u1, float v1, uint32_t topColour, uint32_t bottomColour,
-                                           float z) {
+bool CDX9GraphicsDevice::DrawRect2DColours(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                           float u0, float v0, float u1, float v1,
+                                           uint32_t topColour, uint32_t bottomColour, float z) {
   const auto l = static_cast<float>(left), t = static_cast<float>(top);
   const auto r = static_cast<float>(right), b = static_cast<float>(bottom);
   const S_DX9_GD_POINT2 corners[4] = {{l, t}, {r, t}, {l, b}, {r, b}};
@@ -263,7 +270,8 @@ bool CDX9GraphicsDevice::DrawTriangle2D(const S_DX9_GD_POINT2* points, const S_D
     Set2DVertex(i, points[i].x - 0.5f, points[i].y - 0.5f, z, colours[i], uvs[i].x, uvs[i].y);
   }
   const auto base = static_cast<uint16_t>(m_firstVertex + m_pendingVertices);
-  const uint16_t three[3] = {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2)};
+  const uint16_t three[3] = {base, static_cast<uint16_t>(base + 1),
+                             static_cast<uint16_t>(base + 2)};
   std::memcpy(m_2dIndexLock + m_pendingIndices, three, sizeof three);
   m_pendingVertices += 3;
   m_pendingIndices += 3;
@@ -271,7 +279,8 @@ bool CDX9GraphicsDevice::DrawTriangle2D(const S_DX9_GD_POINT2* points, const S_D
   return true;
 }
 
-bool CDX9GraphicsDevice::DrawLine2D(float x0, float y0, float x1, float y1, uint32_t colour, float z) {
+bool CDX9GraphicsDevice::DrawLine2D(float x0, float y0, float x1, float y1, uint32_t colour,
+                                    float z) {
   if (!PrepareAppend(1022, kLineList)) return false;
   Set2DVertex(0, x0, y0, z, colour, 0.0f, 0.0f);
   Set2DVertex(1, x1, y1, z, colour, 0.0f, 0.0f);
@@ -284,7 +293,8 @@ bool CDX9GraphicsDevice::DrawLine2D(float x0, float y0, float x1, float y1, uint
   return true;
 }
 
-CDX92DStreamset* CDX9GraphicsDevice::Create2DStreamset(int32_t layout, int32_t vertexCount, int32_t usageKind) {
+CDX92DStreamset* CDX9GraphicsDevice::Create2DStreamset(int32_t layout, int32_t vertexCount,
+                                                       int32_t usageKind) {
   if ((usageKind != 0 && usageKind != 1) || vertexCount <= 0 || !m_d3dDevice) return nullptr;
   void* memory = m_allocator->AllocateZeroed(sizeof(CDX92DStreamset), kDeviceTag);
   if (!memory) return nullptr;
@@ -324,7 +334,8 @@ void CDX9GraphicsDevice::DrawStreamset(CDX92DStreamset* set, int32_t start, int3
   m_d3dDevice->SetStreamSource(0, set->m_buffer, 0, kVertexSize);
   if (set->m_layout == 6) {
     m_d3dDevice->SetIndices(m_quadIndexBuffer);
-    m_d3dDevice->DrawIndexedPrimitive(D3DPRIMITIVETYPE::D3DPT_TRIANGLELIST, start, 0, static_cast<UINT>(count), 0,
+    m_d3dDevice->DrawIndexedPrimitive(D3DPRIMITIVETYPE::D3DPT_TRIANGLELIST, start, 0,
+                                      static_cast<UINT>(count), 0,
                                       static_cast<UINT>(count / 4 * 2));
   } else {
     // Layout 7 is a strip of quads: whole pairs of triangles only.
@@ -333,7 +344,8 @@ void CDX9GraphicsDevice::DrawStreamset(CDX92DStreamset* set, int32_t start, int3
     const auto layout = static_cast<uint32_t>(set->m_layout);
     const auto type = quadStrip ? D3DPRIMITIVETYPE::D3DPT_TRIANGLESTRIP
                                 : static_cast<D3DPRIMITIVETYPE>(Lookup(kPrimitive, layout));
-    m_d3dDevice->DrawPrimitive(type, static_cast<UINT>(start), static_cast<UINT>(std::max(0, primitives)));
+    m_d3dDevice->DrawPrimitive(type, static_cast<UINT>(start),
+                               static_cast<UINT>(std::max(0, primitives)));
   }
   ++m_drawCalls2D;
   m_2dStreamsDirty = true;

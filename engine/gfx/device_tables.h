@@ -19,7 +19,8 @@ inline constexpr std::array<uint32_t, 3> kMipFilter{0, 1, 2};
 inline constexpr std::array<uint32_t, 8> kAnisotropy{1, 2, 4, 6, 8, 10, 12, 16};
 inline constexpr std::array<uint32_t, 6> kPrimitive{1, 2, 3, 4, 5, 6};
 inline constexpr std::array<gfx9::D3DMULTISAMPLE_TYPE, 3> kMultisample{
-    gfx9::D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE, gfx9::D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_2_SAMPLES,
+    gfx9::D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE,
+    gfx9::D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_2_SAMPLES,
     gfx9::D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_4_SAMPLES};
 
 template <size_t N>
@@ -37,18 +38,26 @@ inline gfx9::D3DFORMAT D3DFormat(int32_t formatIndex) {
 }
 
 // Engine colour (red in the low byte) to D3DCOLOR (blue in the low byte).
-constexpr uint32_t ToD3DColour(uint32_t c) { return (c & 0xFF00FF00u) | (c >> 16 & 0xFFu) | (c & 0xFFu) << 16; }
+constexpr uint32_t ToD3DColour(uint32_t c) {
+  return (c & 0xFF00FF00u) | (c >> 16 & 0xFFu) | (c & 0xFFu) << 16;
+}
 
 // Primitive count of n vertices or indices of an engine primitive type.
 constexpr int32_t PrimitiveCount(int32_t type, int32_t n) {
   switch (type) {
-    case 0: return n;
-    case 1: return n / 2;
-    case 2: return n - 1;
-    case 3: return n / 3;
+    case 0:
+      return n;
+    case 1:
+      return n / 2;
+    case 2:
+      return n - 1;
+    case 3:
+      return n / 3;
     case 4:
-    case 5: return n - 2;
-    default: return 0;
+    case 5:
+      return n - 2;
+    default:
+      return 0;
   }
 }
 

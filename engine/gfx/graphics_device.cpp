@@ -1,8 +1,8 @@
 // The graphics device: creation, reset, device loss, frames, presentation, creation hooks
 // and the device's HUD text.
+#include "engine/gfx/graphics_device.h"
 #include "engine/core/critical_section.h"
 #include "engine/core/system.h"
-#include "engine/gfx/graphics_device.h"
 
 #include <algorithm>
 #include <cstring>
@@ -35,7 +35,9 @@ void ReleaseCom(T*& object) {
   }
 }
 
-D3DPOOL PoolFor(uint32_t kind) { return kind == 1 ? D3DPOOL::D3DPOOL_DEFAULT : D3DPOOL::D3DPOOL_MANAGED; }
+D3DPOOL PoolFor(uint32_t kind) {
+  return kind == 1 ? D3DPOOL::D3DPOOL_DEFAULT : D3DPOOL::D3DPOOL_MANAGED;
+}
 
 // Creation hook set A: the Direct3D calls a plain Direct3D 9 object makes.
 HRESULT HookVertexStream(void** out, const S_DX9_GD_HOOK_PARAMS& p, uintptr_t) {
@@ -48,7 +50,8 @@ HRESULT HookVertexStream(void** out, const S_DX9_GD_HOOK_PARAMS& p, uintptr_t) {
 
 HRESULT HookIndexStream(void** out, const S_DX9_GD_HOOK_PARAMS& p, uintptr_t) {
   const uint32_t usage = p.words[2];
-  DWORD d3dUsage = (usage & 0x7F) == 1 ? D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY | D3DUSAGE_POINTS : D3DUSAGE_POINTS;
+  DWORD d3dUsage = (usage & 0x7F) == 1 ? D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY | D3DUSAGE_POINTS
+                                       : D3DUSAGE_POINTS;
   if (usage & 0x80) d3dUsage |= D3DUSAGE_SOFTWAREPROCESSING;
   const D3DFORMAT format = p.words[1] == 2 ? D3DFORMAT::D3DFMT_INDEX32 : D3DFORMAT::D3DFMT_INDEX16;
   return p.device->CreateIndexBuffer(p.words[0], d3dUsage, format, PoolFor(usage & 0x7F),
@@ -60,49 +63,55 @@ HRESULT HookSurface(void** out, const S_DX9_GD_HOOK_PARAMS& p, uintptr_t) {
   auto** surface = reinterpret_cast<IDirect3DSurface9**>(out);
   if (IsDepthFormat(format)) {
     return p.device->CreateDepthStencilSurface(p.words[0], p.words[1], D3DFormat(format),
-                                               Multisample(static_cast<int32_t>(p.words[3])), 0, 0, surface, nullptr);
+                                               Multisample(static_cast<int32_t>(p.words[3])), 0, 0,
+                                               surface, nullptr);
   }
   return p.device->CreateRenderTarget(p.words[0], p.words[1], D3DFormat(format),
-                                      Multisample(static_cast<int32_t>(p.words[3])), 0, 0, surface, nullptr);
+                                      Multisample(static_cast<int32_t>(p.words[3])), 0, 0, surface,
+                                      nullptr);
 }
 
 HRESULT HookTexture(void** out, const S_DX9_GD_HOOK_PARAMS& p, uintptr_t) {
-  return p.device->CreateTexture(p.words[0], p.words[1], p.words[2], 0, D3DFormat(static_cast<int32_t>(p.words[3])),
-                                 D3DPOOL::D3DPOOL_MANAGED, reinterpret_cast<IDirect3DTexture9**>(out), nullptr);
+  return p.device->CreateTexture(
+      p.words[0], p.words[1], p.words[2], 0, D3DFormat(static_cast<int32_t>(p.words[3])),
+      D3DPOOL::D3DPOOL_MANAGED, reinterpret_cast<IDirect3DTexture9**>(out), nullptr);
 }
 
 HRESULT HookCubeTexture(void** out, const S_DX9_GD_HOOK_PARAMS& p, uintptr_t) {
-  return p.device->CreateCubeTexture(p.words[0], p.words[1], 0, D3DFormat(static_cast<int32_t>(p.words[2])),
-                                     D3DPOOL::D3DPOOL_MANAGED, reinterpret_cast<IDirect3DCubeTexture9**>(out),
-                                     nullptr);
+  return p.device->CreateCubeTexture(
+      p.words[0], p.words[1], 0, D3DFormat(static_cast<int32_t>(p.words[2])),
+      D3DPOOL::D3DPOOL_MANAGED, reinterpret_cast<IDirect3DCubeTexture9**>(out), nullptr);
 }
 
 HRESULT HookVolumeTexture(void** out, const S_DX9_GD_HOOK_PARAMS& p, uintptr_t) {
   return p.device->CreateVolumeTexture(p.words[0], p.words[1], p.words[2], p.words[3], 0,
-                                       D3DFormat(static_cast<int32_t>(p.words[4])), D3DPOOL::D3DPOOL_MANAGED,
+                                       D3DFormat(static_cast<int32_t>(p.words[4])),
+                                       D3DPOOL::D3DPOOL_MANAGED,
                                        reinterpret_cast<IDirect3DVolumeTexture9**>(out), nullptr);
 }
 
 // Capability test of a render-target resource; the usage to create it with, or -1.
-HRESULT CheckRenderTarget(IDirect3DDevice9* device, int32_t format, int32_t multisample, int32_t colourSpace,
-                          D3DRESOURCETYPE type, DWORD& usage) {
+HRESULT CheckRenderTarget(IDirect3DDevice9* device, int32_t format, int32_t multisample,
+                          int32_t colourSpace, D3DRESOURCETYPE type, DWORD& usage) {
   const D3DFORMAT d3dFormat = D3DFormat(format);
   if (d3dFormat == D3DFORMAT::D3DFMT_UNKNOWN) return -1;
   IDirect3D9* direct3d = nullptr;
   if (FAILED(device->GetDirect3D(&direct3d))) return -1;
   D3DDEVICE_CREATION_PARAMETERS creation{};
   device->GetCreationParameters(&creation);
-  HRESULT result = direct3d->CheckDeviceMultiSampleType(creation.AdapterOrdinal, creation.DeviceType, d3dFormat, 1,
-                                                        Multisample(multisample), nullptr);
+  HRESULT result =
+      direct3d->CheckDeviceMultiSampleType(creation.AdapterOrdinal, creation.DeviceType, d3dFormat,
+                                           1, Multisample(multisample), nullptr);
   D3DDISPLAYMODE mode{};
-  if (SUCCEEDED(result) && FAILED(direct3d->GetAdapterDisplayMode(creation.AdapterOrdinal, &mode))) {
+  if (SUCCEEDED(result) &&
+      FAILED(direct3d->GetAdapterDisplayMode(creation.AdapterOrdinal, &mode))) {
     mode.Format = D3DFORMAT::D3DFMT_X8R8G8B8;
   }
   usage = IsDepthFormat(format) ? D3DUSAGE_DEPTHSTENCIL : D3DUSAGE_RENDERTARGET;
   if (SUCCEEDED(result)) {
     const DWORD check = usage | (colourSpace == 1 ? D3DUSAGE_QUERY_SRGBWRITE : 0);
-    result = direct3d->CheckDeviceFormat(creation.AdapterOrdinal, creation.DeviceType, mode.Format, check, type,
-                                         d3dFormat);
+    result = direct3d->CheckDeviceFormat(creation.AdapterOrdinal, creation.DeviceType, mode.Format,
+                                         check, type, d3dFormat);
   }
   direct3d->Release();
   return SUCCEEDED(result) ? D3D_OK : -1;
@@ -111,35 +120,45 @@ HRESULT CheckRenderTarget(IDirect3DDevice9* device, int32_t format, int32_t mult
 HRESULT HookRenderTargetTexture(void** out, const S_DX9_GD_HOOK_PARAMS& p, uintptr_t) {
   const int32_t format = static_cast<int32_t>(p.words[3]);
   DWORD usage = 0;
-  if (CheckRenderTarget(p.device, format, static_cast<int32_t>(p.words[4]), static_cast<int32_t>(p.words[5]),
-                        D3DRESOURCETYPE::D3DRTYPE_TEXTURE, usage) != D3D_OK) {
+  if (CheckRenderTarget(p.device, format, static_cast<int32_t>(p.words[4]),
+                        static_cast<int32_t>(p.words[5]), D3DRESOURCETYPE::D3DRTYPE_TEXTURE,
+                        usage) != D3D_OK) {
     return -1;
   }
-  return p.device->CreateTexture(p.words[0], p.words[1], p.words[2], usage, D3DFormat(format), D3DPOOL::D3DPOOL_DEFAULT,
+  return p.device->CreateTexture(p.words[0], p.words[1], p.words[2], usage, D3DFormat(format),
+                                 D3DPOOL::D3DPOOL_DEFAULT,
                                  reinterpret_cast<IDirect3DTexture9**>(out), nullptr);
 }
 
 HRESULT HookStreamsetVertexBuffer(void** out, const S_DX9_GD_HOOK_PARAMS& p, uintptr_t) {
   const uint32_t kind = p.words[2];
-  return p.device->CreateVertexBuffer(p.words[1] * 28, kind == 1 ? D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY : 0, 0,
-                                      PoolFor(kind), reinterpret_cast<IDirect3DVertexBuffer9**>(out), nullptr);
+  return p.device->CreateVertexBuffer(
+      p.words[1] * 28, kind == 1 ? D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY : 0, 0, PoolFor(kind),
+      reinterpret_cast<IDirect3DVertexBuffer9**>(out), nullptr);
 }
 
 HRESULT HookRenderTargetCube(void** out, const S_DX9_GD_HOOK_PARAMS& p, uintptr_t) {
   const int32_t format = static_cast<int32_t>(p.words[2]);
   DWORD usage = 0;
-  if (CheckRenderTarget(p.device, format, static_cast<int32_t>(p.words[3]), static_cast<int32_t>(p.words[4]),
-                        D3DRESOURCETYPE::D3DRTYPE_CUBETEXTURE, usage) != D3D_OK) {
+  if (CheckRenderTarget(p.device, format, static_cast<int32_t>(p.words[3]),
+                        static_cast<int32_t>(p.words[4]), D3DRESOURCETYPE::D3DRTYPE_CUBETEXTURE,
+                        usage) != D3D_OK) {
     return -1;
   }
-  return p.device->CreateCubeTexture(p.words[0], p.words[1], usage, D3DFormat(format), D3DPOOL::D3DPOOL_DEFAULT,
+  return p.device->CreateCubeTexture(p.words[0], p.words[1], usage, D3DFormat(format),
+                                     D3DPOOL::D3DPOOL_DEFAULT,
                                      reinterpret_cast<IDirect3DCubeTexture9**>(out), nullptr);
 }
 
-constexpr std::array<DX9CreationHook, kCreationHookCount> kDefaultHooks{
-    HookVertexStream, HookIndexStream,         HookSurface,
-    HookTexture,      HookCubeTexture,         HookVolumeTexture,
-    HookRenderTargetTexture, HookStreamsetVertexBuffer, HookRenderTargetCube};
+constexpr std::array<DX9CreationHook, kCreationHookCount> kDefaultHooks{HookVertexStream,
+                                                                        HookIndexStream,
+                                                                        HookSurface,
+                                                                        HookTexture,
+                                                                        HookCubeTexture,
+                                                                        HookVolumeTexture,
+                                                                        HookRenderTargetTexture,
+                                                                        HookStreamsetVertexBuffer,
+                                                                        HookRenderTargetCube};
 
 UINT IntervalFromCode(int32_t code) {
   return code <= 0 ? D3DPRESENT_INTERVAL_IMMEDIATE : 1u << (std::min(code, 4) - 1);
@@ -149,7 +168,8 @@ UINT IntervalFromCode(int32_t code) {
 
 CDX9GraphicsDevice* CDX9GraphicsDevice::GetDevice() { return g_device; }
 
-CDX9GraphicsDevice* CDX9GraphicsDevice::Create(const S_DX9_GD_DESC& desc, IMemoryAllocator* allocator) {
+CDX9GraphicsDevice* CDX9GraphicsDevice::Create(const S_DX9_GD_DESC& desc,
+                                               IMemoryAllocator* allocator) {
   CScopedLock lock(true, &CDX9System::SystemLock());
   if (desc.sharedDevice) {
     g_device = desc.sharedDevice;
@@ -160,7 +180,9 @@ CDX9GraphicsDevice* CDX9GraphicsDevice::Create(const S_DX9_GD_DESC& desc, IMemor
     g_device->AddRef();
     return g_device;
   }
-  IMemoryAllocator* alloc = allocator ? allocator : (CDX9System::Get() ? CDX9System::Get()->GetDefaultAllocator() : nullptr);
+  IMemoryAllocator* alloc =
+      allocator ? allocator
+                : (CDX9System::Get() ? CDX9System::Get()->GetDefaultAllocator() : nullptr);
   if (!alloc || !alloc->IsThreadSafe()) return nullptr;
   void* memory = alloc->AllocateZeroed(sizeof(CDX9GraphicsDevice), kDeviceTag);
   if (!memory) return nullptr;
@@ -198,14 +220,16 @@ void CDX9GraphicsDevice::InstallDefaultHooks() {
   }
 }
 
-void CDX9GraphicsDevice::SetCreationHook(CreationHookSlot slot, DX9CreationHook hook, uintptr_t user) {
+void CDX9GraphicsDevice::SetCreationHook(CreationHookSlot slot, DX9CreationHook hook,
+                                         uintptr_t user) {
   const auto i = static_cast<uint32_t>(slot);
   if (i >= kCreationHookCount) return;
   m_hooks[i] = hook ? hook : kDefaultHooks[i];
   m_hookUsers[i] = hook ? user : 0;
 }
 
-HRESULT CDX9GraphicsDevice::CallHook(CreationHookSlot slot, void** out, const S_DX9_GD_HOOK_PARAMS& params) {
+HRESULT CDX9GraphicsDevice::CallHook(CreationHookSlot slot, void** out,
+                                     const S_DX9_GD_HOOK_PARAMS& params) {
   const auto i = static_cast<uint32_t>(slot);
   *out = nullptr;
   return m_hooks[i](out, params, m_hookUsers[i]);
@@ -251,11 +275,13 @@ void CDX9GraphicsDevice::ReadCaps() {
   } else {
     m_direct3d->GetDeviceCaps(GetAdapter(), static_cast<D3DDEVTYPE>(m_desc.deviceType), &m_caps);
   }
-  m_simultaneousRTs = std::clamp<uint32_t>(m_caps.NumSimultaneousRTs, 1, kMaxSimultaneousRenderTargets);
+  m_simultaneousRTs =
+      std::clamp<uint32_t>(m_caps.NumSimultaneousRTs, 1, kMaxSimultaneousRenderTargets);
   m_independentMasks = (m_caps.PrimitiveMiscCaps & D3DPMISCCAPS_INDEPENDENTWRITEMASKS) ? 1 : 0;
   m_separateAlpha = (m_caps.PrimitiveMiscCaps & D3DPMISCCAPS_SEPARATEALPHABLEND) != 0;
-  m_vertexBlendClass =
-      (m_desc.behaviourFlags & D3DCREATE_HARDWARE_VERTEXPROCESSING) ? 4 : m_caps.MaxVertexBlendMatrices;
+  m_vertexBlendClass = (m_desc.behaviourFlags & D3DCREATE_HARDWARE_VERTEXPROCESSING)
+                           ? 4
+                           : m_caps.MaxVertexBlendMatrices;
 }
 
 void CDX9GraphicsDevice::ReleaseDeviceObjects(bool full) {
@@ -368,8 +394,8 @@ bool CDX9GraphicsDevice::RecreateListedObjects(bool full) {
     m_backBufferSet.depth->Attach(static_cast<IDirect3DSurface9*>(out));
     for (int32_t i = 0; i < m_backBufferCount; ++i) {
       IDirect3DSurface9* surface = nullptr;
-      if (FAILED(m_d3dDevice->GetBackBuffer(0, static_cast<UINT>(i), D3DBACKBUFFER_TYPE::D3DBACKBUFFER_TYPE_MONO,
-                                            &surface))) {
+      if (FAILED(m_d3dDevice->GetBackBuffer(
+              0, static_cast<UINT>(i), D3DBACKBUFFER_TYPE::D3DBACKBUFFER_TYPE_MONO, &surface))) {
         return false;
       }
       m_backBuffers[i]->Attach(surface);
@@ -425,15 +451,17 @@ bool CDX9GraphicsDevice::Create2DObjects() {
       {0, 20, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
       D3DDECL_END,
   };
-  if (FAILED(m_d3dDevice->CreateVertexDeclaration(pretransformed, &m_2dDeclPretransformed))) return false;
+  if (FAILED(m_d3dDevice->CreateVertexDeclaration(pretransformed, &m_2dDeclPretransformed)))
+    return false;
   if (FAILED(m_d3dDevice->CreateVertexDeclaration(transformed, &m_2dDeclTransformed))) return false;
-  if (FAILED(m_d3dDevice->CreateVertexBuffer(k2DVertexBytes, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0,
-                                             D3DPOOL::D3DPOOL_DEFAULT, &m_2dVertexBuffer, nullptr))) {
+  if (FAILED(m_d3dDevice->CreateVertexBuffer(k2DVertexBytes, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
+                                             0, D3DPOOL::D3DPOOL_DEFAULT, &m_2dVertexBuffer,
+                                             nullptr))) {
     return false;
   }
   if (FAILED(m_d3dDevice->CreateIndexBuffer(k2DIndexBytes, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
-                                            D3DFORMAT::D3DFMT_INDEX16, D3DPOOL::D3DPOOL_DEFAULT, &m_2dIndexBuffer,
-                                            nullptr))) {
+                                            D3DFORMAT::D3DFMT_INDEX16, D3DPOOL::D3DPOOL_DEFAULT,
+                                            &m_2dIndexBuffer, nullptr))) {
     return false;
   }
   if (m_quadIndexBuffer && m_quadCapacity == m_present.quadCount) return true;
@@ -441,8 +469,9 @@ bool CDX9GraphicsDevice::Create2DObjects() {
   m_quadCapacity = 0;
   const uint32_t quads = m_present.quadCount;
   if (quads == 0 || quads > 16384) return quads == 0;
-  if (FAILED(m_d3dDevice->CreateIndexBuffer(quads * 12, 0, D3DFORMAT::D3DFMT_INDEX16, D3DPOOL::D3DPOOL_MANAGED,
-                                            &m_quadIndexBuffer, nullptr))) {
+  if (FAILED(m_d3dDevice->CreateIndexBuffer(quads * 12, 0, D3DFORMAT::D3DFMT_INDEX16,
+                                            D3DPOOL::D3DPOOL_MANAGED, &m_quadIndexBuffer,
+                                            nullptr))) {
     return false;
   }
   void* data = nullptr;
@@ -462,8 +491,8 @@ bool CDX9GraphicsDevice::Create2DObjects() {
 bool CDX9GraphicsDevice::CreateBackBufferSet() {
   const S_DX9_GD_DISPLAY_SETTINGS& s = m_display;
   CDX9Surface* depth =
-      CreateDepthSurface(std::max(s.width, s.minDepthWidth), std::max(s.height, s.minDepthHeight), s.depthFormat,
-                         s.multisample, s.colourSpace, false);
+      CreateDepthSurface(std::max(s.width, s.minDepthWidth), std::max(s.height, s.minDepthHeight),
+                         s.depthFormat, s.multisample, s.colourSpace, false);
   if (!depth) return false;
   m_backBufferSet = {};
   m_backBufferSet.hasDepth = 1;
@@ -472,8 +501,8 @@ bool CDX9GraphicsDevice::CreateBackBufferSet() {
   m_backBufferSetExists = true;
   for (int32_t i = 0; i < m_backBufferCount; ++i) {
     IDirect3DSurface9* surface = nullptr;
-    if (FAILED(m_d3dDevice->GetBackBuffer(0, static_cast<UINT>(i), D3DBACKBUFFER_TYPE::D3DBACKBUFFER_TYPE_MONO,
-                                          &surface))) {
+    if (FAILED(m_d3dDevice->GetBackBuffer(0, static_cast<UINT>(i),
+                                          D3DBACKBUFFER_TYPE::D3DBACKBUFFER_TYPE_MONO, &surface))) {
       m_backBufferCount = i;
       return false;
     }
@@ -515,7 +544,8 @@ bool CDX9GraphicsDevice::Reset(const S_DX9_GD_DISPLAY_SETTINGS& settings, bool f
   ReleaseListedObjects(full);
   ReadCaps();
 
-  m_stack = static_cast<uintptr_t*>(m_allocator->AllocateZeroed(256 * sizeof(uintptr_t), kDeviceTag));
+  m_stack =
+      static_cast<uintptr_t*>(m_allocator->AllocateZeroed(256 * sizeof(uintptr_t), kDeviceTag));
   if (!m_stack) return false;
   m_stackTop = 1;
   m_appliedSet = {};
@@ -537,14 +567,16 @@ bool CDX9GraphicsDevice::Reset(const S_DX9_GD_DISPLAY_SETTINGS& settings, bool f
     if (FAILED(m_d3dDevice->Reset(&pp))) return false;
   } else {
     m_adapter = GetAdapter();
-    if (FAILED(m_direct3d->CreateDevice(m_adapter, static_cast<D3DDEVTYPE>(m_desc.deviceType), m_desc.focusWindow,
-                                        m_desc.behaviourFlags, &pp, &m_d3dDevice))) {
+    if (FAILED(m_direct3d->CreateDevice(m_adapter, static_cast<D3DDEVTYPE>(m_desc.deviceType),
+                                        m_desc.focusWindow, m_desc.behaviourFlags, &pp,
+                                        &m_d3dDevice))) {
       m_d3dDevice = nullptr;
       return false;
     }
     InitStateCache();
   }
-  m_d3dDevice->SetRenderState(D3DRENDERSTATETYPE::D3DRS_SEPARATEALPHABLENDENABLE, m_separateAlpha ? 1 : 0);
+  m_d3dDevice->SetRenderState(D3DRENDERSTATETYPE::D3DRS_SEPARATEALPHABLENDENABLE,
+                              m_separateAlpha ? 1 : 0);
   m_display = s;
   if (!Create2DObjects()) return false;
   if (!m_backBufferSetExists && !CreateBackBufferSet()) return false;
@@ -553,7 +585,8 @@ bool CDX9GraphicsDevice::Reset(const S_DX9_GD_DISPLAY_SETTINGS& settings, bool f
   m_2dVertexLock = nullptr;
   m_2dIndexLock = nullptr;
   D3DDISPLAYMODE mode{};
-  if (SUCCEEDED(m_d3dDevice->GetDisplayMode(0, &mode))) m_refreshRate = static_cast<float>(mode.RefreshRate);
+  if (SUCCEEDED(m_d3dDevice->GetDisplayMode(0, &mode)))
+    m_refreshRate = static_cast<float>(mode.RefreshRate);
   if (!RecreateListedObjects(full)) return false;
   WriteAllStates();
   return true;
@@ -565,14 +598,16 @@ bool CDX9GraphicsDevice::ResetDisplay(const S_DX9_GD_DISPLAY_SETTINGS& settings,
   return Reset(settings, true);
 }
 
-bool CDX9GraphicsDevice::BeginFrame(uint32_t clearFlags, uint32_t colour, float depth, uint32_t stencil) {
+bool CDX9GraphicsDevice::BeginFrame(uint32_t clearFlags, uint32_t colour, float depth,
+                                    uint32_t stencil) {
   if (m_lost || m_frameOpen || !m_d3dDevice) return false;
   if (FAILED(m_d3dDevice->BeginScene())) return false;
   m_drawCalls3D = m_drawCalls2D = 0;
   m_2dMode = false;
   m_frameOpen = true;
   CDX9Surface* colours[1] = {m_backBufferSet.colours[0]};
-  return PushRenderTargetsAndClear(colours, m_backBufferSet.depth, 1, true, clearFlags, colour, depth, stencil);
+  return PushRenderTargetsAndClear(colours, m_backBufferSet.depth, 1, true, clearFlags, colour,
+                                   depth, stencil);
 }
 
 void CDX9GraphicsDevice::EndFrame() {
@@ -596,8 +631,8 @@ void CDX9GraphicsDevice::EndFrame() {
 void CDX9GraphicsDevice::RefreshBackBuffers() {
   for (int32_t i = 0; i < m_backBufferCount; ++i) {
     IDirect3DSurface9* surface = nullptr;
-    if (FAILED(m_d3dDevice->GetBackBuffer(0, static_cast<UINT>(i), D3DBACKBUFFER_TYPE::D3DBACKBUFFER_TYPE_MONO,
-                                          &surface))) {
+    if (FAILED(m_d3dDevice->GetBackBuffer(0, static_cast<UINT>(i),
+                                          D3DBACKBUFFER_TYPE::D3DBACKBUFFER_TYPE_MONO, &surface))) {
       continue;
     }
     IDirect3DSurface9* old = m_backBuffers[i]->m_surface;
@@ -643,7 +678,8 @@ int64_t CDX9GraphicsDevice::Present(const S_DX9_GD_PRESENT_ARGS* args) {
   return m_presentWait;
 }
 
-void CDX9GraphicsDevice::Clear(uint32_t clearFlags, uint32_t colour, float depth, uint32_t stencil) {
+void CDX9GraphicsDevice::Clear(uint32_t clearFlags, uint32_t colour, float depth,
+                               uint32_t stencil) {
   FlushIfLocked();
   ApplyRenderTargets();
   m_d3dDevice->Clear(0, nullptr, (clearFlags >> 3) & 7, ToD3DColour(colour), depth, stencil);
@@ -713,8 +749,10 @@ void CDX9GraphicsDevice::DrawHudText() {
       if (frame == 0) frame = 1;
       const uint64_t wait = static_cast<uint64_t>(m_presentWait);
       const uint64_t busy = frame > wait ? frame - wait : 1;
-      const double frequency = static_cast<double>((CDX9System::Get() ? CDX9System::Get()->GetCounterFrequency() : 1));
-      w.Printf("PU CLCK %6d(%6d)\n", static_cast<int32_t>(frame - wait), static_cast<int32_t>(frame));
+      const double frequency =
+          static_cast<double>((CDX9System::Get() ? CDX9System::Get()->GetCounterFrequency() : 1));
+      w.Printf("PU CLCK %6d(%6d)\n", static_cast<int32_t>(frame - wait),
+               static_cast<int32_t>(frame));
       w.Printf("V  WAIT %6d\n", static_cast<int32_t>(wait));
       w.Printf("FPS     %2.2f(%4.2f)\n", frequency / static_cast<double>(frame),
                frequency / static_cast<double>(busy));

@@ -71,13 +71,13 @@ struct S_DX9_GD_DISPLAY_SETTINGS {
   int32_t backBufferCount = 2;
   int32_t backBufferFormat = 0;  // engine format index; 1 or 33, anything else becomes 1
   int32_t depthFormat = 5;
-  int32_t interval = 1;          // 0 immediate, 1..4 vertical blanks
+  int32_t interval = 1;  // 0 immediate, 1..4 vertical blanks
   int32_t reserved6 = 9;
-  int32_t multisample = 0;       // 0 none, 1 two samples, 2 four samples
+  int32_t multisample = 0;  // 0 none, 1 two samples, 2 four samples
   int32_t minDepthWidth = 640;
   int32_t minDepthHeight = 480;
   int32_t reserved10 = 0;
-  int32_t colourSpace = 1;       // 1 sRGB, 0 linear
+  int32_t colourSpace = 1;  // 1 sRGB, 0 linear
 };
 
 // Parameter record handed to a creation hook; words follow the device.
@@ -85,7 +85,8 @@ struct S_DX9_GD_HOOK_PARAMS {
   gfx9::IDirect3DDevice9* device = nullptr;
   uint32_t words[6] = {};
 };
-using DX9CreationHook = gfx9::HRESULT (*)(void** out, const S_DX9_GD_HOOK_PARAMS& params, uintptr_t user);
+using DX9CreationHook = gfx9::HRESULT (*)(void** out, const S_DX9_GD_HOOK_PARAMS& params,
+                                          uintptr_t user);
 
 enum class CreationHookSlot : uint32_t {
   VertexStream = 0,
@@ -120,7 +121,8 @@ class CDX9GraphicsDevice final : public CSafeResource {
   static CDX9GraphicsDevice* GetDevice();
   void Destroy() override;
   bool Reset(const S_DX9_GD_DISPLAY_SETTINGS& settings, bool full);
-  bool ResetDisplay(const S_DX9_GD_DISPLAY_SETTINGS& settings, const S_DX9_GD_PRESENT_SETTINGS* present);
+  bool ResetDisplay(const S_DX9_GD_DISPLAY_SETTINGS& settings,
+                    const S_DX9_GD_PRESENT_SETTINGS* present);
   bool BeginFrame(uint32_t clearFlags, uint32_t colour, float depth, uint32_t stencil);
   void EndFrame();
   int64_t Present(const S_DX9_GD_PRESENT_ARGS* args);
@@ -129,7 +131,9 @@ class CDX9GraphicsDevice final : public CSafeResource {
   uint32_t GetAdapter() const;
   uint32_t GetStoredAdapter() const { return m_adapter; }
   CDX9Surface* GetBackBufferDepthSurface() const { return m_backBufferSet.depth; }
-  bool IsMixedVertexProcessing() const { return (m_desc.behaviourFlags & gfx9::D3DCREATE_MIXED_VERTEXPROCESSING) != 0; }
+  bool IsMixedVertexProcessing() const {
+    return (m_desc.behaviourFlags & gfx9::D3DCREATE_MIXED_VERTEXPROCESSING) != 0;
+  }
   gfx9::IDirect3DDevice9* D3DDevice() const { return m_d3dDevice; }
   gfx9::IDirect3D9* Direct3D() const { return m_direct3d; }
   IMemoryAllocator* Allocator() const { return m_allocator; }
@@ -191,8 +195,8 @@ class CDX9GraphicsDevice final : public CSafeResource {
   bool SetRenderState(gfx9::D3DRENDERSTATETYPE state, uint32_t value);
   void ResetRenderStates();
   void DrawPrimitive(int32_t type, int32_t startVertex, int32_t vertexCount);
-  gfx9::HRESULT DrawIndexedPrimitive(int32_t type, int32_t minimumIndex, int32_t vertexCount, int32_t startIndex,
-                                     int32_t indexCount);
+  gfx9::HRESULT DrawIndexedPrimitive(int32_t type, int32_t minimumIndex, int32_t vertexCount,
+                                     int32_t startIndex, int32_t indexCount);
   void DrawIndexedInstanced(int32_t type, uint32_t instanceCount);
   void FlushPending() { FlushIfLocked(); }
   bool UnbindAll();
@@ -201,30 +205,36 @@ class CDX9GraphicsDevice final : public CSafeResource {
   // ---- 2D batch ----------------------------------------------------------------------
   bool Begin2D();
   void End2D();
-  bool DrawRect2D(int32_t left, int32_t top, int32_t right, int32_t bottom, float u0, float v0, float u1, float v1,
-                  uint32_t colour, float z);
-  bool DrawRect2D(float left, float top, float right, float bottom, float u0, float v0, float u1, float v1,
-                  uint32_t colour, float z);
+  bool DrawRect2D(int32_t left, int32_t top, int32_t right, int32_t bottom, float u0, float v0,
+                  float u1, float v1, uint32_t colour, float z);
+  bool DrawRect2D(float left, float top, float right, float bottom, float u0, float v0, float u1,
+                  float v1, uint32_t colour, float z);
   // Corners in the order top-left, top-right, bottom-left, bottom-right.
-  bool DrawQuad2D(const S_DX9_GD_POINT2* corners, const S_DX9_GD_POINT2* uvs, uint32_t colour, float z);
-  bool DrawQuad2D(const S_DX9_GD_POINT2* corners, const S_DX9_GD_POINT2* uvs, const uint32_t* colours, float z);
-  bool DrawTriangle2D(const S_DX9_GD_POINT2* points, const S_DX9_GD_POINT2* uvs, const uint32_t* colours, float z);
+  bool DrawQuad2D(const S_DX9_GD_POINT2* corners, const S_DX9_GD_POINT2* uvs, uint32_t colour,
+                  float z);
+  bool DrawQuad2D(const S_DX9_GD_POINT2* corners, const S_DX9_GD_POINT2* uvs,
+                  const uint32_t* colours, float z);
+  bool DrawTriangle2D(const S_DX9_GD_POINT2* points, const S_DX9_GD_POINT2* uvs,
+                      const uint32_t* colours, float z);
   bool DrawLine2D(float x0, float y0, float x1, float y1, uint32_t colour, float z);
   void Flush2DBatch();
   // Thin forms other callers use.
-  bool DrawQuad2DColours(const S_DX9_GD_POINT2* corners, const S_DX9_GD_POINT2* uvs, const uint32_t* colours, float z) {
+  bool DrawQuad2DColours(const S_DX9_GD_POINT2* corners, const S_DX9_GD_POINT2* uvs,
+                         const uint32_t* colours, float z) {
     return DrawQuad2D(corners, uvs, colours, z);
   }
-  bool DrawSolidRect2D(float left, float top, float right, float bottom, float u0, float v0, float u1, float v1,
-                       uint32_t colour, float z) {
+  bool DrawSolidRect2D(float left, float top, float right, float bottom, float u0, float v0,
+                       float u1, float v1, uint32_t colour, float z) {
     return DrawRect2D(left, top, right, bottom, u0, v0, u1, v1, colour, z);
   }
-  bool Draw2DTexturedRect(const gfx9::RECT& rect, float u0, float v0, float u1, float v1, uint32_t colour, float z) {
+  bool Draw2DTexturedRect(const gfx9::RECT& rect, float u0, float v0, float u1, float v1,
+                          uint32_t colour, float z) {
     return DrawRect2D(rect.left, rect.top, rect.right, rect.bottom, u0, v0, u1, v1, colour, z);
   }
   // A rectangle with a top colour and a bottom colour.
-  bool DrawRect2DColours(int32_t left, int32_t top, int32_t right, int32_t bottom, float u0, float v0, float u1,
-                         float v1, uint32_t topColour, uint32_t bottomColour, float z);
+  bool DrawRect2DColours(int32_t left, int32_t top, int32_t right, int32_t bottom, float u0,
+                         float v0, float u1, float v1, uint32_t topColour, uint32_t bottomColour,
+                         float z);
   CDX92DStreamset* Create2DStreamset(int32_t layout, int32_t vertexCount, int32_t usageKind);
   void DrawStreamset(CDX92DStreamset* set, int32_t start, int32_t count);
 
@@ -235,25 +245,29 @@ class CDX9GraphicsDevice final : public CSafeResource {
   CDX9TexContext* ReloadTexture(CDX9TexContext* context, IInputStream& stream);
   // Creates every texture of a file without reading texels, stepping by the offset table.
   CDX9TexContext* LoadTextureArray(IInputStream& stream, int32_t drop, int32_t maxLog2);
-  CDX9TexContext* CreateTexContext(uint32_t pointerCount, uint32_t recordCount, uint32_t extraBytes);
+  CDX9TexContext* CreateTexContext(uint32_t pointerCount, uint32_t recordCount,
+                                   uint32_t extraBytes);
   // A new context on the same list with the same count: pointing at the list's records, or
   // with copyPointers, at the records the source context points at.
   CDX9TexContext* CloneTexContext(CDX9TexContext* context, bool copyPointers = false);
-  CDX9Texture* CreateTexture(int32_t width, int32_t height, int32_t levels, int32_t format, int32_t multisample,
-                             int32_t colourSpace);
-  CDX9Texture* CreateCubeRenderTarget(int32_t edge, int32_t levels, int32_t format, int32_t multisample,
-                                      int32_t colourSpace);
+  CDX9Texture* CreateTexture(int32_t width, int32_t height, int32_t levels, int32_t format,
+                             int32_t multisample, int32_t colourSpace);
+  CDX9Texture* CreateCubeRenderTarget(int32_t edge, int32_t levels, int32_t format,
+                                      int32_t multisample, int32_t colourSpace);
   CDX9Texture* CreateCubeTexture(int32_t edge, int32_t levels, int32_t format, uint32_t further);
-  CDX9VolumeTexture* CreateVolumeTexture(int32_t width, int32_t height, int32_t depth, int32_t levels, int32_t format,
-                                         uint32_t further);
-  CDX9Texture* CreateManagedTexture(int32_t width, int32_t height, int32_t levels, int32_t format, uint32_t further);
+  CDX9VolumeTexture* CreateVolumeTexture(int32_t width, int32_t height, int32_t depth,
+                                         int32_t levels, int32_t format, uint32_t further);
+  CDX9Texture* CreateManagedTexture(int32_t width, int32_t height, int32_t levels, int32_t format,
+                                    uint32_t further);
   // Thin form: a managed 2D texture to fill from the processor.
-  CDX9Texture* CreateTexture2D(int32_t width, int32_t height, int32_t levels, int32_t format, uint32_t usage) {
+  CDX9Texture* CreateTexture2D(int32_t width, int32_t height, int32_t levels, int32_t format,
+                               uint32_t usage) {
     return CreateManagedTexture(width, height, levels, format, usage);
   }
-  bool IsRenderTargetFormatSupported(int32_t kind, int32_t format, int32_t multisample, int32_t colourSpace) const;
-  bool FindTextureParameter(const S_DX9_GD_TEX_RECORD* record, uint16_t identifier, const void*& data,
-                            uint32_t& byteSize) const {
+  bool IsRenderTargetFormatSupported(int32_t kind, int32_t format, int32_t multisample,
+                                     int32_t colourSpace) const;
+  bool FindTextureParameter(const S_DX9_GD_TEX_RECORD* record, uint16_t identifier,
+                            const void*& data, uint32_t& byteSize) const {
     return obgl::FindTextureParameter(record, identifier, data, byteSize);
   }
   // Thin form: a texture's attribute by identifier through the context's first record.
@@ -263,27 +277,29 @@ class CDX9GraphicsDevice final : public CSafeResource {
   // ---- Surfaces and render targets ---------------------------------------------------
   CDX9Surface* CreateSurface(int32_t format, int32_t multisample, int32_t colourSpace,
                              gfx9::IDirect3DSurface9* surface, bool inList);
-  CDX9Surface* CreateRenderTargetSurface(int32_t width, int32_t height, int32_t format, int32_t multisample,
-                                         int32_t colourSpace);
-  CDX9Surface* CreateDepthSurface(int32_t width, int32_t height, int32_t format, int32_t multisample,
-                                  int32_t colourSpace, bool inList);
-  bool PushRenderTargets(CDX9Surface* const* colours, CDX9Surface* depth, int32_t count, bool resetViewport);
+  CDX9Surface* CreateRenderTargetSurface(int32_t width, int32_t height, int32_t format,
+                                         int32_t multisample, int32_t colourSpace);
+  CDX9Surface* CreateDepthSurface(int32_t width, int32_t height, int32_t format,
+                                  int32_t multisample, int32_t colourSpace, bool inList);
+  bool PushRenderTargets(CDX9Surface* const* colours, CDX9Surface* depth, int32_t count,
+                         bool resetViewport);
   bool PushColorTargets(CDX9Surface* const* colours, int32_t count, bool resetViewport);
   bool PushDepthTarget(CDX9Surface* depth, bool resetViewport);
   CDX9Surface* PopRenderTarget();
-  bool PushRenderTargetsAndClear(CDX9Surface* const* colours, CDX9Surface* depth, int32_t count, bool resetViewport,
-                                 uint32_t clearFlags, uint32_t colour, float depthValue, uint32_t stencil);
-  bool PushColorTargetsAndClear(CDX9Surface* const* colours, int32_t count, bool resetViewport, uint32_t clearFlags,
-                                uint32_t colour);
-  bool PushDepthTargetAndClear(CDX9Surface* depth, bool resetViewport, uint32_t clearFlags, float depthValue,
-                               uint32_t stencil);
+  bool PushRenderTargetsAndClear(CDX9Surface* const* colours, CDX9Surface* depth, int32_t count,
+                                 bool resetViewport, uint32_t clearFlags, uint32_t colour,
+                                 float depthValue, uint32_t stencil);
+  bool PushColorTargetsAndClear(CDX9Surface* const* colours, int32_t count, bool resetViewport,
+                                uint32_t clearFlags, uint32_t colour);
+  bool PushDepthTargetAndClear(CDX9Surface* depth, bool resetViewport, uint32_t clearFlags,
+                               float depthValue, uint32_t stencil);
   // Thin forms other callers use for a colour push with a clear.
-  bool PushRenderTargetAndClear(CDX9Surface* const* colours, int32_t count, bool resetViewport, uint32_t clearFlags,
-                                uint32_t colour) {
+  bool PushRenderTargetAndClear(CDX9Surface* const* colours, int32_t count, bool resetViewport,
+                                uint32_t clearFlags, uint32_t colour) {
     return PushColorTargetsAndClear(colours, count, resetViewport, clearFlags, colour);
   }
-  bool PushColourTargets(CDX9Surface* const* colours, int32_t count, bool resetViewport, uint32_t clearFlags,
-                         uint32_t colour) {
+  bool PushColourTargets(CDX9Surface* const* colours, int32_t count, bool resetViewport,
+                         uint32_t clearFlags, uint32_t colour) {
     return PushColorTargetsAndClear(colours, count, resetViewport, clearFlags, colour);
   }
   CDX9Surface* GetRenderTarget(int32_t index) const;
@@ -301,7 +317,8 @@ class CDX9GraphicsDevice final : public CSafeResource {
 
   // ---- Streams, declarations, shaders ------------------------------------------------
   CDX9VertexStream* CreateVertexStream(const void* data, int32_t length, uint32_t usage);
-  CDX9IndexStream* CreateIndexStream(const void* data, int32_t length, int32_t format, uint32_t usage);
+  CDX9IndexStream* CreateIndexStream(const void* data, int32_t length, int32_t format,
+                                     uint32_t usage);
   CDX9VertexDeclaration* GetVertexDeclaration(const S_VERTEX_ELEMENT* elements, uint32_t count);
   CDX9VertexDeclaration* ExtendVertexDeclaration(const CDX9VertexDeclaration* declaration,
                                                  const S_VERTEX_ELEMENT* elements, uint32_t count);
@@ -310,12 +327,13 @@ class CDX9GraphicsDevice final : public CSafeResource {
   uint32_t VertexBlendClass() const { return m_vertexBlendClass; }
 
  private:
-  CDX9Surface* CreateHookedSurface(int32_t width, int32_t height, int32_t format, int32_t multisample,
-                                   int32_t colourSpace, bool inList);
+  CDX9Surface* CreateHookedSurface(int32_t width, int32_t height, int32_t format,
+                                   int32_t multisample, int32_t colourSpace, bool inList);
   // Makes a shader object of the device program `create` built from `code`, with its
   // constant table; null when either fails.
   template <class TShader, class TD3DShader>
-  TShader* CreateShader(gfx9::HRESULT (gfx9::IDirect3DDevice9::*create)(const gfx9::DWORD*, TD3DShader**, size_t),
+  TShader* CreateShader(gfx9::HRESULT (gfx9::IDirect3DDevice9::*create)(const gfx9::DWORD*,
+                                                                        TD3DShader**, size_t),
                         const uint32_t* code, size_t words);
   // Fills a new stream's buffer with its initial data, and either registers a dynamic
   // stream for re-creation after a device loss or frees everything on failure.
@@ -351,8 +369,8 @@ class CDX9GraphicsDevice final : public CSafeResource {
   void RefreshBackBuffers();
   void UnlinkList(S_DX9_GD_TEX_CTX_LIST* list);
   bool RecreateTexture(CDX9Texture* texture, bool useHooks);
-  CDX9Texture* CreateRenderTargetTexture(bool cube, int32_t width, int32_t height, int32_t levels, int32_t format,
-                                         int32_t multisample, int32_t colourSpace);
+  CDX9Texture* CreateRenderTargetTexture(bool cube, int32_t width, int32_t height, int32_t levels,
+                                         int32_t format, int32_t multisample, int32_t colourSpace);
   void FreeObject(CResource* object, IMemoryAllocator* allocator);
   // Takes an object off one of the device's lists, under the device lock.
   template <class T>
@@ -387,13 +405,14 @@ class CDX9GraphicsDevice final : public CSafeResource {
 
   // Texture loading helpers.
   bool ReadTextureHeader(IInputStream& stream, S_GT1G_HEADER& header, uint32_t& position);
-  bool ReadDescriptors(IInputStream& stream, const S_GT1G_HEADER& header, uint32_t& descA, uint32_t& descB,
-                       uint8_t* extension, bool& hasExtension);
-  CDX9TexContext* LoadTextures(IInputStream& stream, int32_t drop, int32_t maxLog2, bool withTexels);
-  bool CreateFileTexture(S_DX9_GD_TEX_RECORD& record, uint32_t descA, uint32_t descB, const uint8_t* extension,
-                         int32_t drop, int32_t maxLog2);
-  bool ReadTexels(S_DX9_GD_TEX_RECORD& record, IInputStream& stream, uint32_t fileLog2W, uint32_t fileLog2H,
-                  uint32_t fileLog2D);
+  bool ReadDescriptors(IInputStream& stream, const S_GT1G_HEADER& header, uint32_t& descA,
+                       uint32_t& descB, uint8_t* extension, bool& hasExtension);
+  CDX9TexContext* LoadTextures(IInputStream& stream, int32_t drop, int32_t maxLog2,
+                               bool withTexels);
+  bool CreateFileTexture(S_DX9_GD_TEX_RECORD& record, uint32_t descA, uint32_t descB,
+                         const uint8_t* extension, int32_t drop, int32_t maxLog2);
+  bool ReadTexels(S_DX9_GD_TEX_RECORD& record, IInputStream& stream, uint32_t fileLog2W,
+                  uint32_t fileLog2H, uint32_t fileLog2D);
 
   // ---- Fields -----------------------------------------------------------------------
   CDX9Surface* m_currentSurface = nullptr;
@@ -420,7 +439,7 @@ class CDX9GraphicsDevice final : public CSafeResource {
   bool m_backBufferSetExists = false;
   S_DX9_GD_RT_SET m_appliedSet;
   uintptr_t* m_stack = nullptr;
-  uint32_t m_stackTop = 0;  // index of the top size word
+  uint32_t m_stackTop = 0;       // index of the top size word
   S_DX9_GD_RT_SET m_currentSet;  // decoded copy of the set below the top size word
   bool m_hasCurrentSet = false;
   bool m_viewportDirty = false;

@@ -13,19 +13,23 @@ void ReleaseDeclarations(S_MODEL_DECLARATION_TABLE* table) {
   if (!table || !table->records) return;
   for (uint32_t i = 0; i < table->count; ++i) {
     S_MODEL_DECLARATION_RECORD* record = table->records[i];
-    if (record && record->declaration && record->declaration->Release() == 0) record->declaration = nullptr;
+    if (record && record->declaration && record->declaration->Release() == 0)
+      record->declaration = nullptr;
   }
 }
 
 }  // namespace
 
-bool ICreateModelDataCallBack::CreateVertexStream(S_MODEL_VERTEX_STREAM_ENTRY& entry, uint32_t& consumed,
-                                                  const S_MODEL_VERTEX_STREAM_HEADER& header, IInputStream& stream,
+bool ICreateModelDataCallBack::CreateVertexStream(S_MODEL_VERTEX_STREAM_ENTRY& entry,
+                                                  uint32_t& consumed,
+                                                  const S_MODEL_VERTEX_STREAM_HEADER& header,
+                                                  IInputStream& stream,
                                                   CDX9GraphicsDevice* device) {
   consumed = 0;
   const uint64_t size = static_cast<uint64_t>(header.vertexCount) * header.stride;
   if (!device || size == 0 || size > 0x7FFF'FFFF) return false;
-  CDX9VertexStream* vertices = device->CreateVertexStream(nullptr, static_cast<int32_t>(size), header.usage);
+  CDX9VertexStream* vertices =
+      device->CreateVertexStream(nullptr, static_cast<int32_t>(size), header.usage);
   if (!vertices) return false;
   void* bits = vertices->Lock(1);
   if (!bits) {
@@ -38,15 +42,16 @@ bool ICreateModelDataCallBack::CreateVertexStream(S_MODEL_VERTEX_STREAM_ENTRY& e
   return consumed == size;
 }
 
-bool ICreateModelDataCallBack::CreateIndexStream(S_MODEL_INDEX_STREAM_ENTRY& entry, uint32_t& consumed,
-                                                 const S_MODEL_INDEX_STREAM_HEADER& header, IInputStream& stream,
-                                                 CDX9GraphicsDevice* device) {
+bool ICreateModelDataCallBack::CreateIndexStream(S_MODEL_INDEX_STREAM_ENTRY& entry,
+                                                 uint32_t& consumed,
+                                                 const S_MODEL_INDEX_STREAM_HEADER& header,
+                                                 IInputStream& stream, CDX9GraphicsDevice* device) {
   consumed = 0;
   if (!device || (header.bitsPerIndex != 16 && header.bitsPerIndex != 32)) return false;
   const uint64_t size = static_cast<uint64_t>(header.indexCount) * (header.bitsPerIndex / 8);
   if (size == 0 || size > 0x7FFF'FFFF) return false;
-  CDX9IndexStream* indices =
-      device->CreateIndexStream(nullptr, static_cast<int32_t>(size), header.bitsPerIndex == 32 ? 2 : 1, header.usage);
+  CDX9IndexStream* indices = device->CreateIndexStream(
+      nullptr, static_cast<int32_t>(size), header.bitsPerIndex == 32 ? 2 : 1, header.usage);
   if (!indices) return false;
   void* bits = indices->Lock(1);
   if (!bits) {

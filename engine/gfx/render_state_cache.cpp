@@ -109,7 +109,8 @@ void CDX9GraphicsDevice::WriteBlendFields(uint32_t oldWord, uint32_t newWord) {
     if (f.alpha && !m_separateAlpha) continue;
     const uint32_t value = newWord >> f.shift & 15;
     if (value == (oldWord >> f.shift & 15)) continue;
-    m_d3dDevice->SetRenderState(f.state, f.op ? Lookup(kBlendOp, value) : Lookup(kBlendFactor, value));
+    m_d3dDevice->SetRenderState(f.state,
+                                f.op ? Lookup(kBlendOp, value) : Lookup(kBlendFactor, value));
   }
 }
 
@@ -136,7 +137,8 @@ void CDX9GraphicsDevice::SetStencilFunc(int32_t compare, int32_t reference, uint
   }
   if (reference != m_stencilRef) {
     m_stencilRef = reference;
-    m_d3dDevice->SetRenderState(D3DRENDERSTATETYPE::D3DRS_STENCILREF, static_cast<DWORD>(reference));
+    m_d3dDevice->SetRenderState(D3DRENDERSTATETYPE::D3DRS_STENCILREF,
+                                static_cast<DWORD>(reference));
   }
   if (mask != m_stencilMask) {
     m_stencilMask = mask;
@@ -162,7 +164,8 @@ void CDX9GraphicsDevice::SetAlphaFunc(int32_t compare, int32_t reference) {
   FlushIfLocked();
   if (compare != m_alphaFunc) {
     m_alphaFunc = compare;
-    m_d3dDevice->SetRenderState(D3DRENDERSTATETYPE::D3DRS_ALPHAFUNC, Lookup(kCompare, static_cast<uint32_t>(compare)));
+    m_d3dDevice->SetRenderState(D3DRENDERSTATETYPE::D3DRS_ALPHAFUNC,
+                                Lookup(kCompare, static_cast<uint32_t>(compare)));
   }
   if (reference != m_alphaRef) {
     m_alphaRef = reference;
@@ -201,19 +204,22 @@ void CDX9GraphicsDevice::SetZFunc(int32_t compare) {
   if (compare == m_zFunc) return;
   FlushIfLocked();
   m_zFunc = compare;
-  m_d3dDevice->SetRenderState(D3DRENDERSTATETYPE::D3DRS_ZFUNC, Lookup(kCompare, static_cast<uint32_t>(compare)));
+  m_d3dDevice->SetRenderState(D3DRENDERSTATETYPE::D3DRS_ZFUNC,
+                              Lookup(kCompare, static_cast<uint32_t>(compare)));
 }
 
 void CDX9GraphicsDevice::WriteColourWrite(uint32_t target) {
   const uint32_t state = target * m_independentMasks;
-  m_d3dDevice->SetRenderState(kColourWriteStates[state],
-                              (m_colourWriteRGB[target] ? 7u : 0u) + (m_colourWriteAlpha[target] ? 8u : 0u));
+  m_d3dDevice->SetRenderState(
+      kColourWriteStates[state],
+      (m_colourWriteRGB[target] ? 7u : 0u) + (m_colourWriteAlpha[target] ? 8u : 0u));
   m_appliedRGB[state] = m_colourWriteRGB[target];
   m_appliedAlpha[state] = m_colourWriteAlpha[target];
 }
 
 void CDX9GraphicsDevice::SetColorWriteEnable(uint32_t target, bool rgb, bool alpha) {
-  if (target >= 4 || (m_colourWriteRGB[target] == rgb && m_colourWriteAlpha[target] == alpha)) return;
+  if (target >= 4 || (m_colourWriteRGB[target] == rgb && m_colourWriteAlpha[target] == alpha))
+    return;
   FlushIfLocked();
   m_colourWriteRGB[target] = rgb;
   m_colourWriteAlpha[target] = alpha;
@@ -352,9 +358,11 @@ void CDX9GraphicsDevice::SetIndices(CDX9IndexStream* stream) {
   m_d3dDevice->SetIndices(stream ? stream->Buffer() : nullptr);
 }
 
-void CDX9GraphicsDevice::SetStreamSource(uint32_t index, CDX9VertexStream* stream, int32_t stride, int32_t offset) {
+void CDX9GraphicsDevice::SetStreamSource(uint32_t index, CDX9VertexStream* stream, int32_t stride,
+                                         int32_t offset) {
   if (index >= kMaxVertexStreams) return;
-  if (stream == m_streams[index] && stride == m_strides[index] && offset == m_offsets[index]) return;
+  if (stream == m_streams[index] && stride == m_strides[index] && offset == m_offsets[index])
+    return;
   if (stream) stream->AddRef();
   CDX9VertexStream* old = m_streams[index];
   m_streamSoftwareMask = static_cast<uint16_t>(m_streamSoftwareMask & ~(1u << index));
@@ -363,9 +371,11 @@ void CDX9GraphicsDevice::SetStreamSource(uint32_t index, CDX9VertexStream* strea
   m_offsets[index] = offset;
   if (old) old->Release();
   if (!stream) return;
-  m_d3dDevice->SetStreamSource(index, stream->Buffer(), static_cast<UINT>(offset), static_cast<UINT>(stride));
+  m_d3dDevice->SetStreamSource(index, stream->Buffer(), static_cast<UINT>(offset),
+                               static_cast<UINT>(stride));
   stream->m_stride = static_cast<uint16_t>(stride);
-  if (stream->IsSoftware()) m_streamSoftwareMask = static_cast<uint16_t>(m_streamSoftwareMask | 1u << index);
+  if (stream->IsSoftware())
+    m_streamSoftwareMask = static_cast<uint16_t>(m_streamSoftwareMask | 1u << index);
 }
 
 void CDX9GraphicsDevice::WriteSampler(uint32_t stage, D3DSAMPLERSTATETYPE type, uint32_t value) {
@@ -392,23 +402,31 @@ void CDX9GraphicsDevice::SetTexture(uint32_t stage, const S_DX9_GD_TEX_RECORD* r
     const S_DX9_GD_TEX_SAMPLER& o = e.sampler;
     if (n.address != o.address) {
       WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_ADDRESSU, Lookup(kAddress, n.address & 15u));
-      WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_ADDRESSV, Lookup(kAddress, n.address >> 4 & 15u));
+      WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_ADDRESSV,
+                   Lookup(kAddress, n.address >> 4 & 15u));
       if (record->Kind() == TextureRecordKind::Volume) {
-        WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_ADDRESSW, Lookup(kAddress, n.address >> 8 & 15u));
+        WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_ADDRESSW,
+                     Lookup(kAddress, n.address >> 8 & 15u));
       }
     }
     if (n.filter != o.filter) {
       WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_MAGFILTER, Lookup(kFilter, n.filter & 15u));
-      WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_MINFILTER, Lookup(kFilter, n.filter >> 4 & 15u));
-      WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_MIPFILTER, Lookup(kMipFilter, n.filter >> 8 & 15u));
+      WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_MINFILTER,
+                   Lookup(kFilter, n.filter >> 4 & 15u));
+      WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_MIPFILTER,
+                   Lookup(kMipFilter, n.filter >> 8 & 15u));
     }
-    if (n.maxMipLevel != o.maxMipLevel) WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_MAXMIPLEVEL, n.maxMipLevel);
+    if (n.maxMipLevel != o.maxMipLevel)
+      WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_MAXMIPLEVEL, n.maxMipLevel);
     if (n.anisotropy != o.anisotropy) {
-      WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_MAXANISOTROPY, Lookup(kAnisotropy, n.anisotropy));
+      WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_MAXANISOTROPY,
+                   Lookup(kAnisotropy, n.anisotropy));
     }
-    if (n.lodBias != o.lodBias) WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_MIPMAPLODBIAS, FloatWord(n.lodBias));
+    if (n.lodBias != o.lodBias)
+      WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_MIPMAPLODBIAS, FloatWord(n.lodBias));
     if (n.srgb != o.srgb) {
-      WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_SRGBTEXTURE, m_srgbReadsDisabled ? 0u : n.srgb);
+      WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_SRGBTEXTURE,
+                   m_srgbReadsDisabled ? 0u : n.srgb);
     }
     e.sampler = n;
   }
@@ -416,26 +434,54 @@ void CDX9GraphicsDevice::SetTexture(uint32_t stage, const S_DX9_GD_TEX_RECORD* r
   e.record = record;
 }
 
-void CDX9GraphicsDevice::SetTextureFromContext(uint32_t stage, const CDX9TexContext* context, int32_t index) {
+void CDX9GraphicsDevice::SetTextureFromContext(uint32_t stage, const CDX9TexContext* context,
+                                               int32_t index) {
   SetTexture(stage, context ? context->Record(index) : nullptr);
 }
 
 bool CDX9GraphicsDevice::SetRenderState(D3DRENDERSTATETYPE state, uint32_t value) {
   switch (state) {
-    case D3DRENDERSTATETYPE::D3DRS_ZENABLE: SetZEnable(value != 0); return true;
-    case D3DRENDERSTATETYPE::D3DRS_ZWRITEENABLE: SetZWriteEnable(value != 0); return true;
-    case D3DRENDERSTATETYPE::D3DRS_ZFUNC: SetZFunc(static_cast<int32_t>(value) - 1); return true;
-    case D3DRENDERSTATETYPE::D3DRS_ALPHATESTENABLE: SetAlphaTestEnable(value != 0); return true;
-    case D3DRENDERSTATETYPE::D3DRS_ALPHABLENDENABLE: SetAlphaBlendEnable(0, value != 0); return true;
-    case D3DRENDERSTATETYPE::D3DRS_ALPHAFUNC: SetAlphaFunc(static_cast<int32_t>(value) - 1, m_alphaRef); return true;
-    case D3DRENDERSTATETYPE::D3DRS_ALPHAREF: SetAlphaFunc(m_alphaFunc, static_cast<int32_t>(value)); return true;
-    case D3DRENDERSTATETYPE::D3DRS_CULLMODE: SetCullMode(value); return true;
-    case D3DRENDERSTATETYPE::D3DRS_FILLMODE: SetFillMode(value); return true;
-    case D3DRENDERSTATETYPE::D3DRS_SHADEMODE: SetShadeMode(value); return true;
-    case D3DRENDERSTATETYPE::D3DRS_STENCILENABLE: SetStencilEnable(value != 0); return true;
-    case D3DRENDERSTATETYPE::D3DRS_STENCILWRITEMASK: SetStencilWriteMask(value); return true;
-    case D3DRENDERSTATETYPE::D3DRS_SCISSORTESTENABLE: SetScissorTestEnable(value != 0); return true;
-    default: return false;
+    case D3DRENDERSTATETYPE::D3DRS_ZENABLE:
+      SetZEnable(value != 0);
+      return true;
+    case D3DRENDERSTATETYPE::D3DRS_ZWRITEENABLE:
+      SetZWriteEnable(value != 0);
+      return true;
+    case D3DRENDERSTATETYPE::D3DRS_ZFUNC:
+      SetZFunc(static_cast<int32_t>(value) - 1);
+      return true;
+    case D3DRENDERSTATETYPE::D3DRS_ALPHATESTENABLE:
+      SetAlphaTestEnable(value != 0);
+      return true;
+    case D3DRENDERSTATETYPE::D3DRS_ALPHABLENDENABLE:
+      SetAlphaBlendEnable(0, value != 0);
+      return true;
+    case D3DRENDERSTATETYPE::D3DRS_ALPHAFUNC:
+      SetAlphaFunc(static_cast<int32_t>(value) - 1, m_alphaRef);
+      return true;
+    case D3DRENDERSTATETYPE::D3DRS_ALPHAREF:
+      SetAlphaFunc(m_alphaFunc, static_cast<int32_t>(value));
+      return true;
+    case D3DRENDERSTATETYPE::D3DRS_CULLMODE:
+      SetCullMode(value);
+      return true;
+    case D3DRENDERSTATETYPE::D3DRS_FILLMODE:
+      SetFillMode(value);
+      return true;
+    case D3DRENDERSTATETYPE::D3DRS_SHADEMODE:
+      SetShadeMode(value);
+      return true;
+    case D3DRENDERSTATETYPE::D3DRS_STENCILENABLE:
+      SetStencilEnable(value != 0);
+      return true;
+    case D3DRENDERSTATETYPE::D3DRS_STENCILWRITEMASK:
+      SetStencilWriteMask(value);
+      return true;
+    case D3DRENDERSTATETYPE::D3DRS_SCISSORTESTENABLE:
+      SetScissorTestEnable(value != 0);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -465,24 +511,32 @@ void CDX9GraphicsDevice::WriteAllStates() {
   d->SetIndices(m_indexStream ? m_indexStream->Buffer() : nullptr);
   for (uint32_t i = 0; i < kMaxVertexStreams; ++i) {
     if (m_streams[i]) {
-      d->SetStreamSource(i, m_streams[i]->Buffer(), static_cast<UINT>(m_offsets[i]), static_cast<UINT>(m_strides[i]));
+      d->SetStreamSource(i, m_streams[i]->Buffer(), static_cast<UINT>(m_offsets[i]),
+                         static_cast<UINT>(m_strides[i]));
     }
   }
-  if (IsMixedVertexProcessing() && m_vertexBlendClass < 4) d->SetSoftwareVertexProcessing(m_softwareProcessing);
+  if (IsMixedVertexProcessing() && m_vertexBlendClass < 4)
+    d->SetSoftwareVertexProcessing(m_softwareProcessing);
   for (uint32_t stage = 0; stage < 16; ++stage) {
     const SamplerEntry& e = m_samplers[stage];
     const S_DX9_GD_TEX_SAMPLER& s = e.sampler;
     if (e.texture) d->SetTexture(stage, e.texture);
     WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_ADDRESSU, Lookup(kAddress, s.address & 15u));
-    WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_ADDRESSV, Lookup(kAddress, s.address >> 4 & 15u));
-    WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_ADDRESSW, Lookup(kAddress, s.address >> 8 & 15u));
+    WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_ADDRESSV,
+                 Lookup(kAddress, s.address >> 4 & 15u));
+    WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_ADDRESSW,
+                 Lookup(kAddress, s.address >> 8 & 15u));
     WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_MAGFILTER, Lookup(kFilter, s.filter & 15u));
-    WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_MINFILTER, Lookup(kFilter, s.filter >> 4 & 15u));
-    WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_MIPFILTER, Lookup(kMipFilter, s.filter >> 8 & 15u));
+    WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_MINFILTER,
+                 Lookup(kFilter, s.filter >> 4 & 15u));
+    WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_MIPFILTER,
+                 Lookup(kMipFilter, s.filter >> 8 & 15u));
     WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_MAXMIPLEVEL, s.maxMipLevel);
-    WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_MAXANISOTROPY, Lookup(kAnisotropy, s.anisotropy));
+    WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_MAXANISOTROPY,
+                 Lookup(kAnisotropy, s.anisotropy));
     WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_MIPMAPLODBIAS, FloatWord(s.lodBias));
-    WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_SRGBTEXTURE, m_srgbReadsDisabled ? 0u : s.srgb);
+    WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_SRGBTEXTURE,
+                 m_srgbReadsDisabled ? 0u : s.srgb);
     WriteSampler(stage, D3DSAMPLERSTATETYPE::D3DSAMP_BORDERCOLOR, 0);
   }
   d->SetVertexShader(m_vertexShader ? m_vertexShader->D3DShader() : nullptr);
@@ -512,7 +566,8 @@ void CDX9GraphicsDevice::WriteAllStates() {
   rs(D3DRENDERSTATETYPE::D3DRS_ZWRITEENABLE, m_zWrite);
   m_appliedZWrite = m_zWrite;
   for (uint32_t i = 0; i < m_simultaneousRTs; ++i) WriteColourWrite(i);
-  rs(D3DRENDERSTATETYPE::D3DRS_SLOPESCALEDEPTHBIAS, FloatWord(m_depthBiasPreset == 1 ? m_slopeScaleBias : 0.0f));
+  rs(D3DRENDERSTATETYPE::D3DRS_SLOPESCALEDEPTHBIAS,
+     FloatWord(m_depthBiasPreset == 1 ? m_slopeScaleBias : 0.0f));
   rs(D3DRENDERSTATETYPE::D3DRS_DEPTHBIAS, FloatWord(m_depthBiasPreset == 1 ? m_depthBias : 0.0f));
   rs(D3DRENDERSTATETYPE::D3DRS_CLIPPLANEENABLE, ClipMask(m_clipPlaneWord));
   constexpr float kNoPlane[4] = {};
@@ -533,20 +588,23 @@ void CDX9GraphicsDevice::DrawPrimitive(int32_t type, int32_t startVertex, int32_
   if (!m_declaration) return;
   if (m_targetsDirty) ApplyRenderTargets();
   SoftwareSwitch();
-  m_d3dDevice->DrawPrimitive(static_cast<D3DPRIMITIVETYPE>(Lookup(kPrimitive, static_cast<uint32_t>(type))),
-                             static_cast<UINT>(startVertex),
-                             static_cast<UINT>(std::max(0, PrimitiveCount(type, vertexCount))));
+  m_d3dDevice->DrawPrimitive(
+      static_cast<D3DPRIMITIVETYPE>(Lookup(kPrimitive, static_cast<uint32_t>(type))),
+      static_cast<UINT>(startVertex),
+      static_cast<UINT>(std::max(0, PrimitiveCount(type, vertexCount))));
   ++m_drawCalls3D;
 }
 
-HRESULT CDX9GraphicsDevice::DrawIndexedPrimitive(int32_t type, int32_t minimumIndex, int32_t vertexCount,
-                                                 int32_t startIndex, int32_t indexCount) {
+HRESULT CDX9GraphicsDevice::DrawIndexedPrimitive(int32_t type, int32_t minimumIndex,
+                                                 int32_t vertexCount, int32_t startIndex,
+                                                 int32_t indexCount) {
   if (!m_declaration) return D3DERR_INVALIDCALL;
   if (m_targetsDirty) ApplyRenderTargets();
   SoftwareSwitch();
   const HRESULT hr = m_d3dDevice->DrawIndexedPrimitive(
       static_cast<D3DPRIMITIVETYPE>(Lookup(kPrimitive, static_cast<uint32_t>(type))), 0,
-      static_cast<UINT>(minimumIndex), static_cast<UINT>(vertexCount), static_cast<UINT>(startIndex),
+      static_cast<UINT>(minimumIndex), static_cast<UINT>(vertexCount),
+      static_cast<UINT>(startIndex),
       static_cast<UINT>(std::max(0, PrimitiveCount(type, indexCount))));
   ++m_drawCalls3D;
   return hr;
@@ -559,13 +617,15 @@ void CDX9GraphicsDevice::DrawIndexedInstanced(int32_t type, uint32_t instanceCou
   for (uint32_t i = 0; i < 16 && streams[i] != 255; ++i) {
     const CDX9VertexStream* s = m_streams[streams[i]];
     if (!s) continue;
-    m_d3dDevice->SetStreamSourceFreq(streams[i], s->IsGeometry() ? D3DSTREAMSOURCE_INDEXEDDATA | instanceCount
-                                                                 : D3DSTREAMSOURCE_INSTANCEDATA | 1u);
+    m_d3dDevice->SetStreamSourceFreq(streams[i], s->IsGeometry()
+                                                     ? D3DSTREAMSOURCE_INDEXEDDATA | instanceCount
+                                                     : D3DSTREAMSOURCE_INSTANCEDATA | 1u);
   }
   SoftwareSwitch();
   m_d3dDevice->DrawIndexedPrimitive(
       static_cast<D3DPRIMITIVETYPE>(Lookup(kPrimitive, static_cast<uint32_t>(type))), 0,
-      static_cast<UINT>(m_indexStream->MinimumIndex()), static_cast<UINT>(m_indexStream->IndexRange()), 0,
+      static_cast<UINT>(m_indexStream->MinimumIndex()),
+      static_cast<UINT>(m_indexStream->IndexRange()), 0,
       static_cast<UINT>(std::max(0, PrimitiveCount(type, m_indexStream->IndexCount()))));
   for (uint32_t i = 0; i < 16 && streams[i] != 255; ++i) {
     if (m_streams[streams[i]]) m_d3dDevice->SetStreamSourceFreq(streams[i], 1);

@@ -23,7 +23,8 @@ constexpr D3DRENDERSTATETYPE kColourWriteStates[4] = {
     D3DRENDERSTATETYPE::D3DRS_COLORWRITEENABLE2, D3DRENDERSTATETYPE::D3DRS_COLORWRITEENABLE3};
 
 // A pushed set's colour targets: the given ones, or without a list the current set's.
-void TakeColours(S_DX9_GD_RT_SET& set, CDX9Surface* const* colours, int32_t count, const S_DX9_GD_RT_SET* current) {
+void TakeColours(S_DX9_GD_RT_SET& set, CDX9Surface* const* colours, int32_t count,
+                 const S_DX9_GD_RT_SET* current) {
   if (colours) {
     set.count = std::clamp(count, 0, static_cast<int32_t>(kMaxSimultaneousRenderTargets));
     for (int32_t i = 0; i < set.count; ++i) set.colours[i] = colours[i];
@@ -66,24 +67,27 @@ void CDX9Surface::Destroy() {
   allocator->Free(this);
 }
 
-bool CDX9GraphicsDevice::CheckSurfaceFormat(int32_t format, int32_t multisample, int32_t colourSpace) const {
+bool CDX9GraphicsDevice::CheckSurfaceFormat(int32_t format, int32_t multisample,
+                                            int32_t colourSpace) const {
   const D3DFORMAT d3dFormat = D3DFormat(format);
   if (d3dFormat == D3DFORMAT::D3DFMT_UNKNOWN) return false;
   const auto type = static_cast<D3DDEVTYPE>(m_desc.deviceType);
-  if (FAILED(m_direct3d->CheckDeviceMultiSampleType(m_adapter, type, d3dFormat, 1, Multisample(multisample),
-                                                    nullptr))) {
+  if (FAILED(m_direct3d->CheckDeviceMultiSampleType(m_adapter, type, d3dFormat, 1,
+                                                    Multisample(multisample), nullptr))) {
     return false;
   }
   D3DDISPLAYMODE mode{};
-  if (FAILED(m_direct3d->GetAdapterDisplayMode(m_adapter, &mode))) mode.Format = D3DFORMAT::D3DFMT_X8R8G8B8;
+  if (FAILED(m_direct3d->GetAdapterDisplayMode(m_adapter, &mode)))
+    mode.Format = D3DFORMAT::D3DFMT_X8R8G8B8;
   DWORD usage = IsDepthFormat(format) ? D3DUSAGE_DEPTHSTENCIL : D3DUSAGE_RENDERTARGET;
   if (colourSpace == 1 && !IsDepthFormat(format)) usage |= D3DUSAGE_QUERY_SRGBWRITE;
-  return SUCCEEDED(
-      m_direct3d->CheckDeviceFormat(m_adapter, type, mode.Format, usage, D3DRESOURCETYPE::D3DRTYPE_SURFACE, d3dFormat));
+  return SUCCEEDED(m_direct3d->CheckDeviceFormat(m_adapter, type, mode.Format, usage,
+                                                 D3DRESOURCETYPE::D3DRTYPE_SURFACE, d3dFormat));
 }
 
-CDX9Surface* CDX9GraphicsDevice::CreateSurface(int32_t format, int32_t multisample, int32_t colourSpace,
-                                               IDirect3DSurface9* surface, bool inList) {
+CDX9Surface* CDX9GraphicsDevice::CreateSurface(int32_t format, int32_t multisample,
+                                               int32_t colourSpace, IDirect3DSurface9* surface,
+                                               bool inList) {
   if (!CheckSurfaceFormat(format, multisample, colourSpace)) {
     if (surface) surface->Release();
     return nullptr;
@@ -109,19 +113,22 @@ CDX9Surface* CDX9GraphicsDevice::CreateSurface(int32_t format, int32_t multisamp
   return s;
 }
 
-CDX9Surface* CDX9GraphicsDevice::CreateRenderTargetSurface(int32_t width, int32_t height, int32_t format,
-                                                           int32_t multisample, int32_t colourSpace) {
+CDX9Surface* CDX9GraphicsDevice::CreateRenderTargetSurface(int32_t width, int32_t height,
+                                                           int32_t format, int32_t multisample,
+                                                           int32_t colourSpace) {
   return CreateHookedSurface(width, height, format, multisample, colourSpace, true);
 }
 
 CDX9Surface* CDX9GraphicsDevice::CreateDepthSurface(int32_t width, int32_t height, int32_t format,
-                                                    int32_t multisample, int32_t colourSpace, bool inList) {
+                                                    int32_t multisample, int32_t colourSpace,
+                                                    bool inList) {
   return CreateHookedSurface(width, height, format, multisample, colourSpace, inList);
 }
 
 // A surface made through the surface creation hook of the device.
 CDX9Surface* CDX9GraphicsDevice::CreateHookedSurface(int32_t width, int32_t height, int32_t format,
-                                                     int32_t multisample, int32_t colourSpace, bool inList) {
+                                                     int32_t multisample, int32_t colourSpace,
+                                                     bool inList) {
   S_DX9_GD_HOOK_PARAMS p;
   p.device = m_d3dDevice;
   p.words[0] = static_cast<uint32_t>(width);
@@ -130,7 +137,8 @@ CDX9Surface* CDX9GraphicsDevice::CreateHookedSurface(int32_t width, int32_t heig
   p.words[3] = static_cast<uint32_t>(multisample);
   void* out = nullptr;
   if (!m_d3dDevice || FAILED(CallHook(CreationHookSlot::Surface, &out, p))) return nullptr;
-  return CreateSurface(format, multisample, colourSpace, static_cast<IDirect3DSurface9*>(out), inList);
+  return CreateSurface(format, multisample, colourSpace, static_cast<IDirect3DSurface9*>(out),
+                       inList);
 }
 
 void CDX9GraphicsDevice::DecodeCurrentSet() {
@@ -142,12 +150,14 @@ void CDX9GraphicsDevice::DecodeCurrentSet() {
   m_currentSet.hasDepth = static_cast<int32_t>(w[0]);
   m_currentSet.count = static_cast<int32_t>(w[1]);
   m_currentSet.depth = reinterpret_cast<CDX9Surface*>(w[2]);
-  for (int32_t i = 0; i < m_currentSet.count; ++i) m_currentSet.colours[i] = reinterpret_cast<CDX9Surface*>(w[3 + i]);
+  for (int32_t i = 0; i < m_currentSet.count; ++i)
+    m_currentSet.colours[i] = reinterpret_cast<CDX9Surface*>(w[3 + i]);
   m_hasCurrentSet = true;
 }
 
 bool CDX9GraphicsDevice::PushSet(const S_DX9_GD_RT_SET& set, bool resetViewport, bool depthPush) {
-  if (!m_stack || set.count < 0 || set.count > static_cast<int32_t>(kMaxSimultaneousRenderTargets)) return false;
+  if (!m_stack || set.count < 0 || set.count > static_cast<int32_t>(kMaxSimultaneousRenderTargets))
+    return false;
   const uint32_t words = 4 + static_cast<uint32_t>(set.count);
   if (m_stackTop + words >= kStackWords) return false;
   uintptr_t* w = m_stack + m_stackTop + 1;
@@ -177,8 +187,8 @@ bool CDX9GraphicsDevice::PushSet(const S_DX9_GD_RT_SET& set, bool resetViewport,
   return true;
 }
 
-bool CDX9GraphicsDevice::PushRenderTargets(CDX9Surface* const* colours, CDX9Surface* depth, int32_t count,
-                                           bool resetViewport) {
+bool CDX9GraphicsDevice::PushRenderTargets(CDX9Surface* const* colours, CDX9Surface* depth,
+                                           int32_t count, bool resetViewport) {
   const S_DX9_GD_RT_SET* current = CurrentSet();
   S_DX9_GD_RT_SET set;
   TakeColours(set, colours, count, current);
@@ -186,7 +196,8 @@ bool CDX9GraphicsDevice::PushRenderTargets(CDX9Surface* const* colours, CDX9Surf
   return PushSet(set, resetViewport, false);
 }
 
-bool CDX9GraphicsDevice::PushColorTargets(CDX9Surface* const* colours, int32_t count, bool resetViewport) {
+bool CDX9GraphicsDevice::PushColorTargets(CDX9Surface* const* colours, int32_t count,
+                                          bool resetViewport) {
   const S_DX9_GD_RT_SET* current = CurrentSet();
   S_DX9_GD_RT_SET set;
   TakeColours(set, colours, count, current);
@@ -210,15 +221,17 @@ CDX9Surface* CDX9GraphicsDevice::PopRenderTarget() {
     if (set.colours[i]) set.colours[i]->Release();
   }
   const S_DX9_GD_RT_SET* current = CurrentSet();
-  m_currentSurface = current ? (current->count > 0 ? current->colours[0] : current->depth) : nullptr;
+  m_currentSurface =
+      current ? (current->count > 0 ? current->colours[0] : current->depth) : nullptr;
   --m_stackDepth;
   m_viewportDirty = true;
   m_targetsDirty = true;
   return m_currentSurface;
 }
 
-bool CDX9GraphicsDevice::PushRenderTargetsAndClear(CDX9Surface* const* colours, CDX9Surface* depth, int32_t count,
-                                                   bool resetViewport, uint32_t clearFlags, uint32_t colour,
+bool CDX9GraphicsDevice::PushRenderTargetsAndClear(CDX9Surface* const* colours, CDX9Surface* depth,
+                                                   int32_t count, bool resetViewport,
+                                                   uint32_t clearFlags, uint32_t colour,
                                                    float depthValue, uint32_t stencil) {
   if (!m_frameOpen || m_2dMode) return false;
   const S_DX9_GD_RT_SET* current = CurrentSet();
@@ -233,20 +246,23 @@ bool CDX9GraphicsDevice::PushRenderTargetsAndClear(CDX9Surface* const* colours, 
     pushed = PushRenderTargets(colours, depth, count, resetViewport);
   }
   if (!pushed) return false;
-  if (clearFlags & (kClearColour | kClearDepth | kClearStencil)) Clear(clearFlags, colour, depthValue, stencil);
+  if (clearFlags & (kClearColour | kClearDepth | kClearStencil))
+    Clear(clearFlags, colour, depthValue, stencil);
   return true;
 }
 
-bool CDX9GraphicsDevice::PushColorTargetsAndClear(CDX9Surface* const* colours, int32_t count, bool resetViewport,
-                                                  uint32_t clearFlags, uint32_t colour) {
+bool CDX9GraphicsDevice::PushColorTargetsAndClear(CDX9Surface* const* colours, int32_t count,
+                                                  bool resetViewport, uint32_t clearFlags,
+                                                  uint32_t colour) {
   if (!m_frameOpen || m_2dMode) return false;
   if (!PushColorTargets(colours, count, resetViewport)) return false;
   if (clearFlags & kClearColour) Clear(clearFlags & 0x0F, colour, 1.0f, 0);
   return true;
 }
 
-bool CDX9GraphicsDevice::PushDepthTargetAndClear(CDX9Surface* depth, bool resetViewport, uint32_t clearFlags,
-                                                 float depthValue, uint32_t stencil) {
+bool CDX9GraphicsDevice::PushDepthTargetAndClear(CDX9Surface* depth, bool resetViewport,
+                                                 uint32_t clearFlags, float depthValue,
+                                                 uint32_t stencil) {
   if (!m_frameOpen || m_2dMode) return false;
   if (!PushDepthTarget(depth, resetViewport)) return false;
   if (clearFlags & (kClearDepth | kClearStencil)) Clear(clearFlags & 0x30, 0, depthValue, stencil);
@@ -262,8 +278,12 @@ CDX9Surface* CDX9GraphicsDevice::GetRenderTarget(int32_t index) const {
 void CDX9GraphicsDevice::ApplyViewport() {
   if (m_viewportDirty && m_currentSurface) {
     const S_DX9_GD_RECT& v = m_currentSurface->m_viewport;
-    const D3DVIEWPORT9 vp{static_cast<DWORD>(v.x), static_cast<DWORD>(v.y), static_cast<DWORD>(v.width),
-                          static_cast<DWORD>(v.height), m_minZ, m_maxZ};
+    const D3DVIEWPORT9 vp{static_cast<DWORD>(v.x),
+                          static_cast<DWORD>(v.y),
+                          static_cast<DWORD>(v.width),
+                          static_cast<DWORD>(v.height),
+                          m_minZ,
+                          m_maxZ};
     m_d3dDevice->SetViewport(&vp);
     if (m_currentSurface->m_scissorDirty) {
       const S_DX9_GD_RECT& s = m_currentSurface->m_scissor;
@@ -291,13 +311,15 @@ void CDX9GraphicsDevice::ApplyRenderTargets() {
     m_appliedZEnable = m_appliedZWrite = false;
   } else {
     if (zEnable != m_appliedZEnable) d->SetRenderState(D3DRENDERSTATETYPE::D3DRS_ZENABLE, zEnable);
-    if (zWrite != m_appliedZWrite) d->SetRenderState(D3DRENDERSTATETYPE::D3DRS_ZWRITEENABLE, zWrite);
+    if (zWrite != m_appliedZWrite)
+      d->SetRenderState(D3DRENDERSTATETYPE::D3DRS_ZWRITEENABLE, zWrite);
     m_appliedZEnable = zEnable;
     m_appliedZWrite = zWrite;
   }
   for (int32_t j = 0; j < set->count; ++j) {
     const uint32_t state = static_cast<uint32_t>(j) * m_independentMasks;
-    if (m_colourWriteRGB[j] != m_appliedRGB[state] || m_colourWriteAlpha[j] != m_appliedAlpha[state]) {
+    if (m_colourWriteRGB[j] != m_appliedRGB[state] ||
+        m_colourWriteAlpha[j] != m_appliedAlpha[state]) {
       WriteColourWrite(static_cast<uint32_t>(j));
     }
   }
@@ -345,7 +367,8 @@ bool CDX9GraphicsDevice::IsValidRenderTargetSet(CDX9Surface* const* colours, CDX
   for (int32_t i = 1; i < count; ++i) {
     const CDX9Surface* c = colours[i];
     if (!c || c->m_multisample != first->m_multisample || c->m_width != first->m_width ||
-        c->m_height != first->m_height || c->m_format != first->m_format || c->m_colourSpace != first->m_colourSpace) {
+        c->m_height != first->m_height || c->m_format != first->m_format ||
+        c->m_colourSpace != first->m_colourSpace) {
       return false;
     }
   }
@@ -357,23 +380,26 @@ bool CDX9GraphicsDevice::IsValidRenderTargetSet(CDX9Surface* const* colours, CDX
   return true;
 }
 
-bool CDX9GraphicsDevice::StretchRenderTarget(int32_t index, const RECT* source, CDX9Surface* destination,
+bool CDX9GraphicsDevice::StretchRenderTarget(int32_t index, const RECT* source,
+                                             CDX9Surface* destination,
                                              const RECT* destinationRect) {
   CDX9Surface* target = GetRenderTarget(index);
-  if (!target || !target->m_surface || !destination || !destination->m_surface || !m_d3dDevice) return false;
+  if (!target || !target->m_surface || !destination || !destination->m_surface || !m_d3dDevice)
+    return false;
   FlushIfLocked();
-  return SUCCEEDED(m_d3dDevice->StretchRect(target->m_surface, source, destination->m_surface, destinationRect,
-                                            D3DTEXTUREFILTERTYPE::D3DTEXF_POINT));
+  return SUCCEEDED(m_d3dDevice->StretchRect(target->m_surface, source, destination->m_surface,
+                                            destinationRect, D3DTEXTUREFILTERTYPE::D3DTEXF_POINT));
 }
 
-uint32_t CDX9GraphicsDevice::ReadRenderTarget(uint8_t* out, uint32_t outSize, int32_t index, uint32_t rowSize) {
+uint32_t CDX9GraphicsDevice::ReadRenderTarget(uint8_t* out, uint32_t outSize, int32_t index,
+                                              uint32_t rowSize) {
   CDX9Surface* target = GetRenderTarget(index);
   if (!target || !target->m_surface) return 0;
   const D3DFORMAT format = D3DFormat(target->m_format);
   IDirect3DSurface9* system = nullptr;
-  if (FAILED(m_d3dDevice->CreateOffscreenPlainSurface(static_cast<UINT>(target->m_width),
-                                                      static_cast<UINT>(target->m_height), format,
-                                                      D3DPOOL::D3DPOOL_SYSTEMMEM, &system, nullptr))) {
+  if (FAILED(m_d3dDevice->CreateOffscreenPlainSurface(
+          static_cast<UINT>(target->m_width), static_cast<UINT>(target->m_height), format,
+          D3DPOOL::D3DPOOL_SYSTEMMEM, &system, nullptr))) {
     return 0;
   }
   FlushIfLocked();
@@ -384,11 +410,11 @@ uint32_t CDX9GraphicsDevice::ReadRenderTarget(uint8_t* out, uint32_t outSize, in
   IDirect3DSurface9* source = target->m_surface;
   bool ok = true;
   if (target->m_multisample != 0) {
-    ok = SUCCEEDED(m_d3dDevice->CreateRenderTarget(static_cast<UINT>(target->m_width),
-                                                   static_cast<UINT>(target->m_height), format,
-                                                   D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE, 0, 0, &resolved,
-                                                   nullptr)) &&
-         SUCCEEDED(m_d3dDevice->StretchRect(source, nullptr, resolved, nullptr, D3DTEXTUREFILTERTYPE::D3DTEXF_POINT));
+    ok = SUCCEEDED(m_d3dDevice->CreateRenderTarget(
+             static_cast<UINT>(target->m_width), static_cast<UINT>(target->m_height), format,
+             D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE, 0, 0, &resolved, nullptr)) &&
+         SUCCEEDED(m_d3dDevice->StretchRect(source, nullptr, resolved, nullptr,
+                                            D3DTEXTUREFILTERTYPE::D3DTEXF_POINT));
     source = resolved;
   }
   D3DLOCKED_RECT locked{};
@@ -398,7 +424,8 @@ uint32_t CDX9GraphicsDevice::ReadRenderTarget(uint8_t* out, uint32_t outSize, in
                               static_cast<uint32_t>(target->m_width);
     const uint32_t copy = std::min(imageRow, rowSize);
     for (int32_t y = 0; y < target->m_height && written + rowSize <= outSize; ++y) {
-      std::memcpy(out + written, static_cast<const uint8_t*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch,
+      std::memcpy(out + written,
+                  static_cast<const uint8_t*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch,
                   copy);
       std::memset(out + written + copy, 0, rowSize - copy);
       written += rowSize;

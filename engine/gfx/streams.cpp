@@ -1,6 +1,6 @@
 // Vertex and index streams, shared vertex declarations and shader objects of the device.
-#include "engine/core/critical_section.h"
 #include "engine/gfx/streams.h"
+#include "engine/core/critical_section.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,12 +25,13 @@ bool IsValidIndexFormat(int32_t formatIndex) { return formatIndex == 1 || format
 // ---- Streams ---------------------------------------------------------------------------
 
 template <class Stream>
-Stream* CDX9GraphicsDevice::FinishStream(Stream* s, void* memory, bool ok, const void* data, int32_t length,
-                                         Stream*& dynamicList) {
+Stream* CDX9GraphicsDevice::FinishStream(Stream* s, void* memory, bool ok, const void* data,
+                                         int32_t length, Stream*& dynamicList) {
   const bool dynamic = StreamUsageKind(s->m_usage) == kStreamUsageDynamic;
   if (ok && data) {
     void* bits = nullptr;
-    ok = SUCCEEDED(s->m_buffer->Lock(0, static_cast<UINT>(length), &bits, dynamic ? D3DLOCK_DISCARD : 0));
+    ok = SUCCEEDED(
+        s->m_buffer->Lock(0, static_cast<UINT>(length), &bits, dynamic ? D3DLOCK_DISCARD : 0));
     if (ok) {
       std::memcpy(bits, data, static_cast<size_t>(length));
       s->m_buffer->Unlock();
@@ -62,7 +63,8 @@ void CDX9VertexStream::Unlock() {
 
 void CDX9VertexStream::Destroy() {
   CDX9GraphicsDevice* device = CDX9GraphicsDevice::GetDevice();
-  if (StreamUsageKind(m_usage) == kStreamUsageDynamic && device) device->Unlist(device->m_vertexStreams, this);
+  if (StreamUsageKind(m_usage) == kStreamUsageDynamic && device)
+    device->Unlist(device->m_vertexStreams, this);
   if (m_buffer) m_buffer->Release();
   IMemoryAllocator* alloc = m_allocator;
   this->~CDX9VertexStream();
@@ -83,7 +85,8 @@ bool CDX9IndexStream::ScanIndexRange(uint16_t setting) {
   if (m_indexSize != 2 && m_indexSize != 4) return false;
   const void* data = Lock(0);
   if (!data) return false;
-  const bool ok = ScanIndices(data, static_cast<uint32_t>(m_indexCount), m_indexSize, m_minimumIndex, m_indexRange);
+  const bool ok = ScanIndices(data, static_cast<uint32_t>(m_indexCount), m_indexSize,
+                              m_minimumIndex, m_indexRange);
   Unlock();
   m_rangeFlag = setting;
   return ok;
@@ -91,17 +94,20 @@ bool CDX9IndexStream::ScanIndexRange(uint16_t setting) {
 
 void CDX9IndexStream::Destroy() {
   CDX9GraphicsDevice* device = CDX9GraphicsDevice::GetDevice();
-  if (StreamUsageKind(m_usage) == kStreamUsageDynamic && device) device->Unlist(device->m_indexStreams, this);
+  if (StreamUsageKind(m_usage) == kStreamUsageDynamic && device)
+    device->Unlist(device->m_indexStreams, this);
   if (m_buffer) m_buffer->Release();
   IMemoryAllocator* alloc = m_allocator;
   this->~CDX9IndexStream();
   alloc->Free(this);
 }
 
-CDX9VertexStream* CDX9GraphicsDevice::CreateVertexStream(const void* data, int32_t length, uint32_t usage) {
+CDX9VertexStream* CDX9GraphicsDevice::CreateVertexStream(const void* data, int32_t length,
+                                                         uint32_t usage) {
   const uint32_t blendClass = StreamBlendClass(usage);
   if (blendClass == 1 || blendClass > 4 || length <= 0 || !m_d3dDevice) return nullptr;
-  usage = m_vertexBlendClass < blendClass ? usage | kStreamUsageSoftware : usage & ~kStreamUsageSoftware;
+  usage = m_vertexBlendClass < blendClass ? usage | kStreamUsageSoftware
+                                          : usage & ~kStreamUsageSoftware;
   void* memory = m_allocator->AllocateZeroed(sizeof(CDX9VertexStream), kDeviceTag);
   if (!memory) return nullptr;
   auto* s = new (memory) CDX9VertexStream();
@@ -120,13 +126,15 @@ CDX9VertexStream* CDX9GraphicsDevice::CreateVertexStream(const void* data, int32
   return FinishStream(s, memory, ok, data, length, m_vertexStreams);
 }
 
-CDX9IndexStream* CDX9GraphicsDevice::CreateIndexStream(const void* data, int32_t length, int32_t format,
-                                                       uint32_t usage) {
+CDX9IndexStream* CDX9GraphicsDevice::CreateIndexStream(const void* data, int32_t length,
+                                                       int32_t format, uint32_t usage) {
   const uint32_t blendClass = StreamBlendClass(usage);
-  if (blendClass == 1 || blendClass > 4 || !IsValidIndexFormat(format) || length <= 0 || !m_d3dDevice) {
+  if (blendClass == 1 || blendClass > 4 || !IsValidIndexFormat(format) || length <= 0 ||
+      !m_d3dDevice) {
     return nullptr;
   }
-  usage = m_vertexBlendClass < blendClass ? usage | kStreamUsageSoftware : usage & ~kStreamUsageSoftware;
+  usage = m_vertexBlendClass < blendClass ? usage | kStreamUsageSoftware
+                                          : usage & ~kStreamUsageSoftware;
   void* memory = m_allocator->AllocateZeroed(sizeof(CDX9IndexStream), kDeviceTag);
   if (!memory) return nullptr;
   auto* s = new (memory) CDX9IndexStream();
@@ -177,13 +185,15 @@ uint32_t CDX9VertexDeclaration::GetElements(S_VERTEX_ELEMENT* out) const {
   const auto count = static_cast<uint32_t>(std::min<size_t>(elements.size(), kMaxVertexElements));
   for (uint32_t i = 0; i < count; ++i) {
     const D3DVERTEXELEMENT9& e = elements[i];
-    out[i] = S_VERTEX_ELEMENT{e.Stream, e.Offset, ElementTypeFromD3D(static_cast<D3DDeclType>(e.Type)), 0, e.Usage,
-                              e.UsageIndex};
+    out[i] =
+        S_VERTEX_ELEMENT{e.Stream, e.Offset, ElementTypeFromD3D(static_cast<D3DDeclType>(e.Type)),
+                         0,        e.Usage,  e.UsageIndex};
   }
   return count;
 }
 
-CDX9VertexDeclaration* CDX9GraphicsDevice::GetVertexDeclaration(const S_VERTEX_ELEMENT* elements, uint32_t count) {
+CDX9VertexDeclaration* CDX9GraphicsDevice::GetVertexDeclaration(const S_VERTEX_ELEMENT* elements,
+                                                                uint32_t count) {
   if (count > kMaxVertexElements || !m_d3dDevice) return nullptr;
   CScopedLock lock(true, m_deviceLock);
   const int32_t hash = HashVertexElements(elements, count);
@@ -198,8 +208,9 @@ CDX9VertexDeclaration* CDX9GraphicsDevice::GetVertexDeclaration(const S_VERTEX_E
   for (uint32_t i = 0; i < count; ++i) {
     const S_VERTEX_ELEMENT& e = elements[i];
     if (!HasD3DElementType(e.type) || e.stream >= kMaxVertexStreams) return nullptr;
-    converted[i] = D3DVERTEXELEMENT9{e.stream, e.offset, static_cast<BYTE>(ElementTypeToD3D(e.type)),
-                                     D3DDECLMETHOD_DEFAULT, e.usage, e.usageIndex};
+    converted[i] = D3DVERTEXELEMENT9{
+        e.stream, e.offset,    static_cast<BYTE>(ElementTypeToD3D(e.type)), D3DDECLMETHOD_DEFAULT,
+        e.usage,  e.usageIndex};
     used[e.stream] = true;
   }
   converted[count] = D3DDECL_END;
@@ -228,8 +239,8 @@ CDX9VertexDeclaration* CDX9GraphicsDevice::GetVertexDeclaration(const S_VERTEX_E
   return d;
 }
 
-CDX9VertexDeclaration* CDX9GraphicsDevice::ExtendVertexDeclaration(const CDX9VertexDeclaration* declaration,
-                                                                   const S_VERTEX_ELEMENT* elements, uint32_t count) {
+CDX9VertexDeclaration* CDX9GraphicsDevice::ExtendVertexDeclaration(
+    const CDX9VertexDeclaration* declaration, const S_VERTEX_ELEMENT* elements, uint32_t count) {
   if (!declaration) return nullptr;
   S_VERTEX_ELEMENT all[kMaxVertexElements];
   const uint32_t own = declaration->GetElements(all);
@@ -255,8 +266,8 @@ template class CDX9HLShader<gfx9::IDirect3DPixelShader9>;
 
 template <class TShader, class TD3DShader>
 TShader* CDX9GraphicsDevice::CreateShader(
-    gfx9::HRESULT (gfx9::IDirect3DDevice9::*create)(const gfx9::DWORD*, TD3DShader**, size_t), const uint32_t* code,
-    size_t words) {
+    gfx9::HRESULT (gfx9::IDirect3DDevice9::*create)(const gfx9::DWORD*, TD3DShader**, size_t),
+    const uint32_t* code, size_t words) {
   if (!code || !m_d3dDevice) return nullptr;
   void* memory = m_allocator->AllocateZeroed(sizeof(TShader), kDeviceTag);
   if (!memory) return nullptr;

@@ -1,8 +1,8 @@
 // Texture records, texture-context lists and contexts, texture objects made by code, and
 // the device's loader of "GT1G" texture files.
+#include "engine/gfx/texture.h"
 #include "engine/core/critical_section.h"
 #include "engine/core/system.h"
-#include "engine/gfx/texture.h"
 
 #include <algorithm>
 #include <bit>
@@ -27,8 +27,8 @@ constexpr S_ALLOCATION_TAG kDeviceTag{5, 0};
 constexpr uint32_t kMaxExtraDataBytes = 16u << 20;
 
 uint32_t LoadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 bool ReadExact(IInputStream& stream, void* buffer, uint32_t count) {
@@ -53,7 +53,8 @@ uint32_t Halve(uint32_t v) { return v > 1 ? v >> 1 : 1; }
 
 // Reads `rows` rows of `rowBytes` bytes into a locked level: one read when the rows are
 // packed, else row by row at `pitch` offsets.
-bool ReadRows(IInputStream& stream, uint8_t* bits, uint32_t pitch, uint32_t rowBytes, uint32_t rows) {
+bool ReadRows(IInputStream& stream, uint8_t* bits, uint32_t pitch, uint32_t rowBytes,
+              uint32_t rows) {
   if (rowBytes == pitch) return ReadExact(stream, bits, rowBytes * rows);
   if (rowBytes > pitch) return false;
   for (uint32_t y = 0; y < rows; ++y) {
@@ -69,8 +70,8 @@ bool FindTextureParameter(const S_DX9_GD_TEX_RECORD* record, uint16_t identifier
   return record && FindParameterRecord(record->parameters, identifier, data, byteSize);
 }
 
-void InitTextureRecord(S_DX9_GD_TEX_RECORD& record, IDirect3DBaseTexture9* texture, uint32_t width, uint32_t height,
-                       int format, uint32_t levels) {
+void InitTextureRecord(S_DX9_GD_TEX_RECORD& record, IDirect3DBaseTexture9* texture, uint32_t width,
+                       uint32_t height, int format, uint32_t levels) {
   record = S_DX9_GD_TEX_RECORD{};
   record.texture = texture;
   record.sampler.address = 1 | 1 << 4;
@@ -116,18 +117,22 @@ void CDX9TexContext::Destroy() {
 
 CDX9TexContext* CDX9GraphicsDevice::CreateTexContext(uint32_t pointerCount, uint32_t recordCount,
                                                      uint32_t extraBytes) {
-  if (pointerCount > kMaxTexturesPerFile || recordCount > kMaxTexturesPerFile || extraBytes > kMaxExtraDataBytes) {
+  if (pointerCount > kMaxTexturesPerFile || recordCount > kMaxTexturesPerFile ||
+      extraBytes > kMaxExtraDataBytes) {
     return nullptr;
   }
-  void* memory = m_allocator->AllocateZeroed(sizeof(CDX9TexContext) + pointerCount * sizeof(void*), kDeviceTag);
+  void* memory = m_allocator->AllocateZeroed(sizeof(CDX9TexContext) + pointerCount * sizeof(void*),
+                                             kDeviceTag);
   if (!memory) return nullptr;
   auto* context = new (memory) CDX9TexContext();
   context->m_allocator = m_allocator;
   context->m_count = pointerCount;
-  context->m_records = reinterpret_cast<S_DX9_GD_TEX_RECORD**>(static_cast<uint8_t*>(memory) + sizeof(CDX9TexContext));
+  context->m_records = reinterpret_cast<S_DX9_GD_TEX_RECORD**>(static_cast<uint8_t*>(memory) +
+                                                               sizeof(CDX9TexContext));
   context->SetRefCount(1);
   if (recordCount == 0) return context;
-  const size_t bytes = sizeof(S_DX9_GD_TEX_CTX_LIST) + recordCount * sizeof(S_DX9_GD_TEX_RECORD) + extraBytes;
+  const size_t bytes =
+      sizeof(S_DX9_GD_TEX_CTX_LIST) + recordCount * sizeof(S_DX9_GD_TEX_RECORD) + extraBytes;
   void* listMemory = m_allocator->AllocateZeroed(bytes, kDeviceTag);
   if (!listMemory) {
     context->Destroy();
@@ -136,7 +141,8 @@ CDX9TexContext* CDX9GraphicsDevice::CreateTexContext(uint32_t pointerCount, uint
   auto* list = new (listMemory) S_DX9_GD_TEX_CTX_LIST();
   list->allocator = m_allocator;
   list->recordCount = recordCount;
-  list->records = new (static_cast<uint8_t*>(listMemory) + sizeof(S_DX9_GD_TEX_CTX_LIST)) S_DX9_GD_TEX_RECORD[recordCount];
+  list->records = new (static_cast<uint8_t*>(listMemory) + sizeof(S_DX9_GD_TEX_CTX_LIST))
+      S_DX9_GD_TEX_RECORD[recordCount];
   list->extra = reinterpret_cast<uint8_t*>(list->records + recordCount);
   list->extraSize = extraBytes;
   {
@@ -150,7 +156,8 @@ CDX9TexContext* CDX9GraphicsDevice::CreateTexContext(uint32_t pointerCount, uint
     m_texLists = list;
   }
   context->m_list = list;
-  for (uint32_t i = 0; i < pointerCount && i < recordCount; ++i) context->m_records[i] = &list->records[i];
+  for (uint32_t i = 0; i < pointerCount && i < recordCount; ++i)
+    context->m_records[i] = &list->records[i];
   return context;
 }
 
@@ -165,28 +172,32 @@ CDX9TexContext* CDX9GraphicsDevice::CloneTexContext(CDX9TexContext* source, bool
       context->m_records[i] = &source->m_list->records[i];
     }
   }
-  if (copyPointers) std::copy(source->m_records, source->m_records + source->m_count, context->m_records);
+  if (copyPointers)
+    std::copy(source->m_records, source->m_records + source->m_count, context->m_records);
   return context;
 }
 
-bool CDX9GraphicsDevice::GetTextureAttribute(const CDX9TexContext* context, uint16_t identifier, const void*& data,
-                                             uint32_t& byteSize) const {
+bool CDX9GraphicsDevice::GetTextureAttribute(const CDX9TexContext* context, uint16_t identifier,
+                                             const void*& data, uint32_t& byteSize) const {
   return context && obgl::FindTextureParameter(context->Record(0), identifier, data, byteSize);
 }
 
 // ---- Loading "GT1G" ------------------------------------------------------------------
 
-bool CDX9GraphicsDevice::CreateFileTexture(S_DX9_GD_TEX_RECORD& record, uint32_t descA, uint32_t descB,
-                                           const uint8_t* extension, int32_t drop, int32_t maxLog2) {
+bool CDX9GraphicsDevice::CreateFileTexture(S_DX9_GD_TEX_RECORD& record, uint32_t descA,
+                                           uint32_t descB, const uint8_t* extension, int32_t drop,
+                                           int32_t maxLog2) {
   S_GT1G_DESC_A a = DecodeDescriptorA(descA);
   const S_GT1G_DESC_B b = DecodeDescriptorB(descB);
   const S_GT1G_EXTENSION e = extension ? DecodeExtension(extension) : S_GT1G_EXTENSION{};
   const uint32_t maxDimension = std::max<uint32_t>(m_caps.MaxTextureWidth, 1);
-  if (!IsLoadableDescriptor(a, static_cast<uint32_t>(std::bit_width(maxDimension) - 1))) return false;
+  if (!IsLoadableDescriptor(a, static_cast<uint32_t>(std::bit_width(maxDimension) - 1)))
+    return false;
   const uint32_t dropped = ReduceTextureLevels(a, drop, maxLog2);
-  record.sampler.address = static_cast<uint16_t>((record.sampler.address & 0xF00) | b.addressU | b.addressV << 4);
-  record.sampler.filter =
-      static_cast<uint16_t>(b.magFilter | b.minFilter << 4 | (a.levels >= 2 ? b.mipFilter : 0) << 8);
+  record.sampler.address =
+      static_cast<uint16_t>((record.sampler.address & 0xF00) | b.addressU | b.addressV << 4);
+  record.sampler.filter = static_cast<uint16_t>(b.magFilter | b.minFilter << 4 |
+                                                (a.levels >= 2 ? b.mipFilter : 0) << 8);
   record.sampler.anisotropy = static_cast<uint8_t>(b.anisotropy);
   record.sampler.maxMipLevel = e.maxMipLevel;
   record.sampler.lodBias = e.lodBias;
@@ -196,7 +207,7 @@ bool CDX9GraphicsDevice::CreateFileTexture(S_DX9_GD_TEX_RECORD& record, uint32_t
   record.width = static_cast<uint16_t>(w);
   record.height = static_cast<uint16_t>(h);
   const auto kind = static_cast<TextureRecordKind>(a.kind);
-  record.depth = static_cast<uint16_t>(kind == TextureRecordKind::Cube ? 6
+  record.depth = static_cast<uint16_t>(kind == TextureRecordKind::Cube     ? 6
                                        : kind == TextureRecordKind::Volume ? 1u << a.log2Depth
                                                                            : 1);
   record.SetFormatWord(static_cast<int>(a.format), kind, a.levels);
@@ -205,20 +216,22 @@ bool CDX9GraphicsDevice::CreateFileTexture(S_DX9_GD_TEX_RECORD& record, uint32_t
   switch (kind) {
     case TextureRecordKind::Texture2D: {
       IDirect3DTexture9* t = nullptr;
-      hr = m_d3dDevice->CreateTexture(w, h, a.levels, 0, format, D3DPOOL::D3DPOOL_MANAGED, &t, nullptr);
+      hr = m_d3dDevice->CreateTexture(w, h, a.levels, 0, format, D3DPOOL::D3DPOOL_MANAGED, &t,
+                                      nullptr);
       record.texture = t;
       break;
     }
     case TextureRecordKind::Cube: {
       IDirect3DCubeTexture9* t = nullptr;
-      hr = m_d3dDevice->CreateCubeTexture(w, a.levels, 0, format, D3DPOOL::D3DPOOL_MANAGED, &t, nullptr);
+      hr = m_d3dDevice->CreateCubeTexture(w, a.levels, 0, format, D3DPOOL::D3DPOOL_MANAGED, &t,
+                                          nullptr);
       record.texture = t;
       break;
     }
     default: {
       IDirect3DVolumeTexture9* t = nullptr;
-      hr = m_d3dDevice->CreateVolumeTexture(w, h, record.depth, a.levels, 0, format, D3DPOOL::D3DPOOL_MANAGED, &t,
-                                            nullptr);
+      hr = m_d3dDevice->CreateVolumeTexture(w, h, record.depth, a.levels, 0, format,
+                                            D3DPOOL::D3DPOOL_MANAGED, &t, nullptr);
       record.texture = t;
       break;
     }
@@ -227,8 +240,8 @@ bool CDX9GraphicsDevice::CreateFileTexture(S_DX9_GD_TEX_RECORD& record, uint32_t
   return record.texture != nullptr;
 }
 
-bool CDX9GraphicsDevice::ReadTexels(S_DX9_GD_TEX_RECORD& record, IInputStream& stream, uint32_t fileLog2W,
-                                    uint32_t fileLog2H, uint32_t fileLog2D) {
+bool CDX9GraphicsDevice::ReadTexels(S_DX9_GD_TEX_RECORD& record, IInputStream& stream,
+                                    uint32_t fileLog2W, uint32_t fileLog2H, uint32_t fileLog2D) {
   const int format = record.Format();
   const TextureRecordKind kind = record.Kind();
   S_GT1G_DESC_A file;
@@ -239,7 +252,8 @@ bool CDX9GraphicsDevice::ReadTexels(S_DX9_GD_TEX_RECORD& record, IInputStream& s
   file.log2Depth = fileLog2D;
   if (!SkipExact(stream, TextureLevelsBytes(file, record.sampler.droppedLevels))) return false;
   record.sampler.droppedLevels = 0;
-  uint32_t w = record.width, h = record.height, d = kind == TextureRecordKind::Volume ? record.depth : 1u;
+  uint32_t w = record.width, h = record.height,
+           d = kind == TextureRecordKind::Volume ? record.depth : 1u;
   const uint32_t faces = kind == TextureRecordKind::Cube ? 6 : 1;
   for (uint32_t level = 0; level < record.Levels(); ++level) {
     const uint32_t rowBytes = FormatRowBytes(format, w);
@@ -252,8 +266,10 @@ bool CDX9GraphicsDevice::ReadTexels(S_DX9_GD_TEX_RECORD& record, IInputStream& s
         if (FAILED(volume->LockBox(level, &box, nullptr, 0))) return false;
         ok = true;
         for (uint32_t slice = 0; slice < d && ok; ++slice) {
-          ok = ReadRows(stream, static_cast<uint8_t*>(box.pBits) + static_cast<size_t>(slice) * box.SlicePitch,
-                        static_cast<uint32_t>(box.RowPitch), rowBytes, rows);
+          ok = ReadRows(
+              stream,
+              static_cast<uint8_t*>(box.pBits) + static_cast<size_t>(slice) * box.SlicePitch,
+              static_cast<uint32_t>(box.RowPitch), rowBytes, rows);
         }
         volume->UnlockBox(level);
       } else {
@@ -263,12 +279,15 @@ bool CDX9GraphicsDevice::ReadTexels(S_DX9_GD_TEX_RECORD& record, IInputStream& s
           hr = static_cast<IDirect3DCubeTexture9*>(record.texture)
                    ->LockRect(static_cast<D3DCUBEMAP_FACES>(face), level, &locked, nullptr, 0);
         } else {
-          hr = static_cast<IDirect3DTexture9*>(record.texture)->LockRect(level, &locked, nullptr, 0);
+          hr =
+              static_cast<IDirect3DTexture9*>(record.texture)->LockRect(level, &locked, nullptr, 0);
         }
         if (FAILED(hr)) return false;
-        ok = ReadRows(stream, static_cast<uint8_t*>(locked.pBits), static_cast<uint32_t>(locked.Pitch), rowBytes, rows);
+        ok = ReadRows(stream, static_cast<uint8_t*>(locked.pBits),
+                      static_cast<uint32_t>(locked.Pitch), rowBytes, rows);
         if (kind == TextureRecordKind::Cube) {
-          static_cast<IDirect3DCubeTexture9*>(record.texture)->UnlockRect(static_cast<D3DCUBEMAP_FACES>(face), level);
+          static_cast<IDirect3DCubeTexture9*>(record.texture)
+              ->UnlockRect(static_cast<D3DCUBEMAP_FACES>(face), level);
         } else {
           static_cast<IDirect3DTexture9*>(record.texture)->UnlockRect(level);
         }
@@ -282,7 +301,8 @@ bool CDX9GraphicsDevice::ReadTexels(S_DX9_GD_TEX_RECORD& record, IInputStream& s
   return true;
 }
 
-bool CDX9GraphicsDevice::ReadTextureHeader(IInputStream& stream, S_GT1G_HEADER& h, uint32_t& position) {
+bool CDX9GraphicsDevice::ReadTextureHeader(IInputStream& stream, S_GT1G_HEADER& h,
+                                           uint32_t& position) {
   uint8_t header[kTextureFileLongHeaderSize];
   if (!ReadExact(stream, header, kTextureFileShortHeaderSize)) return false;
   const TextureHeaderResult result = ParseTextureFileHeaderStart(header, h);
@@ -298,8 +318,9 @@ bool CDX9GraphicsDevice::ReadTextureHeader(IInputStream& stream, S_GT1G_HEADER& 
   return true;
 }
 
-bool CDX9GraphicsDevice::ReadDescriptors(IInputStream& stream, const S_GT1G_HEADER& h, uint32_t& descA,
-                                         uint32_t& descB, uint8_t* extension, bool& hasExtension) {
+bool CDX9GraphicsDevice::ReadDescriptors(IInputStream& stream, const S_GT1G_HEADER& h,
+                                         uint32_t& descA, uint32_t& descB, uint8_t* extension,
+                                         bool& hasExtension) {
   uint8_t desc[8];
   if (!ReadExact(stream, desc, 8)) return false;
   descA = LoadU32(desc);
@@ -308,8 +329,8 @@ bool CDX9GraphicsDevice::ReadDescriptors(IInputStream& stream, const S_GT1G_HEAD
   return !hasExtension || ReadExact(stream, extension, kTextureExtensionSize);
 }
 
-CDX9TexContext* CDX9GraphicsDevice::LoadTextures(IInputStream& stream, int32_t drop, int32_t maxLog2,
-                                                 bool withTexels) {
+CDX9TexContext* CDX9GraphicsDevice::LoadTextures(IInputStream& stream, int32_t drop,
+                                                 int32_t maxLog2, bool withTexels) {
   if (!m_d3dDevice) return nullptr;
   S_GT1G_HEADER h;
   uint32_t position = 0;
@@ -342,7 +363,8 @@ CDX9TexContext* CDX9GraphicsDevice::LoadTextures(IInputStream& stream, int32_t d
     position += 8 + (hasExtension ? kTextureExtensionSize : 0);
     const S_GT1G_DESC_A a = DecodeDescriptorA(descA);
     if (ok && a.kind <= static_cast<uint32_t>(TextureKind::Volume)) {
-      ok = CreateFileTexture(record, descA, descB, hasExtension ? extension : nullptr, drop, maxLog2) &&
+      ok = CreateFileTexture(record, descA, descB, hasExtension ? extension : nullptr, drop,
+                             maxLog2) &&
            (!withTexels || ReadTexels(record, stream, a.log2Width, a.log2Height, a.log2Depth));
     }
     if (ok && a.parameterCount) {
@@ -358,11 +380,13 @@ CDX9TexContext* CDX9GraphicsDevice::LoadTextures(IInputStream& stream, int32_t d
   return context;
 }
 
-CDX9TexContext* CDX9GraphicsDevice::LoadTexture(IInputStream& stream, int32_t drop, int32_t maxLog2) {
+CDX9TexContext* CDX9GraphicsDevice::LoadTexture(IInputStream& stream, int32_t drop,
+                                                int32_t maxLog2) {
   return LoadTextures(stream, drop, maxLog2, true);
 }
 
-CDX9TexContext* CDX9GraphicsDevice::LoadTextureArray(IInputStream& stream, int32_t drop, int32_t maxLog2) {
+CDX9TexContext* CDX9GraphicsDevice::LoadTextureArray(IInputStream& stream, int32_t drop,
+                                                     int32_t maxLog2) {
   return LoadTextures(stream, drop, maxLog2, false);
 }
 
@@ -371,8 +395,9 @@ CDX9TexContext* CDX9GraphicsDevice::ReloadTexture(CDX9TexContext* context, IInpu
   S_GT1G_HEADER h;
   uint32_t position = 0;
   S_DX9_GD_TEX_CTX_LIST* list = context->m_list;
-  bool ok = m_d3dDevice && list && ReadTextureHeader(stream, h, position) && h.textureCount == list->recordCount &&
-            h.extraDataSize == list->extraSize && SkipExact(stream, 4ull * h.textureCount + h.extraDataSize);
+  bool ok = m_d3dDevice && list && ReadTextureHeader(stream, h, position) &&
+            h.textureCount == list->recordCount && h.extraDataSize == list->extraSize &&
+            SkipExact(stream, 4ull * h.textureCount + h.extraDataSize);
   for (uint32_t i = 0; ok && i < h.textureCount; ++i) {
     S_DX9_GD_TEX_RECORD& record = list->records[i];
     uint32_t descA = 0, descB = 0;
@@ -383,8 +408,9 @@ CDX9TexContext* CDX9GraphicsDevice::ReloadTexture(CDX9TexContext* context, IInpu
     if (!ok || a.kind > static_cast<uint32_t>(TextureKind::Volume)) continue;
     // The file must match the texture already made: same kind, format, size and levels.
     ok = record.texture && static_cast<uint32_t>(record.Kind()) == a.kind &&
-         static_cast<uint32_t>(record.Format()) == a.format && record.width == (1u << a.log2Width) &&
-         record.height == (1u << a.log2Height) && record.Levels() == a.levels && record.sampler.droppedLevels == 0 &&
+         static_cast<uint32_t>(record.Format()) == a.format &&
+         record.width == (1u << a.log2Width) && record.height == (1u << a.log2Height) &&
+         record.Levels() == a.levels && record.sampler.droppedLevels == 0 &&
          ReadTexels(record, stream, a.log2Width, a.log2Height, a.log2Depth);
   }
   if (!ok) {
@@ -404,8 +430,8 @@ CDX9Surface* CDX9Texture::LevelSurface(uint32_t level, uint32_t face) const {
 void* CDX9Texture::LockRect(uint32_t level, uint32_t mode, int32_t& pitch) {
   if (!m_record.texture || m_cube) return nullptr;
   D3DLOCKED_RECT locked{};
-  if (FAILED(static_cast<IDirect3DTexture9*>(m_record.texture)->LockRect(level, &locked, nullptr,
-                                                                        LockFlags(mode, m_inList)))) {
+  if (FAILED(static_cast<IDirect3DTexture9*>(m_record.texture)
+                 ->LockRect(level, &locked, nullptr, LockFlags(mode, m_inList)))) {
     return nullptr;
   }
   pitch = locked.Pitch;
@@ -416,7 +442,8 @@ void* CDX9Texture::LockRect(uint32_t face, uint32_t level, uint32_t mode, int32_
   if (!m_record.texture || !m_cube) return nullptr;
   D3DLOCKED_RECT locked{};
   if (FAILED(static_cast<IDirect3DCubeTexture9*>(m_record.texture)
-                 ->LockRect(static_cast<D3DCUBEMAP_FACES>(face), level, &locked, nullptr, LockFlags(mode, false)))) {
+                 ->LockRect(static_cast<D3DCUBEMAP_FACES>(face), level, &locked, nullptr,
+                            LockFlags(mode, false)))) {
     return nullptr;
   }
   pitch = locked.Pitch;
@@ -424,12 +451,14 @@ void* CDX9Texture::LockRect(uint32_t face, uint32_t level, uint32_t mode, int32_
 }
 
 void CDX9Texture::UnlockRect(uint32_t level) {
-  if (m_record.texture && !m_cube) static_cast<IDirect3DTexture9*>(m_record.texture)->UnlockRect(level);
+  if (m_record.texture && !m_cube)
+    static_cast<IDirect3DTexture9*>(m_record.texture)->UnlockRect(level);
 }
 
 void CDX9Texture::UnlockRect(uint32_t face, uint32_t level) {
   if (m_record.texture && m_cube) {
-    static_cast<IDirect3DCubeTexture9*>(m_record.texture)->UnlockRect(static_cast<D3DCUBEMAP_FACES>(face), level);
+    static_cast<IDirect3DCubeTexture9*>(m_record.texture)
+        ->UnlockRect(static_cast<D3DCUBEMAP_FACES>(face), level);
   }
 }
 
@@ -453,40 +482,48 @@ bool CDX9GraphicsDevice::RecreateTexture(CDX9Texture* t, bool useHooks) {
   if (useHooks) {
     S_DX9_GD_HOOK_PARAMS p;
     p.device = m_d3dDevice;
-    const uint32_t words[6] = {r.width, r.height, r.Levels(), static_cast<uint32_t>(r.Format()),
-                               static_cast<uint32_t>(t->m_multisample), static_cast<uint32_t>(t->m_colourSpace)};
+    const uint32_t words[6] = {r.width,
+                               r.height,
+                               r.Levels(),
+                               static_cast<uint32_t>(r.Format()),
+                               static_cast<uint32_t>(t->m_multisample),
+                               static_cast<uint32_t>(t->m_colourSpace)};
     // A cube's hook takes the edge once.
     std::copy(words + (t->m_cube ? 1 : 0), words + 6, p.words);
-    if (FAILED(CallHook(t->m_cube ? CreationHookSlot::RenderTargetCube : CreationHookSlot::RenderTargetTexture, &out,
-                        p))) {
+    if (FAILED(CallHook(
+            t->m_cube ? CreationHookSlot::RenderTargetCube : CreationHookSlot::RenderTargetTexture,
+            &out, p))) {
       return false;
     }
   } else {
     const DWORD usage = IsDepthFormat(r.Format()) ? D3DUSAGE_DEPTHSTENCIL : D3DUSAGE_RENDERTARGET;
     const HRESULT hr =
-        t->m_cube ? m_d3dDevice->CreateCubeTexture(r.width, r.Levels(), usage, D3DFormat(r.Format()),
-                                                   D3DPOOL::D3DPOOL_DEFAULT,
-                                                   reinterpret_cast<IDirect3DCubeTexture9**>(&out), nullptr)
-                  : m_d3dDevice->CreateTexture(r.width, r.height, r.Levels(), usage, D3DFormat(r.Format()),
-                                               D3DPOOL::D3DPOOL_DEFAULT, reinterpret_cast<IDirect3DTexture9**>(&out),
-                                               nullptr);
+        t->m_cube
+            ? m_d3dDevice->CreateCubeTexture(
+                  r.width, r.Levels(), usage, D3DFormat(r.Format()), D3DPOOL::D3DPOOL_DEFAULT,
+                  reinterpret_cast<IDirect3DCubeTexture9**>(&out), nullptr)
+            : m_d3dDevice->CreateTexture(r.width, r.height, r.Levels(), usage,
+                                         D3DFormat(r.Format()), D3DPOOL::D3DPOOL_DEFAULT,
+                                         reinterpret_cast<IDirect3DTexture9**>(&out), nullptr);
     if (FAILED(hr)) return false;
   }
   t->m_record.texture = static_cast<IDirect3DBaseTexture9*>(out);
   for (uint32_t i = 0; i < t->m_surfaceCount; ++i) {
     IDirect3DSurface9* surface = nullptr;
-    const HRESULT hr =
-        t->m_cube ? static_cast<IDirect3DCubeTexture9*>(out)->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(i % 6),
-                                                                               i / 6, &surface)
-                  : static_cast<IDirect3DTexture9*>(out)->GetSurfaceLevel(i, &surface);
+    const HRESULT hr = t->m_cube
+                           ? static_cast<IDirect3DCubeTexture9*>(out)->GetCubeMapSurface(
+                                 static_cast<D3DCUBEMAP_FACES>(i % 6), i / 6, &surface)
+                           : static_cast<IDirect3DTexture9*>(out)->GetSurfaceLevel(i, &surface);
     if (FAILED(hr)) return false;
     t->m_surfaces[i]->Attach(surface);
   }
   return true;
 }
 
-CDX9Texture* CDX9GraphicsDevice::CreateRenderTargetTexture(bool cube, int32_t width, int32_t height, int32_t levels,
-                                                           int32_t format, int32_t multisample, int32_t colourSpace) {
+CDX9Texture* CDX9GraphicsDevice::CreateRenderTargetTexture(bool cube, int32_t width, int32_t height,
+                                                           int32_t levels, int32_t format,
+                                                           int32_t multisample,
+                                                           int32_t colourSpace) {
   if (!m_d3dDevice || width <= 0 || height <= 0 || levels <= 0 || levels > 15) return nullptr;
   const uint32_t count = static_cast<uint32_t>(levels) * (cube ? 6 : 1);
   const size_t bytes = sizeof(CDX9Texture) + count * (sizeof(CDX9Surface*) + sizeof(CDX9Surface));
@@ -497,10 +534,11 @@ CDX9Texture* CDX9GraphicsDevice::CreateRenderTargetTexture(bool cube, int32_t wi
   t->m_cube = cube;
   t->m_multisample = multisample;
   t->m_colourSpace = colourSpace;
-  t->m_surfaces = reinterpret_cast<CDX9Surface**>(static_cast<uint8_t*>(memory) + sizeof(CDX9Texture));
+  t->m_surfaces =
+      reinterpret_cast<CDX9Surface**>(static_cast<uint8_t*>(memory) + sizeof(CDX9Texture));
   auto* surfaces = reinterpret_cast<CDX9Surface*>(t->m_surfaces + count);
-  InitTextureRecord(t->m_record, nullptr, static_cast<uint32_t>(width), static_cast<uint32_t>(height), format,
-                    static_cast<uint32_t>(levels));
+  InitTextureRecord(t->m_record, nullptr, static_cast<uint32_t>(width),
+                    static_cast<uint32_t>(height), format, static_cast<uint32_t>(levels));
   if (cube) {
     t->m_record.depth = 6;
     t->m_record.SetFormatWord(format, TextureRecordKind::Cube, static_cast<uint32_t>(levels));
@@ -536,17 +574,20 @@ CDX9Texture* CDX9GraphicsDevice::CreateRenderTargetTexture(bool cube, int32_t wi
   return t;
 }
 
-CDX9Texture* CDX9GraphicsDevice::CreateTexture(int32_t width, int32_t height, int32_t levels, int32_t format,
-                                               int32_t multisample, int32_t colourSpace) {
+CDX9Texture* CDX9GraphicsDevice::CreateTexture(int32_t width, int32_t height, int32_t levels,
+                                               int32_t format, int32_t multisample,
+                                               int32_t colourSpace) {
   return CreateRenderTargetTexture(false, width, height, levels, format, multisample, colourSpace);
 }
 
-CDX9Texture* CDX9GraphicsDevice::CreateCubeRenderTarget(int32_t edge, int32_t levels, int32_t format,
-                                                        int32_t multisample, int32_t colourSpace) {
+CDX9Texture* CDX9GraphicsDevice::CreateCubeRenderTarget(int32_t edge, int32_t levels,
+                                                        int32_t format, int32_t multisample,
+                                                        int32_t colourSpace) {
   return CreateRenderTargetTexture(true, edge, edge, levels, format, multisample, colourSpace);
 }
 
-CDX9Texture* CDX9GraphicsDevice::CreateCubeTexture(int32_t edge, int32_t levels, int32_t format, uint32_t further) {
+CDX9Texture* CDX9GraphicsDevice::CreateCubeTexture(int32_t edge, int32_t levels, int32_t format,
+                                                   uint32_t further) {
   if (!m_d3dDevice || edge <= 0 || levels <= 0 || levels > 15) return nullptr;
   void* memory = m_allocator->AllocateZeroed(sizeof(CDX9Texture), kDeviceTag);
   if (!memory) return nullptr;
@@ -565,17 +606,20 @@ CDX9Texture* CDX9GraphicsDevice::CreateCubeTexture(int32_t edge, int32_t levels,
     m_allocator->Free(memory);
     return nullptr;
   }
-  InitTextureRecord(t->m_record, static_cast<IDirect3DBaseTexture9*>(out), static_cast<uint32_t>(edge),
-                    static_cast<uint32_t>(edge), format, static_cast<uint32_t>(levels));
+  InitTextureRecord(t->m_record, static_cast<IDirect3DBaseTexture9*>(out),
+                    static_cast<uint32_t>(edge), static_cast<uint32_t>(edge), format,
+                    static_cast<uint32_t>(levels));
   t->m_record.depth = 6;
   t->m_record.SetFormatWord(format, TextureRecordKind::Cube, static_cast<uint32_t>(levels));
   t->SetRefCount(1);
   return t;
 }
 
-CDX9VolumeTexture* CDX9GraphicsDevice::CreateVolumeTexture(int32_t width, int32_t height, int32_t depth,
-                                                           int32_t levels, int32_t format, uint32_t further) {
-  if (!m_d3dDevice || width <= 0 || height <= 0 || depth <= 0 || levels <= 0 || levels > 15) return nullptr;
+CDX9VolumeTexture* CDX9GraphicsDevice::CreateVolumeTexture(int32_t width, int32_t height,
+                                                           int32_t depth, int32_t levels,
+                                                           int32_t format, uint32_t further) {
+  if (!m_d3dDevice || width <= 0 || height <= 0 || depth <= 0 || levels <= 0 || levels > 15)
+    return nullptr;
   void* memory = m_allocator->AllocateZeroed(sizeof(CDX9VolumeTexture), kDeviceTag);
   if (!memory) return nullptr;
   auto* t = new (memory) CDX9VolumeTexture();
@@ -594,20 +638,21 @@ CDX9VolumeTexture* CDX9GraphicsDevice::CreateVolumeTexture(int32_t width, int32_
     m_allocator->Free(memory);
     return nullptr;
   }
-  InitTextureRecord(t->m_record, static_cast<IDirect3DBaseTexture9*>(out), static_cast<uint32_t>(width),
-                    static_cast<uint32_t>(height), format, static_cast<uint32_t>(levels));
+  InitTextureRecord(t->m_record, static_cast<IDirect3DBaseTexture9*>(out),
+                    static_cast<uint32_t>(width), static_cast<uint32_t>(height), format,
+                    static_cast<uint32_t>(levels));
   t->m_record.depth = static_cast<uint16_t>(depth);
   t->m_record.SetFormatWord(format, TextureRecordKind::Volume, static_cast<uint32_t>(levels));
   t->SetRefCount(1);
   return t;
 }
 
-void* CDX9VolumeTexture::LockBox(uint32_t level, const D3DBOX* box, uint32_t mode, int32_t& rowPitch,
-                                 int32_t& slicePitch) {
+void* CDX9VolumeTexture::LockBox(uint32_t level, const D3DBOX* box, uint32_t mode,
+                                 int32_t& rowPitch, int32_t& slicePitch) {
   if (!m_record.texture) return nullptr;
   D3DLOCKED_BOX locked{};
-  if (FAILED(static_cast<IDirect3DVolumeTexture9*>(m_record.texture)->LockBox(level, &locked, box,
-                                                                             LockFlags(mode, false)))) {
+  if (FAILED(static_cast<IDirect3DVolumeTexture9*>(m_record.texture)
+                 ->LockBox(level, &locked, box, LockFlags(mode, false)))) {
     return nullptr;
   }
   rowPitch = locked.RowPitch;
@@ -626,8 +671,8 @@ void CDX9VolumeTexture::Destroy() {
   alloc->Free(this);
 }
 
-CDX9Texture* CDX9GraphicsDevice::CreateManagedTexture(int32_t width, int32_t height, int32_t levels, int32_t format,
-                                                      uint32_t further) {
+CDX9Texture* CDX9GraphicsDevice::CreateManagedTexture(int32_t width, int32_t height, int32_t levels,
+                                                      int32_t format, uint32_t further) {
   if (!m_d3dDevice || width <= 0 || height <= 0 || levels <= 0 || levels > 15) return nullptr;
   void* memory = m_allocator->AllocateZeroed(sizeof(CDX9Texture), kDeviceTag);
   if (!memory) return nullptr;
@@ -652,13 +697,14 @@ CDX9Texture* CDX9GraphicsDevice::CreateManagedTexture(int32_t width, int32_t hei
   return t;
 }
 
-bool CDX9GraphicsDevice::IsRenderTargetFormatSupported(int32_t kind, int32_t format, int32_t multisample,
+bool CDX9GraphicsDevice::IsRenderTargetFormatSupported(int32_t kind, int32_t format,
+                                                       int32_t multisample,
                                                        int32_t colourSpace) const {
   const D3DFORMAT d3dFormat = D3DFormat(format);
   if (d3dFormat == D3DFORMAT::D3DFMT_UNKNOWN || !m_direct3d) return false;
   const auto type = static_cast<D3DDEVTYPE>(m_desc.deviceType);
-  if (FAILED(m_direct3d->CheckDeviceMultiSampleType(m_adapter, type, d3dFormat, 1, Multisample(multisample),
-                                                    nullptr))) {
+  if (FAILED(m_direct3d->CheckDeviceMultiSampleType(m_adapter, type, d3dFormat, 1,
+                                                    Multisample(multisample), nullptr))) {
     return false;
   }
   D3DDISPLAYMODE mode{};
@@ -667,7 +713,8 @@ bool CDX9GraphicsDevice::IsRenderTargetFormatSupported(int32_t kind, int32_t for
   if (colourSpace == 1) usage |= D3DUSAGE_QUERY_SRGBWRITE;
   return SUCCEEDED(m_direct3d->CheckDeviceFormat(
       m_adapter, type, mode.Format, usage,
-      kind == 1 ? D3DRESOURCETYPE::D3DRTYPE_CUBETEXTURE : D3DRESOURCETYPE::D3DRTYPE_TEXTURE, d3dFormat));
+      kind == 1 ? D3DRESOURCETYPE::D3DRTYPE_CUBETEXTURE : D3DRESOURCETYPE::D3DRTYPE_TEXTURE,
+      d3dFormat));
 }
 
 }  // namespace obgl

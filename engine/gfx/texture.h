@@ -17,11 +17,11 @@ class CDX9Surface;
 // Sampler settings of a texture record (bytes 8-23 of the record); the sampler cache keeps
 // the same 16 bytes per stage and compares them as two 64-bit words.
 struct S_DX9_GD_TEX_SAMPLER {
-  uint16_t address = 0;      // bits 0-3 U, 4-7 V, 8-11 W (address indices)
-  uint16_t filter = 0;       // bits 0-3 magnification, 4-7 minification, 8-11 mip filter
-  uint8_t anisotropy = 0;    // index 0-7
+  uint16_t address = 0;    // bits 0-3 U, 4-7 V, 8-11 W (address indices)
+  uint16_t filter = 0;     // bits 0-3 magnification, 4-7 minification, 8-11 mip filter
+  uint8_t anisotropy = 0;  // index 0-7
   uint8_t maxMipLevel = 0;
-  uint8_t droppedLevels = 0; // top levels dropped at load
+  uint8_t droppedLevels = 0;  // top levels dropped at load
   uint8_t srgb = 0;
   float lodBias = 0.0f;
   uint32_t reserved = 0;
@@ -43,7 +43,8 @@ struct S_DX9_GD_TEX_RECORD {
   TextureRecordKind Kind() const { return static_cast<TextureRecordKind>(formatWord >> 8 & 7); }
   uint32_t Levels() const { return formatWord >> 11 & 15; }
   void SetFormatWord(int format, TextureRecordKind kind, uint32_t levels) {
-    formatWord = static_cast<uint16_t>((format & 0xFF) | static_cast<uint16_t>(kind) << 8 | (levels & 15) << 11);
+    formatWord = static_cast<uint16_t>((format & 0xFF) | static_cast<uint16_t>(kind) << 8 |
+                                       (levels & 15) << 11);
   }
 };
 
@@ -52,8 +53,8 @@ bool FindTextureParameter(const S_DX9_GD_TEX_RECORD* record, uint16_t identifier
                           uint32_t& byteSize);
 // Clears the record and fills the defaults: address U and V CLAMP, filters LINEAR, mip
 // LINEAR with more than one level, depth 1.
-void InitTextureRecord(S_DX9_GD_TEX_RECORD& record, gfx9::IDirect3DBaseTexture9* texture, uint32_t width,
-                       uint32_t height, int format, uint32_t levels);
+void InitTextureRecord(S_DX9_GD_TEX_RECORD& record, gfx9::IDirect3DBaseTexture9* texture,
+                       uint32_t width, uint32_t height, int format, uint32_t levels);
 
 // A shared list of texture records with the file's extra data behind them; linked on the
 // device so that it goes away with its textures.
@@ -107,7 +108,9 @@ class CDX9Texture : public CResource {
   void UnlockRect(uint32_t level);
   void UnlockRect(uint32_t face, uint32_t level);
   // Thin form callers use for level 0-based locks of a 2D texture.
-  void* LockLevel(int32_t& pitch, uint32_t level, uint32_t mode) { return LockRect(level, mode, pitch); }
+  void* LockLevel(int32_t& pitch, uint32_t level, uint32_t mode) {
+    return LockRect(level, mode, pitch);
+  }
 
  protected:
   friend class CDX9GraphicsDevice;
@@ -129,7 +132,8 @@ class CDX9VolumeTexture final : public CResource {
   S_DX9_GD_TEX_RECORD& Record() { return m_record; }
   // Locks a box of a level (null box: the whole level) by mode 0 read, 1 and 2 write; row and
   // slice pitch and the texels, or null.
-  void* LockBox(uint32_t level, const gfx9::D3DBOX* box, uint32_t mode, int32_t& rowPitch, int32_t& slicePitch);
+  void* LockBox(uint32_t level, const gfx9::D3DBOX* box, uint32_t mode, int32_t& rowPitch,
+                int32_t& slicePitch);
   void UnlockBox(uint32_t level);
 
  private:

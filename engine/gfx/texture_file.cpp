@@ -11,19 +11,21 @@ namespace obgl {
 namespace {
 
 uint32_t LoadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-constexpr TextureFileVersion kShortHeaderVersions[] = {TextureFileVersion::V0200, TextureFileVersion::V0300,
-                                                       TextureFileVersion::V0400};
-constexpr TextureFileVersion kLongHeaderVersions[] = {TextureFileVersion::V0500, TextureFileVersion::V0600,
-                                                      TextureFileVersion::V1600, TextureFileVersion::V2600};
+constexpr TextureFileVersion kShortHeaderVersions[] = {
+    TextureFileVersion::V0200, TextureFileVersion::V0300, TextureFileVersion::V0400};
+constexpr TextureFileVersion kLongHeaderVersions[] = {
+    TextureFileVersion::V0500, TextureFileVersion::V0600, TextureFileVersion::V1600,
+    TextureFileVersion::V2600};
 
 template <size_t N>
 bool IsOneOf(uint32_t version, const TextureFileVersion (&list)[N]) {
-  return std::any_of(std::begin(list), std::end(list),
-                     [version](TextureFileVersion v) { return static_cast<uint32_t>(v) == version; });
+  return std::any_of(std::begin(list), std::end(list), [version](TextureFileVersion v) {
+    return static_cast<uint32_t>(v) == version;
+  });
 }
 
 uint32_t Halve(uint32_t v) { return v > 1 ? v >> 1 : 1; }
@@ -118,12 +120,16 @@ uint32_t ReduceTextureLevels(S_GT1G_DESC_A& desc, int drop, int maxLog2) {
   return originalLevels - desc.levels;
 }
 
-uint64_t TextureLevelBytes(const S_GT1G_DESC_A& desc, uint32_t width, uint32_t height, uint32_t depth) {
+uint64_t TextureLevelBytes(const S_GT1G_DESC_A& desc, uint32_t width, uint32_t height,
+                           uint32_t depth) {
   const uint64_t image = FormatImageBytes(static_cast<int>(desc.format), width, height);
   switch (static_cast<TextureKind>(desc.kind)) {
-    case TextureKind::Texture2D: return image;
-    case TextureKind::Cube: return image * 6;
-    case TextureKind::Volume: return image * depth;
+    case TextureKind::Texture2D:
+      return image;
+    case TextureKind::Cube:
+      return image * 6;
+    case TextureKind::Volume:
+      return image * depth;
   }
   return 0;
 }
@@ -147,11 +153,13 @@ bool IsLoadableDescriptor(const S_GT1G_DESC_A& desc, uint32_t maxLog2Dimension) 
   if (desc.levels < 1) return false;
   if (FormatToD3D(static_cast<int>(desc.format)) == D3DFormatValue::Unknown) return false;
   if (desc.log2Width > maxLog2Dimension || desc.log2Height > maxLog2Dimension) return false;
-  if (desc.kind == static_cast<uint32_t>(TextureKind::Volume) && desc.log2Depth > maxLog2Dimension) return false;
+  if (desc.kind == static_cast<uint32_t>(TextureKind::Volume) && desc.log2Depth > maxLog2Dimension)
+    return false;
   return true;
 }
 
-bool MarkParameterRecords(uint8_t* extra, uint32_t size, uint32_t offset, uint32_t count, uint32_t& next) {
+bool MarkParameterRecords(uint8_t* extra, uint32_t size, uint32_t offset, uint32_t count,
+                          uint32_t& next) {
   uint32_t pos = offset;
   // Check the whole walk first so a bad block changes nothing.
   for (uint32_t i = 0; i < count; ++i) {
@@ -169,7 +177,8 @@ bool MarkParameterRecords(uint8_t* extra, uint32_t size, uint32_t offset, uint32
   return true;
 }
 
-bool FindParameterRecord(const uint8_t* records, uint16_t identifier, const void*& data, uint32_t& byteSize) {
+bool FindParameterRecord(const uint8_t* records, uint16_t identifier, const void*& data,
+                         uint32_t& byteSize) {
   if (!records) return false;
   for (const uint8_t* p = records;; p += kParameterRecordHeaderSize + 4u * p[2]) {
     const uint16_t id = static_cast<uint16_t>(p[0] | p[1] << 8);

@@ -43,13 +43,20 @@ enum class TextureKind : uint32_t { Texture2D = 0, Cube = 1, Volume = 2 };
 
 struct S_GT1G_HEADER {
   uint32_t version = 0;
-  uint32_t headerSize = 0;          // as stored
+  uint32_t headerSize = 0;  // as stored
   uint32_t textureCount = 0;
   uint32_t extraDataSize = 0;       // 0 before version 0500
   uint32_t expectedHeaderSize = 0;  // 20 or 28 by version
 };
 
-enum class TextureHeaderResult { Ok, NeedsLongHeader, BadMagic, BadVersion, BadHeaderSize, TooManyTextures };
+enum class TextureHeaderResult {
+  Ok,
+  NeedsLongHeader,
+  BadMagic,
+  BadVersion,
+  BadHeaderSize,
+  TooManyTextures
+};
 
 // First 20 bytes: magic, version, header size, texture count. Returns NeedsLongHeader
 // for versions 0500 and later (ParseTextureFileHeaderTail then reads 8 more bytes).
@@ -97,7 +104,8 @@ uint32_t ReduceTextureLevels(S_GT1G_DESC_A& desc, int drop, int maxLog2);
 
 // Bytes of one level in the file: one image (2D), six face images (cube) or `depth`
 // slices (volume) of width x height.
-uint64_t TextureLevelBytes(const S_GT1G_DESC_A& desc, uint32_t width, uint32_t height, uint32_t depth);
+uint64_t TextureLevelBytes(const S_GT1G_DESC_A& desc, uint32_t width, uint32_t height,
+                           uint32_t depth);
 // Bytes of the first `levelCount` levels of a texture, starting at the full size of desc.
 uint64_t TextureLevelsBytes(const S_GT1G_DESC_A& desc, uint32_t levelCount);
 
@@ -112,10 +120,12 @@ inline constexpr uint32_t kParameterRecordHeaderSize = 4;
 // Marks `count` records starting at `offset` inside an extra data block of `size` bytes:
 // last flag 1 on the final one, 0 on the others. False (nothing changed) when the records
 // do not fit the block; otherwise `next` receives the offset after them.
-bool MarkParameterRecords(uint8_t* extra, uint32_t size, uint32_t offset, uint32_t count, uint32_t& next);
+bool MarkParameterRecords(uint8_t* extra, uint32_t size, uint32_t offset, uint32_t count,
+                          uint32_t& next);
 
 // Walks parameter records from `records` until the identifier matches (data and byte size
 // returned) or a record with the last flag ends the search (false).
-bool FindParameterRecord(const uint8_t* records, uint16_t identifier, const void*& data, uint32_t& byteSize);
+bool FindParameterRecord(const uint8_t* records, uint16_t identifier, const void*& data,
+                         uint32_t& byteSize);
 
 }  // namespace obgl

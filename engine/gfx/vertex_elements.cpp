@@ -11,21 +11,26 @@ constexpr uint8_t kNone = static_cast<uint8_t>(D3DDeclType::Unused);
 
 // Engine element type index -> Direct3D declaration type (Unused: none).
 constexpr std::array<uint8_t, 31> kElementTypes{
-    0, 1, 2, 3, kNone, 5, 6, 7, kNone, kNone, 15, 16, kNone, 8, 4,
-    kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
+    0,     1,     2,     3,     kNone, 5,     6,     7,     kNone, kNone, 15,
+    16,    kNone, 8,     4,     kNone, kNone, kNone, kNone, kNone, kNone, kNone,
+    kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
 };
 
 }  // namespace
 
 D3DDeclType ElementTypeToD3D(uint8_t engineType) {
-  return engineType < kElementTypes.size() ? static_cast<D3DDeclType>(kElementTypes[engineType]) : D3DDeclType::Unused;
+  return engineType < kElementTypes.size() ? static_cast<D3DDeclType>(kElementTypes[engineType])
+                                           : D3DDeclType::Unused;
 }
 
-bool HasD3DElementType(uint8_t engineType) { return ElementTypeToD3D(engineType) != D3DDeclType::Unused; }
+bool HasD3DElementType(uint8_t engineType) {
+  return ElementTypeToD3D(engineType) != D3DDeclType::Unused;
+}
 
 uint8_t ElementTypeFromD3D(D3DDeclType type) {
   for (size_t i = 0; i < kElementTypes.size(); ++i) {
-    if (kElementTypes[i] == static_cast<uint8_t>(type) && type != D3DDeclType::Unused) return static_cast<uint8_t>(i);
+    if (kElementTypes[i] == static_cast<uint8_t>(type) && type != D3DDeclType::Unused)
+      return static_cast<uint8_t>(i);
   }
   return 0xFF;
 }
@@ -47,11 +52,15 @@ uint32_t VertexBlendClass(const S_VERTEX_ELEMENT* elements, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
     if (elements[i].usage != static_cast<uint8_t>(D3DDeclUsage::BlendIndices)) continue;
     switch (ElementTypeToD3D(elements[i].type)) {
-      case D3DDeclType::Float1: return 2;
-      case D3DDeclType::Float2: return 3;
+      case D3DDeclType::Float1:
+        return 2;
+      case D3DDeclType::Float2:
+        return 3;
       case D3DDeclType::Float3:
-      case D3DDeclType::Float4: return 4;
-      default: return 0;
+      case D3DDeclType::Float4:
+        return 4;
+      default:
+        return 0;
     }
   }
   return 0;
@@ -63,7 +72,8 @@ uint32_t MaxInstanceCount(int32_t indexCount) {
   return 524280u / static_cast<uint32_t>(indexCount);
 }
 
-bool ScanIndices(const void* indices, uint32_t count, uint32_t indexSize, int32_t& minimum, int32_t& range) {
+bool ScanIndices(const void* indices, uint32_t count, uint32_t indexSize, int32_t& minimum,
+                 int32_t& range) {
   if (indexSize != 2 && indexSize != 4) return false;
   uint32_t lo = 0xFFFF'FFFFu;
   uint32_t hi = 0;

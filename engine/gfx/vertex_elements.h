@@ -38,7 +38,15 @@ enum class D3DDeclType : uint8_t {
 };
 
 // Direct3D declaration usages used by the engine's own code.
-enum class D3DDeclUsage : uint8_t { Position = 0, BlendWeight = 1, BlendIndices = 2, Normal = 3, PositionT = 9, Color = 10, TexCoord = 5 };
+enum class D3DDeclUsage : uint8_t {
+  Position = 0,
+  BlendWeight = 1,
+  BlendIndices = 2,
+  Normal = 3,
+  PositionT = 9,
+  Color = 10,
+  TexCoord = 5
+};
 
 // Direct3D type of an engine element type, or Unused when it has none.
 D3DDeclType ElementTypeToD3D(uint8_t engineType);
@@ -59,6 +67,7 @@ uint32_t MaxInstanceCount(int32_t indexCount);
 
 // Smallest index and index range (largest - smallest + 1) of `count` indices of
 // `indexSize` bytes (2 or 4); false for any other size.
-bool ScanIndices(const void* indices, uint32_t count, uint32_t indexSize, int32_t& minimum, int32_t& range);
+bool ScanIndices(const void* indices, uint32_t count, uint32_t indexSize, int32_t& minimum,
+                 int32_t& range);
 
 }  // namespace obgl

@@ -1,7 +1,7 @@
 // The debug head-up display and its pages.
+#include "engine/hud/head_up_display.h"
 #include "engine/core/critical_section.h"
 #include "engine/core/system.h"
-#include "engine/hud/head_up_display.h"
 
 #include <mutex>
 #include <new>
@@ -18,7 +18,6 @@ constexpr S_ALLOCATION_TAG kHudTag{5, 0};
 constexpr uint32_t kHeaderColour = 0xAF2FAF2Fu;
 constexpr uint32_t kValueColour = 0xAF5FAFAFu;
 
-
 }  // namespace
 
 CHeadUpDisplayResource::CHeadUpDisplayResource() {
@@ -34,7 +33,9 @@ CHeadUpDisplayResource::~CHeadUpDisplayResource() {
 CHeadUpDisplay* CHeadUpDisplay::CreateHud(IMemoryAllocator* allocator) {
   CScopedLock lock(true, &CDX9System::SystemLock());
   if (g_hud) return g_hud;
-  IMemoryAllocator* alloc = allocator ? allocator : (CDX9System::Get() ? CDX9System::Get()->GetDefaultAllocator() : nullptr);
+  IMemoryAllocator* alloc =
+      allocator ? allocator
+                : (CDX9System::Get() ? CDX9System::Get()->GetDefaultAllocator() : nullptr);
   if (!alloc) return nullptr;
   void* memory = alloc->AllocateZeroed(sizeof(CHeadUpDisplay), kHudTag);
   if (!memory) return nullptr;
@@ -203,10 +204,10 @@ void CHeadUpDisplay::Draw(CHudTextWriter* writer) {
   m_draw(this, writer, m_inputs[0], m_inputs[1], m_inputs[2]);
 }
 
-void CHeadUpDisplay::StandardDraw(CHeadUpDisplay* hud, CHudTextWriter* writer, CHudInput* key, CHudInput* second,
-                                  CHudInput* third) {
-  const bool navigation =
-      key && key->IsActive() && key->HasModifiers(kHudModifierA) && key->HasModifiers(kHudModifierB);
+void CHeadUpDisplay::StandardDraw(CHeadUpDisplay* hud, CHudTextWriter* writer, CHudInput* key,
+                                  CHudInput* second, CHudInput* third) {
+  const bool navigation = key && key->IsActive() && key->HasModifiers(kHudModifierA) &&
+                          key->HasModifiers(kHudModifierB);
   if (navigation) {
     if (key->WasPressed(kHudToggleKey)) hud->m_enabled = !hud->m_enabled;
     if (hud->m_enabled && hud->m_current) {
@@ -216,7 +217,8 @@ void CHeadUpDisplay::StandardDraw(CHeadUpDisplay* hud, CHudTextWriter* writer, C
       if (key->WasPressed(kHudPreviousKey)) {
         CHeadUpDisplayResource* previous = nullptr;
         for (CHeadUpDisplayResource* p = hud->m_first; p; p = p->m_next) {
-          if (p->m_next == hud->m_current || (hud->m_current == hud->m_first && !p->m_next)) previous = p;
+          if (p->m_next == hud->m_current || (hud->m_current == hud->m_first && !p->m_next))
+            previous = p;
         }
         if (previous) hud->m_current = previous;
       }
@@ -251,7 +253,8 @@ void CHeadUpDisplay::StandardDraw(CHeadUpDisplay* hud, CHudTextWriter* writer, C
     page->drawRoutine(page, writer, nullptr, nullptr, nullptr);
   } else {
     page->drawRoutine(page, writer, page->WantsKeyInput() ? key : nullptr,
-                      page->WantsSecondInput() ? second : nullptr, page->WantsThirdInput() ? third : nullptr);
+                      page->WantsSecondInput() ? second : nullptr,
+                      page->WantsThirdInput() ? third : nullptr);
   }
 }
 

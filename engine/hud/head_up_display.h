@@ -32,8 +32,8 @@ inline constexpr uint32_t kHudPreviousKey = 5;
 inline constexpr uint32_t kHudModifierA = 1u << 0;
 inline constexpr uint32_t kHudModifierB = 1u << 2;
 
-using HudPageDrawRoutine = void (*)(CHeadUpDisplayResource* page, CHudTextWriter* writer, CHudInput* key,
-                                    CHudInput* second, CHudInput* third);
+using HudPageDrawRoutine = void (*)(CHeadUpDisplayResource* page, CHudTextWriter* writer,
+                                    CHudInput* key, CHudInput* second, CHudInput* third);
 
 // A debug page. Constructing one registers it with the HUD when the HUD exists; destroying
 // it removes it.
@@ -54,8 +54,8 @@ class CHeadUpDisplayResource : public CSafeResource {
   CHeadUpDisplayResource* m_next = nullptr;
 };
 
-using HudDrawRoutine = void (*)(class CHeadUpDisplay* hud, CHudTextWriter* writer, CHudInput* key, CHudInput* second,
-                                CHudInput* third);
+using HudDrawRoutine = void (*)(class CHeadUpDisplay* hud, CHudTextWriter* writer, CHudInput* key,
+                                CHudInput* second, CHudInput* third);
 
 class CHeadUpDisplay final : public CSafeResource {
  public:
@@ -90,8 +90,8 @@ class CHeadUpDisplay final : public CSafeResource {
 
  private:
   CHeadUpDisplay() = default;
-  static void StandardDraw(CHeadUpDisplay* hud, CHudTextWriter* writer, CHudInput* key, CHudInput* second,
-                           CHudInput* third);
+  static void StandardDraw(CHeadUpDisplay* hud, CHudTextWriter* writer, CHudInput* key,
+                           CHudInput* second, CHudInput* third);
   bool PageCanDraw(const CHeadUpDisplayResource* page) const;
   void SwapInput(CHudInput*& slot, CHudInput* input);
 

@@ -10,9 +10,10 @@
 
 namespace obgl {
 
-bool CHudTextWriter::InitGrid(CDX9GraphicsDevice* device, int32_t originX, int32_t originY, int32_t columns,
-                              int32_t textureWidth, int32_t textureHeight, int32_t cellWidth, int32_t cellHeight,
-                              CDX9TexContext* textures, int32_t textureIndex) {
+bool CHudTextWriter::InitGrid(CDX9GraphicsDevice* device, int32_t originX, int32_t originY,
+                              int32_t columns, int32_t textureWidth, int32_t textureHeight,
+                              int32_t cellWidth, int32_t cellHeight, CDX9TexContext* textures,
+                              int32_t textureIndex) {
   m_device = device;
   m_originX = originX;
   m_originY = originY;
@@ -20,15 +21,17 @@ bool CHudTextWriter::InitGrid(CDX9GraphicsDevice* device, int32_t originX, int32
   m_cellWidth = cellWidth;
   m_cellHeight = cellHeight;
   m_uStep = textureWidth ? static_cast<float>(cellWidth) / static_cast<float>(textureWidth) : 0.0f;
-  m_vStep = textureHeight ? static_cast<float>(cellHeight) / static_cast<float>(textureHeight) : 0.0f;
+  m_vStep =
+      textureHeight ? static_cast<float>(cellHeight) / static_cast<float>(textureHeight) : 0.0f;
   m_textures = textures;
   m_textureIndex = textureIndex;
   ClearCursor();
   return true;
 }
 
-bool CHudTextWriter::InitAscii(CDX9GraphicsDevice* device, int32_t originX, int32_t originY, int32_t columns,
-                               int32_t cellHeight, CDX9TexContext* textures, int32_t textureIndex) {
+bool CHudTextWriter::InitAscii(CDX9GraphicsDevice* device, int32_t originX, int32_t originY,
+                               int32_t columns, int32_t cellHeight, CDX9TexContext* textures,
+                               int32_t textureIndex) {
   m_device = device;
   m_originX = originX;
   m_originY = originY;
@@ -43,7 +46,8 @@ bool CHudTextWriter::InitAscii(CDX9GraphicsDevice* device, int32_t originX, int3
   return true;
 }
 
-void CHudTextWriter::SetLayout(int32_t originX, int32_t originY, int32_t columns, int32_t cellHeight) {
+void CHudTextWriter::SetLayout(int32_t originX, int32_t originY, int32_t columns,
+                               int32_t cellHeight) {
   SetLayout(originX, originY, columns, cellHeight / 2, cellHeight);
 }
 
@@ -117,8 +121,8 @@ void CHudTextWriter::PutChar(char c) {
     const float u = static_cast<float>(code & 15) * m_uStep;
     const float v = static_cast<float>(code >> 4) * m_vStep;
     const uint32_t colour = code >= 32 && code <= 126 ? m_colour : m_otherColour;
-    m_device->DrawRect2D(left, top, left + m_cellWidth, top + m_cellHeight, u, v, u + m_uStep, v + m_vStep, colour,
-                         0.0f);
+    m_device->DrawRect2D(left, top, left + m_cellWidth, top + m_cellHeight, u, v, u + m_uStep,
+                         v + m_vStep, colour, 0.0f);
   }
   ++m_column;
 }
@@ -149,14 +153,17 @@ void CHudTextWriter::DrawPointer(CHudInput* pointer) {
   pointer->GetPosition(x, y);
   const float u = 15.0f * m_uStep;
   const float v = 7.0f * m_vStep;
-  m_device->DrawRect2D(x, y, x + m_cellWidth, y + m_cellHeight, u, v, u + m_uStep, v + m_vStep, m_colour, 0.0f);
+  m_device->DrawRect2D(x, y, x + m_cellWidth, y + m_cellHeight, u, v, u + m_uStep, v + m_vStep,
+                       m_colour, 0.0f);
 }
 
-void CHudTextWriter::SetConsole(char* buffer, int32_t capacity, HudConsoleLineCallback callback, void* user,
-                                int32_t callbackMode) {
+void CHudTextWriter::SetConsole(char* buffer, int32_t capacity, HudConsoleLineCallback callback,
+                                void* user, int32_t callbackMode) {
   m_consoleBuffer = buffer;
   m_consoleCapacity = buffer ? capacity : 0;
-  m_consoleLength = buffer && capacity > 0 ? static_cast<int32_t>(strnlen(buffer, static_cast<size_t>(capacity - 1))) : 0;
+  m_consoleLength = buffer && capacity > 0
+                        ? static_cast<int32_t>(strnlen(buffer, static_cast<size_t>(capacity - 1)))
+                        : 0;
   m_consoleCursor = m_consoleLength;
   m_consoleCallback = callback;
   m_consoleUser = user;
@@ -169,7 +176,8 @@ void CHudTextWriter::FeedConsole(uint8_t character) {
   char* b = m_consoleBuffer;
   const auto insert = [&](char c) {
     if (m_consoleLength + 1 >= m_consoleCapacity) return false;  // keep room for the zero
-    std::memmove(b + m_consoleCursor + 1, b + m_consoleCursor, static_cast<size_t>(m_consoleLength - m_consoleCursor));
+    std::memmove(b + m_consoleCursor + 1, b + m_consoleCursor,
+                 static_cast<size_t>(m_consoleLength - m_consoleCursor));
     b[m_consoleCursor++] = c;
     b[++m_consoleLength] = 0;
     return true;
@@ -191,7 +199,8 @@ void CHudTextWriter::FeedConsole(uint8_t character) {
       return;
     case HudConsoleKey::Delete:
       if (m_consoleCursor < m_consoleLength) {
-        std::memmove(b + m_consoleCursor, b + m_consoleCursor + 1, static_cast<size_t>(m_consoleLength - m_consoleCursor));
+        std::memmove(b + m_consoleCursor, b + m_consoleCursor + 1,
+                     static_cast<size_t>(m_consoleLength - m_consoleCursor));
         --m_consoleLength;
       }
       return;
@@ -237,18 +246,20 @@ void CHudTextWriter::DrawConsole(bool blinkOn) {
   const int32_t top = m_originY + cursorLine * m_cellHeight;
   const float u = 15.0f * m_uStep, v = 7.0f * m_vStep;  // the block cell 127
   if (m_consoleOverwrite) {
-    m_device->DrawRect2D(left, top, left + m_cellWidth, top + m_cellHeight, u, v, u + m_uStep, v + m_vStep, m_colour,
-                         0.0f);
+    m_device->DrawRect2D(left, top, left + m_cellWidth, top + m_cellHeight, u, v, u + m_uStep,
+                         v + m_vStep, m_colour, 0.0f);
     if (m_consoleCursor < m_consoleLength && m_consoleBuffer[m_consoleCursor] != '\n') {
       const int32_t code = static_cast<uint8_t>(m_consoleBuffer[m_consoleCursor]);
-      const float cu = static_cast<float>(code & 15) * m_uStep, cv = static_cast<float>(code >> 4) * m_vStep;
+      const float cu = static_cast<float>(code & 15) * m_uStep,
+                  cv = static_cast<float>(code >> 4) * m_vStep;
       const uint32_t inverted = (m_colour & 0xFF000000u) | (~m_colour & 0x00FFFFFFu);
-      m_device->DrawRect2D(left, top, left + m_cellWidth, top + m_cellHeight, cu, cv, cu + m_uStep, cv + m_vStep,
-                           inverted, 0.0f);
+      m_device->DrawRect2D(left, top, left + m_cellWidth, top + m_cellHeight, cu, cv, cu + m_uStep,
+                           cv + m_vStep, inverted, 0.0f);
     }
   } else {
     const int32_t bar = m_cellWidth > 4 ? m_cellWidth / 4 : 1;
-    m_device->DrawRect2D(left, top, left + bar, top + m_cellHeight, u, v, u + m_uStep, v + m_vStep, m_colour, 0.0f);
+    m_device->DrawRect2D(left, top, left + bar, top + m_cellHeight, u, v, u + m_uStep, v + m_vStep,
+                         m_colour, 0.0f);
   }
 }
 

@@ -15,19 +15,26 @@ class CHudInput;
 using HudConsoleLineCallback = void (*)(const char* line, int32_t length, void* user);
 
 // Special keys of the text-entry console besides printable characters, backspace and line feed.
-enum class HudConsoleKey : uint8_t { Backspace = 8, LineFeed = 10, Left = 0x11, Right = 0x12, Delete = 0x7F };
+enum class HudConsoleKey : uint8_t {
+  Backspace = 8,
+  LineFeed = 10,
+  Left = 0x11,
+  Right = 0x12,
+  Delete = 0x7F
+};
 
 class CHudTextWriter {
  public:
   // Set-up for a texture of cells of the given size; clears the cursor.
-  bool InitGrid(CDX9GraphicsDevice* device, int32_t originX, int32_t originY, int32_t columns, int32_t textureWidth,
-                int32_t textureHeight, int32_t cellWidth, int32_t cellHeight, CDX9TexContext* textures,
-                int32_t textureIndex);
+  bool InitGrid(CDX9GraphicsDevice* device, int32_t originX, int32_t originY, int32_t columns,
+                int32_t textureWidth, int32_t textureHeight, int32_t cellWidth, int32_t cellHeight,
+                CDX9TexContext* textures, int32_t textureIndex);
   // Set-up for a 16 x 8 cell texture of the 128 ASCII codes; cells half as wide as high.
-  bool InitAscii(CDX9GraphicsDevice* device, int32_t originX, int32_t originY, int32_t columns, int32_t cellHeight,
-                 CDX9TexContext* textures, int32_t textureIndex);
+  bool InitAscii(CDX9GraphicsDevice* device, int32_t originX, int32_t originY, int32_t columns,
+                 int32_t cellHeight, CDX9TexContext* textures, int32_t textureIndex);
   void SetLayout(int32_t originX, int32_t originY, int32_t columns, int32_t cellHeight);
-  void SetLayout(int32_t originX, int32_t originY, int32_t columns, int32_t cellWidth, int32_t cellHeight);
+  void SetLayout(int32_t originX, int32_t originY, int32_t columns, int32_t cellWidth,
+                 int32_t cellHeight);
   void SetColour(uint32_t colour) { m_colour = colour; }
   void SetColours(uint32_t colour, uint32_t otherColour) {
     m_colour = colour;
@@ -55,7 +62,8 @@ class CHudTextWriter {
   void DrawPointer(CHudInput* pointer);
 
   // Text-entry console: edits a caller's buffer (kept zero-terminated) from character events.
-  void SetConsole(char* buffer, int32_t capacity, HudConsoleLineCallback callback, void* user, int32_t callbackMode);
+  void SetConsole(char* buffer, int32_t capacity, HudConsoleLineCallback callback, void* user,
+                  int32_t callbackMode);
   void SetConsoleOverwrite(bool overwrite) { m_consoleOverwrite = overwrite; }
   void FeedConsole(uint8_t character);
   // Prints the buffer with the cursor: a solid cell in overwrite mode (the character under

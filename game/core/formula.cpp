@@ -64,12 +64,24 @@ std::int32_t Comparison(const FormulaNode& n, Compare compare) {
   const std::int32_t b = B(n);
   return compare(a, b) ? 1 : 0;
 }
-std::int32_t OpEq(const FormulaNode& n) { return Comparison(n, [](auto a, auto b) { return a == b; }); }
-std::int32_t OpNe(const FormulaNode& n) { return Comparison(n, [](auto a, auto b) { return a != b; }); }
-std::int32_t OpGt(const FormulaNode& n) { return Comparison(n, [](auto a, auto b) { return a > b; }); }
-std::int32_t OpLt(const FormulaNode& n) { return Comparison(n, [](auto a, auto b) { return a < b; }); }
-std::int32_t OpGe(const FormulaNode& n) { return Comparison(n, [](auto a, auto b) { return a >= b; }); }
-std::int32_t OpLe(const FormulaNode& n) { return Comparison(n, [](auto a, auto b) { return a <= b; }); }
+std::int32_t OpEq(const FormulaNode& n) {
+  return Comparison(n, [](auto a, auto b) { return a == b; });
+}
+std::int32_t OpNe(const FormulaNode& n) {
+  return Comparison(n, [](auto a, auto b) { return a != b; });
+}
+std::int32_t OpGt(const FormulaNode& n) {
+  return Comparison(n, [](auto a, auto b) { return a > b; });
+}
+std::int32_t OpLt(const FormulaNode& n) {
+  return Comparison(n, [](auto a, auto b) { return a < b; });
+}
+std::int32_t OpGe(const FormulaNode& n) {
+  return Comparison(n, [](auto a, auto b) { return a >= b; });
+}
+std::int32_t OpLe(const FormulaNode& n) {
+  return Comparison(n, [](auto a, auto b) { return a <= b; });
+}
 // The larger and the smaller evaluate the chosen operand once more (a random operand draws
 // again).
 std::int32_t OpMax(const FormulaNode& n) {
@@ -102,8 +114,8 @@ std::int32_t OpRandomByKey(const FormulaNode& n) {
 }
 
 constexpr Operator kOperators[kFormulaOperatorCount] = {
-    OpIdentity, OpAdd, OpSub, OpMul,     OpDiv,  OpRem, OpSelect, OpAnd,
-    OpOr,       OpXor, OpNot, OpEq,      OpNe,   OpGt,  OpLt,     OpGe,
+    OpIdentity, OpAdd, OpSub, OpMul,     OpDiv,  OpRem,  OpSelect, OpAnd,
+    OpOr,       OpXor, OpNot, OpEq,      OpNe,   OpGt,   OpLt,     OpGe,
     OpLe,       OpMax, OpMin, OpNoValue, OpZero, OpCall, OpRandom, OpRandomByKey,
 };
 
@@ -166,7 +178,8 @@ FormulaNode* FormulaNode::AssignDepth(std::int32_t newDepth) {
   depth = newDepth;
   FormulaNode* cursor = next;
   const std::int32_t arity = GetArity();
-  for (std::int32_t i = 0; i < arity && cursor != nullptr; ++i) cursor = cursor->AssignDepth(depth + 1);
+  for (std::int32_t i = 0; i < arity && cursor != nullptr; ++i)
+    cursor = cursor->AssignDepth(depth + 1);
   // A node without operands ends its own sub-expression.
   after = arity == 0 ? next : cursor;
   return after;
@@ -217,8 +230,10 @@ FormulaNode* FormulaNodePool::Take() {
   freeHead_ = node->poolNext;
   node->poolNext = nullptr;
   node->poolPrev = tail_;
-  if (tail_ != nullptr) tail_->poolNext = node;
-  else head_ = node;
+  if (tail_ != nullptr)
+    tail_->poolNext = node;
+  else
+    head_ = node;
   tail_ = node;
   node->inUse = true;
   ++inUse_;
@@ -227,10 +242,14 @@ FormulaNode* FormulaNodePool::Take() {
 
 void FormulaNodePool::GiveBack(FormulaNode* node) {
   if (node == nullptr || !node->inUse) return;
-  if (node->poolPrev != nullptr) node->poolPrev->poolNext = node->poolNext;
-  else head_ = node->poolNext;
-  if (node->poolNext != nullptr) node->poolNext->poolPrev = node->poolPrev;
-  else tail_ = node->poolPrev;
+  if (node->poolPrev != nullptr)
+    node->poolPrev->poolNext = node->poolNext;
+  else
+    head_ = node->poolNext;
+  if (node->poolNext != nullptr)
+    node->poolNext->poolPrev = node->poolPrev;
+  else
+    tail_ = node->poolPrev;
   node->poolPrev = nullptr;
   node->poolNext = freeHead_;
   node->inUse = false;
@@ -244,8 +263,8 @@ bool Formula::Build(const std::int32_t* codes, std::int32_t count) {
   FormulaNodePool& pool = GetFormulaStore().Nodes();
   if (count <= 0 || codes == nullptr) return true;
   if (pool.FreeCount() < count) {
-    CProcessLog::Instance().Printf("formula: %d codes but %d free nodes; formula left empty",
-                                   count, pool.FreeCount());
+    CProcessLog::Instance().Printf("formula: %d codes but %d free nodes; formula left empty", count,
+                                   pool.FreeCount());
     return false;
   }
   FormulaNode* previous = &root_;

@@ -17,10 +17,9 @@ bool ReadInt(obgl::CByteArrayInputStream& stream, std::int32_t& value) {
   value = 0;
   std::uint8_t bytes[4] = {};
   if (stream.Read(bytes, 0, 4) != 4) return false;
-  value = static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[0]) |
-                                    static_cast<std::uint32_t>(bytes[1]) << 8 |
-                                    static_cast<std::uint32_t>(bytes[2]) << 16 |
-                                    static_cast<std::uint32_t>(bytes[3]) << 24);
+  value = static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+      static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24);
   return true;
 }
 

@@ -34,7 +34,8 @@ std::int32_t CMapGraph::GetNodeIndex(const CMapGraphElement* element) const {
         nodeVertices_.PositionOf(static_cast<const CMapGraphVertex*>(element)));
   }
   return static_cast<std::int32_t>(
-      linkVertices_.PositionOf(static_cast<const CMapGraphLink*>(element)) + nodeVertices_.Capacity());
+      linkVertices_.PositionOf(static_cast<const CMapGraphLink*>(element)) +
+      nodeVertices_.Capacity());
 }
 
 CMapGraphVertex* CMapGraph::FindNearestNodeVertex(const MapPoint& point) {
@@ -42,7 +43,8 @@ CMapGraphVertex* CMapGraph::FindNearestNodeVertex(const MapPoint& point) {
   std::int64_t best = 0;
   for (std::uint32_t i = 0; i < nodeVertices_.Size(); ++i) {
     CMapGraphVertex* v = nodeVertices_.Get(i);
-    if (v->mapNodeIndex < 0 || v->mapNodeIndex >= static_cast<std::int32_t>(kMapNodeCount)) continue;
+    if (v->mapNodeIndex < 0 || v->mapNodeIndex >= static_cast<std::int32_t>(kMapNodeCount))
+      continue;
     const std::int64_t dx = std::int64_t{v->mapPoint.x} - point.x;
     const std::int64_t dy = std::int64_t{v->mapPoint.y} - point.y;
     const std::int64_t d = dx * dx + dy * dy;

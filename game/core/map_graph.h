@@ -54,13 +54,16 @@ class CMapGraph {
   // Building step of the map records: allocates the element arrays (size = capacity), the
   // node-to-vertex table (1,500 entries, all null) and the occupant store (700 nodes, one
   // key per element). False when an allocation fails.
-  bool CreateTables(std::uint32_t vertexCount, std::uint32_t linkCount, obgl::IMemoryAllocator* allocator);
+  bool CreateTables(std::uint32_t vertexCount, std::uint32_t linkCount,
+                    obgl::IMemoryAllocator* allocator);
   // Records that vertex v stands on map node m (ignored for m of 1,500 or more).
   void SetNodeVertex(std::uint32_t m, CMapGraphVertex* v);
 
   // Element index: node vertices 0 .. vertex capacity - 1, links after them.
   std::int32_t GetNodeIndex(const CMapGraphElement* element) const;
-  std::int32_t GetObjectNodeIndex(const CMapGraphElement* object) const { return GetNodeIndex(object); }
+  std::int32_t GetObjectNodeIndex(const CMapGraphElement* object) const {
+    return GetNodeIndex(object);
+  }
   // Vertex standing on map node m; null for an unbuilt graph or m of 1,500 or more.
   CMapGraphVertex* GetNodeVertex(std::uint32_t m) const { return nodeToVertex_.At(m); }
   // First unit registered on element i (walk on through next); null when none.

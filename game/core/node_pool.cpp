@@ -55,4 +55,3 @@ void FillNodePools() {
   FillPoolOf<ListNode>();
   FillPoolOf<MapNode>();
 }
-

@@ -62,4 +62,3 @@ using GameSet = std::set<K, Less, PooledNodeAllocator<K>>;
 // Fills the pools of the game's common node sizes once, so that their first blocks exist
 // before play (the program entry calls it at start-up).
 void FillNodePools();
-

@@ -21,63 +21,63 @@ inline constexpr std::string_view kParamFileName = "param_zv.h07";
 
 // Why reading the parameter file ended before its last position.
 enum class ParamReadStop : std::uint8_t {
-    None,               // every position was read
-    EndOfFile,          // the file held fewer values
-    NotANumber,         // a character that cannot begin a number (a letter, "#", a point)
-    SignWithoutDigits,  // "+" or "-" not followed by a digit
-    TooLarge,           // a number outside the signed 32-bit range
+  None,               // every position was read
+  EndOfFile,          // the file held fewer values
+  NotANumber,         // a character that cannot begin a number (a letter, "#", a point)
+  SignWithoutDigits,  // "+" or "-" not followed by a digit
+  TooLarge,           // a number outside the signed 32-bit range
 };
 
 // A value that validation found outside its range and replaced by the default.
 struct ParamReplacement {
-    ParamId id;
-    std::int32_t value;
-    std::int32_t replacedBy;
+  ParamId id;
+  std::int32_t value;
+  std::int32_t replacedBy;
 };
 
 // What one load of the parameter file did, kept so that it can be written to the
 // process log once the log is open.
 struct ParamFileReport {
-    std::string path;
-    bool opened = false;
-    int valuesRead = 0;                      // positions 1..valuesRead came from the file
-    ParamReadStop stop = ParamReadStop::None;
-    std::string rejectedText;                // start of the text the reading stopped at
-    bool validated = false;
-    std::vector<ParamReplacement> replaced;  // filled by validation
+  std::string path;
+  bool opened = false;
+  int valuesRead = 0;  // positions 1..valuesRead came from the file
+  ParamReadStop stop = ParamReadStop::None;
+  std::string rejectedText;  // start of the text the reading stopped at
+  bool validated = false;
+  std::vector<ParamReplacement> replaced;  // filled by validation
 };
 
 class CParamTable {
-public:
-    using Values = std::array<std::int32_t, kParamCount>;
+ public:
+  using Values = std::array<std::int32_t, kParamCount>;
 
-    // Every parameter holds its initial value.
-    CParamTable();
-    explicit constexpr CParamTable(const Values& values) : m_values(values) {}
+  // Every parameter holds its initial value.
+  CParamTable();
+  explicit constexpr CParamTable(const Values& values) : m_values(values) {}
 
-    std::int32_t Get(ParamId id) const { return m_values[static_cast<std::size_t>(id)]; }
-    void Set(ParamId id, std::int32_t value) { m_values[static_cast<std::size_t>(id)] = value; }
+  std::int32_t Get(ParamId id) const { return m_values[static_cast<std::size_t>(id)]; }
+  void Set(ParamId id, std::int32_t value) { m_values[static_cast<std::size_t>(id)] = value; }
 
-    // Reads the values in position order; true when the file was opened, whatever
-    // followed. The first value that cannot be read ends the reading, and every later
-    // position keeps its value. The report, when given, receives what was read.
-    bool ReadParamFile(const std::string& path, ParamFileReport* report = nullptr);
+  // Reads the values in position order; true when the file was opened, whatever
+  // followed. The first value that cannot be read ends the reading, and every later
+  // position keeps its value. The report, when given, receives what was read.
+  bool ReadParamFile(const std::string& path, ParamFileReport* report = nullptr);
 
-    // Stores the default into every parameter whose value lies outside its range; true
-    // when nothing was replaced.
-    bool ValidateParams(std::vector<ParamReplacement>* replaced = nullptr);
+  // Stores the default into every parameter whose value lies outside its range; true
+  // when nothing was replaced.
+  bool ValidateParams(std::vector<ParamReplacement>* replaced = nullptr);
 
-    // Sets the parameter of that key (whole, case-sensitive) from the next integer of
-    // the stream. An unknown key reads nothing; a failed read changes nothing and leaves
-    // the stream failed.
-    void SetParamByKey(std::istream& in, std::string_view key);
+  // Sets the parameter of that key (whole, case-sensitive) from the next integer of
+  // the stream. An unknown key reads nothing; a failed read changes nothing and leaves
+  // the stream failed.
+  void SetParamByKey(std::istream& in, std::string_view key);
 
-    // Reads text of key and value pairs with "#" comment lines, setting each key in
-    // turn; stops at the end or at a value that is not an integer. Nothing is validated.
-    void ReadParamKeyText(std::istream& in);
+  // Reads text of key and value pairs with "#" comment lines, setting each key in
+  // turn; stops at the end or at a value that is not an integer. Nothing is validated.
+  void ReadParamKeyText(std::istream& in);
 
-private:
-    Values m_values;
+ private:
+  Values m_values;
 };
 
 // Callers' names for the same table.

@@ -42,12 +42,18 @@ PoolNode* PooledList::Push(bool atBack) {
   if (atBack) {
     node->prev = tail_;
     node->next = nullptr;
-    if (tail_ != nullptr) tail_->next = node; else head_ = node;
+    if (tail_ != nullptr)
+      tail_->next = node;
+    else
+      head_ = node;
     tail_ = node;
   } else {
     node->prev = nullptr;
     node->next = head_;
-    if (head_ != nullptr) head_->prev = node; else tail_ = node;
+    if (head_ != nullptr)
+      head_->prev = node;
+    else
+      tail_ = node;
     head_ = node;
   }
   ++count_;
@@ -141,12 +147,18 @@ PoolNode* KeyedListStore::Insert(std::uint32_t key, bool atBack) {
   if (atBack) {
     node->prev = tails_[key];
     node->next = nullptr;
-    if (tails_[key] != nullptr) tails_[key]->next = node; else heads_[key] = node;
+    if (tails_[key] != nullptr)
+      tails_[key]->next = node;
+    else
+      heads_[key] = node;
     tails_[key] = node;
   } else {
     node->prev = nullptr;
     node->next = heads_[key];
-    if (heads_[key] != nullptr) heads_[key]->prev = node; else tails_[key] = node;
+    if (heads_[key] != nullptr)
+      heads_[key]->prev = node;
+    else
+      tails_[key] = node;
     heads_[key] = node;
   }
   ++counts_[key];
@@ -157,8 +169,14 @@ PoolNode* KeyedListStore::Insert(std::uint32_t key, bool atBack) {
 PoolNode* KeyedListStore::Remove(PoolNode* node, std::uint32_t key) {
   if (node == nullptr || !KeyInRange(key)) return node;
   PoolNode* before = node->prev;
-  if (before != nullptr) before->next = node->next; else heads_[key] = node->next;
-  if (node->next != nullptr) node->next->prev = before; else tails_[key] = before;
+  if (before != nullptr)
+    before->next = node->next;
+  else
+    heads_[key] = node->next;
+  if (node->next != nullptr)
+    node->next->prev = before;
+  else
+    tails_[key] = before;
   node->prev = nullptr;
   node->next = freeHead_;
   freeHead_ = node;
@@ -239,7 +257,10 @@ void PooledGroupList::Add(PoolValue key, PoolValue value) {
   freeHead_ = node->next;
   node->prev = tail_;
   node->next = nullptr;
-  if (tail_ != nullptr) tail_->next = node; else head_ = node;
+  if (tail_ != nullptr)
+    tail_->next = node;
+  else
+    head_ = node;
   tail_ = node;
   ++count_;
   node->key = key;

@@ -194,8 +194,8 @@ class FixedArray {
   // Frees a previous array and allocates capacity + 1 zeroed elements; size 0. 1 or 0.
   int Init(std::uint32_t capacity, obgl::IMemoryAllocator* allocator) {
     Release();
-    void* block = allocator->AllocateZeroed((std::size_t{capacity} + 1) * sizeof(E),
-                                            kPooledContainerTag);
+    void* block =
+        allocator->AllocateZeroed((std::size_t{capacity} + 1) * sizeof(E), kPooledContainerTag);
     if (block == nullptr) return 0;
     elements_ = static_cast<E*>(block);
     capacity_ = capacity;

@@ -135,8 +135,12 @@ void CAchievementRecord::UnlockCompletion() {
   SetAchievementBit(kCompletion);
 }
 
-bool CAchievementRecord::IsUnlocked(int32_t n) const { return TestBit(m_unlocked, n, kAchievements); }
-bool CAchievementRecord::IsAnnounced(int32_t n) const { return TestBit(m_announced, n, kAchievements); }
+bool CAchievementRecord::IsUnlocked(int32_t n) const {
+  return TestBit(m_unlocked, n, kAchievements);
+}
+bool CAchievementRecord::IsAnnounced(int32_t n) const {
+  return TestBit(m_announced, n, kAchievements);
+}
 
 void CAchievementRecord::SetAnnounced(int32_t n, bool on) {
   if (n < 0 || n >= kAchievements) return;
@@ -195,10 +199,16 @@ void CAchievementRecord::SetOfficerRegistered(int32_t officerId, bool on) {
   m_dirty = 1;
 }
 
-bool CAchievementRecord::HasTreasure(int32_t index) const { return TestBit(m_treasures, index, kTreasures); }
+bool CAchievementRecord::HasTreasure(int32_t index) const {
+  return TestBit(m_treasures, index, kTreasures);
+}
 bool CAchievementRecord::HasTrait(int32_t trait) const { return TestBit(m_traits, trait, kTraits); }
-bool CAchievementRecord::HasPolicy(int32_t policy) const { return TestBit(m_policies, policy, kPolicies); }
-bool CAchievementRecord::HasFacility(int32_t kind) const { return TestBit(m_facilities, kind, kFacilityKinds); }
+bool CAchievementRecord::HasPolicy(int32_t policy) const {
+  return TestBit(m_policies, policy, kPolicies);
+}
+bool CAchievementRecord::HasFacility(int32_t kind) const {
+  return TestBit(m_facilities, kind, kFacilityKinds);
+}
 uint32_t CAchievementRecord::HasDesign(int32_t design) const {
   if (design < 0 || design >= kDesigns) return 0;
   return m_designs[static_cast<size_t>(design) / 32] & (1u << (design % 32));
@@ -221,12 +231,24 @@ bool SetGatedBit(std::array<uint32_t, N>& words, int32_t index, int32_t limit, b
 
 }  // namespace
 
-void CAchievementRecord::SetTreasure(int32_t index, bool on) { SetGatedBit(m_treasures, index, kTreasures, on, m_dirty); }
-void CAchievementRecord::SetTrait(int32_t trait, bool on) { SetGatedBit(m_traits, trait, kTraits, on, m_dirty); }
-void CAchievementRecord::SetPolicy(int32_t policy, bool on) { SetGatedBit(m_policies, policy, kPolicies, on, m_dirty); }
-void CAchievementRecord::SetFacility(int32_t kind, bool on) { SetGatedBit(m_facilities, kind, kFacilityKinds, on, m_dirty); }
-void CAchievementRecord::SetDesign(int32_t design, bool on) { SetGatedBit(m_designs, design, kDesigns, on, m_dirty); }
-void CAchievementRecord::SetScenario(int32_t number, bool on) { SetGatedBit(m_scenarios, number, kScenarios, on, m_dirty); }
+void CAchievementRecord::SetTreasure(int32_t index, bool on) {
+  SetGatedBit(m_treasures, index, kTreasures, on, m_dirty);
+}
+void CAchievementRecord::SetTrait(int32_t trait, bool on) {
+  SetGatedBit(m_traits, trait, kTraits, on, m_dirty);
+}
+void CAchievementRecord::SetPolicy(int32_t policy, bool on) {
+  SetGatedBit(m_policies, policy, kPolicies, on, m_dirty);
+}
+void CAchievementRecord::SetFacility(int32_t kind, bool on) {
+  SetGatedBit(m_facilities, kind, kFacilityKinds, on, m_dirty);
+}
+void CAchievementRecord::SetDesign(int32_t design, bool on) {
+  SetGatedBit(m_designs, design, kDesigns, on, m_dirty);
+}
+void CAchievementRecord::SetScenario(int32_t number, bool on) {
+  SetGatedBit(m_scenarios, number, kScenarios, on, m_dirty);
+}
 
 void CAchievementRecord::SetTotalA(int32_t value) {
   m_totalA = value;

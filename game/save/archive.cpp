@@ -168,8 +168,7 @@ bool CArchive::WriteBytes(const void* source, int32_t n) { return WriteRaw(sourc
 bool CArchive::NewChunk() {
   m_chunkSizes.back() = m_used;
   m_used = 0;
-  auto* chunk =
-      static_cast<uint8_t*>(GetArchiveMemory().Alloc(static_cast<size_t>(m_chunkSize)));
+  auto* chunk = static_cast<uint8_t*>(GetArchiveMemory().Alloc(static_cast<size_t>(m_chunkSize)));
   if (chunk == nullptr) return false;
   m_start = m_cursor = chunk;
   m_end = chunk + m_chunkSize;

@@ -32,8 +32,8 @@ class CArchive {
   // Opening: on a cloud-storage file name, on a file object, or on a caller's buffer.
   bool Open(const std::string& name, int32_t mode, bool typed,
             int32_t chunkSize = kDefaultChunkSize, int32_t readSize = kWholeFile);
-  bool OpenFile(CFileObject* file, int32_t mode, bool typed,
-                int32_t chunkSize = kDefaultChunkSize, int32_t readSize = kWholeFile);
+  bool OpenFile(CFileObject* file, int32_t mode, bool typed, int32_t chunkSize = kDefaultChunkSize,
+                int32_t readSize = kWholeFile);
   bool OpenFixedBuffer(void* buffer, int32_t length, int32_t mode, bool typed);
 
   // The two primitive moves.
@@ -45,8 +45,7 @@ class CArchive {
 
   // One scalar field (integer, float, enum) in the archive's direction.
   template <typename T>
-    requires(std::is_arithmetic_v<T> || std::is_enum_v<T>)
-  void Transfer(T& value) {
+  requires(std::is_arithmetic_v<T> || std::is_enum_v<T>) void Transfer(T& value) {
     // An unswapped field is moved in place when it can be; everything else takes the full
     // path with its error rules.
     if (!m_byteSwap && MoveInPlace(&value, sizeof(T))) return;
@@ -55,8 +54,7 @@ class CArchive {
 
   // An array element by element, so that byte swapping applies to each element.
   template <typename T, size_t N>
-    requires(std::is_arithmetic_v<T> || std::is_enum_v<T>)
-  void TransferArray(T (&values)[N]) {
+  requires(std::is_arithmetic_v<T> || std::is_enum_v<T>) void TransferArray(T (&values)[N]) {
     // Unswapped (or single-byte) elements move as one block when they can: the same bytes
     // as element by element.
     if ((!m_byteSwap || sizeof(T) == 1) && MoveInPlace(values, sizeof(values))) return;

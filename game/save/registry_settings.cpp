@@ -26,11 +26,11 @@ bool OpenSection(const char* section, std::string& key) {
 
 // How a registry value fills the stored options.
 enum class Target : uint8_t {
-  None,        // read and ignored, written as 1
-  Option,      // an option number through Get and Set
-  WindowMode,  // option 30
-  FlagBit,     // value & 1 into a flag bit
-  FlagNonZero, // value != 0 into a flag bit
+  None,         // read and ignored, written as 1
+  Option,       // an option number through Get and Set
+  WindowMode,   // option 30
+  FlagBit,      // value & 1 into a flag bit
+  FlagNonZero,  // value != 0 into a flag bit
 };
 
 struct RegistryValue {
@@ -131,7 +131,8 @@ void Apply(CSystemOptions& o, const RegistryValue& v, int32_t value) {
 int32_t RegReadInt(const char* section, const char* value, int32_t defaultValue) {
   std::string key;
   uint32_t dword = 0;
-  if (value == nullptr || !OpenSection(section, key) || !reg::QueryDword(kUser, key, value, dword)) {
+  if (value == nullptr || !OpenSection(section, key) ||
+      !reg::QueryDword(kUser, key, value, dword)) {
     return defaultValue;
   }
   return static_cast<int32_t>(dword);
@@ -140,7 +141,8 @@ int32_t RegReadInt(const char* section, const char* value, int32_t defaultValue)
 float RegReadFloat(const char* section, const char* value, float defaultValue) {
   std::string key;
   uint32_t dword = 0;
-  if (value == nullptr || !OpenSection(section, key) || !reg::QueryDword(kUser, key, value, dword)) {
+  if (value == nullptr || !OpenSection(section, key) ||
+      !reg::QueryDword(kUser, key, value, dword)) {
     return defaultValue;
   }
   return static_cast<float>(dword);
@@ -170,7 +172,8 @@ bool RegReadBlob(const char* section, const char* value, std::vector<uint8_t>& b
 bool ReadSettingValue(const char* section, const char* value, std::vector<uint8_t>& bytes) {
   std::string key = std::string(kRegistryProductKey) + "\\" + (section ? section : "");
   reg::Value v;
-  if (section == nullptr || value == nullptr || !reg::QueryValue(kUser, key, value, v)) return false;
+  if (section == nullptr || value == nullptr || !reg::QueryValue(kUser, key, value, v))
+    return false;
   bytes = std::move(v.data);
   return true;
 }
@@ -187,7 +190,8 @@ bool RegWriteFloat(const char* section, const char* value, float number) {
 
 bool RegWriteBlob(const char* section, const char* value, const void* bytes, uint32_t size) {
   std::string key;
-  if (value == nullptr || (bytes == nullptr && size > 0) || !OpenSection(section, key)) return false;
+  if (value == nullptr || (bytes == nullptr && size > 0) || !OpenSection(section, key))
+    return false;
   reg::Value v;
   v.type = reg::ValueType::Binary;
   const auto* from = static_cast<const uint8_t*>(bytes);
@@ -250,9 +254,9 @@ void ReadRegistrySettings(CSystemOptions& options) {
   std::vector<uint8_t> plain;
   if (plat::protect::Unprotect(blob.data(), blob.size(), plain)) {
     char credential[CSystemOptions::kAccountSize] = {};
-    const size_t n = std::min<size_t>(strnlen(reinterpret_cast<const char*>(plain.data()),
-                                              plain.size()),
-                                      CSystemOptions::kAccountSize - 1);
+    const size_t n =
+        std::min<size_t>(strnlen(reinterpret_cast<const char*>(plain.data()), plain.size()),
+                         CSystemOptions::kAccountSize - 1);
     std::memcpy(credential, plain.data(), n);
     options.SetAccountCredential(credential);
     plat::protect::Wipe(credential, sizeof(credential));

@@ -36,8 +36,8 @@ constexpr uint8_t kEntryDefaults[CSystemConfig::kEntries][CSystemConfig::kEntryB
 
 // Flag bits a loaded game takes from the machine's stored options.
 constexpr uint64_t MachineFlagMask() {
-  constexpr int kRanges[][2] = {{0, 3},   {5, 5},   {11, 18}, {20, 20}, {22, 27}, {29, 32},
-                                {34, 35}, {37, 39}, {42, 43}, {45, 49}};
+  constexpr int kRanges[][2] = {{0, 3},   {5, 5},   {11, 18}, {20, 20}, {22, 27},
+                                {29, 32}, {34, 35}, {37, 39}, {42, 43}, {45, 49}};
   uint64_t mask = 0;
   for (const auto& range : kRanges) {
     for (int bit = range[0]; bit <= range[1]; ++bit) mask |= uint64_t{1} << bit;

@@ -23,18 +23,75 @@ constexpr int32_t kPresetRows[3][10] = {
 };
 
 constexpr const char* kOptionNames[CSystemOptions::kOptionCount] = {
-    "Screen Size", "Monitor", "Auto Read", "IWIWIWIWIW", "Difficulty", "Lifespan",
-    "Battle Death", "Auto Scroll", "Fictional Maiden", "Events", "BGM Volume",
-    "Effects Volume", "Voice Volume", "CG Quality", "Cursor Mode", "Swap Effect",
-    "Tactic Animations", "Textures", "Detail Level", "Visual Range", "Effects", "Post Effects",
-    "Show Shadows", "Fog Quality", "Other CG Quality", "BGM", "Sound Effects", "Voice",
-    "Movies", "Created Officers", "Window Mode", "Camera", "Camera during command", "", "", "",
-    "", "", "", "", "Combat Animations", "", "", "Right Click Cancel",
-    "Pause When Selecting Unit", "", "Get CPU Info", "System Info", "Pause After Council",
-    "Interval", "Screenshot", "Tutorial", "", "Facebook", "End Council Key",
-    "Show Posting Officers", "Autosave", "Interval", "Interval", "Interval", "Maiden Officers",
-    "Auto Council Confirmation", "Show Borders", "In-Game Edit", "Regent\xD6s Whispers",
-    "Difficulty", "Abort Order Confirmation", "Auto Set Overseer", "Voice Language",
+    "Screen Size",
+    "Monitor",
+    "Auto Read",
+    "IWIWIWIWIW",
+    "Difficulty",
+    "Lifespan",
+    "Battle Death",
+    "Auto Scroll",
+    "Fictional Maiden",
+    "Events",
+    "BGM Volume",
+    "Effects Volume",
+    "Voice Volume",
+    "CG Quality",
+    "Cursor Mode",
+    "Swap Effect",
+    "Tactic Animations",
+    "Textures",
+    "Detail Level",
+    "Visual Range",
+    "Effects",
+    "Post Effects",
+    "Show Shadows",
+    "Fog Quality",
+    "Other CG Quality",
+    "BGM",
+    "Sound Effects",
+    "Voice",
+    "Movies",
+    "Created Officers",
+    "Window Mode",
+    "Camera",
+    "Camera during command",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "Combat Animations",
+    "",
+    "",
+    "Right Click Cancel",
+    "Pause When Selecting Unit",
+    "",
+    "Get CPU Info",
+    "System Info",
+    "Pause After Council",
+    "Interval",
+    "Screenshot",
+    "Tutorial",
+    "",
+    "Facebook",
+    "End Council Key",
+    "Show Posting Officers",
+    "Autosave",
+    "Interval",
+    "Interval",
+    "Interval",
+    "Maiden Officers",
+    "Auto Council Confirmation",
+    "Show Borders",
+    "In-Game Edit",
+    "Regent\xD6s Whispers",
+    "Difficulty",
+    "Abort Order Confirmation",
+    "Auto Set Overseer",
+    "Voice Language",
 };
 
 struct ValueLabels {
@@ -48,46 +105,75 @@ constexpr ValueLabels kLowMidHigh = {{"Low", "Middle", "High", "", ""}};
 constexpr ValueLabels kEasyHard = {{"Easy", "Normal", "Hard", "", ""}};
 
 constexpr ValueLabels kValueLabels[CSystemOptions::kOptionCount] = {
-    kNone,                                                   // 0
-    kNone,                                                   // 1
-    {{"OFF", "Slow", "Mid", "Fast", "Fastest"}},             // 2
-    {{"Slow", "Normal", "Fast", "Fast", ""}},                // 3
-    kEasyHard,                                               // 4
-    {{"Ageless", "Historical", "Longevity", "", ""}},        // 5
-    kOffOn,                                                  // 6
-    {{"Slow", "Mid", "Fast", "OFF", ""}},                    // 7
-    kOffOn, kOffOn,                                          // 8, 9
-    kSize3, kSize3, kSize3,                                  // 10..12
-    {{"Speed", "Standard", "Quality", "", ""}},              // 13
-    {{"DirectX\xD2", "Hardware", "Software", "", ""}},       // 14
-    {{"COPY_VSYNC", "FLIP", "DISCARD", "", ""}},             // 15
-    {{"None", "Simple", "Detailed", "", ""}},                // 16
-    {{"High", "Low", "", "", ""}},                           // 17
-    kLowMidHigh, kLowMidHigh,                                // 18, 19
-    {{"Abbreviated", "Show All", "", "", ""}},               // 20
-    kOffOn, kOffOn,                                          // 21, 22
-    {{"Low", "High", "", "", ""}},                           // 23
-    kLowMidHigh,                                             // 24
-    kOffOn, kOffOn, kOffOn, kOffOn, kOffOn,                  // 25..29
-    {{"Window", "Full Screen", "No Frame", "", ""}},         // 30
-    {{"Normal", "Reverse", "", "", ""}},                     // 31
-    kOnOff,                                                  // 32
-    kOffOn,                                                  // 33
-    kNone, kNone, kNone, kNone, kNone,                       // 34..38
-    kOffOn,                                                  // 39
-    {{"Detailed", "Simple", "", "", ""}},                    // 40
-    kNone, kNone,                                            // 41, 42
-    kOffOn, kOffOn,                                          // 43, 44
-    {{"Common", "True", "", "", ""}},                        // 45
-    kOffOn, kOffOn, kOffOn, kOffOn, kOffOn, kOffOn, kOffOn,  // 46..52
-    kOffOn,                                                  // 53
-    {{"Space", "Tab", "", "", ""}},                          // 54
-    kOffOn, kOffOn, kOffOn, kOffOn, kOffOn, kOffOn, kOffOn,  // 55..61
-    kOffOn,                                                  // 62
-    kOnOff, kOnOff,                                          // 63, 64
-    {{"Easy", "Normal", "Hard", "Extreme", "Edit"}},         // 65
-    kOffOn, kOffOn,                                          // 66, 67
-    kNone,                                                   // 68
+    kNone,                                             // 0
+    kNone,                                             // 1
+    {{"OFF", "Slow", "Mid", "Fast", "Fastest"}},       // 2
+    {{"Slow", "Normal", "Fast", "Fast", ""}},          // 3
+    kEasyHard,                                         // 4
+    {{"Ageless", "Historical", "Longevity", "", ""}},  // 5
+    kOffOn,                                            // 6
+    {{"Slow", "Mid", "Fast", "OFF", ""}},              // 7
+    kOffOn,
+    kOffOn,  // 8, 9
+    kSize3,
+    kSize3,
+    kSize3,                                             // 10..12
+    {{"Speed", "Standard", "Quality", "", ""}},         // 13
+    {{"DirectX\xD2", "Hardware", "Software", "", ""}},  // 14
+    {{"COPY_VSYNC", "FLIP", "DISCARD", "", ""}},        // 15
+    {{"None", "Simple", "Detailed", "", ""}},           // 16
+    {{"High", "Low", "", "", ""}},                      // 17
+    kLowMidHigh,
+    kLowMidHigh,                                // 18, 19
+    {{"Abbreviated", "Show All", "", "", ""}},  // 20
+    kOffOn,
+    kOffOn,                         // 21, 22
+    {{"Low", "High", "", "", ""}},  // 23
+    kLowMidHigh,                    // 24
+    kOffOn,
+    kOffOn,
+    kOffOn,
+    kOffOn,
+    kOffOn,                                           // 25..29
+    {{"Window", "Full Screen", "No Frame", "", ""}},  // 30
+    {{"Normal", "Reverse", "", "", ""}},              // 31
+    kOnOff,                                           // 32
+    kOffOn,                                           // 33
+    kNone,
+    kNone,
+    kNone,
+    kNone,
+    kNone,                                 // 34..38
+    kOffOn,                                // 39
+    {{"Detailed", "Simple", "", "", ""}},  // 40
+    kNone,
+    kNone,  // 41, 42
+    kOffOn,
+    kOffOn,                            // 43, 44
+    {{"Common", "True", "", "", ""}},  // 45
+    kOffOn,
+    kOffOn,
+    kOffOn,
+    kOffOn,
+    kOffOn,
+    kOffOn,
+    kOffOn,                          // 46..52
+    kOffOn,                          // 53
+    {{"Space", "Tab", "", "", ""}},  // 54
+    kOffOn,
+    kOffOn,
+    kOffOn,
+    kOffOn,
+    kOffOn,
+    kOffOn,
+    kOffOn,  // 55..61
+    kOffOn,  // 62
+    kOnOff,
+    kOnOff,                                           // 63, 64
+    {{"Easy", "Normal", "Hard", "Extreme", "Edit"}},  // 65
+    kOffOn,
+    kOffOn,  // 66, 67
+    kNone,   // 68
 };
 
 template <size_t N>
@@ -99,75 +185,75 @@ void CopyText(std::array<char, N>& field, const char* text) {
 }  // namespace
 
 const CSystemOptions::OptionSlot CSystemOptions::kOptionTable[kOptionCount] = {
-    {Storage::ScreenSize, nullptr, 0},  // 0
-    IntOption(&CSystemOptions::m_adapter),                 // 1
-    IntOption(&CSystemOptions::m_option2),                 // 2
-    IntOption(&CSystemOptions::m_option3),                 // 3
-    {Storage::Setting14, nullptr, 0},   // 4
-    IntOption(&CSystemOptions::m_option5),                 // 5
-    IntOption(&CSystemOptions::m_option6),                 // 6
-    IntOption(&CSystemOptions::m_option7),                 // 7
-    IntOption(&CSystemOptions::m_option8),                 // 8
-    IntOption(&CSystemOptions::m_option9),                 // 9
-    IntOption(&CSystemOptions::m_musicVolume),             // 10
-    IntOption(&CSystemOptions::m_effectsVolume),           // 11
-    IntOption(&CSystemOptions::m_voiceVolume),             // 12
-    IntOption(&CSystemOptions::m_cgQuality),               // 13
-    IntOption(&CSystemOptions::m_cursorMode),              // 14
-    IntOption(&CSystemOptions::m_swapEffect),              // 15
-    IntOption(&CSystemOptions::m_option16),                // 16
-    FlagOption(22),                       // 17
-    IntOption(&CSystemOptions::m_detailLevel),             // 18
-    IntOption(&CSystemOptions::m_visualRange),             // 19
-    FlagOption(23),                       // 20
-    FlagOption(24),                       // 21
-    FlagOption(25),                       // 22
-    FlagOption(26),                       // 23
-    IntOption(&CSystemOptions::m_otherCgQuality),          // 24
-    FlagOption(0),                        // 25
-    FlagOption(1),                        // 26
-    FlagOption(2),                        // 27
-    FlagOption(3),                        // 28
-    FlagOption(4),                        // 29
-    {Storage::WindowMode, nullptr, 0},  // 30
-    FlagOption(28),                       // 31
-    FlagOption(29),                       // 32
-    IntOption(&CSystemOptions::m_option33),                // 33
-    FlagOption(6),                        // 34
-    FlagOption(7),                        // 35
-    IntOption(&CSystemOptions::m_option36),                // 36
-    FlagOption(8),                        // 37
-    FlagOption(9),                        // 38
-    FlagOption(10),                       // 39
-    FlagOption(11),                       // 40
-    {Storage::FirstBoot, nullptr, 12},  // 41
-    IntOption(&CSystemOptions::m_option42),                // 42
-    FlagOption(13),                       // 43
-    FlagOption(14),                       // 44
-    IntOption(&CSystemOptions::m_option45),                // 45
-    FlagOption(15),                       // 46
-    FlagOption(16),                       // 47
-    FlagOption(17),                       // 48
-    FlagOption(18),                       // 49
-    FlagOption(20),                       // 50
-    FlagOption(21),                       // 51
-    FlagOption(31),                       // 52
-    IntOption(&CSystemOptions::m_option53),                // 53
-    FlagOption(32),                       // 54
-    FlagOption(35),                       // 55
-    FlagOption(34),                       // 56
-    FlagOption(37),                       // 57
-    FlagOption(38),                       // 58
-    FlagOption(39),                       // 59
-    FlagOption(40),                       // 60
-    FlagOption(42),                       // 61
-    FlagOption(43),                       // 62
-    FlagOption(44),                       // 63
-    FlagOption(45),                       // 64
-    IntOption(&CSystemOptions::m_difficulty),              // 65
-    FlagOption(46),                       // 66
-    FlagOption(47),                       // 67
-    FlagOption(49),                       // 68
+    {Storage::ScreenSize, nullptr, 0},             // 0
+    IntOption(&CSystemOptions::m_adapter),         // 1
+    IntOption(&CSystemOptions::m_option2),         // 2
+    IntOption(&CSystemOptions::m_option3),         // 3
+    {Storage::Setting14, nullptr, 0},              // 4
+    IntOption(&CSystemOptions::m_option5),         // 5
+    IntOption(&CSystemOptions::m_option6),         // 6
+    IntOption(&CSystemOptions::m_option7),         // 7
+    IntOption(&CSystemOptions::m_option8),         // 8
+    IntOption(&CSystemOptions::m_option9),         // 9
+    IntOption(&CSystemOptions::m_musicVolume),     // 10
+    IntOption(&CSystemOptions::m_effectsVolume),   // 11
+    IntOption(&CSystemOptions::m_voiceVolume),     // 12
+    IntOption(&CSystemOptions::m_cgQuality),       // 13
+    IntOption(&CSystemOptions::m_cursorMode),      // 14
+    IntOption(&CSystemOptions::m_swapEffect),      // 15
+    IntOption(&CSystemOptions::m_option16),        // 16
+    FlagOption(22),                                // 17
+    IntOption(&CSystemOptions::m_detailLevel),     // 18
+    IntOption(&CSystemOptions::m_visualRange),     // 19
+    FlagOption(23),                                // 20
+    FlagOption(24),                                // 21
+    FlagOption(25),                                // 22
+    FlagOption(26),                                // 23
+    IntOption(&CSystemOptions::m_otherCgQuality),  // 24
+    FlagOption(0),                                 // 25
+    FlagOption(1),                                 // 26
+    FlagOption(2),                                 // 27
+    FlagOption(3),                                 // 28
+    FlagOption(4),                                 // 29
+    {Storage::WindowMode, nullptr, 0},             // 30
+    FlagOption(28),                                // 31
+    FlagOption(29),                                // 32
+    IntOption(&CSystemOptions::m_option33),        // 33
+    FlagOption(6),                                 // 34
+    FlagOption(7),                                 // 35
+    IntOption(&CSystemOptions::m_option36),        // 36
+    FlagOption(8),                                 // 37
+    FlagOption(9),                                 // 38
+    FlagOption(10),                                // 39
+    FlagOption(11),                                // 40
+    {Storage::FirstBoot, nullptr, 12},             // 41
+    IntOption(&CSystemOptions::m_option42),        // 42
+    FlagOption(13),                                // 43
+    FlagOption(14),                                // 44
+    IntOption(&CSystemOptions::m_option45),        // 45
+    FlagOption(15),                                // 46
+    FlagOption(16),                                // 47
+    FlagOption(17),                                // 48
+    FlagOption(18),                                // 49
+    FlagOption(20),                                // 50
+    FlagOption(21),                                // 51
+    FlagOption(31),                                // 52
+    IntOption(&CSystemOptions::m_option53),        // 53
+    FlagOption(32),                                // 54
+    FlagOption(35),                                // 55
+    FlagOption(34),                                // 56
+    FlagOption(37),                                // 57
+    FlagOption(38),                                // 58
+    FlagOption(39),                                // 59
+    FlagOption(40),                                // 60
+    FlagOption(42),                                // 61
+    FlagOption(43),                                // 62
+    FlagOption(44),                                // 63
+    FlagOption(45),                                // 64
+    IntOption(&CSystemOptions::m_difficulty),      // 65
+    FlagOption(46),                                // 66
+    FlagOption(47),                                // 67
+    FlagOption(49),                                // 68
 };
 
 CSystemOptions::CSystemOptions() {
@@ -379,12 +465,22 @@ void CSystemOptions::SetAccountCredential(const char* credential) {
 
 void CSystemOptions::SetShortText(const char* text) { CopyText(m_shortText, text); }
 
-bool CSystemOptions::IsScenePlayed(int32_t id) const { return TestBit(m_scenesPlayed, id, kSceneBits); }
-void CSystemOptions::SetScenePlayed(int32_t id, bool on) { ChangeBit(m_scenesPlayed, id, kSceneBits, on); }
-bool CSystemOptions::IsMovieViewed(int32_t id) const { return TestBit(m_moviesViewed, id, kMovieBits); }
-void CSystemOptions::SetMovieViewed(int32_t id, bool on) { ChangeBit(m_moviesViewed, id, kMovieBits, on); }
+bool CSystemOptions::IsScenePlayed(int32_t id) const {
+  return TestBit(m_scenesPlayed, id, kSceneBits);
+}
+void CSystemOptions::SetScenePlayed(int32_t id, bool on) {
+  ChangeBit(m_scenesPlayed, id, kSceneBits, on);
+}
+bool CSystemOptions::IsMovieViewed(int32_t id) const {
+  return TestBit(m_moviesViewed, id, kMovieBits);
+}
+void CSystemOptions::SetMovieViewed(int32_t id, bool on) {
+  ChangeBit(m_moviesViewed, id, kMovieBits, on);
+}
 bool CSystemOptions::IsHelpSeen(int32_t page) const { return TestBit(m_helpSeen, page, kHelpBits); }
-void CSystemOptions::SetHelpSeen(int32_t page, bool on) { ChangeBit(m_helpSeen, page, kHelpBits, on); }
+void CSystemOptions::SetHelpSeen(int32_t page, bool on) {
+  ChangeBit(m_helpSeen, page, kHelpBits, on);
+}
 
 uint16_t CSystemOptions::GetSortSetting(int32_t index) const {
   if (index < 0 || index >= kSortSettings) return 0;
@@ -397,9 +493,9 @@ void CSystemOptions::SetSortSetting(int32_t index, uint16_t value) {
 }
 
 void CSystemOptions::TransferStoredFields(CArchive& ar) {
-  for (int32_t* field : {&m_option2, &m_option3, &m_difficulty, &m_option5, &m_option6,
-                         &m_option7, &m_option8, &m_option9, &m_option53, &m_option45,
-                         &m_option36, &m_option42, &m_option33}) {
+  for (int32_t* field :
+       {&m_option2, &m_option3, &m_difficulty, &m_option5, &m_option6, &m_option7, &m_option8,
+        &m_option9, &m_option53, &m_option45, &m_option36, &m_option42, &m_option33}) {
     ar.Transfer(*field);
   }
   for (int32_t& v : m_reserved32) ar.Transfer(v);
@@ -422,29 +518,28 @@ void CSystemOptions::TransferStoredFields(CArchive& ar) {
 
 bool CSystemOptions::StoredFieldsDiffer(const CSystemOptions& o) const {
   const int32_t CSystemOptions::*ints[] = {
-      &CSystemOptions::m_width,         &CSystemOptions::m_height,
-      &CSystemOptions::m_adapter,       &CSystemOptions::m_option2,
-      &CSystemOptions::m_option3,       &CSystemOptions::m_difficulty,
-      &CSystemOptions::m_option5,       &CSystemOptions::m_option6,
-      &CSystemOptions::m_option7,       &CSystemOptions::m_option8,
-      &CSystemOptions::m_option9,       &CSystemOptions::m_option53,
-      &CSystemOptions::m_musicVolume,   &CSystemOptions::m_effectsVolume,
-      &CSystemOptions::m_voiceVolume,   &CSystemOptions::m_cgQuality,
-      &CSystemOptions::m_cursorMode,    &CSystemOptions::m_swapEffect,
-      &CSystemOptions::m_option16,      &CSystemOptions::m_detailLevel,
-      &CSystemOptions::m_visualRange,   &CSystemOptions::m_otherCgQuality,
-      &CSystemOptions::m_option45,      &CSystemOptions::m_option36,
-      &CSystemOptions::m_option42,      &CSystemOptions::m_option33,
+      &CSystemOptions::m_width,       &CSystemOptions::m_height,
+      &CSystemOptions::m_adapter,     &CSystemOptions::m_option2,
+      &CSystemOptions::m_option3,     &CSystemOptions::m_difficulty,
+      &CSystemOptions::m_option5,     &CSystemOptions::m_option6,
+      &CSystemOptions::m_option7,     &CSystemOptions::m_option8,
+      &CSystemOptions::m_option9,     &CSystemOptions::m_option53,
+      &CSystemOptions::m_musicVolume, &CSystemOptions::m_effectsVolume,
+      &CSystemOptions::m_voiceVolume, &CSystemOptions::m_cgQuality,
+      &CSystemOptions::m_cursorMode,  &CSystemOptions::m_swapEffect,
+      &CSystemOptions::m_option16,    &CSystemOptions::m_detailLevel,
+      &CSystemOptions::m_visualRange, &CSystemOptions::m_otherCgQuality,
+      &CSystemOptions::m_option45,    &CSystemOptions::m_option36,
+      &CSystemOptions::m_option42,    &CSystemOptions::m_option33,
   };
   for (auto field : ints) {
     if (this->*field != o.*field) return true;
   }
-  return m_reserved32 != o.m_reserved32 || m_music != o.m_music ||
-         m_shortText != o.m_shortText || m_bytes != o.m_bytes ||
-         m_scenesPlayed != o.m_scenesPlayed || m_moviesViewed != o.m_moviesViewed ||
-         m_helpSeen != o.m_helpSeen || m_contentFlags != o.m_contentFlags ||
-         m_sort != o.m_sort || m_reserved61 != o.m_reserved61 || m_flags != o.m_flags ||
-         m_settings != o.m_settings;
+  return m_reserved32 != o.m_reserved32 || m_music != o.m_music || m_shortText != o.m_shortText ||
+         m_bytes != o.m_bytes || m_scenesPlayed != o.m_scenesPlayed ||
+         m_moviesViewed != o.m_moviesViewed || m_helpSeen != o.m_helpSeen ||
+         m_contentFlags != o.m_contentFlags || m_sort != o.m_sort ||
+         m_reserved61 != o.m_reserved61 || m_flags != o.m_flags || m_settings != o.m_settings;
 }
 
 const char* GetOptionName(int32_t n) {

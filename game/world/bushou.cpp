@@ -19,9 +19,9 @@
 namespace {
 
 // Ids outside range 3 whose names are single words.
-constexpr std::int32_t kSingleWordNameIds[] = {1406, 1857, 1899, 1910, 1924, 1925, 1926, 1927,
-                                               2303, 2324, 2326, 2328, 2329, 2332, 2333, 2335,
-                                               2336, 2337};
+constexpr std::int32_t kSingleWordNameIds[] = {1406, 1857, 1899, 1910, 1924, 1925,
+                                               1926, 1927, 2303, 2324, 2326, 2328,
+                                               2329, 2332, 2333, 2335, 2336, 2337};
 constexpr std::int32_t kSingleWordNameRange = 3;
 constexpr std::int32_t kSingleWordNameException = 1946;
 
@@ -73,7 +73,8 @@ bool Contains(const GameList<CBushou*>& list, const CBushou* bushou) {
 // and equals y's adoptive parent or father.
 bool SiblingTest(const CBushou* x, const CBushou* y) {
   if (x == nullptr || y == nullptr) return false;
-  if (x->father != nullptr && (x->father == y->father || x->father == y->adoptiveParent)) return true;
+  if (x->father != nullptr && (x->father == y->father || x->father == y->adoptiveParent))
+    return true;
   return x->adoptiveParent != nullptr &&
          (x->adoptiveParent == y->adoptiveParent || x->adoptiveParent == y->father);
 }
@@ -234,8 +235,8 @@ void CBushou::TransferTempTokusei(CArchive& archive, GameMap<CTokusei*, std::int
     return;
   }
   map.clear();
-  const std::int32_t count =
-      TransferBoundedCount(archive, 0, std::min(RecordCountOf<CTokusei>(), kTokuseiCount), kEntryBytes);
+  const std::int32_t count = TransferBoundedCount(
+      archive, 0, std::min(RecordCountOf<CTokusei>(), kTokuseiCount), kEntryBytes);
   for (std::int32_t i = 0; i < count; ++i) {
     const std::int32_t id = TransferRecordId(archive, -1);
     std::int32_t counter = 0;
@@ -340,9 +341,13 @@ const char* CBushou::FormatName(const char* twoPartFormat) const {
 
 const char* CBushou::GetName() const { return FormatName("%s %s"); }
 const char* CBushou::GetNameTwoLines() const { return FormatName("%s\n%s"); }
-const char* CBushou::GetFamilyNameText() const { return IsSingleWordName() ? GetName() : familyName; }
+const char* CBushou::GetFamilyNameText() const {
+  return IsSingleWordName() ? GetName() : familyName;
+}
 const char* CBushou::GetGivenNameText() const { return IsSingleWordName() ? GetName() : givenName; }
-const char* CBushou::GetPlainGivenName() const { return GetSimPresentation().ToPlainVowelText(GetGivenNameText()); }
+const char* CBushou::GetPlainGivenName() const {
+  return GetSimPresentation().ToPlainVowelText(GetGivenNameText());
+}
 
 // ---- identity --------------------------------------------------------------------------
 
@@ -354,9 +359,9 @@ const char* CBushou::GetBiography() const {
   switch (GetBushouIdRange(id)) {
     case 0:
     case 1:
-      return world != nullptr
-                 ? world->FormatBushouMessage(kBiographyMsgRange01 + 2 * id + id / 50, this, nullptr)
-                 : kEmptyText;
+      return world != nullptr ? world->FormatBushouMessage(kBiographyMsgRange01 + 2 * id + id / 50,
+                                                           this, nullptr)
+                              : kEmptyText;
     case 3: {
       const std::int32_t k = id - kBiographyRange3Base;
       return world != nullptr
@@ -365,7 +370,8 @@ const char* CBushou::GetBiography() const {
     }
     case 4: {
       const CBushou* parent = father != nullptr ? father : adoptiveParent;
-      return world != nullptr ? world->FormatBushouMessage(kBiographyMsgRange4, parent, this) : kEmptyText;
+      return world != nullptr ? world->FormatBushouMessage(kBiographyMsgRange4, parent, this)
+                              : kEmptyText;
     }
     case 2:
     case 12:
@@ -440,7 +446,8 @@ bool CBushou::IsSpouseBound() const {
   IWorldContract* world = World();
   if (world == nullptr) return false;
   CSeiryoku* seiryoku = GetSeiryoku();
-  if (!world->IsRecordValid(RecordTable::Seiryoku, seiryoku) || !IsValidRecord(spouse)) return false;
+  if (!world->IsRecordValid(RecordTable::Seiryoku, seiryoku) || !IsValidRecord(spouse))
+    return false;
   if (spouse->status != 7 || spouse->GetSeiryoku() != seiryoku) return false;
   return IsFemale() || spouse->IsDaimyou();
 }
@@ -523,13 +530,15 @@ std::int32_t CBushou::GetKaoPictureIdForPlace(std::int32_t size) const {
 // ---- abilities -------------------------------------------------------------------------
 
 std::int32_t CBushou::GetTousotsu() const {
-  return EffectiveAbility(tousotsu, tousotsuExp, GetCondition(), !IsDaimyou() && IsAbilityGrowthNotice());
+  return EffectiveAbility(tousotsu, tousotsuExp, GetCondition(),
+                          !IsDaimyou() && IsAbilityGrowthNotice());
 }
 std::int32_t CBushou::GetBuyuu() const {
   return EffectiveAbility(buyuu, buyuuExp, GetCondition(), !IsDaimyou() && IsAbilityGrowthNotice());
 }
 std::int32_t CBushou::GetChiryaku() const {
-  return EffectiveAbility(chiryaku, chiryakuExp, GetCondition(), !IsDaimyou() && IsAbilityGrowthNotice());
+  return EffectiveAbility(chiryaku, chiryakuExp, GetCondition(),
+                          !IsDaimyou() && IsAbilityGrowthNotice());
 }
 std::int32_t CBushou::GetSeiji() const {
   return EffectiveAbility(seiji, seijiExp, GetCondition(), !IsDaimyou() && IsAbilityGrowthNotice());
@@ -547,7 +556,8 @@ std::int32_t CBushou::AddChiryakuExp(std::int32_t delta) { return AddGrowth(chir
 std::int32_t CBushou::AddSeijiExp(std::int32_t delta) { return AddGrowth(seijiExp, delta); }
 
 void CBushou::AddKouseki(std::int32_t delta) {
-  kouseki = static_cast<std::uint16_t>(std::clamp<std::int64_t>(std::int64_t{kouseki} + delta, 0, 65535));
+  kouseki =
+      static_cast<std::uint16_t>(std::clamp<std::int64_t>(std::int64_t{kouseki} + delta, 0, 65535));
 }
 
 std::int32_t CBushou::CalcRankScore(const std::int8_t* factors) const {
@@ -600,7 +610,9 @@ void CBushou::AddAmbition(std::int32_t delta) {
 
 void CBushou::StepCounter41() { SetFlagField(41, 4, std::min(GetCounter41() + 1, 10)); }
 void CBushou::SetCounter41(std::int32_t value) { SetFlagField(41, 4, std::clamp(value, 0, 10)); }
-void CBushou::SetSchemeMonths(std::int32_t value) { SetFlagField(53, 3, value < 0 ? 7 : value & 7); }
+void CBushou::SetSchemeMonths(std::int32_t value) {
+  SetFlagField(53, 3, value < 0 ? 7 : value & 7);
+}
 
 // ---- relations -------------------------------------------------------------------------
 
@@ -632,7 +644,9 @@ bool CBushou::IsGrandparentOrGrandchild(const CBushou* other) const {
   return false;
 }
 
-bool CBushou::IsSameLineageAs(const CBushou* other) const { return CBushou::IsSameLineage(this, other); }
+bool CBushou::IsSameLineageAs(const CBushou* other) const {
+  return CBushou::IsSameLineage(this, other);
+}
 
 std::int32_t CBushou::AishouDistance(const CBushou* other) const {
   const std::int32_t d = std::abs(aishou - other->aishou);
@@ -649,7 +663,10 @@ std::int32_t CBushou::HasTokusei(std::int32_t id) const {
 void CBushou::SetTokusei(std::int32_t id, std::int32_t state) {
   if (id < 0 || id >= kTokuseiCount || (state != 0 && state != 1)) return;
   const std::uint32_t bit = 1U << (id % 32);
-  if (state != 0) tokuseiBits[id / 32] |= bit; else tokuseiBits[id / 32] &= ~bit;
+  if (state != 0)
+    tokuseiBits[id / 32] |= bit;
+  else
+    tokuseiBits[id / 32] &= ~bit;
 }
 
 void CBushou::ClearTokusei() {

@@ -30,19 +30,22 @@ bool Contains(const std::vector<std::int32_t>& list, std::int32_t value) {
 
 template <class T>
 void AddDistinct(std::vector<T>& list, T value) {
-  if (value != nullptr && std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
+  if (value != nullptr && std::find(list.begin(), list.end(), value) == list.end())
+    list.push_back(value);
 }
 
 // min(V, (C - P) / "TOKUSEI_CUMULATIVE_PARAM") for a cumulative trait the officer has a
 // counter for; 0 otherwise.
-std::int32_t CumulativeTerm(IGroupAbilitySource& source, const CBushou* bushou, std::int32_t traitId) {
+std::int32_t CumulativeTerm(IGroupAbilitySource& source, const CBushou* bushou,
+                            std::int32_t traitId) {
   const CTokusei* trait = source.GetTokusei(traitId);
   if (trait == nullptr) return 0;
   const std::int32_t p = bushou->GetTempTokusei(trait);
   if (p <= 0) return 0;
   const std::int32_t divisor = GetParam(ParamId::TOKUSEI_CUMULATIVE_PARAM);
   if (divisor == 0) return 0;
-  return std::min(source.GetTokuseiEffect(trait, 0), (source.GetTokuseiCumulativeValue(trait) - p) / divisor);
+  return std::min(source.GetTokuseiEffect(trait, 0),
+                  (source.GetTokuseiCumulativeValue(trait) - p) / divisor);
 }
 
 std::int32_t TraitTerms(IGroupAbilitySource& source, const std::vector<const CBushou*>& group,
@@ -55,7 +58,9 @@ std::int32_t TraitTerms(IGroupAbilitySource& source, const std::vector<const CBu
   const bool extra = Contains(lists.officerEffects, 4) || Contains(lists.officerEffects, 7);
   for (const CBushou* o : group) {
     if (o == nullptr) continue;
-    if (upDown) sum += CumulativeTerm(source, o, kTraitCumulativeUp) - CumulativeTerm(source, o, kTraitCumulativeDown);
+    if (upDown)
+      sum += CumulativeTerm(source, o, kTraitCumulativeUp) -
+             CumulativeTerm(source, o, kTraitCumulativeDown);
     if (extra) sum += CumulativeTerm(source, o, kTraitCumulativeExtra);
   }
   return sum;
@@ -141,11 +146,16 @@ IGroupAbilitySource* SetGroupAbilitySource(IGroupAbilitySource* source) {
 std::int32_t GetBushouAbility(const CBushou* bushou, std::int32_t type) {
   if (bushou == nullptr) return 0;
   switch (type) {
-    case 0: return bushou->GetTousotsu();
-    case 1: return bushou->GetBuyuu();
-    case 2: return bushou->GetChiryaku();
-    case 3: return bushou->GetSeiji();
-    default: return 0;
+    case 0:
+      return bushou->GetTousotsu();
+    case 1:
+      return bushou->GetBuyuu();
+    case 2:
+      return bushou->GetChiryaku();
+    case 3:
+      return bushou->GetSeiji();
+    default:
+      return 0;
   }
 }
 
@@ -164,12 +174,14 @@ std::int32_t CalcGroupAbility(const std::vector<const CBushou*>& group, std::int
   if (withDeputies) {
     const std::int32_t factor = DeputyFactor(leader);
     std::int32_t best = 0;
-    for (std::size_t i = 1; i < group.size(); ++i) best = std::max(best, GetBushouAbility(group[i], type) * factor / 100);
+    for (std::size_t i = 1; i < group.size(); ++i)
+      best = std::max(best, GetBushouAbility(group[i], type) * factor / 100);
     if (best - lead > 0) sum += best - lead;
   }
   if (withCamp && gSource != nullptr) sum += CampTerm(*gSource, group);
   GroupSides sides;
-  if ((withPincer || withSideScale) && gSource != nullptr && leader != nullptr) sides = gSource->GetSides(leader);
+  if ((withPincer || withSideScale) && gSource != nullptr && leader != nullptr)
+    sides = gSource->GetSides(leader);
   if (withPincer && sides.found) {
     std::int32_t e10 = 0;
     for (const CBushou* o : group)
@@ -243,7 +255,8 @@ std::int32_t CalcBushouGoldCost(const CBushou* bushou) {
   constexpr std::int32_t kManyTraitsCost = 50;
   if (!IsValidInWorld(bushou)) return 0;
   std::int32_t cost = kBase + kPerGrade * bushou->GetFlagField19();
-  if (std::max({bushou->GetTousotsu(), bushou->GetBuyuu(), bushou->GetChiryaku(), bushou->GetSeiji()}) > kHighAbility)
+  if (std::max({bushou->GetTousotsu(), bushou->GetBuyuu(), bushou->GetChiryaku(),
+                bushou->GetSeiji()}) > kHighAbility)
     cost += kHighAbilityCost;
   if (bushou->CountTokusei(1, false) > kManyTraits) cost += kManyTraitsCost;
   return cost;

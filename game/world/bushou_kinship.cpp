@@ -17,7 +17,8 @@ constexpr std::int8_t kStatusServing = 7;
 constexpr std::int8_t kStatusGone = 8;
 
 bool IsClose(const CBushou* a, const CBushou* b) {
-  return a->IsParentOrChild(b) || a->IsSibling(b) || a->IsUncleOrNephew(b) || a->IsGrandparentOrGrandchild(b);
+  return a->IsParentOrChild(b) || a->IsSibling(b) || a->IsUncleOrNephew(b) ||
+         a->IsGrandparentOrGrandchild(b);
 }
 constexpr std::int16_t kNoLineage = -1;
 
@@ -61,7 +62,9 @@ bool CBushou::IsSeniorTo(const CBushou* a, const CBushou* b) {
   const std::int32_t ageA = a->GetAge(), ageB = b->GetAge();
   const bool parentChild = a->IsParentOrChild(b), siblings = a->IsSibling(b);
   if ((parentChild || siblings) && ageB > ageA) return false;
-  if (ageA > ageB && (parentChild || siblings || a->IsUncleOrNephew(b) || a->IsGrandparentOrGrandchild(b))) return true;
+  if (ageA > ageB &&
+      (parentChild || siblings || a->IsUncleOrNephew(b) || a->IsGrandparentOrGrandchild(b)))
+    return true;
   if (a == b) return true;
   if (a->GetSeiryoku() != b->GetSeiryoku() || !a->IsHeir()) return false;
   return ageA > ageB;
@@ -87,7 +90,8 @@ const CBushou* GetHouseParent(const CBushou* bushou) {
   for (const CBushou* parent : {bushou->adoptiveParent, bushou->father}) {
     if (parent == nullptr || parent->GetSeiryoku() == nullptr) continue;
     const CBushou* lord = parent->GetDaimyou();
-    if (lord != nullptr && CBushou::IsKin(lord, parent) && CBushou::IsSameLineage(bushou, lord)) return parent;
+    if (lord != nullptr && CBushou::IsKin(lord, parent) && CBushou::IsSameLineage(bushou, lord))
+      return parent;
   }
   return nullptr;
 }
@@ -95,7 +99,8 @@ const CBushou* GetHouseParent(const CBushou* bushou) {
 bool IsFollowedParent(const CBushou* bushou, const CBushou* other) {
   if (bushou == nullptr || other == nullptr) return false;
   if (other == bushou->adoptiveParent) return true;
-  return other == bushou->father && (bushou->adoptiveParent == nullptr || bushou->adoptiveParent->status == kStatusGone);
+  return other == bushou->father &&
+         (bushou->adoptiveParent == nullptr || bushou->adoptiveParent->status == kStatusGone);
 }
 
 bool IsOtherKin(const CBushou* bushou, const CBushou* other) {
@@ -117,7 +122,8 @@ std::int32_t CollectKin(const CBushou* bushou, std::vector<CBushou*>& out, bool 
       const GameList<CBushou*>* members = world->GetGundanBushouList(gundan);
       if (members == nullptr) continue;
       for (CBushou* other : *members)
-        if (IsOtherKin(bushou, other) && other->status == kStatusServing && !other->IsHeir()) out.push_back(other);
+        if (IsOtherKin(bushou, other) && other->status == kStatusServing && !other->IsHeir())
+          out.push_back(other);
     }
   }
   return static_cast<std::int32_t>(out.size());
@@ -141,7 +147,8 @@ std::int32_t GetEffectiveDeathYear(const CBushou* bushou) {
   if (!IsValidRecord(bushou)) return 0;
   const std::int32_t born = bushou->birthYear;
   const std::int32_t died = bushou->deathYear;
-  std::int32_t year = bushou->KeepsDeathYear() ? std::max(died, born) : std::max(died, born + kLeastLifeYears);
+  std::int32_t year =
+      bushou->KeepsDeathYear() ? std::max(died, born) : std::max(died, born + kLeastLifeYears);
   if (LifespanOption() == kLifespanLong) year += GetParam(ParamId::BUSHOU_CHOUJU);
   return std::min(year, born + kMostLifeYears);
 }

@@ -130,7 +130,9 @@ void ForEachClanResident(const CSeiryoku* clan, F&& f) {
   }
 }
 
-std::int32_t SizeOf(const GameList<CBushou*>& list) { return static_cast<std::int32_t>(list.size()); }
+std::int32_t SizeOf(const GameList<CBushou*>& list) {
+  return static_cast<std::int32_t>(list.size());
+}
 
 bool Contains(const GameList<CBushou*>& list, const CBushou* b) {
   return std::find(list.begin(), list.end(), b) != list.end();
@@ -160,8 +162,10 @@ bool IsExchangeOfficer(const CBushou* woman, IWorldContract* world) {
   if (own == nullptr) return false;
   bool found = false;
   ForEachInList<CSeiryoku>(WorldList::SeiryokuInPlay, [&](CSeiryoku* other) {
-    found = world->GetExchangeOfficerA(own, other) == woman || world->GetExchangeOfficerB(own, other) == woman ||
-            world->GetExchangeOfficerA(other, own) == woman || world->GetExchangeOfficerB(other, own) == woman;
+    found = world->GetExchangeOfficerA(own, other) == woman ||
+            world->GetExchangeOfficerB(own, other) == woman ||
+            world->GetExchangeOfficerA(other, own) == woman ||
+            world->GetExchangeOfficerB(other, own) == woman;
     return !found;
   });
   return found;
@@ -175,7 +179,8 @@ bool IsBrideCandidate(const CBushou* groom, const CBushou* woman, bool skipFamil
     if (woman->father == groom || woman->adoptiveParent == groom) return false;
   }
   if (woman->IsPrisoner()) return false;
-  if (limited && !woman->IsHime() && !(woman->IsGeneral() && IsActiveMapObject(woman->GetLocationObject()))) {
+  if (limited && !woman->IsHime() &&
+      !(woman->IsGeneral() && IsActiveMapObject(woman->GetLocationObject()))) {
     return false;
   }
   return !IsExchangeOfficer(woman, world);
@@ -209,11 +214,14 @@ void SortByBushouStatus(std::vector<const CBushou*>& list) {
   std::vector<std::pair<std::uint32_t, const CBushou*>> keyed;
   keyed.reserve(list.size());
   for (const CBushou* b : list) keyed.emplace_back(BushouStatusMask(b), b);
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
   for (std::size_t i = 0; i < list.size(); ++i) list[i] = keyed[i].second;
 }
 
-bool CompareBushouStatusDesc(const CBushou* a, const CBushou* b) { return CompareBushouStatus(b, a); }
+bool CompareBushouStatusDesc(const CBushou* a, const CBushou* b) {
+  return CompareBushouStatus(b, a);
+}
 
 bool CompareLoyaltyMargin(const CBushou* a, const CBushou* b) {
   const bool noneA = HasNoLoyalty(a), noneB = HasNoLoyalty(b);
@@ -243,7 +251,9 @@ bool CompareHasTokusei::operator()(const CBushou* a, const CBushou* b) const {
 bool CompareMitsudanChance::operator()(const CBushou* a, const CBushou* b) const {
   IWorldContract* world = GetWorldContract();
   if (world != nullptr) {
-    if (auto r = HigherFirst(world->CalcMitsudanChance(held, a, 0), world->CalcMitsudanChance(held, b, 0))) return *r;
+    if (auto r = HigherFirst(world->CalcMitsudanChance(held, a, 0),
+                             world->CalcMitsudanChance(held, b, 0)))
+      return *r;
   }
   if (auto r = HigherFirst(a->GetChiryaku(), b->GetChiryaku())) return *r;
   return a->GetIndex() < b->GetIndex();
@@ -305,19 +315,28 @@ bool CompareBushouClanAndBase(const CBushou* a, const CBushou* b) {
   return CompareBushouStatus(a, b);
 }
 
-bool CompareBushouClan(const CBushou* a, const CBushou* b) { return CompareClanKeys(a, b).value_or(false); }
+bool CompareBushouClan(const CBushou* a, const CBushou* b) {
+  return CompareClanKeys(a, b).value_or(false);
+}
 
 std::int32_t GetBugyoAptitude(const CBushou* bushou) {
   std::int32_t percent = 100;
-  if (Holds(bushou, kTokuseiChisuiKousya)) percent += GetParam(ParamId::NAISEI_H07_BUGYO_CHISUIKOUSYA);
-  if (Holds(bushou, kTokuseiRisyokuTatsujin)) percent += GetParam(ParamId::NAISEI_H07_BUGYO_RISYOKUTATSUJIN);
-  if (Holds(bushou, kTokuseiGaikouJyutsu)) percent -= GetParam(ParamId::NAISEI_H07_BUGYO_GAIKOUJYUTSU);
+  if (Holds(bushou, kTokuseiChisuiKousya))
+    percent += GetParam(ParamId::NAISEI_H07_BUGYO_CHISUIKOUSYA);
+  if (Holds(bushou, kTokuseiRisyokuTatsujin))
+    percent += GetParam(ParamId::NAISEI_H07_BUGYO_RISYOKUTATSUJIN);
+  if (Holds(bushou, kTokuseiGaikouJyutsu))
+    percent -= GetParam(ParamId::NAISEI_H07_BUGYO_GAIKOUJYUTSU);
   return bushou->GetSeiji() * percent;
 }
 
-bool CompareBugyoAptitude(const CBushou* a, const CBushou* b) { return GetBugyoAptitude(a) > GetBugyoAptitude(b); }
+bool CompareBugyoAptitude(const CBushou* a, const CBushou* b) {
+  return GetBugyoAptitude(a) > GetBugyoAptitude(b);
+}
 
-bool AnyKaihatsuBushou(const GameList<CBushou*>& list) { return FindKaihatsuBushou(list) != nullptr; }
+bool AnyKaihatsuBushou(const GameList<CBushou*>& list) {
+  return FindKaihatsuBushou(list) != nullptr;
+}
 
 CBushou* FindKaihatsuBushou(const GameList<CBushou*>& list) {
   for (CBushou* b : list) {
@@ -332,7 +351,8 @@ void ClearKaihatsuPost(const CBushou* bushou) {
   world->SetKaihatsuBushouOf(bushou->location.GetMapObject(), nullptr);
 }
 
-std::int32_t CollectTokuseiLearners(const CSeiryoku* clan, std::int32_t tokusei, GameList<CBushou*>& out) {
+std::int32_t CollectTokuseiLearners(const CSeiryoku* clan, std::int32_t tokusei,
+                                    GameList<CBushou*>& out) {
   out.clear();
   IWorldContract* world = GetWorldContract();
   if (world == nullptr) return 0;
@@ -350,14 +370,16 @@ std::int32_t CollectHusbandCandidates(const CSeiryoku* clan, GameList<CBushou*>&
   ForEachClanResident(clan, [&](CBushou* b) {
     if (!b->IsGeneral() || b->IsFemale() || b->HasSpouse()) return;
     if (lord != nullptr && CBushou::IsKin(b, lord)) return;
-    const bool maidenLeft = std::any_of(maidens.begin(), maidens.end(),
-                                        [&](const CBushou* m) { return m != nullptr && m != b->mother; });
+    const bool maidenLeft = std::any_of(maidens.begin(), maidens.end(), [&](const CBushou* m) {
+      return m != nullptr && m != b->mother;
+    });
     if (maidenLeft) out.push_back(b);
   });
   return SizeOf(out);
 }
 
-std::int32_t CollectBrideCandidates(const CBushou* bushou, GameList<CBushou*>* out, bool skipFamilyTest) {
+std::int32_t CollectBrideCandidates(const CBushou* bushou, GameList<CBushou*>* out,
+                                    bool skipFamilyTest) {
   if (out != nullptr) out->clear();
   IWorldContract* world = GetWorldContract();
   const CSeiryoku* clan = bushou != nullptr ? bushou->GetSeiryoku() : nullptr;
@@ -375,10 +397,13 @@ std::int32_t CollectBrideCandidates(const CBushou* bushou, GameList<CBushou*>* o
 std::int32_t CollectOutgoingMovers(const CGundan* corps, GameList<CBushou*>& out) {
   constexpr std::int32_t kKindMoveToKyoten = 7;
   IWorldContract* world = GetWorldContract();
-  const GameList<CMeirei*>* orders = world != nullptr && corps != nullptr ? world->GetGundanMeireiList(corps) : nullptr;
+  const GameList<CMeirei*>* orders =
+      world != nullptr && corps != nullptr ? world->GetGundanMeireiList(corps) : nullptr;
   if (orders == nullptr) return SizeOf(out);
   for (const CMeirei* order : *orders) {
-    if (order == nullptr || !world->IsMeireiKind(order, kKindMoveToKyoten) || !world->HasMeireiLinks(order)) continue;
+    if (order == nullptr || !world->IsMeireiKind(order, kKindMoveToKyoten) ||
+        !world->HasMeireiLinks(order))
+      continue;
     const CEntityRef* target = world->GetMeireiFirstTarget(order);
     const CMapObject* object = target != nullptr ? world->GetMapObjectOf(*target) : nullptr;
     if (object == nullptr) continue;
@@ -391,8 +416,8 @@ std::int32_t CollectOutgoingMovers(const CGundan* corps, GameList<CBushou*>& out
   return SizeOf(out);
 }
 
-std::int32_t CollectKahouRecipients(const CSeiryoku* clan, GameList<CBushou*>& out, std::int32_t threshold,
-                                    bool all) {
+std::int32_t CollectKahouRecipients(const CSeiryoku* clan, GameList<CBushou*>& out,
+                                    std::int32_t threshold, bool all) {
   out.clear();
   IWorldContract* world = GetWorldContract();
   if (world == nullptr || clan == nullptr) return 0;
@@ -413,8 +438,9 @@ std::int32_t CollectClanTraitCandidates(const CSeiryoku* clan, GameList<CBushou*
   const CBushou* lord = clan->GetDaimyou();
   ForEachClanResident(clan, [&](CBushou* b) {
     if (b == lord || Contains(out, b)) return;
-    const bool receives = std::any_of(traits.begin(), traits.end(),
-                                      [&](std::int32_t t) { return world->CanReceiveRankTrait(b, t); });
+    const bool receives = std::any_of(traits.begin(), traits.end(), [&](std::int32_t t) {
+      return world->CanReceiveRankTrait(b, t);
+    });
     if (receives) out.push_back(b);
   });
   return SizeOf(out);

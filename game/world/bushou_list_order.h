@@ -130,20 +130,22 @@ void ClearKaihatsuPost(const CBushou* bushou);
 // of entries.
 
 // The clan's category-0 residents who can learn the trait.
-std::int32_t CollectTokuseiLearners(const CSeiryoku* clan, std::int32_t tokusei, GameList<CBushou*>& out);
+std::int32_t CollectTokuseiLearners(const CSeiryoku* clan, std::int32_t tokusei,
+                                    GameList<CBushou*>& out);
 // The clan's category-0 residents who are serving, male, unmarried and no kin of the lord,
 // each while the clan's maiden list holds a maiden other than his mother.
 std::int32_t CollectHusbandCandidates(const CSeiryoku* clan, GameList<CBushou*>& out);
 // The women of the maiden list of the officer's clan he may marry (see the definition);
 // appended to out when given, which is then cleared first; the number kept.
-std::int32_t CollectBrideCandidates(const CBushou* bushou, GameList<CBushou*>* out, bool skipFamilyTest);
+std::int32_t CollectBrideCandidates(const CBushou* bushou, GameList<CBushou*>* out,
+                                    bool skipFamilyTest);
 // Appends (without clearing) the officers of the corps's orders of officers travelling to
 // a base of another corps; the list's size.
 std::int32_t CollectOutgoingMovers(const CGundan* corps, GameList<CBushou*>& out);
 // The clan's serving category-0 residents other than the lord; unless all is set, only
 // those for whom a better treasure exists.
-std::int32_t CollectKahouRecipients(const CSeiryoku* clan, GameList<CBushou*>& out, std::int32_t threshold,
-                                    bool all);
+std::int32_t CollectKahouRecipients(const CSeiryoku* clan, GameList<CBushou*>& out,
+                                    std::int32_t threshold, bool all);
 // The clan's category-0 residents other than the lord who may receive one of the rank
 // traits the clan offers, each once.
 std::int32_t CollectClanTraitCandidates(const CSeiryoku* clan, GameList<CBushou*>& out);

@@ -21,17 +21,18 @@ namespace {
 BushouRuleHooks gHooks;
 
 constexpr std::int32_t kPersonalityAffinity[8][8] = {
-    {3, -1, 1, -2, 1, 0, -2, 0},  {-1, 3, -1, 2, 0, -2, 1, -2}, {0, -2, 3, -2, 0, 1, -1, 1},
+    {3, -1, 1, -2, 1, 0, -2, 0},  {-1, 3, -1, 2, 0, -2, 1, -2},  {0, -2, 3, -2, 0, 1, -1, 1},
     {-1, 1, -2, 3, -2, -1, 2, 0}, {2, 2, -1, -2, 3, -2, -1, -1}, {-1, -2, 0, 1, -2, 3, 0, 1},
     {-2, 1, -1, 0, 1, 0, 3, -2},  {0, -2, 1, 0, -1, 1, -2, 3},
 };
 // Affinity type A runs 0..15 in its four bits; values above 7 have no table entries.
 constexpr std::int32_t kRelationA[8][8] = {
-    {0, 0, 0, 25, 0, 0, 0, 0}, {0, 0, 0, 0, 25, 25, 0, 25}, {0, 0, 0, 0, 25, 0, 0, 0},
+    {0, 0, 0, 25, 0, 0, 0, 0},  {0, 0, 0, 0, 25, 25, 0, 25}, {0, 0, 0, 0, 25, 0, 0, 0},
     {25, 0, 0, 0, 25, 0, 0, 0}, {0, 25, 25, 25, 0, 0, 0, 0}, {0, 25, 0, 0, 0, 0, 0, 0},
     {0, 0, 0, 0, 0, 0, 0, 0},   {0, 25, 0, 0, 0, 0, 0, 0},
 };
-constexpr std::int32_t kRelationB[4][4] = {{0, 0, 25, 0}, {0, 0, 0, 25}, {25, 0, 0, 25}, {0, 25, 25, 0}};
+constexpr std::int32_t kRelationB[4][4] = {
+    {0, 0, 25, 0}, {0, 0, 0, 25}, {25, 0, 0, 25}, {0, 25, 25, 0}};
 constexpr std::int32_t kClanEffectServe = 60;
 constexpr std::int32_t kCategoryCount = 10;
 constexpr std::int32_t kLordPostCategory = 6;
@@ -55,7 +56,8 @@ CTokusei* HeldTokusei(const CBushou* bushou, std::int32_t id) {
   return bushou->HasTokusei(id) == 1 ? LookupRecord<CTokusei>(id) : nullptr;
 }
 
-bool HeldOfCategory(IWorldContract& world, const CBushou* bushou, std::int32_t id, std::int32_t category) {
+bool HeldOfCategory(IWorldContract& world, const CBushou* bushou, std::int32_t id,
+                    std::int32_t category) {
   const CTokusei* tokusei = HeldTokusei(bushou, id);
   return tokusei != nullptr && world.IsRecordValid(RecordTable::Tokusei, tokusei) &&
          world.GetTokuseiCategory(tokusei) == category;
@@ -123,10 +125,14 @@ std::int32_t GetLoyaltyMarkMessageId(const CBushou* bushou, std::int32_t loyalty
 
 std::int32_t GetJuuzokuCorrection(const CBushou* bushou) {
   static const std::array<std::int32_t, 8> corrections = {
-      GetParam(ParamId::CHUUSEI_H07_JUUZOKU_HOSEI_0),   GetParam(ParamId::CHUUSEI_H07_JUUZOKU_HOSEI_1),
-      GetParam(ParamId::CHUUSEI_H07_JUUZOKU_HOSEI_2),   GetParam(ParamId::CHUUSEI_H07_JUUZOKU_HOSEI_3),
-      GetParam(ParamId::CHUUSEI_H07_JUUZOKU_HOSEI_4),   GetParam(ParamId::CHUUSEI_H07_JUUZOKU_HOSEI_5),
-      GetParam(ParamId::CHUUSEI_H07ZV_JUUZOKU_HOSEI_6), GetParam(ParamId::CHUUSEI_H07ZV_JUUZOKU_HOSEI_7),
+      GetParam(ParamId::CHUUSEI_H07_JUUZOKU_HOSEI_0),
+      GetParam(ParamId::CHUUSEI_H07_JUUZOKU_HOSEI_1),
+      GetParam(ParamId::CHUUSEI_H07_JUUZOKU_HOSEI_2),
+      GetParam(ParamId::CHUUSEI_H07_JUUZOKU_HOSEI_3),
+      GetParam(ParamId::CHUUSEI_H07_JUUZOKU_HOSEI_4),
+      GetParam(ParamId::CHUUSEI_H07_JUUZOKU_HOSEI_5),
+      GetParam(ParamId::CHUUSEI_H07ZV_JUUZOKU_HOSEI_6),
+      GetParam(ParamId::CHUUSEI_H07ZV_JUUZOKU_HOSEI_7),
   };
   return bushou != nullptr ? corrections[static_cast<std::size_t>(bushou->GetPersonality())] : 0;
 }
@@ -142,7 +148,8 @@ std::int32_t CalcRelationLevel(const CBushou* a, const CBushou* b, std::int32_t*
     return 4;
   }
   const std::int32_t d = std::abs(a->aishou - b->aishou);
-  std::int32_t m = std::min(d, 100 - d) + TableEntry(kRelationA, a->GetAffinityA(), b->GetAffinityA()) +
+  std::int32_t m = std::min(d, 100 - d) +
+                   TableEntry(kRelationA, a->GetAffinityA(), b->GetAffinityA()) +
                    TableEntry(kRelationB, a->GetAffinityB(), b->GetAffinityB());
   if (a->IsLiked(b)) m -= 25;
   if (b->IsLiked(a)) m -= 25;
@@ -162,8 +169,10 @@ bool IsWillingToServe(const CBushou* bushou, const CSeiryoku* clan) {
   const std::int32_t m = bushou->GetPersonality() == 4 ? 3 : 1;
   std::int32_t e = gHooks.clanEffect != nullptr ? gHooks.clanEffect(clan, kClanEffectServe) : 0;
   const CButai* unit = bushou->location.GetButaiRaw();
-  const CGundan* unitCorps = unit != nullptr && gHooks.unitGundan != nullptr ? gHooks.unitGundan(unit) : nullptr;
-  if (unitCorps != nullptr && gHooks.gundanEffect != nullptr) e += gHooks.gundanEffect(unitCorps, kClanEffectServe);
+  const CGundan* unitCorps =
+      unit != nullptr && gHooks.unitGundan != nullptr ? gHooks.unitGundan(unit) : nullptr;
+  if (unitCorps != nullptr && gHooks.gundanEffect != nullptr)
+    e += gHooks.gundanEffect(unitCorps, kClanEffectServe);
   std::int32_t p = ((k + 1) * 75 / 10 / m + (20 - s) * n * 100 / 300) * (e + 100) / 100;
   p = std::min(p, 100);
   return RandomKeyed(100, 1, bushou->GetIndex(), 0, 0, 0) < p;
@@ -197,13 +206,19 @@ std::int32_t CountCommonTokusei(const CBushou* a, const CBushou* b) {
   return count;
 }
 
-CTokusei* FindTokuseiOfCategory6(const CBushou* bushou) { return FindHeldOfCategory(bushou, kLordPostCategory); }
+CTokusei* FindTokuseiOfCategory6(const CBushou* bushou) {
+  return FindHeldOfCategory(bushou, kLordPostCategory);
+}
 
-CTokusei* CBushou::FindTokuseiOfCategory7(const CBushou* bushou) { return FindHeldOfCategory(bushou, kCourtRankCategory); }
+CTokusei* CBushou::FindTokuseiOfCategory7(const CBushou* bushou) {
+  return FindHeldOfCategory(bushou, kCourtRankCategory);
+}
 
 bool OutranksByTraitLine(const CBushou* a, const CBushou* b) {
   if (!IsValidInWorld(a) || !IsValidInWorld(b)) return false;
-  const auto holds = [](const CBushou* who, std::int32_t id) { return GetTokuseiValueIfHeld(who, id) != 0; };
+  const auto holds = [](const CBushou* who, std::int32_t id) {
+    return GetTokuseiValueIfHeld(who, id) != 0;
+  };
   if (holds(a, kTraitLineHigh)) return true;
   if (holds(a, kTraitLineMiddle)) return !holds(b, kTraitLineHigh);
   if (holds(a, kTraitLineLow)) return !holds(b, kTraitLineMiddle) && !holds(b, kTraitLineHigh);

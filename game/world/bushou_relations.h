@@ -44,7 +44,8 @@ std::int32_t GetPersonalityAffinity(const CBushou* a, const CBushou* b);
 // and the like and dislike lists; `distance` (may be null) receives the combined measure.
 // An affinity value outside a table adds nothing (no relation).
 // 4 with a measure of 0 when either officer is invalid.
-std::int32_t CalcRelationLevel(const CBushou* a, const CBushou* b, std::int32_t* distance = nullptr);
+std::int32_t CalcRelationLevel(const CBushou* a, const CBushou* b,
+                               std::int32_t* distance = nullptr);
 // A repeatable draw (same officer, same key period) against his readiness to serve.
 bool IsWillingToServe(const CBushou* bushou, const CSeiryoku* clan);
 

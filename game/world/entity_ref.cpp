@@ -12,29 +12,29 @@ namespace {
 
 // The record table of each kind that names a record by its table id.
 constexpr std::array<std::optional<RecordTable>, kEntityKindCount> kKindTables = {
-    std::nullopt,               // 0 empty
-    RecordTable::Bushou,        // 1
-    RecordTable::ShisetsuObj,   // 2
-    RecordTable::Kyoten,        // 3
-    RecordTable::Butai,         // 4
-    std::nullopt,               // 5 running order (counted handle)
-    std::nullopt,               // 6 map cell
-    RecordTable::Seiryoku,      // 7
-    RecordTable::Seisaku,       // 8
-    RecordTable::Kahou,         // 9
-    RecordTable::Tokusei,       // 10
-    RecordTable::Senpou,        // 11
-    RecordTable::SenpouGroup,   // 12
-    RecordTable::Shisetsu,      // 13
-    RecordTable::Gundan,        // 14
-    RecordTable::Kokujin,       // 15
-    std::nullopt,               // 16 field-battle unit
-    std::nullopt,               // 17 map network element
-    std::nullopt,               // 18 development kind (shared object)
-    std::nullopt,               // 19 district of a base
-    RecordTable::Kaidou,        // 20
-    std::nullopt,               // 21 district facility part (shared object)
-    std::nullopt,               // 22 detached district (shared object)
+    std::nullopt,              // 0 empty
+    RecordTable::Bushou,       // 1
+    RecordTable::ShisetsuObj,  // 2
+    RecordTable::Kyoten,       // 3
+    RecordTable::Butai,        // 4
+    std::nullopt,              // 5 running order (counted handle)
+    std::nullopt,              // 6 map cell
+    RecordTable::Seiryoku,     // 7
+    RecordTable::Seisaku,      // 8
+    RecordTable::Kahou,        // 9
+    RecordTable::Tokusei,      // 10
+    RecordTable::Senpou,       // 11
+    RecordTable::SenpouGroup,  // 12
+    RecordTable::Shisetsu,     // 13
+    RecordTable::Gundan,       // 14
+    RecordTable::Kokujin,      // 15
+    std::nullopt,              // 16 field-battle unit
+    std::nullopt,              // 17 map network element
+    std::nullopt,              // 18 development kind (shared object)
+    std::nullopt,              // 19 district of a base
+    RecordTable::Kaidou,       // 20
+    std::nullopt,              // 21 district facility part (shared object)
+    std::nullopt,              // 22 detached district (shared object)
 };
 
 std::optional<RecordTable> TableOfKind(EntityKind kind) {

@@ -84,10 +84,13 @@ class CEntityRef {
   // Same kind and value; orders compare the objects their handles hold now.
   bool Equals(const CEntityRef& other) const {
     if (kind_ != other.kind_) return false;
-    return kind_ == EntityKind::Meirei ? handle_.Get() == other.handle_.Get() : value_ == other.value_;
+    return kind_ == EntityKind::Meirei ? handle_.Get() == other.handle_.Get()
+                                       : value_ == other.value_;
   }
   // A copy of the order's handle (one more count); the null handle for other kinds.
-  CObjectHandle GetHandle() const { return kind_ == EntityKind::Meirei ? handle_ : CObjectHandle(); }
+  CObjectHandle GetHandle() const {
+    return kind_ == EntityKind::Meirei ? handle_ : CObjectHandle();
+  }
 
   // The value when the reference has the kind, else null.
   template <class T>

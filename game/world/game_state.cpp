@@ -5,5 +5,6 @@
 
 CSeiryoku* CGameState::GetPlayerSeiryoku() const {
   IWorldContract* world = GetWorldContract();
-  return world != nullptr && playerGundan_ != nullptr ? world->GetGundanSeiryoku(playerGundan_) : nullptr;
+  return world != nullptr && playerGundan_ != nullptr ? world->GetGundanSeiryoku(playerGundan_)
+                                                      : nullptr;
 }

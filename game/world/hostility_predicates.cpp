@@ -30,7 +30,8 @@ bool IsButaiObject(const CMapObject* object) {
 
 bool IsKokujinObject(const CMapObject* object) {
   IMapContract* map = GetMapContract();
-  return object != nullptr && map != nullptr && map->IsKokujinSide(object) && !map->IsKokujinButai(object);
+  return object != nullptr && map != nullptr && map->IsKokujinSide(object) &&
+         !map->IsKokujinButai(object);
 }
 
 bool IsButaiCoveredByPact(const CMapObject* object, const CSeiryoku* seiryoku) {
@@ -60,7 +61,8 @@ CSeiryoku* GetKokujinLeaningClan(const CMapObject* tribe) {
 
 CSeiryoku* GetKokujinHostilityClan(const CMapObject* object) {
   IMapContract* map = GetMapContract();
-  return object != nullptr && map != nullptr ? GetKokujinLeaningClan(map->GetKokujin(object)) : nullptr;
+  return object != nullptr && map != nullptr ? GetKokujinLeaningClan(map->GetKokujin(object))
+                                             : nullptr;
 }
 
 bool IsKyotenHostileToButai(const CMapObject* x, const CMapObject* y) {
@@ -100,7 +102,8 @@ bool IsSeiryokuHostile(const CSeiryoku* a, const CSeiryoku* b) {
 
 bool IsButaiHostileToMeirei(const CMapObject* unit, const CMeirei* order) {
   IMapContract* map = GetMapContract();
-  if (map == nullptr || !IsActiveMapObject(unit) || order == nullptr || !map->IsMeireiValid(order)) return false;
+  if (map == nullptr || !IsActiveMapObject(unit) || order == nullptr || !map->IsMeireiValid(order))
+    return false;
   const CSeiryoku* a = GetMapObjectClan(unit);
   const CSeiryoku* b = map->GetMeireiClan(order);
   if (IsButaiCoveredByPact(unit, b)) return false;

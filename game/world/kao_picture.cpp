@@ -72,7 +72,7 @@ constexpr std::int32_t kCustomKaoLast = 12999;
 
 constexpr std::int32_t kBonusKaoFirst = 7400;
 constexpr std::int32_t kBonusKaoBushou[] = {1903, 1907, 1908, 1909, 1856,
-                                           1857, 1858, 1859, 1895, 1899};
+                                            1857, 1858, 1859, 1895, 1899};
 constexpr std::int32_t kBonusBushouFirst = 1855;
 constexpr std::int32_t kBonusBushouLast = 1909;
 
@@ -81,13 +81,13 @@ constexpr KaoSpan kMaleKaoPool[] = {
     {8109, 8113}, {8124, 8132}, {8150, 8152}, {8154, 8154}, {8156, 8157}, {8164, 8164},
 };
 constexpr KaoSpan kFemaleKaoPool[] = {
-    {4012, 4012}, {8024, 8024}, {8026, 8026}, {8029, 8034}, {8038, 8043}, {8087, 8087},
-    {8138, 8147}, {8166, 8167}, {8169, 8171}, {8174, 8174}, {8176, 8177}, {8188, 8190},
-    {8197, 8199}, {8241, 8250},
+    {4012, 4012}, {8024, 8024}, {8026, 8026}, {8029, 8034}, {8038, 8043},
+    {8087, 8087}, {8138, 8147}, {8166, 8167}, {8169, 8171}, {8174, 8174},
+    {8176, 8177}, {8188, 8190}, {8197, 8199}, {8241, 8250},
 };
 
-constexpr std::int32_t kVoiceTypes[] = {0,  1,  2,  3,  4,  5,  7,  8,  9,  10, 11,
-                                        12, 13, 14, 17, 18, 19, 6,  15, 16, 20, 21};
+constexpr std::int32_t kVoiceTypes[] = {0,  1,  2,  3,  4,  5,  7, 8,  9,  10, 11,
+                                        12, 13, 14, 17, 18, 19, 6, 15, 16, 20, 21};
 constexpr std::int32_t kUnmappedVoiceType = 6;
 
 constexpr std::int32_t kEditorMarkedBushou[] = {123, 298, 338, 362, 453, 481, 967};
@@ -123,7 +123,8 @@ bool IsAchievementLocked(std::int32_t bushouId) {
 std::int32_t GetKaoPictureId(std::int32_t kaoId, std::int32_t size) {
   if (size < 0 || size > kLargestKaoSize) return -1;
   for (const KaoRow& row : kKaoRows) {
-    if (kaoId >= row.firstKao && kaoId < row.endKao) return row.firstPicture[size] + kaoId - row.firstKao;
+    if (kaoId >= row.firstKao && kaoId < row.endKao)
+      return row.firstPicture[size] + kaoId - row.firstKao;
   }
   return -1;
 }
@@ -135,7 +136,8 @@ std::int32_t GetKaoIdFromPictureId(std::int32_t pictureId) {
     const KaoRow& row = kKaoRows[r];
     for (std::int32_t s = 0; s < kKaoSizeCount; ++s) {
       const std::int32_t first = row.firstPicture[s];
-      const std::int32_t end = r + 1 < kKaoRowCount ? kKaoRows[r + 1].firstPicture[s] : kLastPicture[s] + 1;
+      const std::int32_t end =
+          r + 1 < kKaoRowCount ? kKaoRows[r + 1].firstPicture[s] : kLastPicture[s] + 1;
       if (pictureId >= first && pictureId < end) {
         kaoId = row.firstKao + pictureId - first;
         break;
@@ -155,7 +157,8 @@ bool HasLargeKaoPicture(std::int32_t kaoId) {
 }
 
 bool IsBonusKaoId(std::int32_t kaoId) {
-  return kaoId >= kBonusKaoFirst && kaoId < kBonusKaoFirst + static_cast<std::int32_t>(std::size(kBonusKaoBushou));
+  return kaoId >= kBonusKaoFirst &&
+         kaoId < kBonusKaoFirst + static_cast<std::int32_t>(std::size(kBonusKaoBushou));
 }
 
 std::int32_t GetBonusBushouIdForKao(std::int32_t kaoId, bool checkUnlock) {
@@ -187,14 +190,17 @@ std::int32_t NewLineageId() {
   for (std::int32_t range : kLineageScanRanges) {
     const BushouIdRange& ids = kBushouIdRanges[range];
     for (std::int32_t id = ids.first; id < ids.end; ++id) {
-      if (const CBushou* bushou = LookupRecord<CBushou>(id)) m = std::max<std::int32_t>(m, bushou->lineage);
+      if (const CBushou* bushou = LookupRecord<CBushou>(id))
+        m = std::max<std::int32_t>(m, bushou->lineage);
     }
   }
   return m + 1;
 }
 
 std::int32_t MapVoiceType(std::int32_t index) {
-  return index >= 0 && index < static_cast<std::int32_t>(std::size(kVoiceTypes)) ? kVoiceTypes[index] : 0;
+  return index >= 0 && index < static_cast<std::int32_t>(std::size(kVoiceTypes))
+             ? kVoiceTypes[index]
+             : 0;
 }
 
 std::int32_t UnmapVoiceType(std::int32_t value) {

@@ -72,8 +72,8 @@ class BaseResidentCursor {
   // Positions value-initialised: only assigned to or copied, as the inner cursor of a
   // nested cursor before its first load.
   BaseResidentCursor() = default;
-  BaseResidentCursor(It firstBegin, It firstEnd, UnitIt unitBegin, UnitIt unitEnd, EntryIt entryBegin,
-                     EntryIt entryEnd, std::int32_t category)
+  BaseResidentCursor(It firstBegin, It firstEnd, UnitIt unitBegin, UnitIt unitEnd,
+                     EntryIt entryBegin, EntryIt entryEnd, std::int32_t category)
       : current_(firstEnd),
         end_(firstEnd),
         firstBegin_(firstBegin),

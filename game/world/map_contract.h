@@ -115,13 +115,16 @@ class IMapContract {
   // The base's main building is of a main-castle kind.
   virtual bool IsKyotenHonjou(const CMapObject* base) = 0;
   virtual std::int32_t GetMaxTaikyuu(const CMapObject* base) = 0;
-  virtual void GetKyotenFootprint(const CMapObject* base, std::int32_t& width, std::int32_t& height) = 0;
+  virtual void GetKyotenFootprint(const CMapObject* base, std::int32_t& width,
+                                  std::int32_t& height) = 0;
   // Marks a base for the main tick's deferred refresh (bit 28 of its flag word).
   virtual void SetKyotenRefreshPending(CMapObject* base) = 0;
   // The map-network element a base stands on followed by the elements linked to it
   // (CMapGraphElement*), and the map objects registered at one element.
-  virtual void VisitKyotenElements(const CMapObject* base, ContractVisitor visit, void* context) = 0;
-  virtual void VisitElementObjects(const CMapGraphElement* element, ContractVisitor visit, void* context) = 0;
+  virtual void VisitKyotenElements(const CMapObject* base, ContractVisitor visit,
+                                   void* context) = 0;
+  virtual void VisitElementObjects(const CMapGraphElement* element, ContractVisitor visit,
+                                   void* context) = 0;
   // Sum of the innovation bytes of the base's built districts that have a facility kind.
   virtual std::int32_t SumKyotenFacilityInnovation(const CMapObject* base) = 0;
   // Number of member bases of a corps, or with honjouOnly of those that are main castles.
@@ -140,7 +143,8 @@ class IMapContract {
   virtual void SetButaiNodeSlot(CMapObject* unit, std::uint8_t slot) = 0;
   virtual bool HasFirstObjectList(const CMapObject* unit) = 0;
   // Objects of the unit's second object list, in order.
-  virtual void VisitSecondObjectList(const CMapObject* unit, ContractVisitor visit, void* context) = 0;
+  virtual void VisitSecondObjectList(const CMapObject* unit, ContractVisitor visit,
+                                     void* context) = 0;
   virtual std::uint8_t GetButaiMode(const CMapObject* unit) = 0;
   virtual CMapObject* GetButaiGoal(const CMapObject* unit) = 0;
   virtual CBushou* GetButaiCommander(const CMapObject* unit) = 0;
@@ -187,7 +191,8 @@ class IMapContract {
   // The base's per-index value n.
   virtual std::int32_t GetKyotenSlotValue(const CMapObject* base, std::int32_t n) = 0;
   // The corps' per-base sum with two arguments.
-  virtual std::int32_t SumGundanBaseValue(const CGundan* gundan, std::int32_t a, std::int32_t b) = 0;
+  virtual std::int32_t SumGundanBaseValue(const CGundan* gundan, std::int32_t a,
+                                          std::int32_t b) = 0;
 
   // ---- provinces
   // The region of a province; null when it has none.
@@ -215,7 +220,8 @@ class IMapContract {
 
   // ---- facility kinds and building display
   virtual ShisetsuKindInfo GetShisetsuInfo(const CShisetsu* kind) = 0;
-  virtual void SetBuildingDisplay(CShisetsuObj* building, BuildingDisplayForm form, CMapObject* base) = 0;
+  virtual void SetBuildingDisplay(CShisetsuObj* building, BuildingDisplayForm form,
+                                  CMapObject* base) = 0;
 
   // ---- rules the records call
   // Relation and agreement changes of an attack of one clan on another.

@@ -10,9 +10,9 @@
 #include <cstdint>
 
 struct CObjectHandleBlock {
-  std::uintptr_t key = 0;    // the address as registered; 0 only in the null block
-  void* object = nullptr;    // the object while it exists
-  std::int32_t count = 0;    // handles holding the block
+  std::uintptr_t key = 0;  // the address as registered; 0 only in the null block
+  void* object = nullptr;  // the object while it exists
+  std::int32_t count = 0;  // handles holding the block
 };
 
 class CObjectHandle {
@@ -27,7 +27,9 @@ class CObjectHandle {
     Assign(other);
     return *this;
   }
-  CObjectHandle(CObjectHandle&& other) noexcept : block_(other.block_) { other.block_ = NullBlock(); }
+  CObjectHandle(CObjectHandle&& other) noexcept : block_(other.block_) {
+    other.block_ = NullBlock();
+  }
   CObjectHandle& operator=(CObjectHandle&& other) noexcept;
   ~CObjectHandle() { Release(); }
 

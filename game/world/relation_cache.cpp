@@ -122,7 +122,8 @@ int RelationCache::LookUpPair(const CSeiryoku* a, const CSeiryoku* b, bool stric
   const std::int32_t ia = a->GetIndex();
   const std::int32_t ib = b->GetIndex();
   constexpr auto kClans = static_cast<std::int32_t>(kClanCount);
-  if (pairKnown_.Size() == 0 || ia < 0 || ib < 0 || ia >= kClans || ib >= kClans) return hostile ? 1 : 0;
+  if (pairKnown_.Size() == 0 || ia < 0 || ib < 0 || ia >= kClans || ib >= kClans)
+    return hostile ? 1 : 0;
   if (pairsStale_ != 0) {
     pairsStale_ = 0;
     ForgetPairs();
@@ -142,7 +143,8 @@ int RelationCache::LookUpPair(const CSeiryoku* a, const CSeiryoku* b, bool stric
 void RelationCache::UpdateKokujinAlignment(CMapObject* tribe) {
   IMapContract* map = GetMapContract();
   if (tribe == nullptr || map == nullptr || kokujinAlignment_.Size() == 0) return;
-  KokujinAlignment& e = kokujinAlignment_.Element(static_cast<std::uint32_t>(map->GetKokujinIndex(tribe)));
+  KokujinAlignment& e =
+      kokujinAlignment_.Element(static_cast<std::uint32_t>(map->GetKokujinIndex(tribe)));
   const std::int32_t t = GetParam(ParamId::KOKUJIN_H07_ENGUN_KANOU_SHIJIRITSU);
   if (e.slot > 0 && e.slot < kKokujinSupportSlots) {
     const KokujinSupport s = map->GetKokujinSupport(tribe, e.slot);
@@ -226,7 +228,8 @@ void RelationCache::RefreshMeireiIndexes() {
     if (!map->IsMeireiValid(order)) return;
     if (map->IsMeireiKind(order, kMeireiKindKaidou)) {
       if (const CKaidou* road = map->GetMeireiTargetRoad(order)) {
-        roadOrders_.Append(ToPoolValue(order), static_cast<std::uint32_t>(map->GetKaidouIndex(road)));
+        roadOrders_.Append(ToPoolValue(order),
+                           static_cast<std::uint32_t>(map->GetKaidouIndex(road)));
       }
     }
     if (map->IsMeireiKind(order, kMeireiKindYousho)) {
@@ -237,8 +240,9 @@ void RelationCache::RefreshMeireiIndexes() {
 }
 
 void RelationCache::InterruptMeirei(CMapObject* unit, KeyedListStore& orders, std::uint32_t key,
-                                    std::int32_t titleMsg, std::int32_t bodyMsg, const MapPoint& point,
-                                    const CKaidou* road, const CMapGraphVertex* vertex) {
+                                    std::int32_t titleMsg, std::int32_t bodyMsg,
+                                    const MapPoint& point, const CKaidou* road,
+                                    const CMapGraphVertex* vertex) {
   IMapContract* map = GetMapContract();
   RefreshMeireiIndexes();
   for (PoolNode* node = orders.Head(key); node != nullptr;) {
@@ -276,15 +280,16 @@ void RelationCache::InterruptMeirei(CMapObject* unit, KeyedListStore& orders, st
 void RelationCache::InterruptRoadMeirei(CMapObject* unit, CKaidou* road) {
   IMapContract* map = GetMapContract();
   if (map == nullptr || road == nullptr) return;
-  InterruptMeirei(unit, roadOrders_, static_cast<std::uint32_t>(map->GetKaidouIndex(road)), kMsgRoadOrderTitle,
-                  kMsgRoadOrderBody, map->GetKaidouMapPoint(road), road, nullptr);
+  InterruptMeirei(unit, roadOrders_, static_cast<std::uint32_t>(map->GetKaidouIndex(road)),
+                  kMsgRoadOrderTitle, kMsgRoadOrderBody, map->GetKaidouMapPoint(road), road,
+                  nullptr);
 }
 
 void RelationCache::InterruptNodeMeirei(CMapObject* unit, CMapGraphVertex* vertex) {
   IMapContract* map = GetMapContract();
   if (map == nullptr || vertex == nullptr) return;
-  InterruptMeirei(unit, nodeOrders_, static_cast<std::uint32_t>(vertex->mapNodeIndex), kMsgNodeOrderTitle,
-                  kMsgNodeOrderBody, vertex->mapPoint, nullptr, vertex);
+  InterruptMeirei(unit, nodeOrders_, static_cast<std::uint32_t>(vertex->mapNodeIndex),
+                  kMsgNodeOrderTitle, kMsgNodeOrderBody, vertex->mapPoint, nullptr, vertex);
 }
 
 // ---- incursions ---------------------------------------------------------------------
@@ -320,7 +325,8 @@ void RelationCache::ReportIncursion(IncursionGroup& group) {
     sum += map->GetDisplayedSoldiers(unit);
     last = unit;
     CSeiryoku* clan = world->GetMapObjectSeiryoku(unit);
-    if (IsValidRecord(clan) && std::find(attackers, attackers + attackerCount, clan) == attackers + attackerCount &&
+    if (IsValidRecord(clan) &&
+        std::find(attackers, attackers + attackerCount, clan) == attackers + attackerCount &&
         attackerCount < kMaxAttackers) {
       attackers[attackerCount++] = clan;
     }
@@ -335,17 +341,19 @@ void RelationCache::ReportIncursion(IncursionGroup& group) {
     const CBushou* lord = owner->GetDaimyou();
     const char* text = nullptr;
     if (group.count < 2) {
-      const MsgArg args[] = {MsgArg::Of(reporter), MsgArg::Of(lord), MsgArg::Of(last), MsgArg::Of(base),
-                             MsgArg::Number(sum)};
+      const MsgArg args[] = {MsgArg::Of(reporter), MsgArg::Of(lord), MsgArg::Of(last),
+                             MsgArg::Of(base), MsgArg::Number(sum)};
       text = ui.GetMsg(kMsgIncursionOne, args, 5);
     } else {
-      const MsgArg args[] = {MsgArg::Of(reporter), MsgArg::Of(lord), MsgArg::Of(base), MsgArg::Number(sum)};
+      const MsgArg args[] = {MsgArg::Of(reporter), MsgArg::Of(lord), MsgArg::Of(base),
+                             MsgArg::Number(sum)};
       text = ui.GetMsg(kMsgIncursionMany, args, 4);
     }
     const MapPoint point = map->GetMapPoint(last);
     ui.ShowBushouMessageAt(text, reporter, &point);
   }
-  for (std::int32_t i = 0; i < attackerCount; ++i) map->ApplyAttackConsequences(attackers[i], owner);
+  for (std::int32_t i = 0; i < attackerCount; ++i)
+    map->ApplyAttackConsequences(attackers[i], owner);
   map->RunAttackedBaseFollowUp(base);
 }
 
@@ -378,7 +386,9 @@ void RelationCache::ProcessKuniRefresh() {
   IMapContract* map = GetMapContract();
   if (map != nullptr) {
     auto mark = [map](CMapObject* base) { map->SetKyotenRefreshPending(base); };
-    auto markKuni = [&](CKuni* kuni) { map->VisitKuniKyoten(kuni, MakeVisitor<CMapObject, decltype(mark)>(), &mark); };
+    auto markKuni = [&](CKuni* kuni) {
+      map->VisitKuniKyoten(kuni, MakeVisitor<CMapObject, decltype(mark)>(), &mark);
+    };
     for (PoolNode* n = kuniRefresh_.Head(); n != nullptr; n = n->next) {
       CKuni* kuni = n->As<CKuni>();
       markKuni(kuni);

@@ -89,7 +89,9 @@ class RelationCache {
   void UpdateKokujinAlignment(CMapObject* tribe);
   // Every active tribe, or those whose node lies in the province when one is given.
   void UpdateAllKokujinAlignments(const CKuni* kuni);
-  KokujinAlignment GetKokujinAlignment(std::uint32_t index) const { return kokujinAlignment_.At(index); }
+  KokujinAlignment GetKokujinAlignment(std::uint32_t index) const {
+    return kokujinAlignment_.At(index);
+  }
   const KeyedListStore& KokujinAreas() const { return kokujinAreas_; }
 
   // ---- roads
@@ -149,9 +151,9 @@ class RelationCache {
   void ForgetPairs();
   int LookUpPair(const CSeiryoku* a, const CSeiryoku* b, bool strict);
   void AddNearNode(CMapObject* unit, CMapGraphVertex* vertex);
-  void InterruptMeirei(CMapObject* unit, KeyedListStore& orders, std::uint32_t key, std::int32_t titleMsg,
-                       std::int32_t bodyMsg, const MapPoint& point, const CKaidou* road,
-                       const CMapGraphVertex* vertex);
+  void InterruptMeirei(CMapObject* unit, KeyedListStore& orders, std::uint32_t key,
+                       std::int32_t titleMsg, std::int32_t bodyMsg, const MapPoint& point,
+                       const CKaidou* road, const CMapGraphVertex* vertex);
 
   KeyedListStore kokujinAreas_;
   FixedArray<KokujinAlignment> kokujinAlignment_;

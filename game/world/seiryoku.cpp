@@ -86,7 +86,8 @@ std::int32_t SumOverGundan(const GameList<CGundan*>& gundanList, F value) {
 template <class F>
 std::int32_t SumOverKyoten(const CSeiryoku* clan, F value) {
   std::int32_t total = 0;
-  ForEachSeiryokuKyoten(clan, [&](const CKyoten*, CMapObject* base) { total += value(*GetMapContract(), base); });
+  ForEachSeiryokuKyoten(
+      clan, [&](const CKyoten*, CMapObject* base) { total += value(*GetMapContract(), base); });
   return total;
 }
 
@@ -177,11 +178,14 @@ void CSeiryoku::DropInactiveEngunTargets() {
   drop(engunDefences_);
 }
 
-const char* CSeiryoku::GetPlainName() const { return GetSimPresentation().ToPlainVowelText(name_.data()); }
+const char* CSeiryoku::GetPlainName() const {
+  return GetSimPresentation().ToPlainVowelText(name_.data());
+}
 
 std::uint32_t CSeiryoku::GetColour() const {
   if (colour_ < 0 || colour_ >= static_cast<std::int32_t>(seiryoku_colours::kCount)) return 0;
-  return GetSimPresentation().PackArgbToned(seiryoku_colours::kTable[static_cast<std::size_t>(colour_)]);
+  return GetSimPresentation().PackArgbToned(
+      seiryoku_colours::kTable[static_cast<std::size_t>(colour_)]);
 }
 
 const char* CSeiryoku::GetName() const {
@@ -199,12 +203,15 @@ CMapObject* CSeiryoku::GetDaimyouLocation() const {
   return IsValid() ? daimyou_->GetLocationObject() : nullptr;
 }
 
-MapPoint CSeiryoku::GetDaimyouPosition() const { return daimyou_ != nullptr ? daimyou_->GetMapPosition() : MapPoint{}; }
+MapPoint CSeiryoku::GetDaimyouPosition() const {
+  return daimyou_ != nullptr ? daimyou_->GetMapPosition() : MapPoint{};
+}
 
 const char* CSeiryoku::GetDaimyouNameText() const {
   IWorldContract* world = GetWorldContract();
   const CGundan* main = gundanSlots_[0];
-  const CSeiryoku* clan = main != nullptr && world != nullptr ? world->GetGundanSeiryoku(main) : nullptr;
+  const CSeiryoku* clan =
+      main != nullptr && world != nullptr ? world->GetGundanSeiryoku(main) : nullptr;
   const CBushou* lord = clan != nullptr ? clan->GetDaimyou() : nullptr;
   return lord != nullptr ? lord->GetName() : "";
 }
@@ -263,30 +270,36 @@ void CSeiryoku::RemoveGundan(CGundan* gundan) {
 }
 
 std::int32_t CSeiryoku::CountKyoten(bool honjouOnly) const {
-  return SumOverGundan(gundanList_,
-                       [honjouOnly](IMapContract& map, const CGundan* g) { return map.CountGundanKyoten(g, honjouOnly); });
+  return SumOverGundan(gundanList_, [honjouOnly](IMapContract& map, const CGundan* g) {
+    return map.CountGundanKyoten(g, honjouOnly);
+  });
 }
 
 std::int32_t CSeiryoku::CountHonjou() const {
-  return SumOverKyoten(this, [](IMapContract& map, CMapObject* base) { return map.IsKyotenHonjou(base) ? 1 : 0; });
+  return SumOverKyoten(
+      this, [](IMapContract& map, CMapObject* base) { return map.IsKyotenHonjou(base) ? 1 : 0; });
 }
 
 std::int32_t CSeiryoku::CountSoldiers() const {
-  return SumOverKyoten(this,
-                       [](IMapContract& map, CMapObject* base) { return map.GetKyotenSoldiersWithGarrison(base); });
+  return SumOverKyoten(this, [](IMapContract& map, CMapObject* base) {
+    return map.GetKyotenSoldiersWithGarrison(base);
+  });
 }
 
 std::int32_t CSeiryoku::SumKyotenSlotValue(std::int32_t n) const {
-  return SumOverKyoten(this, [n](IMapContract& map, CMapObject* base) { return map.GetKyotenSlotValue(base, n); });
+  return SumOverKyoten(
+      this, [n](IMapContract& map, CMapObject* base) { return map.GetKyotenSlotValue(base, n); });
 }
 
 std::int32_t CSeiryoku::SumKyotenValue(std::int32_t a, std::int32_t b) const {
-  return SumOverGundan(gundanList_,
-                       [a, b](IMapContract& map, const CGundan* g) { return map.SumGundanBaseValue(g, a, b); });
+  return SumOverGundan(gundanList_, [a, b](IMapContract& map, const CGundan* g) {
+    return map.SumGundanBaseValue(g, a, b);
+  });
 }
 
 std::int32_t CSeiryoku::SumGundanStock(std::int32_t i) const {
-  return SumOverGundan(gundanList_, [i](IMapContract& map, const CGundan* g) { return map.GetGundanStock(g, i); });
+  return SumOverGundan(
+      gundanList_, [i](IMapContract& map, const CGundan* g) { return map.GetGundanStock(g, i); });
 }
 
 void CSeiryoku::SetMainGundanByte(std::uint8_t value) {
@@ -353,7 +366,8 @@ CKyoten* CSeiryoku::GetEngunTarget(std::int32_t clanId) const {
 }
 
 CKyoten* CSeiryoku::GetEngunDefence(std::int32_t clanId) const {
-  return clanId >= 0 && clanId < kCount ? engunDefences_[static_cast<std::size_t>(clanId)] : nullptr;
+  return clanId >= 0 && clanId < kCount ? engunDefences_[static_cast<std::size_t>(clanId)]
+                                        : nullptr;
 }
 
 void CSeiryoku::SetEngunTarget(std::int32_t clanId, CKyoten* base) {
@@ -373,14 +387,16 @@ bool CSeiryoku::IsRengouLeader() const {
   IWorldContract* world = GetWorldContract();
   IMapContract* map = GetMapContract();
   return rengou_ != nullptr && world != nullptr && map != nullptr &&
-         world->IsRecordValid(RecordTable::Rengou, rengou_) && map->GetRengouLeader(rengou_) == this;
+         world->IsRecordValid(RecordTable::Rengou, rengou_) &&
+         map->GetRengouLeader(rengou_) == this;
 }
 
 bool CSeiryoku::IsInPlayerRengou() const {
   IWorldContract* world = GetWorldContract();
   const CSeiryoku* player = GetPlayerSeiryoku();
-  return rengou_ != nullptr && world != nullptr && world->IsRecordValid(RecordTable::Rengou, rengou_) &&
-         player != nullptr && player->rengou_ == rengou_;
+  return rengou_ != nullptr && world != nullptr &&
+         world->IsRecordValid(RecordTable::Rengou, rengou_) && player != nullptr &&
+         player->rengou_ == rengou_;
 }
 
 bool CSeiryoku::TestBit(const std::array<std::uint32_t, 3>& bits, std::int32_t id) {
@@ -396,7 +412,9 @@ void CSeiryoku::SetBit(std::array<std::uint32_t, 3>& bits, std::int32_t id, bool
 }
 
 void CSeiryoku::AddEffect(std::int32_t n, std::int32_t delta) {
-  if (n >= 0 && n < kEffectCount) effects_[static_cast<std::size_t>(n)] = static_cast<std::int16_t>(effects_[static_cast<std::size_t>(n)] + delta);
+  if (n >= 0 && n < kEffectCount)
+    effects_[static_cast<std::size_t>(n)] =
+        static_cast<std::int16_t>(effects_[static_cast<std::size_t>(n)] + delta);
 }
 
 void CSeiryoku::AddTokuseiValue(std::int32_t i, std::int32_t delta) {
@@ -418,7 +436,8 @@ void CSeiryoku::TransferGundanSlots(CArchive& archive) {
   if (!IsVersionAtLeast(archive, SeiryokuArchiveVersion::AllCorpsSlots)) {
     std::int32_t count = kOldGundanSlots;
     archive.Transfer(count);
-    for (std::int32_t i = 0; i < kOldGundanSlots; ++i) TransferRecordRef(archive, gundanSlots_[static_cast<std::size_t>(i)]);
+    for (std::int32_t i = 0; i < kOldGundanSlots; ++i)
+      TransferRecordRef(archive, gundanSlots_[static_cast<std::size_t>(i)]);
     return;
   }
   if (!archive.IsLoading()) {
@@ -438,42 +457,42 @@ void CSeiryoku::TransferGundanSlots(CArchive& archive) {
 }
 
 bool CSeiryoku::Serialize(CArchive& archive) {
-  TransferChars(archive, name_);                                       // 1
-  for (std::uint32_t& w : adoptedPolicies_) archive.Transfer(w);       // 2
-  for (std::uint32_t& w : policiesInForce_) archive.Transfer(w);       // 3
-  TransferRecordRef(archive, currentPolicy_);                          // 4
-  TransferGundanSlots(archive);                                        // 5
-  TransferRecordRefList(archive, gundanList_);                         // 6
-  TransferRecordRefList(archive, underage_);                           // 7
-  TransferRecordRefList(archive, officersHeld_);                       // 8
-  TransferRecordRefList(archive, hostagesGiven_);                      // 9
-  TransferRecordRefList(archive, maidens_);                            // 10
-  TransferAgreementMap(archive, doumei_);                              // 11
-  TransferAgreementMap(archive, teisen_);                              // 12
-  TransferRecordRefList(archive, kahou_);                              // 13
-  TransferRecordRef(archive, daimyou_);                                // 14
-  archive.Transfer(kamonVariant_);                                     // 15
+  TransferChars(archive, name_);                                  // 1
+  for (std::uint32_t& w : adoptedPolicies_) archive.Transfer(w);  // 2
+  for (std::uint32_t& w : policiesInForce_) archive.Transfer(w);  // 3
+  TransferRecordRef(archive, currentPolicy_);                     // 4
+  TransferGundanSlots(archive);                                   // 5
+  TransferRecordRefList(archive, gundanList_);                    // 6
+  TransferRecordRefList(archive, underage_);                      // 7
+  TransferRecordRefList(archive, officersHeld_);                  // 8
+  TransferRecordRefList(archive, hostagesGiven_);                 // 9
+  TransferRecordRefList(archive, maidens_);                       // 10
+  TransferAgreementMap(archive, doumei_);                         // 11
+  TransferAgreementMap(archive, teisen_);                         // 12
+  TransferRecordRefList(archive, kahou_);                         // 13
+  TransferRecordRef(archive, daimyou_);                           // 14
+  archive.Transfer(kamonVariant_);                                // 15
   archive.Transfer(kamon_);
   archive.Transfer(colour_);
   archive.Transfer(signedValue_);
-  archive.Transfer(smallValue1_);                                      // 16
+  archive.Transfer(smallValue1_);  // 16
   archive.Transfer(smallValue2_);
-  dates_[4].Serialize(archive);                                        // 17
-  TransferRecordRef(archive, suzerain_);                               // 18
+  dates_[4].Serialize(archive);           // 17
+  TransferRecordRef(archive, suzerain_);  // 18
   TransferRecordRef(archive, secondSeiryoku_);
-  for (CKyoten*& b : engunTargets_) TransferRecordRef(archive, b);     // 19
-  for (CKyoten*& b : engunDefences_) TransferRecordRef(archive, b);    // 20
-  TransferAgreementMap(archive, engunMonths_);                         // 21
-  TransferAgreementMap(archive, spareMap_);                            // 22
-  archive.Transfer(countdown_);                                        // 23
-  archive.Transfer(smallTable_.data(), 16);                            // 24
-  for (std::size_t n = 0; n < 4; ++n) dates_[n].Serialize(archive);   // 25
-  TransferRecordRef(archive, homeBase_);                               // 26
-  archive.Transfer(flags_);                                            // 27
-  TransferRecordRef(archive, founder_);                                // 28
-  archive.Transfer(houseCode_);                                        // 29
-  TransferRecordRef(archive, officerLink_);                            // 30
-  for (SeiryokuRelation& r : relations_) {                             // 31
+  for (CKyoten*& b : engunTargets_) TransferRecordRef(archive, b);   // 19
+  for (CKyoten*& b : engunDefences_) TransferRecordRef(archive, b);  // 20
+  TransferAgreementMap(archive, engunMonths_);                       // 21
+  TransferAgreementMap(archive, spareMap_);                          // 22
+  archive.Transfer(countdown_);                                      // 23
+  archive.Transfer(smallTable_.data(), 16);                          // 24
+  for (std::size_t n = 0; n < 4; ++n) dates_[n].Serialize(archive);  // 25
+  TransferRecordRef(archive, homeBase_);                             // 26
+  archive.Transfer(flags_);                                          // 27
+  TransferRecordRef(archive, founder_);                              // 28
+  archive.Transfer(houseCode_);                                      // 29
+  TransferRecordRef(archive, officerLink_);                          // 30
+  for (SeiryokuRelation& r : relations_) {                           // 31
     TransferRecordRef(archive, r.marriageTie);
     archive.Transfer(r.friendship);
     archive.Transfer(r.byteA);
@@ -485,43 +504,43 @@ bool CSeiryoku::Serialize(CArchive& archive) {
     archive.Transfer(r.byteE);
     archive.Transfer(r.byteF);
   }
-  TransferAgreementMap(archive, kousen_);                              // 32
+  TransferAgreementMap(archive, kousen_);  // 32
   TransferAgreementMap(archive, shiseiIkou_);
   TransferAgreementMap(archive, engunCounter_);
-  archive.Transfer(attitude_);                                         // 33
-  std::array<std::uint8_t, kReservedBlockBytes> reserved{};            // 34
+  archive.Transfer(attitude_);                               // 33
+  std::array<std::uint8_t, kReservedBlockBytes> reserved{};  // 34
   archive.Transfer(reserved.data(), kReservedBlockBytes);
-  archive.Transfer(diplomacyValue_);                                   // 35
-  archive.Transfer(diplomacyShort1_);                                  // 36
+  archive.Transfer(diplomacyValue_);   // 35
+  archive.Transfer(diplomacyShort1_);  // 36
   archive.Transfer(diplomacyShort2_);
-  TransferChars(archive, diplomacyText_);                              // 37
-  archive.Transfer(tokusei_.data(), kTokuseiCount);                    // 38
-  archive.Transfer(displayVariant_);                                   // 39
+  TransferChars(archive, diplomacyText_);            // 37
+  archive.Transfer(tokusei_.data(), kTokuseiCount);  // 38
+  archive.Transfer(displayVariant_);                 // 39
   if (archive.IsTyped()) return archive.GetErrorCount() == 0;
 
-  for (std::int16_t& e : effects_) archive.Transfer(e);                // 40
-  TransferRecordRef(archive, giftKahou_);                              // 41
-  archive.Transfer(giftShort_);                                        // 42
+  for (std::int16_t& e : effects_) archive.Transfer(e);  // 40
+  TransferRecordRef(archive, giftKahou_);                // 41
+  archive.Transfer(giftShort_);                          // 42
   archive.Transfer(giftPoints_);
-  archive.Transfer(giftMonths_);                                       // 43
-  archive.Transfer(value601_);                                         // 44
-  archive.Transfer(giftByte_);                                         // 45
-  archive.Transfer(policyByte_);                                       // 46
-  archive.Transfer(innovation_);                                       // 47
+  archive.Transfer(giftMonths_);  // 43
+  archive.Transfer(value601_);    // 44
+  archive.Transfer(giftByte_);    // 45
+  archive.Transfer(policyByte_);  // 46
+  archive.Transfer(innovation_);  // 47
   archive.Transfer(value500a_);
   archive.Transfer(value500b_);
-  TransferRecordRef(archive, rengou_);                                 // 48
-  archive.Transfer(rengouValue_);                                      // 49
-  archive.Transfer(courtFavour_);                                      // 50
-  TransferRecordRef(archive, courtRecord1_);                           // 51
-  for (std::int32_t& v : courtValues1_) archive.Transfer(v);           // 52
-  TransferRecordRef(archive, courtRecord2_);                           // 53
-  for (std::int32_t& v : courtValues2_) archive.Transfer(v);           // 54
+  TransferRecordRef(archive, rengou_);                        // 48
+  archive.Transfer(rengouValue_);                             // 49
+  archive.Transfer(courtFavour_);                             // 50
+  TransferRecordRef(archive, courtRecord1_);                  // 51
+  for (std::int32_t& v : courtValues1_) archive.Transfer(v);  // 52
+  TransferRecordRef(archive, courtRecord2_);                  // 53
+  for (std::int32_t& v : courtValues2_) archive.Transfer(v);  // 54
   if (IsVersionAtLeast(archive, SeiryokuArchiveVersion::InvasionState)) {
-    archive.Transfer(invasionState_);                                  // 55
+    archive.Transfer(invasionState_);  // 55
   }
   if (IsVersionAtLeast(archive, SeiryokuArchiveVersion::AttitudeReasons)) {
-    for (auto& r : reasons_) TransferChars(archive, r);                // 56
+    for (auto& r : reasons_) TransferChars(archive, r);  // 56
   }
   return archive.GetErrorCount() == 0;
 }
@@ -553,5 +572,6 @@ bool IsEngumi(const CSeiryoku* a, const CSeiryoku* b) {
 }
 
 bool IsSameRengou(const CSeiryoku* a, const CSeiryoku* b) {
-  return a != nullptr && b != nullptr && a->GetRengou() != nullptr && a->GetRengou() == b->GetRengou();
+  return a != nullptr && b != nullptr && a->GetRengou() != nullptr &&
+         a->GetRengou() == b->GetRengou();
 }

@@ -184,16 +184,26 @@ class CSeiryoku : public CWorldRecord {
     return SeiryokuCursorEnd(gundanList_, KyotenResidentListLoad{category});
   }
   // The orders of each base's first object list (orders that keep their officers there).
-  SeiryokuOrderCursor BaseOrdersBegin() const { return SeiryokuCursorBegin(gundanList_, KyotenFirstObjectsLoad{}); }
-  SeiryokuOrderCursor BaseOrdersEnd() const { return SeiryokuCursorEnd(gundanList_, KyotenFirstObjectsLoad{}); }
+  SeiryokuOrderCursor BaseOrdersBegin() const {
+    return SeiryokuCursorBegin(gundanList_, KyotenFirstObjectsLoad{});
+  }
+  SeiryokuOrderCursor BaseOrdersEnd() const {
+    return SeiryokuCursorEnd(gundanList_, KyotenFirstObjectsLoad{});
+  }
   // The orders of each base's second object list (orders whose officers are away).
   SeiryokuSecondListCursor BaseOrders2Begin() const {
     return SeiryokuCursorBegin(gundanList_, KyotenSecondObjectsLoad{});
   }
-  SeiryokuSecondListCursor BaseOrders2End() const { return SeiryokuCursorEnd(gundanList_, KyotenSecondObjectsLoad{}); }
+  SeiryokuSecondListCursor BaseOrders2End() const {
+    return SeiryokuCursorEnd(gundanList_, KyotenSecondObjectsLoad{});
+  }
   // The army units stationed at each base.
-  SeiryokuGarrisonCursor GarrisonBegin() const { return SeiryokuCursorBegin(gundanList_, KyotenButaiLoad{}); }
-  SeiryokuGarrisonCursor GarrisonEnd() const { return SeiryokuCursorEnd(gundanList_, KyotenButaiLoad{}); }
+  SeiryokuGarrisonCursor GarrisonBegin() const {
+    return SeiryokuCursorBegin(gundanList_, KyotenButaiLoad{});
+  }
+  SeiryokuGarrisonCursor GarrisonEnd() const {
+    return SeiryokuCursorEnd(gundanList_, KyotenButaiLoad{});
+  }
 
   // ---- officer and treasure lists
   void AddUnderage(CBushou* b) { underage_.push_back(b); }
@@ -212,7 +222,9 @@ class CSeiryoku : public CWorldRecord {
 
   // ---- relations and agreements
   SeiryokuRelation& GetRelation(std::int32_t clanId) { return relations_[ClampClanId(clanId)]; }
-  const SeiryokuRelation& GetRelation(std::int32_t clanId) const { return relations_[ClampClanId(clanId)]; }
+  const SeiryokuRelation& GetRelation(std::int32_t clanId) const {
+    return relations_[ClampClanId(clanId)];
+  }
   // True when this clan's relation entry for the other holds a marriage tie.
   bool HasMarriageTieWith(const CSeiryoku* other) const;
 
@@ -255,7 +267,9 @@ class CSeiryoku : public CWorldRecord {
   void SetCurrentPolicy(CSeisaku* p) { currentPolicy_ = p; }
   void ClearEffects() { effects_.fill(0); }
   void AddEffect(std::int32_t n, std::int32_t delta);
-  std::int32_t GetEffect(std::int32_t n) const { return n >= 0 && n < kEffectCount ? effects_[n] : 0; }
+  std::int32_t GetEffect(std::int32_t n) const {
+    return n >= 0 && n < kEffectCount ? effects_[n] : 0;
+  }
   std::int32_t GetTokuseiValue(std::int32_t i) const { return tokusei_[ClampTokusei(i)]; }
   // Adds a delta and clamps to 0..99; a rise of the player clan's value is reported to
   // the achievement record.
@@ -278,7 +292,9 @@ class CSeiryoku : public CWorldRecord {
   std::uint8_t GetSmallValue1() const { return smallValue1_; }
   void SetSmallValue1(std::uint8_t v) { smallValue1_ = v; }
   std::uint8_t GetSmallValue2() const { return smallValue2_; }
-  void SetSmallValue2(std::int32_t v) { smallValue2_ = static_cast<std::uint8_t>(Clamp(v, 0, 100)); }
+  void SetSmallValue2(std::int32_t v) {
+    smallValue2_ = static_cast<std::uint8_t>(Clamp(v, 0, 100));
+  }
   std::uint8_t GetCountdown() const { return countdown_; }
   void SetCountdown(std::int32_t v) { countdown_ = static_cast<std::uint8_t>(Clamp(v, 0, 120)); }
   // Entry i of the small table; an index outside 0..15 reads and writes entry 0.
@@ -307,7 +323,9 @@ class CSeiryoku : public CWorldRecord {
   std::int16_t GetGiftShort() const { return giftShort_; }
   void SetGiftShort(std::int16_t v) { giftShort_ = v; }
   std::int16_t GetGiftPoints() const { return giftPoints_; }
-  void SetGiftPoints(std::int32_t v) { giftPoints_ = static_cast<std::int16_t>(Clamp(v, -10000, 10000)); }
+  void SetGiftPoints(std::int32_t v) {
+    giftPoints_ = static_cast<std::int16_t>(Clamp(v, -10000, 10000));
+  }
   std::int16_t GetValue601() const { return value601_; }
   void SetValue601(std::int32_t v) { value601_ = static_cast<std::int16_t>(Clamp(v, 0, 601)); }
   std::uint8_t GetGiftMonths() const { return giftMonths_; }
@@ -333,8 +351,12 @@ class CSeiryoku : public CWorldRecord {
   void SetInvasionState(std::uint8_t v) { invasionState_ = v; }
   std::int32_t GetCourtFavour() const { return courtFavour_; }
   void SetCourtFavour(std::int32_t v) { courtFavour_ = Clamp(v, 0, 100); }
-  CTokusei* GetCourtRecord(std::int32_t which) const { return which == 1 ? courtRecord2_ : courtRecord1_; }
-  void SetCourtRecord(std::int32_t which, CTokusei* t) { (which == 1 ? courtRecord2_ : courtRecord1_) = t; }
+  CTokusei* GetCourtRecord(std::int32_t which) const {
+    return which == 1 ? courtRecord2_ : courtRecord1_;
+  }
+  void SetCourtRecord(std::int32_t which, CTokusei* t) {
+    (which == 1 ? courtRecord2_ : courtRecord1_) = t;
+  }
   std::int32_t GetCourtValue(std::int32_t which, std::int32_t i) const {
     return (which == 1 ? courtValues2_ : courtValues1_)[i >= 0 && i < 3 ? i : 0];
   }
@@ -350,10 +372,18 @@ class CSeiryoku : public CWorldRecord {
   static std::int32_t Clamp(std::int32_t v, std::int32_t lo, std::int32_t hi) {
     return v < lo ? lo : (v > hi ? hi : v);
   }
-  static std::size_t ClampClanId(std::int32_t id) { return static_cast<std::size_t>(Clamp(id, 0, kCount - 1)); }
-  static std::size_t ClampTokusei(std::int32_t i) { return static_cast<std::size_t>(Clamp(i, 0, kTokuseiCount - 1)); }
-  static std::size_t ClampReason(std::int32_t i) { return static_cast<std::size_t>(Clamp(i, 0, 2)); }
-  static std::size_t DateSlot(std::int32_t n) { return n >= 1 && n <= 5 ? static_cast<std::size_t>(n - 1) : 0; }
+  static std::size_t ClampClanId(std::int32_t id) {
+    return static_cast<std::size_t>(Clamp(id, 0, kCount - 1));
+  }
+  static std::size_t ClampTokusei(std::int32_t i) {
+    return static_cast<std::size_t>(Clamp(i, 0, kTokuseiCount - 1));
+  }
+  static std::size_t ClampReason(std::int32_t i) {
+    return static_cast<std::size_t>(Clamp(i, 0, 2));
+  }
+  static std::size_t DateSlot(std::int32_t n) {
+    return n >= 1 && n <= 5 ? static_cast<std::size_t>(n - 1) : 0;
+  }
   static std::int32_t Get(const SeiryokuAgreementMap& map, const CSeiryoku* c);
   static void Set(SeiryokuAgreementMap& map, CSeiryoku* c, std::int32_t value);
   static bool TestBit(const std::array<std::uint32_t, 3>& bits, std::int32_t id);

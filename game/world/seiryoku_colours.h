@@ -19,12 +19,33 @@ constexpr std::uint32_t FromHsv(std::uint32_t hue, std::uint32_t sat, std::uint3
   const std::uint32_t t = val * (255 - sat * (255 - f) / 255) / 255;
   std::uint32_t r = val, g = t, b = p;
   switch (sector) {
-    case 1: r = q; g = val; b = p; break;
-    case 2: r = p; g = val; b = t; break;
-    case 3: r = p; g = q; b = val; break;
-    case 4: r = t; g = p; b = val; break;
-    case 5: r = val; g = p; b = q; break;
-    default: break;
+    case 1:
+      r = q;
+      g = val;
+      b = p;
+      break;
+    case 2:
+      r = p;
+      g = val;
+      b = t;
+      break;
+    case 3:
+      r = p;
+      g = q;
+      b = val;
+      break;
+    case 4:
+      r = t;
+      g = p;
+      b = val;
+      break;
+    case 5:
+      r = val;
+      g = p;
+      b = q;
+      break;
+    default:
+      break;
   }
   return 0xFF000000u | (r << 16) | (g << 8) | b;
 }

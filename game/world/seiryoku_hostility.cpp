@@ -27,7 +27,8 @@ HostilityReason EvaluateSeiryokuHostility(const CSeiryoku* a, const CSeiryoku* b
   if (a == b) return R::SameClan;
   IWorldContract* world = GetWorldContract();
   if (a->GetRengou() != nullptr && world != nullptr &&
-      world->IsRecordValid(RecordTable::Rengou, a->GetRengou()) && b->GetRengou() == a->GetRengou()) {
+      world->IsRecordValid(RecordTable::Rengou, a->GetRengou()) &&
+      b->GetRengou() == a->GetRengou()) {
     return R::SameCoalition;
   }
   if (const CSeiryoku* s = b->GetSuzerain(); s != nullptr) {
@@ -40,7 +41,8 @@ HostilityReason EvaluateSeiryokuHostility(const CSeiryoku* a, const CSeiryoku* b
   return IsTiedOrAllied(s, b, t) ? R::SuzerainTiedToB : R::Hostile;
 }
 
-bool CheckSeiryokuHostility(const CSeiryoku* a, const CSeiryoku* b, bool strict, std::int32_t* code) {
+bool CheckSeiryokuHostility(const CSeiryoku* a, const CSeiryoku* b, bool strict,
+                            std::int32_t* code) {
   if (code == nullptr) return RelationCache::GetInstance().IsHostileCached(a, b, strict) == 1;
   const HostilityReason reason = EvaluateSeiryokuHostility(a, b, strict);
   *code = static_cast<std::int32_t>(reason);

@@ -9,12 +9,12 @@ class CSeiryoku;
 
 // Why two clans are not enemies; Hostile when they are.
 enum class HostilityReason : std::int32_t {
-  Hostile = -1,           // also reported when A or B is null
+  Hostile = -1,  // also reported when A or B is null
   ASuzerainOfB = 0,
   BSuzerainOfA = 1,
-  MarriageTie = 2,        // A's relation entry for B has a marriage-tie officer
-  Alliance = 3,           // A's alliance with B has more months left than the threshold
-  Ceasefire = 4,          // likewise A's ceasefire
+  MarriageTie = 2,  // A's relation entry for B has a marriage-tie officer
+  Alliance = 3,     // A's alliance with B has more months left than the threshold
+  Ceasefire = 4,    // likewise A's ceasefire
   SameClan = 5,
   SameCoalition = 6,
   TiedToSuzerainOfB = 7,  // B is a vassal; A is tied or allied to B's suzerain
@@ -24,7 +24,8 @@ enum class HostilityReason : std::int32_t {
 
 // With code null: the relation cache's answer for (A, B, strict). With a code: evaluates
 // the rule, stores the reason and returns true exactly when it is Hostile.
-bool CheckSeiryokuHostility(const CSeiryoku* a, const CSeiryoku* b, bool strict, std::int32_t* code);
+bool CheckSeiryokuHostility(const CSeiryoku* a, const CSeiryoku* b, bool strict,
+                            std::int32_t* code);
 
 // The rule itself, without the cache.
 HostilityReason EvaluateSeiryokuHostility(const CSeiryoku* a, const CSeiryoku* b, bool strict);

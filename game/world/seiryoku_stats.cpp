@@ -5,9 +5,9 @@
 #include "game/world/bushou.h"
 #include "game/world/entity_ref.h"
 #include "game/world/hostility_predicates.h"
-#include "game/world/seiryoku_hostility.h"
 #include "game/world/map_contract.h"
 #include "game/world/seiryoku.h"
+#include "game/world/seiryoku_hostility.h"
 #include "game/world/world_accessors.h"
 #include "lib/owinsys/system/random.h"
 
@@ -34,13 +34,14 @@ constexpr std::array<std::int16_t, kColourChoices> kPresetColours = [] {
   for (std::size_t i = 0; i < std::size(head); ++i) t[i] = head[i];
   // Historical houses of the built-in scenarios keep their colours.
   constexpr std::pair<std::int16_t, std::int16_t> rows[] = {
-      {10, 12},  {11, 17},  {12, 21},  {13, 26},  {14, 30},  {15, 34},  {16, 39},  {17, 44},  {18, 48},
-      {19, 52},  {20, 57},  {21, 61},  {22, 66},  {23, 70},  {24, 75},  {25, 79},  {26, 84},  {27, 88},
-      {28, 93},  {29, 97},  {30, 102}, {31, 106}, {32, 111}, {33, 115}, {34, 120}, {35, 124}, {36, 129},
-      {37, 133}, {38, 138}, {39, 142}, {40, 147}, {41, 251}, {42, 151}, {43, 156}, {44, 160}, {45, 165},
-      {46, 169}, {47, 174}, {48, 178}, {49, 183}, {50, 187}, {51, 192}, {52, 196}, {53, 201}, {54, 205},
-      {55, 210}, {56, 214}, {57, 219}, {58, 223}, {59, 228}, {60, 232}, {61, 237}, {62, 241}, {63, 246},
-      {64, 250}, {65, 2},   {66, 7}};
+      {10, 12},  {11, 17},  {12, 21},  {13, 26},  {14, 30},  {15, 34},  {16, 39},  {17, 44},
+      {18, 48},  {19, 52},  {20, 57},  {21, 61},  {22, 66},  {23, 70},  {24, 75},  {25, 79},
+      {26, 84},  {27, 88},  {28, 93},  {29, 97},  {30, 102}, {31, 106}, {32, 111}, {33, 115},
+      {34, 120}, {35, 124}, {36, 129}, {37, 133}, {38, 138}, {39, 142}, {40, 147}, {41, 251},
+      {42, 151}, {43, 156}, {44, 160}, {45, 165}, {46, 169}, {47, 174}, {48, 178}, {49, 183},
+      {50, 187}, {51, 192}, {52, 196}, {53, 201}, {54, 205}, {55, 210}, {56, 214}, {57, 219},
+      {58, 223}, {59, 228}, {60, 232}, {61, 237}, {62, 241}, {63, 246}, {64, 250}, {65, 2},
+      {66, 7}};
   for (auto [i, c] : rows) t[static_cast<std::size_t>(i)] = c;
   return t;
 }();
@@ -92,12 +93,13 @@ std::int32_t CalcInnovation(const CSeiryoku* seiryoku) {
   });
   std::int32_t treasures = 0;
   for (const CKahou* k : seiryoku->GetKahouList()) treasures += map->GetKahouInnovation(k);
-  const std::int32_t average = retainers > 0 ? static_cast<std::int32_t>(giriSum / retainers) : kNoRetainerAverage;
+  const std::int32_t average =
+      retainers > 0 ? static_cast<std::int32_t>(giriSum / retainers) : kNoRetainerAverage;
   const std::int32_t lordGiri = lord != nullptr ? lord->giri : 0;
-  const std::int64_t value = std::int64_t{treasures} * GetParam(ParamId::H07_SOUZOUSEI_KAHOU_PARAM) / 100 +
-                             std::int64_t{average} * GetParam(ParamId::H07_SOUZOUSEI_KASHIN_PARAM) / 100 +
-                             std::int64_t{lordGiri} * GetParam(ParamId::H07_SOUZOUSEI_DAIMYOU_PARAM) / 100 +
-                             facilities;
+  const std::int64_t value =
+      std::int64_t{treasures} * GetParam(ParamId::H07_SOUZOUSEI_KAHOU_PARAM) / 100 +
+      std::int64_t{average} * GetParam(ParamId::H07_SOUZOUSEI_KASHIN_PARAM) / 100 +
+      std::int64_t{lordGiri} * GetParam(ParamId::H07_SOUZOUSEI_DAIMYOU_PARAM) / 100 + facilities;
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, kMaxInnovation));
 }
 
@@ -136,13 +138,15 @@ std::int32_t CollectHostileNeighbours(const CSeiryoku* seiryoku, GameList<CSeiry
   IWorldContract* world = GetWorldContract();
   if (!IsValidRecord(seiryoku) || map == nullptr || world == nullptr) return 0;
   auto bases = [&](auto&& visit) {
-    ForEachSeiryokuKyoten(seiryoku,
-                          [&](const CKyoten*, CMapObject* base) { return !IsActiveMapObject(base) || visit(base); });
+    ForEachSeiryokuKyoten(seiryoku, [&](const CKyoten*, CMapObject* base) {
+      return !IsActiveMapObject(base) || visit(base);
+    });
   };
   ForEachNearbyObject(map, bases, [&](CMapObject* o) {
     if (!IsActiveMapObject(o)) return true;
     CSeiryoku* owner = world->GetMapObjectSeiryoku(o);
-    if (!IsButaiCoveredByPact(o, seiryoku) && CheckSeiryokuHostility(seiryoku, owner, false, nullptr)) {
+    if (!IsButaiCoveredByPact(o, seiryoku) &&
+        CheckSeiryokuHostility(seiryoku, owner, false, nullptr)) {
       out.push_back(owner);
     }
     return true;
@@ -196,7 +200,8 @@ void ClearOrderMarksAt(const CSeiryoku* seiryoku, const CMapObject* base) {
 }
 
 std::int32_t ChooseSeiryokuColour(std::int32_t index) {
-  if (index >= 0 && index < kColourChoices && kPresetColours[static_cast<std::size_t>(index)] >= 0) {
+  if (index >= 0 && index < kColourChoices &&
+      kPresetColours[static_cast<std::size_t>(index)] >= 0) {
     return kPresetColours[static_cast<std::size_t>(index)];
   }
   // Every colour in use cannot happen with 120 clans and 251 colours, so the draw ends.

@@ -90,7 +90,8 @@ CArchive& TransferMeireiList(CArchive& archive, GameList<CMeirei*>& list) {
   if (!archive.IsLoading()) {
     TransferBoundedCount(archive, static_cast<std::int32_t>(list.size()), 0, 2);
     for (CMeirei* order : list) {
-      const std::int32_t id = order != nullptr && world != nullptr ? world->GetMeireiId(order) & 0xFFFF : -1;
+      const std::int32_t id =
+          order != nullptr && world != nullptr ? world->GetMeireiId(order) & 0xFFFF : -1;
       TransferRecordId(archive, id);
     }
     return archive;
@@ -104,7 +105,9 @@ CArchive& TransferMeireiList(CArchive& archive, GameList<CMeirei*>& list) {
   return archive;
 }
 
-void TransferKyotenNameRef(CArchive& archive, CKyotenName*& name) { TransferRecordRef(archive, name); }
+void TransferKyotenNameRef(CArchive& archive, CKyotenName*& name) {
+  TransferRecordRef(archive, name);
+}
 
 CArchive& TransferByteArray9(CArchive& archive, std::uint8_t (&bytes)[9]) {
   for (std::uint8_t& byte : bytes) archive.Transfer(byte);

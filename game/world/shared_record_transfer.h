@@ -40,7 +40,7 @@ class SharedObjectTable {
   void Reset();
 
   std::uint16_t NumberOf(const SharedRecordState* object) const;  // 0 when unknown
-  SharedRecordState* ObjectOf(std::uint16_t number) const;         // null when unknown
+  SharedRecordState* ObjectOf(std::uint16_t number) const;        // null when unknown
   // Gives a new object the next number and returns it.
   std::uint16_t Register(const SharedRecordState* object);
   void Record(std::uint16_t number, SharedRecordState* object) { byNumber_[number] = object; }

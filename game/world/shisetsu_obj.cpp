@@ -5,9 +5,9 @@
 #include "game/save/archive.h"
 #include "game/world/hostility_predicates.h"
 #include "game/world/map_contract.h"
+#include "game/world/record_transfer.h"
 #include "game/world/seiryoku_hostility.h"
 #include "game/world/sim_presentation.h"
-#include "game/world/record_transfer.h"
 #include "game/world/world_accessors.h"
 
 #include <algorithm>
@@ -58,8 +58,8 @@ int CShisetsuObj::Release() {
   return 0;
 }
 
-void CShisetsuObj::Place(CShisetsu* kind, const MapPoint& site, std::uint8_t variant, std::uint8_t state,
-                         bool refresh) {
+void CShisetsuObj::Place(CShisetsu* kind, const MapPoint& site, std::uint8_t variant,
+                         std::uint8_t state, bool refresh) {
   shisetsu_ = kind;
   cell_ = {site.x / kSiteUnitsPerCell, site.y / kSiteUnitsPerCell};
   siteX_ = static_cast<std::int16_t>(site.x);
@@ -71,7 +71,9 @@ void CShisetsuObj::Place(CShisetsu* kind, const MapPoint& site, std::uint8_t var
 
 std::int32_t CShisetsuObj::GetIndex() const { return RecordIdOf(this); }
 
-const char* CShisetsuObj::GetName() const { return shisetsu_ != nullptr ? KindInfo(shisetsu_).name : ""; }
+const char* CShisetsuObj::GetName() const {
+  return shisetsu_ != nullptr ? KindInfo(shisetsu_).name : "";
+}
 
 void CShisetsuObj::SetOwnerKyoten(CKyoten* base) {
   ownerKind_ = base != nullptr ? ShisetsuOwnerKind::Kyoten : ShisetsuOwnerKind::None;
@@ -115,7 +117,9 @@ CSeiryoku* CShisetsuObj::GetOwnerClan() const {
   return OwnerBaseClan();
 }
 
-bool CShisetsuObj::IsBaseKind() const { return shisetsu_ != nullptr && KindInfo(shisetsu_).category == kBaseCategory; }
+bool CShisetsuObj::IsBaseKind() const {
+  return shisetsu_ != nullptr && KindInfo(shisetsu_).category == kBaseCategory;
+}
 
 bool CShisetsuObj::IsHonjouKind() const {
   if (shisetsu_ == nullptr) return false;
@@ -130,13 +134,18 @@ bool CShisetsuObj::IsTribeKind() const {
 std::int32_t CShisetsuObj::KindId() const { return KindInfo(shisetsu_).id; }
 
 bool CShisetsuObj::IsShijouKind() const {
-  return shisetsu_ != nullptr && std::find(std::begin(kBranchCastleKinds), std::end(kBranchCastleKinds), KindId()) !=
-                                     std::end(kBranchCastleKinds);
+  return shisetsu_ != nullptr &&
+         std::find(std::begin(kBranchCastleKinds), std::end(kBranchCastleKinds), KindId()) !=
+             std::end(kBranchCastleKinds);
 }
 
-std::int32_t CShisetsuObj::GetCategory() const { return shisetsu_ != nullptr ? KindInfo(shisetsu_).category : -1; }
+std::int32_t CShisetsuObj::GetCategory() const {
+  return shisetsu_ != nullptr ? KindInfo(shisetsu_).category : -1;
+}
 
-bool CShisetsuObj::GetKindFlag() const { return shisetsu_ != nullptr && (KindInfo(shisetsu_).flags & 1u) != 0; }
+bool CShisetsuObj::GetKindFlag() const {
+  return shisetsu_ != nullptr && (KindInfo(shisetsu_).flags & 1u) != 0;
+}
 
 ShisetsuOwnerRef CShisetsuObj::GetCategory6Owner() const {
   if (GetCategory() != 6) return {};
@@ -159,7 +168,8 @@ bool CShisetsuObj::IsHostileTo(const CMapObject* object) const {
   const CSeiryoku* p = world->GetMapObjectSeiryoku(object);
   const CSeiryoku* q = GetOwnerClan();
   if (IsButaiCoveredByPact(object, q)) return false;
-  const CMapObject* tribe = GetOwnerKokujin() != nullptr ? map->KokujinAsMapObject(ownerKokujin_) : nullptr;
+  const CMapObject* tribe =
+      GetOwnerKokujin() != nullptr ? map->KokujinAsMapObject(ownerKokujin_) : nullptr;
   if (map->TestMapObjectState(object)) {
     p = GetKokujinLeaningClan(map->GetOwnerRecord(object));
     if (IsTribeKind() && tribe != nullptr) q = GetKokujinLeaningClan(tribe);
@@ -189,8 +199,9 @@ void CShisetsuObj::SetTaikyuu(std::int32_t value) {
   IMapContract* map = GetMapContract();
   if (map == nullptr) return;
   if (buildState_ == kStateStanding) {
-    map->SetBuildingDisplay(this, taikyuu_ <= half ? BuildingDisplayForm::Damaged : BuildingDisplayForm::Intact,
-                            nullptr);
+    map->SetBuildingDisplay(
+        this, taikyuu_ <= half ? BuildingDisplayForm::Damaged : BuildingDisplayForm::Intact,
+        nullptr);
   }
   if (taikyuu_ > 0 && buildState_ == kStateRuined) map->SetShisetsuObjState(this, kStateStanding);
 }
@@ -206,7 +217,9 @@ void CShisetsuObj::AddTaikyuu(std::int32_t delta) {
   SetTaikyuu(static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, m)));
 }
 
-void CShisetsuObj::ReduceTaikyuu(std::int32_t amount) { SetTaikyuu(std::max(0, taikyuu_ - amount)); }
+void CShisetsuObj::ReduceTaikyuu(std::int32_t amount) {
+  SetTaikyuu(std::max(0, taikyuu_ - amount));
+}
 
 MapPoint CShisetsuObj::GetMapPoint() const {
   const std::int32_t square = GetParam(ParamId::szSQUARE);
@@ -272,7 +285,9 @@ CChihou* CShisetsuObj::GetChihou() const {
 
 void CShisetsuObj::PlayEffectAt(std::int32_t effectId, const MapPoint& fineOffset) const {
   const MapPoint fine{cell_.x * kFinePerCell + fineOffset.x, cell_.y * kFinePerCell + fineOffset.y};
-  if (fine.x < 0 || fine.y < 0 || fine.x >= kCellColumns * kFinePerCell || fine.y >= kCellRows * kFinePerCell) return;
+  if (fine.x < 0 || fine.y < 0 || fine.x >= kCellColumns * kFinePerCell ||
+      fine.y >= kCellRows * kFinePerCell)
+    return;
   GetSimPresentation().PlayMapEffect(effectId, fine);
 }
 
@@ -292,7 +307,8 @@ void CShisetsuObj::GetDisplayModel() {
 }
 
 void CShisetsuObj::ClearDisplay() {
-  if (IMapContract* map = GetMapContract()) map->SetBuildingDisplay(this, BuildingDisplayForm::Empty, nullptr);
+  if (IMapContract* map = GetMapContract())
+    map->SetBuildingDisplay(this, BuildingDisplayForm::Empty, nullptr);
 }
 
 bool CShisetsuObj::Serialize(CArchive& archive) {
@@ -332,7 +348,8 @@ bool CShisetsuObj::Serialize(CArchive& archive) {
     default:
       break;
   }
-  if (archive.IsLoading() && kind >= 0 && kind <= 3) ownerKind_ = static_cast<ShisetsuOwnerKind>(kind);
+  if (archive.IsLoading() && kind >= 0 && kind <= 3)
+    ownerKind_ = static_cast<ShisetsuOwnerKind>(kind);
   TransferRecordRef(archive, kuni_);
   return archive.GetErrorCount() == 0;
 }

@@ -53,7 +53,8 @@ class CShisetsuObj : public CWorldObject {
   // Frees the slot; returns 0.
   int Release();
   // Places a building of a kind at a site point; refreshes its display with the flag.
-  void Place(CShisetsu* kind, const MapPoint& site, std::uint8_t variant, std::uint8_t state, bool refresh);
+  void Place(CShisetsu* kind, const MapPoint& site, std::uint8_t variant, std::uint8_t state,
+             bool refresh);
   std::int32_t GetIndex() const;
 
   // ---- owner

@@ -15,10 +15,12 @@ ISimPresentation*& Installed() {
 
 }  // namespace
 
-const char* CRecordingPresentation::GetMsg(std::int32_t msgId, const MsgArg* args, std::int32_t count) {
+const char* CRecordingPresentation::GetMsg(std::int32_t msgId, const MsgArg* args,
+                                           std::int32_t count) {
   messages.push_back({msgId, std::vector<MsgArg>(args, args + (count > 0 ? count : 0))});
   char* buffer = GetScratchText();
-  std::size_t used = static_cast<std::size_t>(std::snprintf(buffer, TextBufferRing::kChars, "msg %d", msgId));
+  std::size_t used =
+      static_cast<std::size_t>(std::snprintf(buffer, TextBufferRing::kChars, "msg %d", msgId));
   for (std::int32_t i = 0; i < count && used < TextBufferRing::kChars; ++i) {
     const MsgArg& a = args[i];
     int n = 0;

@@ -7,8 +7,8 @@
 #include "game/core/map_point.h"
 
 #include <cstdint>
-#include <string>
 #include <deque>
+#include <string>
 #include <vector>
 
 class CBushou;
@@ -50,7 +50,8 @@ class ISimPresentation {
   // System voice n of the sound manager's voice player.
   virtual void PlaySystemVoice(std::int32_t n) = 0;
   // The officer's modal message box with a text at a map point.
-  virtual void ShowBushouMessageAt(const char* text, const CBushou* bushou, const MapPoint* point) = 0;
+  virtual void ShowBushouMessageAt(const char* text, const CBushou* bushou,
+                                   const MapPoint* point) = 0;
   // Adds an action-log entry with the current date for a clan.
   virtual void PostActionLogEntry(const ActionLogEntry& entry) = 0;
   // The text with the long-vowel letters of the game's font replaced by plain vowels, in a

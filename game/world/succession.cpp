@@ -14,11 +14,11 @@ struct HeirPair {
   std::int32_t lord;
   std::int32_t heir;
 };
-constexpr HeirPair kDesignatedHeirs[] = {{515, 516}, {1666, 713}, {1810, 939}, {1448, 338}, {1404, 274}, {695, 697}};
+constexpr HeirPair kDesignatedHeirs[] = {{515, 516},  {1666, 713}, {1810, 939},
+                                         {1448, 338}, {1404, 274}, {695, 697}};
 constexpr std::int32_t kLeaderTraits[] = {22, 29, 57, 58};
 constexpr std::int8_t kStatusServing = 7;
 constexpr std::int32_t kClassCount = 7;
-
 
 bool IsDesignatedHeir(const CBushou* lord, const CBushou* officer) {
   const std::int32_t lordId = lord->GetIndex();
@@ -27,7 +27,9 @@ bool IsDesignatedHeir(const CBushou* lord, const CBushou* officer) {
                      [&](const HeirPair& p) { return p.lord == lordId && p.heir == id; });
 }
 
-std::int32_t AbilitySum(const CBushou* b) { return b->GetTousotsu() + b->GetBuyuu() + b->GetChiryaku() + b->GetSeiji(); }
+std::int32_t AbilitySum(const CBushou* b) {
+  return b->GetTousotsu() + b->GetBuyuu() + b->GetChiryaku() + b->GetSeiji();
+}
 
 // -1 when a comes first, 1 when b does, 0 when the rule does not decide.
 template <class T>
@@ -91,12 +93,15 @@ CBushou* TakeFirst(std::vector<SuccessionKey>& list) {
   return first;
 }
 
-bool IsSon(const CBushou* x, const CBushou* lord) { return x->father == lord && x->GetAge() < lord->GetAge(); }
+bool IsSon(const CBushou* x, const CBushou* lord) {
+  return x->father == lord && x->GetAge() < lord->GetAge();
+}
 bool IsGrandchild(const CBushou* x, const CBushou* lord) {
   return x->IsGrandparentOrGrandchild(lord) && x->GetAge() < lord->GetAge();
 }
 bool HoldsLeaderTrait(const CBushou* x) {
-  return std::any_of(std::begin(kLeaderTraits), std::end(kLeaderTraits), [x](std::int32_t t) { return x->HasTokusei(t) == 1; });
+  return std::any_of(std::begin(kLeaderTraits), std::end(kLeaderTraits),
+                     [x](std::int32_t t) { return x->HasTokusei(t) == 1; });
 }
 
 // Rules 5 to 11, between two kin of the lord.
@@ -104,14 +109,15 @@ int CompareKin(LeaderPrecedence& state, const CBushou* a, const CBushou* b) {
   const CBushou* lord = state.lord;
   const bool sonA = IsSon(a, lord), sonB = IsSon(b, lord);
   const bool maleSonA = sonA && !a->IsFemale(), maleSonB = sonB && !b->IsFemale();
-  int d = maleSonA && maleSonB ? Prefer(a->GetAge() == state.GetEldestSonAge(), b->GetAge() == state.GetEldestSonAge())
+  int d = maleSonA && maleSonB ? Prefer(a->GetAge() == state.GetEldestSonAge(),
+                                        b->GetAge() == state.GetEldestSonAge())
                                : Prefer(maleSonA, maleSonB);
   if (d != 0) return d;
   const bool grandA = IsGrandchild(a, lord), grandB = IsGrandchild(b, lord);
   const bool maleGrandA = grandA && !a->IsFemale(), maleGrandB = grandB && !b->IsFemale();
-  d = maleGrandA && maleGrandB
-          ? Prefer(a->GetAge() == state.GetEldestGrandsonAge(), b->GetAge() == state.GetEldestGrandsonAge())
-          : Prefer(maleGrandA, maleGrandB);
+  d = maleGrandA && maleGrandB ? Prefer(a->GetAge() == state.GetEldestGrandsonAge(),
+                                        b->GetAge() == state.GetEldestGrandsonAge())
+                               : Prefer(maleGrandA, maleGrandB);
   if (d != 0) return d;
   if ((d = Prefer(maleSonA, maleSonB)) != 0) return d;
   if ((d = Prefer(sonA, sonB)) != 0) return d;
@@ -141,7 +147,8 @@ std::int32_t GetRelationClass(const CBushou* bushou, const CBushou* lord) {
   if (CBushou::IsSameLineage(bushou, lord)) return 5;
   if (CBushou::IsKin(bushou, lord)) return 6;
   const CSeiryoku* clan = bushou->GetSeiryoku();
-  if (clan != nullptr && clan == lord->GetSeiryoku() && bushou->GetGundan() != nullptr && lord->GetGundan() != nullptr)
+  if (clan != nullptr && clan == lord->GetSeiryoku() && bushou->GetGundan() != nullptr &&
+      lord->GetGundan() != nullptr)
     return 7;
   return -1;
 }
@@ -153,19 +160,23 @@ void SortSuccessorCandidates(const CBushou* lord, std::vector<CBushou*>& candida
     ForEachValidBushou([&](CBushou* officer) {
       const std::int32_t c = GetRelationClass(officer, lord);
       if (c < 1) return;
-      if (IsDesignatedHeir(lord, officer)) heir = officer;
-      else classes[c].push_back(MakeKey(lord, officer));
+      if (IsDesignatedHeir(lord, officer))
+        heir = officer;
+      else
+        classes[c].push_back(MakeKey(lord, officer));
     });
   }
   std::stable_sort(classes[1].begin(), classes[1].end(), SonBefore);
   std::stable_sort(classes[2].begin(), classes[2].end(), SonBefore);
   CBushou* eldestSon = TakeFirst(classes[1]);
   for (int c = 3; c <= 4; ++c) {
-    for (SuccessionKey& key : classes[c]) key.childOfEldestSon = eldestSon != nullptr && key.officer->father == eldestSon;
+    for (SuccessionKey& key : classes[c])
+      key.childOfEldestSon = eldestSon != nullptr && key.officer->father == eldestSon;
     std::stable_sort(classes[c].begin(), classes[c].end(), GrandsonBefore);
   }
   CBushou* firstGrandson = TakeFirst(classes[3]);
-  for (int c = 5; c <= kClassCount; ++c) std::stable_sort(classes[c].begin(), classes[c].end(), HouseBefore);
+  for (int c = 5; c <= kClassCount; ++c)
+    std::stable_sort(classes[c].begin(), classes[c].end(), HouseBefore);
 
   std::set<CBushou*> pending(candidates.begin(), candidates.end());
   candidates.clear();
@@ -205,7 +216,8 @@ std::int32_t LeaderPrecedence::GetEldestGrandsonAge() {
   if (lord != nullptr) {
     ForEachValidBushou([&](const CBushou* b) {
       const CBushou* father = b->father;
-      if (IsValidRecord(father) && father->father == lord && father->GetAge() == sonAge) best = std::max(best, b->GetAge());
+      if (IsValidRecord(father) && father->father == lord && father->GetAge() == sonAge)
+        best = std::max(best, b->GetAge());
     });
   }
   eldestGrandsonAge = best == INT_MIN ? INT_MAX : best;
@@ -242,7 +254,8 @@ bool CompareLeaderPrecedence(LeaderPrecedence& state, const CBushou* a, const CB
   return a->GetIndex() < b->GetIndex();
 }
 
-const CBushou* FindSeiryokuNearestBushou(const std::vector<const CBushou*>& list, bool traitSwitch) {
+const CBushou* FindSeiryokuNearestBushou(const std::vector<const CBushou*>& list,
+                                         bool traitSwitch) {
   if (list.empty()) return nullptr;
   LeaderPrecedence state;
   state.lord = list.front() != nullptr ? list.front()->GetDaimyou() : nullptr;

@@ -13,8 +13,8 @@ std::int32_t Honjou(const CSeiryoku* s) { return s != nullptr ? s->CountKyoten(t
 // The bases of another clan that do not stand in the leader's way.
 bool IsFriendlyOwner(const CSeiryoku* leader, const CSeiryoku* owner) {
   if (owner == nullptr) return false;
-  return leader->GetDoumeiMonths(owner) != 0 || owner->GetSuzerain() == leader || IsEngumi(leader, owner) ||
-         IsSameRengou(leader, owner);
+  return leader->GetDoumeiMonths(owner) != 0 || owner->GetSuzerain() == leader ||
+         IsEngumi(leader, owner) || IsSameRengou(leader, owner);
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 class CSeiryoku;
 
 enum class TenkaStatus : std::int32_t {
-  None = 0,        // no unification, or a tie for the most main castles
-  Capital = 1,     // the leader holds the capital and the configured number of main castles
-  Dominant = 2,    // every other base is a friend's, and the leader holds half the main castles
-  Unified = 3,     // the leader holds every base
+  None = 0,          // no unification, or a tie for the most main castles
+  Capital = 1,       // the leader holds the capital and the configured number of main castles
+  Dominant = 2,      // every other base is a friend's, and the leader holds half the main castles
+  Unified = 3,       // the leader holds every base
   PlayerVassal = 4,  // the player and its suzerain together lead; the output is the suzerain
 };
 

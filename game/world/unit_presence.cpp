@@ -55,7 +55,8 @@ std::uint64_t NodePriority(IMapContract* map, CMapObject* unit) {
 
 void SetSlot(IMapContract* map, CMapObject* unit, std::int32_t ordinal, bool bystander) {
   const auto saturated = static_cast<std::uint8_t>(std::min<std::int32_t>(ordinal, kMaxOrdinal));
-  map->SetButaiNodeSlot(unit, bystander ? static_cast<std::uint8_t>(saturated | kNodeSlotBystander) : saturated);
+  map->SetButaiNodeSlot(
+      unit, bystander ? static_cast<std::uint8_t>(saturated | kNodeSlotBystander) : saturated);
   const std::uint32_t flags = map->GetButaiFlags(unit);
   map->SetButaiFlags(unit, ordinal == 0 ? flags | kButaiFlagNodeLead : flags & ~kButaiFlagNodeLead);
 }
@@ -110,8 +111,8 @@ bool IsWithinNodeRadius(const MapPoint& point, const CMapGraphVertex* vertex) {
 bool NodeHasRoom(CMapObject* unit, const CMapGraphVertex* vertex) {
   if (vertex == nullptr) return false;
   std::int32_t friendly = 0;
-  ForEachAt(RelationCache::GetInstance().NearNodeUnits(), static_cast<std::uint32_t>(vertex->mapNodeIndex),
-            [&](CMapObject* q) {
+  ForEachAt(RelationCache::GetInstance().NearNodeUnits(),
+            static_cast<std::uint32_t>(vertex->mapNodeIndex), [&](CMapObject* q) {
               if (!IsButaiHostileToButai(unit, q)) ++friendly;
               return true;
             });
@@ -160,8 +161,9 @@ void RelationCache::ArrangeNode(std::uint32_t node) {
   }
   if (count > 1) {
     for (std::int32_t i = 0; i < count; ++i) ranked[i].priority = NodePriority(map, ranked[i].unit);
-    std::stable_sort(ranked, ranked + count,
-                     [](const RankedUnit& a, const RankedUnit& b) { return a.priority > b.priority; });
+    std::stable_sort(ranked, ranked + count, [](const RankedUnit& a, const RankedUnit& b) {
+      return a.priority > b.priority;
+    });
     std::int32_t i = 0;
     for (PoolNode* n = nodeUnits_.Head(node); n != nullptr && i < count; n = n->next) {
       n->value = ToPoolValue(ranked[i++].unit);
@@ -179,7 +181,8 @@ void RelationCache::ArrangeNode(std::uint32_t node) {
     CSeiryoku* clan = GetMapObjectClan(u);
     eligible[eligibleCount] = u;
     eligibleClan[eligibleCount++] = clan;
-    if (clan != nullptr && clanCount < static_cast<std::int32_t>(kClanCount) && std::find(clans, clans + clanCount, clan) == clans + clanCount) {
+    if (clan != nullptr && clanCount < static_cast<std::int32_t>(kClanCount) &&
+        std::find(clans, clans + clanCount, clan) == clans + clanCount) {
       clans[clanCount++] = clan;
     }
   }
@@ -230,8 +233,8 @@ CMapObject* RelationCache::GetGroupLeader(CMapObject* unit) {
     const MapPoint p = map->GetMapPoint(unit);
     CMapObject* leader = unit;
     auto find = [&](CMapObject* q) {
-      if (q == unit || !IsLead(map, q) || !(map->GetMapPoint(q) == p) || IsButaiHostileToButai(unit, q) ||
-          map->IsKokujinButai(q)) {
+      if (q == unit || !IsLead(map, q) || !(map->GetMapPoint(q) == p) ||
+          IsButaiHostileToButai(unit, q) || map->IsKokujinButai(q)) {
         return true;
       }
       leader = q;
@@ -269,7 +272,9 @@ std::int32_t RelationCache::CountGroupAtNode(CMapObject* unit, std::uint32_t nod
   std::int32_t n = 0;
   ForEachAt(nodeUnits_, node, [&](CMapObject* q) {
     if (!IsActiveMapObject(q) || map->IsKokujinButai(q)) return true;
-    if (unit == nullptr || q == unit || (IsBystander(map, q) == bystander && !IsButaiHostileToButai(unit, q))) ++n;
+    if (unit == nullptr || q == unit ||
+        (IsBystander(map, q) == bystander && !IsButaiHostileToButai(unit, q)))
+      ++n;
     return true;
   });
   return n;
@@ -304,7 +309,8 @@ void RelationCache::AddNearNode(CMapObject* unit, CMapGraphVertex* vertex) {
 void RelationCache::RegisterNearNodes(CMapObject* unit, bool check) {
   IMapContract* map = GetMapContract();
   if (map == nullptr || unit == nullptr) return;
-  if (const ButaiNearNodes* near = map->GetButaiNearNodes(unit); near != nullptr && near->count > 0) {
+  if (const ButaiNearNodes* near = map->GetButaiNearNodes(unit);
+      near != nullptr && near->count > 0) {
     UnregisterNearNodes(unit);
   }
   if (map->IsKokujinSide(unit)) return;
@@ -342,10 +348,11 @@ bool RelationCache::KyotenHasRoom(CMapObject* base) {
   IMapContract* map = GetMapContract();
   if (map == nullptr || base == nullptr) return false;
   std::int32_t friendly = 0;
-  ForEachAt(nearNodeUnits_, static_cast<std::uint32_t>(map->GetKyotenNodeIndex(base)), [&](CMapObject* q) {
-    if (!map->IsKokujinButai(q) && !IsKyotenHostileToButai(base, q)) ++friendly;
-    return true;
-  });
+  ForEachAt(nearNodeUnits_, static_cast<std::uint32_t>(map->GetKyotenNodeIndex(base)),
+            [&](CMapObject* q) {
+              if (!map->IsKokujinButai(q) && !IsKyotenHostileToButai(base, q)) ++friendly;
+              return true;
+            });
   return friendly < kNearNodeLimit;
 }
 

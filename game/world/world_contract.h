@@ -127,7 +127,8 @@ class IWorldContract {
   // The clan that owns a map object, or null.
   virtual CSeiryoku* GetMapObjectSeiryoku(const CMapObject* object) = 0;
   // A clan's crest picture id and a tribe's status id of a variant.
-  virtual std::int32_t GetSeiryokuCrestPictureId(const CSeiryoku* seiryoku, std::int32_t variant) = 0;
+  virtual std::int32_t GetSeiryokuCrestPictureId(const CSeiryoku* seiryoku,
+                                                 std::int32_t variant) = 0;
   virtual std::int32_t GetKokujinStatusId(const CMapObject* tribe, std::int32_t variant) = 0;
   // The level of a district in one attribute.
   virtual std::int32_t GetKukakuLevel(const CKukaku* kukaku, std::int32_t attribute) = 0;
@@ -139,7 +140,8 @@ class IWorldContract {
   // A corps' member bases, in list order.
   virtual const GameList<CKyoten*>* GetGundanKyotenList(const CGundan* gundan) = 0;
   // A base's own resident list of a category 0..3 (null outside), without its units.
-  virtual const GameList<CBushou*>* GetKyotenResidentList(const CKyoten* base, std::int32_t category) = 0;
+  virtual const GameList<CBushou*>* GetKyotenResidentList(const CKyoten* base,
+                                                          std::int32_t category) = 0;
   // A base's first object list (its orders that keep their officers in the base) and its
   // second object list (its orders whose officers are away on the map).
   virtual const GameList<CMeirei*>* GetKyotenFirstObjectList(const CKyoten* base) = 0;
@@ -196,15 +198,18 @@ class IWorldContract {
   virtual std::int32_t GetFriendship(const CSeiryoku* a, const CSeiryoku* b) = 0;
   virtual std::int32_t GetAttitudeToPlayer(const CSeiryoku* clan, const CSeiryoku* player) = 0;
   // The clan's court standing (0..100) projected after the officer's court work.
-  virtual std::int32_t ProjectCourtStanding(const CSeiryoku* clan, const CBushou* bushou, std::int32_t flag) = 0;
+  virtual std::int32_t ProjectCourtStanding(const CSeiryoku* clan, const CBushou* bushou,
+                                            std::int32_t flag) = 0;
   // The clan's attitude toward the other clan projected after the officer's mission.
-  virtual std::int32_t ProjectAttitude(const CSeiryoku* clan, const CSeiryoku* other, const CBushou* bushou,
-                                       std::int32_t attitude, std::int32_t flag) = 0;
+  virtual std::int32_t ProjectAttitude(const CSeiryoku* clan, const CSeiryoku* other,
+                                       const CBushou* bushou, std::int32_t attitude,
+                                       std::int32_t flag) = 0;
   // The two officers of clan a's exchange entry for clan b, or null.
   virtual CBushou* GetExchangeOfficerA(const CSeiryoku* a, const CSeiryoku* b) = 0;
   virtual CBushou* GetExchangeOfficerB(const CSeiryoku* a, const CSeiryoku* b) = 0;
   // The secret-talk chance of officer a with officer b.
-  virtual std::int32_t CalcMitsudanChance(const CBushou* a, const CBushou* b, std::int32_t flag) = 0;
+  virtual std::int32_t CalcMitsudanChance(const CBushou* a, const CBushou* b,
+                                          std::int32_t flag) = 0;
   // The first of the corps's base orders that passes its kind query 16 and targets the
   // officer, or null.
   virtual CMeirei* FindOrderTargeting(const CGundan* corps, const CBushou* bushou) = 0;
@@ -216,7 +221,8 @@ class IWorldContract {
   virtual bool CanReceiveRankTrait(const CBushou* bushou, std::int32_t tokusei) = 0;
   // Number of treasures (of the officer's clan, or of all clans) worth more to the officer
   // than his own; 0 for a clan lord.
-  virtual std::int32_t CountBetterKahou(const CBushou* bushou, std::int32_t threshold, bool allClans) = 0;
+  virtual std::int32_t CountBetterKahou(const CBushou* bushou, std::int32_t threshold,
+                                        bool allClans) = 0;
   // Game option 60: bride candidates only among maidens and women at active bases.
   virtual bool IsBrideChoiceLimited() = 0;
   // Stores a base's development officer (null clears it); ignored for other map objects.

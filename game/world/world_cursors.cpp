@@ -4,10 +4,11 @@
 #include "game/world/seiryoku.h"
 
 std::pair<BushouListIt, BushouListIt> KyotenResidentRanges::UnitOfficers(const CButai* unit,
-                                                                        std::int32_t category) {
+                                                                         std::int32_t category) {
   IWorldContract* world = GetWorldContract();
   if (world == nullptr) return RangeOf<CBushou>(nullptr);
-  return RangeOf(category == 0 ? world->GetButaiOfficerList(unit) : world->GetButaiFurtherOfficerList(unit));
+  return RangeOf(category == 0 ? world->GetButaiOfficerList(unit)
+                               : world->GetButaiFurtherOfficerList(unit));
 }
 
 std::pair<BushouListIt, BushouListIt> KyotenResidentRanges::EntryOfficers(const CMeirei* order) {
@@ -27,9 +28,11 @@ struct KyotenResidentLists {
 KyotenResidentLists ResidentListsOf(const CKyoten* base, std::int32_t category) {
   IWorldContract* world = GetWorldContract();
   if (world == nullptr) {
-    return {ListOrEmpty<CBushou>(nullptr), ListOrEmpty<CButai>(nullptr), ListOrEmpty<CMeirei>(nullptr)};
+    return {ListOrEmpty<CBushou>(nullptr), ListOrEmpty<CButai>(nullptr),
+            ListOrEmpty<CMeirei>(nullptr)};
   }
-  return {ListOrEmpty(world->GetKyotenResidentList(base, category)), ListOrEmpty(world->GetKyotenButaiList(base)),
+  return {ListOrEmpty(world->GetKyotenResidentList(base, category)),
+          ListOrEmpty(world->GetKyotenButaiList(base)),
           ListOrEmpty(world->GetKyotenSecondObjectList(base))};
 }
 
@@ -48,11 +51,13 @@ KyotenResidentCursor KyotenResidentsEnd(const CKyoten* base, std::int32_t catego
 }
 
 CListOfListsIterator CListOfListsIterator::Begin(const CSeiryoku* seiryoku) {
-  const GameList<CGundan*>& corps = ListOrEmpty(seiryoku != nullptr ? &seiryoku->GetGundanList() : nullptr);
+  const GameList<CGundan*>& corps =
+      ListOrEmpty(seiryoku != nullptr ? &seiryoku->GetGundanList() : nullptr);
   return {corps.begin(), corps.end(), GundanKyotenLoad{}};
 }
 
 CListOfListsIterator CListOfListsIterator::End(const CSeiryoku* seiryoku) {
-  const GameList<CGundan*>& corps = ListOrEmpty(seiryoku != nullptr ? &seiryoku->GetGundanList() : nullptr);
+  const GameList<CGundan*>& corps =
+      ListOrEmpty(seiryoku != nullptr ? &seiryoku->GetGundanList() : nullptr);
   return {corps.end(), corps.end(), GundanKyotenLoad{}};
 }

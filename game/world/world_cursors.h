@@ -39,11 +39,13 @@ std::pair<typename GameList<T*>::const_iterator, typename GameList<T*>::const_it
 // Officer ranges of a base's stationed units (category 0: the unit's officers, any other
 // category: its further officer list) and of the orders of its second object list.
 struct KyotenResidentRanges {
-  static std::pair<BushouListIt, BushouListIt> UnitOfficers(const CButai* unit, std::int32_t category);
+  static std::pair<BushouListIt, BushouListIt> UnitOfficers(const CButai* unit,
+                                                            std::int32_t category);
   static std::pair<BushouListIt, BushouListIt> EntryOfficers(const CMeirei* order);
 };
 
-using KyotenResidentCursor = BaseResidentCursor<BushouListIt, ButaiListIt, MeireiListIt, KyotenResidentRanges>;
+using KyotenResidentCursor =
+    BaseResidentCursor<BushouListIt, ButaiListIt, MeireiListIt, KyotenResidentRanges>;
 
 // The residents of a category: the base's own list, the officers of its stationed units,
 // then, for category 0, the officers of the orders of its second object list.
@@ -72,8 +74,8 @@ struct KyotenResidentListLoad {
 // One list of the base that the world hands out.
 template <class T, const GameList<T*>* (IWorldContract::*List)(const CKyoten*)>
 struct KyotenListLoad {
-  std::pair<typename GameList<T*>::const_iterator, typename GameList<T*>::const_iterator> operator()(
-      const CKyoten* base) const {
+  std::pair<typename GameList<T*>::const_iterator, typename GameList<T*>::const_iterator>
+  operator()(const CKyoten* base) const {
     IWorldContract* world = GetWorldContract();
     return RangeOf(world != nullptr ? (world->*List)(base) : nullptr);
   }
@@ -125,13 +127,15 @@ inline GundanResidentCursor GundanResidentsEnd(const CGundan* gundan, std::int32
 template <class KyotenLoad>
 struct GundanCursorLoad {
   KyotenLoad kyotenLoad{};
-  std::pair<GundanCursor<KyotenLoad>, GundanCursor<KyotenLoad>> operator()(const CGundan* gundan) const {
+  std::pair<GundanCursor<KyotenLoad>, GundanCursor<KyotenLoad>> operator()(
+      const CGundan* gundan) const {
     return {GundanCursorBegin(gundan, kyotenLoad), GundanCursorEnd(gundan, kyotenLoad)};
   }
 };
 
 template <class KyotenLoad>
-using SeiryokuCursor = CNestedCursor<GundanListIt, GundanCursor<KyotenLoad>, GundanCursorLoad<KyotenLoad>>;
+using SeiryokuCursor =
+    CNestedCursor<GundanListIt, GundanCursor<KyotenLoad>, GundanCursorLoad<KyotenLoad>>;
 
 using SeiryokuResidentCursor = SeiryokuCursor<KyotenResidentsLoad>;
 using SeiryokuResidentListCursor = SeiryokuCursor<KyotenResidentListLoad>;

@@ -38,4 +38,6 @@ class CWorldObject : public CWorldRecord {
 };
 
 // Null-safe validity test: false for null, else the record's own test.
-inline bool IsValidRecord(const CWorldRecord* record) { return record != nullptr && record->IsValid(); }
+inline bool IsValidRecord(const CWorldRecord* record) {
+  return record != nullptr && record->IsValid();
+}

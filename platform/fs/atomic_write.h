@@ -13,10 +13,10 @@ SysError WriteFileAtomic(std::string_view path, const void* data, std::size_t si
 
 // A fault the next WriteFileAtomic call meets, for tests of the savers built on it.
 enum class AtomicWriteFault {
-    None,
-    WriteFails,     // the data write fails as on a full disk (DiskFull); the temporary is removed
-    BeforeRename,   // the process "stops" after the flush: temporary left, target untouched,
-                    // OperationAborted returned
+  None,
+  WriteFails,    // the data write fails as on a full disk (DiskFull); the temporary is removed
+  BeforeRename,  // the process "stops" after the flush: temporary left, target untouched,
+                 // OperationAborted returned
 };
 // Arms a fault for the next call in the process (None disarms).
 void InjectAtomicWriteFault(AtomicWriteFault fault);

@@ -49,19 +49,24 @@ SysError CreateFile(std::string_view path, DWORD access, DWORD shareMode, DWORD 
 // Reads up to bytes at the position (or at offset, leaving the position alone); *bytesRead is
 // less than asked only at the end of the file. bytesRead may be null.
 SysError ReadFile(FileHandle file, void* buffer, DWORD bytes, DWORD* bytesRead);
-SysError ReadFileAt(FileHandle file, std::uint64_t offset, void* buffer, DWORD bytes, DWORD* bytesRead);
+SysError ReadFileAt(FileHandle file, std::uint64_t offset, void* buffer, DWORD bytes,
+                    DWORD* bytesRead);
 // Writes at the position (or at offset). bytesWritten may be null.
 SysError WriteFile(FileHandle file, const void* buffer, DWORD bytes, DWORD* bytesWritten);
-SysError WriteFileAt(FileHandle file, std::uint64_t offset, const void* buffer, DWORD bytes, DWORD* bytesWritten);
+SysError WriteFileAt(FileHandle file, std::uint64_t offset, const void* buffer, DWORD bytes,
+                     DWORD* bytesWritten);
 // Moves the position from FILE_BEGIN, FILE_CURRENT or FILE_END; NegativeSeek before the start.
-SysError SetFilePointerEx(FileHandle file, std::int64_t distance, DWORD moveMethod, std::uint64_t* newPosition);
+SysError SetFilePointerEx(FileHandle file, std::int64_t distance, DWORD moveMethod,
+                          std::uint64_t* newPosition);
 SysError GetFileSizeEx(FileHandle file, std::uint64_t* size);
 // Creation (birth time where the file system keeps it, else last write), last access and last
 // write time, as UTC file times; each output may be null.
-SysError GetFileTime(FileHandle file, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite);
+SysError GetFileTime(FileHandle file, FILETIME* creation, FILETIME* lastAccess,
+                     FILETIME* lastWrite);
 // Sets the last access and last write times (null leaves one alone); a creation time cannot be
 // set on Linux and is ignored.
-SysError SetFileTime(FileHandle file, const FILETIME* creation, const FILETIME* lastAccess, const FILETIME* lastWrite);
+SysError SetFileTime(FileHandle file, const FILETIME* creation, const FILETIME* lastAccess,
+                     const FILETIME* lastWrite);
 // Pushes written data to the storage device.
 SysError FlushFileBuffers(FileHandle file);
 SysError CloseHandle(FileHandle file);

@@ -11,12 +11,12 @@
 namespace plat::fs {
 
 struct FindData {
-    DWORD dwFileAttributes = 0;
-    FILETIME ftCreationTime;
-    FILETIME ftLastAccessTime;
-    FILETIME ftLastWriteTime;
-    std::uint64_t nFileSize = 0;
-    std::string cFileName;
+  DWORD dwFileAttributes = 0;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  std::uint64_t nFileSize = 0;
+  std::string cFileName;
 };
 
 struct FindState;

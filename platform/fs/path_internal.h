@@ -12,9 +12,9 @@ namespace plat::fs::detail {
 // An absolute Windows-form path taken apart: drive letter (upper case), components, and
 // whether the path ended with a separator.
 struct FullPath {
-    char drive = 'C';
-    std::vector<std::string> components;
-    bool trailingSeparator = false;
+  char drive = 'C';
+  std::vector<std::string> components;
+  bool trailingSeparator = false;
 };
 
 SysError ParseFullPath(std::string_view path, FullPath* full);

@@ -20,10 +20,10 @@ class Resource;
 struct DrawCall {
   D3DPRIMITIVETYPE type;
   bool indexed;
-  int32_t base_vertex;       // indexed draws
-  UINT min_index;        // indexed draws: first vertex used
-  UINT num_vertices;     // vertices used
-  UINT start;            // first vertex (plain) or first index (indexed)
+  int32_t base_vertex;  // indexed draws
+  UINT min_index;       // indexed draws: first vertex used
+  UINT num_vertices;    // vertices used
+  UINT start;           // first vertex (plain) or first index (indexed)
   UINT primitive_count;
 };
 

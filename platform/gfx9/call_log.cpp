@@ -105,9 +105,8 @@ size_t CallLog::CountSince(size_t mark, Op op) const {
 
 size_t CallLog::CountSince(size_t mark, Op op, uint64_t first) const {
   const auto calls = CallsSince(mark);
-  return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [&](const Call& c) {
-    return c.op == op && c.Arg(0) == first;
-  }));
+  return static_cast<size_t>(std::count_if(
+      calls.begin(), calls.end(), [&](const Call& c) { return c.op == op && c.Arg(0) == first; }));
 }
 
 std::string CallLog::Dump(size_t mark) const {

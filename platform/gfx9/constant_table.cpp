@@ -123,8 +123,7 @@ const ID3DXConstantTable::Constant* ID3DXConstantTable::Find(D3DXHANDLE handle) 
 
 HRESULT ID3DXConstantTable::GetDesc(D3DXCONSTANTTABLE_DESC* desc) const {
   if (!desc) return D3DERR_INVALIDCALL;
-  *desc = D3DXCONSTANTTABLE_DESC{creator_.c_str(), version_,
-                                 static_cast<UINT>(constants_.size())};
+  *desc = D3DXCONSTANTTABLE_DESC{creator_.c_str(), version_, static_cast<UINT>(constants_.size())};
   return D3D_OK;
 }
 
@@ -240,8 +239,8 @@ HRESULT ID3DXConstantTable::SetDefaults(IDirect3DDevice9* device) const {
     if (c.default_value.empty() || c.desc.RegisterSet == D3DXREGISTER_SET::D3DXRS_SAMPLER) {
       continue;
     }
-    const HRESULT result = SetValue(device, &c, c.default_value.data(),
-                                    static_cast<UINT>(c.default_value.size()));
+    const HRESULT result =
+        SetValue(device, &c, c.default_value.data(), static_cast<UINT>(c.default_value.size()));
     if (FAILED(result)) return result;
   }
   return D3D_OK;

@@ -94,14 +94,12 @@ class ID3DXConstantTable : public Unknown {
   HRESULT SetFloat(IDirect3DDevice9* device, D3DXHANDLE constant, float value) const;
   HRESULT SetFloatArray(IDirect3DDevice9* device, D3DXHANDLE constant, const float* values,
                         UINT count) const;
-  HRESULT SetVector(IDirect3DDevice9* device, D3DXHANDLE constant,
-                    const D3DXVECTOR4* vector) const;
-  HRESULT SetVectorArray(IDirect3DDevice9* device, D3DXHANDLE constant,
-                         const D3DXVECTOR4* vectors, UINT count) const;
-  HRESULT SetMatrix(IDirect3DDevice9* device, D3DXHANDLE constant,
-                    const D3DXMATRIX* matrix) const;
-  HRESULT SetMatrixArray(IDirect3DDevice9* device, D3DXHANDLE constant,
-                         const D3DXMATRIX* matrices, UINT count) const;
+  HRESULT SetVector(IDirect3DDevice9* device, D3DXHANDLE constant, const D3DXVECTOR4* vector) const;
+  HRESULT SetVectorArray(IDirect3DDevice9* device, D3DXHANDLE constant, const D3DXVECTOR4* vectors,
+                         UINT count) const;
+  HRESULT SetMatrix(IDirect3DDevice9* device, D3DXHANDLE constant, const D3DXMATRIX* matrix) const;
+  HRESULT SetMatrixArray(IDirect3DDevice9* device, D3DXHANDLE constant, const D3DXMATRIX* matrices,
+                         UINT count) const;
 
  private:
   struct Constant {

@@ -76,8 +76,10 @@ void IDirect3DDevice9::Attach(Resource& resource) {
 void IDirect3DDevice9::Detach(Resource& resource) {
   backend_->DestroyResource(resource);
   std::lock_guard<std::mutex> hold(resources_lock_);
-  if (resource.prev_) resource.prev_->next_ = resource.next_;
-  else if (resources_ == &resource) resources_ = resource.next_;
+  if (resource.prev_)
+    resource.prev_->next_ = resource.next_;
+  else if (resources_ == &resource)
+    resources_ = resource.next_;
   if (resource.next_) resource.next_->prev_ = resource.prev_;
   resource.prev_ = resource.next_ = nullptr;
   resource.device_ = nullptr;
@@ -126,10 +128,10 @@ HRESULT IDirect3DDevice9::MakeSwapChain(const D3DPRESENT_PARAMETERS& params) {
   }
   if (params_.BackBufferCount == 0) params_.BackBufferCount = 1;
   const bool lockable = (params_.Flags & kLockableBackBufferFlag) != 0;
-  D3DSURFACE_DESC desc{params_.BackBufferFormat,   D3DRESOURCETYPE::D3DRTYPE_SURFACE,
-                       D3DUSAGE_RENDERTARGET,      D3DPOOL::D3DPOOL_DEFAULT,
-                       params_.MultiSampleType,    params_.MultiSampleQuality,
-                       params_.BackBufferWidth,    params_.BackBufferHeight};
+  D3DSURFACE_DESC desc{params_.BackBufferFormat, D3DRESOURCETYPE::D3DRTYPE_SURFACE,
+                       D3DUSAGE_RENDERTARGET,    D3DPOOL::D3DPOOL_DEFAULT,
+                       params_.MultiSampleType,  params_.MultiSampleQuality,
+                       params_.BackBufferWidth,  params_.BackBufferHeight};
   back_buffer_ = new (std::nothrow) IDirect3DSurface9(this, desc, lockable);
   if (!back_buffer_) return E_OUTOFMEMORY;
   back_buffer_->implicit_ = true;
@@ -157,8 +159,8 @@ HRESULT IDirect3DDevice9::MakeSwapChain(const D3DPRESENT_PARAMETERS& params) {
       auto_depth_ ? D3DZB_TRUE : D3DZB_FALSE;
   Swap(state_.render_targets[0], back_buffer_);
   Swap(state_.depth_stencil, auto_depth_);
-  state_.viewport = D3DVIEWPORT9{0, 0, params_.BackBufferWidth, params_.BackBufferHeight, 0.0f,
-                                 1.0f};
+  state_.viewport =
+      D3DVIEWPORT9{0, 0, params_.BackBufferWidth, params_.BackBufferHeight, 0.0f, 1.0f};
   state_.scissor = RECT{0, 0, static_cast<int32_t>(params_.BackBufferWidth),
                         static_cast<int32_t>(params_.BackBufferHeight)};
   return D3D_OK;
@@ -215,8 +217,8 @@ void IDirect3DDevice9::SimulateDeviceLoss(uint32_t lost_answers) {
 }
 
 HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* params) {
-  log_.Record(Op::kReset, {params ? params->BackBufferWidth : 0u,
-                           params ? params->BackBufferHeight : 0u});
+  log_.Record(Op::kReset,
+              {params ? params->BackBufferWidth : 0u, params ? params->BackBufferHeight : 0u});
   if (!params) return D3DERR_INVALIDCALL;
   if (lost_ && lost_answers_ > 0) return D3DERR_DEVICELOST;
   ReleaseBindings();
@@ -326,7 +328,8 @@ HRESULT IDirect3DDevice9::SetCursorProperties(UINT hot_x, UINT hot_y, IDirect3DS
   if (!image || image->Desc().Format != D3DFORMAT::D3DFMT_A8R8G8B8) return D3DERR_INVALIDCALL;
   const uint8_t* pixels = image->Memory();
   if (!pixels) return E_OUTOFMEMORY;
-  backend_->SetCursorImage(pixels, image->Pitch(), image->Desc().Width, image->Desc().Height, hot_x, hot_y);
+  backend_->SetCursorImage(pixels, image->Pitch(), image->Desc().Width, image->Desc().Height, hot_x,
+                           hot_y);
   return D3D_OK;
 }
 
@@ -351,8 +354,8 @@ bool IDirect3DDevice9::FormatSupported(D3DFORMAT format, DWORD usage) const {
 }
 
 HRESULT IDirect3DDevice9::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
-                                        D3DFORMAT format, D3DPOOL pool,
-                                        IDirect3DTexture9** texture, HANDLE* /*shared*/) {
+                                        D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** texture,
+                                        HANDLE* /*shared*/) {
   log_.Record(Op::kCreateTexture, {width, height, levels, usage, static_cast<uint32_t>(format),
                                    static_cast<uint32_t>(pool)});
   if (!texture || width == 0 || height == 0 || width > profile_.caps.MaxTextureWidth ||
@@ -366,8 +369,8 @@ HRESULT IDirect3DDevice9::CreateTexture(UINT width, UINT height, UINT levels, DW
   const UINT full = FullMipCount(width, height);
   if (levels == 0 || levels > full) levels = levels == 0 ? full : levels;
   if (levels > full) return D3DERR_INVALIDCALL;
-  auto* object = new (std::nothrow)
-      IDirect3DTexture9(this, width, height, levels, usage, format, pool);
+  auto* object =
+      new (std::nothrow) IDirect3DTexture9(this, width, height, levels, usage, format, pool);
   if (!object) return E_OUTOFMEMORY;
   return Finish(object, texture, backend_->CreateTexture(*object));
 }
@@ -375,8 +378,8 @@ HRESULT IDirect3DDevice9::CreateTexture(UINT width, UINT height, UINT levels, DW
 HRESULT IDirect3DDevice9::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format,
                                             D3DPOOL pool, IDirect3DCubeTexture9** texture,
                                             HANDLE* /*shared*/) {
-  log_.Record(Op::kCreateCubeTexture, {edge, levels, usage, static_cast<uint32_t>(format),
-                                       static_cast<uint32_t>(pool)});
+  log_.Record(Op::kCreateCubeTexture,
+              {edge, levels, usage, static_cast<uint32_t>(format), static_cast<uint32_t>(pool)});
   if (!texture || edge == 0 || edge > profile_.caps.MaxTextureWidth ||
       !FormatSupported(format, usage)) {
     return D3DERR_INVALIDCALL;
@@ -393,8 +396,8 @@ HRESULT IDirect3DDevice9::CreateVolumeTexture(UINT width, UINT height, UINT dept
                                               DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                               IDirect3DVolumeTexture9** texture,
                                               HANDLE* /*shared*/) {
-  log_.Record(Op::kCreateVolumeTexture, {width, height, depth, levels, usage,
-                                         static_cast<uint32_t>(format)});
+  log_.Record(Op::kCreateVolumeTexture,
+              {width, height, depth, levels, usage, static_cast<uint32_t>(format)});
   const UINT extent = profile_.caps.MaxVolumeExtent;
   if (!texture || width == 0 || height == 0 || depth == 0 || width > extent || height > extent ||
       depth > extent || (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) ||
@@ -413,8 +416,7 @@ HRESULT IDirect3DDevice9::CreateVolumeTexture(UINT width, UINT height, UINT dept
 HRESULT IDirect3DDevice9::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                              IDirect3DVertexBuffer9** buffer, HANDLE* /*shared*/) {
   log_.Record(Op::kCreateVertexBuffer, {length, usage, fvf, static_cast<uint32_t>(pool)});
-  if (!buffer || length == 0 ||
-      (pool == D3DPOOL::D3DPOOL_MANAGED && (usage & D3DUSAGE_DYNAMIC))) {
+  if (!buffer || length == 0 || (pool == D3DPOOL::D3DPOOL_MANAGED && (usage & D3DUSAGE_DYNAMIC))) {
     return D3DERR_INVALIDCALL;
   }
   auto* object = new (std::nothrow) IDirect3DVertexBuffer9(this, length, usage, fvf, pool);
@@ -425,8 +427,8 @@ HRESULT IDirect3DDevice9::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf
 HRESULT IDirect3DDevice9::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format,
                                             D3DPOOL pool, IDirect3DIndexBuffer9** buffer,
                                             HANDLE* /*shared*/) {
-  log_.Record(Op::kCreateIndexBuffer, {length, usage, static_cast<uint32_t>(format),
-                                       static_cast<uint32_t>(pool)});
+  log_.Record(Op::kCreateIndexBuffer,
+              {length, usage, static_cast<uint32_t>(format), static_cast<uint32_t>(pool)});
   if (!buffer || length == 0 ||
       (format != D3DFORMAT::D3DFMT_INDEX16 && format != D3DFORMAT::D3DFMT_INDEX32) ||
       (pool == D3DPOOL::D3DPOOL_MANAGED && (usage & D3DUSAGE_DYNAMIC))) {
@@ -441,38 +443,43 @@ HRESULT IDirect3DDevice9::CreateRenderTarget(UINT width, UINT height, D3DFORMAT 
                                              D3DMULTISAMPLE_TYPE multisample, DWORD quality,
                                              BOOL lockable, IDirect3DSurface9** surface,
                                              HANDLE* /*shared*/) {
-  log_.Record(Op::kCreateRenderTarget, {width, height, static_cast<uint32_t>(format),
-                                        static_cast<uint32_t>(multisample), quality,
-                                        static_cast<uint32_t>(lockable)});
-  if (!surface || width == 0 || height == 0 ||
-      !FormatSupported(format, D3DUSAGE_RENDERTARGET)) {
+  log_.Record(Op::kCreateRenderTarget,
+              {width, height, static_cast<uint32_t>(format), static_cast<uint32_t>(multisample),
+               quality, static_cast<uint32_t>(lockable)});
+  if (!surface || width == 0 || height == 0 || !FormatSupported(format, D3DUSAGE_RENDERTARGET)) {
     return D3DERR_INVALIDCALL;
   }
-  D3DSURFACE_DESC desc{format,      D3DRESOURCETYPE::D3DRTYPE_SURFACE,
-                       D3DUSAGE_RENDERTARGET, D3DPOOL::D3DPOOL_DEFAULT,
-                       multisample, quality,
-                       width,       height};
+  D3DSURFACE_DESC desc{format,
+                       D3DRESOURCETYPE::D3DRTYPE_SURFACE,
+                       D3DUSAGE_RENDERTARGET,
+                       D3DPOOL::D3DPOOL_DEFAULT,
+                       multisample,
+                       quality,
+                       width,
+                       height};
   auto* object = new (std::nothrow) IDirect3DSurface9(this, desc, lockable != 0);
   if (!object) return E_OUTOFMEMORY;
   return Finish(object, surface, backend_->CreateSurface(*object));
 }
 
 HRESULT IDirect3DDevice9::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
-                                                    D3DMULTISAMPLE_TYPE multisample,
-                                                    DWORD quality, BOOL discard,
-                                                    IDirect3DSurface9** surface,
+                                                    D3DMULTISAMPLE_TYPE multisample, DWORD quality,
+                                                    BOOL discard, IDirect3DSurface9** surface,
                                                     HANDLE* /*shared*/) {
-  log_.Record(Op::kCreateDepthStencilSurface, {width, height, static_cast<uint32_t>(format),
-                                               static_cast<uint32_t>(multisample), quality,
-                                               static_cast<uint32_t>(discard)});
-  if (!surface || width == 0 || height == 0 ||
-      !FormatSupported(format, D3DUSAGE_DEPTHSTENCIL)) {
+  log_.Record(Op::kCreateDepthStencilSurface,
+              {width, height, static_cast<uint32_t>(format), static_cast<uint32_t>(multisample),
+               quality, static_cast<uint32_t>(discard)});
+  if (!surface || width == 0 || height == 0 || !FormatSupported(format, D3DUSAGE_DEPTHSTENCIL)) {
     return D3DERR_INVALIDCALL;
   }
-  D3DSURFACE_DESC desc{format,      D3DRESOURCETYPE::D3DRTYPE_SURFACE,
-                       D3DUSAGE_DEPTHSTENCIL, D3DPOOL::D3DPOOL_DEFAULT,
-                       multisample, quality,
-                       width,       height};
+  D3DSURFACE_DESC desc{format,
+                       D3DRESOURCETYPE::D3DRTYPE_SURFACE,
+                       D3DUSAGE_DEPTHSTENCIL,
+                       D3DPOOL::D3DPOOL_DEFAULT,
+                       multisample,
+                       quality,
+                       width,
+                       height};
   auto* object = new (std::nothrow) IDirect3DSurface9(this, desc, false);
   if (!object) return E_OUTOFMEMORY;
   return Finish(object, surface, backend_->CreateSurface(*object));
@@ -481,16 +488,20 @@ HRESULT IDirect3DDevice9::CreateDepthStencilSurface(UINT width, UINT height, D3D
 HRESULT IDirect3DDevice9::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format,
                                                       D3DPOOL pool, IDirect3DSurface9** surface,
                                                       HANDLE* /*shared*/) {
-  log_.Record(Op::kCreateOffscreenPlainSurface, {width, height, static_cast<uint32_t>(format),
-                                                 static_cast<uint32_t>(pool)});
+  log_.Record(Op::kCreateOffscreenPlainSurface,
+              {width, height, static_cast<uint32_t>(format), static_cast<uint32_t>(pool)});
   if (!surface || width == 0 || height == 0 || pool == D3DPOOL::D3DPOOL_MANAGED ||
       GetFormatInfo(format).kind == FormatKind::kUnknown) {
     return D3DERR_INVALIDCALL;
   }
-  D3DSURFACE_DESC desc{format, D3DRESOURCETYPE::D3DRTYPE_SURFACE,
-                       0,      pool,
-                       D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE, 0,
-                       width,  height};
+  D3DSURFACE_DESC desc{format,
+                       D3DRESOURCETYPE::D3DRTYPE_SURFACE,
+                       0,
+                       pool,
+                       D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE,
+                       0,
+                       width,
+                       height};
   auto* object = new (std::nothrow) IDirect3DSurface9(this, desc, true);
   if (!object) return E_OUTOFMEMORY;
   const bool ok = pool != D3DPOOL::D3DPOOL_DEFAULT || backend_->CreateSurface(*object);
@@ -520,8 +531,8 @@ HRESULT IDirect3DDevice9::CreateVertexShader(const DWORD* code, IDirect3DVertexS
   const size_t words = ShaderCodeLength(code, max_words);
   log_.Record(Op::kCreateVertexShader, {words});
   if (!shader || words == 0 || (code[0] >> 16) != 0xFFFE) return D3DERR_INVALIDCALL;
-  auto* object = new (std::nothrow)
-      IDirect3DVertexShader9(this, std::vector<DWORD>(code, code + words));
+  auto* object =
+      new (std::nothrow) IDirect3DVertexShader9(this, std::vector<DWORD>(code, code + words));
   if (!object) return E_OUTOFMEMORY;
   if (!backend_->CreateShader(*object, false)) {
     object->Release();
@@ -536,8 +547,8 @@ HRESULT IDirect3DDevice9::CreatePixelShader(const DWORD* code, IDirect3DPixelSha
   const size_t words = ShaderCodeLength(code, max_words);
   log_.Record(Op::kCreatePixelShader, {words});
   if (!shader || words == 0 || (code[0] >> 16) != 0xFFFF) return D3DERR_INVALIDCALL;
-  auto* object = new (std::nothrow)
-      IDirect3DPixelShader9(this, std::vector<DWORD>(code, code + words));
+  auto* object =
+      new (std::nothrow) IDirect3DPixelShader9(this, std::vector<DWORD>(code, code + words));
   if (!object) return E_OUTOFMEMORY;
   if (!backend_->CreateShader(*object, true)) {
     object->Release();
@@ -580,8 +591,7 @@ HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* source, const RECT* sou
     return D3DERR_INVALIDCALL;
   }
   if (lost_) return D3D_OK;
-  return backend_->StretchRect(*source, src, *dest, dst, filter) ? D3D_OK
-                                                                  : D3DERR_INVALIDCALL;
+  return backend_->StretchRect(*source, src, *dest, dst, filter) ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
 HRESULT IDirect3DDevice9::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR color) {
@@ -633,8 +643,7 @@ HRESULT IDirect3DDevice9::SetRenderTarget(DWORD index, IDirect3DSurface9* surfac
   Swap(state_.render_targets[index], surface);
   if (index == 0) {
     // Setting target 0 resets the viewport and the scissor rectangle to the whole target.
-    state_.viewport = D3DVIEWPORT9{0, 0, surface->Desc().Width, surface->Desc().Height, 0.0f,
-                                   1.0f};
+    state_.viewport = D3DVIEWPORT9{0, 0, surface->Desc().Width, surface->Desc().Height, 0.0f, 1.0f};
     state_.scissor = WholeRect(surface->Desc());
   }
   return D3D_OK;
@@ -834,14 +843,13 @@ HRESULT IDirect3DDevice9::SetSoftwareVertexProcessing(BOOL software) {
 }
 
 BOOL IDirect3DDevice9::GetSoftwareVertexProcessing() const {
-  return (behavior_ & D3DCREATE_SOFTWARE_VERTEXPROCESSING) ? 1
-                                                           : state_.software_vertex_processing;
+  return (behavior_ & D3DCREATE_SOFTWARE_VERTEXPROCESSING) ? 1 : state_.software_vertex_processing;
 }
 
 // ---- Geometry and shaders --------------------------------------------------------------
 
-HRESULT IDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer,
-                                          UINT offset, UINT stride) {
+HRESULT IDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset,
+                                          UINT stride) {
   log_.Record(Op::kSetStreamSource, {stream, Id(buffer), offset, stride});
   if (stream >= kMaxStreams) return D3DERR_INVALIDCALL;
   Swap(state_.streams[stream].buffer, buffer);
@@ -1015,14 +1023,14 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex
           stream.buffer->Size()) {
     return D3DERR_INVALIDCALL;
   }
-  backend_->Draw(state_, DrawCall{type, false, 0, start_vertex, vertices, start_vertex,
-                                  primitive_count});
+  backend_->Draw(state_,
+                 DrawCall{type, false, 0, start_vertex, vertices, start_vertex, primitive_count});
   return D3D_OK;
 }
 
 HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t base_vertex,
-                                               UINT min_index, UINT num_vertices,
-                                               UINT start_index, UINT primitive_count) {
+                                               UINT min_index, UINT num_vertices, UINT start_index,
+                                               UINT primitive_count) {
   log_.Record(Op::kDrawIndexedPrimitive,
               {static_cast<uint32_t>(type), static_cast<uint32_t>(base_vertex), min_index,
                num_vertices, start_index, primitive_count});

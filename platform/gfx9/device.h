@@ -3,9 +3,9 @@
 // and hands pixel work to its backend; every call can be recorded in a call log.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -65,8 +65,8 @@ class IDirect3DDevice9 : public Unknown {
                              D3DMULTISAMPLE_TYPE multisample, DWORD quality, BOOL lockable,
                              IDirect3DSurface9** surface, HANDLE* shared);
   HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
-                                    D3DMULTISAMPLE_TYPE multisample, DWORD quality,
-                                    BOOL discard, IDirect3DSurface9** surface, HANDLE* shared);
+                                    D3DMULTISAMPLE_TYPE multisample, DWORD quality, BOOL discard,
+                                    IDirect3DSurface9** surface, HANDLE* shared);
   HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                       IDirect3DSurface9** surface, HANDLE* shared);
   HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
@@ -83,8 +83,8 @@ class IDirect3DDevice9 : public Unknown {
   HRESULT StretchRect(IDirect3DSurface9* source, const RECT* source_rect, IDirect3DSurface9* dest,
                       const RECT* dest_rect, D3DTEXTUREFILTERTYPE filter);
   HRESULT ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR color);
-  HRESULT UpdateSurface(IDirect3DSurface9* source, const RECT* source_rect,
-                        IDirect3DSurface9* dest, const POINT* dest_point);
+  HRESULT UpdateSurface(IDirect3DSurface9* source, const RECT* source_rect, IDirect3DSurface9* dest,
+                        const POINT* dest_point);
   HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface);
   HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface);
   HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface);
@@ -112,8 +112,7 @@ class IDirect3DDevice9 : public Unknown {
 
   // ---- Geometry and shaders ----------------------------------------------------------
   HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride);
-  HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset,
-                          UINT* stride);
+  HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride);
   HRESULT SetStreamSourceFreq(UINT stream, UINT setting);
   HRESULT GetStreamSourceFreq(UINT stream, UINT* setting) const;
   HRESULT SetIndices(IDirect3DIndexBuffer9* indices);

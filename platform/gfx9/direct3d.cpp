@@ -53,10 +53,9 @@ HRESULT IDirect3D9::GetAdapterIdentifier(UINT adapter, DWORD /*flags*/,
 UINT IDirect3D9::GetAdapterModeCount(UINT adapter, D3DFORMAT format) const {
   const AdapterProfile* a = Adapter(adapter);
   if (!a) return 0;
-  return static_cast<UINT>(std::count_if(a->modes.begin(), a->modes.end(),
-                                         [format](const D3DDISPLAYMODE& m) {
-                                           return m.Format == format;
-                                         }));
+  return static_cast<UINT>(
+      std::count_if(a->modes.begin(), a->modes.end(),
+                    [format](const D3DDISPLAYMODE& m) { return m.Format == format; }));
 }
 
 HRESULT IDirect3D9::EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT index,
@@ -126,18 +125,16 @@ HRESULT IDirect3D9::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT /
 }
 
 HRESULT IDirect3D9::CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT format,
-                                               BOOL /*windowed*/,
-                                               D3DMULTISAMPLE_TYPE multisample,
+                                               BOOL /*windowed*/, D3DMULTISAMPLE_TYPE multisample,
                                                DWORD* quality_levels) const {
   const AdapterProfile* a = Adapter(adapter);
   if (!a) return D3DERR_INVALIDCALL;
   if (!DeviceTypeOffered(*a, type)) return D3DERR_NOTAVAILABLE;
   const bool format_ok =
       Contains(a->render_target_formats, format) || Contains(a->depth_formats, format);
-  const bool type_ok =
-      multisample == D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE ||
-      std::find(a->multisample_types.begin(), a->multisample_types.end(), multisample) !=
-          a->multisample_types.end();
+  const bool type_ok = multisample == D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE ||
+                       std::find(a->multisample_types.begin(), a->multisample_types.end(),
+                                 multisample) != a->multisample_types.end();
   if (!format_ok || !type_ok) return D3DERR_NOTAVAILABLE;
   if (quality_levels) *quality_levels = 1;
   return D3D_OK;

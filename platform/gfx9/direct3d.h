@@ -30,9 +30,8 @@ class IDirect3D9 : public Unknown {
                           D3DFORMAT back_buffer_format, BOOL windowed) const;
   HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapter_format, DWORD usage,
                             D3DRESOURCETYPE resource_type, D3DFORMAT check_format) const;
-  HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT format,
-                                     BOOL windowed, D3DMULTISAMPLE_TYPE multisample,
-                                     DWORD* quality_levels) const;
+  HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT format, BOOL windowed,
+                                     D3DMULTISAMPLE_TYPE multisample, DWORD* quality_levels) const;
   HRESULT CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapter_format,
                                  D3DFORMAT render_target_format,
                                  D3DFORMAT depth_stencil_format) const;

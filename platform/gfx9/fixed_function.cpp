@@ -110,16 +110,16 @@ FixedFunctionKey FixedFunctionKeyOf(const DeviceState& state, bool textured, boo
   using enum D3DTEXTURESTAGESTATETYPE;
   auto byte = [](DWORD v) { return static_cast<uint8_t>(v); };
   const bool alpha_test = state.Render(D3DRENDERSTATETYPE::D3DRS_ALPHATESTENABLE) != 0;
-  return FixedFunctionKey{byte(state.Stage(0, D3DTSS_COLOROP)),
-                          byte(state.Stage(0, D3DTSS_COLORARG1)),
-                          byte(state.Stage(0, D3DTSS_COLORARG2)),
-                          byte(state.Stage(0, D3DTSS_ALPHAOP)),
-                          byte(state.Stage(0, D3DTSS_ALPHAARG1)),
-                          byte(state.Stage(0, D3DTSS_ALPHAARG2)),
-                          byte(alpha_test ? state.Render(D3DRENDERSTATETYPE::D3DRS_ALPHAFUNC)
-                                          : D3DCMP_ALWAYS),
-                          textured,
-                          pretransformed};
+  return FixedFunctionKey{
+      byte(state.Stage(0, D3DTSS_COLOROP)),
+      byte(state.Stage(0, D3DTSS_COLORARG1)),
+      byte(state.Stage(0, D3DTSS_COLORARG2)),
+      byte(state.Stage(0, D3DTSS_ALPHAOP)),
+      byte(state.Stage(0, D3DTSS_ALPHAARG1)),
+      byte(state.Stage(0, D3DTSS_ALPHAARG2)),
+      byte(alpha_test ? state.Render(D3DRENDERSTATETYPE::D3DRS_ALPHAFUNC) : D3DCMP_ALWAYS),
+      textured,
+      pretransformed};
 }
 
 std::string FixedFunctionVertexSource(const FixedFunctionKey& key) {
@@ -139,15 +139,15 @@ void main() {
   // Sampling a stage without a texture gives opaque white.
   source += key.textured ? "  vec4 texel = texture(uTexture, vTexCoord);\n"
                          : "  vec4 texel = vec4(1.0);\n";
-  source += "  vec3 color = (" + Operation(key.color_op, key.color_arg1, key.color_arg2) +
-            ").rgb;\n";
-  source += "  float alpha = (" + Operation(key.alpha_op, key.alpha_arg1, key.alpha_arg2) +
-            ").a;\n";
+  source +=
+      "  vec3 color = (" + Operation(key.color_op, key.color_arg1, key.color_arg2) + ").rgb;\n";
+  source +=
+      "  float alpha = (" + Operation(key.alpha_op, key.alpha_arg1, key.alpha_arg2) + ").a;\n";
   if (key.alpha_func == D3DCMP_NEVER) {
     source += "  discard;\n";
   } else if (const char* compare = Comparison(key.alpha_func)) {
-    source += std::string("  if (!(floor(alpha * 255.0 + 0.5) ") + compare +
-              " uAlphaRef)) discard;\n";
+    source +=
+        std::string("  if (!(floor(alpha * 255.0 + 0.5) ") + compare + " uAlphaRef)) discard;\n";
   }
   source += "  oColor = vec4(color, alpha);\n}\n";
   return source;

@@ -114,13 +114,13 @@ GLenum BlendFactor(DWORD d3d) {
 }
 
 GLenum BlendEquation(DWORD d3d) {
-  constexpr GLenum kOps[] = {GL_FUNC_ADD,     GL_FUNC_ADD, GL_FUNC_SUBTRACT,
-                             GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
+  constexpr GLenum kOps[] = {GL_FUNC_ADD, GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT,
+                             GL_MIN,      GL_MAX};
   return d3d < std::size(kOps) ? kOps[d3d] : GL_FUNC_ADD;
 }
 
 GLenum StencilOp(DWORD d3d) {
-  constexpr GLenum kOps[] = {GL_KEEP, GL_KEEP, GL_ZERO,   GL_REPLACE,  GL_INCR,
+  constexpr GLenum kOps[] = {GL_KEEP, GL_KEEP,   GL_ZERO,      GL_REPLACE,  GL_INCR,
                              GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
   return d3d < std::size(kOps) ? kOps[d3d] : GL_KEEP;
 }
@@ -288,9 +288,9 @@ void GlBackend::CursorDeleter::operator()(SDL_Cursor* cursor) const {
 void GlBackend::SetCursorImage(const uint8_t* argb, uint32_t pitch, uint32_t width, uint32_t height,
                                uint32_t hot_x, uint32_t hot_y) {
   if (!SDL_WasInit(SDL_INIT_VIDEO) || width == 0 || height == 0) return;
-  SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(argb), static_cast<int>(width),
-                                                          static_cast<int>(height), 32, static_cast<int>(pitch),
-                                                          SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint8_t*>(argb), static_cast<int>(width), static_cast<int>(height), 32,
+      static_cast<int>(pitch), SDL_PIXELFORMAT_ARGB8888);
   if (!image) return;
   std::unique_ptr<SDL_Cursor, CursorDeleter> cursor(
       SDL_CreateColorCursor(image, static_cast<int>(hot_x), static_cast<int>(hot_y)));
@@ -458,10 +458,10 @@ bool GlBackend::MakeTexture(IDirect3DBaseTexture9& texture) {
       volume.GetLevelDesc(level, &desc);
       if (format->compressed) {
         const size_t size = LevelSize(texture.Format(), desc.Width, desc.Height) * desc.Depth;
-        gl_.CompressedTexImage3D(target, static_cast<GLint>(level), format->internal,
-                                 static_cast<GLsizei>(desc.Width), static_cast<GLsizei>(desc.Height),
-                                 static_cast<GLsizei>(desc.Depth), 0, static_cast<GLsizei>(size),
-                                 volume.LevelMemory(level));
+        gl_.CompressedTexImage3D(
+            target, static_cast<GLint>(level), format->internal, static_cast<GLsizei>(desc.Width),
+            static_cast<GLsizei>(desc.Height), static_cast<GLsizei>(desc.Depth), 0,
+            static_cast<GLsizei>(size), volume.LevelMemory(level));
       } else {
         gl_.TexImage3D(target, static_cast<GLint>(level), static_cast<GLint>(format->internal),
                        static_cast<GLsizei>(desc.Width), static_cast<GLsizei>(desc.Height),
@@ -476,9 +476,8 @@ bool GlBackend::MakeTexture(IDirect3DBaseTexture9& texture) {
       const auto w = static_cast<GLsizei>(surface->Desc().Width);
       const auto h = static_cast<GLsizei>(surface->Desc().Height);
       if (format->compressed) {
-        gl_.CompressedTexImage2D(image_target, static_cast<GLint>(level), format->internal, w, h,
-                                 0, static_cast<GLsizei>(surface->MemorySize()),
-                                 surface->Memory());
+        gl_.CompressedTexImage2D(image_target, static_cast<GLint>(level), format->internal, w, h, 0,
+                                 static_cast<GLsizei>(surface->MemorySize()), surface->Memory());
       } else {
         gl_.TexImage2D(image_target, static_cast<GLint>(level),
                        static_cast<GLint>(format->internal), w, h, 0, format->data_format,
@@ -501,11 +500,10 @@ void GlBackend::UploadLevel(IDirect3DBaseTexture9& texture, uint32_t level, uint
     gl_.BindTexture(GL_TEXTURE_3D, handle.name);
     if (format->compressed) {
       const size_t size = LevelSize(texture.Format(), desc.Width, desc.Height) * desc.Depth;
-      gl_.CompressedTexSubImage3D(GL_TEXTURE_3D, static_cast<GLint>(level), 0, 0, 0,
-                                  static_cast<GLsizei>(desc.Width),
-                                  static_cast<GLsizei>(desc.Height),
-                                  static_cast<GLsizei>(desc.Depth), format->internal,
-                                  static_cast<GLsizei>(size), volume.LevelMemory(level));
+      gl_.CompressedTexSubImage3D(
+          GL_TEXTURE_3D, static_cast<GLint>(level), 0, 0, 0, static_cast<GLsizei>(desc.Width),
+          static_cast<GLsizei>(desc.Height), static_cast<GLsizei>(desc.Depth), format->internal,
+          static_cast<GLsizei>(size), volume.LevelMemory(level));
     } else {
       gl_.TexSubImage3D(GL_TEXTURE_3D, static_cast<GLint>(level), 0, 0, 0,
                         static_cast<GLsizei>(desc.Width), static_cast<GLsizei>(desc.Height),
@@ -541,8 +539,8 @@ void GlBackend::UploadPlainSurface(IDirect3DSurface9& surface) {
   }
   gl_.BindTexture(GL_TEXTURE_2D, surface.Backend().name);
   gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(surface.Desc().Width),
-                    static_cast<GLsizei>(surface.Desc().Height), format->data_format,
-                    format->type, surface.Memory());
+                    static_cast<GLsizei>(surface.Desc().Height), format->data_format, format->type,
+                    surface.Memory());
 }
 
 // ---- Framebuffers --------------------------------------------------------------------
@@ -617,8 +615,8 @@ bool GlBackend::BindSingle(GLuint framebuffer, IDirect3DSurface9& surface) {
   Attach(target, GL_COLOR_ATTACHMENT0, depth ? Attachment{} : a);
   gl_.FramebufferRenderbuffer(target, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
   if (depth) {
-    Attach(target, HasStencil(surface.Desc().Format) ? GL_DEPTH_STENCIL_ATTACHMENT
-                                                     : GL_DEPTH_ATTACHMENT,
+    Attach(target,
+           HasStencil(surface.Desc().Format) ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
            a);
   }
   gl_.ReadBuffer(depth ? GL_NONE : GL_COLOR_ATTACHMENT0);
@@ -669,14 +667,14 @@ void GlBackend::Clear(const DeviceState& state, DWORD count, const D3DRECT* rect
   if (count == 0) {
     clear_rect(area);
   } else {
-    for (DWORD i = 0; i < count; ++i) clear_rect(RECT{rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2});
+    for (DWORD i = 0; i < count; ++i)
+      clear_rect(RECT{rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2});
   }
 }
 
 bool GlBackend::ReadSurface(IDirect3DSurface9& source, IDirect3DSurface9& dest) {
   const GlFormat* format = FindFormat(source.Desc().Format);
-  if (!format || format->compressed || !Ready() ||
-      !BindSingle(read_fbo_, source)) {
+  if (!format || format->compressed || !Ready() || !BindSingle(read_fbo_, source)) {
     return false;
   }
   gl_.ReadPixels(0, 0, static_cast<GLsizei>(source.Desc().Width),
@@ -694,11 +692,11 @@ bool GlBackend::StretchRect(IDirect3DSurface9& source, const RECT& source_rect,
   if (!BindSingle(read_fbo_, source) || !BindSingle(draw_fbo_, dest)) return false;
   gl_.Disable(GL_SCISSOR_TEST);
   gl_.ColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  gl_.BlitFramebuffer(source_rect.left, source_rect.top, source_rect.right, source_rect.bottom,
-                      dest_rect.left, dest_rect.top, dest_rect.right, dest_rect.bottom,
-                      depth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_COLOR_BUFFER_BIT,
-                      !depth && filter == D3DTEXTUREFILTERTYPE::D3DTEXF_LINEAR ? GL_LINEAR
-                                                                               : GL_NEAREST);
+  gl_.BlitFramebuffer(
+      source_rect.left, source_rect.top, source_rect.right, source_rect.bottom, dest_rect.left,
+      dest_rect.top, dest_rect.right, dest_rect.bottom,
+      depth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_COLOR_BUFFER_BIT,
+      !depth && filter == D3DTEXTUREFILTERTYPE::D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
   return gl_.GetError() == GL_NO_ERROR;
 }
 
@@ -737,8 +735,8 @@ HRESULT GlBackend::Present(IDirect3DSurface9& back_buffer) {
 void GlBackend::ApplyStates(const DeviceState& state) {
   using enum D3DRENDERSTATETYPE;
   const D3DVIEWPORT9& vp = state.viewport;
-  gl_.Viewport(static_cast<GLint>(vp.X), static_cast<GLint>(vp.Y),
-               static_cast<GLsizei>(vp.Width), static_cast<GLsizei>(vp.Height));
+  gl_.Viewport(static_cast<GLint>(vp.X), static_cast<GLint>(vp.Y), static_cast<GLsizei>(vp.Width),
+               static_cast<GLsizei>(vp.Height));
   gl_.DepthRange(vp.MinZ, vp.MaxZ);
   if (state.Render(D3DRS_SCISSORTESTENABLE)) {
     gl_.Enable(GL_SCISSOR_TEST);
@@ -862,17 +860,15 @@ void GlBackend::Draw(const DeviceState& state, const DrawCall& call) {
   const bool textured = texture && texture->Backend().name != 0 &&
                         static_cast<GlKind>(texture->Backend().aux) == GlKind::kTexture2D;
   std::string error;
-  const Program* program =
-      ProgramFor(FixedFunctionKeyOf(state, textured, pretransformed), &error);
+  const Program* program = ProgramFor(FixedFunctionKeyOf(state, textured, pretransformed), &error);
   if (!program) return;
   ApplyStates(state);
   gl_.UseProgram(program->id);
   gl_.BindVertexArray(vao_);
   if (textured) ApplySampler(state);
   const D3DCOLOR factor = state.Render(D3DRENDERSTATETYPE::D3DRS_TEXTUREFACTOR);
-  gl_.Uniform4f(program->tfactor, ((factor >> 16) & 0xFF) / 255.0f,
-                ((factor >> 8) & 0xFF) / 255.0f, (factor & 0xFF) / 255.0f,
-                (factor >> 24) / 255.0f);
+  gl_.Uniform4f(program->tfactor, ((factor >> 16) & 0xFF) / 255.0f, ((factor >> 8) & 0xFF) / 255.0f,
+                (factor & 0xFF) / 255.0f, (factor >> 24) / 255.0f);
   gl_.Uniform1f(program->alpha_ref,
                 static_cast<float>(state.Render(D3DRENDERSTATETYPE::D3DRS_ALPHAREF) & 0xFF));
   gl_.Uniform4f(program->viewport, static_cast<float>(state.viewport.X),
@@ -979,7 +975,8 @@ MachineProfile OpenGlMachineProfile(GlContext& context) {
   GLint extensions = 0;
   gl.GetIntegerv(GL_NUM_EXTENSIONS, &extensions);
   for (GLint i = 0; i < extensions; ++i) {
-    const auto* name = reinterpret_cast<const char*>(gl.GetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+    const auto* name =
+        reinterpret_cast<const char*>(gl.GetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
     if (name && std::strcmp(name, "GL_EXT_texture_compression_s3tc") == 0) s3tc = true;
   }
   if (!s3tc) {
@@ -994,8 +991,7 @@ MachineProfile OpenGlMachineProfile(GlContext& context) {
       for (int i = 0, n = SDL_GetNumDisplayModes(0); i < n; ++i) {
         SDL_DisplayMode mode;
         if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
-        adapter.modes.push_back(D3DDISPLAYMODE{static_cast<UINT>(mode.w),
-                                               static_cast<UINT>(mode.h),
+        adapter.modes.push_back(D3DDISPLAYMODE{static_cast<UINT>(mode.w), static_cast<UINT>(mode.h),
                                                static_cast<UINT>(mode.refresh_rate),
                                                D3DFMT_X8R8G8B8});
       }

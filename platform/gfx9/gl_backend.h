@@ -29,8 +29,7 @@ class GlBackend final : public Backend {
  public:
   // A backend on the context (made current here); null with the reason in *error when the
   // context lacks what the backend needs (clip control, the entry points, the program).
-  static std::unique_ptr<GlBackend> Create(std::shared_ptr<GlContext> context,
-                                           std::string* error);
+  static std::unique_ptr<GlBackend> Create(std::shared_ptr<GlContext> context, std::string* error);
   ~GlBackend() override;
 
   bool Rasterizes() const override { return true; }
@@ -50,8 +49,8 @@ class GlBackend final : public Backend {
   bool ColorFill(IDirect3DSurface9& surface, const RECT& rect, D3DCOLOR color) override;
   HRESULT Present(IDirect3DSurface9& back_buffer) override;
   // The device cursor is the window system's colour cursor (none without a video system).
-  void SetCursorImage(const uint8_t* argb, uint32_t pitch, uint32_t width, uint32_t height, uint32_t hot_x,
-                      uint32_t hot_y) override;
+  void SetCursorImage(const uint8_t* argb, uint32_t pitch, uint32_t width, uint32_t height,
+                      uint32_t hot_x, uint32_t hot_y) override;
   void ShowCursor(bool show) override;
 
   const GlFunctions& Functions() const { return gl_; }

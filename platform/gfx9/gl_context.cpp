@@ -87,8 +87,7 @@ std::unique_ptr<GlContext> CreateSurfacelessContext(std::string* error) {
   }
   const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
   if (!HasExtension(extensions, "EGL_KHR_surfaceless_context") ||
-      !HasExtension(extensions, "EGL_KHR_no_config_context") ||
-      !eglBindAPI(EGL_OPENGL_API)) {
+      !HasExtension(extensions, "EGL_KHR_no_config_context") || !eglBindAPI(EGL_OPENGL_API)) {
     *error = "EGL offers no surfaceless OpenGL context";
     return nullptr;
   }
@@ -100,8 +99,7 @@ std::unique_ptr<GlContext> CreateSurfacelessContext(std::string* error) {
                                  EGL_CONTEXT_OPENGL_PROFILE_MASK,
                                  EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                  EGL_NONE};
-    EGLContext context =
-        eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+    EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
     if (context == EGL_NO_CONTEXT) continue;
     auto result = std::make_unique<SurfacelessContext>(display, context);
     if (result->MakeCurrent()) return result;

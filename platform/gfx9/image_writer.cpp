@@ -83,9 +83,8 @@ HRESULT ReadImage(IDirect3DSurface9* surface, const RECT& rect, RgbImage* image)
   if (!surface->Lockable()) {
     IDirect3DDevice9* device = surface->Device();
     if (!device) return D3DERR_INVALIDCALL;
-    HRESULT result = device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format,
-                                                         D3DPOOL::D3DPOOL_SYSTEMMEM, &copy,
-                                                         nullptr);
+    HRESULT result = device->CreateOffscreenPlainSurface(
+        desc.Width, desc.Height, desc.Format, D3DPOOL::D3DPOOL_SYSTEMMEM, &copy, nullptr);
     if (FAILED(result)) return result;
     result = device->GetRenderTargetData(surface, copy);
     if (FAILED(result)) {
@@ -193,8 +192,8 @@ std::vector<uint8_t> EncodeJpeg(const RgbImage& image, int quality) {
   }
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
-    auto* row = const_cast<JSAMPLE*>(&image.rgb[static_cast<size_t>(info.next_scanline) *
-                                                image.width * 3]);
+    auto* row =
+        const_cast<JSAMPLE*>(&image.rgb[static_cast<size_t>(info.next_scanline) * image.width * 3]);
     jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);
@@ -209,9 +208,9 @@ HRESULT D3DXSaveSurfaceToFileA(const char* path, D3DXIMAGE_FILEFORMAT format,
                                const RECT* rect) {
   if (!path || !*path || !surface) return D3DERR_INVALIDCALL;
   const D3DSURFACE_DESC& desc = surface->Desc();
-  const RECT area = rect ? *rect
-                         : RECT{0, 0, static_cast<int32_t>(desc.Width),
-                                static_cast<int32_t>(desc.Height)};
+  const RECT area =
+      rect ? *rect
+           : RECT{0, 0, static_cast<int32_t>(desc.Width), static_cast<int32_t>(desc.Height)};
   if (area.left < 0 || area.top < 0 || area.right <= area.left || area.bottom <= area.top ||
       static_cast<UINT>(area.right) > desc.Width || static_cast<UINT>(area.bottom) > desc.Height) {
     return D3DERR_INVALIDCALL;

@@ -21,10 +21,10 @@ struct AdapterProfile {
   std::vector<D3DDISPLAYMODE> modes;  // every full-screen mode, any format
   bool offers_ref = false;            // whether the REF device type exists
   D3DCAPS9 caps{};
-  std::vector<D3DFORMAT> texture_formats;        // usable as textures (any pool)
-  std::vector<D3DFORMAT> render_target_formats;  // usable as render targets
-  std::vector<D3DFORMAT> depth_formats;          // usable as depth-stencil surfaces
-  std::vector<D3DFORMAT> srgb_write_formats;     // render targets that allow sRGB writes
+  std::vector<D3DFORMAT> texture_formats;              // usable as textures (any pool)
+  std::vector<D3DFORMAT> render_target_formats;        // usable as render targets
+  std::vector<D3DFORMAT> depth_formats;                // usable as depth-stencil surfaces
+  std::vector<D3DFORMAT> srgb_write_formats;           // render targets that allow sRGB writes
   std::vector<D3DMULTISAMPLE_TYPE> multisample_types;  // besides NONE
   UINT available_texture_mem = 512u << 20;
   uint32_t monitor = 1;  // monitor number, handed out as the HMONITOR value

@@ -13,7 +13,8 @@ uint16_t FloatToHalf(float value) {
   const uint32_t sign = (bits >> 16) & 0x8000;
   const int32_t exponent = static_cast<int32_t>((bits >> 23) & 0xFF) - 127 + 15;
   uint32_t mantissa = bits & 0x7FFFFF;
-  if (((bits >> 23) & 0xFF) == 0xFF) return static_cast<uint16_t>(sign | 0x7C00 | (mantissa ? 0x200 : 0));
+  if (((bits >> 23) & 0xFF) == 0xFF)
+    return static_cast<uint16_t>(sign | 0x7C00 | (mantissa ? 0x200 : 0));
   if (exponent >= 31) return static_cast<uint16_t>(sign | 0x7C00);
   if (exponent <= 0) {
     if (exponent < -10) return static_cast<uint16_t>(sign);

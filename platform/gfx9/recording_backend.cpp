@@ -49,7 +49,8 @@ void RecordingBackend::Clear(const DeviceState& state, DWORD count, const D3DREC
   RECT area{static_cast<int32_t>(state.viewport.X), static_cast<int32_t>(state.viewport.Y),
             static_cast<int32_t>(state.viewport.X + state.viewport.Width),
             static_cast<int32_t>(state.viewport.Y + state.viewport.Height)};
-  if (state.Render(D3DRENDERSTATETYPE::D3DRS_SCISSORTESTENABLE) && !Intersect(area, state.scissor)) {
+  if (state.Render(D3DRENDERSTATETYPE::D3DRS_SCISSORTESTENABLE) &&
+      !Intersect(area, state.scissor)) {
     return;
   }
   std::vector<RECT> parts;
@@ -78,8 +79,8 @@ void RecordingBackend::Clear(const DeviceState& state, DWORD count, const D3DREC
     // The CPU copy keeps depth and stencil together; a partial clear keeps the other part.
     IDirect3DSurface9& depth = *state.depth_stencil;
     const uint32_t size = EncodeDepthStencil(depth.Desc().Format, z, stencil, pixel);
-    if (size == 4 && (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) !=
-                         (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) {
+    if (size == 4 &&
+        (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) {
       const uint32_t keep = (flags & D3DCLEAR_ZBUFFER) ? 0x000000FFu : 0xFFFFFF00u;
       uint32_t value;
       std::memcpy(&value, pixel, 4);

@@ -124,8 +124,8 @@ HRESULT IDirect3DSurface9::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DW
   if (lost) return D3DERR_DEVICELOST;
   size_t offset = 0;
   if (rect) {
-    if (rect->left < 0 || rect->top < 0 || rect->right <= rect->left ||
-        rect->bottom <= rect->top || static_cast<UINT>(rect->right) > desc_.Width ||
+    if (rect->left < 0 || rect->top < 0 || rect->right <= rect->left || rect->bottom <= rect->top ||
+        static_cast<UINT>(rect->right) > desc_.Width ||
         static_cast<UINT>(rect->bottom) > desc_.Height) {
       return D3DERR_INVALIDCALL;
     }
@@ -136,8 +136,8 @@ HRESULT IDirect3DSurface9::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DW
       offset = static_cast<size_t>(rect->top / 4) * pitch_ +
                static_cast<size_t>(rect->left / 4) * info.bytes;
     } else {
-      offset = static_cast<size_t>(rect->top) * pitch_ +
-               static_cast<size_t>(rect->left) * info.bytes;
+      offset =
+          static_cast<size_t>(rect->top) * pitch_ + static_cast<size_t>(rect->left) * info.bytes;
     }
   }
   uint8_t* memory = Memory();
@@ -164,7 +164,11 @@ HRESULT IDirect3DSurface9::UnlockRect() {
 IDirect3DBaseTexture9::IDirect3DBaseTexture9(IDirect3DDevice9* device, D3DRESOURCETYPE type,
                                              D3DPOOL pool, D3DFORMAT format, DWORD usage,
                                              uint32_t levels, uint32_t faces)
-    : Resource(device, type, pool), format_(format), usage_(usage), levels_(levels), faces_(faces) {}
+    : Resource(device, type, pool),
+      format_(format),
+      usage_(usage),
+      levels_(levels),
+      faces_(faces) {}
 
 IDirect3DBaseTexture9::~IDirect3DBaseTexture9() {
   // Leave the device first, so that no backend work on this texture runs while its levels
@@ -200,10 +204,10 @@ IDirect3DSurface9* IDirect3DBaseTexture9::LevelSurface(uint32_t level, uint32_t 
   return index < surfaces_.size() ? surfaces_[index] : nullptr;
 }
 
-IDirect3DTexture9::IDirect3DTexture9(IDirect3DDevice9* device, UINT width, UINT height,
-                                     UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : IDirect3DBaseTexture9(device, D3DRESOURCETYPE::D3DRTYPE_TEXTURE, pool, format, usage,
-                            levels, 1) {
+IDirect3DTexture9::IDirect3DTexture9(IDirect3DDevice9* device, UINT width, UINT height, UINT levels,
+                                     DWORD usage, D3DFORMAT format, D3DPOOL pool)
+    : IDirect3DBaseTexture9(device, D3DRESOURCETYPE::D3DRTYPE_TEXTURE, pool, format, usage, levels,
+                            1) {
   MakeSurfaces(width, height);
 }
 
@@ -263,9 +267,9 @@ HRESULT IDirect3DCubeTexture9::UnlockRect(D3DCUBEMAP_FACES face, UINT level) {
   return surface ? surface->UnlockRect() : D3DERR_INVALIDCALL;
 }
 
-IDirect3DVolumeTexture9::IDirect3DVolumeTexture9(IDirect3DDevice9* device, UINT width,
-                                                 UINT height, UINT depth, UINT levels,
-                                                 DWORD usage, D3DFORMAT format, D3DPOOL pool)
+IDirect3DVolumeTexture9::IDirect3DVolumeTexture9(IDirect3DDevice9* device, UINT width, UINT height,
+                                                 UINT depth, UINT levels, DWORD usage,
+                                                 D3DFORMAT format, D3DPOOL pool)
     : IDirect3DBaseTexture9(device, D3DRESOURCETYPE::D3DRTYPE_VOLUMETEXTURE, pool, format, usage,
                             levels, 1) {
   for (UINT level = 0; level < levels; ++level) {
@@ -288,8 +292,8 @@ IDirect3DVolumeTexture9::~IDirect3DVolumeTexture9() {
 HRESULT IDirect3DVolumeTexture9::GetLevelDesc(UINT level, D3DVOLUME_DESC* desc) const {
   if (!desc || level >= volumes_.size()) return D3DERR_INVALIDCALL;
   const Volume& v = volumes_[level];
-  *desc = D3DVOLUME_DESC{Format(), D3DRESOURCETYPE::D3DRTYPE_VOLUME, Usage(), Pool(),
-                         v.width,  v.height,                         v.depth};
+  *desc = D3DVOLUME_DESC{
+      Format(), D3DRESOURCETYPE::D3DRTYPE_VOLUME, Usage(), Pool(), v.width, v.height, v.depth};
   return D3D_OK;
 }
 
@@ -358,8 +362,12 @@ IDirect3DVertexBuffer9::IDirect3DVertexBuffer9(IDirect3DDevice9* device, UINT le
 
 HRESULT IDirect3DVertexBuffer9::GetDesc(D3DVERTEXBUFFER_DESC* desc) const {
   if (!desc) return D3DERR_INVALIDCALL;
-  *desc = D3DVERTEXBUFFER_DESC{D3DFORMAT::D3DFMT_UNKNOWN, D3DRESOURCETYPE::D3DRTYPE_VERTEXBUFFER,
-                               Usage(), Pool(), Size(), fvf_};
+  *desc = D3DVERTEXBUFFER_DESC{D3DFORMAT::D3DFMT_UNKNOWN,
+                               D3DRESOURCETYPE::D3DRTYPE_VERTEXBUFFER,
+                               Usage(),
+                               Pool(),
+                               Size(),
+                               fvf_};
   return D3D_OK;
 }
 
@@ -370,8 +378,8 @@ IDirect3DIndexBuffer9::IDirect3DIndexBuffer9(IDirect3DDevice9* device, UINT leng
 
 HRESULT IDirect3DIndexBuffer9::GetDesc(D3DINDEXBUFFER_DESC* desc) const {
   if (!desc) return D3DERR_INVALIDCALL;
-  *desc = D3DINDEXBUFFER_DESC{format_, D3DRESOURCETYPE::D3DRTYPE_INDEXBUFFER, Usage(), Pool(),
-                              Size()};
+  *desc =
+      D3DINDEXBUFFER_DESC{format_, D3DRESOURCETYPE::D3DRTYPE_INDEXBUFFER, Usage(), Pool(), Size()};
   return D3D_OK;
 }
 

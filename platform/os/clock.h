@@ -21,8 +21,8 @@ std::uint64_t GetTickCount64();
 
 // How the manual test clock moves.
 enum class TestClockMode {
-    Manual,       // only AdvanceTestClock moves it; timed waits block until it passes them
-    AutoAdvance,  // Sleep and an unsatisfied timed wait jump it to their deadline at once
+  Manual,       // only AdvanceTestClock moves it; timed waits block until it passes them
+  AutoAdvance,  // Sleep and an unsatisfied timed wait jump it to their deadline at once
 };
 
 // Switches the process clock to the test clock, starting at startNanoseconds. Waits already
@@ -33,7 +33,9 @@ void DisableTestClock();
 bool TestClockEnabled();
 // Moves the test clock forward and wakes the waits whose deadline it passes.
 void AdvanceTestClock(std::uint64_t nanoseconds);
-inline void AdvanceTestClockMs(std::uint64_t milliseconds) { AdvanceTestClock(milliseconds * 1'000'000); }
+inline void AdvanceTestClockMs(std::uint64_t milliseconds) {
+  AdvanceTestClock(milliseconds * 1'000'000);
+}
 // The test clock's time in nanoseconds.
 std::uint64_t TestClockNow();
 // Number of threads now inside a Sleep or timed wait on the test clock.
@@ -44,13 +46,13 @@ bool WaitForTestClockSleepers(std::size_t count, DWORD realTimeoutMs = 10'000);
 
 // Enables the test clock for a scope (tests).
 class ScopedTestClock {
-public:
-    explicit ScopedTestClock(TestClockMode mode = TestClockMode::Manual, std::uint64_t start = 0) {
-        EnableTestClock(mode, start);
-    }
-    ~ScopedTestClock() { DisableTestClock(); }
-    ScopedTestClock(const ScopedTestClock&) = delete;
-    ScopedTestClock& operator=(const ScopedTestClock&) = delete;
+ public:
+  explicit ScopedTestClock(TestClockMode mode = TestClockMode::Manual, std::uint64_t start = 0) {
+    EnableTestClock(mode, start);
+  }
+  ~ScopedTestClock() { DisableTestClock(); }
+  ScopedTestClock(const ScopedTestClock&) = delete;
+  ScopedTestClock& operator=(const ScopedTestClock&) = delete;
 };
 
 }  // namespace plat::os

@@ -14,22 +14,22 @@ namespace plat::os {
 bool HasCpuid() { return PLAT_OS_X86 != 0; }
 
 CpuidRegisters Cpuid(std::uint32_t leaf) {
-    CpuidRegisters r;
+  CpuidRegisters r;
 #if PLAT_OS_X86
-    __cpuid_count(leaf, 0, r.eax, r.ebx, r.ecx, r.edx);
+  __cpuid_count(leaf, 0, r.eax, r.ebx, r.ecx, r.edx);
 #else
-    (void)leaf;
+  (void)leaf;
 #endif
-    return r;
+  return r;
 }
 
 bool HasTimeStampCounter() { return HasCpuid() && (Cpuid(1).edx & (1u << 4)) != 0; }
 
 std::uint64_t ReadTimeStampCounter() {
 #if PLAT_OS_X86
-    return __rdtsc();
+  return __rdtsc();
 #else
-    return 0;
+  return 0;
 #endif
 }
 

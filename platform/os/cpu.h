@@ -6,10 +6,10 @@
 namespace plat::os {
 
 struct CpuidRegisters {
-    std::uint32_t eax = 0;
-    std::uint32_t ebx = 0;
-    std::uint32_t ecx = 0;
-    std::uint32_t edx = 0;
+  std::uint32_t eax = 0;
+  std::uint32_t ebx = 0;
+  std::uint32_t ecx = 0;
+  std::uint32_t edx = 0;
 };
 
 // Whether the processor executes CPUID.

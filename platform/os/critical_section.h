@@ -7,20 +7,20 @@
 namespace plat::os {
 
 class CriticalSection {
-public:
-    CriticalSection() = default;
-    CriticalSection(const CriticalSection&) = delete;
-    CriticalSection& operator=(const CriticalSection&) = delete;
+ public:
+  CriticalSection() = default;
+  CriticalSection(const CriticalSection&) = delete;
+  CriticalSection& operator=(const CriticalSection&) = delete;
 
-    // Blocks until the calling thread holds the section (again).
-    void Enter() { mutex_.lock(); }
-    // Enters when that is possible without blocking.
-    bool TryEnter() { return mutex_.try_lock(); }
-    // Leaves one level; only the owning thread may call it.
-    void Leave() { mutex_.unlock(); }
+  // Blocks until the calling thread holds the section (again).
+  void Enter() { mutex_.lock(); }
+  // Enters when that is possible without blocking.
+  bool TryEnter() { return mutex_.try_lock(); }
+  // Leaves one level; only the owning thread may call it.
+  void Leave() { mutex_.unlock(); }
 
-private:
-    std::recursive_mutex mutex_;
+ private:
+  std::recursive_mutex mutex_;
 };
 
 inline void EnterCriticalSection(CriticalSection* section) { section->Enter(); }

@@ -15,14 +15,14 @@ namespace plat::os::detail {
 
 // One thread's wait in progress; signals wake it through its own condition variable.
 struct Waiter {
-    std::condition_variable cv;
-    bool waitAll = false;
-    int pulsedIndex = -1;  // set by PulseEvent: the wait ends on that object
+  std::condition_variable cv;
+  bool waitAll = false;
+  int pulsedIndex = -1;  // set by PulseEvent: the wait ends on that object
 };
 
 struct Registration {
-    Waiter* waiter;
-    int index;
+  Waiter* waiter;
+  int index;
 };
 
 enum class ObjectKind { Event, Semaphore, Mutex, Thread };
@@ -32,11 +32,11 @@ std::mutex& KernelMutex();
 
 // Test clock state; written under KernelMutex, read lock-free by the counters.
 struct ClockState {
-    std::atomic<bool> test{false};
-    std::atomic<std::uint64_t> nowNs{0};
-    TestClockMode mode = TestClockMode::Manual;
-    std::vector<Waiter*> sleepers;
-    std::condition_variable sleepersChanged;
+  std::atomic<bool> test{false};
+  std::atomic<std::uint64_t> nowNs{0};
+  TestClockMode mode = TestClockMode::Manual;
+  std::vector<Waiter*> sleepers;
+  std::condition_variable sleepersChanged;
 };
 ClockState& Clock();
 // Real monotonic nanoseconds.
@@ -52,28 +52,28 @@ DWORD Wait(const HANDLE* objects, DWORD count, bool waitAll, DWORD milliseconds)
 namespace plat::os {
 
 struct KernelObject {
-    explicit KernelObject(detail::ObjectKind k) : kind(k) {}
-    virtual ~KernelObject() = default;
-    KernelObject(const KernelObject&) = delete;
-    KernelObject& operator=(const KernelObject&) = delete;
+  explicit KernelObject(detail::ObjectKind k) : kind(k) {}
+  virtual ~KernelObject() = default;
+  KernelObject(const KernelObject&) = delete;
+  KernelObject& operator=(const KernelObject&) = delete;
 
-    // Whether a wait by thread tid would be satisfied now; KernelMutex held.
-    virtual bool Signalled(DWORD tid) const = 0;
-    // Takes the object for a satisfied wait (auto-reset, count, ownership); KernelMutex held.
-    virtual void Acquire(DWORD /*tid*/) {}
+  // Whether a wait by thread tid would be satisfied now; KernelMutex held.
+  virtual bool Signalled(DWORD tid) const = 0;
+  // Takes the object for a satisfied wait (auto-reset, count, ownership); KernelMutex held.
+  virtual void Acquire(DWORD /*tid*/) {}
 
-    // Wakes every thread waiting on this object; KernelMutex held.
-    void NotifyWaiters() {
-        for (const detail::Registration& r : waiters) r.waiter->cv.notify_one();
-    }
-    // Drops one reference and deletes the object at the last; KernelMutex held.
-    void ReleaseLocked() {
-        if (--refs == 0) delete this;
-    }
+  // Wakes every thread waiting on this object; KernelMutex held.
+  void NotifyWaiters() {
+    for (const detail::Registration& r : waiters) r.waiter->cv.notify_one();
+  }
+  // Drops one reference and deletes the object at the last; KernelMutex held.
+  void ReleaseLocked() {
+    if (--refs == 0) delete this;
+  }
 
-    const detail::ObjectKind kind;
-    int refs = 1;
-    std::vector<detail::Registration> waiters;
+  const detail::ObjectKind kind;
+  int refs = 1;
+  std::vector<detail::Registration> waiters;
 };
 
 }  // namespace plat::os

@@ -9,29 +9,29 @@
 namespace plat::os {
 
 struct FILETIME {
-    DWORD dwLowDateTime = 0;
-    DWORD dwHighDateTime = 0;
+  DWORD dwLowDateTime = 0;
+  DWORD dwHighDateTime = 0;
 };
 
 struct SYSTEMTIME {
-    std::uint16_t wYear = 0;
-    std::uint16_t wMonth = 0;      // 1..12
-    std::uint16_t wDayOfWeek = 0;  // 0 Sunday .. 6
-    std::uint16_t wDay = 0;
-    std::uint16_t wHour = 0;
-    std::uint16_t wMinute = 0;
-    std::uint16_t wSecond = 0;
-    std::uint16_t wMilliseconds = 0;
+  std::uint16_t wYear = 0;
+  std::uint16_t wMonth = 0;      // 1..12
+  std::uint16_t wDayOfWeek = 0;  // 0 Sunday .. 6
+  std::uint16_t wDay = 0;
+  std::uint16_t wHour = 0;
+  std::uint16_t wMinute = 0;
+  std::uint16_t wSecond = 0;
+  std::uint16_t wMilliseconds = 0;
 };
 
 // File-time ticks between 1601-01-01 and 1970-01-01.
 inline constexpr std::uint64_t kFileTimeUnixEpoch = 116'444'736'000'000'000ull;
 
 inline std::uint64_t FileTimeToU64(const FILETIME& t) {
-    return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
 }
 inline FILETIME FileTimeFromU64(std::uint64_t v) {
-    return FILETIME{static_cast<DWORD>(v), static_cast<DWORD>(v >> 32)};
+  return FILETIME{static_cast<DWORD>(v), static_cast<DWORD>(v >> 32)};
 }
 // File time of a POSIX time (seconds and nanoseconds since 1970 UTC).
 FILETIME FileTimeFromUnix(std::int64_t seconds, std::int64_t nanoseconds);

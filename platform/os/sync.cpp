@@ -18,66 +18,68 @@ using detail::KernelMutex;
 using detail::ObjectKind;
 
 struct EventObject final : KernelObject {
-    EventObject(bool manual, bool initial) : KernelObject(ObjectKind::Event), manualReset(manual), signalled(initial) {}
-    bool Signalled(DWORD) const override { return signalled; }
-    void Acquire(DWORD) override {
-        if (!manualReset) signalled = false;
-    }
-    bool manualReset;
-    bool signalled;
+  EventObject(bool manual, bool initial)
+      : KernelObject(ObjectKind::Event), manualReset(manual), signalled(initial) {}
+  bool Signalled(DWORD) const override { return signalled; }
+  void Acquire(DWORD) override {
+    if (!manualReset) signalled = false;
+  }
+  bool manualReset;
+  bool signalled;
 };
 
 struct SemaphoreObject final : KernelObject {
-    SemaphoreObject(long initial, long maximum) : KernelObject(ObjectKind::Semaphore), count(initial), maxCount(maximum) {}
-    bool Signalled(DWORD) const override { return count > 0; }
-    void Acquire(DWORD) override { --count; }
-    long count;
-    long maxCount;
+  SemaphoreObject(long initial, long maximum)
+      : KernelObject(ObjectKind::Semaphore), count(initial), maxCount(maximum) {}
+  bool Signalled(DWORD) const override { return count > 0; }
+  void Acquire(DWORD) override { --count; }
+  long count;
+  long maxCount;
 };
 
 std::map<std::string, KernelObject*>& NamedMutexes() {
-    static std::map<std::string, KernelObject*> table;
-    return table;
+  static std::map<std::string, KernelObject*> table;
+  return table;
 }
 
 struct MutexObject final : KernelObject {
-    explicit MutexObject(std::string n) : KernelObject(ObjectKind::Mutex), name(std::move(n)) {}
-    ~MutexObject() override {
-        if (!name.empty()) NamedMutexes().erase(name);
-    }
-    bool Signalled(DWORD tid) const override { return owner == 0 || owner == tid; }
-    void Acquire(DWORD tid) override {
-        owner = tid;
-        ++recursion;
-    }
-    std::string name;
-    DWORD owner = 0;
-    unsigned recursion = 0;
+  explicit MutexObject(std::string n) : KernelObject(ObjectKind::Mutex), name(std::move(n)) {}
+  ~MutexObject() override {
+    if (!name.empty()) NamedMutexes().erase(name);
+  }
+  bool Signalled(DWORD tid) const override { return owner == 0 || owner == tid; }
+  void Acquire(DWORD tid) override {
+    owner = tid;
+    ++recursion;
+  }
+  std::string name;
+  DWORD owner = 0;
+  unsigned recursion = 0;
 };
 
 template <typename T>
 T* As(HANDLE h, ObjectKind kind) {
-    return (h != nullptr && h->kind == kind) ? static_cast<T*>(h) : nullptr;
+  return (h != nullptr && h->kind == kind) ? static_cast<T*>(h) : nullptr;
 }
 
 // Takes the objects when the wait is satisfied; *index gets the result offset.
 bool TryTake(const HANDLE* objects, DWORD count, bool waitAll, DWORD tid, DWORD* index) {
-    if (!waitAll) {
-        for (DWORD i = 0; i < count; ++i) {
-            if (objects[i]->Signalled(tid)) {
-                objects[i]->Acquire(tid);
-                *index = i;
-                return true;
-            }
-        }
-        return false;
-    }
+  if (!waitAll) {
     for (DWORD i = 0; i < count; ++i) {
-        if (!objects[i]->Signalled(tid)) return false;
+      if (objects[i]->Signalled(tid)) {
+        objects[i]->Acquire(tid);
+        *index = i;
+        return true;
+      }
     }
-    for (DWORD i = 0; i < count; ++i) objects[i]->Acquire(tid);
-    *index = 0;
-    return true;
+    return false;
+  }
+  for (DWORD i = 0; i < count; ++i) {
+    if (!objects[i]->Signalled(tid)) return false;
+  }
+  for (DWORD i = 0; i < count; ++i) objects[i]->Acquire(tid);
+  *index = 0;
+  return true;
 }
 
 }  // namespace
@@ -85,175 +87,177 @@ bool TryTake(const HANDLE* objects, DWORD count, bool waitAll, DWORD tid, DWORD*
 namespace detail {
 
 std::mutex& KernelMutex() {
-    static std::mutex mutex;
-    return mutex;
+  static std::mutex mutex;
+  return mutex;
 }
 
 DWORD Wait(const HANDLE* objects, DWORD count, bool waitAll, DWORD milliseconds) {
-    std::unique_lock lock(KernelMutex());
-    const DWORD tid = GetCurrentThreadId();
-    ClockState& clock = Clock();
-    const bool timed = milliseconds != INFINITE;
-    const bool onTestClock = clock.test.load();
-    const std::uint64_t testDeadline = clock.nowNs.load() + std::uint64_t{milliseconds} * 1'000'000;
-    const auto realDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  std::unique_lock lock(KernelMutex());
+  const DWORD tid = GetCurrentThreadId();
+  ClockState& clock = Clock();
+  const bool timed = milliseconds != INFINITE;
+  const bool onTestClock = clock.test.load();
+  const std::uint64_t testDeadline = clock.nowNs.load() + std::uint64_t{milliseconds} * 1'000'000;
+  const auto realDeadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
 
-    Waiter waiter;
-    waiter.waitAll = waitAll;
-    bool registered = false;
-    auto unregister = [&] {
-        if (!registered) return;
-        for (DWORD i = 0; i < count; ++i) {
-            auto& list = objects[i]->waiters;
-            list.erase(std::remove_if(list.begin(), list.end(),
-                                      [&](const Registration& r) { return r.waiter == &waiter; }),
-                       list.end());
-        }
-        if (timed && onTestClock) {
-            std::erase(clock.sleepers, &waiter);
-            clock.sleepersChanged.notify_all();
-        }
-    };
-
-    for (;;) {
-        DWORD index = 0;
-        if (waiter.pulsedIndex >= 0) {
-            unregister();
-            return WAIT_OBJECT_0 + static_cast<DWORD>(waiter.pulsedIndex);
-        }
-        if (TryTake(objects, count, waitAll, tid, &index)) {
-            unregister();
-            return WAIT_OBJECT_0 + index;
-        }
-        if (timed) {
-            // A wait measured on a test clock that has since been switched off ends as timed out.
-            const bool passed = milliseconds == 0 ||
-                                (onTestClock ? (!clock.test.load() || clock.nowNs.load() >= testDeadline)
-                                             : std::chrono::steady_clock::now() >= realDeadline);
-            if (passed) {
-                unregister();
-                return WAIT_TIMEOUT;
-            }
-        }
-        if (!registered) {
-            for (DWORD i = 0; i < count; ++i) objects[i]->waiters.push_back({&waiter, static_cast<int>(i)});
-            if (timed && onTestClock) {
-                clock.sleepers.push_back(&waiter);
-                clock.sleepersChanged.notify_all();
-            }
-            registered = true;
-        }
-        if (timed && onTestClock && clock.mode == TestClockMode::AutoAdvance) {
-            AdvanceLocked(testDeadline - clock.nowNs.load());
-            continue;
-        }
-        if (timed && !onTestClock) {
-            waiter.cv.wait_until(lock, realDeadline);
-        } else {
-            waiter.cv.wait(lock);
-        }
+  Waiter waiter;
+  waiter.waitAll = waitAll;
+  bool registered = false;
+  auto unregister = [&] {
+    if (!registered) return;
+    for (DWORD i = 0; i < count; ++i) {
+      auto& list = objects[i]->waiters;
+      list.erase(std::remove_if(list.begin(), list.end(),
+                                [&](const Registration& r) { return r.waiter == &waiter; }),
+                 list.end());
     }
+    if (timed && onTestClock) {
+      std::erase(clock.sleepers, &waiter);
+      clock.sleepersChanged.notify_all();
+    }
+  };
+
+  for (;;) {
+    DWORD index = 0;
+    if (waiter.pulsedIndex >= 0) {
+      unregister();
+      return WAIT_OBJECT_0 + static_cast<DWORD>(waiter.pulsedIndex);
+    }
+    if (TryTake(objects, count, waitAll, tid, &index)) {
+      unregister();
+      return WAIT_OBJECT_0 + index;
+    }
+    if (timed) {
+      // A wait measured on a test clock that has since been switched off ends as timed out.
+      const bool passed = milliseconds == 0 ||
+                          (onTestClock ? (!clock.test.load() || clock.nowNs.load() >= testDeadline)
+                                       : std::chrono::steady_clock::now() >= realDeadline);
+      if (passed) {
+        unregister();
+        return WAIT_TIMEOUT;
+      }
+    }
+    if (!registered) {
+      for (DWORD i = 0; i < count; ++i)
+        objects[i]->waiters.push_back({&waiter, static_cast<int>(i)});
+      if (timed && onTestClock) {
+        clock.sleepers.push_back(&waiter);
+        clock.sleepersChanged.notify_all();
+      }
+      registered = true;
+    }
+    if (timed && onTestClock && clock.mode == TestClockMode::AutoAdvance) {
+      AdvanceLocked(testDeadline - clock.nowNs.load());
+      continue;
+    }
+    if (timed && !onTestClock) {
+      waiter.cv.wait_until(lock, realDeadline);
+    } else {
+      waiter.cv.wait(lock);
+    }
+  }
 }
 
 }  // namespace detail
 
 HANDLE CreateEvent(bool manualReset, bool initialState) {
-    return new EventObject(manualReset, initialState);
+  return new EventObject(manualReset, initialState);
 }
 
 bool SetEvent(HANDLE event) {
-    std::lock_guard lock(KernelMutex());
-    auto* e = As<EventObject>(event, ObjectKind::Event);
-    if (e == nullptr) return false;
-    e->signalled = true;
-    e->NotifyWaiters();
-    return true;
+  std::lock_guard lock(KernelMutex());
+  auto* e = As<EventObject>(event, ObjectKind::Event);
+  if (e == nullptr) return false;
+  e->signalled = true;
+  e->NotifyWaiters();
+  return true;
 }
 
 bool ResetEvent(HANDLE event) {
-    std::lock_guard lock(KernelMutex());
-    auto* e = As<EventObject>(event, ObjectKind::Event);
-    if (e == nullptr) return false;
-    e->signalled = false;
-    return true;
+  std::lock_guard lock(KernelMutex());
+  auto* e = As<EventObject>(event, ObjectKind::Event);
+  if (e == nullptr) return false;
+  e->signalled = false;
+  return true;
 }
 
 bool PulseEvent(HANDLE event) {
-    std::lock_guard lock(KernelMutex());
-    auto* e = As<EventObject>(event, ObjectKind::Event);
-    if (e == nullptr) return false;
-    for (const detail::Registration& r : e->waiters) {
-        if (r.waiter->waitAll || r.waiter->pulsedIndex >= 0) continue;
-        r.waiter->pulsedIndex = r.index;
-        r.waiter->cv.notify_one();
-        if (!e->manualReset) break;
-    }
-    e->signalled = false;
-    return true;
+  std::lock_guard lock(KernelMutex());
+  auto* e = As<EventObject>(event, ObjectKind::Event);
+  if (e == nullptr) return false;
+  for (const detail::Registration& r : e->waiters) {
+    if (r.waiter->waitAll || r.waiter->pulsedIndex >= 0) continue;
+    r.waiter->pulsedIndex = r.index;
+    r.waiter->cv.notify_one();
+    if (!e->manualReset) break;
+  }
+  e->signalled = false;
+  return true;
 }
 
 HANDLE CreateSemaphore(long initialCount, long maximumCount) {
-    if (maximumCount <= 0 || initialCount < 0 || initialCount > maximumCount) return nullptr;
-    return new SemaphoreObject(initialCount, maximumCount);
+  if (maximumCount <= 0 || initialCount < 0 || initialCount > maximumCount) return nullptr;
+  return new SemaphoreObject(initialCount, maximumCount);
 }
 
 bool ReleaseSemaphore(HANDLE semaphore, long releaseCount, long* previousCount) {
-    std::lock_guard lock(KernelMutex());
-    auto* s = As<SemaphoreObject>(semaphore, ObjectKind::Semaphore);
-    if (s == nullptr || releaseCount <= 0 || releaseCount > s->maxCount - s->count) return false;
-    if (previousCount != nullptr) *previousCount = s->count;
-    s->count += releaseCount;
-    s->NotifyWaiters();
-    return true;
+  std::lock_guard lock(KernelMutex());
+  auto* s = As<SemaphoreObject>(semaphore, ObjectKind::Semaphore);
+  if (s == nullptr || releaseCount <= 0 || releaseCount > s->maxCount - s->count) return false;
+  if (previousCount != nullptr) *previousCount = s->count;
+  s->count += releaseCount;
+  s->NotifyWaiters();
+  return true;
 }
 
 HANDLE CreateMutex(bool initialOwner, const char* name, bool* alreadyExists) {
-    std::lock_guard lock(KernelMutex());
-    if (alreadyExists != nullptr) *alreadyExists = false;
-    const std::string key = name != nullptr ? name : "";
-    if (!key.empty()) {
-        auto found = NamedMutexes().find(key);
-        if (found != NamedMutexes().end()) {
-            ++found->second->refs;
-            if (alreadyExists != nullptr) *alreadyExists = true;
-            return found->second;
-        }
+  std::lock_guard lock(KernelMutex());
+  if (alreadyExists != nullptr) *alreadyExists = false;
+  const std::string key = name != nullptr ? name : "";
+  if (!key.empty()) {
+    auto found = NamedMutexes().find(key);
+    if (found != NamedMutexes().end()) {
+      ++found->second->refs;
+      if (alreadyExists != nullptr) *alreadyExists = true;
+      return found->second;
     }
-    auto* m = new MutexObject(key);
-    if (!key.empty()) NamedMutexes().emplace(key, m);
-    if (initialOwner) m->Acquire(GetCurrentThreadId());
-    return m;
+  }
+  auto* m = new MutexObject(key);
+  if (!key.empty()) NamedMutexes().emplace(key, m);
+  if (initialOwner) m->Acquire(GetCurrentThreadId());
+  return m;
 }
 
 bool ReleaseMutex(HANDLE mutex) {
-    std::lock_guard lock(KernelMutex());
-    auto* m = As<MutexObject>(mutex, ObjectKind::Mutex);
-    if (m == nullptr || m->owner != GetCurrentThreadId() || m->recursion == 0) return false;
-    if (--m->recursion == 0) {
-        m->owner = 0;
-        m->NotifyWaiters();
-    }
-    return true;
+  std::lock_guard lock(KernelMutex());
+  auto* m = As<MutexObject>(mutex, ObjectKind::Mutex);
+  if (m == nullptr || m->owner != GetCurrentThreadId() || m->recursion == 0) return false;
+  if (--m->recursion == 0) {
+    m->owner = 0;
+    m->NotifyWaiters();
+  }
+  return true;
 }
 
 bool CloseHandle(HANDLE object) {
-    if (object == nullptr) return false;
-    std::lock_guard lock(KernelMutex());
-    object->ReleaseLocked();
-    return true;
+  if (object == nullptr) return false;
+  std::lock_guard lock(KernelMutex());
+  object->ReleaseLocked();
+  return true;
 }
 
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds) {
-    return WaitForMultipleObjects(1, &object, false, milliseconds);
+  return WaitForMultipleObjects(1, &object, false, milliseconds);
 }
 
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, bool waitAll, DWORD milliseconds) {
-    if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || objects == nullptr) return WAIT_FAILED;
-    for (DWORD i = 0; i < count; ++i) {
-        if (objects[i] == nullptr) return WAIT_FAILED;
-        if (waitAll && std::find(objects, objects + i, objects[i]) != objects + i) return WAIT_FAILED;
-    }
-    return detail::Wait(objects, count, waitAll, milliseconds);
+  if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || objects == nullptr) return WAIT_FAILED;
+  for (DWORD i = 0; i < count; ++i) {
+    if (objects[i] == nullptr) return WAIT_FAILED;
+    if (waitAll && std::find(objects, objects + i, objects[i]) != objects + i) return WAIT_FAILED;
+  }
+  return detail::Wait(objects, count, waitAll, milliseconds);
 }
 
 }  // namespace plat::os

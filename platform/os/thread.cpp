@@ -25,8 +25,8 @@ constexpr std::size_t kMinimumStack = 512 * 1024;
 constexpr std::size_t kNameBytes = 15;
 
 struct PriorityNice {
-    int priority;
-    int nice;  // applied to the scheduler only below normal
+  int priority;
+  int nice;  // applied to the scheduler only below normal
 };
 constexpr std::array<PriorityNice, 7> kPriorities{{
     {THREAD_PRIORITY_IDLE, 19},
@@ -39,168 +39,170 @@ constexpr std::array<PriorityNice, 7> kPriorities{{
 }};
 
 struct ThreadObject final : KernelObject {
-    ThreadObject(ThreadProc p, void* a, DWORD suspend)
-        : KernelObject(ObjectKind::Thread), procedure(p), argument(a), suspendCount(suspend) {}
-    bool Signalled(DWORD) const override { return finished; }
+  ThreadObject(ThreadProc p, void* a, DWORD suspend)
+      : KernelObject(ObjectKind::Thread), procedure(p), argument(a), suspendCount(suspend) {}
+  bool Signalled(DWORD) const override { return finished; }
 
-    ThreadProc procedure;
-    void* argument;
-    DWORD suspendCount;
-    std::condition_variable gate;  // start gate and id publication
-    pthread_t native{};
-    DWORD tid = 0;
-    bool finished = false;
-    DWORD exitCode = STILL_ACTIVE;
-    int priority = THREAD_PRIORITY_NORMAL;
-    std::string name;
-    std::atomic<bool> stopRequested{false};
+  ThreadProc procedure;
+  void* argument;
+  DWORD suspendCount;
+  std::condition_variable gate;  // start gate and id publication
+  pthread_t native{};
+  DWORD tid = 0;
+  bool finished = false;
+  DWORD exitCode = STILL_ACTIVE;
+  int priority = THREAD_PRIORITY_NORMAL;
+  std::string name;
+  std::atomic<bool> stopRequested{false};
 };
 
 thread_local ThreadObject* t_current = nullptr;
 
 ThreadObject* AsThread(HANDLE h) {
-    return (h != nullptr && h->kind == ObjectKind::Thread) ? static_cast<ThreadObject*>(h) : nullptr;
+  return (h != nullptr && h->kind == ObjectKind::Thread) ? static_cast<ThreadObject*>(h) : nullptr;
 }
 
 // Lowers the running thread's scheduling when its priority is below normal; KernelMutex held.
 void ApplyPriorityLocked(const ThreadObject& t) {
-    if (t.tid == 0 || t.finished) return;
-    for (const PriorityNice& p : kPriorities) {
-        if (p.priority == t.priority && p.nice > 0) {
-            setpriority(PRIO_PROCESS, static_cast<id_t>(t.tid), p.nice);  // best effort
-        }
+  if (t.tid == 0 || t.finished) return;
+  for (const PriorityNice& p : kPriorities) {
+    if (p.priority == t.priority && p.nice > 0) {
+      setpriority(PRIO_PROCESS, static_cast<id_t>(t.tid), p.nice);  // best effort
     }
+  }
 }
 
 void* ThreadEntry(void* parameter) {
-    auto* t = static_cast<ThreadObject*>(parameter);
-    t_current = t;
-    {
-        std::unique_lock lock(KernelMutex());
-        t->tid = static_cast<DWORD>(gettid());
-        ApplyPriorityLocked(*t);
-        t->gate.notify_all();
-        t->gate.wait(lock, [t] { return t->suspendCount == 0; });
-    }
-    const DWORD code = t->procedure(t->argument);
-    {
-        std::lock_guard lock(KernelMutex());
-        t->exitCode = code;
-        t->finished = true;
-        t->NotifyWaiters();
-        t->ReleaseLocked();
-    }
-    return nullptr;
+  auto* t = static_cast<ThreadObject*>(parameter);
+  t_current = t;
+  {
+    std::unique_lock lock(KernelMutex());
+    t->tid = static_cast<DWORD>(gettid());
+    ApplyPriorityLocked(*t);
+    t->gate.notify_all();
+    t->gate.wait(lock, [t] { return t->suspendCount == 0; });
+  }
+  const DWORD code = t->procedure(t->argument);
+  {
+    std::lock_guard lock(KernelMutex());
+    t->exitCode = code;
+    t->finished = true;
+    t->NotifyWaiters();
+    t->ReleaseLocked();
+  }
+  return nullptr;
 }
 
 }  // namespace
 
-HANDLE CreateThread(std::size_t stackSize, ThreadProc procedure, void* argument, DWORD flags, DWORD* threadId) {
-    if (procedure == nullptr) return nullptr;
-    auto* t = new ThreadObject(procedure, argument, (flags & CREATE_SUSPENDED) != 0 ? 1u : 0u);
-    t->refs = 2;  // the caller's handle and the running thread
+HANDLE CreateThread(std::size_t stackSize, ThreadProc procedure, void* argument, DWORD flags,
+                    DWORD* threadId) {
+  if (procedure == nullptr) return nullptr;
+  auto* t = new ThreadObject(procedure, argument, (flags & CREATE_SUSPENDED) != 0 ? 1u : 0u);
+  t->refs = 2;  // the caller's handle and the running thread
 
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    if (stackSize != 0) {
-        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-        const std::size_t size = std::max(kMinimumStack, (stackSize + page - 1) / page * page);
-        pthread_attr_setstacksize(&attr, size);
-    }
-    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-    const int rc = pthread_create(&t->native, &attr, ThreadEntry, t);
-    pthread_attr_destroy(&attr);
-    if (rc != 0) {
-        delete t;
-        return nullptr;
-    }
-    std::unique_lock lock(KernelMutex());
-    t->gate.wait(lock, [t] { return t->tid != 0; });
-    if (threadId != nullptr) *threadId = t->tid;
-    return t;
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  if (stackSize != 0) {
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t size = std::max(kMinimumStack, (stackSize + page - 1) / page * page);
+    pthread_attr_setstacksize(&attr, size);
+  }
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  const int rc = pthread_create(&t->native, &attr, ThreadEntry, t);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    delete t;
+    return nullptr;
+  }
+  std::unique_lock lock(KernelMutex());
+  t->gate.wait(lock, [t] { return t->tid != 0; });
+  if (threadId != nullptr) *threadId = t->tid;
+  return t;
 }
 
 DWORD ResumeThread(HANDLE thread) {
-    std::lock_guard lock(KernelMutex());
-    ThreadObject* t = AsThread(thread);
-    if (t == nullptr) return SUSPEND_FAILED;
-    const DWORD previous = t->suspendCount;
-    if (t->suspendCount > 0 && --t->suspendCount == 0) t->gate.notify_all();
-    return previous;
+  std::lock_guard lock(KernelMutex());
+  ThreadObject* t = AsThread(thread);
+  if (t == nullptr) return SUSPEND_FAILED;
+  const DWORD previous = t->suspendCount;
+  if (t->suspendCount > 0 && --t->suspendCount == 0) t->gate.notify_all();
+  return previous;
 }
 
 DWORD SuspendThread(HANDLE) { return SUSPEND_FAILED; }
 
 bool GetExitCodeThread(HANDLE thread, DWORD* exitCode) {
-    std::lock_guard lock(KernelMutex());
-    ThreadObject* t = AsThread(thread);
-    if (t == nullptr || exitCode == nullptr) return false;
-    *exitCode = t->exitCode;
-    return true;
+  std::lock_guard lock(KernelMutex());
+  ThreadObject* t = AsThread(thread);
+  if (t == nullptr || exitCode == nullptr) return false;
+  *exitCode = t->exitCode;
+  return true;
 }
 
 DWORD GetThreadId(HANDLE thread) {
-    std::lock_guard lock(KernelMutex());
-    ThreadObject* t = AsThread(thread);
-    return t != nullptr ? t->tid : 0;
+  std::lock_guard lock(KernelMutex());
+  ThreadObject* t = AsThread(thread);
+  return t != nullptr ? t->tid : 0;
 }
 
 DWORD GetCurrentThreadId() {
-    thread_local const DWORD id = static_cast<DWORD>(gettid());
-    return id;
+  thread_local const DWORD id = static_cast<DWORD>(gettid());
+  return id;
 }
 
 bool SetThreadPriority(HANDLE thread, int priority) {
-    const bool known = std::any_of(kPriorities.begin(), kPriorities.end(),
-                                   [priority](const PriorityNice& p) { return p.priority == priority; });
-    std::lock_guard lock(KernelMutex());
-    ThreadObject* t = AsThread(thread);
-    if (t == nullptr || !known) return false;
-    t->priority = priority;
-    ApplyPriorityLocked(*t);
-    return true;
+  const bool known =
+      std::any_of(kPriorities.begin(), kPriorities.end(),
+                  [priority](const PriorityNice& p) { return p.priority == priority; });
+  std::lock_guard lock(KernelMutex());
+  ThreadObject* t = AsThread(thread);
+  if (t == nullptr || !known) return false;
+  t->priority = priority;
+  ApplyPriorityLocked(*t);
+  return true;
 }
 
 int GetThreadPriority(HANDLE thread) {
-    std::lock_guard lock(KernelMutex());
-    ThreadObject* t = AsThread(thread);
-    return t != nullptr ? t->priority : THREAD_PRIORITY_NORMAL;
+  std::lock_guard lock(KernelMutex());
+  ThreadObject* t = AsThread(thread);
+  return t != nullptr ? t->priority : THREAD_PRIORITY_NORMAL;
 }
 
 bool SetThreadName(HANDLE thread, const char* name) {
-    if (name == nullptr) return false;
-    std::lock_guard lock(KernelMutex());
-    ThreadObject* t = AsThread(thread);
-    if (t == nullptr) return false;
-    t->name.assign(name, std::min(std::char_traits<char>::length(name), kNameBytes));
-    if (!t->finished) pthread_setname_np(t->native, t->name.c_str());  // debugger aid only
-    return true;
+  if (name == nullptr) return false;
+  std::lock_guard lock(KernelMutex());
+  ThreadObject* t = AsThread(thread);
+  if (t == nullptr) return false;
+  t->name.assign(name, std::min(std::char_traits<char>::length(name), kNameBytes));
+  if (!t->finished) pthread_setname_np(t->native, t->name.c_str());  // debugger aid only
+  return true;
 }
 
 std::string GetThreadName(HANDLE thread) {
-    std::lock_guard lock(KernelMutex());
-    ThreadObject* t = AsThread(thread);
-    return t != nullptr ? t->name : std::string();
+  std::lock_guard lock(KernelMutex());
+  ThreadObject* t = AsThread(thread);
+  return t != nullptr ? t->name : std::string();
 }
 
 bool RequestThreadStop(HANDLE thread) {
-    std::lock_guard lock(KernelMutex());
-    ThreadObject* t = AsThread(thread);
-    if (t == nullptr) return false;
-    t->stopRequested.store(true);
-    return true;
+  std::lock_guard lock(KernelMutex());
+  ThreadObject* t = AsThread(thread);
+  if (t == nullptr) return false;
+  t->stopRequested.store(true);
+  return true;
 }
 
 bool ThreadStopRequested() { return t_current != nullptr && t_current->stopRequested.load(); }
 
 void Sleep(DWORD milliseconds) {
-    if (milliseconds == 0) {
-        sched_yield();
-    } else if (TestClockEnabled()) {
-        detail::Wait(nullptr, 0, false, milliseconds);
-    } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-    }
+  if (milliseconds == 0) {
+    sched_yield();
+  } else if (TestClockEnabled()) {
+    detail::Wait(nullptr, 0, false, milliseconds);
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
 }
 
 bool SwitchToThread() { return sched_yield() == 0; }

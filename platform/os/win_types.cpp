@@ -8,8 +8,8 @@ namespace plat::os {
 namespace {
 
 struct ErrnoMapping {
-    int err;
-    SysError code;
+  int err;
+  SysError code;
 };
 
 constexpr std::array<ErrnoMapping, 20> kErrnoMap{{
@@ -38,10 +38,10 @@ constexpr std::array<ErrnoMapping, 20> kErrnoMap{{
 }  // namespace
 
 SysError SysErrorFromErrno(int err) {
-    for (const ErrnoMapping& m : kErrnoMap) {
-        if (m.err == err) return m.code;
-    }
-    return SysError::GenFailure;
+  for (const ErrnoMapping& m : kErrnoMap) {
+    if (m.err == err) return m.code;
+  }
+  return SysError::GenFailure;
 }
 
 }  // namespace plat::os

@@ -105,9 +105,9 @@ bool DeriveBoxKey(uint8_t (&boxKey)[crypto_secretbox_KEYBYTES], bool create) {
   if (!LoadUserKey(userKey, create)) return false;
   const std::string binding =
       "hazu07-credential\n" + std::to_string(::geteuid()) + "\n" + MachineId();
-  const int rc = crypto_generichash(boxKey, sizeof(boxKey),
-                                    reinterpret_cast<const uint8_t*>(binding.data()),
-                                    binding.size(), userKey, sizeof(userKey));
+  const int rc =
+      crypto_generichash(boxKey, sizeof(boxKey), reinterpret_cast<const uint8_t*>(binding.data()),
+                         binding.size(), userKey, sizeof(userKey));
   sodium_memzero(userKey, sizeof(userKey));
   return rc == 0;
 }
@@ -147,8 +147,8 @@ bool Protect(const void* data, size_t size, std::vector<uint8_t>& blob) {
   std::memcpy(blob.data(), kBlobMagic, sizeof(kBlobMagic));
   uint8_t* nonce = blob.data() + sizeof(kBlobMagic);
   randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-  const int rc = crypto_secretbox_easy(blob.data() + kHeaderSize,
-                                       static_cast<const uint8_t*>(data), size, nonce, boxKey);
+  const int rc = crypto_secretbox_easy(blob.data() + kHeaderSize, static_cast<const uint8_t*>(data),
+                                       size, nonce, boxKey);
   sodium_memzero(boxKey, sizeof(boxKey));
   if (rc != 0) {
     blob.clear();

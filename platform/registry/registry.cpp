@@ -273,8 +273,7 @@ bool WithTree(Root root, bool write, const std::function<bool(Tree&, bool&)>& fn
   const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (lockFd < 0 && write) return false;
   if (lockFd >= 0) {
-    while (::flock(lockFd, write ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {
-    }
+    while (::flock(lockFd, write ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {}
   }
   std::string content;
   bool ok = ReadFile(path, content);

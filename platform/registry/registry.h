@@ -37,7 +37,8 @@ bool DeleteValue(Root root, const std::string& key, const std::string& name);
 bool QueryDword(Root root, const std::string& key, const std::string& name, uint32_t& value);
 bool SetDword(Root root, const std::string& key, const std::string& name, uint32_t value);
 bool QueryString(Root root, const std::string& key, const std::string& name, std::string& value);
-bool SetString(Root root, const std::string& key, const std::string& name, const std::string& value);
+bool SetString(Root root, const std::string& key, const std::string& name,
+               const std::string& value);
 
 // The file that holds a root: $XDG_CONFIG_HOME/BelduOrva/user.reg or machine.reg by
 // default; SetStorePath overrides it (tests, headless), an empty path restores it.

@@ -15,9 +15,9 @@ namespace plat::text {
 
 // Code-page identifiers with their system numbers.
 enum class CodePage : std::uint32_t {
-    Cp932 = 932,
-    Cp1252 = 1252,
-    Utf8 = 65001,
+  Cp932 = 932,
+  Cp1252 = 1252,
+  Utf8 = 65001,
 };
 
 // The Unicode character of one CP1252 byte.
@@ -29,8 +29,10 @@ std::string Cp1252ToUtf8(std::string_view cp1252);
 std::u16string Cp1252ToUtf16(std::string_view cp1252);
 // Characters CP1252 lacks, and bytes that are not valid UTF-8 or UTF-16, become defaultChar and
 // set *usedDefault (which may be null).
-std::string Utf8ToCp1252(std::string_view utf8, char defaultChar = '?', bool* usedDefault = nullptr);
-std::string Utf16ToCp1252(std::u16string_view utf16, char defaultChar = '?', bool* usedDefault = nullptr);
+std::string Utf8ToCp1252(std::string_view utf8, char defaultChar = '?',
+                         bool* usedDefault = nullptr);
+std::string Utf16ToCp1252(std::u16string_view utf16, char defaultChar = '?',
+                          bool* usedDefault = nullptr);
 
 // UTF-8 and UTF-16 into each other; invalid input becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view utf16);

@@ -12,15 +12,33 @@ struct KeyMap {
 };
 
 constexpr KeyMap kKeys[] = {
-    {SDLK_RETURN, VK_RETURN}, {SDLK_KP_ENTER, VK_RETURN}, {SDLK_ESCAPE, VK_ESCAPE},
-    {SDLK_BACKSPACE, VK_BACK}, {SDLK_TAB, VK_TAB}, {SDLK_SPACE, VK_SPACE},
-    {SDLK_PAUSE, VK_PAUSE}, {SDLK_PAGEUP, VK_PRIOR}, {SDLK_PAGEDOWN, VK_NEXT},
-    {SDLK_END, VK_END}, {SDLK_HOME, VK_HOME}, {SDLK_LEFT, VK_LEFT}, {SDLK_UP, VK_UP},
-    {SDLK_RIGHT, VK_RIGHT}, {SDLK_DOWN, VK_DOWN}, {SDLK_PRINTSCREEN, VK_SNAPSHOT},
-    {SDLK_INSERT, VK_INSERT}, {SDLK_DELETE, VK_DELETE}, {SDLK_LGUI, VK_LWIN},
-    {SDLK_RGUI, VK_RWIN}, {SDLK_APPLICATION, VK_APPS}, {SDLK_LSHIFT, VK_LSHIFT},
-    {SDLK_RSHIFT, VK_RSHIFT}, {SDLK_LCTRL, VK_LCONTROL}, {SDLK_RCTRL, VK_RCONTROL},
-    {SDLK_LALT, VK_LMENU}, {SDLK_RALT, VK_RMENU},
+    {SDLK_RETURN, VK_RETURN},
+    {SDLK_KP_ENTER, VK_RETURN},
+    {SDLK_ESCAPE, VK_ESCAPE},
+    {SDLK_BACKSPACE, VK_BACK},
+    {SDLK_TAB, VK_TAB},
+    {SDLK_SPACE, VK_SPACE},
+    {SDLK_PAUSE, VK_PAUSE},
+    {SDLK_PAGEUP, VK_PRIOR},
+    {SDLK_PAGEDOWN, VK_NEXT},
+    {SDLK_END, VK_END},
+    {SDLK_HOME, VK_HOME},
+    {SDLK_LEFT, VK_LEFT},
+    {SDLK_UP, VK_UP},
+    {SDLK_RIGHT, VK_RIGHT},
+    {SDLK_DOWN, VK_DOWN},
+    {SDLK_PRINTSCREEN, VK_SNAPSHOT},
+    {SDLK_INSERT, VK_INSERT},
+    {SDLK_DELETE, VK_DELETE},
+    {SDLK_LGUI, VK_LWIN},
+    {SDLK_RGUI, VK_RWIN},
+    {SDLK_APPLICATION, VK_APPS},
+    {SDLK_LSHIFT, VK_LSHIFT},
+    {SDLK_RSHIFT, VK_RSHIFT},
+    {SDLK_LCTRL, VK_LCONTROL},
+    {SDLK_RCTRL, VK_RCONTROL},
+    {SDLK_LALT, VK_LMENU},
+    {SDLK_RALT, VK_RMENU},
 };
 
 // Shifted characters of the printable keys in the US arrangement.
@@ -29,8 +47,8 @@ struct ShiftedKey {
   char shifted;
 };
 constexpr ShiftedKey kShiftedKeys[] = {
-    {'1', '!'}, {'2', '@'}, {'3', '#'}, {'4', '$'}, {'5', '%'}, {'6', '^'}, {'7', '&'},
-    {'8', '*'}, {'9', '('}, {'0', ')'}, {'-', '_'}, {'=', '+'}, {'[', '{'}, {']', '}'},
+    {'1', '!'},  {'2', '@'}, {'3', '#'},  {'4', '$'}, {'5', '%'}, {'6', '^'}, {'7', '&'},
+    {'8', '*'},  {'9', '('}, {'0', ')'},  {'-', '_'}, {'=', '+'}, {'[', '{'}, {']', '}'},
     {'\\', '|'}, {';', ':'}, {'\'', '"'}, {',', '<'}, {'.', '>'}, {'/', '?'}, {'`', '~'},
 };
 
@@ -46,10 +64,17 @@ int VirtualKey(SDL_Keycode key) {
 // The message key of a left/right modifier and its generic key.
 int GenericKey(int vk) {
   switch (vk) {
-    case VK_LSHIFT: case VK_RSHIFT: return VK_SHIFT;
-    case VK_LCONTROL: case VK_RCONTROL: return VK_CONTROL;
-    case VK_LMENU: case VK_RMENU: return VK_MENU;
-    default: return vk;
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+      return VK_SHIFT;
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+      return VK_CONTROL;
+    case VK_LMENU:
+    case VK_RMENU:
+      return VK_MENU;
+    default:
+      return vk;
   }
 }
 
@@ -65,7 +90,8 @@ WPARAM MouseKeys() {
 }
 
 LPARAM Coords(int32_t x, int32_t y) {
-  return static_cast<LPARAM>((static_cast<uint32_t>(y & 0xFFFF) << 16) | static_cast<uint32_t>(x & 0xFFFF));
+  return static_cast<LPARAM>((static_cast<uint32_t>(y & 0xFFFF) << 16) |
+                             static_cast<uint32_t>(x & 0xFFFF));
 }
 
 HWND WindowOfId(uint32_t id) { return WindowOfNative(SDL_GetWindowFromID(id)); }
@@ -78,7 +104,9 @@ void Translate(const SDL_Event& e) {
       HWND w = WindowOfId(e.window.windowID);
       if (!w) return;
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: PostFromBackend(w, WM_CLOSE, 0, 0); break;
+        case SDL_WINDOWEVENT_CLOSE:
+          PostFromBackend(w, WM_CLOSE, 0, 0);
+          break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           PostFromBackend(w, WM_ACTIVATEAPP, 1, 0);
           PostFromBackend(w, WM_ACTIVATE, WA_ACTIVE, 0);
@@ -87,8 +115,12 @@ void Translate(const SDL_Event& e) {
           PostFromBackend(w, WM_ACTIVATEAPP, 0, 0);
           PostFromBackend(w, WM_ACTIVATE, WA_INACTIVE, 0);
           break;
-        case SDL_WINDOWEVENT_MINIMIZED: ShowWindow(w, SW_MINIMIZE); break;
-        case SDL_WINDOWEVENT_RESTORED: ShowWindow(w, SW_RESTORE); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          ShowWindow(w, SW_MINIMIZE);
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+          ShowWindow(w, SW_RESTORE);
+          break;
         case SDL_WINDOWEVENT_MOVED:
           SetWindowPos(w, e.window.data1, e.window.data2, 0, 0, true, false);
           PostFromBackend(w, WM_MOVE, 0, Coords(e.window.data1, e.window.data2));
@@ -96,8 +128,11 @@ void Translate(const SDL_Event& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           PostFromBackend(w, WM_SIZE, SIZE_RESTORED, Coords(e.window.data1, e.window.data2));
           break;
-        case SDL_WINDOWEVENT_EXPOSED: PostFromBackend(w, WM_PAINT, 0, 0); break;
-        default: break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          PostFromBackend(w, WM_PAINT, 0, 0);
+          break;
+        default:
+          break;
       }
       return;
     }
@@ -107,9 +142,10 @@ void Translate(const SDL_Event& e) {
       bool down = e.type == SDL_KEYDOWN;
       // While text input is off no text events come: a key press carries its character.
       uint16_t mods = e.key.keysym.mod;
-      int character = down && !SDL_IsTextInputActive() && !(mods & (KMOD_CTRL | KMOD_ALT))
-                          ? KeyCharacter(e.key.keysym.sym, (mods & KMOD_SHIFT) != 0, (mods & KMOD_CAPS) != 0)
-                          : 0;
+      int character =
+          down && !SDL_IsTextInputActive() && !(mods & (KMOD_CTRL | KMOD_ALT))
+              ? KeyCharacter(e.key.keysym.sym, (mods & KMOD_SHIFT) != 0, (mods & KMOD_CAPS) != 0)
+              : 0;
       int vk = VirtualKey(e.key.keysym.sym);
       if (!vk) {
         if (w && character) PostFromBackend(w, WM_CHAR, static_cast<WPARAM>(character), 1);
@@ -154,20 +190,33 @@ void Translate(const SDL_Event& e) {
       UINT message = 0;
       int vk = 0;
       switch (e.button.button) {
-        case SDL_BUTTON_LEFT: message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP; vk = VK_LBUTTON; break;
-        case SDL_BUTTON_RIGHT: message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; vk = VK_RBUTTON; break;
-        case SDL_BUTTON_MIDDLE: message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; vk = VK_MBUTTON; break;
-        default: return;
+        case SDL_BUTTON_LEFT:
+          message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+          vk = VK_LBUTTON;
+          break;
+        case SDL_BUTTON_RIGHT:
+          message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+          vk = VK_RBUTTON;
+          break;
+        case SDL_BUTTON_MIDDLE:
+          message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+          vk = VK_MBUTTON;
+          break;
+        default:
+          return;
       }
       SetKeyFromBackend(vk, down);
-      if (down) PostFromBackend(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w), Coords(HTCLIENT, int32_t(message)));
+      if (down)
+        PostFromBackend(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w),
+                        Coords(HTCLIENT, int32_t(message)));
       PostFromBackend(w, message, MouseKeys(), Coords(e.button.x, e.button.y));
       return;
     }
     case SDL_MOUSEWHEEL: {
       HWND w = WindowOfId(e.wheel.windowID);
       if (!w) return;
-      WPARAM delta = static_cast<WPARAM>(static_cast<uint16_t>(static_cast<int16_t>(e.wheel.y * 120)));
+      WPARAM delta =
+          static_cast<WPARAM>(static_cast<uint16_t>(static_cast<int16_t>(e.wheel.y * 120)));
       PostFromBackend(w, WM_MOUSEWHEEL, (delta << 16) | MouseKeys(), 0);
       return;
     }
@@ -218,10 +267,19 @@ void SdlWait(DWORD milliseconds) {
 void SdlShow(void* native, int command) {
   auto* w = static_cast<SDL_Window*>(native);
   switch (command) {
-    case SW_HIDE: SDL_HideWindow(w); break;
-    case SW_MINIMIZE: SDL_MinimizeWindow(w); break;
-    case SW_RESTORE: SDL_RestoreWindow(w); break;
-    default: SDL_ShowWindow(w); SDL_RaiseWindow(w); break;
+    case SW_HIDE:
+      SDL_HideWindow(w);
+      break;
+    case SW_MINIMIZE:
+      SDL_MinimizeWindow(w);
+      break;
+    case SW_RESTORE:
+      SDL_RestoreWindow(w);
+      break;
+    default:
+      SDL_ShowWindow(w);
+      SDL_RaiseWindow(w);
+      break;
   }
 }
 
@@ -253,15 +311,17 @@ bool SdlMode(DWORD index, DEVMODE* mode) {
   SDL_DisplayMode m;
   if (static_cast<int>(index) >= SDL_GetNumDisplayModes(0)) return false;
   if (SDL_GetDisplayMode(0, static_cast<int>(index), &m) != 0) return false;
-  *mode = DEVMODE{SDL_BITSPERPIXEL(m.format) == 24 ? 32u : SDL_BITSPERPIXEL(m.format),
-                  static_cast<DWORD>(m.w), static_cast<DWORD>(m.h), static_cast<DWORD>(m.refresh_rate)};
+  *mode =
+      DEVMODE{SDL_BITSPERPIXEL(m.format) == 24 ? 32u : SDL_BITSPERPIXEL(m.format),
+              static_cast<DWORD>(m.w), static_cast<DWORD>(m.h), static_cast<DWORD>(m.refresh_rate)};
   return true;
 }
 
 bool SdlCurrentMode(DEVMODE* mode) {
   SDL_DisplayMode m;
   if (SDL_GetDesktopDisplayMode(0, &m) != 0) return false;
-  *mode = DEVMODE{32, static_cast<DWORD>(m.w), static_cast<DWORD>(m.h), static_cast<DWORD>(m.refresh_rate)};
+  *mode = DEVMODE{32, static_cast<DWORD>(m.w), static_cast<DWORD>(m.h),
+                  static_cast<DWORD>(m.refresh_rate)};
   return true;
 }
 
@@ -270,11 +330,13 @@ int SdlMessageBox(void* native, const std::string& text, const std::string& capt
                                       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"}};
   SDL_MessageBoxButtonData ok[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"}};
   bool isYesNo = (type & 0xF) == MB_YESNO;
-  Uint32 flags = (type & 0xF0) == MB_ICONERROR ? SDL_MESSAGEBOX_ERROR
+  Uint32 flags = (type & 0xF0) == MB_ICONERROR     ? SDL_MESSAGEBOX_ERROR
                  : (type & 0xF0) == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
                                                    : SDL_MESSAGEBOX_INFORMATION;
-  SDL_MessageBoxData data{flags, static_cast<SDL_Window*>(native), caption.c_str(), text.c_str(),
-                          isYesNo ? 2 : 1, isYesNo ? yesNo : ok, nullptr};
+  SDL_MessageBoxData data{flags,           static_cast<SDL_Window*>(native),
+                          caption.c_str(), text.c_str(),
+                          isYesNo ? 2 : 1, isYesNo ? yesNo : ok,
+                          nullptr};
   int answer = isYesNo ? IDNO : IDOK;
   if (SDL_ShowMessageBox(&data, &answer) != 0) return isYesNo ? IDNO : IDOK;
   return answer;
@@ -287,8 +349,10 @@ void SdlWarpMouse(void* native, int32_t x, int32_t y) {
 bool SdlTextInputActive() { return SDL_IsTextInputActive() == SDL_TRUE; }
 
 void SdlSetTextInput(bool on) {
-  if (on) SDL_StartTextInput();
-  else SDL_StopTextInput();
+  if (on)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
 }
 
 void* SdlCreateArrowCursor() { return SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW); }
@@ -296,8 +360,8 @@ void* SdlCreateArrowCursor() { return SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_A
 void* SdlCreatePictureCursor(const CursorPicture& picture) {
   // SDL copies the pixels into its cursor; the surface only lends them.
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint32_t*>(picture.pixels.data()), picture.width, picture.height, 32, picture.width * 4,
-      SDL_PIXELFORMAT_ARGB8888);
+      const_cast<uint32_t*>(picture.pixels.data()), picture.width, picture.height, 32,
+      picture.width * 4, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) return nullptr;
   SDL_Cursor* cursor = SDL_CreateColorCursor(surface, picture.hotX, picture.hotY);
   SDL_FreeSurface(surface);

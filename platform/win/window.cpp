@@ -32,8 +32,9 @@ struct Window {
   bool minimised = false;
   bool visible = false;
   bool imeOpen = true;
-  std::vector<SystemMenuItem> systemMenu{{SC_RESTORE, true}, {SC_MOVE, true},     {SC_SIZE, true},
-                                         {SC_MINIMIZE, true}, {SC_MAXIMIZE, true}, {SC_CLOSE, true}};
+  std::vector<SystemMenuItem> systemMenu{{SC_RESTORE, true},  {SC_MOVE, true},
+                                         {SC_SIZE, true},     {SC_MINIMIZE, true},
+                                         {SC_MAXIMIZE, true}, {SC_CLOSE, true}};
   void* native = nullptr;
 };
 
@@ -96,7 +97,8 @@ uint64_t PictureHash(const CursorPicture& p) {
 }
 
 bool SamePicture(const CursorPicture& a, const CursorPicture& b) {
-  return a.width == b.width && a.height == b.height && a.hotX == b.hotX && a.hotY == b.hotY && a.pixels == b.pixels;
+  return a.width == b.width && a.height == b.height && a.hotX == b.hotX && a.hotY == b.hotY &&
+         a.pixels == b.pixels;
 }
 
 // Shows the cursor through SDL, making its native cursor on first use; a cursor SDL refuses
@@ -107,7 +109,8 @@ void ShowNativeCursor(HCURSOR cursor) {
     return;
   }
   if (!cursor->native)
-    cursor->native = cursor->arrow ? detail::SdlCreateArrowCursor() : detail::SdlCreatePictureCursor(cursor->picture);
+    cursor->native = cursor->arrow ? detail::SdlCreateArrowCursor()
+                                   : detail::SdlCreatePictureCursor(cursor->picture);
   if (!cursor->native && !cursor->arrow) {
     ShowNativeCursor(&S().arrow);
     return;
@@ -166,7 +169,8 @@ BackendKind InitializeAuto() {
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   bool hasDisplay = (display && *display) || (wayland && *wayland);
-  if (!(headless && *headless) && hasDisplay && Initialize(BackendKind::Sdl)) return BackendKind::Sdl;
+  if (!(headless && *headless) && hasDisplay && Initialize(BackendKind::Sdl))
+    return BackendKind::Sdl;
   Initialize(BackendKind::Null);
   return BackendKind::Null;
 }
@@ -192,8 +196,8 @@ bool RegisterClassEx(const WNDCLASSEX& windowClass) {
   return true;
 }
 
-HWND CreateWindowEx(const std::string& className, const std::string& title, DWORD style,
-                    int32_t x, int32_t y, int32_t width, int32_t height) {
+HWND CreateWindowEx(const std::string& className, const std::string& title, DWORD style, int32_t x,
+                    int32_t y, int32_t width, int32_t height) {
   auto cls = S().classes.find(className);
   if (cls == S().classes.end()) return nullptr;
   auto w = std::make_unique<Window>();
@@ -263,11 +267,21 @@ bool ShowWindow(HWND window, int command) {
   bool wasVisible = w->visible;
   bool wasMinimised = w->minimised;
   switch (command) {
-    case SW_HIDE: w->visible = false; break;
-    case SW_MINIMIZE: w->minimised = true; w->visible = true; break;
+    case SW_HIDE:
+      w->visible = false;
+      break;
+    case SW_MINIMIZE:
+      w->minimised = true;
+      w->visible = true;
+      break;
     case SW_RESTORE:
-    case SW_SHOWNORMAL: w->minimised = false; w->visible = true; break;
-    default: w->visible = true; break;
+    case SW_SHOWNORMAL:
+      w->minimised = false;
+      w->visible = true;
+      break;
+    default:
+      w->visible = true;
+      break;
   }
   if (w->native) detail::SdlShow(w->native, command);
   if (w->minimised != wasMinimised) {
@@ -286,7 +300,8 @@ bool IsIconic(HWND window) {
 DWORD GetWindowStyle(HWND window) {
   Window* w = Find(window);
   if (!w) return 0;
-  return w->style | (w->visible ? DWORD{WS_VISIBLE} : DWORD{0}) | (w->minimised ? DWORD{WS_MINIMIZE} : DWORD{0});
+  return w->style | (w->visible ? DWORD{WS_VISIBLE} : DWORD{0}) |
+         (w->minimised ? DWORD{WS_MINIMIZE} : DWORD{0});
 }
 
 DWORD SetWindowStyle(HWND window, DWORD style) {
@@ -381,16 +396,25 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETCURSOR:
       if (int16_t(lParam & 0xFFFF) == HTCLIENT) SetCursor(LoadCursor(IDC_ARROW));
       return 0;
-    case WM_CLOSE: DestroyWindow(window); return 0;
-    case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == SC_MINIMIZE) ShowWindow(window, SW_MINIMIZE);
-      else if ((wParam & 0xFFF0) == SC_RESTORE) ShowWindow(window, SW_RESTORE);
-      else if ((wParam & 0xFFF0) == SC_CLOSE) PostMessage(window, WM_CLOSE, 0, 0);
+    case WM_CLOSE:
+      DestroyWindow(window);
       return 0;
-    case WM_QUERYOPEN: return 1;
-    case WM_ERASEBKGND: return 1;
-    case WM_NCHITTEST: return HTCLIENT;
-    default: return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_MINIMIZE)
+        ShowWindow(window, SW_MINIMIZE);
+      else if ((wParam & 0xFFF0) == SC_RESTORE)
+        ShowWindow(window, SW_RESTORE);
+      else if ((wParam & 0xFFF0) == SC_CLOSE)
+        PostMessage(window, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_QUERYOPEN:
+      return 1;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_NCHITTEST:
+      return HTCLIENT;
+    default:
+      return 0;
   }
 }
 
@@ -434,7 +458,8 @@ bool SetCursorPos(int32_t x, int32_t y) {
 HCURSOR LoadCursor(UINT id) { return id == IDC_ARROW ? &S().arrow : nullptr; }
 
 HCURSOR CreateCursorFromPicture(const CursorPicture& p) {
-  if (p.width <= 0 || p.height <= 0 || p.pixels.size() != size_t(p.width) * size_t(p.height)) return nullptr;
+  if (p.width <= 0 || p.height <= 0 || p.pixels.size() != size_t(p.width) * size_t(p.height))
+    return nullptr;
   if (p.hotX < 0 || p.hotX >= p.width || p.hotY < 0 || p.hotY >= p.height) return nullptr;
   State& s = S();
   const uint64_t hash = PictureHash(p);
@@ -504,7 +529,8 @@ bool GetCurrentDisplaySettings(DEVMODE* mode) {
   if (!mode) return false;
   if (S().backend == BackendKind::Sdl) return detail::SdlCurrentMode(mode);
   const RECT& m = S().screen.monitor;
-  *mode = DEVMODE{32, static_cast<DWORD>(m.right - m.left), static_cast<DWORD>(m.bottom - m.top), 60};
+  *mode =
+      DEVMODE{32, static_cast<DWORD>(m.right - m.left), static_cast<DWORD>(m.bottom - m.top), 60};
   return true;
 }
 

@@ -44,56 +44,129 @@ struct DEVMODE {
 
 // ---- Message numbers (public documentation values) --------------------------------------
 enum : UINT {
-  WM_NULL = 0x0000, WM_DESTROY = 0x0002, WM_MOVE = 0x0003, WM_SIZE = 0x0005,
-  WM_ACTIVATE = 0x0006, WM_SETFOCUS = 0x0007, WM_KILLFOCUS = 0x0008, WM_PAINT = 0x000F,
-  WM_CLOSE = 0x0010, WM_QUERYOPEN = 0x0013, WM_ERASEBKGND = 0x0014, WM_QUIT = 0x0012,
-  WM_ACTIVATEAPP = 0x001C, WM_SETCURSOR = 0x0020, WM_GETMINMAXINFO = 0x0024,
-  WM_WINDOWPOSCHANGING = 0x0046, WM_WINDOWPOSCHANGED = 0x0047, WM_NCHITTEST = 0x0084,
-  WM_NCPAINT = 0x0085, WM_KEYDOWN = 0x0100, WM_KEYUP = 0x0101, WM_CHAR = 0x0102,
-  WM_SYSKEYDOWN = 0x0104, WM_SYSKEYUP = 0x0105, WM_SYSCHAR = 0x0106, WM_UNICHAR = 0x0109,
-  WM_COMMAND = 0x0111, WM_SYSCOMMAND = 0x0112, WM_MOUSEMOVE = 0x0200,
-  WM_LBUTTONDOWN = 0x0201, WM_LBUTTONUP = 0x0202, WM_LBUTTONDBLCLK = 0x0203,
-  WM_RBUTTONDOWN = 0x0204, WM_RBUTTONUP = 0x0205, WM_MBUTTONDOWN = 0x0207,
-  WM_MBUTTONUP = 0x0208, WM_MOUSEWHEEL = 0x020A, WM_XBUTTONDBLCLK = 0x020D,
-  WM_IME_SETCONTEXT = 0x0281, WM_DISPLAYCHANGE = 0x007E, WM_SYSMENU_REQUEST = 0x0313,
+  WM_NULL = 0x0000,
+  WM_DESTROY = 0x0002,
+  WM_MOVE = 0x0003,
+  WM_SIZE = 0x0005,
+  WM_ACTIVATE = 0x0006,
+  WM_SETFOCUS = 0x0007,
+  WM_KILLFOCUS = 0x0008,
+  WM_PAINT = 0x000F,
+  WM_CLOSE = 0x0010,
+  WM_QUERYOPEN = 0x0013,
+  WM_ERASEBKGND = 0x0014,
+  WM_QUIT = 0x0012,
+  WM_ACTIVATEAPP = 0x001C,
+  WM_SETCURSOR = 0x0020,
+  WM_GETMINMAXINFO = 0x0024,
+  WM_WINDOWPOSCHANGING = 0x0046,
+  WM_WINDOWPOSCHANGED = 0x0047,
+  WM_NCHITTEST = 0x0084,
+  WM_NCPAINT = 0x0085,
+  WM_KEYDOWN = 0x0100,
+  WM_KEYUP = 0x0101,
+  WM_CHAR = 0x0102,
+  WM_SYSKEYDOWN = 0x0104,
+  WM_SYSKEYUP = 0x0105,
+  WM_SYSCHAR = 0x0106,
+  WM_UNICHAR = 0x0109,
+  WM_COMMAND = 0x0111,
+  WM_SYSCOMMAND = 0x0112,
+  WM_MOUSEMOVE = 0x0200,
+  WM_LBUTTONDOWN = 0x0201,
+  WM_LBUTTONUP = 0x0202,
+  WM_LBUTTONDBLCLK = 0x0203,
+  WM_RBUTTONDOWN = 0x0204,
+  WM_RBUTTONUP = 0x0205,
+  WM_MBUTTONDOWN = 0x0207,
+  WM_MBUTTONUP = 0x0208,
+  WM_MOUSEWHEEL = 0x020A,
+  WM_XBUTTONDBLCLK = 0x020D,
+  WM_IME_SETCONTEXT = 0x0281,
+  WM_DISPLAYCHANGE = 0x007E,
+  WM_SYSMENU_REQUEST = 0x0313,
   WM_APP = 0x8000,
 };
 // Virtual-key codes.
 enum : UINT {
-  VK_LBUTTON = 0x01, VK_RBUTTON = 0x02, VK_MBUTTON = 0x04, VK_BACK = 0x08, VK_TAB = 0x09,
-  VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12, VK_PAUSE = 0x13,
-  VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23,
-  VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28,
-  VK_SNAPSHOT = 0x2C, VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_LWIN = 0x5B, VK_RWIN = 0x5C,
-  VK_APPS = 0x5D, VK_NUMPAD0 = 0x60, VK_F1 = 0x70, VK_F9 = 0x78, VK_F12 = 0x7B,
-  VK_LSHIFT = 0xA0, VK_RSHIFT = 0xA1, VK_LCONTROL = 0xA2, VK_RCONTROL = 0xA3,
-  VK_LMENU = 0xA4, VK_RMENU = 0xA5,
+  VK_LBUTTON = 0x01,
+  VK_RBUTTON = 0x02,
+  VK_MBUTTON = 0x04,
+  VK_BACK = 0x08,
+  VK_TAB = 0x09,
+  VK_RETURN = 0x0D,
+  VK_SHIFT = 0x10,
+  VK_CONTROL = 0x11,
+  VK_MENU = 0x12,
+  VK_PAUSE = 0x13,
+  VK_ESCAPE = 0x1B,
+  VK_SPACE = 0x20,
+  VK_PRIOR = 0x21,
+  VK_NEXT = 0x22,
+  VK_END = 0x23,
+  VK_HOME = 0x24,
+  VK_LEFT = 0x25,
+  VK_UP = 0x26,
+  VK_RIGHT = 0x27,
+  VK_DOWN = 0x28,
+  VK_SNAPSHOT = 0x2C,
+  VK_INSERT = 0x2D,
+  VK_DELETE = 0x2E,
+  VK_LWIN = 0x5B,
+  VK_RWIN = 0x5C,
+  VK_APPS = 0x5D,
+  VK_NUMPAD0 = 0x60,
+  VK_F1 = 0x70,
+  VK_F9 = 0x78,
+  VK_F12 = 0x7B,
+  VK_LSHIFT = 0xA0,
+  VK_RSHIFT = 0xA1,
+  VK_LCONTROL = 0xA2,
+  VK_RCONTROL = 0xA3,
+  VK_LMENU = 0xA4,
+  VK_RMENU = 0xA5,
 };
 // Mouse-key flags of mouse messages.
 enum : WPARAM {
-  MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004, MK_CONTROL = 0x0008,
+  MK_LBUTTON = 0x0001,
+  MK_RBUTTON = 0x0002,
+  MK_SHIFT = 0x0004,
+  MK_CONTROL = 0x0008,
   MK_MBUTTON = 0x0010,
 };
 // WM_SIZE types, WM_ACTIVATE states, system commands, hit tests, ShowWindow commands.
 enum : UINT { SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2 };
 enum : UINT { WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2 };
 enum : UINT {
-  SC_SIZE = 0xF000, SC_MOVE = 0xF010, SC_MINIMIZE = 0xF020, SC_MAXIMIZE = 0xF030,
-  SC_CLOSE = 0xF060, SC_RESTORE = 0xF120,
+  SC_SIZE = 0xF000,
+  SC_MOVE = 0xF010,
+  SC_MINIMIZE = 0xF020,
+  SC_MAXIMIZE = 0xF030,
+  SC_CLOSE = 0xF060,
+  SC_RESTORE = 0xF120,
 };
 enum : LRESULT { HTCLIENT = 1, HTCAPTION = 2 };
 enum : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_MINIMIZE = 6, SW_RESTORE = 9 };
 // Window styles.
 enum : DWORD {
-  WS_POPUP = 0x80000000u, WS_VISIBLE = 0x10000000u, WS_MINIMIZE = 0x20000000u,
-  WS_CAPTION = 0x00C00000u, WS_SYSMENU = 0x00080000u, WS_MINIMIZEBOX = 0x00020000u,
+  WS_POPUP = 0x80000000u,
+  WS_VISIBLE = 0x10000000u,
+  WS_MINIMIZE = 0x20000000u,
+  WS_CAPTION = 0x00C00000u,
+  WS_SYSMENU = 0x00080000u,
+  WS_MINIMIZEBOX = 0x00020000u,
 };
 // PeekMessage flags.
 enum : UINT { PM_NOREMOVE = 0, PM_REMOVE = 1 };
 // Message-box types and answers.
 enum : UINT {
-  MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_YESNO = 0x4, MB_ICONERROR = 0x10, MB_ICONQUESTION = 0x20,
-  MB_ICONWARNING = 0x30, MB_ICONINFORMATION = 0x40,
+  MB_OK = 0x0,
+  MB_OKCANCEL = 0x1,
+  MB_YESNO = 0x4,
+  MB_ICONERROR = 0x10,
+  MB_ICONQUESTION = 0x20,
+  MB_ICONWARNING = 0x30,
+  MB_ICONINFORMATION = 0x40,
 };
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
@@ -116,8 +189,8 @@ struct WNDCLASSEX {
 bool RegisterClassEx(const WNDCLASSEX& windowClass);
 // Creates a window of a registered class; null for an unknown class or when the backend
 // refuses. x, y, width and height give the window rectangle.
-HWND CreateWindowEx(const std::string& className, const std::string& title, DWORD style,
-                    int32_t x, int32_t y, int32_t width, int32_t height);
+HWND CreateWindowEx(const std::string& className, const std::string& title, DWORD style, int32_t x,
+                    int32_t y, int32_t width, int32_t height);
 // Sends WM_DESTROY to the window's procedure, then removes the window and its messages.
 bool DestroyWindow(HWND window);
 bool IsWindow(HWND window);
@@ -125,8 +198,8 @@ bool IsWindow(HWND window);
 HWND FindWindow(const std::string& className, const std::string& title);
 bool GetWindowRect(HWND window, RECT* rect);
 bool GetClientRect(HWND window, RECT* rect);
-bool SetWindowPos(HWND window, int32_t x, int32_t y, int32_t width, int32_t height,
-                  bool move, bool size);
+bool SetWindowPos(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, bool move,
+                  bool size);
 bool ShowWindow(HWND window, int command);
 bool IsIconic(HWND window);
 DWORD GetWindowStyle(HWND window);

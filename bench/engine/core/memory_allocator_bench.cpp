@@ -67,21 +67,24 @@ void RunProgram(benchmark::State& state, Alloc alloc, Release release) {
 }
 
 void BM_GlibcMallocFree(benchmark::State& state) {
-  RunProgram(state, [](size_t n) { return std::malloc(n); }, [](void* p) { std::free(p); });
+  RunProgram(
+      state, [](size_t n) { return std::malloc(n); }, [](void* p) { std::free(p); });
 }
 
 void BM_SafePoolAllocateFree(benchmark::State& state) {
   CSafeMemoryAllocator& pool = Pool().pool;
-  RunProgram(state, [&pool](size_t n) { return pool.Allocate(n, kTag); },
-             [&pool](void* p) { pool.Free(p); });
+  RunProgram(
+      state, [&pool](size_t n) { return pool.Allocate(n, kTag); },
+      [&pool](void* p) { pool.Free(p); });
 }
 
 void BM_PlainPoolAllocateFree(benchmark::State& state) {
   static std::unique_ptr<uint8_t[]> block(new uint8_t[64u << 20]);
   CMemoryAllocator pool;
   pool.Initialize(block.get(), 64u << 20, 4, 4, 16);
-  RunProgram(state, [&pool](size_t n) { return pool.Allocate(n, kTag); },
-             [&pool](void* p) { pool.Free(p); });
+  RunProgram(
+      state, [&pool](size_t n) { return pool.Allocate(n, kTag); },
+      [&pool](void* p) { pool.Free(p); });
 }
 
 BENCHMARK(BM_GlibcMallocFree);

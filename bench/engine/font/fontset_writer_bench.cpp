@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/engine/gfx/recorder_device.h"
 #include "engine/core/input_stream.h"
 #include "engine/font/fontset.h"
-#include "bench/engine/gfx/recorder_device.h"
 #include "engine/gfx/graphics_device.h"
 #include "fixtures/gfx/fontset_builder.h"
 
@@ -19,7 +19,8 @@ void BM_GlyphLayout(benchmark::State& state) {
   fixtures::FontsetContent content;
   content.palettes.push_back({});
   fixtures::FontContent font;
-  for (uint16_t c = 'a'; c <= 'z'; ++c) font.glyphs.push_back(fixtures::PatternGlyph(c, 12, 20, 14, 0));
+  for (uint16_t c = 'a'; c <= 'z'; ++c)
+    font.glyphs.push_back(fixtures::PatternGlyph(c, 12, 20, 14, 0));
   content.fonts = {font};
   const std::vector<uint8_t> file = fixtures::BuildFontset(content);
   CByteArrayInputStream stream;

@@ -89,8 +89,8 @@ void BM_PreadFiles(benchmark::State& state) {
       const int fd = ::open(path.c_str(), O_RDONLY);
       size_t done = 0;
       while (done < kFileBytes) {
-        const ssize_t n = ::pread(fd, s.buffer.data() + done, kFileBytes - done,
-                                  static_cast<off_t>(done));
+        const ssize_t n =
+            ::pread(fd, s.buffer.data() + done, kFileBytes - done, static_cast<off_t>(done));
         if (n <= 0) break;
         done += static_cast<size_t>(n);
       }

@@ -7,11 +7,11 @@
 #include <mutex>
 #include <vector>
 
+#include "bench/engine/gfx/recorder_device.h"
 #include "engine/core/input_stream.h"
 #include "engine/core/system.h"
 #include "engine/gfx/graphics_device.h"
 #include "fixtures/gfx/texture_file_builder.h"
-#include "bench/engine/gfx/recorder_device.h"
 
 namespace obgl {
 namespace {
@@ -36,8 +36,9 @@ void BM_Batch2DFrame(benchmark::State& state) {
     d->Present(nullptr);
   }
   state.SetItemsProcessed(state.iterations() * 10000);
-  state.counters["ns_per_quad"] = benchmark::Counter(static_cast<double>(state.iterations()) * 10000,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_quad"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 10000,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["draws_per_frame"] = static_cast<double>(draws);
   state.counters["draw_budget"] = 40 + 200;
 }

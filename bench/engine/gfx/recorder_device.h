@@ -17,10 +17,16 @@ class HeapAllocator final : public IMemoryAllocator {
   size_t GetUsedSizeByTag(uint16_t) override { return 0; }
   size_t GetUsedSize() override { return 0; }
   size_t GetTotalSize() override { return 0; }
-  void* Allocate(size_t size, const S_ALLOCATION_TAG&) override { return std::malloc(size ? size : 1); }
-  void* AllocateAligned(size_t size, size_t, const S_ALLOCATION_TAG& tag) override { return Allocate(size, tag); }
+  void* Allocate(size_t size, const S_ALLOCATION_TAG&) override {
+    return std::malloc(size ? size : 1);
+  }
+  void* AllocateAligned(size_t size, size_t, const S_ALLOCATION_TAG& tag) override {
+    return Allocate(size, tag);
+  }
   void* Reallocate(void*, size_t, const S_ALLOCATION_TAG&) override { return nullptr; }
-  void* ReallocateAligned(void*, size_t, size_t, const S_ALLOCATION_TAG&) override { return nullptr; }
+  void* ReallocateAligned(void*, size_t, size_t, const S_ALLOCATION_TAG&) override {
+    return nullptr;
+  }
   void Free(void* p) override { std::free(p); }
   int GetAllocatedBlockCount() override { return 0; }
   size_t GetPeakUsedSize() override { return 0; }

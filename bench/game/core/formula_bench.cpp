@@ -36,7 +36,8 @@ std::int32_t PlainTree(const std::uint32_t* leaves) {
   for (int i = 0; i < kLeaves; ++i) values[i] = leaves[i];
   for (int level = 4, width = kLeaves / 2; level >= 0; --level, width /= 2) {
     for (int i = 0; i < width; ++i)
-      values[i] = level % 2 == 0 ? values[2 * i] + values[2 * i + 1] : values[2 * i] * values[2 * i + 1];
+      values[i] =
+          level % 2 == 0 ? values[2 * i] + values[2 * i + 1] : values[2 * i] * values[2 * i + 1];
   }
   return static_cast<std::int32_t>(values[0]);
 }

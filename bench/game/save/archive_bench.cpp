@@ -43,7 +43,8 @@ std::vector<BenchRecord> MakeRecords() {
     r.id = i;
     r.year = static_cast<int16_t>(1500 + i % 100);
     r.kind = static_cast<uint8_t>(i % 7);
-    for (size_t k = 0; k < sizeof(r.name); ++k) r.name[k] = static_cast<uint8_t>('a' + (i + k) % 26);
+    for (size_t k = 0; k < sizeof(r.name); ++k)
+      r.name[k] = static_cast<uint8_t>('a' + (i + k) % 26);
     r.ratio = static_cast<float>(i) * 0.25f;
     r.flags = 0x0123456789ABCDEFull ^ static_cast<uint64_t>(i);
     for (int k = 0; k < 16; ++k) r.values[k] = i * k;
@@ -57,7 +58,8 @@ std::vector<BenchRecord> MakeRecords() {
 std::vector<uint8_t> SaveRecords(std::vector<BenchRecord>& records) {
   std::vector<uint8_t> buffer(kBodyBytes + 4096);
   CArchive ar(34);
-  ar.OpenFixedBuffer(buffer.data(), static_cast<int32_t>(buffer.size()), CArchive::kModeSave, false);
+  ar.OpenFixedBuffer(buffer.data(), static_cast<int32_t>(buffer.size()), CArchive::kModeSave,
+                     false);
   for (BenchRecord& r : records) r.Serialize(ar);
   buffer.resize(static_cast<size_t>(ar.GetPosition()));
   return buffer;
@@ -129,7 +131,8 @@ void BM_Decode(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<uint8_t> input = encoded;
     CArchive ar(34);
-    ar.OpenFixedBuffer(input.data(), static_cast<int32_t>(input.size()), CArchive::kModeLoad, false);
+    ar.OpenFixedBuffer(input.data(), static_cast<int32_t>(input.size()), CArchive::kModeLoad,
+                       false);
     benchmark::DoNotOptimize(ar.Decode());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));

@@ -30,7 +30,8 @@ void FillOfficers(MiniWorld& world) {
 
 std::int32_t SaveAll(MiniWorld& world, std::vector<std::uint8_t>& buffer) {
   CArchive archive;
-  archive.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()), CArchive::kModeSave, false);
+  archive.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()),
+                          CArchive::kModeSave, false);
   for (std::int32_t id = 0; id < kBushouCount; ++id) world.Bushou(id).Serialize(archive);
   return archive.GetPosition();
 }

@@ -57,10 +57,12 @@ std::vector<std::pair<int, int>> RandomPairs(std::size_t n) {
 void BM_HostilityCachedWarm(benchmark::State& state) {
   ClanWorld w;
   const auto pairs = RandomPairs(1000000);
-  for (auto [a, b] : pairs) RelationCache::GetInstance().IsHostileCached(w.clans[a], w.clans[b], false);
+  for (auto [a, b] : pairs)
+    RelationCache::GetInstance().IsHostileCached(w.clans[a], w.clans[b], false);
   for (auto _ : state) {
     int hostile = 0;
-    for (auto [a, b] : pairs) hostile += CheckSeiryokuHostility(w.clans[a], w.clans[b], false, nullptr) ? 1 : 0;
+    for (auto [a, b] : pairs)
+      hostile += CheckSeiryokuHostility(w.clans[a], w.clans[b], false, nullptr) ? 1 : 0;
     benchmark::DoNotOptimize(hostile);
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(pairs.size()));
@@ -73,7 +75,9 @@ void BM_HostilityUncachedRule(benchmark::State& state) {
   for (auto _ : state) {
     int hostile = 0;
     for (auto [a, b] : pairs) {
-      hostile += EvaluateSeiryokuHostility(w.clans[a], w.clans[b], false) == HostilityReason::Hostile ? 1 : 0;
+      hostile +=
+          EvaluateSeiryokuHostility(w.clans[a], w.clans[b], false) == HostilityReason::Hostile ? 1
+                                                                                               : 0;
     }
     benchmark::DoNotOptimize(hostile);
   }
@@ -89,14 +93,18 @@ struct NodeWorld : ClanWorld {
   NodeWorld(int unitCount, int nodeCount) {
     for (int id = 0; id < 5; ++id) {
       for (int other = 0; other < 5; ++other) {
-        if (other != id) clans[static_cast<std::size_t>(id)]->SetDoumeiMonths(clans[static_cast<std::size_t>(other)], 0);
+        if (other != id)
+          clans[static_cast<std::size_t>(id)]->SetDoumeiMonths(
+              clans[static_cast<std::size_t>(other)], 0);
       }
     }
     for (int id = 2; id < 5; ++id) {
       for (int other = 0; other < 5; ++other) {
         if (other != id) {
-          clans[static_cast<std::size_t>(id)]->SetDoumeiMonths(clans[static_cast<std::size_t>(other)], 6);
-          clans[static_cast<std::size_t>(other)]->SetDoumeiMonths(clans[static_cast<std::size_t>(id)], 6);
+          clans[static_cast<std::size_t>(id)]->SetDoumeiMonths(
+              clans[static_cast<std::size_t>(other)], 6);
+          clans[static_cast<std::size_t>(other)]->SetDoumeiMonths(
+              clans[static_cast<std::size_t>(id)], 6);
         }
       }
     }
@@ -127,7 +135,8 @@ BENCHMARK(BM_ArrangeNode100Units)->Unit(benchmark::kMicrosecond);
 // arranged), near nodes and provinces.
 void BM_FullUnitRebuild700(benchmark::State& state) {
   NodeWorld w(700, 350);
-  for (std::size_t i = 0; i < w.units.size(); ++i) w.units[i]->kuni = w.world.Record<CKuni>(static_cast<std::int32_t>(i % 76));
+  for (std::size_t i = 0; i < w.units.size(); ++i)
+    w.units[i]->kuni = w.world.Record<CKuni>(static_cast<std::int32_t>(i % 76));
   RelationCache& cache = RelationCache::GetInstance();
   for (auto _ : state) {
     cache.RebuildRoadUnits();

@@ -16,81 +16,75 @@
 
 namespace {
 
-GameHeap& BenchHeap()
-{
-    static GameHeap heap(GameHeap::kBlockSize);
-    return heap;
+GameHeap& BenchHeap() {
+  static GameHeap heap(GameHeap::kBlockSize);
+  return heap;
 }
 
-void GameHeapPair(benchmark::State& state)
-{
-    GameHeap& heap = BenchHeap();
-    uint32_t size = 16;
-    for (auto _ : state) {
-        void* p = heap.Allocate(size, 0);
-        benchmark::DoNotOptimize(p);
-        heap.Free(p);
-        size = size >= 512 ? 16 : size + 16;
-    }
+void GameHeapPair(benchmark::State& state) {
+  GameHeap& heap = BenchHeap();
+  uint32_t size = 16;
+  for (auto _ : state) {
+    void* p = heap.Allocate(size, 0);
+    benchmark::DoNotOptimize(p);
+    heap.Free(p);
+    size = size >= 512 ? 16 : size + 16;
+  }
 }
 
-void GlibcPair(benchmark::State& state)
-{
-    size_t size = 16;
-    for (auto _ : state) {
-        void* p = std::malloc(size);
-        benchmark::DoNotOptimize(p);
-        std::free(p);
-        size = size >= 512 ? 16 : size + 16;
-    }
+void GlibcPair(benchmark::State& state) {
+  size_t size = 16;
+  for (auto _ : state) {
+    void* p = std::malloc(size);
+    benchmark::DoNotOptimize(p);
+    std::free(p);
+    size = size >= 512 ? 16 : size + 16;
+  }
 }
 
 BENCHMARK(GameHeapPair)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(GlibcPair)->Threads(1)->Threads(8)->UseRealTime();
 
-void ScratchRingGetNext(benchmark::State& state)
-{
-    TextBufferRing& ring = TextBufferRing::Instance();
-    for (auto _ : state) benchmark::DoNotOptimize(ring.GetNext());
+void ScratchRingGetNext(benchmark::State& state) {
+  TextBufferRing& ring = TextBufferRing::Instance();
+  for (auto _ : state) benchmark::DoNotOptimize(ring.GetNext());
 }
 BENCHMARK(ScratchRingGetNext);
 
-void RandomNextBench(benchmark::State& state)
-{
-    for (auto _ : state) benchmark::DoNotOptimize(RandomNext());
+void RandomNextBench(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(RandomNext());
 }
 BENCHMARK(RandomNextBench);
 
 // Four threads write 50,000 lines each; every Printf is timed on its own. Counters: the
 // median and the 99th percentile of one write in nanoseconds.
-void ProcessLogLines(benchmark::State& state)
-{
-    constexpr int kThreads = 4;
-    constexpr int kLines = 50000;
-    std::vector<double> latencies;
-    for (auto _ : state) {
-        CProcessLog log;  // no file: batches are dropped at each flush
-        std::vector<std::vector<double>> perThread(kThreads);
-        std::vector<std::thread> threads;
-        for (int t = 0; t < kThreads; ++t) {
-            threads.emplace_back([&log, &perThread, t] {
-                auto& out = perThread[size_t(t)];
-                out.reserve(kLines);
-                for (int i = 0; i < kLines; ++i) {
-                    auto start = std::chrono::steady_clock::now();
-                    log.Printf("thread %d line %d: something happened\n", t, i);
-                    auto end = std::chrono::steady_clock::now();
-                    out.push_back(std::chrono::duration<double, std::nano>(end - start).count());
-                }
-            });
+void ProcessLogLines(benchmark::State& state) {
+  constexpr int kThreads = 4;
+  constexpr int kLines = 50000;
+  std::vector<double> latencies;
+  for (auto _ : state) {
+    CProcessLog log;  // no file: batches are dropped at each flush
+    std::vector<std::vector<double>> perThread(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&log, &perThread, t] {
+        auto& out = perThread[size_t(t)];
+        out.reserve(kLines);
+        for (int i = 0; i < kLines; ++i) {
+          auto start = std::chrono::steady_clock::now();
+          log.Printf("thread %d line %d: something happened\n", t, i);
+          auto end = std::chrono::steady_clock::now();
+          out.push_back(std::chrono::duration<double, std::nano>(end - start).count());
         }
-        for (auto& th : threads) th.join();
-        for (auto& v : perThread) latencies.insert(latencies.end(), v.begin(), v.end());
+      });
     }
-    std::sort(latencies.begin(), latencies.end());
-    state.counters["median_ns"] = latencies[latencies.size() / 2];
-    state.counters["p99_ns"] = latencies[latencies.size() * 99 / 100];
-    state.SetItemsProcessed(int64_t(latencies.size()));
+    for (auto& th : threads) th.join();
+    for (auto& v : perThread) latencies.insert(latencies.end(), v.begin(), v.end());
+  }
+  std::sort(latencies.begin(), latencies.end());
+  state.counters["median_ns"] = latencies[latencies.size() / 2];
+  state.counters["p99_ns"] = latencies[latencies.size() * 99 / 100];
+  state.SetItemsProcessed(int64_t(latencies.size()));
 }
 BENCHMARK(ProcessLogLines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -42,7 +42,8 @@ std::vector<Quad> MakeQuads() {
   };
   for (int i = 0; i < kQuads; ++i) {
     quads.push_back({static_cast<float>(next() % (kWidth - 16)),
-                     static_cast<float>(next() % (kHeight - 16)), 0x80000000u | (next() & 0xFFFFFF)});
+                     static_cast<float>(next() % (kHeight - 16)),
+                     0x80000000u | (next() & 0xFFFFFF)});
   }
   return quads;
 }
@@ -80,19 +81,17 @@ class QuadScene {
                                            &device_))) {
       return;
     }
-    const D3DVERTEXELEMENT9 elements[] = {
-        {0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITIONT, 0},
-        {0, 16, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
-        {0, 20, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
-        D3DDECL_END};
+    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITIONT, 0},
+                                          {0, 16, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+                                          {0, 20, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+                                          D3DDECL_END};
     device_->CreateVertexDeclaration(elements, &declaration_);
     device_->CreateVertexBuffer(sizeof(Vertex) * 4 * kQuadsPerBatch,
                                 D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL::D3DPOOL_DEFAULT,
                                 &vertices_, nullptr);
     const std::vector<uint16_t> indices = QuadIndices();
-    device_->CreateIndexBuffer(static_cast<UINT>(indices.size() * 2), 0,
-                               D3DFORMAT::D3DFMT_INDEX16, D3DPOOL::D3DPOOL_MANAGED, &indices_,
-                               nullptr);
+    device_->CreateIndexBuffer(static_cast<UINT>(indices.size() * 2), 0, D3DFORMAT::D3DFMT_INDEX16,
+                               D3DPOOL::D3DPOOL_MANAGED, &indices_, nullptr);
     void* data = nullptr;
     indices_->Lock(0, 0, &data, 0);
     std::memcpy(data, indices.data(), indices.size() * 2);
@@ -102,7 +101,8 @@ class QuadScene {
     D3DLOCKED_RECT locked;
     texture_->LockRect(0, &locked, nullptr, 0);
     for (UINT y = 0; y < kTextureSize; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch);
+      auto* row =
+          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch);
       for (UINT x = 0; x < kTextureSize; ++x) row[x] = 0xFF000000u | (x * 16) << 16 | (y * 16) << 8;
     }
     texture_->UnlockRect(0);
@@ -123,7 +123,7 @@ class QuadScene {
   }
   ~QuadScene() {
     for (Unknown* object : std::initializer_list<Unknown*>{texture_, indices_, vertices_,
-                                                            declaration_, device_, d3d_}) {
+                                                           declaration_, device_, d3d_}) {
       if (object) object->Release();
     }
   }
@@ -141,8 +141,7 @@ class QuadScene {
       for (size_t i = 0; i < count; ++i) WriteQuad(v + 4 * i, quads[first + i]);
       vertices_->Unlock();
       device_->DrawIndexedPrimitive(D3DPRIMITIVETYPE::D3DPT_TRIANGLELIST, 0, 0,
-                                    static_cast<UINT>(count * 4), 0,
-                                    static_cast<UINT>(count * 2));
+                                    static_cast<UINT>(count * 4), 0, static_cast<UINT>(count * 2));
     }
     device_->EndScene();
     device_->Present(nullptr, nullptr, nullptr, nullptr);
@@ -169,9 +168,9 @@ void BM_RecorderQuads(benchmark::State& state) {
     scene.Device()->Log().Clear();
   }
   state.SetItemsProcessed(state.iterations() * kQuads);
-  state.counters["ns_per_quad"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kQuads,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_quad"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kQuads,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RecorderQuads)->Unit(benchmark::kMicrosecond);
 
@@ -212,7 +211,8 @@ void BM_OpenGLDirectQuads(benchmark::State& state) {
     return;
   }
   GlFunctions gl;
-  gl.Load([](const char* name, void* user) { return static_cast<GlContext*>(user)->GetProcAddress(name); },
+  gl.Load([](const char* name,
+             void* user) { return static_cast<GlContext*>(user)->GetProcAddress(name); },
           context.get());
   const char* vs_source = R"(#version 330 core
 layout(location = 0) in vec4 aPosition;

@@ -49,9 +49,14 @@ struct VendorName {
   const char* name;
 };
 constexpr VendorName kVendors[] = {
-    {"CyrixInstead", "Cyrix"}, {"CentaurHauls", "Centaur"}, {"UMC UMC UMC ", "UMC"},
-    {"NexGenDriven", "NexGen"}, {"RiseRiseRise", "Rise Technology"}, {"SiS SiS SiS ", "SiS"},
-    {"GenuineTMx86", "Transmeta"}, {"Geode by NSC", "National Semiconductor"},
+    {"CyrixInstead", "Cyrix"},
+    {"CentaurHauls", "Centaur"},
+    {"UMC UMC UMC ", "UMC"},
+    {"NexGenDriven", "NexGen"},
+    {"RiseRiseRise", "Rise Technology"},
+    {"SiS SiS SiS ", "SiS"},
+    {"GenuineTMx86", "Transmeta"},
+    {"Geode by NSC", "National Semiconductor"},
 };
 
 struct ModelName {
@@ -61,36 +66,71 @@ struct ModelName {
   const char* name;
 };
 constexpr ModelName kIntelModels[] = {
-    {4, 0, 1, "INTEL 486DX"}, {4, 2, 2, "INTEL 486SX"}, {4, 3, 3, "INTEL 486DX2"},
-    {4, 4, 4, "INTEL 486SL"}, {4, 5, 5, "INTEL 486SX2"}, {4, 7, 7, "INTEL 486DX2E"},
-    {4, 8, 8, "INTEL 486DX4"}, {5, 1, 3, "INTEL Pentium"}, {5, 4, 4, "INTEL Pentium-MMX"},
-    {6, 1, 1, "INTEL Pentium-Pro"}, {6, 3, 3, "INTEL Pentium-II"}, {6, 5, 5, "INTEL Pentium-II"},
-    {6, 6, 6, "INTEL Celeron"}, {6, 7, 8, "INTEL Pentium-III"}, {6, 10, 10, "INTEL Pentium-III"},
-    {15, 0, 1, "INTEL Pentium-4(0.18)"}, {15, 2, 2, "INTEL Pentium-4(0.13)"},
+    {4, 0, 1, "INTEL 486DX"},
+    {4, 2, 2, "INTEL 486SX"},
+    {4, 3, 3, "INTEL 486DX2"},
+    {4, 4, 4, "INTEL 486SL"},
+    {4, 5, 5, "INTEL 486SX2"},
+    {4, 7, 7, "INTEL 486DX2E"},
+    {4, 8, 8, "INTEL 486DX4"},
+    {5, 1, 3, "INTEL Pentium"},
+    {5, 4, 4, "INTEL Pentium-MMX"},
+    {6, 1, 1, "INTEL Pentium-Pro"},
+    {6, 3, 3, "INTEL Pentium-II"},
+    {6, 5, 5, "INTEL Pentium-II"},
+    {6, 6, 6, "INTEL Celeron"},
+    {6, 7, 8, "INTEL Pentium-III"},
+    {6, 10, 10, "INTEL Pentium-III"},
+    {15, 0, 1, "INTEL Pentium-4(0.18)"},
+    {15, 2, 2, "INTEL Pentium-4(0.13)"},
     {15, 3, 4, "INTEL Pentium-4(0.09)"},
 };
 constexpr ModelName kIntelBrands[] = {
-    {6, 1, 1, " Celeron"}, {6, 2, 2, " Pentium III"}, {6, 3, 3, " Pentium III Xeon or Celeron"},
-    {6, 4, 4, " Pentium III"}, {6, 6, 6, " Pentium III mobile"}, {6, 7, 7, " Celeron mobile"},
-    {15, 8, 8, " Pentium 4 or Celeron 4 mobile"}, {15, 9, 9, " Pentium 4"}, {15, 10, 10, " Celeron 4"},
-    {15, 11, 11, " Pentium 4 Xeon ro Xeon MP"}, {15, 12, 12, " Pentium 4 Xeon MP"},
-    {15, 14, 14, " Pentium 4 Xeon or mobile"}, {15, 15, 15, " Pentium 4 or Celeron 4 mobile"},
-    {15, 17, 17, " mobile Intel"}, {15, 21, 21, " mobile Intel"}, {15, 18, 18, " Celeron M"},
-    {15, 19, 19, " mobile Celeron"}, {15, 23, 23, " mobile Celeron"}, {15, 20, 20, " Celeron"},
+    {6, 1, 1, " Celeron"},
+    {6, 2, 2, " Pentium III"},
+    {6, 3, 3, " Pentium III Xeon or Celeron"},
+    {6, 4, 4, " Pentium III"},
+    {6, 6, 6, " Pentium III mobile"},
+    {6, 7, 7, " Celeron mobile"},
+    {15, 8, 8, " Pentium 4 or Celeron 4 mobile"},
+    {15, 9, 9, " Pentium 4"},
+    {15, 10, 10, " Celeron 4"},
+    {15, 11, 11, " Pentium 4 Xeon ro Xeon MP"},
+    {15, 12, 12, " Pentium 4 Xeon MP"},
+    {15, 14, 14, " Pentium 4 Xeon or mobile"},
+    {15, 15, 15, " Pentium 4 or Celeron 4 mobile"},
+    {15, 17, 17, " mobile Intel"},
+    {15, 21, 21, " mobile Intel"},
+    {15, 18, 18, " Celeron M"},
+    {15, 19, 19, " mobile Celeron"},
+    {15, 23, 23, " mobile Celeron"},
+    {15, 20, 20, " Celeron"},
     {15, 22, 22, " Pentium M"},
 };
 constexpr ModelName kAmdModels[] = {
-    {4, 0, 15, "AMD Am486"}, {5, 0, 3, "AMD K5"}, {5, 4, 7, "AMD K6"}, {5, 8, 8, "AMD K6-2"},
-    {5, 9, 15, "AMD K6-3"}, {6, 1, 1, "AMD Athlon(0.25)"}, {6, 2, 2, "AMD Athlon(0.18)"},
-    {6, 3, 3, "AMD Duron(SF)"}, {6, 4, 4, "AMD Athlon(TB)"}, {6, 6, 6, "AMD Athlon(PM)"},
-    {6, 7, 7, "AMD Athlon(MG)"}, {6, 8, 8, "AMD Athlon(TH/AP)"}, {6, 10, 10, "AMD Athlon(BT)"},
-    {15, 4, 4, "AMD Athlon 64 FX(754)"}, {15, 8, 8, "AMD Athlon 64 FX(754)"},
-    {15, 12, 12, "AMD Athlon 64 FX(754)"}, {15, 5, 5, "AMD Athlon 64 FX"},
-    {15, 7, 7, "AMD Athlon 64 FX(939)"}, {15, 11, 11, "AMD Athlon 64 FX(939)"},
+    {4, 0, 15, "AMD Am486"},
+    {5, 0, 3, "AMD K5"},
+    {5, 4, 7, "AMD K6"},
+    {5, 8, 8, "AMD K6-2"},
+    {5, 9, 15, "AMD K6-3"},
+    {6, 1, 1, "AMD Athlon(0.25)"},
+    {6, 2, 2, "AMD Athlon(0.18)"},
+    {6, 3, 3, "AMD Duron(SF)"},
+    {6, 4, 4, "AMD Athlon(TB)"},
+    {6, 6, 6, "AMD Athlon(PM)"},
+    {6, 7, 7, "AMD Athlon(MG)"},
+    {6, 8, 8, "AMD Athlon(TH/AP)"},
+    {6, 10, 10, "AMD Athlon(BT)"},
+    {15, 4, 4, "AMD Athlon 64 FX(754)"},
+    {15, 8, 8, "AMD Athlon 64 FX(754)"},
+    {15, 12, 12, "AMD Athlon 64 FX(754)"},
+    {15, 5, 5, "AMD Athlon 64 FX"},
+    {15, 7, 7, "AMD Athlon 64 FX(939)"},
+    {15, 11, 11, "AMD Athlon 64 FX(939)"},
     {15, 15, 15, "AMD Athlon 64(939)"},
 };
 constexpr ModelName kAmdBrands[] = {
-    {15, 1, 2, " AMD Athlon 64"}, {15, 3, 3, " AMD Opteron UP"}, {15, 4, 4, " AMD Opteron DP"},
+    {15, 1, 2, " AMD Athlon 64"},  {15, 3, 3, " AMD Opteron UP"},   {15, 4, 4, " AMD Opteron DP"},
     {15, 5, 5, " AMD Opteron MP"}, {15, 9, 9, " AMD Athlon 64 FX"},
 };
 
@@ -135,8 +175,10 @@ bool DetectProcessor(ProcessorInfo* info) {
     bool reported;
     uint32_t bit;
   };
-  const SetBit sets[] = {{(leaf1.edx >> 23 & 1) != 0, 1}, {(ext.edx >> 31 & 1) != 0, 8},
-                         {(leaf1.edx >> 25 & 1) != 0, 2}, {(leaf1.edx >> 26 & 1) != 0, 4}};
+  const SetBit sets[] = {{(leaf1.edx >> 23 & 1) != 0, 1},
+                         {(ext.edx >> 31 & 1) != 0, 8},
+                         {(leaf1.edx >> 25 & 1) != 0, 2},
+                         {(leaf1.edx >> 26 & 1) != 0, 4}};
   for (const SetBit& s : sets) {
     if (!s.reported) continue;
     uint32_t flag = s.bit;

@@ -26,7 +26,8 @@ gfx9::HRESULT d3d_enumeration::Enumerate() {
 }
 
 gfx9::HRESULT d3d_enumeration::EnumerateDevices(AdapterRecord& record) {
-  for (gfx9::D3DDEVTYPE type : {gfx9::D3DDEVTYPE::D3DDEVTYPE_HAL, gfx9::D3DDEVTYPE::D3DDEVTYPE_REF}) {
+  for (gfx9::D3DDEVTYPE type :
+       {gfx9::D3DDEVTYPE::D3DDEVTYPE_HAL, gfx9::D3DDEVTYPE::D3DDEVTYPE_REF}) {
     DeviceRecord device;
     device.adapter = record.adapter;
     device.type = type;

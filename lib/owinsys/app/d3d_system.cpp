@@ -32,8 +32,8 @@ struct DepthCandidate {
   uint32_t maxStencil;  // and the minimum stencil bits at most this
 };
 constexpr DepthCandidate kDepthCandidates[] = {
-    {D3DFORMAT::D3DFMT_D16, 16, 0},   {D3DFORMAT::D3DFMT_D15S1, 15, 1},
-    {D3DFORMAT::D3DFMT_D24X8, 24, 0}, {D3DFORMAT::D3DFMT_D24S8, 24, 8},
+    {D3DFORMAT::D3DFMT_D16, 16, 0},     {D3DFORMAT::D3DFMT_D15S1, 15, 1},
+    {D3DFORMAT::D3DFMT_D24X8, 24, 0},   {D3DFORMAT::D3DFMT_D24S8, 24, 8},
     {D3DFORMAT::D3DFMT_D24X4S4, 24, 4}, {D3DFORMAT::D3DFMT_D32, 32, 0},
 };
 
@@ -92,7 +92,8 @@ bool CD3D9System::PickDepthStencilFormat(gfx9::IDirect3D9* d3d, uint32_t adapter
     if (d3d->CheckDeviceFormat(adapter, type, adapterFormat, gfx9::D3DUSAGE_DEPTHSTENCIL,
                                gfx9::D3DRESOURCETYPE::D3DRTYPE_SURFACE, c.format) < 0)
       continue;
-    if (d3d->CheckDepthStencilMatch(adapter, type, adapterFormat, adapterFormat, c.format) < 0) continue;
+    if (d3d->CheckDepthStencilMatch(adapter, type, adapterFormat, adapterFormat, c.format) < 0)
+      continue;
     if (out) *out = c.format;
     return true;
   }
@@ -120,13 +121,16 @@ HRESULT CD3D9System::BuildAdapterList(gfx9::IDirect3D9* d3d) {
         if (seen) continue;
         m.RefreshRate = 0;
         modes.push_back(m);
-        if (std::find(formats.begin(), formats.end(), m.Format) == formats.end()) formats.push_back(m.Format);
+        if (std::find(formats.begin(), formats.end(), m.Format) == formats.end())
+          formats.push_back(m.Format);
       }
-      std::stable_sort(modes.begin(), modes.end(), [](const gfx9::D3DDISPLAYMODE& x, const gfx9::D3DDISPLAYMODE& y) {
-        if (x.Format != y.Format) return static_cast<uint32_t>(x.Format) < static_cast<uint32_t>(y.Format);
-        if (x.Width != y.Width) return x.Width > y.Width;
-        return x.Height > y.Height;
-      });
+      std::stable_sort(modes.begin(), modes.end(),
+                       [](const gfx9::D3DDISPLAYMODE& x, const gfx9::D3DDISPLAYMODE& y) {
+                         if (x.Format != y.Format)
+                           return static_cast<uint32_t>(x.Format) < static_cast<uint32_t>(y.Format);
+                         if (x.Width != y.Width) return x.Width > y.Width;
+                         return x.Height > y.Height;
+                       });
       if (count == 0) continue;
       for (const DeviceTypeRow& row : kDeviceTypes) {
         DeviceEntry device;
@@ -163,7 +167,8 @@ HRESULT CD3D9System::BuildAdapterList(gfx9::IDirect3D9* d3d) {
         for (const gfx9::D3DDISPLAYMODE& m : modes)
           for (size_t f = 0; f < formats.size(); ++f)
             if (formats[f] == m.Format && results[f].confirmed)
-              device.modes.push_back(ModeEntry{m.Width, m.Height, m.Format, results[f].behavior, results[f].depth});
+              device.modes.push_back(
+                  ModeEntry{m.Width, m.Height, m.Format, results[f].behavior, results[f].depth});
         for (uint32_t i = 0; i < device.modes.size(); ++i) {
           const ModeEntry& m = device.modes[i];
           if (m.width == 1024 && m.height == 576 && m.depthFormat == D3DFORMAT::D3DFMT_D16) {
@@ -217,7 +222,8 @@ const ModeEntry* CD3D9System::GetCurrentMode() const {
   return d && d->currentMode < d->modes.size() ? &d->modes[d->currentMode] : nullptr;
 }
 
-HRESULT CD3D9System::SearchMode(ModeSelection* out, uint32_t width, uint32_t height, uint32_t adapter) const {
+HRESULT CD3D9System::SearchMode(ModeSelection* out, uint32_t width, uint32_t height,
+                                uint32_t adapter) const {
   if (!out || adapter >= m_adapters.size()) return E_FAIL;
   out->adapter = adapter;
   out->device = 0;
@@ -234,11 +240,13 @@ HRESULT CD3D9System::SearchMode(ModeSelection* out, uint32_t width, uint32_t hei
   return E_FAIL;
 }
 
-HRESULT CD3D9System::SearchModeOnCurrentAdapter(ModeSelection* out, uint32_t width, uint32_t height) const {
+HRESULT CD3D9System::SearchModeOnCurrentAdapter(ModeSelection* out, uint32_t width,
+                                                uint32_t height) const {
   return SearchMode(out, width, height, m_current_adapter);
 }
 
-HRESULT CD3D9System::SearchModeOrDefault(ModeSelection* out, uint32_t width, uint32_t height, bool fallback) const {
+HRESULT CD3D9System::SearchModeOrDefault(ModeSelection* out, uint32_t width, uint32_t height,
+                                         bool fallback) const {
   if (SearchMode(out, width, height, m_current_adapter) >= 0) return S_OK;
   bool standard = (width == 1280 && height == 720) || (width == 1024 && height == 768);
   if (!fallback || !standard || !out || m_current_adapter >= m_adapters.size()) return E_FAIL;
@@ -321,7 +329,8 @@ void CD3D9System::FillSelectionParams(gfx9::D3DPRESENT_PARAMETERS& p) const {
   const ModeEntry* m = GetCurrentMode();
   if (!d || !m) return;
   p.Windowed = d->windowed;
-  p.MultiSampleType = static_cast<gfx9::D3DMULTISAMPLE_TYPE>(d->windowed ? d->multisampleWindowed : d->multisampleFullScreen);
+  p.MultiSampleType = static_cast<gfx9::D3DMULTISAMPLE_TYPE>(
+      d->windowed ? d->multisampleWindowed : d->multisampleFullScreen);
   p.AutoDepthStencilFormat = m->depthFormat;
   p.hDeviceWindow = m_hwnd;
   if (m_windowed) {
@@ -351,7 +360,8 @@ HRESULT CD3D9System::ApplySettings(uint32_t adapter, uint32_t device, uint32_t m
   FillSelectionParams(m_present_params);
   if (d.caps.PrimitiveMiscCaps & gfx9::D3DPMISCCAPS_NULLREFERENCE) return D3DAPPERR_NULLREFDEVICE;
   if (m_windowed)
-    win::SetWindowPos(m_hwnd, m_window_rect.left, m_window_rect.top, Width(m_window_rect), Height(m_window_rect), true, true);
+    win::SetWindowPos(m_hwnd, m_window_rect.left, m_window_rect.top, Width(m_window_rect),
+                      Height(m_window_rect), true, true);
   m_behavior = d.modes[mode].behavior;
   UpdateBackBufferDesc();
   m_ready = 1;
@@ -390,7 +400,8 @@ HRESULT CD3D9System::UpdateBackBufferDesc() {
   gfx9::IDirect3DDevice9* device = CurrentD3DDevice();
   if (!device) return E_FAIL;
   gfx9::IDirect3DSurface9* surface = nullptr;
-  HRESULT hr = device->GetBackBuffer(0, 0, gfx9::D3DBACKBUFFER_TYPE::D3DBACKBUFFER_TYPE_MONO, &surface);
+  HRESULT hr =
+      device->GetBackBuffer(0, 0, gfx9::D3DBACKBUFFER_TYPE::D3DBACKBUFFER_TYPE_MONO, &surface);
   if (hr < 0 || !surface) return hr < 0 ? hr : E_FAIL;
   surface->GetDesc(&m_back_buffer_desc);
   surface->Release();
@@ -456,7 +467,9 @@ HRESULT CD3D9System::UpdateMonitorRects() {
   return UpdateMonitorRect(nullptr);
 }
 
-HRESULT CD3D9System::UpdateMonitorRectsIfFullScreen() { return m_windowed ? S_OK : UpdateMonitorRects(); }
+HRESULT CD3D9System::UpdateMonitorRectsIfFullScreen() {
+  return m_windowed ? S_OK : UpdateMonitorRects();
+}
 
 bool CD3D9System::GetMonitorRect(win::RECT* rect) const {
   if (!rect) return false;
@@ -476,7 +489,8 @@ HRESULT CD3D9System::PreRender() { return m_ready ? S_OK : E_FAIL; }
 
 HRESULT CD3D9System::Present() {
   if (!m_ready) return E_FAIL;
-  if (obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice()) device->Present(nullptr);
+  if (obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice())
+    device->Present(nullptr);
   return S_OK;
 }
 
@@ -488,11 +502,13 @@ HRESULT CD3D9System::ApplyBackBufferSize(int32_t width, int32_t height) {
     if (m_window_rect.left <= 0) m_window_rect.left = 0;
     if (m_window_rect.top <= 0) m_window_rect.top = 0;
     if (width >= 0 && height >= 0) {
-      win::RECT r{m_window_rect.left, m_window_rect.top, m_window_rect.left + width, m_window_rect.top + height};
+      win::RECT r{m_window_rect.left, m_window_rect.top, m_window_rect.left + width,
+                  m_window_rect.top + height};
       win::AdjustWindowRect(&r, uint32_t(m_window_style));
       win::SetWindowPos(m_hwnd, r.left, r.top, Width(r), Height(r), true, true);
     } else {
-      win::SetWindowPos(m_hwnd, m_window_rect.left, m_window_rect.top, Width(m_window_rect), Height(m_window_rect), true, true);
+      win::SetWindowPos(m_hwnd, m_window_rect.left, m_window_rect.top, Width(m_window_rect),
+                        Height(m_window_rect), true, true);
     }
   }
   return S_OK;
@@ -505,7 +521,8 @@ win::HWND CD3D9System::BuildPresentParameters() {
 
 HRESULT CD3D9System::RestoreWindowPlacement() {
   if (m_windowed)
-    win::SetWindowPos(m_hwnd, m_window_rect.left, m_window_rect.top, Width(m_window_rect), Height(m_window_rect), true, true);
+    win::SetWindowPos(m_hwnd, m_window_rect.left, m_window_rect.top, Width(m_window_rect),
+                      Height(m_window_rect), true, true);
   return S_OK;
 }
 
@@ -593,12 +610,14 @@ gfx9::HMONITOR CD3D9System::GetDeviceMonitor() const {
   return monitor;
 }
 
-HRESULT CD3D9System::CheckCurrentFormat(uint32_t usage, gfx9::D3DRESOURCETYPE type, D3DFORMAT format) const {
+HRESULT CD3D9System::CheckCurrentFormat(uint32_t usage, gfx9::D3DRESOURCETYPE type,
+                                        D3DFORMAT format) const {
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   const DeviceEntry* d = GetCurrentDevice();
   const ModeEntry* m = GetCurrentMode();
   if (!device || !device->Direct3D() || !d || !m) return E_FAIL;
-  return device->Direct3D()->CheckDeviceFormat(m_current_adapter, d->type, m->format, usage, type, format);
+  return device->Direct3D()->CheckDeviceFormat(m_current_adapter, d->type, m->format, usage, type,
+                                               format);
 }
 
 HRESULT CD3D9System::EvictManagedResources() {
@@ -616,7 +635,9 @@ int32_t CD3D9System::FindDisplayMode(uint32_t width, uint32_t height) const {
 
 bool CD3D9System::SelectDisplayMode(int32_t index) {
   if (index < 0) return false;
-  ModeSelection s{m_current_adapter, m_current_adapter < m_adapters.size() ? m_adapters[m_current_adapter].currentDevice : 0,
-                  uint32_t(index)};
+  ModeSelection s{
+      m_current_adapter,
+      m_current_adapter < m_adapters.size() ? m_adapters[m_current_adapter].currentDevice : 0,
+      uint32_t(index)};
   return SelectMode(s);
 }

@@ -95,7 +95,8 @@ class CD3D9System {
   // ---- Other operations ----------------------------------------------------------------
   HRESULT SearchMode(ModeSelection* out, uint32_t width, uint32_t height, uint32_t adapter) const;
   HRESULT SearchModeOnCurrentAdapter(ModeSelection* out, uint32_t width, uint32_t height) const;
-  HRESULT SearchModeOrDefault(ModeSelection* out, uint32_t width, uint32_t height, bool fallback) const;
+  HRESULT SearchModeOrDefault(ModeSelection* out, uint32_t width, uint32_t height,
+                              bool fallback) const;
   bool SelectMode(const ModeSelection& selection);
   HRESULT SetSwapEffect(int32_t swapEffect);
   HRESULT SetPresentationInterval(uint32_t interval);
@@ -114,7 +115,9 @@ class CD3D9System {
   }
   // Index of the mode of that size in the current device's list; negative when none.
   int32_t FindDisplayMode(uint32_t width, uint32_t height) const;
-  int32_t FindFullScreenMode(uint32_t width, uint32_t height) const { return FindDisplayMode(width, height); }
+  int32_t FindFullScreenMode(uint32_t width, uint32_t height) const {
+    return FindDisplayMode(width, height);
+  }
   bool SelectDisplayMode(int32_t index);
   gfx9::HMONITOR GetAdapterMonitor() const { return GetDeviceMonitor(); }
 

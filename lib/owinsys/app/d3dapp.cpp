@@ -13,6 +13,7 @@
 #include "lib/owinsys/app/config.h"
 #include "lib/owinsys/app/d3d_system.h"
 #include "lib/owinsys/app/dx_error.h"
+#include "lib/owinsys/app/profile_store.h"
 #include "lib/owinsys/file/file_object.h"
 #include "lib/owinsys/system/path_routines.h"
 #include "lib/owinsys/system/process_log.h"
@@ -20,7 +21,6 @@
 #include "platform/fs/file_ops.h"
 #include "platform/fs/known_folders.h"
 #include "platform/os/com.h"
-#include "lib/owinsys/app/profile_store.h"
 #include "platform/registry/registry.h"
 
 namespace win = plat::win;
@@ -49,7 +49,8 @@ int32_t Height(const win::RECT& r) { return r.bottom - r.top; }
 // text.
 void ReportDeviceFailure(od3d_app& app, const char* text, HRESULT hr, int32_t line) {
   DxErrorLine(text, hr, kSrcD3dApp, line);
-  app.ShowMessageText(std::string(text) + GetDriverAdviceText() + GetSupportText(), win::MB_ICONERROR);
+  app.ShowMessageText(std::string(text) + GetDriverAdviceText() + GetSupportText(),
+                      win::MB_ICONERROR);
 }
 
 std::string Format(const char* format, unsigned a, unsigned b, unsigned c, unsigned d) {
@@ -69,11 +70,14 @@ od3d_app::od3d_app() {
   m_frame_func = DefaultFrame;
   m_com_result = plat::os::CoInitialize(nullptr);
   if (m_com_result < 0)
-    CProcessLog::Instance().Printf("CoInitialize error %#08x \n", static_cast<unsigned>(m_com_result));
+    CProcessLog::Instance().Printf("CoInitialize error %#08x \n",
+                                   static_cast<unsigned>(m_com_result));
   m_system_block = std::malloc(kSystemBlockSize);
-  if (m_system_block) m_system = obgl::CDX9System::CreateInPlace(m_system_block, kSystemBlockSize, &kSystemParam);
+  if (m_system_block)
+    m_system = obgl::CDX9System::CreateInPlace(m_system_block, kSystemBlockSize, &kSystemParam);
   std::string folder;
-  if (plat::fs::GetProgramFolder(&folder) == plat::fs::SysError::Success && m_system && m_system->GetFileSystem()) {
+  if (plat::fs::GetProgramFolder(&folder) == plat::fs::SysError::Success && m_system &&
+      m_system->GetFileSystem()) {
     std::string native;
     if (plat::fs::ToNativePath(folder, &native) == plat::fs::SysError::Success)
       m_system->GetFileSystem()->Mount(native.c_str(), "host:", 0);
@@ -104,7 +108,9 @@ const char* od3d_app::GetMutexName() { return "APP_MUTEX_NAME"; }
 const char* od3d_app::GetTitleName() { return "APP_TITLE_NAME"; }
 const char* od3d_app::GetConfigSection() { return "CONFIG"; }
 
-int od3d_app::ShowMessage(const std::string& text, UINT type) { return ShowMessageText(text, type); }
+int od3d_app::ShowMessage(const std::string& text, UINT type) {
+  return ShowMessageText(text, type);
+}
 int od3d_app::ShowMessageText(const std::string& text, UINT type) {
   return win::MessageBox(m_hwnd, text, GetTitleName(), type);
 }
@@ -119,12 +125,18 @@ int32_t od3d_app::GetConfiguredAdapter() { return 0; }
 void od3d_app::OnForceFullScreen() {}
 void od3d_app::PrepareGraphics(HWND) {}
 obgl::CDX9Texture* od3d_app::GetStageCaptureTexture() { return nullptr; }
-std::unique_ptr<OverlayElement> od3d_app::MakeOverlayElement(int32_t, int32_t, int32_t) { return nullptr; }
+std::unique_ptr<OverlayElement> od3d_app::MakeOverlayElement(int32_t, int32_t, int32_t) {
+  return nullptr;
+}
 
 // ---- Overlays ----------------------------------------------------------------------------
 
-void od3d_app::SetOverlay1(int32_t x, int32_t y) { m_p_overlay1 = MakeOverlayElement(kOverlay1ImageId, x, y); }
-void od3d_app::SetOverlay2(int32_t x, int32_t y) { m_p_overlay2 = MakeOverlayElement(kOverlay2ImageId, x, y); }
+void od3d_app::SetOverlay1(int32_t x, int32_t y) {
+  m_p_overlay1 = MakeOverlayElement(kOverlay1ImageId, x, y);
+}
+void od3d_app::SetOverlay2(int32_t x, int32_t y) {
+  m_p_overlay2 = MakeOverlayElement(kOverlay2ImageId, x, y);
+}
 
 // ---- Start-up ----------------------------------------------------------------------------
 
@@ -192,7 +204,8 @@ HRESULT od3d_app::Create(void* instance, int32_t) {
     win::RegisterClassEx({GetClassName(), WindowProc});
     m_window_rect = win::RECT{0, 0, config.width, config.height};
     win::AdjustWindowRect(&m_window_rect, m_window_style);
-    if (!win::GetMonitorRect(&m_monitor_rect)) CProcessLog::Instance().Write("failed to GetMonitorInfo.\n");
+    if (!win::GetMonitorRect(&m_monitor_rect))
+      CProcessLog::Instance().Write("failed to GetMonitorInfo.\n");
     int32_t w = Width(m_window_rect), h = Height(m_window_rect);
     int32_t x = m_monitor_rect.left + (Width(m_monitor_rect) - w) / 2;
     int32_t y = m_monitor_rect.top + (Height(m_monitor_rect) - h) / 2;
@@ -256,10 +269,10 @@ bool od3d_app::BootstrapGraphics(int32_t adapter) {
   probeParams.BackBufferHeight = 1;
   probeParams.BackBufferFormat = gfx9::D3DFORMAT::D3DFMT_A8R8G8B8;
   gfx9::IDirect3DDevice9* probe = nullptr;
-  if (d3d->CreateDevice(0, gfx9::D3DDEVTYPE::D3DDEVTYPE_HAL, m_hwnd, gfx9::D3DCREATE_MIXED_VERTEXPROCESSING,
-                        &probeParams, &probe) < 0 &&
-      d3d->CreateDevice(0, gfx9::D3DDEVTYPE::D3DDEVTYPE_HAL, m_hwnd, gfx9::D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                        &probeParams, &probe) < 0) {
+  if (d3d->CreateDevice(0, gfx9::D3DDEVTYPE::D3DDEVTYPE_HAL, m_hwnd,
+                        gfx9::D3DCREATE_MIXED_VERTEXPROCESSING, &probeParams, &probe) < 0 &&
+      d3d->CreateDevice(0, gfx9::D3DDEVTYPE::D3DDEVTYPE_HAL, m_hwnd,
+                        gfx9::D3DCREATE_SOFTWARE_VERTEXPROCESSING, &probeParams, &probe) < 0) {
     d3d->Release();
     return false;
   }
@@ -276,8 +289,10 @@ bool od3d_app::BootstrapGraphics(int32_t adapter) {
   desc.present.deviceWindow = m_hwnd;
   m_graphics_block = std::malloc(kGraphicsBlockSize);
   m_graphics_allocator = new obgl::CSafeMemoryAllocator();
-  if (m_graphics_block) m_graphics_allocator->Initialize(m_graphics_block, kGraphicsBlockSize, 4, 4, 16);
-  m_graphics = m_graphics_block ? obgl::CDX9GraphicsDevice::Create(desc, m_graphics_allocator) : nullptr;
+  if (m_graphics_block)
+    m_graphics_allocator->Initialize(m_graphics_block, kGraphicsBlockSize, 4, 4, 16);
+  m_graphics =
+      m_graphics_block ? obgl::CDX9GraphicsDevice::Create(desc, m_graphics_allocator) : nullptr;
   d3d->Release();
   if (!m_graphics) {
     ReleaseGraphics();
@@ -328,7 +343,8 @@ HRESULT od3d_app::InitDevice(int32_t adapter) {
     return hr;
   }
   ModeSelection selection;
-  HRESULT found = system->SearchMode(&selection, uint32_t(width), uint32_t(height), uint32_t(std::max(adapter, 0)));
+  HRESULT found = system->SearchMode(&selection, uint32_t(width), uint32_t(height),
+                                     uint32_t(std::max(adapter, 0)));
   if (found < 0 && od3d_config::Instance().full_screen) {
     char text[256];
     std::snprintf(text, sizeof text, GetAppMessage(6), width, height, depth);
@@ -340,11 +356,13 @@ HRESULT od3d_app::InitDevice(int32_t adapter) {
   od3d_config& config = od3d_config::Instance();
   system->SetSwapEffect(1);
   if (config.flip) {
-    DxErrorLine("pSys->SetSwapEffect(D3DSWAPEFFECT_FLIP)", system->SetSwapEffect(2), kSrcD3dApp, 1133);
+    DxErrorLine("pSys->SetSwapEffect(D3DSWAPEFFECT_FLIP)", system->SetSwapEffect(2), kSrcD3dApp,
+                1133);
     CProcessLog::Instance().Write("SetSwapEffect D3DSWAPEFFECT_FLIP\n");
   }
   if (config.discard) {
-    DxErrorLine("pSys->SetSwapEffect(D3DSWAPEFFECT_DISCARD)", system->SetSwapEffect(1), kSrcD3dApp, 1138);
+    DxErrorLine("pSys->SetSwapEffect(D3DSWAPEFFECT_DISCARD)", system->SetSwapEffect(1), kSrcD3dApp,
+                1138);
     CProcessLog::Instance().Write("SetSwapEffect D3DSWAPEFFECT_DISCARD\n");
   }
   if (config.immediate) {
@@ -357,7 +375,8 @@ HRESULT od3d_app::InitDevice(int32_t adapter) {
   const DeviceEntry* device = system->GetCurrentDevice();
   uint32_t vs = device ? device->caps.VertexShaderVersion : 0;
   uint32_t ps = device ? device->caps.PixelShaderVersion : 0;
-  uint32_t vsMajor = (vs >> 8) & 0xFF, vsMinor = vs & 0xFF, psMajor = (ps >> 8) & 0xFF, psMinor = ps & 0xFF;
+  uint32_t vsMajor = (vs >> 8) & 0xFF, vsMinor = vs & 0xFF, psMajor = (ps >> 8) & 0xFF,
+           psMinor = ps & 0xFF;
   if (vsMajor <= 2 || psMajor <= 2) {
     std::string text = Format(GetAppMessage(5), vsMajor, vsMinor, psMajor, psMinor);
     DxErrorLine(text.c_str(), E_FAIL, kSrcD3dApp, 1160);
@@ -418,7 +437,8 @@ void od3d_app::Destroy() {
 // ---- Settings store ----------------------------------------------------------------------
 
 std::string od3d_app::SettingsKey(const char* section) {
-  return std::string("software\\") + GetMakerName() + "\\" + GetProfileName() + "\\" + (section ? section : "");
+  return std::string("software\\") + GetMakerName() + "\\" + GetProfileName() + "\\" +
+         (section ? section : "");
 }
 
 std::string od3d_app::ProfilePath() {
@@ -430,12 +450,14 @@ std::string od3d_app::ProfilePath() {
 int32_t od3d_app::ReadInt(const char* section, const char* key, int32_t defaultValue) {
   if (!m_use_registry) return profile::ReadInt(ProfilePath(), section, key, defaultValue);
   uint32_t value = 0;
-  if (!key || !reg::QueryDword(reg::Root::CurrentUser, SettingsKey(section), key, value)) return defaultValue;
+  if (!key || !reg::QueryDword(reg::Root::CurrentUser, SettingsKey(section), key, value))
+    return defaultValue;
   return int32_t(value);
 }
 
 bool od3d_app::WriteInt(const char* section, const char* key, int32_t value) {
-  if (!m_use_registry) return key && profile::WriteString(ProfilePath(), section, key, std::to_string(value).c_str());
+  if (!m_use_registry)
+    return key && profile::WriteString(ProfilePath(), section, key, std::to_string(value).c_str());
   return key && reg::SetDword(reg::Root::CurrentUser, SettingsKey(section), key, uint32_t(value));
 }
 
@@ -447,7 +469,8 @@ float od3d_app::ReadFloat(const char* section, const char* key, float defaultVal
     return float(profile::ReadInt(ProfilePath(), section, key, whole));
   }
   uint32_t value = 0;
-  if (!key || !reg::QueryDword(reg::Root::CurrentUser, SettingsKey(section), key, value)) return defaultValue;
+  if (!key || !reg::QueryDword(reg::Root::CurrentUser, SettingsKey(section), key, value))
+    return defaultValue;
   return float(value);
 }
 
@@ -461,7 +484,8 @@ bool od3d_app::WriteFloat(const char* section, const char* key, float value) {
   return WriteInt(section, key, int32_t(value));
 }
 
-void od3d_app::ReadString(const char* section, const char* key, const char* defaultValue, std::string& out) {
+void od3d_app::ReadString(const char* section, const char* key, const char* defaultValue,
+                          std::string& out) {
   if (!m_use_registry) {
     if (!profile::ReadString(ProfilePath(), section, key, &out)) {
       out = defaultValue ? defaultValue : "";
@@ -498,18 +522,22 @@ bool od3d_app::ReadBinary(const char* section, const char* key, std::vector<uint
   return true;
 }
 
-bool od3d_app::WriteBinary(const char* section, const char* key, const uint8_t* bytes, uint32_t length) {
+bool od3d_app::WriteBinary(const char* section, const char* key, const uint8_t* bytes,
+                           uint32_t length) {
   if (!key || (!bytes && length)) return false;
   if (!m_use_registry)
-    return profile::WriteString(ProfilePath(), section, key, profile::EncodeBytes(bytes, length).c_str());
+    return profile::WriteString(ProfilePath(), section, key,
+                                profile::EncodeBytes(bytes, length).c_str());
   reg::Value value{reg::ValueType::Binary, std::vector<uint8_t>(bytes, bytes + length)};
   return reg::SetValue(reg::Root::CurrentUser, SettingsKey(section), key, value);
 }
 
 win::RECT od3d_app::ReadRect(const char* section, const char* name, const win::RECT& d) {
   std::string n = name ? name : "";
-  return win::RECT{ReadInt(section, (n + "_L").c_str(), d.left), ReadInt(section, (n + "_T").c_str(), d.top),
-                   ReadInt(section, (n + "_R").c_str(), d.right), ReadInt(section, (n + "_B").c_str(), d.bottom)};
+  return win::RECT{ReadInt(section, (n + "_L").c_str(), d.left),
+                   ReadInt(section, (n + "_T").c_str(), d.top),
+                   ReadInt(section, (n + "_R").c_str(), d.right),
+                   ReadInt(section, (n + "_B").c_str(), d.bottom)};
 }
 
 bool od3d_app::WriteRect(const char* section, const char* name, const win::RECT& r) {
@@ -532,7 +560,9 @@ void od3d_app::MakeUserFolder(const char* lastLevel, std::string& out) {
 }
 
 void od3d_app::GetUserFolder(std::string& out) { MakeUserFolder(GetProductFolderName(), out); }
-void od3d_app::GetBaseEditionUserFolder(std::string& out) { MakeUserFolder(GetBaseFolderName(), out); }
+void od3d_app::GetBaseEditionUserFolder(std::string& out) {
+  MakeUserFolder(GetBaseFolderName(), out);
+}
 
 void od3d_app::SetScreenSize(int32_t width, int32_t height) {
   od3d_config::Instance().width = width;

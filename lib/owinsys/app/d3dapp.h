@@ -77,8 +77,8 @@ struct TextSize {
 
 // Advance width of one character at a font size: the 13, 18 or 28 point set (size <= 13,
 // size > 18, else 18) scaled to the size and rounded up; 0 without that set.
-int32_t CharAdvance(const obgl::CFontset* set13, const obgl::CFontset* set18, const obgl::CFontset* set28,
-                    uint8_t character, int32_t size);
+int32_t CharAdvance(const obgl::CFontset* set13, const obgl::CFontset* set18,
+                    const obgl::CFontset* set28, uint8_t character, int32_t size);
 
 // The pacing state of the main loop (process-wide in the design; one per application here).
 struct FramePacingState {
@@ -231,15 +231,18 @@ class od3d_app {
 
   // Text layout. The font sets whose glyph widths measure text (the 13, 18 and 28 point
   // sets, font 0 of each); the caller keeps them alive while they are set.
-  void SetTextFonts(const obgl::CFontset* set13, const obgl::CFontset* set18, const obgl::CFontset* set28);
+  void SetTextFonts(const obgl::CFontset* set13, const obgl::CFontset* set18,
+                    const obgl::CFontset* set28);
   // Size of a text in the style of the flags; "\n", "\r" and "\r\n" end lines, a backslash,
   // "c" and a digit are a colour escape without width. The number of lines (0 when empty).
   int32_t MeasureText(const char* text, TextSize* size, uint32_t flags);
   int32_t MeasureText(const std::string& text, TextSize* size, uint32_t flags);
   // Position of a text in a rectangle: bit 1 right, bit 3 centred, else left; bit 6 top,
   // else centred vertically. A rectangle without area grows to the text from its left-top.
-  void AlignText(const char* text, uint32_t flags, plat::win::RECT* rect, plat::win::POINT* position);
-  void AlignText(const std::string& text, uint32_t flags, plat::win::RECT* rect, plat::win::POINT* position);
+  void AlignText(const char* text, uint32_t flags, plat::win::RECT* rect,
+                 plat::win::POINT* position);
+  void AlignText(const std::string& text, uint32_t flags, plat::win::RECT* rect,
+                 plat::win::POINT* position);
 
   // Thin forms under the names other parts of the game use.
   int ShowSystemMessage(const std::string& text, UINT type) { return ShowMessageText(text, type); }
@@ -374,4 +377,6 @@ inline void ForceForegroundWindow(HWND window) {
 }
 
 // Thin forms under the names other parts of the game use.
-inline bool IsSelectableResolution(int32_t width, int32_t height) { return IsModeAcceptable(width, height); }
+inline bool IsSelectableResolution(int32_t width, int32_t height) {
+  return IsModeAcceptable(width, height);
+}

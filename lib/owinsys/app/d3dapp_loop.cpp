@@ -74,8 +74,8 @@ void od3d_app::FlushInputMessages() {
                                          {win::WM_MOUSEMOVE, win::WM_XBUTTONDBLCLK},
                                          {win::WM_KEYDOWN, win::WM_UNICHAR}};
   for (const auto& range : kRanges)
-    while (win::PeekMessage(&discard, m_hwnd, range[0], range[1], win::PM_REMOVE) && discard.message != win::WM_QUIT) {
-    }
+    while (win::PeekMessage(&discard, m_hwnd, range[0], range[1], win::PM_REMOVE) &&
+           discard.message != win::WM_QUIT) {}
   m_flush_input = false;
 }
 
@@ -121,8 +121,10 @@ void od3d_app::Run_sub_render() {
       // Sleep until the next step's deadline (or the frame bound), waking on window events.
       double wait = std::min(p.lagMs - elapsed, bound - sinceRender);
       uint32_t ms = wait > 1.0 ? uint32_t(wait) : 1u;
-      if (win::CurrentBackend() == win::BackendKind::Sdl) win::WaitForEvents(ms);
-      else plat::os::Sleep(ms);
+      if (win::CurrentBackend() == win::BackendKind::Sdl)
+        win::WaitForEvents(ms);
+      else
+        plat::os::Sleep(ms);
     } else {
       plat::os::SwitchToThread();
     }
@@ -192,8 +194,8 @@ HRESULT od3d_app::Render() {
     if (win::GetAsyncKeyState(win::VK_SNAPSHOT) & 0x8000) {
       plat::os::SYSTEMTIME t;
       plat::os::GetLocalTime(&t);
-      std::snprintf(m_jpeg_name, sizeof m_jpeg_name, "%04d_%02d_%02d-%02d-%02d-%02d-%03d.jpg", t.wYear, t.wMonth,
-                    t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds);
+      std::snprintf(m_jpeg_name, sizeof m_jpeg_name, "%04d_%02d_%02d-%02d-%02d-%02d-%03d.jpg",
+                    t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds);
       m_jpeg_request = true;
     }
   }

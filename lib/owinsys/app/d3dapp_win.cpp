@@ -40,7 +40,8 @@ int32_t HighWord(LPARAM v) { return int16_t((v >> 16) & 0xFFFF); }
 win::HCURSOR WindowCursor(const CursorImage* image) {
   if (!image) return nullptr;
   win::CursorPicture picture;
-  if (!CursorPictureSize(*image, &picture.width, &picture.height) || picture.width <= 0 || picture.height <= 0)
+  if (!CursorPictureSize(*image, &picture.width, &picture.height) || picture.width <= 0 ||
+      picture.height <= 0)
     return win::LoadCursor(win::IDC_ARROW);
   picture.hotX = int32_t(image->hotX);
   picture.hotY = int32_t(image->hotY);
@@ -55,15 +56,18 @@ win::HCURSOR WindowCursor(const CursorImage* image) {
 LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == win::WM_IME_SETCONTEXT) lParam &= 0x3FFFFFF0;
   od3d_app* app = od3d_app::GetInstance();
-  return app ? app->HandleMessage(window, message, wParam, lParam) : win::DefWindowProc(window, message, wParam, lParam);
+  return app ? app->HandleMessage(window, message, wParam, lParam)
+             : win::DefWindowProc(window, message, wParam, lParam);
 }
 
 LRESULT od3d_app::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if ((message == win::WM_MOUSEMOVE || message == win::WM_RBUTTONDOWN || message == win::WM_RBUTTONUP) &&
+  if ((message == win::WM_MOUSEMOVE || message == win::WM_RBUTTONDOWN ||
+       message == win::WM_RBUTTONUP) &&
       !m_text_entry && KeyDown(win::VK_RETURN))
     wParam |= win::MK_LBUTTON;
   if (m_msg_hook) m_msg_hook(window, message, wParam, lParam);
-  if ((message == win::WM_KEYDOWN || message == win::WM_KEYUP) && wParam == win::VK_RETURN && !m_text_entry) {
+  if ((message == win::WM_KEYDOWN || message == win::WM_KEYUP) && wParam == win::VK_RETURN &&
+      !m_text_entry) {
     WPARAM flags = win::MK_LBUTTON;
     for (const ModifierRow& row : kReturnModifiers)
       if (KeyDown(row.key)) flags |= row.flag;
@@ -71,33 +75,64 @@ LRESULT od3d_app::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM
     GetCursorClientPos(&p);
     LPARAM at = LPARAM((uint32_t(p.y & 0xFFFF) << 16) | uint32_t(p.x & 0xFFFF));
     bool repeat = (lParam >> 30) & 1;
-    if (message == win::WM_KEYDOWN && !repeat) win::PostMessage(window, win::WM_LBUTTONDOWN, flags, at);
+    if (message == win::WM_KEYDOWN && !repeat)
+      win::PostMessage(window, win::WM_LBUTTONDOWN, flags, at);
     if (message == win::WM_KEYUP) win::PostMessage(window, win::WM_LBUTTONUP, flags, at);
     return 0;
   }
   switch (message) {
-    case win::WM_DESTROY: OnDestroy(); return 0;
-    case win::WM_MOVE: OnMove(LowWord(lParam), HighWord(lParam)); return 0;
-    case win::WM_SIZE: OnSize(UINT(wParam), LowWord(lParam), HighWord(lParam)); return 0;
-    case win::WM_ACTIVATE: OnActivate(UINT(wParam & 0xFFFF), ((wParam >> 16) & 0xFFFF) != 0); return 0;
-    case win::WM_PAINT: OnPaint(); return 0;
-    case win::WM_CLOSE: OnClose(); return 0;
-    case win::WM_QUERYOPEN: return OnQueryOpen() & 0xFFFF;
-    case win::WM_ERASEBKGND: return OnEraseBkgnd();
-    case win::WM_ACTIVATEAPP: OnActivateApp(wParam != 0); return 0;
-    case win::WM_SETCURSOR: return OnSetCursor(LowWord(lParam), HighWord(lParam));
-    case win::WM_GETMINMAXINFO: OnGetMinMaxInfo(); return 0;
-    case win::WM_WINDOWPOSCHANGING: return OnWindowPosChanging();
-    case win::WM_WINDOWPOSCHANGED: OnWindowPosChanged(); return 0;
-    case win::WM_DISPLAYCHANGE: OnDisplayChange(int32_t(wParam), LowWord(lParam), HighWord(lParam)); return 0;
-    case win::WM_NCHITTEST: return OnNcHitTest(LowWord(lParam), HighWord(lParam));
-    case win::WM_KEYDOWN: OnKeyDown(wParam); return 0;
+    case win::WM_DESTROY:
+      OnDestroy();
+      return 0;
+    case win::WM_MOVE:
+      OnMove(LowWord(lParam), HighWord(lParam));
+      return 0;
+    case win::WM_SIZE:
+      OnSize(UINT(wParam), LowWord(lParam), HighWord(lParam));
+      return 0;
+    case win::WM_ACTIVATE:
+      OnActivate(UINT(wParam & 0xFFFF), ((wParam >> 16) & 0xFFFF) != 0);
+      return 0;
+    case win::WM_PAINT:
+      OnPaint();
+      return 0;
+    case win::WM_CLOSE:
+      OnClose();
+      return 0;
+    case win::WM_QUERYOPEN:
+      return OnQueryOpen() & 0xFFFF;
+    case win::WM_ERASEBKGND:
+      return OnEraseBkgnd();
+    case win::WM_ACTIVATEAPP:
+      OnActivateApp(wParam != 0);
+      return 0;
+    case win::WM_SETCURSOR:
+      return OnSetCursor(LowWord(lParam), HighWord(lParam));
+    case win::WM_GETMINMAXINFO:
+      OnGetMinMaxInfo();
+      return 0;
+    case win::WM_WINDOWPOSCHANGING:
+      return OnWindowPosChanging();
+    case win::WM_WINDOWPOSCHANGED:
+      OnWindowPosChanged();
+      return 0;
+    case win::WM_DISPLAYCHANGE:
+      OnDisplayChange(int32_t(wParam), LowWord(lParam), HighWord(lParam));
+      return 0;
+    case win::WM_NCHITTEST:
+      return OnNcHitTest(LowWord(lParam), HighWord(lParam));
+    case win::WM_KEYDOWN:
+      OnKeyDown(wParam);
+      return 0;
     case win::WM_SYSCOMMAND:
       if (OnSysCommand(UINT(wParam & 0xFFF0), LowWord(lParam), HighWord(lParam)))
         return win::DefWindowProc(window, message, wParam, lParam);
       return 0;
-    case win::WM_SYSMENU_REQUEST: ShowSystemMenu(); return 0;
-    default: return win::DefWindowProc(window, message, wParam, lParam);
+    case win::WM_SYSMENU_REQUEST:
+      ShowSystemMenu();
+      return 0;
+    default:
+      return win::DefWindowProc(window, message, wParam, lParam);
   }
 }
 
@@ -153,8 +188,9 @@ void od3d_app::OnSize(UINT type, int32_t width, int32_t height) {
                        wanted.bottom - wanted.top != m_normal_rect.bottom - m_normal_rect.top;
         if (differs) {
           if (system->FitWindowOrGoFullScreen(config.width, config.height)) m_resize_pending = true;
-          HRESULT hr = DxErrorLine("CD3D9System::GetInstance()->Resize", system->Resize(config.width, config.height),
-                                   kSrcD3dAppWin, 3359);
+          HRESULT hr =
+              DxErrorLine("CD3D9System::GetInstance()->Resize",
+                          system->Resize(config.width, config.height), kSrcD3dAppWin, 3359);
           if (hr < 0) {
             m_active = false;
             m_ready = false;
@@ -204,8 +240,9 @@ LRESULT od3d_app::OnQueryOpen() {
 
 LRESULT od3d_app::OnSetCursor(int32_t hitTest, int32_t mouseMessage) {
   if (m_hwnd && win::IsIconic(m_hwnd))
-    return win::DefWindowProc(m_hwnd, win::WM_SETCURSOR, reinterpret_cast<WPARAM>(m_hwnd),
-                              LPARAM((uint32_t(mouseMessage & 0xFFFF) << 16) | uint32_t(hitTest & 0xFFFF)));
+    return win::DefWindowProc(
+        m_hwnd, win::WM_SETCURSOR, reinterpret_cast<WPARAM>(m_hwnd),
+        LPARAM((uint32_t(mouseMessage & 0xFFFF) << 16) | uint32_t(hitTest & 0xFFFF)));
   if (hitTest == win::HTCAPTION || !m_active || !m_ready) {
     win::SetCursor(win::LoadCursor(win::IDC_ARROW));
     return 1;
@@ -219,9 +256,14 @@ LRESULT od3d_app::OnSetCursor(int32_t hitTest, int32_t mouseMessage) {
         device->ShowCursor(1);
       }
       break;
-    case 1: win::SetCursor(WindowCursor(m_hcursor)); break;
-    case 2: win::SetCursor(nullptr); break;  // the render body draws the software cursor
-    default: break;
+    case 1:
+      win::SetCursor(WindowCursor(m_hcursor));
+      break;
+    case 2:
+      win::SetCursor(nullptr);
+      break;  // the render body draws the software cursor
+    default:
+      break;
   }
   return 1;
 }
@@ -238,8 +280,10 @@ bool od3d_app::OnSysCommand(UINT command, int32_t, int32_t) {
         SetCursorId(14, 0, 0);
       }
       return true;
-    case win::SC_MINIMIZE: return m_can_minimize;
-    case win::SC_MAXIMIZE: return !IsSystemFullScreen();
+    case win::SC_MINIMIZE:
+      return m_can_minimize;
+    case win::SC_MAXIMIZE:
+      return !IsSystemFullScreen();
     case win::SC_RESTORE:
       if (m_ready) {
         SetCursorId(5, 0, 0);
@@ -247,7 +291,8 @@ bool od3d_app::OnSysCommand(UINT command, int32_t, int32_t) {
       }
       SetActivationCode(3);
       return true;
-    default: return true;
+    default:
+      return true;
   }
 }
 
@@ -262,10 +307,17 @@ void od3d_app::ShowSystemMenu() {
   for (const win::SystemMenuItem& item : win::GetSystemMenuItems(m_hwnd)) {
     bool enable = false;
     switch (item.command) {
-      case win::SC_RESTORE: enable = minimised && m_can_activate; break;
-      case win::SC_MINIMIZE: enable = !minimised && m_can_minimize; break;
-      case win::SC_CLOSE: enable = m_close_lock == 0; break;
-      default: break;
+      case win::SC_RESTORE:
+        enable = minimised && m_can_activate;
+        break;
+      case win::SC_MINIMIZE:
+        enable = !minimised && m_can_minimize;
+        break;
+      case win::SC_CLOSE:
+        enable = m_close_lock == 0;
+        break;
+      default:
+        break;
     }
     win::EnableSystemMenuItem(m_hwnd, item.command, enable);
   }
@@ -281,7 +333,8 @@ void od3d_app::ShowSystemMenu() {
 void od3d_app::SetMinimizeEnabled(bool on) {
   m_can_minimize = on;
   win::EnableSystemMenuItem(m_hwnd, win::SC_MINIMIZE, on);
-  m_window_style = on ? (m_window_style | win::WS_MINIMIZEBOX) : (m_window_style & ~uint32_t(win::WS_MINIMIZEBOX));
+  m_window_style = on ? (m_window_style | win::WS_MINIMIZEBOX)
+                      : (m_window_style & ~uint32_t(win::WS_MINIMIZEBOX));
   if (m_hwnd) win::SetWindowStyle(m_hwnd, m_window_style);
 }
 

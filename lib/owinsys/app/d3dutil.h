@@ -19,8 +19,10 @@ using gfx9::IDirect3DVertexBuffer9;
 
 HRESULT OD3D_CopyRect(IDirect3DSurface9* dest, IDirect3DSurface9* source);
 HRESULT OD3D_CopyRect(IDirect3DTexture9* dest, IDirect3DSurface9* source);
-HRESULT OD3D_CopyRect32(IDirect3DSurface9* target, const uint32_t* buffer, int32_t pitch, uint32_t rows);
-HRESULT OD3D_CopyRect32(IDirect3DTexture9* target, const uint32_t* buffer, int32_t pitch, uint32_t rows);
+HRESULT OD3D_CopyRect32(IDirect3DSurface9* target, const uint32_t* buffer, int32_t pitch,
+                        uint32_t rows);
+HRESULT OD3D_CopyRect32(IDirect3DTexture9* target, const uint32_t* buffer, int32_t pitch,
+                        uint32_t rows);
 HRESULT OD3D_CopyBits8(IDirect3DSurface9* target, const uint8_t* indices, const uint32_t* palette,
                        uint32_t width, uint32_t rows);
 HRESULT OD3D_CopyBits8(IDirect3DTexture9* target, const uint8_t* indices, const uint32_t* palette,
@@ -38,11 +40,14 @@ HRESULT OD3D_GetPixelEx(IDirect3DTexture9* texture, int32_t x, int32_t y, uint32
 HRESULT OD3D_SetColorBox(IDirect3DSurface9* target, uint32_t colour, int32_t x, int32_t y,
                          int32_t width, int32_t height);
 HRESULT OD3D_Zeromemory(IDirect3DSurface9* target);
-HRESULT OD3D_CreateSurface(uint32_t width, uint32_t height, IDirect3DSurface9** surface, D3DFORMAT format);
-HRESULT OD3D_CreateTexture(uint32_t width, uint32_t height, IDirect3DTexture9** texture, D3DFORMAT format);
+HRESULT OD3D_CreateSurface(uint32_t width, uint32_t height, IDirect3DSurface9** surface,
+                           D3DFORMAT format);
+HRESULT OD3D_CreateTexture(uint32_t width, uint32_t height, IDirect3DTexture9** texture,
+                           D3DFORMAT format);
 D3DFORMAT OD3D_GetDefaultFormat();
 // A managed vertex buffer of `length` bytes (usage 0); the second argument is not used.
-HRESULT OD3D_CreateVertex(uint32_t length, uint32_t unused, uint32_t fvf, IDirect3DVertexBuffer9** buffer);
+HRESULT OD3D_CreateVertex(uint32_t length, uint32_t unused, uint32_t fvf,
+                          IDirect3DVertexBuffer9** buffer);
 // Locks the whole buffer with flags 0.
 HRESULT OD3D_VertexLock(IDirect3DVertexBuffer9* buffer, void** data);
 

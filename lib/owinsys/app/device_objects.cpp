@@ -20,7 +20,15 @@ gfx9::HRESULT CDeviceObjectRegistry::Each(F f) {
   return result;
 }
 
-gfx9::HRESULT CDeviceObjectRegistry::CreateAll() { return Each([](IDeviceObject* o) { return o->CreateDeviceObjects(); }); }
-gfx9::HRESULT CDeviceObjectRegistry::RestoreAll() { return Each([](IDeviceObject* o) { return o->RestoreDeviceObjects(); }); }
-gfx9::HRESULT CDeviceObjectRegistry::InvalidateAll() { return Each([](IDeviceObject* o) { return o->InvalidateDeviceObjects(); }); }
-gfx9::HRESULT CDeviceObjectRegistry::DeleteAll() { return Each([](IDeviceObject* o) { return o->DeleteDeviceObjects(); }); }
+gfx9::HRESULT CDeviceObjectRegistry::CreateAll() {
+  return Each([](IDeviceObject* o) { return o->CreateDeviceObjects(); });
+}
+gfx9::HRESULT CDeviceObjectRegistry::RestoreAll() {
+  return Each([](IDeviceObject* o) { return o->RestoreDeviceObjects(); });
+}
+gfx9::HRESULT CDeviceObjectRegistry::InvalidateAll() {
+  return Each([](IDeviceObject* o) { return o->InvalidateDeviceObjects(); });
+}
+gfx9::HRESULT CDeviceObjectRegistry::DeleteAll() {
+  return Each([](IDeviceObject* o) { return o->DeleteDeviceObjects(); });
+}

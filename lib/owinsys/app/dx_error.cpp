@@ -6,7 +6,8 @@
 #include "lib/owinsys/app/pixel_format.h"
 #include "lib/owinsys/system/process_log.h"
 
-gfx9::HRESULT DxErrorLine(const char* text, gfx9::HRESULT code, const char* sourceFile, int32_t line) {
+gfx9::HRESULT DxErrorLine(const char* text, gfx9::HRESULT code, const char* sourceFile,
+                          int32_t line) {
   if (code >= 0) return code;
   std::string entry = "DX_ERROR ";
   entry += sourceFile ? sourceFile : "";

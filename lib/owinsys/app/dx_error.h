@@ -8,7 +8,8 @@
 
 // Codes of 0 and above return at once; a negative code appends
 // "DX_ERROR <file>:(<line>) <text> : <description>" and flushes the log. Returns the code.
-gfx9::HRESULT DxErrorLine(const char* text, gfx9::HRESULT code, const char* sourceFile, int32_t line);
+gfx9::HRESULT DxErrorLine(const char* text, gfx9::HRESULT code, const char* sourceFile,
+                          int32_t line);
 
 inline constexpr const char* kSrcD3dApp = "..\\lib\\owinsys\\d3dapp";
 inline constexpr const char* kSrcD3dAppWin = "..\\lib\\owinsys\\d3dapp_win";

@@ -44,17 +44,48 @@ struct NameEntry {
 };
 
 constexpr NameEntry kFormatNames[] = {
-    {20, "R8G8B8"}, {21, "A8R8G8B8"}, {22, "X8R8G8B8"}, {23, "R5G6B5"}, {24, "X1R5G5B5"},
-    {25, "A1R5G5B5"}, {26, "A4R4G4B4"}, {27, "R3G3B2"}, {28, "A8"}, {29, "A8R3G3B2"},
-    {30, "X4R4G4B4"}, {31, "A2B10G10R10"}, {34, "G16R16"}, {40, "A8P8"}, {41, "P8"},
-    {50, "L8"}, {51, "A8L8"}, {52, "A4L4"}, {60, "V8U8"}, {61, "L6V5U5"}, {62, "X8L8V8U8"},
-    {63, "Q8W8V8U8"}, {64, "V16U16"}, {67, "A2W10V10U10"}, {70, "D16_LOCKABLE"}, {71, "D32"},
-    {73, "D15S1"}, {75, "D24S8"}, {77, "D24X8"}, {79, "D24X4S4"}, {80, "D16"},
-    {100, "VERTEXDATA"}, {101, "INDEX16"}, {102, "INDEX32"},
-    {gfx9::MakeFourCC('D', 'X', 'T', '1'), "DXT1"}, {gfx9::MakeFourCC('D', 'X', 'T', '2'), "DXT2"},
-    {gfx9::MakeFourCC('D', 'X', 'T', '3'), "DXT3"}, {gfx9::MakeFourCC('D', 'X', 'T', '4'), "DXT4"},
-    {gfx9::MakeFourCC('D', 'X', 'T', '5'), "DXT5"}, {gfx9::MakeFourCC('Y', 'U', 'Y', '2'), "YUY2"},
-    {gfx9::MakeFourCC('U', 'Y', 'V', 'Y'), "UYVY"}, {0x7FFFFFFF, "FORCE_DWORD"},
+    {20, "R8G8B8"},
+    {21, "A8R8G8B8"},
+    {22, "X8R8G8B8"},
+    {23, "R5G6B5"},
+    {24, "X1R5G5B5"},
+    {25, "A1R5G5B5"},
+    {26, "A4R4G4B4"},
+    {27, "R3G3B2"},
+    {28, "A8"},
+    {29, "A8R3G3B2"},
+    {30, "X4R4G4B4"},
+    {31, "A2B10G10R10"},
+    {34, "G16R16"},
+    {40, "A8P8"},
+    {41, "P8"},
+    {50, "L8"},
+    {51, "A8L8"},
+    {52, "A4L4"},
+    {60, "V8U8"},
+    {61, "L6V5U5"},
+    {62, "X8L8V8U8"},
+    {63, "Q8W8V8U8"},
+    {64, "V16U16"},
+    {67, "A2W10V10U10"},
+    {70, "D16_LOCKABLE"},
+    {71, "D32"},
+    {73, "D15S1"},
+    {75, "D24S8"},
+    {77, "D24X8"},
+    {79, "D24X4S4"},
+    {80, "D16"},
+    {100, "VERTEXDATA"},
+    {101, "INDEX16"},
+    {102, "INDEX32"},
+    {gfx9::MakeFourCC('D', 'X', 'T', '1'), "DXT1"},
+    {gfx9::MakeFourCC('D', 'X', 'T', '2'), "DXT2"},
+    {gfx9::MakeFourCC('D', 'X', 'T', '3'), "DXT3"},
+    {gfx9::MakeFourCC('D', 'X', 'T', '4'), "DXT4"},
+    {gfx9::MakeFourCC('D', 'X', 'T', '5'), "DXT5"},
+    {gfx9::MakeFourCC('Y', 'U', 'Y', '2'), "YUY2"},
+    {gfx9::MakeFourCC('U', 'Y', 'V', 'Y'), "UYVY"},
+    {0x7FFFFFFF, "FORCE_DWORD"},
 };
 
 constexpr NameEntry kResultNames[] = {
@@ -88,22 +119,39 @@ constexpr NameEntry kResultNames[] = {
 
 PixelGroup GroupOf(D3DFORMAT format) {
   switch (static_cast<uint32_t>(format)) {
-    case 20: return PixelGroup::Rgb24;
-    case 21: case 22: return PixelGroup::Argb32;
-    case 23: return PixelGroup::Rgb565;
-    case 24: case 25: return PixelGroup::Argb1555;
-    case 26: return PixelGroup::Argb4444;
-    case 32: case 33: return PixelGroup::Abgr32;
-    default: return PixelGroup::None;
+    case 20:
+      return PixelGroup::Rgb24;
+    case 21:
+    case 22:
+      return PixelGroup::Argb32;
+    case 23:
+      return PixelGroup::Rgb565;
+    case 24:
+    case 25:
+      return PixelGroup::Argb1555;
+    case 26:
+      return PixelGroup::Argb4444;
+    case 32:
+    case 33:
+      return PixelGroup::Abgr32;
+    default:
+      return PixelGroup::None;
   }
 }
 
 uint32_t BytesPerPixel(PixelGroup group) {
   switch (group) {
-    case PixelGroup::Rgb24: return 3;
-    case PixelGroup::Argb32: case PixelGroup::Abgr32: return 4;
-    case PixelGroup::Rgb565: case PixelGroup::Argb1555: case PixelGroup::Argb4444: return 2;
-    case PixelGroup::None: break;
+    case PixelGroup::Rgb24:
+      return 3;
+    case PixelGroup::Argb32:
+    case PixelGroup::Abgr32:
+      return 4;
+    case PixelGroup::Rgb565:
+    case PixelGroup::Argb1555:
+    case PixelGroup::Argb4444:
+      return 2;
+    case PixelGroup::None:
+      break;
   }
   return 0;
 }
@@ -112,7 +160,8 @@ uint8_t ToneOf(uint8_t value) { return ToneTable()[value]; }
 
 uint32_t PackArgbToned(uint8_t first, uint8_t second, uint8_t third, uint8_t alpha) {
   const auto& t = ToneTable();
-  return (uint32_t(alpha) << 24) | (uint32_t(t[third]) << 16) | (uint32_t(t[second]) << 8) | t[first];
+  return (uint32_t(alpha) << 24) | (uint32_t(t[third]) << 16) | (uint32_t(t[second]) << 8) |
+         t[first];
 }
 
 uint32_t OD3D_MakeColor(uint8_t alpha, uint8_t red, uint8_t green, uint8_t blue) {
@@ -121,41 +170,64 @@ uint32_t OD3D_MakeColor(uint8_t alpha, uint8_t red, uint8_t green, uint8_t blue)
 
 uint32_t DecodePixel(PixelGroup group, const uint8_t* p) {
   switch (group) {
-    case PixelGroup::Rgb24: return Colour(p[2], p[1], p[0], 255);
-    case PixelGroup::Argb32: return Colour(p[2], p[1], p[0], p[3]);
+    case PixelGroup::Rgb24:
+      return Colour(p[2], p[1], p[0], 255);
+    case PixelGroup::Argb32:
+      return Colour(p[2], p[1], p[0], p[3]);
     case PixelGroup::Rgb565: {
       uint32_t v = Load16(p);
       return Colour(((v >> 11) & 31) << 3, ((v >> 5) & 63) << 2, (v & 31) << 3, 255);
     }
     case PixelGroup::Argb1555: {
       uint32_t v = Load16(p);
-      return Colour(((v >> 10) & 31) << 3, ((v >> 5) & 31) << 3, (v & 31) << 3, (v & 0x8000) ? 255 : 0);
+      return Colour(((v >> 10) & 31) << 3, ((v >> 5) & 31) << 3, (v & 31) << 3,
+                    (v & 0x8000) ? 255 : 0);
     }
     case PixelGroup::Argb4444: {
       uint32_t v = Load16(p);
-      return Colour(((v >> 8) & 15) << 4, ((v >> 4) & 15) << 4, (v & 15) << 4, ((v >> 12) & 15) << 4);
+      return Colour(((v >> 8) & 15) << 4, ((v >> 4) & 15) << 4, (v & 15) << 4,
+                    ((v >> 12) & 15) << 4);
     }
-    case PixelGroup::Abgr32: return Colour(p[0], p[1], p[2], p[3]);
-    case PixelGroup::None: break;
+    case PixelGroup::Abgr32:
+      return Colour(p[0], p[1], p[2], p[3]);
+    case PixelGroup::None:
+      break;
   }
   return 0;
 }
 
 void EncodePixel(PixelGroup group, uint32_t c, uint8_t* p) {
   switch (group) {
-    case PixelGroup::Rgb24: p[0] = B(c); p[1] = G(c); p[2] = R(c); return;
-    case PixelGroup::Argb32: p[0] = B(c); p[1] = G(c); p[2] = R(c); p[3] = A(c); return;
+    case PixelGroup::Rgb24:
+      p[0] = B(c);
+      p[1] = G(c);
+      p[2] = R(c);
+      return;
+    case PixelGroup::Argb32:
+      p[0] = B(c);
+      p[1] = G(c);
+      p[2] = R(c);
+      p[3] = A(c);
+      return;
     case PixelGroup::Rgb565:
       Store16(p, (uint32_t(R(c) >> 3) << 11) | (uint32_t(G(c) >> 2) << 5) | (B(c) >> 3));
       return;
     case PixelGroup::Argb1555:
-      Store16(p, (A(c) ? 0x8000u : 0u) | (uint32_t(R(c) >> 3) << 10) | (uint32_t(G(c) >> 3) << 5) | (B(c) >> 3));
+      Store16(p, (A(c) ? 0x8000u : 0u) | (uint32_t(R(c) >> 3) << 10) | (uint32_t(G(c) >> 3) << 5) |
+                     (B(c) >> 3));
       return;
     case PixelGroup::Argb4444:
-      Store16(p, (uint32_t(A(c) >> 4) << 12) | (uint32_t(R(c) >> 4) << 8) | (uint32_t(G(c) >> 4) << 4) | (B(c) >> 4));
+      Store16(p, (uint32_t(A(c) >> 4) << 12) | (uint32_t(R(c) >> 4) << 8) |
+                     (uint32_t(G(c) >> 4) << 4) | (B(c) >> 4));
       return;
-    case PixelGroup::Abgr32: p[0] = R(c); p[1] = G(c); p[2] = B(c); p[3] = A(c); return;
-    case PixelGroup::None: return;
+    case PixelGroup::Abgr32:
+      p[0] = R(c);
+      p[1] = G(c);
+      p[2] = B(c);
+      p[3] = A(c);
+      return;
+    case PixelGroup::None:
+      return;
   }
 }
 
@@ -168,13 +240,13 @@ void ConvertRows(PixelGroup sg, const uint8_t* source, int32_t sourcePitch, uint
   for (uint32_t r = 0; r < rows; ++r) {
     const uint8_t* s = source + size_t(r) * size_t(sourcePitch);
     uint8_t* d = dest + size_t(r) * size_t(destPitch);
-    for (uint32_t x = 0; x < pixels; ++x) EncodePixel(dg, Tone(DecodePixel(sg, s + x * sb)), d + x * db);
+    for (uint32_t x = 0; x < pixels; ++x)
+      EncodePixel(dg, Tone(DecodePixel(sg, s + x * sb)), d + x * db);
   }
 }
 
-void OD3D_CopyPixel8(PixelGroup dg, const uint8_t* indices, const uint32_t* palette,
-                     uint32_t width, uint32_t rows, uint8_t* dest, int32_t destPitch,
-                     uint32_t destRows) {
+void OD3D_CopyPixel8(PixelGroup dg, const uint8_t* indices, const uint32_t* palette, uint32_t width,
+                     uint32_t rows, uint8_t* dest, int32_t destPitch, uint32_t destRows) {
   uint32_t db = BytesPerPixel(dg);
   if (!db || !indices || !palette || !dest) return;
   rows = std::min(rows, destRows);
@@ -184,7 +256,8 @@ void OD3D_CopyPixel8(PixelGroup dg, const uint8_t* indices, const uint32_t* pale
     uint8_t* d = dest + size_t(r) * size_t(destPitch);
     for (uint32_t x = 0; x < pixels; ++x) {
       uint32_t e = palette[s[x]];  // Direct3D colour: blue in bits 0-7
-      uint32_t toned = PackArgbToned(uint8_t(e >> 16), uint8_t(e >> 8), uint8_t(e), uint8_t(e >> 24));
+      uint32_t toned =
+          PackArgbToned(uint8_t(e >> 16), uint8_t(e >> 8), uint8_t(e), uint8_t(e >> 24));
       EncodePixel(dg, toned, d + x * db);
     }
   }
@@ -264,9 +337,9 @@ const char* OD3D_FormatName(uint32_t format) {
 
 const char* OD3D_MultiSampleName(uint32_t type) {
   static constexpr const char* kNames[] = {
-      "D3DMULTISAMPLE_2_SAMPLES", "D3DMULTISAMPLE_3_SAMPLES", "D3DMULTISAMPLE_4_SAMPLES",
-      "D3DMULTISAMPLE_5_SAMPLES", "D3DMULTISAMPLE_6_SAMPLES", "D3DMULTISAMPLE_7_SAMPLES",
-      "D3DMULTISAMPLE_8_SAMPLES", "D3DMULTISAMPLE_9_SAMPLES", "D3DMULTISAMPLE_10_SAMPLES",
+      "D3DMULTISAMPLE_2_SAMPLES",  "D3DMULTISAMPLE_3_SAMPLES",  "D3DMULTISAMPLE_4_SAMPLES",
+      "D3DMULTISAMPLE_5_SAMPLES",  "D3DMULTISAMPLE_6_SAMPLES",  "D3DMULTISAMPLE_7_SAMPLES",
+      "D3DMULTISAMPLE_8_SAMPLES",  "D3DMULTISAMPLE_9_SAMPLES",  "D3DMULTISAMPLE_10_SAMPLES",
       "D3DMULTISAMPLE_11_SAMPLES", "D3DMULTISAMPLE_12_SAMPLES", "D3DMULTISAMPLE_13_SAMPLES",
       "D3DMULTISAMPLE_14_SAMPLES", "D3DMULTISAMPLE_15_SAMPLES", "D3DMULTISAMPLE_16_SAMPLES"};
   return type >= 2 && type <= 16 ? kNames[type - 2] : "D3DMULTISAMPLE_NONE";
@@ -274,12 +347,18 @@ const char* OD3D_MultiSampleName(uint32_t type) {
 
 const char* OD3D_PresentIntervalName(uint32_t interval) {
   switch (interval) {
-    case 1: return "D3DPRESENT_INTERVAL_ONE";
-    case 2: return "D3DPRESENT_INTERVAL_TWO";
-    case 4: return "D3DPRESENT_INTERVAL_THREE";
-    case 8: return "D3DPRESENT_INTERVAL_FOUR";
-    case 0x80000000u: return "D3DPRESENT_INTERVAL_IMMEDIATE";
-    default: return "D3DPRESENT_INTERVAL_DEFAULT";
+    case 1:
+      return "D3DPRESENT_INTERVAL_ONE";
+    case 2:
+      return "D3DPRESENT_INTERVAL_TWO";
+    case 4:
+      return "D3DPRESENT_INTERVAL_THREE";
+    case 8:
+      return "D3DPRESENT_INTERVAL_FOUR";
+    case 0x80000000u:
+      return "D3DPRESENT_INTERVAL_IMMEDIATE";
+    default:
+      return "D3DPRESENT_INTERVAL_DEFAULT";
   }
 }
 

@@ -16,15 +16,27 @@ using gfx9::HRESULT;
 
 // The framework's own result codes.
 enum class D3DAppError : uint32_t {
-  NoDirect3D = 0x82000001, NoWindow = 0x82000002, NoCompatibleDevices = 0x82000003,
-  NoWindowableDevices = 0x82000004, NoHardwareDevice = 0x82000005, HalNotCompatible = 0x82000006,
-  NoWindowedHal = 0x82000007, NoDesktopHal = 0x82000008, NoHalThisMode = 0x82000009,
-  NonZeroRefCount = 0x8200000A, MediaNotFound = 0x8200000B, ResizeFailed = 0x8200000C,
+  NoDirect3D = 0x82000001,
+  NoWindow = 0x82000002,
+  NoCompatibleDevices = 0x82000003,
+  NoWindowableDevices = 0x82000004,
+  NoHardwareDevice = 0x82000005,
+  HalNotCompatible = 0x82000006,
+  NoWindowedHal = 0x82000007,
+  NoDesktopHal = 0x82000008,
+  NoHalThisMode = 0x82000009,
+  NonZeroRefCount = 0x8200000A,
+  MediaNotFound = 0x8200000B,
+  ResizeFailed = 0x8200000C,
   NullRefDevice = 0x8200000D,
 };
-constexpr HRESULT AppResult(D3DAppError e) { return static_cast<HRESULT>(static_cast<uint32_t>(e)); }
-inline constexpr HRESULT D3DAPPERR_NOCOMPATIBLEDEVICES = AppResult(D3DAppError::NoCompatibleDevices);
-inline constexpr HRESULT D3DAPPERR_NOWINDOWABLEDEVICES = AppResult(D3DAppError::NoWindowableDevices);
+constexpr HRESULT AppResult(D3DAppError e) {
+  return static_cast<HRESULT>(static_cast<uint32_t>(e));
+}
+inline constexpr HRESULT D3DAPPERR_NOCOMPATIBLEDEVICES =
+    AppResult(D3DAppError::NoCompatibleDevices);
+inline constexpr HRESULT D3DAPPERR_NOWINDOWABLEDEVICES =
+    AppResult(D3DAppError::NoWindowableDevices);
 inline constexpr HRESULT D3DAPPERR_NULLREFDEVICE = AppResult(D3DAppError::NullRefDevice);
 
 enum class PixelGroup : uint8_t { None, Rgb24, Argb32, Rgb565, Argb1555, Argb4444, Abgr32 };

@@ -38,7 +38,8 @@ bool SameName(std::string_view a, std::string_view b) {
 std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
   std::vector<std::string> lines;
   fs::FileHandle file{};
-  const fs::SysError opened = fs::CreateFile(path, fs::GENERIC_READ, fs::FILE_SHARE_READ, fs::OPEN_EXISTING, 0, &file);
+  const fs::SysError opened =
+      fs::CreateFile(path, fs::GENERIC_READ, fs::FILE_SHARE_READ, fs::OPEN_EXISTING, 0, &file);
   if (opened == fs::SysError::FileNotFound || opened == fs::SysError::PathNotFound) return lines;
   if (opened != fs::SysError::Success) return std::nullopt;
   uint64_t size = 0;
@@ -47,7 +48,9 @@ std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
   if (ok) {
     text.resize(size_t(size));
     fs::DWORD read = 0;
-    ok = size == 0 || (fs::ReadFile(file, text.data(), fs::DWORD(size), &read) == fs::SysError::Success && read == size);
+    ok = size == 0 ||
+         (fs::ReadFile(file, text.data(), fs::DWORD(size), &read) == fs::SysError::Success &&
+          read == size);
   }
   fs::CloseHandle(file);
   if (!ok) return std::nullopt;
@@ -93,7 +96,8 @@ SectionSpan FindSection(const std::vector<std::string>& lines, std::string_view 
 }
 
 // Index of a key's line inside a section, or npos.
-size_t FindKey(const std::vector<std::string>& lines, const SectionSpan& span, std::string_view key) {
+size_t FindKey(const std::vector<std::string>& lines, const SectionSpan& span,
+               std::string_view key) {
   if (span.header == std::string::npos) return std::string::npos;
   for (size_t i = span.header + 1; i < span.last; ++i) {
     const std::string_view line = lines[i];
@@ -129,14 +133,16 @@ bool ReadString(const std::string& path, const char* section, const char* key, s
   return true;
 }
 
-int32_t ReadInt(const std::string& path, const char* section, const char* key, int32_t defaultValue) {
+int32_t ReadInt(const std::string& path, const char* section, const char* key,
+                int32_t defaultValue) {
   std::string text;
   if (!ReadString(path, section, key, &text)) return defaultValue;
   return int32_t(std::strtol(text.c_str(), nullptr, 10));
 }
 
 bool WriteString(const std::string& path, const char* section, const char* key, const char* value) {
-  if (!section || !Fits(section, "[]\r\n") || !Fits(key, "=\r\n") || !Fits(value, "\r\n")) return false;
+  if (!section || !Fits(section, "[]\r\n") || !Fits(key, "=\r\n") || !Fits(value, "\r\n"))
+    return false;
   auto lines = ReadLines(path);
   if (!lines) return false;
   const SectionSpan span = FindSection(*lines, section);
@@ -182,7 +188,8 @@ bool DecodeBytes(const std::string& text, std::vector<uint8_t>* out) {
   for (char c : text)
     if (c < 'A' || c > 'P') return false;
   out->reserve(text.size() / 2);
-  for (size_t i = 0; i < text.size(); i += 2) out->push_back(uint8_t((text[i + 1] - 'A') * 16 + (text[i] - 'A')));
+  for (size_t i = 0; i < text.size(); i += 2)
+    out->push_back(uint8_t((text[i + 1] - 'A') * 16 + (text[i] - 'A')));
   return true;
 }
 

@@ -16,7 +16,8 @@ inline constexpr size_t kMaxValueLength = 4095;
 // the key is missing.
 bool ReadString(const std::string& path, const char* section, const char* key, std::string* out);
 // The leading whole number of a key's value (0 when it has none), or the default.
-int32_t ReadInt(const std::string& path, const char* section, const char* key, int32_t defaultValue);
+int32_t ReadInt(const std::string& path, const char* section, const char* key,
+                int32_t defaultValue);
 // Sets a key, creating the section and the file as needed; a null key removes the section,
 // a null value removes the key. False when the file cannot be read or written, or when a
 // name or the value holds a line end (or a section name a bracket, a key an "=").

@@ -17,16 +17,17 @@ namespace win = plat::win;
 
 namespace {
 
-constexpr const char* kVersionFiles[] = {"KERNEL32.DLL", "NTDLL.DLL", "SHELL32.DLL", "COMCTL32.DLL",
-                                         "GDI32.DLL", "USER32.DLL", "IMM32.DLL", "DDRAW.DLL",
-                                         "D3D8.DLL", "D3D9.DLL", "DSOUND.DLL", "DSOUND3D.DLL",
-                                         "QUARTZ.DLL", "HAZU07_ORG.EXE", "H07ZVLAUNCHER.EXE"};
+constexpr const char* kVersionFiles[] = {
+    "KERNEL32.DLL", "NTDLL.DLL",    "SHELL32.DLL", "COMCTL32.DLL",   "GDI32.DLL",
+    "USER32.DLL",   "IMM32.DLL",    "DDRAW.DLL",   "D3D8.DLL",       "D3D9.DLL",
+    "DSOUND.DLL",   "DSOUND3D.DLL", "QUARTZ.DLL",  "HAZU07_ORG.EXE", "H07ZVLAUNCHER.EXE"};
 
 void WriteFileVersion(const char* name) {
   plat::shell::VersionRecord v;
   char text[512];
   if (plat::shell::GetFileVersion(name, &v))
-    std::snprintf(text, sizeof text, " %s : Version %d.%d.%d.%d ", name, v.part[0], v.part[1], v.part[2], v.part[3]);
+    std::snprintf(text, sizeof text, " %s : Version %d.%d.%d.%d ", name, v.part[0], v.part[1],
+                  v.part[2], v.part[3]);
   else
     std::snprintf(text, sizeof text, GetAppMessage(10), name);
   CProcessLog::Instance().PrintString(std::string(text) + "\n");
@@ -34,12 +35,18 @@ void WriteFileVersion(const char* name) {
 
 const char* DepthText(uint32_t bits) {
   switch (bits) {
-    case 4: return "16 colors";
-    case 8: return "256 colors";
-    case 16: return " High Color";
-    case 24: return " True Color(24bit)";
-    case 32: return " True Color(32bit)";
-    default: return "";
+    case 4:
+      return "16 colors";
+    case 8:
+      return "256 colors";
+    case 16:
+      return " High Color";
+    case 24:
+      return " True Color(24bit)";
+    case 32:
+      return " True Color(32bit)";
+    default:
+      return "";
   }
 }
 
@@ -48,10 +55,11 @@ const char* DepthText(uint32_t bits) {
 void od3d_app::WriteSystemInformation() {
   CProcessLog& log = CProcessLog::Instance();
   std::string folder;
-  if (plat::fs::GetTempPath(&folder) == plat::fs::SysError::Success) log.PrintString("temp folder path = " + folder + "\n");
+  if (plat::fs::GetTempPath(&folder) == plat::fs::SysError::Success)
+    log.PrintString("temp folder path = " + folder + "\n");
   if (plat::fs::GetDocumentsFolder(&folder) == plat::fs::SysError::Success)
     log.PrintString("my doccuments path = " + folder + "\n");
-  struct sysinfo info{};
+  struct sysinfo info {};
   if (sysinfo(&info) == 0)
     log.Printf("MEMORY : %ldM\n", long((uint64_t(info.totalram) * info.mem_unit) >> 20));
 
@@ -77,13 +85,16 @@ void od3d_app::WriteSystemInformation() {
   win::DEVMODE current{}, mode{};
   win::GetCurrentDisplaySettings(&current);
   for (uint32_t i = 0; win::EnumDisplaySettings(i, &mode); ++i) {
-    bool same = mode.dmPelsWidth == current.dmPelsWidth && mode.dmPelsHeight == current.dmPelsHeight &&
+    bool same = mode.dmPelsWidth == current.dmPelsWidth &&
+                mode.dmPelsHeight == current.dmPelsHeight &&
                 mode.dmBitsPerPel == current.dmBitsPerPel;
     char line[128];
     if (same)
-      std::snprintf(line, sizeof line, "\xC9  %4d * %4d%s\n", mode.dmPelsWidth, mode.dmPelsHeight, DepthText(mode.dmBitsPerPel));
+      std::snprintf(line, sizeof line, "\xC9  %4d * %4d%s\n", mode.dmPelsWidth, mode.dmPelsHeight,
+                    DepthText(mode.dmBitsPerPel));
     else
-      std::snprintf(line, sizeof line, "    %4d\xC6%4d%s\n", mode.dmPelsWidth, mode.dmPelsHeight, DepthText(mode.dmBitsPerPel));
+      std::snprintf(line, sizeof line, "    %4d\xC6%4d%s\n", mode.dmPelsWidth, mode.dmPelsHeight,
+                    DepthText(mode.dmBitsPerPel));
     log.Write(line);
   }
   log.Write(" \n");

@@ -13,8 +13,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-int32_t CharAdvance(const obgl::CFontset* set13, const obgl::CFontset* set18, const obgl::CFontset* set28,
-                    uint8_t character, int32_t size) {
+int32_t CharAdvance(const obgl::CFontset* set13, const obgl::CFontset* set18,
+                    const obgl::CFontset* set28, uint8_t character, int32_t size) {
   const obgl::CFontset* set = set18;
   int32_t base = 18;
   if (size <= 13) {
@@ -33,7 +33,8 @@ int32_t CharAdvance(const obgl::CFontset* set13, const obgl::CFontset* set18, co
   return (advance * size + base - 1) / base;
 }
 
-void od3d_app::SetTextFonts(const obgl::CFontset* set13, const obgl::CFontset* set18, const obgl::CFontset* set28) {
+void od3d_app::SetTextFonts(const obgl::CFontset* set13, const obgl::CFontset* set18,
+                            const obgl::CFontset* set28) {
   m_text_fonts[0] = set13;
   m_text_fonts[1] = set18;
   m_text_fonts[2] = set28;
@@ -58,8 +59,8 @@ int32_t od3d_app::MeasureText(const char* text, TextSize* size, uint32_t flags) 
     } else if (*p == '\\' && p[1] == 'c' && IsDigit(p[2])) {
       p += 2;
     } else {
-      lineWidth += CharAdvance(m_text_fonts[0], m_text_fonts[1], m_text_fonts[2], static_cast<uint8_t>(*p),
-                               lineHeight);
+      lineWidth += CharAdvance(m_text_fonts[0], m_text_fonts[1], m_text_fonts[2],
+                               static_cast<uint8_t>(*p), lineHeight);
       width = std::max(width, lineWidth);
     }
   }
@@ -71,7 +72,8 @@ int32_t od3d_app::MeasureText(const std::string& text, TextSize* size, uint32_t 
   return MeasureText(text.c_str(), size, flags);
 }
 
-void od3d_app::AlignText(const char* text, uint32_t flags, plat::win::RECT* rect, plat::win::POINT* position) {
+void od3d_app::AlignText(const char* text, uint32_t flags, plat::win::RECT* rect,
+                         plat::win::POINT* position) {
   if (!rect) return;
   TextSize size;
   MeasureText(text, &size, flags);
@@ -82,8 +84,10 @@ void od3d_app::AlignText(const char* text, uint32_t flags, plat::win::RECT* rect
   const int32_t width = rect->right - rect->left;
   const int32_t height = rect->bottom - rect->top;
   int32_t x = rect->left;
-  if (flags & 0x2) x = rect->right - size.cx;
-  else if (flags & 0x8) x = rect->left + std::max(0, width - size.cx) / 2;
+  if (flags & 0x2)
+    x = rect->right - size.cx;
+  else if (flags & 0x8)
+    x = rect->left + std::max(0, width - size.cx) / 2;
   const int32_t y = (flags & 0x40) ? rect->top : rect->top + std::max(0, height - size.cy) / 2;
   if (position) *position = plat::win::POINT{x, y};
 }

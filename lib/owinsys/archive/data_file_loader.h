@@ -14,49 +14,47 @@
 class CFileObject;
 
 class CDataFileLoader {
-public:
-    static constexpr size_t kLoadBufferSize = 59768832;  // 57 MiB
-    static constexpr size_t kWorkPoolSize = 40960;
+ public:
+  static constexpr size_t kLoadBufferSize = 59768832;  // 57 MiB
+  static constexpr size_t kWorkPoolSize = 40960;
 
-    // Opens the archives under "host:"; false (the loader not ready) when the buffers
-    // cannot be had, an archive does not open, does not start with "LINK" or its entry
-    // table does not fit the work pool. Named files load whenever the buffer exists.
-    static bool Init();
-    // Closes the archives and frees the buffers.
-    static void Shutdown();
-    // Shutdown, then the loader object goes.
-    static void Destroy();
-    // The archives are open and their tables in memory.
-    static bool IsReady();
-    // Sum of the archives' entry counts.
-    static uint32_t TotalEntries();
+  // Opens the archives under "host:"; false (the loader not ready) when the buffers
+  // cannot be had, an archive does not open, does not start with "LINK" or its entry
+  // table does not fit the work pool. Named files load whenever the buffer exists.
+  static bool Init();
+  // Closes the archives and frees the buffers.
+  static void Shutdown();
+  // Shutdown, then the loader object goes.
+  static void Destroy();
+  // The archives are open and their tables in memory.
+  static bool IsReady();
+  // Sum of the archives' entry counts.
+  static uint32_t TotalEntries();
 
-    // The whole entry, raw.
-    static bool LoadFile(uint32_t id, void** data, uint32_t* size);
-    // size bytes from offset inside the entry (cut at the entry's end).
-    static bool LoadFilePart(uint32_t id, uint32_t offset, uint32_t size, void** data,
-                             uint32_t* size_out);
-    // As ReadArchiveEntry, then decompressed when the data is a codec block; the result
-    // lies directly behind the raw bytes.
-    static bool LoadFileUnpacked(uint32_t id, uint32_t offset, uint32_t size, bool whole,
-                                 void** data, uint32_t* sizeOut, int32_t* ioError);
-    // A loose file by name, whole; false when it is larger than the free area.
-    static bool LoadNamedFile(const std::string& path, void** data, uint32_t* size);
-    static bool LoadNamedFilePart(const std::string& path, uint32_t offset, uint32_t size,
-                                  void** data, uint32_t* sizeOut);
-    static bool LoadNamedFileUnpacked(const std::string& path, uint32_t offset, uint32_t size,
-                                      bool whole, void** data, uint32_t* sizeOut,
-                                      int32_t* ioError);
+  // The whole entry, raw.
+  static bool LoadFile(uint32_t id, void** data, uint32_t* size);
+  // size bytes from offset inside the entry (cut at the entry's end).
+  static bool LoadFilePart(uint32_t id, uint32_t offset, uint32_t size, void** data,
+                           uint32_t* size_out);
+  // As ReadArchiveEntry, then decompressed when the data is a codec block; the result
+  // lies directly behind the raw bytes.
+  static bool LoadFileUnpacked(uint32_t id, uint32_t offset, uint32_t size, bool whole, void** data,
+                               uint32_t* sizeOut, int32_t* ioError);
+  // A loose file by name, whole; false when it is larger than the free area.
+  static bool LoadNamedFile(const std::string& path, void** data, uint32_t* size);
+  static bool LoadNamedFilePart(const std::string& path, uint32_t offset, uint32_t size,
+                                void** data, uint32_t* sizeOut);
+  static bool LoadNamedFileUnpacked(const std::string& path, uint32_t offset, uint32_t size,
+                                    bool whole, void** data, uint32_t* sizeOut, int32_t* ioError);
 
-    // Names other parts of the game use.
-    static bool LoadFileByName(const std::string& path, void** data, uint32_t* size)
-    {
-        return LoadNamedFile(path, data, size);
-    }
-    static void* AllocWork(uint32_t length, uint32_t owner);
+  // Names other parts of the game use.
+  static bool LoadFileByName(const std::string& path, void** data, uint32_t* size) {
+    return LoadNamedFile(path, data, size);
+  }
+  static void* AllocWork(uint32_t length, uint32_t owner);
 
-    // The entry's archive record (first unit, size); false for an unknown id.
-    static bool GetEntry(uint32_t id, uint32_t* offsetInArchive, uint32_t* size);
+  // The entry's archive record (first unit, size); false for an unknown id.
+  static bool GetEntry(uint32_t id, uint32_t* offsetInArchive, uint32_t* size);
 };
 
 // Archive and index of a global id; outputs untouched when no archive holds it.
@@ -80,9 +78,10 @@ bool HasReservedRegions();
 // Appends "host:" and the archive's path.
 void BuildArchivePath(std::string& path, int32_t archive);
 
-inline void* TakeScratchBlock(uint32_t length, uint32_t owner) { return ReserveRegion(length, owner); }
+inline void* TakeScratchBlock(uint32_t length, uint32_t owner) {
+  return ReserveRegion(length, owner);
+}
 inline void ReturnScratchBlock(void* block) { ReleaseRegion(block); }
-inline void* CDataFileLoader::AllocWork(uint32_t length, uint32_t owner)
-{
-    return ReserveRegion(length, owner);
+inline void* CDataFileLoader::AllocWork(uint32_t length, uint32_t owner) {
+  return ReserveRegion(length, owner);
 }

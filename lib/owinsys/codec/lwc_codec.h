@@ -33,8 +33,8 @@ LwcResult LwcDecompress(const void* data, uint32_t length, void** outData, uint3
 
 // Decompresses a whole block into destination (capacity bytes); no allocation. On Ok
 // *outData is destination and *outSize the unpacked size.
-LwcResult LwcDecompressInto(const void* data, uint32_t length, void** outData,
-                            uint32_t* outSize, void* destination, uint32_t capacity);
+LwcResult LwcDecompressInto(const void* data, uint32_t length, void** outData, uint32_t* outSize,
+                            void* destination, uint32_t capacity);
 
 // Returns a result block to the allocator; null is ignored. Always Ok.
 LwcResult LwcFree(void* pointer, obgl::IMemoryAllocator* allocator);
@@ -48,28 +48,24 @@ LwcResult LwcDecompressFileToMemory(const char* path, void** outData, uint32_t* 
 // (replaced; on failure the destination path is deleted).
 LwcResult LwcCompressFile(const char* sourcePath, const char* destinationPath, LwcWindow window,
                           uint32_t message, obgl::IMemoryAllocator* allocator);
-LwcResult LwcDecompressFile(const char* sourcePath, const char* destinationPath,
-                            LwcWindow window, uint32_t message,
-                            obgl::IMemoryAllocator* allocator);
+LwcResult LwcDecompressFile(const char* sourcePath, const char* destinationPath, LwcWindow window,
+                            uint32_t message, obgl::IMemoryAllocator* allocator);
 
 // Compresses a buffer and writes the block to path (on failure the path is deleted).
-LwcResult LwcCompressToFile(const void* data, uint32_t length, const char* path,
-                            LwcWindow window, uint32_t message, obgl::IMemoryAllocator* allocator);
+LwcResult LwcCompressToFile(const void* data, uint32_t length, const char* path, LwcWindow window,
+                            uint32_t message, obgl::IMemoryAllocator* allocator);
 
 // Names the save-data archive and other callers use for the same operations.
 inline LwcResult CodecCompress(const void* source, uint32_t length, void** outData,
                                uint32_t* outSize, LwcWindow window, uint32_t message,
-                               obgl::IMemoryAllocator* allocator)
-{
-    return LwcCompress(source, length, outData, outSize, window, message, allocator);
+                               obgl::IMemoryAllocator* allocator) {
+  return LwcCompress(source, length, outData, outSize, window, message, allocator);
 }
 inline LwcResult CodecDecompress(const void* data, uint32_t length, void** outData,
                                  uint32_t* outSize, LwcWindow window, uint32_t message,
-                                 obgl::IMemoryAllocator* allocator)
-{
-    return LwcDecompress(data, length, outData, outSize, window, message, allocator);
+                                 obgl::IMemoryAllocator* allocator) {
+  return LwcDecompress(data, length, outData, outSize, window, message, allocator);
 }
-inline LwcResult CodecFree(void* pointer, obgl::IMemoryAllocator* allocator)
-{
-    return LwcFree(pointer, allocator);
+inline LwcResult CodecFree(void* pointer, obgl::IMemoryAllocator* allocator) {
+  return LwcFree(pointer, allocator);
 }

@@ -18,13 +18,13 @@ inline constexpr size_t kNextInts = 28912;
 
 // The seven zero-filled working tables; the caller owns their memory.
 struct EncoderTables {
-    uint8_t* window;
-    int32_t* level;
-    int32_t* childCount;
-    int32_t* position;
-    int32_t* parent;
-    int32_t* prev;
-    int32_t* next;
+  uint8_t* window;
+  int32_t* level;
+  int32_t* childCount;
+  int32_t* position;
+  int32_t* parent;
+  int32_t* prev;
+  int32_t* next;
 };
 
 // Called after every refill of the dictionary.
@@ -37,7 +37,7 @@ void RankSymbols(const uint8_t* data, size_t length, uint8_t symbols[256]);
 // are dropped) and returns the number of bytes the whole stream needs, capped at capacity.
 // The caller compares the result with the input length.
 size_t EncodeStream(const uint8_t* data, size_t length, const uint8_t symbols[256],
-                    const EncoderTables& tables, uint8_t* out, size_t capacity,
-                    ProgressFn progress, void* progressContext);
+                    const EncoderTables& tables, uint8_t* out, size_t capacity, ProgressFn progress,
+                    void* progressContext);
 
 }  // namespace lwc

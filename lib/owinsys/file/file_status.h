@@ -9,11 +9,11 @@
 #include "lib/owinsys/system/calendar_time.h"
 
 struct CFileStatus {
-    CalendarTime creation;
-    CalendarTime lastWrite;
-    CalendarTime lastAccess;
-    uint64_t size = 0;
-    char fullName[260] = {};
+  CalendarTime creation;
+  CalendarTime lastWrite;
+  CalendarTime lastAccess;
+  uint64_t size = 0;
+  char fullName[260] = {};
 };
 
 // Fills the status of a file: 1, or 0 when it is not found (the name is copied either
@@ -21,7 +21,9 @@ struct CFileStatus {
 // or access time the file system does not give is the last-write time.
 int32_t GetFileStatus(const char* name, CFileStatus& status);
 int32_t GetFileStatus(const std::string& name, CFileStatus& status);
-inline bool FileStatus(const std::string& name, CFileStatus& status) { return GetFileStatus(name, status) != 0; }
+inline bool FileStatus(const std::string& name, CFileStatus& status) {
+  return GetFileStatus(name, status) != 0;
+}
 
 // False for empty names or when the system refuses.
 bool DeleteFileByName(const std::string& name);
@@ -36,7 +38,9 @@ const char* FormatWriteTime(const CFileStatus& status);
 int32_t GetFileNamePart(const char* path, char* out, size_t size);
 // The status's name part in a scratch buffer (at most 256 bytes).
 const char* GetFileNamePart(const CFileStatus& status);
-inline int32_t GetPathFileName(const char* path, char* out, size_t size) { return GetFileNamePart(path, out, size); }
+inline int32_t GetPathFileName(const char* path, char* out, size_t size) {
+  return GetFileNamePart(path, out, size);
+}
 
 inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 inline bool IsDriveSeparator(char c) { return c == ':'; }

@@ -39,76 +39,76 @@ CRect DivideRect(const CRect& r, int32_t divisor);
 }  // namespace dib
 
 class DibBitmap {
-public:
-    DibBitmap() = default;
-    DibBitmap(const DibBitmap& other) { CopyFrom(other); }
-    DibBitmap& operator=(const DibBitmap&) = delete;
-    virtual ~DibBitmap() = default;
+ public:
+  DibBitmap() = default;
+  DibBitmap(const DibBitmap& other) { CopyFrom(other); }
+  DibBitmap& operator=(const DibBitmap&) = delete;
+  virtual ~DibBitmap() = default;
 
-    // Reads a BMP file; the header is validated before use (information header size 40,
-    // positive width and height, a supported uncompressed depth, a colour table of at most
-    // 256 entries, a pixel block that fits). Any failure leaves the image empty.
-    virtual bool LoadBmp(const std::string& path);
-    // Writes a BMP file through a temporary name; false when empty or a write fails.
-    virtual bool SaveBmp(const std::string& path) const;
-    // A zeroed image of the size and depth (depths 1, 4, 8, 16, 24, 32).
-    virtual bool Create(int32_t width, int32_t height, int32_t bits);
-    // A copy of another image's header block and pixels; false when the other is empty.
-    virtual bool CopyFrom(const DibBitmap& other);
-    virtual void Free();
-    // Number of pixels equal to an index; -1 for depths above 8.
-    virtual int32_t CountIndex(uint8_t value) const;
+  // Reads a BMP file; the header is validated before use (information header size 40,
+  // positive width and height, a supported uncompressed depth, a colour table of at most
+  // 256 entries, a pixel block that fits). Any failure leaves the image empty.
+  virtual bool LoadBmp(const std::string& path);
+  // Writes a BMP file through a temporary name; false when empty or a write fails.
+  virtual bool SaveBmp(const std::string& path) const;
+  // A zeroed image of the size and depth (depths 1, 4, 8, 16, 24, 32).
+  virtual bool Create(int32_t width, int32_t height, int32_t bits);
+  // A copy of another image's header block and pixels; false when the other is empty.
+  virtual bool CopyFrom(const DibBitmap& other);
+  virtual void Free();
+  // Number of pixels equal to an index; -1 for depths above 8.
+  virtual int32_t CountIndex(uint8_t value) const;
 
-    // Whether the first 14 bytes of a file read and start with "BM".
-    static bool IsBmpFile(const std::string& path);
+  // Whether the first 14 bytes of a file read and start with "BM".
+  static bool IsBmpFile(const std::string& path);
 
-    bool HasImage() const { return header_ != nullptr; }
-    int32_t Width() const;
-    int32_t Height() const;
-    int32_t BitCount() const;
-    uint32_t RowStride() const;
-    uint32_t PaletteCount() const;
-    // Colour-table entries of 4 bytes: blue, green, red, fourth byte.
-    uint8_t* ColorTable() const;
-    const uint8_t* Bits() const { return bits_.get(); }
-    uint8_t* Bits() { return bits_.get(); }
+  bool HasImage() const { return header_ != nullptr; }
+  int32_t Width() const;
+  int32_t Height() const;
+  int32_t BitCount() const;
+  uint32_t RowStride() const;
+  uint32_t PaletteCount() const;
+  // Colour-table entries of 4 bytes: blue, green, red, fourth byte.
+  uint8_t* ColorTable() const;
+  const uint8_t* Bits() const { return bits_.get(); }
+  uint8_t* Bits() { return bits_.get(); }
 
-    // Pixel (x, y), y from the top: 1 byte for depths 4 and 8, bits / 8 bytes otherwise.
-    // False outside the image and for depth 1.
-    bool PixelAt(int32_t x, int32_t y, uint8_t* value) const;
-    bool SetPixelAt(int32_t x, int32_t y, const uint8_t* value);
+  // Pixel (x, y), y from the top: 1 byte for depths 4 and 8, bits / 8 bytes otherwise.
+  // False outside the image and for depth 1.
+  bool PixelAt(int32_t x, int32_t y, uint8_t* value) const;
+  bool SetPixelAt(int32_t x, int32_t y, const uint8_t* value);
 
-    // Copies this 24- or 32-bit image into a 32-bit target at (x, y) from its top left.
-    bool CopyInto(DibBitmap& target, int32_t x, int32_t y) const;
-    // Writes each 32-bit pixel's alpha into all four bytes of the target's pixels.
-    bool AlphaInto(DibBitmap& target, int32_t x, int32_t y) const;
-    // Keeps the rectangle; its vertical coordinates count from the bottom row.
-    bool Crop(const CRect& rect);
-    // A 32-bit image becomes 24-bit; another depth argument changes nothing (true).
-    bool ConvertTo24(int32_t bits);
-    // To a larger depth: 4 to 8 keeps indices and table; 4 to 24 or 32 takes the table's
-    // colours; 24 to 32 copies (fourth byte 0).
-    bool ConvertUp(int32_t bits);
-    // A new canvas of the same depth with the old top rows copied.
-    bool ResizeCanvas(int32_t width, int32_t height);
-    // Half the size, each pixel the average of a 2 x 2 block.
-    bool Halve();
-    bool Resize(int32_t width, int32_t height);
+  // Copies this 24- or 32-bit image into a 32-bit target at (x, y) from its top left.
+  bool CopyInto(DibBitmap& target, int32_t x, int32_t y) const;
+  // Writes each 32-bit pixel's alpha into all four bytes of the target's pixels.
+  bool AlphaInto(DibBitmap& target, int32_t x, int32_t y) const;
+  // Keeps the rectangle; its vertical coordinates count from the bottom row.
+  bool Crop(const CRect& rect);
+  // A 32-bit image becomes 24-bit; another depth argument changes nothing (true).
+  bool ConvertTo24(int32_t bits);
+  // To a larger depth: 4 to 8 keeps indices and table; 4 to 24 or 32 takes the table's
+  // colours; 24 to 32 copies (fourth byte 0).
+  bool ConvertUp(int32_t bits);
+  // A new canvas of the same depth with the old top rows copied.
+  bool ResizeCanvas(int32_t width, int32_t height);
+  // Half the size, each pixel the average of a 2 x 2 block.
+  bool Halve();
+  bool Resize(int32_t width, int32_t height);
 
-private:
-    struct FreeDeleter {
-        void operator()(uint8_t* p) const;
-    };
-    using Block = std::unique_ptr<uint8_t[], FreeDeleter>;
+ private:
+  struct FreeDeleter {
+    void operator()(uint8_t* p) const;
+  };
+  using Block = std::unique_ptr<uint8_t[], FreeDeleter>;
 
-    uint8_t* Pixel(int32_t x, int32_t y) const;
-    uint8_t NearestIndex(const uint8_t color[4]) const;
-    void ColorOf(int32_t x, int32_t y, uint8_t out[4]) const;
-    bool ToWorking(DibBitmap& work) const;
-    bool FromWorking(const DibBitmap& work, int32_t bits, const uint8_t* table, uint32_t tableCount);
-    void ReplaceWith(DibBitmap& other);
+  uint8_t* Pixel(int32_t x, int32_t y) const;
+  uint8_t NearestIndex(const uint8_t color[4]) const;
+  void ColorOf(int32_t x, int32_t y, uint8_t out[4]) const;
+  bool ToWorking(DibBitmap& work) const;
+  bool FromWorking(const DibBitmap& work, int32_t bits, const uint8_t* table, uint32_t tableCount);
+  void ReplaceWith(DibBitmap& other);
 
-    Block header_;
-    Block bits_;
-    uint32_t headerBytes_ = 0;
+  Block header_;
+  Block bits_;
+  uint32_t headerBytes_ = 0;
 };

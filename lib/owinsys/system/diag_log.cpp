@@ -15,8 +15,8 @@ constexpr const char* kLogFolders[] = {"BelduOrva", "HAZU07ZV_EN"};
 constexpr const char* kLogName = "H07ERROR_Ex.TXT";
 
 struct SystemMessage {
-    uint32_t code;
-    const char* text;
+  uint32_t code;
+  const char* text;
 };
 
 // Texts for the error codes the program's file and thread calls report.
@@ -37,120 +37,108 @@ constexpr std::array<SystemMessage, 12> kSystemMessages = {{
 
 }  // namespace
 
-DiagLog& DiagLog::Instance()
-{
-    static DiagLog log;
-    log.Open();
-    return log;
+DiagLog& DiagLog::Instance() {
+  static DiagLog log;
+  log.Open();
+  return log;
 }
 
-DiagLog::~DiagLog()
-{
-    if (file_ != nullptr) std::fclose(file_);
+DiagLog::~DiagLog() {
+  if (file_ != nullptr) std::fclose(file_);
 }
 
-void DiagLog::Open()
-{
-    if (openTried_) return;
-    std::string documents;
-    if (plat::fs::GetDocumentsFolder(&documents) != plat::fs::SysError::Success) {
-        openTried_ = true;
-        return;
-    }
-    std::string path = documents;
-    for (const char* folder : kLogFolders) {
-        if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
-        path += folder;
-    }
-    path += '\\';
-    path += kLogName;
-    if (path.size() >= plat::fs::MAX_PATH) {
-        openTried_ = true;
-        return;
-    }
-    OpenPath(path);
-}
-
-void DiagLog::OpenPath(const std::string& path)
-{
-    if (openTried_) return;
+void DiagLog::Open() {
+  if (openTried_) return;
+  std::string documents;
+  if (plat::fs::GetDocumentsFolder(&documents) != plat::fs::SysError::Success) {
     openTried_ = true;
-    if (file_ != nullptr) return;
-    std::string native;
-    if (plat::fs::ToNativePath(path, &native) != plat::fs::SysError::Success) return;
-    std::FILE* probe = std::fopen(native.c_str(), "rb");
-    if (probe == nullptr) return;  // the log exists only where the file was put in place
-    std::fclose(probe);
-    file_ = std::fopen(native.c_str(), "wb");
+    return;
+  }
+  std::string path = documents;
+  for (const char* folder : kLogFolders) {
+    if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
+    path += folder;
+  }
+  path += '\\';
+  path += kLogName;
+  if (path.size() >= plat::fs::MAX_PATH) {
+    openTried_ = true;
+    return;
+  }
+  OpenPath(path);
 }
 
-int32_t DiagLog::VPrintf(const char* format, va_list args)
-{
-    if (file_ == nullptr || format == nullptr) return 0;
-    char text[kChars] = {};
-    std::vsnprintf(text, sizeof text, format, args);
-    return Append(text);
+void DiagLog::OpenPath(const std::string& path) {
+  if (openTried_) return;
+  openTried_ = true;
+  if (file_ != nullptr) return;
+  std::string native;
+  if (plat::fs::ToNativePath(path, &native) != plat::fs::SysError::Success) return;
+  std::FILE* probe = std::fopen(native.c_str(), "rb");
+  if (probe == nullptr) return;  // the log exists only where the file was put in place
+  std::fclose(probe);
+  file_ = std::fopen(native.c_str(), "wb");
 }
 
-int32_t DiagLog::VPrintfW(const wchar_t* format, va_list args)
-{
-    if (file_ == nullptr || format == nullptr) return 0;
-    wchar_t text[kChars] = {};
-    std::vswprintf(text, kChars, format, args);
-    text[kChars - 1] = L'\0';
-    return Append(FromWide1252(text));
+int32_t DiagLog::VPrintf(const char* format, va_list args) {
+  if (file_ == nullptr || format == nullptr) return 0;
+  char text[kChars] = {};
+  std::vsnprintf(text, sizeof text, format, args);
+  return Append(text);
 }
 
-int32_t DiagLog::Append(const char* text)
-{
-    size_t n = std::strlen(text);
-    std::fwrite(text, 1, n, file_);
-    std::fflush(file_);
-    return int32_t(n);
+int32_t DiagLog::VPrintfW(const wchar_t* format, va_list args) {
+  if (file_ == nullptr || format == nullptr) return 0;
+  wchar_t text[kChars] = {};
+  std::vswprintf(text, kChars, format, args);
+  text[kChars - 1] = L'\0';
+  return Append(FromWide1252(text));
 }
 
-int32_t DiagLogPrintf(DiagLog* log, const char* format, ...)
-{
-    if (log == nullptr) return 0;
-    va_list args;
-    va_start(args, format);
-    int32_t n = log->VPrintf(format, args);
-    va_end(args);
-    return n;
+int32_t DiagLog::Append(const char* text) {
+  size_t n = std::strlen(text);
+  std::fwrite(text, 1, n, file_);
+  std::fflush(file_);
+  return int32_t(n);
 }
 
-int32_t DiagLogPrintfW(DiagLog* log, const wchar_t* format, ...)
-{
-    if (log == nullptr) return 0;
-    va_list args;
-    va_start(args, format);
-    int32_t n = log->VPrintfW(format, args);
-    va_end(args);
-    return n;
+int32_t DiagLogPrintf(DiagLog* log, const char* format, ...) {
+  if (log == nullptr) return 0;
+  va_list args;
+  va_start(args, format);
+  int32_t n = log->VPrintf(format, args);
+  va_end(args);
+  return n;
 }
 
-bool FormatSystemMessage(char* buffer, size_t size, uint32_t code)
-{
-    if (buffer == nullptr || size == 0) return false;
-    for (const SystemMessage& m : kSystemMessages) {
-        if (m.code == code) {
-            std::snprintf(buffer, size, "%s", m.text);
-            return true;
-        }
+int32_t DiagLogPrintfW(DiagLog* log, const wchar_t* format, ...) {
+  if (log == nullptr) return 0;
+  va_list args;
+  va_start(args, format);
+  int32_t n = log->VPrintfW(format, args);
+  va_end(args);
+  return n;
+}
+
+bool FormatSystemMessage(char* buffer, size_t size, uint32_t code) {
+  if (buffer == nullptr || size == 0) return false;
+  for (const SystemMessage& m : kSystemMessages) {
+    if (m.code == code) {
+      std::snprintf(buffer, size, "%s", m.text);
+      return true;
     }
-    buffer[0] = '\0';
-    return false;
+  }
+  buffer[0] = '\0';
+  return false;
 }
 
-void GetSystemMessageText(uint32_t code, std::string& text)
-{
-    char buffer[DiagLog::kChars];
-    text = FormatSystemMessage(buffer, sizeof buffer, code) ? buffer : "";
+void GetSystemMessageText(uint32_t code, std::string& text) {
+  char buffer[DiagLog::kChars];
+  text = FormatSystemMessage(buffer, sizeof buffer, code) ? buffer : "";
 }
 
-int32_t DiagLogSystemError(DiagLog* log, uint32_t code)
-{
-    char buffer[DiagLog::kChars];
-    if (log == nullptr || !FormatSystemMessage(buffer, sizeof buffer, code)) return 0;
-    return DiagLogPrintf(log, "%s", buffer);
+int32_t DiagLogSystemError(DiagLog* log, uint32_t code) {
+  char buffer[DiagLog::kChars];
+  if (log == nullptr || !FormatSystemMessage(buffer, sizeof buffer, code)) return 0;
+  return DiagLogPrintf(log, "%s", buffer);
 }

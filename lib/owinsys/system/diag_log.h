@@ -9,33 +9,33 @@
 #include <string>
 
 class DiagLog {
-public:
-    static constexpr size_t kChars = 1024;
+ public:
+  static constexpr size_t kChars = 1024;
 
-    // The program's log; the first call tries to open it.
-    static DiagLog& Instance();
+  // The program's log; the first call tries to open it.
+  static DiagLog& Instance();
 
-    DiagLog() = default;
-    virtual ~DiagLog();
-    DiagLog(const DiagLog&) = delete;
-    DiagLog& operator=(const DiagLog&) = delete;
+  DiagLog() = default;
+  virtual ~DiagLog();
+  DiagLog(const DiagLog&) = delete;
+  DiagLog& operator=(const DiagLog&) = delete;
 
-    // Tries once: opens (and empties) the file when it exists; otherwise the log stays
-    // closed for good.
-    void Open();
-    // Opens path the same way (the file must exist).
-    void OpenPath(const std::string& path);
-    bool IsOpen() const { return file_ != nullptr; }
-    // Formats into 1,024 characters (a longer result is cut) and appends the text.
-    int32_t VPrintf(const char* format, va_list args);
-    int32_t VPrintfW(const wchar_t* format, va_list args);
+  // Tries once: opens (and empties) the file when it exists; otherwise the log stays
+  // closed for good.
+  void Open();
+  // Opens path the same way (the file must exist).
+  void OpenPath(const std::string& path);
+  bool IsOpen() const { return file_ != nullptr; }
+  // Formats into 1,024 characters (a longer result is cut) and appends the text.
+  int32_t VPrintf(const char* format, va_list args);
+  int32_t VPrintfW(const wchar_t* format, va_list args);
 
-private:
-    // Writes the text to the open file at once; its length.
-    int32_t Append(const char* text);
+ private:
+  // Writes the text to the open file at once; its length.
+  int32_t Append(const char* text);
 
-    std::FILE* file_ = nullptr;
-    bool openTried_ = false;
+  std::FILE* file_ = nullptr;
+  bool openTried_ = false;
 };
 
 inline DiagLog* DiagLogInstance() { return &DiagLog::Instance(); }

@@ -18,47 +18,39 @@
 
 namespace game_heap_detail {
 
-inline void* AllocateOrThrow(std::size_t size, std::size_t alignment)
-{
-    if (size > UINT32_MAX || alignment > UINT32_MAX) throw std::bad_alloc();
-    void* p = GameHeapAlloc(uint32_t(size), uint32_t(alignment));
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
+inline void* AllocateOrThrow(std::size_t size, std::size_t alignment) {
+  if (size > UINT32_MAX || alignment > UINT32_MAX) throw std::bad_alloc();
+  void* p = GameHeapAlloc(uint32_t(size), uint32_t(alignment));
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
 }
 
-inline void* AllocateOrNull(std::size_t size, std::size_t alignment) noexcept
-{
-    if (size > UINT32_MAX || alignment > UINT32_MAX) return nullptr;
-    return GameHeapAlloc(uint32_t(size), uint32_t(alignment));
+inline void* AllocateOrNull(std::size_t size, std::size_t alignment) noexcept {
+  if (size > UINT32_MAX || alignment > UINT32_MAX) return nullptr;
+  return GameHeapAlloc(uint32_t(size), uint32_t(alignment));
 }
 
 }  // namespace game_heap_detail
 
 void* operator new(std::size_t size) { return game_heap_detail::AllocateOrThrow(size, 0); }
 void* operator new[](std::size_t size) { return game_heap_detail::AllocateOrThrow(size, 0); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return game_heap_detail::AllocateOrNull(size, 0);
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return game_heap_detail::AllocateOrNull(size, 0);
 }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return game_heap_detail::AllocateOrNull(size, 0);
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return game_heap_detail::AllocateOrNull(size, 0);
 }
-void* operator new(std::size_t size, std::align_val_t alignment)
-{
-    return game_heap_detail::AllocateOrThrow(size, std::size_t(alignment));
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  return game_heap_detail::AllocateOrThrow(size, std::size_t(alignment));
 }
-void* operator new[](std::size_t size, std::align_val_t alignment)
-{
-    return game_heap_detail::AllocateOrThrow(size, std::size_t(alignment));
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+  return game_heap_detail::AllocateOrThrow(size, std::size_t(alignment));
 }
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
-{
-    return game_heap_detail::AllocateOrNull(size, std::size_t(alignment));
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  return game_heap_detail::AllocateOrNull(size, std::size_t(alignment));
 }
-void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
-{
-    return game_heap_detail::AllocateOrNull(size, std::size_t(alignment));
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  return game_heap_detail::AllocateOrNull(size, std::size_t(alignment));
 }
 void operator delete(void* p) noexcept { GameHeapFree(p); }
 void operator delete[](void* p) noexcept { GameHeapFree(p); }

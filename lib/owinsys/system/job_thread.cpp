@@ -21,75 +21,68 @@ constexpr os::DWORD kIdlePollMs = 33;
 }  // namespace
 
 bool CJobThread::Create(Job job, const char* name, int32_t, int32_t priorityIndex,
-                        size_t stackSize)
-{
-    Stop();
-    idle_ = 1;
-    stop_ = 0;
-    job_ = job;
-    startEvent_ = os::CreateEvent(false, false);
-    if (startEvent_ == nullptr) return false;
-    thread_ = os::CreateThread(stackSize, &CJobThread::Procedure, this, 0, nullptr);
-    if (thread_ == nullptr) {
-        os::CloseHandle(startEvent_);
-        startEvent_ = nullptr;
-        return false;
-    }
-    if (priorityIndex >= 0 && priorityIndex < int32_t(kPriorities.size()))
-        os::SetThreadPriority(thread_, kPriorities[size_t(priorityIndex)]);
-    if (name != nullptr) os::SetThreadName(thread_, name);
-    return true;
+                        size_t stackSize) {
+  Stop();
+  idle_ = 1;
+  stop_ = 0;
+  job_ = job;
+  startEvent_ = os::CreateEvent(false, false);
+  if (startEvent_ == nullptr) return false;
+  thread_ = os::CreateThread(stackSize, &CJobThread::Procedure, this, 0, nullptr);
+  if (thread_ == nullptr) {
+    os::CloseHandle(startEvent_);
+    startEvent_ = nullptr;
+    return false;
+  }
+  if (priorityIndex >= 0 && priorityIndex < int32_t(kPriorities.size()))
+    os::SetThreadPriority(thread_, kPriorities[size_t(priorityIndex)]);
+  if (name != nullptr) os::SetThreadName(thread_, name);
+  return true;
 }
 
-os::DWORD CJobThread::Procedure(void* argument)
-{
-    auto* self = static_cast<CJobThread*>(argument);
-    os::WaitForSingleObject(self->startEvent_, os::INFINITE);
-    while (self->stop_ == 0) {
-        if (self->job_ != nullptr) self->job_();
-        self->SetIdle(1);
-        os::WaitForSingleObject(self->startEvent_, os::INFINITE);
-    }
+os::DWORD CJobThread::Procedure(void* argument) {
+  auto* self = static_cast<CJobThread*>(argument);
+  os::WaitForSingleObject(self->startEvent_, os::INFINITE);
+  while (self->stop_ == 0) {
+    if (self->job_ != nullptr) self->job_();
     self->SetIdle(1);
-    return 0;
+    os::WaitForSingleObject(self->startEvent_, os::INFINITE);
+  }
+  self->SetIdle(1);
+  return 0;
 }
 
-void CJobThread::Kick()
-{
-    if (thread_ == nullptr) return;
-    SetIdle(0);
+void CJobThread::Kick() {
+  if (thread_ == nullptr) return;
+  SetIdle(0);
+  os::SetEvent(startEvent_);
+}
+
+int32_t CJobThread::IsIdle() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return idle_;
+}
+
+void CJobThread::SetIdle(int32_t value) {
+  std::lock_guard<std::mutex> hold(lock_);
+  idle_ = value;
+}
+
+void CJobThread::WaitIdle() {
+  while (IsIdle() == 0) os::Sleep(kIdlePollMs);
+}
+
+void CJobThread::Stop() {
+  if (thread_ != nullptr) {
+    WaitIdle();
+    stop_ = 1;
     os::SetEvent(startEvent_);
-}
-
-int32_t CJobThread::IsIdle()
-{
-    std::lock_guard<std::mutex> hold(lock_);
-    return idle_;
-}
-
-void CJobThread::SetIdle(int32_t value)
-{
-    std::lock_guard<std::mutex> hold(lock_);
-    idle_ = value;
-}
-
-void CJobThread::WaitIdle()
-{
-    while (IsIdle() == 0) os::Sleep(kIdlePollMs);
-}
-
-void CJobThread::Stop()
-{
-    if (thread_ != nullptr) {
-        WaitIdle();
-        stop_ = 1;
-        os::SetEvent(startEvent_);
-        os::WaitForSingleObject(thread_, os::INFINITE);
-        os::CloseHandle(thread_);
-        thread_ = nullptr;
-    }
-    if (startEvent_ != nullptr) {
-        os::CloseHandle(startEvent_);
-        startEvent_ = nullptr;
-    }
+    os::WaitForSingleObject(thread_, os::INFINITE);
+    os::CloseHandle(thread_);
+    thread_ = nullptr;
+  }
+  if (startEvent_ != nullptr) {
+    os::CloseHandle(startEvent_);
+    startEvent_ = nullptr;
+  }
 }

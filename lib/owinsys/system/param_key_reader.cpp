@@ -15,29 +15,27 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 
 void SetParamKeySetter(ParamKeySetter setter) { g_setter = setter; }
 
-void SkipLine(std::istream& stream)
-{
-    char c;
-    while (stream.get(c) && c != '\n') {
-    }
+void SkipLine(std::istream& stream) {
+  char c;
+  while (stream.get(c) && c != '\n') {}
 }
 
-void ReadParamKeyStream(std::istream& stream)
-{
-    std::string word;
-    while (stream.good()) {
-        if (!(stream >> word)) break;
-        if (word[0] == '#') SkipLine(stream);
-        else if (IsLetter(word[0]) && g_setter != nullptr) g_setter(stream, word);
-    }
+void ReadParamKeyStream(std::istream& stream) {
+  std::string word;
+  while (stream.good()) {
+    if (!(stream >> word)) break;
+    if (word[0] == '#')
+      SkipLine(stream);
+    else if (IsLetter(word[0]) && g_setter != nullptr)
+      g_setter(stream, word);
+  }
 }
 
-bool ReadParamKeyFile(const std::string& path)
-{
-    std::string native;
-    if (plat::fs::ToNativePath(path, &native) != plat::fs::SysError::Success) return false;
-    std::ifstream in(native);
-    if (!in.is_open()) return false;
-    ReadParamKeyStream(in);
-    return true;
+bool ReadParamKeyFile(const std::string& path) {
+  std::string native;
+  if (plat::fs::ToNativePath(path, &native) != plat::fs::SysError::Success) return false;
+  std::ifstream in(native);
+  if (!in.is_open()) return false;
+  ReadParamKeyStream(in);
+  return true;
 }

@@ -50,5 +50,9 @@ void RemoveChars(std::string& text, const std::string& set);
 bool ContainsChar(char c, const char* text);
 
 // Names other parts of the game use.
-inline void CutCommonTail(const std::string& p, const std::string& n, std::string& o) { StripCommonTail(p, n, o); }
-inline void PathAfterBase(const std::string& p, const std::string& b, std::string& o) { AppendRemainder(p, b, o); }
+inline void CutCommonTail(const std::string& p, const std::string& n, std::string& o) {
+  StripCommonTail(p, n, o);
+}
+inline void PathAfterBase(const std::string& p, const std::string& b, std::string& o) {
+  AppendRemainder(p, b, o);
+}

@@ -9,120 +9,109 @@
 
 namespace {
 
-constexpr uint32_t kCreateReadWrite = 0x1023;   // created or emptied, read and write
-constexpr uint32_t kExistingReadWrite = 0x23;   // existing file, kept, read and write
-constexpr char kEndMarker[] = "\r\nlog end.";   // 10 bytes, no line break after it
+constexpr uint32_t kCreateReadWrite = 0x1023;  // created or emptied, read and write
+constexpr uint32_t kExistingReadWrite = 0x23;  // existing file, kept, read and write
+constexpr char kEndMarker[] = "\r\nlog end.";  // 10 bytes, no line break after it
 constexpr char kOpenFailed[] = "%sファイルの作成に失敗しました";
 
 class Hold {
-public:
-    explicit Hold(plat::os::CriticalSection& cs) : cs_(cs) { cs_.Enter(); }
-    ~Hold() { cs_.Leave(); }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
+ public:
+  explicit Hold(plat::os::CriticalSection& cs) : cs_(cs) { cs_.Enter(); }
+  ~Hold() { cs_.Leave(); }
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
 
-private:
-    plat::os::CriticalSection& cs_;
+ private:
+  plat::os::CriticalSection& cs_;
 };
 
 }  // namespace
 
-CProcessLog& CProcessLog::Instance()
-{
-    static CProcessLog log;
-    return log;
+CProcessLog& CProcessLog::Instance() {
+  static CProcessLog log;
+  return log;
 }
 
 CProcessLog::CProcessLog() = default;
 
 CProcessLog::~CProcessLog() { Close(); }
 
-void CProcessLog::Open(const std::string& path)
-{
-    Hold hold(lock_);
-    if (file_ && file_->IsOpen()) file_->Close();
-    file_ = std::make_unique<CFileObject>();
-    if (file_->Open(path, kCreateReadWrite) || file_->Open(path, kExistingReadWrite)) return;
-    file_.reset();
-    char line[kPrintfChars];
-    std::snprintf(line, sizeof line, kOpenFailed, path.c_str());
-    pending_.emplace_back(line);
+void CProcessLog::Open(const std::string& path) {
+  Hold hold(lock_);
+  if (file_ && file_->IsOpen()) file_->Close();
+  file_ = std::make_unique<CFileObject>();
+  if (file_->Open(path, kCreateReadWrite) || file_->Open(path, kExistingReadWrite)) return;
+  file_.reset();
+  char line[kPrintfChars];
+  std::snprintf(line, sizeof line, kOpenFailed, path.c_str());
+  pending_.emplace_back(line);
 }
 
-void CProcessLog::Append(std::string line)
-{
-    Hold hold(lock_);
-    if (threshold_ == 0) return;
-    pending_.push_back(std::move(line));
-    if (pending_.size() >= size_t(threshold_)) FlushLocked();
+void CProcessLog::Append(std::string line) {
+  Hold hold(lock_);
+  if (threshold_ == 0) return;
+  pending_.push_back(std::move(line));
+  if (pending_.size() >= size_t(threshold_)) FlushLocked();
 }
 
-void CProcessLog::Write(const char* text)
-{
-    if (text != nullptr) Append(text);
+void CProcessLog::Write(const char* text) {
+  if (text != nullptr) Append(text);
 }
 
-void CProcessLog::Printf(const char* format, ...)
-{
-    if (format == nullptr) return;
-    char line[kPrintfChars];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    Append(line);
+void CProcessLog::Printf(const char* format, ...) {
+  if (format == nullptr) return;
+  char line[kPrintfChars];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  Append(line);
 }
 
-void CProcessLog::PrintfW(const wchar_t* format, ...)
-{
-    if (format == nullptr) return;
-    wchar_t wide[kPrintfWideChars] = {};
-    va_list args;
-    va_start(args, format);
-    int n = std::vswprintf(wide, kPrintfWideChars, format, args);
-    va_end(args);
-    // vswprintf fails on overflow; the buffer then holds the cut text.
-    wide[kPrintfWideChars - 1] = L'\0';
-    if (n < 0 && wide[0] == L'\0') return;
-    std::string line;
-    for (const wchar_t* c = wide; *c; ++c) line.push_back(WideTo1252(*c));
-    Append(std::move(line));
+void CProcessLog::PrintfW(const wchar_t* format, ...) {
+  if (format == nullptr) return;
+  wchar_t wide[kPrintfWideChars] = {};
+  va_list args;
+  va_start(args, format);
+  int n = std::vswprintf(wide, kPrintfWideChars, format, args);
+  va_end(args);
+  // vswprintf fails on overflow; the buffer then holds the cut text.
+  wide[kPrintfWideChars - 1] = L'\0';
+  if (n < 0 && wide[0] == L'\0') return;
+  std::string line;
+  for (const wchar_t* c = wide; *c; ++c) line.push_back(WideTo1252(*c));
+  Append(std::move(line));
 }
 
-void CProcessLog::Flush()
-{
-    Hold hold(lock_);
-    FlushLocked();
+void CProcessLog::Flush() {
+  Hold hold(lock_);
+  FlushLocked();
 }
 
-void CProcessLog::FlushLocked()
-{
-    if (file_ && file_->IsOpen() && !pending_.empty()) {
-        for (const std::string& line : pending_) file_->Write(line.data(), int32_t(line.size()));
-        file_->Flush();
-    }
-    pending_.clear();
+void CProcessLog::FlushLocked() {
+  if (file_ && file_->IsOpen() && !pending_.empty()) {
+    for (const std::string& line : pending_) file_->Write(line.data(), int32_t(line.size()));
+    file_->Flush();
+  }
+  pending_.clear();
 }
 
-void CProcessLog::SetFlushThreshold(int32_t threshold)
-{
-    Hold hold(lock_);
-    threshold_ = threshold;
+void CProcessLog::SetFlushThreshold(int32_t threshold) {
+  Hold hold(lock_);
+  threshold_ = threshold;
 }
 
-void CProcessLog::Close()
-{
-    Hold hold(lock_);
-    FlushLocked();
-    if (file_ && file_->IsOpen()) {
-        file_->Write(kEndMarker, int32_t(sizeof kEndMarker - 1));
-        file_->Close();
-    }
-    file_.reset();
+void CProcessLog::Close() {
+  Hold hold(lock_);
+  FlushLocked();
+  if (file_ && file_->IsOpen()) {
+    file_->Write(kEndMarker, int32_t(sizeof kEndMarker - 1));
+    file_->Close();
+  }
+  file_.reset();
 }
 
-size_t CProcessLog::PendingCount()
-{
-    Hold hold(lock_);
-    return pending_.size();
+size_t CProcessLog::PendingCount() {
+  Hold hold(lock_);
+  return pending_.size();
 }

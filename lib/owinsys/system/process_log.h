@@ -13,48 +13,48 @@
 class CFileObject;
 
 class CProcessLog {
-public:
-    static constexpr int32_t kDefaultFlushThreshold = 500;
-    static constexpr size_t kPrintfChars = 1024;
-    static constexpr size_t kPrintfWideChars = 2048;
+ public:
+  static constexpr int32_t kDefaultFlushThreshold = 500;
+  static constexpr size_t kPrintfChars = 1024;
+  static constexpr size_t kPrintfWideChars = 2048;
 
-    static CProcessLog& Instance();
+  static CProcessLog& Instance();
 
-    CProcessLog();
-    virtual ~CProcessLog();
-    CProcessLog(const CProcessLog&) = delete;
-    CProcessLog& operator=(const CProcessLog&) = delete;
+  CProcessLog();
+  virtual ~CProcessLog();
+  CProcessLog(const CProcessLog&) = delete;
+  CProcessLog& operator=(const CProcessLog&) = delete;
 
-    // Opens path created or emptied (read and write); failing that, the existing file
-    // without truncation; failing both, records "<path>ファイルの作成に失敗しました" and
-    // goes on without a file.
-    void Open(const std::string& path);
-    // Records one line exactly as given; flushes when the pending count reaches the
-    // threshold. Nothing is recorded while the threshold is 0.
-    void Write(const char* text);
-    void PrintString(const std::string& text) { Write(text.c_str()); }
-    // Formats into 1,024 characters (a longer result is cut and terminated) and records it.
-    void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    // Formats wide text into 2,048 wide characters, converts it to code page 1252 and
-    // records it.
-    void PrintfW(const wchar_t* format, ...);
-    // Writes every pending line to the file (when one is open) and flushes it; the pending
-    // lines are dropped either way.
-    void Flush();
-    void SetFlushThreshold(int32_t threshold);
-    // Flushes, writes "\r\nlog end." and closes the file.
-    void Close();
+  // Opens path created or emptied (read and write); failing that, the existing file
+  // without truncation; failing both, records "<path>ファイルの作成に失敗しました" and
+  // goes on without a file.
+  void Open(const std::string& path);
+  // Records one line exactly as given; flushes when the pending count reaches the
+  // threshold. Nothing is recorded while the threshold is 0.
+  void Write(const char* text);
+  void PrintString(const std::string& text) { Write(text.c_str()); }
+  // Formats into 1,024 characters (a longer result is cut and terminated) and records it.
+  void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Formats wide text into 2,048 wide characters, converts it to code page 1252 and
+  // records it.
+  void PrintfW(const wchar_t* format, ...);
+  // Writes every pending line to the file (when one is open) and flushes it; the pending
+  // lines are dropped either way.
+  void Flush();
+  void SetFlushThreshold(int32_t threshold);
+  // Flushes, writes "\r\nlog end." and closes the file.
+  void Close();
 
-    size_t PendingCount();
+  size_t PendingCount();
 
-private:
-    void Append(std::string line);
-    void FlushLocked();
+ private:
+  void Append(std::string line);
+  void FlushLocked();
 
-    std::unique_ptr<CFileObject> file_;
-    std::vector<std::string> pending_;
-    plat::os::CriticalSection lock_;
-    int32_t threshold_ = kDefaultFlushThreshold;
+  std::unique_ptr<CFileObject> file_;
+  std::vector<std::string> pending_;
+  plat::os::CriticalSection lock_;
+  int32_t threshold_ = kDefaultFlushThreshold;
 };
 
 // Writes the process log's pending lines to its file.

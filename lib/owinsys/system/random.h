@@ -7,9 +7,9 @@
 // Game-state values the keyed forms mix in while a game is loaded. The world installs a
 // source (the game state's seed and counters); without one no game counts as loaded.
 struct RandomGameValues {
-    int32_t gameSeed;
-    int32_t elapsedDays;
-    int32_t elapsedTenDays;
+  int32_t gameSeed;
+  int32_t elapsedDays;
+  int32_t elapsedTenDays;
 };
 // Returns false when no game is loaded; otherwise fills values.
 using RandomGameValuesSource = bool (*)(RandomGameValues& values);
@@ -48,8 +48,7 @@ inline int32_t RandomByKey(int32_t n, uint32_t key) { return RandomIntSalted(n, 
 inline int32_t RandomKeyedSingle(int32_t n, uint32_t key) { return RandomIntSalted(n, key); }
 inline int32_t RandomFromSeed(int32_t n, uint32_t seed) { return RandomIntSalted(n, seed); }
 inline uint32_t GetRandomSeed() { return GetRandomState(); }
-inline uint32_t SetRandomSeed(uint32_t value)
-{
-    SetRandomState(value);
-    return value;
+inline uint32_t SetRandomSeed(uint32_t value) {
+  SetRandomState(value);
+  return value;
 }

@@ -14,67 +14,67 @@ class CSaveManager;
 
 // What the writer needs of the world: finishing a request and reporting its failure.
 class ISaveFinisher {
-public:
-    virtual ~ISaveFinisher() = default;
-    // Completes the save the request describes and disposes of the request; negative on
-    // failure.
-    virtual int32_t FinishSave(CSaveManager* request) = 0;
-    virtual void SetSaveError(int32_t code) = 0;
+ public:
+  virtual ~ISaveFinisher() = default;
+  // Completes the save the request describes and disposes of the request; negative on
+  // failure.
+  virtual int32_t FinishSave(CSaveManager* request) = 0;
+  virtual void SetSaveError(int32_t code) = 0;
 };
 
 class WorkerThread {
-public:
-    static constexpr int32_t kScreenSaveKey = 0;
-    static constexpr int32_t kAutoSaveKey = 1;
+ public:
+  static constexpr int32_t kScreenSaveKey = 0;
+  static constexpr int32_t kAutoSaveKey = 1;
 
-    // Creates the writer's thread; the default makes a CSysThread. Tests replace it to
-    // refuse a thread.
-    using ThreadCreator = bool (*)(CSysThread& thread, plat::os::ThreadProc procedure,
-                                   void* argument);
+  // Creates the writer's thread; the default makes a CSysThread. Tests replace it to
+  // refuse a thread.
+  using ThreadCreator = bool (*)(CSysThread& thread, plat::os::ThreadProc procedure,
+                                 void* argument);
 
-    // The program's writer, finishing saves through the world installed with
-    // SetFinisher.
-    static WorkerThread& Instance();
+  // The program's writer, finishing saves through the world installed with
+  // SetFinisher.
+  static WorkerThread& Instance();
 
-    WorkerThread();
-    explicit WorkerThread(ThreadCreator creator);
-    virtual ~WorkerThread();
-    WorkerThread(const WorkerThread&) = delete;
-    WorkerThread& operator=(const WorkerThread&) = delete;
+  WorkerThread();
+  explicit WorkerThread(ThreadCreator creator);
+  virtual ~WorkerThread();
+  WorkerThread(const WorkerThread&) = delete;
+  WorkerThread& operator=(const WorkerThread&) = delete;
 
-    void SetFinisher(ISaveFinisher* finisher);
+  void SetFinisher(ISaveFinisher* finisher);
 
-    // Creates the events, mutexes and lock and starts the thread. When the thread cannot
-    // be made, "WorkerThread() create failed." is logged and every later request is
-    // finished on the posting thread.
-    void Start();
-    // Queues the request unless one with the same key is pending (then it is dropped).
-    void Post(int32_t key, CSaveManager* request);
-    // Returns once no request with the key is pending or being written; always true.
-    bool WaitIdle(int32_t key);
-    void RequestStop();
-    void Resume();
-    // Writes what is pending, ends the thread and releases everything; nothing when not
-    // started.
-    void Stop();
+  // Creates the events, mutexes and lock and starts the thread. When the thread cannot
+  // be made, "WorkerThread() create failed." is logged and every later request is
+  // finished on the posting thread.
+  void Start();
+  // Queues the request unless one with the same key is pending (then it is dropped).
+  void Post(int32_t key, CSaveManager* request);
+  // Returns once no request with the key is pending or being written; always true.
+  bool WaitIdle(int32_t key);
+  void RequestStop();
+  void Resume();
+  // Writes what is pending, ends the thread and releases everything; nothing when not
+  // started.
+  void Stop();
 
-    bool IsStarted() const { return started_; }
+  bool IsStarted() const { return started_; }
 
-private:
-    static plat::os::DWORD Procedure(void* self);
-    void Drain();
-    bool StopRequested();
-    void Finish(int32_t key, CSaveManager* request);
+ private:
+  static plat::os::DWORD Procedure(void* self);
+  void Drain();
+  bool StopRequested();
+  void Finish(int32_t key, CSaveManager* request);
 
-    bool started_ = false;
-    std::map<int32_t, CSaveManager*> requests_;
-    bool stop_ = false;
-    CLazyCriticalSection lock_;
-    CSysThread thread_;
-    plat::os::HANDLE workEvent_ = nullptr;
-    plat::os::HANDLE aliveMutex_ = nullptr;
-    plat::os::HANDLE queueMutex_ = nullptr;
-    ThreadCreator creator_;
-    ISaveFinisher* finisher_ = nullptr;
-    bool threadMissing_ = false;
+  bool started_ = false;
+  std::map<int32_t, CSaveManager*> requests_;
+  bool stop_ = false;
+  CLazyCriticalSection lock_;
+  CSysThread thread_;
+  plat::os::HANDLE workEvent_ = nullptr;
+  plat::os::HANDLE aliveMutex_ = nullptr;
+  plat::os::HANDLE queueMutex_ = nullptr;
+  ThreadCreator creator_;
+  ISaveFinisher* finisher_ = nullptr;
+  bool threadMissing_ = false;
 };

@@ -9,9 +9,8 @@ CoalitionCheckFn g_check = nullptr;
 
 void SetCoalitionCheck(CoalitionCheckFn check) { g_check = check; }
 
-int32_t AdviseCoalitionCommand()
-{
-    if (g_check == nullptr) return 0;
-    int32_t messageId = 0;
-    return g_check(&messageId) == 0 ? kCoalitionAdviceMessage : 0;
+int32_t AdviseCoalitionCommand() {
+  if (g_check == nullptr) return 0;
+  int32_t messageId = 0;
+  return g_check(&messageId) == 0 ? kCoalitionAdviceMessage : 0;
 }

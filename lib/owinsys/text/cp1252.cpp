@@ -15,33 +15,31 @@ constexpr std::array<wchar_t, 32> kHigh = {
 
 }  // namespace
 
-char WideTo1252(wchar_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return char(c);
-    for (size_t i = 0; i < kHigh.size(); ++i)
-        if (kHigh[i] != 0 && kHigh[i] == c) return char(0x80 + i);
-    return '?';
+char WideTo1252(wchar_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return char(c);
+  for (size_t i = 0; i < kHigh.size(); ++i)
+    if (kHigh[i] != 0 && kHigh[i] == c) return char(0x80 + i);
+  return '?';
 }
 
-wchar_t Wide1252(char c)
-{
-    auto b = uint8_t(c);
-    if (b >= 0x80 && b <= 0x9F) return kHigh[b - 0x80] != 0 ? kHigh[b - 0x80] : wchar_t(b);
-    return wchar_t(b);
+wchar_t Wide1252(char c) {
+  auto b = uint8_t(c);
+  if (b >= 0x80 && b <= 0x9F) return kHigh[b - 0x80] != 0 ? kHigh[b - 0x80] : wchar_t(b);
+  return wchar_t(b);
 }
 
-const char* FromWide1252(const wchar_t* text)
-{
-    char* out = TextBufferRing::Instance().GetNext();
-    if (text == nullptr) return out;
-    for (size_t i = 0; i + 1 < TextBufferRing::kChars && text[i] != 0; ++i) out[i] = WideTo1252(text[i]);
-    return out;
+const char* FromWide1252(const wchar_t* text) {
+  char* out = TextBufferRing::Instance().GetNext();
+  if (text == nullptr) return out;
+  for (size_t i = 0; i + 1 < TextBufferRing::kChars && text[i] != 0; ++i)
+    out[i] = WideTo1252(text[i]);
+  return out;
 }
 
-const wchar_t* ToWide1252(const char* text)
-{
-    wchar_t* out = TextBufferRing::Instance().GetNextW();
-    if (text == nullptr) return out;
-    for (size_t i = 0; i + 1 < TextBufferRing::kChars && text[i] != 0; ++i) out[i] = Wide1252(text[i]);
-    return out;
+const wchar_t* ToWide1252(const char* text) {
+  wchar_t* out = TextBufferRing::Instance().GetNextW();
+  if (text == nullptr) return out;
+  for (size_t i = 0; i + 1 < TextBufferRing::kChars && text[i] != 0; ++i)
+    out[i] = Wide1252(text[i]);
+  return out;
 }

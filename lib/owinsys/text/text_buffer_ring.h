@@ -10,29 +10,29 @@
 #include "lib/owinsys/system/scoped_lock.h"
 
 class TextBufferRing {
-public:
-    static constexpr int kCount = 20;
-    static constexpr size_t kChars = 2048;
+ public:
+  static constexpr int kCount = 20;
+  static constexpr size_t kChars = 2048;
 
-    static TextBufferRing& Instance();
+  static TextBufferRing& Instance();
 
-    // The next narrow buffer, cleared to 2,048 zero bytes.
-    char* GetNext();
-    // The next wide buffer, cleared to 2,048 zero wide characters.
-    wchar_t* GetNextW();
-    plat::os::CriticalSection* GetLock() const { return lock_.Get(); }
+  // The next narrow buffer, cleared to 2,048 zero bytes.
+  char* GetNext();
+  // The next wide buffer, cleared to 2,048 zero wide characters.
+  wchar_t* GetNextW();
+  plat::os::CriticalSection* GetLock() const { return lock_.Get(); }
 
-    TextBufferRing();
-    ~TextBufferRing();
-    TextBufferRing(const TextBufferRing&) = delete;
-    TextBufferRing& operator=(const TextBufferRing&) = delete;
+  TextBufferRing();
+  ~TextBufferRing();
+  TextBufferRing(const TextBufferRing&) = delete;
+  TextBufferRing& operator=(const TextBufferRing&) = delete;
 
-private:
-    int32_t wideIndex_ = 0;
-    int32_t narrowIndex_ = 0;
-    wchar_t wide_[kCount][kChars];
-    char narrow_[kCount][kChars];
-    CLazyCriticalSection lock_;
+ private:
+  int32_t wideIndex_ = 0;
+  int32_t narrowIndex_ = 0;
+  wchar_t wide_[kCount][kChars];
+  char narrow_[kCount][kChars];
+  CLazyCriticalSection lock_;
 };
 
 // The next narrow scratch buffer, as a free function.

@@ -12,7 +12,15 @@ void TextStyleMetrics(int32_t* fontSize, int32_t* lineGap, uint32_t flags);
 
 // The stopwatch: 0 reset, 1 start, 2 stop, 3 advance 0.1 s, 4 absolute time, 5 time since
 // reset, 6 time since the previous 6; other commands -1. Seconds. For one thread.
-enum class TimerCommand : int32_t { Reset = 0, Start = 1, Stop = 2, Advance = 3, Absolute = 4, AppTime = 5, Elapsed = 6 };
+enum class TimerCommand : int32_t {
+  Reset = 0,
+  Start = 1,
+  Stop = 2,
+  Advance = 3,
+  Absolute = 4,
+  AppTime = 5,
+  Elapsed = 6
+};
 float OD3D_Timer(TimerCommand command);
 
 // The device identifier's GUID record of the graphics layer.
@@ -30,12 +38,11 @@ void OD3D_TextToWide(wchar_t* destination, const char* source, int32_t count);
 void OD3D_WideToText(char* destination, const wchar_t* source, int32_t count);
 
 struct Vec3 {
-    float x, y, z;
+  float x, y, z;
 };
 inline Vec3 Vec3Sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline Vec3 Vec3Cross(const Vec3& a, const Vec3& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+inline Vec3 Vec3Cross(const Vec3& a, const Vec3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 inline float Vec3Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 float Vec3Length(const Vec3& a);
@@ -44,8 +51,8 @@ float OD3D_PointLineDistance(const Vec3& p, const Vec3& d, const Vec3& q);
 // -(p . column 3 of the row-major matrix m + m43) - radius.
 float OD3D_ViewDepthGap(const Vec3& p, float radius, const float m[16]);
 // Two-sided ray-triangle test; t, u, v are set only on a hit.
-bool OD3D_IntersectTriangle(const Vec3& origin, const Vec3& direction, const Vec3& a,
-                            const Vec3& b, const Vec3& c, float* t, float* u, float* v);
+bool OD3D_IntersectTriangle(const Vec3& origin, const Vec3& direction, const Vec3& a, const Vec3& b,
+                            const Vec3& c, float* t, float* u, float* v);
 
 // "file(line): ", the message, "(hr=xxxxxxxx)" when hr is not 0, and a line end on the
 // debugger stream (standard error); returns hr.

@@ -84,8 +84,8 @@ TEST_F(DebugLog, DumpWritesRowsOfSixteenBytes) {
   ASSERT_EQ(capture.pieces.size(), 2u);
   EXPECT_EQ(capture.pieces[0],
             "00000000 41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50 ABCDEFGHIJKLMNOP\n");
-  EXPECT_EQ(capture.pieces[1], "00000010 01 5A " + std::string(14 * 3, ' ') + ".Z" +
-                                   std::string(14, ' ') + "\n");
+  EXPECT_EQ(capture.pieces[1],
+            "00000010 01 5A " + std::string(14 * 3, ' ') + ".Z" + std::string(14, ' ') + "\n");
 }
 
 }  // namespace

@@ -345,7 +345,9 @@ struct FragmentedPool {
   }
   // The four header words of a block, by payload.
   uint32_t* Words(size_t index) { return reinterpret_cast<uint32_t*>(payloads[index] - 16); }
-  uint32_t Offset(size_t index) { return static_cast<uint32_t>(payloads[index] - 16 - block.get()); }
+  uint32_t Offset(size_t index) {
+    return static_cast<uint32_t>(payloads[index] - 16 - block.get());
+  }
   uint32_t* Heads() { return reinterpret_cast<uint32_t*>(block.get()); }
 };
 
@@ -372,15 +374,16 @@ const Corruption kCorruptions[] = {
      }},
     {"ListEntryPastTheArea", [](FragmentedPool& p) { p.Words(300)[3] = 0x7FFFFFF0u; }},
     {"ListLoopsOnItself", [](FragmentedPool& p) { p.Words(300)[3] = p.Offset(300); }},
-    {"ListLoopsBackToHead",
-     [](FragmentedPool& p) { p.Words(300)[3] = p.Heads()[3]; }},
+    {"ListLoopsBackToHead", [](FragmentedPool& p) { p.Words(300)[3] = p.Heads()[3]; }},
     {"FreeBlockMissingFromLists",
      [](FragmentedPool& p) {
        // Unlink block 300 by hand: its neighbours in the list skip it.
        uint32_t* w = p.Words(300);
        uint8_t* base = p.block.get();
-       if (w[2] != 0) reinterpret_cast<uint32_t*>(base + w[2])[3] = w[3];
-       else p.Heads()[3] = w[3];
+       if (w[2] != 0)
+         reinterpret_cast<uint32_t*>(base + w[2])[3] = w[3];
+       else
+         p.Heads()[3] = w[3];
        if (w[3] != 0) reinterpret_cast<uint32_t*>(base + w[3])[2] = w[2];
      }},
     {"WholeListInWrongClass",
@@ -407,9 +410,10 @@ INSTANTIATE_TEST_SUITE_P(Table, AllocatorCorruption, ::testing::ValuesIn(kCorrup
 
 // The sanitizer runtime's allocation hooks see every allocation of the process, global
 // new included; absent from builds without it.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(
-    void (*mallocHook)(const volatile void*, size_t),
-    void (*freeHook)(const volatile void*)) __attribute__((weak));
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*,
+                                                                            size_t),
+                                                         void (*freeHook)(const volatile void*))
+    __attribute__((weak));
 
 thread_local bool t_counting = false;
 thread_local int t_allocations = 0;

@@ -39,9 +39,9 @@ struct SystemFixture : ::testing::Test {
 using SimpleThread = SystemFixture;
 
 TEST_F(SimpleThread, ExitCodeIsTheProcedureResult) {
-  CDX9SimpleThread* thread = system->CreateThread(
-      [](CDX9SimpleThread*, void* arg) { return *static_cast<int32_t*>(arg); }, &kFive,
-      0, 3, 0, "worker");
+  CDX9SimpleThread* thread =
+      system->CreateThread([](CDX9SimpleThread*, void* arg) { return *static_cast<int32_t*>(arg); },
+                           &kFive, 0, 3, 0, "worker");
   ASSERT_NE(thread, nullptr);
   EXPECT_STREQ(thread->GetName(), "worker");
   thread->Start();

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -148,8 +148,8 @@ TEST(System, CounterAdvancesAtItsFrequency) {
 // The current directory D:\x becomes the file system's current directory, written /D\x in
 // the slash-rooted style.
 TEST(System, CurrentDirectoryIsMountedInEitherStyle) {
-  const auto root = std::filesystem::temp_directory_path() /
-                    ("hz_core_cwd_" + std::to_string(::getpid()));
+  const auto root =
+      std::filesystem::temp_directory_path() / ("hz_core_cwd_" + std::to_string(::getpid()));
   std::filesystem::create_directories(root / "x");
   ASSERT_TRUE(plat::fs::MapDrive('D', root.string()));
   std::string previous;

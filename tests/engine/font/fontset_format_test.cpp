@@ -29,12 +29,15 @@ fixtures::FontsetContent TwoFonts() {
   return content;
 }
 
-void PutU32(std::vector<uint8_t>& file, size_t at, uint32_t v) { std::memcpy(file.data() + at, &v, 4); }
+void PutU32(std::vector<uint8_t>& file, size_t at, uint32_t v) {
+  std::memcpy(file.data() + at, &v, 4);
+}
 
 TEST(FontsetFormat, BuiltFileValidatesAndReads) {
   const fixtures::FontsetContent content = TwoFonts();
   const std::vector<uint8_t> file = fixtures::BuildFontset(content);
-  ASSERT_EQ(ValidateFontsetImage(file.data(), static_cast<uint32_t>(file.size())), FontsetCheck::Ok);
+  ASSERT_EQ(ValidateFontsetImage(file.data(), static_cast<uint32_t>(file.size())),
+            FontsetCheck::Ok);
   CFontsetView view(file.data(), static_cast<uint32_t>(file.size()));
   EXPECT_EQ(view.FontCount(), 2u);
   const S_FONTSET_GLYPH a0 = view.Glyph(view.CharMap(0), 'A');
@@ -97,8 +100,8 @@ TEST(FontsetFormat, DamagedFilesAreRefused) {
   EXPECT_EQ(ValidateFontsetImage(good.data(), 20), FontsetCheck::Truncated);
 }
 
-std::vector<uint32_t> Rasterise(const std::vector<uint8_t>& file, uint32_t font, uint16_t character, uint32_t palette,
-                                uint32_t pitchTexels) {
+std::vector<uint32_t> Rasterise(const std::vector<uint8_t>& file, uint32_t font, uint16_t character,
+                                uint32_t palette, uint32_t pitchTexels) {
   CFontsetView view(file.data(), static_cast<uint32_t>(file.size()));
   const S_FONTSET_GLYPH g = view.Glyph(view.CharMap(font), character);
   std::vector<uint32_t> texels(pitchTexels * (g.height + 1), 0xDEADBEEF);
@@ -115,15 +118,18 @@ TEST(FontsetFormat, PackedAndRunGlyphsGivePaletteColours) {
     uint16_t character;
     const fixtures::GlyphContent* glyph;
   };
-  const Case cases[] = {{0, 'A', &content.fonts[0].glyphs[0]}, {0, 'B', &content.fonts[0].glyphs[1]},
+  const Case cases[] = {{0, 'A', &content.fonts[0].glyphs[0]},
+                        {0, 'B', &content.fonts[0].glyphs[1]},
                         {1, 'A', &content.fonts[1].glyphs[0]}};
   for (const Case& c : cases) {
     const uint32_t pitch = 10;
     const std::vector<uint32_t> texels = Rasterise(file, c.font, c.character, 1, pitch);
     for (uint32_t y = 0; y < c.glyph->height; ++y) {
       for (uint32_t x = 0; x < pitch; ++x) {
-        const uint32_t expected = x < c.glyph->width ? 0x80000000u + c.glyph->pixels[y * c.glyph->width + x] : 0xDEADBEEF;
-        ASSERT_EQ(texels[y * pitch + x], expected) << c.font << " " << char(c.character) << " " << x << "," << y;
+        const uint32_t expected =
+            x < c.glyph->width ? 0x80000000u + c.glyph->pixels[y * c.glyph->width + x] : 0xDEADBEEF;
+        ASSERT_EQ(texels[y * pitch + x], expected)
+            << c.font << " " << char(c.character) << " " << x << "," << y;
       }
     }
     EXPECT_EQ(texels[c.glyph->height * pitch], 0xDEADBEEFu);  // nothing below the glyph

@@ -55,9 +55,10 @@ class FontsetTest : public DeviceTest {
     fixtures::FontsetContent content;
     content.palettes = {Palette(0xFF000000u), Palette(0x80000000u)};
     fixtures::FontContent f0;
-    f0.glyphs = {fixtures::PatternGlyph('A', 5, 3, 100, 0), fixtures::PatternGlyph('B', 4, 4, 100, 1),
-                 fixtures::PatternGlyph(0x00E9, 6, 6, 11, 0), fixtures::PatternGlyph('!', 2, 6, 3, 0),
-                 fixtures::PatternGlyph(0x2026, 6, 2, 12, 1)};
+    f0.glyphs = {
+        fixtures::PatternGlyph('A', 5, 3, 100, 0), fixtures::PatternGlyph('B', 4, 4, 100, 1),
+        fixtures::PatternGlyph(0x00E9, 6, 6, 11, 0), fixtures::PatternGlyph('!', 2, 6, 3, 0),
+        fixtures::PatternGlyph(0x2026, 6, 2, 12, 1)};
     fixtures::FontContent f1;
     f1.glyphs = {fixtures::PatternGlyph('A', 7, 2, 8, 1, 3)};
     content.fonts = {f0, f1};
@@ -105,7 +106,8 @@ TEST_F(FontsetTest, CachedTexelsArePaletteColoursForBothEncodings) {
   int32_t pitch = 0;
   auto* bits = static_cast<const uint8_t*>(mapper_->BackTexture()->LockRect(0, 0, pitch));
   ASSERT_NE(bits, nullptr);
-  for (const auto& [entry, glyph] : {std::pair{a, &content.fonts[0].glyphs[0]}, std::pair{b, &content.fonts[0].glyphs[1]}}) {
+  for (const auto& [entry, glyph] :
+       {std::pair{a, &content.fonts[0].glyphs[0]}, std::pair{b, &content.fonts[0].glyphs[1]}}) {
     const auto x0 = static_cast<uint32_t>(entry->uLeft * 64.0f + 0.5f);
     const auto y0 = static_cast<uint32_t>(entry->vTop * 16.0f + 0.5f);
     for (uint32_t y = 0; y < glyph->height; ++y) {
@@ -123,11 +125,13 @@ TEST_F(FontsetTest, FourthShelfRowDoesNotFit) {
   fixtures::FontsetContent content;
   content.palettes = {Palette(0)};
   fixtures::FontContent font;
-  for (uint16_t c = 0; c < 31; ++c) font.glyphs.push_back(fixtures::PatternGlyph(0x100 + c, 255, 28, 100, 1));
+  for (uint16_t c = 0; c < 31; ++c)
+    font.glyphs.push_back(fixtures::PatternGlyph(0x100 + c, 255, 28, 100, 1));
   content.fonts = {font};
   Load(content);
   ASSERT_TRUE(mapper_->BeginWrite());
-  for (uint16_t c = 0; c < 30; ++c) ASSERT_NE(mapper_->CacheGlyph(0x100 + c), nullptr) << c;  // three rows of ten
+  for (uint16_t c = 0; c < 30; ++c)
+    ASSERT_NE(mapper_->CacheGlyph(0x100 + c), nullptr) << c;  // three rows of ten
   EXPECT_EQ(mapper_->CacheGlyph(0x100 + 30), nullptr);
   mapper_->EndWrite();
 }

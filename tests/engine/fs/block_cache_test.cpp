@@ -67,7 +67,8 @@ TEST(BlockCache, DropsForgetFilesAndTrees) {
 TEST(BlockCache, EvictionKeepsTheCacheWorkingAndTooSmallAreaLeavesItOff) {
   Cache c;
   const std::vector<uint8_t> bytes(0x8000, 3);
-  for (int i = 0; i < 40; ++i) c.cache.Fill(std::to_string(i).c_str(), 0, bytes.data(), bytes.size(), false);
+  for (int i = 0; i < 40; ++i)
+    c.cache.Fill(std::to_string(i).c_str(), 0, bytes.data(), bytes.size(), false);
   std::vector<uint8_t> out(0x8000);
   EXPECT_EQ(c.cache.Lookup("39", 0, out.data(), out.size()), 0x8000u);
   std::vector<uint8_t> tiny(1000);

@@ -154,8 +154,12 @@ TEST_F(FileSystem, ClosedHandleStaysInvalidAfterItsSlotIsReused) {
 }
 
 TEST_F(FileSystem, GarbageHandlesNeverReachOutsideTheTable) {
-  const uint64_t garbage[] = {0, 1, 0xFFFFFFFFFFFFFFFFull, 0x7FFFFFFF00000000ull,
-                              (uint64_t{21} << 24) | 1, (uint64_t{1} << 24) | 12345,
+  const uint64_t garbage[] = {0,
+                              1,
+                              0xFFFFFFFFFFFFFFFFull,
+                              0x7FFFFFFF00000000ull,
+                              (uint64_t{21} << 24) | 1,
+                              (uint64_t{1} << 24) | 12345,
                               0xDEADBEEFCAFEBABEull};
   uint8_t buffer[8];
   uint64_t out = 0;
@@ -235,7 +239,8 @@ TEST_F(FileSystem, MissingFileTakesNoSlot) {
   // A priority outside 0..7 cannot be queued: the open fails and leaves no slot behind.
   EXPECT_EQ(fs_->OpenFile("host:f.bin", kRead, 9, &h, 0, false), -14);
   std::vector<uint64_t> handles(20);
-  for (auto& handle : handles) ASSERT_EQ(fs_->OpenFile("host:f.bin", kRead, 2, &handle, 0, false), 0);
+  for (auto& handle : handles)
+    ASSERT_EQ(fs_->OpenFile("host:f.bin", kRead, 2, &handle, 0, false), 0);
   uint64_t extra = 0;
   EXPECT_EQ(fs_->OpenFile("host:f.bin", kRead, 2, &extra, 0, false), -5);
   for (auto& handle : handles) EXPECT_EQ(fs_->CloseFile(&handle, false), 0);
@@ -243,7 +248,8 @@ TEST_F(FileSystem, MissingFileTakesNoSlot) {
 
 TEST_F(FileSystem, WriteCreateKeepAndSeek) {
   uint64_t h = 0;
-  ASSERT_EQ(fs_->OpenFile("host:out.bin", +FsOpen::ReadWrite | +FsOpen::Create, 2, &h, 0, false), 0);
+  ASSERT_EQ(fs_->OpenFile("host:out.bin", +FsOpen::ReadWrite | +FsOpen::Create, 2, &h, 0, false),
+            0);
   EXPECT_EQ(fs_->GetSize(h), 0u);
   const auto bytes = RandomBytes(1500000, 6);
   uint64_t queued = 0;
@@ -275,8 +281,8 @@ TEST_F(FileSystem, WriteCreateKeepAndSeek) {
   EXPECT_EQ(fs_->Wait(h, &state), -16);
   EXPECT_TRUE(folder_.Read("out.bin") == bytes);
   // Create with keep opens the existing file at its size; create alone empties it.
-  ASSERT_EQ(fs_->OpenFile("host:out.bin", +FsOpen::Write | +FsOpen::Create | +FsOpen::Keep, 2, &h, 0,
-                          false),
+  ASSERT_EQ(fs_->OpenFile("host:out.bin", +FsOpen::Write | +FsOpen::Create | +FsOpen::Keep, 2, &h,
+                          0, false),
             0);
   EXPECT_EQ(fs_->GetSize(h), bytes.size());
   EXPECT_EQ(fs_->Read(h, &byte, 1, &queued, false), -22);
@@ -413,8 +419,7 @@ TEST_F(FileSystem, BlockingReadsKeepChunksAndTurns) {
   log.WaitPaused();
   int32_t readB = 1;
   std::thread reader([&] { readB = fs_->Read(b, bufB.data(), bufB.size(), &queued, false); });
-  while (fs_->GetStatus(b, nullptr) != +FsState::Reading) {
-  }
+  while (fs_->GetStatus(b, nullptr) != +FsState::Reading) {}
   log.Resume(0);
   reader.join();
   EXPECT_EQ(readB, 0);

@@ -13,7 +13,8 @@ namespace fsys = std::filesystem;
 using FindAndPaths = FsFixture;
 
 TEST_F(FindAndPaths, FindListsExactlyTheMatchingFiles) {
-  for (const char* name : {"one.bin", "Two.BIN", "three.bin"}) folder_.Write(std::string("RES/") + name, {1});
+  for (const char* name : {"one.bin", "Two.BIN", "three.bin"})
+    folder_.Write(std::string("RES/") + name, {1});
   folder_.Write("RES/other.txt", {2});
   S_FS_FILE_INFO info;
   uint64_t h = 0;
@@ -100,9 +101,7 @@ TEST_F(FindAndPaths, RenameDeleteAndInformation) {
 
 class SlashStyle : public FsFixture {
  protected:
-  void SetUp() override {
-    Start({0x50002, 8, 3, 0, 0, 0}, nullptr);
-  }
+  void SetUp() override { Start({0x50002, 8, 3, 0, 0, 0}, nullptr); }
 };
 
 TEST_F(SlashStyle, RootHoldsTheMounts) {

@@ -39,11 +39,13 @@ class TempFolder {
   }
   ~TempFolder() { std::filesystem::remove_all(path_); }
   const std::filesystem::path& Path() const { return path_; }
-  std::filesystem::path Write(const std::string& relative, const std::vector<uint8_t>& bytes) const {
+  std::filesystem::path Write(const std::string& relative,
+                              const std::vector<uint8_t>& bytes) const {
     const auto file = path_ / relative;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return file;
   }
   std::vector<uint8_t> Read(const std::string& relative) const {

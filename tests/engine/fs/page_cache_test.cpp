@@ -48,7 +48,8 @@ TEST_F(PageCache, DiscFileIsCopiedAndServedFromTheCacheFile) {
   std::vector<uint8_t> out(bytes.size());
   for (int pass = 0; pass < 2; ++pass) {
     uint64_t h = 0;
-    ASSERT_EQ(fs_->OpenFile("disc:data.bin", +FsOpen::Read | +FsOpen::PageCache, 2, &h, 0, false), 0);
+    ASSERT_EQ(fs_->OpenFile("disc:data.bin", +FsOpen::Read | +FsOpen::PageCache, 2, &h, 0, false),
+              0);
     std::fill(out.begin(), out.end(), 0);
     uint64_t queued = 0;
     ASSERT_EQ(fs_->Read(h, out.data(), out.size(), &queued, false), 0);
@@ -87,7 +88,8 @@ TEST_F(PageCache, FilesOnTheCacheDeviceAreNotCopied) {
   const auto bytes = RandomBytes(40000, 4);
   folder_.Write("local.bin", bytes);
   uint64_t h = 0;
-  ASSERT_EQ(fs_->OpenFile("host:local.bin", +FsOpen::Read | +FsOpen::PageCache, 2, &h, 0, false), 0);
+  ASSERT_EQ(fs_->OpenFile("host:local.bin", +FsOpen::Read | +FsOpen::PageCache, 2, &h, 0, false),
+            0);
   std::vector<uint8_t> out(bytes.size());
   uint64_t queued = 0;
   ASSERT_EQ(fs_->Read(h, out.data(), out.size(), &queued, false), 0);

@@ -18,7 +18,8 @@ TEST(Batch2DPixels, RectangleCoversExactlyItsPixels) {
   std::string why;
   std::shared_ptr<gfx9::GlContext> context = gfx9::CreateSurfacelessContext(&why);
   if (!context) GTEST_SKIP() << "OpenGL unavailable: " << why;
-  gfx9::IDirect3D9* direct3d = gfx9::CreateGlDirect3D(context, gfx9::OpenGlMachineProfile(*context));
+  gfx9::IDirect3D9* direct3d =
+      gfx9::CreateGlDirect3D(context, gfx9::OpenGlMachineProfile(*context));
   ASSERT_NE(direct3d, nullptr);
   testing::EngineSystem system;
   testing::HeapAllocator heap;
@@ -37,7 +38,9 @@ TEST(Batch2DPixels, RectangleCoversExactlyItsPixels) {
   device->DrawRect2D(10, 20, 30, 40, 0.f, 0.f, 1.f, 1.f, 0xFF0000FFu, 0.f);
   device->End2D();
   std::vector<uint8_t> pixels(64 * 4 * 48);
-  ASSERT_EQ(device->ReadRenderTarget(pixels.data(), static_cast<uint32_t>(pixels.size()), 0, 64 * 4), pixels.size());
+  ASSERT_EQ(
+      device->ReadRenderTarget(pixels.data(), static_cast<uint32_t>(pixels.size()), 0, 64 * 4),
+      pixels.size());
   device->EndFrame();
   int wrong = 0;
   for (int y = 0; y < 48; ++y) {

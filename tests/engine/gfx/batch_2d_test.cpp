@@ -38,7 +38,8 @@ TEST_F(Batch2DTest, TwoHundredFiftyFiveQuadsMakeOneDrawAndTheNextFlushes) {
   ASSERT_TRUE(device_->Begin2D());
   EXPECT_FALSE(device_->Begin2D());
   const size_t mark = Log().Mark();
-  for (int i = 0; i < 255; ++i) device_->DrawRect2D(i, 0, i + 1, 1, 0.f, 0.f, 1.f, 1.f, 0xFFFFFFFFu, 0.f);
+  for (int i = 0; i < 255; ++i)
+    device_->DrawRect2D(i, 0, i + 1, 1, 0.f, 0.f, 1.f, 1.f, 0xFFFFFFFFu, 0.f);
   EXPECT_TRUE(Draws(mark).empty());
   device_->End2D();
   std::vector<Call> draws = Draws(mark);
@@ -50,7 +51,8 @@ TEST_F(Batch2DTest, TwoHundredFiftyFiveQuadsMakeOneDrawAndTheNextFlushes) {
 
   ASSERT_TRUE(device_->Begin2D());
   const size_t second = Log().Mark();
-  for (int i = 0; i < 256; ++i) device_->DrawRect2D(i, 0, i + 1, 1, 0.f, 0.f, 1.f, 1.f, 0xFFFFFFFFu, 0.f);
+  for (int i = 0; i < 256; ++i)
+    device_->DrawRect2D(i, 0, i + 1, 1, 0.f, 0.f, 1.f, 1.f, 0xFFFFFFFFu, 0.f);
   EXPECT_EQ(Draws(second).size(), 1u);
   device_->End2D();
   draws = Draws(second);
@@ -146,9 +148,12 @@ TEST_F(Batch2DTest, StreamsetDrawsItsLayoutsPrimitiveType) {
     uint64_t primitives;
   };
   const Case cases[] = {
-      {0, 5, D3DPRIMITIVETYPE::D3DPT_POINTLIST, 5},     {1, 6, D3DPRIMITIVETYPE::D3DPT_LINELIST, 3},
-      {2, 6, D3DPRIMITIVETYPE::D3DPT_LINESTRIP, 5},     {3, 9, D3DPRIMITIVETYPE::D3DPT_TRIANGLELIST, 3},
-      {4, 6, D3DPRIMITIVETYPE::D3DPT_TRIANGLESTRIP, 4}, {5, 6, D3DPRIMITIVETYPE::D3DPT_TRIANGLEFAN, 4},
+      {0, 5, D3DPRIMITIVETYPE::D3DPT_POINTLIST, 5},
+      {1, 6, D3DPRIMITIVETYPE::D3DPT_LINELIST, 3},
+      {2, 6, D3DPRIMITIVETYPE::D3DPT_LINESTRIP, 5},
+      {3, 9, D3DPRIMITIVETYPE::D3DPT_TRIANGLELIST, 3},
+      {4, 6, D3DPRIMITIVETYPE::D3DPT_TRIANGLESTRIP, 4},
+      {5, 6, D3DPRIMITIVETYPE::D3DPT_TRIANGLEFAN, 4},
       {7, 7, D3DPRIMITIVETYPE::D3DPT_TRIANGLESTRIP, 4},
   };
   for (const Case& c : cases) {
@@ -157,8 +162,8 @@ TEST_F(Batch2DTest, StreamsetDrawsItsLayoutsPrimitiveType) {
     const size_t mark = Log().Mark();
     device_->DrawStreamset(set, 2, c.count);
     const auto calls = Log().CallsSince(mark);
-    const auto draw =
-        std::find_if(calls.begin(), calls.end(), [](const Call& k) { return k.op == Op::kDrawPrimitive; });
+    const auto draw = std::find_if(calls.begin(), calls.end(),
+                                   [](const Call& k) { return k.op == Op::kDrawPrimitive; });
     ASSERT_NE(draw, calls.end()) << "layout " << c.layout;
     EXPECT_EQ(draw->Arg(0), static_cast<uint64_t>(c.type)) << "layout " << c.layout;
     EXPECT_EQ(draw->Arg(1), 2u) << "layout " << c.layout;

@@ -30,9 +30,13 @@ class HeapAllocator final : public IMemoryAllocator {
     blocks_[p] = tag;
     return p;
   }
-  void* AllocateAligned(size_t size, size_t, const S_ALLOCATION_TAG& tag) override { return Allocate(size, tag); }
+  void* AllocateAligned(size_t size, size_t, const S_ALLOCATION_TAG& tag) override {
+    return Allocate(size, tag);
+  }
   void* Reallocate(void*, size_t, const S_ALLOCATION_TAG&) override { return nullptr; }
-  void* ReallocateAligned(void*, size_t, size_t, const S_ALLOCATION_TAG&) override { return nullptr; }
+  void* ReallocateAligned(void*, size_t, size_t, const S_ALLOCATION_TAG&) override {
+    return nullptr;
+  }
   void Free(void* p) override {
     if (!p) return;
     std::lock_guard<std::mutex> lock(mutex_);
@@ -86,10 +90,11 @@ class DeviceTest : public ::testing::Test {
   void SetUp() override { SetUpWith(gfx9::DefaultMachineProfile()); }
 
   void SetUpWith(gfx9::MachineProfile profile, uint32_t swapEffect = 1) {
-    direct3d_ = gfx9::CreateDirect3D(std::move(profile), [this](const gfx9::D3DPRESENT_PARAMETERS& pp) {
-      lastParams_ = pp;
-      return std::make_unique<gfx9::RecordingBackend>();
-    });
+    direct3d_ =
+        gfx9::CreateDirect3D(std::move(profile), [this](const gfx9::D3DPRESENT_PARAMETERS& pp) {
+          lastParams_ = pp;
+          return std::make_unique<gfx9::RecordingBackend>();
+        });
     desc_.direct3d = direct3d_;
     desc_.present.swapEffect = swapEffect;
     device_ = CDX9GraphicsDevice::Create(desc_, &heap_);

@@ -34,7 +34,9 @@ TEST_F(DeviceTest, CreateRefusesAnAllocatorThatIsNotThreadSafe) {
     void* Allocate(size_t, const S_ALLOCATION_TAG&) override { return nullptr; }
     void* AllocateAligned(size_t, size_t, const S_ALLOCATION_TAG&) override { return nullptr; }
     void* Reallocate(void*, size_t, const S_ALLOCATION_TAG&) override { return nullptr; }
-    void* ReallocateAligned(void*, size_t, size_t, const S_ALLOCATION_TAG&) override { return nullptr; }
+    void* ReallocateAligned(void*, size_t, size_t, const S_ALLOCATION_TAG&) override {
+      return nullptr;
+    }
     void Free(void*) override {}
     int GetAllocatedBlockCount() override { return 0; }
     size_t GetPeakUsedSize() override { return 0; }
@@ -157,7 +159,8 @@ TEST_F(DeviceTest, DeviceLossNotifiesBothResolversOnceAndRewritesTheCache) {
   EXPECT_EQ(RS(D3DRENDERSTATETYPE::D3DRS_DESTBLEND), D3DBLEND_ONE);
   EXPECT_EQ(RS(D3DRENDERSTATETYPE::D3DRS_ZWRITEENABLE), 1u);
   EXPECT_EQ(RS(D3DRENDERSTATETYPE::D3DRS_STENCILWRITEMASK), 0xFFFFFFFFu);
-  EXPECT_GE(Log().CountSince(mark, Op::kSetRenderState, static_cast<uint64_t>(D3DRENDERSTATETYPE::D3DRS_CULLMODE)),
+  EXPECT_GE(Log().CountSince(mark, Op::kSetRenderState,
+                             static_cast<uint64_t>(D3DRENDERSTATETYPE::D3DRS_CULLMODE)),
             1u);
   ASSERT_TRUE(device_->BeginFrame(kClearColour, 0, 1.0f, 0));
   device_->EndFrame();
@@ -167,7 +170,8 @@ TEST_F(DeviceTest, FailedResetKeepsFramesRefusedUntilAPresentSucceeds) {
   ASSERT_TRUE(ResetDevice());
   // A default-pool buffer held outside the engine makes the layer refuse the reset.
   IDirect3DVertexBuffer9* held = nullptr;
-  ASSERT_EQ(device_->D3DDevice()->CreateVertexBuffer(64, D3DUSAGE_DYNAMIC, 0, D3DPOOL::D3DPOOL_DEFAULT, &held, nullptr),
+  ASSERT_EQ(device_->D3DDevice()->CreateVertexBuffer(64, D3DUSAGE_DYNAMIC, 0,
+                                                     D3DPOOL::D3DPOOL_DEFAULT, &held, nullptr),
             D3D_OK);
   device_->D3DDevice()->SimulateDeviceLoss(0);
   device_->Present(nullptr);

@@ -72,13 +72,15 @@ TEST_F(ModelDataTest, SharedStreamLivesUntilTheLastModelGoes) {
 }
 
 TEST_F(ModelDataTest, DefaultCallbackReadsStreamsAndHashesNames) {
-  struct Plain final : ICreateModelDataCallBack {} callback;
+  struct Plain final : ICreateModelDataCallBack {
+  } callback;
   const uint16_t indices[3] = {7, 3, 9};
   CByteArrayInputStream stream;
   ASSERT_TRUE(stream.Open(indices, 0, sizeof indices));
   S_MODEL_INDEX_STREAM_ENTRY entry;
   uint32_t consumed = 0;
-  ASSERT_TRUE(callback.CreateIndexStream(entry, consumed, S_MODEL_INDEX_STREAM_HEADER{3, 16, 0}, stream, device_));
+  ASSERT_TRUE(callback.CreateIndexStream(entry, consumed, S_MODEL_INDEX_STREAM_HEADER{3, 16, 0},
+                                         stream, device_));
   EXPECT_EQ(consumed, 6u);
   ASSERT_NE(entry.stream, nullptr);
   EXPECT_TRUE(entry.stream->ScanIndexRange(1));
@@ -86,7 +88,8 @@ TEST_F(ModelDataTest, DefaultCallbackReadsStreamsAndHashesNames) {
   entry.stream->Release();
   ASSERT_TRUE(stream.Open(indices, 0, 4));
   S_MODEL_VERTEX_STREAM_ENTRY vertex;
-  EXPECT_FALSE(callback.CreateVertexStream(vertex, consumed, S_MODEL_VERTEX_STREAM_HEADER{0, 4, 2, 0}, stream, device_));
+  EXPECT_FALSE(callback.CreateVertexStream(
+      vertex, consumed, S_MODEL_VERTEX_STREAM_HEADER{0, 4, 2, 0}, stream, device_));
   EXPECT_EQ(consumed, 4u);
   if (vertex.stream) vertex.stream->Release();
   EXPECT_EQ(callback.GetNameHash("A", 33), static_cast<uint32_t>('A' + 'A' * 31));

@@ -31,7 +31,8 @@ TEST_F(StateCacheTest, OnlyTheChangedBlendFieldIsWritten) {
   const size_t mark = Log().Mark();
   device_->SetBlendMode(0x514400);  // destination colour factor 5 -> 1
   ASSERT_EQ(Log().CountSince(mark), 1u) << Log().Dump(mark);
-  EXPECT_EQ(Log().CountSince(mark, Op::kSetRenderState, Rs(D3DRENDERSTATETYPE::D3DRS_DESTBLEND)), 1u);
+  EXPECT_EQ(Log().CountSince(mark, Op::kSetRenderState, Rs(D3DRENDERSTATETYPE::D3DRS_DESTBLEND)),
+            1u);
   EXPECT_EQ(RS(D3DRENDERSTATETYPE::D3DRS_DESTBLEND), D3DBLEND_ONE);
 }
 
@@ -60,10 +61,12 @@ TEST_F(StateCacheTest, TextureRecordDifferingOnlyInAddressWritesTwoSamplerStates
   for (auto kind : {TextureRecordKind::Texture2D, TextureRecordKind::Volume}) {
     S_DX9_GD_TEX_RECORD b = a;
     b.SetFormatWord(1, kind, 1);
-    b.sampler.address = static_cast<uint16_t>(a.sampler.address ^ (kind == TextureRecordKind::Volume ? 0x012 : 0x010));
+    b.sampler.address = static_cast<uint16_t>(a.sampler.address ^
+                                              (kind == TextureRecordKind::Volume ? 0x012 : 0x010));
     const size_t mark = Log().Mark();
     device_->SetTexture(0, &b);
-    EXPECT_EQ(Log().CountSince(mark, Op::kSetSamplerState), kind == TextureRecordKind::Volume ? 3u : 2u)
+    EXPECT_EQ(Log().CountSince(mark, Op::kSetSamplerState),
+              kind == TextureRecordKind::Volume ? 3u : 2u)
         << Log().Dump(mark);
     device_->SetTexture(0, &a);
   }

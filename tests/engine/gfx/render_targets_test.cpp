@@ -88,7 +88,8 @@ TEST_F(RenderTargetTest, ReadRenderTargetPadsEachRowWithZeros) {
   ASSERT_TRUE(device_->BeginFrame(kClearColour, 0, 1.0f, 0));
   ASSERT_TRUE(device_->PushColorTargetsAndClear(&target, 1, true, kClearColour, 0x80402010u));
   std::vector<uint8_t> out(3 * 512, 0xEE);
-  EXPECT_EQ(device_->ReadRenderTarget(out.data(), static_cast<uint32_t>(out.size()), 0, 512), 3u * 512u);
+  EXPECT_EQ(device_->ReadRenderTarget(out.data(), static_cast<uint32_t>(out.size()), 0, 512),
+            3u * 512u);
   for (uint32_t row = 0; row < 3; ++row) {
     for (uint32_t x = 0; x < 100; ++x) {
       const uint8_t* p = &out[row * 512 + x * 4];
@@ -119,7 +120,8 @@ TEST_F(RenderTargetTest, StretchRenderTargetCopiesTheCurrentColourTarget) {
   device_->PopRenderTarget();
   ASSERT_TRUE(device_->PushColorTargetsAndClear(&copy, 1, false, 0, 0));
   std::vector<uint8_t> out(8 * 32);
-  ASSERT_EQ(device_->ReadRenderTarget(out.data(), static_cast<uint32_t>(out.size()), 0, 32), 8u * 32u);
+  ASSERT_EQ(device_->ReadRenderTarget(out.data(), static_cast<uint32_t>(out.size()), 0, 32),
+            8u * 32u);
   for (size_t i = 0; i < out.size(); i += 4) {
     ASSERT_EQ(out[i], 0x40) << i;
     ASSERT_EQ(out[i + 3], 0x80) << i;

@@ -22,10 +22,14 @@ TEST(TextureFileHeader, ShortAndLongVersions) {
     uint32_t expected;
   };
   const Case cases[] = {
-      {"0200", TextureHeaderResult::Ok, 20},          {"0300", TextureHeaderResult::Ok, 20},
-      {"0400", TextureHeaderResult::Ok, 20},          {"0500", TextureHeaderResult::NeedsLongHeader, 28},
-      {"0600", TextureHeaderResult::NeedsLongHeader, 28}, {"1600", TextureHeaderResult::NeedsLongHeader, 28},
-      {"2600", TextureHeaderResult::NeedsLongHeader, 28}, {"0700", TextureHeaderResult::BadVersion, 0},
+      {"0200", TextureHeaderResult::Ok, 20},
+      {"0300", TextureHeaderResult::Ok, 20},
+      {"0400", TextureHeaderResult::Ok, 20},
+      {"0500", TextureHeaderResult::NeedsLongHeader, 28},
+      {"0600", TextureHeaderResult::NeedsLongHeader, 28},
+      {"1600", TextureHeaderResult::NeedsLongHeader, 28},
+      {"2600", TextureHeaderResult::NeedsLongHeader, 28},
+      {"0700", TextureHeaderResult::BadVersion, 0},
   };
   for (const Case& c : cases) {
     fixtures::TextureFileContent content;
@@ -57,9 +61,12 @@ TEST(TextureFileHeader, RefusesBadMagicShortHeaderSizeAndTooManyTextures) {
 }
 
 TEST(TextureFileHeader, VersionsCompareAsLittleEndianWords) {
-  EXPECT_FALSE(IsTextureFileVersionBefore(static_cast<uint32_t>(TextureFileVersion::V1600), TextureFileVersion::V0600));
-  EXPECT_FALSE(IsTextureFileVersionBefore(static_cast<uint32_t>(TextureFileVersion::V2600), TextureFileVersion::V1600));
-  EXPECT_TRUE(IsTextureFileVersionBefore(static_cast<uint32_t>(TextureFileVersion::V0500), TextureFileVersion::V0600));
+  EXPECT_FALSE(IsTextureFileVersionBefore(static_cast<uint32_t>(TextureFileVersion::V1600),
+                                          TextureFileVersion::V0600));
+  EXPECT_FALSE(IsTextureFileVersionBefore(static_cast<uint32_t>(TextureFileVersion::V2600),
+                                          TextureFileVersion::V1600));
+  EXPECT_TRUE(IsTextureFileVersionBefore(static_cast<uint32_t>(TextureFileVersion::V0500),
+                                         TextureFileVersion::V0600));
 }
 
 TEST(TextureFileDescriptor, ExtensionOnlyFromVersion0600) {
@@ -67,7 +74,8 @@ TEST(TextureFileDescriptor, ExtensionOnlyFromVersion0600) {
   EXPECT_FALSE(HasExtension(static_cast<uint32_t>(TextureFileVersion::V0500), b));
   EXPECT_TRUE(HasExtension(static_cast<uint32_t>(TextureFileVersion::V0600), b));
   EXPECT_TRUE(HasExtension(static_cast<uint32_t>(TextureFileVersion::V2600), b));
-  EXPECT_FALSE(HasExtension(static_cast<uint32_t>(TextureFileVersion::V2600), DecodeDescriptorB(0)));
+  EXPECT_FALSE(
+      HasExtension(static_cast<uint32_t>(TextureFileVersion::V2600), DecodeDescriptorB(0)));
 }
 
 TEST(TextureFileDescriptor, DecodesFields) {
@@ -106,7 +114,7 @@ TEST(TextureFileLevels, DropAndMaximumSize) {
     uint32_t outW, outH, outLevels, dropped;
   };
   const Case cases[] = {
-      {8, 8, 9, 2, 0x7FFF'FFFF, 6, 6, 7, 2},   // 256x256, 9 levels, drop 2 -> 64x64, 7 levels
+      {8, 8, 9, 2, 0x7FFF'FFFF, 6, 6, 7, 2},  // 256x256, 9 levels, drop 2 -> 64x64, 7 levels
       {10, 9, 3, 0, 8, 8, 7, 1, 2},           // 1024x512, 3 levels, max 8 -> 256x128, 1 level
       {10, 9, 2, 0, 8, 9, 8, 1, 1},           // only 2 levels: drops 1, keeps 512x256
       {4, 4, 1, 3, 0x7FFF'FFFF, 4, 4, 1, 0},  // a single level is never dropped
@@ -161,7 +169,8 @@ TEST(TextureFileLevels, LoadableDescriptors) {
   EXPECT_FALSE(IsLoadableDescriptor(a, 12));
 }
 
-std::vector<uint8_t> Records(std::initializer_list<std::pair<uint16_t, std::vector<uint32_t>>> list) {
+std::vector<uint8_t> Records(
+    std::initializer_list<std::pair<uint16_t, std::vector<uint32_t>>> list) {
   std::vector<uint8_t> out;
   for (const auto& [id, words] : list) {
     out.push_back(static_cast<uint8_t>(id));

@@ -21,12 +21,14 @@ class TextureLoadTest : public DeviceTest {
     DeviceTest::SetUp();
     ASSERT_TRUE(ResetDevice());
   }
-  CDX9TexContext* Load(const std::vector<uint8_t>& file, int32_t drop = 0, int32_t maxLog2 = 0x7FFFFFFF) {
+  CDX9TexContext* Load(const std::vector<uint8_t>& file, int32_t drop = 0,
+                       int32_t maxLog2 = 0x7FFFFFFF) {
     CByteArrayInputStream stream;
     EXPECT_TRUE(stream.Open(file.data(), 0, static_cast<uint32_t>(file.size())));
     return device_->LoadTexture(stream, drop, maxLog2);
   }
-  static fixtures::TextureContent Tex(uint32_t format, uint32_t log2W, uint32_t log2H, uint32_t levels) {
+  static fixtures::TextureContent Tex(uint32_t format, uint32_t log2W, uint32_t log2H,
+                                      uint32_t levels) {
     fixtures::TextureContent t;
     t.format = format;
     t.log2Width = log2W;
@@ -36,8 +38,8 @@ class TextureLoadTest : public DeviceTest {
     return t;
   }
   // Compares level `level` of a loaded 2D texture with level `fileLevel` of the content.
-  static void ExpectLevel(const S_DX9_GD_TEX_RECORD* record, uint32_t level, const fixtures::TextureContent& content,
-                          uint32_t fileLevel) {
+  static void ExpectLevel(const S_DX9_GD_TEX_RECORD* record, uint32_t level,
+                          const fixtures::TextureContent& content, uint32_t fileLevel) {
     auto* texture = static_cast<IDirect3DTexture9*>(record->texture);
     D3DSURFACE_DESC desc{};
     texture->GetLevelDesc(level, &desc);
@@ -47,9 +49,11 @@ class TextureLoadTest : public DeviceTest {
     const uint32_t rows = FormatRowCount(record->Format(), desc.Height);
     uint64_t t = 0;
     for (uint32_t r = 0; r < rows; ++r) {
-      const auto* row = static_cast<const uint8_t*>(locked.pBits) + static_cast<size_t>(r) * locked.Pitch;
+      const auto* row =
+          static_cast<const uint8_t*>(locked.pBits) + static_cast<size_t>(r) * locked.Pitch;
       for (uint32_t b = 0; b < rowBytes; ++b, ++t) {
-        ASSERT_EQ(row[b], fixtures::TextureContentTexel(content, fileLevel, 0, t)) << "level " << level << " byte " << t;
+        ASSERT_EQ(row[b], fixtures::TextureContentTexel(content, fileLevel, 0, t))
+            << "level " << level << " byte " << t;
       }
     }
     texture->UnlockRect(level);
@@ -119,7 +123,8 @@ TEST_F(TextureLoadTest, DroppedDxt1LevelsAreSkipped) {
   EXPECT_EQ(r->width, 64);
   EXPECT_EQ(r->height, 64);
   EXPECT_EQ(r->Levels(), 7u);
-  EXPECT_EQ(fixtures::TextureContentLevelBytes(t, 0) + fixtures::TextureContentLevelBytes(t, 1), 40960u);
+  EXPECT_EQ(fixtures::TextureContentLevelBytes(t, 0) + fixtures::TextureContentLevelBytes(t, 1),
+            40960u);
   ExpectLevel(r, 0, t, 2);
   ExpectLevel(r, 6, t, 8);  // the 1x1 level: one block row
   context->Release();
@@ -175,7 +180,9 @@ TEST_F(TextureLoadTest, DamagedFilesAreRefused) {
   file.textures = {t};
   const std::vector<uint8_t> good = fixtures::BuildTextureFile(file);
   for (size_t cut : {size_t{10}, size_t{27}, good.size() - 1}) {
-    EXPECT_EQ(Load(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<ptrdiff_t>(cut))), nullptr) << cut;
+    EXPECT_EQ(Load(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<ptrdiff_t>(cut))),
+              nullptr)
+        << cut;
   }
   fixtures::TextureFileContent large;
   large.textures = {Tex(15, 14, 1, 1)};  // 16,384 texels wide: above the adapter's 8,192

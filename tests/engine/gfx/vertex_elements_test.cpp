@@ -14,11 +14,12 @@ TEST(VertexElements, TypeTable) {
     uint8_t engine;
     D3DDeclType d3d;
   };
-  const Case cases[] = {{0, D3DDeclType::Float1},     {1, D3DDeclType::Float2},     {2, D3DDeclType::Float3},
-                        {3, D3DDeclType::Float4},     {4, D3DDeclType::Unused},     {5, D3DDeclType::UByte4},
-                        {8, D3DDeclType::Unused},     {10, D3DDeclType::Float16_2}, {11, D3DDeclType::Float16_4},
-                        {12, D3DDeclType::Unused},    {13, D3DDeclType::UByte4N},   {14, D3DDeclType::Color},
-                        {15, D3DDeclType::Unused},    {30, D3DDeclType::Unused},    {200, D3DDeclType::Unused}};
+  const Case cases[] = {
+      {0, D3DDeclType::Float1},  {1, D3DDeclType::Float2},     {2, D3DDeclType::Float3},
+      {3, D3DDeclType::Float4},  {4, D3DDeclType::Unused},     {5, D3DDeclType::UByte4},
+      {8, D3DDeclType::Unused},  {10, D3DDeclType::Float16_2}, {11, D3DDeclType::Float16_4},
+      {12, D3DDeclType::Unused}, {13, D3DDeclType::UByte4N},   {14, D3DDeclType::Color},
+      {15, D3DDeclType::Unused}, {30, D3DDeclType::Unused},    {200, D3DDeclType::Unused}};
   for (const Case& c : cases) EXPECT_EQ(ElementTypeToD3D(c.engine), c.d3d) << int(c.engine);
   EXPECT_EQ(ElementTypeFromD3D(D3DDeclType::Color), 14);
   EXPECT_EQ(ElementTypeFromD3D(D3DDeclType::Float16_4), 11);
@@ -63,8 +64,8 @@ TEST(IndexStreams, ScanIndexRange) {
 }
 
 TEST(IndexStreams, MaxInstanceCountBoundaries) {
-  const std::pair<int32_t, uint32_t> cases[] = {{0, 65535},      {8, 65535},     {9, 524280 / 9},
-                                                {36, 14563},     {65535, 8},     {65536, 0}};
+  const std::pair<int32_t, uint32_t> cases[] = {{0, 65535},  {8, 65535}, {9, 524280 / 9},
+                                                {36, 14563}, {65535, 8}, {65536, 0}};
   for (auto [count, expected] : cases) EXPECT_EQ(MaxInstanceCount(count), expected) << count;
 }
 

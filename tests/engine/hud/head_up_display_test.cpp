@@ -109,7 +109,8 @@ TEST_F(HudTest, HeaderNamesTheCurrentPageOrWhyItCannotDraw) {
   hud->SetDevice(device_);
   TestPage page("STATS", device_);
   TestPage other("FAR", nullptr);
-  other.drawRoutine = [](CHeadUpDisplayResource*, CHudTextWriter*, CHudInput*, CHudInput*, CHudInput*) {};
+  other.drawRoutine = [](CHeadUpDisplayResource*, CHudTextWriter*, CHudInput*, CHudInput*,
+                         CHudInput*) {};
   EXPECT_EQ(hud->GetPageCount(), 2);
   hud->Draw(&writer_);
   EXPECT_EQ(Text(Cells()), "-- OBGL HUD( 2)[DISABLE] --");
@@ -193,9 +194,8 @@ TEST_F(DeviceTest, DeviceHudTextPrintsStatisticsLinesOnlyAboveLevelZero) {
   hud->SetDevice(device_);
   hud->SetEnabled(true);
   TestPage page("LINES", device_);
-  page.drawRoutine = [](CHeadUpDisplayResource*, CHudTextWriter* writer, CHudInput*, CHudInput*, CHudInput*) {
-    g_pageLine = writer->Line();
-  };
+  page.drawRoutine = [](CHeadUpDisplayResource*, CHudTextWriter* writer, CHudInput*, CHudInput*,
+                        CHudInput*) { g_pageLine = writer->Line(); };
   CHudTextWriter writer;
   for (const auto& [level, line] : {std::pair{0, 2}, std::pair{1, 6}}) {
     writer.InitAscii(device_, 0, 0, 80, 16, nullptr, 0);
@@ -219,11 +219,12 @@ struct Lines {
 TEST_F(HudTest, ConsoleEditsTheBufferAndReportsCompletedLines) {
   char buffer[8] = {};
   Lines lines;
-  writer_.SetConsole(buffer, sizeof buffer,
-                     [](const char* line, int32_t length, void* user) {
-                       static_cast<Lines*>(user)->seen.emplace_back(line, static_cast<size_t>(length));
-                     },
-                     &lines, 1);
+  writer_.SetConsole(
+      buffer, sizeof buffer,
+      [](const char* line, int32_t length, void* user) {
+        static_cast<Lines*>(user)->seen.emplace_back(line, static_cast<size_t>(length));
+      },
+      &lines, 1);
   for (char c : std::string("abc")) writer_.FeedConsole(static_cast<uint8_t>(c));
   writer_.FeedConsole(static_cast<uint8_t>(HudConsoleKey::Left));
   writer_.FeedConsole('X');  // insert before 'c'
@@ -241,7 +242,7 @@ TEST_F(HudTest, ConsoleEditsTheBufferAndReportsCompletedLines) {
   EXPECT_EQ(lines.seen[0], "aZ");
   for (char c : std::string("12345678")) writer_.FeedConsole(static_cast<uint8_t>(c));
   EXPECT_STREQ(buffer, "aZ\n1234");  // full: the zero always fits
-  writer_.FeedConsole(1);           // not printable: ignored
+  writer_.FeedConsole(1);            // not printable: ignored
   EXPECT_EQ(writer_.ConsoleLength(), 7);
 }
 

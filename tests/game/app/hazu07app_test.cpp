@@ -36,8 +36,8 @@ class GameStart : public ::testing::Test {
     ASSERT_TRUE(fixtures::WriteResourceArchives((root_ / "data").string()));
     setenv("HOME", (root_ / "home").c_str(), 1);
     plat::registry::SetStorePath(plat::registry::Root::CurrentUser, (root_ / "user.reg").string());
-    plat::registry::SetDword(plat::registry::Root::CurrentUser, "software\\BelduOrva\\HAZU07ZV_EN\\CONFIG",
-                             "CPU_CHECK", 0);
+    plat::registry::SetDword(plat::registry::Root::CurrentUser,
+                             "software\\BelduOrva\\HAZU07ZV_EN\\CONFIG", "CPU_CHECK", 0);
     plat::shell::SetLockFolder(root_.string());
     win::Initialize(win::BackendKind::Null);
     win::ClearShownMessageBoxes();
@@ -54,7 +54,8 @@ class GameStart : public ::testing::Test {
   std::string DataFolder() { return plat::fs::ToWindowsPath((root_ / "data").string()) + "\\"; }
   std::string Log() {
     CProcessLog::Instance().Flush();
-    std::ifstream in(root_ / "home" / "Documents" / "BelduOrva" / "HAZU07ZV_EN" / "H07ERROR.TXT", std::ios::binary);
+    std::ifstream in(root_ / "home" / "Documents" / "BelduOrva" / "HAZU07ZV_EN" / "H07ERROR.TXT",
+                     std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();

@@ -17,7 +17,8 @@
 namespace {
 
 std::filesystem::path ProgramPath() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "game" / "HAZU07ZV";
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "game" /
+         "HAZU07ZV";
 }
 
 // Starts the program in the data folder with its own home, lock and configuration folders.
@@ -39,7 +40,8 @@ int Start(const std::filesystem::path& root, const char* frames) {
 }
 
 std::string ReadLog(const std::filesystem::path& root) {
-  std::ifstream in(root / "home" / "Documents" / "BelduOrva" / "HAZU07ZV_EN" / "H07ERROR.TXT", std::ios::binary);
+  std::ifstream in(root / "home" / "Documents" / "BelduOrva" / "HAZU07ZV_EN" / "H07ERROR.TXT",
+                   std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();

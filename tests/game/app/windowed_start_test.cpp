@@ -44,7 +44,8 @@ class WindowedStart : public ::testing::Test {
     char text[64];
     std::snprintf(text, sizeof text, ":%d", display_);
     std::string name = text;
-    xvfb_ = plat::shell::Spawn("/usr/bin/Xvfb", {name, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
+    xvfb_ = plat::shell::Spawn("/usr/bin/Xvfb",
+                               {name, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
     ASSERT_GT(xvfb_, 0);
     std::snprintf(text, sizeof text, "/tmp/.X11-unix/X%d", display_);
     std::string socket = text;
@@ -55,7 +56,8 @@ class WindowedStart : public ::testing::Test {
     unsetenv("HZ_HEADLESS");
     setenv("HOME", (root_ / "home").c_str(), 1);
     plat::registry::SetStorePath(plat::registry::Root::CurrentUser, (root_ / "user.reg").string());
-    plat::registry::SetDword(plat::registry::Root::CurrentUser, "software\\BelduOrva\\HAZU07ZV_EN\\CONFIG", "CPU_CHECK", 0);
+    plat::registry::SetDword(plat::registry::Root::CurrentUser,
+                             "software\\BelduOrva\\HAZU07ZV_EN\\CONFIG", "CPU_CHECK", 0);
     plat::shell::SetLockFolder(root_.string());
     od3d_config::Instance() = od3d_config{};
     od3d_config::Instance().width = 1280;
@@ -92,7 +94,8 @@ TEST_F(WindowedStart, WindowShowsFramesSavesTheClearColourAndClosesWithZero) {
   win::SetKeyDown(win::VK_F9, false);
   EXPECT_EQ(app.DrawnFrames(), 20u);
   app.Destroy();
-  std::filesystem::path bmp = root_ / "home" / "Documents" / "BelduOrva" / "HAZU07ZV_EN" / "SCREENSHOT" / "HAZU07ZV_EN_0000.BMP";
+  std::filesystem::path bmp = root_ / "home" / "Documents" / "BelduOrva" / "HAZU07ZV_EN" /
+                              "SCREENSHOT" / "HAZU07ZV_EN_0000.BMP";
   std::ifstream in(bmp, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
   ASSERT_GT(bytes.size(), 60u);

@@ -26,8 +26,9 @@ class FormulaFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(GetFormulaStore().Init(kFormulaStoreFormulas, kFormulaStoreNodes, &allocator_));
-    folder_ = std::filesystem::path(::testing::TempDir()) /
-              ("formula_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    folder_ =
+        std::filesystem::path(::testing::TempDir()) /
+        ("formula_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
   }
@@ -150,7 +151,9 @@ TEST_F(FormulaFileTest, DataWithoutEndMarkEndsAtTheLastWholeInteger) {
 }
 
 TEST_F(FormulaFileTest, LoadingTheSameFilesTwiceKeepsTheInUseCount) {
-  Write(FormulaFileBuilder().Record(1, {FormulaOp(1), 1, 2}).Record(2, {FormulaOp(10), 0}).EndMark(), 0);
+  Write(
+      FormulaFileBuilder().Record(1, {FormulaOp(1), 1, 2}).Record(2, {FormulaOp(10), 0}).EndMark(),
+      0);
   Write(FormulaFileBuilder().Record(2, {FormulaOp(6), 1, 2, 3}).EndMark(), 1);
   LoadBoth();
   const std::int32_t inUse = GetFormulaStore().Nodes().InUseCount();
@@ -168,27 +171,39 @@ TEST_F(FormulaFileTest, FuzzedFilesLoadAndEvaluate) {
   std::mt19937 random(20261217);
   auto code = [&random]() -> std::int32_t {
     switch (random() % 8) {
-      case 0: return static_cast<std::int32_t>(random());
-      case 1: return FormulaOp(static_cast<std::int32_t>(random() % 30));
-      case 2: return FormulaValue(static_cast<std::int32_t>(random() % 260));
-      case 3: return static_cast<std::int32_t>(random() % 12) - 3;
-      case 4: return FormulaOp(21);
-      case 5: return random() % 64 == 0 ? kFormulaTerminator : static_cast<std::int32_t>(random() % 260);
-      case 6: return INT32_MIN + static_cast<std::int32_t>(random() % 3);
-      default: return static_cast<std::int32_t>(random() % 8);
+      case 0:
+        return static_cast<std::int32_t>(random());
+      case 1:
+        return FormulaOp(static_cast<std::int32_t>(random() % 30));
+      case 2:
+        return FormulaValue(static_cast<std::int32_t>(random() % 260));
+      case 3:
+        return static_cast<std::int32_t>(random() % 12) - 3;
+      case 4:
+        return FormulaOp(21);
+      case 5:
+        return random() % 64 == 0 ? kFormulaTerminator : static_cast<std::int32_t>(random() % 260);
+      case 6:
+        return INT32_MIN + static_cast<std::int32_t>(random() % 3);
+      default:
+        return static_cast<std::int32_t>(random() % 8);
     }
   };
   for (int file = 0; file < 10000; ++file) {
     std::vector<std::uint8_t> bytes;
     const int ints = static_cast<int>(random() % 200);
     auto push = [&bytes](std::int32_t v) {
-      for (int s = 0; s < 32; s += 8) bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> s));
+      for (int s = 0; s < 32; s += 8)
+        bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> s));
     };
     for (int i = 0; i < ints; ++i) {
       const std::uint32_t pick = random() % 16;
-      if (pick == 0) push(static_cast<std::int32_t>(random() % 255));
-      else if (pick == 1) push(kFormulaTerminator);
-      else push(code());
+      if (pick == 0)
+        push(static_cast<std::int32_t>(random() % 255));
+      else if (pick == 1)
+        push(kFormulaTerminator);
+      else
+        push(code());
     }
     if (random() % 2 == 0) push(kFormulaFileEndMark);
     const std::size_t cut = random() % 4 == 0 ? random() % (bytes.size() + 1) : bytes.size();

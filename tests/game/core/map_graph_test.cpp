@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 TEST(MapGraphTest, UnbuiltGraphAnswersNullVerticesAndEmptyOccupants) {
   CMapGraph& graph = CMapGraph::GetInstance();
   EXPECT_EQ(&graph, &CMapGraph::GetInstance());
-  for (std::uint32_t m : {0u, 1u, 1499u, 1500u, 0xFFFFFFFFu}) EXPECT_EQ(graph.GetNodeVertex(m), nullptr);
+  for (std::uint32_t m : {0u, 1u, 1499u, 1500u, 0xFFFFFFFFu})
+    EXPECT_EQ(graph.GetNodeVertex(m), nullptr);
   EXPECT_EQ(graph.GetOccupants(0), nullptr);
   EXPECT_EQ(graph.FindNearestNodeVertex({0, 0}), nullptr);
   EXPECT_EQ(graph.ElementCount(), 0);
@@ -54,11 +54,13 @@ TEST_F(BuiltGraphTest, NodeToVertexTableAndItsSpare) {
 }
 
 TEST_F(BuiltGraphTest, NearestVertexSkipsOffNodeVerticesAndPrefersTheEarlierOnATie) {
-  EXPECT_EQ(graph_->FindNearestNodeVertex({90, 5}), graph_->NodeVertices().Get(0));  // vertex 1 skipped
+  EXPECT_EQ(graph_->FindNearestNodeVertex({90, 5}),
+            graph_->NodeVertices().Get(0));  // vertex 1 skipped
   EXPECT_EQ(graph_->FindNearestNodeVertex({0, 50}), graph_->NodeVertices().Get(0));  // tie 0 / 2
   EXPECT_EQ(graph_->FindNearestNodeVertex({99, 99}), graph_->NodeVertices().Get(3));
   // Far points do not overflow the squared distance.
-  EXPECT_EQ(graph_->FindNearestNodeVertex({-2000000000, 2000000000}), graph_->NodeVertices().Get(2));
+  EXPECT_EQ(graph_->FindNearestNodeVertex({-2000000000, 2000000000}),
+            graph_->NodeVertices().Get(2));
 }
 
 TEST_F(BuiltGraphTest, OccupantsAreKeyedByElement) {

@@ -59,9 +59,9 @@ TEST_F(NodePoolTest, ClearedContainerNodesAreReusedWithoutHeapCalls) {
 
 TEST_F(NodePoolTest, BlocksDoubleUpToTheCap) {
   // A node size that is a multiple of the pointer size, as every container node is.
-  using Pool = boost::singleton_pool<boost::fast_pool_allocator_tag, 56,
-                                     NodePoolUserAllocator, boost::details::pool::null_mutex,
-                                     kNodePoolFirstBlockNodes, kNodePoolMaxBlockNodes>;
+  using Pool = boost::singleton_pool<boost::fast_pool_allocator_tag, 56, NodePoolUserAllocator,
+                                     boost::details::pool::null_mutex, kNodePoolFirstBlockNodes,
+                                     kNodePoolMaxBlockNodes>;
   // 16 + 32 + ... + 8192 = 16368 nodes fill the doubling blocks; the next two blocks stay
   // at 8192 nodes.
   for (int i = 0; i < 16368 + 8192 + 1; ++i) ASSERT_NE(Pool::malloc(), nullptr);

@@ -106,7 +106,8 @@ TEST(KeyedListStoreTest, SortIsStableAndMovesAHigherPriorityToTheHead) {
   ASSERT_EQ(store.Init(8, 1, &memory, false), 1);
   // value = priority * 100 + arrival order; the larger priority goes first.
   for (PoolValue v : {101u, 202u, 103u, 204u, 105u, 306u}) store.Append(v, 0);
-  store.Sort(0, [](const PoolNode* a, const PoolNode* b) { return a->value / 100 > b->value / 100; });
+  store.Sort(0,
+             [](const PoolNode* a, const PoolNode* b) { return a->value / 100 > b->value / 100; });
   EXPECT_EQ(Values(store, 0), (std::vector<PoolValue>{306, 202, 204, 101, 103, 105}));
   // The tail is kept right: appending goes after the last sorted node.
   store.Append(7, 0);

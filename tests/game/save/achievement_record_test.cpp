@@ -115,8 +115,8 @@ TEST_F(AchievementTest, OfficerDirectoryMapsTheLateIds) {
     int32_t id;
     bool stored;
   };
-  const Case cases[] = {{0, true}, {1854, true}, {1855, false}, {1900, false},
-                        {1929, false}, {1930, true}, {1959, true}, {1960, false}, {-1, false}};
+  const Case cases[] = {{0, true},    {1854, true}, {1855, false}, {1900, false}, {1929, false},
+                        {1930, true}, {1959, true}, {1960, false}, {-1, false}};
   for (const Case& c : cases) {
     m_record.SetOfficerRegistered(c.id, true);
     EXPECT_EQ(m_record.IsOfficerRegistered(c.id), c.stored) << c.id;

@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "fixtures/save/temp_cloud.h"
 #include "engine/core/memory_allocator.h"
+#include "fixtures/save/temp_cloud.h"
 #include "game/save/archive_services.h"
 #include "lib/owinsys/file/file_object.h"
 #include "platform/store/store.h"
@@ -457,7 +457,8 @@ TEST(Archive, DecodeOnAFixedBufferOwnsTheExpandedData) {
   }
   ASSERT_LT(stored.size(), body.size());
   CArchive ar(34);
-  ar.OpenFixedBuffer(stored.data(), static_cast<int32_t>(stored.size()), CArchive::kModeLoad, false);
+  ar.OpenFixedBuffer(stored.data(), static_cast<int32_t>(stored.size()), CArchive::kModeLoad,
+                     false);
   ASSERT_TRUE(ar.Decode());
   std::vector<uint8_t> read(body.size());
   EXPECT_EQ(ar.ReadBytes(read.data(), static_cast<int32_t>(read.size())),

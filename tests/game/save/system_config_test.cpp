@@ -71,9 +71,9 @@ TEST_F(SystemConfigTest, DefaultFileLayout) {
   for (int32_t n = 1; n <= 18; ++n) {
     EXPECT_EQ(IntAt(bytes, static_cast<size_t>(tagOffsets[n - 1])), n) << "tag " << n;
   }
-  EXPECT_EQ(IntAt(bytes, 36), 0);    // option 2
-  EXPECT_EQ(IntAt(bytes, 44), 1);    // difficulty 65
-  EXPECT_EQ(IntAt(bytes, 216), -1);  // music slot 0
+  EXPECT_EQ(IntAt(bytes, 36), 0);     // option 2
+  EXPECT_EQ(IntAt(bytes, 44), 1);     // difficulty 65
+  EXPECT_EQ(IntAt(bytes, 216), -1);   // music slot 0
   EXPECT_EQ(IntAt(bytes, 943), 100);  // music volume
   // The 7-byte entries at 967.
   const uint8_t entries[21] = {1, 1, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
@@ -266,7 +266,8 @@ TEST_F(SystemConfigTest, CredentialIsStoredOnlyProtected) {
   std::vector<uint8_t> blob;
   ASSERT_TRUE(RegReadBlob(kSectionConfigs, "BUFFER", blob));
   blob[blob.size() / 2] ^= 0x40;
-  ASSERT_TRUE(RegWriteBlob(kSectionConfigs, "BUFFER", blob.data(), static_cast<uint32_t>(blob.size())));
+  ASSERT_TRUE(
+      RegWriteBlob(kSectionConfigs, "BUFFER", blob.data(), static_cast<uint32_t>(blob.size())));
   CSystemOptions tampered;
   tampered.SetAccountCredential("stale");
   ReadRegistrySettings(tampered);
@@ -342,9 +343,9 @@ TEST_F(SystemConfigTest, LoadedGameKeepsTheMachineSettings) {
   CSystemConfig saver;
   saver.GetOptions().Set(0, 800 | 600 << 16);
   saver.GetOptions().Set(65, 2);
-  saver.GetOptions().Set(10, 10);       // volume: machine-wide
-  saver.GetOptions().Set(29, 0);        // flag 4: the game's
-  saver.GetOptions().Set(25, 0);        // flag 0: the machine's
+  saver.GetOptions().Set(10, 10);  // volume: machine-wide
+  saver.GetOptions().Set(29, 0);   // flag 4: the game's
+  saver.GetOptions().Set(25, 0);   // flag 0: the machine's
   saver.GetOptions().GetLegacyMap()[1] = {"one", 1};
   const std::vector<uint8_t> bytes = SaveGameSettings(saver, 28);
 

@@ -22,14 +22,77 @@ TEST(SystemOptions, NewRecordDefaults) {
     int32_t value;
   };
   const Case cases[] = {
-      {0, 1280 | 720 << 16}, {1, 0}, {2, 0}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 3}, {8, 1},
-      {9, 1}, {10, 100}, {11, 100}, {12, 100}, {13, 1}, {14, 0}, {15, 0}, {16, 2}, {17, 1},
-      {18, 3}, {19, 3}, {20, 1}, {21, 1}, {22, 1}, {23, 1}, {24, 2}, {25, 1}, {26, 1},
-      {27, 1}, {28, 1}, {29, 1}, {30, 1}, {31, 0}, {32, 0}, {33, 0}, {34, 0}, {35, 0},
-      {36, 0}, {37, 0}, {38, 0}, {39, 1}, {40, 0}, {41, -1}, {42, 0}, {43, 1}, {44, 1},
-      {45, 0}, {46, 1}, {47, 1}, {48, 0}, {49, 0}, {50, 0}, {51, 0}, {52, 0}, {53, 0},
-      {54, 0}, {55, 1}, {56, 0}, {57, 0}, {58, 0}, {59, 0}, {60, 0}, {61, 1}, {62, 1},
-      {63, 0}, {64, 1}, {65, 1}, {66, 1}, {67, 0}, {68, 0}, {69, -1}, {-1, -1},
+      {0, 1280 | 720 << 16},
+      {1, 0},
+      {2, 0},
+      {3, 1},
+      {4, 1},
+      {5, 1},
+      {6, 1},
+      {7, 3},
+      {8, 1},
+      {9, 1},
+      {10, 100},
+      {11, 100},
+      {12, 100},
+      {13, 1},
+      {14, 0},
+      {15, 0},
+      {16, 2},
+      {17, 1},
+      {18, 3},
+      {19, 3},
+      {20, 1},
+      {21, 1},
+      {22, 1},
+      {23, 1},
+      {24, 2},
+      {25, 1},
+      {26, 1},
+      {27, 1},
+      {28, 1},
+      {29, 1},
+      {30, 1},
+      {31, 0},
+      {32, 0},
+      {33, 0},
+      {34, 0},
+      {35, 0},
+      {36, 0},
+      {37, 0},
+      {38, 0},
+      {39, 1},
+      {40, 0},
+      {41, -1},
+      {42, 0},
+      {43, 1},
+      {44, 1},
+      {45, 0},
+      {46, 1},
+      {47, 1},
+      {48, 0},
+      {49, 0},
+      {50, 0},
+      {51, 0},
+      {52, 0},
+      {53, 0},
+      {54, 0},
+      {55, 1},
+      {56, 0},
+      {57, 0},
+      {58, 0},
+      {59, 0},
+      {60, 0},
+      {61, 1},
+      {62, 1},
+      {63, 0},
+      {64, 1},
+      {65, 1},
+      {66, 1},
+      {67, 0},
+      {68, 0},
+      {69, -1},
+      {-1, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(o.Get(c.n), c.value) << "option " << c.n;
   for (int n = 0; n <= 15; ++n) EXPECT_EQ(o.GetSetting2(n), n == 12 || n == 15 ? 0 : 1) << n;
@@ -50,8 +113,11 @@ TEST(SystemOptions, WindowModeMapsThreeChoices) {
     bool windowed;
     bool noFrame;
   };
-  const Case cases[] = {{2, 2, true, true}, {1, 1, true, false}, {0, 0, false, false},
-                        {5, 0, false, false}, {-1, 0, false, false}};
+  const Case cases[] = {{2, 2, true, true},
+                        {1, 1, true, false},
+                        {0, 0, false, false},
+                        {5, 0, false, false},
+                        {-1, 0, false, false}};
   for (const Case& c : cases) {
     CSystemOptions o;
     o.Set(30, 2);
@@ -100,7 +166,8 @@ TEST(SystemOptions, QualityPresetRows) {
     o.Set(18, 4);
     o.ApplyQualityPreset();
     for (int i = 0; i < 10; ++i) {
-      EXPECT_EQ(o.Get(options[i]), c.values[i]) << "quality " << c.quality << " option " << options[i];
+      EXPECT_EQ(o.Get(options[i]), c.values[i])
+          << "quality " << c.quality << " option " << options[i];
     }
     EXPECT_EQ(o.Get(23), 0);
     EXPECT_EQ(o.Get(13), c.quality);
@@ -166,7 +233,7 @@ TEST(SystemOptions, StoredFieldsTakeTheFileLayout) {
   std::memcpy(&v, &bytes[0], 4);
   EXPECT_EQ(v, 4);  // option 2 first
   std::memcpy(&v, &bytes[180], 4);
-  EXPECT_EQ(v, 401);  // music slot 0 at file offset 216
+  EXPECT_EQ(v, 401);           // music slot 0 at file offset 216
   EXPECT_EQ(bytes[484], 'a');  // the 13-character field at 520
   EXPECT_EQ(bytes[497], 1);    // the photo byte at 533
   uint64_t flags = 0;

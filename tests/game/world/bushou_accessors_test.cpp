@@ -306,13 +306,13 @@ TEST_F(BushouAccessorsTest, SameLineageAsAnotherOfficer) {
     bool same;
   };
   constexpr Case kCases[] = {
-      {4, -1, 4, -1, true},    // the same house
-      {4, -1, 5, -1, false},   // different houses
-      {-1, -1, -1, -1, false}, // no lineage shares nothing
-      {-1, 5, 5, -1, false},   // an adoptive lineage alone is no lineage
-      {4, 5, 5, -1, true},     // adopted into the other's house
-      {4, -1, 6, 4, true},     // the other adopted into his
-      {4, 7, 6, 7, true},      // adopted into the same house
+      {4, -1, 4, -1, true},     // the same house
+      {4, -1, 5, -1, false},    // different houses
+      {-1, -1, -1, -1, false},  // no lineage shares nothing
+      {-1, 5, 5, -1, false},    // an adoptive lineage alone is no lineage
+      {4, 5, 5, -1, true},      // adopted into the other's house
+      {4, -1, 6, 4, true},      // the other adopted into his
+      {4, 7, 6, 7, true},       // adopted into the same house
   };
   CBushou& a = world_.Bushou(20);
   CBushou& b = world_.Bushou(21);
@@ -321,7 +321,8 @@ TEST_F(BushouAccessorsTest, SameLineageAsAnotherOfficer) {
     a.SetAdoptiveLineage(c.adoptive);
     b.SetLineage(c.otherLineage);
     b.SetAdoptiveLineage(c.otherAdoptive);
-    EXPECT_EQ(a.IsSameLineageAs(&b), c.same) << c.lineage << "/" << c.adoptive << " " << c.otherLineage << "/" << c.otherAdoptive;
+    EXPECT_EQ(a.IsSameLineageAs(&b), c.same)
+        << c.lineage << "/" << c.adoptive << " " << c.otherLineage << "/" << c.otherAdoptive;
     EXPECT_EQ(b.IsSameLineageAs(&a), c.same);
   }
   EXPECT_FALSE(a.IsSameLineageAs(nullptr));

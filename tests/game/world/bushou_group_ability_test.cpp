@@ -17,7 +17,9 @@ namespace {
 // Every district count is 12 with a bonus of 5 per district; every other term is 0.
 struct SourceDouble final : IGroupAbilitySource {
   std::int32_t trait47Penalty = 0;
-  std::int32_t SumTokuseiEffect(const CBushou*, std::int32_t kind) override { return kind == 3 ? -trait47Penalty : 0; }
+  std::int32_t SumTokuseiEffect(const CBushou*, std::int32_t kind) override {
+    return kind == 3 ? -trait47Penalty : 0;
+  }
   const CTokusei* GetTokusei(std::int32_t) override { return nullptr; }
   std::int32_t GetTokuseiEffect(const CTokusei*, std::int32_t) override { return 0; }
   std::int32_t GetTokuseiCumulativeValue(const CTokusei*) override { return 0; }
@@ -110,16 +112,26 @@ TEST_F(GroupAbilityTest, DominantClassAndGrades) {
 // Every term of the group ability answers from tables the test fills; anything unset is 0.
 struct TermSource final : IGroupAbilitySource {
   explicit TermSource(fixtures::MiniWorld& w) : world(w) {}
-  std::int32_t SumTokuseiEffect(const CBushou* b, std::int32_t kind) override { return Find(officerEffects, {b, kind}); }
+  std::int32_t SumTokuseiEffect(const CBushou* b, std::int32_t kind) override {
+    return Find(officerEffects, {b, kind});
+  }
   const CTokusei* GetTokusei(std::int32_t id) override { return world.Record<CTokusei>(id); }
   std::int32_t GetTokuseiEffect(const CTokusei* t, std::int32_t index) override {
     return Find(traitEffects, {RecordIdOf(t), index});
   }
-  std::int32_t GetTokuseiCumulativeValue(const CTokusei* t) override { return Find(cumulative, RecordIdOf(t)); }
-  std::int32_t GetClanEffect(const CSeiryoku* clan, std::int32_t e) override { return Find(clanEffects, {clan, e}); }
-  std::int32_t GetGundanEffect(const CGundan* corps, std::int32_t e) override { return Find(corpsEffects, {corps, e}); }
+  std::int32_t GetTokuseiCumulativeValue(const CTokusei* t) override {
+    return Find(cumulative, RecordIdOf(t));
+  }
+  std::int32_t GetClanEffect(const CSeiryoku* clan, std::int32_t e) override {
+    return Find(clanEffects, {clan, e});
+  }
+  std::int32_t GetGundanEffect(const CGundan* corps, std::int32_t e) override {
+    return Find(corpsEffects, {corps, e});
+  }
   bool IsActiveBase(const CMapObject* o) override { return activeBases.count(o) != 0; }
-  std::int32_t SumDesignStat(const CMapObject* base, std::int32_t stat) override { return Find(designStats, {base, stat}); }
+  std::int32_t SumDesignStat(const CMapObject* base, std::int32_t stat) override {
+    return Find(designStats, {base, stat});
+  }
   std::int32_t CountDistrictsOfKind(const CMapObject* base, std::int32_t kind) override {
     return Find(districts, {base, kind});
   }
@@ -186,7 +198,8 @@ class GroupAbilityTermsTest : public ::testing::Test {
   }
   // Gives the officer a counter for a cumulative trait whose first effect value is v and
   // whose cumulative value is c.
-  void Cumulative(CBushou& b, std::int32_t trait, std::int32_t counter, std::int32_t v, std::int32_t c) {
+  void Cumulative(CBushou& b, std::int32_t trait, std::int32_t counter, std::int32_t v,
+                  std::int32_t c) {
     b.SetTempTokusei(world_.Record<CTokusei>(trait), counter);
     source_.traitEffects[{trait, 0}] = v;
     source_.cumulative[trait] = c;
@@ -197,8 +210,9 @@ class GroupAbilityTermsTest : public ::testing::Test {
     return lists;
   }
 
-  static constexpr ParamId kParams[] = {ParamId::TOKUSEI_CUMULATIVE_PARAM, ParamId::SETSUEI_KOUKA_PARAM,
-                                        ParamId::KYOUGEKI_KOUKA_PARAM, ParamId::DELAY_BASE_PARAM};
+  static constexpr ParamId kParams[] = {ParamId::TOKUSEI_CUMULATIVE_PARAM,
+                                        ParamId::SETSUEI_KOUKA_PARAM, ParamId::KYOUGEKI_KOUKA_PARAM,
+                                        ParamId::DELAY_BASE_PARAM};
   fixtures::MiniWorld world_;
   TermSource source_{world_};
   IGroupAbilitySource* previous_ = nullptr;
@@ -212,14 +226,15 @@ TEST_F(GroupAbilityTermsTest, OfficerEffectsOfEveryMember) {
   source_.officerEffects[{&deputy, 2}] = 4;
   source_.officerEffects[{&deputy, 6}] = 20;
   EXPECT_EQ(CalcGroupAbility({&leader, &deputy}, 0, Effects({2}), false, false, false, false), 57);
-  EXPECT_EQ(CalcGroupAbility({&leader, &deputy}, 0, Effects({2, 6}), false, false, false, false), 77);
+  EXPECT_EQ(CalcGroupAbility({&leader, &deputy}, 0, Effects({2, 6}), false, false, false, false),
+            77);
 }
 
 TEST_F(GroupAbilityTermsTest, CumulativeTraitsByEffectKind) {
   CBushou& leader = Officer(1, 50);
-  Cumulative(leader, 46, 2, 5, 12);   // min(5, 10) = 5
+  Cumulative(leader, 46, 2, 5, 12);    // min(5, 10) = 5
   Cumulative(leader, 47, 3, 100, 23);  // min(100, 20) = 20
-  Cumulative(leader, 86, 1, 30, 8);   // min(30, 7) = 7
+  Cumulative(leader, 86, 1, 30, 8);    // min(30, 7) = 7
   const struct {
     std::vector<std::int32_t> kinds;
     std::int32_t expected;
@@ -227,7 +242,8 @@ TEST_F(GroupAbilityTermsTest, CumulativeTraitsByEffectKind) {
       {{}, 50}, {{5}, 50 + 5 - 20}, {{4}, 50 + 5 - 20 + 7}, {{7}, 50 + 7}, {{3}, 50},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(CalcGroupAbility({&leader}, 0, Effects(c.kinds), false, false, false, false), c.expected)
+    EXPECT_EQ(CalcGroupAbility({&leader}, 0, Effects(c.kinds), false, false, false, false),
+              c.expected)
         << c.kinds.size();
   SetParam(ParamId::TOKUSEI_CUMULATIVE_PARAM, 4);  // (12 - 2) / 4 = 2, (23 - 3) / 4 = 5
   EXPECT_EQ(CalcGroupAbility({&leader}, 0, Effects({5}), false, false, false, false), 50 + 2 - 5);
@@ -261,7 +277,8 @@ TEST_F(GroupAbilityTermsTest, ClanAndCorpsEffectsOncePerDistinctRecord) {
   source_.corpsEffects[{corpsB, 12}] = 1000;
   GroupAbilityLists lists;
   lists.clanEffects = {12};
-  EXPECT_EQ(CalcGroupAbility({&a, &b, &c}, 0, lists, false, false, false, false), 50 + 7 + 100 + 1000);
+  EXPECT_EQ(CalcGroupAbility({&a, &b, &c}, 0, lists, false, false, false, false),
+            50 + 7 + 100 + 1000);
   world_.SetValid(RecordTable::Gundan, 2, false);
   EXPECT_EQ(CalcGroupAbility({&a, &b, &c}, 0, lists, false, false, false, false), 50 + 7 + 100)
       << "invalid corps are skipped";
@@ -296,9 +313,11 @@ TEST_F(GroupAbilityTermsTest, BasesOfTheGroupCountOnceWhenActive) {
 TEST_F(GroupAbilityTermsTest, FullDeputiesTraitLiftsTheFactorTo100) {
   CBushou& leader = Officer(1, 50);
   CBushou& deputy = Officer(2, 90);
-  EXPECT_EQ(CalcGroupAbility({&leader, &deputy}, 0, {}, true, false, false, false), 50) << "90 x 50 / 100 stays below";
+  EXPECT_EQ(CalcGroupAbility({&leader, &deputy}, 0, {}, true, false, false, false), 50)
+      << "90 x 50 / 100 stays below";
   leader.SetTokusei(106, 1);
-  EXPECT_EQ(CalcGroupAbility({&leader, &deputy}, 0, {}, true, false, false, false), 50) << "effect value 0 is 0";
+  EXPECT_EQ(CalcGroupAbility({&leader, &deputy}, 0, {}, true, false, false, false), 50)
+      << "effect value 0 is 0";
   source_.traitEffects[{106, 0}] = 1;
   EXPECT_EQ(CalcGroupAbility({&leader, &deputy}, 0, {}, true, false, false, false), 90);
 }
@@ -319,20 +338,23 @@ TEST_F(GroupAbilityTermsTest, CampTerm) {
   EXPECT_EQ(CalcGroupAbility({&leader, &deputy}, 0, {}, false, true, false, false), 50 + 19 * 3);
   EXPECT_EQ(CalcGroupAbility({&leader, &deputy}, 0, {}, false, false, false, false), 50);
   source_.camp.clear();
-  EXPECT_EQ(CalcGroupAbility({&leader, &deputy}, 0, {}, false, true, false, false), 50) << "no camp";
+  EXPECT_EQ(CalcGroupAbility({&leader, &deputy}, 0, {}, false, true, false, false), 50)
+      << "no camp";
 }
 
 TEST_F(GroupAbilityTermsTest, PincerAndSideScale) {
   CBushou& leader = Officer(1, 60);
   source_.officerEffects[{&leader, 10}] = 2;
   SetParam(ParamId::KYOUGEKI_KOUKA_PARAM, 3);
-  EXPECT_EQ(CalcGroupAbility({&leader}, 0, {}, false, false, true, true), 60) << "no engagement, no scaling";
+  EXPECT_EQ(CalcGroupAbility({&leader}, 0, {}, false, false, true, true), 60)
+      << "no engagement, no scaling";
   source_.sides = {true, 4, 1, 4, 0};
   // (4 - 1) x (2 + 3) = 15 added, then (0 + 4) x 75 / 8 halves it.
   EXPECT_EQ(CalcGroupAbility({&leader}, 0, {}, false, false, true, false), 75);
   EXPECT_EQ(CalcGroupAbility({&leader}, 0, {}, false, false, true, true), 37);
   source_.sides.ownIdleUnits = 4;
-  EXPECT_EQ(CalcGroupAbility({&leader}, 0, {}, false, false, false, true), 60) << "all idle units: full value";
+  EXPECT_EQ(CalcGroupAbility({&leader}, 0, {}, false, false, false, true), 60)
+      << "all idle units: full value";
   source_.sides = {true, 1, 4, 2, 1};
   // (1 - 4) x 5 = -15; (1 + 2) x 45 / 4
   EXPECT_EQ(CalcGroupAbility({&leader}, 0, {}, false, false, true, true), 33);

@@ -20,7 +20,8 @@ class BushouKinshipTest : public ::testing::Test {
     today.Set(1580, 1, 1, 0);
     world_.StartGame(today);
   }
-  CBushou& Officer(std::int32_t id, std::int16_t lineage, std::int16_t born = 1550, std::int8_t status = 7) {
+  CBushou& Officer(std::int32_t id, std::int16_t lineage, std::int16_t born = 1550,
+                   std::int8_t status = 7) {
     CBushou& b = world_.Bushou(id);
     b.status = status;
     b.lineage = lineage;
@@ -224,7 +225,9 @@ class CollectKinTest : public BushouKinshipTest {
     }
     clan_->SetDaimyou(&Member(100, 10, 0));
   }
-  GameList<CBushou*>& Residents(int base, std::int32_t category) { return world_.KyotenResidents(base_[base], category); }
+  GameList<CBushou*>& Residents(int base, std::int32_t category) {
+    return world_.KyotenResidents(base_[base], category);
+  }
   // An officer of the clan in corps i.
   CBushou& Member(std::int32_t id, std::int16_t lineage, int corps, std::int8_t status = 7) {
     CBushou& b = Officer(id, lineage, 1550, status);
@@ -325,20 +328,20 @@ TEST_F(LifespanTest, EffectiveDeathYear) {
     std::int32_t chouju;
     std::int32_t expected;
   } cases[] = {
-      {1550, false, 1, 10, 1570},  // at least 70 years
-      {1550, false, 2, 10, 1580},  // long life adds the bonus
-      {1550, false, 2, 50, 1609},  // never beyond 109 years
-      {1590, false, 1, 10, 1590},  // the historical year when later
-      {1650, false, 0, 10, 1609},
-      {1550, true, 1, 10, 1550},   // the historical year kept
-      {1490, true, 1, 10, 1500},   // but not before birth
+      {1550, false, 1, 10, 1570},                             // at least 70 years
+      {1550, false, 2, 10, 1580},                             // long life adds the bonus
+      {1550, false, 2, 50, 1609},                             // never beyond 109 years
+      {1590, false, 1, 10, 1590},                             // the historical year when later
+      {1650, false, 0, 10, 1609}, {1550, true, 1, 10, 1550},  // the historical year kept
+      {1490, true, 1, 10, 1500},                              // but not before birth
       {1550, true, 2, 10, 1560},
   };
   for (const auto& c : cases) {
     Options().Set(kLifespanOption, c.option);
     SetParam(ParamId::BUSHOU_CHOUJU, c.chouju);
     CBushou& b = Aged(1, 1500, c.died, c.keeps);
-    EXPECT_EQ(GetEffectiveDeathYear(&b), c.expected) << c.died << " keeps " << c.keeps << " option " << c.option;
+    EXPECT_EQ(GetEffectiveDeathYear(&b), c.expected)
+        << c.died << " keeps " << c.keeps << " option " << c.option;
   }
   EXPECT_EQ(GetEffectiveDeathYear(&world_.Bushou(3000)), 0) << "an unused slot";
   EXPECT_EQ(GetEffectiveDeathYear(nullptr), 0);
@@ -364,7 +367,8 @@ TEST_F(LifespanTest, DueToDieOfAge) {
   for (const auto& c : cases) {
     Options().Set(kLifespanOption, c.option);
     CBushou& b = Aged(1, c.born, c.died, c.keeps);
-    EXPECT_EQ(IsDueToDieOfAge(&b), c.due) << c.born << "-" << c.died << " keeps " << c.keeps << " option " << c.option;
+    EXPECT_EQ(IsDueToDieOfAge(&b), c.due)
+        << c.born << "-" << c.died << " keeps " << c.keeps << " option " << c.option;
   }
   Options().Set(kLifespanOption, 1);
   EXPECT_TRUE(IsDueToDieOfAge(&Aged(2365, 1500, 1560, false)));

@@ -52,7 +52,8 @@ class BushouListOrderTest : public ::testing::Test {
     Officer(20, 7, otherCorps_);
     Officer(21, 7, otherCorps_);
   }
-  std::vector<std::int32_t> SortedIds(std::vector<std::int32_t> ids, bool (*order)(const CBushou*, const CBushou*)) {
+  std::vector<std::int32_t> SortedIds(std::vector<std::int32_t> ids,
+                                      bool (*order)(const CBushou*, const CBushou*)) {
     std::vector<const CBushou*> list;
     for (std::int32_t id : ids) list.push_back(&world_.Bushou(id));
     std::stable_sort(list.begin(), list.end(), order);
@@ -115,7 +116,8 @@ TEST_F(BushouListOrderTest, LoyaltyMarginOrder) {
   EXPECT_TRUE(HasNoLoyalty(&world_.Bushou(1))) << "the lord";
   EXPECT_TRUE(HasNoLoyalty(&world_.Bushou(9))) << "a ronin";
   EXPECT_TRUE(CompareLoyaltyMargin(&high, &world_.Bushou(1)));
-  EXPECT_TRUE(CompareLoyaltyMargin(&world_.Bushou(1), &world_.Bushou(9))) << "two without: lower id";
+  EXPECT_TRUE(CompareLoyaltyMargin(&world_.Bushou(1), &world_.Bushou(9)))
+      << "two without: lower id";
 }
 
 TEST_F(BushouListOrderTest, EqualLoyaltyMarginsPutTheHigherLoyaltyFirst) {
@@ -169,7 +171,9 @@ class BushouListTest : public BushouListOrderTest {
 
   CKyoten* Kyoten(std::int32_t id) { return world_.Record<CKyoten>(id); }
   // The resident list of a category of the lord corps' base and of the other corps' base.
-  GameList<CBushou*>& LordCorpsResidents(std::int32_t category) { return world_.KyotenResidents(Kyoten(21), category); }
+  GameList<CBushou*>& LordCorpsResidents(std::int32_t category) {
+    return world_.KyotenResidents(Kyoten(21), category);
+  }
   GameList<CBushou*>& OtherCorpsResidents(std::int32_t category) {
     return world_.KyotenResidents(Kyoten(22), category);
   }
@@ -211,7 +215,8 @@ TEST_F(BushouListTest, AtObjectFirstKeepsTheRestInOrder) {
   ServingAt(31, 8);
   ServingAt(32, 7);
   ServingAt(33, 9);
-  EXPECT_EQ(Sorted({31, 30, 33, 32}, CompareAtObjectFirst{KyotenObject(7)}), (IdList{30, 32, 31, 33}));
+  EXPECT_EQ(Sorted({31, 30, 33, 32}, CompareAtObjectFirst{KyotenObject(7)}),
+            (IdList{30, 32, 31, 33}));
   EXPECT_FALSE(CompareAtObjectFirst{KyotenObject(7)}(&world_.Bushou(30), &world_.Bushou(32)));
   EXPECT_FALSE(CompareAtObjectFirst{nullptr}(&world_.Bushou(30), &world_.Bushou(31)));
 }
@@ -230,7 +235,8 @@ TEST_F(BushouListTest, HoldersOfTheTraitFirst) {
   ServingAt(31, 1);
   ServingAt(32, 1).SetTokusei(111, 1);
   EXPECT_EQ(Sorted({31, 32, 30}, CompareHasTokusei{111}), (IdList{32, 30, 31}));
-  EXPECT_EQ(Sorted({31, 32, 30}, CompareHasTokusei{-1}), (IdList{31, 32, 30})) << "no officer holds trait -1";
+  EXPECT_EQ(Sorted({31, 32, 30}, CompareHasTokusei{-1}), (IdList{31, 32, 30}))
+      << "no officer holds trait -1";
   EXPECT_EQ(Sorted({31, 32, 30}, CompareHasTokusei{247}), (IdList{31, 32, 30}));
 }
 
@@ -240,10 +246,10 @@ TEST_F(BushouListTest, PackedValuesCompareWithoutTheirLowSixBits) {
     bool aFirst, bFirst;
   };
   const Case cases[] = {
-      {0x40, 0x7F, false, false},         // same value above the low bits
-      {0x3F, 0x40, true, false},          // 0 against 0x40
+      {0x40, 0x7F, false, false},  // same value above the low bits
+      {0x3F, 0x40, true, false},   // 0 against 0x40
       {0x80, 0x40, false, true},
-      {0x80000000u, 0x40, false, true},   // the whole word counts, unsigned
+      {0x80000000u, 0x40, false, true},  // the whole word counts, unsigned
       {0x0, 0x3F, false, false},
   };
   for (const Case& c : cases) {
@@ -277,9 +283,9 @@ TEST_F(BushouListTest, CourtStandingOrdersNothingInWatchMode) {
 
 TEST_F(BushouListTest, ClanPowerNeedsBothClans) {
   MakeLord(otherClan_, ServingAt(40, 7, otherClanCorps_));
-  ServingAt(30, 1);                       // clan 2, power 10
-  ServingAt(31, 1, otherClanCorps_);      // clan 5, power 90
-  Officer(32, 3);                         // ronin without corps
+  ServingAt(30, 1);                   // clan 2, power 10
+  ServingAt(31, 1, otherClanCorps_);  // clan 5, power 90
+  Officer(32, 3);                     // ronin without corps
   world_.listRules.kokuryoku = [&](const CSeiryoku* clan) { return clan == otherClan_ ? 90 : 10; };
   EXPECT_TRUE(CompareClanPower(&world_.Bushou(31), &world_.Bushou(30)));
   EXPECT_FALSE(CompareClanPower(&world_.Bushou(30), &world_.Bushou(31)));
@@ -293,11 +299,11 @@ TEST_F(BushouListTest, ClanOrderKeys) {
   CSeiryoku& lordless = world_.Seiryoku(1);
   CGundan* lordlessCorps = world_.Record<CGundan>(9);
   world_.SetGundanSeiryoku(lordlessCorps, &lordless);
-  ServingAt(30, 1);                      // clan 2
-  ServingAt(31, 1, otherClanCorps_);     // clan 5
-  ServingAt(32, 1, lordlessCorps);       // clan 1 without a lord: no valid clan
-  Officer(33, 3);                        // no clan
-  ServingAt(34, 2);                      // clan 2 as well
+  ServingAt(30, 1);                   // clan 2
+  ServingAt(31, 1, otherClanCorps_);  // clan 5
+  ServingAt(32, 1, lordlessCorps);    // clan 1 without a lord: no valid clan
+  Officer(33, 3);                     // no clan
+  ServingAt(34, 2);                   // clan 2 as well
   EXPECT_EQ(Sorted({33, 32, 31, 34, 30}, CompareBushouClan), (IdList{34, 30, 31, 33, 32}));
   MakePlayer(otherClanCorps_);
   EXPECT_EQ(Sorted({33, 32, 31, 34, 30}, CompareBushouClan), (IdList{31, 34, 30, 33, 32}));
@@ -309,12 +315,13 @@ TEST_F(BushouListTest, ClanAndBaseOrderRanksTheLordsPlaceThenBaseThenStatus) {
   world_.SetMapObjectSeiryoku(KyotenObject(3), clan_);
   world_.SetMapObjectSeiryoku(KyotenObject(8), clan_);
   ServingAt(30, 8);
-  ServingAt(31, 6);                     // where the lord stands
+  ServingAt(31, 6);  // where the lord stands
   ServingAt(32, 3);
-  ServingAt(33, 6).status = 4;          // a prisoner at the lord's place: not serving
-  ServingAt(34, 3).SetHeir(1);          // ranks above 32 only by status
-  ServingAt(35, 6, otherClanCorps_);    // other clan without lord: after clan 2
-  EXPECT_EQ(Sorted({30, 31, 32, 33, 34, 35, 1}, CompareBushouClanAndBase), (IdList{1, 31, 34, 32, 33, 30, 35}));
+  ServingAt(33, 6).status = 4;        // a prisoner at the lord's place: not serving
+  ServingAt(34, 3).SetHeir(1);        // ranks above 32 only by status
+  ServingAt(35, 6, otherClanCorps_);  // other clan without lord: after clan 2
+  EXPECT_EQ(Sorted({30, 31, 32, 33, 34, 35, 1}, CompareBushouClanAndBase),
+            (IdList{1, 31, 34, 32, 33, 30, 35}));
 }
 
 TEST_F(BushouListTest, MitsudanChanceThenIntelligenceThenId) {
@@ -377,12 +384,8 @@ TEST_F(BushouListTest, BugyoAptitudeWeighsTheDevelopmentTraits) {
     std::int32_t aptitude;
   };
   const Case cases[] = {
-      {50, {}, 5000},
-      {50, {24}, 5500},
-      {50, {25}, 6000},
-      {50, {27}, 3500},
-      {50, {24, 25, 27}, 5000},
-      {1, {24}, 110},
+      {50, {}, 5000},   {50, {24}, 5500},         {50, {25}, 6000},
+      {50, {27}, 3500}, {50, {24, 25, 27}, 5000}, {1, {24}, 110},
   };
   std::int32_t id = 60;
   for (const Case& c : cases) {
@@ -390,9 +393,11 @@ TEST_F(BushouListTest, BugyoAptitudeWeighsTheDevelopmentTraits) {
     b.seiji = static_cast<std::int8_t>(c.seiji);
     for (std::int32_t t : c.traits) b.SetTokusei(t, 1);
     ASSERT_EQ(b.GetSeiji(), c.seiji);
-    EXPECT_EQ(GetBugyoAptitude(&b), c.aptitude) << "seiji " << c.seiji << ", " << c.traits.size() << " traits";
+    EXPECT_EQ(GetBugyoAptitude(&b), c.aptitude)
+        << "seiji " << c.seiji << ", " << c.traits.size() << " traits";
   }
-  EXPECT_EQ(Sorted({60, 61, 62, 63, 64, 65}, CompareBugyoAptitude), (IdList{62, 61, 60, 64, 63, 65}));
+  EXPECT_EQ(Sorted({60, 61, 62, 63, 64, 65}, CompareBugyoAptitude),
+            (IdList{62, 61, 60, 64, 63, 65}));
 }
 
 TEST_F(BushouListTest, AttitudeGainOrdersNothingWithoutPlayerOrClan) {
@@ -401,15 +406,17 @@ TEST_F(BushouListTest, AttitudeGainOrdersNothingWithoutPlayerOrClan) {
   ServingAt(32, 1);
   world_.listRules.attitudeToPlayer = [&](const CSeiryoku*, const CSeiryoku*) { return 3; };
   world_.listRules.friendship = [&](const CSeiryoku*, const CSeiryoku*) { return 40; };
-  world_.listRules.projectedAttitude = [&](const CSeiryoku* clan, const CSeiryoku* player, const CBushou* b,
-                                           std::int32_t attitude, std::int32_t flag) {
+  world_.listRules.projectedAttitude = [&](const CSeiryoku* clan, const CSeiryoku* player,
+                                           const CBushou* b, std::int32_t attitude,
+                                           std::int32_t flag) {
     EXPECT_EQ(clan, otherClan_);
     EXPECT_EQ(player, clan_);
     EXPECT_EQ(attitude, 3);
     EXPECT_EQ(flag, 1);
     return b->GetIndex() == 31 ? 70 : (b->GetIndex() == 32 ? 30 : 50);
   };
-  EXPECT_EQ(Sorted({30, 31, 32}, CompareAttitudeGain{otherClan_}), (IdList{30, 31, 32})) << "watch mode";
+  EXPECT_EQ(Sorted({30, 31, 32}, CompareAttitudeGain{otherClan_}), (IdList{30, 31, 32}))
+      << "watch mode";
   MakePlayer(otherCorps_);
   EXPECT_EQ(Sorted({30, 31, 32}, CompareAttitudeGain{nullptr}), (IdList{30, 31, 32})) << "no clan";
   EXPECT_EQ(Sorted({32, 30, 31}, CompareAttitudeGain{otherClan_}), (IdList{31, 30, 32}));
@@ -425,7 +432,8 @@ TEST_F(BushouListTest, TravelTimeToTheTarget) {
   ServingAt(32, 1);
   EXPECT_EQ(GetTravelTimeToTarget(&world_.Bushou(30), std::nullopt, 5), -2);
   EXPECT_EQ(GetTravelTimeToTarget(&world_.Bushou(30), MapPoint{0, 0}, 5), 100);
-  EXPECT_EQ(GetTravelTimeToTarget(&world_.Bushou(30), MapPoint{0, 0}, 0), 500) << "speed below 1 counts as 1";
+  EXPECT_EQ(GetTravelTimeToTarget(&world_.Bushou(30), MapPoint{0, 0}, 0), 500)
+      << "speed below 1 counts as 1";
   EXPECT_EQ(Sorted({30, 31, 32}, CompareTravelTime{std::nullopt, 5}), (IdList{30, 31, 32}));
   EXPECT_EQ(Sorted({30, 31, 32}, CompareTravelTime{MapPoint{0, 0}, 5}), (IdList{32, 31, 30}));
   EXPECT_EQ(Sorted({30, 31, 32}, CompareTravelTime{MapPoint{300, 400}, 5}), (IdList{30, 31, 32}));
@@ -516,10 +524,10 @@ class BrideCandidatesTest : public BushouListTest {
     groom_->SetMother(&world_.Bushou(40));
     world_.Bushou(41).SetFather(groom_);
     world_.Bushou(42).SetAdoptiveParent(groom_);
-    world_.Bushou(43).status = 4;                      // prisoner
-    world_.Bushou(44).status = 7;                      // serving woman
-    world_.Bushou(45).SetFemale(0);                    // not a woman
-    CBushou& serving = Officer(47, 7, otherCorps_);    // serving woman at base 2
+    world_.Bushou(43).status = 4;                    // prisoner
+    world_.Bushou(44).status = 7;                    // serving woman
+    world_.Bushou(45).SetFemale(0);                  // not a woman
+    CBushou& serving = Officer(47, 7, otherCorps_);  // serving woman at base 2
     serving.SetFemale(1);
     serving.location.SetKyoten(Kyoten(2));
     clan_->AddHime(&serving);
@@ -605,7 +613,8 @@ TEST_F(BushouListTest, OutgoingMoversOfOrdersToBasesOfOtherCorps) {
   }
   EXPECT_EQ(CollectOutgoingMovers(otherCorps_, out), static_cast<std::int32_t>(expected.size()));
   EXPECT_EQ(Ids(out), expected) << "appended after what the list held";
-  EXPECT_EQ(CollectOutgoingMovers(lordCorps_, out), static_cast<std::int32_t>(expected.size())) << "no orders";
+  EXPECT_EQ(CollectOutgoingMovers(lordCorps_, out), static_cast<std::int32_t>(expected.size()))
+      << "no orders";
 }
 
 TEST_F(BushouListTest, KahouRecipients) {
@@ -637,7 +646,8 @@ TEST_F(BushouListTest, ClanTraitCandidates) {
   OtherCorpsResidents(0) = {&c, &a};  // a is listed at both bases
   for (std::int32_t t : {90, 95, 96, 97, 98}) world_.SetTokuseiCategory(t, 7);
   world_.SetTokuseiCategory(80, 6);
-  std::set<std::pair<std::int32_t, std::int32_t>> receivable = {{30, 98}, {31, 95}, {32, 80}, {1, 98}};
+  std::set<std::pair<std::int32_t, std::int32_t>> receivable = {
+      {30, 98}, {31, 95}, {32, 80}, {1, 98}};
   world_.listRules.canReceiveRankTrait = [&](const CBushou* o, std::int32_t t) {
     return receivable.count({o->GetIndex(), t}) != 0;
   };

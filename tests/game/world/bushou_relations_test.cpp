@@ -114,7 +114,8 @@ TEST_F(BushouRelationsTest, LoyaltyMarksFollowTheBorders) {
   retainer.SetGundan(corps);
   EXPECT_FALSE(HasNoLoyalty(&retainer));
   EXPECT_EQ(GetLoyaltyMarkMessageId(&retainer, GetParam(ParamId::CHUUSEI_H07ZV_RED_BORDER)), 29289);
-  EXPECT_EQ(GetLoyaltyMarkMessageId(&retainer, GetParam(ParamId::CHUUSEI_H07ZV_BLUE_BORDER)), 29287);
+  EXPECT_EQ(GetLoyaltyMarkMessageId(&retainer, GetParam(ParamId::CHUUSEI_H07ZV_BLUE_BORDER)),
+            29287);
   EXPECT_TRUE(HasNoLoyalty(&world_.Bushou(2))) << "the lord";
 }
 
@@ -133,7 +134,9 @@ namespace {
 // Sets a parameter for one test and puts the old value back.
 class ParamOverride {
  public:
-  ParamOverride(ParamId id, std::int32_t value) : id_(id), old_(GetParam(id)) { SetParam(id, value); }
+  ParamOverride(ParamId id, std::int32_t value) : id_(id), old_(GetParam(id)) {
+    SetParam(id, value);
+  }
   ~ParamOverride() { SetParam(id_, old_); }
   ParamOverride(const ParamOverride&) = delete;
   ParamOverride& operator=(const ParamOverride&) = delete;
@@ -160,8 +163,12 @@ class BushouQuestionsTest : public BushouRelationsTest {
     b.SetFlagField(32, 4, ambition);
     return b;
   }
-  CMapObject* Base(std::int32_t id) { return reinterpret_cast<CMapObject*>(world_.Record<CKyoten>(id)); }
-  CMapObject* Unit(std::int32_t id) { return reinterpret_cast<CMapObject*>(world_.Record<CButai>(id)); }
+  CMapObject* Base(std::int32_t id) {
+    return reinterpret_cast<CMapObject*>(world_.Record<CKyoten>(id));
+  }
+  CMapObject* Unit(std::int32_t id) {
+    return reinterpret_cast<CMapObject*>(world_.Record<CButai>(id));
+  }
   // An active base in the map-object list whose area starts `distance` units east of x 0.
   CMapObject* Candidate(std::int32_t id, std::int32_t distance) {
     CMapObject* base = Base(id);
@@ -189,16 +196,16 @@ TEST_F(BushouQuestionsTest, LoyaltyOverviewFollowsMarginAndScoreBorders) {
   };
   constexpr Case kCases[] = {
       {10, 12, 18854},  // loyalty below ambition
-      {10, 10, 18853}, {12, 10, 18852}, {14, 10, 18851},
-      {20, 0, 18846},   {16, 0, 18847}, {18, 9, 18848},
-      {14, 0, 18849},   {14, 9, 18850},
+      {10, 10, 18853}, {12, 10, 18852}, {14, 10, 18851}, {20, 0, 18846},
+      {16, 0, 18847},  {18, 9, 18848},  {14, 0, 18849},  {14, 9, 18850},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(GetLoyaltyOverviewMessageId(&Retainer(3, c.score, c.ambition)), c.expected)
         << c.score << " / " << c.ambition;
   }
   const ParamOverride border4(ParamId::CHUUSEI_H07_GAIYOU_BORDER_4, 17);
-  EXPECT_EQ(GetLoyaltyOverviewMessageId(&Retainer(3, 16, 0)), -1) << "16 below border 4, above the margins";
+  EXPECT_EQ(GetLoyaltyOverviewMessageId(&Retainer(3, 16, 0)), -1)
+      << "16 below border 4, above the margins";
 }
 
 TEST_F(BushouQuestionsTest, LoyaltyOverviewNamesTheGrowthNoticeFirst) {
@@ -319,10 +326,9 @@ TEST_F(BushouQuestionsTest, TraitLineRanks) {
     bool expected;
   };
   const Case cases[] = {
-      {{97}, {97}, true},      {{97}, {}, true},         {{96}, {97}, false},
-      {{96}, {96}, true},      {{96}, {95}, true},       {{95}, {}, true},
-      {{95}, {95}, true},      {{95}, {96}, false},      {{95}, {97}, false},
-      {{}, {}, false},         {{95, 97}, {97}, true},   {{}, {95}, false},
+      {{97}, {97}, true},  {{97}, {}, true}, {{96}, {97}, false},    {{96}, {96}, true},
+      {{96}, {95}, true},  {{95}, {}, true}, {{95}, {95}, true},     {{95}, {96}, false},
+      {{95}, {97}, false}, {{}, {}, false},  {{95, 97}, {97}, true}, {{}, {95}, false},
   };
   for (const Case& c : cases) {
     CBushou& a = Officer(1, 0);
@@ -398,7 +404,8 @@ TEST_F(BushouQuestionsTest, GeyaDestinationWithOneOrTwoCandidates) {
   }
   CMapObject* near = Candidate(21, 100);
   for (std::int32_t id = 10; id < 30; ++id) {
-    EXPECT_EQ(PickGeyaDestination(&world_.Bushou(id), nullptr), near) << "the nearest of two, officer " << id;
+    EXPECT_EQ(PickGeyaDestination(&world_.Bushou(id), nullptr), near)
+        << "the nearest of two, officer " << id;
   }
 }
 

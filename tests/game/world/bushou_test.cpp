@@ -37,7 +37,9 @@ bool LoadOfficer(CBushou& bushou, std::vector<std::uint8_t> bytes, bool typed = 
 
 // Gives every saved field of an officer a random value.
 void Randomise(MiniWorld& world, CBushou& b, std::mt19937& rng) {
-  auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+  auto pick = [&rng](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(rng);
+  };
   auto name = [&](char* field, std::size_t size) {
     std::memset(field, 0, size);
     const int length = pick(0, static_cast<int>(size) - 1);
@@ -46,8 +48,10 @@ void Randomise(MiniWorld& world, CBushou& b, std::mt19937& rng) {
   name(b.familyName, sizeof b.familyName);
   name(b.givenName, sizeof b.givenName);
   name(b.sortName, sizeof b.sortName);
-  b.biography = pick(0, 1) ? std::string(static_cast<std::size_t>(pick(1, 200)), 'x') : std::string();
-  for (int i = pick(0, 5); i > 0; --i) b.likedBushou.push_back(pick(0, 3) ? &world.Bushou(pick(0, 3621)) : nullptr);
+  b.biography =
+      pick(0, 1) ? std::string(static_cast<std::size_t>(pick(1, 200)), 'x') : std::string();
+  for (int i = pick(0, 5); i > 0; --i)
+    b.likedBushou.push_back(pick(0, 3) ? &world.Bushou(pick(0, 3621)) : nullptr);
   for (int i = pick(0, 5); i > 0; --i) b.dislikedBushou.push_back(&world.Bushou(pick(0, 3621)));
   for (int i = pick(0, 3); i > 0; --i) b.senpouList.push_back(world.Record<CSenpou>(pick(0, 119)));
   b.kahou = pick(0, 1) ? world.Record<CKahou>(pick(0, 199)) : nullptr;
@@ -85,8 +89,10 @@ void Randomise(MiniWorld& world, CBushou& b, std::mt19937& rng) {
   b.leaveDate.Set(pick(1400, 1700), pick(1, 12), pick(1, 30), pick(0, 11) * 2);
   b.joinDate.Set(pick(1400, 1700), pick(1, 12), pick(1, 30), pick(0, 11) * 2);
   for (auto& f : b.chuuseiFactors) f = static_cast<std::int8_t>(pick(-128, 127));
-  for (int i = pick(0, 4); i > 0; --i) b.tempTokusei[world.Record<CTokusei>(pick(0, 246))] = pick(-5, 100);
-  for (int i = pick(0, 4); i > 0; --i) b.tempTokusei2[world.Record<CTokusei>(pick(0, 246))] = pick(-5, 100);
+  for (int i = pick(0, 4); i > 0; --i)
+    b.tempTokusei[world.Record<CTokusei>(pick(0, 246))] = pick(-5, 100);
+  for (int i = pick(0, 4); i > 0; --i)
+    b.tempTokusei2[world.Record<CTokusei>(pick(0, 246))] = pick(-5, 100);
   b.kouseki = static_cast<std::uint16_t>(pick(0, 65535));
   b.status = static_cast<std::int8_t>(pick(-1, 8));
   b.battleVoice = static_cast<std::uint8_t>(pick(0, 255));
@@ -246,7 +252,8 @@ TEST(SingleWordNameTest, HoldsForExactlyFortySevenIds) {
   EXPECT_EQ(range3, 29);
   EXPECT_EQ(late, 10);
   EXPECT_FALSE(IsSingleWordNameId(1946));
-  for (int id : {1406, 1857, 1899, 1910, 1924, 1925, 1926, 1927}) EXPECT_TRUE(IsSingleWordNameId(id)) << id;
+  for (int id : {1406, 1857, 1899, 1910, 1924, 1925, 1926, 1927})
+    EXPECT_TRUE(IsSingleWordNameId(id)) << id;
 }
 
 TEST_F(BushouTest, DamagedImagesLoadWithAnErrorAndNoCrash) {
@@ -301,7 +308,8 @@ TEST_F(BushouTest, TacticListOfThreeSavesAsCountAndIdsInOrder) {
   b.likedBushou.push_back(nullptr);
   const auto bytes = SaveOfficer(b);
   const std::uint8_t expected[] = {3, 0, 0, 0, 9, 0, 2, 0, 5, 0};
-  EXPECT_NE(std::search(bytes.begin(), bytes.end(), std::begin(expected), std::end(expected)), bytes.end());
+  EXPECT_NE(std::search(bytes.begin(), bytes.end(), std::begin(expected), std::end(expected)),
+            bytes.end());
   CBushou& c = world_.Bushou(31);
   ASSERT_TRUE(LoadOfficer(c, bytes));
   EXPECT_EQ(c.senpouList, b.senpouList);

@@ -23,7 +23,8 @@ std::vector<std::uint8_t> Save(CEntityRef& ref, bool* ok = nullptr) {
 
 bool Load(CEntityRef& ref, std::vector<std::uint8_t> bytes) {
   CArchive archive;
-  archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()), CArchive::kModeLoad, false);
+  archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
+                          CArchive::kModeLoad, false);
   return ref.Serialize(archive);
 }
 

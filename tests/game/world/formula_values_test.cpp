@@ -27,7 +27,9 @@ struct UnitDouble final : IFormulaButai {
 
   std::int32_t GetActionTop() const override { return static_cast<std::int32_t>(stack.size()) - 1; }
   FormulaAction GetAction(std::int32_t i) const override {
-    return i >= 0 && i < static_cast<std::int32_t>(stack.size()) ? stack[static_cast<std::size_t>(i)] : FormulaAction{};
+    return i >= 0 && i < static_cast<std::int32_t>(stack.size())
+               ? stack[static_cast<std::size_t>(i)]
+               : FormulaAction{};
   }
   std::uint16_t GetMaxSoldiers() const override { return 1500; }
   std::uint32_t GetStateFlags() const override { return state; }
@@ -36,7 +38,9 @@ struct UnitDouble final : IFormulaButai {
   std::uint8_t GetByteBeforeMode() const override { return 9; }
   std::uint8_t GetMode() const override { return 1; }
   std::int16_t GetValueAfterDelay() const override { return -4; }
-  std::uint8_t GetCounterByte(std::int32_t which) const override { return static_cast<std::uint8_t>(which + 5); }
+  std::uint8_t GetCounterByte(std::int32_t which) const override {
+    return static_cast<std::uint8_t>(which + 5);
+  }
   std::uint8_t GetNibbleByte() const override { return 0x3A; }
   std::uint8_t GetByteAfterNibbles() const override { return 200; }
   bool IsPlayerLordCorps() const override { return lordCorps; }
@@ -73,7 +77,9 @@ struct KaisenDouble final : IFormulaKaisenButai {
   bool IsWeak() const override { return false; }
   bool IsTacticAvailable(std::int32_t tactic) const override { return tactic == 69; }
   std::int32_t GetClassValue() const override { return 2; }
-  std::int16_t GetValue16(std::int32_t which) const override { return static_cast<std::int16_t>(which); }
+  std::int16_t GetValue16(std::int32_t which) const override {
+    return static_cast<std::int16_t>(which);
+  }
   std::int32_t GetValue32() const override { return 0; }
   std::int32_t GetBattleUnitValue() const override { return 77; }
   std::int32_t GetBattleUnitListSum() const override { return 88; }
@@ -119,7 +125,9 @@ class FormulaValuesTest : public ::testing::Test {
     return GetFormulaStore().Evaluate(1);
   }
   void PutUnit(std::int32_t slot) { GetFormulaArgs()[slot].ref.Set(&unit_, EntityKind::Butai); }
-  void PutKaisen(std::int32_t slot) { GetFormulaArgs()[slot].ref.Set(&kaisen_, EntityKind::BattleUnit); }
+  void PutKaisen(std::int32_t slot) {
+    GetFormulaArgs()[slot].ref.Set(&kaisen_, EntityKind::BattleUnit);
+  }
 
   fixtures::CountingAllocator allocator_;
   UnitDouble unit_;
@@ -172,9 +180,9 @@ TEST_F(FormulaValuesTest, ActionStackSearches) {
   const struct {
     std::int32_t opcode;
     std::int32_t value;
-  } cases[] = {{9, 2}, {10, 9}, {44, 1}, {49, 1}, {51, 1}, {53, 0}, {56, 1}, {55, 1},
-               {36, 0}, {37, 1}, {45, 0}, {48, 0}, {57, 1}, {11, 1500}, {35, -4}, {59, 5},
-               {60, 6}, {61, 200}, {62, 12}, {63, 34}, {64, 1}, {66, 1}, {69, 10}, {70, 1}};
+  } cases[] = {{9, 2},  {10, 9},   {44, 1},  {49, 1},  {51, 1}, {53, 0},    {56, 1},  {55, 1},
+               {36, 0}, {37, 1},   {45, 0},  {48, 0},  {57, 1}, {11, 1500}, {35, -4}, {59, 5},
+               {60, 6}, {61, 200}, {62, 12}, {63, 34}, {64, 1}, {66, 1},    {69, 10}, {70, 1}};
   for (const auto& c : cases) EXPECT_EQ(Opcode(c.opcode, 0), c.value) << c.opcode;
 }
 

@@ -22,7 +22,8 @@ std::vector<std::int32_t> AllFaces() {
 
 TEST(KaoPictureTest, EveryFaceAndSizeMapsBackToItsFace) {
   const auto faces = AllFaces();
-  EXPECT_EQ(faces.size(), 1878u + 32 + 14 + 28 + 13 + 16 + 400 + 271 + 6 + 22 + 168 + 1000 + 15 + 51 + 100 + 3000);
+  EXPECT_EQ(faces.size(), 1878u + 32 + 14 + 28 + 13 + 16 + 400 + 271 + 6 + 22 + 168 + 1000 + 15 +
+                              51 + 100 + 3000);
   for (std::int32_t f : faces) {
     for (std::int32_t s = 0; s < kKaoSizeCount; ++s) {
       ASSERT_EQ(GetKaoIdFromPictureId(GetKaoPictureId(f, s)), f) << f << " size " << s;
@@ -55,7 +56,8 @@ TEST(KaoPictureTest, LargePictures) {
   for (std::int32_t f : {7100, 7499, 7500, 7770, 7800, 7805, 7810, 7831, 9500, 9550}) {
     EXPECT_TRUE(HasLargeKaoPicture(f)) << f;
   }
-  for (std::int32_t f : {24, 53, 7771, 7806, 7832, 9551, 8000}) EXPECT_FALSE(HasLargeKaoPicture(f)) << f;
+  for (std::int32_t f : {24, 53, 7771, 7806, 7832, 9551, 8000})
+    EXPECT_FALSE(HasLargeKaoPicture(f)) << f;
   EXPECT_FALSE(HasLargeKaoPicture(10500));
   world.SetCustomKaoInUse(10500);
   EXPECT_TRUE(HasLargeKaoPicture(10500));

@@ -42,7 +42,9 @@ struct Loader {
     const Officers& list = category == 0 ? unit->officers : unit->further;
     return {list.begin(), list.end()};
   }
-  static std::pair<It, It> EntryOfficers(const Officers* entry) { return {entry->begin(), entry->end()}; }
+  static std::pair<It, It> EntryOfficers(const Officers* entry) {
+    return {entry->begin(), entry->end()};
+  }
 };
 
 using Units = GameList<const Unit*>;
@@ -54,11 +56,12 @@ struct Base {
   Units units;
   Entries entries;
   Cursor Begin(std::int32_t category) const {
-    return {residents.begin(), residents.end(), units.begin(), units.end(), entries.begin(), entries.end(),
-            category};
+    return {residents.begin(), residents.end(), units.begin(), units.end(),
+            entries.begin(),   entries.end(),   category};
   }
   Cursor End(std::int32_t category) const {
-    return {residents.end(), residents.end(), units.end(), units.end(), entries.end(), entries.end(), category};
+    return {residents.end(), residents.end(), units.end(), units.end(),
+            entries.end(),   entries.end(),   category};
   }
 };
 

@@ -34,7 +34,8 @@ struct Walk {
 Walk WalkAll(const Outer& outer) {
   Walk w;
   const Cursor end(outer.end(), outer.end(), ListLoad{&w.loads});
-  for (Cursor c(outer.begin(), outer.end(), ListLoad{&w.loads}); c != end; ++c) w.seen.push_back(*c);
+  for (Cursor c(outer.begin(), outer.end(), ListLoad{&w.loads}); c != end; ++c)
+    w.seen.push_back(*c);
   return w;
 }
 
@@ -107,7 +108,8 @@ struct GroupLoad {
   int keep = 0;
   std::pair<GroupCursor, GroupCursor> operator()(const Group* group) const {
     const Outer& m = group->members;
-    return {GroupCursor(m.begin(), m.end(), FilteredLoad{keep}), GroupCursor(m.end(), m.end(), FilteredLoad{keep})};
+    return {GroupCursor(m.begin(), m.end(), FilteredLoad{keep}),
+            GroupCursor(m.end(), m.end(), FilteredLoad{keep})};
   }
 };
 using AllCursor = CNestedCursor<Groups::const_iterator, GroupCursor, GroupLoad>;

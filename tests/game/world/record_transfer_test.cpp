@@ -24,10 +24,12 @@ TEST(RecordTransferTest, ARecordAndAValueTravelAsIdThenInt32) {
   std::int32_t seven = 7;
   ASSERT_TRUE(TransferRecordRefAndValue(save, none, seven));
   buffer.resize(static_cast<std::size_t>(save.GetPosition()));
-  EXPECT_EQ(buffer, (std::vector<std::uint8_t>{7, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 7, 0, 0, 0}));
+  EXPECT_EQ(buffer,
+            (std::vector<std::uint8_t>{7, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 7, 0, 0, 0}));
 
   CArchive load;
-  load.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()), CArchive::kModeLoad, false);
+  load.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()), CArchive::kModeLoad,
+                       false);
   CSeiryoku* read = nullptr;
   std::int32_t readValue = 0;
   ASSERT_TRUE(TransferRecordRefAndValue(load, read, readValue));

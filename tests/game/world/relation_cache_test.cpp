@@ -45,7 +45,8 @@ class RelationCacheTest : public ::testing::Test {
     u.vertex = v;
     u.currentVertex = v;
     u.index = index;
-    Cache().MutableNodeUnits().Append(ToPoolValue(u.Object()), static_cast<std::uint32_t>(v->mapNodeIndex));
+    Cache().MutableNodeUnits().Append(ToPoolValue(u.Object()),
+                                      static_cast<std::uint32_t>(v->mapNodeIndex));
     return u;
   }
 
@@ -64,7 +65,8 @@ TEST_F(RelationCacheTest, TribeAlignmentFollowsSupportAcrossUpdates) {
     CSeiryoku* aligned;
     CSeiryoku* reinforcement;
   };
-  const Step steps[] = {{50, &C(1), nullptr}, {70, &C(1), &C(1)}, {60, &C(1), &C(1)}, {49, &C(3), &C(3)}};
+  const Step steps[] = {
+      {50, &C(1), nullptr}, {70, &C(1), &C(1)}, {60, &C(1), &C(1)}, {49, &C(3), &C(3)}};
   for (const Step& s : steps) {
     SCOPED_TRACE(static_cast<int>(s.support));
     tribe.supports[5].support = s.support;
@@ -138,15 +140,17 @@ TEST_F(RelationCacheTest, ArrangeNodeGivesEachSideOneLeadAndBystandersTheirOwn) 
     std::uint8_t slot;
     bool lead;
   };
-  for (const Expect& e : {Expect{&a1, 0, true}, Expect{&a2, 1, false}, Expect{&b1, 0, true}, Expect{&b2, 1, false},
-                          Expect{&n1, 0xF0, true}, Expect{&n2, 0xF1, false}}) {
+  for (const Expect& e :
+       {Expect{&a1, 0, true}, Expect{&a2, 1, false}, Expect{&b1, 0, true}, Expect{&b2, 1, false},
+        Expect{&n1, 0xF0, true}, Expect{&n2, 0xF1, false}}) {
     EXPECT_EQ(e.unit->nodeSlot, e.slot) << e.unit->index;
     EXPECT_EQ((e.unit->flags & kButaiFlagNodeLead) != 0, e.lead) << e.unit->index;
   }
   std::vector<CMapObject*> order;
-  for (PoolNode* n = Cache().NodeUnits().Head(12); n != nullptr; n = n->next) order.push_back(n->As<CMapObject>());
-  EXPECT_EQ(order, (std::vector<CMapObject*>{a1.Object(), a2.Object(), b1.Object(), b2.Object(), n1.Object(),
-                                            n2.Object()}));
+  for (PoolNode* n = Cache().NodeUnits().Head(12); n != nullptr; n = n->next)
+    order.push_back(n->As<CMapObject>());
+  EXPECT_EQ(order, (std::vector<CMapObject*>{a1.Object(), a2.Object(), b1.Object(), b2.Object(),
+                                             n1.Object(), n2.Object()}));
   EXPECT_EQ(Cache().GetGroupLeader(a2.Object()), a1.Object());
   EXPECT_EQ(Cache().GetGroupLeader(b2.Object()), b1.Object());
   EXPECT_EQ(Cache().GetGroupLeader(n2.Object()), n1.Object());
@@ -173,9 +177,10 @@ TEST_F(RelationCacheTest, UnitsEqualInPriorityKeepTheirOrderAndOthersKeepTheirSl
   inactive.flags = kButaiFlagNodeLead;
   Cache().ArrangeNode(3);
   std::vector<CMapObject*> order;
-  for (PoolNode* n = Cache().NodeUnits().Head(3); n != nullptr; n = n->next) order.push_back(n->As<CMapObject>());
-  EXPECT_EQ(order, (std::vector<CMapObject*>{stronger.Object(), first.Object(), second.Object(), inactive.Object(),
-                                            tribeUnit.Object()}));
+  for (PoolNode* n = Cache().NodeUnits().Head(3); n != nullptr; n = n->next)
+    order.push_back(n->As<CMapObject>());
+  EXPECT_EQ(order, (std::vector<CMapObject*>{stronger.Object(), first.Object(), second.Object(),
+                                             inactive.Object(), tribeUnit.Object()}));
   EXPECT_EQ(first.nodeSlot, 1);
   EXPECT_EQ(second.nodeSlot, 2);
   EXPECT_EQ(tribeUnit.nodeSlot, 0x33);

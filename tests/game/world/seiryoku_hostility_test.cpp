@@ -78,7 +78,8 @@ TEST_F(ClanRuleTest, ReasonCodesOfTheSevenClans) {
     SCOPED_TRACE(testing::Message() << k.a << " -> " << k.b << (k.strict ? " strict" : ""));
     EXPECT_EQ(Code(k.a, k.b, k.strict), k.code);
     std::int32_t code = 0;
-    const bool hostile = CheckSeiryokuHostility(k.a < 0 ? nullptr : &C(k.a), &C(k.b), k.strict, &code);
+    const bool hostile =
+        CheckSeiryokuHostility(k.a < 0 ? nullptr : &C(k.a), &C(k.b), k.strict, &code);
     EXPECT_EQ(hostile, k.code == -1);
   }
   C(4).SetDoumeiMonths(&C(6), 7);
@@ -99,10 +100,13 @@ TEST_F(ClanRuleTest, CachedAnswerMatchesTheRuleForEveryOrderedPairInAnySequence)
     for (int pass = 0; pass < 2; ++pass) {
       for (auto [a, b] : pairs) {
         for (bool strict : {false, true}) {
-          const bool rule = a != b && EvaluateSeiryokuHostility(&C(a), &C(b), strict) == HostilityReason::Hostile;
-          EXPECT_EQ(cache.IsHostileCached(&C(a), &C(b), strict), rule ? 1 : 0) << a << "->" << b << " " << strict;
+          const bool rule =
+              a != b && EvaluateSeiryokuHostility(&C(a), &C(b), strict) == HostilityReason::Hostile;
+          EXPECT_EQ(cache.IsHostileCached(&C(a), &C(b), strict), rule ? 1 : 0)
+              << a << "->" << b << " " << strict;
           EXPECT_EQ(CheckSeiryokuHostility(&C(b), &C(a), strict, nullptr),
-                    a != b && EvaluateSeiryokuHostility(&C(b), &C(a), strict) == HostilityReason::Hostile);
+                    a != b && EvaluateSeiryokuHostility(&C(b), &C(a), strict) ==
+                                  HostilityReason::Hostile);
         }
       }
     }

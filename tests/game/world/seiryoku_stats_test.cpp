@@ -59,7 +59,7 @@ TEST_F(SeiryokuStatsTest, InnovationOfALordAloneAndWithTreasures) {
   clan_->AddKahou(world_.Record<CKahou>(2));
   map_.SetKahouInnovation(world_.Record<CKahou>(1), 150);
   map_.SetKahouInnovation(world_.Record<CKahou>(2), 250);
-  EXPECT_EQ(CalcInnovation(clan_), 1000);  // 1050 clamped
+  EXPECT_EQ(CalcInnovation(clan_), 1000);             // 1050 clamped
   EXPECT_EQ(CalcInnovation(&world_.Seiryoku(9)), 0);  // no lord
 }
 
@@ -284,7 +284,8 @@ class InvertingPresentation final : public ISimPresentation {
 };
 
 TEST_F(SeiryokuStatsTest, ColourComesFromTheTableThroughTheDisplayToneCorrection) {
-  std::set<std::uint32_t> distinct(seiryoku_colours::kTable.begin(), seiryoku_colours::kTable.end());
+  std::set<std::uint32_t> distinct(seiryoku_colours::kTable.begin(),
+                                   seiryoku_colours::kTable.end());
   EXPECT_EQ(distinct.size(), seiryoku_colours::kCount);
   for (std::uint32_t c : seiryoku_colours::kTable) EXPECT_EQ(c >> 24, 0xFFu);
 
@@ -390,7 +391,8 @@ TEST_F(SeiryokuStatsTest, MainCastlesAreCountedBaseByBaseOverEveryCorps) {
   clan_->AddGundan(second, false);
   for (std::int32_t id : {30, 31, 32}) map_.AddKyoten(clan_, id).honjou = id != 31;
   world_.GundanKyoten(corps_) = {world_.Record<CKyoten>(30), world_.Record<CKyoten>(31)};
-  world_.GundanKyoten(second) = {world_.Record<CKyoten>(32), world_.Record<CKyoten>(33)};  // 33: no map object
+  world_.GundanKyoten(second) = {world_.Record<CKyoten>(32),
+                                 world_.Record<CKyoten>(33)};  // 33: no map object
   EXPECT_EQ(clan_->CountHonjou(), 2);
   EXPECT_EQ(world_.Seiryoku(9).CountHonjou(), 0);
 }

@@ -16,15 +16,18 @@ namespace {
 std::vector<std::uint8_t> Save(CSeiryoku& clan, std::int32_t version, bool typed = false) {
   std::vector<std::uint8_t> buffer(64 * 1024);
   CArchive archive(version);
-  EXPECT_TRUE(archive.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()), CArchive::kModeSave, typed));
+  EXPECT_TRUE(archive.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()),
+                                      CArchive::kModeSave, typed));
   EXPECT_TRUE(clan.Serialize(archive));
   buffer.resize(static_cast<std::size_t>(archive.GetPosition()));
   return buffer;
 }
 
-bool Load(CSeiryoku& clan, std::vector<std::uint8_t> bytes, std::int32_t version, bool typed = false) {
+bool Load(CSeiryoku& clan, std::vector<std::uint8_t> bytes, std::int32_t version,
+          bool typed = false) {
   CArchive archive(version);
-  EXPECT_TRUE(archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()), CArchive::kModeLoad, typed));
+  EXPECT_TRUE(archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
+                                      CArchive::kModeLoad, typed));
   return clan.Serialize(archive);
 }
 
@@ -34,7 +37,8 @@ std::vector<std::uint8_t> ClearedImage(std::int32_t version, bool typed) {
   auto zeros = [&](std::size_t n) { out.insert(out.end(), n, 0x00); };
   auto ffs = [&](std::size_t n) { out.insert(out.end(), n, 0xFF); };
   auto i32 = [&](std::int32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+      out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
   };
   auto date = [&] { out.insert(out.end(), {0x00, 0x00, 0x01, 0x01, 0x00}); };
   zeros(21);            // 1 name
@@ -49,20 +53,20 @@ std::vector<std::uint8_t> ClearedImage(std::int32_t version, bool typed) {
     ffs(16);
   }
   for (int i = 0; i < 8; ++i) i32(0);  // 6..13 five lists, two maps, treasures
-  ffs(2);                               // 14 lord
-  i32(-1);                              // 15 crest variant, crest, colour, signed value
+  ffs(2);                              // 14 lord
+  i32(-1);                             // 15 crest variant, crest, colour, signed value
   i32(-1);
   i32(-1);
   i32(0);
-  zeros(2);  // 16
-  date();    // 17
-  ffs(4);    // 18
-  ffs(240);  // 19
-  ffs(240);  // 20
-  i32(0);    // 21
-  i32(0);    // 22
-  zeros(1);  // 23
-  zeros(16);  // 24
+  zeros(2);                            // 16
+  date();                              // 17
+  ffs(4);                              // 18
+  ffs(240);                            // 19
+  ffs(240);                            // 20
+  i32(0);                              // 21
+  i32(0);                              // 22
+  zeros(1);                            // 23
+  zeros(16);                           // 24
   for (int i = 0; i < 4; ++i) date();  // 25
   ffs(2);                              // 26 home base
   zeros(2);                            // 27 flags
@@ -70,7 +74,8 @@ std::vector<std::uint8_t> ClearedImage(std::int32_t version, bool typed) {
   i32(-1);                             // 29 house code
   ffs(2);                              // 30 officer link
   for (int i = 0; i < 120; ++i) {      // 31 relations
-    out.insert(out.end(), {0xFF, 0xFF, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0xFF, 0xFF, 0xFF});
+    out.insert(out.end(), {0xFF, 0xFF, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0xFF,
+                           0xFF, 0xFF});
   }
   for (int i = 0; i < 3; ++i) i32(0);  // 32
   i32(-1);                             // 33 attitude
@@ -81,21 +86,21 @@ std::vector<std::uint8_t> ClearedImage(std::int32_t version, bool typed) {
   zeros(247);                          // 38
   zeros(1);                            // 39
   if (typed) return out;
-  zeros(128);  // 40
-  ffs(2);      // 41
-  zeros(4);    // 42
-  zeros(1);    // 43
-  zeros(2);    // 44
-  zeros(1);    // 45
-  zeros(1);    // 46
-  zeros(6);    // 47
-  ffs(2);      // 48
-  zeros(4);    // 49
-  zeros(4);    // 50
-  ffs(2);      // 51
-  zeros(12);   // 52
-  ffs(2);      // 53
-  zeros(12);   // 54
+  zeros(128);                     // 40
+  ffs(2);                         // 41
+  zeros(4);                       // 42
+  zeros(1);                       // 43
+  zeros(2);                       // 44
+  zeros(1);                       // 45
+  zeros(1);                       // 46
+  zeros(6);                       // 47
+  ffs(2);                         // 48
+  zeros(4);                       // 49
+  zeros(4);                       // 50
+  ffs(2);                         // 51
+  zeros(12);                      // 52
+  ffs(2);                         // 53
+  zeros(12);                      // 54
   if (version >= 21) zeros(1);    // 55
   if (version >= 28) zeros(189);  // 56
   return out;
@@ -224,8 +229,10 @@ TEST_F(SeiryokuTest, Version33RestoresOnlyCorpsSlotsZeroToSeven) {
   loaded.AddGundan(world_.Record<CGundan>(101), false);
   for (int i = 0; i < 9; ++i) loaded.AddGundan(world_.Record<CGundan>(102 + i), false);
   ASSERT_TRUE(Load(loaded, bytes, 33));
-  for (int slot = 0; slot < 8; ++slot) EXPECT_EQ(loaded.GetGundan(slot), world_.Record<CGundan>(10 + slot));
-  for (int slot = 8; slot < 11; ++slot) EXPECT_EQ(loaded.GetGundan(slot), world_.Record<CGundan>(100 + slot));
+  for (int slot = 0; slot < 8; ++slot)
+    EXPECT_EQ(loaded.GetGundan(slot), world_.Record<CGundan>(10 + slot));
+  for (int slot = 8; slot < 11; ++slot)
+    EXPECT_EQ(loaded.GetGundan(slot), world_.Record<CGundan>(100 + slot));
 }
 
 TEST_F(SeiryokuTest, OlderVersionsOmitInvasionStateAndReasons) {
@@ -244,7 +251,8 @@ TEST_F(SeiryokuTest, OlderVersionsOmitInvasionStateAndReasons) {
 TEST_F(SeiryokuTest, TypedModeStopsAfterTheDisplayVariant) {
   Populate(Clan(1));
   const std::vector<std::uint8_t> bytes = Save(Clan(1), 34, true);
-  EXPECT_EQ(bytes.size(), Save(Clan(1), 34).size() - 128 - 2 - 4 - 1 - 2 - 1 - 1 - 6 - 2 - 4 - 4 - 2 - 12 - 2 - 12 - 1 - 189);
+  EXPECT_EQ(bytes.size(), Save(Clan(1), 34).size() - 128 - 2 - 4 - 1 - 2 - 1 - 1 - 6 - 2 - 4 - 4 -
+                              2 - 12 - 2 - 12 - 1 - 189);
   CSeiryoku& loaded = Clan(2);
   ASSERT_TRUE(Load(loaded, bytes, 34, true));
   EXPECT_EQ(loaded.GetDisplayVariant(), 44);
@@ -266,7 +274,8 @@ TEST_F(SeiryokuTest, CorpsSlotCountOtherThanElevenIsAnArchiveError) {
 
   std::vector<std::uint8_t> shortCount = Save(Clan(0), 34);
   shortCount[at] = 10;
-  shortCount.erase(shortCount.begin() + static_cast<std::ptrdiff_t>(at + 4), shortCount.begin() + static_cast<std::ptrdiff_t>(at + 6));
+  shortCount.erase(shortCount.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                   shortCount.begin() + static_cast<std::ptrdiff_t>(at + 6));
   EXPECT_FALSE(Load(loaded, shortCount, 34));
   EXPECT_EQ(loaded.GetGundanSlotCount(), 11);
 }

@@ -15,7 +15,8 @@ using fixtures::MiniWorld;
 
 // An in-memory archive over a buffer of its own.
 struct MemoryArchive {
-  explicit MemoryArchive(int mode, std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(4096))
+  explicit MemoryArchive(int mode,
+                         std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(4096))
       : data(std::move(bytes)) {
     if (data.empty()) data.push_back(0);
     archive.OpenFixedBuffer(data.data(), static_cast<std::int32_t>(data.size()), mode, false);
@@ -111,8 +112,9 @@ TEST(RecordListTransferTest, NullElementsSaveAsFFFFAndLoadBackInPlace) {
   const std::vector<std::uint8_t> expected = {3, 0, 0, 0, 3, 0, 0xFF, 0xFF, 0xBB, 0x02};
   EXPECT_EQ(save.Written(), expected);
 
-  GameList<CButai*> loaded = {world.Record<CButai>(1), world.Record<CButai>(2), world.Record<CButai>(3),
-                              world.Record<CButai>(4), world.Record<CButai>(5)};
+  GameList<CButai*> loaded = {world.Record<CButai>(1), world.Record<CButai>(2),
+                              world.Record<CButai>(3), world.Record<CButai>(4),
+                              world.Record<CButai>(5)};
   MemoryArchive load(CArchive::kModeLoad, save.Written());
   TransferButaiList(load.archive, loaded);
   EXPECT_EQ(loaded, units);
@@ -132,9 +134,9 @@ TEST(RecordListTransferTest, CountsBeyondTheTableOrTheDataAreArchiveErrors) {
     std::vector<std::uint8_t> bytes;
   };
   const Case cases[] = {
-      {{0x21, 0x03, 0, 0}},            // 801 buildings: above the table of 800
-      {{0xFF, 0xFF, 0xFF, 0xFF}},      // -1
-      {{3, 0, 0, 0, 1, 0, 2, 0}},      // three ids announced, two present
+      {{0x21, 0x03, 0, 0}},        // 801 buildings: above the table of 800
+      {{0xFF, 0xFF, 0xFF, 0xFF}},  // -1
+      {{3, 0, 0, 0, 1, 0, 2, 0}},  // three ids announced, two present
   };
   for (const Case& c : cases) {
     GameList<CShisetsuObj*> list = {world.Record<CShisetsuObj>(1)};

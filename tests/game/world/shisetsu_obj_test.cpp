@@ -72,8 +72,10 @@ TEST_F(ShisetsuObjTest, DurabilityFollowsTheOwnerBaseMaximumAndSwitchesTheDispla
     std::int16_t stored;
     BuildingDisplayForm form;
   };
-  for (const Case& k : {Case{1200, 1000, BuildingDisplayForm::Intact}, Case{-5, 0, BuildingDisplayForm::Damaged},
-                        Case{500, 500, BuildingDisplayForm::Damaged}, Case{501, 501, BuildingDisplayForm::Intact}}) {
+  for (const Case& k :
+       {Case{1200, 1000, BuildingDisplayForm::Intact}, Case{-5, 0, BuildingDisplayForm::Damaged},
+        Case{500, 500, BuildingDisplayForm::Damaged},
+        Case{501, 501, BuildingDisplayForm::Intact}}) {
     SCOPED_TRACE(k.value);
     map_.displays.clear();
     b.SetTaikyuu(k.value);
@@ -120,7 +122,8 @@ TEST_F(ShisetsuObjTest, SavedPartRoundTripsPerOwnerKind) {
     buffer.resize(static_cast<std::size_t>(out.GetPosition()));
     CShisetsuObj loaded;
     CArchive in(34);
-    in.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()), CArchive::kModeLoad, false);
+    in.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()), CArchive::kModeLoad,
+                       false);
     ASSERT_TRUE(loaded.Serialize(in));
     EXPECT_EQ(loaded.GetOwnerKind(), b.GetOwnerKind());
     EXPECT_EQ(loaded.GetTaikyuu(), 250);
@@ -211,8 +214,8 @@ TEST_F(ShisetsuObjTest, EffectsStartOnlyInsideTheMap) {
   b.Place(fortKind_, {640, 320}, 0, CShisetsuObj::kStateStanding, false);  // cell (10, 5)
   b.PlayEffect(7);
   b.PlayEffectAt(8, {-3, 6});
-  b.PlayEffectAt(9, {-21, 0});   // left of the map
-  b.PlayEffectAt(9, {0, 758});   // fine row 768 is below the map
+  b.PlayEffectAt(9, {-21, 0});      // left of the map
+  b.PlayEffectAt(9, {0, 758});      // fine row 768 is below the map
   b.PlayEffectAt(10, {1515, 757});  // the last fine point
   ASSERT_EQ(ui.effects.size(), 3u);
   EXPECT_EQ(ui.effects[0].id, 7);

@@ -21,7 +21,8 @@ class SuccessionTest : public ::testing::Test {
     world_.StartGame(today);
     Officer(kLord, 1530, 100);
   }
-  CBushou& Officer(std::int32_t id, std::int16_t born, std::int16_t lineage, std::int8_t status = 7) {
+  CBushou& Officer(std::int32_t id, std::int16_t born, std::int16_t lineage,
+                   std::int8_t status = 7) {
     CBushou& b = world_.Bushou(id);
     b.status = status;
     b.birthYear = born;
@@ -56,7 +57,8 @@ TEST_F(SuccessionTest, FamilyIsOrderedByRelationClass) {
   Officer(640, 1540, 300).SetGundan(corps);
   Officer(700, 1540, 400, 3);
   Officer(701, 1540, 500);
-  const std::vector<std::int32_t> candidateIds = {700, 640, 611, kHeir, 602, 620, 601, 610, 630, 600, 701};
+  const std::vector<std::int32_t> candidateIds = {700, 640, 611, kHeir, 602, 620,
+                                                  601, 610, 630, 600,   701};
   std::vector<CBushou*> candidates;
   for (std::int32_t id : candidateIds) candidates.push_back(&world_.Bushou(id));
 
@@ -66,7 +68,8 @@ TEST_F(SuccessionTest, FamilyIsOrderedByRelationClass) {
   EXPECT_EQ(GetRelationClass(&world_.Bushou(700), Lord()), -1);
 
   SortSuccessorCandidates(Lord(), candidates);
-  EXPECT_EQ(Ids(candidates), (std::vector<std::int32_t>{kHeir, 600, 610, 601, 602, 611, 620, 630, 640, 701, 700}));
+  EXPECT_EQ(Ids(candidates),
+            (std::vector<std::int32_t>{kHeir, 600, 610, 601, 602, 611, 620, 630, 640, 701, 700}));
 }
 
 TEST_F(SuccessionTest, HeirOnlyFirstWhenACandidateAndSonsOfEqualAgeKeepHouseOrder) {
@@ -166,10 +169,13 @@ TEST_F(SuccessionTest, NearestOfficerTakesLordsAndCommandersBeforeLeadershipAndU
   otherLord.SetGundan(otherCorps);
   world_.SetSeiryokuDaimyou(otherClan, &otherLord);
 
-  EXPECT_EQ(FindSeiryokuNearestBushou({&inUnit, &able}, false), &able) << "officers in a unit come last";
+  EXPECT_EQ(FindSeiryokuNearestBushou({&inUnit, &able}, false), &able)
+      << "officers in a unit come last";
   EXPECT_EQ(FindSeiryokuNearestBushou({&able, &inUnit, &commander}, false), &commander);
-  EXPECT_EQ(FindSeiryokuNearestBushou({&able, &commander, &otherLord}, false), &otherLord) << "a lord first";
-  EXPECT_EQ(FindSeiryokuNearestBushou({&able, &otherLord, Lord()}, false), Lord()) << "the clan's own lord first";
+  EXPECT_EQ(FindSeiryokuNearestBushou({&able, &commander, &otherLord}, false), &otherLord)
+      << "a lord first";
+  EXPECT_EQ(FindSeiryokuNearestBushou({&able, &otherLord, Lord()}, false), Lord())
+      << "the clan's own lord first";
   EXPECT_EQ(FindSeiryokuNearestBushou({&inUnit, &otherLord, Lord()}, false), Lord());
   EXPECT_EQ(FindSeiryokuNearestBushou({&otherLord, Lord()}, false), &otherLord)
       << "judged against the other clan's lord";

@@ -37,7 +37,9 @@ class TenkaStatusTest : public ::testing::Test {
     map_.SetGundanKyoten(g, held_[clan], held_[clan]);
   }
 
-  TenkaStatus Status(CSeiryoku** leader, bool quick = false) { return GetTenkaStatus(leader, quick); }
+  TenkaStatus Status(CSeiryoku** leader, bool quick = false) {
+    return GetTenkaStatus(leader, quick);
+  }
 
   fixtures::MiniWorld world_;
   fixtures::MapDouble map_{world_};

@@ -89,8 +89,10 @@ TEST_F(SeiryokuCursorsTest, ResidentsFollowTheCorpsListThenEachCorpsBases) {
   world_.KyotenButai(Base(3)) = {Unit(7)};
   world_.ButaiOfficers(Unit(7)) = {B(7)};
   world_.ButaiFurtherOfficers(Unit(7)) = {B(8)};
-  EXPECT_EQ(Collect(clan_->BushouBegin(0), clan_->BushouEnd(0)), (std::vector<CBushou*>{B(2), B(7), B(4), B(5)}));
-  EXPECT_EQ(Collect(clan_->BushouBegin(1), clan_->BushouEnd(1)), (std::vector<CBushou*>{B(6), B(8)}));
+  EXPECT_EQ(Collect(clan_->BushouBegin(0), clan_->BushouEnd(0)),
+            (std::vector<CBushou*>{B(2), B(7), B(4), B(5)}));
+  EXPECT_EQ(Collect(clan_->BushouBegin(1), clan_->BushouEnd(1)),
+            (std::vector<CBushou*>{B(6), B(8)}));
   EXPECT_EQ(SeiryokuResidentCursor::Count(clan_->BushouBegin(0), clan_->BushouEnd(0)), 4);
   // The category lists leave the units out.
   EXPECT_EQ(Collect(clan_->ResidentListsBegin(0), clan_->ResidentListsEnd(0)),
@@ -110,9 +112,12 @@ TEST_F(SeiryokuCursorsTest, OrderListsAndGarrisonsOfEveryBase) {
   world_.KyotenButai(Base(2)) = {Unit(1)};
   world_.KyotenButai(Base(4)) = {Unit(2), Unit(3)};
   // The two order walks are disjoint.
-  EXPECT_EQ(Collect(clan_->BaseOrdersBegin(), clan_->BaseOrdersEnd()), (std::vector<CMeirei*>{staying1, staying2}));
-  EXPECT_EQ(Collect(clan_->BaseOrders2Begin(), clan_->BaseOrders2End()), (std::vector<CMeirei*>{away}));
-  EXPECT_EQ(Collect(clan_->GarrisonBegin(), clan_->GarrisonEnd()), (std::vector<CButai*>{Unit(1), Unit(2), Unit(3)}));
+  EXPECT_EQ(Collect(clan_->BaseOrdersBegin(), clan_->BaseOrdersEnd()),
+            (std::vector<CMeirei*>{staying1, staying2}));
+  EXPECT_EQ(Collect(clan_->BaseOrders2Begin(), clan_->BaseOrders2End()),
+            (std::vector<CMeirei*>{away}));
+  EXPECT_EQ(Collect(clan_->GarrisonBegin(), clan_->GarrisonEnd()),
+            (std::vector<CButai*>{Unit(1), Unit(2), Unit(3)}));
 }
 
 TEST_F(SeiryokuCursorsTest, ClanBasesWalkEveryCorpsMemberBases) {

@@ -11,7 +11,8 @@ namespace {
 std::vector<std::uint8_t> Save(CWorldMisc& misc) {
   std::vector<std::uint8_t> buffer(256);
   CArchive archive;
-  archive.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()), CArchive::kModeSave, false);
+  archive.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()),
+                          CArchive::kModeSave, false);
   EXPECT_TRUE(misc.Serialize(archive));
   buffer.resize(static_cast<std::size_t>(archive.GetPosition()));
   return buffer;
@@ -19,7 +20,8 @@ std::vector<std::uint8_t> Save(CWorldMisc& misc) {
 
 bool Load(CWorldMisc& misc, std::vector<std::uint8_t> bytes) {
   CArchive archive;
-  archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()), CArchive::kModeLoad, false);
+  archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
+                          CArchive::kModeLoad, false);
   return misc.Serialize(archive);
 }
 
@@ -35,7 +37,7 @@ TEST(WorldMiscTest, LoadedEntriesAreEmptyAndSaveAsMinusOne) {
   ASSERT_TRUE(Load(misc, {3, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
   ASSERT_EQ(misc.cellLists[0].size(), 3u);
   for (CMapCell* cell : misc.cellLists[0]) EXPECT_EQ(cell, nullptr);
-  const std::vector<std::uint8_t> expected = {3, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,
+  const std::vector<std::uint8_t> expected = {3,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF,
                                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   EXPECT_EQ(Save(misc), expected);
 }

@@ -158,20 +158,17 @@ TEST(ConstantTableTest, DamagedTablesAreRefused) {
 TEST(ConstantTableTest, SettersWriteTheShaderRegisters) {
   DeviceHolder device(CreateRecordingDirect3D(), 16, 16);
   const std::vector<ConstantSpec> constants = {
-      {"world", 2, 4, 3, 2, 3, 3, 4, 1, {}},     // float3x4 rows in c4..c6
-      {"columns", 2, 8, 2, 3, 3, 4, 2, 1, {}},   // column-major 4x2 in c8..c9
-      {"tint", 2, 10, 1, 1, 3, 1, 3, 1, {1, 2, 3}},
-      {"flags", 0, 2, 1, 0, 1, 1, 1, 1, {}},
-      {"count", 1, 1, 1, 0, 2, 1, 1, 1, {}},
-      {"diffuse", 3, 5, 1, 4, 12, 1, 1, 1, {}},
+      {"world", 2, 4, 3, 2, 3, 3, 4, 1, {}},    // float3x4 rows in c4..c6
+      {"columns", 2, 8, 2, 3, 3, 4, 2, 1, {}},  // column-major 4x2 in c8..c9
+      {"tint", 2, 10, 1, 1, 3, 1, 3, 1, {1, 2, 3}}, {"flags", 0, 2, 1, 0, 1, 1, 1, 1, {}},
+      {"count", 1, 1, 1, 0, 2, 1, 1, 1, {}},        {"diffuse", 3, 5, 1, 4, 12, 1, 1, 1, {}},
   };
   const auto code = BuildShader(0xFFFE0300, BuildTable(constants));
   ID3DXConstantTable* table = nullptr;
   ASSERT_EQ(D3DXGetShaderConstantTable(code.data(), &table, code.size()), D3D_OK);
   D3DXMATRIX m;
   for (int i = 0; i < 16; ++i) m.m[i / 4][i % 4] = static_cast<float>(i);
-  ASSERT_EQ(table->SetMatrix(device.get(), table->GetConstantByName(nullptr, "world"), &m),
-            D3D_OK);
+  ASSERT_EQ(table->SetMatrix(device.get(), table->GetConstantByName(nullptr, "world"), &m), D3D_OK);
   ASSERT_EQ(table->SetMatrix(device.get(), table->GetConstantByName(nullptr, "columns"), &m),
             D3D_OK);
   ASSERT_EQ(table->SetDefaults(device.get()), D3D_OK);

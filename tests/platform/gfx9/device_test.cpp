@@ -34,9 +34,9 @@ TEST(DeviceTest, NewLevelsReadAsZero) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     Ref<IDirect3DTexture9> texture;
-    ASSERT_EQ(device->CreateTexture(1024, 1024, 0, 0, D3DFMT_A8R8G8B8, kManaged, texture.out(),
-                                    nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        device->CreateTexture(1024, 1024, 0, 0, D3DFMT_A8R8G8B8, kManaged, texture.out(), nullptr),
+        D3D_OK);
     for (uint32_t level = 0; level < texture->GetLevelCount(); ++level) {
       D3DSURFACE_DESC desc;
       ASSERT_EQ(texture->GetLevelDesc(level, &desc), D3D_OK);
@@ -98,9 +98,9 @@ TEST(DeviceTest, BlockFormatPitchesCountBlockRows) {
   for (const Case& c : {Case{D3DFMT_DXT1, 256, 512}, Case{D3DFMT_DXT3, 256, 1024},
                         Case{D3DFMT_DXT5, 256, 1024}, Case{D3DFMT_DXT1, 2, 8}}) {
     Ref<IDirect3DTexture9> texture;
-    ASSERT_EQ(device->CreateTexture(c.width, c.width, 1, 0, c.format, kManaged, texture.out(),
-                                    nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        device->CreateTexture(c.width, c.width, 1, 0, c.format, kManaged, texture.out(), nullptr),
+        D3D_OK);
     D3DLOCKED_RECT locked;
     ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
     EXPECT_EQ(locked.Pitch, c.pitch);
@@ -207,9 +207,9 @@ TEST(DeviceTest, RecorderLogsScriptedCallsWithArguments) {
   ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, kManaged, texture.out(), nullptr),
             D3D_OK);
   Ref<IDirect3DVertexBuffer9> buffer;
-  ASSERT_EQ(device->CreateVertexBuffer(28 * 4, D3DUSAGE_WRITEONLY, 0, kManaged, buffer.out(),
-                                       nullptr),
-            D3D_OK);
+  ASSERT_EQ(
+      device->CreateVertexBuffer(28 * 4, D3DUSAGE_WRITEONLY, 0, kManaged, buffer.out(), nullptr),
+      D3D_OK);
   const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITIONT, 0},
                                         D3DDECL_END};
   Ref<IDirect3DVertexDeclaration9> declaration;
@@ -280,8 +280,8 @@ TEST(DeviceTest, BindingsHoldReferences) {
 TEST(DeviceTest, ShaderCreationKeepsCodeUpToTheEndToken) {
   DeviceHolder device(CreateRecordingDirect3D(), 64, 32);
   // vs_3_0, a comment of two words, a two-word instruction, the end token, trailing junk.
-  const DWORD code[] = {0xFFFE0300, 0x0002FFFE, 0x11111111, 0x22222222,
-                        0x02000001, 0x800F0000, 0xA0E40000, 0x0000FFFF, 0xDEADBEEF};
+  const DWORD code[] = {0xFFFE0300, 0x0002FFFE, 0x11111111, 0x22222222, 0x02000001,
+                        0x800F0000, 0xA0E40000, 0x0000FFFF, 0xDEADBEEF};
   Ref<IDirect3DVertexShader9> shader;
   ASSERT_EQ(device->CreateVertexShader(code, shader.out(), std::size(code)), D3D_OK);
   EXPECT_EQ(shader->Code().size(), 8u);
@@ -306,8 +306,8 @@ struct CursorRecordingBackend : RecordingBackend {
     std::vector<bool> shown;
   };
   explicit CursorRecordingBackend(State* state) : state_(state) {}
-  void SetCursorImage(const uint8_t* argb, uint32_t pitch, uint32_t width, uint32_t height, uint32_t hot_x,
-                      uint32_t hot_y) override {
+  void SetCursorImage(const uint8_t* argb, uint32_t pitch, uint32_t width, uint32_t height,
+                      uint32_t hot_x, uint32_t hot_y) override {
     state_->pixels.clear();
     for (uint32_t y = 0; y < height; ++y) {
       state_->pixels.insert(state_->pixels.end(), argb + y * pitch, argb + y * pitch + width * 4);
@@ -323,14 +323,16 @@ struct CursorRecordingBackend : RecordingBackend {
 
 TEST(DeviceCursorTest, CursorImageAndVisibilityReachTheBackend) {
   CursorRecordingBackend::State state;
-  DeviceHolder device(CreateDirect3D(DefaultMachineProfile(),
-                                     [&state](const D3DPRESENT_PARAMETERS&) {
-                                       return std::unique_ptr<Backend>(new CursorRecordingBackend(&state));
-                                     }),
-                      64, 32);
+  DeviceHolder device(
+      CreateDirect3D(DefaultMachineProfile(),
+                     [&state](const D3DPRESENT_PARAMETERS&) {
+                       return std::unique_ptr<Backend>(new CursorRecordingBackend(&state));
+                     }),
+      64, 32);
   ASSERT_EQ(device.result(), D3D_OK);
   Ref<IDirect3DSurface9> image;
-  ASSERT_EQ(device->CreateOffscreenPlainSurface(2, 2, D3DFMT_A8R8G8B8, D3DPOOL::D3DPOOL_SCRATCH, image.out(), nullptr),
+  ASSERT_EQ(device->CreateOffscreenPlainSurface(2, 2, D3DFMT_A8R8G8B8, D3DPOOL::D3DPOOL_SCRATCH,
+                                                image.out(), nullptr),
             D3D_OK);
   D3DLOCKED_RECT locked{};
   ASSERT_EQ(image->LockRect(&locked, nullptr, 0), D3D_OK);
@@ -347,7 +349,7 @@ TEST(DeviceCursorTest, CursorImageAndVisibilityReachTheBackend) {
   EXPECT_EQ(state.hot_x, 1u);
   EXPECT_EQ(state.hot_y, 0u);
   ASSERT_EQ(state.pixels.size(), 16u);
-  EXPECT_EQ(state.pixels[8], 1);     // second row's first pixel, blue byte
+  EXPECT_EQ(state.pixels[8], 1);      // second row's first pixel, blue byte
   EXPECT_EQ(state.pixels[15], 0x80);  // second row's second pixel, alpha byte
 
   EXPECT_EQ(device->ShowCursor(1), 0);
@@ -356,7 +358,8 @@ TEST(DeviceCursorTest, CursorImageAndVisibilityReachTheBackend) {
 
   // Only A8R8G8B8 images are cursors; a refused image leaves the cursor as it was.
   Ref<IDirect3DSurface9> other;
-  ASSERT_EQ(device->CreateOffscreenPlainSurface(2, 2, D3DFMT_R5G6B5, D3DPOOL::D3DPOOL_SCRATCH, other.out(), nullptr),
+  ASSERT_EQ(device->CreateOffscreenPlainSurface(2, 2, D3DFMT_R5G6B5, D3DPOOL::D3DPOOL_SCRATCH,
+                                                other.out(), nullptr),
             D3D_OK);
   EXPECT_EQ(device->SetCursorProperties(0, 0, other.get()), D3DERR_INVALIDCALL);
   EXPECT_EQ(state.hot_x, 1u);

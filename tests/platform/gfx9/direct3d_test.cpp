@@ -84,23 +84,21 @@ TEST(Direct3DTest, FormatAndMultisampleChecks) {
        D3DFMT_R32F, D3DERR_NOTAVAILABLE},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, c.usage, c.type,
-                                     c.format),
+    EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, c.usage, c.type, c.format),
               c.expected)
         << static_cast<uint32_t>(c.format);
   }
   DWORD quality = 0;
+  EXPECT_EQ(
+      d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, 1,
+                                      D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_4_SAMPLES, &quality),
+      D3D_OK);
   EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, 1,
-                                            D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_4_SAMPLES,
-                                            &quality),
-            D3D_OK);
-  EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, 1,
-                                            D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_8_SAMPLES,
-                                            nullptr),
+                                            D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_8_SAMPLES, nullptr),
             D3DERR_NOTAVAILABLE);
-  EXPECT_EQ(d3d->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8,
-                                        D3DFMT_D16),
-            D3D_OK);
+  EXPECT_EQ(
+      d3d->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_D16),
+      D3D_OK);
   d3d->Release();
 }
 

@@ -74,8 +74,8 @@ class GlDrawTest : public ::testing::Test {
 
   // A quad over the pixels [left, right) x [top, bottom) the way the engine's 2D batch
   // writes it: corners moved up and left by half a pixel.
-  void DrawRect(float left, float top, float right, float bottom, D3DCOLOR color,
-                float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) {
+  void DrawRect(float left, float top, float right, float bottom, D3DCOLOR color, float u0 = 0,
+                float v0 = 0, float u1 = 1, float v1 = 1) {
     const Vertex quad[4] = {{left - 0.5f, top - 0.5f, 0, 1, color, u0, v0},
                             {right - 0.5f, top - 0.5f, 0, 1, color, u1, v0},
                             {left - 0.5f, bottom - 0.5f, 0, 1, color, u0, v1},
@@ -179,19 +179,25 @@ TEST_F(GlDrawTest, ModulatedTexturedQuadBlendsOverTheClearedTarget) {
       return static_cast<int>(std::lround(tc * dc / 255.0 * a + cc * (1 - a)));
     };
     // The target's alpha gets the same blend: a * a + clear alpha * (1 - a).
-    return Rgba{channel(t.r, d.r, clear.r), channel(t.g, d.g, clear.g),
-                channel(t.b, d.b, clear.b),
+    return Rgba{channel(t.r, d.r, clear.r), channel(t.g, d.g, clear.g), channel(t.b, d.b, clear.b),
                 static_cast<int>(std::lround(a * a * 255 + clear.a * (1 - a)))};
   };
   const struct {
     int x, y;
     Rgba want;
   } cases[] = {
-      {10, 10, blend(0x80FF0000)}, {13, 13, blend(0x80FF0000)}, {14, 10, blend(0xFFFFFFFF)},
-      {17, 13, blend(0xFFFFFFFF)}, {10, 17, blend(0xFF00FF00)}, {17, 17, blend(0x000000FF)},
+      {10, 10, blend(0x80FF0000)},
+      {13, 13, blend(0x80FF0000)},
+      {14, 10, blend(0xFFFFFFFF)},
+      {17, 13, blend(0xFFFFFFFF)},
+      {10, 17, blend(0xFF00FF00)},
+      {17, 17, blend(0x000000FF)},
       // Just outside every edge: the pixel-centre convention leaves them untouched.
-      {9, 10, clear},              {18, 10, clear},             {10, 9, clear},
-      {10, 18, clear},             {0, 0, clear},
+      {9, 10, clear},
+      {18, 10, clear},
+      {10, 9, clear},
+      {10, 18, clear},
+      {0, 0, clear},
   };
   for (const auto& c : cases) {
     ExpectNear(Pixel(c.x, c.y), c.want, 2, std::to_string(c.x) + "," + std::to_string(c.y));
@@ -212,12 +218,17 @@ TEST_F(GlDrawTest, StageZeroOperationsOfThe2DPixelModes) {
       {D3DTOP_DISABLE, D3DTOP_DISABLE, d},
       {D3DTOP_SELECTARG1, D3DTOP_SELECTARG1, t},
       {D3DTOP_SELECTARG2, D3DTOP_SELECTARG1, {d.r, d.g, d.b, t.a}},
-      {D3DTOP_MODULATE, D3DTOP_DISABLE, {mul(t.r, d.r, 1), mul(t.g, d.g, 1), mul(t.b, d.b, 1), d.a}},
-      {D3DTOP_MODULATE2X, D3DTOP_DISABLE,
+      {D3DTOP_MODULATE,
+       D3DTOP_DISABLE,
+       {mul(t.r, d.r, 1), mul(t.g, d.g, 1), mul(t.b, d.b, 1), d.a}},
+      {D3DTOP_MODULATE2X,
+       D3DTOP_DISABLE,
        {mul(t.r, d.r, 2), mul(t.g, d.g, 2), mul(t.b, d.b, 2), d.a}},
-      {D3DTOP_MODULATE, D3DTOP_MODULATE,
+      {D3DTOP_MODULATE,
+       D3DTOP_MODULATE,
        {mul(t.r, d.r, 1), mul(t.g, d.g, 1), mul(t.b, d.b, 1), mul(t.a, d.a, 1)}},
-      {D3DTOP_MODULATE2X, D3DTOP_MODULATE2X,
+      {D3DTOP_MODULATE2X,
+       D3DTOP_MODULATE2X,
        {mul(t.r, d.r, 2), mul(t.g, d.g, 2), mul(t.b, d.b, 2), mul(t.a, d.a, 2)}},
   };
   for (const auto& c : cases) {
@@ -236,8 +247,8 @@ TEST_F(GlDrawTest, AlphaTestAndScissorDropPixels) {
   dev()->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
   dev()->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
   dev()->SetRenderState(D3DRS_ALPHAREF, 100);
-  DrawRect(0, 0, 8, 8, 0x64FF0000);    // alpha 100: not greater, dropped
-  DrawRect(8, 0, 16, 8, 0x65FF0000);   // alpha 101: drawn
+  DrawRect(0, 0, 8, 8, 0x64FF0000);   // alpha 100: not greater, dropped
+  DrawRect(8, 0, 16, 8, 0x65FF0000);  // alpha 101: drawn
   dev()->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
   dev()->SetRenderState(D3DRS_SCISSORTESTENABLE, 1);
   const RECT scissor{20, 20, 24, 22};
@@ -260,9 +271,13 @@ TEST_F(GlDrawTest, BlendFactorsAndOperations) {
     Rgba want;
   } cases[] = {
       {D3DBLEND_ONE, D3DBLEND_ONE, D3DBLENDOP_ADD, {0x20 + 0x10, 0x40 + 0x20, 0x80 + 0x30, 255}},
-      {D3DBLEND_ONE, D3DBLEND_ONE, D3DBLENDOP_REVSUBTRACT,
+      {D3DBLEND_ONE,
+       D3DBLEND_ONE,
+       D3DBLENDOP_REVSUBTRACT,
        {0x20 - 0x10, 0x40 - 0x20, 0x80 - 0x30, 255 - 0x80}},
-      {D3DBLEND_ZERO, D3DBLEND_SRCCOLOR, D3DBLENDOP_ADD,
+      {D3DBLEND_ZERO,
+       D3DBLEND_SRCCOLOR,
+       D3DBLENDOP_ADD,
        {0x20 * 0x10 / 255, 0x40 * 0x20 / 255, 0x80 * 0x30 / 255, 255 * 0x80 / 255}},
       {D3DBLEND_ONE, D3DBLEND_ONE, D3DBLENDOP_MAX, {0x20, 0x40, 0x80, 255}},
   };
@@ -296,8 +311,10 @@ TEST_F(GlDrawTest, LinesAndWorldTransformedQuadsLandOnTheSamePixels) {
   dev()->SetTransform(D3DTRANSFORMSTATETYPE::D3DTS_WORLD, &world);
   dev()->SetVertexDeclaration(transformed_.get());
   const float l = 20 - 0.5f, t = 20 - 0.5f, r = 26 - 0.5f, b = 24 - 0.5f;
-  const Vertex quad[4] = {{l, t, 0, 0, 0xFF00FF00, 0, 0}, {r, t, 0, 0, 0xFF00FF00, 0, 0},
-                          {l, b, 0, 0, 0xFF00FF00, 0, 0}, {r, b, 0, 0, 0xFF00FF00, 0, 0}};
+  const Vertex quad[4] = {{l, t, 0, 0, 0xFF00FF00, 0, 0},
+                          {r, t, 0, 0, 0xFF00FF00, 0, 0},
+                          {l, b, 0, 0, 0xFF00FF00, 0, 0},
+                          {r, b, 0, 0, 0xFF00FF00, 0, 0}};
   Draw(quad, 4, D3DPRIMITIVETYPE::D3DPT_TRIANGLESTRIP, 2);
   ReadBack();
   const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, black{0, 0, 0, 255};
@@ -316,8 +333,8 @@ TEST_F(GlDrawTest, IndexedDrawWithBaseVertex) {
   dev()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
   SetStage0(D3DTOP_DISABLE, D3DTOP_DISABLE);
   Ref<IDirect3DIndexBuffer9> indices;
-  ASSERT_EQ(dev()->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL::D3DPOOL_MANAGED,
-                                     indices.out(), nullptr),
+  ASSERT_EQ(dev()->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL::D3DPOOL_MANAGED, indices.out(),
+                                     nullptr),
             D3D_OK);
   void* data;
   indices->Lock(0, 0, &data, 0);
@@ -327,8 +344,10 @@ TEST_F(GlDrawTest, IndexedDrawWithBaseVertex) {
   // Junk in vertices 0 to 3, the quad in vertices 4 to 7.
   Vertex vertices[8] = {};
   const float l = 3.5f, t = 3.5f, r = 7.5f, b = 9.5f;
-  const Vertex corners[4] = {{l, t, 0, 1, 0xFF0000FF, 0, 0}, {r, t, 0, 1, 0xFF0000FF, 0, 0},
-                             {l, b, 0, 1, 0xFF0000FF, 0, 0}, {r, b, 0, 1, 0xFF0000FF, 0, 0}};
+  const Vertex corners[4] = {{l, t, 0, 1, 0xFF0000FF, 0, 0},
+                             {r, t, 0, 1, 0xFF0000FF, 0, 0},
+                             {l, b, 0, 1, 0xFF0000FF, 0, 0},
+                             {r, b, 0, 1, 0xFF0000FF, 0, 0}};
   std::memcpy(vertices + 4, corners, sizeof corners);
   indices->AddRef();
   dev()->SetIndices(indices.get());
@@ -401,13 +420,15 @@ TEST_F(GlDrawTest, EveryColourFormatSamplesToItsColour) {
       {D3DFMT_A1R5G5B5, BytesOf<uint16_t>({0x83E0}), {0, 255, 0, 255}},
       {D3DFMT_A4R4G4B4, BytesOf<uint16_t>({0x80F0}), {0, 255, 0, 0x88}},
       {D3DFMT_A8, Bytes({0x80}), {0, 0, 0, 0x80}},
-      {D3DFMT_A2B10G10R10, BytesOf<uint32_t>({1023u | 0u << 10 | 512u << 20 | 3u << 30}),
+      {D3DFMT_A2B10G10R10,
+       BytesOf<uint32_t>({1023u | 0u << 10 | 512u << 20 | 3u << 30}),
        {255, 0, 128, 255}},
       {D3DFMT_G16R16, BytesOf<uint16_t>({0x8000, 0xFFFF}), {128, 255, 255, 255}},
       {D3DFMT_A16B16G16R16, BytesOf<uint16_t>({0xFFFF, 0x8000, 0, 0xFFFF}), {255, 128, 0, 255}},
       {D3DFMT_R16F, BytesOf<uint16_t>({0x3800}), {128, 255, 255, 255}},
       {D3DFMT_G16R16F, BytesOf<uint16_t>({0x3800, 0x3C00}), {128, 255, 255, 255}},
-      {D3DFMT_A16B16G16R16F, BytesOf<uint16_t>({0x3400, 0x3800, 0x3C00, 0x3C00}),
+      {D3DFMT_A16B16G16R16F,
+       BytesOf<uint16_t>({0x3400, 0x3800, 0x3C00, 0x3C00}),
        {64, 128, 255, 255}},
       {D3DFMT_R32F, BytesOf<float>({0.75f}), {191, 255, 255, 255}},
       {D3DFMT_G32R32F, BytesOf<float>({0.25f, 0.5f}), {64, 128, 255, 255}},
@@ -456,9 +477,8 @@ TEST_F(GlDrawTest, CullModesFollowScreenWinding) {
     const Vertex* triangle;
     bool drawn;
   } cases[] = {
-      {D3DCULL_CCW, clockwise, true}, {D3DCULL_CCW, counter, false},
-      {D3DCULL_CW, clockwise, false}, {D3DCULL_CW, counter, true},
-      {D3DCULL_NONE, counter, true},
+      {D3DCULL_CCW, clockwise, true}, {D3DCULL_CCW, counter, false}, {D3DCULL_CW, clockwise, false},
+      {D3DCULL_CW, counter, true},    {D3DCULL_NONE, counter, true},
   };
   for (const auto& c : cases) {
     dev()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
@@ -477,13 +497,15 @@ TEST_F(GlDrawTest, DepthTestAgainstTheClearedDepth) {
   dev()->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
   auto rect = [&](float left, float z, D3DCOLOR color) {
     const float l = left - 0.5f, r = left + 8 - 0.5f, t = -0.5f, b = 7.5f;
-    const Vertex quad[4] = {{l, t, z, 1, color, 0, 0}, {r, t, z, 1, color, 0, 0},
-                            {l, b, z, 1, color, 0, 0}, {r, b, z, 1, color, 0, 0}};
+    const Vertex quad[4] = {{l, t, z, 1, color, 0, 0},
+                            {r, t, z, 1, color, 0, 0},
+                            {l, b, z, 1, color, 0, 0},
+                            {r, b, z, 1, color, 0, 0}};
     Draw(quad, 4, D3DPRIMITIVETYPE::D3DPT_TRIANGLESTRIP, 2);
   };
-  rect(0, 0.75f, 0xFFFF0000);   // behind the cleared depth: hidden
-  rect(8, 0.25f, 0xFF00FF00);   // in front: drawn, and writes 0.25
-  rect(8, 0.4f, 0xFF0000FF);    // behind the green quad now: hidden
+  rect(0, 0.75f, 0xFFFF0000);  // behind the cleared depth: hidden
+  rect(8, 0.25f, 0xFF00FF00);  // in front: drawn, and writes 0.25
+  rect(8, 0.4f, 0xFF0000FF);   // behind the green quad now: hidden
   ReadBack();
   ExpectNear(Pixel(3, 3), {0, 0, 0, 255}, 0, "far quad");
   ExpectNear(Pixel(11, 3), {0, 255, 0, 255}, 0, "near quad");
@@ -491,9 +513,9 @@ TEST_F(GlDrawTest, DepthTestAgainstTheClearedDepth) {
 
 TEST_F(GlDrawTest, CubeAndVolumeTexturesTakeTheirLevels) {
   Ref<IDirect3DCubeTexture9> cube;
-  ASSERT_EQ(dev()->CreateCubeTexture(8, 0, 0, D3DFMT_DXT1, D3DPOOL::D3DPOOL_MANAGED, cube.out(),
-                                     nullptr),
-            D3D_OK);
+  ASSERT_EQ(
+      dev()->CreateCubeTexture(8, 0, 0, D3DFMT_DXT1, D3DPOOL::D3DPOOL_MANAGED, cube.out(), nullptr),
+      D3D_OK);
   EXPECT_EQ(cube->GetLevelCount(), 4u);
   D3DLOCKED_RECT rect;
   ASSERT_EQ(cube->LockRect(D3DCUBEMAP_FACES::D3DCUBEMAP_FACE_NEGATIVE_Z, 3, &rect, nullptr, 0),
@@ -516,13 +538,14 @@ TEST_F(GlDrawTest, TexturesMadeOnALoaderThreadDrawOnTheRenderThread) {
   Ref<IDirect3DTexture9> texture;
   std::thread loader([&] {
     IDirect3DTexture9* made = nullptr;
-    ASSERT_EQ(dev()->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL::D3DPOOL_MANAGED, &made,
-                                   nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        dev()->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL::D3DPOOL_MANAGED, &made, nullptr),
+        D3D_OK);
     D3DLOCKED_RECT locked;
     made->LockRect(0, &locked, nullptr, 0);
     for (int y = 0; y < 2; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch);
+      auto* row =
+          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch);
       row[0] = row[1] = 0xFF11AA33;
     }
     made->UnlockRect(0);

@@ -67,8 +67,8 @@ TEST_F(GlWindowTest, DeviceCursorIsTheWindowSystemsCursor) {
   DeviceHolder device(CreateGlDirect3D(context_, OpenGlMachineProfile(*context_)), 64, 32);
   ASSERT_EQ(device.result(), D3D_OK);
   IDirect3DSurface9* image = nullptr;
-  ASSERT_EQ(device->CreateOffscreenPlainSurface(16, 16, D3DFORMAT::D3DFMT_A8R8G8B8, D3DPOOL::D3DPOOL_SCRATCH,
-                                                &image, nullptr),
+  ASSERT_EQ(device->CreateOffscreenPlainSurface(16, 16, D3DFORMAT::D3DFMT_A8R8G8B8,
+                                                D3DPOOL::D3DPOOL_SCRATCH, &image, nullptr),
             D3D_OK);
   // The offscreen video driver makes no cursors; the image then changes nothing, while
   // the visibility still follows the device.

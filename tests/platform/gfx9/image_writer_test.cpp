@@ -52,8 +52,7 @@ Ref<IDirect3DSurface9> MakeSurface(IDirect3DDevice9* device, UINT width, UINT he
                                    const std::vector<uint32_t>& pixels) {
   Ref<IDirect3DSurface9> surface;
   EXPECT_EQ(device->CreateOffscreenPlainSurface(width, height, D3DFORMAT::D3DFMT_A8R8G8B8,
-                                                D3DPOOL::D3DPOOL_SYSTEMMEM, surface.out(),
-                                                nullptr),
+                                                D3DPOOL::D3DPOOL_SYSTEMMEM, surface.out(), nullptr),
             D3D_OK);
   D3DLOCKED_RECT locked;
   surface->LockRect(&locked, nullptr, 0);
@@ -71,16 +70,21 @@ TEST_F(ImageWriterTest, BmpOfFourByTwoSurfaceMatchesHandWrittenFile) {
                              {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF,  // top row
                               0xFF102030, 0x80405060, 0x00000000, 0xFF7F7F7F});
   const std::string path = File("shot.bmp");
-  ASSERT_EQ(D3DXSaveSurfaceToFileA(path.c_str(), D3DXIMAGE_FILEFORMAT::D3DXIFF_BMP,
-                                   surface.get(), nullptr, nullptr),
+  ASSERT_EQ(D3DXSaveSurfaceToFileA(path.c_str(), D3DXIMAGE_FILEFORMAT::D3DXIFF_BMP, surface.get(),
+                                   nullptr, nullptr),
             D3D_OK);
-  const std::vector<uint8_t> expected = {
-      'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                 // file header
-      40, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0,               // size, w, h, planes, bpp
-      0, 0, 0, 0, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-      0x30, 0x20, 0x10, 0x60, 0x50, 0x40, 0, 0, 0, 0x7F, 0x7F, 0x7F,  // bottom row, B G R
-      0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF,           // top row
-  };
+  const std::vector<uint8_t>
+      expected =
+          {
+              'B', 'M', 78,   0,    0,    0,    0,    0, 0, 0,    54,   0,    0,    0,  // file
+                                                                                        // header
+              40,  0,   0,    0,    4,    0,    0,    0, 2, 0,    0,    0,    1,    0,    24,
+              0,  // size, w, h, planes, bpp
+              0,   0,   0,    0,    24,   0,    0,    0, 0, 0,    0,    0,    0,    0,    0,
+              0,   0,   0,    0,    0,    0,    0,    0, 0, 0x30, 0x20, 0x10, 0x60, 0x50, 0x40,
+              0,   0,   0,    0x7F, 0x7F, 0x7F,                                // bottom row, B G R
+              0,   0,   0xFF, 0,    0xFF, 0,    0xFF, 0, 0, 0xFF, 0xFF, 0xFF,  // top row
+          };
   ASSERT_EQ(expected.size(), 78u);
   EXPECT_EQ(Read(path), expected);
 }
@@ -127,8 +131,8 @@ TEST_F(ImageWriterTest, JpegDecodesCloseToTheSource) {
   }
   auto surface = MakeSurface(device.get(), kWidth, kHeight, pixels);
   const std::string path = File("shot.jpg");
-  ASSERT_EQ(D3DXSaveSurfaceToFileA(path.c_str(), D3DXIMAGE_FILEFORMAT::D3DXIFF_JPG,
-                                   surface.get(), nullptr, nullptr),
+  ASSERT_EQ(D3DXSaveSurfaceToFileA(path.c_str(), D3DXIMAGE_FILEFORMAT::D3DXIFF_JPG, surface.get(),
+                                   nullptr, nullptr),
             D3D_OK);
   const std::vector<uint8_t> file = Read(path);
   jpeg_decompress_struct info{};

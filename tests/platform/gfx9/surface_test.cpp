@@ -93,14 +93,14 @@ TEST_P(SurfaceTest, PointStretchOfASubRectangleCopiesThosePixels) {
   ASSERT_EQ(device.result(), D3D_OK);
   // Paint a distinct colour per pixel into a render target through clears of single pixels.
   Ref<IDirect3DSurface9> source, dest;
-  ASSERT_EQ(device->CreateRenderTarget(16, 16, D3DFMT_A8R8G8B8,
-                                       D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE, 0, 0,
-                                       source.out(), nullptr),
-            D3D_OK);
-  ASSERT_EQ(device->CreateRenderTarget(8, 8, D3DFMT_A8R8G8B8,
-                                       D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE, 0, 0, dest.out(),
-                                       nullptr),
-            D3D_OK);
+  ASSERT_EQ(
+      device->CreateRenderTarget(16, 16, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE,
+                                 0, 0, source.out(), nullptr),
+      D3D_OK);
+  ASSERT_EQ(
+      device->CreateRenderTarget(8, 8, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE, 0,
+                                 0, dest.out(), nullptr),
+      D3D_OK);
   auto colour = [](int x, int y) { return 0xFF000000u | (x * 16u) << 16 | (y * 16u) << 8 | 7u; };
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 16; ++x) {
@@ -160,8 +160,8 @@ TEST_P(SurfaceTest, ReadbackRefusesMismatchedSurfaces) {
   ASSERT_EQ(device.result(), D3D_OK);
   Ref<IDirect3DSurface9> back, small, managed_pool;
   device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE::D3DBACKBUFFER_TYPE_MONO, back.out());
-  ASSERT_EQ(device->CreateOffscreenPlainSurface(8, 8, D3DFMT_A8R8G8B8,
-                                                D3DPOOL::D3DPOOL_SYSTEMMEM, small.out(), nullptr),
+  ASSERT_EQ(device->CreateOffscreenPlainSurface(8, 8, D3DFMT_A8R8G8B8, D3DPOOL::D3DPOOL_SYSTEMMEM,
+                                                small.out(), nullptr),
             D3D_OK);
   EXPECT_EQ(device->GetRenderTargetData(back.get(), small.get()), D3DERR_INVALIDCALL);
   const RECT outside{0, 0, 17, 4};

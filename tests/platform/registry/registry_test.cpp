@@ -79,8 +79,8 @@ TEST_F(RegistryTest, StoreFileIsPrivate) {
 
 TEST_F(RegistryTest, DeleteValueAndRecursiveDeleteKey) {
   ASSERT_TRUE(reg::SetDword(Root::CurrentUser, kKey, "A", 1));
-  ASSERT_TRUE(reg::SetDword(Root::CurrentUser, "software\\BelduOrva\\HAZU07ZV_EN\\GameOption",
-                            "B", 2));
+  ASSERT_TRUE(
+      reg::SetDword(Root::CurrentUser, "software\\BelduOrva\\HAZU07ZV_EN\\GameOption", "B", 2));
   EXPECT_TRUE(reg::DeleteValue(Root::CurrentUser, kKey, "a"));
   EXPECT_FALSE(reg::DeleteValue(Root::CurrentUser, kKey, "a"));
   EXPECT_TRUE(reg::KeyExists(Root::CurrentUser, kKey));
@@ -88,8 +88,8 @@ TEST_F(RegistryTest, DeleteValueAndRecursiveDeleteKey) {
   EXPECT_FALSE(reg::KeyExists(Root::CurrentUser, kKey));
   EXPECT_TRUE(reg::KeyExists(Root::CurrentUser, "software\\BelduOrva"));
   uint32_t v = 0;
-  EXPECT_FALSE(reg::QueryDword(Root::CurrentUser, "software\\BelduOrva\\HAZU07ZV_EN\\GameOption",
-                               "B", v));
+  EXPECT_FALSE(
+      reg::QueryDword(Root::CurrentUser, "software\\BelduOrva\\HAZU07ZV_EN\\GameOption", "B", v));
 }
 
 TEST_F(RegistryTest, DamagedLinesLoseOnlyThemselves) {

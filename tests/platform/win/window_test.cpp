@@ -233,11 +233,14 @@ TEST(KeyCharacter, PrintableKeysWithShiftAndCapsLock) {
     bool shift, caps;
     int expected;
   };
-  for (const Case& c : {Case{'a', false, false, 'a'}, Case{'a', true, false, 'A'}, Case{'a', false, true, 'A'},
-                        Case{'a', true, true, 'a'}, Case{'1', true, false, '!'}, Case{'1', false, true, '1'},
-                        Case{'\'', true, false, '"'}, Case{'-', false, false, '-'}, Case{' ', true, false, ' '},
-                        Case{'\r', false, false, 0}, Case{0x7F, false, false, 0}, Case{0x40000050, false, false, 0}})
-    EXPECT_EQ(detail::KeyCharacter(c.key, c.shift, c.caps), c.expected) << c.key << " " << c.shift << c.caps;
+  for (const Case& c :
+       {Case{'a', false, false, 'a'}, Case{'a', true, false, 'A'}, Case{'a', false, true, 'A'},
+        Case{'a', true, true, 'a'}, Case{'1', true, false, '!'}, Case{'1', false, true, '1'},
+        Case{'\'', true, false, '"'}, Case{'-', false, false, '-'}, Case{' ', true, false, ' '},
+        Case{'\r', false, false, 0}, Case{0x7F, false, false, 0},
+        Case{0x40000050, false, false, 0}})
+    EXPECT_EQ(detail::KeyCharacter(c.key, c.shift, c.caps), c.expected)
+        << c.key << " " << c.shift << c.caps;
 }
 
 TEST_F(WindowTest, UnknownClassAndWindowAreRefused) {

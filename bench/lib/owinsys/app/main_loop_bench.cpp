@@ -20,20 +20,23 @@ namespace {
 
 // Every store in a temporary folder, the null window and the recording device.
 struct Headless {
-  std::filesystem::path root = std::filesystem::temp_directory_path() / ("hz_bench_app_" + std::to_string(getpid()));
+  std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("hz_bench_app_" + std::to_string(getpid()));
   Headless() {
     std::filesystem::create_directories(root / "home" / "Documents");
     setenv("HOME", (root / "home").c_str(), 1);
     plat::registry::SetStorePath(plat::registry::Root::CurrentUser, (root / "user.reg").string());
-    plat::registry::SetDword(plat::registry::Root::CurrentUser, "software\\BelduOrva\\Hazumira??\\CONFIG", "CPU_CHECK", 0);
+    plat::registry::SetDword(plat::registry::Root::CurrentUser,
+                             "software\\BelduOrva\\Hazumira??\\CONFIG", "CPU_CHECK", 0);
     plat::shell::SetLockFolder(root.string());
     plat::win::Initialize(plat::win::BackendKind::Null);
     CProcessLog::Instance().Open((root / "H07ERROR.TXT").string());
     od3d_config::Instance().width = 1280;
     od3d_config::Instance().height = 720;
-    gfx9::InstallDriver(gfx9::DefaultMachineProfile(), [](const gfx9::D3DPRESENT_PARAMETERS&) -> std::unique_ptr<gfx9::Backend> {
-      return std::make_unique<gfx9::RecordingBackend>();
-    });
+    gfx9::InstallDriver(gfx9::DefaultMachineProfile(),
+                        [](const gfx9::D3DPRESENT_PARAMETERS&) -> std::unique_ptr<gfx9::Backend> {
+                          return std::make_unique<gfx9::RecordingBackend>();
+                        });
   }
   ~Headless() {
     CProcessLog::Instance().Close();
@@ -62,7 +65,8 @@ void IdleLoop(benchmark::State& state, bool sleepWhenEarly) {
   for (auto _ : state) {
     double cpu0 = CpuSeconds();
     auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) app.RunFrame(app.GetMessageRecord());
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+      app.RunFrame(app.GetMessageRecord());
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["cpu_percent"] = 100.0 * (CpuSeconds() - cpu0) / wall;
     state.counters["frames"] = app.m_render_count;

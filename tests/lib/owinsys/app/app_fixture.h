@@ -33,17 +33,18 @@ inline gfx9::MachineProfile TestMachine() {
 }
 
 inline void InstallRecordingDriver(gfx9::MachineProfile profile = TestMachine()) {
-  gfx9::InstallDriver(std::move(profile), [](const gfx9::D3DPRESENT_PARAMETERS&) -> std::unique_ptr<gfx9::Backend> {
-    return std::make_unique<gfx9::RecordingBackend>();
-  });
+  gfx9::InstallDriver(std::move(profile),
+                      [](const gfx9::D3DPRESENT_PARAMETERS&) -> std::unique_ptr<gfx9::Backend> {
+                        return std::make_unique<gfx9::RecordingBackend>();
+                      });
 }
 
 class HeadlessEnvironment {
  public:
   HeadlessEnvironment() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = std::filesystem::temp_directory_path() /
-            ("hz_app_" + std::to_string(getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+    root_ = std::filesystem::temp_directory_path() / ("hz_app_" + std::to_string(getpid()) + "_" +
+                                                      info->test_suite_name() + "_" + info->name());
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "home" / "Documents");
     oldHome_ = std::getenv("HOME") ? std::getenv("HOME") : "";
@@ -51,8 +52,8 @@ class HeadlessEnvironment {
     setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
     plat::registry::SetStorePath(plat::registry::Root::CurrentUser, (root_ / "user.reg").string());
     // The processor section measures the real clock; tests that want it turn it back on.
-    plat::registry::SetDword(plat::registry::Root::CurrentUser, "software\\BelduOrva\\Hazumira??\\CONFIG",
-                             "CPU_CHECK", 0);
+    plat::registry::SetDword(plat::registry::Root::CurrentUser,
+                             "software\\BelduOrva\\Hazumira??\\CONFIG", "CPU_CHECK", 0);
     plat::shell::SetLockFolder(root_.string());
     plat::win::Initialize(plat::win::BackendKind::Null);
     plat::win::ClearShownMessageBoxes();

@@ -152,7 +152,8 @@ class RenderBodyTest : public ::testing::Test {
   }
   gfx9::CallLog& Log() { return obgl::CDX9GraphicsDevice::GetDevice()->D3DDevice()->Log(); }
   void SetFullScreen(bool on) {
-    if (CD3D9System::GetInstance()->IsWindowed() == on) CD3D9System::GetInstance()->ToggleFullScreen();
+    if (CD3D9System::GetInstance()->IsWindowed() == on)
+      CD3D9System::GetInstance()->ToggleFullScreen();
     ASSERT_EQ(CD3D9System::GetInstance()->IsWindowed(), !on);
   }
   std::vector<gfx9::Call> CursorMoves(size_t mark) {
@@ -170,7 +171,8 @@ TEST_F(RenderBodyTest, WidgetsThenSoftwareCursorAtTheToolkitMouseThenPopups) {
   app_.m_cursor_mode = 2;
   ASSERT_EQ(app_.OnRender(), 0);
   const std::vector<std::string> expected = {
-      "DrawWidgets",   "Cursor.SetPosition 12.000000 34.000000", "Cursor.Update 0", "Cursor.Draw",
+      "DrawWidgets",        "Cursor.SetPosition 12.000000 34.000000",
+      "Cursor.Update 0",    "Cursor.Draw",
       "UpdatePopupWindows", "DrawPopupWindows"};
   EXPECT_EQ(app_.ui.calls, expected);
 }
@@ -182,27 +184,30 @@ TEST_F(RenderBodyTest, CursorByModeScreenAndScreenshotRequests) {
     bool softwareDrawn, deviceMoved;
   };
   const Case cases[] = {
-      {2, true, false, false, false, true, false},   {2, true, true, false, false, true, false},
-      {2, true, false, true, false, true, false},    {2, true, false, false, true, true, false},
-      {2, true, false, true, true, false, false},    {2, true, true, true, true, false, false},
-      {2, false, true, false, false, false, false},  {1, true, false, false, false, false, false},
-      {1, true, true, false, false, false, false},   {0, true, false, false, false, false, false},
-      {0, true, true, false, false, false, true},    {0, false, true, false, false, false, true},
-      {0, true, true, true, false, false, true},     {0, true, true, true, true, false, false},
+      {2, true, false, false, false, true, false},  {2, true, true, false, false, true, false},
+      {2, true, false, true, false, true, false},   {2, true, false, false, true, true, false},
+      {2, true, false, true, true, false, false},   {2, true, true, true, true, false, false},
+      {2, false, true, false, false, false, false}, {1, true, false, false, false, false, false},
+      {1, true, true, false, false, false, false},  {0, true, false, false, false, false, false},
+      {0, true, true, false, false, false, true},   {0, false, true, false, false, false, true},
+      {0, true, true, true, false, false, true},    {0, true, true, true, true, false, false},
   };
   plat::win::SetCursorPos(300, 200);
   for (const Case& c : cases) {
     SetFullScreen(c.fullScreen);
     app_.ui.calls.clear();
-    app_.m_p_cursor_image = c.withImage ? std::make_unique<RecordedCursor>(&app_.ui.calls) : nullptr;
+    app_.m_p_cursor_image =
+        c.withImage ? std::make_unique<RecordedCursor>(&app_.ui.calls) : nullptr;
     app_.m_cursor_mode = c.mode;
     app_.m_bmp_request = c.bmp;
     app_.m_jpeg_request = c.jpeg;
     const size_t mark = Log().Mark();
     ASSERT_EQ(app_.OnRender(), 0);
-    const bool drawn = std::find(app_.ui.calls.begin(), app_.ui.calls.end(), "Cursor.Draw") != app_.ui.calls.end();
+    const bool drawn =
+        std::find(app_.ui.calls.begin(), app_.ui.calls.end(), "Cursor.Draw") != app_.ui.calls.end();
     const std::string name = "mode " + std::to_string(c.mode) + (c.withImage ? " image" : "") +
-                             (c.fullScreen ? " full" : " windowed") + (c.bmp ? " bmp" : "") + (c.jpeg ? " jpeg" : "");
+                             (c.fullScreen ? " full" : " windowed") + (c.bmp ? " bmp" : "") +
+                             (c.jpeg ? " jpeg" : "");
     EXPECT_EQ(drawn, c.softwareDrawn) << name;
     // The toolkit's passes run in every case.
     EXPECT_EQ(app_.ui.calls.front(), "DrawWidgets") << name;
@@ -257,7 +262,8 @@ TEST_F(RenderBodyTest, DestroyDeletesTheSoftwareCursorWhileTheDeviceIsUp) {
 TEST_F(RenderBodyTest, RenderRunsTheBaseBodyOnce) {
   app_.m_active = true;
   ASSERT_EQ(app_.Render(), 0);
-  const std::vector<std::string> expected = {"DrawWidgets", "UpdatePopupWindows", "DrawPopupWindows"};
+  const std::vector<std::string> expected = {"DrawWidgets", "UpdatePopupWindows",
+                                             "DrawPopupWindows"};
   EXPECT_EQ(app_.ui.calls, expected);
 }
 

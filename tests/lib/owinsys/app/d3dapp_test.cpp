@@ -48,7 +48,8 @@ TEST(AppStart, AdapterSurveyReportsAMissingReferenceDevice) {
   ASSERT_EQ(app.Create(nullptr, 0), 0);
   std::string log = env.Log();
   EXPECT_EQ(Count(log, "\n Adapter:Generic adapter:Driver:gfx9\n"), 1u);
-  EXPECT_EQ(Count(log, "DX_ERROR ..\\lib\\owinsys\\d3d_enumeration:(423) GetDeviceCaps error!"), 1u);
+  EXPECT_EQ(Count(log, "DX_ERROR ..\\lib\\owinsys\\d3d_enumeration:(423) GetDeviceCaps error!"),
+            1u);
   EXPECT_EQ(Count(log, "DX_ERROR "), 1u);
   app.Destroy();
 }
@@ -95,8 +96,9 @@ TEST(AppStart, SmallWorkAreaForcesFullScreenBeforeTheWindowExists) {
 
 TEST(AppStart, FailedBootstrapFailsCreateWithMessageFour) {
   HeadlessEnvironment env;
-  gfx9::InstallDriver(gfx9::DefaultMachineProfile(),
-                      [](const gfx9::D3DPRESENT_PARAMETERS&) -> std::unique_ptr<gfx9::Backend> { return nullptr; });
+  gfx9::InstallDriver(
+      gfx9::DefaultMachineProfile(),
+      [](const gfx9::D3DPRESENT_PARAMETERS&) -> std::unique_ptr<gfx9::Backend> { return nullptr; });
   TestApp app;
   EXPECT_EQ(app.Create(nullptr, 0), gfx9::E_FAIL);
   ASSERT_EQ(win::ShownMessageBoxes().size(), 1u);
@@ -205,7 +207,8 @@ class OverlayApp : public od3d_app {
   bool refuse = false;
   std::unique_ptr<OverlayElement> MakeOverlayElement(int32_t id, int32_t x, int32_t y) override {
     if (refuse) return nullptr;
-    journal.lines.push_back("make " + std::to_string(id) + " at " + std::to_string(x) + "," + std::to_string(y));
+    journal.lines.push_back("make " + std::to_string(id) + " at " + std::to_string(x) + "," +
+                            std::to_string(y));
     return std::make_unique<RecordingOverlay>(journal, id);
   }
 };
@@ -218,8 +221,9 @@ TEST(Overlays, EachSetReplacesItsOverlayAndDestroyDeletesTheSecondFirst) {
   ASSERT_NE(app.m_p_overlay1, nullptr);
   ASSERT_NE(app.m_p_overlay2, nullptr);
   app.SetOverlay1(30, 40);
-  EXPECT_EQ(app.journal.lines, (std::vector<std::string>{"make 31403 at 10,20", "make 31193 at -5,7",
-                                                         "make 31403 at 30,40", "delete 31403"}));
+  EXPECT_EQ(app.journal.lines,
+            (std::vector<std::string>{"make 31403 at 10,20", "make 31193 at -5,7",
+                                      "make 31403 at 30,40", "delete 31403"}));
   app.journal.lines.clear();
   app.Destroy();
   EXPECT_EQ(app.journal.lines, (std::vector<std::string>{"delete 31193", "delete 31403"}));
@@ -243,8 +247,8 @@ TEST(DisplayModes, Acceptance) {
     int32_t w, h;
     bool ok;
   };
-  for (Case c : {Case{1280, 1024, true}, Case{1280, 1100, false}, Case{1920, 800, false}, Case{1000, 750, false},
-                 Case{1366, 768, true}, Case{1024, 720, true}})
+  for (Case c : {Case{1280, 1024, true}, Case{1280, 1100, false}, Case{1920, 800, false},
+                 Case{1000, 750, false}, Case{1366, 768, true}, Case{1024, 720, true}})
     EXPECT_EQ(IsModeAcceptable(c.w, c.h), c.ok) << c.w << "x" << c.h;
 }
 

@@ -89,8 +89,8 @@ TEST_F(AppWindowTest, SystemMenuItemStatesFollowTheWindowAndTheFlags) {
                       : item.command == win::SC_MINIMIZE ? c.minimize
                       : item.command == win::SC_CLOSE    ? c.close
                                                          : false;
-      EXPECT_EQ(item.enabled, expected) << std::hex << item.command << " minimised " << c.minimised
-                                        << " lock " << c.closeLock;
+      EXPECT_EQ(item.enabled, expected)
+          << std::hex << item.command << " minimised " << c.minimised << " lock " << c.closeLock;
     }
   }
 }
@@ -178,7 +178,8 @@ TEST_F(AppWindowTest, CursorModeDrivesTheDeviceCursorOnlyInFullScreen) {
     size_t properties;
     int64_t shown;  // -1: ShowCursor not called
   };
-  for (const Case& c : {Case{1, true, 0, 0}, Case{2, true, 0, 0}, Case{0, true, 1, 1}, Case{0, false, 0, -1}}) {
+  for (const Case& c :
+       {Case{1, true, 0, 0}, Case{2, true, 0, 0}, Case{0, true, 1, 1}, Case{0, false, 0, -1}}) {
     app_.m_hcursor = c.withCursor ? &cursor : nullptr;
     mark = log.Mark();
     app_.SetCursorMode(c.mode);
@@ -224,13 +225,16 @@ TEST_F(AppWindowTest, SetCursorChoosesTheWindowCursorByStateAndMode) {
     size_t deviceShows;  // ShowCursor(TRUE) calls
   };
   const Case cases[] = {
-      {"minimised, client: default arrow", true, win::HTCLIENT, true, true, 1, false, true, 0, Shown::Arrow, 0},
-      {"minimised, caption: default", true, win::HTCAPTION, true, true, 1, false, true, 0, Shown::Unchanged, 0},
+      {"minimised, client: default arrow", true, win::HTCLIENT, true, true, 1, false, true, 0,
+       Shown::Arrow, 0},
+      {"minimised, caption: default", true, win::HTCAPTION, true, true, 1, false, true, 0,
+       Shown::Unchanged, 0},
       {"caption", false, win::HTCAPTION, true, true, 1, false, true, 1, Shown::Arrow, 0},
       {"inactive", false, win::HTCLIENT, false, true, 1, false, true, 1, Shown::Arrow, 0},
       {"not ready", false, win::HTCLIENT, true, false, 2, true, true, 1, Shown::Arrow, 0},
       {"mode 0 windowed", false, win::HTCLIENT, true, true, 0, false, true, 1, Shown::Image, 0},
-      {"mode 0 windowed, no image", false, win::HTCLIENT, true, true, 0, false, false, 1, Shown::None, 0},
+      {"mode 0 windowed, no image", false, win::HTCLIENT, true, true, 0, false, false, 1,
+       Shown::None, 0},
       {"mode 0 full screen", false, win::HTCLIENT, true, true, 0, true, true, 1, Shown::None, 1},
       {"mode 1 windowed", false, win::HTCLIENT, true, true, 1, false, true, 1, Shown::Image, 0},
       {"mode 1 full screen", false, win::HTCLIENT, true, true, 1, true, true, 1, Shown::Image, 0},
@@ -243,12 +247,14 @@ TEST_F(AppWindowTest, SetCursorChoosesTheWindowCursorByStateAndMode) {
   gfx9::CallLog& log = Device()->Log();
   log.SetEnabled(true);
   // A cursor no case sets, to see when the handler leaves the cursor alone.
-  const win::HCURSOR sentinel = win::CreateCursorFromPicture({2, 2, 0, 0, std::vector<uint32_t>(4, 0xFFFF0000u)});
+  const win::HCURSOR sentinel =
+      win::CreateCursorFromPicture({2, 2, 0, 0, std::vector<uint32_t>(4, 0xFFFF0000u)});
   ASSERT_NE(sentinel, nullptr);
   for (const Case& c : cases) {
     win::ShowWindow(w, c.minimised ? win::SW_MINIMIZE : win::SW_RESTORE);
     DrainMessages();
-    if (CD3D9System::GetInstance()->IsWindowed() == c.fullScreen) CD3D9System::GetInstance()->ToggleFullScreen();
+    if (CD3D9System::GetInstance()->IsWindowed() == c.fullScreen)
+      CD3D9System::GetInstance()->ToggleFullScreen();
     ASSERT_EQ(CD3D9System::GetInstance()->IsWindowed(), !c.fullScreen);
     app_.m_active = c.active;
     app_.m_ready = c.ready;
@@ -256,14 +262,20 @@ TEST_F(AppWindowTest, SetCursorChoosesTheWindowCursorByStateAndMode) {
     app_.m_hcursor = c.withImage ? &cursor : nullptr;
     win::SetCursor(sentinel);
     const size_t mark = log.Mark();
-    const LRESULT result =
-        win::SendMessage(w, win::WM_SETCURSOR, reinterpret_cast<WPARAM>(w), (win::WM_MOUSEMOVE << 16) | c.hitTest);
+    const LRESULT result = win::SendMessage(w, win::WM_SETCURSOR, reinterpret_cast<WPARAM>(w),
+                                            (win::WM_MOUSEMOVE << 16) | c.hitTest);
     EXPECT_EQ(result, c.result) << c.name;
     const win::HCURSOR now = win::GetCursor();
     switch (c.shown) {
-      case Shown::Arrow: EXPECT_EQ(now, win::LoadCursor(win::IDC_ARROW)) << c.name; break;
-      case Shown::None: EXPECT_EQ(now, nullptr) << c.name; break;
-      case Shown::Unchanged: EXPECT_EQ(now, sentinel) << c.name; break;
+      case Shown::Arrow:
+        EXPECT_EQ(now, win::LoadCursor(win::IDC_ARROW)) << c.name;
+        break;
+      case Shown::None:
+        EXPECT_EQ(now, nullptr) << c.name;
+        break;
+      case Shown::Unchanged:
+        EXPECT_EQ(now, sentinel) << c.name;
+        break;
       case Shown::Image: {
         const win::CursorPicture* picture = win::GetCursorPicture(now);
         ASSERT_NE(picture, nullptr) << c.name;

@@ -30,7 +30,9 @@ class UtilTest : public ::testing::Test {
   void SetUp() override { ASSERT_EQ(app_.Create(nullptr, 0), 0); }
   void TearDown() override { app_.Destroy(); }
   gfx9::IDirect3DDevice9* Device() { return obgl::CDX9GraphicsDevice::GetDevice()->D3DDevice(); }
-  std::filesystem::path Shots() { return env_.Root() / "home" / "Documents" / "BelduOrva" / "Hazumira??" / "SCREENSHOT"; }
+  std::filesystem::path Shots() {
+    return env_.Root() / "home" / "Documents" / "BelduOrva" / "Hazumira??" / "SCREENSHOT";
+  }
   HeadlessEnvironment env_;
   ClearingApp app_;
 };

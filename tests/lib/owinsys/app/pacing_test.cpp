@@ -31,7 +31,8 @@ class CountingApp : public od3d_app {
 class PacingTest : public ::testing::Test {
  protected:
   void Start(uint64_t startMs) {
-    clock_ = std::make_unique<plat::os::ScopedTestClock>(plat::os::TestClockMode::Manual, startMs * 1'000'000ull);
+    clock_ = std::make_unique<plat::os::ScopedTestClock>(plat::os::TestClockMode::Manual,
+                                                         startMs * 1'000'000ull);
     app_ = std::make_unique<CountingApp>();
     app_->m_ready = true;
     app_->SetIdleSleep(false);

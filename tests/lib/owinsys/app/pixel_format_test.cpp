@@ -14,7 +14,8 @@ TEST(PixelFormat, ToneTableExamples) {
   struct Case {
     uint8_t in, out;
   };
-  for (Case c : {Case{8, 0}, Case{11, 1}, Case{64, 28}, Case{100, 74}, Case{127, 126}, Case{128, 128}, Case{255, 255}})
+  for (Case c : {Case{8, 0}, Case{11, 1}, Case{64, 28}, Case{100, 74}, Case{127, 126},
+                 Case{128, 128}, Case{255, 255}})
     EXPECT_EQ(ToneOf(c.in), c.out) << int(c.in);
 }
 
@@ -81,7 +82,8 @@ TEST(PixelFormat, ReadPixelSpecialFormats) {
   EXPECT_EQ(OD3D_ReadPixel(x8, F::D3DFMT_X8R8G8B8, nullptr, 0) >> 24, 255u);
   uint32_t palette[2] = {0xFF0000FF, 0xFFFF0000};
   uint8_t index = 5, zero = 0;
-  EXPECT_EQ(OD3D_ReadPixel(&index, F::D3DFMT_P8, palette, 2), OD3D_ReadPixel(&zero, F::D3DFMT_P8, palette, 2));
+  EXPECT_EQ(OD3D_ReadPixel(&index, F::D3DFMT_P8, palette, 2),
+            OD3D_ReadPixel(&zero, F::D3DFMT_P8, palette, 2));
   EXPECT_EQ(OD3D_ReadPixel(&index, F::D3DFMT_P8, nullptr, 256), 0u);
 }
 

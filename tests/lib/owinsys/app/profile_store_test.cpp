@@ -46,7 +46,8 @@ TEST_F(ProfileStoreTest, NumbersRoundTripAsTextAndFloatsKeepTheirWholePart) {
   // Nothing went to the registry.
   uint32_t dword = 0;
   EXPECT_FALSE(plat::registry::QueryDword(plat::registry::Root::CurrentUser,
-                                          "software\\BelduOrva\\Hazumira??\\CONFIG", "VALUE", dword));
+                                          "software\\BelduOrva\\Hazumira??\\CONFIG", "VALUE",
+                                          dword));
 }
 
 TEST_F(ProfileStoreTest, ByteBlocksAreTwoLettersPerByteLowNibbleFirst) {
@@ -88,7 +89,8 @@ TEST_F(ProfileStoreTest, AHandWrittenFileKeepsItsOtherLinesAndLongValuesAreCut) 
   SetText("; settings\n[Video]\n  Width = 800 \n\n[Audio]\nVolume=5\n");
   EXPECT_EQ(app_.ReadInt("VIDEO", "width", 0), 800);
   ASSERT_TRUE(app_.WriteInt("Video", "Height", 600));
-  EXPECT_EQ(Text(), "; settings\r\n[Video]\r\n  Width = 800 \r\nHeight=600\r\n\r\n[Audio]\r\nVolume=5\r\n");
+  EXPECT_EQ(Text(),
+            "; settings\r\n[Video]\r\n  Width = 800 \r\nHeight=600\r\n\r\n[Audio]\r\nVolume=5\r\n");
   ASSERT_TRUE(app_.WriteString("Audio", "Long", std::string(5000, 'x').c_str()));
   std::string text;
   app_.ReadString("Audio", "Long", "", text);

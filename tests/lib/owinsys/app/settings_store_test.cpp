@@ -67,8 +67,7 @@ TEST(SettingsStore, AnotherProcessReadsTheValueAndConcurrentWritersLoseNothing) 
     writers[w] = fork();
     if (writers[w] == 0) {
       bool ok = true;
-      for (int i = 0; i < 20; ++i)
-        ok = app.WriteInt("CONFIG", KeyName(w, i).c_str(), i) && ok;
+      for (int i = 0; i < 20; ++i) ok = app.WriteInt("CONFIG", KeyName(w, i).c_str(), i) && ok;
       _exit(ok ? 0 : 1);
     }
   }
@@ -78,8 +77,7 @@ TEST(SettingsStore, AnotherProcessReadsTheValueAndConcurrentWritersLoseNothing) 
     EXPECT_EQ(WEXITSTATUS(status), 0);
   }
   for (int w = 0; w < 2; ++w)
-    for (int i = 0; i < 20; ++i)
-      EXPECT_EQ(app.ReadInt("CONFIG", KeyName(w, i).c_str(), -1), i);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(app.ReadInt("CONFIG", KeyName(w, i).c_str(), -1), i);
   app.Destroy();
 }
 
@@ -89,7 +87,8 @@ TEST(SettingsStore, UserFolderIsMadeUnderDocuments) {
   std::string folder;
   app.GetUserFolder(folder);
   EXPECT_NE(folder.find("\\BelduOrva\\Hazumira??"), std::string::npos);
-  EXPECT_TRUE(std::filesystem::is_directory(env.Root() / "home" / "Documents" / "BelduOrva" / "Hazumira??"));
+  EXPECT_TRUE(std::filesystem::is_directory(env.Root() / "home" / "Documents" / "BelduOrva" /
+                                            "Hazumira??"));
   app.Destroy();
 }
 

@@ -25,7 +25,8 @@ class FontsetFile {
     content.palettes = {palette};
     fixtures::FontContent font;
     font.glyphs = {fixtures::PatternGlyph('A', 2, 2, a, 0), fixtures::PatternGlyph('c', 2, 2, a, 0),
-                   fixtures::PatternGlyph('\\', 2, 2, b, 0), fixtures::PatternGlyph('1', 2, 2, b, 0)};
+                   fixtures::PatternGlyph('\\', 2, 2, b, 0),
+                   fixtures::PatternGlyph('1', 2, 2, b, 0)};
     content.fonts = {font};
     bytes_ = fixtures::BuildFontset(content);
     obgl::CByteArrayInputStream stream;
@@ -71,13 +72,14 @@ TEST_F(TextLayoutTest, CharAdvancePicksTheSetBySizeAndRoundsTheScaledWidthUp) {
     int32_t advance;
   };
   const Case cases[] = {
-      {13, 'A', 13}, {12, 'A', 12}, {13, '1', 5},  {15, 'A', 9},  // 10 * 15 / 18 = 8.33
-      {18, 'A', 10}, {18, '1', 3},  {16, '1', 3},  // 3 * 16 / 18 = 2.67
-      {22, 'A', 22}, {28, '1', 7},  {22, '1', 6},  // 7 * 22 / 28 = 5.5
-      {18, 'Z', 0},                                // no glyph
+      {13, 'A', 13}, {12, 'A', 12}, {13, '1', 5}, {15, 'A', 9},  // 10 * 15 / 18 = 8.33
+      {18, 'A', 10}, {18, '1', 3},  {16, '1', 3},                // 3 * 16 / 18 = 2.67
+      {22, 'A', 22}, {28, '1', 7},  {22, '1', 6},                // 7 * 22 / 28 = 5.5
+      {18, 'Z', 0},                                              // no glyph
   };
   for (const Case& c : cases)
-    EXPECT_EQ(CharAdvance(set13_->Get(), set18_->Get(), set28_->Get(), c.character, c.size), c.advance)
+    EXPECT_EQ(CharAdvance(set13_->Get(), set18_->Get(), set28_->Get(), c.character, c.size),
+              c.advance)
         << c.size << " " << c.character;
   EXPECT_EQ(CharAdvance(nullptr, set18_->Get(), nullptr, 'A', 13), 0);
 }
@@ -118,8 +120,8 @@ TEST_F(TextLayoutTest, AlignTextPlacesTheTextInTheRectangle) {
   };
   // "AAA" is 30 x 18 in a 100 x 50 rectangle at (10, 20).
   const Case cases[] = {
-      {0x0, {10, 36}},         {0x2, {80, 36}},  {0x8, {45, 36}},
-      {0x8 | 0x40, {45, 20}},  {0x2 | 0x40, {80, 20}},
+      {0x0, {10, 36}},        {0x2, {80, 36}},        {0x8, {45, 36}},
+      {0x8 | 0x40, {45, 20}}, {0x2 | 0x40, {80, 20}},
   };
   for (const Case& c : cases) {
     win::RECT rect{10, 20, 110, 70};

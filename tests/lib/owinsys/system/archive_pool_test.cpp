@@ -8,31 +8,29 @@
 
 namespace {
 
-TEST(ArchivePool, SecondInitFailsAndKeepsTheFirstBlock)
-{
-    ASSERT_TRUE(ArchivePoolInit());
-    obgl::IMemoryAllocator* pool = GetArchivePool();
-    ASSERT_NE(pool, nullptr);
-    void* p = pool->Allocate(1000, obgl::S_ALLOCATION_TAG{43, 0});
-    ASSERT_NE(p, nullptr);
-    EXPECT_FALSE(ArchivePoolInit());
-    EXPECT_EQ(GetArchivePool(), pool);
-    EXPECT_GE(pool->GetUsedSize(), 1000u);
-    ArchivePoolRelease();
-    EXPECT_EQ(GetArchivePool(), nullptr);
-    ArchivePoolRelease();  // not initialised: nothing
+TEST(ArchivePool, SecondInitFailsAndKeepsTheFirstBlock) {
+  ASSERT_TRUE(ArchivePoolInit());
+  obgl::IMemoryAllocator* pool = GetArchivePool();
+  ASSERT_NE(pool, nullptr);
+  void* p = pool->Allocate(1000, obgl::S_ALLOCATION_TAG{43, 0});
+  ASSERT_NE(p, nullptr);
+  EXPECT_FALSE(ArchivePoolInit());
+  EXPECT_EQ(GetArchivePool(), pool);
+  EXPECT_GE(pool->GetUsedSize(), 1000u);
+  ArchivePoolRelease();
+  EXPECT_EQ(GetArchivePool(), nullptr);
+  ArchivePoolRelease();  // not initialised: nothing
 }
 
-TEST(SystemClock, ZeroWithoutTheEngineSystem)
-{
-    EXPECT_EQ(GetTimeMs(), 0u);
-    EXPECT_EQ(GetTimeMsF(), 0.0);
-    EXPECT_EQ(SystemAlloc(16), nullptr);
-    SystemFree(nullptr);
-    void* p = CrtMalloc(8);
-    EXPECT_NE(p, nullptr);
-    CrtFree(p);
-    CrtFree(nullptr);
+TEST(SystemClock, ZeroWithoutTheEngineSystem) {
+  EXPECT_EQ(GetTimeMs(), 0u);
+  EXPECT_EQ(GetTimeMsF(), 0.0);
+  EXPECT_EQ(SystemAlloc(16), nullptr);
+  SystemFree(nullptr);
+  void* p = CrtMalloc(8);
+  EXPECT_NE(p, nullptr);
+  CrtFree(p);
+  CrtFree(nullptr);
 }
 
 }  // namespace

@@ -12,70 +12,68 @@
 
 namespace {
 
-TEST(DiagLog, WithoutTheFileNothingIsCreated)
-{
-    owtest::TempDir dir;
-    std::string path = dir.File("H07ERROR_Ex.TXT");
-    DiagLog log;
-    log.OpenPath(path);
-    EXPECT_FALSE(log.IsOpen());
-    EXPECT_EQ(DiagLogPrintf(&log, "line %d\n", 1), 0);
-    EXPECT_FALSE(std::filesystem::exists(path));
-    owtest::WriteFileBytes(path, "");
-    log.OpenPath(path);  // tried once only
-    EXPECT_FALSE(log.IsOpen());
+TEST(DiagLog, WithoutTheFileNothingIsCreated) {
+  owtest::TempDir dir;
+  std::string path = dir.File("H07ERROR_Ex.TXT");
+  DiagLog log;
+  log.OpenPath(path);
+  EXPECT_FALSE(log.IsOpen());
+  EXPECT_EQ(DiagLogPrintf(&log, "line %d\n", 1), 0);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  owtest::WriteFileBytes(path, "");
+  log.OpenPath(path);  // tried once only
+  EXPECT_FALSE(log.IsOpen());
 }
 
-TEST(DiagLog, AnExistingFileIsEmptiedAndReceivesTheRun)
-{
-    owtest::TempDir dir;
-    std::string path = dir.File("H07ERROR_Ex.TXT");
-    owtest::WriteFileBytes(path, "old run\n");
-    {
-        DiagLog log;
-        log.OpenPath(path);
-        ASSERT_TRUE(log.IsOpen());
-        DiagLogPrintf(&log, "[%s] %d%%\n", "Net::Post", 50);
-        DiagLogPrintf(&log, "%s", "100% as is\n");
-        DiagLogPrintf(&log, "%s", std::string(2000, 'x').c_str());
-        DiagLogPrintfW(&log, L"wide %ls\n", L"caf\u00e9");
-        EXPECT_GT(DiagLogSystemError(&log, 2), 0);
-        EXPECT_EQ(DiagLogSystemError(&log, 99999), 0);
-    }
-    std::string text = owtest::ReadFileText(path);
-    std::string expected = "[Net::Post] 50%\n100% as is\n" + std::string(1023, 'x') + "wide caf\xe9\n";
-    ASSERT_GE(text.size(), expected.size());
-    EXPECT_EQ(text.substr(0, expected.size()), expected);
-    std::string message;
-    GetSystemMessageText(2, message);
-    EXPECT_EQ(text.substr(expected.size()), message);
-    GetSystemMessageText(99999, message);
-    EXPECT_EQ(message, "");
+TEST(DiagLog, AnExistingFileIsEmptiedAndReceivesTheRun) {
+  owtest::TempDir dir;
+  std::string path = dir.File("H07ERROR_Ex.TXT");
+  owtest::WriteFileBytes(path, "old run\n");
+  {
+    DiagLog log;
+    log.OpenPath(path);
+    ASSERT_TRUE(log.IsOpen());
+    DiagLogPrintf(&log, "[%s] %d%%\n", "Net::Post", 50);
+    DiagLogPrintf(&log, "%s", "100% as is\n");
+    DiagLogPrintf(&log, "%s", std::string(2000, 'x').c_str());
+    DiagLogPrintfW(&log, L"wide %ls\n", L"caf\u00e9");
+    EXPECT_GT(DiagLogSystemError(&log, 2), 0);
+    EXPECT_EQ(DiagLogSystemError(&log, 99999), 0);
+  }
+  std::string text = owtest::ReadFileText(path);
+  std::string expected =
+      "[Net::Post] 50%\n100% as is\n" + std::string(1023, 'x') + "wide caf\xe9\n";
+  ASSERT_GE(text.size(), expected.size());
+  EXPECT_EQ(text.substr(0, expected.size()), expected);
+  std::string message;
+  GetSystemMessageText(2, message);
+  EXPECT_EQ(text.substr(expected.size()), message);
+  GetSystemMessageText(99999, message);
+  EXPECT_EQ(message, "");
 }
 
 std::vector<std::pair<std::string, int>> g_keys;
-void RecordKey(std::istream& in, const std::string& key)
-{
-    int value = 0;
-    in >> value;
-    g_keys.emplace_back(key, value);
+void RecordKey(std::istream& in, const std::string& key) {
+  int value = 0;
+  in >> value;
+  g_keys.emplace_back(key, value);
 }
 
-TEST(ParamKeyReader, CommentsKeysAndSkippedWords)
-{
-    SetParamKeySetter(&RecordKey);
-    g_keys.clear();
-    std::istringstream in("# a comment KEY 5\nMAXGOLD 300\n12 OTHER 7\nA#B 4\n");
-    ReadParamKeyStream(in);
-    // "12" is skipped, then OTHER is a key; "A#B" starts with a letter.
-    EXPECT_EQ(g_keys, (std::vector<std::pair<std::string, int>>{{"MAXGOLD", 300}, {"OTHER", 7}, {"A#B", 4}}));
-    owtest::TempDir dir;
-    owtest::WriteFileBytes(dir.File("param.txt"), "SPEED 3\n");
-    g_keys.clear();
-    EXPECT_TRUE(ReadParamKeyFile(dir.File("param.txt")));
-    EXPECT_EQ(g_keys.size(), 1u);
-    EXPECT_FALSE(ReadParamKeyFile(dir.File("missing.txt")));
-    SetParamKeySetter(nullptr);
+TEST(ParamKeyReader, CommentsKeysAndSkippedWords) {
+  SetParamKeySetter(&RecordKey);
+  g_keys.clear();
+  std::istringstream in("# a comment KEY 5\nMAXGOLD 300\n12 OTHER 7\nA#B 4\n");
+  ReadParamKeyStream(in);
+  // "12" is skipped, then OTHER is a key; "A#B" starts with a letter.
+  EXPECT_EQ(g_keys,
+            (std::vector<std::pair<std::string, int>>{{"MAXGOLD", 300}, {"OTHER", 7}, {"A#B", 4}}));
+  owtest::TempDir dir;
+  owtest::WriteFileBytes(dir.File("param.txt"), "SPEED 3\n");
+  g_keys.clear();
+  EXPECT_TRUE(ReadParamKeyFile(dir.File("param.txt")));
+  EXPECT_EQ(g_keys.size(), 1u);
+  EXPECT_FALSE(ReadParamKeyFile(dir.File("missing.txt")));
+  SetParamKeySetter(nullptr);
 }
 
 }  // namespace

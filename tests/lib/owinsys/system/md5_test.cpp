@@ -8,26 +8,25 @@
 
 namespace {
 
-TEST(Md5, KnownDigests)
-{
-    EXPECT_EQ(Md5OfMemory("", 0), "d41d8cd98f00b204e9800998ecf8427e");
-    EXPECT_EQ(Md5OfMemory("abc", 3), "900150983cd24fb0d6963f7d28e17f72");
-    std::string alphabet = "12345678901234567890123456789012345678901234567890123456789012345678901234567890";
-    EXPECT_EQ(Md5OfMemory(alphabet.data(), alphabet.size()), "57edf4a22be3c955ac49da2e2107b67a");
+TEST(Md5, KnownDigests) {
+  EXPECT_EQ(Md5OfMemory("", 0), "d41d8cd98f00b204e9800998ecf8427e");
+  EXPECT_EQ(Md5OfMemory("abc", 3), "900150983cd24fb0d6963f7d28e17f72");
+  std::string alphabet =
+      "12345678901234567890123456789012345678901234567890123456789012345678901234567890";
+  EXPECT_EQ(Md5OfMemory(alphabet.data(), alphabet.size()), "57edf4a22be3c955ac49da2e2107b67a");
 }
 
-TEST(Md5, FilesAndUnopenedFiles)
-{
-    owtest::TempDir dir;
-    std::string path = dir.File("abc.txt");
-    owtest::WriteFileBytes(path, "abc");
-    EXPECT_EQ(Md5OfFile(path), "900150983cd24fb0d6963f7d28e17f72");
-    std::string big(5000, 'q');
-    owtest::WriteFileBytes(dir.File("big.txt"), big);
-    EXPECT_EQ(Md5OfFile(dir.File("big.txt")), Md5OfMemory(big.data(), big.size()));
-    EXPECT_EQ(Md5OfFile(dir.File("missing.txt")), "");
-    CFileObject closed;
-    EXPECT_EQ(Md5OfOpenFile(closed), "");
+TEST(Md5, FilesAndUnopenedFiles) {
+  owtest::TempDir dir;
+  std::string path = dir.File("abc.txt");
+  owtest::WriteFileBytes(path, "abc");
+  EXPECT_EQ(Md5OfFile(path), "900150983cd24fb0d6963f7d28e17f72");
+  std::string big(5000, 'q');
+  owtest::WriteFileBytes(dir.File("big.txt"), big);
+  EXPECT_EQ(Md5OfFile(dir.File("big.txt")), Md5OfMemory(big.data(), big.size()));
+  EXPECT_EQ(Md5OfFile(dir.File("missing.txt")), "");
+  CFileObject closed;
+  EXPECT_EQ(Md5OfOpenFile(closed), "");
 }
 
 }  // namespace

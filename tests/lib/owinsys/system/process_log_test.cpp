@@ -14,140 +14,134 @@ namespace {
 
 using owtest::ReadFileText;
 
-TEST(ProcessLog, LinesThenCloseEndWithTheMarker)
-{
-    owtest::TempDir dir;
-    std::string path = dir.File("H07ERROR.TXT");
-    CProcessLog log;
-    log.Open(path);
-    std::string expected;
-    for (int i = 0; i < 10; ++i) {
-        log.Printf("line %d\n", i);
-        expected += "line " + std::to_string(i) + "\n";
-    }
-    EXPECT_EQ(ReadFileText(path), "");  // nothing written before a flush
-    log.Close();
-    EXPECT_EQ(ReadFileText(path), expected + "\r\nlog end.");
+TEST(ProcessLog, LinesThenCloseEndWithTheMarker) {
+  owtest::TempDir dir;
+  std::string path = dir.File("H07ERROR.TXT");
+  CProcessLog log;
+  log.Open(path);
+  std::string expected;
+  for (int i = 0; i < 10; ++i) {
+    log.Printf("line %d\n", i);
+    expected += "line " + std::to_string(i) + "\n";
+  }
+  EXPECT_EQ(ReadFileText(path), "");  // nothing written before a flush
+  log.Close();
+  EXPECT_EQ(ReadFileText(path), expected + "\r\nlog end.");
 }
 
-TEST(ProcessLog, TheFiveHundredthLineFlushesAllInOrder)
-{
-    owtest::TempDir dir;
-    std::string path = dir.File("log.txt");
-    CProcessLog log;
-    log.Open(path);
-    std::string expected;
-    for (int i = 0; i < 499; ++i) {
-        std::string line = "l" + std::to_string(i) + "\n";
-        log.Write(line.c_str());
-        expected += line;
-    }
-    EXPECT_EQ(ReadFileText(path), "");
-    log.Write("last\n");
-    expected += "last\n";
-    EXPECT_EQ(ReadFileText(path), expected);
-    EXPECT_EQ(log.PendingCount(), 0u);
-    log.Close();
+TEST(ProcessLog, TheFiveHundredthLineFlushesAllInOrder) {
+  owtest::TempDir dir;
+  std::string path = dir.File("log.txt");
+  CProcessLog log;
+  log.Open(path);
+  std::string expected;
+  for (int i = 0; i < 499; ++i) {
+    std::string line = "l" + std::to_string(i) + "\n";
+    log.Write(line.c_str());
+    expected += line;
+  }
+  EXPECT_EQ(ReadFileText(path), "");
+  log.Write("last\n");
+  expected += "last\n";
+  EXPECT_EQ(ReadFileText(path), expected);
+  EXPECT_EQ(log.PendingCount(), 0u);
+  log.Close();
 }
 
-TEST(ProcessLog, ThresholdZeroRecordsNothing)
-{
-    owtest::TempDir dir;
-    std::string path = dir.File("log.txt");
-    CProcessLog log;
-    log.Open(path);
-    log.SetFlushThreshold(0);
-    log.Write("x");
-    log.Flush();
-    EXPECT_EQ(log.PendingCount(), 0u);
-    log.Close();
-    EXPECT_EQ(ReadFileText(path), "\r\nlog end.");
+TEST(ProcessLog, ThresholdZeroRecordsNothing) {
+  owtest::TempDir dir;
+  std::string path = dir.File("log.txt");
+  CProcessLog log;
+  log.Open(path);
+  log.SetFlushThreshold(0);
+  log.Write("x");
+  log.Flush();
+  EXPECT_EQ(log.PendingCount(), 0u);
+  log.Close();
+  EXPECT_EQ(ReadFileText(path), "\r\nlog end.");
 }
 
-TEST(ProcessLog, LinesBeforeOpenAreKeptUntilTheFirstFlush)
-{
-    owtest::TempDir dir;
-    std::string path = dir.File("log.txt");
-    CProcessLog log;
-    log.Write("early\n");
-    log.Open(path);
-    log.Flush();
-    EXPECT_EQ(ReadFileText(path), "early\n");
-    log.Close();
+TEST(ProcessLog, LinesBeforeOpenAreKeptUntilTheFirstFlush) {
+  owtest::TempDir dir;
+  std::string path = dir.File("log.txt");
+  CProcessLog log;
+  log.Write("early\n");
+  log.Open(path);
+  log.Flush();
+  EXPECT_EQ(ReadFileText(path), "early\n");
+  log.Close();
 }
 
-TEST(ProcessLog, OpenEmptiesAnExistingFile)
-{
-    owtest::TempDir dir;
-    std::string path = dir.File("log.txt");
-    owtest::WriteFileBytes(path, "old content that is long\n");
-    CProcessLog log;
-    log.Open(path);
-    log.Write("new\n");
-    log.Close();
-    EXPECT_EQ(ReadFileText(path), "new\n\r\nlog end.");
+TEST(ProcessLog, OpenEmptiesAnExistingFile) {
+  owtest::TempDir dir;
+  std::string path = dir.File("log.txt");
+  owtest::WriteFileBytes(path, "old content that is long\n");
+  CProcessLog log;
+  log.Open(path);
+  log.Write("new\n");
+  log.Close();
+  EXPECT_EQ(ReadFileText(path), "new\n\r\nlog end.");
 }
 
-TEST(ProcessLog, OpenFailureIsRecordedAndTheLogGoesOn)
-{
-    owtest::TempDir dir;
-    std::string path = dir.File("missing/folder/log.txt");
-    CProcessLog log;
-    log.Open(path);
-    EXPECT_EQ(log.PendingCount(), 1u);
-    log.Write("x\n");
-    log.Close();
-    EXPECT_FALSE(std::filesystem::exists(path));
+TEST(ProcessLog, OpenFailureIsRecordedAndTheLogGoesOn) {
+  owtest::TempDir dir;
+  std::string path = dir.File("missing/folder/log.txt");
+  CProcessLog log;
+  log.Open(path);
+  EXPECT_EQ(log.PendingCount(), 1u);
+  log.Write("x\n");
+  log.Close();
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-TEST(ProcessLog, LongFormattedLinesAreCutAndTerminated)
-{
-    owtest::TempDir dir;
-    std::string path = dir.File("log.txt");
-    CProcessLog log;
-    log.Open(path);
-    std::string big(3000, 'a');
-    log.Printf("%s", big.c_str());
-    log.PrintfW(L"%ls", std::wstring(3000, L'b').c_str());
-    log.PrintfW(L"caf\u00e9 \u20ac%d\n", 5);
-    log.Close();
-    std::string text = ReadFileText(path);
-    EXPECT_EQ(text.substr(0, 1023), std::string(1023, 'a'));
-    EXPECT_EQ(text[1023], 'b');
-    EXPECT_EQ(text.substr(1023, 2047), std::string(2047, 'b'));
-    EXPECT_EQ(text.substr(1023 + 2047), "caf\xe9 \x80" "5\n\r\nlog end.");
+TEST(ProcessLog, LongFormattedLinesAreCutAndTerminated) {
+  owtest::TempDir dir;
+  std::string path = dir.File("log.txt");
+  CProcessLog log;
+  log.Open(path);
+  std::string big(3000, 'a');
+  log.Printf("%s", big.c_str());
+  log.PrintfW(L"%ls", std::wstring(3000, L'b').c_str());
+  log.PrintfW(L"caf\u00e9 \u20ac%d\n", 5);
+  log.Close();
+  std::string text = ReadFileText(path);
+  EXPECT_EQ(text.substr(0, 1023), std::string(1023, 'a'));
+  EXPECT_EQ(text[1023], 'b');
+  EXPECT_EQ(text.substr(1023, 2047), std::string(2047, 'b'));
+  EXPECT_EQ(text.substr(1023 + 2047),
+            "caf\xe9 \x80"
+            "5\n\r\nlog end.");
 }
 
-TEST(ProcessLog, LinesFromManyThreadsStayWhole)
-{
-    owtest::TempDir dir;
-    std::string path = dir.File("log.txt");
-    CProcessLog log;
-    log.Open(path);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([&log, t] {
-            for (int i = 0; i < 10000; ++i) log.Printf("thread %d line %05d payload\n", t, i);
-        });
-    }
-    for (auto& th : threads) th.join();
-    log.Close();
-    std::string text = ReadFileText(path);
-    ASSERT_GE(text.size(), 10u);
-    std::istringstream in(text.substr(0, text.size() - 10));
-    std::string line;
-    int count = 0;
-    std::vector<int> next(4, 0);
-    while (std::getline(in, line)) {
-        int t = -1, i = -1;
-        ASSERT_EQ(std::sscanf(line.c_str(), "thread %d line %05d payload", &t, &i), 2) << line;
-        char expected[64];
-        std::snprintf(expected, sizeof expected, "thread %d line %05d payload", t, i);
-        ASSERT_EQ(line, expected);
-        EXPECT_EQ(i, next[size_t(t)]++);  // each thread's lines keep their order
-        ++count;
-    }
-    EXPECT_EQ(count, 40000);
+TEST(ProcessLog, LinesFromManyThreadsStayWhole) {
+  owtest::TempDir dir;
+  std::string path = dir.File("log.txt");
+  CProcessLog log;
+  log.Open(path);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&log, t] {
+      for (int i = 0; i < 10000; ++i) log.Printf("thread %d line %05d payload\n", t, i);
+    });
+  }
+  for (auto& th : threads) th.join();
+  log.Close();
+  std::string text = ReadFileText(path);
+  ASSERT_GE(text.size(), 10u);
+  std::istringstream in(text.substr(0, text.size() - 10));
+  std::string line;
+  int count = 0;
+  std::vector<int> next(4, 0);
+  while (std::getline(in, line)) {
+    int t = -1, i = -1;
+    ASSERT_EQ(std::sscanf(line.c_str(), "thread %d line %05d payload", &t, &i), 2) << line;
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "thread %d line %05d payload", t, i);
+    ASSERT_EQ(line, expected);
+    EXPECT_EQ(i, next[size_t(t)]++);  // each thread's lines keep their order
+    ++count;
+  }
+  EXPECT_EQ(count, 40000);
 }
 
 }  // namespace
