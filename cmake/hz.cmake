@@ -56,6 +56,32 @@ function(hz_add_globbed_program name suffix dirs modules)
   endif()
 endfunction()
 
+# Test programs and fixture builders are mostly set-up code and assertions: the library code
+# they exercise is compiled with the build's own flags, while their own code gets less
+# optimisation, which costs a fraction of the compile time (-O0 in the sanitizer build, -O1
+# in the release build, where the inline code they instantiate is still optimised).
+# Called at the top of a folder's CMakeLists.txt, it applies to every target of the folder.
+macro(hz_test_code_flags)
+  add_compile_options($<$<CONFIG:Debug>:-O0> $<$<CONFIG:Release>:-O1>)
+endmacro()
+
+# The one target that owns the test programs' precompiled GoogleTest headers.
+function(hz_test_pch_target)
+  if(TARGET hz_test_pch)
+    return()
+  endif()
+  set(anchor "${PROJECT_BINARY_DIR}/hz_test_pch.cpp")
+  if(NOT EXISTS "${anchor}")
+    file(WRITE "${anchor}" "// Anchor of the test programs' precompiled headers.\n")
+  endif()
+  add_library(hz_test_pch OBJECT "${anchor}")
+  target_link_libraries(hz_test_pch PRIVATE GTest::gmock GTest::gtest)
+  target_precompile_headers(hz_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  # SDL's compile flags define _REENTRANT (a no-op for glibc); a shared precompiled header
+  # needs the same macros in every test program, so all of them and the header get it.
+  target_compile_definitions(hz_test_pch PUBLIC _REENTRANT)
+endfunction()
+
 # hz_tests(NAME DIRS dir... MODULES mod... [LIBS lib...])
 # One GoogleTest program per module from tests/<dir>/**/*_test.cpp; each test case is
 # registered with CTest so that ctest -j runs them in parallel.
@@ -66,8 +92,11 @@ function(hz_tests name)
     return()
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
-  # GoogleTest's headers are a large share of every test file's compile time.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  # GoogleTest's headers are a large share of every test file's compile time; every test
+  # program shares one precompiled copy of them.
+  hz_test_pch_target()
+  target_precompile_headers(${name} REUSE_FROM hz_test_pch)
+  target_compile_definitions(${name} PRIVATE _REENTRANT)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES LABELS ${name})
 endfunction()

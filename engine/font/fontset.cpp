@@ -1,5 +1,6 @@
 // Font sets, the glyph cache and the text writer.
 #include "engine/font/fontset.h"
+#include "platform/little_endian.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -23,11 +24,6 @@ IMemoryAllocator* OrDefault(IMemoryAllocator* allocator) {
   return system ? system->GetDefaultAllocator() : nullptr;
 }
 
-uint32_t LoadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
 // The character of one code page 1252 byte.
 uint16_t Cp1252Char(char byte) {
   return static_cast<uint16_t>(plat::text::Cp1252ToUnicode(static_cast<uint8_t>(byte)));
@@ -40,8 +36,9 @@ uint16_t Cp1252Char(char byte) {
 CFontset* CFontset::Create(IInputStream& stream, IMemoryAllocator* allocator) {
   uint8_t header[kFontsetHeaderSize];
   if (stream.Read(header, 0, kFontsetHeaderSize) != kFontsetHeaderSize) return nullptr;
-  if (LoadU32(header) != kFontsetMagic || LoadU32(header + 4) != kFontsetVersion) return nullptr;
-  const uint32_t total = LoadU32(header + 8);
+  if (plat::LoadLe32(header) != kFontsetMagic || plat::LoadLe32(header + 4) != kFontsetVersion)
+    return nullptr;
+  const uint32_t total = plat::LoadLe32(header + 8);
   if (total < kFontsetHeaderSize) return nullptr;
   IMemoryAllocator* alloc = OrDefault(allocator);
   if (!alloc) return nullptr;
@@ -58,7 +55,7 @@ CFontset* CFontset::Create(IInputStream& stream, IMemoryAllocator* allocator) {
     return nullptr;
   }
   fontset->m_image = image;
-  fontset->m_glyphData = image + LoadU32(image + 20);
+  fontset->m_glyphData = image + plat::LoadLe32(image + 20);
   fontset->m_view = CFontsetView(image, total);
   fontset->SetRefCount(1);
   return fontset;

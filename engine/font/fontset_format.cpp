@@ -1,20 +1,16 @@
 // The font set file "_N1G".
 #include "engine/font/fontset_format.h"
+#include "platform/little_endian.h"
 
 #include <cstring>
 
 namespace obgl {
 namespace {
 
-uint32_t LoadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
 S_FONTSET_GLYPH LoadGlyph(const uint8_t* p) {
   S_FONTSET_GLYPH g;
   std::memcpy(&g, p, sizeof g);
-  g.bitmap = LoadU32(p + 8);
+  g.bitmap = plat::LoadLe32(p + 8);
   return g;
 }
 
@@ -26,11 +22,11 @@ uint64_t PackedBytes(const S_FONTSET_GLYPH& g) {
 
 S_FONTSET_HEADER ParseFontsetHeader(const uint8_t* bytes32) {
   S_FONTSET_HEADER h;
-  h.magic = LoadU32(bytes32);
-  h.version = LoadU32(bytes32 + 4);
-  h.totalSize = LoadU32(bytes32 + 8);
-  h.glyphDataOffset = LoadU32(bytes32 + 20);
-  h.fontCount = LoadU32(bytes32 + 28);
+  h.magic = plat::LoadLe32(bytes32);
+  h.version = plat::LoadLe32(bytes32 + 4);
+  h.totalSize = plat::LoadLe32(bytes32 + 8);
+  h.glyphDataOffset = plat::LoadLe32(bytes32 + 20);
+  h.fontCount = plat::LoadLe32(bytes32 + 28);
   return h;
 }
 
@@ -45,7 +41,7 @@ FontsetCheck ValidateFontsetImage(const uint8_t* image, uint32_t size) {
   if (kFontsetHeaderSize + 4ull * h.fontCount > total) return FontsetCheck::BadFontTable;
   const uint64_t dataSize = total - h.glyphDataOffset;
   for (uint32_t f = 0; f < h.fontCount; ++f) {
-    const uint64_t map = LoadU32(image + kFontsetHeaderSize + 4 * f);
+    const uint64_t map = plat::LoadLe32(image + kFontsetHeaderSize + 4 * f);
     if (map % 2 != 0 || map + kFontsetCharMapBytes > total) return FontsetCheck::BadFontTable;
     const uint8_t* charMap = image + map;
     uint32_t maxGlyph = 0;
@@ -85,7 +81,7 @@ CFontsetView::CFontsetView(const uint8_t* image, uint32_t size) : image_(image),
 const uint16_t* CFontsetView::CharMap(uint32_t index) const {
   if (index >= fontCount_) return nullptr;
   return reinterpret_cast<const uint16_t*>(image_ +
-                                           LoadU32(image_ + kFontsetHeaderSize + 4 * index));
+                                           plat::LoadLe32(image_ + kFontsetHeaderSize + 4 * index));
 }
 
 S_FONTSET_GLYPH CFontsetView::Glyph(const uint16_t* charMap, uint16_t character) const {

@@ -16,7 +16,6 @@ using namespace gfxtables;
 
 namespace {
 
-constexpr S_ALLOCATION_TAG kDeviceTag{5, 0};
 constexpr uint32_t kVertexSize = 28;
 constexpr uint32_t kVertexCapacity = 1024;
 constexpr uint32_t kIndexCapacity = 1536;

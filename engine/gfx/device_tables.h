@@ -4,10 +4,21 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/core/memory_allocator.h"
 #include "engine/gfx/pixel_format.h"
 #include "platform/gfx9/types.h"
 
 namespace obgl::gfxtables {
+
+// Allocation tag of every graphics-device and HUD object.
+inline constexpr S_ALLOCATION_TAG kDeviceTag{5, 0};
+
+// The render states that hold the write masks of colour targets 0..3.
+inline constexpr gfx9::D3DRENDERSTATETYPE kColourWriteStates[4] = {
+    gfx9::D3DRENDERSTATETYPE::D3DRS_COLORWRITEENABLE,
+    gfx9::D3DRENDERSTATETYPE::D3DRS_COLORWRITEENABLE1,
+    gfx9::D3DRENDERSTATETYPE::D3DRS_COLORWRITEENABLE2,
+    gfx9::D3DRENDERSTATETYPE::D3DRS_COLORWRITEENABLE3};
 
 inline constexpr std::array<uint32_t, 5> kBlendOp{1, 2, 3, 4, 5};
 inline constexpr std::array<uint32_t, 11> kBlendFactor{1, 2, 3, 4, 5, 6, 9, 10, 7, 8, 11};

@@ -23,7 +23,6 @@ namespace {
 
 CDX9GraphicsDevice* g_device = nullptr;
 
-constexpr S_ALLOCATION_TAG kDeviceTag{5, 0};
 constexpr uint32_t k2DVertexBytes = 28672;
 constexpr uint32_t k2DIndexBytes = 3072;
 

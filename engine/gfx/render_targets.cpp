@@ -16,11 +16,7 @@ using namespace gfxtables;
 
 namespace {
 
-constexpr S_ALLOCATION_TAG kDeviceTag{5, 0};
 constexpr uint32_t kStackWords = 256;
-constexpr D3DRENDERSTATETYPE kColourWriteStates[4] = {
-    D3DRENDERSTATETYPE::D3DRS_COLORWRITEENABLE, D3DRENDERSTATETYPE::D3DRS_COLORWRITEENABLE1,
-    D3DRENDERSTATETYPE::D3DRS_COLORWRITEENABLE2, D3DRENDERSTATETYPE::D3DRS_COLORWRITEENABLE3};
 
 // A pushed set's colour targets: the given ones, or without a list the current set's.
 void TakeColours(S_DX9_GD_RT_SET& set, CDX9Surface* const* colours, int32_t count,

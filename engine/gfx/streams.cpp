@@ -1,6 +1,7 @@
 // Vertex and index streams, shared vertex declarations and shader objects of the device.
 #include "engine/gfx/streams.h"
 #include "engine/core/critical_section.h"
+#include "engine/gfx/device_tables.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,8 +14,6 @@ namespace obgl {
 using namespace gfx9;
 
 namespace {
-
-constexpr S_ALLOCATION_TAG kDeviceTag{5, 0};
 
 DWORD StreamLockFlags(uint32_t mode) { return mode == 0 ? D3DLOCK_READONLY : 0; }
 
@@ -108,7 +107,7 @@ CDX9VertexStream* CDX9GraphicsDevice::CreateVertexStream(const void* data, int32
   if (blendClass == 1 || blendClass > 4 || length <= 0 || !m_d3dDevice) return nullptr;
   usage = m_vertexBlendClass < blendClass ? usage | kStreamUsageSoftware
                                           : usage & ~kStreamUsageSoftware;
-  void* memory = m_allocator->AllocateZeroed(sizeof(CDX9VertexStream), kDeviceTag);
+  void* memory = m_allocator->AllocateZeroed(sizeof(CDX9VertexStream), gfxtables::kDeviceTag);
   if (!memory) return nullptr;
   auto* s = new (memory) CDX9VertexStream();
   s->m_allocator = m_allocator;
@@ -135,7 +134,7 @@ CDX9IndexStream* CDX9GraphicsDevice::CreateIndexStream(const void* data, int32_t
   }
   usage = m_vertexBlendClass < blendClass ? usage | kStreamUsageSoftware
                                           : usage & ~kStreamUsageSoftware;
-  void* memory = m_allocator->AllocateZeroed(sizeof(CDX9IndexStream), kDeviceTag);
+  void* memory = m_allocator->AllocateZeroed(sizeof(CDX9IndexStream), gfxtables::kDeviceTag);
   if (!memory) return nullptr;
   auto* s = new (memory) CDX9IndexStream();
   s->m_allocator = m_allocator;
@@ -215,7 +214,7 @@ CDX9VertexDeclaration* CDX9GraphicsDevice::GetVertexDeclaration(const S_VERTEX_E
   }
   converted[count] = D3DDECL_END;
   const uint32_t blendClass = obgl::VertexBlendClass(elements, count);
-  void* memory = m_allocator->AllocateZeroed(sizeof(CDX9VertexDeclaration), kDeviceTag);
+  void* memory = m_allocator->AllocateZeroed(sizeof(CDX9VertexDeclaration), gfxtables::kDeviceTag);
   if (!memory) return nullptr;
   auto* d = new (memory) CDX9VertexDeclaration();
   d->m_allocator = m_allocator;
@@ -269,7 +268,7 @@ TShader* CDX9GraphicsDevice::CreateShader(
     gfx9::HRESULT (gfx9::IDirect3DDevice9::*create)(const gfx9::DWORD*, TD3DShader**, size_t),
     const uint32_t* code, size_t words) {
   if (!code || !m_d3dDevice) return nullptr;
-  void* memory = m_allocator->AllocateZeroed(sizeof(TShader), kDeviceTag);
+  void* memory = m_allocator->AllocateZeroed(sizeof(TShader), gfxtables::kDeviceTag);
   if (!memory) return nullptr;
   auto* s = new (memory) TShader();
   s->m_allocator = m_allocator;

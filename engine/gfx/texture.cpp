@@ -3,6 +3,7 @@
 #include "engine/gfx/texture.h"
 #include "engine/core/critical_section.h"
 #include "engine/core/system.h"
+#include "platform/little_endian.h"
 
 #include <algorithm>
 #include <bit>
@@ -22,14 +23,8 @@ using namespace gfxtables;
 
 namespace {
 
-constexpr S_ALLOCATION_TAG kDeviceTag{5, 0};
 // Bound on the extra data block of one texture file.
 constexpr uint32_t kMaxExtraDataBytes = 16u << 20;
-
-uint32_t LoadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 bool ReadExact(IInputStream& stream, void* buffer, uint32_t count) {
   return stream.Read(buffer, 0, count) == count;
@@ -48,8 +43,6 @@ DWORD LockFlags(uint32_t mode, bool listed) {
   if (mode == 0) return D3DLOCK_READONLY;
   return mode == 1 && listed ? D3DLOCK_NOOVERWRITE : 0;
 }
-
-uint32_t Halve(uint32_t v) { return v > 1 ? v >> 1 : 1; }
 
 // Reads `rows` rows of `rowBytes` bytes into a locked level: one read when the rows are
 // packed, else row by row at `pitch` offsets.
@@ -294,9 +287,9 @@ bool CDX9GraphicsDevice::ReadTexels(S_DX9_GD_TEX_RECORD& record, IInputStream& s
       }
       if (!ok) return false;
     }
-    w = Halve(w);
-    h = Halve(h);
-    d = Halve(d);
+    w = HalveMipExtent(w);
+    h = HalveMipExtent(h);
+    d = HalveMipExtent(d);
   }
   return true;
 }
@@ -323,8 +316,8 @@ bool CDX9GraphicsDevice::ReadDescriptors(IInputStream& stream, const S_GT1G_HEAD
                                          bool& hasExtension) {
   uint8_t desc[8];
   if (!ReadExact(stream, desc, 8)) return false;
-  descA = LoadU32(desc);
-  descB = LoadU32(desc + 4);
+  descA = plat::LoadLe32(desc);
+  descB = plat::LoadLe32(desc + 4);
   hasExtension = HasExtension(h.version, DecodeDescriptorB(descB));
   return !hasExtension || ReadExact(stream, extension, kTextureExtensionSize);
 }

@@ -1,5 +1,6 @@
 // The texture container format "GT1G".
 #include "engine/gfx/texture_file.h"
+#include "platform/little_endian.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,11 +10,6 @@
 
 namespace obgl {
 namespace {
-
-uint32_t LoadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 constexpr TextureFileVersion kShortHeaderVersions[] = {
     TextureFileVersion::V0200, TextureFileVersion::V0300, TextureFileVersion::V0400};
@@ -28,16 +24,14 @@ bool IsOneOf(uint32_t version, const TextureFileVersion (&list)[N]) {
   });
 }
 
-uint32_t Halve(uint32_t v) { return v > 1 ? v >> 1 : 1; }
-
 }  // namespace
 
 TextureHeaderResult ParseTextureFileHeaderStart(const uint8_t* bytes20, S_GT1G_HEADER& header) {
-  if (LoadU32(bytes20) != kTextureFileMagic) return TextureHeaderResult::BadMagic;
+  if (plat::LoadLe32(bytes20) != kTextureFileMagic) return TextureHeaderResult::BadMagic;
   header = {};
-  header.version = LoadU32(bytes20 + 4);
-  header.headerSize = LoadU32(bytes20 + 12);
-  header.textureCount = LoadU32(bytes20 + 16);
+  header.version = plat::LoadLe32(bytes20 + 4);
+  header.headerSize = plat::LoadLe32(bytes20 + 12);
+  header.textureCount = plat::LoadLe32(bytes20 + 16);
   TextureHeaderResult result;
   if (IsOneOf(header.version, kShortHeaderVersions)) {
     header.expectedHeaderSize = kTextureFileShortHeaderSize;
@@ -55,7 +49,7 @@ TextureHeaderResult ParseTextureFileHeaderStart(const uint8_t* bytes20, S_GT1G_H
 }
 
 void ParseTextureFileHeaderTail(const uint8_t* bytes8, S_GT1G_HEADER& header) {
-  header.extraDataSize = LoadU32(bytes8 + 4);
+  header.extraDataSize = plat::LoadLe32(bytes8 + 4);
 }
 
 S_GT1G_DESC_A DecodeDescriptorA(uint32_t word) {
@@ -84,8 +78,8 @@ S_GT1G_DESC_B DecodeDescriptorB(uint32_t word) {
 
 S_GT1G_EXTENSION DecodeExtension(const uint8_t* bytes12) {
   S_GT1G_EXTENSION e;
-  e.size = LoadU32(bytes12);
-  uint32_t biasBits = LoadU32(bytes12 + 4);
+  e.size = plat::LoadLe32(bytes12);
+  uint32_t biasBits = plat::LoadLe32(bytes12 + 4);
   std::memcpy(&e.lodBias, &biasBits, sizeof e.lodBias);
   e.maxMipLevel = bytes12[8] & 15;
   e.srgb = bytes12[11];
@@ -141,9 +135,9 @@ uint64_t TextureLevelsBytes(const S_GT1G_DESC_A& desc, uint32_t levelCount) {
   uint64_t total = 0;
   for (uint32_t i = 0; i < levelCount; ++i) {
     total += TextureLevelBytes(desc, w, h, d);
-    w = Halve(w);
-    h = Halve(h);
-    d = Halve(d);
+    w = HalveMipExtent(w);
+    h = HalveMipExtent(h);
+    d = HalveMipExtent(d);
   }
   return total;
 }

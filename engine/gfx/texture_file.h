@@ -128,4 +128,7 @@ bool MarkParameterRecords(uint8_t* extra, uint32_t size, uint32_t offset, uint32
 bool FindParameterRecord(const uint8_t* records, uint16_t identifier, const void*& data,
                          uint32_t& byteSize);
 
+// The extent of the next smaller mip level: half, but never below 1.
+constexpr uint32_t HalveMipExtent(uint32_t v) { return v > 1 ? v >> 1 : 1; }
+
 }  // namespace obgl

@@ -10,6 +10,7 @@
 
 #include <boost/pool/pool_alloc.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <list>
@@ -52,6 +53,12 @@ using PooledNodeAllocator =
 
 template <class T>
 using GameList = std::list<T, PooledNodeAllocator<T>>;
+
+// Whether `value` is an element of `list` (a linear scan).
+template <class T, class U>
+bool ListContains(const GameList<T>& list, const U& value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
 
 template <class K, class V, class Less = std::less<K>>
 using GameMap = std::map<K, V, Less, PooledNodeAllocator<std::pair<const K, V>>>;

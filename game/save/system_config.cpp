@@ -50,7 +50,7 @@ constexpr uint64_t kMachineFlagMask = MachineFlagMask();
 constexpr int32_t kLegacyEntryMinBytes = 12;
 
 void ProcessLog(const char* text) { GetSaveLog().ProcessLine(text); }
-void DiagLog(const char* text) { GetSaveLog().DiagLine(text); }
+void SaveDiagLine(const char* text) { GetSaveLog().DiagLine(text); }
 
 }  // namespace
 
@@ -208,15 +208,15 @@ bool CSystemConfig::SystemSave() {
     return false;
   }
   if (!SystemSerialize(ar)) {
-    DiagLog("SystemSave SystemSerialize error! \n");
+    SaveDiagLine("SystemSave SystemSerialize error! \n");
     return false;
   }
   if (!ar.Encode(0)) {
-    DiagLog("SystemSave encode error! \n");
+    SaveDiagLine("SystemSave encode error! \n");
     return false;
   }
   if (!ar.Close()) {
-    DiagLog("SystemSave close error! \n");
+    SaveDiagLine("SystemSave close error! \n");
     return false;
   }
   return true;
@@ -231,11 +231,11 @@ SystemLoadResult CSystemConfig::SystemLoad() {
     return SystemLoadResult::DecodeError;
   }
   if (!ar.Decode()) {
-    DiagLog("SystemLoad decode error! \n");
+    SaveDiagLine("SystemLoad decode error! \n");
     return SystemLoadResult::DecodeError;
   }
   if (!SystemSerialize(ar)) {
-    DiagLog("SystemLoad SystemSerialize error! \n");
+    SaveDiagLine("SystemLoad SystemSerialize error! \n");
     return SystemLoadResult::SerializeError;
   }
   return SystemLoadResult::Ok;
@@ -352,7 +352,7 @@ bool CSystemConfig::BackupFileWithTimestamp(const std::string& path) {
                   plat::store::FileWrite(target, bytes.data(), size);
   if (!ok) {
     const std::string line = "CopyFile Error " + path + " -> " + target + "\n";
-    DiagLog(line.c_str());
+    SaveDiagLine(line.c_str());
   }
   return ok;
 }

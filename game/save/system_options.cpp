@@ -179,7 +179,7 @@ constexpr ValueLabels kValueLabels[CSystemOptions::kOptionCount] = {
 template <size_t N>
 void CopyText(std::array<char, N>& field, const char* text) {
   field.fill('\0');
-  if (text != nullptr) std::strncpy(field.data(), text, N - 1);
+  if (text != nullptr) std::memcpy(field.data(), text, strnlen(text, N - 1));
 }
 
 }  // namespace

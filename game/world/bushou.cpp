@@ -65,10 +65,6 @@ std::int32_t AddGrowth(std::int16_t& field, std::int32_t delta) {
   return field;
 }
 
-bool Contains(const GameList<CBushou*>& list, const CBushou* bushou) {
-  return std::find(list.begin(), list.end(), bushou) != list.end();
-}
-
 // x's father is set and equals y's father or adoptive parent, or x's adoptive parent is set
 // and equals y's adoptive parent or father.
 bool SiblingTest(const CBushou* x, const CBushou* y) {
@@ -616,8 +612,8 @@ void CBushou::SetSchemeMonths(std::int32_t value) {
 
 // ---- relations -------------------------------------------------------------------------
 
-bool CBushou::IsLiked(const CBushou* other) const { return Contains(likedBushou, other); }
-bool CBushou::IsDisliked(const CBushou* other) const { return Contains(dislikedBushou, other); }
+bool CBushou::IsLiked(const CBushou* other) const { return ListContains(likedBushou, other); }
+bool CBushou::IsDisliked(const CBushou* other) const { return ListContains(dislikedBushou, other); }
 
 bool CBushou::IsParentOrChild(const CBushou* other) const {
   return other != nullptr && (IsParentLinkOf(other, this) || IsParentLinkOf(this, other));

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr std::int8_t kStatusMaiden = 6;
-constexpr std::int8_t kStatusServing = 7;
 constexpr std::int8_t kStatusGone = 8;
 
 bool IsClose(const CBushou* a, const CBushou* b) {
@@ -81,7 +80,8 @@ bool CBushou::IsJuniorKinOf(const CBushou* a, const CBushou* b) {
 const CBushou* GetServingParent(const CBushou* bushou) {
   if (bushou == nullptr) return nullptr;
   for (const CBushou* parent : {bushou->adoptiveParent, bushou->father})
-    if (parent != nullptr && parent->status == kStatusServing) return parent;
+    if (parent != nullptr && parent->status == static_cast<std::int8_t>(BushouStatus::General))
+      return parent;
   return nullptr;
 }
 
@@ -122,7 +122,8 @@ std::int32_t CollectKin(const CBushou* bushou, std::vector<CBushou*>& out, bool 
       const GameList<CBushou*>* members = world->GetGundanBushouList(gundan);
       if (members == nullptr) continue;
       for (CBushou* other : *members)
-        if (IsOtherKin(bushou, other) && other->status == kStatusServing && !other->IsHeir())
+        if (IsOtherKin(bushou, other) &&
+            other->status == static_cast<std::int8_t>(BushouStatus::General) && !other->IsHeir())
           out.push_back(other);
     }
   }

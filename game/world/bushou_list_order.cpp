@@ -134,10 +134,6 @@ std::int32_t SizeOf(const GameList<CBushou*>& list) {
   return static_cast<std::int32_t>(list.size());
 }
 
-bool Contains(const GameList<CBushou*>& list, const CBushou* b) {
-  return std::find(list.begin(), list.end(), b) != list.end();
-}
-
 // Trait ids the clan's per-trait values may offer as rank traits: category 7, without the
 // three ids 95..97.
 constexpr std::int32_t kRankTraitCategory = 7;
@@ -437,7 +433,7 @@ std::int32_t CollectClanTraitCandidates(const CSeiryoku* clan, GameList<CBushou*
   if (traits.empty()) return 0;
   const CBushou* lord = clan->GetDaimyou();
   ForEachClanResident(clan, [&](CBushou* b) {
-    if (b == lord || Contains(out, b)) return;
+    if (b == lord || ListContains(out, b)) return;
     const bool receives = std::any_of(traits.begin(), traits.end(), [&](std::int32_t t) {
       return world->CanReceiveRankTrait(b, t);
     });

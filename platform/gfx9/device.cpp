@@ -13,10 +13,6 @@ namespace {
 
 constexpr DWORD kLockableBackBufferFlag = 0x1;  // D3DPRESENTFLAG_LOCKABLE_BACKBUFFER
 
-bool Contains(const std::vector<D3DFORMAT>& list, D3DFORMAT format) {
-  return std::find(list.begin(), list.end(), format) != list.end();
-}
-
 bool RectInside(const RECT& r, const D3DSURFACE_DESC& desc) {
   return r.left >= 0 && r.top >= 0 && r.right > r.left && r.bottom > r.top &&
          static_cast<UINT>(r.right) <= desc.Width && static_cast<UINT>(r.bottom) <= desc.Height;
@@ -348,9 +344,10 @@ void IDirect3DDevice9::SetCursorPosition(int x, int y, DWORD flags) {
 // ---- Resources -----------------------------------------------------------------------
 
 bool IDirect3DDevice9::FormatSupported(D3DFORMAT format, DWORD usage) const {
-  if (usage & D3DUSAGE_DEPTHSTENCIL) return Contains(profile_.depth_formats, format);
-  if (usage & D3DUSAGE_RENDERTARGET) return Contains(profile_.render_target_formats, format);
-  return Contains(profile_.texture_formats, format);
+  if (usage & D3DUSAGE_DEPTHSTENCIL) return FormatListContains(profile_.depth_formats, format);
+  if (usage & D3DUSAGE_RENDERTARGET)
+    return FormatListContains(profile_.render_target_formats, format);
+  return FormatListContains(profile_.texture_formats, format);
 }
 
 HRESULT IDirect3DDevice9::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,

@@ -12,10 +12,6 @@
 namespace gfx9 {
 namespace {
 
-bool Contains(const std::vector<D3DFORMAT>& list, D3DFORMAT format) {
-  return std::find(list.begin(), list.end(), format) != list.end();
-}
-
 void CopyText(char* out, size_t size, const std::string& text) {
   std::snprintf(out, size, "%s", text.c_str());
 }
@@ -96,7 +92,7 @@ HRESULT IDirect3D9::CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT dis
                   [display_format](const D3DDISPLAYMODE& m) { return m.Format == display_format; });
   if (!display_ok) return D3DERR_NOTAVAILABLE;
   if (back_buffer_format != D3DFORMAT::D3DFMT_UNKNOWN &&
-      !Contains(a->render_target_formats, back_buffer_format)) {
+      !FormatListContains(a->render_target_formats, back_buffer_format)) {
     return D3DERR_NOTAVAILABLE;
   }
   return D3D_OK;
@@ -110,13 +106,14 @@ HRESULT IDirect3D9::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT /
   if (!DeviceTypeOffered(*a, type)) return D3DERR_NOTAVAILABLE;
   bool ok;
   if (usage & D3DUSAGE_DEPTHSTENCIL) {
-    ok = Contains(a->depth_formats, check_format);
+    ok = FormatListContains(a->depth_formats, check_format);
   } else if (usage & D3DUSAGE_RENDERTARGET) {
-    ok = Contains(a->render_target_formats, check_format);
+    ok = FormatListContains(a->render_target_formats, check_format);
   } else {
-    ok = Contains(a->texture_formats, check_format);
+    ok = FormatListContains(a->texture_formats, check_format);
   }
-  if (usage & D3DUSAGE_QUERY_SRGBWRITE) ok = ok && Contains(a->srgb_write_formats, check_format);
+  if (usage & D3DUSAGE_QUERY_SRGBWRITE)
+    ok = ok && FormatListContains(a->srgb_write_formats, check_format);
   if (resource_type == D3DRESOURCETYPE::D3DRTYPE_VOLUMETEXTURE &&
       (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL))) {
     ok = false;
@@ -130,8 +127,8 @@ HRESULT IDirect3D9::CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3
   const AdapterProfile* a = Adapter(adapter);
   if (!a) return D3DERR_INVALIDCALL;
   if (!DeviceTypeOffered(*a, type)) return D3DERR_NOTAVAILABLE;
-  const bool format_ok =
-      Contains(a->render_target_formats, format) || Contains(a->depth_formats, format);
+  const bool format_ok = FormatListContains(a->render_target_formats, format) ||
+                         FormatListContains(a->depth_formats, format);
   const bool type_ok = multisample == D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE ||
                        std::find(a->multisample_types.begin(), a->multisample_types.end(),
                                  multisample) != a->multisample_types.end();
@@ -147,8 +144,8 @@ HRESULT IDirect3D9::CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type,
   const AdapterProfile* a = Adapter(adapter);
   if (!a) return D3DERR_INVALIDCALL;
   if (!DeviceTypeOffered(*a, type)) return D3DERR_NOTAVAILABLE;
-  return Contains(a->render_target_formats, render_target_format) &&
-                 Contains(a->depth_formats, depth_stencil_format)
+  return FormatListContains(a->render_target_formats, render_target_format) &&
+                 FormatListContains(a->depth_formats, depth_stencil_format)
              ? D3D_OK
              : D3DERR_NOTAVAILABLE;
 }

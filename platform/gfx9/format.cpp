@@ -9,7 +9,7 @@ namespace {
 
 using enum D3DFORMAT;
 
-constexpr std::array kFormats = {
+constexpr std::array kFormatInfos = {
     FormatInfo{D3DFMT_R8G8B8, FormatKind::kColor, 3},
     FormatInfo{D3DFMT_A8R8G8B8, FormatKind::kColor, 4},
     FormatInfo{D3DFMT_X8R8G8B8, FormatKind::kColor, 4},
@@ -52,7 +52,7 @@ constexpr std::array kFormats = {
 }  // namespace
 
 FormatInfo GetFormatInfo(D3DFORMAT format) {
-  for (const FormatInfo& info : kFormats) {
+  for (const FormatInfo& info : kFormatInfos) {
     if (info.format == format) return info;
   }
   return FormatInfo{format, FormatKind::kUnknown, 0};

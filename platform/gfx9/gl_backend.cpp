@@ -37,7 +37,7 @@ constexpr std::array<GLint, 4> kR111 = {GL_RED, GL_ONE, GL_ONE, GL_ONE};
 constexpr std::array<GLint, 4> kRg11 = {GL_RED, GL_GREEN, GL_ONE, GL_ONE};
 
 using enum D3DFORMAT;
-constexpr GlFormat kFormats[] = {
+constexpr GlFormat kGlFormats[] = {
     {D3DFMT_A8R8G8B8, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, false, kRgba},
     {D3DFMT_X8R8G8B8, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, false, kRgb1},
     {D3DFMT_A8B8G8R8, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, false, kRgba},
@@ -73,7 +73,7 @@ constexpr GlFormat kFormats[] = {
 };
 
 const GlFormat* FindFormat(D3DFORMAT format) {
-  for (const GlFormat& f : kFormats) {
+  for (const GlFormat& f : kGlFormats) {
     if (f.format == format) return &f;
   }
   return nullptr;
@@ -454,7 +454,7 @@ bool GlBackend::MakeTexture(IDirect3DBaseTexture9& texture) {
   for (uint32_t level = 0; level < texture.GetLevelCount(); ++level) {
     if (kind == GlKind::kVolume) {
       auto& volume = static_cast<IDirect3DVolumeTexture9&>(texture);
-      D3DVOLUME_DESC desc;
+      D3DVOLUME_DESC desc{};
       volume.GetLevelDesc(level, &desc);
       if (format->compressed) {
         const size_t size = LevelSize(texture.Format(), desc.Width, desc.Height) * desc.Depth;
@@ -495,7 +495,7 @@ void GlBackend::UploadLevel(IDirect3DBaseTexture9& texture, uint32_t level, uint
   const auto kind = static_cast<GlKind>(handle.aux);
   if (kind == GlKind::kVolume) {
     auto& volume = static_cast<IDirect3DVolumeTexture9&>(texture);
-    D3DVOLUME_DESC desc;
+    D3DVOLUME_DESC desc{};
     volume.GetLevelDesc(level, &desc);
     gl_.BindTexture(GL_TEXTURE_3D, handle.name);
     if (format->compressed) {

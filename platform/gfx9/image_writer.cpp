@@ -1,5 +1,6 @@
 // Surface to BMP and JPEG files.
 #include "platform/gfx9/image_writer.h"
+#include "platform/little_endian.h"
 
 #include <cerrno>
 #include <csetjmp>
@@ -54,15 +55,6 @@ bool DecodeRgb(D3DFORMAT format, const uint8_t* p, uint8_t* rgb) {
     default:
       return false;
   }
-}
-
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
 }
 
 struct JpegError {
@@ -140,20 +132,20 @@ std::vector<uint8_t> EncodeBmp(const RgbImage& image) {
   out.reserve(54 + data);
   out.push_back('B');
   out.push_back('M');
-  Put32(out, 54 + data);  // file size
-  Put32(out, 0);          // reserved
-  Put32(out, 54);         // offset of the pixels
-  Put32(out, 40);         // info header size
-  Put32(out, image.width);
-  Put32(out, image.height);  // positive: bottom row first
-  Put16(out, 1);             // planes
-  Put16(out, 24);            // bits per pixel
-  Put32(out, 0);             // no compression
-  Put32(out, data);
-  Put32(out, 0);  // horizontal resolution
-  Put32(out, 0);  // vertical resolution
-  Put32(out, 0);  // palette colours
-  Put32(out, 0);  // important colours
+  plat::AppendLe32(out, 54 + data);  // file size
+  plat::AppendLe32(out, 0);          // reserved
+  plat::AppendLe32(out, 54);         // offset of the pixels
+  plat::AppendLe32(out, 40);         // info header size
+  plat::AppendLe32(out, image.width);
+  plat::AppendLe32(out, image.height);  // positive: bottom row first
+  plat::AppendLe16(out, 1);             // planes
+  plat::AppendLe16(out, 24);            // bits per pixel
+  plat::AppendLe32(out, 0);             // no compression
+  plat::AppendLe32(out, data);
+  plat::AppendLe32(out, 0);  // horizontal resolution
+  plat::AppendLe32(out, 0);  // vertical resolution
+  plat::AppendLe32(out, 0);  // palette colours
+  plat::AppendLe32(out, 0);  // important colours
   for (uint32_t y = image.height; y-- > 0;) {
     const uint8_t* src = &image.rgb[static_cast<size_t>(y) * image.width * 3];
     for (uint32_t x = 0; x < image.width; ++x) {

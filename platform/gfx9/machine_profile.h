@@ -3,6 +3,7 @@
 // fills one from SDL and the OpenGL context.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,6 +30,11 @@ struct AdapterProfile {
   UINT available_texture_mem = 512u << 20;
   uint32_t monitor = 1;  // monitor number, handed out as the HMONITOR value
 };
+
+// Whether an adapter's format list holds `format`.
+inline bool FormatListContains(const std::vector<D3DFORMAT>& list, D3DFORMAT format) {
+  return std::find(list.begin(), list.end(), format) != list.end();
+}
 
 struct MachineProfile {
   std::vector<AdapterProfile> adapters;

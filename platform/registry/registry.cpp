@@ -180,9 +180,15 @@ Tree Parse(const std::string& content) {
 std::string Format(const Tree& tree) {
   std::string out = std::string(kHeader) + "\n";
   for (const auto& [lowerPath, node] : tree) {
-    out += "\n[" + node.path + "]\n";
+    // Appended piece by piece: g++ 12 at -O3 mistakes a chain of operator+ for overlapping
+    // copies (-Wrestrict).
+    out += "\n[";
+    out += node.path;
+    out += "]\n";
     for (const auto& [lowerName, named] : node.values) {
-      out += "\"" + Escape(named.name) + "\"=";
+      out += '"';
+      out += Escape(named.name);
+      out += "\"=";
       const Value& v = named.value;
       if (v.type == ValueType::Dword) {
         uint32_t dword = 0;
@@ -198,7 +204,9 @@ std::string Format(const Tree& tree) {
           out += hex;
         }
       } else {
-        out += "\"" + Escape(std::string(v.data.begin(), v.data.end())) + "\"";
+        out += '"';
+        out += Escape(std::string(v.data.begin(), v.data.end()));
+        out += '"';
       }
       out += "\n";
     }

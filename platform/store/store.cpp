@@ -70,8 +70,17 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
 std::string TemporaryName(const std::string& name) {
   static std::atomic<uint32_t> counter{0};
   std::random_device rd;
-  return "." + name.substr(0, 200) + ".tmp" + std::to_string(::getpid()) + "_" +
-         std::to_string(counter++) + "_" + std::to_string(rd());
+  // Appended piece by piece: g++ 12 at -O3 mistakes a chain of operator+ for overlapping
+  // copies (-Wrestrict).
+  std::string out = ".";
+  out.append(name, 0, 200);
+  out += ".tmp";
+  out += std::to_string(::getpid());
+  out += '_';
+  out += std::to_string(counter++);
+  out += '_';
+  out += std::to_string(rd());
+  return out;
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 struct RECT {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
+constexpr int32_t RectWidth(const RECT& r) { return r.right - r.left; }
+constexpr int32_t RectHeight(const RECT& r) { return r.bottom - r.top; }
 struct POINT {
   int32_t x = 0, y = 0;
 };

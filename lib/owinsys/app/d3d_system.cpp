@@ -41,9 +41,6 @@ constexpr int32_t kStyleBorderless = int32_t(0x90000000u);
 constexpr int32_t kStyleCaption = 0x10CA0000;
 constexpr int32_t kStyleFullScreen = int32_t(0x90080000u);
 
-int32_t Width(const win::RECT& r) { return r.right - r.left; }
-int32_t Height(const win::RECT& r) { return r.bottom - r.top; }
-
 }  // namespace
 
 gfx9::IDirect3DDevice9* CurrentD3DDevice() {
@@ -334,8 +331,8 @@ void CD3D9System::FillSelectionParams(gfx9::D3DPRESENT_PARAMETERS& p) const {
   p.AutoDepthStencilFormat = m->depthFormat;
   p.hDeviceWindow = m_hwnd;
   if (m_windowed) {
-    p.BackBufferWidth = uint32_t(Width(m_client_rect));
-    p.BackBufferHeight = uint32_t(Height(m_client_rect));
+    p.BackBufferWidth = uint32_t(win::RectWidth(m_client_rect));
+    p.BackBufferHeight = uint32_t(win::RectHeight(m_client_rect));
     p.BackBufferFormat = a.desktopMode.Format;
   } else {
     p.BackBufferWidth = m->width;
@@ -360,8 +357,8 @@ HRESULT CD3D9System::ApplySettings(uint32_t adapter, uint32_t device, uint32_t m
   FillSelectionParams(m_present_params);
   if (d.caps.PrimitiveMiscCaps & gfx9::D3DPMISCCAPS_NULLREFERENCE) return D3DAPPERR_NULLREFDEVICE;
   if (m_windowed)
-    win::SetWindowPos(m_hwnd, m_window_rect.left, m_window_rect.top, Width(m_window_rect),
-                      Height(m_window_rect), true, true);
+    win::SetWindowPos(m_hwnd, m_window_rect.left, m_window_rect.top, win::RectWidth(m_window_rect),
+                      win::RectHeight(m_window_rect), true, true);
   m_behavior = d.modes[mode].behavior;
   UpdateBackBufferDesc();
   m_ready = 1;
@@ -417,8 +414,8 @@ HRESULT CD3D9System::Reset() {
   if (!m_ready) return E_FAIL;
   if (m_windowed) {
     m_present_params.PresentationInterval = 0;
-    m_present_params.BackBufferWidth = uint32_t(Width(m_client_rect));
-    m_present_params.BackBufferHeight = uint32_t(Height(m_client_rect));
+    m_present_params.BackBufferWidth = uint32_t(win::RectWidth(m_client_rect));
+    m_present_params.BackBufferHeight = uint32_t(win::RectHeight(m_client_rect));
   } else {
     m_present_params.PresentationInterval = m_full_screen_interval;
   }
@@ -443,8 +440,8 @@ HRESULT CD3D9System::ResizeWindow(int32_t width, int32_t height, bool borderless
   int32_t left, top, w, h;
   if (borderless) {
     m_window_style = kStyleBorderless;
-    left = m_monitor_rect.left + (Width(m_monitor_rect) - width) / 2;
-    top = m_monitor_rect.top + (Height(m_monitor_rect) - height) / 2;
+    left = m_monitor_rect.left + (win::RectWidth(m_monitor_rect) - width) / 2;
+    top = m_monitor_rect.top + (win::RectHeight(m_monitor_rect) - height) / 2;
     w = width;
     h = height;
   } else {
@@ -452,8 +449,8 @@ HRESULT CD3D9System::ResizeWindow(int32_t width, int32_t height, bool borderless
     win::AdjustWindowRect(&m_window_rect, uint32_t(kStyleCaption));
     left = current.left;
     top = current.top;
-    w = Width(m_window_rect);
-    h = Height(m_window_rect);
+    w = win::RectWidth(m_window_rect);
+    h = win::RectHeight(m_window_rect);
   }
   win::SetWindowPos(m_hwnd, left, top, w, h, true, true);
   m_window_rect = win::RECT{left, top, left + w, top + h};
@@ -497,18 +494,19 @@ HRESULT CD3D9System::Present() {
 HRESULT CD3D9System::ApplyBackBufferSize(int32_t width, int32_t height) {
   FillSelectionParams(m_present_params);
   if (m_windowed) {
-    m_present_params.BackBufferWidth = uint32_t(width < 0 ? Width(m_client_rect) : width);
-    m_present_params.BackBufferHeight = uint32_t(height < 0 ? Height(m_client_rect) : height);
+    m_present_params.BackBufferWidth = uint32_t(width < 0 ? win::RectWidth(m_client_rect) : width);
+    m_present_params.BackBufferHeight =
+        uint32_t(height < 0 ? win::RectHeight(m_client_rect) : height);
     if (m_window_rect.left <= 0) m_window_rect.left = 0;
     if (m_window_rect.top <= 0) m_window_rect.top = 0;
     if (width >= 0 && height >= 0) {
       win::RECT r{m_window_rect.left, m_window_rect.top, m_window_rect.left + width,
                   m_window_rect.top + height};
       win::AdjustWindowRect(&r, uint32_t(m_window_style));
-      win::SetWindowPos(m_hwnd, r.left, r.top, Width(r), Height(r), true, true);
+      win::SetWindowPos(m_hwnd, r.left, r.top, win::RectWidth(r), win::RectHeight(r), true, true);
     } else {
-      win::SetWindowPos(m_hwnd, m_window_rect.left, m_window_rect.top, Width(m_window_rect),
-                        Height(m_window_rect), true, true);
+      win::SetWindowPos(m_hwnd, m_window_rect.left, m_window_rect.top,
+                        win::RectWidth(m_window_rect), win::RectHeight(m_window_rect), true, true);
     }
   }
   return S_OK;
@@ -521,8 +519,8 @@ win::HWND CD3D9System::BuildPresentParameters() {
 
 HRESULT CD3D9System::RestoreWindowPlacement() {
   if (m_windowed)
-    win::SetWindowPos(m_hwnd, m_window_rect.left, m_window_rect.top, Width(m_window_rect),
-                      Height(m_window_rect), true, true);
+    win::SetWindowPos(m_hwnd, m_window_rect.left, m_window_rect.top, win::RectWidth(m_window_rect),
+                      win::RectHeight(m_window_rect), true, true);
   return S_OK;
 }
 
@@ -581,7 +579,7 @@ HRESULT CD3D9System::SwitchToWindowableDevice() {
 
 bool CD3D9System::IsWindowTooLarge(int32_t width, int32_t height, bool useMonitor) const {
   const win::RECT& r = useMonitor ? m_monitor_rect : m_work_area;
-  return width > Width(r) || height > Height(r);
+  return width > win::RectWidth(r) || height > win::RectHeight(r);
 }
 
 int32_t CD3D9System::FitWindowOrGoFullScreen(int32_t width, int32_t height) {

@@ -42,9 +42,6 @@ constexpr size_t kSystemBlockSize = 0x600000;
 constexpr size_t kGraphicsBlockSize = 0x100000;
 constexpr obgl::S_SYSTEM_PARAM kSystemParam{{0x40002, 20, 3, 1, 0, 0}, nullptr};
 
-int32_t Width(const win::RECT& r) { return r.right - r.left; }
-int32_t Height(const win::RECT& r) { return r.bottom - r.top; }
-
 // Logs a device failure and shows its text followed by the driver advice and the support
 // text.
 void ReportDeviceFailure(od3d_app& app, const char* text, HRESULT hr, int32_t line) {
@@ -193,7 +190,7 @@ HRESULT od3d_app::Create(void* instance, int32_t) {
   // A work area smaller than the configured size forces full screen before the window exists.
   win::RECT work;
   if (win::GetWorkArea(&work) && !config.full_screen &&
-      (Width(work) < config.width || Height(work) < config.height)) {
+      (win::RectWidth(work) < config.width || win::RectHeight(work) < config.height)) {
     CProcessLog::Instance().Write("force full screen.\n");
     ShowMessageText(GetAppMessage(11), win::MB_OK);
     OnForceFullScreen();
@@ -206,9 +203,9 @@ HRESULT od3d_app::Create(void* instance, int32_t) {
     win::AdjustWindowRect(&m_window_rect, m_window_style);
     if (!win::GetMonitorRect(&m_monitor_rect))
       CProcessLog::Instance().Write("failed to GetMonitorInfo.\n");
-    int32_t w = Width(m_window_rect), h = Height(m_window_rect);
-    int32_t x = m_monitor_rect.left + (Width(m_monitor_rect) - w) / 2;
-    int32_t y = m_monitor_rect.top + (Height(m_monitor_rect) - h) / 2;
+    int32_t w = win::RectWidth(m_window_rect), h = win::RectHeight(m_window_rect);
+    int32_t x = m_monitor_rect.left + (win::RectWidth(m_monitor_rect) - w) / 2;
+    int32_t y = m_monitor_rect.top + (win::RectHeight(m_monitor_rect) - h) / 2;
     m_hwnd = win::CreateWindowEx(GetClassName(), GetTitleName(), m_window_style, x, y, w, h);
     if (!m_hwnd) {
       CProcessLog::Instance().Write("failed to CreateWindowEx.\n");
@@ -299,8 +296,8 @@ bool od3d_app::BootstrapGraphics(int32_t adapter) {
     return false;
   }
   obgl::S_DX9_GD_DISPLAY_SETTINGS display;
-  display.width = std::max(Width(m_window_rect), 1);
-  display.height = std::max(Height(m_window_rect), 1);
+  display.width = std::max(win::RectWidth(m_window_rect), 1);
+  display.height = std::max(win::RectHeight(m_window_rect), 1);
   display.backBufferCount = 2;
   display.backBufferFormat = 1;
   display.minDepthWidth = std::max(display.width, 0);

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kReadMode = 0x1;
 
 }  // namespace
 
@@ -16,7 +15,7 @@ int32_t CDirectFileObject::Open(std::string_view, uint32_t) { return 0; }
 int32_t CDirectFileObject::Write(const void*, int32_t) { return 0; }
 
 bool CDirectFileObject::OpenDirect(std::string_view path, bool) {
-  return CFileObject::Open(path, kReadMode) != 0 && IsOpen();
+  return CFileObject::Open(path, file_open_mode::kRead) != 0 && IsOpen();
 }
 
 int32_t CDirectFileObject::ReadDirect(void* destination, uint64_t size, bool) {

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kReadMode = 0x1;
 constexpr size_t kPoolAlignment = 16;
 
 // The loader object: copies of the archive headers (entry tables included), the open
@@ -78,7 +77,7 @@ bool OpenArchive(int i, uint8_t*& header, CFileObject*& file) {
   if (room == nullptr) return false;
   file = new (room) CFileObject();
   s.opened[i] = file;
-  if (!file->Open(path, kReadMode)) return false;
+  if (!file->Open(path, file_open_mode::kRead)) return false;
   uint32_t magic = 0;
   uint32_t count = 0;
   bool ok = ReadU32(*file, magic) && magic == link_archive::kMagic && ReadU32(*file, count);
@@ -150,7 +149,7 @@ bool ReadNamed(const std::string& path, bool whole, uint32_t offset, uint32_t si
   if (ioError) *ioError = 0;
   if (path.empty() || s.freePointer == nullptr) return false;
   CFileObject file;
-  if (!file.Open(path, kReadMode)) {
+  if (!file.Open(path, file_open_mode::kRead)) {
     if (ioError) *ioError = 1;
     return false;
   }

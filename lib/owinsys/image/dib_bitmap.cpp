@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kReadMode = 0x1;
 constexpr uint32_t kCreateWriteMode = 0x1012;
 // Largest pixel block a BMP may ask for: guards the size arithmetic of damaged headers.
 constexpr uint64_t kMaxPixelBytes = uint64_t(1) << 30;
@@ -196,7 +195,7 @@ bool DibBitmap::SetPixelAt(int32_t x, int32_t y, const uint8_t* value) {
 bool DibBitmap::IsBmpFile(const std::string& path) {
   CFileObject file;
   uint8_t head[dib::kFileHeaderSize];
-  return file.Open(path, kReadMode) &&
+  return file.Open(path, file_open_mode::kRead) &&
          file.Read(head, int32_t(sizeof head)) == int32_t(sizeof head) &&
          Get16(head) == dib::kBmpType;
 }
@@ -204,7 +203,7 @@ bool DibBitmap::IsBmpFile(const std::string& path) {
 bool DibBitmap::LoadBmp(const std::string& path) {
   Free();
   CFileObject file;
-  if (!file.Open(path, kReadMode)) return false;
+  if (!file.Open(path, file_open_mode::kRead)) return false;
   uint8_t fileHeader[dib::kFileHeaderSize];
   uint8_t info[dib::kInfoHeaderSize];
   if (file.Read(fileHeader, int32_t(sizeof fileHeader)) != int32_t(sizeof fileHeader) ||
@@ -550,7 +549,7 @@ bool Reduce(const DibBitmap& src, DibBitmap& dst, int32_t tw, int32_t th) {
       int sum[4] = {};
       for (int32_t y = y0; y <= y1; ++y)
         for (int32_t x = x0; x <= x1; ++x) {
-          uint8_t c[4];
+          uint8_t c[4] = {};
           src.PixelAt(x, y, c);
           for (int ch = 0; ch < 4; ++ch) sum[ch] += c[ch];
         }

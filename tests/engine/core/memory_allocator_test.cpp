@@ -1,6 +1,7 @@
 // Boundary-tag allocator: the numeric edge cases of the pool, and a randomised run against a
 // shadow map that checks the tiling, link and list invariants as it goes.
 #include "engine/core/memory_allocator.h"
+#include "tests/engine/core/aligned_block.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,11 @@
 namespace obgl {
 namespace {
 
-constexpr size_t kSixMiB = 6u << 20;
+using testing::kSixMiB;
 constexpr S_ALLOCATION_TAG kTag{43, 0};
 
-struct FreeDeleter {
-  void operator()(uint8_t* p) const { std::free(p); }
-};
-using Block = std::unique_ptr<uint8_t, FreeDeleter>;
-
-Block MakeBlock(size_t size) { return Block(static_cast<uint8_t*>(std::aligned_alloc(64, size))); }
+using testing::AlignedBlock;
+using testing::MakeAlignedBlock;
 
 class CountingCallBack final : public ICMemoryAllocatorCallBack {
  public:
@@ -38,7 +35,7 @@ class CountingCallBack final : public ICMemoryAllocatorCallBack {
 };
 
 struct Pool {
-  Block block = MakeBlock(kSixMiB);
+  AlignedBlock block = MakeAlignedBlock(kSixMiB);
   CMemoryAllocator allocator;
   Pool() { EXPECT_TRUE(allocator.Initialize(block.get(), kSixMiB, 4, 4, 16)); }
   // Allocates everything that is still free, so that only blocks freed later are free.
@@ -215,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Table, AllocatorEdgeCase, ::testing::ValuesIn(kEdgeCase
 TEST(MemoryAllocator, InitializeRefusesNullOrTinyBlock) {
   CMemoryAllocator allocator;
   EXPECT_FALSE(allocator.Initialize(nullptr, 1024, 4, 4, 16));
-  Block block = MakeBlock(128);
+  AlignedBlock block = MakeAlignedBlock(128);
   EXPECT_FALSE(allocator.Initialize(block.get(), 64, 4, 4, 16));
   EXPECT_EQ(allocator.Allocate(16, kTag), nullptr);
   EXPECT_TRUE(allocator.Initialize(block.get(), 128, 4, 4, 16));
@@ -225,7 +222,7 @@ TEST(MemoryAllocator, InitializeRefusesNullOrTinyBlock) {
 // 10^6 random requests against a shadow map; the invariants are checked every 1,000.
 TEST(MemoryAllocator, RandomOperationsKeepInvariants) {
   constexpr size_t kPoolSize = 4u << 20;
-  Block block = MakeBlock(kPoolSize);
+  AlignedBlock block = MakeAlignedBlock(kPoolSize);
   CMemoryAllocator allocator;
   ASSERT_TRUE(allocator.Initialize(block.get(), kPoolSize, 4, 4, 16));
 
@@ -332,7 +329,7 @@ namespace {
 struct FragmentedPool {
   static constexpr size_t kSize = 1u << 20;
   static constexpr int kBlocks = 3000;
-  Block block = MakeBlock(kSize);
+  AlignedBlock block = MakeAlignedBlock(kSize);
   CMemoryAllocator allocator;
   std::vector<uint8_t*> payloads;
 

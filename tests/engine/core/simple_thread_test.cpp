@@ -1,5 +1,6 @@
 // Engine threads and critical sections made by the system object.
 #include "engine/core/simple_thread.h"
+#include "tests/engine/core/aligned_block.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@
 namespace obgl {
 namespace {
 
-constexpr size_t kSixMiB = 6u << 20;
+using testing::kSixMiB;
 constexpr S_SYSTEM_PARAM kBare{{0, 0, 0, 0, 0, 0}, nullptr};
 int32_t kFive = 5;
 
@@ -28,10 +29,7 @@ struct SystemFixture : ::testing::Test {
   void TearDown() override {
     if (system != nullptr) system->Release();
   }
-  struct FreeDeleter {
-    void operator()(uint8_t* p) const { std::free(p); }
-  };
-  std::unique_ptr<uint8_t, FreeDeleter> block;
+  testing::AlignedBlock block;
   CDX9System* system = nullptr;
   size_t baseline = 0;
 };

@@ -1,6 +1,7 @@
 // The engine system object: creation in place and from an allocator, sharing, the shutdown
 // callbacks and the current-directory mount.
 #include "engine/core/system.h"
+#include "tests/engine/core/aligned_block.h"
 
 #include <gtest/gtest.h>
 
@@ -18,18 +19,15 @@
 namespace obgl {
 namespace {
 
-constexpr size_t kSixMiB = 6u << 20;
+using testing::kSixMiB;
 constexpr S_SYSTEM_PARAM kGameParam{{0x40002, 20, 3, 1, 0, 0}, nullptr};
 
-struct FreeDeleter {
-  void operator()(uint8_t* p) const { std::free(p); }
-};
-using Block = std::unique_ptr<uint8_t, FreeDeleter>;
-Block MakeBlock(size_t size) { return Block(static_cast<uint8_t*>(std::aligned_alloc(64, size))); }
+using testing::AlignedBlock;
+using testing::MakeAlignedBlock;
 
 TEST(System, SecondCreateInPlaceSharesTheFirstAndLeavesItsBlockAlone) {
-  Block first = MakeBlock(kSixMiB);
-  Block second = MakeBlock(kSixMiB);
+  AlignedBlock first = MakeAlignedBlock(kSixMiB);
+  AlignedBlock second = MakeAlignedBlock(kSixMiB);
   std::memset(second.get(), 0xAB, kSixMiB);
   CDX9System* a = CDX9System::CreateInPlace(first.get(), kSixMiB, &kGameParam);
   ASSERT_NE(a, nullptr);
@@ -63,7 +61,7 @@ class RecordingCallBack final : public CSystemCallBack {
 };
 
 TEST(System, ParametersCanNameASystemToShare) {
-  Block block = MakeBlock(kSixMiB);
+  AlignedBlock block = MakeAlignedBlock(kSixMiB);
   CDX9System* system = CDX9System::CreateInPlace(block.get(), kSixMiB, &kGameParam);
   ASSERT_NE(system, nullptr);
   const S_SYSTEM_PARAM share{{0, 0, 0, 0, 0, 0}, system};
@@ -75,7 +73,7 @@ TEST(System, ParametersCanNameASystemToShare) {
 }
 
 TEST(System, FinalReleaseRunsCallBacksNewestFirstBeforeTheFileSystemGoes) {
-  Block block = MakeBlock(kSixMiB);
+  AlignedBlock block = MakeAlignedBlock(kSixMiB);
   CDX9System* system = CDX9System::CreateInPlace(block.get(), kSixMiB, &kGameParam);
   ASSERT_NE(system, nullptr);
   std::vector<int> order;
@@ -92,7 +90,7 @@ TEST(System, FinalReleaseRunsCallBacksNewestFirstBeforeTheFileSystemGoes) {
 }
 
 TEST(System, CreateRefusesAnAllocatorThatIsNotThreadSafe) {
-  Block block = MakeBlock(1u << 20);
+  AlignedBlock block = MakeAlignedBlock(1u << 20);
   CMemoryAllocator plain;
   ASSERT_TRUE(plain.Initialize(block.get(), 1u << 20, 4, 4, 16));
   EXPECT_EQ(CDX9System::Create(&plain, &kGameParam), nullptr);
@@ -102,7 +100,7 @@ TEST(System, CreateRefusesAnAllocatorThatIsNotThreadSafe) {
 }
 
 TEST(System, CreateFromSafeAllocatorGivesEverythingBackAtTheEnd) {
-  Block block = MakeBlock(4u << 20);
+  AlignedBlock block = MakeAlignedBlock(4u << 20);
   CSafeMemoryAllocator pool;
   ASSERT_TRUE(pool.Initialize(block.get(), 4u << 20, 4, 4, 16));
   CDX9System* system = CDX9System::Create(&pool, &kGameParam);
@@ -114,7 +112,7 @@ TEST(System, CreateFromSafeAllocatorGivesEverythingBackAtTheEnd) {
 }
 
 TEST(System, NoFileSystemWithoutSetupFlags) {
-  Block block = MakeBlock(kSixMiB);
+  AlignedBlock block = MakeAlignedBlock(kSixMiB);
   const S_SYSTEM_PARAM bare{{0, 0, 0, 0, 0, 0}, nullptr};
   CDX9System* system = CDX9System::CreateInPlace(block.get(), kSixMiB, &bare);
   ASSERT_NE(system, nullptr);
@@ -123,7 +121,7 @@ TEST(System, NoFileSystemWithoutSetupFlags) {
 }
 
 TEST(System, TooSmallBlockOrBadSetupCreatesNothing) {
-  Block block = MakeBlock(kSixMiB);
+  AlignedBlock block = MakeAlignedBlock(kSixMiB);
   EXPECT_EQ(CDX9System::CreateInPlace(block.get(), sizeof(CDX9System), &kGameParam), nullptr);
   const S_SYSTEM_PARAM noDevice{{0x40000, 20, 3, 1, 0, 0}, nullptr};
   EXPECT_EQ(CDX9System::CreateInPlace(block.get(), kSixMiB, &noDevice), nullptr);
@@ -131,7 +129,7 @@ TEST(System, TooSmallBlockOrBadSetupCreatesNothing) {
 }
 
 TEST(System, CounterAdvancesAtItsFrequency) {
-  Block block = MakeBlock(kSixMiB);
+  AlignedBlock block = MakeAlignedBlock(kSixMiB);
   CDX9System* system = CDX9System::CreateInPlace(block.get(), kSixMiB, &kGameParam);
   ASSERT_NE(system, nullptr);
   EXPECT_GT(system->GetCounterFrequency(), 0);
@@ -155,7 +153,7 @@ TEST(System, CurrentDirectoryIsMountedInEitherStyle) {
   std::string previous;
   plat::fs::GetCurrentDirectory(&previous);
   ASSERT_EQ(plat::fs::SetCurrentDirectory("D:\\x"), plat::os::SysError::Success);
-  Block block = MakeBlock(kSixMiB);
+  AlignedBlock block = MakeAlignedBlock(kSixMiB);
   char text[256];
   for (const bool slash : {false, true}) {
     const int32_t flags = 0x20002 | (slash ? 0x10000 : 0);

@@ -12,15 +12,9 @@
 namespace obgl {
 namespace {
 
-std::array<uint32_t, 16> Palette(uint32_t base) {
-  std::array<uint32_t, 16> p{};
-  for (uint32_t i = 0; i < 16; ++i) p[i] = base + i;
-  return p;
-}
-
 fixtures::FontsetContent TwoFonts() {
   fixtures::FontsetContent content;
-  content.palettes = {Palette(0xFF000000u), Palette(0x80000000u)};
+  content.palettes = {fixtures::RampPalette(0xFF000000u), fixtures::RampPalette(0x80000000u)};
   fixtures::FontContent f0;
   f0.glyphs = {fixtures::PatternGlyph('A', 5, 3, 6, 0), fixtures::PatternGlyph('B', 4, 4, 5, 1)};
   fixtures::FontContent f1;
@@ -138,7 +132,7 @@ TEST(FontsetFormat, PackedAndRunGlyphsGivePaletteColours) {
 
 TEST(FontsetFormat, LongRunsStopAtTheLastPixel) {
   fixtures::FontsetContent content;
-  content.palettes = {Palette(0x100)};
+  content.palettes = {fixtures::RampPalette(0x100)};
   fixtures::GlyphContent g = fixtures::PatternGlyph('R', 3, 3, 3, 1);
   g.pixels.assign(9, 4);  // one run of 9 pixels continuing across row ends
   content.fonts = {fixtures::FontContent{{g}}};

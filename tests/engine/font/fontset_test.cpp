@@ -16,12 +16,6 @@ namespace {
 
 using testing::DeviceTest;
 
-std::array<uint32_t, 16> Palette(uint32_t base) {
-  std::array<uint32_t, 16> p{};
-  for (uint32_t i = 0; i < 16; ++i) p[i] = base + i;
-  return p;
-}
-
 class FontsetTest : public DeviceTest {
  protected:
   void SetUp() override {
@@ -53,7 +47,7 @@ class FontsetTest : public DeviceTest {
   }
   static fixtures::FontsetContent Basic() {
     fixtures::FontsetContent content;
-    content.palettes = {Palette(0xFF000000u), Palette(0x80000000u)};
+    content.palettes = {fixtures::RampPalette(0xFF000000u), fixtures::RampPalette(0x80000000u)};
     fixtures::FontContent f0;
     f0.glyphs = {
         fixtures::PatternGlyph('A', 5, 3, 100, 0), fixtures::PatternGlyph('B', 4, 4, 100, 1),
@@ -123,7 +117,7 @@ TEST_F(FontsetTest, CachedTexelsArePaletteColoursForBothEncodings) {
 
 TEST_F(FontsetTest, FourthShelfRowDoesNotFit) {
   fixtures::FontsetContent content;
-  content.palettes = {Palette(0)};
+  content.palettes = {fixtures::RampPalette(0)};
   fixtures::FontContent font;
   for (uint16_t c = 0; c < 31; ++c)
     font.glyphs.push_back(fixtures::PatternGlyph(0x100 + c, 255, 28, 100, 1));

@@ -49,17 +49,18 @@ struct Loader {
 
 using Units = GameList<const Unit*>;
 using Entries = GameList<const Officers*>;
-using Cursor = BaseResidentCursor<It, Units::const_iterator, Entries::const_iterator, Loader>;
+using ResidentCursor =
+    BaseResidentCursor<It, Units::const_iterator, Entries::const_iterator, Loader>;
 
 struct Base {
   Officers residents;
   Units units;
   Entries entries;
-  Cursor Begin(std::int32_t category) const {
+  ResidentCursor Begin(std::int32_t category) const {
     return {residents.begin(), residents.end(), units.begin(), units.end(),
             entries.begin(),   entries.end(),   category};
   }
-  Cursor End(std::int32_t category) const {
+  ResidentCursor End(std::int32_t category) const {
     return {residents.end(), residents.end(), units.end(), units.end(),
             entries.end(),   entries.end(),   category};
   }
@@ -67,8 +68,8 @@ struct Base {
 
 std::vector<int> Residents(const Base& base, std::int32_t category) {
   std::vector<int> seen;
-  const Cursor end = base.End(category);
-  for (Cursor c = base.Begin(category); c != end; ++c) seen.push_back(*c);
+  const ResidentCursor end = base.End(category);
+  for (ResidentCursor c = base.Begin(category); c != end; ++c) seen.push_back(*c);
   return seen;
 }
 
@@ -94,11 +95,11 @@ TEST(BaseResidentCursorTest, VisitsResidentsUnitsAndSecondListsInOrder) {
 TEST(BaseResidentCursorTest, ACopyStandingOnTheSameElementComparesUnequal) {
   Base base;
   base.residents = {1};
-  const Cursor c = base.Begin(0);
-  const Cursor copy = c;
+  const ResidentCursor c = base.Begin(0);
+  const ResidentCursor copy = c;
   EXPECT_EQ(*copy, 1);
   EXPECT_TRUE(c != copy);
-  Cursor moved = c;
+  ResidentCursor moved = c;
   ++moved;
   EXPECT_TRUE(moved == base.End(0));
 }

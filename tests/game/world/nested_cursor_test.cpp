@@ -24,17 +24,17 @@ struct ListLoad {
   }
 };
 
-using Cursor = CNestedCursor<OuterIt, InnerIt, ListLoad>;
+using NestedListCursor = CNestedCursor<OuterIt, InnerIt, ListLoad>;
 
-struct Walk {
+struct NestedWalk {
   std::vector<int> seen;
   int loads = 0;
 };
 
-Walk WalkAll(const Outer& outer) {
-  Walk w;
-  const Cursor end(outer.end(), outer.end(), ListLoad{&w.loads});
-  for (Cursor c(outer.begin(), outer.end(), ListLoad{&w.loads}); c != end; ++c)
+NestedWalk WalkAll(const Outer& outer) {
+  NestedWalk w;
+  const NestedListCursor end(outer.end(), outer.end(), ListLoad{&w.loads});
+  for (NestedListCursor c(outer.begin(), outer.end(), ListLoad{&w.loads}); c != end; ++c)
     w.seen.push_back(*c);
   return w;
 }
@@ -42,10 +42,10 @@ Walk WalkAll(const Outer& outer) {
 TEST(NestedCursorTest, AnEmptyOuterListIsAtItsEndAtOnce) {
   const Outer outer;
   int loads = 0;
-  const Cursor begin(outer.begin(), outer.end(), ListLoad{&loads});
-  const Cursor end(outer.end(), outer.end(), ListLoad{&loads});
+  const NestedListCursor begin(outer.begin(), outer.end(), ListLoad{&loads});
+  const NestedListCursor end(outer.end(), outer.end(), ListLoad{&loads});
   EXPECT_TRUE(begin == end);
-  EXPECT_EQ(Cursor::Count(begin, end), 0);
+  EXPECT_EQ(NestedListCursor::Count(begin, end), 0);
   EXPECT_EQ(loads, 0);
 }
 
@@ -54,16 +54,16 @@ TEST(NestedCursorTest, VisitsRecordsInOrderSkippingNullsAndEmptyRangesWithoutLoa
   const Inner none;
   const Inner one = {3};
   const Outer outer = {nullptr, &two, nullptr, &none, &one, nullptr};
-  const Walk w = WalkAll(outer);
+  const NestedWalk w = WalkAll(outer);
   EXPECT_EQ(w.seen, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(w.loads, 3);  // the three records, never the null entries
 
   const Outer allEmpty = {&none, nullptr, &none};
   int loads = 0;
-  const Cursor begin(allEmpty.begin(), allEmpty.end(), ListLoad{&loads});
-  const Cursor end(allEmpty.end(), allEmpty.end(), ListLoad{&loads});
+  const NestedListCursor begin(allEmpty.begin(), allEmpty.end(), ListLoad{&loads});
+  const NestedListCursor end(allEmpty.end(), allEmpty.end(), ListLoad{&loads});
   EXPECT_TRUE(begin == end);
-  EXPECT_EQ(Cursor::Count(begin, end), 0);
+  EXPECT_EQ(NestedListCursor::Count(begin, end), 0);
 }
 
 TEST(NestedCursorTest, CursorsInsideOneRecordCompareEqualAndCountingLeavesThemAlone) {
@@ -71,15 +71,15 @@ TEST(NestedCursorTest, CursorsInsideOneRecordCompareEqualAndCountingLeavesThemAl
   const Inner second = {4};
   const Outer outer = {&first, &second};
   int loads = 0;
-  Cursor a(outer.begin(), outer.end(), ListLoad{&loads});
-  const Cursor end(outer.end(), outer.end(), ListLoad{&loads});
-  Cursor b = a;
+  NestedListCursor a(outer.begin(), outer.end(), ListLoad{&loads});
+  const NestedListCursor end(outer.end(), outer.end(), ListLoad{&loads});
+  NestedListCursor b = a;
   ++b;
   EXPECT_EQ(*a, 1);
   EXPECT_EQ(*b, 2);
   EXPECT_TRUE(a == b);  // only the outer positions count
-  EXPECT_EQ(Cursor::Count(a, end), 4);
-  EXPECT_EQ(Cursor::Count(b, end), 3);
+  EXPECT_EQ(NestedListCursor::Count(a, end), 4);
+  EXPECT_EQ(NestedListCursor::Count(b, end), 3);
   EXPECT_EQ(*a, 1);
   ++b;
   ++b;
