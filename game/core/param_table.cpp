@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "game/core/param_declarations.h"
+#include "lib/owinsys/system/param_key_reader.h"
 #include "lib/owinsys/system/path_routines.h"
 #include "lib/owinsys/system/process_log.h"
 #include "platform/fs/atomic_write.h"
@@ -304,18 +305,8 @@ void CParamTable::SetParamByKey(std::istream& in, std::string_view key) {
 }
 
 void CParamTable::ReadParamKeyText(std::istream& in) {
-  std::string token;
-  while (in.good()) {
-    if (!(in >> token)) {
-      break;
-    }
-    if (token.front() == '#') {
-      for (auto c = in.get(); in && c != '\n'; c = in.get()) {}
-    } else if ((token.front() >= 'A' && token.front() <= 'Z') ||
-               (token.front() >= 'a' && token.front() <= 'z')) {
-      SetParamByKey(in, token);
-    }
-  }
+  ReadParamKeyStream(
+      in, [this](std::istream& stream, const std::string& key) { SetParamByKey(stream, key); });
 }
 
 bool ReadParamFile(const std::string& path, ParamFileReport* report) {
