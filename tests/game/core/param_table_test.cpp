@@ -312,36 +312,58 @@ struct PositionalCase {
   std::string text;
   int valuesRead;  // positions 1..valuesRead come from the file
   ParamReadStop stop;
+  std::string rejected;               // the word the report quotes
   std::vector<std::int32_t> leading;  // expected values of the first positions
 };
 
 TEST_F(ParamFileTest, PositionalFilesReadUpToTheFirstValueThatIsNotAnInteger) {
   const std::vector<PositionalCase> cases = {
-      {"three values", "1 2 3", 3, ParamReadStop::EndOfFile, {1, 2, 3}},
-      {"plus sign", "+7", 1, ParamReadStop::EndOfFile, {7}},
-      {"negative", "-7\t\r\n\v\f8", 2, ParamReadStop::EndOfFile, {-7, 8}},
-      {"point", "7.5 9", 1, ParamReadStop::NotANumber, {7}},
-      {"letters after digits", "12abc 9", 1, ParamReadStop::NotANumber, {12}},
-      {"comment", "# 5", 0, ParamReadStop::NotANumber, {}},
-      {"sign alone", "- 5", 0, ParamReadStop::SignWithoutDigits, {}},
-      {"two signs", "+-5", 0, ParamReadStop::SignWithoutDigits, {}},
-      {"hexadecimal", "0x10 5", 1, ParamReadStop::NotANumber, {0}},
-      {"empty", "", 0, ParamReadStop::EndOfFile, {}},
+      {"three values", "1 2 3", 3, ParamReadStop::EndOfFile, "", {1, 2, 3}},
+      {"plus sign", "+7", 1, ParamReadStop::EndOfFile, "", {7}},
+      {"negative", "-7\t\r\n\v\f8", 2, ParamReadStop::EndOfFile, "", {-7, 8}},
+      {"point", "7.5 9", 1, ParamReadStop::NotANumber, ".5", {7}},
+      {"letters after digits", "12abc 9", 1, ParamReadStop::NotANumber, "abc", {12}},
+      {"comment", "# 5", 0, ParamReadStop::NotANumber, "#", {}},
+      {"sign alone", "- 5", 0, ParamReadStop::SignWithoutDigits, "-", {}},
+      {"two signs", "+-5", 0, ParamReadStop::SignWithoutDigits, "+-5", {}},
+      {"sign before letters", "1 -x 5", 1, ParamReadStop::SignWithoutDigits, "-x", {1}},
+      {"hexadecimal", "0x10 5", 1, ParamReadStop::NotANumber, "x10", {0}},
+      {"empty", "", 0, ParamReadStop::EndOfFile, "", {}},
       {"largest",
        "2147483647 -2147483648",
        2,
        ParamReadStop::EndOfFile,
+       "",
        {2147483647, -2147483647 - 1}},
-      {"one beyond at position 1", "2147483648 5", 0, ParamReadStop::TooLarge, {}},
-      {"one below", "-2147483649", 0, ParamReadStop::TooLarge, {}},
+      {"one beyond at position 1", "2147483648 5", 0, ParamReadStop::TooLarge, "2147483648", {}},
+      {"one below", "-2147483649", 0, ParamReadStop::TooLarge, "-2147483649", {}},
       {"one beyond at position 500",
        Defaults(499) + "2147483648 5 6",
        499,
        ParamReadStop::TooLarge,
+       "2147483648",
        {}},
-      {"many digits", "99999999999999999999999 5", 0, ParamReadStop::TooLarge, {}},
-      {"1765 values", Defaults(1764) + "77", 1764, ParamReadStop::None, {}},
-      {"ends after 1747", Defaults(1747), 1747, ParamReadStop::EndOfFile, {}},
+      {"beyond, then a value", "99999999999 7", 0, ParamReadStop::TooLarge, "99999999999", {}},
+      {"beyond, letters after",
+       "1 99999999999x 7",
+       1,
+       ParamReadStop::TooLarge,
+       "99999999999x",
+       {1}},
+      {"many digits cut to 24",
+       "9999999999999999999999999999 5",
+       0,
+       ParamReadStop::TooLarge,
+       std::string(24, '9'),
+       {}},
+      {"long word cut to 24",
+       std::string(30, 'z'),
+       0,
+       ParamReadStop::NotANumber,
+       std::string(24, 'z'),
+       {}},
+      {"1765 values", Defaults(1764) + "77", 1764, ParamReadStop::None, "", {}},
+      {"ends after 1747", Defaults(1747), 1747, ParamReadStop::EndOfFile, "", {}},
   };
   for (const PositionalCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -352,6 +374,7 @@ TEST_F(ParamFileTest, PositionalFilesReadUpToTheFirstValueThatIsNotAnInteger) {
     EXPECT_TRUE(report.opened);
     EXPECT_EQ(report.valuesRead, c.valuesRead);
     EXPECT_EQ(report.stop, c.stop);
+    EXPECT_EQ(report.rejectedText, c.rejected);
     const auto defaults = fixtures::DefaultParamValues();
     for (const ParamDecl& decl : kParamDecls) {
       const std::size_t i = static_cast<std::size_t>(decl.position - 1);
@@ -475,6 +498,20 @@ TEST_F(ParamFileTest, LoadReadsTheProgramFolderFileValidatesAndReports) {
             std::string::npos)
       << lines[2];
   EXPECT_NE(lines[3].find("NAISEI_H07_NODE_KOUSEN_MINUS"), std::string::npos) << lines[3];
+}
+
+TEST_F(ParamFileTest, ReportQuotesANumberBeyondThe32BitRangeAsWritten) {
+  WriteText("1024 99999999999 7");
+  CParamTable table;
+  ParamFileReport report;
+  ASSERT_TRUE(table.ReadParamFile(PathOf("param_zv.h07"), &report));
+  std::vector<std::string> lines;
+  WriteParamFileReport(report, [&](const std::string& line) { lines.push_back(line); });
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[1].find("\"99999999999\" rejected at position 2 (KAIDOU_POINT_ALPHA): beyond "
+                          "the 32-bit range; positions 2 to 1764 keep their built-in values"),
+            std::string::npos)
+      << lines[1];
 }
 
 TEST_F(ParamFileTest, LoadWithoutAFileReportsItAndTheTwoReplacements) {
