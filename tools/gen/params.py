@@ -7,8 +7,8 @@ INPUT.tsv is a tab-separated table with the header line
     position  key  initial  range  default
 and one line per parameter, in position order: the 1-based file position, the key, the
 initial value, the valid range as "min..max" (inclusive) or "none" (every value is
-accepted), and the default that validation stores. Positions run 1..N without gap and keys
-are unique.
+accepted), and the default that validation stores. Positions run 1..N without gap, keys
+are unique, and every default lies inside its range.
 
 Two headers are written into OUT_DIR:
     param_id.h            the enum class ParamId, one enumerator per key, in position order
@@ -75,6 +75,8 @@ def read_rows(path):
             lo, hi = (parse_int(v, where) for v in m.groups())
             if lo > hi:
                 fail(f"{where}: empty range {range_text}")
+            if not lo <= default <= hi:
+                fail(f"{where}: default {default} lies outside {range_text}")
         rows.append((pos, key, initial, lo, hi, default))
     if not rows:
         fail(f"{path}: no parameter rows")

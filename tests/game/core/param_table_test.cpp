@@ -119,6 +119,18 @@ TEST(ParamDeclarations, OnlyTwoInitialValuesLieOutsideTheirRange) {
   EXPECT_EQ(Position(ParamId::KOKUJIN_H07_TORIKOMI_RANGE_NODE), 515);
 }
 
+// Validation stores the default into a value outside the range, so a default outside it
+// would be replaced by a value that is still wrong.
+TEST(ParamDeclarations, EveryDefaultLiesInsideItsRange) {
+  for (const ParamDecl& decl : kParamDecls) {
+    EXPECT_TRUE(decl.range.Accepts(decl.defaultValue))
+        << decl.key << " (position " << decl.position << "): default " << decl.defaultValue
+        << " outside " << decl.range.minimum << ".." << decl.range.maximum;
+  }
+  // The penalty amount is subtracted, so its range 0..100 holds and the default is positive.
+  EXPECT_EQ(GetParamDecl(ParamId::NAISEI_H07_NODE_KOUSEN_MINUS).defaultValue, 100);
+}
+
 TEST(ParamDeclarations, NineKeysAreNotUpperCase) {
   std::vector<std::string_view> mixed;
   for (const ParamDecl& decl : kParamDecls) {
@@ -172,16 +184,16 @@ TEST_F(ParamFileTest, WithoutAFileValidationReplacesOnlyTheTwoInitialValuesOutOf
   ASSERT_EQ(replaced.size(), 2u);
   for (const ParamDecl& decl : kParamDecls) {
     if (decl.id == ParamId::NAISEI_H07_NODE_KOUSEN_MINUS) {
-      EXPECT_EQ(table.Get(decl.id), -100);
+      EXPECT_EQ(table.Get(decl.id), 100);
     } else if (decl.id == ParamId::KOKUJIN_H07_TORIKOMI_RANGE_NODE) {
       EXPECT_EQ(table.Get(decl.id), 2);
     } else {
       ASSERT_EQ(table.Get(decl.id), decl.initial) << decl.key;
     }
   }
-  // The default -100 itself lies outside 0..100, so every validation stores it again.
-  EXPECT_FALSE(table.ValidateParams());
-  EXPECT_EQ(table.Get(ParamId::NAISEI_H07_NODE_KOUSEN_MINUS), -100);
+  // The defaults lie inside their ranges, so a second validation replaces nothing.
+  EXPECT_TRUE(table.ValidateParams());
+  EXPECT_EQ(table.Get(ParamId::NAISEI_H07_NODE_KOUSEN_MINUS), 100);
 }
 
 TEST_F(ParamFileTest, WindowsFormPathsFindTheFileWithoutRegardToCase) {
@@ -222,7 +234,8 @@ TEST(ParamTable, ValidationStoresTheDefaultNeverTheNearerBound) {
       {ParamId::NAISEI_H07_TORIHIKI_SOUBA_GERAKU_KOMEDONYA, 1, -1000},
       {ParamId::NAISEI_H07_TORIHIKI_SOUBA_GERAKU_TEPPOUKAJI, -10, -10},
       {ParamId::NAISEI_H07_NODE_KOUSEN_MINUS, 50, 50},
-      {ParamId::NAISEI_H07_NODE_KOUSEN_MINUS, -10, -100},
+      {ParamId::NAISEI_H07_NODE_KOUSEN_MINUS, -10, 100},
+      {ParamId::NAISEI_H07_NODE_KOUSEN_MINUS, 101, 100},
       {ParamId::GUNDAN_H07ZV_RADIUS_EDIT, 0, 10240},
       {ParamId::GAIKOU_H07_SHISEI_KEISAN_KOKURYOKUSA_SAI_0, -10001, -10000},
       {ParamId::TAIKYUU_H07_HONJOU_MAX_LV0, 0, 1000},
@@ -286,10 +299,8 @@ TEST_F(ParamFileTest, DefaultsFileHoldsEveryDefaultEachFollowedByOneBlank) {
     ASSERT_EQ(table.Get(decl.id), decl.defaultValue) << decl.key;
   }
   std::vector<ParamReplacement> replaced;
-  EXPECT_FALSE(table.ValidateParams(&replaced));
-  ASSERT_EQ(replaced.size(), 1u);
-  EXPECT_EQ(replaced[0].id, ParamId::NAISEI_H07_NODE_KOUSEN_MINUS);
-  EXPECT_EQ(table.Get(ParamId::NAISEI_H07_NODE_KOUSEN_MINUS), -100);
+  EXPECT_TRUE(table.ValidateParams(&replaced));
+  EXPECT_TRUE(replaced.empty());
 }
 
 TEST_F(ParamFileTest, DefaultsFileThatCannotBeCreatedWritesNothing) {
@@ -490,14 +501,13 @@ TEST_F(ParamFileTest, LoadReadsTheProgramFolderFileValidatesAndReports) {
   WriteParamFileReport(report, [&](const std::string& line) { lines.push_back(line); });
   GetParamTable() = saved;
 
-  ASSERT_EQ(lines.size(), 4u);
+  ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[0].find("1201 of 1764 values read"), std::string::npos) << lines[0];
   EXPECT_NE(lines[1].find("\".5\" rejected at position 1202"), std::string::npos) << lines[1];
   EXPECT_NE(lines[1].find(std::string(kParamDecls[1201].key)), std::string::npos) << lines[1];
   EXPECT_NE(lines[2].find("szSQUARE (position 1) = 0 outside 1..10000, replaced by 1024"),
             std::string::npos)
       << lines[2];
-  EXPECT_NE(lines[3].find("NAISEI_H07_NODE_KOUSEN_MINUS"), std::string::npos) << lines[3];
 }
 
 TEST_F(ParamFileTest, ReportQuotesANumberBeyondThe32BitRangeAsWritten) {
@@ -526,6 +536,11 @@ TEST_F(ParamFileTest, LoadWithoutAFileReportsItAndTheTwoReplacements) {
   WriteParamFileReport(report, [&](const std::string& line) { lines.push_back(line); });
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[0].find("not opened"), std::string::npos) << lines[0];
+  EXPECT_NE(
+      lines[1].find(
+          "NAISEI_H07_NODE_KOUSEN_MINUS (position 462) = -10 outside 0..100, replaced by 100"),
+      std::string::npos)
+      << lines[1];
   EXPECT_NE(lines[2].find(
                 "KOKUJIN_H07_TORIKOMI_RANGE_NODE (position 515) = 3 outside 0..2, replaced by 2"),
             std::string::npos)
