@@ -49,7 +49,7 @@ constexpr std::uint32_t HashKey(std::string_view key) {
 }
 
 constexpr std::size_t kKeySlots = 4096;  // power of two, above twice the parameter count
-static_assert(kKeySlots >= 2 * kParamCount);
+static_assert(kKeySlots >= std::size_t{2} * kParamCount);
 constexpr std::uint16_t kEmptySlot = 0xFFFF;
 
 using KeySlots = std::array<std::uint16_t, kKeySlots>;
