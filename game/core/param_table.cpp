@@ -2,11 +2,13 @@
 // file and the report of a load.
 #include "game/core/param_table.h"
 
+#include <array>
 #include <cstdio>
 #include <istream>
 #include <limits>
 
 #include "game/core/param_declarations.h"
+#include "lib/owinsys/system/param_key_reader.h"
 #include "lib/owinsys/system/path_routines.h"
 #include "lib/owinsys/system/process_log.h"
 #include "platform/fs/atomic_write.h"
@@ -47,7 +49,7 @@ constexpr std::uint32_t HashKey(std::string_view key) {
 }
 
 constexpr std::size_t kKeySlots = 4096;  // power of two, above twice the parameter count
-static_assert(kKeySlots >= 2 * kParamCount);
+static_assert(kKeySlots >= std::size_t{2} * kParamCount);
 constexpr std::uint16_t kEmptySlot = 0xFFFF;
 
 using KeySlots = std::array<std::uint16_t, kKeySlots>;
@@ -94,8 +96,27 @@ constexpr bool IsParamSpace(int c) {
 
 constexpr bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
+// Longest text of a rejected value that the load report quotes.
+constexpr std::size_t kParamRejectedTextMax = 24;
+
+// The characters an extraction took from its source (the sign and the digits), so that a
+// number it rejects after reading it, one beyond the 32-bit range, is reported as written.
+class ParamTakenText {
+ public:
+  void Add(int c) {
+    if (m_length < m_text.size()) {
+      m_text[m_length++] = static_cast<char>(c);
+    }
+  }
+  std::string Text() const { return std::string(m_text.data(), m_length); }
+
+ private:
+  std::array<char, kParamRejectedTextMax> m_text{};
+  std::size_t m_length = 0;
+};
+
 template <class Source>
-ParamReadStop ExtractInt(Source& source, std::int32_t& out) {
+ParamReadStop ExtractInt(Source& source, std::int32_t& out, ParamTakenText* taken = nullptr) {
   while (IsParamSpace(source.Peek())) {
     source.Next();
   }
@@ -105,6 +126,9 @@ ParamReadStop ExtractInt(Source& source, std::int32_t& out) {
   }
   const bool negative = c == '-';
   if (c == '+' || c == '-') {
+    if (taken) {
+      taken->Add(c);
+    }
     source.Next();
     c = source.Peek();
     if (!IsDigit(c)) {
@@ -121,6 +145,9 @@ ParamReadStop ExtractInt(Source& source, std::int32_t& out) {
   while (IsDigit(source.Peek())) {
     if (magnitude <= kLimit) {
       magnitude = magnitude * 10 + (source.Peek() - '0');
+    }
+    if (taken) {
+      taken->Add(source.Peek());
     }
     source.Next();
   }
@@ -178,14 +205,18 @@ class StreamSource {
   std::istream& m_in;
 };
 
-// The text at which the reading stopped, cut to a length that a log line can show.
+// The text at which the reading stopped: what the failed extraction took, then the rest
+// of that word, cut to a length that a log line can show.
 template <class Source>
-std::string RejectedText(Source& source) {
-  while (IsParamSpace(source.Peek())) {
-    source.Next();
+std::string RejectedText(Source& source, const ParamTakenText& taken) {
+  std::string text = taken.Text();
+  if (text.empty()) {
+    while (IsParamSpace(source.Peek())) {
+      source.Next();
+    }
   }
-  std::string text;
-  for (int c = source.Peek(); c >= 0 && !IsParamSpace(c) && text.size() < 24; c = source.Peek()) {
+  for (int c = source.Peek(); c >= 0 && !IsParamSpace(c) && text.size() < kParamRejectedTextMax;
+       c = source.Peek()) {
     text += static_cast<char>(c);
     source.Next();
   }
@@ -261,10 +292,11 @@ bool CParamTable::ReadParamFile(const std::string& path, ParamFileReport* report
   out.opened = true;
   for (std::size_t i = 0; i < m_values.size(); ++i) {
     std::int32_t value = 0;
-    const ParamReadStop stop = ExtractInt(source, value);
+    ParamTakenText taken;
+    const ParamReadStop stop = ExtractInt(source, value, &taken);
     if (stop != ParamReadStop::None) {
       out.stop = stop;
-      out.rejectedText = RejectedText(source);
+      out.rejectedText = RejectedText(source, taken);
       break;
     }
     m_values[i] = value;
@@ -304,18 +336,8 @@ void CParamTable::SetParamByKey(std::istream& in, std::string_view key) {
 }
 
 void CParamTable::ReadParamKeyText(std::istream& in) {
-  std::string token;
-  while (in.good()) {
-    if (!(in >> token)) {
-      break;
-    }
-    if (token.front() == '#') {
-      for (auto c = in.get(); in && c != '\n'; c = in.get()) {}
-    } else if ((token.front() >= 'A' && token.front() <= 'Z') ||
-               (token.front() >= 'a' && token.front() <= 'z')) {
-      SetParamByKey(in, token);
-    }
-  }
+  ReadParamKeyStream(
+      in, [this](std::istream& stream, const std::string& key) { SetParamByKey(stream, key); });
 }
 
 bool ReadParamFile(const std::string& path, ParamFileReport* report) {

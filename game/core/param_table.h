@@ -42,7 +42,7 @@ struct ParamFileReport {
   bool opened = false;
   int valuesRead = 0;  // positions 1..valuesRead came from the file
   ParamReadStop stop = ParamReadStop::None;
-  std::string rejectedText;  // start of the text the reading stopped at
+  std::string rejectedText;  // the word that was rejected, as written (its first 24 characters)
   bool validated = false;
   std::vector<ParamReplacement> replaced;  // filled by validation
 };

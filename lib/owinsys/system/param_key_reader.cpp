@@ -20,15 +20,19 @@ void SkipLine(std::istream& stream) {
   while (stream.get(c) && c != '\n') {}
 }
 
-void ReadParamKeyStream(std::istream& stream) {
+void ReadParamKeyStream(std::istream& stream, const ParamKeyHandler& handler) {
   std::string word;
   while (stream.good()) {
     if (!(stream >> word)) break;
     if (word[0] == '#')
       SkipLine(stream);
-    else if (IsLetter(word[0]) && g_setter != nullptr)
-      g_setter(stream, word);
+    else if (IsLetter(word[0]) && handler)
+      handler(stream, word);
   }
+}
+
+void ReadParamKeyStream(std::istream& stream) {
+  ReadParamKeyStream(stream, g_setter != nullptr ? ParamKeyHandler(g_setter) : ParamKeyHandler());
 }
 
 bool ReadParamKeyFile(const std::string& path) {

@@ -119,6 +119,18 @@ TEST(ParamDeclarations, OnlyTwoInitialValuesLieOutsideTheirRange) {
   EXPECT_EQ(Position(ParamId::KOKUJIN_H07_TORIKOMI_RANGE_NODE), 515);
 }
 
+// Validation stores the default into a value outside the range, so a default outside it
+// would be replaced by a value that is still wrong.
+TEST(ParamDeclarations, EveryDefaultLiesInsideItsRange) {
+  for (const ParamDecl& decl : kParamDecls) {
+    EXPECT_TRUE(decl.range.Accepts(decl.defaultValue))
+        << decl.key << " (position " << decl.position << "): default " << decl.defaultValue
+        << " outside " << decl.range.minimum << ".." << decl.range.maximum;
+  }
+  // The penalty amount is subtracted, so its range 0..100 holds and the default is positive.
+  EXPECT_EQ(GetParamDecl(ParamId::NAISEI_H07_NODE_KOUSEN_MINUS).defaultValue, 100);
+}
+
 TEST(ParamDeclarations, NineKeysAreNotUpperCase) {
   std::vector<std::string_view> mixed;
   for (const ParamDecl& decl : kParamDecls) {
@@ -172,16 +184,16 @@ TEST_F(ParamFileTest, WithoutAFileValidationReplacesOnlyTheTwoInitialValuesOutOf
   ASSERT_EQ(replaced.size(), 2u);
   for (const ParamDecl& decl : kParamDecls) {
     if (decl.id == ParamId::NAISEI_H07_NODE_KOUSEN_MINUS) {
-      EXPECT_EQ(table.Get(decl.id), -100);
+      EXPECT_EQ(table.Get(decl.id), 100);
     } else if (decl.id == ParamId::KOKUJIN_H07_TORIKOMI_RANGE_NODE) {
       EXPECT_EQ(table.Get(decl.id), 2);
     } else {
       ASSERT_EQ(table.Get(decl.id), decl.initial) << decl.key;
     }
   }
-  // The default -100 itself lies outside 0..100, so every validation stores it again.
-  EXPECT_FALSE(table.ValidateParams());
-  EXPECT_EQ(table.Get(ParamId::NAISEI_H07_NODE_KOUSEN_MINUS), -100);
+  // The defaults lie inside their ranges, so a second validation replaces nothing.
+  EXPECT_TRUE(table.ValidateParams());
+  EXPECT_EQ(table.Get(ParamId::NAISEI_H07_NODE_KOUSEN_MINUS), 100);
 }
 
 TEST_F(ParamFileTest, WindowsFormPathsFindTheFileWithoutRegardToCase) {
@@ -222,7 +234,8 @@ TEST(ParamTable, ValidationStoresTheDefaultNeverTheNearerBound) {
       {ParamId::NAISEI_H07_TORIHIKI_SOUBA_GERAKU_KOMEDONYA, 1, -1000},
       {ParamId::NAISEI_H07_TORIHIKI_SOUBA_GERAKU_TEPPOUKAJI, -10, -10},
       {ParamId::NAISEI_H07_NODE_KOUSEN_MINUS, 50, 50},
-      {ParamId::NAISEI_H07_NODE_KOUSEN_MINUS, -10, -100},
+      {ParamId::NAISEI_H07_NODE_KOUSEN_MINUS, -10, 100},
+      {ParamId::NAISEI_H07_NODE_KOUSEN_MINUS, 101, 100},
       {ParamId::GUNDAN_H07ZV_RADIUS_EDIT, 0, 10240},
       {ParamId::GAIKOU_H07_SHISEI_KEISAN_KOKURYOKUSA_SAI_0, -10001, -10000},
       {ParamId::TAIKYUU_H07_HONJOU_MAX_LV0, 0, 1000},
@@ -286,10 +299,8 @@ TEST_F(ParamFileTest, DefaultsFileHoldsEveryDefaultEachFollowedByOneBlank) {
     ASSERT_EQ(table.Get(decl.id), decl.defaultValue) << decl.key;
   }
   std::vector<ParamReplacement> replaced;
-  EXPECT_FALSE(table.ValidateParams(&replaced));
-  ASSERT_EQ(replaced.size(), 1u);
-  EXPECT_EQ(replaced[0].id, ParamId::NAISEI_H07_NODE_KOUSEN_MINUS);
-  EXPECT_EQ(table.Get(ParamId::NAISEI_H07_NODE_KOUSEN_MINUS), -100);
+  EXPECT_TRUE(table.ValidateParams(&replaced));
+  EXPECT_TRUE(replaced.empty());
 }
 
 TEST_F(ParamFileTest, DefaultsFileThatCannotBeCreatedWritesNothing) {
@@ -312,36 +323,58 @@ struct PositionalCase {
   std::string text;
   int valuesRead;  // positions 1..valuesRead come from the file
   ParamReadStop stop;
+  std::string rejected;               // the word the report quotes
   std::vector<std::int32_t> leading;  // expected values of the first positions
 };
 
 TEST_F(ParamFileTest, PositionalFilesReadUpToTheFirstValueThatIsNotAnInteger) {
   const std::vector<PositionalCase> cases = {
-      {"three values", "1 2 3", 3, ParamReadStop::EndOfFile, {1, 2, 3}},
-      {"plus sign", "+7", 1, ParamReadStop::EndOfFile, {7}},
-      {"negative", "-7\t\r\n\v\f8", 2, ParamReadStop::EndOfFile, {-7, 8}},
-      {"point", "7.5 9", 1, ParamReadStop::NotANumber, {7}},
-      {"letters after digits", "12abc 9", 1, ParamReadStop::NotANumber, {12}},
-      {"comment", "# 5", 0, ParamReadStop::NotANumber, {}},
-      {"sign alone", "- 5", 0, ParamReadStop::SignWithoutDigits, {}},
-      {"two signs", "+-5", 0, ParamReadStop::SignWithoutDigits, {}},
-      {"hexadecimal", "0x10 5", 1, ParamReadStop::NotANumber, {0}},
-      {"empty", "", 0, ParamReadStop::EndOfFile, {}},
+      {"three values", "1 2 3", 3, ParamReadStop::EndOfFile, "", {1, 2, 3}},
+      {"plus sign", "+7", 1, ParamReadStop::EndOfFile, "", {7}},
+      {"negative", "-7\t\r\n\v\f8", 2, ParamReadStop::EndOfFile, "", {-7, 8}},
+      {"point", "7.5 9", 1, ParamReadStop::NotANumber, ".5", {7}},
+      {"letters after digits", "12abc 9", 1, ParamReadStop::NotANumber, "abc", {12}},
+      {"comment", "# 5", 0, ParamReadStop::NotANumber, "#", {}},
+      {"sign alone", "- 5", 0, ParamReadStop::SignWithoutDigits, "-", {}},
+      {"two signs", "+-5", 0, ParamReadStop::SignWithoutDigits, "+-5", {}},
+      {"sign before letters", "1 -x 5", 1, ParamReadStop::SignWithoutDigits, "-x", {1}},
+      {"hexadecimal", "0x10 5", 1, ParamReadStop::NotANumber, "x10", {0}},
+      {"empty", "", 0, ParamReadStop::EndOfFile, "", {}},
       {"largest",
        "2147483647 -2147483648",
        2,
        ParamReadStop::EndOfFile,
+       "",
        {2147483647, -2147483647 - 1}},
-      {"one beyond at position 1", "2147483648 5", 0, ParamReadStop::TooLarge, {}},
-      {"one below", "-2147483649", 0, ParamReadStop::TooLarge, {}},
+      {"one beyond at position 1", "2147483648 5", 0, ParamReadStop::TooLarge, "2147483648", {}},
+      {"one below", "-2147483649", 0, ParamReadStop::TooLarge, "-2147483649", {}},
       {"one beyond at position 500",
        Defaults(499) + "2147483648 5 6",
        499,
        ParamReadStop::TooLarge,
+       "2147483648",
        {}},
-      {"many digits", "99999999999999999999999 5", 0, ParamReadStop::TooLarge, {}},
-      {"1765 values", Defaults(1764) + "77", 1764, ParamReadStop::None, {}},
-      {"ends after 1747", Defaults(1747), 1747, ParamReadStop::EndOfFile, {}},
+      {"beyond, then a value", "99999999999 7", 0, ParamReadStop::TooLarge, "99999999999", {}},
+      {"beyond, letters after",
+       "1 99999999999x 7",
+       1,
+       ParamReadStop::TooLarge,
+       "99999999999x",
+       {1}},
+      {"many digits cut to 24",
+       "9999999999999999999999999999 5",
+       0,
+       ParamReadStop::TooLarge,
+       std::string(24, '9'),
+       {}},
+      {"long word cut to 24",
+       std::string(30, 'z'),
+       0,
+       ParamReadStop::NotANumber,
+       std::string(24, 'z'),
+       {}},
+      {"1765 values", Defaults(1764) + "77", 1764, ParamReadStop::None, "", {}},
+      {"ends after 1747", Defaults(1747), 1747, ParamReadStop::EndOfFile, "", {}},
   };
   for (const PositionalCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -352,6 +385,7 @@ TEST_F(ParamFileTest, PositionalFilesReadUpToTheFirstValueThatIsNotAnInteger) {
     EXPECT_TRUE(report.opened);
     EXPECT_EQ(report.valuesRead, c.valuesRead);
     EXPECT_EQ(report.stop, c.stop);
+    EXPECT_EQ(report.rejectedText, c.rejected);
     const auto defaults = fixtures::DefaultParamValues();
     for (const ParamDecl& decl : kParamDecls) {
       const std::size_t i = static_cast<std::size_t>(decl.position - 1);
@@ -467,14 +501,27 @@ TEST_F(ParamFileTest, LoadReadsTheProgramFolderFileValidatesAndReports) {
   WriteParamFileReport(report, [&](const std::string& line) { lines.push_back(line); });
   GetParamTable() = saved;
 
-  ASSERT_EQ(lines.size(), 4u);
+  ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[0].find("1201 of 1764 values read"), std::string::npos) << lines[0];
   EXPECT_NE(lines[1].find("\".5\" rejected at position 1202"), std::string::npos) << lines[1];
   EXPECT_NE(lines[1].find(std::string(kParamDecls[1201].key)), std::string::npos) << lines[1];
   EXPECT_NE(lines[2].find("szSQUARE (position 1) = 0 outside 1..10000, replaced by 1024"),
             std::string::npos)
       << lines[2];
-  EXPECT_NE(lines[3].find("NAISEI_H07_NODE_KOUSEN_MINUS"), std::string::npos) << lines[3];
+}
+
+TEST_F(ParamFileTest, ReportQuotesANumberBeyondThe32BitRangeAsWritten) {
+  WriteText("1024 99999999999 7");
+  CParamTable table;
+  ParamFileReport report;
+  ASSERT_TRUE(table.ReadParamFile(PathOf("param_zv.h07"), &report));
+  std::vector<std::string> lines;
+  WriteParamFileReport(report, [&](const std::string& line) { lines.push_back(line); });
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[1].find("\"99999999999\" rejected at position 2 (KAIDOU_POINT_ALPHA): beyond "
+                          "the 32-bit range; positions 2 to 1764 keep their built-in values"),
+            std::string::npos)
+      << lines[1];
 }
 
 TEST_F(ParamFileTest, LoadWithoutAFileReportsItAndTheTwoReplacements) {
@@ -489,6 +536,11 @@ TEST_F(ParamFileTest, LoadWithoutAFileReportsItAndTheTwoReplacements) {
   WriteParamFileReport(report, [&](const std::string& line) { lines.push_back(line); });
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[0].find("not opened"), std::string::npos) << lines[0];
+  EXPECT_NE(
+      lines[1].find(
+          "NAISEI_H07_NODE_KOUSEN_MINUS (position 462) = -10 outside 0..100, replaced by 100"),
+      std::string::npos)
+      << lines[1];
   EXPECT_NE(lines[2].find(
                 "KOKUJIN_H07_TORIKOMI_RANGE_NODE (position 515) = 3 outside 0..2, replaced by 2"),
             std::string::npos)

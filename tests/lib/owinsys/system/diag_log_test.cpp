@@ -76,4 +76,21 @@ TEST(ParamKeyReader, CommentsKeysAndSkippedWords) {
   SetParamKeySetter(nullptr);
 }
 
+TEST(ParamKeyReader, AHandlerTakesKeysUntilAValueCannotBeRead) {
+  std::vector<std::pair<std::string, int>> keys;
+  const ParamKeyHandler record = [&](std::istream& in, const std::string& key) {
+    int value = 0;
+    if (in >> value) keys.emplace_back(key, value);
+  };
+  std::istringstream in("A 1\n# B 2\nC x D 4\n");
+  ReadParamKeyStream(in, record);
+  EXPECT_EQ(keys, (std::vector<std::pair<std::string, int>>{{"A", 1}}));
+  EXPECT_TRUE(in.fail());  // "x" after C ended the reading; D was never reached
+
+  // Without a handler keys are passed over as words, and the text is read to its end.
+  std::istringstream unhandled("A 1 # comment\nB 2");
+  ReadParamKeyStream(unhandled, ParamKeyHandler{});
+  EXPECT_TRUE(unhandled.eof());
+}
+
 }  // namespace
