@@ -24,7 +24,7 @@ class GlWindowTest : public ::testing::Test {
     window_ = SDL_CreateWindow("gfx9", 0, 0, 64, 32, SDL_WINDOW_OPENGL);
     if (!window_) GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
     std::string why;
-    context_ = CreateWindowContext(window_, &why);
+    context_ = CreateWindowContext(plat::NativeWindow{window_}, &why);
     if (!context_) GTEST_SKIP() << why;
   }
   // The window, its context and SDL stay until the process ends: tearing down the last
