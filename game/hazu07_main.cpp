@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   if (plat::shell::ParseVersion(HZ_VERSION, &version))
     plat::shell::SetProgramVersion("HAZU07ZV", version);
   if (options.headless)
-    win::Initialize(win::BackendKind::Null);
+    win::Initialize(plat::DriverKind::kNull);
   else
     win::InitializeAuto();
 
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     app.SetQuitAfterFrames(options.frames);
     const char* graphics = std::getenv("HZ_GRAPHICS");
     if (graphics && std::strcmp(graphics, "egl") == 0)
-      app.SetHeadlessGraphics(hazu07app::HeadlessGraphics::Egl);
+      app.SetHeadlessGraphics(plat::DriverKind::kReal);
     // 4. The base data folder.
     app.SetBaseDataFolder(FindBaseDataFolder());
     BindHostFolder(app.GetBaseDataFolder());

@@ -1,8 +1,6 @@
 // hazu07app: the game's application object.
 #include "game/hazu07app.h"
 
-#include <SDL2/SDL.h>
-
 #include "engine/core/system.h"
 #include "engine/fs/file_system.h"
 #include "game/core/param_table.h"
@@ -16,10 +14,7 @@
 #include "platform/fs/file.h"
 #include "platform/fs/file_ops.h"
 #include "platform/fs/known_folders.h"
-#include "platform/gfx9/direct3d.h"
-#include "platform/gfx9/gl_backend.h"
-#include "platform/gfx9/gl_context.h"
-#include "platform/gfx9/recording_backend.h"
+#include "platform/gfx9/driver_choice.h"
 
 namespace win = plat::win;
 
@@ -106,31 +101,8 @@ void hazu07app::OnForceFullScreen() {
 // a context (or when one cannot be made) the recording device serves.
 void hazu07app::PrepareGraphics(HWND window) {
   std::string error;
-  std::shared_ptr<gfx9::GlContext> context;
-  const char* kind = nullptr;
-  if (auto* native = static_cast<SDL_Window*>(win::GetNativeWindow(window))) {
-    context = gfx9::CreateWindowContext(native, &error);
-    kind = "window";
-  } else if (m_headless_graphics == HeadlessGraphics::Egl) {
-    context = gfx9::CreateSurfacelessContext(&error);
-    kind = "surfaceless";
-  }
-  if (context) {
-    gfx9::MachineProfile profile = gfx9::OpenGlMachineProfile(*context);
-    gfx9::InstallDriver(
-        profile, [context](const gfx9::D3DPRESENT_PARAMETERS&) -> std::unique_ptr<gfx9::Backend> {
-          std::string e;
-          return gfx9::GlBackend::Create(context, &e);
-        });
-    return;
-  }
-  if (kind)
-    CProcessLog::Instance().PrintString(std::string("OpenGL ") + kind + " context: " + error +
-                                        "\n");
-  gfx9::InstallDriver(gfx9::DefaultMachineProfile(),
-                      [](const gfx9::D3DPRESENT_PARAMETERS&) -> std::unique_ptr<gfx9::Backend> {
-                        return std::make_unique<gfx9::RecordingBackend>();
-                      });
+  gfx9::InstallDriverForWindow(win::GetNativeWindow(window), m_headless_graphics, &error);
+  if (!error.empty()) CProcessLog::Instance().PrintString(error + "\n");
 }
 
 void hazu07app::QueueCloseScene() {

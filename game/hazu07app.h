@@ -1,20 +1,18 @@
 // hazu07app: the game's application object on the framework's od3d_app. It names the game
 // (window, lock, registry and folders), runs the game's own start-up steps around the
 // framework's Create (archives, parameter file, process log, save writer), picks the
-// graphics driver for the window (OpenGL on an SDL window; the recording device or OpenGL
-// over EGL headless), and draws a frame that clears to the background colour and presents.
+// graphics driver for the window (OpenGL on the window; headless, the recording device or
+// OpenGL over EGL), and draws a frame that clears to the background colour and presents.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "lib/owinsys/app/d3dapp.h"
+#include "platform/driver/driver.h"
 
 class hazu07app : public od3d_app {
  public:
-  // The graphics driver when no window is shown.
-  enum class HeadlessGraphics { Recording, Egl };
-
   hazu07app();
   ~hazu07app() override;
 
@@ -36,14 +34,16 @@ class hazu07app : public od3d_app {
   // The folder the archives and the parameter file are read from.
   void SetBaseDataFolder(const std::string& folder) { m_base_folder = folder; }
   const std::string& GetBaseDataFolder() const { return m_base_folder; }
-  void SetHeadlessGraphics(HeadlessGraphics kind) { m_headless_graphics = kind; }
+  // The graphics driver when no window is shown: null (the recording device) or real
+  // (OpenGL over EGL).
+  void SetHeadlessGraphics(plat::DriverKind kind) { m_headless_graphics = kind; }
   // Closes the window after that many drawn frames (0: never).
   void SetQuitAfterFrames(uint32_t frames) { m_quit_after_frames = frames; }
   uint32_t DrawnFrames() const { return m_drawn_frames; }
 
  private:
   std::string m_base_folder;
-  HeadlessGraphics m_headless_graphics = HeadlessGraphics::Recording;
+  plat::DriverKind m_headless_graphics = plat::DriverKind::kNull;
   uint32_t m_quit_after_frames = 0;
   uint32_t m_drawn_frames = 0;
 };

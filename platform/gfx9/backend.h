@@ -65,6 +65,4 @@ class Backend {
   virtual void ShowCursor(bool /*show*/) {}
 };
 
-enum class BackendKind { kRecorder, kOpenGL };
-
 }  // namespace gfx9

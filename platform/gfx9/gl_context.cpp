@@ -108,7 +108,8 @@ std::unique_ptr<GlContext> CreateSurfacelessContext(std::string* error) {
   return nullptr;
 }
 
-std::unique_ptr<GlContext> CreateWindowContext(SDL_Window* window, std::string* error) {
+std::unique_ptr<GlContext> CreateWindowContext(plat::NativeWindow native, std::string* error) {
+  auto* window = static_cast<SDL_Window*>(native.handle);
   if (!window) {
     *error = "no window";
     return nullptr;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-struct SDL_Window;
+#include "platform/driver/driver.h"
 
 namespace gfx9 {
 
@@ -24,7 +24,8 @@ class GlContext {
 // A core-profile context (4.5, else 3.3) on EGL's surfaceless platform; null with the reason
 // in *error when the machine offers none.
 std::unique_ptr<GlContext> CreateSurfacelessContext(std::string* error);
-// A core-profile context on an SDL window created with SDL_WINDOW_OPENGL.
-std::unique_ptr<GlContext> CreateWindowContext(SDL_Window* window, std::string* error);
+// A core-profile context on the window layer's desktop window (an SDL window made for
+// OpenGL); null with the reason in *error for an empty window or when SDL makes none.
+std::unique_ptr<GlContext> CreateWindowContext(plat::NativeWindow window, std::string* error);
 
 }  // namespace gfx9

@@ -1,4 +1,5 @@
-// The window layer's common part: windows, the queue, key states and the null backend.
+// The window layer's common part: windows, the queue, key states and cursors, over the
+// driver chosen at start-up.
 #include "platform/win/window.h"
 
 #include <array>
@@ -8,17 +9,17 @@
 #include <memory>
 
 #include "platform/os/clock.h"
-#include "platform/win/backend_internal.h"
+#include "platform/win/driver.h"
+#include "platform/win/null_driver.h"
+#include "platform/win/sdl_driver.h"
 
 namespace plat::win {
 
-// A cursor of the layer: the standard arrow or one made from a picture, with its native
-// cursor once the SDL backend has shown it.
+// A cursor of the layer: the standard arrow or one made from a picture.
 struct CursorObject {
   bool arrow = false;
   CursorPicture picture;
   uint64_t hash = 0;
-  mutable void* native = nullptr;
 };
 
 namespace {
@@ -31,34 +32,22 @@ struct Window {
   RECT rect;
   bool minimised = false;
   bool visible = false;
-  bool imeOpen = true;
   std::vector<SystemMenuItem> systemMenu{{SC_RESTORE, true},  {SC_MOVE, true},
                                          {SC_SIZE, true},     {SC_MINIMIZE, true},
                                          {SC_MAXIMIZE, true}, {SC_CLOSE, true}};
-  void* native = nullptr;
-};
-
-struct NullScreen {
-  RECT monitor{0, 0, 1920, 1080};
-  RECT workArea{0, 0, 1920, 1040};
-  std::vector<DEVMODE> modes{{32, 1920, 1080, 60}, {32, 1280, 720, 60}, {32, 1024, 768, 60}};
 };
 
 struct State {
-  BackendKind backend = BackendKind::Null;
+  std::unique_ptr<Driver> driver = std::make_unique<NullDriver>();
   std::map<std::string, WNDPROC> classes;
   std::map<Window*, std::unique_ptr<Window>> windows;
   std::deque<MSG> queue;
   std::array<bool, 256> keys{};
-  POINT cursor;
-  NullScreen screen;
-  std::deque<int> answers;
   std::vector<MessageBoxRecord> shown;
-  std::deque<UINT> popupChoices;
   std::vector<PopupMenuRecord> popups;
   bool quitPosted = false;
   int quitCode = 0;
-  CursorObject arrow{true, {}, 0, nullptr};
+  CursorObject arrow{true, {}, 0};
   std::vector<std::unique_ptr<CursorObject>> cursors;
   HCURSOR currentCursor = &arrow;
 };
@@ -67,6 +56,9 @@ State& S() {
   static State state;
   return state;
 }
+
+// The null driver when it serves; scripts for it do nothing under another driver.
+NullDriver* CurrentNullDriver() { return dynamic_cast<NullDriver*>(S().driver.get()); }
 
 Window* Find(HWND window) {
   auto it = S().windows.find(static_cast<Window*>(window));
@@ -101,34 +93,6 @@ bool SamePicture(const CursorPicture& a, const CursorPicture& b) {
          a.pixels == b.pixels;
 }
 
-// Shows the cursor through SDL, making its native cursor on first use; a cursor SDL refuses
-// shows as the arrow.
-void ShowNativeCursor(HCURSOR cursor) {
-  if (!cursor) {
-    detail::SdlShowCursor(nullptr);
-    return;
-  }
-  if (!cursor->native)
-    cursor->native = cursor->arrow ? detail::SdlCreateArrowCursor()
-                                   : detail::SdlCreatePictureCursor(cursor->picture);
-  if (!cursor->native && !cursor->arrow) {
-    ShowNativeCursor(&S().arrow);
-    return;
-  }
-  detail::SdlShowCursor(cursor->native);
-}
-
-void FreeCursors() {
-  State& s = S();
-  const bool sdl = s.backend == BackendKind::Sdl;
-  for (auto& c : s.cursors)
-    if (sdl && c->native) detail::SdlFreeCursor(c->native);
-  if (sdl && s.arrow.native) detail::SdlFreeCursor(s.arrow.native);
-  s.arrow.native = nullptr;
-  s.cursors.clear();
-  s.currentCursor = &s.arrow;
-}
-
 bool InFilter(UINT message, UINT lo, UINT hi) {
   if (lo == 0 && hi == 0) return true;
   if (message == WM_QUIT) return true;
@@ -137,58 +101,43 @@ bool InFilter(UINT message, UINT lo, UINT hi) {
 
 }  // namespace
 
-namespace detail {
-
-void PostFromBackend(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  PostMessage(window, message, wParam, lParam);
-}
-void SetKeyFromBackend(int vk, bool down) { SetKeyDown(vk, down); }
-bool KeyWasDown(int vk) { return vk >= 0 && vk < 256 && S().keys[static_cast<size_t>(vk)]; }
-void SetCursorFromBackend(int32_t x, int32_t y) { S().cursor = POINT{x, y}; }
-HWND WindowOfNative(void* native) {
-  for (auto& [key, w] : S().windows)
-    if (w->native == native) return key;
-  return nullptr;
-}
-
-}  // namespace detail
-
-bool Initialize(BackendKind kind) {
-  if (kind == BackendKind::Sdl) {
-    if (!detail::SdlStart()) {
-      S().backend = BackendKind::Null;
-      return false;
-    }
-  }
-  S().backend = kind;
+bool Initialize(DriverKind kind) {
+  Shutdown();
+  if (kind == DriverKind::kNull) return true;
+  std::unique_ptr<Driver> sdl = CreateSdlDriver();
+  if (!sdl) return false;
+  S().driver = std::move(sdl);
   return true;
 }
 
-BackendKind InitializeAuto() {
+void Initialize(std::unique_ptr<Driver> driver) {
+  Shutdown();
+  if (driver) S().driver = std::move(driver);
+}
+
+DriverKind InitializeAuto() {
   const char* headless = std::getenv("HZ_HEADLESS");
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   bool hasDisplay = (display && *display) || (wayland && *wayland);
-  if (!(headless && *headless) && hasDisplay && Initialize(BackendKind::Sdl))
-    return BackendKind::Sdl;
-  Initialize(BackendKind::Null);
-  return BackendKind::Null;
+  if (!(headless && *headless) && hasDisplay && Initialize(DriverKind::kReal))
+    return DriverKind::kReal;
+  return DriverKind::kNull;
 }
 
 void Shutdown() {
   State& s = S();
-  for (auto& [key, w] : s.windows)
-    if (w->native) detail::SdlDestroyWindow(w->native);
+  // The driver goes first: it frees its desktop windows and cursors and stops SDL video.
+  s.driver = std::make_unique<NullDriver>();
   s.windows.clear();
   s.queue.clear();
   s.keys.fill(false);
   s.quitPosted = false;
-  FreeCursors();
-  if (s.backend == BackendKind::Sdl) detail::SdlStop();
-  s.backend = BackendKind::Null;
+  s.cursors.clear();
+  s.currentCursor = &s.arrow;
 }
 
-BackendKind CurrentBackend() { return S().backend; }
+DriverKind CurrentDriver() { return S().driver->Kind(); }
 
 bool RegisterClassEx(const WNDCLASSEX& windowClass) {
   if (windowClass.className.empty() || !windowClass.wndProc) return false;
@@ -206,12 +155,12 @@ HWND CreateWindowEx(const std::string& className, const std::string& title, DWOR
   w->proc = cls->second;
   w->style = style;
   w->rect = RECT{x, y, x + width, y + height};
-  if (S().backend == BackendKind::Sdl) {
-    w->native = detail::SdlCreateWindow(title, x, y, width, height);
-    if (!w->native) return nullptr;
-  }
   Window* key = w.get();
   S().windows[key] = std::move(w);
+  if (!S().driver->CreateWindow(key, title, key->rect)) {
+    S().windows.erase(key);
+    return nullptr;
+  }
   return key;
 }
 
@@ -221,7 +170,7 @@ bool DestroyWindow(HWND window) {
   if (w->proc) w->proc(window, WM_DESTROY, 0, 0);
   w = Find(window);
   if (!w) return true;
-  if (w->native) detail::SdlDestroyWindow(w->native);
+  S().driver->DestroyWindow(window);
   std::erase_if(S().queue, [window](const MSG& m) { return m.hwnd == window; });
   S().windows.erase(static_cast<Window*>(window));
   return true;
@@ -257,7 +206,7 @@ bool SetWindowPos(HWND window, int32_t x, int32_t y, int32_t width, int32_t heig
   int32_t nw = size ? width : w->rect.right - w->rect.left;
   int32_t nh = size ? height : w->rect.bottom - w->rect.top;
   w->rect = RECT{nx, ny, nx + nw, ny + nh};
-  if (w->native) detail::SdlSetPos(w->native, nx, ny, nw, nh, move, size);
+  S().driver->Place(window, w->rect, move, size);
   return true;
 }
 
@@ -283,7 +232,7 @@ bool ShowWindow(HWND window, int command) {
       w->visible = true;
       break;
   }
-  if (w->native) detail::SdlShow(w->native, command);
+  S().driver->Show(window, command);
   if (w->minimised != wasMinimised) {
     int32_t cw = w->rect.right - w->rect.left, ch = w->rect.bottom - w->rect.top;
     PostMessage(window, WM_SIZE, w->minimised ? WPARAM{SIZE_MINIMIZED} : WPARAM{SIZE_RESTORED},
@@ -317,15 +266,14 @@ bool SetWindowText(HWND window, const std::string& title) {
   Window* w = Find(window);
   if (!w) return false;
   w->title = title;
-  if (w->native) detail::SdlSetTitle(w->native, title);
+  S().driver->SetTitle(window, title);
   return true;
 }
 
 bool AdjustWindowRect(RECT* rect, DWORD) { return rect != nullptr; }
 
-void* GetNativeWindow(HWND window) {
-  Window* w = Find(window);
-  return w ? w->native : nullptr;
+NativeWindow GetNativeWindow(HWND window) {
+  return Find(window) ? S().driver->NativeWindowOf(window) : NativeWindow{};
 }
 
 bool PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -336,7 +284,7 @@ bool PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   m.wParam = wParam;
   m.lParam = lParam;
   m.time = os::GetTickCount();
-  m.pt = S().cursor;
+  m.pt = S().driver->CursorPos();
   S().queue.push_back(m);
   return true;
 }
@@ -354,7 +302,7 @@ void PostQuitMessage(int exitCode) {
 
 bool PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
   State& s = S();
-  if (s.backend == BackendKind::Sdl) detail::SdlPump();
+  s.driver->PumpEvents();
   for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
     if (window && it->hwnd != window) continue;
     if (!InFilter(it->message, filterMin, filterMax)) continue;
@@ -376,7 +324,7 @@ bool PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT rem
 }
 
 bool TranslateMessage(const MSG* msg) {
-  if (!msg || msg->message != WM_KEYDOWN || S().backend == BackendKind::Sdl) return false;
+  if (!msg || msg->message != WM_KEYDOWN || S().driver->PostsCharacters()) return false;
   WPARAM vk = msg->wParam;
   bool printable = (vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z') || vk == VK_SPACE;
   if (!printable && vk != VK_RETURN && vk != VK_BACK && vk != VK_TAB && vk != VK_ESCAPE)
@@ -421,7 +369,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 size_t PendingMessageCount() { return S().queue.size() + (S().quitPosted ? 1 : 0); }
 
 void WaitForEvents(DWORD milliseconds) {
-  if (S().backend == BackendKind::Sdl && S().queue.empty()) detail::SdlWait(milliseconds);
+  if (S().queue.empty()) S().driver->WaitForEvents(milliseconds);
 }
 
 int16_t GetKeyState(int vk) {
@@ -444,14 +392,12 @@ void ResetKeyStates() { S().keys.fill(false); }
 
 bool GetCursorPos(POINT* point) {
   if (!point) return false;
-  *point = S().cursor;
+  *point = S().driver->CursorPos();
   return true;
 }
 
 bool SetCursorPos(int32_t x, int32_t y) {
-  S().cursor = POINT{x, y};
-  for (auto& [key, w] : S().windows)
-    if (w->native) detail::SdlWarpMouse(w->native, x - w->rect.left, y - w->rect.top);
+  S().driver->MoveCursor(POINT{x, y});
   return true;
 }
 
@@ -477,7 +423,7 @@ HCURSOR SetCursor(HCURSOR cursor) {
   const HCURSOR previous = s.currentCursor;
   if (cursor == previous) return previous;
   s.currentCursor = cursor;
-  if (s.backend == BackendKind::Sdl) ShowNativeCursor(cursor);
+  s.driver->ShowCursor(cursor);
   return previous;
 }
 
@@ -503,39 +449,20 @@ bool ClientToScreen(HWND window, POINT* point) {
   return true;
 }
 
-bool GetWorkArea(RECT* rect) {
-  if (!rect) return false;
-  if (S().backend == BackendKind::Sdl) return detail::SdlWorkArea(rect);
-  *rect = S().screen.workArea;
-  return true;
-}
+bool GetWorkArea(RECT* rect) { return rect && S().driver->WorkArea(rect); }
 
-bool GetMonitorRect(RECT* rect) {
-  if (!rect) return false;
-  if (S().backend == BackendKind::Sdl) return detail::SdlMonitorRect(rect);
-  *rect = S().screen.monitor;
-  return true;
-}
+bool GetMonitorRect(RECT* rect) { return rect && S().driver->MonitorRect(rect); }
 
 bool EnumDisplaySettings(DWORD index, DEVMODE* mode) {
-  if (!mode) return false;
-  if (S().backend == BackendKind::Sdl) return detail::SdlMode(index, mode);
-  if (index >= S().screen.modes.size()) return false;
-  *mode = S().screen.modes[index];
-  return true;
+  return mode && S().driver->DisplayMode(index, mode);
 }
 
 bool GetCurrentDisplaySettings(DEVMODE* mode) {
-  if (!mode) return false;
-  if (S().backend == BackendKind::Sdl) return detail::SdlCurrentMode(mode);
-  const RECT& m = S().screen.monitor;
-  *mode =
-      DEVMODE{32, static_cast<DWORD>(m.right - m.left), static_cast<DWORD>(m.bottom - m.top), 60};
-  return true;
+  return mode && S().driver->CurrentDisplayMode(mode);
 }
 
 void SetNullScreen(const RECT& monitor, const RECT& workArea, const std::vector<DEVMODE>& modes) {
-  S().screen = NullScreen{monitor, workArea, modes};
+  if (NullDriver* null = CurrentNullDriver()) null->SetScreen(monitor, workArea, modes);
 }
 
 std::vector<SystemMenuItem> GetSystemMenuItems(HWND window) {
@@ -558,55 +485,38 @@ bool IsSystemMenuItemEnabled(HWND window, UINT command) {
 UINT TrackSystemMenu(HWND window, int32_t x, int32_t y) {
   State& s = S();
   Window* w = Find(window);
-  if (!w || s.backend == BackendKind::Sdl) return 0;
-  UINT choice = 0;
-  if (!s.popupChoices.empty()) {
-    const SystemMenuItem* item = FindMenuItem(w, s.popupChoices.front());
-    s.popupChoices.pop_front();
-    if (item && item->enabled) choice = item->command;
-  }
+  if (!w) return 0;
+  UINT choice = s.driver->TrackPopupMenu(window, POINT{x, y}, w->systemMenu);
+  const SystemMenuItem* item = FindMenuItem(w, choice);
+  if (!item || !item->enabled) choice = 0;
   s.popups.push_back(PopupMenuRecord{window, POINT{x, y}, w->systemMenu, choice});
   return choice;
 }
 
 void ScriptPopupMenuChoices(const std::vector<UINT>& commands) {
-  S().popupChoices.assign(commands.begin(), commands.end());
+  if (NullDriver* null = CurrentNullDriver()) null->ScriptPopupMenuChoices(commands);
 }
 
 const std::vector<PopupMenuRecord>& ShownPopupMenus() { return S().popups; }
 void ClearShownPopupMenus() { S().popups.clear(); }
 
-bool ImmGetOpenStatus(HWND window) {
-  Window* w = Find(window);
-  if (!w) return false;
-  return S().backend == BackendKind::Sdl ? detail::SdlTextInputActive() : w->imeOpen;
-}
+bool ImmGetOpenStatus(HWND window) { return Find(window) && S().driver->GetTextInput(window); }
 
 bool ImmSetOpenStatus(HWND window, bool open) {
-  Window* w = Find(window);
-  if (!w) return false;
-  w->imeOpen = open;
-  if (S().backend == BackendKind::Sdl) detail::SdlSetTextInput(open);
+  if (!Find(window)) return false;
+  S().driver->SetTextInput(window, open);
   return true;
 }
 
 int MessageBox(HWND window, const std::string& text, const std::string& caption, UINT type) {
   State& s = S();
-  int answer;
-  if (s.backend == BackendKind::Sdl) {
-    answer = detail::SdlMessageBox(GetNativeWindow(window), text, caption, type);
-  } else if (!s.answers.empty()) {
-    answer = s.answers.front();
-    s.answers.pop_front();
-  } else {
-    answer = (type & 0xF) == MB_YESNO ? IDYES : IDOK;
-  }
+  const int answer = s.driver->ShowMessageBox(window, text, caption, type);
   s.shown.push_back(MessageBoxRecord{text, caption, type, answer});
   return answer;
 }
 
 void ScriptMessageBoxAnswers(const std::vector<int>& answers) {
-  S().answers.assign(answers.begin(), answers.end());
+  if (NullDriver* null = CurrentNullDriver()) null->ScriptMessageBoxAnswers(answers);
 }
 
 const std::vector<MessageBoxRecord>& ShownMessageBoxes() { return S().shown; }

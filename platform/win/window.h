@@ -2,14 +2,18 @@
 // queue (post, send, peek, translate, dispatch, quit), key-state tables, the cursor, the
 // monitor's rectangles and display modes, and message boxes.
 //
-// One backend serves the process, chosen at start-up: SDL2 (a real window whose events feed
-// the queue) or the null backend (no window; tests inject messages and key states, and
-// message boxes are answered from a script). Everything runs on the main thread.
+// One driver serves the process, chosen at start-up (platform/win/driver.h): the real one,
+// SDL2 (windows on the desktop whose events feed the queue), or the null one (no window;
+// tests inject messages and key states, and message boxes are answered from a script).
+// Everything runs on the main thread.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/driver/driver.h"
 
 namespace plat::win {
 
@@ -172,16 +176,21 @@ enum : UINT {
 };
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
-// ---- Backend ---------------------------------------------------------------------------
-enum class BackendKind { Null, Sdl };
+// ---- Driver ----------------------------------------------------------------------------
+class Driver;
 
-// Selects the backend. SDL fails (false, the null backend stays) when its video cannot start.
-bool Initialize(BackendKind kind);
-// SDL when a display is there and HZ_HEADLESS is not set to a non-empty value, else null.
-BackendKind InitializeAuto();
-// Destroys the windows, empties the queue, resets the key states and stops SDL video.
+// Starts afresh (as Shutdown does) on the driver of the kind. The real driver fails (false,
+// the null driver serves) when SDL video cannot start.
+bool Initialize(DriverKind kind);
+// Starts afresh on a driver of the caller's (tests); null keeps the null driver.
+void Initialize(std::unique_ptr<Driver> driver);
+// The real driver when a display is there and HZ_HEADLESS is not set to a non-empty value
+// and SDL video starts; else the null driver.
+DriverKind InitializeAuto();
+// Destroys the windows without messages, empties the queue, resets the key states, forgets
+// the made cursors and ends the driver (SDL video stops); a fresh null driver serves after.
 void Shutdown();
-BackendKind CurrentBackend();
+DriverKind CurrentDriver();
 
 // ---- Windows ---------------------------------------------------------------------------
 struct WNDCLASSEX {
@@ -189,7 +198,7 @@ struct WNDCLASSEX {
   WNDPROC wndProc = nullptr;
 };
 bool RegisterClassEx(const WNDCLASSEX& windowClass);
-// Creates a window of a registered class; null for an unknown class or when the backend
+// Creates a window of a registered class; null for an unknown class or when the driver
 // refuses. x, y, width and height give the window rectangle.
 HWND CreateWindowEx(const std::string& className, const std::string& title, DWORD style, int32_t x,
                     int32_t y, int32_t width, int32_t height);
@@ -209,17 +218,18 @@ DWORD SetWindowStyle(HWND window, DWORD style);
 bool SetWindowText(HWND window, const std::string& title);
 // Frames belong to the window manager here: the client area is the window rectangle.
 bool AdjustWindowRect(RECT* rect, DWORD style);
-// The native SDL window behind a window (null under the null backend).
-void* GetNativeWindow(HWND window);
+// The desktop window behind a window, for the graphics layer to draw into; empty under the
+// null driver and for an unknown window.
+NativeWindow GetNativeWindow(HWND window);
 
 // ---- Messages --------------------------------------------------------------------------
 bool PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
-// Takes backend events into the queue, then finds the first message of the window (null:
+// Takes desktop events into the queue, then finds the first message of the window (null:
 // any) within [filterMin, filterMax] (both 0: any); WM_QUIT is found with any filter.
 bool PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
-// WM_KEYDOWN of a character key posts WM_CHAR (the SDL backend posts characters itself).
+// WM_KEYDOWN of a character key posts WM_CHAR (the SDL driver posts characters itself).
 bool TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
 // Default handling: WM_CLOSE destroys the window, WM_SYSCOMMAND SC_MINIMIZE/SC_RESTORE
@@ -228,14 +238,15 @@ LRESULT DispatchMessage(const MSG* msg);
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Number of messages waiting (tests).
 size_t PendingMessageCount();
-// Blocks until a backend event arrives or the time-out passes (null backend: returns at once).
+// Returns at once when messages are waiting; else blocks until a desktop event arrives or
+// the time-out passes (the null driver, where nothing arrives, sleeps the time-out).
 void WaitForEvents(DWORD milliseconds);
 
 // ---- Keys and cursor -------------------------------------------------------------------
 // High bit (0x8000) set while the key is down.
 int16_t GetKeyState(int vk);
 int16_t GetAsyncKeyState(int vk);
-// Key-state injection (tests, null backend); the SDL backend keeps the table from events.
+// Key-state injection (tests, null driver); the SDL driver keeps the table from events.
 void SetKeyDown(int vk, bool down);
 void ResetKeyStates();
 bool GetCursorPos(POINT* point);
@@ -276,7 +287,8 @@ bool GetMonitorRect(RECT* rect);
 // Display modes of the primary display, index from 0; false past the last.
 bool EnumDisplaySettings(DWORD index, DEVMODE* mode);
 bool GetCurrentDisplaySettings(DEVMODE* mode);
-// Null-backend screen (tests): monitor, work area and display modes.
+// The null driver's screen (tests): monitor, work area and display modes. Scripts for the
+// null driver hold until Initialize or Shutdown and do nothing under another driver.
 void SetNullScreen(const RECT& monitor, const RECT& workArea, const std::vector<DEVMODE>& modes);
 
 // ---- System menu -----------------------------------------------------------------------
@@ -293,9 +305,9 @@ std::vector<SystemMenuItem> GetSystemMenuItems(HWND window);
 bool EnableSystemMenuItem(HWND window, UINT command, bool enable);
 bool IsSystemMenuItemEnabled(HWND window, UINT command);
 // Shows the window's system menu as a popup at a screen position and returns the chosen
-// command, or 0 when nothing was chosen; a greyed item is never chosen. SDL has no popup
-// menus: that backend always returns 0. The null backend takes the next scripted choice
-// (none left: 0) and records the popup.
+// command, or 0 when nothing was chosen; a greyed item is never chosen. Every popup is
+// recorded. SDL has no popup menus: that driver always returns 0. The null driver takes the
+// next scripted choice (none left: 0).
 UINT TrackSystemMenu(HWND window, int32_t x, int32_t y);
 struct PopupMenuRecord {
   HWND window = nullptr;
@@ -308,10 +320,10 @@ const std::vector<PopupMenuRecord>& ShownPopupMenus();
 void ClearShownPopupMenus();
 
 // ---- Input method ----------------------------------------------------------------------
-// Whether the window's input method is open. The SDL backend maps it to SDL text input
+// Whether the window's input method is open. The SDL driver maps it to SDL text input
 // (process-wide): while it is on, characters come from text events (with the desktop's
 // input method composing); while it is off, from the key presses themselves. The null
-// backend keeps a flag per window.
+// driver keeps a flag per window.
 // A new window's input method is open, as SDL starts text input with each window.
 bool ImmGetOpenStatus(HWND window);
 // False for an unknown window.
@@ -325,7 +337,8 @@ struct MessageBoxRecord {
   int answer = 0;
 };
 int MessageBox(HWND window, const std::string& text, const std::string& caption, UINT type);
-// Null backend: answers given in order; without a scripted answer, IDOK (IDYES for MB_YESNO).
+// Every message box is recorded. Null driver: answers given in order; without a scripted
+// answer, IDOK (IDYES for MB_YESNO).
 void ScriptMessageBoxAnswers(const std::vector<int>& answers);
 const std::vector<MessageBoxRecord>& ShownMessageBoxes();
 void ClearShownMessageBoxes();

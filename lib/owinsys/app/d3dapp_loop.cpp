@@ -121,10 +121,7 @@ void od3d_app::Run_sub_render() {
       // Sleep until the next step's deadline (or the frame bound), waking on window events.
       double wait = std::min(p.lagMs - elapsed, bound - sinceRender);
       uint32_t ms = wait > 1.0 ? uint32_t(wait) : 1u;
-      if (win::CurrentBackend() == win::BackendKind::Sdl)
-        win::WaitForEvents(ms);
-      else
-        plat::os::Sleep(ms);
+      win::WaitForEvents(ms);
     } else {
       plat::os::SwitchToThread();
     }

@@ -39,7 +39,7 @@ class GameStart : public ::testing::Test {
     plat::registry::SetDword(plat::registry::Root::CurrentUser,
                              "software\\BelduOrva\\HAZU07ZV_EN\\CONFIG", "CPU_CHECK", 0);
     plat::shell::SetLockFolder(root_.string());
-    win::Initialize(win::BackendKind::Null);
+    win::Initialize(plat::DriverKind::kNull);
     win::ClearShownMessageBoxes();
     od3d_config::Instance() = od3d_config{};
     od3d_config::Instance().width = 1280;

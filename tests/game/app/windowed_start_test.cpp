@@ -1,5 +1,5 @@
-// The game in a real window: Xvfb as the display, SDL2 and OpenGL; skipped where Xvfb is
-// not installed.
+// The game in a real window: Xvfb as the display, the real window and graphics drivers;
+// skipped where Xvfb is not installed.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -33,7 +33,8 @@ class WindowedStart : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
-    // SDL's display and desktop-bus connections keep blocks for the life of the process.
+    // The desktop libraries' display and desktop-bus connections keep blocks for the life of
+    // the process.
     if (__lsan_disable) __lsan_disable();
     leakCheckOff_ = true;
     root_ = std::filesystem::temp_directory_path() / ("hz_windowed_" + std::to_string(getpid()));
@@ -81,12 +82,12 @@ class WindowedStart : public ::testing::Test {
 };
 
 TEST_F(WindowedStart, WindowShowsFramesSavesTheClearColourAndClosesWithZero) {
-  ASSERT_TRUE(win::Initialize(win::BackendKind::Sdl));
+  ASSERT_TRUE(win::Initialize(plat::DriverKind::kReal));
   hazu07app app;
   app.SetBaseDataFolder(plat::fs::ToWindowsPath((root_ / "data").string()) + "\\");
   app.SetQuitAfterFrames(20);
   ASSERT_EQ(app.Create(nullptr, 0), 0);
-  ASSERT_NE(win::GetNativeWindow(app.GetWindow()), nullptr);
+  ASSERT_TRUE(win::GetNativeWindow(app.GetWindow()));
   app.m_background_colour = 0xFF336699u;  // red 0x99, green 0x66, blue 0x33
   app.m_f9_enabled = true;
   win::SetKeyDown(win::VK_F9, true);

@@ -6,14 +6,16 @@
 
 namespace gfx9::testing {
 
-std::vector<BackendKind> AllBackends() { return {BackendKind::kRecorder, BackendKind::kOpenGL}; }
-
-std::string BackendName(BackendKind kind) {
-  return kind == BackendKind::kRecorder ? "Recorder" : "OpenGL";
+std::vector<plat::DriverKind> AllBackends() {
+  return {plat::DriverKind::kNull, plat::DriverKind::kReal};
 }
 
-IDirect3D9* MakeDirect3D(BackendKind kind, std::string* why) {
-  if (kind == BackendKind::kRecorder) return CreateRecordingDirect3D();
+std::string BackendName(plat::DriverKind kind) {
+  return kind == plat::DriverKind::kNull ? "Recorder" : "OpenGL";
+}
+
+IDirect3D9* MakeDirect3D(plat::DriverKind kind, std::string* why) {
+  if (kind == plat::DriverKind::kNull) return CreateRecordingDirect3D();
   std::shared_ptr<GlContext> context = CreateSurfacelessContext(why);
   if (!context) {
     *why = "OpenGL tests skipped: " + *why;

@@ -44,7 +44,7 @@ class GlDrawTest : public ::testing::Test {
 
   void SetUp() override {
     std::string why;
-    IDirect3D9* d3d = testing::MakeDirect3D(BackendKind::kOpenGL, &why);
+    IDirect3D9* d3d = testing::MakeDirect3D(plat::DriverKind::kReal, &why);
     if (!d3d) GTEST_SKIP() << why;
     device_ = std::make_unique<DeviceHolder>(d3d, kWidth, kHeight, true);
     ASSERT_EQ(device_->result(), D3D_OK);

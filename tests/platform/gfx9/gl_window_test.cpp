@@ -7,8 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/gfx9/driver_choice.h"
 #include "platform/gfx9/gl_backend.h"
 #include "platform/gfx9/gl_context.h"
+#include "platform/gfx9/recording_backend.h"
 #include "tests/platform/gfx9/test_device.h"
 
 namespace gfx9 {
@@ -24,7 +26,7 @@ class GlWindowTest : public ::testing::Test {
     window_ = SDL_CreateWindow("gfx9", 0, 0, 64, 32, SDL_WINDOW_OPENGL);
     if (!window_) GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
     std::string why;
-    context_ = CreateWindowContext(window_, &why);
+    context_ = CreateWindowContext(plat::NativeWindow{window_}, &why);
     if (!context_) GTEST_SKIP() << why;
   }
   // The window, its context and SDL stay until the process ends: tearing down the last
@@ -88,6 +90,38 @@ TEST_F(GlWindowTest, DeviceCursorIsTheWindowSystemsCursor) {
   device->ShowCursor(0);
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
   image->Release();
+}
+
+// The program's driver on a window: OpenGL on it, or the recorder with the reason when no
+// context can be made there.
+bool InstalledDriverDraws() {
+  DeviceHolder device(Direct3DCreate9(D3D_SDK_VERSION), 64, 32);
+  EXPECT_EQ(device.result(), D3D_OK);
+  return device.get() && device->GetBackend().Rasterizes();
+}
+
+TEST_F(GlWindowTest, TheProgramsDriverOnAWindowIsOpenGlWhateverTheHeadlessChoice) {
+  std::string error = "left over";
+  EXPECT_EQ(InstallDriverForWindow(plat::NativeWindow{window_}, plat::DriverKind::kNull, &error),
+            plat::DriverKind::kReal);
+  EXPECT_TRUE(error.empty());
+  EXPECT_TRUE(InstalledDriverDraws());
+  // The installed driver lets its context go here, while the fixture's is kept.
+  InstallDriver(DefaultMachineProfile(),
+                [](const D3DPRESENT_PARAMETERS&) -> std::unique_ptr<Backend> {
+                  return std::make_unique<RecordingBackend>();
+                });
+}
+
+TEST_F(GlWindowTest, AWindowWithoutOpenGlGivesTheRecorderAndTheReason) {
+  SDL_Window* plain = SDL_CreateWindow("plain", 0, 0, 16, 16, 0);
+  ASSERT_NE(plain, nullptr) << SDL_GetError();
+  std::string error;
+  EXPECT_EQ(InstallDriverForWindow(plat::NativeWindow{plain}, plat::DriverKind::kReal, &error),
+            plat::DriverKind::kNull);
+  EXPECT_EQ(error.rfind("OpenGL window context: ", 0), 0u) << error;
+  EXPECT_FALSE(InstalledDriverDraws());
+  SDL_DestroyWindow(plain);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ using testing::DeviceHolder;
 using testing::Ref;
 using enum D3DFORMAT;
 
-class SurfaceTest : public ::testing::TestWithParam<BackendKind> {
+class SurfaceTest : public ::testing::TestWithParam<plat::DriverKind> {
  protected:
   void SetUp() override {
     std::string why;

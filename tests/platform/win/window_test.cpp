@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/win/backend_internal.h"
+#include "platform/win/sdl_driver.h"
 
 #include <vector>
 
@@ -20,7 +20,7 @@ LRESULT RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Initialize(BackendKind::Null);
+    Initialize(DriverKind::kNull);
     g_seen.clear();
     ASSERT_TRUE(RegisterClassEx({"TEST_CLASS", RecordingProc}));
     window_ = CreateWindowEx("TEST_CLASS", "title", WS_CAPTION, 10, 20, 640, 480);
@@ -239,7 +239,7 @@ TEST(KeyCharacter, PrintableKeysWithShiftAndCapsLock) {
         Case{'\'', true, false, '"'}, Case{'-', false, false, '-'}, Case{' ', true, false, ' '},
         Case{'\r', false, false, 0}, Case{0x7F, false, false, 0},
         Case{0x40000050, false, false, 0}})
-    EXPECT_EQ(detail::KeyCharacter(c.key, c.shift, c.caps), c.expected)
+    EXPECT_EQ(KeyCharacter(c.key, c.shift, c.caps), c.expected)
         << c.key << " " << c.shift << c.caps;
 }
 

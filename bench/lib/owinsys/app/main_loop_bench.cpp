@@ -29,7 +29,7 @@ struct Headless {
     plat::registry::SetDword(plat::registry::Root::CurrentUser,
                              "software\\BelduOrva\\Hazumira??\\CONFIG", "CPU_CHECK", 0);
     plat::shell::SetLockFolder(root.string());
-    plat::win::Initialize(plat::win::BackendKind::Null);
+    plat::win::Initialize(plat::DriverKind::kNull);
     CProcessLog::Instance().Open((root / "H07ERROR.TXT").string());
     od3d_config::Instance().width = 1280;
     od3d_config::Instance().height = 720;

@@ -55,7 +55,7 @@ class HeadlessEnvironment {
     plat::registry::SetDword(plat::registry::Root::CurrentUser,
                              "software\\BelduOrva\\Hazumira??\\CONFIG", "CPU_CHECK", 0);
     plat::shell::SetLockFolder(root_.string());
-    plat::win::Initialize(plat::win::BackendKind::Null);
+    plat::win::Initialize(plat::DriverKind::kNull);
     plat::win::ClearShownMessageBoxes();
     plat::win::ResetKeyStates();
     plat::win::SetNullScreen({0, 0, 1920, 1080}, {0, 0, 1920, 1040},

@@ -1,0 +1,78 @@
+// The window layer's null driver.
+#include "platform/win/null_driver.h"
+
+#include "platform/os/thread.h"
+
+namespace plat::win {
+
+bool NullDriver::CreateWindow(HWND window, const std::string&, const RECT&) {
+  text_input_[window] = true;
+  return true;
+}
+
+void NullDriver::DestroyWindow(HWND window) { text_input_.erase(window); }
+
+void NullDriver::WaitForEvents(DWORD milliseconds) { os::Sleep(milliseconds); }
+
+bool NullDriver::WorkArea(RECT* rect) const {
+  *rect = work_area_;
+  return true;
+}
+
+bool NullDriver::MonitorRect(RECT* rect) const {
+  *rect = monitor_;
+  return true;
+}
+
+bool NullDriver::DisplayMode(DWORD index, DEVMODE* mode) const {
+  if (index >= modes_.size()) return false;
+  *mode = modes_[index];
+  return true;
+}
+
+bool NullDriver::CurrentDisplayMode(DEVMODE* mode) const {
+  *mode = DEVMODE{32, static_cast<DWORD>(monitor_.right - monitor_.left),
+                  static_cast<DWORD>(monitor_.bottom - monitor_.top), 60};
+  return true;
+}
+
+UINT NullDriver::TrackPopupMenu(HWND, POINT, const std::vector<SystemMenuItem>&) {
+  if (popup_choices_.empty()) return 0;
+  const UINT choice = popup_choices_.front();
+  popup_choices_.pop_front();
+  return choice;
+}
+
+int NullDriver::ShowMessageBox(HWND, const std::string&, const std::string&, UINT type) {
+  if (answers_.empty()) return (type & 0xF) == MB_YESNO ? IDYES : IDOK;
+  const int answer = answers_.front();
+  answers_.pop_front();
+  return answer;
+}
+
+bool NullDriver::GetTextInput(HWND window) const {
+  auto it = text_input_.find(window);
+  return it != text_input_.end() && it->second;
+}
+
+void NullDriver::SetTextInput(HWND window, bool open) {
+  auto it = text_input_.find(window);
+  if (it != text_input_.end()) it->second = open;
+}
+
+void NullDriver::SetScreen(const RECT& monitor, const RECT& workArea,
+                           const std::vector<DEVMODE>& modes) {
+  monitor_ = monitor;
+  work_area_ = workArea;
+  modes_ = modes;
+}
+
+void NullDriver::ScriptMessageBoxAnswers(const std::vector<int>& answers) {
+  answers_.assign(answers.begin(), answers.end());
+}
+
+void NullDriver::ScriptPopupMenuChoices(const std::vector<UINT>& commands) {
+  popup_choices_.assign(commands.begin(), commands.end());
+}
+
+}  // namespace plat::win

@@ -1,0 +1,20 @@
+// The window layer's SDL driver: windows on the desktop, whose SDL events become window
+// messages with virtual-key codes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/win/driver.h"
+
+namespace plat::win {
+
+// The driver with SDL video started; null when video cannot start (no display).
+std::unique_ptr<Driver> CreateSdlDriver();
+
+// The character of a printable key's press from its SDL keycode (a printable key's keycode
+// is its unshifted character in the current layout); Shift, and Caps Lock for letters, in
+// the US arrangement. 0 for a key without a character.
+int KeyCharacter(int32_t keycode, bool shift, bool capsLock);
+
+}  // namespace plat::win
