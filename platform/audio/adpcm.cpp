@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace plat::audio {
 
@@ -9,6 +10,8 @@ namespace {
 
 constexpr int kAdpcmAdaptation[16] = {230, 230, 230, 230, 307, 409, 512, 614,
                                       768, 614, 512, 409, 307, 230, 230, 230};
+
+constexpr int kAdpcmMaxDelta = std::numeric_limits<int>::max() / 768;
 
 std::int16_t ReadAdpcmI16(const std::uint8_t* p) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
@@ -28,7 +31,8 @@ std::int16_t AdpcmStep(AdpcmChannelState& s, int code) {
   const int value = std::clamp(predicted + signed_code * s.delta, -32768, 32767);
   s.sample2 = s.sample1;
   s.sample1 = value;
-  s.delta = std::max(16, (kAdpcmAdaptation[code] * s.delta) >> 8);
+  // Corrupt data can make the step grow without end; the ceiling keeps the arithmetic in range.
+  s.delta = std::clamp((kAdpcmAdaptation[code] * s.delta) >> 8, 16, kAdpcmMaxDelta);
   return static_cast<std::int16_t>(value);
 }
 
