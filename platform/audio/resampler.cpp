@@ -93,6 +93,71 @@ const float* ResampleKernelFor(std::uint64_t step) {
   return Tables().bands[band].data();
 }
 
+// The loops below are built twice, for the baseline instruction set and for AVX2 machines,
+// and the loader picks the one the processor runs.
+#define HZ_RESAMPLE_CLONES __attribute__((target_clones("avx2", "default")))
+
+namespace {
+
+HZ_RESAMPLE_CLONES std::uint64_t ResampleMono(const float* frames, std::uint64_t position,
+                                              std::uint64_t step, std::uint32_t count,
+                                              const float* kernel, float* out) {
+  using Lanes = float __attribute__((vector_size(32)));
+  for (std::uint32_t n = 0; n < count; ++n) {
+    const float* h = kernel + ResamplePhaseOf(position) * kResampleTaps;
+    const float* x = frames + (position >> 32) - kResampleTapsBefore;
+    Lanes h0, h1, x0, x1;
+    std::memcpy(&h0, h, sizeof(Lanes));
+    std::memcpy(&h1, h + 8, sizeof(Lanes));
+    std::memcpy(&x0, x, sizeof(Lanes));
+    std::memcpy(&x1, x + 8, sizeof(Lanes));
+    const Lanes acc = h0 * x0 + h1 * x1;
+    out[n] = ((acc[0] + acc[1]) + (acc[2] + acc[3])) + ((acc[4] + acc[5]) + (acc[6] + acc[7]));
+    position += step;
+  }
+  return position;
+}
+
+HZ_RESAMPLE_CLONES std::uint64_t ResampleStereo(const float* frames, std::uint64_t position,
+                                                std::uint64_t step, std::uint32_t count,
+                                                const float* kernel, float* out) {
+  for (std::uint32_t n = 0; n < count; ++n) {
+    const float* h = kernel + ResamplePhaseOf(position) * kResampleTaps;
+    const float* x = frames + ((position >> 32) - kResampleTapsBefore) * 2;
+    float left = 0.0f;
+    float right = 0.0f;
+    for (int k = 0; k < kResampleTaps; ++k) {
+      left += h[k] * x[2 * k];
+      right += h[k] * x[2 * k + 1];
+    }
+    out[2 * n] = left;
+    out[2 * n + 1] = right;
+    position += step;
+  }
+  return position;
+}
+
+std::uint64_t ResampleChannels(const float* frames, std::uint32_t channels, std::uint64_t position,
+                               std::uint64_t step, std::uint32_t count, const float* kernel,
+                               float* out) {
+  for (std::uint32_t n = 0; n < count; ++n) {
+    const float* h = kernel + ResamplePhaseOf(position) * kResampleTaps;
+    const float* x = frames + ((position >> 32) - kResampleTapsBefore) * channels;
+    float acc[kMaxResampleChannels] = {};
+    for (int k = 0; k < kResampleTaps; ++k) {
+      const float* xk = x + k * channels;
+      for (std::uint32_t c = 0; c < channels; ++c) acc[c] += h[k] * xk[c];
+    }
+    std::memcpy(out + n * channels, acc, sizeof(float) * channels);
+    position += step;
+  }
+  return position;
+}
+
+}  // namespace
+
+#undef HZ_RESAMPLE_CLONES
+
 std::uint64_t ResampleRun(const float* frames, std::uint32_t channels, std::uint64_t position,
                           std::uint64_t step, std::uint32_t count, const float* kernel,
                           float* out) {
@@ -101,32 +166,9 @@ std::uint64_t ResampleRun(const float* frames, std::uint32_t channels, std::uint
     std::memcpy(out, frames + (position >> 32) * channels, sizeof(float) * count * channels);
     return position + step * count;
   }
-  if (channels == 1) {
-    for (std::uint32_t n = 0; n < count; ++n) {
-      const std::uint64_t phase = ResamplePhaseOf(position);
-      const float* h = kernel + phase * kResampleTaps;
-      const float* x = frames + (position >> 32) - kResampleTapsBefore;
-      float acc = 0.0f;
-      for (int k = 0; k < kResampleTaps; ++k) acc += h[k] * x[k];
-      out[n] = acc;
-      position += step;
-    }
-    return position;
-  }
-  for (std::uint32_t n = 0; n < count; ++n) {
-    const std::uint64_t phase = ResamplePhaseOf(position);
-    const float* h = kernel + phase * kResampleTaps;
-    const float* x = frames + ((position >> 32) - kResampleTapsBefore) * channels;
-    float* o = out + n * channels;
-    for (std::uint32_t c = 0; c < channels; ++c) o[c] = 0.0f;
-    for (int k = 0; k < kResampleTaps; ++k) {
-      const float w = h[k];
-      const float* xk = x + k * channels;
-      for (std::uint32_t c = 0; c < channels; ++c) o[c] += w * xk[c];
-    }
-    position += step;
-  }
-  return position;
+  if (channels == 1) return ResampleMono(frames, position, step, count, kernel, out);
+  if (channels == 2) return ResampleStereo(frames, position, step, count, kernel, out);
+  return ResampleChannels(frames, channels, position, step, count, kernel, out);
 }
 
 }  // namespace plat::audio

@@ -14,12 +14,14 @@ inline constexpr int kResampleTapsBefore = 7;
 inline constexpr int kResampleTapsAfter = 8;
 inline constexpr int kResampleTaps = kResampleTapsBefore + 1 + kResampleTapsAfter;
 inline constexpr std::uint32_t kResamplePhases = 1024;
+inline constexpr std::uint32_t kMaxResampleChannels = 12;
 inline constexpr std::uint64_t kFixedOne = std::uint64_t{1} << 32;
 
 // The kernel table for a step: kResamplePhases + 1 rows of kResampleTaps weights.
 const float* ResampleKernelFor(std::uint64_t step);
 
-// Makes `count` output frames from `frames` (interleaved, `channels` wide), starting at the
+// Makes `count` output frames from `frames` (interleaved, `channels` wide, at most
+// kMaxResampleChannels), starting at the
 // fixed-point position `position` relative to `frames` (its integer part at least
 // kResampleTapsBefore) and advancing by `step`; returns the position after the last frame.
 std::uint64_t ResampleRun(const float* frames, std::uint32_t channels, std::uint64_t position,

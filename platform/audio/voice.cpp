@@ -29,6 +29,26 @@ WAVEFORMATEX EffectFormat(UINT32 channels) {
   return format;
 }
 
+// A mono voice into the destination rows that get it, at constant gains.
+void MixMonoRows(const float* __restrict x, float* __restrict y, UINT32 destination_channels,
+                 const UINT32* rows, const float* gains, UINT32 row_count) {
+  if (row_count == 2 && rows[1] == rows[0] + 1) {
+    // A pan pair, the common case: two neighbouring channels.
+    const float g0 = gains[0], g1 = gains[1];
+    float* out = y + rows[0];
+    for (UINT32 f = 0; f < kPassFrames; ++f, out += destination_channels) {
+      out[0] += g0 * x[f];
+      out[1] += g1 * x[f];
+    }
+    return;
+  }
+  for (UINT32 r = 0; r < row_count; ++r) {
+    const float g = gains[r];
+    float* out = y + rows[r];
+    for (UINT32 f = 0; f < kPassFrames; ++f, out += destination_channels) *out += g * x[f];
+  }
+}
+
 }  // namespace
 
 Voice* VoiceFromInterface(IXAudio2Voice* voice) { return dynamic_cast<Voice*>(voice); }
@@ -328,29 +348,42 @@ void Voice::MixSend(VoiceSend& send) {
     send.gains_last = send.gains_now;
     send.gains_primed = true;
   }
+  // Only the destination channels that get something are touched.
+  UINT32 rows[kMaxVoiceChannels];
+  UINT32 row_count = 0;
+  for (UINT32 d = 0; d < destination_channels; ++d) {
+    for (UINT32 s = 0; s < source_channels; ++s) {
+      const std::size_t i = static_cast<std::size_t>(d) * source_channels + s;
+      if (send.gains_now[i] != 0.0f || send.gains_last[i] != 0.0f) {
+        rows[row_count++] = d;
+        break;
+      }
+    }
+  }
   const bool ramp = send.gains_last != send.gains_now;
   const float* x = buffer_.data();
   float* y = send.destination->PassBuffer();
-  constexpr float kRampStep = 1.0f / kPassFrames;
-  for (UINT32 d = 0; d < destination_channels; ++d) {
-    const float* now = send.gains_now.data() + static_cast<std::size_t>(d) * source_channels;
-    const float* last = send.gains_last.data() + static_cast<std::size_t>(d) * source_channels;
-    bool silent_row = true;
-    for (UINT32 s = 0; s < source_channels; ++s) silent_row &= now[s] == 0.0f && last[s] == 0.0f;
-    if (silent_row) continue;
-    if (source_channels == 1 && !ramp) {
-      const float g = now[0];
-      for (UINT32 f = 0; f < kPassFrames; ++f) y[f * destination_channels + d] += g * x[f];
-      continue;
-    }
+  const float* now = send.gains_now.data();
+  const float* last = send.gains_last.data();
+  if (!ramp && source_channels == 1) {
+    float gains[kMaxVoiceChannels];
+    for (UINT32 r = 0; r < row_count; ++r) gains[r] = now[rows[r]];
+    MixMonoRows(x, y, destination_channels, rows, gains, row_count);
+  } else {
+    constexpr float kRampStep = 1.0f / kPassFrames;
     for (UINT32 f = 0; f < kPassFrames; ++f) {
+      // Changed gains move linearly across the pass, so a change never clicks.
       const float t = ramp ? static_cast<float>(f + 1) * kRampStep : 1.0f;
-      float acc = 0.0f;
-      for (UINT32 s = 0; s < source_channels; ++s) {
-        const float g = last[s] + (now[s] - last[s]) * t;
-        acc += g * x[f * source_channels + s];
+      const float* in = x + f * source_channels;
+      float* out = y + f * destination_channels;
+      for (UINT32 r = 0; r < row_count; ++r) {
+        const std::size_t row = static_cast<std::size_t>(rows[r]) * source_channels;
+        float acc = 0.0f;
+        for (UINT32 s = 0; s < source_channels; ++s) {
+          acc += (last[row + s] + (now[row + s] - last[row + s]) * t) * in[s];
+        }
+        out[rows[r]] += acc;
       }
-      y[f * destination_channels + d] += acc;
     }
   }
   send.gains_last = send.gains_now;

@@ -28,6 +28,8 @@ XAPO_REGISTRATION_PROPERTIES MakeBiquadRegistration() {
   return r;
 }
 
+// The feedback from y[n-1] is added last: it is the only term on the loop-carried path.
+
 // Four channels side by side.
 using BiquadLanes = float __attribute__((vector_size(16)));
 
@@ -52,7 +54,7 @@ void BiquadFourLanes(float* samples, std::uint32_t frames, std::uint32_t stride,
   float* s = samples + first;
   for (std::uint32_t f = 0; f < frames; ++f, s += stride) {
     const BiquadLanes x = LoadLanes(s);
-    const BiquadLanes y = b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2;
+    const BiquadLanes y = ((b0 * x + b1 * x1) + (b2 * x2 + a2 * y2)) + a1 * y1;
     StoreLanes(s, y);
     x2 = x1;
     x1 = x;
@@ -77,7 +79,7 @@ void BiquadTwoLanes(float* samples, std::uint32_t frames, std::uint32_t stride, 
   float* s = samples + first;
   for (std::uint32_t f = 0; f < frames; ++f, s += stride) {
     const BiquadLanes x = {s[0], s[1], 0, 0};
-    const BiquadLanes y = b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2;
+    const BiquadLanes y = ((b0 * x + b1 * x1) + (b2 * x2 + a2 * y2)) + a1 * y1;
     s[0] = y[0];
     s[1] = y[1];
     x2 = x1;
@@ -98,7 +100,7 @@ void BiquadMono(float* samples, std::uint32_t frames, std::uint32_t, const SBiqu
   float x1 = state[kX1], x2 = state[kX2], y1 = state[kY1], y2 = state[kY2];
   for (std::uint32_t f = 0; f < frames; ++f) {
     const float x = samples[f];
-    const float y = p.b0 * x + p.b1 * x1 + p.b2 * x2 + p.a1 * y1 + p.a2 * y2;
+    const float y = ((p.b0 * x + p.b1 * x1) + (p.b2 * x2 + p.a2 * y2)) + p.a1 * y1;
     samples[f] = y;
     x2 = x1;
     x1 = x;
@@ -119,7 +121,7 @@ void BiquadGeneral(float* samples, std::uint32_t frames, std::uint32_t channels,
     float* s = samples + c;
     for (std::uint32_t f = 0; f < frames; ++f, s += channels) {
       const float x = *s;
-      const float y = p.b0 * x + p.b1 * x1 + p.b2 * x2 + p.a1 * y1 + p.a2 * y2;
+      const float y = ((p.b0 * x + p.b1 * x1) + (p.b2 * x2 + p.a2 * y2)) + p.a1 * y1;
       *s = y;
       x2 = x1;
       x1 = x;
