@@ -11,8 +11,8 @@ namespace {
 
 constexpr float kFoldLevel = 0.70710677f;
 
-// Where a speaker folds to when the destination lacks it: up to two targets with levels,
-// tried as alternatives (first the one-target rule at `level_same`, else the pair).
+// Where a speaker folds to when the destination lacks it: first a single replacement
+// speaker at 1.0, else one or two speakers at kFoldLevel.
 struct SpeakerFold {
   DWORD speaker;
   DWORD alternative;  // a single replacement speaker (at 1.0), 0 for none
@@ -47,7 +47,7 @@ DWORD SpeakerOfChannel(DWORD mask, UINT32 channel) {
   return 0;
 }
 
-const SpeakerFold* FoldOf(DWORD speaker) {
+const SpeakerFold* SpeakerFoldOf(DWORD speaker) {
   for (const SpeakerFold& fold : kSpeakerFolds) {
     if (fold.speaker == speaker) return &fold;
   }
@@ -64,7 +64,7 @@ bool RouteSpeaker(DWORD speaker, UINT32 source_channel, UINT32 source_channels,
     return true;
   };
   if (put(speaker, 1.0f)) return true;
-  const SpeakerFold* fold = FoldOf(speaker);
+  const SpeakerFold* fold = SpeakerFoldOf(speaker);
   if (fold == nullptr) return false;
   if (speaker == SPEAKER_LOW_FREQUENCY) return true;  // dropped on purpose
   if (fold->alternative != 0 && put(fold->alternative, 1.0f)) return true;

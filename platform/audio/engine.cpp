@@ -358,7 +358,9 @@ void Engine::RenderPass(float* out) {
   // Sources in creation order, then submixes by stage, then the mastering voice.
   for (std::size_t i = 0; i < sources_.size(); ++i) {
     SourceVoice* voice = sources_[i];
-    if (voice->destroy_pending || !voice->Running()) continue;
+    if (voice->destroy_pending) continue;
+    voice->DeliverFlushedEnds();
+    if (!voice->Running()) continue;
     voice->BeginPass();
     voice->RenderPass();
     voice->FinishPass(nullptr);

@@ -67,7 +67,7 @@ struct ResampleTables {
   std::array<std::vector<float>, kResampleBandSteps.size()> bands;
 };
 
-const ResampleTables& Tables() {
+const ResampleTables& SincTables() {
   static const ResampleTables tables = [] {
     ResampleTables built;
     for (std::size_t b = 0; b < kResampleBandSteps.size(); ++b) {
@@ -90,7 +90,7 @@ const float* ResampleKernelFor(std::uint64_t step) {
   const double frames = static_cast<double>(step) / static_cast<double>(kFixedOne);
   std::size_t band = 0;
   while (band + 1 < kResampleBandSteps.size() && frames > kResampleBandSteps[band]) ++band;
-  return Tables().bands[band].data();
+  return SincTables().bands[band].data();
 }
 
 // The loops below are built twice, for the baseline instruction set and for AVX2 machines,

@@ -22,7 +22,7 @@ bool IsPcmOrFloatSubFormat(const GUID& sub, WORD* tag) {
   return true;
 }
 
-std::uint64_t StepFor(float ratio, UINT32 sample_rate) {
+std::uint64_t ResampleStepFor(float ratio, UINT32 sample_rate) {
   const double frames = static_cast<double>(ratio) * sample_rate / kMixSampleRate;
   return static_cast<std::uint64_t>(std::llround(frames * static_cast<double>(kFixedOne)));
 }
@@ -78,7 +78,7 @@ SourceVoice::SourceVoice(Engine& engine, const SourceFormat& format, UINT32 flag
       max_ratio_(max_ratio),
       callback_(callback),
       events_(kEventCapacity) {
-  step_ = StepFor(1.0f, format_.sample_rate);
+  step_ = ResampleStepFor(1.0f, format_.sample_rate);
   kernel_ = ResampleKernelFor(step_);
   // One pass at the largest step, the kernel's reach on both sides and a margin.
   const double widest = static_cast<double>(max_ratio_) * format_.sample_rate / kMixSampleRate;
@@ -129,7 +129,7 @@ HRESULT SourceVoice::SubmitSourceBuffer(const XAUDIO2_BUFFER* buffer) {
   const UINT32 frames = BufferFrames(*buffer);
   QueuedBuffer queued;
   queued.buffer = *buffer;
-  const UINT32 play_length = buffer->PlayLength != 0 ? buffer->PlayLength : 0;
+  const UINT32 play_length = buffer->PlayLength;
   if (buffer->PlayBegin >= frames || play_length > frames - buffer->PlayBegin) {
     return XAUDIO2_E_INVALID_CALL;
   }
@@ -152,7 +152,10 @@ HRESULT SourceVoice::SubmitSourceBuffer(const XAUDIO2_BUFFER* buffer) {
     return XAUDIO2_E_INVALID_CALL;
   }
   std::lock_guard lock(engine_.Mutex());
-  if (unfinished_count_ >= XAUDIO2_MAX_QUEUED_BUFFERS) return XAUDIO2_E_INVALID_CALL;
+  // Flushed buffers count until their end notice has gone out.
+  if (unfinished_count_ + flushed_count_ >= XAUDIO2_MAX_QUEUED_BUFFERS) {
+    return XAUDIO2_E_INVALID_CALL;
+  }
   queue_[(queue_head_ + queue_count_) % XAUDIO2_MAX_QUEUED_BUFFERS] = queued;
   ++queue_count_;
   unfinished_[(unfinished_head_ + unfinished_count_) % XAUDIO2_MAX_QUEUED_BUFFERS] =
@@ -207,7 +210,7 @@ void SourceVoice::GetFrequencyRatio(float* ratio) {
 
 void SourceVoice::ApplyFrequencyRatio(float ratio) {
   ratio_applied_ = ratio;
-  step_ = StepFor(ratio, format_.sample_rate);
+  step_ = ResampleStepFor(ratio, format_.sample_rate);
   kernel_ = ResampleKernelFor(step_);
 }
 
@@ -316,6 +319,7 @@ void SourceVoice::Fetch(std::int64_t end) {
         padded_ = false;
       }
       queued.started = true;
+      cached_block_ = nullptr;  // the caller may have refilled the same memory
       PushEvent(write_frame_, EventKind::kBufferStart, queued.buffer.pContext);
     }
     const bool looping = queued.loops_left > 0 && queued.cursor <= queued.loop_end;
@@ -384,17 +388,16 @@ void SourceVoice::Compact() {
   scratch_base_ += drop;
 }
 
+void SourceVoice::DeliverFlushedEnds() {
+  const UINT32 count = flushed_count_;
+  flushed_count_ = 0;
+  for (UINT32 i = 0; i < count && callback_ != nullptr; ++i) callback_->OnBufferEnd(flushed_[i]);
+}
+
 void SourceVoice::RenderPass() {
   float* out = PassBuffer();
   const UINT32 channels = format_.channels;
   if (callback_ != nullptr) callback_->OnVoiceProcessingPassStart(BytesRequired());
-  if (flushed_count_ > 0) {
-    const UINT32 count = flushed_count_;
-    flushed_count_ = 0;
-    for (UINT32 i = 0; i < count; ++i) {
-      if (callback_ != nullptr) callback_->OnBufferEnd(flushed_[i]);
-    }
-  }
   Fetch(static_cast<std::int64_t>((position_ + step_ * kPassFrames) >> 32) + kResampleTapsAfter +
         1);
   UINT32 produced = 0;

@@ -46,6 +46,10 @@ class SourceVoice final : public VoiceInterface<IXAudio2SourceVoice> {
   const SourceFormat& Format() const { return format_; }
   bool Running() const { return running_applied_; }
   float AppliedFrequencyRatio() const { return ratio_applied_; }
+  UINT32 InputSampleRate() const override { return format_.sample_rate; }
+  UINT32 CreationFlags() const override { return flags_; }
+  // The end notices of flushed buffers, at the start of every pass, running or not.
+  void DeliverFlushedEnds();
   // Renders one pass into the pass buffer, with the voice's callbacks (mixer thread).
   void RenderPass();
 

@@ -17,7 +17,7 @@ bool IsUsableLevel(float level) {
 }
 
 // The float format every effect of a voice is locked to.
-WAVEFORMATEX EffectFormat(UINT32 channels) {
+WAVEFORMATEX EffectLockFormat(UINT32 channels) {
   WAVEFORMATEX format{};
   format.wFormatTag = WAVE_FORMAT_IEEE_FLOAT;
   format.nChannels = static_cast<WORD>(channels);
@@ -97,7 +97,7 @@ HRESULT Voice::InitEffects(const XAUDIO2_EFFECT_CHAIN* chain) {
   if (chain->pEffectDescriptors == nullptr) return XAUDIO2_E_INVALID_CALL;
   effects_.reserve(chain->EffectCount);
   engine_.CountAllocations(1);
-  const WAVEFORMATEX format = EffectFormat(channels_);
+  const WAVEFORMATEX format = EffectLockFormat(channels_);
   const XAPO_LOCKFORPROCESS_BUFFER_PARAMETERS lock_parameters{&format, kPassFrames};
   for (UINT32 i = 0; i < chain->EffectCount; ++i) {
     const XAUDIO2_EFFECT_DESCRIPTOR& descriptor = chain->pEffectDescriptors[i];
@@ -160,9 +160,9 @@ VoiceSend* Voice::FindSendMutable(const Voice* destination) {
 
 void Voice::GetVoiceDetails(XAUDIO2_VOICE_DETAILS* details) {
   if (details == nullptr) return;
-  details->CreationFlags = 0;
+  details->CreationFlags = CreationFlags();
   details->InputChannels = channels_;
-  details->InputSampleRate = kMixSampleRate;
+  details->InputSampleRate = InputSampleRate();
 }
 
 HRESULT Voice::SetEffectEnabled(UINT32 index, bool enabled, UINT32 operation_set) {

@@ -4,7 +4,6 @@
 // and as applied (what the mixer uses), which differ while an operation set is uncommitted.
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include "platform/audio/xapo.h"
@@ -48,6 +47,8 @@ class Voice {
   virtual IXAudio2Voice* Interface() = 0;
   // Speaker layout of the voice's channels; 0 takes the default of the channel count.
   virtual DWORD SpeakerMask() const { return 0; }
+  virtual UINT32 InputSampleRate() const { return kMixSampleRate; }
+  virtual UINT32 CreationFlags() const { return 0; }
 
   // Creation steps shared by the kinds; the engine holds its lock.
   HRESULT InitSends(const XAUDIO2_VOICE_SENDS* sends, const XAUDIO2_VOICE_SENDS& fallback);

@@ -8,7 +8,6 @@
 #include <new>
 
 #include "platform/audio/task_memory.h"
-#include "platform/audio/xaudio2.h"
 
 namespace plat::audio {
 

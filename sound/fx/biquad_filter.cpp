@@ -8,10 +8,10 @@ namespace {
 
 using plat::audio::S_OK;
 
-constexpr std::uint32_t kX1 = 0;
-constexpr std::uint32_t kX2 = kBiquadMaxChannels;
-constexpr std::uint32_t kY1 = 2 * kBiquadMaxChannels;
-constexpr std::uint32_t kY2 = 3 * kBiquadMaxChannels;
+constexpr std::uint32_t kStateX1 = 0;
+constexpr std::uint32_t kStateX2 = kBiquadMaxChannels;
+constexpr std::uint32_t kStateY1 = 2 * kBiquadMaxChannels;
+constexpr std::uint32_t kStateY2 = 3 * kBiquadMaxChannels;
 
 XAPO_REGISTRATION_PROPERTIES MakeBiquadRegistration() {
   XAPO_REGISTRATION_PROPERTIES r{};
@@ -49,8 +49,8 @@ void BiquadFourLanes(float* samples, std::uint32_t frames, std::uint32_t stride,
   const BiquadLanes b2 = {p.b2, p.b2, p.b2, p.b2};
   const BiquadLanes a1 = {p.a1, p.a1, p.a1, p.a1};
   const BiquadLanes a2 = {p.a2, p.a2, p.a2, p.a2};
-  BiquadLanes x1 = LoadLanes(state + kX1 + first), x2 = LoadLanes(state + kX2 + first);
-  BiquadLanes y1 = LoadLanes(state + kY1 + first), y2 = LoadLanes(state + kY2 + first);
+  BiquadLanes x1 = LoadLanes(state + kStateX1 + first), x2 = LoadLanes(state + kStateX2 + first);
+  BiquadLanes y1 = LoadLanes(state + kStateY1 + first), y2 = LoadLanes(state + kStateY2 + first);
   float* s = samples + first;
   for (std::uint32_t f = 0; f < frames; ++f, s += stride) {
     const BiquadLanes x = LoadLanes(s);
@@ -61,10 +61,10 @@ void BiquadFourLanes(float* samples, std::uint32_t frames, std::uint32_t stride,
     y2 = y1;
     y1 = y;
   }
-  StoreLanes(state + kX1 + first, x1);
-  StoreLanes(state + kX2 + first, x2);
-  StoreLanes(state + kY1 + first, y1);
-  StoreLanes(state + kY2 + first, y2);
+  StoreLanes(state + kStateX1 + first, x1);
+  StoreLanes(state + kStateX2 + first, x2);
+  StoreLanes(state + kStateY1 + first, y1);
+  StoreLanes(state + kStateY2 + first, y2);
 }
 
 // Two channels (or the last two of six) in the low lanes of a vector.
@@ -72,10 +72,10 @@ void BiquadTwoLanes(float* samples, std::uint32_t frames, std::uint32_t stride, 
                     const SBiquadParameters& p, float* state) {
   const BiquadLanes b0 = {p.b0, p.b0, 0, 0}, b1 = {p.b1, p.b1, 0, 0}, b2 = {p.b2, p.b2, 0, 0};
   const BiquadLanes a1 = {p.a1, p.a1, 0, 0}, a2 = {p.a2, p.a2, 0, 0};
-  BiquadLanes x1 = {state[kX1 + first], state[kX1 + first + 1], 0, 0};
-  BiquadLanes x2 = {state[kX2 + first], state[kX2 + first + 1], 0, 0};
-  BiquadLanes y1 = {state[kY1 + first], state[kY1 + first + 1], 0, 0};
-  BiquadLanes y2 = {state[kY2 + first], state[kY2 + first + 1], 0, 0};
+  BiquadLanes x1 = {state[kStateX1 + first], state[kStateX1 + first + 1], 0, 0};
+  BiquadLanes x2 = {state[kStateX2 + first], state[kStateX2 + first + 1], 0, 0};
+  BiquadLanes y1 = {state[kStateY1 + first], state[kStateY1 + first + 1], 0, 0};
+  BiquadLanes y2 = {state[kStateY2 + first], state[kStateY2 + first + 1], 0, 0};
   float* s = samples + first;
   for (std::uint32_t f = 0; f < frames; ++f, s += stride) {
     const BiquadLanes x = {s[0], s[1], 0, 0};
@@ -88,16 +88,16 @@ void BiquadTwoLanes(float* samples, std::uint32_t frames, std::uint32_t stride, 
     y1 = y;
   }
   for (std::uint32_t c = 0; c < 2; ++c) {
-    state[kX1 + first + c] = x1[c];
-    state[kX2 + first + c] = x2[c];
-    state[kY1 + first + c] = y1[c];
-    state[kY2 + first + c] = y2[c];
+    state[kStateX1 + first + c] = x1[c];
+    state[kStateX2 + first + c] = x2[c];
+    state[kStateY1 + first + c] = y1[c];
+    state[kStateY2 + first + c] = y2[c];
   }
 }
 
 void BiquadMono(float* samples, std::uint32_t frames, std::uint32_t, const SBiquadParameters& p,
                 float* state) {
-  float x1 = state[kX1], x2 = state[kX2], y1 = state[kY1], y2 = state[kY2];
+  float x1 = state[kStateX1], x2 = state[kStateX2], y1 = state[kStateY1], y2 = state[kStateY2];
   for (std::uint32_t f = 0; f < frames; ++f) {
     const float x = samples[f];
     const float y = ((p.b0 * x + p.b1 * x1) + (p.b2 * x2 + p.a2 * y2)) + p.a1 * y1;
@@ -107,17 +107,18 @@ void BiquadMono(float* samples, std::uint32_t frames, std::uint32_t, const SBiqu
     y2 = y1;
     y1 = y;
   }
-  state[kX1] = x1;
-  state[kX2] = x2;
-  state[kY1] = y1;
-  state[kY2] = y2;
+  state[kStateX1] = x1;
+  state[kStateX2] = x2;
+  state[kStateY1] = y1;
+  state[kStateY2] = y2;
 }
 
 // Any count up to 12: channel by channel.
 void BiquadGeneral(float* samples, std::uint32_t frames, std::uint32_t channels,
                    const SBiquadParameters& p, float* state) {
   for (std::uint32_t c = 0; c < channels; ++c) {
-    float x1 = state[kX1 + c], x2 = state[kX2 + c], y1 = state[kY1 + c], y2 = state[kY2 + c];
+    float x1 = state[kStateX1 + c], x2 = state[kStateX2 + c], y1 = state[kStateY1 + c],
+          y2 = state[kStateY2 + c];
     float* s = samples + c;
     for (std::uint32_t f = 0; f < frames; ++f, s += channels) {
       const float x = *s;
@@ -128,10 +129,10 @@ void BiquadGeneral(float* samples, std::uint32_t frames, std::uint32_t channels,
       y2 = y1;
       y1 = y;
     }
-    state[kX1 + c] = x1;
-    state[kX2 + c] = x2;
-    state[kY1 + c] = y1;
-    state[kY2 + c] = y2;
+    state[kStateX1 + c] = x1;
+    state[kStateX2 + c] = x2;
+    state[kStateY1 + c] = y1;
+    state[kStateY2 + c] = y2;
   }
 }
 

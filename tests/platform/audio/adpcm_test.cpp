@@ -146,6 +146,34 @@ TEST(Adpcm, BlocksDecodeToTheReferenceWithinOneStep) {
   }
 }
 
+TEST(Adpcm, ARefilledBufferIsDecodedAfresh) {
+  testing::OfflineRig rig(1);
+  std::mt19937 random(11);
+  constexpr int kBlockAlign = 64;
+  const int per_block = static_cast<int>(AdpcmSamplesPerBlock(kBlockAlign, 1));
+  ADPCMWAVEFORMAT adpcm{};
+  IXAudio2SourceVoice* voice = nullptr;
+  ASSERT_EQ(rig.engine->CreateSourceVoice(&voice, AdpcmFormatOf(adpcm, 1, kBlockAlign)), S_OK);
+  const float unit = 1.0f;
+  voice->SetOutputMatrix(rig.master, 1, 1, &unit);
+  voice->Start();
+  // A streaming caller refills one piece of memory between buffers.
+  std::vector<std::uint8_t> memory(kBlockAlign);
+  for (int round = 0; round < 2; ++round) {
+    memory = RandomAdpcmBlock(random, 1, kBlockAlign);
+    const std::vector<int> expected = ReferenceAdpcmDecode(memory, 1, per_block);
+    const XAUDIO2_BUFFER buffer =
+        testing::WholeBuffer(memory.data(), kBlockAlign, nullptr, XAUDIO2_END_OF_STREAM);
+    voice->SubmitSourceBuffer(&buffer);
+    rig.sink->RunPasses(1);
+    const std::vector<float> out = rig.sink->TakeOutput();
+    for (int i = 0; i < per_block; ++i) {
+      ASSERT_NEAR(out[i], expected[i] / 32768.0f, 1.0f / 32768.0f) << "round " << round;
+    }
+  }
+  voice->DestroyVoice();
+}
+
 TEST(Adpcm, CorruptCodesDoNotOverflow) {
   // Largest codes all the way with the largest step: the step saturates instead of wrapping.
   std::vector<std::uint8_t> block(512, 0x88);

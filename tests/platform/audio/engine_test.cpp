@@ -391,6 +391,27 @@ TEST(AudioEngine, FlushDropsBuffersNotBegunWithTheirEndNotices) {
   voice->DestroyVoice();
 }
 
+TEST(AudioEngine, FlushedBuffersCountUntilTheirNoticeEvenOnAStoppedVoice) {
+  OfflineRig rig(1);
+  RecordingVoiceCallback callback;
+  std::vector<std::int16_t> pcm(16, 1);
+  const WAVEFORMATEX format = PcmFormat(1, 48'000);
+  IXAudio2SourceVoice* voice = nullptr;
+  rig.engine->CreateSourceVoice(&voice, &format, 0, 2.0f, &callback);
+  const XAUDIO2_BUFFER buffer = WholeBuffer(pcm.data(), 32, Context(5));
+  for (UINT32 i = 0; i < XAUDIO2_MAX_QUEUED_BUFFERS; ++i) voice->SubmitSourceBuffer(&buffer);
+  voice->FlushSourceBuffers();
+  // Their notices are still owed: the queue has no room until they have gone out.
+  EXPECT_EQ(voice->SubmitSourceBuffer(&buffer), XAUDIO2_E_INVALID_CALL);
+  rig.sink->RunPasses(1);  // the voice never started
+  EXPECT_EQ(callback.events.size(), XAUDIO2_MAX_QUEUED_BUFFERS);
+  EXPECT_EQ(voice->SubmitSourceBuffer(&buffer), S_OK);
+  XAUDIO2_VOICE_DETAILS details{};
+  voice->GetVoiceDetails(&details);
+  EXPECT_EQ(details.InputSampleRate, 48'000u);
+  voice->DestroyVoice();
+}
+
 struct AtomicCallback : public IXAudio2VoiceCallback {
   void OnVoiceProcessingPassStart(UINT32) override { ++calls; }
   void OnVoiceProcessingPassEnd() override { ++calls; }

@@ -47,7 +47,7 @@ struct LockedBiquad {
   CObslFXBiquadFilter filter;
 };
 
-std::vector<float> Sine(std::size_t frames, std::uint32_t channels, double hz) {
+std::vector<float> BiquadTestSine(std::size_t frames, std::uint32_t channels, double hz) {
   std::vector<float> samples(frames * channels);
   for (std::size_t f = 0; f < frames; ++f) {
     for (std::uint32_t c = 0; c < channels; ++c) {
@@ -58,7 +58,7 @@ std::vector<float> Sine(std::size_t frames, std::uint32_t channels, double hz) {
   return samples;
 }
 
-double RmsOf(const std::vector<float>& samples, std::size_t from) {
+double BiquadTestRms(const std::vector<float>& samples, std::size_t from) {
   double sum = 0;
   for (std::size_t i = from; i < samples.size(); ++i) sum += samples[i] * samples[i];
   return std::sqrt(sum / static_cast<double>(samples.size() - from));
@@ -69,20 +69,20 @@ TEST(BiquadFilter, AOneKilohertzLowPassTakesTwentyDecibelsOffTenKilohertz) {
   SBiquadParameters low{};
   ASSERT_TRUE(DesignLowPass(1000.0f / 48'000.0f, 0.70710677f, &low));
   biquad.filter.SetParameters(&low, sizeof(low));
-  std::vector<float> signal = Sine(4'800, 1, 10'000.0);
-  const double before = RmsOf(signal, 480);
+  std::vector<float> signal = BiquadTestSine(4'800, 1, 10'000.0);
+  const double before = BiquadTestRms(signal, 480);
   for (std::size_t pass = 0; pass < 10; ++pass) {
     std::vector<float> chunk(signal.begin() + pass * 480, signal.begin() + (pass + 1) * 480);
     biquad.Run(chunk);
     std::copy(chunk.begin(), chunk.end(), signal.begin() + pass * 480);
   }
-  const double after = RmsOf(signal, 480);
+  const double after = BiquadTestRms(signal, 480);
   EXPECT_LT(20.0 * std::log10(after / before), -20.0);
 }
 
 TEST(BiquadFilter, TypeZeroAndDisabledLeaveTheBufferBitIdentical) {
   LockedBiquad biquad(2);
-  const std::vector<float> original = Sine(480, 2, 3'000.0);
+  const std::vector<float> original = BiquadTestSine(480, 2, 3'000.0);
   std::vector<float> samples = original;
   biquad.Run(samples);  // never set: type 0
   EXPECT_EQ(std::memcmp(samples.data(), original.data(), samples.size() * 4), 0);
@@ -119,7 +119,7 @@ TEST(BiquadFilter, EveryKernelFollowsTheRecurrenceAcrossPasses) {
   for (std::uint16_t channels = 1; channels <= 12; ++channels) {
     LockedBiquad biquad(channels);
     biquad.filter.SetParameters(&p, sizeof(p));
-    const std::vector<float> input = Sine(3 * 160, channels, 700.0);
+    const std::vector<float> input = BiquadTestSine(3 * 160, channels, 700.0);
     std::vector<float> output;
     for (int pass = 0; pass < 3; ++pass) {
       std::vector<float> chunk(input.begin() + pass * 160 * channels,
@@ -161,7 +161,7 @@ TEST(BiquadFilter, MoreThanTwelveChannelsAreLeftAlone) {
   DesignLowPass(0.05f, 0.7f, &p);
   LockedBiquad biquad(13);
   biquad.filter.SetParameters(&p, sizeof(p));
-  const std::vector<float> original = Sine(480, 13, 5'000.0);
+  const std::vector<float> original = BiquadTestSine(480, 13, 5'000.0);
   std::vector<float> samples = original;
   biquad.Run(samples);
   EXPECT_EQ(samples, original);
@@ -225,7 +225,7 @@ TEST(BiquadFilter, FiltersInsideAVoiceOfTheMixer) {
   plat::audio::IXAudio2SourceVoice* voice = nullptr;
   ASSERT_EQ(engine->CreateSourceVoice(&voice, &format, 0, 2.0f, nullptr, nullptr, &chain), S_OK);
   EXPECT_TRUE(filter.IsLocked());
-  const std::vector<float> tone = Sine(4'800, 1, 10'000.0);
+  const std::vector<float> tone = BiquadTestSine(4'800, 1, 10'000.0);
   plat::audio::XAUDIO2_BUFFER buffer{};
   buffer.AudioBytes = static_cast<UINT32>(tone.size() * 4);
   buffer.pAudioData = reinterpret_cast<const std::uint8_t*>(tone.data());
@@ -238,14 +238,14 @@ TEST(BiquadFilter, FiltersInsideAVoiceOfTheMixer) {
   ASSERT_EQ(voice->SetEffectParameters(0, &low, sizeof(low), 5), S_OK);
   voice->Start();
   sink->RunPasses(10);
-  const double open = RmsOf(sink->TakeOutput(), 0);
+  const double open = BiquadTestRms(sink->TakeOutput(), 0);
   engine->CommitChanges(5);
   SBiquadParameters read{};
   voice->GetEffectParameters(0, &read, sizeof(read));
   EXPECT_EQ(read.type, 1);
   sink->RunPasses(10);
-  const double filtered = RmsOf(sink->TakeOutput(), 480);
-  EXPECT_NEAR(open, RmsOf(tone, 0), 1e-3);
+  const double filtered = BiquadTestRms(sink->TakeOutput(), 480);
+  EXPECT_NEAR(open, BiquadTestRms(tone, 0), 1e-3);
   EXPECT_LT(filtered, open * 0.1);
   voice->DestroyVoice();
   EXPECT_FALSE(filter.IsLocked());

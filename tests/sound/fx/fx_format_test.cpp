@@ -16,8 +16,8 @@ using plat::audio::E_OUTOFMEMORY;
 using plat::audio::S_OK;
 using plat::audio::XAPO_E_FORMAT_UNSUPPORTED;
 
-WAVEFORMATEX PlainFormat(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate,
-                         std::uint16_t bits) {
+WAVEFORMATEX PlainWaveFormat(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate,
+                             std::uint16_t bits) {
   WAVEFORMATEX f{};
   f.wFormatTag = tag;
   f.nChannels = channels;
@@ -28,8 +28,8 @@ WAVEFORMATEX PlainFormat(std::uint16_t tag, std::uint16_t channels, std::uint32_
   return f;
 }
 
-WAVEFORMATEXTENSIBLE Extensible(const WAVEFORMATEX& base, std::uint32_t mask,
-                                std::uint16_t valid_bits, const plat::audio::GUID& sub) {
+WAVEFORMATEXTENSIBLE ExtensibleRecordOf(const WAVEFORMATEX& base, std::uint32_t mask,
+                                        std::uint16_t valid_bits, const plat::audio::GUID& sub) {
   WAVEFORMATEXTENSIBLE e{};
   e.Format = base;
   e.Format.wFormatTag = plat::audio::WAVE_FORMAT_EXTENSIBLE;
@@ -57,13 +57,15 @@ ADPCMWAVEFORMAT StandardAdpcm() {
 TEST(FxFormat, ValidityRulesByType) {
   const auto& kPcm = plat::audio::KSDATAFORMAT_SUBTYPE_PCM;
   const auto& kFloat = plat::audio::KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;
-  const WAVEFORMATEX float_stereo = PlainFormat(3, 2, 48'000, 32);
-  const WAVEFORMATEXTENSIBLE float_100 = Extensible(PlainFormat(3, 100, 48'000, 32), 0, 32, kFloat);
-  const WAVEFORMATEXTENSIBLE wrong_mask = Extensible(float_stereo, 0x7, 32, kFloat);
-  const WAVEFORMATEXTENSIBLE zero_mask = Extensible(float_stereo, 0, 32, kFloat);
-  const WAVEFORMATEXTENSIBLE pcm_20 = Extensible(PlainFormat(1, 2, 44'100, 24), 0x3, 20, kPcm);
+  const WAVEFORMATEX float_stereo = PlainWaveFormat(3, 2, 48'000, 32);
+  const WAVEFORMATEXTENSIBLE float_100 =
+      ExtensibleRecordOf(PlainWaveFormat(3, 100, 48'000, 32), 0, 32, kFloat);
+  const WAVEFORMATEXTENSIBLE wrong_mask = ExtensibleRecordOf(float_stereo, 0x7, 32, kFloat);
+  const WAVEFORMATEXTENSIBLE zero_mask = ExtensibleRecordOf(float_stereo, 0, 32, kFloat);
+  const WAVEFORMATEXTENSIBLE pcm_20 =
+      ExtensibleRecordOf(PlainWaveFormat(1, 2, 44'100, 24), 0x3, 20, kPcm);
   const WAVEFORMATEXTENSIBLE pcm_valid_above =
-      Extensible(PlainFormat(1, 2, 44'100, 16), 0x3, 24, kPcm);
+      ExtensibleRecordOf(PlainWaveFormat(1, 2, 44'100, 16), 0x3, 24, kPcm);
   WAVEFORMATEXTENSIBLE short_extra = zero_mask;
   short_extra.Format.cbSize = 21;
   WAVEFORMATEX bad_align = float_stereo;
@@ -75,11 +77,11 @@ TEST(FxFormat, ValidityRulesByType) {
   odd_coefficients.aCoef[3].iCoef2 = 65;
   ADPCMWAVEFORMAT odd_block = StandardAdpcm();
   odd_block.wSamplesPerBlock = 1011;
-  WAVEFORMATEX wma = PlainFormat(0x161, 2, 44'100, 16);
+  WAVEFORMATEX wma = PlainWaveFormat(0x161, 2, 44'100, 16);
   wma.nBlockAlign = 0;
   wma.nAvgBytesPerSec = 0;
-  WAVEFORMATEX wma_aligned = PlainFormat(0x161, 2, 44'100, 16);
-  const WAVEFORMATEX other_tag = PlainFormat(0x55, 2, 44'100, 0);
+  WAVEFORMATEX wma_aligned = PlainWaveFormat(0x161, 2, 44'100, 16);
+  const WAVEFORMATEX other_tag = PlainWaveFormat(0x55, 2, 44'100, 0);
 
   struct ValidityCase {
     const char* name;
@@ -110,13 +112,13 @@ TEST(FxFormat, ValidityRulesByType) {
 
 TEST(FxFormat, ValidateFormatTakesFloatOnlyAndRewritesTheRest) {
   CObslFXBiquadFilter filter;
-  WAVEFORMATEXTENSIBLE float_100 =
-      Extensible(PlainFormat(3, 100, 500, 32), 0, 32, plat::audio::KSDATAFORMAT_SUBTYPE_IEEE_FLOAT);
+  WAVEFORMATEXTENSIBLE float_100 = ExtensibleRecordOf(PlainWaveFormat(3, 100, 500, 32), 0, 32,
+                                                      plat::audio::KSDATAFORMAT_SUBTYPE_IEEE_FLOAT);
   EXPECT_EQ(filter.ValidateFormat(&float_100.Format, true), S_OK);  // no clamp for float
   EXPECT_EQ(float_100.Format.nChannels, 100);
   EXPECT_EQ(float_100.Format.nSamplesPerSec, 500u);
 
-  WAVEFORMATEX pcm = PlainFormat(1, 2, 500, 16);
+  WAVEFORMATEX pcm = PlainWaveFormat(1, 2, 500, 16);
   EXPECT_EQ(filter.ValidateFormat(&pcm, false), XAPO_E_FORMAT_UNSUPPORTED);
   EXPECT_EQ(pcm.wFormatTag, 1);
   EXPECT_EQ(filter.ValidateFormat(&pcm, true), XAPO_E_FORMAT_UNSUPPORTED);
@@ -124,16 +126,16 @@ TEST(FxFormat, ValidateFormatTakesFloatOnlyAndRewritesTheRest) {
   EXPECT_EQ(pcm.nSamplesPerSec, 1'000u);
   EXPECT_EQ(pcm.wBitsPerSample, 32);
 
-  WAVEFORMATEX broken = PlainFormat(3, 2, 48'000, 32);
+  WAVEFORMATEX broken = PlainWaveFormat(3, 2, 48'000, 32);
   broken.nAvgBytesPerSec = 1;
   EXPECT_EQ(filter.ValidateFormat(&broken, true), E_INVALIDARG);
 }
 
 TEST(FxFormat, SupportQueries) {
   CObslFXBiquadFilter filter;
-  const WAVEFORMATEX float_stereo = PlainFormat(3, 2, 48'000, 32);
-  const WAVEFORMATEX float_mono = PlainFormat(3, 1, 48'000, 32);
-  const WAVEFORMATEX pcm = PlainFormat(1, 2, 48'000, 16);
+  const WAVEFORMATEX float_stereo = PlainWaveFormat(3, 2, 48'000, 32);
+  const WAVEFORMATEX float_mono = PlainWaveFormat(3, 1, 48'000, 32);
+  const WAVEFORMATEX pcm = PlainWaveFormat(1, 2, 48'000, 16);
   WAVEFORMATEX* suggestion = nullptr;
 
   EXPECT_EQ(filter.IsInputFormatSupported(&float_stereo, &float_stereo, &suggestion), S_OK);
@@ -170,7 +172,7 @@ TEST(FxFormat, SupportQueries) {
 }
 
 TEST(FxFormat, ExtensibleCopies) {
-  const WAVEFORMATEX pcm = PlainFormat(1, 6, 44'100, 16);
+  const WAVEFORMATEX pcm = PlainWaveFormat(1, 6, 44'100, 16);
   WAVEFORMATEX* copy = CopyAsExtensible(pcm);
   ASSERT_NE(copy, nullptr);
   WAVEFORMATEXTENSIBLE ext;
@@ -188,7 +190,7 @@ TEST(FxFormat, ExtensibleCopies) {
   plat::audio::CoTaskMemFree(copy);
   const std::uint32_t masks[] = {0, 0x4, 0x3, 0xB, 0x33, 0x3B, 0x3F, 0x70F, 0x63F, 0};
   for (std::uint16_t channels = 1; channels <= 9; ++channels) {
-    EXPECT_EQ(DefaultChannelMask(PlainFormat(3, channels, 48'000, 32)), masks[channels]);
+    EXPECT_EQ(DefaultChannelMask(PlainWaveFormat(3, channels, 48'000, 32)), masks[channels]);
   }
 }
 
