@@ -21,11 +21,11 @@ class SdlBackend final : public Backend {
   }
 
   UINT32 DefaultChannels() const override {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec device_format{};
     char* name = nullptr;
-    if (initialised_ && SDL_GetDefaultAudioInfo(&name, &spec, 0) == 0) {
+    if (initialised_ && SDL_GetDefaultAudioInfo(&name, &device_format, 0) == 0) {
       SDL_free(name);
-      if (spec.channels >= 1 && spec.channels <= 8) return spec.channels;
+      if (device_format.channels >= 1 && device_format.channels <= 8) return device_format.channels;
     }
     return 2;
   }

@@ -157,7 +157,7 @@ TEST(Adpcm, ARefilledBufferIsDecodedAfresh) {
   const float unit = 1.0f;
   voice->SetOutputMatrix(rig.master, 1, 1, &unit);
   voice->Start();
-  // A streaming caller refills one piece of memory between buffers.
+  // A streaming caller refills the same memory between buffers.
   std::vector<std::uint8_t> memory(kBlockAlign);
   for (int round = 0; round < 2; ++round) {
     memory = RandomAdpcmBlock(random, 1, kBlockAlign);

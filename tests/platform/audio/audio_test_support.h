@@ -1,4 +1,4 @@
-// Shared pieces of the sound layer's tests: an engine on the offline driver with its
+// Shared parts of the sound layer's tests: an engine on the offline driver with its
 // mastering voice, a callback that writes down what it hears, and signal helpers.
 #pragma once
 
