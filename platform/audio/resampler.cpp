@@ -94,8 +94,13 @@ const float* ResampleKernelFor(std::uint64_t step) {
 }
 
 // The loops below are built twice, for the baseline instruction set and for AVX2 machines,
-// and the loader picks the one the processor runs.
+// and the loader picks the one the processor runs. ThreadSanitizer cannot run the loader's
+// choice (it comes before the sanitizer is up), so its builds keep the baseline only.
+#if defined(__SANITIZE_THREAD__)
+#define HZ_RESAMPLE_CLONES
+#else
 #define HZ_RESAMPLE_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
 
 namespace {
 

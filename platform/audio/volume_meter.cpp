@@ -1,7 +1,6 @@
 #include "platform/audio/volume_meter.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -36,8 +35,10 @@ bool IsMeterFormat(const WAVEFORMATEX* format) {
          format->nChannels <= kMeterMaxChannels;
 }
 
-// The levels are published under a sequence counter: the mixer thread writes, readers retry
-// while a write is under way, so neither side ever blocks.
+// The levels travel through three blocks: the mixer thread fills its own block and swaps it
+// with the shared one by an atomic exchange; a reader swaps the shared one in when it is
+// fresh. Each block is touched by one side at a time and neither side ever waits. One thread
+// at a time reads.
 class VolumeMeter final : public IXAPO, public IXAPOParameters {
  public:
   HRESULT QueryInterface(const IID& iid, void** object) override {
@@ -94,26 +95,24 @@ class VolumeMeter final : public IXAPO, public IXAPOParameters {
   void Process(UINT32, const XAPO_PROCESS_BUFFER_PARAMETERS* input, UINT32,
                XAPO_PROCESS_BUFFER_PARAMETERS*, BOOL enabled) override {
     if (!enabled || channels_ == 0) return;
-    std::array<float, kMeterMaxChannels> peak{};
-    std::array<float, kMeterMaxChannels> sum{};
+    MeterLevels& levels = blocks_[writer_block_];
+    levels = MeterLevels{};
     const UINT32 frames = input->ValidFrameCount;
     if (input->BufferFlags == XAPO_BUFFER_VALID && frames > 0) {
       const float* samples = static_cast<const float*>(input->pBuffer);
       for (UINT32 f = 0; f < frames; ++f) {
         for (UINT32 c = 0; c < channels_; ++c) {
           const float v = samples[f * channels_ + c];
-          peak[c] = std::fmax(peak[c], std::fabs(v));
-          sum[c] += v * v;
+          levels.peak[c] = std::fmax(levels.peak[c], std::fabs(v));
+          levels.rms[c] += v * v;
         }
       }
+      for (UINT32 c = 0; c < channels_; ++c) {
+        levels.rms[c] = std::sqrt(levels.rms[c] / static_cast<float>(frames));
+      }
     }
-    sequence_.fetch_add(1, std::memory_order_acq_rel);  // odd: a write is under way
-    for (UINT32 c = 0; c < channels_; ++c) {
-      peak_[c].store(peak[c], std::memory_order_relaxed);
-      rms_[c].store(frames > 0 ? std::sqrt(sum[c] / static_cast<float>(frames)) : 0.0f,
-                    std::memory_order_relaxed);
-    }
-    sequence_.fetch_add(1, std::memory_order_release);
+    writer_block_ =
+        shared_.exchange(writer_block_ | kMeterFresh, std::memory_order_acq_rel) & kMeterIndexMask;
   }
   UINT32 CalcInputFrames(UINT32 frames) override { return frames; }
   UINT32 CalcOutputFrames(UINT32 frames) override { return frames; }
@@ -121,32 +120,35 @@ class VolumeMeter final : public IXAPO, public IXAPOParameters {
   void SetParameters(const void*, UINT32) override {}
   void GetParameters(void* parameters, UINT32 size) override {
     if (parameters == nullptr || size < sizeof(XAUDIO2FX_VOLUMEMETER_LEVELS)) return;
-    auto* levels = static_cast<XAUDIO2FX_VOLUMEMETER_LEVELS*>(parameters);
-    const UINT32 count = std::min(levels->ChannelCount, kMeterMaxChannels);
-    for (;;) {
-      const UINT32 before = sequence_.load(std::memory_order_acquire);
-      if ((before & 1) != 0) continue;
-      for (UINT32 c = 0; c < count; ++c) {
-        if (levels->pPeakLevels != nullptr) {
-          levels->pPeakLevels[c] = peak_[c].load(std::memory_order_relaxed);
-        }
-        if (levels->pRMSLevels != nullptr) {
-          levels->pRMSLevels[c] = rms_[c].load(std::memory_order_relaxed);
-        }
-      }
-      std::atomic_thread_fence(std::memory_order_acquire);
-      if (sequence_.load(std::memory_order_relaxed) == before) return;
+    auto* out = static_cast<XAUDIO2FX_VOLUMEMETER_LEVELS*>(parameters);
+    if ((shared_.load(std::memory_order_relaxed) & kMeterFresh) != 0) {
+      reader_block_ = shared_.exchange(reader_block_, std::memory_order_acq_rel) & kMeterIndexMask;
+    }
+    const MeterLevels& levels = blocks_[reader_block_];
+    const UINT32 count = std::min(out->ChannelCount, kMeterMaxChannels);
+    for (UINT32 c = 0; c < count; ++c) {
+      if (out->pPeakLevels != nullptr) out->pPeakLevels[c] = levels.peak[c];
+      if (out->pRMSLevels != nullptr) out->pRMSLevels[c] = levels.rms[c];
     }
   }
 
  private:
+  static constexpr std::uint32_t kMeterFresh = 0x4;
+  static constexpr std::uint32_t kMeterIndexMask = 0x3;
+
+  struct MeterLevels {
+    float peak[kMeterMaxChannels];
+    float rms[kMeterMaxChannels];
+  };
+
   ~VolumeMeter() = default;
 
   std::atomic<ULONG> references_{1};
   UINT32 channels_ = 0;
-  std::atomic<UINT32> sequence_{0};
-  std::array<std::atomic<float>, kMeterMaxChannels> peak_{};
-  std::array<std::atomic<float>, kMeterMaxChannels> rms_{};
+  MeterLevels blocks_[3] = {};
+  std::atomic<std::uint32_t> shared_{1};
+  std::uint32_t writer_block_ = 0;  // the mixer thread's
+  std::uint32_t reader_block_ = 2;  // the reading thread's
 };
 
 }  // namespace
