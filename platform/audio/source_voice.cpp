@@ -1,0 +1,444 @@
+#include "platform/audio/source_voice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+#include "platform/audio/adpcm.h"
+#include "platform/audio/engine.h"
+#include "platform/audio/resampler.h"
+
+namespace plat::audio {
+
+namespace {
+
+bool IsPcmOrFloatSubFormat(const GUID& sub, WORD* tag) {
+  GUID probe = sub;
+  probe.Data1 = 1;
+  if (!(probe == KSDATAFORMAT_SUBTYPE_PCM)) return false;
+  if (sub.Data1 != WAVE_FORMAT_PCM && sub.Data1 != WAVE_FORMAT_IEEE_FLOAT) return false;
+  *tag = static_cast<WORD>(sub.Data1);
+  return true;
+}
+
+std::uint64_t ResampleStepFor(float ratio, UINT32 sample_rate) {
+  const double frames = static_cast<double>(ratio) * sample_rate / kMixSampleRate;
+  return static_cast<std::uint64_t>(std::llround(frames * static_cast<double>(kFixedOne)));
+}
+
+}  // namespace
+
+HRESULT ParseSourceFormat(const WAVEFORMATEX* format, SourceFormat* parsed) {
+  if (format == nullptr) return XAUDIO2_E_INVALID_CALL;
+  SourceFormat out;
+  out.channels = format->nChannels;
+  out.sample_rate = format->nSamplesPerSec;
+  if (out.channels < 1 || out.channels > kMaxVoiceChannels ||
+      out.sample_rate < XAUDIO2_MIN_SAMPLE_RATE || out.sample_rate > XAUDIO2_MAX_SAMPLE_RATE) {
+    return XAUDIO2_E_INVALID_CALL;
+  }
+  WORD tag = format->wFormatTag;
+  if (tag == WAVE_FORMAT_EXTENSIBLE) {
+    if (format->cbSize < kExtensibleExtraSize) return XAUDIO2_E_INVALID_CALL;
+    WAVEFORMATEXTENSIBLE ext;
+    std::memcpy(&ext, format, sizeof(ext));
+    if (!IsPcmOrFloatSubFormat(ext.SubFormat, &tag)) return XAUDIO2_E_INVALID_CALL;
+    if (ext.Samples.wValidBitsPerSample != 0 &&
+        ext.Samples.wValidBitsPerSample != format->wBitsPerSample) {
+      return XAUDIO2_E_INVALID_CALL;
+    }
+    out.channel_mask = ext.dwChannelMask;
+  }
+  const UINT32 bits = format->wBitsPerSample;
+  if (tag == WAVE_FORMAT_PCM && (bits == 16 || bits == 32)) {
+    out.kind = bits == 16 ? SampleKind::kPcm16 : SampleKind::kPcm32;
+  } else if (tag == WAVE_FORMAT_IEEE_FLOAT && bits == 32) {
+    out.kind = SampleKind::kFloat32;
+  } else if (tag == WAVE_FORMAT_ADPCM && IsPlayableAdpcmFormat(*format)) {
+    out.kind = SampleKind::kAdpcm;
+    out.block_align = format->nBlockAlign;
+    out.samples_per_block = AdpcmSamplesPerBlock(format->nBlockAlign, format->nChannels);
+    *parsed = out;
+    return S_OK;
+  } else {
+    return XAUDIO2_E_INVALID_CALL;
+  }
+  out.block_align = out.channels * bits / 8;
+  if (format->nBlockAlign != out.block_align) return XAUDIO2_E_INVALID_CALL;
+  *parsed = out;
+  return S_OK;
+}
+
+SourceVoice::SourceVoice(Engine& engine, const SourceFormat& format, UINT32 flags, float max_ratio,
+                         IXAudio2VoiceCallback* callback)
+    : VoiceInterface(engine, VoiceKind::kSource, format.channels, 0),
+      format_(format),
+      flags_(flags),
+      max_ratio_(max_ratio),
+      callback_(callback),
+      events_(kEventCapacity) {
+  step_ = ResampleStepFor(1.0f, format_.sample_rate);
+  kernel_ = ResampleKernelFor(step_);
+  // One pass at the largest step, the kernel's reach on both sides and a margin.
+  const double widest = static_cast<double>(max_ratio_) * format_.sample_rate / kMixSampleRate;
+  scratch_capacity_ = static_cast<UINT32>(std::ceil(widest * kPassFrames)) + 2 * kResampleTaps + 8;
+  scratch_.assign(static_cast<std::size_t>(scratch_capacity_) * format_.channels, 0.0f);
+  scratch_base_ = -kResampleTapsBefore;
+  write_frame_ = 0;
+  if (format_.kind == SampleKind::kAdpcm) {
+    block_cache_.resize(static_cast<std::size_t>(format_.samples_per_block) * format_.channels);
+  }
+  engine.CountAllocations(format_.kind == SampleKind::kAdpcm ? 4 : 3);
+}
+
+HRESULT SourceVoice::Start(UINT32 /*flags*/, UINT32 operation_set) {
+  std::lock_guard lock(engine_.Mutex());
+  running_requested_ = true;
+  PendingOperation op;
+  op.set = operation_set;
+  op.voice = this;
+  op.kind = OperationKind::kRunning;
+  op.value = 1.0f;
+  return engine_.ApplyOrQueue(std::move(op));
+}
+
+HRESULT SourceVoice::Stop(UINT32 /*flags*/, UINT32 operation_set) {
+  std::lock_guard lock(engine_.Mutex());
+  running_requested_ = false;
+  PendingOperation op;
+  op.set = operation_set;
+  op.voice = this;
+  op.kind = OperationKind::kRunning;
+  op.value = 0.0f;
+  return engine_.ApplyOrQueue(std::move(op));
+}
+
+UINT32 SourceVoice::BufferFrames(const XAUDIO2_BUFFER& buffer) const {
+  if (format_.kind == SampleKind::kAdpcm) {
+    return buffer.AudioBytes / format_.block_align * format_.samples_per_block;
+  }
+  return buffer.AudioBytes / format_.block_align;
+}
+
+HRESULT SourceVoice::SubmitSourceBuffer(const XAUDIO2_BUFFER* buffer) {
+  if (buffer == nullptr || buffer->pAudioData == nullptr || buffer->AudioBytes == 0 ||
+      buffer->AudioBytes % format_.block_align != 0) {
+    return XAUDIO2_E_INVALID_CALL;
+  }
+  const UINT32 frames = BufferFrames(*buffer);
+  QueuedBuffer queued;
+  queued.buffer = *buffer;
+  const UINT32 play_length = buffer->PlayLength;
+  if (buffer->PlayBegin >= frames || play_length > frames - buffer->PlayBegin) {
+    return XAUDIO2_E_INVALID_CALL;
+  }
+  queued.play_end = play_length != 0 ? buffer->PlayBegin + play_length : frames;
+  queued.cursor = buffer->PlayBegin;
+  if (buffer->LoopCount != 0) {
+    if (buffer->LoopCount > XAUDIO2_MAX_LOOP_COUNT && buffer->LoopCount != XAUDIO2_LOOP_INFINITE) {
+      return XAUDIO2_E_INVALID_CALL;
+    }
+    const UINT32 loop_end =
+        buffer->LoopLength != 0 ? buffer->LoopBegin + buffer->LoopLength : queued.play_end;
+    if (buffer->LoopBegin < buffer->PlayBegin || loop_end > queued.play_end ||
+        buffer->LoopBegin >= loop_end) {
+      return XAUDIO2_E_INVALID_CALL;
+    }
+    queued.loop_begin = buffer->LoopBegin;
+    queued.loop_end = loop_end;
+    queued.loops_left = buffer->LoopCount;
+  } else if (buffer->LoopBegin != 0 || buffer->LoopLength != 0) {
+    return XAUDIO2_E_INVALID_CALL;
+  }
+  std::lock_guard lock(engine_.Mutex());
+  // Flushed buffers count until their end notice has gone out.
+  if (unfinished_count_ + flushed_count_ >= XAUDIO2_MAX_QUEUED_BUFFERS) {
+    return XAUDIO2_E_INVALID_CALL;
+  }
+  queue_[(queue_head_ + queue_count_) % XAUDIO2_MAX_QUEUED_BUFFERS] = queued;
+  ++queue_count_;
+  unfinished_[(unfinished_head_ + unfinished_count_) % XAUDIO2_MAX_QUEUED_BUFFERS] =
+      buffer->pContext;
+  ++unfinished_count_;
+  return S_OK;
+}
+
+HRESULT SourceVoice::FlushSourceBuffers() {
+  std::lock_guard lock(engine_.Mutex());
+  // Buffers not yet begun leave at once; the one being read plays on.
+  while (queue_count_ > 0) {
+    const UINT32 last = (queue_head_ + queue_count_ - 1) % XAUDIO2_MAX_QUEUED_BUFFERS;
+    if (queue_[last].started) break;
+    flushed_[flushed_count_++] = queue_[last].buffer.pContext;
+    --queue_count_;
+    --unfinished_count_;
+  }
+  // Their end notices go out in submission order.
+  std::reverse(flushed_.begin(), flushed_.begin() + flushed_count_);
+  return S_OK;
+}
+
+void SourceVoice::GetState(XAUDIO2_VOICE_STATE* state) {
+  if (state == nullptr) return;
+  std::lock_guard lock(engine_.Mutex());
+  state->pCurrentBufferContext = unfinished_count_ > 0 ? unfinished_[unfinished_head_] : nullptr;
+  state->BuffersQueued = unfinished_count_;
+  state->SamplesPlayed = position_ >> 32;
+}
+
+HRESULT SourceVoice::SetFrequencyRatio(float ratio, UINT32 operation_set) {
+  if ((flags_ & XAUDIO2_VOICE_NOPITCH) != 0 || !std::isfinite(ratio)) {
+    return XAUDIO2_E_INVALID_CALL;
+  }
+  ratio = std::clamp(ratio, XAUDIO2_MIN_FREQ_RATIO, max_ratio_);
+  std::lock_guard lock(engine_.Mutex());
+  ratio_requested_ = ratio;
+  PendingOperation op;
+  op.set = operation_set;
+  op.voice = this;
+  op.kind = OperationKind::kFrequencyRatio;
+  op.value = ratio;
+  return engine_.ApplyOrQueue(std::move(op));
+}
+
+void SourceVoice::GetFrequencyRatio(float* ratio) {
+  if (ratio == nullptr) return;
+  std::lock_guard lock(engine_.Mutex());
+  *ratio = ratio_requested_;
+}
+
+void SourceVoice::ApplyFrequencyRatio(float ratio) {
+  ratio_applied_ = ratio;
+  step_ = ResampleStepFor(ratio, format_.sample_rate);
+  kernel_ = ResampleKernelFor(step_);
+}
+
+UINT32 SourceVoice::BytesRequired() const {
+  const std::int64_t needed =
+      static_cast<std::int64_t>((position_ + step_ * kPassFrames) >> 32) + kResampleTapsAfter + 1;
+  std::int64_t have = write_frame_;
+  for (UINT32 i = 0; i < queue_count_ && have < needed; ++i) {
+    const QueuedBuffer& q = queue_[(queue_head_ + i) % XAUDIO2_MAX_QUEUED_BUFFERS];
+    have += q.play_end - q.cursor;
+  }
+  if (have >= needed) return 0;
+  const std::uint64_t frames = static_cast<std::uint64_t>(needed - have);
+  if (format_.kind == SampleKind::kAdpcm) {
+    const UINT32 blocks =
+        static_cast<UINT32>((frames + format_.samples_per_block - 1) / format_.samples_per_block);
+    return blocks * format_.block_align;
+  }
+  return static_cast<UINT32>(frames * format_.block_align);
+}
+
+void SourceVoice::ReadFrames(QueuedBuffer& queued, UINT32 count, float* out) {
+  const UINT32 channels = format_.channels;
+  const BYTE* data = queued.buffer.pAudioData;
+  switch (format_.kind) {
+    case SampleKind::kPcm16: {
+      const BYTE* p = data + static_cast<std::size_t>(queued.cursor) * format_.block_align;
+      for (UINT32 i = 0; i < count * channels; ++i) {
+        std::int16_t v;
+        std::memcpy(&v, p + 2 * i, 2);
+        out[i] = static_cast<float>(v) * (1.0f / 32768.0f);
+      }
+      break;
+    }
+    case SampleKind::kPcm32: {
+      const BYTE* p = data + static_cast<std::size_t>(queued.cursor) * format_.block_align;
+      for (UINT32 i = 0; i < count * channels; ++i) {
+        std::int32_t v;
+        std::memcpy(&v, p + 4 * i, 4);
+        out[i] = static_cast<float>(v) * (1.0f / 2147483648.0f);
+      }
+      break;
+    }
+    case SampleKind::kFloat32:
+      std::memcpy(out, data + static_cast<std::size_t>(queued.cursor) * format_.block_align,
+                  sizeof(float) * count * channels);
+      break;
+    case SampleKind::kAdpcm: {
+      UINT32 frame = queued.cursor;
+      for (UINT32 done = 0; done < count;) {
+        const UINT32 block = frame / format_.samples_per_block;
+        const UINT32 offset = frame % format_.samples_per_block;
+        const BYTE* block_data = data + static_cast<std::size_t>(block) * format_.block_align;
+        if (block_data != cached_block_) {
+          if (!DecodeAdpcmBlock(block_data, format_.block_align, channels,
+                                format_.samples_per_block, block_cache_.data())) {
+            std::fill(block_cache_.begin(), block_cache_.end(), std::int16_t{0});
+            if (callback_ != nullptr) callback_->OnVoiceError(queued.buffer.pContext, E_FAIL);
+          }
+          cached_block_ = block_data;
+        }
+        const UINT32 take = std::min(count - done, format_.samples_per_block - offset);
+        const std::int16_t* src = block_cache_.data() + static_cast<std::size_t>(offset) * channels;
+        for (UINT32 i = 0; i < take * channels; ++i) {
+          out[done * channels + i] = static_cast<float>(src[i]) * (1.0f / 32768.0f);
+        }
+        done += take;
+        frame += take;
+      }
+      break;
+    }
+  }
+}
+
+bool SourceVoice::PushEvent(std::int64_t at, EventKind kind, void* context) {
+  if (event_count_ >= kEventCapacity) return false;
+  events_[(event_head_ + event_count_) % kEventCapacity] = {at, kind, context};
+  ++event_count_;
+  return true;
+}
+
+void SourceVoice::Fetch(std::int64_t end) {
+  const UINT32 channels = format_.channels;
+  while (write_frame_ < end) {
+    const UINT32 room = scratch_capacity_ - static_cast<UINT32>(write_frame_ - scratch_base_);
+    if (room == 0) return;
+    if (queue_count_ == 0) {
+      if (!padded_) {
+        padded_ = true;
+        padded_from_ = write_frame_;
+      }
+      const std::int64_t limit = padded_from_ + kResampleTapsAfter;
+      const std::int64_t pad =
+          std::min<std::int64_t>({end, limit, write_frame_ + room}) - write_frame_;
+      if (pad <= 0) return;
+      std::fill_n(scratch_.begin() + (write_frame_ - scratch_base_) * channels, pad * channels,
+                  0.0f);
+      write_frame_ += pad;
+      continue;
+    }
+    QueuedBuffer& queued = queue_[queue_head_];
+    if (!queued.started) {
+      if (event_count_ + 3 > kEventCapacity) return;
+      if (padded_) {
+        write_frame_ = padded_from_;
+        padded_ = false;
+      }
+      queued.started = true;
+      cached_block_ = nullptr;  // the caller may have refilled the same memory
+      PushEvent(write_frame_, EventKind::kBufferStart, queued.buffer.pContext);
+    }
+    const bool looping = queued.loops_left > 0 && queued.cursor <= queued.loop_end;
+    const UINT32 limit = looping ? queued.loop_end : queued.play_end;
+    if (queued.cursor == limit) {
+      if (event_count_ + 2 > kEventCapacity) return;
+      if (looping) {
+        PushEvent(write_frame_, EventKind::kLoopEnd, queued.buffer.pContext);
+        queued.cursor = queued.loop_begin;
+        if (queued.loops_left != XAUDIO2_LOOP_INFINITE) --queued.loops_left;
+        continue;
+      }
+      PushEvent(write_frame_, EventKind::kBufferEnd, queued.buffer.pContext);
+      if ((queued.buffer.Flags & XAUDIO2_END_OF_STREAM) != 0) {
+        PushEvent(write_frame_, EventKind::kStreamEnd, nullptr);
+      }
+      queue_head_ = (queue_head_ + 1) % XAUDIO2_MAX_QUEUED_BUFFERS;
+      --queue_count_;
+      continue;
+    }
+    const UINT32 count = static_cast<UINT32>(
+        std::min<std::int64_t>({static_cast<std::int64_t>(limit - queued.cursor),
+                                end - write_frame_, static_cast<std::int64_t>(room)}));
+    ReadFrames(queued, count,
+               scratch_.data() + static_cast<std::size_t>(write_frame_ - scratch_base_) * channels);
+    queued.cursor += count;
+    write_frame_ += count;
+  }
+}
+
+void SourceVoice::FireDueEvents(std::int64_t position) {
+  while (event_count_ > 0 && events_[event_head_].at <= position) {
+    const PositionEvent event = events_[event_head_];
+    event_head_ = (event_head_ + 1) % kEventCapacity;
+    --event_count_;
+    if (event.kind == EventKind::kBufferEnd && unfinished_count_ > 0) {
+      unfinished_head_ = (unfinished_head_ + 1) % XAUDIO2_MAX_QUEUED_BUFFERS;
+      --unfinished_count_;
+    }
+    if (callback_ == nullptr) continue;
+    switch (event.kind) {
+      case EventKind::kBufferStart:
+        callback_->OnBufferStart(event.context);
+        break;
+      case EventKind::kLoopEnd:
+        callback_->OnLoopEnd(event.context);
+        break;
+      case EventKind::kBufferEnd:
+        callback_->OnBufferEnd(event.context);
+        break;
+      case EventKind::kStreamEnd:
+        callback_->OnStreamEnd();
+        break;
+    }
+  }
+}
+
+void SourceVoice::Compact() {
+  // Keep the frames the kernel still reaches back to.
+  const std::int64_t keep_from = static_cast<std::int64_t>(position_ >> 32) - kResampleTapsBefore;
+  const std::int64_t drop = std::min(keep_from, write_frame_) - scratch_base_;
+  if (drop <= 0) return;
+  const std::size_t channels = format_.channels;
+  const std::size_t kept = static_cast<std::size_t>(write_frame_ - scratch_base_ - drop);
+  std::memmove(scratch_.data(), scratch_.data() + drop * channels, kept * channels * sizeof(float));
+  scratch_base_ += drop;
+}
+
+void SourceVoice::DeliverFlushedEnds() {
+  const UINT32 count = flushed_count_;
+  flushed_count_ = 0;
+  for (UINT32 i = 0; i < count && callback_ != nullptr; ++i) callback_->OnBufferEnd(flushed_[i]);
+}
+
+void SourceVoice::RenderPass() {
+  float* out = PassBuffer();
+  const UINT32 channels = format_.channels;
+  if (callback_ != nullptr) callback_->OnVoiceProcessingPassStart(BytesRequired());
+  Fetch(static_cast<std::int64_t>((position_ + step_ * kPassFrames) >> 32) + kResampleTapsAfter +
+        1);
+  UINT32 produced = 0;
+  bool fetched_again = false;
+  while (produced < kPassFrames) {
+    const std::int64_t frame = static_cast<std::int64_t>(position_ >> 32);
+    FireDueEvents(frame);
+    // Frames that can be made before the next event and before the scratch runs out.
+    std::int64_t last_frame = write_frame_ - kResampleTapsAfter - 1;
+    if (event_count_ > 0) last_frame = std::min(last_frame, events_[event_head_].at - 1);
+    if (last_frame < frame) {
+      // Events up to `frame` have fired, so only the scratch can be short.
+      if (fetched_again) break;  // starved
+      Fetch(frame + kResampleTapsAfter + 1 +
+            static_cast<std::int64_t>((step_ * (kPassFrames - produced)) >> 32));
+      fetched_again = true;
+      continue;
+    }
+    const std::uint64_t limit = (static_cast<std::uint64_t>(last_frame) + 1) << 32;
+    const std::uint64_t span = limit - position_;  // position_ is below limit
+    UINT32 count = static_cast<UINT32>(
+        std::min<std::uint64_t>((span + step_ - 1) / step_, kPassFrames - produced));
+    const std::uint64_t relative = position_ - (static_cast<std::uint64_t>(scratch_base_) << 32);
+    ResampleRun(scratch_.data(), channels, relative, step_, count, kernel_,
+                out + static_cast<std::size_t>(produced) * channels);
+    position_ += step_ * count;
+    produced += count;
+    fetched_again = false;
+  }
+  if (padded_ && position_ > (static_cast<std::uint64_t>(padded_from_) << 32)) {
+    // A large step may carry the position past the last frame; the queue ends on it.
+    position_ = static_cast<std::uint64_t>(padded_from_) << 32;
+  }
+  FireDueEvents(static_cast<std::int64_t>(position_ >> 32));
+  if (produced < kPassFrames) {
+    std::fill(out + static_cast<std::size_t>(produced) * channels,
+              out + static_cast<std::size_t>(kPassFrames) * channels, 0.0f);
+  }
+  if (produced > 0) MarkSignal();
+  Compact();
+  if (callback_ != nullptr) callback_->OnVoiceProcessingPassEnd();
+}
+
+}  // namespace plat::audio
