@@ -153,7 +153,8 @@ int32_t FsJoin(const char* base, const char* relative, char separator, char* out
 int32_t FsCopySeparators(char* out, size_t outSize, const char* in, char separator);
 // Position of the part after the last '/', ':' or '\'; null when that part is empty.
 const char* FsFileName(const char* path);
-// '*' any run, '?' one character; case-insensitive; an empty pattern never matches.
+// '*' any run, '?' one character; case-insensitive (the file layer's MatchWildcard); an empty
+// pattern, or one holding a control character, never matches.
 bool FsWildcardMatch(const char* name, const char* pattern);
 // Case-insensitive comparison of n bytes.
 bool FsEqualNoCase(const char* a, const char* b, size_t n);
