@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/intrusive_list.h"
 #include "engine/fs/file_system.h"
 #include "platform/fs/file.h"
 #include "platform/fs/find.h"
@@ -43,13 +44,23 @@ class CFsGuard {
   bool held_ = false;
 };
 
+// Links of a request in its mount's list of attached handles, and in its device's queue.
+struct FsMountHandleLinks {
+  static CFsRequest*& Prev(CFsRequest& request);
+  static CFsRequest*& Next(CFsRequest& request);
+};
+struct FsQueueLinks {
+  static CFsRequest*& Prev(CFsRequest& request);
+  static CFsRequest*& Next(CFsRequest& request);
+};
+
 struct CFsMount {
   int32_t index = -1;  // -1 for a device's root mount
   char name[kFsAliasSize] = {};
   char root[kFsPathSize] = {};
   char currentDirectory[kFsPathSize] = {};
   CFsDevice* device = nullptr;
-  CFsRequest* attachedHandles = nullptr;
+  IntrusiveList<CFsRequest, FsMountHandleLinks> attachedHandles;
   uint32_t userValue = 0;
   plat::os::CriticalSection lock;
   CFsMount* prev = nullptr;
@@ -108,6 +119,11 @@ struct CFsRequest {
   plat::os::HANDLE cacheWaitEvent = nullptr;
 };
 
+inline CFsRequest*& FsMountHandleLinks::Prev(CFsRequest& request) { return request.mountPrev; }
+inline CFsRequest*& FsMountHandleLinks::Next(CFsRequest& request) { return request.mountNext; }
+inline CFsRequest*& FsQueueLinks::Prev(CFsRequest& request) { return request.queuePrev; }
+inline CFsRequest*& FsQueueLinks::Next(CFsRequest& request) { return request.queueNext; }
+
 struct CFsDevice {
   CFileSystem* owner = nullptr;
   FsDeviceKind kind = FsDeviceKind::Hdd;
@@ -124,8 +140,7 @@ struct CFsDevice {
   uint64_t lastPosition = 0;
   plat::os::HANDLE thread = nullptr;
   plat::os::HANDLE wakeEvent = nullptr;
-  CFsRequest* queueHead[kFsPriorityCount] = {};
-  CFsRequest* queueTail[kFsPriorityCount] = {};
+  IntrusiveList<CFsRequest, FsQueueLinks> queues[kFsPriorityCount];
   bool serving = false;  // a request is being served, by the thread or by a waiting caller
   plat::os::CriticalSection lock;
 
