@@ -17,7 +17,6 @@ struct HeirPair {
 constexpr HeirPair kDesignatedHeirs[] = {{515, 516},  {1666, 713}, {1810, 939},
                                          {1448, 338}, {1404, 274}, {695, 697}};
 constexpr std::int32_t kLeaderTraits[] = {22, 29, 57, 58};
-constexpr std::int8_t kStatusServing = 7;
 constexpr std::int32_t kClassCount = 7;
 
 bool IsDesignatedHeir(const CBushou* lord, const CBushou* officer) {
@@ -56,7 +55,7 @@ SuccessionKey MakeKey(const CBushou* lord, CBushou* b) {
     key.sameLineage = CBushou::IsSameLineage(b, lord);
     key.adoptedByLord = b->adoptiveParent == lord;
   }
-  key.serving = b->status == kStatusServing;
+  key.serving = b->IsGeneral();
   key.abilities = AbilitySum(b);
   key.age = b->GetAge();
   key.id = b->GetIndex();

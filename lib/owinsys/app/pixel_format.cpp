@@ -62,31 +62,34 @@ struct NameEntry {
   const char* name;
 };
 
+constexpr uint32_t ResultCodeOf(D3DAppError error) { return static_cast<uint32_t>(error); }
+constexpr uint32_t ResultCodeOf(HRESULT result) { return static_cast<uint32_t>(result); }
+
 constexpr NameEntry kResultNames[] = {
-    {0x82000001, "CD3D9System::D3DAPPERR_NODIRECT3D"},
-    {0x82000002, "CD3D9System::D3DAPPERR_NOWINDOW"},
-    {0x82000003, "CD3D9System::D3DAPPERR_NOCOMPATIBLEDEVICES"},
-    {0x82000004, "CD3D9System::D3DAPPERR_NOWINDOWABLEDEVICES"},
-    {0x82000005, "CD3D9System::D3DAPPERR_NOHARDWAREDEVICE"},
-    {0x82000006, "CD3D9System::D3DAPPERR_HALNOTCOMPATIBLE"},
-    {0x82000007, "CD3D9System::D3DAPPERR_NOWINDOWEDHAL"},
-    {0x82000008, "CD3D9System::D3DAPPERR_NODESKTOPHAL"},
-    {0x82000009, "CD3D9System::D3DAPPERR_NOHALTHISMODE"},
-    {0x8200000A, "CD3D9System::D3DAPPERR_NONZEROREFCOUNT"},
-    {0x8200000B, "CD3D9System::D3DAPPERR_MEDIANOTFOUND"},
-    {0x8200000C, "CD3D9System::D3DAPPERR_RESIZEFAILED"},
-    {0x8200000D, "CD3D9System::D3DAPPERR_NULLREFDEVICE"},
-    {0x80004005, "E_FAIL"},
-    {0x8007000E, "E_OUTOFMEMORY"},
-    {0x80070057, "E_INVALIDARG"},
-    {0x8876086C, "D3DERR_INVALIDCALL"},
-    {0x88760868, "D3DERR_DEVICELOST"},
-    {0x88760869, "D3DERR_DEVICENOTRESET"},
-    {0x8876086A, "D3DERR_NOTAVAILABLE"},
-    {0x8876017C, "D3DERR_OUTOFVIDEOMEMORY"},
-    {0x88760818, "D3DERR_WRONGTEXTUREFORMAT"},
-    {0x88760827, "D3DERR_DRIVERINTERNALERROR"},
-    {0x88760866, "D3DERR_NOTFOUND"},
+    {ResultCodeOf(D3DAppError::NoDirect3D), "CD3D9System::D3DAPPERR_NODIRECT3D"},
+    {ResultCodeOf(D3DAppError::NoWindow), "CD3D9System::D3DAPPERR_NOWINDOW"},
+    {ResultCodeOf(D3DAppError::NoCompatibleDevices), "CD3D9System::D3DAPPERR_NOCOMPATIBLEDEVICES"},
+    {ResultCodeOf(D3DAppError::NoWindowableDevices), "CD3D9System::D3DAPPERR_NOWINDOWABLEDEVICES"},
+    {ResultCodeOf(D3DAppError::NoHardwareDevice), "CD3D9System::D3DAPPERR_NOHARDWAREDEVICE"},
+    {ResultCodeOf(D3DAppError::HalNotCompatible), "CD3D9System::D3DAPPERR_HALNOTCOMPATIBLE"},
+    {ResultCodeOf(D3DAppError::NoWindowedHal), "CD3D9System::D3DAPPERR_NOWINDOWEDHAL"},
+    {ResultCodeOf(D3DAppError::NoDesktopHal), "CD3D9System::D3DAPPERR_NODESKTOPHAL"},
+    {ResultCodeOf(D3DAppError::NoHalThisMode), "CD3D9System::D3DAPPERR_NOHALTHISMODE"},
+    {ResultCodeOf(D3DAppError::NonZeroRefCount), "CD3D9System::D3DAPPERR_NONZEROREFCOUNT"},
+    {ResultCodeOf(D3DAppError::MediaNotFound), "CD3D9System::D3DAPPERR_MEDIANOTFOUND"},
+    {ResultCodeOf(D3DAppError::ResizeFailed), "CD3D9System::D3DAPPERR_RESIZEFAILED"},
+    {ResultCodeOf(D3DAppError::NullRefDevice), "CD3D9System::D3DAPPERR_NULLREFDEVICE"},
+    {ResultCodeOf(gfx9::E_FAIL), "E_FAIL"},
+    {ResultCodeOf(gfx9::E_OUTOFMEMORY), "E_OUTOFMEMORY"},
+    {ResultCodeOf(gfx9::E_INVALIDARG), "E_INVALIDARG"},
+    {ResultCodeOf(gfx9::D3DERR_INVALIDCALL), "D3DERR_INVALIDCALL"},
+    {ResultCodeOf(gfx9::D3DERR_DEVICELOST), "D3DERR_DEVICELOST"},
+    {ResultCodeOf(gfx9::D3DERR_DEVICENOTRESET), "D3DERR_DEVICENOTRESET"},
+    {ResultCodeOf(gfx9::D3DERR_NOTAVAILABLE), "D3DERR_NOTAVAILABLE"},
+    {ResultCodeOf(gfx9::D3DERR_OUTOFVIDEOMEMORY), "D3DERR_OUTOFVIDEOMEMORY"},
+    {ResultCodeOf(gfx9::D3DERR_WRONGTEXTUREFORMAT), "D3DERR_WRONGTEXTUREFORMAT"},
+    {ResultCodeOf(gfx9::D3DERR_DRIVERINTERNALERROR), "D3DERR_DRIVERINTERNALERROR"},
+    {ResultCodeOf(gfx9::D3DERR_NOTFOUND), "D3DERR_NOTFOUND"},
 };
 
 }  // namespace
@@ -326,15 +329,15 @@ const char* OD3D_MultiSampleName(uint32_t type) {
 
 const char* OD3D_PresentIntervalName(uint32_t interval) {
   switch (interval) {
-    case 1:
+    case gfx9::D3DPRESENT_INTERVAL_ONE:
       return "D3DPRESENT_INTERVAL_ONE";
-    case 2:
+    case gfx9::D3DPRESENT_INTERVAL_TWO:
       return "D3DPRESENT_INTERVAL_TWO";
-    case 4:
+    case gfx9::D3DPRESENT_INTERVAL_THREE:
       return "D3DPRESENT_INTERVAL_THREE";
-    case 8:
+    case gfx9::D3DPRESENT_INTERVAL_FOUR:
       return "D3DPRESENT_INTERVAL_FOUR";
-    case 0x80000000u:
+    case gfx9::D3DPRESENT_INTERVAL_IMMEDIATE:
       return "D3DPRESENT_INTERVAL_IMMEDIATE";
     default:
       return "D3DPRESENT_INTERVAL_DEFAULT";
@@ -352,7 +355,8 @@ std::string DescribeD3DError(HRESULT code) {
   std::snprintf(text, sizeof text, "0x%x ", static_cast<uint32_t>(code));
   uint32_t u = static_cast<uint32_t>(code);
   std::string line = std::string("D3D ERROR ") + text + ResultName(code);
-  if (u >= 0x82000001u && u <= 0x8200000Du) line += "\n";
+  if (u >= ResultCodeOf(D3DAppError::NoDirect3D) && u <= ResultCodeOf(D3DAppError::NullRefDevice))
+    line += "\n";
   return line;
 }
 

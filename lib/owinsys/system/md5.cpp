@@ -19,7 +19,9 @@ std::string Hex(const uint8_t digest[16]) {
   return out;
 }
 
-constexpr uint32_t kDigestReadMode = 0x8021;
+// Read access; bits 5 and 15 are set as the digest routine has always passed them, and the
+// file object ignores them.
+constexpr uint32_t kDigestReadMode = file_open_mode::kRead | 0x8020;
 constexpr int32_t kChunk = 1024;
 
 }  // namespace
