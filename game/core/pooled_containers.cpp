@@ -3,16 +3,21 @@
 
 namespace {
 
-// Makes nodes 0 .. count - 1, in array order, the free list.
-template <class Node>
-void LinkFreeList(Node* nodes, std::int32_t count, obgl::IntrusiveList<Node>& freeList) {
-  freeList.Reset();
-  for (std::int32_t i = 0; i < count; ++i) freeList.PushBack(&nodes[i]);
-}
-
 template <class T>
 T* AllocateArray(obgl::IMemoryAllocator* allocator, std::size_t count) {
   return static_cast<T*>(allocator->Allocate(count * sizeof(T), kPooledContainerTag));
+}
+
+// Allocates and constructs `count` nodes and makes them, in array order, the free list; null
+// (the free list untouched) when the allocation fails.
+template <class Node>
+Node* MakeFreeNodes(obgl::IMemoryAllocator* allocator, std::int32_t count,
+                    obgl::IntrusiveList<Node>& freeList) {
+  Node* nodes = AllocateArray<Node>(allocator, static_cast<std::size_t>(count));
+  if (nodes == nullptr) return nullptr;
+  freeList.Reset();
+  for (std::int32_t i = 0; i < count; ++i) freeList.PushBack(new (&nodes[i]) Node());
+  return nodes;
 }
 
 }  // namespace
@@ -22,12 +27,9 @@ T* AllocateArray(obgl::IMemoryAllocator* allocator, std::size_t count) {
 int PooledList::Init(std::int32_t capacity, obgl::IMemoryAllocator* allocator) {
   Release();
   if (allocator == nullptr || capacity < 0) return 0;
-  PoolNode* pool = AllocateArray<PoolNode>(allocator, static_cast<std::size_t>(capacity));
-  if (pool == nullptr) return 0;
-  for (std::int32_t i = 0; i < capacity; ++i) new (&pool[i]) PoolNode();
+  pool_ = MakeFreeNodes(allocator, capacity, free_);
+  if (pool_ == nullptr) return 0;
   allocator_ = allocator;
-  pool_ = pool;
-  LinkFreeList(pool_, capacity, free_);
   capacity_ = capacity;
   return 1;
 }
@@ -63,9 +65,8 @@ int KeyedListStore::Init(std::int32_t nodeCapacity, std::uint32_t keyCount,
   if (allocator == nullptr || nodeCapacity < 0) return 0;
   // The allocator is kept from the start so that a partly failed Init is still released.
   allocator_ = allocator;
-  pool_ = AllocateArray<PoolNode>(allocator, static_cast<std::size_t>(nodeCapacity));
+  pool_ = MakeFreeNodes(allocator, nodeCapacity, free_);
   if (pool_ == nullptr) return 0;
-  for (std::int32_t i = 0; i < nodeCapacity; ++i) new (&pool_[i]) PoolNode();
   heads_ = AllocateArray<PoolNode*>(allocator, keyCount);
   if (heads_ == nullptr) return 0;
   tails_ = AllocateArray<PoolNode*>(allocator, keyCount);
@@ -73,7 +74,6 @@ int KeyedListStore::Init(std::int32_t nodeCapacity, std::uint32_t keyCount,
   counts_ = AllocateArray<std::int32_t>(allocator, keyCount);
   if (counts_ == nullptr) return 0;
 
-  LinkFreeList(pool_, nodeCapacity, free_);
   for (std::uint32_t k = 0; k < keyCount; ++k) {
     heads_[k] = nullptr;
     tails_[k] = nullptr;
@@ -177,12 +177,9 @@ void KeyedListStore::ClearKey(std::uint32_t key) {
 int PooledGroupList::Init(std::int32_t capacity, obgl::IMemoryAllocator* allocator) {
   Release();
   if (allocator == nullptr || capacity < 0) return 0;
-  GroupNode* nodes = AllocateArray<GroupNode>(allocator, static_cast<std::size_t>(capacity));
-  if (nodes == nullptr) return 0;
-  for (std::int32_t i = 0; i < capacity; ++i) new (&nodes[i]) GroupNode();
+  nodes_ = MakeFreeNodes(allocator, capacity, free_);
+  if (nodes_ == nullptr) return 0;
   allocator_ = allocator;
-  nodes_ = nodes;
-  LinkFreeList(nodes_, capacity, free_);
   capacity_ = capacity;
   return 1;
 }
