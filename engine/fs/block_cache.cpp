@@ -42,8 +42,7 @@ bool CFsBlockCache::Create(void* area, size_t bytes, uint32_t blockSize) {
     Descriptor* d = &descriptors[i];
     std::memset(d, 0, sizeof *d);
     d->data = data + i * size;
-    d->next = freeList_;
-    freeList_ = d;
+    free_.PushFront(d);
   }
   area_ = start;
   blockSize_ = static_cast<uint32_t>(size);
@@ -57,51 +56,23 @@ bool CFsBlockCache::IsOn() {
   return area_ != nullptr;
 }
 
-void CFsBlockCache::Unlink(Descriptor* d) {
-  if (d->prev != nullptr) {
-    d->prev->next = d->next;
-  } else {
-    mruHead_ = d->next;
-  }
-  if (d->next != nullptr) {
-    d->next->prev = d->prev;
-  } else {
-    lruTail_ = d->prev;
-  }
-  d->prev = d->next = nullptr;
-}
-
-void CFsBlockCache::PushMostRecent(Descriptor* d) {
-  d->prev = nullptr;
-  d->next = mruHead_;
-  if (mruHead_ != nullptr) mruHead_->prev = d;
-  mruHead_ = d;
-  if (lruTail_ == nullptr) lruTail_ = d;
-}
-
 void CFsBlockCache::FreeBlock(Descriptor* d) {
-  Unlink(d);
+  used_.Unlink(d);
   uint8_t* data = d->data;
   std::memset(d, 0, sizeof *d);
   d->data = data;
-  d->next = freeList_;
-  freeList_ = d;
+  free_.PushFront(d);
 }
 
 CFsBlockCache::Descriptor* CFsBlockCache::TakeBlock() {
-  if (freeList_ != nullptr) {
-    Descriptor* d = freeList_;
-    freeList_ = d->next;
-    d->next = nullptr;
-    return d;
-  }
+  if (Descriptor* d = free_.PopFront()) return d;
   Descriptor* victim = nullptr;
   int32_t looked = 0;
-  for (Descriptor* d = lruTail_; d != nullptr && looked < scanCount_; d = d->prev, ++looked) {
+  for (Descriptor* d = used_.Tail(); d != nullptr && looked < scanCount_; d = d->prev, ++looked) {
     --d->useCount;
     if (victim == nullptr || d->useCount < victim->useCount) victim = d;
   }
-  if (victim != nullptr) Unlink(victim);
+  if (victim != nullptr) used_.Unlink(victim);
   return victim;
 }
 
@@ -132,14 +103,14 @@ void CFsBlockCache::FillPiece(const char* key, uint32_t hash, uint64_t offset, c
     return d->offset <= stop && start <= d->offset + d->length;
   };
   Descriptor* found = nullptr;
-  for (Descriptor* d = mruHead_; d != nullptr; d = d->next) {
+  for (Descriptor* d = used_.Head(); d != nullptr; d = d->next) {
     if (sameWindow(d) && d->offset <= offset && offset <= d->offset + d->length) {
       found = d;
       break;
     }
   }
   if (found == nullptr) {
-    for (Descriptor* d = mruHead_; d != nullptr; d = d->next) {
+    for (Descriptor* d = used_.Head(); d != nullptr; d = d->next) {
       if (sameWindow(d) && touches(d, offset, end)) {
         found = d;
         break;
@@ -156,7 +127,7 @@ void CFsBlockCache::FillPiece(const char* key, uint32_t hash, uint64_t offset, c
     d->key[sizeof d->key - 1] = '\0';
     d->hash = hash;
     d->useCount = 1;
-    PushMostRecent(d);
+    used_.PushFront(d);
     return;
   }
   const uint64_t runStart = found->offset;
@@ -175,7 +146,7 @@ void CFsBlockCache::FillPiece(const char* key, uint32_t hash, uint64_t offset, c
   found->offset = std::min(runStart, offset);
   found->length = static_cast<uint32_t>(std::max(runEnd, end) - found->offset);
   // Blocks of the same window that now meet this one are merged into it.
-  for (Descriptor* d = mruHead_; d != nullptr;) {
+  for (Descriptor* d = used_.Head(); d != nullptr;) {
     Descriptor* next = d->next;
     if (d != found && sameWindow(d) && touches(d, found->offset, found->offset + found->length)) {
       const uint64_t a = found->offset;
@@ -191,8 +162,8 @@ void CFsBlockCache::FillPiece(const char* key, uint32_t hash, uint64_t offset, c
     }
     d = next;
   }
-  Unlink(found);
-  PushMostRecent(found);
+  used_.Unlink(found);
+  used_.PushFront(found);
   ++found->useCount;
 }
 
@@ -205,7 +176,7 @@ uint64_t CFsBlockCache::Lookup(const char* key, uint64_t offset, void* buffer, u
   while (copied < length) {
     const uint64_t at = offset + copied;
     Descriptor* found = nullptr;
-    for (Descriptor* d = mruHead_; d != nullptr; d = d->next) {
+    for (Descriptor* d = used_.Head(); d != nullptr; d = d->next) {
       if (d->hash == hash && d->offset <= at && at < d->offset + d->length &&
           std::strcmp(d->key, key) == 0) {
         found = d;
@@ -213,8 +184,8 @@ uint64_t CFsBlockCache::Lookup(const char* key, uint64_t offset, void* buffer, u
       }
     }
     if (found == nullptr) break;
-    Unlink(found);
-    PushMostRecent(found);
+    used_.Unlink(found);
+    used_.PushFront(found);
     ++found->useCount;
     const uint64_t n = std::min(found->offset + found->length - at, length - copied);
     std::memcpy(out + copied, found->data + (at - Window(found->offset)), n);
@@ -227,7 +198,7 @@ void CFsBlockCache::DropFile(const char* key) {
   CFsGuard guard(lock_);
   if (area_ == nullptr || key == nullptr) return;
   const uint32_t hash = FsKeyHash(key);
-  for (Descriptor* d = mruHead_; d != nullptr;) {
+  for (Descriptor* d = used_.Head(); d != nullptr;) {
     Descriptor* next = d->next;
     if (d->hash == hash && std::strcmp(d->key, key) == 0) FreeBlock(d);
     d = next;
@@ -238,7 +209,7 @@ void CFsBlockCache::DropTree(const char* root) {
   CFsGuard guard(lock_);
   if (area_ == nullptr || root == nullptr) return;
   const size_t n = std::strlen(root);
-  for (Descriptor* d = mruHead_; d != nullptr;) {
+  for (Descriptor* d = used_.Head(); d != nullptr;) {
     Descriptor* next = d->next;
     if (std::strncmp(d->key, root, n) == 0 && d->key[n] == '/') FreeBlock(d);
     d = next;
@@ -247,13 +218,14 @@ void CFsBlockCache::DropTree(const char* root) {
 
 void CFsBlockCache::Clear() {
   CFsGuard guard(lock_);
-  while (mruHead_ != nullptr) FreeBlock(mruHead_);
+  while (Descriptor* d = used_.Head()) FreeBlock(d);
 }
 
 void CFsBlockCache::Reset() {
   CFsGuard guard(lock_);
   area_ = nullptr;
-  mruHead_ = lruTail_ = freeList_ = nullptr;
+  used_.Reset();
+  free_.Reset();
   blockCount_ = 0;
 }
 

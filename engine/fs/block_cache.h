@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/intrusive_list.h"
 #include "platform/os/critical_section.h"
 
 namespace obgl {
@@ -46,15 +47,12 @@ class CFsBlockCache {
   void FillPiece(const char* key, uint32_t hash, uint64_t offset, const uint8_t* data,
                  uint64_t length, bool replace);
   Descriptor* TakeBlock();
-  void Unlink(Descriptor* d);
-  void PushMostRecent(Descriptor* d);
   void FreeBlock(Descriptor* d);
   uint64_t Window(uint64_t offset) const { return offset - offset % blockSize_; }
 
   uint8_t* area_ = nullptr;
-  Descriptor* mruHead_ = nullptr;
-  Descriptor* lruTail_ = nullptr;
-  Descriptor* freeList_ = nullptr;
+  IntrusiveList<Descriptor> used_;  // most recently used first
+  IntrusiveList<Descriptor> free_;  // last freed first
   uint32_t blockSize_ = 0;
   int32_t scanCount_ = 0;
   int32_t blockCount_ = 0;

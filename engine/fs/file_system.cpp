@@ -101,37 +101,18 @@ int32_t CFsDevice::Media() const {
 void CFsDevice::Append(CFsRequest* request, int queue) {
   request->queuedOn = this;
   request->queueIndex = queue;
-  request->queueNext = nullptr;
-  request->queuePrev = queueTail[queue];
-  if (queueTail[queue] != nullptr) {
-    queueTail[queue]->queueNext = request;
-  } else {
-    queueHead[queue] = request;
-  }
-  queueTail[queue] = request;
+  queues[queue].PushBack(request);
 }
 
 void CFsDevice::Remove(CFsRequest* request) {
-  if (request->queuedOn == this) {
-    const int q = request->queueIndex;
-    if (request->queuePrev != nullptr) {
-      request->queuePrev->queueNext = request->queueNext;
-    } else {
-      queueHead[q] = request->queueNext;
-    }
-    if (request->queueNext != nullptr) {
-      request->queueNext->queuePrev = request->queuePrev;
-    } else {
-      queueTail[q] = request->queuePrev;
-    }
-  }
+  if (request->queuedOn == this) queues[request->queueIndex].Unlink(request);
   request->queuePrev = request->queueNext = nullptr;
   request->queuedOn = nullptr;
 }
 
 bool CFsDevice::HasQueued() const {
-  for (const CFsRequest* head : queueHead) {
-    if (head != nullptr) return true;
+  for (const auto& queue : queues) {
+    if (!queue.Empty()) return true;
   }
   return false;
 }
@@ -150,7 +131,7 @@ void CFsDevice::Pass() {
   CFileSystem* fs = owner;
   CFsGuard guard(lock);
   for (int q = kFsPriorityCount - 1; q >= 0; --q) {
-    for (CFsRequest* r = queueHead[q]; r != nullptr;) {
+    for (CFsRequest* r = queues[q].Head(); r != nullptr;) {
       CFsRequest* next = r->queueNext;
       const int p = r->priority.load();
       if (p != q && p >= 0 && p < kFsPriorityCount) {
@@ -163,7 +144,7 @@ void CFsDevice::Pass() {
   CFsRequest* request = nullptr;
   // While a waiting caller serves a request itself, the queues wait for it to finish.
   for (int q = kFsPriorityCount - 1; q >= 0 && request == nullptr && !serving; --q) {
-    request = queueHead[q];
+    request = queues[q].Head();
   }
   if (request != nullptr) {
     serving = true;
@@ -359,9 +340,7 @@ int32_t CFileSystem::Build(const S_FS_SETUP& setup, uint8_t* base, uint8_t* limi
   for (int i = mountSlotCount_ - 1; i >= 0; --i) {
     CFsMount* m = new (&mounts_[i]) CFsMount();
     m->index = i;
-    m->next = freeMounts_;
-    if (freeMounts_ != nullptr) freeMounts_->prev = m;
-    freeMounts_ = m;
+    freeMounts_.PushFront(m);
   }
   for (int kind = 0; kind < 3; ++kind) {
     if (l.devices[kind] == 0) continue;
@@ -435,18 +414,14 @@ int32_t CFileSystem::Shutdown() {
     if (d == nullptr) continue;
     CFsGuard dg(d->lock);
     for (int q = 0; q < kFsPriorityCount; ++q) {
-      while (CFsRequest* r = d->queueHead[q]) {
+      while (CFsRequest* r = d->queues[q].Head()) {
         d->Remove(r);
         Finish(r, +FsError::Cancelled);
       }
     }
   }
   for (int i = 0; i < requestCount_; ++i) ReleaseSlot(&requests_[i]);
-  for (CFsMount* m = usedMounts_; m != nullptr;) {
-    CFsMount* next = m->next;
-    UnbindMount(m);
-    m = next;
-  }
+  while (CFsMount* m = usedMounts_.Head()) UnbindMount(m);
   for (CFsDevice*& d : devices_) {
     if (d == nullptr) continue;
     if (d->wakeEvent != nullptr) plat::os::CloseHandle(d->wakeEvent);
@@ -464,7 +439,9 @@ int32_t CFileSystem::Shutdown() {
   entryCount_ = 0;
   for (int i = 0; i < mountSlotCount_ && mounts_ != nullptr; ++i) mounts_[i].~CFsMount();
   mountSlotCount_ = 0;
-  usedMounts_ = freeMounts_ = currentMount_ = nullptr;
+  usedMounts_.Reset();
+  freeMounts_.Reset();
+  currentMount_ = nullptr;
   if (pageCache_ != nullptr) {
     pageCache_->Off();
     pageCache_->~CFsPageCache();
@@ -571,23 +548,14 @@ void CFileSystem::AttachToMount(CFsRequest* request, CFsMount* mount) {
   request->mount = mount;
   if (mount == nullptr) return;
   CFsGuard mg(mount->lock);
-  request->mountPrev = nullptr;
-  request->mountNext = mount->attachedHandles;
-  if (mount->attachedHandles != nullptr) mount->attachedHandles->mountPrev = request;
-  mount->attachedHandles = request;
+  mount->attachedHandles.PushFront(request);
 }
 
 void CFileSystem::DetachFromMount(CFsRequest* request) {
   CFsMount* mount = request->mount;
   if (mount == nullptr) return;
   CFsGuard mg(mount->lock);
-  if (request->mountPrev != nullptr) {
-    request->mountPrev->mountNext = request->mountNext;
-  } else if (mount->attachedHandles == request) {
-    mount->attachedHandles = request->mountNext;
-  }
-  if (request->mountNext != nullptr) request->mountNext->mountPrev = request->mountPrev;
-  request->mountPrev = request->mountNext = nullptr;
+  mount->attachedHandles.Unlink(request);
 }
 
 void CFileSystem::ReleaseSlot(CFsRequest* request, bool closeFirst) {

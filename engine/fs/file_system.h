@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/intrusive_list.h"
 #include "engine/fs/fs_types.h"
 #include "platform/os/critical_section.h"
 #include "platform/os/sync.h"
@@ -190,8 +191,8 @@ class CFileSystem {
   int32_t requestCount_ = 0;
   CFsMount* mounts_ = nullptr;
   int32_t mountSlotCount_ = 0;
-  CFsMount* freeMounts_ = nullptr;
-  CFsMount* usedMounts_ = nullptr;
+  IntrusiveList<CFsMount> freeMounts_;
+  IntrusiveList<CFsMount> usedMounts_;
   CFsDevice* devices_[3] = {};
   bool slashStyle_ = false;
   bool nativePathsAllowed_ = false;

@@ -123,7 +123,7 @@ int32_t CFileSystem::FindFirst(const char* path, uint32_t openFlags, int32_t pri
   const uint64_t handle = r->handle;
   if (mount == nullptr) {
     // The root of the slash-rooted style holds the mounts themselves.
-    for (CFsMount* m = usedMounts_; m != nullptr; m = m->next) {
+    for (CFsMount* m = usedMounts_.Head(); m != nullptr; m = m->next) {
       if (!FsWildcardMatch(m->name + 1, pattern + 1)) continue;
       if (info != nullptr) {
         *info = S_FS_FILE_INFO{};
@@ -168,7 +168,7 @@ int32_t CFileSystem::FindNext(uint64_t handle, S_FS_FILE_INFO* info, bool noWait
   if (r->mount == nullptr) {
     CFsMount* from = r->lastRootMount;
     bool listed = false;
-    for (CFsMount* m = usedMounts_; m != nullptr; m = m->next) listed = listed || m == from;
+    for (CFsMount* m = usedMounts_.Head(); m != nullptr; m = m->next) listed = listed || m == from;
     CFsMount* m = listed && from != nullptr ? from->next : nullptr;
     for (; m != nullptr; m = m->next) {
       if (!FsWildcardMatch(m->name + 1, r->entry->path + 1)) continue;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/intrusive_list.h"
 #include "engine/fs/file_system.h"
 #include "platform/fs/file.h"
 #include "platform/fs/find.h"
@@ -43,13 +44,23 @@ class CFsGuard {
   bool held_ = false;
 };
 
+// Links of a request in its mount's list of attached handles, and in its device's queue.
+struct FsMountHandleLinks {
+  static CFsRequest*& Prev(CFsRequest& request);
+  static CFsRequest*& Next(CFsRequest& request);
+};
+struct FsQueueLinks {
+  static CFsRequest*& Prev(CFsRequest& request);
+  static CFsRequest*& Next(CFsRequest& request);
+};
+
 struct CFsMount {
   int32_t index = -1;  // -1 for a device's root mount
   char name[kFsAliasSize] = {};
   char root[kFsPathSize] = {};
   char currentDirectory[kFsPathSize] = {};
   CFsDevice* device = nullptr;
-  CFsRequest* attachedHandles = nullptr;
+  IntrusiveList<CFsRequest, FsMountHandleLinks> attachedHandles;
   uint32_t userValue = 0;
   plat::os::CriticalSection lock;
   CFsMount* prev = nullptr;
@@ -108,6 +119,11 @@ struct CFsRequest {
   plat::os::HANDLE cacheWaitEvent = nullptr;
 };
 
+inline CFsRequest*& FsMountHandleLinks::Prev(CFsRequest& request) { return request.mountPrev; }
+inline CFsRequest*& FsMountHandleLinks::Next(CFsRequest& request) { return request.mountNext; }
+inline CFsRequest*& FsQueueLinks::Prev(CFsRequest& request) { return request.queuePrev; }
+inline CFsRequest*& FsQueueLinks::Next(CFsRequest& request) { return request.queueNext; }
+
 struct CFsDevice {
   CFileSystem* owner = nullptr;
   FsDeviceKind kind = FsDeviceKind::Hdd;
@@ -124,8 +140,7 @@ struct CFsDevice {
   uint64_t lastPosition = 0;
   plat::os::HANDLE thread = nullptr;
   plat::os::HANDLE wakeEvent = nullptr;
-  CFsRequest* queueHead[kFsPriorityCount] = {};
-  CFsRequest* queueTail[kFsPriorityCount] = {};
+  IntrusiveList<CFsRequest, FsQueueLinks> queues[kFsPriorityCount];
   bool serving = false;  // a request is being served, by the thread or by a waiting caller
   plat::os::CriticalSection lock;
 
@@ -153,7 +168,8 @@ int32_t FsJoin(const char* base, const char* relative, char separator, char* out
 int32_t FsCopySeparators(char* out, size_t outSize, const char* in, char separator);
 // Position of the part after the last '/', ':' or '\'; null when that part is empty.
 const char* FsFileName(const char* path);
-// '*' any run, '?' one character; case-insensitive; an empty pattern never matches.
+// '*' any run, '?' one character; case-insensitive (the file layer's MatchWildcard); an empty
+// pattern, or one holding a control character, never matches.
 bool FsWildcardMatch(const char* name, const char* pattern);
 // Case-insensitive comparison of n bytes.
 bool FsEqualNoCase(const char* a, const char* b, size_t n);

@@ -56,7 +56,7 @@ CFsDevice* CFileSystem::DeviceForDriveType(uint32_t driveType) {
 }
 
 CFsMount* CFileSystem::FindMount(const char* alias, size_t length) {
-  for (CFsMount* m = usedMounts_; m != nullptr; m = m->next) {
+  for (CFsMount* m = usedMounts_.Head(); m != nullptr; m = m->next) {
     CFsGuard mg(m->lock);
     if (std::strlen(m->name) != length) continue;
     if (slashStyle_ ? std::memcmp(m->name, alias, length) == 0
@@ -93,7 +93,7 @@ int32_t CFileSystem::Mount(const char* nativeRoot, const char* alias, uint32_t u
   }
   CFsDevice* device = DeviceForDriveType(type);
   if (device == nullptr) return +FsError::NoDevice;
-  CFsMount* m = freeMounts_;
+  CFsMount* m = freeMounts_.Head();
   if (m == nullptr) return +FsError::NoFreeMount;
   {
     CFsGuard mg(m->lock);
@@ -104,36 +104,24 @@ int32_t CFileSystem::Mount(const char* nativeRoot, const char* alias, uint32_t u
     m->currentDirectory[0] = '\0';
     m->device = device;
     m->userValue = userValue;
-    m->attachedHandles = nullptr;
+    m->attachedHandles.Reset();
   }
-  freeMounts_ = m->next;
-  if (freeMounts_ != nullptr) freeMounts_->prev = nullptr;
-  m->prev = nullptr;
-  m->next = usedMounts_;
-  if (usedMounts_ != nullptr) usedMounts_->prev = m;
-  usedMounts_ = m;
+  freeMounts_.Unlink(m);
+  usedMounts_.PushFront(m);
   if (!slashStyle_ && currentMount_ == nullptr) currentMount_ = m;
   return 0;
 }
 
 void CFileSystem::UnbindMount(CFsMount* m) {
-  if (m->prev != nullptr) {
-    m->prev->next = m->next;
-  } else if (usedMounts_ == m) {
-    usedMounts_ = m->next;
-  }
-  if (m->next != nullptr) m->next->prev = m->prev;
+  usedMounts_.Unlink(m);
   {
     CFsGuard mg(m->lock);
     m->name[0] = m->root[0] = m->currentDirectory[0] = '\0';
     m->device = nullptr;
-    m->attachedHandles = nullptr;
+    m->attachedHandles.Reset();
   }
   if (currentMount_ == m) currentMount_ = nullptr;
-  m->prev = nullptr;
-  m->next = freeMounts_;
-  if (freeMounts_ != nullptr) freeMounts_->prev = m;
-  freeMounts_ = m;
+  freeMounts_.PushFront(m);
 }
 
 int32_t CFileSystem::Unmount(const char* alias) {
@@ -156,7 +144,7 @@ int32_t CFileSystem::Unmount(const char* alias) {
   }
   {
     CFsGuard mg(m->lock);
-    if (m->attachedHandles != nullptr) return +FsError::Busy;
+    if (!m->attachedHandles.Empty()) return +FsError::Busy;
   }
   UnbindMount(m);
   guard.Leave();
@@ -168,7 +156,7 @@ int32_t CFileSystem::GetMountCount() {
   CFsGuard guard(lock_);
   if (state_ == 0) return +FsError::NotInitialised;
   int32_t count = 0;
-  for (CFsMount* m = usedMounts_; m != nullptr; m = m->next) ++count;
+  for (CFsMount* m = usedMounts_.Head(); m != nullptr; m = m->next) ++count;
   return count;
 }
 
@@ -176,7 +164,7 @@ int32_t CFileSystem::GetMountName(int32_t index, char* out, size_t outSize) {
   CFsGuard guard(lock_);
   if (state_ == 0) return +FsError::NotInitialised;
   if (index < 0 || out == nullptr) return +FsError::BadArgument;
-  CFsMount* m = usedMounts_;
+  CFsMount* m = usedMounts_.Head();
   for (int32_t i = 0; m != nullptr && i < index; ++i) m = m->next;
   if (m == nullptr) return +FsError::BadArgument;
   CFsGuard mg(m->lock);
@@ -241,7 +229,7 @@ int32_t CFileSystem::Resolve(const char* path, char separator, CFsMount** mount,
     return 0;
   }
   const size_t n = std::strlen(candidate);
-  for (CFsMount* m = usedMounts_; m != nullptr; m = m->next) {
+  for (CFsMount* m = usedMounts_.Head(); m != nullptr; m = m->next) {
     CFsGuard mg(m->lock);
     const size_t a = std::strlen(m->name);
     if (a > n || std::memcmp(m->name, candidate, a) != 0) continue;

@@ -1,16 +1,14 @@
 // Path utilities of the engine file system. The system's code page is single-byte, so every
 // byte is one character; scans stop at the first control character.
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "engine/fs/fs_internal.h"
+#include "platform/fs/find.h"
 #include "platform/os/local_time.h"
 
 namespace obgl {
-namespace {
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
 
 bool FsIsControl(char c) {
   const auto u = static_cast<unsigned char>(c);
@@ -28,7 +26,7 @@ size_t FsPathLength(const char* path) {
 
 bool FsEqualNoCase(const char* a, const char* b, size_t n) {
   for (size_t i = 0; i < n; ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
+    if (plat::fs::FoldCase(a[i]) != plat::fs::FoldCase(b[i])) return false;
   }
   return true;
 }
@@ -99,26 +97,12 @@ const char* FsFileName(const char* path) {
 }
 
 bool FsWildcardMatch(const char* name, const char* pattern) {
+  // The file layer's matcher, with the engine's own refusals: no pattern, an empty one, or
+  // one holding a control character matches nothing.
   if (pattern == nullptr || *pattern == '\0' || name == nullptr) return false;
-  const char* starPattern = nullptr;
-  const char* starName = nullptr;
-  while (*name != '\0') {
-    if (FsIsControl(*pattern) && *pattern != '\0') return false;
-    if (*pattern == '*') {
-      starPattern = ++pattern;
-      starName = name;
-    } else if (*pattern != '\0' && (*pattern == '?' || Lower(*pattern) == Lower(*name))) {
-      ++pattern;
-      ++name;
-    } else if (starPattern != nullptr) {
-      pattern = starPattern;
-      name = ++starName;
-    } else {
-      return false;
-    }
-  }
-  while (*pattern == '*') ++pattern;
-  return *pattern == '\0';
+  const std::string_view patternText(pattern);
+  if (std::any_of(patternText.begin(), patternText.end(), FsIsControl)) return false;
+  return plat::fs::MatchWildcard(name, patternText);
 }
 
 S_FS_DATETIME FsDateTimeFromFileTime(const plat::os::FILETIME& fileTime) {

@@ -18,44 +18,6 @@ constexpr plat::os::DWORD kBusyPollMs = 20;
 
 }  // namespace
 
-// ---- lists ----
-
-void CFsPageCache::Append(List& list, Entry* e) {
-  e->next = nullptr;
-  e->prev = list.tail;
-  if (list.tail != nullptr) {
-    list.tail->next = e;
-  } else {
-    list.head = e;
-  }
-  list.tail = e;
-}
-
-void CFsPageCache::PushFront(List& list, Entry* e) {
-  e->prev = nullptr;
-  e->next = list.head;
-  if (list.head != nullptr) {
-    list.head->prev = e;
-  } else {
-    list.tail = e;
-  }
-  list.head = e;
-}
-
-void CFsPageCache::Remove(List& list, Entry* e) {
-  if (e->prev != nullptr) {
-    e->prev->next = e->next;
-  } else {
-    list.head = e->next;
-  }
-  if (e->next != nullptr) {
-    e->next->prev = e->prev;
-  } else {
-    list.tail = e->prev;
-  }
-  e->prev = e->next = nullptr;
-}
-
 // ---- creation ----
 
 size_t CFsPageCache::EntryBytes(int32_t entries) {
@@ -71,7 +33,7 @@ void CFsPageCache::Create(CFileSystem* fs, void* area, int32_t entries) {
   for (int32_t i = 0; i < entries; ++i) {
     Entry* e = &entries_[i];
     std::memset(static_cast<void*>(e), 0, sizeof *e);
-    Append(spareEntries_, e);
+    spareEntries_.PushBack(e);
   }
   on_ = true;
 }
@@ -80,8 +42,10 @@ void CFsPageCache::Off() {
   CFsGuard guard(lock_);
   on_ = false;
   current_ = nullptr;
-  for (List& q : copyQueues_) q = List{};
-  validList_ = freeExtents_ = spareEntries_ = List{};
+  for (List& q : copyQueues_) q.Reset();
+  validList_.Reset();
+  freeExtents_.Reset();
+  spareEntries_.Reset();
   cacheHandle_ = 0;
   cacheDevice_ = nullptr;
 }
@@ -111,25 +75,21 @@ void CFsPageCache::SignalWaiters(Entry* e) {
   e->waiterCount = 0;
 }
 
-CFsPageCache::Entry* CFsPageCache::TakeSpare() {
-  Entry* e = spareEntries_.head;
-  if (e != nullptr) Remove(spareEntries_, e);
-  return e;
-}
+CFsPageCache::Entry* CFsPageCache::TakeSpare() { return spareEntries_.PopFront(); }
 
 // Returns a run of pages, kept sorted by first page and joined with the extents it touches.
 void CFsPageCache::ReturnPages(uint32_t firstPage, uint32_t pages) {
   if (pages == 0) return;
-  Entry* after = freeExtents_.head;
+  Entry* after = freeExtents_.Head();
   while (after != nullptr && after->firstPage < firstPage) after = after->next;
-  Entry* before = after != nullptr ? after->prev : freeExtents_.tail;
+  Entry* before = after != nullptr ? after->prev : freeExtents_.Tail();
   if (before != nullptr && before->firstPage + before->pages == firstPage) {
     before->pages += pages;
     if (after != nullptr && before->firstPage + before->pages == after->firstPage) {
       before->pages += after->pages;
-      Remove(freeExtents_, after);
+      freeExtents_.Unlink(after);
       Clear(after);
-      Append(spareEntries_, after);
+      spareEntries_.PushBack(after);
     }
     return;
   }
@@ -143,18 +103,17 @@ void CFsPageCache::ReturnPages(uint32_t firstPage, uint32_t pages) {
   extent->state = State::FreeExtent;
   extent->firstPage = firstPage;
   extent->pages = pages;
-  extent->next = after;
-  extent->prev = before;
-  if (before != nullptr) {
-    before->next = extent;
-  } else {
-    freeExtents_.head = extent;
-  }
-  if (after != nullptr) {
-    after->prev = extent;
-  } else {
-    freeExtents_.tail = extent;
-  }
+  freeExtents_.InsertBefore(after, extent);
+}
+
+// Takes the entry off its list; its record goes back to the spares, its pages to the extents.
+void CFsPageCache::Discard(List& list, Entry* e) {
+  list.Unlink(e);
+  const uint32_t first = e->firstPage;
+  const uint32_t pages = e->pages;
+  Clear(e);
+  spareEntries_.PushBack(e);
+  ReturnPages(first, pages);
 }
 
 CFsPageCache::Entry* CFsPageCache::Find(const char* key, uint64_t base, uint64_t fileSize,
@@ -166,11 +125,11 @@ CFsPageCache::Entry* CFsPageCache::Find(const char* key, uint64_t base, uint64_t
   };
   if (current_ != nullptr && same(current_)) return current_;
   for (const List& q : copyQueues_) {
-    for (Entry* e = q.head; e != nullptr; e = e->next) {
+    for (Entry* e = q.Head(); e != nullptr; e = e->next) {
       if (same(e)) return e;
     }
   }
-  for (Entry* e = validList_.head; e != nullptr; e = e->next) {
+  for (Entry* e = validList_.Head(); e != nullptr; e = e->next) {
     if (same(e)) return e;
   }
   return nullptr;
@@ -190,7 +149,7 @@ CFsPageCache::Entry* CFsPageCache::NewEntry(const char* key, uint64_t base, uint
   if (pages64 == 0 || pages64 > pageCount_) return nullptr;
   const auto pages = static_cast<uint32_t>(pages64);
   for (;;) {
-    Entry* extent = freeExtents_.head;
+    Entry* extent = freeExtents_.Head();
     while (extent != nullptr && extent->pages < pages) extent = extent->next;
     if (extent != nullptr) {
       Entry* e = extent;
@@ -203,10 +162,10 @@ CFsPageCache::Entry* CFsPageCache::NewEntry(const char* key, uint64_t base, uint
           extent->firstPage += pages;
           extent->pages -= pages;
         } else {
-          Remove(freeExtents_, extent);
+          freeExtents_.Unlink(extent);
         }
       } else {
-        Remove(freeExtents_, extent);
+        freeExtents_.Unlink(extent);
       }
       const uint32_t first = e->firstPage;
       Clear(e);
@@ -218,28 +177,23 @@ CFsPageCache::Entry* CFsPageCache::NewEntry(const char* key, uint64_t base, uint
       e->base = base;
       e->fileSize = fileSize;
       e->isSubFile = isSubFile;
-      PushFront(validList_, e);
+      validList_.PushFront(e);
       return e;
     }
-    Entry* victim = validList_.tail;
+    Entry* victim = validList_.Tail();
     if (victim == nullptr) return nullptr;
-    Remove(validList_, victim);
-    const uint32_t first = victim->firstPage;
-    const uint32_t count = victim->pages;
-    Clear(victim);
-    Append(spareEntries_, victim);
-    ReturnPages(first, count);
+    Discard(validList_, victim);
   }
 }
 
 void CFsPageCache::Schedule(Entry* e, const void* data, uint64_t count, uint64_t sourceHandle) {
   // A valid entry is on the valid list, and only a valid one.
-  if (e->state == State::Valid) Remove(validList_, e);
+  if (e->state == State::Valid) validList_.Unlink(e);
   e->state = State::CopyPending;
   e->copyBuffer = data;
   e->copyCount = count;
   e->sourceHandle = sourceHandle;
-  Append(copyQueues_[kCopyQueue], e);
+  copyQueues_[kCopyQueue].PushBack(e);
   if (cacheDevice_ != nullptr) plat::os::SetEvent(cacheDevice_->wakeEvent);
 }
 
@@ -300,17 +254,17 @@ void CFsPageCache::DropEverything() {
       continue;
     }
     for (List& q : copyQueues_) {
-      while (Entry* e = q.head) {
-        Remove(q, e);
+      while (Entry* e = q.Head()) {
+        q.Unlink(e);
         Clear(e);
-        Append(spareEntries_, e);
+        spareEntries_.PushBack(e);
       }
     }
     for (List* list : {&validList_, &freeExtents_}) {
-      while (Entry* e = list->head) {
-        Remove(*list, e);
+      while (Entry* e = list->Head()) {
+        list->Unlink(e);
         Clear(e);
-        Append(spareEntries_, e);
+        spareEntries_.PushBack(e);
       }
     }
     if (!busy_ && current_ == nullptr) return;
@@ -352,11 +306,11 @@ uint64_t CFsPageCache::CachedSize(const char* key, bool wholeFileOnly, uint64_t 
     };
     if (current_ != nullptr && matches(current_)) found = current_;
     for (const List& q : copyQueues_) {
-      for (Entry* e = q.head; e != nullptr && found == nullptr; e = e->next) {
+      for (Entry* e = q.Head(); e != nullptr && found == nullptr; e = e->next) {
         if (matches(e)) found = e;
       }
     }
-    for (Entry* e = validList_.head; e != nullptr && found == nullptr; e = e->next) {
+    for (Entry* e = validList_.Head(); e != nullptr && found == nullptr; e = e->next) {
       if (matches(e)) found = e;
     }
   } else {
@@ -364,8 +318,8 @@ uint64_t CFsPageCache::CachedSize(const char* key, bool wholeFileOnly, uint64_t 
   }
   if (found == nullptr) return 0;
   if (promote && found->state == State::Valid) {
-    Remove(validList_, found);
-    PushFront(validList_, found);
+    validList_.Unlink(found);
+    validList_.PushFront(found);
   }
   return found->cachedLength;
 }
@@ -450,7 +404,7 @@ void CFsPageCache::WaitForCopies(CFsRequest* r) {
     Entry* pending = nullptr;
     if (current_ != nullptr && current_->sourceHandle == r->handle) pending = current_;
     for (const List& q : copyQueues_) {
-      for (Entry* e = q.head; e != nullptr && pending == nullptr; e = e->next) {
+      for (Entry* e = q.Head(); e != nullptr && pending == nullptr; e = e->next) {
         if (e->sourceHandle == r->handle) pending = e;
       }
     }
@@ -467,23 +421,16 @@ void CFsPageCache::DropFile(const char* key) {
   for (;;) {
     Entry* pending = current_ != nullptr && matches(current_) ? current_ : nullptr;
     for (const List& q : copyQueues_) {
-      for (Entry* e = q.head; e != nullptr && pending == nullptr; e = e->next) {
+      for (Entry* e = q.Head(); e != nullptr && pending == nullptr; e = e->next) {
         if (matches(e)) pending = e;
       }
     }
     if (pending == nullptr) break;
     WaitOn(pending, plat::os::CreateEvent(false, false), true);
   }
-  for (Entry* e = validList_.head; e != nullptr;) {
+  for (Entry* e = validList_.Head(); e != nullptr;) {
     Entry* next = e->next;
-    if (matches(e)) {
-      Remove(validList_, e);
-      const uint32_t first = e->firstPage;
-      const uint32_t pages = e->pages;
-      Clear(e);
-      Append(spareEntries_, e);
-      ReturnPages(first, pages);
-    }
+    if (matches(e)) Discard(validList_, e);
     e = next;
   }
 }
@@ -499,19 +446,23 @@ void CFsPageCache::DropAlias(const char* alias) {
     WaitOn(current_, plat::os::CreateEvent(false, false), true);
   }
   for (List& q : copyQueues_) {
-    for (Entry* e = q.head; e != nullptr;) {
+    for (Entry* e = q.Head(); e != nullptr;) {
       Entry* next = e->next;
-      if (under(e)) {
-        Remove(q, e);
-        const uint32_t first = e->firstPage;
-        const uint32_t pages = e->pages;
-        Clear(e);
-        Append(spareEntries_, e);
-        ReturnPages(first, pages);
-      }
+      if (under(e)) Discard(q, e);
       e = next;
     }
   }
+}
+
+// A copy that ended (or never started): the entry is valid again, most recently used first,
+// and its waiters go on.
+void CFsPageCache::EndCopy(Entry* e) {
+  e->state = State::Valid;
+  e->copyBuffer = nullptr;
+  e->copyCount = 0;
+  e->sourceHandle = 0;
+  SignalWaiters(e);
+  validList_.PushFront(e);
 }
 
 void CFsPageCache::Pump(CFsDevice* device) {
@@ -520,9 +471,9 @@ void CFsPageCache::Pump(CFsDevice* device) {
     CFsGuard guard(lock_);
     if (!on_ || cacheHandle_ == 0 || device != cacheDevice_) return;
     handle = cacheHandle_;
-    if (current_ == nullptr && copyQueues_[kCopyQueue].head == nullptr) {
+    if (current_ == nullptr && copyQueues_[kCopyQueue].Head() == nullptr) {
       bool any = false;
-      for (const List& q : copyQueues_) any = any || q.head != nullptr;
+      for (const List& q : copyQueues_) any = any || q.Head() != nullptr;
       if (!any) return;
     }
   }
@@ -534,12 +485,7 @@ void CFsPageCache::Pump(CFsDevice* device) {
     Entry* e = current_;
     current_ = nullptr;
     if (status == +FsState::Ready) e->cachedLength += e->copyCount;
-    e->state = State::Valid;
-    e->copyBuffer = nullptr;
-    e->copyCount = 0;
-    e->sourceHandle = 0;
-    SignalWaiters(e);
-    PushFront(validList_, e);
+    EndCopy(e);
     if (status == +FsState::Failed) {
       guard.Leave();
       fs_->ClearError(handle);
@@ -549,9 +495,9 @@ void CFsPageCache::Pump(CFsDevice* device) {
   if (current_ != nullptr) return;
   Entry* next = nullptr;
   int queue = kQueues - 1;
-  for (; queue >= 0 && next == nullptr; --queue) next = copyQueues_[queue].head;
+  for (; queue >= 0 && next == nullptr; --queue) next = copyQueues_[queue].Head();
   if (next == nullptr) return;
-  Remove(copyQueues_[queue + 1], next);
+  copyQueues_[queue + 1].Unlink(next);
   current_ = next;
   const uint64_t offset = next->firstPage * kPageSize + next->cachedLength;
   const void* buffer = next->copyBuffer;
@@ -565,12 +511,7 @@ void CFsPageCache::Pump(CFsDevice* device) {
   guard.Enter();
   if (current_ == next) {
     current_ = nullptr;
-    next->state = State::Valid;
-    next->copyBuffer = nullptr;
-    next->copyCount = 0;
-    next->sourceHandle = 0;
-    SignalWaiters(next);
-    PushFront(validList_, next);
+    EndCopy(next);
   }
   guard.Leave();
   fs_->ClearError(handle);

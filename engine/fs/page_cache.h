@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/intrusive_list.h"
 #include "platform/os/critical_section.h"
 #include "platform/os/sync.h"
 
@@ -72,17 +73,13 @@ class CFsPageCache {
     Entry* prev;
     Entry* next;
   };
-  struct List {
-    Entry* head = nullptr;
-    Entry* tail = nullptr;
-  };
+  using List = IntrusiveList<Entry>;
 
-  static void Append(List& list, Entry* e);
-  static void PushFront(List& list, Entry* e);
-  static void Remove(List& list, Entry* e);
   void Clear(Entry* e);
   void SignalWaiters(Entry* e);
   void ReturnPages(uint32_t firstPage, uint32_t pages);
+  void Discard(List& list, Entry* e);
+  void EndCopy(Entry* e);
   Entry* TakeSpare();
   Entry* Find(const char* key, uint64_t base, uint64_t fileSize, bool isSubFile);
   bool BuildIdentity(CFsRequest* request, bool writing, char* key, uint64_t* fileSize);

@@ -44,9 +44,7 @@ inline gfx9::D3DMULTISAMPLE_TYPE Multisample(int32_t index) {
                                  : gfx9::D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE;
 }
 
-inline gfx9::D3DFORMAT D3DFormat(int32_t formatIndex) {
-  return static_cast<gfx9::D3DFORMAT>(static_cast<uint32_t>(FormatToD3D(formatIndex)));
-}
+inline gfx9::D3DFORMAT D3DFormat(int32_t formatIndex) { return FormatToD3D(formatIndex); }
 
 // Engine colour (red in the low byte) to D3DCOLOR (blue in the low byte).
 constexpr uint32_t ToD3DColour(uint32_t c) {

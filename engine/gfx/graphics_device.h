@@ -7,6 +7,7 @@
 
 #include "engine/core/critical_section.h"
 #include "engine/core/input_stream.h"
+#include "engine/core/intrusive_list.h"
 #include "engine/core/memory_allocator.h"
 #include "engine/core/resource.h"
 #include "engine/gfx/streams.h"
@@ -423,7 +424,7 @@ class CDX9GraphicsDevice final : public CSafeResource {
   gfx9::IDirect3DVertexDeclaration9* m_2dDeclPretransformed = nullptr;
   gfx9::IDirect3DVertexDeclaration9* m_2dDeclTransformed = nullptr;
 
-  S_DX9_GD_TEX_CTX_LIST* m_texLists = nullptr;
+  IntrusiveList<S_DX9_GD_TEX_CTX_LIST> m_texLists;
   CDX9VertexStream* m_vertexStreams = nullptr;
   CDX9IndexStream* m_indexStreams = nullptr;
   CDX9Texture* m_rtTextures = nullptr;

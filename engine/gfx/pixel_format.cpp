@@ -3,39 +3,30 @@
 
 #include <array>
 
+#include "platform/gfx9/format.h"
+
 namespace obgl {
 namespace {
 
 struct FormatEntry {
   int index;
-  D3DFormatValue d3d;
-  int bits;
+  gfx9::D3DFORMAT d3d;
 };
 
 // Formats that have a Direct3D format on this device; every other index is unsupported.
+// Sizes come from the graphics layer's own format table.
 constexpr std::array<FormatEntry, 22> kFormats{{
-    {0, D3DFormatValue::A8B8G8R8, 32},
-    {1, D3DFormatValue::A8R8G8B8, 32},
-    {2, D3DFormatValue::R32F, 32},
-    {3, D3DFormatValue::A16B16G16R16F, 64},
-    {4, D3DFormatValue::A32B32G32R32F, 128},
-    {5, D3DFormatValue::D24S8, 32},
-    {6, D3DFormatValue::DXT1, 4},
-    {7, D3DFormatValue::DXT3, 8},
-    {8, D3DFormatValue::DXT5, 8},
-    {15, D3DFormatValue::A8, 8},
-    {20, D3DFormatValue::D16, 16},
-    {25, D3DFormatValue::R5G6B5, 16},
-    {26, D3DFormatValue::A1R5G5B5, 16},
-    {27, D3DFormatValue::A4R4G4B4, 16},
-    {31, D3DFormatValue::D24FS8, 32},
-    {33, D3DFormatValue::X8R8G8B8, 32},
-    {35, D3DFormatValue::G16R16, 32},
-    {64, D3DFormatValue::A2B10G10R10, 32},
-    {65, D3DFormatValue::A16B16G16R16, 64},
-    {76, D3DFormatValue::G32R32F, 64},
-    {105, D3DFormatValue::G16R16F, 32},
-    {106, D3DFormatValue::R16F, 16},
+    {0, gfx9::D3DFORMAT::D3DFMT_A8B8G8R8},      {1, gfx9::D3DFORMAT::D3DFMT_A8R8G8B8},
+    {2, gfx9::D3DFORMAT::D3DFMT_R32F},          {3, gfx9::D3DFORMAT::D3DFMT_A16B16G16R16F},
+    {4, gfx9::D3DFORMAT::D3DFMT_A32B32G32R32F}, {5, gfx9::D3DFORMAT::D3DFMT_D24S8},
+    {6, gfx9::D3DFORMAT::D3DFMT_DXT1},          {7, gfx9::D3DFORMAT::D3DFMT_DXT3},
+    {8, gfx9::D3DFORMAT::D3DFMT_DXT5},          {15, gfx9::D3DFORMAT::D3DFMT_A8},
+    {20, gfx9::D3DFORMAT::D3DFMT_D16},          {25, gfx9::D3DFORMAT::D3DFMT_R5G6B5},
+    {26, gfx9::D3DFORMAT::D3DFMT_A1R5G5B5},     {27, gfx9::D3DFORMAT::D3DFMT_A4R4G4B4},
+    {31, gfx9::D3DFORMAT::D3DFMT_D24FS8},       {33, gfx9::D3DFORMAT::D3DFMT_X8R8G8B8},
+    {35, gfx9::D3DFORMAT::D3DFMT_G16R16},       {64, gfx9::D3DFORMAT::D3DFMT_A2B10G10R10},
+    {65, gfx9::D3DFORMAT::D3DFMT_A16B16G16R16}, {76, gfx9::D3DFORMAT::D3DFMT_G32R32F},
+    {105, gfx9::D3DFORMAT::D3DFMT_G16R16F},     {106, gfx9::D3DFORMAT::D3DFMT_R16F},
 }};
 
 constexpr std::array<int, 15> kDepthFormats{5,  19, 20, 21, 31,  32,  47, 48,
@@ -55,14 +46,17 @@ constexpr const FormatEntry* Find(int index) {
 
 }  // namespace
 
-D3DFormatValue FormatToD3D(int formatIndex) {
+gfx9::D3DFORMAT FormatToD3D(int formatIndex) {
   const FormatEntry* e = Find(formatIndex);
-  return e ? e->d3d : D3DFormatValue::Unknown;
+  return e ? e->d3d : gfx9::D3DFORMAT::D3DFMT_UNKNOWN;
 }
 
 int FormatBits(int formatIndex) {
   const FormatEntry* e = Find(formatIndex);
-  return e ? e->bits : 0;
+  if (!e) return 0;
+  // The layer sizes a block format by its 4x4 block; the engine counts bits per texel.
+  const gfx9::FormatInfo info = gfx9::GetFormatInfo(e->d3d);
+  return info.kind == gfx9::FormatKind::kBlock ? info.bytes * 8 / 16 : info.bytes * 8;
 }
 
 bool IsDepthFormat(int formatIndex) {
@@ -73,13 +67,6 @@ bool IsDepthFormat(int formatIndex) {
 }
 
 bool IsBlockFormat(int formatIndex) { return IsBlockIndex(formatIndex); }
-
-int FormatFromD3D(D3DFormatValue format) {
-  for (const FormatEntry& e : kFormats) {
-    if (e.d3d == format) return e.index;
-  }
-  return -1;
-}
 
 uint32_t FormatRowBytes(int formatIndex, uint32_t width) {
   const uint32_t bits = static_cast<uint32_t>(FormatBits(formatIndex));

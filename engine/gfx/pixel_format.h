@@ -1,42 +1,15 @@
-// Engine pixel formats: the index table that maps the engine's format numbers to
-// Direct3D formats, bits per pixel and the depth / block-compressed classes.
+// Engine pixel formats: the index table that maps the engine's format numbers to the
+// graphics layer's Direct3D formats, bits per pixel and the depth / block-compressed classes.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/gfx9/types.h"
 
 namespace obgl {
 
 // Highest engine format index; indices 0..kPixelFormatCount-1 exist.
 inline constexpr int kPixelFormatCount = 111;
-
-// Direct3D format values (public numbering; four-character codes for the block formats).
-enum class D3DFormatValue : uint32_t {
-  Unknown = 0,
-  A8R8G8B8 = 21,
-  X8R8G8B8 = 22,
-  R5G6B5 = 23,
-  A1R5G5B5 = 25,
-  A4R4G4B4 = 26,
-  A8 = 28,
-  A2B10G10R10 = 31,
-  A8B8G8R8 = 32,
-  G16R16 = 34,
-  A16B16G16R16 = 36,
-  D24S8 = 75,
-  D16 = 80,
-  D24FS8 = 83,
-  Index16 = 101,
-  Index32 = 102,
-  R16F = 111,
-  G16R16F = 112,
-  A16B16G16R16F = 113,
-  R32F = 114,
-  G32R32F = 115,
-  A32B32G32R32F = 116,
-  DXT1 = 0x31545844,  // 'DXT1'
-  DXT3 = 0x33545844,  // 'DXT3'
-  DXT5 = 0x35545844,  // 'DXT5'
-};
 
 // Engine format indices the engine itself names.
 enum class PixelFormat : int {
@@ -64,16 +37,18 @@ enum class PixelFormat : int {
   R16F = 106,
 };
 
-// Direct3D format of an engine format index; Unknown when the device has none for it
+// Direct3D format of an engine format index; D3DFMT_UNKNOWN when the device has none for it
 // (or the index is outside the table).
-D3DFormatValue FormatToD3D(int formatIndex);
+gfx9::D3DFORMAT FormatToD3D(int formatIndex);
 // Bits per texel (block formats: per texel of a 4x4 block); 0 for formats without one.
 int FormatBits(int formatIndex);
 bool IsDepthFormat(int formatIndex);
 bool IsBlockFormat(int formatIndex);
-// Engine index of a Direct3D format (first match), or -1.
-int FormatFromD3D(D3DFormatValue format);
 
+// Level sizes as the engine's texture container stores them. They differ from the graphics
+// layer's RowPitch / LevelSize on purpose: a block-format level narrower than one block keeps
+// width x bits / 2 bytes a block row here (a 2x2 DXT5 level is 8 bytes), not a whole block.
+//
 // Bytes of one row of a level: width x bits / 8 for plain formats; for block formats the
 // bytes of one row of 4x4 blocks (width x bits / 2), which covers four texel rows.
 uint32_t FormatRowBytes(int formatIndex, uint32_t width);

@@ -90,10 +90,7 @@ void S_DX9_GD_TEX_CTX_LIST::Destroy() {
 
 void CDX9GraphicsDevice::UnlinkList(S_DX9_GD_TEX_CTX_LIST* list) {
   CScopedLock lock(true, m_deviceLock);
-  if (list->prev) list->prev->next = list->next;
-  if (list->next) list->next->prev = list->prev;
-  if (m_texLists == list) m_texLists = list->next;
-  list->prev = list->next = nullptr;
+  m_texLists.Unlink(list);
 }
 
 S_DX9_GD_TEX_RECORD* CDX9TexContext::Record(int32_t index) const {
@@ -144,9 +141,7 @@ CDX9TexContext* CDX9GraphicsDevice::CreateTexContext(uint32_t pointerCount, uint
   }
   {
     CScopedLock lock(true, m_deviceLock);
-    list->next = m_texLists;
-    if (m_texLists) m_texLists->prev = list;
-    m_texLists = list;
+    m_texLists.PushFront(list);
   }
   context->m_list = list;
   for (uint32_t i = 0; i < pointerCount && i < recordCount; ++i)

@@ -145,7 +145,7 @@ uint64_t TextureLevelsBytes(const S_GT1G_DESC_A& desc, uint32_t levelCount) {
 bool IsLoadableDescriptor(const S_GT1G_DESC_A& desc, uint32_t maxLog2Dimension) {
   if (desc.kind > static_cast<uint32_t>(TextureKind::Volume)) return false;
   if (desc.levels < 1) return false;
-  if (FormatToD3D(static_cast<int>(desc.format)) == D3DFormatValue::Unknown) return false;
+  if (FormatToD3D(static_cast<int>(desc.format)) == gfx9::D3DFORMAT::D3DFMT_UNKNOWN) return false;
   if (desc.log2Width > maxLog2Dimension || desc.log2Height > maxLog2Dimension) return false;
   if (desc.kind == static_cast<uint32_t>(TextureKind::Volume) && desc.log2Depth > maxLog2Dimension)
     return false;

@@ -3,19 +3,21 @@
 
 namespace {
 
-// Links nodes 0 .. count - 1 into a free list in array order.
-template <class Node>
-Node* LinkFreeList(Node* nodes, std::int32_t count) {
-  for (std::int32_t i = 0; i < count; ++i) {
-    nodes[i].next = i + 1 < count ? &nodes[i + 1] : nullptr;
-    nodes[i].prev = nullptr;
-  }
-  return count > 0 ? &nodes[0] : nullptr;
-}
-
 template <class T>
 T* AllocateArray(obgl::IMemoryAllocator* allocator, std::size_t count) {
   return static_cast<T*>(allocator->Allocate(count * sizeof(T), kPooledContainerTag));
+}
+
+// Allocates and constructs `count` nodes and makes them, in array order, the free list; null
+// (the free list untouched) when the allocation fails.
+template <class Node>
+Node* MakeFreeNodes(obgl::IMemoryAllocator* allocator, std::int32_t count,
+                    obgl::IntrusiveList<Node>& freeList) {
+  Node* nodes = AllocateArray<Node>(allocator, static_cast<std::size_t>(count));
+  if (nodes == nullptr) return nullptr;
+  freeList.Reset();
+  for (std::int32_t i = 0; i < count; ++i) freeList.PushBack(new (&nodes[i]) Node());
+  return nodes;
 }
 
 }  // namespace
@@ -25,47 +27,28 @@ T* AllocateArray(obgl::IMemoryAllocator* allocator, std::size_t count) {
 int PooledList::Init(std::int32_t capacity, obgl::IMemoryAllocator* allocator) {
   Release();
   if (allocator == nullptr || capacity < 0) return 0;
-  PoolNode* pool = AllocateArray<PoolNode>(allocator, static_cast<std::size_t>(capacity));
-  if (pool == nullptr) return 0;
-  for (std::int32_t i = 0; i < capacity; ++i) new (&pool[i]) PoolNode();
+  pool_ = MakeFreeNodes(allocator, capacity, free_);
+  if (pool_ == nullptr) return 0;
   allocator_ = allocator;
-  pool_ = pool;
-  freeHead_ = LinkFreeList(pool_, capacity);
   capacity_ = capacity;
   return 1;
 }
 
 PoolNode* PooledList::Push(bool atBack) {
-  PoolNode* node = freeHead_;
+  PoolNode* node = free_.PopFront();
   if (node == nullptr) return nullptr;
-  freeHead_ = node->next;
   if (atBack) {
-    node->prev = tail_;
-    node->next = nullptr;
-    if (tail_ != nullptr)
-      tail_->next = node;
-    else
-      head_ = node;
-    tail_ = node;
+    list_.PushBack(node);
   } else {
-    node->prev = nullptr;
-    node->next = head_;
-    if (head_ != nullptr)
-      head_->prev = node;
-    else
-      tail_ = node;
-    head_ = node;
+    list_.PushFront(node);
   }
   ++count_;
   return node;
 }
 
 void PooledList::Clear() {
-  if (head_ == nullptr) return;
-  tail_->next = freeHead_;
-  freeHead_ = head_;
-  head_ = nullptr;
-  tail_ = nullptr;
+  if (list_.Empty()) return;
+  free_.SpliceFront(list_);
   count_ = 0;
 }
 
@@ -82,9 +65,8 @@ int KeyedListStore::Init(std::int32_t nodeCapacity, std::uint32_t keyCount,
   if (allocator == nullptr || nodeCapacity < 0) return 0;
   // The allocator is kept from the start so that a partly failed Init is still released.
   allocator_ = allocator;
-  pool_ = AllocateArray<PoolNode>(allocator, static_cast<std::size_t>(nodeCapacity));
+  pool_ = MakeFreeNodes(allocator, nodeCapacity, free_);
   if (pool_ == nullptr) return 0;
-  for (std::int32_t i = 0; i < nodeCapacity; ++i) new (&pool_[i]) PoolNode();
   heads_ = AllocateArray<PoolNode*>(allocator, keyCount);
   if (heads_ == nullptr) return 0;
   tails_ = AllocateArray<PoolNode*>(allocator, keyCount);
@@ -92,7 +74,6 @@ int KeyedListStore::Init(std::int32_t nodeCapacity, std::uint32_t keyCount,
   counts_ = AllocateArray<std::int32_t>(allocator, keyCount);
   if (counts_ == nullptr) return 0;
 
-  freeHead_ = LinkFreeList(pool_, nodeCapacity);
   for (std::uint32_t k = 0; k < keyCount; ++k) {
     heads_[k] = nullptr;
     tails_[k] = nullptr;
@@ -121,17 +102,11 @@ void KeyedListStore::Release() {
   pool_ = nullptr;
   heads_ = nullptr;
   tails_ = nullptr;
-  freeHead_ = nullptr;
+  free_.Reset();
   counts_ = nullptr;
   total_ = 0;
   nodeCapacity_ = 0;
   keyCount_ = 0;
-}
-
-PoolNode* KeyedListStore::PopFree() {
-  PoolNode* node = freeHead_;
-  if (node != nullptr) freeHead_ = node->next;
-  return node;
 }
 
 PoolNode* KeyedListStore::Append(PoolValue value, std::uint32_t key) {
@@ -142,25 +117,9 @@ PoolNode* KeyedListStore::Append(PoolValue value, std::uint32_t key) {
 
 PoolNode* KeyedListStore::Insert(std::uint32_t key, bool atBack) {
   if (!KeyInRange(key)) return nullptr;
-  PoolNode* node = PopFree();
+  PoolNode* node = free_.PopFront();
   if (node == nullptr) return nullptr;
-  if (atBack) {
-    node->prev = tails_[key];
-    node->next = nullptr;
-    if (tails_[key] != nullptr)
-      tails_[key]->next = node;
-    else
-      heads_[key] = node;
-    tails_[key] = node;
-  } else {
-    node->prev = nullptr;
-    node->next = heads_[key];
-    if (heads_[key] != nullptr)
-      heads_[key]->prev = node;
-    else
-      tails_[key] = node;
-    heads_[key] = node;
-  }
+  KeyLists::InsertBefore(heads_[key], tails_[key], atBack ? nullptr : heads_[key], node);
   ++counts_[key];
   ++total_;
   return node;
@@ -169,17 +128,8 @@ PoolNode* KeyedListStore::Insert(std::uint32_t key, bool atBack) {
 PoolNode* KeyedListStore::Remove(PoolNode* node, std::uint32_t key) {
   if (node == nullptr || !KeyInRange(key)) return node;
   PoolNode* before = node->prev;
-  if (before != nullptr)
-    before->next = node->next;
-  else
-    heads_[key] = node->next;
-  if (node->next != nullptr)
-    node->next->prev = before;
-  else
-    tails_[key] = before;
-  node->prev = nullptr;
-  node->next = freeHead_;
-  freeHead_ = node;
+  KeyLists::Unlink(heads_[key], tails_[key], node);
+  free_.PushFront(node);
   --counts_[key];
   --total_;
   return before;
@@ -208,10 +158,7 @@ std::int32_t KeyedListStore::Count(std::uint32_t key) const {
 
 void KeyedListStore::SpliceToFree(std::uint32_t key) {
   if (heads_[key] == nullptr) return;
-  tails_[key]->next = freeHead_;
-  freeHead_ = heads_[key];
-  heads_[key] = nullptr;
-  tails_[key] = nullptr;
+  free_.SpliceFront(heads_[key], tails_[key]);
   total_ -= counts_[key];
   counts_[key] = 0;
 }
@@ -230,18 +177,15 @@ void KeyedListStore::ClearKey(std::uint32_t key) {
 int PooledGroupList::Init(std::int32_t capacity, obgl::IMemoryAllocator* allocator) {
   Release();
   if (allocator == nullptr || capacity < 0) return 0;
-  GroupNode* nodes = AllocateArray<GroupNode>(allocator, static_cast<std::size_t>(capacity));
-  if (nodes == nullptr) return 0;
-  for (std::int32_t i = 0; i < capacity; ++i) new (&nodes[i]) GroupNode();
+  nodes_ = MakeFreeNodes(allocator, capacity, free_);
+  if (nodes_ == nullptr) return 0;
   allocator_ = allocator;
-  nodes_ = nodes;
-  freeHead_ = LinkFreeList(nodes_, capacity);
   capacity_ = capacity;
   return 1;
 }
 
 PooledGroupList::GroupNode* PooledGroupList::Find(PoolValue key) const {
-  for (GroupNode* node = head_; node != nullptr; node = node->next) {
+  for (GroupNode* node = list_.Head(); node != nullptr; node = node->next) {
     if (node->key == key) return node;
   }
   return nullptr;
@@ -252,16 +196,10 @@ void PooledGroupList::Add(PoolValue key, PoolValue value) {
     node->values.push_back(value);
     return;
   }
-  if (count_ >= capacity_ || freeHead_ == nullptr) return;
-  GroupNode* node = freeHead_;
-  freeHead_ = node->next;
-  node->prev = tail_;
-  node->next = nullptr;
-  if (tail_ != nullptr)
-    tail_->next = node;
-  else
-    head_ = node;
-  tail_ = node;
+  if (count_ >= capacity_) return;
+  GroupNode* node = free_.PopFront();
+  if (node == nullptr) return;
+  list_.PushBack(node);
   ++count_;
   node->key = key;
   node->values.clear();
@@ -275,9 +213,8 @@ void PooledGroupList::Release() {
   }
   allocator_ = nullptr;
   nodes_ = nullptr;
-  head_ = nullptr;
-  tail_ = nullptr;
-  freeHead_ = nullptr;
+  list_.Reset();
+  free_.Reset();
   count_ = 0;
   capacity_ = 0;
 }

@@ -7,6 +7,7 @@
 // never own. Freed nodes are reused last-freed first.
 #pragma once
 
+#include "engine/core/intrusive_list.h"
 #include "engine/core/memory_allocator.h"
 #include "game/core/node_pool.h"
 
@@ -47,17 +48,16 @@ class PooledList {
   // Frees the pool and returns to the zero state.
   void Release();
 
-  PoolNode* Head() const { return head_; }
-  PoolNode* Tail() const { return tail_; }
+  PoolNode* Head() const { return list_.Head(); }
+  PoolNode* Tail() const { return list_.Tail(); }
   std::int32_t Count() const { return count_; }
   std::int32_t Capacity() const { return capacity_; }
 
  private:
   obgl::IMemoryAllocator* allocator_ = nullptr;
   PoolNode* pool_ = nullptr;
-  PoolNode* head_ = nullptr;
-  PoolNode* tail_ = nullptr;
-  PoolNode* freeHead_ = nullptr;
+  obgl::IntrusiveList<PoolNode> list_;
+  obgl::IntrusiveList<PoolNode> free_;
   std::int32_t count_ = 0;
   std::int32_t capacity_ = 0;
 };
@@ -104,15 +104,17 @@ class KeyedListStore {
   const PooledList& KeyList() const { return keyList_; }
 
  private:
+  // Each key's list keeps its ends in heads_[key] and tails_[key].
+  using KeyLists = obgl::IntrusiveList<PoolNode>;
+
   bool KeyInRange(std::uint32_t key) const { return heads_ != nullptr && key < keyCount_; }
-  PoolNode* PopFree();
   void SpliceToFree(std::uint32_t key);
 
   obgl::IMemoryAllocator* allocator_ = nullptr;
   PoolNode* pool_ = nullptr;
   PoolNode** heads_ = nullptr;
   PoolNode** tails_ = nullptr;
-  PoolNode* freeHead_ = nullptr;
+  obgl::IntrusiveList<PoolNode> free_;
   std::int32_t* counts_ = nullptr;
   std::int32_t total_ = 0;
   std::int32_t nodeCapacity_ = 0;
@@ -128,24 +130,10 @@ void KeyedListStore::Sort(std::uint32_t key, Before before) {
     PoolNode* successor = r->next;
     PoolNode* p = r->prev;
     if (before(r, p)) {
-      // Unlink r.
-      p->next = r->next;
-      if (r->next != nullptr) {
-        r->next->prev = p;
-      } else {
-        tails_[key] = p;
-      }
+      KeyLists::Unlink(heads_[key], tails_[key], r);
       // Walk back while r must also precede the node before p.
       while (p->prev != nullptr && before(r, p->prev)) p = p->prev;
-      // Insert r directly before p.
-      r->prev = p->prev;
-      r->next = p;
-      if (p->prev != nullptr) {
-        p->prev->next = r;
-      } else {
-        heads_[key] = r;
-      }
-      p->prev = r;
+      KeyLists::InsertBefore(heads_[key], tails_[key], p, r);
     }
     r = successor;
   }
@@ -169,7 +157,7 @@ class PooledGroupList {
   // Empties and destroys every value list, frees the nodes, returns to the zero state.
   void Release();
 
-  GroupNode* Head() const { return head_; }
+  GroupNode* Head() const { return list_.Head(); }
   GroupNode* Find(PoolValue key) const;
   std::int32_t Count() const { return count_; }
   std::int32_t Capacity() const { return capacity_; }
@@ -177,9 +165,8 @@ class PooledGroupList {
  private:
   obgl::IMemoryAllocator* allocator_ = nullptr;
   GroupNode* nodes_ = nullptr;
-  GroupNode* head_ = nullptr;
-  GroupNode* tail_ = nullptr;
-  GroupNode* freeHead_ = nullptr;
+  obgl::IntrusiveList<GroupNode> list_;
+  obgl::IntrusiveList<GroupNode> free_;
   std::int32_t count_ = 0;
   std::int32_t capacity_ = 0;
 };

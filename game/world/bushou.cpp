@@ -159,7 +159,7 @@ void CBushou::Reset() {
   tempTokusei.clear();
   tempTokusei2.clear();
   kouseki = 0;
-  status = -1;
+  status = BushouStatus::Unset;
   battleVoice = 0;
   battleVoiceAlt[0] = 0;
   battleVoiceAlt[1] = 0;
@@ -196,7 +196,7 @@ void CBushou::AssignFromTemplate(const BushouTemplate& t) {
   chiryaku = static_cast<std::int8_t>(t.chiryaku);
   seiji = static_cast<std::int8_t>(t.seiji);
   location = t.location;
-  status = static_cast<std::int8_t>(t.status);
+  status = static_cast<BushouStatus>(t.status);
   gundan = t.gundan;
   flags = 0;
   SetFlagField(24, 5, std::clamp(t.loyaltyLevel, 0, 20));
@@ -431,7 +431,7 @@ bool CBushou::IsInPlayerLordCorps() const {
   return gundan != nullptr && player != nullptr && world->GetSeiryokuGundan(player, 0) == gundan;
 }
 
-bool CBushou::IsRetainer() const { return !IsDaimyou() && !IsGundanchou() && status == 7; }
+bool CBushou::IsRetainer() const { return !IsDaimyou() && !IsGundanchou() && IsGeneral(); }
 
 bool CBushou::IsKinOfLord() const {
   const CBushou* lord = GetDaimyou();
@@ -444,13 +444,14 @@ bool CBushou::IsSpouseBound() const {
   CSeiryoku* seiryoku = GetSeiryoku();
   if (!world->IsRecordValid(RecordTable::Seiryoku, seiryoku) || !IsValidRecord(spouse))
     return false;
-  if (spouse->status != 7 || spouse->GetSeiryoku() != seiryoku) return false;
+  if (!spouse->IsGeneral() || spouse->GetSeiryoku() != seiryoku) return false;
   return IsFemale() || spouse->IsDaimyou();
 }
 
 bool CBushou::IsAbilityGrowthNotice() const {
   const CGameDate* today = CurrentDate();
-  if (today == nullptr || status != 7 || GetAmbition() < 10 || chuuseiFactors[2] >= 0) return false;
+  if (today == nullptr || !IsGeneral() || GetAmbition() < 10 || chuuseiFactors[2] >= 0)
+    return false;
   if (std::max({tousotsu, buyuu, chiryaku, seiji}) <= 90) return false;
   return today->ToDays() - joinDate.ToDays() < kDaysOfGrowthNotice;
 }
@@ -466,7 +467,7 @@ CMapObject* CBushou::GetLocationObject() const {
   IWorldContract* world = World();
   if (world == nullptr) return nullptr;
   const CBushou* current = this;
-  for (int step = 0; current->status == 5; ++step) {
+  for (int step = 0; current->IsHostage(); ++step) {
     if (current->holderSeiryoku == nullptr || step >= kMaxHostageSteps) return world->GetBaseZero();
     const CBushou* lord = world->GetSeiryokuDaimyou(current->holderSeiryoku);
     if (lord == nullptr) return world->GetBaseZero();
@@ -490,7 +491,7 @@ CMapObject* CBushou::GetLocationUnit() const {
 }
 
 CMapCell* CBushou::GetHostagePosition() const {
-  if (status == 5) return nullptr;
+  if (IsHostage()) return nullptr;
   return location.GetRaw<CMapCell>(EntityKind::MapCell);
 }
 

@@ -134,16 +134,16 @@ class CBushou : public CWorldObject {
   void SetBiography(const std::string& text);
 
   // ---- status
-  bool IsNotBorn() const { return status == 0; }
-  bool IsUnderage() const { return status == 1; }
-  bool IsNotFound() const { return status == 2; }
-  bool IsRonin() const { return status == 3; }
-  bool IsPrisoner() const { return status == 4; }
-  bool IsHostage() const { return status == 5; }
-  bool IsHime() const { return status == 6; }
-  bool IsGeneral() const { return status == 7; }
-  bool IsGone() const { return status == 8; }
-  void SetStatus(std::int8_t value) { status = value; }
+  bool IsNotBorn() const { return status == BushouStatus::NotBorn; }
+  bool IsUnderage() const { return status == BushouStatus::Underage; }
+  bool IsNotFound() const { return status == BushouStatus::NotFound; }
+  bool IsRonin() const { return status == BushouStatus::Ronin; }
+  bool IsPrisoner() const { return status == BushouStatus::Prisoner; }
+  bool IsHostage() const { return status == BushouStatus::Hostage; }
+  bool IsHime() const { return status == BushouStatus::Hime; }
+  bool IsGeneral() const { return status == BushouStatus::General; }
+  bool IsGone() const { return status == BushouStatus::Gone; }
+  void SetStatus(BushouStatus value) { status = value; }
 
   // ---- roles
   bool IsDaimyou() const;
@@ -274,7 +274,7 @@ class CBushou : public CWorldObject {
   // either officer's adoptive lineage.
   static bool IsSameLineage(const CBushou* a, const CBushou* b);
   // Kin through lineage, the adoptive parent, the mother or the spouse's family; maidens
-  // (status 6) are nobody's kin.
+  // (BushouStatus::Hime) are nobody's kin.
   static bool IsKin(const CBushou* a, const CBushou* b);
   // Family seniority: a close elder relative, a itself, or an older heir of the same clan.
   static bool IsSeniorTo(const CBushou* a, const CBushou* b);
@@ -419,7 +419,7 @@ class CBushou : public CWorldObject {
   GameMap<CTokusei*, std::int32_t> tempTokusei;
   GameMap<CTokusei*, std::int32_t> tempTokusei2;
   std::uint16_t kouseki;
-  std::int8_t status;
+  BushouStatus status;
   std::uint8_t battleVoice;
   std::uint8_t battleVoiceAlt[2];
   std::uint8_t tokuseiProfile;

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr std::int8_t kStatusMaiden = 6;
-constexpr std::int8_t kStatusGone = 8;
-
 bool IsClose(const CBushou* a, const CBushou* b) {
   return a->IsParentOrChild(b) || a->IsSibling(b) || a->IsUncleOrNephew(b) ||
          a->IsGrandparentOrGrandchild(b);
@@ -49,7 +46,7 @@ bool CBushou::IsSameLineage(const CBushou* a, const CBushou* b) {
 
 bool CBushou::IsKin(const CBushou* a, const CBushou* b) {
   if (a == nullptr || b == nullptr) return false;
-  if (a->status == kStatusMaiden || b->status == kStatusMaiden) return false;
+  if (a->IsHime() || b->IsHime()) return false;
   if (a == b || CBushou::IsSameLineage(a, b)) return true;
   if (AdoptiveLinkTies(a, b) || AdoptiveLinkTies(b, a)) return true;
   if (b->mother == a || a->mother == b) return true;
@@ -80,8 +77,7 @@ bool CBushou::IsJuniorKinOf(const CBushou* a, const CBushou* b) {
 const CBushou* GetServingParent(const CBushou* bushou) {
   if (bushou == nullptr) return nullptr;
   for (const CBushou* parent : {bushou->adoptiveParent, bushou->father})
-    if (parent != nullptr && parent->status == static_cast<std::int8_t>(BushouStatus::General))
-      return parent;
+    if (parent != nullptr && parent->IsGeneral()) return parent;
   return nullptr;
 }
 
@@ -100,7 +96,7 @@ bool IsFollowedParent(const CBushou* bushou, const CBushou* other) {
   if (bushou == nullptr || other == nullptr) return false;
   if (other == bushou->adoptiveParent) return true;
   return other == bushou->father &&
-         (bushou->adoptiveParent == nullptr || bushou->adoptiveParent->status == kStatusGone);
+         (bushou->adoptiveParent == nullptr || bushou->adoptiveParent->IsGone());
 }
 
 bool IsOtherKin(const CBushou* bushou, const CBushou* other) {
@@ -122,8 +118,7 @@ std::int32_t CollectKin(const CBushou* bushou, std::vector<CBushou*>& out, bool 
       const GameList<CBushou*>* members = world->GetGundanBushouList(gundan);
       if (members == nullptr) continue;
       for (CBushou* other : *members)
-        if (IsOtherKin(bushou, other) &&
-            other->status == static_cast<std::int8_t>(BushouStatus::General) && !other->IsHeir())
+        if (IsOtherKin(bushou, other) && other->IsGeneral() && !other->IsHeir())
           out.push_back(other);
     }
   }

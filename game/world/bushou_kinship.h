@@ -24,7 +24,8 @@ bool IsOtherKin(const CBushou* bushou, const CBushou* other);
 // Clears out and fills it with the officer's kin in his clan; returns the count. With
 // all: every other kin among the clan's category-0 residents in its resident cursor's
 // order, then among its underage officers. Without: the kin in the officer lists
-// of the clan's corps who serve (status 7) and are not heirs. Empty without a clan.
+// of the clan's corps who serve (BushouStatus::General) and are not heirs. Empty without a
+// clan.
 std::int32_t CollectKin(const CBushou* bushou, std::vector<CBushou*>& out, bool all);
 
 // The year the officer dies of age at the latest: his historical death year, at least 70

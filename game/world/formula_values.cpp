@@ -530,7 +530,9 @@ constexpr void FillGroupD(Table& t) {
   t[158] = [](std::int32_t s) {
     return WithBushou(s, [](const CBushou& b) { return b.GetAge(); });
   };
-  t[159] = [](std::int32_t s) { return WithBushou(s, [](const CBushou& b) { return b.status; }); };
+  t[159] = [](std::int32_t s) {
+    return WithBushou(s, [](const CBushou& b) { return static_cast<std::int32_t>(b.status); });
+  };
   t[160] = BushouField<11, 3>;
   t[161] = BushouField<7, 4>;
   t[162] = BushouField<5, 2>;

@@ -224,7 +224,7 @@ void FillBushouTemplate(BushouTemplate& t, const CBushou& bushou) {
   t.keepsDeathYear = bushou.KeepsDeathYear() ? 1 : 0;
   t.affinityA = bushou.GetAffinityA();
   t.affinityB = bushou.GetAffinityB();
-  t.status = bushou.status;
+  t.status = static_cast<std::int32_t>(bushou.status);
   t.lineage = bushou.lineage;
   t.father = bushou.father;
   t.adoptiveParent = bushou.adoptiveParent;

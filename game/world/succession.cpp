@@ -55,7 +55,7 @@ SuccessionKey MakeKey(const CBushou* lord, CBushou* b) {
     key.sameLineage = CBushou::IsSameLineage(b, lord);
     key.adoptedByLord = b->adoptiveParent == lord;
   }
-  key.serving = b->status == static_cast<std::int8_t>(BushouStatus::General);
+  key.serving = b->IsGeneral();
   key.abilities = AbilitySum(b);
   key.age = b->GetAge();
   key.id = b->GetIndex();

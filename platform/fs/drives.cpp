@@ -16,6 +16,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "platform/fs/find.h"
 #include "platform/fs/path_internal.h"
 
 namespace plat::fs {
@@ -56,7 +57,7 @@ std::optional<Drive> DriveOf(char letter) {
 
 std::string FoldString(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = detail::FoldCase(c);
+  for (char& c : out) c = FoldCase(c);
   return out;
 }
 
@@ -147,8 +148,6 @@ std::string LinuxCurrentDirectory() {
 }  // namespace
 
 namespace detail {
-
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 SysError ParseFullPath(std::string_view path, FullPath* full) {
   *full = FullPath{};

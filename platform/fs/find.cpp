@@ -45,15 +45,17 @@ FindData Describe(const std::string& folder, const std::string& name) {
 }
 
 bool LessIgnoringCase(const std::string& a, const std::string& b) {
-  const auto fold = [](char c) { return detail::FoldCase(c); };
-  const bool less = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                                 [&](char x, char y) { return fold(x) < fold(y); });
-  const bool greater = std::lexicographical_compare(
-      b.begin(), b.end(), a.begin(), a.end(), [&](char x, char y) { return fold(x) < fold(y); });
+  const auto foldedLess = [](char x, char y) { return FoldCase(x) < FoldCase(y); };
+  const bool less =
+      std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), foldedLess);
+  const bool greater =
+      std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), foldedLess);
   return less || (!greater && a < b);
 }
 
 }  // namespace
+
+char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool MatchWildcard(std::string_view name, std::string_view pattern) {
   std::size_t n = 0;
@@ -61,13 +63,14 @@ bool MatchWildcard(std::string_view name, std::string_view pattern) {
   std::size_t starP = std::string_view::npos;
   std::size_t starN = 0;
   while (n < name.size()) {
-    if (p < pattern.size() &&
-        (pattern[p] == '?' || detail::FoldCase(pattern[p]) == detail::FoldCase(name[n]))) {
-      ++n;
-      ++p;
-    } else if (p < pattern.size() && pattern[p] == '*') {
+    // A star is a star even where the name holds one.
+    if (p < pattern.size() && pattern[p] == '*') {
       starP = p++;
       starN = n;
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || FoldCase(pattern[p]) == FoldCase(name[n]))) {
+      ++n;
+      ++p;
     } else if (starP != std::string_view::npos) {
       p = starP + 1;
       n = ++starN;

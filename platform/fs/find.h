@@ -31,7 +31,11 @@ SysError FindNextFile(FindHandle find, FindData* data);
 bool FindClose(FindHandle find);
 
 // '*' matches any run of characters (also none), '?' exactly one; letters compare without
-// regard to ASCII case.
+// regard to ASCII case (FoldCase). An empty pattern matches only an empty name.
 bool MatchWildcard(std::string_view name, std::string_view pattern);
+
+// The case fold of every name comparison of the file layer: 'A'-'Z' to 'a'-'z', every other
+// byte (also those of multi-byte characters) as it is.
+char FoldCase(char c);
 
 }  // namespace plat::fs

@@ -31,6 +31,4 @@ SysError ErrorForPath(int err, const std::string& nativePath);
 // the first thing to try before the resolver.
 SysError NativePathAsGiven(std::string_view path, std::string* nativePath);
 
-char FoldCase(char c);
-
 }  // namespace plat::fs::detail

@@ -167,21 +167,17 @@ void Multiply(const D3DMATRIX& a, const D3DMATRIX& b, D3DMATRIX* out) {
   }
 }
 
-void* LoadProc(const char* name, void* user) {
-  return static_cast<GlContext*>(user)->GetProcAddress(name);
-}
-
-GLuint Compile(const GlFunctions& gl, GLenum kind, const char* source, std::string* error) {
-  const GLuint shader = gl.CreateShader(kind);
-  gl.ShaderSource(shader, 1, &source, nullptr);
-  gl.CompileShader(shader);
+GLuint Compile(GLenum kind, const char* source, std::string* error) {
+  const GLuint shader = glCreateShader(kind);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
   GLint ok = 0;
-  gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (!ok) {
     char log[1024] = {};
-    gl.GetShaderInfoLog(shader, sizeof log, nullptr, log);
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
     *error = std::string("shader compilation failed: ") + log;
-    gl.DeleteShader(shader);
+    glDeleteShader(shader);
     return 0;
   }
   return shader;
@@ -204,23 +200,27 @@ std::unique_ptr<GlBackend> GlBackend::Create(std::shared_ptr<GlContext> context,
 }
 
 bool GlBackend::Initialize(std::string* error) {
-  if (!gl_.Load(LoadProc, context_.get())) {
-    *error = "an OpenGL entry point is missing (OpenGL 4.5 or 3.3 with clip control needed)";
+  // The entry points are libepoxy's, which resolves each on first use through the current
+  // context (EGL or GLX alike). A function the context lacks would end the process there, so
+  // what the backend calls is checked here: the core functions of OpenGL 3.3 and clip control.
+  const int version = epoxy_gl_version();
+  if (version < 33 || (version < 45 && !epoxy_has_gl_extension("GL_ARB_clip_control"))) {
+    *error = "OpenGL 4.5, or 3.3 with clip control, is needed";
     return false;
   }
-  gl_.GenVertexArrays(1, &vao_);
-  gl_.GenBuffers(1, &vertex_buffer_);
-  gl_.GenBuffers(1, &index_buffer_);
-  gl_.GenFramebuffers(1, &draw_fbo_);
-  gl_.GenFramebuffers(1, &read_fbo_);
-  gl_.GenSamplers(1, &sampler_);
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vertex_buffer_);
+  glGenBuffers(1, &index_buffer_);
+  glGenFramebuffers(1, &draw_fbo_);
+  glGenFramebuffers(1, &read_fbo_);
+  glGenSamplers(1, &sampler_);
   // Top-left origin and a 0..1 depth range, as Direct3D has them.
-  gl_.ClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
-  gl_.FrontFace(GL_CW);
-  gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
-  gl_.BindVertexArray(vao_);
-  if (gl_.GetError() != GL_NO_ERROR) {
+  glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+  glFrontFace(GL_CW);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glBindVertexArray(vao_);
+  if (glGetError() != GL_NO_ERROR) {
     *error = "OpenGL refused the backend's set-up (clip control missing?)";
     return false;
   }
@@ -236,46 +236,46 @@ const GlBackend::Program* GlBackend::ProgramFor(const FixedFunctionKey& key, std
   if (auto found = programs_.find(packed); found != programs_.end()) return &found->second;
   const std::string vs_source = FixedFunctionVertexSource(key);
   const std::string fs_source = FixedFunctionFragmentSource(key);
-  const GLuint vs = Compile(gl_, GL_VERTEX_SHADER, vs_source.c_str(), error);
-  const GLuint fs = vs ? Compile(gl_, GL_FRAGMENT_SHADER, fs_source.c_str(), error) : 0;
+  const GLuint vs = Compile(GL_VERTEX_SHADER, vs_source.c_str(), error);
+  const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fs_source.c_str(), error) : 0;
   if (!fs) {
-    if (vs) gl_.DeleteShader(vs);
+    if (vs) glDeleteShader(vs);
     return nullptr;
   }
   Program program;
-  program.id = gl_.CreateProgram();
-  gl_.AttachShader(program.id, vs);
-  gl_.AttachShader(program.id, fs);
-  gl_.LinkProgram(program.id);
-  gl_.DeleteShader(vs);
-  gl_.DeleteShader(fs);
+  program.id = glCreateProgram();
+  glAttachShader(program.id, vs);
+  glAttachShader(program.id, fs);
+  glLinkProgram(program.id);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
   GLint linked = 0;
-  gl_.GetProgramiv(program.id, GL_LINK_STATUS, &linked);
+  glGetProgramiv(program.id, GL_LINK_STATUS, &linked);
   if (!linked) {
     *error = "a fixed-function program does not link";
-    gl_.DeleteProgram(program.id);
+    glDeleteProgram(program.id);
     return nullptr;
   }
-  auto uniform = [&](const char* name) { return gl_.GetUniformLocation(program.id, name); };
+  auto uniform = [&](const char* name) { return glGetUniformLocation(program.id, name); };
   program.viewport = uniform("uViewport");
   program.wvp = uniform("uWvp");
   program.depth_range = uniform("uDepthRange");
   program.tfactor = uniform("uTFactor");
   program.alpha_ref = uniform("uAlphaRef");
-  gl_.UseProgram(program.id);
-  gl_.Uniform1i(uniform("uTexture"), 0);
+  glUseProgram(program.id);
+  glUniform1i(uniform("uTexture"), 0);
   return &programs_.emplace(packed, program).first->second;
 }
 
 GlBackend::~GlBackend() {
   if (!context_->MakeCurrent()) return;
-  for (const auto& entry : programs_) gl_.DeleteProgram(entry.second.id);
-  gl_.DeleteVertexArrays(1, &vao_);
-  gl_.DeleteBuffers(1, &vertex_buffer_);
-  gl_.DeleteBuffers(1, &index_buffer_);
-  gl_.DeleteFramebuffers(1, &draw_fbo_);
-  gl_.DeleteFramebuffers(1, &read_fbo_);
-  gl_.DeleteSamplers(1, &sampler_);
+  for (const auto& entry : programs_) glDeleteProgram(entry.second.id);
+  glDeleteVertexArrays(1, &vao_);
+  glDeleteBuffers(1, &vertex_buffer_);
+  glDeleteBuffers(1, &index_buffer_);
+  glDeleteFramebuffers(1, &draw_fbo_);
+  glDeleteFramebuffers(1, &read_fbo_);
+  glDeleteSamplers(1, &sampler_);
 }
 
 // ---- Device cursor ---------------------------------------------------------------------
@@ -403,9 +403,9 @@ void GlBackend::DeleteObject(const BackendHandle& handle) {
     if (a.name == handle.name) a = Attachment{~0u, 0, 0};
   }
   if (static_cast<GlKind>(handle.aux) == GlKind::kRenderbuffer) {
-    gl_.DeleteRenderbuffers(1, &handle.name);
+    glDeleteRenderbuffers(1, &handle.name);
   } else {
-    gl_.DeleteTextures(1, &handle.name);
+    glDeleteTextures(1, &handle.name);
   }
 }
 
@@ -415,21 +415,21 @@ bool GlBackend::MakeSurface(IDirect3DSurface9& surface) {
   if (!format || format->compressed) return false;
   BackendHandle& handle = surface.Backend();
   if (IsDepthFormat(desc.Format)) {
-    gl_.GenRenderbuffers(1, &handle.name);
-    gl_.BindRenderbuffer(GL_RENDERBUFFER, handle.name);
-    gl_.RenderbufferStorage(GL_RENDERBUFFER, format->internal, static_cast<GLsizei>(desc.Width),
-                            static_cast<GLsizei>(desc.Height));
+    glGenRenderbuffers(1, &handle.name);
+    glBindRenderbuffer(GL_RENDERBUFFER, handle.name);
+    glRenderbufferStorage(GL_RENDERBUFFER, format->internal, static_cast<GLsizei>(desc.Width),
+                          static_cast<GLsizei>(desc.Height));
     handle.aux = static_cast<uint32_t>(GlKind::kRenderbuffer);
   } else {
-    gl_.GenTextures(1, &handle.name);
-    gl_.BindTexture(GL_TEXTURE_2D, handle.name);
-    gl_.TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format->internal),
-                   static_cast<GLsizei>(desc.Width), static_cast<GLsizei>(desc.Height), 0,
-                   format->data_format, format->type, nullptr);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glGenTextures(1, &handle.name);
+    glBindTexture(GL_TEXTURE_2D, handle.name);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format->internal),
+                 static_cast<GLsizei>(desc.Width), static_cast<GLsizei>(desc.Height), 0,
+                 format->data_format, format->type, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     handle.aux = static_cast<uint32_t>(GlKind::kTexture2D);
   }
-  return gl_.GetError() == GL_NO_ERROR;
+  return glGetError() == GL_NO_ERROR;
 }
 
 bool GlBackend::MakeTexture(IDirect3DBaseTexture9& texture) {
@@ -446,11 +446,11 @@ bool GlBackend::MakeTexture(IDirect3DBaseTexture9& texture) {
     kind = GlKind::kVolume;
   }
   BackendHandle& handle = texture.Backend();
-  gl_.GenTextures(1, &handle.name);
+  glGenTextures(1, &handle.name);
   handle.aux = static_cast<uint32_t>(kind);
-  gl_.BindTexture(target, handle.name);
-  gl_.TexParameteri(target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(texture.GetLevelCount()) - 1);
-  gl_.TexParameteriv(target, GL_TEXTURE_SWIZZLE_RGBA, format->swizzle.data());
+  glBindTexture(target, handle.name);
+  glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(texture.GetLevelCount()) - 1);
+  glTexParameteriv(target, GL_TEXTURE_SWIZZLE_RGBA, format->swizzle.data());
   for (uint32_t level = 0; level < texture.GetLevelCount(); ++level) {
     if (kind == GlKind::kVolume) {
       auto& volume = static_cast<IDirect3DVolumeTexture9&>(texture);
@@ -458,15 +458,15 @@ bool GlBackend::MakeTexture(IDirect3DBaseTexture9& texture) {
       volume.GetLevelDesc(level, &desc);
       if (format->compressed) {
         const size_t size = LevelSize(texture.Format(), desc.Width, desc.Height) * desc.Depth;
-        gl_.CompressedTexImage3D(
-            target, static_cast<GLint>(level), format->internal, static_cast<GLsizei>(desc.Width),
-            static_cast<GLsizei>(desc.Height), static_cast<GLsizei>(desc.Depth), 0,
-            static_cast<GLsizei>(size), volume.LevelMemory(level));
+        glCompressedTexImage3D(target, static_cast<GLint>(level), format->internal,
+                               static_cast<GLsizei>(desc.Width), static_cast<GLsizei>(desc.Height),
+                               static_cast<GLsizei>(desc.Depth), 0, static_cast<GLsizei>(size),
+                               volume.LevelMemory(level));
       } else {
-        gl_.TexImage3D(target, static_cast<GLint>(level), static_cast<GLint>(format->internal),
-                       static_cast<GLsizei>(desc.Width), static_cast<GLsizei>(desc.Height),
-                       static_cast<GLsizei>(desc.Depth), 0, format->data_format, format->type,
-                       nullptr);
+        glTexImage3D(target, static_cast<GLint>(level), static_cast<GLint>(format->internal),
+                     static_cast<GLsizei>(desc.Width), static_cast<GLsizei>(desc.Height),
+                     static_cast<GLsizei>(desc.Depth), 0, format->data_format, format->type,
+                     nullptr);
       }
       continue;
     }
@@ -476,16 +476,15 @@ bool GlBackend::MakeTexture(IDirect3DBaseTexture9& texture) {
       const auto w = static_cast<GLsizei>(surface->Desc().Width);
       const auto h = static_cast<GLsizei>(surface->Desc().Height);
       if (format->compressed) {
-        gl_.CompressedTexImage2D(image_target, static_cast<GLint>(level), format->internal, w, h, 0,
-                                 static_cast<GLsizei>(surface->MemorySize()), surface->Memory());
+        glCompressedTexImage2D(image_target, static_cast<GLint>(level), format->internal, w, h, 0,
+                               static_cast<GLsizei>(surface->MemorySize()), surface->Memory());
       } else {
-        gl_.TexImage2D(image_target, static_cast<GLint>(level),
-                       static_cast<GLint>(format->internal), w, h, 0, format->data_format,
-                       format->type, nullptr);
+        glTexImage2D(image_target, static_cast<GLint>(level), static_cast<GLint>(format->internal),
+                     w, h, 0, format->data_format, format->type, nullptr);
       }
     }
   }
-  return gl_.GetError() == GL_NO_ERROR;
+  return glGetError() == GL_NO_ERROR;
 }
 
 void GlBackend::UploadLevel(IDirect3DBaseTexture9& texture, uint32_t level, uint32_t face) {
@@ -497,18 +496,18 @@ void GlBackend::UploadLevel(IDirect3DBaseTexture9& texture, uint32_t level, uint
     auto& volume = static_cast<IDirect3DVolumeTexture9&>(texture);
     D3DVOLUME_DESC desc{};
     volume.GetLevelDesc(level, &desc);
-    gl_.BindTexture(GL_TEXTURE_3D, handle.name);
+    glBindTexture(GL_TEXTURE_3D, handle.name);
     if (format->compressed) {
       const size_t size = LevelSize(texture.Format(), desc.Width, desc.Height) * desc.Depth;
-      gl_.CompressedTexSubImage3D(
-          GL_TEXTURE_3D, static_cast<GLint>(level), 0, 0, 0, static_cast<GLsizei>(desc.Width),
-          static_cast<GLsizei>(desc.Height), static_cast<GLsizei>(desc.Depth), format->internal,
-          static_cast<GLsizei>(size), volume.LevelMemory(level));
+      glCompressedTexSubImage3D(GL_TEXTURE_3D, static_cast<GLint>(level), 0, 0, 0,
+                                static_cast<GLsizei>(desc.Width), static_cast<GLsizei>(desc.Height),
+                                static_cast<GLsizei>(desc.Depth), format->internal,
+                                static_cast<GLsizei>(size), volume.LevelMemory(level));
     } else {
-      gl_.TexSubImage3D(GL_TEXTURE_3D, static_cast<GLint>(level), 0, 0, 0,
-                        static_cast<GLsizei>(desc.Width), static_cast<GLsizei>(desc.Height),
-                        static_cast<GLsizei>(desc.Depth), format->data_format, format->type,
-                        volume.LevelMemory(level));
+      glTexSubImage3D(GL_TEXTURE_3D, static_cast<GLint>(level), 0, 0, 0,
+                      static_cast<GLsizei>(desc.Width), static_cast<GLsizei>(desc.Height),
+                      static_cast<GLsizei>(desc.Depth), format->data_format, format->type,
+                      volume.LevelMemory(level));
     }
     return;
   }
@@ -516,16 +515,15 @@ void GlBackend::UploadLevel(IDirect3DBaseTexture9& texture, uint32_t level, uint
   if (!surface) return;
   const GLenum target = kind == GlKind::kCube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
   const GLenum image_target = kind == GlKind::kCube ? CubeFace(face) : GL_TEXTURE_2D;
-  gl_.BindTexture(target, handle.name);
+  glBindTexture(target, handle.name);
   const auto w = static_cast<GLsizei>(surface->Desc().Width);
   const auto h = static_cast<GLsizei>(surface->Desc().Height);
   if (format->compressed) {
-    gl_.CompressedTexSubImage2D(image_target, static_cast<GLint>(level), 0, 0, w, h,
-                                format->internal, static_cast<GLsizei>(surface->MemorySize()),
-                                surface->Memory());
+    glCompressedTexSubImage2D(image_target, static_cast<GLint>(level), 0, 0, w, h, format->internal,
+                              static_cast<GLsizei>(surface->MemorySize()), surface->Memory());
   } else {
-    gl_.TexSubImage2D(image_target, static_cast<GLint>(level), 0, 0, w, h, format->data_format,
-                      format->type, surface->Memory());
+    glTexSubImage2D(image_target, static_cast<GLint>(level), 0, 0, w, h, format->data_format,
+                    format->type, surface->Memory());
   }
 }
 
@@ -537,10 +535,10 @@ void GlBackend::UploadPlainSurface(IDirect3DSurface9& surface) {
       static_cast<GlKind>(surface.Backend().aux) != GlKind::kTexture2D) {
     return;
   }
-  gl_.BindTexture(GL_TEXTURE_2D, surface.Backend().name);
-  gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(surface.Desc().Width),
-                    static_cast<GLsizei>(surface.Desc().Height), format->data_format, format->type,
-                    surface.Memory());
+  glBindTexture(GL_TEXTURE_2D, surface.Backend().name);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(surface.Desc().Width),
+                  static_cast<GLsizei>(surface.Desc().Height), format->data_format, format->type,
+                  surface.Memory());
 }
 
 // ---- Framebuffers --------------------------------------------------------------------
@@ -559,14 +557,14 @@ GlBackend::Attachment GlBackend::AttachmentOf(const IDirect3DSurface9* surface) 
 
 void GlBackend::Attach(GLenum target, GLenum point, const Attachment& a) {
   if (a.target == GL_RENDERBUFFER) {
-    gl_.FramebufferRenderbuffer(target, point, GL_RENDERBUFFER, a.name);
+    glFramebufferRenderbuffer(target, point, GL_RENDERBUFFER, a.name);
   } else {
-    gl_.FramebufferTexture2D(target, point, a.target ? a.target : GL_TEXTURE_2D, a.name, a.level);
+    glFramebufferTexture2D(target, point, a.target ? a.target : GL_TEXTURE_2D, a.name, a.level);
   }
 }
 
 bool GlBackend::BindTargets(const DeviceState& state) {
-  gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, draw_fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw_fbo_);
   bool changed = false;
   GLenum buffers[kMaxRenderTargets];
   for (uint32_t i = 0; i < kMaxRenderTargets; ++i) {
@@ -580,8 +578,7 @@ bool GlBackend::BindTargets(const DeviceState& state) {
   }
   const Attachment depth = AttachmentOf(state.depth_stencil);
   if (!(depth == bound_[4])) {
-    gl_.FramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                0);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
     if (depth.name) {
       const bool stencil = HasStencil(state.depth_stencil->Desc().Format);
       Attach(GL_DRAW_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
@@ -591,8 +588,8 @@ bool GlBackend::BindTargets(const DeviceState& state) {
     changed = true;
   }
   if (changed) {
-    gl_.DrawBuffers(kMaxRenderTargets, buffers);
-    complete_ = gl_.CheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glDrawBuffers(kMaxRenderTargets, buffers);
+    complete_ = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   }
   return complete_;
 }
@@ -602,7 +599,7 @@ bool GlBackend::BindSingle(GLuint framebuffer, IDirect3DSurface9& surface) {
   const Attachment a = AttachmentOf(&surface);
   const bool depth = IsDepthFormat(surface.Desc().Format);
   const GLenum target = framebuffer == read_fbo_ ? GL_READ_FRAMEBUFFER : GL_DRAW_FRAMEBUFFER;
-  gl_.BindFramebuffer(target, framebuffer);
+  glBindFramebuffer(target, framebuffer);
   if (framebuffer == draw_fbo_) {
     DeviceState single;
     if (depth) {
@@ -613,14 +610,14 @@ bool GlBackend::BindSingle(GLuint framebuffer, IDirect3DSurface9& surface) {
     return BindTargets(single);
   }
   Attach(target, GL_COLOR_ATTACHMENT0, depth ? Attachment{} : a);
-  gl_.FramebufferRenderbuffer(target, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+  glFramebufferRenderbuffer(target, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
   if (depth) {
     Attach(target,
            HasStencil(surface.Desc().Format) ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
            a);
   }
-  gl_.ReadBuffer(depth ? GL_NONE : GL_COLOR_ATTACHMENT0);
-  return gl_.CheckFramebufferStatus(target) == GL_FRAMEBUFFER_COMPLETE;
+  glReadBuffer(depth ? GL_NONE : GL_COLOR_ATTACHMENT0);
+  return glCheckFramebufferStatus(target) == GL_FRAMEBUFFER_COMPLETE;
 }
 
 // ---- Pixel work ----------------------------------------------------------------------
@@ -640,29 +637,29 @@ void GlBackend::Clear(const DeviceState& state, DWORD count, const D3DRECT* rect
   GLbitfield mask = 0;
   if (flags & D3DCLEAR_TARGET) {
     mask |= GL_COLOR_BUFFER_BIT;
-    gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    gl_.ClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f,
-                   (color & 0xFF) / 255.0f, (color >> 24) / 255.0f);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f,
+                 (color & 0xFF) / 255.0f, (color >> 24) / 255.0f);
   }
   if (flags & D3DCLEAR_ZBUFFER) {
     mask |= GL_DEPTH_BUFFER_BIT;
-    gl_.DepthMask(GL_TRUE);
-    gl_.ClearDepth(z);
+    glDepthMask(GL_TRUE);
+    glClearDepth(z);
   }
   if (flags & D3DCLEAR_STENCIL) {
     mask |= GL_STENCIL_BUFFER_BIT;
-    gl_.StencilMask(0xFF);
-    gl_.ClearStencil(static_cast<GLint>(stencil));
+    glStencilMask(0xFF);
+    glClearStencil(static_cast<GLint>(stencil));
   }
-  gl_.Enable(GL_SCISSOR_TEST);
+  glEnable(GL_SCISSOR_TEST);
   auto clear_rect = [&](RECT r) {
     r.left = std::max(r.left, area.left);
     r.top = std::max(r.top, area.top);
     r.right = std::min(r.right, area.right);
     r.bottom = std::min(r.bottom, area.bottom);
     if (r.right <= r.left || r.bottom <= r.top) return;
-    gl_.Scissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    gl_.Clear(mask);
+    glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    glClear(mask);
   };
   if (count == 0) {
     clear_rect(area);
@@ -677,10 +674,10 @@ bool GlBackend::ReadSurface(IDirect3DSurface9& source, IDirect3DSurface9& dest) 
   if (!format || format->compressed || !Ready() || !BindSingle(read_fbo_, source)) {
     return false;
   }
-  gl_.ReadPixels(0, 0, static_cast<GLsizei>(source.Desc().Width),
-                 static_cast<GLsizei>(source.Desc().Height), format->data_format, format->type,
-                 dest.Memory());
-  return gl_.GetError() == GL_NO_ERROR;
+  glReadPixels(0, 0, static_cast<GLsizei>(source.Desc().Width),
+               static_cast<GLsizei>(source.Desc().Height), format->data_format, format->type,
+               dest.Memory());
+  return glGetError() == GL_NO_ERROR;
 }
 
 bool GlBackend::StretchRect(IDirect3DSurface9& source, const RECT& source_rect,
@@ -690,42 +687,42 @@ bool GlBackend::StretchRect(IDirect3DSurface9& source, const RECT& source_rect,
   UploadPlainSurface(source);
   const bool depth = IsDepthFormat(source.Desc().Format);
   if (!BindSingle(read_fbo_, source) || !BindSingle(draw_fbo_, dest)) return false;
-  gl_.Disable(GL_SCISSOR_TEST);
-  gl_.ColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  gl_.BlitFramebuffer(
+  glDisable(GL_SCISSOR_TEST);
+  glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glBlitFramebuffer(
       source_rect.left, source_rect.top, source_rect.right, source_rect.bottom, dest_rect.left,
       dest_rect.top, dest_rect.right, dest_rect.bottom,
       depth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_COLOR_BUFFER_BIT,
       !depth && filter == D3DTEXTUREFILTERTYPE::D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-  return gl_.GetError() == GL_NO_ERROR;
+  return glGetError() == GL_NO_ERROR;
 }
 
 bool GlBackend::ColorFill(IDirect3DSurface9& surface, const RECT& rect, D3DCOLOR color) {
   if (!Ready() || !BindSingle(draw_fbo_, surface)) return false;
-  gl_.Enable(GL_SCISSOR_TEST);
-  gl_.Scissor(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-  gl_.ColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  gl_.ClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f,
-                 (color & 0xFF) / 255.0f, (color >> 24) / 255.0f);
-  gl_.Clear(GL_COLOR_BUFFER_BIT);
-  return gl_.GetError() == GL_NO_ERROR;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f,
+               (color & 0xFF) / 255.0f, (color >> 24) / 255.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  return glGetError() == GL_NO_ERROR;
 }
 
 HRESULT GlBackend::Present(IDirect3DSurface9& back_buffer) {
   if (!Ready()) return D3DERR_DEVICELOST;
   if (!context_->HasWindow()) {
-    gl_.Flush();
+    glFlush();
     return D3D_OK;
   }
   int width = 0, height = 0;
   context_->DrawableSize(&width, &height);
   if (!BindSingle(read_fbo_, back_buffer)) return D3DERR_DRIVERINTERNALERROR;
-  gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  gl_.Disable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
   // Our images keep their top row first; the window's framebuffer has it last.
-  gl_.BlitFramebuffer(0, 0, static_cast<GLint>(back_buffer.Desc().Width),
-                      static_cast<GLint>(back_buffer.Desc().Height), 0, height, width, 0,
-                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBlitFramebuffer(0, 0, static_cast<GLint>(back_buffer.Desc().Width),
+                    static_cast<GLint>(back_buffer.Desc().Height), 0, height, width, 0,
+                    GL_COLOR_BUFFER_BIT, GL_LINEAR);
   context_->SwapWindow();
   return D3D_OK;
 }
@@ -735,38 +732,38 @@ HRESULT GlBackend::Present(IDirect3DSurface9& back_buffer) {
 void GlBackend::ApplyStates(const DeviceState& state) {
   using enum D3DRENDERSTATETYPE;
   const D3DVIEWPORT9& vp = state.viewport;
-  gl_.Viewport(static_cast<GLint>(vp.X), static_cast<GLint>(vp.Y), static_cast<GLsizei>(vp.Width),
-               static_cast<GLsizei>(vp.Height));
-  gl_.DepthRange(vp.MinZ, vp.MaxZ);
+  glViewport(static_cast<GLint>(vp.X), static_cast<GLint>(vp.Y), static_cast<GLsizei>(vp.Width),
+             static_cast<GLsizei>(vp.Height));
+  glDepthRange(vp.MinZ, vp.MaxZ);
   if (state.Render(D3DRS_SCISSORTESTENABLE)) {
-    gl_.Enable(GL_SCISSOR_TEST);
+    glEnable(GL_SCISSOR_TEST);
     const RECT& s = state.scissor;
-    gl_.Scissor(s.left, s.top, std::max(0, s.right - s.left), std::max(0, s.bottom - s.top));
+    glScissor(s.left, s.top, std::max(0, s.right - s.left), std::max(0, s.bottom - s.top));
   } else {
-    gl_.Disable(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
   }
   const bool depth = state.depth_stencil != nullptr;
   if (depth && state.Render(D3DRS_ZENABLE)) {
-    gl_.Enable(GL_DEPTH_TEST);
-    gl_.DepthFunc(CompareFunction(state.Render(D3DRS_ZFUNC)));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(CompareFunction(state.Render(D3DRS_ZFUNC)));
   } else {
-    gl_.Disable(GL_DEPTH_TEST);
+    glDisable(GL_DEPTH_TEST);
   }
-  gl_.DepthMask(depth && state.Render(D3DRS_ZWRITEENABLE) ? GL_TRUE : GL_FALSE);
+  glDepthMask(depth && state.Render(D3DRS_ZWRITEENABLE) ? GL_TRUE : GL_FALSE);
   if (depth && state.Render(D3DRS_STENCILENABLE)) {
-    gl_.Enable(GL_STENCIL_TEST);
-    gl_.StencilFuncSeparate(GL_FRONT_AND_BACK, CompareFunction(state.Render(D3DRS_STENCILFUNC)),
-                            static_cast<GLint>(state.Render(D3DRS_STENCILREF)),
-                            state.Render(D3DRS_STENCILMASK));
-    gl_.StencilOpSeparate(GL_FRONT_AND_BACK, StencilOp(state.Render(D3DRS_STENCILFAIL)),
-                          StencilOp(state.Render(D3DRS_STENCILZFAIL)),
-                          StencilOp(state.Render(D3DRS_STENCILPASS)));
-    gl_.StencilMask(state.Render(D3DRS_STENCILWRITEMASK));
+    glEnable(GL_STENCIL_TEST);
+    glStencilFuncSeparate(GL_FRONT_AND_BACK, CompareFunction(state.Render(D3DRS_STENCILFUNC)),
+                          static_cast<GLint>(state.Render(D3DRS_STENCILREF)),
+                          state.Render(D3DRS_STENCILMASK));
+    glStencilOpSeparate(GL_FRONT_AND_BACK, StencilOp(state.Render(D3DRS_STENCILFAIL)),
+                        StencilOp(state.Render(D3DRS_STENCILZFAIL)),
+                        StencilOp(state.Render(D3DRS_STENCILPASS)));
+    glStencilMask(state.Render(D3DRS_STENCILWRITEMASK));
   } else {
-    gl_.Disable(GL_STENCIL_TEST);
+    glDisable(GL_STENCIL_TEST);
   }
   if (state.Render(D3DRS_ALPHABLENDENABLE)) {
-    gl_.Enable(GL_BLEND);
+    glEnable(GL_BLEND);
     const DWORD src = state.Render(D3DRS_SRCBLEND);
     const DWORD dst = state.Render(D3DRS_DESTBLEND);
     const DWORD op = state.Render(D3DRS_BLENDOP);
@@ -774,63 +771,60 @@ void GlBackend::ApplyStates(const DeviceState& state) {
     const DWORD src_a = separate ? state.Render(D3DRS_SRCBLENDALPHA) : src;
     const DWORD dst_a = separate ? state.Render(D3DRS_DESTBLENDALPHA) : dst;
     const DWORD op_a = separate ? state.Render(D3DRS_BLENDOPALPHA) : op;
-    gl_.BlendFuncSeparate(BlendFactor(src), BlendFactor(dst), BlendFactor(src_a),
-                          BlendFactor(dst_a));
-    gl_.BlendEquationSeparate(BlendEquation(op), BlendEquation(op_a));
+    glBlendFuncSeparate(BlendFactor(src), BlendFactor(dst), BlendFactor(src_a), BlendFactor(dst_a));
+    glBlendEquationSeparate(BlendEquation(op), BlendEquation(op_a));
     const D3DCOLOR factor = state.Render(D3DRS_BLENDFACTOR);
-    gl_.BlendColor(((factor >> 16) & 0xFF) / 255.0f, ((factor >> 8) & 0xFF) / 255.0f,
-                   (factor & 0xFF) / 255.0f, (factor >> 24) / 255.0f);
+    glBlendColor(((factor >> 16) & 0xFF) / 255.0f, ((factor >> 8) & 0xFF) / 255.0f,
+                 (factor & 0xFF) / 255.0f, (factor >> 24) / 255.0f);
   } else {
-    gl_.Disable(GL_BLEND);
+    glDisable(GL_BLEND);
   }
   constexpr D3DRENDERSTATETYPE kWriteMasks[] = {D3DRS_COLORWRITEENABLE, D3DRS_COLORWRITEENABLE1,
                                                 D3DRS_COLORWRITEENABLE2, D3DRS_COLORWRITEENABLE3};
   for (GLuint i = 0; i < kMaxRenderTargets; ++i) {
     const DWORD m = state.Render(kWriteMasks[i]);
-    gl_.ColorMaski(i, (m & 1) != 0, (m & 2) != 0, (m & 4) != 0, (m & 8) != 0);
+    glColorMaski(i, (m & 1) != 0, (m & 2) != 0, (m & 4) != 0, (m & 8) != 0);
   }
   switch (state.Render(D3DRS_CULLMODE)) {
     case D3DCULL_CW:
-      gl_.Enable(GL_CULL_FACE);
-      gl_.CullFace(GL_FRONT);
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_FRONT);
       break;
     case D3DCULL_CCW:
-      gl_.Enable(GL_CULL_FACE);
-      gl_.CullFace(GL_BACK);
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
       break;
     default:
-      gl_.Disable(GL_CULL_FACE);
+      glDisable(GL_CULL_FACE);
       break;
   }
-  gl_.PolygonMode(GL_FRONT_AND_BACK,
-                  state.Render(D3DRS_FILLMODE) == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
+  glPolygonMode(GL_FRONT_AND_BACK,
+                state.Render(D3DRS_FILLMODE) == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
 }
 
 void GlBackend::ApplySampler(const DeviceState& state) {
   using enum D3DSAMPLERSTATETYPE;
-  gl_.ActiveTexture(GL_TEXTURE0);
-  gl_.BindTexture(GL_TEXTURE_2D, state.textures[0]->Backend().name);
-  gl_.BindSampler(0, sampler_);
-  gl_.SamplerParameteri(sampler_, GL_TEXTURE_WRAP_S,
-                        AddressMode(state.Sampler(0, D3DSAMP_ADDRESSU)));
-  gl_.SamplerParameteri(sampler_, GL_TEXTURE_WRAP_T,
-                        AddressMode(state.Sampler(0, D3DSAMP_ADDRESSV)));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, state.textures[0]->Backend().name);
+  glBindSampler(0, sampler_);
+  glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, AddressMode(state.Sampler(0, D3DSAMP_ADDRESSU)));
+  glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, AddressMode(state.Sampler(0, D3DSAMP_ADDRESSV)));
   const bool mag_linear = state.Sampler(0, D3DSAMP_MAGFILTER) >= 2;
   const bool min_linear = state.Sampler(0, D3DSAMP_MINFILTER) >= 2;
   const DWORD mip = state.Sampler(0, D3DSAMP_MIPFILTER);
   GLint min_filter = min_linear ? GL_LINEAR : GL_NEAREST;
   if (mip == 1) min_filter = min_linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
   if (mip >= 2) min_filter = min_linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-  gl_.SamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, mag_linear ? GL_LINEAR : GL_NEAREST);
-  gl_.SamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, min_filter);
-  gl_.SamplerParameterf(sampler_, GL_TEXTURE_MIN_LOD,
-                        static_cast<float>(state.Sampler(0, D3DSAMP_MAXMIPLEVEL)));
-  gl_.SamplerParameterf(sampler_, GL_TEXTURE_LOD_BIAS,
-                        std::bit_cast<float>(state.Sampler(0, D3DSAMP_MIPMAPLODBIAS)));
+  glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, mag_linear ? GL_LINEAR : GL_NEAREST);
+  glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, min_filter);
+  glSamplerParameterf(sampler_, GL_TEXTURE_MIN_LOD,
+                      static_cast<float>(state.Sampler(0, D3DSAMP_MAXMIPLEVEL)));
+  glSamplerParameterf(sampler_, GL_TEXTURE_LOD_BIAS,
+                      std::bit_cast<float>(state.Sampler(0, D3DSAMP_MIPMAPLODBIAS)));
   const D3DCOLOR border = state.Sampler(0, D3DSAMP_BORDERCOLOR);
   const float border_rgba[4] = {((border >> 16) & 0xFF) / 255.0f, ((border >> 8) & 0xFF) / 255.0f,
                                 (border & 0xFF) / 255.0f, (border >> 24) / 255.0f};
-  gl_.SamplerParameterfv(sampler_, GL_TEXTURE_BORDER_COLOR, border_rgba);
+  glSamplerParameterfv(sampler_, GL_TEXTURE_BORDER_COLOR, border_rgba);
 }
 
 void GlBackend::Draw(const DeviceState& state, const DrawCall& call) {
@@ -863,24 +857,24 @@ void GlBackend::Draw(const DeviceState& state, const DrawCall& call) {
   const Program* program = ProgramFor(FixedFunctionKeyOf(state, textured, pretransformed), &error);
   if (!program) return;
   ApplyStates(state);
-  gl_.UseProgram(program->id);
-  gl_.BindVertexArray(vao_);
+  glUseProgram(program->id);
+  glBindVertexArray(vao_);
   if (textured) ApplySampler(state);
   const D3DCOLOR factor = state.Render(D3DRENDERSTATETYPE::D3DRS_TEXTUREFACTOR);
-  gl_.Uniform4f(program->tfactor, ((factor >> 16) & 0xFF) / 255.0f, ((factor >> 8) & 0xFF) / 255.0f,
-                (factor & 0xFF) / 255.0f, (factor >> 24) / 255.0f);
-  gl_.Uniform1f(program->alpha_ref,
-                static_cast<float>(state.Render(D3DRENDERSTATETYPE::D3DRS_ALPHAREF) & 0xFF));
-  gl_.Uniform4f(program->viewport, static_cast<float>(state.viewport.X),
-                static_cast<float>(state.viewport.Y), static_cast<float>(state.viewport.Width),
-                static_cast<float>(state.viewport.Height));
-  gl_.Uniform2f(program->depth_range, state.viewport.MinZ, state.viewport.MaxZ);
+  glUniform4f(program->tfactor, ((factor >> 16) & 0xFF) / 255.0f, ((factor >> 8) & 0xFF) / 255.0f,
+              (factor & 0xFF) / 255.0f, (factor >> 24) / 255.0f);
+  glUniform1f(program->alpha_ref,
+              static_cast<float>(state.Render(D3DRENDERSTATETYPE::D3DRS_ALPHAREF) & 0xFF));
+  glUniform4f(program->viewport, static_cast<float>(state.viewport.X),
+              static_cast<float>(state.viewport.Y), static_cast<float>(state.viewport.Width),
+              static_cast<float>(state.viewport.Height));
+  glUniform2f(program->depth_range, state.viewport.MinZ, state.viewport.MaxZ);
   if (!pretransformed) {
     D3DMATRIX world_view, wvp;
     Multiply(state.world, state.view, &world_view);
     Multiply(world_view, state.projection, &wvp);
     // Row-major for row vectors reads as the column-major matrix for column vectors.
-    gl_.UniformMatrix4fv(program->wvp, 1, GL_FALSE, &wvp.m[0][0]);
+    glUniformMatrix4fv(program->wvp, 1, GL_FALSE, &wvp.m[0][0]);
   }
 
   // Upload the vertices the draw uses, first one at the buffer's start.
@@ -888,30 +882,29 @@ void GlBackend::Draw(const DeviceState& state, const DrawCall& call) {
                                      : static_cast<int64_t>(call.start);
   const size_t stride = stream.stride;
   const uint8_t* vertices = stream.buffer->Data() + stream.offset + first * stride;
-  gl_.BindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
-  gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(call.num_vertices * stride), vertices,
-                 GL_STREAM_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(call.num_vertices * stride), vertices,
+               GL_STREAM_DRAW);
   const auto offset = [](const D3DVERTEXELEMENT9* e) {
     return reinterpret_cast<const void*>(static_cast<uintptr_t>(e->Offset));
   };
-  gl_.EnableVertexAttribArray(0);
-  gl_.VertexAttribPointer(0, pretransformed ? 4 : 3, GL_FLOAT, GL_FALSE,
-                          static_cast<GLsizei>(stride), offset(position));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, pretransformed ? 4 : 3, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                        offset(position));
   if (color) {
-    gl_.EnableVertexAttribArray(1);
-    gl_.VertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, static_cast<GLsizei>(stride),
-                            offset(color));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, static_cast<GLsizei>(stride),
+                          offset(color));
   } else {
-    gl_.DisableVertexAttribArray(1);
-    gl_.VertexAttrib4f(1, 1.0f, 1.0f, 1.0f, 1.0f);
+    glDisableVertexAttribArray(1);
+    glVertexAttrib4f(1, 1.0f, 1.0f, 1.0f, 1.0f);
   }
   if (texcoord) {
-    gl_.EnableVertexAttribArray(2);
-    gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
-                            offset(texcoord));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride), offset(texcoord));
   } else {
-    gl_.DisableVertexAttribArray(2);
-    gl_.VertexAttrib4f(2, 0.0f, 0.0f, 0.0f, 1.0f);
+    glDisableVertexAttribArray(2);
+    glVertexAttrib4f(2, 0.0f, 0.0f, 0.0f, 1.0f);
   }
 
   const GLenum mode = PrimitiveMode(call.type);
@@ -936,14 +929,14 @@ void GlBackend::Draw(const DeviceState& state, const DrawCall& call) {
   if (call.indexed) {
     const bool wide = state.indices->Format() == D3DFMT_INDEX32;
     const size_t index_size = wide ? 4 : 2;
-    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);
-    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * index_size),
-                   state.indices->Data() + call.start * index_size, GL_STREAM_DRAW);
-    gl_.DrawElementsBaseVertex(mode, static_cast<GLsizei>(count),
-                               wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr,
-                               -static_cast<GLint>(call.min_index));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * index_size),
+                 state.indices->Data() + call.start * index_size, GL_STREAM_DRAW);
+    glDrawElementsBaseVertex(mode, static_cast<GLsizei>(count),
+                             wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr,
+                             -static_cast<GLint>(call.min_index));
   } else {
-    gl_.DrawArrays(mode, 0, static_cast<GLsizei>(count));
+    glDrawArrays(mode, 0, static_cast<GLsizei>(count));
   }
 }
 
@@ -960,23 +953,22 @@ IDirect3D9* CreateGlDirect3D(std::shared_ptr<GlContext> context, MachineProfile 
 MachineProfile OpenGlMachineProfile(GlContext& context) {
   MachineProfile profile = DefaultMachineProfile();
   AdapterProfile& adapter = profile.adapters[0];
-  GlFunctions gl;
-  if (!context.MakeCurrent() || !gl.Load(LoadProc, &context)) return profile;
-  const auto* renderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
+  if (!context.MakeCurrent()) return profile;
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   if (renderer) adapter.description = renderer;
   GLint value = 0;
-  gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &value);
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &value);
   adapter.caps.MaxTextureWidth = adapter.caps.MaxTextureHeight = static_cast<DWORD>(value);
-  gl.GetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &value);
+  glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &value);
   adapter.caps.MaxVolumeExtent = static_cast<DWORD>(value);
-  gl.GetIntegerv(GL_MAX_DRAW_BUFFERS, &value);
+  glGetIntegerv(GL_MAX_DRAW_BUFFERS, &value);
   adapter.caps.NumSimultaneousRTs = static_cast<DWORD>(std::clamp(value, 1, 4));
   bool s3tc = false;
   GLint extensions = 0;
-  gl.GetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+  glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
   for (GLint i = 0; i < extensions; ++i) {
     const auto* name =
-        reinterpret_cast<const char*>(gl.GetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
     if (name && std::strcmp(name, "GL_EXT_texture_compression_s3tc") == 0) s3tc = true;
   }
   if (!s3tc) {

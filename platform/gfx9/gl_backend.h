@@ -15,11 +15,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include <epoxy/gl.h>
+
 #include "platform/gfx9/backend.h"
 #include "platform/gfx9/direct3d.h"
 #include "platform/gfx9/fixed_function.h"
 #include "platform/gfx9/gl_context.h"
-#include "platform/gfx9/gl_functions.h"
 
 struct SDL_Cursor;
 
@@ -28,7 +29,7 @@ namespace gfx9 {
 class GlBackend final : public Backend {
  public:
   // A backend on the context (made current here); null with the reason in *error when the
-  // context lacks what the backend needs (clip control, the entry points, the program).
+  // context lacks what the backend needs (OpenGL 3.3, clip control, the program).
   static std::unique_ptr<GlBackend> Create(std::shared_ptr<GlContext> context, std::string* error);
   ~GlBackend() override;
 
@@ -52,8 +53,6 @@ class GlBackend final : public Backend {
   void SetCursorImage(const uint8_t* argb, uint32_t pitch, uint32_t width, uint32_t height,
                       uint32_t hot_x, uint32_t hot_y) override;
   void ShowCursor(bool show) override;
-
-  const GlFunctions& Functions() const { return gl_; }
 
  private:
   struct CursorDeleter {
@@ -103,7 +102,6 @@ class GlBackend final : public Backend {
   std::shared_ptr<GlContext> context_;
   std::unique_ptr<SDL_Cursor, CursorDeleter> cursor_;
   bool cursor_shown_ = false;
-  GlFunctions gl_;
   GLuint vao_ = 0;
   GLuint vertex_buffer_ = 0;
   GLuint index_buffer_ = 0;

@@ -27,9 +27,6 @@ class SurfacelessContext final : public GlContext {
   bool MakeCurrent() override {
     return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
   }
-  void* GetProcAddress(const char* name) override {
-    return reinterpret_cast<void*>(eglGetProcAddress(name));
-  }
   bool HasWindow() const override { return false; }
   void SwapWindow() override {}
   void DrawableSize(int* width, int* height) const override { *width = *height = 0; }
@@ -44,7 +41,6 @@ class WindowContext final : public GlContext {
   WindowContext(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
   ~WindowContext() override { SDL_GL_DeleteContext(context_); }
   bool MakeCurrent() override { return SDL_GL_MakeCurrent(window_, context_) == 0; }
-  void* GetProcAddress(const char* name) override { return SDL_GL_GetProcAddress(name); }
   bool HasWindow() const override { return true; }
   void SwapWindow() override { SDL_GL_SwapWindow(window_); }
   void DrawableSize(int* width, int* height) const override {

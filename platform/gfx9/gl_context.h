@@ -13,7 +13,6 @@ class GlContext {
  public:
   virtual ~GlContext() = default;
   virtual bool MakeCurrent() = 0;
-  virtual void* GetProcAddress(const char* name) = 0;
   // Whether a window shows the presented image (false: nothing to present to).
   virtual bool HasWindow() const = 0;
   virtual void SwapWindow() = 0;

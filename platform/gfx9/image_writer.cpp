@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <string>
 
 #include <jpeglib.h>
@@ -13,48 +13,21 @@
 
 #include "platform/gfx9/device.h"
 #include "platform/gfx9/format.h"
+#include "platform/gfx9/pixel_codec.h"
 
 namespace gfx9 {
 namespace {
 
 constexpr int kJpegQuality = 90;
 
-uint8_t Expand(uint32_t value, int bits) {
-  // Replicates the high bits into the low ones (31 -> 255 for five bits).
-  const uint32_t v = value << (8 - bits);
-  return static_cast<uint8_t>(v | (v >> bits));
-}
-
 // Decodes one pixel of a colour format into red, green, blue; false for other formats.
 bool DecodeRgb(D3DFORMAT format, const uint8_t* p, uint8_t* rgb) {
-  uint16_t w;
-  std::memcpy(&w, p, 2);
-  using enum D3DFORMAT;
-  switch (format) {
-    case D3DFMT_A8R8G8B8:
-    case D3DFMT_X8R8G8B8:
-    case D3DFMT_R8G8B8:
-      rgb[0] = p[2], rgb[1] = p[1], rgb[2] = p[0];
-      return true;
-    case D3DFMT_A8B8G8R8:
-    case D3DFMT_X8B8G8R8:
-      rgb[0] = p[0], rgb[1] = p[1], rgb[2] = p[2];
-      return true;
-    case D3DFMT_R5G6B5:
-      rgb[0] = Expand(w >> 11, 5), rgb[1] = Expand((w >> 5) & 63, 6), rgb[2] = Expand(w & 31, 5);
-      return true;
-    case D3DFMT_A1R5G5B5:
-    case D3DFMT_X1R5G5B5:
-      rgb[0] = Expand((w >> 10) & 31, 5), rgb[1] = Expand((w >> 5) & 31, 5);
-      rgb[2] = Expand(w & 31, 5);
-      return true;
-    case D3DFMT_A4R4G4B4:
-      rgb[0] = Expand((w >> 8) & 15, 4), rgb[1] = Expand((w >> 4) & 15, 4);
-      rgb[2] = Expand(w & 15, 4);
-      return true;
-    default:
-      return false;
-  }
+  D3DCOLOR color;
+  if (!DecodeColor(format, p, ChannelWidening::kReplicate, &color)) return false;
+  rgb[0] = static_cast<uint8_t>(color >> 16);
+  rgb[1] = static_cast<uint8_t>(color >> 8);
+  rgb[2] = static_cast<uint8_t>(color);
+  return true;
 }
 
 struct JpegError {

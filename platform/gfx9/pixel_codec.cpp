@@ -1,4 +1,4 @@
-// Pixel encoders for CPU clears and fills.
+// Pixel encoders and decoders of the surface formats.
 #include "platform/gfx9/pixel_codec.h"
 
 #include <algorithm>
@@ -7,6 +7,52 @@
 #include <cstring>
 
 namespace gfx9 {
+namespace {
+
+// One channel's place in a 16-bit pixel; a width of 0 means the layout has no such channel.
+struct PixelField {
+  uint8_t shift;
+  uint8_t bits;
+};
+struct Layout16 {
+  PixelField red, green, blue, alpha;
+};
+
+constexpr Layout16 kLayoutR5G6B5{{11, 5}, {5, 6}, {0, 5}, {0, 0}};
+constexpr Layout16 kLayoutA1R5G5B5{{10, 5}, {5, 5}, {0, 5}, {15, 1}};
+constexpr Layout16 kLayoutA4R4G4B4{{8, 4}, {4, 4}, {0, 4}, {12, 4}};
+
+constexpr uint32_t PackField(uint8_t channel, PixelField field) {
+  return field.bits ? (uint32_t{channel} >> (8 - field.bits)) << field.shift : 0;
+}
+
+constexpr uint16_t PackPixel16(const Layout16& layout, D3DCOLOR color) {
+  return static_cast<uint16_t>(PackField(static_cast<uint8_t>(color >> 16), layout.red) |
+                               PackField(static_cast<uint8_t>(color >> 8), layout.green) |
+                               PackField(static_cast<uint8_t>(color), layout.blue) |
+                               PackField(static_cast<uint8_t>(color >> 24), layout.alpha));
+}
+
+constexpr uint32_t UnpackField(uint16_t pixel, PixelField field, ChannelWidening widening) {
+  if (field.bits == 0) return 255;  // no such channel: opaque
+  const uint32_t value = (pixel >> field.shift) & ((1u << field.bits) - 1);
+  if (field.bits == 1) return value ? 255 : 0;
+  const uint32_t high = value << (8 - field.bits);
+  return widening == ChannelWidening::kReplicate ? high | (high >> field.bits) : high;
+}
+
+constexpr D3DCOLOR UnpackPixel16(const Layout16& layout, uint16_t pixel, ChannelWidening widening) {
+  return UnpackField(pixel, layout.alpha, widening) << 24 |
+         UnpackField(pixel, layout.red, widening) << 16 |
+         UnpackField(pixel, layout.green, widening) << 8 |
+         UnpackField(pixel, layout.blue, widening);
+}
+
+constexpr D3DCOLOR ColorOfBytes(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+  return a << 24 | r << 16 | g << 8 | b;
+}
+
+}  // namespace
 
 uint16_t FloatToHalf(float value) {
   const uint32_t bits = std::bit_cast<uint32_t>(value);
@@ -60,12 +106,12 @@ uint32_t EncodeColor(D3DFORMAT format, D3DCOLOR color, uint8_t* out) {
       out[0] = b, out[1] = g, out[2] = r;
       return 3;
     case D3DFMT_R5G6B5:
-      return put16(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+      return put16(PackPixel16(kLayoutR5G6B5, color));
     case D3DFMT_A1R5G5B5:
     case D3DFMT_X1R5G5B5:
-      return put16((a >= 128 ? 0x8000 : 0) | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+      return put16(PackPixel16(kLayoutA1R5G5B5, color));
     case D3DFMT_A4R4G4B4:
-      return put16(((a >> 4) << 12) | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4));
+      return put16(PackPixel16(kLayoutA4R4G4B4, color));
     case D3DFMT_A8:
       out[0] = a;
       return 1;
@@ -130,6 +176,43 @@ uint32_t EncodeDepthStencil(D3DFORMAT format, float depth, DWORD stencil, uint8_
   }
   std::memcpy(out, &value, 4);
   return 4;
+}
+
+bool DecodeColor(D3DFORMAT format, const uint8_t* p, ChannelWidening widening, D3DCOLOR* color) {
+  const auto word = static_cast<uint16_t>(p[0] | p[1] << 8);
+  D3DCOLOR value;
+  using enum D3DFORMAT;
+  switch (format) {
+    case D3DFMT_A8R8G8B8:
+      value = ColorOfBytes(p[2], p[1], p[0], p[3]);
+      break;
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_R8G8B8:
+      value = ColorOfBytes(p[2], p[1], p[0], 255);
+      break;
+    case D3DFMT_A8B8G8R8:
+      value = ColorOfBytes(p[0], p[1], p[2], p[3]);
+      break;
+    case D3DFMT_X8B8G8R8:
+      value = ColorOfBytes(p[0], p[1], p[2], 255);
+      break;
+    case D3DFMT_R5G6B5:
+      value = UnpackPixel16(kLayoutR5G6B5, word, widening);
+      break;
+    case D3DFMT_A1R5G5B5:
+      value = UnpackPixel16(kLayoutA1R5G5B5, word, widening);
+      break;
+    case D3DFMT_X1R5G5B5:
+      value = UnpackPixel16(kLayoutA1R5G5B5, word, widening) | 0xFF000000u;
+      break;
+    case D3DFMT_A4R4G4B4:
+      value = UnpackPixel16(kLayoutA4R4G4B4, word, widening);
+      break;
+    default:
+      return false;
+  }
+  *color = value;
+  return true;
 }
 
 }  // namespace gfx9

@@ -72,6 +72,12 @@ enum class D3DFORMAT : uint32_t {
   D3DFMT_L8 = 50,
   D3DFMT_A8L8 = 51,
   D3DFMT_A4L4 = 52,
+  D3DFMT_V8U8 = 60,
+  D3DFMT_L6V5U5 = 61,
+  D3DFMT_X8L8V8U8 = 62,
+  D3DFMT_Q8W8V8U8 = 63,
+  D3DFMT_V16U16 = 64,
+  D3DFMT_A2W10V10U10 = 67,
   D3DFMT_D16_LOCKABLE = 70,
   D3DFMT_D32 = 71,
   D3DFMT_D15S1 = 73,
@@ -80,6 +86,7 @@ enum class D3DFORMAT : uint32_t {
   D3DFMT_D24X4S4 = 79,
   D3DFMT_D16 = 80,
   D3DFMT_D24FS8 = 83,
+  D3DFMT_VERTEXDATA = 100,
   D3DFMT_INDEX16 = 101,
   D3DFMT_INDEX32 = 102,
   D3DFMT_R16F = 111,
@@ -93,6 +100,9 @@ enum class D3DFORMAT : uint32_t {
   D3DFMT_DXT3 = MakeFourCC('D', 'X', 'T', '3'),
   D3DFMT_DXT4 = MakeFourCC('D', 'X', 'T', '4'),
   D3DFMT_DXT5 = MakeFourCC('D', 'X', 'T', '5'),
+  D3DFMT_YUY2 = MakeFourCC('Y', 'U', 'Y', '2'),
+  D3DFMT_UYVY = MakeFourCC('U', 'Y', 'V', 'Y'),
+  D3DFMT_FORCE_DWORD = 0x7FFFFFFF,
 };
 
 enum class D3DPOOL : uint32_t {

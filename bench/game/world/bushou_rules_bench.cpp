@@ -28,7 +28,7 @@ void FillFamilies(MiniWorld& world) {
   for (std::int32_t id = 0; id < kBushouCount; ++id) {
     CBushou& b = world.Bushou(id);
     b.SetFamilyName("Family");
-    b.status = static_cast<std::int8_t>(id % 9);
+    b.status = static_cast<BushouStatus>(id % 9);
     b.lineage = static_cast<std::int16_t>(id % 211);
     b.birthYear = static_cast<std::int16_t>(1500 + id % 60);
     b.tousotsu = static_cast<std::int8_t>(20 + id % 80);

@@ -192,10 +192,9 @@ void BM_OpenGLFrontEndQuads(benchmark::State& state) {
     state.SkipWithError("OpenGL device not created");
     return;
   }
-  auto& backend = static_cast<GlBackend&>(scene.Device()->GetBackend());
   for (auto _ : state) {
     scene.DrawFrame(quads);
-    backend.Functions().Finish();
+    glFinish();
   }
   state.SetItemsProcessed(state.iterations() * kQuads);
 }
@@ -210,10 +209,6 @@ void BM_OpenGLDirectQuads(benchmark::State& state) {
     state.SkipWithError(why.c_str());
     return;
   }
-  GlFunctions gl;
-  gl.Load([](const char* name,
-             void* user) { return static_cast<GlContext*>(user)->GetProcAddress(name); },
-          context.get());
   const char* vs_source = R"(#version 330 core
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec4 aColor;
@@ -234,85 +229,85 @@ uniform sampler2D uTexture;
 out vec4 oColor;
 void main() { oColor = texture(uTexture, vTexCoord) * vColor; })";
   auto compile = [&](GLenum kind, const char* source) {
-    const GLuint shader = gl.CreateShader(kind);
-    gl.ShaderSource(shader, 1, &source, nullptr);
-    gl.CompileShader(shader);
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
     return shader;
   };
-  const GLuint program = gl.CreateProgram();
+  const GLuint program = glCreateProgram();
   const GLuint vs = compile(GL_VERTEX_SHADER, vs_source);
   const GLuint fs = compile(GL_FRAGMENT_SHADER, fs_source);
-  gl.AttachShader(program, vs);
-  gl.AttachShader(program, fs);
-  gl.LinkProgram(program);
-  gl.DeleteShader(vs);
-  gl.DeleteShader(fs);
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
   GLuint vao, vbo, ebo, fbo, target, texture;
-  gl.GenVertexArrays(1, &vao);
-  gl.GenBuffers(1, &vbo);
-  gl.GenBuffers(1, &ebo);
-  gl.GenFramebuffers(1, &fbo);
-  gl.GenTextures(1, &target);
-  gl.GenTextures(1, &texture);
-  gl.BindTexture(GL_TEXTURE_2D, target);
-  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-  gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
-  gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(1, &vbo);
+  glGenBuffers(1, &ebo);
+  glGenFramebuffers(1, &fbo);
+  glGenTextures(1, &target);
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, target);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
   std::vector<uint32_t> texels(kTextureSize * kTextureSize);
   for (UINT y = 0; y < kTextureSize; ++y) {
     for (UINT x = 0; x < kTextureSize; ++x) {
       texels[y * kTextureSize + x] = 0xFF000000u | (x * 16) << 16 | (y * 16) << 8;
     }
   }
-  gl.BindTexture(GL_TEXTURE_2D, texture);
-  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextureSize, kTextureSize, 0, GL_BGRA,
-                GL_UNSIGNED_BYTE, texels.data());
-  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  gl.BindVertexArray(vao);
-  gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
-  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextureSize, kTextureSize, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+               texels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
   const std::vector<uint16_t> indices = QuadIndices();
-  gl.UseProgram(program);
-  gl.Uniform2f(gl.GetUniformLocation(program, "uSize"), kWidth, kHeight);
-  gl.Viewport(0, 0, kWidth, kHeight);
-  gl.ClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
-  gl.Enable(GL_BLEND);
-  gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(program);
+  glUniform2f(glGetUniformLocation(program, "uSize"), kWidth, kHeight);
+  glViewport(0, 0, kWidth, kHeight);
+  glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   const std::vector<Quad> quads = MakeQuads();
   std::vector<Vertex> batch(4 * kQuadsPerBatch);
   for (auto _ : state) {
-    gl.ClearColor(0, 0, 0, 1);
-    gl.Clear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
     for (size_t first = 0; first < quads.size(); first += kQuadsPerBatch) {
       const size_t count = std::min<size_t>(kQuadsPerBatch, quads.size() - first);
       for (size_t i = 0; i < count; ++i) WriteQuad(&batch[4 * i], quads[first + i]);
-      gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * 4 * sizeof(Vertex)),
-                    batch.data(), GL_STREAM_DRAW);
-      gl.EnableVertexAttribArray(0);
-      gl.VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-      gl.EnableVertexAttribArray(1);
-      gl.VertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                             reinterpret_cast<const void*>(16));
-      gl.EnableVertexAttribArray(2);
-      gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                             reinterpret_cast<const void*>(20));
-      gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * 12), indices.data(),
-                    GL_STREAM_DRAW);
-      gl.DrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT,
-                                nullptr, 0);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * 4 * sizeof(Vertex)),
+                   batch.data(), GL_STREAM_DRAW);
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+      glEnableVertexAttribArray(1);
+      glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                            reinterpret_cast<const void*>(16));
+      glEnableVertexAttribArray(2);
+      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                            reinterpret_cast<const void*>(20));
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * 12), indices.data(),
+                   GL_STREAM_DRAW);
+      glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT,
+                               nullptr, 0);
     }
-    gl.Finish();
+    glFinish();
   }
   state.SetItemsProcessed(state.iterations() * kQuads);
-  gl.DeleteTextures(1, &texture);
-  gl.DeleteTextures(1, &target);
-  gl.DeleteFramebuffers(1, &fbo);
-  gl.DeleteBuffers(1, &ebo);
-  gl.DeleteBuffers(1, &vbo);
-  gl.DeleteVertexArrays(1, &vao);
-  gl.DeleteProgram(program);
+  glDeleteTextures(1, &texture);
+  glDeleteTextures(1, &target);
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteBuffers(1, &ebo);
+  glDeleteBuffers(1, &vbo);
+  glDeleteVertexArrays(1, &vao);
+  glDeleteProgram(program);
 }
 BENCHMARK(BM_OpenGLDirectQuads)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -363,10 +363,10 @@ HRESULT od3d_app::InitDevice(int32_t adapter) {
     CProcessLog::Instance().Write("SetSwapEffect D3DSWAPEFFECT_DISCARD\n");
   }
   if (config.immediate) {
-    system->SetPresentationInterval(0x80000000u);
+    system->SetPresentationInterval(gfx9::D3DPRESENT_INTERVAL_IMMEDIATE);
     CProcessLog::Instance().Write("SetPresentationInterval D3DPRESENT_INTERVAL_IMMEDIATE\n");
   } else {
-    system->SetPresentationInterval(0);
+    system->SetPresentationInterval(gfx9::D3DPRESENT_INTERVAL_DEFAULT);
   }
   // Shader model 3.0 for both vertex and pixel shaders.
   const DeviceEntry* device = system->GetCurrentDevice();

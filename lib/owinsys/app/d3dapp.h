@@ -80,7 +80,7 @@ struct TextSize {
 int32_t CharAdvance(const obgl::CFontset* set13, const obgl::CFontset* set18,
                     const obgl::CFontset* set28, uint8_t character, int32_t size);
 
-// The pacing state of the main loop (process-wide in the design; one per application here).
+// The pacing state of the main loop; each application keeps its own.
 struct FramePacingState {
   uint32_t lastYieldMs = 0;
   double lastUpdateMs = 0.0;
@@ -261,7 +261,7 @@ class od3d_app {
   bool IsReady() const { return m_ready; }
   bool IsActive() const { return m_active; }
 
-  // ---- Fields (the design's names) -----------------------------------------------------
+  // ---- Fields ----------------------------------------------------------------------------
   bool m_use_registry = true;
   void* m_hinstance = nullptr;
   HWND m_hwnd = nullptr;

@@ -8,6 +8,7 @@
 
 #include "lib/owinsys/app/palette.h"
 #include "lib/owinsys/system/process_log.h"
+#include "platform/gfx9/pixel_codec.h"
 
 namespace {
 
@@ -25,14 +26,32 @@ uint8_t R(uint32_t c) { return uint8_t(c); }
 uint8_t G(uint32_t c) { return uint8_t(c >> 8); }
 uint8_t B(uint32_t c) { return uint8_t(c >> 16); }
 uint8_t A(uint32_t c) { return uint8_t(c >> 24); }
-uint32_t Colour(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-  return (a << 24) | (b << 16) | (g << 8) | r;
-}
 uint32_t Tone(uint32_t c) { return PackArgbToned(R(c), G(c), B(c), A(c)); }
-uint16_t Load16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-void Store16(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
+// A colour value (red in bits 0-7) to a D3DCOLOR (blue in bits 0-7), and back.
+constexpr uint32_t SwapRedAndBlue(uint32_t c) {
+  return (c & 0xFF00FF00u) | (c >> 16 & 0xFFu) | (c & 0xFFu) << 16;
+}
+
+// The surface format whose pixel layout a group stands for.
+constexpr D3DFORMAT LayoutOfGroup(PixelGroup group) {
+  using enum D3DFORMAT;
+  switch (group) {
+    case PixelGroup::Rgb24:
+      return D3DFMT_R8G8B8;
+    case PixelGroup::Argb32:
+      return D3DFMT_A8R8G8B8;
+    case PixelGroup::Rgb565:
+      return D3DFMT_R5G6B5;
+    case PixelGroup::Argb1555:
+      return D3DFMT_A1R5G5B5;
+    case PixelGroup::Argb4444:
+      return D3DFMT_A4R4G4B4;
+    case PixelGroup::Abgr32:
+      return D3DFMT_A8B8G8R8;
+    case PixelGroup::None:
+      break;
+  }
+  return D3DFMT_UNKNOWN;
 }
 uint32_t WholePixels(int32_t pitch, uint32_t bytes) {
   return pitch > 0 && bytes ? uint32_t(pitch) / bytes : 0;
@@ -43,96 +62,55 @@ struct NameEntry {
   const char* name;
 };
 
-constexpr NameEntry kFormatNames[] = {
-    {20, "R8G8B8"},
-    {21, "A8R8G8B8"},
-    {22, "X8R8G8B8"},
-    {23, "R5G6B5"},
-    {24, "X1R5G5B5"},
-    {25, "A1R5G5B5"},
-    {26, "A4R4G4B4"},
-    {27, "R3G3B2"},
-    {28, "A8"},
-    {29, "A8R3G3B2"},
-    {30, "X4R4G4B4"},
-    {31, "A2B10G10R10"},
-    {34, "G16R16"},
-    {40, "A8P8"},
-    {41, "P8"},
-    {50, "L8"},
-    {51, "A8L8"},
-    {52, "A4L4"},
-    {60, "V8U8"},
-    {61, "L6V5U5"},
-    {62, "X8L8V8U8"},
-    {63, "Q8W8V8U8"},
-    {64, "V16U16"},
-    {67, "A2W10V10U10"},
-    {70, "D16_LOCKABLE"},
-    {71, "D32"},
-    {73, "D15S1"},
-    {75, "D24S8"},
-    {77, "D24X8"},
-    {79, "D24X4S4"},
-    {80, "D16"},
-    {100, "VERTEXDATA"},
-    {101, "INDEX16"},
-    {102, "INDEX32"},
-    {gfx9::MakeFourCC('D', 'X', 'T', '1'), "DXT1"},
-    {gfx9::MakeFourCC('D', 'X', 'T', '2'), "DXT2"},
-    {gfx9::MakeFourCC('D', 'X', 'T', '3'), "DXT3"},
-    {gfx9::MakeFourCC('D', 'X', 'T', '4'), "DXT4"},
-    {gfx9::MakeFourCC('D', 'X', 'T', '5'), "DXT5"},
-    {gfx9::MakeFourCC('Y', 'U', 'Y', '2'), "YUY2"},
-    {gfx9::MakeFourCC('U', 'Y', 'V', 'Y'), "UYVY"},
-    {0x7FFFFFFF, "FORCE_DWORD"},
-};
+constexpr uint32_t ResultCodeOf(D3DAppError error) { return static_cast<uint32_t>(error); }
+constexpr uint32_t ResultCodeOf(HRESULT result) { return static_cast<uint32_t>(result); }
 
 constexpr NameEntry kResultNames[] = {
-    {0x82000001, "CD3D9System::D3DAPPERR_NODIRECT3D"},
-    {0x82000002, "CD3D9System::D3DAPPERR_NOWINDOW"},
-    {0x82000003, "CD3D9System::D3DAPPERR_NOCOMPATIBLEDEVICES"},
-    {0x82000004, "CD3D9System::D3DAPPERR_NOWINDOWABLEDEVICES"},
-    {0x82000005, "CD3D9System::D3DAPPERR_NOHARDWAREDEVICE"},
-    {0x82000006, "CD3D9System::D3DAPPERR_HALNOTCOMPATIBLE"},
-    {0x82000007, "CD3D9System::D3DAPPERR_NOWINDOWEDHAL"},
-    {0x82000008, "CD3D9System::D3DAPPERR_NODESKTOPHAL"},
-    {0x82000009, "CD3D9System::D3DAPPERR_NOHALTHISMODE"},
-    {0x8200000A, "CD3D9System::D3DAPPERR_NONZEROREFCOUNT"},
-    {0x8200000B, "CD3D9System::D3DAPPERR_MEDIANOTFOUND"},
-    {0x8200000C, "CD3D9System::D3DAPPERR_RESIZEFAILED"},
-    {0x8200000D, "CD3D9System::D3DAPPERR_NULLREFDEVICE"},
-    {0x80004005, "E_FAIL"},
-    {0x8007000E, "E_OUTOFMEMORY"},
-    {0x80070057, "E_INVALIDARG"},
-    {0x8876086C, "D3DERR_INVALIDCALL"},
-    {0x88760868, "D3DERR_DEVICELOST"},
-    {0x88760869, "D3DERR_DEVICENOTRESET"},
-    {0x8876086A, "D3DERR_NOTAVAILABLE"},
-    {0x8876017C, "D3DERR_OUTOFVIDEOMEMORY"},
-    {0x88760818, "D3DERR_WRONGTEXTUREFORMAT"},
-    {0x88760827, "D3DERR_DRIVERINTERNALERROR"},
-    {0x88760866, "D3DERR_NOTFOUND"},
+    {ResultCodeOf(D3DAppError::NoDirect3D), "CD3D9System::D3DAPPERR_NODIRECT3D"},
+    {ResultCodeOf(D3DAppError::NoWindow), "CD3D9System::D3DAPPERR_NOWINDOW"},
+    {ResultCodeOf(D3DAppError::NoCompatibleDevices), "CD3D9System::D3DAPPERR_NOCOMPATIBLEDEVICES"},
+    {ResultCodeOf(D3DAppError::NoWindowableDevices), "CD3D9System::D3DAPPERR_NOWINDOWABLEDEVICES"},
+    {ResultCodeOf(D3DAppError::NoHardwareDevice), "CD3D9System::D3DAPPERR_NOHARDWAREDEVICE"},
+    {ResultCodeOf(D3DAppError::HalNotCompatible), "CD3D9System::D3DAPPERR_HALNOTCOMPATIBLE"},
+    {ResultCodeOf(D3DAppError::NoWindowedHal), "CD3D9System::D3DAPPERR_NOWINDOWEDHAL"},
+    {ResultCodeOf(D3DAppError::NoDesktopHal), "CD3D9System::D3DAPPERR_NODESKTOPHAL"},
+    {ResultCodeOf(D3DAppError::NoHalThisMode), "CD3D9System::D3DAPPERR_NOHALTHISMODE"},
+    {ResultCodeOf(D3DAppError::NonZeroRefCount), "CD3D9System::D3DAPPERR_NONZEROREFCOUNT"},
+    {ResultCodeOf(D3DAppError::MediaNotFound), "CD3D9System::D3DAPPERR_MEDIANOTFOUND"},
+    {ResultCodeOf(D3DAppError::ResizeFailed), "CD3D9System::D3DAPPERR_RESIZEFAILED"},
+    {ResultCodeOf(D3DAppError::NullRefDevice), "CD3D9System::D3DAPPERR_NULLREFDEVICE"},
+    {ResultCodeOf(gfx9::E_FAIL), "E_FAIL"},
+    {ResultCodeOf(gfx9::E_OUTOFMEMORY), "E_OUTOFMEMORY"},
+    {ResultCodeOf(gfx9::E_INVALIDARG), "E_INVALIDARG"},
+    {ResultCodeOf(gfx9::D3DERR_INVALIDCALL), "D3DERR_INVALIDCALL"},
+    {ResultCodeOf(gfx9::D3DERR_DEVICELOST), "D3DERR_DEVICELOST"},
+    {ResultCodeOf(gfx9::D3DERR_DEVICENOTRESET), "D3DERR_DEVICENOTRESET"},
+    {ResultCodeOf(gfx9::D3DERR_NOTAVAILABLE), "D3DERR_NOTAVAILABLE"},
+    {ResultCodeOf(gfx9::D3DERR_OUTOFVIDEOMEMORY), "D3DERR_OUTOFVIDEOMEMORY"},
+    {ResultCodeOf(gfx9::D3DERR_WRONGTEXTUREFORMAT), "D3DERR_WRONGTEXTUREFORMAT"},
+    {ResultCodeOf(gfx9::D3DERR_DRIVERINTERNALERROR), "D3DERR_DRIVERINTERNALERROR"},
+    {ResultCodeOf(gfx9::D3DERR_NOTFOUND), "D3DERR_NOTFOUND"},
 };
 
 }  // namespace
 
 PixelGroup GroupOf(D3DFORMAT format) {
-  switch (static_cast<uint32_t>(format)) {
-    case 20:
+  using enum D3DFORMAT;
+  switch (format) {
+    case D3DFMT_R8G8B8:
       return PixelGroup::Rgb24;
-    case 21:
-    case 22:
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
       return PixelGroup::Argb32;
-    case 23:
+    case D3DFMT_R5G6B5:
       return PixelGroup::Rgb565;
-    case 24:
-    case 25:
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5:
       return PixelGroup::Argb1555;
-    case 26:
+    case D3DFMT_A4R4G4B4:
       return PixelGroup::Argb4444;
-    case 32:
-    case 33:
+    case D3DFMT_A8B8G8R8:
+    case D3DFMT_X8B8G8R8:
       return PixelGroup::Abgr32;
     default:
       return PixelGroup::None;
@@ -168,67 +146,21 @@ uint32_t OD3D_MakeColor(uint8_t alpha, uint8_t red, uint8_t green, uint8_t blue)
   return PackArgbToned(red, green, blue, alpha);
 }
 
+// The group's layout decoded with each narrow channel shifted into its high bits (31 -> 248).
 uint32_t DecodePixel(PixelGroup group, const uint8_t* p) {
-  switch (group) {
-    case PixelGroup::Rgb24:
-      return Colour(p[2], p[1], p[0], 255);
-    case PixelGroup::Argb32:
-      return Colour(p[2], p[1], p[0], p[3]);
-    case PixelGroup::Rgb565: {
-      uint32_t v = Load16(p);
-      return Colour(((v >> 11) & 31) << 3, ((v >> 5) & 63) << 2, (v & 31) << 3, 255);
-    }
-    case PixelGroup::Argb1555: {
-      uint32_t v = Load16(p);
-      return Colour(((v >> 10) & 31) << 3, ((v >> 5) & 31) << 3, (v & 31) << 3,
-                    (v & 0x8000) ? 255 : 0);
-    }
-    case PixelGroup::Argb4444: {
-      uint32_t v = Load16(p);
-      return Colour(((v >> 8) & 15) << 4, ((v >> 4) & 15) << 4, (v & 15) << 4,
-                    ((v >> 12) & 15) << 4);
-    }
-    case PixelGroup::Abgr32:
-      return Colour(p[0], p[1], p[2], p[3]);
-    case PixelGroup::None:
-      break;
-  }
-  return 0;
+  uint32_t colour = 0;
+  if (group == PixelGroup::None ||
+      !gfx9::DecodeColor(LayoutOfGroup(group), p, gfx9::ChannelWidening::kShift, &colour))
+    return 0;
+  return SwapRedAndBlue(colour);
 }
 
 void EncodePixel(PixelGroup group, uint32_t c, uint8_t* p) {
-  switch (group) {
-    case PixelGroup::Rgb24:
-      p[0] = B(c);
-      p[1] = G(c);
-      p[2] = R(c);
-      return;
-    case PixelGroup::Argb32:
-      p[0] = B(c);
-      p[1] = G(c);
-      p[2] = R(c);
-      p[3] = A(c);
-      return;
-    case PixelGroup::Rgb565:
-      Store16(p, (uint32_t(R(c) >> 3) << 11) | (uint32_t(G(c) >> 2) << 5) | (B(c) >> 3));
-      return;
-    case PixelGroup::Argb1555:
-      Store16(p, (A(c) ? 0x8000u : 0u) | (uint32_t(R(c) >> 3) << 10) | (uint32_t(G(c) >> 3) << 5) |
-                     (B(c) >> 3));
-      return;
-    case PixelGroup::Argb4444:
-      Store16(p, (uint32_t(A(c) >> 4) << 12) | (uint32_t(R(c) >> 4) << 8) |
-                     (uint32_t(G(c) >> 4) << 4) | (B(c) >> 4));
-      return;
-    case PixelGroup::Abgr32:
-      p[0] = R(c);
-      p[1] = G(c);
-      p[2] = B(c);
-      p[3] = A(c);
-      return;
-    case PixelGroup::None:
-      return;
-  }
+  if (group == PixelGroup::None) return;
+  // The framework sets the one-bit alpha of 1555 pixels for any alpha but 0 (the layer's own
+  // encoder sets it from 128 up, as a device clear rounds).
+  if (group == PixelGroup::Argb1555 && A(c) != 0) c |= 0xFF000000u;
+  gfx9::EncodeColor(LayoutOfGroup(group), SwapRedAndBlue(c), p);
 }
 
 void ConvertRows(PixelGroup sg, const uint8_t* source, int32_t sourcePitch, uint32_t sourceRows,
@@ -284,9 +216,9 @@ void OD3D_OpaquePixel(uint32_t* colour) {
 
 uint32_t OD3D_ReadPixel(const uint8_t* pixel, D3DFORMAT format, const uint32_t* palette,
                         uint32_t paletteCount) {
-  uint32_t f = static_cast<uint32_t>(format);
-  if (f == 28) return uint32_t(pixel[0]) << 24;
-  if (f == 41) {
+  using enum D3DFORMAT;
+  if (format == D3DFMT_A8) return uint32_t(pixel[0]) << 24;
+  if (format == D3DFMT_P8) {
     // An index beyond the palette reads entry 0; without a palette there is no colour.
     if (!palette || paletteCount == 0) return 0;
     uint32_t e = palette[pixel[0] < paletteCount ? pixel[0] : 0];
@@ -295,16 +227,16 @@ uint32_t OD3D_ReadPixel(const uint8_t* pixel, D3DFORMAT format, const uint32_t* 
   PixelGroup group = GroupOf(format);
   if (group == PixelGroup::None) return GetPaletteColor(34);
   uint32_t c = Tone(DecodePixel(group, pixel));
-  if (f == 22 || f == 33) c |= 0xFF000000u;
+  if (format == D3DFMT_X8R8G8B8 || format == D3DFMT_X8B8G8R8) c |= 0xFF000000u;
   return c;
 }
 
 void OD3D_WritePixel(uint8_t* pixel, D3DFORMAT format, uint32_t colour, const uint32_t* palette,
                      uint32_t paletteCount) {
-  uint32_t f = static_cast<uint32_t>(format);
-  if (f == 28) {
+  using enum D3DFORMAT;
+  if (format == D3DFMT_A8) {
     pixel[0] = A(colour);
-  } else if (f == 41) {
+  } else if (format == D3DFMT_P8) {
     pixel[0] = uint8_t(OD3D_NearestPaletteIndex(colour, palette, paletteCount));
   } else {
     EncodePixel(GroupOf(format), colour, pixel);
@@ -330,8 +262,58 @@ uint32_t OD3D_NearestPaletteIndex(uint32_t colour, const uint32_t* palette, uint
 }
 
 const char* OD3D_FormatName(uint32_t format) {
-  for (const NameEntry& e : kFormatNames)
-    if (e.code == format) return e.name;
+  using enum D3DFORMAT;
+  struct FormatNameEntry {
+    D3DFORMAT format;
+    const char* name;
+  };
+
+  static constexpr FormatNameEntry kFormatNames[] = {
+      {D3DFMT_R8G8B8, "R8G8B8"},
+      {D3DFMT_A8R8G8B8, "A8R8G8B8"},
+      {D3DFMT_X8R8G8B8, "X8R8G8B8"},
+      {D3DFMT_R5G6B5, "R5G6B5"},
+      {D3DFMT_X1R5G5B5, "X1R5G5B5"},
+      {D3DFMT_A1R5G5B5, "A1R5G5B5"},
+      {D3DFMT_A4R4G4B4, "A4R4G4B4"},
+      {D3DFMT_R3G3B2, "R3G3B2"},
+      {D3DFMT_A8, "A8"},
+      {D3DFMT_A8R3G3B2, "A8R3G3B2"},
+      {D3DFMT_X4R4G4B4, "X4R4G4B4"},
+      {D3DFMT_A2B10G10R10, "A2B10G10R10"},
+      {D3DFMT_G16R16, "G16R16"},
+      {D3DFMT_A8P8, "A8P8"},
+      {D3DFMT_P8, "P8"},
+      {D3DFMT_L8, "L8"},
+      {D3DFMT_A8L8, "A8L8"},
+      {D3DFMT_A4L4, "A4L4"},
+      {D3DFMT_V8U8, "V8U8"},
+      {D3DFMT_L6V5U5, "L6V5U5"},
+      {D3DFMT_X8L8V8U8, "X8L8V8U8"},
+      {D3DFMT_Q8W8V8U8, "Q8W8V8U8"},
+      {D3DFMT_V16U16, "V16U16"},
+      {D3DFMT_A2W10V10U10, "A2W10V10U10"},
+      {D3DFMT_D16_LOCKABLE, "D16_LOCKABLE"},
+      {D3DFMT_D32, "D32"},
+      {D3DFMT_D15S1, "D15S1"},
+      {D3DFMT_D24S8, "D24S8"},
+      {D3DFMT_D24X8, "D24X8"},
+      {D3DFMT_D24X4S4, "D24X4S4"},
+      {D3DFMT_D16, "D16"},
+      {D3DFMT_VERTEXDATA, "VERTEXDATA"},
+      {D3DFMT_INDEX16, "INDEX16"},
+      {D3DFMT_INDEX32, "INDEX32"},
+      {D3DFMT_DXT1, "DXT1"},
+      {D3DFMT_DXT2, "DXT2"},
+      {D3DFMT_DXT3, "DXT3"},
+      {D3DFMT_DXT4, "DXT4"},
+      {D3DFMT_DXT5, "DXT5"},
+      {D3DFMT_YUY2, "YUY2"},
+      {D3DFMT_UYVY, "UYVY"},
+      {D3DFMT_FORCE_DWORD, "FORCE_DWORD"},
+  };
+  for (const FormatNameEntry& e : kFormatNames)
+    if (static_cast<uint32_t>(e.format) == format) return e.name;
   return "";
 }
 
@@ -347,15 +329,15 @@ const char* OD3D_MultiSampleName(uint32_t type) {
 
 const char* OD3D_PresentIntervalName(uint32_t interval) {
   switch (interval) {
-    case 1:
+    case gfx9::D3DPRESENT_INTERVAL_ONE:
       return "D3DPRESENT_INTERVAL_ONE";
-    case 2:
+    case gfx9::D3DPRESENT_INTERVAL_TWO:
       return "D3DPRESENT_INTERVAL_TWO";
-    case 4:
+    case gfx9::D3DPRESENT_INTERVAL_THREE:
       return "D3DPRESENT_INTERVAL_THREE";
-    case 8:
+    case gfx9::D3DPRESENT_INTERVAL_FOUR:
       return "D3DPRESENT_INTERVAL_FOUR";
-    case 0x80000000u:
+    case gfx9::D3DPRESENT_INTERVAL_IMMEDIATE:
       return "D3DPRESENT_INTERVAL_IMMEDIATE";
     default:
       return "D3DPRESENT_INTERVAL_DEFAULT";
@@ -373,7 +355,8 @@ std::string DescribeD3DError(HRESULT code) {
   std::snprintf(text, sizeof text, "0x%x ", static_cast<uint32_t>(code));
   uint32_t u = static_cast<uint32_t>(code);
   std::string line = std::string("D3D ERROR ") + text + ResultName(code);
-  if (u >= 0x82000001u && u <= 0x8200000Du) line += "\n";
+  if (u >= ResultCodeOf(D3DAppError::NoDirect3D) && u <= ResultCodeOf(D3DAppError::NullRefDevice))
+    line += "\n";
   return line;
 }
 

@@ -6,6 +6,7 @@
 
 #include "lib/owinsys/system/process_log.h"
 #include "platform/fs/file.h"
+#include "platform/fs/find.h"
 
 namespace {
 
@@ -18,9 +19,7 @@ bool StartsWithHost(std::string_view name) {
   constexpr std::string_view kHost = "host:";
   if (name.size() < kHost.size()) return false;
   for (size_t i = 0; i < kHost.size(); ++i) {
-    char c = name[i];
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (c != kHost[i]) return false;
+    if (plat::fs::FoldCase(name[i]) != kHost[i]) return false;
   }
   return true;
 }

@@ -1,13 +1,16 @@
 // MD5 message digest (RFC 1321) of a memory block or a file, as 32 lowercase hexadecimal
-// characters.
+// characters. The digest itself is Nettle's.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include <nettle/md5.h>
+
 class CFileObject;
 
+// An MD5 context over Nettle's implementation.
 class CMd5 {
  public:
   CMd5() { Reset(); }
@@ -19,11 +22,7 @@ class CMd5 {
   void Final(uint8_t digest[16]);
 
  private:
-  void Transform(const uint8_t block[64]);
-
-  uint8_t buffer_[64];
-  uint64_t bitCount_;
-  uint32_t a_, b_, c_, d_;
+  md5_ctx context_;
 };
 
 // Digest of a file read in 1,024-byte chunks; empty when it cannot be opened.

@@ -23,13 +23,16 @@ TEST(FileSystemCreation, RefusesBadSetupsAndShortBlocks) {
   const size_t need = CFileSystem::GetRequiredSize(good);
   std::vector<uint8_t> block(need + 64);
   CFileSystem* fs = reinterpret_cast<CFileSystem*>(&block);
-  EXPECT_EQ(CFileSystem::CreateInBlock(&fs, {0x40000, 20, 3, 1, 0, 0}, block.data(), need), -1);
+  EXPECT_EQ(CFileSystem::CreateInBlock(&fs, {0x40000, 20, 3, 1, 0, 0}, block.data(), need),
+            +FsError::BadArgument);
   EXPECT_EQ(fs, nullptr);
-  EXPECT_EQ(CFileSystem::CreateInBlock(&fs, {0x40002, 20, 3, 3, 0, 0}, block.data(), need), -1);
-  EXPECT_EQ(CFileSystem::CreateInBlock(&fs, {0x40002, 0, 3, 1, 0, 0}, block.data(), need), -1);
-  EXPECT_EQ(CFileSystem::CreateInBlock(&fs, good, block.data(), need - 1), -1);
+  EXPECT_EQ(CFileSystem::CreateInBlock(&fs, {0x40002, 20, 3, 3, 0, 0}, block.data(), need),
+            +FsError::BadArgument);
+  EXPECT_EQ(CFileSystem::CreateInBlock(&fs, {0x40002, 0, 3, 1, 0, 0}, block.data(), need),
+            +FsError::BadArgument);
+  EXPECT_EQ(CFileSystem::CreateInBlock(&fs, good, block.data(), need - 1), +FsError::BadArgument);
   EXPECT_EQ(fs, nullptr);
-  EXPECT_EQ(CFileSystem::CreateInBlock(nullptr, good, block.data(), need), -1);
+  EXPECT_EQ(CFileSystem::CreateInBlock(nullptr, good, block.data(), need), +FsError::BadArgument);
   ASSERT_EQ(CFileSystem::CreateInBlock(&fs, good, block.data() + 1, need), 0);
   ASSERT_NE(fs, nullptr);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(fs) % 64, 0u);
@@ -78,36 +81,37 @@ TEST_F(FileSystem, AliasIgnoresCaseAndBothRootFormsNameOneFile) {
 
 TEST_F(FileSystem, PathsThatClimbOrDoubleSeparatorsAreRefused) {
   char out[1024];
-  EXPECT_EQ(fs_->GetNativePath("host:a/../../b", out, sizeof out), -6);
-  EXPECT_EQ(fs_->GetNativePath("host:a//b", out, sizeof out), -6);
-  EXPECT_EQ(fs_->GetNativePath("nosuch:a", out, sizeof out), -6);
-  EXPECT_EQ(fs_->GetNativePath("\\\\server\\share\\a", out, sizeof out), -6);
+  EXPECT_EQ(fs_->GetNativePath("host:a/../../b", out, sizeof out), +FsError::Unresolved);
+  EXPECT_EQ(fs_->GetNativePath("host:a//b", out, sizeof out), +FsError::Unresolved);
+  EXPECT_EQ(fs_->GetNativePath("nosuch:a", out, sizeof out), +FsError::Unresolved);
+  EXPECT_EQ(fs_->GetNativePath("\\\\server\\share\\a", out, sizeof out), +FsError::Unresolved);
   ASSERT_EQ(fs_->GetNativePath("host:a/./b/", out, sizeof out), 0);
   EXPECT_NE(std::string(out).find("\\a\\b\\"), std::string::npos);
   ASSERT_EQ(fs_->GetNativePath("host:a/../c", out, sizeof out), 0);
   EXPECT_EQ(std::string(out).substr(std::string(out).size() - 2), "\\c");
   const std::string longPath = "host:" + std::string(2000, 'x');
-  EXPECT_EQ(fs_->GetNativePath(longPath.c_str(), out, sizeof out), -15);
+  EXPECT_EQ(fs_->GetNativePath(longPath.c_str(), out, sizeof out), +FsError::BufferTooSmall);
   uint64_t h = 0;
-  EXPECT_EQ(fs_->OpenFile(longPath.c_str(), kRead | +FsOpen::MountsOnly, 2, &h, 0, false), -15);
+  EXPECT_EQ(fs_->OpenFile(longPath.c_str(), kRead | +FsOpen::MountsOnly, 2, &h, 0, false),
+            +FsError::BufferTooSmall);
   // Without 0x2000 the path is tried as a native path, which does not resolve either.
-  EXPECT_EQ(fs_->OpenFile(longPath.c_str(), kRead, 2, &h, 0, false), -6);
-  EXPECT_EQ(fs_->GetNativePath("host:a", out, 4), -15);
+  EXPECT_EQ(fs_->OpenFile(longPath.c_str(), kRead, 2, &h, 0, false), +FsError::Unresolved);
+  EXPECT_EQ(fs_->GetNativePath("host:a", out, 4), +FsError::BufferTooSmall);
 }
 
 TEST_F(FileSystem, MountRules) {
-  EXPECT_EQ(fs_->Mount(folder_.Path().c_str(), "h", 0), -1);
-  EXPECT_EQ(fs_->Mount(folder_.Path().c_str(), "HoSt:", 0), -7);
-  EXPECT_EQ(fs_->Mount(folder_.Path().c_str(), "bad alias", 0), -1);
-  EXPECT_EQ(fs_->Mount("relative", "data:", 0), -6);
-  EXPECT_EQ(fs_->Mount("AB:\\x", "data:", 0), -4);
+  EXPECT_EQ(fs_->Mount(folder_.Path().c_str(), "h", 0), +FsError::BadArgument);
+  EXPECT_EQ(fs_->Mount(folder_.Path().c_str(), "HoSt:", 0), +FsError::AliasInUse);
+  EXPECT_EQ(fs_->Mount(folder_.Path().c_str(), "bad alias", 0), +FsError::BadArgument);
+  EXPECT_EQ(fs_->Mount("relative", "data:", 0), +FsError::Unresolved);
+  EXPECT_EQ(fs_->Mount("AB:\\x", "data:", 0), +FsError::NoFreeMount);
   EXPECT_EQ(fs_->Unmount("never:"), 0);
   EXPECT_EQ(fs_->GetMountCount(), 1);
   char name[16];
   ASSERT_EQ(fs_->GetMountName(0, name, sizeof name), 0);
   EXPECT_STREQ(name, "host:");
-  EXPECT_EQ(fs_->GetMountName(0, name, 5), -15);
-  EXPECT_EQ(fs_->GetMountName(1, name, sizeof name), -1);
+  EXPECT_EQ(fs_->GetMountName(0, name, 5), +FsError::BufferTooSmall);
+  EXPECT_EQ(fs_->GetMountName(1, name, sizeof name), +FsError::BadArgument);
   // The first mount became current: paths without an alias use it.
   folder_.Write("sub/f.txt", {1, 2, 3});
   uint64_t h = 0;
@@ -118,11 +122,12 @@ TEST_F(FileSystem, MountRules) {
   ASSERT_EQ(fs_->OpenFile("f.txt", kRead, 2, &h, 0, false), 0);
   EXPECT_EQ(fs_->GetSize(h), 3u);
   // A mount with an open handle cannot go.
-  EXPECT_EQ(fs_->Unmount("host:"), -8);
+  EXPECT_EQ(fs_->Unmount("host:"), +FsError::Busy);
   EXPECT_EQ(fs_->CloseFile(&h, false), 0);
   EXPECT_EQ(fs_->Unmount("HOST:"), 0);
-  EXPECT_EQ(fs_->GetCurrentDirectory(cwd, sizeof cwd), -13);
-  EXPECT_EQ(fs_->OpenFile("f.txt", kRead | +FsOpen::MountsOnly, 2, &h, 0, false), -6);
+  EXPECT_EQ(fs_->GetCurrentDirectory(cwd, sizeof cwd), +FsError::NoCurrentDirectory);
+  EXPECT_EQ(fs_->OpenFile("f.txt", kRead | +FsOpen::MountsOnly, 2, &h, 0, false),
+            +FsError::Unresolved);
 }
 
 TEST_F(FileSystem, ClosedHandleStaysInvalidAfterItsSlotIsReused) {
@@ -140,12 +145,12 @@ TEST_F(FileSystem, ClosedHandleStaysInvalidAfterItsSlotIsReused) {
   uint64_t position = 0;
   uint64_t copy = stale;
   S_FS_FILE_INFO info;
-  EXPECT_EQ(fs_->Read(stale, buffer, 16, &queued, false), -16);
-  EXPECT_EQ(fs_->Seek(stale, 0, 0, &position, false), -16);
-  EXPECT_EQ(fs_->GetFileInfo(stale, &info), -16);
-  EXPECT_EQ(fs_->Cancel(stale, false), -16);
-  EXPECT_EQ(fs_->CloseFile(&copy, false), -16);
-  EXPECT_EQ(fs_->Wait(stale, nullptr), -16);
+  EXPECT_EQ(fs_->Read(stale, buffer, 16, &queued, false), +FsError::InvalidHandle);
+  EXPECT_EQ(fs_->Seek(stale, 0, 0, &position, false), +FsError::InvalidHandle);
+  EXPECT_EQ(fs_->GetFileInfo(stale, &info), +FsError::InvalidHandle);
+  EXPECT_EQ(fs_->Cancel(stale, false), +FsError::InvalidHandle);
+  EXPECT_EQ(fs_->CloseFile(&copy, false), +FsError::InvalidHandle);
+  EXPECT_EQ(fs_->Wait(stale, nullptr), +FsError::InvalidHandle);
   EXPECT_EQ(fs_->GetStatus(stale, nullptr), 0);
   EXPECT_EQ(fs_->GetPriority(stale), 2);
   EXPECT_EQ(fs_->Tell(stale), 0u);
@@ -166,17 +171,17 @@ TEST_F(FileSystem, GarbageHandlesNeverReachOutsideTheTable) {
   S_FS_FILE_INFO info;
   for (const uint64_t h : garbage) {
     uint64_t copy = h;
-    EXPECT_EQ(fs_->Read(h, buffer, 8, &out, false), h == 0 ? -16 : -16);
-    EXPECT_EQ(fs_->Write(h, buffer, 8, &out, false), -16);
-    EXPECT_EQ(fs_->Seek(h, 0, 0, &out, false), -16);
-    EXPECT_EQ(fs_->Flush(h, false), -16);
-    EXPECT_EQ(fs_->GetFileInfo(h, &info), -16);
-    EXPECT_EQ(fs_->OpenSubFile(h, 0, 1, kRead, 2, &out), -16);
-    EXPECT_EQ(fs_->FindNext(h, &info, false), -16);
-    EXPECT_EQ(fs_->CloseFind(&copy, false), -16);
-    EXPECT_EQ(fs_->SetPriority(h, 3), -16);
-    EXPECT_EQ(fs_->ClearError(h), -16);
-    EXPECT_EQ(fs_->AbortFile(h), -16);
+    EXPECT_EQ(fs_->Read(h, buffer, 8, &out, false), +FsError::InvalidHandle);
+    EXPECT_EQ(fs_->Write(h, buffer, 8, &out, false), +FsError::InvalidHandle);
+    EXPECT_EQ(fs_->Seek(h, 0, 0, &out, false), +FsError::InvalidHandle);
+    EXPECT_EQ(fs_->Flush(h, false), +FsError::InvalidHandle);
+    EXPECT_EQ(fs_->GetFileInfo(h, &info), +FsError::InvalidHandle);
+    EXPECT_EQ(fs_->OpenSubFile(h, 0, 1, kRead, 2, &out), +FsError::InvalidHandle);
+    EXPECT_EQ(fs_->FindNext(h, &info, false), +FsError::InvalidHandle);
+    EXPECT_EQ(fs_->CloseFind(&copy, false), +FsError::InvalidHandle);
+    EXPECT_EQ(fs_->SetPriority(h, 3), +FsError::InvalidHandle);
+    EXPECT_EQ(fs_->ClearError(h), +FsError::InvalidHandle);
+    EXPECT_EQ(fs_->AbortFile(h), +FsError::InvalidHandle);
     EXPECT_EQ(fs_->GetStatus(h, nullptr), 0);
     EXPECT_EQ(fs_->LockHandle(h), 0);
     EXPECT_EQ(fs_->GetOpenFlags(h), 0u);
@@ -188,9 +193,10 @@ TEST_F(FileSystem, WindowsAndPositions) {
   uint64_t parent = 0;
   ASSERT_EQ(fs_->OpenFile("host:w.bin", kRead, 2, &parent, 0, false), 0);
   uint64_t window = 0;
-  EXPECT_EQ(fs_->OpenSubFile(parent, 50, 100, kRead, 2, &window), -1);
-  EXPECT_EQ(fs_->OpenSubFile(parent, 20, 100, +FsOpen::ReadWrite, 2, &window), -23);
-  EXPECT_EQ(fs_->OpenSubFile(parent, 20, 100, 0, 2, &window), -1);
+  EXPECT_EQ(fs_->OpenSubFile(parent, 50, 100, kRead, 2, &window), +FsError::BadArgument);
+  EXPECT_EQ(fs_->OpenSubFile(parent, 20, 100, +FsOpen::ReadWrite, 2, &window),
+            +FsError::NotWritable);
+  EXPECT_EQ(fs_->OpenSubFile(parent, 20, 100, 0, 2, &window), +FsError::BadArgument);
   ASSERT_EQ(fs_->OpenSubFile(parent, 20, 100, kRead, 2, &window), 0);
   EXPECT_EQ(fs_->GetSize(window), 100u);
   EXPECT_EQ(fs_->GetStatus(window, nullptr), +FsState::Ready);
@@ -205,7 +211,7 @@ TEST_F(FileSystem, WindowsAndPositions) {
   EXPECT_EQ(fs_->Tell(window), 110u);
   // A window of a window stays inside its parent.
   uint64_t inner = 0;
-  EXPECT_EQ(fs_->OpenSubFile(window, 90, 20, kRead, 2, &inner), -1);
+  EXPECT_EQ(fs_->OpenSubFile(window, 90, 20, kRead, 2, &inner), +FsError::BadArgument);
   ASSERT_EQ(fs_->OpenSubFile(window, 10, 20, kRead, 2, &inner), 0);
   ASSERT_EQ(fs_->Read(inner, buffer.data(), 20, &queued, false), 0);
   EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + 20, bytes.begin() + 30));
@@ -224,25 +230,25 @@ TEST_F(FileSystem, WindowNeedsAReadOnlyParent) {
   uint64_t parent = 0;
   ASSERT_EQ(fs_->OpenFile("host:rw.bin", +FsOpen::ReadWrite, 2, &parent, 0, false), 0);
   uint64_t window = 0;
-  EXPECT_EQ(fs_->OpenSubFile(parent, 0, 10, kRead, 2, &window), -22);
+  EXPECT_EQ(fs_->OpenSubFile(parent, 0, 10, kRead, 2, &window), +FsError::NotReadable);
   EXPECT_EQ(fs_->CloseFile(&parent, false), 0);
 }
 
 TEST_F(FileSystem, MissingFileTakesNoSlot) {
   uint64_t h = 0;
-  EXPECT_EQ(fs_->OpenFile("host:missing.bin", kRead, 2, &h, 0, false), -28);
+  EXPECT_EQ(fs_->OpenFile("host:missing.bin", kRead, 2, &h, 0, false), +FsError::System);
   EXPECT_EQ(h, 0u);
-  EXPECT_EQ(fs_->OpenFile("host:x.bin", 0, 2, &h, 0, false), -1);
+  EXPECT_EQ(fs_->OpenFile("host:x.bin", 0, 2, &h, 0, false), +FsError::BadArgument);
   EXPECT_EQ(fs_->OpenFile("host:nofolder/x.bin", +FsOpen::Write | +FsOpen::Create, 2, &h, 0, false),
-            -28);
+            +FsError::System);
   folder_.Write("f.bin", {1});
   // A priority outside 0..7 cannot be queued: the open fails and leaves no slot behind.
-  EXPECT_EQ(fs_->OpenFile("host:f.bin", kRead, 9, &h, 0, false), -14);
+  EXPECT_EQ(fs_->OpenFile("host:f.bin", kRead, 9, &h, 0, false), +FsError::Internal);
   std::vector<uint64_t> handles(20);
   for (auto& handle : handles)
     ASSERT_EQ(fs_->OpenFile("host:f.bin", kRead, 2, &handle, 0, false), 0);
   uint64_t extra = 0;
-  EXPECT_EQ(fs_->OpenFile("host:f.bin", kRead, 2, &extra, 0, false), -5);
+  EXPECT_EQ(fs_->OpenFile("host:f.bin", kRead, 2, &extra, 0, false), +FsError::NoFreeSlot);
   for (auto& handle : handles) EXPECT_EQ(fs_->CloseFile(&handle, false), 0);
 }
 
@@ -266,7 +272,7 @@ TEST_F(FileSystem, WriteCreateKeepAndSeek) {
   EXPECT_EQ(position, bytes.size() + 10);
   EXPECT_EQ(fs_->Seek(h, -5, 0, &position, false), 0);
   EXPECT_EQ(position, 0u);
-  EXPECT_EQ(fs_->Seek(h, 0, 3, &position, false), -1);
+  EXPECT_EQ(fs_->Seek(h, 0, 3, &position, false), +FsError::BadArgument);
   // Reading at the end transfers nothing and completes.
   uint8_t byte = 0;
   ASSERT_EQ(fs_->ReadAt(h, bytes.size(), &byte, 1, &queued, false), 0);
@@ -278,14 +284,14 @@ TEST_F(FileSystem, WriteCreateKeepAndSeek) {
   int32_t state = 0;
   fs_->Wait(h, &state);
   EXPECT_EQ(fs_->GetStatus(h, nullptr), 0);
-  EXPECT_EQ(fs_->Wait(h, &state), -16);
+  EXPECT_EQ(fs_->Wait(h, &state), +FsError::InvalidHandle);
   EXPECT_TRUE(folder_.Read("out.bin") == bytes);
   // Create with keep opens the existing file at its size; create alone empties it.
   ASSERT_EQ(fs_->OpenFile("host:out.bin", +FsOpen::Write | +FsOpen::Create | +FsOpen::Keep, 2, &h,
                           0, false),
             0);
   EXPECT_EQ(fs_->GetSize(h), bytes.size());
-  EXPECT_EQ(fs_->Read(h, &byte, 1, &queued, false), -22);
+  EXPECT_EQ(fs_->Read(h, &byte, 1, &queued, false), +FsError::NotReadable);
   EXPECT_EQ(fs_->CloseFile(&h, false), 0);
   ASSERT_EQ(fs_->OpenFile("host:out.bin", +FsOpen::Write | +FsOpen::Create, 2, &h, 0, false), 0);
   EXPECT_EQ(fs_->GetSize(h), 0u);
@@ -300,13 +306,13 @@ TEST_F(FileSystem, TruncatedFileFailsTheReadAndClosesTheNativeFile) {
   std::filesystem::resize_file(path, 100);
   std::vector<uint8_t> buffer(1000);
   uint64_t queued = 0;
-  EXPECT_EQ(fs_->ReadAt(h, 0, buffer.data(), 1000, &queued, false), -21);
+  EXPECT_EQ(fs_->ReadAt(h, 0, buffer.data(), 1000, &queued, false), +FsError::ShortTransfer);
   int32_t error = 0;
   EXPECT_EQ(fs_->GetStatus(h, &error), +FsState::Failed);
-  EXPECT_EQ(error, -21);
-  EXPECT_EQ(fs_->Read(h, buffer.data(), 10, &queued, false), -21);
+  EXPECT_EQ(error, +FsError::ShortTransfer);
+  EXPECT_EQ(fs_->Read(h, buffer.data(), 10, &queued, false), +FsError::ShortTransfer);
   EXPECT_EQ(fs_->ClearError(h), 0);
-  EXPECT_EQ(fs_->Read(h, buffer.data(), 10, &queued, false), -28);
+  EXPECT_EQ(fs_->Read(h, buffer.data(), 10, &queued, false), +FsError::System);
   EXPECT_EQ(fs_->CloseFile(&h, false), 0);
 }
 
@@ -466,9 +472,9 @@ TEST_F(FileSystem, CancelEndsAPendingReadAndRefusesAReadyHandle) {
   folder_.Write("big.bin", std::vector<uint8_t>(4u << 20, 0x33));
   uint64_t h = 0;
   ASSERT_EQ(fs_->OpenFile("host:big.bin", kRead, 2, &h, 0, false), 0);
-  EXPECT_EQ(fs_->Cancel(h, false), -9);
-  EXPECT_EQ(fs_->SetPriority(h, 8), -1);
-  EXPECT_EQ(fs_->SetPriority(h, -1), -1);
+  EXPECT_EQ(fs_->Cancel(h, false), +FsError::NothingToCancel);
+  EXPECT_EQ(fs_->SetPriority(h, 8), +FsError::BadArgument);
+  EXPECT_EQ(fs_->SetPriority(h, -1), +FsError::BadArgument);
   EXPECT_EQ(fs_->SetPriority(h, 4), 0);
   EXPECT_EQ(fs_->GetPriority(h), 4);
   ChunkLog log;
@@ -481,8 +487,8 @@ TEST_F(FileSystem, CancelEndsAPendingReadAndRefusesAReadyHandle) {
   EXPECT_EQ(fs_->GetStatus(h, nullptr), +FsState::Reading);
   EXPECT_EQ(fs_->Tell(h), buffer.size());
   uint64_t copy = h;
-  EXPECT_EQ(fs_->CloseFile(&copy, false), -8);
-  EXPECT_EQ(fs_->Read(h, buffer.data(), 1, &queued, false), -8);
+  EXPECT_EQ(fs_->CloseFile(&copy, false), +FsError::Busy);
+  EXPECT_EQ(fs_->Read(h, buffer.data(), 1, &queued, false), +FsError::Busy);
   EXPECT_EQ(fs_->Cancel(h, true), 0);
   log.Resume(0);
   int32_t state = 0;
@@ -490,8 +496,8 @@ TEST_F(FileSystem, CancelEndsAPendingReadAndRefusesAReadyHandle) {
   EXPECT_EQ(state, +FsState::Failed);
   int32_t error = 0;
   EXPECT_EQ(fs_->GetStatus(h, &error), +FsState::Failed);
-  EXPECT_EQ(error, -20);
-  EXPECT_EQ(fs_->Cancel(h, false), -9);
+  EXPECT_EQ(error, +FsError::Cancelled);
+  EXPECT_EQ(fs_->Cancel(h, false), +FsError::NothingToCancel);
   fs_->SetTransferHook(nullptr, nullptr);
   EXPECT_EQ(fs_->AbortFile(h), 0);
   EXPECT_EQ(fs_->GetStatus(h, nullptr), 0);
@@ -543,7 +549,7 @@ TEST_F(FileSystem, CallerProvidedFiles) {
   EXPECT_EQ(fs_->CloseFile(&h, false), 0);
   EXPECT_EQ(memory.closes, 1);
   f.media = 9;
-  EXPECT_EQ(fs_->OpenUserFile("memory", kRead, 2, &f, &memory, &h, false), -1);
+  EXPECT_EQ(fs_->OpenUserFile("memory", kRead, 2, &f, &memory, &h, false), +FsError::BadArgument);
 }
 
 TEST_F(FileSystem, ShutdownFinishesQueuedRequests) {

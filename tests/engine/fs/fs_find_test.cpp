@@ -24,12 +24,12 @@ TEST_F(FindAndPaths, FindListsExactlyTheMatchingFiles) {
   EXPECT_EQ(info.media, static_cast<int32_t>(FsMedia::Hdd));
   int32_t result = 0;
   while ((result = fs_->FindNext(h, &info, false)) == 0) names.insert(info.name);
-  EXPECT_EQ(result, -24);
+  EXPECT_EQ(result, +FsError::NoMoreEntries);
   EXPECT_EQ(names, (std::set<std::string>{"host:/RES/one.bin", "host:/RES/Two.BIN",
                                           "host:/RES/three.bin"}));
-  EXPECT_EQ(fs_->FindNext(h, &info, false), -24);
+  EXPECT_EQ(fs_->FindNext(h, &info, false), +FsError::NoMoreEntries);
   uint64_t copy = h;
-  EXPECT_EQ(fs_->Read(h, &info, 1, nullptr, false), -24);
+  EXPECT_EQ(fs_->Read(h, &info, 1, nullptr, false), +FsError::NoMoreEntries);
   EXPECT_EQ(fs_->CloseFind(&copy, false), 0);
   EXPECT_EQ(copy, 0u);
   EXPECT_EQ(fs_->GetStatus(h, nullptr), 0);
@@ -38,17 +38,17 @@ TEST_F(FindAndPaths, FindListsExactlyTheMatchingFiles) {
 TEST_F(FindAndPaths, FindRefusals) {
   S_FS_FILE_INFO info;
   uint64_t h = 0;
-  EXPECT_EQ(fs_->FindFirst("host:RES/", 0, 2, &info, &h, false), -6);
-  EXPECT_EQ(fs_->FindFirst("host:*.none", 0, 2, &info, &h, false), -28);
+  EXPECT_EQ(fs_->FindFirst("host:RES/", 0, 2, &info, &h, false), +FsError::Unresolved);
+  EXPECT_EQ(fs_->FindFirst("host:*.none", 0, 2, &info, &h, false), +FsError::System);
   EXPECT_EQ(h, 0u);
   folder_.Write("f.bin", {1});
   uint64_t file = 0;
   ASSERT_EQ(fs_->OpenFile("host:f.bin", +FsOpen::Read, 2, &file, 0, false), 0);
-  EXPECT_EQ(fs_->FindNext(file, &info, false), -18);
+  EXPECT_EQ(fs_->FindNext(file, &info, false), +FsError::WrongKind);
   uint64_t copy = file;
-  EXPECT_EQ(fs_->CloseFind(&copy, false), -18);
+  EXPECT_EQ(fs_->CloseFind(&copy, false), +FsError::WrongKind);
   ASSERT_EQ(fs_->FindFirst("host:*.bin", 0, 2, &info, &h, false), 0);
-  EXPECT_EQ(fs_->CloseFile(&h, false), -18);
+  EXPECT_EQ(fs_->CloseFile(&h, false), +FsError::WrongKind);
   EXPECT_EQ(fs_->GetSize(h), 0u);
   EXPECT_EQ(fs_->AbortFind(h), 0);
   EXPECT_EQ(fs_->CloseFile(&file, false), 0);
@@ -61,23 +61,24 @@ TEST_F(FindAndPaths, CreateDirectoryTreePreparesTheFoldersOfAFilePath) {
   ASSERT_EQ(fs_->CreateDirectoryTree("host:a/b/c.txt/"), 0);
   EXPECT_TRUE(fsys::is_directory(folder_.Path() / "a" / "b" / "c.txt"));
   folder_.Write("file", {1});
-  EXPECT_EQ(fs_->CreateDirectoryTree("host:file/x.txt"), -6);
-  EXPECT_EQ(fs_->CreateDirectory("host:file"), -6);
+  EXPECT_EQ(fs_->CreateDirectoryTree("host:file/x.txt"), +FsError::Unresolved);
+  EXPECT_EQ(fs_->CreateDirectory("host:file"), +FsError::Unresolved);
   EXPECT_EQ(fs_->CreateDirectory("host:a"), 0);
   EXPECT_EQ(fs_->CreateDirectory("host:d"), 0);
   EXPECT_TRUE(fsys::is_directory(folder_.Path() / "d"));
   EXPECT_EQ(fs_->RemoveDirectory("host:d"), 0);
-  EXPECT_EQ(fs_->RemoveDirectory("host:a"), -28);
-  EXPECT_EQ(fs_->RemoveDirectory("host:missing"), -28);
+  EXPECT_EQ(fs_->RemoveDirectory("host:a"), +FsError::System);
+  EXPECT_EQ(fs_->RemoveDirectory("host:missing"), +FsError::System);
 }
 
 TEST_F(FindAndPaths, RenameDeleteAndInformation) {
   folder_.Write("one.txt", {1, 1});
   folder_.Write("two.txt", {2, 2, 2});
-  EXPECT_EQ(fs_->RenameFile("host:one.txt", "two.txt"), -34);
+  EXPECT_EQ(fs_->RenameFile("host:one.txt", "two.txt"), +FsError::AlreadyExists);
   EXPECT_EQ(folder_.Read("one.txt").size(), 2u);
   EXPECT_EQ(folder_.Read("two.txt").size(), 3u);
-  EXPECT_EQ(fs_->RenameFile("host:one.txt", std::string(300, 'n').c_str()), -15);
+  EXPECT_EQ(fs_->RenameFile("host:one.txt", std::string(300, 'n').c_str()),
+            +FsError::BufferTooSmall);
   ASSERT_EQ(fs_->RenameFile("host:one.txt", "three.txt"), 0);
   EXPECT_TRUE(fsys::exists(folder_.Path() / "three.txt"));
   S_FS_FILE_INFO info;
@@ -86,8 +87,8 @@ TEST_F(FindAndPaths, RenameDeleteAndInformation) {
   EXPECT_EQ(info.size, 2u);
   EXPECT_STREQ(info.name, "host:/THREE.txt");
   EXPECT_GT(info.lastWrite.year, 2000);
-  EXPECT_EQ(fs_->GetPathInfo("host:nothing", &info), -28);
-  EXPECT_EQ(fs_->GetPathInfo("host:three.txt", nullptr), -1);
+  EXPECT_EQ(fs_->GetPathInfo("host:nothing", &info), +FsError::System);
+  EXPECT_EQ(fs_->GetPathInfo("host:three.txt", nullptr), +FsError::BadArgument);
   EXPECT_EQ(fs_->SetFileTimes("host:three.txt", nullptr, nullptr, nullptr), 0);
   const S_FS_DATETIME when{2010, 6, 15, 12, 30, 45, 0};
   ASSERT_EQ(fs_->SetFileTimes("host:three.txt", nullptr, &when, nullptr), 0);
@@ -96,7 +97,7 @@ TEST_F(FindAndPaths, RenameDeleteAndInformation) {
   EXPECT_EQ(info.lastWrite.minute, 30);
   EXPECT_EQ(info.lastWrite.second, 45);
   EXPECT_EQ(fs_->DeleteFile("host:three.txt"), 0);
-  EXPECT_EQ(fs_->DeleteFile("host:three.txt"), -28);
+  EXPECT_EQ(fs_->DeleteFile("host:three.txt"), +FsError::System);
 }
 
 class SlashStyle : public FsFixture {
@@ -108,10 +109,10 @@ TEST_F(SlashStyle, RootHoldsTheMounts) {
   char cwd[16];
   EXPECT_EQ(fs_->GetCurrentDirectory(cwd, sizeof cwd), 1);
   EXPECT_STREQ(cwd, "/");
-  EXPECT_EQ(fs_->GetCurrentDirectory(cwd, 1), -15);
+  EXPECT_EQ(fs_->GetCurrentDirectory(cwd, 1), +FsError::BufferTooSmall);
   ASSERT_EQ(fs_->Mount(folder_.Path().c_str(), "/host", 0), 0);
   ASSERT_EQ(fs_->Mount(folder_.Path().c_str(), "/data/sub", 0), 0);
-  EXPECT_EQ(fs_->Mount(folder_.Path().c_str(), "/bad/", 0), -1);
+  EXPECT_EQ(fs_->Mount(folder_.Path().c_str(), "/bad/", 0), +FsError::BadArgument);
   S_FS_FILE_INFO info;
   uint64_t h = 0;
   ASSERT_EQ(fs_->FindFirst("/*", 0, 2, &info, &h, false), 0);
@@ -123,9 +124,9 @@ TEST_F(SlashStyle, RootHoldsTheMounts) {
   EXPECT_EQ(fs_->CloseFind(&h, false), 0);
   ASSERT_EQ(fs_->FindFirst("/h*", 0, 2, &info, &h, false), 0);
   EXPECT_STREQ(info.name, "/host");
-  EXPECT_EQ(fs_->FindNext(h, &info, false), -24);
+  EXPECT_EQ(fs_->FindNext(h, &info, false), +FsError::NoMoreEntries);
   EXPECT_EQ(fs_->CloseFind(&h, false), 0);
-  EXPECT_EQ(fs_->FindFirst("/z*", 0, 2, &info, &h, false), -24);
+  EXPECT_EQ(fs_->FindFirst("/z*", 0, 2, &info, &h, false), +FsError::NoMoreEntries);
   // Paths resolve from the root through the alias; the root itself is no file.
   folder_.Write("d/f.bin", {1, 2});
   ASSERT_EQ(fs_->OpenFile("/host/d/f.bin", +FsOpen::Read, 2, &h, 0, false), 0);
@@ -136,9 +137,9 @@ TEST_F(SlashStyle, RootHoldsTheMounts) {
   EXPECT_STREQ(cwd, "/host/d");
   ASSERT_EQ(fs_->OpenFile("f.bin", +FsOpen::Read | +FsOpen::MountsOnly, 2, &h, 0, false), 0);
   EXPECT_EQ(fs_->CloseFile(&h, false), 0);
-  EXPECT_EQ(fs_->DeleteFile("/"), -6);
+  EXPECT_EQ(fs_->DeleteFile("/"), +FsError::Unresolved);
   EXPECT_EQ(fs_->OpenFile("/nomount/f.bin", +FsOpen::Read | +FsOpen::MountsOnly, 2, &h, 0, false),
-            -6);
+            +FsError::Unresolved);
 }
 
 }  // namespace

@@ -36,13 +36,13 @@ TEST_F(PageCache, WithoutCacheFileNothingIsCached) {
   ASSERT_EQ(fs_->GetCachedSize("disc:d.bin", &cached, false), 0);
   EXPECT_EQ(cached, 0u);
   EXPECT_EQ(fs_->CloseFile(&h, false), 0);
-  EXPECT_EQ(fs_->DetachPageCache(), -19);
-  EXPECT_EQ(fs_->GetCachedSize("nomount:d.bin", &cached, false), -6);
+  EXPECT_EQ(fs_->DetachPageCache(), +FsError::NotOpen);
+  EXPECT_EQ(fs_->GetCachedSize("nomount:d.bin", &cached, false), +FsError::Unresolved);
 }
 
 TEST_F(PageCache, DiscFileIsCopiedAndServedFromTheCacheFile) {
   ASSERT_EQ(fs_->AttachPageCache("host:cache.bin", 1u << 20), 0);
-  EXPECT_EQ(fs_->AttachPageCache("host:cache2.bin", 1u << 20), -11);
+  EXPECT_EQ(fs_->AttachPageCache("host:cache2.bin", 1u << 20), +FsError::AlreadyOpen);
   const auto bytes = RandomBytes(102400, 2);
   disc_.Write("data.bin", bytes);
   std::vector<uint8_t> out(bytes.size());
@@ -78,7 +78,7 @@ TEST_F(PageCache, DiscFileIsCopiedAndServedFromTheCacheFile) {
 
   ASSERT_EQ(fs_->DetachPageCache(), 0);
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "cache.bin"));
-  EXPECT_EQ(fs_->DetachPageCache(), -19);
+  EXPECT_EQ(fs_->DetachPageCache(), +FsError::NotOpen);
   ASSERT_EQ(fs_->GetCachedSize("disc:data.bin", &cached, false), 0);
   EXPECT_EQ(cached, 0u);
 }
@@ -102,7 +102,7 @@ TEST_F(PageCache, FilesOnTheCacheDeviceAreNotCopied) {
 TEST_F(PageCache, DiscDeviceIsReadOnly) {
   disc_.Write("r.bin", {1, 2, 3});
   uint64_t h = 0;
-  EXPECT_EQ(fs_->OpenFile("disc:r.bin", +FsOpen::Write, 2, &h, 0, false), -23);
+  EXPECT_EQ(fs_->OpenFile("disc:r.bin", +FsOpen::Write, 2, &h, 0, false), +FsError::NotWritable);
   ASSERT_EQ(fs_->OpenFile("disc:r.bin", +FsOpen::Read, 2, &h, 0, false), 0);
   S_FS_FILE_INFO info;
   ASSERT_EQ(fs_->GetFileInfo(h, &info), 0);
@@ -115,8 +115,8 @@ TEST_F(PageCache, DiscDeviceIsReadOnly) {
 }
 
 TEST_F(PageCache, AttachRefusesSizesWithoutAPage) {
-  EXPECT_EQ(fs_->AttachPageCache("host:cache.bin", 1000), -1);
-  EXPECT_EQ(fs_->AttachPageCache("host:nofolder/cache.bin", 1u << 20), -28);
+  EXPECT_EQ(fs_->AttachPageCache("host:cache.bin", 1000), +FsError::BadArgument);
+  EXPECT_EQ(fs_->AttachPageCache("host:nofolder/cache.bin", 1u << 20), +FsError::System);
 }
 
 }  // namespace

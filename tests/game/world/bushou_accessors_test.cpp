@@ -23,7 +23,7 @@ class BushouAccessorsTest : public ::testing::Test {
     world_.SetGundanSeiryoku(corps_, clan_);
     world_.SetSeiryokuDaimyou(clan_, &Lord());
     Lord().SetGundan(corps_);
-    Lord().SetStatus(7);
+    Lord().SetStatus(BushouStatus::General);
   }
   CBushou& Lord() { return world_.Bushou(1); }
   CBushou& Officer() { return world_.Bushou(2); }
@@ -32,7 +32,7 @@ class BushouAccessorsTest : public ::testing::Test {
   // an ability above 90, joined less than 360 days ago.
   void MakeGrowthNotice(CBushou& b) {
     world_.StartGame(Date(1560, 6, 1));
-    b.SetStatus(7);
+    b.SetStatus(BushouStatus::General);
     b.SetGundan(corps_);
     b.SetFlagField(32, 4, 10);
     b.SetChuuseiFactor(2, -1);
@@ -96,7 +96,7 @@ TEST_F(BushouAccessorsTest, LoyaltyScoreAndSpouseBinding) {
   CBushou& other = world_.Bushou(4);
   husband.SetGundan(corps_);
   other.SetGundan(corps_);
-  other.SetStatus(7);
+  other.SetStatus(BushouStatus::General);
   husband.SetSpouse(&other);
   EXPECT_FALSE(husband.IsSpouseBound());
   other.SetFemale(1);
@@ -113,7 +113,7 @@ TEST_F(BushouAccessorsTest, RolesFollowTheCorpsAndClan) {
   EXPECT_EQ(b.GetDaimyou(), nullptr);
   b.SetGundan(corps_);
   EXPECT_EQ(b.GetDaimyou(), &Lord());
-  b.SetStatus(7);
+  b.SetStatus(BushouStatus::General);
   EXPECT_TRUE(b.IsRetainer());
   world_.SetGundanLeader(corps_, &b);
   EXPECT_TRUE(b.IsGundanchou());
@@ -126,7 +126,7 @@ TEST_F(BushouAccessorsTest, RolesFollowTheCorpsAndClan) {
 
 TEST_F(BushouAccessorsTest, HostagesResolveThroughTheirHoldingClan) {
   CBushou& hostage = Officer();
-  hostage.SetStatus(5);
+  hostage.SetStatus(BushouStatus::Hostage);
   EXPECT_EQ(hostage.GetLocationObject(), world_.GetBaseZero());  // no holding clan
   hostage.SetHolderSeiryoku(clan_);
   Lord().SetLocationKyoten(world_.Record<CKyoten>(7));
@@ -137,7 +137,7 @@ TEST_F(BushouAccessorsTest, HostagesResolveThroughTheirHoldingClan) {
   EXPECT_EQ(hostage.GetLocationObject(), world_.GetBaseZero());
   // A lord who is himself a hostage of his own clan: the chain stops.
   hostage.SetHolderSeiryoku(clan_);
-  Lord().SetStatus(5);
+  Lord().SetStatus(BushouStatus::Hostage);
   Lord().SetHolderSeiryoku(clan_);
   EXPECT_EQ(hostage.GetLocationObject(), world_.GetBaseZero());
 }
@@ -276,14 +276,14 @@ TEST_F(BushouAccessorsTest, KinOfTheLordFollowsTheCorpsClanAndLord) {
   Lord().SetLineage(3);
   CBushou& cousin = Officer();
   cousin.SetLineage(3);
-  cousin.SetStatus(7);
+  cousin.SetStatus(BushouStatus::General);
   EXPECT_FALSE(cousin.IsKinOfLord());  // no corps yet
   cousin.SetGundan(corps_);
   EXPECT_TRUE(cousin.IsKinOfLord());
   EXPECT_TRUE(Lord().IsKinOfLord());  // the lord is his own kin
-  cousin.SetStatus(6);
+  cousin.SetStatus(BushouStatus::Hime);
   EXPECT_FALSE(cousin.IsKinOfLord());  // maidens are nobody's kin
-  cousin.SetStatus(7);
+  cousin.SetStatus(BushouStatus::General);
 
   CBushou& stranger = world_.Bushou(3);
   stranger.SetLineage(9);
@@ -381,9 +381,9 @@ TEST_F(BushouAccessorsTest, HostagePosition) {
   int cell = 0;
   b.location.Set(&cell, EntityKind::MapCell);
   EXPECT_EQ(b.GetHostagePosition(), reinterpret_cast<CMapCell*>(&cell));
-  b.SetStatus(5);
+  b.SetStatus(BushouStatus::Hostage);
   EXPECT_EQ(b.GetHostagePosition(), nullptr);
-  b.SetStatus(7);
+  b.SetStatus(BushouStatus::General);
   b.SetLocationKyoten(world_.Record<CKyoten>(1));
   EXPECT_EQ(b.GetHostagePosition(), nullptr);
 }

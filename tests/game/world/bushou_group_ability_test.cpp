@@ -41,7 +41,7 @@ class GroupAbilityTest : public ::testing::Test {
   void TearDown() override { SetGroupAbilitySource(previous_); }
   CBushou& Officer(std::int32_t id, std::int8_t leadership, std::int8_t valour) {
     CBushou& b = world_.Bushou(id);
-    b.status = 7;
+    b.status = BushouStatus::General;
     b.tousotsu = leadership;
     b.buyuu = valour;
     return b;
@@ -192,7 +192,7 @@ class GroupAbilityTermsTest : public ::testing::Test {
   }
   CBushou& Officer(std::int32_t id, std::int8_t leadership) {
     CBushou& b = world_.Bushou(id);
-    b.status = 7;
+    b.status = BushouStatus::General;
     b.tousotsu = leadership;
     return b;
   }

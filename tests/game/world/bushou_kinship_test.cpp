@@ -21,7 +21,7 @@ class BushouKinshipTest : public ::testing::Test {
     world_.StartGame(today);
   }
   CBushou& Officer(std::int32_t id, std::int16_t lineage, std::int16_t born = 1550,
-                   std::int8_t status = 7) {
+                   BushouStatus status = BushouStatus::General) {
     CBushou& b = world_.Bushou(id);
     b.status = status;
     b.lineage = lineage;
@@ -33,8 +33,8 @@ class BushouKinshipTest : public ::testing::Test {
 };
 
 TEST_F(BushouKinshipTest, MaidensAreNeverKin) {
-  CBushou& a = Officer(1, 10, 1550, 6);
-  CBushou& b = Officer(2, 10, 1552, 6);
+  CBushou& a = Officer(1, 10, 1550, BushouStatus::Hime);
+  CBushou& b = Officer(2, 10, 1552, BushouStatus::Hime);
   EXPECT_TRUE(CBushou::IsSameLineage(&a, &b));
   EXPECT_FALSE(CBushou::IsKin(&a, &b));
 }
@@ -137,17 +137,17 @@ TEST_F(BushouKinshipTest, SeniorityAndJuniorKinAcrossTheFamily) {
 
 TEST_F(BushouKinshipTest, FollowedAndServingParents) {
   CBushou& father = Officer(1, 10, 1520);
-  CBushou& adoptive = Officer(2, 20, 1520, 8);
+  CBushou& adoptive = Officer(2, 20, 1520, BushouStatus::Gone);
   CBushou& child = Officer(3, 10);
   child.father = &father;
   EXPECT_TRUE(IsFollowedParent(&child, &father));
   child.adoptiveParent = &adoptive;
   EXPECT_TRUE(IsFollowedParent(&child, &adoptive));
   EXPECT_TRUE(IsFollowedParent(&child, &father)) << "the adoptive parent is gone";
-  adoptive.status = 7;
+  adoptive.status = BushouStatus::General;
   EXPECT_FALSE(IsFollowedParent(&child, &father));
   EXPECT_EQ(GetServingParent(&child), &adoptive);
-  adoptive.status = 3;
+  adoptive.status = BushouStatus::Ronin;
   EXPECT_EQ(GetServingParent(&child), &father);
   EXPECT_EQ(GetLinkedBushouId(5), -1);
 }
@@ -229,7 +229,8 @@ class CollectKinTest : public BushouKinshipTest {
     return world_.KyotenResidents(base_[base], category);
   }
   // An officer of the clan in corps i.
-  CBushou& Member(std::int32_t id, std::int16_t lineage, int corps, std::int8_t status = 7) {
+  CBushou& Member(std::int32_t id, std::int16_t lineage, int corps,
+                  BushouStatus status = BushouStatus::General) {
     CBushou& b = Officer(id, lineage, 1550, status);
     b.SetGundan(corps_[corps]);
     return b;
@@ -249,14 +250,14 @@ TEST_F(CollectKinTest, AllTakesServingResidentsThenUnderageKin) {
   CBushou& lord = world_.Bushou(100);
   CBushou& brother = Member(101, 10, 1);
   CBushou& stranger = Member(102, 20, 0);
-  CBushou& sister = Member(103, 10, 0, 6);  // a maiden: nobody's kin
+  CBushou& sister = Member(103, 10, 0, BushouStatus::Hime);  // a maiden: nobody's kin
   CBushou& cousin = Member(104, 10, 0);
-  CBushou& child = Officer(105, 10, 1575, 1);
-  CBushou& otherChild = Officer(106, 30, 1575, 1);
+  CBushou& child = Officer(105, 10, 1575, BushouStatus::Underage);
+  CBushou& otherChild = Officer(106, 30, 1575, BushouStatus::Underage);
   CBushou& marching = Member(108, 10, 1);
   Residents(0, 0) = {&lord, &stranger, &sister, &cousin};
   Residents(1, 0) = {&brother};
-  Residents(1, 1) = {&Member(107, 10, 1, 4)};  // held, not serving
+  Residents(1, 1) = {&Member(107, 10, 1, BushouStatus::Prisoner)};  // held, not serving
   CButai* unit = world_.Record<CButai>(5);
   world_.KyotenButai(base_[1]) = {unit};
   world_.ButaiOfficers(unit) = {&marching};
@@ -273,7 +274,7 @@ TEST_F(CollectKinTest, WithoutAllTakesServingNonHeirKinOfTheCorpsLists) {
   CBushou& son = Member(101, 10, 0);
   CBushou& heir = Member(102, 10, 0);
   heir.SetHeir(1);
-  CBushou& ronin = Member(103, 10, 0, 3);
+  CBushou& ronin = Member(103, 10, 0, BushouStatus::Ronin);
   CBushou& stranger = Member(104, 20, 1);
   CBushou& nephew = Member(105, 10, 1);
   world_.GundanBushou(corps_[0]) = {&lord, &son, &heir, &ronin};

@@ -29,7 +29,7 @@ class BushouListOrderTest : public ::testing::Test {
     world_.SetGundanSeiryoku(otherCorps_, clan_);
   }
   void TearDown() override { SetBushouTransferMode(false); }
-  CBushou& Officer(std::int32_t id, std::int8_t status, CGundan* corps = nullptr) {
+  CBushou& Officer(std::int32_t id, BushouStatus status, CGundan* corps = nullptr) {
     CBushou& b = world_.Bushou(id);
     b.status = status;
     b.lineage = static_cast<std::int16_t>(1000 + id);
@@ -38,19 +38,21 @@ class BushouListOrderTest : public ::testing::Test {
   }
   // Officers 1..13 in the order of the thirteen keys, and two more plain serving ones.
   void BuildStatuses() {
-    CBushou& lord = Officer(1, 7, lordCorps_);
+    CBushou& lord = Officer(1, BushouStatus::General, lordCorps_);
     world_.SetSeiryokuDaimyou(clan_, &lord);
-    world_.SetGundanLeader(otherCorps_, &Officer(2, 7, otherCorps_));
-    CBushou& castleLord = Officer(3, 7, otherCorps_);
+    world_.SetGundanLeader(otherCorps_, &Officer(2, BushouStatus::General, otherCorps_));
+    CBushou& castleLord = Officer(3, BushouStatus::General, otherCorps_);
     castleLord.location.SetKyoten(world_.Record<CKyoten>(4));
     world_.SetJoushu(world_.Record<CKyoten>(4), &castleLord);
-    Officer(4, 7, otherCorps_).SetHeir(1);
-    Officer(5, 7, lordCorps_).lineage = lord.lineage;
-    Officer(6, 7, otherCorps_);
-    const std::int8_t rest[] = {5, 4, 3, 6, 1, 2, 0};
+    Officer(4, BushouStatus::General, otherCorps_).SetHeir(1);
+    Officer(5, BushouStatus::General, lordCorps_).lineage = lord.lineage;
+    Officer(6, BushouStatus::General, otherCorps_);
+    const BushouStatus rest[] = {
+        BushouStatus::Hostage,  BushouStatus::Prisoner, BushouStatus::Ronin,  BushouStatus::Hime,
+        BushouStatus::Underage, BushouStatus::NotFound, BushouStatus::NotBorn};
     for (int i = 0; i < 7; ++i) Officer(7 + i, rest[i]);
-    Officer(20, 7, otherCorps_);
-    Officer(21, 7, otherCorps_);
+    Officer(20, BushouStatus::General, otherCorps_);
+    Officer(21, BushouStatus::General, otherCorps_);
   }
   std::vector<std::int32_t> SortedIds(std::vector<std::int32_t> ids,
                                       bool (*order)(const CBushou*, const CBushou*)) {
@@ -180,7 +182,7 @@ class BushouListTest : public BushouListOrderTest {
   CMapObject* KyotenObject(std::int32_t id) { return reinterpret_cast<CMapObject*>(Kyoten(id)); }
   // A serving officer of the clan's second corps standing at base kyotenId.
   CBushou& ServingAt(std::int32_t id, std::int32_t kyotenId, CGundan* corps = nullptr) {
-    CBushou& b = Officer(id, 7, corps != nullptr ? corps : otherCorps_);
+    CBushou& b = Officer(id, BushouStatus::General, corps != nullptr ? corps : otherCorps_);
     b.location.SetKyoten(Kyoten(kyotenId));
     return b;
   }
@@ -224,7 +226,7 @@ TEST_F(BushouListTest, AtObjectFirstKeepsTheRestInOrder) {
 TEST_F(BushouListTest, HostageIsAtTheObjectWhereHisHolderLordStands) {
   MakeLord(otherClan_, ServingAt(40, 7, otherClanCorps_));
   CBushou& hostage = ServingAt(41, 9);
-  hostage.status = 5;
+  hostage.status = BushouStatus::Hostage;
   hostage.SetHolderSeiryoku(otherClan_);
   ServingAt(42, 9);
   EXPECT_TRUE(CompareAtObjectFirst{KyotenObject(7)}(&hostage, &world_.Bushou(42)));
@@ -285,7 +287,7 @@ TEST_F(BushouListTest, ClanPowerNeedsBothClans) {
   MakeLord(otherClan_, ServingAt(40, 7, otherClanCorps_));
   ServingAt(30, 1);                   // clan 2, power 10
   ServingAt(31, 1, otherClanCorps_);  // clan 5, power 90
-  Officer(32, 3);                     // ronin without corps
+  Officer(32, BushouStatus::Ronin);   // ronin without corps
   world_.listRules.kokuryoku = [&](const CSeiryoku* clan) { return clan == otherClan_ ? 90 : 10; };
   EXPECT_TRUE(CompareClanPower(&world_.Bushou(31), &world_.Bushou(30)));
   EXPECT_FALSE(CompareClanPower(&world_.Bushou(30), &world_.Bushou(31)));
@@ -302,7 +304,7 @@ TEST_F(BushouListTest, ClanOrderKeys) {
   ServingAt(30, 1);                   // clan 2
   ServingAt(31, 1, otherClanCorps_);  // clan 5
   ServingAt(32, 1, lordlessCorps);    // clan 1 without a lord: no valid clan
-  Officer(33, 3);                     // no clan
+  Officer(33, BushouStatus::Ronin);   // no clan
   ServingAt(34, 2);                   // clan 2 as well
   EXPECT_EQ(Sorted({33, 32, 31, 34, 30}, CompareBushouClan), (IdList{34, 30, 31, 33, 32}));
   MakePlayer(otherClanCorps_);
@@ -317,9 +319,9 @@ TEST_F(BushouListTest, ClanAndBaseOrderRanksTheLordsPlaceThenBaseThenStatus) {
   ServingAt(30, 8);
   ServingAt(31, 6);  // where the lord stands
   ServingAt(32, 3);
-  ServingAt(33, 6).status = 4;        // a prisoner at the lord's place: not serving
-  ServingAt(34, 3).SetHeir(1);        // ranks above 32 only by status
-  ServingAt(35, 6, otherClanCorps_);  // other clan without lord: after clan 2
+  ServingAt(33, 6).status = BushouStatus::Prisoner;  // a prisoner at the lord's place: not serving
+  ServingAt(34, 3).SetHeir(1);                       // ranks above 32 only by status
+  ServingAt(35, 6, otherClanCorps_);                 // other clan without lord: after clan 2
   EXPECT_EQ(Sorted({30, 31, 32, 33, 34, 35, 1}, CompareBushouClanAndBase),
             (IdList{1, 31, 34, 32, 33, 30, 35}));
 }
@@ -491,9 +493,9 @@ TEST_F(BushouListTest, HusbandCandidates) {
   CBushou& kin = ServingAt(33, 1);
   kin.lineage = lord.lineage;
   CBushou& ronin = ServingAt(34, 1);
-  ronin.status = 3;
+  ronin.status = BushouStatus::Ronin;
   CBushou& son = ServingAt(35, 1);
-  CBushou& maiden = Officer(36, 6);
+  CBushou& maiden = Officer(36, BushouStatus::Hime);
   maiden.SetFemale(1);
   son.SetMother(&maiden);
   LordCorpsResidents(0) = {&lord, &plain, &woman, &married, &kin, &ronin, &son};
@@ -503,7 +505,7 @@ TEST_F(BushouListTest, HusbandCandidates) {
   clan_->AddHime(&maiden);
   EXPECT_EQ(CollectHusbandCandidates(clan_, out), 1) << "the only maiden is the son's mother";
   EXPECT_EQ(Ids(out), (IdList{30}));
-  CBushou& second = Officer(37, 6);
+  CBushou& second = Officer(37, BushouStatus::Hime);
   second.SetFemale(1);
   clan_->AddHime(&second);
   EXPECT_EQ(CollectHusbandCandidates(clan_, out), 2);
@@ -516,7 +518,7 @@ class BrideCandidatesTest : public BushouListTest {
     BushouListTest::SetUp();
     groom_ = &ServingAt(30, 1);
     for (std::int32_t id = 40; id <= 46; ++id) {
-      CBushou& w = Officer(id, 6, otherCorps_);
+      CBushou& w = Officer(id, BushouStatus::Hime, otherCorps_);
       w.SetFemale(1);
       w.location.SetKyoten(Kyoten(1));
       clan_->AddHime(&w);
@@ -524,10 +526,10 @@ class BrideCandidatesTest : public BushouListTest {
     groom_->SetMother(&world_.Bushou(40));
     world_.Bushou(41).SetFather(groom_);
     world_.Bushou(42).SetAdoptiveParent(groom_);
-    world_.Bushou(43).status = 4;                    // prisoner
-    world_.Bushou(44).status = 7;                    // serving woman
-    world_.Bushou(45).SetFemale(0);                  // not a woman
-    CBushou& serving = Officer(47, 7, otherCorps_);  // serving woman at base 2
+    world_.Bushou(43).status = BushouStatus::Prisoner;                   // prisoner
+    world_.Bushou(44).status = BushouStatus::General;                    // serving woman
+    world_.Bushou(45).SetFemale(0);                                      // not a woman
+    CBushou& serving = Officer(47, BushouStatus::General, otherCorps_);  // serving woman at base 2
     serving.SetFemale(1);
     serving.location.SetKyoten(Kyoten(2));
     clan_->AddHime(&serving);
@@ -565,7 +567,7 @@ TEST_F(BrideCandidatesTest, ExchangeOfficersInEitherDirectionAreSkipped) {
 }
 
 TEST_F(BrideCandidatesTest, NoClanNoCandidates) {
-  Officer(31, 3);
+  Officer(31, BushouStatus::Ronin);
   GameList<CBushou*> out = {&world_.Bushou(99)};
   EXPECT_EQ(CollectBrideCandidates(&world_.Bushou(31), &out, false), 0);
   EXPECT_TRUE(out.empty());
@@ -621,7 +623,7 @@ TEST_F(BushouListTest, KahouRecipients) {
   CBushou& lord = ServingAt(1, 1, lordCorps_);
   MakeLord(clan_, lord);
   CBushou& ronin = ServingAt(34, 1);
-  ronin.status = 3;
+  ronin.status = BushouStatus::Ronin;
   LordCorpsResidents(0) = {&lord, &ServingAt(30, 1), &ronin};
   OtherCorpsResidents(0) = {&ServingAt(31, 2), &ServingAt(32, 2)};
   world_.listRules.betterKahou = [&](const CBushou* b, std::int32_t threshold, bool allClans) {

@@ -19,7 +19,7 @@ class BushouRelationsTest : public ::testing::Test {
  protected:
   CBushou& Officer(std::int32_t id, std::int8_t aishou) {
     CBushou& b = world_.Bushou(id);
-    b.status = 7;
+    b.status = BushouStatus::General;
     b.aishou = aishou;
     return b;
   }
@@ -79,7 +79,7 @@ TEST_F(BushouRelationsTest, PersonalityAffinityReadsTheTable) {
 TEST_F(BushouRelationsTest, WillingnessIsRepeatableAndRoninAlwaysServe) {
   CSeiryoku* clan = &world_.Seiryoku(3);
   CBushou& ronin = Officer(1, 0);
-  ronin.status = 3;
+  ronin.status = BushouStatus::Ronin;
   EXPECT_TRUE(IsWillingToServe(&ronin, clan));
   EXPECT_FALSE(IsWillingToServe(&ronin, nullptr));
   world_.StartGame(CGameDate{});
@@ -102,7 +102,7 @@ namespace {
 
 TEST_F(BushouRelationsTest, LoyaltyMarksFollowTheBorders) {
   CBushou& ronin = Officer(1, 0);
-  ronin.status = 3;
+  ronin.status = BushouStatus::Ronin;
   EXPECT_TRUE(HasNoLoyalty(&ronin));
   EXPECT_EQ(GetLoyaltyMarkMessageId(&ronin, 10), 29288);
   EXPECT_EQ(GetLoyaltyMarkMessageId(nullptr, 10), -1);
@@ -183,7 +183,7 @@ TEST_F(BushouQuestionsTest, LoyaltyTextShowsTheScoreOrADash) {
   EXPECT_STREQ(GetLoyaltyText(nullptr), "");
   EXPECT_STREQ(GetLoyaltyText(&world_.Bushou(kNamelessId)), "");
   CBushou& ronin = Officer(1, 0);
-  ronin.status = 3;
+  ronin.status = BushouStatus::Ronin;
   EXPECT_STREQ(GetLoyaltyText(&ronin), "-");
   EXPECT_STREQ(GetLoyaltyText(&Retainer(3, 17, 5)), "17");
   EXPECT_STREQ(GetLoyaltyText(&Retainer(4, 0, 5)), "0");
@@ -447,7 +447,7 @@ TEST_F(BushouQuestionsTest, GeyaDestinationSkipsInactiveBranchAndExcludedObjects
 TEST_F(BushouQuestionsTest, GeyaDestinationOfAHostageOrAnOfficerWithoutPlace) {
   Candidate(40, 10);
   CBushou& hostage = Officer(1, 0);
-  hostage.status = 5;
+  hostage.status = BushouStatus::Hostage;
   hostage.SetLocationKyoten(world_.Record<CKyoten>(5));
   EXPECT_EQ(PickGeyaDestination(&hostage, nullptr), world_.GetBaseZero()) << "held by no clan";
   CBushou& nowhere = Officer(2, 0);

@@ -94,7 +94,7 @@ void Randomise(MiniWorld& world, CBushou& b, std::mt19937& rng) {
   for (int i = pick(0, 4); i > 0; --i)
     b.tempTokusei2[world.Record<CTokusei>(pick(0, 246))] = pick(-5, 100);
   b.kouseki = static_cast<std::uint16_t>(pick(0, 65535));
-  b.status = static_cast<std::int8_t>(pick(-1, 8));
+  b.status = static_cast<BushouStatus>(pick(-1, 8));
   b.battleVoice = static_cast<std::uint8_t>(pick(0, 255));
   b.battleVoiceAlt[0] = static_cast<std::uint8_t>(pick(0, 255));
   b.battleVoiceAlt[1] = static_cast<std::uint8_t>(pick(0, 255));

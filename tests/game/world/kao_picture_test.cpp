@@ -146,7 +146,7 @@ TEST(KaoPictureTest, LineageAndSpecialIds) {
   CBushou& vacant = world.Bushou(3000);
   EXPECT_FALSE(IsVacantBushouSlot(&vacant));
   vacant.SetBirthYear(-1);
-  vacant.SetStatus(8);
+  vacant.SetStatus(BushouStatus::Gone);
   EXPECT_TRUE(IsVacantBushouSlot(&vacant));
 }
 

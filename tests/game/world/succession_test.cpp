@@ -22,7 +22,7 @@ class SuccessionTest : public ::testing::Test {
     Officer(kLord, 1530, 100);
   }
   CBushou& Officer(std::int32_t id, std::int16_t born, std::int16_t lineage,
-                   std::int8_t status = 7) {
+                   BushouStatus status = BushouStatus::General) {
     CBushou& b = world_.Bushou(id);
     b.status = status;
     b.birthYear = born;
@@ -55,7 +55,7 @@ TEST_F(SuccessionTest, FamilyIsOrderedByRelationClass) {
   world_.SetGundanSeiryoku(corps, &world_.Seiryoku(2));
   Lord()->SetGundan(corps);
   Officer(640, 1540, 300).SetGundan(corps);
-  Officer(700, 1540, 400, 3);
+  Officer(700, 1540, 400, BushouStatus::Ronin);
   Officer(701, 1540, 500);
   const std::vector<std::int32_t> candidateIds = {700, 640, 611, kHeir, 602, 620,
                                                   601, 610, 630, 600,   701};

@@ -89,9 +89,22 @@ TEST(Wildcard, MatchesStarsAndQuestionMarksIgnoringCase) {
       {"x.bin.bak", "*.bin", false},
       {"mississippi", "*sip*", true},
       {"ab", "a?b", false},
+      {"", "", true},
+      {"*b", "*", true},  // a star in the name is still matched by the pattern's star
+      {"a*c", "a*", true},
+      {"A?C", "a?c", true},
   };
   for (const Case& c : kCases)
     EXPECT_EQ(MatchWildcard(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
+}
+
+TEST(Wildcard, FoldCaseLowersAsciiCapitalsOnly) {
+  EXPECT_EQ(FoldCase('A'), 'a');
+  EXPECT_EQ(FoldCase('Z'), 'z');
+  EXPECT_EQ(FoldCase('a'), 'a');
+  EXPECT_EQ(FoldCase('@'), '@');
+  EXPECT_EQ(FoldCase('['), '[');
+  EXPECT_EQ(FoldCase('\xC4'), '\xC4');  // a CP1252 capital stays as it is
 }
 
 }  // namespace

@@ -54,11 +54,10 @@ TEST_F(GlWindowTest, PresentShowsTheBackBufferTopRowAtTheTop) {
   device->Clear(1, &bottom, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
   ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
   // OpenGL counts window rows from the bottom: row 0 is the image's last row.
-  const GlFunctions& gl = static_cast<GlBackend&>(device->GetBackend()).Functions();
-  gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   uint8_t low[4] = {}, high[4] = {};
-  gl.ReadPixels(8, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, low);
-  gl.ReadPixels(8, 31, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, high);
+  glReadPixels(8, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, low);
+  glReadPixels(8, 31, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, high);
   EXPECT_EQ(low[0], 0);
   EXPECT_EQ(low[2], 255) << "bottom of the window is blue";
   EXPECT_EQ(high[0], 255) << "top of the window is red";

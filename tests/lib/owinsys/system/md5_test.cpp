@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "lib/owinsys/file/file_object.h"
 #include "tests/lib/owinsys/support/temp_dir.h"
 
@@ -14,6 +17,24 @@ TEST(Md5, KnownDigests) {
   std::string alphabet =
       "12345678901234567890123456789012345678901234567890123456789012345678901234567890";
   EXPECT_EQ(Md5OfMemory(alphabet.data(), alphabet.size()), "57edf4a22be3c955ac49da2e2107b67a");
+}
+
+TEST(Md5, PiecesAcrossBlockBoundariesGiveTheOneShotDigest) {
+  const std::string text =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  CMd5 md5;
+  for (size_t at = 0, step = 1; at < text.size(); at += step, step = step * 2 + 1)
+    md5.Update(text.data() + at, std::min(step, text.size() - at));
+  uint8_t pieces[16];
+  md5.Final(pieces);
+  md5.Reset();
+  md5.Update(text.data(), text.size());
+  uint8_t whole[16];
+  md5.Final(whole);
+  EXPECT_EQ(std::string(pieces, pieces + 16), std::string(whole, whole + 16));
+  EXPECT_EQ(Md5OfMemory(text.data(), 62), "d174ab98d277d9f5a5611c2c9f419d9f");
+  EXPECT_EQ(Md5OfMemory(nullptr, 5), Md5OfMemory("", 0));
 }
 
 TEST(Md5, FilesAndUnopenedFiles) {
