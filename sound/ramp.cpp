@@ -116,6 +116,8 @@ void SCurveRamp::Resume(std::uint32_t now) {
 bool SCurveRamp::Step(std::uint32_t argument) {
   if (!(duration > 0.0f) || held) return false;
   elapsed = accumulate ? elapsed + argument : argument - start;
+  // Whole milliseconds on purpose: the time scale is applied in 32-bit integers.
+  // NOLINTNEXTLINE(bugprone-integer-division)
   const float ms = static_cast<float>(scale_numerator * elapsed / scale_denominator);
   float value;
   if (ms < duration) {

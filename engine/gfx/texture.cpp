@@ -514,6 +514,8 @@ CDX9Texture* CDX9GraphicsDevice::CreateRenderTargetTexture(bool cube, int32_t wi
                                                            int32_t colourSpace) {
   if (!m_d3dDevice || width <= 0 || height <= 0 || levels <= 0 || levels > 15) return nullptr;
   const uint32_t count = static_cast<uint32_t>(levels) * (cube ? 6 : 1);
+  // An array of pointers: sizeof(T*) on purpose.
+  // NOLINTNEXTLINE(bugprone-sizeof-expression)
   const size_t bytes = sizeof(CDX9Texture) + count * (sizeof(CDX9Surface*) + sizeof(CDX9Surface));
   void* memory = m_allocator->AllocateZeroed(bytes, kDeviceTag);
   if (!memory) return nullptr;

@@ -5,6 +5,8 @@ namespace {
 
 template <class T>
 T* AllocateArray(obgl::IMemoryAllocator* allocator, std::size_t count) {
+  // T may be a pointer: arrays of pointers are sized with sizeof(T).
+  // NOLINTNEXTLINE(bugprone-sizeof-expression)
   return static_cast<T*>(allocator->Allocate(count * sizeof(T), kPooledContainerTag));
 }
 

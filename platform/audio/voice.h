@@ -134,8 +134,8 @@ Voice* VoiceFromInterface(IXAudio2Voice* voice);
 void DestroyMixerVoice(Voice& voice);
 
 // The public interface over a voice core: every IXAudio2Voice call forwards to it.
-template <class Interface>
-class VoiceInterface : public Interface, public Voice {
+template <class PublicInterface>
+class VoiceInterface : public PublicInterface, public Voice {
  public:
   using Voice::Voice;
   IXAudio2Voice* Interface() override { return this; }

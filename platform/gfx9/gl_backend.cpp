@@ -942,7 +942,7 @@ void GlBackend::Draw(const DeviceState& state, const DrawCall& call) {
 
 // ---- Direct3D objects and profiles -----------------------------------------------------
 
-IDirect3D9* CreateGlDirect3D(std::shared_ptr<GlContext> context, MachineProfile profile) {
+IDirect3D9* CreateGlDirect3D(const std::shared_ptr<GlContext>& context, MachineProfile profile) {
   return CreateDirect3D(std::move(profile),
                         [context](const D3DPRESENT_PARAMETERS&) -> std::unique_ptr<Backend> {
                           std::string error;

@@ -120,7 +120,7 @@ class GlBackend final : public Backend {
 
 // A Direct3D object whose devices render through OpenGL on the given context. The profile
 // is the caller's (OpenGlMachineProfile gives the context's own).
-IDirect3D9* CreateGlDirect3D(std::shared_ptr<GlContext> context, MachineProfile profile);
+IDirect3D9* CreateGlDirect3D(const std::shared_ptr<GlContext>& context, MachineProfile profile);
 // What the context offers, over the default profile: renderer name, texture size, render
 // targets, compressed formats, and the desktop and modes of SDL's displays when SDL video
 // is running.

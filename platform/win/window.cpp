@@ -356,7 +356,6 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         PostMessage(window, WM_CLOSE, 0, 0);
       return 0;
     case WM_QUERYOPEN:
-      return 1;
     case WM_ERASEBKGND:
       return 1;
     case WM_NCHITTEST:

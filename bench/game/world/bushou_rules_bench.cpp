@@ -43,6 +43,7 @@ void FillFamilies(MiniWorld& world) {
 template <class Officer>
 std::vector<Officer*> AllOfficers(MiniWorld& world) {
   std::vector<Officer*> all;
+  all.reserve(kBushouCount);
   for (std::int32_t id = 0; id < kBushouCount; ++id) all.push_back(&world.Bushou(id));
   return all;
 }

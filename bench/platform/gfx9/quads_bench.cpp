@@ -40,6 +40,7 @@ std::vector<Quad> MakeQuads() {
     seed = seed * 1664525u + 1013904223u;
     return seed >> 8;
   };
+  quads.reserve(kQuads);
   for (int i = 0; i < kQuads; ++i) {
     quads.push_back({static_cast<float>(next() % (kWidth - 16)),
                      static_cast<float>(next() % (kHeight - 16)),

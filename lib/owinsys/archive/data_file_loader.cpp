@@ -194,6 +194,8 @@ bool CDataFileLoader::Init() {
   auto** headerArray =
       static_cast<uint8_t**>(TakeFromPool(sizeof(uint8_t*) * link_archive::kArchiveCount));
   auto** fileArray =
+      // An array of pointers: sizeof(T*) on purpose.
+      // NOLINTNEXTLINE(bugprone-sizeof-expression)
       static_cast<CFileObject**>(TakeFromPool(sizeof(CFileObject*) * link_archive::kArchiveCount));
   if (headerArray == nullptr || fileArray == nullptr) return false;
   std::memcpy(headerArray, headers, sizeof headers);

@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""Checks that every #include of the source tree follows the layer order.
+
+usage: check_layers.py ROOT
+
+A file may include headers of its own layer and of the layers below it, never of a layer
+above it or beside it (sound and net are side by side, as are the platform layers' peers
+that come later in the list). Programs' fixtures, tests, benchmarks and tools may include
+anything; no library may include them. SDL's headers belong to the platform layers only.
+Prints one line per violation and exits 1 if there is any.
+"""
+
+import os
+import re
+import sys
+
+# The platform layers in the order they may use each other; headers at the top of platform/
+# (and platform/driver/) are shared vocabulary usable by every layer.
+PLATFORM_LAYERS = ['os', 'text', 'fs', 'registry', 'protect', 'store', 'shell', 'win', 'gfx9',
+                   'audio', 'movie', 'http', 'toolui']
+
+# Layers above the platform, lowest first. Each entry: (name, rank, folder prefixes).
+# Entries of equal rank are side by side and may not include each other.
+UPPER_LAYERS = [
+    ('engine', 100, ['engine/']),
+    ('owinsys', 200, ['lib/owinsys/']),
+    ('sound', 300, ['sound/']),
+    ('net', 300, ['net/']),
+    ('game_core', 400, ['game/core/', 'game/resource/']),
+    ('game_ui', 600, ['game/ui/', 'game/map/', 'game/screens/', 'game/battle/scene/']),
+    ('game_sim', 500, ['game/world/', 'game/save/', 'game/army/', 'game/command/', 'game/ai/',
+                       'game/battle/']),
+    ('game_app', 700, ['game/']),
+]
+
+# Folders whose code may include every layer, and that no library may include.
+FREE = ['fixtures/', 'tests/', 'bench/', 'fuzz/', 'tools/']
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+def layer_of(path):
+    """(name, rank) of a path relative to the root, or None for code outside the layers."""
+    for prefix in FREE:
+        if path.startswith(prefix):
+            return None
+    if path.startswith('platform/'):
+        rest = path[len('platform/'):]
+        head = rest.split('/', 1)[0]
+        if '/' not in rest or head == 'driver':
+            return ('platform', 0)
+        if head in PLATFORM_LAYERS:
+            return ('platform/' + head, 1 + PLATFORM_LAYERS.index(head))
+        return ('platform/' + head, 99)
+    for name, rank, prefixes in UPPER_LAYERS:
+        if any(path.startswith(p) for p in prefixes):
+            return (name, rank)
+    return None
+
+
+def check(root):
+    problems = []
+    for top in ('platform', 'engine', 'lib', 'sound', 'net', 'game', 'tools'):
+        for base, _, files in os.walk(os.path.join(root, top)):
+            for name in sorted(files):
+                if not name.endswith(('.h', '.cpp', '.c')):
+                    continue
+                full = os.path.join(base, name)
+                path = os.path.relpath(full, root).replace(os.sep, '/')
+                own = layer_of(path)
+                if own is None:
+                    continue
+                with open(full, encoding='utf-8', errors='replace') as f:
+                    for number, line in enumerate(f, 1):
+                        m = INCLUDE.match(line)
+                        if not m:
+                            continue
+                        bracket, target = m.groups()
+                        where = f'{path}:{number}'
+                        if bracket == '<':
+                            if target.startswith('SDL') and not own[0].startswith('platform'):
+                                problems.append(f'{where}: {own[0]} includes <{target}>; SDL '
+                                                'belongs to the platform layers')
+                            continue
+                        if any(target.startswith(p) for p in FREE):
+                            problems.append(f'{where}: {own[0]} includes "{target}", which '
+                                            'only tests, fixtures and tools may use')
+                            continue
+                        theirs = layer_of(target)
+                        if theirs is None or theirs[0] == own[0]:
+                            continue
+                        if theirs[1] >= own[1]:
+                            relation = 'beside' if theirs[1] == own[1] else 'above'
+                            problems.append(f'{where}: {own[0]} includes "{target}" of '
+                                            f'{theirs[0]}, a layer {relation} it')
+    return problems
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__.strip().splitlines()[2], file=sys.stderr)
+        return 2
+    problems = check(sys.argv[1])
+    for p in problems:
+        print(p)
+    return 1 if problems else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
