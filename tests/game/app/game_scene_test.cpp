@@ -16,7 +16,7 @@ class FrameSeeingScene : public CGameScene {
   std::vector<int32_t> seen;
 };
 
-std::vector<uint8_t> SaveRecord(CGameScene& scene) {
+std::vector<uint8_t> SaveSceneRecord(CGameScene& scene) {
   std::vector<uint8_t> data(64);
   CArchive archive;
   archive.OpenFixedBuffer(data.data(), int32_t(data.size()), CArchive::kModeSave, false);
@@ -25,7 +25,7 @@ std::vector<uint8_t> SaveRecord(CGameScene& scene) {
   return data;
 }
 
-bool LoadRecord(CGameScene& scene, std::vector<uint8_t> data) {
+bool LoadSceneRecord(CGameScene& scene, std::vector<uint8_t> data) {
   CArchive archive;
   archive.OpenFixedBuffer(data.data(), int32_t(data.size()), CArchive::kModeLoad, false);
   return scene.Serialize(archive);
@@ -49,15 +49,15 @@ TEST(GameScene, TheFrameWrapperCountsAfterTheUpdateAndEnterAndLeaveClearIt) {
 TEST(GameScene, TheBaseRecordIsTypeFrameCountAndTheDeleteByte) {
   FrameSeeingScene scene;
   for (int i = 0; i < 258; ++i) scene.RunFrame();
-  EXPECT_EQ(SaveRecord(scene), (std::vector<uint8_t>{9, 0, 0, 0, 2, 1, 0, 0, 1}));
+  EXPECT_EQ(SaveSceneRecord(scene), (std::vector<uint8_t>{9, 0, 0, 0, 2, 1, 0, 0, 1}));
   CGameScene plain(4);
-  EXPECT_EQ(SaveRecord(plain), (std::vector<uint8_t>{4, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(SaveSceneRecord(plain), (std::vector<uint8_t>{4, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(GameScene, ReadingTheRecordBackMarksTheSceneLoaded) {
   CGameScene scene(4);
   EXPECT_FALSE(scene.IsLoaded());
-  ASSERT_TRUE(LoadRecord(scene, {4, 0, 0, 0, 7, 0, 0, 0, 1}));
+  ASSERT_TRUE(LoadSceneRecord(scene, {4, 0, 0, 0, 7, 0, 0, 0, 1}));
   EXPECT_TRUE(scene.IsLoaded());
   EXPECT_EQ(scene.GetFrameCount(), 7);
   EXPECT_TRUE(scene.IsDeleteWhenPopped());
@@ -68,7 +68,7 @@ TEST(GameScene, ARecordOfAnotherTypeOrCutShortIsRefused) {
        {std::vector<uint8_t>{5, 0, 0, 0, 7, 0, 0, 0, 0}, std::vector<uint8_t>{4, 0, 0, 0, 7}}) {
     CGameScene scene(4);
     scene.RunFrame();
-    EXPECT_FALSE(LoadRecord(scene, bytes));
+    EXPECT_FALSE(LoadSceneRecord(scene, bytes));
     EXPECT_FALSE(scene.IsLoaded());
     EXPECT_EQ(scene.GetFrameCount(), 0);
     EXPECT_EQ(scene.GetType(), 4);

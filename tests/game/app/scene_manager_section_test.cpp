@@ -28,7 +28,7 @@ struct SceneSectionBuffer {
   CArchive archive;
 };
 
-void PutInt32(std::vector<uint8_t>& bytes, int32_t value) {
+void PutSectionInt32(std::vector<uint8_t>& bytes, int32_t value) {
   uint8_t raw[4];
   std::memcpy(raw, &value, 4);
   bytes.insert(bytes.end(), raw, raw + 4);
@@ -36,11 +36,11 @@ void PutInt32(std::vector<uint8_t>& bytes, int32_t value) {
 
 // A logging scene's record: type, frame count, delete-when-popped, its value.
 void PutSceneRecord(std::vector<uint8_t>& bytes, int32_t type, int32_t frames, int32_t value) {
-  PutInt32(bytes, type);  // the section's type
-  PutInt32(bytes, type);  // the record's type id
-  PutInt32(bytes, frames);
+  PutSectionInt32(bytes, type);  // the section's type
+  PutSectionInt32(bytes, type);  // the record's type id
+  PutSectionInt32(bytes, frames);
   bytes.push_back(0);
-  PutInt32(bytes, value);
+  PutSectionInt32(bytes, value);
 }
 
 class SceneSectionTest : public ::testing::Test {
@@ -79,12 +79,12 @@ class SceneSectionTest : public ::testing::Test {
 
 TEST_F(SceneSectionTest, TheSectionHoldsTheStackFromTheBottomAndTheQueuedRequests) {
   std::vector<uint8_t> expected;
-  PutInt32(expected, 2);
+  PutSectionInt32(expected, 2);
   PutSceneRecord(expected, 3, 1, 33);  // one update before 9 covered it
   PutSceneRecord(expected, 9, 2, 99);
-  PutInt32(expected, 1);
-  PutInt32(expected, 2);  // pop
-  PutInt32(expected, 9);
+  PutSectionInt32(expected, 1);
+  PutSectionInt32(expected, 2);  // pop
+  PutSectionInt32(expected, 9);
   EXPECT_EQ(SaveThreeNine(), expected);
 }
 
@@ -216,9 +216,9 @@ TEST_F(SceneSectionTest, ASecondLoadReplacesTheFirst) {
   const std::vector<uint8_t> bytes = SaveThreeNine();
   ASSERT_TRUE(Load(fresh, bytes));
   std::vector<uint8_t> only6;
-  PutInt32(only6, 1);
+  PutSectionInt32(only6, 1);
   PutSceneRecord(only6, 6, 0, 1);
-  PutInt32(only6, 0);
+  PutSectionInt32(only6, 0);
   ASSERT_TRUE(Load(fresh, only6));
   EXPECT_FALSE(fresh.GetScene(3)->IsLoaded());
   EXPECT_FALSE(fresh.GetScene(9)->IsLoaded());
