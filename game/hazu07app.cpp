@@ -5,6 +5,9 @@
 #include "engine/fs/file_system.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
+#include "game/scene_manager.h"
+#include "game/scene_requests.h"
+#include "game/scene_types.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
 #include "lib/owinsys/system/path_routines.h"
@@ -61,10 +64,17 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   WorkerThread::Instance().Start();
   HRESULT hr = od3d_app::Create(instance, iconId);
   if (hr < 0) CProcessLog::Instance().Write("od3d_app::Create failed\n");
+  if (hr == 0) {
+    // The rules' scene requests go to the scene manager; the boot scene runs first.
+    InstallSimSceneRequests();
+    ChangeScene(scene_type::kBoot);
+  }
   return hr;
 }
 
 void hazu07app::Destroy() {
+  RemoveSimSceneRequests();
+  CSceneManager::Instance().Shutdown();
   WorkerThread::Instance().Stop();
   // Also after a failed Init, which may leave some archives open.
   CDataFileLoader::Shutdown();
@@ -76,6 +86,7 @@ HRESULT hazu07app::OnRender() {
   if (!device) return gfx9::E_FAIL;
   device->Clear(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil, m_background_colour,
                 1.0f, 0);
+  CSceneManager::Instance().Draw();
   ++m_drawn_frames;
   if (m_quit_after_frames && m_drawn_frames == m_quit_after_frames && m_hwnd)
     win::PostMessage(m_hwnd, win::WM_CLOSE, 0, 0);
@@ -105,6 +116,20 @@ void hazu07app::PrepareGraphics(HWND window) {
   if (!error.empty()) CProcessLog::Instance().PrintString(error + "\n");
 }
 
+HRESULT hazu07app::AfterInitDevice() {
+  const HRESULT hr = od3d_app::AfterInitDevice();
+  CSceneManager::Instance().ResetInputState();
+  return hr;
+}
+
+void hazu07app::UpdateGame(double) { CSceneManager::Instance().Update(); }
+
+bool hazu07app::TakeRedrawRequest() { return CSceneManager::Instance().TakeRedrawRequest(); }
+
+// The close scene ends the program at the scene manager's next update. While the loop makes
+// no updates (the device is not ready) or before the scene table exists, the window closes
+// at once.
 void hazu07app::QueueCloseScene() {
+  if (m_ready && ChangeScene(scene_type::kClose) != nullptr) return;
   if (m_hwnd && win::IsWindow(m_hwnd)) win::DestroyWindow(m_hwnd);
 }

@@ -28,7 +28,11 @@ class hazu07app : public od3d_app {
   int32_t GetConfiguredAdapter() override;
   void OnForceFullScreen() override;
   void PrepareGraphics(HWND window) override;
-  // Until the scene flow exists, a close request ends the program.
+  // The scene flow: the device's follow-up builds the scene table (ResetInputState), a game
+  // step runs the scene manager, a close request queues the close scene.
+  HRESULT AfterInitDevice() override;
+  void UpdateGame(double elapsedMs) override;
+  bool TakeRedrawRequest() override;
   void QueueCloseScene() override;
 
   // The folder the archives and the parameter file are read from.

@@ -1,6 +1,7 @@
 // The presentation seam of the simulation and its headless recorder.
 #include "game/world/sim_presentation.h"
 
+#include "game/save/archive.h"
 #include "lib/owinsys/text/text_buffer_ring.h"
 
 #include <cstdio>
@@ -68,5 +69,42 @@ ISimPresentation& GetSimPresentation() {
 ISimPresentation* SetSimPresentation(ISimPresentation* presentation) {
   ISimPresentation* previous = Installed();
   Installed() = presentation;
+  return previous;
+}
+
+// ---- Scene requests ----------------------------------------------------------------------
+
+namespace {
+
+ISimSceneRequests*& InstalledSceneRequests() {
+  static ISimSceneRequests* requests = nullptr;
+  return requests;
+}
+
+}  // namespace
+
+bool CRecordingSceneRequests::SerializeSceneSection(CArchive& archive) {
+  std::int32_t scenes = 0;
+  std::int32_t pending = 0;
+  archive.Transfer(scenes);
+  if (archive.IsLoading() && archive.IsHealthy() && scenes != 0) archive.CountError();
+  if (archive.IsHealthy()) archive.Transfer(pending);
+  if (archive.IsLoading() && archive.IsHealthy() && pending != 0) archive.CountError();
+  return archive.IsHealthy();
+}
+
+CRecordingSceneRequests& GetHeadlessSceneRequests() {
+  static CRecordingSceneRequests recorder;
+  return recorder;
+}
+
+ISimSceneRequests& GetSimSceneRequests() {
+  ISimSceneRequests* r = InstalledSceneRequests();
+  return r != nullptr ? *r : GetHeadlessSceneRequests();
+}
+
+ISimSceneRequests* SetSimSceneRequests(ISimSceneRequests* requests) {
+  ISimSceneRequests* previous = InstalledSceneRequests();
+  InstalledSceneRequests() = requests;
   return previous;
 }

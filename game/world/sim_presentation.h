@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <string>
 #include <vector>
 
+class CArchive;
 class CBushou;
 class CMapObject;
 class CSeiryoku;
@@ -120,3 +122,58 @@ ISimPresentation& GetSimPresentation();
 ISimPresentation* SetSimPresentation(ISimPresentation* presentation);
 // The process-wide headless recorder.
 CRecordingPresentation& GetHeadlessPresentation();
+
+// ---- Scene requests ----------------------------------------------------------------------
+// The scene flow as the rules see it: the month-start turn pops its scene, a lord's death
+// pushes the game-over scene with its follow-on flags as argument bytes, the ending changes
+// to its closing scene giving it a clan id; and the scene manager's section of a save. The
+// application installs its scene manager at start-up; without it the recorder below
+// answers.
+class ISimSceneRequests {
+ public:
+  // Queues a push of the scene of the type over the current one and hands it the argument
+  // bytes; nothing for a type without a scene.
+  virtual void PushScene(std::int32_t type, std::span<const std::uint8_t> arguments) = 0;
+  // Queues the pop of the current scene.
+  virtual void PopScene() = 0;
+  // Drops the queued requests and queues a change to the scene of the type (the stack is
+  // cleared, then the scene pushed), handing it the argument bytes.
+  virtual void ChangeScene(std::int32_t type, std::span<const std::uint8_t> arguments) = 0;
+  // Writes or reads the scene manager's section of a save; true when the archive counted no
+  // error.
+  virtual bool SerializeSceneSection(CArchive& archive) = 0;
+
+ protected:
+  ~ISimSceneRequests() = default;
+};
+
+// The headless scene requests: records every request in order. Its section is the one of
+// a manager without scenes: an empty stack and no requests (two int32 zeros); reading
+// accepts only that.
+class CRecordingSceneRequests final : public ISimSceneRequests {
+ public:
+  enum class Kind { Push, Pop, Change };
+  struct Request {
+    Kind kind;
+    std::int32_t type;  // -1 for a pop
+    std::vector<std::uint8_t> arguments;
+  };
+
+  void PushScene(std::int32_t type, std::span<const std::uint8_t> arguments) override {
+    requests.push_back({Kind::Push, type, {arguments.begin(), arguments.end()}});
+  }
+  void PopScene() override { requests.push_back({Kind::Pop, -1, {}}); }
+  void ChangeScene(std::int32_t type, std::span<const std::uint8_t> arguments) override {
+    requests.push_back({Kind::Change, type, {arguments.begin(), arguments.end()}});
+  }
+  bool SerializeSceneSection(CArchive& archive) override;
+
+  std::vector<Request> requests;
+};
+
+// The installed scene requests; the process-wide recorder while none is installed.
+ISimSceneRequests& GetSimSceneRequests();
+// Installs scene requests (null restores the recorder); returns the previous ones.
+ISimSceneRequests* SetSimSceneRequests(ISimSceneRequests* requests);
+// The process-wide headless recorder of scene requests.
+CRecordingSceneRequests& GetHeadlessSceneRequests();

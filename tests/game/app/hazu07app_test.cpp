@@ -9,6 +9,9 @@
 
 #include "fixtures/owinsys/link_archive_builder.h"
 #include "game/save/system_config.h"
+#include "game/scene_manager.h"
+#include "game/scene_types.h"
+#include "game/world/sim_presentation.h"
 #include "lib/owinsys/app/app_messages.h"
 #include "lib/owinsys/app/config.h"
 #include "lib/owinsys/system/process_log.h"
@@ -80,6 +83,41 @@ TEST_F(GameStart, HeadlessStartRunsFramesAndEndsWithExitCodeZero) {
   EXPECT_LT(initApp, log.find("od3dapp::InitDevice..ok"));
   EXPECT_LT(log.find("od3dapp::InitDevice..ok"), create);
   app.Destroy();
+}
+
+TEST_F(GameStart, HeadlessStartBuildsTheScenesRunsTheBootSceneAndClosesThroughTheCloseScene) {
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  app.SetIdleSleep(false);
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  CSceneManager& scenes = CSceneManager::Instance();
+  ASSERT_TRUE(scenes.IsSceneTableBuilt());
+  for (int32_t type = 0; type < scene_type::kCount; ++type) {
+    ASSERT_NE(scenes.GetScene(type), nullptr) << type;
+    EXPECT_EQ(scenes.GetScene(type)->GetType(), type);
+  }
+  EXPECT_EQ(scenes.GetScreenWidth(), 1280);
+  EXPECT_EQ(scenes.GetScreenHeight(), 720);
+  EXPECT_NE(&GetSimSceneRequests(), &GetHeadlessSceneRequests());
+  // The boot scene is queued; the first game step enters it, the next runs it.
+  EXPECT_EQ(scenes.GetCurrentScene(), nullptr);
+  ASSERT_EQ(scenes.GetPendingRequestCount(), 1);
+  EXPECT_EQ(scenes.GetPendingRequests().front().scene->GetType(), scene_type::kBoot);
+  app.UpdateGame(16.0);
+  ASSERT_NE(scenes.GetCurrentScene(), nullptr);
+  EXPECT_EQ(scenes.GetCurrentScene()->GetType(), scene_type::kBoot);
+  app.UpdateGame(16.0);
+  EXPECT_EQ(scenes.GetCurrentScene()->GetType(), scene_type::kStartup);
+  // The close request after the last frame ends the loop through the close scene.
+  app.SetQuitAfterFrames(3);
+  EXPECT_EQ(app.MainLoop(), 0);
+  EXPECT_EQ(app.DrawnFrames(), 3u);
+  ASSERT_NE(scenes.GetCurrentScene(), nullptr);
+  EXPECT_EQ(scenes.GetCurrentScene()->GetType(), scene_type::kClose);
+  app.Destroy();
+  EXPECT_FALSE(scenes.IsSceneTableBuilt());
+  EXPECT_EQ(scenes.GetCurrentScene(), nullptr);
+  EXPECT_EQ(&GetSimSceneRequests(), &GetHeadlessSceneRequests());
 }
 
 TEST_F(GameStart, MissingArchivesEndCreateWithOne) {

@@ -1,0 +1,9 @@
+// CBootScene: the first scene.
+#include "game/boot_scene.h"
+
+#include "game/scene_manager.h"
+#include "game/scene_types.h"
+
+CBootScene::CBootScene() : CGameScene(scene_type::kBoot) {}
+
+void CBootScene::Update() { CSceneManager::Instance().ChangeScene(scene_type::kStartup); }

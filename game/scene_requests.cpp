@@ -1,0 +1,43 @@
+// Scene requests on the program's scene manager, and the manager as the simulation's seam.
+#include "game/scene_requests.h"
+
+#include "game/scene_manager.h"
+#include "game/world/sim_presentation.h"
+
+CGameScene* ChangeScene(int32_t type) { return CSceneManager::Instance().ChangeScene(type); }
+CGameScene* SetNextScene(int32_t type) { return CSceneManager::Instance().SetNextScene(type); }
+CGameScene* PushScene(int32_t type) { return CSceneManager::Instance().PushScene(type); }
+CGameScene* PushSceneByType(int32_t type) { return CSceneManager::Instance().PushScene(type); }
+void PopScene() { CSceneManager::Instance().PopScene(); }
+void EndScene() { CSceneManager::Instance().PopScene(); }
+
+namespace {
+
+class CSceneManagerRequests final : public ISimSceneRequests {
+ public:
+  void PushScene(int32_t type, std::span<const uint8_t> arguments) override {
+    CSceneManager::Instance().PushScene(type, arguments);
+  }
+  void PopScene() override { CSceneManager::Instance().PopScene(); }
+  void ChangeScene(int32_t type, std::span<const uint8_t> arguments) override {
+    CSceneManager::Instance().ChangeScene(type, arguments);
+  }
+  bool SerializeSceneSection(CArchive& archive) override {
+    return CSceneManager::Instance().Serialize(archive);
+  }
+};
+
+CSceneManagerRequests& ProgramSceneRequests() {
+  static CSceneManagerRequests requests;
+  return requests;
+}
+
+}  // namespace
+
+void InstallSimSceneRequests() { SetSimSceneRequests(&ProgramSceneRequests()); }
+
+void RemoveSimSceneRequests() {
+  // Only the manager's own installation is taken away.
+  ISimSceneRequests* previous = SetSimSceneRequests(nullptr);
+  if (previous != &ProgramSceneRequests()) SetSimSceneRequests(previous);
+}

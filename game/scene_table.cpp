@@ -1,0 +1,59 @@
+// The scene table's factory.
+#include "game/scene_table.h"
+
+#include <array>
+
+#include "game/boot_scene.h"
+#include "game/close_scene.h"
+#include "game/scene_types.h"
+
+namespace {
+
+using SceneMaker = std::unique_ptr<CGameScene> (*)(int32_t type);
+
+template <class Scene>
+std::unique_ptr<CGameScene> MakeOwnScene(int32_t) {
+  return std::make_unique<Scene>();
+}
+
+std::unique_ptr<CGameScene> MakePlainScene(int32_t type) {
+  return std::make_unique<CGameScene>(type);
+}
+
+// One maker per type, in type order.
+constexpr std::array<SceneMaker, scene_type::kCount> kSceneMakers = {
+    &MakeOwnScene<CCloseScene>,  // kClose
+    &MakeOwnScene<CBootScene>,   // kBoot
+    &MakePlainScene,             // kStartup
+    &MakePlainScene,             // kPhaseSelect
+    &MakePlainScene,             // kMonthPhase1
+    &MakePlainScene,             // kAiTurn
+    &MakePlainScene,             // kStrategy
+    &MakePlainScene,             // kMonthPhase4
+    &MakePlainScene,             // kFieldBattle
+    &MakePlainScene,             // kMonthTurn
+    &MakePlainScene,             // kMainGame
+    &MakePlainScene,             // kDataLoad
+    &MakePlainScene,             // kDataSave
+    &MakePlainScene,             // kEditMode
+    &MakePlainScene,             // kReserved14
+    &MakePlainScene,             // kSettingMenu
+    &MakePlainScene,             // kGameOver
+    &MakePlainScene,             // kAfterGameOver
+    &MakePlainScene,             // kHistoryReplay
+    &MakePlainScene,             // kAfterReplay
+    &MakePlainScene,             // kGameSetting
+    &MakePlainScene,             // kReserved21
+    &MakePlainScene,             // kFirstBootSetting
+    &MakePlainScene,             // kPlayRecord
+    &MakePlainScene,             // kHistEdit
+    &MakePlainScene,             // kBushouDirectory
+    &MakePlainScene,             // kPhotoPost
+};
+
+}  // namespace
+
+std::unique_ptr<CGameScene> CreateTableScene(int32_t type) {
+  if (!scene_type::IsValid(type)) return nullptr;
+  return kSceneMakers[size_t(type)](type);
+}
