@@ -5,10 +5,7 @@
 
 #include "lib/owinsys/archive/data_file_loader.h"
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 int32_t CDirectFileObject::Open(std::string_view, uint32_t) { return 0; }
 

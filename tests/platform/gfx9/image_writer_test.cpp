@@ -73,18 +73,15 @@ TEST_F(ImageWriterTest, BmpOfFourByTwoSurfaceMatchesHandWrittenFile) {
   ASSERT_EQ(D3DXSaveSurfaceToFileA(path.c_str(), D3DXIMAGE_FILEFORMAT::D3DXIFF_BMP, surface.get(),
                                    nullptr, nullptr),
             D3D_OK);
-  const std::vector<uint8_t>
-      expected =
-          {
-              'B', 'M', 78,   0,    0,    0,    0,    0, 0, 0,    54,   0,    0,    0,  // file
-                                                                                        // header
-              40,  0,   0,    0,    4,    0,    0,    0, 2, 0,    0,    0,    1,    0,    24,
-              0,  // size, w, h, planes, bpp
-              0,   0,   0,    0,    24,   0,    0,    0, 0, 0,    0,    0,    0,    0,    0,
-              0,   0,   0,    0,    0,    0,    0,    0, 0, 0x30, 0x20, 0x10, 0x60, 0x50, 0x40,
-              0,   0,   0,    0x7F, 0x7F, 0x7F,                                // bottom row, B G R
-              0,   0,   0xFF, 0,    0xFF, 0,    0xFF, 0, 0, 0xFF, 0xFF, 0xFF,  // top row
-          };
+  const std::vector<uint8_t> expected = {
+      'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file
+                                                       // header
+      40, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24,
+      0,  // size, w, h, planes, bpp
+      0, 0, 0, 0, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x30, 0x20, 0x10,
+      0x60, 0x50, 0x40, 0, 0, 0, 0x7F, 0x7F, 0x7F,           // bottom row, B G R
+      0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF,  // top row
+  };
   ASSERT_EQ(expected.size(), 78u);
   EXPECT_EQ(Read(path), expected);
 }
