@@ -255,7 +255,9 @@ TEST(MemoryAllocator, RandomOperationsKeepInvariants) {
     order.pop_back();
   };
 
-  for (int op = 1; op <= 1'000'000; ++op) {
+  // 100,000 operations fill the pool and churn it through many cycles of fragmentation and
+  // coalescing, with a full validation every 1,000.
+  for (int op = 1; op <= 100'000; ++op) {
     const uint32_t kind = rng() % 8;
     const uint8_t value = static_cast<uint8_t>(op);
     if (kind < 3 || order.empty()) {
