@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -26,6 +27,7 @@ class HeapAllocator final : public IMemoryAllocator {
     std::lock_guard<std::mutex> lock(mutex_);
     if (failAfter_ == 0) return nullptr;
     if (failAfter_ > 0) --failAfter_;
+    largest_ = std::max(largest_, size);
     void* p = std::malloc(size ? size : 1);
     blocks_[p] = tag;
     return p;
@@ -57,11 +59,15 @@ class HeapAllocator final : public IMemoryAllocator {
   }
   // Allocations after the next n fail (-1: never).
   void FailAfter(int n) { failAfter_ = n; }
+  // The largest size asked for since the last reset.
+  size_t LargestRequest() const { return largest_; }
+  void ResetLargestRequest() { largest_ = 0; }
 
  private:
   std::mutex mutex_;
   std::map<void*, S_ALLOCATION_TAG> blocks_;
   int failAfter_ = -1;
+  size_t largest_ = 0;
 };
 
 // The engine system object the device stands on, in a block of its own.
