@@ -70,6 +70,14 @@ TEST_F(DebugLog, RegisteredWriterReplacesTheStandardOne) {
   EXPECT_FALSE(IsDebugLogEnabled(1u << 14));
 }
 
+TEST_F(DebugLog, NullFormatWritesAnEmptyMessage) {
+  SetDebugLogMask(1u << 7);
+  const char* noFormat = nullptr;
+  DebugLogPrint(7, false, "f", 1, "g", noFormat);
+  ASSERT_EQ(capture.pieces.size(), 2u);
+  EXPECT_EQ(capture.pieces[1], "");
+}
+
 TEST_F(DebugLog, LongMessagesAreCutAt1024Characters) {
   SetDebugLogMask(1u << 7);
   const std::string text(3000, 'x');
