@@ -42,7 +42,8 @@ CFontset* CFontset::Create(IInputStream& stream, IMemoryAllocator* allocator) {
   if (stream.Read(header, 0, kFontsetHeaderSize) != kFontsetHeaderSize) return nullptr;
   if (LoadU32(header) != kFontsetMagic || LoadU32(header + 4) != kFontsetVersion) return nullptr;
   const uint32_t total = LoadU32(header + 8);
-  if (total < kFontsetHeaderSize) return nullptr;
+  // The rest of the image must be there before memory is taken for it.
+  if (total < kFontsetHeaderSize || total - kFontsetHeaderSize > stream.BytesLeft()) return nullptr;
   IMemoryAllocator* alloc = OrDefault(allocator);
   if (!alloc) return nullptr;
   void* memory = alloc->Allocate(sizeof(CFontset) + total, kFontTag);
