@@ -14,7 +14,10 @@
 namespace hzfuzz {
 namespace {
 
-std::int32_t FormulaSlotValue(std::int32_t slot) { return slot * 3 - 7; }
+// A value opcode: three times the slot less seven, wrapping like the formulas' arithmetic.
+std::int32_t FormulaSlotValue(std::int32_t slot) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(slot) * 3u - 7u);
+}
 
 const std::vector<FormulaValueOpcode>& FormulaFuzzValueTable() {
   static const std::vector<FormulaValueOpcode> table(kFormulaValueOpcodeCount, FormulaSlotValue);
