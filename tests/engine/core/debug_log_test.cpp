@@ -72,8 +72,9 @@ TEST_F(DebugLog, RegisteredWriterReplacesTheStandardOne) {
 
 TEST_F(DebugLog, NullFormatWritesAnEmptyMessage) {
   SetDebugLogMask(1u << 7);
-  const char* noFormat = nullptr;
-  DebugLogPrint(7, false, "f", 1, "g", noFormat);
+  // Through a pointer, which carries no format checking, as a caller outside C++ would.
+  const auto print = &DebugLogPrint;
+  print(7, false, "f", 1, "g", nullptr);
   ASSERT_EQ(capture.pieces.size(), 2u);
   EXPECT_EQ(capture.pieces[1], "");
 }
