@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -25,22 +26,33 @@ hzfuzz::FuzzBytes ReadKeptInput(const fs::path& path) {
   return hzfuzz::FuzzBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class FuzzReplay : public ::testing::TestWithParam<hzfuzz::FuzzTarget> {};
+// Parameterised by the target's name, which names the test too.
+class FuzzReplay : public ::testing::TestWithParam<std::string_view> {
+ protected:
+  const hzfuzz::FuzzTarget& Target() const { return *hzfuzz::FindFuzzTarget(GetParam()); }
+};
+
+std::vector<std::string_view> FuzzTargetNames() {
+  std::vector<std::string_view> names;
+  for (const hzfuzz::FuzzTarget& t : hzfuzz::AllFuzzTargets()) names.push_back(t.name);
+  return names;
+}
 
 TEST_P(FuzzReplay, SeedsAreAccepted) {
-  const hzfuzz::FuzzTarget& target = GetParam();
+  const hzfuzz::FuzzTarget& target = Target();
   const std::vector<hzfuzz::FuzzBytes> seeds = target.seeds();
   ASSERT_FALSE(seeds.empty());
   for (size_t i = 0; i < seeds.size(); ++i) EXPECT_TRUE(target.run(seeds[i])) << "seed " << i;
 }
 
 TEST_P(FuzzReplay, KeptInputsRunThroughTheEntryFunction) {
-  const hzfuzz::FuzzTarget& target = GetParam();
+  const hzfuzz::FuzzTarget& target = Target();
   const fs::path folder = kRegressionFolder / std::string(target.name);
-  if (!fs::is_directory(folder)) GTEST_SKIP() << "no kept inputs";
   std::vector<fs::path> inputs;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-    if (entry.is_regular_file()) inputs.push_back(entry.path());
+  if (fs::is_directory(folder)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+      if (entry.is_regular_file()) inputs.push_back(entry.path());
+  }
   std::sort(inputs.begin(), inputs.end());
   for (const fs::path& path : inputs) {
     const std::string name = path.filename().string();
@@ -53,7 +65,7 @@ TEST_P(FuzzReplay, KeptInputsRunThroughTheEntryFunction) {
 
 // Truncated and one-byte-flipped seeds: the cheapest damage, through every target.
 TEST_P(FuzzReplay, DamagedSeedsAreHandled) {
-  const hzfuzz::FuzzTarget& target = GetParam();
+  const hzfuzz::FuzzTarget& target = Target();
   for (hzfuzz::FuzzBytes seed : target.seeds()) {
     const size_t size = seed.size();
     for (size_t cut : {size_t{0}, size / 3, size - std::min<size_t>(size, 1)}) {
@@ -67,13 +79,11 @@ TEST_P(FuzzReplay, DamagedSeedsAreHandled) {
   }
 }
 
-std::string FuzzTargetName(const ::testing::TestParamInfo<hzfuzz::FuzzTarget>& info) {
-  return std::string(info.param.name);
+std::string FuzzTargetName(const ::testing::TestParamInfo<std::string_view>& info) {
+  return std::string(info.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay,
-                         ::testing::ValuesIn(hzfuzz::AllFuzzTargets().begin(),
-                                             hzfuzz::AllFuzzTargets().end()),
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn(FuzzTargetNames()),
                          FuzzTargetName);
 
 TEST(FuzzRegressions, EveryFolderBelongsToATarget) {
