@@ -528,7 +528,7 @@ bool Enlarge(const DibBitmap& src, DibBitmap& dst, int32_t tw, int32_t th) {
         for (int k = 0; k < 4; ++k) sum += weights[k] = 1.0 / dist[k];
         int acc[4] = {};
         for (int k = 0; k < 4; ++k) {
-          uint8_t c[4];
+          uint8_t c[4] = {};
           src.PixelAt(nx[k], ny[k], c);
           for (int ch = 0; ch < 4; ++ch) acc[ch] += int(c[ch] * weights[k] / sum);
         }
@@ -554,7 +554,7 @@ bool Reduce(const DibBitmap& src, DibBitmap& dst, int32_t tw, int32_t th) {
       int sum[4] = {};
       for (int32_t y = y0; y <= y1; ++y)
         for (int32_t x = x0; x <= x1; ++x) {
-          uint8_t c[4];
+          uint8_t c[4] = {};
           src.PixelAt(x, y, c);
           for (int ch = 0; ch < 4; ++ch) sum[ch] += c[ch];
         }
