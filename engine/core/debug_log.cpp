@@ -72,11 +72,13 @@ void DebugLogPrint(int kind, bool suppress, const char* file, int line, const ch
                    const char* format, ...) {
   if (suppress || kind < 0 || kind > 31 || (GetDebugLogMask() & (1u << kind)) == 0) return;
   HookLog(false);
-  char text[kBufferSize];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format != nullptr ? format : "", args);
-  va_end(args);
+  char text[kBufferSize] = "";
+  if (format != nullptr) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+  }
   if (IDebugLogWriter* writer = GetDebugLogWriter()) {
     writer->Write(kind, nullptr, file, line, function, text);
   } else {

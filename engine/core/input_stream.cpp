@@ -132,6 +132,13 @@ uint64_t CSimpleFileInputStream::GetPosition() const {
   return fs != nullptr ? fs->Tell(handle_) : 0;
 }
 
+uint64_t CSimpleFileInputStream::BytesLeft() const {
+  if (handle_ == 0) return 0;
+  const uint64_t size = GetSize();
+  const uint64_t position = GetPosition();
+  return size > position ? size - position : 0;
+}
+
 uint64_t CSimpleFileInputStream::GetSize() const {
   CFileSystem* fs = FileSystem();
   return fs != nullptr ? fs->GetSize(handle_) : 0;

@@ -8,7 +8,13 @@ namespace obgl {
 
 class IInputStream {
  public:
+  // What BytesLeft answers for a stream that cannot tell.
+  static constexpr uint64_t kUnknownLength = UINT64_MAX;
+
   virtual ~IInputStream() = default;
+  // Bytes still to be read, or kUnknownLength. Loaders bound what a header asks them to
+  // allocate by it, so a damaged header cannot claim more than the data holds.
+  virtual uint64_t BytesLeft() const { return kUnknownLength; }
   virtual void Close() {}
   // Skips up to count bytes by reading them one by one; the number actually skipped.
   virtual uint32_t Skip(uint32_t count);
@@ -27,6 +33,7 @@ class CByteArrayInputStream final : public IInputStream {
   uint32_t Skip(uint32_t count) override;
   uint32_t ReadByte(uint8_t* out) override;
   uint32_t Read(void* buffer, uint32_t offset, uint32_t count) override;
+  uint64_t BytesLeft() const override { return size_ - position_; }
   uint32_t GetPosition() const { return position_; }
   // Moves to p, clamped to the size.
   void SetPosition(uint32_t p);
@@ -55,6 +62,7 @@ class CSimpleFileInputStream final : public IInputStream {
   uint32_t Skip(uint32_t count) override;
   uint32_t ReadByte(uint8_t* out) override;
   uint32_t Read(void* buffer, uint32_t offset, uint32_t count) override;
+  uint64_t BytesLeft() const override;
   uint64_t GetPosition() const;
   uint64_t GetSize() const;
   // With no move needed returns the position itself; otherwise the distance moved (0 when

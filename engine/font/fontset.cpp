@@ -39,7 +39,8 @@ CFontset* CFontset::Create(IInputStream& stream, IMemoryAllocator* allocator) {
   if (plat::LoadLe32(header) != kFontsetMagic || plat::LoadLe32(header + 4) != kFontsetVersion)
     return nullptr;
   const uint32_t total = plat::LoadLe32(header + 8);
-  if (total < kFontsetHeaderSize) return nullptr;
+  // The rest of the image must be there before memory is taken for it.
+  if (total < kFontsetHeaderSize || total - kFontsetHeaderSize > stream.BytesLeft()) return nullptr;
   IMemoryAllocator* alloc = OrDefault(allocator);
   if (!alloc) return nullptr;
   void* memory = alloc->Allocate(sizeof(CFontset) + total, kFontTag);

@@ -17,8 +17,9 @@ class CDX9Texture;
 // A loaded font set; the file image lies behind the object in the same allocation.
 class CFontset final : public CResource {
  public:
-  // Reads and checks a whole font set; null on a bad header, short data, a damaged file or
-  // an allocation failure. Null allocator: the system's default.
+  // Reads and checks a whole font set; null on a bad header, short data (a total size the
+  // stream does not hold is refused before it is allocated), a damaged file or an
+  // allocation failure. Null allocator: the system's default.
   static CFontset* Create(IInputStream& stream, IMemoryAllocator* allocator);
   void Destroy() override;
 

@@ -228,6 +228,36 @@ bool CDX9GraphicsDevice::CreateFileTexture(S_DX9_GD_TEX_RECORD& record, uint32_t
   return record.texture != nullptr;
 }
 
+namespace {
+
+// Whether level `level` of a created texture is at least w x h (x d for a volume): the
+// rows and slices the loader writes into it must lie inside what the device made.
+bool LevelHolds(const S_DX9_GD_TEX_RECORD& record, uint32_t level, uint32_t w, uint32_t h,
+                uint32_t d) {
+  switch (record.Kind()) {
+    case TextureRecordKind::Volume: {
+      D3DVOLUME_DESC desc{};
+      return SUCCEEDED(static_cast<IDirect3DVolumeTexture9*>(record.texture)
+                           ->GetLevelDesc(level, &desc)) &&
+             desc.Width >= w && desc.Height >= h && desc.Depth >= d;
+    }
+    case TextureRecordKind::Cube: {
+      D3DSURFACE_DESC desc{};
+      return SUCCEEDED(
+                 static_cast<IDirect3DCubeTexture9*>(record.texture)->GetLevelDesc(level, &desc)) &&
+             desc.Width >= w && desc.Height >= h;
+    }
+    default: {
+      D3DSURFACE_DESC desc{};
+      return SUCCEEDED(
+                 static_cast<IDirect3DTexture9*>(record.texture)->GetLevelDesc(level, &desc)) &&
+             desc.Width >= w && desc.Height >= h;
+    }
+  }
+}
+
+}  // namespace
+
 bool CDX9GraphicsDevice::ReadTexels(S_DX9_GD_TEX_RECORD& record, IInputStream& stream,
                                     uint32_t fileLog2W, uint32_t fileLog2H, uint32_t fileLog2D) {
   const int format = record.Format();
@@ -244,6 +274,7 @@ bool CDX9GraphicsDevice::ReadTexels(S_DX9_GD_TEX_RECORD& record, IInputStream& s
            d = kind == TextureRecordKind::Volume ? record.depth : 1u;
   const uint32_t faces = kind == TextureRecordKind::Cube ? 6 : 1;
   for (uint32_t level = 0; level < record.Levels(); ++level) {
+    if (!LevelHolds(record, level, w, h, d)) return false;
     const uint32_t rowBytes = FormatRowBytes(format, w);
     const uint32_t rows = FormatRowCount(format, h);
     for (uint32_t face = 0; face < faces; ++face) {
@@ -300,7 +331,7 @@ bool CDX9GraphicsDevice::ReadTextureHeader(IInputStream& stream, S_GT1G_HEADER& 
   } else if (result != TextureHeaderResult::Ok) {
     return false;
   }
-  if (h.extraDataSize > kMaxExtraDataBytes) return false;
+  if (h.extraDataSize > kMaxExtraDataBytes || h.extraDataSize > stream.BytesLeft()) return false;
   if (!SkipExact(stream, h.headerSize - h.expectedHeaderSize)) return false;
   position = h.headerSize;
   return true;
@@ -351,7 +382,10 @@ CDX9TexContext* CDX9GraphicsDevice::LoadTextures(IInputStream& stream, int32_t d
     position += 8 + (hasExtension ? kTextureExtensionSize : 0);
     const S_GT1G_DESC_A a = DecodeDescriptorA(descA);
     if (ok && a.kind <= static_cast<uint32_t>(TextureKind::Volume)) {
-      ok = CreateFileTexture(record, descA, descB, hasExtension ? extension : nullptr, drop,
+      // The texels follow the descriptor: a texture the rest of the file cannot fill is
+      // refused before the device sets memory aside for it.
+      ok = TextureLevelsBytes(a, a.levels) <= stream.BytesLeft() &&
+           CreateFileTexture(record, descA, descB, hasExtension ? extension : nullptr, drop,
                              maxLog2) &&
            (!withTexels || ReadTexels(record, stream, a.log2Width, a.log2Height, a.log2Depth));
     }
@@ -398,6 +432,8 @@ CDX9TexContext* CDX9GraphicsDevice::ReloadTexture(CDX9TexContext* context, IInpu
     ok = record.texture && static_cast<uint32_t>(record.Kind()) == a.kind &&
          static_cast<uint32_t>(record.Format()) == a.format &&
          record.width == (1u << a.log2Width) && record.height == (1u << a.log2Height) &&
+         (a.kind != static_cast<uint32_t>(TextureKind::Volume) ||
+          record.depth == (1u << a.log2Depth)) &&
          record.Levels() == a.levels && record.sampler.droppedLevels == 0 &&
          ReadTexels(record, stream, a.log2Width, a.log2Height, a.log2Depth);
   }

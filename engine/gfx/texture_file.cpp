@@ -147,6 +147,9 @@ bool IsLoadableDescriptor(const S_GT1G_DESC_A& desc, uint32_t maxLog2Dimension) 
   if (desc.levels < 1) return false;
   if (FormatToD3D(static_cast<int>(desc.format)) == gfx9::D3DFORMAT::D3DFMT_UNKNOWN) return false;
   if (desc.log2Width > maxLog2Dimension || desc.log2Height > maxLog2Dimension) return false;
+  // A cube's six faces are square: the device makes them from the width alone.
+  if (desc.kind == static_cast<uint32_t>(TextureKind::Cube) && desc.log2Height != desc.log2Width)
+    return false;
   if (desc.kind == static_cast<uint32_t>(TextureKind::Volume) && desc.log2Depth > maxLog2Dimension)
     return false;
   return true;

@@ -110,7 +110,8 @@ uint64_t TextureLevelBytes(const S_GT1G_DESC_A& desc, uint32_t width, uint32_t h
 uint64_t TextureLevelsBytes(const S_GT1G_DESC_A& desc, uint32_t levelCount);
 
 // Checks a descriptor against what the loader can hold: a known kind with 1..15 levels,
-// a format with a Direct3D format, and log2 sizes within maxLog2Dimension.
+// a format with a Direct3D format, log2 sizes within maxLog2Dimension and, for a cube,
+// square faces.
 bool IsLoadableDescriptor(const S_GT1G_DESC_A& desc, uint32_t maxLog2Dimension);
 
 // Parameter records inside the extra data block: identifier (uint16), word count n (uint8),

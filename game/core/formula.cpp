@@ -82,17 +82,18 @@ std::int32_t OpGe(const FormulaNode& n) {
 std::int32_t OpLe(const FormulaNode& n) {
   return Comparison(n, [](auto a, auto b) { return a <= b; });
 }
-// The larger and the smaller evaluate the chosen operand once more (a random operand draws
-// again).
+// The larger and the smaller give the value each operand had: an operand is evaluated
+// once, so a random operand draws once and a nested maximum costs twice its operands, not
+// three times.
 std::int32_t OpMax(const FormulaNode& n) {
   const std::int32_t a = A(n);
   const std::int32_t b = B(n);
-  return a < b ? B(n) : A(n);
+  return a < b ? b : a;
 }
 std::int32_t OpMin(const FormulaNode& n) {
   const std::int32_t a = A(n);
   const std::int32_t b = B(n);
-  return a > b ? B(n) : A(n);
+  return a > b ? b : a;
 }
 std::int32_t OpNoValue(const FormulaNode&) { return FORMULA_NO_VALUE; }
 std::int32_t OpZero(const FormulaNode&) { return 0; }
@@ -101,7 +102,10 @@ std::int32_t OpCall(const FormulaNode& n) {
   FormulaStore& store = GetFormulaStore();
   const Formula* formula = store.GetFormula(id);
   if (formula == nullptr || formula->IsEmpty()) return 0;
-  if (store.CallDepth() >= kFormulaCallDepthLimit) return 0;
+  if (store.CallDepth() >= kFormulaCallDepthLimit) {
+    store.NoteDepthLimitHit();
+    return 0;
+  }
   store.EnterCall();
   const std::int32_t value = formula->Evaluate();
   store.LeaveCall();
@@ -148,6 +152,9 @@ std::int32_t FormulaNode::GetArity() const {
 }
 
 std::int32_t FormulaNode::FormulaEvaluator() const {
+  // Once the evaluation's budget is spent every node gives 0 without looking at its
+  // operands, so what is left of the walk ends at once.
+  if (!GetFormulaStore().SpendNode()) return 0;
   if (code < 0) return code;
   if ((code & kFormulaOperatorBit) != 0) {
     const std::int32_t n = code & ~kFormulaOperatorBit;
@@ -283,7 +290,22 @@ bool Formula::Build(const std::int32_t* codes, std::int32_t count) {
 }
 
 std::int32_t Formula::Evaluate() const {
-  return root_.next == nullptr ? 0 : root_.FormulaEvaluator();
+  if (root_.next == nullptr) return 0;
+  FormulaStore& store = GetFormulaStore();
+  // A formula called by another one shares its caller's budget.
+  if (store.CallDepth() > 0) return root_.FormulaEvaluator();
+  store.BeginEvaluation();
+  const std::int32_t value = root_.FormulaEvaluator();
+  if (store.DepthLimitHit()) {
+    CProcessLog::Instance().Printf("formula %d: calls nested deeper than %d gave 0",
+                                   store.IdOf(this), kFormulaCallDepthLimit);
+  }
+  if (store.BudgetSpent()) {
+    CProcessLog::Instance().Printf("formula %d: evaluation stopped after %d nodes; it gives 0",
+                                   store.IdOf(this), kFormulaNodeBudget);
+    return 0;
+  }
+  return value;
 }
 
 // ---- store
@@ -313,6 +335,12 @@ void FormulaStore::Release() {
   allocator_ = nullptr;
   nodes_.Release();
   callDepth_ = 0;
+  BeginEvaluation();
+}
+
+std::int32_t FormulaStore::IdOf(const Formula* formula) const {
+  if (formulas_ == nullptr || formula < formulas_ || formula >= formulas_ + size_) return -1;
+  return static_cast<std::int32_t>(formula - formulas_);
 }
 
 Formula* FormulaStore::GetFormula(std::int32_t id) {

@@ -31,6 +31,10 @@ inline constexpr obgl::S_ALLOCATION_TAG kFormulaStoreTag{43, 0};
 // Nested formula calls (operator 21) deeper than this give 0, so a formula that calls
 // itself, directly or through a cycle, ends.
 inline constexpr std::int32_t kFormulaCallDepthLimit = 16;
+// Nodes one evaluation may evaluate, those of the formulas it calls included. The depth
+// limit bounds nesting but not work: a formula that calls itself twice per level would
+// evaluate 2^16 calls. An evaluation that runs out gives 0.
+inline constexpr std::int32_t kFormulaNodeBudget = 1 << 16;
 
 // One value opcode: given the argument slot index its operand evaluated to, the value.
 using FormulaValueOpcode = std::int32_t (*)(std::int32_t slot);
@@ -100,7 +104,9 @@ class Formula {
   // Builds the expression of `count` codes after the root. False, with the formula left
   // empty and a line in the process log, when the pool has fewer free nodes than codes.
   bool Build(const std::int32_t* codes, std::int32_t count);
-  // 0 when the formula has no node.
+  // 0 when the formula has no node. Evaluated outside any call, it starts a new node
+  // budget and gives 0 when the budget runs out; a call that hits the depth limit or a
+  // spent budget is written to the process log, once per evaluation.
   std::int32_t Evaluate() const;
   void Clear() { root_.ClearChain(); }
   bool IsEmpty() const { return root_.next == nullptr; }
@@ -140,6 +146,28 @@ class FormulaStore {
   void EnterCall() { ++callDepth_; }
   void LeaveCall() { --callDepth_; }
 
+  // The work of the evaluation under way (see kFormulaNodeBudget).
+  void BeginEvaluation() {
+    nodesSpent_ = 0;
+    budgetSpent_ = false;
+    depthLimitHit_ = false;
+  }
+  // Takes one node from the budget; false once it is spent.
+  bool SpendNode() {
+    if (nodesSpent_ >= kFormulaNodeBudget) {
+      budgetSpent_ = true;
+      return false;
+    }
+    ++nodesSpent_;
+    return true;
+  }
+  // Whether a node was refused since the evaluation began.
+  bool BudgetSpent() const { return budgetSpent_; }
+  void NoteDepthLimitHit() { depthLimitHit_ = true; }
+  bool DepthLimitHit() const { return depthLimitHit_; }
+  // Number of a formula of the store, -1 for one outside it.
+  std::int32_t IdOf(const Formula* formula) const;
+
  private:
   obgl::IMemoryAllocator* allocator_ = nullptr;
   Formula* formulas_ = nullptr;
@@ -147,6 +175,9 @@ class FormulaStore {
   FormulaNodePool nodes_;
   const FormulaValueOpcode* valueTable_ = nullptr;
   std::int32_t callDepth_ = 0;
+  std::int32_t nodesSpent_ = 0;
+  bool budgetSpent_ = false;
+  bool depthLimitHit_ = false;
 };
 
 FormulaStore& GetFormulaStore();

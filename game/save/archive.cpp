@@ -391,6 +391,16 @@ bool CArchive::Decode() {
   if (m_byteSwap && remaining >= 12) {
     for (int i = 0; i < 3; ++i) SwapBytes(m_cursor + 4 * i, 4);
   }
+  const int32_t prefix = static_cast<int32_t>(m_cursor - m_start);
+  // The expanded archive must fit its int32 positions: a header claiming more is refused
+  // before the codec allocates for it.
+  if (remaining >= static_cast<int32_t>(kCodecHeaderSize) &&
+      std::memcmp(m_cursor, kCodecMagic, 4) == 0) {
+    const uint32_t unpacked =
+        static_cast<uint32_t>(m_cursor[4]) | static_cast<uint32_t>(m_cursor[5]) << 8 |
+        static_cast<uint32_t>(m_cursor[6]) << 16 | static_cast<uint32_t>(m_cursor[7]) << 24;
+    if (unpacked > static_cast<uint32_t>(INT32_MAX - prefix)) return false;
+  }
   CArchiveMemory& memory = GetArchiveMemory();
   CArchiveCodec& codec = GetArchiveCodec();
   void* out = nullptr;
@@ -400,7 +410,6 @@ bool CArchive::Decode() {
   if (result == CodecResult::BadMagic) return true;
   if (result != CodecResult::Ok || out == nullptr) return false;
 
-  const int32_t prefix = static_cast<int32_t>(m_cursor - m_start);
   if (outSize > static_cast<uint32_t>(INT32_MAX - prefix)) {
     codec.Free(out, memory);
     return false;

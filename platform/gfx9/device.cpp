@@ -407,6 +407,10 @@ HRESULT IDirect3DDevice9::CreateVolumeTexture(UINT width, UINT height, UINT dept
   auto* object = new (std::nothrow)
       IDirect3DVolumeTexture9(this, width, height, depth, levels, usage, format, pool);
   if (!object) return E_OUTOFMEMORY;
+  if (!object->HasMemory()) {
+    object->Release();
+    return E_OUTOFMEMORY;
+  }
   return Finish(object, texture, backend_->CreateTexture(*object));
 }
 

@@ -271,16 +271,21 @@ IDirect3DVolumeTexture9::IDirect3DVolumeTexture9(IDirect3DDevice9* device, UINT 
                                                  UINT depth, UINT levels, DWORD usage,
                                                  D3DFORMAT format, D3DPOOL pool)
     : IDirect3DBaseTexture9(device, D3DRESOURCETYPE::D3DRTYPE_VOLUMETEXTURE, pool, format, usage,
-                            levels, 1) {
+                            levels, 1),
+      volumes_(levels) {
   for (UINT level = 0; level < levels; ++level) {
-    Volume volume;
+    Volume& volume = volumes_[level];
     volume.width = MipExtent(width, level);
     volume.height = MipExtent(height, level);
     volume.depth = MipExtent(depth, level);
     volume.row_pitch = RowPitch(format, volume.width);
     volume.slice_pitch = static_cast<uint32_t>(LevelSize(format, volume.width, volume.height));
-    volume.memory.assign(static_cast<size_t>(volume.slice_pitch) * volume.depth, 0);
-    volumes_.push_back(std::move(volume));
+    // A volume the system cannot hold is refused by the device, as a driver out of memory
+    // would; nothing throws.
+    if (!volume.memory.Allocate(static_cast<size_t>(volume.slice_pitch) * volume.depth)) {
+      has_memory_ = false;
+      return;
+    }
   }
 }
 

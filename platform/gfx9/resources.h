@@ -189,16 +189,19 @@ class IDirect3DVolumeTexture9 : public IDirect3DBaseTexture9 {
 
   // The CPU copy of one level: slices one after another, rows RowPitch apart.
   const uint8_t* LevelMemory(uint32_t level) const { return volumes_[level].memory.data(); }
+  // False when the memory of a level could not be had; the device then refuses the texture.
+  bool HasMemory() const { return has_memory_; }
 
  private:
   struct Volume {
-    UINT width, height, depth;
-    uint32_t row_pitch, slice_pitch;
-    std::vector<uint8_t> memory;
+    UINT width = 0, height = 0, depth = 0;
+    uint32_t row_pitch = 0, slice_pitch = 0;
+    ZeroedMemory memory;
     bool locked = false;
     bool read_only = false;
   };
   std::vector<Volume> volumes_;
+  bool has_memory_ = true;
 };
 
 // Vertex or index data; both keep their bytes in CPU memory.

@@ -56,6 +56,7 @@ LwcResult CheckBlock(const void* data, size_t length, BlockHeader& header) {
   if (length < kHeaderSize) return LwcResult::BadArgument;
   header = ReadBlockHeader(static_cast<const uint8_t*>(data));
   if (uint64_t(header.packedSize) + kHeaderSize != length) return LwcResult::BadArgument;
+  if (header.unpackedSize > header.packedSize * kMaxExpansion) return LwcResult::BadArgument;
   return LwcResult::Ok;
 }
 
@@ -76,7 +77,8 @@ LwcResult DecodeStream(const uint8_t* block, const BlockHeader& header, uint8_t*
     size_t distance = t - uint32_t(kLiteralLimit);
     size_t length = size_t(code) + kMinMatch;
     size_t produced = size_t(out - destination);
-    if (distance == 0 || distance > produced || length > size_t(end - out))
+    if (distance == 0 || distance > produced || length > size_t(kMaxMatch) ||
+        length > size_t(end - out))
       return LwcResult::BadArgument;
     const uint8_t* from = out - distance;
     if (distance >= length) {

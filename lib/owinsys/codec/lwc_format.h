@@ -27,6 +27,11 @@ inline constexpr int kDictionarySize = 8192;  // sliding dictionary
 inline constexpr int kMaxMatch = 512;         // longest match
 inline constexpr int kMinMatch = 3;           // shortest match
 inline constexpr int kLiteralLimit = 256;     // token values below this are literals
+// Most bytes one packed byte can give: the longest match (512 bytes) costs at least 32 bits,
+// a 16-bit distance code (every distance token is 256 or more) and a 16-bit length code
+// (length 512 is code 509). A header that claims more is damaged, and is refused before
+// its unpacked size is allocated.
+inline constexpr uint64_t kMaxExpansion = 128;
 
 inline uint32_t ReadLe32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;

@@ -39,13 +39,13 @@ int ValueBytes(int32_t bits) { return bits <= 8 ? 1 : bits / 8; }
 
 namespace dib {
 
-uint32_t Stride(int32_t width, int32_t bits) {
+uint64_t Stride(int32_t width, int32_t bits) {
   if (bits <= 0 || width <= 0) return 0;
   if (bits == 1 || bits == 4) {
-    uint32_t perWord = uint32_t(32 / bits);
-    return (uint32_t(width) + perWord - 1) / perWord * 4;
+    uint64_t perWord = uint64_t(32 / bits);
+    return (uint64_t(width) + perWord - 1) / perWord * 4;
   }
-  return (uint32_t(width) * uint32_t(bits) / 8 + 3) & ~3u;
+  return (uint64_t(width) * uint64_t(bits) / 8 + 3) & ~uint64_t(3);
 }
 
 // Indexed depths carry a table of 2^bits entries (1-bit images included, so that their
@@ -98,7 +98,8 @@ void DibBitmap::FreeDeleter::operator()(uint8_t* p) const { std::free(p); }
 int32_t DibBitmap::Width() const { return header_ ? int32_t(Get32(header_.get() + 4)) : 0; }
 int32_t DibBitmap::Height() const { return header_ ? int32_t(Get32(header_.get() + 8)) : 0; }
 int32_t DibBitmap::BitCount() const { return header_ ? Get16(header_.get() + 14) : 0; }
-uint32_t DibBitmap::RowStride() const { return dib::Stride(Width(), BitCount()); }
+// An image that exists holds at most kMaxPixelBytes, so its stride fits 32 bits.
+uint32_t DibBitmap::RowStride() const { return uint32_t(dib::Stride(Width(), BitCount())); }
 
 uint32_t DibBitmap::PaletteCount() const {
   if (!header_) return 0;
@@ -122,7 +123,7 @@ void DibBitmap::Free() {
 bool DibBitmap::Create(int32_t width, int32_t height, int32_t bits) {
   Free();
   if (width <= 0 || height <= 0 || !SupportedDepth(bits)) return false;
-  uint64_t pixels = uint64_t(dib::Stride(width, bits)) * uint64_t(height);
+  uint64_t pixels = dib::Stride(width, bits) * uint64_t(height);
   if (pixels > kMaxPixelBytes) return false;
   uint32_t headerBytes = dib::HeaderBlockSize(bits);
   Block header(static_cast<uint8_t*>(std::calloc(1, headerBytes)));
@@ -222,8 +223,12 @@ bool DibBitmap::LoadBmp(const std::string& path) {
   if (width <= 0 || height <= 0 || !SupportedDepth(bits) || compression != 0 ||
       paletteCount > maxPalette)
     return false;
-  uint64_t pixelBytes = uint64_t(dib::Stride(width, bits)) * uint64_t(height);
+  uint64_t pixelBytes = dib::Stride(width, bits) * uint64_t(height);
   if (pixelBytes > kMaxPixelBytes) return false;
+  // The pixel block must lie whole inside the file before any memory is taken for it.
+  int64_t offset = Get32(fileHeader + 10);
+  int64_t fileSize = file.GetSize();
+  if (fileSize < offset || uint64_t(fileSize - offset) < pixelBytes) return false;
   uint32_t headerBytes = dib::kInfoHeaderSize + paletteCount * 4;
   if (bits <= 8) headerBytes = std::max(headerBytes, dib::HeaderBlockSize(bits));
   Block header(static_cast<uint8_t*>(std::calloc(1, headerBytes)));
@@ -233,7 +238,6 @@ bool DibBitmap::LoadBmp(const std::string& path) {
   int32_t tableBytes = int32_t(paletteCount * 4);
   if (tableBytes > 0 && file.Read(header.get() + dib::kInfoHeaderSize, tableBytes) != tableBytes)
     return false;
-  int64_t offset = Get32(fileHeader + 10);
   if (file.Seek(offset, kSeekBegin) != offset ||
       file.Read(data.get(), int32_t(pixelBytes)) != int32_t(pixelBytes))
     return false;
@@ -523,7 +527,7 @@ bool Enlarge(const DibBitmap& src, DibBitmap& dst, int32_t tw, int32_t th) {
         for (int k = 0; k < 4; ++k) sum += weights[k] = 1.0 / dist[k];
         int acc[4] = {};
         for (int k = 0; k < 4; ++k) {
-          uint8_t c[4];
+          uint8_t c[4] = {};
           src.PixelAt(nx[k], ny[k], c);
           for (int ch = 0; ch < 4; ++ch) acc[ch] += int(c[ch] * weights[k] / sum);
         }

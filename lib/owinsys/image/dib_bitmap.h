@@ -17,8 +17,8 @@ inline constexpr uint32_t kInfoHeaderSize = 40;
 inline constexpr uint32_t kFileHeaderSize = 14;
 inline constexpr uint16_t kBmpType = 0x4D42;  // "BM"
 
-// Row stride in bytes for a width and depth.
-uint32_t Stride(int32_t width, int32_t bits);
+// Row stride in bytes for a width and depth, computed in 64 bits so that no width wraps it.
+uint64_t Stride(int32_t width, int32_t bits);
 // Header block size (information header and colour table) for a depth.
 uint32_t HeaderBlockSize(int32_t bits);
 // Four channels packed as channel 0 in bits 0-7 up to channel 3 in bits 24-31.
@@ -47,7 +47,8 @@ class DibBitmap {
 
   // Reads a BMP file; the header is validated before use (information header size 40,
   // positive width and height, a supported uncompressed depth, a colour table of at most
-  // 256 entries, a pixel block that fits). Any failure leaves the image empty.
+  // 256 entries, a pixel block of at most 1 GiB that the file holds whole). Any failure
+  // leaves the image empty.
   virtual bool LoadBmp(const std::string& path);
   // Writes a BMP file through a temporary name; false when empty or a write fails.
   virtual bool SaveBmp(const std::string& path) const;

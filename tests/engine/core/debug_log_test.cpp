@@ -70,6 +70,15 @@ TEST_F(DebugLog, RegisteredWriterReplacesTheStandardOne) {
   EXPECT_FALSE(IsDebugLogEnabled(1u << 14));
 }
 
+TEST_F(DebugLog, NullFormatWritesAnEmptyMessage) {
+  SetDebugLogMask(1u << 7);
+  // Through a pointer, which carries no format checking, as a caller outside C++ would.
+  const auto print = &DebugLogPrint;
+  print(7, false, "f", 1, "g", nullptr);
+  ASSERT_EQ(capture.pieces.size(), 2u);
+  EXPECT_EQ(capture.pieces[1], "");
+}
+
 TEST_F(DebugLog, LongMessagesAreCutAt1024Characters) {
   SetDebugLogMask(1u << 7);
   const std::string text(3000, 'x');

@@ -19,7 +19,9 @@ TEST(ByteArrayInputStream, ReadsSkipsAndClampsToItsSize) {
   EXPECT_EQ(stream.Read(out, 1, 4), 4u);
   EXPECT_EQ(out[1], 0);
   EXPECT_EQ(out[4], 3);
+  EXPECT_EQ(stream.BytesLeft(), 6u);
   EXPECT_EQ(stream.Skip(10), 6u);
+  EXPECT_EQ(stream.BytesLeft(), 0u);
   EXPECT_EQ(stream.ReadByte(&byte), 0u);
   EXPECT_EQ(stream.Read(out, 0, 4), 0u);
   stream.SetPosition(100);
@@ -55,6 +57,7 @@ TEST(InputStream, DefaultsStopAtTheFirstFailure) {
   EXPECT_EQ(read.Read(out, 0, 5), 3u);
   EXPECT_EQ(out[0], 3);
   EXPECT_EQ(out[2], 1);
+  EXPECT_EQ(read.BytesLeft(), IInputStream::kUnknownLength);
 }
 
 using SimpleFileInputStream = fstest::FsFixture;
@@ -73,6 +76,7 @@ TEST_F(SimpleFileInputStream, ReadsSeeksAndClosesTheFirstFileOnReopen) {
   EXPECT_EQ(out[2], bytes[0]);
   EXPECT_EQ(stream.Skip(100), 100u);
   EXPECT_EQ(stream.GetPosition(), 110u);
+  EXPECT_EQ(stream.BytesLeft(), 4890u);
   uint8_t byte = 0;
   EXPECT_EQ(stream.ReadByte(&byte), 1u);
   EXPECT_EQ(byte, bytes[110]);
@@ -94,6 +98,7 @@ TEST_F(SimpleFileInputStream, ReadsSeeksAndClosesTheFirstFileOnReopen) {
   EXPECT_FALSE(stream.Open("host:missing.bin", 0, 2, 0));
   EXPECT_EQ(stream.GetHandle(), 0u);
   EXPECT_EQ(stream.Read(out, 0, 4), 0u);
+  EXPECT_EQ(stream.BytesLeft(), 0u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/input_stream.h"
@@ -211,6 +212,18 @@ TEST_F(FontsetTest, DamagedOrEmptyFontSetFiles) {
   ASSERT_TRUE(stream.Open(file.data(), 0, static_cast<uint32_t>(file.size())));
   EXPECT_EQ(CFontset::Create(stream, &heap_), nullptr);
   EXPECT_EQ(heap_.GetAllocatedBlockCount(), blocks);
+}
+
+TEST_F(FontsetTest, TotalSizeBeyondTheDataIsRefusedBeforeItIsAllocated) {
+  std::vector<uint8_t> file = fixtures::BuildFontset(Basic());
+  for (uint32_t total : {0xFFFFFFF0u, static_cast<uint32_t>(file.size()) + 1}) {
+    for (int i = 0; i < 4; ++i) file[8 + static_cast<size_t>(i)] = uint8_t(total >> (8 * i));
+    CByteArrayInputStream stream;
+    ASSERT_TRUE(stream.Open(file.data(), 0, static_cast<uint32_t>(file.size())));
+    heap_.ResetLargestRequest();
+    EXPECT_EQ(CFontset::Create(stream, &heap_), nullptr) << total;
+    EXPECT_EQ(heap_.LargestRequest(), 0u) << total;
+  }
 }
 
 }  // namespace

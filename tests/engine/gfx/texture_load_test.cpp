@@ -200,6 +200,97 @@ TEST_F(TextureLoadTest, DamagedFilesAreRefused) {
   EXPECT_EQ(heap_.GetAllocatedBlockCount(), blocks);  // nothing left behind
 }
 
+TEST_F(TextureLoadTest, CubeFacesAndVolumeSlicesAreRead) {
+  fixtures::TextureFileContent file;
+  fixtures::TextureContent cube = Tex(1, 3, 3, 2);
+  cube.kind = 1;
+  fixtures::TextureContent volume = Tex(1, 2, 1, 1);
+  volume.kind = 2;
+  volume.log2Depth = 2;
+  file.textures = {cube, volume};
+  CDX9TexContext* context = Load(fixtures::BuildTextureFile(file));
+  ASSERT_NE(context, nullptr);
+  auto* faces = static_cast<IDirect3DCubeTexture9*>(context->Record(0)->texture);
+  EXPECT_EQ(context->Record(0)->depth, 6);
+  for (uint32_t face = 0; face < 6; ++face) {
+    D3DLOCKED_RECT locked{};
+    const auto f = static_cast<D3DCUBEMAP_FACES>(face);
+    ASSERT_EQ(faces->LockRect(f, 1, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const auto* row = static_cast<const uint8_t*>(locked.pBits) + 3 * locked.Pitch;
+    EXPECT_EQ(row[15], fixtures::TextureContentTexel(cube, 1, face, 3 * 16 + 15)) << face;
+    faces->UnlockRect(f, 1);
+  }
+  const S_DX9_GD_TEX_RECORD* r = context->Record(1);
+  EXPECT_EQ(r->depth, 4);
+  D3DLOCKED_BOX box{};
+  auto* slices = static_cast<IDirect3DVolumeTexture9*>(r->texture);
+  ASSERT_EQ(slices->LockBox(0, &box, nullptr, D3DLOCK_READONLY), D3D_OK);
+  const auto* last = static_cast<const uint8_t*>(box.pBits) + 3 * box.SlicePitch + box.RowPitch;
+  EXPECT_EQ(last[15], fixtures::TextureContentTexel(volume, 0, 0, 3 * 32 + 16 + 15));
+  slices->UnlockBox(0);
+  context->Release();
+}
+
+TEST_F(TextureLoadTest, CubeWhoseFacesAreNotSquareIsRefused) {
+  // The device makes a cube's faces from the width; a taller face would be read past them.
+  struct Case {
+    uint32_t log2W, log2H;
+  };
+  for (const Case& c : {Case{2, 5}, Case{5, 2}}) {
+    fixtures::TextureFileContent file;
+    fixtures::TextureContent cube = Tex(1, c.log2W, c.log2H, 1);
+    cube.kind = 1;
+    file.textures = {cube};
+    const std::vector<uint8_t> bytes = fixtures::BuildTextureFile(file);
+    EXPECT_EQ(Load(bytes), nullptr) << c.log2W << "x" << c.log2H;
+    CByteArrayInputStream stream;
+    ASSERT_TRUE(stream.Open(bytes.data(), 0, static_cast<uint32_t>(bytes.size())));
+    EXPECT_EQ(device_->LoadTextureArray(stream, 0, 0x7FFFFFFF), nullptr);
+  }
+}
+
+TEST_F(TextureLoadTest, TextureLargerThanItsDataIsRefusedBeforeTheDeviceMakesIt) {
+  // 2,048 x 2,048 x 2,048 texels of 16 bytes claimed by a 45-byte file.
+  fixtures::TextureFileContent volumeFile;
+  fixtures::TextureContent volume = Tex(4, 11, 11, 1);
+  volume.kind = 2;
+  volume.log2Depth = 11;
+  volume.writeTexels = false;
+  volumeFile.textures = {volume};
+  fixtures::TextureFileContent planeFile;
+  fixtures::TextureContent plane = Tex(4, 13, 13, 1);
+  plane.writeTexels = false;
+  planeFile.textures = {plane};
+  Log().SetEnabled(true);
+  for (const fixtures::TextureFileContent* file : {&volumeFile, &planeFile}) {
+    std::vector<uint8_t> bytes = fixtures::BuildTextureFile(*file);
+    bytes.resize(45);  // five texel bytes
+    const size_t mark = Log().Mark();
+    EXPECT_EQ(Load(bytes), nullptr);
+    CByteArrayInputStream stream;
+    ASSERT_TRUE(stream.Open(bytes.data(), 0, static_cast<uint32_t>(bytes.size())));
+    EXPECT_EQ(device_->LoadTextureArray(stream, 0, 0x7FFFFFFF), nullptr);
+    EXPECT_EQ(Log().CountSince(mark, gfx9::Op::kCreateVolumeTexture), 0u);
+    EXPECT_EQ(Log().CountSince(mark, gfx9::Op::kCreateTexture), 0u);
+  }
+  Log().SetEnabled(false);
+}
+
+TEST_F(TextureLoadTest, ExtraDataLargerThanTheFileIsRefused) {
+  fixtures::TextureFileContent file;
+  file.textures = {Tex(1, 1, 1, 1)};
+  std::vector<uint8_t> bytes = fixtures::BuildTextureFile(file);
+  bytes[24] = 0;  // extra data size: 16 MiB
+  bytes[25] = 0;
+  bytes[26] = 0;
+  bytes[27] = 1;
+  const int blocks = heap_.GetAllocatedBlockCount();
+  heap_.ResetLargestRequest();
+  EXPECT_EQ(Load(bytes), nullptr);
+  EXPECT_EQ(heap_.GetAllocatedBlockCount(), blocks);
+  EXPECT_LT(heap_.LargestRequest(), 4096u);
+}
+
 TEST_F(TextureLoadTest, ReloadReadsNewTexelsIntoTheSameTextures) {
   fixtures::TextureFileContent file;
   fixtures::TextureContent t = Tex(1, 2, 2, 2);

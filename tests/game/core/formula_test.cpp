@@ -105,6 +105,50 @@ TEST_F(FormulaTest, SelfCallStopsAtTheNestingLimit) {
   EXPECT_EQ(Define(6, {FormulaOp(1), 2, FormulaOp(21), 5}), 2 * ((kFormulaCallDepthLimit + 2) / 2));
 }
 
+TEST_F(FormulaTest, NestingLimitIsLoggedOncePerEvaluation) {
+  const std::size_t lines = CProcessLog::Instance().PendingCount();
+  Define(4, {FormulaOp(1), 1, FormulaOp(21), 4});
+  EXPECT_EQ(CProcessLog::Instance().PendingCount(), lines + 1);
+  EXPECT_EQ(Define(5, {FormulaOp(1), 1, 2}), 3);
+  EXPECT_EQ(CProcessLog::Instance().PendingCount(), lines + 1);
+}
+
+std::int32_t g_countedCalls = 0;
+std::int32_t CountCall(std::int32_t) {
+  ++g_countedCalls;
+  return 1;
+}
+
+TEST_F(FormulaTest, SelfCallingMinimumEndsWithinTheNodeBudgetGivingZeroAndALogLine) {
+  // Formula 2 = 1 + min(formula 2, formula 2): every level calls the next twice, so without
+  // a bound on work the 16 levels would make 2^16 calls (3^16 while min evaluated its
+  // chosen operand again).
+  static const std::vector<FormulaValueOpcode> table(kFormulaValueOpcodeCount, CountCall);
+  GetFormulaStore().SetValueTable(table.data());
+  g_countedCalls = 0;
+  const std::size_t lines = CProcessLog::Instance().PendingCount();
+  EXPECT_EQ(Define(2, {FormulaOp(1), FormulaValue(0), 0, FormulaOp(18), FormulaOp(21), 2,
+                       FormulaOp(21), 2}),
+            0);
+  EXPECT_GT(g_countedCalls, 0);
+  EXPECT_LT(g_countedCalls, kFormulaNodeBudget / 4);
+  EXPECT_GT(CProcessLog::Instance().PendingCount(), lines);
+  EXPECT_EQ(GetFormulaStore().CallDepth(), 0);
+  // The next evaluation has a budget of its own.
+  EXPECT_EQ(Define(3, {FormulaOp(1), 2, 3}), 5);
+}
+
+TEST_F(FormulaTest, LargerAndSmallerDrawARandomOperandOnce) {
+  SetRandomState(4321);
+  RandomInt(100);
+  const std::uint32_t afterOneDraw = GetRandomState();
+  for (std::int32_t op : {17, 18}) {
+    SetRandomState(4321);
+    Define(1, {FormulaOp(op), FormulaOp(22), 100, op == 17 ? -1 : 1000});
+    EXPECT_EQ(GetRandomState(), afterOneDraw) << op;
+  }
+}
+
 TEST_F(FormulaTest, RandomBelowTwoDrawsNothing) {
   SetRandomState(1234);
   Define(1, {FormulaOp(22), 1});

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -473,6 +475,51 @@ TEST(Archive, DecodeOfCorruptBodyFails) {
   CArchive ar(34);
   ar.OpenFixedBuffer(bytes.data(), 300, CArchive::kModeLoad, false);
   EXPECT_FALSE(ar.Decode());
+}
+
+// The process heap as the archive pool, remembering the largest block asked for.
+class CRecordingMemory final : public CArchiveMemory {
+ public:
+  void* Alloc(size_t size) override {
+    m_largest = std::max(m_largest, size);
+    return std::malloc(size == 0 ? 1 : size);
+  }
+  void Free(void* block) override { std::free(block); }
+  size_t Largest() const { return m_largest; }
+
+ private:
+  size_t m_largest = 0;
+};
+
+TEST(Archive, DecodeOfAHeaderClaimingGigabytesFailsWithoutAllocatingThem) {
+  fixtures::CTempCloud cloud;
+  std::vector<uint8_t> stored;
+  {
+    CArchive ar(34);
+    ASSERT_TRUE(ar.Open("claim.h07", CArchive::kModeSave, false));
+    const std::vector<uint8_t> body = CompressibleBody(20000);
+    ar.WriteBytes(body.data(), static_cast<int32_t>(body.size()));
+    ASSERT_TRUE(ar.Encode(0));
+    ASSERT_TRUE(ar.Flush());
+    stored = ReadCloud("claim.h07");
+  }
+  struct Case {
+    const char* name;
+    uint32_t unpacked;
+  };
+  for (const Case& c :
+       {Case{"4 GiB", 0xFFFFFFFFu}, Case{"2 GiB", 0x80000000u},
+        Case{"200 times the stream", 200u * static_cast<uint32_t>(stored.size())}}) {
+    std::vector<uint8_t> bytes = stored;
+    for (int i = 0; i < 4; ++i) bytes[4 + static_cast<size_t>(i)] = uint8_t(c.unpacked >> (8 * i));
+    CRecordingMemory memory;
+    CScopedMemory scope(&memory);
+    CArchive ar(34);
+    ar.OpenFixedBuffer(bytes.data(), static_cast<int32_t>(bytes.size()), CArchive::kModeLoad,
+                       false);
+    EXPECT_FALSE(ar.Decode()) << c.name;
+    EXPECT_LT(memory.Largest(), 1u << 20) << c.name;
+  }
 }
 
 TEST(Archive, FileObjectRoundTrip) {

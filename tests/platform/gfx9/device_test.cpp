@@ -53,6 +53,34 @@ TEST(DeviceTest, NewLevelsReadAsZero) {
   }
 }
 
+// A volume's levels read as zero too; one larger than the system can hold is refused with
+// E_OUTOFMEMORY (or, where the system lends the address space, made without touching it),
+// and nothing throws.
+TEST(DeviceTest, VolumeLevelsReadAsZeroAndAHugeVolumeDoesNotThrow) {
+  DeviceHolder device(CreateRecordingDirect3D(), 64, 32);
+  ASSERT_EQ(device.result(), D3D_OK);
+  Ref<IDirect3DVolumeTexture9> volume;
+  ASSERT_EQ(device->CreateVolumeTexture(256, 128, 64, 2, 0, D3DFMT_A8R8G8B8, kManaged, volume.out(),
+                                        nullptr),
+            D3D_OK);
+  for (uint32_t level = 0; level < 2; ++level) {
+    D3DVOLUME_DESC desc{};
+    ASSERT_EQ(volume->GetLevelDesc(level, &desc), D3D_OK);
+    D3DLOCKED_BOX box{};
+    ASSERT_EQ(volume->LockBox(level, &box, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const auto* bits = static_cast<const uint8_t*>(box.pBits);
+    const size_t bytes = static_cast<size_t>(box.SlicePitch) * desc.Depth;
+    size_t nonZero = 0;
+    for (size_t i = 0; i < bytes; ++i) nonZero += bits[i] != 0;
+    EXPECT_EQ(nonZero, 0u) << level;
+    ASSERT_EQ(volume->UnlockBox(level), D3D_OK);
+  }
+  Ref<IDirect3DVolumeTexture9> huge;
+  const HRESULT hr = device->CreateVolumeTexture(2048, 2048, 2048, 1, 0, D3DFMT_A32B32G32R32F,
+                                                 kManaged, huge.out(), nullptr);
+  EXPECT_TRUE(hr == E_OUTOFMEMORY || hr == D3D_OK) << hr;
+}
+
 TEST(DeviceTest, EveryEngineFormatRoundTripsThroughLocks) {
   DeviceHolder device(CreateRecordingDirect3D(), 64, 32);
   ASSERT_EQ(device.result(), D3D_OK);

@@ -180,6 +180,30 @@ TEST(LwcCodec, DecompressChecksMagicLengthAndCapacity) {
   EXPECT_EQ(dest, data);
 }
 
+TEST(LwcCodec, HeaderClaimingGigabytesIsRefusedBeforeAnyAllocation) {
+  fixtures::MallocAllocator a;
+  Packed p = Compress(MixedData(4000, 5), a);
+  ASSERT_EQ(p.result, LwcResult::Ok);
+  const int before = a.Allocations();
+  Bytes claim = p.block;
+  for (int i = 0; i < 4; ++i) claim[4 + size_t(i)] = 0xFF;  // 4 GiB - 1 unpacked
+  Bytes out;
+  EXPECT_EQ(Decompress(claim, out, a), LwcResult::BadArgument);
+  EXPECT_EQ(a.Allocations(), before);
+  EXPECT_EQ(a.LiveBlocks(), 0u);
+}
+
+TEST(LwcCodec, TheMostCompressibleDataStaysWithinTheExpansionBound) {
+  fixtures::MallocAllocator a;
+  const Bytes zeros(1 << 20, 0);
+  Packed p = Compress(zeros, a);
+  ASSERT_EQ(p.result, LwcResult::Ok);
+  EXPECT_LE(zeros.size(), (p.block.size() - lwc::kHeaderSize) * lwc::kMaxExpansion);
+  Bytes out;
+  ASSERT_EQ(Decompress(p.block, out, a), LwcResult::Ok);
+  EXPECT_EQ(out, zeros);
+}
+
 TEST(LwcCodec, AllocationFailuresReturnNoMemoryAndFreeEverything) {
   Bytes data = MixedData(30000, 12);
   // Seven tables, the stream buffer and the block: a failure at each of the nine.

@@ -34,7 +34,7 @@ Bytes MakeBlock(uint32_t unpacked, const uint8_t symbols[256], const Bytes& stre
   lwc::WriteLe32(block.data() + 4, unpacked);
   lwc::WriteLe32(block.data() + 8, uint32_t(stream.size()));
   std::memcpy(block.data() + 12, symbols, 256);
-  std::memcpy(block.data() + lwc::kHeaderSize, stream.data(), stream.size());
+  if (!stream.empty()) std::memcpy(block.data() + lwc::kHeaderSize, stream.data(), stream.size());
   return block;
 }
 
@@ -101,6 +101,7 @@ TEST(LwcCore, CorruptTokensAreRefused) {
       {"stream ends inside a token", "0 0  1111", 5},
       {"stream ends before the output is complete", "0 0  0 0", 5},
       {"prefix longer than any token", "1111111111111111111111111111111111111111", 5},
+      {"length above the longest match", "0 0  11111110 00000011  111111110 000000000", 514},
   };
   for (const Case& c : cases) {
     HandBits s;
@@ -109,6 +110,20 @@ TEST(LwcCore, CorruptTokensAreRefused) {
     EXPECT_EQ(Decode(MakeBlock(c.unpacked, symbols, s.bytes), out), LwcResult::BadArgument)
         << c.name;
   }
+}
+
+TEST(LwcCore, UnpackedSizeBeyondWhatTheStreamCanGiveIsRefused) {
+  uint8_t symbols[256] = {};
+  const Bytes stream(100, 0xFF);
+  lwc::BlockHeader h{};
+  Bytes atBound = MakeBlock(100 * 128, symbols, stream);
+  EXPECT_EQ(lwc::CheckBlock(atBound.data(), atBound.size(), h), LwcResult::Ok);
+  for (uint32_t claim : {100u * 128 + 1, 0xFFFFFFFFu}) {
+    Bytes block = MakeBlock(claim, symbols, stream);
+    EXPECT_EQ(lwc::CheckBlock(block.data(), block.size(), h), LwcResult::BadArgument) << claim;
+  }
+  Bytes empty = MakeBlock(1, symbols, Bytes{});
+  EXPECT_EQ(lwc::CheckBlock(empty.data(), empty.size(), h), LwcResult::BadArgument);
 }
 
 // Runs the coder with tables from vectors; returns the stream size it needed.

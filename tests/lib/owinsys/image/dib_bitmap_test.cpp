@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "fixtures/owinsys/bmp_file_builder.h"
 #include "tests/lib/owinsys/support/temp_dir.h"
 
 namespace {
@@ -126,6 +127,64 @@ TEST(DibBitmap, DamagedHeadersAreRefusedBeforeUse) {
   DibBitmap loaded;
   EXPECT_FALSE(loaded.LoadBmp(dir.File("short.bmp")));
   EXPECT_FALSE(DibBitmap::IsBmpFile(dir.File("short.bmp").substr(0, 3)));
+}
+
+TEST(DibBitmap, WidthWhoseRowsWouldWrapTheStrideIsRefused) {
+  // 0x10000001 pixels of 4 bytes: a 32-bit stride would wrap to 4, and a 20-byte block
+  // would pass for five rows.
+  EXPECT_EQ(dib::Stride(0x10000001, 32), 0x40000004u);
+  owtest::TempDir dir;
+  fixtures::BmpContent content;
+  content.width = 0x10000001;
+  content.height = 5;
+  content.bits = 32;
+  content.pixels.assign(20, 0x5A);
+  const std::vector<uint8_t> file = fixtures::BuildBmpFile(content);
+  const std::string path = dir.File("wide.bmp");
+  owtest::WriteFileBytes(path, std::string(file.begin(), file.end()));
+  DibBitmap loaded;
+  EXPECT_FALSE(loaded.LoadBmp(path));
+  uint8_t pixel[4] = {};
+  EXPECT_FALSE(loaded.PixelAt(0x0FFFFFFF, 4, pixel));
+  EXPECT_FALSE(loaded.SetPixelAt(0x0FFFFFFF, 4, pixel));
+}
+
+TEST(DibBitmap, PixelBlockLargerThanTheFileIsRefusedBeforeItIsAllocated) {
+  owtest::TempDir dir;
+  struct Case {
+    int32_t width, height;
+    uint16_t bits;
+    size_t keep;  // pixel bytes the file holds
+  } cases[] = {
+      {4, 4, 24, 47},           // one byte short
+      {16000, 16000, 32, 0},    // 1,024,000,000 bytes claimed by a 54-byte file
+      {0x7FFFFFFF, 1, 1, 100},  // the widest 1-bit row
+  };
+  for (const Case& c : cases) {
+    fixtures::BmpContent content;
+    content.width = c.width;
+    content.height = c.height;
+    content.bits = c.bits;
+    content.palette.assign(c.bits <= 8 ? 1u << c.bits : 0u, 0xFFFFFF);
+    content.pixels.assign(c.keep, 1);
+    content.writePixels = false;
+    const std::vector<uint8_t> file = fixtures::BuildBmpFile(content);
+    const std::string path = dir.File("claims.bmp");
+    owtest::WriteFileBytes(path, std::string(file.begin(), file.end()));
+    DibBitmap loaded;
+    EXPECT_FALSE(loaded.LoadBmp(path)) << c.width;
+    EXPECT_FALSE(loaded.HasImage()) << c.width;
+  }
+  fixtures::BmpContent whole;
+  whole.width = 5;
+  whole.height = 3;
+  const std::vector<uint8_t> file = fixtures::BuildBmpFile(whole);
+  owtest::WriteFileBytes(dir.File("whole.bmp"), std::string(file.begin(), file.end()));
+  DibBitmap loaded;
+  ASSERT_TRUE(loaded.LoadBmp(dir.File("whole.bmp")));
+  uint8_t pixel[4] = {};
+  ASSERT_TRUE(loaded.PixelAt(4, 0, pixel));
+  EXPECT_EQ(pixel[0], uint8_t((2 * 16 + 12) * 7 + 3));  // the top row is stored last
 }
 
 TEST(DibBitmap, HalveAveragesBlocks) {

@@ -1,0 +1,17 @@
+// A scratch folder for the fuzz targets whose loaders read named files: made once per
+// process under the temporary folder and removed with its content at exit.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace hzfuzz {
+
+// The folder (native path, no trailing separator).
+const std::string& FuzzScratchFolder();
+// Writes bytes to folder/name (making parent folders) and returns the native path; empty
+// when the file could not be written.
+std::string WriteFuzzScratchFile(const std::string& name, std::span<const uint8_t> bytes);
+
+}  // namespace hzfuzz

@@ -1,0 +1,34 @@
+// The table of fuzz targets.
+#include "fuzz/targets/fuzz_target.h"
+
+#include <algorithm>
+#include <array>
+
+namespace hzfuzz {
+namespace {
+
+constexpr std::array kFuzzTargets = {
+    FuzzTarget{"resource_archive", RunResourceArchiveInput, ResourceArchiveSeeds},
+    FuzzTarget{"codec", RunCodecInput, CodecSeeds},
+    FuzzTarget{"texture", RunTextureInput, TextureSeeds},
+    FuzzTarget{"fontset", RunFontsetInput, FontsetSeeds},
+    FuzzTarget{"bitmap", RunBitmapInput, BitmapSeeds},
+    FuzzTarget{"param_positional", RunPositionalParamInput, PositionalParamSeeds},
+    FuzzTarget{"param_keyed", RunKeyedParamInput, KeyedParamSeeds},
+    FuzzTarget{"formula", RunFormulaInput, FormulaSeeds},
+    FuzzTarget{"config_archive", RunConfigArchiveInput, ConfigArchiveSeeds},
+    FuzzTarget{"world_record", RunWorldRecordInput, WorldRecordSeeds},
+    FuzzTarget{"registry_text", RunRegistryTextInput, RegistryTextSeeds},
+};
+
+}  // namespace
+
+std::span<const FuzzTarget> AllFuzzTargets() { return kFuzzTargets; }
+
+const FuzzTarget* FindFuzzTarget(std::string_view name) {
+  const auto it = std::find_if(kFuzzTargets.begin(), kFuzzTargets.end(),
+                               [name](const FuzzTarget& t) { return t.name == name; });
+  return it == kFuzzTargets.end() ? nullptr : &*it;
+}
+
+}  // namespace hzfuzz

@@ -1,0 +1,54 @@
+// The fuzz targets: one for each loader of data that comes from outside the program (a file
+// a user or a damaged disk can hand it). Each entry function runs one input through its
+// loader and through what reads the loaded data afterwards. The libFuzzer programs that
+// scripts/fuzz builds and the normal test run's replay of the kept inputs call the same
+// entry functions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace hzfuzz {
+
+using FuzzBytes = std::vector<uint8_t>;
+
+struct FuzzTarget {
+  std::string_view name;
+  // Runs one input; true when the loader accepted it.
+  bool (*run)(std::span<const uint8_t> input);
+  // Inputs made by the fixture builders; the loader accepts each of them.
+  std::vector<FuzzBytes> (*seeds)();
+};
+
+std::span<const FuzzTarget> AllFuzzTargets();
+// Null for an unknown name.
+const FuzzTarget* FindFuzzTarget(std::string_view name);
+
+// The entry functions and seeds, one pair per target.
+bool RunResourceArchiveInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> ResourceArchiveSeeds();
+bool RunCodecInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> CodecSeeds();
+bool RunTextureInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> TextureSeeds();
+bool RunFontsetInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> FontsetSeeds();
+bool RunBitmapInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> BitmapSeeds();
+bool RunPositionalParamInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> PositionalParamSeeds();
+bool RunKeyedParamInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> KeyedParamSeeds();
+bool RunFormulaInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> FormulaSeeds();
+bool RunConfigArchiveInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> ConfigArchiveSeeds();
+bool RunWorldRecordInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> WorldRecordSeeds();
+bool RunRegistryTextInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> RegistryTextSeeds();
+
+}  // namespace hzfuzz
