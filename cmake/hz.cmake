@@ -83,7 +83,7 @@ function(hz_test_pch_target)
 endfunction()
 
 # hz_tests(NAME DIRS dir... MODULES mod... [LIBS lib...])
-# One GoogleTest program per module from tests/<dir>/**/*_test.cpp; each test case is
+# One GoogleTest program per module from tests/<dir>/**/*_test.cpp; each test suite is
 # registered with CTest so that ctest -j runs them in parallel.
 function(hz_tests name)
   cmake_parse_arguments(T "" "" "DIRS;MODULES;LIBS" ${ARGN})
@@ -97,8 +97,14 @@ function(hz_tests name)
   hz_test_pch_target()
   target_precompile_headers(${name} REUSE_FROM hz_test_pch)
   target_compile_definitions(${name} PRIVATE _REENTRANT)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS ${name})
+  # CTest runs one process per GoogleTest suite (cmake/hz_suite_tests.cmake), listing the
+  # program's suites when the tests start.
+  set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+  file(GENERATE OUTPUT "${suites_file}" CONTENT
+       "include(\"${PROJECT_SOURCE_DIR}/cmake/hz_suite_tests.cmake\")
+hz_add_suite_tests(\"$<TARGET_FILE:${name}>\" \"${name}\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${suites_file}")
 endfunction()
 
 # hz_bench(NAME DIRS dir... MODULES mod... [LIBS lib...])

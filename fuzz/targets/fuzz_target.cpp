@@ -19,6 +19,8 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"config_archive", RunConfigArchiveInput, ConfigArchiveSeeds},
     FuzzTarget{"world_record", RunWorldRecordInput, WorldRecordSeeds},
     FuzzTarget{"registry_text", RunRegistryTextInput, RegistryTextSeeds},
+    FuzzTarget{"message_file", RunMessageFileInput, MessageFileSeeds},
+    FuzzTarget{"message_tag_file", RunMessageTagFileInput, MessageTagFileSeeds},
 };
 
 }  // namespace

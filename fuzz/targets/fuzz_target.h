@@ -50,5 +50,9 @@ bool RunWorldRecordInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> WorldRecordSeeds();
 bool RunRegistryTextInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> RegistryTextSeeds();
+bool RunMessageFileInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> MessageFileSeeds();
+bool RunMessageTagFileInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> MessageTagFileSeeds();
 
 }  // namespace hzfuzz
