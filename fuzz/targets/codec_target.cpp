@@ -14,18 +14,6 @@ namespace {
 
 constexpr uint32_t kCodecDestinationSize = 64 * 1024;
 
-FuzzBytes CodecBlockOf(const FuzzBytes& source) {
-  fixtures::MallocAllocator allocator;
-  void* out = nullptr;
-  uint32_t size = 0;
-  if (LwcCompress(source.data(), uint32_t(source.size()), &out, &size, nullptr, 0, &allocator) !=
-      LwcResult::Ok)
-    return {};
-  FuzzBytes block(static_cast<uint8_t*>(out), static_cast<uint8_t*>(out) + size);
-  LwcFree(out, &allocator);
-  return block;
-}
-
 }  // namespace
 
 bool RunCodecInput(std::span<const uint8_t> input) {
@@ -61,10 +49,10 @@ bool RunCodecInput(std::span<const uint8_t> input) {
 std::vector<FuzzBytes> CodecSeeds() {
   std::vector<FuzzBytes> seeds;
   for (uint32_t id : {3u, 10u, 24u, 101u}) {
-    FuzzBytes block = CodecBlockOf(fixtures::SampleResource(id).source);
+    FuzzBytes block = fixtures::CompressToCodecBlock(fixtures::SampleResource(id).source);
     if (!block.empty()) seeds.push_back(std::move(block));
   }
-  seeds.push_back(CodecBlockOf(FuzzBytes(3000, 0)));
+  seeds.push_back(fixtures::CompressToCodecBlock(FuzzBytes(3000, 0)));
   return seeds;
 }
 
