@@ -41,17 +41,26 @@ TEST(AppStart, HeadlessCreateLogsTheStepsInOrder) {
   app.Destroy();
 }
 
-TEST(AppStart, AdapterSurveyReportsAMissingReferenceDevice) {
-  HeadlessEnvironment env;
-  InstallRecordingDriver(gfx9::DefaultMachineProfile());
-  TestApp app;
-  ASSERT_EQ(app.Create(nullptr, 0), 0);
-  std::string log = env.Log();
-  EXPECT_EQ(Count(log, "\n Adapter:Generic adapter:Driver:gfx9\n"), 1u);
-  EXPECT_EQ(Count(log, "DX_ERROR ..\\lib\\owinsys\\d3d_enumeration:(423) GetDeviceCaps error!"),
-            1u);
-  EXPECT_EQ(Count(log, "DX_ERROR "), 1u);
-  app.Destroy();
+// The survey asks for the HAL and the reference device type: the device layer's default
+// profile answers both, so a start logs no device error; an adapter without the reference
+// type still gives the survey's one error line.
+TEST(AppStart, AdapterSurveyAsksForBothDeviceTypes) {
+  for (bool offersReference : {true, false}) {
+    SCOPED_TRACE(offersReference);
+    HeadlessEnvironment env;
+    gfx9::MachineProfile profile = gfx9::DefaultMachineProfile();
+    profile.adapters[0].offers_ref = offersReference;
+    InstallRecordingDriver(profile);
+    TestApp app;
+    ASSERT_EQ(app.Create(nullptr, 0), 0);
+    std::string log = env.Log();
+    EXPECT_EQ(Count(log, "\n Adapter:Generic adapter:Driver:gfx9\n"), 1u);
+    const size_t errors = offersReference ? 0u : 1u;
+    EXPECT_EQ(Count(log, "DX_ERROR ..\\lib\\owinsys\\d3d_enumeration:(423) GetDeviceCaps error!"),
+              errors);
+    EXPECT_EQ(Count(log, "DX_ERROR "), errors);
+    app.Destroy();
+  }
 }
 
 TEST(AppStart, AnotherHolderOfTheInstanceLockRefusesStart) {
