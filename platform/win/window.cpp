@@ -3,10 +3,12 @@
 #include "platform/win/window.h"
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <map>
 #include <memory>
+#include <string_view>
 
 #include "platform/os/clock.h"
 #include "platform/win/driver.h"
@@ -510,6 +512,10 @@ bool ImmSetOpenStatus(HWND window, bool open) {
 
 int MessageBox(HWND window, const std::string& text, const std::string& caption, UINT type) {
   State& s = S();
+  std::string_view shown = text;
+  while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.remove_suffix(1);
+  std::fprintf(stderr, "%s: %.*s\n", caption.c_str(), static_cast<int>(shown.size()), shown.data());
+  std::fflush(stderr);
   const int answer = s.driver->ShowMessageBox(window, text, caption, type);
   s.shown.push_back(MessageBoxRecord{text, caption, type, answer});
   return answer;

@@ -336,6 +336,8 @@ struct MessageBoxRecord {
   UINT type = 0;
   int answer = 0;
 };
+// Text and caption in UTF-8. The box is also written to stderr ("<caption>: <text>"), since
+// the desktop may not show it: no display, or a font without the text's script.
 int MessageBox(HWND window, const std::string& text, const std::string& caption, UINT type);
 // Every message box is recorded. Null driver: answers given in order; without a scripted
 // answer, IDOK (IDYES for MB_YESNO).

@@ -43,10 +43,10 @@ constexpr size_t kGraphicsBlockSize = 0x100000;
 constexpr obgl::S_SYSTEM_PARAM kSystemParam{{0x40002, 20, 3, 1, 0, 0}, nullptr};
 
 // Logs a device failure and shows its text followed by the driver advice and the support
-// text.
-void ReportDeviceFailure(od3d_app& app, const char* text, HRESULT hr, int32_t line) {
-  DxErrorLine(text, hr, kSrcD3dApp, line);
-  app.ShowMessageText(std::string(text) + GetDriverAdviceText() + GetSupportText(),
+// text (framework texts in code page 932, given to the log and the window in UTF-8).
+void ReportDeviceFailure(od3d_app& app, const std::string& text, HRESULT hr, int32_t line) {
+  DxErrorLine(FrameworkText(text).c_str(), hr, kSrcD3dApp, line);
+  app.ShowMessageText(FrameworkText(text + GetDriverAdviceText() + GetSupportText()),
                       win::MB_ICONERROR);
 }
 
@@ -150,7 +150,7 @@ void od3d_app::ForceForeground(HWND window) { win::ShowWindow(window, win::SW_SH
 
 HRESULT od3d_app::InitApp() {
   if (!IsWindowsVersionAtLeast(5, 0, 3)) {
-    win::MessageBox(nullptr, GetAppMessage(1), GetTitleName(), win::MB_ICONERROR);
+    win::MessageBox(nullptr, FrameworkText(GetAppMessage(1)), GetTitleName(), win::MB_ICONERROR);
     return E_FAIL;
   }
   if (!CreateSingleInstanceMutex(GetMutexName(), true)) {
@@ -160,7 +160,7 @@ HRESULT od3d_app::InitApp() {
       ForceForeground(other);
       return E_FAIL;
     }
-    win::MessageBox(nullptr, GetAppMessage(2), GetTitleName(), win::MB_OK);
+    win::MessageBox(nullptr, FrameworkText(GetAppMessage(2)), GetTitleName(), win::MB_OK);
     return E_FAIL;
   }
   WriteSystemInformation();
@@ -192,7 +192,7 @@ HRESULT od3d_app::Create(void* instance, int32_t) {
   if (win::GetWorkArea(&work) && !config.full_screen &&
       (win::RectWidth(work) < config.width || win::RectHeight(work) < config.height)) {
     CProcessLog::Instance().Write("force full screen.\n");
-    ShowMessageText(GetAppMessage(11), win::MB_OK);
+    ShowMessageText(FrameworkText(GetAppMessage(11)), win::MB_OK);
     OnForceFullScreen();
     config.full_screen = true;
   }
@@ -209,7 +209,7 @@ HRESULT od3d_app::Create(void* instance, int32_t) {
     m_hwnd = win::CreateWindowEx(GetClassName(), GetTitleName(), m_window_style, x, y, w, h);
     if (!m_hwnd) {
       CProcessLog::Instance().Write("failed to CreateWindowEx.\n");
-      ShowMessageText(GetAppMessage(3), win::MB_OK);
+      ShowMessageText(FrameworkText(GetAppMessage(3)), win::MB_OK);
       return E_FAIL;
     }
   }
@@ -376,8 +376,8 @@ HRESULT od3d_app::InitDevice(int32_t adapter) {
            psMinor = ps & 0xFF;
   if (vsMajor <= 2 || psMajor <= 2) {
     std::string text = Format(GetAppMessage(5), vsMajor, vsMinor, psMajor, psMinor);
-    DxErrorLine(text.c_str(), E_FAIL, kSrcD3dApp, 1160);
-    ShowMessageText(text, win::MB_ICONERROR);
+    DxErrorLine(FrameworkText(text).c_str(), E_FAIL, kSrcD3dApp, 1160);
+    ShowMessageText(FrameworkText(text), win::MB_ICONERROR);
     return E_FAIL;
   }
   hr = system->ApplyCurrentSettings();

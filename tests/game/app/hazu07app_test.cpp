@@ -113,7 +113,7 @@ TEST_F(GameStart, SmallWorkAreaClearsTheWindowBitsOfBothOptionRecords) {
   EXPECT_EQ(config.GetOptions().GetFlagWord() & 0x20, 0u);
   EXPECT_EQ(config.GetStoredOptions().GetFlagWord() & (0x20 | (uint64_t(0x10000) << 32)), 0u);
   ASSERT_FALSE(win::ShownMessageBoxes().empty());
-  EXPECT_EQ(win::ShownMessageBoxes()[0].text, GetAppMessage(11));
+  EXPECT_EQ(win::ShownMessageBoxes()[0].text, FrameworkText(GetAppMessage(11)));
   app.Destroy();
 }
 
