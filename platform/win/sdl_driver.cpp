@@ -444,8 +444,11 @@ int KeyCharacter(int32_t keycode, bool shift, bool capsLock) {
   return keycode;
 }
 
-std::unique_ptr<Driver> CreateSdlDriver() {
-  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+std::unique_ptr<Driver> CreateSdlDriver(std::string* why) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (why) *why = SDL_GetError();
+    return nullptr;
+  }
   return std::make_unique<SdlDriver>();
 }
 
