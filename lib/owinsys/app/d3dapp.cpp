@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "engine/core/safe_memory_allocator.h"
 #include "engine/core/system.h"
@@ -48,6 +49,16 @@ void ReportDeviceFailure(od3d_app& app, const std::string& text, HRESULT hr, int
   DxErrorLine(FrameworkText(text).c_str(), hr, kSrcD3dApp, line);
   app.ShowMessageText(FrameworkText(text + GetDriverAdviceText() + GetSupportText()),
                       win::MB_ICONERROR);
+}
+
+// A framework message box, also written to stderr ("<title>: <text>"): the desktop may not
+// show it (no display, or a font without the text's script).
+int ShowFrameworkMessageBox(HWND window, const std::string& text, const char* title, UINT type) {
+  std::string_view shown = text;
+  while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.remove_suffix(1);
+  std::fprintf(stderr, "%s: %.*s\n", title, int(shown.size()), shown.data());
+  std::fflush(stderr);
+  return win::MessageBox(window, text, title, type);
 }
 
 std::string Format(const char* format, unsigned a, unsigned b, unsigned c, unsigned d) {
@@ -109,7 +120,7 @@ int od3d_app::ShowMessage(const std::string& text, UINT type) {
   return ShowMessageText(text, type);
 }
 int od3d_app::ShowMessageText(const std::string& text, UINT type) {
-  return win::MessageBox(m_hwnd, text, GetTitleName(), type);
+  return ShowFrameworkMessageBox(m_hwnd, text, GetTitleName(), type);
 }
 
 // ---- Seams -------------------------------------------------------------------------------
@@ -150,17 +161,19 @@ void od3d_app::ForceForeground(HWND window) { win::ShowWindow(window, win::SW_SH
 
 HRESULT od3d_app::InitApp() {
   if (!IsWindowsVersionAtLeast(5, 0, 3)) {
-    win::MessageBox(nullptr, FrameworkText(GetAppMessage(1)), GetTitleName(), win::MB_ICONERROR);
+    ShowFrameworkMessageBox(nullptr, FrameworkText(GetAppMessage(1)), GetTitleName(),
+                            win::MB_ICONERROR);
     return E_FAIL;
   }
-  if (!CreateSingleInstanceMutex(GetMutexName(), true)) {
+  // A program that takes the lock before it opens its log holds it already.
+  if (!m_mutex.Held() && !CreateSingleInstanceMutex(GetMutexName(), true)) {
     HWND other = win::FindWindow(GetClassName(), GetTitleName());
     if (other) {
       if (win::IsIconic(other)) win::ShowWindow(other, win::SW_RESTORE);
       ForceForeground(other);
       return E_FAIL;
     }
-    win::MessageBox(nullptr, FrameworkText(GetAppMessage(2)), GetTitleName(), win::MB_OK);
+    ShowFrameworkMessageBox(nullptr, FrameworkText(GetAppMessage(2)), GetTitleName(), win::MB_OK);
     return E_FAIL;
   }
   WriteSystemInformation();

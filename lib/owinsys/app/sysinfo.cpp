@@ -9,6 +9,7 @@
 #include "lib/owinsys/app/d3d_enumeration.h"
 #include "lib/owinsys/app/d3dapp.h"
 #include "lib/owinsys/app/dx_error.h"
+#include "lib/owinsys/system/path_routines.h"
 #include "lib/owinsys/system/process_log.h"
 #include "platform/fs/known_folders.h"
 #include "platform/shell/shell.h"
@@ -56,9 +57,9 @@ void od3d_app::WriteSystemInformation() {
   CProcessLog& log = CProcessLog::Instance();
   std::string folder;
   if (plat::fs::GetTempPath(&folder) == plat::fs::SysError::Success)
-    log.PrintString("temp folder path = " + folder + "\n");
+    log.PrintString("temp folder path = " + PathForLog(folder) + "\n");
   if (plat::fs::GetDocumentsFolder(&folder) == plat::fs::SysError::Success)
-    log.PrintString("my doccuments path = " + folder + "\n");
+    log.PrintString("my doccuments path = " + PathForLog(folder) + "\n");
   struct sysinfo info {};
   if (sysinfo(&info) == 0)
     log.Printf("MEMORY : %ldM\n", long((uint64_t(info.totalram) * info.mem_unit) >> 20));
