@@ -276,9 +276,11 @@ bool MakeParentFolders(const std::string& file) {
   return true;
 }
 
-bool ReadFile(const std::string& path, std::string& content) {
+// A missing file reads as no content and *exists false.
+bool ReadFile(const std::string& path, std::string& content, bool* exists) {
   content.clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  *exists = fd >= 0;
   if (fd < 0) return errno == ENOENT;
   char buffer[4096];
   for (;;) {
@@ -410,16 +412,18 @@ bool WithTree(Root root, bool write, const std::function<bool(Tree&, bool&)>& fn
     while (::flock(lockFd, exclusive ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {}
   }
   std::string content;
-  bool ok = ReadFile(path, content);
+  bool exists = false;
+  bool ok = ReadFile(path, content, &exists);
   ParsedStore parsed;
-  if (ok) parsed = Parse(content);
+  if (ok && exists) parsed = Parse(content);
   if (ok && !parsed.damage.empty() && lockFd >= 0 && !exclusive) {
     // Repairs take the exclusive lock; the file is read again under it, as another process
     // may have repaired it meanwhile.
     exclusive = true;
     while (::flock(lockFd, LOCK_EX) != 0 && errno == EINTR) {}
-    ok = ReadFile(path, content);
-    if (ok) parsed = Parse(content);
+    ok = ReadFile(path, content, &exists);
+    parsed = ParsedStore{};
+    if (ok && exists) parsed = Parse(content);
   }
   bool repaired = true;
   if (ok && !parsed.damage.empty() && lockFd >= 0)

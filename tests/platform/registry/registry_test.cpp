@@ -40,10 +40,19 @@ class RegistryTest : public ::testing::Test {
 };
 
 TEST_F(RegistryTest, MissingStoreReadsNothing) {
+  std::vector<std::string> notices;
+  reg::SetNoticeHandler([&notices](const std::string& line) { notices.push_back(line); });
   uint32_t v = 7;
   EXPECT_FALSE(reg::QueryDword(Root::CurrentUser, kKey, "WIDTH", v));
   EXPECT_EQ(v, 7u);
   EXPECT_FALSE(reg::KeyExists(Root::CurrentUser, kKey));
+  // A missing file is no damage: nothing is told and no copy is made.
+  EXPECT_TRUE(reg::SetDword(Root::CurrentUser, kKey, "WIDTH", 1));
+  reg::SetNoticeHandler(nullptr);
+  EXPECT_TRUE(notices.empty());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_root + "/cfg"),
+                          std::filesystem::directory_iterator()),
+            2);  // user.reg and its lock file
 }
 
 TEST_F(RegistryTest, TypedValuesRoundTripCaseInsensitively) {
