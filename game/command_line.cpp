@@ -57,7 +57,16 @@ ProgramArguments UsageError(std::string line) {
   return result;
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// Built piece by piece: g++ 12 at -O3 mistakes "'" + text + "'" for overlapping copies
+// (-Wrestrict).
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '\'';
+  quoted.append(text);
+  quoted += '\'';
+  return quoted;
+}
 
 }  // namespace
 

@@ -398,6 +398,38 @@ TEST_F(ProgramRun, SecondInstanceAndAForeignLockFile) {
       << foreign.err;
 }
 
+// ---- Settings files ------------------------------------------------------------------------
+
+// A garbled settings file with a section line that does not close: the program keeps the old
+// file as a time-stamped copy, names it on stderr and in its log, and the values of the
+// sections the damage did not touch stay as they were.
+TEST_F(ProgramRun, ADamagedSettingsFileIsKeptAsideAndTold) {
+  const fs::path folder = root_ / "config" / "BelduOrva";
+  fs::create_directories(folder);
+  const std::string damaged =
+      "HZ\x01\x7Fgarbled\n"
+      "[software\\Other\\Tool]\n\"NAME\"=\"kept\"\n\"SIZE\"=dword:0000002a\n"
+      "[software\\BelduOrva\\HAZU07ZV_EN\\Unclosed\n\"X\"=dword:00000001\n";
+  std::ofstream(folder / "user.reg", std::ios::binary) << damaged;
+  const ProgramEnd end = Run({"--frames", "3"});
+  EXPECT_EQ(end.status, 0) << end.err;
+  std::vector<fs::path> copies;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().rfind("user_g_", 0) == 0) copies.push_back(entry.path());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(ReadWholeFile(copies[0]), damaged);
+  const std::string line = "settings file " + (folder / "user.reg").string() +
+                           " was damaged (no \"HZREG1\" header); the old file is kept as " +
+                           copies[0].string() + " and the readable values stay\n";
+  EXPECT_EQ(end.err, "HAZU07ZV: " + line);
+  EXPECT_NE(ReadWholeFile(LogPath()).find(line), std::string::npos);
+  const std::string now = ReadWholeFile(folder / "user.reg");
+  EXPECT_NE(now.find("[software\\Other\\Tool]\n\"NAME\"=\"kept\"\n\"SIZE\"=dword:0000002a\n"),
+            std::string::npos)
+      << now;
+  EXPECT_EQ(now.find("Unclosed"), std::string::npos);
+}
+
 // ---- Messages and log ----------------------------------------------------------------------
 
 // Without a display the game says so in one line, on stderr and in its log, and runs
