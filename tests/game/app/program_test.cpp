@@ -68,6 +68,11 @@ class ProgramRun : public ::testing::Test {
     ASSERT_TRUE(fixtures::WriteResourceArchives((root_ / "data").string()));
   }
   void TearDown() override {
+    // A test that stopped early leaves no program running.
+    for (pid_t pid : running_) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
     if (root_.empty()) return;
     SetHomeWritable(true);
     fs::remove_all(root_);
@@ -116,6 +121,7 @@ class ProgramRun : public ::testing::Test {
     const pid_t pid = fork();
     if (pid != 0) {
       started_ = Clock::now();
+      if (pid > 0) running_.push_back(pid);
       return pid;
     }
     const int out = open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -164,6 +170,7 @@ class ProgramRun : public ::testing::Test {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    std::erase(running_, pid);
     end.seconds = std::chrono::duration<double>(Clock::now() - started_).count();
     end.exited = WIFEXITED(status);
     end.status = end.exited ? WEXITSTATUS(status) : WTERMSIG(status);
@@ -197,6 +204,7 @@ class ProgramRun : public ::testing::Test {
   fs::path outPath_, errPath_;
   Clock::time_point started_;
   int runs_ = 0;
+  std::vector<pid_t> running_;
 };
 
 // ---- Command line --------------------------------------------------------------------------
