@@ -93,6 +93,8 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
     CProcessLog::Instance().Write("od3d_app::Create failed\n");
     m_startup_exit_status = kExitStartupFailed;
   }
+  // The whole start-up is in the file before the first frame, whatever ends the run.
+  CProcessLog::Instance().Flush();
   return hr;
 }
 

@@ -28,6 +28,14 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// How soon a stop signal ends the program: a second; the sanitizer build's program, whose
+// shutdown runs several times slower, gets three.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kStopSeconds = 3.0;
+#else
+constexpr double kStopSeconds = 1.0;
+#endif
+
 fs::path ProgramPath() {
   return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "game" / "HAZU07ZV";
 }
@@ -186,13 +194,12 @@ class ProgramRun : public ::testing::Test {
     return Wait(Start(args, env));
   }
 
-  // Waits until the running program's log holds its whole start (the log is written in
-  // batches; the system-information block and the adapter survey are flushed).
+  // Waits until the running program's log holds its whole start (flushed at the end of
+  // the start-up), then lets a few frames run.
   bool WaitForStart() {
-    for (int i = 0; i < 800; ++i) {
-      if (ReadWholeFile(LogPath()).find("registry infomation") != std::string::npos) {
-        // The window and the device come after the block; let a few frames run.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int i = 0; i < 2400; ++i) {
+      if (ReadWholeFile(LogPath()).find("od3dapp::Create..ok") != std::string::npos) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         return true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
@@ -271,7 +278,7 @@ TEST_F(ProgramRun, SigintEndsAHeadlessRunInOrder) {
   const auto sent = Clock::now();
   ASSERT_EQ(kill(pid, SIGINT), 0);
   const ProgramEnd end = Wait(pid, 10);
-  EXPECT_LT(std::chrono::duration<double>(Clock::now() - sent).count(), 1.0);
+  EXPECT_LT(std::chrono::duration<double>(Clock::now() - sent).count(), kStopSeconds);
   EXPECT_TRUE(end.exited);
   EXPECT_EQ(end.status, 0) << end.err;
   const std::string log = ReadWholeFile(LogPath());
@@ -317,7 +324,7 @@ TEST_F(ProgramRun, SigintEndsAWindowedRunInOrder) {
   kill(xvfb, SIGTERM);
   plat::shell::WaitForExit(xvfb);
   ASSERT_TRUE(started) << end.err;
-  EXPECT_LT(seconds, 1.0);
+  EXPECT_LT(seconds, kStopSeconds);
   EXPECT_TRUE(end.exited);
   EXPECT_EQ(end.status, 0) << end.err;
   const std::string log = ReadWholeFile(LogPath());
