@@ -330,6 +330,7 @@ TEST_F(ProgramRun, SigintEndsAWindowedRunInOrder) {
   const std::string log = ReadWholeFile(LogPath());
   EXPECT_NE(log.find("SIGINT: closing\n"), std::string::npos);
   EXPECT_EQ(log.substr(log.size() - 10), "\r\nlog end.");
+  EXPECT_EQ(plat::text::Utf16ToUtf8(plat::text::Utf8ToUtf16(log)), log);  // UTF-8 throughout
   // No fallback to headless was needed.
   EXPECT_EQ(end.err.find("running headless"), std::string::npos) << end.err;
 }
@@ -461,6 +462,14 @@ TEST_F(ProgramRun, NoDisplayIsToldAndTheLogIsUtf8) {
   EXPECT_NE(log.find(line + "\n"), std::string::npos);
   EXPECT_NE(log.find("od3dapp::EndApp..ok"), std::string::npos);
   EXPECT_EQ(plat::text::Utf16ToUtf8(plat::text::Utf8ToUtf16(log)), log);
+
+  // Headless through OpenGL on EGL (or the recorder, with the reason logged, where EGL has
+  // no surfaceless context): UTF-8 as well.
+  const ProgramEnd egl = Run({"--headless", "--frames", "3"}, {{"HZ_GRAPHICS", "egl"}});
+  EXPECT_EQ(egl.status, 0) << egl.err;
+  const std::string eglLog = ReadWholeFile(LogPath());
+  EXPECT_NE(eglLog.find("od3dapp::EndApp..ok"), std::string::npos);
+  EXPECT_EQ(plat::text::Utf16ToUtf8(plat::text::Utf8ToUtf16(eglLog)), eglLog);
 }
 
 }  // namespace
