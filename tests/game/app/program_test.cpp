@@ -2,6 +2,7 @@
 // program's build folder (skipped where it has not been built): its command line, its end
 // on a stop signal, and what it says when it cannot start.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -124,6 +125,18 @@ class ProgramRun : public ::testing::Test {
   pid_t Start(const std::vector<std::string>& args, const ChildEnv& env = {},
               ChildUser user = ChildUser::kSelf) {
     const int index = runs_++;
+    // The unprivileged user may not reach this build's folder: it runs a copy in the test's
+    // own folder.
+    const bool unprivileged = user == ChildUser::kUnprivileged && geteuid() == 0;
+    std::string program = ProgramPath().string();
+    if (unprivileged) {
+      const fs::path copy = root_ / "program" / "HAZU07ZV";
+      if (!fs::exists(copy)) {
+        fs::create_directories(copy.parent_path());
+        fs::copy_file(ProgramPath(), copy);
+      }
+      program = copy.string();
+    }
     outPath_ = root_ / ("out" + std::to_string(index) + ".txt");
     errPath_ = root_ / ("err" + std::to_string(index) + ".txt");
     const pid_t pid = fork();
@@ -151,11 +164,9 @@ class ProgramRun : public ::testing::Test {
     }
     // The desktop libraries keep blocks for the life of the process.
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    if (user == ChildUser::kUnprivileged && geteuid() == 0 &&
-        (setgid(65534) != 0 || setuid(65534) != 0))
+    if (unprivileged && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
       _exit(122);
     std::vector<char*> argv;
-    std::string program = ProgramPath().string();
     argv.push_back(program.data());
     std::vector<std::string> copies = args;
     for (std::string& a : copies) argv.push_back(a.data());
