@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "fixtures/owinsys/link_archive_builder.h"
-#include "platform/shell/shell.h"
 #include "platform/text/code_page.h"
 
 namespace {
@@ -318,14 +317,27 @@ TEST_F(ProgramRun, ASecondStopSignalEndsAtOnce) {
 // The same in a window on a virtual X server.
 TEST_F(ProgramRun, SigintEndsAWindowedRunInOrder) {
   if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
-  const int number = 200 + getpid() % 500 + 1;
-  const std::string display = ":" + std::to_string(number);
-  const int xvfb = plat::shell::Spawn(
-      "/usr/bin/Xvfb", {display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
+  // Xvfb picks a free display number itself and writes it to the pipe once it listens, so
+  // that tests running side by side never share a display.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t xvfb = fork();
+  if (xvfb == 0) {
+    close(ready[0]);
+    const std::string fd = std::to_string(ready[1]);
+    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24",
+          "-nolisten", "tcp", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ready[1]);
   ASSERT_GT(xvfb, 0);
-  const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-  for (int i = 0; i < 100 && !fs::exists(socket); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  running_.push_back(xvfb);
+  std::string number;
+  char c = 0;
+  while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+  close(ready[0]);
+  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+  const std::string display = ":" + number;
   const pid_t pid = Start({}, {{"DISPLAY", display.c_str()}, {"HZ_HEADLESS", nullptr}});
   const bool started = WaitForStart();
   const auto sent = Clock::now();
@@ -333,7 +345,8 @@ TEST_F(ProgramRun, SigintEndsAWindowedRunInOrder) {
   const ProgramEnd end = Wait(pid, 10);
   const double seconds = std::chrono::duration<double>(Clock::now() - sent).count();
   kill(xvfb, SIGTERM);
-  plat::shell::WaitForExit(xvfb);
+  waitpid(xvfb, nullptr, 0);
+  std::erase(running_, xvfb);
   ASSERT_TRUE(started) << end.err;
   EXPECT_LT(seconds, kStopSeconds);
   EXPECT_TRUE(end.exited);
