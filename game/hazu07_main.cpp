@@ -1,17 +1,15 @@
-// Program entry of the game HAZU07ZV: the start-up steps in order, the main loop, and the
-// shutdown in reverse.
-//
-// Options: --version prints the version and ends; --headless runs without a window (also
-// when HZ_HEADLESS is set or no display is there); --frames N (or HZ_QUIT_AFTER_FRAMES=N)
-// closes the window after N drawn frames. HZ_GRAPHICS=egl draws headless through OpenGL on
-// EGL instead of the recording device.
+// Program entry of the game HAZU07ZV: the command line, the start-up steps in order, the
+// main loop, and the shutdown in reverse. The options, the environment and the exit
+// statuses are described in game/command_line.h (and by --help).
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
+#include <vector>
 
+#include "game/command_line.h"
 #include "game/core/node_pool.h"
 #include "game/hazu07app.h"
+#include "game/program_report.h"
 #include "game/save/config_startup.h"
 #include "game/save/system_config.h"
 #include "lib/owinsys/app/app_messages.h"
@@ -19,6 +17,9 @@
 #include "lib/owinsys/system/archive_pool.h"
 #include "lib/owinsys/system/game_heap_operators.h"
 #include "lib/owinsys/system/process_log.h"
+#include "platform/fs/drives.h"
+#include "platform/os/stop_signals.h"
+#include "platform/registry/registry.h"
 #include "platform/shell/shell.h"
 #include "platform/store/store.h"
 #include "platform/win/window.h"
@@ -26,33 +27,6 @@
 namespace win = plat::win;
 
 namespace {
-
-struct Options {
-  bool version = false;
-  bool headless = false;
-  uint32_t frames = 0;
-  std::string commandLine;
-};
-
-Options ReadOptions(int argc, char** argv) {
-  Options o;
-  if (const char* env = std::getenv("HZ_QUIT_AFTER_FRAMES"))
-    o.frames = uint32_t(std::strtoul(env, nullptr, 10));
-  o.commandLine = argc > 0 ? argv[0] : "HAZU07ZV";
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--version") == 0) {
-      o.version = true;
-    } else if (std::strcmp(argv[i], "--headless") == 0) {
-      o.headless = true;
-    } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-      o.frames = uint32_t(std::strtoul(argv[++i], nullptr, 10));
-    } else {
-      o.commandLine += " ";
-      o.commandLine += argv[i];
-    }
-  }
-  return o;
-}
 
 void ApplyDisplayConfig() {
   DisplayConfigValues values = GetDisplayConfigValues();
@@ -65,60 +39,116 @@ void ApplyDisplayConfig() {
   config.immediate = values.immediate;
 }
 
+// The window driver: none when headless is asked for; otherwise the desktop's, and when
+// there is none the game still runs, headless, and says why.
+void StartWindowDriver(bool headless) {
+  if (headless) {
+    win::Initialize(plat::DriverKind::kNull);
+    return;
+  }
+  std::string why;
+  if (win::InitializeAuto(&why) == plat::DriverKind::kNull && !why.empty())
+    ReportProgramNotice(why + "; running headless");
+}
+
+// The folders the game writes its settings, saves and log to; the first that cannot be
+// written is reported.
+bool CheckSettingsFolders(hazu07app& app) {
+  std::string userFolder, native;
+  app.GetUserFolder(userFolder);
+  std::vector<std::string> folders;
+  if (plat::fs::ToNativePath(userFolder, &native) == plat::fs::SysError::Success)
+    folders.push_back(native);
+  folders.push_back(plat::store::GetBaseFolder());
+  const std::string registry = plat::registry::GetStorePath(plat::registry::Root::CurrentUser);
+  folders.push_back(registry.substr(0, registry.rfind('/')));
+  for (const std::string& folder : folders) {
+    std::string error;
+    if (!CheckWritableFolder(folder, &error)) {
+      ReportProgramFailure("the settings folder cannot be written: " + error);
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options = ReadOptions(argc, argv);
-  if (options.version) {
-    std::printf("HAZU07ZV %s\n", HZ_VERSION);
-    return 0;
+  const ProgramArguments args = ReadProgramArguments(argc, argv);
+  switch (args.action) {
+    case ProgramArguments::Action::kHelp:
+      std::fputs(ProgramUsage(), stdout);
+      return kExitOk;
+    case ProgramArguments::Action::kVersion:
+      std::printf("HAZU07ZV %s\n", HZ_VERSION);
+      return kExitOk;
+    case ProgramArguments::Action::kUsageError:
+      std::fprintf(stderr, "HAZU07ZV: %s\n%s", args.error.c_str(), ProgramUsage());
+      return kExitUsage;
+    case ProgramArguments::Action::kRun:
+      break;
   }
+  std::vector<std::string> warnings;
+  const ProgramEnvironment env = ReadProgramEnvironment(std::getenv("HZ_QUIT_AFTER_FRAMES"),
+                                                        std::getenv("HZ_GRAPHICS"), &warnings);
+  for (const std::string& warning : warnings) ReportProgramNotice(warning);
+  // Before any library could install its own: SIGINT and SIGTERM end the game in order.
+  plat::os::InstallStopSignalHandlers();
+  // Damaged settings files kept aside and settings that cannot be saved: stderr and the log.
+  plat::registry::SetNoticeHandler([](const std::string& line) { ReportProgramNotice(line); });
+
   plat::shell::VersionRecord version;
   if (plat::shell::ParseVersion(HZ_VERSION, &version))
     plat::shell::SetProgramVersion("HAZU07ZV", version);
-  if (options.headless)
-    win::Initialize(plat::DriverKind::kNull);
-  else
-    win::InitializeAuto();
+  StartWindowDriver(args.headless);
 
   // 1. The store client.
   if (!plat::store::Startup()) {
-    win::MessageBox(nullptr, "The storage client could not start.", "HAZU07ZV", win::MB_ICONERROR);
-    return 1;
+    ReportProgramFailure("the storage client could not start");
+    return kExitStartupFailed;
   }
   // 2. The node pools of the standard containers.
   FillNodePools();
-  int exitCode = 0;
+  int exitCode = kExitOk;
   {
     // 3. The application object, with the engine system and "host:".
     hazu07app app;
-    od3d_app::SetCommandLine(options.commandLine);
-    app.SetQuitAfterFrames(options.frames);
-    const char* graphics = std::getenv("HZ_GRAPHICS");
-    if (graphics && std::strcmp(graphics, "egl") == 0)
-      app.SetHeadlessGraphics(plat::DriverKind::kReal);
+    std::string commandLine = argc > 0 ? argv[0] : "HAZU07ZV";
+    if (!args.frameworkSwitches.empty()) commandLine += " " + args.frameworkSwitches;
+    od3d_app::SetCommandLine(commandLine);
+    app.SetQuitAfterFrames(args.frames ? args.frames : env.frames);
+    if (env.eglGraphics) app.SetHeadlessGraphics(plat::DriverKind::kReal);
     // 4. The base data folder.
     app.SetBaseDataFolder(FindBaseDataFolder());
     BindHostFolder(app.GetBaseDataFolder());
-    // 5. The archive pool and the system configuration.
+    // 5. The archive pool and the system configuration, once the folders they write to
+    // are known to be writable.
     ArchivePoolInit();
-    if (!LoadSystemConfigAtStartup()) {
-      win::MessageBox(nullptr, GetAppMessage(28), app.GetTitleName(), win::MB_ICONERROR);
-      exitCode = 1;
+    if (!CheckSettingsFolders(app)) {
+      exitCode = kExitFolderNotWritable;
+    } else if (!LoadSystemConfigAtStartup()) {
+      ReportProgramFailure("the configuration file " + plat::store::GetBaseFolder() +
+                               "/systemcfgZVEN.h07 can neither be read nor written",
+                           FrameworkText(GetAppMessage(28)));
+      exitCode = kExitStartupFailed;
     } else {
       ApplyDisplayConfig();
-      // 6. Archives, parameter file, process log, save writer, lock, window and device.
+      // 6. Lock, process log, archives, parameter file, save writer, window and device.
       const HRESULT hr = app.Create(nullptr, 0);
       if (hr != 0) {
-        exitCode = hr < 0 ? (int(hr) & 0xFF) : int(hr);
+        exitCode = app.StartupExitStatus() ? app.StartupExitStatus() : kExitStartupFailed;
       } else {
         // 8. The main loop, then the shutdown in reverse.
         exitCode = app.MainLoop();
-        SaveSystemConfigAtShutdown();
+        if (!SaveSystemConfigAtShutdown())
+          ReportProgramNotice("the settings could not be saved to " + plat::store::GetBaseFolder() +
+                              "/systemcfgZVEN.h07");
       }
     }
     app.Destroy();
   }
+  plat::registry::SetNoticeHandler(nullptr);
   ArchivePoolRelease();
   plat::store::Shutdown();
   win::Shutdown();

@@ -1,13 +1,18 @@
 // hazu07app: the game's application object.
 #include "game/hazu07app.h"
 
+#include <cstring>
+
 #include "engine/core/system.h"
 #include "engine/fs/file_system.h"
+#include "game/command_line.h"
 #include "game/core/param_table.h"
+#include "game/program_report.h"
 #include "game/save/system_config.h"
 #include "game/scene_manager.h"
 #include "game/scene_requests.h"
 #include "game/scene_types.h"
+#include "lib/owinsys/app/app_messages.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
 #include "lib/owinsys/system/path_routines.h"
@@ -18,6 +23,7 @@
 #include "platform/fs/file_ops.h"
 #include "platform/fs/known_folders.h"
 #include "platform/gfx9/driver_choice.h"
+#include "platform/os/stop_signals.h"
 
 namespace win = plat::win;
 
@@ -48,14 +54,37 @@ void BindHostFolder(const std::string& folder) {
 hazu07app::hazu07app() = default;
 hazu07app::~hazu07app() = default;
 
+bool hazu07app::TakeInstanceLock() {
+  if (CreateSingleInstanceMutex(GetMutexName(), true)) return true;
+  const plat::shell::InstanceLock& lock = m_mutex;
+  if (lock.Error() == 0) {
+    m_startup_exit_status = kExitAlreadyRunning;
+    ReportProgramFailure("another HAZU07ZV is already running (it holds the instance lock " +
+                         lock.FilePath() + ")");
+  } else {
+    // The framework's message for a lock it cannot have: another user's.
+    m_startup_exit_status = kExitLockUnavailable;
+    const std::string line = "the instance lock " + lock.FilePath() +
+                             " cannot be opened: " + std::strerror(lock.Error()) +
+                             " (a lock file left by another user?)";
+    ReportProgramFailure(line, FrameworkText(GetAppMessage(2)) + line);
+  }
+  return false;
+}
+
 HRESULT hazu07app::Create(void* instance, int32_t iconId) {
+  m_startup_exit_status = kExitOk;
   if (m_base_folder.empty()) m_base_folder = FindBaseDataFolder();
   BindHostFolder(m_base_folder);
+  // The lock comes first: a second instance must not empty the running instance's log.
+  if (!TakeInstanceLock()) return gfx9::E_FAIL;
   std::string userFolder;
   GetUserFolder(userFolder);
   CProcessLog::Instance().Open(userFolder + "\\H07ERROR.TXT");
-  if (!CDataFileLoader::Init()) {
-    CProcessLog::Instance().Write("CDataFileLoader::Init failed\n");
+  std::string error;
+  if (!CDataFileLoader::Init(&error)) {
+    m_startup_exit_status = kExitStartupFailed;
+    ReportProgramFailure("the game's data cannot be read: " + error);
     return 1;
   }
   std::string native;
@@ -63,13 +92,26 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   LogParamFileReport(LoadParamFile(native));
   WorkerThread::Instance().Start();
   HRESULT hr = od3d_app::Create(instance, iconId);
-  if (hr < 0) CProcessLog::Instance().Write("od3d_app::Create failed\n");
+  if (hr < 0) {
+    CProcessLog::Instance().Write("od3d_app::Create failed\n");
+    m_startup_exit_status = kExitStartupFailed;
+  }
   if (hr == 0) {
     // The rules' scene requests go to the scene manager; the boot scene runs first.
     InstallSimSceneRequests();
     ChangeScene(scene_type::kBoot);
   }
+  // The whole start-up is in the file before the first frame, whatever ends the run.
+  CProcessLog::Instance().Flush();
   return hr;
+}
+
+void hazu07app::RunFrame(MSG* msg) {
+  if (const int signal = plat::os::TakeStopSignal()) {
+    CProcessLog::Instance().Printf("%s: closing\n", plat::os::StopSignalName(signal));
+    if (m_hwnd) win::PostMessage(m_hwnd, win::WM_CLOSE, 0, 0);
+  }
+  od3d_app::RunFrame(msg);
 }
 
 void hazu07app::Destroy() {

@@ -18,6 +18,8 @@ class hazu07app : public od3d_app {
 
   HRESULT Create(void* instance, int32_t iconId) override;
   void Destroy() override;
+  // A stop signal (SIGINT, SIGTERM) closes the window, as the desktop's close button does.
+  void RunFrame(MSG* msg) override;
   HRESULT OnRender() override;
   const char* GetProfileName() override { return "HAZU07ZV_EN"; }
   const char* GetProductFolderName() override { return "HAZU07ZV_EN"; }
@@ -44,12 +46,18 @@ class hazu07app : public od3d_app {
   // Closes the window after that many drawn frames (0: never).
   void SetQuitAfterFrames(uint32_t frames) { m_quit_after_frames = frames; }
   uint32_t DrawnFrames() const { return m_drawn_frames; }
+  // The exit status of a failed Create (ExitStatus of game/command_line.h); 0 after success.
+  int StartupExitStatus() const { return m_startup_exit_status; }
 
  private:
+  // Takes the single-instance lock before anything touches the log; a refusal is reported.
+  bool TakeInstanceLock();
+
   std::string m_base_folder;
   plat::DriverKind m_headless_graphics = plat::DriverKind::kNull;
   uint32_t m_quit_after_frames = 0;
   uint32_t m_drawn_frames = 0;
+  int m_startup_exit_status = 0;
 };
 
 // The program folder when "RES_ZV/res_else.bin" lies there, else the current folder (the

@@ -255,7 +255,12 @@ bool CSystemConfig::LoadAtStartup() {
     // The file that could not be read is kept aside before it is replaced; the new file
     // starts from a fresh record with the registry's values (the launcher's settings and
     // the stored credential), never from a half-read one.
-    if (fileExisted) BackupFileWithTimestamp(kSystemConfigFileName);
+    std::string copy;
+    if (fileExisted && BackupFileWithTimestamp(kSystemConfigFileName, &copy)) {
+      const std::string line = std::string(kSystemConfigFileName) +
+                               " could not be read; the old file is kept as " + copy + "\n";
+      ProcessLog(line.c_str());
+    }
     ResetRecord();
     ReadRegistrySettings(m_stored);
     if (!SystemSave()) return false;
@@ -335,7 +340,7 @@ bool CSystemConfig::SerializeGameSettings(CArchive& ar) {
   return ar.GetErrorCount() == 0;
 }
 
-bool CSystemConfig::BackupFileWithTimestamp(const std::string& path) {
+bool CSystemConfig::BackupFileWithTimestamp(const std::string& path, std::string* copy) {
   const size_t dot = path.rfind(".h07");
   const std::string head = dot == std::string::npos ? path : path.substr(0, dot);
   const std::string tail = dot == std::string::npos ? std::string() : path.substr(dot);
@@ -353,6 +358,8 @@ bool CSystemConfig::BackupFileWithTimestamp(const std::string& path) {
   if (!ok) {
     const std::string line = "CopyFile Error " + path + " -> " + target + "\n";
     SaveDiagLine(line.c_str());
+  } else if (copy) {
+    *copy = target;
   }
   return ok;
 }

@@ -88,8 +88,9 @@ class CSystemConfig {
   // The per-game part of the options inside every save.
   virtual bool SerializeGameSettings(CArchive& ar);
 
-  // Copies a cloud file to "<name>_g_<yyyymmddhhmmssmmm>.h07"; never overwrites.
-  static bool BackupFileWithTimestamp(const std::string& path);
+  // Copies a cloud file to "<name>_g_<yyyymmddhhmmssmmm>.h07"; never overwrites. The copy's
+  // name goes to *copy (when not null) on success.
+  static bool BackupFileWithTimestamp(const std::string& path, std::string* copy = nullptr);
   void WriteSettingsToLog();
 
   // Thin forms under the names other parts of the game use.

@@ -35,6 +35,9 @@ class Backend {
 
   // Whether the backend draws pixels (false: the recorder, whose draws only appear in the log).
   virtual bool Rasterizes() const = 0;
+  // Whether the device keeps a log of every call from its creation on (a test's recorder);
+  // other devices record only after the log is switched on.
+  virtual bool KeepsCallLog() const { return false; }
   // Creates the backend objects of a new resource; false refuses the creation.
   virtual bool CreateSurface(IDirect3DSurface9& surface) = 0;
   virtual bool CreateTexture(IDirect3DBaseTexture9& texture) = 0;

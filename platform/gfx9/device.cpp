@@ -41,8 +41,8 @@ IDirect3DDevice9::IDirect3DDevice9(IDirect3D9* direct3d, UINT adapter,
       behavior_(behavior),
       backend_(std::move(backend)) {
   direct3d_->AddRef();
-  // The recorder's purpose is the log; other backends record on request.
-  log_.SetEnabled(!backend_->Rasterizes());
+  // A test's recorder logs from the start; other devices record on request.
+  log_.SetEnabled(backend_->KeepsCallLog());
 }
 
 IDirect3DDevice9::~IDirect3DDevice9() {

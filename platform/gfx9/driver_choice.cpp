@@ -34,7 +34,7 @@ plat::DriverKind InstallDriverForWindow(plat::NativeWindow window, plat::DriverK
   if (surface) *error = std::string("OpenGL ") + surface + " context: " + why;
   InstallDriver(DefaultMachineProfile(),
                 [](const D3DPRESENT_PARAMETERS&) -> std::unique_ptr<Backend> {
-                  return std::make_unique<RecordingBackend>();
+                  return std::make_unique<RecordingBackend>(RecordingBackend::CallLogMode::kNone);
                 });
   return plat::DriverKind::kNull;
 }

@@ -84,6 +84,9 @@ MachineProfile DefaultMachineProfile() {
     }
   }
   adapter.caps = ShaderModel3Caps(8192, 4);
+  // The framework's adapter survey asks for the reference device type beside HAL; the same
+  // backend serves both, so the type is offered rather than answered "not available".
+  adapter.offers_ref = true;
   adapter.texture_formats = EngineTextureFormats();
   adapter.texture_formats.push_back(D3DFMT_X1R5G5B5);
   adapter.texture_formats.push_back(D3DFMT_R8G8B8);

@@ -1,5 +1,7 @@
 // The recording backend: resources stay in CPU memory, clears, fills, copies and readbacks
-// work on those copies, and draws only appear in the device's call log.
+// work on those copies, and draws only appear in the device's call log. Tests keep that log
+// from the device's creation on; the program's null driver keeps none, so that a long
+// headless run does not grow.
 #pragma once
 
 #include "platform/gfx9/backend.h"
@@ -8,7 +10,11 @@ namespace gfx9 {
 
 class RecordingBackend : public Backend {
  public:
+  enum class CallLogMode { kKeep, kNone };
+  explicit RecordingBackend(CallLogMode mode = CallLogMode::kKeep) : mode_(mode) {}
+
   bool Rasterizes() const override { return false; }
+  bool KeepsCallLog() const override { return mode_ == CallLogMode::kKeep; }
   bool CreateSurface(IDirect3DSurface9& surface) override;
   bool CreateTexture(IDirect3DBaseTexture9& texture) override;
   void DestroyResource(Resource&) override {}
@@ -22,6 +28,9 @@ class RecordingBackend : public Backend {
                    const RECT& dest_rect, D3DTEXTUREFILTERTYPE filter) override;
   bool ColorFill(IDirect3DSurface9& surface, const RECT& rect, D3DCOLOR color) override;
   HRESULT Present(IDirect3DSurface9&) override { return D3D_OK; }
+
+ private:
+  CallLogMode mode_;
 };
 
 }  // namespace gfx9

@@ -17,9 +17,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace plat::registry {
 namespace {
@@ -41,6 +44,8 @@ using Tree = std::map<std::string, KeyNode>;  // by lower-case path
 struct RegistryState {
   std::mutex lock;
   std::string overrides[2];
+  NoticeHandler notices;
+  std::set<std::string> unwritable;  // files whose write failure was reported
 };
 
 RegistryState& State() {
@@ -149,32 +154,66 @@ bool ParseValue(const std::string& text, Value& value) {
   return true;
 }
 
-// Parses a whole file; unreadable lines are skipped so that one bad line loses only itself.
-Tree Parse(const std::string& content) {
+struct ParsedStore {
   Tree tree;
+  std::string damage;  // why the file is not wholly readable (the first fault); empty when it is
+};
+
+// Parses a whole file. What can be read is kept and a fault loses only its own line; the
+// values under a section line that does not close belong to no section (they never land in
+// the section before it).
+ParsedStore Parse(const std::string& content) {
+  ParsedStore parsed;
+  auto fault = [&parsed](size_t lineNumber, const char* what) {
+    if (parsed.damage.empty()) parsed.damage = "line " + std::to_string(lineNumber) + ": " + what;
+  };
   KeyNode* current = nullptr;
   size_t start = 0;
+  size_t lineNumber = 0;
+  if (content.empty()) parsed.damage = "empty file";
   while (start < content.size()) {
     size_t end = content.find('\n', start);
-    if (end == std::string::npos) end = content.size();
+    ++lineNumber;
+    if (end == std::string::npos) {
+      // Every line the store writes ends with a line feed: a last line without one was cut
+      // off and is not trusted.
+      fault(lineNumber, "cut off");
+      break;
+    }
     const std::string line = content.substr(start, end - start);
     start = end + 1;
-    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+    if (lineNumber == 1) {
+      if (line == kHeader) continue;
+      parsed.damage = std::string("no \"") + kHeader + "\" header";
+    }
+    if (line.empty()) continue;
+    if (line.front() == '[') {
+      current = nullptr;
+      if (line.size() < 2 || line.back() != ']') {
+        fault(lineNumber, "section line without ']'");
+        continue;
+      }
       const std::string path = NormalizeKey(line.substr(1, line.size() - 2));
-      KeyNode& node = tree[Lower(path)];
+      KeyNode& node = parsed.tree[Lower(path)];
       node.path = path;
       current = &node;
       continue;
     }
-    if (current == nullptr || line.empty() || line.front() != '"') continue;
     size_t pos = 0;
     std::string name;
-    if (!ParseQuoted(line, pos, name) || pos >= line.size() || line[pos] != '=') continue;
     Value value;
-    if (!ParseValue(line.substr(pos + 1), value)) continue;
+    if (line.front() != '"' || !ParseQuoted(line, pos, name) || pos >= line.size() ||
+        line[pos] != '=' || !ParseValue(line.substr(pos + 1), value)) {
+      fault(lineNumber, "unreadable line");
+      continue;
+    }
+    if (current == nullptr) {
+      fault(lineNumber, "value outside a section");
+      continue;
+    }
     current->values[Lower(name)] = NamedValue{name, std::move(value)};
   }
-  return tree;
+  return parsed;
 }
 
 std::string Format(const Tree& tree) {
@@ -237,9 +276,11 @@ bool MakeParentFolders(const std::string& file) {
   return true;
 }
 
-bool ReadFile(const std::string& path, std::string& content) {
+// A missing file reads as no content and *exists false.
+bool ReadFile(const std::string& path, std::string& content, bool* exists) {
   content.clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  *exists = fd >= 0;
   if (fd < 0) return errno == ENOENT;
   char buffer[4096];
   for (;;) {
@@ -253,10 +294,34 @@ bool ReadFile(const std::string& path, std::string& content) {
   }
 }
 
+void Notify(const std::string& text) {
+  NoticeHandler handler;
+  {
+    std::lock_guard guard(State().lock);
+    handler = State().notices;
+  }
+  if (handler) handler(text);
+}
+
+// Tells once per file that it cannot be written.
+void NotifyUnwritable(const std::string& path, const std::string& text) {
+  {
+    std::lock_guard guard(State().lock);
+    if (!State().unwritable.insert(path).second) return;
+  }
+  Notify(text);
+}
+void NotifyUnwritable(const std::string& path, int error) {
+  NotifyUnwritable(path, "settings file " + path + " cannot be written: " + std::strerror(error));
+}
+
 bool WriteFileAtomic(const std::string& path, const std::string& content) {
   const std::string temp = path + ".tmp" + std::to_string(::getpid());
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    NotifyUnwritable(path, errno);
+    return false;
+  }
   size_t done = 0;
   bool ok = true;
   while (ok && done < content.size()) {
@@ -268,28 +333,105 @@ bool WriteFileAtomic(const std::string& path, const std::string& content) {
   ok = ok && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
+  if (!ok) {
+    NotifyUnwritable(path, errno);
+    ::unlink(temp.c_str());
+  }
   return ok;
+}
+
+// "<folder>/user_g_<local time to the millisecond>.reg" beside "<folder>/user.reg", the
+// form the configuration file's copies have; a number follows when that name is taken.
+bool KeepDamagedCopy(const std::string& path, const std::string& content, std::string* copy) {
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const std::string head = hasExtension ? path.substr(0, dot) : path;
+  const std::string tail = hasExtension ? path.substr(dot) : std::string();
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  ::localtime_r(&now.tv_sec, &local);
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "_g_%04d%02d%02d%02d%02d%02d%03d", local.tm_year + 1900,
+                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                static_cast<int>(now.tv_nsec / 1000000));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    *copy = head + stamp + (attempt ? "_" + std::to_string(attempt) : std::string()) + tail;
+    const int fd = ::open(copy->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return false;
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < content.size()) {
+      const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      ok = n > 0;
+      if (ok) done += static_cast<size_t>(n);
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) ::unlink(copy->c_str());
+    return ok;
+  }
+  return false;
+}
+
+// A damaged file (found under the exclusive lock) is kept aside as a time-stamped copy and
+// replaced by what could be read of it, so that the next access finds it whole. Without the
+// copy it stays as it is: false then refuses writes, which would lose the unread part.
+bool RepairDamagedFile(const std::string& path, const std::string& content,
+                       const ParsedStore& parsed) {
+  std::string copy;
+  if (!KeepDamagedCopy(path, content, &copy)) {
+    NotifyUnwritable(path, "settings file " + path + " is damaged (" + parsed.damage +
+                               ") and no copy of it can be made: " + std::strerror(errno));
+    return false;
+  }
+  if (!WriteFileAtomic(path, Format(parsed.tree))) return false;
+  Notify("settings file " + path + " was damaged (" + parsed.damage +
+         "); the old file is kept as " + copy + " and the readable values stay");
+  return true;
 }
 
 // Runs fn on the root's tree under the file lock; a change (fn returns true and sets
 // changed) is written back before the lock is released.
 bool WithTree(Root root, bool write, const std::function<bool(Tree&, bool&)>& fn) {
   const std::string path = GetStorePath(root);
-  if (write && !MakeParentFolders(path)) return false;
+  if (write && !MakeParentFolders(path)) {
+    NotifyUnwritable(path, errno);
+    return false;
+  }
   const std::string lockPath = path + ".lock";
   const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (lockFd < 0 && write) return false;
+  if (lockFd < 0 && write) {
+    NotifyUnwritable(path, errno);
+    return false;
+  }
+  bool exclusive = write;
   if (lockFd >= 0) {
-    while (::flock(lockFd, write ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {}
+    while (::flock(lockFd, exclusive ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {}
   }
   std::string content;
-  bool ok = ReadFile(path, content);
+  bool exists = false;
+  bool ok = ReadFile(path, content, &exists);
+  ParsedStore parsed;
+  if (ok && exists) parsed = Parse(content);
+  if (ok && !parsed.damage.empty() && lockFd >= 0 && !exclusive) {
+    // Repairs take the exclusive lock; the file is read again under it, as another process
+    // may have repaired it meanwhile.
+    exclusive = true;
+    while (::flock(lockFd, LOCK_EX) != 0 && errno == EINTR) {}
+    ok = ReadFile(path, content, &exists);
+    parsed = ParsedStore{};
+    if (ok && exists) parsed = Parse(content);
+  }
+  bool repaired = true;
+  if (ok && !parsed.damage.empty() && lockFd >= 0)
+    repaired = RepairDamagedFile(path, content, parsed);
   if (ok) {
-    Tree tree = Parse(content);
     bool changed = false;
-    ok = fn(tree, changed);
-    if (ok && changed && write) ok = WriteFileAtomic(path, Format(tree));
+    ok = fn(parsed.tree, changed);
+    if (ok && changed && write) ok = repaired && WriteFileAtomic(path, Format(parsed.tree));
   }
   if (lockFd >= 0) ::close(lockFd);
   return ok;
@@ -318,6 +460,12 @@ std::string GetStorePath(Root root) {
 void SetStorePath(Root root, const std::string& path) {
   std::lock_guard guard(State().lock);
   State().overrides[root == Root::CurrentUser ? 0 : 1] = path;
+  State().unwritable.clear();
+}
+
+void SetNoticeHandler(NoticeHandler handler) {
+  std::lock_guard guard(State().lock);
+  State().notices = std::move(handler);
 }
 
 bool CreateKey(Root root, const std::string& key) {

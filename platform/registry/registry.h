@@ -4,9 +4,15 @@
 // a shared file lock and rewritten whole under an exclusive one through a temporary
 // file and a rename, since the launcher writes it too. Key paths use '\' between
 // components and, like value names, compare without regard to ASCII case.
+//
+// A file that cannot be read whole (no header, random bytes, empty, cut off, a section
+// line that does not close) is never replaced silently: the first access copies it to
+// "user_g_<time>.reg" beside it, keeps every value it could read (a broken section's values
+// never move into another section) and writes that back, and tells the notice handler.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,5 +50,11 @@ bool SetString(Root root, const std::string& key, const std::string& name,
 // default; SetStorePath overrides it (tests, headless), an empty path restores it.
 std::string GetStorePath(Root root);
 void SetStorePath(Root root, const std::string& path);
+
+// Receives one line for each damaged file set aside (naming the file, the fault and the
+// copy) and, once per file, that a file cannot be written (naming it and the reason); the
+// program puts them in its log and on stderr. No handler: nothing is told.
+using NoticeHandler = std::function<void(const std::string& line)>;
+void SetNoticeHandler(NoticeHandler handler);
 
 }  // namespace plat::registry

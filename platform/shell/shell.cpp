@@ -46,17 +46,27 @@ void SetLockFolder(const std::string& folder) { LockFolderOverride() = folder; }
 
 InstanceLock::Result InstanceLock::Acquire(const std::string& name) {
   Release();
-  if (name.empty()) return Result::Failed;
+  path_.clear();
+  error_ = 0;
+  if (name.empty()) {
+    error_ = EINVAL;
+    return Result::Failed;
+  }
   std::string file = name;
   for (char& c : file)
     if (c == '\\' || c == '/') c = '_';
-  std::string path = GetLockFolder() + "/" + file + ".lock";
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return Result::Failed;
+  path_ = GetLockFolder() + "/" + file + ".lock";
+  int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error_ = errno;
+    return Result::Failed;
+  }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
     close(fd);
-    return err == EWOULDBLOCK ? Result::AlreadyHeld : Result::Failed;
+    if (err == EWOULDBLOCK) return Result::AlreadyHeld;
+    error_ = err;
+    return Result::Failed;
   }
   fd_ = fd;
   return Result::Acquired;

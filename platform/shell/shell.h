@@ -24,9 +24,15 @@ class InstanceLock {
   Result Acquire(const std::string& name);
   void Release();
   bool Held() const { return fd_ >= 0; }
+  // The lock file of the last Acquire, and the system error (errno) of its failure (0 after
+  // success or AlreadyHeld).
+  const std::string& FilePath() const { return path_; }
+  int Error() const { return error_; }
 
  private:
   int fd_ = -1;
+  std::string path_;
+  int error_ = 0;
 };
 
 // The folder of the lock files: $XDG_RUNTIME_DIR, else the temporary folder; overridden by

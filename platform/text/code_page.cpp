@@ -179,11 +179,17 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
   return out;
 }
 
-bool Cp932ToUtf8(std::string_view cp932, std::string* utf8) {
-  iconv_t cd = iconv_open("UTF-8", "CP932");
+namespace {
+
+// Converts all of the input through iconv; false when it holds a sequence the source code
+// page does not define or a character the target lacks. `growth` bounds the output bytes
+// per input byte.
+bool ConvertThroughIconv(const char* to, const char* from, std::string_view text,
+                         std::size_t growth, std::string* result) {
+  iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  std::string out(cp932.size() * 3 + 4, '\0');  // a CP932 byte never needs more than 3 UTF-8 bytes
-  std::string in(cp932);
+  std::string out(text.size() * growth + 4, '\0');
+  std::string in(text);
   char* inPtr = in.data();
   std::size_t inLeft = in.size();
   char* outPtr = out.data();
@@ -192,8 +198,20 @@ bool Cp932ToUtf8(std::string_view cp932, std::string* utf8) {
   iconv_close(cd);
   if (rc == static_cast<std::size_t>(-1) || inLeft != 0) return false;
   out.resize(out.size() - outLeft);
-  *utf8 = std::move(out);
+  *result = std::move(out);
   return true;
+}
+
+}  // namespace
+
+// A CP932 byte never needs more than 3 UTF-8 bytes; a UTF-8 character never more CP932 bytes
+// than it has itself.
+bool Cp932ToUtf8(std::string_view cp932, std::string* utf8) {
+  return ConvertThroughIconv("UTF-8", "CP932", cp932, 3, utf8);
+}
+
+bool Utf8ToCp932(std::string_view utf8, std::string* cp932) {
+  return ConvertThroughIconv("CP932", "UTF-8", utf8, 1, cp932);
 }
 
 bool IsDBCSLeadByteEx(CodePage codePage, std::uint8_t byte) {

@@ -41,6 +41,8 @@ std::u16string Utf8ToUtf16(std::string_view utf8);
 // CP932 (Shift-JIS with the vendor extensions) to UTF-8; false, with *utf8 untouched, when the
 // input holds a byte sequence CP932 does not define.
 bool Cp932ToUtf8(std::string_view cp932, std::string* utf8);
+// UTF-8 to CP932; false, with *cp932 untouched, for invalid UTF-8 or a character CP932 lacks.
+bool Utf8ToCp932(std::string_view utf8, std::string* cp932);
 
 // Whether the byte starts a two-byte character in the code page (CP1252 and UTF-8: never).
 bool IsDBCSLeadByteEx(CodePage codePage, std::uint8_t byte);

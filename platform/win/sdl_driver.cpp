@@ -4,6 +4,9 @@
 #include <SDL2/SDL.h>
 
 #include <map>
+#include <string_view>
+
+#include "platform/win/desktop_dialog.h"
 
 namespace plat::win {
 namespace {
@@ -245,9 +248,14 @@ class SdlDriver final : public Driver {
   // SDL has no popup menus: nothing is ever chosen.
   UINT TrackPopupMenu(HWND, POINT, const std::vector<SystemMenuItem>&) override { return 0; }
 
-  // A message box that cannot be shown answers IDNO to a yes/no question, else IDOK.
+  // A message box that cannot be shown answers IDNO to a yes/no question, else IDOK. On X11
+  // a text beyond Latin goes to the desktop's dialog program first, as SDL's box there draws
+  // with core fonts that seldom have its script.
   int ShowMessageBox(HWND window, const std::string& text, const std::string& caption,
                      UINT type) override {
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (video && std::string_view(video) == "x11" && HasCharactersBeyondLatin1(text + caption))
+      if (const int answer = ShowDesktopDialog(text, caption, type)) return answer;
     SDL_MessageBoxButtonData yesNo[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"},
                                         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"}};
     SDL_MessageBoxButtonData ok[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"}};
@@ -444,8 +452,11 @@ int KeyCharacter(int32_t keycode, bool shift, bool capsLock) {
   return keycode;
 }
 
-std::unique_ptr<Driver> CreateSdlDriver() {
-  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+std::unique_ptr<Driver> CreateSdlDriver(std::string* why) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (why) *why = SDL_GetError();
+    return nullptr;
+  }
   return std::make_unique<SdlDriver>();
 }
 

@@ -4,13 +4,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/win/driver.h"
 
 namespace plat::win {
 
-// The driver with SDL video started; null when video cannot start (no display).
-std::unique_ptr<Driver> CreateSdlDriver();
+// The driver with SDL video started; null when video cannot start (no display), with SDL's
+// reason in *why when it is not null.
+std::unique_ptr<Driver> CreateSdlDriver(std::string* why = nullptr);
 
 // The character of a printable key's press from its SDL keycode (a printable key's keycode
 // is its unshifted character in the current layout); Shift, and Caps Lock for letters, in

@@ -99,29 +99,46 @@ bool InFilter(UINT message, UINT lo, UINT hi) {
   return message >= lo && message <= hi;
 }
 
-}  // namespace
-
-bool Initialize(DriverKind kind) {
+// Starts the driver of the kind; a real driver that cannot start says why in *why.
+bool StartDriver(DriverKind kind, std::string* why) {
   Shutdown();
   if (kind == DriverKind::kNull) return true;
-  std::unique_ptr<Driver> sdl = CreateSdlDriver();
+  std::unique_ptr<Driver> sdl = CreateSdlDriver(why);
   if (!sdl) return false;
   S().driver = std::move(sdl);
   return true;
 }
+
+}  // namespace
+
+bool Initialize(DriverKind kind) { return StartDriver(kind, nullptr); }
 
 void Initialize(std::unique_ptr<Driver> driver) {
   Shutdown();
   if (driver) S().driver = std::move(driver);
 }
 
-DriverKind InitializeAuto() {
+DriverKind InitializeAuto(std::string* why) {
+  if (why) why->clear();
   const char* headless = std::getenv("HZ_HEADLESS");
+  if (headless && *headless) {
+    Initialize(DriverKind::kNull);
+    return DriverKind::kNull;
+  }
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  bool hasDisplay = (display && *display) || (wayland && *wayland);
-  if (!(headless && *headless) && hasDisplay && Initialize(DriverKind::kReal))
-    return DriverKind::kReal;
+  if (!(display && *display) && !(wayland && *wayland)) {
+    Initialize(DriverKind::kNull);
+    if (why) *why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return DriverKind::kNull;
+  }
+  std::string error;
+  if (StartDriver(DriverKind::kReal, &error)) return DriverKind::kReal;
+  if (why) {
+    *why = "the display ";
+    *why += display && *display ? display : wayland;
+    *why += " cannot be opened (" + error + ")";
+  }
   return DriverKind::kNull;
 }
 

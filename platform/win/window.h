@@ -185,8 +185,10 @@ bool Initialize(DriverKind kind);
 // Starts afresh on a driver of the caller's (tests); null keeps the null driver.
 void Initialize(std::unique_ptr<Driver> driver);
 // The real driver when a display is there and HZ_HEADLESS is not set to a non-empty value
-// and SDL video starts; else the null driver.
-DriverKind InitializeAuto();
+// and SDL video starts; else the null driver. When the null driver serves although
+// HZ_HEADLESS did not ask for it, *why (when not null) says why in one line: no display, or
+// the display that cannot be opened and SDL's reason; else *why is emptied.
+DriverKind InitializeAuto(std::string* why = nullptr);
 // Destroys the windows without messages, empties the queue, resets the key states, forgets
 // the made cursors and ends the driver (SDL video stops); a fresh null driver serves after.
 void Shutdown();
@@ -336,6 +338,7 @@ struct MessageBoxRecord {
   UINT type = 0;
   int answer = 0;
 };
+// Text and caption in UTF-8.
 int MessageBox(HWND window, const std::string& text, const std::string& caption, UINT type);
 // Every message box is recorded. Null driver: answers given in order; without a scripted
 // answer, IDOK (IDYES for MB_YESNO).

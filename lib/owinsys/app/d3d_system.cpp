@@ -585,7 +585,8 @@ bool CD3D9System::IsWindowTooLarge(int32_t width, int32_t height, bool useMonito
 int32_t CD3D9System::FitWindowOrGoFullScreen(int32_t width, int32_t height) {
   if (!m_windowed) return 1;
   if (!IsWindowTooLarge(width, height, m_borderless != 0)) return 0;
-  if (od3d_app* app = od3d_app::GetInstance()) app->ShowMessageText(GetAppMessage(11), win::MB_OK);
+  if (od3d_app* app = od3d_app::GetInstance())
+    app->ShowMessageText(FrameworkText(GetAppMessage(11)), win::MB_OK);
   od3d_config::Instance().full_screen = true;
   ToggleFullScreen();
   return 1;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "engine/core/safe_memory_allocator.h"
 #include "engine/core/system.h"
@@ -43,11 +44,21 @@ constexpr size_t kGraphicsBlockSize = 0x100000;
 constexpr obgl::S_SYSTEM_PARAM kSystemParam{{0x40002, 20, 3, 1, 0, 0}, nullptr};
 
 // Logs a device failure and shows its text followed by the driver advice and the support
-// text.
-void ReportDeviceFailure(od3d_app& app, const char* text, HRESULT hr, int32_t line) {
-  DxErrorLine(text, hr, kSrcD3dApp, line);
-  app.ShowMessageText(std::string(text) + GetDriverAdviceText() + GetSupportText(),
+// text (framework texts in code page 932, given to the log and the window in UTF-8).
+void ReportDeviceFailure(od3d_app& app, const std::string& text, HRESULT hr, int32_t line) {
+  DxErrorLine(FrameworkText(text).c_str(), hr, kSrcD3dApp, line);
+  app.ShowMessageText(FrameworkText(text + GetDriverAdviceText() + GetSupportText()),
                       win::MB_ICONERROR);
+}
+
+// A framework message box, also written to stderr ("<title>: <text>"): the desktop may not
+// show it (no display, or a font without the text's script).
+int ShowFrameworkMessageBox(HWND window, const std::string& text, const char* title, UINT type) {
+  std::string_view shown = text;
+  while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.remove_suffix(1);
+  std::fprintf(stderr, "%s: %.*s\n", title, int(shown.size()), shown.data());
+  std::fflush(stderr);
+  return win::MessageBox(window, text, title, type);
 }
 
 std::string Format(const char* format, unsigned a, unsigned b, unsigned c, unsigned d) {
@@ -109,7 +120,7 @@ int od3d_app::ShowMessage(const std::string& text, UINT type) {
   return ShowMessageText(text, type);
 }
 int od3d_app::ShowMessageText(const std::string& text, UINT type) {
-  return win::MessageBox(m_hwnd, text, GetTitleName(), type);
+  return ShowFrameworkMessageBox(m_hwnd, text, GetTitleName(), type);
 }
 
 // ---- Seams -------------------------------------------------------------------------------
@@ -150,17 +161,19 @@ void od3d_app::ForceForeground(HWND window) { win::ShowWindow(window, win::SW_SH
 
 HRESULT od3d_app::InitApp() {
   if (!IsWindowsVersionAtLeast(5, 0, 3)) {
-    win::MessageBox(nullptr, GetAppMessage(1), GetTitleName(), win::MB_ICONERROR);
+    ShowFrameworkMessageBox(nullptr, FrameworkText(GetAppMessage(1)), GetTitleName(),
+                            win::MB_ICONERROR);
     return E_FAIL;
   }
-  if (!CreateSingleInstanceMutex(GetMutexName(), true)) {
+  // A program that takes the lock before it opens its log holds it already.
+  if (!m_mutex.Held() && !CreateSingleInstanceMutex(GetMutexName(), true)) {
     HWND other = win::FindWindow(GetClassName(), GetTitleName());
     if (other) {
       if (win::IsIconic(other)) win::ShowWindow(other, win::SW_RESTORE);
       ForceForeground(other);
       return E_FAIL;
     }
-    win::MessageBox(nullptr, GetAppMessage(2), GetTitleName(), win::MB_OK);
+    ShowFrameworkMessageBox(nullptr, FrameworkText(GetAppMessage(2)), GetTitleName(), win::MB_OK);
     return E_FAIL;
   }
   WriteSystemInformation();
@@ -192,7 +205,7 @@ HRESULT od3d_app::Create(void* instance, int32_t) {
   if (win::GetWorkArea(&work) && !config.full_screen &&
       (win::RectWidth(work) < config.width || win::RectHeight(work) < config.height)) {
     CProcessLog::Instance().Write("force full screen.\n");
-    ShowMessageText(GetAppMessage(11), win::MB_OK);
+    ShowMessageText(FrameworkText(GetAppMessage(11)), win::MB_OK);
     OnForceFullScreen();
     config.full_screen = true;
   }
@@ -209,7 +222,7 @@ HRESULT od3d_app::Create(void* instance, int32_t) {
     m_hwnd = win::CreateWindowEx(GetClassName(), GetTitleName(), m_window_style, x, y, w, h);
     if (!m_hwnd) {
       CProcessLog::Instance().Write("failed to CreateWindowEx.\n");
-      ShowMessageText(GetAppMessage(3), win::MB_OK);
+      ShowMessageText(FrameworkText(GetAppMessage(3)), win::MB_OK);
       return E_FAIL;
     }
   }
@@ -376,8 +389,8 @@ HRESULT od3d_app::InitDevice(int32_t adapter) {
            psMinor = ps & 0xFF;
   if (vsMajor <= 2 || psMajor <= 2) {
     std::string text = Format(GetAppMessage(5), vsMajor, vsMinor, psMajor, psMinor);
-    DxErrorLine(text.c_str(), E_FAIL, kSrcD3dApp, 1160);
-    ShowMessageText(text, win::MB_ICONERROR);
+    DxErrorLine(FrameworkText(text).c_str(), E_FAIL, kSrcD3dApp, 1160);
+    ShowMessageText(FrameworkText(text), win::MB_ICONERROR);
     return E_FAIL;
   }
   hr = system->ApplyCurrentSettings();

@@ -177,6 +177,7 @@ class od3d_app {
   virtual WidgetFrameHooks* GetWidgetFrameHooks();
 
   // ---- Non-virtual operations -----------------------------------------------------------
+  // A message box of UTF-8 text with the title of GetTitleName, also written to stderr.
   int ShowMessageText(const std::string& text, UINT type);
   void SetFrameFunction(FrameFunction f);
   MessageHook SetMessageHook(MessageHook hook);

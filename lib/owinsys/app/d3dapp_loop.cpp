@@ -231,7 +231,7 @@ void od3d_app::SaveScreenshots() {
   } else if (m_jpeg_request) {
     HRESULT hr = OD3D_SaveNamedScreenshot(m_jpeg_name);
     m_jpeg_request = false;
-    if (hr < 0) ShowMessageText(GetAppMessage(32), win::MB_ICONERROR);
+    if (hr < 0) ShowMessageText(FrameworkText(GetAppMessage(32)), win::MB_ICONERROR);
   }
 }
 

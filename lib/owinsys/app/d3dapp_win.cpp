@@ -426,6 +426,6 @@ bool od3d_app::ParseCommandLine(const char* text) {
   std::string folder;
   GetExeFolder(folder);
   plat::fs::SetCurrentDirectory(folder);
-  CProcessLog::Instance().PrintString("boot_path:" + folder + "\n");
+  CProcessLog::Instance().PrintString("boot_path:" + PathForLog(folder) + "\n");
   return true;
 }

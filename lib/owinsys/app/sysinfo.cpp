@@ -9,6 +9,7 @@
 #include "lib/owinsys/app/d3d_enumeration.h"
 #include "lib/owinsys/app/d3dapp.h"
 #include "lib/owinsys/app/dx_error.h"
+#include "lib/owinsys/system/path_routines.h"
 #include "lib/owinsys/system/process_log.h"
 #include "platform/fs/known_folders.h"
 #include "platform/shell/shell.h"
@@ -30,7 +31,7 @@ void WriteFileVersion(const char* name) {
                   v.part[2], v.part[3]);
   else
     std::snprintf(text, sizeof text, GetAppMessage(10), name);
-  CProcessLog::Instance().PrintString(std::string(text) + "\n");
+  CProcessLog::Instance().PrintString(FrameworkText(text) + "\n");
 }
 
 const char* DepthText(uint32_t bits) {
@@ -56,9 +57,9 @@ void od3d_app::WriteSystemInformation() {
   CProcessLog& log = CProcessLog::Instance();
   std::string folder;
   if (plat::fs::GetTempPath(&folder) == plat::fs::SysError::Success)
-    log.PrintString("temp folder path = " + folder + "\n");
+    log.PrintString("temp folder path = " + PathForLog(folder) + "\n");
   if (plat::fs::GetDocumentsFolder(&folder) == plat::fs::SysError::Success)
-    log.PrintString("my doccuments path = " + folder + "\n");
+    log.PrintString("my doccuments path = " + PathForLog(folder) + "\n");
   struct sysinfo info {};
   if (sysinfo(&info) == 0)
     log.Printf("MEMORY : %ldM\n", long((uint64_t(info.totalram) * info.mem_unit) >> 20));
@@ -77,17 +78,19 @@ void od3d_app::WriteSystemInformation() {
       log.Printf("%d.%03d MHz \n", cpu.clock_khz / 1000, cpu.clock_khz % 1000);
       log.Write("\n");
     } else {
-      log.Write(GetAppMessage(12));
+      log.PrintString(FrameworkText(GetAppMessage(12)));
     }
   }
   log.Write(" \n");
-  log.Write(GetAppMessage(13));
+  log.PrintString(FrameworkText(GetAppMessage(13)));
   win::DEVMODE current{}, mode{};
   win::GetCurrentDisplaySettings(&current);
   for (uint32_t i = 0; win::EnumDisplaySettings(i, &mode); ++i) {
     bool same = mode.dmPelsWidth == current.dmPelsWidth &&
                 mode.dmPelsHeight == current.dmPelsHeight &&
                 mode.dmBitsPerPel == current.dmBitsPerPel;
+    // The marks 0xC9 and 0xC6 are the framework's own code page 932 characters (half-width
+    // katakana); the log takes the line in UTF-8.
     char line[128];
     if (same)
       std::snprintf(line, sizeof line, "\xC9  %4d * %4d%s\n", mode.dmPelsWidth, mode.dmPelsHeight,
@@ -95,7 +98,7 @@ void od3d_app::WriteSystemInformation() {
     else
       std::snprintf(line, sizeof line, "    %4d\xC6%4d%s\n", mode.dmPelsWidth, mode.dmPelsHeight,
                     DepthText(mode.dmBitsPerPel));
-    log.Write(line);
+    log.PrintString(FrameworkText(line));
   }
   log.Write(" \n");
 
@@ -105,7 +108,7 @@ void od3d_app::WriteSystemInformation() {
 
   gfx9::IDirect3D9* d3d = gfx9::Direct3DCreate9(gfx9::D3D_SDK_VERSION);
   if (!d3d) {
-    log.Write(GetAppMessage(4));
+    log.PrintString(FrameworkText(GetAppMessage(4)));
   } else {
     d3d_enumeration survey;
     survey.SetDirect3D(d3d);

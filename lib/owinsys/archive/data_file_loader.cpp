@@ -1,6 +1,9 @@
 // The resource archives and the shared load buffer.
 #include "lib/owinsys/archive/data_file_loader.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -67,30 +70,77 @@ bool ReadU32(CFileObject& file, uint32_t& value) {
   return true;
 }
 
-// Opens archive i into the work pool; false when it fails (a file object that opened
-// stays in the opened list so that Shutdown closes it).
-bool OpenArchive(int i, uint8_t*& header, CFileObject*& file) {
+// Why archive i did not open: "<path>: <reason>".
+void DescribeArchiveFault(const std::string& path, const std::string& reason, std::string* error) {
+  if (error) *error = ResolveGameFileName(path) + ": " + reason;
+}
+
+// The first entry of a table whose data reaches past the end of the file, or -1. Sizes and
+// ends are computed in 64 bits so that no entry wraps around.
+int64_t FirstEntryPastTheEnd(const uint8_t* header, uint32_t count, int64_t fileSize) {
+  const uint64_t unit = Le32(header + 8);
+  for (uint32_t k = 0; k < count; ++k) {
+    const uint8_t* entry =
+        header + link_archive::kHeaderSize + size_t(k) * link_archive::kEntrySize;
+    const uint64_t size = Le32(entry + 4);
+    if (size != 0 && uint64_t(Le32(entry)) * unit + size > uint64_t(fileSize)) return k;
+  }
+  return -1;
+}
+
+// Opens archive i into the work pool and checks its index against the file's size; false
+// with the reason when it fails (a file object that opened stays in the opened list so that
+// Shutdown closes it).
+bool OpenArchive(int i, uint8_t*& header, CFileObject*& file, std::string* error) {
   LoaderState& s = State();
   std::string path;
   BuildArchivePath(path, i);
   void* room = TakeFromPool(sizeof(CFileObject));
-  if (room == nullptr) return false;
+  if (room == nullptr) {
+    DescribeArchiveFault(path, "no room for its file object", error);
+    return false;
+  }
   file = new (room) CFileObject();
   s.opened[i] = file;
-  if (!file->Open(path, file_open_mode::kRead)) return false;
+  if (!file->Open(path, file_open_mode::kRead)) {
+    struct stat info {};
+    const bool missing = ::stat(ResolveGameFileName(path).c_str(), &info) != 0 && errno == ENOENT;
+    DescribeArchiveFault(path, missing ? "missing" : "cannot be opened", error);
+    return false;
+  }
+  const int64_t fileSize = file->GetSize();
   uint32_t magic = 0;
   uint32_t count = 0;
-  bool ok = ReadU32(*file, magic) && magic == link_archive::kMagic && ReadU32(*file, count);
-  // The table must fit the work pool; computed in 64 bits so that no count overflows.
-  uint64_t tableBytes = uint64_t(count) * link_archive::kEntrySize + link_archive::kHeaderSize;
-  if (ok && tableBytes <= CDataFileLoader::kWorkPoolSize)
-    header = static_cast<uint8_t*>(TakeFromPool(size_t(tableBytes)));
-  else
-    header = nullptr;
-  ok = ok && header != nullptr && file->Seek(0, kSeekBegin) == 0 &&
-       file->Read(header, int32_t(tableBytes)) == int32_t(tableBytes);
-  if (!ok) file->Close();
-  return ok;
+  std::string reason;
+  if (fileSize < int64_t(link_archive::kHeaderSize)) {
+    reason = "too short (" + std::to_string(fileSize) + " bytes; the header alone has " +
+             std::to_string(link_archive::kHeaderSize) + ")";
+  } else if (!ReadU32(*file, magic) || magic != link_archive::kMagic || !ReadU32(*file, count)) {
+    reason = "not a resource archive (no \"LINK\" at its start)";
+  }
+  // The table must fit the work pool and the file; computed in 64 bits so that no count
+  // overflows.
+  const uint64_t tableBytes =
+      uint64_t(count) * link_archive::kEntrySize + link_archive::kHeaderSize;
+  if (reason.empty() && tableBytes > CDataFileLoader::kWorkPoolSize)
+    reason = "index of " + std::to_string(count) + " entries is larger than any archive's";
+  else if (reason.empty() && tableBytes > uint64_t(fileSize))
+    reason = "too short (" + std::to_string(fileSize) + " bytes; its index of " +
+             std::to_string(count) + " entries needs " + std::to_string(tableBytes) + ")";
+  header = reason.empty() ? static_cast<uint8_t*>(TakeFromPool(size_t(tableBytes))) : nullptr;
+  if (reason.empty() && (header == nullptr || file->Seek(0, kSeekBegin) != 0 ||
+                         file->Read(header, int32_t(tableBytes)) != int32_t(tableBytes)))
+    reason = "its index cannot be read";
+  if (reason.empty()) {
+    const int64_t bad = FirstEntryPastTheEnd(header, count, fileSize);
+    if (bad >= 0)
+      reason = "bad index entry " + std::to_string(bad) + " (its data ends past the file's " +
+               std::to_string(fileSize) + " bytes)";
+  }
+  if (reason.empty()) return true;
+  DescribeArchiveFault(path, reason, error);
+  file->Close();
+  return false;
 }
 
 struct EntryRef {
@@ -168,7 +218,8 @@ bool ReadNamed(const std::string& path, bool whole, uint32_t offset, uint32_t si
 
 }  // namespace
 
-bool CDataFileLoader::Init() {
+bool CDataFileLoader::Init(std::string* error) {
+  if (error) error->clear();
   LoaderState& s = State();
   if (s.loader == nullptr) {
     void* memory = GameHeapAlloc(sizeof(LoaderObject), 0);
@@ -188,7 +239,7 @@ bool CDataFileLoader::Init() {
   CFileObject* files[link_archive::kArchiveCount] = {};
   uint32_t total = 0;
   for (int i = 0; i < link_archive::kArchiveCount; ++i) {
-    if (!OpenArchive(i, headers[i], files[i])) return false;
+    if (!OpenArchive(i, headers[i], files[i], error)) return false;
     total += Le32(headers[i] + 4);
   }
   auto** headerArray =

@@ -19,9 +19,11 @@ class CDataFileLoader {
   static constexpr size_t kWorkPoolSize = 40960;
 
   // Opens the archives under "host:"; false (the loader not ready) when the buffers
-  // cannot be had, an archive does not open, does not start with "LINK" or its entry
-  // table does not fit the work pool. Named files load whenever the buffer exists.
-  static bool Init();
+  // cannot be had, an archive does not open, does not start with "LINK", its entry table
+  // does not fit the work pool or the file, or an entry's data reaches past the file's end.
+  // A failing archive gives *error (when not null) as "<path>: <reason>" (missing, too
+  // short, bad index entry N, ...). Named files load whenever the buffer exists.
+  static bool Init(std::string* error = nullptr);
   // Closes the archives and frees the buffers.
   static void Shutdown();
   // Shutdown, then the loader object goes.

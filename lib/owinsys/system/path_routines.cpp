@@ -7,6 +7,7 @@
 #include "lib/owinsys/system/process_log.h"
 #include "lib/owinsys/text/mbcs.h"
 #include "lib/owinsys/text/text_buffer_ring.h"
+#include "platform/fs/drives.h"
 #include "platform/fs/known_folders.h"
 
 namespace {
@@ -242,4 +243,11 @@ void RemoveChars(std::string& text, const std::string& set) {
 
 bool ContainsChar(char c, const char* text) {
   return text != nullptr && std::strchr(text, c) != nullptr && c != '\0';
+}
+
+std::string PathForLog(const std::string& path) {
+  std::string native;
+  if (plat::fs::ToNativePath(path, &native) != plat::fs::SysError::Success || native == path)
+    return path;
+  return path + " (" + native + ")";
 }

@@ -36,6 +36,9 @@ int32_t ParseNumberBeforeDot(const std::string& text);
 void StripCommonTail(const std::string& path, const std::string& tail, std::string& out);
 // Appends the part of text after its longest common start with base.
 void AppendRemainder(const std::string& text, const std::string& base, std::string& out);
+// A path in the program's Windows form for a log line, followed by the real path it names
+// on this system: "C:\tmp\demo\ (/tmp/demo/)". A path that does not map stays as it is.
+std::string PathForLog(const std::string& path);
 void ToLowerAscii(std::string& text);
 void ToUpperAscii(std::string& text);
 // left := characters before the first one that is in set, right := those after it.

@@ -5,7 +5,7 @@
 #include <cwchar>
 
 #include "lib/owinsys/file/file_object.h"
-#include "lib/owinsys/text/cp1252.h"
+#include "platform/text/code_page.h"
 
 namespace {
 
@@ -78,9 +78,18 @@ void CProcessLog::PrintfW(const wchar_t* format, ...) {
   // vswprintf fails on overflow; the buffer then holds the cut text.
   wide[kPrintfWideChars - 1] = L'\0';
   if (n < 0 && wide[0] == L'\0') return;
-  std::string line;
-  for (const wchar_t* c = wide; *c; ++c) line.push_back(WideTo1252(*c));
-  Append(std::move(line));
+  // The log is UTF-8 throughout, wide text included.
+  std::u16string utf16;
+  for (const wchar_t* c = wide; *c; ++c) {
+    const auto code = static_cast<char32_t>(*c);
+    if (code >= 0x10000 && code <= 0x10FFFF) {
+      utf16 += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+      utf16 += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      utf16 += code <= 0xFFFF ? static_cast<char16_t>(code) : u'\uFFFD';
+    }
+  }
+  Append(plat::text::Utf16ToUtf8(utf16));
 }
 
 void CProcessLog::Flush() {

@@ -1,5 +1,7 @@
 // The process log "H07ERROR.TXT": lines collected in memory under one lock and written to
 // the file in batches (every 500 lines, at Flush and at Close), ending with "\r\nlog end.".
+// The log is UTF-8 throughout: callers convert code-page texts (the framework's code page
+// 932 messages, game texts) before they write them.
 #pragma once
 
 #include <cstdarg>
@@ -35,8 +37,8 @@ class CProcessLog {
   void PrintString(const std::string& text) { Write(text.c_str()); }
   // Formats into 1,024 characters (a longer result is cut and terminated) and records it.
   void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  // Formats wide text into 2,048 wide characters, converts it to code page 1252 and
-  // records it.
+  // Formats wide text into 2,048 wide characters, converts it to UTF-8 (the log's one
+  // encoding) and records it.
   void PrintfW(const wchar_t* format, ...);
   // Writes every pending line to the file (when one is open) and flushes it; the pending
   // lines are dropped either way.

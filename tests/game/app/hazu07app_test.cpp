@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "fixtures/owinsys/link_archive_builder.h"
+#include "game/command_line.h"
 #include "game/save/system_config.h"
 #include "game/scene_manager.h"
 #include "game/scene_types.h"
@@ -124,16 +125,47 @@ TEST_F(GameStart, MissingArchivesEndCreateWithOne) {
   hazu07app app;
   app.SetBaseDataFolder(plat::fs::ToWindowsPath(root_.string()) + "\\");
   EXPECT_EQ(app.Create(nullptr, 0), 1);
-  EXPECT_NE(Log().find("CDataFileLoader::Init failed"), std::string::npos);
+  EXPECT_EQ(app.StartupExitStatus(), kExitStartupFailed);
+  const std::string line =
+      "the game's data cannot be read: " + (root_ / "RES_ZV" / "res_eff.bin").string() +
+      ": missing";
+  EXPECT_NE(Log().find(line + "\n"), std::string::npos);
+  ASSERT_EQ(win::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(win::ShownMessageBoxes()[0].text, line);
   app.Destroy();
 }
 
-TEST_F(GameStart, SecondInstanceIsRefused) {
+// The lock comes before the log: a second instance leaves the running one's log alone.
+TEST_F(GameStart, SecondInstanceIsRefusedBeforeItTouchesTheLog) {
   plat::shell::InstanceLock first;
   ASSERT_EQ(first.Acquire("Global\\HAZU07ZV_MUTEX"), plat::shell::InstanceLock::Result::Acquired);
+  const std::filesystem::path log =
+      root_ / "home" / "Documents" / "BelduOrva" / "HAZU07ZV_EN" / "H07ERROR.TXT";
+  std::filesystem::create_directories(log.parent_path());
+  std::ofstream(log) << "the running instance's lines\n";
   hazu07app app;
   app.SetBaseDataFolder(DataFolder());
   EXPECT_EQ(app.Create(nullptr, 0), gfx9::E_FAIL);
+  EXPECT_EQ(app.StartupExitStatus(), kExitAlreadyRunning);
+  app.Destroy();
+  EXPECT_EQ(Log(), "the running instance's lines\n");
+}
+
+// A lock file that cannot be opened shows the framework's message for another user's lock,
+// with the file.
+TEST_F(GameStart, ALockFileThatCannotBeOpenedIsToldWithItsPath) {
+  std::ofstream(root_ / "plain") << "x";
+  plat::shell::SetLockFolder((root_ / "plain").string());
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  EXPECT_EQ(app.Create(nullptr, 0), gfx9::E_FAIL);
+  EXPECT_EQ(app.StartupExitStatus(), kExitLockUnavailable);
+  ASSERT_EQ(win::ShownMessageBoxes().size(), 1u);
+  const std::string& text = win::ShownMessageBoxes()[0].text;
+  EXPECT_EQ(text.rfind(FrameworkText(GetAppMessage(2)), 0), 0u);
+  EXPECT_NE(text.find((root_ / "plain" / "Global_HAZU07ZV_MUTEX.lock").string() +
+                      " cannot be opened: Not a directory"),
+            std::string::npos);
   app.Destroy();
 }
 
@@ -151,7 +183,7 @@ TEST_F(GameStart, SmallWorkAreaClearsTheWindowBitsOfBothOptionRecords) {
   EXPECT_EQ(config.GetOptions().GetFlagWord() & 0x20, 0u);
   EXPECT_EQ(config.GetStoredOptions().GetFlagWord() & (0x20 | (uint64_t(0x10000) << 32)), 0u);
   ASSERT_FALSE(win::ShownMessageBoxes().empty());
-  EXPECT_EQ(win::ShownMessageBoxes()[0].text, GetAppMessage(11));
+  EXPECT_EQ(win::ShownMessageBoxes()[0].text, FrameworkText(GetAppMessage(11)));
   app.Destroy();
 }
 

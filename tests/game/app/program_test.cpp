@@ -1,6 +1,11 @@
-// The HAZU07ZV program itself, started headless beside this test program's build folder;
-// skipped where it has not been built.
+// The HAZU07ZV program itself as a user meets it, started as a child process beside this test
+// program's build folder (skipped where it has not been built): its command line, its end
+// on a stop signal, and what it says when it cannot start.
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,68 +13,487 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "fixtures/owinsys/link_archive_builder.h"
-#include "platform/shell/shell.h"
+#include "platform/text/code_page.h"
 
 namespace {
 
-std::filesystem::path ProgramPath() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "game" /
-         "HAZU07ZV";
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// How soon a stop signal ends the program: a second; the sanitizer build's program, whose
+// shutdown runs several times slower, gets three.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kStopSeconds = 3.0;
+#else
+constexpr double kStopSeconds = 1.0;
+#endif
+
+fs::path ProgramPath() {
+  return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "game" / "HAZU07ZV";
 }
 
-// Starts the program in the data folder with its own home, lock and configuration folders.
-int Start(const std::filesystem::path& root, const char* frames) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir((root / "data").c_str()) != 0) _exit(120);
-    setenv("HOME", (root / "home").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root / "share").c_str(), 1);
-    setenv("HZ_HEADLESS", "1", 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    std::string program = ProgramPath().string();
-    execl(program.c_str(), program.c_str(), "--frames", frames, static_cast<char*>(nullptr));
-    _exit(121);
-  }
-  return pid;
-}
-
-std::string ReadLog(const std::filesystem::path& root) {
-  std::ifstream in(root / "home" / "Documents" / "BelduOrva" / "HAZU07ZV_EN" / "H07ERROR.TXT",
-                   std::ios::binary);
+std::string ReadWholeFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
 }
 
-TEST(Program, RunsHeadlessEndsWithZeroAndRefusesASecondInstance) {
-  if (!std::filesystem::exists(ProgramPath())) GTEST_SKIP() << "HAZU07ZV is not built";
-  std::filesystem::path root =
-      std::filesystem::temp_directory_path() / ("hz_program_" + std::to_string(getpid()));
-  std::filesystem::remove_all(root);
-  std::filesystem::create_directories(root / "home" / "Documents");
-  ASSERT_TRUE(fixtures::WriteResourceArchives((root / "data").string()));
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
-  int first = Start(root, "240");
-  // The lock is taken once the system-information block is written.
-  bool started = false;
-  for (int i = 0; i < 400 && !started; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    started = ReadLog(root).find("registry infomation") != std::string::npos;
+// How a child run of the program ended.
+struct ProgramEnd {
+  bool exited = false;
+  int status = -1;  // exit status, or the signal that ended it
+  double seconds = 0;
+  std::string out, err;
+};
+
+// Who the child runs as: this user, or (when the tests run as root, whom no permission
+// stops) the unprivileged user "nobody", so that a read-only folder or another user's lock
+// file refuses it.
+enum class ChildUser { kSelf, kUnprivileged };
+
+class ProgramRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(ProgramPath())) GTEST_SKIP() << "HAZU07ZV is not built";
+    root_ = fs::temp_directory_path() /
+            ("hz_program_" + std::to_string(getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "home" / "Documents");
+    fs::create_directories(root_ / "runtime");
+    fs::permissions(root_ / "runtime", fs::perms::all);
+    ASSERT_TRUE(fixtures::WriteResourceArchives((root_ / "data").string()));
   }
-  ASSERT_TRUE(started);
-  int second = Start(root, "1");
-  EXPECT_EQ(plat::shell::WaitForExit(second), 5);  // E_FAIL, as an exit status
-  EXPECT_EQ(plat::shell::WaitForExit(first), 0);
-  std::string log = ReadLog(root);
-  EXPECT_NE(log.find("od3dapp::Create..ok"), std::string::npos);
+  void TearDown() override {
+    // A test that stopped early leaves no program running.
+    for (pid_t pid : running_) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (root_.empty()) return;
+    SetHomeWritable(true);
+    fs::remove_all(root_);
+  }
+
+  // The home folder and every folder in it, with or without write permission.
+  void SetHomeWritable(bool writable) {
+    const fs::perms write =
+        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    const auto options = writable ? fs::perm_options::add : fs::perm_options::remove;
+    std::vector<fs::path> folders{root_ / "home"};
+    for (const auto& entry : fs::recursive_directory_iterator(root_ / "home"))
+      if (entry.is_directory()) folders.push_back(entry.path());
+    for (const fs::path& folder : folders)
+      fs::permissions(folder, writable ? fs::perms::owner_write : write, options);
+  }
+
+  fs::path LogPath() const {
+    return root_ / "home" / "Documents" / "BelduOrva" / "HAZU07ZV_EN" / "H07ERROR.TXT";
+  }
+  fs::path ConfigFile() const {
+    return root_ / "share" / "BelduOrva" / "HAZU07ZV_EN" / "cloud" / "systemcfgZVEN.h07";
+  }
+  // What the unprivileged child must own to run: the home and the folders the first run
+  // made (when the tests run as root; otherwise the child is this user anyway).
+  void GiveFoldersToTheChildUser() {
+    if (geteuid() != 0) return;
+    for (const char* top : {"home", "runtime", "config", "share"}) {
+      if (!fs::exists(root_ / top)) continue;
+      ASSERT_EQ(lchown((root_ / top).c_str(), 65534, 65534), 0);
+      for (const auto& entry : fs::recursive_directory_iterator(root_ / top))
+        ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0);
+    }
+  }
+  fs::path ArchivePath(const char* name) const { return root_ / "data" / "RES_ZV" / name; }
+
+  // Starts the program in the data folder with its own home, lock, configuration and data
+  // folders, headless (HZ_HEADLESS) unless `env` says otherwise (a null value unsets the
+  // variable); stdout and stderr go to files.
+  using ChildEnv = std::vector<std::pair<std::string, const char*>>;
+  pid_t Start(const std::vector<std::string>& args, const ChildEnv& env = {},
+              ChildUser user = ChildUser::kSelf) {
+    const int index = runs_++;
+    // The unprivileged user may not reach this build's folder: it runs a copy in the test's
+    // own folder.
+    const bool unprivileged = user == ChildUser::kUnprivileged && geteuid() == 0;
+    std::string program = ProgramPath().string();
+    if (unprivileged) {
+      const fs::path copy = root_ / "program" / "HAZU07ZV";
+      if (!fs::exists(copy)) {
+        fs::create_directories(copy.parent_path());
+        fs::copy_file(ProgramPath(), copy);
+      }
+      program = copy.string();
+    }
+    outPath_ = root_ / ("out" + std::to_string(index) + ".txt");
+    errPath_ = root_ / ("err" + std::to_string(index) + ".txt");
+    const pid_t pid = fork();
+    if (pid != 0) {
+      started_ = Clock::now();
+      if (pid > 0) running_.push_back(pid);
+      return pid;
+    }
+    const int out = open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(120);
+    if (chdir((root_ / "data").c_str()) != 0) _exit(121);
+    setenv("HOME", (root_ / "home").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root_ / "share").c_str(), 1);
+    unsetenv("HZ_QUIT_AFTER_FRAMES");
+    unsetenv("HZ_GRAPHICS");
+    setenv("HZ_HEADLESS", "1", 1);
+    for (const auto& [name, value] : env) {
+      if (value)
+        setenv(name.c_str(), value, 1);
+      else
+        unsetenv(name.c_str());
+    }
+    // The desktop libraries keep blocks for the life of the process.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    if (unprivileged && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(122);
+    std::vector<char*> argv;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = args;
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(123);
+  }
+
+  // Waits for the child; a child still running after the time-out is killed and fails.
+  ProgramEnd Wait(pid_t pid, double timeoutSeconds = 60) {
+    ProgramEnd end;
+    int status = 0;
+    const auto deadline = Clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (Clock::now() > deadline) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        ADD_FAILURE() << "the program did not end in " << timeoutSeconds << " s";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::erase(running_, pid);
+    end.seconds = std::chrono::duration<double>(Clock::now() - started_).count();
+    end.exited = WIFEXITED(status);
+    end.status = end.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+    end.out = ReadWholeFile(outPath_);
+    end.err = ReadWholeFile(errPath_);
+    return end;
+  }
+
+  ProgramEnd Run(const std::vector<std::string>& args, ChildUser user = ChildUser::kSelf) {
+    return Wait(Start(args, {}, user));
+  }
+  ProgramEnd Run(const std::vector<std::string>& args, const ChildEnv& env) {
+    return Wait(Start(args, env));
+  }
+
+  // Waits until the running program's log holds its whole start (flushed at the end of
+  // the start-up), then lets a few frames run.
+  bool WaitForStart() {
+    for (int i = 0; i < 2400; ++i) {
+      if (ReadWholeFile(LogPath()).find("od3dapp::Create..ok") != std::string::npos) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+  }
+
+  fs::path root_;
+  fs::path outPath_, errPath_;
+  Clock::time_point started_;
+  int runs_ = 0;
+  std::vector<pid_t> running_;
+};
+
+// ---- Command line --------------------------------------------------------------------------
+
+TEST_F(ProgramRun, CommandLineTable) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* firstOut;  // the first line of stdout, or of stderr when stdout is empty
+  } cases[] = {
+      {{"--help"}, 0, "Usage: HAZU07ZV [--headless] [--frames N] [-i ADAPTER] [-m]"},
+      {{"--version"}, 0, "HAZU07ZV "},
+      {{"--no-such-option"}, 2, "HAZU07ZV: unknown option '--no-such-option'"},
+      {{"--frames", "abc"},
+       2,
+       "HAZU07ZV: option '--frames' needs a whole number from 1 to 4294967295, not 'abc'"},
+      {{"--frames", "0"},
+       2,
+       "HAZU07ZV: option '--frames' needs a whole number from 1 to 4294967295, not '0'"},
+      {{"--frames"}, 2, "HAZU07ZV: option '--frames' needs a number of frames"},
+      {{"stray"}, 2, "HAZU07ZV: unexpected argument 'stray'"},
+      {{"--frames=10"}, 0, ""},
+      {{"--headless", "--frames", "3", "-m", "/i", "0"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const ProgramEnd end = Run(c.args);
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.status, c.status) << end.err;
+    const std::string& shown = end.out.empty() ? end.err : end.out;
+    EXPECT_EQ(FirstLine(shown).rfind(c.firstOut, 0), 0u) << shown;
+    // A usage error is followed by the usage, on stderr.
+    if (c.status == 2) {
+      EXPECT_NE(end.err.find("\nUsage: HAZU07ZV"), std::string::npos);
+      EXPECT_EQ(end.out, "");
+    }
+  }
+  // The frame limit ran the game: its log is complete.
+  EXPECT_NE(ReadWholeFile(LogPath()).find("od3dapp::EndApp..ok"), std::string::npos);
+}
+
+// Environment values the program does not know are told, one line each, and the defaults
+// serve.
+TEST_F(ProgramRun, UnknownEnvironmentValuesAreToldAndTheDefaultsServe) {
+  const ProgramEnd end =
+      Run({"--frames", "2"}, {{"HZ_GRAPHICS", "vulkan"}, {"HZ_QUIT_AFTER_FRAMES", "ten"}});
+  EXPECT_EQ(end.status, 0) << end.err;
+  EXPECT_EQ(end.err,
+            "HAZU07ZV: HZ_QUIT_AFTER_FRAMES=ten is not a whole number from 1; the game runs "
+            "until it is closed\n"
+            "HAZU07ZV: HZ_GRAPHICS=vulkan is not a known graphics driver (known: egl); the "
+            "default serves\n");
+}
+
+// ---- Stop signals --------------------------------------------------------------------------
+
+// SIGINT ends a headless run within a second through the window's close path: exit 0, a
+// complete log, the configuration saved again.
+TEST_F(ProgramRun, SigintEndsAHeadlessRunInOrder) {
+  const pid_t pid = Start({});
+  ASSERT_TRUE(WaitForStart());
+  struct stat before {};
+  ASSERT_EQ(stat(ConfigFile().c_str(), &before), 0);
+  const auto sent = Clock::now();
+  ASSERT_EQ(kill(pid, SIGINT), 0);
+  const ProgramEnd end = Wait(pid, 10);
+  EXPECT_LT(std::chrono::duration<double>(Clock::now() - sent).count(), kStopSeconds);
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 0) << end.err;
+  const std::string log = ReadWholeFile(LogPath());
+  EXPECT_NE(log.find("SIGINT: closing\n"), std::string::npos);
+  EXPECT_NE(log.find("od3dapp::EndApp..ok\n"), std::string::npos);
+  EXPECT_EQ(log.substr(log.size() - 10), "\r\nlog end.");
+  // Saved on the way out: the configuration file was written again (a new file, renamed
+  // into place).
+  struct stat after {};
+  ASSERT_EQ(stat(ConfigFile().c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+}
+
+// A second stop signal ends the program at once, as the signal's default action does.
+TEST_F(ProgramRun, ASecondStopSignalEndsAtOnce) {
+  const pid_t pid = Start({});
+  ASSERT_TRUE(WaitForStart());
+  ASSERT_EQ(kill(pid, SIGINT), 0);
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  const ProgramEnd end = Wait(pid, 10);
+  // Killed by whichever of the two came second (threads may take them in either order).
+  EXPECT_FALSE(end.exited);
+  EXPECT_TRUE(end.status == SIGTERM || end.status == SIGINT) << end.status;
+}
+
+// The same in a window on a virtual X server.
+TEST_F(ProgramRun, SigintEndsAWindowedRunInOrder) {
+  if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
+  // Xvfb picks a free display number itself and writes it to the pipe once it listens, so
+  // that tests running side by side never share a display.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t xvfb = fork();
+  if (xvfb == 0) {
+    close(ready[0]);
+    const std::string fd = std::to_string(ready[1]);
+    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24",
+          "-nolisten", "tcp", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ready[1]);
+  ASSERT_GT(xvfb, 0);
+  running_.push_back(xvfb);
+  std::string number;
+  char c = 0;
+  while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+  close(ready[0]);
+  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+  const std::string display = ":" + number;
+  const pid_t pid = Start({}, {{"DISPLAY", display.c_str()}, {"HZ_HEADLESS", nullptr}});
+  const bool started = WaitForStart();
+  const auto sent = Clock::now();
+  kill(pid, SIGINT);
+  const ProgramEnd end = Wait(pid, 10);
+  const double seconds = std::chrono::duration<double>(Clock::now() - sent).count();
+  kill(xvfb, SIGTERM);
+  waitpid(xvfb, nullptr, 0);
+  std::erase(running_, xvfb);
+  ASSERT_TRUE(started) << end.err;
+  EXPECT_LT(seconds, kStopSeconds);
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 0) << end.err;
+  const std::string log = ReadWholeFile(LogPath());
+  EXPECT_NE(log.find("SIGINT: closing\n"), std::string::npos);
+  EXPECT_EQ(log.substr(log.size() - 10), "\r\nlog end.");
+  EXPECT_EQ(plat::text::Utf16ToUtf8(plat::text::Utf8ToUtf16(log)), log);  // UTF-8 throughout
+  // No fallback to headless was needed.
+  EXPECT_EQ(end.err.find("running headless"), std::string::npos) << end.err;
+}
+
+// ---- Start-up failures ---------------------------------------------------------------------
+
+// Each failure gives its own exit status and one stderr line naming the file or folder.
+TEST_F(ProgramRun, StartupFailureTable) {
+  const fs::path grp = ArchivePath("res_grp.bin");
+  const std::string original = ReadWholeFile(grp);
+  auto writeArchive = [&grp](const std::string& bytes) {
+    std::ofstream(grp, std::ios::binary | std::ios::trunc) << bytes;
+  };
+  std::string badEntry = original;
+  badEntry[16 + 7 * 8 + 7] = '\x7F';  // entry 7's size reaches far past the end
+  const struct {
+    const char* name;
+    std::function<void()> prepare;
+    ChildUser user;
+    int status;
+    std::string line;  // the start of the one stderr line
+  } cases[] = {
+      {"missing archive", [&] { fs::remove(grp); }, ChildUser::kSelf, 1,
+       "HAZU07ZV: the game's data cannot be read: " + grp.string() + ": missing"},
+      {"bad index entry", [&] { writeArchive(badEntry); }, ChildUser::kSelf, 1,
+       "HAZU07ZV: the game's data cannot be read: " + grp.string() + ": bad index entry 7 ("},
+      {"truncated res_grp", [&] { writeArchive(original.substr(0, original.size() / 2)); },
+       ChildUser::kSelf, 1,
+       "HAZU07ZV: the game's data cannot be read: " + grp.string() + ": bad index entry "},
+      {"read-only home",
+       [&] {
+         writeArchive(original);
+         GiveFoldersToTheChildUser();
+         SetHomeWritable(false);
+       },
+       ChildUser::kUnprivileged, 3,
+       "HAZU07ZV: the settings folder cannot be written: " +
+           (root_ / "home" / "Documents" / "BelduOrva" / "HAZU07ZV_EN").string() +
+           ": Permission denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.prepare();
+    const ProgramEnd end = Run({}, c.user);
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.status, c.status) << end.err;
+    EXPECT_EQ(end.err.rfind(c.line, 0), 0u) << end.err;
+    EXPECT_EQ(end.err.find('\n'), end.err.size() - 1) << "one line: " << end.err;
+  }
+}
+
+// A second instance is refused before it touches the running one's log; a lock file that
+// cannot be opened (another user's) is told with its path.
+TEST_F(ProgramRun, SecondInstanceAndAForeignLockFile) {
+  const pid_t first = Start({"--frames", "600"});
+  ASSERT_TRUE(WaitForStart());
+  const std::string logBefore = ReadWholeFile(LogPath());
+  const ProgramEnd second = Run({});
+  const std::string lockFile = (root_ / "runtime" / "Global_HAZU07ZV_MUTEX.lock").string();
+  EXPECT_EQ(second.status, 4) << second.err;
+  EXPECT_EQ(second.err,
+            "HAZU07ZV: another HAZU07ZV is already running (it holds the instance lock " +
+                lockFile + ")\n");
+  EXPECT_EQ(ReadWholeFile(LogPath()).rfind(logBefore, 0), 0u);  // not emptied
+  kill(first, SIGINT);
+  EXPECT_EQ(Wait(first).status, 0);
+  EXPECT_NE(ReadWholeFile(LogPath()).find("od3dapp::Create..ok"), std::string::npos);
+
+  // A lock file no one but its owner may open, left by another user.
+  GiveFoldersToTheChildUser();
+  if (geteuid() == 0) {
+    ASSERT_EQ(lchown(lockFile.c_str(), 0, 0), 0);
+  }
+  fs::permissions(lockFile, fs::perms::none);
+  const ProgramEnd foreign = Run({}, ChildUser::kUnprivileged);
+  EXPECT_EQ(foreign.status, 5) << foreign.err;
+  EXPECT_EQ(
+      foreign.err.rfind(
+          "HAZU07ZV: the instance lock " + lockFile + " cannot be opened: Permission denied", 0),
+      0u)
+      << foreign.err;
+}
+
+// ---- Settings files ------------------------------------------------------------------------
+
+// A garbled settings file with a section line that does not close: the program keeps the old
+// file as a time-stamped copy, names it on stderr and in its log, and the values of the
+// sections the damage did not touch stay as they were.
+TEST_F(ProgramRun, ADamagedSettingsFileIsKeptAsideAndTold) {
+  const fs::path folder = root_ / "config" / "BelduOrva";
+  fs::create_directories(folder);
+  const std::string damaged =
+      "HZ\x01\x7Fgarbled\n"
+      "[software\\Other\\Tool]\n\"NAME\"=\"kept\"\n\"SIZE\"=dword:0000002a\n"
+      "[software\\BelduOrva\\HAZU07ZV_EN\\Unclosed\n\"X\"=dword:00000001\n";
+  std::ofstream(folder / "user.reg", std::ios::binary) << damaged;
+  const ProgramEnd end = Run({"--frames", "3"});
+  EXPECT_EQ(end.status, 0) << end.err;
+  std::vector<fs::path> copies;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().rfind("user_g_", 0) == 0) copies.push_back(entry.path());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(ReadWholeFile(copies[0]), damaged);
+  const std::string line = "settings file " + (folder / "user.reg").string() +
+                           " was damaged (no \"HZREG1\" header); the old file is kept as " +
+                           copies[0].string() + " and the readable values stay\n";
+  EXPECT_EQ(end.err, "HAZU07ZV: " + line);
+  EXPECT_NE(ReadWholeFile(LogPath()).find(line), std::string::npos);
+  const std::string now = ReadWholeFile(folder / "user.reg");
+  EXPECT_NE(now.find("[software\\Other\\Tool]\n\"NAME\"=\"kept\"\n\"SIZE\"=dword:0000002a\n"),
+            std::string::npos)
+      << now;
+  EXPECT_EQ(now.find("Unclosed"), std::string::npos);
+}
+
+// ---- Messages and log ----------------------------------------------------------------------
+
+// Without a display the game says so in one line, on stderr and in its log, and runs
+// headless; the log is UTF-8 throughout.
+TEST_F(ProgramRun, NoDisplayIsToldAndTheLogIsUtf8) {
+  const ProgramEnd end =
+      Run({"--frames", "3"},
+          {{"HZ_HEADLESS", nullptr}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}});
+  EXPECT_EQ(end.status, 0) << end.err;
+  const std::string line =
+      "no display (neither DISPLAY nor WAYLAND_DISPLAY is set); running headless";
+  EXPECT_EQ(end.err, "HAZU07ZV: " + line + "\n");
+  const std::string log = ReadWholeFile(LogPath());
+  EXPECT_NE(log.find(line + "\n"), std::string::npos);
   EXPECT_NE(log.find("od3dapp::EndApp..ok"), std::string::npos);
-  std::filesystem::remove_all(root);
+  EXPECT_EQ(plat::text::Utf16ToUtf8(plat::text::Utf8ToUtf16(log)), log);
+
+  // Headless through OpenGL on EGL (or the recorder, with the reason logged, where EGL has
+  // no surfaceless context): UTF-8 as well.
+  const ProgramEnd egl = Run({"--headless", "--frames", "3"}, {{"HZ_GRAPHICS", "egl"}});
+  EXPECT_EQ(egl.status, 0) << egl.err;
+  const std::string eglLog = ReadWholeFile(LogPath());
+  EXPECT_NE(eglLog.find("od3dapp::EndApp..ok"), std::string::npos);
+  EXPECT_EQ(plat::text::Utf16ToUtf8(plat::text::Utf8ToUtf16(eglLog)), eglLog);
 }
 
 }  // namespace

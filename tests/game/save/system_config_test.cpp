@@ -154,6 +154,9 @@ TEST_F(SystemConfigTest, WrongVersionIsReplacedKeepingBackupAndRegistry) {
   CSystemConfig config;
   ASSERT_TRUE(config.LoadAtStartup());
   EXPECT_NE(m_log.process.find("SystemFile Version error!\n"), std::string::npos);
+  EXPECT_NE(m_log.process.find("systemcfgZVEN.h07 could not be read; the old file is kept as "
+                               "systemcfgZVEN_g_"),
+            std::string::npos);
   EXPECT_EQ(config.GetOptions().GetWidth(), 1920);
   EXPECT_EQ(RegReadInt(kSectionConfigs, "WIDTH", 0), 1920);
   EXPECT_EQ(IntAt(DecodedConfig(), 32), 38);

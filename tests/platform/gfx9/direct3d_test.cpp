@@ -15,6 +15,7 @@ using enum D3DDEVTYPE;
 
 MachineProfile TwoAdapterProfile() {
   MachineProfile profile = DefaultMachineProfile();
+  profile.adapters[0].offers_ref = false;
   AdapterProfile second = profile.adapters[0];
   second.description = "Second adapter";
   second.modes = {{800, 600, 60, D3DFMT_X8R8G8B8}, {1024, 768, 60, D3DFMT_X8R8G8B8}};

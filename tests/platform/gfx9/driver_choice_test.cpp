@@ -37,6 +37,35 @@ TEST(DriverChoice, WithoutAWindowTheNullDriverIsTheRecorder) {
             plat::DriverKind::kNull);
   EXPECT_TRUE(error.empty());
   EXPECT_FALSE(InstalledDriverRasterizes());
+  InstallRecorderAgain();
+}
+
+// A headless run draws frames for as long as it runs: the program's recorder keeps no call
+// log, so nothing grows with the frames; a log switched on records from then on.
+TEST(DriverChoice, TheProgramsRecorderKeepsNoCallLogUnlessAsked) {
+  std::string error;
+  InstallDriverForWindow(plat::NativeWindow{}, plat::DriverKind::kNull, &error);
+  DeviceHolder device(Direct3DCreate9(D3D_SDK_VERSION), 64, 32);
+  ASSERT_NE(device.get(), nullptr);
+  for (int frame = 0; frame < 5000; ++frame) {
+    device->BeginScene();
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device->SetRenderState(D3DRS_ZENABLE, 1);
+    device->EndScene();
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+  }
+  EXPECT_TRUE(device->Log().All().empty());
+  device->Log().SetEnabled(true);
+  const size_t mark = device->Log().Mark();
+  device->Present(nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(device->Log().CountSince(mark, Op::kPresent), 1u);
+  InstallRecorderAgain();
+
+  // A test's recorder logs from its creation on.
+  DeviceHolder recorded(Direct3DCreate9(D3D_SDK_VERSION), 64, 32);
+  ASSERT_NE(recorded.get(), nullptr);
+  ASSERT_FALSE(recorded->Log().All().empty());
+  EXPECT_EQ(recorded->Log().All().front().op, Op::kCreateDevice);
 }
 
 TEST(DriverChoice, WithoutAWindowTheRealDriverDrawsThroughOpenGlOnEgl) {

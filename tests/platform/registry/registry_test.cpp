@@ -40,10 +40,19 @@ class RegistryTest : public ::testing::Test {
 };
 
 TEST_F(RegistryTest, MissingStoreReadsNothing) {
+  std::vector<std::string> notices;
+  reg::SetNoticeHandler([&notices](const std::string& line) { notices.push_back(line); });
   uint32_t v = 7;
   EXPECT_FALSE(reg::QueryDword(Root::CurrentUser, kKey, "WIDTH", v));
   EXPECT_EQ(v, 7u);
   EXPECT_FALSE(reg::KeyExists(Root::CurrentUser, kKey));
+  // A missing file is no damage: nothing is told and no copy is made.
+  EXPECT_TRUE(reg::SetDword(Root::CurrentUser, kKey, "WIDTH", 1));
+  reg::SetNoticeHandler(nullptr);
+  EXPECT_TRUE(notices.empty());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_root + "/cfg"),
+                          std::filesystem::directory_iterator()),
+            2);  // user.reg and its lock file
 }
 
 TEST_F(RegistryTest, TypedValuesRoundTripCaseInsensitively) {
@@ -106,6 +115,101 @@ TEST_F(RegistryTest, DamagedLinesLoseOnlyThemselves) {
   reg::Value c;
   EXPECT_FALSE(reg::QueryValue(Root::CurrentUser, kKey, "C", c));
   EXPECT_FALSE(reg::QueryValue(Root::CurrentUser, kKey, "D", c));
+}
+
+// The copies kept beside the store file ("user_g_<time>.reg"), by name.
+std::vector<std::string> KeptCopies(const std::string& folder) {
+  std::vector<std::string> copies;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("user_g_", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".reg")
+      copies.push_back(entry.path().string());
+  }
+  return copies;
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A settings file that cannot be read whole is kept as a time-stamped copy with one notice
+// naming both files; the values that could be read stay, those of other sections unchanged,
+// and the repaired file is read without a further notice.
+TEST_F(RegistryTest, ADamagedFileIsKeptAsACopyAndItsReadableValuesStay) {
+  const std::string good = std::string("[") + kKey + "]\n\"WIDTH\"=dword:00000500\n";
+  const std::string other = "[software\\Other]\n\"NAME\"=\"kept\"\n";
+  const struct {
+    const char* name;
+    std::string content;
+    bool keepsWidth;
+    const char* fault;
+  } cases[] = {
+      {"garbled header", "HZ\x01\xFFG1\n" + good + other, true, "no \"HZREG1\" header"},
+      {"random bytes", std::string("\x8F\x00\x17\xE2 binary\x01\n\x02\x03", 13), false,
+       "no \"HZREG1\" header"},
+      {"empty", "", false, "empty file"},
+      {"cut off", "HZREG1\n" + other + good.substr(0, good.size() - 6), false,
+       "line 5: cut off"},
+      {"unclosed section", "HZREG1\n" + other + "[software\\Broken\n\"NAME\"=\"lost\"\n" + good,
+       true, "line 4: section line without ']'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(m_root + "/cfg");
+    std::filesystem::create_directories(m_root + "/cfg");
+    {
+      std::ofstream out(m_root + "/cfg/user.reg", std::ios::binary);
+      out << c.content;
+    }
+    std::vector<std::string> notices;
+    reg::SetNoticeHandler([&notices](const std::string& line) { notices.push_back(line); });
+    uint32_t width = 0;
+    EXPECT_EQ(reg::QueryDword(Root::CurrentUser, kKey, "WIDTH", width), c.keepsWidth);
+    if (c.keepsWidth) {
+      EXPECT_EQ(width, 0x500u);
+    }
+    const std::vector<std::string> copies = KeptCopies(m_root + "/cfg");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadWhole(copies[0]), c.content);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find(m_root + "/cfg/user.reg"), std::string::npos) << notices[0];
+    EXPECT_NE(notices[0].find(copies[0]), std::string::npos) << notices[0];
+    EXPECT_NE(notices[0].find(c.fault), std::string::npos) << notices[0];
+    // A section the damage did not touch keeps its value; a broken section's value never
+    // moves into the section before it.
+    std::string name;
+    if (c.content.find(other) != std::string::npos) {
+      ASSERT_TRUE(reg::QueryString(Root::CurrentUser, "software\\Other", "NAME", name));
+      EXPECT_EQ(name, "kept");
+    }
+    EXPECT_FALSE(reg::KeyExists(Root::CurrentUser, "software\\Broken"));
+    // The file is whole again: writing and reading give no further notice or copy.
+    EXPECT_TRUE(reg::SetDword(Root::CurrentUser, kKey, "HEIGHT", 720));
+    EXPECT_EQ(ReadWhole(m_root + "/cfg/user.reg").rfind("HZREG1\n", 0), 0u);
+    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_EQ(KeptCopies(m_root + "/cfg").size(), 1u);
+    reg::SetNoticeHandler(nullptr);
+  }
+}
+
+// Settings that cannot be saved are told once, naming the file and the reason.
+TEST_F(RegistryTest, AFileThatCannotBeWrittenIsToldOnce) {
+  {
+    std::ofstream out(m_root + "/not_a_folder");
+    out << "x";
+  }
+  reg::SetStorePath(Root::CurrentUser, m_root + "/not_a_folder/user.reg");
+  std::vector<std::string> notices;
+  reg::SetNoticeHandler([&notices](const std::string& line) { notices.push_back(line); });
+  EXPECT_FALSE(reg::SetDword(Root::CurrentUser, kKey, "WIDTH", 1));
+  EXPECT_FALSE(reg::SetDword(Root::CurrentUser, kKey, "HEIGHT", 2));
+  reg::SetNoticeHandler(nullptr);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find(m_root + "/not_a_folder/user.reg"), std::string::npos);
+  EXPECT_NE(notices[0].find("cannot be written"), std::string::npos);
 }
 
 TEST_F(RegistryTest, ConcurrentWritersLoseNoValue) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -32,6 +34,25 @@ TEST_F(ShellTest, SecondHolderIsRefusedUntilTheFirstReleases) {
   EXPECT_FALSE(second.Held());
   first.Release();
   EXPECT_EQ(second.Acquire("Global\\APP_MUTEX"), InstanceLock::Result::Acquired);
+}
+
+TEST_F(ShellTest, ALockThatCannotBeOpenedTellsItsFileAndWhy) {
+  InstanceLock lock;
+  EXPECT_EQ(lock.Acquire("Global\\APP_MUTEX"), InstanceLock::Result::Acquired);
+  EXPECT_EQ(lock.FilePath(), (folder_ / "Global_APP_MUTEX.lock").string());
+  EXPECT_EQ(lock.Error(), 0);
+  lock.Release();
+  // A lock folder that is a file: the lock file cannot be made.
+  {
+    FILE* f = std::fopen((folder_ / "plain").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
+  SetLockFolder((folder_ / "plain").string());
+  EXPECT_EQ(lock.Acquire("LOCKNAME"), InstanceLock::Result::Failed);
+  EXPECT_FALSE(lock.Held());
+  EXPECT_EQ(lock.FilePath(), (folder_ / "plain" / "LOCKNAME.lock").string());
+  EXPECT_EQ(lock.Error(), ENOTDIR);
 }
 
 TEST_F(ShellTest, AnotherProcessIsRefusedWhileTheLockIsHeld) {

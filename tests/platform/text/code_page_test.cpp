@@ -81,6 +81,21 @@ TEST(Cp932, VendorExtensionsConvertAndBrokenInputIsRefused) {
   EXPECT_EQ(utf8, "");
 }
 
+TEST(Cp932, Utf8GoesBackToTheSameBytes) {
+  const std::string cp932 =
+      "RDTSC\x96\xBD\x97\xDF\x82\xAA\x8E\x67\x97\x70\x82\xC5\x82\xAB\x82\xC8\x82\xA2"
+      "\x87\x40\x5C\xC9\xC6";  // circled one, a plain 0x5C, two half-width katakana
+  std::string utf8;
+  ASSERT_TRUE(Cp932ToUtf8(cp932, &utf8));
+  std::string back = "unchanged";
+  ASSERT_TRUE(Utf8ToCp932(utf8, &back));
+  EXPECT_EQ(back, cp932);
+  back = "unchanged";
+  EXPECT_FALSE(Utf8ToCp932("\xC3\xA9", &back));  // é: CP932 has no such character
+  EXPECT_FALSE(Utf8ToCp932("\xE3\x81", &back));  // a cut UTF-8 sequence
+  EXPECT_EQ(back, "unchanged");
+}
+
 TEST(LeadByte, OnlyCp932HasLeadBytes) {
   int cp932Leads = 0;
   for (int b = 0; b < 256; ++b) {

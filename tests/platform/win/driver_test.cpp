@@ -85,12 +85,15 @@ TEST_F(DriverSelection, AutomaticChoiceIsNullWithoutADisplayOrWhenHeadlessIsAske
   struct Case {
     const char* what;
     std::optional<std::string> headless, display, wayland, videoDriver;
+    const char* why;  // the start of the reason; empty when headless was asked for
   };
   const Case cases[] = {
-      {"HZ_HEADLESS set", "1", ":0", std::nullopt, std::nullopt},
-      {"no display", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
-      {"empty display names", "", "", "", std::nullopt},
-      {"a display whose video cannot start", std::nullopt, ":0", std::nullopt, "no-such-driver"},
+      {"HZ_HEADLESS set", "1", ":0", std::nullopt, std::nullopt, ""},
+      {"no display", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+       "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)"},
+      {"empty display names", "", "", "", std::nullopt, "no display"},
+      {"a display whose video cannot start", std::nullopt, ":0", std::nullopt, "no-such-driver",
+       "the display :0 cannot be opened ("},
   };
   DesktopLeaksIgnored sdl;
   for (const Case& c : cases) {
@@ -98,8 +101,13 @@ TEST_F(DriverSelection, AutomaticChoiceIsNullWithoutADisplayOrWhenHeadlessIsAske
     DriverTestEnv display("DISPLAY", c.display);
     DriverTestEnv wayland("WAYLAND_DISPLAY", c.wayland);
     DriverTestEnv video("SDL_VIDEODRIVER", c.videoDriver);
-    EXPECT_EQ(InitializeAuto(), DriverKind::kNull) << c.what;
+    std::string why = "left over";
+    EXPECT_EQ(InitializeAuto(&why), DriverKind::kNull) << c.what;
     EXPECT_EQ(CurrentDriver(), DriverKind::kNull) << c.what;
+    EXPECT_EQ(why.rfind(c.why, 0), 0u) << c.what << ": " << why;
+    if (c.why[0] == '\0') {
+      EXPECT_EQ(why, "") << c.what;
+    }
   }
 }
 

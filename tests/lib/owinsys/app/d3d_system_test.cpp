@@ -71,7 +71,7 @@ TEST(WindowGeometry, WindowOnePixelLargerThanTheWorkAreaGoesFullScreen) {
   EXPECT_TRUE(od3d_config::Instance().full_screen);
   EXPECT_FALSE(system->IsWindowed());
   ASSERT_EQ(plat::win::ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(plat::win::ShownMessageBoxes()[0].text, GetAppMessage(11));
+  EXPECT_EQ(plat::win::ShownMessageBoxes()[0].text, FrameworkText(GetAppMessage(11)));
   app.Destroy();
 }
 

@@ -6,6 +6,7 @@
 #include "lib/owinsys/app/app_messages.h"
 #include "lib/owinsys/app/d3d_system.h"
 #include "platform/os/clock.h"
+#include "platform/text/code_page.h"
 #include "tests/lib/owinsys/app/app_fixture.h"
 
 namespace {
@@ -38,20 +39,37 @@ TEST(AppStart, HeadlessCreateLogsTheStepsInOrder) {
   EXPECT_LT(initDevice, create);
   EXPECT_EQ(Count(log, "DX_ERROR "), 0u);
   EXPECT_TRUE(win::ShownMessageBoxes().empty());
+  // The log is UTF-8 throughout: the framework's code page 932 heading and marks of the
+  // display-mode list included.
+  EXPECT_EQ(plat::text::Utf16ToUtf8(plat::text::Utf8ToUtf16(log)), log);
+  const std::u8string_view heading = u8"変更可能な画面モード\n";
+  const std::u8string_view current = u8"ﾉ  1920 * 1080 True Color(32bit)\n";
+  const std::u8string_view other = u8"    1280ﾆ 720 True Color(32bit)\n";
+  for (std::u8string_view line : {heading, current, other})
+    EXPECT_NE(log.find(std::string(line.begin(), line.end())), std::string::npos);
   app.Destroy();
 }
 
-TEST(AppStart, AdapterSurveyReportsAMissingReferenceDevice) {
-  HeadlessEnvironment env;
-  InstallRecordingDriver(gfx9::DefaultMachineProfile());
-  TestApp app;
-  ASSERT_EQ(app.Create(nullptr, 0), 0);
-  std::string log = env.Log();
-  EXPECT_EQ(Count(log, "\n Adapter:Generic adapter:Driver:gfx9\n"), 1u);
-  EXPECT_EQ(Count(log, "DX_ERROR ..\\lib\\owinsys\\d3d_enumeration:(423) GetDeviceCaps error!"),
-            1u);
-  EXPECT_EQ(Count(log, "DX_ERROR "), 1u);
-  app.Destroy();
+// The survey asks for the HAL and the reference device type: the device layer's default
+// profile answers both, so a start logs no device error; an adapter without the reference
+// type still gives the survey's one error line.
+TEST(AppStart, AdapterSurveyAsksForBothDeviceTypes) {
+  for (bool offersReference : {true, false}) {
+    SCOPED_TRACE(offersReference);
+    HeadlessEnvironment env;
+    gfx9::MachineProfile profile = gfx9::DefaultMachineProfile();
+    profile.adapters[0].offers_ref = offersReference;
+    InstallRecordingDriver(profile);
+    TestApp app;
+    ASSERT_EQ(app.Create(nullptr, 0), 0);
+    std::string log = env.Log();
+    EXPECT_EQ(Count(log, "\n Adapter:Generic adapter:Driver:gfx9\n"), 1u);
+    const size_t errors = offersReference ? 0u : 1u;
+    EXPECT_EQ(Count(log, "DX_ERROR ..\\lib\\owinsys\\d3d_enumeration:(423) GetDeviceCaps error!"),
+              errors);
+    EXPECT_EQ(Count(log, "DX_ERROR "), errors);
+    app.Destroy();
+  }
 }
 
 TEST(AppStart, AnotherHolderOfTheInstanceLockRefusesStart) {
@@ -61,7 +79,10 @@ TEST(AppStart, AnotherHolderOfTheInstanceLockRefusesStart) {
   TestApp app;
   EXPECT_EQ(app.Create(nullptr, 0), gfx9::E_FAIL);
   ASSERT_EQ(win::ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(win::ShownMessageBoxes()[0].text, GetAppMessage(2));
+  EXPECT_EQ(win::ShownMessageBoxes()[0].text, FrameworkText(GetAppMessage(2)));
+  std::string cp932;
+  ASSERT_TRUE(plat::text::Utf8ToCp932(win::ShownMessageBoxes()[0].text, &cp932));
+  EXPECT_EQ(cp932, GetAppMessage(2));
   EXPECT_EQ(env.Log().find("od3dapp::InitApp..ok"), std::string::npos);
   app.Destroy();
 }
@@ -88,7 +109,7 @@ TEST(AppStart, SmallWorkAreaForcesFullScreenBeforeTheWindowExists) {
   EXPECT_TRUE(app.forced);
   EXPECT_TRUE(od3d_config::Instance().full_screen);
   ASSERT_FALSE(win::ShownMessageBoxes().empty());
-  EXPECT_EQ(win::ShownMessageBoxes()[0].text, GetAppMessage(11));
+  EXPECT_EQ(win::ShownMessageBoxes()[0].text, FrameworkText(GetAppMessage(11)));
   EXPECT_NE(env.Log().find("force full screen."), std::string::npos);
   EXPECT_FALSE(CD3D9System::GetInstance()->IsWindowed());
   app.Destroy();
@@ -102,7 +123,7 @@ TEST(AppStart, FailedBootstrapFailsCreateWithMessageFour) {
   TestApp app;
   EXPECT_EQ(app.Create(nullptr, 0), gfx9::E_FAIL);
   ASSERT_EQ(win::ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(win::ShownMessageBoxes()[0].text.rfind(GetAppMessage(4), 0), 0u);
+  EXPECT_EQ(win::ShownMessageBoxes()[0].text.rfind(FrameworkText(GetAppMessage(4)), 0), 0u);
   EXPECT_EQ(obgl::CDX9GraphicsDevice::GetDevice(), nullptr);
   app.Destroy();
   EXPECT_EQ(obgl::CDX9System::Get(), nullptr);

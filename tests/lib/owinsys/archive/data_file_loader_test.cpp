@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "fixtures/owinsys/link_archive_builder.h"
 #include "lib/owinsys/archive/archive_entry_file.h"
@@ -126,10 +127,10 @@ TEST_F(LoaderTest, ShortenedArchivesRefuseTheMissingIds) {
   std::array<uint32_t, 8> counts = fixtures::kFullArchiveCounts;
   counts[5] = 100;  // res_stage.bin holds only ids 717..816
   ASSERT_TRUE(Write(counts));
-  // Cut res_eff.bin inside its last entry's data.
+  ASSERT_TRUE(CDataFileLoader::Init());
+  // res_eff.bin cut inside its last entry's data once it is open.
   std::string eff = owtest::ReadFileText(ArchivePath(0));
   owtest::WriteFileBytes(ArchivePath(0), eff.substr(0, eff.size() - 64));
-  ASSERT_TRUE(CDataFileLoader::Init());
   void* data = nullptr;
   uint32_t size = 0;
   int32_t ioError = -1;
@@ -142,6 +143,52 @@ TEST_F(LoaderTest, ShortenedArchivesRefuseTheMissingIds) {
   ioError = -1;
   EXPECT_FALSE(ReadArchiveEntry(321, 0, 0, true, &data, &size, &ioError));  // cut short
   EXPECT_EQ(ioError, 1);
+}
+
+// Each archive's index is checked against its file when it is opened: a damaged or missing
+// archive fails Init with its path and the reason.
+TEST_F(LoaderTest, DamagedArchivesFailInitNamingTheFileAndTheReason) {
+  ASSERT_TRUE(Write());
+  const std::string grp = ArchivePath(3);  // res_grp.bin: 49 entries
+  const std::string original = owtest::ReadFileText(grp);
+  const size_t tableEnd = link_archive::kHeaderSize + 49 * link_archive::kEntrySize;
+  auto le32 = [&original](size_t at) {
+    return uint32_t(uint8_t(original[at])) | uint32_t(uint8_t(original[at + 1])) << 8 |
+           uint32_t(uint8_t(original[at + 2])) << 16 | uint32_t(uint8_t(original[at + 3])) << 24;
+  };
+  const size_t last = link_archive::kHeaderSize + 48 * link_archive::kEntrySize;
+  const size_t lastEnd = size_t(le32(last)) * le32(8) + le32(last + 4);
+  std::string oversized = original;
+  oversized[link_archive::kHeaderSize + 7 * link_archive::kEntrySize + 7] = '\x7F';  // entry 7
+  const struct {
+    const char* name;
+    std::string bytes;  // empty: the file is removed
+    const char* reason;
+  } cases[] = {
+      {"missing", "", ": missing"},
+      {"shorter than a header", original.substr(0, 5), ": too short (5 bytes; the header alone"},
+      {"no magic", "XINK" + original.substr(4), ": not a resource archive"},
+      {"cut in its index", original.substr(0, tableEnd - 3),
+       ": too short (405 bytes; its index of 49 entries needs 408)"},
+      {"cut in its data", original.substr(0, lastEnd - 1), ": bad index entry 48 ("},
+      {"an entry past the end", oversized, ": bad index entry 7 ("},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.bytes.empty())
+      std::filesystem::remove(grp);
+    else
+      owtest::WriteFileBytes(grp, c.bytes);
+    std::string error;
+    EXPECT_FALSE(CDataFileLoader::Init(&error));
+    EXPECT_FALSE(CDataFileLoader::IsReady());
+    EXPECT_EQ(error.rfind(grp + c.reason, 0), 0u) << error;
+    CDataFileLoader::Destroy();
+  }
+  owtest::WriteFileBytes(grp, original);
+  std::string error = "left over";
+  EXPECT_TRUE(CDataFileLoader::Init(&error));
+  EXPECT_EQ(error, "");
 }
 
 TEST_F(LoaderTest, EntryCountsThatDoNotFitThePoolFailInit) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/owinsys/text/mbcs.h"
+#include "platform/fs/drives.h"
 
 namespace {
 
@@ -99,6 +100,15 @@ TEST(PathRoutines, ProgramFolder) {
   std::string q = "/data";
   MakeProgramPath(q);
   EXPECT_EQ(q, folder + "data");
+}
+
+// Log lines show the program's Windows-form path with the real one beside it.
+TEST(PathRoutines, PathForLogAddsTheNativePath) {
+  const std::string native = "/tmp/hz_path_for_log";
+  const std::string windows = plat::fs::ToWindowsPath(native);
+  ASSERT_NE(windows, native);
+  EXPECT_EQ(PathForLog(windows), windows + " (" + native + ")");
+  EXPECT_EQ(PathForLog("\\\\server\\share"), "\\\\server\\share");  // maps to nothing
 }
 
 }  // namespace

@@ -108,8 +108,9 @@ TEST(ProcessLog, LongFormattedLinesAreCutAndTerminated) {
   EXPECT_EQ(text.substr(0, 1023), std::string(1023, 'a'));
   EXPECT_EQ(text[1023], 'b');
   EXPECT_EQ(text.substr(1023, 2047), std::string(2047, 'b'));
+  // Wide text reaches the log in UTF-8.
   EXPECT_EQ(text.substr(1023 + 2047),
-            "caf\xe9 \x80"
+            "caf\xC3\xA9 \xE2\x82\xAC"
             "5\n\r\nlog end.");
 }
 

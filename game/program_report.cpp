@@ -1,0 +1,57 @@
+// The program's reports to its user and the writable-folder check.
+#include "game/program_report.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "lib/owinsys/system/process_log.h"
+#include "platform/win/window.h"
+
+namespace {
+
+constexpr char kProgramName[] = "HAZU07ZV";
+
+void PrintStartupLine(const std::string& line) {
+  std::fprintf(stderr, "%s: %s\n", kProgramName, line.c_str());
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+void ReportProgramFailure(const std::string& line, const std::string& boxText) {
+  PrintStartupLine(line);
+  CProcessLog::Instance().PrintString(line + "\n");
+  plat::win::MessageBox(nullptr, boxText.empty() ? line : boxText, kProgramName,
+                        plat::win::MB_ICONERROR);
+}
+
+void ReportProgramNotice(const std::string& line) {
+  PrintStartupLine(line);
+  CProcessLog::Instance().PrintString(line + "\n");
+}
+
+bool CheckWritableFolder(const std::string& folder, std::string* error) {
+  auto fail = [&](int code) {
+    *error = folder + ": " + std::strerror(code);
+    return false;
+  };
+  for (size_t pos = 1; pos <= folder.size(); ++pos) {
+    if (pos != folder.size() && folder[pos] != '/') continue;
+    const std::string part = folder.substr(0, pos);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return fail(errno);
+  }
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0) return fail(errno);
+  if (!S_ISDIR(info.st_mode)) return fail(ENOTDIR);
+  const std::string probe = folder + "/.hz_write_probe_" + std::to_string(::getpid());
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return fail(errno);
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
