@@ -151,8 +151,7 @@ TEST_F(RegistryTest, ADamagedFileIsKeptAsACopyAndItsReadableValuesStay) {
       {"random bytes", std::string("\x8F\x00\x17\xE2 binary\x01\n\x02\x03", 13), false,
        "no \"HZREG1\" header"},
       {"empty", "", false, "empty file"},
-      {"cut off", "HZREG1\n" + other + good.substr(0, good.size() - 6), false,
-       "line 5: cut off"},
+      {"cut off", "HZREG1\n" + other + good.substr(0, good.size() - 6), false, "line 5: cut off"},
       {"unclosed section", "HZREG1\n" + other + "[software\\Broken\n\"NAME\"=\"lost\"\n" + good,
        true, "line 4: section line without ']'"},
   };
