@@ -8,10 +8,12 @@
 #include "game/command_line.h"
 #include "game/core/param_table.h"
 #include "game/program_report.h"
+#include "game/resource/dlc_manager.h"
 #include "game/save/system_config.h"
 #include "game/scene_manager.h"
 #include "game/scene_requests.h"
 #include "game/scene_types.h"
+#include "game/world/kao_picture.h"
 #include "lib/owinsys/app/app_messages.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
@@ -91,6 +93,10 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   plat::fs::ToNativePath(m_base_folder, &native);
   LogParamFileReport(LoadParamFile(native));
   WorkerThread::Instance().Start();
+  // The content scan runs beside the framework's start-up; the first frame waits for it.
+  dlc::DlcManager& content = dlc::DlcManager::Instance();
+  content.SetBonusKaoLookup(&GetBonusBushouIdForKao);
+  content.Start(m_base_folder);
   HRESULT hr = od3d_app::Create(instance, iconId);
   if (hr < 0) {
     CProcessLog::Instance().Write("od3d_app::Create failed\n");
@@ -101,6 +107,7 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
     InstallSimSceneRequests();
     ChangeScene(scene_type::kBoot);
   }
+  content.WaitScan();
   // The whole start-up is in the file before the first frame, whatever ends the run.
   CProcessLog::Instance().Flush();
   return hr;
@@ -115,6 +122,8 @@ void hazu07app::RunFrame(MSG* msg) {
 }
 
 void hazu07app::Destroy() {
+  // Before anything a running scan or its completion hook uses goes away.
+  dlc::DlcManager::Instance().Shutdown();
   RemoveSimSceneRequests();
   CSceneManager::Instance().Shutdown();
   WorkerThread::Instance().Stop();

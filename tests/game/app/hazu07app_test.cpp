@@ -7,8 +7,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "fixtures/dlc/dlc_content_builder.h"
 #include "fixtures/owinsys/link_archive_builder.h"
 #include "game/command_line.h"
+#include "game/resource/dlc_file.h"
+#include "game/resource/dlc_lookup.h"
 #include "game/save/system_config.h"
 #include "game/scene_manager.h"
 #include "game/scene_types.h"
@@ -119,6 +122,32 @@ TEST_F(GameStart, HeadlessStartBuildsTheScenesRunsTheBootSceneAndClosesThroughTh
   EXPECT_FALSE(scenes.IsSceneTableBuilt());
   EXPECT_EQ(scenes.GetCurrentScene(), nullptr);
   EXPECT_EQ(&GetSimSceneRequests(), &GetHeadlessSceneRequests());
+}
+
+// Create returns after the content scan has ended; Destroy forgets what it found.
+TEST_F(GameStart, TheContentScanEndsWithinCreateAndDestroyForgetsIt) {
+  const std::string data = (root_ / "data").string();
+  ASSERT_TRUE(fixtures::WriteDlcContentFile(data, dlc::ContentKind::kMusicStream, 205,
+                                            fixtures::DlcBytes(100, 7)));
+  ASSERT_TRUE(fixtures::WriteDlcFace(data, 7120, 42));
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  EXPECT_FALSE(dlc::DlcManager::Instance().IsScanRunning());
+  EXPECT_TRUE(IsContentPresent(205));
+  EXPECT_EQ(GetDlcFaceBushou(7120), 42);
+  const std::optional<dlc::ContentFile> music = GetContentFile(dlc::ContentKind::kMusicStream, 205);
+  ASSERT_TRUE(music.has_value());
+  EXPECT_EQ(music->path, DataFolder() + "DLC_ZV/bgm_205.h07");
+  DLCFile file;
+  ASSERT_TRUE(file.OpenToRead(music->path, music->key, 0));
+  uint8_t bytes[100] = {};
+  EXPECT_EQ(file.Read(bytes, 100), 100);
+  EXPECT_EQ(bytes[99], 7);
+  file.Close();
+  app.Destroy();
+  EXPECT_FALSE(IsContentPresent(205));
+  EXPECT_EQ(GetDlcFaceBushou(7120), -1);
 }
 
 TEST_F(GameStart, MissingArchivesEndCreateWithOne) {
