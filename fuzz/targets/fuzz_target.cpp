@@ -21,6 +21,7 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"registry_text", RunRegistryTextInput, RegistryTextSeeds},
     FuzzTarget{"message_file", RunMessageFileInput, MessageFileSeeds},
     FuzzTarget{"message_tag_file", RunMessageTagFileInput, MessageTagFileSeeds},
+    FuzzTarget{"dlc_face_file", RunDlcFaceFileInput, DlcFaceFileSeeds},
 };
 
 }  // namespace

@@ -54,5 +54,7 @@ bool RunMessageFileInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> MessageFileSeeds();
 bool RunMessageTagFileInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> MessageTagFileSeeds();
+bool RunDlcFaceFileInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> DlcFaceFileSeeds();
 
 }  // namespace hzfuzz
