@@ -109,7 +109,11 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
 void hazu07app::RunFrame(MSG* msg) {
   if (const int signal = plat::os::TakeStopSignal()) {
     CProcessLog::Instance().Printf("%s: closing\n", plat::os::StopSignalName(signal));
-    if (m_hwnd) win::PostMessage(m_hwnd, win::WM_CLOSE, 0, 0);
+    m_stop_pending = true;
+  }
+  if (m_stop_pending && m_hwnd && QueryClose()) {
+    win::PostMessage(m_hwnd, win::WM_CLOSE, 0, 0);
+    m_stop_pending = false;
   }
   od3d_app::RunFrame(msg);
 }

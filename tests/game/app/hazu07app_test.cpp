@@ -1,6 +1,7 @@
 #include "game/hazu07app.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "platform/fs/drives.h"
 #include "platform/gfx9/direct3d.h"
 #include "platform/gfx9/recording_backend.h"
+#include "platform/os/stop_signals.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/shell.h"
 #include "platform/win/window.h"
@@ -119,6 +121,26 @@ TEST_F(GameStart, HeadlessStartBuildsTheScenesRunsTheBootSceneAndClosesThroughTh
   EXPECT_FALSE(scenes.IsSceneTableBuilt());
   EXPECT_EQ(scenes.GetCurrentScene(), nullptr);
   EXPECT_EQ(&GetSimSceneRequests(), &GetHeadlessSceneRequests());
+}
+
+// The framework does not hear a close while the device is not ready; a stop signal taken
+// then is kept and closes the window once the device is ready again.
+TEST_F(GameStart, AStopSignalWaitsUntilTheDeviceIsReadyThenCloses) {
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  app.SetIdleSleep(false);
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  plat::os::InstallStopSignalHandlers();
+  ASSERT_EQ(raise(SIGINT), 0);
+  app.m_ready = false;
+  MSG msg{};
+  for (int i = 0; i < 5; ++i) app.RunFrame(&msg);
+  EXPECT_TRUE(win::IsWindow(app.m_hwnd));
+  EXPECT_NE(msg.message, win::WM_QUIT);
+  app.m_ready = true;
+  EXPECT_EQ(app.MainLoop(), 0);
+  EXPECT_NE(Log().find("SIGINT: closing\n"), std::string::npos);
+  app.Destroy();
 }
 
 TEST_F(GameStart, MissingArchivesEndCreateWithOne) {
