@@ -1,6 +1,7 @@
 #include "game/world/entity_ref.h"
 
-#include "fixtures/world/mini_world.h"
+#include "fixtures/world/map_double.h"
+#include "fixtures/world/test_world.h"
 #include "game/save/archive.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 
 namespace {
 
-using fixtures::MiniWorld;
+using fixtures::TestWorld;
 
 std::vector<std::uint8_t> Save(CEntityRef& ref, bool* ok = nullptr) {
   std::vector<std::uint8_t> buffer(64);
@@ -29,14 +30,14 @@ bool Load(CEntityRef& ref, std::vector<std::uint8_t> bytes) {
 }
 
 TEST(EntityRefTest, RecordKindsSaveTheirIdAndLoadBack) {
-  MiniWorld world;
+  TestWorld world;
   CEntityRef ref;
-  ref.SetKyoten(world.Record<CKyoten>(600));
+  ref.SetKyoten(world.PlaceKyoten(600, nullptr));
   EXPECT_EQ(Save(ref), (std::vector<std::uint8_t>{3, 0, 0, 0, 0x58, 0x02}));
   CEntityRef loaded;
   ASSERT_TRUE(Load(loaded, Save(ref)));
   EXPECT_TRUE(loaded.Equals(ref));
-  EXPECT_EQ(loaded.GetRecordId(), 600);
+  EXPECT_EQ(loaded.GetIndex(), 600);
 
   CEntityRef officer;
   officer.SetBushou(&world.Bushou(0));
@@ -46,7 +47,7 @@ TEST(EntityRefTest, RecordKindsSaveTheirIdAndLoadBack) {
 }
 
 TEST(EntityRefTest, EmptyAndSpecialKinds) {
-  MiniWorld world;
+  TestWorld world;
   CEntityRef empty;
   EXPECT_TRUE(empty.IsEmpty());
   EXPECT_EQ(Save(empty), (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0}));
@@ -66,15 +67,19 @@ TEST(EntityRefTest, EmptyAndSpecialKinds) {
   ASSERT_TRUE(Load(mapCell, {6, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_TRUE(mapCell.IsEmpty());
 
-  // A field-battle unit saves kind 16 and two zero bytes and empties the live reference.
+  // A field-battle unit saves kind 16 and two zero bytes; saving leaves the live reference
+  // as it was, and loading gives an empty one.
   CEntityRef battle;
   battle.Set(&cell, EntityKind::BattleUnit);
   EXPECT_EQ(Save(battle), (std::vector<std::uint8_t>{16, 0, 0, 0, 0, 0}));
+  EXPECT_FALSE(battle.IsEmpty());
+  EXPECT_EQ(battle.GetKind(), EntityKind::BattleUnit);
+  ASSERT_TRUE(Load(battle, {16, 0, 0, 0, 0, 0}));
   EXPECT_TRUE(battle.IsEmpty());
 }
 
 TEST(EntityRefTest, DamagedReferencesLoadEmptyWithAnError) {
-  MiniWorld world;
+  TestWorld world;
   CEntityRef ref;
   ASSERT_TRUE(Load(ref, {3, 0, 0, 0, 0x59, 0x02}));  // base 601: beyond the table
   EXPECT_TRUE(ref.IsEmpty());
@@ -87,13 +92,13 @@ TEST(EntityRefTest, DamagedReferencesLoadEmptyWithAnError) {
 }
 
 TEST(EntityRefTest, AnOrderSavesItsRegistryIdAndLoadsThroughTheRegistry) {
-  MiniWorld world;
-  CMeirei* order = world.AddMeirei(2280);
+  TestWorld world;
+  CMeirei* order = world.Registry().AddOrder(2280);
   CEntityRef ref;
   ref.SetMeirei(order);
   EXPECT_EQ(ref.GetKind(), EntityKind::Meirei);
   EXPECT_EQ(ref.GetMeireiRaw(), order);
-  EXPECT_EQ(ref.GetRecordId(), 2280);
+  EXPECT_EQ(ref.GetIndex(), 2280);
   const std::vector<std::uint8_t> saved = Save(ref);
   EXPECT_EQ(saved, (std::vector<std::uint8_t>{5, 0, 0, 0, 0xE8, 0x08}));
   CEntityRef loaded;
@@ -117,8 +122,8 @@ TEST(EntityRefTest, AnOrderSavesItsRegistryIdAndLoadsThroughTheRegistry) {
 }
 
 TEST(EntityRefTest, AnOrderReferenceReadsEmptyOnceTheOrderIsDeleted) {
-  MiniWorld world;
-  CMeirei* order = world.AddMeirei(12);
+  TestWorld world;
+  CMeirei* order = world.Registry().AddOrder(12);
   CEntityRef ref;
   ref.SetMeirei(order);
   CEntityRef copy = ref;
@@ -129,7 +134,7 @@ TEST(EntityRefTest, AnOrderReferenceReadsEmptyOnceTheOrderIsDeleted) {
   EXPECT_TRUE(copy.IsEmpty());
   EXPECT_EQ(ref.GetKind(), EntityKind::Meirei);
   EXPECT_EQ(ref.GetMeireiRaw(), nullptr);
-  EXPECT_EQ(ref.GetRecordId(), -1);
+  EXPECT_EQ(ref.GetIndex(), -1);
   EXPECT_EQ(Save(ref), (std::vector<std::uint8_t>{5, 0, 0, 0, 0xFF, 0xFF}));
   // Overwriting gives the count back; the block goes with the last reference.
   ref.SetKyoten(world.Record<CKyoten>(1));
@@ -140,14 +145,16 @@ TEST(EntityRefTest, AnOrderReferenceReadsEmptyOnceTheOrderIsDeleted) {
 }
 
 TEST(EntityRefTest, PositionAndMapObjectComeFromTheWorld) {
-  MiniWorld world;
-  CKyoten* base = world.Record<CKyoten>(4);
-  world.SetMapPosition(base, {120, 45});
+  TestWorld world;
+  fixtures::MapDouble map(world);
+  fixtures::TestMapObject& placed = map.AddKyoten(nullptr, 4);
+  placed.point = {120, 45};
+  CKyoten* base = &placed.Kyoten();
   CEntityRef ref;
   EXPECT_EQ(ref.GetMapPosition(), (MapPoint{0, 0}));
   ref.SetKyoten(base);
   EXPECT_EQ(ref.GetMapPosition(), (MapPoint{120, 45}));
-  EXPECT_EQ(ref.GetMapObject(), reinterpret_cast<CMapObject*>(base));
+  EXPECT_EQ(ref.GetMapObject(), static_cast<CMapObject*>(base));
   world.Bushou(9).SetLocationKyoten(base);
   EXPECT_EQ(world.Bushou(9).GetMapPosition(), (MapPoint{120, 45}));
 }

@@ -1,7 +1,7 @@
 // Record references with a value through the archive.
 #include "game/world/record_transfer.h"
 
-#include "fixtures/world/mini_world.h"
+#include "fixtures/world/test_world.h"
 #include "game/save/archive.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +10,10 @@
 
 namespace {
 
-using fixtures::MiniWorld;
+using fixtures::TestWorld;
 
 TEST(RecordTransferTest, ARecordAndAValueTravelAsIdThenInt32) {
-  MiniWorld world;
+  TestWorld world;
   std::vector<std::uint8_t> buffer(16);
   CArchive save;
   save.OpenFixedBuffer(buffer.data(), 16, CArchive::kModeSave, false);
@@ -44,7 +44,7 @@ TEST(RecordTransferTest, ARecordAndAValueTravelAsIdThenInt32) {
 }
 
 TEST(RecordTransferTest, AnIdBeyondTheTableLoadsNull) {
-  MiniWorld world;
+  TestWorld world;
   std::vector<std::uint8_t> bytes = {120, 0, 5, 0, 0, 0};  // clan 120: one past the table
   CArchive load;
   load.OpenFixedBuffer(bytes.data(), 6, CArchive::kModeLoad, false);

@@ -1,5 +1,5 @@
 // CGameDate: day and hour counts, shifting, validity, text and the saved form.
-#include "game/world/game_date.h"
+#include "game/world/turn/game_date.h"
 
 #include <gtest/gtest.h>
 

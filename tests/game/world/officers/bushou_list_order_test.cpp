@@ -1,13 +1,14 @@
 // The default status order of officer lists, transfer mode, the loyalty-margin order and the
 // serving filters.
-#include "game/world/bushou_list_order.h"
-#include "game/world/bushou_relations.h"
+#include "game/world/officers/bushou_list_order.h"
+#include "game/world/officers/bushou_relations.h"
 
 #include "fixtures/world/map_double.h"
-#include "fixtures/world/mini_world.h"
+#include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
-#include "game/world/bushou.h"
-#include "game/world/seiryoku.h"
+#include "game/save/system_config.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/officers/bushou.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,8 @@ class BushouListOrderTest : public ::testing::Test {
     clan_ = &world_.Seiryoku(2);
     lordCorps_ = world_.Record<CGundan>(1);
     otherCorps_ = world_.Record<CGundan>(2);
-    world_.SetGundanSeiryoku(lordCorps_, clan_);
-    world_.SetGundanSeiryoku(otherCorps_, clan_);
+    lordCorps_->SetSeiryoku(clan_);
+    otherCorps_->SetSeiryoku(clan_);
   }
   void TearDown() override { SetBushouTransferMode(false); }
   CBushou& Officer(std::int32_t id, std::int8_t status, CGundan* corps = nullptr) {
@@ -39,11 +40,12 @@ class BushouListOrderTest : public ::testing::Test {
   // Officers 1..13 in the order of the thirteen keys, and two more plain serving ones.
   void BuildStatuses() {
     CBushou& lord = Officer(1, 7, lordCorps_);
-    world_.SetSeiryokuDaimyou(clan_, &lord);
-    world_.SetGundanLeader(otherCorps_, &Officer(2, 7, otherCorps_));
+    clan_->SetDaimyou(&lord);
+    otherCorps_->SetCommander(&Officer(2, 7, otherCorps_));
     CBushou& castleLord = Officer(3, 7, otherCorps_);
+    world_.SetActive(world_.Record<CKyoten>(4));
     castleLord.location.SetKyoten(world_.Record<CKyoten>(4));
-    world_.SetJoushu(world_.Record<CKyoten>(4), &castleLord);
+    (world_.Record<CKyoten>(4))->SetJoushu(&castleLord);
     Officer(4, 7, otherCorps_).SetHeir(1);
     Officer(5, 7, lordCorps_).lineage = lord.lineage;
     Officer(6, 7, otherCorps_);
@@ -62,7 +64,7 @@ class BushouListOrderTest : public ::testing::Test {
     return out;
   }
 
-  fixtures::MiniWorld world_;
+  fixtures::TestWorld world_;
   CSeiryoku* clan_ = nullptr;
   CGundan* lordCorps_ = nullptr;
   CGundan* otherCorps_ = nullptr;
@@ -140,7 +142,7 @@ TEST_F(BushouListOrderTest, ServingFilters) {
   EXPECT_FALSE(IsBushouGeneral(&world_.Bushou(9)));
   EXPECT_FALSE(IsBushouGeneral(nullptr));
   EXPECT_TRUE(IsFreeGeneral(&world_.Bushou(6), true));
-  world_.SetKaihatsuBushou(world_.Record<CKyoten>(4), &world_.Bushou(3));
+  (world_.Record<CKyoten>(4))->SetKaihatsuBushou(&world_.Bushou(3));
   EXPECT_FALSE(IsFreeGeneral(&world_.Bushou(3), true));
   EXPECT_TRUE(IsFreeGeneral(&world_.Bushou(3), false));
 }
@@ -159,32 +161,39 @@ class BushouListTest : public BushouListOrderTest {
     BushouListOrderTest::SetUp();
     otherClan_ = &world_.Seiryoku(5);
     otherClanCorps_ = world_.Record<CGundan>(3);
-    world_.SetGundanSeiryoku(otherClanCorps_, otherClan_);
+    otherClanCorps_->SetSeiryoku(otherClan_);
     clan_->AddGundan(lordCorps_, false);
     clan_->AddGundan(otherCorps_, false);
-    // Each corps holds one base; officers stand at bases 1..9, the residents live at 21
-    // and 22.
-    world_.GundanKyoten(lordCorps_) = {Kyoten(21)};
-    world_.GundanKyoten(otherCorps_) = {Kyoten(22)};
-    map_.SetInPlay({clan_, otherClan_});
+    // Each corps holds one base; officers stand at bases 1..13, which are on the map; the
+    // residents live at 21 and 22.
+    lordCorps_->MemberBases() = {Kyoten(21)};
+    otherCorps_->MemberBases() = {Kyoten(22)};
+    for (std::int32_t id = 1; id <= 13; ++id) map_.AddKyoten(nullptr, id);
   }
 
   CKyoten* Kyoten(std::int32_t id) { return world_.Record<CKyoten>(id); }
   // The resident list of a category of the lord corps' base and of the other corps' base.
   GameList<CBushou*>& LordCorpsResidents(std::int32_t category) {
-    return world_.KyotenResidents(Kyoten(21), category);
+    return (*(Kyoten(21))->Residents(category));
   }
   GameList<CBushou*>& OtherCorpsResidents(std::int32_t category) {
-    return world_.KyotenResidents(Kyoten(22), category);
+    return (*(Kyoten(22))->Residents(category));
   }
-  CMapObject* KyotenObject(std::int32_t id) { return reinterpret_cast<CMapObject*>(Kyoten(id)); }
+  CMapObject* KyotenObject(std::int32_t id) { return Kyoten(id); }
   // A serving officer of the clan's second corps standing at base kyotenId.
   CBushou& ServingAt(std::int32_t id, std::int32_t kyotenId, CGundan* corps = nullptr) {
     CBushou& b = Officer(id, 7, corps != nullptr ? corps : otherCorps_);
     b.location.SetKyoten(Kyoten(kyotenId));
     return b;
   }
-  void MakeLord(CSeiryoku* clan, CBushou& lord) { world_.SetSeiryokuDaimyou(clan, &lord); }
+  void MakeLord(CSeiryoku* clan, CBushou& lord) { clan->SetDaimyou(&lord); }
+  // Clan a's exchange entry for clan b.
+  static void SetExchangeOfficers(CSeiryoku* a, const CSeiryoku* b, CBushou* first,
+                                  CBushou* second) {
+    SeiryokuRelation& relation = a->GetRelation(b->GetIndex());
+    relation.officerA = first;
+    relation.officerB = second;
+  }
   void MakePlayer(CGundan* corps) {
     CGameDate today;
     today.Set(1560, 1, 1, 0);
@@ -263,7 +272,8 @@ TEST_F(BushouListTest, CourtStandingOrdersNothingInWatchMode) {
   ServingAt(31, 1);
   ServingAt(32, 1);
   std::vector<std::tuple<const CSeiryoku*, std::int32_t, std::int32_t>> asked;
-  world_.listRules.courtStanding = [&](const CSeiryoku* clan, const CBushou* b, std::int32_t flag) {
+  world_.Contract().listRules.courtStanding = [&](const CSeiryoku* clan, const CBushou* b,
+                                                  std::int32_t flag) {
     asked.emplace_back(clan, b->GetIndex(), flag);
     return b->GetIndex() == 32 ? 80 : (b->GetIndex() == 31 ? 50 : 20);
   };
@@ -286,7 +296,9 @@ TEST_F(BushouListTest, ClanPowerNeedsBothClans) {
   ServingAt(30, 1);                   // clan 2, power 10
   ServingAt(31, 1, otherClanCorps_);  // clan 5, power 90
   Officer(32, 3);                     // ronin without corps
-  world_.listRules.kokuryoku = [&](const CSeiryoku* clan) { return clan == otherClan_ ? 90 : 10; };
+  world_.Contract().listRules.kokuryoku = [&](const CSeiryoku* clan) {
+    return clan == otherClan_ ? 90 : 10;
+  };
   EXPECT_TRUE(CompareClanPower(&world_.Bushou(31), &world_.Bushou(30)));
   EXPECT_FALSE(CompareClanPower(&world_.Bushou(30), &world_.Bushou(31)));
   EXPECT_FALSE(CompareClanPower(&world_.Bushou(31), &world_.Bushou(32)));
@@ -298,7 +310,7 @@ TEST_F(BushouListTest, ClanOrderKeys) {
   MakeLord(otherClan_, ServingAt(40, 7, otherClanCorps_));
   CSeiryoku& lordless = world_.Seiryoku(1);
   CGundan* lordlessCorps = world_.Record<CGundan>(9);
-  world_.SetGundanSeiryoku(lordlessCorps, &lordless);
+  lordlessCorps->SetSeiryoku(&lordless);
   ServingAt(30, 1);                   // clan 2
   ServingAt(31, 1, otherClanCorps_);  // clan 5
   ServingAt(32, 1, lordlessCorps);    // clan 1 without a lord: no valid clan
@@ -331,7 +343,8 @@ TEST_F(BushouListTest, MitsudanChanceThenIntelligenceThenId) {
   ServingAt(32, 1).chiryaku = 40;
   ServingAt(33, 1).chiryaku = 90;
   const CBushou* heldSeen = nullptr;
-  world_.listRules.mitsudanChance = [&](const CBushou* a, const CBushou* b, std::int32_t flag) {
+  world_.Contract().listRules.mitsudanChance = [&](const CBushou* a, const CBushou* b,
+                                                   std::int32_t flag) {
     heldSeen = a;
     EXPECT_EQ(flag, 0);
     return b->GetIndex() == 33 ? 10 : 60;
@@ -341,11 +354,12 @@ TEST_F(BushouListTest, MitsudanChanceThenIntelligenceThenId) {
 }
 
 TEST_F(BushouListTest, MitsudanTargetTreatsDifferentOrdersAsEqual) {
-  CMeirei* first = world_.AddMeirei(100);
-  CMeirei* second = world_.AddMeirei(101);
+  CMeirei* first = world_.Registry().AddOrder(100);
+  CMeirei* second = world_.Registry().AddOrder(101);
   std::map<std::int32_t, CMeirei*> targeted = {{30, first}, {31, second}, {32, first}, {33, first}};
   const CGundan* corpsSeen = nullptr;
-  world_.listRules.orderTargeting = [&](const CGundan* corps, const CBushou* b) -> CMeirei* {
+  world_.Contract().listRules.orderTargeting = [&](const CGundan* corps,
+                                                   const CBushou* b) -> CMeirei* {
     corpsSeen = corps;
     const auto it = targeted.find(b->GetIndex());
     return it == targeted.end() ? nullptr : it->second;
@@ -404,11 +418,13 @@ TEST_F(BushouListTest, AttitudeGainOrdersNothingWithoutPlayerOrClan) {
   ServingAt(30, 1);
   ServingAt(31, 1);
   ServingAt(32, 1);
-  world_.listRules.attitudeToPlayer = [&](const CSeiryoku*, const CSeiryoku*) { return 3; };
-  world_.listRules.friendship = [&](const CSeiryoku*, const CSeiryoku*) { return 40; };
-  world_.listRules.projectedAttitude = [&](const CSeiryoku* clan, const CSeiryoku* player,
-                                           const CBushou* b, std::int32_t attitude,
-                                           std::int32_t flag) {
+  world_.Contract().listRules.attitudeToPlayer = [&](const CSeiryoku*, const CSeiryoku*) {
+    return 3;
+  };
+  world_.Contract().listRules.friendship = [&](const CSeiryoku*, const CSeiryoku*) { return 40; };
+  world_.Contract().listRules.projectedAttitude = [&](const CSeiryoku* clan,
+                                                      const CSeiryoku* player, const CBushou* b,
+                                                      std::int32_t attitude, std::int32_t flag) {
     EXPECT_EQ(clan, otherClan_);
     EXPECT_EQ(player, clan_);
     EXPECT_EQ(attitude, 3);
@@ -424,9 +440,9 @@ TEST_F(BushouListTest, AttitudeGainOrdersNothingWithoutPlayerOrClan) {
 }
 
 TEST_F(BushouListTest, TravelTimeToTheTarget) {
-  world_.SetMapPosition(Kyoten(1), {0, 0});
-  world_.SetMapPosition(Kyoten(2), {300, 400});
-  world_.SetMapPosition(Kyoten(3), {60, 80});
+  map_.Of(Kyoten(1)).point = {0, 0};
+  map_.Of(Kyoten(2)).point = {300, 400};
+  map_.Of(Kyoten(3)).point = {60, 80};
   ServingAt(30, 2);
   ServingAt(31, 3);
   ServingAt(32, 1);
@@ -443,8 +459,8 @@ TEST_F(BushouListTest, DevelopmentOfficerFiltersAndPost) {
   CBushou& worker = ServingAt(30, 4);
   CBushou& other = ServingAt(31, 4);
   CBushou& elsewhere = ServingAt(32, 5);
-  world_.SetKaihatsuBushou(Kyoten(4), &worker);
-  world_.SetKaihatsuBushou(Kyoten(6), &elsewhere);  // the post of a base where he is not
+  (Kyoten(4))->SetKaihatsuBushou(&worker);
+  (Kyoten(6))->SetKaihatsuBushou(&elsewhere);  // the post of a base where he is not
   GameList<CBushou*> list = {&other, nullptr, &elsewhere, &worker};
   EXPECT_TRUE(AnyKaihatsuBushou(list));
   EXPECT_EQ(FindKaihatsuBushou(list), &worker);
@@ -455,10 +471,10 @@ TEST_F(BushouListTest, DevelopmentOfficerFiltersAndPost) {
   ClearKaihatsuPost(&other);
   ClearKaihatsuPost(&elsewhere);
   ClearKaihatsuPost(nullptr);
-  EXPECT_EQ(world_.GetKaihatsuBushouOf(KyotenObject(4)), &worker);
-  EXPECT_EQ(world_.GetKaihatsuBushouOf(KyotenObject(6)), &elsewhere);
+  EXPECT_EQ(AsKyoten(KyotenObject(4))->GetKaihatsuBushou(), &worker);
+  EXPECT_EQ(AsKyoten(KyotenObject(6))->GetKaihatsuBushou(), &elsewhere);
   ClearKaihatsuPost(&worker);
-  EXPECT_EQ(world_.GetKaihatsuBushouOf(KyotenObject(4)), nullptr);
+  EXPECT_EQ(AsKyoten(KyotenObject(4))->GetKaihatsuBushou(), nullptr);
   EXPECT_FALSE(worker.IsKaihatsuBushou());
 }
 
@@ -467,7 +483,8 @@ TEST_F(BushouListTest, TokuseiLearnersAmongTheClansResidents) {
   OtherCorpsResidents(0) = {&ServingAt(32, 2)};
   OtherCorpsResidents(1) = {&ServingAt(33, 2)};  // category 1: not asked
   std::vector<std::pair<std::int32_t, std::int32_t>> asked;
-  world_.listRules.canLearnTokusei = [&](const CBushou* b, std::int32_t t, std::int32_t flag) {
+  world_.Contract().listRules.canLearnTokusei = [&](const CBushou* b, std::int32_t t,
+                                                    std::int32_t flag) {
     EXPECT_EQ(t, 12);
     asked.emplace_back(b->GetIndex(), flag);
     return b->GetIndex() != 31;
@@ -548,19 +565,23 @@ TEST_F(BrideCandidatesTest, FamilyAndPrisonersAreSkipped) {
 }
 
 TEST_F(BrideCandidatesTest, LimitedChoiceKeepsMaidensAndWomenAtActiveBases) {
-  world_.brideChoiceLimited = true;
-  world_.SetActive(Kyoten(2));
+  CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
+  const std::int32_t saved = options.Get(CWorld::kOptionUnwedWide);
+  options.Set(CWorld::kOptionUnwedWide, 1);
+  world_.SetInactive(Kyoten(1));
   EXPECT_EQ(Brides(false), (IdList{46, 47})) << "44 serves at an inactive base";
   world_.SetActive(Kyoten(1));
   EXPECT_EQ(Brides(false), (IdList{44, 46, 47}));
+  options.Set(CWorld::kOptionUnwedWide, saved);
 }
 
 TEST_F(BrideCandidatesTest, ExchangeOfficersInEitherDirectionAreSkipped) {
-  world_.SetExchangeOfficers(clan_, otherClan_, nullptr, &world_.Bushou(44));
-  world_.SetExchangeOfficers(otherClan_, clan_, &world_.Bushou(46), nullptr);
+  world_.SetSeiryokuInPlay({clan_, otherClan_});
+  SetExchangeOfficers(clan_, otherClan_, nullptr, &world_.Bushou(44));
+  SetExchangeOfficers(otherClan_, clan_, &world_.Bushou(46), nullptr);
   EXPECT_EQ(Brides(false), (IdList{47}));
   CSeiryoku& outside = world_.Seiryoku(9);  // not in the world's clan list
-  world_.SetExchangeOfficers(clan_, &outside, &world_.Bushou(47), nullptr);
+  SetExchangeOfficers(clan_, &outside, &world_.Bushou(47), nullptr);
   EXPECT_EQ(Brides(false), (IdList{47}));
 }
 
@@ -594,17 +615,18 @@ TEST_F(BushouListTest, OutgoingMoversOfOrdersToBasesOfOtherCorps) {
   IdList expected = {99};
   std::int32_t registry = 200, officer = 60;
   for (const Case& c : cases) {
-    CMeirei* order = world_.AddMeirei(registry++);
-    world_.GundanMeirei(otherCorps_).push_back(order);
-    world_.SetMeireiKind(order, c.kind);
-    world_.SetMeireiLinks(order, c.linked);
+    CMeirei* order = world_.Registry().AddOrder(registry++);
+    world_.Contract().GundanMeirei(otherCorps_).push_back(order);
+    world_.Contract().SetMeireiKind(order, c.kind);
+    world_.Contract().SetMeireiLinks(order, c.linked);
     if (c.target >= 0) {
       CEntityRef ref;
       ref.SetKyoten(Kyoten(c.target));
-      world_.SetMeireiFirstTarget(order, ref);
-      world_.SetMapObjectGundan(KyotenObject(c.target), c.targetCorps);
+      world_.Contract().SetMeireiFirstTarget(order, ref);
+      (KyotenObject(c.target))->SetGundan(c.targetCorps);
     }
-    world_.MeireiOfficers(order) = {&world_.Bushou(officer), &world_.Bushou(officer + 1)};
+    world_.Contract().MeireiOfficers(order) = {&world_.Bushou(officer),
+                                               &world_.Bushou(officer + 1)};
     if (c.moves) {
       expected.push_back(officer);
       expected.push_back(officer + 1);
@@ -624,7 +646,8 @@ TEST_F(BushouListTest, KahouRecipients) {
   ronin.status = 3;
   LordCorpsResidents(0) = {&lord, &ServingAt(30, 1), &ronin};
   OtherCorpsResidents(0) = {&ServingAt(31, 2), &ServingAt(32, 2)};
-  world_.listRules.betterKahou = [&](const CBushou* b, std::int32_t threshold, bool allClans) {
+  world_.Contract().listRules.betterKahou = [&](const CBushou* b, std::int32_t threshold,
+                                                bool allClans) {
     EXPECT_EQ(threshold, 25);
     EXPECT_FALSE(allClans);
     return b->GetIndex() == 31 ? 0 : 2;
@@ -644,11 +667,12 @@ TEST_F(BushouListTest, ClanTraitCandidates) {
   CBushou& c = ServingAt(32, 2);
   LordCorpsResidents(0) = {&lord, &a, &b};
   OtherCorpsResidents(0) = {&c, &a};  // a is listed at both bases
-  for (std::int32_t t : {90, 95, 96, 97, 98}) world_.SetTokuseiCategory(t, 7);
-  world_.SetTokuseiCategory(80, 6);
+  for (std::int32_t t : {90, 95, 96, 97, 98})
+    world_.Record<CTokusei>(t)->category = static_cast<std::int8_t>(7);
+  world_.Record<CTokusei>(80)->category = static_cast<std::int8_t>(6);
   std::set<std::pair<std::int32_t, std::int32_t>> receivable = {
       {30, 98}, {31, 95}, {32, 80}, {1, 98}};
-  world_.listRules.canReceiveRankTrait = [&](const CBushou* o, std::int32_t t) {
+  world_.Contract().listRules.canReceiveRankTrait = [&](const CBushou* o, std::int32_t t) {
     return receivable.count({o->GetIndex(), t}) != 0;
   };
   GameList<CBushou*> out = {&world_.Bushou(99)};

@@ -1,8 +1,8 @@
 // The clan record: its saved part, byte for byte and across archive versions, and the
 // accessors' bounds and clamps.
-#include "game/world/seiryoku.h"
+#include "game/world/clans/seiryoku.h"
 
-#include "fixtures/world/mini_world.h"
+#include "fixtures/world/test_world.h"
 #include "game/save/archive.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +108,7 @@ std::vector<std::uint8_t> ClearedImage(std::int32_t version, bool typed) {
 
 class SeiryokuTest : public ::testing::Test {
  protected:
-  fixtures::MiniWorld world_;
+  fixtures::TestWorld world_;
 
   CSeiryoku& Clan(std::int32_t id) { return world_.Seiryoku(id); }
 
@@ -327,9 +327,9 @@ TEST_F(SeiryokuTest, CorpsSlotPlacementAndRemoval) {
   EXPECT_EQ(d.GetGundan(5), nullptr);
 
   // Removing the lord's corps leaves slot 0 empty unless another corps has a lord.
-  world_.SetGundanLeader(world_.Record<CGundan>(13), &world_.Bushou(3));
+  (world_.Record<CGundan>(13))->SetCommander(&world_.Bushou(3));
   d.SetDaimyou(&world_.Bushou(3));
-  world_.SetGundanSeiryoku(world_.Record<CGundan>(13), &d);
+  (world_.Record<CGundan>(13))->SetSeiryoku(&d);
   world_.Bushou(3).SetGundan(world_.Record<CGundan>(13));
   d.RemoveGundan(world_.Record<CGundan>(10));
   EXPECT_EQ(d.GetGundan(0), world_.Record<CGundan>(13));
@@ -410,7 +410,7 @@ TEST_F(SeiryokuTest, LordNamesAndPlace) {
   c.SetNameFromDaimyou();
   EXPECT_STREQ(c.GetRawName(), "Takeda");
   CGundan* main = world_.Record<CGundan>(30);
-  world_.SetGundanSeiryoku(main, &c);
+  main->SetSeiryoku(&c);
   c.AddGundan(main, false);
   EXPECT_STREQ(c.GetDaimyouNameText(), lord.GetName());
   c.SetKamon(124);
@@ -434,8 +434,8 @@ TEST_F(SeiryokuTest, HouseCodeLookupPoliciesInForceAndTies) {
   Clan(9).GetRelation(7).marriageTie = &world_.Bushou(4);
   EXPECT_TRUE(IsEngumi(&Clan(9), &Clan(7)));
   EXPECT_FALSE(IsSameRengou(&Clan(7), &Clan(9)));
-  Clan(7).SetRengou(world_.Record<CRengou>(3));
-  Clan(9).SetRengou(world_.Record<CRengou>(3));
+  Clan(7).SetRengou(world_.Record<CRengou>(1));
+  Clan(9).SetRengou(world_.Record<CRengou>(1));
   EXPECT_TRUE(IsSameRengou(&Clan(7), &Clan(9)));
 }
 

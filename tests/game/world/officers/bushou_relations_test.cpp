@@ -1,10 +1,10 @@
 // Relation levels between officers and the repeatable willingness to serve.
-#include "game/world/bushou_relations.h"
+#include "game/world/officers/bushou_relations.h"
 
-#include "fixtures/world/mini_world.h"
+#include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
-#include "game/world/bushou.h"
-#include "game/world/game_date.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/turn/game_date.h"
 #include "lib/owinsys/system/random.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ class BushouRelationsTest : public ::testing::Test {
     b.aishou = aishou;
     return b;
   }
-  fixtures::MiniWorld world_;
+  fixtures::TestWorld world_;
 };
 
 TEST_F(BushouRelationsTest, CompatibilityIsMeasuredOnTheRing) {
@@ -78,6 +78,7 @@ TEST_F(BushouRelationsTest, PersonalityAffinityReadsTheTable) {
 
 TEST_F(BushouRelationsTest, WillingnessIsRepeatableAndRoninAlwaysServe) {
   CSeiryoku* clan = &world_.Seiryoku(3);
+  world_.MakeSeiryokuValid(clan);
   CBushou& ronin = Officer(1, 0);
   ronin.status = 3;
   EXPECT_TRUE(IsWillingToServe(&ronin, clan));
@@ -86,6 +87,7 @@ TEST_F(BushouRelationsTest, WillingnessIsRepeatableAndRoninAlwaysServe) {
   int willing = 0;
   for (std::int32_t id = 10; id < 60; ++id) {
     CBushou& b = Officer(id, 0);
+    world_.MakeGundanValid(world_.Record<CGundan>(1), clan);
     b.SetGundan(world_.Record<CGundan>(1));
     b.AddAmbition(id % 16);
     const bool first = IsWillingToServe(&b, clan);
@@ -108,8 +110,8 @@ TEST_F(BushouRelationsTest, LoyaltyMarksFollowTheBorders) {
   EXPECT_EQ(GetLoyaltyMarkMessageId(nullptr, 10), -1);
   // A serving officer of a clan.
   CGundan* corps = world_.Record<CGundan>(1);
-  world_.SetGundanSeiryoku(corps, &world_.Seiryoku(2));
-  world_.SetSeiryokuDaimyou(&world_.Seiryoku(2), &Officer(2, 0));
+  corps->SetSeiryoku(&world_.Seiryoku(2));
+  (&world_.Seiryoku(2))->SetDaimyou(&Officer(2, 0));
   CBushou& retainer = Officer(3, 0);
   retainer.SetGundan(corps);
   EXPECT_FALSE(HasNoLoyalty(&retainer));
@@ -154,8 +156,8 @@ class BushouQuestionsTest : public BushouRelationsTest {
   // A serving retainer of clan 2 with a loyalty score and an ambition.
   CBushou& Retainer(std::int32_t id, std::int32_t score, std::int32_t ambition) {
     CGundan* corps = world_.Record<CGundan>(1);
-    world_.SetGundanSeiryoku(corps, &world_.Seiryoku(2));
-    world_.SetSeiryokuDaimyou(&world_.Seiryoku(2), &Officer(2, 0));
+    corps->SetSeiryoku(&world_.Seiryoku(2));
+    (&world_.Seiryoku(2))->SetDaimyou(&Officer(2, 0));
     CBushou& b = Officer(id, 0);
     b.SetGundan(corps);
     b.ClearChuuseiFactors();
@@ -163,18 +165,14 @@ class BushouQuestionsTest : public BushouRelationsTest {
     b.SetFlagField(32, 4, ambition);
     return b;
   }
-  CMapObject* Base(std::int32_t id) {
-    return reinterpret_cast<CMapObject*>(world_.Record<CKyoten>(id));
-  }
-  CMapObject* Unit(std::int32_t id) {
-    return reinterpret_cast<CMapObject*>(world_.Record<CButai>(id));
-  }
+  CKyoten* Base(std::int32_t id) { return world_.Record<CKyoten>(id); }
+  CButai* Unit(std::int32_t id) { return world_.Record<CButai>(id); }
   // An active base in the map-object list whose area starts `distance` units east of x 0.
   CMapObject* Candidate(std::int32_t id, std::int32_t distance) {
     CMapObject* base = Base(id);
-    world_.AddMapObject(base);
+    world_.Contract().AddMapObject(base);
     world_.SetActive(base);
-    world_.SetMapObjectArea(base, {distance, -5}, {distance + 40, 5});
+    world_.Contract().SetMapObjectArea(base, {distance, -5}, {distance + 40, 5});
     return base;
   }
 };
@@ -274,12 +272,14 @@ TEST_F(BushouQuestionsTest, PersonalityAffinityCornersAndMissingOfficers) {
 
 TEST_F(BushouQuestionsTest, TraitsOfACategoryNeedAValidRecord) {
   CBushou& b = Officer(1, 0);
+  for (std::int32_t id = 0; id < kTokuseiCount; ++id)
+    world_.MakeTokuseiValid(world_.Record<CTokusei>(id));
   for (const auto& [id, category] : {std::pair{10, 2}, {11, 2}, {12, 2}, {13, 6}, {14, 10}}) {
-    world_.SetTokuseiCategory(id, category);
+    world_.Record<CTokusei>(id)->category = static_cast<std::int8_t>(category);
     b.SetTokusei(id, 1);
   }
   world_.SetValid(RecordTable::Tokusei, 12, false);
-  world_.SetTokuseiCategory(20, 3);  // of category 3, not held
+  world_.Record<CTokusei>(20)->category = static_cast<std::int8_t>(3);  // of category 3, not held
   EXPECT_EQ(CountTokuseiOfCategory(&b, 2), 2);
   EXPECT_EQ(CountTokuseiOfCategory(&b, 6), 1);
   EXPECT_EQ(CountTokuseiOfCategory(&b, 3), 0);
@@ -310,17 +310,19 @@ TEST_F(BushouQuestionsTest, FirstPostAndCourtRankByTraitId) {
   EXPECT_EQ(FindTokuseiOfCategory6(&b), nullptr);
   EXPECT_EQ(CBushou::FindTokuseiOfCategory7(&b), nullptr);
   for (const auto& [id, category] : {std::pair{40, 7}, {30, 7}, {50, 6}, {60, 6}}) {
-    world_.SetTokuseiCategory(id, category);
+    world_.Record<CTokusei>(id)->category = static_cast<std::int8_t>(category);
     b.SetTokusei(id, 1);
   }
-  world_.SetTokuseiCategory(20, 7);  // a court rank he does not hold
+  world_.Record<CTokusei>(20)->category =
+      static_cast<std::int8_t>(7);  // a court rank he does not hold
   EXPECT_EQ(CBushou::FindTokuseiOfCategory7(&b), world_.Record<CTokusei>(30));
   EXPECT_EQ(FindTokuseiOfCategory6(&b), world_.Record<CTokusei>(50));
   EXPECT_EQ(FindTokuseiOfCategory6(nullptr), nullptr);
 }
 
 TEST_F(BushouQuestionsTest, TraitLineRanks) {
-  for (const std::int32_t id : {95, 96, 97}) world_.SetTokuseiValue(id, 0, 1);
+  for (const std::int32_t id : {95, 96, 97})
+    world_.Record<CTokusei>(id)->values[0] = static_cast<std::int16_t>(1);
   struct Case {
     std::vector<std::int32_t> a, b;
     bool expected;
@@ -342,7 +344,7 @@ TEST_F(BushouQuestionsTest, TraitLineRanks) {
 }
 
 TEST_F(BushouQuestionsTest, TraitLineCountsOnlyTraitsWithAnEffect) {
-  world_.SetTokuseiValue(96, 0, 1);
+  world_.Record<CTokusei>(96)->values[0] = static_cast<std::int16_t>(1);
   CBushou& a = Officer(1, 0);
   CBushou& b = Officer(2, 0);
   a.SetTokusei(97, 1);  // effect value 0 is zero
@@ -376,16 +378,18 @@ TEST_F(BushouQuestionsTest, IdRangesFourSixAndSeven) {
 
 TEST_F(BushouQuestionsTest, HoldingObjectPrefersTheBaseOfTheUnit) {
   EXPECT_EQ(GetBushouHoldingObject(nullptr), nullptr);
+  world_.SetActive(Base(4));
+  world_.SetActive(Unit(7));
   CBushou& atBase = Officer(1, 0);
   atBase.SetLocationKyoten(world_.Record<CKyoten>(4));
   EXPECT_EQ(GetBushouHoldingObject(&atBase), Base(4));
 
   CBushou& inUnit = Officer(2, 0);
   inUnit.SetLocationButai(world_.Record<CButai>(7));
-  EXPECT_EQ(GetBushouHoldingObject(&inUnit), Unit(7)) << "a unit without a base";
-  world_.SetButaiOwnKyoten(Unit(7), Base(8));
+  EXPECT_EQ(GetBushouHoldingObject(&inUnit), nullptr) << "a unit without a base";
+  world_.SetUnitOwner(Unit(7), Base(8));
   EXPECT_EQ(GetBushouHoldingObject(&inUnit), Base(8));
-  world_.SetButaiHoldingKyoten(Unit(7), Base(9));
+  world_.Contract().SetButaiHoldingKyoten(Unit(7), Base(9));
   EXPECT_EQ(GetBushouHoldingObject(&inUnit), Base(9));
 
   CBushou& nameless = world_.Bushou(kNamelessId);
@@ -418,7 +422,7 @@ TEST_F(BushouQuestionsTest, GeyaDestinationDrawsAmongTheNearestAndRepeats) {
   for (std::int32_t id = 10; id < 60; ++id) {
     CBushou& b = Officer(id, 0);
     b.SetLocationKyoten(world_.Record<CKyoten>(5));
-    world_.SetMapPosition(Base(5), {0, 0});
+    world_.Contract().SetMapPosition(Base(5), {0, 0});
     CMapObject* pick = PickGeyaDestination(&b, nullptr);
     EXPECT_EQ(PickGeyaDestination(&b, nullptr), pick) << "repeatable, officer " << id;
     chosen.insert(pick);
@@ -432,10 +436,11 @@ TEST_F(BushouQuestionsTest, GeyaDestinationSkipsInactiveBranchAndExcludedObjects
   CMapObject* owned = Candidate(40, 10);
   world_.SetMapObjectSeiryoku(owned, excluded);
   CMapObject* branch = Candidate(41, 20);
-  world_.SetKyotenShijou(branch);
+  world_.SetHonjou(AsKyoten(branch), false);
   CMapObject* inactive = Candidate(42, 30);
   world_.SetInactive(inactive);
   CMapObject* open = Candidate(43, 40);
+  world_.SetActive(Base(5));
   CBushou& b = Officer(1, 0);
   b.SetLocationKyoten(world_.Record<CKyoten>(5));
   EXPECT_EQ(PickGeyaDestination(&b, nullptr), owned);
@@ -449,7 +454,7 @@ TEST_F(BushouQuestionsTest, GeyaDestinationOfAHostageOrAnOfficerWithoutPlace) {
   CBushou& hostage = Officer(1, 0);
   hostage.status = 5;
   hostage.SetLocationKyoten(world_.Record<CKyoten>(5));
-  EXPECT_EQ(PickGeyaDestination(&hostage, nullptr), world_.GetBaseZero()) << "held by no clan";
+  EXPECT_EQ(PickGeyaDestination(&hostage, nullptr), world_.Record<CKyoten>(0)) << "held by no clan";
   CBushou& nowhere = Officer(2, 0);
   EXPECT_EQ(PickGeyaDestination(&nowhere, nullptr), nullptr);
 }
@@ -461,10 +466,10 @@ TEST_F(BushouQuestionsTest, SameEngagementNeedsActiveUnitsOfOneEngagement) {
   b.SetLocationButai(world_.Record<CButai>(2));
   world_.SetActive(Unit(1));
   world_.SetActive(Unit(2));
-  world_.JoinKaisen(Unit(1), 3);
-  world_.JoinKaisen(Unit(2), 4);
+  world_.Contract().JoinKaisen(Unit(1), 3);
+  world_.Contract().JoinKaisen(Unit(2), 4);
   EXPECT_FALSE(AreBushouInSameKaisen(&a, &b)) << "two engagements";
-  world_.JoinKaisen(Unit(2), 3);
+  world_.Contract().JoinKaisen(Unit(2), 3);
   EXPECT_TRUE(AreBushouInSameKaisen(&a, &b));
   EXPECT_TRUE(AreBushouInSameKaisen(&b, &a));
   world_.SetInactive(Unit(2));

@@ -1,7 +1,7 @@
-#include "game/world/kao_picture.h"
+#include "game/world/officers/kao_picture.h"
 
-#include "fixtures/world/mini_world.h"
-#include "game/world/bushou.h"
+#include "fixtures/world/test_world.h"
+#include "game/world/officers/bushou.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using fixtures::MiniWorld;
+using fixtures::TestWorld;
 
 // Every face id of the table rows.
 std::vector<std::int32_t> AllFaces() {
@@ -49,7 +49,7 @@ TEST(KaoPictureTest, TableEdges) {
 }
 
 TEST(KaoPictureTest, LargePictures) {
-  MiniWorld world;
+  TestWorld world;
   int listed = 0;
   for (std::int32_t f = 0; f < 7000; ++f) listed += HasLargeKaoPicture(f) ? 1 : 0;
   EXPECT_EQ(listed, 156);
@@ -59,12 +59,12 @@ TEST(KaoPictureTest, LargePictures) {
   for (std::int32_t f : {24, 53, 7771, 7806, 7832, 9551, 8000})
     EXPECT_FALSE(HasLargeKaoPicture(f)) << f;
   EXPECT_FALSE(HasLargeKaoPicture(10500));
-  world.SetCustomKaoInUse(10500);
+  world.Contract().SetCustomKaoInUse(10500);
   EXPECT_TRUE(HasLargeKaoPicture(10500));
 }
 
 TEST(KaoPictureTest, OfficerUsesTheLargeFaceForTheLargestSizeOnly) {
-  MiniWorld world;
+  TestWorld world;
   CBushou& b = world.Bushou(10);
   b.SetKaoId(24);  // no LL picture of its own
   b.SetLargeKaoId(23);
@@ -80,7 +80,7 @@ TEST(KaoPictureTest, OfficerUsesTheLargeFaceForTheLargestSizeOnly) {
 }
 
 TEST(KaoPictureTest, BonusFacesFollowTheAchievements) {
-  MiniWorld world;
+  TestWorld world;
   EXPECT_TRUE(IsBonusKaoId(7400));
   EXPECT_TRUE(IsBonusKaoId(7409));
   EXPECT_FALSE(IsBonusKaoId(7410));
@@ -124,7 +124,7 @@ TEST(KaoPictureTest, VoiceTypes) {
   EXPECT_EQ(MapVoiceType(22), 0);
   EXPECT_EQ(MapVoiceType(-1), 0);
   for (std::int32_t i = 0; i < 22; ++i) EXPECT_EQ(UnmapVoiceType(MapVoiceType(i)), i);
-  MiniWorld world;
+  TestWorld world;
   CBushou& b = world.Bushou(1);
   b.SetVoiceType(14);
   EXPECT_EQ(b.GetVoiceTypeMapped(), 17);
@@ -133,7 +133,7 @@ TEST(KaoPictureTest, VoiceTypes) {
 }
 
 TEST(KaoPictureTest, LineageAndSpecialIds) {
-  MiniWorld world;
+  TestWorld world;
   EXPECT_EQ(NewLineageId(), 1069);
   world.Bushou(2622).SetLineage(1500);
   world.Bushou(100).SetLineage(3000);  // range 0 is not scanned
@@ -151,7 +151,7 @@ TEST(KaoPictureTest, LineageAndSpecialIds) {
 }
 
 TEST(KaoPictureTest, TemplateRoundTrip) {
-  MiniWorld world;
+  TestWorld world;
   BushouTemplate t;
   t.familyName = "abcdefghijklmnopqrst";  // 20 characters: 14 kept
   t.givenName = "given";

@@ -1,8 +1,8 @@
 // Group ability of officers led by the first member, and the ability classes and grades.
-#include "game/world/bushou_group_ability.h"
+#include "game/world/officers/bushou_group_ability.h"
 
-#include "fixtures/world/mini_world.h"
-#include "game/world/bushou.h"
+#include "fixtures/world/test_world.h"
+#include "game/world/officers/bushou.h"
 
 #include "game/core/param_table.h"
 
@@ -47,7 +47,7 @@ class GroupAbilityTest : public ::testing::Test {
     return b;
   }
 
-  fixtures::MiniWorld world_;
+  fixtures::TestWorld world_;
   SourceDouble source_;
   IGroupAbilitySource* previous_ = nullptr;
 };
@@ -73,6 +73,7 @@ TEST_F(GroupAbilityTest, DeputyFactorIsTheLeadersLeadershipUpTo100) {
 
 TEST_F(GroupAbilityTest, FacilityDistrictsCapAtEight) {
   CBushou& leader = Officer(1, 50, 50);
+  world_.SetActive(world_.Record<CKyoten>(4));
   leader.location.SetKyoten(world_.Record<CKyoten>(4));
   GroupAbilityLists lists;
   lists.facilityKinds = {2};
@@ -111,7 +112,7 @@ TEST_F(GroupAbilityTest, DominantClassAndGrades) {
 
 // Every term of the group ability answers from tables the test fills; anything unset is 0.
 struct TermSource final : IGroupAbilitySource {
-  explicit TermSource(fixtures::MiniWorld& w) : world(w) {}
+  explicit TermSource(fixtures::TestWorld& w) : world(w) {}
   std::int32_t SumTokuseiEffect(const CBushou* b, std::int32_t kind) override {
     return Find(officerEffects, {b, kind});
   }
@@ -160,7 +161,7 @@ struct TermSource final : IGroupAbilitySource {
     return it == map.end() ? 0 : it->second;
   }
 
-  fixtures::MiniWorld& world;
+  fixtures::TestWorld& world;
   std::map<std::pair<const CBushou*, std::int32_t>, std::int32_t> officerEffects;
   std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> traitEffects;
   std::map<std::int32_t, std::int32_t> cumulative;
@@ -213,7 +214,7 @@ class GroupAbilityTermsTest : public ::testing::Test {
   static constexpr ParamId kParams[] = {ParamId::TOKUSEI_CUMULATIVE_PARAM,
                                         ParamId::SETSUEI_KOUKA_PARAM, ParamId::KYOUGEKI_KOUKA_PARAM,
                                         ParamId::DELAY_BASE_PARAM};
-  fixtures::MiniWorld world_;
+  fixtures::TestWorld world_;
   TermSource source_{world_};
   IGroupAbilitySource* previous_ = nullptr;
   std::vector<std::pair<ParamId, std::int32_t>> saved_;
@@ -264,8 +265,9 @@ TEST_F(GroupAbilityTermsTest, ClanAndCorpsEffectsOncePerDistinctRecord) {
   CSeiryoku* clan = &world_.Seiryoku(2);
   CGundan* corpsA = world_.Record<CGundan>(1);
   CGundan* corpsB = world_.Record<CGundan>(2);
-  world_.SetGundanSeiryoku(corpsA, clan);
-  world_.SetGundanSeiryoku(corpsB, clan);
+  world_.MakeSeiryokuValid(clan);
+  corpsA->SetSeiryoku(clan);
+  corpsB->SetSeiryoku(clan);
   CBushou& a = Officer(1, 50);
   CBushou& b = Officer(2, 10);
   CBushou& c = Officer(3, 10);
@@ -290,11 +292,13 @@ TEST_F(GroupAbilityTermsTest, BasesOfTheGroupCountOnceWhenActive) {
   CBushou& c = Officer(3, 10);
   CKyoten* home = world_.Record<CKyoten>(4);
   CKyoten* away = world_.Record<CKyoten>(5);
+  world_.SetActive(home);
+  world_.SetActive(away);
   a.location.SetKyoten(home);
   b.location.SetKyoten(home);
   c.location.SetKyoten(away);
-  const auto* homeObject = reinterpret_cast<const CMapObject*>(home);
-  const auto* awayObject = reinterpret_cast<const CMapObject*>(away);
+  const CMapObject* homeObject = home;
+  const CMapObject* awayObject = away;
   source_.activeBases = {homeObject};
   source_.designStats[{homeObject, 17}] = 6;
   source_.designStats[{awayObject, 17}] = 60;
@@ -407,6 +411,7 @@ TEST_F(GroupAbilityTest, GoldCostOfOfficers) {
   EXPECT_EQ(CalcBushouGoldCost(&able), 150);
 
   CBushou& gifted = Officer(3, 50, 50);
+  for (std::int32_t t = 10; t < 15; ++t) world_.MakeTokuseiValid(world_.Record<CTokusei>(t));
   for (std::int32_t t = 10; t < 14; ++t) gifted.SetTokusei(t, 1);
   EXPECT_EQ(CalcBushouGoldCost(&gifted), 100) << "four traits";
   gifted.SetTokusei(14, 1);
@@ -425,8 +430,8 @@ TEST_F(GroupAbilityTest, GoldCostOfOfficers) {
 
 TEST_F(GroupAbilityTest, TraitValueOnlyWhileHeld) {
   CBushou& b = Officer(1, 50, 50);
-  world_.SetTokuseiValue(12, 0, 7);
-  world_.SetTokuseiValue(12, 1, 30);
+  world_.Record<CTokusei>(12)->values[0] = static_cast<std::int16_t>(7);
+  world_.Record<CTokusei>(12)->values[1] = static_cast<std::int16_t>(30);
   EXPECT_EQ(GetTokuseiValueIfHeld(&b, 12), 0);
   b.SetTokusei(12, 1);
   EXPECT_EQ(GetTokuseiValueIfHeld(&b, 12), 7);
@@ -445,7 +450,7 @@ TEST_F(GroupAbilityTest, AbilityColumnSums) {
   EXPECT_EQ(SumAbilityColumns(&b, false), 60 + 60 + 70 + 80);
   EXPECT_EQ(SumAbilityColumns(&b, true), 50 + 60 + 70 + 80);
   // The list's own value counts, e.g. a value the list does not show.
-  world_.SetBushouColumnValue(&b, 16, -2);
+  world_.Contract().SetBushouColumnValue(&b, 16, -2);
   EXPECT_EQ(SumAbilityColumns(&b, false), 60 + 60 - 2 + 80);
   EXPECT_EQ(SumAbilityColumns(&b, true), 50 + 60 + 70 + 80);
   EXPECT_EQ(SumAbilityColumns(&world_.Bushou(3000), false), 0);

@@ -1,13 +1,13 @@
-#include "fixtures/world/mini_world.h"
+#include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
-#include "game/world/bushou.h"
+#include "game/world/officers/bushou.h"
 #include "game/world/sim_presentation.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using fixtures::MiniWorld;
+using fixtures::TestWorld;
 
 CGameDate Date(int year, int month, int day) {
   CGameDate date;
@@ -20,8 +20,8 @@ class BushouAccessorsTest : public ::testing::Test {
   void SetUp() override {
     clan_ = world_.Record<CSeiryoku>(1);
     corps_ = world_.Record<CGundan>(2);
-    world_.SetGundanSeiryoku(corps_, clan_);
-    world_.SetSeiryokuDaimyou(clan_, &Lord());
+    corps_->SetSeiryoku(clan_);
+    clan_->SetDaimyou(&Lord());
     Lord().SetGundan(corps_);
     Lord().SetStatus(7);
   }
@@ -40,7 +40,7 @@ class BushouAccessorsTest : public ::testing::Test {
     b.SetJoinDate(Date(1559, 6, 2));
   }
 
-  MiniWorld world_;
+  TestWorld world_;
   CSeiryoku* clan_ = nullptr;
   CGundan* corps_ = nullptr;
 };
@@ -57,7 +57,7 @@ TEST_F(BushouAccessorsTest, EffectiveAbilitiesThroughTheOfficer) {
   ASSERT_TRUE(b.IsAbilityGrowthNotice());
   EXPECT_EQ(b.GetTousotsu(), 66);
   // The same officer as the lord counts fully.
-  world_.SetSeiryokuDaimyou(clan_, &b);
+  clan_->SetDaimyou(&b);
   EXPECT_EQ(b.GetTousotsu(), 82);
 }
 
@@ -77,8 +77,16 @@ TEST_F(BushouAccessorsTest, GrowthNoticeConditions) {
   b.AddAmbition(-1);
   EXPECT_FALSE(b.IsAbilityGrowthNotice());
   b.AddAmbition(1);
-  world_.EndGame();
-  EXPECT_FALSE(b.IsAbilityGrowthNotice());
+  EXPECT_TRUE(b.IsAbilityGrowthNotice());
+  // Without a world no game is loaded: no notice.
+  CBushou lone;
+  lone.SetStatus(7);
+  lone.SetFlagField(32, 4, 10);
+  lone.SetChuuseiFactor(2, -1);
+  lone.SetBuyuu(91);
+  lone.SetJoinDate(Date(1559, 6, 2));
+  world_.DestroyWorldNow();
+  EXPECT_FALSE(lone.IsAbilityGrowthNotice());
 }
 
 TEST_F(BushouAccessorsTest, LoyaltyScoreAndSpouseBinding) {
@@ -115,7 +123,7 @@ TEST_F(BushouAccessorsTest, RolesFollowTheCorpsAndClan) {
   EXPECT_EQ(b.GetDaimyou(), &Lord());
   b.SetStatus(7);
   EXPECT_TRUE(b.IsRetainer());
-  world_.SetGundanLeader(corps_, &b);
+  corps_->SetCommander(&b);
   EXPECT_TRUE(b.IsGundanchou());
   EXPECT_FALSE(b.IsRetainer());
   EXPECT_FALSE(b.IsPlayerClan());
@@ -127,19 +135,20 @@ TEST_F(BushouAccessorsTest, RolesFollowTheCorpsAndClan) {
 TEST_F(BushouAccessorsTest, HostagesResolveThroughTheirHoldingClan) {
   CBushou& hostage = Officer();
   hostage.SetStatus(5);
-  EXPECT_EQ(hostage.GetLocationObject(), world_.GetBaseZero());  // no holding clan
+  EXPECT_EQ(hostage.GetLocationObject(), world_.Record<CKyoten>(0));  // no holding clan
   hostage.SetHolderSeiryoku(clan_);
+  world_.SetActive(world_.Record<CKyoten>(7));
   Lord().SetLocationKyoten(world_.Record<CKyoten>(7));
-  EXPECT_EQ(hostage.GetLocationObject(), reinterpret_cast<CMapObject*>(world_.Record<CKyoten>(7)));
+  EXPECT_EQ(hostage.GetLocationObject(), world_.Record<CKyoten>(7));
   // A holding clan without a lord gives base 0.
   CSeiryoku* lordless = world_.Record<CSeiryoku>(9);
   hostage.SetHolderSeiryoku(lordless);
-  EXPECT_EQ(hostage.GetLocationObject(), world_.GetBaseZero());
+  EXPECT_EQ(hostage.GetLocationObject(), world_.Record<CKyoten>(0));
   // A lord who is himself a hostage of his own clan: the chain stops.
   hostage.SetHolderSeiryoku(clan_);
   Lord().SetStatus(5);
   Lord().SetHolderSeiryoku(clan_);
-  EXPECT_EQ(hostage.GetLocationObject(), world_.GetBaseZero());
+  EXPECT_EQ(hostage.GetLocationObject(), world_.Record<CKyoten>(0));
 }
 
 TEST_F(BushouAccessorsTest, ClampedSettersAndCounters) {
@@ -189,7 +198,6 @@ TEST_F(BushouAccessorsTest, DiscontentFollowsAmbitionAgainstLoyalty) {
 TEST_F(BushouAccessorsTest, AgesAndServiceYears) {
   CBushou& b = Officer();
   b.SetBirthYear(1540);
-  EXPECT_EQ(b.GetAge(), -2);
   world_.StartGame(Date(1560, 1, 1));
   EXPECT_EQ(b.GetAge(), 21);
   b.SetBirthYear(1570);
@@ -203,9 +211,17 @@ TEST_F(BushouAccessorsTest, AgesAndServiceYears) {
   placeholder.SetDeathYear(1700);
   EXPECT_TRUE(placeholder.IsPlaceholder());
   EXPECT_EQ(placeholder.GetAge(), 20);
+  // Without a world there is no date.
+  world_.DestroyWorldNow();
+  CBushou loose;
+  loose.SetBirthYear(1540);
+  EXPECT_EQ(loose.GetAge(), -2);
+  EXPECT_EQ(loose.GetAgeIfBorn(), -2);
 }
 
 TEST_F(BushouAccessorsTest, TraitsAndTemporaryTraits) {
+  for (std::int32_t id = 0; id < kTokuseiCount; ++id)
+    world_.MakeTokuseiValid(world_.Record<CTokusei>(id));
   CBushou& b = Officer();
   EXPECT_EQ(b.HasTokusei(247), -1);
   EXPECT_EQ(b.HasTokusei(-1), -1);
@@ -214,14 +230,14 @@ TEST_F(BushouAccessorsTest, TraitsAndTemporaryTraits) {
   b.SetTokusei(3, 2);  // not a state
   EXPECT_EQ(b.HasTokusei(246), 1);
   EXPECT_EQ(b.HasTokusei(3), 0);
-  world_.SetTokuseiCategory(246, 7);
+  world_.Record<CTokusei>(246)->category = static_cast<std::int8_t>(7);
   EXPECT_EQ(b.CountTokusei(1, false), 1);
   EXPECT_EQ(b.CountTokusei(1, true), 0);
   world_.SetValid(RecordTable::Tokusei, 5, false);
   EXPECT_EQ(b.CountTokusei(0, false), 245);
 
   CTokusei* temp = world_.Record<CTokusei>(8);
-  world_.SetTokuseiTemporary(8, true);
+  world_.Contract().SetTokuseiTemporary(world_.Record<CTokusei>(8), true);
   EXPECT_FALSE(b.HasAnyTokusei(temp));
   b.SetTempTokusei(temp, 0);  // inserts a zero counter: held
   EXPECT_TRUE(b.HasAnyTokusei(temp));
@@ -292,9 +308,9 @@ TEST_F(BushouAccessorsTest, KinOfTheLordFollowsTheCorpsClanAndLord) {
   stranger.SetAdoptiveLineage(3);
   EXPECT_TRUE(stranger.IsKinOfLord());
 
-  world_.SetSeiryokuDaimyou(clan_, nullptr);
+  clan_->SetDaimyou(nullptr);
   EXPECT_FALSE(cousin.IsKinOfLord());  // clan without lord
-  world_.SetSeiryokuDaimyou(clan_, &Lord());
+  clan_->SetDaimyou(&Lord());
   CGundan* loose = world_.Record<CGundan>(3);
   cousin.SetGundan(loose);
   EXPECT_FALSE(cousin.IsKinOfLord());  // corps without clan
@@ -347,11 +363,12 @@ TEST_F(BushouAccessorsTest, PlainGivenNameGoesThroughTheDisplayTextConversion) {
 TEST_F(BushouAccessorsTest, PlaceRolesAndThePlayerLordCorps) {
   CBushou& b = Officer();
   CKyoten* base = world_.Record<CKyoten>(12);
+  world_.SetActive(base);
   EXPECT_FALSE(b.IsJoushu());
   b.SetLocationKyoten(base);
   EXPECT_FALSE(b.IsJoushu());
-  world_.SetJoushu(base, &b);
-  world_.SetKaihatsuBushou(base, &Lord());
+  base->SetJoushu(&b);
+  base->SetKaihatsuBushou(&Lord());
   EXPECT_TRUE(b.IsJoushu());
   EXPECT_FALSE(b.IsKaihatsuBushou());
   Lord().SetLocationKyoten(base);
@@ -362,7 +379,7 @@ TEST_F(BushouAccessorsTest, PlaceRolesAndThePlayerLordCorps) {
   CGameState& state = world_.StartGame(Date(1560, 1, 1));
   state.SetPlayerGundan(corps_);
   EXPECT_FALSE(b.IsInPlayerLordCorps());
-  world_.SetSeiryokuGundan(clan_, 0, corps_);
+  clan_->AddGundan(corps_, false);
   EXPECT_TRUE(b.IsInPlayerLordCorps());
 }
 
@@ -372,8 +389,8 @@ TEST_F(BushouAccessorsTest, FreeLeavesTheTrailsAndResets) {
   ASSERT_TRUE(b.IsValid());
   b.Free();
   EXPECT_FALSE(b.IsValid());
-  ASSERT_EQ(world_.TrailRemovals().size(), 1u);
-  EXPECT_EQ(world_.TrailRemovals()[0], &b);
+  ASSERT_EQ(world_.Contract().TrailRemovals().size(), 1u);
+  EXPECT_EQ(world_.Contract().TrailRemovals()[0], &b);
 }
 
 TEST_F(BushouAccessorsTest, HostagePosition) {
@@ -392,25 +409,30 @@ TEST_F(BushouAccessorsTest, CrestOfTheClanHeShows) {
   CBushou& b = Officer();
   EXPECT_EQ(b.GetClanCrestPictureId(), -1);
   b.SetGundan(corps_);
-  EXPECT_EQ(b.GetClanCrestPictureId(), 30001);  // his corps' clan
+  clan_->SetKamon(1);
+  world_.Record<CSeiryoku>(6)->SetKamon(6);
+  EXPECT_EQ(b.GetClanCrestPictureId(), clan_->GetKamonPictureId(0));  // his corps' clan
   CButai* unit = world_.Record<CButai>(5);
+  world_.SetActive(unit);
   b.SetLocationButai(unit);
   EXPECT_FALSE(b.GetLocationUnitObject());
-  auto* owner = reinterpret_cast<CMapObject*>(world_.Record<CKokujin>(2));
+  CMapObject* owner = world_.Record<CKokujin>(2);
   world_.SetUnitOwner(unit, owner);
   EXPECT_TRUE(b.GetLocationUnitObject());
   EXPECT_EQ(b.GetLocationUnit(), owner);
   EXPECT_EQ(b.GetClanCrestPictureId(), 40000);  // a tribe's unit
   world_.SetMapObjectSeiryoku(owner, world_.Record<CSeiryoku>(6));
-  EXPECT_EQ(b.GetClanCrestPictureId(), 30006);  // the owner's clan
+  EXPECT_EQ(b.GetClanCrestPictureId(),
+            world_.Record<CSeiryoku>(6)->GetKamonPictureId(0));  // the owner's clan
+  EXPECT_NE(clan_->GetKamonPictureId(0), world_.Record<CSeiryoku>(6)->GetKamonPictureId(0));
 }
 
 TEST_F(BushouAccessorsTest, AnOrderBecomesHisOrderOrHisLocation) {
   CBushou& b = Officer();
   CKyoten* base = world_.Record<CKyoten>(3);
-  CMeirei* staying = world_.AddMeirei(10);
-  CMeirei* away = world_.AddMeirei(11);
-  world_.SetMeireiKeepsOfficersInBase(staying, true);
+  CMeirei* staying = world_.Registry().AddOrder(10);
+  CMeirei* away = world_.Registry().AddOrder(11);
+  world_.Contract().SetMeireiKeepsOfficersInBase(staying, true);
 
   // An order that keeps its officers in their base: he stays where he is.
   b.SetLocationKyoten(base);

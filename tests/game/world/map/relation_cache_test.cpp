@@ -1,13 +1,13 @@
 // The relation cache over map doubles: tribe alignment, node arrangement, near-node
 // registration, incursion reports, order interruption and province bookkeeping.
-#include "game/world/relation_cache.h"
+#include "game/world/map/relation_cache.h"
 
 #include "fixtures/world/counting_allocator.h"
 #include "fixtures/world/map_double.h"
-#include "fixtures/world/mini_world.h"
+#include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
-#include "game/world/hostility_predicates.h"
-#include "game/world/seiryoku.h"
+#include "game/world/clans/hostility_predicates.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/sim_presentation.h"
 
 #include <gtest/gtest.h>
@@ -38,28 +38,34 @@ class RelationCacheTest : public ::testing::Test {
   void TearDown() override { Cache().Release(); }
 
   static RelationCache& Cache() { return RelationCache::GetInstance(); }
+  CKeiryakuSlot& Pact(std::int32_t i) { return world_.GameState().PactTable[i]; }
+  static void SetRate(TestMapObject& tribe, std::int32_t slot, std::int32_t rate) {
+    KokujinSupport support = tribe.Kokujin().GetSupport(slot);
+    support.rate = static_cast<std::int8_t>(rate);
+    tribe.Kokujin().SetSupport(slot, support);
+  }
   CSeiryoku& C(int id) { return world_.Seiryoku(id); }
 
-  TestMapObject& UnitAt(CSeiryoku* clan, CMapGraphVertex* v, std::int32_t index) {
-    TestMapObject& u = map_.AddButai(clan);
+  // A unit of the given id standing at a vertex.
+  TestMapObject& UnitAt(CSeiryoku* clan, CMapGraphVertex* v, std::int32_t id) {
+    TestMapObject& u = map_.AddButai(clan, id);
     u.vertex = v;
     u.currentVertex = v;
-    u.index = index;
     Cache().MutableNodeUnits().Append(ToPoolValue(u.Object()),
                                       static_cast<std::uint32_t>(v->mapNodeIndex));
     return u;
   }
 
-  fixtures::MiniWorld world_;
+  fixtures::TestWorld world_;
   fixtures::MapDouble map_{world_};
   fixtures::CountingAllocator allocator_{8 * 1024 * 1024};
 };
 
 TEST_F(RelationCacheTest, TribeAlignmentFollowsSupportAcrossUpdates) {
   TestMapObject& tribe = map_.AddKokujin(nullptr, 9);
-  tribe.supports[2] = {&C(2), 30};
-  tribe.supports[5] = {&C(1), 50};
-  tribe.supports[9] = {&C(3), 90};
+  tribe.Kokujin().SetSupport(2, {&C(2), 0, 30});
+  tribe.Kokujin().SetSupport(5, {&C(1), 0, 50});
+  tribe.Kokujin().SetSupport(9, {&C(3), 0, 90});
   struct Step {
     std::int8_t support;
     CSeiryoku* aligned;
@@ -69,13 +75,13 @@ TEST_F(RelationCacheTest, TribeAlignmentFollowsSupportAcrossUpdates) {
       {50, &C(1), nullptr}, {70, &C(1), &C(1)}, {60, &C(1), &C(1)}, {49, &C(3), &C(3)}};
   for (const Step& s : steps) {
     SCOPED_TRACE(static_cast<int>(s.support));
-    tribe.supports[5].support = s.support;
+    SetRate(tribe, 5, s.support);
     Cache().UpdateKokujinAlignment(tribe.Object());
     const KokujinAlignment a = Cache().GetKokujinAlignment(9);
     EXPECT_EQ(a.aligned, s.aligned);
     EXPECT_EQ(a.reinforcement, s.reinforcement);
   }
-  tribe.supports[9].support = 10;
+  SetRate(tribe, 9, 10);
   Cache().UpdateKokujinAlignment(tribe.Object());
   const KokujinAlignment none = Cache().GetKokujinAlignment(9);
   EXPECT_EQ(none.aligned, nullptr);
@@ -85,11 +91,10 @@ TEST_F(RelationCacheTest, TribeAlignmentFollowsSupportAcrossUpdates) {
 
 TEST_F(RelationCacheTest, TribeUnitsCountForTheirOwnerOrFirstSupportedClan) {
   TestMapObject& tribe = map_.AddKokujin(nullptr, 3);
-  tribe.supports[3] = {&C(1), 60};
-  tribe.supports[10] = {&C(2), 90};
+  tribe.Kokujin().SetSupport(3, {&C(1), 0, 60});
+  tribe.Kokujin().SetSupport(10, {&C(2), 0, 90});
   TestMapObject& tribeUnit = map_.AddButai(nullptr);
-  tribeUnit.tribeUnit = true;
-  tribeUnit.kokujin = &tribe;
+  map_.SetTribeUnit(tribeUnit, &tribe);
   TestMapObject& enemyOf1 = map_.AddButai(&C(2));
   EXPECT_EQ(GetKokujinHostilityClan(tribeUnit.Object()), &C(1));
   EXPECT_TRUE(IsButaiHostileToButai(tribeUnit.Object(), enemyOf1.Object()));
@@ -98,8 +103,8 @@ TEST_F(RelationCacheTest, TribeUnitsCountForTheirOwnerOrFirstSupportedClan) {
   EXPECT_EQ(GetKokujinHostilityClan(tribeUnit.Object()), &C(2));
   EXPECT_FALSE(IsButaiHostileToButai(tribeUnit.Object(), enemyOf1.Object()));
   map_.SetOwner(tribe, nullptr);
-  tribe.supports[3].support = 49;
-  tribe.supports[10].support = 49;
+  SetRate(tribe, 3, 49);
+  SetRate(tribe, 10, 49);
   EXPECT_EQ(GetKokujinHostilityClan(tribeUnit.Object()), nullptr);
   EXPECT_FALSE(IsButaiHostileToButai(tribeUnit.Object(), enemyOf1.Object()));
 }
@@ -108,14 +113,15 @@ TEST_F(RelationCacheTest, PactCoversOnlyUnitsAndOnlyEntriesInForce) {
   TestMapObject& unit = map_.AddButai(&C(1));
   TestMapObject& base = map_.AddKyoten(&C(2));
   CBushou& officer = world_.Bushou(30);
-  unit.members.push_back(&officer);
-  base.members.push_back(&officer);
+  unit.Members().push_back(&officer);
+  base.Members().push_back(&officer);
   officer.pactIndex = 7;
-  map_.Pact(7) = {2, 0};
+  Pact(7).plottingClan = 2;
+  Pact(7).remainingDays = 0;
   EXPECT_TRUE(IsKyotenHostileToButai(base.Object(), unit.Object()));
-  map_.Pact(7).count = -1;
+  Pact(7).remainingDays = -1;
   EXPECT_FALSE(IsButaiCoveredByPact(unit.Object(), &C(2)));
-  map_.Pact(7).count = 1;
+  Pact(7).remainingDays = 1;
   EXPECT_TRUE(IsButaiCoveredByPact(unit.Object(), &C(2)));
   EXPECT_FALSE(IsButaiCoveredByPact(base.Object(), &C(1)));
   EXPECT_FALSE(IsKyotenHostileToButai(base.Object(), unit.Object()));
@@ -143,8 +149,9 @@ TEST_F(RelationCacheTest, ArrangeNodeGivesEachSideOneLeadAndBystandersTheirOwn) 
   for (const Expect& e :
        {Expect{&a1, 0, true}, Expect{&a2, 1, false}, Expect{&b1, 0, true}, Expect{&b2, 1, false},
         Expect{&n1, 0xF0, true}, Expect{&n2, 0xF1, false}}) {
-    EXPECT_EQ(e.unit->nodeSlot, e.slot) << e.unit->index;
-    EXPECT_EQ((e.unit->flags & kButaiFlagNodeLead) != 0, e.lead) << e.unit->index;
+    EXPECT_EQ(e.unit->nodeSlot, e.slot) << e.unit->Object()->GetIndex();
+    EXPECT_EQ((e.unit->Butai().GetFlags() & kButaiFlagNodeLead) != 0, e.lead)
+        << e.unit->Object()->GetIndex();
   }
   std::vector<CMapObject*> order;
   for (PoolNode* n = Cache().NodeUnits().Head(12); n != nullptr; n = n->next)
@@ -161,20 +168,20 @@ TEST_F(RelationCacheTest, ArrangeNodeGivesEachSideOneLeadAndBystandersTheirOwn) 
   EXPECT_EQ(group[0], b1.Object());
 }
 
-TEST_F(RelationCacheTest, UnitsEqualInPriorityKeepTheirOrderAndOthersKeepTheirSlots) {
+TEST_F(RelationCacheTest, UnitsOfEqualStandingRankByTheirIdAndOthersKeepTheirSlots) {
   CMapGraphVertex* v = map_.AddVertex(3, {0, 0});
   TestMapObject& first = UnitAt(&C(1), v, 4);
-  TestMapObject& second = UnitAt(&C(1), v, 4);
-  TestMapObject& stronger = UnitAt(&C(1), v, 4);
-  stronger.commander = &world_.Bushou(100);
+  TestMapObject& second = UnitAt(&C(1), v, 3);
+  TestMapObject& stronger = UnitAt(&C(1), v, 2);
+  stronger.Butai().Officers() = {&world_.Bushou(100)};
   world_.Bushou(100).tousotsu = 90;
   TestMapObject& tribeUnit = UnitAt(&C(1), v, 9);
-  tribeUnit.tribeUnit = true;
+  map_.SetTribeUnit(tribeUnit, nullptr);
   tribeUnit.nodeSlot = 0x33;
   TestMapObject& inactive = UnitAt(&C(1), v, 1);
   map_.SetActive(inactive, false);
   inactive.nodeSlot = 0x44;
-  inactive.flags = kButaiFlagNodeLead;
+  inactive.Butai().SetFlags(kButaiFlagNodeLead);
   Cache().ArrangeNode(3);
   std::vector<CMapObject*> order;
   for (PoolNode* n = Cache().NodeUnits().Head(3); n != nullptr; n = n->next)
@@ -185,7 +192,7 @@ TEST_F(RelationCacheTest, UnitsEqualInPriorityKeepTheirOrderAndOthersKeepTheirSl
   EXPECT_EQ(second.nodeSlot, 2);
   EXPECT_EQ(tribeUnit.nodeSlot, 0x33);
   EXPECT_EQ(inactive.nodeSlot, 0x44);
-  EXPECT_NE(inactive.flags & kButaiFlagNodeLead, 0u);
+  EXPECT_NE(inactive.Butai().GetFlags() & kButaiFlagNodeLead, 0u);
 }
 
 TEST_F(RelationCacheTest, ManyUnitsOfOneSideSaturateTheOrdinal) {
@@ -199,21 +206,22 @@ TEST_F(RelationCacheTest, ManyUnitsOfOneSideSaturateTheOrdinal) {
   for (int i = 0; i < 20; ++i) {
     EXPECT_EQ(own[static_cast<std::size_t>(i)]->nodeSlot, std::min(i, 15));
     EXPECT_EQ(neutral[static_cast<std::size_t>(i)]->nodeSlot, 0xF0 | std::min(i, 15));
-    EXPECT_EQ((own[static_cast<std::size_t>(i)]->flags & kButaiFlagNodeLead) != 0, i == 0);
+    EXPECT_EQ((own[static_cast<std::size_t>(i)]->Butai().GetFlags() & kButaiFlagNodeLead) != 0,
+              i == 0);
   }
 }
 
 TEST_F(RelationCacheTest, NearNodeRadiusAndStackingLimit) {
   CMapGraphVertex* near = map_.AddVertex(5, {0, 0});
   CMapGraphVertex* far = map_.AddVertex(6, {10000, 0});
-  fixtures::TestRoad& road = map_.AddRoad(1, {0, 0}, near, far);
+  CKaidou* road = map_.AddRoad(1, {0, 0}, near, far);
   TestMapObject& at2047 = map_.AddButai(&C(1));
-  at2047.road = map_.Road(road);
+  at2047.road = road;
   at2047.point = {2047, 0};
   Cache().RegisterNearNodes(at2047.Object(), false);
   EXPECT_EQ(at2047.nearNodes.count, 1);
   TestMapObject& at2048 = map_.AddButai(&C(1));
-  at2048.road = map_.Road(road);
+  at2048.road = road;
   at2048.point = {0, 2048};
   Cache().RegisterNearNodes(at2048.Object(), false);
   EXPECT_EQ(at2048.nearNodes.count, 0);
@@ -243,7 +251,7 @@ TEST_F(RelationCacheTest, NearNodeRadiusAndStackingLimit) {
 
 TEST_F(RelationCacheTest, IncursionsAgainstAPlayerBaseGiveOneReport) {
   TestMapObject& base = map_.AddKyoten(&C(4));
-  world_.SetJoushu(reinterpret_cast<CKyoten*>(base.Object()), &world_.Bushou(20));
+  base.Kyoten().SetJoushu(&world_.Bushou(20));
   TestMapObject& u1 = map_.AddButai(&C(5));
   u1.soldiers = 1200;
   u1.point = {7, 8};
@@ -281,7 +289,7 @@ TEST_F(RelationCacheTest, IncursionsAgainstAPlayerBaseGiveOneReport) {
 TEST_F(RelationCacheTest, FifthBaseIsIgnoredAndResetDropsQueuedUnits) {
   std::vector<TestMapObject*> bases;
   for (int i = 0; i < 5; ++i) bases.push_back(&map_.AddKyoten(&C(4)));
-  world_.SetJoushu(reinterpret_cast<CKyoten*>(bases[0]->Object()), &world_.Bushou(21));
+  bases[0]->Kyoten().SetJoushu(&world_.Bushou(21));
   TestMapObject& u = map_.AddButai(&C(5));
   u.soldiers = 10;
   for (TestMapObject* b : bases) Cache().QueueIncursion(b->Object(), u.Object());
@@ -300,24 +308,24 @@ TEST_F(RelationCacheTest, FifthBaseIsIgnoredAndResetDropsQueuedUnits) {
 TEST_F(RelationCacheTest, EnemyRoadOrderIsAbortedAndReportedOnlyForThePlayerMainCorps) {
   CMapGraphVertex* a = map_.AddVertex(1, {0, 0}, "Kiyosu");
   CMapGraphVertex* b = map_.AddVertex(2, {100, 0}, "Nagoya");
-  fixtures::TestRoad& road = map_.AddRoad(4, {50, 0}, a, b);
+  CKaidou* road = map_.AddRoad(4, {50, 0}, a, b);
   fixtures::TestOrder& player = map_.AddOrder();
   player.kind = 9;
-  player.road = map_.Road(road);
+  player.road = road;
   player.clan = &C(4);
   player.mainCorps = true;
   player.officer = &world_.Bushou(11);
   fixtures::TestOrder& other = map_.AddOrder();
   other.kind = 9;
-  other.road = map_.Road(road);
+  other.road = road;
   other.clan = &C(5);
   fixtures::TestOrder& friendly = map_.AddOrder();
   friendly.kind = 9;
-  friendly.road = map_.Road(road);
+  friendly.road = road;
   friendly.clan = &C(1);
   TestMapObject& unit = map_.AddButai(&C(1));
   Cache().MarkMeireiIndexesDirty();
-  Cache().InterruptRoadMeirei(unit.Object(), map_.Road(road));
+  Cache().InterruptRoadMeirei(unit.Object(), road);
   EXPECT_EQ(player.aborts, 1);
   EXPECT_EQ(other.aborts, 1);
   EXPECT_EQ(friendly.aborts, 0);
@@ -334,6 +342,7 @@ TEST_F(RelationCacheTest, ProvinceListsAndRefreshQueue) {
   CKuni* k1 = world_.Record<CKuni>(1);
   CKuni* k2 = world_.Record<CKuni>(2);
   CKuni* k3 = world_.Record<CKuni>(3);
+  for (CKuni* kuni : {k1, k2, k3}) world_.MakeKuniValid(kuni);
   map_.LinkKuni(k1, k3);
   TestMapObject& u = map_.AddButai(&C(1));
   u.kuni = k1;
@@ -349,30 +358,30 @@ TEST_F(RelationCacheTest, ProvinceListsAndRefreshQueue) {
   EXPECT_EQ(Cache().KuniUnits().Count(2), 1);
 
   TestMapObject& b1 = map_.AddKyoten(&C(1));
-  b1.kuni = k1;
+  k1->Bases().push_back(&b1.Kyoten());
   TestMapObject& b3 = map_.AddKyoten(&C(1));
-  b3.kuni = k3;
+  k3->Bases().push_back(&b3.Kyoten());
   TestMapObject& b2 = map_.AddKyoten(&C(1));
-  b2.kuni = k2;
+  k2->Bases().push_back(&b2.Kyoten());
   Cache().QueueKuniRefresh(k1);
   Cache().QueueKuniRefresh(k1);
   EXPECT_EQ(Cache().KuniRefreshQueue().Count(), 1);
   Cache().ProcessKuniRefresh();
-  EXPECT_TRUE(b1.refreshPending);
-  EXPECT_TRUE(b3.refreshPending);
-  EXPECT_FALSE(b2.refreshPending);
+  EXPECT_TRUE(b1.Kyoten().IsRefreshPending());
+  EXPECT_TRUE(b3.Kyoten().IsRefreshPending());
+  EXPECT_FALSE(b2.Kyoten().IsRefreshPending());
   EXPECT_EQ(Cache().KuniRefreshQueue().Count(), 0);
 }
 
 TEST_F(RelationCacheTest, RebuildsFillTheRoadNodeAndNearestBaseTables) {
   CMapGraphVertex* v = map_.AddVertex(8, {0, 0});
-  fixtures::TestRoad& road = map_.AddRoad(17, {1000, 0}, v, nullptr);
+  CKaidou* road = map_.AddRoad(17, {1000, 0}, v, map_.AddVertex(18, {5000, 0}));
   TestMapObject& nearBase = map_.AddKyoten(&C(1));
   nearBase.point = {900, 0};
   TestMapObject& tie = map_.AddKyoten(&C(2));
   tie.point = {1100, 0};
   TestMapObject& onRoad = map_.AddButai(&C(1));
-  onRoad.road = map_.Road(road);
+  onRoad.road = road;
   TestMapObject& atNode = map_.AddButai(&C(1));
   atNode.vertex = v;
   Cache().RebuildNearestKyoten();
@@ -381,7 +390,7 @@ TEST_F(RelationCacheTest, RebuildsFillTheRoadNodeAndNearestBaseTables) {
   EXPECT_EQ(Cache().RoadUnits().Count(17), 1);
   Cache().RebuildNodeUnits();
   EXPECT_EQ(Cache().NodeUnits().Count(8), 1);
-  EXPECT_NE(atNode.flags & kButaiFlagNodeLead, 0u);
+  EXPECT_NE(atNode.Butai().GetFlags() & kButaiFlagNodeLead, 0u);
 }
 
 }  // namespace
@@ -390,11 +399,12 @@ namespace {
 
 TEST_F(RelationCacheTest, TribeAreasCoverTheTribesProvinceAndItsNeighbours) {
   CKuni* home = world_.Record<CKuni>(10);
+  for (std::int32_t id : {10, 11, 12, 30}) world_.MakeKuniValid(world_.Record<CKuni>(id));
   map_.LinkKuni(home, world_.Record<CKuni>(11));
   map_.LinkKuni(home, world_.Record<CKuni>(12));
   TestMapObject& tribe = map_.AddKokujin(nullptr, 4);
   tribe.kuni = home;
-  tribe.supports[1] = {&C(2), 80};
+  tribe.Kokujin().SetSupport(1, {&C(2), 0, 80});
   TestMapObject& gone = map_.AddKokujin(nullptr, 5);
   gone.kuni = home;
   map_.SetActive(gone, false);
@@ -404,7 +414,7 @@ TEST_F(RelationCacheTest, TribeAreasCoverTheTribesProvinceAndItsNeighbours) {
   EXPECT_EQ(Cache().KokujinAreas().Count(5), 0);
   EXPECT_EQ(Cache().GetKokujinAlignment(4).reinforcement, &C(2));
 
-  tribe.supports[1].support = 10;
+  SetRate(tribe, 1, 10);
   Cache().UpdateAllKokujinAlignments(world_.Record<CKuni>(30));  // another province
   EXPECT_EQ(Cache().GetKokujinAlignment(4).aligned, &C(2));
   Cache().UpdateAllKokujinAlignments(home);
@@ -442,19 +452,18 @@ TEST_F(RelationCacheTest, EnemyNodeOrderIsAbortedWithTheNodeMessages) {
 
 TEST_F(RelationCacheTest, TribeUnitFollowsAFriendlyLeadStandingOnItsPoint) {
   TestMapObject& tribe = map_.AddKokujin(nullptr, 6);
-  tribe.supports[0] = {&C(1), 90};
+  tribe.Kokujin().SetSupport(0, {&C(1), 0, 90});
   TestMapObject& tribeUnit = map_.AddButai(nullptr);
-  tribeUnit.tribeUnit = true;
-  tribeUnit.kokujin = &tribe;
+  map_.SetTribeUnit(tribeUnit, &tribe);
   tribeUnit.point = {5, 5};
   TestMapObject& elsewhere = map_.AddButai(&C(1));
-  elsewhere.flags = kButaiFlagNodeLead;
+  elsewhere.Butai().SetFlags(kButaiFlagNodeLead);
   elsewhere.point = {6, 5};
   TestMapObject& enemy = map_.AddButai(&C(2));
-  enemy.flags = kButaiFlagNodeLead;
+  enemy.Butai().SetFlags(kButaiFlagNodeLead);
   enemy.point = {5, 5};
   TestMapObject& friendLead = map_.AddButai(&C(1));
-  friendLead.flags = kButaiFlagNodeLead;
+  friendLead.Butai().SetFlags(kButaiFlagNodeLead);
   friendLead.point = {5, 5};
   tribeUnit.secondList = {&tribeUnit, &elsewhere, &enemy, &friendLead};
   EXPECT_EQ(Cache().GetGroupLeader(tribeUnit.Object()), friendLead.Object());

@@ -1,13 +1,13 @@
 // The clan hostility rule with its reason codes, and the relation cache's clan-pair bits.
-#include "game/world/seiryoku_hostility.h"
+#include "game/world/clans/seiryoku_hostility.h"
 
 #include "fixtures/world/counting_allocator.h"
 #include "fixtures/world/map_double.h"
-#include "fixtures/world/mini_world.h"
+#include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
-#include "game/world/hostility_predicates.h"
-#include "game/world/relation_cache.h"
-#include "game/world/seiryoku.h"
+#include "game/world/clans/hostility_predicates.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/map/relation_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +31,9 @@ class ClanRuleTest : public ::testing::Test {
     C(4).GetRelation(5).marriageTie = &world_.Bushou(40);
     C(1).GetRelation(6).marriageTie = &world_.Bushou(41);
     C(6).SetTeisenMonths(&C(7), 3);
-    C(5).SetRengou(world_.Record<CRengou>(2));
-    C(7).SetRengou(world_.Record<CRengou>(2));
+    world_.MakeRengouValid(world_.Record<CRengou>(1), &C(5));
+    C(5).SetRengou(world_.Record<CRengou>(1));
+    C(7).SetRengou(world_.Record<CRengou>(1));
     C(4).SetDoumeiMonths(&C(6), 6);
     ASSERT_EQ(RelationCache::GetInstance().Init(&allocator_), 1);
     RelationCache::GetInstance().Reset();
@@ -47,7 +48,7 @@ class ClanRuleTest : public ::testing::Test {
     return code;
   }
 
-  fixtures::MiniWorld world_;
+  fixtures::TestWorld world_;
   fixtures::CountingAllocator allocator_{8 * 1024 * 1024};
 };
 

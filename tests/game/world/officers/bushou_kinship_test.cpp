@@ -1,11 +1,11 @@
 // Lineage, kinship, seniority and the parents an officer follows.
-#include "game/world/bushou_kinship.h"
+#include "game/world/officers/bushou_kinship.h"
 
-#include "fixtures/world/mini_world.h"
+#include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
-#include "game/world/bushou.h"
-#include "game/world/seiryoku.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/officers/bushou.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ class BushouKinshipTest : public ::testing::Test {
     b.birthYear = born;
     return b;
   }
-  fixtures::MiniWorld world_;
+  fixtures::TestWorld world_;
 };
 
 TEST_F(BushouKinshipTest, MaidensAreNeverKin) {
@@ -95,8 +95,8 @@ TEST_F(BushouKinshipTest, SeniorityAndJuniorKinAcrossTheFamily) {
   son.father = twin.father = younger.father = &father;
   CGundan* corps = world_.Record<CGundan>(1);
   CGundan* otherCorps = world_.Record<CGundan>(2);
-  world_.SetGundanSeiryoku(corps, &world_.Seiryoku(2));
-  world_.SetGundanSeiryoku(otherCorps, &world_.Seiryoku(3));
+  corps->SetSeiryoku(&world_.Seiryoku(2));
+  otherCorps->SetSeiryoku(&world_.Seiryoku(3));
   CBushou& heir = Officer(10, 20, 1530);
   heir.SetHeir(1);
   CBushou& elder = Officer(11, 30, 1530);
@@ -155,14 +155,14 @@ TEST_F(BushouKinshipTest, FollowedAndServingParents) {
 TEST_F(BushouKinshipTest, HouseParentServesALordOfTheChildsLineage) {
   CGundan* corps = world_.Record<CGundan>(1);
   CGundan* otherCorps = world_.Record<CGundan>(2);
-  world_.SetGundanSeiryoku(corps, &world_.Seiryoku(2));
-  world_.SetGundanSeiryoku(otherCorps, &world_.Seiryoku(3));
+  corps->SetSeiryoku(&world_.Seiryoku(2));
+  otherCorps->SetSeiryoku(&world_.Seiryoku(3));
   CBushou& lord = Officer(1, 10, 1510);
   lord.SetGundan(corps);
-  world_.SetSeiryokuDaimyou(&world_.Seiryoku(2), &lord);
+  (&world_.Seiryoku(2))->SetDaimyou(&lord);
   CBushou& foreignLord = Officer(2, 90, 1510);
   foreignLord.SetGundan(otherCorps);
-  world_.SetSeiryokuDaimyou(&world_.Seiryoku(3), &foreignLord);
+  (&world_.Seiryoku(3))->SetDaimyou(&foreignLord);
   CBushou& father = Officer(3, 10, 1530);
   CBushou& adoptive = Officer(4, 40, 1525);
   CBushou& child = Officer(5, 10, 1555);
@@ -218,15 +218,15 @@ class CollectKinTest : public BushouKinshipTest {
     clan_ = &world_.Seiryoku(3);
     for (int i = 0; i < 2; ++i) {
       corps_[i] = world_.Record<CGundan>(10 + i);
-      world_.SetGundanSeiryoku(corps_[i], clan_);
+      (corps_[i])->SetSeiryoku(clan_);
       clan_->AddGundan(corps_[i], false);
       base_[i] = world_.Record<CKyoten>(20 + i);
-      world_.GundanKyoten(corps_[i]) = {base_[i]};
+      (corps_[i])->MemberBases() = {base_[i]};
     }
     clan_->SetDaimyou(&Member(100, 10, 0));
   }
   GameList<CBushou*>& Residents(int base, std::int32_t category) {
-    return world_.KyotenResidents(base_[base], category);
+    return (*(base_[base])->Residents(category));
   }
   // An officer of the clan in corps i.
   CBushou& Member(std::int32_t id, std::int16_t lineage, int corps, std::int8_t status = 7) {
@@ -258,8 +258,8 @@ TEST_F(CollectKinTest, AllTakesServingResidentsThenUnderageKin) {
   Residents(1, 0) = {&brother};
   Residents(1, 1) = {&Member(107, 10, 1, 4)};  // held, not serving
   CButai* unit = world_.Record<CButai>(5);
-  world_.KyotenButai(base_[1]) = {unit};
-  world_.ButaiOfficers(unit) = {&marching};
+  (base_[1])->Units() = {unit};
+  unit->Officers() = {&marching};
   clan_->AddUnderage(&otherChild);
   clan_->AddUnderage(&child);
 
@@ -276,8 +276,8 @@ TEST_F(CollectKinTest, WithoutAllTakesServingNonHeirKinOfTheCorpsLists) {
   CBushou& ronin = Member(103, 10, 0, 3);
   CBushou& stranger = Member(104, 20, 1);
   CBushou& nephew = Member(105, 10, 1);
-  world_.GundanBushou(corps_[0]) = {&lord, &son, &heir, &ronin};
-  world_.GundanBushou(corps_[1]) = {&stranger, &nephew};
+  (corps_[0])->Officers() = {&lord, &son, &heir, &ronin};
+  (corps_[1])->Officers() = {&stranger, &nephew};
   Residents(0, 0) = {&lord, &son};
 
   std::vector<CBushou*> out;
@@ -377,9 +377,14 @@ TEST_F(LifespanTest, DueToDieOfAge) {
   EXPECT_FALSE(IsDueToDieOfAge(&Aged(1860, 1400, 1700, false))) << "placeholder";
   EXPECT_FALSE(IsDueToDieOfAge(&world_.Bushou(3000)));
   EXPECT_FALSE(IsDueToDieOfAge(nullptr));
-  CBushou& old = Aged(1, 1500, 1560, false);
-  world_.EndGame();
-  EXPECT_FALSE(IsDueToDieOfAge(&old)) << "no game";
+  CBushou lone;  // an officer outside the world's table
+  lone.SetFamilyName("Aged");
+  lone.status = 7;
+  lone.birthYear = 1500;
+  lone.deathYear = 1560;
+  EXPECT_TRUE(IsDueToDieOfAge(&lone));
+  world_.DestroyWorldNow();
+  EXPECT_FALSE(IsDueToDieOfAge(&lone)) << "no game";
 }
 
 }  // namespace

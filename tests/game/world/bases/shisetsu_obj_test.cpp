@@ -1,15 +1,16 @@
 // Placed buildings: placement, durability with its display and state changes, owners,
 // footprint and the saved part.
-#include "game/world/shisetsu_obj.h"
+#include "game/world/bases/shisetsu_obj.h"
 
 #include "fixtures/world/map_double.h"
-#include "fixtures/world/mini_world.h"
+#include "fixtures/world/test_world.h"
 #include "game/save/archive.h"
-#include "game/world/seiryoku.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/sim_presentation.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -18,27 +19,24 @@ class ShisetsuObjTest : public ::testing::Test {
  protected:
   void SetUp() override {
     keepKind_ = world_.Record<CShisetsu>(0);
-    ShisetsuKindInfo keep;
-    keep.id = 0;
-    keep.category = 0;
-    keep.durability = 300;
-    keep.name = "Keep";
-    map_.SetShisetsuInfo(keepKind_, keep);
+    std::strcpy(keepKind_->Name, "Keep");
+    std::strcpy(keepKind_->SubName, " ");
+    keepKind_->Category = 0;
+    keepKind_->BuildAmount = 300;
     fortKind_ = world_.Record<CShisetsu>(20);
-    ShisetsuKindInfo fort;
-    fort.id = 20;
-    fort.category = 6;
-    fort.durability = 400;
+    fortKind_->Category = 6;
+    fortKind_->BuildAmount = 400;
+    ShisetsuMapInfo fort;
     fort.width = 2;
     fort.height = 4;
-    map_.SetShisetsuInfo(fortKind_, fort);
+    map_.SetShisetsuMapInfo(fortKind_, fort);
     base_ = &map_.AddKyoten(&world_.Seiryoku(3), 5);
     base_->maxTaikyuu = 1000;
     base_->footprintW = 5;
     base_->footprintH = 5;
   }
 
-  fixtures::MiniWorld world_;
+  fixtures::TestWorld world_;
   fixtures::MapDouble map_{world_};
   CShisetsu* keepKind_ = nullptr;
   CShisetsu* fortKind_ = nullptr;
@@ -151,12 +149,9 @@ TEST_F(ShisetsuObjTest, HostilityFollowsTheOwnerClanOrTheTribeBehindTheBuilding)
   EXPECT_FALSE(keep.IsHostileTo(enemy.Object()));
 
   // A tribe unit counts for the clan its tribe backs; a tribe's stronghold likewise.
-  ShisetsuKindInfo stronghold;
-  stronghold.id = 60;
-  stronghold.category = 5;
-  map_.SetShisetsuInfo(world_.Record<CShisetsu>(60), stronghold);
+  world_.Record<CShisetsu>(60)->Category = 5;
   fixtures::TestMapObject& tribe = map_.AddKokujin(nullptr, 2);
-  tribe.supports[0] = {&world_.Seiryoku(3), 70};
+  tribe.Kokujin().SetSupport(0, {&world_.Seiryoku(3), 0, 70});
   CShisetsuObj fort;
   fort.Place(world_.Record<CShisetsu>(60), {0, 0}, 0, 2, false);
   fort.SetOwnerKokujin(world_.Record<CKokujin>(2));
@@ -199,11 +194,10 @@ TEST_F(ShisetsuObjTest, FineEdgesOffsetPositionRegionAndCell) {
   EXPECT_EQ(b.GetCellObject(), nullptr);
   EXPECT_EQ(b.GetChihou(), nullptr);  // no province
   CKuni* kuni = world_.Record<CKuni>(2);
-  alignas(8) unsigned char regionStandIn[8] = {};  // the region is only compared
-  CChihou* region = reinterpret_cast<CChihou*>(regionStandIn);
+  CChihou* region = world_.Record<CChihou>(4);
   b.SetKuni(kuni);
   EXPECT_EQ(b.GetChihou(), nullptr);  // a province without a region
-  map_.SetKuniChihou(kuni, region);
+  kuni->SetChihou(region);
   EXPECT_EQ(b.GetChihou(), region);
 }
 

@@ -1,8 +1,9 @@
-#include "game/world/bushou.h"
+#include "game/world/officers/bushou.h"
 
-#include "fixtures/world/mini_world.h"
+#include "fixtures/world/test_world.h"
 #include "game/save/archive.h"
-#include "game/world/kao_picture.h"
+#include "game/world/officers/kao_picture.h"
+#include "game/world/sim_presentation.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-using fixtures::MiniWorld;
+using fixtures::TestWorld;
 
 // Saves one officer into memory and returns the bytes.
 std::vector<std::uint8_t> SaveOfficer(CBushou& bushou, bool typed = false) {
@@ -36,7 +37,7 @@ bool LoadOfficer(CBushou& bushou, std::vector<std::uint8_t> bytes, bool typed = 
 }
 
 // Gives every saved field of an officer a random value.
-void Randomise(MiniWorld& world, CBushou& b, std::mt19937& rng) {
+void Randomise(TestWorld& world, CBushou& b, std::mt19937& rng) {
   auto pick = [&rng](int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(rng);
   };
@@ -62,7 +63,7 @@ void Randomise(MiniWorld& world, CBushou& b, std::mt19937& rng) {
   b.gundan = world.Record<CGundan>(pick(0, 375));
   b.holderSeiryoku = world.Record<CSeiryoku>(pick(0, 119));
   b.location.SetKyoten(world.Record<CKyoten>(pick(0, 600)));
-  b.meirei = world.FindMeirei(pick(0, 2));
+  b.meirei = world.World().FindMeirei(pick(0, 2));
   b.lineage = static_cast<std::int16_t>(pick(-1, 2000));
   b.adoptiveLineage = static_cast<std::int16_t>(pick(-1, 2000));
   b.kaoId = static_cast<std::int16_t>(pick(-1, 12999));
@@ -160,9 +161,9 @@ void ExpectSameSavedPart(const CBushou& a, const CBushou& b, bool untypedItems) 
 class BushouTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (int id = 0; id < 3; ++id) world_.AddMeirei(id);
+    for (int id = 0; id < 3; ++id) world_.Registry().AddOrder(id);
   }
-  MiniWorld world_;
+  TestWorld world_;
 };
 
 TEST_F(BushouTest, RoundTripRestoresEverySavedField) {
@@ -343,26 +344,28 @@ TEST_F(BushouTest, NamesJoinByTheSingleWordBit) {
 }
 
 TEST_F(BushouTest, BiographyMessageIds) {
+  const auto& messages = GetHeadlessPresentation().messages;
+  auto arg = [&messages](std::size_t i) { return messages.back().args.at(i).record; };
   EXPECT_STREQ(world_.Bushou(50).GetBiography(), "msg 11032");
-  EXPECT_EQ(world_.Messages().back().first, &world_.Bushou(50));
+  EXPECT_EQ(arg(0), &world_.Bushou(50));
   world_.Bushou(1950).GetBiography();
-  EXPECT_EQ(world_.Messages().back().msgId, 14870);
+  EXPECT_EQ(messages.back().msgId, 14870);
   CBushou& child = world_.Bushou(2000);
   child.GetBiography();
-  EXPECT_EQ(world_.Messages().back().msgId, 17583);
-  EXPECT_EQ(world_.Messages().back().first, nullptr);
-  EXPECT_EQ(world_.Messages().back().second, &child);
+  EXPECT_EQ(messages.back().msgId, 17583);
+  EXPECT_EQ(arg(0), nullptr);
+  EXPECT_EQ(arg(1), &child);
   child.adoptiveParent = &world_.Bushou(3);
   child.GetBiography();
-  EXPECT_EQ(world_.Messages().back().first, &world_.Bushou(3));
+  EXPECT_EQ(arg(0), &world_.Bushou(3));
   child.father = &world_.Bushou(4);
   child.GetBiography();
-  EXPECT_EQ(world_.Messages().back().first, &world_.Bushou(4));
-  const std::size_t asked = world_.Messages().size();
+  EXPECT_EQ(arg(0), &world_.Bushou(4));
+  const std::size_t asked = messages.size();
   world_.Bushou(1915).biography = "own text";
   EXPECT_STREQ(world_.Bushou(1915).GetBiography(), "own text");
   EXPECT_STREQ(world_.Bushou(2200).GetBiography(), "");
-  EXPECT_EQ(world_.Messages().size(), asked);
+  EXPECT_EQ(messages.size(), asked);
 }
 
 }  // namespace

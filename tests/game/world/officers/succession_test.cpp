@@ -1,8 +1,8 @@
 // Succession order of a lord's family and the leader precedence of a group.
-#include "game/world/succession.h"
+#include "game/world/officers/succession.h"
 
-#include "fixtures/world/mini_world.h"
-#include "game/world/bushou.h"
+#include "fixtures/world/test_world.h"
+#include "game/world/officers/bushou.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ class SuccessionTest : public ::testing::Test {
     return ids;
   }
 
-  fixtures::MiniWorld world_;
+  fixtures::TestWorld world_;
 };
 
 TEST_F(SuccessionTest, FamilyIsOrderedByRelationClass) {
@@ -52,7 +52,7 @@ TEST_F(SuccessionTest, FamilyIsOrderedByRelationClass) {
   Officer(620, 1540, 100);
   Officer(630, 1545, 200).adoptiveParent = Lord();
   CGundan* corps = world_.Record<CGundan>(1);
-  world_.SetGundanSeiryoku(corps, &world_.Seiryoku(2));
+  corps->SetSeiryoku(&world_.Seiryoku(2));
   Lord()->SetGundan(corps);
   Officer(640, 1540, 300).SetGundan(corps);
   Officer(700, 1540, 400, 3);
@@ -148,9 +148,9 @@ TEST_F(SuccessionTest, NearestOfficerTakesLordsAndCommandersBeforeLeadershipAndU
   CSeiryoku* otherClan = &world_.Seiryoku(3);
   CGundan* corps = world_.Record<CGundan>(1);
   CGundan* otherCorps = world_.Record<CGundan>(2);
-  world_.SetGundanSeiryoku(corps, clan);
-  world_.SetGundanSeiryoku(otherCorps, otherClan);
-  world_.SetSeiryokuDaimyou(clan, Lord());
+  corps->SetSeiryoku(clan);
+  otherCorps->SetSeiryoku(otherClan);
+  clan->SetDaimyou(Lord());
   Lord()->SetGundan(corps);
   Lord()->tousotsu = 10;
   CBushou& able = Officer(700, 1540, 900);
@@ -158,16 +158,17 @@ TEST_F(SuccessionTest, NearestOfficerTakesLordsAndCommandersBeforeLeadershipAndU
   able.SetGundan(corps);
   CBushou& commander = Officer(701, 1540, 901);
   commander.SetGundan(corps);
-  world_.SetGundanLeader(corps, &commander);
+  corps->SetCommander(&commander);
   CBushou& inUnit = Officer(702, 1540, 902);
   inUnit.tousotsu = 120;
   inUnit.SetGundan(corps);
   CButai* unit = world_.Record<CButai>(3);
-  world_.SetUnitOwner(unit, reinterpret_cast<CMapObject*>(unit));
+  world_.SetActive(unit);
+  world_.SetUnitOwner(unit, world_.Record<CKyoten>(5));
   inUnit.SetLocationButai(unit);
   CBushou& otherLord = Officer(600, 1540, 903);
   otherLord.SetGundan(otherCorps);
-  world_.SetSeiryokuDaimyou(otherClan, &otherLord);
+  otherClan->SetDaimyou(&otherLord);
 
   EXPECT_EQ(FindSeiryokuNearestBushou({&inUnit, &able}, false), &able)
       << "officers in a unit come last";

@@ -1,13 +1,14 @@
 // Clan statistics: innovation, best officers, officers held, colour and crest choices.
-#include "game/world/seiryoku_stats.h"
+#include "game/world/clans/seiryoku_stats.h"
 
 #include "fixtures/world/map_double.h"
-#include "fixtures/world/mini_world.h"
+#include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
-#include "game/world/bushou.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/clans/seiryoku_colours.h"
 #include "game/world/entity_ref.h"
-#include "game/world/seiryoku.h"
-#include "game/world/seiryoku_colours.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/records/kahou.h"
 #include "game/world/sim_presentation.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +31,8 @@ class SeiryokuStatsTest : public ::testing::Test {
     corps_ = world_.Record<CGundan>(8);
     clan_->AddGundan(corps_, false);
     base_ = &AddMember(corps_, kBaseId);
-    world_.KyotenResidents(Kyoten(kBaseId), 0).push_back(&Lord());
-    map_.SetInPlay({clan_, &world_.Seiryoku(5)});
+    (*(Kyoten(kBaseId))->Residents(0)).push_back(&Lord());
+    world_.SetSeiryokuInPlay({clan_, &world_.Seiryoku(5)});
   }
 
   CBushou& Lord() { return world_.Bushou(40); }
@@ -40,13 +41,13 @@ class SeiryokuStatsTest : public ::testing::Test {
   // A base of the clan: the world's base record `id`, listed last among the corps' member
   // bases, and its map object.
   fixtures::TestMapObject& AddMember(CGundan* corps, std::int32_t id) {
-    world_.GundanKyoten(corps).push_back(Kyoten(id));
+    corps->MemberBases().push_back(Kyoten(id));
     return map_.AddKyoten(clan_, id);
   }
 
   static constexpr std::int32_t kBaseId = 10;
 
-  fixtures::MiniWorld world_;
+  fixtures::TestWorld world_;
   fixtures::MapDouble map_{world_};
   CSeiryoku* clan_ = nullptr;
   CGundan* corps_ = nullptr;
@@ -66,8 +67,8 @@ TEST_F(SeiryokuStatsTest, InnovationOfALordAloneAndWithTreasures) {
 TEST_F(SeiryokuStatsTest, InnovationAveragesRetainersAndAddsFacilities) {
   world_.Bushou(41).giri = 30;
   world_.Bushou(42).giri = 41;
-  world_.KyotenResidents(Kyoten(kBaseId), 0).push_back(&world_.Bushou(41));
-  world_.KyotenResidents(Kyoten(kBaseId), 0).push_back(&world_.Bushou(42));
+  (*(Kyoten(kBaseId))->Residents(0)).push_back(&world_.Bushou(41));
+  (*(Kyoten(kBaseId))->Residents(0)).push_back(&world_.Bushou(42));
   base_->facilityInnovation = 7;
   Lord().giri = 20;
   EXPECT_EQ(CalcInnovation(clan_), 35 * 3 + 100 + 7);
@@ -76,23 +77,19 @@ TEST_F(SeiryokuStatsTest, InnovationAveragesRetainersAndAddsFacilities) {
   EXPECT_EQ(CalcInnovation(clan_), 321);
 }
 
-TEST_F(SeiryokuStatsTest, InnovationCountsEveryResidentOfTheBasesThatHaveAMapObject) {
+TEST_F(SeiryokuStatsTest, InnovationCountsEveryResidentOfTheMemberBases) {
   Lord().giri = 20;
   world_.Bushou(41).giri = 30;
   world_.Bushou(42).giri = 41;
   world_.Bushou(43).giri = 52;
-  world_.KyotenResidents(Kyoten(kBaseId), 0).push_back(nullptr);
-  world_.KyotenResidents(Kyoten(kBaseId), 0).push_back(&world_.Bushou(41));
+  (*(Kyoten(kBaseId))->Residents(0)).push_back(nullptr);
+  (*(Kyoten(kBaseId))->Residents(0)).push_back(&world_.Bushou(41));
   CButai* unit = world_.Record<CButai>(3);
-  world_.KyotenButai(Kyoten(kBaseId)) = {unit};
-  world_.ButaiOfficers(unit) = {&world_.Bushou(42)};
-  CMeirei* away = world_.AddMeirei(5);
-  world_.KyotenSecondObjects(Kyoten(kBaseId)) = {away};
-  world_.MeireiOfficers(away) = {&world_.Bushou(43)};
-  // A member base record without a map object adds nothing.
-  world_.Bushou(44).giri = 99;
-  world_.GundanKyoten(corps_).push_back(Kyoten(11));
-  world_.KyotenResidents(Kyoten(11), 0) = {&world_.Bushou(44)};
+  (Kyoten(kBaseId))->Units() = {unit};
+  unit->Officers() = {&world_.Bushou(42)};
+  CMeirei* away = world_.Registry().AddOrder(5);
+  (Kyoten(kBaseId))->AwayOrders() = {away};
+  world_.Contract().MeireiOfficers(away) = {&world_.Bushou(43)};
   EXPECT_EQ(CalcInnovation(clan_), 41 * 3 + 100);
 }
 
@@ -103,8 +100,8 @@ TEST_F(SeiryokuStatsTest, BestOfficerIsTheFirstAmongEquals) {
   b.seiji = 80;
   Lord().seiji = 40;
   CKyoten* kyoten = world_.Record<CKyoten>(12);
-  world_.GundanKyoten(corps_) = {kyoten};
-  world_.KyotenResidents(kyoten, 0) = {&Lord(), &a, nullptr, &b};
+  corps_->MemberBases() = {kyoten};
+  (*kyoten->Residents(0)) = {&Lord(), &a, nullptr, &b};
   EXPECT_EQ(PickBestSeiji(clan_), &a);
   b.seiji = 81;
   EXPECT_EQ(PickBestSeiji(clan_), &b);
@@ -113,11 +110,11 @@ TEST_F(SeiryokuStatsTest, BestOfficerIsTheFirstAmongEquals) {
 
 TEST_F(SeiryokuStatsTest, OfficersHeldByAnotherClan) {
   CGundan* otherCorps = world_.Record<CGundan>(9);
-  world_.SetGundanSeiryoku(otherCorps, &world_.Seiryoku(5));
+  otherCorps->SetSeiryoku(&world_.Seiryoku(5));
   world_.Bushou(60).SetGundan(otherCorps);
   CKyoten* kyoten = world_.Record<CKyoten>(12);
-  world_.GundanKyoten(corps_) = {kyoten};
-  world_.KyotenResidents(kyoten, 1) = {&world_.Bushou(60), &world_.Bushou(61)};
+  corps_->MemberBases() = {kyoten};
+  (*kyoten->Residents(1)) = {&world_.Bushou(60), &world_.Bushou(61)};
   GameList<CBushou*> held;
   EXPECT_EQ(CollectBushouHeldBy(&world_.Seiryoku(5), clan_, held), 1);
   EXPECT_EQ(held.front(), &world_.Bushou(60));
@@ -162,9 +159,10 @@ TEST_F(SeiryokuStatsTest, HostileNeighboursAndNeighbourTest) {
   fixtures::TestMapObject& enemyUnit = map_.AddButai(&enemy);
   fixtures::TestMapObject& allyUnit = map_.AddButai(&ally);
   fixtures::TestMapObject& boundUnit = map_.AddButai(&enemy);
-  boundUnit.members.push_back(&world_.Bushou(72));
+  boundUnit.Members().push_back(&world_.Bushou(72));
   world_.Bushou(72).pactIndex = 3;
-  map_.Pact(3) = {4, 2};
+  world_.GameState().PactTable[3].plottingClan = 4;
+  world_.GameState().PactTable[3].remainingDays = 2;
   map_.RegisterAt(&own, *base_);
   map_.RegisterAt(&road, enemyUnit);
   map_.RegisterAt(&road, allyUnit);
@@ -174,13 +172,16 @@ TEST_F(SeiryokuStatsTest, HostileNeighboursAndNeighbourTest) {
   EXPECT_EQ(hostile.front(), &enemy);
   EXPECT_EQ(CollectHostileNeighbours(&world_.Seiryoku(9), hostile), 0);
 
+  // The ally holds more bases, away from the clan's roads: the clan is walked.
+  CGundan* allyCorps = world_.Record<CGundan>(21);
+  ally.AddGundan(allyCorps, false);
+  for (std::int32_t id : {60, 61, 62}) allyCorps->MemberBases().push_back(Kyoten(id));
   EXPECT_TRUE(AreSeiryokuNeighbours(clan_, &ally));
   // The clan with fewer bases is walked: one without bases touches nobody.
-  map_.SetGundanKyoten(corps_, 2, 0);
   EXPECT_FALSE(AreSeiryokuNeighbours(&enemy, clan_));
   CGundan* enemyCorps = world_.Record<CGundan>(20);
   enemy.AddGundan(enemyCorps, false);
-  map_.SetGundanKyoten(enemyCorps, 3, 0);
+  for (std::int32_t id : {50, 51, 52}) enemyCorps->MemberBases().push_back(Kyoten(id));
   EXPECT_TRUE(AreSeiryokuNeighbours(&enemy, clan_));
   EXPECT_FALSE(AreSeiryokuNeighbours(clan_, clan_));
   EXPECT_FALSE(AreSeiryokuNeighbours(clan_, &world_.Seiryoku(7)));
@@ -193,9 +194,9 @@ namespace {
 TEST_F(SeiryokuStatsTest, CorpsSumsTreasureCountAndMainCorpsByte) {
   CGundan* second = world_.Record<CGundan>(9);
   clan_->AddGundan(second, false);
-  map_.SetGundanStock(corps_, 0, 500);
-  map_.SetGundanStock(second, 0, 250);
-  map_.SetGundanStock(second, 2, 7);
+  corps_->SetStock(0, 500);
+  second->SetStock(0, 250);
+  second->SetStock(2, 7);
   EXPECT_EQ(clan_->SumGundanGold(), 750);
   EXPECT_EQ(clan_->SumGundanStock(2), 7);
   base_->soldiers = 3000;
@@ -203,9 +204,9 @@ TEST_F(SeiryokuStatsTest, CorpsSumsTreasureCountAndMainCorpsByte) {
   fort.soldiers = 1200;
   EXPECT_EQ(clan_->CountSoldiers(), 4200);
   for (int i = 0; i < 3; ++i) clan_->AddKahou(world_.Record<CKahou>(i));
-  map_.SetKahouState(world_.Record<CKahou>(0), 1);
-  map_.SetKahouState(world_.Record<CKahou>(1), 5);  // low bits 01
-  map_.SetKahouState(world_.Record<CKahou>(2), 2);
+  world_.Record<CKahou>(0)->SetState(1);
+  world_.Record<CKahou>(1)->SetState(5);  // low bits 01
+  world_.Record<CKahou>(2)->SetState(2);
   EXPECT_EQ(clan_->CountKahou(), 2);
   clan_->SetMainGundanByte(9);
   EXPECT_EQ(clan_->GetMainGundanByte(), 9);
@@ -220,7 +221,7 @@ TEST_F(SeiryokuStatsTest, PlayerClanTraitRiseReachesTheAchievementRecord) {
   clan_->AddTokuseiValue(12, 5);
   EXPECT_TRUE(map_.achievements.empty());  // no game: no player clan
   CGameState& state = world_.StartGame(CGameDate{});
-  world_.SetGundanSeiryoku(corps_, clan_);
+  corps_->SetSeiryoku(clan_);
   state.SetPlayerGundan(corps_);
   clan_->AddTokuseiValue(12, -1);
   clan_->AddTokuseiValue(12, 3);
@@ -251,8 +252,8 @@ TEST_F(SeiryokuStatsTest, BaseValueSumsRunOverEveryMemberBaseOfEveryCorps) {
 TEST_F(SeiryokuStatsTest, BaseSumsPassOverNullEntriesAndBasesWithoutAMapObject) {
   base_->soldiers = 300;
   base_->slotValues[1] = 4;
-  world_.GundanKyoten(corps_).push_back(nullptr);
-  world_.GundanKyoten(corps_).push_back(Kyoten(11));  // no map object
+  corps_->MemberBases().push_back(nullptr);
+  corps_->MemberBases().push_back(Kyoten(11));  // not on the map
   fixtures::TestMapObject& last = AddMember(corps_, 12);
   last.soldiers = 20;
   last.slotValues[1] = 6;
@@ -319,27 +320,27 @@ class OrderMarksTest : public SeiryokuStatsTest {
  protected:
   void SetUp() override {
     SeiryokuStatsTest::SetUp();
-    world_.GundanKyoten(corps_) = {Kyoten(20), Kyoten(21)};
+    corps_->MemberBases() = {Kyoten(20), Kyoten(21)};
     for (CKyoten* k : {Kyoten(20), Kyoten(21), Kyoten(22)}) {
       world_.SetActive(Object(k));
       world_.SetMapObjectSeiryoku(Object(k), clan_);
     }
   }
 
-  static CMapObject* Object(CKyoten* k) { return reinterpret_cast<CMapObject*>(k); }
+  static CMapObject* Object(CKyoten* k) { return k; }
 
   // An order of a kind in the second list of base 21, aimed at a base, with two marked
   // officers.
   CMeirei* AddOrder(std::int32_t kind, CKyoten* target, std::int32_t firstOfficer) {
-    CMeirei* order = world_.AddMeirei(firstOfficer);
-    world_.SetMeireiKind(order, kind);
-    world_.KyotenSecondObjects(Kyoten(21)).push_back(order);
+    CMeirei* order = world_.Registry().AddOrder(firstOfficer);
+    world_.Contract().SetMeireiKind(order, kind);
+    (Kyoten(21))->AwayOrders().push_back(order);
     CEntityRef ref;
     ref.SetKyoten(target);
-    world_.SetMeireiFirstTarget(order, ref);
+    world_.Contract().SetMeireiFirstTarget(order, ref);
     for (std::int32_t id : {firstOfficer, firstOfficer + 1}) {
       world_.Bushou(id).SetFlagField(4, 1, 1);
-      world_.MeireiOfficers(order).push_back(&world_.Bushou(id));
+      world_.Contract().MeireiOfficers(order).push_back(&world_.Bushou(id));
     }
     return order;
   }
@@ -351,10 +352,10 @@ TEST_F(OrderMarksTest, TravelOrdersAimedAtTheBaseLoseTheirMarks) {
   AddOrder(6, Kyoten(20), 110);  // another kind
   AddOrder(7, Kyoten(21), 120);  // aimed elsewhere
   world_.Bushou(131).SetFlagField(4, 1, 1);
-  CMeirei* noTarget = world_.AddMeirei(130);  // no target at all
-  world_.SetMeireiKind(noTarget, 7);
-  world_.KyotenSecondObjects(Kyoten(21)).push_back(noTarget);
-  world_.MeireiOfficers(noTarget).push_back(&world_.Bushou(131));
+  CMeirei* noTarget = world_.Registry().AddOrder(130);  // no target at all
+  world_.Contract().SetMeireiKind(noTarget, 7);
+  (Kyoten(21))->AwayOrders().push_back(noTarget);
+  world_.Contract().MeireiOfficers(noTarget).push_back(&world_.Bushou(131));
 
   ClearOrderMarksAt(clan_, Object(Kyoten(20)));
   EXPECT_FALSE(Marked(100));
@@ -389,10 +390,10 @@ TEST_F(OrderMarksTest, OnlyTheClansOwnActiveBaseAndOnlyItsBasesLists) {
 TEST_F(SeiryokuStatsTest, MainCastlesAreCountedBaseByBaseOverEveryCorps) {
   CGundan* second = world_.Record<CGundan>(9);
   clan_->AddGundan(second, false);
-  for (std::int32_t id : {30, 31, 32}) map_.AddKyoten(clan_, id).honjou = id != 31;
-  world_.GundanKyoten(corps_) = {world_.Record<CKyoten>(30), world_.Record<CKyoten>(31)};
-  world_.GundanKyoten(second) = {world_.Record<CKyoten>(32),
-                                 world_.Record<CKyoten>(33)};  // 33: no map object
+  for (std::int32_t id : {30, 31, 32}) map_.SetHonjou(map_.AddKyoten(clan_, id), id != 31);
+  corps_->MemberBases() = {world_.Record<CKyoten>(30), world_.Record<CKyoten>(31)};
+  second->MemberBases() = {world_.Record<CKyoten>(32),
+                           world_.Record<CKyoten>(33)};  // 33: not on the map
   EXPECT_EQ(clan_->CountHonjou(), 2);
   EXPECT_EQ(world_.Seiryoku(9).CountHonjou(), 0);
 }

@@ -1,10 +1,11 @@
 // The unification check over a realm of doubled bases.
-#include "game/world/tenka_status.h"
+#include "game/world/clans/tenka_status.h"
 
 #include "fixtures/world/map_double.h"
-#include "fixtures/world/mini_world.h"
+#include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
-#include "game/world/seiryoku.h"
+#include "game/save/system_config.h"
+#include "game/world/clans/seiryoku.h"
 
 #include <gtest/gtest.h>
 
@@ -19,32 +20,30 @@ class TenkaStatusTest : public ::testing::Test {
   CSeiryoku& C(int id) { return world_.Seiryoku(id); }
 
   // Gives a clan `honjou` main castles and `others` further bases, the first main castle
-  // being the capital when asked; the clan's one corps counts them.
+  // being the capital when asked, all in the clan's one corps.
   void Hold(int clan, int honjou, int others = 0, bool capital = false) {
     CSeiryoku& c = C(clan);
+    CGundan* g = world_.Record<CGundan>(clan);
     if (!c.IsValid()) {
       c.SetDaimyou(&world_.Bushou(clan));
-      inPlay_.push_back(&c);
-      map_.SetInPlay(inPlay_);
+      g->SetSeiryoku(&c);
+      c.AddGundan(g, false);
+      world_.SetSeiryokuInPlay({&c});
     }
     for (int i = 0; i < honjou + others; ++i) {
       fixtures::TestMapObject& b = map_.AddKyoten(&c, capital && i == 0 ? kCapitalKyotenId : -1);
-      b.honjou = i < honjou;
+      map_.SetHonjou(b, i < honjou);
+      b.Kyoten().SetGundan(g);
+      g->MemberBases().push_back(&b.Kyoten());
     }
-    CGundan* g = world_.Record<CGundan>(clan);
-    c.AddGundan(g, false);
-    held_[clan] += honjou;
-    map_.SetGundanKyoten(g, held_[clan], held_[clan]);
   }
 
   TenkaStatus Status(CSeiryoku** leader, bool quick = false) {
     return GetTenkaStatus(leader, quick);
   }
 
-  fixtures::MiniWorld world_;
+  fixtures::TestWorld world_;
   fixtures::MapDouble map_{world_};
-  std::vector<CSeiryoku*> inPlay_;
-  int held_[120] = {};
 };
 
 TEST_F(TenkaStatusTest, TieForTheMostMainCastlesGivesNone) {
@@ -63,8 +62,11 @@ TEST_F(TenkaStatusTest, LeaderHoldingEveryBaseHasUnified) {
   EXPECT_FALSE(IsTenkaLeader(&C(1)));
   CheckTenkaToitsu();
   ASSERT_EQ(map_.endings.size(), 1u);
-  map_.option51 = true;
+  CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
+  const std::int32_t option51 = options.Get(51);
+  options.Set(51, 1);
   CheckTenkaToitsu();
+  options.Set(51, option51);
   EXPECT_EQ(map_.endings.size(), 1u);
 }
 
@@ -115,7 +117,7 @@ TEST_F(TenkaStatusTest, PlayerVassalLeadsOnlyWhenStrictlyAhead) {
   C(2).SetSuzerain(&C(1));
   CGameState& state = world_.StartGame(CGameDate{});
   CGundan* playerCorps = world_.Record<CGundan>(2);
-  world_.SetGundanSeiryoku(playerCorps, &C(2));
+  playerCorps->SetSeiryoku(&C(2));
   state.SetPlayerGundan(playerCorps);
   CSeiryoku* leader = nullptr;
   EXPECT_EQ(Status(&leader), TenkaStatus::None);  // clan 3 leads alone, holds no capital
