@@ -5,6 +5,7 @@
 #include "engine/fs/file_system.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
+#include "game/world/world.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
 #include "lib/owinsys/system/path_routines.h"
@@ -59,6 +60,9 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   plat::fs::ToNativePath(m_base_folder, &native);
   LogParamFileReport(LoadParamFile(native));
   WorkerThread::Instance().Start();
+  // The world lives from here, before the first scene, until Destroy.
+  CWorld::Create();
+  CProcessLog::Instance().PrintString(DescribeWorldTables(*GetWorld()) + "\n");
   HRESULT hr = od3d_app::Create(instance, iconId);
   if (hr < 0) CProcessLog::Instance().Write("od3d_app::Create failed\n");
   return hr;
@@ -66,6 +70,7 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
 
 void hazu07app::Destroy() {
   WorkerThread::Instance().Stop();
+  DestroyWorld();
   // Also after a failed Init, which may leave some archives open.
   CDataFileLoader::Shutdown();
   od3d_app::Destroy();

@@ -8,7 +8,11 @@
 #include <sstream>
 
 #include "fixtures/owinsys/link_archive_builder.h"
+#include "game/save/save_manager.h"
 #include "game/save/system_config.h"
+#include "game/world/map_contract.h"
+#include "game/world/world.h"
+#include "game/world/world_contract.h"
 #include "lib/owinsys/app/app_messages.h"
 #include "lib/owinsys/app/config.h"
 #include "lib/owinsys/system/process_log.h"
@@ -80,6 +84,22 @@ TEST_F(GameStart, HeadlessStartRunsFramesAndEndsWithExitCodeZero) {
   EXPECT_LT(initApp, log.find("od3dapp::InitDevice..ok"));
   EXPECT_LT(log.find("od3dapp::InitDevice..ok"), create);
   app.Destroy();
+}
+
+TEST_F(GameStart, TheWorldLivesFromCreateToDestroyAndNoDoubleIsInstalled) {
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  ASSERT_NE(GetWorld(), nullptr);
+  EXPECT_NE(GetWorld()->GetBushou(3621), nullptr);
+  EXPECT_NE(Log().find("world tables: CGundanHoushin 16 CMapNode 1500"), std::string::npos);
+  // The program answers the world's questions itself: no contract and no stand-in.
+  EXPECT_EQ(GetWorldContract(), nullptr);
+  EXPECT_EQ(GetMapContract(), nullptr);
+  EXPECT_EQ(GetWorld()->GetMeireiRegistry(), nullptr);
+  EXPECT_EQ(CreateSaveManager(), nullptr);
+  app.Destroy();
+  EXPECT_EQ(GetWorld(), nullptr);
 }
 
 TEST_F(GameStart, MissingArchivesEndCreateWithOne) {

@@ -69,6 +69,11 @@ TEST(Program, RunsHeadlessEndsWithZeroAndRefusesASecondInstance) {
   std::string log = ReadLog(root);
   EXPECT_NE(log.find("od3dapp::Create..ok"), std::string::npos);
   EXPECT_NE(log.find("od3dapp::EndApp..ok"), std::string::npos);
+  // The world is made at start-up with every table at its game size.
+  EXPECT_NE(log.find("world tables: CGundanHoushin 16 CMapNode 1500 CShisetsuObj 800"),
+            std::string::npos);
+  EXPECT_NE(log.find(" CBushou 3622 "), std::string::npos);
+  EXPECT_NE(log.find(" CButai 700 CRengou 2 CKaishuuDesign 85\n"), std::string::npos);
   std::filesystem::remove_all(root);
 }
 
