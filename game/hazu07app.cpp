@@ -13,6 +13,7 @@
 #include "game/scene_requests.h"
 #include "game/scene_types.h"
 #include "lib/owinsys/app/app_messages.h"
+#include "game/world/world.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
 #include "lib/owinsys/system/path_routines.h"
@@ -91,6 +92,9 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   plat::fs::ToNativePath(m_base_folder, &native);
   LogParamFileReport(LoadParamFile(native));
   WorkerThread::Instance().Start();
+  // The world lives from here, before the first scene, until Destroy.
+  CWorld::Create();
+  CProcessLog::Instance().PrintString(DescribeWorldTables(*GetWorld()) + "\n");
   HRESULT hr = od3d_app::Create(instance, iconId);
   if (hr < 0) {
     CProcessLog::Instance().Write("od3d_app::Create failed\n");
@@ -122,6 +126,7 @@ void hazu07app::Destroy() {
   RemoveSimSceneRequests();
   CSceneManager::Instance().Shutdown();
   WorkerThread::Instance().Stop();
+  DestroyWorld();
   // Also after a failed Init, which may leave some archives open.
   CDataFileLoader::Shutdown();
   od3d_app::Destroy();

@@ -10,10 +10,14 @@
 
 #include "fixtures/owinsys/link_archive_builder.h"
 #include "game/command_line.h"
+#include "game/save/save_manager.h"
 #include "game/save/system_config.h"
 #include "game/scene_manager.h"
 #include "game/scene_types.h"
+#include "game/world/map_contract.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/world.h"
+#include "game/world/world_contract.h"
 #include "lib/owinsys/app/app_messages.h"
 #include "lib/owinsys/app/config.h"
 #include "lib/owinsys/system/process_log.h"
@@ -141,6 +145,22 @@ TEST_F(GameStart, AStopSignalWaitsUntilTheDeviceIsReadyThenCloses) {
   EXPECT_EQ(app.MainLoop(), 0);
   EXPECT_NE(Log().find("SIGINT: closing\n"), std::string::npos);
   app.Destroy();
+}
+
+TEST_F(GameStart, TheWorldLivesFromCreateToDestroyAndNoDoubleIsInstalled) {
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  ASSERT_NE(GetWorld(), nullptr);
+  EXPECT_NE(GetWorld()->GetBushou(3621), nullptr);
+  EXPECT_NE(Log().find("world tables: CGundanHoushin 16 CMapNode 1500"), std::string::npos);
+  // The program answers the world's questions itself: no contract and no stand-in.
+  EXPECT_EQ(GetWorldContract(), nullptr);
+  EXPECT_EQ(GetMapContract(), nullptr);
+  EXPECT_EQ(GetWorld()->GetMeireiRegistry(), nullptr);
+  EXPECT_EQ(CreateSaveManager(), nullptr);
+  app.Destroy();
+  EXPECT_EQ(GetWorld(), nullptr);
 }
 
 TEST_F(GameStart, MissingArchivesEndCreateWithOne) {
