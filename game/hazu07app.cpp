@@ -12,8 +12,8 @@
 #include "game/scene_manager.h"
 #include "game/scene_requests.h"
 #include "game/scene_types.h"
-#include "lib/owinsys/app/app_messages.h"
 #include "game/world/world.h"
+#include "lib/owinsys/app/app_messages.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
 #include "lib/owinsys/system/path_routines.h"
@@ -173,7 +173,18 @@ HRESULT hazu07app::AfterInitDevice() {
   return hr;
 }
 
-void hazu07app::UpdateGame(double) { CSceneManager::Instance().Update(); }
+void hazu07app::UpdateGame(double) {
+  CSceneManager& scenes = CSceneManager::Instance();
+  scenes.Update();
+  // A change request drops every request queued before it, so a scene that changes scene in
+  // the same update (the boot scene does, on its first) would swallow the close: the close
+  // is asked again until the close scene is entered.
+  if (m_close_queued) {
+    const CGameScene* current = scenes.GetCurrentScene();
+    if (current == nullptr || current->GetType() != scene_type::kClose)
+      scenes.ChangeScene(scene_type::kClose);
+  }
+}
 
 bool hazu07app::TakeRedrawRequest() { return CSceneManager::Instance().TakeRedrawRequest(); }
 
@@ -181,6 +192,9 @@ bool hazu07app::TakeRedrawRequest() { return CSceneManager::Instance().TakeRedra
 // no updates (the device is not ready) or before the scene table exists, the window closes
 // at once.
 void hazu07app::QueueCloseScene() {
-  if (m_ready && ChangeScene(scene_type::kClose) != nullptr) return;
+  if (m_ready && ChangeScene(scene_type::kClose) != nullptr) {
+    m_close_queued = true;
+    return;
+  }
   if (m_hwnd && win::IsWindow(m_hwnd)) win::DestroyWindow(m_hwnd);
 }

@@ -60,6 +60,8 @@ class hazu07app : public od3d_app {
   // A stop signal taken but not yet turned into a close: the framework ignores a close
   // request while the device is not ready, so the request waits until it would be heard.
   bool m_stop_pending = false;
+  // The close scene was asked for and is not entered yet.
+  bool m_close_queued = false;
   int m_startup_exit_status = 0;
 };
 

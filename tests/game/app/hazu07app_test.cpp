@@ -127,6 +127,25 @@ TEST_F(GameStart, HeadlessStartBuildsTheScenesRunsTheBootSceneAndClosesThroughTh
   EXPECT_EQ(&GetSimSceneRequests(), &GetHeadlessSceneRequests());
 }
 
+// A close asked for before the boot scene has run is not lost when the boot scene changes
+// to the next scene in the same update (a stop signal right after start-up).
+TEST_F(GameStart, ACloseAskedBeforeTheBootSceneRunsStillEndsTheLoop) {
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  app.SetIdleSleep(false);
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  CSceneManager& scenes = CSceneManager::Instance();
+  app.UpdateGame(16.0);
+  ASSERT_NE(scenes.GetCurrentScene(), nullptr);
+  ASSERT_EQ(scenes.GetCurrentScene()->GetType(), scene_type::kBoot);
+  app.QueueCloseScene();
+  app.UpdateGame(16.0);  // the boot scene changes to the start-up scene
+  app.UpdateGame(16.0);
+  ASSERT_NE(scenes.GetCurrentScene(), nullptr);
+  EXPECT_EQ(scenes.GetCurrentScene()->GetType(), scene_type::kClose);
+  EXPECT_FALSE(win::IsWindow(app.m_hwnd));
+  app.Destroy();
+}
 // The framework does not hear a close while the device is not ready; a stop signal taken
 // then is kept and closes the window once the device is ready again.
 TEST_F(GameStart, AStopSignalWaitsUntilTheDeviceIsReadyThenCloses) {

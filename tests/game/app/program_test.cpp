@@ -499,7 +499,6 @@ TEST_F(ProgramRun, NoDisplayIsToldAndTheLogIsUtf8) {
             std::string::npos);
   EXPECT_NE(log.find(" CBushou 3622 "), std::string::npos);
   EXPECT_NE(log.find(" CButai 700 CRengou 2 CKaishuuDesign 85\n"), std::string::npos);
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -359,9 +359,9 @@ TEST_F(WorldLoadTest, TheOfficerListLeavesOutTheUnlistedCategory) {
   saves_.onLoad = [this] {
     for (const std::int32_t id : {5, 2400, 2621, 2700}) {
       world_.Bushou(id).SetGivenName("Loaded");
-      world_.Bushou(id).SetStatus(7);
+      world_.Bushou(id).SetStatus(BushouStatus::General);
     }
-    world_.Bushou(6).SetStatus(0);  // not born: valid but not listed
+    world_.Bushou(6).SetStatus(BushouStatus::NotBorn);  // not born: valid but not listed
   };
   ASSERT_TRUE(world_.World().LoadGame(0, "slot"));
   const GameList<CBushou*>& listed = world_.World().GetBushouList();
@@ -383,17 +383,17 @@ TEST_F(WorldLoadTest, UnwedOfficersWithOptionSixtyOffAndOn) {
   const std::int32_t maiden = 1930, marriedMaiden = 1931, general = 1960, prisoner = 1961,
                      generalOfCategory3 = 1932, ronin = 1962;
   saves_.onLoad = [&] {
-    auto make = [&](std::int32_t id, std::int8_t status) {
+    auto make = [&](std::int32_t id, BushouStatus status) {
       world_.Bushou(id).SetGivenName("Loaded");
       world_.Bushou(id).SetStatus(status);
     };
-    make(maiden, 6);
-    make(marriedMaiden, 6);
+    make(maiden, BushouStatus::Hime);
+    make(marriedMaiden, BushouStatus::Hime);
     world_.Bushou(marriedMaiden).spouse = &world_.Bushou(3);
-    make(general, 7);
-    make(prisoner, 4);
-    make(generalOfCategory3, 7);
-    make(ronin, 3);
+    make(general, BushouStatus::General);
+    make(prisoner, BushouStatus::Prisoner);
+    make(generalOfCategory3, BushouStatus::General);
+    make(ronin, BushouStatus::Ronin);
   };
   for (const bool wide : {false, true}) {
     SCOPED_TRACE(wide ? "option 60 on" : "option 60 off");

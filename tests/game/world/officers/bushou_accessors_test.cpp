@@ -80,7 +80,7 @@ TEST_F(BushouAccessorsTest, GrowthNoticeConditions) {
   EXPECT_TRUE(b.IsAbilityGrowthNotice());
   // Without a world no game is loaded: no notice.
   CBushou lone;
-  lone.SetStatus(7);
+  lone.SetStatus(BushouStatus::General);
   lone.SetFlagField(32, 4, 10);
   lone.SetChuuseiFactor(2, -1);
   lone.SetBuyuu(91);

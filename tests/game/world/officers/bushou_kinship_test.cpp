@@ -380,7 +380,7 @@ TEST_F(LifespanTest, DueToDieOfAge) {
   EXPECT_FALSE(IsDueToDieOfAge(nullptr));
   CBushou lone;  // an officer outside the world's table
   lone.SetFamilyName("Aged");
-  lone.status = 7;
+  lone.status = BushouStatus::General;
   lone.birthYear = 1500;
   lone.deathYear = 1560;
   EXPECT_TRUE(IsDueToDieOfAge(&lone));
