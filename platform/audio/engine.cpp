@@ -248,6 +248,7 @@ void Engine::StopEngine() {
 HRESULT Engine::ApplyOrQueue(PendingOperation operation, const void* payload,
                              UINT32 payload_bytes) {
   if (operation.set == XAUDIO2_INVALID_OPSET) return XAUDIO2_E_INVALID_CALL;
+  operation.payload_bytes = payload_bytes;
   if (operation.set == XAUDIO2_COMMIT_NOW) {
     Apply(operation, payload);
     return S_OK;
@@ -256,7 +257,6 @@ HRESULT Engine::ApplyOrQueue(PendingOperation operation, const void* payload,
     // Whole floats, so that every payload starts aligned for the float readers.
     const std::size_t floats = (payload_bytes + sizeof(float) - 1) / sizeof(float);
     operation.payload_offset = pending_payloads_.size();
-    operation.payload_bytes = payload_bytes;
     if (pending_payloads_.size() + floats > pending_payloads_.capacity()) CountAllocations(1);
     pending_payloads_.resize(pending_payloads_.size() + floats);
     std::memcpy(pending_payloads_.data() + operation.payload_offset, payload, payload_bytes);

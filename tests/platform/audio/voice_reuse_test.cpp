@@ -116,5 +116,72 @@ TEST(VoiceReuse, QueuedChangesAllocateNothingOnceTheStoreHasGrown) {
   voice->DestroyVoice();
 }
 
+// Writes down every parameter block it is given; processes nothing.
+class ParameterRecorderEffect final : public IXAPO, public IXAPOParameters {
+ public:
+  HRESULT QueryInterface(const IID& iid, void** object) override {
+    if (iid == IID_IXAPO || iid == IID_IUnknown) {
+      *object = static_cast<IXAPO*>(this);
+    } else if (iid == IID_IXAPOParameters) {
+      *object = static_cast<IXAPOParameters*>(this);
+    } else {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    return S_OK;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT GetRegistrationProperties(XAPO_REGISTRATION_PROPERTIES**) override { return E_FAIL; }
+  HRESULT IsInputFormatSupported(const WAVEFORMATEX*, const WAVEFORMATEX*,
+                                 WAVEFORMATEX**) override {
+    return S_OK;
+  }
+  HRESULT IsOutputFormatSupported(const WAVEFORMATEX*, const WAVEFORMATEX*,
+                                  WAVEFORMATEX**) override {
+    return S_OK;
+  }
+  HRESULT Initialize(const void*, UINT32) override { return S_OK; }
+  void Reset() override {}
+  HRESULT LockForProcess(UINT32, const XAPO_LOCKFORPROCESS_BUFFER_PARAMETERS*, UINT32,
+                         const XAPO_LOCKFORPROCESS_BUFFER_PARAMETERS*) override {
+    return S_OK;
+  }
+  void UnlockForProcess() override {}
+  void Process(UINT32, const XAPO_PROCESS_BUFFER_PARAMETERS*, UINT32,
+               XAPO_PROCESS_BUFFER_PARAMETERS*, BOOL) override {}
+  UINT32 CalcInputFrames(UINT32 n) override { return n; }
+  UINT32 CalcOutputFrames(UINT32 n) override { return n; }
+  void SetParameters(const void* parameters, UINT32 size) override {
+    const auto* bytes = static_cast<const BYTE*>(parameters);
+    blocks.emplace_back(bytes, bytes + size);
+  }
+  void GetParameters(void*, UINT32) override {}
+
+  std::vector<std::vector<BYTE>> blocks;
+};
+
+TEST(VoiceReuse, ParameterBlocksArriveWholeNowAndAfterTheirCommit) {
+  OfflineRig rig(1);
+  ParameterRecorderEffect recorder;
+  XAUDIO2_EFFECT_DESCRIPTOR effect{static_cast<IXAPO*>(&recorder), 1, 1};
+  const XAUDIO2_EFFECT_CHAIN chain{1, &effect};
+  const WAVEFORMATEX format = PcmFormat(1, 48'000);
+  IXAudio2SourceVoice* voice = nullptr;
+  ASSERT_EQ(rig.engine->CreateSourceVoice(&voice, &format, 0, 2.0f, nullptr, nullptr, &chain),
+            S_OK);
+  const std::vector<BYTE> now = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+  const std::vector<BYTE> odd = {31, 32, 33, 34, 35, 36, 37};  // not whole floats
+  const std::vector<BYTE> later = {41, 42, 43, 44, 45};
+  ASSERT_EQ(voice->SetEffectParameters(0, now.data(), 24, XAUDIO2_COMMIT_NOW), S_OK);
+  ASSERT_EQ(voice->SetEffectParameters(0, odd.data(), 7, 4), S_OK);
+  ASSERT_EQ(voice->SetEffectParameters(0, later.data(), 5, 5), S_OK);
+  rig.engine->CommitChanges(4);  // set 5's block moves down the store
+  rig.engine->CommitChanges(5);
+  EXPECT_EQ(recorder.blocks, std::vector<std::vector<BYTE>>({now, odd, later}));
+  voice->DestroyVoice();
+}
+
 }  // namespace
 }  // namespace plat::audio
