@@ -179,7 +179,9 @@ HRESULT SourceVoice::SubmitSourceBuffer(const XAUDIO2_BUFFER* buffer) {
     }
     const UINT32 loop_end =
         buffer->LoopLength != 0 ? buffer->LoopBegin + buffer->LoopLength : queued.play_end;
-    if (buffer->LoopBegin < buffer->PlayBegin || loop_end > queued.play_end ||
+    // The loop ends inside the play region, after its start; it may begin before the play
+    // region does (play starts inside the loop and comes back to its beginning).
+    if (loop_end <= buffer->PlayBegin || loop_end > queued.play_end ||
         buffer->LoopBegin >= loop_end) {
       return XAUDIO2_E_INVALID_CALL;
     }
