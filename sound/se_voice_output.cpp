@@ -24,6 +24,10 @@ HRESULT SeVoiceOutput::PrepareSeVoice(CObslDeviceCore& device, const WAVEFORMATE
                                        sends_, &effect, 1, &voice);
   if (plat::audio::FAILED(hr)) return hr;
   voice_ = voice;
+  volume_sent_ = 1.0f;  // a new voice's own volume and ratio
+  ratio_sent_ = 1.0f;
+  spread_sent_valid_ = false;
+  low_pass_sent_valid_ = false;
   pitch_ = InitialPitch(max_frequency_ratio);
   lfe_level_ = lfe_level;
   channel_mask_ = channel_mask;
@@ -53,6 +57,7 @@ void SeVoiceOutput::ReleaseVoice() {
 
 HRESULT SeVoiceOutput::SetLowPass(std::uint32_t hz, UINT32 operation_set) {
   if (voice_ == nullptr) return plat::audio::S_FALSE;
+  if (low_pass_sent_valid_ && hz == low_pass_sent_) return plat::audio::S_OK;
   SBiquadParameters block = kBiquadOff;
   if (hz != 0 &&
       !DesignLowPass(static_cast<float>(hz) / static_cast<float>(plat::audio::kMixSampleRate),
@@ -60,7 +65,11 @@ HRESULT SeVoiceOutput::SetLowPass(std::uint32_t hz, UINT32 operation_set) {
     return plat::audio::S_FALSE;
   }
   filter_block_ = block;
-  return voice_->SetEffectParameters(0, &filter_block_, sizeof(filter_block_), operation_set);
+  const HRESULT hr =
+      voice_->SetEffectParameters(0, &filter_block_, sizeof(filter_block_), operation_set);
+  low_pass_sent_valid_ = plat::audio::SUCCEEDED(hr);
+  low_pass_sent_ = hz;
+  return hr;
 }
 
 HRESULT SeVoiceOutput::SendAux(UINT32 operation_set) {
@@ -83,12 +92,22 @@ HRESULT SeVoiceOutput::ApplyMonoPan(const SMonoPan& pan, UINT32 operation_set) {
 HRESULT SeVoiceOutput::SetPan(float x, UINT32 operation_set) {
   if (voice_ == nullptr || channel_mask_ != 0) return plat::audio::S_FALSE;
   pan_ = x;
+  spread_sent_valid_ = false;
   return ApplyMonoPan(PanLaw(x), operation_set);
 }
 
 HRESULT SeVoiceOutput::SetPanSpread(float x, float y, float spread, UINT32 operation_set) {
   if (voice_ == nullptr || channel_mask_ != 0) return plat::audio::S_FALSE;
-  return ApplyMonoPan(PanSpreadLaw(x, y, spread, lfe_level_), operation_set);
+  if (spread_sent_valid_ && spread_sent_[0] == x && spread_sent_[1] == y &&
+      spread_sent_[2] == spread) {
+    return plat::audio::S_OK;
+  }
+  const HRESULT hr = ApplyMonoPan(PanSpreadLaw(x, y, spread, lfe_level_), operation_set);
+  spread_sent_valid_ = hr == plat::audio::S_OK;
+  spread_sent_[0] = x;
+  spread_sent_[1] = y;
+  spread_sent_[2] = spread;
+  return hr;
 }
 
 HRESULT SeVoiceOutput::SetAuxLevel(float level, UINT32 operation_set) {
@@ -98,11 +117,19 @@ HRESULT SeVoiceOutput::SetAuxLevel(float level, UINT32 operation_set) {
 }
 
 HRESULT SeVoiceOutput::SetFrequencyRatio(float ratio, UINT32 operation_set) {
-  return voice_ != nullptr ? voice_->SetFrequencyRatio(ratio, operation_set) : plat::audio::S_FALSE;
+  if (voice_ == nullptr) return plat::audio::S_FALSE;
+  if (ratio == ratio_sent_) return plat::audio::S_OK;
+  const HRESULT hr = voice_->SetFrequencyRatio(ratio, operation_set);
+  if (plat::audio::SUCCEEDED(hr)) ratio_sent_ = ratio;
+  return hr;
 }
 
 HRESULT SeVoiceOutput::SetVolume(float volume, UINT32 operation_set) {
-  return voice_ != nullptr ? voice_->SetVolume(volume, operation_set) : plat::audio::S_FALSE;
+  if (voice_ == nullptr) return plat::audio::S_FALSE;
+  if (volume == volume_sent_) return plat::audio::S_OK;
+  const HRESULT hr = voice_->SetVolume(volume, operation_set);
+  if (plat::audio::SUCCEEDED(hr)) volume_sent_ = volume;
+  return hr;
 }
 
 HRESULT SeVoiceOutput::Start(UINT32 operation_set) {

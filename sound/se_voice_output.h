@@ -2,7 +2,8 @@
 // engine with one biquad filter (kept in place here) in its effect chain and routed to the
 // outputs of an output id; pan, two-axis pan with spread, low-pass, send level, volume and
 // pitch as voice calls under the caller's operation set. Setters answer 1 and change nothing
-// without a voice or without the output they need.
+// without a voice or without the output they need. A volume, frequency ratio, spread pan or
+// low-pass equal to the one last sent is not sent again (sounds re-send them every frame).
 #pragma once
 
 #include <cstdint>
@@ -64,6 +65,13 @@ class SeVoiceOutput {
   float aux_level_ = 0.0f;
   float aux_gains_[2] = {};
   SOutputSends sends_;
+  // What was last sent, to skip sending it again.
+  float volume_sent_ = 1.0f;
+  float ratio_sent_ = 1.0f;
+  bool spread_sent_valid_ = false;
+  float spread_sent_[3] = {};
+  std::uint32_t low_pass_sent_ = 0;
+  bool low_pass_sent_valid_ = false;
 };
 
 }  // namespace obsl

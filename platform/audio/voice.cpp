@@ -165,6 +165,15 @@ const VoiceSend* Voice::FindSend(const Voice* destination) const {
   return nullptr;
 }
 
+VoiceSend* Voice::FindSendByInterface(IXAudio2Voice* destination) {
+  // The interface is compared as it stands: a voice's sends know their destinations' public
+  // interfaces, so no type lookup is needed on the setters' path.
+  for (VoiceSend& send : sends_) {
+    if (send.destination->Interface() == destination) return &send;
+  }
+  return nullptr;
+}
+
 VoiceSend* Voice::FindSendMutable(const Voice* destination) {
   return const_cast<VoiceSend*>(FindSend(destination));
 }
@@ -267,7 +276,7 @@ HRESULT Voice::SetOutputMatrix(IXAudio2Voice* destination, UINT32 source_channel
   if (destination == nullptr) {
     if (sends_.size() == 1) send = &sends_[0];
   } else {
-    send = FindSendMutable(VoiceFromInterface(destination));
+    send = FindSendByInterface(destination);
   }
   if (send == nullptr || destination_channels != send->destination->Channels()) {
     return XAUDIO2_E_INVALID_CALL;
@@ -293,7 +302,7 @@ void Voice::GetOutputMatrix(IXAudio2Voice* destination, UINT32 source_channels,
   if (destination == nullptr) {
     if (sends_.size() == 1) send = &sends_[0];
   } else {
-    send = FindSend(VoiceFromInterface(destination));
+    send = FindSendByInterface(destination);
   }
   if (send == nullptr || source_channels != channels_ ||
       destination_channels != send->destination->Channels()) {

@@ -115,6 +115,7 @@ class Voice {
   void MixSend(VoiceSend& send);
   void WriteDeviceOutput(float* device_out);
   VoiceSend* FindSendMutable(const Voice* destination);
+  VoiceSend* FindSendByInterface(IXAudio2Voice* destination);
 
   VoiceKind kind_;
   UINT32 channels_;

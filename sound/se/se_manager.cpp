@@ -131,6 +131,7 @@ std::int32_t CSeManager::InitOnDevice(const SSeManagerConfig& config, void* memo
   free_sounds_.Reset();
   active_sounds_.Reset();
   free_voices_.Reset();
+  std::fill(std::begin(id_buckets_), std::end(id_buckets_), nullptr);
   for (std::uint32_t i = 0; i < config.voices; ++i) {
     SSeSound* sound = new (&sounds_[i]) SSeSound();
     sound->index = i;
@@ -388,7 +389,7 @@ std::int32_t CSeManager::Play(const SSeRequest& request, bool is_3d) {
   if (free_voices_.count < needed && !StealVoices(needed, priority, keep_old)) {
     return kObslStartFailed;
   }
-  SSeSound* sound = Allocate(needed);
+  SSeSound* sound = Allocate(needed, request.id);
   if (sound == nullptr) return kObslStartFailed;
   const std::uint8_t output = request.output != 0 ? request.output : slot->output;
   if (plat::audio::FAILED(sound->StartSound(random_, tracks, category, request, is_3d, output))) {
@@ -409,11 +410,15 @@ std::int32_t CSeManager::Play(const SSeRequest& request, bool is_3d) {
   return 0;
 }
 
-SSeSound* CSeManager::Allocate(std::uint32_t voices) {
+SSeSound* CSeManager::Allocate(std::uint32_t voices, std::uint32_t id) {
   if (free_voices_.count < voices) return nullptr;
   SSeSound* sound = free_sounds_.nodes.Head();
   if (sound == nullptr) return nullptr;
   free_sounds_.Unlink(sound);
+  sound->id = id;
+  SSeSound*& bucket = id_buckets_[id % kIdBuckets];
+  sound->same_id_next = bucket;
+  bucket = sound;
   sound->voices = nullptr;
   for (std::uint32_t i = 0; i < voices; ++i) {
     CSeVoice* voice = free_voices_.nodes.Head();
@@ -435,6 +440,14 @@ void CSeManager::Free(SSeSound* sound) {
   }
   sound->voices = nullptr;
   sound->flags = 0;
+  for (SSeSound** link = &id_buckets_[sound->id % kIdBuckets]; *link != nullptr;
+       link = &(*link)->same_id_next) {
+    if (*link == sound) {
+      *link = sound->same_id_next;
+      break;
+    }
+  }
+  sound->same_id_next = nullptr;
   active_sounds_.Unlink(sound);
   free_sounds_.PushBack(sound);
 }
@@ -442,7 +455,8 @@ void CSeManager::Free(SSeSound* sound) {
 std::int32_t CSeManager::Update(const SSeRequest& request, std::uint32_t bits) {
   if (request.category >= category_count_) return kObslInvalidArgument;
   const std::uint32_t key = SoundKey(request.category, request.slot, request.entry, request.note);
-  for (SSeSound* sound = active_sounds_.nodes.Head(); sound != nullptr; sound = sound->next) {
+  for (SSeSound* sound = id_buckets_[request.id % kIdBuckets]; sound != nullptr;
+       sound = sound->same_id_next) {
     if (sound->key != key || sound->id != request.id) continue;
     if ((bits & kActionVolume) != 0 && sound->volume != request.volume) {
       sound->volume = request.volume;
@@ -491,7 +505,8 @@ std::int32_t CSeManager::Update(const SSeRequest& request, std::uint32_t bits) {
 std::int32_t CSeManager::Stop(const SSeRequest& request, std::uint32_t stop_flags,
                               std::uint32_t fade_ms) {
   const std::uint32_t key = SoundKey(request.category, request.slot, request.entry, request.note);
-  for (SSeSound* sound = active_sounds_.nodes.Head(); sound != nullptr; sound = sound->next) {
+  for (SSeSound* sound = id_buckets_[request.id % kIdBuckets]; sound != nullptr;
+       sound = sound->same_id_next) {
     if (sound->key != key || sound->id != request.id) continue;
     sound->flags |= kSoundStopRequested;
     if ((stop_flags & kStopNow) != 0) {

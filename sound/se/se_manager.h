@@ -171,7 +171,8 @@ class CSeManager final : public IObslDeviceClient {
   // kObslStartFailed when no track has the chosen variation.
   std::int32_t SelectTracks(const SWaveEntry& entry, const std::uint8_t* entry_record,
                             std::uint8_t entry_index, SSeBankSlot& slot, TrackMask* tracks);
-  SSeSound* Allocate(std::uint32_t voices);
+  // Takes a free sound with `voices` free voices, filed under the request id.
+  SSeSound* Allocate(std::uint32_t voices, std::uint32_t id);
   void Free(SSeSound* sound);
   void Sweep(std::uint32_t now, std::uint32_t operation_set, const SListener& listener);
   void SetEffectiveVolumes(float value);
@@ -189,6 +190,10 @@ class CSeManager final : public IObslDeviceClient {
   SSeList<SSeSound> free_sounds_;
   SSeList<SSeSound> active_sounds_;  // in start order, the oldest first
   SSeList<CSeVoice> free_voices_;
+  // Active sounds by request id (low bits), so that a frame's updates and stops find their
+  // sounds without walking every active one.
+  static constexpr std::uint32_t kIdBuckets = 64;
+  SSeSound* id_buckets_[kIdBuckets] = {};
   std::uint32_t handle_generation_ = 0;
   plat::os::CriticalSection requests_lock_;
   obgl::IntrusiveList<SSeRequestRecord> requests_;

@@ -51,6 +51,7 @@ struct SSeSound {
 
   SSeSound* prev = nullptr;
   SSeSound* next = nullptr;
+  SSeSound* same_id_next = nullptr;  // the manager's lookup of active sounds by request id
   SEmitter emitter;
   std::uint32_t index = 0;
   CSeVoice* voices = nullptr;  // the first voice; voices chain through CSeVoice::chain

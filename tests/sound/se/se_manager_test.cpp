@@ -389,6 +389,33 @@ TEST_F(SeManagerTest, RequestRecordsAreWorkedThroughOncePerFrame) {
   manager_.RemoveRequest(&cancelled);
 }
 
+TEST_F(SeManagerTest, UpdatesAndStopsReachEverySoundOfTheirKeyAndId) {
+  ASSERT_EQ(
+      Register(
+          WaveBankBuilder().Entry(EntryWith({LoopingTrack()})).Entry(EntryWith({LoopingTrack()}))),
+      0);
+  ASSERT_EQ(manager_.Play(RequestFor(0, 1), false), 0);  // these two share key and id
+  ASSERT_EQ(manager_.Play(RequestFor(0, 1), false), 0);
+  ASSERT_EQ(manager_.Play(RequestFor(1, 1), false), 0);   // another entry
+  ASSERT_EQ(manager_.Play(RequestFor(0, 65), false), 0);  // another id
+  SSeRequest note = RequestFor(0, 1);
+  note.note = 61;
+  ASSERT_EQ(manager_.Play(note, false), 0);  // another note
+  FrameAndPasses();
+  SSeRequest update = RequestFor(0, 1);
+  update.volume = 0.5f;
+  ASSERT_EQ(manager_.Update(update, kActionVolume), 0);
+  std::vector<float> volumes;
+  for (const SSeSound* s = manager_.FirstActiveSound(); s != nullptr; s = s->next) {
+    volumes.push_back(s->volume);
+  }
+  EXPECT_EQ(volumes, std::vector<float>({0.5f, 0.5f, 1.0f, 1.0f, 1.0f}));
+  ASSERT_EQ(manager_.Stop(RequestFor(0, 1), kStopNow, 0), 0);
+  FrameAndPasses();
+  EXPECT_EQ(ActiveIds(), std::vector<std::uint32_t>({1, 65, 1}));
+  EXPECT_EQ(manager_.FirstActiveSound()->key, SoundKey(0, 0, 1, 60));
+}
+
 TEST_F(SeManagerTest, HandleGenerationsSkipZeroLowBits) {
   SSeRequestRecord record;
   record.request.id = 0x1234;
