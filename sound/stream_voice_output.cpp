@@ -339,7 +339,9 @@ HRESULT StreamVoiceOutput::SetSpeakerMatrix(const float* matrix, UINT32 operatio
     std::fill(&speakers_[0][0], &speakers_[0][0] + kSpeakers * kSpeakers, 0.0f);
     for (int r = 0; r < kSpeakers; ++r) speakers_[r][kMainOfSpeaker[r]] = 1.0f;
   } else {
-    if (std::memcmp(matrix, speakers_, sizeof(speakers_)) == 0) return plat::audio::S_FALSE;
+    if (std::equal(matrix, matrix + kSpeakers * kSpeakers, &speakers_[0][0])) {
+      return plat::audio::S_FALSE;
+    }
     for (int r = 0; r < kSpeakers; ++r) {
       for (int c = 0; c < kSpeakers; ++c) {
         speakers_[kMainOfSpeaker[r]][kMainOfSpeaker[c]] = matrix[r * kSpeakers + c];

@@ -11,7 +11,8 @@
 namespace obsl::testing {
 
 struct OfflineSoundDevice {
-  explicit OfflineSoundDevice(bool mono_send = true, std::uint32_t output_channels = 2) {
+  explicit OfflineSoundDevice(bool mono_send = true, std::uint32_t output_channels = 2,
+                              bool device_thread = false) {
     plat::audio::InstallAudioDriver([this, output_channels] {
       auto backend = std::make_unique<plat::audio::OfflineBackend>(output_channels);
       sink = backend.get();
@@ -20,6 +21,7 @@ struct OfflineSoundDevice {
     SObslDeviceConfig config;
     config.mono_send = mono_send;
     config.output_channels = output_channels;
+    config.device_thread = device_thread;
     init_result = device.Init(config);
   }
   ~OfflineSoundDevice() {

@@ -137,11 +137,11 @@ TEST_F(SeVoiceOutputTest, LowPassBlocks) {
   SBiquadParameters expected{};
   ASSERT_TRUE(DesignLowPass(2'000.0f / 48'000.0f, 0.70710677f, &expected));
   output_.Voice()->GetEffectParameters(0, &block, sizeof(block));
-  EXPECT_EQ(std::memcmp(&block, &expected, sizeof(block)), 0);
+  EXPECT_EQ(block, expected);
 
   EXPECT_EQ(output_.SetLowPass(48'000, 0), S_FALSE);
   output_.Voice()->GetEffectParameters(0, &block, sizeof(block));
-  EXPECT_EQ(std::memcmp(&block, &expected, sizeof(block)), 0);  // unchanged
+  EXPECT_EQ(block, expected);  // unchanged
 
   ASSERT_EQ(output_.SetLowPass(0, 0), S_OK);
   output_.Voice()->GetEffectParameters(0, &block, sizeof(block));
@@ -350,7 +350,7 @@ TEST_F(StreamVoiceOutputTest, FiltersMeterAndPitch) {
   ASSERT_EQ(output_.SetFilterBlock(1, low, 0), S_OK);
   SBiquadParameters read{};
   output_.Voice()->GetEffectParameters(2, &read, sizeof(read));  // after the meter and filter 0
-  EXPECT_EQ(std::memcmp(&read, &low, sizeof(read)), 0);
+  EXPECT_EQ(read, low);
   EXPECT_EQ(output_.SetFilterBlock(2, low, 0), S_FALSE);
 
   // A constant 0.5 on both channels: RMS 0.5 each, the level √(0.25 + 0.25).

@@ -2,6 +2,7 @@
 // then loops from the loop begin.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "tests/platform/audio/audio_test_support.h"
@@ -33,7 +34,7 @@ TEST(LoopRegion, PlayMayStartInsideTheLoop) {
   const std::vector<float> out = rig.sink->TakeOutput();
   std::vector<int> frames;
   for (std::size_t i = 0; i < 20; ++i)
-    frames.push_back(static_cast<int>(out[i] * 32768.0f / 100.0f + 0.5f));
+    frames.push_back(static_cast<int>(std::lround(out[i] * 32768.0f / 100.0f)));
   EXPECT_EQ(frames, std::vector<int>({90, 91, 92, 93, 94, 95, 96, 97, 98, 99,
                                       40, 41, 42, 43, 44, 45, 46, 47, 48, 49}));
   // A loop that ends where the play begins is never reached.

@@ -150,7 +150,7 @@ TEST_F(SeSoundTest, The2DLowPassIsTheLowestCutOffSet) {
     if (c.hz != 0) {
       ASSERT_TRUE(DesignLowPass(c.hz / 48'000.0f, 0.70710677f, &expected));
     }
-    EXPECT_EQ(std::memcmp(&block, &expected, sizeof(block)), 0) << c.request;
+    EXPECT_EQ(block, expected) << c.request;
     manager_.StopBank(0, 0);
   }
 }
