@@ -13,7 +13,8 @@
 #include "game/scene_manager.h"
 #include "game/scene_requests.h"
 #include "game/scene_types.h"
-#include "game/world/kao_picture.h"
+#include "game/world/officers/kao_picture.h"
+#include "game/world/world.h"
 #include "lib/owinsys/app/app_messages.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
@@ -93,6 +94,9 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   plat::fs::ToNativePath(m_base_folder, &native);
   LogParamFileReport(LoadParamFile(native));
   WorkerThread::Instance().Start();
+  // The world lives from here, before the first scene, until Destroy.
+  CWorld::Create();
+  CProcessLog::Instance().PrintString(DescribeWorldTables(*GetWorld()) + "\n");
   // The content scan runs beside the framework's start-up; the first frame waits for it.
   dlc::DlcManager& content = dlc::DlcManager::Instance();
   content.SetBonusKaoLookup(&GetBonusBushouIdForKao);
@@ -116,7 +120,11 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
 void hazu07app::RunFrame(MSG* msg) {
   if (const int signal = plat::os::TakeStopSignal()) {
     CProcessLog::Instance().Printf("%s: closing\n", plat::os::StopSignalName(signal));
-    if (m_hwnd) win::PostMessage(m_hwnd, win::WM_CLOSE, 0, 0);
+    m_stop_pending = true;
+  }
+  if (m_stop_pending && m_hwnd && QueryClose()) {
+    win::PostMessage(m_hwnd, win::WM_CLOSE, 0, 0);
+    m_stop_pending = false;
   }
   od3d_app::RunFrame(msg);
 }
@@ -127,6 +135,7 @@ void hazu07app::Destroy() {
   RemoveSimSceneRequests();
   CSceneManager::Instance().Shutdown();
   WorkerThread::Instance().Stop();
+  DestroyWorld();
   // Also after a failed Init, which may leave some archives open.
   CDataFileLoader::Shutdown();
   od3d_app::Destroy();
@@ -173,7 +182,18 @@ HRESULT hazu07app::AfterInitDevice() {
   return hr;
 }
 
-void hazu07app::UpdateGame(double) { CSceneManager::Instance().Update(); }
+void hazu07app::UpdateGame(double) {
+  CSceneManager& scenes = CSceneManager::Instance();
+  scenes.Update();
+  // A change request drops every request queued before it, so a scene that changes scene in
+  // the same update (the boot scene does, on its first) would swallow the close: the close
+  // is asked again until the close scene is entered.
+  if (m_close_queued) {
+    const CGameScene* current = scenes.GetCurrentScene();
+    if (current == nullptr || current->GetType() != scene_type::kClose)
+      scenes.ChangeScene(scene_type::kClose);
+  }
+}
 
 bool hazu07app::TakeRedrawRequest() { return CSceneManager::Instance().TakeRedrawRequest(); }
 
@@ -181,6 +201,9 @@ bool hazu07app::TakeRedrawRequest() { return CSceneManager::Instance().TakeRedra
 // no updates (the device is not ready) or before the scene table exists, the window closes
 // at once.
 void hazu07app::QueueCloseScene() {
-  if (m_ready && ChangeScene(scene_type::kClose) != nullptr) return;
+  if (m_ready && ChangeScene(scene_type::kClose) != nullptr) {
+    m_close_queued = true;
+    return;
+  }
   if (m_hwnd && win::IsWindow(m_hwnd)) win::DestroyWindow(m_hwnd);
 }

@@ -57,6 +57,11 @@ class hazu07app : public od3d_app {
   plat::DriverKind m_headless_graphics = plat::DriverKind::kNull;
   uint32_t m_quit_after_frames = 0;
   uint32_t m_drawn_frames = 0;
+  // A stop signal taken but not yet turned into a close: the framework ignores a close
+  // request while the device is not ready, so the request waits until it would be heard.
+  bool m_stop_pending = false;
+  // The close scene was asked for and is not entered yet.
+  bool m_close_queued = false;
   int m_startup_exit_status = 0;
 };
 

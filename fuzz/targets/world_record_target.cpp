@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "fixtures/world/map_double.h"
-#include "fixtures/world/mini_world.h"
+#include "fixtures/world/test_world.h"
 #include "fuzz/targets/fuzz_target.h"
 #include "game/save/archive.h"
-#include "game/world/bushou.h"
+#include "game/world/bases/shisetsu_obj.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/entity_ref.h"
-#include "game/world/game_date.h"
-#include "game/world/seiryoku.h"
-#include "game/world/shisetsu_obj.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/turn/game_date.h"
 #include "game/world/world_misc.h"
 
 namespace hzfuzz {
@@ -37,7 +37,7 @@ constexpr int32_t kWorldVersions = 12;
 constexpr int32_t kWorldOfficerSlot = 1234;
 
 struct WorldFuzzState {
-  fixtures::MiniWorld world;
+  fixtures::TestWorld world;
   fixtures::MapDouble map{world};
 };
 

@@ -24,6 +24,14 @@ bool CMapGraph::CreateTables(std::uint32_t vertexCount, std::uint32_t linkCount,
   return occupants_.Init(kOccupantNodes, vertexCount + linkCount, allocator, false) != 0;
 }
 
+void CMapGraph::ReleaseTables() {
+  occupants_.Release();
+  nodeToVertex_.Release();
+  linkVertices_.Release();
+  nodeVertices_.Release();
+  elementCount_ = 0;
+}
+
 void CMapGraph::SetNodeVertex(std::uint32_t m, CMapGraphVertex* v) {
   if (m < nodeToVertex_.Size()) nodeToVertex_.Element(m) = v;
 }

@@ -56,6 +56,8 @@ class CMapGraph {
   // key per element). False when an allocation fails.
   bool CreateTables(std::uint32_t vertexCount, std::uint32_t linkCount,
                     obgl::IMemoryAllocator* allocator);
+  // Frees what CreateTables made, the occupant store included; the graph is unbuilt again.
+  void ReleaseTables();
   // Records that vertex v stands on map node m (ignored for m of 1,500 or more).
   void SetNodeVertex(std::uint32_t m, CMapGraphVertex* v);
 

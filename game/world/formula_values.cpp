@@ -1,9 +1,9 @@
 // The formula argument slots and the value opcode table.
 #include "game/world/formula_values.h"
 
-#include "game/world/bushou.h"
-#include "game/world/bushou_kinship.h"
-#include "game/world/world_contract.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/officers/bushou_kinship.h"
 
 #include <algorithm>
 #include <array>
@@ -159,10 +159,7 @@ std::int32_t ConstantOf(std::int32_t) {
 }
 
 bool IsKinOfCorpsLord(const CBushou& b) {
-  IWorldContract* world = GetWorldContract();
-  if (world == nullptr || b.GetGundan() == nullptr) return false;
-  const CSeiryoku* clan = world->GetGundanSeiryoku(b.GetGundan());
-  const CBushou* lord = clan != nullptr ? world->GetSeiryokuDaimyou(clan) : nullptr;
+  const CBushou* lord = b.GetDaimyou();
   return lord != nullptr && CBushou::IsKin(&b, lord);
 }
 
@@ -205,7 +202,7 @@ constexpr void FillGroupA(Table& t) {
   };
   t[1] = [](std::int32_t s) {
     const CEntityRef* r = SlotRef(s);
-    return r != nullptr ? r->GetRecordId() : -1;
+    return r != nullptr ? r->GetId() : -1;
   };
   t[2] = [](std::int32_t s) {
     const CEntityRef* r = SlotRef(s);

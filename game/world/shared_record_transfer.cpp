@@ -1,10 +1,17 @@
-// Archive transfers of record lists and of shared state objects.
+// Archive transfers of record lists and of shared objects.
 #include "game/world/shared_record_transfer.h"
 
 #include "game/save/archive.h"
 #include "game/world/record_transfer.h"
+#include "game/world/world.h"
 
 #include <new>
+
+namespace {
+
+constexpr std::uint32_t kLastSharedNumber = 0xFFFF;
+
+}  // namespace
 
 void SharedRecordState::Serialize(CArchive& archive) {
   archive.Transfer(kind);
@@ -19,20 +26,35 @@ void SharedObjectTable::Reset() {
   next_ = 1;
 }
 
-std::uint16_t SharedObjectTable::NumberOf(const SharedRecordState* object) const {
+void SharedObjectTable::RegisterBases() {
+  const CWorld* world = GetWorld();
+  if (world == nullptr) return;
+  constexpr std::int32_t kKyotenSort = 3;
+  for (std::int32_t id = 0; id < GetRecordTableCount(RecordTable::Kyoten); ++id)
+    Register(world->GetKyoten(id), kKyotenSort);
+}
+
+std::uint16_t SharedObjectTable::NumberOf(const void* object) const {
   const auto it = byObject_.find(object);
   return it == byObject_.end() ? 0 : it->second;
 }
 
-SharedRecordState* SharedObjectTable::ObjectOf(std::uint16_t number) const {
+void* SharedObjectTable::ObjectOf(std::uint16_t number, std::int32_t sort) const {
   const auto it = byNumber_.find(number);
-  return it == byNumber_.end() ? nullptr : it->second;
+  return it != byNumber_.end() && it->second.sort == sort ? it->second.object : nullptr;
 }
 
-std::uint16_t SharedObjectTable::Register(const SharedRecordState* object) {
-  const std::uint16_t number = next_++;
+std::uint16_t SharedObjectTable::Register(const void* object, std::int32_t sort) {
+  if (next_ > kLastSharedNumber) return 0;
+  const auto number = static_cast<std::uint16_t>(next_++);
   byObject_[object] = number;
+  byNumber_[number] = {const_cast<void*>(object), sort};
   return number;
+}
+
+void SharedObjectTable::Record(std::uint16_t number, void* object, std::int32_t sort) {
+  byNumber_[number] = {object, sort};
+  byObject_[object] = number;
 }
 
 SharedObjectTable& GetSharedObjectTable() {
@@ -40,22 +62,31 @@ SharedObjectTable& GetSharedObjectTable() {
   return table;
 }
 
+void BeginSharedObjectPass() {
+  SharedObjectTable& table = GetSharedObjectTable();
+  table.Reset();
+  table.RegisterBases();
+}
+
 void TransferSharedObject(CArchive& archive, SharedRecordState*& object) {
+  constexpr std::int32_t kSort = SharedObjectTable::kSortSharedState;
   SharedObjectTable& table = GetSharedObjectTable();
   if (!archive.IsLoading()) {
     std::uint16_t number = object != nullptr ? table.NumberOf(object) : 0;
     const bool first = object != nullptr && number == 0;
-    if (first) number = table.Register(object);
+    if (first) number = table.Register(object, kSort);
+    if (first && number == 0) archive.CountError();
     archive.Transfer(number);
-    if (first) object->Serialize(archive);
+    if (first && number != 0) object->Serialize(archive);
     return;
   }
   std::uint16_t number = 0;
   archive.Transfer(number);
   object = nullptr;
   if (number == 0 || archive.GetErrorCount() != 0) return;
-  if (SharedRecordState* known = table.ObjectOf(number)) {
-    object = known;
+  if (table.IsNumbered(number)) {
+    object = static_cast<SharedRecordState*>(table.ObjectOf(number, kSort));
+    if (object == nullptr) archive.CountError();
     return;
   }
   object = CreateSharedRecordState();
@@ -63,7 +94,7 @@ void TransferSharedObject(CArchive& archive, SharedRecordState*& object) {
     archive.CountError();
     return;
   }
-  table.Record(number, object);
+  table.Record(number, object, kSort);
   object->Serialize(archive);
 }
 
@@ -86,12 +117,11 @@ CArchive& TransferMeireiList(CArchive& archive, GameList<CMeirei*>& list) {
   // Orders are numbered by the registry, which bounds nothing: the bytes left bound a
   // loaded count.
   constexpr std::int32_t kMaxOrders = 0xFFFF;
-  IWorldContract* world = GetWorldContract();
+  const CWorld* world = GetWorld();
   if (!archive.IsLoading()) {
     TransferBoundedCount(archive, static_cast<std::int32_t>(list.size()), 0, 2);
     for (CMeirei* order : list) {
-      const std::int32_t id =
-          order != nullptr && world != nullptr ? world->GetMeireiId(order) & 0xFFFF : -1;
+      const std::int32_t id = world != nullptr ? world->GetMeireiId(order) : -1;
       TransferRecordId(archive, id);
     }
     return archive;
@@ -110,6 +140,6 @@ void TransferKyotenNameRef(CArchive& archive, CKyotenName*& name) {
 }
 
 CArchive& TransferByteArray9(CArchive& archive, std::uint8_t (&bytes)[9]) {
-  for (std::uint8_t& byte : bytes) archive.Transfer(byte);
+  TransferBytes(archive, bytes);
   return archive;
 }

@@ -1,13 +1,17 @@
-// Archive transfers of record lists, base-name references, small byte arrays and the
-// small state objects that several records share.
+// Archive transfers of objects that stand once in a save under a save-wide 16-bit number:
+// the small state objects several records share, and the objects without a table that
+// entity references name (development-kind objects, district facility parts, detached
+// districts). An object is written at the place of its first reference, its number then
+// its own data; every later reference writes the number alone, and after a load every
+// reference to it points to one new object.
 //
-// References travel as 16-bit ids (0xFFFF for none) and lists as an int32 count followed
-// by the ids. A shared object stands once in a save, at the place of its first reference,
-// under a save-wide number; after a load every reference to it points to one new object.
+// One numbering serves all of them. Before every save or load pass the save code starts a
+// pass (BeginSharedObjectPass), which empties the table and gives the world's 601 bases
+// the numbers 1..601; further objects are numbered from 602.
 #pragma once
 
 #include "game/core/node_pool.h"
-#include "game/world/world_contract.h"
+#include "game/world/record_table.h"
 
 #include <cstdint>
 #include <map>
@@ -33,28 +37,47 @@ class SharedRecordState {
 SharedRecordState* CreateSharedRecordState();
 
 // The save-wide table of shared objects: object to number while saving, number to object
-// while loading. The save and load drivers reset it before every save and every load.
+// while loading. Each entry carries the sort of object it holds, so that a number read for
+// one sort never yields an object of another.
 class SharedObjectTable {
  public:
-  // Empties both maps and restarts the numbering at 1.
-  void Reset();
+  // Sorts of objects: entity-reference kinds (3 for the bases, 18, 21, 22) or the shared
+  // state objects.
+  static constexpr std::int32_t kSortSharedState = -1;
 
-  std::uint16_t NumberOf(const SharedRecordState* object) const;  // 0 when unknown
-  SharedRecordState* ObjectOf(std::uint16_t number) const;        // null when unknown
-  // Gives a new object the next number and returns it.
-  std::uint16_t Register(const SharedRecordState* object);
-  void Record(std::uint16_t number, SharedRecordState* object) { byNumber_[number] = object; }
+  // Empties the table and restarts the numbering at 1.
+  void Reset();
+  // Gives the world's bases, in table order, the next numbers (1..601 after a reset).
+  void RegisterBases();
+
+  // 0 when the object is not numbered.
+  std::uint16_t NumberOf(const void* object) const;
+  // The object of a number when it is of the sort; null otherwise.
+  void* ObjectOf(std::uint16_t number, std::int32_t sort) const;
+  // Whether a number is taken (by an object of any sort).
+  bool IsNumbered(std::uint16_t number) const { return byNumber_.count(number) != 0; }
+  // Gives a new object the next number and returns it; 0 when the numbers are used up.
+  std::uint16_t Register(const void* object, std::int32_t sort);
+  // Records a loaded object under its number.
+  void Record(std::uint16_t number, void* object, std::int32_t sort);
 
  private:
-  std::map<const SharedRecordState*, std::uint16_t> byObject_;
-  std::map<std::uint16_t, SharedRecordState*> byNumber_;
-  std::uint16_t next_ = 1;
+  struct Entry {
+    void* object;
+    std::int32_t sort;
+  };
+  std::map<const void*, std::uint16_t> byObject_;
+  std::map<std::uint16_t, Entry> byNumber_;
+  std::uint32_t next_ = 1;
 };
 
 SharedObjectTable& GetSharedObjectTable();
+// The start of a save or load pass: Reset, then RegisterBases.
+void BeginSharedObjectPass();
 
-// One shared-object pointer: number 0 for null; a known object by its number; a new
-// object by a new number followed at once by its own data.
+// One shared-state pointer: number 0 for null; a known object by its number; a new object
+// by a new number followed at once by its own data. A number of another sort is an archive
+// error and loads null.
 void TransferSharedObject(CArchive& archive, SharedRecordState*& object);
 
 // Reference lists of placed buildings, orders (by registry id), tribes and army units.

@@ -3,21 +3,23 @@
 
 #include "game/core/param_table.h"
 #include "game/save/archive.h"
-#include "game/world/game_state.h"
+#include "game/world/bases/kuni.h"
+#include "game/world/clans/rengou.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
+#include "game/world/world_contract.h"
 
 namespace {
 
 template <class T>
-T* GetIfValid(std::int32_t id) {
+T* GetRecordIfValid(std::int32_t id) {
   T* record = LookupRecord<T>(id);
-  IWorldContract* world = GetWorldContract();
-  return world != nullptr && world->IsRecordValid(TableOf(static_cast<const T*>(nullptr)), record)
-             ? record
-             : nullptr;
+  return IsValidRecord(record) ? record : nullptr;
 }
 
 template <class T>
-bool TransferOne(CArchive& archive, T& value) {
+bool TransferOneScalar(CArchive& archive, T& value) {
   archive.Transfer(value);
   return archive.GetErrorCount() == 0;
 }
@@ -27,7 +29,7 @@ bool TransferOne(CArchive& archive, T& value) {
 CBushou* GetBushou(std::int32_t id) { return LookupRecord<CBushou>(id); }
 CKyoten* GetKyoten(std::int32_t id) { return LookupRecord<CKyoten>(id); }
 CSeiryoku* GetSeiryoku(std::int32_t id) { return LookupRecord<CSeiryoku>(id); }
-CSeiryoku* GetValidSeiryoku(std::int32_t id) { return GetIfValid<CSeiryoku>(id); }
+CSeiryoku* GetValidSeiryoku(std::int32_t id) { return GetRecordIfValid<CSeiryoku>(id); }
 CShisetsu* GetShisetsu(std::int32_t id) { return LookupRecord<CShisetsu>(id); }
 CSeisaku* GetSeisaku(std::int32_t id) { return LookupRecord<CSeisaku>(id); }
 CSenpou* GetSenpou(std::int32_t id) { return LookupRecord<CSenpou>(id); }
@@ -36,36 +38,36 @@ CSenpouKouka* GetSenpouKouka(std::int32_t id) { return LookupRecord<CSenpouKouka
 CTokusei* GetTokusei(std::int32_t id) { return LookupRecord<CTokusei>(id); }
 CQuest* GetQuest(std::int32_t id) { return LookupRecord<CQuest>(id); }
 CKokujin* GetKokujin(std::int32_t id) { return LookupRecord<CKokujin>(id); }
-CKuni* GetValidKuni(std::int32_t id) { return GetIfValid<CKuni>(id); }
-CRengou* GetValidRengou(std::int32_t id) { return GetIfValid<CRengou>(id); }
+CKuni* GetValidKuni(std::int32_t id) { return GetRecordIfValid<CKuni>(id); }
+CRengou* GetValidRengou(std::int32_t id) { return GetRecordIfValid<CRengou>(id); }
 
 CSeiryoku* GetPlayerSeiryoku() {
-  IWorldContract* world = GetWorldContract();
-  CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
-  return state != nullptr ? state->GetPlayerSeiryoku() : nullptr;
+  const CWorld* world = GetWorld();
+  return world != nullptr ? world->GetGameState()->GetPlayerSeiryoku() : nullptr;
 }
 
 CMapCell* GetMapCell(std::int32_t) { return nullptr; }
 
-bool IsActiveMapObject(const CMapObject* object) {
-  IWorldContract* world = GetWorldContract();
-  return object != nullptr && world != nullptr && world->IsMapObjectActive(object);
-}
-
 bool TestKukaku(const CKukaku* kukaku) {
-  IWorldContract* world = GetWorldContract();
-  return kukaku != nullptr && world != nullptr && world->IsKukakuTestTrue(kukaku);
+  IWorldContract* contract = GetWorldContract();
+  return kukaku != nullptr && contract != nullptr && contract->IsKukakuTestTrue(kukaku);
 }
 
 std::int32_t GetKukakuLevel(const CKukaku* kukaku, std::int32_t attribute) {
-  IWorldContract* world = GetWorldContract();
-  return world != nullptr && kukaku != nullptr ? world->GetKukakuLevel(kukaku, attribute) : 0;
+  IWorldContract* contract = GetWorldContract();
+  return contract != nullptr && kukaku != nullptr ? contract->GetKukakuLevel(kukaku, attribute) : 0;
 }
 
 std::int32_t GetKukakuThreshold(const CKukaku* kukaku, std::int32_t attribute) {
   return (GetKukakuLevel(kukaku, attribute) + 1) * GetParam(ParamId::NAISEI_H07_SHISETSU_IKICHI);
 }
 
-bool TransferU8(CArchive& archive, std::uint8_t& value) { return TransferOne(archive, value); }
-bool TransferU16(CArchive& archive, std::uint16_t& value) { return TransferOne(archive, value); }
-bool TransferU32(CArchive& archive, std::uint32_t& value) { return TransferOne(archive, value); }
+bool TransferU8(CArchive& archive, std::uint8_t& value) {
+  return TransferOneScalar(archive, value);
+}
+bool TransferU16(CArchive& archive, std::uint16_t& value) {
+  return TransferOneScalar(archive, value);
+}
+bool TransferU32(CArchive& archive, std::uint32_t& value) {
+  return TransferOneScalar(archive, value);
+}

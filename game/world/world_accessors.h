@@ -1,13 +1,16 @@
-// The thin layer through which the game reaches its world records: one accessor per
-// record table that turns an id into a record (null for -1, an id beyond the table, or
-// no world), validity-checked forms, a few small transfers and helpers.
+// The thin layer through which the rules reach the world's records by id: one accessor per
+// record table that turns an id into a record (null for -1, an id beyond the table, or no
+// world), validity-checked forms, a few small transfers and helpers.
 #pragma once
 
-#include "game/world/world_contract.h"
+#include "game/world/map/map_object.h"
+#include "game/world/record_table.h"
+#include "game/world/world_record.h"
 
 #include <cstdint>
 
 class CArchive;
+class CKukaku;
 class CMapCell;
 
 CBushou* GetBushou(std::int32_t id);
@@ -27,26 +30,16 @@ CKokujin* GetKokujin(std::int32_t id);
 CKuni* GetValidKuni(std::int32_t id);
 // Null unless the coalition is valid.
 CRengou* GetValidRengou(std::int32_t id);
-// The clan of the game state's player corps; null without a game or a player corps.
+// The clan of the game state's player corps; null without a world or a player corps.
 CSeiryoku* GetPlayerSeiryoku();
 // The map-cell record of an id. The world keeps no table of them, so always null.
 CMapCell* GetMapCell(std::int32_t id);
 
-// A record is in use: false for null; while a world is installed, its table's validity
-// test; every record counts as valid without a world.
-template <class T>
-bool IsValidInWorld(const T* record) {
-  if (record == nullptr) return false;
-  IWorldContract* world = GetWorldContract();
-  return world == nullptr || world->IsRecordValid(TableOf(record), record);
-}
-
-// Null-safe tests: false for null without asking, else the object's own test.
-bool IsActiveMapObject(const CMapObject* object);
+// Null-safe district test: false for null without asking, else the district's own test.
 bool TestKukaku(const CKukaku* kukaku);
 
 // The level of a district in an attribute, and the threshold of the next level:
-// (level + 1) x NAISEI_H07_SHISETSU_IKICHI. 0 for a null district or no world.
+// (level + 1) x NAISEI_H07_SHISETSU_IKICHI. 0 for a null district.
 std::int32_t GetKukakuLevel(const CKukaku* kukaku, std::int32_t attribute);
 std::int32_t GetKukakuThreshold(const CKukaku* kukaku, std::int32_t attribute);
 
@@ -65,7 +58,7 @@ constexpr FootprintRange GetFootprintRange(std::int32_t centre, std::int32_t wid
   return {first, first + width - 1};
 }
 
-// Classes of the game state's mode value: 1, 2, 4, 5 and 6; and 2 and 5.
+// Classes of the game state's start type: 1, 2, 4, 5 and 6; and 2 and 5.
 constexpr bool IsGameModeKind1(std::int32_t mode) {
   return mode == 1 || mode == 2 || mode == 4 || mode == 5 || mode == 6;
 }

@@ -1,24 +1,16 @@
-// The installed world container.
+// The installed world contract.
 #include "game/world/world_contract.h"
+
+#include <utility>
 
 namespace {
 
-IWorldContract*& InstalledWorld() {
-  static IWorldContract* world = nullptr;
-  return world;
-}
+IWorldContract* gWorldContract = nullptr;
 
 }  // namespace
 
-IWorldContract* GetWorldContract() { return InstalledWorld(); }
+IWorldContract* GetWorldContract() { return gWorldContract; }
 
-IWorldContract* SetWorldContract(IWorldContract* world) {
-  IWorldContract* previous = InstalledWorld();
-  InstalledWorld() = world;
-  return previous;
-}
-
-RecordTableView GetRecordTable(RecordTable table) {
-  IWorldContract* world = GetWorldContract();
-  return world != nullptr ? world->GetTable(table) : RecordTableView{};
+IWorldContract* SetWorldContract(IWorldContract* contract) {
+  return std::exchange(gWorldContract, contract);
 }

@@ -1,19 +1,20 @@
 // The cursors over the lists of bases, corps and clans.
 #include "game/world/world_cursors.h"
 
-#include "game/world/seiryoku.h"
+#include "game/army/butai.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/world_contract.h"
 
 std::pair<BushouListIt, BushouListIt> KyotenResidentRanges::UnitOfficers(const CButai* unit,
                                                                          std::int32_t category) {
-  IWorldContract* world = GetWorldContract();
-  if (world == nullptr) return RangeOf<CBushou>(nullptr);
-  return RangeOf(category == 0 ? world->GetButaiOfficerList(unit)
-                               : world->GetButaiFurtherOfficerList(unit));
+  if (unit == nullptr) return RangeOf<CBushou>(nullptr);
+  return RangeOf(category == 0 ? &unit->Officers() : &unit->Members());
 }
 
 std::pair<BushouListIt, BushouListIt> KyotenResidentRanges::EntryOfficers(const CMeirei* order) {
-  IWorldContract* world = GetWorldContract();
-  return RangeOf(world != nullptr ? world->GetMeireiOfficerList(order) : nullptr);
+  IWorldContract* contract = GetWorldContract();
+  return RangeOf(contract != nullptr && order != nullptr ? contract->GetMeireiOfficerList(order)
+                                                         : nullptr);
 }
 
 namespace {
@@ -26,14 +27,11 @@ struct KyotenResidentLists {
 };
 
 KyotenResidentLists ResidentListsOf(const CKyoten* base, std::int32_t category) {
-  IWorldContract* world = GetWorldContract();
-  if (world == nullptr) {
+  if (base == nullptr) {
     return {ListOrEmpty<CBushou>(nullptr), ListOrEmpty<CButai>(nullptr),
             ListOrEmpty<CMeirei>(nullptr)};
   }
-  return {ListOrEmpty(world->GetKyotenResidentList(base, category)),
-          ListOrEmpty(world->GetKyotenButaiList(base)),
-          ListOrEmpty(world->GetKyotenSecondObjectList(base))};
+  return {ListOrEmpty(base->Residents(category)), base->Units(), base->AwayOrders()};
 }
 
 }  // namespace

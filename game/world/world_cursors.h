@@ -1,14 +1,14 @@
 // The cursors over the lists that the world's bases, corps and clans keep: the residents
 // of a base, and flattening cursors over the member bases of a corps and over the corps
-// of a clan. The lists come from the world (a null list counts as empty); the cursors
-// own nothing and stay valid only while the lists they walk do not change.
+// of a clan. The lists are the records' own (a null list counts as empty); the cursors own
+// nothing and stay valid only while the lists they walk do not change.
 #pragma once
 
 #include "game/core/node_pool.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/corps/gundan.h"
 #include "game/world/list_cursors.h"
-#include "game/world/map_contract.h"
 #include "game/world/nested_cursor.h"
-#include "game/world/world_contract.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -66,29 +66,28 @@ struct KyotenResidentsLoad {
 struct KyotenResidentListLoad {
   std::int32_t category = 0;
   std::pair<BushouListIt, BushouListIt> operator()(const CKyoten* base) const {
-    IWorldContract* world = GetWorldContract();
-    return RangeOf(world != nullptr ? world->GetKyotenResidentList(base, category) : nullptr);
+    return RangeOf(base->Residents(category));
   }
 };
 
-// One list of the base that the world hands out.
-template <class T, const GameList<T*>* (IWorldContract::*List)(const CKyoten*)>
+// One list of the base.
+template <class T, const GameList<T*>& (CKyoten::*List)() const>
 struct KyotenListLoad {
   std::pair<typename GameList<T*>::const_iterator, typename GameList<T*>::const_iterator>
   operator()(const CKyoten* base) const {
-    IWorldContract* world = GetWorldContract();
-    return RangeOf(world != nullptr ? (world->*List)(base) : nullptr);
+    return RangeOf(&(base->*List)());
   }
 };
-using KyotenFirstObjectsLoad = KyotenListLoad<CMeirei, &IWorldContract::GetKyotenFirstObjectList>;
-using KyotenSecondObjectsLoad = KyotenListLoad<CMeirei, &IWorldContract::GetKyotenSecondObjectList>;
-using KyotenButaiLoad = KyotenListLoad<CButai, &IWorldContract::GetKyotenButaiList>;
+// The first object list holds the orders that keep their officers in the base, the second
+// those whose officers are away.
+using KyotenFirstObjectsLoad = KyotenListLoad<CMeirei, &CKyoten::StayingOrders>;
+using KyotenSecondObjectsLoad = KyotenListLoad<CMeirei, &CKyoten::AwayOrders>;
+using KyotenButaiLoad = KyotenListLoad<CButai, &CKyoten::Units>;
 
 // The corps' member-base list.
 struct GundanKyotenLoad {
   std::pair<KyotenListIt, KyotenListIt> operator()(const CGundan* gundan) const {
-    IWorldContract* world = GetWorldContract();
-    return RangeOf(world != nullptr ? world->GetGundanKyotenList(gundan) : nullptr);
+    return RangeOf(&gundan->MemberBases());
   }
 };
 
@@ -163,18 +162,15 @@ class CListOfListsIterator : public CNestedCursor<GundanListIt, KyotenListIt, Gu
 };
 
 // Walks every member base of every corps of a clan in the order above with f(base, object):
-// the base record and its map object. Null entries and bases without a map object are
-// passed over; a callable answering bool stops the walk on false. Nothing is walked while
-// no map contract is installed.
+// the base record and its map object. Null entries are passed over; a callable answering
+// bool stops the walk on false.
 template <class F>
 void ForEachSeiryokuKyoten(const CSeiryoku* seiryoku, F&& f) {
-  IMapContract* map = GetMapContract();
-  if (map == nullptr) return;
   const CListOfListsIterator end = CListOfListsIterator::End(seiryoku);
   for (CListOfListsIterator it = CListOfListsIterator::Begin(seiryoku); it != end; ++it) {
-    const CKyoten* base = *it;
-    CMapObject* object = base != nullptr ? map->KyotenAsMapObject(base) : nullptr;
-    if (object == nullptr) continue;
+    CKyoten* base = *it;
+    if (base == nullptr) continue;
+    CMapObject* object = base;
     if constexpr (std::is_same_v<std::invoke_result_t<F&, const CKyoten*, CMapObject*>, bool>) {
       if (!f(base, object)) return;
     } else {

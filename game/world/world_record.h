@@ -41,3 +41,18 @@ class CWorldObject : public CWorldRecord {
 inline bool IsValidRecord(const CWorldRecord* record) {
   return record != nullptr && record->IsValid();
 }
+
+// The answer of a serializer that transfers nothing: true when the archive has counted
+// no error.
+bool IsArchiveHealthy(const CArchive& archive);
+
+// A record whose post-load passes do nothing and whose saved parts are empty unless the
+// class overrides them; Refresh runs Relink.
+class CBasicRecord : public CWorldRecord {
+ public:
+  void Relink() override {}
+  bool Serialize(CArchive& archive) override { return IsArchiveHealthy(archive); }
+  bool SerializeFixed(CArchive& archive) override { return IsArchiveHealthy(archive); }
+  void Refresh() override { Relink(); }
+  const char* GetName() const override { return ""; }
+};

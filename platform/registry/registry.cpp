@@ -27,6 +27,18 @@
 namespace plat::registry {
 namespace {
 
+// Writes all of `content` to fd, going on after interrupted or partial writes.
+bool WriteWhole(int fd, const std::string& content) {
+  size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 constexpr const char* kHeader = "HZREG1";
 
 struct NamedValue {
@@ -322,14 +334,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& content) {
     NotifyUnwritable(path, errno);
     return false;
   }
-  size_t done = 0;
-  bool ok = true;
-  while (ok && done < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
+  bool ok = WriteWhole(fd, content);
   ok = ok && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
@@ -361,14 +366,7 @@ bool KeepDamagedCopy(const std::string& path, const std::string& content, std::s
     const int fd = ::open(copy->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return false;
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < content.size()) {
-      const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      ok = n > 0;
-      if (ok) done += static_cast<size_t>(n);
-    }
+    bool ok = WriteWhole(fd, content);
     ok = ::close(fd) == 0 && ok;
     if (!ok) ::unlink(copy->c_str());
     return ok;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/audio/adpcm.h"
 #include "platform/audio/default_matrix.h"
 #include "platform/audio/task_memory.h"
 
@@ -12,7 +13,6 @@ namespace obsl {
 namespace {
 
 using plat::audio::ADPCMWAVEFORMAT;
-using plat::audio::kStandardAdpcmCoefficients;
 
 bool IsExtensibleRecord(const WAVEFORMATEX& format) {
   return format.wFormatTag == plat::audio::WAVE_FORMAT_EXTENSIBLE;
@@ -36,26 +36,6 @@ bool HasValidBits(const WAVEFORMATEX& format, std::initializer_list<int> allowed
 bool HasConsistentFrameSize(const WAVEFORMATEX& format) {
   const std::uint32_t align = format.nChannels * format.wBitsPerSample / 8u;
   return format.nBlockAlign == align && format.nAvgBytesPerSec == format.nSamplesPerSec * align;
-}
-
-bool IsValidAdpcm(const WAVEFORMATEX& format) {
-  if (format.nChannels < 1 || format.nChannels > 2 || format.wBitsPerSample != 4 ||
-      format.cbSize != plat::audio::kAdpcmExtraSize) {
-    return false;
-  }
-  ADPCMWAVEFORMAT adpcm;
-  std::memcpy(&adpcm, &format, sizeof(adpcm));
-  if (adpcm.wNumCoef != 7) return false;
-  for (int i = 0; i < 7; ++i) {
-    if (adpcm.aCoef[i].iCoef1 != kStandardAdpcmCoefficients[i].iCoef1 ||
-        adpcm.aCoef[i].iCoef2 != kStandardAdpcmCoefficients[i].iCoef2) {
-      return false;
-    }
-  }
-  if (format.nBlockAlign < 7u * format.nChannels) return false;
-  const std::uint32_t expected =
-      (format.nBlockAlign - 7u * format.nChannels) * 8u / (4u * format.nChannels) + 2u;
-  return adpcm.wSamplesPerBlock != 0 && adpcm.wSamplesPerBlock == expected;
 }
 
 }  // namespace
@@ -87,7 +67,7 @@ bool IsValidWaveFormat(const WAVEFORMATEX& format) {
       break;
     }
     case plat::audio::WAVE_FORMAT_ADPCM:
-      if (!IsValidAdpcm(format)) return false;
+      if (!plat::audio::IsPlayableAdpcmFormat(format)) return false;
       break;
     case plat::audio::WAVE_FORMAT_IEEE_FLOAT:
       if (format.wBitsPerSample != 32 || !HasValidBits(format, {0, 32})) return false;

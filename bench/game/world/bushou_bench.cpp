@@ -1,7 +1,7 @@
 // Saving all 3,622 officers to memory and loading them back.
-#include "fixtures/world/mini_world.h"
+#include "fixtures/world/test_world.h"
 #include "game/save/archive.h"
-#include "game/world/bushou.h"
+#include "game/world/officers/bushou.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,10 +9,10 @@
 
 namespace {
 
-using fixtures::MiniWorld;
+using fixtures::TestWorld;
 
 // A world whose officers carry names, lists, traits and dates like a running game's.
-void FillOfficers(MiniWorld& world) {
+void FillOfficers(TestWorld& world) {
   for (std::int32_t id = 0; id < kBushouCount; ++id) {
     CBushou& b = world.Bushou(id);
     b.SetFamilyName("Family");
@@ -28,7 +28,7 @@ void FillOfficers(MiniWorld& world) {
   }
 }
 
-std::int32_t SaveAll(MiniWorld& world, std::vector<std::uint8_t>& buffer) {
+std::int32_t SaveAll(TestWorld& world, std::vector<std::uint8_t>& buffer) {
   CArchive archive;
   archive.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()),
                           CArchive::kModeSave, false);
@@ -37,7 +37,7 @@ std::int32_t SaveAll(MiniWorld& world, std::vector<std::uint8_t>& buffer) {
 }
 
 void BM_SaveAllOfficers(benchmark::State& state) {
-  MiniWorld world;
+  TestWorld world;
   FillOfficers(world);
   std::vector<std::uint8_t> buffer(4 * 1024 * 1024);
   std::int32_t bytes = 0;
@@ -47,7 +47,7 @@ void BM_SaveAllOfficers(benchmark::State& state) {
 BENCHMARK(BM_SaveAllOfficers)->Unit(benchmark::kMillisecond);
 
 void BM_LoadAllOfficers(benchmark::State& state) {
-  MiniWorld world;
+  TestWorld world;
   FillOfficers(world);
   std::vector<std::uint8_t> buffer(4 * 1024 * 1024);
   const std::int32_t bytes = SaveAll(world, buffer);

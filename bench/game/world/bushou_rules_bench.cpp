@@ -1,8 +1,8 @@
 // Succession order and the status order over all 3,622 officers.
-#include "fixtures/world/mini_world.h"
-#include "game/world/bushou.h"
-#include "game/world/bushou_list_order.h"
-#include "game/world/succession.h"
+#include "fixtures/world/test_world.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/officers/bushou_list_order.h"
+#include "game/world/officers/succession.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,20 +11,20 @@
 
 namespace {
 
-using fixtures::MiniWorld;
+using fixtures::TestWorld;
 
 constexpr std::int32_t kLord = 515;
 
 // Families of many lineages: every officer has a father a few ids below, mixed statuses,
 // ages and abilities, two corps of one clan.
-void FillFamilies(MiniWorld& world) {
+void FillFamilies(TestWorld& world) {
   CGameDate today;
   today.Set(1580, 1, 1, 0);
   world.StartGame(today);
   CGundan* corps[2] = {world.Record<CGundan>(1), world.Record<CGundan>(2)};
-  for (CGundan* c : corps) world.SetGundanSeiryoku(c, &world.Seiryoku(2));
-  world.SetSeiryokuDaimyou(&world.Seiryoku(2), &world.Bushou(kLord));
-  world.SetGundanLeader(corps[1], &world.Bushou(516));
+  for (CGundan* c : corps) c->SetSeiryoku(&world.Seiryoku(2));
+  (&world.Seiryoku(2))->SetDaimyou(&world.Bushou(kLord));
+  (corps[1])->SetCommander(&world.Bushou(516));
   for (std::int32_t id = 0; id < kBushouCount; ++id) {
     CBushou& b = world.Bushou(id);
     b.SetFamilyName("Family");
@@ -41,7 +41,7 @@ void FillFamilies(MiniWorld& world) {
 
 // Every officer of the world in id order.
 template <class Officer>
-std::vector<Officer*> AllOfficers(MiniWorld& world) {
+std::vector<Officer*> AllOfficers(TestWorld& world) {
   std::vector<Officer*> all;
   all.reserve(kBushouCount);
   for (std::int32_t id = 0; id < kBushouCount; ++id) all.push_back(&world.Bushou(id));
@@ -49,7 +49,7 @@ std::vector<Officer*> AllOfficers(MiniWorld& world) {
 }
 
 void BM_SortSuccessorCandidates(benchmark::State& state) {
-  MiniWorld world;
+  TestWorld world;
   FillFamilies(world);
   const std::vector<CBushou*> all = AllOfficers<CBushou>(world);
   for (auto _ : state) {
@@ -61,7 +61,7 @@ void BM_SortSuccessorCandidates(benchmark::State& state) {
 BENCHMARK(BM_SortSuccessorCandidates)->Unit(benchmark::kMillisecond);
 
 void BM_CompareBushouStatusSort(benchmark::State& state) {
-  MiniWorld world;
+  TestWorld world;
   FillFamilies(world);
   const std::vector<const CBushou*> all = AllOfficers<const CBushou>(world);
   for (auto _ : state) {
@@ -74,7 +74,7 @@ BENCHMARK(BM_CompareBushouStatusSort)->Unit(benchmark::kMillisecond);
 
 // The same order with each officer's keys computed once.
 void BM_SortByBushouStatus(benchmark::State& state) {
-  MiniWorld world;
+  TestWorld world;
   FillFamilies(world);
   const std::vector<const CBushou*> all = AllOfficers<const CBushou>(world);
   for (auto _ : state) {

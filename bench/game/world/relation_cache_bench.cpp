@@ -2,10 +2,10 @@
 // arrangement of the units standing at map nodes.
 #include "fixtures/world/counting_allocator.h"
 #include "fixtures/world/map_double.h"
-#include "fixtures/world/mini_world.h"
-#include "game/world/relation_cache.h"
-#include "game/world/seiryoku.h"
-#include "game/world/seiryoku_hostility.h"
+#include "fixtures/world/test_world.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/clans/seiryoku_hostility.h"
+#include "game/world/map/relation_cache.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,8 +20,8 @@ using fixtures::TestMapObject;
 // A world of 120 clans in play with a mix of suzerains, alliances, ceasefires and ties,
 // and the relation cache initialised over its own allocator.
 struct ClanWorld {
-  fixtures::MiniWorld world;
-  fixtures::MapDouble map{world};
+  fixtures::TestWorld world;
+  fixtures::MapDouble map{world, 512};
   fixtures::CountingAllocator allocator{8 * 1024 * 1024};
   std::vector<CSeiryoku*> clans;
 
@@ -39,7 +39,7 @@ struct ClanWorld {
       c.SetTeisenMonths(clans[rng() % 120], static_cast<std::int32_t>(rng() % 4));
       c.GetRelation(static_cast<std::int32_t>(rng() % 120)).marriageTie = &world.Bushou(id + 200);
     }
-    map.SetInPlay(clans);
+    world.SetSeiryokuInPlay(clans);
     RelationCache::GetInstance().Init(&allocator);
     RelationCache::GetInstance().Reset();
     RelationCache::GetInstance().MarkPairsStale();
@@ -115,9 +115,8 @@ struct NodeWorld : ClanWorld {
       u.vertex = vertices[static_cast<std::size_t>(i % nodeCount)];
       u.currentVertex = u.vertex;
       u.point = u.vertex->mapPoint;
-      u.index = i;
       u.mode = static_cast<std::uint8_t>(rng() % 3);
-      u.commander = &world.Bushou(static_cast<std::int32_t>(rng() % 1800));
+      u.Butai().Officers() = {&world.Bushou(static_cast<std::int32_t>(rng() % 1800))};
       units.push_back(&u);
     }
   }

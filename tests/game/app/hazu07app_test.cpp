@@ -1,6 +1,7 @@
 #include "game/hazu07app.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,16 +13,21 @@
 #include "game/command_line.h"
 #include "game/resource/dlc_file.h"
 #include "game/resource/dlc_lookup.h"
+#include "game/save/save_manager.h"
 #include "game/save/system_config.h"
 #include "game/scene_manager.h"
 #include "game/scene_types.h"
+#include "game/world/map_contract.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/world.h"
+#include "game/world/world_contract.h"
 #include "lib/owinsys/app/app_messages.h"
 #include "lib/owinsys/app/config.h"
 #include "lib/owinsys/system/process_log.h"
 #include "platform/fs/drives.h"
 #include "platform/gfx9/direct3d.h"
 #include "platform/gfx9/recording_backend.h"
+#include "platform/os/stop_signals.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/shell.h"
 #include "platform/win/window.h"
@@ -148,6 +154,61 @@ TEST_F(GameStart, TheContentScanEndsWithinCreateAndDestroyForgetsIt) {
   app.Destroy();
   EXPECT_FALSE(IsContentPresent(205));
   EXPECT_EQ(GetDlcFaceBushou(7120), -1);
+}
+
+// A close asked for before the boot scene has run is not lost when the boot scene changes
+// to the next scene in the same update (a stop signal right after start-up).
+TEST_F(GameStart, ACloseAskedBeforeTheBootSceneRunsStillEndsTheLoop) {
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  app.SetIdleSleep(false);
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  CSceneManager& scenes = CSceneManager::Instance();
+  app.UpdateGame(16.0);
+  ASSERT_NE(scenes.GetCurrentScene(), nullptr);
+  ASSERT_EQ(scenes.GetCurrentScene()->GetType(), scene_type::kBoot);
+  app.QueueCloseScene();
+  app.UpdateGame(16.0);  // the boot scene changes to the start-up scene
+  app.UpdateGame(16.0);
+  ASSERT_NE(scenes.GetCurrentScene(), nullptr);
+  EXPECT_EQ(scenes.GetCurrentScene()->GetType(), scene_type::kClose);
+  EXPECT_FALSE(win::IsWindow(app.m_hwnd));
+  app.Destroy();
+}
+// The framework does not hear a close while the device is not ready; a stop signal taken
+// then is kept and closes the window once the device is ready again.
+TEST_F(GameStart, AStopSignalWaitsUntilTheDeviceIsReadyThenCloses) {
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  app.SetIdleSleep(false);
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  plat::os::InstallStopSignalHandlers();
+  ASSERT_EQ(raise(SIGINT), 0);
+  app.m_ready = false;
+  MSG msg{};
+  for (int i = 0; i < 5; ++i) app.RunFrame(&msg);
+  EXPECT_TRUE(win::IsWindow(app.m_hwnd));
+  EXPECT_NE(msg.message, win::WM_QUIT);
+  app.m_ready = true;
+  EXPECT_EQ(app.MainLoop(), 0);
+  EXPECT_NE(Log().find("SIGINT: closing\n"), std::string::npos);
+  app.Destroy();
+}
+
+TEST_F(GameStart, TheWorldLivesFromCreateToDestroyAndNoDoubleIsInstalled) {
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  ASSERT_NE(GetWorld(), nullptr);
+  EXPECT_NE(GetWorld()->GetBushou(3621), nullptr);
+  EXPECT_NE(Log().find("world tables: CGundanHoushin 16 CMapNode 1500"), std::string::npos);
+  // The program answers the world's questions itself: no contract and no stand-in.
+  EXPECT_EQ(GetWorldContract(), nullptr);
+  EXPECT_EQ(GetMapContract(), nullptr);
+  EXPECT_EQ(GetWorld()->GetMeireiRegistry(), nullptr);
+  EXPECT_EQ(CreateSaveManager(), nullptr);
+  app.Destroy();
+  EXPECT_EQ(GetWorld(), nullptr);
 }
 
 TEST_F(GameStart, MissingArchivesEndCreateWithOne) {

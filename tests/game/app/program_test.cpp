@@ -494,6 +494,11 @@ TEST_F(ProgramRun, NoDisplayIsToldAndTheLogIsUtf8) {
   const std::string eglLog = ReadWholeFile(LogPath());
   EXPECT_NE(eglLog.find("od3dapp::EndApp..ok"), std::string::npos);
   EXPECT_EQ(plat::text::Utf16ToUtf8(plat::text::Utf8ToUtf16(eglLog)), eglLog);
+  // The world is made at start-up with every table at its game size.
+  EXPECT_NE(log.find("world tables: CGundanHoushin 16 CMapNode 1500 CShisetsuObj 800"),
+            std::string::npos);
+  EXPECT_NE(log.find(" CBushou 3622 "), std::string::npos);
+  EXPECT_NE(log.find(" CButai 700 CRengou 2 CKaishuuDesign 85\n"), std::string::npos);
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 #include "game/world/entity_ref.h"
 
-#include "fixtures/world/mini_world.h"
+#include "fixtures/world/map_double.h"
+#include "fixtures/world/test_world.h"
+#include "game/core/map_graph.h"
 #include "game/save/archive.h"
+#include "game/world/records/kaihatsu_kind.h"
+#include "game/world/shared_record_transfer.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
 
-using fixtures::MiniWorld;
+using fixtures::TestWorld;
 
 std::vector<std::uint8_t> Save(CEntityRef& ref, bool* ok = nullptr) {
   std::vector<std::uint8_t> buffer(64);
@@ -29,14 +34,14 @@ bool Load(CEntityRef& ref, std::vector<std::uint8_t> bytes) {
 }
 
 TEST(EntityRefTest, RecordKindsSaveTheirIdAndLoadBack) {
-  MiniWorld world;
+  TestWorld world;
   CEntityRef ref;
-  ref.SetKyoten(world.Record<CKyoten>(600));
+  ref.SetKyoten(world.PlaceKyoten(600, nullptr));
   EXPECT_EQ(Save(ref), (std::vector<std::uint8_t>{3, 0, 0, 0, 0x58, 0x02}));
   CEntityRef loaded;
   ASSERT_TRUE(Load(loaded, Save(ref)));
   EXPECT_TRUE(loaded.Equals(ref));
-  EXPECT_EQ(loaded.GetRecordId(), 600);
+  EXPECT_EQ(loaded.GetIndex(), 600);
 
   CEntityRef officer;
   officer.SetBushou(&world.Bushou(0));
@@ -46,7 +51,7 @@ TEST(EntityRefTest, RecordKindsSaveTheirIdAndLoadBack) {
 }
 
 TEST(EntityRefTest, EmptyAndSpecialKinds) {
-  MiniWorld world;
+  TestWorld world;
   CEntityRef empty;
   EXPECT_TRUE(empty.IsEmpty());
   EXPECT_EQ(Save(empty), (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0}));
@@ -66,15 +71,19 @@ TEST(EntityRefTest, EmptyAndSpecialKinds) {
   ASSERT_TRUE(Load(mapCell, {6, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_TRUE(mapCell.IsEmpty());
 
-  // A field-battle unit saves kind 16 and two zero bytes and empties the live reference.
+  // A field-battle unit saves kind 16 and two zero bytes; saving leaves the live reference
+  // as it was, and loading gives an empty one.
   CEntityRef battle;
   battle.Set(&cell, EntityKind::BattleUnit);
   EXPECT_EQ(Save(battle), (std::vector<std::uint8_t>{16, 0, 0, 0, 0, 0}));
+  EXPECT_FALSE(battle.IsEmpty());
+  EXPECT_EQ(battle.GetKind(), EntityKind::BattleUnit);
+  ASSERT_TRUE(Load(battle, {16, 0, 0, 0, 0, 0}));
   EXPECT_TRUE(battle.IsEmpty());
 }
 
 TEST(EntityRefTest, DamagedReferencesLoadEmptyWithAnError) {
-  MiniWorld world;
+  TestWorld world;
   CEntityRef ref;
   ASSERT_TRUE(Load(ref, {3, 0, 0, 0, 0x59, 0x02}));  // base 601: beyond the table
   EXPECT_TRUE(ref.IsEmpty());
@@ -87,13 +96,13 @@ TEST(EntityRefTest, DamagedReferencesLoadEmptyWithAnError) {
 }
 
 TEST(EntityRefTest, AnOrderSavesItsRegistryIdAndLoadsThroughTheRegistry) {
-  MiniWorld world;
-  CMeirei* order = world.AddMeirei(2280);
+  TestWorld world;
+  CMeirei* order = world.Registry().AddOrder(2280);
   CEntityRef ref;
   ref.SetMeirei(order);
   EXPECT_EQ(ref.GetKind(), EntityKind::Meirei);
   EXPECT_EQ(ref.GetMeireiRaw(), order);
-  EXPECT_EQ(ref.GetRecordId(), 2280);
+  EXPECT_EQ(ref.GetIndex(), 2280);
   const std::vector<std::uint8_t> saved = Save(ref);
   EXPECT_EQ(saved, (std::vector<std::uint8_t>{5, 0, 0, 0, 0xE8, 0x08}));
   CEntityRef loaded;
@@ -117,8 +126,8 @@ TEST(EntityRefTest, AnOrderSavesItsRegistryIdAndLoadsThroughTheRegistry) {
 }
 
 TEST(EntityRefTest, AnOrderReferenceReadsEmptyOnceTheOrderIsDeleted) {
-  MiniWorld world;
-  CMeirei* order = world.AddMeirei(12);
+  TestWorld world;
+  CMeirei* order = world.Registry().AddOrder(12);
   CEntityRef ref;
   ref.SetMeirei(order);
   CEntityRef copy = ref;
@@ -129,7 +138,7 @@ TEST(EntityRefTest, AnOrderReferenceReadsEmptyOnceTheOrderIsDeleted) {
   EXPECT_TRUE(copy.IsEmpty());
   EXPECT_EQ(ref.GetKind(), EntityKind::Meirei);
   EXPECT_EQ(ref.GetMeireiRaw(), nullptr);
-  EXPECT_EQ(ref.GetRecordId(), -1);
+  EXPECT_EQ(ref.GetIndex(), -1);
   EXPECT_EQ(Save(ref), (std::vector<std::uint8_t>{5, 0, 0, 0, 0xFF, 0xFF}));
   // Overwriting gives the count back; the block goes with the last reference.
   ref.SetKyoten(world.Record<CKyoten>(1));
@@ -140,16 +149,184 @@ TEST(EntityRefTest, AnOrderReferenceReadsEmptyOnceTheOrderIsDeleted) {
 }
 
 TEST(EntityRefTest, PositionAndMapObjectComeFromTheWorld) {
-  MiniWorld world;
-  CKyoten* base = world.Record<CKyoten>(4);
-  world.SetMapPosition(base, {120, 45});
+  TestWorld world;
+  fixtures::MapDouble map(world);
+  fixtures::TestMapObject& placed = map.AddKyoten(nullptr, 4);
+  placed.point = {120, 45};
+  CKyoten* base = &placed.Kyoten();
   CEntityRef ref;
   EXPECT_EQ(ref.GetMapPosition(), (MapPoint{0, 0}));
   ref.SetKyoten(base);
   EXPECT_EQ(ref.GetMapPosition(), (MapPoint{120, 45}));
-  EXPECT_EQ(ref.GetMapObject(), reinterpret_cast<CMapObject*>(base));
+  EXPECT_EQ(ref.GetMapObject(), static_cast<CMapObject*>(base));
   world.Bushou(9).SetLocationKyoten(base);
   EXPECT_EQ(world.Bushou(9).GetMapPosition(), (MapPoint{120, 45}));
+}
+
+// Saves several references into one archive, as one save pass does.
+std::vector<std::uint8_t> SaveRefsInOnePass(std::vector<CEntityRef*> refs) {
+  BeginSharedObjectPass();
+  std::vector<std::uint8_t> buffer(256);
+  CArchive archive;
+  archive.OpenFixedBuffer(buffer.data(), 256, CArchive::kModeSave, false);
+  for (CEntityRef* ref : refs) EXPECT_TRUE(ref->Serialize(archive));
+  buffer.resize(static_cast<std::size_t>(archive.GetPosition()));
+  return buffer;
+}
+
+bool LoadRefsInOnePass(std::vector<CEntityRef*> refs, std::vector<std::uint8_t> bytes) {
+  BeginSharedObjectPass();
+  CArchive archive;
+  archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
+                          CArchive::kModeLoad, false);
+  bool ok = true;
+  for (CEntityRef* ref : refs) ok = ref->Serialize(archive) && ok;
+  return ok && archive.GetRemaining() == 0;
+}
+
+TEST(EntityRefTest, ANetworkElementSavesItsFourByteId) {
+  TestWorld world;
+  fixtures::MapDouble map(world);
+  CMapGraphVertex* vertex = nullptr;
+  for (std::int32_t node = 0; node < 4; ++node) vertex = map.AddVertex(node + 20, {node, 0});
+  CEntityRef ref;
+  ref.SetMapNetworkElement(vertex);
+  EXPECT_EQ(Save(ref), (std::vector<std::uint8_t>{17, 0, 0, 0, 3, 0, 0, 0}));
+  CEntityRef loaded;
+  ASSERT_TRUE(Load(loaded, Save(ref)));
+  EXPECT_EQ(loaded.GetKind(), EntityKind::MapNetwork);
+  EXPECT_TRUE(loaded.Equals(ref));
+  ASSERT_TRUE(Load(loaded, {17, 0, 0, 0, 0xFF, 0xFF, 0, 0}));
+  EXPECT_TRUE(loaded.IsEmpty()) << "0xFFFF is none";
+}
+
+// Districts stand in the ten slots of a base; the test's districts are cells of an array.
+std::uint64_t gTestDistricts[10];
+
+TEST(EntityRefTest, ADistrictSavesItsBaseAndSlot) {
+  TestWorld world;
+  CKyoten* base = world.Record<CKyoten>(5);
+  EntityDistrictAccess access;
+  access.slotOf = [](const CKukaku* district, CKyoten** holder) -> std::int32_t {
+    const auto* cell = reinterpret_cast<const std::uint64_t*>(district);
+    if (cell < gTestDistricts || cell >= gTestDistricts + 10) return -1;
+    *holder = GetWorld()->GetKyoten(5);
+    return static_cast<std::int32_t>(cell - gTestDistricts);
+  };
+  access.districtAt = [](CKyoten* holder, std::int32_t slot) -> CKukaku* {
+    return holder == GetWorld()->GetKyoten(5) ? reinterpret_cast<CKukaku*>(&gTestDistricts[slot])
+                                              : nullptr;
+  };
+  SetEntityDistrictAccess(access);
+  CEntityRef ref;
+  ref.SetKukaku(reinterpret_cast<CKukaku*>(&gTestDistricts[3]));
+  EXPECT_EQ(Save(ref), (std::vector<std::uint8_t>{19, 0, 0, 0, 5, 0, 3, 0, 0, 0}));
+  CEntityRef loaded;
+  ASSERT_TRUE(Load(loaded, Save(ref)));
+  EXPECT_TRUE(loaded.Equals(ref));
+  EXPECT_EQ(loaded.GetMapObject(), static_cast<CMapObject*>(base));
+  ASSERT_TRUE(Load(loaded, {19, 0, 0, 0, 5, 0, 10, 0, 0, 0}));
+  EXPECT_TRUE(loaded.IsEmpty()) << "slot 10 is beyond the base's ten";
+  SetEntityDistrictAccess({});
+  EXPECT_EQ(Save(ref), (std::vector<std::uint8_t>{19, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}))
+      << "without the districts subsystem the district stands nowhere";
+}
+
+// A detached district of the tests: one value, saved as 4 bytes.
+struct TestDetachedDistrict {
+  std::int32_t value = 0;
+};
+std::vector<std::unique_ptr<TestDetachedDistrict>> gLoadedDetachedDistricts;
+
+TEST(EntityRefTest, SharedObjectsAreNumberedFrom602AndWrittenOnce) {
+  TestWorld world;
+  SharedEntityCodec codec;
+  codec.create = []() -> void* {
+    gLoadedDetachedDistricts.push_back(std::make_unique<TestDetachedDistrict>());
+    return gLoadedDetachedDistricts.back().get();
+  };
+  codec.serialize = [](void* object, CArchive& archive) {
+    archive.Transfer(static_cast<TestDetachedDistrict*>(object)->value);
+    return archive.GetErrorCount() == 0;
+  };
+  const SharedEntityCodec previous = SetSharedEntityCodec(EntityKind::DetachedKukaku, codec);
+  TestDetachedDistrict first{0x11223344};
+  TestDetachedDistrict second{7};
+  CEntityRef a, b, again;
+  a.SetDetachedKukaku(reinterpret_cast<CKukaku*>(&first));
+  b.SetDetachedKukaku(reinterpret_cast<CKukaku*>(&second));
+  again.SetDetachedKukaku(reinterpret_cast<CKukaku*>(&first));
+  const std::vector<std::uint8_t> bytes = SaveRefsInOnePass({&a, &b, &again});
+  EXPECT_EQ(bytes, (std::vector<std::uint8_t>{22, 0, 0, 0, 0x5A, 0x02, 0x44, 0x33, 0x22, 0x11,
+                                              22, 0, 0, 0, 0x5B, 0x02, 7,    0,    0,    0,  //
+                                              22, 0, 0, 0, 0x5A, 0x02}));
+  CEntityRef la, lb, lagain;
+  ASSERT_TRUE(LoadRefsInOnePass({&la, &lb, &lagain}, bytes));
+  ASSERT_EQ(gLoadedDetachedDistricts.size(), 2u) << "one object per number";
+  EXPECT_EQ(la.GetRaw<TestDetachedDistrict>(EntityKind::DetachedKukaku),
+            gLoadedDetachedDistricts[0].get());
+  EXPECT_EQ(lagain.GetRaw<TestDetachedDistrict>(EntityKind::DetachedKukaku),
+            gLoadedDetachedDistricts[0].get());
+  EXPECT_EQ(gLoadedDetachedDistricts[0]->value, 0x11223344);
+  EXPECT_EQ(gLoadedDetachedDistricts[1]->value, 7);
+
+  // A number of another sort is an error: 602 is a district part's number here.
+  CEntityRef part;
+  EXPECT_FALSE(LoadRefsInOnePass({&la, &part}, {22, 0, 0, 0, 0x5A, 0x02, 1, 0, 0, 0,  //
+                                                21, 0, 0, 0, 0x5A, 0x02}));
+  EXPECT_TRUE(part.IsEmpty());
+  // A base's number is never an object of a shared kind.
+  EXPECT_FALSE(LoadRefsInOnePass({&part}, {22, 0, 0, 0, 1, 0}));
+  SetSharedEntityCodec(EntityKind::DetachedKukaku, previous);
+  gLoadedDetachedDistricts.clear();
+}
+
+TEST(EntityRefTest, DevelopmentKindsAreSharedObjectsOfTheirOwn) {
+  TestWorld world;
+  CEntityRef ref, same;
+  ref.SetKaihatsuKind(world.Record<CKaihatsuKind>(2));
+  same.SetKaihatsuKind(world.Record<CKaihatsuKind>(2));
+  const std::vector<std::uint8_t> bytes = SaveRefsInOnePass({&ref, &same});
+  EXPECT_EQ(bytes, (std::vector<std::uint8_t>{18, 0, 0, 0, 0x5A, 0x02, 18, 0, 0, 0, 0x5A, 0x02}));
+  CEntityRef a, b;
+  ASSERT_TRUE(LoadRefsInOnePass({&a, &b}, bytes));
+  ASSERT_NE(a.GetRaw<CKaihatsuKind>(EntityKind::KaihatsuKind), nullptr);
+  EXPECT_EQ(a.GetRaw<CKaihatsuKind>(EntityKind::KaihatsuKind),
+            b.GetRaw<CKaihatsuKind>(EntityKind::KaihatsuKind));
+  delete a.GetRaw<CKaihatsuKind>(EntityKind::KaihatsuKind);
+}
+
+TEST(EntityRefTest, SavingNeverChangesTheLiveReference) {
+  TestWorld world;
+  int cell = 0;
+  struct Case {
+    EntityKind kind;
+    std::vector<std::uint8_t> saved;
+  };
+  for (const Case& c : {Case{EntityKind::Empty, {0, 0, 0, 0, 0, 0}},
+                        Case{EntityKind::BattleUnit, {16, 0, 0, 0, 0, 0}},
+                        Case{EntityKind::MapCell, {6, 0, 0, 0, 0, 0, 0, 0}}}) {
+    CEntityRef ref;
+    if (c.kind != EntityKind::Empty) ref.Set(&cell, c.kind);
+    const CEntityRef before = ref;
+    EXPECT_EQ(Save(ref), c.saved);
+    EXPECT_EQ(ref.GetKind(), c.kind);
+    EXPECT_TRUE(ref.Equals(before));
+  }
+}
+
+TEST(EntityRefTest, EveryKindOutsideTheTableIsAnArchiveError) {
+  TestWorld world;
+  for (const std::int32_t kind : {23, 24, 100, 0x7FFFFFFF, -1, -23}) {
+    SCOPED_TRACE(kind);
+    const auto k = static_cast<std::uint32_t>(kind);
+    CEntityRef ref;
+    ref.SetBushou(&world.Bushou(1));
+    EXPECT_FALSE(
+        Load(ref, {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k >> 8),
+                   static_cast<std::uint8_t>(k >> 16), static_cast<std::uint8_t>(k >> 24), 0, 0}));
+    EXPECT_TRUE(ref.IsEmpty());
+  }
 }
 
 }  // namespace

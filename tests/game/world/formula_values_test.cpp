@@ -4,9 +4,9 @@
 
 #include "fixtures/formula/formula_file_builder.h"
 #include "fixtures/world/counting_allocator.h"
-#include "fixtures/world/mini_world.h"
+#include "fixtures/world/test_world.h"
 #include "game/core/formula.h"
-#include "game/world/bushou.h"
+#include "game/world/officers/bushou.h"
 
 #include <gtest/gtest.h>
 
@@ -156,7 +156,7 @@ TEST_F(FormulaValuesTest, SlotIndexOutsideTheArrayReadsEmpty) {
 }
 
 TEST_F(FormulaValuesTest, OfficerIdAndFields) {
-  fixtures::MiniWorld world;
+  fixtures::TestWorld world;
   CBushou& officer = world.Bushou(17);
   officer.birthYear = 1534;
   officer.giri = -3;

@@ -1,6 +1,6 @@
 #include "game/world/shared_record_transfer.h"
 
-#include "fixtures/world/mini_world.h"
+#include "fixtures/world/test_world.h"
 #include "game/save/archive.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 
 namespace {
 
-using fixtures::MiniWorld;
+using fixtures::TestWorld;
 
 // An in-memory archive over a buffer of its own.
 struct MemoryArchive {
@@ -105,7 +105,7 @@ TEST(SharedObjectTest, ValidityOfTheKind) {
 }
 
 TEST(RecordListTransferTest, NullElementsSaveAsFFFFAndLoadBackInPlace) {
-  MiniWorld world;
+  TestWorld world;
   GameList<CButai*> units = {world.Record<CButai>(3), nullptr, world.Record<CButai>(699)};
   MemoryArchive save(CArchive::kModeSave);
   TransferButaiList(save.archive, units);
@@ -121,7 +121,7 @@ TEST(RecordListTransferTest, NullElementsSaveAsFFFFAndLoadBackInPlace) {
 }
 
 TEST(RecordListTransferTest, IdsBeyondTheTableLoadAsNull) {
-  MiniWorld world;
+  TestWorld world;
   GameList<CKokujin*> tribes;
   MemoryArchive load(CArchive::kModeLoad, {2, 0, 0, 0, 0, 1, 5, 0});  // 256 and 5
   TransferKokujinList(load.archive, tribes);
@@ -129,7 +129,7 @@ TEST(RecordListTransferTest, IdsBeyondTheTableLoadAsNull) {
 }
 
 TEST(RecordListTransferTest, CountsBeyondTheTableOrTheDataAreArchiveErrors) {
-  MiniWorld world;
+  TestWorld world;
   struct Case {
     std::vector<std::uint8_t> bytes;
   };
@@ -148,9 +148,9 @@ TEST(RecordListTransferTest, CountsBeyondTheTableOrTheDataAreArchiveErrors) {
 }
 
 TEST(RecordListTransferTest, OrdersTravelByRegistryId) {
-  MiniWorld world;
-  CMeirei* a = world.AddMeirei(40);
-  CMeirei* b = world.AddMeirei(7);
+  TestWorld world;
+  CMeirei* a = world.Registry().AddOrder(40);
+  CMeirei* b = world.Registry().AddOrder(7);
   GameList<CMeirei*> orders = {a, nullptr, b};
   MemoryArchive save(CArchive::kModeSave);
   TransferMeireiList(save.archive, orders);
@@ -165,7 +165,7 @@ TEST(RecordListTransferTest, OrdersTravelByRegistryId) {
 }
 
 TEST(RecordListTransferTest, BaseNameReferenceAndByteArray) {
-  MiniWorld world;
+  TestWorld world;
   CKyotenName* name = world.Record<CKyotenName>(0);
   CKyotenName* none = nullptr;
   std::uint8_t bytes[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};

@@ -1,21 +1,20 @@
 #include "game/world/world_accessors.h"
 
-#include "fixtures/world/mini_world.h"
+#include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/save/archive.h"
-#include "game/world/bushou.h"
+#include "game/world/officers/bushou.h"
 #include "game/world/world_record.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using fixtures::MiniWorld;
+using fixtures::TestWorld;
 
 TEST(WorldAccessorsTest, EveryAccessorRefusesMinusOneAndTheTableSize) {
-  MiniWorld world;
-  const auto sizes = MiniWorld::GameTableSizes();
-  auto size = [&sizes](RecordTable t) { return sizes[static_cast<std::size_t>(t)]; };
+  TestWorld world;
+  auto size = [](RecordTable t) { return GetRecordTableCount(t); };
   EXPECT_EQ(GetBushou(-1), nullptr);
   EXPECT_EQ(GetBushou(size(RecordTable::Bushou)), nullptr);
   EXPECT_EQ(GetBushou(3621), &world.Bushou(3621));
@@ -38,24 +37,35 @@ TEST(WorldAccessorsTest, EveryAccessorRefusesMinusOneAndTheTableSize) {
       {RecordTable::Kuni, [](std::int32_t id) -> void* { return GetValidKuni(id); }},
       {RecordTable::Rengou, [](std::int32_t id) -> void* { return GetValidRengou(id); }},
   };
+  // The valid forms answer the last record once it is valid.
+  world.MakeSeiryokuValid(world.Record<CSeiryoku>(size(RecordTable::Seiryoku) - 1));
+  world.MakeKuniValid(world.Record<CKuni>(size(RecordTable::Kuni) - 1));
+  world.MakeRengouValid(world.Record<CRengou>(size(RecordTable::Rengou) - 1));
   for (const Case& c : cases) {
     const std::int32_t n = size(c.table);
     EXPECT_EQ(c.get(-1), nullptr);
     EXPECT_EQ(c.get(n), nullptr);
-    EXPECT_EQ(c.get(n - 1), world.GetTable(c.table).At(n - 1));
+    EXPECT_EQ(c.get(n - 1), world.World().GetTableView(c.table).At(n - 1));
   }
 }
 
 TEST(WorldAccessorsTest, ValidFormsAskTheRecord) {
-  MiniWorld world;
-  world.SetValid(RecordTable::Seiryoku, 4, false);
-  world.SetValid(RecordTable::Kuni, 4, false);
-  world.SetValid(RecordTable::Rengou, 4, false);
-  EXPECT_NE(GetSeiryoku(4), nullptr);
-  EXPECT_EQ(GetValidSeiryoku(4), nullptr);
-  EXPECT_EQ(GetValidKuni(4), nullptr);
-  EXPECT_EQ(GetValidRengou(4), nullptr);
+  TestWorld world;
+  for (const RecordTable table : {RecordTable::Seiryoku, RecordTable::Kuni, RecordTable::Rengou})
+    world.SetValid(table, 1, true);
+  world.SetValid(RecordTable::Seiryoku, 5, true);
+  EXPECT_NE(GetValidSeiryoku(1), nullptr);
+  EXPECT_NE(GetValidKuni(1), nullptr);
+  EXPECT_NE(GetValidRengou(1), nullptr);
+  world.SetValid(RecordTable::Seiryoku, 1, false);
+  world.SetValid(RecordTable::Kuni, 1, false);
+  world.SetValid(RecordTable::Rengou, 1, false);
+  EXPECT_NE(GetSeiryoku(1), nullptr);
+  EXPECT_EQ(GetValidSeiryoku(1), nullptr);
+  EXPECT_EQ(GetValidKuni(1), nullptr);
+  EXPECT_EQ(GetValidRengou(1), nullptr);
   EXPECT_NE(GetValidSeiryoku(5), nullptr);
+  EXPECT_EQ(GetValidSeiryoku(6), nullptr) << "a clan without a lord is free";
 }
 
 TEST(WorldAccessorsTest, WithoutAWorldEverythingIsNull) {
@@ -66,30 +76,32 @@ TEST(WorldAccessorsTest, WithoutAWorldEverythingIsNull) {
 }
 
 TEST(WorldAccessorsTest, PlayerClanComesFromThePlayerCorps) {
-  MiniWorld world;
+  TestWorld world;
   EXPECT_EQ(GetPlayerSeiryoku(), nullptr);
   CGameDate today;
   today.Set(1560, 1, 1, 0);
   CGameState& state = world.StartGame(today);
   EXPECT_EQ(GetPlayerSeiryoku(), nullptr);  // watch mode
   state.SetPlayerGundan(world.Record<CGundan>(3));
-  world.SetGundanSeiryoku(world.Record<CGundan>(3), world.Record<CSeiryoku>(8));
+  (world.Record<CGundan>(3))->SetSeiryoku(world.Record<CSeiryoku>(8));
   EXPECT_EQ(GetPlayerSeiryoku(), world.Record<CSeiryoku>(8));
 }
 
 TEST(WorldAccessorsTest, NullSafeValidity) {
   EXPECT_FALSE(IsValidRecord(nullptr));
-  MiniWorld world;
+  TestWorld world;
   EXPECT_TRUE(IsValidRecord(&world.Bushou(0)));
   EXPECT_FALSE(IsActiveMapObject(nullptr));
   EXPECT_FALSE(TestKukaku(nullptr));
-  EXPECT_EQ(world.ObjectTests(), 0);  // null is answered without a call
-  auto* base = reinterpret_cast<CMapObject*>(world.Record<CKyoten>(3));
+  EXPECT_EQ(world.Contract().KukakuTests(), 0);  // null is answered without a call
+  CMapObject* base = world.Record<CKyoten>(3);
   EXPECT_FALSE(IsActiveMapObject(base));
   world.SetActive(base);
   EXPECT_TRUE(IsActiveMapObject(base));
+  world.SetInactive(base);
+  EXPECT_FALSE(IsActiveMapObject(base));
   EXPECT_TRUE(TestKukaku(reinterpret_cast<CKukaku*>(world.Record<CKyoten>(3))));
-  EXPECT_EQ(world.ObjectTests(), 3);
+  EXPECT_EQ(world.Contract().KukakuTests(), 1);
 }
 
 TEST(WorldAccessorsTest, FootprintsAndModes) {
@@ -104,7 +116,7 @@ TEST(WorldAccessorsTest, FootprintsAndModes) {
 }
 
 TEST(WorldAccessorsTest, TheWorldKeepsNoMapCells) {
-  MiniWorld world;
+  TestWorld world;
   EXPECT_EQ(GetMapCell(0), nullptr);
   EXPECT_EQ(GetMapCell(-1), nullptr);
 }
@@ -122,11 +134,11 @@ TEST(WorldAccessorsTest, SmallTransfersReportTheArchiveState) {
 }
 
 TEST(WorldAccessorsTest, DistrictThresholdsScaleWithTheParameter) {
-  MiniWorld world;
+  TestWorld world;
   const auto* district = reinterpret_cast<const CKukaku*>(world.Record<CKyoten>(0));
   ASSERT_EQ(GetParam(ParamId::NAISEI_H07_SHISETSU_IKICHI), 30);
   EXPECT_EQ(GetKukakuThreshold(district, 2), 30);
-  world.SetKukakuLevel(2, 3);
+  world.Contract().SetKukakuLevel(2, 3);
   EXPECT_EQ(GetKukakuLevel(district, 2), 3);
   EXPECT_EQ(GetKukakuThreshold(district, 2), 120);
   EXPECT_EQ(GetKukakuLevel(nullptr, 2), 0);

@@ -2,8 +2,8 @@
 #include "game/world/world_cursors.h"
 
 #include "fixtures/world/map_double.h"
-#include "fixtures/world/mini_world.h"
-#include "game/world/seiryoku.h"
+#include "fixtures/world/test_world.h"
+#include "game/world/clans/seiryoku.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-using fixtures::MiniWorld;
+using fixtures::TestWorld;
 
 template <class Cursor>
 auto Collect(Cursor begin, const Cursor& end) {
@@ -28,23 +28,23 @@ class WorldCursorsTest : public ::testing::Test {
   CGundan* Corps(std::int32_t id) { return world_.Record<CGundan>(id); }
   CButai* Unit(std::int32_t id) { return world_.Record<CButai>(id); }
 
-  MiniWorld world_;
+  TestWorld world_;
 };
 
 TEST_F(WorldCursorsTest, BaseResidentsAreItsListThenItsUnitsThenItsAwayOrders) {
   CKyoten* base = Base(5);
-  world_.KyotenResidents(base, 0) = {B(1), B(2)};
-  world_.KyotenResidents(base, 1) = {B(3)};
-  world_.KyotenButai(base) = {Unit(0), Unit(1)};
-  world_.ButaiOfficers(Unit(0)) = {B(10)};
-  world_.ButaiFurtherOfficers(Unit(0)) = {B(20)};
-  world_.ButaiFurtherOfficers(Unit(1)) = {B(21)};
-  CMeirei* away = world_.AddMeirei(100);
-  CMeirei* staying = world_.AddMeirei(101);
-  world_.KyotenSecondObjects(base) = {away};
-  world_.KyotenFirstObjects(base) = {staying};
-  world_.MeireiOfficers(away) = {B(30), B(31)};
-  world_.MeireiOfficers(staying) = {B(40)};
+  (*base->Residents(0)) = {B(1), B(2)};
+  (*base->Residents(1)) = {B(3)};
+  base->Units() = {Unit(0), Unit(1)};
+  (Unit(0))->Officers() = {B(10)};
+  (Unit(0))->Members() = {B(20)};
+  (Unit(1))->Members() = {B(21)};
+  CMeirei* away = world_.Registry().AddOrder(100);
+  CMeirei* staying = world_.Registry().AddOrder(101);
+  base->AwayOrders() = {away};
+  base->StayingOrders() = {staying};
+  world_.Contract().MeireiOfficers(away) = {B(30), B(31)};
+  world_.Contract().MeireiOfficers(staying) = {B(40)};
 
   EXPECT_EQ(Collect(KyotenResidentsBegin(base, 0), KyotenResidentsEnd(base, 0)),
             (std::vector<CBushou*>{B(1), B(2), B(10), B(30), B(31)}));
@@ -55,10 +55,10 @@ TEST_F(WorldCursorsTest, BaseResidentsAreItsListThenItsUnitsThenItsAwayOrders) {
 }
 
 TEST_F(WorldCursorsTest, CorpsResidentsGoBaseByBaseAndCount) {
-  world_.GundanKyoten(Corps(1)) = {Base(1), Base(2), nullptr, Base(3)};
-  world_.KyotenResidents(Base(1), 0) = {B(1), B(2)};
-  world_.KyotenResidents(Base(3), 0) = {B(3)};
-  world_.KyotenResidents(Base(2), 1) = {B(9)};  // another category
+  (Corps(1))->MemberBases() = {Base(1), Base(2), nullptr, Base(3)};
+  (*(Base(1))->Residents(0)) = {B(1), B(2)};
+  (*(Base(3))->Residents(0)) = {B(3)};
+  (*(Base(2))->Residents(1)) = {B(9)};  // another category
   const GundanResidentCursor begin = GundanResidentsBegin(Corps(1), 0);
   const GundanResidentCursor end = GundanResidentsEnd(Corps(1), 0);
   EXPECT_EQ(Collect(begin, end), (std::vector<CBushou*>{B(1), B(2), B(3)}));
@@ -75,20 +75,20 @@ class SeiryokuCursorsTest : public WorldCursorsTest {
     clan_->AddGundan(Corps(10), false);  // member bases 1, 2
     clan_->AddGundan(Corps(11), false);  // no member bases
     clan_->AddGundan(Corps(12), false);  // member bases 3, 4
-    world_.GundanKyoten(Corps(10)) = {Base(1), Base(2)};
-    world_.GundanKyoten(Corps(12)) = {Base(3), Base(4)};
+    (Corps(10))->MemberBases() = {Base(1), Base(2)};
+    (Corps(12))->MemberBases() = {Base(3), Base(4)};
   }
 
   CSeiryoku* clan_ = nullptr;
 };
 
 TEST_F(SeiryokuCursorsTest, ResidentsFollowTheCorpsListThenEachCorpsBases) {
-  world_.KyotenResidents(Base(2), 0) = {B(2)};
-  world_.KyotenResidents(Base(4), 0) = {B(4), B(5)};
-  world_.KyotenResidents(Base(3), 1) = {B(6)};
-  world_.KyotenButai(Base(3)) = {Unit(7)};
-  world_.ButaiOfficers(Unit(7)) = {B(7)};
-  world_.ButaiFurtherOfficers(Unit(7)) = {B(8)};
+  (*(Base(2))->Residents(0)) = {B(2)};
+  (*(Base(4))->Residents(0)) = {B(4), B(5)};
+  (*(Base(3))->Residents(1)) = {B(6)};
+  (Base(3))->Units() = {Unit(7)};
+  (Unit(7))->Officers() = {B(7)};
+  (Unit(7))->Members() = {B(8)};
   EXPECT_EQ(Collect(clan_->BushouBegin(0), clan_->BushouEnd(0)),
             (std::vector<CBushou*>{B(2), B(7), B(4), B(5)}));
   EXPECT_EQ(Collect(clan_->BushouBegin(1), clan_->BushouEnd(1)),
@@ -103,14 +103,14 @@ TEST_F(SeiryokuCursorsTest, ResidentsFollowTheCorpsListThenEachCorpsBases) {
 }
 
 TEST_F(SeiryokuCursorsTest, OrderListsAndGarrisonsOfEveryBase) {
-  CMeirei* staying1 = world_.AddMeirei(1);
-  CMeirei* staying2 = world_.AddMeirei(2);
-  CMeirei* away = world_.AddMeirei(3);
-  world_.KyotenFirstObjects(Base(1)) = {staying1};
-  world_.KyotenFirstObjects(Base(4)) = {staying2};
-  world_.KyotenSecondObjects(Base(3)) = {away};
-  world_.KyotenButai(Base(2)) = {Unit(1)};
-  world_.KyotenButai(Base(4)) = {Unit(2), Unit(3)};
+  CMeirei* staying1 = world_.Registry().AddOrder(1);
+  CMeirei* staying2 = world_.Registry().AddOrder(2);
+  CMeirei* away = world_.Registry().AddOrder(3);
+  (Base(1))->StayingOrders() = {staying1};
+  (Base(4))->StayingOrders() = {staying2};
+  (Base(3))->AwayOrders() = {away};
+  (Base(2))->Units() = {Unit(1)};
+  (Base(4))->Units() = {Unit(2), Unit(3)};
   // The two order walks are disjoint.
   EXPECT_EQ(Collect(clan_->BaseOrdersBegin(), clan_->BaseOrdersEnd()),
             (std::vector<CMeirei*>{staying1, staying2}));
@@ -133,9 +133,9 @@ TEST_F(SeiryokuCursorsTest, ClanBasesWalkEveryCorpsMemberBases) {
 }
 
 TEST(WorldCursorsWithoutWorldTest, EverythingIsEmpty) {
-  std::uint64_t corps = 0;
+  CGundan corps;
   CSeiryoku clan;
-  clan.AddGundan(reinterpret_cast<CGundan*>(&corps), false);
+  clan.AddGundan(&corps, false);
   EXPECT_TRUE(clan.GarrisonBegin() == clan.GarrisonEnd());
   EXPECT_TRUE(CListOfListsIterator::Begin(&clan) == CListOfListsIterator::End(&clan));
   EXPECT_TRUE(KyotenResidentsBegin(nullptr, 0) == KyotenResidentsEnd(nullptr, 0));
@@ -145,16 +145,12 @@ TEST_F(SeiryokuCursorsTest, ClanBasesWithTheirMapObjectsInCursorOrder) {
   using Visit = std::pair<const CKyoten*, CMapObject*>;
   std::vector<Visit> seen;
   auto collect = [&](const CKyoten* base, CMapObject* object) { seen.emplace_back(base, object); };
+  // Every base is its own map object; null entries are passed over.
+  (Corps(10))->MemberBases() = {Base(2), nullptr, Base(1)};
   ForEachSeiryokuKyoten(clan_, collect);
-  EXPECT_TRUE(seen.empty());  // no map contract
-
-  fixtures::MapDouble map(world_);
-  CMapObject* o1 = map.AddKyoten(clan_, 1).Object();
-  CMapObject* o2 = map.AddKyoten(clan_, 2).Object();
-  CMapObject* o4 = map.AddKyoten(clan_, 4).Object();  // base 3 has no map object
-  world_.GundanKyoten(Corps(10)) = {Base(2), nullptr, Base(1)};
-  ForEachSeiryokuKyoten(clan_, collect);
-  EXPECT_EQ(seen, (std::vector<Visit>{{Base(2), o2}, {Base(1), o1}, {Base(4), o4}}));
+  EXPECT_EQ(seen,
+            (std::vector<Visit>{
+                {Base(2), Base(2)}, {Base(1), Base(1)}, {Base(3), Base(3)}, {Base(4), Base(4)}}));
 
   // A callable answering false stops the walk.
   std::int32_t visits = 0;

@@ -1,0 +1,78 @@
+// CButai: the 700 army units that march along the roads. Ids 0..499 form the first id
+// range and 500..699 the second. A unit is on the map while its active flag is set.
+//
+// This holds the active flag, the flag word, the officer and member lists and the home
+// reference that the world and the officer and clan rules read; the rest of the record,
+// its saved part and the unit rules come with the army units.
+#pragma once
+
+#include "game/core/node_pool.h"
+#include "game/world/entity_ref.h"
+#include "game/world/map/map_object.h"
+#include "game/world/world_record.h"
+
+#include <cstdint>
+
+class CBushou;
+
+class CButai : public CMapObject, public CWorldRecord {
+ public:
+  static constexpr int kType = 40;
+  static constexpr std::int32_t kRangeCount = 2;
+  // First id of each id range, and the end of the last.
+  static constexpr std::int32_t kRangeFirst[kRangeCount + 1] = {0, 500, 700};
+  // Flag word bit: the unit was raised by a tribe.
+  static constexpr std::uint32_t kFlagTribeUnit = 0x2;
+
+  // ---- map object
+  bool IsOnMap() const override { return active_; }
+  bool IsKyoten() const override { return false; }
+  bool IsButai() const override { return true; }
+  bool IsKokujinSide() const override { return IsKokujinButai(); }
+  // The tribe-unit flag.
+  bool IsKokujinButai() const override { return (flags_ & kFlagTribeUnit) != 0; }
+  // The tribe behind its home reference.
+  CKokujin* GetKokujin() const override { return home_.GetKokujinRaw(); }
+  const GameList<CBushou*>& GetResidents() const override { return officers_; }
+  std::int32_t GetIndex() const override;
+
+  // ---- world record
+  int GetType() const override { return kType; }
+  bool IsValid() const override { return IsOnMap(); }
+  void Relink() override {}
+  bool Serialize(CArchive& archive) override { return IsArchiveHealthy(archive); }
+  bool SerializeFixed(CArchive& archive) override { return IsArchiveHealthy(archive); }
+  void Refresh() override {}
+  const char* GetName() const override { return ""; }
+
+  void Reset();
+  void SetActive(bool active) { active_ = active; }
+  std::uint32_t GetFlags() const { return flags_; }
+  void SetFlags(std::uint32_t flags) { flags_ = flags; }
+
+  // The unit's officers (the first is its commander) and its member list.
+  GameList<CBushou*>& Officers() { return officers_; }
+  const GameList<CBushou*>& Officers() const { return officers_; }
+  GameList<CBushou*>& Members() { return members_; }
+  const GameList<CBushou*>& Members() const { return members_; }
+  // The first officer of the list; null when it is empty.
+  CBushou* GetCommander() const { return officers_.empty() ? nullptr : officers_.front(); }
+  // The unit's home: the base it belongs to, or for a tribe's unit the tribe.
+  const CEntityRef& GetHome() const { return home_; }
+  void SetHome(const CEntityRef& home) { home_ = home; }
+
+ private:
+  GameList<CBushou*> officers_;
+  GameList<CBushou*> members_;
+  CEntityRef home_;
+  std::uint32_t flags_ = 0;
+  bool active_ = false;
+};
+
+// The object as an army unit; null for null or another kind of map object.
+inline CButai* AsButai(CMapObject* object) {
+  return object != nullptr && object->IsButai() ? static_cast<CButai*>(object) : nullptr;
+}
+inline const CButai* AsButai(const CMapObject* object) {
+  return object != nullptr && object->IsButai() ? static_cast<const CButai*>(object) : nullptr;
+}

@@ -1,0 +1,116 @@
+// The hostility, ownership and pact predicates between map objects and orders.
+#include "game/world/clans/hostility_predicates.h"
+
+#include "game/world/clans/seiryoku.h"
+#include "game/world/clans/seiryoku_hostility.h"
+#include "game/world/map_contract.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/tribes/kokujin.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world_accessors.h"
+#include "game/world/world_lists.h"
+
+namespace {
+
+constexpr std::int8_t kSupportThreshold = 50;
+// An officer's pact index of none.
+constexpr std::uint8_t kNoPactIndex = 255;
+
+bool CachedHostility(const CSeiryoku* a, const CSeiryoku* b) {
+  return CheckSeiryokuHostility(a, b, false, nullptr);
+}
+
+}  // namespace
+
+CSeiryoku* GetMapObjectClan(const CMapObject* object) {
+  return object != nullptr ? object->GetSeiryoku() : nullptr;
+}
+
+bool IsButaiObject(const CMapObject* object) {
+  if (object == nullptr || object->IsKyoten()) return false;
+  return !object->IsKokujinSide() || object->IsKokujinButai();
+}
+
+bool IsKokujinObject(const CMapObject* object) {
+  return object != nullptr && object->IsKokujinSide() && !object->IsKokujinButai();
+}
+
+bool IsButaiCoveredByPact(const CMapObject* object, const CSeiryoku* seiryoku) {
+  const CWorld* world = GetWorld();
+  if (object == nullptr || seiryoku == nullptr || world == nullptr || !IsButaiObject(object))
+    return false;
+  CGameState* state = world->GetGameState();
+  const std::int32_t clanIndex = seiryoku->GetIndex();
+  bool covered = false;
+  ForEachMember(object, [&](CBushou* b) {
+    if (b == nullptr || b->pactIndex == kNoPactIndex) return true;
+    const CKeiryakuSlot* slot = state->GetPactSlot(b->pactIndex);
+    covered = slot != nullptr && slot->remainingDays >= 1 && slot->plottingClan == clanIndex;
+    return !covered;
+  });
+  return covered;
+}
+
+CSeiryoku* GetKokujinLeaningClan(const CMapObject* tribe) {
+  if (tribe == nullptr) return nullptr;
+  if (CSeiryoku* owner = GetMapObjectClan(tribe)) return owner;
+  if (!IsKokujinObject(tribe)) return nullptr;
+  const auto* kokujin = static_cast<const CKokujin*>(tribe);
+  for (std::int32_t slot = 0; slot < CKokujin::kSupportSlots; ++slot) {
+    const KokujinSupport s = kokujin->GetSupport(slot);
+    if (s.seiryoku != nullptr && s.rate >= kSupportThreshold) return s.seiryoku;
+  }
+  return nullptr;
+}
+
+CSeiryoku* GetKokujinHostilityClan(const CMapObject* object) {
+  return object != nullptr ? GetKokujinLeaningClan(object->GetKokujin()) : nullptr;
+}
+
+bool IsKyotenHostileToButai(const CMapObject* x, const CMapObject* y) {
+  if (!IsActiveMapObject(x) || !IsActiveMapObject(y)) return false;
+  const CSeiryoku* a = GetMapObjectClan(x);
+  const CSeiryoku* b = GetMapObjectClan(y);
+  if (IsButaiCoveredByPact(x, b) || IsButaiCoveredByPact(y, a)) return false;
+  if (y->IsKokujinSide()) {
+    b = GetKokujinHostilityClan(y);
+    if (a == nullptr || b == nullptr) return false;
+  }
+  return CachedHostility(a, b);
+}
+
+bool IsButaiHostileToButai(const CMapObject* x, const CMapObject* y) {
+  if (!IsActiveMapObject(x) || !IsActiveMapObject(y)) return false;
+  const CSeiryoku* a = GetMapObjectClan(x);
+  const CSeiryoku* b = GetMapObjectClan(y);
+  if (IsButaiCoveredByPact(x, b) || IsButaiCoveredByPact(y, a)) return false;
+  const bool xTribe = x->IsKokujinSide();
+  const bool yTribe = y->IsKokujinSide();
+  if (xTribe) {
+    const CSeiryoku* a2 = GetKokujinHostilityClan(x);
+    const CSeiryoku* b2 = yTribe && y->GetKokujin() != nullptr ? GetKokujinHostilityClan(y) : b;
+    return a2 != nullptr && b2 != nullptr && CachedHostility(a2, b2);
+  }
+  if (!yTribe) return CachedHostility(a, b);
+  const CSeiryoku* b2 = GetKokujinHostilityClan(y);
+  return a != nullptr && b2 != nullptr && CachedHostility(a, b2);
+}
+
+bool IsSeiryokuHostile(const CSeiryoku* a, const CSeiryoku* b) {
+  return IsValidRecord(a) && IsValidRecord(b) && CachedHostility(a, b);
+}
+
+bool IsButaiHostileToMeirei(const CMapObject* unit, const CMeirei* order) {
+  IMapContract* map = GetMapContract();
+  if (map == nullptr || !IsActiveMapObject(unit) || order == nullptr || !map->IsMeireiValid(order))
+    return false;
+  const CSeiryoku* a = GetMapObjectClan(unit);
+  const CSeiryoku* b = map->GetMeireiClan(order);
+  if (IsButaiCoveredByPact(unit, b)) return false;
+  if (unit->IsKokujinSide()) {
+    if (unit->GetKokujin() == nullptr) return false;
+    const CSeiryoku* a2 = GetKokujinHostilityClan(unit);
+    return a2 != nullptr && b != nullptr && CachedHostility(a2, b);
+  }
+  return CachedHostility(a, b);
+}

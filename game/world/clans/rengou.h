@@ -1,0 +1,35 @@
+// CRengou: the two coalition slots (slot 0 against a dominant clan, slot 1 the counter-
+// coalition). A coalition is valid while it has a leading clan.
+//
+// This holds the leader and the member list the clan rules read; the rest of the record,
+// its saved part and the coalition rules come with the coalitions.
+#pragma once
+
+#include "game/core/node_pool.h"
+#include "game/world/world_record.h"
+
+#include <cstdint>
+
+class CSeiryoku;
+
+class CRengou : public CBasicRecord {
+ public:
+  static constexpr int kType = 34;
+
+  int GetType() const override { return kType; }
+  bool IsValid() const override { return leader_ != nullptr; }
+  void Reset() {
+    leader_ = nullptr;
+    members_.clear();
+  }
+  std::int32_t GetIndex() const;
+
+  CSeiryoku* GetLeader() const { return leader_; }
+  void SetLeader(CSeiryoku* clan) { leader_ = clan; }
+  GameList<CSeiryoku*>& Members() { return members_; }
+  const GameList<CSeiryoku*>& Members() const { return members_; }
+
+ private:
+  CSeiryoku* leader_ = nullptr;
+  GameList<CSeiryoku*> members_;
+};

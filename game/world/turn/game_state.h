@@ -1,0 +1,398 @@
+// CGameState: the state of the running game that belongs to no single record: the current
+// and start dates, the player's corps and base, the play mode, quest states and dates,
+// trade stock, delegation settings, dated clan-pair slots, the coalition records, the
+// stratagem slots, the camera-state stack and the small flags and values that the rules,
+// the AI, the quests and the HUD keep between turns.
+//
+// One instance exists, created with the world's tables and reached through the world; it
+// is a world record of type 26 without a table, saved with every game and scenario.
+#pragma once
+
+#include "game/core/node_pool.h"
+#include "game/world/turn/game_date.h"
+#include "game/world/world_record.h"
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class CBushou;
+class CGundan;
+class CKahou;
+class CKyoten;
+class CMapObject;
+class CSeiryoku;
+
+// Data versions whose saves the game state reads differently.
+enum class GameStateVersion : std::int32_t {
+  LateMonthTurnFields = 3,   // LateValue, LateKyoten and Countdown are saved
+  LateValues = 19,           // the four LateValues are saved
+  KeepsCorpsSlotFlags = 33,  // the corps-slot flags are read as saved (before: all set to 1)
+  Current = 34,
+};
+
+// The AI's queue of corps, with its two values. Saved as a 32-bit count, the corps
+// references and the two values.
+struct CAiThinkQueue {
+  GameList<CGundan*> corps;
+  std::int32_t valueA = 0;
+  std::int32_t valueB = 0;
+
+  void Clear() {
+    corps.clear();
+    valueA = 0;
+    valueB = 0;
+  }
+  bool Serialize(CArchive& archive);
+};
+
+// One stratagem slot of the pact table (12 bytes saved).
+struct CKeiryakuSlot {
+  std::int16_t target = -1;
+  std::uint8_t targetClan = 255;
+  std::uint8_t delay = 0;
+  std::uint8_t kind = 0;
+  std::uint8_t activeLimit = 0;
+  std::uint8_t plottingClan = 255;
+  std::uint8_t disloyalty = 0;
+  std::int16_t remainingDays = -1;
+  std::uint8_t reserved[2] = {0, 0};
+
+  bool operator==(const CKeiryakuSlot&) const = default;
+};
+
+// One 7-word state of the map camera: four coordinates as floats, then three further
+// camera values, exactly as the map camera reports them and takes them back.
+struct CameraRecord {
+  float coords[4] = {};
+  std::int32_t values[3] = {};
+
+  bool operator==(const CameraRecord&) const = default;
+};
+
+// The map camera the camera-state stack reads and moves; installed by the map view.
+class IMapCamera {
+ public:
+  virtual CameraRecord Read() const = 0;
+  virtual void ResetMotion() = 0;
+  // Moves the camera back to a state with a transition, by the camera's first move
+  // operation when firstMove is set and by its second otherwise.
+  virtual void MoveTo(const CameraRecord& record, std::int32_t transition, bool firstMove) = 0;
+
+ protected:
+  ~IMapCamera() = default;
+};
+IMapCamera* SetMapCamera(IMapCamera* camera);
+IMapCamera* GetMapCamera();
+
+// The first value of the HUD's state block, saved by the game state while the block
+// exists; the HUD installs its address (null while the block does not exist).
+void SetHudStateValue(std::int32_t* value);
+
+class CGameState : public CWorldRecord {
+ public:
+  static constexpr int kType = 26;
+  static constexpr std::int32_t kScriptPairs = 16;
+  static constexpr std::int32_t kCorpsSlots = 11;
+  static constexpr std::int32_t kExtraBytes = 266;
+  static constexpr std::int32_t kClanPairSlots = 32;
+  static constexpr std::int32_t kFlagBitWords = 32;
+  static constexpr std::int32_t kQuests = 2048;
+  static constexpr std::int32_t kQuestBitWords = 64;
+  static constexpr std::int32_t kOwnerRecords = 30;
+  static constexpr std::int32_t kProvinces = 76;
+  static constexpr std::int32_t kClans = 120;
+  static constexpr std::int32_t kCoalitionRecords = 2;
+  static constexpr std::int32_t kMerchantSlots = 3;
+  static constexpr std::int32_t kTradeGoods = 4;
+  static constexpr std::int32_t kMaxTradeStock = 60000;
+  static constexpr std::int32_t kSoldierFactors = 3;
+  static constexpr std::int32_t kMapObjectSlots = 10;
+  static constexpr std::int32_t kTraits = 247;
+  static constexpr std::int32_t kDelegationSettings = 12;
+  static constexpr std::int32_t kLateValues = 4;
+  static constexpr std::int32_t kPactSlots = 250;
+  static constexpr std::int32_t kCameraStack = 4;
+  static constexpr std::int32_t kQuestTargets = 32;
+  static constexpr std::int32_t kUiFlags = 12;
+  static constexpr std::int32_t kMaxCountdown = 12;
+  static constexpr std::int32_t kMaxSmallValue = 24;
+  // Map-object slot kinds in saves.
+  static constexpr std::uint8_t kSlotKyoten = 0;
+  static constexpr std::uint8_t kSlotButai = 1;
+  static constexpr std::uint8_t kSlotNone = 255;
+  // Each coalition marker reads this after a reset (every byte 0x78).
+  static constexpr std::int32_t kNoCoalitionMember = 0x78787878;
+
+  struct ScriptPair {
+    std::int32_t key = -1;
+    std::int32_t value = -1;
+    bool operator==(const ScriptPair&) const = default;
+  };
+  struct ClanPairSlot {
+    CGameDate date;
+    CSeiryoku* first = nullptr;
+    CSeiryoku* second = nullptr;
+    std::int32_t value = -1;
+    // In use when both clans are set.
+    bool IsInUse() const { return first != nullptr && second != nullptr; }
+  };
+  struct OwnerRecord {
+    CGameDate date;
+    char text[21] = {};
+    std::int32_t value = 0;
+    std::uint32_t first[2] = {0, 0};
+    std::uint32_t second[2] = {0, 0};
+    CSeiryoku* clans[kProvinces] = {};
+    std::int32_t last = 0;
+    // In use when its date is a valid date.
+    bool IsInUse() const { return date.IsValid(); }
+  };
+  struct CoalitionRecord {
+    CGameDate date;
+    std::int32_t index = 0;  // neither saved nor reset
+    std::int32_t markers[kClans] = {};
+    std::int32_t state = -1;
+  };
+  // Result of AddScriptPair: whether the pair was added, and the slot (16 when none).
+  struct ScriptPairResult {
+    bool added = false;
+    std::int32_t slot = kScriptPairs;
+  };
+
+  CGameState();
+  ~CGameState() override = default;
+
+  // ---- world record
+  int GetType() const override { return kType; }
+  bool IsValid() const override { return false; }
+  void Relink() override {}
+  // The saved game state in its fixed order (see game_state.cpp); on load the quest
+  // targets are rebuilt afterwards.
+  bool Serialize(CArchive& archive) override;
+  bool SerializeFixed(CArchive& archive) override;
+  void Refresh() override {}
+  const char* GetName() const override { return Title; }
+
+  // Every field to its reset value; ExtraBytes stay, the think queue is emptied.
+  void Reset();
+
+  // ---- dates
+  const CGameDate& GetCurrentDate() const { return CurrentDate; }
+  const CGameDate& GetStartDate() const { return StartDate; }
+  const CGameDate& GetAiDate() const { return AiDate; }
+  const CGameDate& GetRelationDate() const { return RelationDate; }
+  void SetPlanDate(const CGameDate& d) { PlanDate.Assign(d); }
+  void SetListDate(const CGameDate& d) { ListDate.Assign(d); }
+  void SetAiDate(const CGameDate& d) { AiDate.Assign(d); }
+  void SetRelationDate(const CGameDate& d) { RelationDate.Assign(d); }
+  void SetStartDate(const CGameDate& d) { StartDate.Assign(d); }
+  // Advances the elapsed counters by the days between the current and the new date (a
+  // tenth and a thirtieth for the ten-day and month counters), then stores the date.
+  void SetCurrentDate(const CGameDate& date);
+  // 0 spring (months 3-5), 1 summer, 2 autumn, 3 winter (12, 1, 2).
+  std::int32_t GetSeason() const;
+  std::int32_t GetNextSeason() const { return (GetSeason() + 1) % 4; }
+  std::int32_t GetNextMonth() const { return CurrentDate.month == 12 ? 1 : CurrentDate.month + 1; }
+  std::int32_t GetPreviousMonth() const {
+    return CurrentDate.month == 1 ? 12 : CurrentDate.month - 1;
+  }
+  // 0 for days 1-10, 1 for 11-20, 2 for 21-30.
+  std::int32_t GetThirdOfMonth() const;
+  bool IsEarlyMonth() const { return CurrentDate.day <= 10; }
+  bool IsSeasonStart() const;
+  bool IsNewYear() const { return IsEarlyMonth() && CurrentDate.month == 1; }
+  // The season of a month by the season table; -1 outside 1..12.
+  static std::int32_t SeasonOfMonth(std::int32_t month);
+
+  // ---- player
+  CGundan* GetPlayerGundan() const { return PlayerGundan; }
+  void SetPlayerGundan(CGundan* gundan) { PlayerGundan = gundan; }
+  // The clan of the player's corps; null without a corps.
+  CSeiryoku* GetPlayerSeiryoku() const;
+  // When the player's corps is old it becomes new when new is valid, else null.
+  void ReplacePlayerGundan(const CGundan* old, CGundan* replacement);
+  CKyoten* GetPlayerKyoten() const { return PlayerKyoten; }
+  // Also makes the base's corps the player's corps.
+  void SetPlayerKyoten(CKyoten* base);
+  CGundan* GetPlayerKyotenGundan() const;
+  CSeiryoku* GetPlayerKyotenSeiryoku() const;
+
+  // ---- mode values
+  std::int32_t GetPlayMode() const { return PlayMode; }
+  bool IsWatchMode() const { return WatchMode != 0; }
+  void SetWatchMode(bool flag) { WatchMode = flag ? 1 : 0; }
+  std::int32_t GetStartType() const { return StartType; }
+  std::uint8_t GetModeByte() const { return ModeByte; }
+  void SetModeByte(std::uint8_t value) { ModeByte = value; }
+  std::int32_t GetGameRandomKey() const { return GameRandomKey; }
+  // Stores n as an unsigned 16-bit value.
+  void SetGameRandomKey(std::int32_t n) { GameRandomKey = static_cast<std::uint16_t>(n); }
+
+  // ---- clan pairs, owner and coalition records (indexes clamped)
+  ClanPairSlot& GetClanPairSlot(std::int32_t i);
+  void ResetClanPairSlot(std::int32_t i);
+  void SetClanPairSlot(std::int32_t i, const CGameDate& date, CSeiryoku* first, CSeiryoku* second,
+                       std::int32_t value);
+  OwnerRecord& GetOwnerRecord(std::int32_t i);
+  void ResetOwnerRecord(std::int32_t i);
+  CoalitionRecord& GetCoalitionRecord(std::int32_t i);
+  void ResetCoalitionRecord(std::int32_t i);
+  // Fills record i from coalition i when that coalition is valid: its index, the date,
+  // the state and the marker of every member clan.
+  void FillCoalitionRecord(const CGameDate& date, std::int32_t i, std::int32_t state);
+  // The record's coalition index is below 2.
+  bool IsCoalitionRecordActive(std::int32_t i);
+
+  // ---- flags
+  // Bit i of FlagWord for i below 32; false otherwise.
+  bool TestFlagWordBit(std::int32_t i) const;
+  bool TestFlagBit(std::int32_t i) const;
+  void SetFlagBit(std::int32_t i, bool on);
+  bool TestStateFlag(std::int32_t bit) const {
+    return bit >= 0 && bit < 8 && (StateFlags >> bit & 1) != 0;
+  }
+  void SetStateFlag(std::int32_t bit, bool on);
+  bool TestHelpFlag(std::int32_t bit) const {
+    return bit >= 0 && bit < 16 && (HelpFlags >> bit & 1) != 0;
+  }
+  void SetHelpFlag(std::int32_t bit, bool on);
+
+  // ---- quests
+  std::int32_t GetQuestState(std::int32_t quest) const;
+  // Stores the state; 2..4 set the closed bit; for a valid slot, 2 hides the running
+  // children, 3 and 4 close the children (3 the running ones, 4 also the new ones); 1
+  // sets the shown bit.
+  void SetQuestState(std::int32_t quest, std::int32_t state);
+  bool IsQuestClosedBit(std::int32_t quest) const;
+  void SetQuestClosedBit(std::int32_t quest, bool on);
+  bool IsQuestShownBit(std::int32_t quest) const;
+  void SetQuestShownBit(std::int32_t quest, bool on);
+  // The packed date of a quest for ids below 2048; null otherwise.
+  std::int16_t* GetQuestDate(std::int32_t quest);
+  void SetQuestDate(std::int32_t quest, std::int16_t value);
+  // Hides the shown bit of every quest not running, then collects the map-node and
+  // officer targets of the shown quests (at most 32 of each, without duplicates).
+  void RebuildQuestTargets();
+  const std::int32_t* GetQuestTargetNodes() const { return QuestTargetNodes; }
+  const std::int32_t* GetQuestTargetOfficers() const { return QuestTargetOfficers; }
+
+  // ---- script pairs
+  ScriptPairResult AddScriptPair(std::int32_t key, std::int32_t value);
+  // The value of the first slot with the key; -1 when none.
+  std::int32_t FindScriptValue(std::int32_t key) const;
+  void RemoveScriptKey(std::int32_t key);
+
+  // ---- AI, lists and trade
+  CAiThinkQueue& GetCommandCandidates() { return *ThinkQueue; }
+  GameList<CSeiryoku*>& GetSeiryokuRefList() { return SeiryokuRefList; }
+  // Stock k (0..3); 0 for another k. Setting clamps to 0..60000; taking subtracts and
+  // clamps the result.
+  std::int32_t GetTradeStock(std::int32_t k) const;
+  void SetTradeStock(std::int32_t k, std::int32_t n);
+  void TakeTradeStock(std::int32_t k, std::int32_t n);
+  CKahou* GetMerchantKahou(std::int32_t i) const;
+  void SetMerchantKahou(std::int32_t i, CKahou* treasure);
+  std::int32_t CountMerchantKahou() const;
+  // Removes the treasure from the three slots, moving the later ones forward; null clears
+  // all three.
+  void RemoveMerchantKahou(const CKahou* treasure);
+  void SetPanelKind(std::int32_t k);
+  void SetSmallValue(std::int32_t n) { SmallValue = n >= 0 && n <= kMaxSmallValue ? n : 0; }
+  void SetSoldierEstimateFactor(std::int32_t i, std::int32_t n);
+  void SetMapObjectSlot(std::int32_t i, CMapObject* object);
+  // Slot 0..10, flag 0..1; false outside.
+  bool GetGundanSlotFlag(std::int32_t slot, std::int32_t k) const;
+  void SetGundanSlotFlag(std::int32_t slot, std::int32_t k, bool flag);
+  void SetTraitValueA(std::int32_t trait, std::int32_t n);
+  void SetTraitValueB(std::int32_t trait, std::int32_t n);
+  // Stores n when at most 12; lowering a non-zero countdown returns the new value.
+  void SetCountdown(std::int32_t n);
+  std::int32_t StepCountdown();
+  void SetDelegationSetting(std::int32_t i, std::int32_t n);
+  // The stratagem slot of an index; null for 250 or more.
+  CKeiryakuSlot* GetPactSlot(std::int32_t i);
+
+  // ---- camera and views
+  // Reads the map camera and stores its state at the top when fewer than four are
+  // stored; returns the state either way.
+  CameraRecord PushCameraState();
+  // Moves the camera back to the top state (nothing when the stack is empty).
+  void PopCameraState(std::int32_t transition, bool firstMove);
+  std::int32_t GetCameraDepth() const { return CameraCount; }
+  // Copy the seven words out or in; true when the seventh word is at least 1.
+  bool GetViewRecord(bool second, std::int32_t (&out)[7]) const;
+  bool SetViewRecord(bool second, const std::int32_t (&in)[7]);
+
+  // ---- fields, in declaration order
+  char Title[28];
+  std::uint32_t FlagWord;
+  ScriptPair ScriptPairs[kScriptPairs];
+  CGameDate PlanDate;
+  std::uint8_t GundanSlotFlags[kCorpsSlots][2];
+  std::uint8_t ExtraBytes[kExtraBytes] = {};
+  CGameDate StartDate;
+  CGameDate CurrentDate;
+  CGundan* PlayerGundan;
+  CSeiryoku* AuxSeiryoku;
+  CKyoten* PlayerKyoten;
+  std::uint8_t ModeByte;
+  std::int32_t StartType;
+  std::int32_t PlayMode;
+  std::int32_t ElapsedDays;
+  std::int32_t ElapsedTenDays;
+  std::int32_t ElapsedMonths;
+  std::int32_t GameRandomKey;
+  ClanPairSlot ClanPairSlots[kClanPairSlots];
+  std::uint32_t FlagBits[kFlagBitWords];
+  std::uint8_t QuestStates[kQuests];
+  std::uint32_t QuestClosedBits[kQuestBitWords];
+  std::uint32_t QuestShownBits[kQuestBitWords];
+  std::int16_t QuestDates[kQuests];
+  OwnerRecord OwnerRecords[kOwnerRecords];
+  GameList<CSeiryoku*> SeiryokuRefList;
+  CGameDate ListDate;
+  CGameDate AiDate;
+  std::unique_ptr<CAiThinkQueue> ThinkQueue;
+  std::uint8_t QuestFlag;
+  CBushou* OfficerA;
+  CBushou* OfficerB;
+  std::int32_t PanelKind;
+  CKahou* MerchantKahou[kMerchantSlots];
+  std::uint16_t TradeStock[kTradeGoods];
+  CGameDate RelationDate;
+  std::int32_t SmallValue;
+  std::int16_t SoldierEstimateFactors[kSoldierFactors];
+  CMapObject* MapObjectSlots[kMapObjectSlots];
+  std::vector<CMapObject*> MapObjectList;
+  std::int32_t TrayValue;
+  std::int32_t MonthTurnValueA;
+  std::int32_t MonthTurnValueB;
+  std::int32_t CoalitionRecruitCounter;
+  std::int32_t CoalitionFormationCounter;
+  CoalitionRecord CoalitionRecords[kCoalitionRecords];
+  std::int32_t CoalitionMessageLock;
+  std::int32_t QuestScriptValue;
+  std::int32_t TraitValuesA[kTraits];
+  std::int32_t TraitValuesB[kTraits];
+  std::int32_t LateValue;
+  CKyoten* LateKyoten;
+  std::uint8_t Countdown;
+  std::int32_t WatchMode;
+  std::int32_t DelegationSettings[kDelegationSettings];
+  std::int32_t LateValues[kLateValues];
+  std::uint8_t StateFlags;
+  std::uint16_t HelpFlags;
+  CKeiryakuSlot PactTable[kPactSlots];
+  CameraRecord CameraStack[kCameraStack];
+  std::int32_t CameraCount;
+  std::int32_t ViewRecordA[7];
+  std::int32_t ViewRecordB[7];
+  std::int32_t QuestTargetNodes[kQuestTargets];
+  std::int32_t QuestTargetOfficers[kQuestTargets];
+  std::uint8_t UiFlags[kUiFlags];
+
+ private:
+  void TransferMapObjectSlot(CArchive& archive, CMapObject*& object);
+};

@@ -1,0 +1,748 @@
+// CWorld: the world container, its tables, lists, passes, loads and saves.
+#include "game/world/world.h"
+
+#include "game/army/butai.h"
+#include "game/save/save_manager.h"
+#include "game/save/system_config.h"
+#include "game/world/bases/kaishuu_design.h"
+#include "game/world/bases/kuni.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/bases/shisetsu.h"
+#include "game/world/bases/shisetsu_obj.h"
+#include "game/world/clans/rengou.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/clans/seisaku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_houshin.h"
+#include "game/world/map/kaidou.h"
+#include "game/world/map/map_node.h"
+#include "game/world/map/relation_cache.h"
+#include "game/world/map/site_history.h"
+#include "game/world/meirei_registry.h"
+#include "game/world/object_handle.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/officers/name_slot.h"
+#include "game/world/officers/tokusei.h"
+#include "game/world/records/ending.h"
+#include "game/world/records/kahou.h"
+#include "game/world/records/kaihatsu_kind.h"
+#include "game/world/records/kaimei.h"
+#include "game/world/records/quest.h"
+#include "game/world/records/seisaku_kind.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/tactics/senpou.h"
+#include "game/world/tactics/senpou_group.h"
+#include "game/world/tactics/senpou_kouka.h"
+#include "game/world/tribes/kokujin.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world_misc.h"
+#include "game/world/world_services.h"
+#include "lib/owinsys/system/random.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+std::unique_ptr<CWorld>& WorldInstance() {
+  static std::unique_ptr<CWorld> world;
+  return world;
+}
+
+// The tables of the relink pass, in its order.
+constexpr RecordTable kRelinkOrder[] = {
+    RecordTable::GundanHoushin,
+    RecordTable::MapNode,
+    RecordTable::SeisakuKind,
+    RecordTable::Shisetsu,
+    RecordTable::Kahou,
+    RecordTable::Kuni,
+    RecordTable::Chihou,
+    RecordTable::Kaidou,
+    RecordTable::Tokusei,
+    RecordTable::TokuseiJouken,
+    RecordTable::SenpouGroup,
+    RecordTable::Senpou,
+    RecordTable::SenpouKouka,
+    RecordTable::NameSlot,
+    RecordTable::Ending,
+    RecordTable::Kaimei,
+    RecordTable::KaihatsuKind,
+    RecordTable::Kokujin,
+    RecordTable::SiteHistory,
+    RecordTable::MarchTrail,
+    RecordTable::Butai,
+    RecordTable::ShisetsuObj,
+    RecordTable::Bushou,
+    RecordTable::Seiryoku,
+    RecordTable::Gundan,
+    RecordTable::KyotenName,
+    RecordTable::Kyoten,
+    RecordTable::Quest,
+    RecordTable::Rengou,
+    RecordTable::KaishuuDesign,
+    RecordTable::GundanHoushinKouka,
+};
+
+// The tables of the refresh pass, in its order; the others are not refreshed.
+constexpr RecordTable kRefreshOrder[] = {
+    RecordTable::ShisetsuObj, RecordTable::Bushou,        RecordTable::Seiryoku,
+    RecordTable::Gundan,      RecordTable::Kyoten,        RecordTable::KyotenName,
+    RecordTable::Butai,       RecordTable::GundanHoushin, RecordTable::SeisakuKind,
+    RecordTable::Shisetsu,    RecordTable::Kuni,          RecordTable::Quest,
+    RecordTable::Chihou,      RecordTable::Kaimei,        RecordTable::KaihatsuKind,
+    RecordTable::Tokusei,     RecordTable::SenpouGroup,   RecordTable::Senpou,
+    RecordTable::SenpouKouka, RecordTable::NameSlot,      RecordTable::Seisaku,
+    RecordTable::Kokujin,     RecordTable::SiteHistory,   RecordTable::MarchTrail,
+};
+
+// Officer categories that may join the unwed list, and the one never listed.
+constexpr std::int32_t kUnwedMaidenCategory = 3;
+constexpr std::int32_t kUnwedOfficerCategory = 4;
+constexpr std::int32_t kUnlistedBushouCategory = 11;
+// Clans and corps handed out by allocation: ids 0..119.
+constexpr std::int32_t kAllocatableClans = 120;
+
+// Officer statuses that put a valid officer on the officer list.
+bool IsListedBushouStatus(const CBushou& b) {
+  return b.IsHime() || b.IsGeneral() || b.IsNotFound() || b.IsRonin() || b.IsHostage() ||
+         b.IsPrisoner();
+}
+
+// The base's main building is missing or no longer linked to a base.
+bool HasNoLinkedMainBuilding(const CKyoten& base) {
+  const CShisetsuObj* building = base.GetMainBuilding();
+  return building == nullptr || building->GetKyoten() == nullptr;
+}
+
+template <class T>
+void AppendOnce(GameList<T*>& list, T* record) {
+  if (std::find(list.begin(), list.end(), record) == list.end()) list.push_back(record);
+}
+
+const char* FormatWorldMessage(std::int32_t msgId, std::int32_t code) {
+  const MsgArg arg = MsgArg::Number(code);
+  return GetSimPresentation().GetMsg(msgId, &arg, 1);
+}
+
+bool WorldRandomGameValues(RandomGameValues& values) {
+  const CWorld* world = GetWorld();
+  const CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
+  if (state == nullptr) return false;
+  values.gameSeed = state->GameRandomKey;
+  values.elapsedDays = state->ElapsedDays;
+  values.elapsedTenDays = state->ElapsedTenDays;
+  return true;
+}
+
+}  // namespace
+
+// ---- life ----------------------------------------------------------------------------------
+
+void CWorld::Create() {
+  std::unique_ptr<CWorld>& world = WorldInstance();
+  if (world != nullptr) return;
+  world.reset(new CWorld());
+  WorkerThread::Instance().SetFinisher(world.get());
+  SetRandomGameValuesSource(&WorldRandomGameValues);
+  GetWorldServices().SetUpSaveFolder();
+}
+
+CWorld* GetWorld() { return WorldInstance().get(); }
+
+void DestroyWorld() {
+  std::unique_ptr<CWorld>& world = WorldInstance();
+  if (world == nullptr) return;
+  GetWorldServices().ResetGameUi();
+  SetRandomGameValuesSource(nullptr);
+  WorkerThread::Instance().SetFinisher(nullptr);
+  world.reset();
+}
+
+void ResetWorld() {
+  CWorld* world = GetWorld();
+  if (world == nullptr) return;
+  GetWorldServices().ResetGameUi();
+  world->Clear();
+  GetWorldServices().SetUpSaveFolder();
+}
+
+RecordTableView GetRecordTable(RecordTable table) {
+  const CWorld* world = GetWorld();
+  return world != nullptr ? world->GetTableView(table) : RecordTableView{};
+}
+
+CWorld::CWorld() { AllocateTables(); }
+
+CWorld::~CWorld() { ReleaseTables(); }
+
+template <class T>
+void CWorld::AllocateTable(RecordTable table) {
+  const std::int32_t count = GetRecordTableCount(table);
+  T* records = new T[static_cast<std::size_t>(count)];
+  Table& t = tables_[static_cast<std::size_t>(table)];
+  t.view = {reinterpret_cast<const std::byte*>(records), sizeof(T), count};
+  t.reset = [](CWorldRecord* record) { static_cast<T*>(record)->Reset(); };
+  t.destroy = [](void* array) { delete[] static_cast<T*>(array); };
+  t.records.resize(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) t.records[static_cast<std::size_t>(i)] = &records[i];
+}
+
+void CWorld::AllocateTables() {
+  pendingSaveResult_.store(0);
+  gameState_ = std::make_unique<CGameState>();
+  misc_ = std::make_unique<CWorldMisc>();
+  GetWorldServices().AllocateServices();
+  CreateHandleRegistry();
+  AllocateTable<CGundanHoushin>(RecordTable::GundanHoushin);
+  AllocateTable<CMapNode>(RecordTable::MapNode);
+  AllocateTable<CShisetsuObj>(RecordTable::ShisetsuObj);
+  AllocateTable<CShisetsu>(RecordTable::Shisetsu);
+  AllocateTable<CBushou>(RecordTable::Bushou);
+  AllocateTable<CKyoten>(RecordTable::Kyoten);
+  AllocateTable<CKyotenName>(RecordTable::KyotenName);
+  AllocateTable<CSeisakuKind>(RecordTable::SeisakuKind);
+  AllocateTable<CSeiryoku>(RecordTable::Seiryoku);
+  AllocateTable<CGundan>(RecordTable::Gundan);
+  AllocateTable<CKahou>(RecordTable::Kahou);
+  AllocateTable<CKuni>(RecordTable::Kuni);
+  AllocateTable<CQuest>(RecordTable::Quest);
+  AllocateTable<CChihou>(RecordTable::Chihou);
+  AllocateTable<CKaidou>(RecordTable::Kaidou);
+  AllocateTable<CTokusei>(RecordTable::Tokusei);
+  AllocateTable<CTokuseiJouken>(RecordTable::TokuseiJouken);
+  AllocateTable<CTokuseiProfile>(RecordTable::TokuseiProfile);
+  AllocateTable<CSenpouGroup>(RecordTable::SenpouGroup);
+  AllocateTable<CSenpou>(RecordTable::Senpou);
+  AllocateTable<CSenpouKouka>(RecordTable::SenpouKouka);
+  AllocateTable<CNameSlot>(RecordTable::NameSlot);
+  AllocateTable<CEnding>(RecordTable::Ending);
+  AllocateTable<CGundanHoushinKouka>(RecordTable::GundanHoushinKouka);
+  AllocateTable<CSeisaku>(RecordTable::Seisaku);
+  AllocateTable<CKaimei>(RecordTable::Kaimei);
+  AllocateTable<CKaihatsuKind>(RecordTable::KaihatsuKind);
+  AllocateTable<CKokujin>(RecordTable::Kokujin);
+  AllocateTable<CSiteHistory>(RecordTable::SiteHistory);
+  AllocateTable<CMarchTrail>(RecordTable::MarchTrail);
+  AllocateTable<CButai>(RecordTable::Butai);
+  AllocateTable<CRengou>(RecordTable::Rengou);
+  AllocateTable<CKaishuuDesign>(RecordTable::KaishuuDesign);
+  lastShisetsuObj_ = 0;
+  lastNewKyoten_ = CKyoten::kFirstNodeSlot;
+  lastButai_[0] = lastButai_[1] = 0;
+  scenarioNo_ = -1;
+  const Table& officers = tables_[static_cast<std::size_t>(RecordTable::Bushou)];
+  bushouPointers_.clear();
+  for (CWorldRecord* record : officers.records)
+    bushouPointers_.push_back(static_cast<CBushou*>(record));
+}
+
+void CWorld::ReleaseTables() {
+  Clear();
+  bushouPointers_.clear();
+  for (Table& table : tables_) {
+    table.records.clear();
+    if (table.destroy != nullptr) table.destroy(const_cast<std::byte*>(table.view.base));
+    table = Table{};
+  }
+  gameState_.reset();
+  misc_.reset();
+  meireiRegistry_.reset();
+  pendingSave_.reset();
+  DestroyHandleRegistry();
+  GetWorldServices().ReleaseServices();
+}
+
+// ---- access --------------------------------------------------------------------------------
+
+CWorldRecord* CWorld::GetRecord(RecordTable table, std::int32_t id) const {
+  const Table& t = tables_[static_cast<std::size_t>(table)];
+  return id >= 0 && id < static_cast<std::int32_t>(t.records.size())
+             ? t.records[static_cast<std::size_t>(id)]
+             : nullptr;
+}
+
+CRengou* CWorld::GetFreeRengou(std::int32_t i) const {
+  CRengou* rengou = i == 0 || i == 1 ? GetRengou(i) : nullptr;
+  return rengou != nullptr && !rengou->IsValid() ? rengou : nullptr;
+}
+
+CMeirei* CWorld::FindMeirei(std::int32_t id) const {
+  return meireiRegistry_ != nullptr ? meireiRegistry_->Find(id) : nullptr;
+}
+
+std::int32_t CWorld::GetMeireiId(const CMeirei* order) const {
+  return meireiRegistry_ != nullptr && order != nullptr ? meireiRegistry_->GetId(order) : -1;
+}
+
+std::int32_t CWorld::GetBushouCategoryOfId(std::int32_t id) { return GetBushouIdRange(id); }
+
+std::int32_t CWorld::GetBushouCategory(const CBushou* officer) const {
+  return GetBushouCategoryOfId(RecordIdOf(officer));
+}
+
+CWorld::BushouIterator CWorld::BushouRangeBegin(std::int32_t category) const {
+  if (category < 0 || category >= kBushouCategoryCount) return bushouPointers_.end();
+  return bushouPointers_.begin() + kBushouIdRanges[category].first;
+}
+
+CWorld::BushouIterator CWorld::BushouRangeEnd(std::int32_t category) const {
+  if (category < 0 || category >= kBushouCategoryCount) return bushouPointers_.end();
+  return bushouPointers_.begin() + kBushouIdRanges[category].end;
+}
+
+std::int32_t CWorld::GetLastButai(std::int32_t range) const {
+  return range == 0 || range == 1 ? lastButai_[range] : -1;
+}
+
+void CWorld::SetLastButai(std::int32_t range, std::int32_t id) {
+  if (range == 0 || range == 1) lastButai_[range] = id;
+}
+
+// ---- allocation ----------------------------------------------------------------------------
+
+CShisetsuObj* CWorld::AllocShisetsuObj() {
+  const std::int32_t count = GetRecordTableCount(RecordTable::ShisetsuObj);
+  std::int32_t start = lastShisetsuObj_ + 1;
+  if (start < 0 || start >= count) start = 0;
+  auto isFree = [&](std::int32_t id) { return !GetShisetsuObj(id)->IsValid(); };
+  std::int32_t found = -1;
+  for (std::int32_t id = start; id < count && found < 0; ++id)
+    if (isFree(id)) found = id;
+  for (std::int32_t id = 0; id < start && found < 0; ++id)
+    if (isFree(id)) found = id;
+  if (found < 0) return nullptr;
+  CShisetsuObj* building = GetShisetsuObj(found);
+  shisetsuObjList_.push_back(building);
+  lastShisetsuObj_ = found;
+  building->Reset();
+  return building;
+}
+
+CBushou* CWorld::FindFreeBushou(std::int32_t category) const {
+  for (auto it = BushouRangeBegin(category); it != BushouRangeEnd(category); ++it) {
+    if (!(*it)->IsValid()) return *it;
+  }
+  return nullptr;
+}
+
+CKyoten* CWorld::AllocKyoten(const CMapNode* node) {
+  auto isFree = [](const CKyoten* base) {
+    return !base->IsOnMap() && HasNoLinkedMainBuilding(*base);
+  };
+  if (node != nullptr) {
+    const std::int32_t nodeId = node->GetIndex();
+    for (std::int32_t id = CKyoten::kFirstNodeSlot; id < CKyoten::kFirstFreeSlot; ++id) {
+      CKyoten* base = GetKyoten(id);
+      if (isFree(base) && base->GetNodeIndex() == nodeId) return base;
+    }
+  }
+  std::int32_t start = lastNewKyoten_ + 1;
+  if (start < CKyoten::kFirstFreeSlot || start > CKyoten::kLastSlot)
+    start = CKyoten::kFirstFreeSlot;
+  for (std::int32_t id = start; id <= CKyoten::kLastSlot; ++id) {
+    CKyoten* base = GetKyoten(id);
+    if (!isFree(base)) continue;
+    lastNewKyoten_ = id;
+    return base;
+  }
+  return nullptr;
+}
+
+CSeiryoku* CWorld::AllocSeiryoku() {
+  for (std::int32_t id = 0; id < kAllocatableClans; ++id) {
+    CSeiryoku* clan = GetSeiryoku(id);
+    if (clan->IsValid() || clan->GetHouseCode() != -1) continue;
+    seiryokuList_.push_back(clan);
+    return clan;
+  }
+  return nullptr;
+}
+
+CGundan* CWorld::AllocGundan() {
+  for (std::int32_t id = 0; id < kAllocatableClans; ++id) {
+    CGundan* corps = GetGundan(id);
+    if (corps->IsValid()) continue;
+    gundanList_.push_back(corps);
+    return corps;
+  }
+  return nullptr;
+}
+
+CButai* CWorld::AllocButai(std::int32_t range) {
+  if (range != 0 && range != 1) return nullptr;
+  const std::int32_t first = CButai::kRangeFirst[range];
+  const std::int32_t end = CButai::kRangeFirst[range + 1];
+  std::int32_t start = lastButai_[range] + 1;
+  if (start < first || start >= end) start = first;
+  auto isFree = [&](std::int32_t id) { return !GetButai(id)->IsOnMap(); };
+  std::int32_t found = -1;
+  for (std::int32_t id = start; id < end && found < 0; ++id)
+    if (isFree(id)) found = id;
+  for (std::int32_t id = first; id < start && found < 0; ++id)
+    if (isFree(id)) found = id;
+  if (found < 0) return nullptr;
+  lastButai_[range] = found;
+  return GetButai(found);
+}
+
+// ---- lists ---------------------------------------------------------------------------------
+
+void CWorld::AddBushou(CBushou* officer) {
+  if (officer == nullptr) return;
+  AppendOnce(bushouList_, officer);
+  const std::int32_t category = GetBushouCategory(officer);
+  if (category != kUnwedMaidenCategory && category != kUnwedOfficerCategory) return;
+  if (officer->HasSpouse()) return;
+  if (officer->IsHime() || CSystemConfig::GetInstance().GetOptions().Get(kOptionUnwedWide) != 0)
+    AppendOnce(unwedBushouList_, officer);
+}
+
+void CWorld::AddUnwedBushou(CBushou* officer) {
+  if (officer == nullptr) return;
+  const std::int32_t category = GetBushouCategory(officer);
+  const bool admitted = (category == kUnwedMaidenCategory && officer->IsHime()) ||
+                        (category == kUnwedOfficerCategory && !officer->HasSpouse());
+  if (admitted) AppendOnce(unwedBushouList_, officer);
+}
+
+void CWorld::RemoveBushou(CBushou* officer) {
+  bushouList_.remove(officer);
+  const std::int32_t category = GetBushouCategory(officer);
+  if (category == kUnwedMaidenCategory || category == kUnwedOfficerCategory)
+    unwedBushouList_.remove(officer);
+}
+
+void CWorld::AddKyoten(CKyoten* base) {
+  if (base == nullptr) return;
+  kyotenList_.push_back(base);
+  kyotenNameList_.push_back(GetKyotenName(base->GetIndex()));
+}
+
+void CWorld::RemoveKyoten(CKyoten* base) {
+  if (base == nullptr) return;
+  kyotenList_.remove(base);
+  kyotenNameList_.remove(GetKyotenName(base->GetIndex()));
+}
+
+void CWorld::AddKokujin(CKokujin* tribe) {
+  if (tribe != nullptr) AppendOnce(kokujinList_, tribe);
+}
+
+void CWorld::AddButai(CButai* unit) {
+  if (unit != nullptr) AppendOnce(butaiList_, unit);
+}
+
+void CWorld::AddKahou(CKahou* treasure) { kahouList_.push_back(treasure); }
+void CWorld::RemoveKahou(CKahou* treasure) { kahouList_.remove(treasure); }
+void CWorld::RemoveShisetsuObj(CShisetsuObj* building) { shisetsuObjList_.remove(building); }
+void CWorld::RemoveSeiryoku(CSeiryoku* clan) { seiryokuList_.remove(clan); }
+void CWorld::RemoveGundan(CGundan* corps) { gundanList_.remove(corps); }
+void CWorld::RemoveButai(CButai* unit) { butaiList_.remove(unit); }
+
+// ---- whole-world passes --------------------------------------------------------------------
+
+void CWorld::Clear() {
+  IWorldServices& services = GetWorldServices();
+  services.ResetActionLog();
+  meireiRegistry_.reset();
+  services.SetRefreshSuppressed(false);
+  for (CButai* unit : butaiList_) services.UnregisterFromGrid(unit);
+  for (CKyoten* base : kyotenList_) services.UnregisterFromGrid(base);
+  ClearLists();
+  services.ClearMapObjectLists();
+  pendingSave_.reset();
+  meireiRegistry_ = CreateMeireiRegistry();
+  services.ResetPerGameState();
+  RelationCache::GetInstance().Reset();
+  ResetAllRecords();
+}
+
+void CWorld::ResetAllRecords() {
+  for (Table& table : tables_) {
+    if (table.reset == nullptr) continue;
+    for (CWorldRecord* record : table.records) table.reset(record);
+  }
+  if (gameState_ != nullptr) gameState_->Reset();
+  if (misc_ != nullptr) misc_->Reset();
+}
+
+bool CWorld::IsUnwedCandidate(const CBushou* officer, bool wide) const {
+  const std::int32_t category = GetBushouCategory(officer);
+  if (category != kUnwedMaidenCategory && category != kUnwedOfficerCategory) return false;
+  if (officer->HasSpouse()) return false;
+  if (officer->IsHime()) return true;
+  return wide && (officer->IsGeneral() || officer->IsPrisoner());
+}
+
+void CWorld::ClearLists() {
+  shisetsuObjList_.clear();
+  bushouList_.clear();
+  unwedBushouList_.clear();
+  seiryokuList_.clear();
+  gundanList_.clear();
+  kyotenList_.clear();
+  kyotenNameList_.clear();
+  kahouList_.clear();
+  kuniList_.clear();
+  kokujinList_.clear();
+  butaiList_.clear();
+}
+
+// The lists start empty, so that relinking twice lists every record once.
+void CWorld::RebuildLists() {
+  ClearLists();
+  IWorldServices& services = GetWorldServices();
+  for (CWorldRecord* record : tables_[static_cast<std::size_t>(RecordTable::ShisetsuObj)].records) {
+    auto* building = static_cast<CShisetsuObj*>(record);
+    if (!building->IsValid()) continue;
+    shisetsuObjList_.push_back(building);
+    const std::uint8_t state = building->GetBuildState();
+    if (!building->IsBuilt() &&
+        (state == CShisetsuObj::kStateStanding || state == CShisetsuObj::kStateRuined))
+      services.RegisterConstructionSite(building);
+  }
+  const bool wide = CSystemConfig::GetInstance().GetOptions().Get(kOptionUnwedWide) != 0;
+  for (CBushou* officer : bushouPointers_) {
+    if (GetBushouCategory(officer) == kUnlistedBushouCategory) continue;
+    if (!officer->IsValid() || !IsListedBushouStatus(*officer)) continue;
+    bushouList_.push_back(officer);
+    if (IsUnwedCandidate(officer, wide)) unwedBushouList_.push_back(officer);
+  }
+  for (std::int32_t id = 0; id < GetRecordTableCount(RecordTable::Seiryoku); ++id) {
+    if (CSeiryoku* clan = GetSeiryoku(id); clan->IsValid()) seiryokuList_.push_back(clan);
+  }
+  for (std::int32_t id = 0; id < GetRecordTableCount(RecordTable::Gundan); ++id) {
+    CGundan* corps = GetGundan(id);
+    if (corps->IsValid() && IsValidRecord(corps->GetSeiryoku())) gundanList_.push_back(corps);
+  }
+  for (std::int32_t id = 0; id < GetRecordTableCount(RecordTable::Kyoten); ++id) {
+    if (CKyoten* base = GetKyoten(id); base->IsOnMap()) AddKyoten(base);
+  }
+  for (std::int32_t id = 0; id < GetRecordTableCount(RecordTable::Kahou); ++id) {
+    if (CKahou* treasure = GetKahou(id); treasure->IsValid()) kahouList_.push_back(treasure);
+  }
+  for (std::int32_t id = 0; id < GetRecordTableCount(RecordTable::Kuni); ++id) {
+    if (CKuni* kuni = GetKuni(id); kuni->IsValid()) kuniList_.push_back(kuni);
+  }
+  if (meireiRegistry_ != nullptr) meireiRegistry_->RebindOfficers();
+  for (std::int32_t id = 0; id < GetRecordTableCount(RecordTable::Kokujin); ++id) {
+    if (CKokujin* tribe = GetKokujin(id); tribe->IsOnMap()) kokujinList_.push_back(tribe);
+  }
+  for (std::int32_t id = 0; id < GetRecordTableCount(RecordTable::Butai); ++id) {
+    if (CButai* unit = GetButai(id); unit->IsOnMap()) butaiList_.push_back(unit);
+  }
+}
+
+void CWorld::RecomputeCursors() {
+  lastShisetsuObj_ = -1;
+  for (std::int32_t id = GetRecordTableCount(RecordTable::ShisetsuObj) - 1; id >= 0; --id) {
+    if (GetShisetsuObj(id)->IsValid()) {
+      lastShisetsuObj_ = id;
+      break;
+    }
+  }
+  lastNewKyoten_ = CKyoten::kFirstNodeSlot - 1;
+  for (std::int32_t id = CKyoten::kLastSlot; id >= CKyoten::kFirstNodeSlot; --id) {
+    if (GetKyoten(id)->IsOnMap()) {
+      lastNewKyoten_ = id;
+      break;
+    }
+  }
+  for (std::int32_t range = 0; range < CButai::kRangeCount; ++range) {
+    lastButai_[range] = -1;
+    for (std::int32_t id = CButai::kRangeFirst[range + 1] - 1; id >= CButai::kRangeFirst[range];
+         --id) {
+      if (GetButai(id)->IsOnMap()) {
+        lastButai_[range] = id;
+        break;
+      }
+    }
+  }
+}
+
+void CWorld::RelinkAllRecords() {
+  for (RecordTable table : kRelinkOrder) {
+    for (CWorldRecord* record : tables_[static_cast<std::size_t>(table)].records) record->Relink();
+  }
+  RebuildLists();
+  for (CWorldRecord* policy : tables_[static_cast<std::size_t>(RecordTable::Seisaku)].records)
+    policy->Relink();
+  IWorldServices& services = GetWorldServices();
+  for (CKyoten* base : kyotenList_) services.EnsureKyotenAuxObject(base);
+  services.ResetRouteSearch();
+  services.RebuildKuniLists();
+  RecomputeCursors();
+}
+
+void CWorld::RefreshAllRecords() {
+  for (RecordTable table : kRefreshOrder) {
+    for (CWorldRecord* record : tables_[static_cast<std::size_t>(table)].records) record->Refresh();
+  }
+  if (meireiRegistry_ != nullptr) meireiRegistry_->PostLoadFixUp();
+  gameState_->Refresh();
+  misc_->Refresh();
+}
+
+void CWorld::ReattachMapObjects() {
+  IWorldServices& services = GetWorldServices();
+  for (CButai* unit : butaiList_) services.RegisterInGrid(unit);
+  for (CKyoten* base : kyotenList_) services.RegisterInGrid(base);
+  services.RebuildMapDisplay();
+  RelationCache& cache = RelationCache::GetInstance();
+  cache.RebuildKokujinAreas();
+  cache.RebuildNearestKyoten();
+  cache.RebuildRoadUnits();
+  cache.RebuildNodeUnits();
+  cache.RebuildNearNodeUnits();
+  cache.RebuildKuniUnits();
+  for (CKuni* kuni : kuniList_) services.RefreshKuni(kuni);
+}
+
+// ---- loading and saving --------------------------------------------------------------------
+
+std::int32_t CWorld::BeginLoad() {
+  IWorldServices& services = GetWorldServices();
+  services.ResetGameUi();
+  Clear();
+  services.SetUpSaveFolder();
+  const std::unique_ptr<CSaveManager> fixData = CreateSaveManager();
+  const std::int32_t result = fixData != nullptr ? fixData->LoadFixData() : kSaveResultUnavailable;
+  services.ResetRouteSearch();
+  return result;
+}
+
+bool CWorld::LoadGame(std::int32_t slot, const char* name) {
+  std::int32_t result = BeginLoad();
+  if (result >= 0) {
+    const std::unique_ptr<CSaveManager> manager = CreateSaveManager();
+    result = manager != nullptr ? manager->Load(slot, name) : kSaveResultUnavailable;
+  }
+  SetLastError(result < 0 ? result : 0, true);
+  if (result < 0) return false;
+  RelinkAllRecords();
+  RefreshAllRecords();
+  ReattachMapObjects();
+  GetWorldServices().RepairKyotenGundanLinks();
+  return true;
+}
+
+bool CWorld::LoadScenario(std::int32_t n) {
+  std::int32_t result = BeginLoad();
+  if (result >= 0) {
+    const std::unique_ptr<CSaveManager> manager = CreateSaveManager();
+    result = manager != nullptr ? manager->LoadScenario(n) : kSaveResultUnavailable;
+  }
+  SetLastError(result < 0 ? result : 0, true);
+  if (result < 0) return false;
+  RelinkAllRecords();
+  RefreshAllRecords();
+  if (n != 1) GetWorldServices().ApplyPortraitAssignments();
+  ReattachMapObjects();
+  scenarioNo_ = n;
+  return true;
+}
+
+CSaveManager* CWorld::SaveGame(std::int32_t slot, const char* name, const char* fileName,
+                               CSaveManager* manager) {
+  std::unique_ptr<CSaveManager> created;
+  if (manager == nullptr) {
+    created = CreateSaveManager();
+    manager = created.get();
+  }
+  if (manager != nullptr && manager != pendingSave_.get()) {
+    manager->ResetHeader();
+    manager->SetFileName(fileName != nullptr ? fileName : "");
+  }
+  const std::int32_t result =
+      manager != nullptr ? manager->Save(slot, name) : kSaveResultUnavailable;
+  SetLastError(result < 0 ? result : 0, false);
+  if (result >= 0) return created != nullptr ? created.release() : manager;
+  if (manager == pendingSave_.get())
+    pendingSave_.reset();
+  else if (created == nullptr)
+    delete manager;
+  return nullptr;
+}
+
+std::int32_t CWorld::FinishSave(CSaveManager* manager) {
+  if (manager == nullptr) return kSaveResultUnavailable;
+  const std::int32_t result = manager->Finish();
+  SetLastError(result < 0 ? result : 0, false);
+  if (manager != pendingSave_.get()) {
+    manager->Cleanup();
+    delete manager;
+  }
+  return result;
+}
+
+bool CWorld::StartAutosave() {
+  WaitWorkerRequests();
+  CSaveManager* manager = SaveGame(kAutosaveSlot, nullptr, kAutosaveName, pendingSave_.get());
+  if (manager != nullptr && manager != pendingSave_.get()) pendingSave_.reset(manager);
+  return manager != nullptr;
+}
+
+void CWorld::QueueSave(CSaveManager* manager) {
+  WorkerThread& worker = WorkerThread::Instance();
+  worker.WaitIdle(WorkerThread::kScreenSaveKey);
+  worker.Post(WorkerThread::kScreenSaveKey, manager);
+}
+
+void CWorld::QueueAutosave() {
+  WorkerThread& worker = WorkerThread::Instance();
+  worker.WaitIdle(WorkerThread::kAutoSaveKey);
+  worker.Post(WorkerThread::kAutoSaveKey, pendingSave_.get());
+}
+
+void CWorld::CollectAutosave() {
+  WaitWorkerRequests();
+  if (pendingSave_ == nullptr) return;
+  pendingSave_->Cleanup();
+  pendingSave_.reset();
+}
+
+void CWorld::WaitWorkerRequests() {
+  WorkerThread& worker = WorkerThread::Instance();
+  worker.WaitIdle(WorkerThread::kScreenSaveKey);
+  worker.WaitIdle(WorkerThread::kAutoSaveKey);
+}
+
+void CWorld::ReportPendingSaveResult() {
+  const std::int32_t code = pendingSaveResult_.load();
+  if (code == 0) return;
+  IWorldServices& services = GetWorldServices();
+  services.WaitForFader();
+  CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
+  const std::int32_t saved = options.Get(kOptionReportedWhileSaving);
+  options.Set(kOptionReportedWhileSaving, 0);
+  services.ShowMessageBox(FormatWorldMessage(kMsgBackgroundSaveFailed, code));
+  options.Set(kOptionReportedWhileSaving, saved);
+  // A newer failure reported meanwhile stays pending.
+  std::int32_t expected = code;
+  pendingSaveResult_.compare_exchange_strong(expected, 0);
+}
+
+void CWorld::SetLastError(std::int32_t code, bool isLoad) {
+  std::string text;
+  if (code != 0) text = FormatWorldMessage(isLoad ? kMsgLoadFailed : kMsgSaveFailed, code);
+  const std::lock_guard<std::mutex> lock(lastErrorLock_);
+  lastErrorText_ = std::move(text);
+}
+
+std::string CWorld::GetLastErrorText() const {
+  const std::lock_guard<std::mutex> lock(lastErrorLock_);
+  return lastErrorText_;
+}
+
+std::string DescribeWorldTables(const CWorld& world) {
+  std::string text = "world tables:";
+  for (std::size_t t = 0; t < kRecordTableCount; ++t) {
+    const RecordTableInfo& info = kRecordTableInfo[t];
+    text += ' ';
+    text += info.className;
+    text += ' ';
+    text += std::to_string(world.GetTableView(static_cast<RecordTable>(t)).count);
+  }
+  return text;
+}
