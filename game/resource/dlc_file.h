@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
+#include "game/resource/dlc_scrambler.h"
 #include "lib/owinsys/file/file_object.h"
 
 class DLCFile : public CFileObject {
@@ -32,4 +34,6 @@ class DLCFile : public CFileObject {
  private:
   uint32_t key_ = 0;
   int64_t position_ = 0;
+  // Laid out at the first read with a key.
+  std::unique_ptr<dlc::DlcKeystream> keystream_;
 };

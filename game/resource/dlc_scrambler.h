@@ -2,10 +2,11 @@
 // keystream that depends only on the key and i, so the same call scrambles and unscrambles,
 // and a reader can start anywhere in a file. Key 0 leaves the bytes as they are.
 //
-// Keystream: 32-bit word j (bytes 4j .. 4j+3, least significant byte first) is
-// DlcMix32(key + 0x9E3779B9 * j) with j taken modulo 2^32, so the stream repeats every 16 GiB.
+// Keystream: a block of 4,096 bytes repeated; its 32-bit word j (bytes 4j .. 4j+3, least
+// significant byte first) is DlcMix32(key + 0x9E3779B9 * j), j = 0..1023.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -23,9 +24,23 @@ constexpr uint32_t DlcMix32(uint32_t x) {
 }
 
 inline constexpr uint32_t kKeystreamStep = 0x9E3779B9u;
+inline constexpr size_t kKeystreamPeriod = 4096;
 
-// XORs size bytes at data, which lie at byte offset `offset` of a file, with the key's
-// keystream. Nothing happens for key 0.
+// The keystream block of one key, laid out once so that long reads cost an XOR per byte.
+class DlcKeystream {
+ public:
+  explicit DlcKeystream(uint32_t key);
+
+  uint32_t Key() const { return key_; }
+  // XORs size bytes at data, which lie at byte `offset` of a file, with the keystream.
+  void Apply(uint64_t offset, uint8_t* data, size_t size) const;
+
+ private:
+  uint32_t key_;
+  std::array<uint8_t, kKeystreamPeriod> block_{};
+};
+
+// DlcKeystream(key).Apply(offset, data, size); nothing for key 0.
 void ScrambleDlcBytes(uint32_t key, uint64_t offset, uint8_t* data, size_t size);
 
 }  // namespace dlc

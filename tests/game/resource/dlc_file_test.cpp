@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fixtures/dlc/dlc_content_builder.h"
+#include "game/resource/dlc_content_kind.h"
 #include "game/resource/dlc_scrambler.h"
 #include "tests/game/resource/dlc_test_support.h"
 
@@ -58,6 +59,19 @@ TEST(DlcScramblerTest, ScramblingInPiecesAtAnyOffsetEqualsScramblingWhole) {
   EXPECT_EQ(untouched, plain);
 }
 
+// The scrambled bytes are a file format: content already written must read the same with
+// every later build. The keystream of a key, its repeat every 4,096 bytes, and content keys.
+TEST(DlcScramblerTest, TheKeystreamAndTheContentKeysStayAsWritten) {
+  const std::vector<uint8_t> expected = {0xB0, 0x11, 0xBB, 0x6B, 0xDB, 0x57, 0xCA, 0x01};
+  std::vector<uint8_t> stream(dlc::kKeystreamPeriod + 8, 0);
+  dlc::ScrambleDlcBytes(kDlcFileTestKey, 0, stream.data(), stream.size());
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), stream.begin()));
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), stream.begin() + 4096));
+  EXPECT_EQ(dlc::ContentKey(dlc::ContentKind::kMusicInfo, 205), 0x0A7DBFBBu);
+  EXPECT_EQ(dlc::ContentKey(dlc::ContentKind::kFace, 7120), 0x0B2CE072u);
+  EXPECT_EQ(dlc::ContentKey(dlc::ContentKind::kScenario, 25), 0x9AD99993u);
+}
+
 TEST_F(DlcFileTest, KeyedReadsGiveThePlainBytesWholeAndAfterASeek) {
   const std::vector<uint8_t> plain = DlcFileTestPlain(100 * 1024);
   const std::string path = WriteScrambled("qi_009.h07", plain, kDlcFileTestKey);
@@ -86,7 +100,7 @@ TEST_F(DlcFileTest, KeyedReadsGiveThePlainBytesWholeAndAfterASeek) {
 }
 
 TEST_F(DlcFileTest, ReadsFromEveryPositionAndOfEverySizeMatchThePlainBytes) {
-  // Longer than one read piece, so that a single read crosses pieces.
+  // Many keystream blocks long, so that reads start and end inside a block and cross several.
   const std::vector<uint8_t> plain = DlcFileTestPlain(600 * 1024 + 3);
   const std::string path = WriteScrambled("bgm_001.h07", plain, kDlcFileTestKey);
   DLCFile file(kDlcFileTestKey);
