@@ -63,6 +63,13 @@ TEST_F(DlcAuthorToolTest, AFaceTheGameWouldRefuseIsNotLeftBehind) {
   EXPECT_EQ(Run({"face", "7120", "5", notAPack}), 1);
   EXPECT_FALSE(std::filesystem::exists(folder_.Content() / "kao_7360.h07"));
   EXPECT_FALSE(std::filesystem::exists(folder_.Content() / "kao_7120.h07"));
+  // A refused file does not replace a good one already there.
+  ASSERT_EQ(Run({"face", "7360", "8", packPath}), 0) << message_;
+  EXPECT_EQ(Run({"face", "7360", "-1", packPath}), 1);
+  dlc::DlcManager manager;
+  manager.Start(folder_.Path());
+  manager.WaitScan();
+  EXPECT_EQ(manager.GetDlcFaceBushou(7360), 8);
 }
 
 TEST_F(DlcAuthorToolTest, BadCommandLinesWriteNothing) {
