@@ -148,8 +148,11 @@ TEST_F(DlcManagerTest, NamesThatAreNoContentFileAndFoldersAreLeftOut) {
   EXPECT_FALSE(manager_.GetContentFile(ContentKind::kOfficer, 3).has_value());
   EXPECT_FALSE(manager_.GetContentFile(ContentKind::kOfficer, 4).has_value());
   // Another spelling of a content name is still that file.
-  EXPECT_TRUE(manager_.GetContentFile(ContentKind::kMusicInfo, 7).has_value());
+  const std::optional<dlc::ContentFile> upper = manager_.GetContentFile(ContentKind::kMusicInfo, 7);
+  ASSERT_TRUE(upper.has_value());
   EXPECT_TRUE(manager_.IsContentPresent(7));
+  // The file layer finds the file under the name the manager gives.
+  EXPECT_EQ(ReadWholeDlcFile(upper->path, 0), fixtures::DlcBytes{1});
 }
 
 TEST_F(DlcManagerTest, FaceOwnersFollowTheFaceFilesAndTheBonusFaces) {
