@@ -55,7 +55,7 @@ std::string_view FaceFileErrorText(FaceFileError error) {
 
 FaceFileError CheckFaceFile(DLCFile& file, int32_t faceId, FaceFileHead& head) {
   const int64_t size = file.GetSize();
-  if (size < int64_t(kFaceHeadSize + kFacePackHeaderSize)) return FaceFileError::kShort;
+  if (size < int64_t{kFaceHeadSize} + kFacePackHeaderSize) return FaceFileError::kShort;
   const auto fileSize = static_cast<uint64_t>(size);
   std::array<uint8_t, kFaceHeadSize + kFacePackHeaderSize> start{};
   if (!ReadFaceFileAt(file, 0, start.data(), int32_t(start.size()))) return FaceFileError::kShort;

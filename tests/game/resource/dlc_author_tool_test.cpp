@@ -19,7 +19,7 @@ class DlcAuthorToolTest : public ::testing::Test {
     return fixtures::RunDlcAuthorTool(args, message_);
   }
   std::string WriteInput(const std::string& name, const fixtures::DlcBytes& bytes) {
-    const std::string path = folder_.Path() + "/" + name;
+    std::string path = folder_.Path() + "/" + name;
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;

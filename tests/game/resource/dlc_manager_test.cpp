@@ -330,6 +330,7 @@ TEST_F(DlcManagerTest, QueriesDuringTheScanSeeNothingOrEverything) {
   std::atomic<bool> done{false};
   std::atomic<int> mixed{0};
   std::vector<std::thread> readers;
+  readers.reserve(3);
   for (int r = 0; r < 3; ++r) {
     readers.emplace_back([this, &done, &mixed] {
       while (!done.load()) {
