@@ -230,6 +230,16 @@ std::int32_t CObslDeviceCore::Update() {
   return HandToThread(DeviceWork::kUpdate, nullptr, nullptr);
 }
 
+void CObslDeviceCore::SetListener(const SListener& listener) {
+  DeviceLockScope lock(lock_);
+  listener_ = listener;
+}
+
+SListener CObslDeviceCore::Listener() {
+  DeviceLockScope lock(lock_);
+  return listener_;
+}
+
 void CObslDeviceCore::AddClient(IObslDeviceClient* client) {
   DeviceLockScope lock(lock_);
   if (client != nullptr && std::find(clients_.begin(), clients_.end(), client) == clients_.end()) {

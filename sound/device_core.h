@@ -12,6 +12,7 @@
 #include "platform/audio/xaudio2.h"
 #include "platform/os/critical_section.h"
 #include "platform/os/sync.h"
+#include "sound/emitter.h"
 
 namespace obsl {
 
@@ -92,6 +93,11 @@ class CObslDeviceCore final : private plat::audio::IXAudio2EngineCallback {
   void AddClient(IObslDeviceClient* client);
   void RemoveClient(IObslDeviceClient* client);
 
+  // The 3D listener every emitter is heard from (Compute3D); set by the game, read by the
+  // managers during the device update.
+  void SetListener(const SListener& listener);
+  SListener Listener();
+
   IXAudio2MasteringVoice* MasterVoice() const { return master_; }
   IXAudio2SubmixVoice* MainOutput() const { return main_; }
   IXAudio2SubmixVoice* AuxOutput() const { return aux_; }
@@ -123,6 +129,7 @@ class CObslDeviceCore final : private plat::audio::IXAudio2EngineCallback {
   IXAudio2SubmixVoice* mono_ = nullptr;
   IXAudio2SubmixVoice* groups_[4] = {};
   std::vector<IObslDeviceClient*> clients_;
+  SListener listener_;
 
   plat::os::HANDLE thread_ = nullptr;
   plat::os::DWORD thread_id_ = 0;

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/audio/source_voice.h"
 
 namespace plat::audio {
 
 namespace {
+
+// Destroyed source voices kept for reuse at most.
+constexpr std::size_t kRecycledSourceLimit = 256;
 
 // A submix voice: its input is the sum of what is sent to it.
 class SubmixVoice final : public VoiceInterface<IXAudio2SubmixVoice> {
@@ -37,6 +41,8 @@ Engine::~Engine() {
     delete voice;
   }
   sources_.clear();
+  for (SourceVoice* voice : recycled_) delete voice;
+  recycled_.clear();
   for (Voice* voice : submixes_) {
     voice->ReleaseEffects();
     delete voice;
@@ -143,12 +149,17 @@ HRESULT Engine::CreateSourceVoice(IXAudio2SourceVoice** voice, const WAVEFORMATE
   XAUDIO2_VOICE_SENDS fallback{};
   XAUDIO2_SEND_DESCRIPTOR fallback_send{};
   if (sends == nullptr) DefaultSends(&fallback, &fallback_send);
-  auto created = std::make_unique<SourceVoice>(*this, parsed, flags, max_frequency_ratio, callback);
-  CountAllocations(1);
+  std::unique_ptr<SourceVoice> created(TakeRecycledSource(parsed, max_frequency_ratio));
+  if (created != nullptr) {
+    created->Reuse(parsed, flags, max_frequency_ratio, callback);
+  } else {
+    created = std::make_unique<SourceVoice>(*this, parsed, flags, max_frequency_ratio, callback);
+    CountAllocations(1);
+  }
   if (const HRESULT hr = created->InitEffects(effect_chain); FAILED(hr)) return hr;
   created->InitSends(sends, fallback);
+  if (sources_.size() == sources_.capacity()) CountAllocations(1);
   sources_.push_back(created.get());
-  CountAllocations(1);
   ++counters_.voice_creations;
   *voice = created.release();
   return S_OK;
@@ -234,36 +245,44 @@ void Engine::StopEngine() {
   running_ = false;
 }
 
-HRESULT Engine::ApplyOrQueue(PendingOperation operation) {
+HRESULT Engine::ApplyOrQueue(PendingOperation operation, const void* payload,
+                             UINT32 payload_bytes) {
   if (operation.set == XAUDIO2_INVALID_OPSET) return XAUDIO2_E_INVALID_CALL;
+  operation.payload_bytes = payload_bytes;
   if (operation.set == XAUDIO2_COMMIT_NOW) {
-    Apply(operation);
+    Apply(operation, payload);
     return S_OK;
   }
+  if (payload_bytes > 0) {
+    // Whole floats, so that every payload starts aligned for the float readers.
+    const std::size_t floats = (payload_bytes + sizeof(float) - 1) / sizeof(float);
+    operation.payload_offset = pending_payloads_.size();
+    if (pending_payloads_.size() + floats > pending_payloads_.capacity()) CountAllocations(1);
+    pending_payloads_.resize(pending_payloads_.size() + floats);
+    std::memcpy(pending_payloads_.data() + operation.payload_offset, payload, payload_bytes);
+  }
   if (pending_.size() == pending_.capacity()) CountAllocations(1);
-  if (!operation.floats.empty() || !operation.bytes.empty()) CountAllocations(1);
-  pending_.push_back(std::move(operation));
+  pending_.push_back(operation);
   return S_OK;
 }
 
-void Engine::Apply(const PendingOperation& operation) {
+void Engine::Apply(const PendingOperation& operation, const void* payload) {
   Voice& voice = *operation.voice;
   switch (operation.kind) {
     case OperationKind::kVolume:
       voice.ApplyVolume(operation.value);
       break;
     case OperationKind::kChannelVolumes:
-      voice.ApplyChannelVolumes(operation.floats.data());
+      voice.ApplyChannelVolumes(static_cast<const float*>(payload));
       break;
     case OperationKind::kOutputMatrix:
-      voice.ApplyOutputMatrix(operation.destination, operation.floats.data());
+      voice.ApplyOutputMatrix(operation.destination, static_cast<const float*>(payload));
       break;
     case OperationKind::kEffectEnabled:
       voice.ApplyEffectEnabled(operation.index, operation.value != 0.0f);
       break;
     case OperationKind::kEffectParameters:
-      voice.ApplyEffectParameters(operation.index, operation.bytes.data(),
-                                  static_cast<UINT32>(operation.bytes.size()));
+      voice.ApplyEffectParameters(operation.index, payload, operation.payload_bytes);
       break;
     case OperationKind::kRunning:
       voice.ApplyRunning(operation.value != 0.0f);
@@ -278,14 +297,39 @@ HRESULT Engine::CommitChanges(UINT32 operation_set) {
   std::lock_guard lock(mutex_);
   ++counters_.commits;
   const bool all = operation_set == XAUDIO2_COMMIT_ALL || operation_set == XAUDIO2_INVALID_OPSET;
-  // In the order they were made, so a later change of the same value wins.
-  for (const PendingOperation& operation : pending_) {
-    if (all || operation.set == operation_set) Apply(operation);
+  // In the order they were made, so a later change of the same value wins. The changes that
+  // stay move to the front, their payloads too (a payload never moves up, so none that is
+  // still to be applied is overwritten).
+  std::size_t kept = 0;
+  std::size_t kept_floats = 0;
+  for (PendingOperation& operation : pending_) {
+    const float* payload = pending_payloads_.data() + operation.payload_offset;
+    if (all || operation.set == operation_set) {
+      Apply(operation, payload);
+      continue;
+    }
+    const std::size_t floats = (operation.payload_bytes + sizeof(float) - 1) / sizeof(float);
+    if (floats > 0) {
+      std::memmove(pending_payloads_.data() + kept_floats, payload, floats * sizeof(float));
+    }
+    operation.payload_offset = kept_floats;
+    kept_floats += floats;
+    pending_[kept++] = operation;
   }
-  std::erase_if(pending_, [&](const PendingOperation& operation) {
-    return all || operation.set == operation_set;
-  });
+  pending_.resize(kept);
+  pending_payloads_.resize(kept_floats);
   return S_OK;
+}
+
+SourceVoice* Engine::TakeRecycledSource(const SourceFormat& format, float max_frequency_ratio) {
+  for (std::size_t i = recycled_.size(); i-- > 0;) {
+    SourceVoice* voice = recycled_[i];
+    if (voice->CanTake(format, max_frequency_ratio)) {
+      recycled_.erase(recycled_.begin() + static_cast<std::ptrdiff_t>(i));
+      return voice;
+    }
+  }
+  return nullptr;
 }
 
 void Engine::RemoveVoice(Voice& voice) {
@@ -294,7 +338,13 @@ void Engine::RemoveVoice(Voice& voice) {
   });
   voice.ReleaseEffects();
   if (voice.Kind() == VoiceKind::kSource) {
-    std::erase(sources_, static_cast<SourceVoice*>(&voice));
+    auto* source = static_cast<SourceVoice*>(&voice);
+    std::erase(sources_, source);
+    if (recycled_.size() < kRecycledSourceLimit) {
+      if (recycled_.size() == recycled_.capacity()) CountAllocations(1);
+      recycled_.push_back(source);
+      return;
+    }
   } else if (voice.Kind() == VoiceKind::kSubmix) {
     std::erase(submixes_, &voice);
   } else {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -18,6 +19,7 @@
 namespace plat::audio {
 
 class SourceVoice;
+struct SourceFormat;
 
 enum class OperationKind {
   kVolume,
@@ -29,7 +31,9 @@ enum class OperationKind {
   kFrequencyRatio
 };
 
-// One change waiting for the commit of its operation set.
+// One change waiting for the commit of its operation set. Its payload (channel volumes, an
+// output matrix, effect parameters) waits in the engine's payload store, whose storage is
+// kept from commit to commit, so queued changes allocate nothing once it has grown.
 struct PendingOperation {
   UINT32 set = 0;
   Voice* voice = nullptr;
@@ -37,8 +41,8 @@ struct PendingOperation {
   UINT32 index = 0;
   float value = 0.0f;
   Voice* destination = nullptr;
-  std::vector<float> floats;
-  std::vector<BYTE> bytes;
+  std::size_t payload_offset = 0;  // in floats
+  UINT32 payload_bytes = 0;
 };
 
 class Engine final : public IXAudio2, public PassSource {
@@ -77,8 +81,10 @@ class Engine final : public IXAudio2, public PassSource {
   std::recursive_mutex& Mutex() { return mutex_; }
   bool OnMixerThread() const { return mixer_thread_.load() == std::this_thread::get_id(); }
   void CountAllocations(UINT64 count) { counters_.heap_allocations += count; }
-  // Applies a change now (set 0) or keeps it for its set's commit; the lock is held.
-  HRESULT ApplyOrQueue(PendingOperation operation);
+  // Applies a change now (set 0) or keeps it and a copy of its payload for its set's commit;
+  // the lock is held.
+  HRESULT ApplyOrQueue(PendingOperation operation, const void* payload = nullptr,
+                       UINT32 payload_bytes = 0);
   void DestroyVoice(Voice& voice);
   bool Owns(const Voice* voice) const;
   Voice* MasterVoice() const { return master_; }
@@ -87,7 +93,9 @@ class Engine final : public IXAudio2, public PassSource {
 
  private:
   ~Engine();
-  static void Apply(const PendingOperation& operation);
+  static void Apply(const PendingOperation& operation, const void* payload);
+  // A destroyed source voice kept for reuse that can take the format, or null.
+  SourceVoice* TakeRecycledSource(const SourceFormat& format, float max_frequency_ratio);
   HRESULT DefaultSends(XAUDIO2_VOICE_SENDS* sends, XAUDIO2_SEND_DESCRIPTOR* storage);
   HRESULT CheckSends(const XAUDIO2_VOICE_SENDS* sends, UINT32 stage, bool from_source) const;
   void InsertSubmix(Voice* voice);
@@ -105,6 +113,10 @@ class Engine final : public IXAudio2, public PassSource {
   std::vector<Voice*> submixes_;  // by processing stage, then creation
   Voice* master_ = nullptr;
   std::vector<PendingOperation> pending_;
+  std::vector<float> pending_payloads_;
+  // Destroyed source voices whose storage the next voice of a like format takes over, so that
+  // voices made and destroyed per sound allocate nothing once the cache holds enough.
+  std::vector<SourceVoice*> recycled_;
   EngineCounters counters_;
   bool sweep_needed_ = false;
 };

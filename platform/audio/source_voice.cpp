@@ -78,18 +78,56 @@ SourceVoice::SourceVoice(Engine& engine, const SourceFormat& format, UINT32 flag
       max_ratio_(max_ratio),
       callback_(callback),
       events_(kEventCapacity) {
-  step_ = ResampleStepFor(1.0f, format_.sample_rate);
-  kernel_ = ResampleKernelFor(step_);
-  // One pass at the largest step, the kernel's reach on both sides and a margin.
-  const double widest = static_cast<double>(max_ratio_) * format_.sample_rate / kMixSampleRate;
-  scratch_capacity_ = static_cast<UINT32>(std::ceil(widest * kPassFrames)) + 2 * kResampleTaps + 8;
+  scratch_capacity_ = ScratchFramesFor(format_, max_ratio_);
   scratch_.assign(static_cast<std::size_t>(scratch_capacity_) * format_.channels, 0.0f);
-  scratch_base_ = -kResampleTapsBefore;
-  write_frame_ = 0;
   if (format_.kind == SampleKind::kAdpcm) {
     block_cache_.resize(static_cast<std::size_t>(format_.samples_per_block) * format_.channels);
   }
   engine.CountAllocations(format_.kind == SampleKind::kAdpcm ? 4 : 3);
+  ResetPlayback();
+}
+
+UINT32 SourceVoice::ScratchFramesFor(const SourceFormat& format, float max_ratio) {
+  // One pass at the largest step, the kernel's reach on both sides and a margin.
+  const double widest = static_cast<double>(max_ratio) * format.sample_rate / kMixSampleRate;
+  return static_cast<UINT32>(std::ceil(widest * kPassFrames)) + 2 * kResampleTaps + 8;
+}
+
+bool SourceVoice::CanTake(const SourceFormat& format, float max_ratio) const {
+  if (format.channels != format_.channels || format.kind != format_.kind) return false;
+  if (format.kind == SampleKind::kAdpcm && format.samples_per_block != format_.samples_per_block) {
+    return false;
+  }
+  return ScratchFramesFor(format, max_ratio) <= scratch_.size() / format_.channels;
+}
+
+void SourceVoice::Reuse(const SourceFormat& format, UINT32 flags, float max_ratio,
+                        IXAudio2VoiceCallback* callback) {
+  format_ = format;
+  flags_ = flags;
+  max_ratio_ = max_ratio;
+  callback_ = callback;
+  scratch_capacity_ = static_cast<UINT32>(scratch_.size() / format_.channels);
+  ResetState();
+  ResetPlayback();
+}
+
+void SourceVoice::ResetPlayback() {
+  running_requested_ = running_applied_ = false;
+  ratio_requested_ = ratio_applied_ = 1.0f;
+  step_ = ResampleStepFor(1.0f, format_.sample_rate);
+  kernel_ = ResampleKernelFor(step_);
+  queue_head_ = queue_count_ = 0;
+  unfinished_head_ = unfinished_count_ = 0;
+  flushed_count_ = 0;
+  event_head_ = event_count_ = 0;
+  std::fill(scratch_.begin(), scratch_.end(), 0.0f);
+  scratch_base_ = -kResampleTapsBefore;
+  write_frame_ = 0;
+  position_ = 0;
+  padded_ = false;
+  padded_from_ = 0;
+  cached_block_ = nullptr;
 }
 
 HRESULT SourceVoice::Start(UINT32 /*flags*/, UINT32 operation_set) {
@@ -100,7 +138,7 @@ HRESULT SourceVoice::Start(UINT32 /*flags*/, UINT32 operation_set) {
   op.voice = this;
   op.kind = OperationKind::kRunning;
   op.value = 1.0f;
-  return engine_.ApplyOrQueue(std::move(op));
+  return engine_.ApplyOrQueue(op);
 }
 
 HRESULT SourceVoice::Stop(UINT32 /*flags*/, UINT32 operation_set) {
@@ -111,7 +149,7 @@ HRESULT SourceVoice::Stop(UINT32 /*flags*/, UINT32 operation_set) {
   op.voice = this;
   op.kind = OperationKind::kRunning;
   op.value = 0.0f;
-  return engine_.ApplyOrQueue(std::move(op));
+  return engine_.ApplyOrQueue(op);
 }
 
 UINT32 SourceVoice::BufferFrames(const XAUDIO2_BUFFER& buffer) const {
@@ -141,7 +179,9 @@ HRESULT SourceVoice::SubmitSourceBuffer(const XAUDIO2_BUFFER* buffer) {
     }
     const UINT32 loop_end =
         buffer->LoopLength != 0 ? buffer->LoopBegin + buffer->LoopLength : queued.play_end;
-    if (buffer->LoopBegin < buffer->PlayBegin || loop_end > queued.play_end ||
+    // The loop ends inside the play region, after its start; it may begin before the play
+    // region does (play starts inside the loop and comes back to its beginning).
+    if (loop_end <= buffer->PlayBegin || loop_end > queued.play_end ||
         buffer->LoopBegin >= loop_end) {
       return XAUDIO2_E_INVALID_CALL;
     }
@@ -199,7 +239,7 @@ HRESULT SourceVoice::SetFrequencyRatio(float ratio, UINT32 operation_set) {
   op.voice = this;
   op.kind = OperationKind::kFrequencyRatio;
   op.value = ratio;
-  return engine_.ApplyOrQueue(std::move(op));
+  return engine_.ApplyOrQueue(op);
 }
 
 void SourceVoice::GetFrequencyRatio(float* ratio) {

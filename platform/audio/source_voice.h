@@ -31,6 +31,14 @@ class SourceVoice final : public VoiceInterface<IXAudio2SourceVoice> {
   SourceVoice(Engine& engine, const SourceFormat& format, UINT32 flags, float max_ratio,
               IXAudio2VoiceCallback* callback);
 
+  // Whether a destroyed voice's storage fits a new voice of this format: the same channels
+  // and sample kind, and room for the frames a pass reads at the largest ratio.
+  bool CanTake(const SourceFormat& format, float max_ratio) const;
+  // Makes a destroyed voice a new one of the format (CanTake holds); the engine then gives it
+  // effects and sends as for a new voice.
+  void Reuse(const SourceFormat& format, UINT32 flags, float max_ratio,
+             IXAudio2VoiceCallback* callback);
+
   HRESULT Start(UINT32 flags, UINT32 operation_set) override;
   HRESULT Stop(UINT32 flags, UINT32 operation_set) override;
   HRESULT SubmitSourceBuffer(const XAUDIO2_BUFFER* buffer) override;
@@ -70,6 +78,8 @@ class SourceVoice final : public VoiceInterface<IXAudio2SourceVoice> {
     void* context;
   };
 
+  static UINT32 ScratchFramesFor(const SourceFormat& format, float max_ratio);
+  void ResetPlayback();
   UINT32 BufferFrames(const XAUDIO2_BUFFER& buffer) const;
   UINT32 BytesRequired() const;
   // Reads queued frames until the scratch holds frames up to (not including) `end`.

@@ -73,30 +73,41 @@ Voice::~Voice() = default;
 
 HRESULT Voice::InitSends(const XAUDIO2_VOICE_SENDS* sends, const XAUDIO2_VOICE_SENDS& fallback) {
   const XAUDIO2_VOICE_SENDS& list = sends != nullptr ? *sends : fallback;
-  sends_.reserve(list.SendCount);
-  engine_.CountAllocations(1);
+  // A reused voice keeps the storage of its earlier sends; only growth allocates.
+  if (list.SendCount > sends_.capacity()) engine_.CountAllocations(1);
+  sends_.resize(list.SendCount);
   for (UINT32 i = 0; i < list.SendCount; ++i) {
     Voice* destination = VoiceFromInterface(list.pSends[i].pOutputVoice);
-    VoiceSend send;
+    VoiceSend& send = sends_[i];
     send.destination = destination;
     const std::size_t size = static_cast<std::size_t>(destination->Channels()) * channels_;
+    if (size > send.matrix_requested.capacity()) engine_.CountAllocations(4);
     send.matrix_requested.resize(size);
     DefaultOutputMatrix(channels_, SpeakerMask(), destination->Channels(),
                         destination->SpeakerMask(), send.matrix_requested.data());
     send.matrix_applied = send.matrix_requested;
     send.gains_last.assign(size, 0.0f);
     send.gains_now.assign(size, 0.0f);
-    engine_.CountAllocations(4);
-    sends_.push_back(std::move(send));
+    send.gains_primed = false;
   }
   return S_OK;
+}
+
+void Voice::ResetState() {
+  volume_requested_ = volume_applied_ = 1.0f;
+  std::fill(channel_volumes_requested_.begin(), channel_volumes_requested_.end(), 1.0f);
+  std::fill(channel_volumes_applied_.begin(), channel_volumes_applied_.end(), 1.0f);
+  has_signal_ = false;
+  capture_.clear();
+  capture_limit_ = 0;
+  destroy_pending = false;
 }
 
 HRESULT Voice::InitEffects(const XAUDIO2_EFFECT_CHAIN* chain) {
   if (chain == nullptr || chain->EffectCount == 0) return S_OK;
   if (chain->pEffectDescriptors == nullptr) return XAUDIO2_E_INVALID_CALL;
+  if (chain->EffectCount > effects_.capacity()) engine_.CountAllocations(1);
   effects_.reserve(chain->EffectCount);
-  engine_.CountAllocations(1);
   const WAVEFORMATEX format = EffectLockFormat(channels_);
   const XAPO_LOCKFORPROCESS_BUFFER_PARAMETERS lock_parameters{&format, kPassFrames};
   for (UINT32 i = 0; i < chain->EffectCount; ++i) {
@@ -154,6 +165,15 @@ const VoiceSend* Voice::FindSend(const Voice* destination) const {
   return nullptr;
 }
 
+VoiceSend* Voice::FindSendByInterface(IXAudio2Voice* destination) {
+  // The interface is compared as it stands: a voice's sends know their destinations' public
+  // interfaces, so no type lookup is needed on the setters' path.
+  for (VoiceSend& send : sends_) {
+    if (send.destination->Interface() == destination) return &send;
+  }
+  return nullptr;
+}
+
 VoiceSend* Voice::FindSendMutable(const Voice* destination) {
   return const_cast<VoiceSend*>(FindSend(destination));
 }
@@ -175,7 +195,7 @@ HRESULT Voice::SetEffectEnabled(UINT32 index, bool enabled, UINT32 operation_set
   op.kind = OperationKind::kEffectEnabled;
   op.index = index;
   op.value = enabled ? 1.0f : 0.0f;
-  return engine_.ApplyOrQueue(std::move(op));
+  return engine_.ApplyOrQueue(op);
 }
 
 void Voice::GetEffectState(UINT32 index, BOOL* enabled) {
@@ -195,13 +215,7 @@ HRESULT Voice::SetEffectParameters(UINT32 index, const void* data, UINT32 size,
   op.voice = this;
   op.kind = OperationKind::kEffectParameters;
   op.index = index;
-  const BYTE* bytes = static_cast<const BYTE*>(data);
-  if (operation_set != XAUDIO2_COMMIT_NOW) op.bytes.assign(bytes, bytes + size);
-  if (operation_set == XAUDIO2_COMMIT_NOW) {
-    effects_[index].parameters->SetParameters(data, size);
-    return S_OK;
-  }
-  return engine_.ApplyOrQueue(std::move(op));
+  return engine_.ApplyOrQueue(op, data, size);
 }
 
 HRESULT Voice::GetEffectParameters(UINT32 index, void* data, UINT32 size) {
@@ -222,7 +236,7 @@ HRESULT Voice::SetVolume(float volume, UINT32 operation_set) {
   op.voice = this;
   op.kind = OperationKind::kVolume;
   op.value = volume;
-  return engine_.ApplyOrQueue(std::move(op));
+  return engine_.ApplyOrQueue(op);
 }
 
 void Voice::GetVolume(float* volume) {
@@ -242,8 +256,7 @@ HRESULT Voice::SetChannelVolumes(UINT32 channels, const float* volumes, UINT32 o
   op.set = operation_set;
   op.voice = this;
   op.kind = OperationKind::kChannelVolumes;
-  op.floats.assign(volumes, volumes + channels);
-  return engine_.ApplyOrQueue(std::move(op));
+  return engine_.ApplyOrQueue(op, volumes, static_cast<UINT32>(channels * sizeof(float)));
 }
 
 void Voice::GetChannelVolumes(UINT32 channels, float* volumes) {
@@ -263,7 +276,7 @@ HRESULT Voice::SetOutputMatrix(IXAudio2Voice* destination, UINT32 source_channel
   if (destination == nullptr) {
     if (sends_.size() == 1) send = &sends_[0];
   } else {
-    send = FindSendMutable(VoiceFromInterface(destination));
+    send = FindSendByInterface(destination);
   }
   if (send == nullptr || destination_channels != send->destination->Channels()) {
     return XAUDIO2_E_INVALID_CALL;
@@ -278,8 +291,7 @@ HRESULT Voice::SetOutputMatrix(IXAudio2Voice* destination, UINT32 source_channel
   op.voice = this;
   op.kind = OperationKind::kOutputMatrix;
   op.destination = send->destination;
-  op.floats.assign(levels, levels + size);
-  return engine_.ApplyOrQueue(std::move(op));
+  return engine_.ApplyOrQueue(op, levels, static_cast<UINT32>(size * sizeof(float)));
 }
 
 void Voice::GetOutputMatrix(IXAudio2Voice* destination, UINT32 source_channels,
@@ -290,7 +302,7 @@ void Voice::GetOutputMatrix(IXAudio2Voice* destination, UINT32 source_channels,
   if (destination == nullptr) {
     if (sends_.size() == 1) send = &sends_[0];
   } else {
-    send = FindSend(VoiceFromInterface(destination));
+    send = FindSendByInterface(destination);
   }
   if (send == nullptr || source_channels != channels_ ||
       destination_channels != send->destination->Channels()) {

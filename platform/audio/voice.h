@@ -50,11 +50,14 @@ class Voice {
   virtual UINT32 InputSampleRate() const { return kMixSampleRate; }
   virtual UINT32 CreationFlags() const { return 0; }
 
-  // Creation steps shared by the kinds; the engine holds its lock.
+  // Creation steps shared by the kinds; the engine holds its lock. A reused voice keeps the
+  // storage of its earlier sends and effects.
   HRESULT InitSends(const XAUDIO2_VOICE_SENDS* sends, const XAUDIO2_VOICE_SENDS& fallback);
   HRESULT InitEffects(const XAUDIO2_EFFECT_CHAIN* chain);
   // Unlocks and releases the effects; the engine holds its lock.
   void ReleaseEffects();
+  // Volumes, signal and capture as a new voice has them (for a reused voice).
+  void ResetState();
   bool SendsTo(const Voice* other) const;
   void DropSendsTo(const Voice* other);
 
@@ -112,6 +115,7 @@ class Voice {
   void MixSend(VoiceSend& send);
   void WriteDeviceOutput(float* device_out);
   VoiceSend* FindSendMutable(const Voice* destination);
+  VoiceSend* FindSendByInterface(IXAudio2Voice* destination);
 
   VoiceKind kind_;
   UINT32 channels_;

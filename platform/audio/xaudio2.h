@@ -46,8 +46,9 @@ class IXAudio2Voice;
 
 // One buffer of a source voice's queue. The data stays the caller's and must live until the
 // buffer's OnBufferEnd. Play region: PlayLength 0 means to the end of the data. Loop region
-// (inside the play region): LoopLength 0 means to the end of the play region; LoopCount 0
-// plays once, 1..254 repeats the loop that often, XAUDIO2_LOOP_INFINITE loops until Stop.
+// (ending inside the play region, after its start; it may begin before the play region):
+// LoopLength 0 means to the end of the play region; LoopCount 0 plays once, 1..254 repeats
+// the loop that often, XAUDIO2_LOOP_INFINITE loops until Stop.
 struct XAUDIO2_BUFFER {
   UINT32 Flags;  // XAUDIO2_END_OF_STREAM on the last buffer of a stream
   UINT32 AudioBytes;

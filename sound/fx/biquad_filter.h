@@ -18,6 +18,8 @@ struct SBiquadParameters {
   float b2;
   float a1;  // feedback coefficients, already negated and normalised
   float a2;
+
+  friend bool operator==(const SBiquadParameters&, const SBiquadParameters&) = default;
 };
 static_assert(sizeof(SBiquadParameters) == 24);
 
