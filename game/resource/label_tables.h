@@ -68,8 +68,10 @@ constexpr const char* GetWordText(std::int32_t id) {
   return "";
 }
 
-// Ending names 0..4.
-inline constexpr std::array<const char*, 5> kEndingNames = {"", "", "", "", ""};
+// Ending names 0..4; the new-shogunate ending carries the long-o letter 0xAA of the game's font.
+inline constexpr std::array<const char*, 5> kEndingNames = {
+    "To Farther Horizons", "Complete Unification", "Create New Country", "Create New Sh\xAAgunate",
+    "Restore Old Ways"};
 constexpr const char* GetEndingName(std::int32_t ending) {
   return BuiltInText(kEndingNames, ending);
 }
