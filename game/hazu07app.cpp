@@ -7,6 +7,7 @@
 #include "engine/fs/file_system.h"
 #include "game/command_line.h"
 #include "game/core/param_table.h"
+#include "game/message_services.h"
 #include "game/program_report.h"
 #include "game/save/system_config.h"
 #include "game/scene_manager.h"
@@ -95,6 +96,7 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   // The world lives from here, before the first scene, until Destroy.
   CWorld::Create();
   CProcessLog::Instance().PrintString(DescribeWorldTables(*GetWorld()) + "\n");
+  StartMessageServices(native);
   HRESULT hr = od3d_app::Create(instance, iconId);
   if (hr < 0) {
     CProcessLog::Instance().Write("od3d_app::Create failed\n");
@@ -126,6 +128,7 @@ void hazu07app::Destroy() {
   RemoveSimSceneRequests();
   CSceneManager::Instance().Shutdown();
   WorkerThread::Instance().Stop();
+  StopMessageServices();
   DestroyWorld();
   // Also after a failed Init, which may leave some archives open.
   CDataFileLoader::Shutdown();

@@ -12,6 +12,7 @@
 #include "lib/owinsys/system/path_routines.h"
 #include "lib/owinsys/system/process_log.h"
 #include "lib/owinsys/text/text_buffer_ring.h"
+#include "platform/fs/drives.h"
 
 namespace {
 
@@ -33,8 +34,14 @@ MsgDataRead ReadMsgDataFile(const std::string& path, std::size_t maxBytes,
 
 MsgLoadError RefuseMsgData(MsgLoadError error, const std::string& path, const char* what,
                            std::string* reason) {
-  CProcessLog::Instance().Printf("message data: %s: %s\n", path.c_str(), what);
-  if (reason != nullptr) *reason = path + ": " + what;
+  // The caller tells the user: the file by its native path.
+  std::string native;
+  if (reason != nullptr)
+    *reason =
+        (plat::fs::ToNativePath(path, &native) == plat::fs::SysError::Success ? native : path) +
+        ": " + what;
+  else
+    CProcessLog::Instance().Printf("message data: %s: %s\n", path.c_str(), what);
   return error;
 }
 

@@ -36,8 +36,8 @@ class CMsgData {
   static CMsgData& Instance();
 
   // Loads programFolder\MSG_ZV\H07MsgTag and the files it names, replacing what was
-  // loaded. On an error nothing changes, and the reason ("<file>: <what>") goes to the
-  // process log and, when given, into *reason.
+  // loaded. On an error nothing changes, and the reason ("<file>: <what>") goes into
+  // *reason when given (the caller reports it), else to the process log.
   MsgLoadError Load(std::string programFolder, std::string* reason = nullptr);
   void Clear();
   // The number of message files loaded.
