@@ -7,6 +7,7 @@
 #include "engine/fs/file_system.h"
 #include "game/command_line.h"
 #include "game/core/param_table.h"
+#include "game/message_services.h"
 #include "game/program_report.h"
 #include "game/resource/dlc_manager.h"
 #include "game/save/system_config.h"
@@ -97,6 +98,7 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   // The world lives from here, before the first scene, until Destroy.
   CWorld::Create();
   CProcessLog::Instance().PrintString(DescribeWorldTables(*GetWorld()) + "\n");
+  StartMessageServices(native);
   // The content scan runs beside the framework's start-up; the first frame waits for it.
   dlc::DlcManager& content = dlc::DlcManager::Instance();
   content.SetBonusKaoLookup(&GetBonusBushouIdForKao);
@@ -135,6 +137,7 @@ void hazu07app::Destroy() {
   RemoveSimSceneRequests();
   CSceneManager::Instance().Shutdown();
   WorkerThread::Instance().Stop();
+  StopMessageServices();
   DestroyWorld();
   // Also after a failed Init, which may leave some archives open.
   CDataFileLoader::Shutdown();

@@ -2,6 +2,8 @@
 #include "game/resource/msg_data.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <span>
 
 #include "game/resource/msg_file.h"
@@ -10,6 +12,7 @@
 #include "lib/owinsys/system/path_routines.h"
 #include "lib/owinsys/system/process_log.h"
 #include "lib/owinsys/text/text_buffer_ring.h"
+#include "platform/fs/drives.h"
 
 namespace {
 
@@ -29,8 +32,16 @@ MsgDataRead ReadMsgDataFile(const std::string& path, std::size_t maxBytes,
   return MsgDataRead::Ok;
 }
 
-MsgLoadError RefuseMsgData(MsgLoadError error, const std::string& path, const char* reason) {
-  CProcessLog::Instance().Printf("message data: %s: %s", path.c_str(), reason);
+MsgLoadError RefuseMsgData(MsgLoadError error, const std::string& path, const char* what,
+                           std::string* reason) {
+  // The caller tells the user: the file by its native path.
+  std::string native;
+  if (reason != nullptr)
+    *reason =
+        (plat::fs::ToNativePath(path, &native) == plat::fs::SysError::Success ? native : path) +
+        ": " + what;
+  else
+    CProcessLog::Instance().Printf("message data: %s: %s\n", path.c_str(), what);
   return error;
 }
 
@@ -41,13 +52,7 @@ CMsgData& CMsgData::Instance() {
   return data;
 }
 
-MsgLoadError CMsgData::LoadFromProgramFolder() {
-  std::string folder;
-  GetExeFolder(folder);
-  return Load(std::move(folder));
-}
-
-MsgLoadError CMsgData::Load(std::string programFolder) {
+MsgLoadError CMsgData::Load(std::string programFolder, std::string* reason) {
   std::string folder = std::move(programFolder);
   AppendPathSeparator(folder);
   folder += kMsgFolderName;
@@ -56,13 +61,13 @@ MsgLoadError CMsgData::Load(std::string programFolder) {
   const std::string tagPath = folder + kMsgTagFileName;
   std::vector<std::uint8_t> tagBytes;
   if (ReadMsgDataFile(tagPath, kMsgTagFileMaxBytes, tagBytes) != MsgDataRead::Ok)
-    return RefuseMsgData(MsgLoadError::TagFileMissing, tagPath, "missing or unreadable");
+    return RefuseMsgData(MsgLoadError::TagFileMissing, tagPath, "missing or unreadable", reason);
   std::vector<MsgTagEntry> entries;
   std::int32_t line = 0;
   const std::string_view tagText(reinterpret_cast<const char*>(tagBytes.data()), tagBytes.size());
   if (ParseMsgTagFile(tagText, entries, line) != MsgTagError::None) {
-    const std::string reason = "bad line " + std::to_string(line);
-    return RefuseMsgData(MsgLoadError::TagFileBad, tagPath, reason.c_str());
+    const std::string what = "bad line " + std::to_string(line);
+    return RefuseMsgData(MsgLoadError::TagFileBad, tagPath, what.c_str(), reason);
   }
 
   std::vector<File> files;
@@ -72,17 +77,17 @@ MsgLoadError CMsgData::Load(std::string programFolder) {
     File file;
     const MsgDataRead read = ReadMsgDataFile(path, kMsgFileMaxBytes, file.bytes);
     if (read == MsgDataRead::Missing)
-      return RefuseMsgData(MsgLoadError::MessageFileMissing, path, "missing or unreadable");
+      return RefuseMsgData(MsgLoadError::MessageFileMissing, path, "missing or unreadable", reason);
     if (read == MsgDataRead::TooLarge)
       return RefuseMsgData(MsgLoadError::MessageFileBad, path,
-                           MsgFileErrorText(MsgFileError::TooLarge));
+                           MsgFileErrorText(MsgFileError::TooLarge), reason);
     MsgFileView view;
     const MsgFileError error = ParseMsgFile(file.bytes, view);
     if (error != MsgFileError::None)
-      return RefuseMsgData(MsgLoadError::MessageFileBad, path, MsgFileErrorText(error));
+      return RefuseMsgData(MsgLoadError::MessageFileBad, path, MsgFileErrorText(error), reason);
     const std::int64_t lastId = std::int64_t{view.firstId} + std::int64_t(view.texts.size()) - 1;
     if (!view.texts.empty() && (view.firstId < entry.firstId || lastId > entry.lastId))
-      return RefuseMsgData(MsgLoadError::OutsideTag, path, "ids outside the tag range");
+      return RefuseMsgData(MsgLoadError::OutsideTag, path, "ids outside the tag range", reason);
     file.tagFirst = entry.firstId;
     file.tagLast = entry.lastId;
     file.firstId = view.firstId;
@@ -107,7 +112,12 @@ std::string_view CMsgData::GetRawText(std::int32_t id) const {
 }
 
 const char* CMsgData::GetText(std::int32_t id) const {
+  // The names of the arguments come in scratch buffers of their own, so a message with
+  // twenty names would hand out the result's buffer again while it is written: the text is
+  // expanded aside and takes its scratch buffer at the end.
+  thread_local std::array<char, TextBufferRing::kChars> expanded;
+  const std::size_t length = ExpandMsgText(GetRawText(id), expanded.data(), expanded.size());
   char* buffer = GetScratchText();
-  ExpandMsgText(GetRawText(id), buffer, TextBufferRing::kChars);
+  std::memcpy(buffer, expanded.data(), length + 1);
   return buffer;
 }

@@ -36,11 +36,12 @@ class CMsgData {
   static CMsgData& Instance();
 
   // Loads programFolder\MSG_ZV\H07MsgTag and the files it names, replacing what was
-  // loaded. On an error nothing changes and the reason goes to the process log.
-  MsgLoadError Load(std::string programFolder);
-  // Load from the program's own folder.
-  MsgLoadError LoadFromProgramFolder();
+  // loaded. On an error nothing changes, and the reason ("<file>: <what>") goes into
+  // *reason when given (the caller reports it), else to the process log.
+  MsgLoadError Load(std::string programFolder, std::string* reason = nullptr);
   void Clear();
+  // The number of message files loaded.
+  std::size_t GetFileCount() const { return files_.size(); }
 
   // The text of message id as stored; "" when no file names the id.
   std::string_view GetRawText(std::int32_t id) const;

@@ -9,6 +9,8 @@
 
 #include "game/save/achievement_record.h"
 #include "game/save/system_options.h"
+// GetOptionCaption: the option value names the settings screens show.
+#include "lib/owinsys/tables/option_caption_table.h"
 
 class CArchive;
 
@@ -138,8 +140,3 @@ class CSystemConfig {
 
 // The configuration save under its common name.
 bool SystemSave();
-
-// The option's value name as the settings screens show it.
-inline const char* GetOptionCaption(int32_t option, uint32_t value) {
-  return GetOptionValueLabel(option, value > 4 && option != 65 ? -1 : static_cast<int32_t>(value));
-}

@@ -94,88 +94,6 @@ constexpr const char* kOptionNames[CSystemOptions::kOptionCount] = {
     "Voice Language",
 };
 
-struct ValueLabels {
-  const char* text[5];
-};
-constexpr ValueLabels kNone = {{"", "", "", "", ""}};
-constexpr ValueLabels kOffOn = {{"OFF", "ON", "", "", ""}};
-constexpr ValueLabels kOnOff = {{"ON", "OFF", "", "", ""}};
-constexpr ValueLabels kSize3 = {{"Small", "Middle", "Big", "", ""}};
-constexpr ValueLabels kLowMidHigh = {{"Low", "Middle", "High", "", ""}};
-constexpr ValueLabels kEasyHard = {{"Easy", "Normal", "Hard", "", ""}};
-
-constexpr ValueLabels kValueLabels[CSystemOptions::kOptionCount] = {
-    kNone,                                             // 0
-    kNone,                                             // 1
-    {{"OFF", "Slow", "Mid", "Fast", "Fastest"}},       // 2
-    {{"Slow", "Normal", "Fast", "Fast", ""}},          // 3
-    kEasyHard,                                         // 4
-    {{"Ageless", "Historical", "Longevity", "", ""}},  // 5
-    kOffOn,                                            // 6
-    {{"Slow", "Mid", "Fast", "OFF", ""}},              // 7
-    kOffOn,
-    kOffOn,  // 8, 9
-    kSize3,
-    kSize3,
-    kSize3,                                             // 10..12
-    {{"Speed", "Standard", "Quality", "", ""}},         // 13
-    {{"DirectX\xD2", "Hardware", "Software", "", ""}},  // 14
-    {{"COPY_VSYNC", "FLIP", "DISCARD", "", ""}},        // 15
-    {{"None", "Simple", "Detailed", "", ""}},           // 16
-    {{"High", "Low", "", "", ""}},                      // 17
-    kLowMidHigh,
-    kLowMidHigh,                                // 18, 19
-    {{"Abbreviated", "Show All", "", "", ""}},  // 20
-    kOffOn,
-    kOffOn,                         // 21, 22
-    {{"Low", "High", "", "", ""}},  // 23
-    kLowMidHigh,                    // 24
-    kOffOn,
-    kOffOn,
-    kOffOn,
-    kOffOn,
-    kOffOn,                                           // 25..29
-    {{"Window", "Full Screen", "No Frame", "", ""}},  // 30
-    {{"Normal", "Reverse", "", "", ""}},              // 31
-    kOnOff,                                           // 32
-    kOffOn,                                           // 33
-    kNone,
-    kNone,
-    kNone,
-    kNone,
-    kNone,                                 // 34..38
-    kOffOn,                                // 39
-    {{"Detailed", "Simple", "", "", ""}},  // 40
-    kNone,
-    kNone,  // 41, 42
-    kOffOn,
-    kOffOn,                            // 43, 44
-    {{"Common", "True", "", "", ""}},  // 45
-    kOffOn,
-    kOffOn,
-    kOffOn,
-    kOffOn,
-    kOffOn,
-    kOffOn,
-    kOffOn,                          // 46..52
-    kOffOn,                          // 53
-    {{"Space", "Tab", "", "", ""}},  // 54
-    kOffOn,
-    kOffOn,
-    kOffOn,
-    kOffOn,
-    kOffOn,
-    kOffOn,
-    kOffOn,  // 55..61
-    kOffOn,  // 62
-    kOnOff,
-    kOnOff,                                           // 63, 64
-    {{"Easy", "Normal", "Hard", "Extreme", "Edit"}},  // 65
-    kOffOn,
-    kOffOn,  // 66, 67
-    kNone,   // 68
-};
-
 template <size_t N>
 void CopyText(std::array<char, N>& field, const char* text) {
   field.fill('\0');
@@ -545,10 +463,4 @@ bool CSystemOptions::StoredFieldsDiffer(const CSystemOptions& o) const {
 const char* GetOptionName(int32_t n) {
   if (n < 0 || n >= CSystemOptions::kOptionCount) return "";
   return kOptionNames[n];
-}
-
-const char* GetOptionValueLabel(int32_t n, int32_t value) {
-  if (n == 65 && value >= 4 && value <= 6) return "Edit";
-  if (n < 0 || n >= CSystemOptions::kOptionCount || value < 0 || value > 4) return "";
-  return kValueLabels[n].text[value];
 }

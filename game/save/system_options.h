@@ -214,6 +214,6 @@ class CSystemOptions {
   static const OptionSlot kOptionTable[kOptionCount];
 };
 
-// Display name of option N ("" for numbers without one) and the value names.
+// Display name of option N ("" for numbers without one); the value names are the option
+// caption table's (GetOptionCaption, lib/owinsys/tables/option_caption_table.h).
 const char* GetOptionName(int32_t n);
-const char* GetOptionValueLabel(int32_t n, int32_t value);

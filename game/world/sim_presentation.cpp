@@ -1,11 +1,8 @@
 // The presentation seam of the simulation and its headless recorder.
 #include "game/world/sim_presentation.h"
 
+#include "game/resource/get_msg.h"
 #include "game/save/archive.h"
-#include "lib/owinsys/text/text_buffer_ring.h"
-
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -16,23 +13,37 @@ ISimPresentation*& Installed() {
 
 }  // namespace
 
+const char* GetMsgOfArgs(std::int32_t msgId, const MsgArg* args, std::int32_t count) {
+  ResetMsgArgs();
+  MsgArgFiller filler;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const MsgArg& arg = args[i];
+    switch (arg.kind) {
+      case MsgArg::Kind::Bushou:
+        filler.Add(static_cast<const CBushou*>(arg.record));
+        break;
+      case MsgArg::Kind::Seiryoku:
+        filler.Add(static_cast<const CSeiryoku*>(arg.record));
+        break;
+      case MsgArg::Kind::MapObject:
+        filler.Add(static_cast<const CMapObject*>(arg.record));
+        break;
+      case MsgArg::Kind::Number:
+        filler.Add(arg.number);
+        break;
+      case MsgArg::Kind::Text:
+        filler.Add(arg.text);
+        break;
+    }
+  }
+  return CMsgData::Instance().GetText(msgId);
+}
+
 const char* CRecordingPresentation::GetMsg(std::int32_t msgId, const MsgArg* args,
                                            std::int32_t count) {
-  messages.push_back({msgId, std::vector<MsgArg>(args, args + (count > 0 ? count : 0))});
-  char* buffer = GetScratchText();
-  std::size_t used =
-      static_cast<std::size_t>(std::snprintf(buffer, TextBufferRing::kChars, "msg %d", msgId));
-  for (std::int32_t i = 0; i < count && used < TextBufferRing::kChars; ++i) {
-    const MsgArg& a = args[i];
-    int n = 0;
-    if (a.kind == MsgArg::Kind::Number) {
-      n = std::snprintf(buffer + used, TextBufferRing::kChars - used, " %d", a.number);
-    } else if (a.kind == MsgArg::Kind::Text && a.text != nullptr) {
-      n = std::snprintf(buffer + used, TextBufferRing::kChars - used, " %s", a.text);
-    }
-    if (n > 0) used += static_cast<std::size_t>(n);
-  }
-  return buffer;
+  count = count > 0 ? count : 0;
+  messages.push_back({msgId, std::vector<MsgArg>(args, args + count)});
+  return GetMsgOfArgs(msgId, args, count);
 }
 
 void CRecordingPresentation::ShowBushouMessageAt(const char* text, const CBushou* bushou,

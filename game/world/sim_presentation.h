@@ -17,7 +17,8 @@ class CBushou;
 class CMapObject;
 class CSeiryoku;
 
-// One argument of a message lookup, bound to the message's next placeholder.
+// One argument of a message lookup: it fills the next argument slot of its kind (officer,
+// clan, map object, number, text) of the message data's lookup.
 struct MsgArg {
   enum class Kind : std::int32_t { Bushou, Seiryoku, MapObject, Number, Text };
   Kind kind = Kind::Number;
@@ -43,9 +44,15 @@ struct ActionLogEntry {
   std::string body;
 };
 
+// The message lookup of an argument list: the calling thread's argument slots filled from
+// the arguments in order, then message msgId of the message data (CMsgData) expanded with
+// them, in a scratch text buffer. An argument its kind refuses sets the message error flag.
+const char* GetMsgOfArgs(std::int32_t msgId, const MsgArg* args, std::int32_t count);
+
 class ISimPresentation {
  public:
-  // Message msgId expanded with up to five arguments, in a scratch text buffer.
+  // Message msgId expanded with up to five arguments, in a scratch text buffer; every
+  // presentation answers with GetMsgOfArgs.
   virtual const char* GetMsg(std::int32_t msgId, const MsgArg* args, std::int32_t count) = 0;
   // Sound effect id 0..215 with a parameter and a repeat mode (3 = always).
   virtual void PlaySe(std::int32_t id, std::int32_t parameter, std::int32_t mode) = 0;
@@ -70,8 +77,8 @@ class ISimPresentation {
   ~ISimPresentation() = default;
 };
 
-// The headless presentation: records every request in order; message texts are
-// "msg <id>" followed by the numbers and texts among their arguments.
+// The headless presentation: records every request in order; message texts come from the
+// message data (GetMsgOfArgs).
 class CRecordingPresentation final : public ISimPresentation {
  public:
   struct Message {

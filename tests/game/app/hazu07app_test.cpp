@@ -9,10 +9,12 @@
 #include <sstream>
 
 #include "fixtures/dlc/dlc_content_builder.h"
+#include "fixtures/msg/demo_messages.h"
 #include "fixtures/owinsys/link_archive_builder.h"
 #include "game/command_line.h"
 #include "game/resource/dlc_file.h"
 #include "game/resource/dlc_lookup.h"
+#include "game/resource/get_msg.h"
 #include "game/save/save_manager.h"
 #include "game/save/system_config.h"
 #include "game/scene_manager.h"
@@ -21,9 +23,11 @@
 #include "game/world/sim_presentation.h"
 #include "game/world/world.h"
 #include "game/world/world_contract.h"
+#include "game/world/world_msg_args.h"
 #include "lib/owinsys/app/app_messages.h"
 #include "lib/owinsys/app/config.h"
 #include "lib/owinsys/system/process_log.h"
+#include "lib/owinsys/tables/option_caption_table.h"
 #include "platform/fs/drives.h"
 #include "platform/gfx9/direct3d.h"
 #include "platform/gfx9/recording_backend.h"
@@ -47,6 +51,7 @@ class GameStart : public ::testing::Test {
     std::filesystem::create_directories(root_ / "home" / "Documents");
     std::filesystem::create_directories(root_ / "data");
     ASSERT_TRUE(fixtures::WriteResourceArchives((root_ / "data").string()));
+    ASSERT_TRUE(fixtures::WriteDemoMessageData((root_ / "data").string()));
     setenv("HOME", (root_ / "home").c_str(), 1);
     plat::registry::SetStorePath(plat::registry::Root::CurrentUser, (root_ / "user.reg").string());
     plat::registry::SetDword(plat::registry::Root::CurrentUser,
@@ -209,6 +214,48 @@ TEST_F(GameStart, TheWorldLivesFromCreateToDestroyAndNoDoubleIsInstalled) {
   EXPECT_EQ(CreateSaveManager(), nullptr);
   app.Destroy();
   EXPECT_EQ(GetWorld(), nullptr);
+}
+
+// The message data is read from the data folder at start-up; the world's resolver and the
+// setting labels serve until Destroy.
+TEST_F(GameStart, TheMessageServicesLiveFromCreateToDestroy) {
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  EXPECT_STREQ(GetMsg(10930), "Demo data set");
+  EXPECT_EQ(GetMsgArgResolver(), &GetWorldMsgArgResolver());
+  // An officer of the real world fills a slot by its record's own test.
+  CBushou* officer = GetWorld()->GetBushou(3621);
+  EXPECT_STREQ(GetMsg(5202, officer, "LEA", 80), "'s LEA rose to 80.");
+  EXPECT_TRUE(GetMsgErrorFlag());
+  EXPECT_STREQ(GetOptionCaption(68, 0), "English");
+  EXPECT_STREQ(GetOptionCaption(68, 1), "Japanese");
+  EXPECT_NE(Log().find("message data: 2 files\n"), std::string::npos);
+  app.Destroy();
+  EXPECT_EQ(GetMsgArgResolver(), nullptr);
+  EXPECT_STREQ(GetMsg(10930), "");
+  EXPECT_STREQ(GetOptionCaption(68, 0), "");
+}
+
+// Without its message data the game starts, tells why, and its texts are empty.
+TEST_F(GameStart, MissingMessageDataIsToldAndTheGameStarts) {
+  std::filesystem::remove_all(root_ / "data" / "MSG_ZV");
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  ::testing::internal::CaptureStderr();
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  const std::string line =
+      "the message data cannot be read: " + (root_ / "data" / "MSG_ZV" / "H07MsgTag").string() +
+      ": missing or unreadable; the game's texts stay empty";
+  EXPECT_EQ(err, "HAZU07ZV: " + line + "\n");
+  EXPECT_NE(Log().find(line + "\n"), std::string::npos);
+  EXPECT_STREQ(GetMsg(10930), "");
+  EXPECT_TRUE(win::ShownMessageBoxes().empty());
+  app.SetQuitAfterFrames(2);
+  app.SetIdleSleep(false);
+  EXPECT_EQ(app.MainLoop(), 0);
+  app.Destroy();
 }
 
 TEST_F(GameStart, MissingArchivesEndCreateWithOne) {

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures/msg/demo_messages.h"
 #include "fixtures/owinsys/link_archive_builder.h"
 #include "platform/text/code_page.h"
 
@@ -74,6 +75,7 @@ class ProgramRun : public ::testing::Test {
     fs::create_directories(root_ / "runtime");
     fs::permissions(root_ / "runtime", fs::perms::all);
     ASSERT_TRUE(fixtures::WriteResourceArchives((root_ / "data").string()));
+    ASSERT_TRUE(fixtures::WriteDemoMessageData((root_ / "data").string()));
   }
   void TearDown() override {
     // A test that stopped early leaves no program running.
@@ -471,6 +473,19 @@ TEST_F(ProgramRun, ADamagedSettingsFileIsKeptAsideAndTold) {
 }
 
 // ---- Messages and log ----------------------------------------------------------------------
+
+// Without its message data the game runs with empty texts and says why in one line, on
+// stderr and in its log.
+TEST_F(ProgramRun, MissingMessageDataIsToldAndTheGameRuns) {
+  fs::remove(root_ / "data" / "MSG_ZV" / "msg_zv_1.h07");
+  const ProgramEnd end = Run({"--frames", "2"});
+  EXPECT_EQ(end.status, 0) << end.err;
+  const std::string line =
+      "the message data cannot be read: " + (root_ / "data" / "MSG_ZV" / "msg_zv_1.h07").string() +
+      ": missing or unreadable; the game's texts stay empty";
+  EXPECT_EQ(end.err, "HAZU07ZV: " + line + "\n");
+  EXPECT_NE(ReadWholeFile(LogPath()).find(line + "\n"), std::string::npos);
+}
 
 // Without a display the game says so in one line, on stderr and in its log, and runs
 // headless; the log is UTF-8 throughout.

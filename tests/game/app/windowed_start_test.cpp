@@ -11,6 +11,7 @@
 #include <iterator>
 #include <thread>
 
+#include "fixtures/msg/demo_messages.h"
 #include "fixtures/owinsys/link_archive_builder.h"
 #include "game/hazu07app.h"
 #include "lib/owinsys/app/config.h"
@@ -41,6 +42,7 @@ class WindowedStart : public ::testing::Test {
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "home" / "Documents");
     ASSERT_TRUE(fixtures::WriteResourceArchives((root_ / "data").string()));
+    ASSERT_TRUE(fixtures::WriteDemoMessageData((root_ / "data").string()));
     display_ = 200 + getpid() % 500;
     char text[64];
     std::snprintf(text, sizeof text, ":%d", display_);

@@ -242,6 +242,23 @@ TEST_F(MsgDataLoadTest, MissingTagFileIsRefused) {
   ExpectRefused(MsgLoadError::TagFileMissing);
 }
 
+// The reason of a refusal names the file and what is wrong with it, for the program's
+// report.
+TEST_F(MsgDataLoadTest, ARefusalTellsTheFileAndWhy) {
+  WriteTagFile("10930 30926 msg_b.h07\n1 10 msg_missing.h07\n");
+  std::string reason;
+  EXPECT_EQ(CMsgData::Instance().Load(Folder(), &reason), MsgLoadError::MessageFileMissing);
+  EXPECT_NE(reason.find("msg_missing.h07: missing or unreadable"), std::string::npos) << reason;
+  WriteTagFile("10930 30926 msg_b.h07\n5000 x msg_a.h07\n");
+  EXPECT_EQ(CMsgData::Instance().Load(Folder(), &reason), MsgLoadError::TagFileBad);
+  EXPECT_NE(reason.find("H07MsgTag: bad line 2"), std::string::npos) << reason;
+  reason.clear();
+  ASSERT_TRUE(TwoFileData().Write(Folder()));
+  EXPECT_EQ(CMsgData::Instance().Load(Folder(), &reason), MsgLoadError::None);
+  EXPECT_EQ(reason, "");
+  EXPECT_EQ(CMsgData::Instance().GetFileCount(), 2u);
+}
+
 TEST_F(MsgDataLoadTest, BadTagLineIsRefused) {
   LoadGoodDataFirst();
   WriteTagFile("10930 30926 msg_b.h07\n5000 x msg_a.h07\n");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/save/archive.h"
+#include "game/save/system_config.h"
 
 namespace {
 
@@ -267,12 +268,13 @@ TEST(SystemOptions, NamesAndValueLabels) {
   EXPECT_STREQ(GetOptionName(64), "Regent\xD6s Whispers");
   EXPECT_STREQ(GetOptionName(41), "");
   EXPECT_STREQ(GetOptionName(69), "");
-  EXPECT_STREQ(GetOptionValueLabel(14, 0), "DirectX\xD2");
-  EXPECT_STREQ(GetOptionValueLabel(30, 2), "No Frame");
-  EXPECT_STREQ(GetOptionValueLabel(65, 3), "Extreme");
-  EXPECT_STREQ(GetOptionValueLabel(65, 6), "Edit");
-  EXPECT_STREQ(GetOptionValueLabel(65, 7), "");
-  EXPECT_STREQ(GetOptionValueLabel(2, 5), "");
+  // The value names come from the one option caption table.
+  EXPECT_STREQ(GetOptionCaption(14, 0), "DirectX\xD2");
+  EXPECT_STREQ(GetOptionCaption(30, 2), "No Frame");
+  EXPECT_STREQ(GetOptionCaption(65, 3), "Extreme");
+  EXPECT_STREQ(GetOptionCaption(65, 6), "Edit");
+  EXPECT_STREQ(GetOptionCaption(65, 7), "");
+  EXPECT_STREQ(GetOptionCaption(2, 5), "");
 }
 
 }  // namespace
