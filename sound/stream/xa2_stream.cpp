@@ -420,7 +420,12 @@ HRESULT CObslXA2Stream::SubmitOne() {
 HRESULT CObslXA2Stream::RunSetter() {
   const SCommand& c = command_;
   switch (c.type) {
-    case ECommand::kStop:
+    case ECommand::kStop: {
+      // The playback loop ended the playback this stop was posted for.
+      const bool stopped = stop_ended_playback_;
+      stop_ended_playback_ = false;
+      return stopped ? S_OK : S_FALSE;
+    }
     case ECommand::kPause:
       return S_FALSE;  // only during playback
     case ECommand::kVolume:
@@ -533,6 +538,7 @@ bool CObslXA2Stream::HandleFinishedBuffer(bool* draining, std::uint64_t* drain_s
 bool CObslXA2Stream::HandleCommand() {
   if (IsEndingCommand()) {
     // Play, stop and quit end playback here and run in the thread's main loop.
+    stop_ended_playback_ = command_.type == ECommand::kStop;
     output_.Stop(0);
     output_.FlushSourceBuffers();
     EndPlayback();

@@ -175,6 +175,7 @@ class CObslXA2Stream {
   std::atomic<bool> end_submitted_{false};
   std::uint32_t start_frame_ = 0;
   std::uint32_t retries_ = 0;
+  bool stop_ended_playback_ = false;
 
   SCommand command_;
   StreamBufferRecord records_[kStreamBufferCount];
