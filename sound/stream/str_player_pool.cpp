@@ -203,6 +203,10 @@ const SStrPlayerCommand* CObslStrPlayerPool::PendingCommand(std::uint32_t index)
   return index < count_ ? &entries_[index].pending : nullptr;
 }
 
+const SEmitter* CObslStrPlayerPool::EntryEmitter(std::uint32_t index) const {
+  return index < count_ ? &entries_[index].emitter : nullptr;
+}
+
 void CObslStrPlayerPool::PushMasterVolume() {
   for (std::uint32_t i = 0; i < count_; ++i) {
     entries_[i].pending.master_volume = {master_.current, 0};

@@ -152,6 +152,8 @@ class CObslStrPlayerPool {
   std::uint32_t EntryCount() const { return count_; }
   CObslStrPlayer* Player(std::uint32_t index);
   const SStrPlayerCommand* PendingCommand(std::uint32_t index) const;
+  // The emitter the entry places its player with (3D entries).
+  const SEmitter* EntryEmitter(std::uint32_t index) const;
 
  private:
   struct SStrPlayerSlot {
