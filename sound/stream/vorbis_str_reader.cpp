@@ -21,6 +21,7 @@ constexpr std::uint8_t kOggMagic[4] = {'O', 'g', 'g', 'S'};
 constexpr int kVorbisLittleEndian = 0;
 constexpr int kVorbisWordBytes = 2;
 constexpr int kVorbisSigned = 1;
+constexpr std::uint32_t kVorbisStepBytes = 256 * 1024;
 
 // The channel mask a stream of more than two channels gets without one (Vorbis order).
 std::uint32_t DefaultVorbisMask(std::uint32_t channels) {
@@ -244,18 +245,29 @@ HRESULT CObslVorbisStrReader::Prepare(std::uint32_t start) {
 CObslStrReaderBase::EProduce CObslVorbisStrReader::Produce(BYTE* destination,
                                                            std::uint32_t capacity,
                                                            std::uint32_t* produced) {
-  *produced = 0;
-  int bitstream = 0;
-  const int wanted = static_cast<int>(std::min<std::uint32_t>(capacity, 0x7FFFFFFF));
-  const long result = ov_read(&decoder_, reinterpret_cast<char*>(destination), wanted,
-                              kVorbisLittleEndian, kVorbisWordBytes, kVorbisSigned, &bitstream);
-  if (result < 0) return EProduce::kFailed;
-  if (result == 0) {
-    // The data ended before the frame count the stream announced: a damaged or cut file.
-    return ov_pcm_tell(&decoder_) < static_cast<ogg_int64_t>(total_frames_) ? EProduce::kFailed
-                                                                            : EProduce::kEnd;
+  // One decode call yields one Vorbis packet (a few KiB); a step takes several, up to
+  // kVorbisStepBytes, so the decode thread is not woken once per packet.
+  const std::uint32_t goal = std::min(capacity, kVorbisStepBytes);
+  std::uint32_t done = 0;
+  while (done < goal) {
+    int bitstream = 0;
+    const long result = ov_read(&decoder_, reinterpret_cast<char*>(destination + done),
+                                static_cast<int>(capacity - done), kVorbisLittleEndian,
+                                kVorbisWordBytes, kVorbisSigned, &bitstream);
+    if (result < 0) {
+      *produced = done;
+      return EProduce::kFailed;
+    }
+    if (result == 0) {
+      *produced = done;
+      if (done != 0) return EProduce::kBytes;
+      // The data ended before the frame count the stream announced: a damaged or cut file.
+      return ov_pcm_tell(&decoder_) < static_cast<ogg_int64_t>(total_frames_) ? EProduce::kFailed
+                                                                              : EProduce::kEnd;
+    }
+    done += static_cast<std::uint32_t>(result);
   }
-  *produced = static_cast<std::uint32_t>(result);
+  *produced = done;
   return EProduce::kBytes;
 }
 
