@@ -31,7 +31,7 @@ class StreamEventLog {
   static void Record(std::int32_t event, std::int32_t value, void* self) {
     auto* log = static_cast<StreamEventLog*>(self);
     std::lock_guard<std::mutex> guard(log->mutex_);
-    log->events_.push_back({event, value});
+    log->events_.emplace_back(event, value);
   }
   int Count(std::int32_t event, std::int32_t value = -1) {
     std::lock_guard<std::mutex> guard(mutex_);
@@ -209,6 +209,18 @@ TEST_F(XA2StreamTest, LoopCountChangesRaiseTheLoopEvent) {
   EXPECT_EQ(stream_.SetStreamPan2D(0.0f, 0.0f), S_FALSE);  // without 2D panning
   EXPECT_EQ(stream_.StopPlay(), S_OK);
   EXPECT_EQ(State(), kStreamStopped);
+}
+
+TEST_F(XA2StreamTest, AnXwmaStreamHasNoVoiceToPlayOn) {
+  // The voice graph decodes no WMA: the stream refuses to start and stays stopped.
+  fixtures::XwmaSpec spec;
+  for (std::uint32_t i = 1; i <= 20; ++i) spec.packet_table.push_back(i * 4'096);
+  file_.emplace(TestStrFile::InMemory(fixtures::BuildXwma(spec)));
+  ASSERT_EQ(slot_.OpenStream(&*file_, 0), S_OK);
+  ASSERT_EQ(slot_.Seek(StreamFrameSeek(0)), S_OK);
+  EXPECT_EQ(stream_.Play(&slot_, 8, 1.0f, 1.0f, 0, 0, 2), plat::audio::XAUDIO2_E_INVALID_CALL);
+  EXPECT_EQ(State(), kStreamStopped);
+  EXPECT_EQ(log_.Count(kStreamEventState), 0);
 }
 
 // A source that fails part-way ends the stream in the error state within one pass of the
