@@ -70,7 +70,9 @@ HRESULT CObslXA2Stream::StartStreamThread(CObslDeviceCore* device) {
   total_frames_ = 0;
   command_event_ = plat::os::CreateEvent(true, false);
   done_event_ = plat::os::CreateEvent(true, true);
-  if (command_event_ != nullptr && done_event_ != nullptr) {
+  // One semaphore for the thread's life, emptied at every start, so a play allocates nothing.
+  context_.semaphore.store(plat::os::CreateSemaphore(0, kStreamSemaphoreMax));
+  if (command_event_ != nullptr && done_event_ != nullptr && context_.semaphore.load() != nullptr) {
     thread_ = plat::os::CreateThread(kStreamThreadStack, &ThreadMain, this,
                                      plat::os::CREATE_SUSPENDED, nullptr);
   }
@@ -96,6 +98,7 @@ void CObslXA2Stream::StopStreamThread() {
   if (command_event_ != nullptr) plat::os::CloseHandle(command_event_);
   if (done_event_ != nullptr) plat::os::CloseHandle(done_event_);
   command_event_ = done_event_ = nullptr;
+  CloseSemaphore();
   device_ = nullptr;
 }
 
@@ -258,6 +261,10 @@ plat::os::DWORD CObslXA2Stream::ThreadMain(void* self) {
 
 void CObslXA2Stream::RunThread() {
   const HRESULT com = plat::os::CoInitialize(nullptr);
+  // The wait lists of kernel objects grow on their first blocking wait: one short wait on
+  // what the playback loop waits for makes that happen now, not while a stream plays.
+  const plat::os::HANDLE warm[2] = {context_.semaphore.load(), command_event_};
+  plat::os::WaitForMultipleObjects(2, warm, false, 1);
   command_lock_.Enter();
   for (;;) {
     command_lock_.Leave();
@@ -314,16 +321,15 @@ HRESULT CObslXA2Stream::StartPlayback() {
           ? plat::audio::SPEAKER_FRONT_CENTER
           : 0;
 
-  CloseSemaphore();
-  context_.semaphore.store(plat::os::CreateSemaphore(0, kStreamSemaphoreMax));
+  // Buffers of an earlier playback may have counted after it ended.
+  while (plat::os::WaitForSingleObject(context_.semaphore.load(), 0) == plat::os::WAIT_OBJECT_0) {}
   HRESULT hr = output_.CreateStreamVoice(
       *device_, format, mask, source->GetSurroundFlag() != 0,
       static_cast<UINT32>(source->GetLayerCount()), 1.0f, kStreamFilterCount, command_.voice_flags,
       kStreamMaxFrequencyRatio, &context_, command_.output, (play_flags_ & kStreamMeter) != 0, 0);
-  if (plat::audio::FAILED(hr) || context_.semaphore.load() == nullptr) {
+  if (plat::audio::FAILED(hr)) {
     output_.DestroyStreamVoice();
-    CloseSemaphore();
-    return plat::audio::FAILED(hr) ? hr : E_FAIL;
+    return hr;
   }
   output_.SetVolume(command_.volume, 0);
   output_.SetFrequencyRatio(command_.ratio, 0);
@@ -358,7 +364,6 @@ HRESULT CObslXA2Stream::StartPlayback() {
     total_frames_ = 0;
   }
   output_.DestroyStreamVoice();
-  CloseSemaphore();
   return hr;
 }
 
@@ -499,7 +504,6 @@ void CObslXA2Stream::EndPlayback() {
     total_frames_ = 0;
   }
   output_.DestroyStreamVoice();
-  CloseSemaphore();
   for (StreamBufferRecord& record : records_) record.Clear();
 }
 
