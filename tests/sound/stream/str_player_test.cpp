@@ -211,6 +211,17 @@ TEST_F(StrPlayerTest, AStopFadeEndsTheSoundWhenItsLevelIsGone) {
   EXPECT_TRUE(WaitUntil([&] { return file_->References() == 0; }));
 }
 
+TEST_F(StrPlayerTest, AStreamThatFailsWhilePlayingLeavesTheErrorState) {
+  SStrPlayerCommand command = PlayCommand(PlayerTestWav(96'000, true), true);
+  command.loop_count = -1;
+  file_->FailReadsFrom(200'000);
+  ASSERT_EQ(player_.Post(command, true), 0);
+  for (int i = 0; i < 1'000 && player_.GetState() != kStrStateError; ++i) RunPaced(1);
+  EXPECT_TRUE(WaitState(kStrStateError));
+  EXPECT_FALSE(player_.IsActive());
+  EXPECT_TRUE(WaitUntil([&] { return file_->References() == 0; }));
+}
+
 TEST_F(StrPlayerTest, AFailedStartLeavesTheErrorStateAndReleasesTheSource) {
   SStrPlayerCommand command = PlayCommand(Bytes{'J', 'U', 'N', 'K', 0, 0, 0, 0});
   ASSERT_EQ(player_.Post(command, true), 0);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "fixtures/sound/stream_file_builder.h"
@@ -114,6 +116,31 @@ TEST_F(StrReaderTest, SlotRulesWithoutAndWithAReader) {
   EXPECT_EQ(Open(disk), E_FAIL);
   EXPECT_EQ(Open(file), S_OK);
   slot_.CloseStream();
+}
+
+TEST_F(StrReaderTest, ReadersAreSwappedSafelyWhileOtherThreadsAsk) {
+  TestStrFile wav = TestStrFile::InMemory(fixtures::BuildWav(TestWav(4'800)));
+  TestStrFile ogg = TestStrFile::InMemory(fixtures::EncodeVorbis({2, 48'000, 9'600, 0.1f, {}}));
+  std::atomic<bool> done{false};
+  std::atomic<int> odd_answers{0};
+  std::thread asker([&] {
+    while (!done.load()) {
+      const std::uint32_t total = slot_.GetTotalFrames();
+      if (total != 0 && total != 4'800 && total != 9'600) odd_answers.fetch_add(1);
+      StreamInfo info;
+      slot_.GetCurrentInfo(&info);
+      slot_.IsBuffered();
+    }
+  });
+  for (int i = 0; i < 200; ++i) {
+    ASSERT_EQ(Open(i % 2 == 0 ? wav : ogg), S_OK);
+  }
+  slot_.CloseStream();
+  done.store(true);
+  asker.join();
+  EXPECT_EQ(odd_answers.load(), 0);
+  EXPECT_EQ(wav.References(), 0u);
+  EXPECT_EQ(ogg.References(), 0u);
 }
 
 TEST_F(StrReaderTest, WavLoopRules) {
