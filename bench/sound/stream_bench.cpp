@@ -148,7 +148,8 @@ void BM_ReaderDecodeThroughTheRing(benchmark::State& state) {
           no_voice, buffer.data(), static_cast<std::uint32_t>(buffer.size()), &record, &loops);
       if (hr < 0) break;
       if (record.position == before) {
-        std::this_thread::yield();  // the ring is empty: the decode thread is behind
+        // The ring is empty: the decode thread is behind; leave it the processor.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
         continue;
       }
       frames += record.frames;
