@@ -339,6 +339,24 @@ TEST_F(StrReaderTest, OovsHeaderFlagsAndScramble) {
   EXPECT_EQ(Open(foreign), E_FAIL);
 }
 
+TEST_F(StrReaderTest, CutOggFilesAreRefusedOrShortened) {
+  const Bytes ogg = fixtures::EncodeVorbis({2, 48'000, 96'000, 0.1f, {}});
+  // "OOVS" names its payload size: a file cut short of it is refused.
+  Bytes oovs = fixtures::WrapOovs(ogg, {});
+  oovs.resize(oovs.size() * 6 / 10);
+  TestStrFile cut_oovs = TestStrFile::InMemory(oovs);
+  EXPECT_EQ(Open(cut_oovs), E_FAIL);
+  EXPECT_EQ(cut_oovs.References(), 0u);
+  // A plain Ogg stream is as long as its last whole page says.
+  Bytes plain = ogg;
+  plain.resize(plain.size() * 6 / 10);
+  TestStrFile cut_plain = TestStrFile::InMemory(plain);
+  ASSERT_EQ(Open(cut_plain), S_OK);
+  EXPECT_GT(slot_.GetTotalFrames(), 0u);
+  EXPECT_LT(slot_.GetTotalFrames(), 96'000u);
+  slot_.CloseStream();
+}
+
 TEST_F(StrReaderTest, VorbisChannelMasks) {
   struct MaskCase {
     std::uint32_t channels;
