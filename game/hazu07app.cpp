@@ -12,6 +12,7 @@
 #include "game/scene_manager.h"
 #include "game/scene_requests.h"
 #include "game/scene_types.h"
+#include "game/world/map_managers.h"
 #include "game/world/world.h"
 #include "lib/owinsys/app/app_messages.h"
 #include "lib/owinsys/archive/data_file_loader.h"
@@ -95,6 +96,9 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   // The world lives from here, before the first scene, until Destroy.
   CWorld::Create();
   CProcessLog::Instance().PrintString(DescribeWorldTables(*GetWorld()) + "\n");
+  // Until the strategy map's stage exists, its managers come up with the world.
+  m_map_managers = std::make_unique<CMapManagerBlock>();
+  m_map_managers->Init();
   HRESULT hr = od3d_app::Create(instance, iconId);
   if (hr < 0) {
     CProcessLog::Instance().Write("od3d_app::Create failed\n");
@@ -126,6 +130,7 @@ void hazu07app::Destroy() {
   RemoveSimSceneRequests();
   CSceneManager::Instance().Shutdown();
   WorkerThread::Instance().Stop();
+  m_map_managers.reset();
   DestroyWorld();
   // Also after a failed Init, which may leave some archives open.
   CDataFileLoader::Shutdown();
