@@ -14,6 +14,7 @@
 #include "game/scene_manager.h"
 #include "game/scene_requests.h"
 #include "game/scene_types.h"
+#include "game/world/map_managers.h"
 #include "game/world/officers/kao_picture.h"
 #include "game/world/world.h"
 #include "lib/owinsys/app/app_messages.h"
@@ -103,6 +104,9 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   dlc::DlcManager& content = dlc::DlcManager::Instance();
   content.SetBonusKaoLookup(&GetBonusBushouIdForKao);
   content.Start(m_base_folder);
+  // Until the strategy map's stage exists, its managers come up with the world.
+  m_map_managers = std::make_unique<CMapManagerBlock>();
+  m_map_managers->Init();
   HRESULT hr = od3d_app::Create(instance, iconId);
   if (hr < 0) {
     CProcessLog::Instance().Write("od3d_app::Create failed\n");
@@ -138,6 +142,7 @@ void hazu07app::Destroy() {
   CSceneManager::Instance().Shutdown();
   WorkerThread::Instance().Stop();
   StopMessageServices();
+  m_map_managers.reset();
   DestroyWorld();
   // Also after a failed Init, which may leave some archives open.
   CDataFileLoader::Shutdown();

@@ -6,10 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "lib/owinsys/app/d3dapp.h"
 #include "platform/driver/driver.h"
+
+class CMapManagerBlock;
 
 class hazu07app : public od3d_app {
  public:
@@ -54,6 +57,8 @@ class hazu07app : public od3d_app {
   bool TakeInstanceLock();
 
   std::string m_base_folder;
+  // The map managers (relation cache, formula store with the formula files) from start-up.
+  std::unique_ptr<CMapManagerBlock> m_map_managers;
   plat::DriverKind m_headless_graphics = plat::DriverKind::kNull;
   uint32_t m_quit_after_frames = 0;
   uint32_t m_drawn_frames = 0;

@@ -105,6 +105,9 @@ class CFileSystem {
   // ---- page cache (fs_page_cache.cpp) ----
   int32_t AttachPageCache(const char* path, uint64_t size);
   int32_t DetachPageCache();
+  // Empties the page cache and keeps its file attached: 0, NotInitialised (no page cache),
+  // NotOpen (no cache file).
+  int32_t ResetPageCache();
   int32_t GetCachedSize(const char* path, uint64_t* outBytes, bool promote);
   int32_t GetCachedSizeByHandle(uint64_t handle, uint64_t* outBytes, bool promote);
 

@@ -294,6 +294,15 @@ int32_t CFsPageCache::Detach() {
   return 0;
 }
 
+int32_t CFsPageCache::Reset() {
+  CFsGuard guard(lock_);
+  if (!on_ || entryCount_ <= 0) return +FsError::NotInitialised;
+  if (cacheHandle_ == 0) return +FsError::NotOpen;
+  DropEverything();
+  ReturnPages(0, pageCount_);
+  return 0;
+}
+
 uint64_t CFsPageCache::CachedSize(const char* key, bool wholeFileOnly, uint64_t base,
                                   uint64_t fileSize, bool isSubFile, bool promote) {
   CFsGuard guard(lock_);
@@ -533,6 +542,14 @@ int32_t CFileSystem::DetachPageCache() {
     if (state_ == 0 || pageCache_ == nullptr) return +FsError::NotInitialised;
   }
   return pageCache_->Detach();
+}
+
+int32_t CFileSystem::ResetPageCache() {
+  {
+    CFsGuard guard(lock_);
+    if (state_ == 0 || pageCache_ == nullptr) return +FsError::NotInitialised;
+  }
+  return pageCache_->Reset();
 }
 
 int32_t CFileSystem::GetCachedSize(const char* path, uint64_t* outBytes, bool promote) {

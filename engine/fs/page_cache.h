@@ -30,6 +30,9 @@ class CFsPageCache {
 
   int32_t Attach(const char* path, uint64_t size);
   int32_t Detach();
+  // Drops every entry as Detach does but keeps the cache file attached, all its pages one free
+  // extent again.
+  int32_t Reset();
   // Bytes of the file held from its start; `wholeFileOnly` looks for a whole-file entry of
   // the key whatever its size.
   uint64_t CachedSize(const char* key, bool wholeFileOnly, uint64_t base, uint64_t fileSize,

@@ -72,9 +72,9 @@ bool CDX9GraphicsDevice::Begin2D() {
   } else {
     m_2dTransformDirty = true;
   }
-  if (m_softwareProcessing) {
+  if (m_softwareProcessing != 0) {
     d->SetSoftwareVertexProcessing(0);
-    m_softwareProcessing = false;
+    m_softwareProcessing = 0;
   }
   return true;
 }

@@ -199,6 +199,12 @@ class CDX9GraphicsDevice final : public CSafeResource {
   gfx9::HRESULT DrawIndexedPrimitive(int32_t type, int32_t minimumIndex, int32_t vertexCount,
                                      int32_t startIndex, int32_t indexCount);
   void DrawIndexedInstanced(int32_t type, uint32_t instanceCount);
+  // Draws every index of the bound index stream; `flags` is taken as callers pass it and has
+  // no effect.
+  gfx9::HRESULT DrawIndexedAll(int32_t type, uint32_t flags);
+  // For code that changed the Direct3D device behind the cache: the 2D streams are bound again
+  // by the next 2D draw and the software-processing switch is written again by the next 3D draw.
+  void InvalidateCachedStates();
   void FlushPending() { FlushIfLocked(); }
   bool UnbindAll();
   bool GetZEnable() const { return m_zEnable; }
@@ -531,7 +537,9 @@ class CDX9GraphicsDevice final : public CSafeResource {
   CHeadUpDisplay* m_hud = nullptr;
 
   bool m_srgbReadsDisabled = false;
-  bool m_softwareProcessing = false;
+  // Software vertex processing as last written: 0 off, 1 on, -1 unknown (written by the next
+  // draw whatever it needs).
+  int32_t m_softwareProcessing = 0;
   uint16_t m_streamSoftwareMask = 0;
 };
 

@@ -511,8 +511,10 @@ void CDX9GraphicsDevice::WriteAllStates() {
                          static_cast<UINT>(m_strides[i]));
     }
   }
-  if (IsMixedVertexProcessing() && m_vertexBlendClass < 4)
-    d->SetSoftwareVertexProcessing(m_softwareProcessing);
+  if (IsMixedVertexProcessing() && m_vertexBlendClass < 4) {
+    if (m_softwareProcessing < 0) m_softwareProcessing = 0;
+    d->SetSoftwareVertexProcessing(m_softwareProcessing == 1);
+  }
   for (uint32_t stage = 0; stage < 16; ++stage) {
     const SamplerEntry& e = m_samplers[stage];
     const S_DX9_GD_TEX_SAMPLER& s = e.sampler;
@@ -574,9 +576,10 @@ void CDX9GraphicsDevice::WriteAllStates() {
 
 void CDX9GraphicsDevice::SoftwareSwitch() {
   if (!IsMixedVertexProcessing()) return;
-  const bool needs = m_declaration && (m_declaration->SoftwareMask() & m_streamSoftwareMask) != 0;
+  const int32_t needs =
+      m_declaration && (m_declaration->SoftwareMask() & m_streamSoftwareMask) != 0 ? 1 : 0;
   if (needs == m_softwareProcessing) return;
-  m_d3dDevice->SetSoftwareVertexProcessing(needs);
+  m_d3dDevice->SetSoftwareVertexProcessing(needs == 1);
   m_softwareProcessing = needs;
 }
 
@@ -627,6 +630,24 @@ void CDX9GraphicsDevice::DrawIndexedInstanced(int32_t type, uint32_t instanceCou
     if (m_streams[streams[i]]) m_d3dDevice->SetStreamSourceFreq(streams[i], 1);
   }
   ++m_drawCalls3D;
+}
+
+HRESULT CDX9GraphicsDevice::DrawIndexedAll(int32_t type, uint32_t /*flags*/) {
+  if (!m_declaration || !m_indexStream) return D3DERR_INVALIDCALL;
+  if (m_targetsDirty) ApplyRenderTargets();
+  SoftwareSwitch();
+  const HRESULT hr = m_d3dDevice->DrawIndexedPrimitive(
+      static_cast<D3DPRIMITIVETYPE>(Lookup(kPrimitive, static_cast<uint32_t>(type))), 0,
+      static_cast<UINT>(m_indexStream->MinimumIndex()),
+      static_cast<UINT>(m_indexStream->IndexRange()), 0,
+      static_cast<UINT>(std::max(0, PrimitiveCount(type, m_indexStream->IndexCount()))));
+  ++m_drawCalls3D;
+  return hr;
+}
+
+void CDX9GraphicsDevice::InvalidateCachedStates() {
+  m_2dStreamsDirty = true;
+  m_softwareProcessing = -1;
 }
 
 bool CDX9GraphicsDevice::UnbindAll() {

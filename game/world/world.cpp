@@ -21,6 +21,7 @@
 #include "game/world/meirei_registry.h"
 #include "game/world/object_handle.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/officers/group_ability_source.h"
 #include "game/world/officers/name_slot.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/records/ending.h"
@@ -145,6 +146,7 @@ void CWorld::Create() {
   world.reset(new CWorld());
   WorkerThread::Instance().SetFinisher(world.get());
   SetRandomGameValuesSource(&WorldRandomGameValues);
+  SetGroupAbilitySource(&WorldGroupAbilitySource());
   GetWorldServices().SetUpSaveFolder();
 }
 
@@ -155,6 +157,7 @@ void DestroyWorld() {
   if (world == nullptr) return;
   GetWorldServices().ResetGameUi();
   SetRandomGameValuesSource(nullptr);
+  SetGroupAbilitySource(nullptr);
   WorkerThread::Instance().SetFinisher(nullptr);
   world.reset();
 }

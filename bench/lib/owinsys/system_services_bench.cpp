@@ -16,34 +16,43 @@
 
 namespace {
 
-GameHeap& BenchHeap() {
-  static GameHeap heap(GameHeap::kBlockSize);
-  return heap;
-}
+// The program's heap, as every allocation of the game reaches it.
+GameHeap& BenchHeap() { return GameHeap::Instance(); }
 
-void GameHeapPair(benchmark::State& state) {
+// One allocation and its release, the size cycling through 16..512 bytes (the sizes a
+// thread's cache keeps) or 1..8 KiB (every pair through the heap's lock).
+template <size_t kFirst, size_t kLast>
+void GameHeapPairOf(benchmark::State& state) {
   GameHeap& heap = BenchHeap();
-  uint32_t size = 16;
+  size_t size = kFirst;
   for (auto _ : state) {
-    void* p = heap.Allocate(size, 0);
+    void* p = heap.Allocate(uint32_t(size), 0);
     benchmark::DoNotOptimize(p);
     heap.Free(p);
-    size = size >= 512 ? 16 : size + 16;
+    size = size >= kLast ? kFirst : size + kFirst;
   }
 }
 
-void GlibcPair(benchmark::State& state) {
-  size_t size = 16;
+template <size_t kFirst, size_t kLast>
+void GlibcPairOf(benchmark::State& state) {
+  size_t size = kFirst;
   for (auto _ : state) {
     void* p = std::malloc(size);
     benchmark::DoNotOptimize(p);
     std::free(p);
-    size = size >= 512 ? 16 : size + 16;
+    size = size >= kLast ? kFirst : size + kFirst;
   }
 }
 
+void GameHeapPair(benchmark::State& state) { GameHeapPairOf<16, 512>(state); }
+void GlibcPair(benchmark::State& state) { GlibcPairOf<16, 512>(state); }
+void GameHeapLargePair(benchmark::State& state) { GameHeapPairOf<1024, 8192>(state); }
+void GlibcLargePair(benchmark::State& state) { GlibcPairOf<1024, 8192>(state); }
+
 BENCHMARK(GameHeapPair)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(GlibcPair)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(GameHeapLargePair)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(GlibcLargePair)->Threads(1)->Threads(8)->UseRealTime();
 
 void ScratchRingGetNext(benchmark::State& state) {
   TextBufferRing& ring = TextBufferRing::Instance();

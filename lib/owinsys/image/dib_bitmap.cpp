@@ -118,6 +118,7 @@ void DibBitmap::Free() {
   header_.reset();
   bits_.reset();
   headerBytes_ = 0;
+  bitsBytes_ = 0;
 }
 
 bool DibBitmap::Create(int32_t width, int32_t height, int32_t bits) {
@@ -137,6 +138,7 @@ bool DibBitmap::Create(int32_t width, int32_t height, int32_t bits) {
   header_ = std::move(header);
   bits_ = std::move(data);
   headerBytes_ = headerBytes;
+  bitsBytes_ = size_t(pixels);
   return true;
 }
 
@@ -244,6 +246,7 @@ bool DibBitmap::LoadBmp(const std::string& path) {
   header_ = std::move(header);
   bits_ = std::move(data);
   headerBytes_ = headerBytes;
+  bitsBytes_ = size_t(pixelBytes);
   return true;
 }
 
@@ -291,7 +294,9 @@ void DibBitmap::ReplaceWith(DibBitmap& other) {
   header_ = std::move(other.header_);
   bits_ = std::move(other.bits_);
   headerBytes_ = other.headerBytes_;
+  bitsBytes_ = other.bitsBytes_;
   other.headerBytes_ = 0;
+  other.bitsBytes_ = 0;
 }
 
 bool DibBitmap::CopyInto(DibBitmap& target, int32_t x, int32_t y) const {

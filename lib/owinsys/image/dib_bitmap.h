@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "lib/owinsys/image/pixel_target.h"
 #include "lib/owinsys/types/geometry.h"
 
 namespace dib {
@@ -73,6 +74,26 @@ class DibBitmap {
   uint8_t* ColorTable() const;
   const uint8_t* Bits() const { return bits_.get(); }
   uint8_t* Bits() { return bits_.get(); }
+  // The header block (information header, then the colour table) as Windows code reaches it,
+  // and its size in bytes.
+  uint8_t* HeaderBlock() { return header_.get(); }
+  uint32_t HeaderBlockBytes() const { return headerBytes_; }
+
+  // Drawing into a pixel target, each the whole image with its colour-table colours, the
+  // nearest source pixel for each destination pixel, clipped to the target. Each refuses
+  // (false) an empty image and a header that disagrees with the blocks it describes.
+  // Stretched to the rectangle.
+  bool Draw(PixelTarget& target, const CRect& rect) const;
+  // At its own size with its top left at (x, y).
+  bool DrawAt(PixelTarget& target, int32_t x, int32_t y) const;
+  // From the rectangle's top left, max(1, min(size, 256) x rectangle size / 256) in each
+  // direction.
+  bool DrawScaled(PixelTarget& target, const CRect& rect) const;
+  // At its own size, each colour-table entry drawn as the grey of its fourth byte.
+  bool DrawAlphaGrey(PixelTarget& target, int32_t x, int32_t y) const;
+  // From the rectangle's top left at the smaller of rectangle and image in each direction,
+  // white where the entry's fourth byte is not 0, else black.
+  bool DrawAlphaMask(PixelTarget& target, const CRect& rect) const;
 
   // Pixel (x, y), y from the top: 1 byte for depths 4 and 8, bits / 8 bytes otherwise.
   // False outside the image and for depth 1.
@@ -108,8 +129,18 @@ class DibBitmap {
   bool ToWorking(DibBitmap& work) const;
   bool FromWorking(const DibBitmap& work, int32_t bits, const uint8_t* table, uint32_t tableCount);
   void ReplaceWith(DibBitmap& other);
+  // Whether the header describes the blocks held: information header size 40, one plane,
+  // positive size, an uncompressed supported depth, a colour table the header block holds
+  // and exactly stride x height bytes of pixels.
+  bool HeaderMatchesBlocks() const;
+  // Colour of pixel (x, y) from the top as 0x00RRGGBB; `table` of `tableCount` entries
+  // stands for the colour table of indexed depths.
+  uint32_t DrawColourAt(int32_t x, int32_t y, const uint8_t* table, uint32_t tableCount) const;
+  bool StretchInto(PixelTarget& target, int32_t x, int32_t y, int32_t width, int32_t height,
+                   const uint8_t* table, uint32_t tableCount) const;
 
   Block header_;
   Block bits_;
   uint32_t headerBytes_ = 0;
+  size_t bitsBytes_ = 0;
 };

@@ -1,19 +1,30 @@
 // The game heap: one 170 MiB block managed by the engine's boundary-tag allocator under one
 // lock. Every object of the game lives here; the global allocation operators of the game
 // program forward to it (see game_heap_operators.h).
+//
+// Small blocks a thread frees wait in that thread's cache (a few per 16-byte size class) and
+// serve its next requests of the same class without the lock; they stay allocated in the
+// block, with the heap's tag, and the statistics leave them out.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include <atomic>
 #include <mutex>
 
 #include "engine/core/memory_allocator.h"
+
+struct GameHeapThreadCache;
 
 class GameHeap {
  public:
   static constexpr size_t kBlockSize = 178257920;  // 0xAA00000, 170 MiB
   static constexpr uint32_t kTag = 43;
+  // Payloads a thread cache keeps: 16-byte classes up to this size, this many per class.
+  static constexpr uint32_t kCacheUnit = 16;
+  static constexpr uint32_t kCacheLargest = 512;
+  static constexpr uint32_t kCacheDepth = 8;
 
   // The heap of the program, created on first use; it lives until the process ends.
   static GameHeap& Instance();
@@ -25,36 +36,52 @@ class GameHeap {
   GameHeap(const GameHeap&) = delete;
   GameHeap& operator=(const GameHeap&) = delete;
 
-  // Allocates under the lock; on failure runs the failure routine with the size (after
-  // leaving the lock) and returns null. Alignment 0 means the heap's own 16 bytes.
+  // Allocates from the thread's cache or under the lock; when the block has no room the
+  // thread's cache is given back and the request tried again, and only then the failure
+  // routine runs with the size (outside the lock) and null is returned. Alignment 0 means
+  // the heap's own 16 bytes.
   void* Allocate(uint32_t size, uint32_t alignment);
   // Allocates without calling the failure routine.
   void* AllocateQuiet(uint32_t size, uint32_t alignment);
-  // Releases under the lock; null is ignored.
+  // Releases into the thread's cache or under the lock; null is ignored.
   void Free(void* pointer);
+  // Gives the calling thread's cached blocks back to the block.
+  void FlushThreadCache();
 
   bool HasBlock() const { return block_ != nullptr; }
-  // Checks the allocator's invariants under the lock: the allocated block count, -1 when
-  // there is no block, -2 when an invariant is broken. The check allocates nothing, so
-  // it also runs on the heap that the global new forwards to (game_heap_operators.h).
+  // Checks the allocator's invariants under the lock: the allocated block count (blocks
+  // waiting in thread caches left out), -1 when there is no block, -2 when an invariant is
+  // broken. The check allocates nothing, so it also runs on the heap that the global new
+  // forwards to (game_heap_operators.h).
   int Validate();
+  // Bytes of the blocks in use, blocks waiting in thread caches left out.
   size_t UsedSize();
 
  private:
-  // The heap lock spins briefly before it sleeps, as a critical section with a spin
-  // count does: calls into the allocator are short and every thread allocates.
+  friend struct GameHeapThreadCache;
+
+  // The heap lock: taking it is one atomic exchange and releasing it one store. A thread
+  // that finds it held spins briefly, then yields, then sleeps between tries.
   class Lock {
    public:
-    void lock();
-    void unlock() { mutex_.unlock(); }
+    void lock() {
+      if (!held_.exchange(true, std::memory_order_acquire)) return;
+      Wait();
+    }
+    void unlock() { held_.store(false, std::memory_order_release); }
 
    private:
-    std::mutex mutex_;
+    void Wait();
+    std::atomic<bool> held_{false};
   };
+
+  void* AllocateLocked(uint32_t size, uint32_t alignment);
 
   obgl::CMemoryAllocator allocator_;
   void* block_ = nullptr;
   Lock lock_;
+  // Thread caches bound to this heap, under the cache registry's lock.
+  GameHeapThreadCache* caches_ = nullptr;
 };
 
 // The heap's failure routine: logs "new error %d\n" with the size to the process log

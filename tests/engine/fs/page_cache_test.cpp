@@ -99,6 +99,72 @@ TEST_F(PageCache, FilesOnTheCacheDeviceAreNotCopied) {
   ASSERT_EQ(fs_->CloseFile(&h, false), 0);
 }
 
+// Reads the whole file through the cache-eligible open flags; the bytes read.
+std::vector<uint8_t> ReadThroughPageCache(CFileSystem* fs, const char* path, size_t size) {
+  std::vector<uint8_t> out(size);
+  uint64_t h = 0;
+  if (fs->OpenFile(path, +FsOpen::Read | +FsOpen::PageCache, 2, &h, 0, false) != 0) return {};
+  uint64_t queued = 0;
+  const int32_t result = fs->Read(h, out.data(), out.size(), &queued, false);
+  fs->CloseFile(&h, false);
+  return result == 0 ? out : std::vector<uint8_t>{};
+}
+
+TEST_F(PageCache, ResetDropsEveryPageAndKeepsTheCacheFile) {
+  EXPECT_EQ(fs_->ResetPageCache(), +FsError::NotOpen);
+  ASSERT_EQ(fs_->AttachPageCache("host:cache.bin", 1u << 20), 0);
+  const auto first = RandomBytes(102400, 5);
+  disc_.Write("data.bin", first);
+  ASSERT_EQ(ReadThroughPageCache(fs_, "disc:data.bin", first.size()), first);
+  // Same size, other bytes: the cached copy still answers for the file.
+  const auto second = RandomBytes(102400, 6);
+  disc_.Write("data.bin", second);
+  ASSERT_EQ(ReadThroughPageCache(fs_, "disc:data.bin", first.size()), first);
+
+  ASSERT_EQ(fs_->ResetPageCache(), 0);
+  uint64_t cached = 1;
+  ASSERT_EQ(fs_->GetCachedSize("disc:data.bin", &cached, false), 0);
+  EXPECT_EQ(cached, 0u);
+  EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "cache.bin"));
+  // The next read goes to the disc, and the cache copies it again from page 0.
+  EXPECT_EQ(ReadThroughPageCache(fs_, "disc:data.bin", second.size()), second);
+  ASSERT_EQ(fs_->GetCachedSize("disc:data.bin", &cached, false), 0);
+  EXPECT_EQ(cached, 102400u);
+  const auto cacheFile = folder_.Read("cache.bin");
+  ASSERT_GE(cacheFile.size(), second.size());
+  EXPECT_TRUE(std::equal(second.begin(), second.end(), cacheFile.begin()));
+  ASSERT_EQ(fs_->DetachPageCache(), 0);
+  EXPECT_EQ(fs_->ResetPageCache(), +FsError::NotOpen);
+}
+
+TEST_F(PageCache, ResetLetsAReadInFlightComplete) {
+  ASSERT_EQ(fs_->AttachPageCache("host:cache.bin", 1u << 20), 0);
+  const auto bytes = RandomBytes(900000, 7);
+  disc_.Write("big.bin", bytes);
+  for (int round = 0; round < 3; ++round) {
+    uint64_t h = 0;
+    ASSERT_EQ(fs_->OpenFile("disc:big.bin", +FsOpen::Read | +FsOpen::PageCache, 2, &h, 0, false),
+              0);
+    std::vector<uint8_t> out(bytes.size());
+    uint64_t queued = 0;
+    ASSERT_EQ(fs_->Read(h, out.data(), out.size(), &queued, true), 0);
+    ASSERT_EQ(fs_->ResetPageCache(), 0);
+    int32_t state = 0;
+    ASSERT_EQ(fs_->Wait(h, &state), 0);
+    EXPECT_EQ(state, +FsState::Ready) << round;
+    EXPECT_TRUE(out == bytes) << round;
+    ASSERT_EQ(fs_->CloseFile(&h, false), 0);
+  }
+  // Every page is free again: a file filling the whole cache is still taken in.
+  ASSERT_EQ(fs_->ResetPageCache(), 0);
+  const auto whole = RandomBytes(1u << 20, 8);
+  disc_.Write("whole.bin", whole);
+  EXPECT_EQ(ReadThroughPageCache(fs_, "disc:whole.bin", whole.size()), whole);
+  uint64_t cached = 0;
+  ASSERT_EQ(fs_->GetCachedSize("disc:whole.bin", &cached, false), 0);
+  EXPECT_EQ(cached, uint64_t{1} << 20);
+}
+
 TEST_F(PageCache, DiscDeviceIsReadOnly) {
   disc_.Write("r.bin", {1, 2, 3});
   uint64_t h = 0;

@@ -145,5 +145,105 @@ TEST_F(StateCacheTest, LineStripOfOneVertexStillCountsADrawCall) {
   declaration->Release();
 }
 
+TEST_F(StateCacheTest, DrawIndexedAllDrawsTheWholeBoundIndexStream) {
+  const uint16_t indices[9] = {4, 5, 6, 6, 5, 7, 7, 9, 4};
+  CDX9IndexStream* stream = device_->CreateIndexStream(indices, sizeof indices, 1, 0);
+  ASSERT_NE(stream, nullptr);
+  ASSERT_TRUE(stream->ScanIndexRange(1));
+  const S_VERTEX_ELEMENT position{0, 0, 2, 0, 0, 0};
+  CDX9VertexDeclaration* declaration = device_->GetVertexDeclaration(&position, 1);
+  ASSERT_NE(declaration, nullptr);
+  ASSERT_TRUE(device_->BeginFrame(kClearColour, 0, 1.0f, 0));
+  device_->SetVertexDeclaration(declaration);
+  // Without a bound index stream there is nothing to draw.
+  size_t mark = Log().Mark();
+  EXPECT_EQ(device_->DrawIndexedAll(3, 0), D3DERR_INVALIDCALL);
+  EXPECT_EQ(Log().CountSince(mark, Op::kDrawIndexedPrimitive), 0u);
+
+  device_->SetIndices(stream);
+  struct Case {
+    int32_t type;
+    uint64_t primitives;
+  };
+  constexpr Case kCases[] = {{3, 3}, {4, 7}, {1, 4}, {0, 9}};
+  for (const Case& c : kCases) {
+    mark = Log().Mark();
+    EXPECT_EQ(device_->DrawIndexedAll(c.type, 0), D3D_OK);
+    const auto calls = Log().CallsSince(mark);
+    ASSERT_EQ(Log().CountSince(mark, Op::kDrawIndexedPrimitive), 1u) << Log().Dump(mark);
+    const Call& draw = calls.back();
+    EXPECT_EQ(draw.Arg(0), static_cast<uint64_t>(c.type + 1)) << c.type;
+    EXPECT_EQ(draw.Arg(1), 0u);  // base vertex
+    EXPECT_EQ(draw.Arg(2), 4u);  // minimum index
+    EXPECT_EQ(draw.Arg(3), 6u);  // index range 4..9
+    EXPECT_EQ(draw.Arg(4), 0u);  // start index
+    EXPECT_EQ(draw.Arg(5), c.primitives) << c.type;
+  }
+  EXPECT_EQ(device_->FrameDrawCalls3D(), 4);
+  device_->EndFrame();
+  device_->SetIndices(nullptr);
+  device_->SetVertexDeclaration(nullptr);
+  declaration->Release();
+  stream->Release();
+}
+
+TEST_F(StateCacheTest, InvalidatedStatesAreSetAgainByTheNextDraw) {
+  device_->Release();
+  direct3d_->Release();
+  desc_.behaviourFlags = D3DCREATE_MIXED_VERTEXPROCESSING | D3DCREATE_MULTITHREADED;
+  MachineProfile profile = DefaultMachineProfile();
+  profile.adapters[0].caps.MaxVertexBlendMatrices = 2;
+  SetUpWith(profile);
+  ASSERT_TRUE(ResetDevice());
+  CDX9VertexStream* stream = device_->CreateVertexStream(nullptr, 64, 4u << 8);
+  ASSERT_NE(stream, nullptr);
+  ASSERT_TRUE(stream->IsSoftware());
+  // Position and blend weights: a declaration the device processes in software.
+  const S_VERTEX_ELEMENT blended[2] = {{0, 0, 2, 0, 0, 0}, {0, 12, 3, 0, 2, 0}};
+  CDX9VertexDeclaration* declaration = device_->GetVertexDeclaration(blended, 2);
+  ASSERT_NE(declaration, nullptr);
+  ASSERT_TRUE(device_->BeginFrame(kClearColour, 0, 1.0f, 0));
+  device_->SetVertexDeclaration(declaration);
+  device_->SetStreamSource(0, stream, 28, 0);
+  device_->DrawPrimitive(3, 0, 3);
+  ASSERT_TRUE(State().software_vertex_processing);
+
+  // 3D: the software-processing switch is written only when it changes...
+  size_t mark = Log().Mark();
+  device_->DrawPrimitive(3, 0, 3);
+  EXPECT_EQ(Log().CountSince(mark, Op::kSetSoftwareVertexProcessing), 0u);
+  // ...and again after an invalidation, with the value the draw needs.
+  device_->InvalidateCachedStates();
+  mark = Log().Mark();
+  device_->DrawPrimitive(3, 0, 3);
+  EXPECT_EQ(Log().CountSince(mark, Op::kSetSoftwareVertexProcessing), 1u) << Log().Dump(mark);
+  EXPECT_TRUE(State().software_vertex_processing);
+  mark = Log().Mark();
+  device_->DrawPrimitive(3, 0, 3);
+  EXPECT_EQ(Log().CountSince(mark, Op::kSetSoftwareVertexProcessing), 0u);
+
+  // 2D: the batch binds its streams once per 2D mode, and again after an invalidation.
+  ASSERT_TRUE(device_->Begin2D());
+  device_->DrawRect2D(0, 0, 4, 4, 0.f, 0.f, 1.f, 1.f, 0xFFFFFFFFu, 0.f);
+  device_->Flush2DBatch();
+  mark = Log().Mark();
+  device_->DrawRect2D(4, 0, 8, 4, 0.f, 0.f, 1.f, 1.f, 0xFFFFFFFFu, 0.f);
+  device_->Flush2DBatch();
+  EXPECT_EQ(Log().CountSince(mark, Op::kSetIndices), 0u);
+  EXPECT_EQ(Log().CountSince(mark, Op::kSetStreamSource), 0u);
+  device_->InvalidateCachedStates();
+  mark = Log().Mark();
+  device_->DrawRect2D(8, 0, 12, 4, 0.f, 0.f, 1.f, 1.f, 0xFFFFFFFFu, 0.f);
+  device_->Flush2DBatch();
+  EXPECT_EQ(Log().CountSince(mark, Op::kSetIndices), 1u) << Log().Dump(mark);
+  EXPECT_EQ(Log().CountSince(mark, Op::kSetStreamSource), 1u);
+  device_->End2D();
+  device_->EndFrame();
+  device_->SetStreamSource(0, nullptr, 0, 0);
+  device_->SetVertexDeclaration(nullptr);
+  declaration->Release();
+  stream->Release();
+}
+
 }  // namespace
 }  // namespace obgl

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures/formula/formula_file_builder.h"
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/owinsys/link_archive_builder.h"
 #include "platform/text/code_page.h"
@@ -130,7 +131,7 @@ class ProgramRun : public ::testing::Test {
     // own folder.
     const bool unprivileged = user == ChildUser::kUnprivileged && geteuid() == 0;
     std::string program = ProgramPath().string();
-    if (unprivileged) {
+    if (unprivileged || runCopy_) {
       const fs::path copy = root_ / "program" / "HAZU07ZV";
       if (!fs::exists(copy)) {
         fs::create_directories(copy.parent_path());
@@ -220,6 +221,8 @@ class ProgramRun : public ::testing::Test {
   }
 
   fs::path root_;
+  // Runs a copy of the program in the test's folder, beside files the test puts there.
+  bool runCopy_ = false;
   fs::path outPath_, errPath_;
   Clock::time_point started_;
   int runs_ = 0;
@@ -302,6 +305,33 @@ TEST_F(ProgramRun, SigintEndsAHeadlessRunInOrder) {
   struct stat after {};
   ASSERT_EQ(stat(ConfigFile().c_str(), &after), 0);
   EXPECT_NE(after.st_ino, before.st_ino);
+}
+
+// ---- Start-up ------------------------------------------------------------------------------
+
+// The formula files beside the program are loaded as the map managers come up, with the
+// world-reading opcodes installed; the log tells how many formulas came.
+TEST_F(ProgramRun, AHeadlessStartLoadsTheFormulaFiles) {
+  ProgramEnd end = Run({"--frames", "2"});
+  EXPECT_EQ(end.status, 0) << end.err;
+  EXPECT_NE(ReadWholeFile(LogPath()).find("formulas: 0 loaded\n"), std::string::npos);
+
+  runCopy_ = true;
+  const std::string folder = (root_ / "program").string();
+  fs::create_directories(folder);
+  ASSERT_TRUE(fixtures::FormulaFileBuilder()
+                  .Record(0, {fixtures::FormulaOp(1), 2, 3})
+                  .Record(4, {9})
+                  .EndMark()
+                  .WriteFormulaFile(folder, 0));
+  ASSERT_TRUE(
+      fixtures::FormulaFileBuilder().Record(4, {8}).Record(17, {1}).EndMark().WriteFormulaFile(
+          folder, 1));
+  end = Run({"--frames", "2"});
+  EXPECT_EQ(end.status, 0) << end.err;
+  const std::string log = ReadWholeFile(LogPath());
+  EXPECT_NE(log.find("formulas: 3 loaded\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("formula file missing"), std::string::npos) << log;
 }
 
 // A second stop signal ends the program at once, as the signal's default action does.

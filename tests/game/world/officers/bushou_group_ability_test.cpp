@@ -1,6 +1,8 @@
 // Group ability of officers led by the first member, and the ability classes and grades.
 #include "game/world/officers/bushou_group_ability.h"
 
+#include "game/world/officers/group_ability_source.h"
+
 #include "fixtures/world/test_world.h"
 #include "game/world/officers/bushou.h"
 
@@ -464,6 +466,73 @@ TEST_F(GroupAbilityTest, AbilityTextStyle) {
   b.SetCondition(1);
   EXPECT_EQ(GetAbilityTextStyle(&b, 2000, false), 2);
   EXPECT_EQ(GetAbilityTextStyle(&b, 2000, true), 14) << "the value itself keeps its style";
+}
+
+}  // namespace
+
+namespace {
+
+// The group ability over the world's own records, with no double installed: the world
+// answers the trait and clan terms itself.
+class GroupAbilityOnTheWorldTest : public ::testing::Test {
+ protected:
+  CBushou& Leader(std::int8_t valour) {
+    CBushou& b = world_.Bushou(7);
+    b.status = BushouStatus::General;
+    b.buyuu = valour;
+    return b;
+  }
+  CTokusei* Trait(std::int32_t id, std::int32_t kind, std::int16_t value) {
+    CTokusei* t = world_.Record<CTokusei>(id);
+    world_.MakeTokuseiValid(t);
+    t->values[kind] = value;
+    return t;
+  }
+
+  fixtures::TestWorld world_;
+};
+
+TEST_F(GroupAbilityOnTheWorldTest, TraitsAndClanEffectsComeFromTheRecords) {
+  CBushou& leader = Leader(40);
+  leader.SetTokusei(10, 1);
+  Trait(10, 3, 7);
+  Trait(11, 3, 500);  // not held
+  leader.SetTokusei(12, 1);
+  world_.Contract().SetTokuseiTemporary(Trait(12, 3, 30), true);  // counted through the map
+  leader.SetTempTokusei(Trait(13, 3, 4), 2);
+  leader.SetTokusei(14, 1);  // held, but the record is free
+  CSeiryoku* clan = &world_.Seiryoku(2);
+  world_.MakeSeiryokuValid(clan);
+  CGundan* corps = world_.Record<CGundan>(1);
+  corps->SetSeiryoku(clan);
+  leader.SetGundan(corps);
+  clan->AddEffect(12, 9);
+
+  struct Case {
+    const char* name;
+    GroupAbilityLists lists;
+    std::int32_t expected;
+  };
+  GroupAbilityLists traitKind3;
+  traitKind3.officerEffects = {3};
+  GroupAbilityLists traitKind2;
+  traitKind2.officerEffects = {2};
+  GroupAbilityLists clanEffect12;
+  clanEffect12.clanEffects = {12};
+  const Case cases[] = {
+      {"held traits and the temporary map", traitKind3, 40 + 7 + 4},
+      {"another effect kind", traitKind2, 40},
+      {"the clan's effect total", clanEffect12, 40 + 9},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CalcGroupAbility({&leader}, 1, c.lists, false, false, false, false), c.expected)
+        << c.name;
+  }
+  EXPECT_EQ(WorldGroupAbilitySource().SumTokuseiEffect(nullptr, 3), 0);
+
+  // Without a world no source answers: only the leader counts.
+  world_.DestroyWorldNow();
+  EXPECT_EQ(SetGroupAbilitySource(nullptr), nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <thread>
 #include <vector>
@@ -52,6 +53,74 @@ TEST(GameHeap, ExhaustionLogsOneLineAndReturnsNull) {
   EXPECT_EQ(heap.AllocateQuiet(100000, 0), nullptr);  // no line for the quiet form
   log.Close();
   EXPECT_EQ(owtest::ReadFileText(path), "new error 100000\n\r\nlog end.");
+}
+
+TEST(GameHeap, AFreedSmallBlockServesTheThreadsNextRequestOfItsClass) {
+  GameHeap heap(1 << 20);
+  void* a = heap.Allocate(40, 0);  // class of 48 bytes
+  void* large = heap.Allocate(GameHeap::kCacheLargest + 16, 0);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(large, nullptr);
+  heap.Free(a);
+  heap.Free(large);
+  EXPECT_EQ(heap.UsedSize(), 0u);
+  EXPECT_EQ(heap.Validate(), 0);
+  EXPECT_EQ(heap.Allocate(33, 0), a);  // same class: the cached block
+  EXPECT_NE(heap.Allocate(17, 0), a);  // another class: from the block
+  EXPECT_EQ(heap.Validate(), 2);
+  EXPECT_EQ(heap.UsedSize(), 48u + 32u);
+}
+
+TEST(GameHeap, CachedBlocksGoBackBeforeARequestFails) {
+  GameHeap heap(8192);
+  std::vector<void*> small;
+  while (void* p = heap.AllocateQuiet(16, 0)) small.push_back(p);
+  ASSERT_GT(small.size(), 100u);
+  for (void* p : small) heap.Free(p);
+  EXPECT_EQ(heap.UsedSize(), 0u);
+  // The block's room is whole again only with the thread's cached blocks given back.
+  void* big = heap.AllocateQuiet(8000, 0);
+  EXPECT_NE(big, nullptr);
+  heap.Free(big);
+  EXPECT_EQ(heap.Validate(), 0);
+}
+
+TEST(GameHeap, AThreadsCachedBlocksGoBackWhenItEnds) {
+  GameHeap heap(256 * 1024);
+  std::thread worker([&heap] {
+    std::vector<void*> held;
+    for (uint32_t size = 16; size <= GameHeap::kCacheLargest; size += 16) {
+      for (uint32_t i = 0; i < GameHeap::kCacheDepth; ++i) {
+        held.push_back(heap.Allocate(size, 0));
+        ASSERT_NE(held.back(), nullptr);
+      }
+    }
+    for (void* p : held) heap.Free(p);
+  });
+  worker.join();
+  EXPECT_EQ(heap.Validate(), 0);
+  // Nearly the whole block in one piece: nothing of the ended thread is left in it.
+  void* whole = heap.AllocateQuiet(250 * 1024, 0);
+  EXPECT_NE(whole, nullptr);
+  heap.Free(whole);
+}
+
+TEST(GameHeap, AThreadMovesBetweenHeapsAndOutlivesOne) {
+  auto first = std::make_unique<GameHeap>(1 << 20);
+  void* a = first->Allocate(64, 0);
+  first->Free(a);  // cached for the first heap
+  GameHeap second(1 << 20);
+  void* b = second.Allocate(64, 0);
+  second.Free(b);  // the cache moves: the first heap's block goes back to it
+  EXPECT_EQ(first->Validate(), 0);
+  EXPECT_EQ(first->UsedSize(), 0u);
+  first->Free(first->Allocate(64, 0));
+  first.reset();  // destroyed while the thread's cache is bound to it
+  void* c = second.Allocate(64, 0);
+  ASSERT_NE(c, nullptr);
+  second.Free(c);
+  EXPECT_EQ(second.Validate(), 0);
+  EXPECT_EQ(second.UsedSize(), 0u);
 }
 
 TEST(GameHeap, ManyThreadsKeepTheInvariants) {

@@ -1,0 +1,52 @@
+// The group ability's questions answered from the world's records.
+#include "game/world/officers/group_ability_source.h"
+
+#include "game/world/clans/seiryoku.h"
+#include "game/world/map/map_object.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/officers/tokusei.h"
+#include "game/world/world.h"
+#include "game/world/world_contract.h"
+
+std::int32_t CWorldGroupAbilitySource::SumTokuseiEffect(const CBushou* bushou, std::int32_t kind) {
+  const CWorld* world = GetWorld();
+  if (world == nullptr || !IsValidRecord(bushou)) return 0;
+  std::int32_t sum = 0;
+  for (const auto& [tokusei, counter] : bushou->tempTokusei) {
+    if (tokusei != nullptr) sum += tokusei->GetValue(kind);
+  }
+  IWorldContract* contract = GetWorldContract();
+  for (std::int32_t id = 0; id < kTokuseiCount; ++id) {
+    if (bushou->HasTokusei(id) != 1) continue;
+    const CTokusei* tokusei = world->GetTokusei(id);
+    if (!IsValidRecord(tokusei)) continue;
+    // A temporary kind counts through the map above, not through its bit.
+    if (contract != nullptr && contract->IsTokuseiTemporary(tokusei)) continue;
+    sum += tokusei->GetValue(kind);
+  }
+  return sum;
+}
+
+const CTokusei* CWorldGroupAbilitySource::GetTokusei(std::int32_t id) {
+  const CWorld* world = GetWorld();
+  const CTokusei* tokusei = world != nullptr ? world->GetTokusei(id) : nullptr;
+  return IsValidRecord(tokusei) ? tokusei : nullptr;
+}
+
+std::int32_t CWorldGroupAbilitySource::GetTokuseiEffect(const CTokusei* tokusei,
+                                                        std::int32_t index) {
+  return tokusei != nullptr ? tokusei->GetValue(index) : 0;
+}
+
+std::int32_t CWorldGroupAbilitySource::GetClanEffect(const CSeiryoku* clan, std::int32_t index) {
+  return IsValidRecord(clan) ? clan->GetEffect(index) : 0;
+}
+
+bool CWorldGroupAbilitySource::IsActiveBase(const CMapObject* object) {
+  return IsActiveMapObject(object);
+}
+
+CWorldGroupAbilitySource& WorldGroupAbilitySource() {
+  static CWorldGroupAbilitySource source;
+  return source;
+}
