@@ -5,11 +5,14 @@
 #include "game/core/param_table.h"
 #include "game/save/archive.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/clans/hostility_predicates.h"
+#include "game/world/clans/seiryoku_hostility.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_node.h"
 #include "game/world/record_table.h"
 #include "game/world/world.h"
 #include "lib/owinsys/archive/data_file_loader.h"
+#include "lib/owinsys/system/random.h"
 
 #include <algorithm>
 #include <cstring>
@@ -524,6 +527,38 @@ CMapGraphElement* CMapGraph::NearestVertexOf(CMapGraphElement* element) const {
   return ends.empty() ? nullptr : ends.front();
 }
 
+void CMapGraph::CollectPathElements(const CMapGraphElement* element,
+                                    std::vector<CMapGraphElement*>& out, const CMapObject* start,
+                                    bool wantUnits, bool wantBases,
+                                    const CMapGraphElement* exclude) const {
+  if ((!wantUnits && !wantBases) || start == nullptr || !start->IsButai()) {
+    CollectChainEnds(element, out, 0);
+    return;
+  }
+  out.clear();
+  if (element == nullptr) return;
+  auto blocks = [&](const CMapGraphElement* e) {
+    if (wantUnits) {
+      const std::int32_t id = GetNodeIndex(e);
+      for (const PoolNode* n = id >= 0 ? GetOccupants(static_cast<std::uint32_t>(id)) : nullptr;
+           n != nullptr; n = n->next) {
+        if (IsButaiHostileToButai(n->As<CMapObject>(), start)) return true;
+      }
+    }
+    return wantBases && e->IsVertex() && IsBaseHostileToUnit(e->GetKyoten(), start);
+  };
+  for (std::int32_t i = 0; i < element->neighbourCount; ++i) {
+    CMapGraphElement* stop = nullptr;
+    CMapGraphElement* end = WalkChain(element, element->GetNeighbour(i), [&](CMapGraphElement* e) {
+      if (stop == nullptr && blocks(e)) stop = e;
+    });
+    // The walk goes on to the vertex; the first blocking element is what counts.
+    CMapGraphElement* found = stop != nullptr ? stop : end;
+    if (found == nullptr || found == exclude) continue;
+    if (stop != nullptr || found->IsVertex()) out.push_back(found);
+  }
+}
+
 void CMapGraph::CollectNeighbourRoads(const CMapGraphElement* element, std::vector<CKaidou*>& out) {
   out.clear();
   if (element == nullptr) return;
@@ -536,4 +571,39 @@ void CMapGraph::CollectNeighbourRoads(const CMapGraphElement* element, std::vect
     if (n == nullptr) continue;
     if (CKaidou* road = n->GetKaidou()) out.push_back(road);
   }
+}
+
+// ---- shuffled orderings --------------------------------------------------------------------
+
+namespace {
+
+bool CompareShuffledIds(std::int32_t a, std::int32_t b) {
+  const std::int32_t keyA = RandomKeyedSingle(65535, static_cast<std::uint32_t>(a));
+  const std::int32_t keyB = RandomKeyedSingle(65535, static_cast<std::uint32_t>(b));
+  return keyA != keyB ? keyA < keyB : a < b;
+}
+
+}  // namespace
+
+bool CompareKaidouShuffled(const CKaidou* a, const CKaidou* b) {
+  return CompareShuffledIds(a != nullptr ? a->GetIndex() : -1, b != nullptr ? b->GetIndex() : -1);
+}
+
+bool CompareElementsShuffled(const CMapGraphElement* a, const CMapGraphElement* b) {
+  const CMapGraph& graph = CMapGraph::GetInstance();
+  return CompareShuffledIds(graph.GetNodeIndex(a), graph.GetNodeIndex(b));
+}
+
+bool IsBaseHostileToUnit(const CMapObject* object, const CMapObject* other) {
+  if (!IsActiveMapObject(object) || !IsActiveMapObject(other)) return false;
+  const CSeiryoku* first = GetMapObjectClan(object);
+  const CSeiryoku* second = GetMapObjectClan(other);
+  if (IsButaiCoveredByPact(object, second) || IsButaiCoveredByPact(other, first)) return false;
+  // A tribe counts for the clan it leans to; a tribe's unit for the clan its tribe leans to.
+  if (object->IsKokujinSide()) {
+    first =
+        IsKokujinObject(object) ? GetKokujinLeaningClan(object) : GetKokujinHostilityClan(object);
+  }
+  if (first == nullptr || second == nullptr) return false;
+  return CheckSeiryokuHostility(first, second, false, nullptr);
 }

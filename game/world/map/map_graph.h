@@ -23,6 +23,7 @@ class CArchive;
 class CKaidou;
 class CKyoten;
 class CMapGraph;
+class CMapObject;
 
 // An element of the graph: a vertex or a link.
 class CMapGraphElement {
@@ -249,6 +250,14 @@ class CMapGraph {
   // The element itself for a vertex, else the first end of its chain in mode 1; null when
   // none.
   CMapGraphElement* NearestVertexOf(CMapGraphElement* element) const;
+  // For an army unit start: per neighbour slot of element, the walk towards the next
+  // vertex stops at an element holding a unit hostile to start (wantUnits) or at a vertex
+  // whose base is hostile to start (wantBases), and that element is appended unless it is
+  // exclude; a walk that meets neither appends the vertex it reaches. With neither flag,
+  // or when start is no army unit: CollectChainEnds mode 0. out is emptied first.
+  void CollectPathElements(const CMapGraphElement* element, std::vector<CMapGraphElement*>& out,
+                           const CMapObject* start, bool wantUnits, bool wantBases,
+                           const CMapGraphElement* exclude) const;
   // The roads of the element's neighbours in slot order for a vertex, its own road for a
   // link; out is emptied first.
   static void CollectNeighbourRoads(const CMapGraphElement* element, std::vector<CKaidou*>& out);
@@ -272,3 +281,15 @@ class CMapGraph {
   std::unique_ptr<std::byte[]> block_;
   obgl::CMemoryAllocator allocator_;
 };
+
+// Repeatable random orderings for lists of roads and of elements: each gets the key
+// RandomKeyedSingle(65535, id) of its id; the smaller key comes first, equal keys by the
+// smaller id. True when a comes before b.
+bool CompareKaidouShuffled(const CKaidou* a, const CKaidou* b);
+bool CompareElementsShuffled(const CMapGraphElement* a, const CMapGraphElement* b);
+
+// The first object (normally a base) may treat the second (normally a unit) as an enemy:
+// both on the map, neither covered by a pledge towards the other's clan; a tribe-side first
+// object counts for the clan its tribe leans to, and without one (or when the second has no
+// clan) nothing is hostile.
+bool IsBaseHostileToUnit(const CMapObject* object, const CMapObject* other);
