@@ -137,6 +137,20 @@ TEST_F(KuniTest, FlagsOutsideZeroToThreeChangeNothing) {
   EXPECT_FALSE(kuni->GetFlag(3));
 }
 
+TEST_F(KuniTest, FlagsLoadedShorterThanFourCanStillBeSet) {
+  CKuni* kuni = Kuni(6);
+  // A saved province with an empty flag vector.
+  CKuni* bare = Kuni(7);
+  std::vector<std::uint8_t> bytes = SaveKuniRecordBytes(*bare);
+  bytes[4] = 0;  // flag count 4 -> 0, and drop the four flag bytes
+  bytes.erase(bytes.begin() + 8, bytes.begin() + 12);
+  ASSERT_TRUE(LoadKuniRecordBytes(*kuni, bytes));
+  EXPECT_FALSE(kuni->GetFlag(3));
+  kuni->SetFlag(3, true);
+  EXPECT_TRUE(kuni->GetFlag(3));
+  EXPECT_FALSE(kuni->GetFlag(0));
+}
+
 TEST_F(KuniTest, SavedPartRoundTripsAndTypedModeLeavesOutTheCondition) {
   CKuni* kuni = Kuni(20);
   kuni->Adjacency() = {{Kuni(21), -5}, {Kuni(22), 100000}};

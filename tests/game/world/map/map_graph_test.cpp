@@ -279,6 +279,25 @@ TEST(MapGraphFileTest, AnyNegativeNeighbourIdIsNone) {
   EXPECT_EQ(va->GetNeighbour(0), graph.NodeVertices().Get(1));
 }
 
+TEST(MapGraphFileTest, ALinkKeepsAtMostTwoNeighbours) {
+  MapGraphBuilder b;
+  const Handle a = b.AddVertex(1, {0, 0});
+  const Handle c = b.AddVertex(2, {100, 0});
+  const Handle d = b.AddVertex(3, {0, 100});
+  const Handle link = b.AddLink({50, 50});
+  b.SetRawNeighbour(link, 0, static_cast<std::int16_t>(b.IdOf(a)));
+  b.SetRawNeighbour(link, 1, -1);
+  b.SetRawNeighbour(link, 2, static_cast<std::int16_t>(b.IdOf(c)));
+  b.SetRawNeighbour(link, 3, static_cast<std::int16_t>(b.IdOf(d)));
+  CMapGraph graph;
+  ASSERT_TRUE(BuildGraph(graph, b));
+  const CMapGraphLink* l = graph.LinkVertices().Get(0);
+  EXPECT_EQ(l->neighbourCount, 2);
+  EXPECT_EQ(l->GetNeighbour(0), graph.NodeVertices().Get(0));
+  EXPECT_EQ(l->GetNeighbour(1), graph.NodeVertices().Get(1));
+  EXPECT_EQ(l->GetNeighbour(2), nullptr);
+}
+
 TEST(MapGraphFileTest, ARingOfLinksWithoutAVertexEndsTheWalk) {
   // a - l0 - l1, then l1 -> l2 -> l3 -> l1 -> l2 ... for ever: each step takes the first
   // neighbour that is not the previous element.
