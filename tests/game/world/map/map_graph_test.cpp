@@ -264,6 +264,19 @@ TEST(MapGraphFileTest, TruncatedAndMalformedFilesAreRefused) {
   EXPECT_TRUE(graph.BuildFromData(good.data(), good.size()));
 }
 
+TEST(MapGraphFileTest, MapsWithoutLinksOrWithoutAnythingBuild) {
+  MapGraphBuilder vertexOnly;
+  vertexOnly.AddVertex(4, {10, 10});
+  CMapGraph graph;
+  ASSERT_TRUE(BuildGraph(graph, vertexOnly));
+  EXPECT_EQ(graph.GetNodeVertex(4), graph.NodeVertices().Get(0));
+  EXPECT_EQ(graph.GetElementById(1), nullptr);
+  graph.Release();
+  ASSERT_TRUE(BuildGraph(graph, MapGraphBuilder()));
+  EXPECT_EQ(graph.ElementCount(), 0);
+  EXPECT_EQ(graph.FindNearestWithinRadius({0, 0}, 100), nullptr);
+}
+
 TEST(MapGraphFileTest, AnyNegativeNeighbourIdIsNone) {
   MapGraphBuilder b;
   const Handle a = b.AddVertex(1, {0, 0});
