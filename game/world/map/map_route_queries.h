@@ -1,0 +1,65 @@
+// The map queries answered along the roads: what the route search reaches from an element
+// within a limit, the objects standing there, and reachability tests.
+//
+// The route search over the map graph is its own subsystem; these queries reach it
+// through the seam IMapRouteSearch. Without one installed nothing is reachable: the
+// element sets hold the starting element only when the radius is 0 or less, and are empty
+// otherwise; the reachability tests answer false.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class CKuni;
+class CKyoten;
+class CMapGraphElement;
+class CMapObject;
+
+class IMapRouteSearch {
+ public:
+  virtual ~IMapRouteSearch() = default;
+  // Prepares the shared search: flags, origin object (or null), guide data (or null) and a
+  // cost limit (-1 for none).
+  virtual void Setup(std::int32_t flags, const CMapObject* origin, const void* data,
+                     std::int32_t limit) = 0;
+  // Appends the elements reachable from element within the route limit, in search order.
+  virtual void CollectElementsWithin(const CMapGraphElement* element,
+                                     std::vector<CMapGraphElement*>& out, std::int32_t limit) = 0;
+  // Searches a route between two elements; false when there is none. On success the
+  // route's length and travel time.
+  virtual bool FindRoute(const CMapGraphElement* from, const CMapGraphElement* to,
+                         std::int32_t& length, std::int32_t& travelTime) = 0;
+};
+
+// The installed route search; null when none.
+IMapRouteSearch* GetMapRouteSearch();
+// Installs a route search (null removes it); returns the previous one.
+IMapRouteSearch* SetMapRouteSearch(IMapRouteSearch* search);
+
+// Route search flags of the queries.
+inline constexpr std::int32_t kRouteSearchReachability = 4;
+inline constexpr std::int32_t kRouteSearchAroundKyoten = 16;
+
+// out becomes the elements the route search (set up with the search parameter as flags)
+// reaches from element within radius; element alone when radius is 0 or less.
+void CollectElementsWithin(std::vector<CMapGraphElement*>& out, CMapGraphElement* element,
+                           std::int32_t radius, std::int32_t searchParameter);
+// out becomes every element within radius of the base's vertex, the search set up with
+// flag 16 and the base as origin; empty for a base without a vertex.
+void CollectElementsAroundKyoten(std::vector<CMapGraphElement*>& out, const CKyoten* base,
+                                 std::int32_t radius);
+// out becomes, over the elements of CollectElementsWithin in order: every active unit
+// registered on the element; with includeBases the element's active base, and with
+// includeBuildings also the base of the base-kind building standing on the element's node;
+// then, once per road per call, every unit on the road of each neighbour. No object twice.
+void CollectObjectsNear(std::vector<CMapObject*>& out, CMapGraphElement* element,
+                        std::int32_t radius, bool includeBases, std::int32_t searchParameter,
+                        bool includeBuildings);
+// A fresh search (flag 4) finds a route from one element to the other whose length (with
+// useTime: travel time) is at most limit.
+bool CanReachWithin(const CMapGraphElement* from, const CMapGraphElement* to, std::int32_t limit,
+                    bool useTime, const CMapObject* origin, const void* data);
+// The same from an object's current element (the caller's: a base's vertex, a unit's
+// routed element) to the base's vertex, against the route length.
+bool CanReachKyotenWithin(const CMapGraphElement* from, const CKyoten* base, std::int32_t limit);
