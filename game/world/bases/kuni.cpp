@@ -4,6 +4,7 @@
 #include "game/resource/wrap_text.h"
 #include "game/save/archive.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/map/map_route_queries.h"
 #include "game/world/record_names.h"
 #include "game/world/record_table.h"
 #include "game/world/record_transfer.h"
@@ -80,8 +81,12 @@ std::int32_t CKuni::GetDistance(const CKuni* other) const {
   return it != distances_.end() ? it->second : kNoDistance;
 }
 
-void CKuni::RebuildDistances(const std::vector<AdjacencyEntry>& routeDistances) {
+void CKuni::RebuildDistances(std::int32_t option) {
   distances_.clear();
+  IMapRouteSearch* search = GetMapRouteSearch();
+  if (search == nullptr) return;
+  std::vector<AdjacencyEntry> routeDistances;
+  search->ListProvinceDistances(this, routeDistances, option);
   for (const auto& [kuni, distance] : routeDistances) distances_.emplace(kuni, distance);
 }
 

@@ -80,8 +80,8 @@ class CKuni : public CBasicRecord {
   // 0 for the province itself; the stored distance; kNoDistance without an entry.
   std::int32_t GetDistance(const CKuni* other) const;
   // The distance map becomes the {province, distance} pairs the route search lists for
-  // this province.
-  void RebuildDistances(const std::vector<AdjacencyEntry>& routeDistances);
+  // this province with the option (empty without a route search).
+  void RebuildDistances(std::int32_t option);
 
   // ---- conditions
   // Flag i of 0..3; false outside.

@@ -4,7 +4,7 @@
 // The route search over the map graph is its own subsystem; these queries reach it
 // through the seam IMapRouteSearch. Without one installed nothing is reachable: the
 // element sets hold the starting element only when the radius is 0 or less, and are empty
-// otherwise; the reachability tests answer false.
+// otherwise; the reachability tests answer false; no province is reached.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,10 @@ class IMapRouteSearch {
   // route's length and travel time.
   virtual bool FindRoute(const CMapGraphElement* from, const CMapGraphElement* to,
                          std::int32_t& length, std::int32_t& travelTime) = 0;
+  // out becomes the {province, route distance} pairs of the provinces reached from kuni.
+  virtual void ListProvinceDistances(const CKuni* kuni,
+                                     std::vector<std::pair<CKuni*, std::int32_t>>& out,
+                                     std::int32_t option) = 0;
 };
 
 // The installed route search; null when none.

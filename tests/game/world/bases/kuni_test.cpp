@@ -115,13 +115,8 @@ TEST_F(KuniTest, DistanceToItselfIsZeroAndToAnAbsentOneTheLargestValue) {
   CKuni* kuni = Kuni(10);
   EXPECT_EQ(kuni->GetDistance(kuni), 0);
   EXPECT_EQ(kuni->GetDistance(Kuni(11)), 2147483647);
-  kuni->RebuildDistances({{Kuni(11), 40}, {Kuni(12), 90}, {kuni, 17}});
-  EXPECT_EQ(kuni->GetDistance(Kuni(11)), 40);
-  EXPECT_EQ(kuni->GetDistance(Kuni(12)), 90);
-  EXPECT_EQ(kuni->GetDistance(kuni), 0);  // whatever the map holds
-  kuni->RebuildDistances({{Kuni(12), 30}});
-  EXPECT_EQ(kuni->GetDistance(Kuni(11)), 2147483647);
   EXPECT_EQ(kuni->GetDistance(nullptr), 2147483647);
+  // Filled by the route search: see the map route queries.
 }
 
 TEST_F(KuniTest, FlagsOutsideZeroToThreeChangeNothing) {

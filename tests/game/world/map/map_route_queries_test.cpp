@@ -6,6 +6,7 @@
 #include "fixtures/world/map_double.h"
 #include "fixtures/world/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
+#include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
@@ -44,7 +45,15 @@ class RouteSearchDouble final : public IMapRouteSearch {
     return true;
   }
 
+  void ListProvinceDistances(const CKuni* kuni, std::vector<std::pair<CKuni*, std::int32_t>>& out,
+                             std::int32_t option) override {
+    out = provinceDistances;
+    provinceQuery = {kuni, option};
+  }
+
   std::vector<SetupCall> setups;
+  std::vector<std::pair<CKuni*, std::int32_t>> provinceDistances;
+  std::pair<const CKuni*, std::int32_t> provinceQuery{nullptr, 0};
   std::vector<CMapGraphElement*> reached;
   const CMapGraphElement* from = nullptr;
   std::int32_t lastLimit = 0;
@@ -182,6 +191,23 @@ TEST_F(MapRouteQueriesTest, ReachabilityComparesTheLimitWithTheRouteLengthOrTime
   SetMapRouteSearch(nullptr);
   search_.routeExists = true;
   EXPECT_FALSE(CanReachWithin(E(0), E(2), 100000, false, nullptr, nullptr));
+}
+
+TEST_F(MapRouteQueriesTest, ProvinceDistancesComeFromTheRouteSearch) {
+  CKuni* kuni = world_.Record<CKuni>(10);
+  CKuni* other = world_.Record<CKuni>(11);
+  search_.provinceDistances = {{other, 40}, {world_.Record<CKuni>(12), 90}, {kuni, 17}};
+  kuni->RebuildDistances(3);
+  EXPECT_EQ(search_.provinceQuery, (std::pair<const CKuni*, std::int32_t>{kuni, 3}));
+  EXPECT_EQ(kuni->GetDistance(other), 40);
+  EXPECT_EQ(kuni->GetDistance(world_.Record<CKuni>(12)), 90);
+  EXPECT_EQ(kuni->GetDistance(kuni), 0);  // whatever the list holds
+  search_.provinceDistances = {{world_.Record<CKuni>(12), 30}};
+  kuni->RebuildDistances(0);
+  EXPECT_EQ(kuni->GetDistance(other), 2147483647);
+  SetMapRouteSearch(nullptr);
+  kuni->RebuildDistances(0);
+  EXPECT_EQ(kuni->GetDistance(world_.Record<CKuni>(12)), 2147483647);
 }
 
 }  // namespace
