@@ -90,6 +90,48 @@ void CollectObjectsNear(std::vector<CMapObject*>& out, CMapGraphElement* element
   }
 }
 
+namespace {
+
+bool IsRegisteredOn(const CMapGraph& graph, const CMapGraphElement* element,
+                    const CMapObject* object) {
+  const std::int32_t id = graph.GetNodeIndex(element);
+  for (const PoolNode* n = id >= 0 ? graph.GetOccupants(static_cast<std::uint32_t>(id)) : nullptr;
+       n != nullptr; n = n->next) {
+    if (n->As<CMapObject>() == object) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void FindPathToObject(CMapGraphVertex* vertex, const CMapObject* object,
+                      std::vector<CMapGraphElement*>& out) {
+  out.clear();
+  if (vertex == nullptr || object == nullptr) return;
+  const CMapGraph& graph = CMapGraph::GetInstance();
+  for (std::int32_t i = 0; i < vertex->neighbourCount; ++i) {
+    out.assign(1, vertex);
+    const CMapGraphElement* previous = vertex;
+    CMapGraphElement* current = vertex->GetNeighbour(i);
+    // At most one step per element: a ring of links ends the walk.
+    for (std::int32_t steps = 0; current != nullptr && steps <= graph.ElementCount(); ++steps) {
+      out.push_back(current);
+      if (IsRegisteredOn(graph, current, object) ||
+          (current->IsVertex() && current->GetKyoten() == object)) {
+        return;
+      }
+      if (current->IsVertex()) break;
+      CMapGraphElement* next = CMapGraph::NextElementAwayFrom(current, previous);
+      previous = current;
+      current = next;
+    }
+  }
+  out.clear();
+  if (IMapRouteSearch* search = GetMapRouteSearch()) {
+    if (!search->FindRouteToObject(vertex, object, out)) out.clear();
+  }
+}
+
 bool CanReachWithin(const CMapGraphElement* from, const CMapGraphElement* to, std::int32_t limit,
                     bool useTime, const CMapObject* origin, const void* data) {
   IMapRouteSearch* search = GetMapRouteSearch();

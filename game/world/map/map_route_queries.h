@@ -14,6 +14,7 @@
 class CKuni;
 class CKyoten;
 class CMapGraphElement;
+class CMapGraphVertex;
 class CMapObject;
 
 class IMapRouteSearch {
@@ -30,6 +31,10 @@ class IMapRouteSearch {
   // route's length and travel time.
   virtual bool FindRoute(const CMapGraphElement* from, const CMapGraphElement* to,
                          std::int32_t& length, std::int32_t& travelTime) = 0;
+  // out becomes the elements of the route from the vertex to the object; the search's
+  // cached route for the pair is then released. False when there is no route.
+  virtual bool FindRouteToObject(const CMapGraphElement* from, const CMapObject* object,
+                                 std::vector<CMapGraphElement*>& out) = 0;
   // out becomes the {province, route distance} pairs of the provinces reached from kuni.
   virtual void ListProvinceDistances(const CKuni* kuni,
                                      std::vector<std::pair<CKuni*, std::int32_t>>& out,
@@ -60,6 +65,12 @@ void CollectElementsAroundKyoten(std::vector<CMapGraphElement*>& out, const CKyo
 void CollectObjectsNear(std::vector<CMapObject*>& out, CMapGraphElement* element,
                         std::int32_t radius, bool includeBases, std::int32_t searchParameter,
                         bool includeBuildings);
+// out becomes the way from the vertex to the object: when one of its neighbour slots leads
+// to the object (the object registered on an element of the slot's chain, or the base of
+// the vertex it ends at), the vertex and every element walked up to the object's element or
+// that vertex; otherwise the route search's route for the pair (empty without one).
+void FindPathToObject(CMapGraphVertex* vertex, const CMapObject* object,
+                      std::vector<CMapGraphElement*>& out);
 // A fresh search (flag 4) finds a route from one element to the other whose length (with
 // useTime: travel time) is at most limit.
 bool CanReachWithin(const CMapGraphElement* from, const CMapGraphElement* to, std::int32_t limit,

@@ -45,6 +45,12 @@ class RouteSearchDouble final : public IMapRouteSearch {
     return true;
   }
 
+  bool FindRouteToObject(const CMapGraphElement* a, const CMapObject* object,
+                         std::vector<CMapGraphElement*>& out) override {
+    routeAsked = {a, object};
+    out = route;
+    return !route.empty();
+  }
   void ListProvinceDistances(const CKuni* kuni, std::vector<std::pair<CKuni*, std::int32_t>>& out,
                              std::int32_t option) override {
     out = provinceDistances;
@@ -52,6 +58,8 @@ class RouteSearchDouble final : public IMapRouteSearch {
   }
 
   std::vector<SetupCall> setups;
+  std::vector<CMapGraphElement*> route;
+  std::pair<const CMapGraphElement*, const CMapObject*> routeAsked{nullptr, nullptr};
   std::vector<std::pair<CKuni*, std::int32_t>> provinceDistances;
   std::pair<const CKuni*, std::int32_t> provinceQuery{nullptr, 0};
   std::vector<CMapGraphElement*> reached;
@@ -208,6 +216,32 @@ TEST_F(MapRouteQueriesTest, ProvinceDistancesComeFromTheRouteSearch) {
   SetMapRouteSearch(nullptr);
   kuni->RebuildDistances(0);
   EXPECT_EQ(kuni->GetDistance(world_.Record<CKuni>(12)), 2147483647);
+}
+
+TEST_F(MapRouteQueriesTest, PathsToObjectsAlongANeighbourSlotOrThroughTheRouteSearch) {
+  CSeiryoku* clan = &world_.Seiryoku(1);
+  CMapGraphVertex* b = CMapGraph::GetInstance().NodeVertices().Get(1);
+  TestMapObject& onLink = map_.AddButai(clan);
+  RegisterOn(onLink, 4);  // l1, between B and C
+  std::vector<CMapGraphElement*> out = {E(0)};
+  FindPathToObject(b, onLink.Object(), out);
+  EXPECT_EQ(out, (std::vector<CMapGraphElement*>{E(1), E(4)}));
+  // The base of the vertex a slot ends at.
+  TestMapObject& base = map_.AddKyoten(clan);
+  Node(210)->SetOccupantKyoten(&base.Kyoten());
+  FindPathToObject(b, base.Object(), out);
+  EXPECT_EQ(out, (std::vector<CMapGraphElement*>{E(1), E(3), E(0)}));
+  // Not next to the vertex: the route search's route.
+  TestMapObject& far = map_.AddButai(clan);
+  search_.route = {E(0), E(3), E(1), E(4), E(2)};
+  CMapGraphVertex* a = CMapGraph::GetInstance().NodeVertices().Get(0);
+  FindPathToObject(a, far.Object(), out);
+  EXPECT_EQ(out, search_.route);
+  EXPECT_EQ(search_.routeAsked,
+            (std::pair<const CMapGraphElement*, const CMapObject*>{a, far.Object()}));
+  search_.route.clear();
+  FindPathToObject(a, far.Object(), out);
+  EXPECT_TRUE(out.empty());
 }
 
 }  // namespace
