@@ -6,6 +6,7 @@
 #include "game/save/archive.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/hostility_predicates.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seiryoku_hostility.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_node.h"
@@ -606,4 +607,18 @@ bool IsBaseHostileToUnit(const CMapObject* object, const CMapObject* other) {
   }
   if (first == nullptr || second == nullptr) return false;
   return CheckSeiryokuHostility(first, second, false, nullptr);
+}
+
+bool IsFriendlyBaseElement(const CMapObject* unit, const CMapGraphElement* element) {
+  const CKyoten* base = element != nullptr ? element->GetKyoten() : nullptr;
+  const CSeiryoku* clan = GetMapObjectClan(unit);
+  if (base == nullptr || !IsValidRecord(clan)) return false;
+  const CSeiryoku* baseClan = GetMapObjectClan(base);
+  std::int32_t reason = 0;
+  const bool hostile = CheckSeiryokuHostility(clan, baseClan, false, &reason);
+  if (reason == static_cast<std::int32_t>(HostilityReason::Ceasefire)) {
+    const std::int32_t id = baseClan != nullptr ? baseClan->GetIndex() : -1;
+    return id >= 0 && id < CSeiryoku::kCount;
+  }
+  return !hostile;
 }

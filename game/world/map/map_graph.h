@@ -293,3 +293,8 @@ bool CompareElementsShuffled(const CMapGraphElement* a, const CMapGraphElement* 
 // object counts for the clan its tribe leans to, and without one (or when the second has no
 // clan) nothing is hostile.
 bool IsBaseHostileToUnit(const CMapObject* object, const CMapObject* other);
+
+// The element holds a base and the unit's clan is valid and may not treat the base's clan
+// as an enemy; under a ceasefire (reason 4) only when the base's clan has a relation entry
+// of the unit's clan (ids 0..119).
+bool IsFriendlyBaseElement(const CMapObject* unit, const CMapGraphElement* element);

@@ -113,6 +113,26 @@ TEST_F(MapGraphPathTest, BaseHostilityFollowsTheClansPledgesAndTribes) {
   EXPECT_FALSE(IsBaseHostileToUnit(enemyBase.Object(), start_->Object()));
 }
 
+TEST_F(MapGraphPathTest, FriendlyBaseElements) {
+  TestMapObject& own = map_.AddKyoten(&C(1));
+  TestMapObject& enemy = map_.AddKyoten(&C(2));
+  TestMapObject& ally = map_.AddKyoten(&C(3));
+  CMapNode* nodeC = world_.Record<CMapNode>(202);
+  EXPECT_FALSE(IsFriendlyBaseElement(start_->Object(), E(2)));  // no base
+  nodeC->SetOccupantKyoten(&own.Kyoten());
+  EXPECT_TRUE(IsFriendlyBaseElement(start_->Object(), E(2)));
+  nodeC->SetOccupantKyoten(&ally.Kyoten());
+  EXPECT_TRUE(IsFriendlyBaseElement(start_->Object(), E(2)));
+  nodeC->SetOccupantKyoten(&enemy.Kyoten());
+  EXPECT_FALSE(IsFriendlyBaseElement(start_->Object(), E(2)));
+  // A ceasefire with a clan of the relation table counts as friendly.
+  C(1).SetTeisenMonths(&C(2), 12);
+  Cache().MarkPairsStale();
+  EXPECT_TRUE(IsFriendlyBaseElement(start_->Object(), E(2)));
+  EXPECT_FALSE(IsFriendlyBaseElement(start_->Object(), E(3)));  // a link holds no base
+  EXPECT_FALSE(IsFriendlyBaseElement(nullptr, E(2)));
+}
+
 TEST(MapGraphShuffleTest, ShuffledOrdersAreStrictAndRepeatable) {
   fixtures::TestWorld world;
   std::vector<CKaidou*> roads;
