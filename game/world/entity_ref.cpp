@@ -2,7 +2,6 @@
 #include "game/world/entity_ref.h"
 
 #include "game/army/butai.h"
-#include "game/core/map_graph.h"
 #include "game/save/archive.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu.h"
@@ -11,6 +10,7 @@
 #include "game/world/clans/seisaku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/map/kaidou.h"
+#include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/map_contract.h"
 #include "game/world/officers/bushou.h"
@@ -244,7 +244,7 @@ constexpr EntityKindOps NetworkOps() {
     const CMapGraphElement* e = r.GetNetworkElementRaw();
     const CWorld* world = GetWorld();
     const CMapNode* node =
-        e->IsNodeVertex() && world != nullptr ? world->GetMapNode(e->mapNodeIndex) : nullptr;
+        e->IsVertex() && world != nullptr ? world->GetMapNode(e->mapNodeIndex) : nullptr;
     return node != nullptr ? node->GetName() : "";
   };
   o.networkElement = [](const Ref& r) { return r.GetNetworkElementRaw(); };

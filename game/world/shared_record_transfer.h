@@ -17,6 +17,7 @@
 #include <map>
 
 class CArchive;
+class CMeirei;
 
 // A small state object that several records point to.
 class SharedRecordState {

@@ -15,6 +15,7 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_houshin.h"
 #include "game/world/map/kaidou.h"
+#include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/map/relation_cache.h"
 #include "game/world/map/site_history.h"
@@ -196,6 +197,8 @@ void CWorld::AllocateTables() {
   gameState_ = std::make_unique<CGameState>();
   misc_ = std::make_unique<CWorldMisc>();
   GetWorldServices().AllocateServices();
+  // Without the map-data file the graph stays unbuilt and answers no elements.
+  CMapGraph::GetInstance().Build();
   CreateHandleRegistry();
   AllocateTable<CGundanHoushin>(RecordTable::GundanHoushin);
   AllocateTable<CMapNode>(RecordTable::MapNode);
@@ -253,6 +256,7 @@ void CWorld::ReleaseTables() {
   meireiRegistry_.reset();
   pendingSave_.reset();
   DestroyHandleRegistry();
+  CMapGraph::GetInstance().Release();
   GetWorldServices().ReleaseServices();
 }
 
@@ -592,6 +596,9 @@ void CWorld::ReattachMapObjects() {
   for (CButai* unit : butaiList_) services.RegisterInGrid(unit);
   for (CKyoten* base : kyotenList_) services.RegisterInGrid(base);
   services.RebuildMapDisplay();
+  CMapGraph& graph = CMapGraph::GetInstance();
+  graph.LinkKyotens();
+  graph.AssignRoads();
   RelationCache& cache = RelationCache::GetInstance();
   cache.RebuildKokujinAreas();
   cache.RebuildNearestKyoten();

@@ -140,7 +140,7 @@ using SeiryokuResidentCursor = SeiryokuCursor<KyotenResidentsLoad>;
 using SeiryokuResidentListCursor = SeiryokuCursor<KyotenResidentListLoad>;
 using SeiryokuOrderCursor = SeiryokuCursor<KyotenFirstObjectsLoad>;
 using SeiryokuSecondListCursor = SeiryokuCursor<KyotenSecondObjectsLoad>;
-using SeiryokuGarrisonCursor = SeiryokuCursor<KyotenButaiLoad>;
+using SeiryokuUnitCursor = SeiryokuCursor<KyotenButaiLoad>;
 
 template <class KyotenLoad>
 SeiryokuCursor<KyotenLoad> SeiryokuCursorBegin(const GameList<CGundan*>& corps, KyotenLoad load) {
@@ -160,6 +160,30 @@ class CListOfListsIterator : public CNestedCursor<GundanListIt, KyotenListIt, Gu
   static CListOfListsIterator Begin(const CSeiryoku* seiryoku);
   static CListOfListsIterator End(const CSeiryoku* seiryoku);
 };
+
+// ---- clan cursors over one list of every base of a clan, walked through the clan-bases
+// cursor: bases in the order above, null bases and bases with an empty list skipped. Two
+// such cursors compare equal while the clan-bases cursors stand in the same corps, which
+// is all an end test needs. (The clan's tribe walk is this cursor over each base's tribe
+// list.)
+
+template <class KyotenLoad>
+using SeiryokuKyotenCursor =
+    CNestedCursor<CListOfListsIterator, KyotenInner<KyotenLoad>, KyotenLoad>;
+
+template <class KyotenLoad>
+SeiryokuKyotenCursor<KyotenLoad> SeiryokuKyotenCursorBegin(const CSeiryoku* seiryoku,
+                                                           KyotenLoad load) {
+  return {CListOfListsIterator::Begin(seiryoku), CListOfListsIterator::End(seiryoku),
+          std::move(load)};
+}
+
+template <class KyotenLoad>
+SeiryokuKyotenCursor<KyotenLoad> SeiryokuKyotenCursorEnd(const CSeiryoku* seiryoku,
+                                                         KyotenLoad load) {
+  return {CListOfListsIterator::End(seiryoku), CListOfListsIterator::End(seiryoku),
+          std::move(load)};
+}
 
 // Walks every member base of every corps of a clan in the order above with f(base, object):
 // the base record and its map object. Null entries are passed over; a callable answering

@@ -197,13 +197,11 @@ class CSeiryoku : public CWorldRecord {
   SeiryokuSecondListCursor BaseOrders2End() const {
     return SeiryokuCursorEnd(gundanList_, KyotenSecondObjectsLoad{});
   }
-  // The army units stationed at each base.
-  SeiryokuGarrisonCursor GarrisonBegin() const {
+  // The army units raised from each base.
+  SeiryokuUnitCursor UnitsBegin() const {
     return SeiryokuCursorBegin(gundanList_, KyotenButaiLoad{});
   }
-  SeiryokuGarrisonCursor GarrisonEnd() const {
-    return SeiryokuCursorEnd(gundanList_, KyotenButaiLoad{});
-  }
+  SeiryokuUnitCursor UnitsEnd() const { return SeiryokuCursorEnd(gundanList_, KyotenButaiLoad{}); }
 
   // ---- officer and treasure lists
   void AddUnderage(CBushou* b) { underage_.push_back(b); }

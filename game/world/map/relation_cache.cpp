@@ -2,7 +2,6 @@
 // incursion reports and province refreshes. Unit presence lives in unit_presence.cpp.
 #include "game/world/map/relation_cache.h"
 
-#include "game/core/map_graph.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
@@ -10,6 +9,7 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seiryoku_hostility.h"
 #include "game/world/map/kaidou.h"
+#include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/map_contract.h"
 #include "game/world/officers/bushou.h"

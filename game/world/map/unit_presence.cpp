@@ -1,13 +1,13 @@
 // RelationCache unit presence: the units on every road, at and near every map node and
 // in every province, and the arrangement of the units standing at one node.
 #include "game/army/butai.h"
-#include "game/core/map_graph.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/hostility_predicates.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seiryoku_hostility.h"
 #include "game/world/map/kaidou.h"
+#include "game/world/map/map_graph.h"
 #include "game/world/map/relation_cache.h"
 #include "game/world/map_contract.h"
 #include "game/world/officers/bushou.h"
@@ -105,7 +105,7 @@ void NearNodeCandidates(IMapContract* map, const CMapObject* unit, const MapPoin
       if (IsWithinNodeRadius(point, v)) out[end] = v;
     }
   } else if (CMapGraphVertex* v = map->GetButaiCurrentVertex(unit);
-             v != nullptr && v->IsNodeVertex() && IsWithinNodeRadius(point, v)) {
+             v != nullptr && v->IsVertex() && IsWithinNodeRadius(point, v)) {
     out[0] = v;
   }
 }

@@ -2,8 +2,8 @@
 
 #include "fixtures/world/map_double.h"
 #include "fixtures/world/test_world.h"
-#include "game/core/map_graph.h"
 #include "game/save/archive.h"
+#include "game/world/map/map_graph.h"
 #include "game/world/records/kaihatsu_kind.h"
 #include "game/world/shared_record_transfer.h"
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -116,7 +118,7 @@ TEST_F(SeiryokuCursorsTest, OrderListsAndGarrisonsOfEveryBase) {
             (std::vector<CMeirei*>{staying1, staying2}));
   EXPECT_EQ(Collect(clan_->BaseOrders2Begin(), clan_->BaseOrders2End()),
             (std::vector<CMeirei*>{away}));
-  EXPECT_EQ(Collect(clan_->GarrisonBegin(), clan_->GarrisonEnd()),
+  EXPECT_EQ(Collect(clan_->UnitsBegin(), clan_->UnitsEnd()),
             (std::vector<CButai*>{Unit(1), Unit(2), Unit(3)}));
 }
 
@@ -136,7 +138,7 @@ TEST(WorldCursorsWithoutWorldTest, EverythingIsEmpty) {
   CGundan corps;
   CSeiryoku clan;
   clan.AddGundan(&corps, false);
-  EXPECT_TRUE(clan.GarrisonBegin() == clan.GarrisonEnd());
+  EXPECT_TRUE(clan.UnitsBegin() == clan.UnitsEnd());
   EXPECT_TRUE(CListOfListsIterator::Begin(&clan) == CListOfListsIterator::End(&clan));
   EXPECT_TRUE(KyotenResidentsBegin(nullptr, 0) == KyotenResidentsEnd(nullptr, 0));
 }
@@ -159,6 +161,128 @@ TEST_F(SeiryokuCursorsTest, ClanBasesWithTheirMapObjectsInCursorOrder) {
   seen.clear();
   ForEachSeiryokuKyoten(nullptr, collect);
   EXPECT_TRUE(seen.empty());
+}
+
+// Every clan cursor against plain nested loops over the corps, their member bases and each
+// base's list, on random clans: empty corps, null bases and bases with empty lists are
+// passed over without yielding.
+class SeiryokuCursorsRandomTest : public WorldCursorsTest {
+ protected:
+  template <class T>
+  std::vector<T*> Sample(std::mt19937& random, std::vector<T*> pool, std::int32_t most) {
+    std::shuffle(pool.begin(), pool.end(), random);
+    const auto n = std::uniform_int_distribution<std::int32_t>(0, most)(random);
+    pool.resize(static_cast<std::size_t>(std::min<std::int32_t>(n, std::int32_t(pool.size()))));
+    return pool;
+  }
+
+  // A clan of up to six corps over bases 100..139, each base with random residents, units
+  // and orders.
+  CSeiryoku* RandomClan(std::mt19937& random, std::int32_t clanId) {
+    std::vector<CBushou*> officers;
+    for (std::int32_t id = 0; id < 40; ++id) officers.push_back(B(id));
+    std::vector<CButai*> units;
+    for (std::int32_t id = 0; id < 30; ++id) {
+      units.push_back(Unit(id));
+      Unit(id)->Officers() = {};
+      Unit(id)->Members() = {};
+      for (CBushou* b : Sample(random, officers, 2)) Unit(id)->Officers().push_back(b);
+      for (CBushou* b : Sample(random, officers, 2)) Unit(id)->Members().push_back(b);
+    }
+    std::vector<CMeirei*> orders;
+    for (std::int32_t id = 0; id < 20; ++id)
+      orders.push_back(world_.Registry().AddOrder(1000 * clanId + id));
+    std::vector<CKyoten*> bases;
+    for (std::int32_t id = 100; id < 140; ++id) {
+      CKyoten* base = Base(id);
+      bases.push_back(base);
+      for (std::int32_t c = 0; c < CKyoten::kResidentCategories; ++c) {
+        base->Residents(c)->clear();
+        for (CBushou* b : Sample(random, officers, 3)) base->Residents(c)->push_back(b);
+      }
+      base->Units().clear();
+      for (CButai* u : Sample(random, units, 2)) base->Units().push_back(u);
+      base->StayingOrders().clear();
+      base->AwayOrders().clear();
+      for (CMeirei* o : Sample(random, orders, 2)) base->StayingOrders().push_back(o);
+      for (CMeirei* o : Sample(random, orders, 2)) base->AwayOrders().push_back(o);
+    }
+    CSeiryoku* clan = &world_.Seiryoku(clanId);
+    const auto corpsCount = std::uniform_int_distribution<std::int32_t>(0, 6)(random);
+    for (std::int32_t i = 0; i < corpsCount; ++i) {
+      CGundan* corps = Corps(20 + 10 * clanId + i);
+      corps->MemberBases().clear();
+      for (CKyoten* base : Sample(random, bases, 4)) corps->MemberBases().push_back(base);
+      if (random() % 4 == 0) corps->MemberBases().push_back(nullptr);
+      clan->AddGundan(corps, false);
+    }
+    return clan;
+  }
+
+  // The elements of f(base)'s range over every base of every corps, by nested loops.
+  template <class Range>
+  static auto NestedLoops(const CSeiryoku* clan, Range range) {
+    std::vector<std::remove_cv_t<std::remove_reference_t<decltype(*range(nullptr).first)>>> out;
+    for (const CGundan* corps : clan->GetGundanList()) {
+      for (const CKyoten* base : corps->MemberBases()) {
+        if (base == nullptr) continue;
+        auto [it, end] = range(base);
+        for (; it != end; ++it) out.push_back(*it);
+      }
+    }
+    return out;
+  }
+};
+
+TEST_F(SeiryokuCursorsRandomTest, EveryClanCursorYieldsWhatNestedLoopsYield) {
+  std::mt19937 random(1217);
+  for (std::int32_t round = 0; round < 60; ++round) {
+    CSeiryoku* clan = RandomClan(random, round % 8);
+    for (std::int32_t c = 0; c < CKyoten::kResidentCategories; ++c) {
+      const auto residents = [c](const CKyoten* base) {
+        return std::pair(KyotenResidentsBegin(base, c), KyotenResidentsEnd(base, c));
+      };
+      ASSERT_EQ(Collect(clan->BushouBegin(c), clan->BushouEnd(c)), NestedLoops(clan, residents))
+          << round << " category " << c;
+      ASSERT_EQ(Collect(clan->ResidentListsBegin(c), clan->ResidentListsEnd(c)),
+                NestedLoops(clan, KyotenResidentListLoad{c}))
+          << round;
+    }
+    ASSERT_EQ(Collect(clan->BaseOrdersBegin(), clan->BaseOrdersEnd()),
+              NestedLoops(clan, KyotenFirstObjectsLoad{}))
+        << round;
+    ASSERT_EQ(Collect(clan->BaseOrders2Begin(), clan->BaseOrders2End()),
+              NestedLoops(clan, KyotenSecondObjectsLoad{}))
+        << round;
+    ASSERT_EQ(Collect(clan->UnitsBegin(), clan->UnitsEnd()), NestedLoops(clan, KyotenButaiLoad{}))
+        << round;
+    // The walk through the clan-bases cursor (the tribe walk's shape).
+    ASSERT_EQ(Collect(SeiryokuKyotenCursorBegin(clan, KyotenButaiLoad{}),
+                      SeiryokuKyotenCursorEnd(clan, KyotenButaiLoad{})),
+              NestedLoops(clan, KyotenButaiLoad{}))
+        << round;
+    ASSERT_EQ(Collect(SeiryokuKyotenCursorBegin(clan, KyotenResidentsLoad{2}),
+                      SeiryokuKyotenCursorEnd(clan, KyotenResidentsLoad{2})),
+              Collect(clan->BushouBegin(2), clan->BushouEnd(2)))
+        << round;
+    for (CGundan* corps :
+         std::vector<CGundan*>(clan->GetGundanList().begin(), clan->GetGundanList().end())) {
+      clan->RemoveGundan(corps);
+    }
+  }
+}
+
+TEST_F(SeiryokuCursorsTest, TheClanBasesWalkSkipsEmptyAndNullBases) {
+  (Corps(10))->MemberBases() = {nullptr, Base(1), Base(2)};
+  (Base(2))->Units() = {Unit(5)};
+  (Base(4))->Units() = {Unit(6), Unit(7)};
+  EXPECT_EQ(Collect(SeiryokuKyotenCursorBegin(clan_, KyotenButaiLoad{}),
+                    SeiryokuKyotenCursorEnd(clan_, KyotenButaiLoad{})),
+            (std::vector<CButai*>{Unit(5), Unit(6), Unit(7)}));
+  EXPECT_TRUE(SeiryokuKyotenCursorBegin(clan_, KyotenFirstObjectsLoad{}) ==
+              SeiryokuKyotenCursorEnd(clan_, KyotenFirstObjectsLoad{}));
+  EXPECT_TRUE(SeiryokuKyotenCursorBegin(nullptr, KyotenButaiLoad{}) ==
+              SeiryokuKyotenCursorEnd(nullptr, KyotenButaiLoad{}));
 }
 
 }  // namespace
