@@ -23,6 +23,7 @@
 // The leak checker of sanitized builds; absent otherwise.
 extern "C" void __lsan_disable() __attribute__((weak));
 extern "C" void __lsan_enable() __attribute__((weak));
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
 
 namespace {
 
@@ -34,6 +35,10 @@ class WindowedStart : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+    // The leak check runs now, before the desktop and OpenGL libraries start their threads,
+    // and not again at exit: stopping the world at exit with the OpenGL driver's threads
+    // alive sometimes crashes the leak checker's tracer.
+    if (__lsan_do_leak_check) __lsan_do_leak_check();
     // The desktop libraries' display and desktop-bus connections keep blocks for the life of
     // the process.
     if (__lsan_disable) __lsan_disable();
