@@ -31,6 +31,7 @@ class CButai : public CMapObject, public CWorldRecord {
   bool IsKokujinSide() const override { return IsKokujinButai(); }
   // The tribe-unit flag.
   bool IsKokujinButai() const override { return (flags_ & kFlagTribeUnit) != 0; }
+  bool HasKokujinFlag() const override { return IsKokujinButai(); }
   // The tribe behind its home reference.
   CKokujin* GetKokujin() const override { return home_.GetKokujinRaw(); }
   const GameList<CBushou*>& GetResidents() const override { return officers_; }
