@@ -97,7 +97,8 @@ bool CKukakuShisetsu::HasFacility() const {
 
 CShisetsu* CKukakuShisetsu::GetKindRecord() const {
   const CWorld* world = GetWorld();
-  return world != nullptr ? world->GetShisetsu(kind) : nullptr;
+  CShisetsu* record = world != nullptr ? world->GetShisetsu(kind) : nullptr;
+  return IsValidRecord(record) ? record : nullptr;
 }
 
 bool CKukakuShisetsu::HasNewFacility() const {

@@ -92,7 +92,7 @@ void GridCellChooser::Begin(const CellPickContext& context) {
       const std::int32_t cell = district.firstCell + i;
       const std::int16_t t = track(cell, false);
       ++tracked_[t].candidateEntries;
-      candidates_.push_back({t, GetCellMaximumOf(&base, cell), 0});
+      candidates_.push_back({t, district.GetCellMaximum(c), 0});
     }
   }
   // The nearest-cell ties resolve by the node point, the castle point, (0, 0), then the
