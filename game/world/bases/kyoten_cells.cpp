@@ -8,6 +8,8 @@
 #include "game/world/world.h"
 
 #include <algorithm>
+#include <bit>
+#include <map>
 #include <numeric>
 #include <tuple>
 
@@ -29,6 +31,62 @@ std::uint32_t CellFillKey(std::int32_t value, std::int32_t unit) {
   return static_cast<std::uint32_t>(value * 100 / (3 * unit));
 }
 
+// The empty candidates ordered by (least-filled key, next to a visible plot first, tie
+// rank): one bit per rank in buckets by key, so that the next choice is the lowest bit of
+// the first bucket.
+class EmptyPlotIndex {
+ public:
+  void Reset(std::size_t ranks) {
+    buckets_.clear();
+    words_ = (ranks + 63) / 64;
+    keyOf_.assign(ranks, 0);
+    sideOf_.assign(ranks, -1);
+    count_ = 0;
+  }
+  bool IsEmpty() const { return count_ == 0; }
+  bool Contains(std::int32_t rank) const { return sideOf_[rank] >= 0; }
+  // side 0: next to a visible plot; 1: not.
+  void Insert(std::int32_t rank, std::uint32_t key, std::int32_t side) {
+    Bucket& bucket = buckets_[key];
+    if (bucket.bits[0].empty()) {
+      bucket.bits[0].assign(words_, 0);
+      bucket.bits[1].assign(words_, 0);
+    }
+    bucket.bits[side][rank / 64] |= std::uint64_t{1} << (rank % 64);
+    ++bucket.count;
+    keyOf_[rank] = key;
+    sideOf_[rank] = static_cast<std::int8_t>(side);
+    ++count_;
+  }
+  void Remove(std::int32_t rank) {
+    const auto it = buckets_.find(keyOf_[rank]);
+    it->second.bits[sideOf_[rank]][rank / 64] &= ~(std::uint64_t{1} << (rank % 64));
+    if (--it->second.count == 0) buckets_.erase(it);
+    sideOf_[rank] = -1;
+    --count_;
+  }
+  std::int32_t First() const {
+    if (count_ == 0) return -1;
+    const Bucket& bucket = buckets_.begin()->second;
+    for (const std::vector<std::uint64_t>& bits : bucket.bits) {
+      for (std::size_t w = 0; w < bits.size(); ++w)
+        if (bits[w] != 0) return static_cast<std::int32_t>(w * 64) + std::countr_zero(bits[w]);
+    }
+    return -1;
+  }
+
+ private:
+  struct Bucket {
+    std::vector<std::uint64_t> bits[2];
+    std::int32_t count = 0;
+  };
+  std::map<std::uint32_t, Bucket> buckets_;
+  std::size_t words_ = 0;
+  std::vector<std::uint32_t> keyOf_;
+  std::vector<std::int8_t> sideOf_;
+  std::int32_t count_ = 0;
+};
+
 // The neighbour-grid choice. Tracked cells are the cells in use and the candidates; each
 // knows its neighbours within one grid unit (itself included), and each candidate how many
 // of them are visible cells of the category.
@@ -36,23 +94,27 @@ class GridCellChooser final : public CellChooser {
  public:
   void Begin(const CellPickContext& context) override;
   std::int32_t ChooseGrowth() override;
-  void CellChanged(std::int32_t cell, std::int32_t oldValue) override;
+  void CellChanged(std::int32_t cell) override;
 
  private:
   bool CountsAsVisible(std::int32_t t) const {
     return tracked_[t].countsForCategory && level_[t] > 0;
   }
   void BuildNeighbours();
+  // Puts the candidate entries of a tracked cell into the empty index, or takes them out,
+  // by its level and neighbours now.
+  void ReindexEntries(std::int32_t t);
 
   struct TrackedCell {
     std::int16_t cell = 0;
     bool countsForCategory = false;  // in use and of the category
-    std::int16_t candidateEntries = 0;
+    std::int32_t firstEntry = -1;    // its first candidate entry
   };
   struct Candidate {
     std::int16_t tracked = 0;
     std::int32_t maximum = 0;
-    std::int32_t rank = 0;  // order of the nearest-cell ties
+    std::int32_t rank = 0;        // order of the nearest-cell ties
+    std::int32_t nextEntry = -1;  // the next entry of the same cell
   };
 
   CellPickContext context_;
@@ -64,7 +126,8 @@ class GridCellChooser final : public CellChooser {
   std::vector<std::int8_t> level_;
   std::vector<std::int16_t> visibleNeighbours_;
   std::vector<std::int32_t> binHead_;
-  std::int32_t emptyEntries_ = 0;
+  std::vector<std::int32_t> candidateOfRank_;
+  EmptyPlotIndex empty_;
 };
 
 void GridCellChooser::Begin(const CellPickContext& context) {
@@ -74,26 +137,31 @@ void GridCellChooser::Begin(const CellPickContext& context) {
   tracked_.clear();
   candidates_.clear();
   trackedOf_.assign(CKyoten::kCellCount, -1);
-  auto track = [this, &base, c](std::int32_t cell, bool inUse) {
+  // Tracked: the cells in use of the category (they may be visible) and the candidates.
+  auto track = [this](std::int32_t cell, bool visibleKind) {
     if (trackedOf_[cell] < 0) {
       trackedOf_[cell] = static_cast<std::int16_t>(tracked_.size());
-      tracked_.push_back({static_cast<std::int16_t>(cell), false, 0});
+      tracked_.push_back({static_cast<std::int16_t>(cell), false, -1});
     }
     TrackedCell& t = tracked_[trackedOf_[cell]];
-    if (inUse) t.countsForCategory = base.Cell(cell).category == c;
+    t.countsForCategory = t.countsForCategory || visibleKind;
     return trackedOf_[cell];
   };
   const std::int32_t inUse = base.GetCellsInUse();
-  for (std::int32_t cell = 0; cell < inUse; ++cell) track(cell, true);
+  for (std::int32_t cell = 0; cell < inUse; ++cell)
+    if (base.Cell(cell).category == c) track(cell, true);
   for (std::int32_t d = 0; d < CKyoten::kDistrictCount; ++d) {
     if (!IsCellCandidateDistrict(base, d, c)) continue;
     const CKukaku& district = base.District(d);
     for (std::int32_t i = 0; i < district.cellCount; ++i) {
-      const std::int32_t cell = district.firstCell + i;
-      const std::int16_t t = track(cell, false);
-      ++tracked_[t].candidateEntries;
-      candidates_.push_back({t, district.GetCellMaximum(c), 0});
+      const std::int16_t t = track(district.firstCell + i, false);
+      candidates_.push_back({t, district.GetCellMaximum(c), 0, -1});
     }
+  }
+  // Each cell's entries, in candidate order.
+  for (std::size_t k = candidates_.size(); k-- > 0;) {
+    candidates_[k].nextEntry = tracked_[candidates_[k].tracked].firstEntry;
+    tracked_[candidates_[k].tracked].firstEntry = static_cast<std::int32_t>(k);
   }
   // The nearest-cell ties resolve by the node point, the castle point, (0, 0), then the
   // candidate order: one rank per candidate.
@@ -107,6 +175,7 @@ void GridCellChooser::Begin(const CellPickContext& context) {
   };
   std::sort(order.begin(), order.end(),
             [&tieKey](std::int32_t a, std::int32_t b) { return tieKey(a) < tieKey(b); });
+  candidateOfRank_ = order;
   for (std::size_t r = 0; r < order.size(); ++r)
     candidates_[order[r]].rank = static_cast<std::int32_t>(r);
 
@@ -121,9 +190,18 @@ void GridCellChooser::Begin(const CellPickContext& context) {
     for (std::int32_t j = neighbourStart_[t]; j < neighbourStart_[t + 1]; ++j)
       ++visibleNeighbours_[neighbours_[j]];
   }
-  emptyEntries_ = 0;
-  for (const Candidate& k : candidates_)
-    if (level_[k.tracked] == 0) ++emptyEntries_;
+  empty_.Reset(candidates_.size());
+  for (std::size_t t = 0; t < tracked_.size(); ++t) ReindexEntries(static_cast<std::int32_t>(t));
+}
+
+void GridCellChooser::ReindexEntries(std::int32_t t) {
+  const std::int32_t value = context_.base->Cell(tracked_[t].cell).value;
+  for (std::int32_t k = tracked_[t].firstEntry; k >= 0; k = candidates_[k].nextEntry) {
+    const std::int32_t rank = candidates_[k].rank;
+    if (empty_.Contains(rank)) empty_.Remove(rank);
+    if (level_[t] == 0)
+      empty_.Insert(rank, CellFillKey(value, context_.unit), visibleNeighbours_[t] > 0 ? 0 : 1);
+  }
 }
 
 // Neighbour lists through a dense grid of bins one grid unit wide over the tracked cells.
@@ -177,20 +255,9 @@ void GridCellChooser::BuildNeighbours() {
 std::int32_t GridCellChooser::ChooseGrowth() {
   const CKyoten& base = *context_.base;
   std::int32_t best = -1;
-  if (emptyEntries_ > 0) {
+  if (!empty_.IsEmpty()) {
     // An empty plot: the least filled, next to a visible plot, nearest.
-    std::tuple<std::uint32_t, std::int32_t, std::int32_t> bestKey{};
-    for (std::size_t k = 0; k < candidates_.size(); ++k) {
-      const Candidate& cand = candidates_[k];
-      if (level_[cand.tracked] != 0) continue;
-      const std::int32_t value = base.Cell(tracked_[cand.tracked].cell).value;
-      const auto key = std::make_tuple(CellFillKey(value, context_.unit),
-                                       visibleNeighbours_[cand.tracked] > 0 ? 0 : 1, cand.rank);
-      if (best < 0 || key < bestKey) {
-        best = static_cast<std::int32_t>(k);
-        bestKey = key;
-      }
-    }
+    best = candidateOfRank_[static_cast<std::size_t>(empty_.First())];
   } else {
     // A visible plot below its maximum: no more than one stage above its lowest visible
     // neighbour, the least filled, nearest.
@@ -218,19 +285,21 @@ std::int32_t GridCellChooser::ChooseGrowth() {
   return best < 0 ? -1 : tracked_[candidates_[best].tracked].cell;
 }
 
-void GridCellChooser::CellChanged(std::int32_t cell, std::int32_t oldValue) {
+void GridCellChooser::CellChanged(std::int32_t cell) {
   const std::int16_t t = cell >= 0 && cell < CKyoten::kCellCount ? trackedOf_[cell] : -1;
   if (t < 0) return;
-  const std::int32_t oldLevel = CellLevelOf(oldValue, context_.unit);
-  const std::int32_t newLevel = CellLevelOf(context_.base->Cell(cell).value, context_.unit);
   const bool wasVisible = CountsAsVisible(t);
-  level_[t] = static_cast<std::int8_t>(newLevel);
-  if ((oldLevel == 0) != (newLevel == 0))
-    emptyEntries_ += newLevel == 0 ? tracked_[t].candidateEntries : -tracked_[t].candidateEntries;
+  level_[t] = static_cast<std::int8_t>(CellLevelOf(context_.base->Cell(cell).value, context_.unit));
   const bool isVisible = CountsAsVisible(t);
-  if (wasVisible == isVisible) return;
-  for (std::int32_t j = neighbourStart_[t]; j < neighbourStart_[t + 1]; ++j)
-    visibleNeighbours_[neighbours_[j]] += isVisible ? 1 : -1;
+  if (wasVisible != isVisible) {
+    for (std::int32_t j = neighbourStart_[t]; j < neighbourStart_[t + 1]; ++j) {
+      const std::int16_t n = neighbours_[j];
+      visibleNeighbours_[n] += isVisible ? 1 : -1;
+      // A neighbour that gained its first or lost its last visible plot changes side.
+      if (n != t && visibleNeighbours_[n] == (isVisible ? 1 : 0)) ReindexEntries(n);
+    }
+  }
+  ReindexEntries(t);
 }
 
 // The first cell with a value among the built districts of the category.
@@ -355,7 +424,7 @@ bool SyncCellsToStockWith(CKyoten* base, std::int32_t c, std::vector<CKyotenCell
         display->UpdateCellModel(*base, cell);
       }
     }
-    if (begun) chooser.CellChanged(cell, v);
+    if (begun) chooser.CellChanged(cell);
     d -= amount;
   }
   if (outDistrict != nullptr) *outDistrict = recorded.empty() ? -1 : recorded.front();

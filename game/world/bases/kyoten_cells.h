@@ -42,7 +42,7 @@ class CellChooser {
   // below its maximum; -1 when none.
   virtual std::int32_t ChooseGrowth() = 0;
   // Called after the value of a cell changed.
-  virtual void CellChanged(std::int32_t cell, std::int32_t oldValue) = 0;
+  virtual void CellChanged(std::int32_t cell) = 0;
 };
 
 // The choice of the game: the candidates' neighbours and visibility kept up to date as
