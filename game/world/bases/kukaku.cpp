@@ -8,6 +8,7 @@
 #include "game/world/bases/kyoten_cells.h"
 #include "game/world/bases/shisetsu.h"
 #include "game/world/bases/town_display.h"
+#include "game/world/entity_ref.h"
 #include "game/world/record_transfer.h"
 #include "game/world/shared_record_transfer.h"
 #include "game/world/world.h"
@@ -402,6 +403,23 @@ std::int32_t CountResourceSites(const CKyoten* base, std::int32_t kind) {
   if (kind < CShisetsu::kFirstResourceKind || kind > CShisetsu::kLastResourceKind) return 0;
   return CountKukakuIf(
       base, [kind](const CKukaku& k) { return k.specialShown != 0 && k.specialKind == kind; });
+}
+
+void InstallKukakuEntityAccess() {
+  EntityDistrictAccess access;
+  access.slotOf = [](const CKukaku* district, CKyoten** base) -> std::int32_t {
+    // A district knows its base and index; one outside every base stands nowhere.
+    CKyoten* owner = nullptr;
+    std::int32_t index = -1;
+    if (!FindDistrictOwner(district, &owner, &index)) return -1;
+    *base = owner;
+    return index;
+  };
+  access.districtAt = [](CKyoten* base, std::int32_t slot) { return GetKukaku(base, slot); };
+  access.partHasFacility = [](const CKukakuShisetsu* part) {
+    return part != nullptr && part->HasFacility();
+  };
+  SetEntityDistrictAccess(access);
 }
 
 std::int32_t HasFlaggedFacility(const CKukaku* district) {

@@ -135,6 +135,10 @@ std::int32_t FindDistrictWithCell(const CKyoten* base, std::int32_t cell, bool b
 CKukaku* GetKukaku(CKyoten* base, std::int32_t d);
 const CKukaku* GetKukaku(const CKyoten* base, std::int32_t d);
 
+// Lets entity references of districts (kinds 19, 21) find a district's base and slot and
+// a slot's district; the world installs it when it is made.
+void InstallKukakuEntityAccess();
+
 // ---- counting queries
 std::int32_t CountDistrictsOfKind(const CKyoten* base, std::int32_t kind);
 std::int32_t CountDistrictsWithFacility(const CKyoten* base, std::int32_t kind);

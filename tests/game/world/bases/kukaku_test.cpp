@@ -5,7 +5,9 @@
 #include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/town_builder.h"
+#include "game/save/archive.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/entity_ref.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +156,24 @@ TEST_F(KukakuTest, CellsAndOwnersAreFound) {
   EXPECT_EQ(owner, base_);
   EXPECT_EQ(index, 2);
   EXPECT_FALSE(FindDistrictOwner(&base_->District(2), nullptr, &index));
+}
+
+TEST_F(KukakuTest, EntityReferencesFindARealDistrictByItsBaseAndSlot) {
+  CEntityRef ref;
+  ref.SetKukaku(&base_->District(3));
+  std::vector<std::uint8_t> buffer(16);
+  CArchive save;
+  save.OpenFixedBuffer(buffer.data(), 16, CArchive::kModeSave, false);
+  ASSERT_TRUE(ref.Serialize(save));
+  ASSERT_EQ(save.GetPosition(), 10);
+  EXPECT_EQ(buffer[4], 20);  // base 20
+  EXPECT_EQ(buffer[6], 3);   // slot 3
+  CEntityRef loaded;
+  CArchive load;
+  load.OpenFixedBuffer(buffer.data(), 10, CArchive::kModeLoad, false);
+  ASSERT_TRUE(loaded.Serialize(load));
+  EXPECT_TRUE(loaded.Equals(ref));
+  EXPECT_EQ(loaded.GetMapObject(), static_cast<CMapObject*>(base_));
 }
 
 }  // namespace
