@@ -6,9 +6,12 @@
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/bases/shisetsu_obj.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
 #include "game/world/record_table.h"
 #include "game/world/record_transfer.h"
 #include "game/world/shared_record_transfer.h"
+#include "lib/owinsys/system/random.h"
 #include "lib/owinsys/text/text_buffer_ring.h"
 
 #include <algorithm>
@@ -67,6 +70,21 @@ const char* CKyoten::GetName() const {
 
 const char* CKyoten::GetNameTwoLines() const {
   return nameRecord_ != nullptr ? nameRecord_->GetNameTwoLines() : "";
+}
+
+const char* CKyoten::GetGundanName() const {
+  return GetGundan() != nullptr ? GetGundan()->GetName() : "";
+}
+
+const char* CKyoten::GetSeiryokuName() const {
+  const CSeiryoku* clan = GetSeiryoku();
+  return GetGundan() != nullptr && clan != nullptr ? clan->GetName() : "";
+}
+
+bool CompareKyotenForList(const CKyoten* a, const CKyoten* b) {
+  const std::int32_t ka = RandomKeyed(65535, 1, a->GetIndex(), 0, 0, 0);
+  const std::int32_t kb = RandomKeyed(65535, 1, b->GetIndex(), 0, 0, 0);
+  return ka != kb ? ka < kb : a->GetIndex() < b->GetIndex();
 }
 
 const char* CKyoten::GetNameText() const { return nameRecord_ != nullptr ? nameRecord_->name : ""; }

@@ -84,6 +84,9 @@ class CKyoten : public CMapObject, public CWorldRecord {
   bool IsKokujinButai() const override { return false; }
   const GameList<CBushou*>& GetResidents() const override { return residents_[0]; }
   CBushou* GetLeader() const override { return joushu_; }
+  CKyoten* GetHomeKyoten() const override { return const_cast<CKyoten*>(this); }
+  void AddMember(CBushou* officer) override { residents_[1].push_back(officer); }
+  void RemoveMember(CBushou* officer) override { residents_[1].remove(officer); }
   std::int32_t GetIndex() const override;
   MapPoint GetPosition() const override { return position_; }
   // Soldiers within 0..CalcMaxSoldiers (the sum computed in 64 bits).
@@ -103,6 +106,9 @@ class CKyoten : public CMapObject, public CWorldRecord {
   const char* GetName() const override;
   // "%s\n%s" of the name record's two parts; "" without one.
   const char* GetNameTwoLines() const;
+  // The owning corps' and clan's names; "" without them.
+  const char* GetGundanName() const;
+  const char* GetSeiryokuName() const;
 
   void Reset();
 
@@ -310,6 +316,9 @@ class CKyoten : public CMapObject, public CWorldRecord {
   MapPoint footprint_{3, 3};
   MapPoint position_{};
 };
+
+// A random but repeatable order of bases: a's keyed random value below b's, ties by id.
+bool CompareKyotenForList(const CKyoten* a, const CKyoten* b);
 
 // The object as a base; null for null or another kind of map object.
 inline CKyoten* AsKyoten(CMapObject* object) {

@@ -10,6 +10,8 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/record_table.h"
 #include "game/world/record_transfer.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
 #include "lib/owinsys/text/text_buffer_ring.h"
 
 #include <algorithm>
@@ -137,6 +139,24 @@ bool CGundan::IsPlayerClan() const { return seiryoku_ != nullptr && seiryoku_->I
 bool CGundan::IsPlayerLordCorps() const { return IsPlayerClan() && GetSlotIndex() == 0; }
 CBushou* CGundan::GetDaimyou() const {
   return seiryoku_ != nullptr ? seiryoku_->GetDaimyou() : nullptr;
+}
+
+bool CGundan::IsDelegated(std::int32_t kind) const {
+  const CWorld* world = GetWorld();
+  const CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
+  if (state == nullptr) return false;
+  if (!IsPlayerClan()) return true;
+  return state->GetGundanSlotFlag(GetSlotIndex(), kind);
+}
+
+void CGundan::SetDelegated(std::int32_t kind, bool value) {
+  const CWorld* world = GetWorld();
+  CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
+  if (state != nullptr) state->SetGundanSlotFlag(GetSlotIndex(), kind, value);
+}
+
+CMapObject* CGundan::GetCommanderLocation() const {
+  return commander_ != nullptr ? commander_->GetLocationObject() : nullptr;
 }
 
 bool CGundan::GetSlotColour(std::uint8_t& r, std::uint8_t& g, std::uint8_t& b) const {

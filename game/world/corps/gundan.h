@@ -61,6 +61,12 @@ class CGundan : public CBasicRecord {
   // All corps but the player clan's slot 0.
   bool IsComputerRun() const { return !IsPlayerLordCorps(); }
   CBushou* GetDaimyou() const;
+  // The delegation flag (kind 0 or 1) of the corps' slot for the player's clan; true for
+  // computer clans; false without a game state.
+  bool IsDelegated(std::int32_t kind) const;
+  void SetDelegated(std::int32_t kind, bool value);
+  // The map object where the commander is; null without commander.
+  CMapObject* GetCommanderLocation() const;
   // The slot's colour, each component (c / 255)^2.2 x 255; false (nothing written) when the
   // corps is in no slot.
   bool GetSlotColour(std::uint8_t& r, std::uint8_t& g, std::uint8_t& b) const;

@@ -92,6 +92,11 @@ bool CMapObject::SerializeMapObject(CArchive& archive) {
   return archive.GetErrorCount() == 0;
 }
 
+std::int32_t GetGundanSupplies(const CMapObject* object) {
+  const CGundan* corps = object != nullptr ? object->GetGundan() : nullptr;
+  return corps != nullptr ? corps->GetSupplies() : 0;
+}
+
 std::int32_t EstimateSoldiers(std::int32_t value, std::int32_t key) {
   const CWorld* world = GetWorld();
   const CGameState* state = world != nullptr ? world->GetGameState() : nullptr;

@@ -58,6 +58,12 @@ class CMapObject {
   virtual bool IsPlayerClan() const;
   // The officer who leads the object; null by default.
   virtual CBushou* GetLeader() const { return nullptr; }
+  // The base the object belongs to: a base itself, a unit's home base; null by default.
+  virtual CKyoten* GetHomeKyoten() const { return nullptr; }
+  // An officer joins or leaves the object (a base's category-1 residents, a unit's
+  // members); tribes take none.
+  virtual void AddMember(CBushou*) {}
+  virtual void RemoveMember(CBushou*) {}
   // The record id in the object's own table.
   virtual std::int32_t GetIndex() const = 0;
   // Position in map units.
@@ -132,6 +138,9 @@ inline bool IsActiveMapObject(const CMapObject* object) {
 inline bool IsKokujinProper(const CMapObject* object) {
   return object != nullptr && object->IsKokujinSide() && !object->HasKokujinFlag();
 }
+
+// The supplies of the object's owning corps; 0 without corps.
+std::int32_t GetGundanSupplies(const CMapObject* object);
 
 // The soldiers another clan is told of: factor (key mod 3) of the game state's estimate
 // factors applied, then rounded to 1,000s (at least 1,000) from 4,000 up, else down to

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -258,6 +259,33 @@ TEST_F(KyotenRecordTest, CellQuotaIsTheCeilingOfTheMaximumOverTheUnit) {
   EXPECT_EQ(base.GetCellQuota(0), 4);
   base.SetCellCount(7, 12);
   EXPECT_EQ(base.GetCellCount(3), 12);
+}
+
+TEST_F(KyotenRecordTest, TheListOrderIsRandomButRepeatableAndStrict) {
+  std::vector<CKyoten*> bases;
+  for (std::int32_t id = 100; id < 140; ++id) bases.push_back(&Base(id));
+  std::vector<CKyoten*> once = bases;
+  std::sort(once.begin(), once.end(), CompareKyotenForList);
+  std::vector<CKyoten*> twice = bases;
+  std::reverse(twice.begin(), twice.end());
+  std::sort(twice.begin(), twice.end(), CompareKyotenForList);
+  EXPECT_EQ(once, twice);
+  EXPECT_NE(once, bases);
+  for (CKyoten* a : bases) EXPECT_FALSE(CompareKyotenForList(a, a));
+}
+
+TEST_F(KyotenRecordTest, MembersJoinTheSecondResidentsAndTheBaseIsItsOwnHome) {
+  CKyoten& base = Base(5);
+  CMapObject& object = base;
+  object.AddMember(&world_.Bushou(3));
+  EXPECT_EQ(base.Residents(1)->size(), 1u);
+  object.RemoveMember(&world_.Bushou(3));
+  EXPECT_TRUE(base.Residents(1)->empty());
+  EXPECT_EQ(object.GetHomeKyoten(), &base);
+  EXPECT_EQ(GetGundanSupplies(&base), 0);
+  CKyoten& placed = *world_.PlaceKyoten(6, &world_.Seiryoku(2));
+  placed.GetGundan()->SetSupplies(321);
+  EXPECT_EQ(GetGundanSupplies(&placed), 321);
 }
 
 }  // namespace

@@ -164,4 +164,18 @@ TEST_F(GundanTest, SlotsAndInstructionsFollowTheClan) {
   EXPECT_EQ(corps.GetCountdown(13), 0);
 }
 
+TEST_F(GundanTest, DelegationIsTheSlotFlagForThePlayerAndAlwaysOnForComputerClans) {
+  CGundan& corps = Corps(200);
+  world_.MakeGundanValid(&corps, &world_.Seiryoku(6));
+  world_.Seiryoku(6).AddGundan(&corps, true);
+  EXPECT_TRUE(corps.IsDelegated(0));
+  world_.Seiryoku(6).SetPlayer(true);
+  ASSERT_TRUE(corps.IsPlayerClan());
+  corps.SetDelegated(1, true);
+  corps.SetDelegated(0, false);
+  EXPECT_TRUE(corps.IsDelegated(1));
+  EXPECT_FALSE(corps.IsDelegated(0));
+  EXPECT_TRUE(world_.GameState().GetGundanSlotFlag(2, 1));
+}
+
 }  // namespace
