@@ -531,3 +531,36 @@ void UpdateSpecialModel(CKyoten* base, std::int32_t d) {
   if (GetKukaku(base, d) == nullptr) return;
   if (ITownDisplay* display = GetTownDisplay()) display->UpdateSpecialModelDisplay(*base, d);
 }
+
+void UpdateAllSpecialModelsOfAllBases() {
+  const CWorld* world = GetWorld();
+  if (world == nullptr) return;
+  for (CKyoten* base : world->GetKyotenList())
+    for (std::int32_t d = 0; d < base->GetDistrictCount(); ++d) UpdateSpecialModel(base, d);
+}
+
+void RebuildTownDisplay(CKyoten* base) {
+  ITownDisplay* display = GetTownDisplay();
+  if (base == nullptr || display == nullptr || !display->HasTownEntry(*base)) return;
+  display->ReleaseTownEntry(*base);
+  if (display->ArePlotModelsShown())
+    for (std::int32_t d = 0; d < base->GetDistrictCount(); ++d) display->PlacePlotModels(*base, d);
+  RedrawAllDistricts(base);
+  for (std::int32_t i = 0; i < base->GetCellsInUse(); ++i) {
+    const CKyotenCell& cell = base->Cell(i);
+    if (cell.IsValid() && IsCellVisible(cell)) display->CreateCellModel(*base, i);
+  }
+  for (std::int32_t d = 0; d < base->GetDistrictCount(); ++d) {
+    const CKukakuShisetsu& slot = base->District(d).facility;
+    if (slot.HasFacility()) SetDistrictFacility(base, d, slot.kind, slot.state, slot.value);
+  }
+}
+
+void RebuildAllTownDisplays() {
+  const CWorld* world = GetWorld();
+  ITownDisplay* display = GetTownDisplay();
+  if (world == nullptr || display == nullptr) return;
+  display->SetReady(false);
+  for (CKyoten* base : world->GetKyotenList()) RebuildTownDisplay(base);
+  display->SetReady(true);
+}

@@ -89,3 +89,10 @@ void SetDistrictProgress(CKyoten* base, std::int32_t d, std::int32_t c, std::int
 void RefreshDistrictMarker(CKyoten* base, std::int32_t d);
 void RefreshAllDistrictMarkers(CKyoten* base);
 void UpdateSpecialModel(CKyoten* base, std::int32_t d);
+// The site models of every usable district of every base of the world's base list.
+void UpdateAllSpecialModelsOfAllBases();
+// When the display holds the base: its entry reset, the empty plots, the district styles,
+// the model of every visible cell in use and the facility of every usable district again.
+void RebuildTownDisplay(CKyoten* base);
+// RebuildTownDisplay for every base of the world's base list while the display is not ready.
+void RebuildAllTownDisplays();

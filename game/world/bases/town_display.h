@@ -32,6 +32,12 @@ class ITownDisplay {
   virtual void ApplyDistrictGroups(const CKyoten& base, std::int32_t district) = 0;
   virtual void RefreshDistrictGroups(const CKyoten& base, std::int32_t district) = 0;
   virtual bool HasTownEntry(const CKyoten& base) const = 0;
+  // Resets the base's entry; the empty-plot models of a district's cells and whether the
+  // display shows them; the ready flag of the whole display.
+  virtual void ReleaseTownEntry(const CKyoten& base) = 0;
+  virtual bool ArePlotModelsShown() const = 0;
+  virtual void PlacePlotModels(const CKyoten& base, std::int32_t district) = 0;
+  virtual void SetReady(bool ready) = 0;
   virtual void RemoveTownModels(const CKyoten& base) = 0;
   // The stage renderer rebuilds its terrain over the base's town rectangle, and the
   // display refreshes the base's own model.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -166,6 +167,28 @@ TEST_F(KyotenCellsTest, ClampingCutsCellsAndValuesToTheNewMaxima) {
   EXPECT_EQ(base_->Cell(0).value, 200);
   EXPECT_EQ(base_->GetKokudaka(), 600);
   EXPECT_EQ(SumCellValues(base_, 0), 600);
+}
+
+TEST_F(KyotenCellsTest, RebuildingTheDisplayRedrawsTheVisibleCellsAndFacilities) {
+  fixtures::LayOutTown(*base_, {{4, 0, 5, true}, {3, 1, 5, false}}, {0, 0}, 4, 64);
+  base_->Cell(1).value = 400;
+  base_->Cell(2).value = 250;  // level 0: no model
+  std::strcpy(world_.World().GetShisetsu(20)->Name, "Market");
+  base_->District(1).facility.kind = 20;
+  base_->District(1).facility.state = 2;
+  display_.SetPlotModelsShown(true);
+  display_.Calls().clear();
+  RebuildTownDisplay(base_);
+  const std::vector<std::string> expected = {"release",
+                                             "plots 0",
+                                             "plots 1",
+                                             "style 2 0",
+                                             "cells style 2 100 0",
+                                             "style 0 1",
+                                             "cells style 0 100 1",
+                                             "create 1",
+                                             "place facility 1"};
+  EXPECT_EQ(display_.Calls(), expected);
 }
 
 // The grid choice equals the reference on random towns: the same cells with the same
