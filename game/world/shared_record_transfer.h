@@ -18,6 +18,7 @@
 #include <memory>
 
 class CArchive;
+class CMeirei;
 
 // A small state object that several records point to.
 class SharedRecordState {
