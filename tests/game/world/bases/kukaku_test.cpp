@@ -176,4 +176,28 @@ TEST_F(KukakuTest, EntityReferencesFindARealDistrictByItsBaseAndSlot) {
   EXPECT_EQ(loaded.GetMapObject(), static_cast<CMapObject*>(base_));
 }
 
+TEST_F(KukakuTest, UnbuildingEveryDistrictEmptiesTheTownAndRefreshesTheMap) {
+  base_->SetKokudaka(30);
+  base_->Cell(0).value = 30;
+  display_.Calls().clear();
+  UnbuildAllDistricts(base_, true);
+  EXPECT_EQ(CountBuiltDistricts(base_), 0);
+  EXPECT_EQ(base_->GetKokudaka(), 0);
+  const auto& calls = display_.Calls();
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(calls[calls.size() - 3], "remove town");
+  EXPECT_EQ(calls[calls.size() - 2], "terrain");
+  EXPECT_EQ(calls.back(), "base model");
+}
+
+TEST_F(KukakuTest, ProgressAndHighlightsReachTheDisplayAndTheDistricts) {
+  SetDistrictProgress(base_, 1, 1, 150);
+  EXPECT_TRUE(Called("cells style 1 100 1"));
+  SetDistrictProgress(base_, 1, 2, 40);
+  EXPECT_TRUE(Called("cells style 2 40 1"));
+  base_->District(0).previewHighlight = 3;
+  ClearPreviewHighlights();
+  EXPECT_EQ(base_->District(0).previewHighlight, 0);
+}
+
 }  // namespace

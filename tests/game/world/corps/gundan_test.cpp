@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 class GundanTest : public ::testing::Test {
@@ -176,6 +178,33 @@ TEST_F(GundanTest, DelegationIsTheSlotFlagForThePlayerAndAlwaysOnForComputerClan
   EXPECT_TRUE(corps.IsDelegated(1));
   EXPECT_FALSE(corps.IsDelegated(0));
   EXPECT_TRUE(world_.GameState().GetGundanSlotFlag(2, 1));
+}
+
+TEST_F(GundanTest, NamesFollowTheClanTheSlotAndTheCommander) {
+  CSeiryoku& clan = world_.Seiryoku(6);
+  CGundan& corps = Corps(200);
+  world_.MakeGundanValid(&corps, &clan);
+  clan.AddGundan(&corps, true);
+  EXPECT_STREQ(corps.GetName(), "");
+  CBushou& commander = world_.Bushou(60);
+  commander.SetFamilyName("Oda");
+  commander.SetGivenName("Nobunaga");
+  corps.SetCommander(&commander);
+  const std::string name = commander.GetName();
+  EXPECT_EQ(std::string(corps.GetName()), name + " Province");
+  EXPECT_EQ(std::string(corps.GetCommanderName()), name);
+  // The player's delegated corps: inactive, without commander, with commander.
+  clan.SetPlayer(true);
+  EXPECT_STREQ(corps.GetName(), "Bases Outside Control");
+  corps.SetActive(true);
+  EXPECT_EQ(std::string(corps.GetName()), name + " Province");
+  corps.SetCommander(nullptr);
+  EXPECT_STREQ(corps.GetName(), "Province");
+  CGundan& own = Corps(201);
+  world_.MakeGundanValid(&own, &clan);
+  clan.AddGundan(&own, false);
+  ASSERT_EQ(own.GetSlotIndex(), 0);
+  EXPECT_STREQ(own.GetName(), "Daimy\xAA Province");
 }
 
 }  // namespace
