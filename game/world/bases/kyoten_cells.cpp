@@ -6,6 +6,7 @@
 #include "game/world/bases/kyoten_sources.h"
 #include "game/world/bases/town_display.h"
 #include "game/world/world.h"
+#include "lib/owinsys/system/random.h"
 
 #include <algorithm>
 #include <bit>
@@ -563,4 +564,48 @@ void RebuildAllTownDisplays() {
   display->SetReady(false);
   for (CKyoten* base : world->GetKyotenList()) RebuildTownDisplay(base);
   display->SetReady(true);
+}
+
+void ApplyTownLayout(CKyoten* base) {
+  ITownDisplay* display = GetTownDisplay();
+  if (base == nullptr || display == nullptr) return;
+  display->ApplyTownLayoutToBase(*base);
+  display->ResetTownEntry(*base);
+  std::int32_t rect[4] = {};
+  display->GetTownRect(*base, rect);
+  for (std::int32_t d = 0; d < CKyoten::kDistrictCount; ++d) {
+    CKukaku& district = base->District(d);
+    CKukakuShisetsu& slot = district.facility;
+    const bool inside = slot.modelX >= rect[0] && slot.modelX <= rect[2] &&
+                        slot.modelY >= rect[1] && slot.modelY <= rect[3];
+    // Without outline points there is no centre to move to.
+    const std::int32_t points =
+        std::min<std::int32_t>(district.outlineCount, CKukaku::kOutlinePoints);
+    if (inside || points == 0) continue;
+    std::int64_t x = 0, y = 0;
+    for (std::int32_t i = 0; i < points; ++i) {
+      x += district.outline[i].x;
+      y += district.outline[i].y;
+    }
+    slot.modelX = static_cast<std::int16_t>(x / points);
+    slot.modelY = static_cast<std::int16_t>(y / points);
+    // A random angle 3.6 r - 180 degrees (r in 0..99), normalised to 0..360 and halved.
+    double angle = 3.6 * RandomInt(100) - 180.0;
+    if (angle < 0.0) angle += 360.0;
+    slot.modelRotation = static_cast<std::uint8_t>(angle / 2.0);
+  }
+}
+
+void InitTownDisplays() {
+  const CWorld* world = GetWorld();
+  ITownDisplay* display = GetTownDisplay();
+  if (world == nullptr || display == nullptr) return;
+  display->LoadTownLayout();
+  for (CKyoten* base : world->GetKyotenList()) {
+    ApplyTownLayout(base);
+    RecomputeDistrictCapacities(base);
+    RefreshAllDistrictMarkers(base);
+  }
+  display->FinishTownLayout();
+  for (CKyoten* base : world->GetKyotenList()) display->RefreshTerrainForNode(*base);
 }

@@ -96,3 +96,10 @@ void UpdateAllSpecialModelsOfAllBases();
 void RebuildTownDisplay(CKyoten* base);
 // RebuildTownDisplay for every base of the world's base list while the display is not ready.
 void RebuildAllTownDisplays();
+// The town layout onto a base; then every district whose facility model stands outside the
+// base's town rectangle gets the centre of its outline and a random rotation (a district
+// without outline points keeps its position).
+void ApplyTownLayout(CKyoten* base);
+// The layout loaded and applied to every base of the base list, with capacities and
+// markers; then the terrain refreshed over every town.
+void InitTownDisplays();

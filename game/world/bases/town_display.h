@@ -38,6 +38,16 @@ class ITownDisplay {
   virtual bool ArePlotModelsShown() const = 0;
   virtual void PlacePlotModels(const CKyoten& base, std::int32_t district) = 0;
   virtual void SetReady(bool ready) = 0;
+  // The town layout (data file 725): loaded once, copied onto a base (cell positions and
+  // plot bytes, district site positions and angles), the base's entry reset, the base's
+  // town rectangle {left, top, right, bottom} in map units, the preparation finished, and
+  // the stage's terrain refreshed over a base's town.
+  virtual void LoadTownLayout() = 0;
+  virtual void ApplyTownLayoutToBase(CKyoten& base) = 0;
+  virtual void ResetTownEntry(const CKyoten& base) = 0;
+  virtual void GetTownRect(const CKyoten& base, std::int32_t (&rect)[4]) const = 0;
+  virtual void FinishTownLayout() = 0;
+  virtual void RefreshTerrainForNode(const CKyoten& base) = 0;
   virtual void RemoveTownModels(const CKyoten& base) = 0;
   // The stage renderer rebuilds its terrain over the base's town rectangle, and the
   // display refreshes the base's own model.

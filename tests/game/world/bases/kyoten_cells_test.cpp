@@ -191,6 +191,30 @@ TEST_F(KyotenCellsTest, RebuildingTheDisplayRedrawsTheVisibleCellsAndFacilities)
   EXPECT_EQ(display_.Calls(), expected);
 }
 
+TEST_F(KyotenCellsTest, FacilityModelsOutsideTheTownMoveToTheCentreOfTheirOutline) {
+  display_.SetTownRect(0, 0, 100, 100);
+  CKukaku& outside = base_->District(0);
+  outside.facility.modelX = 500;
+  outside.outline[0] = {200, 300};
+  outside.outline[1] = {300, 300};
+  outside.outline[2] = {250, 360};
+  outside.outlineCount = 3;
+  CKukaku& inside = base_->District(1);
+  inside.facility.modelX = 50;
+  inside.facility.modelY = 60;
+  inside.outline[0] = {900, 900};
+  inside.outlineCount = 1;
+  base_->District(2).facility.modelX = -40;  // outside, but without outline points
+  ApplyTownLayout(base_);
+  EXPECT_EQ(outside.facility.modelX, 250);
+  EXPECT_EQ(outside.facility.modelY, 320);
+  EXPECT_LT(outside.facility.modelRotation, 180);
+  EXPECT_EQ(inside.facility.modelX, 50);
+  EXPECT_EQ(base_->District(2).facility.modelX, -40);
+  EXPECT_EQ(display_.Calls()[0], "apply layout");
+  EXPECT_EQ(display_.Calls()[1], "reset entry");
+}
+
 // The grid choice equals the reference on random towns: the same cells with the same
 // values after every sync, and the same result.
 TEST_F(KyotenCellsTest, GridChoiceEqualsTheReferenceOnRandomTowns) {
