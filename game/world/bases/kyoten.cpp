@@ -8,6 +8,7 @@
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/officers/bushou.h"
 #include "game/world/record_table.h"
 #include "game/world/record_transfer.h"
 #include "game/world/shared_record_transfer.h"
@@ -345,6 +346,20 @@ std::int32_t CKyoten::AddSoldiers(std::int32_t n) {
   const std::int64_t hi = std::max(CalcMaxSoldiers(this), 0);
   StoreSoldiers(static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, hi)));
   return GetSoldiers();
+}
+
+std::int32_t CKyoten::GetMaxResidentTousotsu() const {
+  std::int32_t best = 0;
+  for (const CBushou* officer : residents_[0])
+    if (IsValidRecord(officer)) best = std::max(best, officer->GetTousotsu());
+  return best;
+}
+
+std::int32_t CKyoten::GetMaxResidentBuyuu() const {
+  std::int32_t best = 0;
+  for (const CBushou* officer : residents_[0])
+    if (IsValidRecord(officer)) best = std::max(best, officer->GetBuyuu());
+  return best;
 }
 
 std::int32_t CKyoten::GetButaiSoldiers() const {

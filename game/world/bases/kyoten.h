@@ -87,6 +87,8 @@ class CKyoten : public CMapObject, public CWorldRecord {
   CKyoten* GetHomeKyoten() const override { return const_cast<CKyoten*>(this); }
   void AddMember(CBushou* officer) override { residents_[1].push_back(officer); }
   void RemoveMember(CBushou* officer) override { residents_[1].remove(officer); }
+  std::int32_t GetMaxResidentTousotsu() const override;
+  std::int32_t GetMaxResidentBuyuu() const override;
   std::int32_t GetIndex() const override;
   MapPoint GetPosition() const override { return position_; }
   // Soldiers within 0..CalcMaxSoldiers (the sum computed in 64 bits).

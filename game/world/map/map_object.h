@@ -64,6 +64,11 @@ class CMapObject {
   // members); tribes take none.
   virtual void AddMember(CBushou*) {}
   virtual void RemoveMember(CBushou*) {}
+  // The greatest leadership and valour among the object's officers (a base's serving
+  // officers, a tribe's head); 0 by default. The fourth ability slot is always 0.
+  virtual std::int32_t GetMaxResidentTousotsu() const { return 0; }
+  virtual std::int32_t GetMaxResidentBuyuu() const { return 0; }
+  std::int32_t GetMaxResidentSeiji() const { return 0; }
   // The record id in the object's own table.
   virtual std::int32_t GetIndex() const = 0;
   // Position in map units.

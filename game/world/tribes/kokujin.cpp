@@ -7,6 +7,7 @@
 #include "game/world/bases/kyoten_sources.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/officers/bushou.h"
 #include "game/world/record_table.h"
 #include "game/world/record_transfer.h"
 #include "game/world/shared_record_transfer.h"
@@ -62,6 +63,14 @@ const char* CKokujin::GetNameTwoLines() const { return ScratchPrintf("%s\nTribe"
 const char* CKokujin::GetPlainName() const { return ScratchPrintf("%s", name); }
 
 bool CKokujin::IsPlayerClan() const { return owner_ != nullptr && owner_->IsPlayer(); }
+
+std::int32_t CKokujin::GetMaxResidentTousotsu() const {
+  return head_ != nullptr ? head_->GetTousotsu() : 0;
+}
+
+std::int32_t CKokujin::GetMaxResidentBuyuu() const {
+  return head_ != nullptr ? head_->GetBuyuu() : 0;
+}
 
 MapPoint CKokujin::GetPosition() const {
   return building_ != nullptr ? building_->GetMapPoint() : MapPoint{};

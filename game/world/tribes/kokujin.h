@@ -63,6 +63,9 @@ class CKokujin : public CMapObject, public CWorldRecord {
   CSeiryoku* GetSeiryoku() const override { return owner_; }
   bool IsPlayerClan() const override;
   CBushou* GetLeader() const override { return head_; }
+  // The head's leadership and valour; 0 without head.
+  std::int32_t GetMaxResidentTousotsu() const override;
+  std::int32_t GetMaxResidentBuyuu() const override;
   std::int32_t GetIndex() const override;
   // The building's map point; the zero point without building.
   MapPoint GetPosition() const override;

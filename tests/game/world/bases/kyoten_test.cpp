@@ -288,4 +288,25 @@ TEST_F(KyotenRecordTest, MembersJoinTheSecondResidentsAndTheBaseIsItsOwnHome) {
   EXPECT_EQ(GetGundanSupplies(&placed), 321);
 }
 
+TEST_F(KyotenRecordTest, TheBestAbilitiesComeFromTheServingOfficers) {
+  CKyoten& base = *world_.PlaceKyoten(6, &world_.Seiryoku(2));
+  EXPECT_EQ(base.GetMaxResidentTousotsu(), 0);
+  CBushou& a = world_.Bushou(300);
+  CBushou& b = world_.Bushou(301);
+  a.SetFamilyName("Takeda");
+  b.SetFamilyName("Uesugi");
+  a.SetTousotsu(70);
+  a.SetBuyuu(20);
+  b.SetTousotsu(40);
+  b.SetBuyuu(90);
+  base.AddResident(0, &a);
+  base.AddResident(0, &b);
+  base.AddResident(1, &world_.Bushou(302));
+  const std::int32_t tousotsu = std::max(a.GetTousotsu(), b.GetTousotsu());
+  ASSERT_GT(tousotsu, 0);
+  EXPECT_EQ(base.GetMaxResidentTousotsu(), tousotsu);
+  EXPECT_EQ(base.GetMaxResidentBuyuu(), std::max(a.GetBuyuu(), b.GetBuyuu()));
+  EXPECT_EQ(base.GetMaxResidentSeiji(), 0);
+}
+
 }  // namespace
