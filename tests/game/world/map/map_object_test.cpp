@@ -163,6 +163,25 @@ TEST_F(MapObjectTest, HostilityNeedsBothActiveAndJudgesTribeUnitsByTheirTribe) {
   EXPECT_FALSE(IsHostileUnit(unit, other));
 }
 
+TEST_F(MapObjectTest, ATribesUnitIsJudgedByTheClanThatOwnsItsTribe) {
+  CSeiryoku& a = world_.Seiryoku(1);
+  CSeiryoku& b = world_.Seiryoku(2);
+  world_.MakeSeiryokuValid(&a);
+  world_.MakeSeiryokuValid(&b);
+  CButai* unitA = world_.PlaceButai(8, &a);
+  CButai* unitB = world_.PlaceButai(9, &b);
+  ASSERT_TRUE(IsHostileUnit(unitA, unitB));
+  // A unit of clan A's corps raised by a tribe that clan B owns stands for clan B.
+  CKokujin* tribe = world_.PlaceKokujin(3, &b);
+  CButai* tribeUnit = world_.PlaceButai(10, &a);
+  world_.SetUnitOwner(tribeUnit, tribe);
+  tribeUnit->SetFlags(CButai::kFlagTribeUnit);
+  EXPECT_FALSE(IsHostileUnit(tribeUnit, unitB));
+  EXPECT_TRUE(IsHostileUnit(tribeUnit, unitA));
+  EXPECT_FALSE(IsHostileUnit(unitB, tribeUnit));
+  EXPECT_TRUE(IsHostileUnit(unitA, tribeUnit));
+}
+
 TEST_F(MapObjectTest, TheBaseValueMapRoundTripsInKeyOrderAndEmptiesOnLoad) {
   GameMap<CKyoten*, std::int32_t> map;
   map[world_.World().GetKyoten(7)] = -5;
