@@ -31,8 +31,13 @@ class CButai : public CMapObject, public CWorldRecord {
   bool IsKokujinSide() const override { return IsKokujinButai(); }
   // The tribe-unit flag.
   bool IsKokujinButai() const override { return (flags_ & kFlagTribeUnit) != 0; }
+  bool HasKokujinFlag() const override { return IsKokujinButai(); }
   // The tribe behind its home reference.
   CKokujin* GetKokujin() const override { return home_.GetKokujinRaw(); }
+  // The home base when the home reference is a base.
+  CKyoten* GetHomeKyoten() const override { return home_.GetKyotenRaw(); }
+  void AddMember(CBushou* officer) override { members_.push_back(officer); }
+  void RemoveMember(CBushou* officer) override { members_.remove(officer); }
   const GameList<CBushou*>& GetResidents() const override { return officers_; }
   std::int32_t GetIndex() const override;
 

@@ -68,7 +68,8 @@ void BeginSharedObjectPass() {
   table.RegisterBases();
 }
 
-void TransferSharedObject(CArchive& archive, SharedRecordState*& object) {
+void TransferSharedObject(CArchive& archive, SharedRecordState*& object,
+                          std::unique_ptr<SharedRecordState>* created) {
   constexpr std::int32_t kSort = SharedObjectTable::kSortSharedState;
   SharedObjectTable& table = GetSharedObjectTable();
   if (!archive.IsLoading()) {
@@ -95,6 +96,7 @@ void TransferSharedObject(CArchive& archive, SharedRecordState*& object) {
     return;
   }
   table.Record(number, object, kSort);
+  if (created != nullptr) created->reset(object);
   object->Serialize(archive);
 }
 

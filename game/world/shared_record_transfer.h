@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 class CArchive;
 class CMeirei;
@@ -78,8 +79,10 @@ void BeginSharedObjectPass();
 
 // One shared-state pointer: number 0 for null; a known object by its number; a new object
 // by a new number followed at once by its own data. A number of another sort is an archive
-// error and loads null.
-void TransferSharedObject(CArchive& archive, SharedRecordState*& object);
+// error and loads null. A new object made by a load is handed to *created when given (the
+// holder that owns it); otherwise nothing owns it.
+void TransferSharedObject(CArchive& archive, SharedRecordState*& object,
+                          std::unique_ptr<SharedRecordState>* created = nullptr);
 
 // Reference lists of placed buildings, orders (by registry id), tribes and army units.
 CArchive& TransferShisetsuObjList(CArchive& archive, GameList<CShisetsuObj*>& list);

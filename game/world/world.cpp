@@ -5,6 +5,7 @@
 #include "game/save/save_manager.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kaishuu_design.h"
+#include "game/world/bases/kukaku.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu.h"
@@ -148,6 +149,7 @@ void CWorld::Create() {
   WorkerThread::Instance().SetFinisher(world.get());
   SetRandomGameValuesSource(&WorldRandomGameValues);
   SetGroupAbilitySource(&WorldGroupAbilitySource());
+  InstallKukakuEntityAccess();
   GetWorldServices().SetUpSaveFolder();
 }
 

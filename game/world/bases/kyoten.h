@@ -2,20 +2,28 @@
 // the strategy map), 601 per game; and CKyotenName, the two-part name of each base (same id).
 //
 // Base ids 0..89 are never handed out by the world, 90..325 are slots bound to particular
-// map nodes and 326..600 the free pool for new bases. This holds what the world and the
-// officer and clan rules read of a base: its name record, main building, map node, castle
-// lord, development officer, resident lists, order lists and units. The rest of the record,
-// its saved part and the base rules come with the bases.
+// map nodes and 326..600 the free pool for new bases. A base is owned by a corps, has a
+// castle lord, holds officers, soldiers and three development values (kokudaka, shougyou,
+// heishitsu) with their maxima, a castle town of ten districts over 512 town cells, and
+// renovation designs in seven part slots. Every setter clamps instead of failing. The
+// formulas on base values are in kyoten_formulas.h, districts in kukaku.h, the cell
+// growth in kyoten_cells.h.
 #pragma once
 
 #include "game/core/node_pool.h"
+#include "game/world/bases/kukaku.h"
+#include "game/world/bases/kyoten_cell.h"
 #include "game/world/map/map_object.h"
+#include "game/world/turn/game_date.h"
 #include "game/world/world_record.h"
 
 #include <cstdint>
 
 class CBushou;
 class CButai;
+class CChihou;
+class CKaishuuDesign;
+class CKokujin;
 class CMeirei;
 class CShisetsuObj;
 
@@ -26,9 +34,13 @@ class CKyotenName : public CBasicRecord {
   int GetType() const override { return kType; }
   // Both parts begin with a character.
   bool IsValid() const override { return name[0] != '\0' && suffix[0] != '\0'; }
+  // The 21 name bytes, then the 9 suffix bytes.
+  bool Serialize(CArchive& archive) override;
   // "%s %s" of the name and its suffix, in a scratch text buffer.
   const char* GetName() const override;
+  const char* GetNameTwoLines() const;
   void Reset();
+  void Clear() { Reset(); }
   std::int32_t GetIndex() const;
   void SetName(const char* text);
   void SetSuffix(const char* text);
@@ -41,12 +53,28 @@ class CKyoten : public CMapObject, public CWorldRecord {
  public:
   static constexpr int kType = 7;
   static constexpr std::int32_t kResidentCategories = 4;
+  static constexpr std::int32_t kCellCount = 512;
+  static constexpr std::int32_t kDistrictCount = 10;
+  static constexpr std::int32_t kDesignSlots = 7;
   // First ids of the node-bound slots and of the free pool, and the last id.
   static constexpr std::int32_t kFirstNodeSlot = 90;
   static constexpr std::int32_t kFirstFreeSlot = 326;
   static constexpr std::int32_t kLastSlot = 600;
-  // Flag bit of the deferred refresh of the main game tick.
-  static constexpr std::uint32_t kFlagRefreshPending = 1u << 28;
+  // Value bounds.
+  static constexpr std::int32_t kMaxDevelopment = 9999;
+  static constexpr std::int32_t kMaxDefence = 10000;
+  static constexpr std::int32_t kMaxJinkou = 99999;
+  static constexpr std::int32_t kMaxTamichuu = 100;
+  static constexpr std::int32_t kMaxRecruitCounter = 1000;
+  static constexpr std::int32_t kMaxSoldiers = 99999;
+  // Flag word bits.
+  static constexpr std::int32_t kFlagSoldiersKnown = 8;
+  static constexpr std::int32_t kFlagRefreshPendingBit = 28;
+  static constexpr std::int32_t kFlagForcedCostMax = 31;
+  static constexpr std::uint32_t kFlagRefreshPending = 1u << kFlagRefreshPendingBit;
+  static constexpr std::int32_t kLevelShift = 24;
+
+  CKyoten();
 
   // ---- map object
   // The name record, main building and corps are set, and the main building is finished.
@@ -55,24 +83,45 @@ class CKyoten : public CMapObject, public CWorldRecord {
   bool IsKokujinSide() const override { return false; }
   bool IsKokujinButai() const override { return false; }
   const GameList<CBushou*>& GetResidents() const override { return residents_[0]; }
+  CBushou* GetLeader() const override { return joushu_; }
+  CKyoten* GetHomeKyoten() const override { return const_cast<CKyoten*>(this); }
+  void AddMember(CBushou* officer) override { residents_[1].push_back(officer); }
+  void RemoveMember(CBushou* officer) override { residents_[1].remove(officer); }
+  std::int32_t GetMaxResidentTousotsu() const override;
+  std::int32_t GetMaxResidentBuyuu() const override;
   std::int32_t GetIndex() const override;
+  MapPoint GetPosition() const override { return position_; }
+  // Soldiers within 0..CalcMaxSoldiers (the sum computed in 64 bits).
+  std::int32_t SetSoldiers(std::int32_t n) override;
+  std::int32_t AddSoldiers(std::int32_t n) override;
 
   // ---- world record
   int GetType() const override { return kType; }
   bool IsValid() const override { return IsOnMap(); }
-  void Relink() override {}
-  bool Serialize(CArchive& archive) override { return IsArchiveHealthy(archive); }
+  // Footprint {3, 3}; position from the main building.
+  void Relink() override;
+  // The whole saved form (map-object part, lists, values, cells, designs, districts).
+  bool Serialize(CArchive& archive) override;
   bool SerializeFixed(CArchive& archive) override { return IsArchiveHealthy(archive); }
-  void Refresh() override {}
+  void Refresh() override { PruneHostileContacts(); }
   // "%s %s" of the name record's two parts; "" without one.
   const char* GetName() const override;
   // "%s\n%s" of the name record's two parts; "" without one.
   const char* GetNameTwoLines() const;
+  // The owning corps' and clan's names; "" without them.
+  const char* GetGundanName() const;
+  const char* GetSeiryokuName() const;
 
   void Reset();
 
+  // ---- links
   CKyotenName* GetNameRecord() const { return nameRecord_; }
   void SetNameRecord(CKyotenName* name) { nameRecord_ = name; }
+  const char* GetNameText() const;
+  const char* GetSuffixText() const;
+  // Writes a part of the name record; nothing without one.
+  void SetName(const char* text);
+  void SetSuffix(const char* text);
   CShisetsuObj* GetMainBuilding() const { return mainBuilding_; }
   void SetMainBuilding(CShisetsuObj* building) { mainBuilding_ = building; }
   // The main building's facility kind is of a main castle (0..6) or a branch castle (7, 8).
@@ -84,37 +133,194 @@ class CKyoten : public CMapObject, public CWorldRecord {
   void SetJoushu(CBushou* officer) { joushu_ = officer; }
   CBushou* GetKaihatsuBushou() const { return kaihatsuBushou_; }
   void SetKaihatsuBushou(CBushou* officer) { kaihatsuBushou_ = officer; }
-  std::uint32_t GetFlags() const { return flags_; }
-  void SetRefreshPending(bool on) {
-    flags_ = on ? flags_ | kFlagRefreshPending : flags_ & ~kFlagRefreshPending;
-  }
-  bool IsRefreshPending() const { return (flags_ & kFlagRefreshPending) != 0; }
+  // The corps, then the position refreshed as Relink does.
+  void SetGundan(CGundan* corps);
+  void SetGundanOnly(CGundan* corps) { CMapObject::SetGundan(corps); }
+  void RefreshPosition();
+  const CGameDate& GetDate() const { return date_; }
+  void SetDate(const CGameDate& date) { date_ = date; }
 
+  // ---- flags
+  std::uint32_t GetFlags() const { return flags_; }
+  bool TestFlag(std::int32_t bit) const { return bit >= 0 && bit < 32 && (flags_ >> bit & 1u); }
+  // Writes the bit from the low byte of the argument.
+  void SetFlag(std::int32_t bit, std::int32_t on);
+  void SetRefreshPending(bool on) { SetFlag(kFlagRefreshPendingBit, on ? 1 : 0); }
+  bool IsRefreshPending() const { return TestFlag(kFlagRefreshPendingBit); }
+  // Castle level 0..3 (bits 24..25).
+  std::int32_t GetLevel() const { return static_cast<std::int32_t>(flags_ >> kLevelShift & 3u); }
+  void SetLevel(std::int32_t n);
+
+  // ---- values (each setter clamps)
+  std::int32_t GetKokudaka() const { return kokudaka_; }
+  std::int32_t GetShougyou() const { return shougyou_; }
+  std::int32_t GetHeishitsu() const { return heishitsu_; }
+  std::int32_t GetKokudakaMax() const { return kokudakaMax_; }
+  std::int32_t GetShougyouMax() const { return shougyouMax_; }
+  std::int32_t GetHeishitsuMax() const { return heishitsuMax_; }
+  void SetKokudaka(std::int32_t n);
+  void SetShougyou(std::int32_t n);
+  void SetHeishitsu(std::int32_t n);
+  void SetKokudakaMax(std::int32_t n);
+  void SetShougyouMax(std::int32_t n);
+  void SetHeishitsuMax(std::int32_t n);
+  // The value of category c (0 kokudaka, 1 shougyou, 2 heishitsu); 0 for another c.
+  std::int32_t GetDevelopment(std::int32_t c) const;
+  void SetDevelopment(std::int32_t c, std::int32_t n);
+  // The maximum of category c: KokudakaMax, ShougyouMax, the effective heishitsu maximum.
+  std::int32_t GetDevelopmentMax(std::int32_t c) const;
+  // min(HeishitsuMax, Kokudaka), or HeishitsuMax alone when the clan has clan flag 21.
+  std::int32_t GetEffectiveHeishitsuMax() const;
+  std::int32_t GetTaikyuu() const { return taikyuu_; }
+  // 0..CalcMaxTaikyuu, and with the cap also at most 99,999.
+  void SetTaikyuu(std::int32_t n);
+  void SetTaikyuuCapped(std::int32_t n);
+  std::int32_t GetDefence() const { return defence_; }
+  void SetDefence(std::int32_t n);
+  std::int32_t GetJinkou() const { return jinkou_; }
+  void SetJinkou(std::int32_t n);
+  std::int32_t GetTamichuu() const { return tamichuu_; }
+  void SetTamichuu(std::int32_t n);
+  void AddTamichuu(std::int32_t n) { SetTamichuu(tamichuu_ + n); }
+  void SubtractTamichuu(std::int32_t n) { SetTamichuu(tamichuu_ - n); }
+  std::int32_t GetRecruitCounter() const { return recruitCounter_; }
+  void SetRecruitCounter(std::int32_t n);
+  void DecreaseRecruitCounter(std::int32_t n) { SetRecruitCounter(recruitCounter_ - n); }
+  std::uint8_t GetBusyState() const { return busyState_; }
+  // n in 0..3 into the low four bits; larger n ignored.
+  void SetBusyCounter(std::int32_t n);
+  // Clears the lowest set bit of the low four bits.
+  void DecreaseBusyCounter();
+  // n in 0..2 into bits 4..5; larger n ignored.
+  void SetBusyState2(std::int32_t n);
+  std::uint8_t GetKaihatsuFlags() const { return kaihatsuFlags_; }
+  void SetKaihatsuFlag(std::int32_t i, bool on);
+  bool TestKaihatsuFlag(std::int32_t i) const;
+  bool TestPreviousKaihatsuFlag(std::int32_t i) const;
+  // Bits 3..5 = bits 0..2; and bits 0..2 cleared.
+  void SaveKaihatsuFlags();
+  void ClearKaihatsuFlags() { kaihatsuFlags_ &= static_cast<std::uint8_t>(~7u); }
+
+  // ---- designs
+  CKaishuuDesign* GetDesign(std::int32_t slot) const;
+  void SetDesign(std::int32_t slot, CKaishuuDesign* design);
+  CKaishuuDesign* GetPlannedDesign(std::int32_t slot) const;
+  void SetPlannedDesign(std::int32_t slot, CKaishuuDesign* design, std::int32_t progress);
+  std::int32_t GetDesignProgress(std::int32_t slot) const;
+  // Sum of stat n over the installed designs, or with planned over each slot's planned
+  // design where one exists.
+  std::int32_t SumDesignStat(std::int32_t n, bool planned) const;
+
+  // ---- lists
   // Officers at the base by category 0..3 (category 0 serve there); null outside.
   GameList<CBushou*>* Residents(std::int32_t category);
   const GameList<CBushou*>* Residents(std::int32_t category) const;
+  // Appends unless present; removes every entry.
+  void AddResident(std::int32_t category, CBushou* officer);
+  void RemoveResident(std::int32_t category, CBushou* officer);
   // Running orders bound to the base whose officers are away, and those whose officers
   // stay in the base.
   GameList<CMeirei*>& AwayOrders() { return meireiList_; }
   const GameList<CMeirei*>& AwayOrders() const { return meireiList_; }
   GameList<CMeirei*>& StayingOrders() { return meireiList2_; }
   const GameList<CMeirei*>& StayingOrders() const { return meireiList2_; }
-  // Army units raised from the base.
+  // Army units raised from the base, and the second unit list.
   GameList<CButai*>& Units() { return butaiList_; }
   const GameList<CButai*>& Units() const { return butaiList_; }
+  GameList<CButai*>& Units2() { return butaiList2_; }
+  void AddButai(CButai* unit) { butaiList_.push_back(unit); }
+  void RemoveButai(CButai* unit) { butaiList_.remove(unit); }
+  GameList<CKokujin*>& Kokujin() { return kokujinList_; }
+  const GameList<CKokujin*>& Kokujin() const { return kokujinList_; }
+  GameList<CShisetsuObj*>& Shisetsu() { return shisetsuList_; }
+  const GameList<CShisetsuObj*>& Shisetsu() const { return shisetsuList_; }
+  // Appends without duplicates; removes every entry.
+  void AddShisetsu(CShisetsuObj* building);
+  void RemoveShisetsu(CShisetsuObj* building) { shisetsuList_.remove(building); }
+  std::int32_t GetKokujinCount() const { return static_cast<std::int32_t>(kokujinList_.size()); }
+  std::int32_t GetButaiCount() const { return static_cast<std::int32_t>(butaiList_.size()); }
+  std::int32_t GetMeireiCount() const { return static_cast<std::int32_t>(meireiList_.size()); }
+
+  // ---- town
+  CKyotenCell& Cell(std::int32_t i) { return cells_[i]; }
+  const CKyotenCell& Cell(std::int32_t i) const { return cells_[i]; }
+  CKukaku& District(std::int32_t d) { return districts_[d]; }
+  const CKukaku& District(std::int32_t d) const { return districts_[d]; }
+  // Cells in use: the sum of the four counts, at most 512.
+  std::int32_t GetCellsInUse() const;
+  std::int32_t GetCellCount(std::int32_t c) const { return c >= 0 && c < 4 ? cellCount_[c] : 0; }
+  // cellCount[c] for 0..2, cellCount[3] for any larger category.
+  void SetCellCount(std::int32_t c, std::int32_t n);
+  void ClearCellCounts();
+  std::int32_t GetCellQuota(std::int32_t c) const { return c >= 0 && c < 3 ? cellQuota_[c] : 0; }
+  // unit > 0 and c 0..2: ceil(maximum of c / unit).
+  void SetCellQuota(std::int32_t c, std::int32_t unit);
+  // For i in 0..511: the cell's map position and its two plot bytes.
+  void SetCellPosition(std::int32_t i, const MapPoint& point, std::uint8_t a, std::uint8_t b);
+  std::int32_t GetDistrictCount() const { return districtCount_; }
+  void SetDistrictCount(std::int32_t n);
+  std::int32_t GetOpenDistrictCount() const { return openDistrictCount_; }
+  void SetOpenDistrictCount(std::int32_t n);
+  std::int32_t GetLastGrownDistrict() const { return lastGrownDistrict_; }
+  std::int32_t* LastGrownDistrict() { return &lastGrownDistrict_; }
+
+  std::int32_t GetTotalSoldiers() const;
+  std::int32_t GetButaiSoldiers() const;
+
+  // ---- formulas (kyoten_formulas.cpp); each gives 0 for a null or inactive base
+  // min(militia + kokudaka soldiers, 99,999).
+  static std::int32_t CalcMaxSoldiers(const CKyoten* base);
+  // The kokudaka-soldier core on the base's heishitsu.
+  static std::int32_t CalcKokudakaSoldiers(const CKyoten* base, bool effectFlag);
+  // The popular-support limit, capped at 100.
+  static std::int32_t CalcTamichuuLimit(const CKyoten* base, bool effectFlag, bool useGiven,
+                                        std::int32_t givenDesign);
+  static std::int32_t GetMaxCost(const CKyoten* base, bool ignoreForced);
 
  private:
+  CKukaku districts_[kDistrictCount];
+  CKyotenCell cells_[kCellCount];
+  GameList<CKokujin*> kokujinList_;
   GameList<CButai*> butaiList_;
   GameList<CMeirei*> meireiList_;
   GameList<CMeirei*> meireiList2_;
   GameList<CBushou*> residents_[kResidentCategories];
+  GameList<CButai*> butaiList2_;
+  GameList<CShisetsuObj*> shisetsuList_;
   CKyotenName* nameRecord_ = nullptr;
   CBushou* joushu_ = nullptr;
   CShisetsuObj* mainBuilding_ = nullptr;
+  CGameDate date_{};
   CBushou* kaihatsuBushou_ = nullptr;
+  std::int32_t jinkou_ = 0;
+  std::int16_t shougyou_ = 0;
+  std::int16_t kokudaka_ = 0;
+  std::int16_t heishitsu_ = 0;
+  std::int16_t shougyouMax_ = 0;
+  std::int16_t kokudakaMax_ = 0;
+  std::int16_t heishitsuMax_ = 0;
+  std::int16_t taikyuu_ = 9999;
+  std::int16_t defence_ = 0;
+  std::int16_t recruitCounter_ = 0;
+  std::int8_t tamichuu_ = 0;
+  std::uint8_t busyState_ = 0;
+  CKaishuuDesign* designs_[kDesignSlots] = {};
+  CKaishuuDesign* plannedDesigns_[kDesignSlots] = {};
+  std::int16_t designProgress_[kDesignSlots] = {};
   std::int16_t nodeIndex_ = -1;
-  std::uint32_t flags_ = 0;
+  std::uint8_t kaihatsuFlags_ = 0;
+  std::uint32_t flags_ = 1;
+  std::int16_t cellQuota_[3] = {};
+  std::int16_t cellCount_[4] = {};
+  std::uint8_t openDistrictCount_ = 0;
+  std::uint8_t districtCount_ = 0;
+  std::int32_t lastGrownDistrict_ = -1;
+  MapPoint footprint_{3, 3};
+  MapPoint position_{};
 };
+
+// A random but repeatable order of bases: a's keyed random value below b's, ties by id.
+bool CompareKyotenForList(const CKyoten* a, const CKyoten* b);
 
 // The object as a base; null for null or another kind of map object.
 inline CKyoten* AsKyoten(CMapObject* object) {

@@ -1,19 +1,35 @@
 // CMapObject: the common base of the records that stand on the strategy map and take part
 // in contact, siege and combat: bases (CKyoten), tribes (CKokujin) and army units (CButai).
 //
-// Each concrete class also carries the record interface of CWorldRecord, whose validity is
-// the object's IsOnMap test. This holds the owning corps and the operations the world and
-// the officer and clan rules ask of any map object.
+// It holds what every map object has (movement targets, owning corps, soldiers, contact
+// lists) and the operations through which the rest of the game asks a map object for its
+// owner, leader, position, residents and soldiers, and through which the per-step combat
+// pass drives contacts without knowing which kind of object it holds. Each concrete class
+// also carries the record interface of CWorldRecord, whose validity is its IsOnMap test.
 #pragma once
 
+#include "game/core/map_point.h"
 #include "game/core/node_pool.h"
+#include "game/world/entity_ref.h"
 
 #include <cstdint>
 
+class CArchive;
 class CBushou;
+class CButai;
 class CGundan;
 class CKokujin;
+class CKuni;
+class CKyoten;
 class CSeiryoku;
+
+// A square {left, top, right, bottom} in map units.
+struct MapBounds {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+};
 
 class CMapObject {
  public:
@@ -30,27 +46,116 @@ class CMapObject {
   virtual bool IsKokujinSide() const = 0;
   // An army unit a tribe raised.
   virtual bool IsKokujinButai() const = 0;
+  // The tribe-unit flag of an army unit; false for bases and tribes.
+  virtual bool HasKokujinFlag() const { return false; }
   // The tribe the object belongs to; null by default.
   virtual CKokujin* GetKokujin() const { return nullptr; }
   // The object's officers: a base's category-0 residents, a tribe's and a unit's own list.
   virtual const GameList<CBushou*>& GetResidents() const = 0;
   // The owning clan; by default the owning corps' clan, null without a corps.
   virtual CSeiryoku* GetSeiryoku() const;
+  // Owned by the player's clan.
+  virtual bool IsPlayerClan() const;
+  // The officer who leads the object; null by default.
+  virtual CBushou* GetLeader() const { return nullptr; }
+  // The base the object belongs to: a base itself, a unit's home base; null by default.
+  virtual CKyoten* GetHomeKyoten() const { return nullptr; }
+  // An officer joins or leaves the object (a base's category-1 residents, a unit's
+  // members); tribes take none.
+  virtual void AddMember(CBushou*) {}
+  virtual void RemoveMember(CBushou*) {}
+  // The greatest leadership and valour among the object's officers (a base's serving
+  // officers, a tribe's head); 0 by default. The fourth ability slot is always 0.
+  virtual std::int32_t GetMaxResidentTousotsu() const { return 0; }
+  virtual std::int32_t GetMaxResidentBuyuu() const { return 0; }
+  std::int32_t GetMaxResidentSeiji() const { return 0; }
   // The record id in the object's own table.
   virtual std::int32_t GetIndex() const = 0;
+  // Position in map units.
+  virtual MapPoint GetPosition() const { return {}; }
+
+  // ---- soldiers: each class bounds them its own way; the defaults only keep them >= 0.
+  std::int32_t GetSoldiers() const { return soldiers_; }
+  virtual std::int32_t SetSoldiers(std::int32_t n);
+  virtual std::int32_t SubtractSoldiers(std::int32_t n);
+  virtual std::int32_t AddSoldiers(std::int32_t n);
+
+  // ---- contacts of the per-step combat pass
+  // Start of a step: empties the neighbours; objects other than bases and tribes proper
+  // also forget their hostile contacts.
+  virtual void ClearContacts();
+  // Forgets an object that left the map: every entry of it, and every null or inactive
+  // entry, leaves both contact lists.
+  virtual void DropContact(const CMapObject* object);
+  // After a load and before an autosave: null and inactive hostile contacts are removed.
+  void PruneHostileContacts();
+  std::int32_t AddPendingLoss(std::int32_t n) {
+    pendingLoss_ += n;
+    return n;
+  }
+  std::int32_t GetPendingLoss() const { return pendingLoss_; }
+  void ClearPendingLoss() { pendingLoss_ = 0; }
+  // Centre of the contact tests, and the three radii (contact, scan, outer).
+  virtual MapPoint GetCenter() const { return GetPosition(); }
+  virtual std::int32_t GetContactRadius() const { return 1; }
+  virtual std::int32_t GetScanRadius() const { return 1; }
+  virtual std::int32_t GetOuterRadius() const { return 1; }
+  // The square of half-width r around the centre.
+  MapBounds GetBounds(std::int32_t r) const;
+  GameList<CButai*>& HostileContacts() { return hostileContacts_; }
+  const GameList<CButai*>& HostileContacts() const { return hostileContacts_; }
+  GameList<CMapObject*>& Neighbours() { return neighbours_; }
+  const GameList<CMapObject*>& Neighbours() const { return neighbours_; }
 
   CGundan* GetGundan() const { return gundan_; }
   void SetGundan(CGundan* gundan) { gundan_ = gundan; }
+  CEntityRef& Destination() { return destination_; }
+  const CEntityRef& Destination() const { return destination_; }
+  CEntityRef& Goal() { return goal_; }
+  const CEntityRef& Goal() const { return goal_; }
+  void ClearDestination() { destination_.Release(); }
+  void ClearGoal() { goal_.Release(); }
 
  protected:
-  // The map-object part back to its state at construction.
-  void ResetMapObject() { gundan_ = nullptr; }
+  // The map-object part back to its state at construction (references released).
+  void ResetMapObject();
+  // The saved map-object part: destination, goal, corps id, soldiers, hostile-contact unit
+  // ids; true when the archive has counted no error.
+  bool SerializeMapObject(CArchive& archive);
+  void StoreSoldiers(std::int32_t n) { soldiers_ = n; }
 
  private:
+  CEntityRef destination_;
+  CEntityRef goal_;
   CGundan* gundan_ = nullptr;
+  std::int32_t soldiers_ = 0;
+  GameList<CButai*> hostileContacts_;
+  std::int32_t pendingLoss_ = 0;
+  GameList<CMapObject*> neighbours_;
 };
 
 // Null-safe active test: false for null, else the object's IsOnMap.
 inline bool IsActiveMapObject(const CMapObject* object) {
   return object != nullptr && object->IsOnMap();
 }
+
+// A tribe itself, not one of its army units.
+inline bool IsKokujinProper(const CMapObject* object) {
+  return object != nullptr && object->IsKokujinSide() && !object->HasKokujinFlag();
+}
+
+// The supplies of the object's owning corps; 0 without corps.
+std::int32_t GetGundanSupplies(const CMapObject* object);
+
+// The soldiers another clan is told of: factor (key mod 3) of the game state's estimate
+// factors applied, then rounded to 1,000s (at least 1,000) from 4,000 up, else down to
+// 500s (at least 500).
+std::int32_t EstimateSoldiers(std::int32_t value, std::int32_t key);
+// The soldiers the player is shown of any map object; *exact (when given) tells whether
+// the figure is exact. 0 for null.
+std::int32_t GetDisplayedSoldiers(const CMapObject* object, std::int32_t* exact);
+// The maximum soldiers the player is shown of a base; 0 for anything else.
+std::int32_t GetDisplayedMaxSoldiers(const CMapObject* object, std::int32_t* exact);
+// The squared distance from a's centre to b's position is below (ra + rb) squared, in
+// 64-bit integers; false for null.
+bool CirclesOverlap(const CMapObject* a, std::int32_t ra, const CMapObject* b, std::int32_t rb);

@@ -21,6 +21,8 @@ class CExpenseLedger {
   std::int32_t GetTotal(std::int32_t line) const {
     return line >= 0 && line < kTotals ? totals_[line] : 0;
   }
+  // Adds to a total (0..5), saturating at 0..99,999,999; other lines are ignored.
+  void AddTotal(std::int32_t line, std::int32_t amount);
   std::int32_t GetPairValue(std::int32_t pair, std::int32_t which) const {
     return pair >= 0 && pair < kPairs && (which == 0 || which == 1) ? pairs_[pair][which] : 0;
   }

@@ -1,0 +1,105 @@
+// The town cells of a base and their growth: the base's three development values are the
+// totals that the player and the formulas work with; the cells spread each total over the
+// plots of the matching districts, so that the town visibly grows and shrinks.
+//
+// SyncCellsToStock moves the difference between a base value and its cells onto the
+// cells, one cell at a time; which cell grows is the cell choice (an empty plot first,
+// the least filled, next to a visible plot, nearest the base's node). The choice runs on a
+// per-base neighbour grid built once per sync; CellChooser lets tests run the same sync
+// with another choice.
+#pragma once
+
+#include "game/core/map_point.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CKyoten;
+class CKyotenCell;
+
+// The strategy map's node spacing in map units.
+inline constexpr std::int32_t kTownGridUnit = 64;
+
+// What a cell choice knows of one sync.
+struct CellPickContext {
+  CKyoten* base = nullptr;
+  std::int32_t category = 0;
+  // NAISEI_H07_SHISETSU_IKICHI.
+  std::int32_t unit = 1;
+  // The points of the nearest-cell ties: the base's node, the main castle of province 39
+  // (when it is on the map), then (0, 0).
+  MapPoint nodePoint{};
+  bool hasCastlePoint = false;
+  MapPoint castlePoint{};
+};
+
+class CellChooser {
+ public:
+  virtual ~CellChooser() = default;
+  virtual void Begin(const CellPickContext& context) = 0;
+  // The cell that grows next: an empty candidate when there is one, else a visible one
+  // below its maximum; -1 when none.
+  virtual std::int32_t ChooseGrowth() = 0;
+  // Called after the value of a cell changed.
+  virtual void CellChanged(std::int32_t cell) = 0;
+};
+
+// The choice of the game: the candidates' neighbours and visibility kept up to date as
+// cells change, so that one choice costs one pass over the candidates.
+std::unique_ptr<CellChooser> MakeGridCellChooser();
+
+// A candidate district of category c: built, with cells in the table, its first cell of
+// category c.
+bool IsCellCandidateDistrict(const CKyoten& base, std::int32_t d, std::int32_t c);
+
+// Sum of the values of the cells in use of category c.
+std::int32_t SumCellValues(const CKyoten* base, std::int32_t c);
+// Visible level of the cell's value, and whether it is above 0.
+std::int32_t GetCellLevel(const CKyotenCell& cell);
+bool IsCellVisible(const CKyotenCell& cell);
+// The cell maximum of the district holding the cell, for the cell's category; 0 when no
+// district holds it.
+std::int32_t GetCellMaximumOf(const CKyoten* base, std::int32_t cell);
+
+// Places the difference between the base value of c and its cells; true when the whole
+// difference was placed. With a trial list the cells changed are listed and no display is
+// touched. outDistrict receives the first district whose model appeared or vanished, or -1,
+// on success only.
+bool SyncCellsToStock(CKyoten* base, std::int32_t c, std::vector<CKyotenCell*>* trialList,
+                      std::int32_t* outDistrict, bool force);
+bool SyncCellsToStockWith(CKyoten* base, std::int32_t c, std::vector<CKyotenCell*>* trialList,
+                          std::int32_t* outDistrict, bool force, CellChooser& chooser);
+// Forced sync of the three categories of every base of the world's base list.
+void SyncAllBases();
+// The three values moved by the deltas within their maxima, then synced.
+void AddDevelopment(std::int32_t dKokudaka, std::int32_t dShougyou, std::int32_t dHeishitsu,
+                    CKyoten* base);
+// Cells of built usable districts above their maximum are cut to it; base values above
+// their maxima too; the categories touched are synced.
+void ClampCellsToCapacity(CKyoten* base);
+// The preview highlight of every district of every base (up to its district count) to 0.
+void ClearPreviewHighlights();
+
+// ---- display operations
+void RedrawDistrict(CKyoten* base, std::int32_t d);
+void RedrawAllDistricts(CKyoten* base);
+// The district's first cellCount x percent / 100 cells take the style of category c.
+void SetDistrictProgress(CKyoten* base, std::int32_t d, std::int32_t c, std::int32_t percent);
+void RefreshDistrictMarker(CKyoten* base, std::int32_t d);
+void RefreshAllDistrictMarkers(CKyoten* base);
+void UpdateSpecialModel(CKyoten* base, std::int32_t d);
+// The site models of every usable district of every base of the world's base list.
+void UpdateAllSpecialModelsOfAllBases();
+// When the display holds the base: its entry reset, the empty plots, the district styles,
+// the model of every visible cell in use and the facility of every usable district again.
+void RebuildTownDisplay(CKyoten* base);
+// RebuildTownDisplay for every base of the world's base list while the display is not ready.
+void RebuildAllTownDisplays();
+// The town layout onto a base; then every district whose facility model stands outside the
+// base's town rectangle gets the centre of its outline and a random rotation (a district
+// without outline points keeps its position).
+void ApplyTownLayout(CKyoten* base);
+// The layout loaded and applied to every base of the base list, with capacities and
+// markers; then the terrain refreshed over every town.
+void InitTownDisplays();

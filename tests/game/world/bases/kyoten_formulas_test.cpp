@@ -1,0 +1,236 @@
+// The base formulas over fixture bases: the soldier maxima and their bounds, rice by
+// season, development steps, soldier change, tribute deliveries, the support limit, and a
+// sweep of every parameter the formulas divide by across its whole range.
+#include "game/world/bases/kyoten_formulas.h"
+
+#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/test_world.h"
+#include "fixtures/world/town_builder.h"
+#include "game/core/param_decl.h"
+#include "game/world/bases/kaishuu_design.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_cells.h"
+#include "game/world/turn/expense_ledger.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+class KyotenFormulasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clan_ = &world_.Seiryoku(3);
+    world_.MakeSeiryokuValid(clan_);
+    base_ = world_.PlaceKyoten(150, clan_);
+    base_->SetNodeIndex(40);
+    fixtures::LayOutTown(*base_, {{20, 0, 5, true}, {20, 1, 5, true}, {20, 2, 5, true}}, {0, 0}, 10,
+                         64);
+    base_->SetJinkou(30000);
+    base_->SetTamichuu(60);
+    base_->SetKokudaka(2000);
+    base_->SetHeishitsu(1500);
+    base_->SetShougyou(1000);
+  }
+
+  // A design in a slot with a stat value (stats 8 and 9 live in the 16-bit table).
+  CKaishuuDesign* InstallDesign(std::int32_t slot, std::int32_t id) {
+    CKaishuuDesign* design = world_.World().GetKaishuuDesign(id);
+    std::strcpy(design->name, "Design");
+    base_->SetDesign(slot, design);
+    return design;
+  }
+
+  fixtures::TestWorld world_;
+  fixtures::ParamOverride params_;
+  fixtures::KyotenSourcesDouble sources_;
+  CSeiryoku* clan_ = nullptr;
+  CKyoten* base_ = nullptr;
+};
+
+TEST_F(KyotenFormulasTest, MaximumSoldiersAreMilitiaPlusKokudakaSoldiersAtMost99999) {
+  params_.Set(ParamId::JINKOU_MINPEI_RATE, 1).Set(ParamId::JINKOU_MINPEI_RATE2, 10);
+  params_.Set(ParamId::HEISUU_KOKUDAKA_KEISUU, 4);
+  // Militia 30000 / 10 x 60 / 100 = 1800; kokudaka soldiers 1500 x 4 / 2 = 3000.
+  EXPECT_EQ(CalcMinpei(base_, base_->GetJinkou(), base_->GetTamichuu(), false), 1800);
+  EXPECT_EQ(CKyoten::CalcKokudakaSoldiers(base_, false), 3000);
+  EXPECT_EQ(CKyoten::CalcMaxSoldiers(base_), 4800);
+  EXPECT_EQ(CalcMaxSoldiersFor(base_, 10000, 100), 1000 + 3000);
+  // At the ends of the parameter ranges the sum stops at 99,999.
+  params_.Set(ParamId::JINKOU_MINPEI_RATE, 1000).Set(ParamId::JINKOU_MINPEI_RATE2, 1);
+  params_.Set(ParamId::HEISUU_KOKUDAKA_KEISUU, 1000);
+  base_->SetJinkou(99999);
+  base_->SetTamichuu(100);
+  base_->SetHeishitsu(9999);
+  sources_.SetClanEffect(clan_, 11, 32767);
+  EXPECT_EQ(CKyoten::CalcMaxSoldiers(base_), 99999);
+  EXPECT_EQ(base_->SetSoldiers(500000), 99999);
+  // An inactive base has none.
+  world_.SetInactive(base_);
+  EXPECT_EQ(CKyoten::CalcMaxSoldiers(base_), 0);
+  EXPECT_EQ(CKyoten::CalcMaxSoldiers(nullptr), 0);
+}
+
+TEST_F(KyotenFormulasTest, ADesignBonusBelowMinus100GivesNoKokudakaSoldiers) {
+  params_.Set(ParamId::HEISUU_KOKUDAKA_KEISUU, 5);
+  CKaishuuDesign* design = InstallDesign(0, 3);
+  design->stats16[7] = -90;               // stat 9
+  sources_.SetClanEffect(clan_, 12, -2);  // main castle: effect 12
+  EXPECT_EQ(CalcKokudakaSoldiersCore(base_, 1500, false), 0);
+  design->stats16[7] = -50;
+  EXPECT_EQ(CalcKokudakaSoldiersCore(base_, 1500, false), 1500 * 5 / 2 * 30 / 100);
+}
+
+TEST_F(KyotenFormulasTest, RiceComesOnlyInAutumn) {
+  params_.Set(ParamId::NAISEI_H07_HYOUROU_SHUUNYUU_KEISUU, 100);
+  for (std::int32_t season = 0; season < 4; ++season) {
+    const std::int32_t rice = CalcRiceIncome(base_, 2000, season, false, false, nullptr);
+    EXPECT_EQ(rice, season == 2 ? 2000 : 0) << season;
+  }
+  const std::int32_t rate = 50;
+  EXPECT_EQ(CalcRiceIncome(base_, 2000, 2, false, false, &rate), 3000);
+  // A bad harvest lowers, a bumper one raises.
+  params_.Set(ParamId::NAISEI_H07_HYOUROU_KYOUSAKU_KOUKA, 40);
+  params_.Set(ParamId::NAISEI_H07_CYOSUICHI_KOUKA, 10);
+  EXPECT_EQ(CalcRiceIncome(base_, 2000, 2, false, true, nullptr), 1200);
+  // The base's own form needs a province.
+  EXPECT_EQ(CalcRiceIncomeOfBase(base_, 2, nullptr), 0);
+  sources_.SetNodeProvince(40, 12);
+  EXPECT_EQ(CalcRiceIncomeOfBase(base_, 2, nullptr), 2000);
+}
+
+TEST_F(KyotenFormulasTest, DevelopmentGainsAtLeastOneAStepWhenSwitchedOn) {
+  params_.Set(ParamId::KOKUDAKA_ZOUKARYOU, 0).Set(ParamId::NAISEI_H07_PER_MONTH, 30);
+  base_->SetKaihatsuFlag(0, true);
+  std::int32_t k = -1, s = -1, h = -1;
+  CalcBaseDevelopment(&k, &s, &h, base_, 0, 5, false);
+  EXPECT_EQ(k, 5);
+  EXPECT_EQ(s, 0);
+  EXPECT_EQ(h, 0);
+  // Switched off: nothing, and no steps: nothing.
+  base_->SetKaihatsuFlag(0, false);
+  CalcBaseDevelopment(&k, &s, &h, base_, 0, 5, false);
+  EXPECT_EQ(k, 0);
+  CalcDevelopment(&k, &s, &h, nullptr, clan_, 0, base_, true, true, true, 0, 0, false);
+  EXPECT_EQ(k + s + h, 0);
+}
+
+TEST_F(KyotenFormulasTest, SoldierGainIsCappedAndSurvivesAnyStepsPerMonth) {
+  params_.Set(ParamId::HEISUU_H07_CHOUSEI, 100).Set(ParamId::HEISUU_ZOUKARYOU_NORMAL, 10);
+  params_.Set(ParamId::HEISUU_H07_ZOUKARITSU_MAX, 100).Set(ParamId::KOKUJIN_H07_TOKUNOU_GIYUU, 10);
+  params_.Set(ParamId::HEISUU_H07_TAMICHUU_BASE, 100).Set(ParamId::HEISUU_GENSHOURYOU, 50);
+  for (std::int32_t n : {0, 1, 5, 30, 31, 100}) {
+    params_.Set(ParamId::HEISUU_H07_PER_MONTH, n);
+    std::int32_t gain = -1, loss = -1;
+    CalcSoldierChange(&gain, &loss, base_, 0);
+    EXPECT_GE(gain, 0) << n;
+    EXPECT_LE(gain, CKyoten::CalcMaxSoldiers(base_)) << n;
+    EXPECT_GE(loss, 50 * n) << n;
+  }
+  // An inactive base leaves the outputs alone.
+  world_.SetInactive(base_);
+  std::int32_t gain = -7;
+  CalcSoldierChange(&gain, nullptr, base_, 1);
+  EXPECT_EQ(gain, -7);
+}
+
+TEST_F(KyotenFormulasTest, DeliveriesGrowOverTheYearsAndAnEmptySpanGivesTheMinimum) {
+  params_.Set(ParamId::KOKUJIN_H07ZV_GUNBA_NOUHIN_MIN, 10)
+      .Set(ParamId::KOKUJIN_H07ZV_GUNBA_NOUHIN_MAX, 110);
+  params_.Set(ParamId::SIGEN_H07ZV_RELATEDSHISETSU_RATE, 100);
+  params_.Set(ParamId::KOKUJIN_H07ZV_NOUHIN_INCREASE_YEAR, 1550)
+      .Set(ParamId::H07_GAMEEND_YEAR, 1650);
+  EXPECT_EQ(CalcHorseDelivery(base_), 0);
+  CKaishuuDesign* design = InstallDesign(6, 4);
+  design->designClass = 2;
+  design->auxValue = 3;
+  world_.StartGame(CGameDate{}.Set(1550, 4, 1, 0));
+  EXPECT_EQ(CalcHorseDelivery(base_), 10 * 3);
+  EXPECT_EQ(CalcGunDelivery(base_), 0);
+  world_.GameState().SetCurrentDate(CGameDate{}.Set(1600, 4, 1, 0));
+  const std::int32_t later = CalcHorseDelivery(base_);
+  EXPECT_GT(later, 30);
+  // The game ends where the growth starts: no span, the minimum.
+  params_.Set(ParamId::H07_GAMEEND_YEAR, 1550);
+  EXPECT_EQ(CalcHorseDelivery(base_), 10 * 3);
+  params_.Set(ParamId::H07_GAMEEND_YEAR, 1500);
+  EXPECT_EQ(CalcHorseDelivery(base_), 10 * 3);
+}
+
+TEST_F(KyotenFormulasTest, TheSupportLimitCapsTheProvinceTermAtSeventy) {
+  sources_.SetNodeProvince(40, 5);
+  params_.Set(static_cast<ParamId>(static_cast<std::int32_t>(ParamId::TAMICHUU_H07_KUNI_EZO) + 5),
+              65);
+  world_.StartGame(CGameDate{}.Set(1570, 1, 1, 0));
+  world_.GameState().ElapsedMonths = 120;
+  EXPECT_EQ(CKyoten::CalcTamichuuLimit(base_, false, false, 0), 70);
+  EXPECT_EQ(CKyoten::CalcTamichuuLimit(base_, false, true, 45), 100);
+  EXPECT_EQ(CKyoten::CalcTamichuuLimit(base_, false, true, -30), 40);
+}
+
+TEST_F(KyotenFormulasTest, GoldIsBookedIntoTheLedger) {
+  params_.Set(ParamId::NAISEI_H07_KINSEN_SHUUNYUU_KEISUU, 50);
+  params_.Set(ParamId::BASE_H07_KINSEN_HONJOU, 200);
+  CExpenseLedger ledger;
+  const std::int32_t gold = CalcGoldIncomeOfBase(base_, false, &ledger);
+  EXPECT_EQ(gold, 1000 * 50 / 100 + 200);
+  EXPECT_EQ(ledger.GetTotal(0), gold);
+  EXPECT_EQ(GoldFromShougyou(1000), 500);
+}
+
+TEST_F(KyotenFormulasTest, RanksAndSmallHelpers) {
+  EXPECT_STREQ(GetRankName(4), "S");
+  EXPECT_STREQ(GetRankName(5), " - ");
+  EXPECT_EQ(ClampSoldierSum(60000, 60000), 99999);
+  sources_.SetSystemOption(36, 1);
+  EXPECT_EQ(GetOption36Rank(), 3);
+  sources_.SetSystemOption(36, 5);
+  EXPECT_EQ(GetOption36Rank(), -1);
+  EXPECT_EQ(GetSeasonDevelopmentFactor(0, 0, 1), 110);
+  EXPECT_EQ(GetSeasonDevelopmentFactor(1, 0, 1), 100);
+  EXPECT_EQ(EffectiveHeishitsuMaxOf(500, 300, false), 300);
+  EXPECT_EQ(EffectiveHeishitsuMaxOf(500, 300, true), 500);
+}
+
+// Every parameter at the two ends of its range, one at a time, on a populated base: no
+// formula divides by zero or overflows (the sanitizer build reports either).
+TEST_F(KyotenFormulasTest, NoParameterWithinItsRangeBreaksAFormula) {
+  world_.StartGame(CGameDate{}.Set(1600, 9, 1, 0));
+  base_->SetKaihatsuFlag(0, true);
+  base_->SetKaihatsuFlag(1, true);
+  base_->SetKaihatsuFlag(2, true);
+  CKaishuuDesign* design = InstallDesign(6, 4);
+  design->designClass = 3;
+  base_->SetRecruitCounter(3);
+  auto runAll = [this] {
+    std::int32_t a = 0, b = 0, c = 0;
+    CalcBaseDevelopment(&a, &b, &c, base_, -1, 3, false);
+    CalcSoldierChange(&a, &b, base_, 0);
+    CalcPopulationChange(base_, &a, &b, false);
+    CalcSupportLossFromUnit(&a, base_, world_.World().GetButai(1));
+    ApplyNodeCombatPenalty(&a, &b, &c, base_, 2);
+    ApplyBurnPenalty(&a, &b, &c, base_, 2);
+    (void)CKyoten::CalcMaxSoldiers(base_);
+    (void)CKyoten::CalcTamichuuLimit(base_, false, false, 0);
+    (void)CalcGoldIncomeOfBase(base_, false, nullptr);
+    (void)CalcRiceIncome(base_, 9999, 2, true, true, nullptr);
+    (void)CalcGunDelivery(base_);
+    (void)CalcMonthlySupportGain(base_, false);
+    (void)CalcDevelopmentCost(base_);
+    (void)CalcMaxTaikyuu(base_);
+    (void)CKyoten::GetMaxCost(base_, false);
+    (void)GetTaikyoukouRank(base_);
+    (void)SyncCellsToStock(base_, 0, nullptr, nullptr, true);
+  };
+  for (std::int32_t i = 0; i < kParamCount; ++i) {
+    const ParamDecl& decl = GetParamDecl(static_cast<ParamId>(i));
+    for (std::int32_t value : {decl.range.minimum, decl.range.maximum}) {
+      fixtures::ParamOverride one;
+      one.Set(decl.id, value);
+      runAll();
+    }
+  }
+}
+
+}  // namespace
