@@ -1,12 +1,12 @@
 // CKokujin: a tribe.
 #include "game/world/tribes/kokujin.h"
 
-#include "game/core/map_graph.h"
 #include "game/core/param_table.h"
 #include "game/save/archive.h"
 #include "game/world/bases/kyoten_sources.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/map/map_graph.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/record_table.h"
 #include "game/world/record_transfer.h"
