@@ -83,6 +83,7 @@ struct KyotenListLoad {
 using KyotenFirstObjectsLoad = KyotenListLoad<CMeirei, &CKyoten::StayingOrders>;
 using KyotenSecondObjectsLoad = KyotenListLoad<CMeirei, &CKyoten::AwayOrders>;
 using KyotenButaiLoad = KyotenListLoad<CButai, &CKyoten::Units>;
+using KyotenKokujinLoad = KyotenListLoad<CKokujin, &CKyoten::Kokujin>;
 
 // The corps' member-base list.
 struct GundanKyotenLoad {
@@ -164,8 +165,8 @@ class CListOfListsIterator : public CNestedCursor<GundanListIt, KyotenListIt, Gu
 // ---- clan cursors over one list of every base of a clan, walked through the clan-bases
 // cursor: bases in the order above, null bases and bases with an empty list skipped. Two
 // such cursors compare equal while the clan-bases cursors stand in the same corps, which
-// is all an end test needs. (The clan's tribe walk is this cursor over each base's tribe
-// list.)
+// is all an end test needs. The clan's tribe walk is this cursor over each base's tribe
+// list.
 
 template <class KyotenLoad>
 using SeiryokuKyotenCursor =

@@ -202,6 +202,13 @@ class CSeiryoku : public CWorldRecord {
     return SeiryokuCursorBegin(gundanList_, KyotenButaiLoad{});
   }
   SeiryokuUnitCursor UnitsEnd() const { return SeiryokuCursorEnd(gundanList_, KyotenButaiLoad{}); }
+  // The tribes attached to each base, walked through the clan-bases cursor.
+  SeiryokuKyotenCursor<KyotenKokujinLoad> KokujinBegin() const {
+    return SeiryokuKyotenCursorBegin(this, KyotenKokujinLoad{});
+  }
+  SeiryokuKyotenCursor<KyotenKokujinLoad> KokujinEnd() const {
+    return SeiryokuKyotenCursorEnd(this, KyotenKokujinLoad{});
+  }
 
   // ---- officer and treasure lists
   void AddUnderage(CBushou* b) { underage_.push_back(b); }

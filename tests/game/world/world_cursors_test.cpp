@@ -4,6 +4,7 @@
 #include "fixtures/world/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/tribes/kokujin.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ class WorldCursorsTest : public ::testing::Test {
   CKyoten* Base(std::int32_t id) { return world_.Record<CKyoten>(id); }
   CGundan* Corps(std::int32_t id) { return world_.Record<CGundan>(id); }
   CButai* Unit(std::int32_t id) { return world_.Record<CButai>(id); }
+  CKokujin* Tribe(std::int32_t id) { return world_.Record<CKokujin>(id); }
 
   TestWorld world_;
 };
@@ -283,6 +285,16 @@ TEST_F(SeiryokuCursorsTest, TheClanBasesWalkSkipsEmptyAndNullBases) {
               SeiryokuKyotenCursorEnd(clan_, KyotenFirstObjectsLoad{}));
   EXPECT_TRUE(SeiryokuKyotenCursorBegin(nullptr, KyotenButaiLoad{}) ==
               SeiryokuKyotenCursorEnd(nullptr, KyotenButaiLoad{}));
+}
+
+TEST_F(SeiryokuCursorsTest, TheTribeWalkYieldsEveryBasesTribesInCorpsOrder) {
+  EXPECT_TRUE(clan_->KokujinBegin() == clan_->KokujinEnd());
+  (Corps(10))->MemberBases() = {Base(1), nullptr, Base(2)};
+  (Base(2))->Kokujin() = {Tribe(4), Tribe(1)};
+  (Base(3))->Kokujin() = {};
+  (Base(4))->Kokujin() = {Tribe(9)};
+  EXPECT_EQ(Collect(clan_->KokujinBegin(), clan_->KokujinEnd()),
+            (std::vector<CKokujin*>{Tribe(4), Tribe(1), Tribe(9)}));
 }
 
 }  // namespace
