@@ -2,7 +2,8 @@
 // allocate per frame: one node block (and a few small arrays) taken from the allocator the
 // owner hands in at Init with allocation tag 43, a free list, and either B numbered used
 // lists (CBucketedNodePool) or a single one (CNodeListPool). A full pool refuses: Append
-// and Take return null. Payloads are plain data; nodes are zeroed when the block is taken.
+// and Take return null. Payloads are plain data of any size (the word-valued containers of
+// pooled_containers.h serve the map's record lists); nodes are zeroed when the block is taken.
 #pragma once
 
 #include "engine/core/intrusive_list.h"
@@ -17,15 +18,15 @@ inline constexpr obgl::S_ALLOCATION_TAG kManagerPoolTag{43, 0};
 
 // A node of the pools: the payload, then the links.
 template <class T>
-struct PoolNode {
+struct BucketedPoolNode {
   T payload;
-  PoolNode* next;
-  PoolNode* prev;
+  BucketedPoolNode* next;
+  BucketedPoolNode* prev;
 };
 
 // Takes `count` zeroed elements from the allocator; null when it fails.
 template <class E>
-E* TakeZeroedPoolBlock(obgl::IMemoryAllocator* allocator, std::uint32_t count) {
+E* TakeZeroedManagerBlock(obgl::IMemoryAllocator* allocator, std::uint32_t count) {
   static_assert(std::is_trivially_copyable_v<E>);
   void* block = allocator->Allocate(sizeof(E) * count, kManagerPoolTag);
   if (block != nullptr) std::memset(block, 0, sizeof(E) * count);
@@ -34,7 +35,7 @@ E* TakeZeroedPoolBlock(obgl::IMemoryAllocator* allocator, std::uint32_t count) {
 
 // Chains nodes[0..count) into a free list through `next`; returns its head.
 template <class T>
-PoolNode<T>* ChainFreeNodes(PoolNode<T>* nodes, std::uint32_t count) {
+BucketedPoolNode<T>* ChainFreeBucketedNodes(BucketedPoolNode<T>* nodes, std::uint32_t count) {
   for (std::uint32_t i = 0; i + 1 < count; ++i) nodes[i].next = &nodes[i + 1];
   return count > 0 ? nodes : nullptr;
 }
@@ -44,7 +45,7 @@ class CBucketedNodePool {
   static_assert(std::is_trivially_copyable_v<T>);
 
  public:
-  using Node = PoolNode<T>;
+  using Node = BucketedPoolNode<T>;
   // An entry of the optional bucket index: its first word is the bucket number.
   struct BucketIndexEntry {
     std::uint32_t bucket;
@@ -63,18 +64,18 @@ class CBucketedNodePool {
            bool withIndex) {
     Release();
     allocator_ = allocator;
-    nodes_ = TakeZeroedPoolBlock<Node>(allocator, capacity);
+    nodes_ = TakeZeroedManagerBlock<Node>(allocator, capacity);
     if (nodes_ == nullptr) return 0;
     capacity_ = capacity;
-    freeHead_ = ChainFreeNodes(nodes_, capacity);
-    heads_ = TakeZeroedPoolBlock<Node*>(allocator, bucketCount);
+    freeHead_ = ChainFreeBucketedNodes(nodes_, capacity);
+    heads_ = TakeZeroedManagerBlock<Node*>(allocator, bucketCount);
     if (heads_ == nullptr) return 0;
-    tails_ = TakeZeroedPoolBlock<Node*>(allocator, bucketCount);
+    tails_ = TakeZeroedManagerBlock<Node*>(allocator, bucketCount);
     if (tails_ == nullptr) return 0;
-    counts_ = TakeZeroedPoolBlock<std::uint32_t>(allocator, bucketCount);
+    counts_ = TakeZeroedManagerBlock<std::uint32_t>(allocator, bucketCount);
     if (counts_ == nullptr) return 0;
     if (withIndex) {
-      bucketIndex_ = TakeZeroedPoolBlock<BucketIndexEntry>(allocator, bucketCount);
+      bucketIndex_ = TakeZeroedManagerBlock<BucketIndexEntry>(allocator, bucketCount);
       if (bucketIndex_ == nullptr) return 0;
       for (std::uint32_t i = 0; i < bucketCount; ++i) bucketIndex_[i].bucket = i;
     }
@@ -86,9 +87,9 @@ class CBucketedNodePool {
   // Gives every block back and zeroes every field.
   void Release() {
     if (nodes_ == nullptr) return;
-    for (void* block : {static_cast<void*>(bucketIndex_), static_cast<void*>(counts_),
-                        static_cast<void*>(tails_), static_cast<void*>(heads_),
-                        static_cast<void*>(nodes_)}) {
+    for (void* block :
+         {static_cast<void*>(bucketIndex_), static_cast<void*>(counts_), static_cast<void*>(tails_),
+          static_cast<void*>(heads_), static_cast<void*>(nodes_)}) {
       if (block != nullptr) allocator_->Free(block);
     }
     allocator_ = nullptr;
@@ -138,8 +139,12 @@ class CBucketedNodePool {
     return before;
   }
 
-  Node* Head(std::uint32_t bucket) const { return bucket < bucketCount_ ? heads_[bucket] : nullptr; }
-  Node* Tail(std::uint32_t bucket) const { return bucket < bucketCount_ ? tails_[bucket] : nullptr; }
+  Node* Head(std::uint32_t bucket) const {
+    return bucket < bucketCount_ ? heads_[bucket] : nullptr;
+  }
+  Node* Tail(std::uint32_t bucket) const {
+    return bucket < bucketCount_ ? tails_[bucket] : nullptr;
+  }
   std::uint32_t Count(std::uint32_t bucket) const {
     return bucket < bucketCount_ ? counts_[bucket] : 0;
   }
@@ -168,7 +173,7 @@ class CNodeListPool {
   static_assert(std::is_trivially_copyable_v<T>);
 
  public:
-  using Node = PoolNode<T>;
+  using Node = BucketedPoolNode<T>;
 
   CNodeListPool() = default;
   CNodeListPool(const CNodeListPool&) = delete;
@@ -180,10 +185,10 @@ class CNodeListPool {
   int Init(std::uint32_t capacity, obgl::IMemoryAllocator* allocator) {
     Release();
     allocator_ = allocator;
-    nodes_ = TakeZeroedPoolBlock<Node>(allocator, capacity);
+    nodes_ = TakeZeroedManagerBlock<Node>(allocator, capacity);
     if (nodes_ == nullptr) return 0;
     capacity_ = capacity;
-    freeHead_ = ChainFreeNodes(nodes_, capacity);
+    freeHead_ = ChainFreeBucketedNodes(nodes_, capacity);
     return 1;
   }
 
