@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <type_traits>
 
 // The allocation tag of every pool and table of the map and battle managers.
@@ -28,8 +29,10 @@ struct BucketedPoolNode {
 template <class E>
 E* TakeZeroedManagerBlock(obgl::IMemoryAllocator* allocator, std::uint32_t count) {
   static_assert(std::is_trivially_copyable_v<E>);
-  void* block = allocator->Allocate(sizeof(E) * count, kManagerPoolTag);
-  if (block != nullptr) std::memset(block, 0, sizeof(E) * count);
+  // E may be a node pointer (the per-bucket ends).
+  const std::size_t bytes = sizeof(E) * count;  // NOLINT(bugprone-sizeof-expression)
+  void* block = allocator->Allocate(bytes, kManagerPoolTag);
+  if (block != nullptr) std::memset(block, 0, bytes);
   return static_cast<E*>(block);
 }
 

@@ -83,7 +83,9 @@ void CFigureSway::BuildMatrix(int group, int figure, float angle, float t) {
   MatrixRotationX(&m, angle);
   if (figure >= 1 && figure <= 8) {
     const float side = slots_[figure].x < 0 ? 1.0f : -1.0f;
-    MatrixThenRotationZ(&m, m, side * static_cast<float>((figure + 1) / 2) * kSwayTurnStep);
+    // Pairs of figures lean by the same step: 1 and 2 by one, 3 and 4 by two, ...
+    const int steps = (figure + 1) / 2;
+    MatrixThenRotationZ(&m, m, side * static_cast<float>(steps) * kSwayTurnStep);
   }
   if (figure >= 1) MatrixThenRotationX(&m, m, kSwayLean);
   MatrixThenRotationY(&m, m, angle);

@@ -4,6 +4,7 @@
 #include "game/core/bucketed_node_pool.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
