@@ -1,4 +1,4 @@
-// The cold path of the polynomial sine and cosine: angles beyond the subtraction loop.
+// The cold path of the polynomial sine and cosine: angles of a full turn or more.
 #include "game/core/fast_trig.h"
 
 #include <bit>
@@ -10,6 +10,11 @@ namespace fast_trig_detail {
 static_assert(std::bit_cast<std::uint32_t>(kSineSeriesLimit) == 0x3F2B16ECu);
 static_assert(std::bit_cast<std::uint32_t>(kCosineSeriesLimit) == 0x3F688790u);
 
-float ReduceHugeAngle(float magnitude) { return std::fmod(magnitude, kTwoPi); }
+float ReduceFullTurns(float magnitude) {
+  float r = magnitude;
+  if (!(r < kRemainderFirstLimit)) r = std::fmod(r, kTwoPi);
+  while (r >= kTwoPi) r -= kTwoPi;
+  return r;
+}
 
 }  // namespace fast_trig_detail

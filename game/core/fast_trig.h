@@ -27,9 +27,11 @@ inline constexpr float kCosineSeriesLimit = 0.90831852f;
 // stay far below it and keep the repeated subtraction's results.
 inline constexpr float kRemainderFirstLimit = 65536.0f;
 
-// |angle| (not below the limit above, or NaN) reduced by the floating remainder of the
-// float 2 pi; NaN for NaN and infinite angles.
-float ReduceHugeAngle(float magnitude);
+// A magnitude of a full turn or more (or NaN) reduced into [0, 2 pi) by repeated
+// subtraction, after the floating remainder of the float 2 pi for magnitudes beyond the
+// limit above; NaN for NaN and infinite angles. Out of line: callers keep their angles near
+// the principal range.
+float ReduceFullTurns(float magnitude);
 
 // x - x^3/6 + x^5/120 in the factored order.
 inline float SineSeries(float x) {
@@ -45,23 +47,18 @@ inline float CosineSeries(float x) {
 
 inline float NegatedWhen(bool negate, float v) { return negate ? -v : v; }
 
-// A reduced angle folded into [0, pi/2], with the two quadrant tests that give the signs.
-struct FoldedAngle {
-  float q;
-  bool pastPi;
-  bool pastHalfPi;
-};
+// |angle| reduced into [0, 2 pi); NaN for NaN and infinite angles, so every loop ends.
+inline float ReducedTurn(float angle) {
+  const float r = std::fabs(angle);
+  return r < kTwoPi ? r : ReduceFullTurns(r);
+}
 
-inline FoldedAngle Fold(float angle) {
-  float r = std::fabs(angle);
-  if (!(r < kRemainderFirstLimit)) r = ReduceHugeAngle(r);
-  while (r >= kTwoPi) r -= kTwoPi;
-  FoldedAngle f{};
-  f.pastPi = r >= kPi;
-  const float h = f.pastPi ? r - kPi : r;
-  f.pastHalfPi = h >= kHalfPi;
-  f.q = f.pastHalfPi ? kPi - h : h;
-  return f;
+// The reduced angle folded into [0, pi/2]: past pi it is shifted back by pi, past pi/2 it
+// is mirrored; the two tests give the signs.
+inline float FoldedQuarter(float r, bool pastPi, bool* pastHalfPi) {
+  const float h = pastPi ? r - kPi : r;
+  *pastHalfPi = h >= kHalfPi;
+  return *pastHalfPi ? kPi - h : h;
 }
 
 inline float FoldedSine(float q) {
@@ -74,31 +71,35 @@ inline float FoldedCosine(float q) {
 
 }  // namespace fast_trig_detail
 
-// Sine and cosine of `angle` (radians); an angle of exactly 0 gives (0, 1).
+// Sine and cosine of `angle` (radians). An angle of exactly 0 (either sign) gives exactly
+// (0, 1): the series give +0 and 720 x 0.0013888889, which rounds to 1, so no test is
+// needed for it.
 inline void SinCos(float angle, float* sine, float* cosine) {
   using namespace fast_trig_detail;
-  if (angle == 0.0f) {
-    *sine = 0.0f;
-    *cosine = 1.0f;
-    return;
-  }
-  const FoldedAngle f = Fold(angle);
-  *sine = NegatedWhen((angle < 0.0f) != f.pastPi, FoldedSine(f.q));
-  *cosine = NegatedWhen(f.pastPi != f.pastHalfPi, FoldedCosine(f.q));
+  const float r = ReducedTurn(angle);
+  const bool pastPi = r >= kPi;
+  bool pastHalfPi = false;
+  const float q = FoldedQuarter(r, pastPi, &pastHalfPi);
+  *sine = NegatedWhen((angle < 0.0f) != pastPi, FoldedSine(q));
+  *cosine = NegatedWhen(pastPi != pastHalfPi, FoldedCosine(q));
 }
 
 // The sine of `x` (radians) by the same polynomials; odd-symmetric bit for bit.
 inline float FastSin(float x) {
   using namespace fast_trig_detail;
-  if (x == 0.0f) return 0.0f;
-  const FoldedAngle f = Fold(x);
-  return NegatedWhen((x < 0.0f) != f.pastPi, FoldedSine(f.q));
+  const float r = ReducedTurn(x);
+  const bool pastPi = r >= kPi;
+  bool pastHalfPi = false;
+  const float q = FoldedQuarter(r, pastPi, &pastHalfPi);
+  return NegatedWhen((x < 0.0f) != pastPi, FoldedSine(q));
 }
 
 // The cosine of `x` (radians) by the same polynomials; FastCos(0) is exactly 1.
 inline float FastCos(float x) {
   using namespace fast_trig_detail;
-  if (x == 0.0f) return 1.0f;
-  const FoldedAngle f = Fold(x);
-  return NegatedWhen(f.pastPi != f.pastHalfPi, FoldedCosine(f.q));
+  const float r = ReducedTurn(x);
+  const bool pastPi = r >= kPi;
+  bool pastHalfPi = false;
+  const float q = FoldedQuarter(r, pastPi, &pastHalfPi);
+  return NegatedWhen(pastPi != pastHalfPi, FoldedCosine(q));
 }
