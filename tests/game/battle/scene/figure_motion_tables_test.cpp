@@ -1,6 +1,7 @@
 #include "game/battle/scene/figure_motion_tables.h"
 
 #include "engine/core/memory_allocator.h"
+#include "fixtures/battle/motion_files.h"
 #include "game/battle/scene/motion_key_tables.h"
 
 #include <gtest/gtest.h>
@@ -25,46 +26,26 @@ class MotionTestFiles final : public IResourceFileSource {
   std::map<std::uint32_t, std::vector<std::uint8_t>> files;
 };
 
-void AppendInt32(std::vector<std::uint8_t>* out, std::int32_t v) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&v);
-  out->insert(out->end(), bytes, bytes + 4);
-}
-
 // A motion file of `count` matrices; matrix i is the translation (i, 0, 0).
 std::vector<std::uint8_t> MotionFile(std::int32_t count) {
-  std::vector<std::uint8_t> out;
-  AppendInt32(&out, count);
+  std::vector<Matrix44> frames(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) {
-    Matrix44 m{};
-    MatrixTranslation(&m, {static_cast<float>(i), 0.0f, 0.0f, 1.0f});
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(m.m);
-    out.insert(out.end(), bytes, bytes + 64);
+    MatrixTranslation(&frames[i], {static_cast<float>(i), 0.0f, 0.0f, 1.0f});
   }
-  return out;
+  return fixtures::MotionFileBytes(frames);
 }
 
 // A key file of R x C cells; cell (r, c) holds r + c keys whose first int32 is
 // 1000 r + 10 c + k.
 std::vector<std::uint8_t> KeyFile(std::int32_t rows, std::int32_t columns) {
-  std::vector<std::uint8_t> out;
-  AppendInt32(&out, 0);
-  AppendInt32(&out, 0);
-  AppendInt32(&out, rows);
-  AppendInt32(&out, columns);
-  const std::int32_t header = 16 + rows * columns * 8;
-  std::vector<std::uint8_t> keys;
+  std::vector<std::vector<std::int32_t>> cells;
   for (std::int32_t r = 0; r < rows; ++r) {
     for (std::int32_t c = 0; c < columns; ++c) {
-      AppendInt32(&out, header + static_cast<std::int32_t>(keys.size()));
-      AppendInt32(&out, r + c);
-      for (std::int32_t k = 0; k < r + c; ++k) {
-        AppendInt32(&keys, 1000 * r + 10 * c + k);
-        keys.resize(keys.size() + 24, 0xAB);
-      }
+      cells.emplace_back();
+      for (std::int32_t k = 0; k < r + c; ++k) cells.back().push_back(1000 * r + 10 * c + k);
     }
   }
-  out.insert(out.end(), keys.begin(), keys.end());
-  return out;
+  return fixtures::MotionKeyFileBytes(rows, columns, cells, 0xAB);
 }
 
 class SceneTablesTest : public ::testing::Test {
