@@ -256,6 +256,20 @@ int CKaisenTerrainGrid::IsSegmentBlocked(IntVec a, IntVec b) const {
   }
 }
 
+int CKaisenTerrainGrid::IsPassageBlocked(IKaisenUnitFlanks& flanks, const CKaisenButai* unit,
+                                         IntVec from, IntVec to) const {
+  IntVec first[2]{};
+  IntVec second[2]{};
+  flanks.FlankPoints(unit, from, first);
+  flanks.FlankPoints(unit, to, second);
+  for (const IntVec& a : first) {
+    for (const IntVec& b : second) {
+      if (IsSegmentBlocked(a, b) != 0) return 1;
+    }
+  }
+  return 0;
+}
+
 int CKaisenTerrainGrid::UpdateMouseCell() {
   mouseWorld_ = {-1.0f, -1.0f, -1.0f, 0.0f};
   mouseGrid_ = {-1, -1};

@@ -32,6 +32,19 @@ class IKaisenStageTerrain {
   ~IKaisenStageTerrain() = default;
 };
 
+class CKaisenButai;  // a battle unit
+
+// What the passage test asks of the battle units: the two points beside a unit standing at
+// a grid point (its flanks across its facing).
+class IKaisenUnitFlanks {
+ public:
+  virtual void FlankPoints(const CKaisenButai* unit, battle_math::IntVec at,
+                           battle_math::IntVec flanks[2]) = 0;
+
+ protected:
+  ~IKaisenUnitFlanks() = default;
+};
+
 inline constexpr std::int32_t kKaisenGridCells = 108;
 inline constexpr std::int32_t kKaisenCellUnits = 1024;
 inline constexpr std::int32_t kKaisenGridBlocks = 27;
@@ -130,6 +143,10 @@ class CKaisenTerrainGrid {
   // 1 when the way from a to b leaves the grid or crosses a blocked cell, sampled every
   // cell side and at b; the start point is not tested.
   int IsSegmentBlocked(battle_math::IntVec a, battle_math::IntVec b) const;
+  // 1 when any of the four segments from a flank point of the unit at `from` to a flank
+  // point of the unit at `to` is blocked.
+  int IsPassageBlocked(IKaisenUnitFlanks& flanks, const CKaisenButai* unit,
+                       battle_math::IntVec from, battle_math::IntVec to) const;
 
   // The mouse state from the stage's pick: 1 when the mouse is over the battlefield.
   int UpdateMouseCell();

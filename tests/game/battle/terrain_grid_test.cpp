@@ -205,6 +205,29 @@ TEST_F(TerrainGridTest, SegmentsAreBlockedByBlockedCellsAndTheEdge) {
   EXPECT_EQ(grid.IsSegmentBlocked({20 * 1024 + 5, 10 * 1024 + 512}, start), 0);
 }
 
+// Flanks 1.5 cells to either side across the x axis.
+class SideFlanks final : public IKaisenUnitFlanks {
+ public:
+  void FlankPoints(const CKaisenButai*, IntVec at, IntVec flanks[2]) override {
+    flanks[0] = {at.x, at.y - 1536};
+    flanks[1] = {at.x, at.y + 1536};
+  }
+};
+
+TEST_F(TerrainGridTest, PassageIsBlockedWhenAFlankCrossesABlockedCell) {
+  FunctionStage stage(TerracedGround);
+  CKaisenTerrainGrid grid;
+  ASSERT_EQ(grid.Init(&allocator_, &stage), 1);
+  SideFlanks flanks;
+  const IntVec from{10 * 1024 + 512, 20 * 1024 + 512};
+  const IntVec to{30 * 1024 + 512, 20 * 1024 + 512};
+  EXPECT_EQ(grid.IsPassageBlocked(flanks, nullptr, from, to), 0);
+  // A blocked cell off the centre line, on the left flank's way only.
+  grid.CellAt(20, 19)->zone |= kKaisenZoneBlocked;
+  EXPECT_EQ(grid.IsSegmentBlocked(from, to), 0);
+  EXPECT_EQ(grid.IsPassageBlocked(flanks, nullptr, from, to), 1);
+}
+
 TEST_F(TerrainGridTest, BorderTestsClampIntoTheInsetAndSeeBlockedCells) {
   FunctionStage stage(TerracedGround);
   CKaisenTerrainGrid grid;
