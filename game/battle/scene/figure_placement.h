@@ -1,0 +1,53 @@
+// Quasi-random placement tables of the soldier figures: the Halton sequence in bases 2, 3
+// and 5, the scatter offsets, the nine slots of a figure group and three ground offset
+// tables. All are fixed sequences (no random input), the same on every run.
+#pragma once
+
+#include "game/core/matrix_builders.h"
+
+#include <array>
+#include <cstdint>
+
+// The Halton points in bases 2, 3 and 5 from a start index; each Step moves to the next
+// index (the first step from 0 gives 0.5, 1/3 and 0.2).
+class CHaltonSequence {
+ public:
+  explicit CHaltonSequence(std::uint32_t start = 0) : index_(start) {}
+  void Step();
+  std::uint32_t Index() const { return index_; }
+  float H2() const { return h2_; }
+  float H3() const { return h3_; }
+  float H5() const { return h5_; }
+
+ private:
+  std::uint32_t index_;
+  float h2_ = 0.0f;
+  float h3_ = 0.0f;
+  float h5_ = 0.0f;
+};
+
+struct FigureGroundOffset {
+  std::int32_t x = 0;
+  std::int32_t z = 0;
+
+  bool operator==(const FigureGroundOffset&) const = default;
+};
+
+inline constexpr int kFigureScatterCount = 32;
+inline constexpr int kFormationSlotCount = 9;
+inline constexpr int kGroundOffsetCount = 32;
+
+// ((h2 - 0.5) x 3, 0, (h3 - 0.5) x 3, 1) for the first 32 points.
+std::array<Vector4, kFigureScatterCount> BuildFigureScatterTable();
+
+// ((h2 - 0.5) x 288, (h3 - 0.5) x 128) truncated, for the first 9 points, ordered by
+// ascending |x| (equal values in reverse order of generation).
+std::array<FigureGroundOffset, kFormationSlotCount> BuildFormationSlots();
+
+// Three tables from one sequence: A the first 32 points, B the next 32, C the next 32.
+struct FigureGroundOffsetTables {
+  std::array<FigureGroundOffset, kGroundOffsetCount> a;  // (h2 - 0.5) x 128, (h3 - 0.5) x 128
+  std::array<FigureGroundOffset, kGroundOffsetCount> b;  // x 72, x 144
+  std::array<FigureGroundOffset, kGroundOffsetCount> c;  // x 64, x 64
+};
+FigureGroundOffsetTables BuildFigureGroundOffsetTables();

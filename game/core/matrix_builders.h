@@ -1,0 +1,38 @@
+// The elementary 4x4 float matrices the battle figures, the map objects, the projectiles and
+// the effects build their transforms from, in the row-vector convention of the D3DX
+// functions (a point is a row multiplied from the left; row 3 is the translation). Sines
+// and cosines come from SinCos, never from the runtime's trigonometry.
+#pragma once
+
+#include "game/core/int_vec.h"
+#include "platform/gfx9/d3dx_math.h"
+
+using Matrix44 = gfx9::D3DXMATRIX;
+using Vector4 = gfx9::D3DXVECTOR4;
+
+// Rotation about X: rows (1,0,0,0), (0,c,s,0), (0,-s,c,0), (0,0,0,1).
+void MatrixRotationX(Matrix44* out, float angle);
+// Rotation about Y: rows (c,0,-s,0), (0,1,0,0), (s,0,c,0), (0,0,0,1).
+void MatrixRotationY(Matrix44* out, float angle);
+// Rotation about Z: rows (c,s,0,0), (-s,c,0,0), (0,0,1,0), (0,0,0,1).
+void MatrixRotationZ(Matrix44* out, float angle);
+// Identity with row 3 = (t.x, t.y, t.z, 1).
+void MatrixTranslation(Matrix44* out, const Vector4& t);
+// Diagonal (s.x, s.y, s.z, 1).
+void MatrixScaling(Matrix44* out, const Vector4& s);
+
+// m times the rotation about X, Y or Z by `angle`; out may be m.
+void MatrixThenRotationX(Matrix44* out, const Matrix44& m, float angle);
+void MatrixThenRotationY(Matrix44* out, const Matrix44& m, float angle);
+void MatrixThenRotationZ(Matrix44* out, const Matrix44& m, float angle);
+
+// m times the scaling (s.x, s.y, s.z, 1); out may be m.
+void MatrixPostScale(Matrix44* out, const Matrix44& m, const Vector4& s);
+// m times the translation t: every row gains t scaled by its fourth element; out may be m.
+void MatrixPostTranslate(Matrix44* out, const Matrix44& m, const Vector4& t);
+
+// The orientation whose local +Z points along `direction` and whose +Y leans toward `up`:
+// rows (right, 0), (up', 0), (forward, 0), (0, 0, 0, 1) with right = up x forward.
+void LookAtBasis(Matrix44* out, const Vector4& direction, const Vector4& up);
+// LookAtBasis of the ground direction (g.x, height, g.y) with up (0, 1, 0).
+void GroundDirBasis(Matrix44* out, battle_math::IntVec ground, float height);

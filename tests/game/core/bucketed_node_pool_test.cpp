@@ -1,0 +1,165 @@
+#include "game/core/bucketed_node_pool.h"
+
+#include "engine/core/memory_allocator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The allocator the managers hand their pools: the boundary-tag allocator over one block.
+class PoolAllocatorArea {
+ public:
+  explicit PoolAllocatorArea(std::size_t size) : block_(new std::uint8_t[size]) {
+    EXPECT_TRUE(allocator_.Initialize(block_.get(), size, 4, 4, 16));
+  }
+  obgl::CMemoryAllocator* get() { return &allocator_; }
+
+ private:
+  std::unique_ptr<std::uint8_t[]> block_;
+  obgl::CMemoryAllocator allocator_;
+};
+
+struct SiegeTally {
+  std::uint32_t object;
+  std::int32_t soldiersLost;
+};
+
+using TallyPool = CBucketedNodePool<SiegeTally>;
+
+std::vector<std::uint32_t> ObjectsOf(const TallyPool& pool, std::uint32_t bucket) {
+  std::vector<std::uint32_t> out;
+  for (auto* n = pool.Head(bucket); n != nullptr; n = n->next) out.push_back(n->payload.object);
+  return out;
+}
+
+TEST(BucketedNodePoolTest, FullPoolRefusesClearReturnsEveryNodeAndReleaseFreesAll) {
+  PoolAllocatorArea area(1 << 16);
+  {
+    TallyPool pool;
+    ASSERT_EQ(pool.Init(64, 2, area.get(), false), 1);
+    EXPECT_GT(area.get()->GetUsedSize(), 0u);
+    EXPECT_GT(area.get()->GetUsedSizeByTag(43), 0u);
+    int taken = 0, refused = 0;
+    for (std::uint32_t i = 0; i < 65; ++i) {
+      if (pool.Append(i % 2, {i, -1}) != nullptr) {
+        ++taken;
+      } else {
+        ++refused;
+      }
+    }
+    EXPECT_EQ(taken, 64);
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(pool.Total(), 64u);
+    EXPECT_EQ(pool.Count(0), 32u);
+    EXPECT_EQ(pool.Count(1), 32u);
+
+    pool.Clear();
+    EXPECT_EQ(pool.Total(), 0u);
+    EXPECT_EQ(pool.Head(0), nullptr);
+    EXPECT_EQ(pool.Tail(1), nullptr);
+    // Every node is free again.
+    for (std::uint32_t i = 0; i < 64; ++i) ASSERT_NE(pool.Append(1, {i, 0}), nullptr) << i;
+    EXPECT_EQ(pool.Append(0, {99, 0}), nullptr);
+
+    pool.Release();
+    EXPECT_EQ(area.get()->GetUsedSize(), 0u);
+    EXPECT_EQ(pool.Capacity(), 0u);
+    EXPECT_EQ(pool.Append(0, {1, 1}), nullptr);
+    // A second Init after Release works again, and the destructor gives it back.
+    ASSERT_EQ(pool.Init(8, 3, area.get(), true), 1);
+  }
+  EXPECT_EQ(area.get()->GetUsedSize(), 0u);
+}
+
+TEST(BucketedNodePoolTest, AppendKeepsOrderPerBucketAndIgnoresBadBuckets) {
+  PoolAllocatorArea area(1 << 16);
+  TallyPool pool;
+  ASSERT_EQ(pool.Init(8, 2, area.get(), false), 1);
+  for (std::uint32_t i = 1; i <= 3; ++i) pool.Append(0, {i, 0});
+  pool.Append(1, {10, 5});
+  EXPECT_EQ(pool.Append(2, {11, 0}), nullptr);
+  EXPECT_EQ(ObjectsOf(pool, 0), (std::vector<std::uint32_t>{1, 2, 3}));
+  EXPECT_EQ(ObjectsOf(pool, 1), (std::vector<std::uint32_t>{10}));
+  EXPECT_EQ(pool.Tail(1)->payload.soldiersLost, 5);
+  EXPECT_EQ(pool.BucketIndex(), nullptr);
+  EXPECT_EQ(pool.Head(7), nullptr);
+  EXPECT_EQ(pool.Count(7), 0u);
+}
+
+TEST(BucketedNodePoolTest, UnlinkReturnsThePreviousNodeAndEmptiesABucket) {
+  PoolAllocatorArea area(1 << 16);
+  TallyPool pool;
+  ASSERT_EQ(pool.Init(8, 2, area.get(), false), 1);
+  auto* a = pool.Append(0, {1, 0});
+  auto* b = pool.Append(0, {2, 0});
+  auto* c = pool.Append(0, {3, 0});
+  // Walking from the tail, unlinking as it goes.
+  EXPECT_EQ(pool.Unlink(c, 0), b);
+  EXPECT_EQ(pool.Tail(0), b);
+  EXPECT_EQ(pool.Unlink(a, 0), nullptr);
+  EXPECT_EQ(pool.Head(0), b);
+  EXPECT_EQ(ObjectsOf(pool, 0), (std::vector<std::uint32_t>{2}));
+  // The only node: the bucket ends empty.
+  EXPECT_EQ(pool.Unlink(b, 0), nullptr);
+  EXPECT_EQ(pool.Head(0), nullptr);
+  EXPECT_EQ(pool.Tail(0), nullptr);
+  EXPECT_EQ(pool.Count(0), 0u);
+  EXPECT_EQ(pool.Total(), 0u);
+  // Null nodes and buckets out of range change nothing.
+  auto* d = pool.Append(1, {4, 0});
+  EXPECT_EQ(pool.Unlink(nullptr, 1), nullptr);
+  EXPECT_EQ(pool.Unlink(d, 5), nullptr);
+  EXPECT_EQ(pool.Count(1), 1u);
+  // Freed nodes are reused: eight appends fit again.
+  for (int i = 0; i < 7; ++i) ASSERT_NE(pool.Append(0, {9, 9}), nullptr);
+  EXPECT_EQ(pool.Append(0, {9, 9}), nullptr);
+}
+
+TEST(BucketedNodePoolTest, BucketIndexNumbersTheBuckets) {
+  PoolAllocatorArea area(1 << 16);
+  TallyPool pool;
+  ASSERT_EQ(pool.Init(4, 5, area.get(), true), 1);
+  ASSERT_NE(pool.BucketIndex(), nullptr);
+  for (std::uint32_t i = 0; i < 5; ++i) EXPECT_EQ(pool.BucketIndex()[i].bucket, i);
+  EXPECT_EQ(sizeof(TallyPool::BucketIndexEntry), 12u);
+}
+
+TEST(BucketedNodePoolTest, FailedAllocationReturnsZeroAndKeepsWhatWasTaken) {
+  PoolAllocatorArea area(4096);
+  TallyPool pool;
+  // The node block itself cannot be had.
+  EXPECT_EQ(pool.Init(100000, 2, area.get(), false), 0);
+  EXPECT_EQ(pool.Append(0, {1, 1}), nullptr);
+  // The nodes fit but the bucket arrays do not: the pool refuses work and Release frees.
+  const std::size_t free = area.get()->GetLargestFreeSize();
+  const auto nodes = static_cast<std::uint32_t>((free - 64) / sizeof(TallyPool::Node));
+  EXPECT_EQ(pool.Init(nodes, 200, area.get(), false), 0);
+  EXPECT_EQ(pool.Append(0, {1, 1}), nullptr);
+  pool.Release();
+  EXPECT_EQ(area.get()->GetUsedSize(), 0u);
+}
+
+TEST(NodeListPoolTest, TakeLinksAtEitherEndAndRefusesWhenFull) {
+  PoolAllocatorArea area(1 << 16);
+  CNodeListPool<std::int32_t> pool;
+  ASSERT_EQ(pool.Init(3, area.get()), 1);
+  pool.Take(true)->payload = 1;
+  pool.Take(false)->payload = 0;
+  pool.Take(true)->payload = 2;
+  EXPECT_EQ(pool.Take(true), nullptr);
+  std::vector<std::int32_t> order;
+  for (auto* n = pool.Head(); n != nullptr; n = n->next) order.push_back(n->payload);
+  EXPECT_EQ(order, (std::vector<std::int32_t>{0, 1, 2}));
+  EXPECT_EQ(pool.Unlink(pool.Tail()), pool.Head()->next);
+  EXPECT_EQ(pool.Count(), 2u);
+  EXPECT_EQ(pool.Unlink(nullptr), nullptr);
+  EXPECT_NE(pool.Take(false), nullptr);
+  pool.Release();
+  EXPECT_EQ(area.get()->GetUsedSize(), 0u);
+}
+
+}  // namespace

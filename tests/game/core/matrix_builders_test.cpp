@@ -1,0 +1,175 @@
+#include "game/core/matrix_builders.h"
+
+#include "game/core/fast_trig.h"
+#include "game/core/vector4_ops.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+Matrix44 ProductOf(const Matrix44& a, const Matrix44& b) {
+  Matrix44 out{};
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      float sum = 0.0f;
+      for (int k = 0; k < 4; ++k) sum += a.m[r][k] * b.m[k][c];
+      out.m[r][c] = sum;
+    }
+  }
+  return out;
+}
+
+Matrix44 SampleMatrix() {
+  Matrix44 m{};
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) m.m[r][c] = static_cast<float>(r * 4 + c + 1) * 0.25f;
+  }
+  return m;
+}
+
+void ExpectMatrixNear(const Matrix44& a, const Matrix44& b, float tolerance) {
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(a.m[r][c], b.m[r][c], tolerance) << r << "," << c;
+  }
+}
+
+TEST(MatrixBuildersTest, RotationsUseTheRowVectorLayoutAndSinCos) {
+  const float a = 0.7f;
+  float s = 0.0f, c = 0.0f;
+  SinCos(a, &s, &c);
+  Matrix44 x{}, y{}, z{};
+  MatrixRotationX(&x, a);
+  MatrixRotationY(&y, a);
+  MatrixRotationZ(&z, a);
+  const float expectX[4][4] = {{1, 0, 0, 0}, {0, c, s, 0}, {0, -s, c, 0}, {0, 0, 0, 1}};
+  const float expectY[4][4] = {{c, 0, -s, 0}, {0, 1, 0, 0}, {s, 0, c, 0}, {0, 0, 0, 1}};
+  const float expectZ[4][4] = {{c, s, 0, 0}, {-s, c, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  for (int r = 0; r < 4; ++r) {
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(x.m[r][k], expectX[r][k]);
+      EXPECT_EQ(y.m[r][k], expectY[r][k]);
+      EXPECT_EQ(z.m[r][k], expectZ[r][k]);
+    }
+  }
+}
+
+TEST(MatrixBuildersTest, TranslationAndScalingFillOnlyTheirElements) {
+  Matrix44 t{}, s{};
+  MatrixTranslation(&t, {2, 3, 4, 9});
+  MatrixScaling(&s, {2, 3, 4, 9});
+  const float expectT[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {2, 3, 4, 1}};
+  const float expectS[4][4] = {{2, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, 4, 0}, {0, 0, 0, 1}};
+  for (int r = 0; r < 4; ++r) {
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(t.m[r][k], expectT[r][k]);
+      EXPECT_EQ(s.m[r][k], expectS[r][k]);
+    }
+  }
+}
+
+TEST(MatrixBuildersTest, ThenRotationsEqualTheProductAlsoInPlace) {
+  using Builder = void (*)(Matrix44*, float);
+  using Then = void (*)(Matrix44*, const Matrix44&, float);
+  const struct {
+    Builder rotation;
+    Then then;
+  } cases[] = {{MatrixRotationX, MatrixThenRotationX},
+               {MatrixRotationY, MatrixThenRotationY},
+               {MatrixRotationZ, MatrixThenRotationZ}};
+  for (const auto& c : cases) {
+    const Matrix44 m = SampleMatrix();
+    Matrix44 rotation{};
+    c.rotation(&rotation, -1.1f);
+    Matrix44 out{};
+    c.then(&out, m, -1.1f);
+    ExpectMatrixNear(out, ProductOf(m, rotation), 1e-6f);
+    Matrix44 inPlace = m;
+    c.then(&inPlace, inPlace, -1.1f);
+    ExpectMatrixNear(inPlace, out, 0.0f);
+  }
+}
+
+TEST(MatrixBuildersTest, PostScaleAndPostTranslateEqualTheProduct) {
+  const Matrix44 m = SampleMatrix();
+  const Vector4 v{2.0f, -3.0f, 0.5f, 1.0f};
+  Matrix44 scaling{}, translation{}, out{};
+  MatrixScaling(&scaling, v);
+  MatrixTranslation(&translation, v);
+  MatrixPostScale(&out, m, v);
+  ExpectMatrixNear(out, ProductOf(m, scaling), 1e-6f);
+  MatrixPostTranslate(&out, m, v);
+  ExpectMatrixNear(out, ProductOf(m, translation), 1e-6f);
+  Matrix44 inPlace = m;
+  MatrixPostTranslate(&inPlace, inPlace, v);
+  ExpectMatrixNear(inPlace, out, 0.0f);
+}
+
+TEST(MatrixBuildersTest, LookAtBasisPointsZAlongTheDirection) {
+  Matrix44 m{};
+  LookAtBasis(&m, {3.0f, 0.0f, 4.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f});
+  const Vector4 z = Vec4Transform({0, 0, 1, 0}, m);
+  EXPECT_NEAR(z.x, 0.6f, 1e-6f);
+  EXPECT_NEAR(z.z, 0.8f, 1e-6f);
+  const Vector4 y = Vec4Transform({0, 1, 0, 0}, m);
+  EXPECT_NEAR(y.y, 1.0f, 1e-6f);
+  // Right = up x forward.
+  EXPECT_NEAR(m.m[0][0], 0.8f, 1e-6f);
+  EXPECT_NEAR(m.m[0][2], -0.6f, 1e-6f);
+  EXPECT_EQ(m.m[3][3], 1.0f);
+  Matrix44 ground{};
+  GroundDirBasis(&ground, {3, 4}, 0.0f);
+  ExpectMatrixNear(ground, m, 0.0f);
+}
+
+TEST(MatrixBuildersTest, VectorOperationsKeepWAsDocumented) {
+  const Vector4 a{1, 2, 3, 1}, b{5, 6, 7, 3};
+  const Vector4 lerp = Vec4Lerp(a, b, 0.5f);
+  EXPECT_EQ(lerp.x, 3.0f);
+  EXPECT_EQ(lerp.w, 1.0f);
+  const Vector4 cross = Vec3Cross({1, 0, 0, 1}, {0, 1, 0, 1});
+  EXPECT_EQ(cross.z, 1.0f);
+  EXPECT_EQ(cross.w, 0.0f);
+  EXPECT_FLOAT_EQ(Vec3Distance({0, 0, 0, 1}, {2, 3, 6, 9}), 7.0f);
+  const Vector4 turned = Vec3RotateAboutAxis({1, 0, 0, 5}, {0, 1, 0, 0}, 1.5707964f);
+  EXPECT_NEAR(turned.x, 0.0f, 1e-6f);
+  EXPECT_NEAR(turned.z, -1.0f, 1e-6f);
+  EXPECT_EQ(turned.w, 5.0f);
+  const Vector4 n = NormalizeDirection({0, 3, 4, 7});
+  EXPECT_FLOAT_EQ(n.y, 0.6f);
+  EXPECT_EQ(n.w, 7.0f);
+  const Vector4 zero = NormalizeDirection({0, 0, 0, 2});
+  EXPECT_EQ(zero.x, 0.0f);
+  EXPECT_EQ(zero.w, 2.0f);
+}
+
+TEST(MatrixBuildersTest, PointInViewIsStrictAtTheMarginAndTheDepthPlanes) {
+  Matrix44 identity{};
+  MatrixScaling(&identity, {1, 1, 1, 1});
+  const struct {
+    Vector4 p;
+    bool inside;
+  } cases[] = {{{0, 0, 0.5f, 1}, true},     {{1.19f, -1.19f, 0.5f, 1}, true},
+               {{1.2f, 0, 0.5f, 1}, false}, {{0, -1.2f, 0.5f, 1}, false},
+               {{0, 0, 0.0f, 1}, false},    {{0, 0, 1.0f, 1}, false},
+               {{2.4f, 0, 1.0f, 2}, false}, {{2, 0, 1.0f, 4}, true}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsPointInView(identity, c.p), c.inside) << c.p.x << "," << c.p.y << "," << c.p.z;
+  }
+}
+
+TEST(MatrixBuildersTest, ProjectedSquareIsInclusive) {
+  // Top view: world x to screen x, world z to screen y.
+  Matrix44 top{};
+  top.m[0][0] = 1.0f;
+  top.m[2][1] = 1.0f;
+  top.m[3][3] = 1.0f;
+  const Vector4 c{1.0f, 0.0f, 2.0f, 1.0f};
+  EXPECT_TRUE(IsPointInProjectedSquare(top, 1.0f, 2.0f, c, 0.2f));
+  EXPECT_TRUE(IsPointInProjectedSquare(top, 1.2f, 1.8f, c, 0.25f));
+  EXPECT_FALSE(IsPointInProjectedSquare(top, 1.3f, 2.0f, c, 0.2f));
+  EXPECT_FALSE(IsPointInProjectedSquare(top, 1.0f, 1.7f, c, 0.2f));
+}
+
+}  // namespace
