@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fixtures/sound/wma/wma_sine_encoder.h"
+#include "platform/audio/inspect.h"
 #include "tests/platform/audio/audio_test_support.h"
 
 namespace plat::audio {
@@ -191,8 +192,8 @@ TEST(WmaVoice, PlayRegionsAndLoopsCountInDecodedSamples) {
     EXPECT_EQ(callback.events, [&] {
       std::vector<std::string> expected{"start 1"};
       expected.insert(expected.end(), c.loops, "loop 1");
-      expected.push_back("end 1");
-      expected.push_back("stream-end");
+      expected.emplace_back("end 1");
+      expected.emplace_back("stream-end");
       return expected;
     }());
     // The sine plays on at its level right after the start and after every jump: decoding
@@ -291,6 +292,41 @@ TEST(WmaVoice, CreationChecksTheFormat) {
     EXPECT_EQ(voice != nullptr, c.expected == S_OK);
     if (voice != nullptr) voice->DestroyVoice();
   }
+}
+
+TEST(WmaVoice, AReusedVoiceKeepsItsDecoderAndStartsClean) {
+  const fixtures::EncodedWma& encoded = WmaTestSine();
+  ASSERT_FALSE(encoded.packet_table.empty());
+  const std::uint32_t total = encoded.DecodedFrames(2);
+  OfflineRig rig(2);
+  // The first voice stops half-way through the stream, its decoder in the middle of it.
+  RecordingVoiceCallback first_callback;
+  IXAudio2SourceVoice* voice = MakeWmaVoice(rig, encoded, &first_callback);
+  ASSERT_NE(voice, nullptr);
+  WmaTestBuffer whole(encoded, 0, encoded.packet_table.size(), Context(1), XAUDIO2_END_OF_STREAM);
+  ASSERT_EQ(voice->SubmitSourceBuffer(&whole.buffer, &whole.wma), S_OK);
+  ASSERT_EQ(voice->Start(), S_OK);
+  rig.sink->RunPasses(50);
+  voice->DestroyVoice();
+  rig.sink->TakeOutput();
+
+  const UINT64 allocations = GetEngineCounters(rig.engine).heap_allocations;
+  RecordingVoiceCallback callback;
+  voice = MakeWmaVoice(rig, encoded, &callback);
+  ASSERT_NE(voice, nullptr);
+  EXPECT_EQ(GetEngineCounters(rig.engine).heap_allocations, allocations);  // reused
+  ASSERT_EQ(voice->SubmitSourceBuffer(&whole.buffer, &whole.wma), S_OK);
+  ASSERT_EQ(voice->Start(), S_OK);
+  rig.sink->RunPasses(120);
+  XAUDIO2_VOICE_STATE state{};
+  voice->GetState(&state);
+  EXPECT_EQ(state.SamplesPlayed, total);
+  EXPECT_EQ(callback.events, (std::vector<std::string>{"start 1", "end 1", "stream-end"}));
+  const std::vector<float> out = rig.sink->TakeOutput();
+  const FittedTone tone = FitWmaTone(out, 0, 4'800, 43'200, kWmaTestHz);
+  EXPECT_NEAR(tone.amplitude, kWmaTestAmplitude, 0.05 * kWmaTestAmplitude);
+  EXPECT_LT(tone.residual_rms, 0.02);
+  voice->DestroyVoice();
 }
 
 TEST(WmaVoice, APacketThatDoesNotDecodeEndsItsBufferAndTheNextPlays) {
