@@ -214,7 +214,8 @@ UINT32 SourceVoice::BufferFrames(const XAUDIO2_BUFFER& buffer,
 }
 
 bool SourceVoice::IsValidPacketTable(const XAUDIO2_BUFFER& buffer,
-                                     const XAUDIO2_BUFFER_WMA* wma_buffer) const {
+                                     const XAUDIO2_BUFFER_WMA* wma_buffer,
+                                     UINT32* largest_packet) const {
   if (wma_buffer == nullptr || wma_buffer->pDecodedPacketCumulativeBytes == nullptr ||
       wma_buffer->PacketCount == 0 ||
       static_cast<std::uint64_t>(wma_buffer->PacketCount) * format_.block_align !=
@@ -225,9 +226,9 @@ bool SourceVoice::IsValidPacketTable(const XAUDIO2_BUFFER& buffer,
   UINT32 previous = 0;
   for (UINT32 i = 0; i < wma_buffer->PacketCount; ++i) {
     const UINT32 entry = wma_buffer->pDecodedPacketCumulativeBytes[i];
-    if (entry <= previous || entry / frame_bytes - previous / frame_bytes > kMaxWmaPacketFrames) {
-      return false;
-    }
+    const UINT32 frames = entry / frame_bytes - previous / frame_bytes;
+    if (entry <= previous || frames > kMaxWmaPacketFrames) return false;
+    *largest_packet = std::max(*largest_packet, frames);
     previous = entry;
   }
   return previous >= frame_bytes;
@@ -240,7 +241,8 @@ HRESULT SourceVoice::SubmitSourceBuffer(const XAUDIO2_BUFFER* buffer,
     return XAUDIO2_E_INVALID_CALL;
   }
   // xWMA buffers come with their packet table, the others without.
-  if (format_.kind == SampleKind::kWma ? !IsValidPacketTable(*buffer, wma_buffer)
+  UINT32 largest_packet = 0;
+  if (format_.kind == SampleKind::kWma ? !IsValidPacketTable(*buffer, wma_buffer, &largest_packet)
                                        : wma_buffer != nullptr) {
     return XAUDIO2_E_INVALID_CALL;
   }
@@ -279,6 +281,12 @@ HRESULT SourceVoice::SubmitSourceBuffer(const XAUDIO2_BUFFER* buffer,
   // Flushed buffers count until their end notice has gone out.
   if (unfinished_count_ + flushed_count_ >= XAUDIO2_MAX_QUEUED_BUFFERS) {
     return XAUDIO2_E_INVALID_CALL;
+  }
+  // Room for the largest packet's frames now, so that the mixer does not allocate.
+  const std::size_t packet_samples = static_cast<std::size_t>(largest_packet) * format_.channels;
+  if (wma_frames_.size() < packet_samples) {
+    wma_frames_.resize(packet_samples);
+    engine_.CountAllocations(1);
   }
   queue_[(queue_head_ + queue_count_) % XAUDIO2_MAX_QUEUED_BUFFERS] = queued;
   ++queue_count_;
@@ -436,10 +444,7 @@ UINT32 SourceVoice::ReadWmaFrames(QueuedBuffer& queued, UINT32 count, float* out
       if (packet != wma_next_packet_) wma_->Reset();
       wma_packet_start_ = WmaPacketStart(queued, packet);
       wma_packet_end_ = table[packet] / frame_bytes;
-      const UINT32 frames = wma_packet_end_ - wma_packet_start_;
-      if (wma_frames_.size() < static_cast<std::size_t>(frames) * channels) {
-        wma_frames_.resize(static_cast<std::size_t>(frames) * channels);
-      }
+      const UINT32 frames = wma_packet_end_ - wma_packet_start_;  // within wma_frames_
       const BYTE* data =
           queued.buffer.pAudioData + static_cast<std::size_t>(packet) * format_.block_align;
       if (!wma_->DecodePacket(data, frames, wma_frames_.data())) {

@@ -90,8 +90,10 @@ class SourceVoice final : public VoiceInterface<IXAudio2SourceVoice> {
   static UINT32 ScratchFramesFor(const SourceFormat& format, float max_ratio);
   void ResetPlayback();
   UINT32 BufferFrames(const XAUDIO2_BUFFER& buffer, const XAUDIO2_BUFFER_WMA* wma_buffer) const;
-  // An xWMA buffer's packet table fits its data and grows with every packet.
-  bool IsValidPacketTable(const XAUDIO2_BUFFER& buffer, const XAUDIO2_BUFFER_WMA* wma_buffer) const;
+  // An xWMA buffer's packet table fits its data and grows with every packet; gives the most
+  // frames one packet decodes to.
+  bool IsValidPacketTable(const XAUDIO2_BUFFER& buffer, const XAUDIO2_BUFFER_WMA* wma_buffer,
+                          UINT32* largest_packet) const;
   UINT32 BytesRequired() const;
   // Reads queued frames until the scratch holds frames up to (not including) `end`.
   void Fetch(std::int64_t end);
@@ -150,7 +152,7 @@ class SourceVoice final : public VoiceInterface<IXAudio2SourceVoice> {
   // a jump (play begin, loop) resets the decoder first.
   static constexpr UINT32 kNoPacket = 0xFFFFFFFFu;
   std::unique_ptr<WmaDecoder> wma_;
-  std::vector<float> wma_frames_;
+  std::vector<float> wma_frames_;  // sized at submission for the largest packet queued
   UINT32 wma_packet_ = kNoPacket;
   UINT32 wma_packet_start_ = 0;  // first frame of the decoded packet
   UINT32 wma_packet_end_ = 0;
