@@ -153,7 +153,15 @@ HRESULT Engine::CreateSourceVoice(IXAudio2SourceVoice** voice, const WAVEFORMATE
   if (created != nullptr) {
     created->Reuse(parsed, flags, max_frequency_ratio, callback);
   } else {
-    created = std::make_unique<SourceVoice>(*this, parsed, flags, max_frequency_ratio, callback);
+    std::unique_ptr<WmaDecoder> decoder;
+    if (parsed.kind == SampleKind::kWma) {
+      decoder =
+          WmaDecoder::Open(parsed.wma, parsed.channels, parsed.sample_rate, parsed.block_align);
+      if (decoder == nullptr) return XAUDIO2_E_INVALID_CALL;
+      CountAllocations(1);
+    }
+    created = std::make_unique<SourceVoice>(*this, parsed, flags, max_frequency_ratio, callback,
+                                            std::move(decoder));
     CountAllocations(1);
   }
   if (const HRESULT hr = created->InitEffects(effect_chain); FAILED(hr)) return hr;

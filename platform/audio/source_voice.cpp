@@ -22,6 +22,39 @@ bool IsPcmOrFloatSubFormat(const GUID& sub, WORD* tag) {
   return true;
 }
 
+// xWMA packet tables count decoded 16-bit samples; no packet decodes to more frames than this
+// (a bound far above what either codec puts in one packet, so a bad table cannot make the
+// mixer allocate without limit).
+constexpr UINT32 kMaxWmaPacketFrames = 1u << 16;
+
+UINT32 WmaFrameBytes(UINT32 channels) { return channels * 2; }
+
+// The codec bytes of an xWMA format: those after the record when it has them, else what every
+// xWMA stream of the codec uses (the streams themselves carry none).
+WmaSetup WmaSetupFor(const WAVEFORMATEX& format) {
+  WmaSetup setup;
+  setup.tag = format.wFormatTag;
+  setup.bytes_per_second = format.nAvgBytesPerSec;
+  const auto* extra = reinterpret_cast<const BYTE*>(&format) + sizeof(WAVEFORMATEX);
+  if (format.wFormatTag == WAVE_FORMAT_WMAUDIO2) {
+    setup.extra_size = 6;
+    if (format.cbSize >= setup.extra_size) {
+      std::memcpy(setup.extra.data(), extra, setup.extra_size);
+    } else {
+      setup.extra[4] = 0x1F;  // decoder flags: exponent VLC, bit reservoir, variable blocks
+    }
+  } else {
+    setup.extra_size = WmaSetup::kMaxExtraBytes;
+    if (format.cbSize >= setup.extra_size) {
+      std::memcpy(setup.extra.data(), extra, setup.extra_size);
+    } else {
+      setup.extra[0] = 16;     // bits per sample
+      setup.extra[14] = 0xE0;  // decoder flags
+    }
+  }
+  return setup;
+}
+
 std::uint64_t ResampleStepFor(float ratio, UINT32 sample_rate) {
   const double frames = static_cast<double>(ratio) * sample_rate / kMixSampleRate;
   return static_cast<std::uint64_t>(std::llround(frames * static_cast<double>(kFixedOne)));
@@ -61,6 +94,14 @@ HRESULT ParseSourceFormat(const WAVEFORMATEX* format, SourceFormat* parsed) {
     out.samples_per_block = AdpcmSamplesPerBlock(format->nBlockAlign, format->nChannels);
     *parsed = out;
     return S_OK;
+  } else if ((tag == WAVE_FORMAT_WMAUDIO2 || tag == WAVE_FORMAT_WMAUDIO3) && bits == 16 &&
+             format->nBlockAlign != 0) {
+    // xWMA: the block align is the packet size; packets decode to 16-bit frames.
+    out.kind = SampleKind::kWma;
+    out.block_align = format->nBlockAlign;
+    out.wma = WmaSetupFor(*format);
+    *parsed = out;
+    return S_OK;
   } else {
     return XAUDIO2_E_INVALID_CALL;
   }
@@ -71,13 +112,14 @@ HRESULT ParseSourceFormat(const WAVEFORMATEX* format, SourceFormat* parsed) {
 }
 
 SourceVoice::SourceVoice(Engine& engine, const SourceFormat& format, UINT32 flags, float max_ratio,
-                         IXAudio2VoiceCallback* callback)
+                         IXAudio2VoiceCallback* callback, std::unique_ptr<WmaDecoder> decoder)
     : VoiceInterface(engine, VoiceKind::kSource, format.channels, 0),
       format_(format),
       flags_(flags),
       max_ratio_(max_ratio),
       callback_(callback),
-      events_(kEventCapacity) {
+      events_(kEventCapacity),
+      wma_(std::move(decoder)) {
   scratch_capacity_ = ScratchFramesFor(format_, max_ratio_);
   scratch_.assign(static_cast<std::size_t>(scratch_capacity_) * format_.channels, 0.0f);
   if (format_.kind == SampleKind::kAdpcm) {
@@ -96,6 +138,11 @@ UINT32 SourceVoice::ScratchFramesFor(const SourceFormat& format, float max_ratio
 bool SourceVoice::CanTake(const SourceFormat& format, float max_ratio) const {
   if (format.channels != format_.channels || format.kind != format_.kind) return false;
   if (format.kind == SampleKind::kAdpcm && format.samples_per_block != format_.samples_per_block) {
+    return false;
+  }
+  if (format.kind == SampleKind::kWma &&
+      (format.sample_rate != format_.sample_rate || format.block_align != format_.block_align ||
+       !(format.wma == format_.wma))) {
     return false;
   }
   return ScratchFramesFor(format, max_ratio) <= scratch_.size() / format_.channels;
@@ -128,6 +175,8 @@ void SourceVoice::ResetPlayback() {
   padded_ = false;
   padded_from_ = 0;
   cached_block_ = nullptr;
+  if (wma_ != nullptr) wma_->Reset();
+  wma_packet_ = wma_next_packet_ = kNoPacket;
 }
 
 HRESULT SourceVoice::Start(UINT32 /*flags*/, UINT32 operation_set) {
@@ -152,21 +201,58 @@ HRESULT SourceVoice::Stop(UINT32 /*flags*/, UINT32 operation_set) {
   return engine_.ApplyOrQueue(op);
 }
 
-UINT32 SourceVoice::BufferFrames(const XAUDIO2_BUFFER& buffer) const {
+UINT32 SourceVoice::BufferFrames(const XAUDIO2_BUFFER& buffer,
+                                 const XAUDIO2_BUFFER_WMA* wma_buffer) const {
+  if (wma_buffer != nullptr) {
+    return wma_buffer->pDecodedPacketCumulativeBytes[wma_buffer->PacketCount - 1] /
+           WmaFrameBytes(format_.channels);
+  }
   if (format_.kind == SampleKind::kAdpcm) {
     return buffer.AudioBytes / format_.block_align * format_.samples_per_block;
   }
   return buffer.AudioBytes / format_.block_align;
 }
 
-HRESULT SourceVoice::SubmitSourceBuffer(const XAUDIO2_BUFFER* buffer) {
+bool SourceVoice::IsValidPacketTable(const XAUDIO2_BUFFER& buffer,
+                                     const XAUDIO2_BUFFER_WMA* wma_buffer,
+                                     UINT32* largest_packet) const {
+  if (wma_buffer == nullptr || wma_buffer->pDecodedPacketCumulativeBytes == nullptr ||
+      wma_buffer->PacketCount == 0 ||
+      static_cast<std::uint64_t>(wma_buffer->PacketCount) * format_.block_align !=
+          buffer.AudioBytes) {
+    return false;
+  }
+  const UINT32 frame_bytes = WmaFrameBytes(format_.channels);
+  UINT32 previous = 0;
+  for (UINT32 i = 0; i < wma_buffer->PacketCount; ++i) {
+    const UINT32 entry = wma_buffer->pDecodedPacketCumulativeBytes[i];
+    const UINT32 frames = entry / frame_bytes - previous / frame_bytes;
+    if (entry <= previous || frames > kMaxWmaPacketFrames) return false;
+    *largest_packet = std::max(*largest_packet, frames);
+    previous = entry;
+  }
+  return previous >= frame_bytes;
+}
+
+HRESULT SourceVoice::SubmitSourceBuffer(const XAUDIO2_BUFFER* buffer,
+                                        const XAUDIO2_BUFFER_WMA* wma_buffer) {
   if (buffer == nullptr || buffer->pAudioData == nullptr || buffer->AudioBytes == 0 ||
       buffer->AudioBytes % format_.block_align != 0) {
     return XAUDIO2_E_INVALID_CALL;
   }
-  const UINT32 frames = BufferFrames(*buffer);
+  // xWMA buffers come with their packet table, the others without.
+  UINT32 largest_packet = 0;
+  if (format_.kind == SampleKind::kWma ? !IsValidPacketTable(*buffer, wma_buffer, &largest_packet)
+                                       : wma_buffer != nullptr) {
+    return XAUDIO2_E_INVALID_CALL;
+  }
+  const UINT32 frames = BufferFrames(*buffer, wma_buffer);
   QueuedBuffer queued;
   queued.buffer = *buffer;
+  if (wma_buffer != nullptr) {
+    queued.packet_table = wma_buffer->pDecodedPacketCumulativeBytes;
+    queued.packet_count = wma_buffer->PacketCount;
+  }
   const UINT32 play_length = buffer->PlayLength;
   if (buffer->PlayBegin >= frames || play_length > frames - buffer->PlayBegin) {
     return XAUDIO2_E_INVALID_CALL;
@@ -195,6 +281,12 @@ HRESULT SourceVoice::SubmitSourceBuffer(const XAUDIO2_BUFFER* buffer) {
   // Flushed buffers count until their end notice has gone out.
   if (unfinished_count_ + flushed_count_ >= XAUDIO2_MAX_QUEUED_BUFFERS) {
     return XAUDIO2_E_INVALID_CALL;
+  }
+  // Room for the largest packet's frames now, so that the mixer does not allocate.
+  const std::size_t packet_samples = static_cast<std::size_t>(largest_packet) * format_.channels;
+  if (wma_frames_.size() < packet_samples) {
+    wma_frames_.resize(packet_samples);
+    engine_.CountAllocations(1);
   }
   queue_[(queue_head_ + queue_count_) % XAUDIO2_MAX_QUEUED_BUFFERS] = queued;
   ++queue_count_;
@@ -269,10 +361,13 @@ UINT32 SourceVoice::BytesRequired() const {
         static_cast<UINT32>((frames + format_.samples_per_block - 1) / format_.samples_per_block);
     return blocks * format_.block_align;
   }
+  if (format_.kind == SampleKind::kWma) {
+    return static_cast<UINT32>(frames * WmaFrameBytes(format_.channels));  // decoded bytes
+  }
   return static_cast<UINT32>(frames * format_.block_align);
 }
 
-void SourceVoice::ReadFrames(QueuedBuffer& queued, UINT32 count, float* out) {
+UINT32 SourceVoice::ReadFrames(QueuedBuffer& queued, UINT32 count, float* out) {
   const UINT32 channels = format_.channels;
   const BYTE* data = queued.buffer.pAudioData;
   switch (format_.kind) {
@@ -322,7 +417,54 @@ void SourceVoice::ReadFrames(QueuedBuffer& queued, UINT32 count, float* out) {
       }
       break;
     }
+    case SampleKind::kWma:
+      return ReadWmaFrames(queued, count, out);
   }
+  return count;
+}
+
+UINT32 SourceVoice::WmaPacketStart(const QueuedBuffer& queued, UINT32 packet) const {
+  return packet == 0 ? 0 : queued.packet_table[packet - 1] / WmaFrameBytes(format_.channels);
+}
+
+UINT32 SourceVoice::ReadWmaFrames(QueuedBuffer& queued, UINT32 count, float* out) {
+  const UINT32 channels = format_.channels;
+  const UINT32 frame_bytes = WmaFrameBytes(channels);
+  UINT32 frame = queued.cursor;
+  for (UINT32 done = 0; done < count;) {
+    if (wma_packet_ == kNoPacket || frame < wma_packet_start_ || frame >= wma_packet_end_) {
+      // The packet holding `frame`: the first whose cumulative frames pass it.
+      const UINT32* table = queued.packet_table;
+      const UINT32 packet =
+          static_cast<UINT32>(std::upper_bound(table, table + queued.packet_count, frame,
+                                               [frame_bytes](UINT32 at, UINT32 entry) {
+                                                 return at < entry / frame_bytes;
+                                               }) -
+                              table);
+      if (packet != wma_next_packet_) wma_->Reset();
+      wma_packet_start_ = WmaPacketStart(queued, packet);
+      wma_packet_end_ = table[packet] / frame_bytes;
+      const UINT32 frames = wma_packet_end_ - wma_packet_start_;  // within wma_frames_
+      const BYTE* data =
+          queued.buffer.pAudioData + static_cast<std::size_t>(packet) * format_.block_align;
+      if (!wma_->DecodePacket(data, frames, wma_frames_.data())) {
+        // The buffer ends before this packet; the next one starts on a reset decoder.
+        wma_packet_ = wma_next_packet_ = kNoPacket;
+        queued.failed = true;
+        if (callback_ != nullptr) callback_->OnVoiceError(queued.buffer.pContext, E_FAIL);
+        return done;
+      }
+      wma_packet_ = packet;
+      wma_next_packet_ = packet + 1;
+    }
+    const UINT32 take = std::min(count - done, wma_packet_end_ - frame);
+    std::memcpy(out + static_cast<std::size_t>(done) * channels,
+                wma_frames_.data() + static_cast<std::size_t>(frame - wma_packet_start_) * channels,
+                sizeof(float) * take * channels);
+    done += take;
+    frame += take;
+  }
+  return count;
 }
 
 bool SourceVoice::PushEvent(std::int64_t at, EventKind kind, void* context) {
@@ -360,6 +502,7 @@ void SourceVoice::Fetch(std::int64_t end) {
       }
       queued.started = true;
       cached_block_ = nullptr;  // the caller may have refilled the same memory
+      wma_packet_ = kNoPacket;
       PushEvent(write_frame_, EventKind::kBufferStart, queued.buffer.pContext);
     }
     const bool looping = queued.loops_left > 0 && queued.cursor <= queued.loop_end;
@@ -376,6 +519,10 @@ void SourceVoice::Fetch(std::int64_t end) {
       if ((queued.buffer.Flags & XAUDIO2_END_OF_STREAM) != 0) {
         PushEvent(write_frame_, EventKind::kStreamEnd, nullptr);
       }
+      // The next buffer's first packet follows this one's last, unless the decoding stopped
+      // short of it.
+      wma_next_packet_ =
+          queued.packet_count != 0 && wma_next_packet_ == queued.packet_count ? 0 : kNoPacket;
       queue_head_ = (queue_head_ + 1) % XAUDIO2_MAX_QUEUED_BUFFERS;
       --queue_count_;
       continue;
@@ -383,10 +530,17 @@ void SourceVoice::Fetch(std::int64_t end) {
     const UINT32 count = static_cast<UINT32>(
         std::min<std::int64_t>({static_cast<std::int64_t>(limit - queued.cursor),
                                 end - write_frame_, static_cast<std::int64_t>(room)}));
-    ReadFrames(queued, count,
-               scratch_.data() + static_cast<std::size_t>(write_frame_ - scratch_base_) * channels);
+    const UINT32 read = ReadFrames(
+        queued, count,
+        scratch_.data() + static_cast<std::size_t>(write_frame_ - scratch_base_) * channels);
+    write_frame_ += read;
+    if (queued.failed) {
+      // The buffer ends where the bad packet begins; no loop brings it back.
+      queued.cursor = queued.play_end;
+      queued.loops_left = 0;
+      continue;
+    }
     queued.cursor += count;
-    write_frame_ += count;
   }
 }
 

@@ -1,26 +1,29 @@
-// A source voice: a queue of caller-owned buffers (PCM 16/32, float, MS-ADPCM), read through
+// A source voice: a queue of caller-owned buffers (PCM 16/32, float, MS-ADPCM, xWMA), read through
 // the band-limited resampler at the voice's frequency ratio, with the buffer and stream
 // callbacks fired as the play position crosses buffer starts, loop ends and buffer ends.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/audio/voice.h"
+#include "platform/audio/wma_decoder.h"
 
 namespace plat::audio {
 
-enum class SampleKind { kPcm16, kPcm32, kFloat32, kAdpcm };
+enum class SampleKind { kPcm16, kPcm32, kFloat32, kAdpcm, kWma };
 
 // What the mixer needs to know of a source format.
 struct SourceFormat {
   SampleKind kind = SampleKind::kPcm16;
   UINT32 channels = 0;
   UINT32 sample_rate = 0;
-  UINT32 block_align = 0;        // bytes of one frame, or of one ADPCM block
+  UINT32 block_align = 0;        // bytes of one frame, of one ADPCM block or of one xWMA packet
   UINT32 samples_per_block = 1;  // frames per block (ADPCM), else 1
   DWORD channel_mask = 0;        // 0: the default layout of the channel count
+  WmaSetup wma;                  // xWMA only
 };
 
 // Checks a format for a source voice: XAUDIO2_E_INVALID_CALL for one the layer cannot play.
@@ -28,11 +31,13 @@ HRESULT ParseSourceFormat(const WAVEFORMATEX* format, SourceFormat* parsed);
 
 class SourceVoice final : public VoiceInterface<IXAudio2SourceVoice> {
  public:
+  // `decoder` is the open decoder of an xWMA format, else null.
   SourceVoice(Engine& engine, const SourceFormat& format, UINT32 flags, float max_ratio,
-              IXAudio2VoiceCallback* callback);
+              IXAudio2VoiceCallback* callback, std::unique_ptr<WmaDecoder> decoder);
 
   // Whether a destroyed voice's storage fits a new voice of this format: the same channels
-  // and sample kind, and room for the frames a pass reads at the largest ratio.
+  // and sample kind (for xWMA the same stream setup, so the decoder stays), and room for the
+  // frames a pass reads at the largest ratio.
   bool CanTake(const SourceFormat& format, float max_ratio) const;
   // Makes a destroyed voice a new one of the format (CanTake holds); the engine then gives it
   // effects and sends as for a new voice.
@@ -41,7 +46,8 @@ class SourceVoice final : public VoiceInterface<IXAudio2SourceVoice> {
 
   HRESULT Start(UINT32 flags, UINT32 operation_set) override;
   HRESULT Stop(UINT32 flags, UINT32 operation_set) override;
-  HRESULT SubmitSourceBuffer(const XAUDIO2_BUFFER* buffer) override;
+  HRESULT SubmitSourceBuffer(const XAUDIO2_BUFFER* buffer,
+                             const XAUDIO2_BUFFER_WMA* wma_buffer) override;
   HRESULT FlushSourceBuffers() override;
   void GetState(XAUDIO2_VOICE_STATE* state) override;
   HRESULT SetFrequencyRatio(float ratio, UINT32 operation_set) override;
@@ -70,6 +76,9 @@ class SourceVoice final : public VoiceInterface<IXAudio2SourceVoice> {
     UINT32 loops_left = 0;
     UINT32 cursor = 0;  // next frame to read
     bool started = false;
+    bool failed = false;                   // a packet did not decode: the buffer ends
+    const UINT32* packet_table = nullptr;  // xWMA: cumulative decoded bytes per packet
+    UINT32 packet_count = 0;
   };
   enum class EventKind : std::uint8_t { kBufferStart, kLoopEnd, kBufferEnd, kStreamEnd };
   struct PositionEvent {
@@ -80,11 +89,19 @@ class SourceVoice final : public VoiceInterface<IXAudio2SourceVoice> {
 
   static UINT32 ScratchFramesFor(const SourceFormat& format, float max_ratio);
   void ResetPlayback();
-  UINT32 BufferFrames(const XAUDIO2_BUFFER& buffer) const;
+  UINT32 BufferFrames(const XAUDIO2_BUFFER& buffer, const XAUDIO2_BUFFER_WMA* wma_buffer) const;
+  // An xWMA buffer's packet table fits its data and grows with every packet; gives the most
+  // frames one packet decodes to.
+  bool IsValidPacketTable(const XAUDIO2_BUFFER& buffer, const XAUDIO2_BUFFER_WMA* wma_buffer,
+                          UINT32* largest_packet) const;
   UINT32 BytesRequired() const;
   // Reads queued frames until the scratch holds frames up to (not including) `end`.
   void Fetch(std::int64_t end);
-  void ReadFrames(QueuedBuffer& queued, UINT32 count, float* out);
+  // Converts `count` frames from the cursor on; answers how many it made (fewer only when an
+  // xWMA packet does not decode, which marks the buffer failed).
+  UINT32 ReadFrames(QueuedBuffer& queued, UINT32 count, float* out);
+  UINT32 ReadWmaFrames(QueuedBuffer& queued, UINT32 count, float* out);
+  UINT32 WmaPacketStart(const QueuedBuffer& queued, UINT32 packet) const;
   bool PushEvent(std::int64_t at, EventKind kind, void* context);
   void FireDueEvents(std::int64_t position);
   void Compact();
@@ -129,6 +146,17 @@ class SourceVoice final : public VoiceInterface<IXAudio2SourceVoice> {
 
   std::vector<std::int16_t> block_cache_;  // one decoded ADPCM block
   const BYTE* cached_block_ = nullptr;
+
+  // xWMA: the decoder, and the decoded frames of packet `wma_packet_` of the buffer being read.
+  // Packets decode in order across buffers, a stream's buffers carrying on from each other;
+  // a jump (play begin, loop) resets the decoder first.
+  static constexpr UINT32 kNoPacket = 0xFFFFFFFFu;
+  std::unique_ptr<WmaDecoder> wma_;
+  std::vector<float> wma_frames_;  // sized at submission for the largest packet queued
+  UINT32 wma_packet_ = kNoPacket;
+  UINT32 wma_packet_start_ = 0;  // first frame of the decoded packet
+  UINT32 wma_packet_end_ = 0;
+  UINT32 wma_next_packet_ = kNoPacket;  // the packet the decoder can take without a reset
 };
 
 }  // namespace plat::audio

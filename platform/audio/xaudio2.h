@@ -61,6 +61,15 @@ struct XAUDIO2_BUFFER {
   void* pContext;
 };
 
+// The packet table of an xWMA buffer: entry i is the count of decoded bytes (16-bit samples of
+// every channel) of packets 0..i, so it grows with every packet; the last entry gives the
+// buffer's length in frames. One entry per packet of the buffer's data; caller-owned like the
+// data.
+struct XAUDIO2_BUFFER_WMA {
+  const UINT32* pDecodedPacketCumulativeBytes;
+  UINT32 PacketCount;
+};
+
 struct XAUDIO2_VOICE_STATE {
   void* pCurrentBufferContext;  // the buffer being played, or the next one; null when none
   UINT32 BuffersQueued;         // buffers whose OnBufferEnd has not yet come
@@ -158,7 +167,9 @@ class IXAudio2SourceVoice : public IXAudio2Voice {
   // Start and Stop act at a pass boundary.
   virtual HRESULT Start(UINT32 flags = 0, UINT32 operationSet = XAUDIO2_COMMIT_NOW) = 0;
   virtual HRESULT Stop(UINT32 flags = 0, UINT32 operationSet = XAUDIO2_COMMIT_NOW) = 0;
-  virtual HRESULT SubmitSourceBuffer(const XAUDIO2_BUFFER* buffer) = 0;
+  // xWMA voices need the buffer's packet table; other voices take none.
+  virtual HRESULT SubmitSourceBuffer(const XAUDIO2_BUFFER* buffer,
+                                     const XAUDIO2_BUFFER_WMA* wmaBuffer = nullptr) = 0;
   // Drops the queued buffers that have not started; each gets its OnBufferEnd in the next pass.
   virtual HRESULT FlushSourceBuffers() = 0;
   virtual void GetState(XAUDIO2_VOICE_STATE* state) = 0;
@@ -184,8 +195,9 @@ class IXAudio2 : public IUnknown {
   virtual HRESULT RegisterForCallbacks(IXAudio2EngineCallback* callback) = 0;
   virtual void UnregisterForCallbacks(IXAudio2EngineCallback* callback) = 0;
   // Formats: PCM 16 or 32 bits, IEEE float 32 bits (also extensible), MS-ADPCM with the
-  // standard coefficients; 1..12 channels; 1,000..200,000 Hz. Without sends the voice goes to
-  // the mastering voice.
+  // standard coefficients, xWMA (WMA v2 0x161, WMA Pro 0x162: 16 bits, the packet size as block
+  // align, codec bytes after the record or none); 1..12 channels; 1,000..200,000 Hz. Without sends
+  // the voice goes to the mastering voice.
   virtual HRESULT CreateSourceVoice(IXAudio2SourceVoice** voice, const WAVEFORMATEX* format,
                                     UINT32 flags = 0,
                                     float maxFrequencyRatio = XAUDIO2_DEFAULT_FREQ_RATIO,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fixtures/sound/stream_file_builder.h"
+#include "fixtures/sound/wma/wma_sine_encoder.h"
 #include "platform/audio/offline_backend.h"
 #include "sound/stream/str_reader_slot.h"
 #include "sound/stream/xa2_stream.h"
@@ -211,16 +212,25 @@ TEST_F(XA2StreamTest, LoopCountChangesRaiseTheLoopEvent) {
   EXPECT_EQ(State(), kStreamStopped);
 }
 
-TEST_F(XA2StreamTest, AnXwmaStreamHasNoVoiceToPlayOn) {
-  // The voice graph decodes no WMA: the stream refuses to start and stays stopped.
+TEST_F(XA2StreamTest, AnXwmaStreamGetsAVoice) {
+  // The voice graph decodes WMA now: an XWMA file of encoded packets starts playing. (The
+  // reader's buffers do not yet reach the voice with their packet tables, which the voice
+  // needs, so the test stops it there.)
+  const fixtures::EncodedWma encoded = fixtures::EncodeWmaSine({});
+  ASSERT_FALSE(encoded.packet_table.empty());
   fixtures::XwmaSpec spec;
-  for (std::uint32_t i = 1; i <= 20; ++i) spec.packet_table.push_back(i * 4'096);
+  spec.packet_bytes = encoded.packet_bytes;
+  spec.packet_table = encoded.packet_table;
+  spec.bytes_per_second = encoded.bytes_per_second;
+  spec.packets = encoded.packets;
+  spec.codec_bytes = encoded.codec_bytes;
   file_.emplace(TestStrFile::InMemory(fixtures::BuildXwma(spec)));
   ASSERT_EQ(slot_.OpenStream(&*file_, 0), S_OK);
   ASSERT_EQ(slot_.Seek(StreamFrameSeek(0)), S_OK);
-  EXPECT_EQ(stream_.Play(&slot_, 8, 1.0f, 1.0f, 0, 0, 2), plat::audio::XAUDIO2_E_INVALID_CALL);
+  EXPECT_EQ(stream_.Play(&slot_, 8, 1.0f, 1.0f, 0, 0, 2), S_OK);
+  EXPECT_EQ(State(), kStreamPlaying);
+  EXPECT_EQ(stream_.StopPlay(), S_OK);
   EXPECT_EQ(State(), kStreamStopped);
-  EXPECT_EQ(log_.Count(kStreamEventState), 0);
 }
 
 // A source that fails part-way ends the stream in the error state within one pass of the
