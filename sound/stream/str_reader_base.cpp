@@ -250,13 +250,14 @@ bool CObslStrReaderBase::ReadFromRing(BYTE* destination, std::uint32_t n) {
 HRESULT CObslStrReaderBase::SubmitToVoice(StreamVoiceOutput& output,
                                           const plat::audio::XAUDIO2_BUFFER& buffer,
                                           StreamBufferRecord* record, std::uint8_t flags,
-                                          std::uint32_t frames, std::uint32_t position) {
+                                          std::uint32_t frames, std::uint32_t position,
+                                          const plat::audio::XAUDIO2_BUFFER_WMA* packets) {
   record->flags = flags;
   record->frames = frames;
   record->position = position;
   record->state.store(kStrRecordSubmitted, std::memory_order_release);
   if (output.Voice() == nullptr) return plat::audio::S_FALSE;
-  const HRESULT hr = output.Voice()->SubmitSourceBuffer(&buffer);
+  const HRESULT hr = output.Voice()->SubmitSourceBuffer(&buffer, packets);
   if (plat::audio::FAILED(hr)) {
     record->state.store(kStrRecordFree, std::memory_order_release);
     return hr;

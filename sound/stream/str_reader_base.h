@@ -139,11 +139,12 @@ class CObslStrReaderBase {
   HRESULT StartStreaming(bool one_pass);
   // Copies n bytes out of the ring; false (nothing copied) on an underrun.
   bool ReadFromRing(BYTE* destination, std::uint32_t n);
-  // Hands `buffer` to the voice and fills the record: S_OK, 1 without a voice, or the
-  // voice's error (the record then freed).
+  // Hands `buffer` (with its packet table when the stream is xWMA) to the voice and fills the
+  // record: S_OK, 1 without a voice, or the voice's error (the record then freed).
   static HRESULT SubmitToVoice(StreamVoiceOutput& output, const plat::audio::XAUDIO2_BUFFER& buffer,
                                StreamBufferRecord* record, std::uint8_t flags, std::uint32_t frames,
-                               std::uint32_t position);
+                               std::uint32_t position,
+                               const plat::audio::XAUDIO2_BUFFER_WMA* packets = nullptr);
   // The PCM submit WAV and Vorbis share (loop length 0: no loop).
   HRESULT SubmitPcm(StreamVoiceOutput& output, BYTE* buffer, std::uint32_t capacity,
                     StreamBufferRecord* record, std::uint32_t* loops_left, std::uint32_t loop_start,

@@ -31,6 +31,7 @@ void CObslWmaStrReader::Close() {
   ReleaseSource();
   packet_table_ = nullptr;
   table_bytes_ = 0;
+  whole_table_.clear();
   duration_ = 0.0f;
 }
 
@@ -122,6 +123,10 @@ HRESULT CObslWmaStrReader::ParseChunks(std::uint64_t offset, std::uint32_t riff_
       previous = entry;
     }
     total_bytes = previous;
+    if (source_->IsInMemory()) {
+      whole_table_.resize(packet_count_);
+      for (std::uint32_t i = 0; i < packet_count_; ++i) whole_table_[i] = TableEntry(i);
+    }
   } else {
     std::uint8_t last[4];
     if (!ReadSource(last, 4, table_offset + table_size - 4)) return E_FAIL;
@@ -213,17 +218,20 @@ HRESULT CObslWmaStrReader::SubmitNext(StreamVoiceOutput& output, BYTE* buffer,
   submit.PlayBegin = play_begin;
   submit.PlayLength = play_length;
   submit.pContext = record;
-  // The buffer's packet table: this one packet and what it decodes to.
+  // The buffer's packet table: this one packet and what it decodes to. The record lives until
+  // the buffer ends, so the voice may keep the pointer.
   record->packet_count = 1;
   record->decoded_bytes = end_bytes - start_bytes;
-  return SubmitToVoice(output, submit, record, end ? kStrRecordEnd : 0, play_length, end_frame);
+  const plat::audio::XAUDIO2_BUFFER_WMA packets{&record->decoded_bytes, 1};
+  return SubmitToVoice(output, submit, record, end ? kStrRecordEnd : 0, play_length, end_frame,
+                       &packets);
 }
 
 HRESULT CObslWmaStrReader::SubmitWhole(StreamVoiceOutput& output, StreamBufferRecord* record) {
   if (source_ == nullptr || !source_->IsInMemory() || record == nullptr) {
     return plat::audio::S_FALSE;
   }
-  if (packet_table_ == nullptr) return E_FAIL;
+  if (packet_table_ == nullptr || whole_table_.size() != packet_count_) return E_FAIL;
   const std::uint8_t* data = source_->GetPointer(data_offset_);
   if (data == nullptr) return E_FAIL;
   plat::audio::XAUDIO2_BUFFER submit{};
@@ -234,10 +242,17 @@ HRESULT CObslWmaStrReader::SubmitWhole(StreamVoiceOutput& output, StreamBufferRe
   submit.PlayLength = total_frames_ - start_position_;
   submit.pContext = record;
   record->packet_count = packet_count_;
-  record->decoded_bytes = TableEntry(packet_count_ - 1);
-  next_packet_ = packet_count_;
-  current_frame_ = total_frames_;
-  return SubmitToVoice(output, submit, record, kStrRecordEnd, submit.PlayLength, total_frames_);
+  record->decoded_bytes = whole_table_.back();
+  const plat::audio::XAUDIO2_BUFFER_WMA packets{whole_table_.data(), packet_count_};
+  const HRESULT hr = SubmitToVoice(output, submit, record, kStrRecordEnd, submit.PlayLength,
+                                   total_frames_, &packets);
+  // The stream counts as submitted only once the voice has taken it; a refusal leaves the
+  // position for the packet-by-packet path.
+  if (hr == plat::audio::S_OK) {
+    next_packet_ = packet_count_;
+    current_frame_ = total_frames_;
+  }
+  return hr;
 }
 
 }  // namespace obsl

@@ -2,6 +2,9 @@
 // buffer, with the decoded byte counts of the "dpds" packet table.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "sound/stream/str_reader_base.h"
 
 namespace obsl {
@@ -35,6 +38,9 @@ class CObslWmaStrReader final : public CObslStrReaderBase {
   std::uint64_t data_offset_ = 0;
   const std::uint8_t* packet_table_ = nullptr;  // little-endian u32 entries, any alignment
   std::uint32_t table_bytes_ = 0;               // room the table takes at the work buffer's head
+  // The whole table as the voice takes it (aligned, native order), for a stream submitted
+  // whole from memory; filled when such a stream is opened.
+  std::vector<std::uint32_t> whole_table_;
   std::uint32_t packet_count_ = 0;
   std::uint32_t next_packet_ = 0;
 };

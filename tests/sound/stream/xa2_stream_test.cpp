@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -212,10 +213,10 @@ TEST_F(XA2StreamTest, LoopCountChangesRaiseTheLoopEvent) {
   EXPECT_EQ(State(), kStreamStopped);
 }
 
-TEST_F(XA2StreamTest, AnXwmaStreamGetsAVoice) {
-  // The voice graph decodes WMA now: an XWMA file of encoded packets starts playing. (The
-  // reader's buffers do not yet reach the voice with their packet tables, which the voice
-  // needs, so the test stops it there.)
+// An XWMA file of real encoded packets plays to its end through the stream, submitted whole
+// from memory and packet by packet from disk: the mix holds the sine at its level and pitch
+// for the file's length, then silence.
+TEST_F(XA2StreamTest, AnXwmaFilePlaysToItsEndWholeAndPacketByPacket) {
   const fixtures::EncodedWma encoded = fixtures::EncodeWmaSine({});
   ASSERT_FALSE(encoded.packet_table.empty());
   fixtures::XwmaSpec spec;
@@ -224,13 +225,44 @@ TEST_F(XA2StreamTest, AnXwmaStreamGetsAVoice) {
   spec.bytes_per_second = encoded.bytes_per_second;
   spec.packets = encoded.packets;
   spec.codec_bytes = encoded.codec_bytes;
-  file_.emplace(TestStrFile::InMemory(fixtures::BuildXwma(spec)));
-  ASSERT_EQ(slot_.OpenStream(&*file_, 0), S_OK);
-  ASSERT_EQ(slot_.Seek(StreamFrameSeek(0)), S_OK);
-  EXPECT_EQ(stream_.Play(&slot_, 8, 1.0f, 1.0f, 0, 0, 2), S_OK);
-  EXPECT_EQ(State(), kStreamPlaying);
-  EXPECT_EQ(stream_.StopPlay(), S_OK);
-  EXPECT_EQ(State(), kStreamStopped);
+  const Bytes xwma = fixtures::BuildXwma(spec);
+  const double seconds = encoded.DecodedFrames(2) / 44'100.0;
+  for (const bool in_memory : {true, false}) {
+    SCOPED_TRACE(in_memory ? "in memory" : "on disk");
+    slot_.CloseStream();
+    file_.emplace(in_memory
+                      ? TestStrFile::InMemory(xwma)
+                      : TestStrFile::OnDisk(fixtures::WriteTempStreamFile("sine.xwma", xwma)));
+    ASSERT_EQ(slot_.OpenStream(&*file_, 0), S_OK);
+    ASSERT_EQ(slot_.Seek(StreamFrameSeek(0)), S_OK);
+    ASSERT_EQ(stream_.Play(&slot_, 8, 1.0f, 1.0f, 0, 0, 2), S_OK);
+    EXPECT_EQ(stream_.EndSubmitted(), in_memory);  // from memory: one buffer of every packet
+    ASSERT_TRUE(RunUntilStopped(2'000));
+    EXPECT_EQ(State(), kStreamStopped);
+
+    // The left channel of the 48 kHz mix: sounding frames, level and zero crossings.
+    const std::vector<float> out = rig_.sink->TakeOutput();
+    std::vector<float> left;
+    for (std::size_t i = 0; i + 1 < out.size(); i += 2) left.push_back(out[i]);
+    std::size_t first = 0;
+    while (first < left.size() && std::fabs(left[first]) < 1e-4f) ++first;
+    std::size_t last = left.size();
+    while (last > first && std::fabs(left[last - 1]) < 1e-4f) --last;
+    const double sounding = static_cast<double>(last - first) / 48'000.0;
+    EXPECT_NEAR(sounding, seconds, 0.05);
+    const std::size_t from = first + (last - first) / 4;
+    const std::size_t to = first + (last - first) * 3 / 4;
+    double sum = 0.0;
+    std::size_t crossings = 0;
+    for (std::size_t i = from; i < to; ++i) {
+      sum += static_cast<double>(left[i]) * left[i];
+      if (i > from && (left[i - 1] < 0.0f) != (left[i] < 0.0f)) ++crossings;
+    }
+    const double rms = std::sqrt(sum / static_cast<double>(to - from));
+    EXPECT_NEAR(rms, 0.5 / std::sqrt(2.0), 0.05);
+    const double hz = crossings / 2.0 / (static_cast<double>(to - from) / 48'000.0);
+    EXPECT_NEAR(hz, 1'000.0, 20.0);
+  }
 }
 
 // A source that fails part-way ends the stream in the error state within one pass of the
