@@ -14,6 +14,7 @@
 #include "game/scene_manager.h"
 #include "game/scene_requests.h"
 #include "game/scene_types.h"
+#include "game/sound_startup.h"
 #include "game/world/map_managers.h"
 #include "game/world/officers/kao_picture.h"
 #include "game/world/world.h"
@@ -115,6 +116,7 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   if (hr == 0) {
     // The rules' scene requests go to the scene manager; the boot scene runs first.
     InstallSimSceneRequests();
+    StartGameSound(m_base_folder);
     ChangeScene(scene_type::kBoot);
   }
   content.WaitScan();
@@ -140,6 +142,7 @@ void hazu07app::Destroy() {
   dlc::DlcManager::Instance().Shutdown();
   RemoveSimSceneRequests();
   CSceneManager::Instance().Shutdown();
+  StopGameSound();
   WorkerThread::Instance().Stop();
   StopMessageServices();
   m_map_managers.reset();
@@ -154,6 +157,7 @@ HRESULT hazu07app::OnRender() {
   if (!device) return gfx9::E_FAIL;
   device->Clear(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil, m_background_colour,
                 1.0f, 0);
+  UpdateGameSound();
   CSceneManager::Instance().Draw();
   ++m_drawn_frames;
   if (m_quit_after_frames && m_drawn_frames == m_quit_after_frames && m_hwnd)
