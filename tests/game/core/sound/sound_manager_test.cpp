@@ -174,6 +174,22 @@ TEST_F(SoundManagerTest, AnEffectIsHeardAndItsChannelStopsWithinOnePass) {
   EXPECT_FALSE(IsSeChannelPlaying(channel));
 }
 
+TEST_F(SoundManagerTest, APlacedEffectIsHeardAndTheVolumeScalesEffects) {
+  Start();
+  const std::int32_t channel = PlaySeEx(20, 0.0f, 0.0f, 0.5f, 0, 3);
+  ASSERT_GE(channel, 0);
+  EXPECT_TRUE(HearsSound());
+  const float full = PeakOfPasses(5);
+  EXPECT_EQ(SetSeVolume(0), 1);
+  // The new volume reaches the voices within a frame and a pass.
+  PeakOfPasses(2);
+  EXPECT_EQ(PeakOfPasses(5), 0.0f);
+  EXPECT_LT(full, 1.0f);
+  StopSe();  // the newest effect
+  Step();
+  EXPECT_FALSE(IsSeChannelPlaying(channel));
+}
+
 TEST_F(SoundManagerTest, RepeatModes) {
   struct Case {
     std::int32_t id, mode;
