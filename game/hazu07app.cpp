@@ -157,7 +157,6 @@ HRESULT hazu07app::OnRender() {
   if (!device) return gfx9::E_FAIL;
   device->Clear(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil, m_background_colour,
                 1.0f, 0);
-  UpdateGameSound();
   CSceneManager::Instance().Draw();
   ++m_drawn_frames;
   if (m_quit_after_frames && m_drawn_frames == m_quit_after_frames && m_hwnd)
@@ -194,9 +193,10 @@ HRESULT hazu07app::AfterInitDevice() {
   return hr;
 }
 
-void hazu07app::UpdateGame(double) {
+void hazu07app::UpdateGame(double elapsedMs) {
   CSceneManager& scenes = CSceneManager::Instance();
   scenes.Update();
+  UpdateGameSound(elapsedMs);
   // A change request drops every request queued before it, so a scene that changes scene in
   // the same update (the boot scene does, on its first) would swallow the close: the close
   // is asked again until the close scene is entered.
@@ -206,6 +206,8 @@ void hazu07app::UpdateGame(double) {
       scenes.ChangeScene(scene_type::kClose);
   }
 }
+
+void hazu07app::SetSoundActive(bool active) { SetGameSoundActive(active); }
 
 bool hazu07app::TakeRedrawRequest() { return CSceneManager::Instance().TakeRedrawRequest(); }
 

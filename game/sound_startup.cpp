@@ -1,7 +1,5 @@
 #include "game/sound_startup.h"
 
-#include <chrono>
-#include <optional>
 #include <string>
 
 #include "game/core/sound/sound_manager.h"
@@ -17,8 +15,6 @@ namespace {
 
 // The user option that chooses the Japanese voices.
 constexpr std::int32_t kOptionVoiceLanguage = 68;
-
-std::optional<std::chrono::steady_clock::time_point> g_last_sound_frame;
 
 std::int32_t OfficerVoiceType(std::int32_t officerId) {
   CWorld* world = GetWorld();
@@ -50,7 +46,6 @@ bool StartGameSound(const std::string& baseFolder) {
   settings.voice_volume = options.GetVoiceVolume();
   settings.base_folder = NativeSoundFolder(baseFolder);
   settings.program_folder = NativeSoundFolder(programFolder);
-  g_last_sound_frame.reset();
   if (!InitSoundManager(settings)) {
     CProcessLog::Instance().Write("no sound device: the game runs without sound\n");
     return false;
@@ -60,16 +55,12 @@ bool StartGameSound(const std::string& baseFolder) {
   return true;
 }
 
-void UpdateGameSound() {
-  CSoundManager* manager = GetSoundManager();
-  if (manager == nullptr) return;
-  const auto now = std::chrono::steady_clock::now();
-  const double elapsed =
-      g_last_sound_frame
-          ? std::chrono::duration<double, std::milli>(now - *g_last_sound_frame).count()
-          : 0.0;
-  g_last_sound_frame = now;
-  manager->Update(elapsed);
+void UpdateGameSound(double elapsedMs) {
+  if (CSoundManager* manager = GetSoundManager()) manager->Update(elapsedMs);
+}
+
+void SetGameSoundActive(bool active) {
+  if (CSoundManager* manager = GetSoundManager()) manager->SetAppActive(active);
 }
 
 void StopGameSound() {
@@ -77,5 +68,4 @@ void StopGameSound() {
   StopBgm(0);
   ShutdownSoundManager();
   SetBushouVoiceTypeLookup(nullptr);
-  g_last_sound_frame.reset();
 }

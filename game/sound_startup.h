@@ -9,6 +9,9 @@
 // assignments; sounds come from `baseFolder` (the game's data folder, Windows form) and the
 // program folder. False, and a line in the process log, when no sound manager could be made.
 bool StartGameSound(const std::string& baseFolder);
-// The per-frame update with the time since the previous frame.
-void UpdateGameSound();
+// The sound manager's update of one game step.
+void UpdateGameSound(double elapsedMs);
+// Music volume restored and sounds resumed when active; music silent, effects and voices
+// stopped when not.
+void SetGameSoundActive(bool active);
 void StopGameSound();

@@ -261,6 +261,21 @@ TEST_F(SoundManagerTest, AnotherTrackReplacesTheMusic) {
   EXPECT_EQ(PeakOfPasses(3), 0.0f);
 }
 
+TEST_F(SoundManagerTest, AnInactiveApplicationIsSilent) {
+  CSoundManager& manager = Start();
+  ASSERT_EQ(PlayBgm(kSoundTestTitleBgm, 0, 0), 0);
+  ASSERT_GE(PlaySe(12, 0, 3), 0);
+  ASSERT_TRUE(HearsSound());
+  manager.SetAppActive(false);
+  EXPECT_FALSE(IsSeChannelPlaying(0));
+  EXPECT_EQ(PlaySe(13, 0, 3), -1);
+  EXPECT_TRUE(StepUntil([this] { return PeakOf(sink_->TakeOutput()) == 0.0f; }));
+  EXPECT_EQ(GetCurrentBgm(), kSoundTestTitleBgm);
+  manager.SetAppActive(true);
+  EXPECT_TRUE(HearsSound());
+  EXPECT_GE(PlaySe(13, 0, 3), 0);
+}
+
 TEST_F(SoundManagerTest, MissingMusicIsRefused) {
   Start();
   EXPECT_EQ(PlayBgm(2, 0, 0), -1);   // its file is absent
