@@ -23,6 +23,8 @@ constexpr std::int32_t kAmbientBedSe[] = {51, 54, 52};
 constexpr std::int32_t kAmbientBedFadeMs = 1000;
 constexpr std::int32_t kSystemVoiceLines = 36;
 constexpr std::int32_t kSystemVoice2Lines = 6;
+// How far a placed voice carries.
+constexpr float kVoiceOuterDistance = 100.0f;
 
 CSoundManager* g_sound_manager = nullptr;
 std::function<std::int32_t(std::int32_t)> g_voice_type_lookup;
@@ -283,12 +285,19 @@ void CSoundManager::SetSeVolume(std::int32_t volume) {
 }
 
 void CSoundManager::Queue(SStreamSlot& slot, std::unique_ptr<CSoundFileSource> source,
-                          std::uint32_t fade) {
+                          std::uint32_t fade, const obsl::SVector4* position) {
   if ((slot.channel.state & obsl::kStrStatePlaying) != 0) {
     slot.channel.RequestStop(fade / 2, 1);
   }
   slot.pending = std::move(source);
   slot.pending_fade = fade;
+  slot.pending_emitter.reset();
+  if (position != nullptr) {
+    obsl::SStrEmitterInput emitter;
+    emitter.position = *position;
+    emitter.outer_distance = kVoiceOuterDistance;
+    slot.pending_emitter = emitter;
+  }
 }
 
 void CSoundManager::UpdateStream(SStreamSlot& slot) {
@@ -297,7 +306,8 @@ void CSoundManager::UpdateStream(SStreamSlot& slot) {
   params.fade_in_time = slot.pending_fade;
   params.initial_volume = active_ ? slot.volume : 0.0f;
   params.start_flags = obsl::kStrStartVolume;
-  slot.channel.RequestPlay(stream_generation_, slot.pending.get(), 0, params, nullptr);
+  slot.channel.RequestPlay(stream_generation_, slot.pending.get(), 0, params,
+                           slot.pending_emitter ? &*slot.pending_emitter : nullptr);
   slot.sources.push_back(std::move(slot.pending));
 }
 
@@ -339,27 +349,28 @@ bool CSoundManager::IsBgmPlaying() const {
          (bgm_.pending || (bgm_.channel.state & obsl::kStrStatePlaying) != 0);
 }
 
-std::int32_t CSoundManager::PlayVoiceFile(const std::string& key) {
+std::int32_t CSoundManager::PlayVoiceFile(const std::string& key, const obsl::SVector4* position) {
   if (!running_ || !settings_.voice || !active_) return 0;
   const auto found = voice_files_.find(key);
   if (found == voice_files_.end()) return 0;
   std::unique_ptr<CSoundFileSource> source = CSoundFileSource::Load(found->second);
   if (!source) return 0;
-  Queue(voice_, std::move(source), 0);
+  Queue(voice_, std::move(source), 0, position);
   return 1;
 }
 
-std::int32_t CSoundManager::PlayVoiceLine(std::int32_t voice_type, std::int32_t line) {
+std::int32_t CSoundManager::PlayVoiceLine(std::int32_t voice_type, std::int32_t line,
+                                          const obsl::SVector4* position) {
   if (voice_type < 0 || line < 0) return 0;
   char pack[8];
   std::snprintf(pack, sizeof pack, "BV%02d", static_cast<int>(voice_type));
-  return PlayVoiceFile(VoiceKey(pack, line));
+  return PlayVoiceFile(VoiceKey(pack, line), position);
 }
 
 std::int32_t CSoundManager::PlaySystemVoice(std::int32_t pack, std::int32_t line) {
   const std::int32_t lines = pack == 0 ? kSystemVoiceLines : kSystemVoice2Lines;
   if (line < 0 || line >= lines) return 0;
-  return PlayVoiceFile(VoiceKey(pack == 0 ? "SEV_MES" : "SEV_MER", line));
+  return PlayVoiceFile(VoiceKey(pack == 0 ? "SEV_MES" : "SEV_MER", line), nullptr);
 }
 
 void CSoundManager::StopVoices(std::int32_t fade_ms) {
@@ -466,9 +477,10 @@ void SetBushouVoiceTypeLookup(std::function<std::int32_t(std::int32_t)> lookup) 
   g_voice_type_lookup = std::move(lookup);
 }
 
-std::int32_t PlayBushouVoice(std::int32_t officer_id, std::int32_t line) {
+std::int32_t PlayBushouVoice(std::int32_t officer_id, std::int32_t line,
+                             const obsl::SVector4* position) {
   if (!g_sound_manager || !g_voice_type_lookup) return 0;
-  return g_sound_manager->PlayVoiceLine(g_voice_type_lookup(officer_id), line);
+  return g_sound_manager->PlayVoiceLine(g_voice_type_lookup(officer_id), line, position);
 }
 
 std::int32_t PlaySystemVoice(std::int32_t line) {

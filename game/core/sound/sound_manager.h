@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,9 +84,11 @@ class CSoundManager {
   bool IsBgmPlaying() const;
   CBgmAssignments& Assignments() { return assignments_; }
 
-  // Voices: line `line` of voice type `voice_type`'s files, or of the system packs. 1 when
-  // started, 0 when the file does not exist or voices are off.
-  std::int32_t PlayVoiceLine(std::int32_t voice_type, std::int32_t line);
+  // Voices: line `line` of voice type `voice_type`'s files (heard from `position` when one is
+  // given), or of the system packs. 1 when started, 0 when the file does not exist or voices
+  // are off.
+  std::int32_t PlayVoiceLine(std::int32_t voice_type, std::int32_t line,
+                             const obsl::SVector4* position = nullptr);
   std::int32_t PlaySystemVoice(std::int32_t pack, std::int32_t line);
   void StopVoices(std::int32_t fade_ms);
   void SetVoiceVolume(std::int32_t volume);
@@ -110,6 +113,7 @@ class CSoundManager {
     obsl::SStrChannel channel;
     std::unique_ptr<CSoundFileSource> pending;  // queued, started by Update
     std::uint32_t pending_fade = 0;
+    std::optional<obsl::SStrEmitterInput> pending_emitter;
     std::vector<std::unique_ptr<CSoundFileSource>> sources;  // freed once unreferenced
     float volume = 1.0f;
   };
@@ -120,9 +124,10 @@ class CSoundManager {
   std::int32_t StartSe(std::int32_t id, std::int32_t mode, const obsl::SVector4* position);
   bool SoundActive(std::uint32_t request_id) const;
   void ReleaseFinishedChannels();
-  void Queue(SStreamSlot& slot, std::unique_ptr<CSoundFileSource> source, std::uint32_t fade);
+  void Queue(SStreamSlot& slot, std::unique_ptr<CSoundFileSource> source, std::uint32_t fade,
+             const obsl::SVector4* position = nullptr);
   void UpdateStream(SStreamSlot& slot);
-  std::int32_t PlayVoiceFile(const std::string& key);
+  std::int32_t PlayVoiceFile(const std::string& key, const obsl::SVector4* position);
 
   bool running_ = false;
   bool active_ = true;
@@ -175,7 +180,10 @@ std::int32_t GetCurrentBgm();
 // The officer's voice type (after the voice-type table), or -1 for an unknown officer: the
 // simulation installs it, since the officers live above this library.
 void SetBushouVoiceTypeLookup(std::function<std::int32_t(std::int32_t)> lookup);
-std::int32_t PlayBushouVoice(std::int32_t officer_id, std::int32_t line);
+// One form for every caller: the officer's voice line, heard from a map position when one is
+// given.
+std::int32_t PlayBushouVoice(std::int32_t officer_id, std::int32_t line,
+                             const obsl::SVector4* position = nullptr);
 std::int32_t PlaySystemVoice(std::int32_t line);
 std::int32_t PlaySystemVoice2(std::int32_t line);
 void StopVoices(std::int32_t fade_ms);

@@ -301,6 +301,11 @@ TEST_F(SoundManagerTest, OfficerVoicesFromTheIndexedFiles) {
   ASSERT_EQ(PlayBushouVoice(7, 80), 1);
   EXPECT_TRUE(HearsSound());
   StopVoices(0);
+  EXPECT_TRUE(StepUntil([this] { return PeakOf(sink_->TakeOutput()) == 0.0f; }));
+  // The same line heard from a map position.
+  const obsl::SVector4 position{0.0f, 0.0f, 2.0f, 0.0f};
+  ASSERT_EQ(PlayBushouVoice(7, 80, &position), 1);
+  EXPECT_TRUE(HearsSound());
   EXPECT_EQ(PlaySystemVoice(3), 1);
   // The Japanese folder has the other line only.
   ReloadVoiceLanguage(true);
