@@ -17,6 +17,8 @@
 #include "lib/owinsys/system/archive_pool.h"
 #include "lib/owinsys/system/game_heap_operators.h"
 #include "lib/owinsys/system/process_log.h"
+#include "platform/audio/driver.h"
+#include "platform/audio/sdl_backend.h"
 #include "platform/fs/drives.h"
 #include "platform/os/stop_signals.h"
 #include "platform/registry/registry.h"
@@ -41,14 +43,16 @@ void ApplyDisplayConfig() {
 
 // The window driver: none when headless is asked for; otherwise the desktop's, and when
 // there is none the game still runs, headless, and says why.
-void StartWindowDriver(bool headless) {
+plat::DriverKind StartWindowDriver(bool headless) {
   if (headless) {
     win::Initialize(plat::DriverKind::kNull);
-    return;
+    return plat::DriverKind::kNull;
   }
   std::string why;
-  if (win::InitializeAuto(&why) == plat::DriverKind::kNull && !why.empty())
+  const plat::DriverKind kind = win::InitializeAuto(&why);
+  if (kind == plat::DriverKind::kNull && !why.empty())
     ReportProgramNotice(why + "; running headless");
+  return kind;
 }
 
 // The folders the game writes its settings, saves and log to; the first that cannot be
@@ -101,7 +105,10 @@ int main(int argc, char** argv) {
   plat::shell::VersionRecord version;
   if (plat::shell::ParseVersion(HZ_VERSION, &version))
     plat::shell::SetProgramVersion("HAZU07ZV", version);
-  StartWindowDriver(args.headless);
+  // With a desktop, sound goes out through SDL; headless, the engine mixes into the offline
+  // sink, so the sound manager still runs.
+  if (StartWindowDriver(args.headless) == plat::DriverKind::kReal)
+    plat::audio::InstallAudioDriver(&plat::audio::CreateSdlBackend);
 
   // 1. The store client.
   if (!plat::store::Startup()) {

@@ -14,6 +14,7 @@
 #include "game/scene_manager.h"
 #include "game/scene_requests.h"
 #include "game/scene_types.h"
+#include "game/sound_startup.h"
 #include "game/world/map_managers.h"
 #include "game/world/officers/kao_picture.h"
 #include "game/world/world.h"
@@ -115,6 +116,7 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   if (hr == 0) {
     // The rules' scene requests go to the scene manager; the boot scene runs first.
     InstallSimSceneRequests();
+    StartGameSound(m_base_folder);
     ChangeScene(scene_type::kBoot);
   }
   content.WaitScan();
@@ -140,6 +142,7 @@ void hazu07app::Destroy() {
   dlc::DlcManager::Instance().Shutdown();
   RemoveSimSceneRequests();
   CSceneManager::Instance().Shutdown();
+  StopGameSound();
   WorkerThread::Instance().Stop();
   StopMessageServices();
   m_map_managers.reset();
@@ -190,9 +193,10 @@ HRESULT hazu07app::AfterInitDevice() {
   return hr;
 }
 
-void hazu07app::UpdateGame(double) {
+void hazu07app::UpdateGame(double elapsedMs) {
   CSceneManager& scenes = CSceneManager::Instance();
   scenes.Update();
+  UpdateGameSound(elapsedMs);
   // A change request drops every request queued before it, so a scene that changes scene in
   // the same update (the boot scene does, on its first) would swallow the close: the close
   // is asked again until the close scene is entered.
@@ -202,6 +206,8 @@ void hazu07app::UpdateGame(double) {
       scenes.ChangeScene(scene_type::kClose);
   }
 }
+
+void hazu07app::SetSoundActive(bool active) { SetGameSoundActive(active); }
 
 bool hazu07app::TakeRedrawRequest() { return CSceneManager::Instance().TakeRedrawRequest(); }
 

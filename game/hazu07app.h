@@ -34,9 +34,11 @@ class hazu07app : public od3d_app {
   void OnForceFullScreen() override;
   void PrepareGraphics(HWND window) override;
   // The scene flow: the device's follow-up builds the scene table (ResetInputState), a game
-  // step runs the scene manager, a close request queues the close scene.
+  // step runs the scene manager and then the sound manager, a close request queues the
+  // close scene; the sound is muted while the application is inactive.
   HRESULT AfterInitDevice() override;
   void UpdateGame(double elapsedMs) override;
+  void SetSoundActive(bool active) override;
   bool TakeRedrawRequest() override;
   void QueueCloseScene() override;
 

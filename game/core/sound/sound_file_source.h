@@ -1,0 +1,37 @@
+// A stream source over a whole sound file read into memory: the music and voice files the
+// sound manager plays through its stream channels. The channel's requests and the player
+// hold counted references; the manager frees a source once nothing references it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sound/stream/str_file.h"
+
+class CSoundFileSource final : public obsl::CObslStrFile {
+ public:
+  // The file's bytes, or null when it cannot be read or is empty.
+  static std::unique_ptr<CSoundFileSource> Load(const std::string& path);
+
+  bool IsOpen() const override { return true; }
+  bool IsInMemory() const override { return true; }
+  std::int32_t Read(void* buffer, std::uint32_t count, std::uint64_t offset,
+                    std::uint32_t* error) override;
+  std::uint64_t GetSize() const override { return bytes_.size(); }
+  const std::uint8_t* GetPointer(std::uint64_t offset) const override;
+  std::uint32_t AddRef() override { return ++references_; }
+  std::uint32_t Release() override { return --references_; }
+  std::uint32_t References() const { return references_.load(); }
+
+ private:
+  explicit CSoundFileSource(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+
+  std::vector<std::uint8_t> bytes_;
+  std::atomic<std::uint32_t> references_{0};
+};
+
+// The whole file, or false when it cannot be read.
+bool ReadSoundFile(const std::string& path, std::vector<std::uint8_t>* bytes);

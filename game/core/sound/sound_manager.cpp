@@ -1,0 +1,516 @@
+#include "game/core/sound/sound_manager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "sound/stream/music_table.h"
+
+namespace {
+
+namespace se = obsl::impl::se;
+
+constexpr std::uint32_t kSoundMgrSeVoices = 64;
+constexpr std::uint32_t kSoundMgrWorkBuffer = 128 * 1024;
+// The interface sounds repeat mode 3 always plays.
+constexpr std::int32_t kAlwaysFirst = 34;
+constexpr std::int32_t kAlwaysLast = 41;
+constexpr std::int32_t kAlwaysExtra = 61;
+// The ambient beds' sound effects by kind.
+constexpr std::int32_t kAmbientBedSe[] = {51, 54, 52};
+constexpr std::int32_t kAmbientBedFadeMs = 1000;
+constexpr std::int32_t kSystemVoiceLines = 36;
+constexpr std::int32_t kSystemVoice2Lines = 6;
+// How far a placed voice carries.
+constexpr float kVoiceOuterDistance = 100.0f;
+
+CSoundManager* g_sound_manager = nullptr;
+std::function<std::int32_t(std::int32_t)> g_voice_type_lookup;
+
+float VolumeFraction(std::int32_t volume) {
+  return static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f;
+}
+
+std::string UpperStem(const std::filesystem::path& path) {
+  std::string stem = path.stem().string();
+  for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return stem;
+}
+
+std::string VoiceKey(const char* pack, std::int32_t line) {
+  char key[32];
+  std::snprintf(key, sizeof key, "%s_%03d", pack, static_cast<int>(line));
+  return key;
+}
+
+}  // namespace
+
+void* CSoundManager::TakePool(std::size_t bytes) {
+  const std::size_t start = (pool_used_ + 15) & ~std::size_t{15};
+  if (start > kPoolBytes || kPoolBytes - start < bytes) return nullptr;
+  pool_used_ = start + bytes;
+  return pool_.get() + start;
+}
+
+bool CSoundManager::Init(const SSoundSettings& settings) {
+  if (running_) return true;
+  settings_ = settings;
+  // Left uninitialised: only the parts the engine takes are ever touched.
+  pool_.reset(new (std::nothrow) std::byte[kPoolBytes]);
+  if (!pool_) return false;
+  pool_used_ = 0;
+  obsl::SObslDeviceConfig config;
+  if (device_.Init(config) != 0) {
+    pool_.reset();
+    return false;
+  }
+  running_ = true;
+
+  se::SSeManagerConfig se_config;
+  se_config.voices = kSoundMgrSeVoices;
+  se_ = std::make_unique<se::CSeManager>(&device_);
+  void* se_memory = TakePool(se::CSeManager::MemorySize(se_config));
+  if (se_memory == nullptr || se_->Init(se_config, se_memory) != 0) {
+    Shutdown();
+    return false;
+  }
+  device_.AddClient(se_.get());
+  se_->SetMasterVolume(VolumeFraction(settings_.se_volume), 0);
+  if (settings_.se) LoadSeBank();
+
+  obsl::SStrPoolConfig pool_config;
+  pool_config.entry_count = 2;
+  pool_config.work_buffer_size = kSoundMgrWorkBuffer;
+  pool_config.default_output = obsl::kOutputDefault;
+  streams_ = std::make_unique<obsl::CObslStrPlayerPool>(&device_);
+  void* stream_memory = TakePool(obsl::CObslStrPlayerPool::MemorySize(pool_config));
+  if (stream_memory == nullptr || streams_->Create(pool_config, stream_memory) != 0) {
+    Shutdown();
+    return false;
+  }
+  bgm_.channel.channel_index = 0;
+  voice_.channel.channel_index = 1;
+  bgm_.channel.next = &voice_.channel;
+  bgm_.volume = VolumeFraction(settings_.bgm_volume);
+  voice_.volume = VolumeFraction(settings_.voice_volume);
+  if (settings_.voice) IndexVoices();
+  return true;
+}
+
+void CSoundManager::Shutdown() {
+  if (!running_) return;
+  if (streams_) {
+    streams_->Destroy();
+    streams_.reset();
+  }
+  for (SStreamSlot* slot : {&bgm_, &voice_}) {
+    slot->channel.SetSource(nullptr);
+    slot->pending.reset();
+    slot->sources.clear();
+  }
+  if (se_) {
+    for (SSeChannel& channel : channels_) {
+      if (channel.in_use) se_->RemoveRequest(&channel.record);
+      channel.in_use = false;
+    }
+    device_.RemoveClient(se_.get());
+    se_->Shutdown();
+    se_.reset();
+  }
+  device_.Shutdown();
+  pool_.reset();
+  se_bank_ = false;
+  current_bgm_ = -1;
+  bed_kind_ = -1;
+  bed_channel_ = -1;
+  voice_files_.clear();
+  running_ = false;
+}
+
+void CSoundManager::LoadSeBank() {
+  // The bank's two blocks: the entry records and the sample data.
+  if (!ReadSoundFile(settings_.base_folder + "SE/SE_HEAD.owb", &bank_header_) ||
+      !ReadSoundFile(settings_.base_folder + "SE/SE_DATA.owb", &bank_data_)) {
+    return;
+  }
+  se_bank_ = se_->RegisterBank(0, 0, bank_header_.data(), bank_header_.size(), bank_data_.data(),
+                               bank_data_.size()) == 0;
+}
+
+void CSoundManager::IndexVoices() {
+  voice_files_.clear();
+  const std::string folder =
+      settings_.base_folder + (settings_.japanese_voice ? "VOICE_JP/" : "VOICE/");
+  std::error_code error;
+  for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
+    if (item.is_regular_file(error)) voice_files_[UpperStem(item.path())] = item.path().string();
+  }
+}
+
+void CSoundManager::Update(double elapsed_ms) {
+  if (!running_) return;
+  now_ms_ += elapsed_ms;
+  UpdateStream(bgm_);
+  UpdateStream(voice_);
+  streams_->Update(&bgm_.channel, false);
+  streams_->CommitAll();
+  for (SStreamSlot* slot : {&bgm_, &voice_}) {
+    obsl::SStrChannelStatus status;
+    slot->channel.RefreshState(
+        streams_->GetEntryStatus(slot->channel.channel_index, &status, nullptr));
+    std::erase_if(slot->sources, [](const std::unique_ptr<CSoundFileSource>& source) {
+      return source->References() == 0;
+    });
+  }
+  device_.Update();
+  ReleaseFinishedChannels();
+}
+
+std::int32_t CSoundManager::UpdateEngine() { return running_ ? device_.Update() : -1; }
+
+void CSoundManager::SetAppActive(bool active) {
+  if (!running_ || active == active_) return;
+  active_ = active;
+  if (active) {
+    bgm_.channel.RequestVolume(bgm_.volume, 0);
+  } else {
+    bgm_.channel.RequestVolume(0.0f, 0);
+    StopAllSe();
+    StopVoices(0);
+  }
+}
+
+bool CSoundManager::SoundActive(std::uint32_t request_id) const {
+  for (const se::SSeSound* s = se_->FirstActiveSound(); s != nullptr; s = s->next) {
+    if (s->id == request_id) return true;
+  }
+  return false;
+}
+
+void CSoundManager::ReleaseFinishedChannels() {
+  se_->RequestLock().Enter();
+  for (SSeChannel& channel : channels_) {
+    if (channel.in_use && channel.record.action == 0 && !SoundActive(channel.record.request.id)) {
+      se_->RemoveRequest(&channel.record);
+      channel.in_use = false;
+    }
+  }
+  se_->RequestLock().Leave();
+}
+
+std::int32_t CSoundManager::StartSe(std::int32_t id, std::int32_t mode,
+                                    const obsl::SVector4* position) {
+  if (!running_ || !se_bank_ || se_suppressed_ || !active_ || id < 0 || id >= kSeIds) return -1;
+  const bool interface_sound = (id >= kAlwaysFirst && id <= kAlwaysLast) || id == kAlwaysExtra;
+  if (mode == 3) mode = interface_sound ? 1 : 0;
+  if (mode == 0 && se_started_ms_[id] != 0.0 && now_ms_ - se_started_ms_[id] < kSeRepeatGuardMs) {
+    return -1;
+  }
+  if (mode == 2) {
+    for (std::int32_t c = 0; c < kSeChannels; ++c) {
+      if (channels_[c].in_use && channels_[c].se_id == id) StopSeChannel(c, 0);
+    }
+  }
+  const auto free_channel = std::find_if(channels_.begin(), channels_.end(),
+                                         [](const SSeChannel& c) { return !c.in_use; });
+  if (free_channel == channels_.end()) return -1;
+  SSeChannel& channel = *free_channel;
+  channel.record = se::SSeRequestRecord{};
+  se_->NewHandle(channel.record);
+  se::SSeRequest& request = channel.record.request;
+  request.id = next_request_id_++;
+  request.entry = static_cast<std::uint8_t>(id);
+  if (position != nullptr) {
+    request.position = *position;
+    channel.record.state |= se::kRecord3D;
+  }
+  channel.record.action = se::kActionPlay;
+  channel.se_id = id;
+  channel.in_use = true;
+  se_->AddRequest(&channel.record);
+  // A start of "never played" must not read as a start at time 0.
+  se_started_ms_[id] = std::max(now_ms_, 1e-3);
+  last_channel_ = static_cast<std::int32_t>(free_channel - channels_.begin());
+  return last_channel_;
+}
+
+std::int32_t CSoundManager::PlaySe(std::int32_t id, std::int32_t, std::int32_t mode) {
+  return StartSe(id, mode, nullptr);
+}
+
+std::int32_t CSoundManager::PlaySeAt(std::int32_t id, float x, float y, float z, std::int32_t,
+                                     std::int32_t mode) {
+  const obsl::SVector4 position{x, y, z, 0.0f};
+  return StartSe(id, mode, &position);
+}
+
+void CSoundManager::StopSe() { StopSeChannel(last_channel_, 0); }
+
+void CSoundManager::StopSeChannel(std::int32_t channel, std::int32_t fade_ms) {
+  if (!running_ || channel < 0 || channel >= kSeChannels || !channels_[channel].in_use) return;
+  se::SSeRequestRecord& record = channels_[channel].record;
+  se_->RequestLock().Enter();
+  record.action |= se::kActionStop;
+  record.stop_flags = fade_ms > 0 ? se::kStopWithTime : se::kStopNow;
+  record.stop_fade_time = static_cast<std::uint32_t>(std::max(fade_ms, 0));
+  se_->RequestLock().Leave();
+}
+
+void CSoundManager::StopAllSe() {
+  if (!running_) return;
+  for (std::int32_t c = 0; c < kSeChannels; ++c) {
+    if (channels_[c].in_use) se_->Stop(channels_[c].record.request, se::kStopNow, 0);
+  }
+  for (SSeChannel& channel : channels_) {
+    if (channel.in_use) se_->RemoveRequest(&channel.record);
+    channel.in_use = false;
+  }
+  bed_channel_ = -1;
+  bed_kind_ = -1;
+}
+
+bool CSoundManager::IsSeChannelPlaying(std::int32_t channel) const {
+  if (!running_ || channel < 0 || channel >= kSeChannels || !channels_[channel].in_use) {
+    return false;
+  }
+  const se::SSeRequestRecord& record = channels_[channel].record;
+  return (record.action & se::kActionPlay) != 0 || SoundActive(record.request.id);
+}
+
+void CSoundManager::SetSeVolume(std::int32_t volume) {
+  settings_.se_volume = volume;
+  if (running_) se_->SetMasterVolume(VolumeFraction(volume), 0);
+}
+
+void CSoundManager::Queue(SStreamSlot& slot, std::unique_ptr<CSoundFileSource> source,
+                          std::uint32_t fade, const obsl::SVector4* position) {
+  if ((slot.channel.state & obsl::kStrStatePlaying) != 0) {
+    slot.channel.RequestStop(fade / 2, 1);
+  }
+  slot.pending = std::move(source);
+  slot.pending_fade = fade;
+  slot.pending_emitter.reset();
+  if (position != nullptr) {
+    obsl::SStrEmitterInput emitter;
+    emitter.position = *position;
+    emitter.outer_distance = kVoiceOuterDistance;
+    slot.pending_emitter = emitter;
+  }
+}
+
+void CSoundManager::UpdateStream(SStreamSlot& slot) {
+  if (!slot.pending || (slot.channel.state & obsl::kStrStatePlaying) != 0) return;
+  obsl::SStrPlayParams params;
+  params.fade_in_time = slot.pending_fade;
+  params.initial_volume = active_ ? slot.volume : 0.0f;
+  params.start_flags = obsl::kStrStartVolume;
+  slot.channel.RequestPlay(stream_generation_, slot.pending.get(), 0, params,
+                           slot.pending_emitter ? &*slot.pending_emitter : nullptr);
+  slot.sources.push_back(std::move(slot.pending));
+}
+
+std::int32_t CSoundManager::PlayBgm(std::int32_t id, std::int32_t fade_ms, std::int32_t) {
+  if (!running_ || !settings_.bgm) return -1;
+  BgmKind kind = BgmKind::kBuiltIn;
+  std::int32_t track_id = 0;
+  if (!assignments_.Get(&kind, &track_id, id)) return -1;
+  // Downloadable music needs the content manager's keyed reader, which is not connected.
+  if (kind != BgmKind::kBuiltIn) return -1;
+  const obsl::SMusicTrack* track = obsl::FindMusicTrack(track_id);
+  if (track == nullptr) return -1;
+  const std::string path = track->edition_folder != 0
+                               ? settings_.program_folder + "BGM_ZV/" + track->file
+                               : settings_.base_folder + "BGM/" + track->file;
+  std::unique_ptr<CSoundFileSource> source = CSoundFileSource::Load(path);
+  if (!source) return -1;
+  Queue(bgm_, std::move(source), static_cast<std::uint32_t>(std::clamp(fade_ms, 0, 30'000)));
+  current_bgm_ = id;
+  return 0;
+}
+
+void CSoundManager::StopBgm(std::int32_t fade_ms) {
+  if (!running_) return;
+  bgm_.pending.reset();
+  bgm_.channel.RequestStop(static_cast<std::uint32_t>(std::max(fade_ms, 0)), 1);
+  current_bgm_ = -1;
+}
+
+void CSoundManager::SetBgmVolume(std::int32_t volume, std::int32_t fade_ms) {
+  bgm_.volume = VolumeFraction(volume);
+  if (running_ && active_ && (bgm_.channel.state & obsl::kStrStatePlaying) != 0) {
+    bgm_.channel.RequestVolume(bgm_.volume, static_cast<std::uint32_t>(std::max(fade_ms, 0)));
+  }
+}
+
+bool CSoundManager::IsBgmPlaying() const {
+  return running_ && settings_.bgm &&
+         (bgm_.pending || (bgm_.channel.state & obsl::kStrStatePlaying) != 0);
+}
+
+std::int32_t CSoundManager::PlayVoiceFile(const std::string& key, const obsl::SVector4* position) {
+  if (!running_ || !settings_.voice || !active_) return 0;
+  const auto found = voice_files_.find(key);
+  if (found == voice_files_.end()) return 0;
+  std::unique_ptr<CSoundFileSource> source = CSoundFileSource::Load(found->second);
+  if (!source) return 0;
+  Queue(voice_, std::move(source), 0, position);
+  return 1;
+}
+
+std::int32_t CSoundManager::PlayVoiceLine(std::int32_t voice_type, std::int32_t line,
+                                          const obsl::SVector4* position) {
+  if (voice_type < 0 || line < 0) return 0;
+  char pack[8];
+  std::snprintf(pack, sizeof pack, "BV%02d", static_cast<int>(voice_type));
+  return PlayVoiceFile(VoiceKey(pack, line), position);
+}
+
+std::int32_t CSoundManager::PlaySystemVoice(std::int32_t pack, std::int32_t line) {
+  const std::int32_t lines = pack == 0 ? kSystemVoiceLines : kSystemVoice2Lines;
+  if (line < 0 || line >= lines) return 0;
+  return PlayVoiceFile(VoiceKey(pack == 0 ? "SEV_MES" : "SEV_MER", line), nullptr);
+}
+
+void CSoundManager::StopVoices(std::int32_t fade_ms) {
+  if (!running_) return;
+  voice_.pending.reset();
+  voice_.channel.RequestStop(static_cast<std::uint32_t>(std::max(fade_ms, 0)), 1);
+}
+
+void CSoundManager::SetVoiceVolume(std::int32_t volume) {
+  voice_.volume = VolumeFraction(volume);
+  if (running_ && (voice_.channel.state & obsl::kStrStatePlaying) != 0) {
+    voice_.channel.RequestVolume(voice_.volume, 0);
+  }
+}
+
+void CSoundManager::ReloadVoiceLanguage(bool japanese) {
+  settings_.japanese_voice = japanese;
+  if (running_ && settings_.voice) IndexVoices();
+}
+
+void CSoundManager::SetAmbientBed(std::int32_t kind) {
+  if (!running_) return;
+  if (kind == bed_kind_ && IsSeChannelPlaying(bed_channel_)) return;
+  StopSeChannel(bed_channel_, kAmbientBedFadeMs);
+  bed_channel_ = -1;
+  bed_kind_ = -1;
+  if (kind < 0 || kind > 2) return;
+  bed_channel_ = PlaySe(kAmbientBedSe[kind], 0, 3);
+  if (bed_channel_ >= 0) bed_kind_ = kind;
+}
+
+void CSoundManager::StopAmbientBed() {
+  StopSeChannel(bed_channel_, 0);
+  bed_channel_ = -1;
+  bed_kind_ = -1;
+}
+
+CSoundManager* GetSoundManager() { return g_sound_manager; }
+
+bool InitSoundManager(const SSoundSettings& settings) {
+  ShutdownSoundManager();
+  auto manager = std::make_unique<CSoundManager>();
+  if (!manager->Init(settings)) return false;
+  g_sound_manager = manager.release();
+  return true;
+}
+
+void ShutdownSoundManager() {
+  delete g_sound_manager;
+  g_sound_manager = nullptr;
+}
+
+std::int32_t PlaySe(std::int32_t id, std::int32_t parameter, std::int32_t mode) {
+  return g_sound_manager ? g_sound_manager->PlaySe(id, parameter, mode) : -1;
+}
+
+std::int32_t PlaySeAt(std::int32_t id, float x, float y, float z, std::int32_t parameter,
+                      std::int32_t mode) {
+  return g_sound_manager ? g_sound_manager->PlaySeAt(id, x, y, z, parameter, mode) : -1;
+}
+
+std::int32_t PlaySeEx(std::int32_t id, float x, float y, float z, std::int32_t parameter,
+                      std::int32_t mode) {
+  return PlaySeAt(id, x, y, z, parameter, mode);
+}
+
+void StopSe() {
+  if (g_sound_manager) g_sound_manager->StopSe();
+}
+
+void StopSeChannel(std::int32_t channel, std::int32_t fade_ms) {
+  if (g_sound_manager) g_sound_manager->StopSeChannel(channel, fade_ms);
+}
+
+void StopAllSe() {
+  if (g_sound_manager) g_sound_manager->StopAllSe();
+}
+
+bool IsSeChannelPlaying(std::int32_t channel) {
+  return g_sound_manager && g_sound_manager->IsSeChannelPlaying(channel);
+}
+
+std::int32_t SetSeVolume(std::int32_t volume) {
+  if (!g_sound_manager) return 0;
+  g_sound_manager->SetSeVolume(volume);
+  return 1;
+}
+
+std::int32_t PlayBgm(std::int32_t id, std::int32_t fade_ms, std::int32_t flag) {
+  return g_sound_manager ? g_sound_manager->PlayBgm(id, fade_ms, flag) : -1;
+}
+
+void StopBgm(std::int32_t fade_ms) {
+  if (g_sound_manager) g_sound_manager->StopBgm(fade_ms);
+}
+
+void SetBgmVolume(std::int32_t volume, std::int32_t fade_ms) {
+  if (g_sound_manager) g_sound_manager->SetBgmVolume(volume, fade_ms);
+}
+
+std::int32_t GetCurrentBgm() { return g_sound_manager ? g_sound_manager->GetCurrentBgm() : -1; }
+
+void SetBushouVoiceTypeLookup(std::function<std::int32_t(std::int32_t)> lookup) {
+  g_voice_type_lookup = std::move(lookup);
+}
+
+std::int32_t PlayBushouVoice(std::int32_t officer_id, std::int32_t line,
+                             const obsl::SVector4* position) {
+  if (!g_sound_manager || !g_voice_type_lookup) return 0;
+  return g_sound_manager->PlayVoiceLine(g_voice_type_lookup(officer_id), line, position);
+}
+
+std::int32_t PlaySystemVoice(std::int32_t line) {
+  return g_sound_manager ? g_sound_manager->PlaySystemVoice(0, line) : 0;
+}
+
+std::int32_t PlaySystemVoice2(std::int32_t line) {
+  return g_sound_manager ? g_sound_manager->PlaySystemVoice(1, line) : 0;
+}
+
+void StopVoices(std::int32_t fade_ms) {
+  if (g_sound_manager) g_sound_manager->StopVoices(fade_ms);
+}
+
+void SetVoiceVolume(std::int32_t volume) {
+  if (g_sound_manager) g_sound_manager->SetVoiceVolume(volume);
+}
+
+void ReloadVoiceLanguage(bool japanese) {
+  if (g_sound_manager) g_sound_manager->ReloadVoiceLanguage(japanese);
+}
+
+void SetAmbientBed(std::int32_t kind) {
+  if (g_sound_manager) g_sound_manager->SetAmbientBed(kind);
+}
+
+void StopAmbientBed() {
+  if (g_sound_manager) g_sound_manager->StopAmbientBed();
+}
+
+std::int32_t UpdateSoundEngine(std::int32_t) {
+  return g_sound_manager ? g_sound_manager->UpdateEngine() : -1;
+}

@@ -1,0 +1,375 @@
+#include "game/core/sound/sound_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "fixtures/sound/stream_file_builder.h"
+#include "fixtures/sound/wave_bank_builder.h"
+#include "platform/audio/driver.h"
+#include "platform/audio/offline_backend.h"
+#include "sound/se/wave_bank.h"
+
+namespace {
+
+constexpr std::int32_t kSoundTestBankEntries = 70;
+constexpr std::int32_t kSoundTestTitleBgm = 51;  // file "BGM49.ovs"
+constexpr std::int32_t kSoundTestOtherBgm = 1;   // file "BGM01.ovs"
+
+void WriteSoundTestFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+// A stereo WAV of one constant level, long enough to play through a test.
+std::vector<std::uint8_t> SoundTestWav(std::int16_t level, std::uint32_t frames = 48'000) {
+  fixtures::WavSpec wav;
+  wav.samples = fixtures::SampleBytes(std::vector<std::int16_t>(frames * 2, level));
+  return fixtures::BuildWav(wav);
+}
+
+float PeakOf(const std::vector<float>& samples) {
+  float peak = 0.0f;
+  for (float s : samples) peak = std::max(peak, std::fabs(s));
+  return peak;
+}
+
+class SoundManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::path(::testing::TempDir()) /
+              ("sound_manager_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder_);
+    // Every effect loops at its own level until stopped.
+    fixtures::WaveBankBuilder bank;
+    for (std::int32_t i = 0; i < kSoundTestBankEntries; ++i) {
+      fixtures::WaveTrackSpec track;
+      track.data = fixtures::ConstantPcm16(480, 8'000);
+      track.flags = obsl::impl::se::kTrackLoops;
+      fixtures::WaveEntrySpec entry;
+      entry.tracks.push_back(track);
+      bank.Entry(entry);
+    }
+    const fixtures::WaveBankImage image = bank.Build();
+    WriteSoundTestFile(folder_ / "SE" / "SE_HEAD.owb", image.header);
+    WriteSoundTestFile(folder_ / "SE" / "SE_DATA.owb", image.data);
+    WriteSoundTestFile(folder_ / "BGM" / "BGM49.ovs", SoundTestWav(12'000));
+    WriteSoundTestFile(folder_ / "BGM" / "BGM01.ovs", SoundTestWav(6'000));
+    WriteSoundTestFile(folder_ / "VOICE" / "BV05_080.wav", SoundTestWav(9'000, 9'600));
+    WriteSoundTestFile(folder_ / "VOICE" / "SEV_MES_003.wav", SoundTestWav(9'000, 9'600));
+    WriteSoundTestFile(folder_ / "VOICE_JP" / "BV05_081.wav", SoundTestWav(9'000, 9'600));
+    settings_.base_folder = folder_.string() + "/";
+    settings_.program_folder = settings_.base_folder;
+    plat::audio::InstallAudioDriver([this] {
+      auto backend = std::make_unique<plat::audio::OfflineBackend>(2);
+      sink_ = backend.get();
+      return backend;
+    });
+  }
+  void TearDown() override {
+    ShutdownSoundManager();
+    SetBushouVoiceTypeLookup(nullptr);
+    plat::audio::InstallAudioDriver(nullptr);
+    std::filesystem::remove_all(folder_);
+  }
+
+  CSoundManager& Start() {
+    EXPECT_TRUE(InitSoundManager(settings_));
+    return *GetSoundManager();
+  }
+  // One game step of 10 ms and one mixer pass.
+  void Step() {
+    GetSoundManager()->Update(10.0);
+    sink_->RunPasses(1);
+  }
+  // Steps until `done` holds (the stream players decode on their own threads); false after
+  // about two seconds.
+  bool StepUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 2'000; ++i) {
+      Step();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  // The peak of the next `passes` passes.
+  float PeakOfPasses(int passes) {
+    sink_->TakeOutput();
+    for (int i = 0; i < passes; ++i) Step();
+    return PeakOf(sink_->TakeOutput());
+  }
+  bool HearsSound() {
+    return StepUntil([this] { return PeakOf(sink_->TakeOutput()) > 0.01f; });
+  }
+
+  std::filesystem::path folder_;
+  SSoundSettings settings_;
+  plat::audio::OfflineBackend* sink_ = nullptr;
+};
+
+TEST_F(SoundManagerTest, WithoutAManagerEveryCallIsHarmless) {
+  EXPECT_EQ(GetSoundManager(), nullptr);
+  EXPECT_EQ(PlaySe(12, 0, 3), -1);
+  EXPECT_FALSE(IsSeChannelPlaying(0));
+  EXPECT_EQ(SetSeVolume(50), 0);
+  EXPECT_EQ(PlayBgm(kSoundTestTitleBgm, 2'000, 0), -1);
+  EXPECT_EQ(GetCurrentBgm(), -1);
+  EXPECT_EQ(PlayBushouVoice(1, 80), 0);
+  EXPECT_EQ(PlaySystemVoice(0), 0);
+  EXPECT_EQ(UpdateSoundEngine(0), -1);
+  StopSeChannel(0, 0);
+  StopAllSe();
+  StopBgm(100);
+  StopVoices(0);
+  SetAmbientBed(0);
+}
+
+TEST_F(SoundManagerTest, StartUpMakesThePoolAndTheDevice) {
+  CSoundManager& manager = Start();
+  EXPECT_TRUE(manager.IsRunning());
+  EXPECT_EQ(manager.IndexedVoiceFiles(), 2u);
+  EXPECT_EQ(UpdateSoundEngine(0), 0);
+  ShutdownSoundManager();
+  EXPECT_EQ(GetSoundManager(), nullptr);
+}
+
+TEST_F(SoundManagerTest, WithTheSettingsOffNothingPlays) {
+  settings_.bgm = settings_.se = settings_.voice = false;
+  Start();
+  EXPECT_EQ(PlayBgm(kSoundTestTitleBgm, 0, 0), -1);
+  EXPECT_EQ(PlaySe(12, 0, 3), -1);
+  SetBushouVoiceTypeLookup([](std::int32_t) { return 5; });
+  EXPECT_EQ(PlayBushouVoice(7, 80), 0);
+  EXPECT_EQ(PlaySystemVoice(3), 0);
+  EXPECT_EQ(PeakOfPasses(30), 0.0f);
+}
+
+TEST_F(SoundManagerTest, TheTitleMusicIsHeard) {
+  Start();
+  ASSERT_EQ(PlayBgm(kSoundTestTitleBgm, 0, 0), 0);
+  EXPECT_EQ(GetCurrentBgm(), kSoundTestTitleBgm);
+  EXPECT_TRUE(GetSoundManager()->IsBgmPlaying());
+  EXPECT_TRUE(HearsSound());
+}
+
+TEST_F(SoundManagerTest, AnEffectIsHeardAndItsChannelStopsWithinOnePass) {
+  Start();
+  const std::int32_t channel = PlaySe(12, 0, 3);
+  ASSERT_GE(channel, 0);
+  EXPECT_TRUE(IsSeChannelPlaying(channel));
+  EXPECT_TRUE(HearsSound());
+  StopSeChannel(channel, 0);
+  Step();
+  sink_->TakeOutput();
+  sink_->RunPasses(1);
+  EXPECT_EQ(PeakOf(sink_->TakeOutput()), 0.0f);
+  EXPECT_FALSE(IsSeChannelPlaying(channel));
+}
+
+TEST_F(SoundManagerTest, APlacedEffectIsHeardAndTheVolumeScalesEffects) {
+  Start();
+  const std::int32_t channel = PlaySeEx(20, 0.0f, 0.0f, 0.5f, 0, 3);
+  ASSERT_GE(channel, 0);
+  EXPECT_TRUE(HearsSound());
+  const float full = PeakOfPasses(5);
+  EXPECT_EQ(SetSeVolume(0), 1);
+  // The new volume reaches the voices within a frame and a pass.
+  PeakOfPasses(2);
+  EXPECT_EQ(PeakOfPasses(5), 0.0f);
+  EXPECT_LT(full, 1.0f);
+  StopSe();  // the newest effect
+  Step();
+  EXPECT_FALSE(IsSeChannelPlaying(channel));
+}
+
+TEST_F(SoundManagerTest, RepeatModes) {
+  struct Case {
+    std::int32_t id, mode;
+    bool second_plays;  // a second start 100 ms after the first
+    bool first_stops;   // the second start stops the first
+  };
+  const Case cases[] = {
+      {12, 0, false, false}, {12, 1, true, false}, {12, 2, true, true},
+      {12, 3, false, false}, {35, 3, true, false}, {61, 3, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "id " << c.id << " mode " << c.mode);
+    Start();
+    const std::int32_t first = PlaySe(c.id, 0, c.mode);
+    ASSERT_GE(first, 0);
+    for (int i = 0; i < 10; ++i) Step();
+    const std::int32_t second = PlaySe(c.id, 0, c.mode);
+    EXPECT_EQ(second >= 0, c.second_plays);
+    Step();
+    EXPECT_EQ(IsSeChannelPlaying(first), !c.first_stops);
+    // After the guard time the same effect plays again in every mode.
+    for (int i = 0; i < 30; ++i) Step();
+    EXPECT_GE(PlaySe(c.id, 0, c.mode), 0);
+    ShutdownSoundManager();
+  }
+}
+
+TEST_F(SoundManagerTest, EffectsRefusedOrMissingGiveMinusOne) {
+  Start();
+  EXPECT_EQ(PlaySe(-1, 0, 3), -1);
+  EXPECT_EQ(PlaySe(216, 0, 3), -1);
+  GetSoundManager()->SetSeSuppressed(true);
+  EXPECT_EQ(PlaySe(12, 0, 3), -1);
+  GetSoundManager()->SetSeSuppressed(false);
+  // An id beyond the bank's entries gets a channel that is released at the next step.
+  const std::int32_t channel = PlaySe(100, 0, 1);
+  ASSERT_GE(channel, 0);
+  Step();
+  EXPECT_FALSE(IsSeChannelPlaying(channel));
+  // All 60 channels busy: the next effect has none.
+  for (std::int32_t i = 0; i < CSoundManager::kSeChannels; ++i) ASSERT_GE(PlaySe(1, 0, 1), 0);
+  EXPECT_EQ(PlaySe(1, 0, 1), -1);
+  StopAllSe();
+  EXPECT_FALSE(IsSeChannelPlaying(0));
+  EXPECT_GE(PlaySe(1, 0, 1), 0);
+}
+
+TEST_F(SoundManagerTest, AWrongBankLeavesEffectsSilent) {
+  WriteSoundTestFile(folder_ / "SE" / "SE_HEAD.owb", {1, 2, 3, 4});
+  Start();
+  EXPECT_EQ(PlaySe(12, 0, 3), -1);
+}
+
+TEST_F(SoundManagerTest, AnotherTrackReplacesTheMusic) {
+  Start();
+  ASSERT_EQ(PlayBgm(kSoundTestTitleBgm, 0, 0), 0);
+  ASSERT_TRUE(HearsSound());
+  ASSERT_EQ(PlayBgm(kSoundTestOtherBgm, 200, 0), 0);
+  EXPECT_EQ(GetCurrentBgm(), kSoundTestOtherBgm);
+  // The first track fades out over 100 ms, then the second starts at its own lower level.
+  const float title_peak = 12'000.0f / 32'768.0f;
+  EXPECT_TRUE(StepUntil([&] {
+    const float peak = PeakOf(sink_->TakeOutput());
+    return peak > 0.01f && peak < title_peak * 0.6f;
+  }));
+  StopBgm(0);
+  EXPECT_EQ(GetCurrentBgm(), -1);
+  EXPECT_TRUE(StepUntil([] { return !GetSoundManager()->IsBgmPlaying(); }));
+  EXPECT_EQ(PeakOfPasses(3), 0.0f);
+}
+
+TEST_F(SoundManagerTest, AnInactiveApplicationIsSilent) {
+  CSoundManager& manager = Start();
+  ASSERT_EQ(PlayBgm(kSoundTestTitleBgm, 0, 0), 0);
+  ASSERT_GE(PlaySe(12, 0, 3), 0);
+  ASSERT_TRUE(HearsSound());
+  manager.SetAppActive(false);
+  EXPECT_FALSE(IsSeChannelPlaying(0));
+  EXPECT_EQ(PlaySe(13, 0, 3), -1);
+  EXPECT_TRUE(StepUntil([this] { return PeakOf(sink_->TakeOutput()) == 0.0f; }));
+  EXPECT_EQ(GetCurrentBgm(), kSoundTestTitleBgm);
+  manager.SetAppActive(true);
+  EXPECT_TRUE(HearsSound());
+  EXPECT_GE(PlaySe(13, 0, 3), 0);
+}
+
+TEST_F(SoundManagerTest, MissingMusicIsRefused) {
+  Start();
+  EXPECT_EQ(PlayBgm(2, 0, 0), -1);   // its file is absent
+  EXPECT_EQ(PlayBgm(76, 0, 0), -1);  // no such situation
+  EXPECT_EQ(GetCurrentBgm(), -1);
+}
+
+TEST_F(SoundManagerTest, AnAssignmentChoosesTheFile) {
+  CSoundManager& manager = Start();
+  ASSERT_TRUE(manager.Assignments().Set(3, 0, kSoundTestTitleBgm));
+  ASSERT_EQ(PlayBgm(4, 0, 0), 0);  // a variant of situation 3
+  EXPECT_EQ(GetCurrentBgm(), 4);
+  EXPECT_TRUE(HearsSound());
+}
+
+TEST_F(SoundManagerTest, OfficerVoicesFromTheIndexedFiles) {
+  Start();
+  SetBushouVoiceTypeLookup([](std::int32_t officer) { return officer == 7 ? 5 : -1; });
+  EXPECT_EQ(PlayBushouVoice(7, 81), 0);  // no file for the line: skipped
+  EXPECT_EQ(PlayBushouVoice(8, 80), 0);  // unknown officer
+  EXPECT_EQ(PlaySystemVoice(36), 0);
+  EXPECT_EQ(PlaySystemVoice2(0), 0);
+  ASSERT_EQ(PlayBushouVoice(7, 80), 1);
+  EXPECT_TRUE(HearsSound());
+  StopVoices(0);
+  EXPECT_TRUE(StepUntil([this] { return PeakOf(sink_->TakeOutput()) == 0.0f; }));
+  // The same line heard from a map position.
+  const obsl::SVector4 position{0.0f, 0.0f, 2.0f, 0.0f};
+  ASSERT_EQ(PlayBushouVoice(7, 80, &position), 1);
+  EXPECT_TRUE(HearsSound());
+  EXPECT_EQ(PlaySystemVoice(3), 1);
+  // The Japanese folder has the other line only.
+  ReloadVoiceLanguage(true);
+  EXPECT_EQ(PlayBushouVoice(7, 80), 0);
+  EXPECT_EQ(PlayBushouVoice(7, 81), 1);
+}
+
+TEST_F(SoundManagerTest, TheAmbientBedKeepsOneChannel) {
+  CSoundManager& manager = Start();
+  SetAmbientBed(0);
+  Step();
+  std::vector<std::int32_t> playing;
+  for (std::int32_t c = 0; c < CSoundManager::kSeChannels; ++c) {
+    if (manager.IsSeChannelPlaying(c)) playing.push_back(c);
+  }
+  ASSERT_EQ(playing.size(), 1u);
+  SetAmbientBed(0);  // the same kind still playing: nothing changes
+  Step();
+  EXPECT_TRUE(manager.IsSeChannelPlaying(playing[0]));
+  StopAmbientBed();
+  Step();
+  EXPECT_FALSE(manager.IsSeChannelPlaying(playing[0]));
+}
+
+TEST(BgmAssignmentsTest, SetRefusesBadValuesAndFillsVariants) {
+  CBgmAssignments map;
+  EXPECT_FALSE(map.Set(3, 0, 76));
+  EXPECT_FALSE(map.Set(3, 1, 400));
+  EXPECT_FALSE(map.Set(3, 2, 0));
+  EXPECT_FALSE(map.Set(76, 0, 1));
+  ASSERT_TRUE(map.Set(2, 1, 17));
+  for (std::int32_t situation : {2, 52, 53}) {
+    BgmKind kind = BgmKind::kBuiltIn;
+    std::int32_t id = -1;
+    ASSERT_TRUE(map.Get(&kind, &id, situation));
+    EXPECT_EQ(kind, BgmKind::kDownloadable);
+    EXPECT_EQ(id, 17);
+  }
+  BgmKind kind = BgmKind::kDownloadable;
+  std::int32_t id = 99;
+  EXPECT_FALSE(map.Get(&kind, &id, -1));
+  EXPECT_EQ(id, 99);
+}
+
+TEST(BgmAssignmentsTest, TheSaveFormRoundTrips) {
+  CBgmAssignments map;
+  ASSERT_TRUE(map.Set(6, 0, 30));
+  ASSERT_TRUE(map.Set(40, 1, 12));
+  const CBgmAssignments::SaveForm saved = map.ToSaveForm();
+  EXPECT_EQ(saved[0], 400);
+  EXPECT_EQ(saved[7], 430);
+  EXPECT_EQ(saved[40], 12);
+
+  CBgmAssignments reloaded;
+  reloaded.Reload(saved, [](std::int32_t content) { return content == 12; });
+  EXPECT_EQ(reloaded.ToSaveForm(), saved);
+  // Content that is not installed and values out of range are skipped.
+  CBgmAssignments::SaveForm odd = CBgmAssignments().ToSaveForm();
+  odd[1] = 5;
+  odd[9] = -1;
+  odd[10] = 476;
+  CBgmAssignments skipped;
+  skipped.Reload(odd, [](std::int32_t) { return false; });
+  EXPECT_EQ(skipped.ToSaveForm(), CBgmAssignments().ToSaveForm());
+}
+
+}  // namespace
