@@ -182,9 +182,7 @@ bool CShisetsuObj::IsHostileTo(const CMapObject* object) const {
 }
 
 std::int32_t CShisetsuObj::GetRequiredBuildPoints() const {
-  if (IsBaseKind()) {
-    if (const CKyoten* base = GetKyoten()) return CalcMaxTaikyuu(base);
-  }
+  if (const CKyoten* base = GetKyotenIfBaseKind()) return CalcMaxTaikyuu(base);
   return CShisetsu::GetBuildAmount(shisetsu_);
 }
 
