@@ -79,8 +79,6 @@ class IMapContract {
                                    void* context) = 0;
   // Sum of the innovation bytes of the base's built districts that have a facility kind.
   virtual std::int32_t SumKyotenFacilityInnovation(const CMapObject* base) = 0;
-  // A base's soldiers plus the soldiers of the units kept at it.
-  virtual std::int32_t GetKyotenSoldiersWithGarrison(const CMapObject* base) = 0;
   // The base's per-index value n.
   virtual std::int32_t GetKyotenSlotValue(const CMapObject* base, std::int32_t n) = 0;
 
