@@ -261,7 +261,7 @@ TEST_F(SeiryokuStatsTest, BaseSumsPassOverNullEntriesAndBasesWithoutAMapObject) 
   base_->slotValues[1] = 4;
   corps_->MemberBases().push_back(nullptr);
   corps_->MemberBases().push_back(Kyoten(11));  // not on the map
-  KeepUnit(11, 2, 5);  // its units count all the same
+  KeepUnit(11, 2, 5);                           // its units count all the same
   fixtures::TestMapObject& last = AddMember(corps_, 12);
   KeepUnit(12, 1, 20);
   last.slotValues[1] = 6;
