@@ -483,7 +483,7 @@ CMapObject* CEntityRef::GetMapObjectDirect() const {
   if (!IsValid()) return nullptr;
   if (kind_ == EntityKind::ShisetsuObj) {
     const CShisetsuObj* building = GetShisetsuObjRaw();
-    return building->IsBaseKind() ? building->GetKyoten() : nullptr;
+    return building->GetKyotenIfBaseKind();
   }
   return GetMapObjectRaw();
 }

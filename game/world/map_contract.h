@@ -69,7 +69,6 @@ class IMapContract {
   virtual std::int32_t GetDisplayedSoldiers(const CMapObject* object) = 0;
 
   // ---- bases
-  virtual std::int32_t GetMaxTaikyuu(const CMapObject* base) = 0;
   virtual void GetKyotenFootprint(const CMapObject* base, std::int32_t& width,
                                   std::int32_t& height) = 0;
   // The map-network element a base stands on followed by the elements linked to it
@@ -80,12 +79,8 @@ class IMapContract {
                                    void* context) = 0;
   // Sum of the innovation bytes of the base's built districts that have a facility kind.
   virtual std::int32_t SumKyotenFacilityInnovation(const CMapObject* base) = 0;
-  // A base's soldiers plus the soldiers of the units kept at it.
-  virtual std::int32_t GetKyotenSoldiersWithGarrison(const CMapObject* base) = 0;
   // The base's per-index value n.
   virtual std::int32_t GetKyotenSlotValue(const CMapObject* base, std::int32_t n) = 0;
-  // The base standing at a vertex, or null.
-  virtual CMapObject* GetVertexKyoten(const CMapGraphVertex* vertex) = 0;
 
   // ---- army units
   virtual CKaidou* GetButaiRoad(const CMapObject* unit) = 0;

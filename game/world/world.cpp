@@ -8,6 +8,7 @@
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_world_sources.h"
 #include "game/world/bases/shisetsu.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/rengou.h"
@@ -149,6 +150,7 @@ void CWorld::Create() {
   WorkerThread::Instance().SetFinisher(world.get());
   SetRandomGameValuesSource(&WorldRandomGameValues);
   SetGroupAbilitySource(&WorldGroupAbilitySource());
+  SetKyotenSources(&WorldKyotenSources());
   InstallKukakuEntityAccess();
   GetWorldServices().SetUpSaveFolder();
 }
@@ -161,6 +163,7 @@ void DestroyWorld() {
   GetWorldServices().ResetGameUi();
   SetRandomGameValuesSource(nullptr);
   SetGroupAbilitySource(nullptr);
+  SetKyotenSources(nullptr);
   WorkerThread::Instance().SetFinisher(nullptr);
   world.reset();
 }

@@ -38,6 +38,14 @@ CMapCell* GetMapCell(std::int32_t id);
 // Null-safe district test: false for null without asking, else the district's own test.
 bool TestKukaku(const CKukaku* kukaku);
 
+// Null-safe: the record's signed category byte equals the value (traits, renovation
+// designs); false for null.
+template <class Record>
+requires requires(const Record& r) { r.category; }
+bool HasCategory(const Record* record, std::int32_t value) {
+  return record != nullptr && record->category == value;
+}
+
 // The level of a district in an attribute, and the threshold of the next level:
 // (level + 1) x NAISEI_H07_SHISETSU_IKICHI. 0 for a null district.
 std::int32_t GetKukakuLevel(const CKukaku* kukaku, std::int32_t attribute);

@@ -215,6 +215,16 @@ class CKyoten : public CMapObject, public CWorldRecord {
   // Officers at the base by category 0..3 (category 0 serve there); null outside.
   GameList<CBushou*>* Residents(std::int32_t category);
   const GameList<CBushou*>* Residents(std::int32_t category) const;
+  // The resident cursors of a category (KyotenResidentsBegin / End of world_cursors.h,
+  // which callers include). Templates only because that header includes this one.
+  template <class Category = std::int32_t>
+  auto ResidentsBegin(Category category) const {
+    return KyotenResidentsBegin(this, category);
+  }
+  template <class Category = std::int32_t>
+  auto ResidentsEnd(Category category) const {
+    return KyotenResidentsEnd(this, category);
+  }
   // Appends unless present; removes every entry.
   void AddResident(std::int32_t category, CBushou* officer);
   void RemoveResident(std::int32_t category, CBushou* officer);

@@ -37,7 +37,7 @@ class IKyotenSources {
   virtual bool TestProvinceFlag(std::int32_t province, std::int32_t n) = 0;
   // The main castle of a valid province; null otherwise.
   virtual CKyoten* GetProvinceMainCastle(std::int32_t province) = 0;
-  // The map point of a map node: (64 x + 32, 64 y + 32) of its node position.
+  // The map point of a map node (its stored position in map units).
   virtual MapPoint GetNodeMapPoint(std::int32_t node) = 0;
   // Bit 2 of the node's terrain flags: a mountain site.
   virtual bool IsMountainNode(std::int32_t node) = 0;

@@ -5,6 +5,7 @@
 #include "game/save/archive.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_formulas.h"
 #include "game/world/bases/shisetsu.h"
 #include "game/world/clans/hostility_predicates.h"
 #include "game/world/clans/seiryoku_hostility.h"
@@ -181,10 +182,7 @@ bool CShisetsuObj::IsHostileTo(const CMapObject* object) const {
 }
 
 std::int32_t CShisetsuObj::GetRequiredBuildPoints() const {
-  IMapContract* map = GetMapContract();
-  if (IsBaseKind() && map != nullptr) {
-    if (CMapObject* base = OwnerBaseObject()) return map->GetMaxTaikyuu(base);
-  }
+  if (const CKyoten* base = GetKyotenIfBaseKind()) return CalcMaxTaikyuu(base);
   return CShisetsu::GetBuildAmount(shisetsu_);
 }
 

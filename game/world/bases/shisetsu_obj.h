@@ -64,6 +64,8 @@ class CShisetsuObj : public CWorldObject {
   ShisetsuOwnerKind GetOwnerKind() const { return ownerKind_; }
   // The owner base, or null when the owner is no base.
   CKyoten* GetKyoten() const;
+  // The owner base of a base-kind building; null for other kinds.
+  CKyoten* GetKyotenIfBaseKind() const { return IsBaseKind() ? GetKyoten() : nullptr; }
   // For a base kind: the owner clan, or the owning clan of the owner base; else null.
   CSeiryoku* GetOwnerClan() const;
 
@@ -117,6 +119,8 @@ class CShisetsuObj : public CWorldObject {
   bool IsCategory(std::int32_t category) const { return GetCategory() == category; }
   bool IsKind56or57() const { return IsKindId(56) || IsKindId(57); }
   bool IsKind53to55() const { return IsKindId(53) || IsKindId(54) || IsKindId(55); }
+  bool IsKind54() const { return IsKindId(54); }
+  bool IsKind55() const { return IsKindId(55); }
   // Bit 0 of the kind's flag byte: the rules ruin the building at durability 0 only then.
   bool GetKindFlag() const;
   bool IsValidTribeBuilding() const { return IsValid() && IsTribeKind(); }

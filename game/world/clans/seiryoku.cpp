@@ -284,10 +284,7 @@ std::int32_t CSeiryoku::CountHonjou() const {
 }
 
 std::int32_t CSeiryoku::CountSoldiers() const {
-  return SumMapValue([&](auto value) { return SumOverKyoten(this, value); },
-                     [](IMapContract& map, const CKyoten& base) {
-                       return map.GetKyotenSoldiersWithGarrison(&base);
-                     });
+  return SumOverKyoten(this, [](const CKyoten& base) { return base.GetTotalSoldiers(); });
 }
 
 std::int32_t CSeiryoku::SumKyotenSlotValue(std::int32_t n) const {

@@ -260,6 +260,8 @@ class CSeiryoku : public CWorldRecord {
   CRengou* GetRengou() const { return rengou_; }
   // Stores the coalition and marks the relation cache stale.
   void SetRengou(CRengou* rengou);
+  // The same under the name the diplomacy rules use.
+  void SetCoalition(CRengou* rengou) { SetRengou(rengou); }
   bool IsRengouLeader() const;
   bool IsInPlayerRengou() const;
 

@@ -88,6 +88,17 @@ class CGundan : public CBasicRecord {
   // The member bases (no duplicates) and the enrolled officers, in list order.
   GameList<CKyoten*>& MemberBases() { return memberBases_; }
   const GameList<CKyoten*>& MemberBases() const { return memberBases_; }
+  // The cursors over the residents of a category at every member base (GundanResidentsBegin
+  // / End of world_cursors.h, which callers include). Templates only because that header
+  // includes this one.
+  template <class Category = std::int32_t>
+  auto ResidentsBegin(Category category) const {
+    return GundanResidentsBegin(this, category);
+  }
+  template <class Category = std::int32_t>
+  auto ResidentsEnd(Category category) const {
+    return GundanResidentsEnd(this, category);
+  }
   GameList<CBushou*>& Officers() { return officers_; }
   const GameList<CBushou*>& Officers() const { return officers_; }
   void AddMemberBase(CKyoten* base);

@@ -46,6 +46,8 @@ class CMapObject {
   virtual bool IsKokujinSide() const = 0;
   // An army unit a tribe raised.
   virtual bool IsKokujinButai() const = 0;
+  // A tribe itself: on the tribe side and not one of its army units.
+  bool IsKokujin() const { return IsKokujinSide() && !IsKokujinButai(); }
   // The tribe-unit flag of an army unit; false for bases and tribes.
   virtual bool HasKokujinFlag() const { return false; }
   // The tribe the object belongs to; null by default.

@@ -76,8 +76,8 @@ void CollectObjectsNear(std::vector<CMapObject*>& out, CMapGraphElement* element
       const CMapNode* node = includeBuildings ? GetObjectNode(e) : nullptr;
       const CShisetsuObj* building =
           node != nullptr ? node->GetOccupant().GetShisetsuObjRaw() : nullptr;
-      if (building != nullptr && building->IsBaseKind() && IsValidRecord(building->GetKyoten()))
-        AppendObjectOnce(out, building->GetKyoten());
+      CKyoten* buildingBase = building != nullptr ? building->GetKyotenIfBaseKind() : nullptr;
+      if (IsValidRecord(buildingBase)) AppendObjectOnce(out, buildingBase);
     }
     for (std::int32_t i = 0; i < e->neighbourCount; ++i) {
       const CMapGraphElement* n = e->GetNeighbour(i);

@@ -54,7 +54,7 @@ std::uint64_t NodePriority(IMapContract* map, CMapObject* unit) {
   const CBushou* commander = ButaiCommanderOf(unit);
   const bool tests[8] = {
       !unit->IsKokujinButai(),
-      vertex != nullptr && IsKyotenHostileToButai(map->GetVertexKyoten(vertex), unit),
+      vertex != nullptr && IsKyotenHostileToButai(vertex->GetKyoten(), unit),
       map->HasFirstObjectList(unit),
       (ButaiFlagsOf(unit) & kButaiFlagsLowPriority) == 0,
       map->GetButaiMode(unit) != 1,

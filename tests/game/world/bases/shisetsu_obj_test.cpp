@@ -2,6 +2,7 @@
 // footprint and the saved part.
 #include "game/world/bases/shisetsu_obj.h"
 
+#include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/save/archive.h"
@@ -31,13 +32,15 @@ class ShisetsuObjTest : public ::testing::Test {
     fort.height = 4;
     map_.SetShisetsuMapInfo(fortKind_, fort);
     base_ = &map_.AddKyoten(&world_.Seiryoku(3), 5);
-    base_->maxTaikyuu = 1000;
+    // The owner base's maximum durability: a main castle of level 0 on a plain site.
+    params_.Set(ParamId::TAIKYUU_H07_HONJOU_MAX_LV0, 1000);
     base_->footprintW = 5;
     base_->footprintH = 5;
   }
 
   fixtures::TestWorld world_;
   fixtures::MapDouble map_{world_};
+  fixtures::ParamOverride params_;
   CShisetsu* keepKind_ = nullptr;
   CShisetsu* fortKind_ = nullptr;
   fixtures::TestMapObject* base_ = nullptr;
@@ -57,6 +60,24 @@ TEST_F(ShisetsuObjTest, PlacementSetsCellAndSite) {
   b.GetFootprint(w, h);
   EXPECT_EQ(w, 3);
   EXPECT_EQ(b.GetAnchorCell(), (MapPoint{3, 2}));
+}
+
+TEST_F(ShisetsuObjTest, ABaseKindTakesItsMaximumFromTheOwnerBaseRecord) {
+  params_.Set(ParamId::TAIKYUU_H07_HONJOU_MAX_LV2, 2500)
+      .Set(ParamId::TAIKYUU_H07_SHIJOU_MAX_LV2, 1800);
+  CKyoten* base = world_.Record<CKyoten>(5);
+  CShisetsuObj b;
+  b.Place(keepKind_, {0, 0}, 0, 2, false);
+  EXPECT_EQ(b.GetRequiredBuildPoints(), 300);  // no owner base: the kind's build amount
+  b.SetOwnerKyoten(base);
+  base->SetLevel(2);
+  EXPECT_EQ(b.GetRequiredBuildPoints(), 2500);
+  world_.SetHonjou(base, false);
+  EXPECT_EQ(b.GetRequiredBuildPoints(), 1800);
+  CShisetsuObj fort;
+  fort.Place(fortKind_, {0, 0}, 0, 2, false);
+  fort.SetOwnerKyoten(base);
+  EXPECT_EQ(fort.GetRequiredBuildPoints(), 400);  // not a base kind
 }
 
 TEST_F(ShisetsuObjTest, DurabilityFollowsTheOwnerBaseMaximumAndSwitchesTheDisplay) {

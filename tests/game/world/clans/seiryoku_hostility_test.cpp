@@ -137,6 +137,7 @@ TEST_F(ClanRuleTest, AgreementSettersMarkThePairsStaleAndTheWarMonthsDoNot) {
       {"reinforcement", [](CSeiryoku& a, CSeiryoku& b) { a.SetEngunMonths(&b, 1); }},
       {"suzerain", [](CSeiryoku& a, CSeiryoku&) { a.SetSuzerain(nullptr); }},
       {"coalition", [](CSeiryoku& a, CSeiryoku&) { a.SetRengou(nullptr); }},
+      {"coalition by its other name", [](CSeiryoku& a, CSeiryoku&) { a.SetCoalition(nullptr); }},
   };
   for (const Setter& s : setters) {
     SCOPED_TRACE(s.name);

@@ -37,6 +37,12 @@ class SeiryokuStatsTest : public ::testing::Test {
 
   CBushou& Lord() { return world_.Bushou(40); }
   CKyoten* Kyoten(std::int32_t id) { return world_.Record<CKyoten>(id); }
+  // An army unit of the soldiers kept at the base.
+  void KeepUnit(std::int32_t baseId, std::int32_t unitId, std::int32_t soldiers) {
+    CButai* unit = world_.Record<CButai>(unitId);
+    unit->SetSoldiers(soldiers);
+    Kyoten(baseId)->AddButai(unit);
+  }
 
   // A base of the clan: the world's base record `id`, listed last among the corps' member
   // bases, and its map object.
@@ -199,9 +205,10 @@ TEST_F(SeiryokuStatsTest, CorpsSumsTreasureCountAndMainCorpsByte) {
   second->SetStock(2, 7);
   EXPECT_EQ(clan_->SumGundanGold(), 750);
   EXPECT_EQ(clan_->SumGundanStock(2), 7);
-  base_->soldiers = 3000;
-  fixtures::TestMapObject& fort = AddMember(second, 11);
-  fort.soldiers = 1200;
+  KeepUnit(kBaseId, 0, 3000);
+  AddMember(second, 11);
+  KeepUnit(11, 1, 1000);
+  KeepUnit(11, 2, 200);
   EXPECT_EQ(clan_->CountSoldiers(), 4200);
   for (int i = 0; i < 3; ++i) clan_->AddKahou(world_.Record<CKahou>(i));
   world_.Record<CKahou>(0)->SetState(1);
@@ -250,14 +257,15 @@ TEST_F(SeiryokuStatsTest, BaseValueSumsRunOverEveryMemberBaseOfEveryCorps) {
 }
 
 TEST_F(SeiryokuStatsTest, BaseSumsPassOverNullEntriesAndBasesWithoutAMapObject) {
-  base_->soldiers = 300;
+  KeepUnit(kBaseId, 0, 300);
   base_->slotValues[1] = 4;
   corps_->MemberBases().push_back(nullptr);
   corps_->MemberBases().push_back(Kyoten(11));  // not on the map
+  KeepUnit(11, 2, 5);                           // its units count all the same
   fixtures::TestMapObject& last = AddMember(corps_, 12);
-  last.soldiers = 20;
+  KeepUnit(12, 1, 20);
   last.slotValues[1] = 6;
-  EXPECT_EQ(clan_->CountSoldiers(), 320);
+  EXPECT_EQ(clan_->CountSoldiers(), 325);
   EXPECT_EQ(clan_->SumKyotenSlotValue(1), 10);
   EXPECT_EQ(world_.Seiryoku(9).CountSoldiers(), 0);  // no corps
 }

@@ -8,6 +8,7 @@
 #include "game/core/param_table.h"
 #include "game/world/clans/hostility_predicates.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/map/map_node.h"
 #include "game/world/sim_presentation.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +194,28 @@ TEST_F(RelationCacheTest, UnitsOfEqualStandingRankByTheirIdAndOthersKeepTheirSlo
   EXPECT_EQ(tribeUnit.nodeSlot, 0x33);
   EXPECT_EQ(inactive.nodeSlot, 0x44);
   EXPECT_NE(inactive.Butai().GetFlags() & kButaiFlagNodeLead, 0u);
+}
+
+TEST_F(RelationCacheTest, AUnitAtAnEnemyBasesVertexRanksFirst) {
+  CMapGraphVertex* v = map_.AddVertex(3, {0, 0});
+  CMapGraphVertex* w = map_.AddVertex(4, {64, 0});
+  TestMapObject& plain = UnitAt(&C(1), v, 4);
+  TestMapObject& besieging = UnitAt(&C(1), v, 3);
+  besieging.vertex = w;
+  auto order = [] {
+    std::vector<CMapObject*> seen;
+    for (PoolNode* n = Cache().NodeUnits().Head(3); n != nullptr; n = n->next)
+      seen.push_back(n->As<CMapObject>());
+    return seen;
+  };
+  Cache().ArrangeNode(3);  // no base at w: the higher id first
+  EXPECT_EQ(order(), (std::vector<CMapObject*>{plain.Object(), besieging.Object()}));
+  // The base standing on w's map node is clan 2's, at war with clan 1.
+  TestMapObject& base = map_.AddKyoten(&C(2));
+  world_.World().GetMapNode(4)->SetOccupantKyoten(&base.Kyoten());
+  Cache().ArrangeNode(3);
+  EXPECT_EQ(order(), (std::vector<CMapObject*>{besieging.Object(), plain.Object()}));
+  world_.World().GetMapNode(4)->ClearOccupant();
 }
 
 TEST_F(RelationCacheTest, ManyUnitsOfOneSideSaturateTheOrdinal) {
