@@ -142,7 +142,7 @@ bool CQuadTree::Init(std::int32_t levels, float minX, float minY, float maxX, fl
   for (std::int32_t k = 0; k < kMaxLevels + 2; ++k) levelSize_[k] = 1 << (2 * k);
   const std::int32_t nodeCount = (levelSize_[levels + 1] - 1) / 3;
   allocator_ = allocator;
-  cells_ = TakeZeroedManagerBlock<MapObjectLink*>(allocator, static_cast<std::uint32_t>(nodeCount));
+  cells_ = TakeZeroedManagerBlock<QuadTreeCell>(allocator, static_cast<std::uint32_t>(nodeCount));
   if (cells_ == nullptr) return false;
   nodeCount_ = nodeCount;
   levels_ = levels;
@@ -200,13 +200,22 @@ std::int32_t CQuadTree::NodeOfRect(float xa, float ya, float xb, float yb) const
   return node < nodeCount_ ? static_cast<std::int32_t>(node) : 0;
 }
 
+void CQuadTree::AddToSubtreeCounts(std::int32_t node, std::int32_t delta) {
+  for (;;) {
+    cells_[node].subtreeCount += delta;
+    if (node == 0) return;
+    node = (node - 1) / 4;
+  }
+}
+
 void CQuadTree::PushFront(MapObjectLink* link, std::int32_t node) {
-  MapObjectLink*& head = cells_[node];
+  MapObjectLink*& head = cells_[node].head;
   link->cell = node;
   link->cellPrev = nullptr;
   link->cellNext = head;
   if (head != nullptr) head->cellPrev = link;
   head = link;
+  AddToSubtreeCounts(node, 1);
   ++count_;
 }
 
@@ -215,9 +224,10 @@ void CQuadTree::Unlink(MapObjectLink* link) {
   if (link->cellPrev != nullptr) {
     link->cellPrev->cellNext = link->cellNext;
   } else {
-    cells_[link->cell] = link->cellNext;
+    cells_[link->cell].head = link->cellNext;
   }
   if (link->cellNext != nullptr) link->cellNext->cellPrev = link->cellPrev;
+  AddToSubtreeCounts(link->cell, -1);
   link->cell = -1;
   link->cellPrev = link->cellNext = nullptr;
   --count_;
@@ -226,7 +236,7 @@ void CQuadTree::Unlink(MapObjectLink* link) {
 void CQuadTree::CollectNode(std::int32_t node, CMapObjectResultList& out,
                             const CMapObject* skip) const {
   if (node < 0 || node >= nodeCount_) return;
-  for (const MapObjectLink* link = cells_[node]; link != nullptr; link = link->cellNext) {
+  for (const MapObjectLink* link = cells_[node].head; link != nullptr; link = link->cellNext) {
     if (link->object != skip && !out.Append(link->object)) return;
   }
 }
@@ -235,6 +245,7 @@ void CQuadTree::CollectDescendants(std::int32_t node, CMapObjectResultList& out,
                                    const CMapObject* skip) const {
   if (node < 0 || 4 * node + 1 >= nodeCount_) return;
   for (std::int32_t child = 4 * node + 1; child <= 4 * node + 4; ++child) {
+    if (cells_[child].subtreeCount == 0) continue;
     CollectNode(child, out, skip);
     CollectDescendants(child, out, skip);
   }
@@ -252,8 +263,10 @@ void CQuadTree::CollectAncestors(std::int32_t node, CMapObjectResultList& out,
 void CQuadTree::CollectRelated(std::int32_t node, CMapObjectResultList& out,
                                const CMapObject* skip) const {
   if (node < 0 || node >= nodeCount_) return;
-  CollectNode(node, out, skip);
-  CollectDescendants(node, out, skip);
+  if (cells_[node].subtreeCount > 0) {
+    CollectNode(node, out, skip);
+    CollectDescendants(node, out, skip);
+  }
   CollectAncestors(node, out, skip);
 }
 

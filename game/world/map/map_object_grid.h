@@ -101,7 +101,14 @@ class CMapObjectResultList {
   std::int32_t capacity_ = 0;
 };
 
-// A linear quad tree over a rectangle; each node keeps a list of links (newest first).
+// A node of a quad tree: its list of links (newest first) and the number of links in the
+// node and all its descendants, so that collecting passes over empty subtrees.
+struct QuadTreeCell {
+  MapObjectLink* head;
+  std::int32_t subtreeCount;
+};
+
+// A linear quad tree over a rectangle.
 class CQuadTree {
  public:
   static constexpr std::int32_t kMaxLevels = 9;
@@ -142,12 +149,19 @@ class CQuadTree {
   std::int32_t GetLevels() const { return levels_; }
   // Links placed in nodes.
   std::int32_t GetCount() const { return count_; }
+  // Links in the node and its descendants; 0 for a node out of range.
+  std::int32_t GetSubtreeCount(std::int32_t node) const {
+    return node >= 0 && node < nodeCount_ ? cells_[node].subtreeCount : 0;
+  }
   float GetCellWidth() const { return cellWidth_; }
   float GetCellHeight() const { return cellHeight_; }
 
  private:
+  // Adds delta to the subtree counts of the node and of its ancestors.
+  void AddToSubtreeCounts(std::int32_t node, std::int32_t delta);
+
   obgl::IMemoryAllocator* allocator_ = nullptr;
-  MapObjectLink** cells_ = nullptr;
+  QuadTreeCell* cells_ = nullptr;
   std::int32_t levelSize_[kMaxLevels + 2] = {};
   float width_ = 0, height_ = 0;
   float minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;

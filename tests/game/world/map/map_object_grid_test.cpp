@@ -182,6 +182,8 @@ TEST_F(MapObjectGridTest, AMovedUnitIsFoundOnlyAtItsNewPlaceAfterReindexing) {
   EXPECT_NE(unit.GetGridNode(), node);
   EXPECT_EQ(unit.GetGridNode(), grid_.NodeOf(&unit));
   EXPECT_EQ(grid_.Tree(CMapObjectGrid::kOthers).GetCount(), 1);
+  EXPECT_EQ(grid_.Tree(CMapObjectGrid::kOthers).GetSubtreeCount(node), 0);
+  EXPECT_EQ(grid_.Tree(CMapObjectGrid::kOthers).GetSubtreeCount(unit.GetGridNode()), 1);
   grid_.CollectNear(from.x, from.y, 10, true, false, nullptr);
   EXPECT_FALSE(GridResultHas(grid_, &unit));
   grid_.CollectNear(to.x, to.y, 10, true, false, nullptr);
@@ -210,9 +212,12 @@ TEST_F(MapObjectGridTest, RemovingUnlinksAndANeverInsertedObjectChangesNothing) 
 
   GridMapObject* gone = set.objects[25].get();
   const std::int32_t node = gone->GetGridNode();
+  const std::int32_t nodeSubtree = grid_.Tree(CMapObjectGrid::kOthers).GetSubtreeCount(node);
   grid_.Remove(gone);
   EXPECT_EQ(gone->GetGridNode(), node);  // left as it was
   EXPECT_EQ(grid_.Tree(CMapObjectGrid::kOthers).GetCount(), 39);
+  EXPECT_EQ(grid_.Tree(CMapObjectGrid::kOthers).GetSubtreeCount(0), 39);
+  EXPECT_EQ(grid_.Tree(CMapObjectGrid::kOthers).GetSubtreeCount(node), nodeSubtree - 1);
   EXPECT_EQ(grid_.Pool(CMapObjectGrid::kOthers).GetUsed(), 39);
   grid_.CollectNear(p.x, p.y, 300000, true, true, nullptr);
   EXPECT_EQ(grid_.GetResultCount(), static_cast<std::int32_t>(before.size()) - 1);
