@@ -233,5 +233,6 @@ class CMapObjectGrid {
   std::int32_t refused_ = 0;
 };
 
-// The one grid of the game, constructed on first use.
+// The one grid of the game, constructed on first use. Its owner releases it before the
+// allocator it was brought up on goes away.
 CMapObjectGrid& GetMapObjectGrid();
