@@ -306,6 +306,8 @@ std::int32_t CMapObjectGrid::NodeOf(const CMapObject* object) const {
 bool CMapObjectGrid::Insert(CMapObject* object) {
   if (object == nullptr || !IsReady()) return false;
   const std::int32_t index = IndexOf(object);
+  // A second link would outlive the object's removal and point at it after it is gone.
+  if (links_[index].Find(object) != nullptr) return false;
   MapObjectLink* link = links_[index].Take(object);
   if (link == nullptr) {
     ++refused_;

@@ -199,8 +199,8 @@ class CMapObjectGrid {
   bool IsReady() const { return trees_[kBases].GetNodeCount() > 0; }
 
   // Links the object into the node of its grid rectangle and stores the node in the
-  // object. False, with nothing changed, for null, before Init, or when the object's pool
-  // is used up (the refusal is counted).
+  // object. False, with nothing changed, for null, before Init, for an object already
+  // linked, or when the object's pool is used up (that refusal is counted).
   bool Insert(CMapObject* object);
   // Unlinks the object; an object that is not linked is ignored. Its grid node stays.
   void Remove(CMapObject* object);

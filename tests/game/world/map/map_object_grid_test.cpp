@@ -224,6 +224,13 @@ TEST_F(MapObjectGridTest, RemovingUnlinksAndANeverInsertedObjectChangesNothing) 
   EXPECT_FALSE(GridResultHas(grid_, gone));
   // Its link is free again.
   EXPECT_TRUE(grid_.Insert(gone));
+  // A second insertion is refused: one removal takes the object out for good.
+  EXPECT_FALSE(grid_.Insert(gone));
+  EXPECT_EQ(grid_.Pool(CMapObjectGrid::kOthers).GetUsed(), 40);
+  EXPECT_EQ(grid_.GetRefusedCount(), 0);
+  grid_.Remove(gone);
+  grid_.CollectNear(p.x, p.y, 300000, true, true, nullptr);
+  EXPECT_FALSE(GridResultHas(grid_, gone));
 }
 
 // The non-base pool holds 700 units and 256 tribes; one more is refused, counted, and the
