@@ -40,6 +40,12 @@ class CButai : public CMapObject, public CWorldRecord {
   void RemoveMember(CBushou* officer) override { members_.remove(officer); }
   const GameList<CBushou*>& GetResidents() const override { return officers_; }
   std::int32_t GetIndex() const override;
+  // The unit's current position on the map.
+  MapPoint GetPosition() const override { return position_; }
+  void SetPosition(MapPoint position) { position_ = position; }
+  // A marching unit spans a wider square of the spatial grid than a base or a tribe.
+  static constexpr std::int32_t kGridHalfSize = 1024;
+  std::int32_t GetGridHalfSize() const override { return kGridHalfSize; }
 
   // ---- world record
   int GetType() const override { return kType; }
@@ -70,6 +76,7 @@ class CButai : public CMapObject, public CWorldRecord {
   GameList<CBushou*> officers_;
   GameList<CBushou*> members_;
   CEntityRef home_;
+  MapPoint position_{};
   std::uint32_t flags_ = 0;
   bool active_ = false;
 };

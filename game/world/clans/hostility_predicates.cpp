@@ -35,10 +35,12 @@ bool IsKokujinObject(const CMapObject* object) {
   return object != nullptr && object->IsKokujinSide() && !object->IsKokujinButai();
 }
 
-bool IsButaiCoveredByPact(const CMapObject* object, const CSeiryoku* seiryoku) {
+namespace {
+
+// One of the object's officers holds a pact entry in force for the clan.
+bool MembersHoldPactFor(const CMapObject* object, const CSeiryoku* seiryoku) {
   const CWorld* world = GetWorld();
-  if (object == nullptr || seiryoku == nullptr || world == nullptr || !IsButaiObject(object))
-    return false;
+  if (object == nullptr || seiryoku == nullptr || world == nullptr) return false;
   CGameState* state = world->GetGameState();
   const std::int32_t clanIndex = seiryoku->GetIndex();
   bool covered = false;
@@ -49,6 +51,22 @@ bool IsButaiCoveredByPact(const CMapObject* object, const CSeiryoku* seiryoku) {
     return !covered;
   });
   return covered;
+}
+
+}  // namespace
+
+bool IsButaiCoveredByPact(const CMapObject* object, const CSeiryoku* seiryoku) {
+  return IsButaiObject(object) && MembersHoldPactFor(object, seiryoku);
+}
+
+bool IsKyotenCoveredByPact(const CMapObject* object, const CSeiryoku* seiryoku) {
+  return MembersHoldPactFor(object, seiryoku);
+}
+
+bool IsKyotenHostileTo(const CMapObject* base, const CSeiryoku* seiryoku) {
+  if (!IsActiveMapObject(base) || !IsValidRecord(seiryoku)) return false;
+  if (IsKyotenCoveredByPact(base, seiryoku)) return false;
+  return CachedHostility(GetMapObjectClan(base), seiryoku);
 }
 
 CSeiryoku* GetKokujinLeaningClan(const CMapObject* tribe) {

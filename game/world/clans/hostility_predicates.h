@@ -24,6 +24,9 @@ bool IsKokujinObject(const CMapObject* object);
 // The object is an army unit that carries an officer whose pact entry is in force for
 // the clan.
 bool IsButaiCoveredByPact(const CMapObject* object, const CSeiryoku* seiryoku);
+// One of the object's officers holds a pact entry in force for the clan (any kind of map
+// object; a base's officers are its category-0 residents).
+bool IsKyotenCoveredByPact(const CMapObject* object, const CSeiryoku* seiryoku);
 // The clan a tribe counts for: its owner clan, else the clan of its first support entry
 // of at least 50; null when none.
 CSeiryoku* GetKokujinLeaningClan(const CMapObject* tribe);
@@ -31,6 +34,10 @@ CSeiryoku* GetKokujinLeaningClan(const CMapObject* tribe);
 CSeiryoku* GetKokujinHostilityClan(const CMapObject* object);
 // The first (normally a base) may treat the second (normally a unit) as an enemy.
 bool IsKyotenHostileToButai(const CMapObject* x, const CMapObject* y);
+// The clan may treat the base as an enemy: both on the map and valid, no pact of the
+// base's officers in force for the clan, and the clan rule between the base's owner and
+// the clan. Lists the attack targets of the command dialogs.
+bool IsKyotenHostileTo(const CMapObject* base, const CSeiryoku* seiryoku);
 // The first unit may treat the second as an enemy.
 bool IsButaiHostileToButai(const CMapObject* x, const CMapObject* y);
 // Both clans are valid and the first may treat the second as an enemy.

@@ -25,6 +25,11 @@ bool IsDroppedContact(const CMapObject* entry, const CMapObject* object) {
 
 }  // namespace
 
+MapBounds CMapObject::GetGridRect(std::int32_t h) const {
+  const MapPoint p = GetPosition();
+  return {p.x - h, p.y - h, p.x + h, p.y + h};
+}
+
 CSeiryoku* CMapObject::GetSeiryoku() const {
   return gundan_ != nullptr ? gundan_->GetSeiryoku() : nullptr;
 }

@@ -76,6 +76,16 @@ class CMapObject {
   // Position in map units.
   virtual MapPoint GetPosition() const { return {}; }
 
+  // ---- spatial grid of map objects
+  // Half size of the object's square in the grid: 1 by default (bases and tribes).
+  virtual std::int32_t GetGridHalfSize() const { return 1; }
+  // The square of half size h around the position.
+  MapBounds GetGridRect(std::int32_t h) const;
+  // The grid node that holds the object, written only by the grid; -1 before the first
+  // insertion.
+  std::int32_t GetGridNode() const { return gridNode_; }
+  void SetGridNode(std::int32_t node) { gridNode_ = node; }
+
   // ---- soldiers: each class bounds them its own way; the defaults only keep them >= 0.
   std::int32_t GetSoldiers() const { return soldiers_; }
   virtual std::int32_t SetSoldiers(std::int32_t n);
@@ -134,6 +144,7 @@ class CMapObject {
   GameList<CButai*> hostileContacts_;
   std::int32_t pendingLoss_ = 0;
   GameList<CMapObject*> neighbours_;
+  std::int32_t gridNode_ = -1;
 };
 
 // Null-safe active test: false for null, else the object's IsOnMap.

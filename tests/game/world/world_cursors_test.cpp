@@ -136,6 +136,26 @@ TEST_F(SeiryokuCursorsTest, ClanBasesWalkEveryCorpsMemberBases) {
   EXPECT_TRUE(bare.BushouBegin(0) == bare.BushouEnd(0));
 }
 
+// Corps {null, no bases, 2 bases, 1 base}: exactly the three bases, in corps order.
+TEST_F(SeiryokuCursorsTest, TheClanBasesWalkPassesOverNullCorpsAndCorpsWithoutBases) {
+  (Corps(12))->MemberBases() = {Base(3)};
+  const GameList<CGundan*> corps = {nullptr, Corps(11), Corps(10), Corps(12)};
+  const CListOfListsIterator end(corps.end(), corps.end(), GundanKyotenLoad{});
+  CListOfListsIterator it(corps.begin(), corps.end(), GundanKyotenLoad{});
+  EXPECT_EQ(Collect(it, end), (std::vector<CKyoten*>{Base(1), Base(2), Base(3)}));
+  // Two positions inside the same corps compare equal: only the corps is compared.
+  CListOfListsIterator second = it;
+  ++second;
+  EXPECT_EQ(*second, Base(2));
+  EXPECT_TRUE(it == second);
+  ++second;
+  EXPECT_FALSE(it == second);
+  // Only null corps and corps without bases: begin is end.
+  const GameList<CGundan*> empty = {nullptr, Corps(11), nullptr};
+  EXPECT_TRUE(CListOfListsIterator(empty.begin(), empty.end(), GundanKyotenLoad{}) ==
+              CListOfListsIterator(empty.end(), empty.end(), GundanKyotenLoad{}));
+}
+
 TEST(WorldCursorsWithoutWorldTest, EverythingIsEmpty) {
   CGundan corps;
   CSeiryoku clan;

@@ -2,12 +2,14 @@
 // lists and the saved map-object part.
 #include "game/world/map/map_object.h"
 
+#include "fixtures/world/counting_allocator.h"
 #include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/record_bytes.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
+#include "game/world/map/map_object_grid.h"
 #include "game/world/map/unit_parts.h"
 #include "game/world/tribes/kokujin.h"
 
@@ -120,6 +122,36 @@ TEST_F(MapObjectTest, ClearContactsKeepsTheHostileUnitsOfBasesAndTribesOnly) {
   EXPECT_EQ(base->HostileContacts().size(), 1u);
   EXPECT_EQ(tribe->HostileContacts().size(), 1u);
   EXPECT_TRUE(unit->HostileContacts().empty());
+}
+
+// Army units span a wide square of the spatial grid, bases and tribes one map unit; bases
+// go to the base tree, the others to the shared one.
+TEST_F(MapObjectTest, GridSquaresAndTreesFollowTheKindOfRecord) {
+  CKyoten* base = world_.PlaceKyoten(100, &world_.Seiryoku(1));
+  CKokujin* tribe = world_.PlaceKokujin(3, &world_.Seiryoku(1));
+  CButai* unit = world_.PlaceButai(8, &world_.Seiryoku(1));
+  unit->SetPosition({50000, 60000});
+  EXPECT_EQ(unit->GetPosition(), (MapPoint{50000, 60000}));
+  const MapBounds r = unit->GetGridRect(unit->GetGridHalfSize());
+  EXPECT_EQ(r.left, 50000 - 1024);
+  EXPECT_EQ(r.top, 60000 - 1024);
+  EXPECT_EQ(r.right, 50000 + 1024);
+  EXPECT_EQ(r.bottom, 60000 + 1024);
+  EXPECT_EQ(base->GetGridHalfSize(), 1);
+  EXPECT_EQ(tribe->GetGridHalfSize(), 1);
+
+  fixtures::CountingAllocator allocator;
+  CMapObjectGrid grid;
+  ASSERT_TRUE(grid.Init(&allocator));
+  for (CMapObject* object : {static_cast<CMapObject*>(base), static_cast<CMapObject*>(tribe),
+                             static_cast<CMapObject*>(unit)}) {
+    ASSERT_TRUE(grid.Insert(object));
+  }
+  EXPECT_EQ(grid.Tree(CMapObjectGrid::kBases).GetCount(), 1);
+  EXPECT_EQ(grid.Tree(CMapObjectGrid::kOthers).GetCount(), 2);
+  EXPECT_EQ(unit->GetGridNode(), grid.NodeOf(unit));
+  unit->Reset();
+  EXPECT_EQ(unit->GetPosition(), (MapPoint{}));
 }
 
 TEST_F(MapObjectTest, DropContactRemovesTheObjectAndEveryInactiveEntry) {

@@ -1,0 +1,238 @@
+// CMapObjectGrid: the spatial index of the objects on the strategy map, so that neighbour
+// queries look at a few tree nodes instead of every base, tribe and army unit.
+//
+// Two linear quad trees over one fixed map rectangle: tree 0 holds the objects that are not
+// bases (army units and tribes), tree 1 the bases. Nodes are numbered level by level, level
+// k starting at (4^k - 1) / 3 with its 4^k cells in Morton order (column bits on the even
+// positions, row bits on the odd ones); the children of node i are 4i + 1 .. 4i + 4 and its
+// parent (i - 1) / 4. An object is linked into the smallest node whose square holds its
+// grid rectangle. A query collects the node of the query square, its whole subtree and its
+// ancestors: every object that can meet the square, and some that do not, so callers
+// filter by exact distance themselves.
+//
+// Links and result entries come from fixed pools taken from the allocator at Init, so
+// nothing allocates afterwards. The non-base pool holds every army unit and every tribe;
+// an insertion that finds its pool empty is refused.
+#pragma once
+
+#include "engine/core/memory_allocator.h"
+
+#include <cstdint>
+
+class CMapObject;
+class CMapObjectGrid;
+
+// A link of an object into a tree node; it sits in its pool's used list and, while placed,
+// in the list of its node.
+struct MapObjectLink {
+  CMapObject* object;
+  // Node whose list holds the link; -1 when in none.
+  std::int32_t cell;
+  MapObjectLink* cellPrev;
+  MapObjectLink* cellNext;
+  MapObjectLink* poolNext;
+  MapObjectLink* poolPrev;
+};
+
+// An entry of a query result, read from ResultHead() through `next`.
+struct MapObjectResult {
+  CMapObject* object;
+  MapObjectResult* next;
+  MapObjectResult* prev;
+};
+
+// A fixed pool of links with a used list (new links at the back) and a free list.
+class CMapObjectLinkPool {
+ public:
+  CMapObjectLinkPool() = default;
+  CMapObjectLinkPool(const CMapObjectLinkPool&) = delete;
+  CMapObjectLinkPool& operator=(const CMapObjectLinkPool&) = delete;
+  ~CMapObjectLinkPool() { Release(); }
+
+  bool Init(std::int32_t capacity, obgl::IMemoryAllocator* allocator);
+  void Release();
+  // A link from the free list at the back of the used list, its fields cleared; null when
+  // the pool is used up.
+  MapObjectLink* Take(CMapObject* object);
+  // The link leaves the used list for the free list.
+  void Give(MapObjectLink* link);
+  // The used link of the object; null when it has none.
+  MapObjectLink* Find(const CMapObject* object) const;
+
+  MapObjectLink* UsedHead() const { return usedHead_; }
+  std::int32_t GetUsed() const { return used_; }
+  std::int32_t GetCapacity() const { return capacity_; }
+
+ private:
+  obgl::IMemoryAllocator* allocator_ = nullptr;
+  MapObjectLink* links_ = nullptr;
+  MapObjectLink* usedHead_ = nullptr;
+  MapObjectLink* usedTail_ = nullptr;
+  MapObjectLink* freeHead_ = nullptr;
+  std::int32_t used_ = 0;
+  std::int32_t capacity_ = 0;
+};
+
+// The result list of the last query, with its entry pool.
+class CMapObjectResultList {
+ public:
+  CMapObjectResultList() = default;
+  CMapObjectResultList(const CMapObjectResultList&) = delete;
+  CMapObjectResultList& operator=(const CMapObjectResultList&) = delete;
+  ~CMapObjectResultList() { Release(); }
+
+  bool Init(std::int32_t capacity, obgl::IMemoryAllocator* allocator);
+  void Release();
+  // Every entry back to the free list.
+  void Clear();
+  // Appends the object at the tail; false when no entry is free.
+  bool Append(CMapObject* object);
+
+  const MapObjectResult* Head() const { return head_; }
+  std::int32_t GetCount() const { return count_; }
+
+ private:
+  obgl::IMemoryAllocator* allocator_ = nullptr;
+  MapObjectResult* entries_ = nullptr;
+  MapObjectResult* head_ = nullptr;
+  MapObjectResult* tail_ = nullptr;
+  MapObjectResult* freeHead_ = nullptr;
+  std::int32_t count_ = 0;
+  std::int32_t capacity_ = 0;
+};
+
+// A node of a quad tree: its list of links (newest first) and the number of links in the
+// node and all its descendants, so that collecting passes over empty subtrees.
+struct QuadTreeCell {
+  MapObjectLink* head;
+  std::int32_t subtreeCount;
+};
+
+// A linear quad tree over a rectangle.
+class CQuadTree {
+ public:
+  static constexpr std::int32_t kMaxLevels = 9;
+
+  CQuadTree() = default;
+  CQuadTree(const CQuadTree&) = delete;
+  CQuadTree& operator=(const CQuadTree&) = delete;
+  ~CQuadTree() { Release(); }
+
+  // Levels 0..levels (levels in 1..kMaxLevels) over (minX, minY)..(maxX, maxY); false for a
+  // level count out of range, an empty rectangle or a failed allocation.
+  bool Init(std::int32_t levels, float minX, float minY, float maxX, float maxY,
+            obgl::IMemoryAllocator* allocator);
+  void Release();
+
+  // Morton code of deepest-level cell (cx, cy): each index taken as 16 bits unsigned and
+  // clamped to the last cell.
+  std::uint32_t CellCode(std::uint32_t cx, std::uint32_t cy) const;
+  // Cell code of the deepest cell holding the point, clamped into the bounds.
+  std::uint32_t CodeOfPoint(float x, float y) const;
+  // The smallest node holding both corners after clamping them into the bounds.
+  std::int32_t NodeOfRect(float xa, float ya, float xb, float yb) const;
+
+  // Link lists of the nodes.
+  void PushFront(MapObjectLink* link, std::int32_t node);
+  void Unlink(MapObjectLink* link);
+
+  // Appends the objects of the node / of its subtree (depth first, children in order) /
+  // of its ancestors (parent to root), skipping `skip`; nodes out of range give nothing.
+  void CollectNode(std::int32_t node, CMapObjectResultList& out, const CMapObject* skip) const;
+  void CollectDescendants(std::int32_t node, CMapObjectResultList& out,
+                          const CMapObject* skip) const;
+  void CollectAncestors(std::int32_t node, CMapObjectResultList& out, const CMapObject* skip) const;
+  // The node, its subtree, then its ancestors.
+  void CollectRelated(std::int32_t node, CMapObjectResultList& out, const CMapObject* skip) const;
+
+  std::int32_t GetNodeCount() const { return nodeCount_; }
+  std::int32_t GetLevels() const { return levels_; }
+  // Links placed in nodes.
+  std::int32_t GetCount() const { return count_; }
+  // Links in the node and its descendants; 0 for a node out of range.
+  std::int32_t GetSubtreeCount(std::int32_t node) const {
+    return node >= 0 && node < nodeCount_ ? cells_[node].subtreeCount : 0;
+  }
+  float GetCellWidth() const { return cellWidth_; }
+  float GetCellHeight() const { return cellHeight_; }
+
+ private:
+  // Adds delta to the subtree counts of the node and of its ancestors.
+  void AddToSubtreeCounts(std::int32_t node, std::int32_t delta);
+
+  obgl::IMemoryAllocator* allocator_ = nullptr;
+  QuadTreeCell* cells_ = nullptr;
+  std::int32_t levelSize_[kMaxLevels + 2] = {};
+  float width_ = 0, height_ = 0;
+  float minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
+  float cellWidth_ = 0, cellHeight_ = 0;
+  std::int32_t nodeCount_ = 0;
+  std::int32_t levels_ = 0;
+  std::int32_t count_ = 0;
+};
+
+class CMapObjectGrid {
+ public:
+  // Tree and pool of the objects that are not bases, and of the bases.
+  static constexpr std::int32_t kOthers = 0;
+  static constexpr std::int32_t kBases = 1;
+  // 700 army units and 256 tribes share the first pool; 601 bases.
+  static constexpr std::int32_t kOtherCapacity = 700 + 256;
+  static constexpr std::int32_t kBaseCapacity = 601;
+  static constexpr std::int32_t kResultCapacity = kOtherCapacity + kBaseCapacity;
+  static constexpr std::int32_t kLevels = 5;
+  // The map rectangle both trees cover, in map units.
+  static constexpr std::int32_t kMinX = 4135;
+  static constexpr std::int32_t kMinY = 0;
+  static constexpr std::int32_t kMaxX = 760768;
+  static constexpr std::int32_t kMaxY = 391721;
+
+  CMapObjectGrid() = default;
+  CMapObjectGrid(const CMapObjectGrid&) = delete;
+  CMapObjectGrid& operator=(const CMapObjectGrid&) = delete;
+  ~CMapObjectGrid() { Release(); }
+
+  // Takes the result pool, the two link pools and the two trees from the allocator; false
+  // at the first failed allocation (what was taken stays until Release).
+  bool Init(obgl::IMemoryAllocator* allocator);
+  void Release();
+  bool IsReady() const { return trees_[kBases].GetNodeCount() > 0; }
+
+  // Links the object into the node of its grid rectangle and stores the node in the
+  // object. False, with nothing changed, for null, before Init, for an object already
+  // linked, or when the object's pool is used up (that refusal is counted).
+  bool Insert(CMapObject* object);
+  // Unlinks the object; an object that is not linked is ignored. Its grid node stays.
+  void Remove(CMapObject* object);
+  // Moves every non-base object whose grid rectangle now lands in another node.
+  void ReindexMoved();
+
+  // Replaces the result list with the objects of the chosen trees that may meet the square
+  // of half size `radius` around (x, y), skipping `skip`: tree 0's before tree 1's.
+  void CollectNear(std::int32_t x, std::int32_t y, std::int32_t radius, bool others, bool bases,
+                   const CMapObject* skip);
+  // CollectNear around the object's position, skipping the object.
+  void CollectAround(const CMapObject* object, std::int32_t radius, bool others, bool bases);
+
+  const MapObjectResult* ResultHead() const { return results_.Head(); }
+  std::int32_t GetResultCount() const { return results_.GetCount(); }
+
+  // The node of an object's current grid rectangle in its tree.
+  std::int32_t NodeOf(const CMapObject* object) const;
+  const CQuadTree& Tree(std::int32_t index) const { return trees_[index]; }
+  const CMapObjectLinkPool& Pool(std::int32_t index) const { return links_[index]; }
+  // Insertions refused because the pool was used up, since Init.
+  std::int32_t GetRefusedCount() const { return refused_; }
+
+ private:
+  static std::int32_t IndexOf(const CMapObject* object);
+
+  CQuadTree trees_[2];
+  CMapObjectLinkPool links_[2];
+  CMapObjectResultList results_;
+  std::int32_t refused_ = 0;
+};
+
+// The one grid of the game, constructed on first use. Its owner releases it before the
+// allocator it was brought up on goes away.
+CMapObjectGrid& GetMapObjectGrid();

@@ -1,0 +1,66 @@
+// May a clan treat a base as an enemy: the map-level rules (on the map, valid clan, pacts
+// of the base's officers) before the clan rule.
+#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/map_double.h"
+#include "fixtures/world/test_world.h"
+#include "game/world/clans/hostility_predicates.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/map/relation_cache.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Clans 1 and 2 are at war; clan 3 is allied to clan 1.
+class KyotenHostileToTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int id = 1; id <= 4; ++id) world_.Seiryoku(id).SetDaimyou(&world_.Bushou(id));
+    Clan(1).SetDoumeiMonths(&Clan(3), 12);
+    Clan(3).SetDoumeiMonths(&Clan(1), 12);
+    ASSERT_EQ(RelationCache::GetInstance().Init(&allocator_), 1);
+    RelationCache::GetInstance().Reset();
+    RelationCache::GetInstance().MarkPairsStale();
+  }
+  void TearDown() override { RelationCache::GetInstance().Release(); }
+
+  CSeiryoku& Clan(int id) { return world_.Seiryoku(id); }
+  CKeiryakuSlot& PactSlot(std::int32_t i) { return world_.GameState().PactTable[i]; }
+
+  fixtures::TestWorld world_;
+  fixtures::MapDouble map_{world_};
+  fixtures::CountingAllocator allocator_{8 * 1024 * 1024};
+};
+
+TEST_F(KyotenHostileToTest, TheClanRuleDecidesOnceTheMapRulesPass) {
+  fixtures::TestMapObject& base = map_.AddKyoten(&Clan(2));
+  EXPECT_TRUE(IsKyotenHostileTo(base.Object(), &Clan(1)));
+  EXPECT_FALSE(IsKyotenHostileTo(base.Object(), &Clan(2)));  // its own clan
+  fixtures::TestMapObject& allied = map_.AddKyoten(&Clan(3));
+  EXPECT_FALSE(IsKyotenHostileTo(allied.Object(), &Clan(1)));
+  EXPECT_FALSE(IsKyotenHostileTo(nullptr, &Clan(1)));
+  EXPECT_FALSE(IsKyotenHostileTo(base.Object(), nullptr));
+  map_.SetActive(base, false);
+  EXPECT_FALSE(IsKyotenHostileTo(base.Object(), &Clan(1)));
+}
+
+TEST_F(KyotenHostileToTest, APactOfTheBasesOfficersInForceForTheClanExcusesIt) {
+  fixtures::TestMapObject& base = map_.AddKyoten(&Clan(2));
+  CBushou& officer = world_.Bushou(30);
+  base.Members().push_back(nullptr);
+  base.Members().push_back(&officer);
+  officer.pactIndex = 7;
+  PactSlot(7).plottingClan = 1;
+  PactSlot(7).remainingDays = 0;  // run out
+  EXPECT_FALSE(IsKyotenCoveredByPact(base.Object(), &Clan(1)));
+  EXPECT_TRUE(IsKyotenHostileTo(base.Object(), &Clan(1)));
+  PactSlot(7).remainingDays = 3;
+  EXPECT_TRUE(IsKyotenCoveredByPact(base.Object(), &Clan(1)));
+  EXPECT_FALSE(IsKyotenCoveredByPact(base.Object(), &Clan(4)));  // plotted by another clan
+  EXPECT_FALSE(IsKyotenHostileTo(base.Object(), &Clan(1)));
+  officer.pactIndex = 252;  // beyond the table: no pact
+  EXPECT_TRUE(IsKyotenHostileTo(base.Object(), &Clan(1)));
+  EXPECT_FALSE(IsKyotenCoveredByPact(nullptr, &Clan(1)));
+}
+
+}  // namespace

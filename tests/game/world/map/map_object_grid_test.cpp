@@ -1,0 +1,286 @@
+// The spatial grid of map objects: node numbering, queries against a brute-force scan,
+// re-indexing, removal, pool exhaustion and the allocator's pools.
+#include "game/world/map/map_object_grid.h"
+
+#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/grid_objects.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace {
+
+using fixtures::GridMapObject;
+using fixtures::GridObjectSet;
+using GridKind = fixtures::GridMapObject::Kind;
+
+std::vector<const CMapObject*> GridResult(const CMapObjectGrid& grid) {
+  std::vector<const CMapObject*> out;
+  for (const MapObjectResult* e = grid.ResultHead(); e != nullptr; e = e->next) {
+    out.push_back(e->object);
+  }
+  return out;
+}
+
+bool GridResultHas(const CMapObjectGrid& grid, const CMapObject* object) {
+  const std::vector<const CMapObject*> r = GridResult(grid);
+  return std::find(r.begin(), r.end(), object) != r.end();
+}
+
+// The centre of deepest cell (cx, cy).
+MapPoint GridCellCentre(const CMapObjectGrid& grid, std::int32_t cx, std::int32_t cy) {
+  const CQuadTree& tree = grid.Tree(CMapObjectGrid::kOthers);
+  return {CMapObjectGrid::kMinX + static_cast<std::int32_t>((cx + 0.5F) * tree.GetCellWidth()),
+          CMapObjectGrid::kMinY + static_cast<std::int32_t>((cy + 0.5F) * tree.GetCellHeight())};
+}
+
+class MapObjectGridTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(grid_.Init(&allocator_)); }
+
+  fixtures::CountingAllocator allocator_;
+  CMapObjectGrid grid_;
+};
+
+TEST_F(MapObjectGridTest, TreesHaveFiveLevelsOf1365NodesNumberedByLevelAndMortonCode) {
+  const CQuadTree& tree = grid_.Tree(CMapObjectGrid::kBases);
+  EXPECT_EQ(tree.GetNodeCount(), 1365);
+  EXPECT_EQ(tree.GetLevels(), 5);
+  EXPECT_EQ(tree.CellCode(3, 5), 39u);
+  EXPECT_EQ(tree.CellCode(31, 31), 1023u);
+  // x 200 clamps to 31 (all x bits set); y 0x10001 keeps its low 16 bits: 1.
+  EXPECT_EQ(tree.CellCode(200, 0x10001), 341u + 2u);
+  const float w = tree.GetCellWidth();
+  const float h = tree.GetCellHeight();
+  const float x0 = CMapObjectGrid::kMinX;
+  struct Case {
+    float xa, ya, xb, yb;
+    std::int32_t node;
+  };
+  const Case cases[] = {
+      {x0 + 1, 1, x0 + 2, 2, 341},                  // deepest level starts at 341
+      {x0 + w + 1, 1, x0 + w + 2, 2, 342},          // column 1: code 1
+      {x0 + 1, h + 1, x0 + 2, h + 2, 343},          // row 1: code 2
+      {x0 + w - 1, 1, x0 + w + 1, 2, 85},           // across columns 0 and 1: level 4
+      {x0 + 1, 1, x0 + 4 * w - 1, 4 * h - 1, 21},   // columns and rows 0..3: level 3
+      {x0 + 16 * w - 1, 1, x0 + 16 * w + 1, 2, 0},  // across the centre line: the root
+      {x0 + 2, 2, x0 + 1, 1, 341},                  // corners in any order
+      {-1e9F, -1e9F, -1e9F + 1, -1e9F + 1, 341},    // wholly outside: a border cell
+      {1e9F, 1e9F, 1e9F, 1e9F, 1364},               // the last deepest cell
+      {-1e9F, -1e9F, 1e9F, 1e9F, 0},                // the whole map and more
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(tree.NodeOfRect(c.xa, c.ya, c.xb, c.yb), c.node) << c.xa << "," << c.ya;
+  }
+}
+
+// 601 bases, 700 units and 200 tribes, some outside the map; every object whose square
+// meets a query square is returned, once, and only objects of the asked trees.
+TEST_F(MapObjectGridTest, QueriesReturnEveryObjectTheBruteForceScanFinds) {
+  const GridObjectSet set = GridObjectSet::Make(601, 200, 700, 1234u, 5000);
+  for (const auto& object : set.objects) ASSERT_TRUE(grid_.Insert(object.get()));
+  EXPECT_EQ(grid_.Tree(CMapObjectGrid::kBases).GetCount(), 601);
+  EXPECT_EQ(grid_.Tree(CMapObjectGrid::kOthers).GetCount(), 900);
+
+  std::mt19937 rng(99u);
+  std::uniform_int_distribution<std::int32_t> radii(0, 40000);
+  std::uniform_int_distribution<std::int32_t> trees(1, 3);
+  std::int64_t returned = 0;
+  for (std::int32_t q = 0; q < 10000; ++q) {
+    const MapPoint p = GridObjectSet::RandomPoint(rng, 20000);
+    const std::int32_t r = radii(rng);
+    const std::int32_t which = trees(rng);
+    const bool others = (which & 1) != 0;
+    const bool bases = (which & 2) != 0;
+    grid_.CollectNear(p.x, p.y, r, others, bases, nullptr);
+    const std::vector<const CMapObject*> result = GridResult(grid_);
+    ASSERT_EQ(static_cast<std::int32_t>(result.size()), grid_.GetResultCount());
+    const std::set<const CMapObject*> found(result.begin(), result.end());
+    ASSERT_EQ(found.size(), result.size()) << "an object came twice";
+    for (const CMapObject* o : result) ASSERT_TRUE(o->IsKyoten() ? bases : others);
+    for (const auto& object : set.objects) {
+      const bool asked = object->IsKyoten() ? bases : others;
+      if (asked && fixtures::GridSquaresMeet(*object, p.x, p.y, r)) {
+        ASSERT_TRUE(found.count(object.get()) == 1)
+            << "query " << q << " at " << p.x << "," << p.y << " r " << r << " missed object "
+            << object->GetIndex();
+      }
+    }
+    returned += grid_.GetResultCount();
+  }
+  // The grid narrows the search: far fewer candidates than objects on average.
+  EXPECT_LT(returned / 10000, 300);
+}
+
+TEST_F(MapObjectGridTest, AnObjectAcrossTheCentreLineLivesInTheRootAndEveryQueryFindsIt) {
+  const std::int32_t centreX =
+      CMapObjectGrid::kMinX + (CMapObjectGrid::kMaxX - CMapObjectGrid::kMinX) / 2;
+  GridMapObject unit(GridKind::kUnit, 0, {centreX, 1000});
+  GridMapObject corner(GridKind::kTribe, 1, GridCellCentre(grid_, 31, 31));
+  ASSERT_TRUE(grid_.Insert(&unit));
+  ASSERT_TRUE(grid_.Insert(&corner));
+  EXPECT_EQ(unit.GetGridNode(), 0);
+  EXPECT_EQ(corner.GetGridNode(), 1364);
+  const MapPoint far = GridCellCentre(grid_, 0, 0);
+  grid_.CollectNear(far.x, far.y, 10, true, true, nullptr);
+  EXPECT_EQ(GridResult(grid_), std::vector<const CMapObject*>{&unit});
+  // The other tree does not see it.
+  grid_.CollectNear(centreX, 1000, 10, false, true, nullptr);
+  EXPECT_EQ(grid_.GetResultCount(), 0);
+}
+
+TEST_F(MapObjectGridTest, ResultOrderIsNodeSubtreeThenAncestorsNewestFirstAndTree0First) {
+  const MapPoint c0 = GridCellCentre(grid_, 0, 0);
+  const MapPoint c1 = GridCellCentre(grid_, 1, 0);
+  GridMapObject rootUnit(
+      GridKind::kUnit, 0,
+      {CMapObjectGrid::kMinX + (CMapObjectGrid::kMaxX - CMapObjectGrid::kMinX) / 2, 10});
+  GridMapObject deep0(GridKind::kTribe, 1, c0);
+  GridMapObject deep0b(GridKind::kTribe, 2, c0);
+  GridMapObject deep1(GridKind::kTribe, 3, c1);
+  GridMapObject base(GridKind::kBase, 4, c0);
+  for (CMapObject* o :
+       std::initializer_list<CMapObject*>{&base, &rootUnit, &deep0, &deep0b, &deep1}) {
+    ASSERT_TRUE(grid_.Insert(o));
+  }
+  // The square across columns 0 and 1 lands in node 85: its children 341 and 342, then
+  // the ancestors up to the root; the base tree last.
+  const std::int32_t between = (c0.x + c1.x) / 2;
+  grid_.CollectNear(between, c0.y, 100, true, true, nullptr);
+  EXPECT_EQ(GridResult(grid_),
+            (std::vector<const CMapObject*>{&deep0b, &deep0, &deep1, &rootUnit, &base}));
+  // The object to skip is left out; a query for neither tree is empty and discards the last.
+  grid_.CollectAround(&deep0, 100, true, false);
+  EXPECT_EQ(GridResult(grid_), (std::vector<const CMapObject*>{&deep0b, &rootUnit}));
+  grid_.CollectNear(between, c0.y, 100, false, false, nullptr);
+  EXPECT_EQ(grid_.ResultHead(), nullptr);
+  EXPECT_EQ(grid_.GetResultCount(), 0);
+}
+
+TEST_F(MapObjectGridTest, AMovedUnitIsFoundOnlyAtItsNewPlaceAfterReindexing) {
+  const MapPoint from = GridCellCentre(grid_, 2, 2);
+  const MapPoint to = GridCellCentre(grid_, 29, 27);
+  GridMapObject unit(GridKind::kUnit, 0, from);
+  GridMapObject base(GridKind::kBase, 1, from);
+  ASSERT_TRUE(grid_.Insert(&unit));
+  ASSERT_TRUE(grid_.Insert(&base));
+  const std::int32_t node = unit.GetGridNode();
+
+  // A move inside the node changes nothing.
+  unit.SetPosition({from.x + 10, from.y - 10});
+  grid_.ReindexMoved();
+  EXPECT_EQ(unit.GetGridNode(), node);
+  EXPECT_EQ(grid_.Tree(CMapObjectGrid::kOthers).GetCount(), 1);
+
+  unit.SetPosition(to);
+  base.SetPosition(to);  // bases are never re-indexed
+  grid_.ReindexMoved();
+  EXPECT_NE(unit.GetGridNode(), node);
+  EXPECT_EQ(unit.GetGridNode(), grid_.NodeOf(&unit));
+  EXPECT_EQ(grid_.Tree(CMapObjectGrid::kOthers).GetCount(), 1);
+  EXPECT_EQ(grid_.Tree(CMapObjectGrid::kOthers).GetSubtreeCount(node), 0);
+  EXPECT_EQ(grid_.Tree(CMapObjectGrid::kOthers).GetSubtreeCount(unit.GetGridNode()), 1);
+  grid_.CollectNear(from.x, from.y, 10, true, false, nullptr);
+  EXPECT_FALSE(GridResultHas(grid_, &unit));
+  grid_.CollectNear(to.x, to.y, 10, true, false, nullptr);
+  EXPECT_TRUE(GridResultHas(grid_, &unit));
+  grid_.CollectNear(from.x, from.y, 10, false, true, nullptr);
+  EXPECT_TRUE(GridResultHas(grid_, &base));
+}
+
+TEST_F(MapObjectGridTest, RemovingUnlinksAndANeverInsertedObjectChangesNothing) {
+  const GridObjectSet set = GridObjectSet::Make(20, 20, 20, 7u);
+  for (const auto& object : set.objects) ASSERT_TRUE(grid_.Insert(object.get()));
+  const MapPoint p = set.objects[25]->GetPosition();
+  grid_.CollectNear(p.x, p.y, 300000, true, true, nullptr);
+  const std::vector<const CMapObject*> before = GridResult(grid_);
+
+  GridMapObject stranger(GridKind::kUnit, 99, p);
+  GridMapObject strangerBase(GridKind::kBase, 99, p);
+  grid_.Remove(&stranger);
+  grid_.Remove(&strangerBase);
+  grid_.Remove(nullptr);
+  EXPECT_EQ(stranger.GetGridNode(), -1);
+  EXPECT_EQ(grid_.Pool(CMapObjectGrid::kOthers).GetUsed(), 40);
+  EXPECT_EQ(grid_.Pool(CMapObjectGrid::kBases).GetUsed(), 20);
+  grid_.CollectNear(p.x, p.y, 300000, true, true, nullptr);
+  EXPECT_EQ(GridResult(grid_), before);
+
+  GridMapObject* gone = set.objects[25].get();
+  const std::int32_t node = gone->GetGridNode();
+  const std::int32_t nodeSubtree = grid_.Tree(CMapObjectGrid::kOthers).GetSubtreeCount(node);
+  grid_.Remove(gone);
+  EXPECT_EQ(gone->GetGridNode(), node);  // left as it was
+  EXPECT_EQ(grid_.Tree(CMapObjectGrid::kOthers).GetCount(), 39);
+  EXPECT_EQ(grid_.Tree(CMapObjectGrid::kOthers).GetSubtreeCount(0), 39);
+  EXPECT_EQ(grid_.Tree(CMapObjectGrid::kOthers).GetSubtreeCount(node), nodeSubtree - 1);
+  EXPECT_EQ(grid_.Pool(CMapObjectGrid::kOthers).GetUsed(), 39);
+  grid_.CollectNear(p.x, p.y, 300000, true, true, nullptr);
+  EXPECT_EQ(grid_.GetResultCount(), static_cast<std::int32_t>(before.size()) - 1);
+  EXPECT_FALSE(GridResultHas(grid_, gone));
+  // Its link is free again.
+  EXPECT_TRUE(grid_.Insert(gone));
+  // A second insertion is refused: one removal takes the object out for good.
+  EXPECT_FALSE(grid_.Insert(gone));
+  EXPECT_EQ(grid_.Pool(CMapObjectGrid::kOthers).GetUsed(), 40);
+  EXPECT_EQ(grid_.GetRefusedCount(), 0);
+  grid_.Remove(gone);
+  grid_.CollectNear(p.x, p.y, 300000, true, true, nullptr);
+  EXPECT_FALSE(GridResultHas(grid_, gone));
+}
+
+// The non-base pool holds 700 units and 256 tribes; one more is refused, counted, and the
+// grid stays whole.
+TEST_F(MapObjectGridTest, AnInsertionBeyondThePoolIsRefusedAndReported) {
+  const GridObjectSet set = GridObjectSet::Make(601, 256, 700, 5u);
+  for (const auto& object : set.objects) ASSERT_TRUE(grid_.Insert(object.get()));
+  EXPECT_EQ(grid_.GetRefusedCount(), 0);
+  GridMapObject extraUnit(GridKind::kUnit, 700, {100000, 100000});
+  GridMapObject extraBase(GridKind::kBase, 601, {100000, 100000});
+  EXPECT_FALSE(grid_.Insert(&extraUnit));
+  EXPECT_FALSE(grid_.Insert(&extraBase));
+  EXPECT_EQ(grid_.GetRefusedCount(), 2);
+  EXPECT_EQ(extraUnit.GetGridNode(), -1);
+  EXPECT_EQ(grid_.Tree(CMapObjectGrid::kOthers).GetCount(), 956);
+  EXPECT_EQ(grid_.Tree(CMapObjectGrid::kBases).GetCount(), 601);
+  // A query over everything returns every object once.
+  grid_.CollectNear(400000, 200000, 1000000, true, true, nullptr);
+  EXPECT_EQ(grid_.GetResultCount(), 601 + 256 + 700);
+  grid_.Remove(&extraUnit);
+  EXPECT_EQ(grid_.Pool(CMapObjectGrid::kOthers).GetUsed(), 956);
+  // Freeing one link lets the next insertion in.
+  grid_.Remove(set.objects[700].get());
+  EXPECT_TRUE(grid_.Insert(&extraUnit));
+}
+
+TEST(MapObjectGridPoolsTest, InitFailsOnAFailedAllocationAndReleaseReturnsEverything) {
+  fixtures::CountingAllocator allocator;
+  for (int failAt = 0; failAt < 5; ++failAt) {
+    CMapObjectGrid grid;
+    allocator.FailFrom(failAt);
+    EXPECT_FALSE(grid.Init(&allocator)) << failAt;
+    GridMapObject unit(GridKind::kUnit, 0, {10000, 10000});
+    if (!grid.IsReady()) {
+      EXPECT_FALSE(grid.Insert(&unit));
+    }
+    grid.Release();
+    EXPECT_EQ(allocator.LiveBlocks(), 0);
+  }
+  allocator.FailFrom(-1);
+  CMapObjectGrid grid;
+  ASSERT_TRUE(grid.Init(&allocator));
+  EXPECT_TRUE(allocator.AllTagged(43, 0));
+  EXPECT_EQ(allocator.LiveBlocks(), 5);
+  // A second Init starts over without leaking.
+  ASSERT_TRUE(grid.Init(&allocator));
+  EXPECT_EQ(allocator.LiveBlocks(), 5);
+  grid.Release();
+  EXPECT_EQ(allocator.LiveBlocks(), 0);
+  EXPECT_EQ(allocator.GetUsedSize(), 0u);
+}
+
+}  // namespace
