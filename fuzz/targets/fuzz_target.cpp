@@ -22,6 +22,8 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"message_file", RunMessageFileInput, MessageFileSeeds},
     FuzzTarget{"message_tag_file", RunMessageTagFileInput, MessageTagFileSeeds},
     FuzzTarget{"dlc_face_file", RunDlcFaceFileInput, DlcFaceFileSeeds},
+    FuzzTarget{"wave_bank", RunWaveBankInput, WaveBankSeeds},
+    FuzzTarget{"stream_file", RunStreamFileInput, StreamFileSeeds},
 };
 
 }  // namespace

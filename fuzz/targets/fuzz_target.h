@@ -56,5 +56,9 @@ bool RunMessageTagFileInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> MessageTagFileSeeds();
 bool RunDlcFaceFileInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> DlcFaceFileSeeds();
+bool RunWaveBankInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> WaveBankSeeds();
+bool RunStreamFileInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> StreamFileSeeds();
 
 }  // namespace hzfuzz
