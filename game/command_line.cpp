@@ -57,7 +57,7 @@ ProgramArguments UsageError(std::string line) {
   return result;
 }
 
-// Built piece by piece: g++ 12 at -O3 mistakes "'" + text + "'" for overlapping copies
+// Built step by step: g++ 12 at -O3 mistakes "'" + text + "'" for overlapping copies
 // (-Wrestrict).
 std::string Quoted(std::string_view text) {
   std::string quoted;

@@ -75,13 +75,13 @@ struct SeBenchScene {
     config.voices = kBenchSounds;
     memory.resize(CSeManager::MemorySize(config));
     manager.Init(config, memory.data());
-    fixtures::WaveTrackSpec track;
+    fixtures::WaveTrackDesc track;
     track.rate = 44'100;
     track.data = fixtures::ConstantPcm16(4'410, 4'000);
     track.flags = kTrackLoops;
     track.cutoff = 8'000;
     track.send_percent = 30;
-    fixtures::WaveEntrySpec entry;
+    fixtures::WaveEntryDesc entry;
     entry.tracks = {track};
     entry.inner_distance = 5.0f;
     entry.outer_distance = 500.0f;

@@ -26,7 +26,7 @@ void HookLog(bool leave) {
   if (CDX9System::LogLockHook hook = CDX9System::GetLogLockHook()) hook(leave);
 }
 
-void StandardError(const char* piece, void*) { std::fputs(piece, stderr); }
+void StandardError(const char* chunk, void*) { std::fputs(chunk, stderr); }
 
 std::atomic<DebugOutput> g_output{&StandardError};
 std::atomic<void*> g_outputContext{nullptr};
@@ -44,27 +44,27 @@ void SetDebugOutput(DebugOutput output, void* context) {
   g_output.store(output != nullptr ? output : &StandardError);
 }
 
-void WriteDebugOutput(const char* piece) { g_output.load()(piece, g_outputContext.load()); }
+void WriteDebugOutput(const char* chunk) { g_output.load()(chunk, g_outputContext.load()); }
 
 void CStandardDebugLogWriter::Write(int kind, const void*, const char* file, int line,
                                     const char* function, const char* text) {
   const uint32_t mask = GetDebugLogMask();
-  char piece[kBufferSize];
+  char chunk[kBufferSize];
   if ((mask & +DebugLogBit::FileAndLine) != 0) {
-    std::snprintf(piece, sizeof piece, "%s(%d):", file != nullptr ? file : "", line);
-    WriteDebugOutput(piece);
+    std::snprintf(chunk, sizeof chunk, "%s(%d):", file != nullptr ? file : "", line);
+    WriteDebugOutput(chunk);
   }
   if ((mask & +DebugLogBit::ThreadId) != 0) {
-    std::snprintf(piece, sizeof piece,
+    std::snprintf(chunk, sizeof chunk,
                   "(TID:0x%llx):", static_cast<unsigned long long>(plat::os::GetCurrentThreadId()));
-    WriteDebugOutput(piece);
+    WriteDebugOutput(chunk);
   }
   if ((mask & +DebugLogBit::Function) != 0) {
-    std::snprintf(piece, sizeof piece, "(%s)", function != nullptr ? function : "");
-    WriteDebugOutput(piece);
+    std::snprintf(chunk, sizeof chunk, "(%s)", function != nullptr ? function : "");
+    WriteDebugOutput(chunk);
   }
-  std::snprintf(piece, sizeof piece, " - %s - ", DebugLogKindName(kind));
-  WriteDebugOutput(piece);
+  std::snprintf(chunk, sizeof chunk, " - %s - ", DebugLogKindName(kind));
+  WriteDebugOutput(chunk);
   WriteDebugOutput(text != nullptr ? text : "");
 }
 

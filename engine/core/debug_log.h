@@ -26,12 +26,12 @@ class IDebugLogWriter {
                      const char* function, const char* text) = 0;
 };
 
-// The debugger output: each call writes one piece. Standard error unless replaced.
-using DebugOutput = void (*)(const char* piece, void* context);
+// The debugger output: each call writes one chunk. Standard error unless replaced.
+using DebugOutput = void (*)(const char* chunk, void* context);
 void SetDebugOutput(DebugOutput output, void* context);
-void WriteDebugOutput(const char* piece);
+void WriteDebugOutput(const char* chunk);
 
-// Writes each piece of a message (prefixes, kind name, text) with one debugger-output call.
+// Writes each chunk of a message (prefixes, kind name, text) with one debugger-output call.
 class CStandardDebugLogWriter final : public IDebugLogWriter {
  public:
   void Write(int kind, const void* reserved, const char* file, int line, const char* function,

@@ -90,13 +90,13 @@ bool RunStreamFileInput(std::span<const uint8_t> input) {
 }
 
 std::vector<FuzzBytes> StreamFileSeeds() {
-  fixtures::WavSpec wav;
+  fixtures::WavDesc wav;
   wav.channels = 2;
   wav.rate = 8'000;
   wav.samples = fixtures::SampleBytes(fixtures::StreamTestSignal(400, 2));
   wav.has_loop = true;
   wav.loop = {100, 299};
-  fixtures::WavSpec mono_float;
+  fixtures::WavDesc mono_float;
   mono_float.tag = 3;
   mono_float.channels = 1;
   mono_float.bits = 32;
@@ -107,7 +107,7 @@ std::vector<FuzzBytes> StreamFileSeeds() {
   obsl::SOovsHeader oovs_head{};
   oovs_head.loop_start = 200;
 
-  fixtures::XwmaSpec xwma;
+  fixtures::XwmaDesc xwma;
   xwma.channels = 1;
   xwma.rate = 8'000;
   xwma.packet_bytes = 256;

@@ -74,29 +74,29 @@ bool RunWaveBankInput(std::span<const uint8_t> input) {
 }
 
 std::vector<FuzzBytes> WaveBankSeeds() {
-  fixtures::WaveTrackSpec pcm;
+  fixtures::WaveTrackDesc pcm;
   pcm.data = fixtures::ConstantPcm16(96, 1000);
-  fixtures::WaveTrackSpec looped;
+  fixtures::WaveTrackDesc looped;
   looped.data = fixtures::CountingPcm16(64);
   looped.flags = se::kTrackLoops;
   looped.loop_start = 10;
-  fixtures::WaveTrackSpec adpcm;
+  fixtures::WaveTrackDesc adpcm;
   adpcm.codec = se::kCodecAdpcm;
   adpcm.adpcm_block_size = 64;
   adpcm.adpcm_samples_per_block = fixtures::AdpcmFramesPerBlock(64);
   adpcm.data = fixtures::ConstantAdpcm(2, 64, 500);
-  fixtures::WaveTrackSpec quad;
+  fixtures::WaveTrackDesc quad;
   quad.channels = 4;
   quad.data = fixtures::ConstantPcm16(4 * 16, 7);
 
-  fixtures::WaveEntrySpec plain;
+  fixtures::WaveEntryDesc plain;
   plain.tracks = {pcm};
   plain.name = "plain";
-  fixtures::WaveEntrySpec variations;
+  fixtures::WaveEntryDesc variations;
   variations.flags = se::kEntryLoops | se::kVariationSequence;
   variations.tracks = {looped, adpcm, quad};
   variations.name = "variations";
-  fixtures::WaveEntrySpec own_table;
+  fixtures::WaveEntryDesc own_table;
   own_table.flags = se::kEntryTrackTable;
   own_table.table_offset = 56;
   own_table.track_record_size = 80;

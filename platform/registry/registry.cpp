@@ -231,7 +231,7 @@ ParsedStore Parse(const std::string& content) {
 std::string Format(const Tree& tree) {
   std::string out = std::string(kHeader) + "\n";
   for (const auto& [lowerPath, node] : tree) {
-    // Appended piece by piece: g++ 12 at -O3 mistakes a chain of operator+ for overlapping
+    // Appended step by step: g++ 12 at -O3 mistakes a chain of operator+ for overlapping
     // copies (-Wrestrict).
     out += "\n[";
     out += node.path;

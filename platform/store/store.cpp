@@ -70,7 +70,7 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
 std::string TemporaryName(const std::string& name) {
   static std::atomic<uint32_t> counter{0};
   std::random_device rd;
-  // Appended piece by piece: g++ 12 at -O3 mistakes a chain of operator+ for overlapping
+  // Appended step by step: g++ 12 at -O3 mistakes a chain of operator+ for overlapping
   // copies (-Wrestrict).
   std::string out = ".";
   out.append(name, 0, 200);

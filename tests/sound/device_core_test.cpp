@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "platform/audio/driver.h"
-#include "platform/audio/inspect.h"
 #include "platform/audio/offline_backend.h"
+#include "platform/audio/readback.h"
 #include "platform/os/clock.h"
 #include "platform/os/thread.h"
 

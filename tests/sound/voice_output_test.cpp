@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/audio/inspect.h"
+#include "platform/audio/readback.h"
 #include "sound/filter_design.h"
 #include "sound/se_voice_output.h"
 #include "sound/stream_voice_output.h"

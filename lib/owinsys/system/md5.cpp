@@ -11,10 +11,10 @@ std::string Hex(const uint8_t digest[16]) {
   std::string out;
   for (int i = 0; i < 16; ++i) {
     uint8_t b = digest[i];
-    const char* piece = b == 0   ? ScratchPrintf("00")
+    const char* chunk = b == 0   ? ScratchPrintf("00")
                         : b < 16 ? ScratchPrintf("0%x", b)
                                  : ScratchPrintf("%x", b);
-    out += piece;
+    out += chunk;
   }
   return out;
 }

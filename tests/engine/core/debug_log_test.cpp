@@ -1,4 +1,4 @@
-// The engine debug log: the kind mask, the standard writer's pieces and the hex dump.
+// The engine debug log: the kind mask, the standard writer's chunks and the hex dump.
 #include "engine/core/debug_log.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +10,9 @@ namespace obgl {
 namespace {
 
 struct Capture {
-  std::vector<std::string> pieces;
-  static void Output(const char* piece, void* self) {
-    static_cast<Capture*>(self)->pieces.emplace_back(piece);
+  std::vector<std::string> chunks;
+  static void Output(const char* chunk, void* self) {
+    static_cast<Capture*>(self)->chunks.emplace_back(chunk);
   }
 };
 
@@ -32,26 +32,26 @@ struct DebugLog : ::testing::Test {
 
 TEST_F(DebugLog, KindFourteenNeedsTheApplicationMask) {
   DebugLogPrint(14, false, "a.cpp", 1, "F", "dropped\n");
-  EXPECT_TRUE(capture.pieces.empty());
+  EXPECT_TRUE(capture.chunks.empty());
   SetDebugLogMask(GetDebugLogMask() | kApplicationDebugLogBits);
   DebugLogPrint(14, false, "a.cpp", 1, "F", "kept %d\n", 3);
-  ASSERT_FALSE(capture.pieces.empty());
-  EXPECT_EQ(capture.pieces.back(), "kept 3\n");
-  EXPECT_EQ(capture.pieces[capture.pieces.size() - 2], " - info_f - ");
-  capture.pieces.clear();
+  ASSERT_FALSE(capture.chunks.empty());
+  EXPECT_EQ(capture.chunks.back(), "kept 3\n");
+  EXPECT_EQ(capture.chunks[capture.chunks.size() - 2], " - info_f - ");
+  capture.chunks.clear();
   DebugLogPrint(14, true, "a.cpp", 1, "F", "suppressed\n");
-  EXPECT_TRUE(capture.pieces.empty());
+  EXPECT_TRUE(capture.chunks.empty());
 }
 
 TEST_F(DebugLog, StandardWriterSendsFivePiecesInOrder) {
   SetDebugLogMask(kInitialDebugLogMask | 0x7);
   DebugLogPrint(9, false, "src/x.cpp", 42, "Fn", "text\n");
-  ASSERT_EQ(capture.pieces.size(), 5u);
-  EXPECT_EQ(capture.pieces[0], "src/x.cpp(42):");
-  EXPECT_EQ(capture.pieces[1].rfind("(TID:0x", 0), 0u);
-  EXPECT_EQ(capture.pieces[2], "(Fn)");
-  EXPECT_EQ(capture.pieces[3], " - war1_r - ");
-  EXPECT_EQ(capture.pieces[4], "text\n");
+  ASSERT_EQ(capture.chunks.size(), 5u);
+  EXPECT_EQ(capture.chunks[0], "src/x.cpp(42):");
+  EXPECT_EQ(capture.chunks[1].rfind("(TID:0x", 0), 0u);
+  EXPECT_EQ(capture.chunks[2], "(Fn)");
+  EXPECT_EQ(capture.chunks[3], " - war1_r - ");
+  EXPECT_EQ(capture.chunks[4], "text\n");
 }
 
 TEST_F(DebugLog, RegisteredWriterReplacesTheStandardOne) {
@@ -65,7 +65,7 @@ TEST_F(DebugLog, RegisteredWriterReplacesTheStandardOne) {
   DebugLogPrint(7, false, "f", 1, "g", "one");
   DebugLogPrint(14, false, "f", 1, "g", "masked");
   EXPECT_EQ(writer.seen, (std::vector<std::string>{"7:one"}));
-  EXPECT_TRUE(capture.pieces.empty());
+  EXPECT_TRUE(capture.chunks.empty());
   EXPECT_TRUE(IsDebugLogEnabled(1u << 7));
   EXPECT_FALSE(IsDebugLogEnabled(1u << 14));
 }
@@ -75,25 +75,25 @@ TEST_F(DebugLog, NullFormatWritesAnEmptyMessage) {
   // Through a pointer, which carries no format checking, as a caller outside C++ would.
   const auto print = &DebugLogPrint;
   print(7, false, "f", 1, "g", nullptr);
-  ASSERT_EQ(capture.pieces.size(), 2u);
-  EXPECT_EQ(capture.pieces[1], "");
+  ASSERT_EQ(capture.chunks.size(), 2u);
+  EXPECT_EQ(capture.chunks[1], "");
 }
 
 TEST_F(DebugLog, LongMessagesAreCutAt1024Characters) {
   SetDebugLogMask(1u << 7);
   const std::string text(3000, 'x');
   DebugLogPrint(7, false, "f", 1, "g", "%s", text.c_str());
-  ASSERT_EQ(capture.pieces.size(), 2u);
-  EXPECT_EQ(capture.pieces[1].size(), 1023u);
+  ASSERT_EQ(capture.chunks.size(), 2u);
+  EXPECT_EQ(capture.chunks[1].size(), 1023u);
 }
 
 TEST_F(DebugLog, DumpWritesRowsOfSixteenBytes) {
   const char data[] = "ABCDEFGHIJKLMNOP\x01Z";
   DebugLogDump(data, 18);
-  ASSERT_EQ(capture.pieces.size(), 2u);
-  EXPECT_EQ(capture.pieces[0],
+  ASSERT_EQ(capture.chunks.size(), 2u);
+  EXPECT_EQ(capture.chunks[0],
             "00000000 41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50 ABCDEFGHIJKLMNOP\n");
-  EXPECT_EQ(capture.pieces[1],
+  EXPECT_EQ(capture.chunks[1],
             "00000010 01 5A " + std::string(14 * 3, ' ') + ".Z" + std::string(14, ' ') + "\n");
 }
 

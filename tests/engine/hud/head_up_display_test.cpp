@@ -92,7 +92,7 @@ TEST_F(HudTest, HeaderWithNoPages) {
   hud->Draw(&writer_);
   const std::vector<Cell> cells = Cells();
   EXPECT_EQ(Text(cells), "-- OBGL HUD( 0)[NO_ENTRY] --");
-  // The pieces alternate between the header colour and the value colour.
+  // The chunks alternate between the header colour and the value colour.
   const uint32_t header = 0xAF2FAF2Fu, value = 0xAFAFAF5Fu;  // as D3DCOLOR: red and blue swapped
   const std::string text = Text(cells);
   EXPECT_EQ(cells[text.find("--")].colour, header);

@@ -44,12 +44,12 @@ TEST(DlcScramblerTest, ScramblingInPiecesAtAnyOffsetEqualsScramblingWhole) {
   std::vector<uint8_t> whole = plain;
   dlc::ScrambleDlcBytes(kDlcFileTestKey, 0, whole.data(), whole.size());
   EXPECT_NE(whole, plain);
-  // Pieces that start and end inside words, a single byte, and the rest.
+  // Chunks that start and end inside words, a single byte, and the rest.
   for (const size_t cut : {size_t{1}, size_t{3}, size_t{5}, size_t{7}, size_t{500}, size_t{999}}) {
-    std::vector<uint8_t> pieces = plain;
-    dlc::ScrambleDlcBytes(kDlcFileTestKey, 0, pieces.data(), cut);
-    dlc::ScrambleDlcBytes(kDlcFileTestKey, cut, pieces.data() + cut, pieces.size() - cut);
-    EXPECT_EQ(pieces, whole) << "cut at " << cut;
+    std::vector<uint8_t> chunks = plain;
+    dlc::ScrambleDlcBytes(kDlcFileTestKey, 0, chunks.data(), cut);
+    dlc::ScrambleDlcBytes(kDlcFileTestKey, cut, chunks.data() + cut, chunks.size() - cut);
+    EXPECT_EQ(chunks, whole) << "cut at " << cut;
   }
   // Applying the same key again restores the bytes; key 0 changes nothing.
   dlc::ScrambleDlcBytes(kDlcFileTestKey, 0, whole.data(), whole.size());

@@ -8,7 +8,7 @@
 #include <random>
 #include <thread>
 
-#include "platform/audio/inspect.h"
+#include "platform/audio/readback.h"
 #include "platform/audio/volume_meter.h"
 #include "tests/platform/audio/audio_test_support.h"
 

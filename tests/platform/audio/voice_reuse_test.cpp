@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/audio/inspect.h"
+#include "platform/audio/readback.h"
 #include "platform/audio/xapo.h"
 #include "tests/platform/audio/audio_test_support.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fixtures/sound/wma/wma_sine_encoder.h"
-#include "platform/audio/inspect.h"
+#include "platform/audio/readback.h"
 #include "tests/platform/audio/audio_test_support.h"
 
 namespace plat::audio {

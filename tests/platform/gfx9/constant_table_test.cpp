@@ -15,7 +15,7 @@ namespace {
 
 using testing::DeviceHolder;
 
-struct ConstantSpec {
+struct ConstantEntry {
   std::string name;
   uint16_t register_set;
   uint16_t index;
@@ -26,7 +26,7 @@ struct ConstantSpec {
 
 // Builds the table bytes (the part after "CTAB"): header, constant infos, type infos,
 // default values, then the strings.
-std::vector<uint8_t> BuildTable(const std::vector<ConstantSpec>& constants) {
+std::vector<uint8_t> BuildTable(const std::vector<ConstantEntry>& constants) {
   std::vector<uint8_t> out(28 + 20 * constants.size() + 16 * constants.size(), 0);
   auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&out[at], &v, 4); };
   auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&out[at], &v, 2); };
@@ -42,7 +42,7 @@ std::vector<uint8_t> BuildTable(const std::vector<ConstantSpec>& constants) {
   put32(12, static_cast<uint32_t>(constants.size()));
   put32(16, 28);
   for (size_t i = 0; i < constants.size(); ++i) {
-    const ConstantSpec& c = constants[i];
+    const ConstantEntry& c = constants[i];
     const size_t info = 28 + 20 * i;
     const size_t type = 28 + 20 * constants.size() + 16 * i;
     put16(info + 4, c.register_set);
@@ -80,7 +80,7 @@ std::vector<DWORD> BuildShader(DWORD version, const std::vector<uint8_t>& table)
   return code;
 }
 
-const std::vector<ConstantSpec> kTwoVectors = {
+const std::vector<ConstantEntry> kTwoVectors = {
     {"scale_txcd", 2, 0, 1, 1, 3, 1, 4, 1, {}},
     {"param", 2, 1, 1, 1, 3, 1, 4, 1, {}},
 };
@@ -157,7 +157,7 @@ TEST(ConstantTableTest, DamagedTablesAreRefused) {
 
 TEST(ConstantTableTest, SettersWriteTheShaderRegisters) {
   DeviceHolder device(CreateRecordingDirect3D(), 16, 16);
-  const std::vector<ConstantSpec> constants = {
+  const std::vector<ConstantEntry> constants = {
       {"world", 2, 4, 3, 2, 3, 3, 4, 1, {}},    // float3x4 rows in c4..c6
       {"columns", 2, 8, 2, 3, 3, 4, 2, 1, {}},  // column-major 4x2 in c8..c9
       {"tint", 2, 10, 1, 1, 3, 1, 3, 1, {1, 2, 3}}, {"flags", 0, 2, 1, 0, 1, 1, 1, 1, {}},
@@ -190,7 +190,7 @@ TEST(ConstantTableTest, SettersWriteTheShaderRegisters) {
 }
 
 TEST(ConstantTableTest, ArrayElementsHaveTheirOwnRegisters) {
-  const std::vector<ConstantSpec> constants = {{"lights", 2, 12, 6, 1, 3, 1, 4, 6, {}}};
+  const std::vector<ConstantEntry> constants = {{"lights", 2, 12, 6, 1, 3, 1, 4, 6, {}}};
   const auto code = BuildShader(0xFFFF0300, BuildTable(constants));
   ID3DXConstantTable* table = nullptr;
   ASSERT_EQ(D3DXGetShaderConstantTable(code.data(), &table, code.size()), D3D_OK);

@@ -11,8 +11,8 @@ namespace obsl::impl::se {
 namespace {
 
 using fixtures::WaveBankBuilder;
-using fixtures::WaveEntrySpec;
-using fixtures::WaveTrackSpec;
+using fixtures::WaveEntryDesc;
+using fixtures::WaveTrackDesc;
 using testing::EntryWith;
 using testing::LoopingTrack;
 using testing::SeManagerRig;
@@ -99,9 +99,9 @@ TEST_F(SeManagerTest, RegistrationRefusesDamagedBanksAndEmptiesTheSlotFirst) {
 }
 
 TEST_F(SeManagerTest, InstanceLimitStopsTheOldestOrDropsTheNewest) {
-  WaveEntrySpec limited = EntryWith({LoopingTrack()});
+  WaveEntryDesc limited = EntryWith({LoopingTrack()});
   limited.instance_limit = 2;
-  WaveEntrySpec keeping = limited;
+  WaveEntryDesc keeping = limited;
   keeping.flags = kEntryKeepOld;
   ASSERT_EQ(Register(WaveBankBuilder().Entry(limited).Entry(keeping)), 0);
 
@@ -119,11 +119,11 @@ TEST_F(SeManagerTest, InstanceLimitStopsTheOldestOrDropsTheNewest) {
 }
 
 TEST_F(SeManagerTest, GroupLimitCountsTheBanksSoundsOfTheGroup) {
-  WaveEntrySpec a = EntryWith({LoopingTrack()});
+  WaveEntryDesc a = EntryWith({LoopingTrack()});
   a.group = 5;
   a.group_limit = 2;
-  WaveEntrySpec b = a;
-  WaveEntrySpec other = EntryWith({LoopingTrack()});
+  WaveEntryDesc b = a;
+  WaveEntryDesc other = EntryWith({LoopingTrack()});
   other.group = 6;
   ASSERT_EQ(Register(WaveBankBuilder().Entry(a).Entry(b).Entry(other)), 0);
   ASSERT_EQ(manager_.Play(RequestFor(0, 1), false), 0);
@@ -139,7 +139,7 @@ TEST_F(SeManagerTest, GroupLimitCountsTheBanksSoundsOfTheGroup) {
 
 TEST_F(SeManagerTest, ACategoryLimitWeighsPriorities) {
   const auto entry_of_priority = [](std::uint8_t priority, std::uint16_t flags) {
-    WaveEntrySpec entry = EntryWith({LoopingTrack()});
+    WaveEntryDesc entry = EntryWith({LoopingTrack()});
     entry.priority = priority;
     entry.flags = flags;
     return entry;
@@ -204,11 +204,11 @@ TEST_F(SeManagerTest, CategorySettingsAreCheckedBeforeTheyAreStored) {
 // The variation each play of `entry` chose, told by the volume of its tracks (0.1 per track).
 class SeVariationTest : public SeManagerRig {
  protected:
-  static WaveEntrySpec VariedEntry(std::uint16_t mode, int tracks) {
-    WaveEntrySpec entry;
+  static WaveEntryDesc VariedEntry(std::uint16_t mode, int tracks) {
+    WaveEntryDesc entry;
     entry.flags = static_cast<std::uint16_t>(kEntryOneVariation | mode);
     for (int j = 0; j < tracks; ++j) {
-      WaveTrackSpec track = LoopingTrack();
+      WaveTrackDesc track = LoopingTrack();
       track.volume = 0.1f * static_cast<float>(j + 1);
       entry.tracks.push_back(track);
     }
@@ -255,13 +255,13 @@ TEST_F(SeVariationTest, EntriesFrom128OnKeepNoHistory) {
 }
 
 TEST_F(SeVariationTest, AnExplicitVariationCountPlaysEveryTrackOfTheChoice) {
-  WaveEntrySpec entry = VariedEntry(kVariationSequence, 4);
+  WaveEntryDesc entry = VariedEntry(kVariationSequence, 4);
   entry.variation_count = 2;
   entry.tracks[0].variation = 0;
   entry.tracks[1].variation = 1;
   entry.tracks[2].variation = 0;
   entry.tracks[3].variation = 1;
-  WaveEntrySpec none = VariedEntry(kVariationFirst, 2);
+  WaveEntryDesc none = VariedEntry(kVariationFirst, 2);
   none.variation_count = 3;
   none.tracks[0].variation = 1;
   none.tracks[1].variation = 2;  // no track of variation 0
@@ -337,12 +337,12 @@ TEST_F(SeManagerTest, UnregisteringABankStopsItsSoundsFirst) {
 }
 
 TEST_F(SeManagerTest, VoicesAreStolenFromLowerPrioritiesOnly) {
-  WaveEntrySpec wide = EntryWith({});
+  WaveEntryDesc wide = EntryWith({});
   for (int j = 0; j < 6; ++j) wide.tracks.push_back(LoopingTrack());
   wide.priority = 10;
-  WaveEntrySpec low = wide;
+  WaveEntryDesc low = wide;
   low.priority = 5;
-  WaveEntrySpec high = wide;
+  WaveEntryDesc high = wide;
   high.priority = 20;
   ASSERT_EQ(Register(WaveBankBuilder().Entry(wide).Entry(low).Entry(high)), 0);
   ASSERT_EQ(manager_.Play(RequestFor(1, 1), false), 0);  // 6 voices, priority 5
@@ -448,10 +448,10 @@ TEST_F(SeManagerTest, EmitterFieldsGoIntoTheRecordByMask) {
 }
 
 TEST_F(SeManagerTest, BankQueries) {
-  WaveEntrySpec named = EntryWith({LoopingTrack(100, 48'000), testing::CountingTrack(24'000)});
+  WaveEntryDesc named = EntryWith({LoopingTrack(100, 48'000), testing::CountingTrack(24'000)});
   named.name = "caf\xe9";
   named.flags = kEntryLoops;
-  WaveEntrySpec timed = EntryWith({testing::CountingTrack(4'800, 24'000)});
+  WaveEntryDesc timed = EntryWith({testing::CountingTrack(4'800, 24'000)});
   timed.flags = kEntryLoops;
   timed.play_length = 500;
   ASSERT_EQ(Register(WaveBankBuilder().Entry(named).Entry(timed).EmptyEntry()), 0);

@@ -12,8 +12,8 @@ namespace obsl::impl::se {
 namespace {
 
 using fixtures::WaveBankBuilder;
-using fixtures::WaveEntrySpec;
-using fixtures::WaveTrackSpec;
+using fixtures::WaveEntryDesc;
+using fixtures::WaveTrackDesc;
 using testing::CentredLevel;
 using testing::CountingTrack;
 using testing::EntryWith;
@@ -43,7 +43,7 @@ class SeSoundTest : public SeManagerRig {
 };
 
 TEST_F(SeSoundTest, ADelayLongerThanTheOffsetWaitsAndStartsAtTheBeginning) {
-  WaveTrackSpec track = CountingTrack(48'000);
+  WaveTrackDesc track = CountingTrack(48'000);
   track.delay = 300;
   ASSERT_EQ(Register(WaveBankBuilder().Entry(EntryWith({track}))), 0);
   SSeRequest request = RequestFor(0);
@@ -58,10 +58,10 @@ TEST_F(SeSoundTest, ADelayLongerThanTheOffsetWaitsAndStartsAtTheBeginning) {
 }
 
 TEST_F(SeSoundTest, AnOffsetLongerThanTheDelayStartsAtOnceIntoTheTrack) {
-  WaveTrackSpec track = CountingTrack(24'000);
+  WaveTrackDesc track = CountingTrack(24'000);
   track.delay = 100;
-  WaveEntrySpec whole = EntryWith({track});
-  WaveEntrySpec short_entry = whole;
+  WaveEntryDesc whole = EntryWith({track});
+  WaveEntryDesc short_entry = whole;
   short_entry.play_length = 150;
   ASSERT_EQ(Register(WaveBankBuilder().Entry(whole).Entry(short_entry)), 0);
   SSeRequest request = RequestFor(0);
@@ -112,7 +112,7 @@ TEST_F(SeSoundTest, NotesShiftThePitchWithinTwoOctaves) {
 }
 
 TEST_F(SeSoundTest, OneRandomFactorScalesVolumeAndPitchTogether) {
-  WaveTrackSpec shared = LoopingTrack();
+  WaveTrackDesc shared = LoopingTrack();
   shared.flags |= kTrackSharedRandom;
   shared.volume = 0.5f;
   shared.volume_range = 0.2f;
@@ -130,9 +130,9 @@ TEST_F(SeSoundTest, OneRandomFactorScalesVolumeAndPitchTogether) {
 }
 
 TEST_F(SeSoundTest, The2DLowPassIsTheLowestCutOffSet) {
-  WaveTrackSpec track = LoopingTrack();
+  WaveTrackDesc track = LoopingTrack();
   track.cutoff = 2'000;
-  WaveTrackSpec open = LoopingTrack();
+  WaveTrackDesc open = LoopingTrack();
   ASSERT_EQ(Register(WaveBankBuilder().Entry(EntryWith({track})).Entry(EntryWith({open}))), 0);
   struct CutoffCase {
     std::uint8_t entry;
@@ -156,10 +156,10 @@ TEST_F(SeSoundTest, The2DLowPassIsTheLowestCutOffSet) {
 }
 
 TEST_F(SeSoundTest, AnOffsetPastTheEndOfALoopWrapsIntoTheLoop) {
-  WaveTrackSpec track = CountingTrack(480);
+  WaveTrackDesc track = CountingTrack(480);
   track.flags = kTrackLoops;
   track.loop_start = 100;
-  WaveTrackSpec once = CountingTrack(480);
+  WaveTrackDesc once = CountingTrack(480);
   ASSERT_EQ(Register(WaveBankBuilder().Entry(EntryWith({track})).Entry(EntryWith({once}))), 0);
   SSeRequest request = RequestFor(0);
   request.start_offset = 20;  // 960 frames: 100 + (960 - 100) mod 380 = 200
@@ -178,7 +178,7 @@ TEST_F(SeSoundTest, AnOffsetPastTheEndOfALoopWrapsIntoTheLoop) {
 }
 
 TEST_F(SeSoundTest, FadesPauseAndResumeOnTheAudioClock) {
-  WaveEntrySpec entry = EntryWith({LoopingTrack(16'384)});
+  WaveEntryDesc entry = EntryWith({LoopingTrack(16'384)});
   entry.fade_in = 100;
   entry.release = 1'000;
   ASSERT_EQ(Register(WaveBankBuilder().Entry(entry)), 0);
@@ -210,7 +210,7 @@ TEST_F(SeSoundTest, FadesPauseAndResumeOnTheAudioClock) {
 }
 
 TEST_F(SeSoundTest, APlayLengthEndsTheSound) {
-  WaveEntrySpec entry = EntryWith({LoopingTrack()});
+  WaveEntryDesc entry = EntryWith({LoopingTrack()});
   entry.play_length = 100;
   ASSERT_EQ(Register(WaveBankBuilder().Entry(entry)), 0);
   ASSERT_EQ(manager_.Play(RequestFor(0), false), 0);
@@ -224,7 +224,7 @@ TEST_F(SeSoundTest, APlayLengthEndsTheSound) {
 }
 
 TEST_F(SeSoundTest, AnAdpcmTrackPlays) {
-  WaveTrackSpec track;
+  WaveTrackDesc track;
   track.codec = 1;
   track.adpcm_block_size = 64;
   track.adpcm_samples_per_block = fixtures::AdpcmFramesPerBlock(64);
@@ -274,7 +274,7 @@ TEST_F(SeSoundTest, ACategoryVolumeReachesItsSounds) {
 }
 
 TEST_F(SeSoundTest, A3DSoundTakesItsPlaceFromTheListener) {
-  WaveTrackSpec track = LoopingTrack();
+  WaveTrackDesc track = LoopingTrack();
   track.volume = 0.5f;
   ASSERT_EQ(Register(WaveBankBuilder().Entry(EntryWith({track}))), 0);
   SSeRequest request = RequestFor(0);
@@ -314,7 +314,7 @@ TEST_F(SeSoundTest, A3DSoundTakesItsPlaceFromTheListener) {
 }
 
 TEST_F(SeSoundTest, TheSendLevelScalesTheAuxiliarySend) {
-  WaveTrackSpec track = LoopingTrack();
+  WaveTrackDesc track = LoopingTrack();
   track.send_percent = 50;
   ASSERT_EQ(Register(WaveBankBuilder().Entry(EntryWith({track}))), 0);
   SSeRequest request = RequestFor(0);
@@ -335,7 +335,7 @@ TEST_F(SeSoundTest, TheSendLevelScalesTheAuxiliarySend) {
 }
 
 TEST_F(SeSoundTest, AVoiceThatCannotBeMadeLeavesTheOthersPlaying) {
-  WaveTrackSpec stereo = LoopingTrack();
+  WaveTrackDesc stereo = LoopingTrack();
   stereo.channels = 2;
   stereo.data = fixtures::ConstantPcm16(960, 1'000);  // 480 stereo frames
   ASSERT_EQ(Register(WaveBankBuilder().Entry(EntryWith({stereo, LoopingTrack()}))), 0);

@@ -10,30 +10,30 @@
 #include <vector>
 
 #include "fixtures/sound/wave_bank_builder.h"
-#include "platform/audio/inspect.h"
+#include "platform/audio/readback.h"
 #include "sound/se/se_manager.h"
 #include "tests/sound/offline_sound_device.h"
 
 namespace obsl::impl::se::testing {
 
 // A mono track of `frames` frames counting up from 1 (so a sample tells its frame).
-inline fixtures::WaveTrackSpec CountingTrack(std::size_t frames, std::uint32_t rate = 48'000) {
-  fixtures::WaveTrackSpec track;
+inline fixtures::WaveTrackDesc CountingTrack(std::size_t frames, std::uint32_t rate = 48'000) {
+  fixtures::WaveTrackDesc track;
   track.rate = rate;
   track.data = fixtures::CountingPcm16(frames, 1);
   return track;
 }
 
 // A mono track of one level that loops for ever.
-inline fixtures::WaveTrackSpec LoopingTrack(std::int16_t level = 8'000, std::size_t frames = 480) {
-  fixtures::WaveTrackSpec track;
+inline fixtures::WaveTrackDesc LoopingTrack(std::int16_t level = 8'000, std::size_t frames = 480) {
+  fixtures::WaveTrackDesc track;
   track.data = fixtures::ConstantPcm16(frames, level);
   track.flags = kTrackLoops;
   return track;
 }
 
-inline fixtures::WaveEntrySpec EntryWith(std::vector<fixtures::WaveTrackSpec> tracks) {
-  fixtures::WaveEntrySpec entry;
+inline fixtures::WaveEntryDesc EntryWith(std::vector<fixtures::WaveTrackDesc> tracks) {
+  fixtures::WaveEntryDesc entry;
   entry.tracks = std::move(tracks);
   return entry;
 }

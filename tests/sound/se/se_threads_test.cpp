@@ -21,9 +21,9 @@ TEST(SeThreads, FramesPassesAndRequestsRunSideBySide) {
   std::vector<std::uint8_t> memory(CSeManager::MemorySize(config));
   CSeManager manager(&rig.device);
   ASSERT_EQ(manager.Init(config, memory.data()), 0);
-  fixtures::WaveTrackSpec track;
+  fixtures::WaveTrackDesc track;
   track.data = fixtures::ConstantPcm16(2'400, 3'000);  // 50 ms, played out now and then
-  fixtures::WaveEntrySpec entry;
+  fixtures::WaveEntryDesc entry;
   entry.tracks = {track};
   entry.release = 20;
   const fixtures::WaveBankImage bank = fixtures::WaveBankBuilder().Entry(entry).Build();

@@ -15,17 +15,17 @@ using fixtures::ConstantAdpcm;
 using fixtures::ConstantPcm16;
 using fixtures::WaveBankBuilder;
 using fixtures::WaveBankImage;
-using fixtures::WaveEntrySpec;
-using fixtures::WaveTrackSpec;
+using fixtures::WaveEntryDesc;
+using fixtures::WaveTrackDesc;
 
-WaveTrackSpec PlainTrack(std::size_t frames = 480) {
-  WaveTrackSpec track;
+WaveTrackDesc PlainTrack(std::size_t frames = 480) {
+  WaveTrackDesc track;
   track.data = ConstantPcm16(frames, 1000);
   return track;
 }
 
-WaveEntrySpec EntryOf(std::vector<WaveTrackSpec> tracks, std::string name = {}) {
-  WaveEntrySpec entry;
+WaveEntryDesc EntryOf(std::vector<WaveTrackDesc> tracks, std::string name = {}) {
+  WaveEntryDesc entry;
   entry.tracks = std::move(tracks);
   entry.name = std::move(name);
   return entry;
@@ -98,7 +98,7 @@ TEST(WaveBank, ALoopWithAPlayLengthIsNoEndlessLoop) {
   };
   for (const LoopCase c :
        {LoopCase{0x0001, 500, false}, LoopCase{0x0001, 0, true}, LoopCase{0x0000, 0, false}}) {
-    WaveEntrySpec entry = EntryOf({PlainTrack()});
+    WaveEntryDesc entry = EntryOf({PlainTrack()});
     entry.flags = c.flags;
     entry.play_length = c.play_length;
     const WaveBankImage bank = WaveBankBuilder().Entry(entry).Build();
@@ -109,7 +109,7 @@ TEST(WaveBank, ALoopWithAPlayLengthIsNoEndlessLoop) {
 }
 
 TEST(WaveBank, AnEntryMayPlaceItsOwnTrackTable) {
-  WaveEntrySpec entry = EntryOf({PlainTrack(100), PlainTrack(200)});
+  WaveEntryDesc entry = EntryOf({PlainTrack(100), PlainTrack(200)});
   entry.flags = kEntryTrackTable;
   entry.table_offset = 64;
   entry.track_record_size = 80;
@@ -127,7 +127,7 @@ TEST(WaveBank, AnEntryMayPlaceItsOwnTrackTable) {
 }
 
 TEST(WaveBank, TrackFormatsAsTheVoiceIsMadeWith) {
-  WaveTrackSpec quad = PlainTrack();
+  WaveTrackDesc quad = PlainTrack();
   quad.channels = 4;
   const WaveBankImage bank = WaveBankBuilder().Entry(EntryOf({quad})).Build();
   ASSERT_EQ(Check(bank), 0);
@@ -251,7 +251,7 @@ TEST(WaveBank, DamagedBanksAreRefused) {
        },
        -5},
   };
-  WaveEntrySpec entry = EntryOf({PlainTrack()}, "only");
+  WaveEntryDesc entry = EntryOf({PlainTrack()}, "only");
   const WaveBankImage good = WaveBankBuilder().Entry(entry).Build();
   ASSERT_EQ(Check(good), 0);
   for (const DamageCase& c : cases) {
@@ -262,17 +262,17 @@ TEST(WaveBank, DamagedBanksAreRefused) {
 }
 
 TEST(WaveBank, UsableOddFormsAreAccepted) {
-  WaveTrackSpec adpcm;
+  WaveTrackDesc adpcm;
   adpcm.codec = 1;
   adpcm.adpcm_block_size = 64;
   adpcm.adpcm_samples_per_block = fixtures::AdpcmFramesPerBlock(64);
   adpcm.data = ConstantAdpcm(3, 64, 500);
-  WaveTrackSpec looped = PlainTrack();
+  WaveTrackDesc looped = PlainTrack();
   looped.flags = kTrackLoops;
   looped.loop_start = 479;
-  WaveTrackSpec shorter = PlainTrack();
+  WaveTrackDesc shorter = PlainTrack();
   shorter.length = 0;  // plays nothing, reads nothing
-  WaveEntrySpec no_tracks;
+  WaveEntryDesc no_tracks;
   no_tracks.track_count = 0;
   const WaveBankImage bank =
       WaveBankBuilder().Entry(EntryOf({adpcm, looped, shorter})).Entry(no_tracks).Names(8).Build();

@@ -28,7 +28,7 @@ class StrPlayerPoolTest : public ::testing::Test {
     memory_.resize(CObslStrPlayerPool::MemorySize(config_) / sizeof(std::max_align_t) + 1);
     ASSERT_EQ(pool_.Create(config_, memory_.data()), 0);
     for (std::uint32_t i = 0; i < 2; ++i) channels_[i].channel_index = i;
-    fixtures::WavSpec wav;
+    fixtures::WavDesc wav;
     wav.samples = fixtures::SampleBytes(fixtures::StreamTestSignal(48'000, 2));
     file_.emplace(TestStrFile::InMemory(fixtures::BuildWav(wav)));
   }

@@ -87,11 +87,11 @@ using testing::OfflineSoundDevice;
 constexpr std::uint32_t kPlayerTestWork = 256 * 1024;
 
 Bytes PlayerTestWav(std::uint32_t frames, bool loop) {
-  fixtures::WavSpec spec;
-  spec.samples = fixtures::SampleBytes(fixtures::StreamTestSignal(frames, 2));
-  spec.has_loop = loop;
-  spec.loop = {0, frames - 1};
-  return fixtures::BuildWav(spec);
+  fixtures::WavDesc desc;
+  desc.samples = fixtures::SampleBytes(fixtures::StreamTestSignal(frames, 2));
+  desc.has_loop = loop;
+  desc.loop = {0, frames - 1};
+  return fixtures::BuildWav(desc);
 }
 
 template <class Done>

@@ -25,11 +25,11 @@ using plat::audio::S_OK;
 constexpr std::uint32_t kReaderWorkBytes = 256 * 1024;
 
 // A 48 kHz 16-bit WAV of `frames` frames of the test signal.
-fixtures::WavSpec TestWav(std::uint32_t frames, std::uint16_t channels = 2) {
-  fixtures::WavSpec spec;
-  spec.channels = channels;
-  spec.samples = fixtures::SampleBytes(fixtures::StreamTestSignal(frames, channels));
-  return spec;
+fixtures::WavDesc TestWav(std::uint32_t frames, std::uint16_t channels = 2) {
+  fixtures::WavDesc desc;
+  desc.channels = channels;
+  desc.samples = fixtures::SampleBytes(fixtures::StreamTestSignal(frames, channels));
+  return desc;
 }
 
 SStrSeekRequest FrameSeek(std::uint32_t frame) {
@@ -70,7 +70,7 @@ TEST_F(StrReaderTest, ProbingGoesByContentNotByName) {
   EXPECT_EQ(slot_.CloseStream(), S_OK);
   EXPECT_EQ(named_wav.References(), 0u);
 
-  fixtures::WavSpec avi = TestWav(1'000);
+  fixtures::WavDesc avi = TestWav(1'000);
   std::memcpy(avi.form, "AVI ", 4);
   TestStrFile other = TestStrFile::InMemory(fixtures::BuildWav(avi));
   EXPECT_EQ(Open(other), E_FAIL);
@@ -144,11 +144,11 @@ TEST_F(StrReaderTest, ReadersAreSwappedSafelyWhileOtherThreadsAsk) {
 }
 
 TEST_F(StrReaderTest, WavLoopRules) {
-  using fixtures::WavLoopSpec;
+  using fixtures::WavLoopDesc;
   struct LoopCase {
     const char* what;
     bool after_data;
-    WavLoopSpec loop;
+    WavLoopDesc loop;
     HRESULT result;
     std::uint32_t loop_start;
     std::uint32_t loop_size;
@@ -167,11 +167,11 @@ TEST_F(StrReaderTest, WavLoopRules) {
       {"sampler data: no loop", false, {100, 199, 0, 1, 4}, S_OK, 0, 0, 1'000},
   };
   for (const LoopCase& c : cases) {
-    fixtures::WavSpec spec = TestWav(1'000);
-    spec.has_loop = true;
-    spec.loop = c.loop;
-    spec.sampler_after_data = c.after_data;
-    TestStrFile file = TestStrFile::InMemory(fixtures::BuildWav(spec));
+    fixtures::WavDesc desc = TestWav(1'000);
+    desc.has_loop = true;
+    desc.loop = c.loop;
+    desc.sampler_after_data = c.after_data;
+    TestStrFile file = TestStrFile::InMemory(fixtures::BuildWav(desc));
     ASSERT_EQ(Open(file), c.result) << c.what;
     if (c.result != S_OK) continue;
     EXPECT_EQ(slot_.GetLoopStart(), c.loop_start) << c.what;
@@ -184,32 +184,32 @@ TEST_F(StrReaderTest, WavLoopRules) {
 TEST_F(StrReaderTest, WavFormatAndChunkChecks) {
   struct FormatCase {
     const char* what;
-    fixtures::WavSpec spec;
+    fixtures::WavDesc desc;
     HRESULT result;
   };
   auto with = [](auto change) {
-    fixtures::WavSpec spec = TestWav(100);
-    change(spec);
-    return spec;
+    fixtures::WavDesc desc = TestWav(100);
+    change(desc);
+    return desc;
   };
   const FormatCase cases[] = {
       {"PCM", TestWav(100), S_OK},
-      {"float", with([](fixtures::WavSpec& s) { s.tag = 3, s.bits = 32; }), S_OK},
-      {"extensible PCM", with([](fixtures::WavSpec& s) { s.tag = 0xFFFE, s.extra_size = 22; }),
+      {"float", with([](fixtures::WavDesc& s) { s.tag = 3, s.bits = 32; }), S_OK},
+      {"extensible PCM", with([](fixtures::WavDesc& s) { s.tag = 0xFFFE, s.extra_size = 22; }),
        S_OK},
       {"extensible ADPCM",
-       with([](fixtures::WavSpec& s) { s.tag = 0xFFFE, s.extra_size = 22, s.sub_format = 2; }),
+       with([](fixtures::WavDesc& s) { s.tag = 0xFFFE, s.extra_size = 22, s.sub_format = 2; }),
        E_UNEXPECTED},
-      {"9 channels", with([](fixtures::WavSpec& s) { s.channels = 9; }), E_UNEXPECTED},
-      {"rate below 1,000", with([](fixtures::WavSpec& s) { s.rate = 999; }), E_UNEXPECTED},
-      {"8-bit", with([](fixtures::WavSpec& s) { s.bits = 8; }), E_UNEXPECTED},
-      {"zero bits", with([](fixtures::WavSpec& s) { s.bits = 0; }), E_UNEXPECTED},
-      {"PCM with extra bytes", with([](fixtures::WavSpec& s) { s.extra_size = 2; }), E_UNEXPECTED},
-      {"data past the file's end", with([](fixtures::WavSpec& s) { s.data_size_override = 1'000; }),
+      {"9 channels", with([](fixtures::WavDesc& s) { s.channels = 9; }), E_UNEXPECTED},
+      {"rate below 1,000", with([](fixtures::WavDesc& s) { s.rate = 999; }), E_UNEXPECTED},
+      {"8-bit", with([](fixtures::WavDesc& s) { s.bits = 8; }), E_UNEXPECTED},
+      {"zero bits", with([](fixtures::WavDesc& s) { s.bits = 0; }), E_UNEXPECTED},
+      {"PCM with extra bytes", with([](fixtures::WavDesc& s) { s.extra_size = 2; }), E_UNEXPECTED},
+      {"data past the file's end", with([](fixtures::WavDesc& s) { s.data_size_override = 1'000; }),
        E_FAIL},
   };
   for (const FormatCase& c : cases) {
-    TestStrFile file = TestStrFile::InMemory(fixtures::BuildWav(c.spec));
+    TestStrFile file = TestStrFile::InMemory(fixtures::BuildWav(c.desc));
     EXPECT_EQ(Open(file), c.result) << c.what;
     slot_.CloseStream();
   }
@@ -222,10 +222,10 @@ TEST_F(StrReaderTest, WavFormatAndChunkChecks) {
 
 TEST_F(StrReaderTest, DirectLoopingWavWrapsAtTheLoopEndAndNeverPassesIt) {
   // 1,000 frames, loop 200..599: frames 600.. are never played.
-  fixtures::WavSpec spec = TestWav(1'000);
-  spec.has_loop = true;
-  spec.loop = {200, 599};
-  TestStrFile file = TestStrFile::InMemory(fixtures::BuildWav(spec));
+  fixtures::WavDesc desc = TestWav(1'000);
+  desc.has_loop = true;
+  desc.loop = {200, 599};
+  TestStrFile file = TestStrFile::InMemory(fixtures::BuildWav(desc));
   ASSERT_EQ(Open(file), S_OK);
   ASSERT_EQ(slot_.Seek(FrameSeek(0)), S_OK);
   std::uint32_t loops = 1;
@@ -419,28 +419,28 @@ TEST_F(StrReaderTest, XwmaContainerChecks) {
   for (std::uint32_t i = 1; i <= 20; ++i) table.push_back(i * 4'096);
   struct XwmaCase {
     const char* what;
-    fixtures::XwmaSpec spec;
+    fixtures::XwmaDesc desc;
     HRESULT result;
   };
   auto with = [&](auto change) {
-    fixtures::XwmaSpec spec;
-    spec.packet_table = table;
-    change(spec);
-    return spec;
+    fixtures::XwmaDesc desc;
+    desc.packet_table = table;
+    change(desc);
+    return desc;
   };
   const XwmaCase cases[] = {
-      {"valid", with([](fixtures::XwmaSpec&) {}), S_OK},
-      {"WMA 3", with([](fixtures::XwmaSpec& s) { s.tag = 0x162; }), S_OK},
-      {"PCM tag", with([](fixtures::XwmaSpec& s) { s.tag = 1; }), E_UNEXPECTED},
-      {"7 channels", with([](fixtures::XwmaSpec& s) { s.channels = 7; }), E_UNEXPECTED},
+      {"valid", with([](fixtures::XwmaDesc&) {}), S_OK},
+      {"WMA 3", with([](fixtures::XwmaDesc& s) { s.tag = 0x162; }), S_OK},
+      {"PCM tag", with([](fixtures::XwmaDesc& s) { s.tag = 1; }), E_UNEXPECTED},
+      {"7 channels", with([](fixtures::XwmaDesc& s) { s.channels = 7; }), E_UNEXPECTED},
       {"data not packets × size",
-       with([](fixtures::XwmaSpec& s) { s.data_size_override = 20 * 2'048 - 2; }), E_UNEXPECTED},
-      {"no table", with([](fixtures::XwmaSpec& s) { s.with_table = false; }), E_FAIL},
+       with([](fixtures::XwmaDesc& s) { s.data_size_override = 20 * 2'048 - 2; }), E_UNEXPECTED},
+      {"no table", with([](fixtures::XwmaDesc& s) { s.with_table = false; }), E_FAIL},
       {"table not increasing",
-       with([](fixtures::XwmaSpec& s) { s.packet_table[5] = s.packet_table[4]; }), E_UNEXPECTED},
+       with([](fixtures::XwmaDesc& s) { s.packet_table[5] = s.packet_table[4]; }), E_UNEXPECTED},
   };
   for (const XwmaCase& c : cases) {
-    TestStrFile file = TestStrFile::InMemory(fixtures::BuildXwma(c.spec));
+    TestStrFile file = TestStrFile::InMemory(fixtures::BuildXwma(c.desc));
     EXPECT_EQ(Open(file), c.result) << c.what;
     slot_.CloseStream();
   }
@@ -449,9 +449,9 @@ TEST_F(StrReaderTest, XwmaContainerChecks) {
 TEST_F(StrReaderTest, XwmaSeekLandsOnThePacketAndSkipsItsHead) {
   std::vector<std::uint32_t> table;
   for (std::uint32_t i = 1; i <= 20; ++i) table.push_back(i * 4'096);
-  fixtures::XwmaSpec spec;
-  spec.packet_table = table;
-  TestStrFile file = TestStrFile::InMemory(fixtures::BuildXwma(spec));
+  fixtures::XwmaDesc desc;
+  desc.packet_table = table;
+  TestStrFile file = TestStrFile::InMemory(fixtures::BuildXwma(desc));
   ASSERT_EQ(Open(file), S_OK);
   EXPECT_EQ(slot_.GetTotalFrames(), 20u * 1'024);
   ASSERT_EQ(slot_.Seek(FrameSeek(5 * 1'024 + 100)), S_OK);

@@ -103,11 +103,11 @@ class XA2StreamTest : public ::testing::Test {
 
 // A 48 kHz stereo WAV of `frames` frames of the test signal, looping over all of it.
 Bytes LoopingWav(std::uint32_t frames, bool loop = true) {
-  fixtures::WavSpec spec;
-  spec.samples = fixtures::SampleBytes(fixtures::StreamTestSignal(frames, 2));
-  spec.has_loop = loop;
-  spec.loop = {0, frames - 1};
-  return fixtures::BuildWav(spec);
+  fixtures::WavDesc desc;
+  desc.samples = fixtures::SampleBytes(fixtures::StreamTestSignal(frames, 2));
+  desc.has_loop = loop;
+  desc.loop = {0, frames - 1};
+  return fixtures::BuildWav(desc);
 }
 
 SStrSeekRequest StreamFrameSeek(std::uint32_t frame) {
@@ -219,13 +219,13 @@ TEST_F(XA2StreamTest, LoopCountChangesRaiseTheLoopEvent) {
 TEST_F(XA2StreamTest, AnXwmaFilePlaysToItsEndWholeAndPacketByPacket) {
   const fixtures::EncodedWma encoded = fixtures::EncodeWmaSine({});
   ASSERT_FALSE(encoded.packet_table.empty());
-  fixtures::XwmaSpec spec;
-  spec.packet_bytes = encoded.packet_bytes;
-  spec.packet_table = encoded.packet_table;
-  spec.bytes_per_second = encoded.bytes_per_second;
-  spec.packets = encoded.packets;
-  spec.codec_bytes = encoded.codec_bytes;
-  const Bytes xwma = fixtures::BuildXwma(spec);
+  fixtures::XwmaDesc desc;
+  desc.packet_bytes = encoded.packet_bytes;
+  desc.packet_table = encoded.packet_table;
+  desc.bytes_per_second = encoded.bytes_per_second;
+  desc.packets = encoded.packets;
+  desc.codec_bytes = encoded.codec_bytes;
+  const Bytes xwma = fixtures::BuildXwma(desc);
   const double seconds = encoded.DecodedFrames(2) / 44'100.0;
   for (const bool in_memory : {true, false}) {
     SCOPED_TRACE(in_memory ? "in memory" : "on disk");

@@ -31,7 +31,7 @@ void WriteSoundTestFile(const std::filesystem::path& path, const std::vector<std
 
 // A stereo WAV of one constant level, long enough to play through a test.
 std::vector<std::uint8_t> SoundTestWav(std::int16_t level, std::uint32_t frames = 48'000) {
-  fixtures::WavSpec wav;
+  fixtures::WavDesc wav;
   wav.samples = fixtures::SampleBytes(std::vector<std::int16_t>(frames * 2, level));
   return fixtures::BuildWav(wav);
 }
@@ -51,10 +51,10 @@ class SoundManagerTest : public ::testing::Test {
     // Every effect loops at its own level until stopped.
     fixtures::WaveBankBuilder bank;
     for (std::int32_t i = 0; i < kSoundTestBankEntries; ++i) {
-      fixtures::WaveTrackSpec track;
+      fixtures::WaveTrackDesc track;
       track.data = fixtures::ConstantPcm16(480, 8'000);
       track.flags = obsl::impl::se::kTrackLoops;
-      fixtures::WaveEntrySpec entry;
+      fixtures::WaveEntryDesc entry;
       entry.tracks.push_back(track);
       bank.Entry(entry);
     }

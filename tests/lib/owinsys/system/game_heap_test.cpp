@@ -99,7 +99,7 @@ TEST(GameHeap, AThreadsCachedBlocksGoBackWhenItEnds) {
   });
   worker.join();
   EXPECT_EQ(heap.Validate(), 0);
-  // Nearly the whole block in one piece: nothing of the ended thread is left in it.
+  // Nearly the whole block in one chunk: nothing of the ended thread is left in it.
   void* whole = heap.AllocateQuiet(250 * 1024, 0);
   EXPECT_NE(whole, nullptr);
   heap.Free(whole);

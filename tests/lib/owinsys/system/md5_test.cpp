@@ -26,13 +26,13 @@ TEST(Md5, PiecesAcrossBlockBoundariesGiveTheOneShotDigest) {
   CMd5 md5;
   for (size_t at = 0, step = 1; at < text.size(); at += step, step = step * 2 + 1)
     md5.Update(text.data() + at, std::min(step, text.size() - at));
-  uint8_t pieces[16];
-  md5.Final(pieces);
+  uint8_t chunks[16];
+  md5.Final(chunks);
   md5.Reset();
   md5.Update(text.data(), text.size());
   uint8_t whole[16];
   md5.Final(whole);
-  EXPECT_EQ(std::string(pieces, pieces + 16), std::string(whole, whole + 16));
+  EXPECT_EQ(std::string(chunks, chunks + 16), std::string(whole, whole + 16));
   EXPECT_EQ(Md5OfMemory(text.data(), 62), "d174ab98d277d9f5a5611c2c9f419d9f");
   EXPECT_EQ(Md5OfMemory(nullptr, 5), Md5OfMemory("", 0));
 }

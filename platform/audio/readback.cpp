@@ -1,4 +1,4 @@
-#include "platform/audio/inspect.h"
+#include "platform/audio/readback.h"
 
 #include <mutex>
 
