@@ -9,8 +9,16 @@ namespace {
 
 // The folder relative to the documents folder ("" for the documents folder itself; the folder
 // as it is when it lies elsewhere).
-std::string FolderBelowDocuments(const std::string& folder, const std::string& documents) {
-  std::string base = documents;
+std::string WithBackslashes(std::string path) {
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+std::string FolderBelowDocuments(const std::string& anyFolder, const std::string& documents) {
+  const std::string folder = WithBackslashes(anyFolder);
+  std::string base = WithBackslashes(documents);
   while (!base.empty() && (base.back() == '\\' || base.back() == '/')) base.pop_back();
   if (folder.size() >= base.size() && folder.compare(0, base.size(), base) == 0) {
     std::string rest = folder.substr(base.size());
