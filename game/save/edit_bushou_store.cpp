@@ -591,6 +591,76 @@ void CEditBushouStore::ListOfficersOfList(const std::vector<std::int32_t>& ids,
   }
 }
 
+void CEditBushouStore::ListHistorical(std::vector<CBushou*>& out) const {
+  out.clear();
+  CWorld* world = GetWorld();
+  if (world == nullptr) return;
+  for (std::int32_t id = 0; id <= kLastHistoricalId; ++id) out.push_back(world->GetBushou(id));
+}
+
+void CEditBushouStore::ListAllExcept(std::int32_t editId, std::vector<CBushou*>& out) const {
+  ListHistorical(out);
+  for (const auto& entry : entries_) {
+    if (entry->GetRecord()->editId != editId) {
+      if (CBushou* officer = GetSlotOfficer(entry->GetRecord()->editId)) out.push_back(officer);
+    }
+  }
+}
+
+void CEditBushouStore::ListRelationCandidates(std::int32_t editId,
+                                              std::vector<CBushou*>& out) const {
+  ListHistorical(out);
+  std::erase_if(out, [](const CBushou* officer) { return officer->birthYear == -1; });
+  const CAchievementRecord& achievements =
+      achievements_ != nullptr ? *achievements_ : CSystemConfig::GetInstance().GetAchievements();
+  for (std::int32_t i = 0; i < kSpecialCount; ++i) {
+    CBushou* officer = special_[static_cast<std::size_t>(i)];
+    if (officer != nullptr && achievements.GetItemState(i) != 0) out.push_back(officer);
+  }
+  for (const auto& entry : entries_) {
+    if (entry->GetRecord()->editId != editId) {
+      if (CBushou* officer = GetSlotOfficer(entry->GetRecord()->editId)) out.push_back(officer);
+    }
+  }
+}
+
+void CEditBushouStore::ListParentCandidates(std::int32_t editId, std::int32_t year,
+                                            std::vector<CBushou*>& out) const {
+  ListHistorical(out);
+  std::erase_if(out, [&](const CBushou* officer) {
+    return officer->IsFemale() || officer->birthYear == -1 || officer->birthYear > year - 16 ||
+           officer->deathYear < year;
+  });
+  for (const auto& entry : entries_) {
+    const CEditBushouData& record = *entry->GetRecord();
+    if (record.editId == editId || record.male == 0 || record.birthYear > year - 16 ||
+        record.birthYear + record.lifespan - 1 < year) {
+      continue;
+    }
+    if (CBushou* officer = GetSlotOfficer(record.editId)) out.push_back(officer);
+  }
+}
+
+void CEditBushouStore::ListByBirthYear(const std::vector<CBushou*>& officers, std::int32_t first,
+                                       std::int32_t count, bool filter,
+                                       std::vector<CBushou*>& out) {
+  out.clear();
+  for (CBushou* officer : officers) {
+    const std::int32_t born = officer->birthYear;
+    if (filter && born - first > 15 && born <= first + count - 1) continue;
+    out.push_back(officer);
+  }
+}
+
+void CEditBushouStore::SetPendingFather(std::int32_t id) {
+  for (const CBushou* officer : pending_) {
+    if (CEditBushouData* record = GetRecord(GetEditId(officer))) {
+      record->father = id;
+      Reapply(record);
+    }
+  }
+}
+
 void CEditBushouStore::SetList(std::vector<std::int32_t>& list,
                                const std::vector<CBushou*>& officers) const {
   list.clear();

@@ -128,6 +128,19 @@ class CEditBushouStore {
   void ListInList2Of(std::int32_t id, std::vector<CBushou*>& out) const;
   // The registered record's list 1 / list 2 as officers (slot officer or world officer).
   void ListOfficersOfList(const std::vector<std::int32_t>& ids, std::vector<CBushou*>& out) const;
+  // Every world officer 0..1854; those and the slot officer of every other entry.
+  void ListHistorical(std::vector<CBushou*>& out) const;
+  void ListAllExcept(std::int32_t editId, std::vector<CBushou*>& out) const;
+  // Historical officers with a birth year, available special officers, other entries.
+  void ListRelationCandidates(std::int32_t editId, std::vector<CBushou*>& out) const;
+  // Men born at least 16 years before the year and alive in it: historical officers, then
+  // the slot officers of the other entries.
+  void ListParentCandidates(std::int32_t editId, std::int32_t year,
+                            std::vector<CBushou*>& out) const;
+  // The officers of the list; with the filter, those born after first + 15 and at most in
+  // first + count - 1 are left out.
+  static void ListByBirthYear(const std::vector<CBushou*>& officers, std::int32_t first,
+                              std::int32_t count, bool filter, std::vector<CBushou*>& out);
   // Clears the record's list and puts each officer's edit id, else its world id.
   void SetList(std::vector<std::int32_t>& list, const std::vector<CBushou*>& officers) const;
 
@@ -138,6 +151,34 @@ class CEditBushouStore {
   void ClearFather(const std::vector<CBushou*>& officers);
   void ClearRelative(const std::vector<CBushou*>& officers);
   void RemoveFromLists(const std::vector<CBushou*>& officers);
+  // The officers whose father the current edit will set (filled by the edit dialog).
+  std::vector<CBushou*>& PendingOfficers() { return pending_; }
+  // Gives every pending officer's record the father and applies it again.
+  void SetPendingFather(std::int32_t id);
+
+  // ---- the names the editor dialogs use for the same operations
+  std::int32_t FindFreeSlot() const { return NextFreeEditId(); }
+  CBushou* GetDisplayOfSlot(std::int32_t editId) const { return GetSlotOfficer(editId); }
+  std::int32_t GetSlotOfDisplay(const CBushou* officer) const { return GetEditId(officer); }
+  std::int32_t GetSlotOfRecord(const CEditBushouData* record) const { return GetEditId(record); }
+  CBushou* RefreshDisplay(CEditBushouData* record) { return Reapply(record); }
+  std::int32_t GetCreatedCount() const { return GetRegisteredCount(); }
+  CBushou* GetSpecialA(std::int32_t id) const { return GetSpecialBushou(id); }
+  CBushou* GetSpecialB(std::int32_t id) const { return GetContentBushou(id); }
+  bool IsSpecialAActive(std::int32_t id) const { return IsSpecialEnabled(id); }
+  bool IsSpecialBActive(std::int32_t id) const { return IsContentEnabled(id); }
+  bool IsSpecialLinkTaken(const CEditBushouData& record) const {
+    return IsSourceRegistered(record);
+  }
+  void ListEntries(std::vector<CBushou*>& out, std::int32_t mode, bool withNewRow) {
+    BuildOfficerList(out, mode, withNewRow);
+  }
+  std::int32_t SetActive(const std::vector<CBushou*>& officers, bool on) {
+    return SetEnabled(officers, on);
+  }
+  bool CanSetActive(const std::vector<CBushou*>& officers, bool on) const {
+    return CanEnable(officers, on);
+  }
 
  private:
   bool ReadStoreFile(const std::string& path, std::string_view magic, bool keepBits);

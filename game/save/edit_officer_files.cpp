@@ -17,10 +17,12 @@ std::string WithBackslashes(std::string path) {
 }
 
 std::string FolderBelowDocuments(const std::string& anyFolder, const std::string& documents) {
-  const std::string folder = WithBackslashes(anyFolder);
+  std::string folder = WithBackslashes(anyFolder);
   std::string base = WithBackslashes(documents);
   while (!base.empty() && (base.back() == '\\' || base.back() == '/')) base.pop_back();
-  if (folder.size() >= base.size() && folder.compare(0, base.size(), base) == 0) {
+  const bool below = folder.size() >= base.size() && folder.compare(0, base.size(), base) == 0 &&
+                     (folder.size() == base.size() || folder[base.size()] == '\\');
+  if (below) {
     std::string rest = folder.substr(base.size());
     while (!rest.empty() && (rest.front() == '\\' || rest.front() == '/')) rest.erase(0, 1);
     return rest;

@@ -259,4 +259,35 @@ TEST_F(EditBushouStoreTest, SpecialBitsAndKinds) {
   EXPECT_EQ(store_.GetListedEnabledCount(), 2);
 }
 
+TEST_F(EditBushouStoreTest, ParentCandidatesAreMenOldEnoughAndAlive) {
+  std::vector<EditRecordSpec> officers = {
+      NamedOfficer("A", 10000, 1520, 1579), NamedOfficer("B", 10001, 1520, 1579),
+      NamedOfficer("C", 10002, 1540, 1600), NamedOfficer("Self", 10003, 1500, 1590)};
+  officers[1].male = 0;
+  WriteStore(officers);
+  store_.Load();
+  CBushou& old = setup_.world.Bushou(10);
+  old.birthYear = 1500;
+  old.deathYear = 1580;
+  CBushou& woman = setup_.world.Bushou(11);
+  woman.birthYear = 1500;
+  woman.deathYear = 1580;
+  woman.SetFemale(1);
+  CBushou& young = setup_.world.Bushou(12);
+  young.birthYear = 1560;
+  young.deathYear = 1620;
+  std::vector<CBushou*> out;
+  store_.ListParentCandidates(10003, 1550, out);
+  EXPECT_EQ(out, (std::vector<CBushou*>{&old, store_.GetSlotOfficer(10000)}));
+
+  store_.PendingOfficers() = {store_.GetSlotOfficer(10001), store_.GetSlotOfficer(10002)};
+  store_.SetPendingFather(10000);
+  std::vector<CBushou*> children;
+  store_.ListChildrenOf(10000, children);
+  EXPECT_EQ(children, store_.PendingOfficers());
+  store_.ClearFather(children);
+  store_.ListChildrenOf(10000, children);
+  EXPECT_TRUE(children.empty());
+}
+
 }  // namespace
