@@ -304,8 +304,8 @@ void CEditBushouStore::LoadContentOfficer(std::int32_t j) {
       contentSource_ ? contentSource_(j) : GetContentFile(dlc::ContentKind::kOfficer, j);
   if (!file || !EditFileExists(file->path)) return refuse();
   std::vector<std::uint8_t> bytes;
-  // A file that is there but yields no bytes changes nothing and counts as accepted.
-  if (!ReadEditFile(file->path, bytes, file->key)) return;
+  // A file that is there but too short for its magic changes nothing and counts as accepted.
+  if (!ReadEditFile(file->path, bytes, file->key) || bytes.size() < edit_magic::kSize) return;
   CArchive archive;
   archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
                           CArchive::kModeLoad, false);
@@ -649,6 +649,17 @@ void CEditBushouStore::ListByBirthYear(const std::vector<CBushou*>& officers, st
     const std::int32_t born = officer->birthYear;
     if (filter && born - first > 15 && born <= first + count - 1) continue;
     out.push_back(officer);
+  }
+}
+
+void CEditBushouStore::ReloadContentOfficers(const std::function<bool(const CBushou&)>& isPlaced) {
+  CWorld* world = GetWorld();
+  if (world == nullptr) return;
+  for (std::int32_t j = 0; j < kContentCount; ++j) {
+    CBushou* officer = world->GetBushou(kContentFirst + j);
+    if (officer == nullptr || isPlaced(*officer)) continue;
+    content_[static_cast<std::size_t>(j)] = officer;
+    LoadContentOfficer(j);
   }
 }
 

@@ -153,6 +153,9 @@ class CEditBushouStore {
   void RemoveFromLists(const std::vector<CBushou*>& officers);
   // The officers whose father the current edit will set (filled by the edit dialog).
   std::vector<CBushou*>& PendingOfficers() { return pending_; }
+  // Reads the file of every content officer that isPlaced says is not placed in the running
+  // game again; a refused file leaves no content officer.
+  void ReloadContentOfficers(const std::function<bool(const CBushou&)>& isPlaced);
   // Gives every pending officer's record the father and applies it again.
   void SetPendingFather(std::int32_t id);
 

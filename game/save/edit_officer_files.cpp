@@ -193,3 +193,8 @@ std::vector<CBushou*> ImportPrevFiles(CEditBushouStore& store,
   }
   return added;
 }
+
+void CEditBushouLoadJob::Run(std::int32_t index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= fileNames_.size()) return;
+  ReadOfficerFile(store_, fileNames_[static_cast<std::size_t>(index)]);
+}

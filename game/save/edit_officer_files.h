@@ -80,3 +80,26 @@ std::vector<CBushou*> ImportFiles(CEditBushouStore& store, const std::vector<Edi
 std::vector<CBushou*> ImportPrevFiles(CEditBushouStore& store,
                                       const std::vector<EditFileRecord>& files,
                                       const std::string& documents);
+
+// A batch job of the store: the files to process, one per run index, and the folders still to
+// be searched.
+class CEditDataJob {
+ public:
+  explicit CEditDataJob(CEditBushouStore& store) : store_(store) {}
+  virtual ~CEditDataJob() = default;
+  virtual void Run(std::int32_t index) = 0;
+  std::vector<std::string>& FileNames() { return fileNames_; }
+  std::vector<std::string>& Folders() { return folders_; }
+
+ protected:
+  CEditBushouStore& store_;
+  std::vector<std::string> fileNames_;
+  std::vector<std::string> folders_;
+};
+
+// Run(i) reads officer file i into a new entry of the store.
+class CEditBushouLoadJob final : public CEditDataJob {
+ public:
+  using CEditDataJob::CEditDataJob;
+  void Run(std::int32_t index) override;
+};

@@ -225,6 +225,20 @@ TEST_F(EditBushouStoreTest, ContentOfficersFollowTheirSeenBits) {
   EXPECT_TRUE(store_.IsContentSeen(1912));
 }
 
+TEST_F(EditBushouStoreTest, ContentOfficersNotPlacedAreReadAgain) {
+  store_.Load();
+  EXPECT_EQ(store_.GetContentBushou(1914), nullptr);
+  EditRecordSpec content = NamedOfficer("Late", -1);
+  fixtures::WriteEditBytes(setup_.ContentPath(4), fixtures::EditOfficerFile(content));
+  fixtures::WriteEditBytes(setup_.ContentPath(5), fixtures::EditOfficerFile(content));
+  CBushou* placed = &setup_.world.Bushou(1915);
+  store_.ReloadContentOfficers([&](const CBushou& officer) { return &officer == placed; });
+  EXPECT_EQ(store_.GetContentBushou(1914), &setup_.world.Bushou(1914));
+  EXPECT_TRUE(store_.IsContentSeen(1914));
+  EXPECT_EQ(store_.GetContentBushou(1915), nullptr);
+  EXPECT_EQ(setup_.hooks.AppliedTo(placed), 0);
+}
+
 TEST_F(EditBushouStoreTest, AFailedSaveLeavesThePreviousFile) {
   WriteStore({NamedOfficer("Kept", 10000)});
   store_.Load();

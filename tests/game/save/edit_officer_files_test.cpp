@@ -125,6 +125,17 @@ TEST_F(EditOfficerFilesTest, AnOfficerStandingForASourceOfficerIsImportedOnce) {
   EXPECT_EQ(store_.GetEntryCount(), 3u);
 }
 
+TEST_F(EditOfficerFilesTest, TheLoadJobReadsOneFilePerRun) {
+  const auto path = setup_.home.Bushou() / "job.07P";
+  fixtures::WriteEditBytes(path, fixtures::EditOfficerFile(NamedOfficer("Job", -1)));
+  CEditBushouLoadJob job(store_);
+  job.FileNames() = {path.string(), (setup_.home.Bushou() / "missing.07P").string()};
+  job.Run(0);
+  job.Run(1);
+  job.Run(2);
+  EXPECT_EQ(store_.GetEntryCount(), 1u);
+}
+
 TEST_F(EditOfficerFilesTest, AFullStoreTakesNoMoreImports) {
   std::vector<EditRecordSpec> officers;
   for (std::int32_t i = 0; i < 1000; ++i)
