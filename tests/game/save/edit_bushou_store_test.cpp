@@ -116,10 +116,7 @@ TEST_F(EditBushouStoreTest, AnEntryOutOfStepKeepsTheEntriesBeforeIt) {
 }
 
 TEST_F(EditBushouStoreTest, EnablingIsLimitedByTheCapacity) {
-  std::vector<EditRecordSpec> officers;
-  for (std::int32_t i = 0; i < 1000; ++i) {
-    officers.push_back(NamedOfficer("Own" + std::to_string(i), 10000 + i));
-  }
+  const std::vector<EditRecordSpec> officers = edit_test::NumberedOfficers("Own", 1000);
   WriteStore(officers);
   store_.Load();
   ASSERT_EQ(store_.GetEntryCount(), 1000u);
@@ -137,9 +134,7 @@ TEST_F(EditBushouStoreTest, EnablingIsLimitedByTheCapacity) {
 }
 
 TEST_F(EditBushouStoreTest, DeletionFreesTheIdAndDropsLinksToTheOfficer) {
-  std::vector<EditRecordSpec> officers;
-  for (std::int32_t i = 0; i < 10; ++i)
-    officers.push_back(NamedOfficer("N" + std::to_string(i), 10000 + i));
+  std::vector<EditRecordSpec> officers = edit_test::NumberedOfficers("N", 10);
   officers[5].father = 10003;
   officers[6].father = 10003;
   officers[7].relative = 10003;

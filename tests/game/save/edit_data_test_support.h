@@ -61,6 +61,17 @@ inline fixtures::EditRecordSpec NamedOfficer(const std::string& family, std::int
   return spec;
 }
 
+// count named officers with the edit ids 10000, 10001, ...
+inline std::vector<fixtures::EditRecordSpec> NumberedOfficers(const std::string& prefix,
+                                                              std::int32_t count) {
+  std::vector<fixtures::EditRecordSpec> officers;
+  officers.reserve(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) {
+    officers.push_back(NamedOfficer(prefix + std::to_string(i), 10000 + i));
+  }
+  return officers;
+}
+
 // A store over a test world in a temporary home; content officer j's file is
 // home/content/bu_<j>.07P when it exists.
 class EditStoreSetup {

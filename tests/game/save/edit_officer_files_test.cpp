@@ -137,10 +137,8 @@ TEST_F(EditOfficerFilesTest, TheLoadJobReadsOneFilePerRun) {
 }
 
 TEST_F(EditOfficerFilesTest, AFullStoreTakesNoMoreImports) {
-  std::vector<EditRecordSpec> officers;
-  for (std::int32_t i = 0; i < 1000; ++i)
-    officers.push_back(NamedOfficer("F" + std::to_string(i), 10000 + i));
-  fixtures::WriteEditBytes(setup_.StorePath(), fixtures::EditStoreFile(officers));
+  fixtures::WriteEditBytes(setup_.StorePath(),
+                           fixtures::EditStoreFile(edit_test::NumberedOfficers("F", 1000)));
   store_.Load();
   const auto path = setup_.home.Bushou() / "one.07P";
   fixtures::WriteEditBytes(path, fixtures::EditOfficerFile(NamedOfficer("One", -1)));
