@@ -74,6 +74,29 @@ TEST_F(EditBushouStoreTest, SavedOfficersLoadBackWithTheirLifespans) {
   EXPECT_EQ(store_.GetEditId(store_.GetSlotOfficer(10001)), 10001);
 }
 
+TEST_F(EditBushouStoreTest, OfTwoStoreFilesTheFirstFoundIsReadAndWritten) {
+  WriteStore({NamedOfficer("First", 10000)});
+  const EditBytes second = fixtures::EditStoreFile({NamedOfficer("Second", 10000)});
+  fixtures::WriteEditBytes(setup_.StorePath(1), second);
+  store_.Load();
+  EXPECT_EQ(store_.GetStoreFilePaths().size(), 2u);
+  EXPECT_EQ(std::string(store_.GetRecord(10000)->familyName), "First");
+  store_.DeleteOfficers({store_.GetSlotOfficer(10000)});
+  ASSERT_TRUE(store_.Save());
+  EXPECT_EQ(fixtures::ReadEditBytes(setup_.StorePath()), fixtures::EditStoreFile({}));
+  EXPECT_EQ(fixtures::ReadEditBytes(setup_.StorePath(1)), second);
+}
+
+TEST_F(EditBushouStoreTest, AStoreFileOfAnotherKindLeavesTheStoreEmptyAndIsOverwritten) {
+  fixtures::WriteEditBytes(
+      setup_.StorePath(),
+      fixtures::EditStoreFile({NamedOfficer("Base", 10000)}, {}, fixtures::kEditBaseFileMagic));
+  store_.Load();
+  EXPECT_EQ(store_.GetEntryCount(), 0u);
+  ASSERT_TRUE(store_.Save());
+  EXPECT_EQ(fixtures::ReadEditBytes(setup_.StorePath()), fixtures::EditStoreFile({}));
+}
+
 TEST_F(EditBushouStoreTest, TheBaseEditionsStoreIsConvertedAndWrittenAtOnce) {
   fixtures::EditStoreBits bits;
   bits.special.fill(0xFF);

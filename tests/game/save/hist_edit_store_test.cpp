@@ -87,6 +87,18 @@ TEST_F(HistEditStoreTest, AnEmptySetDataFolderGetsAFileOfUneditedRecords) {
   EXPECT_FALSE(g_histEditStore->HasEnabledEdits());
 }
 
+TEST_F(HistEditStoreTest, OfTwoFilesTheFirstIsLoadedAndSavedOver) {
+  const EditBytes second = fixtures::HistDataFile({{5, Edited(5)}});
+  fixtures::WriteEditBytes(HdataPath(1), second);
+  HistEditStore& store = Load(fixtures::HistDataFile({{7, Edited(7)}}, 10));
+  EXPECT_EQ(store.GetFiles().size(), 2u);
+  EXPECT_EQ(store.GetRecordById(7)->Edited, 1);
+  EXPECT_EQ(store.GetRecordById(5)->Edited, 0);
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(fixtures::ReadEditBytes(HdataPath()).size(), 152900u);
+  EXPECT_EQ(fixtures::ReadEditBytes(HdataPath(1)), second);
+}
+
 TEST_F(HistEditStoreTest, EntriesAreReadByVersionAndRefusedOutOfRange) {
   HistRecordSpec oldVersion = Edited(5);
   oldVersion.version = 1;
