@@ -27,6 +27,7 @@ constexpr std::int32_t kSystemVoice2Lines = 6;
 constexpr float kVoiceOuterDistance = 100.0f;
 
 CSoundManager* g_sound_manager = nullptr;
+constexpr std::int32_t kJingleMode = 1;
 std::function<std::int32_t(std::int32_t)> g_voice_type_lookup;
 
 float VolumeFraction(std::int32_t volume) {
@@ -46,6 +47,8 @@ std::string VoiceKey(const char* pack, std::int32_t line) {
 }
 
 }  // namespace
+
+SSoundEffectHold SoundEffectHold;
 
 void* CSoundManager::TakePool(std::size_t bytes) {
   const std::size_t start = (pool_used_ + 15) & ~std::size_t{15};
@@ -164,6 +167,7 @@ void CSoundManager::Update(double elapsed_ms) {
       return source->References() == 0;
     });
   }
+  UpdatePlacedChannels();
   device_.Update();
   ReleaseFinishedChannels();
 }
@@ -194,46 +198,85 @@ void CSoundManager::ReleaseFinishedChannels() {
   for (SSeChannel& channel : channels_) {
     if (channel.in_use && channel.record.action == 0 && !SoundActive(channel.record.request.id)) {
       se_->RemoveRequest(&channel.record);
-      channel.in_use = false;
+      if (channel.loop && !channel.stop_asked) {
+        SubmitPlay(channel);
+      } else {
+        channel.in_use = false;
+      }
     }
   }
   se_->RequestLock().Leave();
 }
 
+void CSoundManager::ReleaseChannelNow(std::int32_t channel) {
+  SSeChannel& slot = channels_[channel];
+  if (!slot.in_use) return;
+  se_->Stop(slot.record.request, se::kStopNow, 0);
+  se_->RemoveRequest(&slot.record);
+  slot.in_use = false;
+  if (channel == bed_channel_) {
+    bed_channel_ = -1;
+    bed_kind_ = -1;
+  }
+}
+
+void CSoundManager::SubmitPlay(SSeChannel& channel) {
+  channel.record = se::SSeRequestRecord{};
+  se_->NewHandle(channel.record);
+  se::SSeRequest& request = channel.record.request;
+  request.id = next_request_id_++;
+  request.entry = static_cast<std::uint8_t>(channel.se_id);
+  if (channel.placed) {
+    // Placed effects are mixed as 2D sounds whose gain and pan the manager works out.
+    request.volume = channel.heard.gain;
+    request.position.x = channel.heard.pan;
+  }
+  channel.record.action = se::kActionPlay;
+  se_->AddRequest(&channel.record);
+}
+
+std::int32_t CSoundManager::StartOnChannel(std::int32_t channel, std::int32_t id,
+                                           const obsl::SVector4* position, bool loop) {
+  SSeChannel& slot = channels_[channel];
+  slot.placed = position != nullptr;
+  slot.position = position != nullptr ? *position : obsl::SVector4{};
+  if (slot.placed) {
+    slot.heard = PlaceSe(listener_, placement_, hearing_range_, slot.position);
+    if (!slot.heard.audible) return -1;
+  }
+  slot.se_id = id;
+  slot.loop = loop;
+  slot.stop_asked = false;
+  slot.in_use = true;
+  SubmitPlay(slot);
+  // A start of "never played" must not read as a start at time 0.
+  se_started_ms_[id] = std::max(now_ms_, 1e-3);
+  last_channel_ = channel;
+  return channel;
+}
+
+bool CSoundManager::CanStartSe(std::int32_t id) const {
+  return running_ && se_bank_ && !se_suppressed_ && SoundEffectHold.held == 0 && active_ &&
+         id >= 0 && id < kSeIds;
+}
+
 std::int32_t CSoundManager::StartSe(std::int32_t id, std::int32_t mode,
-                                    const obsl::SVector4* position) {
-  if (!running_ || !se_bank_ || se_suppressed_ || !active_ || id < 0 || id >= kSeIds) return -1;
+                                    const obsl::SVector4* position, bool loop) {
+  if (!CanStartSe(id)) return -1;
   const bool interface_sound = (id >= kAlwaysFirst && id <= kAlwaysLast) || id == kAlwaysExtra;
   if (mode == 3) mode = interface_sound ? 1 : 0;
   if (mode == 0 && se_started_ms_[id] != 0.0 && now_ms_ - se_started_ms_[id] < kSeRepeatGuardMs) {
     return -1;
   }
   if (mode == 2) {
-    for (std::int32_t c = 0; c < kSeChannels; ++c) {
+    for (std::int32_t c = 0; c < kGameSeChannels; ++c) {
       if (channels_[c].in_use && channels_[c].se_id == id) StopSeChannel(c, 0);
     }
   }
-  const auto free_channel = std::find_if(channels_.begin(), channels_.end(),
-                                         [](const SSeChannel& c) { return !c.in_use; });
-  if (free_channel == channels_.end()) return -1;
-  SSeChannel& channel = *free_channel;
-  channel.record = se::SSeRequestRecord{};
-  se_->NewHandle(channel.record);
-  se::SSeRequest& request = channel.record.request;
-  request.id = next_request_id_++;
-  request.entry = static_cast<std::uint8_t>(id);
-  if (position != nullptr) {
-    request.position = *position;
-    channel.record.state |= se::kRecord3D;
+  for (std::int32_t c = 0; c < kGameSeChannels; ++c) {
+    if (!channels_[c].in_use) return StartOnChannel(c, id, position, loop);
   }
-  channel.record.action = se::kActionPlay;
-  channel.se_id = id;
-  channel.in_use = true;
-  se_->AddRequest(&channel.record);
-  // A start of "never played" must not read as a start at time 0.
-  se_started_ms_[id] = std::max(now_ms_, 1e-3);
-  last_channel_ = static_cast<std::int32_t>(free_channel - channels_.begin());
-  return last_channel_;
+  return -1;
 }
 
 std::int32_t CSoundManager::PlaySe(std::int32_t id, std::int32_t, std::int32_t mode) {
@@ -242,14 +285,74 @@ std::int32_t CSoundManager::PlaySe(std::int32_t id, std::int32_t, std::int32_t m
 
 std::int32_t CSoundManager::PlaySeAt(std::int32_t id, float x, float y, float z, std::int32_t,
                                      std::int32_t mode) {
-  const obsl::SVector4 position{x, y, z, 0.0f};
+  const obsl::SVector4 position{x, y, z, 1.0f};
   return StartSe(id, mode, &position);
+}
+
+std::int32_t CSoundManager::PlaySePositional(std::int32_t id, float x, float y, float z, bool loop,
+                                             std::int32_t mode) {
+  const obsl::SVector4 position{x, y, z, 1.0f};
+  return StartSe(id, mode, &position, loop);
+}
+
+bool CSoundManager::PlaySe3D(std::int32_t channel, std::int32_t id, float x, float y, float z,
+                             bool loop) {
+  if (!CanStartSe(id) || channel < 0 || channel >= kSeChannels) return false;
+  if (channels_[channel].in_use) {
+    if (channels_[channel].se_id == id && IsSeChannelPlaying(channel)) return false;
+    ReleaseChannelNow(channel);
+  }
+  const obsl::SVector4 position{x, y, z, 1.0f};
+  return StartOnChannel(channel, id, &position, loop) >= 0;
+}
+
+void CSoundManager::SetSeChannelPosition(std::int32_t channel, float x, float y, float z) {
+  if (!running_ || channel < 0 || channel >= kSeChannels) return;
+  SSeChannel& slot = channels_[channel];
+  if (slot.in_use && slot.placed) slot.position = {x, y, z, 1.0f};
+}
+
+void CSoundManager::UpdatePlacedChannels() {
+  se_->RequestLock().Enter();
+  for (SSeChannel& channel : channels_) {
+    if (!channel.in_use || !channel.placed) continue;
+    const SSePlacement heard = PlaceSe(listener_, placement_, hearing_range_, channel.position);
+    if (heard.gain == channel.heard.gain && heard.pan == channel.heard.pan) continue;
+    channel.heard = heard;
+    channel.record.request.volume = heard.gain;
+    channel.record.request.position.x = heard.pan;
+    channel.record.action |= se::kActionVolume | se::kActionPan;
+  }
+  se_->RequestLock().Leave();
+}
+
+void CSoundManager::SetListenerPosition(float x, float y, float z) {
+  listener_.position = {x, y, z, 0.0f};
+  if (!running_) return;
+  obsl::SListener device_listener = device_.Listener();
+  device_listener.position = listener_.position;
+  device_.SetListener(device_listener);
+}
+
+void CSoundManager::SetListenerOrientation(const obsl::SVector4& front, const obsl::SVector4& up) {
+  listener_.front = front;
+  listener_.up = up;
+  if (!running_) return;
+  obsl::SListener device_listener = device_.Listener();
+  device_listener.front = front;
+  device_listener.top = up;
+  device_.SetListener(device_listener);
+}
+
+bool CSoundManager::IsPositionAudible(float x, float y, float z) const {
+  return running_ && IsAudibleFrom(listener_, placement_, hearing_range_, {x, y, z, 1.0f});
 }
 
 void CSoundManager::StopSe() { StopSeChannel(last_channel_, 0); }
 
 void CSoundManager::StopSeChannel(std::int32_t channel, std::int32_t fade_ms) {
   if (!running_ || channel < 0 || channel >= kSeChannels || !channels_[channel].in_use) return;
+  channels_[channel].stop_asked = true;
   se::SSeRequestRecord& record = channels_[channel].record;
   se_->RequestLock().Enter();
   record.action |= se::kActionStop;
@@ -260,15 +363,17 @@ void CSoundManager::StopSeChannel(std::int32_t channel, std::int32_t fade_ms) {
 
 void CSoundManager::StopAllSe() {
   if (!running_) return;
-  for (std::int32_t c = 0; c < kSeChannels; ++c) {
-    if (channels_[c].in_use) se_->Stop(channels_[c].record.request, se::kStopNow, 0);
-  }
-  for (SSeChannel& channel : channels_) {
-    if (channel.in_use) se_->RemoveRequest(&channel.record);
-    channel.in_use = false;
-  }
-  bed_channel_ = -1;
-  bed_kind_ = -1;
+  for (std::int32_t c = 0; c < kSeChannels; ++c) ReleaseChannelNow(c);
+}
+
+void CSoundManager::StopSeChannelsLow() {
+  if (!running_) return;
+  for (std::int32_t c = 0; c < kGameSeChannels; ++c) ReleaseChannelNow(c);
+}
+
+void CSoundManager::StopSeChannelsHigh() {
+  if (!running_) return;
+  for (std::int32_t c = kGameSeChannels; c < kSeChannels; ++c) ReleaseChannelNow(c);
 }
 
 bool CSoundManager::IsSeChannelPlaying(std::int32_t channel) const {
@@ -437,6 +542,32 @@ std::int32_t PlaySeEx(std::int32_t id, float x, float y, float z, std::int32_t p
   return PlaySeAt(id, x, y, z, parameter, mode);
 }
 
+std::int32_t PlaySePositional(std::int32_t id, float x, float y, float z, std::int32_t loop,
+                              std::int32_t mode) {
+  return g_sound_manager ? g_sound_manager->PlaySePositional(id, x, y, z, loop != 0, mode) : -1;
+}
+
+bool PlaySe3D(std::int32_t channel, std::int32_t id, float x, float y, float z, std::int32_t loop) {
+  return g_sound_manager && g_sound_manager->PlaySe3D(channel, id, x, y, z, loop != 0);
+}
+
+void SetSeChannelPosition(std::int32_t channel, float x, float y, float z, std::int32_t) {
+  if (g_sound_manager) g_sound_manager->SetSeChannelPosition(channel, x, y, z);
+}
+
+bool IsPositionAudible(float x, float y, float z) {
+  return g_sound_manager && g_sound_manager->IsPositionAudible(x, y, z);
+}
+
+std::int32_t GetListenerPosition(float* x, float* y, float* z) {
+  if (!g_sound_manager) return 0;
+  const obsl::SVector4& position = g_sound_manager->Listener().position;
+  *x = position.x;
+  *y = position.y;
+  *z = position.z;
+  return 1;
+}
+
 void StopSe() {
   if (g_sound_manager) g_sound_manager->StopSe();
 }
@@ -449,8 +580,24 @@ void StopAllSe() {
   if (g_sound_manager) g_sound_manager->StopAllSe();
 }
 
+void StopSoundEffects() { StopAllSe(); }
+
+void StopSeChannelsLow(std::int32_t) {
+  if (g_sound_manager) g_sound_manager->StopSeChannelsLow();
+}
+
+void StopSeChannelsHigh(std::int32_t) {
+  if (g_sound_manager) g_sound_manager->StopSeChannelsHigh();
+}
+
 bool IsSeChannelPlaying(std::int32_t channel) {
   return g_sound_manager && g_sound_manager->IsSeChannelPlaying(channel);
+}
+
+bool IsSeHandlePlaying(std::int32_t channel) { return IsSeChannelPlaying(channel); }
+
+std::int32_t PlayJingle(std::int32_t id) {
+  return g_sound_manager ? g_sound_manager->PlaySe(id, 0, kJingleMode) : -1;
 }
 
 std::int32_t SetSeVolume(std::int32_t volume) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/core/sound/bgm_assignments.h"
+#include "game/core/sound/se_placement.h"
 #include "game/core/sound/sound_file_source.h"
 #include "sound/device_core.h"
 #include "sound/se/se_manager.h"
@@ -35,9 +36,17 @@ struct SSoundSettings {
   std::string program_folder;  // holds the edition's "BGM_ZV/"
 };
 
+// While `held` is non-zero no new sound effect starts (the playing ones go on).
+struct SSoundEffectHold {
+  std::int32_t held = 0;
+};
+extern SSoundEffectHold SoundEffectHold;
+
 class CSoundManager {
  public:
   static constexpr std::int32_t kSeChannels = 60;
+  // PlaySe and its kin take channels 0..7; 8..59 are chosen by their callers (PlaySe3D).
+  static constexpr std::int32_t kGameSeChannels = 8;
   static constexpr std::int32_t kSeIds = 216;
   static constexpr std::size_t kPoolBytes = std::size_t{98} << 20;
   static constexpr std::uint32_t kSeRepeatGuardMs = 300;
@@ -61,15 +70,31 @@ class CSoundManager {
   std::int32_t UpdateEngine();
   void SetAppActive(bool active);
 
-  // Sound effects. Repeat modes: 0 skips an effect started less than 300 ms ago, 1 always
-  // plays, 2 stops the playing instances of the effect and plays it again, 3 always plays
-  // the interface sounds 34..41 and 61 and treats the others as mode 0. The channel, or -1.
+  // Sound effects on a free channel of 0..7. Repeat modes: 0 skips an effect started less
+  // than 300 ms ago, 1 always plays, 2 stops the playing instances of the effect and plays it
+  // again, 3 always plays the interface sounds 34..41 and 61 and treats the others as mode 0.
+  // The channel, or -1.
   std::int32_t PlaySe(std::int32_t id, std::int32_t parameter, std::int32_t mode);
+  // The same heard from a world position (gain and pan follow the listener); -1 too when the
+  // position is out of hearing.
   std::int32_t PlaySeAt(std::int32_t id, float x, float y, float z, std::int32_t parameter,
                         std::int32_t mode);
+  // PlaySeAt of an effect that repeats until stopped when `loop` is set.
+  std::int32_t PlaySePositional(std::int32_t id, float x, float y, float z, bool loop,
+                                std::int32_t mode);
+  // Effect `id` on the caller's channel (0..59) at a world position, repeated until stopped
+  // when `loop` is set. False when the channel already plays that id, for a bad channel or
+  // id, and when the position is out of hearing; a channel playing another id is stopped
+  // first.
+  bool PlaySe3D(std::int32_t channel, std::int32_t id, float x, float y, float z, bool loop);
+  // Moves a playing placed channel; its gain and pan follow at the next update.
+  void SetSeChannelPosition(std::int32_t channel, float x, float y, float z);
   void StopSe();
   void StopSeChannel(std::int32_t channel, std::int32_t fade_ms);
   void StopAllSe();
+  // Stop and release channels 0..7, or 8..59, at once.
+  void StopSeChannelsLow();
+  void StopSeChannelsHigh();
   bool IsSeChannelPlaying(std::int32_t channel) const;
   void SetSeVolume(std::int32_t volume);
   // While set, new sound effects are not started.
@@ -96,6 +121,25 @@ class CSoundManager {
   void ReloadVoiceLanguage(bool japanese);
   std::size_t IndexedVoiceFiles() const { return voice_files_.size(); }
 
+  // The listener placed effects are heard from (also the sound device's 3D listener, which
+  // placed voices follow), the hearing range (the map view's distance scale) and the eight
+  // 3D settings.
+  void SetListenerPosition(float x, float y, float z);
+  void SetListenerOrientation(const obsl::SVector4& front, const obsl::SVector4& up);
+  const SSeListener& Listener() const { return listener_; }
+  void SetDistanceScale(float scale) { hearing_range_ = scale; }
+  float DistanceScale() const { return hearing_range_; }
+  void SetMaxDistance(float value) { placement_.max_distance = value; }
+  void SetMinDistance(float value) { placement_.min_distance = value; }
+  void SetFalloffLimit(float value) { placement_.falloff_limit = value; }
+  void SetRolloff(float value) { placement_.rolloff = value; }
+  void SetPlacedVolume(float value) { placement_.volume = value; }
+  void SetPanRight(float value) { placement_.pan_right = value; }
+  void SetPanLeft(float value) { placement_.pan_left = value; }
+  void SetMinGain(float value) { placement_.min_gain = value; }
+  const SSe3DSettings& Placement() const { return placement_; }
+  bool IsPositionAudible(float x, float y, float z) const;
+
   // Ambient bed kind -1 (none) or 0..2 on one channel.
   void SetAmbientBed(std::int32_t kind);
   void StopAmbientBed();
@@ -108,6 +152,11 @@ class CSoundManager {
     obsl::impl::se::SSeRequestRecord record;
     std::int32_t se_id = -1;
     bool in_use = false;
+    bool placed = false;      // heard from `position`
+    bool loop = false;        // started again whenever its sound ends
+    bool stop_asked = false;  // a stop was requested: not started again
+    obsl::SVector4 position;
+    SSePlacement heard;  // the gain and pan last given to the request
   };
   struct SStreamSlot {
     obsl::SStrChannel channel;
@@ -121,7 +170,15 @@ class CSoundManager {
   void* TakePool(std::size_t bytes);
   void LoadSeBank();
   void IndexVoices();
-  std::int32_t StartSe(std::int32_t id, std::int32_t mode, const obsl::SVector4* position);
+  bool CanStartSe(std::int32_t id) const;
+  std::int32_t StartSe(std::int32_t id, std::int32_t mode, const obsl::SVector4* position,
+                       bool loop = false);
+  // Starts effect `id` on the free channel; -1 when it cannot play.
+  std::int32_t StartOnChannel(std::int32_t channel, std::int32_t id, const obsl::SVector4* position,
+                              bool loop);
+  void SubmitPlay(SSeChannel& channel);
+  void ReleaseChannelNow(std::int32_t channel);
+  void UpdatePlacedChannels();
   bool SoundActive(std::uint32_t request_id) const;
   void ReleaseFinishedChannels();
   void Queue(SStreamSlot& slot, std::unique_ptr<CSoundFileSource> source, std::uint32_t fade,
@@ -151,6 +208,9 @@ class CSoundManager {
   std::int32_t current_bgm_ = -1;
   CBgmAssignments assignments_;
   std::map<std::string, std::string> voice_files_;  // upper-case file stem -> path
+  SSeListener listener_;
+  SSe3DSettings placement_;
+  float hearing_range_ = 0.0f;
   std::int32_t bed_kind_ = -1;
   std::int32_t bed_channel_ = -1;
   double now_ms_ = 0.0;
@@ -168,11 +228,26 @@ std::int32_t PlaySeAt(std::int32_t id, float x, float y, float z, std::int32_t p
                       std::int32_t mode);
 std::int32_t PlaySeEx(std::int32_t id, float x, float y, float z, std::int32_t parameter,
                       std::int32_t mode);
+std::int32_t PlaySePositional(std::int32_t id, float x, float y, float z, std::int32_t loop,
+                              std::int32_t mode);
+bool PlaySe3D(std::int32_t channel, std::int32_t id, float x, float y, float z, std::int32_t loop);
+// The last argument is the callers' (always 1); the channel moves at the next update.
+void SetSeChannelPosition(std::int32_t channel, float x, float y, float z, std::int32_t);
+bool IsPositionAudible(float x, float y, float z);
+// 1 with the listener's position; 0, nothing written, without a sound manager.
+std::int32_t GetListenerPosition(float* x, float* y, float* z);
 void StopSe();
 void StopSeChannel(std::int32_t channel, std::int32_t fade_ms);
 void StopAllSe();
+void StopSoundEffects();
+// Channels 0..7 and 8..59; the argument (a time) is the callers' and not used.
+void StopSeChannelsLow(std::int32_t);
+void StopSeChannelsHigh(std::int32_t);
 bool IsSeChannelPlaying(std::int32_t channel);
+bool IsSeHandlePlaying(std::int32_t channel);
 std::int32_t SetSeVolume(std::int32_t volume);
+// Jingle `id` of the sound-effect bank, played whatever the repeat guard says; its channel.
+std::int32_t PlayJingle(std::int32_t id);
 std::int32_t PlayBgm(std::int32_t id, std::int32_t fade_ms, std::int32_t flag);
 void StopBgm(std::int32_t fade_ms);
 void SetBgmVolume(std::int32_t volume, std::int32_t fade_ms);

@@ -77,6 +77,7 @@ class SoundManagerTest : public ::testing::Test {
   void TearDown() override {
     ShutdownSoundManager();
     SetBushouVoiceTypeLookup(nullptr);
+    SoundEffectHold.held = 0;
     plat::audio::InstallAudioDriver(nullptr);
     std::filesystem::remove_all(folder_);
   }
@@ -125,6 +126,18 @@ TEST_F(SoundManagerTest, WithoutAManagerEveryCallIsHarmless) {
   EXPECT_EQ(PlayBushouVoice(1, 80), 0);
   EXPECT_EQ(PlaySystemVoice(0), 0);
   EXPECT_EQ(UpdateSoundEngine(0), -1);
+  EXPECT_FALSE(PlaySe3D(8, 12, 0.0f, 0.0f, 0.0f, 1));
+  EXPECT_EQ(PlaySePositional(12, 0.0f, 0.0f, 0.0f, 0, 3), -1);
+  EXPECT_FALSE(IsPositionAudible(0.0f, 0.0f, 0.0f));
+  float x = 7.0f, y = 7.0f, z = 7.0f;
+  EXPECT_EQ(GetListenerPosition(&x, &y, &z), 0);
+  EXPECT_EQ(x, 7.0f);
+  EXPECT_EQ(PlayJingle(6), -1);
+  EXPECT_FALSE(IsSeHandlePlaying(0));
+  SetSeChannelPosition(8, 1.0f, 2.0f, 3.0f, 1);
+  StopSeChannelsLow(0);
+  StopSeChannelsHigh(0);
+  StopSoundEffects();
   StopSeChannel(0, 0);
   StopAllSe();
   StopBgm(100);
@@ -229,12 +242,23 @@ TEST_F(SoundManagerTest, EffectsRefusedOrMissingGiveMinusOne) {
   ASSERT_GE(channel, 0);
   Step();
   EXPECT_FALSE(IsSeChannelPlaying(channel));
-  // All 60 channels busy: the next effect has none.
-  for (std::int32_t i = 0; i < CSoundManager::kSeChannels; ++i) ASSERT_GE(PlaySe(1, 0, 1), 0);
+  // All eight game channels busy: the next effect has none, though 8..59 are free.
+  for (std::int32_t i = 0; i < CSoundManager::kGameSeChannels; ++i) {
+    const std::int32_t taken = PlaySe(1, 0, 1);
+    ASSERT_GE(taken, 0);
+    EXPECT_LT(taken, CSoundManager::kGameSeChannels);
+  }
   EXPECT_EQ(PlaySe(1, 0, 1), -1);
+  EXPECT_FALSE(IsSeChannelPlaying(CSoundManager::kGameSeChannels));
   StopAllSe();
   EXPECT_FALSE(IsSeChannelPlaying(0));
   EXPECT_GE(PlaySe(1, 0, 1), 0);
+  // Held effects do not start.
+  SoundEffectHold.held = 1;
+  EXPECT_EQ(PlaySe(2, 0, 1), -1);
+  EXPECT_FALSE(PlaySe3D(10, 2, 0.0f, 0.0f, 0.0f, 0));
+  SoundEffectHold.held = 0;
+  EXPECT_GE(PlaySe(2, 0, 1), 0);
 }
 
 TEST_F(SoundManagerTest, AWrongBankLeavesEffectsSilent) {
@@ -328,6 +352,113 @@ TEST_F(SoundManagerTest, TheAmbientBedKeepsOneChannel) {
   StopAmbientBed();
   Step();
   EXPECT_FALSE(manager.IsSeChannelPlaying(playing[0]));
+}
+
+TEST_F(SoundManagerTest, AnEffectOnAChosenChannelFollowsItsPosition) {
+  CSoundManager& manager = Start();
+  manager.SetListenerPosition(0.0f, 0.0f, 0.0f);
+  manager.SetDistanceScale(100.0f);
+  ASSERT_TRUE(PlaySe3D(20, 14, 0.0f, 0.0f, 4.0f, 0));
+  EXPECT_TRUE(IsSeChannelPlaying(20));
+  // The same id again on the channel is refused; another id replaces it.
+  EXPECT_FALSE(PlaySe3D(20, 14, 0.0f, 0.0f, 4.0f, 0));
+  ASSERT_TRUE(HearsSound());
+  const float near = PeakOfPasses(5);
+  // Moved far away (but within hearing), it gets quieter.
+  SetSeChannelPosition(20, 0.0f, 0.0f, 90.0f, 1);
+  PeakOfPasses(2);
+  const float far = PeakOfPasses(5);
+  EXPECT_GT(far, 0.0f);
+  EXPECT_LT(far, near * 0.8f);
+  EXPECT_TRUE(PlaySe3D(20, 15, 0.0f, 0.0f, 4.0f, 0));
+  EXPECT_TRUE(IsSeChannelPlaying(20));
+  // Bad channels and positions beyond hearing are refused.
+  EXPECT_FALSE(PlaySe3D(-1, 14, 0.0f, 0.0f, 0.0f, 0));
+  EXPECT_FALSE(PlaySe3D(CSoundManager::kSeChannels, 14, 0.0f, 0.0f, 0.0f, 0));
+  EXPECT_FALSE(PlaySe3D(21, 14, 0.0f, 0.0f, 150.0f, 0));
+  EXPECT_FALSE(IsSeChannelPlaying(21));
+  // Channels 8..59 stop together, leaving 0..7.
+  const std::int32_t low = PlaySe(16, 0, 1);
+  ASSERT_GE(low, 0);
+  StopSeChannelsHigh(0);
+  EXPECT_FALSE(IsSeChannelPlaying(20));
+  EXPECT_TRUE(IsSeChannelPlaying(low));
+  StopSeChannelsLow(0);
+  EXPECT_FALSE(IsSeChannelPlaying(low));
+}
+
+TEST_F(SoundManagerTest, ALoopingChannelStartsAgainUntilStopped) {
+  // Effect 3 plays once for 20 ms.
+  fixtures::WaveBankBuilder bank;
+  for (std::int32_t i = 0; i < 4; ++i) {
+    fixtures::WaveTrackDesc track;
+    track.data = fixtures::ConstantPcm16(960, 8'000);
+    fixtures::WaveEntryDesc entry;
+    entry.tracks.push_back(track);
+    bank.Entry(entry);
+  }
+  const fixtures::WaveBankImage image = bank.Build();
+  WriteSoundTestFile(folder_ / "SE" / "SE_HEAD.owb", image.header);
+  WriteSoundTestFile(folder_ / "SE" / "SE_DATA.owb", image.data);
+  Start();
+  ASSERT_TRUE(PlaySe3D(30, 3, 0.0f, 0.0f, 0.0f, 1));
+  ASSERT_TRUE(PlaySe3D(31, 3, 0.0f, 0.0f, 0.0f, 0));
+  for (int i = 0; i < 20; ++i) Step();
+  EXPECT_TRUE(IsSeChannelPlaying(30));
+  EXPECT_FALSE(IsSeChannelPlaying(31));
+  EXPECT_GT(PeakOfPasses(3), 0.0f);
+  StopSeChannel(30, 0);
+  for (int i = 0; i < 3; ++i) Step();
+  EXPECT_FALSE(IsSeChannelPlaying(30));
+}
+
+TEST_F(SoundManagerTest, TheListenerAndTheHearingRange) {
+  CSoundManager& manager = Start();
+  manager.SetListenerPosition(10.0f, 20.0f, 30.0f);
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  ASSERT_EQ(GetListenerPosition(&x, &y, &z), 1);
+  EXPECT_EQ(x, 10.0f);
+  EXPECT_EQ(y, 20.0f);
+  EXPECT_EQ(z, 30.0f);
+  EXPECT_EQ(manager.Device().Listener().position.y, 20.0f);
+  // Without a distance scale only the largest distance bounds hearing.
+  EXPECT_TRUE(IsPositionAudible(1e6f, 0.0f, 0.0f));
+  manager.SetDistanceScale(50.0f);
+  EXPECT_TRUE(IsPositionAudible(10.0f, 20.0f, 80.0f));
+  EXPECT_FALSE(IsPositionAudible(10.0f, 20.0f, 80.5f));
+  manager.SetMaxDistance(10.0f);
+  EXPECT_FALSE(IsPositionAudible(10.0f, 20.0f, 41.0f));
+  EXPECT_EQ(PlaySeAt(12, 10.0f, 20.0f, 41.0f, 0, 1), -1);
+  EXPECT_GE(PlaySeAt(12, 10.0f, 20.0f, 39.0f, 0, 1), 0);
+}
+
+TEST(SePlacementTest, GainAndPanFromTheListener) {
+  SSeListener listener;  // at the origin, facing +z, up +y: right is +x
+  const SSe3DSettings settings;
+  struct Case {
+    obsl::SVector4 position;
+    float gain, pan;
+  };
+  const Case cases[] = {
+      {{0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0.0f},    // at the listener
+      {{0.0f, 0.0f, 5.0f, 1.0f}, 1.0f, 0.0f},    // within the smallest distance
+      {{205.0f, 0.0f, 0.0f, 1.0f}, 0.5f, 0.7f},  // 5 / (5 + 0.025 × 200), to the right
+      {{-205.0f, 0.0f, 0.0f, 1.0f}, 0.5f, -0.7f},
+      {{0.0f, 0.0f, -5000.0f, 1.0f}, 0.3f, 0.0f},  // the floor, behind
+  };
+  for (const Case& c : cases) {
+    const SSePlacement placed = PlaceSe(listener, settings, 0.0f, c.position);
+    EXPECT_TRUE(placed.audible);
+    EXPECT_NEAR(placed.gain, c.gain, 1e-4f);
+    EXPECT_NEAR(placed.pan, c.pan, 1e-4f);
+  }
+  SSe3DSettings quiet = settings;
+  quiet.volume = 0.5f;
+  quiet.falloff_limit = 105.0f;  // the gain stops falling at 105: 5 / (5 + 2.5)
+  EXPECT_NEAR(PlaceSe(listener, quiet, 0.0f, {0.0f, 0.0f, 1000.0f, 1.0f}).gain, 0.5f / 1.5f, 1e-4f);
+  const SSePlacement beyond = PlaceSe(listener, settings, 100.0f, {0.0f, 0.0f, 101.0f, 1.0f});
+  EXPECT_FALSE(beyond.audible);
+  EXPECT_EQ(beyond.gain, 0.0f);
 }
 
 TEST(BgmAssignmentsTest, SetRefusesBadValuesAndFillsVariants) {
