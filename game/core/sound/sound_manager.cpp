@@ -172,8 +172,6 @@ void CSoundManager::Update(double elapsed_ms) {
   ReleaseFinishedChannels();
 }
 
-std::int32_t CSoundManager::UpdateEngine() { return running_ ? device_.Update() : -1; }
-
 void CSoundManager::SetAppActive(bool active) {
   if (!running_ || active == active_) return;
   active_ = active;
@@ -454,6 +452,16 @@ bool CSoundManager::IsBgmPlaying() const {
          (bgm_.pending || (bgm_.channel.state & obsl::kStrStatePlaying) != 0);
 }
 
+void CSoundManager::SetStreamsVolume(std::int32_t volume) {
+  SetBgmVolume(volume, 0);
+  SetVoiceVolume(volume);
+}
+
+void CSoundManager::StopStreams() {
+  StopBgm(0);
+  StopVoices(0);
+}
+
 std::int32_t CSoundManager::PlayVoiceFile(const std::string& key, const obsl::SVector4* position) {
   if (!running_ || !settings_.voice || !active_) return 0;
   const auto found = voice_files_.find(key);
@@ -520,10 +528,12 @@ bool InitSoundManager(const SSoundSettings& settings) {
   auto manager = std::make_unique<CSoundManager>();
   if (!manager->Init(settings)) return false;
   g_sound_manager = manager.release();
+  obgl::SetSoundDevice(0, &g_sound_manager->SoundDevice());
   return true;
 }
 
 void ShutdownSoundManager() {
+  obgl::SetSoundDevice(0, nullptr);
   delete g_sound_manager;
   g_sound_manager = nullptr;
 }
@@ -620,6 +630,24 @@ void SetBgmVolume(std::int32_t volume, std::int32_t fade_ms) {
 
 std::int32_t GetCurrentBgm() { return g_sound_manager ? g_sound_manager->GetCurrentBgm() : -1; }
 
+std::int32_t GetCurrentBgmId() { return GetCurrentBgm(); }
+
+bool IsBgmPlaying() { return g_sound_manager && g_sound_manager->IsBgmPlaying(); }
+
+void SetBgmParameter(std::int32_t value) {
+  if (g_sound_manager) g_sound_manager->SetBgmParameter(value);
+}
+
+std::int32_t SetSoundStreamsVolume(std::int32_t volume) {
+  if (!g_sound_manager) return 0;
+  g_sound_manager->SetStreamsVolume(volume);
+  return 1;
+}
+
+void StopSoundStreams() {
+  if (g_sound_manager) g_sound_manager->StopStreams();
+}
+
 void SetBushouVoiceTypeLookup(std::function<std::int32_t(std::int32_t)> lookup) {
   g_voice_type_lookup = std::move(lookup);
 }
@@ -658,6 +686,7 @@ void StopAmbientBed() {
   if (g_sound_manager) g_sound_manager->StopAmbientBed();
 }
 
-std::int32_t UpdateSoundEngine(std::int32_t) {
-  return g_sound_manager ? g_sound_manager->UpdateEngine() : -1;
+std::int32_t UpdateSoundEngine(std::int32_t parts) {
+  obgl::CSoundDevice* device = obgl::GetSoundDevice(0);
+  return device != nullptr ? device->UpdateSoundEngine(parts) : -1;
 }

@@ -17,6 +17,7 @@
 
 #include "game/core/sound/bgm_assignments.h"
 #include "game/core/sound/se_placement.h"
+#include "game/core/sound/sound_device_table.h"
 #include "game/core/sound/sound_file_source.h"
 #include "sound/device_core.h"
 #include "sound/se/se_manager.h"
@@ -66,8 +67,6 @@ class CSoundManager {
   // Per-step update: pending music starts, finished channels are released, the device's
   // managers run (sound effects, streams).
   void Update(double elapsed_ms);
-  // Runs every pending engine update now (the device's update); 0, or the device's error.
-  std::int32_t UpdateEngine();
   void SetAppActive(bool active);
 
   // Sound effects on a free channel of 0..7. Repeat modes: 0 skips an effect started less
@@ -107,6 +106,13 @@ class CSoundManager {
   void SetBgmVolume(std::int32_t volume, std::int32_t fade_ms);
   std::int32_t GetCurrentBgm() const { return current_bgm_; }
   bool IsBgmPlaying() const;
+  // A music setting value the title records (70); kept for whoever asks.
+  void SetBgmParameter(std::int32_t value) { bgm_parameter_ = value; }
+  std::int32_t BgmParameter() const { return bgm_parameter_; }
+
+  // The music and voice streams together: their volume (0..100, at once) and a stop at once.
+  void SetStreamsVolume(std::int32_t volume);
+  void StopStreams();
   CBgmAssignments& Assignments() { return assignments_; }
 
   // Voices: line `line` of voice type `voice_type`'s files (heard from `position` when one is
@@ -145,6 +151,8 @@ class CSoundManager {
   void StopAmbientBed();
 
   obsl::CObslDeviceCore& Device() { return device_; }
+  // The device as entry 0 of the sound-device table (InitSoundManager puts it there).
+  obgl::CSoundDevice& SoundDevice() { return sound_device_; }
   obsl::impl::se::CSeManager* SeManager() { return se_.get(); }
 
  private:
@@ -192,6 +200,7 @@ class CSoundManager {
   std::unique_ptr<std::byte[]> pool_;
   std::size_t pool_used_ = 0;
   obsl::CObslDeviceCore device_;
+  obgl::CSoundDevice sound_device_{&device_};
   std::unique_ptr<obsl::impl::se::CSeManager> se_;
   bool se_bank_ = false;
   std::vector<std::uint8_t> bank_header_;
@@ -206,6 +215,7 @@ class CSoundManager {
   SStreamSlot voice_;
   std::uint32_t stream_generation_ = 0;
   std::int32_t current_bgm_ = -1;
+  std::int32_t bgm_parameter_ = 0;
   CBgmAssignments assignments_;
   std::map<std::string, std::string> voice_files_;  // upper-case file stem -> path
   SSeListener listener_;
@@ -252,6 +262,12 @@ std::int32_t PlayBgm(std::int32_t id, std::int32_t fade_ms, std::int32_t flag);
 void StopBgm(std::int32_t fade_ms);
 void SetBgmVolume(std::int32_t volume, std::int32_t fade_ms);
 std::int32_t GetCurrentBgm();
+std::int32_t GetCurrentBgmId();
+bool IsBgmPlaying();
+void SetBgmParameter(std::int32_t value);
+// 1, or 0 without a sound manager.
+std::int32_t SetSoundStreamsVolume(std::int32_t volume);
+void StopSoundStreams();
 // The officer's voice type (after the voice-type table), or -1 for an unknown officer: the
 // simulation installs it, since the officers live above this library.
 void SetBushouVoiceTypeLookup(std::function<std::int32_t(std::int32_t)> lookup);
@@ -266,4 +282,5 @@ void SetVoiceVolume(std::int32_t volume);
 void ReloadVoiceLanguage(bool japanese);
 void SetAmbientBed(std::int32_t kind);
 void StopAmbientBed();
+// Through entry 0 of the sound-device table; -1 when it is empty.
 std::int32_t UpdateSoundEngine(std::int32_t parts);

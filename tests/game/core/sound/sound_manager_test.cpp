@@ -133,6 +133,12 @@ TEST_F(SoundManagerTest, WithoutAManagerEveryCallIsHarmless) {
   EXPECT_EQ(GetListenerPosition(&x, &y, &z), 0);
   EXPECT_EQ(x, 7.0f);
   EXPECT_EQ(PlayJingle(6), -1);
+  EXPECT_EQ(SetSoundStreamsVolume(0), 0);
+  EXPECT_EQ(obgl::GetSoundDevice(0), nullptr);
+  EXPECT_EQ(GetCurrentBgmId(), -1);
+  EXPECT_FALSE(IsBgmPlaying());
+  StopSoundStreams();
+  SetBgmParameter(70);
   EXPECT_FALSE(IsSeHandlePlaying(0));
   SetSeChannelPosition(8, 1.0f, 2.0f, 3.0f, 1);
   StopSeChannelsLow(0);
@@ -150,8 +156,15 @@ TEST_F(SoundManagerTest, StartUpMakesThePoolAndTheDevice) {
   EXPECT_TRUE(manager.IsRunning());
   EXPECT_EQ(manager.IndexedVoiceFiles(), 2u);
   EXPECT_EQ(UpdateSoundEngine(0), 0);
+  ASSERT_NE(obgl::GetSoundDevice(0), nullptr);
+  EXPECT_EQ(&obgl::GetSoundDevice(0)->Core(), &manager.Device());
+  EXPECT_EQ(obgl::GetSoundDevice(1), nullptr);
+  EXPECT_EQ(obgl::GetSoundDevice(-1), nullptr);
+  SetBgmParameter(70);
+  EXPECT_EQ(manager.BgmParameter(), 70);
   ShutdownSoundManager();
   EXPECT_EQ(GetSoundManager(), nullptr);
+  EXPECT_EQ(obgl::GetSoundDevice(0), nullptr);
 }
 
 TEST_F(SoundManagerTest, WithTheSettingsOffNothingPlays) {
@@ -283,6 +296,33 @@ TEST_F(SoundManagerTest, AnotherTrackReplacesTheMusic) {
   EXPECT_EQ(GetCurrentBgm(), -1);
   EXPECT_TRUE(StepUntil([] { return !GetSoundManager()->IsBgmPlaying(); }));
   EXPECT_EQ(PeakOfPasses(3), 0.0f);
+}
+
+TEST_F(SoundManagerTest, TheStreamsTogether) {
+  Start();
+  ASSERT_EQ(PlayBgm(kSoundTestTitleBgm, 0, 0), 0);
+  SetBushouVoiceTypeLookup([](std::int32_t) { return 5; });
+  ASSERT_EQ(PlayBushouVoice(7, 80), 1);
+  ASSERT_TRUE(HearsSound());
+  EXPECT_EQ(SetSoundStreamsVolume(0), 1);
+  EXPECT_TRUE(StepUntil([this] { return PeakOf(sink_->TakeOutput()) == 0.0f; }));
+  EXPECT_TRUE(IsBgmPlaying());  // silent, not stopped
+  EXPECT_EQ(SetSoundStreamsVolume(100), 1);
+  EXPECT_TRUE(HearsSound());
+  StopSoundStreams();
+  EXPECT_EQ(GetCurrentBgm(), -1);
+  EXPECT_TRUE(StepUntil([] { return !IsBgmPlaying(); }));
+  EXPECT_EQ(PeakOfPasses(3), 0.0f);
+}
+
+TEST_F(SoundManagerTest, AJingleIsAnEffectPlayedEveryTime) {
+  Start();
+  const std::int32_t first = PlayJingle(8);
+  ASSERT_GE(first, 0);
+  const std::int32_t second = PlayJingle(8);  // no repeat guard
+  ASSERT_GE(second, 0);
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(HearsSound());
 }
 
 TEST_F(SoundManagerTest, AnInactiveApplicationIsSilent) {
