@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "game/resource/dlc_lookup.h"
 #include "sound/stream/music_table.h"
 
 namespace {
@@ -23,6 +24,9 @@ constexpr std::int32_t kAmbientBedSe[] = {51, 54, 52};
 constexpr std::int32_t kAmbientBedFadeMs = 1000;
 constexpr std::int32_t kSystemVoiceLines = 36;
 constexpr std::int32_t kSystemVoice2Lines = 6;
+// The tracks that play one part each of a two-part file.
+constexpr std::int32_t kTwoPartFirst = 44;
+constexpr std::int32_t kTwoPartLast = 47;
 // How far a placed voice carries.
 constexpr float kVoiceOuterDistance = 100.0f;
 
@@ -414,19 +418,33 @@ void CSoundManager::UpdateStream(SStreamSlot& slot) {
   slot.sources.push_back(std::move(slot.pending));
 }
 
+std::unique_ptr<CSoundFileSource> CSoundManager::LoadBuiltInTrack(std::int32_t track_id) const {
+  const obsl::SMusicTrack* track = obsl::FindMusicTrack(track_id);
+  if (track == nullptr) return nullptr;
+  const std::string path = track->edition_folder != 0
+                               ? settings_.program_folder + "BGM_ZV/" + track->file
+                               : settings_.base_folder + "BGM/" + track->file;
+  if (track_id >= kTwoPartFirst && track_id <= kTwoPartLast) {
+    return CSoundFileSource::LoadPart(path, (track_id - kTwoPartFirst) % 2);
+  }
+  return CSoundFileSource::Load(path);
+}
+
+std::unique_ptr<CSoundFileSource> CSoundManager::LoadDownloadableTrack(std::int32_t item) const {
+  const std::optional<dlc::ContentFile> file =
+      settings_.music_content ? settings_.music_content(item)
+                              : GetContentFile(dlc::ContentKind::kMusicStream, item);
+  if (!file) return nullptr;
+  return CSoundFileSource::LoadKeyed(file->path, file->key);
+}
+
 std::int32_t CSoundManager::PlayBgm(std::int32_t id, std::int32_t fade_ms, std::int32_t) {
   if (!running_ || !settings_.bgm) return -1;
   BgmKind kind = BgmKind::kBuiltIn;
   std::int32_t track_id = 0;
   if (!assignments_.Get(&kind, &track_id, id)) return -1;
-  // Downloadable music needs the content manager's keyed reader, which is not connected.
-  if (kind != BgmKind::kBuiltIn) return -1;
-  const obsl::SMusicTrack* track = obsl::FindMusicTrack(track_id);
-  if (track == nullptr) return -1;
-  const std::string path = track->edition_folder != 0
-                               ? settings_.program_folder + "BGM_ZV/" + track->file
-                               : settings_.base_folder + "BGM/" + track->file;
-  std::unique_ptr<CSoundFileSource> source = CSoundFileSource::Load(path);
+  std::unique_ptr<CSoundFileSource> source =
+      kind == BgmKind::kBuiltIn ? LoadBuiltInTrack(track_id) : LoadDownloadableTrack(track_id);
   if (!source) return -1;
   Queue(bgm_, std::move(source), static_cast<std::uint32_t>(std::clamp(fade_ms, 0, 30'000)));
   current_bgm_ = id;

@@ -19,6 +19,7 @@
 #include "game/core/sound/se_placement.h"
 #include "game/core/sound/sound_device_table.h"
 #include "game/core/sound/sound_file_source.h"
+#include "game/resource/dlc_manager.h"
 #include "sound/device_core.h"
 #include "sound/se/se_manager.h"
 #include "sound/stream/str_player_pool.h"
@@ -35,6 +36,9 @@ struct SSoundSettings {
   std::int32_t voice_volume = 100;
   std::string base_folder;     // holds "BGM/", "SE/", "VOICE/" and "VOICE_JP/"
   std::string program_folder;  // holds the edition's "BGM_ZV/"
+  // Where downloadable music item n (0..399) lies and its read key; unset, the program's
+  // content manager answers.
+  std::function<std::optional<dlc::ContentFile>(std::int32_t)> music_content;
 };
 
 // While `held` is non-zero no new sound effect starts (the playing ones go on).
@@ -100,7 +104,9 @@ class CSoundManager {
   void SetSeSuppressed(bool on) { se_suppressed_ = on; }
 
   // Music: the situation's assigned track, fading in over `fade_ms`; a playing track fades
-  // out over half of it first. 0 when queued, -1 when it cannot play.
+  // out over half of it first. A built-in track comes from its music folder (tracks 44..47
+  // play parts 0, 1, 0, 1 of their two-part files), a downloadable one from the content
+  // manager's file, unscrambled with its key. 0 when queued, -1 when it cannot play.
   std::int32_t PlayBgm(std::int32_t id, std::int32_t fade_ms, std::int32_t flag);
   void StopBgm(std::int32_t fade_ms);
   void SetBgmVolume(std::int32_t volume, std::int32_t fade_ms);
@@ -192,6 +198,8 @@ class CSoundManager {
   void Queue(SStreamSlot& slot, std::unique_ptr<CSoundFileSource> source, std::uint32_t fade,
              const obsl::SVector4* position = nullptr);
   void UpdateStream(SStreamSlot& slot);
+  std::unique_ptr<CSoundFileSource> LoadBuiltInTrack(std::int32_t track_id) const;
+  std::unique_ptr<CSoundFileSource> LoadDownloadableTrack(std::int32_t item) const;
   std::int32_t PlayVoiceFile(const std::string& key, const obsl::SVector4* position);
 
   bool running_ = false;

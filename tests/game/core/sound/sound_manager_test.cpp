@@ -12,6 +12,7 @@
 
 #include "fixtures/sound/stream_file_builder.h"
 #include "fixtures/sound/wave_bank_builder.h"
+#include "game/resource/dlc_scrambler.h"
 #include "platform/audio/driver.h"
 #include "platform/audio/offline_backend.h"
 #include "sound/se/wave_bank.h"
@@ -352,6 +353,51 @@ TEST_F(SoundManagerTest, AnAssignmentChoosesTheFile) {
   ASSERT_TRUE(manager.Assignments().Set(3, 0, kSoundTestTitleBgm));
   ASSERT_EQ(PlayBgm(4, 0, 0), 0);  // a variant of situation 3
   EXPECT_EQ(GetCurrentBgm(), 4);
+  EXPECT_TRUE(HearsSound());
+}
+
+TEST_F(SoundManagerTest, TwoPartTracksPlayTheirOwnPart) {
+  std::vector<std::uint8_t> two_part = SoundTestWav(4'000);
+  const std::vector<std::uint8_t> second = SoundTestWav(10'000);
+  two_part.insert(two_part.end(), second.begin(), second.end());
+  WriteSoundTestFile(folder_ / "BGM" / "BGM44.atslw", two_part);
+  WriteSoundTestFile(folder_ / "BGM" / "BGM45.atslw", {'O', 'g', 'g', 'S', 0, 0, 0, 0});
+  Start();
+  struct Case {
+    std::int32_t track;
+    float low, high;  // the peak heard
+  };
+  const Case cases[] = {{44, 0.10f, 0.14f}, {45, 0.28f, 0.32f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.track);
+    ASSERT_EQ(PlayBgm(c.track, 0, 0), 0);
+    EXPECT_TRUE(StepUntil([&] {
+      const float peak = PeakOf(sink_->TakeOutput());
+      return peak > c.low && peak < c.high;
+    }));
+  }
+  // A file whose first part has no length of its own cannot be split.
+  EXPECT_EQ(PlayBgm(46, 0, 0), -1);
+  EXPECT_EQ(PlayBgm(47, 0, 0), -1);
+  EXPECT_EQ(GetCurrentBgm(), 45);
+}
+
+TEST_F(SoundManagerTest, DownloadableMusicIsReadWithItsKey) {
+  constexpr std::uint32_t kMusicKey = 0x51C0FFEEu;
+  std::vector<std::uint8_t> scrambled = SoundTestWav(12'000);
+  dlc::DlcKeystream(kMusicKey).Apply(0, scrambled.data(), scrambled.size());
+  const std::filesystem::path content = folder_ / "DLC_ZV" / "bgm_017.h07";
+  WriteSoundTestFile(content, scrambled);
+  settings_.music_content = [&](std::int32_t item) -> std::optional<dlc::ContentFile> {
+    if (item != 17) return std::nullopt;
+    return dlc::ContentFile{content.string(), kMusicKey};
+  };
+  CSoundManager& manager = Start();
+  ASSERT_TRUE(manager.Assignments().Set(9, 1, 17));
+  ASSERT_TRUE(manager.Assignments().Set(12, 1, 18));  // not installed
+  EXPECT_EQ(PlayBgm(12, 0, 0), -1);
+  ASSERT_EQ(PlayBgm(10, 0, 0), 0);  // a variant of situation 9
+  EXPECT_EQ(GetCurrentBgm(), 10);
   EXPECT_TRUE(HearsSound());
 }
 
