@@ -7,9 +7,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$1" "$work/demo"
 cp "$2" "$work/demo/HAZU07ZV"
-mkdir "$work/home"
+mkdir "$work/home" "$work/run"
 cd "$work/demo"
-HOME="$work/home" ./HAZU07ZV --headless --frames 30
+# Its own home and instance lock, so that it runs beside any other copy of the program.
+HOME="$work/home" XDG_RUNTIME_DIR="$work/run" TMPDIR="$work/run" \
+  ./HAZU07ZV --headless --frames 30
 log=$(find "$work/home" -name H07ERROR.TXT | head -n 1)
 test -n "$log"
 if grep -q "no sound device" "$log"; then
