@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "game/resource/dlc_lookup.h"
+#include "lib/owinsys/system/random.h"
 #include "sound/stream/music_table.h"
 
 namespace {
@@ -23,6 +24,8 @@ constexpr std::int32_t kAlwaysExtra = 61;
 constexpr std::int32_t kAmbientBedSe[] = {51, 54, 52};
 constexpr std::int32_t kAmbientBedFadeMs = 1000;
 constexpr std::int32_t kSystemVoiceLines = 36;
+// The officer's two greeting lines, one of them chosen at random.
+constexpr std::int32_t kGreetingLineFirst = 80;
 constexpr std::int32_t kSystemVoice2Lines = 6;
 // The tracks that play one part each of a two-part file.
 constexpr std::int32_t kTwoPartFirst = 44;
@@ -418,33 +421,35 @@ void CSoundManager::UpdateStream(SStreamSlot& slot) {
   slot.sources.push_back(std::move(slot.pending));
 }
 
-std::unique_ptr<CSoundFileSource> CSoundManager::LoadBuiltInTrack(std::int32_t track_id) const {
-  const obsl::SMusicTrack* track = obsl::FindMusicTrack(track_id);
-  if (track == nullptr) return nullptr;
-  const std::string path = track->edition_folder != 0
-                               ? settings_.program_folder + "BGM_ZV/" + track->file
-                               : settings_.base_folder + "BGM/" + track->file;
-  if (track_id >= kTwoPartFirst && track_id <= kTwoPartLast) {
-    return CSoundFileSource::LoadPart(path, (track_id - kTwoPartFirst) % 2);
+std::optional<SBgmFile> CSoundManager::BgmFile(std::int32_t id) const {
+  BgmKind kind = BgmKind::kBuiltIn;
+  std::int32_t track_id = 0;
+  if (!assignments_.Get(&kind, &track_id, id)) return std::nullopt;
+  if (kind == BgmKind::kDownloadable) {
+    const std::optional<dlc::ContentFile> file =
+        settings_.music_content ? settings_.music_content(track_id)
+                                : GetContentFile(dlc::ContentKind::kMusicStream, track_id);
+    if (!file) return std::nullopt;
+    return SBgmFile{file->path, file->key, -1};
   }
-  return CSoundFileSource::Load(path);
-}
-
-std::unique_ptr<CSoundFileSource> CSoundManager::LoadDownloadableTrack(std::int32_t item) const {
-  const std::optional<dlc::ContentFile> file =
-      settings_.music_content ? settings_.music_content(item)
-                              : GetContentFile(dlc::ContentKind::kMusicStream, item);
-  if (!file) return nullptr;
-  return CSoundFileSource::LoadKeyed(file->path, file->key);
+  const obsl::SMusicTrack* track = obsl::FindMusicTrack(track_id);
+  if (track == nullptr) return std::nullopt;
+  SBgmFile file;
+  file.path = track->edition_folder != 0 ? settings_.program_folder + "BGM_ZV/" + track->file
+                                         : settings_.base_folder + "BGM/" + track->file;
+  if (track_id >= kTwoPartFirst && track_id <= kTwoPartLast) {
+    file.part = (track_id - kTwoPartFirst) % 2;
+  }
+  return file;
 }
 
 std::int32_t CSoundManager::PlayBgm(std::int32_t id, std::int32_t fade_ms, std::int32_t) {
   if (!running_ || !settings_.bgm) return -1;
-  BgmKind kind = BgmKind::kBuiltIn;
-  std::int32_t track_id = 0;
-  if (!assignments_.Get(&kind, &track_id, id)) return -1;
+  const std::optional<SBgmFile> file = BgmFile(id);
+  if (!file) return -1;
   std::unique_ptr<CSoundFileSource> source =
-      kind == BgmKind::kBuiltIn ? LoadBuiltInTrack(track_id) : LoadDownloadableTrack(track_id);
+      file->part >= 0 ? CSoundFileSource::LoadPart(file->path, file->part)
+                      : CSoundFileSource::LoadKeyed(file->path, file->key);
   if (!source) return -1;
   Queue(bgm_, std::move(source), static_cast<std::uint32_t>(std::clamp(fade_ms, 0, 30'000)));
   current_bgm_ = id;
@@ -650,6 +655,26 @@ std::int32_t GetCurrentBgm() { return g_sound_manager ? g_sound_manager->GetCurr
 
 std::int32_t GetCurrentBgmId() { return GetCurrentBgm(); }
 
+bool GetBgmAssignment(std::int32_t* kind, std::int32_t* id, std::int32_t situation) {
+  if (!g_sound_manager) return false;
+  BgmKind found_kind = BgmKind::kBuiltIn;
+  std::int32_t found_id = 0;
+  if (!g_sound_manager->Assignments().Get(&found_kind, &found_id, situation)) return false;
+  *kind = static_cast<std::int32_t>(found_kind);
+  *id = found_id;
+  return true;
+}
+
+bool SetBgmAssignment(std::int32_t situation, std::int32_t kind, std::int32_t id) {
+  return g_sound_manager && g_sound_manager->Assignments().Set(situation, kind, id);
+}
+
+std::string BgmFilePath(std::int32_t id) {
+  if (!g_sound_manager) return {};
+  const std::optional<SBgmFile> file = g_sound_manager->BgmFile(id);
+  return file ? file->path : std::string();
+}
+
 bool IsBgmPlaying() { return g_sound_manager && g_sound_manager->IsBgmPlaying(); }
 
 void SetBgmParameter(std::int32_t value) {
@@ -674,6 +699,28 @@ std::int32_t PlayBushouVoice(std::int32_t officer_id, std::int32_t line,
                              const obsl::SVector4* position) {
   if (!g_sound_manager || !g_voice_type_lookup) return 0;
   return g_sound_manager->PlayVoiceLine(g_voice_type_lookup(officer_id), line, position);
+}
+
+std::int32_t PlayBushouVoiceAt(std::int32_t officer_id, std::int32_t line,
+                               const obsl::SVector4* position, const obsl::SVector4*) {
+  return PlayBushouVoice(officer_id, line, position);
+}
+
+std::int32_t PlayVoiceAt(std::int32_t officer_id, std::int32_t line, const obsl::SVector4* position,
+                         const obsl::SVector4* vector) {
+  return PlayBushouVoiceAt(officer_id, line, position, vector);
+}
+
+std::int32_t PlayBushouVoiceLine(std::int32_t officer_id) {
+  return PlayBushouVoice(officer_id, kGreetingLineFirst + RandomInt(2));
+}
+
+std::int32_t PlayVoiceSample(std::int32_t voice_type, std::int32_t sample) {
+  return g_sound_manager ? g_sound_manager->PlayVoiceLine(voice_type, sample) : 0;
+}
+
+std::int32_t PlayVoiceClip(std::int32_t clip, std::int32_t speaker) {
+  return PlayVoiceSample(speaker, clip);
 }
 
 std::int32_t PlaySystemVoice(std::int32_t line) {

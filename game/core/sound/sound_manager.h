@@ -47,6 +47,14 @@ struct SSoundEffectHold {
 };
 extern SSoundEffectHold SoundEffectHold;
 
+// Where a music situation's track lies: a file, its read key (0: plain) and the part of a
+// two-part file it plays (-1: the whole file).
+struct SBgmFile {
+  std::string path;
+  std::uint32_t key = 0;
+  std::int32_t part = -1;
+};
+
 class CSoundManager {
  public:
   static constexpr std::int32_t kSeChannels = 60;
@@ -111,6 +119,9 @@ class CSoundManager {
   void StopBgm(std::int32_t fade_ms);
   void SetBgmVolume(std::int32_t volume, std::int32_t fade_ms);
   std::int32_t GetCurrentBgm() const { return current_bgm_; }
+  // The file music situation `id` plays through the assignments; nothing for a situation
+  // outside 0..75, a track without a row or downloadable content that is not installed.
+  std::optional<SBgmFile> BgmFile(std::int32_t id) const;
   bool IsBgmPlaying() const;
   // A music setting value the title records (70); kept for whoever asks.
   void SetBgmParameter(std::int32_t value) { bgm_parameter_ = value; }
@@ -198,8 +209,6 @@ class CSoundManager {
   void Queue(SStreamSlot& slot, std::unique_ptr<CSoundFileSource> source, std::uint32_t fade,
              const obsl::SVector4* position = nullptr);
   void UpdateStream(SStreamSlot& slot);
-  std::unique_ptr<CSoundFileSource> LoadBuiltInTrack(std::int32_t track_id) const;
-  std::unique_ptr<CSoundFileSource> LoadDownloadableTrack(std::int32_t item) const;
   std::int32_t PlayVoiceFile(const std::string& key, const obsl::SVector4* position);
 
   bool running_ = false;
@@ -271,6 +280,13 @@ void StopBgm(std::int32_t fade_ms);
 void SetBgmVolume(std::int32_t volume, std::int32_t fade_ms);
 std::int32_t GetCurrentBgm();
 std::int32_t GetCurrentBgmId();
+// The assignment of a situation (kind 0 built-in, 1 downloadable); false, the outputs
+// untouched, for a situation outside the map or without a sound manager.
+bool GetBgmAssignment(std::int32_t* kind, std::int32_t* id, std::int32_t situation);
+// CBgmAssignments::Set on the manager's map; false without a sound manager.
+bool SetBgmAssignment(std::int32_t situation, std::int32_t kind, std::int32_t id);
+// The path of the file a situation plays; empty when there is none.
+std::string BgmFilePath(std::int32_t id);
 bool IsBgmPlaying();
 void SetBgmParameter(std::int32_t value);
 // 1, or 0 without a sound manager.
@@ -283,6 +299,17 @@ void SetBushouVoiceTypeLookup(std::function<std::int32_t(std::int32_t)> lookup);
 // given.
 std::int32_t PlayBushouVoice(std::int32_t officer_id, std::int32_t line,
                              const obsl::SVector4* position = nullptr);
+// The same under the callers' other names; the second vector is the callers' and not used.
+std::int32_t PlayBushouVoiceAt(std::int32_t officer_id, std::int32_t line,
+                               const obsl::SVector4* position, const obsl::SVector4* vector);
+std::int32_t PlayVoiceAt(std::int32_t officer_id, std::int32_t line, const obsl::SVector4* position,
+                         const obsl::SVector4* vector);
+// Greeting line 80 or 81 of the officer, chosen at random.
+std::int32_t PlayBushouVoiceLine(std::int32_t officer_id);
+// Line `sample` of voice type `voice_type`'s files, with no officer (the option pages' voice
+// samples); PlayVoiceClip takes the line first and the voice type (speaker) second.
+std::int32_t PlayVoiceSample(std::int32_t voice_type, std::int32_t sample);
+std::int32_t PlayVoiceClip(std::int32_t clip, std::int32_t speaker);
 std::int32_t PlaySystemVoice(std::int32_t line);
 std::int32_t PlaySystemVoice2(std::int32_t line);
 void StopVoices(std::int32_t fade_ms);

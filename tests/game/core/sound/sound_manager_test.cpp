@@ -423,6 +423,55 @@ TEST_F(SoundManagerTest, OfficerVoicesFromTheIndexedFiles) {
   EXPECT_EQ(PlayBushouVoice(7, 81), 1);
 }
 
+TEST_F(SoundManagerTest, VoicesUnderTheCallersOtherNames) {
+  WriteSoundTestFile(folder_ / "VOICE" / "BV06_080.wav", SoundTestWav(9'000, 4'800));
+  WriteSoundTestFile(folder_ / "VOICE" / "BV06_081.wav", SoundTestWav(9'000, 4'800));
+  Start();
+  SetBushouVoiceTypeLookup([](std::int32_t officer) { return officer == 3 ? 6 : 5; });
+  // Either greeting line exists for voice type 6; only line 80 for type 5.
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(PlayBushouVoiceLine(3), 1);
+  EXPECT_EQ(PlayVoiceSample(5, 80), 1);
+  EXPECT_EQ(PlayVoiceSample(5, 81), 0);
+  EXPECT_EQ(PlayVoiceClip(80, 5), 1);
+  EXPECT_EQ(PlayVoiceClip(5, 80), 0);
+  const obsl::SVector4 position{0.0f, 0.0f, 1.0f, 0.0f};
+  EXPECT_EQ(PlayBushouVoiceAt(4, 80, &position, nullptr), 1);
+  EXPECT_EQ(PlayVoiceAt(4, 81, &position, nullptr), 0);
+  EXPECT_TRUE(HearsSound());
+}
+
+TEST_F(SoundManagerTest, AssignmentsAndFilePathsThroughTheGameCalls) {
+  std::int32_t kind = 9, id = 9;
+  EXPECT_FALSE(GetBgmAssignment(&kind, &id, 3));
+  EXPECT_FALSE(SetBgmAssignment(3, 0, 1));
+  EXPECT_EQ(BgmFilePath(3), "");
+  settings_.program_folder = folder_.string() + "/program/";
+  settings_.music_content = [](std::int32_t item) -> std::optional<dlc::ContentFile> {
+    if (item != 7) return std::nullopt;
+    return dlc::ContentFile{"/content/bgm_007.h07", 1234};
+  };
+  Start();
+  EXPECT_EQ(BgmFilePath(3), settings_.base_folder + "BGM/BGM03.ovs");
+  EXPECT_EQ(BgmFilePath(57), settings_.program_folder + "BGM_ZV/BGM58.ovs");
+  EXPECT_EQ(BgmFilePath(76), "");
+  ASSERT_TRUE(SetBgmAssignment(3, 1, 7));
+  ASSERT_TRUE(GetBgmAssignment(&kind, &id, 5));  // a variant of 3
+  EXPECT_EQ(kind, 1);
+  EXPECT_EQ(id, 7);
+  EXPECT_EQ(BgmFilePath(5), "/content/bgm_007.h07");
+  const std::optional<SBgmFile> file = GetSoundManager()->BgmFile(4);
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(file->key, 1234u);
+  EXPECT_EQ(file->part, -1);
+  EXPECT_EQ(GetSoundManager()->BgmFile(45)->part, 1);
+  ASSERT_TRUE(SetBgmAssignment(6, 1, 8));  // not installed
+  EXPECT_EQ(BgmFilePath(6), "");
+  EXPECT_FALSE(SetBgmAssignment(6, 0, 76));
+  kind = id = 9;
+  EXPECT_FALSE(GetBgmAssignment(&kind, &id, -1));
+  EXPECT_EQ(kind, 9);
+}
+
 TEST_F(SoundManagerTest, TheAmbientBedKeepsOneChannel) {
   CSoundManager& manager = Start();
   SetAmbientBed(0);
