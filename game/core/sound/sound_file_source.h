@@ -25,6 +25,9 @@ class CSoundFileSource final : public obsl::CObslStrFile {
   // The same on bytes already read.
   static std::unique_ptr<CSoundFileSource> FromBytes(std::vector<std::uint8_t> bytes);
 
+  // A new source over a copy of the same bytes.
+  std::unique_ptr<CSoundFileSource> Duplicate() const { return FromBytes(bytes_); }
+
   bool IsOpen() const override { return true; }
   bool IsInMemory() const override { return true; }
   std::int32_t Read(void* buffer, std::uint32_t count, std::uint64_t offset,

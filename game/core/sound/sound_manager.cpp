@@ -118,6 +118,8 @@ void CSoundManager::Shutdown() {
   for (SStreamSlot* slot : {&bgm_, &voice_}) {
     slot->channel.SetSource(nullptr);
     slot->pending.reset();
+    slot->again.reset();
+    slot->loop = false;
     slot->sources.clear();
   }
   if (se_) {
@@ -183,7 +185,7 @@ void CSoundManager::SetAppActive(bool active) {
   if (!running_ || active == active_) return;
   active_ = active;
   if (active) {
-    bgm_.channel.RequestVolume(bgm_.volume, 0);
+    bgm_.channel.RequestVolume(SlotVolume(bgm_), 0);
   } else {
     bgm_.channel.RequestVolume(0.0f, 0);
     StopAllSe();
@@ -411,14 +413,86 @@ void CSoundManager::Queue(SStreamSlot& slot, std::unique_ptr<CSoundFileSource> s
 }
 
 void CSoundManager::UpdateStream(SStreamSlot& slot) {
-  if (!slot.pending || (slot.channel.state & obsl::kStrStatePlaying) != 0) return;
+  const bool playing = (slot.channel.state & obsl::kStrStatePlaying) != 0;
+  if (playing) {
+    slot.seen_playing = true;
+    return;
+  }
+  if (!slot.pending && slot.loop && slot.seen_playing && slot.again) {
+    // The looping file ended by itself: the same bytes once more, without a fade.
+    slot.pending = slot.again->Duplicate();
+    slot.pending_fade = 0;
+    slot.pending_start_ms = 0;
+  }
+  if (!slot.pending) return;
   obsl::SStrPlayParams params;
   params.fade_in_time = slot.pending_fade;
-  params.initial_volume = active_ ? slot.volume : 0.0f;
+  params.initial_volume = active_ ? SlotVolume(slot) : 0.0f;
   params.start_flags = obsl::kStrStartVolume;
+  if (slot.pending_start_ms > 0) {
+    params.start_flags |= 1u << obsl::kStrStartUnitShift;  // the start position in ms
+    params.start_position.frames_or_ms = static_cast<std::int32_t>(slot.pending_start_ms);
+  }
   slot.channel.RequestPlay(stream_generation_, slot.pending.get(), 0, params,
                            slot.pending_emitter ? &*slot.pending_emitter : nullptr);
+  slot.seen_playing = false;
+  if (slot.loop) slot.again = slot.pending->Duplicate();
   slot.sources.push_back(std::move(slot.pending));
+}
+
+std::int32_t CSoundManager::PlayModePart() const {
+  switch (bgm_stream_.PlayMode()) {
+    case CBgmStream::kModeFirstPart:
+      return 0;
+    case CBgmStream::kModeSecondPart:
+      return 1;
+    case CBgmStream::kModeByMusicId:
+      if (current_bgm_ >= kTwoPartFirst && current_bgm_ <= kTwoPartLast) {
+        return (current_bgm_ - kTwoPartFirst) % 2;
+      }
+      return -1;
+    default:
+      return -1;
+  }
+}
+
+std::int32_t CSoundManager::QueueMusic(std::unique_ptr<CSoundFileSource> source,
+                                       SStreamVolume volume, std::int32_t loop,
+                                       std::int32_t fade_ms, std::int32_t start_ms) {
+  if (!source) return 0;
+  Queue(bgm_, std::move(source),
+        static_cast<std::uint32_t>(std::clamp(fade_ms, 0, CBgmStream::kMaxFadeMs)));
+  bgm_.track_volume = std::clamp((volume.left + volume.right) / 2.0f, 0.0f, 1.0f);
+  bgm_.pending_start_ms = static_cast<std::uint32_t>(std::max(start_ms, 0));
+  bgm_.loop = loop != 0;
+  bgm_.again.reset();
+  return 1;
+}
+
+std::int32_t CBgmStream::QueueFile(const std::string& path, SStreamVolume volume, std::int32_t loop,
+                                   std::int32_t fade_ms, std::int32_t start_ms) {
+  return QueueKeyedFile(path, 0, volume, loop, fade_ms, start_ms);
+}
+
+std::int32_t CBgmStream::QueueKeyedFile(const std::string& path, std::uint32_t key,
+                                        SStreamVolume volume, std::int32_t loop,
+                                        std::int32_t fade_ms, std::int32_t start_ms) {
+  if (!manager_.running_ || !manager_.settings_.bgm) return 0;
+  // A keyed file is always streamed whole.
+  const std::int32_t part = key != 0 ? -1 : manager_.PlayModePart();
+  std::unique_ptr<CSoundFileSource> source =
+      part >= 0 ? CSoundFileSource::LoadPart(path, part) : CSoundFileSource::LoadKeyed(path, key);
+  return manager_.QueueMusic(std::move(source), volume, loop, fade_ms, start_ms);
+}
+
+void CBgmStream::Stop(std::int32_t fade_ms) {
+  if (!manager_.running_) return;
+  CSoundManager::SStreamSlot& slot = manager_.bgm_;
+  slot.pending.reset();
+  slot.loop = false;
+  slot.again.reset();
+  if ((slot.channel.state & obsl::kStrStateFadingOut) != 0 && fade_ms > 0) return;
+  slot.channel.RequestStop(static_cast<std::uint32_t>(std::max(fade_ms, 0)), 1);
 }
 
 std::optional<SBgmFile> CSoundManager::BgmFile(std::int32_t id) const {
@@ -447,26 +521,33 @@ std::int32_t CSoundManager::PlayBgm(std::int32_t id, std::int32_t fade_ms, std::
   if (!running_ || !settings_.bgm) return -1;
   const std::optional<SBgmFile> file = BgmFile(id);
   if (!file) return -1;
-  std::unique_ptr<CSoundFileSource> source =
-      file->part >= 0 ? CSoundFileSource::LoadPart(file->path, file->part)
-                      : CSoundFileSource::LoadKeyed(file->path, file->key);
-  if (!source) return -1;
-  Queue(bgm_, std::move(source), static_cast<std::uint32_t>(std::clamp(fade_ms, 0, 30'000)));
+  // The table's repeat flag; downloadable music always repeats.
+  BgmKind kind = BgmKind::kBuiltIn;
+  std::int32_t track_id = 0;
+  assignments_.Get(&kind, &track_id, id);
+  const obsl::SMusicTrack* track =
+      kind == BgmKind::kBuiltIn ? obsl::FindMusicTrack(track_id) : nullptr;
+  const std::int32_t loop = track != nullptr ? track->repeat : 1;
+  bgm_stream_.SetPlayMode(file->part == 0   ? CBgmStream::kModeFirstPart
+                          : file->part == 1 ? CBgmStream::kModeSecondPart
+                                            : CBgmStream::kModeWhole);
+  if (bgm_stream_.QueueKeyedFile(file->path, file->key, SStreamVolume{}, loop, fade_ms, 0) == 0) {
+    return -1;
+  }
   current_bgm_ = id;
   return 0;
 }
 
 void CSoundManager::StopBgm(std::int32_t fade_ms) {
   if (!running_) return;
-  bgm_.pending.reset();
-  bgm_.channel.RequestStop(static_cast<std::uint32_t>(std::max(fade_ms, 0)), 1);
+  bgm_stream_.Stop(fade_ms);
   current_bgm_ = -1;
 }
 
 void CSoundManager::SetBgmVolume(std::int32_t volume, std::int32_t fade_ms) {
   bgm_.volume = VolumeFraction(volume);
   if (running_ && active_ && (bgm_.channel.state & obsl::kStrStatePlaying) != 0) {
-    bgm_.channel.RequestVolume(bgm_.volume, static_cast<std::uint32_t>(std::max(fade_ms, 0)));
+    bgm_.channel.RequestVolume(SlotVolume(bgm_), static_cast<std::uint32_t>(std::max(fade_ms, 0)));
   }
 }
 
@@ -676,6 +757,8 @@ std::string BgmFilePath(std::int32_t id) {
 }
 
 bool IsBgmPlaying() { return g_sound_manager && g_sound_manager->IsBgmPlaying(); }
+
+CBgmStream* GetBgmStream() { return g_sound_manager ? &g_sound_manager->BgmStream() : nullptr; }
 
 void SetBgmParameter(std::int32_t value) {
   if (g_sound_manager) g_sound_manager->SetBgmParameter(value);

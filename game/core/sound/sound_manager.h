@@ -55,6 +55,47 @@ struct SBgmFile {
   std::int32_t part = -1;
 };
 
+class CSoundManager;
+
+// The two-channel volume a file is queued with on the music stream (1.0 each: as recorded).
+struct SStreamVolume {
+  float left = 1.0f;
+  float right = 1.0f;
+};
+
+// The sound manager's music stream as the music room drives it: files queued by path (or
+// with a read key), the part of a two-part file chosen by the play mode, stopped with or
+// without a fade. The manager's update opens and starts what was queued.
+class CBgmStream {
+ public:
+  static constexpr std::int32_t kModeByMusicId = 0;  // tracks 44..47 their part, others whole
+  static constexpr std::int32_t kModeFirstPart = 1;
+  static constexpr std::int32_t kModeSecondPart = 2;
+  static constexpr std::int32_t kModeWhole = 3;
+  static constexpr std::int32_t kMaxFadeMs = 30'000;
+
+  void SetPlayMode(std::int32_t mode) { play_mode_ = mode; }
+  std::int32_t PlayMode() const { return play_mode_; }
+  // Queues the file (a playing one fades out over half of `fade_ms`, at most 30 s, first),
+  // repeated whenever it ends while `loop` is set, started `start_ms` into it at the volume
+  // (the mean of the pair) times the music volume. 1 when queued; 0 when music is off, the
+  // file cannot be read or the play mode's part cannot be cut from it.
+  std::int32_t QueueFile(const std::string& path, SStreamVolume volume, std::int32_t loop,
+                         std::int32_t fade_ms, std::int32_t start_ms);
+  // The same for a file read through its key (downloadable music).
+  std::int32_t QueueKeyedFile(const std::string& path, std::uint32_t key, SStreamVolume volume,
+                              std::int32_t loop, std::int32_t fade_ms, std::int32_t start_ms);
+  // Stops the music with the fade (0: at once) and forgets the queued file.
+  void Stop(std::int32_t fade_ms);
+
+ private:
+  friend class CSoundManager;
+  explicit CBgmStream(CSoundManager& manager) : manager_(manager) {}
+
+  CSoundManager& manager_;
+  std::int32_t play_mode_ = kModeByMusicId;
+};
+
 class CSoundManager {
  public:
   static constexpr std::int32_t kSeChannels = 60;
@@ -131,6 +172,7 @@ class CSoundManager {
   void SetStreamsVolume(std::int32_t volume);
   void StopStreams();
   CBgmAssignments& Assignments() { return assignments_; }
+  CBgmStream& BgmStream() { return bgm_stream_; }
 
   // Voices: line `line` of voice type `voice_type`'s files (heard from `position` when one is
   // given), or of the system packs. 1 when started, 0 when the file does not exist or voices
@@ -189,7 +231,12 @@ class CSoundManager {
     std::uint32_t pending_fade = 0;
     std::optional<obsl::SStrEmitterInput> pending_emitter;
     std::vector<std::unique_ptr<CSoundFileSource>> sources;  // freed once unreferenced
-    float volume = 1.0f;
+    float volume = 1.0f;                                     // the user's volume of the slot
+    float track_volume = 1.0f;                               // the queued file's own
+    std::uint32_t pending_start_ms = 0;
+    bool loop = false;                        // the file starts again whenever it ends
+    bool seen_playing = false;                // the file has been seen playing since it was started
+    std::unique_ptr<CSoundFileSource> again;  // what a loop starts again
   };
 
   void* TakePool(std::size_t bytes);
@@ -206,8 +253,14 @@ class CSoundManager {
   void UpdatePlacedChannels();
   bool SoundActive(std::uint32_t request_id) const;
   void ReleaseFinishedChannels();
+  friend class CBgmStream;
   void Queue(SStreamSlot& slot, std::unique_ptr<CSoundFileSource> source, std::uint32_t fade,
              const obsl::SVector4* position = nullptr);
+  std::int32_t QueueMusic(std::unique_ptr<CSoundFileSource> source, SStreamVolume volume,
+                          std::int32_t loop, std::int32_t fade_ms, std::int32_t start_ms);
+  // The part the music stream's play mode takes of a file: -1 the whole file, 0 or 1.
+  std::int32_t PlayModePart() const;
+  static float SlotVolume(const SStreamSlot& slot) { return slot.volume * slot.track_volume; }
   void UpdateStream(SStreamSlot& slot);
   std::int32_t PlayVoiceFile(const std::string& key, const obsl::SVector4* position);
 
@@ -229,6 +282,7 @@ class CSoundManager {
   bool se_suppressed_ = false;
   std::unique_ptr<obsl::CObslStrPlayerPool> streams_;
   SStreamSlot bgm_;
+  CBgmStream bgm_stream_{*this};
   SStreamSlot voice_;
   std::uint32_t stream_generation_ = 0;
   std::int32_t current_bgm_ = -1;
@@ -288,6 +342,8 @@ bool SetBgmAssignment(std::int32_t situation, std::int32_t kind, std::int32_t id
 // The path of the file a situation plays; empty when there is none.
 std::string BgmFilePath(std::int32_t id);
 bool IsBgmPlaying();
+// The sound manager's music stream; null without a sound manager.
+CBgmStream* GetBgmStream();
 void SetBgmParameter(std::int32_t value);
 // 1, or 0 without a sound manager.
 std::int32_t SetSoundStreamsVolume(std::int32_t volume);

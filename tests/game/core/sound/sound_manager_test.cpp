@@ -313,6 +313,8 @@ TEST_F(SoundManagerTest, TheStreamsTogether) {
   StopSoundStreams();
   EXPECT_EQ(GetCurrentBgm(), -1);
   EXPECT_TRUE(StepUntil([] { return !IsBgmPlaying(); }));
+  // Each stream's player stops on its own thread: both fall silent, and stay so.
+  EXPECT_TRUE(StepUntil([this] { return PeakOf(sink_->TakeOutput()) == 0.0f; }));
   EXPECT_EQ(PeakOfPasses(3), 0.0f);
 }
 
@@ -380,6 +382,71 @@ TEST_F(SoundManagerTest, TwoPartTracksPlayTheirOwnPart) {
   EXPECT_EQ(PlayBgm(46, 0, 0), -1);
   EXPECT_EQ(PlayBgm(47, 0, 0), -1);
   EXPECT_EQ(GetCurrentBgm(), 45);
+}
+
+TEST_F(SoundManagerTest, TheMusicStreamAsTheMusicRoomDrivesIt) {
+  EXPECT_EQ(GetBgmStream(), nullptr);
+  std::vector<std::uint8_t> two_part = SoundTestWav(4'000);
+  const std::vector<std::uint8_t> second = SoundTestWav(10'000);
+  two_part.insert(two_part.end(), second.begin(), second.end());
+  const std::string path = (folder_ / "BGM" / "BGM44.atslw").string();
+  WriteSoundTestFile(path, two_part);
+  Start();
+  CBgmStream* stream = GetBgmStream();
+  ASSERT_NE(stream, nullptr);
+  struct Case {
+    std::int32_t mode;
+    SStreamVolume volume;
+    float low, high;  // the peak heard
+  };
+  const Case cases[] = {
+      {CBgmStream::kModeSecondPart, {1.0f, 1.0f}, 0.28f, 0.32f},
+      {CBgmStream::kModeFirstPart, {1.0f, 1.0f}, 0.10f, 0.14f},
+      {CBgmStream::kModeSecondPart, {0.5f, 0.5f}, 0.13f, 0.17f},
+      {CBgmStream::kModeWhole, {1.0f, 1.0f}, 0.10f, 0.14f},  // the reader stops at the RIFF's end
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    stream->Stop(0);
+    stream->SetPlayMode(c.mode);
+    ASSERT_EQ(stream->QueueFile(path, c.volume, 1, 0, 0), 1);
+    EXPECT_TRUE(StepUntil([&] {
+      const float peak = PeakOf(sink_->TakeOutput());
+      return peak > c.low && peak < c.high;
+    }));
+  }
+  EXPECT_EQ(stream->QueueFile((folder_ / "BGM" / "NONE.ovs").string(), {}, 1, 0, 0), 0);
+  stream->SetPlayMode(CBgmStream::kModeFirstPart);
+  EXPECT_EQ(stream->QueueFile((folder_ / "BGM" / "BGM01.ovs").string(), {}, 1, 0, 0), 1);
+  WriteSoundTestFile(folder_ / "BGM" / "ODD.ovs", {1, 2, 3});
+  EXPECT_EQ(stream->QueueFile((folder_ / "BGM" / "ODD.ovs").string(), {}, 1, 0, 0), 0);
+  stream->Stop(0);
+  EXPECT_TRUE(StepUntil([] { return !IsBgmPlaying(); }));
+}
+
+TEST_F(SoundManagerTest, MusicThatRepeatsStartsAgainWhenItEnds) {
+  // 50 ms files: track 51 does not repeat, track 1 does.
+  WriteSoundTestFile(folder_ / "BGM" / "BGM49.ovs", SoundTestWav(12'000, 2'400));
+  WriteSoundTestFile(folder_ / "BGM" / "BGM01.ovs", SoundTestWav(6'000, 2'400));
+  Start();
+  ASSERT_EQ(PlayBgm(kSoundTestTitleBgm, 0, 0), 0);
+  ASSERT_TRUE(HearsSound());
+  EXPECT_TRUE(StepUntil([] { return !IsBgmPlaying(); }));
+  ASSERT_EQ(PlayBgm(kSoundTestOtherBgm, 0, 0), 0);
+  ASSERT_TRUE(HearsSound());
+  // Long after its 50 ms it still plays, heard again and again.
+  for (int i = 0; i < 50; ++i) Step();
+  EXPECT_TRUE(IsBgmPlaying());
+  EXPECT_TRUE(HearsSound());
+  StopBgm(0);
+  EXPECT_TRUE(StepUntil([] { return !IsBgmPlaying(); }));
+  for (int i = 0; i < 20; ++i) Step();
+  EXPECT_FALSE(IsBgmPlaying());
+  // With music off nothing is queued.
+  ShutdownSoundManager();
+  settings_.bgm = false;
+  Start();
+  EXPECT_EQ(GetBgmStream()->QueueFile((folder_ / "BGM" / "BGM01.ovs").string(), {}, 1, 0, 0), 0);
 }
 
 TEST_F(SoundManagerTest, DownloadableMusicIsReadWithItsKey) {
