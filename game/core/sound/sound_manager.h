@@ -1,7 +1,8 @@
 // The game's sound manager: 60 sound-effect channels over the sound-effect manager and its
-// bank, the music and voice stream channels over the stream player pool, the music
-// assignments, the officer and system voices found in the voice folder at start-up, the
-// ambient bed, and the 98 MiB pool the engine's blocks come from. One exists while the
+// bank (some placed in the world and heard from the listener), the music and voice stream
+// channels over the stream player pool, the music stream and assignments, the officer and
+// system voices found in the voice folder at start-up, the ambient bed, and the 98 MiB pool
+// the engine's blocks come from. One exists while the
 // application runs (InitSoundManager); every call below does nothing without it.
 #pragma once
 
@@ -85,7 +86,8 @@ class CBgmStream {
   // The same for a file read through its key (downloadable music).
   std::int32_t QueueKeyedFile(const std::string& path, std::uint32_t key, SStreamVolume volume,
                               std::int32_t loop, std::int32_t fade_ms, std::int32_t start_ms);
-  // Stops the music with the fade (0: at once) and forgets the queued file.
+  // Stops the music with the fade (0: at once; a fade does not restart one already running)
+  // and forgets the queued file.
   void Stop(std::int32_t fade_ms);
 
  private:
@@ -117,8 +119,9 @@ class CSoundManager {
   void Shutdown();
   bool IsRunning() const { return running_; }
 
-  // Per-step update: pending music starts, finished channels are released, the device's
-  // managers run (sound effects, streams).
+  // Per-step update: pending music starts (repeating music again when it ended), placed
+  // effects follow the listener, finished channels are released (looping ones started
+  // again), the device's managers run (sound effects, streams).
   void Update(double elapsed_ms);
   void SetAppActive(bool active);
 
