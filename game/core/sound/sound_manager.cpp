@@ -249,7 +249,7 @@ std::int32_t CSoundManager::StartOnChannel(std::int32_t channel, std::int32_t id
   slot.position = position != nullptr ? *position : obsl::SVector4{};
   if (slot.placed) {
     slot.heard = PlaceSe(listener_, placement_, hearing_range_, slot.position);
-    if (!slot.heard.audible) return -1;
+    if (!slot.heard.audible || event_flag_ != 0) return -1;
   }
   slot.se_id = id;
   slot.loop = loop;
@@ -352,7 +352,8 @@ void CSoundManager::SetListenerOrientation(const obsl::SVector4& front, const ob
 }
 
 bool CSoundManager::IsPositionAudible(float x, float y, float z) const {
-  return running_ && IsAudibleFrom(listener_, placement_, hearing_range_, {x, y, z, 1.0f});
+  return running_ && event_flag_ == 0 &&
+         IsAudibleFrom(listener_, placement_, hearing_range_, {x, y, z, 1.0f});
 }
 
 void CSoundManager::StopSe() { StopSeChannel(last_channel_, 0); }

@@ -207,6 +207,10 @@ class CSoundManager {
   void SetMinGain(float value) { placement_.min_gain = value; }
   const SSe3DSettings& Placement() const { return placement_; }
   bool IsPositionAudible(float x, float y, float z) const;
+  // Set while an event scene covers the map: no world position is audible and no placed
+  // effect starts (the playing ones go on).
+  void SetEventFlag(std::int32_t flag) { event_flag_ = flag; }
+  std::int32_t EventFlag() const { return event_flag_; }
 
   // Ambient bed kind -1 (none) or 0..2 on one channel.
   void SetAmbientBed(std::int32_t kind);
@@ -295,6 +299,7 @@ class CSoundManager {
   SSeListener listener_;
   SSe3DSettings placement_;
   float hearing_range_ = 0.0f;
+  std::int32_t event_flag_ = 0;
   std::int32_t bed_kind_ = -1;
   std::int32_t bed_channel_ = -1;
   double now_ms_ = 0.0;

@@ -631,7 +631,18 @@ TEST_F(SoundManagerTest, TheListenerAndTheHearingRange) {
   manager.SetMaxDistance(10.0f);
   EXPECT_FALSE(IsPositionAudible(10.0f, 20.0f, 41.0f));
   EXPECT_EQ(PlaySeAt(12, 10.0f, 20.0f, 41.0f, 0, 1), -1);
-  EXPECT_GE(PlaySeAt(12, 10.0f, 20.0f, 39.0f, 0, 1), 0);
+  const std::int32_t placed = PlaySeAt(12, 10.0f, 20.0f, 39.0f, 0, 1);
+  EXPECT_GE(placed, 0);
+  // While an event scene runs nothing in the world is heard; what plays goes on.
+  manager.SetEventFlag(1);
+  EXPECT_FALSE(IsPositionAudible(10.0f, 20.0f, 30.0f));
+  EXPECT_EQ(PlaySeAt(13, 10.0f, 20.0f, 30.0f, 0, 1), -1);
+  EXPECT_FALSE(PlaySe3D(40, 13, 10.0f, 20.0f, 30.0f, 0));
+  EXPECT_GE(PlaySe(14, 0, 1), 0);
+  EXPECT_TRUE(IsSeChannelPlaying(placed));
+  manager.SetEventFlag(0);
+  EXPECT_TRUE(IsPositionAudible(10.0f, 20.0f, 30.0f));
+  EXPECT_TRUE(PlaySe3D(40, 13, 10.0f, 20.0f, 30.0f, 0));
 }
 
 TEST(SePlacementTest, GainAndPanFromTheListener) {
