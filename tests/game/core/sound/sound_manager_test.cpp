@@ -16,6 +16,7 @@
 #include "platform/audio/driver.h"
 #include "platform/audio/offline_backend.h"
 #include "sound/se/wave_bank.h"
+#include "sound/stream/oovs_header.h"
 
 namespace {
 
@@ -672,6 +673,32 @@ TEST(SePlacementTest, GainAndPanFromTheListener) {
   const SSePlacement beyond = PlaceSe(listener, settings, 100.0f, {0.0f, 0.0f, 101.0f, 1.0f});
   EXPECT_FALSE(beyond.audible);
   EXPECT_EQ(beyond.gain, 0.0f);
+}
+
+TEST(SoundFileSourceTest, TheFirstStreamOfATwoPartFile) {
+  obsl::SOovsHeader oovs;
+  oovs.payload_size = 100;
+  std::uint8_t oovs_bytes[obsl::kOovsHeaderBytes];
+  obsl::WriteOovsHeader(oovs, oovs_bytes);
+  std::vector<std::uint8_t> oovs_file(oovs_bytes, oovs_bytes + sizeof oovs_bytes);
+  oovs_file.resize(oovs_file.size() + 150, 7);  // its payload and 50 bytes of the next part
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::size_t first;
+  };
+  const Case cases[] = {
+      {"RIFF", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E', 1, 2}, 12},
+      {"RIFF odd size padded", {'R', 'I', 'F', 'F', 3, 0, 0, 0, 'A', 'B', 'C', 0, 9}, 12},
+      {"RIFF cut short", {'R', 'I', 'F', 'F', 200, 0, 0, 0, 'W'}, 9},
+      {"OOVS", oovs_file, 132},
+      {"Ogg without a length", {'O', 'g', 'g', 'S', 0, 0, 0, 0}, 0},
+      {"empty", {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FirstStreamLength(c.bytes), c.first);
+  }
 }
 
 TEST(BgmAssignmentsTest, SetRefusesBadValuesAndFillsVariants) {
