@@ -5,6 +5,7 @@
 #include "game/core/sound/sound_manager.h"
 #include "game/save/bgm_options.h"
 #include "game/save/system_config.h"
+#include "game/sound_presentation.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/world.h"
 #include "lib/owinsys/system/process_log.h"
@@ -52,6 +53,7 @@ bool StartGameSound(const std::string& baseFolder) {
   }
   SetBushouVoiceTypeLookup(&OfficerVoiceType);
   ReloadBgmAssignments();
+  InstallSoundPresentation();
   return true;
 }
 
@@ -64,6 +66,7 @@ void SetGameSoundActive(bool active) {
 }
 
 void StopGameSound() {
+  RemoveSoundPresentation();
   StopAllSe();
   StopBgm(0);
   ShutdownSoundManager();

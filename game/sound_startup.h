@@ -7,7 +7,8 @@
 // Starts the sound manager on the installed audio driver with the active options (music,
 // effects and voice switches, their volumes, the voice language) and the stored music
 // assignments; sounds come from `baseFolder` (the game's data folder, Windows form) and the
-// program folder. False, and a line in the process log, when no sound manager could be made.
+// program folder; the simulation's sound requests go to it from then on. False, and a line
+// in the process log, when no sound manager could be made.
 bool StartGameSound(const std::string& baseFolder);
 // The sound manager's update of one game step.
 void UpdateGameSound(double elapsedMs);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +16,17 @@ class CSoundFileSource final : public obsl::CObslStrFile {
  public:
   // The file's bytes, or null when it cannot be read or is empty.
   static std::unique_ptr<CSoundFileSource> Load(const std::string& path);
+  // A downloadable file unscrambled with its read key (0: a plain file).
+  static std::unique_ptr<CSoundFileSource> LoadKeyed(const std::string& path, std::uint32_t key);
+  // Part 0 or 1 of a two-part file: two stream files one after the other, where the first
+  // one's own header gives its length (a RIFF file's chunk size, an "OOVS" header's payload
+  // size). Null when the file cannot be read or split, or a part is empty.
+  static std::unique_ptr<CSoundFileSource> LoadPart(const std::string& path, std::int32_t part);
+  // The same on bytes already read.
+  static std::unique_ptr<CSoundFileSource> FromBytes(std::vector<std::uint8_t> bytes);
+
+  // A new source over a copy of the same bytes.
+  std::unique_ptr<CSoundFileSource> Duplicate() const { return FromBytes(bytes_); }
 
   bool IsOpen() const override { return true; }
   bool IsInMemory() const override { return true; }
@@ -35,3 +47,6 @@ class CSoundFileSource final : public obsl::CObslStrFile {
 
 // The whole file, or false when it cannot be read.
 bool ReadSoundFile(const std::string& path, std::vector<std::uint8_t>* bytes);
+// The length of the first stream file of a two-part file (its header's own length, at most
+// the bytes there are); 0 when the bytes start with no RIFF or "OOVS" header.
+std::size_t FirstStreamLength(const std::vector<std::uint8_t>& bytes);

@@ -6,8 +6,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "fixtures/sound/wave_bank_builder.h"
 #include "game/core/sound/sound_manager.h"
 #include "game/save/system_config.h"
+#include "game/sound_presentation.h"
+#include "game/world/sim_presentation.h"
+#include "platform/audio/driver.h"
 
 namespace {
 
@@ -23,6 +27,8 @@ class SoundStartupTest : public ::testing::Test {
   }
   void TearDown() override {
     StopGameSound();
+    plat::audio::InstallAudioDriver(nullptr);
+    GetHeadlessPresentation().Clear();
     CSystemConfig::GetInstance().ResetToDefaults();
     CSystemConfig::GetInstance().ClearDirty();
     std::filesystem::remove_all(folder_);
@@ -53,6 +59,57 @@ TEST_F(SoundStartupTest, TheSoundSettingsDecideWhatPlays) {
     StopGameSound();
     EXPECT_EQ(GetSoundManager(), nullptr);
   }
+}
+
+void WriteStartupBank(const std::filesystem::path& folder) {
+  fixtures::WaveBankBuilder bank;
+  for (int i = 0; i < 20; ++i) {
+    fixtures::WaveTrackDesc track;
+    track.data = fixtures::ConstantPcm16(4'800, 8'000);
+    fixtures::WaveEntryDesc entry;
+    entry.tracks.push_back(track);
+    bank.Entry(entry);
+  }
+  const fixtures::WaveBankImage image = bank.Build();
+  std::filesystem::create_directories(folder / "SE");
+  for (const auto& [name, bytes] :
+       {std::pair{"SE_HEAD.owb", &image.header}, std::pair{"SE_DATA.owb", &image.data}}) {
+    std::ofstream out(folder / "SE" / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes->data()),
+              static_cast<std::streamsize>(bytes->size()));
+  }
+}
+
+TEST_F(SoundStartupTest, TheSimulationsSoundsReachTheSoundManager) {
+  WriteStartupBank(folder_);
+  SetSoundFlags(true);
+  CRecordingPresentation& recorder = GetHeadlessPresentation();
+  recorder.Clear();
+  ASSERT_TRUE(StartGameSound(folder_.string() + "/"));
+  GetSimPresentation().PlaySe(12, 0, 3);
+  EXPECT_TRUE(IsSeChannelPlaying(0));
+  GetSimPresentation().PlaySystemVoice(0);  // no voice files: nothing, and no error
+  EXPECT_TRUE(recorder.sounds.empty());
+  EXPECT_TRUE(recorder.voices.empty());
+  // Everything else still goes to the presentation that was there before.
+  GetSimPresentation().PlayMapEffect(5, MapPoint{1, 2});
+  EXPECT_EQ(recorder.effects.size(), 1u);
+  StopGameSound();
+  // Without a sound manager the recorder hears the sounds again.
+  GetSimPresentation().PlaySe(12, 0, 3);
+  ASSERT_EQ(recorder.sounds.size(), 1u);
+  EXPECT_EQ(recorder.sounds[0].id, 12);
+}
+
+TEST_F(SoundStartupTest, WithoutASoundDeviceTheRecorderKeepsTheSounds) {
+  plat::audio::InstallAudioDriver([] { return std::unique_ptr<plat::audio::Backend>(); });
+  CRecordingPresentation& recorder = GetHeadlessPresentation();
+  recorder.Clear();
+  EXPECT_FALSE(StartGameSound(folder_.string() + "/"));
+  EXPECT_EQ(GetSoundManager(), nullptr);
+  GetSimPresentation().PlaySe(15, 0, 3);
+  ASSERT_EQ(recorder.sounds.size(), 1u);
+  EXPECT_EQ(recorder.sounds[0].id, 15);
 }
 
 }  // namespace

@@ -12,9 +12,11 @@
 
 #include "fixtures/sound/stream_file_builder.h"
 #include "fixtures/sound/wave_bank_builder.h"
+#include "game/resource/dlc_scrambler.h"
 #include "platform/audio/driver.h"
 #include "platform/audio/offline_backend.h"
 #include "sound/se/wave_bank.h"
+#include "sound/stream/oovs_header.h"
 
 namespace {
 
@@ -77,6 +79,7 @@ class SoundManagerTest : public ::testing::Test {
   void TearDown() override {
     ShutdownSoundManager();
     SetBushouVoiceTypeLookup(nullptr);
+    SoundEffectHold.held = 0;
     plat::audio::InstallAudioDriver(nullptr);
     std::filesystem::remove_all(folder_);
   }
@@ -125,6 +128,24 @@ TEST_F(SoundManagerTest, WithoutAManagerEveryCallIsHarmless) {
   EXPECT_EQ(PlayBushouVoice(1, 80), 0);
   EXPECT_EQ(PlaySystemVoice(0), 0);
   EXPECT_EQ(UpdateSoundEngine(0), -1);
+  EXPECT_FALSE(PlaySe3D(8, 12, 0.0f, 0.0f, 0.0f, 1));
+  EXPECT_EQ(PlaySePositional(12, 0.0f, 0.0f, 0.0f, 0, 3), -1);
+  EXPECT_FALSE(IsPositionAudible(0.0f, 0.0f, 0.0f));
+  float x = 7.0f, y = 7.0f, z = 7.0f;
+  EXPECT_EQ(GetListenerPosition(&x, &y, &z), 0);
+  EXPECT_EQ(x, 7.0f);
+  EXPECT_EQ(PlayJingle(6), -1);
+  EXPECT_EQ(SetSoundStreamsVolume(0), 0);
+  EXPECT_EQ(obgl::GetSoundDevice(0), nullptr);
+  EXPECT_EQ(GetCurrentBgmId(), -1);
+  EXPECT_FALSE(IsBgmPlaying());
+  StopSoundStreams();
+  SetBgmParameter(70);
+  EXPECT_FALSE(IsSeHandlePlaying(0));
+  SetSeChannelPosition(8, 1.0f, 2.0f, 3.0f, 1);
+  StopSeChannelsLow(0);
+  StopSeChannelsHigh(0);
+  StopSoundEffects();
   StopSeChannel(0, 0);
   StopAllSe();
   StopBgm(100);
@@ -137,8 +158,15 @@ TEST_F(SoundManagerTest, StartUpMakesThePoolAndTheDevice) {
   EXPECT_TRUE(manager.IsRunning());
   EXPECT_EQ(manager.IndexedVoiceFiles(), 2u);
   EXPECT_EQ(UpdateSoundEngine(0), 0);
+  ASSERT_NE(obgl::GetSoundDevice(0), nullptr);
+  EXPECT_EQ(&obgl::GetSoundDevice(0)->Core(), &manager.Device());
+  EXPECT_EQ(obgl::GetSoundDevice(1), nullptr);
+  EXPECT_EQ(obgl::GetSoundDevice(-1), nullptr);
+  SetBgmParameter(70);
+  EXPECT_EQ(manager.BgmParameter(), 70);
   ShutdownSoundManager();
   EXPECT_EQ(GetSoundManager(), nullptr);
+  EXPECT_EQ(obgl::GetSoundDevice(0), nullptr);
 }
 
 TEST_F(SoundManagerTest, WithTheSettingsOffNothingPlays) {
@@ -229,12 +257,23 @@ TEST_F(SoundManagerTest, EffectsRefusedOrMissingGiveMinusOne) {
   ASSERT_GE(channel, 0);
   Step();
   EXPECT_FALSE(IsSeChannelPlaying(channel));
-  // All 60 channels busy: the next effect has none.
-  for (std::int32_t i = 0; i < CSoundManager::kSeChannels; ++i) ASSERT_GE(PlaySe(1, 0, 1), 0);
+  // All eight game channels busy: the next effect has none, though 8..59 are free.
+  for (std::int32_t i = 0; i < CSoundManager::kGameSeChannels; ++i) {
+    const std::int32_t taken = PlaySe(1, 0, 1);
+    ASSERT_GE(taken, 0);
+    EXPECT_LT(taken, CSoundManager::kGameSeChannels);
+  }
   EXPECT_EQ(PlaySe(1, 0, 1), -1);
+  EXPECT_FALSE(IsSeChannelPlaying(CSoundManager::kGameSeChannels));
   StopAllSe();
   EXPECT_FALSE(IsSeChannelPlaying(0));
   EXPECT_GE(PlaySe(1, 0, 1), 0);
+  // Held effects do not start.
+  SoundEffectHold.held = 1;
+  EXPECT_EQ(PlaySe(2, 0, 1), -1);
+  EXPECT_FALSE(PlaySe3D(10, 2, 0.0f, 0.0f, 0.0f, 0));
+  SoundEffectHold.held = 0;
+  EXPECT_GE(PlaySe(2, 0, 1), 0);
 }
 
 TEST_F(SoundManagerTest, AWrongBankLeavesEffectsSilent) {
@@ -259,6 +298,35 @@ TEST_F(SoundManagerTest, AnotherTrackReplacesTheMusic) {
   EXPECT_EQ(GetCurrentBgm(), -1);
   EXPECT_TRUE(StepUntil([] { return !GetSoundManager()->IsBgmPlaying(); }));
   EXPECT_EQ(PeakOfPasses(3), 0.0f);
+}
+
+TEST_F(SoundManagerTest, TheStreamsTogether) {
+  Start();
+  ASSERT_EQ(PlayBgm(kSoundTestTitleBgm, 0, 0), 0);
+  SetBushouVoiceTypeLookup([](std::int32_t) { return 5; });
+  ASSERT_EQ(PlayBushouVoice(7, 80), 1);
+  ASSERT_TRUE(HearsSound());
+  EXPECT_EQ(SetSoundStreamsVolume(0), 1);
+  EXPECT_TRUE(StepUntil([this] { return PeakOf(sink_->TakeOutput()) == 0.0f; }));
+  EXPECT_TRUE(IsBgmPlaying());  // silent, not stopped
+  EXPECT_EQ(SetSoundStreamsVolume(100), 1);
+  EXPECT_TRUE(HearsSound());
+  StopSoundStreams();
+  EXPECT_EQ(GetCurrentBgm(), -1);
+  EXPECT_TRUE(StepUntil([] { return !IsBgmPlaying(); }));
+  // Each stream's player stops on its own thread: both fall silent, and stay so.
+  EXPECT_TRUE(StepUntil([this] { return PeakOf(sink_->TakeOutput()) == 0.0f; }));
+  EXPECT_EQ(PeakOfPasses(3), 0.0f);
+}
+
+TEST_F(SoundManagerTest, AJingleIsAnEffectPlayedEveryTime) {
+  Start();
+  const std::int32_t first = PlayJingle(8);
+  ASSERT_GE(first, 0);
+  const std::int32_t second = PlayJingle(8);  // no repeat guard
+  ASSERT_GE(second, 0);
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(HearsSound());
 }
 
 TEST_F(SoundManagerTest, AnInactiveApplicationIsSilent) {
@@ -291,6 +359,116 @@ TEST_F(SoundManagerTest, AnAssignmentChoosesTheFile) {
   EXPECT_TRUE(HearsSound());
 }
 
+TEST_F(SoundManagerTest, TwoPartTracksPlayTheirOwnPart) {
+  std::vector<std::uint8_t> two_part = SoundTestWav(4'000);
+  const std::vector<std::uint8_t> second = SoundTestWav(10'000);
+  two_part.insert(two_part.end(), second.begin(), second.end());
+  WriteSoundTestFile(folder_ / "BGM" / "BGM44.atslw", two_part);
+  WriteSoundTestFile(folder_ / "BGM" / "BGM45.atslw", {'O', 'g', 'g', 'S', 0, 0, 0, 0});
+  Start();
+  struct Case {
+    std::int32_t track;
+    float low, high;  // the peak heard
+  };
+  const Case cases[] = {{44, 0.10f, 0.14f}, {45, 0.28f, 0.32f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.track);
+    ASSERT_EQ(PlayBgm(c.track, 0, 0), 0);
+    EXPECT_TRUE(StepUntil([&] {
+      const float peak = PeakOf(sink_->TakeOutput());
+      return peak > c.low && peak < c.high;
+    }));
+  }
+  // A file whose first part has no length of its own cannot be split.
+  EXPECT_EQ(PlayBgm(46, 0, 0), -1);
+  EXPECT_EQ(PlayBgm(47, 0, 0), -1);
+  EXPECT_EQ(GetCurrentBgm(), 45);
+}
+
+TEST_F(SoundManagerTest, TheMusicStreamAsTheMusicRoomDrivesIt) {
+  EXPECT_EQ(GetBgmStream(), nullptr);
+  std::vector<std::uint8_t> two_part = SoundTestWav(4'000);
+  const std::vector<std::uint8_t> second = SoundTestWav(10'000);
+  two_part.insert(two_part.end(), second.begin(), second.end());
+  const std::string path = (folder_ / "BGM" / "BGM44.atslw").string();
+  WriteSoundTestFile(path, two_part);
+  Start();
+  CBgmStream* stream = GetBgmStream();
+  ASSERT_NE(stream, nullptr);
+  struct Case {
+    std::int32_t mode;
+    SStreamVolume volume;
+    float low, high;  // the peak heard
+  };
+  const Case cases[] = {
+      {CBgmStream::kModeSecondPart, {1.0f, 1.0f}, 0.28f, 0.32f},
+      {CBgmStream::kModeFirstPart, {1.0f, 1.0f}, 0.10f, 0.14f},
+      {CBgmStream::kModeSecondPart, {0.5f, 0.5f}, 0.13f, 0.17f},
+      {CBgmStream::kModeWhole, {1.0f, 1.0f}, 0.10f, 0.14f},  // the reader stops at the RIFF's end
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    stream->Stop(0);
+    stream->SetPlayMode(c.mode);
+    ASSERT_EQ(stream->QueueFile(path, c.volume, 1, 0, 0), 1);
+    EXPECT_TRUE(StepUntil([&] {
+      const float peak = PeakOf(sink_->TakeOutput());
+      return peak > c.low && peak < c.high;
+    }));
+  }
+  EXPECT_EQ(stream->QueueFile((folder_ / "BGM" / "NONE.ovs").string(), {}, 1, 0, 0), 0);
+  stream->SetPlayMode(CBgmStream::kModeFirstPart);
+  EXPECT_EQ(stream->QueueFile((folder_ / "BGM" / "BGM01.ovs").string(), {}, 1, 0, 0), 1);
+  WriteSoundTestFile(folder_ / "BGM" / "ODD.ovs", {1, 2, 3});
+  EXPECT_EQ(stream->QueueFile((folder_ / "BGM" / "ODD.ovs").string(), {}, 1, 0, 0), 0);
+  stream->Stop(0);
+  EXPECT_TRUE(StepUntil([] { return !IsBgmPlaying(); }));
+}
+
+TEST_F(SoundManagerTest, MusicThatRepeatsStartsAgainWhenItEnds) {
+  // 50 ms files: track 51 does not repeat, track 1 does.
+  WriteSoundTestFile(folder_ / "BGM" / "BGM49.ovs", SoundTestWav(12'000, 2'400));
+  WriteSoundTestFile(folder_ / "BGM" / "BGM01.ovs", SoundTestWav(6'000, 2'400));
+  Start();
+  ASSERT_EQ(PlayBgm(kSoundTestTitleBgm, 0, 0), 0);
+  ASSERT_TRUE(HearsSound());
+  EXPECT_TRUE(StepUntil([] { return !IsBgmPlaying(); }));
+  ASSERT_EQ(PlayBgm(kSoundTestOtherBgm, 0, 0), 0);
+  ASSERT_TRUE(HearsSound());
+  // Long after its 50 ms it still plays, heard again and again.
+  for (int i = 0; i < 50; ++i) Step();
+  EXPECT_TRUE(IsBgmPlaying());
+  EXPECT_TRUE(HearsSound());
+  StopBgm(0);
+  EXPECT_TRUE(StepUntil([] { return !IsBgmPlaying(); }));
+  for (int i = 0; i < 20; ++i) Step();
+  EXPECT_FALSE(IsBgmPlaying());
+  // With music off nothing is queued.
+  ShutdownSoundManager();
+  settings_.bgm = false;
+  Start();
+  EXPECT_EQ(GetBgmStream()->QueueFile((folder_ / "BGM" / "BGM01.ovs").string(), {}, 1, 0, 0), 0);
+}
+
+TEST_F(SoundManagerTest, DownloadableMusicIsReadWithItsKey) {
+  constexpr std::uint32_t kMusicKey = 0x51C0FFEEu;
+  std::vector<std::uint8_t> scrambled = SoundTestWav(12'000);
+  dlc::DlcKeystream(kMusicKey).Apply(0, scrambled.data(), scrambled.size());
+  const std::filesystem::path content = folder_ / "DLC_ZV" / "bgm_017.h07";
+  WriteSoundTestFile(content, scrambled);
+  settings_.music_content = [&](std::int32_t item) -> std::optional<dlc::ContentFile> {
+    if (item != 17) return std::nullopt;
+    return dlc::ContentFile{content.string(), kMusicKey};
+  };
+  CSoundManager& manager = Start();
+  ASSERT_TRUE(manager.Assignments().Set(9, 1, 17));
+  ASSERT_TRUE(manager.Assignments().Set(12, 1, 18));  // not installed
+  EXPECT_EQ(PlayBgm(12, 0, 0), -1);
+  ASSERT_EQ(PlayBgm(10, 0, 0), 0);  // a variant of situation 9
+  EXPECT_EQ(GetCurrentBgm(), 10);
+  EXPECT_TRUE(HearsSound());
+}
+
 TEST_F(SoundManagerTest, OfficerVoicesFromTheIndexedFiles) {
   Start();
   SetBushouVoiceTypeLookup([](std::int32_t officer) { return officer == 7 ? 5 : -1; });
@@ -313,6 +491,55 @@ TEST_F(SoundManagerTest, OfficerVoicesFromTheIndexedFiles) {
   EXPECT_EQ(PlayBushouVoice(7, 81), 1);
 }
 
+TEST_F(SoundManagerTest, VoicesUnderTheCallersOtherNames) {
+  WriteSoundTestFile(folder_ / "VOICE" / "BV06_080.wav", SoundTestWav(9'000, 4'800));
+  WriteSoundTestFile(folder_ / "VOICE" / "BV06_081.wav", SoundTestWav(9'000, 4'800));
+  Start();
+  SetBushouVoiceTypeLookup([](std::int32_t officer) { return officer == 3 ? 6 : 5; });
+  // Either greeting line exists for voice type 6; only line 80 for type 5.
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(PlayBushouVoiceLine(3), 1);
+  EXPECT_EQ(PlayVoiceSample(5, 80), 1);
+  EXPECT_EQ(PlayVoiceSample(5, 81), 0);
+  EXPECT_EQ(PlayVoiceClip(80, 5), 1);
+  EXPECT_EQ(PlayVoiceClip(5, 80), 0);
+  const obsl::SVector4 position{0.0f, 0.0f, 1.0f, 0.0f};
+  EXPECT_EQ(PlayBushouVoiceAt(4, 80, &position, nullptr), 1);
+  EXPECT_EQ(PlayVoiceAt(4, 81, &position, nullptr), 0);
+  EXPECT_TRUE(HearsSound());
+}
+
+TEST_F(SoundManagerTest, AssignmentsAndFilePathsThroughTheGameCalls) {
+  std::int32_t kind = 9, id = 9;
+  EXPECT_FALSE(GetBgmAssignment(&kind, &id, 3));
+  EXPECT_FALSE(SetBgmAssignment(3, 0, 1));
+  EXPECT_EQ(BgmFilePath(3), "");
+  settings_.program_folder = folder_.string() + "/program/";
+  settings_.music_content = [](std::int32_t item) -> std::optional<dlc::ContentFile> {
+    if (item != 7) return std::nullopt;
+    return dlc::ContentFile{"/content/bgm_007.h07", 1234};
+  };
+  Start();
+  EXPECT_EQ(BgmFilePath(3), settings_.base_folder + "BGM/BGM03.ovs");
+  EXPECT_EQ(BgmFilePath(57), settings_.program_folder + "BGM_ZV/BGM58.ovs");
+  EXPECT_EQ(BgmFilePath(76), "");
+  ASSERT_TRUE(SetBgmAssignment(3, 1, 7));
+  ASSERT_TRUE(GetBgmAssignment(&kind, &id, 5));  // a variant of 3
+  EXPECT_EQ(kind, 1);
+  EXPECT_EQ(id, 7);
+  EXPECT_EQ(BgmFilePath(5), "/content/bgm_007.h07");
+  const std::optional<SBgmFile> file = GetSoundManager()->BgmFile(4);
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(file->key, 1234u);
+  EXPECT_EQ(file->part, -1);
+  EXPECT_EQ(GetSoundManager()->BgmFile(45)->part, 1);
+  ASSERT_TRUE(SetBgmAssignment(6, 1, 8));  // not installed
+  EXPECT_EQ(BgmFilePath(6), "");
+  EXPECT_FALSE(SetBgmAssignment(6, 0, 76));
+  kind = id = 9;
+  EXPECT_FALSE(GetBgmAssignment(&kind, &id, -1));
+  EXPECT_EQ(kind, 9);
+}
+
 TEST_F(SoundManagerTest, TheAmbientBedKeepsOneChannel) {
   CSoundManager& manager = Start();
   SetAmbientBed(0);
@@ -328,6 +555,150 @@ TEST_F(SoundManagerTest, TheAmbientBedKeepsOneChannel) {
   StopAmbientBed();
   Step();
   EXPECT_FALSE(manager.IsSeChannelPlaying(playing[0]));
+}
+
+TEST_F(SoundManagerTest, AnEffectOnAChosenChannelFollowsItsPosition) {
+  CSoundManager& manager = Start();
+  manager.SetListenerPosition(0.0f, 0.0f, 0.0f);
+  manager.SetDistanceScale(100.0f);
+  ASSERT_TRUE(PlaySe3D(20, 14, 0.0f, 0.0f, 4.0f, 0));
+  EXPECT_TRUE(IsSeChannelPlaying(20));
+  // The same id again on the channel is refused; another id replaces it.
+  EXPECT_FALSE(PlaySe3D(20, 14, 0.0f, 0.0f, 4.0f, 0));
+  ASSERT_TRUE(HearsSound());
+  const float near = PeakOfPasses(5);
+  // Moved far away (but within hearing), it gets quieter.
+  SetSeChannelPosition(20, 0.0f, 0.0f, 90.0f, 1);
+  PeakOfPasses(2);
+  const float far = PeakOfPasses(5);
+  EXPECT_GT(far, 0.0f);
+  EXPECT_LT(far, near * 0.8f);
+  EXPECT_TRUE(PlaySe3D(20, 15, 0.0f, 0.0f, 4.0f, 0));
+  EXPECT_TRUE(IsSeChannelPlaying(20));
+  // Bad channels and positions beyond hearing are refused.
+  EXPECT_FALSE(PlaySe3D(-1, 14, 0.0f, 0.0f, 0.0f, 0));
+  EXPECT_FALSE(PlaySe3D(CSoundManager::kSeChannels, 14, 0.0f, 0.0f, 0.0f, 0));
+  EXPECT_FALSE(PlaySe3D(21, 14, 0.0f, 0.0f, 150.0f, 0));
+  EXPECT_FALSE(IsSeChannelPlaying(21));
+  // Channels 8..59 stop together, leaving 0..7.
+  const std::int32_t low = PlaySe(16, 0, 1);
+  ASSERT_GE(low, 0);
+  StopSeChannelsHigh(0);
+  EXPECT_FALSE(IsSeChannelPlaying(20));
+  EXPECT_TRUE(IsSeChannelPlaying(low));
+  StopSeChannelsLow(0);
+  EXPECT_FALSE(IsSeChannelPlaying(low));
+}
+
+TEST_F(SoundManagerTest, ALoopingChannelStartsAgainUntilStopped) {
+  // Effect 3 plays once for 20 ms.
+  fixtures::WaveBankBuilder bank;
+  for (std::int32_t i = 0; i < 4; ++i) {
+    fixtures::WaveTrackDesc track;
+    track.data = fixtures::ConstantPcm16(960, 8'000);
+    fixtures::WaveEntryDesc entry;
+    entry.tracks.push_back(track);
+    bank.Entry(entry);
+  }
+  const fixtures::WaveBankImage image = bank.Build();
+  WriteSoundTestFile(folder_ / "SE" / "SE_HEAD.owb", image.header);
+  WriteSoundTestFile(folder_ / "SE" / "SE_DATA.owb", image.data);
+  Start();
+  ASSERT_TRUE(PlaySe3D(30, 3, 0.0f, 0.0f, 0.0f, 1));
+  ASSERT_TRUE(PlaySe3D(31, 3, 0.0f, 0.0f, 0.0f, 0));
+  for (int i = 0; i < 20; ++i) Step();
+  EXPECT_TRUE(IsSeChannelPlaying(30));
+  EXPECT_FALSE(IsSeChannelPlaying(31));
+  EXPECT_GT(PeakOfPasses(3), 0.0f);
+  StopSeChannel(30, 0);
+  for (int i = 0; i < 3; ++i) Step();
+  EXPECT_FALSE(IsSeChannelPlaying(30));
+}
+
+TEST_F(SoundManagerTest, TheListenerAndTheHearingRange) {
+  CSoundManager& manager = Start();
+  manager.SetListenerPosition(10.0f, 20.0f, 30.0f);
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  ASSERT_EQ(GetListenerPosition(&x, &y, &z), 1);
+  EXPECT_EQ(x, 10.0f);
+  EXPECT_EQ(y, 20.0f);
+  EXPECT_EQ(z, 30.0f);
+  EXPECT_EQ(manager.Device().Listener().position.y, 20.0f);
+  // Without a distance scale only the largest distance bounds hearing.
+  EXPECT_TRUE(IsPositionAudible(1e6f, 0.0f, 0.0f));
+  manager.SetDistanceScale(50.0f);
+  EXPECT_TRUE(IsPositionAudible(10.0f, 20.0f, 80.0f));
+  EXPECT_FALSE(IsPositionAudible(10.0f, 20.0f, 80.5f));
+  manager.SetMaxDistance(10.0f);
+  EXPECT_FALSE(IsPositionAudible(10.0f, 20.0f, 41.0f));
+  EXPECT_EQ(PlaySeAt(12, 10.0f, 20.0f, 41.0f, 0, 1), -1);
+  const std::int32_t placed = PlaySeAt(12, 10.0f, 20.0f, 39.0f, 0, 1);
+  EXPECT_GE(placed, 0);
+  // While an event scene runs nothing in the world is heard; what plays goes on.
+  manager.SetEventFlag(1);
+  EXPECT_FALSE(IsPositionAudible(10.0f, 20.0f, 30.0f));
+  EXPECT_EQ(PlaySeAt(13, 10.0f, 20.0f, 30.0f, 0, 1), -1);
+  EXPECT_FALSE(PlaySe3D(40, 13, 10.0f, 20.0f, 30.0f, 0));
+  EXPECT_GE(PlaySe(14, 0, 1), 0);
+  EXPECT_TRUE(IsSeChannelPlaying(placed));
+  manager.SetEventFlag(0);
+  EXPECT_TRUE(IsPositionAudible(10.0f, 20.0f, 30.0f));
+  EXPECT_TRUE(PlaySe3D(40, 13, 10.0f, 20.0f, 30.0f, 0));
+}
+
+TEST(SePlacementTest, GainAndPanFromTheListener) {
+  SSeListener listener;  // at the origin, facing +z, up +y: right is +x
+  const SSe3DSettings settings;
+  struct Case {
+    obsl::SVector4 position;
+    float gain, pan;
+  };
+  const Case cases[] = {
+      {{0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0.0f},    // at the listener
+      {{0.0f, 0.0f, 5.0f, 1.0f}, 1.0f, 0.0f},    // within the smallest distance
+      {{205.0f, 0.0f, 0.0f, 1.0f}, 0.5f, 0.7f},  // 5 / (5 + 0.025 × 200), to the right
+      {{-205.0f, 0.0f, 0.0f, 1.0f}, 0.5f, -0.7f},
+      {{0.0f, 0.0f, -5000.0f, 1.0f}, 0.3f, 0.0f},  // the floor, behind
+  };
+  for (const Case& c : cases) {
+    const SSePlacement placed = PlaceSe(listener, settings, 0.0f, c.position);
+    EXPECT_TRUE(placed.audible);
+    EXPECT_NEAR(placed.gain, c.gain, 1e-4f);
+    EXPECT_NEAR(placed.pan, c.pan, 1e-4f);
+  }
+  SSe3DSettings quiet = settings;
+  quiet.volume = 0.5f;
+  quiet.falloff_limit = 105.0f;  // the gain stops falling at 105: 5 / (5 + 2.5)
+  EXPECT_NEAR(PlaceSe(listener, quiet, 0.0f, {0.0f, 0.0f, 1000.0f, 1.0f}).gain, 0.5f / 1.5f, 1e-4f);
+  const SSePlacement beyond = PlaceSe(listener, settings, 100.0f, {0.0f, 0.0f, 101.0f, 1.0f});
+  EXPECT_FALSE(beyond.audible);
+  EXPECT_EQ(beyond.gain, 0.0f);
+}
+
+TEST(SoundFileSourceTest, TheFirstStreamOfATwoPartFile) {
+  obsl::SOovsHeader oovs;
+  oovs.payload_size = 100;
+  std::uint8_t oovs_bytes[obsl::kOovsHeaderBytes];
+  obsl::WriteOovsHeader(oovs, oovs_bytes);
+  std::vector<std::uint8_t> oovs_file(oovs_bytes, oovs_bytes + sizeof oovs_bytes);
+  oovs_file.resize(oovs_file.size() + 150, 7);  // its payload and 50 bytes of the next part
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::size_t first;
+  };
+  const Case cases[] = {
+      {"RIFF", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E', 1, 2}, 12},
+      {"RIFF odd size padded", {'R', 'I', 'F', 'F', 3, 0, 0, 0, 'A', 'B', 'C', 0, 9}, 12},
+      {"RIFF cut short", {'R', 'I', 'F', 'F', 200, 0, 0, 0, 'W'}, 9},
+      {"OOVS", oovs_file, 132},
+      {"Ogg without a length", {'O', 'g', 'g', 'S', 0, 0, 0, 0}, 0},
+      {"empty", {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FirstStreamLength(c.bytes), c.first);
+  }
 }
 
 TEST(BgmAssignmentsTest, SetRefusesBadValuesAndFillsVariants) {

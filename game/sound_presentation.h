@@ -1,0 +1,40 @@
+// The program's presentation as far as sound goes: the simulation's sound effects and system
+// voices reach the sound manager; every other request goes on to the presentation that was
+// installed before (the headless recorder while the interface installs none).
+#pragma once
+
+#include <cstdint>
+
+#include "game/world/sim_presentation.h"
+
+class CSoundPresentation final : public ISimPresentation {
+ public:
+  explicit CSoundPresentation(ISimPresentation& inner) : inner_(inner) {}
+
+  const char* GetMsg(std::int32_t msgId, const MsgArg* args, std::int32_t count) override {
+    return inner_.GetMsg(msgId, args, count);
+  }
+  void PlaySe(std::int32_t id, std::int32_t parameter, std::int32_t mode) override;
+  void PlaySystemVoice(std::int32_t n) override;
+  void ShowBushouMessageAt(const char* text, const CBushou* bushou,
+                           const MapPoint* point) override {
+    inner_.ShowBushouMessageAt(text, bushou, point);
+  }
+  void PostActionLogEntry(const ActionLogEntry& entry) override {
+    inner_.PostActionLogEntry(entry);
+  }
+  const char* ToPlainVowelText(const char* text) override { return inner_.ToPlainVowelText(text); }
+  void PlayMapEffect(std::int32_t effectId, MapPoint finePoint) override {
+    inner_.PlayMapEffect(effectId, finePoint);
+  }
+  std::uint32_t PackArgbToned(std::uint32_t argb) override { return inner_.PackArgbToned(argb); }
+
+  ISimPresentation& Inner() { return inner_; }
+
+ private:
+  ISimPresentation& inner_;
+};
+
+// Puts a sound presentation over the installed one (once), and takes it away again.
+void InstallSoundPresentation();
+void RemoveSoundPresentation();

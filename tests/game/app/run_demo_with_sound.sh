@@ -1,0 +1,20 @@
+#!/bin/sh
+# Writes the demo data set into a fresh folder, starts the program there headless (the sound
+# manager mixes into the offline sink) for a few frames and checks that it ended cleanly with
+# its sound manager running. Arguments: make_demo_data, HAZU07ZV.
+set -eu
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$1" "$work/demo"
+cp "$2" "$work/demo/HAZU07ZV"
+mkdir "$work/home" "$work/run"
+cd "$work/demo"
+# Its own home and instance lock, so that it runs beside any other copy of the program.
+HOME="$work/home" XDG_RUNTIME_DIR="$work/run" TMPDIR="$work/run" \
+  ./HAZU07ZV --headless --frames 30
+log=$(find "$work/home" -name H07ERROR.TXT | head -n 1)
+test -n "$log"
+if grep -q "no sound device" "$log"; then
+  echo "the sound manager did not start" >&2
+  exit 1
+fi
