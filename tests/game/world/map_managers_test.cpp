@@ -121,8 +121,8 @@ TEST_F(MapManagersTest, TheGridAndTheSceneManagersComeUpBeforeTheStoreAndGoAfter
   IMapSceneManagers* previous = SetMapSceneManagers(&scene);
   ASSERT_TRUE(MapManagersInitFrom(&allocator_, folder_.string()));
   EXPECT_TRUE(GetMapObjectGrid().IsReady());
-  EXPECT_EQ(GetMapObjectGrid().Pool(CMapObjectGrid::kOthers).GetCapacity(),
-            CMapObjectGrid::kOtherCapacity);
+  EXPECT_EQ(GetMapObjectGrid().Pool(CMapObjectGrid::kOthers).Capacity(),
+            static_cast<std::uint32_t>(CMapObjectGrid::kOtherCapacity));
   EXPECT_EQ(scene.initAllocator, &allocator_);
   EXPECT_TRUE(scene.gridUpAtInit);
   EXPECT_FALSE(scene.storeUpAtInit);

@@ -59,7 +59,7 @@ TEST_F(MapObjectGridRegistrationTest, TheWorldEntersUnitsAndBasesAfterALoadAndCl
   world.Clear();
   EXPECT_EQ(Count(CMapObjectGrid::kOthers), 0);
   EXPECT_EQ(Count(CMapObjectGrid::kBases), 0);
-  EXPECT_EQ(GetMapObjectGrid().Pool(CMapObjectGrid::kBases).GetUsed(), 0);
+  EXPECT_EQ(GetMapObjectGrid().Pool(CMapObjectGrid::kBases).Count(), 0u);
 }
 
 }  // namespace
