@@ -6,6 +6,7 @@
 #include "engine/core/system.h"
 #include "engine/fs/file_system.h"
 #include "game/battle/scene/map_scene_managers.h"
+#include "game/battle/scene/sound_emitter_manager.h"
 #include "game/command_line.h"
 #include "game/core/param_table.h"
 #include "game/message_services.h"
@@ -210,7 +211,11 @@ void hazu07app::UpdateGame(double elapsedMs) {
   }
 }
 
-void hazu07app::SetSoundActive(bool active) { SetGameSoundActive(active); }
+void hazu07app::SetSoundActive(bool active) {
+  // The positional sounds end before the sound comes back with the window.
+  if (active) GetSoundEmitterManager().StopAllEmitters();
+  SetGameSoundActive(active);
+}
 
 bool hazu07app::TakeRedrawRequest() { return CSceneManager::Instance().TakeRedrawRequest(); }
 
