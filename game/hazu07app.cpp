@@ -5,6 +5,8 @@
 
 #include "engine/core/system.h"
 #include "engine/fs/file_system.h"
+#include "game/battle/scene/map_scene_managers.h"
+#include "game/battle/scene/sound_emitter_manager.h"
 #include "game/command_line.h"
 #include "game/core/param_table.h"
 #include "game/message_services.h"
@@ -106,6 +108,7 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   content.SetBonusKaoLookup(&GetBonusBushouIdForKao);
   content.Start(m_base_folder);
   // Until the strategy map's stage exists, its managers come up with the world.
+  SetMapSceneManagers(&GetMapSceneManagers());
   m_map_managers = std::make_unique<CMapManagerBlock>();
   m_map_managers->Init();
   HRESULT hr = od3d_app::Create(instance, iconId);
@@ -146,6 +149,7 @@ void hazu07app::Destroy() {
   WorkerThread::Instance().Stop();
   StopMessageServices();
   m_map_managers.reset();
+  SetMapSceneManagers(nullptr);
   DestroyWorld();
   // Also after a failed Init, which may leave some archives open.
   CDataFileLoader::Shutdown();
@@ -207,7 +211,11 @@ void hazu07app::UpdateGame(double elapsedMs) {
   }
 }
 
-void hazu07app::SetSoundActive(bool active) { SetGameSoundActive(active); }
+void hazu07app::SetSoundActive(bool active) {
+  // The positional sounds end before the sound comes back with the window.
+  if (active) GetSoundEmitterManager().StopAllEmitters();
+  SetGameSoundActive(active);
+}
 
 bool hazu07app::TakeRedrawRequest() { return CSceneManager::Instance().TakeRedrawRequest(); }
 

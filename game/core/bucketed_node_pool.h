@@ -202,6 +202,15 @@ class CNodeListPool {
     count_ = capacity_ = 0;
   }
 
+  // Hands the whole used list to the free list; the nodes keep their payloads.
+  void Clear() {
+    if (head_ == nullptr) return;
+    tail_->next = freeHead_;
+    freeHead_ = head_;
+    head_ = tail_ = nullptr;
+    count_ = 0;
+  }
+
   // A free node linked after the tail (atTail) or before the head; null when none is free.
   Node* Take(bool atTail) {
     if (freeHead_ == nullptr) return nullptr;

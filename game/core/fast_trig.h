@@ -11,7 +11,10 @@
 // figures and matrices call them hundreds of times per frame.
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 namespace fast_trig_detail {
 
@@ -45,7 +48,24 @@ inline float CosineSeries(float x) {
   return ((c * c + 360.0f) * (30.0f - c) - 10080.0f) * 0.0013888889f;
 }
 
-inline float NegatedWhen(bool negate, float v) { return negate ? -v : v; }
+// The two ways of choosing between computed values: plain conditionals, which suit one angle
+// at a time, and bit masks, which let the compiler evaluate several angles per instruction.
+// Both give the same bits.
+struct ChooseByCondition {
+  static float Choose(bool choose, float a, float b) { return choose ? a : b; }
+  static float FlipSign(bool flip, float v) { return flip ? -v : v; }
+};
+struct ChooseByMask {
+  static float Choose(bool choose, float a, float b) {
+    const std::uint32_t mask = 0u - static_cast<std::uint32_t>(choose);
+    return std::bit_cast<float>((std::bit_cast<std::uint32_t>(a) & mask) |
+                                (std::bit_cast<std::uint32_t>(b) & ~mask));
+  }
+  static float FlipSign(bool flip, float v) {
+    return std::bit_cast<float>(std::bit_cast<std::uint32_t>(v) ^
+                                (static_cast<std::uint32_t>(flip) << 31));
+  }
+};
 
 // |angle| reduced into [0, 2 pi); NaN for NaN and infinite angles, so every loop ends.
 inline float ReducedTurn(float angle) {
@@ -55,18 +75,31 @@ inline float ReducedTurn(float angle) {
 
 // The reduced angle folded into [0, pi/2]: past pi it is shifted back by pi, past pi/2 it
 // is mirrored; the two tests give the signs.
-inline float FoldedQuarter(float r, bool pastPi, bool* pastHalfPi) {
-  const float h = pastPi ? r - kPi : r;
+template <class Pick>
+float FoldedQuarter(float r, bool pastPi, bool* pastHalfPi) {
+  const float h = Pick::Choose(pastPi, r - kPi, r);
   *pastHalfPi = h >= kHalfPi;
-  return *pastHalfPi ? kPi - h : h;
+  return Pick::Choose(*pastHalfPi, kPi - h, h);
 }
 
-inline float FoldedSine(float q) {
-  return q < kSineSeriesLimit ? SineSeries(q) : CosineSeries(kHalfPi - q);
+template <class Pick>
+float FoldedSine(float q) {
+  return Pick::Choose(q < kSineSeriesLimit, SineSeries(q), CosineSeries(kHalfPi - q));
 }
 
-inline float FoldedCosine(float q) {
-  return q < kCosineSeriesLimit ? CosineSeries(q) : SineSeries(kHalfPi - q);
+template <class Pick>
+float FoldedCosine(float q) {
+  return Pick::Choose(q < kCosineSeriesLimit, CosineSeries(q), SineSeries(kHalfPi - q));
+}
+
+// Sine and cosine of `angle` whose magnitude is already reduced to r in [0, 2 pi) (or NaN).
+template <class Pick>
+void SinCosOfReduced(float angle, float r, float* sine, float* cosine) {
+  const bool pastPi = r >= kPi;
+  bool pastHalfPi = false;
+  const float q = FoldedQuarter<Pick>(r, pastPi, &pastHalfPi);
+  *sine = Pick::FlipSign((angle < 0.0f) != pastPi, FoldedSine<Pick>(q));
+  *cosine = Pick::FlipSign(pastPi != pastHalfPi, FoldedCosine<Pick>(q));
 }
 
 }  // namespace fast_trig_detail
@@ -76,13 +109,13 @@ inline float FoldedCosine(float q) {
 // needed for it.
 inline void SinCos(float angle, float* sine, float* cosine) {
   using namespace fast_trig_detail;
-  const float r = ReducedTurn(angle);
-  const bool pastPi = r >= kPi;
-  bool pastHalfPi = false;
-  const float q = FoldedQuarter(r, pastPi, &pastHalfPi);
-  *sine = NegatedWhen((angle < 0.0f) != pastPi, FoldedSine(q));
-  *cosine = NegatedWhen(pastPi != pastHalfPi, FoldedCosine(q));
+  SinCosOfReduced<ChooseByCondition>(angle, ReducedTurn(angle), sine, cosine);
 }
+
+// SinCos of each of `count` angles, bit for bit, for callers that turn many angles at once:
+// written so that the compiler evaluates several angles per instruction. The outputs may not
+// overlap the angles.
+void SinCosArray(const float* angles, float* sines, float* cosines, std::size_t count);
 
 // The sine of `x` (radians) by the same polynomials; odd-symmetric bit for bit.
 inline float FastSin(float x) {
@@ -90,8 +123,8 @@ inline float FastSin(float x) {
   const float r = ReducedTurn(x);
   const bool pastPi = r >= kPi;
   bool pastHalfPi = false;
-  const float q = FoldedQuarter(r, pastPi, &pastHalfPi);
-  return NegatedWhen((x < 0.0f) != pastPi, FoldedSine(q));
+  const float q = FoldedQuarter<ChooseByCondition>(r, pastPi, &pastHalfPi);
+  return ChooseByCondition::FlipSign((x < 0.0f) != pastPi, FoldedSine<ChooseByCondition>(q));
 }
 
 // The cosine of `x` (radians) by the same polynomials; FastCos(0) is exactly 1.
@@ -100,6 +133,6 @@ inline float FastCos(float x) {
   const float r = ReducedTurn(x);
   const bool pastPi = r >= kPi;
   bool pastHalfPi = false;
-  const float q = FoldedQuarter(r, pastPi, &pastHalfPi);
-  return NegatedWhen(pastPi != pastHalfPi, FoldedCosine(q));
+  const float q = FoldedQuarter<ChooseByCondition>(r, pastPi, &pastHalfPi);
+  return ChooseByCondition::FlipSign(pastPi != pastHalfPi, FoldedCosine<ChooseByCondition>(q));
 }

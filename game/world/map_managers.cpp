@@ -2,10 +2,12 @@
 #include "game/world/map_managers.h"
 
 #include <new>
+#include <utility>
 
 #include "game/core/formula.h"
 #include "game/core/formula_file.h"
 #include "game/world/formula_values.h"
+#include "game/world/map/map_object_grid.h"
 #include "game/world/map/relation_cache.h"
 #include "lib/owinsys/system/path_routines.h"
 #include "lib/owinsys/system/process_log.h"
@@ -13,8 +15,22 @@
 namespace {
 
 bool gMapManagersUp = false;
+IMapSceneManagers* gMapSceneManagers = nullptr;
+
+// Takes down what MapManagersInitFrom brought up, newest first; `stage` counts the steps
+// that succeeded.
+void ReleaseMapManagersFrom(int stage) {
+  if (stage >= 4) GetFormulaStore().Release();
+  if (stage >= 3 && gMapSceneManagers != nullptr) gMapSceneManagers->Release();
+  if (stage >= 2) GetMapObjectGrid().Release();
+  if (stage >= 1) RelationCache::GetInstance().Release();
+}
 
 }  // namespace
+
+IMapSceneManagers* SetMapSceneManagers(IMapSceneManagers* managers) {
+  return std::exchange(gMapSceneManagers, managers);
+}
 
 bool MapManagersInit(obgl::IMemoryAllocator* allocator) {
   std::string folder;
@@ -24,17 +40,19 @@ bool MapManagersInit(obgl::IMemoryAllocator* allocator) {
 
 bool MapManagersInitFrom(obgl::IMemoryAllocator* allocator, const std::string& formulaFolder) {
   if (gMapManagersUp) return true;
-  RelationCache& relations = RelationCache::GetInstance();
-  if (relations.Init(allocator) == 0) {
-    relations.Release();
-    CProcessLog::Instance().Write("map managers: the relation cache cannot be made\n");
+  const auto fail = [](int stage, const char* what) {
+    // A half-made manager gives back what it took.
+    ReleaseMapManagersFrom(stage + 1);
+    CProcessLog::Instance().Printf("map managers: %s cannot be made\n", what);
     return false;
+  };
+  if (RelationCache::GetInstance().Init(allocator) == 0) return fail(0, "the relation cache");
+  if (!GetMapObjectGrid().Init(allocator)) return fail(1, "the map object grid");
+  if (gMapSceneManagers != nullptr && !gMapSceneManagers->Init(allocator)) {
+    return fail(2, "the scene managers");
   }
-  FormulaStore& store = GetFormulaStore();
-  if (!store.Init(kFormulaStoreFormulas, kFormulaStoreNodes, allocator)) {
-    relations.Release();
-    CProcessLog::Instance().Write("map managers: the formula store cannot be made\n");
-    return false;
+  if (!GetFormulaStore().Init(kFormulaStoreFormulas, kFormulaStoreNodes, allocator)) {
+    return fail(3, "the formula store");
   }
   InstallFormulaValueTable();
   LoadFormulaFilesFrom(formulaFolder);
@@ -45,8 +63,7 @@ bool MapManagersInitFrom(obgl::IMemoryAllocator* allocator, const std::string& f
 
 void MapManagersRelease() {
   if (!gMapManagersUp) return;
-  RelationCache::GetInstance().Release();
-  GetFormulaStore().Release();
+  ReleaseMapManagersFrom(4);
   gMapManagersUp = false;
 }
 

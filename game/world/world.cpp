@@ -459,8 +459,8 @@ void CWorld::Clear() {
   services.ResetActionLog();
   meireiRegistry_.reset();
   services.SetRefreshSuppressed(false);
-  for (CButai* unit : butaiList_) services.UnregisterFromGrid(unit);
-  for (CKyoten* base : kyotenList_) services.UnregisterFromGrid(base);
+  for (CButai* unit : butaiList_) unit->UnregisterFromGrid();
+  for (CKyoten* base : kyotenList_) base->UnregisterFromGrid();
   ClearLists();
   services.ClearMapObjectLists();
   pendingSave_.reset();
@@ -598,8 +598,8 @@ void CWorld::RefreshAllRecords() {
 
 void CWorld::ReattachMapObjects() {
   IWorldServices& services = GetWorldServices();
-  for (CButai* unit : butaiList_) services.RegisterInGrid(unit);
-  for (CKyoten* base : kyotenList_) services.RegisterInGrid(base);
+  for (CButai* unit : butaiList_) unit->RegisterInGrid();
+  for (CKyoten* base : kyotenList_) base->RegisterInGrid();
   services.RebuildMapDisplay();
   CMapGraph& graph = CMapGraph::GetInstance();
   graph.LinkKyotens();

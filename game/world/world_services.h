@@ -1,5 +1,5 @@
 // What the world's whole-world passes ask of the subsystems around it: the game's UI
-// state, the save folder, the map's object grid and 3D object lists, the route search, the
+// state, the save folder, the map's 3D object lists, the route search, the
 // engagement registry, the map graph, the action log, the corps remark board, the
 // deferred base refresh, the province state, the fader and the message box.
 //
@@ -10,7 +10,6 @@
 
 class CKuni;
 class CKyoten;
-class CMapObject;
 class CShisetsuObj;
 
 class IWorldServices {
@@ -29,7 +28,6 @@ class IWorldServices {
   // ---- clearing
   // Switches the deferred base refresh off (true) or back on (false).
   virtual void SetRefreshSuppressed(bool) {}
-  virtual void UnregisterFromGrid(CMapObject*) {}
   // Empties the 3D map's object lists.
   virtual void ClearMapObjectLists() {}
   // Clears the action-log store and makes a new, empty one.
@@ -47,7 +45,6 @@ class IWorldServices {
   virtual void EnsureKyotenAuxObject(CKyoten*) {}
   // Rebuilds each province's cached list.
   virtual void RebuildKuniLists() {}
-  virtual void RegisterInGrid(CMapObject*) {}
   // Rebuilds the 3D object display manager's lists and the map graph's caches.
   virtual void RebuildMapDisplay() {}
   // Refreshes the state of one province.

@@ -1,5 +1,6 @@
 // SinCos beside the runtime's sine and cosine: scattered angles in [-2 pi, 2 pi], and the
-// slowly turning angles of an animation (a sway or a rotating figure) that the callers pass.
+// slowly turning angles of an animation (a sway or a rotating figure) that the callers pass;
+// one call per angle, and the array form over all 4,096 at once.
 #include "game/core/fast_trig.h"
 
 #include <benchmark/benchmark.h>
@@ -40,6 +41,20 @@ void BM_SinCosPolynomial(benchmark::State& state) {
 }
 // Argument 0: scattered angles; 1: a slowly turning angle.
 BENCHMARK(BM_SinCosPolynomial)->Arg(0)->Arg(1);
+
+void BM_SinCosArray(benchmark::State& state) {
+  const std::vector<float> angles = TrigBenchAngles(state.range(0) != 0);
+  std::vector<float> sines(angles.size());
+  std::vector<float> cosines(angles.size());
+  for (auto _ : state) {
+    SinCosArray(angles.data(), sines.data(), cosines.data(), angles.size());
+    benchmark::DoNotOptimize(sines.data());
+    benchmark::DoNotOptimize(cosines.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(angles.size()));
+}
+BENCHMARK(BM_SinCosArray)->Arg(0)->Arg(1);
 
 void BM_SinCosStdSinPlusStdCos(benchmark::State& state) {
   const std::vector<float> angles = TrigBenchAngles(state.range(0) != 0);

@@ -59,7 +59,7 @@ void BM_MapObjectGridQueries(benchmark::State& state) {
       world.grid.CollectNear(p.x, p.y, radii[q], true, true, nullptr);
       candidates += world.grid.GetResultCount();
       for (const MapObjectResult* e = world.grid.ResultHead(); e != nullptr; e = e->next) {
-        hits += GridBenchMeets(e->object, p, radii[q]) ? 1 : 0;
+        hits += GridBenchMeets(e->payload, p, radii[q]) ? 1 : 0;
       }
     }
     benchmark::DoNotOptimize(hits);

@@ -89,6 +89,9 @@ bool IsKyotenHostileToButai(const CMapObject* x, const CMapObject* y) {
   if (!IsActiveMapObject(x) || !IsActiveMapObject(y)) return false;
   const CSeiryoku* a = GetMapObjectClan(x);
   const CSeiryoku* b = GetMapObjectClan(y);
+  // Both sides take the units' pact test, so only a unit is ever excused: a base at a node
+  // judges the units there by its clan's relations, whatever pacts its own officers hold
+  // (IsKyotenHostileTo, a base judged by a clan, is where those count).
   if (IsButaiCoveredByPact(x, b) || IsButaiCoveredByPact(y, a)) return false;
   if (y->IsKokujinSide()) {
     b = GetKokujinHostilityClan(y);

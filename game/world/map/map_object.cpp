@@ -7,6 +7,7 @@
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/map/map_object_grid.h"
 #include "game/world/record_transfer.h"
 #include "game/world/shared_record_transfer.h"
 #include "game/world/turn/game_state.h"
@@ -29,6 +30,10 @@ MapBounds CMapObject::GetGridRect(std::int32_t h) const {
   const MapPoint p = GetPosition();
   return {p.x - h, p.y - h, p.x + h, p.y + h};
 }
+
+void CMapObject::RegisterInGrid() { GetMapObjectGrid().Insert(this); }
+
+void CMapObject::UnregisterFromGrid() { GetMapObjectGrid().Remove(this); }
 
 CSeiryoku* CMapObject::GetSeiryoku() const {
   return gundan_ != nullptr ? gundan_->GetSeiryoku() : nullptr;

@@ -85,6 +85,10 @@ class CMapObject {
   // insertion.
   std::int32_t GetGridNode() const { return gridNode_; }
   void SetGridNode(std::int32_t node) { gridNode_ = node; }
+  // Enters the object in the grid as it comes onto the map (refused while the grid is down
+  // or when its pool is full), and takes it out as it leaves.
+  virtual void RegisterInGrid();
+  virtual void UnregisterFromGrid();
 
   // ---- soldiers: each class bounds them its own way; the defaults only keep them >= 0.
   std::int32_t GetSoldiers() const { return soldiers_; }

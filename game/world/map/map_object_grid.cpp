@@ -1,7 +1,6 @@
 // CMapObjectGrid: the two quad trees of map objects, their link pools and the result list.
 #include "game/world/map/map_object_grid.h"
 
-#include "game/core/bucketed_node_pool.h"
 #include "game/world/map/map_object.h"
 
 #include <algorithm>
@@ -21,114 +20,15 @@ std::uint32_t GridCellIndex(float v, float origin, float cellSize) {
   return index > 0 ? static_cast<std::uint32_t>(index) : 0u;
 }
 
+// The 16 low bits of v moved to the even bit positions.
+std::uint32_t SpreadGridBits(std::uint32_t v) {
+  v = (v | (v << 8)) & 0x00FF00FFu;
+  v = (v | (v << 4)) & 0x0F0F0F0Fu;
+  v = (v | (v << 2)) & 0x33333333u;
+  return (v | (v << 1)) & 0x55555555u;
+}
+
 }  // namespace
-
-// ---- link pool
-
-bool CMapObjectLinkPool::Init(std::int32_t capacity, obgl::IMemoryAllocator* allocator) {
-  Release();
-  if (capacity <= 0 || allocator == nullptr) return false;
-  allocator_ = allocator;
-  links_ = TakeZeroedManagerBlock<MapObjectLink>(allocator, static_cast<std::uint32_t>(capacity));
-  if (links_ == nullptr) return false;
-  capacity_ = capacity;
-  for (std::int32_t i = 0; i < capacity; ++i) {
-    links_[i].cell = -1;
-    links_[i].poolNext = i + 1 < capacity ? &links_[i + 1] : nullptr;
-  }
-  freeHead_ = links_;
-  return true;
-}
-
-void CMapObjectLinkPool::Release() {
-  FreeGridBlock(allocator_, links_);
-  allocator_ = nullptr;
-  usedHead_ = usedTail_ = freeHead_ = nullptr;
-  used_ = capacity_ = 0;
-}
-
-MapObjectLink* CMapObjectLinkPool::Take(CMapObject* object) {
-  MapObjectLink* link = freeHead_;
-  if (link == nullptr) return nullptr;
-  freeHead_ = link->poolNext;
-  *link = MapObjectLink{object, -1, nullptr, nullptr, nullptr, usedTail_};
-  if (usedTail_ != nullptr) {
-    usedTail_->poolNext = link;
-  } else {
-    usedHead_ = link;
-  }
-  usedTail_ = link;
-  ++used_;
-  return link;
-}
-
-void CMapObjectLinkPool::Give(MapObjectLink* link) {
-  if (link->poolPrev != nullptr) {
-    link->poolPrev->poolNext = link->poolNext;
-  } else {
-    usedHead_ = link->poolNext;
-  }
-  if (link->poolNext != nullptr) {
-    link->poolNext->poolPrev = link->poolPrev;
-  } else {
-    usedTail_ = link->poolPrev;
-  }
-  *link = MapObjectLink{nullptr, -1, nullptr, nullptr, freeHead_, nullptr};
-  freeHead_ = link;
-  --used_;
-}
-
-MapObjectLink* CMapObjectLinkPool::Find(const CMapObject* object) const {
-  for (MapObjectLink* link = usedHead_; link != nullptr; link = link->poolNext) {
-    if (link->object == object) return link;
-  }
-  return nullptr;
-}
-
-// ---- result list
-
-bool CMapObjectResultList::Init(std::int32_t capacity, obgl::IMemoryAllocator* allocator) {
-  Release();
-  if (capacity <= 0 || allocator == nullptr) return false;
-  allocator_ = allocator;
-  entries_ =
-      TakeZeroedManagerBlock<MapObjectResult>(allocator, static_cast<std::uint32_t>(capacity));
-  if (entries_ == nullptr) return false;
-  capacity_ = capacity;
-  for (std::int32_t i = 0; i + 1 < capacity; ++i) entries_[i].next = &entries_[i + 1];
-  freeHead_ = entries_;
-  return true;
-}
-
-void CMapObjectResultList::Release() {
-  FreeGridBlock(allocator_, entries_);
-  allocator_ = nullptr;
-  head_ = tail_ = freeHead_ = nullptr;
-  count_ = capacity_ = 0;
-}
-
-void CMapObjectResultList::Clear() {
-  if (head_ == nullptr) return;
-  tail_->next = freeHead_;
-  freeHead_ = head_;
-  head_ = tail_ = nullptr;
-  count_ = 0;
-}
-
-bool CMapObjectResultList::Append(CMapObject* object) {
-  MapObjectResult* entry = freeHead_;
-  if (entry == nullptr) return false;
-  freeHead_ = entry->next;
-  *entry = MapObjectResult{object, nullptr, tail_};
-  if (tail_ != nullptr) {
-    tail_->next = entry;
-  } else {
-    head_ = entry;
-  }
-  tail_ = entry;
-  ++count_;
-  return true;
-}
 
 // ---- quad tree
 
@@ -169,12 +69,7 @@ std::uint32_t CQuadTree::CellCode(std::uint32_t cx, std::uint32_t cy) const {
   const std::uint32_t last = (1u << levels_) - 1;
   const std::uint32_t x = std::min(cx & 0xFFFFu, last);
   const std::uint32_t y = std::min(cy & 0xFFFFu, last);
-  std::uint32_t code = 0;
-  for (std::int32_t bit = 0; bit < levels_; ++bit) {
-    code |= ((x >> bit) & 1u) << (2 * bit);
-    code |= ((y >> bit) & 1u) << (2 * bit + 1);
-  }
-  return code;
+  return SpreadGridBits(x) | (SpreadGridBits(y) << 1);
 }
 
 std::uint32_t CQuadTree::CodeOfPoint(float x, float y) const {
@@ -183,10 +78,21 @@ std::uint32_t CQuadTree::CodeOfPoint(float x, float y) const {
   return CellCode(GridCellIndex(cx, minX_, cellWidth_), GridCellIndex(cy, minY_, cellHeight_));
 }
 
-std::int32_t CQuadTree::NodeOfRect(float xa, float ya, float xb, float yb) const {
-  if (nodeCount_ == 0) return 0;
-  const std::uint32_t lower = CodeOfPoint(std::min(xa, xb), std::min(ya, yb));
-  const std::uint32_t upper = CodeOfPoint(std::max(xa, xb), std::max(ya, yb));
+CQuadTree::CellSpan CQuadTree::SpanOf(float xa, float ya, float xb, float yb) const {
+  const std::uint32_t last = (1u << levels_) - 1;
+  const auto column = [&](float x) {
+    return std::min(GridCellIndex(std::clamp(x, minX_, maxX_), minX_, cellWidth_) & 0xFFFFu, last);
+  };
+  const auto row = [&](float y) {
+    return std::min(GridCellIndex(std::clamp(y, minY_, maxY_), minY_, cellHeight_) & 0xFFFFu, last);
+  };
+  return {column(std::min(xa, xb)), row(std::min(ya, yb)), column(std::max(xa, xb)),
+          row(std::max(ya, yb))};
+}
+
+std::int32_t CQuadTree::NodeOfSpan(const CellSpan& span) const {
+  const std::uint32_t lower = CellCode(span.x0, span.y0);
+  const std::uint32_t upper = CellCode(span.x1, span.y1);
   const std::uint32_t diff = lower ^ upper;
   std::int32_t w = 0;
   for (std::int32_t i = levels_ - 1; i >= 0; --i) {
@@ -200,6 +106,11 @@ std::int32_t CQuadTree::NodeOfRect(float xa, float ya, float xb, float yb) const
   return node < nodeCount_ ? static_cast<std::int32_t>(node) : 0;
 }
 
+std::int32_t CQuadTree::NodeOfRect(float xa, float ya, float xb, float yb) const {
+  if (nodeCount_ == 0) return 0;
+  return NodeOfSpan(SpanOf(xa, ya, xb, yb));
+}
+
 void CQuadTree::AddToSubtreeCounts(std::int32_t node, std::int32_t delta) {
   for (;;) {
     cells_[node].subtreeCount += delta;
@@ -210,44 +121,39 @@ void CQuadTree::AddToSubtreeCounts(std::int32_t node, std::int32_t delta) {
 
 void CQuadTree::PushFront(MapObjectLink* link, std::int32_t node) {
   MapObjectLink*& head = cells_[node].head;
-  link->cell = node;
-  link->cellPrev = nullptr;
-  link->cellNext = head;
-  if (head != nullptr) head->cellPrev = link;
+  link->payload.cell = node;
+  link->payload.cellPrev = nullptr;
+  link->payload.cellNext = head;
+  if (head != nullptr) head->payload.cellPrev = link;
   head = link;
   AddToSubtreeCounts(node, 1);
   ++count_;
 }
 
 void CQuadTree::Unlink(MapObjectLink* link) {
-  if (link->cell < 0 || link->cell >= nodeCount_) return;
-  if (link->cellPrev != nullptr) {
-    link->cellPrev->cellNext = link->cellNext;
+  MapObjectLinkData& l = link->payload;
+  if (l.cell < 0 || l.cell >= nodeCount_) return;
+  if (l.cellPrev != nullptr) {
+    l.cellPrev->payload.cellNext = l.cellNext;
   } else {
-    cells_[link->cell].head = link->cellNext;
+    cells_[l.cell].head = l.cellNext;
   }
-  if (link->cellNext != nullptr) link->cellNext->cellPrev = link->cellPrev;
-  AddToSubtreeCounts(link->cell, -1);
-  link->cell = -1;
-  link->cellPrev = link->cellNext = nullptr;
+  if (l.cellNext != nullptr) l.cellNext->payload.cellPrev = l.cellPrev;
+  AddToSubtreeCounts(l.cell, -1);
+  l.cell = -1;
+  l.cellPrev = l.cellNext = nullptr;
   --count_;
 }
 
 void CQuadTree::CollectNode(std::int32_t node, CMapObjectResultList& out,
                             const CMapObject* skip) const {
   if (node < 0 || node >= nodeCount_) return;
-  for (const MapObjectLink* link = cells_[node].head; link != nullptr; link = link->cellNext) {
-    if (link->object != skip && !out.Append(link->object)) return;
-  }
-}
-
-void CQuadTree::CollectDescendants(std::int32_t node, CMapObjectResultList& out,
-                                   const CMapObject* skip) const {
-  if (node < 0 || 4 * node + 1 >= nodeCount_) return;
-  for (std::int32_t child = 4 * node + 1; child <= 4 * node + 4; ++child) {
-    if (cells_[child].subtreeCount == 0) continue;
-    CollectNode(child, out, skip);
-    CollectDescendants(child, out, skip);
+  for (const MapObjectLink* link = cells_[node].head; link != nullptr;
+       link = link->payload.cellNext) {
+    if (link->payload.object == skip) continue;
+    MapObjectResult* entry = out.Take(true);
+    if (entry == nullptr) return;
+    entry->payload = link->payload.object;
   }
 }
 
@@ -260,12 +166,41 @@ void CQuadTree::CollectAncestors(std::int32_t node, CMapObjectResultList& out,
   }
 }
 
-void CQuadTree::CollectRelated(std::int32_t node, CMapObjectResultList& out,
+void CQuadTree::CollectMeeting(std::int32_t node, std::uint32_t cx, std::uint32_t cy,
+                               std::int32_t shift, const CellSpan& span, CMapObjectResultList& out,
                                const CMapObject* skip) const {
-  if (node < 0 || node >= nodeCount_) return;
+  if (shift == 0) return;
+  const std::int32_t below = shift - 1;
+  const std::uint32_t x0 = span.x0 >> below, x1 = span.x1 >> below;
+  const std::uint32_t y0 = span.y0 >> below, y1 = span.y1 >> below;
+  // Children in Morton order: column bit first, then row bit.
+  for (std::uint32_t k = 0; k < 4; ++k) {
+    const std::int32_t child = 4 * node + 1 + static_cast<std::int32_t>(k);
+    if (cells_[child].subtreeCount == 0) continue;
+    const std::uint32_t ccx = 2 * cx + (k & 1u);
+    const std::uint32_t ccy = 2 * cy + (k >> 1);
+    if (ccx < x0 || ccx > x1 || ccy < y0 || ccy > y1) continue;
+    CollectNode(child, out, skip);
+    CollectMeeting(child, ccx, ccy, below, span, out, skip);
+  }
+}
+
+void CQuadTree::CollectNear(float xa, float ya, float xb, float yb, CMapObjectResultList& out,
+                            const CMapObject* skip) const {
+  if (nodeCount_ == 0) return;
+  const CellSpan span = SpanOf(xa, ya, xb, yb);
+  const std::int32_t node = NodeOfSpan(span);
   if (cells_[node].subtreeCount > 0) {
+    // The node's cell on its level: the span's corner cells agree above the node's level.
+    std::int32_t shift = levels_;
+    for (std::int32_t level = 0; level <= levels_; ++level) {
+      if (node < (levelSize_[level + 1] - 1) / 3) {
+        shift = levels_ - level;
+        break;
+      }
+    }
     CollectNode(node, out, skip);
-    CollectDescendants(node, out, skip);
+    CollectMeeting(node, span.x1 >> shift, span.y1 >> shift, shift, span, out, skip);
   }
   CollectAncestors(node, out, skip);
 }
@@ -274,9 +209,10 @@ void CQuadTree::CollectRelated(std::int32_t node, CMapObjectResultList& out,
 
 bool CMapObjectGrid::Init(obgl::IMemoryAllocator* allocator) {
   refused_ = 0;
-  if (!results_.Init(kResultCapacity, allocator)) return false;
-  if (!links_[kOthers].Init(kOtherCapacity, allocator)) return false;
-  if (!links_[kBases].Init(kBaseCapacity, allocator)) return false;
+  if (allocator == nullptr) return false;
+  if (results_.Init(kResultCapacity, allocator) == 0) return false;
+  if (links_[kOthers].Init(kOtherCapacity, allocator) == 0) return false;
+  if (links_[kBases].Init(kBaseCapacity, allocator) == 0) return false;
   for (CQuadTree& tree : trees_) {
     if (!tree.Init(kLevels, static_cast<float>(kMinX), static_cast<float>(kMinY),
                    static_cast<float>(kMaxX), static_cast<float>(kMaxY), allocator)) {
@@ -296,6 +232,13 @@ std::int32_t CMapObjectGrid::IndexOf(const CMapObject* object) {
   return object->IsKyoten() ? kBases : kOthers;
 }
 
+MapObjectLink* CMapObjectGrid::FindLink(std::int32_t index, const CMapObject* object) const {
+  for (MapObjectLink* link = links_[index].Head(); link != nullptr; link = link->next) {
+    if (link->payload.object == object) return link;
+  }
+  return nullptr;
+}
+
 std::int32_t CMapObjectGrid::NodeOf(const CMapObject* object) const {
   const MapBounds r = object->GetGridRect(object->GetGridHalfSize());
   return trees_[IndexOf(object)].NodeOfRect(static_cast<float>(r.left), static_cast<float>(r.top),
@@ -307,12 +250,13 @@ bool CMapObjectGrid::Insert(CMapObject* object) {
   if (object == nullptr || !IsReady()) return false;
   const std::int32_t index = IndexOf(object);
   // A second link would outlive the object's removal and point at it after it is gone.
-  if (links_[index].Find(object) != nullptr) return false;
-  MapObjectLink* link = links_[index].Take(object);
+  if (FindLink(index, object) != nullptr) return false;
+  MapObjectLink* link = links_[index].Take(true);
   if (link == nullptr) {
     ++refused_;
     return false;
   }
+  link->payload = MapObjectLinkData{object, -1, nullptr, nullptr};
   const std::int32_t node = NodeOf(object);
   trees_[index].PushFront(link, node);
   object->SetGridNode(node);
@@ -322,18 +266,18 @@ bool CMapObjectGrid::Insert(CMapObject* object) {
 void CMapObjectGrid::Remove(CMapObject* object) {
   if (object == nullptr) return;
   const std::int32_t index = IndexOf(object);
-  MapObjectLink* link = links_[index].Find(object);
+  MapObjectLink* link = FindLink(index, object);
   if (link == nullptr) return;
   trees_[index].Unlink(link);
-  links_[index].Give(link);
+  links_[index].Unlink(link);
 }
 
 void CMapObjectGrid::ReindexMoved() {
   CQuadTree& tree = trees_[kOthers];
-  for (MapObjectLink* link = links_[kOthers].UsedHead(); link != nullptr; link = link->poolNext) {
-    CMapObject* object = link->object;
+  for (MapObjectLink* link = links_[kOthers].Head(); link != nullptr; link = link->next) {
+    CMapObject* object = link->payload.object;
     const std::int32_t node = NodeOf(object);
-    if (node == object->GetGridNode() && node == link->cell) continue;
+    if (node == object->GetGridNode() && node == link->payload.cell) continue;
     tree.Unlink(link);
     tree.PushFront(link, node);
     object->SetGridNode(node);
@@ -350,7 +294,7 @@ void CMapObjectGrid::CollectNear(std::int32_t x, std::int32_t y, std::int32_t ra
   const bool wanted[2] = {others, bases};
   for (std::int32_t i = 0; i < 2; ++i) {
     if (!wanted[i]) continue;
-    trees_[i].CollectRelated(trees_[i].NodeOfRect(x0, y0, x1, y1), results_, skip);
+    trees_[i].CollectNear(x0, y0, x1, y1, results_, skip);
   }
 }
 

@@ -6,100 +6,41 @@
 // k starting at (4^k - 1) / 3 with its 4^k cells in Morton order (column bits on the even
 // positions, row bits on the odd ones); the children of node i are 4i + 1 .. 4i + 4 and its
 // parent (i - 1) / 4. An object is linked into the smallest node whose square holds its
-// grid rectangle. A query collects the node of the query square, its whole subtree and its
-// ancestors: every object that can meet the square, and some that do not, so callers
-// filter by exact distance themselves.
+// grid rectangle. A query collects the node of the query square, the nodes of its subtree
+// whose cells meet the square, and its ancestors: every object that can meet the square,
+// and some that do not, so callers filter by exact distance themselves. The result is in
+// the order of a walk over the whole subtree; skipping the subtrees beside the square
+// leaves out only objects that cannot meet it.
 //
-// Links and result entries come from fixed pools taken from the allocator at Init, so
+// Links and result entries are nodes of fixed pools taken from the allocator at Init, so
 // nothing allocates afterwards. The non-base pool holds every army unit and every tribe;
 // an insertion that finds its pool empty is refused.
 #pragma once
 
 #include "engine/core/memory_allocator.h"
+#include "game/core/bucketed_node_pool.h"
 
 #include <cstdint>
 
 class CMapObject;
-class CMapObjectGrid;
 
-// A link of an object into a tree node; it sits in its pool's used list and, while placed,
-// in the list of its node.
-struct MapObjectLink {
+struct MapObjectLinkData;
+// A link of an object into a tree node: a node of its pool, in the pool's used list (new
+// links at the back) and, while placed, in the list of its tree node.
+using MapObjectLink = BucketedPoolNode<MapObjectLinkData>;
+struct MapObjectLinkData {
   CMapObject* object;
   // Node whose list holds the link; -1 when in none.
   std::int32_t cell;
   MapObjectLink* cellPrev;
   MapObjectLink* cellNext;
-  MapObjectLink* poolNext;
-  MapObjectLink* poolPrev;
 };
+using CMapObjectLinkPool = CNodeListPool<MapObjectLinkData>;
 
-// An entry of a query result, read from ResultHead() through `next`.
-struct MapObjectResult {
-  CMapObject* object;
-  MapObjectResult* next;
-  MapObjectResult* prev;
-};
-
-// A fixed pool of links with a used list (new links at the back) and a free list.
-class CMapObjectLinkPool {
- public:
-  CMapObjectLinkPool() = default;
-  CMapObjectLinkPool(const CMapObjectLinkPool&) = delete;
-  CMapObjectLinkPool& operator=(const CMapObjectLinkPool&) = delete;
-  ~CMapObjectLinkPool() { Release(); }
-
-  bool Init(std::int32_t capacity, obgl::IMemoryAllocator* allocator);
-  void Release();
-  // A link from the free list at the back of the used list, its fields cleared; null when
-  // the pool is used up.
-  MapObjectLink* Take(CMapObject* object);
-  // The link leaves the used list for the free list.
-  void Give(MapObjectLink* link);
-  // The used link of the object; null when it has none.
-  MapObjectLink* Find(const CMapObject* object) const;
-
-  MapObjectLink* UsedHead() const { return usedHead_; }
-  std::int32_t GetUsed() const { return used_; }
-  std::int32_t GetCapacity() const { return capacity_; }
-
- private:
-  obgl::IMemoryAllocator* allocator_ = nullptr;
-  MapObjectLink* links_ = nullptr;
-  MapObjectLink* usedHead_ = nullptr;
-  MapObjectLink* usedTail_ = nullptr;
-  MapObjectLink* freeHead_ = nullptr;
-  std::int32_t used_ = 0;
-  std::int32_t capacity_ = 0;
-};
-
-// The result list of the last query, with its entry pool.
-class CMapObjectResultList {
- public:
-  CMapObjectResultList() = default;
-  CMapObjectResultList(const CMapObjectResultList&) = delete;
-  CMapObjectResultList& operator=(const CMapObjectResultList&) = delete;
-  ~CMapObjectResultList() { Release(); }
-
-  bool Init(std::int32_t capacity, obgl::IMemoryAllocator* allocator);
-  void Release();
-  // Every entry back to the free list.
-  void Clear();
-  // Appends the object at the tail; false when no entry is free.
-  bool Append(CMapObject* object);
-
-  const MapObjectResult* Head() const { return head_; }
-  std::int32_t GetCount() const { return count_; }
-
- private:
-  obgl::IMemoryAllocator* allocator_ = nullptr;
-  MapObjectResult* entries_ = nullptr;
-  MapObjectResult* head_ = nullptr;
-  MapObjectResult* tail_ = nullptr;
-  MapObjectResult* freeHead_ = nullptr;
-  std::int32_t count_ = 0;
-  std::int32_t capacity_ = 0;
-};
+// The result list of a query: its entries (object in `payload`) read from the head through
+// `next`.
+using CMapObjectResultList = CNodeListPool<CMapObject*>;
+using MapObjectResult = CMapObjectResultList::Node;
 
 // A node of a quad tree: its list of links (newest first) and the number of links in the
 // node and all its descendants, so that collecting passes over empty subtrees.
@@ -136,14 +77,14 @@ class CQuadTree {
   void PushFront(MapObjectLink* link, std::int32_t node);
   void Unlink(MapObjectLink* link);
 
-  // Appends the objects of the node / of its subtree (depth first, children in order) /
-  // of its ancestors (parent to root), skipping `skip`; nodes out of range give nothing.
+  // Appends the objects of the node (nothing for a node out of range) / of its ancestors
+  // (parent to root), skipping `skip`.
   void CollectNode(std::int32_t node, CMapObjectResultList& out, const CMapObject* skip) const;
-  void CollectDescendants(std::int32_t node, CMapObjectResultList& out,
-                          const CMapObject* skip) const;
   void CollectAncestors(std::int32_t node, CMapObjectResultList& out, const CMapObject* skip) const;
-  // The node, its subtree, then its ancestors.
-  void CollectRelated(std::int32_t node, CMapObjectResultList& out, const CMapObject* skip) const;
+  // The objects that may meet the rectangle: those of its node, of the nodes below whose
+  // cells meet it (depth first, children in order) and of the ancestors, skipping `skip`.
+  void CollectNear(float xa, float ya, float xb, float yb, CMapObjectResultList& out,
+                   const CMapObject* skip) const;
 
   std::int32_t GetNodeCount() const { return nodeCount_; }
   std::int32_t GetLevels() const { return levels_; }
@@ -157,8 +98,20 @@ class CQuadTree {
   float GetCellHeight() const { return cellHeight_; }
 
  private:
+  // Deepest-level cells of a rectangle clamped into the bounds, both corners inclusive.
+  struct CellSpan {
+    std::uint32_t x0, y0, x1, y1;
+  };
+
   // Adds delta to the subtree counts of the node and of its ancestors.
   void AddToSubtreeCounts(std::int32_t node, std::int32_t delta);
+  CellSpan SpanOf(float xa, float ya, float xb, float yb) const;
+  std::int32_t NodeOfSpan(const CellSpan& span) const;
+  // The children of the node at cell (cx, cy), `shift` levels above the deepest, whose
+  // cells meet the span, and their subtrees likewise.
+  void CollectMeeting(std::int32_t node, std::uint32_t cx, std::uint32_t cy, std::int32_t shift,
+                      const CellSpan& span, CMapObjectResultList& out,
+                      const CMapObject* skip) const;
 
   obgl::IMemoryAllocator* allocator_ = nullptr;
   QuadTreeCell* cells_ = nullptr;
@@ -215,7 +168,7 @@ class CMapObjectGrid {
   void CollectAround(const CMapObject* object, std::int32_t radius, bool others, bool bases);
 
   const MapObjectResult* ResultHead() const { return results_.Head(); }
-  std::int32_t GetResultCount() const { return results_.GetCount(); }
+  std::int32_t GetResultCount() const { return static_cast<std::int32_t>(results_.Count()); }
 
   // The node of an object's current grid rectangle in its tree.
   std::int32_t NodeOf(const CMapObject* object) const;
@@ -226,6 +179,8 @@ class CMapObjectGrid {
 
  private:
   static std::int32_t IndexOf(const CMapObject* object);
+  // The used link of the object in the pool; null when it has none.
+  MapObjectLink* FindLink(std::int32_t index, const CMapObject* object) const;
 
   CQuadTree trees_[2];
   CMapObjectLinkPool links_[2];

@@ -162,4 +162,24 @@ TEST(NodeListPoolTest, TakeLinksAtEitherEndAndRefusesWhenFull) {
   EXPECT_EQ(area.get()->GetUsedSize(), 0u);
 }
 
+TEST(NodeListPoolTest, ClearReturnsEveryNodeAndKeepsPayloads) {
+  PoolAllocatorArea area(1 << 16);
+  CNodeListPool<std::int32_t> pool;
+  pool.Clear();  // before Init: nothing
+  ASSERT_EQ(pool.Init(4, area.get()), 1);
+  for (std::int32_t i = 0; i < 4; ++i) pool.Take(true)->payload = 10 + i;
+  pool.Clear();
+  pool.Clear();
+  EXPECT_EQ(pool.Count(), 0u);
+  EXPECT_EQ(pool.Head(), nullptr);
+  EXPECT_EQ(pool.Tail(), nullptr);
+  // All four come back, in the order they were used, still holding their payloads.
+  std::vector<std::int32_t> again;
+  for (std::int32_t i = 0; i < 4; ++i) again.push_back(pool.Take(true)->payload);
+  EXPECT_EQ(again, (std::vector<std::int32_t>{10, 11, 12, 13}));
+  EXPECT_EQ(pool.Take(true), nullptr);
+  pool.Release();
+  EXPECT_EQ(area.get()->GetUsedSize(), 0u);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -51,6 +52,55 @@ TEST(FastTrigTest, StaysWithinOnePointFiveEMinusFiveOverTwentyRadiansBothWays) {
   }
   EXPECT_LE(worstSine, 1.5e-5);
   EXPECT_LE(worstCosine, 1.5e-5);
+}
+
+// Results pinned bit for bit, across the series limits, the folds and the reductions: the
+// values are what every caller's figures and transforms are built from.
+TEST(FastTrigTest, KeepsItsResultsBitForBit) {
+  struct Case {
+    float angle;
+    std::uint32_t sine, cosine;
+  };
+  const Case cases[] = {
+      {0.3f, 0x3E974E6Fu, 0x3F7490E4u},    {0.66831851f, 0x3F1EA1C7u, 0x3F48ECCDu},
+      {0.9f, 0x3F488817u, 0x3F1F2128u},    {1.0f, 0x3F576AABu, 0x3F0A5183u},
+      {2.5f, 0x3F19360Eu, 0xBF4D17A5u},    {-4.0f, 0x3F41BDC7u, 0xBF2754B6u},
+      {5.9f, 0xBEBF6CCFu, 0x3F6D6F34u},    {12.75f, 0x3E3AFB2Fu, 0x3F7BB223u},
+      {-100.0f, 0x3F01A1DFu, 0x3F5CC0A0u}, {1.0e6f, 0xBEC078E7u, 0x3F6D38FBu},
+  };
+  for (const Case& c : cases) {
+    float s = 0.0f, co = 0.0f;
+    SinCos(c.angle, &s, &co);
+    EXPECT_EQ(BitsOf(s), c.sine) << c.angle;
+    EXPECT_EQ(BitsOf(co), c.cosine) << c.angle;
+  }
+}
+
+// The array form gives SinCos's results bit for bit, across its blocks, with wide, infinite
+// and NaN angles among ordinary ones.
+TEST(FastTrigTest, TheArrayFormMatchesSinCosBitForBit) {
+  std::mt19937 random(31);
+  std::uniform_real_distribution<float> ordinary(-7.0f, 7.0f);
+  std::uniform_real_distribution<float> wide(-1.0e7f, 1.0e7f);
+  std::vector<float> angles(1031);
+  for (std::size_t i = 0; i < angles.size(); ++i) {
+    angles[i] = i % 97 == 5 ? wide(random) : ordinary(random);
+  }
+  angles[300] = std::numeric_limits<float>::infinity();
+  angles[301] = -std::numeric_limits<float>::quiet_NaN();
+  angles[302] = -0.0f;
+  angles[600] = 1.0e9f;
+  std::vector<float> sines(angles.size(), 9.0f);
+  std::vector<float> cosines(angles.size(), 9.0f);
+  SinCosArray(angles.data(), sines.data(), cosines.data(), angles.size());
+  for (std::size_t i = 0; i < angles.size(); ++i) {
+    float s = 0.0f, c = 0.0f;
+    SinCos(angles[i], &s, &c);
+    ASSERT_EQ(BitsOf(sines[i]), BitsOf(s)) << i << ": " << angles[i];
+    ASSERT_EQ(BitsOf(cosines[i]), BitsOf(c)) << i << ": " << angles[i];
+  }
+  SinCosArray(angles.data(), sines.data(), cosines.data(), 0);  // nothing to do
+  EXPECT_EQ(BitsOf(sines[0]), BitsOf(FastSin(angles[0])));
 }
 
 TEST(FastTrigTest, NegatedAnglesNegateTheSineBitForBitAndKeepTheCosine) {

@@ -10,6 +10,7 @@
 #include "fixtures/formula/formula_file_builder.h"
 #include "game/core/formula.h"
 #include "game/world/formula_values.h"
+#include "game/world/map/map_object_grid.h"
 #include "lib/owinsys/system/process_log.h"
 
 namespace {
@@ -88,7 +89,62 @@ TEST_F(MapManagersTest, AnAllocatorTooSmallLeavesNothingUp) {
   EXPECT_FALSE(MapManagersAreUp());
   EXPECT_EQ(small.GetAllocatedBlockCount(), 0);
   EXPECT_EQ(GetFormulaStore().Size(), 0);
+  EXPECT_FALSE(GetMapObjectGrid().IsReady());
   small.Detach();
+}
+
+// Records when the presentation's managers come and go, and what the grid was then.
+class RecordingSceneManagers final : public IMapSceneManagers {
+ public:
+  bool Init(obgl::IMemoryAllocator* allocator) override {
+    initAllocator = allocator;
+    gridUpAtInit = GetMapObjectGrid().IsReady();
+    storeUpAtInit = GetFormulaStore().Size() > 0;
+    ++inits;
+    return !refuse;
+  }
+  void Release() override {
+    gridUpAtRelease = GetMapObjectGrid().IsReady();
+    storeUpAtRelease = GetFormulaStore().Size() > 0;
+    ++releases;
+  }
+
+  obgl::IMemoryAllocator* initAllocator = nullptr;
+  bool refuse = false;
+  bool gridUpAtInit = false, storeUpAtInit = true;
+  bool gridUpAtRelease = false, storeUpAtRelease = true;
+  int inits = 0, releases = 0;
+};
+
+TEST_F(MapManagersTest, TheGridAndTheSceneManagersComeUpBeforeTheStoreAndGoAfterIt) {
+  RecordingSceneManagers scene;
+  IMapSceneManagers* previous = SetMapSceneManagers(&scene);
+  ASSERT_TRUE(MapManagersInitFrom(&allocator_, folder_.string()));
+  EXPECT_TRUE(GetMapObjectGrid().IsReady());
+  EXPECT_EQ(GetMapObjectGrid().Pool(CMapObjectGrid::kOthers).Capacity(),
+            static_cast<std::uint32_t>(CMapObjectGrid::kOtherCapacity));
+  EXPECT_EQ(scene.initAllocator, &allocator_);
+  EXPECT_TRUE(scene.gridUpAtInit);
+  EXPECT_FALSE(scene.storeUpAtInit);
+  MapManagersRelease();
+  EXPECT_EQ(scene.releases, 1);
+  EXPECT_TRUE(scene.gridUpAtRelease);
+  EXPECT_FALSE(scene.storeUpAtRelease);
+  EXPECT_FALSE(GetMapObjectGrid().IsReady());
+  EXPECT_EQ(allocator_.GetAllocatedBlockCount(), 0);
+  EXPECT_EQ(SetMapSceneManagers(previous), &scene);
+}
+
+TEST_F(MapManagersTest, SceneManagersThatCannotComeUpLeaveNothingUp) {
+  RecordingSceneManagers scene;
+  scene.refuse = true;
+  IMapSceneManagers* previous = SetMapSceneManagers(&scene);
+  EXPECT_FALSE(MapManagersInitFrom(&allocator_, folder_.string()));
+  EXPECT_FALSE(MapManagersAreUp());
+  EXPECT_EQ(scene.releases, 1);  // a half-made set gives back what it took
+  EXPECT_FALSE(GetMapObjectGrid().IsReady());
+  EXPECT_EQ(allocator_.GetAllocatedBlockCount(), 0);
+  SetMapSceneManagers(previous);
 }
 
 TEST_F(MapManagersTest, TheBlockOwnerBringsThemUpAndDown) {

@@ -21,7 +21,7 @@ using GridKind = fixtures::GridMapObject::Kind;
 std::vector<const CMapObject*> GridResult(const CMapObjectGrid& grid) {
   std::vector<const CMapObject*> out;
   for (const MapObjectResult* e = grid.ResultHead(); e != nullptr; e = e->next) {
-    out.push_back(e->object);
+    out.push_back(e->payload);
   }
   return out;
 }
@@ -116,6 +116,63 @@ TEST_F(MapObjectGridTest, QueriesReturnEveryObjectTheBruteForceScanFinds) {
   EXPECT_LT(returned / 10000, 300);
 }
 
+// The whole walk of a query: the node, its entire subtree depth first, then its ancestors.
+void GridFullWalk(const CQuadTree& tree, std::int32_t node, CMapObjectResultList& out) {
+  tree.CollectNode(node, out, nullptr);
+  if (4 * node + 1 >= tree.GetNodeCount()) return;
+  for (std::int32_t child = 4 * node + 1; child <= 4 * node + 4; ++child) {
+    GridFullWalk(tree, child, out);
+  }
+}
+
+// Skipping the subtrees beside the query square leaves out only objects that cannot meet it:
+// the grid's result keeps the whole walk's order, and the objects that meet the square are
+// exactly the whole walk's.
+TEST_F(MapObjectGridTest, QueriesKeepTheWholeWalksOrderAndItsObjectsThatMeetTheSquare) {
+  const GridObjectSet set = GridObjectSet::Make(601, 200, 700, 4321u, 5000);
+  for (const auto& object : set.objects) ASSERT_TRUE(grid_.Insert(object.get()));
+  CMapObjectResultList walk;
+  ASSERT_EQ(walk.Init(CMapObjectGrid::kResultCapacity, &allocator_), 1);
+  std::mt19937 rng(7u);
+  std::uniform_int_distribution<std::int32_t> radii(0, 60000);
+  for (std::int32_t q = 0; q < 10000; ++q) {
+    const MapPoint p = GridObjectSet::RandomPoint(rng, 20000);
+    const std::int32_t r = radii(rng);
+    grid_.CollectNear(p.x, p.y, r, true, true, nullptr);
+    walk.Clear();
+    for (std::int32_t t : {CMapObjectGrid::kOthers, CMapObjectGrid::kBases}) {
+      const CQuadTree& tree = grid_.Tree(t);
+      const std::int32_t node =
+          tree.NodeOfRect(static_cast<float>(p.x - r), static_cast<float>(p.y - r),
+                          static_cast<float>(p.x + r), static_cast<float>(p.y + r));
+      GridFullWalk(tree, node, walk);
+      tree.CollectAncestors(node, walk, nullptr);
+    }
+    std::vector<const CMapObject*> whole;
+    for (const MapObjectResult* e = walk.Head(); e != nullptr; e = e->next) {
+      whole.push_back(e->payload);
+    }
+    const std::vector<const CMapObject*> got = GridResult(grid_);
+    // A subsequence of the whole walk.
+    auto at = whole.begin();
+    for (const CMapObject* o : got) {
+      at = std::find(at, whole.end(), o);
+      ASSERT_NE(at, whole.end()) << "query " << q << ": out of the whole walk's order";
+    }
+    const auto meets = [&](const std::vector<const CMapObject*>& list) {
+      std::vector<const CMapObject*> out;
+      for (const CMapObject* o : list) {
+        if (fixtures::GridSquaresMeet(*static_cast<const GridMapObject*>(o), p.x, p.y, r)) {
+          out.push_back(o);
+        }
+      }
+      return out;
+    };
+    ASSERT_EQ(meets(got), meets(whole)) << "query " << q;
+  }
+  walk.Release();
+}
+
 TEST_F(MapObjectGridTest, AnObjectAcrossTheCentreLineLivesInTheRootAndEveryQueryFindsIt) {
   const std::int32_t centreX =
       CMapObjectGrid::kMinX + (CMapObjectGrid::kMaxX - CMapObjectGrid::kMinX) / 2;
@@ -205,8 +262,8 @@ TEST_F(MapObjectGridTest, RemovingUnlinksAndANeverInsertedObjectChangesNothing) 
   grid_.Remove(&strangerBase);
   grid_.Remove(nullptr);
   EXPECT_EQ(stranger.GetGridNode(), -1);
-  EXPECT_EQ(grid_.Pool(CMapObjectGrid::kOthers).GetUsed(), 40);
-  EXPECT_EQ(grid_.Pool(CMapObjectGrid::kBases).GetUsed(), 20);
+  EXPECT_EQ(grid_.Pool(CMapObjectGrid::kOthers).Count(), 40u);
+  EXPECT_EQ(grid_.Pool(CMapObjectGrid::kBases).Count(), 20u);
   grid_.CollectNear(p.x, p.y, 300000, true, true, nullptr);
   EXPECT_EQ(GridResult(grid_), before);
 
@@ -218,7 +275,7 @@ TEST_F(MapObjectGridTest, RemovingUnlinksAndANeverInsertedObjectChangesNothing) 
   EXPECT_EQ(grid_.Tree(CMapObjectGrid::kOthers).GetCount(), 39);
   EXPECT_EQ(grid_.Tree(CMapObjectGrid::kOthers).GetSubtreeCount(0), 39);
   EXPECT_EQ(grid_.Tree(CMapObjectGrid::kOthers).GetSubtreeCount(node), nodeSubtree - 1);
-  EXPECT_EQ(grid_.Pool(CMapObjectGrid::kOthers).GetUsed(), 39);
+  EXPECT_EQ(grid_.Pool(CMapObjectGrid::kOthers).Count(), 39u);
   grid_.CollectNear(p.x, p.y, 300000, true, true, nullptr);
   EXPECT_EQ(grid_.GetResultCount(), static_cast<std::int32_t>(before.size()) - 1);
   EXPECT_FALSE(GridResultHas(grid_, gone));
@@ -226,7 +283,7 @@ TEST_F(MapObjectGridTest, RemovingUnlinksAndANeverInsertedObjectChangesNothing) 
   EXPECT_TRUE(grid_.Insert(gone));
   // A second insertion is refused: one removal takes the object out for good.
   EXPECT_FALSE(grid_.Insert(gone));
-  EXPECT_EQ(grid_.Pool(CMapObjectGrid::kOthers).GetUsed(), 40);
+  EXPECT_EQ(grid_.Pool(CMapObjectGrid::kOthers).Count(), 40u);
   EXPECT_EQ(grid_.GetRefusedCount(), 0);
   grid_.Remove(gone);
   grid_.CollectNear(p.x, p.y, 300000, true, true, nullptr);
@@ -251,7 +308,7 @@ TEST_F(MapObjectGridTest, AnInsertionBeyondThePoolIsRefusedAndReported) {
   grid_.CollectNear(400000, 200000, 1000000, true, true, nullptr);
   EXPECT_EQ(grid_.GetResultCount(), 601 + 256 + 700);
   grid_.Remove(&extraUnit);
-  EXPECT_EQ(grid_.Pool(CMapObjectGrid::kOthers).GetUsed(), 956);
+  EXPECT_EQ(grid_.Pool(CMapObjectGrid::kOthers).Count(), 956u);
   // Freeing one link lets the next insertion in.
   grid_.Remove(set.objects[700].get());
   EXPECT_TRUE(grid_.Insert(&extraUnit));

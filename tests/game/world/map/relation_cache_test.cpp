@@ -129,6 +129,14 @@ TEST_F(RelationCacheTest, PactCoversOnlyUnitsAndOnlyEntriesInForce) {
   EXPECT_FALSE(IsButaiHostileToButai(unit.Object(), base.Object()));
   officer.pactIndex = 252;  // beyond the table: no pact
   EXPECT_FALSE(IsButaiCoveredByPact(unit.Object(), &C(2)));
+  // A pact of the base's own officer for the unit's clan does not excuse the base here.
+  CBushou& keeper = world_.Bushou(31);
+  base.Members().push_back(&keeper);
+  keeper.pactIndex = 8;
+  Pact(8).plottingClan = 1;
+  Pact(8).remainingDays = 5;
+  EXPECT_TRUE(IsKyotenCoveredByPact(base.Object(), &C(1)));
+  EXPECT_TRUE(IsKyotenHostileToButai(base.Object(), unit.Object()));
   map_.SetActive(unit, false);
   EXPECT_FALSE(IsKyotenHostileToButai(base.Object(), unit.Object()));
 }
