@@ -23,8 +23,8 @@ bool IsKeiryakuOrderOn(CMeirei* order, const CBushou* officer) {
 
 CMeirei* FindKeiryakuOrderOnTarget(const CGundan* corps, const CBushou* officer) {
   if (!IsValidRecord(corps) || !IsValidRecord(officer)) return nullptr;
-  const GundanOrderCursor end = GundanBaseOrdersEnd(corps);
-  for (GundanOrderCursor it = GundanBaseOrdersBegin(corps); it != end; ++it) {
+  const GundanOrderCursor end = corps->BaseOrdersEnd();
+  for (GundanOrderCursor it = corps->BaseOrdersBegin(); it != end; ++it) {
     if (IsKeiryakuOrderOn(*it, officer)) return *it;
   }
   return nullptr;

@@ -40,7 +40,7 @@ std::int32_t CalcSortieHorses(std::int32_t troops, const CGundan* corps) {
 std::int32_t CalcSortieGuns(std::int32_t troops, const CGundan* corps) {
   if (IsLordCorpsWithout(corps, kOptionSortieNoGuns)) return 0;
   return SortieCarried(troops, ParamId::BUTAI_CARRY_TEPPOU_PARAM, corps,
-                       corps != nullptr ? corps->GetMuskets() : 0);
+                       corps != nullptr ? corps->GetGuns() : 0);
 }
 
 bool IsSortieHorsesOn() { return SortieOption(kOptionSortieNoHorses) == 0; }
