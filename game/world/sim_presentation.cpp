@@ -57,7 +57,6 @@ void CRecordingPresentation::Clear() {
   sounds.clear();
   voices.clear();
   messageBoxes.clear();
-  actionLog.clear();
   effects.clear();
   plainTexts.clear();
 }

@@ -1,7 +1,8 @@
 // The presentation seam of the simulation: what the rules show or play (message texts,
-// sound effects, system voices, an officer's message box, action-log entries). The UI and
-// the sound manager install the real implementation at start-up; without one the
-// headless recorder below answers, so that the simulation runs with nothing on screen.
+// sound effects, system voices, an officer's message box). The UI and the sound manager
+// install the real implementation at start-up; without one the headless recorder below
+// answers, so that the simulation runs with nothing on screen. The action log is world
+// state, not presentation: the rules post to it through records/action_log.h.
 #pragma once
 
 #include "game/core/map_point.h"
@@ -33,17 +34,6 @@ struct MsgArg {
   static MsgArg Text(const char* t) { return {Kind::Text, nullptr, 0, t}; }
 };
 
-// An entry of the world's action log.
-struct ActionLogEntry {
-  MapPoint point;
-  std::int32_t kind = 0;
-  std::int32_t flag = 0;
-  std::string title;
-  const CSeiryoku* seiryoku = nullptr;
-  std::int32_t value = 0;
-  std::string body;
-};
-
 // The message lookup of an argument list: the calling thread's argument slots filled from
 // the arguments in order, then message msgId of the message data (CMsgData) expanded with
 // them, in a scratch text buffer. An argument its kind refuses sets the message error flag.
@@ -61,8 +51,6 @@ class ISimPresentation {
   // The officer's modal message box with a text at a map point.
   virtual void ShowBushouMessageAt(const char* text, const CBushou* bushou,
                                    const MapPoint* point) = 0;
-  // Adds an action-log entry with the current date for a clan.
-  virtual void PostActionLogEntry(const ActionLogEntry& entry) = 0;
   // The text with the long-vowel letters of the game's font replaced by plain vowels, in a
   // scratch text buffer.
   virtual const char* ToPlainVowelText(const char* text) = 0;
@@ -101,7 +89,6 @@ class CRecordingPresentation final : public ISimPresentation {
   }
   void PlaySystemVoice(std::int32_t n) override { voices.push_back(n); }
   void ShowBushouMessageAt(const char* text, const CBushou* bushou, const MapPoint* point) override;
-  void PostActionLogEntry(const ActionLogEntry& entry) override { actionLog.push_back(entry); }
   // Records the text and answers it unchanged.
   const char* ToPlainVowelText(const char* text) override;
   void PlayMapEffect(std::int32_t effectId, MapPoint finePoint) override {
@@ -114,7 +101,6 @@ class CRecordingPresentation final : public ISimPresentation {
   std::vector<Sound> sounds;
   std::vector<std::int32_t> voices;
   std::vector<MessageBox> messageBoxes;
-  std::vector<ActionLogEntry> actionLog;
   struct Effect {
     std::int32_t id;
     MapPoint finePoint;

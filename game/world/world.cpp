@@ -31,6 +31,7 @@
 #include "game/world/records/kahou.h"
 #include "game/world/records/kaihatsu_kind.h"
 #include "game/world/records/kaimei.h"
+#include "game/world/records/koudou_log.h"
 #include "game/world/records/quest.h"
 #include "game/world/records/seisaku_kind.h"
 #include "game/world/sim_presentation.h"
@@ -456,7 +457,8 @@ void CWorld::RemoveButai(CButai* unit) { butaiList_.remove(unit); }
 
 void CWorld::Clear() {
   IWorldServices& services = GetWorldServices();
-  services.ResetActionLog();
+  koudouLog_.reset();
+  koudouLog_ = std::make_unique<CKoudouLog>();
   meireiRegistry_.reset();
   services.SetRefreshSuppressed(false);
   for (CButai* unit : butaiList_) unit->UnregisterFromGrid();

@@ -24,6 +24,7 @@
 #include <vector>
 
 class CGameState;
+class CKoudouLog;
 class CMapObject;
 class CMeirei;
 class CSaveManager;
@@ -119,6 +120,8 @@ class CWorld final : public ISaveFinisher {
   CGameState* GetGameState() const { return gameState_.get(); }
   CWorldMisc* GetMisc() const { return misc_.get(); }
   IMeireiRegistry* GetMeireiRegistry() const { return meireiRegistry_.get(); }
+  // The action-log store, made new by every clear; null before the first.
+  CKoudouLog* GetKoudouLog() const { return koudouLog_.get(); }
 
   // ---- allocation of free records (null when every candidate is taken)
   // The first building upward from the one after LastShisetsuObj that is not valid
@@ -276,6 +279,7 @@ class CWorld final : public ISaveFinisher {
   std::vector<CBushou*> bushouPointers_;
 
   std::unique_ptr<IMeireiRegistry> meireiRegistry_;
+  std::unique_ptr<CKoudouLog> koudouLog_;
   std::unique_ptr<CGameState> gameState_;
   std::unique_ptr<CWorldMisc> misc_;
   mutable std::mutex lastErrorLock_;

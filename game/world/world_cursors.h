@@ -121,6 +121,16 @@ inline GundanResidentCursor GundanResidentsEnd(const CGundan* gundan, std::int32
   return GundanCursorEnd(gundan, KyotenResidentsLoad{category});
 }
 
+// The orders of each member base's first object list (the orders that keep their officers
+// in the base), base by base.
+using GundanOrderCursor = GundanCursor<KyotenFirstObjectsLoad>;
+inline GundanOrderCursor GundanBaseOrdersBegin(const CGundan* gundan) {
+  return GundanCursorBegin(gundan, KyotenFirstObjectsLoad{});
+}
+inline GundanOrderCursor GundanBaseOrdersEnd(const CGundan* gundan) {
+  return GundanCursorEnd(gundan, KyotenFirstObjectsLoad{});
+}
+
 // ---- clan cursors: one list of every member base of every corps, corps by corps
 
 // The corps' cursor range over its member bases with the base load.

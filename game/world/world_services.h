@@ -1,7 +1,7 @@
 // What the world's whole-world passes ask of the subsystems around it: the game's UI
 // state, the save folder, the map's 3D object lists, the route search, the
-// engagement registry, the map graph, the action log, the corps remark board, the
-// deferred base refresh, the province state, the fader and the message box.
+// engagement registry, the map graph, the corps remark board, the deferred base refresh,
+// the province state, the fader and the message box.
 //
 // Each subsystem's part is filled in as that subsystem exists; the program installs one
 // object that forwards to them. Every operation does nothing by default, which is also
@@ -30,8 +30,6 @@ class IWorldServices {
   virtual void SetRefreshSuppressed(bool) {}
   // Empties the 3D map's object lists.
   virtual void ClearMapObjectLists() {}
-  // Clears the action-log store and makes a new, empty one.
-  virtual void ResetActionLog() {}
   // The per-game state outside the world: the field-battle placement counters, the
   // engagement registry, the map graph's dynamic state and the corps remark board.
   virtual void ResetPerGameState() {}

@@ -202,6 +202,13 @@ std::int32_t CKukaku::GetCategory() const {
   return owner->Cell(firstCell).category;
 }
 
+std::int32_t CKukaku::GetUse() const {
+  if (cellCount <= 0 || owner == nullptr) return -1;
+  if (GetIndex() < 0 || GetIndex() >= CKyoten::kDistrictCount) return -1;
+  if (firstCell < 0 || firstCell >= CKyoten::kCellCount) return -1;
+  return owner->Cell(firstCell).category;
+}
+
 std::int32_t CKukaku::GetCapacityLevel(std::int32_t c) const {
   if (c < 0 || c > 2) return 0;
   const std::uint32_t level = flags >> (5 * c) & 31u;

@@ -74,6 +74,10 @@ class CKukaku {
   void SetBuilt(bool on) { flags = on ? flags | kFlagBuilt : flags & ~kFlagBuilt; }
   // The category of the district's first cell when valid with cells in 0..511; else -1.
   std::int32_t GetCategory() const;
+  // The use of the district's first cell (0..2 the ordinary uses, 3..11 special sites),
+  // sign-extended; -1 without cells, without owner, for an index outside 0..9 or a first cell
+  // outside the base's cell table.
+  std::int32_t GetUse() const;
   // min(level + bonus, 18) of category c (0..2); 0 for another c.
   std::int32_t GetCapacityLevel(std::int32_t c) const;
   // (capacity level + 1) x the cell threshold parameter.

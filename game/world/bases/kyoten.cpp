@@ -466,6 +466,22 @@ void CKyoten::SetDistrictCount(std::int32_t n) {
   openDistrictCount_ = std::min(openDistrictCount_, districtCount_);
 }
 
+const CKukaku* CKyoten::GetDistrict(std::int32_t d) const {
+  return d >= 0 && d < kDistrictCount ? &districts_[d] : nullptr;
+}
+
+std::int32_t CKyoten::GetDistrictUse(std::int32_t d) const {
+  const CKukaku* district = GetDistrict(d);
+  return district != nullptr ? district->GetUse() : -1;
+}
+
+const CKyotenCell* CKyoten::GetDistrictCell(std::int32_t d, std::int32_t k) const {
+  const CKukaku* district = GetDistrict(d);
+  if (district == nullptr || k < 0 || k >= district->cellCount) return nullptr;
+  const std::int32_t c = district->firstCell + k;
+  return c >= 0 && c < kCellCount ? &cells_[c] : nullptr;
+}
+
 void CKyoten::SetOpenDistrictCount(std::int32_t n) {
   openDistrictCount_ = static_cast<std::uint8_t>(std::clamp<std::int32_t>(n, 0, districtCount_));
 }

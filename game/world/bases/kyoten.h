@@ -171,6 +171,10 @@ class CKyoten : public CMapObject, public CWorldRecord {
   std::int32_t GetDevelopmentMax(std::int32_t c) const;
   // min(HeishitsuMax, Kokudaka), or HeishitsuMax alone when the clan has clan flag 21.
   std::int32_t GetEffectiveHeishitsuMax() const;
+  // The development cap of kind 0..2 (GetDevelopmentMax); 0 for any other kind.
+  std::int32_t GetKaihatsuCap(std::int32_t kind) const {
+    return kind >= 0 && kind <= 2 ? GetDevelopmentMax(kind) : 0;
+  }
   std::int32_t GetTaikyuu() const { return taikyuu_; }
   // 0..CalcMaxTaikyuu, and with the cap also at most 99,999.
   void SetTaikyuu(std::int32_t n);
@@ -256,6 +260,11 @@ class CKyoten : public CMapObject, public CWorldRecord {
   const CKyotenCell& Cell(std::int32_t i) const { return cells_[i]; }
   CKukaku& District(std::int32_t d) { return districts_[d]; }
   const CKukaku& District(std::int32_t d) const { return districts_[d]; }
+  // The district of index 0..9, else null; its use (CKukaku::GetUse), -1 outside 0..9; its
+  // k-th cell, null when k is not below its cell count or the cell lies outside the table.
+  const CKukaku* GetDistrict(std::int32_t d) const;
+  std::int32_t GetDistrictUse(std::int32_t d) const;
+  const CKyotenCell* GetDistrictCell(std::int32_t d, std::int32_t k) const;
   // Cells in use: the sum of the four counts, at most 512.
   std::int32_t GetCellsInUse() const;
   std::int32_t GetCellCount(std::int32_t c) const { return c >= 0 && c < 4 ? cellCount_[c] : 0; }

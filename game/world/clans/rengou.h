@@ -28,6 +28,9 @@ class CRengou : public CBasicRecord {
   void SetLeader(CSeiryoku* clan) { leader_ = clan; }
   GameList<CSeiryoku*>& Members() { return members_; }
   const GameList<CSeiryoku*>& Members() const { return members_; }
+  // The member range, the leader first.
+  GameList<CSeiryoku*>::const_iterator MembersBegin() const { return members_.begin(); }
+  GameList<CSeiryoku*>::const_iterator MembersEnd() const { return members_.end(); }
 
  private:
   CSeiryoku* leader_ = nullptr;

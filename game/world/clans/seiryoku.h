@@ -226,9 +226,12 @@ class CSeiryoku : public CWorldRecord {
   std::int32_t CountKahou() const;
 
   // ---- relations and agreements
-  SeiryokuRelation& GetRelation(std::int32_t clanId) { return relations_[ClampClanId(clanId)]; }
-  const SeiryokuRelation& GetRelation(std::int32_t clanId) const {
-    return relations_[ClampClanId(clanId)];
+  // The relation entry about clan id 0..119; null for any other id.
+  SeiryokuRelation* GetRelation(std::int32_t clanId) {
+    return clanId >= 0 && clanId < kCount ? &relations_[static_cast<std::size_t>(clanId)] : nullptr;
+  }
+  const SeiryokuRelation* GetRelation(std::int32_t clanId) const {
+    return clanId >= 0 && clanId < kCount ? &relations_[static_cast<std::size_t>(clanId)] : nullptr;
   }
   // True when this clan's relation entry for the other holds a marriage tie.
   bool HasMarriageTieWith(const CSeiryoku* other) const;
@@ -378,9 +381,6 @@ class CSeiryoku : public CWorldRecord {
  private:
   static std::int32_t Clamp(std::int32_t v, std::int32_t lo, std::int32_t hi) {
     return v < lo ? lo : (v > hi ? hi : v);
-  }
-  static std::size_t ClampClanId(std::int32_t id) {
-    return static_cast<std::size_t>(Clamp(id, 0, kCount - 1));
   }
   static std::size_t ClampTokusei(std::int32_t i) {
     return static_cast<std::size_t>(Clamp(i, 0, kTokuseiCount - 1));

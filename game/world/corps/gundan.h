@@ -99,6 +99,15 @@ class CGundan : public CBasicRecord {
   auto ResidentsEnd(Category category) const {
     return GundanResidentsEnd(this, category);
   }
+  // The orders of every member base's first object list (GundanBaseOrdersBegin / End).
+  template <class Self = CGundan>
+  auto BaseOrdersBegin() const {
+    return GundanBaseOrdersBegin(static_cast<const Self*>(this));
+  }
+  template <class Self = CGundan>
+  auto BaseOrdersEnd() const {
+    return GundanBaseOrdersEnd(static_cast<const Self*>(this));
+  }
   GameList<CBushou*>& Officers() { return officers_; }
   const GameList<CBushou*>& Officers() const { return officers_; }
   void AddMemberBase(CKyoten* base);
@@ -123,6 +132,7 @@ class CGundan : public CBasicRecord {
   std::int32_t GetSupplies() const { return stocks_[1]; }
   std::int32_t GetMuskets() const { return stocks_[2]; }
   std::int32_t GetHorses() const { return stocks_[3]; }
+  std::int32_t GetGuns() const { return GetMuskets(); }
   std::int32_t SetGold(std::int32_t v);
   std::int32_t SetSupplies(std::int32_t v);
   std::int32_t SetMuskets(std::int32_t v);

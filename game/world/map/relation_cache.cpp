@@ -13,6 +13,7 @@
 #include "game/world/map/map_node.h"
 #include "game/world/map_contract.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/records/action_log.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/tribes/kokujin.h"
 #include "game/world/world_accessors.h"
@@ -20,6 +21,7 @@
 #include "lib/owinsys/system/random.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -254,22 +256,22 @@ void RelationCache::InterruptMeirei(CMapObject* unit, KeyedListStore& orders, st
       CBushou* officer = map->GetMeireiFirstOfficer(order);
       if (map->IsMeireiValid(order) && map->IsMeireiMainCorps(order) && officer != nullptr) {
         ISimPresentation& ui = GetSimPresentation();
-        ActionLogEntry entry;
-        entry.point = point;
-        entry.seiryoku = map->GetMeireiClan(order);
+        std::string title;
+        std::string body;
         if (road != nullptr) {
           const char* end0 = road->GetEndName(0);
           const char* end1 = road->GetEndName(1);
-          const MsgArg title[] = {MsgArg::Text(end0), MsgArg::Text(end1)};
-          entry.title = ui.GetMsg(titleMsg, title, 2);
-          const MsgArg body[] = {MsgArg::Of(officer), MsgArg::Text(end0), MsgArg::Text(end1)};
-          entry.body = ui.GetMsg(bodyMsg, body, 3);
+          const MsgArg titleArgs[] = {MsgArg::Text(end0), MsgArg::Text(end1)};
+          title = ui.GetMsg(titleMsg, titleArgs, 2);
+          const MsgArg bodyArgs[] = {MsgArg::Of(officer), MsgArg::Text(end0), MsgArg::Text(end1)};
+          body = ui.GetMsg(bodyMsg, bodyArgs, 3);
         } else {
           const MsgArg args[] = {MsgArg::Of(officer), MsgArg::Text(GetElementNodeName(vertex))};
-          entry.title = ui.GetMsg(titleMsg, args, 2);
-          entry.body = ui.GetMsg(bodyMsg, args, 2);
+          title = ui.GetMsg(titleMsg, args, 2);
+          body = ui.GetMsg(bodyMsg, args, 2);
         }
-        ui.PostActionLogEntry(entry);
+        // A notice at the place: the heading is the entry's text, the body its title.
+        PostActionLogNotice(&point, 0, 0, title.c_str(), map->GetMeireiClan(order), body.c_str());
         ui.PlaySe(kSeOrderInterrupted, 0, kSeModeAlways);
       }
       map->AbortMeirei(order);

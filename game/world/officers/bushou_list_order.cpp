@@ -155,8 +155,8 @@ std::vector<std::int32_t> OfferedRankTraits(const CSeiryoku* clan) {
 // The woman is recorded in an exchange slot between her clan and a clan of the world's
 // clan list, in either direction.
 bool IsExchangeOfficerOf(const CSeiryoku* clan, const CSeiryoku* other, const CBushou* woman) {
-  const SeiryokuRelation& relation = clan->GetRelation(other->GetIndex());
-  return relation.officerA == woman || relation.officerB == woman;
+  const SeiryokuRelation* relation = clan->GetRelation(other->GetIndex());
+  return relation != nullptr && (relation->officerA == woman || relation->officerB == woman);
 }
 
 bool IsExchangeOfficer(const CBushou* woman) {

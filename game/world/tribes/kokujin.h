@@ -63,6 +63,8 @@ class CKokujin : public CMapObject, public CWorldRecord {
   CSeiryoku* GetSeiryoku() const override { return owner_; }
   bool IsPlayerClan() const override;
   CBushou* GetLeader() const override { return head_; }
+  // The officer who joins the absorbing clan: the tribe's head; null without one.
+  CBushou* GetJoiningOfficer() const { return head_; }
   // The head's leadership and valour; 0 without head.
   std::int32_t GetMaxResidentTousotsu() const override;
   std::int32_t GetMaxResidentBuyuu() const override;

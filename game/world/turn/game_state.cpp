@@ -19,7 +19,7 @@
 namespace {
 
 IMapCamera* gMapCamera = nullptr;
-std::int32_t* gHudStateValue = nullptr;
+std::int32_t* gSavedOverlayWord = nullptr;
 
 // Season by month 1..12.
 constexpr std::int32_t kSeasonOfMonth[12] = {3, 3, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3};
@@ -58,7 +58,7 @@ void AddQuestTarget(std::int32_t* targets, std::int32_t id) {
 
 IMapCamera* SetMapCamera(IMapCamera* camera) { return std::exchange(gMapCamera, camera); }
 IMapCamera* GetMapCamera() { return gMapCamera; }
-void SetHudStateValue(std::int32_t* value) { gHudStateValue = value; }
+void SetSavedOverlayWord(std::int32_t* word) { gSavedOverlayWord = word; }
 
 bool CAiThinkQueue::Serialize(CArchive& archive) {
   TransferGundanList(archive, corps);
@@ -246,9 +246,10 @@ bool CGameState::Serialize(CArchive& archive) {
   archive.Transfer(HelpFlags);
   for (std::int16_t& factor : SoldierEstimateFactors) archive.Transfer(factor);       // 27
   for (CMapObject*& object : MapObjectSlots) TransferMapObjectSlot(archive, object);  // 28
-  if (gHudStateValue != nullptr) archive.Transfer(*gHudStateValue);                   // 29
-  archive.Transfer(SmallValue);                                                       // 30
-  std::int32_t listCount = static_cast<std::int32_t>(MapObjectList.size());           // 31
+  std::int32_t overlayScratch = 0;                                                    // 29
+  archive.Transfer(gSavedOverlayWord != nullptr ? *gSavedOverlayWord : overlayScratch);
+  archive.Transfer(SmallValue);                                              // 30
+  std::int32_t listCount = static_cast<std::int32_t>(MapObjectList.size());  // 31
   listCount = TransferBoundedCount(
       archive, listCount,
       GetRecordTableCount(RecordTable::Kyoten) + GetRecordTableCount(RecordTable::Butai), 1);

@@ -86,9 +86,11 @@ class IMapCamera {
 IMapCamera* SetMapCamera(IMapCamera* camera);
 IMapCamera* GetMapCamera();
 
-// The first value of the HUD's state block, saved by the game state while the block
-// exists; the HUD installs its address (null while the block does not exist).
-void SetHudStateValue(std::int32_t* value);
+// The map display mode's overlay word, saved by the game state right before the saved
+// display mode; the map display mode installs its address. While none is installed the
+// game state saves 0 there and drops the value it loads, so that a save has one layout with
+// or without a screen.
+void SetSavedOverlayWord(std::int32_t* word);
 
 class CGameState : public CWorldRecord {
  public:

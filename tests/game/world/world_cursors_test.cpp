@@ -72,6 +72,22 @@ TEST_F(WorldCursorsTest, CorpsResidentsGoBaseByBaseAndCount) {
   EXPECT_TRUE(GundanResidentsBegin(Corps(2), 0) == GundanResidentsEnd(Corps(2), 0));
 }
 
+TEST_F(WorldCursorsTest, CorpsOrdersGoBaseByBaseSkippingNullAndEmptyBases) {
+  std::vector<CMeirei*> orders;
+  for (std::int32_t id = 0; id < 3; ++id) orders.push_back(world_.Registry().AddOrder(200 + id));
+  (Corps(5))->MemberBases() = {Base(1), nullptr, Base(2), Base(3)};
+  (Base(1))->StayingOrders() = {orders[0], orders[1]};
+  (Base(3))->StayingOrders() = {orders[2]};
+  (Base(2))->AwayOrders() = {orders[1]};  // the other list is not walked
+  const GundanOrderCursor begin = GundanBaseOrdersBegin(Corps(5));
+  const GundanOrderCursor end = GundanBaseOrdersEnd(Corps(5));
+  EXPECT_EQ(Collect(begin, end), orders);
+  EXPECT_EQ(GundanOrderCursor::Count(begin, end), 3);
+  // Member bases that all have empty lists: the begin cursor is at its end at once.
+  (Corps(6))->MemberBases() = {nullptr, Base(2), Base(4)};
+  EXPECT_TRUE(GundanBaseOrdersBegin(Corps(6)) == GundanBaseOrdersEnd(Corps(6)));
+}
+
 class SeiryokuCursorsTest : public WorldCursorsTest {
  protected:
   void SetUp() override {

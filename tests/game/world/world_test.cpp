@@ -332,11 +332,17 @@ TEST_F(WorldLoadTest, ASuccessfulLoadRunsThePassesInOrder) {
   world_.Calls().clear();
   ASSERT_TRUE(world_.World().LoadGame(0, "slot"));
   EXPECT_EQ(world_.World().GetLastErrorText(), "");
-  const std::vector<std::string> expected = {
-      "reset game ui",      "reset action log",    "reset per-game state",
-      "set up save folder", "reset route search",  "read save",
-      "rebind officers",    "reset route search",  "rebuild province lists",
-      "post-load fix-up",   "rebuild map display", "repair base-corps links"};
+  const std::vector<std::string> expected = {"reset game ui",
+                                             "reset per-game state",
+                                             "set up save folder",
+                                             "reset route search",
+                                             "read save",
+                                             "rebind officers",
+                                             "reset route search",
+                                             "rebuild province lists",
+                                             "post-load fix-up",
+                                             "rebuild map display",
+                                             "repair base-corps links"};
   EXPECT_EQ(world_.Calls(), expected);
 }
 

@@ -277,7 +277,6 @@ class InvertingPresentation final : public ISimPresentation {
   void PlaySe(std::int32_t, std::int32_t, std::int32_t) override {}
   void PlaySystemVoice(std::int32_t) override {}
   void ShowBushouMessageAt(const char*, const CBushou*, const MapPoint*) override {}
-  void PostActionLogEntry(const ActionLogEntry&) override {}
   const char* ToPlainVowelText(const char* text) override {
     plain_ = text;
     for (char& c : plain_) {

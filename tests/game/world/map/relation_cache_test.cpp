@@ -9,6 +9,7 @@
 #include "game/world/clans/hostility_predicates.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/map/map_node.h"
+#include "game/world/records/koudou_log.h"
 #include "game/world/sim_presentation.h"
 
 #include <gtest/gtest.h>
@@ -361,10 +362,13 @@ TEST_F(RelationCacheTest, EnemyRoadOrderIsAbortedAndReportedOnlyForThePlayerMain
   EXPECT_EQ(other.aborts, 1);
   EXPECT_EQ(friendly.aborts, 0);
   CRecordingPresentation& ui = GetHeadlessPresentation();
-  ASSERT_EQ(ui.actionLog.size(), 1u);
-  EXPECT_EQ(ui.actionLog[0].point, (MapPoint{50, 0}));
-  EXPECT_EQ(ui.actionLog[0].title, "msg 19254 Kiyosu Nagoya");
-  EXPECT_EQ(ui.actionLog[0].body, "msg 19255 Kiyosu Nagoya");
+  ASSERT_EQ(GetKoudouLog()->GetCount(), 1);
+  const KoudouLogEntry& entry = *GetKoudouLog()->Entries().front();
+  EXPECT_EQ(entry.point, (MapPoint{50, 0}));
+  EXPECT_STREQ(entry.text, "msg 19254 Kiyosu Nagoya");
+  EXPECT_STREQ(entry.title, "msg 19255 Kiyosu Nagoya");
+  EXPECT_EQ(entry.kind, 0);  // a notice at the place
+  EXPECT_EQ(entry.clanCode, C(4).GetHouseCode());
   ASSERT_EQ(ui.sounds.size(), 1u);
   EXPECT_EQ(ui.sounds[0].id, 17);
 }
@@ -470,12 +474,12 @@ TEST_F(RelationCacheTest, EnemyNodeOrderIsAbortedWithTheNodeMessages) {
   Cache().InterruptNodeMeirei(unit.Object(), v);
   EXPECT_EQ(order.aborts, 1);
   EXPECT_EQ(stale.aborts, 0);
-  CRecordingPresentation& ui = GetHeadlessPresentation();
-  ASSERT_EQ(ui.actionLog.size(), 1u);
-  EXPECT_EQ(ui.actionLog[0].title, "msg 19252 Sekigahara");
-  EXPECT_EQ(ui.actionLog[0].body, "msg 19253 Sekigahara");
-  EXPECT_EQ(ui.actionLog[0].point, (MapPoint{300, 400}));
-  EXPECT_EQ(ui.actionLog[0].seiryoku, &C(4));
+  ASSERT_EQ(GetKoudouLog()->GetCount(), 1);
+  const KoudouLogEntry& entry = *GetKoudouLog()->Entries().front();
+  EXPECT_STREQ(entry.text, "msg 19252 Sekigahara");
+  EXPECT_STREQ(entry.title, "msg 19253 Sekigahara");
+  EXPECT_EQ(entry.point, (MapPoint{300, 400}));
+  EXPECT_EQ(entry.clanCode, C(4).GetHouseCode());
   // The order left the index: a second unit finds nothing to interrupt.
   Cache().InterruptNodeMeirei(unit.Object(), v);
   EXPECT_EQ(order.aborts, 1);

@@ -192,7 +192,7 @@ class BushouListTest : public BushouListOrderTest {
   // Clan a's exchange entry for clan b.
   static void SetExchangeOfficers(CSeiryoku* a, const CSeiryoku* b, CBushou* first,
                                   CBushou* second) {
-    SeiryokuRelation& relation = a->GetRelation(b->GetIndex());
+    SeiryokuRelation& relation = *a->GetRelation(b->GetIndex());
     relation.officerA = first;
     relation.officerB = second;
   }

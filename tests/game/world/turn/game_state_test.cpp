@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -20,15 +21,15 @@ using fixtures::TestWorld;
 constexpr std::int32_t kGameStateCurrentVersion =
     static_cast<std::int32_t>(GameStateVersion::Current);
 
-// The byte count of a reset state at the current data version, step by step (no HUD
-// state block).
+// The byte count of a reset state at the current data version, step by step (the overlay
+// word is the 4 after the ten map-object slots).
 constexpr std::int32_t kResetGameStateBytes =
     28 + 4 + 16 * 8 + 5 + 22 + 266 + 4 + 2 * 5 + 3 * 2 + (1 + 5 * 4) + 4 + 4 +
     32 * (5 + 2 + 2 + 4) + (32 * 4 + 2048 + 64 * 4 + 64 * 4 + 2048 * 2) +
     30 * (5 + 21 + 4 + 8 + 8 + 76 * 2 + 4) + (4 + 2 + 1) + 4 * 4 + 4 + (4 + 4 + 4) + 4 + 4 + 9 * 2 +
-    (1 + 2 + 2) + 4 * 2 + 5 + (1 + 2) + 3 * 2 + 10 * 1 + 4 + 4 + 4 + 5 + 4 * 4 +
+    (1 + 2 + 2) + 4 * 2 + 5 + (1 + 2) + 3 * 2 + 10 * 1 + 4 + 4 + 4 + 4 + 5 + 4 * 4 +
     (6 * 4 + 8 * 2 * 4) + 250 * 12 + 2 * (5 + 120 * 4 + 4) + 247 * 4 * 2 + 12 * 4 + 2 * 4;
-static_assert(kResetGameStateBytes == 19995);
+static_assert(kResetGameStateBytes == 19999);
 
 std::vector<std::uint8_t> SaveGameStateBytes(CGameState& state, std::int32_t version) {
   std::vector<std::uint8_t> buffer(64 * 1024);
@@ -287,12 +288,52 @@ TEST(GameStateTest, AResetStateHasTheLayoutOfTheCurrentVersion) {
   EXPECT_EQ(bytes[28], 0);
   EXPECT_EQ((std::vector<std::uint8_t>(bytes.begin() + 32, bytes.begin() + 36)),
             (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
-  // The HUD's state block adds its first value after the map-object slots.
-  std::int32_t hudValue = 0x01020304;
-  SetHudStateValue(&hudValue);
-  const std::vector<std::uint8_t> withHud = SaveGameStateBytes(state, kGameStateCurrentVersion);
-  SetHudStateValue(nullptr);
-  EXPECT_EQ(withHud.size(), bytes.size() + 4);
+}
+
+// Installs the display mode's overlay word for a scope.
+struct GameStateOverlayWordInstalled {
+  explicit GameStateOverlayWordInstalled(std::int32_t* word) { SetSavedOverlayWord(word); }
+  ~GameStateOverlayWordInstalled() { SetSavedOverlayWord(nullptr); }
+  GameStateOverlayWordInstalled(const GameStateOverlayWordInstalled&) = delete;
+  GameStateOverlayWordInstalled& operator=(const GameStateOverlayWordInstalled&) = delete;
+};
+
+TEST(GameStateTest, TheOverlayWordIsSavedWithOrWithoutADisplayMode) {
+  TestWorld world;
+  CGameState& state = world.GameState();
+  state.Reset();
+  state.SetSmallValue(7);  // the saved display mode, right after the overlay word
+  const std::vector<std::uint8_t> without = SaveGameStateBytes(state, kGameStateCurrentVersion);
+  std::int32_t overlay = 0x01020304;
+  std::optional<GameStateOverlayWordInstalled> installed(std::in_place, &overlay);
+  const std::vector<std::uint8_t> with = SaveGameStateBytes(state, kGameStateCurrentVersion);
+  ASSERT_EQ(with.size(), without.size());
+  // The only difference is the overlay word, 4 bytes before the saved mode 7.
+  std::vector<std::size_t> differing;
+  for (std::size_t i = 0; i < with.size(); ++i) {
+    if (with[i] != without[i]) differing.push_back(i);
+  }
+  ASSERT_EQ(differing.size(), 4u);
+  const std::size_t at = differing.front();
+  EXPECT_EQ((std::vector<std::uint8_t>(with.begin() + at, with.begin() + at + 8)),
+            (std::vector<std::uint8_t>{4, 3, 2, 1, 7, 0, 0, 0}));
+  // Loading puts the word back into the installed display mode; without one it is dropped.
+  overlay = 0;
+  std::vector<std::uint8_t> bytes = with;
+  CArchive load;
+  load.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()), CArchive::kModeLoad,
+                       false);
+  load.SetVersion(kGameStateCurrentVersion);
+  EXPECT_TRUE(state.Serialize(load));
+  EXPECT_EQ(overlay, 0x01020304);
+  installed.reset();
+  bytes = with;
+  CArchive loadHeadless;
+  loadHeadless.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
+                               CArchive::kModeLoad, false);
+  loadHeadless.SetVersion(kGameStateCurrentVersion);
+  EXPECT_TRUE(state.Serialize(loadHeadless));
+  EXPECT_EQ(loadHeadless.GetRemaining(), 0);
 }
 
 TEST(GameStateTest, VersionTwoLacksTheLateFieldsAndVersionEighteenTheLateValues) {

@@ -1,0 +1,44 @@
+// The secret-talk order searches.
+#include "game/command/keiryaku_orders.h"
+
+#include "game/world/entity_ref.h"
+#include "game/world/meirei_registry.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/world.h"
+#include "game/world/world_contract.h"
+#include "game/world/world_cursors.h"
+#include "game/world/world_record.h"
+
+namespace {
+
+bool IsKeiryakuOrderOn(CMeirei* order, const CBushou* officer) {
+  IWorldContract* contract = GetWorldContract();
+  if (order == nullptr || contract == nullptr) return false;
+  if (!contract->IsMeireiKind(order, kKeiryakuOrderKind)) return false;
+  const CEntityRef* target = contract->GetMeireiFirstTarget(order);
+  return target != nullptr && target->GetBushou() == officer;
+}
+
+}  // namespace
+
+CMeirei* FindKeiryakuOrderOnTarget(const CGundan* corps, const CBushou* officer) {
+  if (!IsValidRecord(corps) || !IsValidRecord(officer)) return nullptr;
+  const GundanOrderCursor end = corps->BaseOrdersEnd();
+  for (GundanOrderCursor it = corps->BaseOrdersBegin(); it != end; ++it) {
+    if (IsKeiryakuOrderOn(*it, officer)) return *it;
+  }
+  return nullptr;
+}
+
+std::int32_t CountKeiryakuOrdersOnTarget(const CBushou* officer, GameList<CMeirei*>* out) {
+  const CWorld* world = GetWorld();
+  if (!IsValidRecord(officer) || world == nullptr || world->GetMeireiRegistry() == nullptr)
+    return 0;
+  std::int32_t count = 0;
+  world->GetMeireiRegistry()->ForEach([&](CMeirei* order) {
+    if (!IsKeiryakuOrderOn(order, officer)) return;
+    ++count;
+    if (out != nullptr) out->push_back(order);
+  });
+  return count;
+}

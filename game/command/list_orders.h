@@ -1,0 +1,49 @@
+// The orders in which the command panels, the planners and the rules sort officer, trait and
+// policy lists. Each is a stable list sort: elements with equal keys keep the order they had,
+// so that callers build multi-key orders by sorting on the least important key first.
+#pragma once
+
+#include "game/core/node_pool.h"
+
+#include <cstdint>
+
+class CBushou;
+class CSeisaku;
+class CTokusei;
+
+// The sum of the four effective abilities: leadership, valour, intellect and politics.
+std::int32_t BushouTotalAbility(const CBushou* bushou);
+// The loyalty value: the loyalty score less the 4-bit ambition.
+std::int32_t BushouLoyaltyValue(const CBushou* bushou);
+
+// Higher effective intellect first.
+void SortBushouByIntellect(GameList<CBushou*>& list);
+// Higher total ability first.
+void SortBushouByAbilitySum(GameList<CBushou*>& list);
+// Lower total ability first.
+void SortBushouByTotalAbilityAscending(GameList<CBushou*>& list);
+// The status order (CompareBushouStatus): at the first key on which two officers differ,
+// the one with the key first.
+void SortBushouByStatus(GameList<CBushou*>& list);
+// The status order reversed key by key: the one without the key first.
+void SortBushouByStatusLowFirst(GameList<CBushou*>& list);
+// Higher discontent first.
+void SortBushouByHanshin(GameList<CBushou*>& list);
+// Lower loyalty value first.
+void SortBushouByChuusei(GameList<CBushou*>& list);
+// Higher trait tier first, or lower first.
+void SortTokuseiByTierDescending(GameList<CTokusei*>& list);
+void SortTokuseiByTierAscending(GameList<CTokusei*>& list);
+
+// Policies by the number of prerequisite policies each names (0, 1 or 2), fewest first. The
+// count comes from the policy table, which the caller's count(policy) reads.
+template <class Count>
+bool CompareSeisakuPrerequisites(const CSeisaku* a, const CSeisaku* b, const Count& count) {
+  return count(a) < count(b);
+}
+template <class Count>
+void SortSeisakuByPrerequisites(GameList<CSeisaku*>& list, const Count& count) {
+  list.sort([&count](const CSeisaku* a, const CSeisaku* b) {
+    return CompareSeisakuPrerequisites(a, b, count);
+  });
+}
