@@ -3,20 +3,28 @@
 
 #include "game/army/butai.h"
 #include "game/save/archive.h"
+#include "game/world/bases/chihou.h"
 #include "game/world/bases/kaishuu_design.h"
+#include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten_formulas.h"
+#include "game/world/bases/shisetsu.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/map/map_node.h"
+#include "game/world/map/relation_cache.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/record_table.h"
 #include "game/world/record_transfer.h"
 #include "game/world/shared_record_transfer.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/world_accessors.h"
 #include "lib/owinsys/system/random.h"
 #include "lib/owinsys/text/text_buffer_ring.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -82,6 +90,67 @@ const char* CKyoten::GetSeiryokuName() const {
   return GetGundan() != nullptr && clan != nullptr ? clan->GetName() : "";
 }
 
+const char* CKyoten::GetNameForDisplay() const {
+  if (nameRecord_ == nullptr) return "";
+  return ScratchPrintf("%s", GetSimPresentation().ToPlainVowelText(nameRecord_->name));
+}
+
+CKuni* CKyoten::GetKuni() const {
+  const CMapNode* node = LookupRecord<CMapNode>(nodeIndex_);
+  return node != nullptr ? node->GetKuni() : nullptr;
+}
+
+CChihou* CKyoten::GetChihou() const {
+  const CKuni* kuni = GetKuni();
+  return kuni != nullptr ? kuni->GetChihou() : nullptr;
+}
+
+const char* CKyoten::GetKuniName() const {
+  const CKuni* kuni = GetKuni();
+  return kuni != nullptr ? kuni->GetName() : "";
+}
+
+const char* CKyoten::GetChihouName() const {
+  const CChihou* region = GetChihou();
+  return region != nullptr ? region->GetName() : "";
+}
+
+void CKyoten::GetFootprint(std::int32_t& width, std::int32_t& height) const {
+  const CShisetsu* kind = mainBuilding_ != nullptr ? mainBuilding_->GetShisetsu() : nullptr;
+  if (const std::optional<ShisetsuMapInfo> info = GetShisetsuKindMapInfo(kind);
+      info && info->width > 0 && info->height > 0) {
+    width = info->width;
+    height = info->height;
+    return;
+  }
+  width = footprint_.x;
+  height = footprint_.y;
+}
+
+CMapCell* CKyoten::GetMapCell() const {
+  if (mainBuilding_ == nullptr) return nullptr;
+  const MapPoint cell = mainBuilding_->GetCell();
+  if (cell.x < 0 || cell.y < 0 || cell.x >= CShisetsuObj::kCellColumns ||
+      cell.y >= CShisetsuObj::kCellRows)
+    return nullptr;
+  return ::GetMapCell(cell.y * CShisetsuObj::kCellColumns + cell.x);
+}
+
+bool CKyoten::HasRoomForUnits() const {
+  return RelationCache::GetInstance().KyotenHasRoom(const_cast<CKyoten*>(this));
+}
+
+std::int32_t CKyoten::SumFacilityInnovation() const {
+  std::int32_t sum = 0;
+  const std::int32_t count = std::min<std::int32_t>(districtCount_, kDistrictCount);
+  for (std::int32_t d = 0; d < count; ++d) {
+    const CKukaku& district = districts_[d];
+    if (!TestKukaku(&district) || !district.IsBuilt() || !district.facility.HasFacility()) continue;
+    sum += CShisetsu::GetInnovation(district.facility.GetKindRecord());
+  }
+  return sum;
+}
+
 bool CompareKyotenForList(const CKyoten* a, const CKyoten* b) {
   const std::int32_t ka = RandomKeyed(65535, 1, a->GetIndex(), 0, 0, 0);
   const std::int32_t kb = RandomKeyed(65535, 1, b->GetIndex(), 0, 0, 0);
@@ -139,6 +208,7 @@ void CKyoten::Reset() {
   for (std::int32_t d = 0; d < kDistrictCount; ++d) districts_[d].Reset(this, d);
   position_ = MapPoint{};
   footprint_ = MapPoint{3, 3};
+  ClearPendingDamage();
 }
 
 void CKyoten::Relink() {
@@ -346,6 +416,13 @@ std::int32_t CKyoten::AddSoldiers(std::int32_t n) {
   const std::int64_t hi = std::max(CalcMaxSoldiers(this), 0);
   StoreSoldiers(static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, hi)));
   return GetSoldiers();
+}
+
+std::int32_t CKyoten::GetMaxResidentWorth() const {
+  std::int32_t best = 0;
+  for (const CBushou* officer : residents_[0])
+    if (IsValidRecord(officer)) best = std::max(best, officer->GetChiryaku());
+  return best;
 }
 
 std::int32_t CKyoten::GetMaxResidentTousotsu() const {

@@ -66,8 +66,12 @@ class CMapObject {
   // members); tribes take none.
   virtual void AddMember(CBushou*) {}
   virtual void RemoveMember(CBushou*) {}
-  // The greatest leadership and valour among the object's officers (a base's serving
-  // officers, a tribe's head); 0 by default. The fourth ability slot is always 0.
+  // The province of the node the object stands on; null by default.
+  virtual CKuni* GetKuni() const { return nullptr; }
+  // The greatest worth (effective intelligence), leadership and valour among the object's
+  // officers (a base's serving officers, a tribe's head); 0 by default. The fourth ability
+  // slot is always 0.
+  virtual std::int32_t GetMaxResidentWorth() const { return 0; }
   virtual std::int32_t GetMaxResidentTousotsu() const { return 0; }
   virtual std::int32_t GetMaxResidentBuyuu() const { return 0; }
   std::int32_t GetMaxResidentSeiji() const { return 0; }
