@@ -10,6 +10,7 @@ void CButai::Reset() {
   officers_.clear();
   members_.clear();
   home_.Release();
+  groupLink_ = nullptr;
   position_ = {};
   flags_ = 0;
   active_ = false;

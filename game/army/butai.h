@@ -71,11 +71,15 @@ class CButai : public CMapObject, public CWorldRecord {
   // The unit's home: the base it belongs to, or for a tribe's unit the tribe.
   const CEntityRef& GetHome() const { return home_; }
   void SetHome(const CEntityRef& home) { home_ = home; }
+  // The unit's group link: units with the same link move together; null for none.
+  CMapObject* GetGroupLink() const { return groupLink_; }
+  void SetGroupLink(CMapObject* link) { groupLink_ = link; }
 
  private:
   GameList<CBushou*> officers_;
   GameList<CBushou*> members_;
   CEntityRef home_;
+  CMapObject* groupLink_ = nullptr;
   MapPoint position_{};
   std::uint32_t flags_ = 0;
   bool active_ = false;

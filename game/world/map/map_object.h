@@ -123,6 +123,12 @@ class CMapObject {
   GameList<CMapObject*>& Neighbours() { return neighbours_; }
   const GameList<CMapObject*>& Neighbours() const { return neighbours_; }
 
+  // The object it engages (its combat target, else its siege target), the object it
+  // fights and the base it besieges; only army units have them, null by default.
+  virtual CMapObject* GetEngageTarget() const { return nullptr; }
+  virtual CMapObject* GetCombatTarget() const { return nullptr; }
+  virtual CKyoten* GetSiegeTarget() const { return nullptr; }
+
   CGundan* GetGundan() const { return gundan_; }
   void SetGundan(CGundan* gundan) { gundan_ = gundan; }
   CEntityRef& Destination() { return destination_; }
