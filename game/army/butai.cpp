@@ -2,6 +2,7 @@
 #include "game/army/butai.h"
 
 #include "game/world/record_table.h"
+#include "game/world/sim_presentation.h"
 
 std::int32_t CButai::GetIndex() const { return RecordIdOf(this); }
 
@@ -14,4 +15,12 @@ void CButai::Reset() {
   position_ = {};
   flags_ = 0;
   active_ = false;
+}
+
+bool CButai::IsDisplayed() const { return GetSimMapView().IsButaiDisplayed(this); }
+
+bool CButai::GetWorldPosition(WorldPoint& out) const {
+  ISimMapView& view = GetSimMapView();
+  if (!view.GetButaiDisplayPosition(this, out)) out = view.MapPointToWorld(position_);
+  return true;
 }

@@ -42,6 +42,10 @@ class CButai : public CMapObject, public CWorldRecord {
   std::int32_t GetIndex() const override;
   // The unit's current position on the map.
   MapPoint GetPosition() const override { return position_; }
+  // Its display object is shown and not hidden.
+  bool IsDisplayed() const override;
+  // Its display object's position, else its map position in the world.
+  bool GetWorldPosition(WorldPoint& out) const override;
   void SetPosition(MapPoint position) { position_ = position; }
   // A marching unit spans a wider square of the spatial grid than a base or a tribe.
   static constexpr std::int32_t kGridHalfSize = 1024;

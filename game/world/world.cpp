@@ -601,6 +601,8 @@ void CWorld::ReattachMapObjects() {
   for (CButai* unit : butaiList_) services.RegisterInGrid(unit);
   for (CKyoten* base : kyotenList_) services.RegisterInGrid(base);
   services.RebuildMapDisplay();
+  // A tribe's marker point and model box are not saved.
+  for (CKokujin* tribe : kokujinList_) tribe->PlaceAtBuilding();
   CMapGraph& graph = CMapGraph::GetInstance();
   graph.LinkKyotens();
   graph.AssignRoads();

@@ -2,6 +2,7 @@
 #include "game/world/bases/kyoten.h"
 
 #include "game/army/butai.h"
+#include "game/core/param_table.h"
 #include "game/save/archive.h"
 #include "game/world/bases/chihou.h"
 #include "game/world/bases/kaishuu_design.h"
@@ -209,6 +210,10 @@ void CKyoten::Reset() {
   position_ = MapPoint{};
   footprint_ = MapPoint{3, 3};
   ClearPendingDamage();
+  display_.reset();
+  displayCell_ = MapPoint{};
+  const float noWorldPosition[4] = {-1.0f, -1.0f, -1.0f, 1.0f};
+  std::copy(std::begin(noWorldPosition), std::end(noWorldPosition), worldPosition_);
 }
 
 void CKyoten::Relink() {
@@ -217,7 +222,35 @@ void CKyoten::Relink() {
 }
 
 void CKyoten::RefreshPosition() {
-  if (mainBuilding_ != nullptr) position_ = mainBuilding_->GetMapPoint();
+  if (mainBuilding_ == nullptr) return;
+  position_ = mainBuilding_->GetMapPoint();
+  const WorldPoint world = GetSimMapView().MapPointToWorld(position_);
+  worldPosition_[0] = world.x;
+  worldPosition_[1] = world.y;
+  worldPosition_[2] = world.z;
+  worldPosition_[3] = world.w;
+}
+
+bool CKyoten::GetWorldPosition(WorldPoint& out) const {
+  if (mainBuilding_ == nullptr) return false;
+  out = {worldPosition_[0], worldPosition_[1], worldPosition_[2], worldPosition_[3]};
+  return true;
+}
+
+void CKyoten::SetDisplay(std::unique_ptr<IKyotenDisplay> display) {
+  if (display == display_) {
+    // The marker the base already owns: keep that one ownership.
+    static_cast<void>(display.release());
+    return;
+  }
+  display_ = std::move(display);
+  const std::int32_t square = GetParam(ParamId::szSQUARE);
+  displayCell_ = square > 0 ? MapPoint{position_.x / square, position_.y / square} : MapPoint{};
+  if (display_ != nullptr) display_->Bind(this, displayCell_);
+}
+
+bool CKyoten::IsDisplayed() const {
+  return display_ != nullptr && GetSimMapView().IsMapCellVisible(displayCell_);
 }
 
 void CKyoten::SetGundan(CGundan* corps) {

@@ -18,6 +18,7 @@
 #include "game/world/world_record.h"
 
 #include <cstdint>
+#include <memory>
 
 class CBushou;
 class CButai;
@@ -28,6 +29,14 @@ class CKuni;
 class CMapCell;
 class CMeirei;
 class CShisetsuObj;
+
+// A base's marker on the 3D map, made by the map display and owned by its base.
+class IKyotenDisplay {
+ public:
+  virtual ~IKyotenDisplay() = default;
+  // Binds the marker to its base and to the map cell (in cells) the base stands on.
+  virtual void Bind(CKyoten* base, MapPoint cell) = 0;
+};
 
 class CKyotenName : public CBasicRecord {
  public:
@@ -96,6 +105,10 @@ class CKyoten : public CMapObject, public CWorldRecord {
   // The province of the base's map node; null when the node does not exist.
   CKuni* GetKuni() const override;
   MapPoint GetPosition() const override { return position_; }
+  // The marker exists and the map cell it is bound to is visible on the stage.
+  bool IsDisplayed() const override;
+  // The world position of the main building's map point; false without main building.
+  bool GetWorldPosition(WorldPoint& out) const override;
   // Soldiers within 0..CalcMaxSoldiers (the sum computed in 64 bits).
   std::int32_t SetSoldiers(std::int32_t n) override;
   std::int32_t AddSoldiers(std::int32_t n) override;
@@ -150,6 +163,12 @@ class CKyoten : public CMapObject, public CWorldRecord {
   void SetGundan(CGundan* corps);
   void SetGundanOnly(CGundan* corps) { CMapObject::SetGundan(corps); }
   void RefreshPosition();
+  // The marker on the 3D map (null for none). A different one replaces and destroys the
+  // current one and is bound to the base and the map cell of its position.
+  IKyotenDisplay* GetDisplay() const { return display_.get(); }
+  void SetDisplay(std::unique_ptr<IKyotenDisplay> display);
+  // The map cell the marker is bound to.
+  MapPoint GetDisplayCell() const { return displayCell_; }
   // The main building's facility-kind footprint when its kind has one, else the default
   // {3, 3}.
   void GetFootprint(std::int32_t& width, std::int32_t& height) const;
@@ -367,6 +386,9 @@ class CKyoten : public CMapObject, public CWorldRecord {
   std::int32_t pendingDamage_ = 0;
   std::int32_t pendingBuildingLoss_ = 0;
   MapPoint position_{};
+  std::unique_ptr<IKyotenDisplay> display_;
+  MapPoint displayCell_{};
+  float worldPosition_[4] = {-1.0f, -1.0f, -1.0f, 1.0f};
 };
 
 // A random but repeatable order of bases: a's keyed random value below b's, ties by id.

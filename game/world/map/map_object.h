@@ -22,6 +22,7 @@ class CKokujin;
 class CKuni;
 class CKyoten;
 class CSeiryoku;
+struct WorldPoint;
 
 // A square {left, top, right, bottom} in map units.
 struct MapBounds {
@@ -79,6 +80,13 @@ class CMapObject {
   virtual std::int32_t GetIndex() const = 0;
   // Position in map units.
   virtual MapPoint GetPosition() const { return {}; }
+  // The object has a visible model on the 3D map; false by default.
+  virtual bool IsDisplayed() const { return false; }
+  // The object's position in the 3D world; false (out untouched) when it has none.
+  virtual bool GetWorldPosition(WorldPoint& out) const {
+    static_cast<void>(out);
+    return false;
+  }
 
   // ---- spatial grid of map objects
   // Half size of the object's square in the grid: 1 by default (bases and tribes).

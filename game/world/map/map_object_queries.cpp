@@ -3,12 +3,18 @@
 
 #include "game/army/butai.h"
 #include "game/core/int_vec.h"
+#include "game/world/clans/hostility_predicates.h"
 #include "game/world/map/map_object.h"
 #include "game/world/map_contract.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/world_accessors.h"
 #include "game/world/world_contract.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -37,6 +43,30 @@ std::int32_t ClusterKey(const CButai* unit) {
                              ? ClusterKeyDistance(unit->GetPosition(), target->GetPosition())
                              : kClusterKeyDistanceMax;
   return unit->GetIndex() + kClusterKeyDistanceStep * d;
+}
+
+// Orientation below this horizontal distance is the identity.
+constexpr float kEffectMinDirection = 0.0000119f;
+constexpr float kEffectTowardFallbackDistance = 300.0f;
+// The voice pairs of the map events.
+constexpr std::int32_t kVoiceOfficerAtObject = 6;
+constexpr std::int32_t kVoiceLeaderAtObject = 20;
+constexpr std::int32_t kSystemVoiceType3 = 12;
+constexpr std::int32_t kSystemVoiceType4 = 10;
+
+// The object's world position when it is valid, displayed and within reach of the camera.
+bool PlayablePosition(const CMapObject* object, float maxDistance, WorldPoint& at) {
+  if (!IsActiveMapObject(object) || !object->IsDisplayed()) return false;
+  if (maxDistance > 0.0f && GetCameraDistance(object) > maxDistance) return false;
+  return object->GetWorldPosition(at);
+}
+
+// The player's clan exists and is not hostile to the object.
+bool IsFriendlyToPlayer(const CMapObject* object) {
+  const CSeiryoku* player = GetPlayerSeiryoku();
+  if (player == nullptr) return false;
+  if (object->IsKyoten()) return !IsKyotenHostileTo(object, player);
+  return !IsSeiryokuHostile(player, GetMapObjectClan(object));
 }
 
 }  // namespace
@@ -119,4 +149,75 @@ std::int32_t CountButaiClusters(const GameList<CMapObject*>& list) {
     counted.push_back(best);
   }
   return static_cast<std::int32_t>(counted.size());
+}
+
+float GetCameraDistance(const CMapObject* object) {
+  constexpr float kFar = std::numeric_limits<float>::max();
+  if (!IsActiveMapObject(object) || !object->IsDisplayed()) return kFar;
+  ISimMapView& view = GetSimMapView();
+  if (object->IsButai()) return view.GetButaiCameraDistance(object);
+  WorldPoint at;
+  return object->GetWorldPosition(at) ? view.GetCameraDistance(at) : kFar;
+}
+
+void PlayEffectAt(const CMapObject* object, std::int32_t effect, float maxDistance) {
+  WorldPoint at;
+  if (PlayablePosition(object, maxDistance, at)) GetSimMapView().PlayEffect(effect, at, nullptr);
+}
+
+void PlayEffectToward(const CMapObject* object, const CMapObject* other, std::int32_t effect,
+                      float maxDistance) {
+  WorldPoint to;
+  if (!IsActiveMapObject(other) || !other->GetWorldPosition(to)) {
+    PlayEffectAt(object, effect, kEffectTowardFallbackDistance);
+    return;
+  }
+  WorldPoint at;
+  if (!PlayablePosition(object, maxDistance, at)) return;
+  const float dx = to.x - at.x;
+  const float dz = to.z - at.z;
+  const float length = std::sqrt(dx * dx + dz * dz);
+  if (length < kEffectMinDirection) {
+    GetSimMapView().PlayEffect(effect, at, nullptr);
+    return;
+  }
+  const float direction[2] = {dx / length, dz / length};
+  GetSimMapView().PlayEffect(effect, at, direction);
+}
+
+void PlaySoundAt(const CMapObject* object, std::int32_t sound, float maxDistance) {
+  WorldPoint at;
+  if (PlayablePosition(object, maxDistance, at))
+    GetSimMapView().PlaySound(sound, at, IsFriendlyToPlayer(object));
+}
+
+void PlayPositionalSound(const CMapObject* object, std::int32_t sound) {
+  WorldPoint at;
+  if (PlayablePosition(object, 0.0f, at)) GetSimMapView().PlayPositionalSound(sound, at);
+}
+
+void PlayMapEventVoice(const MapEventVoice& event) {
+  ISimMapView& view = GetSimMapView();
+  WorldPoint at;
+  switch (event.type) {
+    case 1:
+      if (IsActiveMapObject(event.object) && IsValidRecord(event.officer) &&
+          event.object->GetWorldPosition(at))
+        view.PlayVoicePair(event.officer, kVoiceOfficerAtObject, &at);
+      break;
+    case 2: {
+      const CBushou* leader = event.object != nullptr ? event.object->GetLeader() : nullptr;
+      if (IsValidRecord(leader) && event.object->GetWorldPosition(at))
+        view.PlayVoicePair(leader, kVoiceLeaderAtObject, &at);
+      break;
+    }
+    case 3:
+      view.PlayVoicePair(nullptr, kSystemVoiceType3, nullptr);
+      break;
+    case 4:
+      view.PlayVoicePair(nullptr, kSystemVoiceType4, nullptr);
+      break;
+    default:
+      break;
+  }
 }
