@@ -5,6 +5,7 @@
 #include "game/core/int_vec.h"
 #include "game/world/clans/hostility_predicates.h"
 #include "game/world/map/map_object.h"
+#include "game/world/map/map_object_grid.h"
 #include "game/world/map_contract.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/sim_presentation.h"
@@ -70,6 +71,45 @@ bool IsFriendlyToPlayer(const CMapObject* object) {
 }
 
 }  // namespace
+
+namespace {
+
+// The grid is asked a little beyond the scan radius so that every object whose contact
+// circle can meet the scan circle comes back.
+constexpr std::int32_t kScanMargin = 128;
+
+CSeiryoku* HostilityClanOf(const CMapObject* object) {
+  if (IsKokujinProper(object)) return GetKokujinLeaningClan(object);
+  return object->IsKokujinSide() ? GetKokujinHostilityClan(object) : GetMapObjectClan(object);
+}
+
+}  // namespace
+
+bool IsHostileMapObject(const CMapObject* object, const CMapObject* other) {
+  if (!IsActiveMapObject(object) || !IsActiveMapObject(other)) return false;
+  const CSeiryoku* a = HostilityClanOf(object);
+  const CSeiryoku* b = HostilityClanOf(other);
+  return a != b && IsSeiryokuHostile(a, b);
+}
+
+void CMapObject::ScanContacts() {
+  CMapObjectGrid& grid = GetMapObjectGrid();
+  if (!grid.IsReady()) return;
+  const std::int32_t scanRadius = GetScanRadius();
+  grid.CollectAround(this, scanRadius + kScanMargin, true, true);
+  for (const MapObjectResult* r = grid.ResultHead(); r != nullptr; r = r->next) {
+    CMapObject* q = r->object;
+    if (q == nullptr || !CirclesOverlap(this, scanRadius, q, q->GetContactRadius())) continue;
+    if (IsHostileMapObject(this, q)) {
+      // Only army units are kept as hostile contacts, and a tribe's units never.
+      CButai* unit = AsButai(q);
+      if (unit != nullptr && !q->HasKokujinFlag()) HostileContacts().push_back(unit);
+      continue;
+    }
+    if ((HasKokujinFlag() || q->HasKokujinFlag()) && GetPosition() == q->GetPosition()) continue;
+    Neighbours().push_back(q);
+  }
+}
 
 bool IsInKaisen(const CMapObject* object) {
   IWorldContract* contract = GetWorldContract();

@@ -21,6 +21,10 @@ bool FindEngagementWith(const CMapObject* object, const CMapObject* other);
 // returns their count.
 std::int32_t CollectEngagementPartners(const CMapObject* object, GameList<CMapObject*>& out);
 
+// Both objects are active and the clan one counts for may treat the other's as an enemy
+// (a tribe-side object counts for its tribe's leaning clan).
+bool IsHostileMapObject(const CMapObject* object, const CMapObject* other);
+
 // The number of clusters among the list's idle lead units: army units (not on a tribe's
 // side) with the node-lead flag and no combat target. A unit with no eligible unit of its
 // group within 960 map units is a cluster of its own; otherwise the cluster (the unit and

@@ -2,11 +2,13 @@
 // officer choice counts.
 #include "game/world/map/map_object_queries.h"
 
+#include "fixtures/world/counting_allocator.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/map/map_object_grid.h"
 #include "game/world/map_contract.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/sim_presentation.h"
@@ -306,6 +308,71 @@ TEST_F(MapObjectViewTest, MapEventVoicesPickTheirPairs) {
   EXPECT_EQ(v[2].first, 12);
   EXPECT_FALSE(v[2].hasPoint);
   EXPECT_EQ(v[3].first, 10);
+}
+
+// A tribe's scan over the spatial grid: clan 1 owns the tribe, clan 2 is at war with it,
+// clan 3 is allied.
+class TribeScanTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(GetMapObjectGrid().Init(&allocator_));
+    for (int id = 1; id <= 3; ++id) world_.Seiryoku(id).SetDaimyou(&world_.Bushou(id));
+    world_.Seiryoku(1).SetDoumeiMonths(&world_.Seiryoku(3), 12);
+    world_.Seiryoku(3).SetDoumeiMonths(&world_.Seiryoku(1), 12);
+    tribe_ = world_.PlaceKokujin(4, &world_.Seiryoku(1));
+    CShisetsuObj* site = world_.World().GetShisetsuObj(320);
+    site->Place(site->GetShisetsu(), {640, 640}, 0, CShisetsuObj::kStateStanding, false);
+    tribe_->SetBuilding(site);
+    ASSERT_TRUE(GetMapObjectGrid().Insert(tribe_));
+  }
+  void TearDown() override { GetMapObjectGrid().Release(); }
+
+  // A unit of the clan one map unit east of the tribe (or on its spot), in the grid.
+  CButai* UnitNear(std::int32_t id, std::int32_t clan, bool samePlace = false) {
+    CButai* unit = world_.PlaceButai(id, &world_.Seiryoku(clan));
+    const MapPoint p = tribe_->GetPosition();
+    unit->SetPosition({p.x + (samePlace ? 0 : 1), p.y});
+    EXPECT_TRUE(GetMapObjectGrid().Insert(unit));
+    return unit;
+  }
+
+  fixtures::TestWorld world_;
+  fixtures::CountingAllocator allocator_;
+  CKokujin* tribe_ = nullptr;
+};
+
+TEST_F(TribeScanTest, HostileUnitsAndNeighboursAreSortedOut) {
+  CButai* enemy = UnitNear(1, 2);
+  CButai* ally = UnitNear(2, 3);
+  CButai* enemyTribeUnit = UnitNear(3, 2);
+  enemyTribeUnit->SetFlags(enemyTribeUnit->GetFlags() | CButai::kFlagTribeUnit);
+  world_.SetUnitOwner(enemyTribeUnit, world_.PlaceKokujin(5, &world_.Seiryoku(2)));
+  CButai* ownTribeUnitOnTheSpot = UnitNear(4, 1, true);
+  ownTribeUnitOnTheSpot->SetFlags(ownTribeUnitOnTheSpot->GetFlags() | CButai::kFlagTribeUnit);
+  world_.SetUnitOwner(ownTribeUnitOnTheSpot, tribe_);
+  EXPECT_TRUE(IsHostileMapObject(tribe_, enemyTribeUnit));
+  EXPECT_FALSE(IsHostileMapObject(tribe_, ownTribeUnitOnTheSpot));
+  CButai* far = world_.PlaceButai(5, &world_.Seiryoku(2));
+  far->SetPosition({tribe_->GetPosition().x + 2, tribe_->GetPosition().y});  // at 1 + 1
+  ASSERT_TRUE(GetMapObjectGrid().Insert(far));
+  EXPECT_TRUE(IsHostileMapObject(tribe_, enemy));
+  EXPECT_FALSE(IsHostileMapObject(tribe_, ally));
+
+  tribe_->ScanContacts();
+  EXPECT_EQ(tribe_->HostileContacts(), (GameList<CButai*>{enemy}));
+  EXPECT_EQ(tribe_->Neighbours(), (GameList<CMapObject*>{ally}));
+  // A tribe proper keeps its hostile contacts over the start of the next step.
+  tribe_->ClearContacts();
+  EXPECT_EQ(tribe_->HostileContacts().size(), 1u);
+  EXPECT_TRUE(tribe_->Neighbours().empty());
+}
+
+TEST_F(TribeScanTest, NothingIsFoundWhileTheGridIsDown) {
+  UnitNear(1, 2);
+  GetMapObjectGrid().Release();
+  tribe_->ScanContacts();
+  EXPECT_TRUE(tribe_->HostileContacts().empty());
+  EXPECT_TRUE(tribe_->Neighbours().empty());
 }
 
 }  // namespace
