@@ -161,7 +161,7 @@ float CRecordingMapView::GetCameraDistance(const WorldPoint& point) {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-bool CRecordingMapView::GetCameraTarget(MapPoint& target) {
+bool CRecordingMapView::GetCameraTarget(WorldPoint& target) {
   if (hasCameraTarget) target = cameraTarget;
   return hasCameraTarget;
 }

@@ -217,8 +217,9 @@ class ISimMapView {
   virtual bool IsMapCellVisible(MapPoint cell) = 0;
   // The distance from the main view's camera to a world point.
   virtual float GetCameraDistance(const WorldPoint& point) = 0;
-  // The main view's camera target in map units; false while there is no view.
-  virtual bool GetCameraTarget(MapPoint& target) = 0;
+  // The main view's camera target in the camera's coordinates (x and z are read); false
+  // while there is no view.
+  virtual bool GetCameraTarget(WorldPoint& target) = 0;
   // The building's map model when it is present.
   virtual bool GetBuildingModel(const CShisetsuObj* building, BuildingModelInfo& out) = 0;
   // An army unit's display object: shown and not hidden; the camera distance it keeps; its
@@ -250,7 +251,7 @@ class CRecordingMapView final : public ISimMapView {
   WorldPoint MapPointToWorld(MapPoint point) override;
   bool IsMapCellVisible(MapPoint cell) override;
   float GetCameraDistance(const WorldPoint& point) override;
-  bool GetCameraTarget(MapPoint& target) override;
+  bool GetCameraTarget(WorldPoint& target) override;
   bool GetBuildingModel(const CShisetsuObj* building, BuildingModelInfo& out) override;
   bool IsButaiDisplayed(const CMapObject* unit) override;
   float GetButaiCameraDistance(const CMapObject* unit) override;
@@ -286,7 +287,7 @@ class CRecordingMapView final : public ISimMapView {
   bool allVisible = false;
   std::vector<MapPoint> visibleCells;
   bool hasCameraTarget = false;
-  MapPoint cameraTarget;
+  WorldPoint cameraTarget;
   std::vector<std::pair<const CShisetsuObj*, BuildingModelInfo>> buildingModels;
   std::vector<UnitDisplay> unitDisplays;
   std::vector<Played> effects;
