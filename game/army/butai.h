@@ -42,6 +42,10 @@ class CButai : public CMapObject, public CWorldRecord {
   std::int32_t GetIndex() const override;
   // The unit's current position on the map.
   MapPoint GetPosition() const override { return position_; }
+  // The province of its current node (the map contract's current vertex); null without.
+  CKuni* GetKuni() const override;
+  // The commander's worth (effective intelligence) when he is valid, else 0.
+  std::int32_t GetMaxResidentWorth() const override;
   // Its display object is shown and not hidden.
   bool IsDisplayed() const override;
   // Its display object's position, else its map position in the world.

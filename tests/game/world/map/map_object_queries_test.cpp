@@ -3,11 +3,14 @@
 #include "game/world/map/map_object_queries.h"
 
 #include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
+#include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/map/map_node.h"
 #include "game/world/map/map_object_grid.h"
 #include "game/world/map_contract.h"
 #include "game/world/officers/bushou.h"
@@ -373,6 +376,27 @@ TEST_F(TribeScanTest, NothingIsFoundWhileTheGridIsDown) {
   tribe_->ScanContacts();
   EXPECT_TRUE(tribe_->HostileContacts().empty());
   EXPECT_TRUE(tribe_->Neighbours().empty());
+}
+
+TEST_F(MapObjectQueriesTest, AUnitsProvinceAndWorthComeFromItsNodeAndCommander) {
+  fixtures::MapDouble map(world_);
+  CButai* unit = world_.PlaceButai(6, &world_.Seiryoku(3));
+  const CMapObject& object = *unit;
+  EXPECT_EQ(object.GetKuni(), nullptr);
+  EXPECT_EQ(object.GetMaxResidentWorth(), 0);
+  CMapGraphVertex* vertex = map.AddVertex(33, {0, 0});
+  map.Of(unit).currentVertex = vertex;
+  CKuni* kuni = world_.World().GetKuni(9);
+  world_.World().GetMapNode(33)->SetKuni(kuni);
+  EXPECT_EQ(object.GetKuni(), kuni);
+  unit->Officers() = {nullptr};
+  EXPECT_EQ(object.GetMaxResidentWorth(), 0);  // no valid commander
+  CBushou& commander = world_.Bushou(80);
+  commander.SetFamilyName("Mori");
+  commander.SetChiryaku(71);
+  unit->Officers() = {&commander, &world_.Bushou(81)};
+  EXPECT_EQ(object.GetMaxResidentWorth(), commander.GetChiryaku());
+  EXPECT_GT(object.GetMaxResidentWorth(), 0);
 }
 
 }  // namespace
