@@ -4,6 +4,7 @@
 // voices played at an object through the map view of the presentation seam.
 #pragma once
 
+#include "game/core/map_point.h"
 #include "game/core/node_pool.h"
 
 #include <cstdint>
