@@ -601,8 +601,6 @@ void CWorld::ReattachMapObjects() {
   for (CButai* unit : butaiList_) services.RegisterInGrid(unit);
   for (CKyoten* base : kyotenList_) services.RegisterInGrid(base);
   services.RebuildMapDisplay();
-  // A tribe's marker point and model box are not saved.
-  for (CKokujin* tribe : kokujinList_) tribe->PlaceAtBuilding();
   CMapGraph& graph = CMapGraph::GetInstance();
   graph.LinkKyotens();
   graph.AssignRoads();
@@ -614,6 +612,8 @@ void CWorld::ReattachMapObjects() {
   cache.RebuildNearNodeUnits();
   cache.RebuildKuniUnits();
   for (CKuni* kuni : kuniList_) services.RefreshKuni(kuni);
+  // A tribe's marker point and model box are not saved.
+  for (CKokujin* tribe : kokujinList_) tribe->PlaceAtBuilding();
 }
 
 // ---- loading and saving --------------------------------------------------------------------
