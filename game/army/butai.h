@@ -42,6 +42,14 @@ class CButai : public CMapObject, public CWorldRecord {
   std::int32_t GetIndex() const override;
   // The unit's current position on the map.
   MapPoint GetPosition() const override { return position_; }
+  // The province of its current node (the map contract's current vertex); null without.
+  CKuni* GetKuni() const override;
+  // The commander's worth (effective intelligence) when he is valid, else 0.
+  std::int32_t GetMaxResidentWorth() const override;
+  // Its display object is shown and not hidden.
+  bool IsDisplayed() const override;
+  // Its display object's position, else its map position in the world.
+  bool GetWorldPosition(WorldPoint& out) const override;
   void SetPosition(MapPoint position) { position_ = position; }
   // A marching unit spans a wider square of the spatial grid than a base or a tribe.
   static constexpr std::int32_t kGridHalfSize = 1024;
@@ -71,11 +79,15 @@ class CButai : public CMapObject, public CWorldRecord {
   // The unit's home: the base it belongs to, or for a tribe's unit the tribe.
   const CEntityRef& GetHome() const { return home_; }
   void SetHome(const CEntityRef& home) { home_ = home; }
+  // The unit's group link: units with the same link move together; null for none.
+  CMapObject* GetGroupLink() const { return groupLink_; }
+  void SetGroupLink(CMapObject* link) { groupLink_ = link; }
 
  private:
   GameList<CBushou*> officers_;
   GameList<CBushou*> members_;
   CEntityRef home_;
+  CMapObject* groupLink_ = nullptr;
   MapPoint position_{};
   std::uint32_t flags_ = 0;
   bool active_ = false;

@@ -520,12 +520,17 @@ CSeiryoku* CEntityRef::GetSeiryoku() const {
 
 CKuni* CEntityRef::GetKuni() const {
   if (!IsValid()) return nullptr;
-  IMapContract* map = GetMapContract();
-  if (map == nullptr) return nullptr;
-  if (kind_ == EntityKind::Butai) return map->GetKuni(GetButaiRaw());
-  if (kind_ == EntityKind::MapNetwork) return nullptr;
+  if (kind_ == EntityKind::Butai) {
+    const CButai* unit = GetButaiRaw();
+    return unit != nullptr ? unit->GetKuni() : nullptr;
+  }
+  if (kind_ == EntityKind::MapNetwork) {
+    // A vertex counts by its node; a link has no node of its own.
+    const CMapGraphElement* element = GetNetworkElementRaw();
+    return element != nullptr && element->IsVertex() ? GetObjectNodeKuni(element) : nullptr;
+  }
   const CMapObject* object = GetMapObject();
-  return object != nullptr ? map->GetKuni(object) : nullptr;
+  return object != nullptr ? object->GetKuni() : nullptr;
 }
 
 std::int32_t CEntityRef::GetIndex() const { return IsValid() ? OpsOf(kind_).index(*this) : -1; }

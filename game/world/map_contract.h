@@ -68,19 +68,10 @@ class IMapContract {
   // Soldier count shown to the player.
   virtual std::int32_t GetDisplayedSoldiers(const CMapObject* object) = 0;
 
-  // ---- bases
-  virtual void GetKyotenFootprint(const CMapObject* base, std::int32_t& width,
-                                  std::int32_t& height) = 0;
-  // The map-network element a base stands on followed by the elements linked to it
-  // (CMapGraphElement*), and the map objects registered at one element.
-  virtual void VisitKyotenElements(const CMapObject* base, ContractVisitor visit,
-                                   void* context) = 0;
+  // ---- map network
+  // The map objects registered at one element.
   virtual void VisitElementObjects(const CMapGraphElement* element, ContractVisitor visit,
                                    void* context) = 0;
-  // Sum of the innovation bytes of the base's built districts that have a facility kind.
-  virtual std::int32_t SumKyotenFacilityInnovation(const CMapObject* base) = 0;
-  // The base's per-index value n.
-  virtual std::int32_t GetKyotenSlotValue(const CMapObject* base, std::int32_t n) = 0;
 
   // ---- army units
   virtual CKaidou* GetButaiRoad(const CMapObject* unit) = 0;

@@ -11,12 +11,14 @@
 #include <deque>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CArchive;
 class CBushou;
 class CMapObject;
 class CSeiryoku;
+class CShisetsuObj;
 
 // One argument of a message lookup: it fills the next argument slot of its kind (officer,
 // clan, map object, number, text) of the message data's lookup.
@@ -170,3 +172,119 @@ ISimSceneRequests& GetSimSceneRequests();
 ISimSceneRequests* SetSimSceneRequests(ISimSceneRequests* requests);
 // The process-wide headless recorder of scene requests.
 CRecordingSceneRequests& GetHeadlessSceneRequests();
+
+// ---- The strategy map's view -------------------------------------------------------------
+// What the map objects ask of the 3D map: world positions, the stage's visibility, the main
+// view's camera, the models of placed buildings and army units, and the map's effect,
+// sound and voice players. The map view installs its implementation at start-up; without
+// it the recorder below answers, showing nothing unless a test says so.
+
+// A point of the 3D world: x, y (height), z and w = 1.
+struct WorldPoint {
+  float x = -1.0f;
+  float y = -1.0f;
+  float z = -1.0f;
+  float w = 1.0f;
+
+  bool operator==(const WorldPoint&) const = default;
+};
+
+// A placed building's map model: its box (four floats) and its position in the world.
+struct BuildingModelInfo {
+  float box[4] = {-1.0f, -1.0f, -1.0f, 1.0f};
+  WorldPoint position;
+};
+
+class ISimMapView {
+ public:
+  // The world position of a map point (map units) with the exact terrain height.
+  virtual WorldPoint MapPointToWorld(MapPoint point) = 0;
+  // The map cell (in cells) is marked visible in the stage's visibility bitmap.
+  virtual bool IsMapCellVisible(MapPoint cell) = 0;
+  // The distance from the main view's camera to a world point.
+  virtual float GetCameraDistance(const WorldPoint& point) = 0;
+  // The main view's camera target in the camera's coordinates (x and z are read); false
+  // while there is no view.
+  virtual bool GetCameraTarget(WorldPoint& target) = 0;
+  // The building's map model when it is present.
+  virtual bool GetBuildingModel(const CShisetsuObj* building, BuildingModelInfo& out) = 0;
+  // An army unit's display object: shown and not hidden; the camera distance it keeps; its
+  // position (false without a display object).
+  virtual bool IsButaiDisplayed(const CMapObject* unit) = 0;
+  virtual float GetButaiCameraDistance(const CMapObject* unit) = 0;
+  virtual bool GetButaiDisplayPosition(const CMapObject* unit, WorldPoint& out) = 0;
+  // A map effect at a world point, turned toward a horizontal unit direction (x, z) when
+  // one is given, else in the identity orientation.
+  virtual void PlayEffect(std::int32_t effect, const WorldPoint& at, const float* direction) = 0;
+  // A sound of the map's sound player at a world point; friendly when the player's clan
+  // is not hostile to its source.
+  virtual void PlaySound(std::int32_t sound, const WorldPoint& at, bool friendly) = 0;
+  virtual void PlayPositionalSound(std::int32_t sound, const WorldPoint& at) = 0;
+  // The voice-pair player: one of the voices first and first + 1, picked at random, through
+  // the voice player: an officer's voice heard from a world point, or with a null officer
+  // (and no point) a system voice.
+  virtual void PlayVoicePair(const CBushou* officer, std::int32_t first, const WorldPoint* at) = 0;
+
+ protected:
+  ~ISimMapView() = default;
+};
+
+// The headless map view: world points are (x, 0, y, 1) of the map point, the camera stands
+// at `camera` and sees the cells in `visibleCells` (every cell with `allVisible`), building
+// models and unit displays are those listed, and every effect, sound and voice is recorded.
+class CRecordingMapView final : public ISimMapView {
+ public:
+  WorldPoint MapPointToWorld(MapPoint point) override;
+  bool IsMapCellVisible(MapPoint cell) override;
+  float GetCameraDistance(const WorldPoint& point) override;
+  bool GetCameraTarget(WorldPoint& target) override;
+  bool GetBuildingModel(const CShisetsuObj* building, BuildingModelInfo& out) override;
+  bool IsButaiDisplayed(const CMapObject* unit) override;
+  float GetButaiCameraDistance(const CMapObject* unit) override;
+  bool GetButaiDisplayPosition(const CMapObject* unit, WorldPoint& out) override;
+  void PlayEffect(std::int32_t effect, const WorldPoint& at, const float* direction) override;
+  void PlaySound(std::int32_t sound, const WorldPoint& at, bool friendly) override;
+  void PlayPositionalSound(std::int32_t sound, const WorldPoint& at) override;
+  void PlayVoicePair(const CBushou* officer, std::int32_t first, const WorldPoint* at) override;
+  // Back to the state at start: nothing visible, no camera target, nothing recorded.
+  void Clear();
+
+  struct UnitDisplay {
+    const CMapObject* unit;
+    bool shown;
+    float cameraDistance;
+    WorldPoint position;
+  };
+  struct Played {
+    std::int32_t id;
+    WorldPoint at;
+    bool hasDirection;
+    float direction[2];
+    bool friendly;
+  };
+  struct Voice {
+    const CBushou* officer;
+    std::int32_t first;
+    bool hasPoint;
+    WorldPoint at;
+  };
+
+  WorldPoint camera{0.0f, 0.0f, 0.0f, 1.0f};
+  bool allVisible = false;
+  std::vector<MapPoint> visibleCells;
+  bool hasCameraTarget = false;
+  WorldPoint cameraTarget;
+  std::vector<std::pair<const CShisetsuObj*, BuildingModelInfo>> buildingModels;
+  std::vector<UnitDisplay> unitDisplays;
+  std::vector<Played> effects;
+  std::vector<Played> sounds;
+  std::vector<Played> positionalSounds;
+  std::vector<Voice> voices;
+};
+
+// The installed map view; the process-wide recorder while none is installed.
+ISimMapView& GetSimMapView();
+// Installs a map view (null restores the recorder); returns the previous one.
+ISimMapView* SetSimMapView(ISimMapView* view);
+// The process-wide headless map view.
+CRecordingMapView& GetHeadlessMapView();

@@ -614,6 +614,8 @@ void CWorld::ReattachMapObjects() {
   cache.RebuildNearNodeUnits();
   cache.RebuildKuniUnits();
   for (CKuni* kuni : kuniList_) services.RefreshKuni(kuni);
+  // A tribe's marker point and model box are not saved.
+  for (CKokujin* tribe : kokujinList_) tribe->PlaceAtBuilding();
 }
 
 // ---- loading and saving --------------------------------------------------------------------

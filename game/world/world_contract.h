@@ -40,6 +40,13 @@ class IWorldContract {
   virtual CMapObject* GetButaiHoldingKyoten(const CMapObject* unit) = 0;
   // The engagement in which both map objects take part, or null.
   virtual CKaisen* FindCommonKaisen(const CMapObject* a, const CMapObject* b) = 0;
+  // The map object is listed among the participants of a current engagement.
+  virtual bool IsInKaisen(const CMapObject* object) = 0;
+  // Appends the map objects that share an engagement with the object (the object itself
+  // not included), in the registry's order.
+  virtual void CollectKaisenPartners(const CMapObject* object, GameList<CMapObject*>& out) = 0;
+  // The AI's cached front-line test of a base (recomputed when its dirty bit is set).
+  virtual bool IsFrontLineCached(const CKyoten* base) = 0;
   // The map's list of map objects (bases, tribes and army units), in list order.
   virtual std::int32_t GetMapObjectCount() = 0;
   virtual CMapObject* GetMapObjectAt(std::int32_t index) = 0;

@@ -14,6 +14,7 @@
 #include "game/world/world.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -427,6 +428,20 @@ void InstallKukakuEntityAccess() {
     return part != nullptr && part->HasFacility();
   };
   SetEntityDistrictAccess(access);
+  // A facility part or a district that a reference names outside every base: a load makes
+  // a fresh object from the heap and reads its body; the reference's holder owns it.
+  SharedEntityCodec part;
+  part.create = []() -> void* { return new (std::nothrow) CKukakuShisetsu(); };
+  part.serialize = [](void* object, CArchive& archive) {
+    return static_cast<CKukakuShisetsu*>(object)->Serialize(archive);
+  };
+  SetSharedEntityCodec(EntityKind::KukakuPart, part);
+  SharedEntityCodec detached;
+  detached.create = []() -> void* { return new (std::nothrow) CKukaku(); };
+  detached.serialize = [](void* object, CArchive& archive) {
+    return static_cast<CKukaku*>(object)->Serialize(archive);
+  };
+  SetSharedEntityCodec(EntityKind::DetachedKukaku, detached);
 }
 
 std::int32_t HasFlaggedFacility(const CKukaku* district) {

@@ -2,21 +2,30 @@
 #include "game/world/bases/kyoten.h"
 
 #include "game/army/butai.h"
+#include "game/core/param_table.h"
 #include "game/save/archive.h"
+#include "game/world/bases/chihou.h"
 #include "game/world/bases/kaishuu_design.h"
+#include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten_formulas.h"
+#include "game/world/bases/shisetsu.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/map/map_node.h"
+#include "game/world/map/relation_cache.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/record_table.h"
 #include "game/world/record_transfer.h"
 #include "game/world/shared_record_transfer.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/world_accessors.h"
 #include "lib/owinsys/system/random.h"
 #include "lib/owinsys/text/text_buffer_ring.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -82,6 +91,67 @@ const char* CKyoten::GetSeiryokuName() const {
   return GetGundan() != nullptr && clan != nullptr ? clan->GetName() : "";
 }
 
+const char* CKyoten::GetNameForDisplay() const {
+  if (nameRecord_ == nullptr) return "";
+  return ScratchPrintf("%s", GetSimPresentation().ToPlainVowelText(nameRecord_->name));
+}
+
+CKuni* CKyoten::GetKuni() const {
+  const CMapNode* node = LookupRecord<CMapNode>(nodeIndex_);
+  return node != nullptr ? node->GetKuni() : nullptr;
+}
+
+CChihou* CKyoten::GetChihou() const {
+  const CKuni* kuni = GetKuni();
+  return kuni != nullptr ? kuni->GetChihou() : nullptr;
+}
+
+const char* CKyoten::GetKuniName() const {
+  const CKuni* kuni = GetKuni();
+  return kuni != nullptr ? kuni->GetName() : "";
+}
+
+const char* CKyoten::GetChihouName() const {
+  const CChihou* region = GetChihou();
+  return region != nullptr ? region->GetName() : "";
+}
+
+void CKyoten::GetFootprint(std::int32_t& width, std::int32_t& height) const {
+  const CShisetsu* kind = mainBuilding_ != nullptr ? mainBuilding_->GetShisetsu() : nullptr;
+  if (const std::optional<ShisetsuMapInfo> info = GetShisetsuKindMapInfo(kind);
+      info && info->width > 0 && info->height > 0) {
+    width = info->width;
+    height = info->height;
+    return;
+  }
+  width = footprint_.x;
+  height = footprint_.y;
+}
+
+CMapCell* CKyoten::GetMapCell() const {
+  if (mainBuilding_ == nullptr) return nullptr;
+  const MapPoint cell = mainBuilding_->GetCell();
+  if (cell.x < 0 || cell.y < 0 || cell.x >= CShisetsuObj::kCellColumns ||
+      cell.y >= CShisetsuObj::kCellRows)
+    return nullptr;
+  return ::GetMapCell(cell.y * CShisetsuObj::kCellColumns + cell.x);
+}
+
+bool CKyoten::HasRoomForUnits() const {
+  return RelationCache::GetInstance().KyotenHasRoom(const_cast<CKyoten*>(this));
+}
+
+std::int32_t CKyoten::SumFacilityInnovation() const {
+  std::int32_t sum = 0;
+  const std::int32_t count = std::min<std::int32_t>(districtCount_, kDistrictCount);
+  for (std::int32_t d = 0; d < count; ++d) {
+    const CKukaku& district = districts_[d];
+    if (!TestKukaku(&district) || !district.IsBuilt() || !district.facility.HasFacility()) continue;
+    sum += CShisetsu::GetInnovation(district.facility.GetKindRecord());
+  }
+  return sum;
+}
+
 bool CompareKyotenForList(const CKyoten* a, const CKyoten* b) {
   const std::int32_t ka = RandomKeyed(65535, 1, a->GetIndex(), 0, 0, 0);
   const std::int32_t kb = RandomKeyed(65535, 1, b->GetIndex(), 0, 0, 0);
@@ -139,6 +209,11 @@ void CKyoten::Reset() {
   for (std::int32_t d = 0; d < kDistrictCount; ++d) districts_[d].Reset(this, d);
   position_ = MapPoint{};
   footprint_ = MapPoint{3, 3};
+  ClearPendingDamage();
+  display_.reset();
+  displayCell_ = MapPoint{};
+  const float noWorldPosition[4] = {-1.0f, -1.0f, -1.0f, 1.0f};
+  std::copy(std::begin(noWorldPosition), std::end(noWorldPosition), worldPosition_);
 }
 
 void CKyoten::Relink() {
@@ -147,7 +222,35 @@ void CKyoten::Relink() {
 }
 
 void CKyoten::RefreshPosition() {
-  if (mainBuilding_ != nullptr) position_ = mainBuilding_->GetMapPoint();
+  if (mainBuilding_ == nullptr) return;
+  position_ = mainBuilding_->GetMapPoint();
+  const WorldPoint world = GetSimMapView().MapPointToWorld(position_);
+  worldPosition_[0] = world.x;
+  worldPosition_[1] = world.y;
+  worldPosition_[2] = world.z;
+  worldPosition_[3] = world.w;
+}
+
+bool CKyoten::GetWorldPosition(WorldPoint& out) const {
+  if (mainBuilding_ == nullptr) return false;
+  out = {worldPosition_[0], worldPosition_[1], worldPosition_[2], worldPosition_[3]};
+  return true;
+}
+
+void CKyoten::SetDisplay(std::unique_ptr<IKyotenDisplay> display) {
+  if (display == display_) {
+    // The marker the base already owns: keep that one ownership.
+    static_cast<void>(display.release());
+    return;
+  }
+  display_ = std::move(display);
+  const std::int32_t square = GetParam(ParamId::szSQUARE);
+  displayCell_ = square > 0 ? MapPoint{position_.x / square, position_.y / square} : MapPoint{};
+  if (display_ != nullptr) display_->Bind(this, displayCell_);
+}
+
+bool CKyoten::IsDisplayed() const {
+  return display_ != nullptr && GetSimMapView().IsMapCellVisible(displayCell_);
 }
 
 void CKyoten::SetGundan(CGundan* corps) {
@@ -346,6 +449,13 @@ std::int32_t CKyoten::AddSoldiers(std::int32_t n) {
   const std::int64_t hi = std::max(CalcMaxSoldiers(this), 0);
   StoreSoldiers(static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, hi)));
   return GetSoldiers();
+}
+
+std::int32_t CKyoten::GetMaxResidentWorth() const {
+  std::int32_t best = 0;
+  for (const CBushou* officer : residents_[0])
+    if (IsValidRecord(officer)) best = std::max(best, officer->GetChiryaku());
+  return best;
 }
 
 std::int32_t CKyoten::GetMaxResidentTousotsu() const {

@@ -18,14 +18,25 @@
 #include "game/world/world_record.h"
 
 #include <cstdint>
+#include <memory>
 
 class CBushou;
 class CButai;
 class CChihou;
 class CKaishuuDesign;
 class CKokujin;
+class CKuni;
+class CMapCell;
 class CMeirei;
 class CShisetsuObj;
+
+// A base's marker on the 3D map, made by the map display and owned by its base.
+class IKyotenDisplay {
+ public:
+  virtual ~IKyotenDisplay() = default;
+  // Binds the marker to its base and to the map cell (in cells) the base stands on.
+  virtual void Bind(CKyoten* base, MapPoint cell) = 0;
+};
 
 class CKyotenName : public CBasicRecord {
  public:
@@ -87,10 +98,17 @@ class CKyoten : public CMapObject, public CWorldRecord {
   CKyoten* GetHomeKyoten() const override { return const_cast<CKyoten*>(this); }
   void AddMember(CBushou* officer) override { residents_[1].push_back(officer); }
   void RemoveMember(CBushou* officer) override { residents_[1].remove(officer); }
+  std::int32_t GetMaxResidentWorth() const override;
   std::int32_t GetMaxResidentTousotsu() const override;
   std::int32_t GetMaxResidentBuyuu() const override;
   std::int32_t GetIndex() const override;
+  // The province of the base's map node; null when the node does not exist.
+  CKuni* GetKuni() const override;
   MapPoint GetPosition() const override { return position_; }
+  // The marker exists and the map cell it is bound to is visible on the stage.
+  bool IsDisplayed() const override;
+  // The world position of the main building's map point; false without main building.
+  bool GetWorldPosition(WorldPoint& out) const override;
   // Soldiers within 0..CalcMaxSoldiers (the sum computed in 64 bits).
   std::int32_t SetSoldiers(std::int32_t n) override;
   std::int32_t AddSoldiers(std::int32_t n) override;
@@ -111,6 +129,14 @@ class CKyoten : public CMapObject, public CWorldRecord {
   // The owning corps' and clan's names; "" without them.
   const char* GetGundanName() const;
   const char* GetSeiryokuName() const;
+  // The name part through the display text conversion, in a scratch text buffer; "" without
+  // a name record.
+  const char* GetNameForDisplay() const;
+  // The names of the base's province and of its region; "" when either is missing.
+  const char* GetKuniName() const;
+  const char* GetChihouName() const;
+  // The region of the base's province; null when missing.
+  CChihou* GetChihou() const;
 
   void Reset();
 
@@ -137,6 +163,20 @@ class CKyoten : public CMapObject, public CWorldRecord {
   void SetGundan(CGundan* corps);
   void SetGundanOnly(CGundan* corps) { CMapObject::SetGundan(corps); }
   void RefreshPosition();
+  // The marker on the 3D map (null for none). A different one replaces and destroys the
+  // current one and is bound to the base and the map cell of its position.
+  IKyotenDisplay* GetDisplay() const { return display_.get(); }
+  void SetDisplay(std::unique_ptr<IKyotenDisplay> display);
+  // The map cell the marker is bound to.
+  MapPoint GetDisplayCell() const { return displayCell_; }
+  // The main building's facility-kind footprint when its kind has one, else the default
+  // {3, 3}.
+  void GetFootprint(std::int32_t& width, std::int32_t& height) const;
+  // The map-cell record under the main building; null without one or outside the map.
+  CMapCell* GetMapCell() const;
+  // Fewer than three army units that are neither tribe units nor hostile to the base stand
+  // at the base's node (the relation cache's near-node lists).
+  bool HasRoomForUnits() const;
   const CGameDate& GetDate() const { return date_; }
   void SetDate(const CGameDate& date) { date_ = date; }
 
@@ -285,6 +325,23 @@ class CKyoten : public CMapObject, public CWorldRecord {
 
   std::int32_t GetTotalSoldiers() const;
   std::int32_t GetButaiSoldiers() const;
+  // Sum of the innovation bytes of the facility kinds of the districts (up to the district
+  // count) that pass their own test, are built and hold a facility.
+  std::int32_t SumFacilityInnovation() const;
+  // The reserved per-base value the information lists show as a column, and the per-index
+  // value the clan sums: the base record keeps neither, so both are always 0.
+  std::int32_t GetReservedValue() const { return 0; }
+  std::int32_t GetSlotValue(std::int32_t) const { return 0; }
+
+  // ---- damage collected during the current step (not saved)
+  std::int32_t GetPendingDamage() const { return pendingDamage_; }
+  void AddPendingDamage(std::int32_t n) { pendingDamage_ += n; }
+  std::int32_t GetPendingBuildingLoss() const { return pendingBuildingLoss_; }
+  void AddPendingBuildingLoss(std::int32_t n) { pendingBuildingLoss_ += n; }
+  void ClearPendingDamage() {
+    pendingDamage_ = 0;
+    pendingBuildingLoss_ = 0;
+  }
 
   // ---- formulas (kyoten_formulas.cpp); each gives 0 for a null or inactive base
   // min(militia + kokudaka soldiers, 99,999).
@@ -335,7 +392,12 @@ class CKyoten : public CMapObject, public CWorldRecord {
   std::uint8_t districtCount_ = 0;
   std::int32_t lastGrownDistrict_ = -1;
   MapPoint footprint_{3, 3};
+  std::int32_t pendingDamage_ = 0;
+  std::int32_t pendingBuildingLoss_ = 0;
   MapPoint position_{};
+  std::unique_ptr<IKyotenDisplay> display_;
+  MapPoint displayCell_{};
+  float worldPosition_[4] = {-1.0f, -1.0f, -1.0f, 1.0f};
 };
 
 // A random but repeatable order of bases: a's keyed random value below b's, ties by id.

@@ -5,6 +5,7 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_sources.h"
 #include "game/world/bases/town_display.h"
+#include "game/world/sim_presentation.h"
 #include "game/world/world.h"
 #include "lib/owinsys/system/random.h"
 
@@ -486,6 +487,40 @@ void ClearPreviewHighlights() {
     for (std::int32_t d = 0; d < base->GetDistrictCount(); ++d)
       base->District(d).previewHighlight = 0;
   }
+}
+
+NearestCell FindNearestCell(bool byCategory, std::int32_t c, const CKyoten* exceptBase) {
+  // Cells count only closer than this squared distance (map units) to the target.
+  constexpr std::int64_t kNearestCellReachSquared = 300;
+  constexpr std::int32_t kGridUnit = 64;
+  constexpr std::int32_t kCameraScale = 5;
+  const CWorld* world = GetWorld();
+  ITownDisplay* display = GetTownDisplay();
+  WorldPoint camera;
+  if (world == nullptr || display == nullptr || !GetSimMapView().GetCameraTarget(camera)) return {};
+  const std::int64_t tx = static_cast<std::int64_t>(camera.x * kGridUnit / kCameraScale);
+  const std::int64_t ty = static_cast<std::int64_t>(camera.z * kGridUnit / kCameraScale);
+  NearestCell best;
+  std::int64_t bestDistance = kNearestCellReachSquared;
+  for (CKyoten* base : world->GetKyotenList()) {
+    if (base == nullptr || base == exceptBase) continue;
+    std::int32_t rect[4] = {};
+    display->GetTownRect(*base, rect);
+    if (tx < rect[0] || tx > rect[2] || ty < rect[1] || ty > rect[3]) continue;
+    const std::int32_t inUse = base->GetCellsInUse();
+    for (std::int32_t i = 0; i < inUse; ++i) {
+      CKyotenCell& cell = base->Cell(i);
+      if (byCategory && cell.category != c) continue;
+      const std::int64_t dx = cell.x - tx;
+      const std::int64_t dy = cell.y - ty;
+      const std::int64_t d = dx * dx + dy * dy;
+      if (d < bestDistance) {
+        bestDistance = d;
+        best = {base, &cell};
+      }
+    }
+  }
+  return best;
 }
 
 // ---- display operations ---------------------------------------------------------------------

@@ -80,6 +80,16 @@ void AddDevelopment(std::int32_t dKokudaka, std::int32_t dShougyou, std::int32_t
 void ClampCellsToCapacity(CKyoten* base);
 // The preview highlight of every district of every base (up to its district count) to 0.
 void ClearPreviewHighlights();
+// A town cell found near the camera target.
+struct NearestCell {
+  CKyoten* base = nullptr;
+  CKyotenCell* cell = nullptr;
+};
+// For the main view's camera target (camera coordinates x, z: map point x g / 5, z g / 5
+// with g = 64): among the bases of the base list whose town rectangle holds the point, the
+// cell in use (only of category c with byCategory; never of exceptBase) at the smallest
+// squared distance below 300; none without a camera target, a town display or such a cell.
+NearestCell FindNearestCell(bool byCategory, std::int32_t c, const CKyoten* exceptBase);
 
 // ---- display operations
 void RedrawDistrict(CKyoten* base, std::int32_t d);

@@ -5,6 +5,7 @@
 
 #include "game/world/world_record.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CSeisaku;
@@ -21,6 +22,8 @@ class CShisetsu : public CBasicRecord {
   static constexpr std::int32_t kLastFacilityKind = 50;
   static constexpr std::int32_t kFirstResourceKind = 66;
   static constexpr std::int32_t kLastResourceKind = 74;
+  // The byte parameter that holds the innovation byte, just before the development bonus.
+  static constexpr std::size_t kByteInnovation = 10;
 
   CShisetsu() { Reset(); }
 
@@ -45,6 +48,11 @@ class CShisetsu : public CBasicRecord {
   static CShisetsu* FindLowestGradeFacility();
   // The largest Grade among the valid ordinary facilities; 0 when none is larger.
   static std::int32_t GetHighestGrade();
+
+  // The kind's innovation byte (signed), which the clans' innovation sums; 0 for null.
+  static std::int32_t GetInnovation(const CShisetsu* kind) {
+    return kind != nullptr ? static_cast<std::int8_t>(kind->ByteParams[kByteInnovation]) : 0;
+  }
 
   // Kind groups (null is in none).
   static bool IsMainKind(const CShisetsu* kind);

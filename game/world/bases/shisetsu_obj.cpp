@@ -30,11 +30,16 @@ bool BothHostile(const CSeiryoku* p, const CSeiryoku* q) {
 
 // The map part of a facility kind; the defaults without a kind or a map contract.
 ShisetsuMapInfo KindMapInfo(const CShisetsu* kind) {
-  IMapContract* map = GetMapContract();
-  return kind != nullptr && map != nullptr ? map->GetShisetsuMapInfo(kind) : ShisetsuMapInfo{};
+  return GetShisetsuKindMapInfo(kind).value_or(ShisetsuMapInfo{});
 }
 
 }  // namespace
+
+std::optional<ShisetsuMapInfo> GetShisetsuKindMapInfo(const CShisetsu* kind) {
+  IMapContract* map = GetMapContract();
+  if (kind == nullptr || map == nullptr) return std::nullopt;
+  return map->GetShisetsuMapInfo(kind);
+}
 
 void CShisetsuObj::Reset() {
   shisetsu_ = nullptr;
@@ -230,9 +235,8 @@ MapPoint CShisetsuObj::GetMapPoint() const {
 
 void CShisetsuObj::GetFootprint(std::int32_t& width, std::int32_t& height) const {
   if (IsHonjouKind()) {
-    IMapContract* map = GetMapContract();
-    if (CMapObject* base = OwnerBaseObject(); base != nullptr && map != nullptr) {
-      map->GetKyotenFootprint(base, width, height);
+    if (const CKyoten* base = GetKyoten(); base != nullptr) {
+      base->GetFootprint(width, height);
     } else {
       width = kDefaultMainCastleSize;
       height = kDefaultMainCastleSize;

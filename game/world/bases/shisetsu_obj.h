@@ -3,9 +3,11 @@
 // tribe, and worn down or built up through its durability. The world keeps 800 of them.
 #pragma once
 
+#include "game/world/map_contract.h"
 #include "game/world/world_record.h"
 
 #include <cstdint>
+#include <optional>
 
 class CArchive;
 class CChihou;
@@ -16,6 +18,10 @@ class CKyoten;
 class CMapObject;
 class CSeiryoku;
 class CShisetsu;
+
+// The map part of a facility kind (footprint, flags, map value); none without a kind or
+// while no map contract is installed.
+std::optional<ShisetsuMapInfo> GetShisetsuKindMapInfo(const CShisetsu* kind);
 
 // Owner kinds of a building.
 enum class ShisetsuOwnerKind : std::int32_t { None = 0, Kyoten = 1, Seiryoku = 2, Kokujin = 3 };

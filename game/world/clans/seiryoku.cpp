@@ -288,9 +288,7 @@ std::int32_t CSeiryoku::CountSoldiers() const {
 }
 
 std::int32_t CSeiryoku::SumKyotenSlotValue(std::int32_t n) const {
-  return SumMapValue(
-      [&](auto value) { return SumOverKyoten(this, value); },
-      [n](IMapContract& map, const CKyoten& base) { return map.GetKyotenSlotValue(&base, n); });
+  return SumOverKyoten(this, [n](const CKyoten& base) { return base.GetSlotValue(n); });
 }
 
 std::int32_t CSeiryoku::SumKyotenValue(std::int32_t a, std::int32_t b) const {

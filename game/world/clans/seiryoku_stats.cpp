@@ -2,10 +2,13 @@
 #include "game/world/clans/seiryoku_stats.h"
 
 #include "game/core/param_table.h"
+#include "game/world/bases/kyoten.h"
 #include "game/world/clans/hostility_predicates.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seiryoku_hostility.h"
 #include "game/world/entity_ref.h"
+#include "game/world/map/map_graph.h"
+#include "game/world/map/map_node.h"
 #include "game/world/map_contract.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/world_accessors.h"
@@ -83,7 +86,7 @@ std::int32_t CalcInnovation(const CSeiryoku* seiryoku) {
   std::int64_t giriSum = 0;
   std::int32_t retainers = 0;
   std::int32_t facilities = 0;
-  ForEachSeiryokuKyoten(seiryoku, [&](const CKyoten* kyoten, CMapObject* base) {
+  ForEachSeiryokuKyoten(seiryoku, [&](const CKyoten* kyoten, CMapObject*) {
     const KyotenResidentCursor end = KyotenResidentsEnd(kyoten, 0);
     for (KyotenResidentCursor it = KyotenResidentsBegin(kyoten, 0); it != end; ++it) {
       const CBushou* b = *it;
@@ -91,7 +94,7 @@ std::int32_t CalcInnovation(const CSeiryoku* seiryoku) {
       giriSum += b->giri;
       ++retainers;
     }
-    facilities += map->SumKyotenFacilityInnovation(base);
+    facilities += kyoten->SumFacilityInnovation();
   });
   std::int32_t treasures = 0;
   for (const CKahou* k : seiryoku->GetKahouList()) treasures += map->GetKahouInnovation(k);
@@ -127,7 +130,14 @@ void ForEachNearbyObject(IMapContract* map, Bases&& forEachBase, F&& f) {
       map->VisitElementObjects(e, MakeVisitor<CMapObject, decltype(object)>(), &object);
       return !stopped;
     };
-    map->VisitKyotenElements(base, MakeVisitor<CMapGraphElement, decltype(element)>(), &element);
+    // The graph vertex of the base, then the elements linked to it.
+    CMapGraphVertex* vertex = GetKyotenNetworkVertex(AsKyoten(base));
+    if (vertex == nullptr || !element(vertex)) return !stopped;
+    const std::int32_t slots =
+        std::min<std::int32_t>(vertex->neighbourCount, vertex->GetNeighbourSlots());
+    for (std::int32_t i = 0; i < slots; ++i) {
+      if (!element(vertex->GetNeighbour(i))) break;
+    }
     return !stopped;
   });
 }

@@ -12,6 +12,7 @@
 #include "game/world/record_transfer.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "game/world/world_contract.h"
 #include "lib/owinsys/text/text_buffer_ring.h"
 
 #include <algorithm>
@@ -402,6 +403,22 @@ std::int32_t CGundan::SumBaseSoldiers() const {
 std::int32_t CGundan::SumMaxSoldiers() const {
   std::int32_t sum = 0;
   for (const CKyoten* base : memberBases_) sum += CKyoten::CalcMaxSoldiers(base);
+  return sum;
+}
+
+std::int32_t CGundan::CountFrontLineBases() const {
+  IWorldContract* contract = GetWorldContract();
+  if (contract == nullptr) return 0;
+  std::int32_t n = 0;
+  for (const CKyoten* base : memberBases_)
+    if (base != nullptr && contract->IsFrontLineCached(base)) ++n;
+  return n;
+}
+
+std::int32_t CGundan::SumReservedBaseValue() const {
+  std::int32_t sum = 0;
+  for (const CKyoten* base : memberBases_)
+    if (base != nullptr) sum += base->GetReservedValue();
   return sum;
 }
 

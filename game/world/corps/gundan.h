@@ -220,6 +220,11 @@ class CGundan : public CBasicRecord {
   std::int32_t SumBaseSoldiers() const;
   std::int32_t SumMaxSoldiers() const;
   std::int32_t CountResidents(std::int32_t category) const;
+  // Member bases on the front line (the AI's cached test); 0 while no world contract is
+  // installed.
+  std::int32_t CountFrontLineBases() const;
+  // Sum of the bases' reserved value: always 0, shown as a column of the information lists.
+  std::int32_t SumReservedBaseValue() const;
 
  private:
   std::int32_t AddStock(std::int32_t i, std::int32_t d);

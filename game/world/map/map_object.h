@@ -22,6 +22,7 @@ class CKokujin;
 class CKuni;
 class CKyoten;
 class CSeiryoku;
+struct WorldPoint;
 
 // A square {left, top, right, bottom} in map units.
 struct MapBounds {
@@ -66,8 +67,12 @@ class CMapObject {
   // members); tribes take none.
   virtual void AddMember(CBushou*) {}
   virtual void RemoveMember(CBushou*) {}
-  // The greatest leadership and valour among the object's officers (a base's serving
-  // officers, a tribe's head); 0 by default. The fourth ability slot is always 0.
+  // The province of the node the object stands on; null by default.
+  virtual CKuni* GetKuni() const { return nullptr; }
+  // The greatest worth (effective intelligence), leadership and valour among the object's
+  // officers (a base's serving officers, a tribe's head); 0 by default. The fourth ability
+  // slot is always 0.
+  virtual std::int32_t GetMaxResidentWorth() const { return 0; }
   virtual std::int32_t GetMaxResidentTousotsu() const { return 0; }
   virtual std::int32_t GetMaxResidentBuyuu() const { return 0; }
   std::int32_t GetMaxResidentSeiji() const { return 0; }
@@ -75,6 +80,13 @@ class CMapObject {
   virtual std::int32_t GetIndex() const = 0;
   // Position in map units.
   virtual MapPoint GetPosition() const { return {}; }
+  // The object has a visible model on the 3D map; false by default.
+  virtual bool IsDisplayed() const { return false; }
+  // The object's position in the 3D world; false (out untouched) when it has none.
+  virtual bool GetWorldPosition(WorldPoint& out) const {
+    static_cast<void>(out);
+    return false;
+  }
 
   // ---- spatial grid of map objects
   // Half size of the object's square in the grid: 1 by default (bases and tribes).
@@ -100,6 +112,11 @@ class CMapObject {
   // Start of a step: empties the neighbours; objects other than bases and tribes proper
   // also forget their hostile contacts.
   virtual void ClearContacts();
+  // Rebuilds the contact lists from the spatial grid: every object whose contact circle
+  // overlaps the scan circle is a hostile contact (army units that are not a tribe's) or a
+  // neighbour (a tribe's unit only when not on exactly the same spot). Tribes use this
+  // default; bases and army units have their own.
+  virtual void ScanContacts();
   // Forgets an object that left the map: every entry of it, and every null or inactive
   // entry, leaves both contact lists.
   virtual void DropContact(const CMapObject* object);
@@ -122,6 +139,12 @@ class CMapObject {
   const GameList<CButai*>& HostileContacts() const { return hostileContacts_; }
   GameList<CMapObject*>& Neighbours() { return neighbours_; }
   const GameList<CMapObject*>& Neighbours() const { return neighbours_; }
+
+  // The object it engages (its combat target, else its siege target), the object it
+  // fights and the base it besieges; only army units have them, null by default.
+  virtual CMapObject* GetEngageTarget() const { return nullptr; }
+  virtual CMapObject* GetCombatTarget() const { return nullptr; }
+  virtual CKyoten* GetSiegeTarget() const { return nullptr; }
 
   CGundan* GetGundan() const { return gundan_; }
   void SetGundan(CGundan* gundan) { gundan_ = gundan; }

@@ -7,10 +7,12 @@
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/map/map_graph.h"
+#include "game/world/map/map_node.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/record_table.h"
 #include "game/world/record_transfer.h"
 #include "game/world/shared_record_transfer.h"
+#include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "lib/owinsys/text/text_buffer_ring.h"
@@ -61,6 +63,35 @@ std::int32_t CKokujin::GetIndex() const { return RecordIdOf(this); }
 const char* CKokujin::GetName() const { return ScratchPrintf("%s Tribe", name); }
 const char* CKokujin::GetNameTwoLines() const { return ScratchPrintf("%s\nTribe", name); }
 const char* CKokujin::GetPlainName() const { return ScratchPrintf("%s", name); }
+
+const char* CKokujin::GetSortName() const {
+  return ScratchPrintf("%s", GetSimPresentation().ToPlainVowelText(name));
+}
+
+CKuni* CKokujin::GetKuni() const { return GetObjectNodeKuni(node_); }
+
+bool CKokujin::IsDisplayed() const {
+  BuildingModelInfo model;
+  return building_ != nullptr && GetSimMapView().GetBuildingModel(building_, model);
+}
+
+bool CKokujin::GetWorldPosition(WorldPoint& out) const {
+  BuildingModelInfo model;
+  if (building_ == nullptr || !GetSimMapView().GetBuildingModel(building_, model)) return false;
+  out = model.position;
+  return true;
+}
+
+bool CKokujin::GetModelBox(float (&box)[4]) const {
+  BuildingModelInfo model;
+  if (building_ == nullptr || !GetSimMapView().GetBuildingModel(building_, model)) return false;
+  std::copy(std::begin(model.box), std::end(model.box), box);
+  return true;
+}
+
+std::int32_t CKokujin::GetMaxResidentWorth() const {
+  return head_ != nullptr ? head_->GetChiryaku() : 0;
+}
 
 bool CKokujin::IsPlayerClan() const { return owner_ != nullptr && owner_->IsPlayer(); }
 
@@ -169,7 +200,9 @@ void CKokujin::SetHomeProvince(std::int32_t v) {
 }
 
 void CKokujin::PlaceAtBuilding() {
-  if (building_ != nullptr) mapPoint_ = building_->GetMapPoint();
+  if (building_ == nullptr) return;
+  mapPoint_ = building_->GetMapPoint();
+  GetModelBox(displayBox_);
 }
 
 void CKokujin::SetDisplayBox(const float (&box)[4]) { std::copy(box, box + 4, displayBox_); }

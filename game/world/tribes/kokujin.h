@@ -22,6 +22,7 @@ class CKyoten;
 class CMapGraphElement;
 class CSeiryoku;
 class CShisetsuObj;
+class CKuni;
 
 // One of a tribe's clan-support entries; an entry with a null clan is free.
 struct KokujinSupport {
@@ -66,11 +67,22 @@ class CKokujin : public CMapObject, public CWorldRecord {
   // The officer who joins the absorbing clan: the tribe's head; null without one.
   CBushou* GetJoiningOfficer() const { return head_; }
   // The head's leadership and valour; 0 without head.
+  // The head's worth (effective intelligence); 0 without head.
+  std::int32_t GetMaxResidentWorth() const override;
   std::int32_t GetMaxResidentTousotsu() const override;
   std::int32_t GetMaxResidentBuyuu() const override;
   std::int32_t GetIndex() const override;
   // The building's map point; the zero point without building.
   MapPoint GetPosition() const override;
+  // The province of the tribe's network node; null without one.
+  CKuni* GetKuni() const override;
+  // The building's map model is present.
+  bool IsDisplayed() const override;
+  // The position of the building's map model; false without building or model.
+  bool GetWorldPosition(WorldPoint& out) const override;
+  // The box of the building's map model; false, with the box untouched, without building or
+  // model.
+  bool GetModelBox(float (&box)[4]) const;
   // Soldiers within 0..CalcMaxSoldiers, on 16-bit values.
   std::int32_t SetSoldiers(std::int32_t n) override;
   std::int32_t SubtractSoldiers(std::int32_t n) override;
@@ -89,6 +101,9 @@ class CKokujin : public CMapObject, public CWorldRecord {
   const char* GetNameTwoLines() const;
   // The name alone ("%s").
   const char* GetPlainName() const;
+  // The name as the lists sort it: through the display text conversion, in a scratch text
+  // buffer.
+  const char* GetSortName() const;
 
   void Reset();
   void SetName(const char* text);
@@ -136,7 +151,8 @@ class CKokujin : public CMapObject, public CWorldRecord {
   void SetUnitTarget(CMapGraphElement* element) { unitTarget_ = element; }
   CShisetsuObj* GetBuilding() const { return building_; }
   void SetBuilding(CShisetsuObj* building) { building_ = building; }
-  // mapPoint and displayBox from the building; nothing without building.
+  // mapPoint from the building, and displayBox from its map model when it has one; nothing
+  // without building.
   void PlaceAtBuilding();
   const MapPoint& GetMapPoint() const { return mapPoint_; }
   const float* GetDisplayBox() const { return displayBox_; }

@@ -2,8 +2,12 @@
 
 #include "fixtures/world/map_double.h"
 #include "fixtures/world/test_world.h"
+#include "game/army/butai.h"
 #include "game/save/archive.h"
+#include "game/world/bases/kuni.h"
+#include "game/world/bases/kyoten.h"
 #include "game/world/map/map_graph.h"
+#include "game/world/map/map_node.h"
 #include "game/world/records/kaihatsu_kind.h"
 #include "game/world/shared_record_transfer.h"
 
@@ -327,6 +331,29 @@ TEST(EntityRefTest, EveryKindOutsideTheTableIsAnArchiveError) {
                    static_cast<std::uint8_t>(k >> 16), static_cast<std::uint8_t>(k >> 24), 0, 0}));
     EXPECT_TRUE(ref.IsEmpty());
   }
+}
+
+TEST(EntityRefTest, TheProvinceIsTheOneTheMapObjectOrVertexStandsIn) {
+  TestWorld world;
+  fixtures::MapDouble map(world);
+  CKuni* kuni = world.World().GetKuni(14);
+  CMapGraphVertex* vertex = map.AddVertex(25, {0, 0});
+  world.World().GetMapNode(25)->SetKuni(kuni);
+  CKyoten* base = world.PlaceKyoten(60, &world.Seiryoku(2));
+  CButai* unit = world.PlaceButai(4, &world.Seiryoku(2));
+  CEntityRef ofBase, ofUnit, ofVertex;
+  ofBase.SetMapObject(base);
+  ofUnit.SetMapObject(unit);
+  ofVertex.SetMapNetworkElement(vertex);
+  EXPECT_EQ(ofBase.GetKuni(), nullptr);  // the base stands on no node yet
+  EXPECT_EQ(ofUnit.GetKuni(), nullptr);
+  base->SetNodeIndex(25);
+  map.Of(unit).currentVertex = vertex;
+  EXPECT_EQ(ofBase.GetKuni(), kuni);
+  EXPECT_EQ(ofUnit.GetKuni(), kuni);
+  EXPECT_EQ(ofVertex.GetKuni(), kuni);
+  unit->SetActive(false);
+  EXPECT_EQ(ofUnit.GetKuni(), nullptr);  // not valid
 }
 
 }  // namespace

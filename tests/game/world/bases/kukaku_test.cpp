@@ -8,11 +8,14 @@
 #include "game/save/archive.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/entity_ref.h"
+#include "game/world/shared_record_transfer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -198,6 +201,92 @@ TEST_F(KukakuTest, ProgressAndHighlightsReachTheDisplayAndTheDistricts) {
   base_->District(0).previewHighlight = 3;
   ClearPreviewHighlights();
   EXPECT_EQ(base_->District(0).previewHighlight, 0);
+}
+
+// References saved and loaded in one pass each, as a save does.
+std::vector<std::uint8_t> SaveKukakuRefs(std::vector<CEntityRef*> refs) {
+  BeginSharedObjectPass();
+  std::vector<std::uint8_t> buffer(4096);
+  CArchive archive;
+  archive.OpenFixedBuffer(buffer.data(), 4096, CArchive::kModeSave, false);
+  for (CEntityRef* ref : refs) EXPECT_TRUE(ref->Serialize(archive));
+  buffer.resize(static_cast<std::size_t>(archive.GetPosition()));
+  return buffer;
+}
+
+bool LoadKukakuRefs(std::vector<CEntityRef*> refs, std::vector<std::uint8_t> bytes) {
+  BeginSharedObjectPass();
+  CArchive archive;
+  archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
+                          CArchive::kModeLoad, false);
+  bool ok = true;
+  for (CEntityRef* ref : refs) ok = ref->Serialize(archive) && ok;
+  return ok && archive.GetRemaining() == 0;
+}
+
+TEST_F(KukakuTest, AFacilityPartNamedByAReferenceTravelsWithItsBody) {
+  CKukakuShisetsu part;
+  part.base = world_.World().GetKyoten(12);
+  part.districtIndex = 4;
+  part.value = 321;
+  part.kind = 17;
+  part.previousKind = 9;
+  part.state = 2;
+  part.modelX = -40;
+  CEntityRef ref, same;
+  ref.SetKukakuPart(&part);
+  same.SetKukakuPart(&part);
+  const std::vector<std::uint8_t> bytes = SaveKukakuRefs({&ref, &same});
+  // Kind, number 602, the body once; then kind and number alone.
+  ASSERT_GT(bytes.size(), 12u);
+  EXPECT_EQ(bytes[4], 0x5A);
+  EXPECT_EQ(bytes[5], 0x02);
+  CEntityRef loaded, again;
+  ASSERT_TRUE(LoadKukakuRefs({&loaded, &again}, bytes));
+  std::unique_ptr<CKukakuShisetsu> copy(loaded.GetRaw<CKukakuShisetsu>(EntityKind::KukakuPart));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy.get(), &part);  // a fresh object
+  EXPECT_EQ(again.GetRaw<CKukakuShisetsu>(EntityKind::KukakuPart), copy.get());
+  EXPECT_EQ(copy->base, part.base);
+  EXPECT_EQ(copy->districtIndex, 4);
+  EXPECT_EQ(copy->value, 321);
+  EXPECT_EQ(copy->kind, 17);
+  EXPECT_EQ(copy->previousKind, 9);
+  EXPECT_EQ(copy->state, 2);
+  EXPECT_EQ(copy->modelX, -40);
+  EXPECT_TRUE(loaded.IsValid());  // kind 17 is a district facility
+}
+
+TEST_F(KukakuTest, ADetachedDistrictNamedByAReferenceTravelsWithItsBody) {
+  CKukaku district;
+  district.Reset(nullptr, 0);
+  district.firstCell = 20;
+  district.cellCount = 6;
+  district.outlineCount = 3;
+  district.outline[2] = {700, -5};
+  district.capacity[1] = 11;
+  district.facility.kind = 30;
+  district.SetBuilt(true);
+  CEntityRef ref;
+  ref.SetDetachedKukaku(&district);
+  CEntityRef loaded;
+  ASSERT_TRUE(LoadKukakuRefs({&loaded}, SaveKukakuRefs({&ref})));
+  std::unique_ptr<CKukaku> copy(loaded.GetRaw<CKukaku>(EntityKind::DetachedKukaku));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetOwner(), nullptr);
+  EXPECT_EQ(copy->firstCell, 20);
+  EXPECT_EQ(copy->cellCount, 6);
+  EXPECT_EQ(copy->outline[2], (MapPoint{700, -5}));
+  EXPECT_EQ(copy->capacity[1], 11);
+  EXPECT_EQ(copy->facility.kind, 30);
+  EXPECT_TRUE(copy->IsBuilt());
+
+  // A body whose cell run leaves the table is refused with an archive error.
+  district.cellCount = 600;
+  std::vector<std::uint8_t> bad = SaveKukakuRefs({&ref});
+  CEntityRef refused;
+  EXPECT_FALSE(LoadKukakuRefs({&refused}, bad));
+  delete refused.GetRaw<CKukaku>(EntityKind::DetachedKukaku);
 }
 
 }  // namespace

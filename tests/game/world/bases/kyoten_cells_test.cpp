@@ -6,6 +6,7 @@
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/town_builder.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/sim_presentation.h"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +269,44 @@ TEST_F(KyotenCellsTest, GridChoiceEqualsTheReferenceOnRandomTowns) {
   }
   // The random towns exercise successful syncs, not only refusals.
   EXPECT_GT(successes, 500);
+}
+
+TEST_F(KyotenCellsTest, TheNearestCellToTheCameraTargetLiesInATownHoldingIt) {
+  CRecordingMapView& view = GetHeadlessMapView();
+  view.Clear();
+  EXPECT_EQ(FindNearestCell(false, 0, nullptr).cell, nullptr);  // no camera target
+  view.hasCameraTarget = true;
+  view.cameraTarget = {500.0f, 0.0f, 1000.0f, 1.0f};  // map point (6400, 12800)
+  CKyoten* a = world_.PlaceKyoten(40, &world_.Seiryoku(2));
+  CKyoten* b = world_.PlaceKyoten(41, &world_.Seiryoku(2));
+  auto cell = [](CKyoten* base, std::int32_t i, std::int32_t x, std::int32_t y, std::int8_t c) {
+    base->Cell(i).x = static_cast<std::uint16_t>(x);
+    base->Cell(i).y = static_cast<std::uint16_t>(y);
+    base->Cell(i).category = c;
+  };
+  a->SetCellCount(0, 3);
+  cell(a, 0, 6410, 12800, 0);  // 100
+  cell(a, 1, 6400, 12790, 1);  // 100, later in the table: not nearer
+  cell(a, 2, 6417, 12800, 0);  // 289
+  cell(a, 3, 6400, 12800, 0);  // not in use
+  b->SetCellCount(1, 1);
+  cell(b, 0, 6403, 12801, 1);  // 10
+  display_.SetTownRect(6000, 12000, 7000, 13000);
+
+  NearestCell found = FindNearestCell(false, 0, nullptr);
+  EXPECT_EQ(found.base, b);
+  EXPECT_EQ(found.cell, &b->Cell(0));
+  found = FindNearestCell(true, 0, nullptr);  // only category 0
+  EXPECT_EQ(found.cell, &a->Cell(0));
+  found = FindNearestCell(false, 0, b);  // never of the excepted base
+  EXPECT_EQ(found.cell, &a->Cell(0));
+  a->Cell(0).x = 6420;  // 400: too far; the next is 289
+  EXPECT_EQ(FindNearestCell(true, 0, nullptr).cell, &a->Cell(2));
+  a->Cell(2).x = 6418;  // 324
+  EXPECT_EQ(FindNearestCell(true, 0, nullptr).cell, nullptr);
+  display_.SetTownRect(0, 0, 6399, 13000);  // the target is outside every town
+  EXPECT_EQ(FindNearestCell(false, 0, nullptr).base, nullptr);
+  view.Clear();
 }
 
 }  // namespace

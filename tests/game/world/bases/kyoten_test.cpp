@@ -2,12 +2,23 @@
 // by field), the setters' clamps and the list operations.
 #include "game/world/bases/kyoten.h"
 
+#include "fixtures/world/counting_allocator.h"
 #include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/map_double.h"
 #include "fixtures/world/record_bytes.h"
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/town_builder.h"
+#include "game/world/bases/chihou.h"
 #include "game/world/bases/kaishuu_design.h"
+#include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten_cells.h"
+#include "game/world/bases/shisetsu.h"
+#include "game/world/bases/shisetsu_obj.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/map/map_node.h"
+#include "game/world/map/relation_cache.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/sim_presentation.h"
 
 #include <gtest/gtest.h>
 
@@ -307,6 +318,151 @@ TEST_F(KyotenRecordTest, TheBestAbilitiesComeFromTheServingOfficers) {
   EXPECT_EQ(base.GetMaxResidentTousotsu(), tousotsu);
   EXPECT_EQ(base.GetMaxResidentBuyuu(), std::max(a.GetBuyuu(), b.GetBuyuu()));
   EXPECT_EQ(base.GetMaxResidentSeiji(), 0);
+}
+
+TEST_F(KyotenRecordTest, TheBestWorthIsTheGreatestEffectiveIntelligenceOfTheServingOfficers) {
+  CKyoten& base = *world_.PlaceKyoten(6, &world_.Seiryoku(2));
+  CMapObject& object = base;
+  EXPECT_EQ(object.GetMaxResidentWorth(), 0);
+  CBushou& a = world_.Bushou(310);
+  CBushou& b = world_.Bushou(311);
+  CBushou& visitor = world_.Bushou(312);
+  for (CBushou* o : {&a, &b, &visitor}) o->SetFamilyName("Hojo");
+  a.SetChiryaku(55);
+  b.SetChiryaku(80);
+  visitor.SetChiryaku(99);
+  base.AddResident(0, &a);
+  base.AddResident(0, &b);
+  base.AddResident(1, &visitor);  // not serving here
+  EXPECT_EQ(object.GetMaxResidentWorth(), std::max(a.GetChiryaku(), b.GetChiryaku()));
+  EXPECT_LT(object.GetMaxResidentWorth(), visitor.GetChiryaku());
+}
+
+TEST_F(KyotenRecordTest, ProvinceAndRegionComeFromTheBasesNode) {
+  CKyoten& base = *world_.PlaceKyoten(6, &world_.Seiryoku(2));
+  CMapObject& object = base;
+  EXPECT_EQ(object.GetKuni(), nullptr);  // node -1
+  EXPECT_EQ(base.GetChihou(), nullptr);
+  EXPECT_STREQ(base.GetKuniName(), "");
+  EXPECT_STREQ(base.GetChihouName(), "");
+
+  CKuni* kuni = world_.World().GetKuni(12);
+  kuni->SetName("Sagami");
+  base.SetNodeIndex(44);
+  EXPECT_EQ(object.GetKuni(), nullptr);  // the node has no province yet
+  world_.World().GetMapNode(44)->SetKuni(kuni);
+  EXPECT_EQ(object.GetKuni(), kuni);
+  EXPECT_STREQ(base.GetKuniName(), "Sagami");
+  EXPECT_STREQ(base.GetChihouName(), "");  // a province without region
+  CChihou* region = world_.World().GetChihou(3);
+  region->SetName("Kanto");
+  kuni->SetChihou(region);
+  EXPECT_EQ(base.GetChihou(), region);
+  EXPECT_STREQ(base.GetChihouName(), "Kanto");
+  base.SetNodeIndex(5000);  // no such node
+  EXPECT_EQ(object.GetKuni(), nullptr);
+  EXPECT_STREQ(base.GetChihouName(), "");
+}
+
+TEST_F(KyotenRecordTest, TheDisplayNameGoesThroughTheDisplayTextConversion) {
+  EXPECT_STREQ(Base(5).GetNameForDisplay(), "");  // no name record
+  CKyoten& base = *world_.PlaceKyoten(6, &world_.Seiryoku(2));
+  base.SetName("Ky\xA1to");
+  GetHeadlessPresentation().Clear();
+  EXPECT_STREQ(base.GetNameForDisplay(), "Ky\xA1to");  // the headless conversion keeps it
+  ASSERT_EQ(GetHeadlessPresentation().plainTexts.size(), 1u);
+  EXPECT_EQ(GetHeadlessPresentation().plainTexts[0], "Ky\xA1to");
+  GetHeadlessPresentation().Clear();
+}
+
+TEST_F(KyotenRecordTest, PendingDamageCollectsAndResets) {
+  CKyoten& base = Base(5);
+  base.AddPendingDamage(30);
+  base.AddPendingDamage(12);
+  base.AddPendingBuildingLoss(7);
+  EXPECT_EQ(base.GetPendingDamage(), 42);
+  EXPECT_EQ(base.GetPendingBuildingLoss(), 7);
+  base.ClearPendingDamage();
+  EXPECT_EQ(base.GetPendingDamage(), 0);
+  EXPECT_EQ(base.GetPendingBuildingLoss(), 0);
+  base.AddPendingDamage(3);
+  base.Reset();
+  EXPECT_EQ(base.GetPendingDamage(), 0);
+}
+
+TEST_F(KyotenRecordTest, MapCellNeedsAMainBuildingOnTheMap) {
+  // The world keeps no map-cell records yet, so every lookup gives null; the base asks only
+  // for a cell under its main building.
+  EXPECT_EQ(Base(5).GetMapCell(), nullptr);
+  CKyoten& base = *world_.PlaceKyoten(6, &world_.Seiryoku(2));
+  EXPECT_EQ(base.GetMapCell(), nullptr);
+  EXPECT_EQ(base.GetReservedValue(), 0);
+}
+
+// Bases on a map double: footprints from the facility kinds and room for units at a node.
+class KyotenMapTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(RelationCache::GetInstance().Init(&allocator_), 1);
+    RelationCache::GetInstance().Reset();
+    RelationCache::GetInstance().MarkPairsStale();
+    for (int id = 1; id <= 3; ++id) world_.Seiryoku(id).SetDaimyou(&world_.Bushou(id));
+  }
+  void TearDown() override { RelationCache::GetInstance().Release(); }
+
+  fixtures::TestWorld world_;
+  fixtures::MapDouble map_{world_};
+  fixtures::CountingAllocator allocator_{8 * 1024 * 1024};
+};
+
+TEST_F(KyotenMapTest, TheFootprintIsTheMainBuildingKindsElseThreeByThree) {
+  CKyoten& base = map_.AddKyoten(&world_.Seiryoku(1), 20).Kyoten();
+  std::int32_t w = 0, h = 0;
+  base.GetFootprint(w, h);  // the kind's map part is the double's default, 1 x 1
+  EXPECT_EQ(w, 1);
+  EXPECT_EQ(h, 1);
+  ShisetsuMapInfo info;
+  info.width = 4;
+  info.height = 2;
+  map_.SetShisetsuMapInfo(base.GetMainBuilding()->GetShisetsu(), info);
+  base.GetFootprint(w, h);
+  EXPECT_EQ(w, 4);
+  EXPECT_EQ(h, 2);
+  // The main building of a base kind asks its base.
+  std::int32_t bw = 0, bh = 0;
+  base.GetMainBuilding()->GetFootprint(bw, bh);
+  EXPECT_EQ(bw, 4);
+  EXPECT_EQ(bh, 2);
+  info.width = 0;  // a kind without a footprint
+  map_.SetShisetsuMapInfo(base.GetMainBuilding()->GetShisetsu(), info);
+  base.GetFootprint(w, h);
+  EXPECT_EQ(w, 3);
+  EXPECT_EQ(h, 3);
+  base.SetMainBuilding(nullptr);
+  base.GetFootprint(w, h);
+  EXPECT_EQ(w, 3);
+  EXPECT_EQ(h, 3);
+}
+
+TEST_F(KyotenMapTest, RoomForUnitsCountsFriendlyArmyUnitsNearTheNode) {
+  CMapGraphVertex* node = map_.AddVertex(5, {0, 0});
+  fixtures::TestMapObject& base = map_.AddKyoten(&world_.Seiryoku(1), 20);
+  base.Kyoten().SetNodeIndex(5);
+  EXPECT_TRUE(base.Kyoten().HasRoomForUnits());
+  auto near = [&](CSeiryoku* clan) -> fixtures::TestMapObject& {
+    fixtures::TestMapObject& u = map_.AddButai(clan);
+    u.currentVertex = node;
+    RelationCache::GetInstance().RegisterNearNodes(u.Object(), false);
+    return u;
+  };
+  near(&world_.Seiryoku(1));
+  near(&world_.Seiryoku(1));
+  near(&world_.Seiryoku(2));  // an enemy's unit does not take room
+  fixtures::TestMapObject& tribeUnit = near(&world_.Seiryoku(1));
+  map_.SetTribeUnit(tribeUnit, nullptr);  // nor does a tribe's unit
+  EXPECT_TRUE(base.Kyoten().HasRoomForUnits());
+  near(&world_.Seiryoku(1));
+  EXPECT_FALSE(base.Kyoten().HasRoomForUnits());
 }
 
 }  // namespace

@@ -34,8 +34,11 @@ class ShisetsuObjTest : public ::testing::Test {
     base_ = &map_.AddKyoten(&world_.Seiryoku(3), 5);
     // The owner base's maximum durability: a main castle of level 0 on a plain site.
     params_.Set(ParamId::TAIKYUU_H07_HONJOU_MAX_LV0, 1000);
-    base_->footprintW = 5;
-    base_->footprintH = 5;
+    // The owner base's main building is of a kind five cells square.
+    ShisetsuMapInfo keep;
+    keep.width = 5;
+    keep.height = 5;
+    map_.SetShisetsuMapInfo(world_.Record<CKyoten>(5)->GetMainBuilding()->GetShisetsu(), keep);
   }
 
   fixtures::TestWorld world_;

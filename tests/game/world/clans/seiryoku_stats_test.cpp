@@ -4,6 +4,8 @@
 #include "fixtures/world/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/bases/shisetsu.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seiryoku_colours.h"
 #include "game/world/entity_ref.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -75,7 +78,25 @@ TEST_F(SeiryokuStatsTest, InnovationAveragesRetainersAndAddsFacilities) {
   world_.Bushou(42).giri = 41;
   (*(Kyoten(kBaseId))->Residents(0)).push_back(&world_.Bushou(41));
   (*(Kyoten(kBaseId))->Residents(0)).push_back(&world_.Bushou(42));
-  base_->facilityInnovation = 7;
+  // Two built districts with facilities of innovation 4 and 3 count; an unbuilt one, one
+  // without a facility and one beyond the district count do not.
+  CKyoten& base = base_->Kyoten();
+  CShisetsu* progressive = world_.Record<CShisetsu>(12);
+  CShisetsu* modest = world_.Record<CShisetsu>(13);
+  std::strcpy(progressive->Name, "Mill");
+  std::strcpy(modest->Name, "Shrine");
+  progressive->ByteParams[CShisetsu::kByteInnovation] = 4;
+  modest->ByteParams[CShisetsu::kByteInnovation] = 3;
+  base.SetDistrictCount(4);
+  for (std::int32_t d = 0; d < 5; ++d) {
+    base.District(d).cellCount = 2;
+    base.District(d).SetBuilt(d != 2);
+    base.District(d).facility.kind = static_cast<std::uint8_t>(d % 2 == 0 ? 12 : 13);
+  }
+  base.District(3).facility.kind = CKukakuShisetsu::kNoKind;
+  const int testsBefore = world_.Contract().KukakuTests();
+  EXPECT_EQ(base.SumFacilityInnovation(), 4 + 3);
+  EXPECT_EQ(world_.Contract().KukakuTests() - testsBefore, 4);  // each district's own test
   Lord().giri = 20;
   EXPECT_EQ(CalcInnovation(clan_), 35 * 3 + 100 + 7);
   clan_->SetInnovation(321);
@@ -157,11 +178,17 @@ TEST_F(SeiryokuStatsTest, HostileNeighboursAndNeighbourTest) {
   enemy.SetDaimyou(&world_.Bushou(70));
   ally.SetDaimyou(&world_.Bushou(71));
   clan_->SetDoumeiMonths(&ally, 3);
-  CMapGraphVertex own;
-  CMapGraphLink road;
+  // The base stands at the vertex of node 20, linked to the vertex of node 21 where the
+  // second base stands; each reaches the other's vertex, which is visited once.
+  CMapGraphVertex& own = *map_.AddVertex(20, {0, 0});
+  CMapGraphVertex& road = *map_.AddVertex(21, {100, 0});
+  own.SetNeighbour(0, &road);
+  own.neighbourCount = 1;
+  road.SetNeighbour(0, &own);
+  road.neighbourCount = 1;
   fixtures::TestMapObject& second = AddMember(corps_, 11);
-  map_.SetKyotenElements(*base_, {&own, &road});
-  map_.SetKyotenElements(second, {&road});  // reached twice, visited once
+  base_->Kyoten().SetNodeIndex(20);
+  second.Kyoten().SetNodeIndex(21);
   fixtures::TestMapObject& enemyUnit = map_.AddButai(&enemy);
   fixtures::TestMapObject& allyUnit = map_.AddButai(&ally);
   fixtures::TestMapObject& boundUnit = map_.AddButai(&enemy);
@@ -241,13 +268,10 @@ TEST_F(SeiryokuStatsTest, BaseValueSumsRunOverEveryMemberBaseOfEveryCorps) {
   clan_->AddGundan(second, false);
   fixtures::TestMapObject& other = AddMember(second, 11);
   fixtures::TestMapObject& third = AddMember(second, 12);
-  base_->slotValues[2] = 5;
-  other.slotValues[2] = 7;
-  third.slotValues[2] = 11;
-  third.slotValues[3] = 100;
-  EXPECT_EQ(clan_->SumKyotenSlotValue(2), 23);
-  EXPECT_EQ(clan_->SumKyotenSlotValue(3), 100);
-  EXPECT_EQ(clan_->SumKyotenSlotValue(4), 0);
+  // The base records keep no per-index values.
+  for (fixtures::TestMapObject* b : {base_, &other, &third})
+    EXPECT_EQ(b->Kyoten().GetSlotValue(2), 0);
+  EXPECT_EQ(clan_->SumKyotenSlotValue(2), 0);
 
   map_.SetGundanBaseValue(corps_, 1, 0, 40);
   map_.SetGundanBaseValue(second, 1, 0, 2);
@@ -258,15 +282,12 @@ TEST_F(SeiryokuStatsTest, BaseValueSumsRunOverEveryMemberBaseOfEveryCorps) {
 
 TEST_F(SeiryokuStatsTest, BaseSumsPassOverNullEntriesAndBasesWithoutAMapObject) {
   KeepUnit(kBaseId, 0, 300);
-  base_->slotValues[1] = 4;
   corps_->MemberBases().push_back(nullptr);
   corps_->MemberBases().push_back(Kyoten(11));  // not on the map
   KeepUnit(11, 2, 5);                           // its units count all the same
-  fixtures::TestMapObject& last = AddMember(corps_, 12);
+  AddMember(corps_, 12);
   KeepUnit(12, 1, 20);
-  last.slotValues[1] = 6;
   EXPECT_EQ(clan_->CountSoldiers(), 325);
-  EXPECT_EQ(clan_->SumKyotenSlotValue(1), 10);
   EXPECT_EQ(world_.Seiryoku(9).CountSoldiers(), 0);  // no corps
 }
 

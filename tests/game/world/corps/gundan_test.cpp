@@ -207,4 +207,18 @@ TEST_F(GundanTest, NamesFollowTheClanTheSlotAndTheCommander) {
   EXPECT_STREQ(own.GetName(), "Daimy\xAA Province");
 }
 
+TEST_F(GundanTest, FrontLineBasesAreCountedByTheCachedTestAndTheReservedSumIsZero) {
+  CGundan& corps = Corps(12);
+  EXPECT_EQ(corps.CountFrontLineBases(), 0);
+  CKyoten* a = world_.World().GetKyoten(100);
+  CKyoten* b = world_.World().GetKyoten(101);
+  CKyoten* c = world_.World().GetKyoten(102);
+  corps.MemberBases() = {a, nullptr, b, c};
+  world_.Contract().SetFrontLine(a);
+  world_.Contract().SetFrontLine(c);
+  world_.Contract().SetFrontLine(world_.World().GetKyoten(103));  // not a member
+  EXPECT_EQ(corps.CountFrontLineBases(), 2);
+  EXPECT_EQ(corps.SumReservedBaseValue(), 0);
+}
+
 }  // namespace

@@ -3,8 +3,17 @@
 #include "game/world/tribes/kokujin.h"
 
 #include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/map_double.h"
 #include "fixtures/world/record_bytes.h"
 #include "fixtures/world/test_world.h"
+#include "game/world/bases/kuni.h"
+#include "game/world/bases/shisetsu_obj.h"
+#include "game/world/map/map_node.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/world.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +175,66 @@ TEST_F(KokujinTest, TheCapGrowsOnlyInEarlyJanuaryFromTheSecondYear) {
   tribe.SetSoldierCap(500);
   CKokujin::RaiseSoldierCap(&tribe);
   EXPECT_EQ(tribe.GetSoldierCap(), 500);
+}
+
+TEST_F(KokujinTest, TheWorthIsTheHeadsEffectiveIntelligence) {
+  CKokujin& tribe = Tribe(3);
+  const CMapObject& object = tribe;
+  EXPECT_EQ(object.GetMaxResidentWorth(), 0);
+  CBushou& head = world_.Bushou(50);
+  head.SetFamilyName("Ii");
+  head.SetChiryaku(64);
+  tribe.SetHead(&head);
+  EXPECT_EQ(object.GetMaxResidentWorth(), head.GetChiryaku());
+  EXPECT_GT(object.GetMaxResidentWorth(), 0);
+}
+
+TEST_F(KokujinTest, TheSortNameGoesThroughTheDisplayTextConversion) {
+  CKokujin& tribe = Tribe(3);
+  tribe.SetName("Iga");
+  GetHeadlessPresentation().Clear();
+  EXPECT_STREQ(tribe.GetSortName(), "Iga");
+  ASSERT_EQ(GetHeadlessPresentation().plainTexts.size(), 1u);
+  EXPECT_EQ(GetHeadlessPresentation().plainTexts[0], "Iga");
+  GetHeadlessPresentation().Clear();
+}
+
+TEST_F(KokujinTest, TheProvinceIsTheOneOfTheTribesNetworkNode) {
+  fixtures::MapDouble map(world_);
+  CKokujin& tribe = Tribe(3);
+  const CMapObject& object = tribe;
+  EXPECT_EQ(object.GetKuni(), nullptr);  // no node
+  CMapGraphVertex* vertex = map.AddVertex(30, {0, 0});
+  tribe.SetNode(vertex);
+  EXPECT_EQ(object.GetKuni(), nullptr);  // the node has no province
+  CKuni* kuni = world_.World().GetKuni(8);
+  world_.World().GetMapNode(30)->SetKuni(kuni);
+  EXPECT_EQ(object.GetKuni(), kuni);
+}
+
+TEST_F(KokujinTest, TheModelBoxComesFromTheBuildingsModelAndIsRebuiltAfterALoad) {
+  CRecordingMapView& view = GetHeadlessMapView();
+  view.Clear();
+  CKokujin& tribe = *world_.PlaceKokujin(3, nullptr);
+  float box[4] = {9.0f, 9.0f, 9.0f, 9.0f};
+  EXPECT_FALSE(tribe.GetModelBox(box));  // no building: untouched
+  EXPECT_EQ(box[0], 9.0f);
+  CShisetsuObj* site = world_.World().GetShisetsuObj(310);
+  site->Place(site->GetShisetsu(), {128, 64}, 0, CShisetsuObj::kStateStanding, false);
+  tribe.SetBuilding(site);
+  EXPECT_FALSE(tribe.GetModelBox(box));  // no model yet
+  BuildingModelInfo model;
+  const float shown[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+  std::copy(std::begin(shown), std::end(shown), model.box);
+  view.buildingModels.push_back({site, model});
+  ASSERT_TRUE(tribe.GetModelBox(box));
+  EXPECT_EQ(box[2], 3.0f);
+
+  // Neither the marker point nor the box is saved: the world places the tribe again.
+  world_.World().ReattachMapObjects();
+  EXPECT_EQ(tribe.GetMapPoint(), site->GetMapPoint());
+  EXPECT_TRUE(std::equal(shown, shown + 4, tribe.GetDisplayBox()));
+  view.Clear();
 }
 
 }  // namespace
