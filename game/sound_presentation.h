@@ -20,9 +20,6 @@ class CSoundPresentation final : public ISimPresentation {
                            const MapPoint* point) override {
     inner_.ShowBushouMessageAt(text, bushou, point);
   }
-  void PostActionLogEntry(const ActionLogEntry& entry) override {
-    inner_.PostActionLogEntry(entry);
-  }
   const char* ToPlainVowelText(const char* text) override { return inner_.ToPlainVowelText(text); }
   void PlayMapEffect(std::int32_t effectId, MapPoint finePoint) override {
     inner_.PlayMapEffect(effectId, finePoint);

@@ -98,7 +98,7 @@ void CMapObject::ScanContacts() {
   const std::int32_t scanRadius = GetScanRadius();
   grid.CollectAround(this, scanRadius + kScanMargin, true, true);
   for (const MapObjectResult* r = grid.ResultHead(); r != nullptr; r = r->next) {
-    CMapObject* q = r->object;
+    CMapObject* q = r->payload;
     if (q == nullptr || !CirclesOverlap(this, scanRadius, q, q->GetContactRadius())) continue;
     if (IsHostileMapObject(this, q)) {
       // Only army units are kept as hostile contacts, and a tribe's units never.
