@@ -1,9 +1,11 @@
 // The list orders of the command panels, planners and rules.
 #include "game/command/list_orders.h"
 
+#include "game/world/bases/kyoten.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/bushou_list_order.h"
 #include "game/world/officers/tokusei.h"
+#include "lib/owinsys/system/random.h"
 
 std::int32_t BushouTotalAbility(const CBushou* bushou) {
   return bushou->GetTousotsu() + bushou->GetBuyuu() + bushou->GetChiryaku() + bushou->GetSeiji();
@@ -50,3 +52,24 @@ void SortTokuseiByTierDescending(GameList<CTokusei*>& list) {
 void SortTokuseiByTierAscending(GameList<CTokusei*>& list) {
   list.sort([](const CTokusei* a, const CTokusei* b) { return a->GetTier() < b->GetTier(); });
 }
+
+namespace {
+
+struct KyotenRandomKey {
+  std::int32_t draw;
+  std::int32_t index;
+  auto operator<=>(const KyotenRandomKey&) const = default;
+};
+
+KyotenRandomKey KyotenRandomKeyOf(const CKyoten* base) {
+  const std::int32_t index = base != nullptr ? base->GetIndex() : -1;
+  return {RandomKeyed(65535, 1, index, 0, 0, 0), index};
+}
+
+}  // namespace
+
+bool CompareKyotenByRandomKey(const CKyoten* a, const CKyoten* b) {
+  return KyotenRandomKeyOf(a) < KyotenRandomKeyOf(b);
+}
+
+void SortKyotenByRandomKey(GameList<CKyoten*>& list) { list.sort(CompareKyotenByRandomKey); }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CBushou;
+class CKyoten;
 class CSeisaku;
 class CTokusei;
 
@@ -34,6 +35,12 @@ void SortBushouByChuusei(GameList<CBushou*>& list);
 // Higher trait tier first, or lower first.
 void SortTokuseiByTierDescending(GameList<CTokusei*>& list);
 void SortTokuseiByTierAscending(GameList<CTokusei*>& list);
+
+// The keyed random base order: each base draws a repeatable number keyed by its index
+// (RandomKeyed over 0..65534, period 1), so the order holds within a day and changes from
+// game to game; equal numbers fall back to the smaller index. True when a comes first.
+bool CompareKyotenByRandomKey(const CKyoten* a, const CKyoten* b);
+void SortKyotenByRandomKey(GameList<CKyoten*>& list);
 
 // Policies by the number of prerequisite policies each names (0, 1 or 2), fewest first. The
 // count comes from the policy table, which the caller's count(policy) reads.

@@ -2,9 +2,11 @@
 #include "game/command/list_orders.h"
 
 #include "fixtures/world/test_world.h"
+#include "game/world/bases/kyoten.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -114,6 +116,28 @@ TEST_F(ListOrdersTest, PoliciesByPrerequisiteCountKeepEqualCountsInOrder) {
             (std::vector<CSeisaku*>{policies[1], policies[3], policies[2], policies[0]}));
   EXPECT_TRUE(CompareSeisakuPrerequisites(policies[2], policies[0], count));
   EXPECT_FALSE(CompareSeisakuPrerequisites(policies[1], policies[3], count));
+}
+
+TEST_F(ListOrdersTest, TheKeyedRandomBaseOrderIsRepeatableAndTotal) {
+  std::vector<CKyoten*> bases;
+  for (std::int32_t id = 0; id < 40; ++id) bases.push_back(world_.Record<CKyoten>(id));
+  GameList<CKyoten*> first(bases.begin(), bases.end());
+  SortKyotenByRandomKey(first);
+  // The same draw again gives the same order, whatever order the list came in.
+  GameList<CKyoten*> again(bases.rbegin(), bases.rend());
+  SortKyotenByRandomKey(again);
+  EXPECT_TRUE(std::equal(first.begin(), first.end(), again.begin(), again.end()));
+  // It is a shuffle, not the index order, and a strict order: never both ways.
+  EXPECT_FALSE(std::is_sorted(first.begin(), first.end(), [](const CKyoten* a, const CKyoten* b) {
+    return a->GetIndex() < b->GetIndex();
+  }));
+  for (const CKyoten* a : bases) {
+    EXPECT_FALSE(CompareKyotenByRandomKey(a, a));
+    for (const CKyoten* b : bases) {
+      if (a == b) continue;
+      EXPECT_NE(CompareKyotenByRandomKey(a, b), CompareKyotenByRandomKey(b, a));
+    }
+  }
 }
 
 }  // namespace
