@@ -20,6 +20,8 @@ void CRoutePool::Free() {
   routes_.clear();
   routes_.shrink_to_fit();
   freeIds_.clear();
+  taken_.clear();
+  ++generation_;
   freeCell_ = -1;
   freeCellCount_ = 0;
 }
@@ -32,6 +34,8 @@ void CRoutePool::ResetAll() {
   freeCell_ = cellCount > 0 ? 0 : -1;
   freeCellCount_ = cellCount;
   std::fill(routes_.begin(), routes_.end(), RouteCells{});
+  taken_.assign(routes_.size(), false);
+  ++generation_;
   freeIds_.clear();
   // Ids are handed out lowest first.
   for (auto id = static_cast<std::int32_t>(routes_.size()); id-- > 0;) freeIds_.push_back(id);
@@ -50,6 +54,7 @@ std::int32_t CRoutePool::TakeId() {
   const std::int32_t id = freeIds_.back();
   freeIds_.pop_back();
   routes_[Idx(id)] = RouteCells{};
+  taken_[Idx(id)] = true;
   return id;
 }
 
@@ -69,6 +74,7 @@ void CRoutePool::ClearRoute(std::int32_t id) {
 void CRoutePool::ReleaseId(std::int32_t id) {
   if (!Valid(id)) return;
   ClearRoute(id);
+  taken_[Idx(id)] = false;
   freeIds_.push_back(id);
 }
 
@@ -147,20 +153,23 @@ CRoutePool& GetRoadRoutePool() {
 // ---- CRoute ---------------------------------------------------------------------------------
 
 bool CRoute::EnsureId() {
-  if (id_ < 0) id_ = pool_->TakeId();
+  if (GetId() < 0) {
+    id_ = pool_->TakeId();
+    generation_ = pool_->Generation();
+  }
   return id_ >= 0;
 }
 
 void CRoute::Release() {
-  if (id_ >= 0) pool_->ReleaseId(id_);
+  if (GetId() >= 0) pool_->ReleaseId(id_);
   id_ = -1;
 }
 
-void CRoute::Clear() { pool_->ClearRoute(id_); }
+void CRoute::Clear() { pool_->ClearRoute(GetId()); }
 
 void CRoute::CopyFrom(const CRoute& other) {
-  if (id_ < 0 || &other == this) return;
-  for (std::int32_t cell = other.pool_->FirstCell(other.id_); cell >= 0;
+  if (GetId() < 0 || &other == this) return;
+  for (std::int32_t cell = other.pool_->FirstCell(other.GetId()); cell >= 0;
        cell = other.pool_->NextCell(cell)) {
     Append(other.pool_->CellElement(cell));
   }
@@ -175,7 +184,7 @@ void CRoute::Assign(const CRoute& other) {
 
 std::vector<void*> CRoute::RawElements() const {
   std::vector<void*> out;
-  for (std::int32_t cell = pool_->FirstCell(id_); cell >= 0; cell = pool_->NextCell(cell)) {
+  for (std::int32_t cell = pool_->FirstCell(GetId()); cell >= 0; cell = pool_->NextCell(cell)) {
     out.push_back(pool_->CellElement(cell));
   }
   return out;
@@ -183,7 +192,7 @@ std::vector<void*> CRoute::RawElements() const {
 
 std::vector<CMapGraphElement*> CRoute::Elements() const {
   std::vector<CMapGraphElement*> out;
-  for (std::int32_t cell = pool_->FirstCell(id_); cell >= 0; cell = pool_->NextCell(cell)) {
+  for (std::int32_t cell = pool_->FirstCell(GetId()); cell >= 0; cell = pool_->NextCell(cell)) {
     out.push_back(static_cast<CMapGraphElement*>(pool_->CellElement(cell)));
   }
   return out;
@@ -205,7 +214,7 @@ bool CRoute::Serialize(CArchive& archive) {
     return archive.GetErrorCount() == 0;
   }
   const CMapGraph& graph = CMapGraph::GetInstance();
-  std::int32_t savedId = id_;
+  std::int32_t savedId = GetId();
   archive.Transfer(savedId);
   if (!archive.IsLoading()) {
     // The saved elements come from an expanded copy: the live route is left as it is.
@@ -218,7 +227,7 @@ bool CRoute::Serialize(CArchive& archive) {
     std::int32_t count = std::min(source.Length(), kSavedRouteElements);
     archive.Transfer(count);
     std::int32_t written = 0;
-    for (std::int32_t cell = pool_->FirstCell(source.id_); cell >= 0 && written < count;
+    for (std::int32_t cell = pool_->FirstCell(source.GetId()); cell >= 0 && written < count;
          cell = pool_->NextCell(cell), ++written) {
       std::int32_t index =
           graph.GetNodeIndex(static_cast<CMapGraphElement*>(pool_->CellElement(cell)));

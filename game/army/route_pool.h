@@ -61,6 +61,8 @@ class CRoutePool {
   void* CellElement(std::int32_t cell) const { return cells_[Idx(cell)].element; }
 
   std::int32_t FreeIdCount() const { return static_cast<std::int32_t>(freeIds_.size()); }
+  // Counts the resets and reallocations: a handle taken before one no longer names a route.
+  std::uint32_t Generation() const { return generation_; }
   std::int32_t FreeCellCount() const { return freeCellCount_; }
 
  private:
@@ -76,13 +78,15 @@ class CRoutePool {
   };
   static std::size_t Idx(std::int32_t i) { return static_cast<std::size_t>(i); }
   bool Valid(std::int32_t id) const {
-    return id >= 0 && id < static_cast<std::int32_t>(routes_.size());
+    return id >= 0 && id < static_cast<std::int32_t>(routes_.size()) && taken_[Idx(id)];
   }
   std::int32_t TakeCell(void* element);
 
   std::vector<Cell> cells_;
   std::vector<RouteCells> routes_;
   std::vector<std::int32_t> freeIds_;
+  std::vector<bool> taken_;
+  std::uint32_t generation_ = 0;
   std::int32_t freeCell_ = -1;
   std::int32_t freeCellCount_ = 0;
   bool exhaustionLogged_ = false;
@@ -102,7 +106,8 @@ class CRoute {
   CRoute& operator=(const CRoute&) = delete;
 
   CRoutePool* GetPool() const { return pool_; }
-  std::int32_t GetId() const { return id_; }
+  // The route id; -1 when none, or when the pool was reset since it was taken.
+  std::int32_t GetId() const { return generation_ == pool_->Generation() ? id_ : -1; }
   // Takes an id when the route has none; false when the pool has none left.
   bool EnsureId();
   // Returns the cells and the id; the id becomes -1.
@@ -110,19 +115,21 @@ class CRoute {
   // Returns the cells; the id is kept.
   void Clear();
 
-  std::int32_t Length() const { return pool_->Length(id_); }
+  std::int32_t Length() const { return pool_->Length(GetId()); }
   bool IsEmpty() const { return Length() == 0; }
   // The route has an id and elements.
-  bool IsValid() const { return id_ >= 0 && !IsEmpty(); }
-  CMapGraphElement* First() const { return static_cast<CMapGraphElement*>(pool_->First(id_)); }
-  CMapGraphElement* Second() const { return static_cast<CMapGraphElement*>(pool_->Second(id_)); }
-  CMapGraphElement* Last() const { return static_cast<CMapGraphElement*>(pool_->Last(id_)); }
-  void* FirstRaw() const { return pool_->First(id_); }
-  void* LastRaw() const { return pool_->Last(id_); }
-  void RemoveLast() { pool_->RemoveLast(id_); }
+  bool IsValid() const { return GetId() >= 0 && !IsEmpty(); }
+  CMapGraphElement* First() const { return static_cast<CMapGraphElement*>(pool_->First(GetId())); }
+  CMapGraphElement* Second() const {
+    return static_cast<CMapGraphElement*>(pool_->Second(GetId()));
+  }
+  CMapGraphElement* Last() const { return static_cast<CMapGraphElement*>(pool_->Last(GetId())); }
+  void* FirstRaw() const { return pool_->First(GetId()); }
+  void* LastRaw() const { return pool_->Last(GetId()); }
+  void RemoveLast() { pool_->RemoveLast(GetId()); }
   // A cell at the end; nothing without an id, for null, or when no cell is free.
-  void Append(void* element) { pool_->PushBack(id_, element); }
-  void PushFront(void* element) { pool_->PushFront(id_, element); }
+  void Append(void* element) { pool_->PushBack(GetId(), element); }
+  void PushFront(void* element) { pool_->PushFront(GetId(), element); }
   // Appends every element of other in order (nothing without an id).
   void CopyFrom(const CRoute& other);
   // Clears, takes an id when there is none, then copies other.
@@ -139,4 +146,5 @@ class CRoute {
  private:
   CRoutePool* pool_;
   std::int32_t id_ = -1;
+  std::uint32_t generation_ = 0;
 };
