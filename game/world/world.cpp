@@ -381,7 +381,7 @@ CGundan* CWorld::AllocGundan() {
   return nullptr;
 }
 
-CButai* CWorld::AllocButai(std::int32_t range) {
+CButai* CWorld::FindFreeButai(std::int32_t range) {
   if (range != 0 && range != 1) return nullptr;
   const std::int32_t first = CButai::kRangeFirst[range];
   const std::int32_t end = CButai::kRangeFirst[range + 1];
