@@ -764,6 +764,13 @@ void CRouteSearch::ReachableElements(const CMapGraphElement* start,
   reachMode_ = false;
 }
 
+void ResetRouteSearches() {
+  CRouteSearch& search = CRouteSearch::GetInstance();
+  if (!search.Allocate()) search.Free();
+  CKuniSearch::GetInstance().Allocate();
+  RebuildRoadSpeedTable();
+}
+
 // ---- expansion and compaction ----------------------------------------------------------------
 
 void ExpandRoute(CRoute& route, const CMapGraphElement* start, const CMapGraphElement* goal) {

@@ -156,6 +156,11 @@ class CRouteSearch final : public CGraphSearch {
   bool reachMode_ = false;
 };
 
+// For a new game or a load: sizes the road-network search for the built map graph (left
+// unsized without one), the province search and the routes' pools, and recomputes the
+// road speed table. Every route handed out before is dropped.
+void ResetRouteSearches();
+
 // Turns a route of vertices into the elements a unit walks: the links of every road
 // between consecutive vertices, and the chains from start element and to goal element
 // when given.

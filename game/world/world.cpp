@@ -2,6 +2,7 @@
 #include "game/world/world.h"
 
 #include "game/army/butai.h"
+#include "game/army/route_search.h"
 #include "game/save/save_manager.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kaishuu_design.h"
@@ -468,6 +469,7 @@ void CWorld::Clear() {
   services.ResetPerGameState();
   RelationCache::GetInstance().Reset();
   ResetAllRecords();
+  ResetRouteSearches();
 }
 
 void CWorld::ResetAllRecords() {

@@ -5,10 +5,13 @@
 #include "fixtures/world/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/kuni_search.h"
+#include "game/army/route_search_queries.h"
 #include "game/army/travel_cost.h"
 #include "game/core/param_table.h"
+#include "game/world/bases/kuni.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
+#include "game/world/map/map_route_queries.h"
 
 #include <gtest/gtest.h>
 
@@ -339,6 +342,51 @@ TEST(TravelCostTest, LargeProductsDoNotOverflowAndZeroSpeedsCountAsOne) {
   RebuildRoadSpeedTable();
   EXPECT_EQ(DaysToCost(1),
             RoadMoveCostByKind(RoadReachLengthByKind(64, 4, 0, 0, 0, 0), 4, 0, 0, 0, 0) * 12);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RouteEndpointTest, TheMapQueriesReachElementsThroughTheRouteSearch) {
+  IMapRouteSearch* previous = SetMapRouteSearch(&GetRouteSearchQueries());
+  std::vector<CMapGraphElement*> out;
+  // Hops count without the road-cost flag: A reaches B and D in one hop, C in two.
+  CollectElementsWithin(out, E(a_), 1, 0);
+  EXPECT_EQ(out, (std::vector<CMapGraphElement*>{E(a_), E(bv_), E(d_)}));
+  CollectElementsWithin(out, E(a_), 2, CRouteSearch::kReachSkipStart);
+  EXPECT_EQ(out, (std::vector<CMapGraphElement*>{E(bv_), E(d_), E(c_)}));
+  CollectElementsWithin(out, E(a_), 5, CRouteSearch::kReachFirstOnly);
+  EXPECT_EQ(out, std::vector<CMapGraphElement*>{E(a_)}) << "at most one element";
+  EXPECT_TRUE(CanReachWithin(E(a_), E(c_), 11180, false, nullptr, nullptr));
+  EXPECT_FALSE(CanReachWithin(E(a_), E(c_), 11179, false, nullptr, nullptr));
+  EXPECT_FALSE(CanReachWithin(E(a_), E(e_), 1000000, false, nullptr, nullptr));
+  SetMapRouteSearch(previous);
+}
+
+TEST_F(RouteEndpointTest, ProvinceHopsAndDistances) {
+  CWorld& w = world_.World();
+  CKuni* k[4] = {w.GetKuni(0), w.GetKuni(1), w.GetKuni(2), w.GetKuni(3)};
+  auto link = [](CKuni* a, CKuni* b) {
+    a->Adjacency().emplace_back(b, 0);
+    b->Adjacency().emplace_back(a, 0);
+  };
+  link(k[0], k[1]);
+  link(k[1], k[2]);
+  CKuniSearch& provinces = CKuniSearch::GetInstance();
+  std::vector<std::pair<CKuni*, std::int32_t>> within;
+  provinces.KuniWithinHops(k[0], within, 1);
+  EXPECT_EQ(within, (std::vector<std::pair<CKuni*, std::int32_t>>{{k[0], 0}, {k[1], 1}}));
+  EXPECT_EQ(provinces.KuniDistance(k[0], k[2], false), 2);
+  EXPECT_EQ(provinces.KuniDistance(k[0], k[0], false), 0);
+  EXPECT_EQ(provinces.KuniDistance(k[0], k[3], false), -1);
+  EXPECT_EQ(provinces.KuniDistance(k[0], k[2], true), CKuniSearch::kUnknownDistance);
+  CRoute route(provinces.Pool());
+  EXPECT_EQ(provinces.KuniRouteThrough(k[0], {k[2], k[1]}, route), 3);
+  // Each appended leg starts with the province the route ended on.
+  EXPECT_EQ(route.RawElements(), (std::vector<void*>{k[0], k[1], k[2], k[2], k[1]}));
+  EXPECT_EQ(provinces.KuniRouteThrough(k[0], {k[2], k[3]}, route), kNoRoute);
+  EXPECT_TRUE(route.IsEmpty());
 }
 
 }  // namespace
