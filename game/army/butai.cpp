@@ -52,6 +52,7 @@ void CButai::Reset() {
   reportKind_ = kNoReport;
   reportSpeaker_ = nullptr;
   reportSubject_.Release();
+  pendingAttack_ = nullptr;
 }
 
 void CButai::SetActive(bool active) {

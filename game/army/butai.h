@@ -188,6 +188,69 @@ class CButai : public CMapObject, public CWorldRecord {
   GameMap<CKyoten*, std::int32_t>& NearbyBases() { return nearbyBases_; }
   GameList<CButai*>& Opponents() { return opponents_; }
 
+  // ---- orders (butai_orders.cpp)
+  // Fixed (bit 10) or driven by a trait (bits 4, 5, 22): march orders are refused.
+  static constexpr std::uint32_t kOrderBlockingMask = 0x400430;
+  // Clears bits 12, 14..21 and 30 when a destination is set.
+  static constexpr std::uint32_t kDestinationResetMask = 0xBFC02FFF;
+  static constexpr std::uint32_t kFlagWaypointsDropped = 0x1000;
+  static constexpr std::uint32_t kFlagOrderedMarch = 0x40000;
+  static constexpr std::uint32_t kFlagReroute = 0x200000;
+  static constexpr std::uint32_t kFlagReturning = 0x1000000;
+  static constexpr std::uint32_t kFlagKeepConstraints = 0x40000000;
+  static constexpr std::uint32_t kFlagNotPlayerOrigin = 0x100;
+
+  // Resets the unit and fills it for a new march: flags 0xA05 (and bit 8 for an object
+  // that is not of the player clan and whose own flag word lacks bit 8), the officers in
+  // order, the origin (base, tribe or unit by the object's kind), corps, position and
+  // heading point, soldiers (at most 65,535, also the initial soldiers), the cavalry and
+  // guns bits and the provisions.
+  void Init(const GameList<CBushou*>& officers, MapPoint position, MapPoint heading,
+            CMapObject* object, CGundan* corps, std::int32_t soldiers, std::int32_t horses,
+            std::int32_t guns, std::uint8_t provisions);
+  // The owning corps is the player clan's own corps (slot 0).
+  bool IsPlayerDirect() const;
+  void SetDestination(const CEntityRef& destination);
+  void OrderMarch(const CEntityRef& destination);
+  void OrderReturn();
+  void RequestReroute() { flags_ |= kFlagReroute; }
+  void AddRequestedWaypoint(const CEntityRef& waypoint) { requestedWaypoints_.push_back(waypoint); }
+  void PushRequestedDestination(const CEntityRef& target);
+  void DropFirstRequestedWaypoint();
+  void AdvanceRequestedWaypoint();
+  void SetOrigin(CMapObject* object);
+  void SetKokujinOrigin(CKokujin* tribe);
+  void OrderPosture0();
+  void OrderPosture1();
+  void OrderPosture2();
+  void TogglePostureHold();
+  void ToggleMarchOption() { flags_ ^= kFlagMarchOption; }
+  // Availability of the unit commands.
+  bool IsFreeToAct() const;
+  bool CanTakeOrders() const;
+  bool CanOrderPosture0() const { return CanOrderPosture(kFlagPosture0, 0); }
+  bool CanOrderPosture1() const { return CanOrderPosture(kFlagPosture1, 1); }
+  bool CanOrderPosture2() const { return CanOrderPosture(kFlagPosture2, 2); }
+  bool IsPostureNot1() const { return posture_ != 1; }
+  bool HasKind6Action() const { return actions_.HasKind(6); }
+  bool TopIsNot8() const { return actions_.Top().GetKind() != 8; }
+  bool HasContact(const CEntityRef& reference) const;
+  // The base the top action (kind 6 or 7) assaults or holds; null otherwise.
+  CKyoten* GetTargetKyoten() const;
+  // The partner unit while in use; else, while attacking, the top action's target.
+  CMapObject* GetEngagedObject() const;
+  CMapObject* GetEngagementTarget() const;
+  CMapObject* GetPendingAttack() const { return pendingAttack_; }
+  void SetPendingAttack(CMapObject* object) { pendingAttack_ = object; }
+  // Drops dead bases and units from the waypoints and destinations (see butai_orders.cpp).
+  void ValidateDestinations();
+  // The own route expanded to link level, or kept at link level for 3 vertex hops only.
+  void ExpandOwnRoute();
+  void CompactOwnRoute();
+  // The route the command panels show for the unit's requested destination and waypoints,
+  // else its followed route at link level.
+  void UpdateShownRoute();
+
   // ---- reports (not saved)
   std::uint8_t GetReportKind() const { return reportKind_; }
   std::uint8_t GetReportCountdown() const { return reportCountdown_; }
@@ -205,6 +268,8 @@ class CButai : public CMapObject, public CWorldRecord {
  private:
   // The speaker is still one of the unit's officers.
   bool IsOwnOfficer(const CBushou* officer) const;
+  bool CanOrderPosture(std::uint32_t bit, std::uint8_t posture) const;
+  void ApplyPostureWaypointRule();
   void SerializeSmallFields(CArchive& archive, bool narrow);
 
   CEntityRef origin_;
@@ -248,6 +313,7 @@ class CButai : public CMapObject, public CWorldRecord {
   std::uint8_t reportKind_ = kNoReport;
   CBushou* reportSpeaker_ = nullptr;
   CEntityRef reportSubject_;
+  CMapObject* pendingAttack_ = nullptr;
 };
 
 // The object as an army unit; null for null or another kind of map object.

@@ -454,3 +454,126 @@ TEST(ButaiReportTest, UrgentReportsReplaceLessUrgentOnesAndTheTickShowsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- orders -----------------------------------------------------------------------------------
+
+class ButaiOrderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    player_ = &world_.Seiryoku(1);
+    player_->SetPlayer(true);
+    lord_ = world_.World().AllocGundan();
+    world_.MakeGundanValid(lord_, player_);
+    player_->AddGundan(lord_, false);
+    base_ = world_.PlaceKyoten(20, player_);
+    unit_ = world_.World().GetButai(30);
+    unit_->Init({&world_.Bushou(40)}, {100, 200}, {300, 200}, base_, lord_, 70000, 0, 5, 90);
+    world_.World().AddButai(unit_);
+  }
+  CEntityRef Ref(CKyoten* base) {
+    CEntityRef ref;
+    ref.SetKyoten(base);
+    return ref;
+  }
+
+  fixtures::TestWorld world_;
+  CSeiryoku* player_ = nullptr;
+  CGundan* lord_ = nullptr;
+  CKyoten* base_ = nullptr;
+  CButai* unit_ = nullptr;
+};
+
+TEST_F(ButaiOrderTest, InitFillsTheUnitForANewMarch) {
+  EXPECT_EQ(unit_->GetFlags(), CButai::kFlagsOnCreation | CButai::kFlagGuns);
+  EXPECT_EQ(unit_->GetSoldiers(), 65535);
+  EXPECT_EQ(unit_->GetInitialSoldiers(), 65535);
+  EXPECT_EQ(unit_->GetHomeKyoten(), base_);
+  EXPECT_EQ(unit_->GetProvisions(), 90);
+  EXPECT_TRUE(unit_->IsPlayerDirect());
+  EXPECT_EQ(unit_->GetHeadingPoint(), (MapPoint{300, 200}));
+  CKyoten* other = world_.PlaceKyoten(21, &world_.Seiryoku(2));
+  CButai& computer = *world_.World().GetButai(31);
+  computer.Init({}, {}, {}, other, nullptr, 10, 3, 0, 0);
+  EXPECT_TRUE(computer.HasFlags(CButai::kFlagNotPlayerOrigin | CButai::kFlagCavalry));
+}
+
+TEST_F(ButaiOrderTest, ADirectUnitSentWhereItMarchesDropsItsConstraints) {
+  CKyoten* target = world_.PlaceKyoten(22, &world_.Seiryoku(2));
+  unit_->Destination() = Ref(target);
+  unit_->RouteConstraints().push_back(Ref(base_));
+  unit_->SetFlags(unit_->GetFlags() | CButai::kFlagReturning | 0x4000);
+  unit_->SetDestination(Ref(target));
+  EXPECT_TRUE(unit_->HasFlags(CButai::kFlagWaypointsDropped));
+  EXPECT_TRUE(unit_->RouteConstraints().empty());
+  EXPECT_TRUE(unit_->HasFlags(CButai::kFlagReroute));
+  EXPECT_FALSE(unit_->HasFlags(CButai::kFlagReturning | 0x4000));
+  EXPECT_EQ(unit_->RequestedDestination().GetKyotenRaw(), target);
+  // A computer unit keeps its constraints.
+  CButai& computer = *world_.World().GetButai(31);
+  computer.Init({}, {}, {}, target, world_.CorpsOf(&world_.Seiryoku(2)), 10, 0, 0, 0);
+  computer.Destination() = Ref(base_);
+  computer.RouteConstraints().push_back(Ref(base_));
+  computer.SetDestination(Ref(base_));
+  EXPECT_EQ(computer.RouteConstraints().size(), 1u);
+  EXPECT_FALSE(computer.HasFlags(CButai::kFlagWaypointsDropped));
+  // A fixed unit ignores it.
+  computer.SetFlags(computer.GetFlags() | CButai::kFlagFixed);
+  computer.SetDestination(Ref(target));
+  EXPECT_EQ(computer.RequestedDestination().GetKyotenRaw(), base_);
+}
+
+TEST_F(ButaiOrderTest, ReturnAndRequestedWaypoints) {
+  CButai& tribeUnit = *world_.World().GetButai(32);
+  tribeUnit.Init({}, {}, {}, nullptr, lord_, 10, 0, 0, 0);
+  tribeUnit.SetKokujinOrigin(world_.World().GetKokujin(1));
+  tribeUnit.OrderReturn();
+  EXPECT_TRUE(tribeUnit.RequestedDestination().IsEmpty());
+  EXPECT_TRUE(tribeUnit.HasFlags(CButai::kFlagReroute | CButai::kFlagReturning));
+  EXPECT_TRUE(tribeUnit.HasFlags(CButai::kFlagOrderedMarch));
+
+  CKyoten* a = world_.PlaceKyoten(23, player_);
+  CKyoten* b = world_.PlaceKyoten(24, player_);
+  unit_->PushRequestedDestination(Ref(a));
+  EXPECT_TRUE(unit_->RequestedWaypoints().empty());
+  unit_->PushRequestedDestination(Ref(b));
+  ASSERT_EQ(unit_->RequestedWaypoints().size(), 1u);
+  EXPECT_EQ(unit_->RequestedWaypoints().front().GetKyotenRaw(), a);
+  EXPECT_EQ(unit_->RequestedDestination().GetKyotenRaw(), b);
+  unit_->AdvanceRequestedWaypoint();
+  EXPECT_EQ(unit_->RequestedDestination().GetKyotenRaw(), a);
+  EXPECT_TRUE(unit_->RequestedWaypoints().empty());
+  // A requested waypoint naming a fallen base moves nothing into the destination.
+  unit_->RequestedDestination().Release();
+  unit_->AddRequestedWaypoint(Ref(b));
+  world_.SetInactive(b);
+  unit_->ValidateDestinations();
+  EXPECT_TRUE(unit_->RequestedDestination().IsEmpty());
+  EXPECT_TRUE(unit_->RequestedWaypoints().empty());
+}
+
+TEST_F(ButaiOrderTest, PostureOrdersAndTheirAvailability) {
+  unit_->SetPosture(1);
+  EXPECT_TRUE(unit_->CanOrderPosture0());
+  EXPECT_TRUE(unit_->CanOrderPosture1()) << "bit 2 set: the posture is not automatic";
+  unit_->OrderPosture0();
+  EXPECT_EQ(unit_->GetFlags() & 0x1C004u, 0x4000u);
+  EXPECT_FALSE(unit_->CanOrderPosture0());
+  unit_->OrderPosture2();
+  EXPECT_EQ(unit_->GetFlags() & 0x1C004u, 0x10000u);
+  unit_->TogglePostureHold();
+  EXPECT_EQ(unit_->GetFlags() & 0x1C004u, 0x4u);
+  unit_->TogglePostureHold();
+  EXPECT_EQ(unit_->GetFlags() & 0x1C004u, 0u);
+  EXPECT_FALSE(unit_->CanOrderPosture1()) << "already marching of itself";
+  unit_->SetFlags(unit_->GetFlags() | 0x10);
+  EXPECT_FALSE(unit_->CanTakeOrders());
+  unit_->OrderMarch(Ref(base_));
+  EXPECT_TRUE(unit_->RequestedDestination().IsEmpty()) << "driven by a trait";
+  EXPECT_TRUE(unit_->IsFreeToAct());
+  unit_->SetHaltCountdown(2);
+  EXPECT_FALSE(unit_->IsFreeToAct());
+}
+
+}  // namespace
