@@ -180,6 +180,36 @@ bool CRouteSearch::Allocate() {
 void CRouteSearch::Build() {
   graph_ = &CMapGraph::GetInstance();
   vertexCount_ = static_cast<std::int32_t>(graph_->VertexCount());
+  roads_.assign(static_cast<std::size_t>(std::max(RecordCountOf<CKaidou>(), 0)), CachedRoad{});
+  roadStamp_ = 0;
+}
+
+void CRouteSearch::NextSearchStamp() {
+  if (++roadStamp_ == 0) {
+    std::fill(roads_.begin(), roads_.end(), CachedRoad{});
+    roadStamp_ = 1;
+  }
+}
+
+std::uint32_t CRouteSearch::RoadStepCost(const CKaidou* road, std::int32_t length) {
+  if (road == nullptr) return static_cast<std::uint32_t>(std::max(length, 0));
+  const std::int32_t id = road->GetIndex();
+  if (id < 0 || static_cast<std::size_t>(id) >= roads_.size()) {
+    return static_cast<std::uint32_t>(
+        RoadMoveCost(length, road, strength_, bonus_, useLevel_, useSnow_, seaIndifferent_));
+  }
+  CachedRoad& cached = roads_[static_cast<std::size_t>(id)];
+  if (cached.stamp != roadStamp_) {
+    std::int32_t level = 0, snow = 0, sea = 0;
+    GetRoadKind(road, level, snow, sea);
+    cached = {roadStamp_, static_cast<std::int8_t>(level), static_cast<std::int8_t>(snow),
+              static_cast<std::int8_t>(sea)};
+  }
+  std::int32_t level = cached.level;
+  if (!useLevel_ && level < 2) level = 2;
+  return static_cast<std::uint32_t>(RoadMoveCostByKind(length, level, useSnow_ ? cached.snow : 0,
+                                                       seaIndifferent_ ? 0 : cached.sea, strength_,
+                                                       bonus_));
 }
 
 void CRouteSearch::Free() {
@@ -329,6 +359,7 @@ bool CRouteSearch::CanEnter(std::int32_t current, std::int32_t candidate, std::i
   if ((flags & (kOpened | kClosed)) != 0 && (working_ & kFirstReachOnly) != 0) return false;
   const CKaidou* road = JoiningRoad(At(current), w, tag);
   if (RoadRefused(road, false)) return false;
+  admittedRoad_ = road;
   if (candidate == goal || originClan_ == nullptr) return true;
   const bool strict = (working_ & kStrictHostility) != 0;
   if ((working_ & kAvoidHostileBases) != 0) {
@@ -365,9 +396,11 @@ void CRouteSearch::Expand(std::int32_t current, std::int32_t goal) {
     if (w == nullptr) continue;
     const std::int32_t candidate = IndexOf(w);
     if (candidate < 0) continue;
+    admittedRoad_ = nullptr;
     const bool admitted =
         reachMode_ ? CanReach(current, candidate, tag) : CanEnter(current, candidate, goal, tag);
     if (admitted) Relax(current, candidate, tag);
+    admittedRoad_ = nullptr;
   }
 }
 
@@ -475,6 +508,7 @@ RouteCost CRouteSearch::SearchDirect(std::int32_t a, std::int32_t b, CRoute& rou
     return kNoRoute;
   }
   TakeUnitValues();
+  NextSearchStamp();
   const RouteCost direct = SearchAdjacent(a, b, route, append);
   if (direct >= 0) return direct;
   return Search(a, b, route, append && !route.IsEmpty());
@@ -686,6 +720,7 @@ bool CRouteSearch::CanReach(std::int32_t current, std::int32_t candidate, std::i
   if ((flags & (kOpened | kClosed)) != 0 && (flags_ & kFirstReachOnly) != 0) return false;
   const CKaidou* road = JoiningRoad(At(current), w, tag);
   if (RoadRefused(road, (working_ & kReachClosedRoads) != 0)) return false;
+  admittedRoad_ = road;
   if (!PathClanRule(current, w)) return false;
   const bool strict = (working_ & kReachStrictHostility) != 0;
   auto hostile = [&](const CSeiryoku* clan) {
@@ -747,6 +782,7 @@ void CRouteSearch::ReachableElements(const CMapGraphElement* start,
   useSnow_ = (working_ & kReachNoSnow) == 0;
   useLevel_ = (working_ & kReachFlatLevels) == 0;
   reachMode_ = true;
+  NextSearchStamp();
   Reset();
   OpenStart(first);
   for (;;) {

@@ -133,7 +133,21 @@ class CRouteSearch final : public CGraphSearch {
   void CollectEndVertices(const CMapGraphElement* link, std::vector<CMapGraphElement*>& out,
                           const CMapGraphElement* exempt) const;
 
+  // The properties of a road, read once per search.
+  struct CachedRoad {
+    std::uint32_t stamp = 0;
+    std::int8_t level = 0;
+    std::int8_t snow = 0;
+    std::int8_t sea = 0;
+  };
+  std::uint32_t RoadStepCost(const CKaidou* road, std::int32_t length);
+  void NextSearchStamp();
+
   const CMapGraph* graph_ = nullptr;
+  std::vector<CachedRoad> roads_;
+  std::uint32_t roadStamp_ = 0;
+  // The road CanEnter found for the candidate that Relax costs next.
+  const CKaidou* admittedRoad_ = nullptr;
   std::int32_t vertexCount_ = 0;
   // The request.
   std::uint32_t flags_ = 0;

@@ -71,12 +71,22 @@ bool RoadHasSnow(const CKaidou* road) {
   return false;
 }
 
+}  // namespace
+
+void GetRoadKind(const CKaidou* road, std::int32_t& level, std::int32_t& snow, std::int32_t& sea) {
+  sea = road->TouchesKind3or4Vertex() ? 1 : 0;
+  snow = RoadHasSnow(road) ? 1 : 0;
+  level = ClampLevel(road->GetGrade());
+}
+
+namespace {
+
 // The road's level, snow and sea index parts for the given switches.
 void RoadKind(const CKaidou* road, bool useLevel, bool useSnow, bool ignoreSea, std::int32_t& level,
               std::int32_t& snow, std::int32_t& sea) {
-  sea = !ignoreSea && road->TouchesKind3or4Vertex() ? 1 : 0;
-  snow = useSnow && RoadHasSnow(road) ? 1 : 0;
-  level = ClampLevel(road->GetGrade());
+  GetRoadKind(road, level, snow, sea);
+  if (ignoreSea) sea = 0;
+  if (!useSnow) snow = 0;
   if (!useLevel && level < 2) level = 2;
 }
 

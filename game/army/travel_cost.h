@@ -37,6 +37,9 @@ std::int32_t RoadMoveCostByKind(std::int32_t length, std::int32_t level, std::in
 // useLevel; snow counts only with useSnow; ignoreSea drops the sea slowdown.
 std::int32_t RoadMoveCost(std::int32_t length, const CKaidou* road, std::int32_t strength,
                           std::int32_t bonus, bool useLevel, bool useSnow, bool ignoreSea);
+// The road's own properties: level 0..4, snow (either end's province has snow) and sea
+// (either end's vertex is of kind 3 or 4), each 0 or 1.
+void GetRoadKind(const CKaidou* road, std::int32_t& level, std::int32_t& snow, std::int32_t& sea);
 // The inverse: the length that cost buys.
 std::int32_t RoadReachLengthByKind(std::int32_t cost, std::int32_t level, std::int32_t snow,
                                    std::int32_t sea, std::int32_t strength, std::int32_t bonus);
