@@ -182,6 +182,8 @@ void CRouteSearch::Build() {
   vertexCount_ = static_cast<std::int32_t>(graph_->VertexCount());
   roads_.assign(static_cast<std::size_t>(std::max(RecordCountOf<CKaidou>(), 0)), CachedRoad{});
   roadStamp_ = 0;
+  connections_.clear();
+  connectionsBuilt_ = false;
 }
 
 void CRouteSearch::NextSearchStamp() {
@@ -194,17 +196,12 @@ void CRouteSearch::NextSearchStamp() {
 std::uint32_t CRouteSearch::RoadStepCost(const CKaidou* road, std::int32_t length) {
   if (road == nullptr) return static_cast<std::uint32_t>(std::max(length, 0));
   const std::int32_t id = road->GetIndex();
-  if (id < 0 || static_cast<std::size_t>(id) >= roads_.size()) {
+  if (id < 0 || static_cast<std::size_t>(id) >= roads_.size() ||
+      roads_[static_cast<std::size_t>(id)].stamp != roadStamp_) {
     return static_cast<std::uint32_t>(
         RoadMoveCost(length, road, strength_, bonus_, useLevel_, useSnow_, seaIndifferent_));
   }
-  CachedRoad& cached = roads_[static_cast<std::size_t>(id)];
-  if (cached.stamp != roadStamp_) {
-    std::int32_t level = 0, snow = 0, sea = 0;
-    GetRoadKind(road, level, snow, sea);
-    cached = {roadStamp_, static_cast<std::int8_t>(level), static_cast<std::int8_t>(snow),
-              static_cast<std::int8_t>(sea)};
-  }
+  const CachedRoad& cached = roads_[static_cast<std::size_t>(id)];
   std::int32_t level = cached.level;
   if (!useLevel_ && level < 2) level = 2;
   return static_cast<std::uint32_t>(RoadMoveCostByKind(length, level, useSnow_ ? cached.snow : 0,
@@ -274,44 +271,9 @@ void CRouteSearch::MarkAllowed() {
   }
 }
 
-CMapGraphElement* CRouteSearch::NeighbourAt(const CMapGraphElement* element,
-                                            std::int32_t tag) const {
-  if (tag < kVertexTag) return element->GetNeighbour(tag);
-  const CMapGraphVertex* vertex = AsVertex(element);
-  return vertex != nullptr ? vertex->GetAdjacentVertex(tag - kVertexTag) : nullptr;
-}
-
-namespace {
-
-// The road joining current and the neighbour reached through tag.
-const CKaidou* JoiningRoad(const CMapGraphElement* current, const CMapGraphElement* candidate,
-                           std::int32_t tag) {
-  if (tag >= CRouteSearch::kVertexTag) {
-    const CMapGraphElement* first = current->GetNeighbour(tag - CRouteSearch::kVertexTag);
-    if (first == nullptr) return nullptr;
-    return first->IsVertex() ? current->GetKaidou(first) : first->GetKaidou();
-  }
-  if (!candidate->IsVertex()) return candidate->GetKaidou();
-  if (!current->IsVertex()) return current->GetKaidou();
-  return current->GetKaidou(candidate);
-}
-
-}  // namespace
-
-std::uint32_t CRouteSearch::StepCost(std::int32_t current, std::int32_t candidate,
-                                     std::int32_t tag) {
+std::uint32_t CRouteSearch::StepCost(std::int32_t, std::int32_t, std::int32_t) {
   if (reachMode_ && (working_ & kReachRoadCost) == 0) return 1;
-  const CMapGraphElement* s = At(current);
-  const CMapGraphElement* w = At(candidate);
-  std::int32_t length = 0;
-  if (tag >= kVertexTag) {
-    const CMapGraphVertex* vertex = AsVertex(s);
-    length = vertex != nullptr ? vertex->GetPathLength(tag - kVertexTag) : 0;
-  } else {
-    length = s->GetDistance(tag);
-  }
-  return static_cast<std::uint32_t>(RoadMoveCost(length, JoiningRoad(s, w, tag), strength_, bonus_,
-                                                 useLevel_, useSnow_, seaIndifferent_));
+  return RoadStepCost(admittedRoad_, admittedLength_);
 }
 
 bool CRouteSearch::RoadRefused(const CKaidou* road, bool closedRoadsAllowed) const {
@@ -349,7 +311,7 @@ bool CRouteSearch::HostileUnitAt(std::int32_t node, bool strict) const {
 }
 
 bool CRouteSearch::CanEnter(std::int32_t current, std::int32_t candidate, std::int32_t goal,
-                            std::int32_t tag) {
+                            const CKaidou* road) {
   if (candidate == ParentOf(current)) return false;
   const std::int32_t flags = FlagsOf(candidate);
   if (candidate != goal && (flags & kAvoided) != 0) return false;
@@ -357,9 +319,7 @@ bool CRouteSearch::CanEnter(std::int32_t current, std::int32_t candidate, std::i
   const bool allowedSet = hasAllowed_ || !corridor_.empty();
   if (allowedSet && w->IsVertex() && (flags & kAllowed) == 0) return false;
   if ((flags & (kOpened | kClosed)) != 0 && (working_ & kFirstReachOnly) != 0) return false;
-  const CKaidou* road = JoiningRoad(At(current), w, tag);
   if (RoadRefused(road, false)) return false;
-  admittedRoad_ = road;
   if (candidate == goal || originClan_ == nullptr) return true;
   const bool strict = (working_ & kStrictHostility) != 0;
   if ((working_ & kAvoidHostileBases) != 0) {
@@ -387,20 +347,60 @@ bool CRouteSearch::CanEnter(std::int32_t current, std::int32_t candidate, std::i
   return true;
 }
 
+void CRouteSearch::BuildConnections() {
+  const auto count = static_cast<std::size_t>(NodeCount());
+  connections_.assign(count * 2 * kConnectionSlots, Connection{});
+  for (std::size_t node = 0; node < count; ++node) {
+    const CMapGraphElement* element = At(static_cast<std::int32_t>(node));
+    if (element == nullptr) continue;
+    Connection* linkLevel = &connections_[node * 2 * kConnectionSlots];
+    Connection* vertexLevel = linkLevel + kConnectionSlots;
+    for (std::int32_t i = 0; i < std::min(element->GetNeighbourSlots(), kConnectionSlots); ++i) {
+      const CMapGraphElement* n = element->GetNeighbour(i);
+      if (n == nullptr) continue;
+      // The element whose road joins the two: the link of the pair, else the neighbour.
+      const CMapGraphElement* carrier = !n->IsVertex() || element->IsVertex() ? n : element;
+      linkLevel[i] = {IndexOf(n), element->GetDistance(i), carrier};
+      const CMapGraphVertex* vertex = AsVertex(element);
+      const CMapGraphVertex* far = vertex != nullptr ? vertex->GetAdjacentVertex(i) : nullptr;
+      if (far != nullptr) vertexLevel[i] = {IndexOf(far), vertex->GetPathLength(i), n};
+    }
+  }
+  connectionsBuilt_ = true;
+}
+
+const CKaidou* CRouteSearch::RoadOf(const CMapGraphElement* carrier) {
+  const std::uint16_t id = carrier->roadId;
+  if (id >= roads_.size()) return carrier->GetKaidou();
+  CachedRoad& cached = roads_[id];
+  if (cached.stamp != roadStamp_) {
+    cached.road = carrier->GetKaidou();
+    std::int32_t level = 0, snow = 0, sea = 0;
+    if (cached.road != nullptr) GetRoadKind(cached.road, level, snow, sea);
+    cached.stamp = roadStamp_;
+    cached.level = static_cast<std::int8_t>(level);
+    cached.snow = static_cast<std::int8_t>(snow);
+    cached.sea = static_cast<std::int8_t>(sea);
+  }
+  return cached.road;
+}
+
 void CRouteSearch::Expand(std::int32_t current, std::int32_t goal) {
-  const CMapGraphElement* element = At(current);
+  if (!connectionsBuilt_) BuildConnections();
   const bool vertexLevel = (working_ & kVertexLevel) != 0 || reachMode_;
-  for (std::int32_t i = 0; i < element->GetNeighbourSlots(); ++i) {
-    const std::int32_t tag = vertexLevel ? i + kVertexTag : i;
-    const CMapGraphElement* w = NeighbourAt(element, tag);
-    if (w == nullptr) continue;
-    const std::int32_t candidate = IndexOf(w);
-    if (candidate < 0) continue;
-    admittedRoad_ = nullptr;
+  const Connection* connections =
+      &connections_[static_cast<std::size_t>(current) * 2 * kConnectionSlots +
+                    (vertexLevel ? kConnectionSlots : 0)];
+  for (std::int32_t i = 0; i < kConnectionSlots; ++i) {
+    const Connection& c = connections[i];
+    if (c.node < 0) continue;
+    const CKaidou* road = RoadOf(c.carrier);
     const bool admitted =
-        reachMode_ ? CanReach(current, candidate, tag) : CanEnter(current, candidate, goal, tag);
-    if (admitted) Relax(current, candidate, tag);
-    admittedRoad_ = nullptr;
+        reachMode_ ? CanReach(current, c.node, road) : CanEnter(current, c.node, goal, road);
+    if (!admitted) continue;
+    admittedRoad_ = road;
+    admittedLength_ = c.length;
+    Relax(current, c.node, vertexLevel ? i + kVertexTag : i);
   }
 }
 
@@ -710,7 +710,7 @@ bool CRouteSearch::PathClanRule(std::int32_t current, const CMapGraphElement* ca
   return true;
 }
 
-bool CRouteSearch::CanReach(std::int32_t current, std::int32_t candidate, std::int32_t tag) {
+bool CRouteSearch::CanReach(std::int32_t current, std::int32_t candidate, const CKaidou* road) {
   if (candidate == ParentOf(current)) return false;
   const std::int32_t flags = FlagsOf(candidate);
   if ((flags & kAvoided) != 0) return false;
@@ -718,9 +718,7 @@ bool CRouteSearch::CanReach(std::int32_t current, std::int32_t candidate, std::i
   const bool allowedSet = hasAllowed_ || !corridor_.empty();
   if (allowedSet && (flags & kAllowed) == 0) return false;
   if ((flags & (kOpened | kClosed)) != 0 && (flags_ & kFirstReachOnly) != 0) return false;
-  const CKaidou* road = JoiningRoad(At(current), w, tag);
   if (RoadRefused(road, (working_ & kReachClosedRoads) != 0)) return false;
-  admittedRoad_ = road;
   if (!PathClanRule(current, w)) return false;
   const bool strict = (working_ & kReachStrictHostility) != 0;
   auto hostile = [&](const CSeiryoku* clan) {

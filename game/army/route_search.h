@@ -111,10 +111,9 @@ class CRouteSearch final : public CGraphSearch {
  private:
   CMapGraphElement* At(std::int32_t node) const;
   std::int32_t IndexOf(const CMapGraphElement* element) const;
-  // The neighbour of connection i (vertex level: the vertex at the far end of road i).
-  CMapGraphElement* NeighbourAt(const CMapGraphElement* element, std::int32_t tag) const;
-  bool CanEnter(std::int32_t current, std::int32_t candidate, std::int32_t goal, std::int32_t tag);
-  bool CanReach(std::int32_t current, std::int32_t candidate, std::int32_t tag);
+  bool CanEnter(std::int32_t current, std::int32_t candidate, std::int32_t goal,
+                const CKaidou* road);
+  bool CanReach(std::int32_t current, std::int32_t candidate, const CKaidou* road);
   bool RoadRefused(const CKaidou* road, bool closedRoadsAllowed) const;
   bool HostileUnitOnRoad(const CKaidou* road, bool strict) const;
   bool HostileUnitAt(std::int32_t node, bool strict) const;
@@ -136,17 +135,33 @@ class CRouteSearch final : public CGraphSearch {
   // The properties of a road, read once per search.
   struct CachedRoad {
     std::uint32_t stamp = 0;
+    const CKaidou* road = nullptr;
     std::int8_t level = 0;
     std::int8_t snow = 0;
     std::int8_t sea = 0;
   };
   std::uint32_t RoadStepCost(const CKaidou* road, std::int32_t length);
+  // Every element's connections, read once from the graph: for each slot the node reached
+  // and the length, at link level and at vertex level (whole roads), and the element whose
+  // road joins them.
+  static constexpr std::int32_t kConnectionSlots = 4;
+  struct Connection {
+    std::int32_t node = -1;
+    std::int32_t length = 0;
+    const CMapGraphElement* carrier = nullptr;
+  };
+  void BuildConnections();
+  // The road of the carrier element, with its properties cached for this search.
+  const CKaidou* RoadOf(const CMapGraphElement* carrier);
+  std::vector<Connection> connections_;
+  bool connectionsBuilt_ = false;
+  std::int32_t admittedLength_ = 0;
   void NextSearchStamp();
 
   const CMapGraph* graph_ = nullptr;
   std::vector<CachedRoad> roads_;
   std::uint32_t roadStamp_ = 0;
-  // The road CanEnter found for the candidate that Relax costs next.
+  // The road and length of the connection that Relax costs next.
   const CKaidou* admittedRoad_ = nullptr;
   std::int32_t vertexCount_ = 0;
   // The request.
