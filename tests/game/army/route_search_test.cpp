@@ -11,11 +11,13 @@
 #include "game/world/bases/kuni.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
+#include "game/world/map/map_node.h"
 #include "game/world/map/map_route_queries.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <queue>
 #include <random>
 #include <vector>
@@ -387,6 +389,71 @@ TEST_F(RouteEndpointTest, ProvinceHopsAndDistances) {
   EXPECT_EQ(route.RawElements(), (std::vector<void*>{k[0], k[1], k[2], k[2], k[1]}));
   EXPECT_EQ(provinces.KuniRouteThrough(k[0], {k[2], k[3]}, route), kNoRoute);
   EXPECT_TRUE(route.IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// An army unit of clan 1 marches from A to C; D holds what the flags avoid.
+class RouteHostilityTest : public RouteEndpointTest {
+ protected:
+  void SetUp() override {
+    RouteEndpointTest::SetUp();
+    world_.MakeSeiryokuValid(&world_.Seiryoku(1));
+    world_.MakeSeiryokuValid(&world_.Seiryoku(2));
+    unit_ = world_.PlaceButai(3, &world_.Seiryoku(1));
+  }
+  std::vector<std::int32_t> RouteAToC(std::uint32_t flags) {
+    CRouteSearch& search = CRouteSearch::GetInstance();
+    search.Setup(flags, unit_, nullptr, -1, nullptr);
+    CRoute route;
+    if (search.FindRoute(E(a_), E(c_), route) < 0) return {};
+    std::vector<std::int32_t> vertices;
+    for (const CMapGraphElement* e : route.Elements())
+      if (e->IsVertex()) vertices.push_back(Id(e));
+    return vertices;
+  }
+
+  CButai* unit_ = nullptr;
+};
+
+TEST_F(RouteHostilityTest, HostileBasesAndUnitsAreGoneAroundWhenAsked) {
+  const std::vector<std::int32_t> throughD = {I(a_), I(d_), I(c_)};
+  const std::vector<std::int32_t> throughB = {I(a_), I(bv_), I(c_)};
+  CKyoten* enemyBase = world_.PlaceKyoten(30, &world_.Seiryoku(2));
+  world_.World().GetMapNode(13)->SetOccupantKyoten(enemyBase);
+  ASSERT_EQ(E(d_)->GetKyoten(), enemyBase);
+  EXPECT_EQ(RouteAToC(CRouteSearch::kNoExpand), throughD);
+  EXPECT_EQ(RouteAToC(CRouteSearch::kNoExpand | CRouteSearch::kAvoidHostileBases), throughB);
+  world_.World().GetMapNode(13)->SetOccupantKyoten(nullptr);
+  // A hostile unit standing at D.
+  CButai* enemy = world_.PlaceButai(4, &world_.Seiryoku(2));
+  CMapGraph::GetInstance().Occupants().Append(ToPoolValue(static_cast<CMapObject*>(enemy)),
+                                              static_cast<std::uint32_t>(I(d_)));
+  EXPECT_EQ(RouteAToC(CRouteSearch::kNoExpand), throughD);
+  EXPECT_EQ(RouteAToC(CRouteSearch::kNoExpand | CRouteSearch::kAvoidHostileUnits), throughB);
+  // A friendly unit there is no obstacle.
+  enemy->SetGundan(world_.CorpsOf(&world_.Seiryoku(1)));
+  EXPECT_EQ(RouteAToC(CRouteSearch::kNoExpand | CRouteSearch::kAvoidHostileUnits), throughD);
+}
+
+TEST_F(RouteEndpointTest, AnExhaustedPoolStillGivesTheCost) {
+  std::vector<std::unique_ptr<CRoute>> held;
+  for (;;) {
+    auto route = std::make_unique<CRoute>();
+    if (!route->EnsureId()) break;
+    held.push_back(std::move(route));
+  }
+  EXPECT_EQ(held.size(), static_cast<std::size_t>(CRoutePool::kRoadRouteIds));
+  CRouteSearch& search = CRouteSearch::GetInstance();
+  search.Setup(CRouteSearch::kNoExpand, nullptr, nullptr, -1, nullptr);
+  CRoute route;
+  EXPECT_GT(search.FindRoute(E(a_), E(c_), route), 0);
+  EXPECT_TRUE(route.IsEmpty()) << "callers take an empty route after a cost as a failure";
+  held.pop_back();
+  EXPECT_GT(search.FindRoute(E(a_), E(c_), route), 0);
+  EXPECT_EQ(route.Length(), 3);
 }
 
 }  // namespace
