@@ -108,6 +108,17 @@ const char* CButai::GetName() const {
   return ScratchPrintf("%s\xD6s Unit", commander->GetName());
 }
 
+const char* CButai::GetNameTwoLines() const {
+  const CBushou* commander = GetCommander();
+  if (commander == nullptr) return "";
+  return ScratchPrintf("%s\xD6s Unit", commander->GetNameTwoLines());
+}
+
+const char* CButai::GetCommanderNameText() const {
+  const CBushou* commander = GetCommander();
+  return commander != nullptr ? ScratchPrintf("%s", commander->GetNameTwoLines()) : "";
+}
+
 CBushou* CButai::GetBushouAt(std::int32_t i) const {
   if (i < 0 || i >= static_cast<std::int32_t>(officers_.size())) return nullptr;
   auto it = officers_.begin();

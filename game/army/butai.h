@@ -95,6 +95,10 @@ class CButai : public CMapObject, public CWorldRecord {
   void Refresh() override {}
   // "<commander>'s Unit" with the commander's one-line name; "" without officers.
   const char* GetName() const override;
+  // The same with the commander's two-line name.
+  const char* GetNameTwoLines() const;
+  // The commander's two-line name alone; "" without officers.
+  const char* GetCommanderNameText() const;
 
   // Back to the free state: every reference and list empty, every number 0 except rest
   // value 12, march state 9 and report kind 26, flags 0.
@@ -244,6 +248,15 @@ class CButai : public CMapObject, public CWorldRecord {
   void SetPendingAttack(CMapObject* object) { pendingAttack_ = object; }
   // Drops dead bases and units from the waypoints and destinations (see butai_orders.cpp).
   void ValidateDestinations();
+  // Clears every reference to an object that is gone: a goal base, dead destinations, the
+  // action entries' targets, partner units, a departed unit, gone contacts and opponents.
+  void DropStaleReferences();
+  // The top action is a march (kind 2 or 3) and a contact is an active unit that is not
+  // hostile to this one.
+  bool IsBlockedByFriend() const;
+  // Without a valid route the current node; else the route's first vertex that differs
+  // from the current node (null when none).
+  CMapGraphElement* GetNextNode() const;
   // The own route expanded to link level, or kept at link level for 3 vertex hops only.
   void ExpandOwnRoute();
   void CompactOwnRoute();

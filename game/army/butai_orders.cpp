@@ -7,6 +7,7 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
+#include "game/world/map/unit_parts.h"
 #include "game/world/tribes/kokujin.h"
 
 #include <algorithm>
@@ -197,6 +198,37 @@ void CButai::ValidateDestinations() {
     RequestedDestination() = requestedWaypoints_.front();
     requestedWaypoints_.pop_front();
   }
+}
+
+void CButai::DropStaleReferences() {
+  if (goal_.GetKind() == EntityKind::Kyoten && !IsActiveMapObject(goal_.GetMapObjectRaw()))
+    goal_.Release();
+  ValidateDestinations();
+  for (std::int32_t i = 0; i < actions_.Capacity(); ++i) actions_.At(i)->DropStaleTarget();
+  if (partner_ != nullptr && !partner_->IsOnMap()) partner_ = nullptr;
+  if (departure_.GetKind() == EntityKind::Butai && !IsActiveMapObject(departure_.GetMapObjectRaw()))
+    departure_.Release();
+  contacts_.remove_if([](const CEntityRef& contact) {
+    return contact.GetKind() == EntityKind::Butai && !IsActiveMapObject(contact.GetMapObjectRaw());
+  });
+  opponents_.remove_if([](const CButai* unit) { return unit == nullptr || !unit->IsOnMap(); });
+}
+
+bool CButai::IsBlockedByFriend() const {
+  const std::uint8_t kind = actions_.Top().GetKind();
+  if (kind != 2 && kind != 3) return false;
+  return std::any_of(contacts_.begin(), contacts_.end(), [this](const CEntityRef& contact) {
+    const CButai* other = AsButai(contact.GetMapObjectDirect());
+    return other != nullptr && other != this && other->IsOnMap() && !IsHostileUnit(this, other);
+  });
+}
+
+CMapGraphElement* CButai::GetNextNode() const {
+  if (!route_.IsValid()) return currentNode_;
+  for (CMapGraphElement* e : route_.Elements()) {
+    if (e->IsVertex() && e != currentNode_) return e;
+  }
+  return nullptr;
 }
 
 void CButai::ExpandOwnRoute() {

@@ -2,6 +2,7 @@
 #include "game/army/unit_action.h"
 
 #include "game/save/archive.h"
+#include "game/world/map/map_object.h"
 
 void CButaiAction::Set(std::uint8_t kind, const CEntityRef& target, std::uint16_t counter) {
   kind_ = kind;
@@ -13,6 +14,14 @@ void CButaiAction::Clear() {
   kind_ = 0;
   target_.Release();
   counter_ = 0;
+}
+
+void CButaiAction::DropStaleTarget() {
+  const EntityKind kind = target_.GetKind();
+  if ((kind == EntityKind::Kyoten || kind == EntityKind::Butai) &&
+      !IsActiveMapObject(target_.GetMapObjectRaw())) {
+    target_.Release();
+  }
 }
 
 bool CButaiAction::Serialize(CArchive& archive) {

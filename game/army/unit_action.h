@@ -56,6 +56,8 @@ class CButaiAction final : public CUnitTargetAction {
   void Set(std::uint8_t kind, const CEntityRef& target, std::uint16_t counter);
   // Kind 0, no target, counter 0.
   void Clear();
+  // Forgets a target base or unit that is no longer on the map.
+  void DropStaleTarget();
   // Before version 10: kind as int32, target, counter as int32; from 10: target, counter
   // (2 bytes), kind (1 byte). True when the archive has counted no error.
   bool Serialize(CArchive& archive);

@@ -58,6 +58,64 @@ bool ButaiCirclesOverlap(const MapPoint& point, std::int32_t radius, const CButa
   return SquaredDistance(point, unit.GetPosition()) < sum * sum;
 }
 
+bool IsButaiBlockedBy(const CButai& unit, const CButai& other, const MapPoint* point,
+                      const CMapObject* target, ButaiBlockReason* reason) {
+  ButaiBlockReason ignored = ButaiBlockReason::None;
+  ButaiBlockReason& why = reason != nullptr ? *reason : ignored;
+  why = ButaiBlockReason::None;
+  if (&unit == &other) return false;
+  if (point != nullptr && !ButaiCirclesOverlap(*point, kBodyRadius, other, kBodyRadius))
+    return false;
+  const CKaidou* road = unit.GetCurrentRoad();
+  const CKaidou* otherRoad = other.GetCurrentRoad();
+  if (IsHostileUnit(&unit, &other)) {
+    if (!unit.GetRoute().IsValid()) {
+      if (road != nullptr && otherRoad != nullptr && road != otherRoad) {
+        bool shared = false;
+        for (std::int32_t i = 0; i < 2; ++i)
+          for (std::int32_t j = 0; j < 2; ++j)
+            shared = shared || (road->ends[i] != nullptr && road->ends[i] == otherRoad->ends[j]);
+        if (!shared) return false;
+      }
+    } else if (!RouteTouchesUnit(unit.GetRoute(), &other, false, false)) {
+      return false;
+    }
+    why = ButaiBlockReason::HostileOnTheWay;
+    return true;
+  }
+  if (target != nullptr) {
+    for (const CEntityRef& contact : const_cast<CButai&>(other).Contacts()) {
+      if (contact.GetMapObjectDirect() == target) {
+        why = ButaiBlockReason::HoldsTheTarget;
+        return true;
+      }
+    }
+  }
+  if (road == nullptr || road != otherRoad) return false;
+  const CMapGraphElement* next = NextRouteVertex(unit.GetRoute(), nullptr, true);
+  if (next == nullptr) return true;
+  if (NextRouteVertex(other.GetRoute(), nullptr, true) != next) return false;
+  const bool blocks = unit.GetPosition() == other.GetPosition()
+                          ? other.GetIndex() < unit.GetIndex()
+                          : SquaredDistance(other.GetPosition(), next->mapPoint) <
+                                SquaredDistance(unit.GetPosition(), next->mapPoint);
+  if (blocks) why = ButaiBlockReason::AheadOnTheRoad;
+  return blocks;
+}
+
+std::int32_t GetRemainingMarchLength(const CButai& unit) {
+  const MapPoint from = unit.GetPosition();
+  auto lengthTo = [&from](const CMapGraphElement* element) {
+    return static_cast<std::int32_t>(MapVectorLength(std::int64_t{element->mapPoint.x} - from.x,
+                                                     std::int64_t{element->mapPoint.y} - from.y));
+  };
+  if (unit.GetRoute().IsValid()) {
+    return lengthTo(unit.GetRoute().First()) + RouteLength(unit.GetRoute());
+  }
+  const CMapGraphElement* here = unit.GetCurrentElement();
+  return here != nullptr ? lengthTo(here) : 0;
+}
+
 std::int32_t GetButaiMode(CButai& unit, bool reevaluate) {
   if (unit.HasFlags(CButai::kFlagPosture1)) return kModeMarch;
   if (unit.HasFlags(CButai::kFlagPosture0)) return kModeFight;

@@ -12,6 +12,7 @@
 #include "game/army/unit_reports.h"
 #include "game/core/param_table.h"
 #include "game/save/archive.h"
+#include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
 
 #include <gtest/gtest.h>
@@ -574,6 +575,53 @@ TEST_F(ButaiOrderTest, PostureOrdersAndTheirAvailability) {
   EXPECT_TRUE(unit_->IsFreeToAct());
   unit_->SetHaltCountdown(2);
   EXPECT_FALSE(unit_->IsFreeToAct());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ButaiRecordTest, TheLowerIdGoesFirstAndStaleReferencesAreDropped) {
+  CSeiryoku& clan = world_.Seiryoku(3);
+  world_.MakeSeiryokuValid(&clan);
+  CButai& first = *world_.PlaceButai(7, &clan);
+  CButai& second = *world_.PlaceButai(8, &clan);
+  CKaidou* road = world_.World().GetKaidou(12);
+  for (CButai* unit : {&first, &second}) {
+    unit->SetCurrentRoad(road);
+    unit->SetPosition({2500, 0});
+    ASSERT_TRUE(unit->GetRoute().EnsureId());
+    unit->GetRoute().Append(El(4));
+    unit->GetRoute().Append(El(1));
+  }
+  ButaiBlockReason why = ButaiBlockReason::None;
+  EXPECT_FALSE(IsButaiBlockedBy(first, second, nullptr, nullptr, &why));
+  EXPECT_TRUE(IsButaiBlockedBy(second, first, nullptr, nullptr, &why));
+  EXPECT_EQ(why, ButaiBlockReason::AheadOnTheRoad);
+  // Apart, the one nearer the next vertex is ahead.
+  first.SetPosition({2000, 0});
+  EXPECT_TRUE(IsButaiBlockedBy(first, second, nullptr, nullptr, &why));
+  EXPECT_FALSE(IsButaiBlockedBy(second, first, nullptr, nullptr, &why));
+  const MapPoint far = {9000, 9000};
+  EXPECT_FALSE(IsButaiBlockedBy(first, second, &far, nullptr, &why)) << "not at that point";
+  // The march left: to link 4 at (3000, 0), then on to V1 at (4000, 0).
+  EXPECT_EQ(GetRemainingMarchLength(first), 1000 + 1000);
+
+  // A friend in contact makes a marching unit wait; once it is gone the reference goes.
+  first.Actions().Push(2, CEntityRef(), 0);
+  first.Contacts().emplace_back().SetButai(&second);
+  EXPECT_TRUE(first.IsBlockedByFriend());
+  CEntityRef target;
+  target.SetButai(&second);
+  first.Actions().Push(4, target, 0);
+  first.SetPartner(&second);
+  world_.SetInactive(&second);
+  EXPECT_FALSE(first.IsBlockedByFriend());
+  first.DropStaleReferences();
+  EXPECT_TRUE(first.Contacts().empty());
+  EXPECT_EQ(first.GetPartner(), nullptr);
+  EXPECT_TRUE(first.Actions().Top().Target().IsEmpty());
+  EXPECT_EQ(first.GetNextNode(), El(1));
 }
 
 }  // namespace
