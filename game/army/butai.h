@@ -133,6 +133,7 @@ class CButai : public CMapObject, public CWorldRecord {
   void SetHome(const CEntityRef& origin) { origin_ = origin; }
   // The requested destination an order sets and the next state update takes over.
   CEntityRef& RequestedDestination() { return Goal(); }
+  const CEntityRef& RequestedDestination() const { return Goal(); }
   CEntityRef& UnitGoal() { return goal_; }
   const CEntityRef& UnitGoal() const { return goal_; }
   GameList<CEntityRef>& Waypoints() { return waypoints_; }
@@ -248,6 +249,21 @@ class CButai : public CMapObject, public CWorldRecord {
   void SetPendingAttack(CMapObject* object) { pendingAttack_ = object; }
   // Drops dead bases and units from the waypoints and destinations (see butai_orders.cpp).
   void ValidateDestinations();
+  // The head of the unit's group (the relation cache's group registry); itself when none.
+  CButai* GetGroupHead() const;
+  void ClearRequestedDestination() {
+    RequestedDestination().Release();
+    requestedWaypoints_.clear();
+  }
+  // The two engagement toggles of the unit commands: after clearing the requested
+  // destinations up to the group head, they switch the head's order bits (A: bit 20 with
+  // a hold, kind 7; B: bit 19 with an attack on a base) when CanToggleEngagement holds.
+  void ToggleOrderA();
+  void ToggleOrderB();
+  bool CanToggleEngagement() const;
+  bool IsOrderAOn() const;
+  bool IsOrderBOn() const;
+  bool CanCancelOrders() const;
   // Clears every reference to an object that is gone: a goal base, dead destinations, the
   // action entries' targets, partner units, a departed unit, gone contacts and opponents.
   void DropStaleReferences();
@@ -282,6 +298,11 @@ class CButai : public CMapObject, public CWorldRecord {
   // The speaker is still one of the unit's officers.
   bool IsOwnOfficer(const CBushou* officer) const;
   bool CanOrderPosture(std::uint32_t bit, std::uint8_t posture) const;
+  // The unit after the walk to the group head that clears requested destinations.
+  CButai* ClearRequestsUpToHead();
+  // The unit the order-state tests read (see IsOrderAOn).
+  const CButai* OrderStateUnit() const;
+  bool IsAttackingKyoten() const;
   void ApplyPostureWaypointRule();
   void SerializeSmallFields(CArchive& archive, bool narrow);
 

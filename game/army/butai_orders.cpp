@@ -7,6 +7,7 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
+#include "game/world/map/relation_cache.h"
 #include "game/world/map/unit_parts.h"
 #include "game/world/tribes/kokujin.h"
 
@@ -29,6 +30,10 @@ bool NamesDeadObject(const CEntityRef& reference) {
 }
 
 constexpr std::uint8_t kActionAttack = 4;
+constexpr std::uint32_t kFlagOrderToggleB = 0x80000;
+constexpr std::uint32_t kFlagOrderToggleA = 0x100000;
+// Group walks never take more steps than there are units.
+constexpr std::int32_t kMaxGroupWalk = CButai::kCount;
 constexpr std::uint8_t kActionAssault = 6;
 constexpr std::uint8_t kActionHold = 7;
 constexpr std::uint8_t kActionModeDelay = 8;
@@ -198,6 +203,106 @@ void CButai::ValidateDestinations() {
     RequestedDestination() = requestedWaypoints_.front();
     requestedWaypoints_.pop_front();
   }
+}
+
+CButai* CButai::GetGroupHead() const {
+  CButai* self = const_cast<CButai*>(this);
+  CButai* head = AsButai(RelationCache::GetInstance().GetGroupLeader(self));
+  return head != nullptr ? head : self;
+}
+
+bool CButai::IsAttackingKyoten() const {
+  const CButaiAction& top = actions_.Top();
+  return top.GetKind() == kActionAttack && top.Target().GetKind() == EntityKind::Kyoten;
+}
+
+CButai* CButai::ClearRequestsUpToHead() {
+  CButai* reached = this;
+  reached->ClearRequestedDestination();
+  for (std::int32_t step = 0; step < kMaxGroupWalk && !reached->HasFlags(kFlagGroupHead); ++step) {
+    CButai* head = reached->GetGroupHead();
+    if (head == reached) break;
+    reached = head;
+    reached->ClearRequestedDestination();
+  }
+  return reached;
+}
+
+bool CButai::CanToggleEngagement() const {
+  const CButai* unit = this;
+  for (std::int32_t step = 0; step < kMaxGroupWalk; ++step) {
+    if (unit->HasFlags(kFlagFixed) || unit->HasFlags(kOrderBlockingMask) ||
+        !unit->actions_.HasKind(kActionAssault)) {
+      return false;
+    }
+    const CButai* head = unit->GetGroupHead();
+    if (unit->HasFlags(kFlagGroupHead) || head == unit) {
+      const std::uint8_t kind = unit->actions_.Top().GetKind();
+      return kind == kActionAssault || kind == kActionHold || unit->IsAttackingKyoten();
+    }
+    unit = head;
+  }
+  return false;
+}
+
+void CButai::ToggleOrderA() {
+  CButai* unit = ClearRequestsUpToHead();
+  if (!unit->CanToggleEngagement()) return;
+  const bool hold = unit->actions_.Top().GetKind() == kActionHold;
+  if (!hold || unit->HasFlags(kFlagOrderToggleB | kFlagReroute)) {
+    if (!hold) unit->flags_ ^= kFlagOrderToggleA;
+    unit->flags_ &= ~kFlagReroute;
+  } else {
+    unit->flags_ |= kFlagReroute;
+  }
+  unit->flags_ &= ~kFlagOrderToggleB;
+}
+
+void CButai::ToggleOrderB() {
+  CButai* unit = ClearRequestsUpToHead();
+  if (!unit->CanToggleEngagement()) return;
+  const bool attack = unit->IsAttackingKyoten();
+  if (!attack || unit->HasFlags(kFlagOrderToggleA | kFlagReroute)) {
+    if (!attack) unit->flags_ ^= kFlagOrderToggleB;
+    unit->flags_ &= ~kFlagReroute;
+  } else {
+    unit->flags_ |= kFlagReroute;
+  }
+  unit->flags_ &= ~kFlagOrderToggleA;
+}
+
+const CButai* CButai::OrderStateUnit() const {
+  const CButai* unit = this;
+  for (std::int32_t step = 0; step < kMaxGroupWalk; ++step) {
+    const CButai* head = unit->GetGroupHead();
+    if (head == unit) break;
+    if (!unit->IsKokujinButai() &&
+        (unit->HasFlags(kFlagGroupHead) || !unit->actions_.HasKind(kActionAssault) ||
+         !head->RequestedDestination().IsEmpty())) {
+      break;
+    }
+    unit = head;
+  }
+  return unit;
+}
+
+bool CButai::IsOrderAOn() const {
+  const CButai* unit = OrderStateUnit();
+  return (unit->actions_.Top().GetKind() == kActionHold &&
+          !unit->HasFlags(kFlagOrderToggleB | kFlagReroute)) ||
+         (unit->HasFlags(kFlagOrderToggleA) && unit->actions_.HasKind(kActionAssault));
+}
+
+bool CButai::IsOrderBOn() const {
+  const CButai* unit = OrderStateUnit();
+  return (unit->IsAttackingKyoten() && !unit->HasFlags(kFlagOrderToggleA | kFlagReroute)) ||
+         (unit->HasFlags(kFlagOrderToggleB) && unit->actions_.HasKind(kActionAssault));
+}
+
+bool CButai::CanCancelOrders() const {
+  const CButai* unit = IsKokujinButai() ? GetGroupHead() : this;
+  return unit->GetTargetKyoten() != nullptr && !IsOrderAOn() && !IsOrderBOn() &&
+         RequestedDestination().IsEmpty();
 }
 
 void CButai::DropStaleReferences() {

@@ -625,3 +625,40 @@ TEST_F(ButaiRecordTest, TheLowerIdGoesFirstAndStaleReferencesAreDropped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ButaiOrderTest, TheEngagementTogglesSwitchTheHeadsOrderBits) {
+  CKyoten* target = world_.PlaceKyoten(25, &world_.Seiryoku(2));
+  CEntityRef ref;
+  ref.SetKyoten(target);
+  EXPECT_FALSE(unit_->CanToggleEngagement()) << "no assault on the stack";
+  unit_->Actions().Push(6, ref, 0);
+  ASSERT_TRUE(unit_->CanToggleEngagement());
+  EXPECT_FALSE(unit_->IsOrderAOn());
+  unit_->RequestedDestination() = ref;
+  unit_->ToggleOrderA();
+  EXPECT_TRUE(unit_->RequestedDestination().IsEmpty());
+  EXPECT_TRUE(unit_->HasFlags(0x100000)) << "assaulting: the hold order is switched on";
+  EXPECT_TRUE(unit_->IsOrderAOn());
+  EXPECT_FALSE(unit_->CanCancelOrders());
+  unit_->ToggleOrderA();
+  EXPECT_FALSE(unit_->IsOrderAOn());
+  EXPECT_TRUE(unit_->CanCancelOrders());
+  // Holding: toggling asks for a re-route, and toggling again takes it back.
+  unit_->Actions().Push(7, ref, 0);
+  EXPECT_TRUE(unit_->IsOrderAOn());
+  unit_->ToggleOrderA();
+  EXPECT_TRUE(unit_->HasFlags(CButai::kFlagReroute));
+  EXPECT_FALSE(unit_->IsOrderAOn());
+  unit_->ToggleOrderA();
+  EXPECT_FALSE(unit_->HasFlags(CButai::kFlagReroute));
+  EXPECT_TRUE(unit_->IsOrderAOn());
+  unit_->ToggleOrderB();
+  EXPECT_TRUE(unit_->HasFlags(0x80000));
+  EXPECT_TRUE(unit_->IsOrderBOn());
+  unit_->SetFlags(unit_->GetFlags() | CButai::kFlagFixed);
+  EXPECT_FALSE(unit_->CanToggleEngagement());
+}
+
+}  // namespace
