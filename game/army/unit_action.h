@@ -104,5 +104,5 @@ class CButaiActionStack final : public CUnitActionBank {
   bool Serialize(CArchive& archive);
 };
 
-// The unit part's archive operator: transfers the stack in the archive's direction.
+// Transfers the stack in the archive's direction and gives the archive back.
 CArchive& operator<<(CArchive& archive, CButaiActionStack& stack);
