@@ -5,6 +5,7 @@
 
 #include "engine/core/system.h"
 #include "engine/fs/file_system.h"
+#include "game/army/route_search_queries.h"
 #include "game/battle/scene/map_scene_managers.h"
 #include "game/battle/scene/sound_emitter_manager.h"
 #include "game/command_line.h"
@@ -101,6 +102,7 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   WorkerThread::Instance().Start();
   // The world lives from here, before the first scene, until Destroy.
   CWorld::Create();
+  InstallRouteSearchQueries();
   CProcessLog::Instance().PrintString(DescribeWorldTables(*GetWorld()) + "\n");
   StartMessageServices(native);
   // The content scan runs beside the framework's start-up; the first frame waits for it.

@@ -2,6 +2,7 @@
 #include "game/world/world.h"
 
 #include "game/army/butai.h"
+#include "game/army/route_search.h"
 #include "game/save/save_manager.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kaishuu_design.h"
@@ -382,7 +383,7 @@ CGundan* CWorld::AllocGundan() {
   return nullptr;
 }
 
-CButai* CWorld::AllocButai(std::int32_t range) {
+CButai* CWorld::FindFreeButai(std::int32_t range) {
   if (range != 0 && range != 1) return nullptr;
   const std::int32_t first = CButai::kRangeFirst[range];
   const std::int32_t end = CButai::kRangeFirst[range + 1];
@@ -470,6 +471,7 @@ void CWorld::Clear() {
   services.ResetPerGameState();
   RelationCache::GetInstance().Reset();
   ResetAllRecords();
+  ResetRouteSearches();
 }
 
 void CWorld::ResetAllRecords() {

@@ -139,7 +139,7 @@ class CWorld final : public ISaveFinisher {
   CGundan* AllocGundan();
   // A unit of id range 0 ([0, 500)) or 1 ([500, 700)) not on the map, searched upward from
   // the one after the range's LastButai and wrapping to the range's start; not listed.
-  CButai* AllocButai(std::int32_t range);
+  CButai* FindFreeButai(std::int32_t range);
 
   // ---- the lists of records in play (append at the end; removal removes every node)
   // Appends an officer unless listed; an unmarried officer of category 3 or 4 who is a

@@ -60,13 +60,6 @@ IMapCamera* SetMapCamera(IMapCamera* camera) { return std::exchange(gMapCamera, 
 IMapCamera* GetMapCamera() { return gMapCamera; }
 void SetSavedOverlayWord(std::int32_t* word) { gSavedOverlayWord = word; }
 
-bool CAiThinkQueue::Serialize(CArchive& archive) {
-  TransferGundanList(archive, corps);
-  archive.Transfer(valueA);
-  archive.Transfer(valueB);
-  return archive.GetErrorCount() == 0;
-}
-
 CGameState::CGameState() { Reset(); }
 
 void CGameState::Reset() {
@@ -102,7 +95,7 @@ void CGameState::Reset() {
   ListDate.FromDays(0);
   AiDate.FromDays(0);
   if (ThinkQueue == nullptr) ThinkQueue = std::make_unique<CAiThinkQueue>();
-  ThinkQueue->Clear();
+  ThinkQueue->Reset();
   QuestFlag = 0;
   OfficerA = nullptr;
   OfficerB = nullptr;

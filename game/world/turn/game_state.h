@@ -8,6 +8,7 @@
 // is a world record of type 26 without a table, saved with every game and scenario.
 #pragma once
 
+#include "game/army/ai_think_queue.h"
 #include "game/core/node_pool.h"
 #include "game/world/turn/game_date.h"
 #include "game/world/world_record.h"
@@ -30,21 +31,6 @@ enum class GameStateVersion : std::int32_t {
   LateValues = 19,           // the four LateValues are saved
   KeepsCorpsSlotFlags = 33,  // the corps-slot flags are read as saved (before: all set to 1)
   Current = 34,
-};
-
-// The AI's queue of corps, with its two values. Saved as a 32-bit count, the corps
-// references and the two values.
-struct CAiThinkQueue {
-  GameList<CGundan*> corps;
-  std::int32_t valueA = 0;
-  std::int32_t valueB = 0;
-
-  void Clear() {
-    corps.clear();
-    valueA = 0;
-    valueB = 0;
-  }
-  bool Serialize(CArchive& archive);
 };
 
 // One stratagem slot of the pact table (12 bytes saved).

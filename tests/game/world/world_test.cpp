@@ -234,7 +234,7 @@ TEST(WorldTest, UnitsOfTheSecondRangeNeverComeFromTheFirst) {
   CWorld& w = world.World();
   std::set<std::int32_t> taken;
   for (int i = 0; i < 250; ++i) {
-    CButai* unit = w.AllocButai(1);
+    CButai* unit = w.FindFreeButai(1);
     if (unit == nullptr) break;
     const std::int32_t id = unit->GetIndex();
     ASSERT_GE(id, 500);
@@ -243,12 +243,12 @@ TEST(WorldTest, UnitsOfTheSecondRangeNeverComeFromTheFirst) {
     world.SetActive(unit);
   }
   EXPECT_EQ(taken.size(), 200u);
-  EXPECT_EQ(w.AllocButai(1), nullptr) << "the first range stays free";
-  EXPECT_NE(w.AllocButai(0), nullptr);
-  EXPECT_EQ(w.AllocButai(2), nullptr);
+  EXPECT_EQ(w.FindFreeButai(1), nullptr) << "the first range stays free";
+  EXPECT_NE(w.FindFreeButai(0), nullptr);
+  EXPECT_EQ(w.FindFreeButai(2), nullptr);
   // A unit taken off the map is found again by the wrapping search.
   world.SetInactive(w.GetButai(512));
-  EXPECT_EQ(w.AllocButai(1), w.GetButai(512));
+  EXPECT_EQ(w.FindFreeButai(1), w.GetButai(512));
 }
 
 TEST(WorldTest, ClansAndCorpsAreHandedOutFromTheFirst120) {

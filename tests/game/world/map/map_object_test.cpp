@@ -151,7 +151,8 @@ TEST_F(MapObjectTest, GridSquaresAndTreesFollowTheKindOfRecord) {
   EXPECT_EQ(grid.Tree(CMapObjectGrid::kOthers).GetCount(), 2);
   EXPECT_EQ(unit->GetGridNode(), grid.NodeOf(unit));
   unit->Reset();
-  EXPECT_EQ(unit->GetPosition(), (MapPoint{}));
+  // A free unit's position is the map's invalid point.
+  EXPECT_EQ(unit->GetPosition(), (MapPoint{-1, -1}));
 }
 
 TEST_F(MapObjectTest, DropContactRemovesTheObjectAndEveryInactiveEntry) {
@@ -207,7 +208,7 @@ TEST_F(MapObjectTest, ATribesUnitIsJudgedByTheClanThatOwnsItsTribe) {
   CKokujin* tribe = world_.PlaceKokujin(3, &b);
   CButai* tribeUnit = world_.PlaceButai(10, &a);
   world_.SetUnitOwner(tribeUnit, tribe);
-  tribeUnit->SetFlags(CButai::kFlagTribeUnit);
+  tribeUnit->SetFlags(tribeUnit->GetFlags() | CButai::kFlagTribeUnit);
   EXPECT_FALSE(IsHostileUnit(tribeUnit, unitB));
   EXPECT_TRUE(IsHostileUnit(tribeUnit, unitA));
   EXPECT_FALSE(IsHostileUnit(unitB, tribeUnit));

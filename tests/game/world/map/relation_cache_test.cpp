@@ -191,7 +191,7 @@ TEST_F(RelationCacheTest, UnitsOfEqualStandingRankByTheirIdAndOthersKeepTheirSlo
   TestMapObject& inactive = UnitAt(&C(1), v, 1);
   map_.SetActive(inactive, false);
   inactive.nodeSlot = 0x44;
-  inactive.Butai().SetFlags(kButaiFlagNodeLead);
+  inactive.Butai().SetFlags(inactive.Butai().GetFlags() | kButaiFlagNodeLead);
   Cache().ArrangeNode(3);
   std::vector<CMapObject*> order;
   for (PoolNode* n = Cache().NodeUnits().Head(3); n != nullptr; n = n->next)
@@ -492,13 +492,13 @@ TEST_F(RelationCacheTest, TribeUnitFollowsAFriendlyLeadStandingOnItsPoint) {
   map_.SetTribeUnit(tribeUnit, &tribe);
   tribeUnit.point = {5, 5};
   TestMapObject& elsewhere = map_.AddButai(&C(1));
-  elsewhere.Butai().SetFlags(kButaiFlagNodeLead);
+  elsewhere.Butai().SetFlags(elsewhere.Butai().GetFlags() | kButaiFlagNodeLead);
   elsewhere.point = {6, 5};
   TestMapObject& enemy = map_.AddButai(&C(2));
-  enemy.Butai().SetFlags(kButaiFlagNodeLead);
+  enemy.Butai().SetFlags(enemy.Butai().GetFlags() | kButaiFlagNodeLead);
   enemy.point = {5, 5};
   TestMapObject& friendLead = map_.AddButai(&C(1));
-  friendLead.Butai().SetFlags(kButaiFlagNodeLead);
+  friendLead.Butai().SetFlags(friendLead.Butai().GetFlags() | kButaiFlagNodeLead);
   friendLead.point = {5, 5};
   tribeUnit.secondList = {&tribeUnit, &elsewhere, &enemy, &friendLead};
   EXPECT_EQ(Cache().GetGroupLeader(tribeUnit.Object()), friendLead.Object());

@@ -127,8 +127,8 @@ void PopulateGameState(CGameState& s, TestWorld& world) {
   s.Countdown = 9;
   for (std::int32_t i = 0; i < CGameState::kLateValues; ++i) s.LateValues[i] = 70 + i;
   s.GetCommandCandidates().corps = {world.Record<CGundan>(3), world.Record<CGundan>(9)};
-  s.GetCommandCandidates().valueA = 12;
-  s.GetCommandCandidates().valueB = -12;
+  s.GetCommandCandidates().stepsPerTick = 12;
+  s.GetCommandCandidates().moduleIndex = 20;
   s.GetSeiryokuRefList() = {world.Record<CSeiryoku>(4), world.Record<CSeiryoku>(5)};
   s.PanelKind = 6;
   for (std::int32_t i = 0; i < CGameState::kMerchantSlots; ++i)
@@ -229,8 +229,8 @@ void ExpectSameSavedState(const CGameState& a, const CGameState& b) {
   EXPECT_EQ(a.Countdown, b.Countdown);
   ExpectSameStateArray(a.LateValues, b.LateValues, "late value");
   EXPECT_EQ(a.ThinkQueue->corps, b.ThinkQueue->corps);
-  EXPECT_EQ(a.ThinkQueue->valueA, b.ThinkQueue->valueA);
-  EXPECT_EQ(a.ThinkQueue->valueB, b.ThinkQueue->valueB);
+  EXPECT_EQ(a.ThinkQueue->stepsPerTick, b.ThinkQueue->stepsPerTick);
+  EXPECT_EQ(a.ThinkQueue->moduleIndex, b.ThinkQueue->moduleIndex);
   EXPECT_EQ(a.SeiryokuRefList, b.SeiryokuRefList);
   EXPECT_EQ(a.PanelKind, b.PanelKind);
   ExpectSameStateArray(a.MerchantKahou, b.MerchantKahou, "merchant treasure");

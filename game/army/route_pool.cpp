@@ -1,0 +1,257 @@
+// CRoutePool and CRoute: pooled route lists and their saved form.
+#include "game/army/route_pool.h"
+
+#include "game/army/route_search.h"
+#include "game/save/archive.h"
+#include "game/world/map/map_graph.h"
+#include "lib/owinsys/system/process_log.h"
+
+#include <algorithm>
+
+void CRoutePool::Allocate(std::int32_t cells, std::int32_t routeIds) {
+  cells_.assign(static_cast<std::size_t>(std::max(cells, 0)), Cell{});
+  routes_.assign(static_cast<std::size_t>(std::max(routeIds, 0)), RouteCells{});
+  ResetAll();
+}
+
+void CRoutePool::Free() {
+  cells_.clear();
+  cells_.shrink_to_fit();
+  routes_.clear();
+  routes_.shrink_to_fit();
+  freeIds_.clear();
+  taken_.clear();
+  ++generation_;
+  freeCell_ = -1;
+  freeCellCount_ = 0;
+}
+
+void CRoutePool::ResetAll() {
+  const auto cellCount = static_cast<std::int32_t>(cells_.size());
+  for (std::int32_t i = 0; i < cellCount; ++i) {
+    cells_[Idx(i)] = Cell{nullptr, i + 1 < cellCount ? i + 1 : -1, -1};
+  }
+  freeCell_ = cellCount > 0 ? 0 : -1;
+  freeCellCount_ = cellCount;
+  std::fill(routes_.begin(), routes_.end(), RouteCells{});
+  taken_.assign(routes_.size(), false);
+  ++generation_;
+  freeIds_.clear();
+  // Ids are handed out lowest first.
+  for (auto id = static_cast<std::int32_t>(routes_.size()); id-- > 0;) freeIds_.push_back(id);
+  exhaustionLogged_ = false;
+}
+
+std::int32_t CRoutePool::TakeId() {
+  if (freeIds_.empty()) {
+    if (!exhaustionLogged_ && Exists()) {
+      exhaustionLogged_ = true;
+      CProcessLog::Instance().Printf("route pool: no route id left (%d in use)",
+                                     static_cast<int>(routes_.size()));
+    }
+    return kNone;
+  }
+  const std::int32_t id = freeIds_.back();
+  freeIds_.pop_back();
+  routes_[Idx(id)] = RouteCells{};
+  taken_[Idx(id)] = true;
+  return id;
+}
+
+void CRoutePool::ClearRoute(std::int32_t id) {
+  if (!Valid(id)) return;
+  RouteCells& route = routes_[Idx(id)];
+  for (std::int32_t cell = route.first; cell >= 0;) {
+    const std::int32_t next = cells_[Idx(cell)].next;
+    cells_[Idx(cell)] = Cell{nullptr, freeCell_, -1};
+    freeCell_ = cell;
+    ++freeCellCount_;
+    cell = next;
+  }
+  route = RouteCells{};
+}
+
+void CRoutePool::ReleaseId(std::int32_t id) {
+  if (!Valid(id)) return;
+  ClearRoute(id);
+  taken_[Idx(id)] = false;
+  freeIds_.push_back(id);
+}
+
+void* CRoutePool::First(std::int32_t id) const {
+  return Valid(id) && routes_[Idx(id)].first >= 0 ? cells_[Idx(routes_[Idx(id)].first)].element
+                                                  : nullptr;
+}
+
+void* CRoutePool::Last(std::int32_t id) const {
+  return Valid(id) && routes_[Idx(id)].last >= 0 ? cells_[Idx(routes_[Idx(id)].last)].element
+                                                 : nullptr;
+}
+
+void* CRoutePool::Second(std::int32_t id) const {
+  if (!Valid(id) || routes_[Idx(id)].count < 2) return nullptr;
+  return cells_[Idx(cells_[Idx(routes_[Idx(id)].first)].next)].element;
+}
+
+std::int32_t CRoutePool::TakeCell(void* element) {
+  if (freeCell_ < 0) return -1;
+  const std::int32_t cell = freeCell_;
+  freeCell_ = cells_[Idx(cell)].next;
+  --freeCellCount_;
+  cells_[Idx(cell)] = Cell{element, -1, -1};
+  return cell;
+}
+
+std::int32_t CRoutePool::InsertAfter(std::int32_t id, std::int32_t after, void* element) {
+  if (!Valid(id) || element == nullptr) return -1;
+  const std::int32_t cell = TakeCell(element);
+  if (cell < 0) return -1;
+  RouteCells& route = routes_[Idx(id)];
+  const std::int32_t next = after >= 0 ? cells_[Idx(after)].next : route.first;
+  cells_[Idx(cell)].previous = after;
+  cells_[Idx(cell)].next = next;
+  if (after >= 0)
+    cells_[Idx(after)].next = cell;
+  else
+    route.first = cell;
+  if (next >= 0)
+    cells_[Idx(next)].previous = cell;
+  else
+    route.last = cell;
+  ++route.count;
+  return cell;
+}
+
+bool CRoutePool::PushBack(std::int32_t id, void* element) {
+  return Valid(id) && InsertAfter(id, routes_[Idx(id)].last, element) >= 0;
+}
+
+bool CRoutePool::PushFront(std::int32_t id, void* element) {
+  return InsertAfter(id, -1, element) >= 0;
+}
+
+void CRoutePool::RemoveLast(std::int32_t id) {
+  if (!Valid(id) || routes_[Idx(id)].last < 0) return;
+  RouteCells& route = routes_[Idx(id)];
+  const std::int32_t cell = route.last;
+  route.last = cells_[Idx(cell)].previous;
+  if (route.last >= 0)
+    cells_[Idx(route.last)].next = -1;
+  else
+    route.first = -1;
+  --route.count;
+  cells_[Idx(cell)] = Cell{nullptr, freeCell_, -1};
+  freeCell_ = cell;
+  ++freeCellCount_;
+}
+
+CRoutePool& GetRoadRoutePool() {
+  static CRoutePool pool;
+  return pool;
+}
+
+// ---- CRoute ---------------------------------------------------------------------------------
+
+bool CRoute::EnsureId() {
+  if (GetId() < 0) {
+    id_ = pool_->TakeId();
+    generation_ = pool_->Generation();
+  }
+  return id_ >= 0;
+}
+
+void CRoute::Release() {
+  if (GetId() >= 0) pool_->ReleaseId(id_);
+  id_ = -1;
+}
+
+void CRoute::Clear() { pool_->ClearRoute(GetId()); }
+
+void CRoute::CopyFrom(const CRoute& other) {
+  if (GetId() < 0 || &other == this) return;
+  for (std::int32_t cell = other.pool_->FirstCell(other.GetId()); cell >= 0;
+       cell = other.pool_->NextCell(cell)) {
+    Append(other.pool_->CellElement(cell));
+  }
+}
+
+void CRoute::Assign(const CRoute& other) {
+  if (&other == this) return;
+  Clear();
+  if (!EnsureId()) return;
+  CopyFrom(other);
+}
+
+std::vector<void*> CRoute::RawElements() const {
+  std::vector<void*> out;
+  for (std::int32_t cell = pool_->FirstCell(GetId()); cell >= 0; cell = pool_->NextCell(cell)) {
+    out.push_back(pool_->CellElement(cell));
+  }
+  return out;
+}
+
+std::vector<CMapGraphElement*> CRoute::Elements() const {
+  std::vector<CMapGraphElement*> out;
+  for (std::int32_t cell = pool_->FirstCell(GetId()); cell >= 0; cell = pool_->NextCell(cell)) {
+    out.push_back(static_cast<CMapGraphElement*>(pool_->CellElement(cell)));
+  }
+  return out;
+}
+
+namespace {
+// The most elements a saved route carries.
+constexpr std::int32_t kSavedRouteElements = 128;
+// Vertex hops kept at link level after a route is loaded.
+constexpr std::int32_t kLoadedRouteHops = 3;
+}  // namespace
+
+bool CRoute::Serialize(CArchive& archive) {
+  if (!pool_->Exists()) {
+    std::int32_t zero = 0;
+    archive.Transfer(zero);
+    zero = 0;
+    archive.Transfer(zero);
+    return archive.GetErrorCount() == 0;
+  }
+  const CMapGraph& graph = CMapGraph::GetInstance();
+  std::int32_t savedId = GetId();
+  archive.Transfer(savedId);
+  if (!archive.IsLoading()) {
+    // The saved elements come from an expanded copy: the live route is left as it is.
+    CRoute expanded(pool_);
+    if (!IsEmpty() && expanded.EnsureId()) {
+      expanded.CopyFrom(*this);
+      ExpandRoute(expanded, First(), Last());
+    }
+    const CRoute& source = expanded.IsEmpty() ? *this : expanded;
+    std::int32_t count = std::min(source.Length(), kSavedRouteElements);
+    archive.Transfer(count);
+    std::int32_t written = 0;
+    for (std::int32_t cell = pool_->FirstCell(source.GetId()); cell >= 0 && written < count;
+         cell = pool_->NextCell(cell), ++written) {
+      std::int32_t index =
+          graph.GetNodeIndex(static_cast<CMapGraphElement*>(pool_->CellElement(cell)));
+      if (index < 0) index = CMapGraph::kNoElementId;
+      archive.Transfer(index);
+    }
+    return archive.GetErrorCount() == 0;
+  }
+  Release();
+  std::int32_t count = 0;
+  archive.Transfer(count);
+  if (archive.GetErrorCount() != 0) return false;
+  if (count < 0 || count > kSavedRouteElements ||
+      static_cast<std::int64_t>(count) * 4 > archive.GetRemaining()) {
+    archive.CountError();
+    return false;
+  }
+  if (count == 0) return true;
+  EnsureId();
+  for (std::int32_t i = 0; i < count; ++i) {
+    std::int32_t index = 0;
+    archive.Transfer(index);
+    Append(graph.GetElementById(index));
+  }
+  if (!IsEmpty()) CompactRoute(*this, kLoadedRouteHops);
+  return archive.GetErrorCount() == 0;
+}

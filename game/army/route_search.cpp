@@ -1,0 +1,999 @@
+// CRouteSearch: route search over the map graph, route expansion and route queries.
+#include "game/army/route_search.h"
+
+#include "game/army/butai.h"
+#include "game/army/kuni_search.h"
+#include "game/army/travel_cost.h"
+#include "game/world/bases/kuni.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/clans/seiryoku_hostility.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/map/kaidou.h"
+#include "game/world/map/map_graph.h"
+#include "game/world/map/map_node.h"
+#include "game/world/map/relation_cache.h"
+#include "game/world/record_table.h"
+
+#include <algorithm>
+
+namespace {
+
+// The most elements one walk along a road writes.
+constexpr std::int32_t kMaxChainElements = 128;
+
+const CMapGraphVertex* AsVertex(const CMapGraphElement* element) {
+  return element != nullptr && element->IsVertex() ? static_cast<const CMapGraphVertex*>(element)
+                                                   : nullptr;
+}
+
+// The elements walked from a neighbour of origin away from origin up to and including the
+// first vertex (or a dead end), at most kMaxChainElements; the last element reached.
+CMapGraphElement* WalkRoad(const CMapGraphElement* origin, CMapGraphElement* first,
+                           std::vector<CMapGraphElement*>* walked) {
+  const CMapGraphElement* previous = origin;
+  CMapGraphElement* current = first;
+  for (std::int32_t steps = 0; current != nullptr && steps < kMaxChainElements; ++steps) {
+    if (walked != nullptr) walked->push_back(current);
+    if (current->IsVertex()) return current;
+    CMapGraphElement* next = CMapGraph::NextElementAwayFrom(current, previous);
+    if (next == nullptr) return current;
+    previous = current;
+    current = next;
+  }
+  return current;
+}
+
+// The chain from element (a link) to the vertex target along one road, element first and
+// target last; empty when no direction of the road leads there.
+std::vector<CMapGraphElement*> ChainToVertex(CMapGraphElement* element,
+                                             const CMapGraphElement* target) {
+  std::vector<CMapGraphElement*> walked;
+  for (std::int32_t i = 0; i < element->GetNeighbourSlots(); ++i) {
+    CMapGraphElement* n = element->GetNeighbour(i);
+    if (n == nullptr) continue;
+    walked.assign(1, element);
+    if (WalkRoad(element, n, &walked) == target) return walked;
+  }
+  return {};
+}
+
+// The chain from vertex to the element goal along the road that holds it, without the
+// vertex; empty when no road of the vertex holds it.
+std::vector<CMapGraphElement*> ChainFromVertex(const CMapGraphElement* vertex,
+                                               const CMapGraphElement* goal) {
+  std::vector<CMapGraphElement*> walked;
+  for (std::int32_t i = 0; i < vertex->GetNeighbourSlots(); ++i) {
+    CMapGraphElement* n = vertex->GetNeighbour(i);
+    if (n == nullptr) continue;
+    walked.clear();
+    WalkRoad(vertex, n, &walked);
+    const auto it = std::find(walked.begin(), walked.end(), goal);
+    if (it != walked.end()) {
+      walked.erase(it + 1, walked.end());
+      return walked;
+    }
+  }
+  return {};
+}
+
+// The links of the road from vertex a to the adjacent vertex b, then b; empty when b is not
+// one of a's vertex-level neighbours.
+std::vector<CMapGraphElement*> RoadBetween(const CMapGraphVertex* a, const CMapGraphVertex* b) {
+  const std::int32_t slot = CMapGraph::IndexOfAdjacentVertex(a, b);
+  if (slot < 0) return {};
+  std::vector<CMapGraphElement*> walked;
+  if (WalkRoad(a, a->GetNeighbour(slot), &walked) != b) return {};
+  return walked;
+}
+
+// Two links stand on one road: walking from a towards either end meets b before a vertex.
+bool OnSameChain(const CMapGraphElement* a, const CMapGraphElement* b) {
+  if (a == b) return true;
+  std::vector<CMapGraphElement*> walked;
+  for (std::int32_t i = 0; i < a->GetNeighbourSlots(); ++i) {
+    CMapGraphElement* n = a->GetNeighbour(i);
+    if (n == nullptr) continue;
+    walked.clear();
+    WalkRoad(a, n, &walked);
+    if (std::find(walked.begin(), walked.end(), b) != walked.end()) return true;
+  }
+  return false;
+}
+
+bool IsPlayerControlled(const CSeiryoku* clan) { return clan != nullptr && clan->IsPlayer(); }
+
+bool IsRoadClosedTo(const CKaidou* road, const CSeiryoku* clan) {
+  return road != nullptr && road->IsClosed() && IsPlayerControlled(clan);
+}
+
+// The corps is the one the player commands himself.
+bool IsPlayerMainCorpsObject(const CMapObject* object) {
+  const CGundan* corps = object != nullptr ? object->GetGundan() : nullptr;
+  return corps != nullptr && corps->IsPlayerLordCorps();
+}
+
+std::vector<CMapGraphElement*>& ScratchElements() {
+  static std::vector<CMapGraphElement*> scratch;
+  return scratch;
+}
+
+}  // namespace
+
+CKuni* GetElementKuni(const CMapGraphElement* element) {
+  if (element == nullptr) return nullptr;
+  const CMapGraphElement* vertex = element;
+  if (!element->IsVertex()) {
+    vertex = CMapGraph::GetInstance().NearestVertexOf(const_cast<CMapGraphElement*>(element));
+    if (vertex == nullptr || !vertex->IsVertex()) return nullptr;
+  }
+  const CMapNode* node = LookupRecord<CMapNode>(vertex->GetNodeIndex());
+  return node != nullptr ? node->GetKuni() : nullptr;
+}
+
+std::int32_t ConnectionLength(const CMapGraphElement* a, const CMapGraphElement* b) {
+  if (a == nullptr || b == nullptr) return 0;
+  for (std::int32_t i = 0; i < a->GetNeighbourSlots(); ++i) {
+    if (a->GetNeighbour(i) == b) return a->GetDistance(i);
+  }
+  const CMapGraphVertex* va = AsVertex(a);
+  const CMapGraphVertex* vb = AsVertex(b);
+  if (va != nullptr && vb != nullptr) {
+    const std::int32_t slot = CMapGraph::IndexOfAdjacentVertex(va, vb);
+    if (slot >= 0) return va->GetPathLength(slot);
+  }
+  return 0;
+}
+
+bool IsElementClosedToClan(const CMapGraphElement* element, const CSeiryoku* clan) {
+  if (element == nullptr || !IsPlayerControlled(clan)) return false;
+  if (!element->IsVertex()) return IsRoadClosedTo(element->GetKaidou(), clan);
+  // A vertex without any connection counts as closed too.
+  for (std::int32_t i = 0; i < element->GetNeighbourSlots(); ++i) {
+    const CMapGraphElement* n = element->GetNeighbour(i);
+    if (n == nullptr) continue;
+    const CKaidou* road = n->IsVertex() ? element->GetKaidou(n) : n->GetKaidou();
+    if (!IsRoadClosedTo(road, clan)) return false;
+  }
+  return true;
+}
+
+// ---- the request and the engine hooks -------------------------------------------------------
+
+CRouteSearch& CRouteSearch::GetInstance() {
+  static CRouteSearch search;
+  return search;
+}
+
+bool CRouteSearch::Allocate() {
+  const CMapGraph& graph = CMapGraph::GetInstance();
+  if (!graph.IsBuilt()) return false;
+  const std::int32_t count = graph.ElementCount();
+  if (!CGraphSearch::Allocate(count, count / 16, &GetRoadRoutePool(), CRoutePool::kRoadCells,
+                              CRoutePool::kRoadRouteIds)) {
+    return false;
+  }
+  Build();
+  return true;
+}
+
+void CRouteSearch::Build() {
+  graph_ = &CMapGraph::GetInstance();
+  vertexCount_ = static_cast<std::int32_t>(graph_->VertexCount());
+  roads_.assign(static_cast<std::size_t>(std::max(RecordCountOf<CKaidou>(), 0)), CachedRoad{});
+  roadStamp_ = 0;
+  connections_.clear();
+  connectionsBuilt_ = false;
+}
+
+void CRouteSearch::NextSearchStamp() {
+  if (++roadStamp_ == 0) {
+    std::fill(roads_.begin(), roads_.end(), CachedRoad{});
+    roadStamp_ = 1;
+  }
+}
+
+std::uint32_t CRouteSearch::RoadStepCost(const CKaidou* road, std::int32_t length) {
+  if (road == nullptr) return static_cast<std::uint32_t>(std::max(length, 0));
+  const std::int32_t id = road->GetIndex();
+  if (id < 0 || static_cast<std::size_t>(id) >= roads_.size() ||
+      roads_[static_cast<std::size_t>(id)].stamp != roadStamp_) {
+    return static_cast<std::uint32_t>(
+        RoadMoveCost(length, road, strength_, bonus_, useLevel_, useSnow_, seaIndifferent_));
+  }
+  const CachedRoad& cached = roads_[static_cast<std::size_t>(id)];
+  std::int32_t level = cached.level;
+  if (!useLevel_ && level < 2) level = 2;
+  return static_cast<std::uint32_t>(RoadMoveCostByKind(length, level, useSnow_ ? cached.snow : 0,
+                                                       seaIndifferent_ ? 0 : cached.sea, strength_,
+                                                       bonus_));
+}
+
+void CRouteSearch::Free() {
+  CGraphSearch::Free();
+  graph_ = nullptr;
+  vertexCount_ = 0;
+}
+
+CMapGraphElement* CRouteSearch::At(std::int32_t node) const {
+  return graph_ != nullptr ? graph_->GetElementById(node) : nullptr;
+}
+
+std::int32_t CRouteSearch::IndexOf(const CMapGraphElement* element) const {
+  return graph_ != nullptr && element != nullptr ? graph_->GetNodeIndex(element) : -1;
+}
+
+void* CRouteSearch::ElementOf(std::int32_t node) const { return At(node); }
+
+void CRouteSearch::Setup(std::uint32_t flags, const CMapObject* origin,
+                         const GameList<CEntityRef>* avoid, std::int32_t limit,
+                         const std::vector<CKuni*>* allowed) {
+  flags_ = flags;
+  origin_ = origin;
+  avoid_.clear();
+  if (avoid != nullptr) avoid_.assign(avoid->begin(), avoid->end());
+  extraAvoided_.clear();
+  limit_ = limit;
+  hasAllowed_ = allowed != nullptr;
+  allowed_.clear();
+  if (allowed != nullptr) allowed_ = *allowed;
+  const auto* unit = AsButai(origin);
+  originClan_ = unit != nullptr && unit->IsOnMap() ? unit->GetSeiryoku() : nullptr;
+  working_ = 0;
+  corridor_.clear();
+  strength_ = 0;
+  bonus_ = 0;
+  roadIndifferent_ = false;
+  seaIndifferent_ = false;
+  useLevel_ = true;
+  useSnow_ = true;
+}
+
+void CRouteSearch::MarkAvoided() {
+  for (const CEntityRef& ref : avoid_) {
+    const std::int32_t node = IndexOf(ref.GetNetworkElementRouted());
+    if (node >= 0 && node < NodeCount()) AddFlags(node, kAvoided);
+  }
+  for (const std::int32_t node : extraAvoided_) AddFlags(node, kAvoided);
+}
+
+void CRouteSearch::MarkAllowed() {
+  const std::vector<CKuni*>& provinces = corridor_.empty() ? allowed_ : corridor_;
+  for (const CKuni* kuni : provinces) {
+    if (kuni == nullptr) continue;
+    for (const CMapNode* node : kuni->Nodes()) {
+      if (node == nullptr) continue;
+      const std::int32_t id = node->GetIndex();
+      if (id < 0) continue;
+      const std::int32_t vertex = IndexOf(graph_->GetNodeVertex(static_cast<std::uint32_t>(id)));
+      if (vertex >= 0) AddFlags(vertex, kAllowed);
+    }
+  }
+}
+
+std::uint32_t CRouteSearch::StepCost(std::int32_t, std::int32_t, std::int32_t) {
+  if (reachMode_ && (working_ & kReachRoadCost) == 0) return 1;
+  return RoadStepCost(admittedRoad_, admittedLength_);
+}
+
+bool CRouteSearch::RoadRefused(const CKaidou* road, bool closedRoadsAllowed) const {
+  if (road == nullptr || road->IsClosedForGood()) return true;
+  return !closedRoadsAllowed && IsRoadClosedTo(road, originClan_);
+}
+
+bool CRouteSearch::HostileUnitOnRoad(const CKaidou* road, bool strict) const {
+  if (road == nullptr || originClan_ == nullptr) return false;
+  const CSeiryoku* tested = nullptr;
+  for (const PoolNode* n = RelationCache::GetInstance().RoadUnits().Head(
+           static_cast<std::uint32_t>(road->GetIndex()));
+       n != nullptr; n = n->next) {
+    const CMapObject* unit = n->As<CMapObject>();
+    if (!IsActiveMapObject(unit)) continue;
+    const CSeiryoku* clan = unit->GetSeiryoku();
+    // A run of units of one clan is tested once.
+    if (clan == tested) continue;
+    tested = clan;
+    if (clan != nullptr && CheckSeiryokuHostility(originClan_, clan, strict, nullptr)) return true;
+  }
+  return false;
+}
+
+bool CRouteSearch::HostileUnitAt(std::int32_t node, bool strict) const {
+  if (originClan_ == nullptr) return false;
+  for (const PoolNode* n = graph_->GetOccupants(static_cast<std::uint32_t>(node)); n != nullptr;
+       n = n->next) {
+    const CMapObject* unit = n->As<CMapObject>();
+    if (!IsActiveMapObject(unit)) continue;
+    const CSeiryoku* clan = unit->GetSeiryoku();
+    if (clan != nullptr && CheckSeiryokuHostility(originClan_, clan, strict, nullptr)) return true;
+  }
+  return false;
+}
+
+bool CRouteSearch::CanEnter(std::int32_t current, std::int32_t candidate, std::int32_t goal,
+                            const CKaidou* road) {
+  if (candidate == ParentOf(current)) return false;
+  const std::int32_t flags = FlagsOf(candidate);
+  if (candidate != goal && (flags & kAvoided) != 0) return false;
+  const CMapGraphElement* w = At(candidate);
+  const bool allowedSet = hasAllowed_ || !corridor_.empty();
+  if (allowedSet && w->IsVertex() && (flags & kAllowed) == 0) return false;
+  if ((flags & (kOpened | kClosed)) != 0 && (working_ & kFirstReachOnly) != 0) return false;
+  if (RoadRefused(road, false)) return false;
+  if (candidate == goal || originClan_ == nullptr) return true;
+  const bool strict = (working_ & kStrictHostility) != 0;
+  if ((working_ & kAvoidHostileBases) != 0) {
+    const CKyoten* base = w->GetKyoten();
+    if (IsActiveMapObject(base)) {
+      if ((flags & kHostileObject) != 0) return false;
+      const CSeiryoku* clan = base->GetSeiryoku();
+      if (clan != nullptr && CheckSeiryokuHostility(originClan_, clan, strict, nullptr)) {
+        AddFlags(candidate, kHostileObject);
+        return false;
+      }
+    }
+  }
+  if ((working_ & kAvoidHostileUnits) != 0) {
+    if (w->IsVertex() && (flags & kHostileOccupant) != 0) return false;
+    if (HostileUnitOnRoad(road, strict)) return false;
+    if (w->IsVertex() && (flags & kOccupantsClear) == 0) {
+      if (HostileUnitAt(candidate, strict)) {
+        AddFlags(candidate, kHostileOccupant);
+        return false;
+      }
+      AddFlags(candidate, kOccupantsClear);
+    }
+  }
+  return true;
+}
+
+void CRouteSearch::BuildConnections() {
+  const auto count = static_cast<std::size_t>(NodeCount());
+  connections_.assign(count * 2 * kConnectionSlots, Connection{});
+  for (std::size_t node = 0; node < count; ++node) {
+    const CMapGraphElement* element = At(static_cast<std::int32_t>(node));
+    if (element == nullptr) continue;
+    Connection* linkLevel = &connections_[node * 2 * kConnectionSlots];
+    Connection* vertexLevel = linkLevel + kConnectionSlots;
+    for (std::int32_t i = 0; i < std::min(element->GetNeighbourSlots(), kConnectionSlots); ++i) {
+      const CMapGraphElement* n = element->GetNeighbour(i);
+      if (n == nullptr) continue;
+      // The element whose road joins the two: the link of the pair, else the neighbour.
+      const CMapGraphElement* carrier = !n->IsVertex() || element->IsVertex() ? n : element;
+      linkLevel[i] = {IndexOf(n), element->GetDistance(i), carrier};
+      const CMapGraphVertex* vertex = AsVertex(element);
+      const CMapGraphVertex* far = vertex != nullptr ? vertex->GetAdjacentVertex(i) : nullptr;
+      if (far != nullptr) vertexLevel[i] = {IndexOf(far), vertex->GetPathLength(i), n};
+    }
+  }
+  connectionsBuilt_ = true;
+}
+
+const CKaidou* CRouteSearch::RoadOf(const CMapGraphElement* carrier) {
+  const std::uint16_t id = carrier->roadId;
+  if (id >= roads_.size()) return carrier->GetKaidou();
+  CachedRoad& cached = roads_[id];
+  if (cached.stamp != roadStamp_) {
+    cached.road = carrier->GetKaidou();
+    std::int32_t level = 0, snow = 0, sea = 0;
+    if (cached.road != nullptr) GetRoadKind(cached.road, level, snow, sea);
+    cached.stamp = roadStamp_;
+    cached.level = static_cast<std::int8_t>(level);
+    cached.snow = static_cast<std::int8_t>(snow);
+    cached.sea = static_cast<std::int8_t>(sea);
+  }
+  return cached.road;
+}
+
+void CRouteSearch::Expand(std::int32_t current, std::int32_t goal) {
+  if (!connectionsBuilt_) BuildConnections();
+  const bool vertexLevel = (working_ & kVertexLevel) != 0 || reachMode_;
+  const Connection* connections =
+      &connections_[static_cast<std::size_t>(current) * 2 * kConnectionSlots +
+                    (vertexLevel ? kConnectionSlots : 0)];
+  for (std::int32_t i = 0; i < kConnectionSlots; ++i) {
+    const Connection& c = connections[i];
+    if (c.node < 0) continue;
+    const CKaidou* road = RoadOf(c.carrier);
+    const bool admitted =
+        reachMode_ ? CanReach(current, c.node, road) : CanEnter(current, c.node, goal, road);
+    if (!admitted) continue;
+    admittedRoad_ = road;
+    admittedLength_ = c.length;
+    Relax(current, c.node, vertexLevel ? i + kVertexTag : i);
+  }
+}
+
+// ---- searches --------------------------------------------------------------------------------
+
+bool CRouteSearch::ClosedToOrigin(const CMapGraphElement* element) const {
+  return originClan_ != nullptr && IsElementClosedToClan(element, originClan_);
+}
+
+void CRouteSearch::BuildCorridor(const CMapGraphElement* a, const CMapGraphElement* b) {
+  corridor_.clear();
+  CKuni* from = GetElementKuni(a);
+  CKuni* to = GetElementKuni(b);
+  if (from == nullptr || to == nullptr) return;
+  std::vector<CKuni*> core;
+  const std::int32_t distance = from->GetDistance(to);
+  if (distance == 0) {
+    core.push_back(from);
+  } else if (distance == 1) {
+    core = {from, to};
+  } else {
+    CKuniSearch& provinces = CKuniSearch::GetInstance();
+    CRoute route(provinces.Pool());
+    if (provinces.KuniRouteByObject(from, to, route) < 0) return;
+    for (void* kuni : route.RawElements()) core.push_back(static_cast<CKuni*>(kuni));
+  }
+  auto addOnce = [this](CKuni* kuni) {
+    if (kuni != nullptr && std::find(corridor_.begin(), corridor_.end(), kuni) == corridor_.end())
+      corridor_.push_back(kuni);
+  };
+  for (CKuni* kuni : core) addOnce(kuni);
+  for (CKuni* kuni : core) {
+    for (const auto& [neighbour, value] : kuni->Adjacency()) addOnce(neighbour);
+  }
+}
+
+void CRouteSearch::TakeUnitValues() {
+  strength_ = 0;
+  bonus_ = 0;
+  roadIndifferent_ = false;
+  seaIndifferent_ = false;
+  if (IsActiveMapObject(origin_)) {
+    strength_ = origin_->GetSoldiers();
+    if (const CButai* unit = AsButai(origin_)) {
+      bonus_ = unit->GetMarchModifier();
+      roadIndifferent_ = unit->HasFlags(CButai::kFlagRoadIndifferent);
+      seaIndifferent_ = unit->HasFlags(CButai::kFlagSeaIndifferent);
+    }
+  }
+  useLevel_ = useSnow_ = !roadIndifferent_;
+}
+
+RouteCost CRouteSearch::SearchAdjacent(std::int32_t a, std::int32_t b, CRoute& route, bool append) {
+  const CMapGraphElement* start = At(a);
+  const CMapGraphElement* goal = At(b);
+  std::vector<CMapGraphElement*> avoid;
+  std::vector<CMapGraphElement*> ends;
+  if (start->IsVertex() && goal->IsVertex()) {
+    const CMapGraphVertex* v = AsVertex(start);
+    bool neighbour = false;
+    for (std::int32_t i = 0; i < CMapGraphVertex::kSlots; ++i) {
+      neighbour = neighbour || v->GetAdjacentVertex(i) == goal;
+    }
+    if (!neighbour) return kNoRoute;
+    for (std::int32_t i = 0; i < CMapGraphVertex::kSlots; ++i) {
+      CMapGraphVertex* other = v->GetAdjacentVertex(i);
+      if (other != nullptr && other != goal) avoid.push_back(other);
+    }
+  } else if (start->IsVertex() != goal->IsVertex()) {
+    const CMapGraphElement* link = start->IsVertex() ? goal : start;
+    const CMapGraphElement* vertex = start->IsVertex() ? start : goal;
+    graph_->CollectChainEnds(link, ends, 0);
+    if (std::find(ends.begin(), ends.end(), vertex) == ends.end()) return kNoRoute;
+    for (CMapGraphElement* end : ends) {
+      if (end != vertex) avoid.push_back(end);
+    }
+  } else {
+    if (!OnSameChain(start, goal)) return kNoRoute;
+    graph_->CollectChainEnds(start, avoid, 0);
+  }
+  extraAvoided_.clear();
+  for (const CMapGraphElement* e : avoid) extraAvoided_.push_back(IndexOf(e));
+  const RouteCost cost = Search(a, b, route, append && !route.IsEmpty());
+  extraAvoided_.clear();
+  return cost;
+}
+
+RouteCost CRouteSearch::SearchDirect(std::int32_t a, std::int32_t b, CRoute& route, bool append) {
+  if (graph_ == nullptr || a < 0 || b < 0 || a >= NodeCount() || b >= NodeCount()) return kNoRoute;
+  if (a == b) {
+    route.EnsureId();
+    route.Append(At(a));
+    return 0;
+  }
+  if (ClosedToOrigin(At(b))) return kNoRoute;
+  working_ = flags_;
+  corridor_.clear();
+  if ((working_ & kCorridor) != 0) {
+    if (IsActiveMapObject(origin_) && IsPlayerMainCorpsObject(origin_))
+      working_ &= ~kCorridor;
+    else
+      BuildCorridor(At(a), At(b));
+  }
+  if ((working_ & kVertexLevel) != 0 && (!At(a)->IsVertex() || !At(b)->IsVertex())) {
+    return kNoRoute;
+  }
+  TakeUnitValues();
+  NextSearchStamp();
+  const RouteCost direct = SearchAdjacent(a, b, route, append);
+  if (direct >= 0) return direct;
+  return Search(a, b, route, append && !route.IsEmpty());
+}
+
+void CRouteSearch::CollectEndVertices(const CMapGraphElement* link,
+                                      std::vector<CMapGraphElement*>& out,
+                                      const CMapGraphElement* exempt) const {
+  out.clear();
+  const bool units = (flags_ & kAvoidHostileUnits) != 0 && originClan_ != nullptr;
+  const bool bases = (flags_ & kAvoidHostileBases) != 0 && originClan_ != nullptr;
+  const bool strict = (flags_ & kStrictHostility) != 0;
+  std::vector<CMapGraphElement*> walked;
+  for (std::int32_t i = 0; i < link->GetNeighbourSlots(); ++i) {
+    CMapGraphElement* n = link->GetNeighbour(i);
+    if (n == nullptr) continue;
+    walked.clear();
+    const CMapGraphElement* end = WalkRoad(link, n, &walked);
+    if (end == nullptr || !end->IsVertex()) continue;
+    bool cut = false;
+    for (const CMapGraphElement* e : walked) {
+      if (e == exempt) continue;
+      if (units && HostileUnitAt(IndexOf(e), strict)) cut = true;
+      if (bases && e->IsVertex()) {
+        const CKyoten* base = e->GetKyoten();
+        cut = cut || (IsActiveMapObject(base) && base->GetSeiryoku() != nullptr &&
+                      CheckSeiryokuHostility(originClan_, base->GetSeiryoku(), strict, nullptr));
+      }
+    }
+    if (!cut) out.push_back(const_cast<CMapGraphElement*>(end));
+  }
+}
+
+RouteCost CRouteSearch::SearchBestPair(const std::vector<CMapGraphElement*>& starts,
+                                       const std::vector<CMapGraphElement*>& goals, CRoute& best,
+                                       bool preferLater) {
+  RouteCost bestCost = kNoRoute;
+  CRoute attempt(best.GetPool());
+  for (const CMapGraphElement* s : starts) {
+    for (const CMapGraphElement* g : goals) {
+      attempt.Clear();
+      const RouteCost cost = SearchDirect(IndexOf(s), IndexOf(g), attempt, false);
+      if (cost < 0) continue;
+      if (bestCost < 0 || cost < bestCost || (preferLater && cost == bestCost)) {
+        bestCost = cost;
+        best.Assign(attempt);
+      }
+    }
+  }
+  return bestCost;
+}
+
+void CRouteSearch::FinishWithTemporary(CRoute& temporary, std::int32_t a, std::int32_t b,
+                                       CRoute& route, bool append, bool expand) {
+  if (expand) {
+    flags_ = (flags_ & ~kVertexLevel) | kLinkLevel;
+    ExpandRoute(temporary, At(a), At(b));
+  }
+  if (append) {
+    route.EnsureId();
+    route.CopyFrom(temporary);
+  } else {
+    route.Assign(temporary);
+  }
+}
+
+RouteCost CRouteSearch::SearchByIndex(std::int32_t a, std::int32_t b, CRoute& route, bool append) {
+  if (graph_ == nullptr || a < 0 || b < 0 || a >= NodeCount() || b >= NodeCount()) return kNoRoute;
+  const bool expand = (flags_ & kNoExpand) == 0;
+  flags_ |= kVertexLevel;
+  const CMapGraphElement* start = At(a);
+  const CMapGraphElement* goal = At(b);
+  auto linkLevelDirect = [&]() {
+    flags_ &= ~kVertexLevel;
+    return SearchDirect(a, b, route, append);
+  };
+  if (start->IsVertex() && goal->IsVertex()) {
+    const RouteCost cost = SearchDirect(a, b, route, append);
+    if (cost >= 0 && expand) {
+      flags_ = (flags_ & ~kVertexLevel) | kLinkLevel;
+      ExpandRoute(route, nullptr, nullptr);
+    }
+    return cost;
+  }
+  std::vector<CMapGraphElement*> startEnds;
+  std::vector<CMapGraphElement*> goalEnds;
+  CRoute temporary(route.GetPool());
+  RouteCost cost = kNoRoute;
+  if (start->IsVertex()) {
+    CollectEndVertices(goal, goalEnds, nullptr);
+    if (goalEnds.empty()) return kNoRoute;
+    if (std::find(goalEnds.begin(), goalEnds.end(), start) != goalEnds.end())
+      return linkLevelDirect();
+    cost = SearchBestPair({const_cast<CMapGraphElement*>(start)}, goalEnds, temporary, true);
+  } else {
+    CollectEndVertices(start, startEnds, goal);
+    if (startEnds.empty()) return kNoRoute;
+    // End vertices that the request avoids are not used as starts.
+    std::vector<CMapGraphElement*> usable;
+    for (CMapGraphElement* end : startEnds) {
+      const bool avoided = std::any_of(avoid_.begin(), avoid_.end(), [end](const CEntityRef& r) {
+        return r.GetNetworkElementRouted() == end;
+      });
+      if (!avoided) usable.push_back(end);
+    }
+    if (goal->IsVertex()) {
+      if (std::find(startEnds.begin(), startEnds.end(), goal) != startEnds.end())
+        return linkLevelDirect();
+      cost = SearchBestPair(usable, {const_cast<CMapGraphElement*>(goal)}, temporary, true);
+    } else if (OnSameChain(start, goal)) {
+      return linkLevelDirect();
+    } else {
+      CollectEndVertices(goal, goalEnds, nullptr);
+      if (goalEnds.empty()) return kNoRoute;
+      cost = SearchBestPair(usable, goalEnds, temporary, false);
+    }
+  }
+  if (cost < 0 || temporary.IsEmpty()) return cost < 0 ? kNoRoute : cost;
+  FinishWithTemporary(temporary, a, b, route, append, expand);
+  return cost;
+}
+
+RouteCost CRouteSearch::FindRouteByIndex(std::int32_t a, std::int32_t b, CRoute& route) {
+  return (flags_ & kLinkLevel) != 0 ? SearchDirect(a, b, route, false)
+                                    : SearchByIndex(a, b, route, false);
+}
+
+RouteCost CRouteSearch::FindRoute(const CMapGraphElement* from, const CMapGraphElement* to,
+                                  CRoute& route) {
+  if (from == nullptr || to == nullptr) return kNoRoute;
+  return FindRouteByIndex(IndexOf(from), IndexOf(to), route);
+}
+
+RouteCost CRouteSearch::FindRouteTo(const CMapGraphElement* from, const CEntityRef& destination,
+                                    CRoute& route) {
+  return FindRoute(from, destination.GetNetworkElementRouted(), route);
+}
+
+RouteCost CRouteSearch::AppendLeg(const CMapGraphElement* target, CRoute& route) {
+  if (route.IsEmpty() || target == nullptr) return kNoRoute;
+  CMapGraphElement* last = route.Last();
+  if (last == target) return 0;
+  route.RemoveLast();
+  const std::int32_t a = IndexOf(last);
+  const std::int32_t b = IndexOf(target);
+  const RouteCost cost = (flags_ & kLinkLevel) != 0 ? SearchDirect(a, b, route, true)
+                                                    : SearchByIndex(a, b, route, true);
+  // A failed leg leaves the route as it was.
+  if (cost < 0) route.Append(last);
+  return cost;
+}
+
+RouteCost CRouteSearch::RouteThroughWaypoints(const CMapGraphElement* start,
+                                              const GameList<CEntityRef>& waypoints,
+                                              CRoute& route) {
+  route.Clear();
+  if (waypoints.empty()) return kNoRoute;
+  const CMapGraphElement* first = waypoints.front().GetNetworkElementRouted();
+  if (first == nullptr) return kNoRoute;
+  const std::uint32_t entryFlags = flags_;
+  RouteCost total = FindRoute(start, first, route);
+  if (total < 0) {
+    route.Clear();
+    return kNoRoute;
+  }
+  const CMapGraphElement* last = first;
+  for (auto it = std::next(waypoints.begin()); it != waypoints.end(); ++it) {
+    flags_ = entryFlags;
+    last = it->GetNetworkElementRouted();
+    const RouteCost leg = AppendLeg(last, route);
+    if (leg < 0) {
+      route.Clear();
+      return kNoRoute;
+    }
+    total = std::min<RouteCost>(total + leg, kMaxCost);
+  }
+  if (waypoints.size() >= 2 && (entryFlags & kNoExpand) == 0) ExpandRoute(route, start, last);
+  return total;
+}
+
+// ---- the reachable set ------------------------------------------------------------------------
+
+bool CRouteSearch::PathClanRule(std::int32_t current, const CMapGraphElement* candidate) const {
+  const bool same = (working_ & kReachSameClanPath) != 0;
+  const bool notSame = (working_ & kReachNoSameClanPath) != 0;
+  if (!same && !notSame) return true;
+  const CKyoten* base = candidate->GetKyoten();
+  if (!IsActiveMapObject(base)) return true;
+  const CSeiryoku* clan = base->GetSeiryoku();
+  const bool skipStart = (working_ & kReachSkipStart) != 0;
+  for (std::int32_t node = current; node >= 0; node = ParentOf(node)) {
+    if (skipStart && ParentOf(node) < 0) break;
+    const CKyoten* onPath = At(node)->GetKyoten();
+    if (!IsActiveMapObject(onPath)) continue;
+    const bool sameClan = onPath->GetSeiryoku() == clan;
+    if (same && !sameClan) return false;
+    if (notSame && sameClan) return false;
+  }
+  return true;
+}
+
+bool CRouteSearch::CanReach(std::int32_t current, std::int32_t candidate, const CKaidou* road) {
+  if (candidate == ParentOf(current)) return false;
+  const std::int32_t flags = FlagsOf(candidate);
+  if ((flags & kAvoided) != 0) return false;
+  const CMapGraphElement* w = At(candidate);
+  const bool allowedSet = hasAllowed_ || !corridor_.empty();
+  if (allowedSet && (flags & kAllowed) == 0) return false;
+  if ((flags & (kOpened | kClosed)) != 0 && (flags_ & kFirstReachOnly) != 0) return false;
+  if (RoadRefused(road, (working_ & kReachClosedRoads) != 0)) return false;
+  if (!PathClanRule(current, w)) return false;
+  const bool strict = (working_ & kReachStrictHostility) != 0;
+  auto hostile = [&](const CSeiryoku* clan) {
+    return originClan_ != nullptr && clan != nullptr &&
+           CheckSeiryokuHostility(originClan_, clan, strict, nullptr);
+  };
+  const CKyoten* base = w->GetKyoten();
+  if (IsActiveMapObject(base)) {
+    const bool isHostile = hostile(base->GetSeiryoku());
+    if ((working_ & kReachBlockHostileObjects) != 0 && isHostile) return false;
+    if ((working_ & kReachBlockFriendlyObjects) != 0 && !isHostile) return false;
+  }
+  const bool blockHostile = (working_ & kReachBlockHostileUnits) != 0;
+  const bool blockFriendly = (working_ & kReachBlockFriendlyUnits) != 0;
+  if (blockHostile || blockFriendly) {
+    auto blocks = [&](const PoolNode* n) {
+      for (; n != nullptr; n = n->next) {
+        const CMapObject* unit = n->As<CMapObject>();
+        if (!IsActiveMapObject(unit)) continue;
+        const bool isHostile = hostile(unit->GetSeiryoku());
+        if ((blockHostile && isHostile) || (blockFriendly && !isHostile)) return true;
+      }
+      return false;
+    };
+    if (road != nullptr && blocks(RelationCache::GetInstance().RoadUnits().Head(
+                               static_cast<std::uint32_t>(road->GetIndex())))) {
+      return false;
+    }
+    if (blocks(graph_->GetOccupants(static_cast<std::uint32_t>(candidate)))) return false;
+  }
+  return true;
+}
+
+bool CRouteSearch::ReportRefused(const CMapGraphElement* element, bool isStart) const {
+  if (isStart && (working_ & kReachSkipStart) != 0) return true;
+  const CKyoten* base = element->GetKyoten();
+  const bool hasObject = IsActiveMapObject(base);
+  if ((working_ & kReachReportObjects) != 0 && !hasObject) return true;
+  if ((working_ & kReachReportHostile) != 0) {
+    if (!hasObject) return true;
+    const CSeiryoku* clan = base->GetSeiryoku();
+    const bool strict = (working_ & kReachStrictHostility) != 0;
+    if (originClan_ != nullptr &&
+        (clan == nullptr || !CheckSeiryokuHostility(originClan_, clan, strict, nullptr))) {
+      return true;
+    }
+  }
+  if ((working_ & kReachMainCorpsOnly) != 0 && !(hasObject && IsPlayerMainCorpsObject(base)))
+    return true;
+  return false;
+}
+
+void CRouteSearch::ReachableElements(const CMapGraphElement* start,
+                                     std::vector<ReachedElement>& out, std::int32_t limit) {
+  out.clear();
+  const std::int32_t first = IndexOf(start);
+  if (first < 0 || first >= NodeCount()) return;
+  working_ = flags_;
+  useSnow_ = (working_ & kReachNoSnow) == 0;
+  useLevel_ = (working_ & kReachFlatLevels) == 0;
+  reachMode_ = true;
+  NextSearchStamp();
+  Reset();
+  OpenStart(first);
+  for (;;) {
+    const std::int32_t current = PopCheapest();
+    if (current < 0) break;
+    AddFlags(current, kClosed);
+    const auto cost = static_cast<std::int32_t>(CostOf(current));
+    if (cost > limit) continue;
+    if (!ReportRefused(At(current), current == first)) {
+      out.push_back({At(current), cost});
+      if ((working_ & kReachFirstOnly) != 0) break;
+    }
+    Expand(current, -1);
+  }
+  reachMode_ = false;
+}
+
+void ResetRouteSearches() {
+  CRouteSearch& search = CRouteSearch::GetInstance();
+  if (!search.Allocate()) search.Free();
+  CKuniSearch::GetInstance().Allocate();
+  RebuildRoadSpeedTable();
+}
+
+// ---- expansion and compaction ----------------------------------------------------------------
+
+void ExpandRoute(CRoute& route, const CMapGraphElement* start, const CMapGraphElement* goal) {
+  std::vector<CMapGraphElement*>& copy = ScratchElements();
+  copy = route.Elements();
+  const auto firstVertex = std::find_if(copy.begin(), copy.end(),
+                                        [](const CMapGraphElement* e) { return e->IsVertex(); });
+  // A route without a vertex is already at link level: it is left as it is.
+  if (firstVertex == copy.end()) return;
+  const std::vector<CMapGraphElement*> elements = copy;
+  const auto vertexAt = static_cast<std::size_t>(firstVertex - copy.begin());
+  route.Clear();
+  if (!route.EnsureId()) return;
+  CMapGraphElement* previous = elements[vertexAt];
+  if (start != nullptr && start != previous && !start->IsVertex()) {
+    const std::vector<CMapGraphElement*> chain =
+        ChainToVertex(const_cast<CMapGraphElement*>(start), previous);
+    if (chain.empty()) return;
+    for (CMapGraphElement* e : chain) route.Append(e);
+  } else {
+    route.Append(previous);
+  }
+  for (std::size_t i = vertexAt + 1; i < elements.size(); ++i) {
+    CMapGraphElement* e = elements[i];
+    if (e == previous) continue;
+    if (e->IsVertex() && previous->IsVertex()) {
+      const std::vector<CMapGraphElement*> road = RoadBetween(
+          static_cast<const CMapGraphVertex*>(previous), static_cast<const CMapGraphVertex*>(e));
+      if (road.empty()) return;
+      for (CMapGraphElement* step : road) route.Append(step);
+    } else {
+      route.Append(e);
+    }
+    previous = e;
+  }
+  if (goal != nullptr && goal != previous && previous->IsVertex()) {
+    for (CMapGraphElement* e : ChainFromVertex(previous, goal)) route.Append(e);
+  }
+}
+
+void CompactRoute(CRoute& route, std::int32_t n) {
+  if (route.Length() < 2) return;
+  const std::vector<CMapGraphElement*> elements = route.Elements();
+  if (elements.size() == 2) {
+    if (elements[0]->IsVertex() && elements[1]->IsVertex()) ExpandRoute(route, nullptr, nullptr);
+    return;
+  }
+  std::size_t lastVertex = elements.size();
+  for (std::size_t i = elements.size(); i-- > 0;) {
+    if (elements[i]->IsVertex()) {
+      lastVertex = i;
+      break;
+    }
+  }
+  route.Clear();
+  std::int32_t vertices = 0;
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    CMapGraphElement* e = elements[i];
+    // Links before the first vertex, within the first n hops, or after the last vertex stay.
+    const bool keep = e->IsVertex() || vertices == 0 || vertices <= n ||
+                      (lastVertex < elements.size() && i > lastVertex);
+    if (keep) route.Append(e);
+    if (e->IsVertex()) ++vertices;
+  }
+}
+
+// ---- queries -----------------------------------------------------------------------------------
+
+std::int32_t CountRouteVertices(const CRoute& route) {
+  std::int32_t count = 0;
+  for (const CMapGraphElement* e : route.Elements()) count += e->IsVertex() ? 1 : 0;
+  return count;
+}
+
+std::int32_t CountRouteVertexHops(const CRoute& route) {
+  const std::int32_t count = CountRouteVertices(route);
+  const CMapGraphElement* first = route.First();
+  return std::max(0, count - (first != nullptr && first->IsVertex() ? 1 : 0));
+}
+
+std::int32_t RouteLength(const CRoute& route) {
+  const std::vector<CMapGraphElement*> elements = route.Elements();
+  std::int64_t total = 0;
+  for (std::size_t i = 1; i < elements.size(); ++i)
+    total += ConnectionLength(elements[i - 1], elements[i]);
+  return static_cast<std::int32_t>(std::min<std::int64_t>(total, 0x7FFFFFFF));
+}
+
+void RouteVertices(const CRoute& route, std::vector<CMapGraphElement*>& out) {
+  for (CMapGraphElement* e : route.Elements()) {
+    if (e->IsVertex()) out.push_back(e);
+  }
+}
+
+namespace {
+
+// The vertex reached by walking on from the route's final link away from the element
+// before it; null when the route does not end on a link.
+CMapGraphElement* RouteRoadEnd(const std::vector<CMapGraphElement*>& elements,
+                               std::vector<CMapGraphElement*>* walked) {
+  if (elements.empty() || elements.back()->IsVertex()) return nullptr;
+  CMapGraphElement* last = elements.back();
+  const CMapGraphElement* before = elements.size() >= 2 ? elements[elements.size() - 2] : nullptr;
+  CMapGraphElement* next = CMapGraph::NextElementAwayFrom(last, before);
+  if (next == nullptr) return nullptr;
+  CMapGraphElement* end = WalkRoad(last, next, walked);
+  return end != nullptr && end->IsVertex() ? end : nullptr;
+}
+
+}  // namespace
+
+CMapGraphElement* NextRouteVertex(const CRoute& route, const CMapGraphElement* excluded,
+                                  bool followRoad) {
+  const std::vector<CMapGraphElement*> elements = route.Elements();
+  for (CMapGraphElement* e : elements) {
+    if (e->IsVertex() && e != excluded) return e;
+  }
+  if (!followRoad) return nullptr;
+  CMapGraphElement* end = RouteRoadEnd(elements, nullptr);
+  return end != excluded ? end : nullptr;
+}
+
+bool RouteReaches(const CRoute& route, const CMapGraphElement* element, bool followRoad) {
+  const std::vector<CMapGraphElement*> elements = route.Elements();
+  if (std::find(elements.begin(), elements.end(), element) != elements.end()) return true;
+  if (!followRoad) return false;
+  std::vector<CMapGraphElement*> walked;
+  RouteRoadEnd(elements, &walked);
+  return std::find(walked.begin(), walked.end(), element) != walked.end();
+}
+
+bool RouteTouchesUnit(const CRoute& route, const CButai* unit, bool withExtra, bool firstRoadOnly) {
+  if (!IsActiveMapObject(unit)) return false;
+  const CMapGraphElement* resting = unit->GetCurrentElement();
+  const CMapGraphElement* routeFirst =
+      unit->GetRoute().IsValid() ? unit->GetRoute().First() : nullptr;
+  for (const CMapGraphElement* e : route.Elements()) {
+    if (e == resting || (routeFirst != nullptr && e == routeFirst)) return true;
+    if (withExtra) {
+      const auto& extra = unit->RegisteredElements();
+      if (std::find(extra.begin(), extra.end(), e) != extra.end()) return true;
+    }
+    if (firstRoadOnly && e->IsVertex()) break;
+  }
+  return false;
+}
+
+bool IsReachableForClan(const CEntityRef& reference, const CSeiryoku* clan) {
+  if (!IsValidRecord(clan)) return true;
+  return !IsElementClosedToClan(reference.GetNetworkElementRouted(), clan);
+}
+
+// ---- unit routes -----------------------------------------------------------------------------
+
+std::int32_t UnitRouteDays(CRoute& route, const CEntityRef& origin,
+                           const GameList<CEntityRef>& waypoints, bool avoidHostileUnits,
+                           bool avoidHostileBases, const GameList<CEntityRef>* avoid, bool exact,
+                           bool expand, std::int32_t limit) {
+  const CMapObject* object = origin.GetMapObject();
+  const CButai* unit = AsButai(object);
+  if (unit != nullptr && unit->IsOnMap()) {
+    const CSeiryoku* clan = unit->GetSeiryoku();
+    if (IsValidRecord(clan)) {
+      for (const CEntityRef& waypoint : waypoints) {
+        if (IsElementClosedToClan(waypoint.GetNetworkElementRouted(), clan)) return -1;
+      }
+    }
+  }
+  std::uint32_t flags = CRouteSearch::kCorridor;
+  if (object != nullptr) {
+    if (avoidHostileUnits) flags |= CRouteSearch::kAvoidHostileUnits;
+    if (avoidHostileBases) flags |= CRouteSearch::kAvoidHostileBases;
+  }
+  if (!exact) flags |= CRouteSearch::kFirstReachOnly;
+  if (!expand) flags |= CRouteSearch::kNoExpand;
+  CRouteSearch& search = CRouteSearch::GetInstance();
+  search.Setup(flags, object, avoid, limit, nullptr);
+  const RouteCost cost =
+      search.RouteThroughWaypoints(origin.GetNetworkElementRouted(), waypoints, route);
+  return cost < 0 ? -1 : static_cast<std::int32_t>(cost / kCostPerDay);
+}
+
+std::int32_t UnitRouteDaysTo(CRoute& route, const CEntityRef& origin, const CEntityRef& destination,
+                             const GameList<CEntityRef>* waypoints, bool avoidHostileUnits,
+                             bool avoidHostileBases, const GameList<CEntityRef>* avoid, bool exact,
+                             bool expand, std::int32_t limit) {
+  GameList<CEntityRef> list;
+  if (waypoints != nullptr) list = *waypoints;
+  list.push_back(destination);
+  return UnitRouteDays(route, origin, list, avoidHostileUnits, avoidHostileBases, avoid, exact,
+                       expand, limit);
+}

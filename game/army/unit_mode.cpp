@@ -1,0 +1,190 @@
+// The unit mode decision.
+#include "game/army/unit_mode.h"
+
+#include "game/army/butai.h"
+#include "game/army/route_search.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/map/kaidou.h"
+#include "game/world/map/map_graph.h"
+#include "game/world/map/relation_cache.h"
+#include "game/world/map/unit_parts.h"
+
+#include <vector>
+
+namespace {
+
+// The base flag of a base under siege.
+constexpr std::int32_t kKyotenBesiegedBit = 2;
+// The re-evaluation countdown is the unit's state-update step counter.
+constexpr std::int32_t kModeCountdownCounter = 1;
+constexpr std::int64_t kNearSquared =
+    std::int64_t{kEngagementRadius * 3 / 2} * (kEngagementRadius * 3 / 2);
+constexpr std::int64_t kCloseSquared = std::int64_t{kEngagementRadius} * kEngagementRadius;
+
+std::int64_t SquaredDistance(const MapPoint& a, const MapPoint& b) {
+  const std::int64_t dx = std::int64_t{a.x} - b.x;
+  const std::int64_t dy = std::int64_t{a.y} - b.y;
+  return dx * dx + dy * dy;
+}
+
+// The unit has an engagement target of its own that is still on the map.
+bool HasActiveTarget(const CButai& unit) {
+  const std::uint8_t kind = unit.Actions().Top().GetKind();
+  if (kind < 4 || kind > 7) return false;
+  return IsActiveMapObject(unit.Actions().Top().Target().GetMapObjectOrNetwork());
+}
+
+// A nearby hostile unit without a target of its own that fights or stands close.
+bool ThreatensUnit(const CButai& unit, const CMapObject* object) {
+  const CButai* other = AsButai(object);
+  if (other == nullptr || other == &unit || !other->IsOnMap()) return false;
+  const std::int64_t d = SquaredDistance(unit.GetPosition(), other->GetPosition());
+  if (d >= kNearSquared || !IsHostileUnit(&unit, other) || HasActiveTarget(*other)) return false;
+  return other->GetPosture() == kModeFight || d <= kCloseSquared;
+}
+
+bool AnyThreatIn(const CButai& unit, const PoolNode* n) {
+  for (; n != nullptr; n = n->next) {
+    if (ThreatensUnit(unit, n->As<CMapObject>())) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ButaiCirclesOverlap(const MapPoint& point, std::int32_t radius, const CButai& unit,
+                         std::int32_t unitRadius) {
+  const std::int64_t sum = std::int64_t{radius} + unitRadius;
+  return SquaredDistance(point, unit.GetPosition()) < sum * sum;
+}
+
+bool IsButaiBlockedBy(const CButai& unit, const CButai& other, const MapPoint* point,
+                      const CMapObject* target, ButaiBlockReason* reason) {
+  ButaiBlockReason ignored = ButaiBlockReason::None;
+  ButaiBlockReason& why = reason != nullptr ? *reason : ignored;
+  why = ButaiBlockReason::None;
+  if (&unit == &other) return false;
+  if (point != nullptr && !ButaiCirclesOverlap(*point, kBodyRadius, other, kBodyRadius))
+    return false;
+  const CKaidou* road = unit.GetCurrentRoad();
+  const CKaidou* otherRoad = other.GetCurrentRoad();
+  if (IsHostileUnit(&unit, &other)) {
+    if (!unit.GetRoute().IsValid()) {
+      if (road != nullptr && otherRoad != nullptr && road != otherRoad) {
+        bool shared = false;
+        for (std::int32_t i = 0; i < 2; ++i)
+          for (std::int32_t j = 0; j < 2; ++j)
+            shared = shared || (road->ends[i] != nullptr && road->ends[i] == otherRoad->ends[j]);
+        if (!shared) return false;
+      }
+    } else if (!RouteTouchesUnit(unit.GetRoute(), &other, false, false)) {
+      return false;
+    }
+    why = ButaiBlockReason::HostileOnTheWay;
+    return true;
+  }
+  if (target != nullptr) {
+    for (const CEntityRef& contact : const_cast<CButai&>(other).Contacts()) {
+      if (contact.GetMapObjectDirect() == target) {
+        why = ButaiBlockReason::HoldsTheTarget;
+        return true;
+      }
+    }
+  }
+  if (road == nullptr || road != otherRoad) return false;
+  const CMapGraphElement* next = NextRouteVertex(unit.GetRoute(), nullptr, true);
+  if (next == nullptr) return true;
+  if (NextRouteVertex(other.GetRoute(), nullptr, true) != next) return false;
+  const bool blocks = unit.GetPosition() == other.GetPosition()
+                          ? other.GetIndex() < unit.GetIndex()
+                          : SquaredDistance(other.GetPosition(), next->mapPoint) <
+                                SquaredDistance(unit.GetPosition(), next->mapPoint);
+  if (blocks) why = ButaiBlockReason::AheadOnTheRoad;
+  return blocks;
+}
+
+std::int32_t GetRemainingMarchLength(const CButai& unit) {
+  const MapPoint from = unit.GetPosition();
+  auto lengthTo = [&from](const CMapGraphElement* element) {
+    return static_cast<std::int32_t>(MapVectorLength(std::int64_t{element->mapPoint.x} - from.x,
+                                                     std::int64_t{element->mapPoint.y} - from.y));
+  };
+  if (unit.GetRoute().IsValid()) {
+    return lengthTo(unit.GetRoute().First()) + RouteLength(unit.GetRoute());
+  }
+  const CMapGraphElement* here = unit.GetCurrentElement();
+  return here != nullptr ? lengthTo(here) : 0;
+}
+
+std::int32_t GetButaiMode(CButai& unit, bool reevaluate) {
+  if (unit.HasFlags(CButai::kFlagPosture1)) return kModeMarch;
+  if (unit.HasFlags(CButai::kFlagPosture0)) return kModeFight;
+  if (unit.HasFlags(CButai::kFlagPosture2)) return kModeSiege;
+  if (!unit.HasFlags(CButai::kFlagPostureHold)) return kModeIdle;
+  if (reevaluate) {
+    if (unit.GetStepCounter(kModeCountdownCounter) != 0) return kModeIdle;
+    unit.SetStepCounter(kModeCountdownCounter, kModeCountdown);
+  }
+  return DecideButaiMode(unit);
+}
+
+std::int32_t DecideButaiMode(const CButai& unit) {
+  if (!unit.IsOnMap() || !unit.HasFlags(CButai::kFlagPostureHold)) return kModeIdle;
+  const CMapGraphElement* here = unit.GetCurrentElement();
+  // A tribe's unit takes the mode of a group head it meets on its own element.
+  if (unit.IsKokujinButai()) {
+    for (const CEntityRef& contact : const_cast<CButai&>(unit).Contacts()) {
+      const CButai* other = AsButai(contact.GetMapObjectDirect());
+      if (other != nullptr && other != &unit && other->IsOnMap() &&
+          other->HasFlags(CButai::kFlagGroupHead) && other->GetCurrentElement() == here) {
+        return other->GetPosture();
+      }
+    }
+  }
+  const bool routeDone = !unit.GetRoute().IsValid();
+  const CKyoten* baseHere = here != nullptr && here->IsVertex() ? here->GetKyoten() : nullptr;
+  const bool atEnemyBase =
+      routeDone && IsActiveMapObject(baseHere) && IsHostileUnit(&unit, baseHere);
+  const CMapGraph& graph = CMapGraph::GetInstance();
+  const std::int32_t hereIndex = graph.GetNodeIndex(here);
+  if (hereIndex >= 0 && here->IsVertex() &&
+      AnyThreatIn(unit, graph.GetOccupants(static_cast<std::uint32_t>(hereIndex)))) {
+    return kModeFight;
+  }
+  // Units on the roads leaving the element and at their ends.
+  if (here != nullptr && unit.GetPosture() != kModeSiege && !atEnemyBase) {
+    std::vector<CKaidou*> roads;
+    CMapGraph::CollectNeighbourRoads(here, roads);
+    for (const CKaidou* road : roads) {
+      if (AnyThreatIn(unit, RelationCache::GetInstance().RoadUnits().Head(
+                                static_cast<std::uint32_t>(road->GetIndex())))) {
+        return kModeFight;
+      }
+      for (std::int32_t end = 0; end < 2; ++end) {
+        const std::int32_t id = graph.GetNodeIndex(road->GetEndVertex(end));
+        if (id >= 0 && AnyThreatIn(unit, graph.GetOccupants(static_cast<std::uint32_t>(id))))
+          return kModeFight;
+      }
+    }
+  }
+  // A hostile base ahead that is not besieged yet.
+  if (!routeDone) {
+    const CMapGraphElement* next = NextRouteVertex(unit.GetRoute(), nullptr, false);
+    const CKyoten* ahead = next != nullptr ? next->GetKyoten() : nullptr;
+    if (IsActiveMapObject(ahead) && IsHostileUnit(&unit, ahead) &&
+        !ahead->TestFlag(kKyotenBesiegedBit)) {
+      return kModeFight;
+    }
+  }
+  if (atEnemyBase) return kModeSiege;
+  if (here != nullptr && !here->IsVertex() && unit.GetPosture() == kModeFight) return kModeFight;
+  const CButaiAction& top = unit.Actions().Top();
+  if (top.GetKind() != 2 && top.GetKind() != 3) return kModeMarch;
+  // Following a friendly unit at the same place takes its mode.
+  const CButai* followed = AsButai(top.Target().GetMapObjectDirect());
+  if (followed != nullptr && followed->IsOnMap() && followed->GetCurrentElement() == here &&
+      !IsHostileUnit(&unit, followed)) {
+    return followed->GetPosture();
+  }
+  return kModeMarch;
+}

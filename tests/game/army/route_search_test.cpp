@@ -1,0 +1,459 @@
+// The route search over the map graph: costs against an independent shortest-path search,
+// tie order, endpoint handling, waypoints, and the travel-cost arithmetic.
+#include "game/army/route_search.h"
+
+#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/test_world.h"
+#include "game/army/kuni_search.h"
+#include "game/army/route_search_queries.h"
+#include "game/army/travel_cost.h"
+#include "game/core/param_table.h"
+#include "game/world/bases/kuni.h"
+#include "game/world/map/kaidou.h"
+#include "game/world/map/map_graph.h"
+#include "game/world/map/map_node.h"
+#include "game/world/map/map_route_queries.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <queue>
+#include <random>
+#include <vector>
+
+namespace {
+
+using fixtures::MapGraphBuilder;
+using Handle = MapGraphBuilder::Handle;
+
+// Builds the program's map graph from a builder, gives every chain a road, and sizes the
+// route search for it; releases both afterwards.
+class RouteSearchTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    CRouteSearch::GetInstance().Free();
+    CKuniSearch::GetInstance().Free();
+    CMapGraph::GetInstance().Release();
+    RebuildRoadSpeedTable();
+  }
+
+  // Builds the graph; chain k (in the order of vertices and their slots) takes road
+  // roadOf(k).
+  void BuildMap(const MapGraphBuilder& builder, std::int32_t (*roadOf)(std::int32_t) = nullptr) {
+    const std::vector<std::uint8_t> bytes = builder.Build();
+    CMapGraph& graph = CMapGraph::GetInstance();
+    ASSERT_TRUE(graph.BuildFromData(bytes.data(), bytes.size()));
+    ASSERT_TRUE(graph.LinkKyotens());
+    for (std::int32_t id = 0; id < 10; ++id) world_.World().GetKaidou(id)->SetGrade(id % 5);
+    std::int32_t chain = 0;
+    for (std::uint32_t v = 0; v < graph.VertexCount(); ++v) {
+      CMapGraphVertex* vertex = graph.NodeVertices().Get(v);
+      for (std::int32_t i = 0; i < CMapGraphVertex::kSlots; ++i) {
+        CMapGraphElement* previous = vertex;
+        CMapGraphElement* e = vertex->GetNeighbour(i);
+        if (e == nullptr || e->IsVertex() || e->roadId != CMapGraphElement::kNoRoad) continue;
+        const auto road =
+            static_cast<std::uint16_t>(roadOf != nullptr ? roadOf(chain) : chain % 10);
+        ++chain;
+        while (e != nullptr && !e->IsVertex()) {
+          e->roadId = road;
+          CMapGraphElement* next = CMapGraph::NextElementAwayFrom(e, previous);
+          previous = e;
+          e = next;
+        }
+      }
+    }
+    ASSERT_TRUE(CRouteSearch::GetInstance().Allocate());
+    ASSERT_TRUE(CKuniSearch::GetInstance().Allocate());
+  }
+
+  static CMapGraphElement* E(const MapGraphBuilder& b, Handle h) {
+    return CMapGraph::GetInstance().GetElementById(b.IdOf(h));
+  }
+  static std::int32_t Id(const CMapGraphElement* e) {
+    return CMapGraph::GetInstance().GetNodeIndex(e);
+  }
+  static std::vector<std::int32_t> Ids(const CRoute& route) {
+    std::vector<std::int32_t> ids;
+    for (const CMapGraphElement* e : route.Elements()) ids.push_back(Id(e));
+    return ids;
+  }
+
+  fixtures::TestWorld world_;
+};
+
+// The step cost of a vertex-level hop as the search defines it, for a unit of no
+// strength: the road cost of the whole road's length.
+std::uint32_t HopCost(const CMapGraphVertex* v, std::int32_t slot) {
+  const CMapGraphElement* first = v->GetNeighbour(slot);
+  return static_cast<std::uint32_t>(
+      RoadMoveCost(v->GetPathLength(slot), first->GetKaidou(), 0, 0, true, true, false));
+}
+
+// Dijkstra over the vertices, written apart from the engine.
+std::int64_t ReferenceCost(const CMapGraph& graph, std::int32_t from, std::int32_t to) {
+  const auto count = graph.VertexCount();
+  std::vector<std::uint64_t> best(count, UINT64_MAX);
+  using Item = std::pair<std::uint64_t, std::int32_t>;
+  std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+  best[std::size_t(from)] = 0;
+  open.push({0, from});
+  while (!open.empty()) {
+    const auto [cost, v] = open.top();
+    open.pop();
+    if (cost != best[std::size_t(v)]) continue;
+    if (v == to) return static_cast<std::int64_t>(std::min<std::uint64_t>(cost, 0xFFFFFFFFu));
+    const CMapGraphVertex* vertex = graph.NodeVertices().Get(std::uint32_t(v));
+    for (std::int32_t i = 0; i < CMapGraphVertex::kSlots; ++i) {
+      const CMapGraphVertex* w = vertex->GetAdjacentVertex(i);
+      if (w == nullptr) continue;
+      const std::uint64_t next = cost + HopCost(vertex, i);
+      const auto wi = std::size_t(graph.GetNodeIndex(w));
+      if (next < best[wi]) {
+        best[wi] = next;
+        open.push({next, std::int32_t(wi)});
+      }
+    }
+  }
+  return -1;
+}
+
+// Adjacent vertices are joined along their own road: the cheapest direct road.
+std::int64_t DirectCost(const CMapGraphVertex* a, const CMapGraphVertex* b) {
+  std::int64_t best = -1;
+  for (std::int32_t i = 0; i < CMapGraphVertex::kSlots; ++i) {
+    if (a->GetAdjacentVertex(i) != b) continue;
+    const std::int64_t cost = HopCost(a, i);
+    if (best < 0 || cost < best) best = cost;
+  }
+  return best;
+}
+
+TEST_F(RouteSearchTest, VertexSearchMatchesAnIndependentShortestPathOnARandomMap) {
+  std::mt19937 random(20261217);
+  const MapGraphBuilder builder = fixtures::RandomMapGraph(random, 1500, 6000, 16);
+  BuildMap(builder);
+  const CMapGraph& graph = CMapGraph::GetInstance();
+  ASSERT_GE(graph.LinkCount(), 5900u);
+  CRouteSearch& search = CRouteSearch::GetInstance();
+  std::uniform_int_distribution<std::int32_t> pick(0, 1499);
+  std::int32_t reached = 0;
+  for (std::int32_t n = 0; n < 1000; ++n) {
+    const std::int32_t a = pick(random);
+    const std::int32_t b = pick(random);
+    search.Setup(CRouteSearch::kNoExpand, nullptr, nullptr, -1, nullptr);
+    CRoute route;
+    const RouteCost cost = search.FindRouteByIndex(a, b, route);
+    const auto* va = graph.NodeVertices().Get(std::uint32_t(a));
+    const auto* vb = graph.NodeVertices().Get(std::uint32_t(b));
+    const std::int64_t direct = DirectCost(va, vb);
+    const std::int64_t expected = a == b ? 0 : direct >= 0 ? direct : ReferenceCost(graph, a, b);
+    ASSERT_EQ(cost, expected) << a << " -> " << b;
+    if (cost < 0) {
+      EXPECT_TRUE(route.IsEmpty());
+      continue;
+    }
+    ++reached;
+    ASSERT_FALSE(route.IsEmpty());
+    EXPECT_EQ(Id(route.First()), a);
+    EXPECT_EQ(Id(route.Last()), b);
+  }
+  EXPECT_GT(reached, 900) << "the random map is mostly connected";
+}
+
+TEST_F(RouteSearchTest, CostsSaturateAndUnreachableGoalsLeaveTheRouteAlone) {
+  MapGraphBuilder b;
+  std::vector<Handle> v;
+  for (std::int32_t i = 0; i < 5; ++i) v.push_back(b.AddVertex(100 + i, {i * 10000, 0}));
+  for (std::int32_t i = 0; i < 3; ++i)
+    b.Chain(v[std::size_t(i)], {{i * 10000 + 5000, 100}}, v[std::size_t(i + 1)]);
+  // v[4] stands alone.
+  SetParam(ParamId::KAIDOU_LEVEL2_PARAM, 2000000000);
+  RebuildRoadSpeedTable();
+  BuildMap(b, [](std::int32_t) { return 2; });  // level 2 roads
+  CRouteSearch& search = CRouteSearch::GetInstance();
+  search.Setup(CRouteSearch::kNoExpand, nullptr, nullptr, -1, nullptr);
+  CRoute route;
+  EXPECT_EQ(search.FindRoute(E(b, v[0]), E(b, v[3]), route), RouteCost{0xFFFFFFFF});
+  EXPECT_EQ(route.Length(), 4);
+  const std::vector<std::int32_t> before = Ids(route);
+  EXPECT_EQ(search.FindRoute(E(b, v[0]), E(b, v[4]), route), kNoRoute);
+  EXPECT_EQ(Ids(route), before);
+  SetParam(ParamId::KAIDOU_LEVEL2_PARAM, GetParamDecl(ParamId::KAIDOU_LEVEL2_PARAM).defaultValue);
+}
+
+// S - X - G and S - Y - G with equal lengths: the route goes through the neighbour whose
+// slot S lists first; S to S costs 0.
+TEST_F(RouteSearchTest, EqualCostsAreBrokenByInsertionOrder) {
+  for (const bool xFirst : {true, false}) {
+    MapGraphBuilder b;
+    const Handle s = b.AddVertex(1, {0, 0});
+    const Handle x = b.AddVertex(2, {1000, 1000});
+    const Handle y = b.AddVertex(3, {1000, -1000});
+    const Handle g = b.AddVertex(4, {2000, 0});
+    if (xFirst) {
+      b.Chain(s, {{500, 500}}, x);
+      b.Chain(s, {{500, -500}}, y);
+    } else {
+      b.Chain(s, {{500, -500}}, y);
+      b.Chain(s, {{500, 500}}, x);
+    }
+    b.Chain(x, {{1500, 500}}, g);
+    b.Chain(y, {{1500, -500}}, g);
+    BuildMap(b, [](std::int32_t) { return 4; });
+    CRouteSearch& search = CRouteSearch::GetInstance();
+    search.Setup(CRouteSearch::kNoExpand, nullptr, nullptr, -1, nullptr);
+    CRoute route;
+    ASSERT_GT(search.FindRoute(E(b, s), E(b, g), route), 0);
+    const std::vector<std::int32_t> expected = {b.IdOf(s), b.IdOf(xFirst ? x : y), b.IdOf(g)};
+    EXPECT_EQ(Ids(route), expected) << "x first: " << xFirst;
+    CRoute self;
+    EXPECT_EQ(search.FindRoute(E(b, s), E(b, s), self), 0);
+    EXPECT_EQ(Ids(self), std::vector<std::int32_t>{b.IdOf(s)});
+    route.Release();
+    self.Release();
+    TearDown();
+  }
+}
+
+// A -(3 links)- B -(1 link)- C, A -(1 link)- D -(1 link)- C, and a lone vertex E; every
+// road is of level 4, so costs follow lengths. B-C is long: B to C through A and D is
+// shorter than their own road.
+class RouteEndpointTest : public RouteSearchTest {
+ protected:
+  void SetUp() override {
+    a_ = b_.AddVertex(10, {0, 0});
+    bv_ = b_.AddVertex(11, {7500, 0});
+    c_ = b_.AddVertex(12, {10000, 0});
+    d_ = b_.AddVertex(13, {5000, 2500});
+    e_ = b_.AddVertex(14, {20000, 20000});
+    ab_ = b_.Chain(a_, {{2500, 5000}, {3750, 5000}, {5000, 5000}}, bv_);  // 13,680
+    bc_ = b_.Chain(bv_, {{8750, 15000}}, c_);                             // 30,104
+    ad_ = b_.Chain(a_, {{2500, 1250}}, d_);                               // 5,590
+    dc_ = b_.Chain(d_, {{7500, 1250}}, c_);                               // 5,590
+    BuildMap(b_, [](std::int32_t) { return 4; });
+  }
+  CMapGraphElement* E(Handle h) { return RouteSearchTest::E(b_, h); }
+  std::int32_t I(Handle h) { return b_.IdOf(h); }
+
+  MapGraphBuilder b_;
+  Handle a_, bv_, c_, d_, e_;
+  std::vector<Handle> ab_, bc_, ad_, dc_;
+};
+
+TEST_F(RouteEndpointTest, LinksOnOneRoadAreJoinedAlongThatRoad) {
+  CRouteSearch& search = CRouteSearch::GetInstance();
+  search.Setup(0, nullptr, nullptr, -1, nullptr);
+  CRoute route;
+  ASSERT_GE(search.FindRoute(E(ab_[0]), E(ab_[2]), route), 0);
+  EXPECT_EQ(Ids(route), (std::vector<std::int32_t>{I(ab_[0]), I(ab_[1]), I(ab_[2])}));
+}
+
+TEST_F(RouteEndpointTest, LinksOnTwoRoadsAreJoinedThroughTheCheapestEndPair) {
+  CRouteSearch& search = CRouteSearch::GetInstance();
+  search.Setup(0, nullptr, nullptr, -1, nullptr);
+  CRoute route;
+  // From the last link before B to the link between B and C: through B alone.
+  const RouteCost cost = search.FindRoute(E(ab_[2]), E(bc_[0]), route);
+  ASSERT_EQ(cost, 0) << "the partial roads at the ends are not costed";
+  EXPECT_EQ(Ids(route), (std::vector<std::int32_t>{I(ab_[2]), I(bv_), I(bc_[0])}));
+  // From the first link after A to the link after D: A and D are the cheapest pair.
+  ASSERT_GT(search.FindRoute(E(ab_[0]), E(dc_[0]), route), 0);
+  EXPECT_EQ(Ids(route), (std::vector<std::int32_t>{I(ab_[0]), I(a_), I(ad_[0]), I(d_), I(dc_[0])}));
+}
+
+TEST_F(RouteEndpointTest, VertexRoutesAreExpandedAndAdjacentVerticesUseTheirRoad) {
+  CRouteSearch& search = CRouteSearch::GetInstance();
+  search.Setup(0, nullptr, nullptr, -1, nullptr);
+  CRoute route;
+  ASSERT_GT(search.FindRoute(E(a_), E(c_), route), 0);
+  // A to C: the two roads through D are shorter than A-B-C.
+  EXPECT_EQ(Ids(route), (std::vector<std::int32_t>{I(a_), I(ad_[0]), I(d_), I(dc_[0]), I(c_)}));
+  // B and C are adjacent: their own road, although the way through A and D is shorter.
+  ASSERT_GT(search.FindRoute(E(bv_), E(c_), route), 0);
+  EXPECT_EQ(Ids(route), (std::vector<std::int32_t>{I(bv_), I(bc_[0]), I(c_)}));
+  EXPECT_EQ(CountRouteVertices(route), 2);
+  EXPECT_EQ(CountRouteVertexHops(route), 1);
+  const auto* b = static_cast<const CMapGraphVertex*>(E(bv_));
+  const std::int32_t slot =
+      CMapGraph::IndexOfAdjacentVertex(b, static_cast<const CMapGraphVertex*>(E(c_)));
+  EXPECT_EQ(RouteLength(route), b->GetPathLength(slot));
+  EXPECT_GT(RouteLength(route), 30000);
+}
+
+TEST_F(RouteEndpointTest, AWaypointRouteWithAFailingLegIsEmpty) {
+  CRouteSearch& search = CRouteSearch::GetInstance();
+  search.Setup(0, nullptr, nullptr, -1, nullptr);
+  GameList<CEntityRef> waypoints(2);
+  waypoints.front().SetMapNetworkElement(E(bv_));
+  waypoints.back().SetMapNetworkElement(E(d_));
+  CRoute route;
+  const RouteCost both = search.RouteThroughWaypoints(E(a_), waypoints, route);
+  ASSERT_GT(both, 0);
+  EXPECT_EQ(Id(route.First()), I(a_));
+  EXPECT_EQ(Id(route.Last()), I(d_));
+  const std::vector<std::int32_t> ids = Ids(route);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), I(bv_)), 1) << "no doubled joint";
+  // The lone vertex E cannot be reached: the second leg fails.
+  waypoints.back().SetMapNetworkElement(E(e_));
+  waypoints.emplace_back().SetMapNetworkElement(E(d_));
+  EXPECT_EQ(search.RouteThroughWaypoints(E(a_), waypoints, route), kNoRoute);
+  EXPECT_TRUE(route.IsEmpty());
+}
+
+TEST(TravelCostTest, RoadMoveCostFollowsStrengthLevelAndInverse) {
+  RebuildRoadSpeedTable();
+  const RoadSpeedTable& speed = GetRoadSpeedTable();
+  struct Case {
+    std::int32_t level, strength, factor;
+  };
+  const Case cases[] = {
+      {0, 5000, 100}, {0, 20000, 125}, {0, 0, 75}, {3, 20000, 95}, {4, 5000000, 75}, {4, 0, 75},
+  };
+  for (const Case& c : cases) {
+    const std::int64_t expected =
+        std::int64_t{c.factor} * speed[std::size_t(c.level)] * 10000 / 10000 * 100 / 100;
+    EXPECT_EQ(RoadMoveCostByKind(10000, c.level, 0, 0, c.strength, 0), expected)
+        << "level " << c.level << " strength " << c.strength;
+  }
+  EXPECT_EQ(RoadMoveCost(1234, nullptr, 5000, 20, true, true, false), 1234) << "no road";
+  // The inverse gives back the length within the truncations.
+  for (const std::int32_t length : {1, 77, 1000, 32767, 65535}) {
+    for (const std::int32_t bonus : {0, 30, -50}) {
+      const std::int32_t cost = RoadMoveCostByKind(length, 1, 1, 0, 3000, bonus);
+      const std::int32_t back = RoadReachLengthByKind(cost, 1, 1, 0, 3000, bonus);
+      EXPECT_LE(back, length);
+      EXPECT_GE(back, length - 300) << length << " " << bonus;
+    }
+  }
+}
+
+TEST(TravelCostTest, LargeProductsDoNotOverflowAndZeroSpeedsCountAsOne) {
+  SetParam(ParamId::KAIDOU_LEVEL0_PARAM, 0);
+  SetParam(ParamId::KAIDOU_LEVEL2_PARAM, 1000);
+  RebuildRoadSpeedTable();
+  EXPECT_EQ(GetRoadSpeedTable()[0], 1);
+  EXPECT_EQ(RoadMoveCostByKind(100000, 0, 0, 0, 0, 0), 75 * 100000 / 10000);
+  // 125 x 1000 x 40000 overflows 32 bits; 64-bit arithmetic keeps the cost exact.
+  EXPECT_EQ(RoadMoveCostByKind(40000, 2, 0, 0, 1000000, 0),
+            std::int64_t{125} * 1000 * 40000 / 10000);
+  EXPECT_GT(RoadReachLengthByKind(1000, 0, 0, 0, 0, 0), 0);
+  for (ParamId id : {ParamId::KAIDOU_LEVEL0_PARAM, ParamId::KAIDOU_LEVEL2_PARAM})
+    SetParam(id, GetParamDecl(id).defaultValue);
+  RebuildRoadSpeedTable();
+  EXPECT_EQ(DaysToCost(1),
+            RoadMoveCostByKind(RoadReachLengthByKind(64, 4, 0, 0, 0, 0), 4, 0, 0, 0, 0) * 12);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RouteEndpointTest, TheMapQueriesReachElementsThroughTheRouteSearch) {
+  IMapRouteSearch* previous = SetMapRouteSearch(&GetRouteSearchQueries());
+  std::vector<CMapGraphElement*> out;
+  // Hops count without the road-cost flag: A reaches B and D in one hop, C in two.
+  CollectElementsWithin(out, E(a_), 1, 0);
+  EXPECT_EQ(out, (std::vector<CMapGraphElement*>{E(a_), E(bv_), E(d_)}));
+  CollectElementsWithin(out, E(a_), 2, CRouteSearch::kReachSkipStart);
+  EXPECT_EQ(out, (std::vector<CMapGraphElement*>{E(bv_), E(d_), E(c_)}));
+  CollectElementsWithin(out, E(a_), 5, CRouteSearch::kReachFirstOnly);
+  EXPECT_EQ(out, std::vector<CMapGraphElement*>{E(a_)}) << "at most one element";
+  EXPECT_TRUE(CanReachWithin(E(a_), E(c_), 11180, false, nullptr, nullptr));
+  EXPECT_FALSE(CanReachWithin(E(a_), E(c_), 11179, false, nullptr, nullptr));
+  EXPECT_FALSE(CanReachWithin(E(a_), E(e_), 1000000, false, nullptr, nullptr));
+  SetMapRouteSearch(previous);
+}
+
+TEST_F(RouteEndpointTest, ProvinceHopsAndDistances) {
+  CWorld& w = world_.World();
+  CKuni* k[4] = {w.GetKuni(0), w.GetKuni(1), w.GetKuni(2), w.GetKuni(3)};
+  auto link = [](CKuni* a, CKuni* b) {
+    a->Adjacency().emplace_back(b, 0);
+    b->Adjacency().emplace_back(a, 0);
+  };
+  link(k[0], k[1]);
+  link(k[1], k[2]);
+  CKuniSearch& provinces = CKuniSearch::GetInstance();
+  std::vector<std::pair<CKuni*, std::int32_t>> within;
+  provinces.KuniWithinHops(k[0], within, 1);
+  EXPECT_EQ(within, (std::vector<std::pair<CKuni*, std::int32_t>>{{k[0], 0}, {k[1], 1}}));
+  EXPECT_EQ(provinces.KuniDistance(k[0], k[2], false), 2);
+  EXPECT_EQ(provinces.KuniDistance(k[0], k[0], false), 0);
+  EXPECT_EQ(provinces.KuniDistance(k[0], k[3], false), -1);
+  EXPECT_EQ(provinces.KuniDistance(k[0], k[2], true), CKuniSearch::kUnknownDistance);
+  CRoute route(provinces.Pool());
+  EXPECT_EQ(provinces.KuniRouteThrough(k[0], {k[2], k[1]}, route), 3);
+  // Each appended leg starts with the province the route ended on.
+  EXPECT_EQ(route.RawElements(), (std::vector<void*>{k[0], k[1], k[2], k[2], k[1]}));
+  EXPECT_EQ(provinces.KuniRouteThrough(k[0], {k[2], k[3]}, route), kNoRoute);
+  EXPECT_TRUE(route.IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// An army unit of clan 1 marches from A to C; D holds what the flags avoid.
+class RouteHostilityTest : public RouteEndpointTest {
+ protected:
+  void SetUp() override {
+    RouteEndpointTest::SetUp();
+    world_.MakeSeiryokuValid(&world_.Seiryoku(1));
+    world_.MakeSeiryokuValid(&world_.Seiryoku(2));
+    unit_ = world_.PlaceButai(3, &world_.Seiryoku(1));
+  }
+  std::vector<std::int32_t> RouteAToC(std::uint32_t flags) {
+    CRouteSearch& search = CRouteSearch::GetInstance();
+    search.Setup(flags, unit_, nullptr, -1, nullptr);
+    CRoute route;
+    if (search.FindRoute(E(a_), E(c_), route) < 0) return {};
+    std::vector<std::int32_t> vertices;
+    for (const CMapGraphElement* e : route.Elements())
+      if (e->IsVertex()) vertices.push_back(Id(e));
+    return vertices;
+  }
+
+  CButai* unit_ = nullptr;
+};
+
+TEST_F(RouteHostilityTest, HostileBasesAndUnitsAreGoneAroundWhenAsked) {
+  const std::vector<std::int32_t> throughD = {I(a_), I(d_), I(c_)};
+  const std::vector<std::int32_t> throughB = {I(a_), I(bv_), I(c_)};
+  CKyoten* enemyBase = world_.PlaceKyoten(30, &world_.Seiryoku(2));
+  world_.World().GetMapNode(13)->SetOccupantKyoten(enemyBase);
+  ASSERT_EQ(E(d_)->GetKyoten(), enemyBase);
+  EXPECT_EQ(RouteAToC(CRouteSearch::kNoExpand), throughD);
+  EXPECT_EQ(RouteAToC(CRouteSearch::kNoExpand | CRouteSearch::kAvoidHostileBases), throughB);
+  world_.World().GetMapNode(13)->SetOccupantKyoten(nullptr);
+  // A hostile unit standing at D.
+  CButai* enemy = world_.PlaceButai(4, &world_.Seiryoku(2));
+  CMapGraph::GetInstance().Occupants().Append(ToPoolValue(static_cast<CMapObject*>(enemy)),
+                                              static_cast<std::uint32_t>(I(d_)));
+  EXPECT_EQ(RouteAToC(CRouteSearch::kNoExpand), throughD);
+  EXPECT_EQ(RouteAToC(CRouteSearch::kNoExpand | CRouteSearch::kAvoidHostileUnits), throughB);
+  // A friendly unit there is no obstacle.
+  enemy->SetGundan(world_.CorpsOf(&world_.Seiryoku(1)));
+  EXPECT_EQ(RouteAToC(CRouteSearch::kNoExpand | CRouteSearch::kAvoidHostileUnits), throughD);
+}
+
+TEST_F(RouteEndpointTest, AnExhaustedPoolStillGivesTheCost) {
+  std::vector<std::unique_ptr<CRoute>> held;
+  for (;;) {
+    auto route = std::make_unique<CRoute>();
+    if (!route->EnsureId()) break;
+    held.push_back(std::move(route));
+  }
+  EXPECT_EQ(held.size(), static_cast<std::size_t>(CRoutePool::kRoadRouteIds));
+  CRouteSearch& search = CRouteSearch::GetInstance();
+  search.Setup(CRouteSearch::kNoExpand, nullptr, nullptr, -1, nullptr);
+  CRoute route;
+  EXPECT_GT(search.FindRoute(E(a_), E(c_), route), 0);
+  EXPECT_TRUE(route.IsEmpty()) << "callers take an empty route after a cost as a failure";
+  held.pop_back();
+  EXPECT_GT(search.FindRoute(E(a_), E(c_), route), 0);
+  EXPECT_EQ(route.Length(), 3);
+}
+
+}  // namespace
