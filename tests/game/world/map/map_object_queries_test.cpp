@@ -356,7 +356,9 @@ TEST_F(TribeScanTest, HostileUnitsAndNeighboursAreSortedOut) {
   EXPECT_TRUE(IsHostileMapObject(tribe_, enemyTribeUnit));
   EXPECT_FALSE(IsHostileMapObject(tribe_, ownTribeUnitOnTheSpot));
   CButai* far = world_.PlaceButai(5, &world_.Seiryoku(2));
-  far->SetPosition({tribe_->GetPosition().x + 2, tribe_->GetPosition().y});  // at 1 + 1
+  // Just beyond the tribe's scan radius plus the unit's contact radius.
+  const std::int32_t reach = tribe_->GetScanRadius() + far->GetContactRadius();
+  far->SetPosition({tribe_->GetPosition().x + reach + 1, tribe_->GetPosition().y});
   ASSERT_TRUE(GetMapObjectGrid().Insert(far));
   EXPECT_TRUE(IsHostileMapObject(tribe_, enemy));
   EXPECT_FALSE(IsHostileMapObject(tribe_, ally));
