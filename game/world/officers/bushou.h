@@ -173,6 +173,9 @@ class CBushou : public CWorldObject {
   void SetKahou(CKahou* value) { kahou = value; }
   void ClearKahou() { kahou = nullptr; }
   void ClearMeirei() { meirei = nullptr; }
+  // The order that keeps him in his base; null when none.
+  CMeirei* GetMeirei() const { return meirei; }
+  void SetMeirei(CMeirei* order) { meirei = order; }
   void SetStationKuni(CKuni* value) { stationKuni = value; }
 
   // ---- location
