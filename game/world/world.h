@@ -24,6 +24,7 @@
 #include <vector>
 
 class CGameState;
+class CGundanRemarkBoard;
 class CMapObject;
 class CMeirei;
 class CSaveManager;
@@ -119,6 +120,8 @@ class CWorld final : public ISaveFinisher {
   CGameState* GetGameState() const { return gameState_.get(); }
   CWorldMisc* GetMisc() const { return misc_.get(); }
   IMeireiRegistry* GetMeireiRegistry() const { return meireiRegistry_.get(); }
+  // The corps remark board (not saved; emptied by Clear).
+  CGundanRemarkBoard* GetRemarkBoard() const { return remarkBoard_.get(); }
 
   // ---- allocation of free records (null when every candidate is taken)
   // The first building upward from the one after LastShisetsuObj that is not valid
@@ -278,6 +281,7 @@ class CWorld final : public ISaveFinisher {
   std::unique_ptr<IMeireiRegistry> meireiRegistry_;
   std::unique_ptr<CGameState> gameState_;
   std::unique_ptr<CWorldMisc> misc_;
+  std::unique_ptr<CGundanRemarkBoard> remarkBoard_;
   mutable std::mutex lastErrorLock_;
   std::string lastErrorText_;
   std::unique_ptr<CSaveManager> pendingSave_;
