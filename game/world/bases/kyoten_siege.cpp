@@ -7,6 +7,7 @@
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_policy.h"
 #include "game/world/game_rules.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/orders/meirei_manager.h"
@@ -123,6 +124,11 @@ void GiveFallExperience(IGameRules& rules, ISiegeServices& s, CButai* unit) {
     rules.GiveSeichouExp(officer, amount, kyoten_siege::kFallExpKind);
   }
   rules.ShowGrowthResults();
+  const CBushou* leader = unit->GetLeader();
+  CGundan* corps = leader != nullptr ? leader->GetGundan() : nullptr;
+  if (corps != nullptr && corps->IsPlayerClan())
+    AddCommanderSkillExp(corps, GetParam(ParamId::SEICHOU_GUNDANEXP_KAIMETSU_KYOTEN),
+                         kyoten_siege::kCommanderExpKind);
 }
 
 // The base's old clan loses its last base: its units from there go, their officers of the

@@ -29,6 +29,7 @@ inline constexpr std::int32_t kBitNoRoute = 26;    // the besieger holds no rout
 inline constexpr std::int32_t kRazeOrderKind = 7;
 // Experience kind of the fall, and the traits of a lord who never surrenders.
 inline constexpr std::int32_t kFallExpKind = 14;
+inline constexpr std::int32_t kCommanderExpKind = 19;
 inline constexpr std::int32_t kNoSurrenderTrait1 = 57;
 inline constexpr std::int32_t kNoSurrenderTrait2 = 58;
 // A surrender needs at least this many engagement steps.

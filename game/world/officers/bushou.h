@@ -428,6 +428,8 @@ class CBushou : public CWorldObject {
   std::uint8_t tokuseiProfile;
   std::uint64_t flags;
   std::int16_t revealMask;
+  // Commander-skill experience 0..65,535 (corps policies).
+  std::uint16_t commanderSkillExp;
 
  private:
   const char* FormatName(const char* twoPartFormat) const;
