@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 class CBushou;
@@ -131,5 +132,9 @@ struct FallClanKey {
   std::int32_t contactRank = 0;  // entries of hostile contacts from the clan's first one
   std::int64_t soldiers = 0;
   std::int32_t negClanId = 0;
-  auto operator<=>(const FallClanKey&) const = default;
+  bool operator<(const FallClanKey& other) const {
+    return std::tie(notHolder, contactRank, soldiers, negClanId) <
+           std::tie(other.notHolder, other.contactRank, other.soldiers, other.negClanId);
+  }
+  bool operator>(const FallClanKey& other) const { return other < *this; }
 };
