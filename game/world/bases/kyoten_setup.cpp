@@ -7,12 +7,14 @@
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -38,6 +40,45 @@ constexpr std::int32_t kSetUpDefence = 10000;
 constexpr std::int32_t kDesignIdStep = 8;
 
 }  // namespace
+
+std::int32_t FacingHeading(MapPoint from, MapPoint to) {
+  const double degrees =
+      std::atan2(static_cast<double>(to.x) - from.x, static_cast<double>(to.y) - from.y) * 180.0 /
+      3.14159265358979323846;
+  const double turned = degrees < 0.0 ? degrees + 360.0 : degrees;
+  return std::clamp(static_cast<std::int32_t>(turned / 2.0), 0, 179);
+}
+
+CKyoten* FoundKyotenAtNode(const CMapGraphElement* site) {
+  CWorld* world = GetWorld();
+  if (world == nullptr || site == nullptr) return nullptr;
+  CMapNode* node = GetObjectNode(site);
+  CShisetsuObj* building = world->AllocShisetsuObj();
+  CKyoten* base = building != nullptr ? world->AllocKyoten(node) : nullptr;
+  CKyotenName* name = base != nullptr ? PrepareKyotenName(base, node) : nullptr;
+  if (name == nullptr) {
+    // Nothing was founded: the building taken for it is free again.
+    if (building != nullptr) {
+      building->Release();
+      world->RemoveShisetsuObj(building);
+    }
+    return nullptr;
+  }
+  const bool onNode = IsValidRecord(node);
+  const MapPoint point = onNode ? node->GetPoint() : site->mapPoint;
+  const std::int32_t heading = onNode ? FacingHeading(point, site->mapPoint) : 0;
+  building->Place(world->GetShisetsu(GetFoundingFacilityKind(node)), point,
+                  static_cast<std::uint8_t>(heading), CShisetsuObj::kStateStanding, false);
+  base->SetNameRecord(name);
+  base->SetMainBuilding(building);
+  base->RefreshPosition();
+  if (node != nullptr) base->SetNodeIndex(node->GetIndex());
+  building->SetOwnerKyoten(base);
+  base->SetLevel(0);
+  base->SetTaikyuu(GetParam(ParamId::TAIKYUU_H07_SHIJOU_MAX_LV0));
+  if (node != nullptr) node->SetOccupantKyoten(base);
+  return base;
+}
 
 std::int32_t GetFoundingFacilityKind(const CMapNode* node) {
   return node != nullptr && (node->GetTerrainFlags() & CMapNode::kKeepKind8Flag) != 0 ? 8 : 7;

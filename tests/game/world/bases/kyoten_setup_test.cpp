@@ -2,8 +2,11 @@
 // districts a population opens and the crest values.
 #include "game/world/bases/kyoten_setup.h"
 
+#include "fixtures/world/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
+#include "game/world/bases/shisetsu.h"
+#include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +102,48 @@ TEST_F(KyotenSetUpTest, APopulationOpensThreeToTenDistricts) {
   // Counting stops at the first threshold not reached.
   SetParam(ParamId::JINKOU_SECT_JINKOU_2, 50000);
   EXPECT_EQ(CalcOpenDistrictCount(7000), 4);
+}
+
+TEST_F(KyotenSetUpTest, ABaseFoundedOnANodeStandsThereFacingTheSite) {
+  fixtures::MapDouble map(world_);
+  CMapGraphVertex* vertex = map.AddVertex(12, {1000, 1000}, "Kawagoe");
+  ASSERT_NE(vertex, nullptr);
+  node_->SetPoint({1000, 900});
+  node_->SetTerrainFlags(CMapNode::kKeepKind8Flag);
+  CKyoten* base = FoundKyotenAtNode(vertex);
+  ASSERT_NE(base, nullptr);
+  CShisetsuObj* building = base->GetMainBuilding();
+  ASSERT_NE(building, nullptr);
+  EXPECT_EQ(building->GetShisetsu(), world_.World().GetShisetsu(8));
+  EXPECT_EQ(building->GetKyoten(), base);
+  EXPECT_EQ(base->GetNodeIndex(), 12);
+  EXPECT_EQ(node_->GetOccupant().GetKyotenRaw(), base);
+  EXPECT_EQ(base->GetLevel(), 0);
+  EXPECT_EQ(base->GetNameRecord(), world_.World().GetKyotenName(base->GetIndex()));
+  if (base->GetIndex() >= kFirstFoundedKyotenId) {
+    EXPECT_STREQ(base->GetNameText(), "Kawagoe");
+  }
+}
+
+TEST_F(KyotenSetUpTest, AFailedFoundingReleasesTheBuildingItTook) {
+  fixtures::MapDouble map(world_);
+  CMapGraphVertex* vertex = map.AddVertex(13, {500, 500}, "Nowhere");
+  ASSERT_NE(vertex, nullptr);
+  vertex->mapNodeIndex = CMapGraphElement::kNoNode;  // no node: no name for a new base
+  const std::size_t buildings = world_.World().GetShisetsuObjList().size();
+  EXPECT_EQ(FoundKyotenAtNode(vertex), nullptr);
+  EXPECT_EQ(world_.World().GetShisetsuObjList().size(), buildings);
+  for (const CShisetsuObj* building : world_.World().GetShisetsuObjList())
+    EXPECT_TRUE(building->IsValid());
+}
+
+TEST_F(KyotenSetUpTest, HeadingsRunFromPlusYTowardPlusX) {
+  EXPECT_EQ(FacingHeading({0, 0}, {0, 10}), 0);
+  EXPECT_EQ(FacingHeading({0, 0}, {10, 0}), 45);
+  EXPECT_EQ(FacingHeading({0, 0}, {0, -10}), 90);
+  EXPECT_EQ(FacingHeading({0, 0}, {-10, 0}), 135);
+  EXPECT_EQ(FacingHeading({0, 0}, {-10, 1}), 137);  // 275.7 degrees
+  EXPECT_EQ(FacingHeading({0, 0}, {-1, 10}), 177);  // 354.3 degrees
 }
 
 TEST_F(KyotenSetUpTest, CrestValuesComeFromTheTable) {
