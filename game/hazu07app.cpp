@@ -20,6 +20,7 @@
 #include "game/sound_startup.h"
 #include "game/world/map_managers.h"
 #include "game/world/officers/kao_picture.h"
+#include "game/world/orders/meirei_manager.h"
 #include "game/world/world.h"
 #include "lib/owinsys/app/app_messages.h"
 #include "lib/owinsys/archive/data_file_loader.h"
@@ -100,7 +101,9 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   plat::fs::ToNativePath(m_base_folder, &native);
   LogParamFileReport(LoadParamFile(native));
   WorkerThread::Instance().Start();
-  // The world lives from here, before the first scene, until Destroy.
+  // The world lives from here, before the first scene, until Destroy; its order registry
+  // is the orders' own.
+  InstallMeireiManager();
   CWorld::Create();
   InstallRouteSearchQueries();
   CProcessLog::Instance().PrintString(DescribeWorldTables(*GetWorld()) + "\n");

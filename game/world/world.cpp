@@ -17,6 +17,7 @@
 #include "game/world/clans/seisaku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_houshin.h"
+#include "game/world/corps/gundan_remarks.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
@@ -203,6 +204,7 @@ void CWorld::AllocateTables() {
   pendingSaveResult_.store(0);
   gameState_ = std::make_unique<CGameState>();
   misc_ = std::make_unique<CWorldMisc>();
+  remarkBoard_ = std::make_unique<CGundanRemarkBoard>();
   GetWorldServices().AllocateServices();
   // Without the map-data file the graph stays unbuilt and answers no elements.
   CMapGraph::GetInstance().Build();
@@ -260,6 +262,7 @@ void CWorld::ReleaseTables() {
   }
   gameState_.reset();
   misc_.reset();
+  remarkBoard_.reset();
   meireiRegistry_.reset();
   pendingSave_.reset();
   DestroyHandleRegistry();
@@ -481,6 +484,7 @@ void CWorld::ResetAllRecords() {
   }
   if (gameState_ != nullptr) gameState_->Reset();
   if (misc_ != nullptr) misc_->Reset();
+  if (remarkBoard_ != nullptr) remarkBoard_->ClearRemarks();
 }
 
 bool CWorld::IsUnwedCandidate(const CBushou* officer, bool wide) const {

@@ -25,6 +25,7 @@
 
 class CGameState;
 class CKoudouLog;
+class CGundanRemarkBoard;
 class CMapObject;
 class CMeirei;
 class CSaveManager;
@@ -122,6 +123,8 @@ class CWorld final : public ISaveFinisher {
   IMeireiRegistry* GetMeireiRegistry() const { return meireiRegistry_.get(); }
   // The action-log store, made new by every clear; null before the first.
   CKoudouLog* GetKoudouLog() const { return koudouLog_.get(); }
+  // The corps remark board (not saved; emptied by Clear).
+  CGundanRemarkBoard* GetRemarkBoard() const { return remarkBoard_.get(); }
 
   // ---- allocation of free records (null when every candidate is taken)
   // The first building upward from the one after LastShisetsuObj that is not valid
@@ -282,6 +285,7 @@ class CWorld final : public ISaveFinisher {
   std::unique_ptr<CKoudouLog> koudouLog_;
   std::unique_ptr<CGameState> gameState_;
   std::unique_ptr<CWorldMisc> misc_;
+  std::unique_ptr<CGundanRemarkBoard> remarkBoard_;
   mutable std::mutex lastErrorLock_;
   std::string lastErrorText_;
   std::unique_ptr<CSaveManager> pendingSave_;

@@ -176,6 +176,7 @@ void CBushou::Reset() {
   tokuseiProfile = 0;
   flags = kInitialFlags;
   revealMask = -1;
+  commanderSkillExp = 0;
 }
 
 void CBushou::Free() {

@@ -173,6 +173,9 @@ class CBushou : public CWorldObject {
   void SetKahou(CKahou* value) { kahou = value; }
   void ClearKahou() { kahou = nullptr; }
   void ClearMeirei() { meirei = nullptr; }
+  // The order that keeps him in his base; null when none.
+  CMeirei* GetMeirei() const { return meirei; }
+  void SetMeirei(CMeirei* order) { meirei = order; }
   void SetStationKuni(CKuni* value) { stationKuni = value; }
 
   // ---- location
@@ -425,6 +428,8 @@ class CBushou : public CWorldObject {
   std::uint8_t tokuseiProfile;
   std::uint64_t flags;
   std::int16_t revealMask;
+  // Commander-skill experience 0..65,535 (corps policies).
+  std::uint16_t commanderSkillExp;
 
  private:
   const char* FormatName(const char* twoPartFormat) const;

@@ -1,0 +1,94 @@
+// Rules and queries on a base that the command panels, the month turn and the AI share:
+// whether a command can be issued at a base (and the refusal message), whether the base
+// may send out an army, and the officers counted at a base.
+//
+// What these ask of the engagements, the army units, the officers' availability and the
+// AI evaluations goes through IKyotenRuleServices, which those subsystems install (tests
+// install a double); without it a base is in no engagement, no officer counts as
+// available and no army may leave.
+#pragma once
+
+#include "game/core/node_pool.h"
+
+#include <cstdint>
+#include <string>
+
+class CBushou;
+class CGundan;
+class CKyoten;
+class CMapObject;
+
+class IKyotenRuleServices {
+ public:
+  // The base takes part in a current engagement.
+  virtual bool IsInKaisen(const CKyoten* base) = 0;
+  // The officer availability test with its argument.
+  virtual bool IsBushouAvailable(const CBushou* officer, std::int32_t predicateArg) = 0;
+  // The soldiers the base would send out (EvaluateSortieSoldiers (soldiers, level, a, b)).
+  virtual std::int32_t EvaluateSortieSoldiers(const CKyoten* base, std::int32_t a,
+                                              std::int32_t b) = 0;
+  // The objects the relation cache lists for the base.
+  virtual GameList<CMapObject*> CollectRelatedObjects(const CKyoten* base) = 0;
+  // The base-against-object hostility test.
+  virtual bool IsHostileToObject(const CKyoten* base, const CMapObject* object) = 0;
+  // The army-unit limit of a corps: 1, 3 and 5 refuse a sortie.
+  virtual std::int32_t CheckArmyUnitLimit(const CGundan* corps) = 0;
+
+ protected:
+  ~IKyotenRuleServices() = default;
+};
+
+IKyotenRuleServices* GetKyotenRuleServices();
+IKyotenRuleServices* SetKyotenRuleServices(IKyotenRuleServices* services);
+
+// Refusal messages of CanIssueCommandAtBase.
+namespace kyoten_rules {
+inline constexpr std::int32_t kMsgInKaisen = 17313;
+inline constexpr std::int32_t kMsgInKaisenVariant = 17314;
+inline constexpr std::int32_t kMsgBusy = 17315;
+inline constexpr std::int32_t kMsgNoOfficers = 17316;
+inline constexpr std::int32_t kMsgNoGold = 17317;
+inline constexpr std::int32_t kMsgNoWorkers = 17318;
+// The command that stands for any command: it needs no workers.
+inline constexpr std::int32_t kAnyCommand = 69;
+}  // namespace kyoten_rules
+
+// Reasons of the sortie checks.
+enum class SortieReason : std::int32_t {
+  TooFewSoldiers = 0,
+  NoOfficer = 1,
+  Crowded = 2,
+  UnitLimit1 = 3,
+  UnitLimit3 = 4,
+  UnitLimit5 = 5,
+  NoSupplies = 6,
+  Besieged = 8,
+  NoBase = 9,
+  Allowed = 10,
+};
+
+struct CommandAtBaseOptions {
+  bool skipResidents = false;
+  bool ignoreBusy = false;
+  bool engagementVariant = false;
+  bool generalsOnly = false;
+};
+
+// True when the command can be issued at the base with the gold (negative: no gold test);
+// a refusal with a message writes its text into messageOut when given.
+bool CanIssueCommandAtBase(const CKyoten* base, std::int32_t command, std::int32_t gold,
+                           const CommandAtBaseOptions& options, std::string* messageOut);
+bool CanIssueAnyCommandAtBase(const CKyoten* base, std::int32_t gold,
+                              const CommandAtBaseOptions& options);
+// Neither under siege (bits 1, 2) nor in its second busy state.
+bool KyotenCanDevelop(const CKyoten* base);
+// The officers at the base that pass the availability test: its serving officers, then
+// the members of its units; each appended to list when given.
+std::int32_t CollectObjectsAt(const CKyoten* base, GameList<CBushou*>* list,
+                              std::int32_t predicateArg);
+std::int32_t CountObjectsAt(const CKyoten* base, std::int32_t predicateArg);
+// Fewer than 3 related objects that are neither tribe units nor hostile to the base.
+bool HasSortieCapacity(const CKyoten* base);
+bool CheckSortieBase(const CKyoten* base, SortieReason* reasonOut, std::int32_t a, std::int32_t b);
+bool CheckSortieCorps(const CGundan* corps, SortieReason* reasonOut);
+bool CanSortie(const CKyoten* base, SortieReason* reasonOut, std::int32_t a, std::int32_t b);

@@ -1,0 +1,42 @@
+// Bringing a base into play: its owner and starting values, its name from its map node, the
+// main building kind a node gives a founded base, the districts a population opens, and
+// the crest values of a founded clan.
+#pragma once
+
+#include "game/core/map_point.h"
+
+#include <cstdint>
+
+class CGundan;
+class CKyoten;
+class CKyotenName;
+class CMapGraphElement;
+class CMapNode;
+
+// Bases from this id up are founded during play and named after their node.
+inline constexpr std::int32_t kFirstFoundedKyotenId = 326;
+
+// The facility kind of the main building of a base founded on the node: 8 when its terrain
+// flag bit 2 is set, else 7.
+std::int32_t GetFoundingFacilityKind(const CMapNode* node);
+// The node's name into the name record; false when either is missing.
+bool SetKyotenNameFromNode(CKyotenName* nameRecord, const CMapNode* node);
+// The name record a base takes: its own (same id); a founded base's gets its node's name.
+// Null when the record is missing or a founded base has no node.
+CKyotenName* PrepareKyotenName(const CKyoten* base, const CMapNode* node);
+// A base founded on the node of a map-graph element: a main building placed on the node
+// facing the site (kind 8 or 7 by the node's terrain), the name record, level 0 and its
+// durability, the node's occupant. Null when no building, base record or name is to be
+// had; a building already taken is then released again.
+CKyoten* FoundKyotenAtNode(const CMapGraphElement* site);
+// The heading of a building standing at from and facing to: the angle from the +y axis
+// toward +x in 0..360 degrees, halved and truncated (0..179).
+std::int32_t FacingHeading(MapPoint from, MapPoint to);
+// Gives the base its owner and starting values: level, node occupancy, corps membership,
+// province, durability, the world's base list, population and support, defence 10,000, no
+// soldiers and the seven default designs 0, 8, .., 48. Nothing without a node.
+void SetUpKyoten(CGundan* corps, CKyoten* base, std::int32_t level, bool quiet);
+// 3 plus the population thresholds JINKOU_SECT_JINKOU_1..7 reached in order (3..10).
+std::int32_t CalcOpenDistrictCount(std::int32_t population);
+// The value the crest table gives a crest; 0 for a crest not in it.
+std::int32_t LookupCrestValue(std::int32_t crestId);

@@ -1,0 +1,39 @@
+// What the corps logic, the AI and the screens ask of a corps beyond its fields: the best
+// officer to speak for it, its workers (all and free), and how much of a good it can send
+// at a transport level.
+#pragma once
+
+#include "game/world/corps/gundan.h"
+
+#include <cstdint>
+#include <vector>
+
+class CBushou;
+class CGundan;
+
+// The fallback officer when a corps has no candidate speaker or leader.
+inline constexpr std::int32_t kFallbackBushouId = 2328;
+
+// The worker count of a command for an officer (and an order's registry id, -1 for none),
+// as the command panels compute it. Installed by them; 0 while none is installed.
+using CommandWorkerCountSource = std::int32_t (*)(std::int32_t command, const CBushou* officer,
+                                                  std::int32_t orderId);
+CommandWorkerCountSource SetCommandWorkerCountSource(CommandWorkerCountSource source);
+std::int32_t GetCommandWorkerCount(std::int32_t command, const CBushou* officer,
+                                   std::int32_t orderId);
+
+// Among the category-0 residents of the member bases who are not their clan's lord, not
+// senior to the corps' lord and not excluded: the highest politics + intelligence, then
+// the oldest, then the highest id. Officer 2,328 when the corps is not valid or has none.
+CBushou* PickBestOfficer(const CGundan* corps, const std::vector<const CBushou*>* exclusion);
+// Workers from the member bases' population, the clan's (and with flag 0 the corps')
+// effect 52 and the effort setting; at least JINKOU_H07_NINSOKU_MIN; 0 for an invalid
+// corps.
+std::int32_t CalcWorkers(const CGundan* corps, bool flag);
+// CalcWorkers less the workers bound by the task orders at the member bases, 0..999.
+std::int32_t CalcFreeWorkers(const CGundan* corps);
+void RecomputeFreeWorkers(CGundan* corps);
+// rate[level] x stock / 100 for good 0 gold, 1 supplies, 2 horses, 3 muskets; the level
+// from the given levels (gold, horses, supplies, muskets) or the corps' own, within 0..3;
+// 0 for another good.
+std::int32_t TransportAmount(const CGundan* corps, std::int32_t good, const std::int8_t* levels);

@@ -1,0 +1,19 @@
+// The corps policy rules: the commander's level from his commander-skill experience, the
+// effect levels it unlocks, and the corps' 64 policy-effect values recomputed from them.
+#pragma once
+
+#include <cstdint>
+
+class CGundan;
+
+// 0 without commander; else 1, 2 or 3 as his experience reaches GUNDANCHOUSKILL_EXP1..3.
+std::int32_t GetCommanderLevel(const CGundan* corps);
+// policy x 3 + k - 1 for k = 1..3; -1 without policy or for another k.
+std::int32_t GetPolicyLevelRecordId(const CGundan* corps, std::int32_t k);
+// Every effect value to 0, then each of the commander's levels adds its amount scaled by
+// clan effect 58 (amount x (bonus + 100) / 100). Only for a valid, active corps of a valid
+// clan.
+void ApplyPolicyEffects(CGundan* corps);
+// Adds experience to the commander (within 0..65,535); true when his level rose for an
+// active corps of the player's clan (the effects are then recomputed).
+bool AddCommanderSkillExp(CGundan* corps, std::int32_t amount, std::int32_t reason);

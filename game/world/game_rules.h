@@ -1,0 +1,65 @@
+// The rules of the game-rules and turn-processing subsystem that the orders, bases and
+// corps call: ending and attaching orders, moving bases and officers between owners,
+// experience, and the world refresh after such moves. That subsystem installs the
+// implementation; tests install a double. While none is installed, every call does
+// nothing and answers false or null.
+#pragma once
+
+#include <cstdint>
+
+class CBushou;
+class CButai;
+class CGundan;
+class CKyoten;
+class CMeirei;
+class CSeiryoku;
+class CShisetsuObj;
+
+class IGameRules {
+ public:
+  // ---- orders
+  // Removes the order from its base's order lists, then hands it to the registry's
+  // Delete.
+  virtual void EndMeirei(CMeirei* order) = 0;
+  // Ends a running order now: its own finish (Cancel), then CMeirei::Finish.
+  virtual void EndMeireiNow(CMeirei* order) = 0;
+  // Assigns each officer to the order, adds the order to its base's order lists and, for
+  // an away order, re-checks the base's castle lord.
+  virtual void AttachMeirei(CMeirei* order) = 0;
+  // The officers of the old order leave it for the new one and join its corps.
+  virtual void TransferBushouFromMeirei(CMeirei* from, CMeirei* to) = 0;
+
+  // ---- bases, corps and officers
+  // Moves a base into a corps (the base-fall form: (base, corps, null, 1, 1, 0, 0)).
+  virtual void MoveKyotenToGundan(CKyoten* base, CGundan* corps) = 0;
+  // Moves the corps' bases, officers and units to the destination and dissolves it.
+  virtual void MergeGundanInto(CGundan* corps, CGundan* destination) = 0;
+  // An officer of the old clan is taken by the new one (mode 4 after a base falls).
+  virtual void TakeBushouFromClan(CBushou* officer, CSeiryoku* clan, std::int32_t mode) = 0;
+  // An army unit stops what it was doing.
+  virtual void StopButai(CButai* unit) = 0;
+  // Re-chooses the posts of a base (castle lord among them).
+  virtual void RefreshKyotenPosts(CKyoten* base) = 0;
+  // Tells the clan's lord of the base's new castle lord.
+  virtual void TellLordNewCastleLord(CKyoten* base) = 0;
+  // The world refresh after officer and unit moves.
+  virtual void RefreshWorld() = 0;
+  // Damages a placed building.
+  virtual void DamageBuilding(CShisetsuObj* building, std::int32_t amount) = 0;
+
+  // ---- experience (ability 0 leadership, 1 valour)
+  virtual void GiveBushouExp(CBushou* officer, std::int32_t ability, std::int32_t amount,
+                             std::int32_t kind) = 0;
+  virtual void GiveSeichouExp(CBushou* officer, std::int32_t amount, std::int32_t kind) = 0;
+  virtual void ShowGrowthResults() = 0;
+  // Records and achievements may be updated now.
+  virtual bool CanUpdateRecords() = 0;
+
+ protected:
+  ~IGameRules() = default;
+};
+
+// The installed rules, or null while there are none.
+IGameRules* GetGameRules();
+// Installs rules (null removes them); returns the previous ones.
+IGameRules* SetGameRules(IGameRules* rules);

@@ -1,0 +1,39 @@
+// The eighteen order kinds (0..17, no kind 2) as the factory makes them. Each kind is its
+// family with its kind number; the kinds' own fields, initialisers and steps come with the
+// subsystems that run them, so until then a kind waits at every step (its Step neither
+// acts nor ends it) and saves only its family's fields.
+#pragma once
+
+#include "game/world/orders/meirei.h"
+
+#include <cstdint>
+
+template <class Family, std::int32_t Kind>
+class CMeireiKind final : public Family {
+ public:
+  static constexpr std::int32_t kKind = Kind;
+  // A waiting step: the order stays registered and unfinished.
+  static constexpr std::int32_t kWaiting = 2;
+
+  std::int32_t GetKind() const override { return Kind; }
+  bool IsKind(std::int32_t k) const override { return k == Kind || Family::IsKind(k); }
+  std::int32_t Step() override { return kWaiting; }
+};
+
+using CMeireiYousho = CMeireiKind<CMeireiTask, 0>;
+using CMeireiShuufuku = CMeireiKind<CMeireiTask, 1>;
+using CMeireiTeisatsu = CMeireiKind<CMeireiTask, 3>;
+using CMeireiJunsatsu = CMeireiKind<CMeireiTask, 4>;
+using CMeireiKind5 = CMeireiKind<CMeireiMove, 5>;
+using CMeireiTaiki = CMeireiKind<CMeireiMove, 6>;
+using CMeireiIdou = CMeireiKind<CMeireiMove, 7>;
+using CMeireiKenchiku = CMeireiKind<CMeireiTask, 8>;
+using CMeireiKaidou = CMeireiKind<CMeireiTask, 9>;
+using CMeireiKaijuu = CMeireiKind<CMeireiMove, 10>;
+using CMeireiGaikouYosan = CMeireiKind<CMeireiTask, 11>;
+using CMeireiKakuchou = CMeireiKind<CMeireiTask, 12>;
+using CMeireiHenkou = CMeireiKind<CMeireiTask, 13>;
+using CMeireiChikujou = CMeireiKind<CMeireiTask, 14>;
+using CMeireiKaishuu = CMeireiKind<CMeireiTask, 15>;
+using CMeireiKeiryaku = CMeireiKind<CMeireiTask, 16>;
+using CMeireiChoutei = CMeireiKind<CMeireiTask, 17>;

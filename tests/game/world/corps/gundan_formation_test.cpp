@@ -1,0 +1,81 @@
+// Corps stock wrappers, opening and dissolving corps, and the commander attitude table.
+#include "game/world/corps/gundan_formation.h"
+
+#include "fixtures/world/test_world.h"
+#include "game/world/corps/gundan_remarks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+class GundanFormationTest : public ::testing::Test {
+ protected:
+  GundanFormationTest() { world_.MakeSeiryokuValid(&world_.Seiryoku(4)); }
+  fixtures::TestWorld world_;
+};
+
+TEST_F(GundanFormationTest, StockWrappersAreNullSafeAndClamp) {
+  EXPECT_EQ(SubGundanKin(nullptr, 10), 0);
+  EXPECT_EQ(AddGundanHyourou(nullptr, 10), 0);
+  SubGundanWorkers(nullptr, 3);
+  CGundan* corps = world_.CorpsOf(&world_.Seiryoku(4));
+  SetGundanKin(corps, 100);
+  EXPECT_EQ(SubGundanKin(corps, 150), 0);
+  EXPECT_EQ(AddGundanKin(corps, 20000000), CGundan::kMaxGold);
+  EXPECT_EQ(SetGundanTeppou(corps, -5), 0);
+  EXPECT_EQ(AddGundanGunba(corps, 7), 7);
+  AddGundanWorkers(corps, 5000);
+  EXPECT_EQ(corps->GetFreeWorkers(), CGundan::kMaxFreeWorkers);
+}
+
+TEST_F(GundanFormationTest, AnOpenedCorpsJoinsItsClanAndADissolvedOneLeavesEverything) {
+  CSeiryoku* clan = &world_.Seiryoku(4);
+  CGundan* corps = AllocClanGundan(clan, true);
+  ASSERT_NE(corps, nullptr);
+  EXPECT_EQ(corps->GetSeiryoku(), clan);
+  EXPECT_EQ(corps->GetSlotIndex(), 2);
+  GetGundanRemarkBoard()->AddRemark(corps, "soon gone", 4, 1);
+  CKyoten* base = world_.World().GetKyoten(150);
+  base->SetGundanOnly(corps);  // an inactive base of the corps
+  CGundan* destination = world_.CorpsOf(clan);
+  DissolveGundan(corps, destination);
+  EXPECT_EQ(GetGundanRemarkBoard()->GetUsedCount(), 0);
+  EXPECT_EQ(base->GetGundan(), destination);
+  EXPECT_EQ(corps->GetSlotIndex(), -1);
+  EXPECT_FALSE(corps->IsValid());
+  const auto& list = world_.World().GetGundanList();
+  EXPECT_EQ(std::find(list.begin(), list.end(), corps), list.end());
+  EXPECT_EQ(AllocClanGundan(nullptr, false), nullptr);
+}
+
+TEST_F(GundanFormationTest, AttitudeCountsTheAbilitiesAboveTheCommander) {
+  CGundan* corps = world_.CorpsOf(&world_.Seiryoku(4));
+  CBushou& commander = world_.Bushou(30);
+  CBushou& officer = world_.Bushou(31);
+  for (CBushou* o : {&commander, &officer}) {
+    o->SetTousotsu(50);
+    o->SetBuyuu(50);
+    o->SetChiryaku(50);
+    o->SetSeiji(50);
+  }
+  EXPECT_EQ(CommanderAttitude(&officer, corps), 0);  // no commander
+  corps->SetCommander(&commander);
+  struct AttitudeCase {
+    std::int32_t character;
+    std::int32_t above;
+    std::int32_t attitude;
+  };
+  const AttitudeCase cases[] = {{0, 0, 3}, {0, 4, -3}, {2, 1, 3}, {3, 3, -2}, {4, 4, 0}, {7, 0, 2}};
+  for (const AttitudeCase& c : cases) {
+    officer.SetFlagField(29, 3, c.character);
+    officer.SetTousotsu(c.above >= 1 ? 60 : 50);
+    officer.SetBuyuu(c.above >= 2 ? 60 : 50);
+    officer.SetChiryaku(c.above >= 3 ? 60 : 50);
+    officer.SetSeiji(c.above >= 4 ? 60 : 40);
+    EXPECT_EQ(CommanderAttitude(&officer, corps), c.attitude) << c.character << " " << c.above;
+  }
+}
+
+}  // namespace

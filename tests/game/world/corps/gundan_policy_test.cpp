@@ -1,0 +1,94 @@
+// Corps policy effects by commander level, the clan bonus, and commander-skill experience.
+#include "game/world/corps/gundan_policy.h"
+
+#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/test_world.h"
+#include "game/world/corps/gundan_houshin.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GundanPolicyTest : public ::testing::Test {
+ protected:
+  GundanPolicyTest() {
+    params_.Set(ParamId::GUNDANCHOUSKILL_EXP1, 100)
+        .Set(ParamId::GUNDANCHOUSKILL_EXP2, 200)
+        .Set(ParamId::GUNDANCHOUSKILL_EXP3, 300);
+    clan_ = &world_.Seiryoku(1);
+    world_.MakeSeiryokuValid(clan_);
+    corps_ = world_.CorpsOf(clan_);
+    corps_->SetActive(true);
+    corps_->SetPolicyById(15);
+    commander_ = &world_.Bushou(20);
+    corps_->SetCommander(commander_);
+    // Every level record k of every policy raises effect k (mod 64) by 10.
+    for (std::int32_t id = 0; id < 48; ++id) {
+      CGundanHoushinKouka* level = world_.World().GetGundanHoushinKouka(id);
+      level->effectId = static_cast<std::uint8_t>(id);
+      level->amount = 10;
+    }
+  }
+
+  fixtures::TestWorld world_;
+  fixtures::ParamOverride params_;
+  fixtures::KyotenSourcesDouble sources_;
+  CSeiryoku* clan_ = nullptr;
+  CGundan* corps_ = nullptr;
+  CBushou* commander_ = nullptr;
+};
+
+TEST_F(GundanPolicyTest, ALevel3CommanderOfPolicy15AppliesRecords45To47Only) {
+  commander_->commanderSkillExp = 300;
+  ASSERT_EQ(GetCommanderLevel(corps_), 3);
+  ApplyPolicyEffects(corps_);
+  for (std::int32_t effect = 0; effect < CGundan::kPolicyEffects; ++effect) {
+    const bool granted = effect == 45 || effect == 46 || effect == 47;
+    EXPECT_EQ(corps_->GetPolicyEffect(effect), granted ? 10 : 0) << effect;
+  }
+  EXPECT_EQ(GetPolicyLevelRecordId(corps_, 1), 45);
+  EXPECT_EQ(GetPolicyLevelRecordId(corps_, 3), 47);
+  EXPECT_EQ(GetPolicyLevelRecordId(corps_, 4), -1);
+}
+
+TEST_F(GundanPolicyTest, LevelsFollowExperienceAndTheClanBonusScalesAmounts) {
+  struct LevelCase {
+    std::int32_t exp;
+    std::int32_t level;
+  };
+  for (const LevelCase& c : {LevelCase{99, 0}, {100, 1}, {299, 2}, {65535, 3}}) {
+    commander_->commanderSkillExp = static_cast<std::uint16_t>(c.exp);
+    EXPECT_EQ(GetCommanderLevel(corps_), c.level) << c.exp;
+  }
+  commander_->commanderSkillExp = 99;
+  corps_->AddPolicyEffect(45, 7);
+  ApplyPolicyEffects(corps_);
+  EXPECT_EQ(corps_->GetPolicyEffect(45), 0);
+
+  commander_->commanderSkillExp = 100;
+  sources_.SetClanEffect(clan_, 58, 50);
+  ApplyPolicyEffects(corps_);
+  EXPECT_EQ(corps_->GetPolicyEffect(45), 15);
+  sources_.SetClanEffect(clan_, 58, -100);
+  ApplyPolicyEffects(corps_);
+  EXPECT_EQ(corps_->GetPolicyEffect(45), 0);
+}
+
+TEST_F(GundanPolicyTest, CommanderExperienceSaturatesAndReportsLevelRises) {
+  commander_->commanderSkillExp = 65500;
+  EXPECT_FALSE(AddCommanderSkillExp(corps_, 100, 19));  // no rise: already level 3
+  EXPECT_EQ(commander_->commanderSkillExp, 65535);
+  commander_->commanderSkillExp = 50;
+  EXPECT_FALSE(AddCommanderSkillExp(corps_, 100, 21));  // reason out of range
+  EXPECT_EQ(commander_->commanderSkillExp, 50);
+  EXPECT_FALSE(AddCommanderSkillExp(corps_, 100, 19));  // a rise, but not the player's clan
+  EXPECT_EQ(GetCommanderLevel(corps_), 1);
+  EXPECT_EQ(corps_->GetPolicyEffect(45), 0);
+  clan_->SetPlayer(true);
+  EXPECT_TRUE(AddCommanderSkillExp(corps_, 100, 19));
+  EXPECT_EQ(corps_->GetPolicyEffect(46), 10);
+  EXPECT_FALSE(AddCommanderSkillExp(corps_, -1000, 19));
+  EXPECT_EQ(commander_->commanderSkillExp, 0);
+}
+
+}  // namespace
