@@ -2,6 +2,7 @@
 #include "game/world/bases/kyoten_rules.h"
 
 #include "game/army/butai.h"
+#include "game/command/command_workers.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/corps/gundan.h"

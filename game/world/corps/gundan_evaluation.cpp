@@ -1,6 +1,7 @@
 // Corps officer choice, workers and transport amounts.
 #include "game/world/corps/gundan_evaluation.h"
 
+#include "game/command/command_workers.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
@@ -15,8 +16,6 @@
 #include <utility>
 
 namespace {
-
-CommandWorkerCountSource gCommandWorkerCountSource = nullptr;
 
 CBushou* FallbackBushou() {
   const CWorld* world = GetWorld();
@@ -43,16 +42,6 @@ std::int32_t CorpsEffortPercent(const CGundan* corps) {
 }
 
 }  // namespace
-
-CommandWorkerCountSource SetCommandWorkerCountSource(CommandWorkerCountSource source) {
-  return std::exchange(gCommandWorkerCountSource, source);
-}
-
-std::int32_t GetCommandWorkerCount(std::int32_t command, const CBushou* officer,
-                                   std::int32_t orderId) {
-  return gCommandWorkerCountSource != nullptr ? gCommandWorkerCountSource(command, officer, orderId)
-                                              : 0;
-}
 
 CBushou* PickBestOfficer(const CGundan* corps, const std::vector<const CBushou*>* exclusion) {
   if (!IsValidRecord(corps)) return FallbackBushou();

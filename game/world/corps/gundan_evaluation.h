@@ -14,14 +14,6 @@ class CGundan;
 // The fallback officer when a corps has no candidate speaker or leader.
 inline constexpr std::int32_t kFallbackBushouId = 2328;
 
-// The worker count of a command for an officer (and an order's registry id, -1 for none),
-// as the command panels compute it. Installed by them; 0 while none is installed.
-using CommandWorkerCountSource = std::int32_t (*)(std::int32_t command, const CBushou* officer,
-                                                  std::int32_t orderId);
-CommandWorkerCountSource SetCommandWorkerCountSource(CommandWorkerCountSource source);
-std::int32_t GetCommandWorkerCount(std::int32_t command, const CBushou* officer,
-                                   std::int32_t orderId);
-
 // Among the category-0 residents of the member bases who are not their clan's lord, not
 // senior to the corps' lord and not excluded: the highest politics + intelligence, then
 // the oldest, then the highest id. Officer 2,328 when the corps is not valid or has none.

@@ -12,8 +12,6 @@
 
 namespace {
 
-std::int32_t KyotenRulesTestWorkers(std::int32_t, const CBushou*, std::int32_t) { return 10; }
-
 class KyotenRuleServicesDouble final : public IKyotenRuleServices {
  public:
   KyotenRuleServicesDouble() { previous_ = SetKyotenRuleServices(this); }
@@ -49,12 +47,14 @@ class KyotenRulesTest : public ::testing::Test {
     base_->GetGundan()->SetGold(1000);
     base_->GetGundan()->SetFreeWorkers(50);
     base_->GetGundan()->SetSupplies(100000);
-    SetCommandWorkerCountSource(&KyotenRulesTestWorkers);
+    // Command 3 needs 10 workers.
+    workersParam_ = GetParam(ParamId::H07NUMWOKER_CMDNAISEISETSUEI);
+    SetParam(ParamId::H07NUMWOKER_CMDNAISEISETSUEI, 10);
     soldierMin_ = GetParam(ParamId::SHUTSUJIN_HEIRYOKU_MIN);
     SetParam(ParamId::SHUTSUJIN_HEIRYOKU_MIN, 1000);
   }
   ~KyotenRulesTest() override {
-    SetCommandWorkerCountSource(nullptr);
+    SetParam(ParamId::H07NUMWOKER_CMDNAISEISETSUEI, workersParam_);
     SetParam(ParamId::SHUTSUJIN_HEIRYOKU_MIN, soldierMin_);
   }
 
@@ -63,6 +63,7 @@ class KyotenRulesTest : public ::testing::Test {
   CKyoten* base_ = nullptr;
   CBushou* officer_ = nullptr;
   std::int32_t soldierMin_ = 0;
+  std::int32_t workersParam_ = 0;
 };
 
 TEST_F(KyotenRulesTest, CommandRefusalsCarryTheirMessages) {

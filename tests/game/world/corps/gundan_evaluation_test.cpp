@@ -11,10 +11,6 @@
 
 namespace {
 
-std::int32_t EvaluationTestWorkers(std::int32_t command, const CBushou*, std::int32_t) {
-  return command == 3 ? 400 : 0;
-}
-
 class GundanEvaluationTest : public ::testing::Test {
  protected:
   GundanEvaluationTest() {
@@ -30,7 +26,6 @@ class GundanEvaluationTest : public ::testing::Test {
   }
   ~GundanEvaluationTest() override {
     for (const auto& [id, value] : savedParams_) SetParam(id, value);
-    SetCommandWorkerCountSource(nullptr);
   }
   void Param(ParamId id, std::int32_t value) {
     savedParams_.emplace_back(id, GetParam(id));
@@ -84,7 +79,8 @@ TEST_F(GundanEvaluationTest, FreeWorkersStayWithin0And999) {
   Param(ParamId::JINKOU_NINSOKU_RATE2, 1);
   base_->SetJinkou(50000);
   EXPECT_EQ(CalcFreeWorkers(corps_), 999);
-  SetCommandWorkerCountSource(&EvaluationTestWorkers);
+  // A staying order (kind 0) binds the workers of command 3: 100 each.
+  Param(ParamId::H07NUMWOKER_CMDNAISEISETSUEI, 100);
   base_->SetJinkou(900);
   const std::int32_t all = CalcWorkers(corps_, false);
   for (std::int32_t i = 0; i < 3; ++i) {
@@ -92,7 +88,7 @@ TEST_F(GundanEvaluationTest, FreeWorkersStayWithin0And999) {
     order->SetKyoten(base_);
     base_->StayingOrders().push_back(order);
   }
-  EXPECT_EQ(CalcFreeWorkers(corps_), std::max(all - 800, 0));
+  EXPECT_EQ(CalcFreeWorkers(corps_), std::max(all - 200, 0));
   base_->SetJinkou(100);
   EXPECT_EQ(CalcFreeWorkers(corps_), 0);
   RecomputeFreeWorkers(corps_);
