@@ -4,18 +4,16 @@
 #include "game/world/entity_ref.h"
 #include "game/world/meirei_registry.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/orders/meirei.h"
 #include "game/world/world.h"
-#include "game/world/world_contract.h"
 #include "game/world/world_cursors.h"
 #include "game/world/world_record.h"
 
 namespace {
 
-bool IsKeiryakuOrderOn(CMeirei* order, const CBushou* officer) {
-  IWorldContract* contract = GetWorldContract();
-  if (order == nullptr || contract == nullptr) return false;
-  if (!contract->IsMeireiKind(order, kKeiryakuOrderKind)) return false;
-  const CEntityRef* target = contract->GetMeireiFirstTarget(order);
+bool IsKeiryakuOrderOn(const CMeirei* order, const CBushou* officer) {
+  if (order == nullptr || !order->IsKind(kKeiryakuOrderKind)) return false;
+  const CEntityRef* target = order->GetFirstTarget();
   return target != nullptr && target->GetBushou() == officer;
 }
 
