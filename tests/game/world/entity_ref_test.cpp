@@ -1,6 +1,7 @@
 #include "game/world/entity_ref.h"
 
 #include "fixtures/world/map_double.h"
+#include "fixtures/world/record_bytes.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/save/archive.h"
@@ -167,27 +168,6 @@ TEST(EntityRefTest, PositionAndMapObjectComeFromTheWorld) {
   EXPECT_EQ(world.Bushou(9).GetMapPosition(), (MapPoint{120, 45}));
 }
 
-// Saves several references into one archive, as one save pass does.
-std::vector<std::uint8_t> SaveRefsInOnePass(std::vector<CEntityRef*> refs) {
-  BeginSharedObjectPass();
-  std::vector<std::uint8_t> buffer(256);
-  CArchive archive;
-  archive.OpenFixedBuffer(buffer.data(), 256, CArchive::kModeSave, false);
-  for (CEntityRef* ref : refs) EXPECT_TRUE(ref->Serialize(archive));
-  buffer.resize(static_cast<std::size_t>(archive.GetPosition()));
-  return buffer;
-}
-
-bool LoadRefsInOnePass(std::vector<CEntityRef*> refs, std::vector<std::uint8_t> bytes) {
-  BeginSharedObjectPass();
-  CArchive archive;
-  archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
-                          CArchive::kModeLoad, false);
-  bool ok = true;
-  for (CEntityRef* ref : refs) ok = ref->Serialize(archive) && ok;
-  return ok && archive.GetRemaining() == 0;
-}
-
 TEST(EntityRefTest, ANetworkElementSavesItsFourByteId) {
   TestWorld world;
   fixtures::MapDouble map(world);
@@ -260,12 +240,12 @@ TEST(EntityRefTest, SharedObjectsAreNumberedFrom602AndWrittenOnce) {
   a.SetDetachedKukaku(reinterpret_cast<CKukaku*>(&first));
   b.SetDetachedKukaku(reinterpret_cast<CKukaku*>(&second));
   again.SetDetachedKukaku(reinterpret_cast<CKukaku*>(&first));
-  const std::vector<std::uint8_t> bytes = SaveRefsInOnePass({&a, &b, &again});
+  const std::vector<std::uint8_t> bytes = fixtures::SaveRefsInOnePass({&a, &b, &again});
   EXPECT_EQ(bytes, (std::vector<std::uint8_t>{22, 0, 0, 0, 0x5A, 0x02, 0x44, 0x33, 0x22, 0x11,
                                               22, 0, 0, 0, 0x5B, 0x02, 7,    0,    0,    0,  //
                                               22, 0, 0, 0, 0x5A, 0x02}));
   CEntityRef la, lb, lagain;
-  ASSERT_TRUE(LoadRefsInOnePass({&la, &lb, &lagain}, bytes));
+  ASSERT_TRUE(fixtures::LoadRefsInOnePass({&la, &lb, &lagain}, bytes));
   ASSERT_EQ(gLoadedDetachedDistricts.size(), 2u) << "one object per number";
   EXPECT_EQ(la.GetRaw<TestDetachedDistrict>(EntityKind::DetachedKukaku),
             gLoadedDetachedDistricts[0].get());
@@ -276,11 +256,11 @@ TEST(EntityRefTest, SharedObjectsAreNumberedFrom602AndWrittenOnce) {
 
   // A number of another sort is an error: 602 is a district part's number here.
   CEntityRef part;
-  EXPECT_FALSE(LoadRefsInOnePass({&la, &part}, {22, 0, 0, 0, 0x5A, 0x02, 1, 0, 0, 0,  //
-                                                21, 0, 0, 0, 0x5A, 0x02}));
+  EXPECT_FALSE(fixtures::LoadRefsInOnePass({&la, &part}, {22, 0, 0, 0, 0x5A, 0x02, 1, 0, 0, 0,  //
+                                                          21, 0, 0, 0, 0x5A, 0x02}));
   EXPECT_TRUE(part.IsEmpty());
   // A base's number is never an object of a shared kind.
-  EXPECT_FALSE(LoadRefsInOnePass({&part}, {22, 0, 0, 0, 1, 0}));
+  EXPECT_FALSE(fixtures::LoadRefsInOnePass({&part}, {22, 0, 0, 0, 1, 0}));
   SetSharedEntityCodec(EntityKind::DetachedKukaku, previous);
   gLoadedDetachedDistricts.clear();
 }
@@ -290,10 +270,10 @@ TEST(EntityRefTest, DevelopmentKindsAreSharedObjectsOfTheirOwn) {
   CEntityRef ref, same;
   ref.SetKaihatsuKind(world.Record<CKaihatsuKind>(2));
   same.SetKaihatsuKind(world.Record<CKaihatsuKind>(2));
-  const std::vector<std::uint8_t> bytes = SaveRefsInOnePass({&ref, &same});
+  const std::vector<std::uint8_t> bytes = fixtures::SaveRefsInOnePass({&ref, &same});
   EXPECT_EQ(bytes, (std::vector<std::uint8_t>{18, 0, 0, 0, 0x5A, 0x02, 18, 0, 0, 0, 0x5A, 0x02}));
   CEntityRef a, b;
-  ASSERT_TRUE(LoadRefsInOnePass({&a, &b}, bytes));
+  ASSERT_TRUE(fixtures::LoadRefsInOnePass({&a, &b}, bytes));
   ASSERT_NE(a.GetRaw<CKaihatsuKind>(EntityKind::KaihatsuKind), nullptr);
   EXPECT_EQ(a.GetRaw<CKaihatsuKind>(EntityKind::KaihatsuKind),
             b.GetRaw<CKaihatsuKind>(EntityKind::KaihatsuKind));

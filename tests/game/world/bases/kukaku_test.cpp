@@ -3,6 +3,7 @@
 #include "game/world/bases/kukaku.h"
 
 #include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/record_bytes.h"
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/town_builder.h"
 #include "game/save/archive.h"
@@ -203,27 +204,6 @@ TEST_F(KukakuTest, ProgressAndHighlightsReachTheDisplayAndTheDistricts) {
   EXPECT_EQ(base_->District(0).previewHighlight, 0);
 }
 
-// References saved and loaded in one pass each, as a save does.
-std::vector<std::uint8_t> SaveKukakuRefs(std::vector<CEntityRef*> refs) {
-  BeginSharedObjectPass();
-  std::vector<std::uint8_t> buffer(4096);
-  CArchive archive;
-  archive.OpenFixedBuffer(buffer.data(), 4096, CArchive::kModeSave, false);
-  for (CEntityRef* ref : refs) EXPECT_TRUE(ref->Serialize(archive));
-  buffer.resize(static_cast<std::size_t>(archive.GetPosition()));
-  return buffer;
-}
-
-bool LoadKukakuRefs(std::vector<CEntityRef*> refs, std::vector<std::uint8_t> bytes) {
-  BeginSharedObjectPass();
-  CArchive archive;
-  archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
-                          CArchive::kModeLoad, false);
-  bool ok = true;
-  for (CEntityRef* ref : refs) ok = ref->Serialize(archive) && ok;
-  return ok && archive.GetRemaining() == 0;
-}
-
 TEST_F(KukakuTest, AFacilityPartNamedByAReferenceTravelsWithItsBody) {
   CKukakuShisetsu part;
   part.base = world_.World().GetKyoten(12);
@@ -236,13 +216,13 @@ TEST_F(KukakuTest, AFacilityPartNamedByAReferenceTravelsWithItsBody) {
   CEntityRef ref, same;
   ref.SetKukakuPart(&part);
   same.SetKukakuPart(&part);
-  const std::vector<std::uint8_t> bytes = SaveKukakuRefs({&ref, &same});
+  const std::vector<std::uint8_t> bytes = fixtures::SaveRefsInOnePass({&ref, &same});
   // Kind, number 602, the body once; then kind and number alone.
   ASSERT_GT(bytes.size(), 12u);
   EXPECT_EQ(bytes[4], 0x5A);
   EXPECT_EQ(bytes[5], 0x02);
   CEntityRef loaded, again;
-  ASSERT_TRUE(LoadKukakuRefs({&loaded, &again}, bytes));
+  ASSERT_TRUE(fixtures::LoadRefsInOnePass({&loaded, &again}, bytes));
   std::unique_ptr<CKukakuShisetsu> copy(loaded.GetRaw<CKukakuShisetsu>(EntityKind::KukakuPart));
   ASSERT_NE(copy, nullptr);
   EXPECT_NE(copy.get(), &part);  // a fresh object
@@ -270,7 +250,7 @@ TEST_F(KukakuTest, ADetachedDistrictNamedByAReferenceTravelsWithItsBody) {
   CEntityRef ref;
   ref.SetDetachedKukaku(&district);
   CEntityRef loaded;
-  ASSERT_TRUE(LoadKukakuRefs({&loaded}, SaveKukakuRefs({&ref})));
+  ASSERT_TRUE(fixtures::LoadRefsInOnePass({&loaded}, fixtures::SaveRefsInOnePass({&ref})));
   std::unique_ptr<CKukaku> copy(loaded.GetRaw<CKukaku>(EntityKind::DetachedKukaku));
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->GetOwner(), nullptr);
@@ -283,9 +263,9 @@ TEST_F(KukakuTest, ADetachedDistrictNamedByAReferenceTravelsWithItsBody) {
 
   // A body whose cell run leaves the table is refused with an archive error.
   district.cellCount = 600;
-  std::vector<std::uint8_t> bad = SaveKukakuRefs({&ref});
+  std::vector<std::uint8_t> bad = fixtures::SaveRefsInOnePass({&ref});
   CEntityRef refused;
-  EXPECT_FALSE(LoadKukakuRefs({&refused}, bad));
+  EXPECT_FALSE(fixtures::LoadRefsInOnePass({&refused}, bad));
   delete refused.GetRaw<CKukaku>(EntityKind::DetachedKukaku);
 }
 
