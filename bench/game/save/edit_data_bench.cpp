@@ -32,33 +32,33 @@ std::string NumberedBenchName(const char* prefix, std::int32_t n, const char* su
 // One home with every file the benchmarks read, made once.
 struct EditBenchData {
   EditBenchData() {
-    std::vector<fixtures::EditRecordSpec> officers;
+    std::vector<fixtures::EditRecordDesc> officers;
     for (std::int32_t i = 0; i < 1000; ++i) {
-      fixtures::EditRecordSpec spec;
-      spec.family = "Bench";
-      spec.given = std::to_string(i);
-      spec.editId = 10000 + i;
-      spec.list1 = {i, i + 1};
-      officers.push_back(spec);
+      fixtures::EditRecordDesc desc;
+      desc.family = "Bench";
+      desc.given = std::to_string(i);
+      desc.editId = 10000 + i;
+      desc.list1 = {i, i + 1};
+      officers.push_back(desc);
     }
     fixtures::WriteEditBytes(home.SetData() / "EDATA000.07Q", fixtures::EditStoreFile(officers));
     for (std::int32_t j = 0; j < 20; ++j) {
-      fixtures::EditRecordSpec spec;
-      spec.family = "Content";
-      spec.given = std::to_string(j);
-      spec.sourceId = 1910 + j;
-      fixtures::WriteEditBytes(ContentPath(j), fixtures::EditOfficerFile(spec));
+      fixtures::EditRecordDesc desc;
+      desc.family = "Content";
+      desc.given = std::to_string(j);
+      desc.sourceId = 1910 + j;
+      fixtures::WriteEditBytes(ContentPath(j), fixtures::EditOfficerFile(desc));
     }
-    std::vector<std::pair<std::int32_t, fixtures::HistRecordSpec>> edited;
+    std::vector<std::pair<std::int32_t, fixtures::HistRecordDesc>> edited;
     for (std::int32_t id = 0; id < 1960; ++id) {
       world.Bushou(id).birthYear = 1500;
-      fixtures::HistRecordSpec spec;
-      spec.bushouId = id;
-      spec.abilities[0] = 99;
-      spec.kaoId = 10500;
-      spec.edited = 1;
-      spec.enabled = 1;
-      edited.emplace_back(id, spec);
+      fixtures::HistRecordDesc desc;
+      desc.bushouId = id;
+      desc.abilities[0] = 99;
+      desc.kaoId = 10500;
+      desc.edited = 1;
+      desc.enabled = 1;
+      edited.emplace_back(id, desc);
     }
     fixtures::WriteEditBytes(home.SetData() / "HDATA000.07H", fixtures::HistDataFile(edited));
     for (std::int32_t folder = 0; folder < 100; ++folder) {

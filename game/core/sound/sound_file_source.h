@@ -18,9 +18,9 @@ class CSoundFileSource final : public obsl::CObslStrFile {
   static std::unique_ptr<CSoundFileSource> Load(const std::string& path);
   // A downloadable file unscrambled with its read key (0: a plain file).
   static std::unique_ptr<CSoundFileSource> LoadKeyed(const std::string& path, std::uint32_t key);
-  // Part 0 or 1 of a two-part file: two stream files one after the other, where the first
-  // one's own header gives its length (a RIFF file's chunk size, an "OOVS" header's payload
-  // size). Null when the file cannot be read or split, or a part is empty.
+  // The first (0) or second (1) half of a two-part file: two stream files one after the other,
+  // where the first one's own header gives its length (a RIFF file's chunk size, an "OOVS" header's
+  // payload size). Null when the file cannot be read or split, or a part is empty.
   static std::unique_ptr<CSoundFileSource> LoadPart(const std::string& path, std::int32_t part);
   // The same on bytes already read.
   static std::unique_ptr<CSoundFileSource> FromBytes(std::vector<std::uint8_t> bytes);

@@ -11,7 +11,7 @@
 namespace {
 
 using fixtures::EditBytes;
-using fixtures::EditRecordSpec;
+using fixtures::EditRecordDesc;
 
 EditBytes WrittenEntryBytes(const CEditBushouData& record) {
   std::vector<std::uint8_t> buffer(4096);
@@ -34,8 +34,8 @@ std::unique_ptr<CEditBushouEntry> ReadEntryBytes(EditBytes bytes) {
   return entry;
 }
 
-EditRecordSpec EveryFieldOffDefault() {
-  EditRecordSpec s;
+EditRecordDesc EveryFieldOffDefault() {
+  EditRecordDesc s;
   s.family = "Takanori";
   s.familyReading = "taka";
   s.given = "Shigemasa";
@@ -102,8 +102,8 @@ TEST(EditBushouDataTest, NewAndUnsetStatesHoldTheirYearsAndSlots) {
 }
 
 TEST(EditBushouDataTest, EveryFieldRoundTripsAndIsWrittenInTheFileLayout) {
-  const EditRecordSpec spec = EveryFieldOffDefault();
-  const EditBytes built = fixtures::EditEntryBlock(spec);
+  const EditRecordDesc desc = EveryFieldOffDefault();
+  const EditBytes built = fixtures::EditEntryBlock(desc);
   ASSERT_EQ(built.size(), 36u + 796u + 5u * 4u);  // 36-byte head, record, 5 list elements
 
   std::unique_ptr<CEditBushouEntry> entry = ReadEntryBytes(built);
@@ -138,14 +138,14 @@ TEST(EditBushouDataTest, OlderVersionsFillWhatTheirBlocksLack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version * 1000 + c.lea);
-    EditRecordSpec spec = EveryFieldOffDefault();
-    spec.lea = c.lea;
-    spec.val = spec.intel = spec.pol = 10;
-    spec.tier = c.storedTier;
-    spec.father = 1217;
+    EditRecordDesc desc = EveryFieldOffDefault();
+    desc.lea = c.lea;
+    desc.val = desc.intel = desc.pol = 10;
+    desc.tier = c.storedTier;
+    desc.father = 1217;
     fixtures::EditEntryHead head;
     head.version = c.version;
-    std::unique_ptr<CEditBushouEntry> entry = ReadEntryBytes(fixtures::EditEntryBlock(spec, head));
+    std::unique_ptr<CEditBushouEntry> entry = ReadEntryBytes(fixtures::EditEntryBlock(desc, head));
     ASSERT_NE(entry, nullptr);
     const CEditBushouData& read = *entry->GetRecord();
     EXPECT_EQ(read.tier, c.tier);
@@ -167,39 +167,39 @@ TEST(EditBushouDataTest, EntryExtensionsAreSkipped) {
   fixtures::EditEntryHead head;
   head.firstExtension = {1, 2, 3, 4, 5};
   head.secondExtension = {6, 7, 8};
-  EditRecordSpec spec;
-  spec.family = "Ext";
-  std::unique_ptr<CEditBushouEntry> entry = ReadEntryBytes(fixtures::EditEntryBlock(spec, head));
+  EditRecordDesc desc;
+  desc.family = "Ext";
+  std::unique_ptr<CEditBushouEntry> entry = ReadEntryBytes(fixtures::EditEntryBlock(desc, head));
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->GetRecord()->JoinedName(), "Ext");
 
   head = {};
   head.firstExtensionPresent = 0;
   head.magic = fixtures::kEditBaseEntryMagic;
-  entry = ReadEntryBytes(fixtures::EditEntryBlock(spec, head));
+  entry = ReadEntryBytes(fixtures::EditEntryBlock(desc, head));
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->GetRecord()->JoinedName(), "Ext");
 }
 
 TEST(EditBushouDataTest, HostileBlocksAreRefusedOrBroughtIntoRange) {
-  EditRecordSpec spec;
-  spec.family = "ABCDEFGHIJKLMNO";
-  spec.unterminatedFamily = true;
-  spec.sourceId = 5000;
-  spec.father = 9000;
-  spec.relative = -7;
-  spec.traits[0] = 300;
-  spec.traits[1] = 12;
-  spec.ideals = 0xFF;
-  spec.voice = 40;
-  spec.status = 77;
-  spec.scenarioLocation[3] = 5000;
-  spec.reqLoyalty = 99;
-  spec.tier = 9;
-  spec.editId = 123;
-  spec.kaoId = -5;
-  spec.male = 0;
-  std::unique_ptr<CEditBushouEntry> entry = ReadEntryBytes(fixtures::EditEntryBlock(spec));
+  EditRecordDesc desc;
+  desc.family = "ABCDEFGHIJKLMNO";
+  desc.unterminatedFamily = true;
+  desc.sourceId = 5000;
+  desc.father = 9000;
+  desc.relative = -7;
+  desc.traits[0] = 300;
+  desc.traits[1] = 12;
+  desc.ideals = 0xFF;
+  desc.voice = 40;
+  desc.status = 77;
+  desc.scenarioLocation[3] = 5000;
+  desc.reqLoyalty = 99;
+  desc.tier = 9;
+  desc.editId = 123;
+  desc.kaoId = -5;
+  desc.male = 0;
+  std::unique_ptr<CEditBushouEntry> entry = ReadEntryBytes(fixtures::EditEntryBlock(desc));
   ASSERT_NE(entry, nullptr);
   const CEditBushouData& read = *entry->GetRecord();
   EXPECT_EQ(std::string(read.familyName), "ABCDEFGHIJKLMN");
@@ -219,15 +219,15 @@ TEST(EditBushouDataTest, HostileBlocksAreRefusedOrBroughtIntoRange) {
 }
 
 TEST(EditBushouDataTest, ListCountsBeyondTheDataAndCutBlocksFailTheEntry) {
-  EditRecordSpec spec;
-  spec.family = "Count";
-  spec.list1CountOverride = 0x7FFFFFFF;
-  EXPECT_EQ(ReadEntryBytes(fixtures::EditEntryBlock(spec)), nullptr);
-  spec.list1CountOverride = 1001;
-  spec.list1.assign(1001, 3);
-  EXPECT_EQ(ReadEntryBytes(fixtures::EditEntryBlock(spec)), nullptr);
+  EditRecordDesc desc;
+  desc.family = "Count";
+  desc.list1CountOverride = 0x7FFFFFFF;
+  EXPECT_EQ(ReadEntryBytes(fixtures::EditEntryBlock(desc)), nullptr);
+  desc.list1CountOverride = 1001;
+  desc.list1.assign(1001, 3);
+  EXPECT_EQ(ReadEntryBytes(fixtures::EditEntryBlock(desc)), nullptr);
 
-  EditRecordSpec whole;
+  EditRecordDesc whole;
   whole.family = "Cut";
   EditBytes bytes = fixtures::EditEntryBlock(whole);
   for (const std::size_t keep : {std::size_t{10}, std::size_t{40}, bytes.size() - 1}) {

@@ -13,14 +13,14 @@ namespace {
 using edit_test::EditStoreSetup;
 using edit_test::NamedOfficer;
 using fixtures::EditBytes;
-using fixtures::EditRecordSpec;
+using fixtures::EditRecordDesc;
 
 class EditBushouStoreTest : public ::testing::Test {
  protected:
   EditStoreSetup setup_;
   CEditBushouStore& store_ = setup_.store;
 
-  void WriteStore(const std::vector<EditRecordSpec>& officers,
+  void WriteStore(const std::vector<EditRecordDesc>& officers,
                   const fixtures::EditStoreBits& bits = {}) {
     fixtures::WriteEditBytes(setup_.StorePath(), fixtures::EditStoreFile(officers, bits));
   }
@@ -139,7 +139,7 @@ TEST_F(EditBushouStoreTest, AnEntryOutOfStepKeepsTheEntriesBeforeIt) {
 }
 
 TEST_F(EditBushouStoreTest, EnablingIsLimitedByTheCapacity) {
-  const std::vector<EditRecordSpec> officers = edit_test::NumberedOfficers("Own", 1000);
+  const std::vector<EditRecordDesc> officers = edit_test::NumberedOfficers("Own", 1000);
   WriteStore(officers);
   store_.Load();
   ASSERT_EQ(store_.GetEntryCount(), 1000u);
@@ -157,7 +157,7 @@ TEST_F(EditBushouStoreTest, EnablingIsLimitedByTheCapacity) {
 }
 
 TEST_F(EditBushouStoreTest, DeletionFreesTheIdAndDropsLinksToTheOfficer) {
-  std::vector<EditRecordSpec> officers = edit_test::NumberedOfficers("N", 10);
+  std::vector<EditRecordDesc> officers = edit_test::NumberedOfficers("N", 10);
   officers[5].father = 10003;
   officers[6].father = 10003;
   officers[7].relative = 10003;
@@ -180,7 +180,7 @@ TEST_F(EditBushouStoreTest, DeletionFreesTheIdAndDropsLinksToTheOfficer) {
 }
 
 TEST_F(EditBushouStoreTest, DisablingAnOfficerTakesHimOutOfTheOthersLists) {
-  std::vector<EditRecordSpec> officers = {NamedOfficer("A", 10000), NamedOfficer("B", 10001),
+  std::vector<EditRecordDesc> officers = {NamedOfficer("A", 10000), NamedOfficer("B", 10001),
                                           NamedOfficer("C", 10002)};
   officers[1].list1 = {10000, 10002};
   officers[2].list1 = {10000};
@@ -200,13 +200,13 @@ TEST_F(EditBushouStoreTest, DisablingAnOfficerTakesHimOutOfTheOthersLists) {
 }
 
 TEST_F(EditBushouStoreTest, ContentOfficersFollowTheirSeenBits) {
-  EditRecordSpec content = NamedOfficer("Content", -1);
+  EditRecordDesc content = NamedOfficer("Content", -1);
   content.sourceId = 1912;
   fixtures::WriteEditBytes(setup_.ContentPath(2), fixtures::EditOfficerFile(content));
-  EditRecordSpec taken = NamedOfficer("Taken", -1);
+  EditRecordDesc taken = NamedOfficer("Taken", -1);
   taken.sourceId = 1860;
   fixtures::WriteEditBytes(setup_.ContentPath(3), fixtures::EditOfficerFile(taken));
-  EditRecordSpec registered = NamedOfficer("Holder", 10000);
+  EditRecordDesc registered = NamedOfficer("Holder", 10000);
   registered.sourceId = 1860;
   fixtures::EditStoreBits bits;
   bits.contentEnabled[0] = 0x0F;  // officers 1910..1913 enabled
@@ -246,7 +246,7 @@ TEST_F(EditBushouStoreTest, ContentOfficersFollowTheirSeenBits) {
 TEST_F(EditBushouStoreTest, ContentOfficersNotPlacedAreReadAgain) {
   store_.Load();
   EXPECT_EQ(store_.GetContentBushou(1914), nullptr);
-  EditRecordSpec content = NamedOfficer("Late", -1);
+  EditRecordDesc content = NamedOfficer("Late", -1);
   fixtures::WriteEditBytes(setup_.ContentPath(4), fixtures::EditOfficerFile(content));
   fixtures::WriteEditBytes(setup_.ContentPath(5), fixtures::EditOfficerFile(content));
   CBushou* placed = &setup_.world.Bushou(1915);
@@ -292,7 +292,7 @@ TEST_F(EditBushouStoreTest, SpecialBitsAndKinds) {
 }
 
 TEST_F(EditBushouStoreTest, ParentCandidatesAreMenOldEnoughAndAlive) {
-  std::vector<EditRecordSpec> officers = {
+  std::vector<EditRecordDesc> officers = {
       NamedOfficer("A", 10000, 1520, 1579), NamedOfficer("B", 10001, 1520, 1579),
       NamedOfficer("C", 10002, 1540, 1600), NamedOfficer("Self", 10003, 1500, 1590)};
   officers[1].male = 0;

@@ -50,21 +50,21 @@ class RecordingEditDataHooks final : public IEditDataHooks {
   IEditDataHooks* previous_;
 };
 
-inline fixtures::EditRecordSpec NamedOfficer(const std::string& family, std::int32_t editId,
+inline fixtures::EditRecordDesc NamedOfficer(const std::string& family, std::int32_t editId,
                                              std::int32_t birth = 1540, std::int32_t death = 1600) {
-  fixtures::EditRecordSpec spec;
-  spec.family = family;
-  spec.given = "Test";
-  spec.editId = editId;
-  spec.birth = birth;
-  spec.death = death;
-  return spec;
+  fixtures::EditRecordDesc desc;
+  desc.family = family;
+  desc.given = "Test";
+  desc.editId = editId;
+  desc.birth = birth;
+  desc.death = death;
+  return desc;
 }
 
 // count named officers with the edit ids 10000, 10001, ...
-inline std::vector<fixtures::EditRecordSpec> NumberedOfficers(const std::string& prefix,
+inline std::vector<fixtures::EditRecordDesc> NumberedOfficers(const std::string& prefix,
                                                               std::int32_t count) {
-  std::vector<fixtures::EditRecordSpec> officers;
+  std::vector<fixtures::EditRecordDesc> officers;
   officers.reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) {
     officers.push_back(NamedOfficer(prefix + std::to_string(i), 10000 + i));

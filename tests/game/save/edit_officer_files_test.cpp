@@ -14,8 +14,8 @@ namespace {
 using edit_test::EditStoreSetup;
 using edit_test::NamedOfficer;
 using fixtures::EditBytes;
-using fixtures::EditRecordSpec;
-using fixtures::PrevRecordSpec;
+using fixtures::EditRecordDesc;
+using fixtures::PrevRecordDesc;
 
 class EditOfficerFilesTest : public ::testing::Test {
  protected:
@@ -78,7 +78,7 @@ TEST_F(EditOfficerFilesTest, ExportsNumberTheNamesAndDropLinksToRegisteredOffice
 }
 
 TEST_F(EditOfficerFilesTest, ImportsTakeBothEditionsAndRefuseWhatIsNotAnOfficer) {
-  EditRecordSpec own = NamedOfficer("Own", 10400);
+  EditRecordDesc own = NamedOfficer("Own", 10400);
   own.enabled = 1;
   fixtures::WriteEditBytes(setup_.home.Bushou() / "own.07P", fixtures::EditOfficerFile(own));
   fixtures::WriteEditBytes(
@@ -111,7 +111,7 @@ TEST_F(EditOfficerFilesTest, ImportsTakeBothEditionsAndRefuseWhatIsNotAnOfficer)
 }
 
 TEST_F(EditOfficerFilesTest, AnOfficerStandingForASourceOfficerIsImportedOnce) {
-  EditRecordSpec linked = NamedOfficer("Linked", -1);
+  EditRecordDesc linked = NamedOfficer("Linked", -1);
   linked.sourceId = 1860;
   const auto path = setup_.home.Bushou() / "linked.07P";
   fixtures::WriteEditBytes(path, fixtures::EditOfficerFile(linked));
@@ -201,10 +201,10 @@ TEST_F(EditOfficerFilesTest, PreviousTitleMagicsAreTestedOneByOne) {
       {"HAZU06EDIT_V6   ", "HAZU06EDITB_V7  "},
       {"HAZU06EDIT_V7   ", "HAZU06EDITB_V7  "},
   };
-  PrevRecordSpec spec;
-  spec.family = "Prev";
+  PrevRecordDesc desc;
+  desc.family = "Prev";
   for (const auto& [file, entry] : accepted) {
-    EditBytes bytes = fixtures::PrevOfficerFile(spec, 7, file, entry);
+    EditBytes bytes = fixtures::PrevOfficerFile(desc, 7, file, entry);
     CArchive archive;
     archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
                             CArchive::kModeLoad, false);
@@ -215,7 +215,7 @@ TEST_F(EditOfficerFilesTest, PreviousTitleMagicsAreTestedOneByOne) {
   for (const auto& [file, entry] :
        {std::pair<std::string_view, std::string_view>{"HAZU07EDIT_V8   ", "HAZU06EDITB_V7  "},
         {"HAZU06EDIT_V7   ", "HAZU07EDITB_V8  "}}) {
-    EditBytes bytes = fixtures::PrevOfficerFile(spec, 7, file, entry);
+    EditBytes bytes = fixtures::PrevOfficerFile(desc, 7, file, entry);
     CArchive archive;
     archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
                             CArchive::kModeLoad, false);
@@ -229,10 +229,10 @@ TEST_F(EditOfficerFilesTest, PreviousTitleRecordsConvert) {
     std::int32_t male, kao, expectedKao;
   };
   for (const Case& c : {Case{0, 7999, 8024}, {1, 8178, 8178}, {1, 8179, 8000}, {0, 8000, 8000}}) {
-    PrevRecordSpec spec;
-    spec.male = c.male;
-    spec.kaoId = c.kao;
-    EditBytes bytes = fixtures::PrevRecordBlock(spec, 6);
+    PrevRecordDesc desc;
+    desc.male = c.male;
+    desc.kaoId = c.kao;
+    EditBytes bytes = fixtures::PrevRecordBlock(desc, 6);
     CArchive archive(6);
     archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
                             CArchive::kModeLoad, false);
@@ -243,15 +243,15 @@ TEST_F(EditOfficerFilesTest, PreviousTitleRecordsConvert) {
     EXPECT_EQ(converted.kaoId, c.expectedKao) << c.kao;
   }
 
-  PrevRecordSpec spec;
-  spec.family = "Kato";
-  spec.given = "Kiyomasa";
-  spec.abilities = {120, 100, 99, -5};
-  spec.birth = 1562;
-  spec.death = 1611;
-  spec.extra = 44;
-  EditBytes v7 = fixtures::PrevRecordBlock(spec, 7);
-  EditBytes v6 = fixtures::PrevRecordBlock(spec, 6);
+  PrevRecordDesc desc;
+  desc.family = "Kato";
+  desc.given = "Kiyomasa";
+  desc.abilities = {120, 100, 99, -5};
+  desc.birth = 1562;
+  desc.death = 1611;
+  desc.extra = 44;
+  EditBytes v7 = fixtures::PrevRecordBlock(desc, 7);
+  EditBytes v6 = fixtures::PrevRecordBlock(desc, 6);
   EXPECT_EQ(v7.size(), v6.size() + 4);
   CArchive archive(7);
   archive.OpenFixedBuffer(v7.data(), static_cast<std::int32_t>(v7.size()), CArchive::kModeLoad,
@@ -281,12 +281,12 @@ TEST_F(EditOfficerFilesTest, PreviousTitleRecordsConvert) {
 }
 
 TEST_F(EditOfficerFilesTest, PreviousTitleFilesAreListedAndImported) {
-  PrevRecordSpec spec;
-  spec.family = "Mori";
-  spec.voice = 7;
-  fixtures::WriteEditBytes(setup_.home.PrevBushou() / "a.06P", fixtures::PrevOfficerFile(spec, 7));
-  spec.family = "Ukita";
-  fixtures::WriteEditBytes(setup_.home.PrevBushou() / "b.06B", fixtures::PrevEntryFile(spec, 6));
+  PrevRecordDesc desc;
+  desc.family = "Mori";
+  desc.voice = 7;
+  fixtures::WriteEditBytes(setup_.home.PrevBushou() / "a.06P", fixtures::PrevOfficerFile(desc, 7));
+  desc.family = "Ukita";
+  fixtures::WriteEditBytes(setup_.home.PrevBushou() / "b.06B", fixtures::PrevEntryFile(desc, 6));
   fixtures::WriteEditBytes(setup_.home.PrevBushou() / "c.06P", {'x'});
   std::vector<EditFileRecord> files;
   ScanPrevTitleFiles(setup_.Folders(), files);

@@ -13,7 +13,7 @@
 namespace {
 
 using fixtures::EditBytes;
-using fixtures::HistRecordSpec;
+using fixtures::HistRecordDesc;
 
 class HistEditStoreTest : public ::testing::Test {
  protected:
@@ -49,19 +49,19 @@ class HistEditStoreTest : public ::testing::Test {
     return *g_histEditStore;
   }
   // An edited and enabled record of the officer with changed abilities.
-  static HistRecordSpec Edited(std::int32_t id) {
-    HistRecordSpec spec;
-    spec.bushouId = id;
-    spec.abilities[0] = 99;
-    spec.attributes = 0x25;
-    spec.reqLoyalty = 9;
-    spec.growth = 8;
-    spec.traits[0] = 3;
-    spec.traits[1] = 5;
-    spec.traits[2] = 9;
-    spec.edited = 1;
-    spec.enabled = 1;
-    return spec;
+  static HistRecordDesc Edited(std::int32_t id) {
+    HistRecordDesc desc;
+    desc.bushouId = id;
+    desc.abilities[0] = 99;
+    desc.attributes = 0x25;
+    desc.reqLoyalty = 9;
+    desc.growth = 8;
+    desc.traits[0] = 3;
+    desc.traits[1] = 5;
+    desc.traits[2] = 9;
+    desc.edited = 1;
+    desc.enabled = 1;
+    return desc;
   }
 
   fixtures::EditDataHome home_;
@@ -100,10 +100,10 @@ TEST_F(HistEditStoreTest, OfTwoFilesTheFirstIsLoadedAndSavedOver) {
 }
 
 TEST_F(HistEditStoreTest, EntriesAreReadByVersionAndRefusedOutOfRange) {
-  HistRecordSpec oldVersion = Edited(5);
+  HistRecordDesc oldVersion = Edited(5);
   oldVersion.version = 1;
   oldVersion.attributes = 0xF6;
-  HistRecordSpec farId = Edited(7);
+  HistRecordDesc farId = Edited(7);
   farId.bushouId = 4000;
   HistEditStore& store = Load(fixtures::HistDataFile({{5, oldVersion}, {7, farId}}));
   const HistEditRecord* five = store.GetRecordById(5);
@@ -120,11 +120,11 @@ TEST_F(HistEditStoreTest, EntriesAreReadByVersionAndRefusedOutOfRange) {
 }
 
 TEST_F(HistEditStoreTest, HostileEntriesAreClampedOrSkipped) {
-  HistRecordSpec nibbles = Edited(5);
+  HistRecordDesc nibbles = Edited(5);
   nibbles.attributes = 0xFF;
   nibbles.reqLoyalty = 0;
   nibbles.traits[4] = 300;
-  HistRecordSpec growth = Edited(7);
+  HistRecordDesc growth = Edited(7);
   growth.growth = 200;
   EditBytes file = fixtures::HistDataFile({{5, nibbles}, {7, growth}}, 1960);
   // The entry of slot 1148 is cut in the middle and nothing follows.
@@ -140,7 +140,7 @@ TEST_F(HistEditStoreTest, HostileEntriesAreClampedOrSkipped) {
 }
 
 TEST_F(HistEditStoreTest, AFaceThatCannotBeShownIsDroppedAtLoad) {
-  HistRecordSpec onlyFace;
+  HistRecordDesc onlyFace;
   onlyFace.bushouId = 5;
   HistEditRecord own;
   own.InitFrom(5);
@@ -157,7 +157,7 @@ TEST_F(HistEditStoreTest, AFaceThatCannotBeShownIsDroppedAtLoad) {
   onlyFace.kaoId = 10500;
   onlyFace.edited = 1;
   onlyFace.enabled = 1;
-  HistRecordSpec kept = onlyFace;
+  HistRecordDesc kept = onlyFace;
   kept.bushouId = 7;
   kept.kaoId = 10501;
   world_.Contract().SetCustomKaoInUse(10501);
@@ -175,9 +175,9 @@ TEST_F(HistEditStoreTest, ApplyAllCopiesEditsIntoBothSharedOfficers) {
     world_.Bushou(id).SetTokusei(200, 1);
   }
   world_.Bushou(1943).kaoId = 7600;
-  HistRecordSpec edit = Edited(1148);
+  HistRecordDesc edit = Edited(1148);
   edit.kaoId = 1300;
-  edit.traits = HistRecordSpec::FilledHistTraits();
+  edit.traits = HistRecordDesc::FilledHistTraits();
   edit.traits[0] = 3;
   Load(fixtures::HistDataFile({{1148, edit}}));
   ASSERT_TRUE(g_histEditStore->HasEnabledEdits());
