@@ -8,11 +8,13 @@
 // available and no army may leave.
 #pragma once
 
+#include "game/core/map_point.h"
 #include "game/core/node_pool.h"
 
 #include <cstdint>
 #include <string>
 
+class CArchive;
 class CBushou;
 class CGundan;
 class CKyoten;
@@ -92,3 +94,27 @@ bool HasSortieCapacity(const CKyoten* base);
 bool CheckSortieBase(const CKyoten* base, SortieReason* reasonOut, std::int32_t a, std::int32_t b);
 bool CheckSortieCorps(const CGundan* corps, SortieReason* reasonOut);
 bool CanSortie(const CKyoten* base, SortieReason* reasonOut, std::int32_t a, std::int32_t b);
+
+// The base's serving officers, the members of its army units and the leader of each of its
+// running away orders, appended to list; returns the list's size (0 for a base off the map).
+std::int32_t CollectAllObjectsOfBase(const CKyoten* base, GameList<CBushou*>& list);
+// The serving officers, the unit members and the officers of the away orders.
+std::int32_t CountAllOfficersOfBase(const CKyoten* base);
+// The object has an owning clan whose lord stands at it.
+bool IsDaimyouLocation(const CMapObject* object);
+// The first officer of the world's table located at the base; null when none.
+CBushou* FindFirstOfficerAt(const CKyoten* base);
+// A list column that shows nothing.
+inline std::int32_t ZeroColumnValue(const CKyoten*) { return 0; }
+
+// The corps' member base other than except nearest to point (squared map distance); once
+// the best lies in except's province only bases of that province can replace it; at equal
+// distance the lower id wins. Null for an invalid corps or no other base.
+CKyoten* FindNearestBaseOfCorps(const CGundan* corps, const CKyoten* except, MapPoint point);
+// The corps' member base other than except nearest to point (at equal distance the later
+// one in the list); without one, the nearest base of the clan's other corps (ties to the
+// lower id). Null for an invalid corps.
+CKyoten* FindNearestBaseForCorps(const CGundan* corps, const CKyoten* except, MapPoint point);
+
+// 10 single bytes, one archive transfer each.
+void TransferBytes10(CArchive& archive, std::uint8_t (&bytes)[10]);
