@@ -159,6 +159,24 @@ bool CanSortie(const CKyoten* base, SortieReason* reasonOut, std::int32_t a, std
   return SortieAnswer(reasonOut, SortieReason::NoSupplies);
 }
 
+bool IsDistrictCommandCandidate(const CKukaku* district) {
+  IKyotenRuleServices* s = GetKyotenRuleServices();
+  return district != nullptr && s != nullptr && s->IsDistrictCommandTarget(district);
+}
+
+bool HasDistrictCommandCandidate(const CKyoten* base) {
+  if (base == nullptr || base->GetDistrictCount() < 1) return false;
+  for (std::int32_t d = 0; d < CKyoten::kDistrictCount; ++d) {
+    if (IsDistrictCommandCandidate(&base->District(d))) return true;
+  }
+  return false;
+}
+
+bool IsBaseCommandCandidate(const CKyoten* base, std::int32_t a, std::int32_t b) {
+  IKyotenRuleServices* s = GetKyotenRuleServices();
+  return base != nullptr && s != nullptr && s->IsBaseCommandTarget(base, a, b);
+}
+
 std::int32_t CollectAllObjectsOfBase(const CKyoten* base, GameList<CBushou*>& list) {
   if (base == nullptr || !base->IsOnMap()) return static_cast<std::int32_t>(list.size());
   for (CBushou* officer : *base->Residents(0)) list.push_back(officer);

@@ -18,6 +18,7 @@ class CArchive;
 class CBushou;
 class CGundan;
 class CKyoten;
+class CKukaku;
 class CMapObject;
 
 class IKyotenRuleServices {
@@ -35,6 +36,12 @@ class IKyotenRuleServices {
   virtual bool IsHostileToObject(const CKyoten* base, const CMapObject* object) = 0;
   // The army-unit limit of a corps: 1, 3 and 5 refuse a sortie.
   virtual std::int32_t CheckArmyUnitLimit(const CGundan* corps) = 0;
+  // The district test of the district-expansion command, without a message (a valid
+  // district, not built, bordering a built one).
+  virtual bool IsDistrictCommandTarget(const CKukaku* district) = 0;
+  // The base test of the district-expansion command with gold 0 and no message; a and b
+  // choose how the base's flag bit 7 is read.
+  virtual bool IsBaseCommandTarget(const CKyoten* base, std::int32_t a, std::int32_t b) = 0;
 
  protected:
   ~IKyotenRuleServices() = default;
@@ -94,6 +101,12 @@ bool HasSortieCapacity(const CKyoten* base);
 bool CheckSortieBase(const CKyoten* base, SortieReason* reasonOut, std::int32_t a, std::int32_t b);
 bool CheckSortieCorps(const CGundan* corps, SortieReason* reasonOut);
 bool CanSortie(const CKyoten* base, SortieReason* reasonOut, std::int32_t a, std::int32_t b);
+
+// The district and base tests of the district-expansion command (false without services).
+bool IsDistrictCommandCandidate(const CKukaku* district);
+// The base has districts and one of its ten passes IsDistrictCommandCandidate.
+bool HasDistrictCommandCandidate(const CKyoten* base);
+bool IsBaseCommandCandidate(const CKyoten* base, std::int32_t a, std::int32_t b);
 
 // The base's serving officers, the members of its army units and the leader of each of its
 // running away orders, appended to list; returns the list's size (0 for a base off the map).

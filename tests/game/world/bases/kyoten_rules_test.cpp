@@ -5,6 +5,7 @@
 #include "game/army/butai.h"
 #include "game/core/param_table.h"
 #include "game/save/archive.h"
+#include "game/world/bases/kukaku.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
@@ -37,12 +38,19 @@ class KyotenRuleServicesDouble final : public IKyotenRuleServices {
   GameList<CMapObject*> CollectRelatedObjects(const CKyoten*) override { return related; }
   bool IsHostileToObject(const CKyoten*, const CMapObject*) override { return false; }
   std::int32_t CheckArmyUnitLimit(const CGundan*) override { return unitLimit; }
+  bool IsDistrictCommandTarget(const CKukaku* district) override {
+    return district == targetDistrict;
+  }
+  bool IsBaseCommandTarget(const CKyoten*, std::int32_t a, std::int32_t b) override {
+    return a == 1 && b == 2;
+  }
 
   bool inKaisen = false;
   std::set<const CBushou*> unavailable;
   std::int32_t sortieSoldiers = 5000;
   GameList<CMapObject*> related;
   std::int32_t unitLimit = 0;
+  const CKukaku* targetDistrict = nullptr;
 
  private:
   IKyotenRuleServices* previous_ = nullptr;
@@ -264,6 +272,22 @@ TEST_F(KyotenRulesTest, TenBytesMoveOneTransferEach) {
   ASSERT_TRUE(in.OpenFixedBuffer(data.data(), 10, CArchive::kModeLoad, false));
   TransferBytes10(in, back);
   EXPECT_TRUE(std::equal(bytes, bytes + 10, back));
+}
+
+TEST_F(KyotenRulesTest, DistrictCommandCandidatesGoThroughTheCommandTests) {
+  services_.targetDistrict = &base_->District(9);
+  base_->SetDistrictCount(0);
+  EXPECT_FALSE(HasDistrictCommandCandidate(base_));  // no districts at all
+  base_->SetDistrictCount(3);
+  // Every one of the ten districts is asked, not only those below the count.
+  EXPECT_TRUE(HasDistrictCommandCandidate(base_));
+  EXPECT_TRUE(IsDistrictCommandCandidate(&base_->District(9)));
+  EXPECT_FALSE(IsDistrictCommandCandidate(&base_->District(0)));
+  services_.targetDistrict = nullptr;
+  EXPECT_FALSE(HasDistrictCommandCandidate(base_));
+  EXPECT_TRUE(IsBaseCommandCandidate(base_, 1, 2));
+  EXPECT_FALSE(IsBaseCommandCandidate(base_, 0, 2));
+  EXPECT_FALSE(IsBaseCommandCandidate(nullptr, 1, 2));
 }
 
 // Bases of clan 1 on a line: each at site x (map position grows with x).
