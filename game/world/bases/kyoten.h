@@ -222,6 +222,8 @@ class CKyoten : public CMapObject, public CWorldRecord {
   std::int32_t GetDefence() const { return defence_; }
   void SetDefence(std::int32_t n);
   std::int32_t GetJinkou() const { return jinkou_; }
+  // The population maximum of the castle class (main castle or not) at the castle level.
+  std::int32_t GetJinkouMax() const;
   void SetJinkou(std::int32_t n);
   std::int32_t GetTamichuu() const { return tamichuu_; }
   void SetTamichuu(std::int32_t n);

@@ -5,11 +5,15 @@
 #include "game/command/command_workers.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_evaluation.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/bushou_list_order.h"
+#include "game/world/orders/meirei.h"
+#include "game/world/record_transfer.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/world.h"
 
 #include <algorithm>
 #include <utility>
@@ -27,6 +31,12 @@ bool RefuseCommandWith(std::int32_t msgId, std::string* messageOut) {
 bool SortieAnswer(SortieReason* reasonOut, SortieReason reason) {
   if (reasonOut != nullptr) *reasonOut = reason;
   return reason == SortieReason::Allowed;
+}
+
+std::int64_t SquaredMapDistance(MapPoint a, MapPoint b) {
+  const std::int64_t dx = static_cast<std::int64_t>(a.x) - b.x;
+  const std::int64_t dy = static_cast<std::int64_t>(a.y) - b.y;
+  return dx * dx + dy * dy;
 }
 
 // The second busy state (bits 4..7 of the busy byte).
@@ -147,4 +157,117 @@ bool CanSortie(const CKyoten* base, SortieReason* reasonOut, std::int32_t a, std
   if (corps != nullptr && corps->GetSupplies() >= need)
     return SortieAnswer(reasonOut, SortieReason::Allowed);
   return SortieAnswer(reasonOut, SortieReason::NoSupplies);
+}
+
+bool IsDistrictCommandCandidate(const CKukaku* district) {
+  IKyotenRuleServices* s = GetKyotenRuleServices();
+  return district != nullptr && s != nullptr && s->IsDistrictCommandTarget(district);
+}
+
+bool HasDistrictCommandCandidate(const CKyoten* base) {
+  if (base == nullptr || base->GetDistrictCount() < 1) return false;
+  for (std::int32_t d = 0; d < CKyoten::kDistrictCount; ++d) {
+    if (IsDistrictCommandCandidate(&base->District(d))) return true;
+  }
+  return false;
+}
+
+bool IsBaseCommandCandidate(const CKyoten* base, std::int32_t a, std::int32_t b) {
+  IKyotenRuleServices* s = GetKyotenRuleServices();
+  return base != nullptr && s != nullptr && s->IsBaseCommandTarget(base, a, b);
+}
+
+std::int32_t CollectAllObjectsOfBase(const CKyoten* base, GameList<CBushou*>& list) {
+  if (base == nullptr || !base->IsOnMap()) return static_cast<std::int32_t>(list.size());
+  for (CBushou* officer : *base->Residents(0)) list.push_back(officer);
+  for (const CButai* unit : base->Units()) {
+    if (unit == nullptr) continue;
+    for (CBushou* officer : unit->Members()) list.push_back(officer);
+  }
+  for (const CMeirei* order : base->AwayOrders()) {
+    if (order != nullptr && order->IsRunning() && order->GetLeader() != nullptr)
+      list.push_back(order->GetLeader());
+  }
+  return static_cast<std::int32_t>(list.size());
+}
+
+std::int32_t CountAllOfficersOfBase(const CKyoten* base) {
+  if (base == nullptr || !base->IsOnMap()) return 0;
+  auto count = static_cast<std::int32_t>(base->Residents(0)->size());
+  for (const CButai* unit : base->Units()) {
+    if (unit != nullptr) count += static_cast<std::int32_t>(unit->Members().size());
+  }
+  for (const CMeirei* order : base->AwayOrders()) {
+    if (order != nullptr) count += order->GetOfficerCount();
+  }
+  return count;
+}
+
+bool IsDaimyouLocation(const CMapObject* object) {
+  const CSeiryoku* clan = object != nullptr ? object->GetSeiryoku() : nullptr;
+  return clan != nullptr && clan->GetDaimyouLocation() == object;
+}
+
+CBushou* FindFirstOfficerAt(const CKyoten* base) {
+  const CWorld* world = GetWorld();
+  if (base == nullptr || !base->IsOnMap() || world == nullptr) return nullptr;
+  const std::int32_t count = world->GetTableView(RecordTable::Bushou).count;
+  for (std::int32_t id = 0; id < count; ++id) {
+    CBushou* officer = world->GetBushou(id);
+    if (officer != nullptr && officer->GetLocationKyoten() == base) return officer;
+  }
+  return nullptr;
+}
+
+CKyoten* FindNearestBaseOfCorps(const CGundan* corps, const CKyoten* except, MapPoint point) {
+  if (corps == nullptr || !corps->IsValid()) return nullptr;
+  const CKuni* exceptKuni = except != nullptr ? except->GetKuni() : nullptr;
+  CKyoten* best = nullptr;
+  std::int64_t bestDistance = 0;
+  for (CKyoten* base : corps->MemberBases()) {
+    if (base == nullptr || base == except) continue;
+    // A best inside except's province keeps out every base beyond it.
+    if (best != nullptr && exceptKuni != nullptr && best->GetKuni() == exceptKuni &&
+        base->GetKuni() != exceptKuni)
+      continue;
+    const std::int64_t d = SquaredMapDistance(base->GetPosition(), point);
+    if (best == nullptr || d < bestDistance ||
+        (d == bestDistance && base->GetIndex() < best->GetIndex())) {
+      best = base;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+CKyoten* FindNearestBaseForCorps(const CGundan* corps, const CKyoten* except, MapPoint point) {
+  if (corps == nullptr || !corps->IsValid()) return nullptr;
+  CKyoten* best = nullptr;
+  std::int64_t bestDistance = 0;
+  for (CKyoten* base : corps->MemberBases()) {
+    if (base == nullptr || base == except) continue;
+    const std::int64_t d = SquaredMapDistance(base->GetPosition(), point);
+    if (best == nullptr || d <= bestDistance) {
+      best = base;
+      bestDistance = d;
+    }
+  }
+  if (best != nullptr) return best;
+  for (const CGundan* other : corps->GetSeiryoku()->GetGundanList()) {
+    if (other == nullptr || other == corps) continue;
+    for (CKyoten* base : other->MemberBases()) {
+      if (base == nullptr || base == except) continue;
+      const std::int64_t d = SquaredMapDistance(base->GetPosition(), point);
+      if (best == nullptr || d < bestDistance ||
+          (d == bestDistance && base->GetIndex() < best->GetIndex())) {
+        best = base;
+        bestDistance = d;
+      }
+    }
+  }
+  return best;
+}
+
+void TransferBytes10(CArchive& archive, std::uint8_t (&bytes)[10]) {
+  TransferBytes(archive, bytes);
 }

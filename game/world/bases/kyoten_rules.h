@@ -8,14 +8,17 @@
 // available and no army may leave.
 #pragma once
 
+#include "game/core/map_point.h"
 #include "game/core/node_pool.h"
 
 #include <cstdint>
 #include <string>
 
+class CArchive;
 class CBushou;
 class CGundan;
 class CKyoten;
+class CKukaku;
 class CMapObject;
 
 class IKyotenRuleServices {
@@ -33,6 +36,12 @@ class IKyotenRuleServices {
   virtual bool IsHostileToObject(const CKyoten* base, const CMapObject* object) = 0;
   // The army-unit limit of a corps: 1, 3 and 5 refuse a sortie.
   virtual std::int32_t CheckArmyUnitLimit(const CGundan* corps) = 0;
+  // The district test of the district-expansion command, without a message (a valid
+  // district, not built, bordering a built one).
+  virtual bool IsDistrictCommandTarget(const CKukaku* district) = 0;
+  // The base test of the district-expansion command with gold 0 and no message; a and b
+  // choose how the base's flag bit 7 is read.
+  virtual bool IsBaseCommandTarget(const CKyoten* base, std::int32_t a, std::int32_t b) = 0;
 
  protected:
   ~IKyotenRuleServices() = default;
@@ -92,3 +101,33 @@ bool HasSortieCapacity(const CKyoten* base);
 bool CheckSortieBase(const CKyoten* base, SortieReason* reasonOut, std::int32_t a, std::int32_t b);
 bool CheckSortieCorps(const CGundan* corps, SortieReason* reasonOut);
 bool CanSortie(const CKyoten* base, SortieReason* reasonOut, std::int32_t a, std::int32_t b);
+
+// The district and base tests of the district-expansion command (false without services).
+bool IsDistrictCommandCandidate(const CKukaku* district);
+// The base has districts and one of its ten passes IsDistrictCommandCandidate.
+bool HasDistrictCommandCandidate(const CKyoten* base);
+bool IsBaseCommandCandidate(const CKyoten* base, std::int32_t a, std::int32_t b);
+
+// The base's serving officers, the members of its army units and the leader of each of its
+// running away orders, appended to list; returns the list's size (0 for a base off the map).
+std::int32_t CollectAllObjectsOfBase(const CKyoten* base, GameList<CBushou*>& list);
+// The serving officers, the unit members and the officers of the away orders.
+std::int32_t CountAllOfficersOfBase(const CKyoten* base);
+// The object has an owning clan whose lord stands at it.
+bool IsDaimyouLocation(const CMapObject* object);
+// The first officer of the world's table located at the base; null when none.
+CBushou* FindFirstOfficerAt(const CKyoten* base);
+// A list column that shows nothing.
+inline std::int32_t ZeroColumnValue(const CKyoten*) { return 0; }
+
+// The corps' member base other than except nearest to point (squared map distance); once
+// the best lies in except's province only bases of that province can replace it; at equal
+// distance the lower id wins. Null for an invalid corps or no other base.
+CKyoten* FindNearestBaseOfCorps(const CGundan* corps, const CKyoten* except, MapPoint point);
+// The corps' member base other than except nearest to point (at equal distance the later
+// one in the list); without one, the nearest base of the clan's other corps (ties to the
+// lower id). Null for an invalid corps.
+CKyoten* FindNearestBaseForCorps(const CGundan* corps, const CKyoten* except, MapPoint point);
+
+// 10 single bytes, one archive transfer each.
+void TransferBytes10(CArchive& archive, std::uint8_t (&bytes)[10]);

@@ -153,3 +153,70 @@ std::int32_t LookupCrestValue(std::int32_t crestId) {
   }
   return 0;
 }
+
+std::int32_t CKyoten::GetJinkouMax() const {
+  static constexpr std::array<ParamId, 4> kHonjouMax = {
+      ParamId::JINKOU_H07_HONJOU_MAX_LV0, ParamId::JINKOU_H07_HONJOU_MAX_LV1,
+      ParamId::JINKOU_H07_HONJOU_MAX_LV2, ParamId::JINKOU_H07_HONJOU_MAX_LV3};
+  static constexpr std::array<ParamId, 4> kShijouMax = {
+      ParamId::JINKOU_H07_SHIJOU_MAX_LV0, ParamId::JINKOU_H07_SHIJOU_MAX_LV1,
+      ParamId::JINKOU_H07_SHIJOU_MAX_LV2, ParamId::JINKOU_H07_SHIJOU_MAX_LV3};
+  const auto level = static_cast<std::size_t>(GetLevel());
+  return GetParam(IsHonjou() ? kHonjouMax[level] : kShijouMax[level]);
+}
+
+CKyoten* FindNearestKyoten(MapPoint point) {
+  const CWorld* world = GetWorld();
+  if (world == nullptr) return nullptr;
+  CKyoten* best = nullptr;
+  std::int64_t bestDistance = 0;
+  for (CKyoten* base : world->GetKyotenList()) {
+    if (base == nullptr) continue;
+    const std::int64_t dx = static_cast<std::int64_t>(base->GetPosition().x) - point.x;
+    const std::int64_t dy = static_cast<std::int64_t>(base->GetPosition().y) - point.y;
+    const std::int64_t d = dx * dx + dy * dy;
+    if (best == nullptr || d < bestDistance) {
+      best = base;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+void ClearFlag7OfAllKyoten() {
+  if (const CWorld* world = GetWorld()) {
+    for (CKyoten* base : world->GetKyotenList()) SetFlag7(base, false);
+  }
+}
+
+void ClearFlag7OfForeignKyoten() {
+  if (const CWorld* world = GetWorld()) {
+    for (CKyoten* base : world->GetKyotenList()) {
+      if (base == nullptr) continue;
+      const CGundan* corps = base->GetGundan();
+      if (corps == nullptr || !corps->IsPlayerLordCorps()) SetFlag7(base, false);
+    }
+  }
+}
+
+void SetFlag7(CKyoten* base, bool on) {
+  if (base != nullptr) base->SetFlag(7, on ? 1 : 0);
+}
+
+void SetFlag5(CKyoten* base, bool on) {
+  if (base == nullptr) return;
+  base->SetFlag(5, on ? 1 : 0);
+  if (CShisetsuObj* building = base->GetMainBuilding()) building->GetDisplayModel();
+}
+
+void SetJinkouOf(CKyoten* base, std::int32_t n) {
+  if (base != nullptr) base->SetJinkou(n);
+}
+
+void AddJinkou(CKyoten* base, std::int32_t n) {
+  if (base != nullptr) base->SetJinkou(base->GetJinkou() + n);
+}
+
+void SetSoldiersOf(CKyoten* base, std::int32_t n) {
+  if (base != nullptr) base->SetSoldiers(n);
+}

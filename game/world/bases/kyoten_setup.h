@@ -40,3 +40,19 @@ void SetUpKyoten(CGundan* corps, CKyoten* base, std::int32_t level, bool quiet);
 std::int32_t CalcOpenDistrictCount(std::int32_t population);
 // The value the crest table gives a crest; 0 for a crest not in it.
 std::int32_t LookupCrestValue(std::int32_t crestId);
+
+// The active base nearest to the point (squared distance in 64 bits), the first one met on
+// ties; null for no active base.
+CKyoten* FindNearestKyoten(MapPoint point);
+
+// Bit 7 of the flag word cleared on every active base, or on those not of the player's
+// lord corps.
+void ClearFlag7OfAllKyoten();
+void ClearFlag7OfForeignKyoten();
+// The bit written; bit 5 then refreshes the main building's display. Nothing for null.
+void SetFlag7(CKyoten* base, bool on);
+void SetFlag5(CKyoten* base, bool on);
+// The clamped setters, nothing for a null base.
+void SetJinkouOf(CKyoten* base, std::int32_t n);
+void AddJinkou(CKyoten* base, std::int32_t n);
+void SetSoldiersOf(CKyoten* base, std::int32_t n);

@@ -2,13 +2,25 @@
 #include "game/world/bases/kyoten_rules.h"
 
 #include "fixtures/world/test_world.h"
+#include "game/army/butai.h"
 #include "game/core/param_table.h"
+#include "game/save/archive.h"
+#include "game/world/bases/kukaku.h"
+#include "game/world/bases/kuni.h"
+#include "game/world/bases/shisetsu_obj.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_evaluation.h"
+#include "game/world/map/map_node.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/orders/meirei.h"
+#include "game/world/world.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,15 +38,28 @@ class KyotenRuleServicesDouble final : public IKyotenRuleServices {
   GameList<CMapObject*> CollectRelatedObjects(const CKyoten*) override { return related; }
   bool IsHostileToObject(const CKyoten*, const CMapObject*) override { return false; }
   std::int32_t CheckArmyUnitLimit(const CGundan*) override { return unitLimit; }
+  bool IsDistrictCommandTarget(const CKukaku* district) override {
+    return district == targetDistrict;
+  }
+  bool IsBaseCommandTarget(const CKyoten*, std::int32_t a, std::int32_t b) override {
+    return a == 1 && b == 2;
+  }
 
   bool inKaisen = false;
   std::set<const CBushou*> unavailable;
   std::int32_t sortieSoldiers = 5000;
   GameList<CMapObject*> related;
   std::int32_t unitLimit = 0;
+  const CKukaku* targetDistrict = nullptr;
 
  private:
   IKyotenRuleServices* previous_ = nullptr;
+};
+
+// A task order that keeps running at every step.
+class KyotenRulesStepOrder final : public CMeireiTask {
+ public:
+  std::int32_t Step() override { return 1; }
 };
 
 class KyotenRulesTest : public ::testing::Test {
@@ -188,6 +213,155 @@ TEST_F(KyotenRulesTest, ASortieNeedsSuppliesAndRoomForAnotherUnit) {
     CanSortie(base_, &reason, 0, 4);
     EXPECT_EQ(reason, expected) << limit;
   }
+}
+
+TEST_F(KyotenRulesTest, OfficersOfTheBaseCountUnitMembersAndOrders) {
+  CButai* unit = world_.PlaceButai(3, &world_.Seiryoku(1));
+  unit->Members().push_back(&world_.Bushou(11));
+  unit->Members().push_back(&world_.Bushou(12));
+  base_->AddButai(unit);
+  KyotenRulesStepOrder running;
+  running.AddOfficer(&world_.Bushou(13));
+  running.AddOfficer(&world_.Bushou(14));
+  running.StepOnce();
+  KyotenRulesStepOrder waiting;  // not running: only counted
+  waiting.AddOfficer(&world_.Bushou(15));
+  base_->AwayOrders() = {&running, &waiting};
+  ASSERT_TRUE(running.IsRunning());
+  ASSERT_FALSE(waiting.IsRunning());
+
+  GameList<CBushou*> list{&world_.Bushou(20)};
+  const std::vector<CBushou*> expected{&world_.Bushou(20), officer_, &world_.Bushou(11),
+                                       &world_.Bushou(12), &world_.Bushou(13)};
+  EXPECT_EQ(CollectAllObjectsOfBase(base_, list), 5);
+  EXPECT_EQ(std::vector<CBushou*>(list.begin(), list.end()), expected);
+  EXPECT_EQ(CountAllOfficersOfBase(base_), 1 + 2 + 2 + 1);
+  world_.SetInactive(base_);
+  EXPECT_EQ(CountAllOfficersOfBase(base_), 0);
+  EXPECT_EQ(CountAllOfficersOfBase(nullptr), 0);
+  base_->AwayOrders().clear();
+}
+
+TEST_F(KyotenRulesTest, TheFirstOfficerLocatedAtTheBase) {
+  EXPECT_EQ(FindFirstOfficerAt(base_), nullptr);
+  world_.Bushou(40).location.SetKyoten(base_);
+  world_.Bushou(25).location.SetKyoten(base_);
+  EXPECT_EQ(FindFirstOfficerAt(base_), &world_.Bushou(25));
+  EXPECT_EQ(FindFirstOfficerAt(nullptr), nullptr);
+}
+
+TEST_F(KyotenRulesTest, TheLordsLocation) {
+  CSeiryoku& clan = world_.Seiryoku(1);
+  EXPECT_FALSE(IsDaimyouLocation(nullptr));
+  clan.GetDaimyou()->location.SetKyoten(base_);
+  EXPECT_EQ(IsDaimyouLocation(base_), clan.GetDaimyouLocation() == base_);
+  EXPECT_TRUE(IsDaimyouLocation(base_));
+  CKyoten* other = world_.PlaceKyoten(101, &clan);
+  EXPECT_FALSE(IsDaimyouLocation(other));
+}
+
+TEST_F(KyotenRulesTest, TenBytesMoveOneTransferEach) {
+  std::uint8_t bytes[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 200};
+  std::vector<std::uint8_t> data(32);
+  CArchive out;
+  ASSERT_TRUE(out.OpenFixedBuffer(data.data(), 32, CArchive::kModeSave, false));
+  TransferBytes10(out, bytes);
+  EXPECT_EQ(out.GetPosition(), 10);
+  std::uint8_t back[10] = {};
+  CArchive in;
+  ASSERT_TRUE(in.OpenFixedBuffer(data.data(), 10, CArchive::kModeLoad, false));
+  TransferBytes10(in, back);
+  EXPECT_TRUE(std::equal(bytes, bytes + 10, back));
+}
+
+TEST_F(KyotenRulesTest, DistrictCommandCandidatesGoThroughTheCommandTests) {
+  services_.targetDistrict = &base_->District(9);
+  base_->SetDistrictCount(0);
+  EXPECT_FALSE(HasDistrictCommandCandidate(base_));  // no districts at all
+  base_->SetDistrictCount(3);
+  // Every one of the ten districts is asked, not only those below the count.
+  EXPECT_TRUE(HasDistrictCommandCandidate(base_));
+  EXPECT_TRUE(IsDistrictCommandCandidate(&base_->District(9)));
+  EXPECT_FALSE(IsDistrictCommandCandidate(&base_->District(0)));
+  services_.targetDistrict = nullptr;
+  EXPECT_FALSE(HasDistrictCommandCandidate(base_));
+  EXPECT_TRUE(IsBaseCommandCandidate(base_, 1, 2));
+  EXPECT_FALSE(IsBaseCommandCandidate(base_, 0, 2));
+  EXPECT_FALSE(IsBaseCommandCandidate(nullptr, 1, 2));
+}
+
+// Bases of clan 1 on a line: each at site x (map position grows with x).
+class NearestBaseTest : public ::testing::Test {
+ public:
+  NearestBaseTest() {
+    world_.MakeSeiryokuValid(&world_.Seiryoku(1));
+    corps_ = world_.CorpsOf(&world_.Seiryoku(1));
+    world_.Seiryoku(1).AddGundan(corps_, false);
+  }
+  CKyoten* PlaceAt(std::int32_t id, std::int32_t x, CKuni* province = nullptr) {
+    CKyoten* base = world_.PlaceKyoten(id, &world_.Seiryoku(1));
+    CShisetsuObj* building = base->GetMainBuilding();
+    building->Place(building->GetShisetsu(), {x, 0}, 0, building->GetBuildState(), false);
+    base->RefreshPosition();
+    if (province != nullptr) {
+      base->SetNodeIndex(id);
+      world_.World().GetMapNode(id)->SetKuni(province);
+    }
+    return base;
+  }
+  MapPoint At(std::int32_t x) {
+    const std::int32_t square = GetParam(ParamId::szSQUARE);
+    return {x * square / CShisetsuObj::kSiteUnitsPerCell, 0};
+  }
+
+  fixtures::TestWorld world_;
+  CGundan* corps_ = nullptr;
+};
+
+TEST_F(NearestBaseTest, NearestBaseOfTheCorps) {
+  ASSERT_GT(GetParam(ParamId::szSQUARE), 0);
+  CKuni* home = world_.World().GetKuni(3);
+  CKyoten* except = PlaceAt(100, 800, home);
+  CKyoten* sameKuniFar = PlaceAt(101, 400, home);
+  CKyoten* elsewhereNear = PlaceAt(102, 780);
+  CKyoten* tieHigh = PlaceAt(104, 1600);
+  CKyoten* tieLow = PlaceAt(103, 1600);
+  const MapPoint from = except->GetPosition();
+  ASSERT_EQ(At(800).x, from.x);
+
+  corps_->MemberBases() = {except, elsewhereNear, sameKuniFar};
+  // The nearer base outside except's province comes first, so it wins.
+  EXPECT_EQ(FindNearestBaseOfCorps(corps_, except, from), elsewhereNear);
+  corps_->MemberBases() = {except, sameKuniFar, elsewhereNear};
+  // Once a base of except's province is the best, bases elsewhere are passed over.
+  EXPECT_EQ(FindNearestBaseOfCorps(corps_, except, from), sameKuniFar);
+
+  corps_->MemberBases() = {tieHigh, tieLow};
+  EXPECT_EQ(FindNearestBaseOfCorps(corps_, nullptr, At(1600)), tieLow);
+  // FindNearestBaseForCorps gives equal distances to the later base.
+  corps_->MemberBases() = {tieLow, tieHigh};
+  EXPECT_EQ(FindNearestBaseForCorps(corps_, nullptr, At(1600)), tieHigh);
+
+  corps_->MemberBases() = {except};
+  EXPECT_EQ(FindNearestBaseOfCorps(corps_, except, from), nullptr);
+  EXPECT_EQ(FindNearestBaseOfCorps(nullptr, except, from), nullptr);
+}
+
+TEST_F(NearestBaseTest, WithoutAnotherBaseTheClansOtherCorpsAreSearched) {
+  CKyoten* except = PlaceAt(100, 800);
+  CKyoten* far = PlaceAt(101, 100);
+  CKyoten* tieHigh = PlaceAt(106, 1000);
+  CKyoten* tieLow = PlaceAt(105, 600);
+  CGundan* other = world_.World().GetGundan(40);
+  world_.MakeGundanValid(other, &world_.Seiryoku(1));
+  world_.Seiryoku(1).AddGundan(other, false);
+  corps_->MemberBases() = {except};
+  other->MemberBases() = {far, tieHigh, tieLow};
+  // 600 and 1000 lie equally far from 800: the lower id wins.
+  EXPECT_EQ(FindNearestBaseForCorps(corps_, except, except->GetPosition()), tieLow);
+  other->MemberBases() = {};
+  EXPECT_EQ(FindNearestBaseForCorps(corps_, except, except->GetPosition()), nullptr);
+  EXPECT_EQ(FindNearestBaseForCorps(world_.World().GetGundan(41), nullptr, MapPoint{}), nullptr);
 }
 
 }  // namespace

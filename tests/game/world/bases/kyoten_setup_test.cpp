@@ -6,6 +6,7 @@
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/shisetsu.h"
+#include "game/world/bases/shisetsu_obj.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 
@@ -152,6 +153,70 @@ TEST_F(KyotenSetUpTest, CrestValuesComeFromTheTable) {
   EXPECT_EQ(LookupCrestValue(125), 37);
   EXPECT_EQ(LookupCrestValue(49), 42);
   EXPECT_EQ(LookupCrestValue(1), 0);
+}
+
+TEST_F(KyotenSetUpTest, PopulationMaximumByCastleClassAndLevel) {
+  const ParamId honjou[] = {ParamId::JINKOU_H07_HONJOU_MAX_LV0, ParamId::JINKOU_H07_HONJOU_MAX_LV1,
+                            ParamId::JINKOU_H07_HONJOU_MAX_LV2, ParamId::JINKOU_H07_HONJOU_MAX_LV3};
+  const ParamId shijou[] = {ParamId::JINKOU_H07_SHIJOU_MAX_LV0, ParamId::JINKOU_H07_SHIJOU_MAX_LV1,
+                            ParamId::JINKOU_H07_SHIJOU_MAX_LV2, ParamId::JINKOU_H07_SHIJOU_MAX_LV3};
+  for (std::int32_t level = 0; level < 4; ++level) {
+    saved_.emplace_back(honjou[level], GetParam(honjou[level]));
+    saved_.emplace_back(shijou[level], GetParam(shijou[level]));
+    SetParam(honjou[level], 1000 + level);
+    SetParam(shijou[level], 2000 + level);
+  }
+  CKyoten* main = world_.PlaceKyoten(100, &world_.Seiryoku(1), true);
+  CKyoten* branch = world_.PlaceKyoten(101, &world_.Seiryoku(1), false);
+  for (std::int32_t level = 0; level < 4; ++level) {
+    main->SetLevel(level);
+    branch->SetLevel(level);
+    EXPECT_EQ(main->GetJinkouMax(), 1000 + level) << level;
+    EXPECT_EQ(branch->GetJinkouMax(), 2000 + level) << level;
+  }
+}
+
+TEST_F(KyotenSetUpTest, FlagSettersAndTheNearestActiveBase) {
+  CSeiryoku& player = world_.Seiryoku(1);
+  player.SetPlayer(true);
+  CGundan* lordCorps = world_.CorpsOf(&player);
+  player.AddGundan(lordCorps, false);
+  world_.MakeSeiryokuValid(&world_.Seiryoku(2));
+  CKyoten* own = world_.PlaceKyoten(100, &player);
+  CKyoten* foreign = world_.PlaceKyoten(101, &world_.Seiryoku(2));
+  ASSERT_TRUE(own->GetGundan()->IsPlayerLordCorps());
+  world_.World().AddKyoten(own);
+  world_.World().AddKyoten(foreign);
+  for (CKyoten* base : {own, foreign}) SetFlag7(base, true);
+  ClearFlag7OfForeignKyoten();
+  EXPECT_TRUE(own->TestFlag(7));
+  EXPECT_FALSE(foreign->TestFlag(7));
+  ClearFlag7OfAllKyoten();
+  EXPECT_FALSE(own->TestFlag(7));
+  SetFlag5(own, true);
+  EXPECT_TRUE(own->TestFlag(5));
+  SetFlag5(nullptr, true);
+
+  SetJinkouOf(own, 500);
+  AddJinkou(own, -700);
+  EXPECT_EQ(own->GetJinkou(), 0);  // clamped
+  AddJinkou(own, 300);
+  EXPECT_EQ(own->GetJinkou(), 300);
+  SetSoldiersOf(own, -5);
+  EXPECT_EQ(own->GetSoldiers(), 0);
+  SetJinkouOf(nullptr, 1);
+
+  // Both bases stand at the same point: the first of the list wins the tie.
+  EXPECT_EQ(own->GetPosition().x, foreign->GetPosition().x);
+  EXPECT_EQ(FindNearestKyoten(own->GetPosition()), own);
+  CShisetsuObj* building = foreign->GetMainBuilding();
+  building->Place(building->GetShisetsu(), {6400, 0}, 0, building->GetBuildState(), false);
+  foreign->RefreshPosition();
+  ASSERT_GT(foreign->GetPosition().x, own->GetPosition().x);
+  EXPECT_EQ(FindNearestKyoten({foreign->GetPosition().x - 1, 0}), foreign);
+  EXPECT_EQ(FindNearestKyoten({own->GetPosition().x + 1, 0}), own);
+  world_.World().RemoveKyoten(foreign);
+  EXPECT_EQ(FindNearestKyoten({foreign->GetPosition().x, 0}), own);  // active bases only
 }
 
 }  // namespace
