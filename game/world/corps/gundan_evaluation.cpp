@@ -8,6 +8,7 @@
 #include "game/world/bases/kyoten_sources.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/officers/succession.h"
 #include "game/world/orders/meirei.h"
 #include "game/world/world.h"
 
@@ -66,6 +67,30 @@ CBushou* PickBestOfficer(const CGundan* corps, const std::vector<const CBushou*>
   };
   return *std::max_element(candidates.begin(), candidates.end(),
                            [&](const CBushou* a, const CBushou* b) { return key(a) < key(b); });
+}
+
+void CollectResidentsOfBases(const std::vector<CKyoten*>& bases, std::vector<const CBushou*>& out,
+                             const std::vector<const CBushou*>* exclusion) {
+  for (const CKyoten* base : bases) {
+    const GameList<CBushou*>* residents = base != nullptr ? base->Residents(0) : nullptr;
+    if (residents == nullptr) continue;
+    for (const CBushou* officer : *residents) {
+      if (officer == nullptr) continue;
+      if (exclusion != nullptr &&
+          std::find(exclusion->begin(), exclusion->end(), officer) != exclusion->end())
+        continue;
+      out.push_back(officer);
+    }
+  }
+}
+
+CBushou* PickBestOfficerOfBases(const std::vector<CKyoten*>& bases,
+                                const std::vector<const CBushou*>* exclusion) {
+  std::vector<const CBushou*> residents;
+  CollectResidentsOfBases(bases, residents, exclusion);
+  const CBushou* best = FindSeiryokuNearestBushou(residents, false);
+  const CWorld* world = GetWorld();
+  return best != nullptr && world != nullptr ? world->GetBushou(RecordIdOf(best)) : nullptr;
 }
 
 std::int32_t CalcWorkers(const CGundan* corps, bool flag) {

@@ -10,6 +10,7 @@
 
 class CBushou;
 class CGundan;
+class CKyoten;
 
 // The fallback officer when a corps has no candidate speaker or leader.
 inline constexpr std::int32_t kFallbackBushouId = 2328;
@@ -18,6 +19,13 @@ inline constexpr std::int32_t kFallbackBushouId = 2328;
 // senior to the corps' lord and not excluded: the highest politics + intelligence, then
 // the oldest, then the highest id. Officer 2,328 when the corps is not valid or has none.
 CBushou* PickBestOfficer(const CGundan* corps, const std::vector<const CBushou*>* exclusion);
+// Appends to out every category-0 resident of the listed bases not in the exclusion list.
+void CollectResidentsOfBases(const std::vector<CKyoten*>& bases, std::vector<const CBushou*>& out,
+                             const std::vector<const CBushou*>* exclusion);
+// The resident of the listed bases (exclusion left out) whom the officer precedence
+// relative to the clan lord puts first; null when there is none.
+CBushou* PickBestOfficerOfBases(const std::vector<CKyoten*>& bases,
+                                const std::vector<const CBushou*>* exclusion);
 // Workers from the member bases' population, the clan's (and with flag 0 the corps')
 // effect 52 and the effort setting; at least JINKOU_H07_NINSOKU_MIN; 0 for an invalid
 // corps.

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class CBushou;
 class CGundan;
 class CKyoten;
+class CMapObject;
 class CSeiryoku;
 
 // Stock wrappers: nothing (0) for a null corps; the corps clamps.
@@ -36,3 +38,24 @@ void DissolveGundan(CGundan* corps, CGundan* destination);
 // the number of abilities (leadership, valour, intelligence, politics) in which he exceeds
 // the corps' commander; 0 for an invalid corps or one without commander.
 std::int32_t CommanderAttitude(const CBushou* officer, const CGundan* corps);
+
+// Territory mode (game setting 15): 0 normal radius, 1 radius widened by the edit
+// percentages, 2 no radius.
+std::int32_t GetTerritoryMode();
+// Appends to out the bases (of the clan when one is given, not excluded) whose map node
+// the route search reaches from the centre within H07_GUNDAN_RADIUS_2 days and whose map
+// position lies strictly within H07_GUNDAN_RADIUS of the centre's; both scaled by
+// (bonus + 100) %. In territory mode 2 every base of the clan in a province. Nothing for
+// a centre that is not on the map.
+void CollectBasesInRange(const CMapObject* centre, std::int32_t bonus, const CSeiryoku* clan,
+                         const std::vector<CKyoten*>* exclusion, std::vector<CKyoten*>& out);
+// Redistributes a player clan's bases among its corps: bases within range of a corps'
+// headquarters stay; the lord's corps takes the bases around the lord and the
+// headquarters; the rest form a new corps (or the clan's last inactive one) under the best
+// officer among them, or fall to the lord's corps when no officer resides there. A newly
+// opened corps starts with max(soldier capacity, 1) gold and ten times that in supplies.
+// Nothing for a computer clan.
+void AssignKyotenToGundan(CSeiryoku* clan, CKyoten* headquarters, bool notify);
+// Makes the officer the corps' commander: his base's posts are re-chosen, his order
+// re-chooses its leader, and the policy effects of an active player corps are recomputed.
+void InstallCommander(CGundan* corps, CBushou* officer, bool applyPolicy);
