@@ -1,6 +1,7 @@
 // Corps formation helpers.
 #include "game/world/corps/gundan_formation.h"
 
+#include "game/army/butai.h"
 #include "game/army/travel_cost.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
@@ -20,6 +21,7 @@
 #include "game/world/orders/meirei.h"
 #include "game/world/records/action_log.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/turn/expense_ledger.h"
 #include "game/world/turn/game_date.h"
 #include "game/world/world.h"
 
@@ -91,6 +93,32 @@ void TellCorpsChange(const CSeiryoku* clan, const CBushou* speaker, const CBusho
 
 void MoveBaseToCorps(CKyoten* base, CGundan* corps) {
   if (IGameRules* rules = GetGameRules(); rules != nullptr) rules->MoveKyotenToGundan(base, corps);
+}
+
+// Brings the commander to the headquarters: to the listed base he stands at, or out of
+// his unit or order and into the headquarters' corps.
+void PrepareCommanderMove(CKyoten* headquarters, CBushou* commander,
+                          const std::vector<CKyoten*>& bases) {
+  IGameRules* rules = GetGameRules();
+  if (rules == nullptr || commander == nullptr) return;
+  CMapObject* place = commander->GetLocationObject();
+  for (CKyoten* base : bases) {
+    if (base != nullptr && static_cast<const CMapObject*>(base) == place) {
+      rules->AttachBushouToKyoten(base, commander);
+      return;
+    }
+  }
+  if (CButai* unit = commander->GetLocation().GetUsableUnit(); unit != nullptr) {
+    rules->TakeBushouFromButai(unit, headquarters);
+  } else {
+    rules->CreateStayOrder(commander, place, headquarters);
+    rules->LeaveCurrentOrder(commander);
+    rules->ReleaseDevelopmentPost(commander);
+    rules->MoveBushou(commander, headquarters != nullptr ? headquarters->GetGundan() : nullptr);
+  }
+  rules->AttachBushouToKyoten(headquarters, commander);
+  rules->RefreshCastleLord(place);
+  rules->RefreshWorld();
 }
 
 }  // namespace
@@ -220,15 +248,115 @@ void CollectBasesInRange(const CMapObject* centre, std::int32_t bonus, const CSe
 }
 
 void InstallCommander(CGundan* corps, CBushou* officer, bool applyPolicy) {
-  static_cast<void>(applyPolicy);  // the officer's preferred policy is not kept yet
+  static_cast<void>(applyPolicy);  // officers keep no preferred policy yet
   if (corps == nullptr) return;
+  CBushou* old = corps->GetCommander();
   corps->SetCommander(officer);
-  if (officer == nullptr) return;
-  if (CKyoten* base = officer->GetLocationKyoten(); base != nullptr) {
-    if (IGameRules* rules = GetGameRules(); rules != nullptr) rules->RefreshKyotenPosts(base);
+  IGameRules* rules = GetGameRules();
+  if (officer != nullptr) {
+    if (CKyoten* base = officer->GetLocationKyoten(); base != nullptr && rules != nullptr)
+      rules->RefreshKyotenPosts(base);
+    CButai* unit = officer->GetLocation().GetButaiRaw();
+    if (IsActiveMapObject(unit) && unit->GetCommander() != officer && rules != nullptr)
+      rules->ReturnButaiHome(unit);
+    CMeirei* order = officer->GetMeirei();
+    if (order != nullptr) order->PromoteLeader();
+    if (CMeirei* assigned = officer->GetLocation().GetMeireiRaw();
+        assigned != nullptr && assigned != order)
+      assigned->PromoteLeader();
   }
-  if (CMeirei* order = officer->GetMeirei(); order != nullptr) order->PromoteLeader();
   if (corps->IsPlayerClan() && corps->IsActive()) ApplyPolicyEffects(corps);
+  if (rules != nullptr) {
+    if (old != nullptr) rules->UpdateBushouStanding(old, corps->GetSeiryoku(), false);
+    if (officer != nullptr) rules->UpdateBushouStanding(officer, corps->GetSeiryoku(), false);
+  }
+}
+
+void ReselectCommander(CGundan* corps, const std::vector<const CBushou*>* exclusion) {
+  if (corps == nullptr) return;
+  const std::vector<CKyoten*> members(corps->MemberBases().begin(), corps->MemberBases().end());
+  CBushou* best = PickBestOfficerOfBases(members, exclusion);
+  CBushou* old = corps->GetCommander();
+  if (best == nullptr || best == old) return;
+  InstallCommander(corps, best, corps->IsActive());
+  CSeiryoku* clan = corps->GetSeiryoku();
+  if (IGameRules* rules = GetGameRules(); rules != nullptr) {
+    rules->UpdateBushouStanding(best, clan, clan != best->GetSeiryoku());
+    if (old != nullptr) rules->UpdateBushouStanding(old, clan, clan != old->GetSeiryoku());
+  }
+}
+
+CGundan* CreateGundan(CSeiryoku* clan, CKyoten* headquarters, CBushou* commander, bool active) {
+  if (!IsValidRecord(clan)) return nullptr;
+  CGundan* corps = AllocClanGundan(clan, active);
+  if (corps == nullptr) return nullptr;
+  corps->SetActive(active);
+  if (commander != nullptr) InstallCommander(corps, commander, active);
+  corps->SetHeadquarters(headquarters);
+  return corps;
+}
+
+CGundan* CreateGundanFromLordCorps(CSeiryoku* clan, CKyoten* headquarters, CBushou* commander,
+                                   const std::vector<CKyoten*>& bases) {
+  if (!IsValidRecord(clan) || commander == nullptr) return nullptr;
+  PrepareCommanderMove(headquarters, commander, bases);
+  CGundan* corps = CreateGundan(clan, headquarters, commander, true);
+  if (corps == nullptr) return nullptr;
+  CKyoten* commanderBase = commander->GetLocationKyoten();
+  for (CKyoten* base : bases) {
+    if (base != nullptr && base != commanderBase && base->GetGundan() != corps)
+      MoveBaseToCorps(base, corps);
+  }
+  if (commanderBase != nullptr && commanderBase->GetGundan() != corps)
+    MoveBaseToCorps(commanderBase, corps);
+  IGameRules* rules = GetGameRules();
+  if (rules != nullptr) rules->UpdateBushouStanding(commander, clan, false);
+
+  // The lord's corps shares each good by soldier capacity (64-bit: stocks reach 9,999,999).
+  CGundan* lordCorps = clan->GetGundan(0);
+  std::int32_t goldGiven = 0;
+  if (lordCorps != nullptr && lordCorps != corps) {
+    const std::int64_t a = std::max(lordCorps->SumMaxSoldiers(), 1);
+    const std::int64_t b = std::max(corps->SumMaxSoldiers(), 1);
+    const auto share = [&](std::int32_t stock, auto set) {
+      const auto kept = static_cast<std::int32_t>(stock * a / (a + b));
+      set(lordCorps, kept);
+      set(corps, stock - kept);
+      return stock - kept;
+    };
+    goldGiven = share(lordCorps->GetGold(), SetGundanKin);
+    share(lordCorps->GetSupplies(), SetGundanHyourou);
+    share(lordCorps->GetMuskets(), SetGundanTeppou);
+    share(lordCorps->GetHorses(), SetGundanGunba);
+  }
+  if (rules != nullptr) rules->RefreshGundanLinks(corps);
+  GetKinLedger().AddCategory(7, goldGiven, false);
+  return corps;
+}
+
+void ReorganizeGundan(CSeiryoku* clan, CGundan* corps, CKyoten* headquarters, CBushou* commander,
+                      const std::vector<CKyoten*>& bases) {
+  if (!IsValidRecord(clan) || !IsValidRecord(corps)) return;
+  PrepareCommanderMove(headquarters, commander, bases);
+  corps->SetHeadquarters(headquarters);
+  for (CKyoten* base : bases) {
+    if (base != nullptr && base->GetSeiryoku() == clan && base->GetGundan() != corps)
+      MoveBaseToCorps(base, corps);
+  }
+  const std::vector<CKyoten*> members(corps->MemberBases().begin(), corps->MemberBases().end());
+  for (CKyoten* base : members) {
+    if (!FormationListHas<CKyoten>(bases, base)) MoveBaseToCorps(base, clan->GetGundan(0));
+  }
+  if (commander != corps->GetCommander()) InstallCommander(corps, commander, corps->IsActive());
+}
+
+void DissolveIntoLordCorps(CGundan* corps) {
+  CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
+  CGundan* lordCorps = clan != nullptr ? clan->GetGundan(0) : nullptr;
+  if (lordCorps == nullptr) return;
+  if (IGameRules* rules = GetGameRules(); rules != nullptr)
+    rules->MergeGundanInto(corps, lordCorps);
+  AssignKyotenToGundan(clan, lordCorps->GetHeadquarters(), false);
 }
 
 void AssignKyotenToGundan(CSeiryoku* clan, CKyoten* headquarters, bool notify) {

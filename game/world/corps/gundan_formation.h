@@ -56,6 +56,25 @@ void CollectBasesInRange(const CMapObject* centre, std::int32_t bonus, const CSe
 // opened corps starts with max(soldier capacity, 1) gold and ten times that in supplies.
 // Nothing for a computer clan.
 void AssignKyotenToGundan(CSeiryoku* clan, CKyoten* headquarters, bool notify);
-// Makes the officer the corps' commander: his base's posts are re-chosen, his order
-// re-chooses its leader, and the policy effects of an active player corps are recomputed.
+// Makes the officer the corps' commander: his base's posts are re-chosen, an army unit he
+// stands in but does not lead turns home, his order re-chooses its leader, the policy
+// effects of an active player corps are recomputed and the standing of the old and the
+// new commander is updated.
 void InstallCommander(CGundan* corps, CBushou* officer, bool applyPolicy);
+// The best officer among the corps' residents (exclusion left out) becomes its commander
+// when he is not already.
+void ReselectCommander(CGundan* corps, const std::vector<const CBushou*>* exclusion);
+// Opens a corps of the clan at the headquarters (null for an invalid clan or when no
+// record is free); with a commander he is installed.
+CGundan* CreateGundan(CSeiryoku* clan, CKyoten* headquarters, CBushou* commander, bool active);
+// Opens an active corps under the commander, brought to the headquarters, over the listed
+// bases; the lord's corps shares its stock with it by soldier capacity. Null unless clan
+// and commander are valid.
+CGundan* CreateGundanFromLordCorps(CSeiryoku* clan, CKyoten* headquarters, CBushou* commander,
+                                   const std::vector<CKyoten*>& bases);
+// The corps gets the headquarters, exactly the listed bases of the clan (the others go to
+// the lord's corps) and the commander.
+void ReorganizeGundan(CSeiryoku* clan, CGundan* corps, CKyoten* headquarters, CBushou* commander,
+                      const std::vector<CKyoten*>& bases);
+// Merges the corps into its clan's lord corps and redistributes the clan's bases.
+void DissolveIntoLordCorps(CGundan* corps);

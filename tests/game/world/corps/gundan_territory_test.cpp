@@ -14,6 +14,7 @@
 #include "game/world/map/map_node.h"
 #include "game/world/map/map_route_queries.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/turn/expense_ledger.h"
 
 #include <gtest/gtest.h>
 
@@ -223,6 +224,107 @@ TEST_F(GundanTerritoryTest, AComputerClanIsNotReorganized) {
   EXPECT_EQ(clan_->GetGundanCount(), 1);
   EXPECT_EQ(bases_[2]->GetGundan(), lordCorps_);
   EXPECT_TRUE(rules_.calls.empty());
+}
+
+TEST_F(GundanTerritoryTest, ACorpsFromTheLordCorpsTakesItsBasesAndAShareOfTheStock) {
+  CBushou* leader = ResideAt(40, bases_[2]);
+  lordCorps_->SetGold(3001);
+  lordCorps_->SetSupplies(100);
+  lordCorps_->SetMuskets(7);
+  lordCorps_->SetHorses(0);
+  const std::int32_t booked = GetKinLedger().GetCategory(7, false);
+  CGundan* corps = CreateGundanFromLordCorps(clan_, bases_[2], leader, {bases_[1], bases_[2]});
+  ASSERT_NE(corps, nullptr);
+  EXPECT_TRUE(corps->IsActive());
+  EXPECT_EQ(corps->GetCommander(), leader);
+  EXPECT_EQ(corps->GetHeadquarters(), bases_[2]);
+  EXPECT_EQ(corps->GetSlotIndex(), 2);
+  EXPECT_EQ(bases_[1]->GetGundan(), corps);
+  EXPECT_EQ(bases_[2]->GetGundan(), corps);
+  EXPECT_EQ(bases_[0]->GetGundan(), lordCorps_);
+  // Neither corps has soldier capacity: each counts as 1, so the lord keeps half, rounded
+  // down, and the new corps gets the rest; its gold is booked as category 7.
+  EXPECT_EQ(lordCorps_->GetGold(), 1500);
+  EXPECT_EQ(corps->GetGold(), 1501);
+  EXPECT_EQ(corps->GetSupplies(), 50);
+  EXPECT_EQ(lordCorps_->GetMuskets(), 3);
+  EXPECT_EQ(corps->GetMuskets(), 4);
+  EXPECT_EQ(GetKinLedger().GetCategory(7, false) - booked, 1501);
+  // The commander stood at a listed base: he is only attached there; the listed bases
+  // move before his own.
+  const std::vector<std::string> expected = {
+      "AttachBushouToKyoten 102 40",
+      "UpdateBushouStanding 40 4 0",
+      "MoveKyotenToGundan 101 " + std::to_string(RecordIdOf(corps)),
+      "MoveKyotenToGundan 102 " + std::to_string(RecordIdOf(corps)),
+      "UpdateBushouStanding 40 4 0",
+      "RefreshGundanLinks " + std::to_string(RecordIdOf(corps))};
+  std::vector<std::string> calls;
+  for (const std::string& call : rules_.calls) {
+    if (call.rfind("RefreshKyotenPosts", 0) != 0) calls.push_back(call);
+  }
+  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(CreateGundanFromLordCorps(clan_, bases_[2], nullptr, {bases_[2]}), nullptr);
+  EXPECT_EQ(CreateGundanFromLordCorps(nullptr, bases_[2], leader, {bases_[2]}), nullptr);
+}
+
+TEST_F(GundanTerritoryTest, ACommanderFromElsewhereIsBroughtToTheHeadquarters) {
+  CBushou& leader = world_.Bushou(41);  // stands nowhere the corps holds
+  CGundan* corps = CreateGundanFromLordCorps(clan_, bases_[1], &leader, {bases_[1]});
+  ASSERT_NE(corps, nullptr);
+  const std::vector<std::string> head(rules_.calls.begin(), rules_.calls.begin() + 7);
+  EXPECT_EQ(head,
+            (std::vector<std::string>{
+                "CreateStayOrder 41 - 101", "LeaveCurrentOrder 41", "ReleaseDevelopmentPost 41",
+                "MoveBushou 41 " + std::to_string(RecordIdOf(lordCorps_)),
+                "AttachBushouToKyoten 101 41", "RefreshCastleLord -", "RefreshWorld"}));
+  EXPECT_EQ(leader.GetLocationKyoten(), bases_[1]);
+}
+
+TEST_F(GundanTerritoryTest, AReorganizedCorpsHoldsExactlyTheListedBases) {
+  CGundan* corps = CreateGundan(clan_, bases_[1], nullptr, true);
+  ASSERT_NE(corps, nullptr);
+  lordCorps_->RemoveMemberBase(bases_[1]);
+  bases_[1]->SetGundan(corps);
+  corps->AddMemberBase(bases_[1]);
+  CBushou* leader = ResideAt(42, bases_[2]);
+  rules_.calls.clear();
+  ReorganizeGundan(clan_, corps, bases_[2], leader, {bases_[2], bases_[3]});
+  EXPECT_EQ(corps->GetHeadquarters(), bases_[2]);
+  EXPECT_EQ(bases_[2]->GetGundan(), corps);
+  EXPECT_EQ(bases_[1]->GetGundan(), lordCorps_);  // not listed: back to the lord
+  EXPECT_NE(bases_[3]->GetGundan(), corps);       // listed but another clan's
+  EXPECT_EQ(corps->GetCommander(), leader);
+  ReorganizeGundan(clan_, nullptr, bases_[2], leader, {});
+  ReorganizeGundan(nullptr, corps, bases_[2], leader, {});
+  EXPECT_EQ(bases_[2]->GetGundan(), corps);
+}
+
+TEST_F(GundanTerritoryTest, ReselectingPutsTheFirstOfTheResidentsInCommand) {
+  CGundan* corps = CreateGundan(clan_, bases_[2], nullptr, true);
+  lordCorps_->RemoveMemberBase(bases_[2]);
+  bases_[2]->SetGundan(corps);
+  corps->AddMemberBase(bases_[2]);
+  CBushou* only = ResideAt(43, bases_[2]);
+  ReselectCommander(corps, nullptr);
+  EXPECT_EQ(corps->GetCommander(), only);
+  rules_.calls.clear();
+  ReselectCommander(corps, nullptr);  // already in command: nothing happens
+  EXPECT_TRUE(rules_.calls.empty());
+  const std::vector<const CBushou*> exclusion = {only};
+  ReselectCommander(corps, &exclusion);  // nobody else: the commander stays
+  EXPECT_EQ(corps->GetCommander(), only);
+}
+
+TEST_F(GundanTerritoryTest, DissolvingIntoTheLordCorpsMergesThenRedistributes) {
+  CGundan* corps = CreateGundan(clan_, bases_[2], nullptr, true);
+  rules_.calls.clear();
+  DissolveIntoLordCorps(corps);
+  ASSERT_FALSE(rules_.calls.empty());
+  EXPECT_EQ(rules_.calls.front(), "MergeGundanInto " + std::to_string(RecordIdOf(corps)) + " " +
+                                      std::to_string(RecordIdOf(lordCorps_)));
+  EXPECT_EQ(rules_.calls.back(), "RefreshWorld");
+  DissolveIntoLordCorps(nullptr);
 }
 
 }  // namespace
