@@ -7,6 +7,8 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_sources.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan_formation.h"
+#include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/succession.h"
 #include "game/world/orders/meirei.h"
@@ -149,4 +151,74 @@ std::int32_t TransportAmount(const CGundan* corps, std::int32_t good, const std:
                              : good == 2 ? corps->GetHorses()
                                          : corps->GetMuskets();
   return static_cast<std::int32_t>(GetParam(kRates[level]) * stock / 100);
+}
+
+CBushou* GetBaseSpokesman(const CKyoten* base) {
+  CBushou* officer = base != nullptr ? base->GetKaihatsuBushou() : nullptr;
+  const CGundan* corps = base != nullptr ? base->GetGundan() : nullptr;
+  const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
+  if (officer != nullptr && clan != nullptr && officer == clan->GetDaimyou())
+    officer = PickBestOfficer(corps, nullptr);
+  return IsValidRecord(officer) ? officer : FallbackBushou();
+}
+
+CBushou* GetLordBaseSpokesman(const CGundan* corps) {
+  const CBushou* lord = corps != nullptr ? corps->GetDaimyou() : nullptr;
+  const CMapObject* place = lord != nullptr ? lord->GetLocationObject() : nullptr;
+  const CKyoten* base =
+      place != nullptr && place->IsKyoten() ? static_cast<const CKyoten*>(place) : nullptr;
+  return GetBaseSpokesman(base);
+}
+
+std::int32_t CountActiveCorps(const CSeiryoku* clan) {
+  if (!IsValidRecord(clan)) return 0;
+  const auto& list = clan->GetGundanList();
+  return static_cast<std::int32_t>(std::count_if(
+      list.begin(), list.end(), [](const CGundan* c) { return c != nullptr && c->IsActive(); }));
+}
+
+bool HasFrontLineBase(const CGundan* corps) {
+  return corps != nullptr && corps->CountFrontLineBases() > 0;
+}
+
+bool IsWithinCorpsRange(const CGundan* corps, const CMapObject* object, const CSeiryoku* clan) {
+  if (object != nullptr && clan == nullptr && GetTerritoryMode() == 2)
+    return object->GetKuni() != nullptr;
+  if (corps == nullptr) return false;
+  IKyotenSources* sources = GetKyotenSources();
+  const std::int32_t bonus =
+      sources != nullptr ? sources->GetClanEffect(corps->GetSeiryoku(), 59, false) : 0;
+  std::vector<CKyoten*> bases;
+  CollectBasesInRange(corps->GetHeadquarters(), bonus, clan, nullptr, bases);
+  return std::any_of(bases.begin(), bases.end(), [&](const CKyoten* base) {
+    return static_cast<const CMapObject*>(base) == object;
+  });
+}
+
+std::int32_t CollectReassignableBases(const CSeiryoku* clan,
+                                      const std::vector<const CKyoten*>* exclusion,
+                                      std::vector<CKyoten*>* out) {
+  if (!IsValidRecord(clan) || !clan->IsPlayer()) return 0;
+  const CBushou* lord = clan->GetDaimyou();
+  const CMapObject* lordPlace = lord != nullptr ? lord->GetLocationObject() : nullptr;
+  const auto& corpsList = clan->GetGundanList();
+  const auto lordHeadquarters = [&](const CKyoten* base) {
+    return std::any_of(corpsList.begin(), corpsList.end(), [&](const CGundan* c) {
+      return c != nullptr && c->GetCommander() == lord && c->GetHeadquarters() == base;
+    });
+  };
+  std::int32_t count = 0;
+  for (const CGundan* owner : corpsList) {
+    if (!IsValidRecord(owner) || !IsValidRecord(owner->GetCommander())) continue;
+    for (CKyoten* base : owner->MemberBases()) {
+      if (base == nullptr || base->GetGundan() != owner || lordHeadquarters(base) ||
+          static_cast<const CMapObject*>(base) == lordPlace)
+        continue;
+      ++count;
+      const bool excluded = exclusion != nullptr && std::find(exclusion->begin(), exclusion->end(),
+                                                              base) != exclusion->end();
+      if (out != nullptr && !excluded) out->push_back(base);
+    }
+  }
+  return count;
 }

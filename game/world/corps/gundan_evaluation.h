@@ -11,6 +11,8 @@
 class CBushou;
 class CGundan;
 class CKyoten;
+class CMapObject;
+class CSeiryoku;
 
 // The fallback officer when a corps has no candidate speaker or leader.
 inline constexpr std::int32_t kFallbackBushouId = 2328;
@@ -37,3 +39,24 @@ void RecomputeFreeWorkers(CGundan* corps);
 // from the given levels (gold, horses, supplies, muskets) or the corps' own, within 0..3;
 // 0 for another good.
 std::int32_t TransportAmount(const CGundan* corps, std::int32_t good, const std::int8_t* levels);
+
+// The base's development officer, or the best officer of its corps when he is the clan's
+// lord; officer 2,328 when that gives no valid officer.
+CBushou* GetBaseSpokesman(const CKyoten* base);
+// The spokesman of the base where the corps' lord stands (officer 2,328 elsewhere).
+CBushou* GetLordBaseSpokesman(const CGundan* corps);
+// The active corps of the clan; 0 for an invalid clan.
+std::int32_t CountActiveCorps(const CSeiryoku* clan);
+// At least one member base lies on the front line.
+bool HasFrontLineBase(const CGundan* corps);
+// The object lies within the corps' territory around its headquarters (widened by the
+// corps clan's effect 59), among the bases of the clan when one is given; in territory mode
+// 2, without a clan, every object in a province does.
+bool IsWithinCorpsRange(const CGundan* corps, const CMapObject* object, const CSeiryoku* clan);
+// For the player's clan: the bases whose corps has a commander and that are neither the
+// headquarters of a corps the lord commands nor where the lord stands. Those not excluded
+// are appended to out (when given); returns how many there are, excluded ones included.
+// 0 for another clan.
+std::int32_t CollectReassignableBases(const CSeiryoku* clan,
+                                      const std::vector<const CKyoten*>* exclusion,
+                                      std::vector<CKyoten*>* out);

@@ -9,6 +9,7 @@
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
+#include "game/world/corps/gundan_evaluation.h"
 #include "game/world/corps/gundan_formation.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
@@ -325,6 +326,68 @@ TEST_F(GundanTerritoryTest, DissolvingIntoTheLordCorpsMergesThenRedistributes) {
                                       std::to_string(RecordIdOf(lordCorps_)));
   EXPECT_EQ(rules_.calls.back(), "RefreshWorld");
   DissolveIntoLordCorps(nullptr);
+}
+
+TEST_F(GundanTerritoryTest, SpokesmenAreTheDevelopmentOfficerUnlessHeIsTheLord) {
+  CBushou* fallback = world_.World().GetBushou(kFallbackBushouId);
+  EXPECT_EQ(GetBaseSpokesman(nullptr), fallback);
+  EXPECT_EQ(GetBaseSpokesman(bases_[1]), fallback);  // no development officer
+  CBushou* steward = ResideAt(44, bases_[1]);
+  bases_[1]->SetKaihatsuBushou(steward);
+  EXPECT_EQ(GetBaseSpokesman(bases_[1]), steward);
+  // The lord develops A himself: the corps' best officer speaks instead.
+  bases_[0]->SetKaihatsuBushou(clan_->GetDaimyou());
+  steward->SetSeiji(90);
+  EXPECT_EQ(GetBaseSpokesman(bases_[0]), steward);
+  EXPECT_EQ(GetLordBaseSpokesman(lordCorps_), steward);
+  EXPECT_EQ(GetLordBaseSpokesman(nullptr), fallback);
+}
+
+TEST_F(GundanTerritoryTest, ActiveCorpsFrontLineAndCorpsRange) {
+  EXPECT_EQ(CountActiveCorps(clan_), 1);
+  CGundan* idle = AllocClanGundan(clan_, false);
+  ASSERT_NE(idle, nullptr);
+  EXPECT_EQ(CountActiveCorps(clan_), 1);
+  idle->SetActive(true);
+  EXPECT_EQ(CountActiveCorps(clan_), 2);
+  EXPECT_EQ(CountActiveCorps(nullptr), 0);
+
+  EXPECT_FALSE(HasFrontLineBase(lordCorps_));
+  world_.Contract().SetFrontLine(bases_[2]);
+  EXPECT_TRUE(HasFrontLineBase(lordCorps_));
+  EXPECT_FALSE(HasFrontLineBase(nullptr));
+
+  // The lord corps' headquarters is A: B lies within its territory, C on its edge, D is
+  // another clan's.
+  EXPECT_TRUE(IsWithinCorpsRange(lordCorps_, bases_[1], clan_));
+  EXPECT_FALSE(IsWithinCorpsRange(lordCorps_, bases_[2], clan_));
+  EXPECT_FALSE(IsWithinCorpsRange(lordCorps_, bases_[3], nullptr));
+  sources_.SetClanEffect(clan_, 59, 100);  // the clan's bonus doubles the reach
+  EXPECT_TRUE(IsWithinCorpsRange(lordCorps_, bases_[3], nullptr));
+  EXPECT_FALSE(IsWithinCorpsRange(lordCorps_, bases_[3], clan_));
+  // Territory mode 2 without a clan: anything in a province.
+  CSystemConfig::GetInstance().GetOptions().SetSetting2(15, 2);
+  world_.Record<CMapNode>(213)->SetKuni(world_.World().GetKuni(3));
+  EXPECT_TRUE(IsWithinCorpsRange(nullptr, bases_[3], nullptr));
+  EXPECT_FALSE(IsWithinCorpsRange(nullptr, bases_[2], nullptr));
+}
+
+TEST_F(GundanTerritoryTest, ReassignableBasesLeaveOutTheLordsPlaceAndHeadquarters) {
+  // The lord, a named (valid) officer, commands his corps; A is its headquarters and his
+  // place.
+  clan_->GetDaimyou()->familyName[0] = 'L';
+  lordCorps_->SetCommander(clan_->GetDaimyou());
+  const std::vector<const CKyoten*> exclusion = {bases_[2]};
+  std::vector<CKyoten*> out;
+  EXPECT_EQ(CollectReassignableBases(clan_, &exclusion, &out), 2);
+  EXPECT_EQ(out, (std::vector<CKyoten*>{bases_[1]}));
+  EXPECT_EQ(CollectReassignableBases(clan_, nullptr, nullptr), 2);
+  // Without a commander the corps' bases do not count; nor do a computer clan's.
+  lordCorps_->SetCommander(nullptr);
+  EXPECT_EQ(CollectReassignableBases(clan_, nullptr, nullptr), 0);
+  lordCorps_->SetCommander(clan_->GetDaimyou());
+  clan_->SetPlayer(false);
+  EXPECT_EQ(CollectReassignableBases(clan_, nullptr, nullptr), 0);
 }
 
 }  // namespace
