@@ -4,6 +4,7 @@
 #include "game/command/command_workers.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
+#include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_sources.h"
 #include "game/world/clans/seiryoku.h"
@@ -42,6 +43,17 @@ std::int32_t CorpsEffortPercent(const CGundan* corps) {
   if (setting == 0) return GetParam(ParamId::CUSTOMIZE_H07ZV_EFFORT_LESS);
   if (setting == 2) return GetParam(ParamId::CUSTOMIZE_H07ZV_EFFORT_MANY);
   return 100;
+}
+
+// The sum of a value over the corps' member bases, in 64 bits and clamped to 32.
+template <class Value>
+std::int32_t SumOverMemberBases(const CGundan* corps, Value value) {
+  if (corps == nullptr) return 0;
+  std::int64_t sum = 0;
+  for (const CKyoten* base : corps->MemberBases()) {
+    if (base != nullptr) sum += value(base);
+  }
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
@@ -221,4 +233,24 @@ std::int32_t CollectReassignableBases(const CSeiryoku* clan,
     }
   }
   return count;
+}
+
+std::int32_t SumDevelopmentValues(const CGundan* corps, std::int32_t category) {
+  return SumOverMemberBases(corps,
+                            [&](const CKyoten* base) { return base->GetDevelopment(category); });
+}
+
+std::int32_t SumDevelopmentMaxima(const CGundan* corps, std::int32_t category) {
+  return SumOverMemberBases(corps,
+                            [&](const CKyoten* base) { return base->GetDevelopmentMax(category); });
+}
+
+std::int32_t SumDistrictsWithFacility(const CGundan* corps, std::int32_t kind) {
+  return SumOverMemberBases(
+      corps, [&](const CKyoten* base) { return CountDistrictsWithFacility(base, kind); });
+}
+
+std::int32_t SumBuiltDistrictsOfCategory(const CGundan* corps, std::int32_t kind) {
+  return SumOverMemberBases(
+      corps, [&](const CKyoten* base) { return CountBuiltDistrictsOfCategory(base, kind); });
 }

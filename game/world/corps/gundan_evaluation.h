@@ -60,3 +60,11 @@ bool IsWithinCorpsRange(const CGundan* corps, const CMapObject* object, const CS
 std::int32_t CollectReassignableBases(const CSeiryoku* clan,
                                       const std::vector<const CKyoten*>* exclusion,
                                       std::vector<CKyoten*>* out);
+
+// Sums over the member bases (0 without any): development values and maxima of category
+// 0 kokudaka, 1 shougyou, 2 heishitsu (0 for another category), the districts with a
+// facility kind and the built districts of a category.
+std::int32_t SumDevelopmentValues(const CGundan* corps, std::int32_t category);
+std::int32_t SumDevelopmentMaxima(const CGundan* corps, std::int32_t category);
+std::int32_t SumDistrictsWithFacility(const CGundan* corps, std::int32_t kind);
+std::int32_t SumBuiltDistrictsOfCategory(const CGundan* corps, std::int32_t kind);
