@@ -11,6 +11,7 @@ class CBushou;
 class CButai;
 class CGundan;
 class CKyoten;
+class CMapObject;
 class CMeirei;
 class CSeiryoku;
 class CShisetsuObj;
@@ -54,6 +55,28 @@ class IGameRules {
   virtual void ShowGrowthResults() = 0;
   // Records and achievements may be updated now.
   virtual bool CanUpdateRecords() = 0;
+
+  // ---- officers moved for corps formation
+  // The officer joins the base as a category-0 resident (the (base, officer, 0, 1) form).
+  virtual void AttachBushouToKyoten(CKyoten* base, CBushou* officer) = 0;
+  // The officer leaves the army unit for the base.
+  virtual void TakeBushouFromButai(CButai* unit, CKyoten* base) = 0;
+  // A staying order that brings the officer from where he stands to the base.
+  virtual void CreateStayOrder(CBushou* officer, CMapObject* from, CKyoten* base) = 0;
+  // The officer leaves the order he serves in.
+  virtual void LeaveCurrentOrder(CBushou* officer) = 0;
+  // The officer gives up his development post.
+  virtual void ReleaseDevelopmentPost(CBushou* officer) = 0;
+  // The officer joins the corps (the (officer, corps, none, 0, -1) form).
+  virtual void MoveBushou(CBushou* officer, CGundan* corps) = 0;
+  // Re-checks the castle lord of the place the officer left.
+  virtual void RefreshCastleLord(CMapObject* place) = 0;
+  // Recomputes the officer's standing with the clan (changedClan: he came from another).
+  virtual void UpdateBushouStanding(CBushou* officer, CSeiryoku* clan, bool changedClan) = 0;
+  // Relinks the corps' bases, officers and units after the corps was formed.
+  virtual void RefreshGundanLinks(CGundan* corps) = 0;
+  // The army unit turns back to its home base.
+  virtual void ReturnButaiHome(CButai* unit) = 0;
 
  protected:
   ~IGameRules() = default;

@@ -10,6 +10,9 @@
 
 class CBushou;
 class CGundan;
+class CKyoten;
+class CMapObject;
+class CSeiryoku;
 
 // The fallback officer when a corps has no candidate speaker or leader.
 inline constexpr std::int32_t kFallbackBushouId = 2328;
@@ -18,6 +21,13 @@ inline constexpr std::int32_t kFallbackBushouId = 2328;
 // senior to the corps' lord and not excluded: the highest politics + intelligence, then
 // the oldest, then the highest id. Officer 2,328 when the corps is not valid or has none.
 CBushou* PickBestOfficer(const CGundan* corps, const std::vector<const CBushou*>* exclusion);
+// Appends to out every category-0 resident of the listed bases not in the exclusion list.
+void CollectResidentsOfBases(const std::vector<CKyoten*>& bases, std::vector<const CBushou*>& out,
+                             const std::vector<const CBushou*>* exclusion);
+// The resident of the listed bases (exclusion left out) whom the officer precedence
+// relative to the clan lord puts first; null when there is none.
+CBushou* PickBestOfficerOfBases(const std::vector<CKyoten*>& bases,
+                                const std::vector<const CBushou*>* exclusion);
 // Workers from the member bases' population, the clan's (and with flag 0 the corps')
 // effect 52 and the effort setting; at least JINKOU_H07_NINSOKU_MIN; 0 for an invalid
 // corps.
@@ -29,3 +39,32 @@ void RecomputeFreeWorkers(CGundan* corps);
 // from the given levels (gold, horses, supplies, muskets) or the corps' own, within 0..3;
 // 0 for another good.
 std::int32_t TransportAmount(const CGundan* corps, std::int32_t good, const std::int8_t* levels);
+
+// The base's development officer, or the best officer of its corps when he is the clan's
+// lord; officer 2,328 when that gives no valid officer.
+CBushou* GetBaseSpokesman(const CKyoten* base);
+// The spokesman of the base where the corps' lord stands (officer 2,328 elsewhere).
+CBushou* GetLordBaseSpokesman(const CGundan* corps);
+// The active corps of the clan; 0 for an invalid clan.
+std::int32_t CountActiveCorps(const CSeiryoku* clan);
+// At least one member base lies on the front line.
+bool HasFrontLineBase(const CGundan* corps);
+// The object lies within the corps' territory around its headquarters (widened by the
+// corps clan's effect 59), among the bases of the clan when one is given; in territory mode
+// 2, without a clan, every object in a province does.
+bool IsWithinCorpsRange(const CGundan* corps, const CMapObject* object, const CSeiryoku* clan);
+// For the player's clan: the bases whose corps has a commander and that are neither the
+// headquarters of a corps the lord commands nor where the lord stands. Those not excluded
+// are appended to out (when given); returns how many there are, excluded ones included.
+// 0 for another clan.
+std::int32_t CollectReassignableBases(const CSeiryoku* clan,
+                                      const std::vector<const CKyoten*>* exclusion,
+                                      std::vector<CKyoten*>* out);
+
+// Sums over the member bases (0 without any): development values and maxima of category
+// 0 kokudaka, 1 shougyou, 2 heishitsu (0 for another category), the districts with a
+// facility kind and the built districts of a category.
+std::int32_t SumDevelopmentValues(const CGundan* corps, std::int32_t category);
+std::int32_t SumDevelopmentMaxima(const CGundan* corps, std::int32_t category);
+std::int32_t SumDistrictsWithFacility(const CGundan* corps, std::int32_t kind);
+std::int32_t SumBuiltDistrictsOfCategory(const CGundan* corps, std::int32_t kind);

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class CBushou;
 class CGundan;
 class CKyoten;
+class CMapObject;
 class CSeiryoku;
 
 // Stock wrappers: nothing (0) for a null corps; the corps clamps.
@@ -36,3 +38,43 @@ void DissolveGundan(CGundan* corps, CGundan* destination);
 // the number of abilities (leadership, valour, intelligence, politics) in which he exceeds
 // the corps' commander; 0 for an invalid corps or one without commander.
 std::int32_t CommanderAttitude(const CBushou* officer, const CGundan* corps);
+
+// Territory mode (game setting 15): 0 normal radius, 1 radius widened by the edit
+// percentages, 2 no radius.
+std::int32_t GetTerritoryMode();
+// Appends to out the bases (of the clan when one is given, not excluded) whose map node
+// the route search reaches from the centre within H07_GUNDAN_RADIUS_2 days and whose map
+// position lies strictly within H07_GUNDAN_RADIUS of the centre's; both scaled by
+// (bonus + 100) %. In territory mode 2 every base of the clan in a province. Nothing for
+// a centre that is not on the map.
+void CollectBasesInRange(const CMapObject* centre, std::int32_t bonus, const CSeiryoku* clan,
+                         const std::vector<CKyoten*>* exclusion, std::vector<CKyoten*>& out);
+// Redistributes a player clan's bases among its corps: bases within range of a corps'
+// headquarters stay; the lord's corps takes the bases around the lord and the
+// headquarters; the rest form a new corps (or the clan's last inactive one) under the best
+// officer among them, or fall to the lord's corps when no officer resides there. A newly
+// opened corps starts with max(soldier capacity, 1) gold and ten times that in supplies.
+// Nothing for a computer clan.
+void AssignKyotenToGundan(CSeiryoku* clan, CKyoten* headquarters, bool notify);
+// Makes the officer the corps' commander: his base's posts are re-chosen, an army unit he
+// stands in but does not lead turns home, his order re-chooses its leader, the policy
+// effects of an active player corps are recomputed and the standing of the old and the
+// new commander is updated.
+void InstallCommander(CGundan* corps, CBushou* officer, bool applyPolicy);
+// The best officer among the corps' residents (exclusion left out) becomes its commander
+// when he is not already.
+void ReselectCommander(CGundan* corps, const std::vector<const CBushou*>* exclusion);
+// Opens a corps of the clan at the headquarters (null for an invalid clan or when no
+// record is free); with a commander he is installed.
+CGundan* CreateGundan(CSeiryoku* clan, CKyoten* headquarters, CBushou* commander, bool active);
+// Opens an active corps under the commander, brought to the headquarters, over the listed
+// bases; the lord's corps shares its stock with it by soldier capacity. Null unless clan
+// and commander are valid.
+CGundan* CreateGundanFromLordCorps(CSeiryoku* clan, CKyoten* headquarters, CBushou* commander,
+                                   const std::vector<CKyoten*>& bases);
+// The corps gets the headquarters, exactly the listed bases of the clan (the others go to
+// the lord's corps) and the commander.
+void ReorganizeGundan(CSeiryoku* clan, CGundan* corps, CKyoten* headquarters, CBushou* commander,
+                      const std::vector<CKyoten*>& bases);
+// Merges the corps into its clan's lord corps and redistributes the clan's bases.
+void DissolveIntoLordCorps(CGundan* corps);

@@ -2,14 +2,20 @@
 #include "game/world/corps/gundan_policy.h"
 
 #include "game/core/param_table.h"
+#include "game/world/bases/kuni.h"
+#include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_sources.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_houshin.h"
+#include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 
 namespace {
 
@@ -17,6 +23,47 @@ constexpr std::int32_t kPolicyLevels = 3;
 constexpr std::int32_t kPolicyBonusEffect = 58;
 constexpr std::int32_t kLastExpReason = 20;
 constexpr std::int32_t kMaxCommanderExp = 65535;
+
+// A clan's scenario goal: its policy, the provinces whose main castles it aims at, and
+// further bases it aims at.
+struct ClanGoal {
+  std::int32_t houseCode;
+  std::int32_t policy;
+  std::initializer_list<std::int32_t> provinces;
+  std::initializer_list<std::int32_t> bases;
+};
+
+// The policy that only applies while the game-mode flag allows it before the unlock year.
+constexpr std::int32_t kLimitedGoalPolicy = 5;
+
+const std::array<ClanGoal, 19>& ClanGoalTable() {
+  static const std::array<ClanGoal, 19> table = {{
+      {1, 0, {1, 2, 3}, {}},
+      {20, 0, {8}, {}},
+      {22, 0, {10, 14}, {}},
+      {35, 5, {15}, {}},
+      {42, 1, {31, 30, 29, 18, 19, 20}, {}},
+      {45, 0, {}, {}},
+      {46,
+       1,
+       {32, 33, 38, 35, 36, 45, 26, 37, 27, 39, 42, 44,
+        43, 46, 41, 40, 47, 56, 48, 57, 25, 24, 23, 34},
+       {}},
+      {49, 0, {}, {}},
+      {54, 5, {19}, {99}},
+      {60, 1, {22, 21, 15, 11, 17, 16, 23, 24, 25}, {}},
+      {75, 5, {}, {}},
+      {84, 0, {47}, {}},
+      {94, 0, {50, 49}, {}},
+      {106, 1, {64, 65, 63, 62, 61}, {}},
+      {110, 0, {67, 66, 68, 69}, {}},
+      {114, 0, {70}, {}},
+      {124, 1, {74, 75, 73, 71, 72, 70, 68, 69, 66, 67}, {}},
+      {129, 1, {}, {}},
+      {579, 1, {67, 66, 68, 69}, {}},
+  }};
+  return table;
+}
 
 }  // namespace
 
@@ -65,5 +112,36 @@ bool AddCommanderSkillExp(CGundan* corps, std::int32_t amount, std::int32_t reas
   if (GetCommanderLevel(corps) <= before || !corps->IsPlayerClan() || !corps->IsActive())
     return false;
   ApplyPolicyEffects(corps);
+  return true;
+}
+
+bool ApplyClanGoal(CGundan* corps, bool playAhead) {
+  const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
+  const CWorld* world = GetWorld();
+  if (clan == nullptr || world == nullptr) return false;
+  const auto& table = ClanGoalTable();
+  const auto goal = std::find_if(table.begin(), table.end(), [&](const ClanGoal& g) {
+    return g.houseCode == clan->GetHouseCode();
+  });
+  if (goal == table.end()) return false;
+  std::int32_t policy = goal->policy;
+  if (policy == kLimitedGoalPolicy) {
+    const CGameState* state = world->GetGameState();
+    const bool early = state != nullptr &&
+                       state->GetCurrentDate().year < GetParam(ParamId::ALGO_H07_IF_UNLOCK_DATE);
+    if (!playAhead || !early) policy = 0;
+  }
+  corps->SetPolicyById(policy);
+  auto& goals = corps->GoalBases();
+  goals.clear();
+  for (const std::int32_t id : goal->provinces) {
+    const CKuni* kuni = world->GetKuni(id);
+    CKyoten* castle = kuni != nullptr ? kuni->GetMainCastle() : nullptr;
+    if (IsActiveMapObject(castle)) goals.push_back(castle);
+  }
+  for (const std::int32_t id : goal->bases) {
+    CKyoten* base = world->GetKyoten(id);
+    if (IsActiveMapObject(base)) goals.push_back(base);
+  }
   return true;
 }

@@ -17,3 +17,10 @@ void ApplyPolicyEffects(CGundan* corps);
 // Adds experience to the commander (within 0..65,535); true when his level rose for an
 // active corps of the player's clan (the effects are then recomputed).
 bool AddCommanderSkillExp(CGundan* corps, std::int32_t amount, std::int32_t reason);
+
+// The scenario goal of a computer clan, by the clan's house code: the corps takes the
+// entry's policy (policy 5 only while playAhead is set and the current year is before
+// ALGO_H07_IF_UNLOCK_DATE, policy 0 otherwise) and its goal bases become the active main
+// castles of the listed provinces, then the listed active bases. False, changing nothing,
+// when the clan has no entry. playAhead is the system configuration's game-mode flag.
+bool ApplyClanGoal(CGundan* corps, bool playAhead);

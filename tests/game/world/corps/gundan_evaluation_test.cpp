@@ -109,4 +109,27 @@ TEST_F(GundanEvaluationTest, TransportAmountIsTheLevelsRateOfTheStock) {
   EXPECT_EQ(TransportAmount(corps_, 4, levels), 0);
 }
 
+TEST_F(GundanEvaluationTest, DevelopmentSumsAddTheMemberBases) {
+  CKyoten* second = world_.PlaceKyoten(101, &world_.Seiryoku(1));
+  corps_->AddMemberBase(second);
+  base_->SetKokudakaMax(5000);
+  second->SetKokudakaMax(7000);
+  base_->SetKokudaka(1000);
+  second->SetKokudaka(2500);
+  base_->SetShougyouMax(300);
+  second->SetShougyouMax(400);
+  base_->SetShougyou(100);
+  second->SetShougyou(50);
+  EXPECT_EQ(SumDevelopmentValues(corps_, 0), 3500);
+  EXPECT_EQ(SumDevelopmentValues(corps_, 1), 150);
+  EXPECT_EQ(SumDevelopmentMaxima(corps_, 0), 12000);
+  EXPECT_EQ(SumDevelopmentMaxima(corps_, 1), 700);
+  EXPECT_EQ(SumDevelopmentValues(corps_, 3), 0);
+  EXPECT_EQ(SumDevelopmentMaxima(corps_, -1), 0);
+  EXPECT_EQ(SumDevelopmentValues(nullptr, 0), 0);
+  // Bases without districts have no facility and no built district.
+  EXPECT_EQ(SumDistrictsWithFacility(corps_, 1), 0);
+  EXPECT_EQ(SumBuiltDistrictsOfCategory(corps_, 1), 0);
+}
+
 }  // namespace

@@ -3,7 +3,10 @@
 
 #include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
+#include "game/world/bases/kuni.h"
+#include "game/world/bases/kyoten.h"
 #include "game/world/corps/gundan_houshin.h"
+#include "game/world/turn/game_date.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +92,47 @@ TEST_F(GundanPolicyTest, CommanderExperienceSaturatesAndReportsLevelRises) {
   EXPECT_EQ(corps_->GetPolicyEffect(46), 10);
   EXPECT_FALSE(AddCommanderSkillExp(corps_, -1000, 19));
   EXPECT_EQ(commander_->commanderSkillExp, 0);
+}
+
+TEST_F(GundanPolicyTest, ClanGoalSetsPolicyAndTheActiveGoalBasesInTableOrder) {
+  // House code 54: policy 5, province 19's main castle, then base 99.
+  CKyoten* castle = world_.PlaceKyoten(120, clan_);
+  CKyoten* listed = world_.PlaceKyoten(99, clan_);
+  CKuni* kuni = world_.World().GetKuni(19);
+  kuni->Bases().push_back(castle);
+  clan_->SetHouseCode(54);
+  corps_->GoalBases().push_back(world_.World().GetKyoten(7));  // replaced
+  world_.StartGame(CGameDate().Set(1560, 1, 1, 0));
+  params_.Set(ParamId::ALGO_H07_IF_UNLOCK_DATE, 1620);
+  struct GoalCase {
+    bool playAhead;
+    std::int16_t year;
+    std::int32_t policy;
+  };
+  for (const GoalCase& c :
+       {GoalCase{true, 1560, 5}, GoalCase{false, 1560, 0}, GoalCase{true, 1620, 0}}) {
+    world_.GameState().CurrentDate.year = c.year;
+    ASSERT_TRUE(ApplyClanGoal(corps_, c.playAhead));
+    EXPECT_EQ(corps_->GetPolicy()->GetIndex(), c.policy) << c.playAhead << " " << c.year;
+    EXPECT_EQ(std::vector<CKyoten*>(corps_->GoalBases().begin(), corps_->GoalBases().end()),
+              (std::vector<CKyoten*>{castle, listed}));
+  }
+  // A goal base that left the map is not taken.
+  world_.SetInactive(listed);
+  ASSERT_TRUE(ApplyClanGoal(corps_, true));
+  EXPECT_EQ(corps_->GoalBases().size(), 1u);
+}
+
+TEST_F(GundanPolicyTest, ClanGoalWithoutAnEntryChangesNothing) {
+  clan_->SetHouseCode(2);
+  corps_->GoalBases().push_back(world_.World().GetKyoten(7));
+  EXPECT_FALSE(ApplyClanGoal(corps_, true));
+  EXPECT_EQ(corps_->GetPolicy()->GetIndex(), 15);
+  EXPECT_EQ(corps_->GoalBases().size(), 1u);
+  EXPECT_FALSE(ApplyClanGoal(nullptr, true));
+  clan_->SetHouseCode(35);  // policy 5 becomes 0 with the flag clear
+  EXPECT_TRUE(ApplyClanGoal(corps_, false));
+  EXPECT_EQ(corps_->GetPolicy()->GetIndex(), 0);
 }
 
 }  // namespace
