@@ -20,6 +20,7 @@
 
 class CBushou;
 class CKaidou;
+class CKaisen;
 class CKyoten;
 class CMapGraphElement;
 
@@ -292,6 +293,33 @@ class CButai : public CMapObject, public CWorldRecord {
   // else its followed route at link level.
   void UpdateShownRoute();
 
+  // ---- officers, goal, entering and engagements (butai_links.cpp)
+  // Appends the officer after taking him off his present place and refreshes the march
+  // modifiers and trait flags; an officer already in the unit is returned unchanged.
+  CBushou* AddBushou(CBushou* officer);
+  // Takes the officer off his place, drops him from the list and refreshes the same.
+  void RemoveBushou(CBushou* officer);
+  // The officer nearest to the lord of the commander's clan becomes the commander.
+  void PromoteBestCommander();
+  // A unit goal is refused. A new goal at a hostile player base with a castle lord raises
+  // the approach alert; the goal-change hooks run around the store.
+  void SetGoal(const CEntityRef& goal);
+  // The unit stands at the vertex of a base of its own clan and, when it carries a corps
+  // commander, the base holds no other corps's commanders and seats no other corps.
+  bool CanEnterKyoten(const CKyoten* base) const;
+  // Free to take orders, without a route, at an active base other than its origin that
+  // CanEnterKyoten allows.
+  bool CanEnterHere() const;
+  void EnterKyotenHere();
+  // Only in the field-battle or running-month scene without a modal window: the unit is
+  // not fixed, has an engagement (the given one or its own) with participants, and not
+  // every one of them (the unit included) stands at a kind-3/4 node.
+  bool CanStartFieldBattle(bool refresh, CKaisen* kaisen) const;
+  // The unit's engagement becomes the field-battle mode's engagement, or its field battle
+  // starts.
+  void BindBattleKaisen();
+  void StartFieldBattle();
+
   // ---- reports (not saved)
   std::uint8_t GetReportKind() const { return reportKind_; }
   std::uint8_t GetReportCountdown() const { return reportCountdown_; }
@@ -317,6 +345,8 @@ class CButai : public CMapObject, public CWorldRecord {
   bool IsAttackingKyoten() const;
   void ApplyPostureWaypointRule();
   void SerializeSmallFields(CArchive& archive, bool narrow);
+  // The march modifiers and trait flags after the officer list changed.
+  void RefreshOfficerEffects();
 
   CEntityRef origin_;
   GameList<CBushou*> officers_;
