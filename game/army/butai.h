@@ -23,6 +23,7 @@ class CKaidou;
 class CKaisen;
 class CKyoten;
 class CMapGraphElement;
+class CSenpou;
 
 class CButai : public CMapObject, public CWorldRecord {
  public:
@@ -101,7 +102,8 @@ class CButai : public CMapObject, public CWorldRecord {
   // The save form (see butai.cpp); a typed archive transfers nothing.
   bool Serialize(CArchive& archive) override;
   bool SerializeFixed(CArchive& archive) override { return IsArchiveHealthy(archive); }
-  void Refresh() override {}
+  // After a load and before an autosave: Upkeep.
+  void Refresh() override { Upkeep(); }
   // "<commander>'s Unit" with the commander's one-line name; "" without officers.
   const char* GetName() const override;
   // The same with the commander's two-line name.
@@ -319,6 +321,33 @@ class CButai : public CMapObject, public CWorldRecord {
   // starts.
   void BindBattleKaisen();
   void StartFieldBattle();
+
+  // ---- on the map (butai_map.cpp)
+  // Into the spatial grid of map objects, with a display object and a user-interface
+  // entry; DetachFromMap undoes all three.
+  void AttachToMap();
+  void DetachFromMap();
+  // The record hook: a unit in use with soldiers prunes its hostile contacts.
+  void Upkeep();
+  // An object left the map: it and every object no longer in use leave the contact lists,
+  // the unit drops its stale references and the field-battle unit list is rebuilt.
+  void ForgetObject(const CMapObject* object);
+  // The position in map cells.
+  MapPoint GetCellPosition() const;
+  MapPoint GetDisplayCell() const { return GetCellPosition(); }
+  // The first tactic of the officer at position i; null beyond the list.
+  CSenpou* GetBushouSenpou(std::int32_t i) const;
+  // Where the unit stands, as the exchange of places copies it.
+  struct Placement {
+    MapPoint position{};
+    MapPoint heading{};
+    CMapGraphElement* currentElement = nullptr;
+    CMapGraphElement* currentNode = nullptr;
+    CKaidou* currentRoad = nullptr;
+    CMapGraphElement* stationElement = nullptr;
+    MapPoint previousPosition{};
+  };
+  void GetPlacement(Placement& out) const;
 
   // ---- reports (not saved)
   std::uint8_t GetReportKind() const { return reportKind_; }

@@ -1,6 +1,7 @@
-// What an army unit's orders ask of subsystems that come later: the officer placement
+// What an army unit asks of subsystems that come later: the officer placement
 // rules, the unit's trait and march refreshes, the engagement registry and field battles,
-// the scene and window state, the approach alert, the goal-change hooks and the entering
+// the scene and window state, its display object and user-interface entry, the approach
+// alert, the goal-change hooks and the entering
 // of a map object. Those subsystems install an implementation; tests install a double.
 // While none is installed, every call does nothing and answers false, null or -1.
 #pragma once
@@ -36,6 +37,16 @@ class IButaiServices {
   // A modal window is open, and the kind of the current scene (-1 for none).
   virtual bool IsModalOpen() = 0;
   virtual std::int32_t GetCurrentSceneKind() = 0;
+
+  // ---- the map display and the user interface
+  // Creates the unit's display object in the map's 3D object display, or destroys it.
+  virtual void CreateDisplay(CButai* unit) = 0;
+  virtual void DestroyDisplay(CButai* unit) = 0;
+  // Enters the unit in the user interface's list of map objects, or takes it out.
+  virtual void RegisterUiObject(CButai* unit) = 0;
+  virtual void UnregisterUiObject(CButai* unit) = 0;
+  // The field-battle unit manager rebuilds its list of units.
+  virtual void RefreshFieldBattleUnits() = 0;
 
   // ---- goals and entering
   // The alert that an enemy unit approaches one of the player's bases.

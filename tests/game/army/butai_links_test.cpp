@@ -2,14 +2,17 @@
 // unit stands at and the engagement calls, against a recording double of the services.
 #include "game/army/butai.h"
 
+#include "fixtures/world/counting_allocator.h"
 #include "fixtures/world/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai_services.h"
+#include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
+#include "game/world/map/map_object_grid.h"
 #include "game/world/officers/bushou.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +49,12 @@ class ButaiServicesRecorder final : public IButaiServices {
     entered = object;
     calls.push_back(enter ? "enter" : "enter?");
   }
+
+  void CreateDisplay(CButai*) override { calls.push_back("display"); }
+  void DestroyDisplay(CButai*) override { calls.push_back("no display"); }
+  void RegisterUiObject(CButai*) override { calls.push_back("ui"); }
+  void UnregisterUiObject(CButai*) override { calls.push_back("no ui"); }
+  void RefreshFieldBattleUnits() override { calls.push_back("battle units"); }
 
   void Log(const char* what, const CBushou* officer) {
     calls.push_back(std::string(what) + " " + std::to_string(officer->GetIndex()));
@@ -303,6 +312,72 @@ TEST_F(ButaiLinksTest, TheUnitsEngagementIsBoundOrStarted) {
   unit_->BindBattleKaisen();
   unit_->StartFieldBattle();
   EXPECT_EQ(services_.calls, (std::vector<std::string>{"bind", "start -1"}));
+}
+
+TEST_F(ButaiLinksTest, AttachingEntersTheGridTheDisplayAndTheInterface) {
+  fixtures::CountingAllocator allocator;
+  ASSERT_TRUE(GetMapObjectGrid().Init(&allocator));
+  unit_->SetPosition({200000, 100000});
+  unit_->AttachToMap();
+  EXPECT_EQ(GetMapObjectGrid().Tree(CMapObjectGrid::kOthers).GetCount(), 1);
+  EXPECT_EQ(unit_->GetGridNode(), GetMapObjectGrid().NodeOf(unit_));
+  unit_->DetachFromMap();
+  EXPECT_EQ(GetMapObjectGrid().Tree(CMapObjectGrid::kOthers).GetCount(), 0);
+  EXPECT_EQ(services_.calls, (std::vector<std::string>{"display", "ui", "no display", "no ui"}));
+  GetMapObjectGrid().Release();
+  EXPECT_EQ(allocator.LiveBlocks(), 0);
+}
+
+TEST_F(ButaiLinksTest, UpkeepAndForgettingDropWhatLeftTheMap) {
+  CButai* gone = world_.PlaceButai(45, &world_.Seiryoku(2));
+  CButai* present = world_.PlaceButai(46, &world_.Seiryoku(2));
+  unit_->HostileContacts() = {gone, present};
+  world_.SetInactive(gone);
+  // Without soldiers the record hook leaves the list alone.
+  unit_->SetSoldiers(0);
+  unit_->Refresh();
+  EXPECT_EQ(unit_->HostileContacts().size(), 2u);
+  unit_->SetSoldiers(10);
+  unit_->Refresh();
+  EXPECT_EQ(unit_->HostileContacts(), (GameList<CButai*>{present}));
+
+  // Forgetting the present unit drops it from both lists and from the stale references.
+  unit_->Neighbours() = {present, base_};
+  unit_->HostileContacts() = {present, gone};
+  unit_->Contacts().emplace_back().SetButai(gone);
+  unit_->ForgetObject(present);
+  EXPECT_TRUE(unit_->HostileContacts().empty());
+  EXPECT_EQ(unit_->Neighbours(), (GameList<CMapObject*>{base_}));
+  EXPECT_TRUE(unit_->Contacts().empty());
+  EXPECT_EQ(services_.calls, (std::vector<std::string>{"battle units"}));
+}
+
+TEST_F(ButaiLinksTest, PlaceCellTacticAndPlacement) {
+  const std::int32_t square = GetParam(ParamId::szSQUARE);
+  ASSERT_GT(square, 0);
+  unit_->SetPosition({square * 3 + 1, square * 5 + square - 1});
+  EXPECT_EQ(unit_->GetCellPosition(), (MapPoint{3, 5}));
+  EXPECT_EQ(unit_->GetDisplayCell(), (MapPoint{3, 5}));
+
+  CSenpou* tactic = world_.World().GetSenpou(3);
+  ASSERT_NE(tactic, nullptr);
+  world_.Bushou(50).senpouList = {tactic, world_.World().GetSenpou(4)};
+  EXPECT_EQ(unit_->GetBushouSenpou(0), tactic);
+  EXPECT_EQ(unit_->GetBushouSenpou(1), nullptr);
+  EXPECT_EQ(unit_->GetBushouSenpou(-1), nullptr);
+
+  unit_->SetHeadingPoint({7, 8});
+  unit_->SetCurrentNode(vertex_);
+  unit_->SetStationElement(vertex_);
+  CButai::Placement placement;
+  unit_->GetPlacement(placement);
+  EXPECT_EQ(placement.position, unit_->GetPosition());
+  EXPECT_EQ(placement.heading, (MapPoint{7, 8}));
+  EXPECT_EQ(placement.currentElement, vertex_);
+  EXPECT_EQ(placement.currentNode, vertex_);
+  EXPECT_EQ(placement.currentRoad, nullptr);
+  EXPECT_EQ(placement.stationElement, vertex_);
+  EXPECT_EQ(placement.previousPosition, (MapPoint{0, 0}));
 }
 
 }  // namespace
