@@ -228,6 +228,11 @@ class CButai : public CMapObject, public CWorldRecord {
   void Init(const GameList<CBushou*>& officers, MapPoint position, MapPoint heading,
             CMapObject* object, CGundan* corps, std::int32_t soldiers, std::int32_t horses,
             std::int32_t guns, std::uint8_t provisions);
+  // Init for a unit marching out of the object (nothing without one): at the object's
+  // position, heading 32,768 units toward the map node the object stands on (at the
+  // position itself when it stands on none), in the object's corps.
+  void InitAt(const GameList<CBushou*>& officers, CMapObject* object, std::int32_t soldiers,
+              std::int32_t horses, std::int32_t guns, std::uint8_t provisions);
   // The owning corps is the player clan's own corps (slot 0).
   bool IsPlayerDirect() const;
   void SetDestination(const CEntityRef& destination);

@@ -3,6 +3,7 @@
 #include "game/army/butai.h"
 
 #include "game/army/butai_services.h"
+#include "game/core/int_vec.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
@@ -39,12 +40,43 @@ const CMapGraphElement* ParticipantElement(const CMapObject* object) {
   return nullptr;
 }
 
+// The point of the map node the object stands on: a base's node, a tribe's or a unit's
+// current node; false when it has none.
+bool StandingNodePoint(const CMapObject* object, MapPoint& out) {
+  const CMapNode* node = nullptr;
+  if (const CKyoten* base = AsKyoten(object))
+    node = FindNodeOfKyoten(base);
+  else if (const CButai* unit = AsButai(object))
+    node = GetObjectNode(unit->GetCurrentNode());
+  else if (IsKokujinProper(object))
+    node = GetObjectNode(static_cast<const CKokujin*>(object)->GetNode());
+  if (node == nullptr) return false;
+  out = node->GetPoint();
+  return true;
+}
+
 }  // namespace
 
 IButaiServices* GetButaiServices() { return gButaiServices; }
 
 IButaiServices* SetButaiServices(IButaiServices* services) {
   return std::exchange(gButaiServices, services);
+}
+
+void CButai::InitAt(const GameList<CBushou*>& officers, CMapObject* object, std::int32_t soldiers,
+                    std::int32_t horses, std::int32_t guns, std::uint8_t provisions) {
+  if (object == nullptr) return;
+  const MapPoint position = object->GetPosition();
+  // The unit faces from the object toward the node it stands on, 32,768 units ahead.
+  MapPoint heading = position;
+  MapPoint node;
+  if (StandingNodePoint(object, node)) {
+    battle_math::IntVec direction;
+    battle_math::NormalizeIntVec(&direction, {node.x - position.x, node.y - position.y});
+    heading = {position.x + direction.x, position.y + direction.y};
+  }
+  Init(officers, position, heading, object, object->GetGundan(), soldiers, horses, guns,
+       provisions);
 }
 
 void CButai::RefreshOfficerEffects() {

@@ -381,3 +381,33 @@ TEST_F(ButaiLinksTest, PlaceCellTacticAndPlacement) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ButaiLinksTest, AUnitMarchingOutOfABaseFacesTheBasesNode) {
+  const MapPoint at = base_->GetPosition();
+  world_.World().GetMapNode(20)->SetPoint({at.x, at.y + 3000});
+  CButai& unit = *world_.World().GetButai(47);
+  unit.InitAt({&world_.Bushou(56)}, base_, 500, 0, 0, 30);
+  EXPECT_EQ(unit.GetPosition(), at);
+  EXPECT_EQ(unit.GetHeadingPoint(), (MapPoint{at.x, at.y + 32768}));
+  EXPECT_EQ(unit.GetHomeKyoten(), base_);
+  EXPECT_EQ(unit.GetGundan(), base_->GetGundan());
+  EXPECT_EQ(unit.GetSoldiers(), 500);
+  EXPECT_EQ(unit.GetCommander(), &world_.Bushou(56));
+  EXPECT_EQ(unit.GetFlags(), CButai::kFlagsOnCreation);
+
+  // A diagonal: the heading is 32,768 units long within the integer length's truncation.
+  world_.World().GetMapNode(20)->SetPoint({at.x + 3000, at.y + 3000});
+  unit.InitAt({}, base_, 1, 0, 0, 0);
+  const MapPoint h = unit.GetHeadingPoint();
+  EXPECT_NEAR(h.x - at.x, 23170, 4);
+  EXPECT_NEAR(h.y - at.y, 23170, 4);
+
+  // Without an object nothing changes.
+  unit.InitAt({&world_.Bushou(57)}, nullptr, 9, 0, 0, 0);
+  EXPECT_EQ(unit.GetSoldiers(), 1);
+  EXPECT_TRUE(unit.Officers().empty());
+}
+
+}  // namespace
