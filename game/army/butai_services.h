@@ -6,6 +6,8 @@
 // While none is installed, every call does nothing and answers false, null or -1.
 #pragma once
 
+#include "game/core/map_point.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +15,7 @@ class CBushou;
 class CButai;
 class CKaisen;
 class CKyoten;
+class CMapGraphElement;
 class CMapObject;
 
 class IButaiServices {
@@ -47,6 +50,12 @@ class IButaiServices {
   virtual void UnregisterUiObject(CButai* unit) = 0;
   // The field-battle unit manager rebuilds its list of units.
   virtual void RefreshFieldBattleUnits() = 0;
+
+  // ---- movement
+  // The unit's move order toward a point on the map graph: the element it heads for and
+  // that element's vertex; the move order adds the unit's next map point itself.
+  virtual void OrderMove(CButai* unit, MapPoint point, CMapGraphElement* element,
+                         CMapGraphElement* vertex) = 0;
 
   // ---- goals and entering
   // The alert that an enemy unit approaches one of the player's bases.

@@ -6,6 +6,7 @@
 #include "fixtures/world/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai_services.h"
+#include "game/army/unit_mode.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -56,11 +57,22 @@ class ButaiServicesRecorder final : public IButaiServices {
   void UnregisterUiObject(CButai*) override { calls.push_back("no ui"); }
   void RefreshFieldBattleUnits() override { calls.push_back("battle units"); }
 
+  void OrderMove(CButai*, MapPoint point, CMapGraphElement* element,
+                 CMapGraphElement* vertex) override {
+    moves.push_back({point, element, vertex});
+  }
+
   void Log(const char* what, const CBushou* officer) {
     calls.push_back(std::string(what) + " " + std::to_string(officer->GetIndex()));
   }
 
+  struct Move {
+    MapPoint point;
+    CMapGraphElement* element;
+    CMapGraphElement* vertex;
+  };
   std::vector<std::string> calls;
+  std::vector<Move> moves;
   CKaisen* kaisen = nullptr;
   std::vector<CMapObject*> participants;
   bool modal = false;
@@ -408,6 +420,32 @@ TEST_F(ButaiLinksTest, AUnitMarchingOutOfABaseFacesTheBasesNode) {
   unit.InitAt({&world_.Bushou(57)}, nullptr, 9, 0, 0, 0);
   EXPECT_EQ(unit.GetSoldiers(), 1);
   EXPECT_TRUE(unit.Officers().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ButaiLinksTest, AUnitIsSentToAnElementAndItsVertex) {
+  // Element 2 is the link between the two vertices; its chain ends at a vertex.
+  CMapGraphElement* link = CMapGraph::GetInstance().GetElementById(2);
+  ASSERT_NE(link, nullptr);
+  ASSERT_FALSE(link->IsVertex());
+  MoveButaiToElement(unit_, link);
+  ASSERT_EQ(services_.moves.size(), 1u);
+  EXPECT_EQ(services_.moves[0].point, (MapPoint{2000, 0}));
+  EXPECT_EQ(services_.moves[0].element, link);
+  ASSERT_NE(services_.moves[0].vertex, nullptr);
+  EXPECT_TRUE(services_.moves[0].vertex->IsVertex());
+  MoveButaiToElement(unit_, vertex_);
+  ASSERT_EQ(services_.moves.size(), 2u);
+  EXPECT_EQ(services_.moves[1].vertex, vertex_);
+  // An inactive unit or no element: nothing.
+  MoveButaiToElement(unit_, nullptr);
+  world_.SetInactive(unit_);
+  MoveButaiToElement(unit_, link);
+  MoveButaiToElement(nullptr, link);
+  EXPECT_EQ(services_.moves.size(), 2u);
 }
 
 }  // namespace
