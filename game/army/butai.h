@@ -20,8 +20,10 @@
 
 class CBushou;
 class CKaidou;
+class CKaisen;
 class CKyoten;
 class CMapGraphElement;
+class CSenpou;
 
 class CButai : public CMapObject, public CWorldRecord {
  public:
@@ -100,7 +102,8 @@ class CButai : public CMapObject, public CWorldRecord {
   // The save form (see butai.cpp); a typed archive transfers nothing.
   bool Serialize(CArchive& archive) override;
   bool SerializeFixed(CArchive& archive) override { return IsArchiveHealthy(archive); }
-  void Refresh() override {}
+  // After a load and before an autosave: Upkeep.
+  void Refresh() override { Upkeep(); }
   // "<commander>'s Unit" with the commander's one-line name; "" without officers.
   const char* GetName() const override;
   // The same with the commander's two-line name.
@@ -225,6 +228,11 @@ class CButai : public CMapObject, public CWorldRecord {
   void Init(const GameList<CBushou*>& officers, MapPoint position, MapPoint heading,
             CMapObject* object, CGundan* corps, std::int32_t soldiers, std::int32_t horses,
             std::int32_t guns, std::uint8_t provisions);
+  // Init for a unit marching out of the object (nothing without one): at the object's
+  // position, heading 32,768 units toward the map node the object stands on (at the
+  // position itself when it stands on none), in the object's corps.
+  void InitAt(const GameList<CBushou*>& officers, CMapObject* object, std::int32_t soldiers,
+              std::int32_t horses, std::int32_t guns, std::uint8_t provisions);
   // The owning corps is the player clan's own corps (slot 0).
   bool IsPlayerDirect() const;
   void SetDestination(const CEntityRef& destination);
@@ -292,6 +300,60 @@ class CButai : public CMapObject, public CWorldRecord {
   // else its followed route at link level.
   void UpdateShownRoute();
 
+  // ---- officers, goal, entering and engagements (butai_links.cpp)
+  // Appends the officer after taking him off his present place and refreshes the march
+  // modifiers and trait flags; an officer already in the unit is returned unchanged.
+  CBushou* AddBushou(CBushou* officer);
+  // Takes the officer off his place, drops him from the list and refreshes the same.
+  void RemoveBushou(CBushou* officer);
+  // The officer nearest to the lord of the commander's clan becomes the commander.
+  void PromoteBestCommander();
+  // A unit goal is refused. A new goal at a hostile player base with a castle lord raises
+  // the approach alert; the goal-change hooks run around the store.
+  void SetGoal(const CEntityRef& goal);
+  // The unit stands at the vertex of a base of its own clan and, when it carries a corps
+  // commander, the base holds no other corps's commanders and seats no other corps.
+  bool CanEnterKyoten(const CKyoten* base) const;
+  // Free to take orders, without a route, at an active base other than its origin that
+  // CanEnterKyoten allows.
+  bool CanEnterHere() const;
+  void EnterKyotenHere();
+  // Only in the field-battle or running-month scene without a modal window: the unit is
+  // not fixed, has an engagement (the given one or its own) with participants, and not
+  // every one of them (the unit included) stands at a kind-3/4 node.
+  bool CanStartFieldBattle(bool refresh, CKaisen* kaisen) const;
+  // The unit's engagement becomes the field-battle mode's engagement, or its field battle
+  // starts.
+  void BindBattleKaisen();
+  void StartFieldBattle();
+
+  // ---- on the map (butai_map.cpp)
+  // Into the spatial grid of map objects, with a display object and a user-interface
+  // entry; DetachFromMap undoes all three.
+  void AttachToMap();
+  void DetachFromMap();
+  // The record hook: a unit in use with soldiers prunes its hostile contacts.
+  void Upkeep();
+  // An object left the map: it and every object no longer in use leave the contact lists,
+  // the unit drops its stale references and the field-battle unit list is rebuilt.
+  void ForgetObject(const CMapObject* object);
+  // The position in map cells.
+  MapPoint GetCellPosition() const;
+  MapPoint GetDisplayCell() const { return GetCellPosition(); }
+  // The first tactic of the officer at position i; null beyond the list.
+  CSenpou* GetBushouSenpou(std::int32_t i) const;
+  // Where the unit stands, as the exchange of places copies it.
+  struct Placement {
+    MapPoint position{};
+    MapPoint heading{};
+    CMapGraphElement* currentElement = nullptr;
+    CMapGraphElement* currentNode = nullptr;
+    CKaidou* currentRoad = nullptr;
+    CMapGraphElement* stationElement = nullptr;
+    MapPoint previousPosition{};
+  };
+  void GetPlacement(Placement& out) const;
+
   // ---- reports (not saved)
   std::uint8_t GetReportKind() const { return reportKind_; }
   std::uint8_t GetReportCountdown() const { return reportCountdown_; }
@@ -317,6 +379,8 @@ class CButai : public CMapObject, public CWorldRecord {
   bool IsAttackingKyoten() const;
   void ApplyPostureWaypointRule();
   void SerializeSmallFields(CArchive& archive, bool narrow);
+  // The march modifiers and trait flags after the officer list changed.
+  void RefreshOfficerEffects();
 
   CEntityRef origin_;
   GameList<CBushou*> officers_;

@@ -2,6 +2,7 @@
 #include "game/army/unit_mode.h"
 
 #include "game/army/butai.h"
+#include "game/army/butai_services.h"
 #include "game/army/route_search.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/map/kaidou.h"
@@ -187,4 +188,12 @@ std::int32_t DecideButaiMode(const CButai& unit) {
     return followed->GetPosture();
   }
   return kModeMarch;
+}
+
+void MoveButaiToElement(CButai* unit, CMapGraphElement* element) {
+  if (!IsActiveMapObject(unit) || element == nullptr) return;
+  IButaiServices* services = GetButaiServices();
+  if (services == nullptr) return;
+  CMapGraphElement* vertex = CMapGraph::GetInstance().NearestVertexOf(element);
+  services->OrderMove(unit, element->mapPoint, element, vertex);
 }

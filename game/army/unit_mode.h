@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CButai;
+class CMapGraphElement;
 class CMapObject;
 
 inline constexpr std::int32_t kModeFight = 0;
@@ -49,3 +50,8 @@ std::int32_t GetRemainingMarchLength(const CButai& unit);
 // unitRadius) squared, in 64 bits.
 bool ButaiCirclesOverlap(const MapPoint& point, std::int32_t radius, const CButai& unit,
                          std::int32_t unitRadius);
+
+// Sends an active unit toward the element's point (with the element's vertex: the element
+// itself, else the first vertex its chain reaches); nothing for an inactive unit or no
+// element.
+void MoveButaiToElement(CButai* unit, CMapGraphElement* element);
