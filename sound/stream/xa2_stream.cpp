@@ -155,101 +155,60 @@ HRESULT CObslXA2Stream::Post(const SCommand& command) {
 HRESULT CObslXA2Stream::Play(CObslStrReaderSlot* source, UINT32 voice_flags, float volume,
                              float ratio, std::int32_t loop_count, std::uint32_t play_flags,
                              std::uint8_t output) {
-  SCommand command;
-  command.type = ECommand::kPlay;
-  command.source = source;
-  command.voice_flags = voice_flags;
-  command.volume = volume;
-  command.ratio = ratio;
-  command.count = loop_count;
-  command.play_flags = play_flags;
-  command.output = output;
-  return Post(command);
+  return Post({.type = ECommand::kPlay,
+               .source = source,
+               .voice_flags = voice_flags,
+               .volume = volume,
+               .ratio = ratio,
+               .count = loop_count,
+               .play_flags = play_flags,
+               .output = output});
 }
 
-HRESULT CObslXA2Stream::StopPlay() {
-  SCommand command;
-  command.type = ECommand::kStop;
-  return Post(command);
-}
+HRESULT CObslXA2Stream::StopPlay() { return Post({.type = ECommand::kStop}); }
 
 HRESULT CObslXA2Stream::Pause(bool pause) {
-  SCommand command;
-  command.type = ECommand::kPause;
-  command.flag = pause;
-  return Post(command);
+  return Post({.type = ECommand::kPause, .flag = pause});
 }
 
 HRESULT CObslXA2Stream::SetStreamVolume(float volume) {
-  SCommand command;
-  command.type = ECommand::kVolume;
-  command.x = volume;
-  return Post(command);
+  return Post({.type = ECommand::kVolume, .x = volume});
 }
 
 HRESULT CObslXA2Stream::SetStreamLayerVolume(int layer, float volume) {
-  SCommand command;
-  command.type = ECommand::kLayerVolume;
-  command.index = layer;
-  command.x = volume;
-  return Post(command);
+  return Post({.type = ECommand::kLayerVolume, .index = layer, .x = volume});
 }
 
 HRESULT CObslXA2Stream::SetStreamPitch(float octaves) {
-  SCommand command;
-  command.type = ECommand::kPitch;
-  command.x = octaves;
-  return Post(command);
+  return Post({.type = ECommand::kPitch, .x = octaves});
 }
 
 HRESULT CObslXA2Stream::SetStreamFrequencyRatio(float ratio) {
-  SCommand command;
-  command.type = ECommand::kFrequencyRatio;
-  command.x = ratio;
-  return Post(command);
+  return Post({.type = ECommand::kFrequencyRatio, .x = ratio});
 }
 
-HRESULT CObslXA2Stream::SetStreamPan(float x) {
-  SCommand command;
-  command.type = ECommand::kPan;
-  command.x = x;
-  return Post(command);
-}
+HRESULT CObslXA2Stream::SetStreamPan(float x) { return Post({.type = ECommand::kPan, .x = x}); }
 
 HRESULT CObslXA2Stream::SetStreamPan2D(float x, float y) {
-  SCommand command;
-  command.type = ECommand::kPan2D;
-  command.x = x;
-  command.y = y;
-  return Post(command);
+  return Post({.type = ECommand::kPan2D, .x = x, .y = y});
 }
 
 HRESULT CObslXA2Stream::SetLoopCount(std::int32_t count) {
-  SCommand command;
-  command.type = ECommand::kLoopCount;
-  command.count = count;
-  return Post(command);
+  return Post({.type = ECommand::kLoopCount, .count = count});
 }
 
 HRESULT CObslXA2Stream::SetStreamAuxLevel(float level) {
-  SCommand command;
-  command.type = ECommand::kAuxLevel;
-  command.x = level;
-  return Post(command);
+  return Post({.type = ECommand::kAuxLevel, .x = level});
 }
 
 HRESULT CObslXA2Stream::SetStreamFilter(int filter, const SFilterDescription* description) {
-  SCommand command;
-  command.type = ECommand::kFilter;
-  command.index = filter;
+  SCommand command{.type = ECommand::kFilter, .index = filter};
   if (!DesignFilter(description, &command.block)) return E_INVALIDARG;
   return Post(command);
 }
 
 HRESULT CObslXA2Stream::SetStreamSpeakerMatrix(const float* matrix) {
-  SCommand command;
-  command.type = ECommand::kSpeakerMatrix;
-  command.has_matrix = matrix != nullptr;
+  SCommand command{.type = ECommand::kSpeakerMatrix, .has_matrix = matrix != nullptr};
   if (matrix != nullptr) std::memcpy(command.matrix, matrix, sizeof(command.matrix));
   return Post(command);
 }
