@@ -5,6 +5,7 @@
 
 #include "platform/os/com.h"
 #include "platform/os/thread.h"
+#include "sound/stream/riff_chunks.h"
 #include "sound/stream/str_file.h"
 #include "sound/stream_voice_output.h"
 
@@ -31,6 +32,23 @@ HRESULT CObslStrReaderBase::AttachSource(CObslStrFile* file) {
   file->AddRef();
   source_ = file;
   return plat::audio::S_OK;
+}
+
+HRESULT CObslStrReaderBase::AttachRiffSource(CObslStrFile* file, std::uint64_t offset,
+                                             std::uint32_t form, std::uint32_t* riff_size) {
+  if (AttachSource(file) != plat::audio::S_OK) return plat::audio::E_FAIL;
+  std::uint8_t riff[kRiffHeaderBytes];
+  if (!ReadSource(riff, kRiffHeaderBytes, offset)) return plat::audio::E_FAIL;
+  if (plat::LoadLe32(riff) != RiffId("RIFF") || plat::LoadLe32(riff + 8) != form) {
+    return kStrUnsupportedType;
+  }
+  *riff_size = plat::LoadLe32(riff + 4);
+  return plat::audio::S_OK;
+}
+
+bool CObslStrReaderBase::LiesInSource(std::uint64_t at, std::uint32_t size) const {
+  const std::uint64_t file_size = source_->GetSize();
+  return at <= file_size && size <= file_size - at;
 }
 
 void CObslStrReaderBase::ReleaseSource() {

@@ -131,6 +131,12 @@ class CObslStrReaderBase {
 
   // Takes a reference on `file` after checking it is open; E_FAIL otherwise.
   HRESULT AttachSource(CObslStrFile* file);
+  // Attaches `file` and reads the RIFF header at `offset`: S_OK with the RIFF size when its
+  // form type is `form`, kStrUnsupportedType for another form, E_FAIL when unreadable.
+  HRESULT AttachRiffSource(CObslStrFile* file, std::uint64_t offset, std::uint32_t form,
+                           std::uint32_t* riff_size);
+  // Whether `size` bytes at `at` lie inside the attached file.
+  bool LiesInSource(std::uint64_t at, std::uint32_t size) const;
   void ReleaseSource();
   // Reads `count` bytes at `offset`, from memory for an in-memory file; false on failure.
   bool ReadSource(void* destination, std::uint32_t count, std::uint64_t offset);

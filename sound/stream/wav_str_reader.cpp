@@ -60,13 +60,10 @@ HRESULT CObslWavStrReader::Open(CObslStrFile* file, std::uint64_t offset) {
   Close();
   format_ = {};
   total_frames_ = loop_start_ = loop_length_ = data_bytes_ = read_position_ = 0;
-  if (AttachSource(file) != S_OK) return E_FAIL;
-  std::uint8_t riff[kRiffHeaderBytes];
-  if (!ReadSource(riff, kRiffHeaderBytes, offset)) return E_FAIL;
-  if (plat::LoadLe32(riff) != RiffId("RIFF") || plat::LoadLe32(riff + 8) != RiffId("WAVE")) {
-    return kStrUnsupportedType;
-  }
-  return ParseChunks(offset, plat::LoadLe32(riff + 4));
+  std::uint32_t riff_size = 0;
+  const HRESULT attached = AttachRiffSource(file, offset, RiffId("WAVE"), &riff_size);
+  if (attached != S_OK) return attached;
+  return ParseChunks(offset, riff_size);
 }
 
 HRESULT CObslWavStrReader::ParseChunks(std::uint64_t offset, std::uint32_t riff_size) {
@@ -77,7 +74,6 @@ HRESULT CObslWavStrReader::ParseChunks(std::uint64_t offset, std::uint32_t riff_
   bool have_sampler = false;
   std::uint8_t sampler[kWavSamplerBytes] = {};
   std::uint32_t data_size = 0;
-  const std::uint64_t file_size = source_->GetSize();
   auto read = [this](void* buffer, std::uint32_t count, std::uint64_t at) {
     return ReadSource(buffer, count, at);
   };
@@ -92,8 +88,7 @@ HRESULT CObslWavStrReader::ParseChunks(std::uint64_t offset, std::uint32_t riff_
                                        } else if (id == RiffId("data")) {
                                          // The samples must lie inside the file, or every read past
                                          // its end would fail.
-                                         if (at > file_size || size > file_size - at)
-                                           return ERiffStep::kFail;
+                                         if (!LiesInSource(at, size)) return ERiffStep::kFail;
                                          data_offset_ = at;
                                          data_size = size;
                                          have_data = true;

@@ -43,13 +43,10 @@ HRESULT CObslWmaStrReader::Open(CObslStrFile* file, std::uint64_t offset) {
   Close();
   format_ = {};
   total_frames_ = data_size_ = packet_count_ = next_packet_ = read_position_ = 0;
-  if (AttachSource(file) != S_OK) return E_FAIL;
-  std::uint8_t riff[kRiffHeaderBytes];
-  if (!ReadSource(riff, kRiffHeaderBytes, offset)) return E_FAIL;
-  if (plat::LoadLe32(riff) != RiffId("RIFF") || plat::LoadLe32(riff + 8) != RiffId("XWMA")) {
-    return kStrUnsupportedType;
-  }
-  return ParseChunks(offset, plat::LoadLe32(riff + 4));
+  std::uint32_t riff_size = 0;
+  const HRESULT attached = AttachRiffSource(file, offset, RiffId("XWMA"), &riff_size);
+  if (attached != S_OK) return attached;
+  return ParseChunks(offset, riff_size);
 }
 
 HRESULT CObslWmaStrReader::ParseChunks(std::uint64_t offset, std::uint32_t riff_size) {
@@ -59,7 +56,6 @@ HRESULT CObslWmaStrReader::ParseChunks(std::uint64_t offset, std::uint32_t riff_
   bool have_table = false;
   std::uint64_t table_offset = 0;
   std::uint32_t table_size = 0;
-  const std::uint64_t file_size = source_->GetSize();
   auto read = [this](void* buffer, std::uint32_t count, std::uint64_t at) {
     return ReadSource(buffer, count, at);
   };
@@ -74,14 +70,12 @@ HRESULT CObslWmaStrReader::ParseChunks(std::uint64_t offset, std::uint32_t riff_
                                        } else if (id == RiffId("dpds")) {
                                          if (have_table || size < 4 || size % 4 != 0)
                                            return ERiffStep::kFail;
-                                         if (at > file_size || size > file_size - at)
-                                           return ERiffStep::kFail;
+                                         if (!LiesInSource(at, size)) return ERiffStep::kFail;
                                          table_offset = at;
                                          table_size = size;
                                          have_table = true;
                                        } else if (id == RiffId("data")) {
-                                         if (at > file_size || size > file_size - at)
-                                           return ERiffStep::kFail;
+                                         if (!LiesInSource(at, size)) return ERiffStep::kFail;
                                          data_offset_ = at;
                                          data_size_ = size;
                                          have_data = true;
