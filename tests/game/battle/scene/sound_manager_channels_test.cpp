@@ -1,6 +1,7 @@
 // The positional emitters reach the sound manager's channels through the adapter.
 #include "game/battle/scene/sound_manager_channels.h"
 
+#include "fixtures/sound/stream_file_builder.h"
 #include "fixtures/sound/wave_bank_builder.h"
 #include "game/core/sound/sound_manager.h"
 #include "platform/audio/driver.h"
@@ -11,19 +12,10 @@
 
 #include <unistd.h>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 namespace {
-
-void WriteChannelsTestFile(const std::filesystem::path& path,
-                           const std::vector<std::uint8_t>& bytes) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
 
 class SoundManagerChannelsTest : public ::testing::Test {
  protected:
@@ -41,8 +33,8 @@ class SoundManagerChannelsTest : public ::testing::Test {
       bank.Entry(entry);
     }
     const fixtures::WaveBankImage image = bank.Build();
-    WriteChannelsTestFile(folder_ / "SE" / "SE_HEAD.owb", image.header);
-    WriteChannelsTestFile(folder_ / "SE" / "SE_DATA.owb", image.data);
+    EXPECT_TRUE(fixtures::WriteSoundFixtureFile(folder_ / "SE" / "SE_HEAD.owb", image.header));
+    EXPECT_TRUE(fixtures::WriteSoundFixtureFile(folder_ / "SE" / "SE_DATA.owb", image.data));
     settings_.base_folder = folder_.string() + "/";
     settings_.program_folder = settings_.base_folder;
     settings_.bgm = false;

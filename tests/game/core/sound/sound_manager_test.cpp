@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -23,13 +22,6 @@ namespace {
 constexpr std::int32_t kSoundTestBankEntries = 70;
 constexpr std::int32_t kSoundTestTitleBgm = 51;  // file "BGM49.ovs"
 constexpr std::int32_t kSoundTestOtherBgm = 1;   // file "BGM01.ovs"
-
-void WriteSoundTestFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
 
 // A stereo WAV of one constant level, long enough to play through a test.
 std::vector<std::uint8_t> SoundTestWav(std::int16_t level, std::uint32_t frames = 48'000) {
@@ -61,13 +53,18 @@ class SoundManagerTest : public ::testing::Test {
       bank.Entry(entry);
     }
     const fixtures::WaveBankImage image = bank.Build();
-    WriteSoundTestFile(folder_ / "SE" / "SE_HEAD.owb", image.header);
-    WriteSoundTestFile(folder_ / "SE" / "SE_DATA.owb", image.data);
-    WriteSoundTestFile(folder_ / "BGM" / "BGM49.ovs", SoundTestWav(12'000));
-    WriteSoundTestFile(folder_ / "BGM" / "BGM01.ovs", SoundTestWav(6'000));
-    WriteSoundTestFile(folder_ / "VOICE" / "BV05_080.wav", SoundTestWav(9'000, 9'600));
-    WriteSoundTestFile(folder_ / "VOICE" / "SEV_MES_003.wav", SoundTestWav(9'000, 9'600));
-    WriteSoundTestFile(folder_ / "VOICE_JP" / "BV05_081.wav", SoundTestWav(9'000, 9'600));
+    EXPECT_TRUE(fixtures::WriteSoundFixtureFile(folder_ / "SE" / "SE_HEAD.owb", image.header));
+    EXPECT_TRUE(fixtures::WriteSoundFixtureFile(folder_ / "SE" / "SE_DATA.owb", image.data));
+    EXPECT_TRUE(
+        fixtures::WriteSoundFixtureFile(folder_ / "BGM" / "BGM49.ovs", SoundTestWav(12'000)));
+    EXPECT_TRUE(
+        fixtures::WriteSoundFixtureFile(folder_ / "BGM" / "BGM01.ovs", SoundTestWav(6'000)));
+    EXPECT_TRUE(fixtures::WriteSoundFixtureFile(folder_ / "VOICE" / "BV05_080.wav",
+                                                SoundTestWav(9'000, 9'600)));
+    EXPECT_TRUE(fixtures::WriteSoundFixtureFile(folder_ / "VOICE" / "SEV_MES_003.wav",
+                                                SoundTestWav(9'000, 9'600)));
+    EXPECT_TRUE(fixtures::WriteSoundFixtureFile(folder_ / "VOICE_JP" / "BV05_081.wav",
+                                                SoundTestWav(9'000, 9'600)));
     settings_.base_folder = folder_.string() + "/";
     settings_.program_folder = settings_.base_folder;
     plat::audio::InstallAudioDriver([this] {
@@ -277,7 +274,7 @@ TEST_F(SoundManagerTest, EffectsRefusedOrMissingGiveMinusOne) {
 }
 
 TEST_F(SoundManagerTest, AWrongBankLeavesEffectsSilent) {
-  WriteSoundTestFile(folder_ / "SE" / "SE_HEAD.owb", {1, 2, 3, 4});
+  EXPECT_TRUE(fixtures::WriteSoundFixtureFile(folder_ / "SE" / "SE_HEAD.owb", {1, 2, 3, 4}));
   Start();
   EXPECT_EQ(PlaySe(12, 0, 3), -1);
 }
@@ -363,8 +360,9 @@ TEST_F(SoundManagerTest, TwoPartTracksPlayTheirOwnPart) {
   std::vector<std::uint8_t> two_part = SoundTestWav(4'000);
   const std::vector<std::uint8_t> second = SoundTestWav(10'000);
   two_part.insert(two_part.end(), second.begin(), second.end());
-  WriteSoundTestFile(folder_ / "BGM" / "BGM44.atslw", two_part);
-  WriteSoundTestFile(folder_ / "BGM" / "BGM45.atslw", {'O', 'g', 'g', 'S', 0, 0, 0, 0});
+  EXPECT_TRUE(fixtures::WriteSoundFixtureFile(folder_ / "BGM" / "BGM44.atslw", two_part));
+  EXPECT_TRUE(fixtures::WriteSoundFixtureFile(folder_ / "BGM" / "BGM45.atslw",
+                                              {'O', 'g', 'g', 'S', 0, 0, 0, 0}));
   Start();
   struct Case {
     std::int32_t track;
@@ -391,7 +389,7 @@ TEST_F(SoundManagerTest, TheMusicStreamAsTheMusicRoomDrivesIt) {
   const std::vector<std::uint8_t> second = SoundTestWav(10'000);
   two_part.insert(two_part.end(), second.begin(), second.end());
   const std::string path = (folder_ / "BGM" / "BGM44.atslw").string();
-  WriteSoundTestFile(path, two_part);
+  EXPECT_TRUE(fixtures::WriteSoundFixtureFile(path, two_part));
   Start();
   CBgmStream* stream = GetBgmStream();
   ASSERT_NE(stream, nullptr);
@@ -419,7 +417,7 @@ TEST_F(SoundManagerTest, TheMusicStreamAsTheMusicRoomDrivesIt) {
   EXPECT_EQ(stream->QueueFile((folder_ / "BGM" / "NONE.ovs").string(), {}, 1, 0, 0), 0);
   stream->SetPlayMode(CBgmStream::kModeFirstPart);
   EXPECT_EQ(stream->QueueFile((folder_ / "BGM" / "BGM01.ovs").string(), {}, 1, 0, 0), 1);
-  WriteSoundTestFile(folder_ / "BGM" / "ODD.ovs", {1, 2, 3});
+  EXPECT_TRUE(fixtures::WriteSoundFixtureFile(folder_ / "BGM" / "ODD.ovs", {1, 2, 3}));
   EXPECT_EQ(stream->QueueFile((folder_ / "BGM" / "ODD.ovs").string(), {}, 1, 0, 0), 0);
   stream->Stop(0);
   EXPECT_TRUE(StepUntil([] { return !IsBgmPlaying(); }));
@@ -427,8 +425,10 @@ TEST_F(SoundManagerTest, TheMusicStreamAsTheMusicRoomDrivesIt) {
 
 TEST_F(SoundManagerTest, MusicThatRepeatsStartsAgainWhenItEnds) {
   // 50 ms files: track 51 does not repeat, track 1 does.
-  WriteSoundTestFile(folder_ / "BGM" / "BGM49.ovs", SoundTestWav(12'000, 2'400));
-  WriteSoundTestFile(folder_ / "BGM" / "BGM01.ovs", SoundTestWav(6'000, 2'400));
+  EXPECT_TRUE(
+      fixtures::WriteSoundFixtureFile(folder_ / "BGM" / "BGM49.ovs", SoundTestWav(12'000, 2'400)));
+  EXPECT_TRUE(
+      fixtures::WriteSoundFixtureFile(folder_ / "BGM" / "BGM01.ovs", SoundTestWav(6'000, 2'400)));
   Start();
   ASSERT_EQ(PlayBgm(kSoundTestTitleBgm, 0, 0), 0);
   ASSERT_TRUE(HearsSound());
@@ -455,7 +455,7 @@ TEST_F(SoundManagerTest, DownloadableMusicIsReadWithItsKey) {
   std::vector<std::uint8_t> scrambled = SoundTestWav(12'000);
   dlc::DlcKeystream(kMusicKey).Apply(0, scrambled.data(), scrambled.size());
   const std::filesystem::path content = folder_ / "DLC_ZV" / "bgm_017.h07";
-  WriteSoundTestFile(content, scrambled);
+  EXPECT_TRUE(fixtures::WriteSoundFixtureFile(content, scrambled));
   settings_.music_content = [&](std::int32_t item) -> std::optional<dlc::ContentFile> {
     if (item != 17) return std::nullopt;
     return dlc::ContentFile{content.string(), kMusicKey};
@@ -492,8 +492,10 @@ TEST_F(SoundManagerTest, OfficerVoicesFromTheIndexedFiles) {
 }
 
 TEST_F(SoundManagerTest, VoicesUnderTheCallersOtherNames) {
-  WriteSoundTestFile(folder_ / "VOICE" / "BV06_080.wav", SoundTestWav(9'000, 4'800));
-  WriteSoundTestFile(folder_ / "VOICE" / "BV06_081.wav", SoundTestWav(9'000, 4'800));
+  EXPECT_TRUE(fixtures::WriteSoundFixtureFile(folder_ / "VOICE" / "BV06_080.wav",
+                                              SoundTestWav(9'000, 4'800)));
+  EXPECT_TRUE(fixtures::WriteSoundFixtureFile(folder_ / "VOICE" / "BV06_081.wav",
+                                              SoundTestWav(9'000, 4'800)));
   Start();
   SetBushouVoiceTypeLookup([](std::int32_t officer) { return officer == 3 ? 6 : 5; });
   // Either greeting line exists for voice type 6; only line 80 for type 5.
@@ -601,8 +603,8 @@ TEST_F(SoundManagerTest, ALoopingChannelStartsAgainUntilStopped) {
     bank.Entry(entry);
   }
   const fixtures::WaveBankImage image = bank.Build();
-  WriteSoundTestFile(folder_ / "SE" / "SE_HEAD.owb", image.header);
-  WriteSoundTestFile(folder_ / "SE" / "SE_DATA.owb", image.data);
+  EXPECT_TRUE(fixtures::WriteSoundFixtureFile(folder_ / "SE" / "SE_HEAD.owb", image.header));
+  EXPECT_TRUE(fixtures::WriteSoundFixtureFile(folder_ / "SE" / "SE_DATA.owb", image.data));
   Start();
   ASSERT_TRUE(PlaySe3D(30, 3, 0.0f, 0.0f, 0.0f, 1));
   ASSERT_TRUE(PlaySe3D(31, 3, 0.0f, 0.0f, 0.0f, 0));
