@@ -1,6 +1,6 @@
 // Fuzz target: BMP files. The input is written to a scratch file and loaded; an accepted
-// image has its pixels read and written back, and is copied, counted, halved, converted,
-// cropped, resized and saved.
+// image has its pixels read and written back, is drawn into a pixel target in every way, and
+// is copied, counted, halved, converted, cropped, resized and saved.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -27,6 +27,13 @@ void WorkOnBitmap(DibBitmap& image) {
   }
   image.PixelAt(w - 1, h - 1, pixel);
   image.CountIndex(1);
+  // Drawing clips to the small target, so even a large image costs little here.
+  PixelTarget screen(16, 12);
+  image.Draw(screen, CRect{-3, -2, 20, 9});
+  image.DrawAt(screen, 5, -1);
+  image.DrawScaled(screen, CRect{1, 1, 300, 200});
+  image.DrawAlphaGrey(screen, -2, 4);
+  image.DrawAlphaMask(screen, CRect{0, 0, 16, 12});
   if (int64_t(w) * h > kBitmapWorkPixels) return;
   DibBitmap copy(image);
   copy.Halve();
@@ -77,6 +84,11 @@ std::vector<FuzzBytes> BitmapSeeds() {
   used.palette.resize(5);
   used.coloursUsed = 5;
   seeds.push_back(fixtures::BuildBmpFile(used));
+  // A direct-colour image with a short colour table of its own.
+  fixtures::BmpContent tabled = FuzzBmp(4, 3, 24);
+  tabled.palette = {0x80FFFFFFu, 0x00000000u};
+  tabled.coloursUsed = 2;
+  seeds.push_back(fixtures::BuildBmpFile(tabled));
   return seeds;
 }
 

@@ -42,11 +42,11 @@ bool DibBitmap::HeaderMatchesBlocks() const {
   const int32_t bits = BitCount();
   if (width <= 0 || height <= 0 || !DibDrawableDepth(bits)) return false;
   if (dib::Stride(width, bits) * uint64_t(height) != bitsBytes_) return false;
-  if (bits <= 8) {
-    const uint64_t entries = PaletteCount();
-    if (entries > 256 || dib::kInfoHeaderSize + entries * 4 > headerBytes_) return false;
-  }
-  return true;
+  // The colour table an indexed image draws with, and the one a direct-colour image may
+  // carry (the grey and mask tables read it), must lie inside the header block.
+  const uint64_t entries = PaletteCount();
+  if (bits <= 8 && entries > 256) return false;
+  return dib::kInfoHeaderSize + entries * 4 <= headerBytes_;
 }
 
 uint32_t DibBitmap::DrawColourAt(int32_t x, int32_t y, const uint8_t* table,

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/owinsys/bmp_file_builder.h"
 #include "lib/owinsys/image/dib_bitmap.h"
+#include "tests/lib/owinsys/support/temp_dir.h"
 
 namespace {
 
@@ -278,6 +280,34 @@ TEST(DibDrawing, HeadersThatDisagreeWithTheirBlocksAreRefused) {
   PixelTarget target(4, 4);
   EXPECT_FALSE(empty.DrawAt(target, 0, 0));
   EXPECT_FALSE(empty.Draw(target, CRect(0, 0, 4, 4)));
+}
+
+// A direct-colour image may carry a short colour table; the grey and mask tables read its
+// fourth bytes, so a used-colour count beyond the table the block holds is refused too.
+TEST(DibDrawing, DirectColourImageWithATableLongerThanItsBlockIsRefused) {
+  owtest::TempDir dir;
+  fixtures::BmpContent content;
+  content.bits = 24;
+  content.coloursUsed = 2;
+  content.palette = {0x00000000u, 0x80000000u};
+  const std::vector<uint8_t> file = fixtures::BuildBmpFile(content);
+  const std::string path = dir.File("table24.bmp");
+  owtest::WriteFileBytes(path, std::string(file.begin(), file.end()));
+  DibBitmap b;
+  ASSERT_TRUE(b.LoadBmp(path));
+  ASSERT_EQ(b.PaletteCount(), 2u);
+  PixelTarget target(8, 8, kUntouched);
+  EXPECT_TRUE(b.DrawAlphaGrey(target, 0, 0));
+  EXPECT_TRUE(b.DrawAlphaMask(target, CRect(0, 0, 8, 8)));
+
+  Poke32(b.HeaderBlock() + 32, 200);
+  PixelTarget untouched(8, 8, kUntouched);
+  EXPECT_FALSE(b.Draw(untouched, CRect(0, 0, 8, 8)));
+  EXPECT_FALSE(b.DrawAt(untouched, 0, 0));
+  EXPECT_FALSE(b.DrawScaled(untouched, CRect(0, 0, 256, 256)));
+  EXPECT_FALSE(b.DrawAlphaGrey(untouched, 0, 0));
+  EXPECT_FALSE(b.DrawAlphaMask(untouched, CRect(0, 0, 8, 8)));
+  for (uint32_t p : untouched.Pixels()) ASSERT_EQ(p, kUntouched);
 }
 
 TEST(DibDrawing, EmptyInvertedAndFarOffRectanglesTouchNothing) {
