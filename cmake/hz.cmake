@@ -61,8 +61,16 @@ endfunction()
 # optimisation, which costs a fraction of the compile time (-O0 in the sanitizer build, -O1
 # in the release build, where the inline code they instantiate is still optimised).
 # Called at the top of a folder's CMakeLists.txt, it applies to every target of the folder.
+#
+# In the sanitizer build the test code also leaves out UBSan's null, alignment and dynamic
+# type checks, which instrument every pointer use and more than double an assertion-heavy
+# test file's object code: a null dereference in a test still stops under AddressSanitizer,
+# and the library code the tests exercise keeps every check.
 macro(hz_test_code_flags)
   add_compile_options($<$<CONFIG:Debug>:-O0> $<$<CONFIG:Release>:-O1>)
+  if(HZ_SANITIZE)
+    add_compile_options(-fno-sanitize=null,alignment,vptr)
+  endif()
 endmacro()
 
 # The one target that owns the test programs' precompiled GoogleTest headers.
@@ -82,11 +90,16 @@ function(hz_test_pch_target)
   target_compile_definitions(hz_test_pch PUBLIC _REENTRANT)
 endfunction()
 
-# hz_tests(NAME DIRS dir... MODULES mod... [LIBS lib...])
-# One GoogleTest program per module from tests/<dir>/**/*_test.cpp; each test suite is
-# registered with CTest so that ctest -j runs them in parallel.
+# hz_tests(NAME DIRS dir... MODULES mod... [LIBS lib...] [SUITES_PER_PROCESS n])
+# One GoogleTest program per module from tests/<dir>/**/*_test.cpp; its suites are
+# registered with CTest in groups so that ctest -j runs them in parallel. Programs whose
+# suites each take seconds (they start programs or replay corpora) run one suite a process,
+# so that no group becomes the run's long pole.
 function(hz_tests name)
-  cmake_parse_arguments(T "" "" "DIRS;MODULES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "SUITES_PER_PROCESS" "DIRS;MODULES;LIBS" ${ARGN})
+  if(NOT T_SUITES_PER_PROCESS)
+    set(T_SUITES_PER_PROCESS ${HZ_SUITES_PER_PROCESS})
+  endif()
   hz_add_globbed_program(${name} _test "${T_DIRS}" "${T_MODULES}")
   if(NOT TARGET ${name})
     return()
@@ -97,12 +110,12 @@ function(hz_tests name)
   hz_test_pch_target()
   target_precompile_headers(${name} REUSE_FROM hz_test_pch)
   target_compile_definitions(${name} PRIVATE _REENTRANT)
-  # CTest runs one process per GoogleTest suite (cmake/hz_suite_tests.cmake), listing the
-  # program's suites when the tests start.
+  # CTest runs the program's GoogleTest suites in groups, one process per group
+  # (cmake/hz_suite_tests.cmake), listing the suites when the tests start.
   set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
   file(GENERATE OUTPUT "${suites_file}" CONTENT
        "include(\"${PROJECT_SOURCE_DIR}/cmake/hz_suite_tests.cmake\")
-hz_add_suite_tests(\"$<TARGET_FILE:${name}>\" \"${name}\")
+hz_add_suite_tests(\"$<TARGET_FILE:${name}>\" \"${name}\" ${T_SUITES_PER_PROCESS})
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${suites_file}")
 endfunction()

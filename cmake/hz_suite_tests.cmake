@@ -1,10 +1,13 @@
 # Read by ctest (through a test program's TEST_INCLUDE_FILES entry) before it runs tests:
-# registers one test per GoogleTest suite of the program, named after the suite, which runs
-# every case of the suite in one process. A process per suite rather than per case saves the
-# sanitizers' start-up (about a third of a second a process) for most of the cases.
+# registers the program's GoogleTest suites in groups of up to HZ_SUITES_PER_PROCESS, one
+# test (one process) per group, named "<program>/<first suite>" and labelled with the
+# program and every suite it runs (`ctest -L '^SuiteName$'` runs one suite's group).
+# Starting a sanitizer-built test program costs about a second (loading, registering its
+# globals, the leak check at exit), so a process per suite spent most of the test time in
+# start-up; groups keep enough processes for ctest -j to fill the cores.
 
-# hz_add_suite_tests(EXECUTABLE LABEL)
-function(hz_add_suite_tests executable label)
+# hz_add_suite_tests(EXECUTABLE LABEL SUITES_PER_PROCESS)
+function(hz_add_suite_tests executable label per_process)
   if(NOT EXISTS "${executable}")
     add_test("${label}_NOT_BUILT" "${executable}")
     return()
@@ -17,13 +20,22 @@ function(hz_add_suite_tests executable label)
     return()
   endif()
   string(REPLACE "\n" ";" lines "${listing}")
+  set(suites "")
   foreach(line IN LISTS lines)
     # Suite lines start in the first column and end with a dot, before an optional comment
     # ("Prefix/Suite.  # TypeParam = int"); case lines are indented.
     if(line MATCHES "^([^ #]+)\\.( +#.*)?$")
-      set(suite "${CMAKE_MATCH_1}")
-      add_test("${suite}" "${executable}" "--gtest_filter=${suite}.*")
-      set_tests_properties("${suite}" PROPERTIES LABELS "${label}")
+      list(APPEND suites "${CMAKE_MATCH_1}")
     endif()
   endforeach()
+  list(LENGTH suites count)
+  set(start 0)
+  while(start LESS count)
+    list(SUBLIST suites ${start} ${per_process} group)
+    list(GET group 0 first)
+    list(JOIN group ".*:" filter)
+    add_test("${label}/${first}" "${executable}" "--gtest_filter=${filter}.*")
+    set_tests_properties("${label}/${first}" PROPERTIES LABELS "${label};${group}")
+    math(EXPR start "${start} + ${per_process}")
+  endwhile()
 endfunction()
