@@ -18,6 +18,7 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_houshin.h"
 #include "game/world/corps/gundan_remarks.h"
+#include "game/world/kaisen/kaisen.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
@@ -209,6 +210,7 @@ void CWorld::AllocateTables() {
   // Without the map-data file the graph stays unbuilt and answers no elements.
   CMapGraph::GetInstance().Build();
   CreateHandleRegistry();
+  GetKaisenManager().Initialize();
   AllocateTable<CGundanHoushin>(RecordTable::GundanHoushin);
   AllocateTable<CMapNode>(RecordTable::MapNode);
   AllocateTable<CShisetsuObj>(RecordTable::ShisetsuObj);
@@ -266,6 +268,7 @@ void CWorld::ReleaseTables() {
   meireiRegistry_.reset();
   pendingSave_.reset();
   DestroyHandleRegistry();
+  GetKaisenManager().Shutdown();
   CMapGraph::GetInstance().Release();
   GetWorldServices().ReleaseServices();
 }

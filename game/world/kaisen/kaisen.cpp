@@ -1,0 +1,505 @@
+// The engagement registry: records, participant lists, scratch lists and the registry's
+// own operations.
+#include "game/world/kaisen/kaisen.h"
+
+#include "game/army/butai.h"
+#include "game/core/param_table.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/hostility_predicates.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/map/map_object.h"
+#include "game/world/world_accessors.h"
+#include "game/world/world_record.h"
+
+#include <algorithm>
+
+// ---- keyed list pool --------------------------------------------------------------------------
+
+template <class Value>
+void CKeyedListPool<Value>::Create(std::int32_t nodeCount, std::int32_t keyCount,
+                                   bool withFreeKeys) {
+  nodes_.assign(static_cast<std::size_t>(nodeCount), Node{});
+  for (std::int32_t i = 0; i < nodeCount; ++i)
+    nodes_[static_cast<std::size_t>(i)].next =
+        static_cast<std::int16_t>(i + 1 < nodeCount ? i + 1 : kNone);
+  freeNode_ = nodeCount > 0 ? 0 : kNone;
+  heads_.assign(static_cast<std::size_t>(keyCount), kNone);
+  tails_.assign(static_cast<std::size_t>(keyCount), kNone);
+  counts_.assign(static_cast<std::size_t>(keyCount), 0);
+  total_ = 0;
+  freeKeys_.clear();
+  keyTaken_.assign(static_cast<std::size_t>(keyCount), !withFreeKeys);
+  // Keys are handed out from key 0 upwards.
+  if (withFreeKeys)
+    for (std::int32_t k = keyCount - 1; k >= 0; --k)
+      freeKeys_.push_back(static_cast<std::uint16_t>(k));
+}
+
+template <class Value>
+void CKeyedListPool<Value>::Destroy() {
+  nodes_.clear();
+  heads_.clear();
+  tails_.clear();
+  counts_.clear();
+  freeKeys_.clear();
+  keyTaken_.clear();
+  freeNode_ = kNone;
+  total_ = 0;
+}
+
+template <class Value>
+bool CKeyedListPool<Value>::Append(std::int32_t key, const Value& value) {
+  if (!IsKey(key) || freeNode_ == kNone) return false;
+  const std::int16_t n = freeNode_;
+  Node& node = At(n);
+  freeNode_ = node.next;
+  node.value = value;
+  node.next = kNone;
+  const auto k = static_cast<std::size_t>(key);
+  node.prev = tails_[k];
+  if (tails_[k] != kNone)
+    At(tails_[k]).next = n;
+  else
+    heads_[k] = n;
+  tails_[k] = n;
+  ++counts_[k];
+  ++total_;
+  return true;
+}
+
+template <class Value>
+void CKeyedListPool<Value>::Remove(std::int32_t key, std::int16_t n) {
+  if (!IsKey(key) || n == kNone) return;
+  const auto k = static_cast<std::size_t>(key);
+  Node& node = At(n);
+  if (node.prev != kNone)
+    At(node.prev).next = node.next;
+  else
+    heads_[k] = node.next;
+  if (node.next != kNone)
+    At(node.next).prev = node.prev;
+  else
+    tails_[k] = node.prev;
+  node = Node{};
+  node.next = freeNode_;
+  freeNode_ = n;
+  --counts_[k];
+  --total_;
+}
+
+template <class Value>
+void CKeyedListPool<Value>::ReleaseAll(std::int32_t key) {
+  if (!IsKey(key)) return;
+  const auto k = static_cast<std::size_t>(key);
+  if (heads_[k] != kNone) {
+    for (std::int16_t n = heads_[k]; n != kNone; n = At(n).next) At(n).value = Value{};
+    At(tails_[k]).next = freeNode_;
+    freeNode_ = heads_[k];
+  }
+  total_ -= counts_[k];
+  heads_[k] = tails_[k] = kNone;
+  counts_[k] = 0;
+}
+
+template <class Value>
+std::uint16_t CKeyedListPool<Value>::TakeKey() {
+  if (freeKeys_.empty()) return kNoKaisenScratchKey;
+  const std::uint16_t key = freeKeys_.back();
+  freeKeys_.pop_back();
+  keyTaken_[key] = true;
+  return key;
+}
+
+template <class Value>
+void CKeyedListPool<Value>::ReturnKey(std::uint16_t key) {
+  if (!IsKey(key) || !keyTaken_[key]) return;
+  ReleaseAll(key);
+  keyTaken_[key] = false;
+  freeKeys_.push_back(key);
+}
+
+template class CKeyedListPool<KaisenParticipant>;
+template class CKeyedListPool<CMapObject*>;
+
+// ---- engagement ------------------------------------------------------------------------------
+
+namespace {
+
+KaisenParticipantPool& KaisenPool() { return GetKaisenManager().ParticipantPool(); }
+
+// Both objects are active and may treat each other as enemies, tribe units through the
+// clan their tribe leans to.
+bool AreKaisenHostile(const CMapObject* a, const CMapObject* b) {
+  return IsButaiHostileToButai(a, b);
+}
+
+}  // namespace
+
+bool CKaisen::AppendParticipant(CMapObject* object, std::uint8_t side) {
+  if (GetParticipantCount() >= kKaisenMaxParticipants) return false;
+  return KaisenPool().Append(slot_, KaisenParticipant{object, side});
+}
+
+bool CKaisen::AddParticipant(CMapObject* object) {
+  std::uint8_t side = 0;
+  if (HasParticipants()) {
+    const KaisenParticipantPool& pool = KaisenPool();
+    const std::int16_t first =
+        pool.Find(slot_, [](const KaisenParticipant& p) { return IsActiveMapObject(p.object); });
+    if (first == KaisenParticipantPool::kNone) return false;
+    const KaisenParticipant& probe = pool.At(first).value;
+    side = AreKaisenHostile(object, probe.object) ? static_cast<std::uint8_t>(probe.side ^ 1u)
+                                                  : probe.side;
+  } else {
+    // The player's friends end up on side 0 of a fight that starts with an enemy of the
+    // player.
+    const CSeiryoku* player = GetPlayerSeiryoku();
+    side = player != nullptr && IsButaiHostileToSeiryoku(object, player) ? 1 : 0;
+  }
+  return AppendParticipant(object, side);
+}
+
+void CKaisen::RemoveParticipant(const CMapObject* object) {
+  KaisenParticipantPool& pool = KaisenPool();
+  const std::int16_t n =
+      pool.Find(slot_, [object](const KaisenParticipant& p) { return p.object == object; });
+  if (n != KaisenParticipantPool::kNone) pool.Remove(slot_, n);
+}
+
+void CKaisen::ReleaseParticipants() { KaisenPool().ReleaseAll(slot_); }
+
+void CKaisen::Clear() {
+  ReleaseParticipants();
+  age_ = 0;
+  flags_ = 0;
+  signature_ = 0;
+  kyoten_ = nullptr;
+}
+
+KaisenParticipantIterator CKaisen::ParticipantsBegin() const {
+  const KaisenParticipantPool& pool = KaisenPool();
+  return {&pool, pool.Head(slot_)};
+}
+
+KaisenParticipantIterator CKaisen::ParticipantsEnd() const {
+  return {&KaisenPool(), KaisenParticipantPool::kNone};
+}
+
+std::int32_t CKaisen::GetParticipantCount() const { return KaisenPool().Count(slot_); }
+
+bool CKaisen::HasParticipants() const {
+  return slot_ >= 0 && slot_ < kKaisenCapacity && GetParticipantCount() > 0;
+}
+
+bool CKaisen::HasParticipant(const CMapObject* object) const { return GetSideOf(object) >= 0; }
+
+std::int32_t CKaisen::GetSideOf(const CMapObject* object) const {
+  const KaisenParticipantPool& pool = KaisenPool();
+  const std::int16_t n =
+      pool.Find(slot_, [object](const KaisenParticipant& p) { return p.object == object; });
+  return n != KaisenParticipantPool::kNone ? pool.At(n).value.side : -1;
+}
+
+bool CKaisen::IsOneSided() const {
+  std::int32_t active[2] = {0, 0};
+  for (auto it = ParticipantsBegin(); it != ParticipantsEnd(); ++it)
+    if (IsActiveMapObject(it->object)) ++active[it->side & 1u];
+  return active[0] == 0 || active[1] == 0;
+}
+
+bool CKaisen::CanJoin(const CMapObject* candidate) const {
+  if (IsOneSided()) return false;
+  bool hostileToAll[2] = {true, true};
+  bool hostileToNone[2] = {true, true};
+  for (auto it = ParticipantsBegin(); it != ParticipantsEnd(); ++it) {
+    const bool hostile = AreKaisenHostile(candidate, it->object);
+    hostileToAll[it->side & 1u] = hostileToAll[it->side & 1u] && hostile;
+    hostileToNone[it->side & 1u] = hostileToNone[it->side & 1u] && !hostile;
+  }
+  return (hostileToAll[0] && hostileToNone[1]) || (hostileToAll[1] && hostileToNone[0]);
+}
+
+bool CKaisen::SwapForClan(const KaisenParticipant& probe, const CSeiryoku* seiryoku) {
+  if (!IsValidRecord(seiryoku)) return false;
+  const bool hostile = IsButaiHostileToSeiryoku(probe.object, seiryoku);
+  return probe.side == 0 ? hostile : !hostile;
+}
+
+void CKaisen::SplitSides(GameList<CMapObject*>& first, GameList<CMapObject*>& second,
+                         const CSeiryoku* seiryoku) const {
+  if (IsOneSided()) return;
+  bool swap = false;
+  bool probed = false;
+  for (auto it = ParticipantsBegin(); it != ParticipantsEnd(); ++it) {
+    if (!IsActiveMapObject(it->object)) continue;
+    if (!probed) {
+      swap = SwapForClan(*it, seiryoku);
+      probed = true;
+    }
+    ((it->side == 0) != swap ? first : second).push_back(it->object);
+  }
+}
+
+void CKaisen::SplitSideOfficers(GameList<CBushou*>& first, GameList<CBushou*>& second,
+                                const CSeiryoku* seiryoku) const {
+  if (IsOneSided()) return;
+  const bool swap = SwapForClan(*ParticipantsBegin(), seiryoku);
+  for (auto it = ParticipantsBegin(); it != ParticipantsEnd(); ++it) {
+    if (!IsActiveMapObject(it->object)) continue;
+    GameList<CBushou*>& out = (it->side == 0) != swap ? first : second;
+    for (CBushou* officer : it->object->GetResidents()) out.push_back(officer);
+  }
+}
+
+MapPoint CKaisen::GetCenter() const {
+  std::int64_t x = 0;
+  std::int64_t y = 0;
+  std::int64_t n = 0;
+  for (auto it = ParticipantsBegin(); it != ParticipantsEnd(); ++it) {
+    const MapPoint p = it->object != nullptr ? it->object->GetPosition() : MapPoint{};
+    x += p.x;
+    y += p.y;
+    ++n;
+  }
+  if (n == 0) return {};
+  return {static_cast<std::int32_t>(x / n), static_cast<std::int32_t>(y / n)};
+}
+
+std::uint32_t CKaisen::GetPhase() const {
+  const std::uint32_t cycle = GetKaisenManager().GetCycleLength();
+  return cycle != 0 ? age_ % cycle : age_;
+}
+
+bool CKaisen::IsSpeechPhase() const { return GetPhase() == 12; }
+
+bool CKaisen::IsRoundPhase() const { return GetPhase() == 0; }
+
+// ---- registry --------------------------------------------------------------------------------
+
+CKaisenManager::CKaisenManager()
+    : cycleLength_(static_cast<std::uint32_t>(
+          std::max(0, GetParamDecl(ParamId::KAISEN_WAIT_FRAME_PARAM).initial))) {}
+
+CKaisenManager& GetKaisenManager() {
+  static CKaisenManager manager;
+  return manager;
+}
+
+bool CKaisenManager::Initialize() {
+  if (IsSetUp()) return false;
+  records_ = std::make_unique<CKaisen[]>(kKaisenCapacity);
+  for (std::int32_t i = 0; i < kKaisenCapacity; ++i) {
+    CKaisen& k = records_[static_cast<std::size_t>(i)];
+    k.slot_ = i;
+    k.next_ = i + 1 < kKaisenCapacity ? &records_[static_cast<std::size_t>(i + 1)] : nullptr;
+  }
+  freeHead_ = &records_[0];
+  activeHead_ = activeTail_ = nullptr;
+  activeCount_ = 0;
+  participants_.Create(kKaisenParticipantNodes, kKaisenCapacity, false);
+  scratch_.Create(kKaisenScratchNodes, kKaisenScratchKeys, true);
+  Reset();
+  return true;
+}
+
+void CKaisenManager::Shutdown() {
+  if (!IsSetUp()) return;
+  Reset();
+  scratch_.Destroy();
+  participants_.Destroy();
+  records_.reset();
+  activeHead_ = activeTail_ = freeHead_ = nullptr;
+  activeCount_ = 0;
+}
+
+void CKaisenManager::Reset() {
+  focus_ = nullptr;
+  focusCountdown_ = 0;
+  battle_ = nullptr;
+  if (!IsSetUp()) return;
+  while (activeHead_ != nullptr) {
+    CKaisen* k = activeHead_;
+    k->Clear();
+    Unlink(k);
+    k->next_ = freeHead_;
+    freeHead_ = k;
+  }
+  for (std::int32_t key = 0; key < kKaisenCapacity; ++key) participants_.ReleaseAll(key);
+}
+
+void CKaisenManager::Unlink(CKaisen* k) {
+  if (k->prev_ != nullptr)
+    k->prev_->next_ = k->next_;
+  else
+    activeHead_ = k->next_;
+  if (k->next_ != nullptr)
+    k->next_->prev_ = k->prev_;
+  else
+    activeTail_ = k->prev_;
+  k->next_ = k->prev_ = nullptr;
+  --activeCount_;
+}
+
+CKaisen* CKaisenManager::CreateKaisen() {
+  if (freeHead_ == nullptr) return nullptr;
+  CKaisen* k = freeHead_;
+  freeHead_ = k->next_;
+  k->Clear();
+  k->flags_ = kKaisenChanged;
+  k->next_ = nullptr;
+  k->prev_ = activeTail_;
+  if (activeTail_ != nullptr)
+    activeTail_->next_ = k;
+  else
+    activeHead_ = k;
+  activeTail_ = k;
+  ++activeCount_;
+  return k;
+}
+
+void CKaisenManager::ReleaseKaisen(CKaisen* k) {
+  if (k == nullptr || !IsSetUp()) return;
+  k->Clear();
+  if (battle_ == k) battle_ = nullptr;
+  if (focus_ == k) {
+    focus_ = nullptr;
+    focusCountdown_ = 0;
+  }
+  Unlink(k);
+  k->next_ = freeHead_;
+  freeHead_ = k;
+}
+
+CKaisen* CKaisenManager::GetKaisenAtSlot(std::int32_t slot) const {
+  return IsSetUp() && slot >= 0 && slot < kKaisenCapacity
+             ? &records_[static_cast<std::size_t>(slot)]
+             : nullptr;
+}
+
+void CKaisenManager::EndKaisenAt(const CKyoten* base) {
+  CKaisen* k = FindKaisenOf(base, true);
+  if (k == nullptr) return;
+  k->Clear();
+  if (focus_ == k) {
+    focus_ = nullptr;
+    focusCountdown_ = 0;
+  }
+  Unlink(k);
+  k->next_ = freeHead_;
+  freeHead_ = k;
+}
+
+void CKaisenManager::JoinKaisenOf(CMapObject* newcomer, const CMapObject* member) {
+  for (CKaisen* k = activeHead_; k != nullptr; k = k->next_)
+    if (k->HasParticipant(member) && !k->HasParticipant(newcomer)) k->AddParticipant(newcomer);
+}
+
+bool CKaisenManager::IsParticipantAnywhere(const CMapObject* object) const {
+  for (const CKaisen* k = activeHead_; k != nullptr; k = k->next_)
+    if (k->HasParticipant(object)) return true;
+  return false;
+}
+
+void CKaisenManager::CollectOpponents(const CMapObject* object, GameList<CMapObject*>& list) const {
+  list.clear();
+  if (object == nullptr) return;
+  const CSeiryoku* clan = GetMapObjectClan(object);
+  const bool validClan = IsValidRecord(clan);
+  for (const CKaisen* k = activeHead_; k != nullptr; k = k->next_) {
+    const std::int32_t side = k->GetSideOf(object);
+    if (side < 0) continue;
+    GameList<CMapObject*> friends;
+    GameList<CMapObject*> enemies;
+    k->SplitSides(friends, enemies, clan);
+    // Without a valid clan the split keeps the side bytes, so the opposing side is the one
+    // the object is not on.
+    const GameList<CMapObject*>& opposing = validClan || side == 0 ? enemies : friends;
+    for (CMapObject* other : opposing)
+      if (!ListContains(list, other)) list.push_back(other);
+  }
+}
+
+// ---- scratch lists -------------------------------------------------------------------------
+
+CKaisenScratchList::CKaisenScratchList() : key_(GetKaisenManager().ScratchPool().TakeKey()) {}
+
+CKaisenScratchList::~CKaisenScratchList() {
+  if (key_ != kNoKaisenScratchKey) GetKaisenManager().ScratchPool().ReturnKey(key_);
+}
+
+bool CKaisenScratchList::Add(CMapObject* object) {
+  return key_ != kNoKaisenScratchKey && GetKaisenManager().ScratchPool().Append(key_, object);
+}
+
+bool CKaisenScratchList::Contains(const CMapObject* object) const {
+  if (key_ == kNoKaisenScratchKey) return false;
+  return GetKaisenManager().ScratchPool().Find(key_, [object](const CMapObject* o) {
+    return o == object;
+  }) != CKeyedListPool<CMapObject*>::kNone;
+}
+
+std::int32_t CKaisenScratchList::GetCount() const {
+  return key_ != kNoKaisenScratchKey ? GetKaisenManager().ScratchPool().Count(key_) : 0;
+}
+
+// ---- searches and hostility ------------------------------------------------------------------
+
+namespace {
+
+// Of the engagements accepted by `accept`, the one earliest in its cycle (the first of
+// equal ones in creation order).
+template <class Accept>
+CKaisen* EarliestInCycle(Accept accept) {
+  CKaisen* best = nullptr;
+  for (CKaisen* k = GetKaisenManager().GetFirstKaisen(); k != nullptr; k = k->GetNext())
+    if (accept(*k) && (best == nullptr || k->GetPhase() < best->GetPhase())) best = k;
+  return best;
+}
+
+// The clan a map object counts for in a hostility test: a tribe unit's is the clan its tribe
+// leans to.
+const CSeiryoku* KaisenSideClan(const CMapObject* object) {
+  return object->IsKokujinSide() ? GetKokujinHostilityClan(object) : GetMapObjectClan(object);
+}
+
+}  // namespace
+
+CKaisen* FindKaisenOf(const CMapObject* object, bool inBases) {
+  if (!IsActiveMapObject(object)) return nullptr;
+  if (object->IsKyoten()) {
+    for (CKaisen* k = GetKaisenManager().GetFirstKaisen(); k != nullptr; k = k->GetNext())
+      if (k->GetKyoten() == object) return k;
+    return nullptr;
+  }
+  return EarliestInCycle([&](const CKaisen& k) {
+    return (k.GetKyoten() != nullptr) == inBases && k.HasParticipant(object);
+  });
+}
+
+CKaisen* FindCommonKaisen(const CMapObject* unit, const CMapObject* other) {
+  if (unit == nullptr) return nullptr;
+  if (other == nullptr && !unit->IsKyoten() && !IsKokujinProper(unit))
+    other = unit->GetCombatTarget();
+  if (!IsActiveMapObject(other) || !IsMapObjectHostile(unit, other)) return nullptr;
+  return EarliestInCycle(
+      [&](const CKaisen& k) { return k.HasParticipant(unit) && k.HasParticipant(other); });
+}
+
+bool IsButaiHostileToSeiryoku(const CMapObject* unit, const CSeiryoku* seiryoku) {
+  if (!IsActiveMapObject(unit) || !IsValidRecord(seiryoku)) return false;
+  if (IsButaiCoveredByPact(unit, seiryoku)) return false;
+  const CSeiryoku* own = KaisenSideClan(unit);
+  return own != nullptr && IsSeiryokuHostile(own, seiryoku);
+}
+
+bool IsMapObjectHostile(const CMapObject* a, const CMapObject* b) {
+  if (!IsActiveMapObject(a) || !IsActiveMapObject(b)) return false;
+  const CSeiryoku* clanA = GetMapObjectClan(a);
+  if (IsButaiCoveredByPact(b, clanA)) return false;
+  const CSeiryoku* clanB = KaisenSideClan(b);
+  return clanA != nullptr && clanB != nullptr && IsSeiryokuHostile(clanA, clanB);
+}
+
+bool IsCoveredByPactOf(const CMapObject* unit, const CMapObject* object) {
+  return IsButaiCoveredByPact(unit, object != nullptr ? GetMapObjectClan(object) : nullptr);
+}
