@@ -18,6 +18,7 @@
 #include "game/scene_requests.h"
 #include "game/scene_types.h"
 #include "game/sound_startup.h"
+#include "game/world/live/live_contracts.h"
 #include "game/world/map_managers.h"
 #include "game/world/officers/kao_picture.h"
 #include "game/world/orders/meirei_manager.h"
@@ -106,6 +107,9 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   InstallMeireiManager();
   CWorld::Create();
   InstallRouteSearchQueries();
+  // The rules' questions to the world, the map and the formula objects are answered from
+  // the records from here until Destroy.
+  InstallLiveContracts();
   CProcessLog::Instance().PrintString(DescribeWorldTables(*GetWorld()) + "\n");
   StartMessageServices(native);
   // The content scan runs beside the framework's start-up; the first frame waits for it.
@@ -155,6 +159,7 @@ void hazu07app::Destroy() {
   StopMessageServices();
   m_map_managers.reset();
   SetMapSceneManagers(nullptr);
+  RemoveLiveContracts();
   DestroyWorld();
   // Also after a failed Init, which may leave some archives open.
   CDataFileLoader::Shutdown();

@@ -19,6 +19,11 @@
 #include "game/save/system_config.h"
 #include "game/scene_manager.h"
 #include "game/scene_types.h"
+#include "game/world/formula_values.h"
+#include "game/world/live/live_contracts.h"
+#include "game/world/live/live_formula_objects.h"
+#include "game/world/live/live_map_contract.h"
+#include "game/world/live/live_world_contract.h"
 #include "game/world/map_contract.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/world.h"
@@ -207,13 +212,21 @@ TEST_F(GameStart, TheWorldLivesFromCreateToDestroyAndNoDoubleIsInstalled) {
   ASSERT_NE(GetWorld(), nullptr);
   EXPECT_NE(GetWorld()->GetBushou(3621), nullptr);
   EXPECT_NE(Log().find("world tables: CGundanHoushin 16 CMapNode 1500"), std::string::npos);
-  // The program answers the world's questions itself: no contract and no stand-in.
-  EXPECT_EQ(GetWorldContract(), nullptr);
-  EXPECT_EQ(GetMapContract(), nullptr);
+  // The program answers the world's, the map's and the formulas' questions from its own
+  // records; no stand-in is installed.
+  EXPECT_EQ(GetWorldContract(), &GetLiveWorldContract());
+  EXPECT_EQ(GetMapContract(), &GetLiveMapContract());
+  IFormulaObjects* formulaObjects = SetFormulaObjects(nullptr);
+  SetFormulaObjects(formulaObjects);
+  EXPECT_EQ(formulaObjects, &GetLiveFormulaObjects());
   EXPECT_EQ(GetWorld()->GetMeireiRegistry(), nullptr);
   EXPECT_EQ(CreateSaveManager(), nullptr);
   app.Destroy();
   EXPECT_EQ(GetWorld(), nullptr);
+  // Shut-down takes them away with the world.
+  EXPECT_EQ(GetWorldContract(), nullptr);
+  EXPECT_EQ(GetMapContract(), nullptr);
+  EXPECT_EQ(SetFormulaObjects(nullptr), nullptr);
 }
 
 // The message data is read from the data folder at start-up; the world's resolver and the

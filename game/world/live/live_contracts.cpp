@@ -1,0 +1,35 @@
+// The installed live implementations.
+#include "game/world/live/live_contracts.h"
+
+#include "game/world/live/live_formula_objects.h"
+#include "game/world/live/live_map_contract.h"
+#include "game/world/live/live_world_contract.h"
+
+CLiveWorldContract& GetLiveWorldContract() {
+  static CLiveWorldContract contract;
+  return contract;
+}
+
+CLiveMapContract& GetLiveMapContract() {
+  static CLiveMapContract contract;
+  return contract;
+}
+
+CLiveFormulaObjects& GetLiveFormulaObjects() {
+  static CLiveFormulaObjects objects;
+  return objects;
+}
+
+void InstallLiveContracts() {
+  SetWorldContract(&GetLiveWorldContract());
+  SetMapContract(&GetLiveMapContract());
+  SetFormulaObjects(&GetLiveFormulaObjects());
+}
+
+void RemoveLiveContracts() {
+  if (GetWorldContract() == &GetLiveWorldContract()) SetWorldContract(nullptr);
+  if (GetMapContract() == &GetLiveMapContract()) SetMapContract(nullptr);
+  // The resolver has no reader; put back whatever is installed when it is not ours.
+  IFormulaObjects* installed = SetFormulaObjects(nullptr);
+  if (installed != &GetLiveFormulaObjects()) SetFormulaObjects(installed);
+}

@@ -1,0 +1,242 @@
+// The world contract answered from the real records.
+#include "game/world/live/live_world_contract.h"
+
+#include "game/army/butai.h"
+#include "game/world/bases/kukaku.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/map/map_graph.h"
+#include "game/world/map/site_history.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/officers/tokusei.h"
+#include "game/world/orders/meirei.h"
+#include "game/world/tribes/kokujin.h"
+#include "game/world/world.h"
+#include "game/world/world_accessors.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+
+namespace {
+
+// The gap of v outside [low, high]; 0 inside.
+std::int64_t LiveGapOutside(std::int64_t v, std::int64_t low, std::int64_t high) {
+  if (v < low) return low - v;
+  if (v > high) return v - high;
+  return 0;
+}
+
+// The orders of one base list that belong to the corps' walk.
+void AppendLiveOrders(const GameList<CMeirei*>& orders, GameList<CMeirei*>& out) {
+  for (CMeirei* order : orders) {
+    if (order != nullptr) out.push_back(order);
+  }
+}
+
+}  // namespace
+
+// ---- officers and traits ----------------------------------------------------------------
+
+void CLiveWorldContract::RemoveFromMarchTrails(const CBushou* bushou) {
+  const CWorld* world = GetWorld();
+  if (world == nullptr || bushou == nullptr) return;
+  const std::int32_t count = RecordCountOf<CMarchTrail>();
+  for (std::int32_t id = 0; id < count; ++id) {
+    CMarchTrail* trail = world->GetMarchTrail(id);
+    if (trail == nullptr) continue;
+    CBushou** slots = trail->officers;
+    CBushou** end = std::remove(slots, slots + CMarchTrail::kOfficerSlots, bushou);
+    // The later officers moved up; the freed slots at the end are emptied.
+    std::fill(end, slots + CMarchTrail::kOfficerSlots, nullptr);
+    if (slots[0] == nullptr) trail->Reset();
+  }
+}
+
+// The trait record has no temporary-trait flag yet (the trait rules own it).
+bool CLiveWorldContract::IsTokuseiTemporary(const CTokusei*) { return false; }
+
+// No portrait store exists yet (the custom portrait store owns this).
+bool CLiveWorldContract::IsCustomKaoInUse(std::int32_t) { return false; }
+
+// ---- tribes, districts and map objects -----------------------------------------------------
+
+std::int32_t CLiveWorldContract::GetKokujinStatusId(const CMapObject* tribe, std::int32_t variant) {
+  if (tribe == nullptr) return -1;
+  // A tribe answers for itself; a tribe's army unit for the tribe behind it.
+  const CKokujin* kokujin =
+      IsKokujinProper(tribe) ? static_cast<const CKokujin*>(tribe) : tribe->GetKokujin();
+  return kokujin != nullptr ? kokujin->GetStatusTextId(variant) : -1;
+}
+
+std::int32_t CLiveWorldContract::GetKukakuLevel(const CKukaku* kukaku, std::int32_t attribute) {
+  return kukaku != nullptr ? kukaku->GetCapacityLevel(attribute) : 0;
+}
+
+bool CLiveWorldContract::IsKukakuTestTrue(const CKukaku* kukaku) {
+  return kukaku != nullptr && kukaku->IsValid();
+}
+
+CMapObject* CLiveWorldContract::GetButaiHoldingKyoten(const CMapObject* unit) {
+  const CButai* butai = unit != nullptr && unit->IsButai() ? AsButai(unit) : nullptr;
+  const CMapGraphElement* holding = butai != nullptr ? butai->GetStationElement() : nullptr;
+  return holding != nullptr ? holding->GetKyoten() : nullptr;
+}
+
+// No engagement registry exists yet (the engagements own the next three).
+CKaisen* CLiveWorldContract::FindCommonKaisen(const CMapObject*, const CMapObject*) {
+  return nullptr;
+}
+bool CLiveWorldContract::IsInKaisen(const CMapObject*) { return false; }
+void CLiveWorldContract::CollectKaisenPartners(const CMapObject*, GameList<CMapObject*>&) {}
+
+// No AI evaluation cache exists yet (the AI's front-line evaluation owns it).
+bool CLiveWorldContract::IsFrontLineCached(const CKyoten*) { return false; }
+
+std::int32_t CLiveWorldContract::GetMapObjectCount() {
+  const CWorld* world = GetWorld();
+  if (world == nullptr) return 0;
+  return static_cast<std::int32_t>(world->GetKyotenList().size() + world->GetKokujinList().size() +
+                                   world->GetButaiList().size());
+}
+
+CMapObject* CLiveWorldContract::GetMapObjectAt(std::int32_t index) {
+  const CWorld* world = GetWorld();
+  if (world == nullptr || index < 0) return nullptr;
+  // Bases, then tribes, then army units, each list in its own order.
+  std::size_t rest = static_cast<std::size_t>(index);
+  bool done = false;
+  CMapObject* found = nullptr;
+  auto take = [&](const auto& list) {
+    if (done) return;
+    if (rest < list.size()) {
+      found = *std::next(list.begin(), static_cast<std::ptrdiff_t>(rest));
+      done = true;
+    } else {
+      rest -= list.size();
+    }
+  };
+  take(world->GetKyotenList());
+  take(world->GetKokujinList());
+  take(world->GetButaiList());
+  return found;
+}
+
+std::int32_t CLiveWorldContract::GetAreaDistance(const CMapObject* object, MapPoint point) {
+  if (object == nullptr) return 0;
+  // The object's area is the square it takes in the spatial grid of map objects.
+  const MapBounds area = object->GetGridRect(object->GetGridHalfSize());
+  const std::int64_t gap = LiveGapOutside(point.x, area.left, area.right) +
+                           LiveGapOutside(point.y, area.top, area.bottom);
+  return static_cast<std::int32_t>(std::min<std::int64_t>(gap, INT32_MAX));
+}
+
+// ---- running orders --------------------------------------------------------------------
+
+bool CLiveWorldContract::MeireiKeepsOfficersInBase(const CMeirei* order) {
+  return order != nullptr && order->KeepsOfficersInBase();
+}
+
+const CEntityRef* CLiveWorldContract::GetMeireiFirstTarget(const CMeirei* order) {
+  return order != nullptr ? order->GetFirstTarget() : nullptr;
+}
+
+const GameList<CBushou*>* CLiveWorldContract::GetMeireiOfficerList(const CMeirei* order) {
+  return order != nullptr ? &order->Officers() : nullptr;
+}
+
+const GameList<CMeirei*>* CLiveWorldContract::GetGundanMeireiList(const CGundan* gundan) {
+  gundanOrders_.clear();
+  if (gundan == nullptr) return nullptr;
+  // Member base by member base: the orders that keep their officers in the base, then
+  // those whose officers are away.
+  for (const CKyoten* base : gundan->MemberBases()) {
+    if (base == nullptr) continue;
+    AppendLiveOrders(base->StayingOrders(), gundanOrders_);
+    AppendLiveOrders(base->AwayOrders(), gundanOrders_);
+  }
+  return gundanOrders_.empty() ? nullptr : &gundanOrders_;
+}
+
+bool CLiveWorldContract::IsMeireiKind(const CMeirei* order, std::int32_t kind) {
+  return order != nullptr && order->IsKind(kind);
+}
+
+bool CLiveWorldContract::HasMeireiLinks(const CMeirei* order) {
+  // The two links: the corps that pays and the base the order belongs to.
+  return order != nullptr && order->GetGundan() != nullptr && order->GetKyoten() != nullptr;
+}
+
+// ---- diplomacy, trait and treasure rules -----------------------------------------------------
+
+// No national-power rule exists yet (the diplomacy rules own it).
+std::int32_t CLiveWorldContract::CalcKokuryoku(const CSeiryoku*) { return 0; }
+
+std::int32_t CLiveWorldContract::GetFriendship(const CSeiryoku* a, const CSeiryoku* b) {
+  if (a == nullptr || b == nullptr) return 0;
+  const SeiryokuRelation* relation = a->GetRelation(b->GetIndex());
+  return relation != nullptr ? relation->friendship : 0;
+}
+
+std::int32_t CLiveWorldContract::GetAttitudeToPlayer(const CSeiryoku* clan,
+                                                     const CSeiryoku* player) {
+  // The clan keeps one attitude, the one toward the player's clan.
+  return clan != nullptr && player != nullptr ? clan->GetAttitude() : 0;
+}
+
+// No court or mission projection exists yet (the diplomacy commands own the next two).
+std::int32_t CLiveWorldContract::ProjectCourtStanding(const CSeiryoku*, const CBushou*,
+                                                      std::int32_t) {
+  return 0;
+}
+std::int32_t CLiveWorldContract::ProjectAttitude(const CSeiryoku*, const CSeiryoku*, const CBushou*,
+                                                 std::int32_t, std::int32_t) {
+  return 0;
+}
+
+// No secret-talk rule exists yet (the stratagem rules own it).
+std::int32_t CLiveWorldContract::CalcMitsudanChance(const CBushou*, const CBushou*, std::int32_t) {
+  return 0;
+}
+
+CMeirei* CLiveWorldContract::FindOrderTargeting(const CGundan* corps, const CBushou* bushou) {
+  if (corps == nullptr || bushou == nullptr) return nullptr;
+  constexpr std::int32_t kMitsudanKind = 16;
+  // The corps's base orders: the orders that keep their officers in the member bases.
+  for (const CKyoten* base : corps->MemberBases()) {
+    if (base == nullptr) continue;
+    for (CMeirei* order : base->StayingOrders()) {
+      if (order == nullptr || !order->IsKind(kMitsudanKind)) continue;
+      const CEntityRef* target = order->GetFirstTarget();
+      if (target != nullptr && target->GetBushouRaw() == bushou) return order;
+    }
+  }
+  return nullptr;
+}
+
+std::int32_t CLiveWorldContract::CalcTravelTime(MapPoint from, MapPoint to, std::int32_t speed) {
+  return ::CalcTravelTime(from, to, speed);
+}
+
+// No trait-learning rule exists yet (the game rules' trait learning owns it).
+bool CLiveWorldContract::CanLearnTokusei(const CBushou*, std::int32_t, std::int32_t) {
+  return false;
+}
+
+bool CLiveWorldContract::CanReceiveRankTrait(const CBushou* bushou, std::int32_t tokusei) {
+  const CWorld* world = GetWorld();
+  const CTokusei* offered = world != nullptr ? world->GetTokusei(tokusei) : nullptr;
+  if (bushou == nullptr || offered == nullptr) return false;
+  const CTokusei* held = CBushou::FindTokuseiOfCategory7(bushou);
+  return held == nullptr || held->GetTier() < offered->GetTier();
+}
+
+// No treasure-worth rule exists yet (the treasure-grant command owns ListBetterKahou).
+std::int32_t CLiveWorldContract::CountBetterKahou(const CBushou*, std::int32_t, bool) { return 0; }
+
+// ---- information lists -----------------------------------------------------------------------
+
+// No officer information list exists yet (the list controls own its column table).
+std::int32_t CLiveWorldContract::GetBushouColumnValue(const CBushou*, std::int32_t) { return 0; }
