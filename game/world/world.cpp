@@ -472,6 +472,7 @@ void CWorld::Clear() {
   for (CKyoten* base : kyotenList_) base->UnregisterFromGrid();
   ClearLists();
   services.ClearMapObjectLists();
+  GetKaisenManager().Reset();
   pendingSave_.reset();
   meireiRegistry_ = CreateMeireiRegistry();
   services.ResetPerGameState();

@@ -6,6 +6,7 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/kaisen/kaisen.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/site_history.h"
 #include "game/world/officers/bushou.h"
@@ -85,12 +86,22 @@ CMapObject* CLiveWorldContract::GetButaiHoldingKyoten(const CMapObject* unit) {
   return holding != nullptr ? holding->GetKyoten() : nullptr;
 }
 
-// No engagement registry exists yet (the engagements own the next three).
-CKaisen* CLiveWorldContract::FindCommonKaisen(const CMapObject*, const CMapObject*) {
-  return nullptr;
+CKaisen* CLiveWorldContract::FindCommonKaisen(const CMapObject* a, const CMapObject* b) {
+  return ::FindCommonKaisen(a, b);
 }
-bool CLiveWorldContract::IsInKaisen(const CMapObject*) { return false; }
-void CLiveWorldContract::CollectKaisenPartners(const CMapObject*, GameList<CMapObject*>&) {}
+
+bool CLiveWorldContract::IsInKaisen(const CMapObject* object) {
+  return GetKaisenManager().IsParticipantAnywhere(object);
+}
+
+void CLiveWorldContract::CollectKaisenPartners(const CMapObject* object,
+                                               GameList<CMapObject*>& out) {
+  for (const CKaisen* k = GetKaisenManager().GetFirstKaisen(); k != nullptr; k = k->GetNext()) {
+    if (!k->HasParticipant(object)) continue;
+    for (auto it = k->ParticipantsBegin(); it != k->ParticipantsEnd(); ++it)
+      if (it->object != object && !ListContains(out, it->object)) out.push_back(it->object);
+  }
+}
 
 // No AI evaluation cache exists yet (the AI's front-line evaluation owns it).
 bool CLiveWorldContract::IsFrontLineCached(const CKyoten*) { return false; }

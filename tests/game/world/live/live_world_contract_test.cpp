@@ -8,6 +8,7 @@
 #include "game/army/butai.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kukaku.h"
+#include "game/world/kaisen/kaisen.h"
 #include "game/world/map/map_node.h"
 #include "game/world/map/site_history.h"
 #include "game/world/officers/bushou_list_order.h"
@@ -296,17 +297,37 @@ TEST_F(LiveWorldContractTest, TravelTimeIsTheOrdersTravelTime) {
   EXPECT_EQ(live_.CalcTravelTime({10, 10}, {10, 10}, 3), 0);
 }
 
-TEST_F(LiveWorldContractTest, QuestionsWithoutTheirSubsystemGetTheNothingInstalledAnswers) {
+TEST_F(LiveWorldContractTest, EngagementQuestionsAskTheRegistry) {
+  for (int id = 1; id <= 2; ++id) world_.Seiryoku(id).SetDaimyou(&world_.Bushou(id));
+  world_.SetSeiryokuInPlay({&world_.Seiryoku(1), &world_.Seiryoku(2)});
   CKyoten* base = world_.PlaceKyoten(15, &world_.Seiryoku(1));
   CButai* unit = world_.PlaceButai(34, &world_.Seiryoku(2));
-  CMapObject* const noObject = nullptr;
+  CButai* other = world_.PlaceButai(35, &world_.Seiryoku(2));
   GameList<CMapObject*> partners;
   live_.CollectKaisenPartners(unit, partners);
   EXPECT_TRUE(partners.empty());
+  EXPECT_FALSE(live_.IsInKaisen(unit));
+
+  CKaisen* siege = GetKaisenManager().CreateKaisen();
+  siege->AddParticipant(base);
+  siege->AddParticipant(unit);
+  siege->SetKyoten(base);
+  CKaisen* field = GetKaisenManager().CreateKaisen();
+  field->AddParticipant(unit);
+  field->AddParticipant(other);
+  field->AddParticipant(base);
+  live_.CollectKaisenPartners(unit, partners);
+  EXPECT_EQ(partners, (GameList<CMapObject*>{base, other}));  // each once, registry order
+  EXPECT_TRUE(live_.IsInKaisen(unit));
+  EXPECT_EQ(live_.FindCommonKaisen(unit, base), siege);
+  EXPECT_EQ(live_.FindCommonKaisen(unit, other), nullptr);  // not hostile
+}
+
+TEST_F(LiveWorldContractTest, QuestionsWithoutTheirSubsystemGetTheNothingInstalledAnswers) {
+  CKyoten* base = world_.PlaceKyoten(15, &world_.Seiryoku(1));
+  CMapObject* const noObject = nullptr;
   EXPECT_FALSE(live_.IsTokuseiTemporary(world_.World().GetTokusei(3)));
   EXPECT_FALSE(live_.IsCustomKaoInUse(10000));
-  EXPECT_EQ(live_.FindCommonKaisen(unit, base), nullptr);
-  EXPECT_FALSE(live_.IsInKaisen(unit));
   EXPECT_FALSE(live_.IsFrontLineCached(base));
   EXPECT_EQ(live_.CalcKokuryoku(&world_.Seiryoku(1)), 0);
   EXPECT_EQ(live_.ProjectCourtStanding(&world_.Seiryoku(1), Officer(1), 1), 0);
