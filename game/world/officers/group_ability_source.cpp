@@ -7,6 +7,7 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/entity_ref.h"
+#include "game/world/map/map_node.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"
@@ -69,6 +70,16 @@ std::int32_t CWorldGroupAbilitySource::CountDistrictsOfKind(const CMapObject* ba
                                                             std::int32_t kind) {
   const CKyoten* kyoten = AsKyoten(base);
   return kyoten != nullptr ? ::CountDistrictsOfKind(kyoten, kind) : 0;
+}
+
+bool CWorldGroupAbilitySource::GetCampByte(const CBushou* bushou, std::int32_t& value) {
+  const auto* unit = static_cast<const CButai*>(GetActiveUnit(bushou));
+  if (unit == nullptr || unit->GetCommander() != bushou) return false;
+  const CMapNode* node = GetObjectNode(unit->GetCurrentNode());
+  const CSeiryoku* clan = unit->GetSeiryoku();
+  if (node == nullptr || clan == nullptr || node->GetFortClan() != clan) return false;
+  value = static_cast<std::int8_t>(node->GetFortLevel());
+  return true;
 }
 
 const void* CWorldGroupAbilitySource::GetActiveUnit(const CBushou* bushou) {

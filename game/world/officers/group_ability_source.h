@@ -1,8 +1,8 @@
 // The group ability's questions answered from the world's own records: the traits an officer
 // holds and those of his temporary-trait map with their effect values, the clans' and the
-// corps' effect totals, the active test, design sums and district counts of the bases, and
-// the officers' active units with their effect 49. What no record holds yet (the traits'
-// cumulative values, the facility kinds' per-district bonus, the camp byte of a map node
+// corps' effect totals, the active test, design sums and district counts of the bases, the
+// officers' active units with their effect 49 and the works on the node under them. What no
+// record holds yet (the traits' cumulative values, the facility kinds' per-district bonus
 // and the engagements) answers 0 or none.
 #pragma once
 
@@ -25,7 +25,10 @@ class CWorldGroupAbilitySource final : public IGroupAbilitySource {
   // 0 for an object that is not a base.
   std::int32_t CountDistrictsOfKind(const CMapObject* base, std::int32_t kind) override;
   std::int32_t GetFacilityDistrictBonus(std::int32_t) override { return 0; }
-  bool GetCampByte(const CBushou*, std::int32_t&) override { return false; }
+  // The works level of the map node under the officer's active unit when he commands it and
+  // the works there are his unit's clan's (the node's works clan); false otherwise, also
+  // while the unit stands on a link (no node).
+  bool GetCampByte(const CBushou* bushou, std::int32_t& value) override;
   // The usable unit of the officer's location while it is on the map.
   const void* GetActiveUnit(const CBushou* bushou) override;
   // The unit's clan effect 49 plus its corps' effect 49; false for a unit without a clan.

@@ -4,8 +4,10 @@
 #include "game/world/officers/bushou_relations.h"
 
 #include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/bases/kaishuu_design.h"
+#include "game/world/map/map_node.h"
 #include "game/world/officers/bushou.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +143,56 @@ TEST_F(OfficerRulesOnWorldTest, NoEngagementNoCampLeaveTheSumUnscaled) {
               70)
         << bits;
   }
+}
+
+// The camp term: (trait effects 9 + the unit's clan and corps effect 49 + SETSUEI_KOUKA_PARAM)
+// x the works level of the node under the unit the officer commands, when the works are his
+// unit's clan's.
+TEST_F(OfficerRulesOnWorldTest, CampOnTheWorksOfTheUnitsClan) {
+  params_.Set(ParamId::SETSUEI_KOUKA_PARAM, 5);
+  fixtures::MapDouble map(world_);
+  CMapGraphVertex* vertex = map.AddVertex(30, {100, 100});
+  CSeiryoku* clan = &world_.Seiryoku(8);
+  world_.MakeSeiryokuValid(clan);
+  CSeiryoku* other = &world_.Seiryoku(9);
+  world_.MakeSeiryokuValid(other);
+  CButai* unit = world_.PlaceButai(4, clan);
+  unit->GetGundan()->SetActive(true);
+  unit->GetGundan()->AddPolicyEffect(49, 4);
+  clan->AddEffect(49, 3);
+  CBushou& leader = Retainer(22, unit->GetGundan(), clan);
+  leader.tousotsu = 50;
+  CBushou& deputy = Retainer(23, unit->GetGundan(), clan);
+  leader.location.SetButai(unit);
+  deputy.location.SetButai(unit);
+  CMapNode* node = world_.World().GetMapNode(30);
+
+  const struct {
+    const char* name;
+    CSeiryoku* worksClan;
+    std::int32_t level;
+    bool onNode;
+    CBushou* commander;
+    bool withCamp;
+    std::int32_t expected;
+  } cases[] = {
+      {"works of his clan, level 2", clan, 2, true, &leader, true, 50 + (3 + 4 + 5) * 2},
+      {"level 1", clan, 1, true, &leader, true, 50 + (3 + 4 + 5) * 1},
+      {"camp switched off", clan, 2, true, &leader, false, 50},
+      {"works of another clan", other, 2, true, &leader, true, 50},
+      {"no works", nullptr, 0, true, &leader, true, 50},
+      {"a unit on no node", clan, 2, false, &leader, true, 50},
+      {"a unit another officer commands", clan, 2, true, &deputy, true, 50},
+  };
+  for (const auto& c : cases) {
+    node->SetFortClan(c.worksClan);
+    node->SetFortLevel(c.level);
+    unit->SetCurrentNode(c.onNode ? vertex : nullptr);
+    unit->Officers() = {c.commander};
+    EXPECT_EQ(CalcGroupAbility({&leader}, 0, {}, false, c.withCamp, false, false), c.expected)
+        << c.name;
+  }
+  unit->SetCurrentNode(nullptr);  // the vertex goes with the map
 }
 
 TEST_F(OfficerRulesOnWorldTest, DelayIsNeverNegative) {
