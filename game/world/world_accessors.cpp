@@ -3,12 +3,12 @@
 
 #include "game/core/param_table.h"
 #include "game/save/archive.h"
+#include "game/world/bases/kukaku.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
-#include "game/world/world_contract.h"
 
 namespace {
 
@@ -48,14 +48,10 @@ CSeiryoku* GetPlayerSeiryoku() {
 
 CMapCell* GetMapCell(std::int32_t) { return nullptr; }
 
-bool TestKukaku(const CKukaku* kukaku) {
-  IWorldContract* contract = GetWorldContract();
-  return kukaku != nullptr && contract != nullptr && contract->IsKukakuTestTrue(kukaku);
-}
+bool TestKukaku(const CKukaku* kukaku) { return kukaku != nullptr && kukaku->IsValid(); }
 
 std::int32_t GetKukakuLevel(const CKukaku* kukaku, std::int32_t attribute) {
-  IWorldContract* contract = GetWorldContract();
-  return contract != nullptr && kukaku != nullptr ? contract->GetKukakuLevel(kukaku, attribute) : 0;
+  return kukaku != nullptr ? kukaku->GetCapacityLevel(attribute) : 0;
 }
 
 std::int32_t GetKukakuThreshold(const CKukaku* kukaku, std::int32_t attribute) {

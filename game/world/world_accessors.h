@@ -35,7 +35,7 @@ CSeiryoku* GetPlayerSeiryoku();
 // The map-cell record of an id. The world keeps no table of them, so always null.
 CMapCell* GetMapCell(std::int32_t id);
 
-// Null-safe district test: false for null without asking, else the district's own test.
+// Null-safe district test: false for null without asking, else the district's validity.
 bool TestKukaku(const CKukaku* kukaku);
 
 // Null-safe: the record's signed category byte equals the value (traits, renovation
@@ -46,8 +46,8 @@ bool HasCategory(const Record* record, std::int32_t value) {
   return record != nullptr && record->category == value;
 }
 
-// The level of a district in an attribute, and the threshold of the next level:
-// (level + 1) x NAISEI_H07_SHISETSU_IKICHI. 0 for a null district.
+// The capacity level of a district in an attribute (category 0..2), and the threshold of
+// the next level: (level + 1) x NAISEI_H07_SHISETSU_IKICHI. Level 0 for a null district.
 std::int32_t GetKukakuLevel(const CKukaku* kukaku, std::int32_t attribute);
 std::int32_t GetKukakuThreshold(const CKukaku* kukaku, std::int32_t attribute);
 

@@ -131,6 +131,15 @@ inline GundanOrderCursor GundanBaseOrdersEnd(const CGundan* gundan) {
   return GundanCursorEnd(gundan, KyotenFirstObjectsLoad{});
 }
 
+// The units kept at each member base, base by base.
+using GundanGarrisonCursor = GundanCursor<KyotenButaiLoad>;
+inline GundanGarrisonCursor GundanGarrisonBegin(const CGundan* gundan) {
+  return GundanCursorBegin(gundan, KyotenButaiLoad{});
+}
+inline GundanGarrisonCursor GundanGarrisonEnd(const CGundan* gundan) {
+  return GundanCursorEnd(gundan, KyotenButaiLoad{});
+}
+
 // ---- clan cursors: one list of every member base of every corps, corps by corps
 
 // The corps' cursor range over its member bases with the base load.
@@ -151,7 +160,7 @@ using SeiryokuResidentCursor = SeiryokuCursor<KyotenResidentsLoad>;
 using SeiryokuResidentListCursor = SeiryokuCursor<KyotenResidentListLoad>;
 using SeiryokuOrderCursor = SeiryokuCursor<KyotenFirstObjectsLoad>;
 using SeiryokuSecondListCursor = SeiryokuCursor<KyotenSecondObjectsLoad>;
-using SeiryokuUnitCursor = SeiryokuCursor<KyotenButaiLoad>;
+using SeiryokuGarrisonCursor = SeiryokuCursor<KyotenButaiLoad>;
 
 template <class KyotenLoad>
 SeiryokuCursor<KyotenLoad> SeiryokuCursorBegin(const GameList<CGundan*>& corps, KyotenLoad load) {

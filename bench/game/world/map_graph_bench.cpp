@@ -96,7 +96,7 @@ void BM_MapGraphNearestVertexScan(benchmark::State& state) {
   QueryMap& map = SharedQueryMap();
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(map.graph.FindNearestVertex(map.points[i % 1024]));
+    benchmark::DoNotOptimize(map.graph.FindNearestNodeVertex(map.points[i % 1024]));
     ++i;
   }
 }

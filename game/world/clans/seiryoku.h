@@ -198,10 +198,12 @@ class CSeiryoku : public CWorldRecord {
     return SeiryokuCursorEnd(gundanList_, KyotenSecondObjectsLoad{});
   }
   // The army units raised from each base.
-  SeiryokuUnitCursor UnitsBegin() const {
+  SeiryokuGarrisonCursor GarrisonBegin() const {
     return SeiryokuCursorBegin(gundanList_, KyotenButaiLoad{});
   }
-  SeiryokuUnitCursor UnitsEnd() const { return SeiryokuCursorEnd(gundanList_, KyotenButaiLoad{}); }
+  SeiryokuGarrisonCursor GarrisonEnd() const {
+    return SeiryokuCursorEnd(gundanList_, KyotenButaiLoad{});
+  }
   // The tribes attached to each base, walked through the clan-bases cursor.
   SeiryokuKyotenCursor<KyotenKokujinLoad> KokujinBegin() const {
     return SeiryokuKyotenCursorBegin(this, KyotenKokujinLoad{});

@@ -108,6 +108,15 @@ class CGundan : public CBasicRecord {
   auto BaseOrdersEnd() const {
     return GundanBaseOrdersEnd(static_cast<const Self*>(this));
   }
+  // The units kept at every member base (GundanGarrisonBegin / End).
+  template <class Self = CGundan>
+  auto GarrisonBegin() const {
+    return GundanGarrisonBegin(static_cast<const Self*>(this));
+  }
+  template <class Self = CGundan>
+  auto GarrisonEnd() const {
+    return GundanGarrisonEnd(static_cast<const Self*>(this));
+  }
   GameList<CBushou*>& Officers() { return officers_; }
   const GameList<CBushou*>& Officers() const { return officers_; }
   void AddMemberBase(CKyoten* base);

@@ -480,7 +480,7 @@ CMapGraphVertex* CMapGraph::FindNearestWithinRadius(const MapPoint& point, std::
   return nearest;
 }
 
-CMapGraphVertex* CMapGraph::FindNearestVertex(const MapPoint& point) const {
+CMapGraphVertex* CMapGraph::FindNearestNodeVertex(const MapPoint& point) const {
   const CMapGraphVertex* nearest = nullptr;
   std::int64_t best = 0;
   for (std::uint32_t i = 0; i < vertices_.Size(); ++i) {

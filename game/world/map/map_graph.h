@@ -239,7 +239,7 @@ class CMapGraph {
   CMapGraphVertex* FindNearestWithinRadius(const MapPoint& point, std::int32_t r);
   // Over all vertices in array order, skipping those on no map node: the one nearest to
   // the point (64-bit squared distance, the earlier one wins a tie); null when none.
-  CMapGraphVertex* FindNearestVertex(const MapPoint& point) const;
+  CMapGraphVertex* FindNearestNodeVertex(const MapPoint& point) const;
   // The vertices a chain leads to, emptying out first. A vertex gives, in mode 0, every
   // adjacent vertex in slot order and in mode 1 the adjacent vertex of the last slot with
   // a path length; a link gives, per slot, where the walk from that neighbour ends: every

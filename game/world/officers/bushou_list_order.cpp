@@ -5,6 +5,7 @@
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/bushou_kinship.h"
 #include "game/world/officers/bushou_relations.h"
@@ -23,15 +24,12 @@ namespace {
 
 bool gTransferMode = false;
 
-bool ValidCorpsIsActive(const CGundan* corps) { return IsValidRecord(corps); }
-GundanActiveTest gGundanActive = ValidCorpsIsActive;
-
 constexpr std::int32_t kTransferMarkShift = 3;
 constexpr std::int32_t kTransferMarkMask = 0x7;
 
 bool IsActiveCommander(const CBushou* b) {
   const CGundan* corps = b->GetGundan();
-  return b->IsGundanchou() && corps != nullptr && gGundanActive(corps);
+  return b->IsGundanchou() && corps != nullptr && corps->IsActive();
 }
 bool IsRankedCastleLord(const CBushou* b) {
   if (gTransferMode) return ((b->revealMask >> kTransferMarkShift) & kTransferMarkMask) == 1;
@@ -188,12 +186,6 @@ bool IsBrideCandidate(const CBushou* groom, const CBushou* woman, bool skipFamil
 }  // namespace
 
 void SetBushouTransferMode(bool on) { gTransferMode = on; }
-
-GundanActiveTest SetGundanActiveTest(GundanActiveTest test) {
-  const GundanActiveTest previous = gGundanActive;
-  gGundanActive = test != nullptr ? test : ValidCorpsIsActive;
-  return previous;
-}
 
 bool CompareBushouStatus(const CBushou* a, const CBushou* b) {
   for (StatusKey key : kStatusKeys) {

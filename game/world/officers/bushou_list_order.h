@@ -23,11 +23,6 @@ class CSeiryoku;
 // ranked by the transfer mark (reveal-mask bits 3..5 equal to 1) instead of their post.
 void SetBushouTransferMode(bool on);
 
-// The corps' active flag, which the corps records provide; until installed a valid corps
-// record counts as active. Returns the previous test.
-using GundanActiveTest = bool (*)(const CGundan* corps);
-GundanActiveTest SetGundanActiveTest(GundanActiveTest test);
-
 // The default order: lord, active corps commander, castle lord, serving heir, serving kin of
 // the clan's lord, serving, hostage, prisoner, ronin, maiden, underage, not found, not
 // born. True when a comes first; equal officers give false both ways.

@@ -23,8 +23,6 @@
 
 namespace {
 
-BushouRuleHooks gHooks;
-
 constexpr std::int32_t kPersonalityAffinity[8][8] = {
     {3, -1, 1, -2, 1, 0, -2, 0},  {-1, 3, -1, 2, 0, -2, 1, -2},  {0, -2, 3, -2, 0, 1, -1, 1},
     {-1, 1, -2, 3, -2, -1, 2, 0}, {2, 2, -1, -2, 3, -2, -1, -1}, {-1, -2, 0, 1, -2, 3, 0, 1},
@@ -76,12 +74,6 @@ CTokusei* FindHeldOfCategory(const CBushou* bushou, std::int32_t category) {
 }
 
 }  // namespace
-
-BushouRuleHooks SetBushouRuleHooks(const BushouRuleHooks& hooks) {
-  const BushouRuleHooks previous = gHooks;
-  gHooks = hooks;
-  return previous;
-}
 
 bool HasNoLoyalty(const CBushou* bushou) {
   if (bushou == nullptr || !bushou->IsValid() || bushou->IsDaimyou()) return true;
@@ -169,12 +161,12 @@ bool IsWillingToServe(const CBushou* bushou, const CSeiryoku* clan) {
   const std::int32_t n = bushou->GetAmbition();
   const std::int32_t k = bushou->GetCounter41();
   const std::int32_t m = bushou->GetPersonality() == 4 ? 3 : 1;
-  std::int32_t e = gHooks.clanEffect != nullptr ? gHooks.clanEffect(clan, kClanEffectServe) : 0;
+  // The clan's stored effect, plus the effect of the corps of the unit he stands in (a corps
+  // answers 0 while it is not active).
+  std::int32_t e = clan->GetEffect(kClanEffectServe);
   const CButai* unit = bushou->location.GetButaiRaw();
-  const CGundan* unitCorps =
-      unit != nullptr && gHooks.unitGundan != nullptr ? gHooks.unitGundan(unit) : nullptr;
-  if (unitCorps != nullptr && gHooks.gundanEffect != nullptr)
-    e += gHooks.gundanEffect(unitCorps, kClanEffectServe);
+  if (const CGundan* unitCorps = unit != nullptr ? unit->GetGundan() : nullptr)
+    e += unitCorps->GetPolicyEffect(kClanEffectServe);
   std::int32_t p = ((k + 1) * 75 / 10 / m + (20 - s) * n * 100 / 300) * (e + 100) / 100;
   p = std::min(p, 100);
   return RandomKeyed(100, 1, bushou->GetIndex(), 0, 0, 0) < p;

@@ -7,21 +7,9 @@
 #include <cstdint>
 
 class CBushou;
-class CButai;
-class CGundan;
 class CMapObject;
 class CSeiryoku;
 class CTokusei;
-
-// The clan and corps effect values and a unit's corps, which the clan records and army
-// units provide; until they are installed every effect reads 0 and a unit has no corps.
-struct BushouRuleHooks {
-  std::int32_t (*clanEffect)(const CSeiryoku* clan, std::int32_t index) = nullptr;
-  std::int32_t (*gundanEffect)(const CGundan* corps, std::int32_t index) = nullptr;
-  CGundan* (*unitGundan)(const CButai* unit) = nullptr;
-};
-// Installs the hooks; returns the previous ones.
-BushouRuleHooks SetBushouRuleHooks(const BushouRuleHooks& hooks);
 
 // True for an invalid officer, a lord, an officer without a clan, and every status but
 // prisoner, hostage and serving.
@@ -46,7 +34,8 @@ std::int32_t GetPersonalityAffinity(const CBushou* a, const CBushou* b);
 // 4 with a measure of 0 when either officer is invalid.
 std::int32_t CalcRelationLevel(const CBushou* a, const CBushou* b,
                                std::int32_t* distance = nullptr);
-// A repeatable draw (same officer, same key period) against his readiness to serve.
+// A repeatable draw (same officer, same key period) against his readiness to serve, which
+// the clan's effect 60 and that of the corps of the unit he stands in raise.
 bool IsWillingToServe(const CBushou* bushou, const CSeiryoku* clan);
 
 // Traits held (bit set) whose record is valid and of a category 0..9 (0 / false for a

@@ -1,8 +1,9 @@
 // The group ability's questions answered from the world's own records: the traits an officer
-// holds and those of his temporary-trait map with their effect values, the clans' effect
-// totals and the active test of a location object. What later subsystems hold (the corps'
-// effects, base designs and districts, trait cumulative values, camps and engagements)
-// answers 0 or none until they exist.
+// holds and those of his temporary-trait map with their effect values, the clans' and the
+// corps' effect totals, the active test, design sums and district counts of the bases, the
+// officers' active units with their effect 49 and the works on the node under them. What no
+// record holds yet (the traits' cumulative values, the facility kinds' per-district bonus
+// and the engagements) answers 0 or none.
 #pragma once
 
 #include "game/world/officers/bushou_group_ability.h"
@@ -16,14 +17,22 @@ class CWorldGroupAbilitySource final : public IGroupAbilitySource {
   std::int32_t GetTokuseiEffect(const CTokusei* tokusei, std::int32_t index) override;
   std::int32_t GetTokuseiCumulativeValue(const CTokusei*) override { return 0; }
   std::int32_t GetClanEffect(const CSeiryoku* clan, std::int32_t index) override;
-  std::int32_t GetGundanEffect(const CGundan*, std::int32_t) override { return 0; }
+  // The corps' effect while it is active (0 otherwise).
+  std::int32_t GetGundanEffect(const CGundan* corps, std::int32_t index) override;
   bool IsActiveBase(const CMapObject* object) override;
-  std::int32_t SumDesignStat(const CMapObject*, std::int32_t) override { return 0; }
-  std::int32_t CountDistrictsOfKind(const CMapObject*, std::int32_t) override { return 0; }
+  // Over the installed (not the planned) designs of a base; 0 for any other object.
+  std::int32_t SumDesignStat(const CMapObject* base, std::int32_t stat) override;
+  // 0 for an object that is not a base.
+  std::int32_t CountDistrictsOfKind(const CMapObject* base, std::int32_t kind) override;
   std::int32_t GetFacilityDistrictBonus(std::int32_t) override { return 0; }
-  bool GetCampByte(const CBushou*, std::int32_t&) override { return false; }
-  const void* GetActiveUnit(const CBushou*) override { return nullptr; }
-  bool GetUnitCampEffect(const void*, std::int32_t&) override { return false; }
+  // The works level of the map node under the officer's active unit when he commands it and
+  // the works there are his unit's clan's (the node's works clan); false otherwise, also
+  // while the unit stands on a link (no node).
+  bool GetCampByte(const CBushou* bushou, std::int32_t& value) override;
+  // The usable unit of the officer's location while it is on the map.
+  const void* GetActiveUnit(const CBushou* bushou) override;
+  // The unit's clan effect 49 plus its corps' effect 49; false for a unit without a clan.
+  bool GetUnitCampEffect(const void* unit, std::int32_t& value) override;
   GroupSides GetSides(const CBushou*) override { return {}; }
 };
 

@@ -1,8 +1,11 @@
 #include "game/world/world_accessors.h"
 
+#include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
+#include "fixtures/world/town_builder.h"
 #include "game/core/param_table.h"
 #include "game/save/archive.h"
+#include "game/world/bases/kukaku.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/world_record.h"
 
@@ -93,15 +96,44 @@ TEST(WorldAccessorsTest, NullSafeValidity) {
   EXPECT_TRUE(IsValidRecord(&world.Bushou(0)));
   EXPECT_FALSE(IsActiveMapObject(nullptr));
   EXPECT_FALSE(TestKukaku(nullptr));
-  EXPECT_EQ(world.Contract().KukakuTests(), 0);  // null is answered without a call
   CMapObject* base = world.Record<CKyoten>(3);
   EXPECT_FALSE(IsActiveMapObject(base));
   world.SetActive(base);
   EXPECT_TRUE(IsActiveMapObject(base));
   world.SetInactive(base);
   EXPECT_FALSE(IsActiveMapObject(base));
-  EXPECT_TRUE(TestKukaku(reinterpret_cast<CKukaku*>(world.Record<CKyoten>(3))));
-  EXPECT_EQ(world.Contract().KukakuTests(), 1);
+}
+
+// The district test is the district's validity: owned, with cells, within the base's count.
+TEST(WorldAccessorsTest, DistrictTestAndLevelsReadTheDistricts) {
+  TestWorld world;
+  fixtures::ParamOverride params;
+  params.Set(ParamId::NAISEI_H07_SHISETSU_IKICHI, 30);
+  CKyoten* base = world.Record<CKyoten>(5);
+  fixtures::LayOutTown(*base, {{4, 0, 3, true}, {2, 1, 15, false}}, {0, 0}, 8, 64);
+  CKukaku& first = base->District(0);
+  CKukaku& second = base->District(1);
+  first.SetBonus(0, 2);
+  second.SetBonus(1, 10);
+  const struct {
+    const char* name;
+    const CKukaku* district;
+    std::int32_t attribute;
+    bool valid;
+    std::int32_t level;
+  } cases[] = {
+      {"built district, its category", &first, 0, true, 3 + 2},
+      {"another category", &first, 1, true, 0},
+      {"unbuilt district, level plus bonus capped at 18", &second, 1, true, 18},
+      {"an attribute outside 0..2", &first, 3, true, 0},
+      {"a district beyond the base's count", &base->District(2), 0, false, 0},
+      {"no district", nullptr, 0, false, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TestKukaku(c.district), c.valid) << c.name;
+    EXPECT_EQ(GetKukakuLevel(c.district, c.attribute), c.level) << c.name;
+    EXPECT_EQ(GetKukakuThreshold(c.district, c.attribute), (c.level + 1) * 30) << c.name;
+  }
 }
 
 TEST(WorldAccessorsTest, FootprintsAndModes) {
@@ -131,17 +163,6 @@ TEST(WorldAccessorsTest, SmallTransfersReportTheArchiveState) {
   EXPECT_TRUE(TransferU16(archive, word));
   EXPECT_TRUE(TransferU8(archive, byte));
   EXPECT_FALSE(TransferU32(archive, dword));
-}
-
-TEST(WorldAccessorsTest, DistrictThresholdsScaleWithTheParameter) {
-  TestWorld world;
-  const auto* district = reinterpret_cast<const CKukaku*>(world.Record<CKyoten>(0));
-  ASSERT_EQ(GetParam(ParamId::NAISEI_H07_SHISETSU_IKICHI), 30);
-  EXPECT_EQ(GetKukakuThreshold(district, 2), 30);
-  world.Contract().SetKukakuLevel(2, 3);
-  EXPECT_EQ(GetKukakuLevel(district, 2), 3);
-  EXPECT_EQ(GetKukakuThreshold(district, 2), 120);
-  EXPECT_EQ(GetKukakuLevel(nullptr, 2), 0);
 }
 
 }  // namespace

@@ -136,8 +136,12 @@ TEST_F(SeiryokuCursorsTest, OrderListsAndGarrisonsOfEveryBase) {
             (std::vector<CMeirei*>{staying1, staying2}));
   EXPECT_EQ(Collect(clan_->BaseOrders2Begin(), clan_->BaseOrders2End()),
             (std::vector<CMeirei*>{away}));
-  EXPECT_EQ(Collect(clan_->UnitsBegin(), clan_->UnitsEnd()),
+  EXPECT_EQ(Collect(clan_->GarrisonBegin(), clan_->GarrisonEnd()),
             (std::vector<CButai*>{Unit(1), Unit(2), Unit(3)}));
+  // One corps' garrison: the units of its own member bases only.
+  EXPECT_EQ(Collect(Corps(12)->GarrisonBegin(), Corps(12)->GarrisonEnd()),
+            (std::vector<CButai*>{Unit(2), Unit(3)}));
+  EXPECT_TRUE(Corps(11)->GarrisonBegin() == Corps(11)->GarrisonEnd());
 }
 
 TEST_F(SeiryokuCursorsTest, ClanBasesWalkEveryCorpsMemberBases) {
@@ -176,7 +180,7 @@ TEST(WorldCursorsWithoutWorldTest, EverythingIsEmpty) {
   CGundan corps;
   CSeiryoku clan;
   clan.AddGundan(&corps, false);
-  EXPECT_TRUE(clan.UnitsBegin() == clan.UnitsEnd());
+  EXPECT_TRUE(clan.GarrisonBegin() == clan.GarrisonEnd());
   EXPECT_TRUE(CListOfListsIterator::Begin(&clan) == CListOfListsIterator::End(&clan));
   EXPECT_TRUE(KyotenResidentsBegin(nullptr, 0) == KyotenResidentsEnd(nullptr, 0));
 }
@@ -292,7 +296,8 @@ TEST_F(SeiryokuCursorsRandomTest, EveryClanCursorYieldsWhatNestedLoopsYield) {
     ASSERT_EQ(Collect(clan->BaseOrders2Begin(), clan->BaseOrders2End()),
               NestedLoops(clan, KyotenSecondObjectsLoad{}))
         << round;
-    ASSERT_EQ(Collect(clan->UnitsBegin(), clan->UnitsEnd()), NestedLoops(clan, KyotenButaiLoad{}))
+    ASSERT_EQ(Collect(clan->GarrisonBegin(), clan->GarrisonEnd()),
+              NestedLoops(clan, KyotenButaiLoad{}))
         << round;
     // The walk through the clan-bases cursor (the tribe walk's shape).
     ASSERT_EQ(Collect(SeiryokuKyotenCursorBegin(clan, KyotenButaiLoad{}),

@@ -94,9 +94,11 @@ TEST_F(SeiryokuStatsTest, InnovationAveragesRetainersAndAddsFacilities) {
     base.District(d).facility.kind = static_cast<std::uint8_t>(d % 2 == 0 ? 12 : 13);
   }
   base.District(3).facility.kind = CKukakuShisetsu::kNoKind;
-  const int testsBefore = world_.Contract().KukakuTests();
   EXPECT_EQ(base.SumFacilityInnovation(), 4 + 3);
-  EXPECT_EQ(world_.Contract().KukakuTests() - testsBefore, 4);  // each district's own test
+  // A district without cells fails its own test and counts nothing.
+  base.District(1).cellCount = 0;
+  EXPECT_EQ(base.SumFacilityInnovation(), 4);
+  base.District(1).cellCount = 2;
   Lord().giri = 20;
   EXPECT_EQ(CalcInnovation(clan_), 35 * 3 + 100 + 7);
   clan_->SetInnovation(321);

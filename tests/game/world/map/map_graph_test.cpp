@@ -30,7 +30,7 @@ TEST(MapGraphTest, UnbuiltGraphAnswersNullVerticesAndEmptyOccupants) {
   for (std::uint32_t m : {0u, 1u, 1499u, 1500u, 0xFFFFFFFFu})
     EXPECT_EQ(graph.GetNodeVertex(m), nullptr);
   EXPECT_EQ(graph.GetOccupants(0), nullptr);
-  EXPECT_EQ(graph.FindNearestVertex({0, 0}), nullptr);
+  EXPECT_EQ(graph.FindNearestNodeVertex({0, 0}), nullptr);
   EXPECT_EQ(graph.FindNearestWithinRadius({0, 0}, 1000), nullptr);
   EXPECT_EQ(graph.GetElementById(0), nullptr);
   EXPECT_EQ(graph.ElementCount(), 0);
@@ -153,7 +153,7 @@ TEST_F(AcceptanceMapTest, NodeIndexesOfFifteenHundredAndMoreResolveToNull) {
   for (std::uint32_t m : {1500u, 1501u, 0xFFFFu}) EXPECT_EQ(graph_.GetNodeVertex(m), nullptr);
   // The nearest-vertex query skips vertices on no node; vertices 21 and 25 tie and the
   // earlier wins.
-  EXPECT_EQ(graph_.FindNearestVertex(V(23)->mapPoint), V(21));
+  EXPECT_EQ(graph_.FindNearestNodeVertex(V(23)->mapPoint), V(21));
 }
 
 TEST_F(AcceptanceMapTest, ASecondBuildFailsAndReleaseAllowsAnother) {
@@ -443,11 +443,11 @@ class HandFilledGraphTest : public ::testing::Test {
 };
 
 TEST_F(HandFilledGraphTest, NearestVertexSkipsOffNodeVerticesAndPrefersTheEarlierOnATie) {
-  EXPECT_EQ(graph_.FindNearestVertex({90, 5}), graph_.NodeVertices().Get(0));  // 1 skipped
-  EXPECT_EQ(graph_.FindNearestVertex({0, 50}), graph_.NodeVertices().Get(0));  // tie 0 / 2
-  EXPECT_EQ(graph_.FindNearestVertex({99, 99}), graph_.NodeVertices().Get(3));
+  EXPECT_EQ(graph_.FindNearestNodeVertex({90, 5}), graph_.NodeVertices().Get(0));  // 1 skipped
+  EXPECT_EQ(graph_.FindNearestNodeVertex({0, 50}), graph_.NodeVertices().Get(0));  // tie 0 / 2
+  EXPECT_EQ(graph_.FindNearestNodeVertex({99, 99}), graph_.NodeVertices().Get(3));
   // Far points do not overflow the squared distance.
-  EXPECT_EQ(graph_.FindNearestVertex({-2000000000, 2000000000}), graph_.NodeVertices().Get(2));
+  EXPECT_EQ(graph_.FindNearestNodeVertex({-2000000000, 2000000000}), graph_.NodeVertices().Get(2));
 }
 
 TEST_F(HandFilledGraphTest, OccupantsAreKeyedByElement) {

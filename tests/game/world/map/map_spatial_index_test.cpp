@@ -146,7 +146,7 @@ TEST_F(MapGraphQueriesTest, RadiusAndNearestQueriesEqualABruteForceScan) {
       EXPECT_EQ(Squared(nearest->mapPoint, p), best) << "query " << q;
     }
 
-    const CMapGraphVertex* anywhere = graph_.FindNearestVertex(p);
+    const CMapGraphVertex* anywhere = graph_.FindNearestNodeVertex(p);
     ASSERT_NE(anywhere, nullptr);
     std::int64_t best = -1;
     const CMapGraphVertex* first = nullptr;

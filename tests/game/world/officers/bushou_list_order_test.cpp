@@ -28,6 +28,8 @@ class BushouListOrderTest : public ::testing::Test {
     otherCorps_ = world_.Record<CGundan>(2);
     lordCorps_->SetSeiryoku(clan_);
     otherCorps_->SetSeiryoku(clan_);
+    lordCorps_->SetActive(true);
+    otherCorps_->SetActive(true);
   }
   void TearDown() override { SetBushouTransferMode(false); }
   CBushou& Officer(std::int32_t id, BushouStatus status, CGundan* corps = nullptr) {
@@ -91,9 +93,9 @@ TEST_F(BushouListOrderTest, ThirteenStatusesSortStably) {
 
 TEST_F(BushouListOrderTest, InactiveCorpsCommanderIsNotRankedAsCommander) {
   BuildStatuses();
-  const GundanActiveTest previous = SetGundanActiveTest([](const CGundan*) { return false; });
+  otherCorps_->SetActive(false);
   EXPECT_FALSE(CompareBushouStatus(&world_.Bushou(2), &world_.Bushou(6)));
-  SetGundanActiveTest(previous);
+  otherCorps_->SetActive(true);
   EXPECT_TRUE(CompareBushouStatus(&world_.Bushou(2), &world_.Bushou(6)));
 }
 
