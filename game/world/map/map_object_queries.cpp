@@ -134,6 +134,24 @@ std::int32_t CollectEngagementPartners(const CMapObject* object, GameList<CMapOb
   return static_cast<std::int32_t>(out.size());
 }
 
+std::int32_t CountSupportingUnits(const GameList<CMapObject*>& side) {
+  constexpr std::int64_t kSupportReach = 960;
+  std::int32_t count = 0;
+  for (const CMapObject* unit : side) {
+    if (!IsButaiObject(unit)) continue;
+    const MapPoint p = unit->GetPosition();
+    const bool supported = std::any_of(side.begin(), side.end(), [&](const CMapObject* other) {
+      if (other == unit || !IsButaiObject(other)) return false;
+      const MapPoint q = other->GetPosition();
+      const std::int64_t dx = std::int64_t{p.x} - q.x;
+      const std::int64_t dy = std::int64_t{p.y} - q.y;
+      return dx * dx + dy * dy <= kSupportReach * kSupportReach;
+    });
+    if (supported) ++count;
+  }
+  return count;
+}
+
 std::int32_t ClusterKeyDistance(MapPoint a, MapPoint b) {
   std::int64_t ax = a.x, ay = a.y, bx = b.x, by = b.y;
   std::int32_t halvings = 0;

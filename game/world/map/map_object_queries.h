@@ -21,6 +21,9 @@ bool FindEngagementWith(const CMapObject* object, const CMapObject* other);
 // Fills the list (emptied first) with the objects sharing an engagement with the object;
 // returns their count.
 std::int32_t CollectEngagementPartners(const CMapObject* object, GameList<CMapObject*>& out);
+// The army units of one side of an engagement that stand within 960 map units of another
+// army unit of the side.
+std::int32_t CountSupportingUnits(const GameList<CMapObject*>& side);
 
 // Both objects are active and the clan one counts for may treat the other's as an enemy
 // (a tribe-side object counts for its tribe's leaning clan).

@@ -4,11 +4,14 @@
 #include "game/army/butai.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/clans/hostility_predicates.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/entity_ref.h"
+#include "game/world/kaisen/kaisen.h"
 #include "game/world/map/map_node.h"
 #include "game/world/map/map_object.h"
+#include "game/world/map/map_object_queries.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/world.h"
@@ -86,6 +89,24 @@ const void* CWorldGroupAbilitySource::GetActiveUnit(const CBushou* bushou) {
   if (bushou == nullptr) return nullptr;
   const CButai* unit = bushou->location.GetUsableUnit();
   return IsActiveMapObject(unit) ? unit : nullptr;
+}
+
+GroupSides CWorldGroupAbilitySource::GetSides(const CBushou* leader) {
+  const auto* unit = static_cast<const CButai*>(GetActiveUnit(leader));
+  const CKaisen* kaisen = unit != nullptr ? FindKaisenOf(unit, false) : nullptr;
+  if (kaisen == nullptr) return {};
+  GameList<CMapObject*> own;
+  GameList<CMapObject*> other;
+  kaisen->SplitSides(own, other, unit->GetSeiryoku());
+  GroupSides sides;
+  sides.found = true;
+  sides.ownMeasure = CountSupportingUnits(own);
+  sides.otherMeasure = CountSupportingUnits(other);
+  sides.ownCount = static_cast<std::int32_t>(own.size());
+  for (const CMapObject* object : own)
+    if (IsButaiObject(object) && static_cast<const CButai*>(object)->GetPosture() == 0)
+      ++sides.ownIdleUnits;
+  return sides;
 }
 
 bool CWorldGroupAbilitySource::GetUnitCampEffect(const void* unit, std::int32_t& value) {

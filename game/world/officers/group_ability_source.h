@@ -2,8 +2,8 @@
 // holds and those of his temporary-trait map with their effect values, the clans' and the
 // corps' effect totals, the active test, design sums and district counts of the bases, the
 // officers' active units with their effect 49 and the works on the node under them. What no
-// record holds yet (the traits' cumulative values, the facility kinds' per-district bonus
-// and the engagements) answers 0 or none.
+// record holds yet (the traits' cumulative values and the facility kinds' per-district
+// bonus) answers 0.
 #pragma once
 
 #include "game/world/officers/bushou_group_ability.h"
@@ -33,7 +33,8 @@ class CWorldGroupAbilitySource final : public IGroupAbilitySource {
   const void* GetActiveUnit(const CBushou* bushou) override;
   // The unit's clan effect 49 plus its corps' effect 49; false for a unit without a clan.
   bool GetUnitCampEffect(const void* unit, std::int32_t& value) override;
-  GroupSides GetSides(const CBushou*) override { return {}; }
+  // The field engagement of the leader's active unit split by the unit's clan.
+  GroupSides GetSides(const CBushou* leader) override;
 };
 
 // The world's source, installed while the world exists.

@@ -3,11 +3,14 @@
 #include "game/world/officers/bushou_group_ability.h"
 #include "game/world/officers/bushou_relations.h"
 
+#include "fixtures/world/counting_allocator.h"
 #include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/bases/kaishuu_design.h"
+#include "game/world/kaisen/kaisen.h"
 #include "game/world/map/map_node.h"
+#include "game/world/map/relation_cache.h"
 #include "game/world/officers/bushou.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +146,50 @@ TEST_F(OfficerRulesOnWorldTest, NoEngagementNoCampLeaveTheSumUnscaled) {
               70)
         << bits;
   }
+}
+
+// The engagement terms: the pincer adds (supporting units of the leader's side - of the other
+// side) x (trait effects 10 + KYOUGEKI_KOUKA_PARAM); the side scale multiplies by
+// (idle units + participants) / (2 x participants) of the leader's side.
+TEST_F(OfficerRulesOnWorldTest, EngagementSidesGiveThePincerAndTheSideScale) {
+  params_.Set(ParamId::KYOUGEKI_KOUKA_PARAM, 5);
+  fixtures::CountingAllocator allocator(8 * 1024 * 1024);
+  ASSERT_EQ(RelationCache::GetInstance().Init(&allocator), 1);
+  RelationCache::GetInstance().Reset();
+  CSeiryoku* clan = &world_.Seiryoku(5);
+  CSeiryoku* enemyClan = &world_.Seiryoku(6);
+  world_.MakeSeiryokuValid(clan);
+  world_.MakeSeiryokuValid(enemyClan);
+  CButai* unit = world_.PlaceButai(3, clan);
+  CButai* beside = world_.PlaceButai(4, clan);
+  CButai* enemy = world_.PlaceButai(5, enemyClan);
+  unit->SetPosition({1000, 1000});
+  beside->SetPosition({1500, 1700});  // 860 away: they support each other
+  enemy->SetPosition({5000, 1000});
+  beside->SetPosture(1);
+  CBushou& leader = Retainer(21, unit->GetGundan(), clan);
+  leader.tousotsu = 80;
+  unit->Officers() = {&leader};
+  leader.location.SetButai(unit);
+  CKaisen* kaisen = GetKaisenManager().CreateKaisen();
+  kaisen->AddParticipant(enemy);
+  kaisen->AddParticipant(unit);
+  kaisen->AddParticipant(beside);
+
+  const struct {
+    bool pincer;
+    bool sideScale;
+    std::int32_t expected;
+  } cases[] = {{false, false, 80},
+               {true, false, 80 + 2 * 5},
+               {false, true, 80 * 3 / 4},
+               {true, true, (80 + 2 * 5) * 3 / 4}};
+  for (const auto& c : cases)
+    EXPECT_EQ(CalcGroupAbility({&leader}, 0, {}, false, false, c.pincer, c.sideScale), c.expected)
+        << c.pincer << c.sideScale;
+  beside->SetPosition({1000, 2000});  // 1,000 away: no support either side
+  EXPECT_EQ(CalcGroupAbility({&leader}, 0, {}, false, false, true, false), 80);
+  RelationCache::GetInstance().Release();
 }
 
 // The camp term: (trait effects 9 + the unit's clan and corps effect 49 + SETSUEI_KOUKA_PARAM)
