@@ -7,7 +7,8 @@
 // position). The positions sharing the longest common run with the new string form one
 // range of the order around it, and the newest of a range lies on the search path above
 // every other member, so the first position met with the longest run is the newest one —
-// the rule above, with one walk of the tree's depth per position.
+// the rule above, with one walk of the tree's depth per position. (The working tables the
+// caller allocates keep their sizes; the trees and the run lists live in them.)
 #include "lib/owinsys/codec/lwc_encoder.h"
 
 #include <algorithm>
@@ -24,14 +25,22 @@ namespace {
 constexpr int32_t kDic = kDictionarySize;        // 8,192
 constexpr int32_t kFirstPos = kDic + kMaxMatch;  // 8,704: where the first input lands
 constexpr int32_t kNoPosition = 0;               // window position 0 is never a candidate
-// Tree heads: a 14-bit hash of a position's first three bytes. Positions with a common
-// run of three bytes or more always share a tree; shorter runs never make a match.
-constexpr int kHeadBits = 14;
+// Tree links are window positions (below 16,384), two bytes each, so that the trees stay in
+// the first-level cache; they live in the int tables, hence the aliasing type.
+typedef uint16_t __attribute__((__may_alias__)) Link;
+// Tree heads: a 15-bit hash of a position's first three bytes, or of its run and the byte
+// after it (see MatchFinder). Positions with a common run of three bytes or more always
+// share a tree; shorter runs never make a match.
+constexpr int kHeadBits = 15;
 constexpr uint32_t kHeads = uint32_t(1) << kHeadBits;
 // The working tables hold the trees: the two children of each of the 8,192 position
 // slots in the parent table and the heads at the start of the next table.
-static_assert(kParentInts >= 2 * size_t(kDic) && kNextInts >= kHeads);
+static_assert(kParentInts * 2 >= 2 * size_t(kDic) && kNextInts * 2 >= kHeads);
 
+// The trees order strings by their first differing byte, that byte taken XOR a constant
+// that depends on its index. Any such order keeps the strings sharing a prefix together,
+// which is all the search needs; unlike the plain byte order it does not follow the order
+// of time for data like counters after a fixed prefix, which would make trees deep.
 constexpr auto kOrderFlip = [] {
   std::array<uint8_t, 64> t{};
   uint32_t x = 0x12345678u;
@@ -138,8 +147,8 @@ class MatchFinder {
   MatchFinder(const EncoderTables& t, const uint8_t* data, size_t length, ProgressFn progress,
               void* progressContext)
       : w_(t.window),
-        sons_(t.parent),
-        heads_(t.next),
+        sons_(reinterpret_cast<Link*>(t.parent)),
+        heads_(reinterpret_cast<Link*>(t.next)),
         runStart_(t.level),
         runEnd_(t.childCount),
         runOlder_(t.position),
@@ -202,7 +211,7 @@ class MatchFinder {
 
   // Stored positions follow the window back by 8,192; those that fall off are none.
   void Slide() {
-    auto back = [](int32_t& p) { p = p > kDic ? p - kDic : kNoPosition; };
+    auto back = [](Link& p) { p = Link(p > kDic ? p - kDic : kNoPosition); };
     std::for_each(sons_, sons_ + 2 * kDic, back);
     std::for_each(heads_, heads_ + kHeads, back);
     // A run that ended before the window's start can give nothing any more: [0, 0).
@@ -228,8 +237,8 @@ class MatchFinder {
   // Files the run [start, end) of b (at least 3 bytes) as the newest of b.
   void AddRun(uint8_t b, int32_t start, int32_t end);
 
-  int32_t* sons_;   // children of position slot p & 8,191: [0] smaller, [1] greater strings
-  int32_t* heads_;  // root of each tree
+  Link* sons_;   // children of position slot p & 8,191: [0] smaller, [1] greater strings
+  Link* heads_;  // root of each tree
   // Runs of three or more equal bytes, each filed in slot (end - 1) & 8,191: start, end,
   // the next older run of the same byte that is longer (shorter older ones can give no
   // newer position than this one), and the newest run of each byte value.
@@ -248,11 +257,11 @@ class MatchFinder {
 int32_t MatchFinder::SearchTree(uint32_t head, int32_t& bestPos) {
   const uint8_t* cur = w_ + pos_;
   int32_t candidate = heads_[head];
-  heads_[head] = pos_;
+  heads_[head] = Link(pos_);
   // Where the next smaller and the next greater position hang, and the runs they are
   // known to share with the new string (every position between them shares the shorter).
-  int32_t* smaller = &sons_[2 * (pos_ & (kDic - 1))];
-  int32_t* greater = smaller + 1;
+  Link* smaller = &sons_[2 * (pos_ & (kDic - 1))];
+  Link* greater = smaller + 1;
   int32_t smallerLen = 0;
   int32_t greaterLen = 0;
   int32_t best = 0;
@@ -265,7 +274,7 @@ int32_t MatchFinder::SearchTree(uint32_t head, int32_t& bestPos) {
     }
     const uint8_t* other = w_ + candidate;
     const int32_t len = CommonLength(cur, other, std::min(smallerLen, greaterLen), kMaxMatch);
-    int32_t* pair = &sons_[2 * (candidate & (kDic - 1))];
+    Link* pair = &sons_[2 * (candidate & (kDic - 1))];
     if (len > best) {
       best = len;
       bestPos = candidate;
@@ -278,12 +287,12 @@ int32_t MatchFinder::SearchTree(uint32_t head, int32_t& bestPos) {
     }
     const uint8_t flip = kOrderFlip[len & 63];
     if ((other[len] ^ flip) < (cur[len] ^ flip)) {
-      *smaller = candidate;
+      *smaller = Link(candidate);
       smaller = pair + 1;
       candidate = *smaller;
       smallerLen = len;
     } else {
-      *greater = candidate;
+      *greater = Link(candidate);
       greater = pair;
       candidate = *greater;
       greaterLen = len;
@@ -348,8 +357,8 @@ void MatchFinder::Insert() {
   int32_t bestPos = matchPos_;
   int32_t best = 0;
   if (m < kMinMatch) {
-    best = SearchTree(HeadOf(uint32_t(b) | uint32_t(cur[1]) << 8 | uint32_t(cur[2]) << 16),
-                      bestPos);
+    best =
+        SearchTree(HeadOf(uint32_t(b) | uint32_t(cur[1]) << 8 | uint32_t(cur[2]) << 16), bestPos);
   } else {
     if (m < kMaxMatch) {
       // Positions sharing the run and the byte after it.
