@@ -100,6 +100,27 @@ GoldenBytes GoldenRuns(uint32_t seed) {
   return b;
 }
 
+// Runs longer than the longest match and than the dictionary, runs of 511 to 513 bytes,
+// and short runs before counters, between text; the data ends inside a run.
+GoldenBytes GoldenLongRuns(uint32_t seed) {
+  std::mt19937 rng(seed);
+  GoldenBytes b;
+  auto text = [&](size_t n) {
+    for (size_t i = 0; i < n; ++i) b.push_back(uint8_t("north gate "[rng() % 11]));
+  };
+  for (size_t run : {20000u, 9000u, 513u, 512u, 511u, 8191u, 8193u, 3u, 4u, 700u}) {
+    b.insert(b.end(), run, uint8_t(rng() % 2 == 0 ? 0 : 'A'));
+    text(100 + rng() % 3000);
+  }
+  for (uint32_t id = 0; id < 400; ++id) {
+    b.insert(b.end(), 3 + id % 5, uint8_t(0));
+    b.push_back(uint8_t(id));
+    b.push_back(uint8_t(id >> 8));
+  }
+  b.insert(b.end(), 1500, uint8_t(0));
+  return b;
+}
+
 // Text with a period of 2,048 that ends right after a window refill, so that its last
 // matches could run on into the stale tail of the window (the encoder cuts them at the
 // end of the data).
@@ -143,6 +164,7 @@ std::vector<GoldenCase> GoldenCases() {
        "acd17391b7100fd756eb01abda3271c0"},
       {"periodic tail 24100", GoldenPeriodicTail(24100, 18), LwcResult::Ok, 2246,
        "cbb942358e387738ac870551f662e0b0"},
+      {"long runs", GoldenLongRuns(21), LwcResult::Ok, 9915, "3c1e72006779b9b48104afb832d3b1a4"},
       {"mixture 40", GoldenMixture(40, 19), LwcResult::Ok, 275, "8dc9783883d14a999ae35723f7a00932"},
       {"random 5000", GoldenNoise(5000, 20), LwcResult::NotSmaller, 0, ""},
   };
