@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "lib/owinsys/codec/lwc_format.h"
@@ -27,7 +27,7 @@ constexpr int32_t kFirstPos = kDic + kMaxMatch;  // 8,704: where the first input
 constexpr int32_t kNoPosition = 0;               // window position 0 is never a candidate
 // Tree links are window positions (below 16,384), two bytes each, so that the trees stay in
 // the first-level cache; they live in the int tables, hence the aliasing type.
-typedef uint16_t __attribute__((__may_alias__)) Link;
+using Link [[gnu::may_alias]] = uint16_t;
 // Tree heads: a 15-bit hash of a position's first three bytes, or of its run and the byte
 // after it (see MatchFinder). Positions with a common run of three bytes or more always
 // share a tree; shorter runs never make a match.

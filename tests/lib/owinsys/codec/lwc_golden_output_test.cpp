@@ -6,6 +6,7 @@
 // and data that ends where a match could run on into the window's stale tail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -65,7 +66,7 @@ GoldenBytes GoldenRecords(size_t n, uint32_t seed) {
     for (int s = 0; s < 8; ++s) record[4 + 2 * s] = uint8_t(rng() % 120);
     record[20] = uint8_t(rng() % 4);
     const char* name = kNames[rng() % 6];
-    std::memcpy(record + 24, name, std::strlen(name));
+    std::copy(name, name + std::strlen(name), record + 24);
     const uint32_t gold = rng() % 100000;
     std::memcpy(record + 56, &gold, 4);
     b.insert(b.end(), record, record + sizeof record);
