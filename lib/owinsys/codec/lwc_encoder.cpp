@@ -1,14 +1,16 @@
 // The codec's compressor. The stream is fixed by one rule: the match for a text position
 // is the longest (up to 512 bytes) among the previous 8,191 positions, and among equally
 // long ones the newest. The match finder keeps the positions of the dictionary in binary
-// search trees, one per hash of their first three bytes, ordered by the (at most 512-byte)
+// search trees, one per hash of their first four bytes, ordered by the (at most 512-byte)
 // strings that start there and heap-ordered by age: each new position becomes the root of
 // its tree, the old tree split around it on the way down (a treap whose priority is the
 // position). The positions sharing the longest common run with the new string form one
 // range of the order around it, and the newest of a range lies on the search path above
 // every other member, so the first position met with the longest run is the newest one —
-// the rule above, with one walk of the tree's depth per position. (The working tables the
-// caller allocates keep their sizes; the trees and the run lists live in them.)
+// the rule above, with one walk of the tree's depth per position. A match of exactly three
+// bytes is the newest position with the same first three bytes, kept in hash chains, and
+// runs of equal bytes have their own shortcut (see MatchFinder). (The working tables the
+// caller allocates keep their sizes; the trees, chains and run lists live in them.)
 #include "lib/owinsys/codec/lwc_encoder.h"
 
 #include <algorithm>
@@ -28,14 +30,18 @@ constexpr int32_t kNoPosition = 0;               // window position 0 is never a
 // Tree links are window positions (below 16,384), two bytes each, so that the trees stay in
 // the first-level cache; they live in the int tables, hence the aliasing type.
 using Link [[gnu::may_alias]] = uint16_t;
-// Tree heads: a 15-bit hash of a position's first three bytes, or of its run and the byte
-// after it (see MatchFinder). Positions with a common run of three bytes or more always
-// share a tree; shorter runs never make a match.
+// Tree heads: a 15-bit hash of a position's first four bytes, or of its run and the byte
+// after it (see MatchFinder). Positions with a common run of four bytes or more always
+// share a tree.
 constexpr int kHeadBits = 15;
 constexpr uint32_t kHeads = uint32_t(1) << kHeadBits;
-// The working tables hold the trees: the two children of each of the 8,192 position
-// slots in the parent table and the heads at the start of the next table.
-static_assert(kParentInts * 2 >= 2 * size_t(kDic) && kNextInts * 2 >= kHeads);
+// The working tables hold the trees and chains: the two children and the chain link of
+// each of the 8,192 position slots in the parent table, the tree and chain heads in the
+// next table.
+// Heads of the chains of positions by a 14-bit hash of their first three bytes.
+constexpr int kTripleBits = 14;
+constexpr uint32_t kTriples = uint32_t(1) << kTripleBits;
+static_assert(kParentInts * 2 >= 3 * size_t(kDic) && kNextInts * 2 >= kHeads + kTriples);
 
 // The trees order strings by their first differing byte, that byte taken XOR a constant
 // that depends on its index. Any such order keeps the strings sharing a prefix together,
@@ -133,8 +139,10 @@ int32_t CommonLength(const uint8_t* a, const uint8_t* b, int32_t from, int32_t l
 // The sliding window and the match finder. Positions are window indexes (1..16,383; 0 is
 // none); when the window slides by 8,192 bytes every stored position moves with it.
 //
-// A position whose first three bytes differ somewhere is kept in the tree of their hash.
-// A position that starts a run of m >= 3 equal bytes b is handled by what the run allows:
+// A position whose first three bytes differ somewhere is kept in the tree of the hash of
+// its first four bytes and in the chain of its first three.
+//
+// A position whose first m >= 3 bytes are b (and byte m is not) is handled by its run:
 // another position shares more than m bytes with it only when it starts with the same
 // run and the same next byte x, so such positions are kept in trees by (b, m, x); every
 // other position of a run of b shares exactly min(m, its own run) bytes, which the list
@@ -149,6 +157,8 @@ class MatchFinder {
       : w_(t.window),
         sons_(reinterpret_cast<Link*>(t.parent)),
         heads_(reinterpret_cast<Link*>(t.next)),
+        tripleOlder_(sons_ + 2 * kDic),
+        triples_(heads_ + kHeads),
         runStart_(t.level),
         runEnd_(t.childCount),
         runOlder_(t.position),
@@ -165,6 +175,7 @@ class MatchFinder {
     remainder_ = int32_t(Refill(kFirstPos));
     std::fill(sons_, sons_ + 2 * kDic, kNoPosition);
     std::fill(heads_, heads_ + kHeads, kNoPosition);
+    std::fill(triples_, triples_ + kTriples, kNoPosition);
     std::fill(runStart_, runStart_ + kDic, 0);
     std::fill(runEnd_, runEnd_ + kDic, 0);
     std::fill(runNewest_, runNewest_ + 256, kNoRun);
@@ -214,6 +225,8 @@ class MatchFinder {
     auto back = [](Link& p) { p = Link(p > kDic ? p - kDic : kNoPosition); };
     std::for_each(sons_, sons_ + 2 * kDic, back);
     std::for_each(heads_, heads_ + kHeads, back);
+    std::for_each(tripleOlder_, tripleOlder_ + kDic, back);
+    std::for_each(triples_, triples_ + kTriples, back);
     // A run that ended before the window's start can give nothing any more: [0, 0).
     for (int32_t r = 0; r < kDic; ++r) {
       if (runEnd_[r] > kDic) {
@@ -229,6 +242,9 @@ class MatchFinder {
 
   static uint32_t HeadOf(uint32_t key) { return (key * 0x9E3779B1u) >> (32 - kHeadBits); }
 
+  // The newest position of the dictionary whose first three bytes are those of the string
+  // at pos_ (0 when none), and files pos_ as the newest of its chain.
+  int32_t NewestTriple();
   // Searches the tree at head for the longest match of the string at pos_ and makes pos_
   // its root. Returns the length (0 when the tree has no position in the dictionary).
   int32_t SearchTree(uint32_t head, int32_t& bestPos);
@@ -239,6 +255,10 @@ class MatchFinder {
 
   Link* sons_;   // children of position slot p & 8,191: [0] smaller, [1] greater strings
   Link* heads_;  // root of each tree
+  // Positions whose first three bytes are not all equal, newest first by a hash of those
+  // bytes: the chain link of each position slot and the chain heads.
+  Link* tripleOlder_;
+  Link* triples_;
   // Runs of three or more equal bytes, each filed in slot (end - 1) & 8,191: start, end,
   // the next older run of the same byte that is longer (shorter older ones can give no
   // newer position than this one), and the newest run of each byte value.
@@ -301,6 +321,24 @@ int32_t MatchFinder::SearchTree(uint32_t head, int32_t& bestPos) {
   return best;
 }
 
+int32_t MatchFinder::NewestTriple() {
+  uint32_t word;
+  std::memcpy(&word, w_ + pos_, 4);
+  const uint32_t three = word & 0xFFFFFFu;
+  Link& head = triples_[(three * 0x9E3779B1u) >> (32 - kTripleBits)];
+  int32_t found = kNoPosition;
+  for (int32_t c = head; c != kNoPosition && pos_ - c < kDic; c = tripleOlder_[c & (kDic - 1)]) {
+    std::memcpy(&word, w_ + c, 4);
+    if ((word & 0xFFFFFFu) == three) {
+      found = c;
+      break;
+    }
+  }
+  tripleOlder_[pos_ & (kDic - 1)] = head;
+  head = Link(pos_);
+  return found;
+}
+
 int32_t MatchFinder::SearchRuns(uint8_t b, int32_t m, int32_t& bestPos) const {
   const int32_t oldest = pos_ - kDic + 1;
   int32_t best = 0;
@@ -357,8 +395,16 @@ void MatchFinder::Insert() {
   int32_t bestPos = matchPos_;
   int32_t best = 0;
   if (m < kMinMatch) {
-    best =
-        SearchTree(HeadOf(uint32_t(b) | uint32_t(cur[1]) << 8 | uint32_t(cur[2]) << 16), bestPos);
+    // Trees by the first four bytes find matches of four bytes or more; a match of three
+    // is the newest position with the same three bytes, which the chains give.
+    uint32_t four;
+    std::memcpy(&four, cur, 4);
+    best = SearchTree(HeadOf(four), bestPos);
+    const int32_t triple = NewestTriple();
+    if (best <= kMinMatch) {
+      best = triple == kNoPosition ? 0 : kMinMatch;
+      bestPos = triple == kNoPosition ? bestPos : triple;
+    }
   } else {
     if (m < kMaxMatch) {
       // Positions sharing the run and the byte after it.
