@@ -15,6 +15,7 @@
 
 #include "fixtures/owinsys/malloc_allocator.h"
 #include "lib/owinsys/codec/lwc_codec.h"
+#include "lib/owinsys/codec/lwc_encoder.h"
 #include "lib/owinsys/system/md5.h"
 
 namespace {
@@ -191,6 +192,36 @@ TEST(LwcGoldenOutput, BlocksMatchTheFirstEncodersBytes) {
     EXPECT_EQ(std::memcmp(back, c.data.data(), backSize), 0) << c.name;
     LwcFree(back, &allocator);
     LwcFree(out, &allocator);
+  }
+}
+
+// The stream coder on its own: the bytes past the capacity are dropped and the size it
+// returns stops at the capacity, wherever the cut falls in the coder's four-byte stores.
+TEST(LwcGoldenOutput, AStreamCutAtTheCapacityIsThePrefixOfTheWholeStream) {
+  const GoldenBytes data = GoldenMixture(20000, 22);
+  uint8_t symbols[256];
+  lwc::RankSymbols(data.data(), data.size(), symbols);
+  auto encode = [&](size_t capacity) {
+    std::vector<uint8_t> window(lwc::kWindowBytes);
+    std::vector<int32_t> level(lwc::kLevelInts), childCount(lwc::kChildCountInts),
+        position(lwc::kPositionInts), parent(lwc::kParentInts), prev(lwc::kPrevInts),
+        next(lwc::kNextInts);
+    const lwc::EncoderTables tables{window.data(), level.data(), childCount.data(), position.data(),
+                                    parent.data(), prev.data(),  next.data()};
+    GoldenBytes out(capacity + 1, 0xEE);  // one guard byte past the capacity
+    const size_t n = lwc::EncodeStream(data.data(), data.size(), symbols, tables, out.data(),
+                                       capacity, nullptr, nullptr);
+    EXPECT_EQ(out[capacity], 0xEE) << capacity;
+    out.resize(n);
+    return out;
+  };
+  const GoldenBytes whole = encode(data.size());
+  ASSERT_LT(whole.size(), data.size());
+  for (size_t capacity : {size_t(0), size_t(1), size_t(2), size_t(3), size_t(4), size_t(5),
+                          size_t(7), size_t(4097), whole.size() - 1, whole.size()}) {
+    const GoldenBytes cut = encode(capacity);
+    ASSERT_EQ(cut.size(), capacity) << capacity;
+    EXPECT_TRUE(std::equal(cut.begin(), cut.end(), whole.begin())) << capacity;
   }
 }
 
