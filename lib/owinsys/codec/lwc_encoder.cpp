@@ -35,12 +35,12 @@ using Link [[gnu::may_alias]] = uint16_t;
 // share a tree.
 constexpr int kHeadBits = 15;
 constexpr uint32_t kHeads = uint32_t(1) << kHeadBits;
+// Chain heads: a 14-bit hash of a position's first three bytes.
+constexpr int kTripleBits = 14;
+constexpr uint32_t kTriples = uint32_t(1) << kTripleBits;
 // The working tables hold the trees and chains: the two children and the chain link of
 // each of the 8,192 position slots in the parent table, the tree and chain heads in the
 // next table.
-// Heads of the chains of positions by a 14-bit hash of their first three bytes.
-constexpr int kTripleBits = 14;
-constexpr uint32_t kTriples = uint32_t(1) << kTripleBits;
 static_assert(kParentInts * 2 >= 3 * size_t(kDic) && kNextInts * 2 >= kHeads + kTriples);
 
 // The trees order strings by their first differing byte, that byte taken XOR a constant
