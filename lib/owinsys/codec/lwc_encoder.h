@@ -1,5 +1,6 @@
-// The codec's compressor: symbol ranking, the suffix-tree match finder over the sliding
-// dictionary, the lazy literal/match choice and the variable-length integer code.
+// The codec's compressor: symbol ranking, the match finder over the sliding dictionary
+// (the longest match, the newest of equally long ones), the lazy literal/match choice and
+// the variable-length integer code.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +17,8 @@ inline constexpr size_t kParentInts = 16384;
 inline constexpr size_t kPrevInts = 16384;
 inline constexpr size_t kNextInts = 28912;
 
-// The seven zero-filled working tables; the caller owns their memory.
+// The seven zero-filled working tables; the caller owns their memory. Their sizes are the
+// codec's allocations; the match finder lays out its trees and run lists inside them.
 struct EncoderTables {
   uint8_t* window;
   int32_t* level;
