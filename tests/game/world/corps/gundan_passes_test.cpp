@@ -8,6 +8,8 @@
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_siege.h"
+#include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_formation.h"
@@ -21,7 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -365,6 +369,115 @@ TEST_F(GundanPassesTest, TheShownCorpsGainsExperienceAndGivesARemark) {
   EXPECT_STREQ(text, "all quiet");
   EXPECT_EQ(commander_->commanderSkillExp, 25);
   EXPECT_EQ(RunShownGundanPass(corps_, text), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Siege services that only answer base strengths (by base); every other question answers
+// nothing.
+class StrengthOnlySiegeServices final : public ISiegeServices {
+ public:
+  StrengthOnlySiegeServices() { previous_ = SetSiegeServices(this); }
+  ~StrengthOnlySiegeServices() { SetSiegeServices(previous_); }
+  StrengthOnlySiegeServices(const StrengthOnlySiegeServices&) = delete;
+  StrengthOnlySiegeServices& operator=(const StrengthOnlySiegeServices&) = delete;
+
+  CKaisen* FindKaisenOf(const CKyoten*) override { return nullptr; }
+  bool IsKaisenLive(const CKaisen*) override { return false; }
+  bool IsKaisenSiege(const CKaisen*) override { return false; }
+  std::vector<CMapObject*> GetKaisenParticipants(const CKaisen*) override { return {}; }
+  std::int32_t GetKaisenStepCount(const CKaisen*) override { return 0; }
+  bool AreFighting(const CMapObject*, const CMapObject*) override { return false; }
+  void CloseKaisenOf(CKyoten*) override {}
+  std::vector<CMapObject*> CollectEngagementPartners(const CKyoten*) override { return {}; }
+  CButai* GetLeadingUnit(CMapObject*) override { return nullptr; }
+  bool HasNoSiegeFlag(const CButai*) override { return false; }
+  CMapObject* GetEngageTarget(const CButai*) override { return nullptr; }
+  std::int32_t GetCurrentOrderKind(const CButai*) override { return -1; }
+  bool PassesStormingTest(const CButai*) override { return false; }
+  bool HasRouteToKaisen(const CKyoten*, const CKaisen*) override { return false; }
+  std::vector<CButai*> CollectUnitsOfBase(const CKyoten*) override { return {}; }
+  void RemoveButai(CButai*) override {}
+  void EnterKyoten(CButai*, CKyoten*) override {}
+  bool IsHostile(const CKyoten*, const CMapObject*) override { return false; }
+  bool IsInPerClanBase1(const CSeiryoku*, const CKyoten*) override { return false; }
+  const CSeiryoku* FindHostileBase2Holder(const CKyoten*, const CSeiryoku*) override {
+    return nullptr;
+  }
+  std::int32_t CountClanTribesOfKind8(const CSeiryoku*) override { return 0; }
+  std::int32_t GetBaseStrength(const CKyoten* base) override {
+    const auto it = strength.find(base);
+    return it != strength.end() ? it->second : 0;
+  }
+  std::int32_t GetAimingUnitsStrength(const CKyoten*) override { return aiming; }
+  std::int32_t GetSurrenderValue(const CBushou*) override { return 0; }
+  std::int32_t GetStatus3(const CBushou*) override { return 0; }
+  void ClearSiegeValue(CBushou*) override {}
+  CBushou* ChooseCastleLord(CKyoten*) override { return nullptr; }
+  void OfferDisloyalAfterFall(CKyoten*, CSeiryoku*) override {}
+  void UpdateTribesAfterBaseChange(CSeiryoku*, CKyoten*) override {}
+
+  std::map<const CKyoten*, std::int32_t> strength;
+  std::int32_t aiming = 0;
+
+ private:
+  ISiegeServices* previous_ = nullptr;
+};
+
+TEST_F(GundanPassesTest, AStrikeIsPredictedWhenNearBasesOutweighTheCandidates) {
+  StrengthOnlySiegeServices siege;
+  params_.Set(ParamId::ALGO_H07ZV_KEIRYAKU_YOSOKU_PARAM, 150)
+      .Set(ParamId::ALGO_H07ZV_KEIRYAKU_YOSOKU_DAY, 10);
+  CSeiryoku* enemyClan = &world_.Seiryoku(5);
+  world_.MakeSeiryokuValid(enemyClan);
+  CKyoten* target = world_.PlaceKyoten(150, enemyClan);
+  CGundan* enemy = target->GetGundan();
+  enemy->AddMemberBase(target);
+  CKyoten* farBase = world_.World().GetKyoten(103);
+  farBase->SetGundan(corps_);
+  corps_->AddMemberBase(farBase);
+  siege.strength = {{target, 100}, {base_, 100}, {farBase, 500}};
+  services_.farApart.insert({farBase, target});
+
+  EXPECT_FALSE(PredictCorpsStrike(corps_, enemy));  // no base of the enemy is a candidate
+  services_.attackCandidates.insert({corps_, target});
+  // The need is the larger of the strength (100) and the main building's durability;
+  // 150 % of it must stand near. Only base_ is near enough; farBase's 500 do not count.
+  const CShisetsuObj* building = target->GetMainBuilding();
+  const std::int32_t need = std::max(100, building != nullptr ? building->GetTaikyuu() : 0);
+  siege.strength[base_] = need * 150 / 100 - 1;
+  EXPECT_FALSE(PredictCorpsStrike(corps_, enemy));
+  siege.strength[base_] = need * 150 / 100;
+  EXPECT_TRUE(PredictCorpsStrike(corps_, enemy));
+  services_.farApart.insert({base_, target});
+  EXPECT_FALSE(PredictCorpsStrike(corps_, enemy));
+  EXPECT_FALSE(PredictCorpsStrike(nullptr, enemy));
+}
+
+TEST_F(GundanPassesTest, ATargetTakenMeanwhileIsReportedAndCleared) {
+  StrengthOnlySiegeServices siege;
+  // The target is the clan's own base now, and the corps' unit still heads for it.
+  CKyoten* taken = world_.PlaceKyoten(160, clan_);
+  CButai* unit = world_.PlaceButai(6, clan_);
+  base_->AddButai(unit);
+  unit->UnitGoal().SetKyoten(taken);
+  const std::int32_t today = CGameDate().Set(1561, 5, 10, 0).ToDays();
+  SetCorpsTarget(corps_, taken, {unit}, today - 100);  // 260 days to go
+
+  siege.aiming = 40;  // another army still aims at it
+  CheckTargetProgress(corps_);
+  EXPECT_EQ(corps_->GetTarget(), taken);
+  siege.aiming = 0;
+  SetCorpsTarget(corps_, taken, {unit}, today - 80);  // 280 days to go: too early
+  CheckTargetProgress(corps_);
+  EXPECT_EQ(corps_->GetTarget(), taken);
+  SetCorpsTarget(corps_, taken, {unit}, today - 90);
+  CheckTargetProgress(corps_);
+  EXPECT_EQ(corps_->GetTarget(), nullptr);
+  EXPECT_TRUE(MessageShown(19047));
+  EXPECT_TRUE(MessageShown(19048));
 }
 
 }  // namespace
