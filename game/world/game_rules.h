@@ -78,6 +78,12 @@ class IGameRules {
   // The army unit turns back to its home base.
   virtual void ReturnButaiHome(CButai* unit) = 0;
 
+  // ---- traits taught by a corps commander
+  // The officer holds fewer than 20 counted traits.
+  virtual bool CanBeTaught(const CBushou* officer) = 0;
+  // The officer learns the trait (the (officer, trait, 0, none, none, 0, 0) form).
+  virtual void LearnTokusei(CBushou* officer, std::int32_t tokusei) = 0;
+
  protected:
   ~IGameRules() = default;
 };

@@ -6,9 +6,12 @@
 #include "game/save/system_config.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_formulas.h"
 #include "game/world/bases/kyoten_sources.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan_formation.h"
+#include "game/world/corps/gundan_services.h"
+#include "game/world/entity_ref.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/succession.h"
@@ -56,6 +59,38 @@ std::int32_t SumOverMemberBases(const CGundan* corps, Value value) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
+// Order kind of officers travelling to a base.
+constexpr std::int32_t kAvailableTravelOrderKind = 7;
+
+// What a corps holds beyond its needs: gold above the purchase reserve, and supplies,
+// horses and muskets above what its soldiers need.
+struct CorpsGoods {
+  std::int32_t gold;
+  std::int32_t supplies;
+  std::int32_t horses;
+  std::int32_t muskets;
+};
+
+CorpsGoods CorpsSurplus(const CGundan* corps) {
+  const std::int64_t need = CorpsSoldierNeed(corps, 1);
+  const auto less = [](std::int64_t stock, std::int64_t part) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(stock - part, INT32_MIN, INT32_MAX));
+  };
+  return {less(corps->GetGold(), GetParam(ParamId::ALGO_H07_GUNBI_KOUNYUU_KIN)),
+          less(corps->GetSupplies(),
+               need * GetParam(ParamId::ALGO_H07_BAIKYAKU_JOUBI_HYOUROU_RATE) / 100),
+          less(corps->GetHorses(), need * GetParam(ParamId::BUTAI_CARRY_GUNBA_PARAM) / 100),
+          less(corps->GetMuskets(), need * GetParam(ParamId::BUTAI_CARRY_TEPPOU_PARAM) / 100)};
+}
+
+// The player's relation income when the corps is the player's own corps, else 0.
+std::int32_t PlayerRelationIncome(const CGundan* corps, std::int32_t flag) {
+  IGundanServices* services = GetGundanServices();
+  if (services == nullptr || !corps->IsPlayerLordCorps()) return 0;
+  const CSeiryoku* player = corps->GetSeiryoku();
+  return player != nullptr && player->IsPlayer() ? services->SumRelationIncome(player, flag) : 0;
+}
+
 }  // namespace
 
 CBushou* PickBestOfficer(const CGundan* corps, const std::vector<const CBushou*>* exclusion) {
@@ -75,12 +110,45 @@ CBushou* PickBestOfficer(const CGundan* corps, const std::vector<const CBushou*>
     }
   }
   if (candidates.empty()) return FallbackBushou();
-  const auto key = [](const CBushou* o) {
-    return std::make_tuple(o->GetSeiji() + o->GetChiryaku(), std::max(o->GetAge(), 1),
-                           RecordIdOf(o));
-  };
-  return *std::max_element(candidates.begin(), candidates.end(),
-                           [&](const CBushou* a, const CBushou* b) { return key(a) < key(b); });
+  SortOfficersById(candidates);
+  SortOfficersByAge(candidates);
+  SortOfficersByPoliticsAndIntelligence(candidates);
+  return candidates.front();
+}
+
+void SortOfficersById(std::vector<CBushou*>& officers) {
+  std::stable_sort(officers.begin(), officers.end(), [](const CBushou* a, const CBushou* b) {
+    return RecordIdOf(a) > RecordIdOf(b);
+  });
+}
+
+void SortOfficersByAge(std::vector<CBushou*>& officers) {
+  std::stable_sort(officers.begin(), officers.end(), [](const CBushou* a, const CBushou* b) {
+    return std::max(a->GetAge(), 1) > std::max(b->GetAge(), 1);
+  });
+}
+
+void SortOfficersByPoliticsAndIntelligence(std::vector<CBushou*>& officers) {
+  std::stable_sort(officers.begin(), officers.end(), [](const CBushou* a, const CBushou* b) {
+    return a->GetSeiji() + a->GetChiryaku() > b->GetSeiji() + b->GetChiryaku();
+  });
+}
+
+void SortCorpsByFrontLineBases(std::vector<CGundan*>& corps) {
+  std::stable_sort(corps.begin(), corps.end(), [](const CGundan* a, const CGundan* b) {
+    return a->CountFrontLineBases() > b->CountFrontLineBases();
+  });
+}
+
+void SortCorpsByGold(std::vector<CGundan*>& corps) {
+  std::stable_sort(corps.begin(), corps.end(),
+                   [](const CGundan* a, const CGundan* b) { return a->GetGold() < b->GetGold(); });
+}
+
+void SortCorpsBySuppliesSurplus(std::vector<CGundan*>& corps) {
+  std::stable_sort(corps.begin(), corps.end(), [](const CGundan* a, const CGundan* b) {
+    return SuppliesSurplus(a) < SuppliesSurplus(b);
+  });
 }
 
 void CollectResidentsOfBases(const std::vector<CKyoten*>& bases, std::vector<const CBushou*>& out,
@@ -253,4 +321,108 @@ std::int32_t SumDistrictsWithFacility(const CGundan* corps, std::int32_t kind) {
 std::int32_t SumBuiltDistrictsOfCategory(const CGundan* corps, std::int32_t kind) {
   return SumOverMemberBases(
       corps, [&](const CKyoten* base) { return CountBuiltDistrictsOfCategory(base, kind); });
+}
+
+std::int32_t CountAvailableOfficers(const CGundan* corps) {
+  if (corps == nullptr) return 0;
+  std::int32_t count = 0;
+  for (const CKyoten* base : corps->MemberBases()) {
+    if (base == nullptr) continue;
+    const GameList<CBushou*>* residents = base->Residents(0);
+    if (residents != nullptr) count += static_cast<std::int32_t>(residents->size());
+    for (const CMeirei* order : base->AwayOrders()) {
+      if (order == nullptr || !order->IsKind(kAvailableTravelOrderKind) || order->Targets().empty())
+        continue;
+      const CGundan* owner = order->Targets().back().GetGundan();
+      if (owner != nullptr && owner != corps) --count;
+    }
+  }
+  return count;
+}
+
+std::int32_t SumBaseValue(const CGundan* corps, bool flag) {
+  if (corps == nullptr || corps->MemberBases().empty()) return 0;
+  std::int64_t sum = SumOverMemberBases(
+      corps, [&](const CKyoten* base) { return CalcGoldIncomeOfBase(base, flag, nullptr); });
+  sum += PlayerRelationIncome(corps, flag ? 1 : 0);
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
+std::int32_t SumBaseValueEx(const CGundan* corps, std::int32_t a, bool b) {
+  static_cast<void>(a);  // the income does not read it
+  if (corps == nullptr || corps->MemberBases().empty()) return 0;
+  std::int64_t sum = SumOverMemberBases(
+      corps, [&](const CKyoten* base) { return CalcGoldIncomeOfBase(base, b, nullptr); });
+  sum += PlayerRelationIncome(corps, 0);
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
+std::int32_t SumBaseHarvest(const CGundan* corps, std::int32_t a, std::int32_t b) {
+  static_cast<void>(b);  // the income does not read it
+  return SumOverMemberBases(
+      corps, [&](const CKyoten* base) { return CalcRiceIncomeOfBase(base, a, nullptr); });
+}
+
+std::int32_t SuppliesSurplus(const CGundan* corps) {
+  if (corps == nullptr) return 0;
+  return CorpsSurplus(corps).supplies;
+}
+
+CGundan* FindSupplyRecipient(const CGundan* corps, std::int8_t outLevels[4]) {
+  std::fill(outLevels, outLevels + 4, static_cast<std::int8_t>(0));
+  if (!IsValidRecord(corps)) return nullptr;
+  const CorpsGoods own = CorpsSurplus(corps);
+  const bool frontLine = HasFrontLineBase(corps);
+  const std::int64_t rate1 = GetParam(ParamId::GUNDAN_YUSOU_RESOURCE_RATE1);
+  const auto spares = [&](std::int32_t surplus, std::int32_t stock) {
+    return surplus >= rate1 * stock / 100;
+  };
+  std::vector<CGundan*> others;
+  for (CGundan* other : corps->GetSeiryoku()->GetGundanList()) {
+    if (other != nullptr && other != corps && !other->IsComputerRun()) others.push_back(other);
+  }
+  const auto pick = [&](auto wanted) {
+    std::vector<CGundan*> list;
+    for (CGundan* other : others) {
+      if (wanted(other)) list.push_back(other);
+    }
+    return list;
+  };
+
+  // Each good in turn, until one finds a recipient.
+  std::vector<CGundan*> recipients;
+  if (!frontLine || spares(own.supplies, corps->GetSupplies())) {
+    recipients =
+        pick([](const CGundan* c) { return HasFrontLineBase(c) && CorpsSurplus(c).supplies < 0; });
+    SortCorpsBySuppliesSurplus(recipients);
+  }
+  if (recipients.empty() && (!frontLine || spares(own.horses, corps->GetHorses()) ||
+                             spares(own.muskets, corps->GetMuskets()))) {
+    recipients = pick([](const CGundan* c) {
+      const CorpsGoods goods = CorpsSurplus(c);
+      return HasFrontLineBase(c) && (goods.horses < 0 || goods.muskets < 0);
+    });
+    SortCorpsByGold(recipients);
+    SortCorpsByFrontLineBases(recipients);
+  }
+  if (recipients.empty() && spares(own.gold, corps->GetGold())) {
+    recipients = pick([](const CGundan* c) { return CorpsSurplus(c).gold < 0; });
+    SortCorpsByGold(recipients);
+  }
+  if (recipients.empty()) return nullptr;
+  CGundan* recipient = recipients.front();
+
+  const CorpsGoods lack = CorpsSurplus(recipient);
+  const auto level = [](std::int32_t surplus, std::int32_t stock) -> std::int8_t {
+    const std::int64_t s = stock;
+    if (surplus >= GetParam(ParamId::GUNDAN_YUSOU_RESOURCE_RATE3) * s / 100) return 3;
+    if (surplus >= GetParam(ParamId::GUNDAN_YUSOU_RESOURCE_RATE2) * s / 100) return 2;
+    if (surplus >= GetParam(ParamId::GUNDAN_YUSOU_RESOURCE_RATE1) * s / 100) return 1;
+    return 0;
+  };
+  if (lack.gold <= 0) outLevels[0] = level(own.gold, corps->GetGold());
+  if (lack.horses <= 0) outLevels[1] = level(own.horses, corps->GetHorses());
+  if (lack.supplies <= 0) outLevels[2] = level(own.supplies, corps->GetSupplies());
+  if (lack.muskets <= 0) outLevels[3] = level(own.muskets, corps->GetMuskets());
+  return recipient;
 }

@@ -61,6 +61,34 @@ std::int32_t CollectReassignableBases(const CSeiryoku* clan,
                                       const std::vector<const CKyoten*>* exclusion,
                                       std::vector<CKyoten*>* out);
 
+// Category-0 residents of the member bases less one for each travel order (kind 7) away
+// from a member base whose destination belongs to another corps.
+std::int32_t CountAvailableOfficers(const CGundan* corps);
+// The gold income of the member bases (CalcGoldIncomeOfBase with the effect flag); the
+// player's own corps adds the player's relation income over all clans.
+std::int32_t SumBaseValue(const CGundan* corps, bool flag);
+// The same gold income with the effect flag b (a is not read by the income); the player's
+// relation income is added with flag 0.
+std::int32_t SumBaseValueEx(const CGundan* corps, std::int32_t a, bool b);
+// The rice income of the member bases in season a (b is not read by the income).
+std::int32_t SumBaseHarvest(const CGundan* corps, std::int32_t a, std::int32_t b);
+
+// Supplies less the corps' soldier need x ALGO_H07_BAIKYAKU_JOUBI_HYOUROU_RATE / 100.
+std::int32_t SuppliesSurplus(const CGundan* corps);
+// Another corps of the clan, run by the player, that is short of a good this corps can
+// spare: supplies first, then horses and muskets, then gold. The out levels (gold, horses,
+// supplies, muskets) say how much of each good the recipient lacks this corps can send
+// (0..3). None, with every level 0, when there is no recipient.
+CGundan* FindSupplyRecipient(const CGundan* corps, std::int8_t outLevels[4]);
+
+// The sort orders of corps lists (stable; the last one applied is the primary key).
+void SortOfficersById(std::vector<CBushou*>& officers);
+void SortOfficersByAge(std::vector<CBushou*>& officers);
+void SortOfficersByPoliticsAndIntelligence(std::vector<CBushou*>& officers);
+void SortCorpsByFrontLineBases(std::vector<CGundan*>& corps);
+void SortCorpsByGold(std::vector<CGundan*>& corps);
+void SortCorpsBySuppliesSurplus(std::vector<CGundan*>& corps);
+
 // Sums over the member bases (0 without any): development values and maxima of category
 // 0 kokudaka, 1 shougyou, 2 heishitsu (0 for another category), the districts with a
 // facility kind and the built districts of a category.

@@ -43,6 +43,8 @@ constexpr std::array<std::array<std::int32_t, 5>, 8> kCommanderAttitude = {{
 }};
 constexpr int kCharacterShift = 29;
 constexpr int kCharacterWidth = 3;
+// The officer's loyalty factor that holds his attitude toward his commander.
+constexpr std::int32_t kAttitudeFactor = 16;
 
 constexpr std::int32_t kTerritorySetting = 15;
 constexpr std::int32_t kTerritoryWidened = 1;
@@ -199,6 +201,15 @@ std::int32_t CommanderAttitude(const CBushou* officer, const CGundan* corps) {
   return kCommanderAttitude[static_cast<std::size_t>(character)][static_cast<std::size_t>(above)];
 }
 
+void UpdateCommanderAttitude(CBushou* officer, const CGundan* corps) {
+  if (officer == nullptr) return;
+  if (corps == nullptr) corps = officer->GetGundan();
+  if (!IsValidRecord(corps)) return;
+  const bool follows = corps->IsActive() && corps->GetCommander() != officer;
+  officer->SetChuuseiFactor(
+      kAttitudeFactor, static_cast<std::int8_t>(follows ? CommanderAttitude(officer, corps) : 0));
+}
+
 std::int32_t GetTerritoryMode() {
   return std::clamp(CSystemConfig::GetInstance().GetOptions().GetSetting2(kTerritorySetting), 0,
                     kTerritoryUnbounded);
@@ -248,7 +259,6 @@ void CollectBasesInRange(const CMapObject* centre, std::int32_t bonus, const CSe
 }
 
 void InstallCommander(CGundan* corps, CBushou* officer, bool applyPolicy) {
-  static_cast<void>(applyPolicy);  // officers keep no preferred policy yet
   if (corps == nullptr) return;
   CBushou* old = corps->GetCommander();
   corps->SetCommander(officer);
@@ -265,10 +275,22 @@ void InstallCommander(CGundan* corps, CBushou* officer, bool applyPolicy) {
         assigned != nullptr && assigned != order)
       assigned->PromoteLeader();
   }
+  if (applyPolicy && corps->IsActive() && officer != nullptr)
+    corps->SetPolicyById(officer->GetPreferredPolicy());
   if (corps->IsPlayerClan() && corps->IsActive()) ApplyPolicyEffects(corps);
   if (rules != nullptr) {
     if (old != nullptr) rules->UpdateBushouStanding(old, corps->GetSeiryoku(), false);
     if (officer != nullptr) rules->UpdateBushouStanding(officer, corps->GetSeiryoku(), false);
+  }
+  // The residents' attitude follows the new commander.
+  std::vector<CBushou*> residents;
+  for (CKyoten* base : corps->MemberBases()) {
+    const GameList<CBushou*>* list = base != nullptr ? base->Residents(0) : nullptr;
+    if (list != nullptr) residents.insert(residents.end(), list->begin(), list->end());
+  }
+  for (CBushou* resident : residents) {
+    if (!IsValidRecord(corps)) break;
+    UpdateCommanderAttitude(resident, corps);
   }
 }
 

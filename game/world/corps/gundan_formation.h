@@ -38,6 +38,10 @@ void DissolveGundan(CGundan* corps, CGundan* destination);
 // the number of abilities (leadership, valour, intelligence, politics) in which he exceeds
 // the corps' commander; 0 for an invalid corps or one without commander.
 std::int32_t CommanderAttitude(const CBushou* officer, const CGundan* corps);
+// Stores in the officer's loyalty factor 16 his CommanderAttitude toward the corps (his own
+// corps when none is given) while it is active and he is not its commander, else 0; nothing
+// when the corps is not valid.
+void UpdateCommanderAttitude(CBushou* officer, const CGundan* corps);
 
 // Territory mode (game setting 15): 0 normal radius, 1 radius widened by the edit
 // percentages, 2 no radius.
@@ -57,9 +61,10 @@ void CollectBasesInRange(const CMapObject* centre, std::int32_t bonus, const CSe
 // Nothing for a computer clan.
 void AssignKyotenToGundan(CSeiryoku* clan, CKyoten* headquarters, bool notify);
 // Makes the officer the corps' commander: his base's posts are re-chosen, an army unit he
-// stands in but does not lead turns home, his order re-chooses its leader, the policy
-// effects of an active player corps are recomputed and the standing of the old and the
-// new commander is updated.
+// stands in but does not lead turns home, his order re-chooses its leader, with applyPolicy
+// an active corps takes his preferred policy, the policy effects of an active player corps
+// are recomputed, the standing of the old and the new commander is updated and the
+// residents' attitude toward him is stored.
 void InstallCommander(CGundan* corps, CBushou* officer, bool applyPolicy);
 // The best officer among the corps' residents (exclusion left out) becomes its commander
 // when he is not already.

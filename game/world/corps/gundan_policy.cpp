@@ -8,8 +8,11 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_houshin.h"
+#include "game/world/corps/gundan_services.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/records/action_log.h"
+#include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 
@@ -22,7 +25,13 @@ namespace {
 constexpr std::int32_t kPolicyLevels = 3;
 constexpr std::int32_t kPolicyBonusEffect = 58;
 constexpr std::int32_t kLastExpReason = 20;
-constexpr std::int32_t kMaxCommanderExp = 65535;
+// The notice of a commander level rise: sound, message, help page and log entry.
+constexpr std::int32_t kSeLevelRise = 14;
+constexpr std::int32_t kLevelRiseSeMode = 3;
+constexpr std::int32_t kMsgLevelRise = 16576;
+constexpr std::int32_t kHelpFirstLevel = 72;
+constexpr std::int32_t kLogLevelRise = 18869;
+constexpr std::int32_t kLevelRiseLogCategory = 4;
 
 // A clan's scenario goal: its policy, the provinces whose main castles it aims at, and
 // further bases it aims at.
@@ -102,16 +111,36 @@ void ApplyPolicyEffects(CGundan* corps) {
   }
 }
 
-bool AddCommanderSkillExp(CGundan* corps, std::int32_t amount, std::int32_t reason) {
+bool AddCommanderSkillExp(CGundan* corps, std::int32_t amount, std::int32_t reason, bool notify,
+                          bool quiet) {
   if (!IsValidRecord(corps) || reason > kLastExpReason) return false;
   CBushou* commander = corps->GetCommander();
   if (commander == nullptr) return false;
   const std::int32_t before = GetCommanderLevel(corps);
-  commander->commanderSkillExp = static_cast<std::uint16_t>(
-      std::clamp<std::int32_t>(commander->commanderSkillExp + amount, 0, kMaxCommanderExp));
+  commander->AddCommanderExp(amount);
   if (GetCommanderLevel(corps) <= before || !corps->IsPlayerClan() || !corps->IsActive())
     return false;
   ApplyPolicyEffects(corps);
+  if (!notify) return true;
+
+  ISimPresentation& ui = GetSimPresentation();
+  if (!quiet) ui.PlaySe(kSeLevelRise, 0, kLevelRiseSeMode);
+  const MsgArg args[] = {MsgArg::Of(commander), MsgArg::Of(commander->GetDaimyou())};
+  const char* notice = ui.GetMsg(kMsgLevelRise, args, 2);
+  if (IGundanServices* services = GetGundanServices(); services != nullptr) {
+    services->ShowBushouNotice(notice, commander);
+    services->ShowFirstTimeHelp(kHelpFirstLevel);
+  }
+  CGameDate date;
+  if (quiet) {
+    GetYesterdayDate(date);
+  } else if (const CGameState* state = GetWorld() != nullptr ? GetWorld()->GetGameState() : nullptr;
+             state != nullptr) {
+    date = state->GetCurrentDate();
+  }
+  const MsgArg logArgs[] = {MsgArg::Of(commander)};
+  PostActionLogDated2(date, kLevelRiseLogCategory, 0, ui.GetMsg(kLogLevelRise, logArgs, 1),
+                      commander->GetSeiryoku());
   return true;
 }
 

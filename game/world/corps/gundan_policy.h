@@ -15,8 +15,11 @@ std::int32_t GetPolicyLevelRecordId(const CGundan* corps, std::int32_t k);
 // clan.
 void ApplyPolicyEffects(CGundan* corps);
 // Adds experience to the commander (within 0..65,535); true when his level rose for an
-// active corps of the player's clan (the effects are then recomputed).
-bool AddCommanderSkillExp(CGundan* corps, std::int32_t amount, std::int32_t reason);
+// active corps of the player's clan (the effects are then recomputed). With notify the
+// player is told: a sound unless quiet, the commander's notice, the first-time help and a
+// log entry (dated yesterday when quiet).
+bool AddCommanderSkillExp(CGundan* corps, std::int32_t amount, std::int32_t reason,
+                          bool notify = true, bool quiet = false);
 
 // The scenario goal of a computer clan, by the clan's house code: the corps takes the
 // entry's policy (policy 5 only while playAhead is set and the current year is before

@@ -59,5 +59,9 @@ class CGundanRemarkBoard {
 
 // PostGundanRemark: AddRemark on the world's board; nothing for an invalid corps.
 void PostGundanRemark(CGundan* corps, const char* text, std::int32_t kind, std::int32_t level);
+// The monthly remarks of an active corps of the player's clan: its rival's strength, its
+// partner and transport instructions, too many soldiers, its armies and the enemies heading
+// for its bases, each at level 1.
+void GenerateGundanRemarks(CGundan* corps);
 // The world's board; null without a world.
 CGundanRemarkBoard* GetGundanRemarkBoard();

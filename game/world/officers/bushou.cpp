@@ -571,6 +571,37 @@ std::int32_t CBushou::GetServiceYears() const {
 
 void CBushou::SetJoinYear(std::int32_t year) { joinDate.Set(year, 1, 1, 0); }
 
+// ---- corps preferences -------------------------------------------------------------------
+
+std::int32_t CBushou::GetPreferredPolicy() const {
+  const std::int32_t growth[4] = {tousotsuExp, buyuuExp, chiryakuExp, seijiExp};
+  constexpr std::int32_t kStrongGrowth = 70;
+  constexpr std::int32_t kFirstAbilityPolicy = 6;
+  for (std::int32_t i = 0; i < 4; ++i) {
+    if (growth[i] < kStrongGrowth) continue;
+    bool largest = true;
+    for (std::int32_t j = 0; j < 4; ++j) largest = largest && (j == i || growth[i] > growth[j]);
+    if (largest) return kFirstAbilityPolicy + i;
+  }
+  for (std::int32_t i = 0; i < 4; ++i) {
+    for (std::int32_t j = i + 1; j < 4; ++j) {
+      if (growth[i] == growth[j]) return 11;
+    }
+  }
+  return 10;
+}
+
+std::int32_t CBushou::GetInnovationStance() const {
+  if (giri >= 70) return 0;
+  return giri >= 40 ? 1 : 2;
+}
+
+std::int32_t CBushou::AddCommanderExp(std::int32_t delta) {
+  commanderSkillExp =
+      static_cast<std::uint16_t>(std::clamp<std::int32_t>(commanderSkillExp + delta, 0, 65535));
+  return commanderSkillExp;
+}
+
 // ---- loyalty state ---------------------------------------------------------------------
 
 void CBushou::ClearChuuseiFactors() { std::memset(chuuseiFactors, 0, sizeof chuuseiFactors); }

@@ -231,6 +231,15 @@ class CBushou : public CWorldObject {
   std::int32_t GetChiryakuRankBonus() const { return 0; }
   std::int32_t GetSeijiRankBonus() const { return 0; }
   void AddKouseki(std::int32_t delta);
+  // The corps policy he prefers, from his four growth-point values (leadership, valour,
+  // intelligence, politics): 6, 7, 8 or 9 for the first that is at least 70 and larger than
+  // the other three; otherwise 11 when two of them are equal, else 10.
+  std::int32_t GetPreferredPolicy() const;
+  // Innovation stance from giri (the personal value the clan's innovation follows): 0 at 70
+  // or more, 1 for 40..69, 2 below.
+  std::int32_t GetInnovationStance() const;
+  // Commander-skill experience plus delta within 0..65,535; returns the new value.
+  std::int32_t AddCommanderExp(std::int32_t delta);
 
   // ---- loyalty score
   // 0..20 from a table of 26 loyalty factors (20 while spouse-bound or factor 7 > 0).

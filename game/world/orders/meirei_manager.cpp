@@ -2,6 +2,7 @@
 #include "game/world/orders/meirei_manager.h"
 
 #include "game/save/archive.h"
+#include "game/world/map/relation_cache.h"
 #include "game/world/object_handle.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/orders/meirei_kinds.h"
@@ -176,6 +177,9 @@ void CMeireiManager::Update() {
     DestroyOrder(order);
   }
   deleteList_.clear();
+  // Bases in the provinces the orders touched are refreshed by the main tick's deferred
+  // refresh.
+  RelationCache::GetInstance().ProcessKuniRefresh();
 }
 
 void CMeireiManager::Clear() {

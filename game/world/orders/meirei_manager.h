@@ -46,8 +46,8 @@ class CMeireiManager final : public IMeireiRegistry {
   bool Register(CMeirei* order);
   // A finished order leaves the live list for the delete list; null does nothing.
   void Delete(CMeirei* order);
-  // The pass of every 2-hour step: at 8:00 and 22:00 steps every order, then deletes the
-  // finished ones.
+  // The pass of every 2-hour step: at 8:00 and 22:00 steps every order, deletes the
+  // finished ones and flushes the relation cache's queued province refreshes.
   void Update();
   // Destroys every order (the free chain is left as it is).
   void Clear();

@@ -2,6 +2,7 @@
 #include "game/world/corps/gundan_formation.h"
 
 #include "fixtures/world/test_world.h"
+#include "game/world/corps/gundan_houshin.h"
 #include "game/world/corps/gundan_remarks.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,57 @@ TEST_F(GundanFormationTest, AttitudeCountsTheAbilitiesAboveTheCommander) {
     officer.SetSeiji(c.above >= 4 ? 60 : 40);
     EXPECT_EQ(CommanderAttitude(&officer, corps), c.attitude) << c.character << " " << c.above;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GundanFormationTest, AttitudeIsStoredForFollowersOfAnActiveCorpsOnly) {
+  CSeiryoku* clan = &world_.Seiryoku(4);
+  CGundan* corps = world_.CorpsOf(clan);
+  CBushou& commander = world_.Bushou(30);
+  CBushou& officer = world_.Bushou(31);
+  officer.SetGundan(corps);
+  officer.SetFlagField(29, 3, 2);  // character 2, no ability above: attitude 4
+  corps->SetCommander(&commander);
+  officer.SetChuuseiFactor(16, 9);
+  UpdateCommanderAttitude(&officer, nullptr);  // his own corps, inactive
+  EXPECT_EQ(officer.chuuseiFactors[16], 0);
+  corps->SetActive(true);
+  UpdateCommanderAttitude(&officer, nullptr);
+  EXPECT_EQ(officer.chuuseiFactors[16], 4);
+  UpdateCommanderAttitude(&commander, corps);  // the commander himself
+  EXPECT_EQ(commander.chuuseiFactors[16], 0);
+  officer.SetChuuseiFactor(16, 9);
+  UpdateCommanderAttitude(&officer, world_.World().GetGundan(300));  // not a valid corps
+  EXPECT_EQ(officer.chuuseiFactors[16], 9);
+}
+
+TEST_F(GundanFormationTest, AnInstalledCommanderBringsHisPolicyAndTheResidentsAttitude) {
+  CSeiryoku* clan = &world_.Seiryoku(4);
+  CGundan* corps = world_.CorpsOf(clan);
+  CKyoten* base = world_.PlaceKyoten(110, clan);
+  corps->AddMemberBase(base);
+  corps->SetActive(true);
+  corps->SetPolicyById(0);
+  CBushou& commander = world_.Bushou(30);
+  commander.seijiExp = 90;  // politics: policy 9
+  CBushou& resident = world_.Bushou(31);
+  resident.SetGundan(corps);
+  resident.SetFlagField(29, 3, 0);  // character 0, no ability above: attitude 3
+  base->Residents(0)->push_back(&resident);
+
+  InstallCommander(corps, &commander, false);
+  EXPECT_EQ(corps->GetPolicy()->GetIndex(), 0);
+  EXPECT_EQ(resident.chuuseiFactors[16], 3);
+  InstallCommander(corps, &commander, true);
+  EXPECT_EQ(corps->GetPolicy()->GetIndex(), 9);
+  corps->SetActive(false);
+  commander.seijiExp = 0;
+  InstallCommander(corps, &commander, true);  // an inactive corps keeps its policy
+  EXPECT_EQ(corps->GetPolicy()->GetIndex(), 9);
+  EXPECT_EQ(resident.chuuseiFactors[16], 0);
 }
 
 }  // namespace

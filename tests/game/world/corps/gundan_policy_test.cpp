@@ -1,11 +1,15 @@
 // Corps policy effects by commander level, the clan bonus, and commander-skill experience.
 #include "game/world/corps/gundan_policy.h"
 
+#include "fixtures/world/gundan_services_double.h"
 #include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/corps/gundan_houshin.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/records/action_log.h"
+#include "game/world/sim_presentation.h"
 #include "game/world/turn/game_date.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +96,44 @@ TEST_F(GundanPolicyTest, CommanderExperienceSaturatesAndReportsLevelRises) {
   EXPECT_EQ(corps_->GetPolicyEffect(46), 10);
   EXPECT_FALSE(AddCommanderSkillExp(corps_, -1000, 19));
   EXPECT_EQ(commander_->commanderSkillExp, 0);
+}
+
+TEST_F(GundanPolicyTest, ALevelRiseIsToldWithSoundNoticeHelpAndLogUnlessNotToNotify) {
+  fixtures::GundanServicesDouble services;
+  CRecordingPresentation& ui = GetHeadlessPresentation();
+  clan_->SetPlayer(true);
+  world_.StartGame(CGameDate().Set(1560, 3, 10, 16));
+  struct NoticeCase {
+    bool notify;
+    bool quiet;
+    std::size_t sounds;
+    std::size_t shown;
+  };
+  for (const NoticeCase& c : {NoticeCase{true, false, 1, 2}, NoticeCase{true, true, 0, 2},
+                              NoticeCase{false, false, 0, 0}}) {
+    ui.Clear();
+    services.shown.clear();
+    commander_->commanderSkillExp = 50;
+    EXPECT_TRUE(AddCommanderSkillExp(corps_, 100, 19, c.notify, c.quiet));
+    EXPECT_EQ(ui.sounds.size(), c.sounds);
+    if (c.sounds == 1) {
+      EXPECT_EQ(ui.sounds[0].id, 14);
+    }
+    ASSERT_EQ(services.shown.size(), c.shown);
+    if (c.shown == 2) {
+      EXPECT_EQ(services.shown[0].rfind("notice 20 ", 0), 0u) << services.shown[0];
+      EXPECT_EQ(services.shown[1], "help 72");
+      bool logged = false;
+      for (const auto& m : ui.messages) logged = logged || m.msgId == 18869;
+      EXPECT_TRUE(logged);
+    }
+  }
+  // Without a rise nothing is told.
+  ui.Clear();
+  services.shown.clear();
+  EXPECT_FALSE(AddCommanderSkillExp(corps_, 1, 19, true, false));
+  EXPECT_TRUE(ui.sounds.empty());
+  EXPECT_TRUE(services.shown.empty());
 }
 
 TEST_F(GundanPolicyTest, ClanGoalSetsPolicyAndTheActiveGoalBasesInTableOrder) {

@@ -2,9 +2,13 @@
 // factory and the saved form.
 #include "game/world/orders/meirei_manager.h"
 
+#include "fixtures/world/counting_allocator.h"
 #include "fixtures/world/game_rules_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/save/archive.h"
+#include "game/world/bases/kuni.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/map/relation_cache.h"
 #include "game/world/object_handle.h"
 #include "game/world/orders/meirei_kinds.h"
 
@@ -301,6 +305,32 @@ TEST_F(MeireiManagerTest, RebindingLinksOfficersToTheirOrders) {
   EXPECT_EQ(world_.Bushou(5).GetMeirei(), task);
   EXPECT_EQ(world_.Bushou(6).GetLocation().GetMeireiRaw(), away);
   EXPECT_EQ(world_.Bushou(6).GetMeirei(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MeireiManagerTest, TheEightOClockPassFlushesTheQueuedProvinceRefreshes) {
+  fixtures::CountingAllocator allocator{8 * 1024 * 1024};
+  RelationCache& cache = RelationCache::GetInstance();
+  ASSERT_EQ(cache.Init(&allocator), 1);
+  cache.Reset();
+  CKuni* kuni = world_.World().GetKuni(5);
+  CKyoten* base = world_.World().GetKyoten(40);
+  kuni->Bases().push_back(base);
+  base->SetRefreshPending(false);
+  cache.QueueKuniRefresh(kuni);
+
+  SetHour(10);
+  Manager().Update();
+  EXPECT_EQ(cache.KuniRefreshQueue().Count(), 1);
+  EXPECT_FALSE(base->IsRefreshPending());
+  SetHour(8);
+  Manager().Update();
+  EXPECT_EQ(cache.KuniRefreshQueue().Count(), 0);
+  EXPECT_TRUE(base->IsRefreshPending());
+  cache.Release();
 }
 
 }  // namespace
