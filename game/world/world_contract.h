@@ -1,6 +1,6 @@
 // What the officer and clan rules ask of the rules, orders and records whose subsystems
 // come later: the diplomacy and trait rules, the running orders, the tribes, the
-// districts, the engagements, the map objects' extents, the information-list columns and
+// engagements, the map objects' extents, the information-list columns and
 // the portrait store. Everything the world container and its records answer is asked of
 // them directly.
 //
@@ -16,7 +16,6 @@
 
 class CEntityRef;
 class CKaisen;
-class CKukaku;
 class CMapObject;
 class CMeirei;
 
@@ -33,9 +32,6 @@ class IWorldContract {
   // ---- tribes, districts and map objects
   // A tribe's status picture id of a variant.
   virtual std::int32_t GetKokujinStatusId(const CMapObject* tribe, std::int32_t variant) = 0;
-  // The level of a district in one attribute, and a district's own test.
-  virtual std::int32_t GetKukakuLevel(const CKukaku* kukaku, std::int32_t attribute) = 0;
-  virtual bool IsKukakuTestTrue(const CKukaku* kukaku) = 0;
   // The base that a unit's holding object yields; null when there is none.
   virtual CMapObject* GetButaiHoldingKyoten(const CMapObject* unit) = 0;
   // The engagement in which both map objects take part, or null.

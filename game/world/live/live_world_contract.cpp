@@ -2,7 +2,6 @@
 #include "game/world/live/live_world_contract.h"
 
 #include "game/army/butai.h"
-#include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
@@ -70,14 +69,6 @@ std::int32_t CLiveWorldContract::GetKokujinStatusId(const CMapObject* tribe, std
   const CKokujin* kokujin =
       IsKokujinProper(tribe) ? static_cast<const CKokujin*>(tribe) : tribe->GetKokujin();
   return kokujin != nullptr ? kokujin->GetStatusTextId(variant) : -1;
-}
-
-std::int32_t CLiveWorldContract::GetKukakuLevel(const CKukaku* kukaku, std::int32_t attribute) {
-  return kukaku != nullptr ? kukaku->GetCapacityLevel(attribute) : 0;
-}
-
-bool CLiveWorldContract::IsKukakuTestTrue(const CKukaku* kukaku) {
-  return kukaku != nullptr && kukaku->IsValid();
 }
 
 CMapObject* CLiveWorldContract::GetButaiHoldingKyoten(const CMapObject* unit) {

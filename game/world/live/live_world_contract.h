@@ -17,8 +17,6 @@ class CLiveWorldContract final : public IWorldContract {
 
   // ---- tribes, districts and map objects
   std::int32_t GetKokujinStatusId(const CMapObject* tribe, std::int32_t variant) override;
-  std::int32_t GetKukakuLevel(const CKukaku* kukaku, std::int32_t attribute) override;
-  bool IsKukakuTestTrue(const CKukaku* kukaku) override;
   CMapObject* GetButaiHoldingKyoten(const CMapObject* unit) override;
   CKaisen* FindCommonKaisen(const CMapObject* a, const CMapObject* b) override;
   bool IsInKaisen(const CMapObject* object) override;
