@@ -8,6 +8,7 @@
 #include "game/army/butai_services.h"
 #include "game/army/unit_mode.h"
 #include "game/core/param_table.h"
+#include "game/core/pooled_containers.h"
 #include "game/save/archive.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -15,6 +16,7 @@
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/map/map_object_grid.h"
+#include "game/world/map/unit_parts.h"
 #include "game/world/officers/bushou.h"
 #include "tests/game/army/butai_services_double.h"
 
@@ -510,6 +512,105 @@ TEST_F(ButaiPlaceTest, ALoadedUnitIsReattachedToItsElementRoadAndStation) {
   EXPECT_EQ(At(services_.roadUnits, road_), std::vector<CButai*>{loaded});
   EXPECT_EQ(At(services_.stationUnits, vertex_), std::vector<CButai*>{loaded});
   loaded->Reset();
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the mode decision ------------------------------------------------------------------------
+
+// Beside the fixture's player base on node 20: clan 2, hostile, with a base on node 21 and
+// a unit that has fought the player's unit.
+class ButaiModeDecisionTest : public ButaiLinksTest {
+ protected:
+  void SetUp() override {
+    ButaiLinksTest::SetUp();
+    enemyClan_ = &world_.Seiryoku(2);
+    world_.MakeSeiryokuValid(enemyClan_);
+    enemyBase_ = world_.PlaceKyoten(21, enemyClan_);
+    world_.SetMapObjectSeiryoku(enemyBase_, enemyClan_);
+    enemyBase_->SetNodeIndex(21);
+    world_.World().GetMapNode(21)->SetOccupantKyoten(enemyBase_);
+    enemy_ = world_.PlaceButai(45, enemyClan_);
+    enemy_->SetFlags(enemy_->GetFlags() | CButai::kFlagGroupHead | CButai::kFlagPostureHold);
+    enemy_->SetSoldiers(100);
+    link_ = vertex_->GetNeighbour(0);
+    link_->roadId = 7;
+    ASSERT_TRUE(IsHostileUnit(unit_, enemy_));
+  }
+  void TearDown() override {
+    SetParam(ParamId::HOUI_KAIJO_PARAM, GetParamDecl(ParamId::HOUI_KAIJO_PARAM).defaultValue);
+    ButaiLinksTest::TearDown();
+  }
+
+  CSeiryoku* enemyClan_ = nullptr;
+  CKyoten* enemyBase_ = nullptr;
+  CButai* enemy_ = nullptr;
+  CMapGraphElement* link_ = nullptr;
+};
+
+TEST_F(ButaiModeDecisionTest, AtAHostileBaseTheSiegeLiftTestAgainstItsOpponentsDecides) {
+  unit_->SetCurrentElement(OpenVertex());
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeSiege) << "alone at a hostile base not yet besieged";
+  EXPECT_TRUE(services_.siegeTests.empty());
+
+  unit_->Opponents().push_back(enemy_);
+  SetParam(ParamId::HOUI_KAIJO_PARAM, 5);
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeFight) << "100 soldiers against 5 x 100";
+  ASSERT_EQ(services_.siegeTests.size(), 1u);
+  EXPECT_EQ(services_.siegeTests[0].first, std::vector<CMapObject*>{unit_});
+  EXPECT_EQ(services_.siegeTests[0].second, std::vector<CMapObject*>{enemy_});
+  unit_->SetSoldiers(500);
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeSiege) << "500 soldiers hold the siege";
+
+  // An opponent that heads no group is left out; without services the test never holds.
+  unit_->SetSoldiers(100);
+  enemy_->SetFlags(enemy_->GetFlags() & ~CButai::kFlagGroupHead);
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeSiege);
+  enemy_->SetFlags(enemy_->GetFlags() | CButai::kFlagGroupHead);
+  SetButaiServices(nullptr);
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeSiege);
+}
+
+TEST_F(ButaiModeDecisionTest, AnOpponentOnANeighbouringRoadOrElementMeansFight) {
+  unit_->SetCurrentElement(vertex_);
+  unit_->Opponents().push_back(enemy_);
+  enemy_->SetPosition({900000, 900000});
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeMarch) << "the opponent stands nowhere near";
+  enemy_->SetCurrentRoad(world_.World().GetKaidou(7));
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeFight) << "on the road leaving the unit's node";
+  enemy_->SetCurrentRoad(nullptr);
+  enemy_->SetCurrentElement(link_);
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeFight) << "resting at a linked element";
+  enemy_->SetCurrentElement(OpenVertex());
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeMarch) << "two elements away";
+  EXPECT_TRUE(services_.siegeTests.empty());
+}
+
+TEST_F(ButaiModeDecisionTest, AHostileOccupantOfTheNodeMeansFight) {
+  unit_->SetCurrentElement(vertex_);
+  const auto here = static_cast<std::uint32_t>(CMapGraph::GetInstance().GetNodeIndex(vertex_));
+  CButai* friendUnit = world_.PlaceButai(46, clan_);
+  CMapGraph::GetInstance().Occupants().Append(ToPoolValue(friendUnit), here);
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeMarch);
+  // Hostile is enough, however far it stands and whatever it does.
+  enemy_->SetPosition({900000, 900000});
+  CMapGraph::GetInstance().Occupants().Append(ToPoolValue(enemy_), here);
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeFight);
+}
+
+TEST_F(ButaiModeDecisionTest, AUnitThatHeadsNoGroupTakesItsLeadsModeWhileTheLeadHasATarget) {
+  unit_->SetCurrentElement(vertex_);
+  unit_->SetPosture(kModeSiege);
+  unit_->SetFlags(unit_->GetFlags() & ~CButai::kFlagGroupHead);
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeMarch) << "the lead (itself, alone) has no target";
+  CEntityRef target;
+  target.SetButai(enemy_);
+  ASSERT_TRUE(unit_->Actions().Push(4, target, 0));
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeSiege);
+  unit_->SetFlags(unit_->GetFlags() | CButai::kFlagGroupHead);
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeMarch) << "a group head decides for itself";
 }
 
 }  // namespace
