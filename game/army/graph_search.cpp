@@ -65,9 +65,7 @@ std::int32_t CGraphSearch::PopCheapest() {
       const auto b = static_cast<std::size_t>(std::countr_zero(filled_));
       std::vector<QueueEntry>& spread = buckets_[b];
       filled_ &= ~(std::uint64_t{1} << b);
-      std::uint32_t least = spread.front().cost;
-      for (const QueueEntry& entry : spread) least = std::min(least, entry.cost);
-      lastCost_ = least;
+      lastCost_ = bucketLeast_[b];
       for (const QueueEntry& entry : spread) Insert(entry.node, entry.cost);
       spread.clear();
     }

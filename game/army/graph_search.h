@@ -18,6 +18,7 @@
 
 #include "game/army/route_pool.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -140,11 +141,14 @@ class CGraphSearch {
   void Insert(std::int32_t node, std::uint32_t cost) {
     const std::size_t b = BucketOf(cost);
     buckets_[b].push_back({cost, node});
-    filled_ |= std::uint64_t{1} << b;
+    const std::uint64_t bit = std::uint64_t{1} << b;
+    bucketLeast_[b] = (filled_ & bit) != 0 ? std::min(bucketLeast_[b], cost) : cost;
+    filled_ |= bit;
   }
   std::vector<QueueEntry> buckets_[kBuckets];
-  std::uint64_t filled_ = 0;     // bit b: bucket b may hold entries
-  std::size_t firstUnread_ = 0;  // the next entry of bucket 0
+  std::uint64_t filled_ = 0;                  // bit b: bucket b holds entries (bucket 0: may hold)
+  std::uint32_t bucketLeast_[kBuckets] = {};  // the least cost of each filled bucket
+  std::size_t firstUnread_ = 0;               // the next entry of bucket 0
   std::uint32_t lastCost_ = 0;
   std::vector<std::int32_t> path_;
   CRoutePool* pool_ = nullptr;
