@@ -64,7 +64,7 @@ bool RelievesBase(const CButai& unit, const CMapObject* object) {
 // The unit and the objects in contact with it.
 std::vector<CMapObject*> UnitAndContacts(const CButai& unit) {
   std::vector<CMapObject*> out;
-  for (const CEntityRef& contact : const_cast<CButai&>(unit).Contacts()) {
+  for (const CEntityRef& contact : unit.Contacts()) {
     if (CMapObject* object = contact.GetMapObjectDirect()) out.push_back(object);
   }
   out.push_back(const_cast<CButai*>(&unit));
@@ -76,7 +76,7 @@ std::vector<CMapObject*> UnitAndContacts(const CButai& unit) {
 std::vector<CMapObject*> OpponentHeadsAndContacts(const CButai& unit) {
   std::vector<CMapObject*> out;
   std::vector<const CButai*> heads;
-  for (CButai* other : const_cast<CButai&>(unit).Opponents()) {
+  for (CButai* other : unit.Opponents()) {
     if (other == nullptr || !other->HasFlags(CButai::kFlagGroupHead) ||
         std::find(heads.begin(), heads.end(), other) != heads.end()) {
       continue;
@@ -107,7 +107,7 @@ bool OpponentAtHand(const CButai& unit) {
   for (std::int32_t i = 0; i < here->GetNeighbourSlots(); ++i) {
     if (const CMapGraphElement* n = here->GetNeighbour(i)) elements.push_back(n);
   }
-  for (const CButai* other : const_cast<CButai&>(unit).Opponents()) {
+  for (const CButai* other : unit.Opponents()) {
     if (other == nullptr || other == &unit) continue;
     if (const CKaidou* road = other->GetCurrentRoad()) {
       if (std::find(roads.begin(), roads.end(), road) != roads.end()) return true;
@@ -153,7 +153,7 @@ bool IsButaiBlockedBy(const CButai& unit, const CButai& other, const MapPoint* p
     return true;
   }
   if (target != nullptr) {
-    for (const CEntityRef& contact : const_cast<CButai&>(other).Contacts()) {
+    for (const CEntityRef& contact : other.Contacts()) {
       if (contact.GetMapObjectDirect() == target) {
         why = ButaiBlockReason::HoldsTheTarget;
         return true;
@@ -199,11 +199,10 @@ std::int32_t GetButaiMode(CButai& unit, bool reevaluate) {
 
 std::int32_t DecideButaiMode(const CButai& unit) {
   if (!unit.IsOnMap() || !unit.HasFlags(CButai::kFlagPostureHold)) return kModeIdle;
-  CButai& self = const_cast<CButai&>(unit);
   const CMapGraphElement* here = unit.GetCurrentElement();
   // A tribe's unit takes the mode of a group head it meets on its own element.
   if (unit.IsKokujinButai()) {
-    for (const CEntityRef& contact : self.Contacts()) {
+    for (const CEntityRef& contact : unit.Contacts()) {
       const CButai* other = AsButai(contact.GetMapObjectDirect());
       if (other != nullptr && other != &unit && other->IsOnMap() &&
           other->HasFlags(CButai::kFlagGroupHead) && other->GetCurrentElement() == here) {
