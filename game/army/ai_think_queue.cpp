@@ -1,20 +1,37 @@
 // CAiThinkQueue: the AI think work spread over the game steps.
 #include "game/army/ai_think_queue.h"
 
+#include "game/army/ai_corps_order.h"
 #include "game/core/param_table.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/record_table.h"
 #include "game/world/record_transfer.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
 IAiThinkModules* gAiThinkModules = nullptr;
+IAiClanAnalysisBuilder* gAiClanAnalysisBuilder = nullptr;
+
+// The current date of the game; the zero date without a game.
+CGameDate CurrentThinkDate() {
+  const CWorld* world = GetWorld();
+  const CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
+  return state != nullptr ? state->GetCurrentDate() : CGameDate{};
+}
 
 }  // namespace
+
+IAiClanAnalysisBuilder* GetAiClanAnalysisBuilder() { return gAiClanAnalysisBuilder; }
+
+IAiClanAnalysisBuilder* SetAiClanAnalysisBuilder(IAiClanAnalysisBuilder* builder) {
+  return std::exchange(gAiClanAnalysisBuilder, builder);
+}
 
 IAiThinkModules* GetAiThinkModules() { return gAiThinkModules; }
 
@@ -32,6 +49,42 @@ void CAiThinkQueue::Reset() {
   corps.clear();
   stepsPerTick = 0;
   moduleIndex = 0;
+  DropAnalysis();
+}
+
+void CAiThinkQueue::DropAnalysis() {
+  analysedClan_ = nullptr;
+  analysis_.threatUnitLists.clear();
+  analysis_.threatUnitLists.shrink_to_fit();
+}
+
+AiClanAnalysis& CAiThinkQueue::GetClanAnalysis(
+    CSeiryoku* clan, GameMap<CKyoten*, std::int32_t>** threatSoldiers,
+    GameMap<CKyoten*, std::int32_t>** alertBases, std::vector<GameList<CButai*>>** threatUnitLists,
+    GameMap<CKyoten*, GameList<CButai*>*>** threatUnitsByBase,
+    GameMap<CButai*, std::int32_t>** unitAlertLevels) {
+  const CGameDate today = CurrentThinkDate();
+  if (clan != analysedClan_ || analysedDate_.ToHours() != today.ToHours()) {
+    analysis_.threatUnitLists.clear();
+    if (clan != nullptr) {
+      analysis_.threatUnitLists.resize(
+          static_cast<std::size_t>(std::max(clan->CountKyoten(false), 0)));
+    }
+    analysis_.threatSoldiers.clear();
+    analysis_.alertBases.clear();
+    analysis_.threatUnitsByBase.clear();
+    analysis_.unitAlertLevels.clear();
+    if (IAiClanAnalysisBuilder* builder = GetAiClanAnalysisBuilder(); builder && clan != nullptr)
+      builder->BuildClanAnalysis(*clan, analysis_);
+    analysedClan_ = clan;
+    analysedDate_ = today;
+  }
+  if (threatSoldiers != nullptr) *threatSoldiers = &analysis_.threatSoldiers;
+  if (alertBases != nullptr) *alertBases = &analysis_.alertBases;
+  if (threatUnitLists != nullptr) *threatUnitLists = &analysis_.threatUnitLists;
+  if (threatUnitsByBase != nullptr) *threatUnitsByBase = &analysis_.threatUnitsByBase;
+  if (unitAlertLevels != nullptr) *unitAlertLevels = &analysis_.unitAlertLevels;
+  return analysis_;
 }
 
 void CAiThinkQueue::Refill() {
@@ -43,9 +96,7 @@ void CAiThinkQueue::Refill() {
   if (interval <= 0 || today.hour != 0) return;
   // The first day of every interval: days 1, 1 + interval, ... (every day for 1).
   if ((today.day - 1) % interval != 0) return;
-  for (CGundan* unitCorps : world->GetGundanList()) {
-    if (IsValidRecord(unitCorps) && !unitCorps->IsPlayerLordCorps()) corps.push_back(unitCorps);
-  }
+  BuildAiCorpsQueue(corps);
   moduleIndex = 0;
   const std::int64_t steps = std::int64_t{kStepsPerDay} * interval;
   const std::int64_t rounds = static_cast<std::int64_t>(corps.size()) * kAiThinkModuleCount;
@@ -62,6 +113,8 @@ void CAiThinkQueue::Step() {
       moduleIndex = 0;
     }
   }
+  // The analysis never outlives the step.
+  DropAnalysis();
 }
 
 bool CAiThinkQueue::Serialize(CArchive& archive) {

@@ -1,6 +1,8 @@
 // CButai: the army-unit record, its reset and its save form.
 #include "game/army/butai.h"
 
+#include "game/army/butai_services.h"
+
 #include "game/save/archive.h"
 #include "game/world/label_tables.h"
 #include "game/world/map/kaidou.h"
@@ -235,6 +237,9 @@ bool CButai::Serialize(CArchive& archive) {
   route_.Serialize(archive);
   TransferElementRef(archive, currentElement_);
   TransferElementRef(archive, currentNode_);
+  // A loaded unit enters the registries again: its element here, its road and station below.
+  IButaiServices* services = archive.IsLoading() ? GetButaiServices() : nullptr;
+  if (services != nullptr) services->RegisterButaiCurrentElement(this);
   departure_.Serialize(archive);
   TransferButaiRefList(archive, waypoints_);
   TransferButaiRefList(archive, requestedWaypoints_);
@@ -248,11 +253,13 @@ bool CButai::Serialize(CArchive& archive) {
   archive.Transfer(orderFlags_);
   TransferButaiRefList(archive, routeConstraints_);
   TransferRecordRef(archive, currentRoad_);
+  if (services != nullptr) services->RegisterButaiRoad(this);
   TransferNarrowByte(archive, marchState_, narrow);
   TransferNarrowByte(archive, posture_, narrow);
   TransferNarrowByte(archive, postureState_, narrow);
   for (std::uint8_t& counter : stepCounters_) archive.Transfer(counter);
   TransferElementRef(archive, stationElement_);
+  if (services != nullptr) services->RegisterButaiStationElement(this);
   TransferButaiRefList(archive, contacts_);
   SerializeKyotenValueMap(archive, nearbyBases_);
   TransferRecordRefList(archive, opponents_);

@@ -205,8 +205,10 @@ class CButai : public CMapObject, public CWorldRecord {
   CButai* GetPartner() const { return partner_; }
   void SetPartner(CButai* unit) { partner_ = unit; }
   GameList<CEntityRef>& Contacts() { return contacts_; }
+  const GameList<CEntityRef>& Contacts() const { return contacts_; }
   GameMap<CKyoten*, std::int32_t>& NearbyBases() { return nearbyBases_; }
   GameList<CButai*>& Opponents() { return opponents_; }
+  const GameList<CButai*>& Opponents() const { return opponents_; }
 
   // ---- orders (butai_orders.cpp)
   // Fixed (bit 10) or driven by a trait (bits 4, 5, 22): march orders are refused.
@@ -332,6 +334,14 @@ class CButai : public CMapObject, public CWorldRecord {
   // entry; DetachFromMap undoes all three.
   void AttachToMap();
   void DetachFromMap();
+  // Puts a new unit on the map at position, facing heading: registered at the node in the
+  // group registry with the node as current node; standing on element (the node without
+  // one, the vertex nearest the position without both); on the element's road unless it
+  // stands at a node; a unit not of a tribe stationed at a node, else without station;
+  // departed from the given object. The relation cache hears of it and its display object
+  // is placed anew.
+  void PlaceAt(MapPoint position, MapPoint heading, CMapGraphElement* element,
+               CMapGraphElement* node, CMapObject* departure);
   // The record hook: a unit in use with soldiers prunes its hostile contacts.
   void Upkeep();
   // An object left the map: it and every object no longer in use leave the contact lists,

@@ -4,6 +4,7 @@
 
 #include "game/army/butai_services.h"
 #include "game/world/map/map_conversions.h"
+#include "game/world/map/map_graph.h"
 #include "game/world/officers/bushou.h"
 
 void CButai::AttachToMap() {
@@ -19,6 +20,35 @@ void CButai::DetachFromMap() {
   if (IButaiServices* services = GetButaiServices()) {
     services->DestroyDisplay(this);
     services->UnregisterUiObject(this);
+  }
+}
+
+void CButai::PlaceAt(MapPoint position, MapPoint heading, CMapGraphElement* element,
+                     CMapGraphElement* node, CMapObject* departure) {
+  position_ = position;
+  previousPosition_ = position;
+  heading_ = heading;
+  if (node == nullptr && element == nullptr)
+    node = CMapGraph::GetInstance().FindNearestVertex(position);
+  if (element == nullptr) element = node;
+  IButaiServices* services = GetButaiServices();
+  if (node != nullptr) {
+    if (services != nullptr) services->RegisterAtNode(this, node);
+    currentNode_ = node;
+  }
+  if (services != nullptr) {
+    services->SetButaiCurrentElement(this, element);
+    const bool atNode = element == nullptr || element->IsVertex();
+    services->SetButaiRoad(this, atNode ? nullptr : element->GetKaidou());
+    if (!IsKokujinButai()) services->SetButaiStationElement(this, atNode ? element : nullptr);
+  }
+  if (departure != nullptr)
+    departure_.SetMapObject(departure);
+  else
+    departure_.Release();
+  if (services != nullptr) {
+    services->NoteUnitMoved(this);
+    services->PlaceDisplayAnew(this);
   }
 }
 

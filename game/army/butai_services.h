@@ -1,9 +1,10 @@
 // What an army unit asks of subsystems that come later: the officer placement
 // rules, the unit's trait and march refreshes, the engagement registry and field battles,
 // the scene and window state, its display object and user-interface entry, the approach
-// alert, the goal-change hooks and the entering
-// of a map object. Those subsystems install an implementation; tests install a double.
-// While none is installed, every call does nothing and answers false, null or -1.
+// alert, the goal-change hooks, the entering of a map object, the siege-lift test, and the
+// registries that hold units by node, element, road and station. Those subsystems install an
+// implementation; tests install a double. While none is installed, every call does nothing and
+// answers false, null or -1.
 #pragma once
 
 #include "game/core/map_point.h"
@@ -13,6 +14,7 @@
 
 class CBushou;
 class CButai;
+class CKaidou;
 class CKaisen;
 class CKyoten;
 class CMapGraphElement;
@@ -65,6 +67,32 @@ class IButaiServices {
   virtual void AfterGoalChange(CButai* unit) = 0;
   // The unit enters the map object (a base it stands at).
   virtual void EnterObject(CButai* unit, CMapObject* object, bool enter) = 0;
+
+  // ---- registries
+  // Enters the unit in the group registry at the node.
+  virtual void RegisterAtNode(CButai* unit, CMapGraphElement* node) = 0;
+  // Each of these does nothing for a unit that is not an active map object. Set moves the
+  // unit from the bucket of its present element, road or station element to that of the
+  // new one and stores the new one in the unit; Register enters the unit in the bucket of
+  // what it holds (after a load). Setting no station element makes the unit a group head
+  // (flag bit 11), clears its third step counter and its station element; tribe units
+  // keep no station.
+  virtual void SetButaiCurrentElement(CButai* unit, CMapGraphElement* element) = 0;
+  virtual void RegisterButaiCurrentElement(CButai* unit) = 0;
+  virtual void SetButaiRoad(CButai* unit, CKaidou* road) = 0;
+  virtual void RegisterButaiRoad(CButai* unit) = 0;
+  virtual void SetButaiStationElement(CButai* unit, CMapGraphElement* element) = 0;
+  virtual void RegisterButaiStationElement(CButai* unit) = 0;
+  // The relation cache is told that the unit moved.
+  virtual void NoteUnitMoved(CButai* unit) = 0;
+  // A display object the unit has loses its placed and visible bits and is placed anew.
+  virtual void PlaceDisplayAnew(CButai* unit) = 0;
+
+  // ---- sieges
+  // The siege-lift test: the non-tribe units among the besiegers have fewer soldiers than
+  // the siege-lift parameter times the defenders' soldiers.
+  virtual bool IsSiegeLifted(const std::vector<CMapObject*>& besiegers,
+                             const std::vector<CMapObject*>& defenders) = 0;
 
  protected:
   ~IButaiServices() = default;

@@ -1,17 +1,25 @@
 // CGraphSearch: the best-first search engine under every route. One node record per graph
-// node (flags, cost, parent); the open list is a binary heap keyed on (cost, insertion
-// order), so that among equal costs the node inserted first comes out first, and a node
-// whose cost improves is inserted again (its older heap entry is skipped when it surfaces).
-// Only the records of the previous search are cleared at the start of a search, unless
-// that search touched more of them than the touched list holds.
+// node (flags, cost, parent). The open list hands out nodes by (cost, insertion order):
+// among equal costs the node inserted first comes out first, and a node whose cost
+// improves is inserted again (its older entry is skipped when it surfaces). As no step
+// cost is negative, no node enters the list below the cost last taken out, so the list is
+// a radix queue: bucket b > 0 holds the entries whose cost first differs from that last
+// cost at bit b - 1, bucket 0 those equal to it in insertion order. Equal costs always
+// share a bucket and a bucket keeps its insertion order when it is spread over the lower
+// ones, so the order is exactly that of a (cost, insertion order) heap.
+//
+// Each record carries the number of the search that last wrote it: a record of an older
+// search reads as cleared, so a new search clears nothing.
 //
 // A concrete search says how a node expands (Expand, which relaxes admissible neighbours
-// through Relax), what a step costs, and which nodes it marks avoided or allowed before
-// each search. The result is written into a pooled route (route_pool.h).
+// through Relax with the cost of each step) and which nodes it marks avoided or allowed
+// before each search. The result is written into a pooled route (route_pool.h).
 #pragma once
 
 #include "game/army/route_pool.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -36,10 +44,10 @@ class CGraphSearch {
   CGraphSearch(const CGraphSearch&) = delete;
   CGraphSearch& operator=(const CGraphSearch&) = delete;
 
-  // Sizes the node records for nodeCount nodes and the touched list (0: every reset clears
-  // all records), and sizes the instance's route pool. False for a negative count.
-  bool Allocate(std::int32_t nodeCount, std::int32_t touchedCapacity, CRoutePool* pool,
-                std::int32_t routeCells, std::int32_t routeIds);
+  // Sizes the node records for nodeCount nodes and the instance's route pool. False for a
+  // negative count.
+  bool Allocate(std::int32_t nodeCount, CRoutePool* pool, std::int32_t routeCells,
+                std::int32_t routeIds);
   // Frees the records and the pool.
   void Free();
   std::int32_t NodeCount() const { return static_cast<std::int32_t>(nodes_.size()); }
@@ -54,54 +62,94 @@ class CGraphSearch {
   // Clears the node records for a new search, then marks avoided and allowed nodes.
   void Reset();
 
-  std::int32_t FlagsOf(std::int32_t node) const { return nodes_[Idx(node)].flags; }
-  std::uint32_t CostOf(std::int32_t node) const { return nodes_[Idx(node)].cost; }
-  std::int32_t ParentOf(std::int32_t node) const { return nodes_[Idx(node)].parent; }
+  std::int32_t FlagsOf(std::int32_t node) const {
+    const NodeRecord& record = nodes_[Idx(node)];
+    return record.search == search_ ? record.flags : 0;
+  }
+  std::uint32_t CostOf(std::int32_t node) const {
+    const NodeRecord& record = nodes_[Idx(node)];
+    return record.search == search_ ? record.cost : 0;
+  }
+  std::int32_t ParentOf(std::int32_t node) const {
+    const NodeRecord& record = nodes_[Idx(node)];
+    return record.search == search_ ? record.parent : -1;
+  }
 
  protected:
   // Relaxes every admissible neighbour of the current node towards goal.
   virtual void Expand(std::int32_t current, std::int32_t goal) = 0;
-  virtual std::uint32_t StepCost(std::int32_t current, std::int32_t candidate,
-                                 std::int32_t tag) = 0;
   virtual void MarkAvoided() {}
   virtual void MarkAllowed() {}
   // The element a node stands for, written into routes.
   virtual void* ElementOf(std::int32_t node) const = 0;
 
-  // Sets flag bits on a node, recording it as touched when it had none.
-  void AddFlags(std::int32_t node, std::int32_t flags);
+  // Sets flag bits on a node.
+  void AddFlags(std::int32_t node, std::int32_t flags) { Touch(node).flags |= flags; }
   // Opens the start of a search: cost 0, no parent.
   void OpenStart(std::int32_t start);
   // The open node of least cost (the earliest inserted among equal costs), closed by the
   // caller; -1 when the open list is empty.
   std::int32_t PopCheapest();
-  // Reaches candidate from current with the step cost of tag (see the search rules).
-  void Relax(std::int32_t current, std::int32_t candidate, std::int32_t tag);
-  // Clears only the records of the previous search (all when it overflowed the list).
+  // Reaches candidate from current at the given step cost: a node reached first is opened
+  // with the sum (held at kMaxCost) and current as parent; a node reached again takes a
+  // strictly smaller sum and is opened again, also when it was closed.
+  void Relax(std::int32_t current, std::int32_t candidate, std::uint32_t step) {
+    const std::uint64_t sum = std::uint64_t{nodes_[Idx(current)].cost} + step;
+    const std::uint32_t cost = sum < kMaxCost ? static_cast<std::uint32_t>(sum) : kMaxCost;
+    NodeRecord& record = Touch(candidate);
+    if ((record.flags & (kOpened | kClosed)) != 0) {
+      if (cost >= record.cost) return;
+      record.flags &= ~kClosed;
+    }
+    record.flags |= kOpened;
+    record.cost = cost;
+    record.parent = current;
+    Insert(candidate, cost);
+  }
+  // Starts a new search: every record reads as cleared, the open list is emptied.
   void ClearRecords();
 
  private:
   struct NodeRecord {
+    std::uint32_t search = 0;  // the search that wrote the record last
     std::int32_t flags = 0;
     std::uint32_t cost = 0;
     std::int32_t parent = -1;
-    std::uint32_t stamp = 0;  // insertion order of the node's live heap entry
   };
-  struct HeapEntry {
+  struct QueueEntry {
     std::uint32_t cost;
-    std::uint32_t stamp;
     std::int32_t node;
   };
+  static constexpr std::size_t kBuckets = 33;
   static std::size_t Idx(std::int32_t i) { return static_cast<std::size_t>(i); }
-  void Insert(std::int32_t node);
+  // The node's record, cleared first when an older search wrote it.
+  NodeRecord& Touch(std::int32_t node) {
+    NodeRecord& record = nodes_[Idx(node)];
+    if (record.search != search_) record = NodeRecord{search_, 0, 0, -1};
+    return record;
+  }
+  void ClearQueue();
   void WriteRoute(std::int32_t start, std::int32_t goal, CRoute& route, bool append);
 
   std::vector<NodeRecord> nodes_;
-  std::vector<std::int32_t> touched_;
-  std::size_t touchedCapacity_ = 0;
-  bool touchedOverflow_ = true;
-  std::vector<HeapEntry> heap_;
+  std::uint32_t search_ = 1;
+  // The bucket of a cost relative to the last cost taken out.
+  std::size_t BucketOf(std::uint32_t cost) const {
+    const std::uint32_t differ = cost ^ lastCost_;
+    return static_cast<std::size_t>(32 - std::countl_zero(differ));
+  }
+  void Insert(std::int32_t node, std::uint32_t cost) {
+    const std::size_t b = BucketOf(cost);
+    buckets_[b].push_back({cost, node});
+    const std::uint64_t bit = std::uint64_t{1} << b;
+    bucketLeast_[b] = (filled_ & bit) != 0 ? std::min(bucketLeast_[b], cost) : cost;
+    filled_ |= bit;
+  }
+  std::vector<QueueEntry> buckets_[kBuckets];
+  std::uint64_t filled_ = 0;                  // bit b: bucket b holds entries (bucket 0: may hold)
+  std::uint32_t bucketLeast_[kBuckets] = {};  // the least cost of each filled bucket
+  std::size_t firstUnread_ = 0;               // the next entry of bucket 0
+  std::uint32_t lastCost_ = 0;
   std::vector<std::int32_t> path_;
-  std::uint32_t nextStamp_ = 0;
   CRoutePool* pool_ = nullptr;
 };

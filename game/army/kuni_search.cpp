@@ -20,8 +20,7 @@ CKuniSearch& CKuniSearch::GetInstance() {
 }
 
 bool CKuniSearch::Allocate() {
-  // No touched list: every reset clears the 76 records.
-  return CGraphSearch::Allocate(kKuniCount, 0, &pool_, CRoutePool::kKuniCells,
+  return CGraphSearch::Allocate(kKuniCount, &pool_, CRoutePool::kKuniCells,
                                 CRoutePool::kKuniRouteIds);
 }
 
@@ -34,7 +33,7 @@ void CKuniSearch::Expand(std::int32_t current, std::int32_t) {
   for (const auto& [neighbour, value] : kuni->Adjacency()) {
     const std::int32_t index = KuniIndexOf(neighbour);
     if (index < 0 || index >= NodeCount() || index == ParentOf(current)) continue;
-    Relax(current, index, 0);
+    Relax(current, index, 1);
   }
 }
 

@@ -44,7 +44,6 @@ class CKuniSearch final : public CGraphSearch {
 
  protected:
   void Expand(std::int32_t current, std::int32_t goal) override;
-  std::uint32_t StepCost(std::int32_t, std::int32_t, std::int32_t) override { return 1; }
   void* ElementOf(std::int32_t node) const override;
 
  private:

@@ -169,7 +169,7 @@ bool CRouteSearch::Allocate() {
   const CMapGraph& graph = CMapGraph::GetInstance();
   if (!graph.IsBuilt()) return false;
   const std::int32_t count = graph.ElementCount();
-  if (!CGraphSearch::Allocate(count, count / 16, &GetRoadRoutePool(), CRoutePool::kRoadCells,
+  if (!CGraphSearch::Allocate(count, &GetRoadRoutePool(), CRoutePool::kRoadCells,
                               CRoutePool::kRoadRouteIds)) {
     return false;
   }
@@ -180,33 +180,39 @@ bool CRouteSearch::Allocate() {
 void CRouteSearch::Build() {
   graph_ = &CMapGraph::GetInstance();
   vertexCount_ = static_cast<std::int32_t>(graph_->VertexCount());
-  roads_.assign(static_cast<std::size_t>(std::max(RecordCountOf<CKaidou>(), 0)), CachedRoad{});
+  const auto roads = static_cast<std::size_t>(std::max(RecordCountOf<CKaidou>(), 0)) + 1;
+  roadInfo_.assign(roads, RoadInfo{});
+  roadStates_.assign(roads, RoadState{});
   roadStamp_ = 0;
-  connections_.clear();
+  linkConnections_.clear();
+  vertexConnections_.clear();
   connectionsBuilt_ = false;
 }
 
 void CRouteSearch::NextSearchStamp() {
   if (++roadStamp_ == 0) {
-    std::fill(roads_.begin(), roads_.end(), CachedRoad{});
+    std::fill(roadStates_.begin(), roadStates_.end(), RoadState{});
     roadStamp_ = 1;
   }
 }
 
-std::uint32_t CRouteSearch::RoadStepCost(const CKaidou* road, std::int32_t length) {
-  if (road == nullptr) return static_cast<std::uint32_t>(std::max(length, 0));
-  const std::int32_t id = road->GetIndex();
-  if (id < 0 || static_cast<std::size_t>(id) >= roads_.size() ||
-      roads_[static_cast<std::size_t>(id)].stamp != roadStamp_) {
-    return static_cast<std::uint32_t>(
-        RoadMoveCost(length, road, strength_, bonus_, useLevel_, useSnow_, seaIndifferent_));
+const CRouteSearch::RoadState& CRouteSearch::ReadRoad(std::uint16_t id) {
+  RoadState& state = roadStates_[id];
+  if (state.stamp == roadStamp_) return state;
+  const RoadInfo& info = roadInfo_[id];
+  state.stamp = roadStamp_;
+  if (info.road == nullptr) {
+    state.refused = true;
+    return state;
   }
-  const CachedRoad& cached = roads_[static_cast<std::size_t>(id)];
-  std::int32_t level = cached.level;
+  state.refused = info.road->IsClosedForGood();
+  state.closed = info.road->IsClosed();
+  std::int32_t level = std::clamp(info.road->GetGrade(), 0, CKaidou::kMaxGrade);
   if (!useLevel_ && level < 2) level = 2;
-  return static_cast<std::uint32_t>(RoadMoveCostByKind(length, level, useSnow_ ? cached.snow : 0,
-                                                       seaIndifferent_ ? 0 : cached.sea, strength_,
-                                                       bonus_));
+  const bool snow = useSnow_ && (IsSnowKuni(info.ends[0]) || IsSnowKuni(info.ends[1]));
+  const bool sea = info.sea && !seaIndifferent_;
+  state.rate = RoadCostRate(level, snow ? 1 : 0, sea ? 1 : 0, strength_);
+  return state;
 }
 
 void CRouteSearch::Free() {
@@ -271,16 +277,6 @@ void CRouteSearch::MarkAllowed() {
   }
 }
 
-std::uint32_t CRouteSearch::StepCost(std::int32_t, std::int32_t, std::int32_t) {
-  if (reachMode_ && (working_ & kReachRoadCost) == 0) return 1;
-  return RoadStepCost(admittedRoad_, admittedLength_);
-}
-
-bool CRouteSearch::RoadRefused(const CKaidou* road, bool closedRoadsAllowed) const {
-  if (road == nullptr || road->IsClosedForGood()) return true;
-  return !closedRoadsAllowed && IsRoadClosedTo(road, originClan_);
-}
-
 bool CRouteSearch::HostileUnitOnRoad(const CKaidou* road, bool strict) const {
   if (road == nullptr || originClan_ == nullptr) return false;
   const CSeiryoku* tested = nullptr;
@@ -310,97 +306,119 @@ bool CRouteSearch::HostileUnitAt(std::int32_t node, bool strict) const {
   return false;
 }
 
-bool CRouteSearch::CanEnter(std::int32_t current, std::int32_t candidate, std::int32_t goal,
-                            const CKaidou* road) {
-  if (candidate == ParentOf(current)) return false;
-  const std::int32_t flags = FlagsOf(candidate);
-  if (candidate != goal && (flags & kAvoided) != 0) return false;
+// The rules for a unit's clan: no road closed to the player's clans, and the hostile
+// bases and units the request avoids (the goal excepted).
+bool CRouteSearch::ClanAdmits(std::int32_t candidate, std::int32_t goal, std::int32_t flags,
+                              std::uint16_t road) {
+  if (roadStates_[road].closed && IsPlayerControlled(originClan_)) return false;
+  return candidate == goal || !HostileRefuses(candidate, flags, roadInfo_[road].road);
+}
+
+bool CRouteSearch::HostileRefuses(std::int32_t candidate, std::int32_t flags, const CKaidou* road) {
   const CMapGraphElement* w = At(candidate);
-  const bool allowedSet = hasAllowed_ || !corridor_.empty();
-  if (allowedSet && w->IsVertex() && (flags & kAllowed) == 0) return false;
-  if ((flags & (kOpened | kClosed)) != 0 && (working_ & kFirstReachOnly) != 0) return false;
-  if (RoadRefused(road, false)) return false;
-  if (candidate == goal || originClan_ == nullptr) return true;
   const bool strict = (working_ & kStrictHostility) != 0;
   if ((working_ & kAvoidHostileBases) != 0) {
     const CKyoten* base = w->GetKyoten();
     if (IsActiveMapObject(base)) {
-      if ((flags & kHostileObject) != 0) return false;
+      if ((flags & kHostileObject) != 0) return true;
       const CSeiryoku* clan = base->GetSeiryoku();
       if (clan != nullptr && CheckSeiryokuHostility(originClan_, clan, strict, nullptr)) {
         AddFlags(candidate, kHostileObject);
-        return false;
+        return true;
       }
     }
   }
   if ((working_ & kAvoidHostileUnits) != 0) {
-    if (w->IsVertex() && (flags & kHostileOccupant) != 0) return false;
-    if (HostileUnitOnRoad(road, strict)) return false;
+    if (w->IsVertex() && (flags & kHostileOccupant) != 0) return true;
+    if (HostileUnitOnRoad(road, strict)) return true;
     if (w->IsVertex() && (flags & kOccupantsClear) == 0) {
       if (HostileUnitAt(candidate, strict)) {
         AddFlags(candidate, kHostileOccupant);
-        return false;
+        return true;
       }
       AddFlags(candidate, kOccupantsClear);
     }
   }
-  return true;
+  return false;
 }
 
 void CRouteSearch::BuildConnections() {
+  const std::size_t roadCount = roadInfo_.size() - 1;
+  for (std::size_t id = 0; id < roadCount; ++id) {
+    RoadInfo& info = roadInfo_[id];
+    info = RoadInfo{};
+    info.road = LookupRecord<CKaidou>(static_cast<std::int32_t>(id));
+    if (info.road == nullptr) continue;
+    for (std::int32_t end = 0; end < 2; ++end) {
+      const CMapNode* node = info.road->ends[end];
+      info.ends[end] = node != nullptr ? node->GetKuni() : nullptr;
+    }
+    info.sea = info.road->TouchesKind3or4Vertex();
+  }
   const auto count = static_cast<std::size_t>(NodeCount());
-  connections_.assign(count * 2 * kConnectionSlots, Connection{});
+  linkConnections_.assign(count * kConnectionSlots, Connection{});
+  vertexConnections_.assign(static_cast<std::size_t>(vertexCount_) * kConnectionSlots,
+                            Connection{});
+  auto roadIndex = [roadCount](const CMapGraphElement* carrier) {
+    return static_cast<std::uint16_t>(std::min<std::size_t>(carrier->roadId, roadCount));
+  };
   for (std::size_t node = 0; node < count; ++node) {
     const CMapGraphElement* element = At(static_cast<std::int32_t>(node));
     if (element == nullptr) continue;
-    Connection* linkLevel = &connections_[node * 2 * kConnectionSlots];
-    Connection* vertexLevel = linkLevel + kConnectionSlots;
+    Connection* linkLevel = &linkConnections_[node * kConnectionSlots];
+    const CMapGraphVertex* vertex = AsVertex(element);
+    Connection* vertexLevel = vertex != nullptr && node < static_cast<std::size_t>(vertexCount_)
+                                  ? &vertexConnections_[node * kConnectionSlots]
+                                  : nullptr;
     for (std::int32_t i = 0; i < std::min(element->GetNeighbourSlots(), kConnectionSlots); ++i) {
       const CMapGraphElement* n = element->GetNeighbour(i);
       if (n == nullptr) continue;
       // The element whose road joins the two: the link of the pair, else the neighbour.
       const CMapGraphElement* carrier = !n->IsVertex() || element->IsVertex() ? n : element;
-      linkLevel[i] = {IndexOf(n), element->GetDistance(i), carrier};
-      const CMapGraphVertex* vertex = AsVertex(element);
-      const CMapGraphVertex* far = vertex != nullptr ? vertex->GetAdjacentVertex(i) : nullptr;
-      if (far != nullptr) vertexLevel[i] = {IndexOf(far), vertex->GetPathLength(i), n};
+      linkLevel[i] = {IndexOf(n), element->GetDistance(i), roadIndex(carrier)};
+      const CMapGraphVertex* far = vertexLevel != nullptr ? vertex->GetAdjacentVertex(i) : nullptr;
+      if (far != nullptr) vertexLevel[i] = {IndexOf(far), vertex->GetPathLength(i), roadIndex(n)};
     }
   }
   connectionsBuilt_ = true;
 }
 
-const CKaidou* CRouteSearch::RoadOf(const CMapGraphElement* carrier) {
-  const std::uint16_t id = carrier->roadId;
-  if (id >= roads_.size()) return carrier->GetKaidou();
-  CachedRoad& cached = roads_[id];
-  if (cached.stamp != roadStamp_) {
-    cached.road = carrier->GetKaidou();
-    std::int32_t level = 0, snow = 0, sea = 0;
-    if (cached.road != nullptr) GetRoadKind(cached.road, level, snow, sea);
-    cached.stamp = roadStamp_;
-    cached.level = static_cast<std::int8_t>(level);
-    cached.snow = static_cast<std::int8_t>(snow);
-    cached.sea = static_cast<std::int8_t>(sea);
-  }
-  return cached.road;
-}
-
 void CRouteSearch::Expand(std::int32_t current, std::int32_t goal) {
   if (!connectionsBuilt_) BuildConnections();
   const bool vertexLevel = (working_ & kVertexLevel) != 0 || reachMode_;
+  // A link has no whole-road connections.
+  if (vertexLevel && current >= vertexCount_) return;
   const Connection* connections =
-      &connections_[static_cast<std::size_t>(current) * 2 * kConnectionSlots +
-                    (vertexLevel ? kConnectionSlots : 0)];
+      vertexLevel ? &vertexConnections_[static_cast<std::size_t>(current) * kConnectionSlots]
+                  : &linkConnections_[static_cast<std::size_t>(current) * kConnectionSlots];
+  const std::int32_t parent = ParentOf(current);
+  if (reachMode_) {
+    const bool unitSteps = (working_ & kReachRoadCost) == 0;
+    for (std::int32_t i = 0; i < kConnectionSlots; ++i) {
+      const Connection& c = connections[i];
+      if (c.node < 0 || c.node == parent) continue;
+      const RoadState& road = ReadRoad(c.road);
+      if (road.refused || !CanReach(current, c.node, c.road)) continue;
+      Relax(
+          current, c.node,
+          unitSteps ? 1u : static_cast<std::uint32_t>(RoadCostAtRate(road.rate, c.length, bonus_)));
+    }
+    return;
+  }
+  const bool allowedSet = hasAllowed_ || !corridor_.empty();
+  const bool firstReachOnly = (working_ & kFirstReachOnly) != 0;
   for (std::int32_t i = 0; i < kConnectionSlots; ++i) {
     const Connection& c = connections[i];
-    if (c.node < 0) continue;
-    const CKaidou* road = RoadOf(c.carrier);
-    const bool admitted =
-        reachMode_ ? CanReach(current, c.node, road) : CanEnter(current, c.node, goal, road);
-    if (!admitted) continue;
-    admittedRoad_ = road;
-    admittedLength_ = c.length;
-    Relax(current, c.node, vertexLevel ? i + kVertexTag : i);
+    // The parent, a missing road and a road closed for good are never entered.
+    if (c.node < 0 || c.node == parent) continue;
+    const RoadState& road = ReadRoad(c.road);
+    if (road.refused) continue;
+    const std::int32_t flags = FlagsOf(c.node);
+    if (c.node != goal && (flags & kAvoided) != 0) continue;
+    if (allowedSet && c.node < vertexCount_ && (flags & kAllowed) == 0) continue;
+    if (firstReachOnly && (flags & (kOpened | kClosed)) != 0) continue;
+    if (originClan_ != nullptr && !ClanAdmits(c.node, goal, flags, c.road)) continue;
+    Relax(current, c.node, static_cast<std::uint32_t>(RoadCostAtRate(road.rate, c.length, bonus_)));
   }
 }
 
@@ -710,16 +728,18 @@ bool CRouteSearch::PathClanRule(std::int32_t current, const CMapGraphElement* ca
   return true;
 }
 
-bool CRouteSearch::CanReach(std::int32_t current, std::int32_t candidate, const CKaidou* road) {
-  if (candidate == ParentOf(current)) return false;
+bool CRouteSearch::CanReach(std::int32_t current, std::int32_t candidate, std::uint16_t roadId) {
   const std::int32_t flags = FlagsOf(candidate);
   if ((flags & kAvoided) != 0) return false;
   const CMapGraphElement* w = At(candidate);
   const bool allowedSet = hasAllowed_ || !corridor_.empty();
   if (allowedSet && (flags & kAllowed) == 0) return false;
   if ((flags & (kOpened | kClosed)) != 0 && (flags_ & kFirstReachOnly) != 0) return false;
-  if (RoadRefused(road, (working_ & kReachClosedRoads) != 0)) return false;
+  if (roadStates_[roadId].closed && (working_ & kReachClosedRoads) == 0 &&
+      IsPlayerControlled(originClan_))
+    return false;
   if (!PathClanRule(current, w)) return false;
+  const CKaidou* road = roadInfo_[roadId].road;
   const bool strict = (working_ & kReachStrictHostility) != 0;
   auto hostile = [&](const CSeiryoku* clan) {
     return originClan_ != nullptr && clan != nullptr &&

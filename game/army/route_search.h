@@ -61,14 +61,12 @@ class CRouteSearch final : public CGraphSearch {
   static constexpr std::uint32_t kReachFlatLevels = 0x2000;
   static constexpr std::uint32_t kReachNoSnow = 0x4000;
   static constexpr std::uint32_t kReachMainCorpsOnly = 0x8000;
-  // Vertex-level tags start here; below are link-level connection slots.
-  static constexpr std::int32_t kVertexTag = 16;
 
   // The game's one instance.
   static CRouteSearch& GetInstance();
 
-  // Sizes the records for the map graph's elements (touched list: one sixteenth of them)
-  // and the road-network route pool. False when the graph is not built.
+  // Sizes the records for the map graph's elements and the road-network route pool. False
+  // when the graph is not built.
   bool Allocate();
   // Re-reads the graph's element table (after a build).
   void Build();
@@ -103,7 +101,6 @@ class CRouteSearch final : public CGraphSearch {
 
  protected:
   void Expand(std::int32_t current, std::int32_t goal) override;
-  std::uint32_t StepCost(std::int32_t current, std::int32_t candidate, std::int32_t tag) override;
   void MarkAvoided() override;
   void MarkAllowed() override;
   void* ElementOf(std::int32_t node) const override;
@@ -111,10 +108,6 @@ class CRouteSearch final : public CGraphSearch {
  private:
   CMapGraphElement* At(std::int32_t node) const;
   std::int32_t IndexOf(const CMapGraphElement* element) const;
-  bool CanEnter(std::int32_t current, std::int32_t candidate, std::int32_t goal,
-                const CKaidou* road);
-  bool CanReach(std::int32_t current, std::int32_t candidate, const CKaidou* road);
-  bool RoadRefused(const CKaidou* road, bool closedRoadsAllowed) const;
   bool HostileUnitOnRoad(const CKaidou* road, bool strict) const;
   bool HostileUnitAt(std::int32_t node, bool strict) const;
   bool ClosedToOrigin(const CMapGraphElement* element) const;
@@ -132,37 +125,45 @@ class CRouteSearch final : public CGraphSearch {
   void CollectEndVertices(const CMapGraphElement* link, std::vector<CMapGraphElement*>& out,
                           const CMapGraphElement* exempt) const;
 
-  // The properties of a road, read once per search.
-  struct CachedRoad {
-    std::uint32_t stamp = 0;
+  // A road as the searches read it. Its record, end provinces and sea slowdown stay with
+  // the map and are read when the connections are built (after every Build); its grade,
+  // snow and closures are read at its first use in each search, together with its cost
+  // rate for the moving unit. The entry after the last road stands for "no road".
+  struct RoadInfo {
     const CKaidou* road = nullptr;
-    std::int8_t level = 0;
-    std::int8_t snow = 0;
-    std::int8_t sea = 0;
+    const CKuni* ends[2] = {nullptr, nullptr};
+    bool sea = false;
   };
-  std::uint32_t RoadStepCost(const CKaidou* road, std::int32_t length);
-  // Every element's connections, read once from the graph: for each slot the node reached
-  // and the length, at link level and at vertex level (whole roads), and the element whose
-  // road joins them.
+  struct RoadState {
+    std::uint32_t stamp = 0;
+    bool refused = true;  // no road, or closed for good
+    bool closed = false;
+    std::int64_t rate = 0;
+  };
+  const RoadState& ReadRoad(std::uint16_t id);
+  // Every element's connections, read once from the graph: for each slot the node reached,
+  // the length and the road joining them, at link level for every element and at vertex
+  // level (whole roads) for the vertices.
   static constexpr std::int32_t kConnectionSlots = 4;
   struct Connection {
     std::int32_t node = -1;
     std::int32_t length = 0;
-    const CMapGraphElement* carrier = nullptr;
+    std::uint16_t road = 0;
   };
   void BuildConnections();
-  // The road of the carrier element, with its properties cached for this search.
-  const CKaidou* RoadOf(const CMapGraphElement* carrier);
-  std::vector<Connection> connections_;
+  std::vector<Connection> linkConnections_;
+  std::vector<Connection> vertexConnections_;
   bool connectionsBuilt_ = false;
-  std::int32_t admittedLength_ = 0;
   void NextSearchStamp();
+  bool ClanAdmits(std::int32_t candidate, std::int32_t goal, std::int32_t flags,
+                  std::uint16_t road);
+  bool HostileRefuses(std::int32_t candidate, std::int32_t flags, const CKaidou* road);
+  bool CanReach(std::int32_t current, std::int32_t candidate, std::uint16_t road);
 
   const CMapGraph* graph_ = nullptr;
-  std::vector<CachedRoad> roads_;
+  std::vector<RoadInfo> roadInfo_;
+  std::vector<RoadState> roadStates_;
   std::uint32_t roadStamp_ = 0;
-  // The road and length of the connection that Relax costs next.
-  const CKaidou* admittedRoad_ = nullptr;
   std::int32_t vertexCount_ = 0;
   // The request.
   std::uint32_t flags_ = 0;

@@ -63,10 +63,15 @@ std::int32_t ClampToInt32(std::int64_t value) {
       std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
+}  // namespace
+
+bool IsSnowKuni(const CKuni* kuni) { return kuni != nullptr && kuni->GetFlag(kKuniSnowFlag); }
+
+namespace {
+
 bool RoadHasSnow(const CKaidou* road) {
   for (const CMapNode* end : road->ends) {
-    const CKuni* kuni = end != nullptr ? end->GetKuni() : nullptr;
-    if (kuni != nullptr && kuni->GetFlag(kKuniSnowFlag)) return true;
+    if (IsSnowKuni(end != nullptr ? end->GetKuni() : nullptr)) return true;
   }
   return false;
 }
@@ -96,12 +101,15 @@ const RoadSpeedTable& GetRoadSpeedTable() { return SpeedTable(); }
 
 void RebuildRoadSpeedTable() { SpeedTable() = ComputeRoadSpeedTable(); }
 
+std::int64_t RoadCostRate(std::int32_t level, std::int32_t snow, std::int32_t sea,
+                          std::int32_t strength) {
+  level = ClampLevel(level);
+  return std::int64_t{RoadFactor(level, strength)} * SpeedOf(level, snow, sea);
+}
+
 std::int32_t RoadMoveCostByKind(std::int32_t length, std::int32_t level, std::int32_t snow,
                                 std::int32_t sea, std::int32_t strength, std::int32_t bonus) {
-  level = ClampLevel(level);
-  const std::int64_t factor = RoadFactor(level, strength);
-  const std::int64_t product = factor * SpeedOf(level, snow, sea) * length / 10000;
-  return ClampToInt32(product * (100 - bonus) / 100);
+  return RoadCostAtRate(RoadCostRate(level, snow, sea, strength), length, bonus);
 }
 
 std::int32_t RoadMoveCost(std::int32_t length, const CKaidou* road, std::int32_t strength,

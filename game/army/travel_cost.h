@@ -11,6 +11,7 @@
 
 class CButai;
 class CKaidou;
+class CKuni;
 class CRoute;
 
 inline constexpr std::int32_t kCostPerStep = 64;
@@ -33,6 +34,16 @@ inline constexpr std::array<std::int32_t, 5> kRoadCapacity = {200, 200, 200, 100
 // ((factor × speed × length) / 10000 × (100 − bonus)) / 100, held within 0..INT32_MAX.
 std::int32_t RoadMoveCostByKind(std::int32_t length, std::int32_t level, std::int32_t snow,
                                 std::int32_t sea, std::int32_t strength, std::int32_t bonus);
+// RoadMoveCostByKind in two halves, for callers that cost many lengths on one road: the
+// rate of a road kind (level clamped to 0..4) for a unit's strength, factor × speed, and
+// the cost of a length at that rate, with the same truncations.
+std::int64_t RoadCostRate(std::int32_t level, std::int32_t snow, std::int32_t sea,
+                          std::int32_t strength);
+inline std::int32_t RoadCostAtRate(std::int64_t rate, std::int32_t length, std::int32_t bonus) {
+  const std::int64_t product = rate * length / 10000;
+  const std::int64_t cost = bonus == 0 ? product : product * (100 - bonus) / 100;
+  return cost <= 0 ? 0 : cost >= 2147483647 ? 2147483647 : static_cast<std::int32_t>(cost);
+}
 // The same along a road (null: the length itself). Levels below 2 count as 2 unless
 // useLevel; snow counts only with useSnow; ignoreSea drops the sea slowdown.
 std::int32_t RoadMoveCost(std::int32_t length, const CKaidou* road, std::int32_t strength,
@@ -40,6 +51,8 @@ std::int32_t RoadMoveCost(std::int32_t length, const CKaidou* road, std::int32_t
 // The road's own properties: level 0..4, snow (either end's province has snow) and sea
 // (either end's vertex is of kind 3 or 4), each 0 or 1.
 void GetRoadKind(const CKaidou* road, std::int32_t& level, std::int32_t& snow, std::int32_t& sea);
+// The province has snow on its roads (null: no).
+bool IsSnowKuni(const CKuni* kuni);
 // The inverse: the length that cost buys.
 std::int32_t RoadReachLengthByKind(std::int32_t cost, std::int32_t level, std::int32_t snow,
                                    std::int32_t sea, std::int32_t strength, std::int32_t bonus);

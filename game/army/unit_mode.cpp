@@ -10,6 +10,7 @@
 #include "game/world/map/relation_cache.h"
 #include "game/world/map/unit_parts.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -44,9 +45,76 @@ bool ThreatensUnit(const CButai& unit, const CMapObject* object) {
   return other->GetPosture() == kModeFight || d <= kCloseSquared;
 }
 
-bool AnyThreatIn(const CButai& unit, const PoolNode* n) {
-  for (; n != nullptr; n = n->next) {
-    if (ThreatensUnit(unit, n->As<CMapObject>())) return true;
+void CollectFrom(const PoolNode* n, std::vector<const CMapObject*>& out) {
+  for (; n != nullptr; n = n->next) out.push_back(n->As<CMapObject>());
+}
+
+// A hostile unit near a unit that besieges a base, without a target of its own, close or
+// fighting in mode 0 with action kind 8, that the besieger's route touches.
+bool RelievesBase(const CButai& unit, const CMapObject* object) {
+  const CButai* other = AsButai(object);
+  if (other == nullptr || other == &unit || !other->IsOnMap()) return false;
+  const std::int64_t d = SquaredDistance(unit.GetPosition(), other->GetPosition());
+  if (d >= kNearSquared || !IsHostileUnit(&unit, other) || HasActiveTarget(*other)) return false;
+  const bool fighting = other->GetPosture() == kModeFight && other->Actions().Top().GetKind() == 8;
+  if (d > kCloseSquared && !fighting) return false;
+  return RouteTouchesUnit(unit.GetRoute(), other, false, false);
+}
+
+// The unit and the objects in contact with it.
+std::vector<CMapObject*> UnitAndContacts(const CButai& unit) {
+  std::vector<CMapObject*> out;
+  for (const CEntityRef& contact : unit.Contacts()) {
+    if (CMapObject* object = contact.GetMapObjectDirect()) out.push_back(object);
+  }
+  out.push_back(const_cast<CButai*>(&unit));
+  return out;
+}
+
+// The units this one has fought that head their groups, each once, and the objects in
+// contact with them.
+std::vector<CMapObject*> OpponentHeadsAndContacts(const CButai& unit) {
+  std::vector<CMapObject*> out;
+  std::vector<const CButai*> heads;
+  for (CButai* other : unit.Opponents()) {
+    if (other == nullptr || !other->HasFlags(CButai::kFlagGroupHead) ||
+        std::find(heads.begin(), heads.end(), other) != heads.end()) {
+      continue;
+    }
+    heads.push_back(other);
+    out.push_back(other);
+    for (const CEntityRef& contact : other->Contacts()) {
+      if (CMapObject* object = contact.GetMapObjectDirect()) out.push_back(object);
+    }
+  }
+  return out;
+}
+
+// The siege-lift test with the unit and its contacts as the besiegers.
+bool SiegeLiftedAgainst(const CButai& unit, const std::vector<CMapObject*>& defenders) {
+  IButaiServices* services = GetButaiServices();
+  return services != nullptr && services->IsSiegeLifted(UnitAndContacts(unit), defenders);
+}
+
+// A unit this one has fought stands on a road at the unit's element or at an element
+// linked to it, or, on no road, at one of those elements.
+bool OpponentAtHand(const CButai& unit) {
+  const CMapGraphElement* here = unit.GetCurrentElement();
+  if (here == nullptr) return false;
+  std::vector<CKaidou*> roads;
+  CMapGraph::CollectNeighbourRoads(here, roads);
+  std::vector<const CMapGraphElement*> elements = {here};
+  for (std::int32_t i = 0; i < here->GetNeighbourSlots(); ++i) {
+    if (const CMapGraphElement* n = here->GetNeighbour(i)) elements.push_back(n);
+  }
+  for (const CButai* other : unit.Opponents()) {
+    if (other == nullptr || other == &unit) continue;
+    if (const CKaidou* road = other->GetCurrentRoad()) {
+      if (std::find(roads.begin(), roads.end(), road) != roads.end()) return true;
+    } else if (std::find(elements.begin(), elements.end(), other->GetCurrentElement()) !=
+               elements.end()) {
+      return true;
+    }
   }
   return false;
 }
@@ -85,7 +153,7 @@ bool IsButaiBlockedBy(const CButai& unit, const CButai& other, const MapPoint* p
     return true;
   }
   if (target != nullptr) {
-    for (const CEntityRef& contact : const_cast<CButai&>(other).Contacts()) {
+    for (const CEntityRef& contact : other.Contacts()) {
       if (contact.GetMapObjectDirect() == target) {
         why = ButaiBlockReason::HoldsTheTarget;
         return true;
@@ -134,7 +202,7 @@ std::int32_t DecideButaiMode(const CButai& unit) {
   const CMapGraphElement* here = unit.GetCurrentElement();
   // A tribe's unit takes the mode of a group head it meets on its own element.
   if (unit.IsKokujinButai()) {
-    for (const CEntityRef& contact : const_cast<CButai&>(unit).Contacts()) {
+    for (const CEntityRef& contact : unit.Contacts()) {
       const CButai* other = AsButai(contact.GetMapObjectDirect());
       if (other != nullptr && other != &unit && other->IsOnMap() &&
           other->HasFlags(CButai::kFlagGroupHead) && other->GetCurrentElement() == here) {
@@ -143,29 +211,57 @@ std::int32_t DecideButaiMode(const CButai& unit) {
     }
   }
   const bool routeDone = !unit.GetRoute().IsValid();
+  // A unit of a group that has arrived follows its lead while the lead has a target.
+  if (!unit.HasFlags(CButai::kFlagGroupHead) && routeDone) {
+    const CButai* lead = unit.GetGroupHead();
+    if (lead != nullptr && lead->IsOnMap() && HasActiveTarget(*lead)) return lead->GetPosture();
+  }
   const CKyoten* baseHere = here != nullptr && here->IsVertex() ? here->GetKyoten() : nullptr;
   const bool atEnemyBase =
       routeDone && IsActiveMapObject(baseHere) && IsHostileUnit(&unit, baseHere);
+  // The units this one has fought.
+  if (!unit.Opponents().empty()) {
+    if (atEnemyBase) {
+      if (SiegeLiftedAgainst(unit, OpponentHeadsAndContacts(unit))) return kModeFight;
+    } else if (OpponentAtHand(unit)) {
+      return kModeFight;
+    }
+  }
   const CMapGraph& graph = CMapGraph::GetInstance();
   const std::int32_t hereIndex = graph.GetNodeIndex(here);
-  if (hereIndex >= 0 && here->IsVertex() &&
-      AnyThreatIn(unit, graph.GetOccupants(static_cast<std::uint32_t>(hereIndex)))) {
-    return kModeFight;
+  if (hereIndex >= 0 && here->IsVertex()) {
+    for (const PoolNode* n = graph.GetOccupants(static_cast<std::uint32_t>(hereIndex));
+         n != nullptr; n = n->next) {
+      const CMapObject* object = n->As<CMapObject>();
+      if (object != &unit && IsHostileUnit(&unit, object)) return kModeFight;
+    }
   }
   // Units on the roads leaving the element and at their ends.
-  if (here != nullptr && unit.GetPosture() != kModeSiege && !atEnemyBase) {
+  if (here != nullptr && unit.GetPosture() != kModeSiege) {
     std::vector<CKaidou*> roads;
     CMapGraph::CollectNeighbourRoads(here, roads);
+    std::vector<const CMapObject*> collected;
     for (const CKaidou* road : roads) {
-      if (AnyThreatIn(unit, RelationCache::GetInstance().RoadUnits().Head(
-                                static_cast<std::uint32_t>(road->GetIndex())))) {
-        return kModeFight;
-      }
+      collected.clear();
+      CollectFrom(RelationCache::GetInstance().RoadUnits().Head(
+                      static_cast<std::uint32_t>(road->GetIndex())),
+                  collected);
       for (std::int32_t end = 0; end < 2; ++end) {
         const std::int32_t id = graph.GetNodeIndex(road->GetEndVertex(end));
-        if (id >= 0 && AnyThreatIn(unit, graph.GetOccupants(static_cast<std::uint32_t>(id))))
-          return kModeFight;
+        if (id >= 0) CollectFrom(graph.GetOccupants(static_cast<std::uint32_t>(id)), collected);
       }
+      if (!atEnemyBase) {
+        if (std::any_of(collected.begin(), collected.end(),
+                        [&unit](const CMapObject* object) { return ThreatensUnit(unit, object); }))
+          return kModeFight;
+        continue;
+      }
+      // At a hostile base: the units coming for the besieger along its route.
+      std::vector<CMapObject*> counted;
+      for (const CMapObject* object : collected) {
+        if (RelievesBase(unit, object)) counted.push_back(const_cast<CMapObject*>(object));
+      }
+      if (!counted.empty() && SiegeLiftedAgainst(unit, counted)) return kModeFight;
     }
   }
   // A hostile base ahead that is not besieged yet.

@@ -1,7 +1,7 @@
-// Full-map route search on a generated 1,500-vertex map (about 6,000 links): the heap
-// search beside a search whose open list is a cost-sorted linked list (insertion walks the
-// list), over the same step costs; and one step's per-unit work (mode decision and report
-// tick) for 700 units.
+// Full-map route search on a generated 1,500-vertex map (about 6,000 links): the engine's
+// search (radix queue, cached road rates) beside a search whose open list is a cost-sorted
+// linked list (insertion walks the list) and which costs every step afresh; and one step's per-unit
+// work (mode decision and report tick) for 700 units.
 #include "game/army/butai.h"
 #include "game/army/route_search.h"
 #include "game/army/travel_cost.h"
@@ -60,7 +60,7 @@ RouteBenchMap& BenchMap() {
   return map;
 }
 
-void BM_RouteSearchHeap(benchmark::State& state) {
+void BM_RouteSearch(benchmark::State& state) {
   RouteBenchMap& map = BenchMap();
   CRouteSearch& search = CRouteSearch::GetInstance();
   CRoute route;
@@ -71,7 +71,7 @@ void BM_RouteSearchHeap(benchmark::State& state) {
     benchmark::DoNotOptimize(search.FindRouteByIndex(a, b, route));
   }
 }
-BENCHMARK(BM_RouteSearchHeap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RouteSearch)->Unit(benchmark::kMicrosecond);
 
 // The same vertex-level search with the open list kept as a linked list sorted by cost
 // (a node goes before the first entry of greater cost), as the engine's first form did.

@@ -8,77 +8,27 @@
 #include "game/army/butai_services.h"
 #include "game/army/unit_mode.h"
 #include "game/core/param_table.h"
+#include "game/core/pooled_containers.h"
+#include "game/save/archive.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/map/map_object_grid.h"
+#include "game/world/map/unit_parts.h"
 #include "game/world/officers/bushou.h"
+#include "tests/game/army/butai_services_double.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-class ButaiServicesRecorder final : public IButaiServices {
- public:
-  void DetachBushou(CBushou* officer) override { Log("detach", officer); }
-  void RefreshMarchModifiers(CButai*) override { calls.push_back("march"); }
-  void RefreshTraitFlags(CButai*, bool notify) override {
-    calls.push_back(notify ? "traits notify" : "traits");
-  }
-  CKaisen* FindKaisenOf(const CButai*) override { return kaisen; }
-  void RefreshKaisen(CKaisen*) override { calls.push_back("refresh"); }
-  std::vector<CMapObject*> GetKaisenParticipants(const CKaisen*) override { return participants; }
-  void SetBattleKaisen(CKaisen* k) override { calls.push_back(k == kaisen ? "bind" : "bind?"); }
-  void StartFieldBattle(CKaisen*, std::int32_t side) override {
-    calls.push_back("start " + std::to_string(side));
-  }
-  bool IsModalOpen() override { return modal; }
-  std::int32_t GetCurrentSceneKind() override { return scene; }
-  void RaiseApproachAlert(CKyoten*, CButai*) override { calls.push_back("alert"); }
-  void BeforeGoalChange(CButai* unit) override {
-    calls.push_back(unit->UnitGoal().IsEmpty() ? "before (empty)" : "before");
-  }
-  void AfterGoalChange(CButai* unit) override {
-    calls.push_back(unit->UnitGoal().IsEmpty() ? "after (empty)" : "after");
-  }
-  void EnterObject(CButai*, CMapObject* object, bool enter) override {
-    entered = object;
-    calls.push_back(enter ? "enter" : "enter?");
-  }
-
-  void CreateDisplay(CButai*) override { calls.push_back("display"); }
-  void DestroyDisplay(CButai*) override { calls.push_back("no display"); }
-  void RegisterUiObject(CButai*) override { calls.push_back("ui"); }
-  void UnregisterUiObject(CButai*) override { calls.push_back("no ui"); }
-  void RefreshFieldBattleUnits() override { calls.push_back("battle units"); }
-
-  void OrderMove(CButai*, MapPoint point, CMapGraphElement* element,
-                 CMapGraphElement* vertex) override {
-    moves.push_back({point, element, vertex});
-  }
-
-  void Log(const char* what, const CBushou* officer) {
-    calls.push_back(std::string(what) + " " + std::to_string(officer->GetIndex()));
-  }
-
-  struct Move {
-    MapPoint point;
-    CMapGraphElement* element;
-    CMapGraphElement* vertex;
-  };
-  std::vector<std::string> calls;
-  std::vector<Move> moves;
-  CKaisen* kaisen = nullptr;
-  std::vector<CMapObject*> participants;
-  bool modal = false;
-  std::int32_t scene = 10;
-  CMapObject* entered = nullptr;
-};
+using army_test::ButaiServicesRecorder;
 
 // A stand-in engagement: only its address is used.
 CKaisen* FakeKaisen() {
@@ -446,6 +396,221 @@ TEST_F(ButaiLinksTest, AUnitIsSentToAnElementAndItsVertex) {
   MoveButaiToElement(unit_, link);
   MoveButaiToElement(nullptr, link);
   EXPECT_EQ(services_.moves.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- placing on the map and re-attaching after a load --------------------------------------
+
+class ButaiPlaceTest : public ButaiLinksTest {
+ protected:
+  void SetUp() override {
+    ButaiLinksTest::SetUp();
+    link_ = vertex_->GetNeighbour(0);
+    ASSERT_NE(link_, nullptr);
+    ASSERT_FALSE(link_->IsVertex());
+    link_->roadId = 7;
+    road_ = world_.World().GetKaidou(7);
+    unit_->SetCurrentElement(nullptr);
+    services_.calls.clear();
+  }
+  template <class Key>
+  std::vector<CButai*> At(const std::map<Key, std::vector<CButai*>>& buckets, Key key) const {
+    const auto it = buckets.find(key);
+    return it != buckets.end() ? it->second : std::vector<CButai*>{};
+  }
+
+  CMapGraphElement* link_ = nullptr;
+  CKaidou* road_ = nullptr;
+};
+
+TEST_F(ButaiPlaceTest, AUnitPlacedAtANodeIsRegisteredAndStationedThere) {
+  unit_->PlaceAt({5, 6}, {100, 6}, nullptr, vertex_, base_);
+  EXPECT_EQ(unit_->GetPosition(), (MapPoint{5, 6}));
+  EXPECT_EQ(unit_->GetPreviousPosition(), (MapPoint{5, 6}));
+  EXPECT_EQ(unit_->GetHeadingPoint(), (MapPoint{100, 6}));
+  using Registration = std::pair<CButai*, CMapGraphElement*>;
+  EXPECT_EQ(services_.nodeRegistrations, std::vector<Registration>{Registration(unit_, vertex_)});
+  EXPECT_EQ(unit_->GetCurrentNode(), vertex_);
+  EXPECT_EQ(unit_->GetCurrentElement(), vertex_) << "the node serves as the element";
+  EXPECT_EQ(At(services_.elementUnits, vertex_), std::vector<CButai*>{unit_});
+  EXPECT_EQ(unit_->GetCurrentRoad(), nullptr);
+  EXPECT_EQ(unit_->GetStationElement(), vertex_);
+  EXPECT_EQ(At(services_.stationUnits, vertex_), std::vector<CButai*>{unit_});
+  EXPECT_EQ(unit_->DepartureObject().GetKyotenRaw(), base_);
+  EXPECT_EQ(services_.calls, (std::vector<std::string>{"moved", "display anew"}));
+
+  // Placed again on the link beside it: it leaves the node's buckets, takes the link's road
+  // and has no station, which makes it a group head.
+  unit_->SetFlags(unit_->GetFlags() & ~CButai::kFlagGroupHead);
+  unit_->SetStepCounter(2, 5);
+  unit_->PlaceAt({2000, 0}, {4000, 0}, link_, vertex_, nullptr);
+  EXPECT_EQ(unit_->GetCurrentElement(), link_);
+  EXPECT_EQ(unit_->GetCurrentNode(), vertex_);
+  EXPECT_TRUE(At(services_.elementUnits, vertex_).empty());
+  EXPECT_EQ(At(services_.elementUnits, link_), std::vector<CButai*>{unit_});
+  EXPECT_EQ(unit_->GetCurrentRoad(), road_);
+  EXPECT_EQ(At(services_.roadUnits, road_), std::vector<CButai*>{unit_});
+  EXPECT_EQ(unit_->GetStationElement(), nullptr);
+  EXPECT_TRUE(At(services_.stationUnits, vertex_).empty());
+  EXPECT_TRUE(unit_->HasFlags(CButai::kFlagGroupHead));
+  EXPECT_EQ(unit_->GetStepCounter(2), 0);
+  EXPECT_TRUE(unit_->DepartureObject().IsEmpty());
+}
+
+TEST_F(ButaiPlaceTest, WithoutElementAndNodeTheNearestVertexIsUsed) {
+  unit_->PlaceAt({3900, 100}, {3900, 200}, nullptr, nullptr, nullptr);
+  ASSERT_EQ(services_.nodeRegistrations.size(), 1u);
+  EXPECT_EQ(services_.nodeRegistrations.front().second, OpenVertex());
+  EXPECT_EQ(unit_->GetCurrentNode(), OpenVertex());
+  EXPECT_EQ(unit_->GetCurrentElement(), OpenVertex());
+  EXPECT_EQ(unit_->GetStationElement(), OpenVertex());
+}
+
+TEST_F(ButaiPlaceTest, ATribeUnitKeepsNoStationAndALinkWithoutNodeRegistersNoNode) {
+  unit_->SetFlags(unit_->GetFlags() | CButai::kFlagTribeUnit);
+  unit_->PlaceAt({2000, 0}, {4000, 0}, link_, nullptr, nullptr);
+  EXPECT_TRUE(services_.nodeRegistrations.empty());
+  EXPECT_EQ(unit_->GetCurrentNode(), nullptr);
+  EXPECT_EQ(unit_->GetCurrentElement(), link_);
+  EXPECT_EQ(unit_->GetCurrentRoad(), road_);
+  EXPECT_TRUE(services_.stationUnits.empty());
+  unit_->PlaceAt({0, 0}, {10, 0}, vertex_, vertex_, nullptr);
+  EXPECT_EQ(unit_->GetStationElement(), nullptr) << "a tribe unit is never stationed";
+
+  // Without services the unit still takes its place, its node and its departure.
+  SetButaiServices(nullptr);
+  unit_->PlaceAt({7, 7}, {8, 8}, nullptr, OpenVertex(), base_);
+  EXPECT_EQ(unit_->GetPosition(), (MapPoint{7, 7}));
+  EXPECT_EQ(unit_->GetCurrentNode(), OpenVertex());
+  EXPECT_EQ(unit_->DepartureObject().GetKyotenRaw(), base_);
+}
+
+// A loaded unit enters the buckets of its element, road and station again; a save changes
+// no registry.
+TEST_F(ButaiPlaceTest, ALoadedUnitIsReattachedToItsElementRoadAndStation) {
+  unit_->SetCurrentElement(link_);
+  unit_->SetCurrentNode(vertex_);
+  unit_->SetCurrentRoad(road_);
+  unit_->SetStationElement(vertex_);
+  std::vector<std::uint8_t> buffer(64 * 1024);
+  CArchive save(34);
+  save.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()), CArchive::kModeSave,
+                       false);
+  ASSERT_TRUE(unit_->Serialize(save));
+  EXPECT_TRUE(services_.elementUnits.empty() && services_.roadUnits.empty() &&
+              services_.stationUnits.empty());
+
+  CButai* loaded = world_.World().GetButai(41);
+  loaded->Reset();
+  CArchive load(34);
+  load.OpenFixedBuffer(buffer.data(), save.GetPosition(), CArchive::kModeLoad, false);
+  ASSERT_TRUE(loaded->Serialize(load));
+  EXPECT_EQ(At(services_.elementUnits, link_), std::vector<CButai*>{loaded});
+  EXPECT_EQ(At(services_.roadUnits, road_), std::vector<CButai*>{loaded});
+  EXPECT_EQ(At(services_.stationUnits, vertex_), std::vector<CButai*>{loaded});
+  loaded->Reset();
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the mode decision ------------------------------------------------------------------------
+
+// Beside the fixture's player base on node 20: clan 2, hostile, with a base on node 21 and
+// a unit that has fought the player's unit.
+class ButaiModeDecisionTest : public ButaiLinksTest {
+ protected:
+  void SetUp() override {
+    ButaiLinksTest::SetUp();
+    enemyClan_ = &world_.Seiryoku(2);
+    world_.MakeSeiryokuValid(enemyClan_);
+    enemyBase_ = world_.PlaceKyoten(21, enemyClan_);
+    world_.SetMapObjectSeiryoku(enemyBase_, enemyClan_);
+    enemyBase_->SetNodeIndex(21);
+    world_.World().GetMapNode(21)->SetOccupantKyoten(enemyBase_);
+    enemy_ = world_.PlaceButai(45, enemyClan_);
+    enemy_->SetFlags(enemy_->GetFlags() | CButai::kFlagGroupHead | CButai::kFlagPostureHold);
+    enemy_->SetSoldiers(100);
+    link_ = vertex_->GetNeighbour(0);
+    link_->roadId = 7;
+    ASSERT_TRUE(IsHostileUnit(unit_, enemy_));
+  }
+  void TearDown() override {
+    SetParam(ParamId::HOUI_KAIJO_PARAM, GetParamDecl(ParamId::HOUI_KAIJO_PARAM).defaultValue);
+    ButaiLinksTest::TearDown();
+  }
+
+  CSeiryoku* enemyClan_ = nullptr;
+  CKyoten* enemyBase_ = nullptr;
+  CButai* enemy_ = nullptr;
+  CMapGraphElement* link_ = nullptr;
+};
+
+TEST_F(ButaiModeDecisionTest, AtAHostileBaseTheSiegeLiftTestAgainstItsOpponentsDecides) {
+  unit_->SetCurrentElement(OpenVertex());
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeSiege) << "alone at a hostile base not yet besieged";
+  EXPECT_TRUE(services_.siegeTests.empty());
+
+  unit_->Opponents().push_back(enemy_);
+  SetParam(ParamId::HOUI_KAIJO_PARAM, 5);
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeFight) << "100 soldiers against 5 x 100";
+  ASSERT_EQ(services_.siegeTests.size(), 1u);
+  EXPECT_EQ(services_.siegeTests[0].first, std::vector<CMapObject*>{unit_});
+  EXPECT_EQ(services_.siegeTests[0].second, std::vector<CMapObject*>{enemy_});
+  unit_->SetSoldiers(500);
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeSiege) << "500 soldiers hold the siege";
+
+  // An opponent that heads no group is left out; without services the test never holds.
+  unit_->SetSoldiers(100);
+  enemy_->SetFlags(enemy_->GetFlags() & ~CButai::kFlagGroupHead);
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeSiege);
+  enemy_->SetFlags(enemy_->GetFlags() | CButai::kFlagGroupHead);
+  SetButaiServices(nullptr);
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeSiege);
+}
+
+TEST_F(ButaiModeDecisionTest, AnOpponentOnANeighbouringRoadOrElementMeansFight) {
+  unit_->SetCurrentElement(vertex_);
+  unit_->Opponents().push_back(enemy_);
+  enemy_->SetPosition({900000, 900000});
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeMarch) << "the opponent stands nowhere near";
+  enemy_->SetCurrentRoad(world_.World().GetKaidou(7));
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeFight) << "on the road leaving the unit's node";
+  enemy_->SetCurrentRoad(nullptr);
+  enemy_->SetCurrentElement(link_);
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeFight) << "resting at a linked element";
+  enemy_->SetCurrentElement(OpenVertex());
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeMarch) << "two elements away";
+  EXPECT_TRUE(services_.siegeTests.empty());
+}
+
+TEST_F(ButaiModeDecisionTest, AHostileOccupantOfTheNodeMeansFight) {
+  unit_->SetCurrentElement(vertex_);
+  const auto here = static_cast<std::uint32_t>(CMapGraph::GetInstance().GetNodeIndex(vertex_));
+  CButai* friendUnit = world_.PlaceButai(46, clan_);
+  CMapGraph::GetInstance().Occupants().Append(ToPoolValue(friendUnit), here);
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeMarch);
+  // Hostile is enough, however far it stands and whatever it does.
+  enemy_->SetPosition({900000, 900000});
+  CMapGraph::GetInstance().Occupants().Append(ToPoolValue(enemy_), here);
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeFight);
+}
+
+TEST_F(ButaiModeDecisionTest, AUnitThatHeadsNoGroupTakesItsLeadsModeWhileTheLeadHasATarget) {
+  unit_->SetCurrentElement(vertex_);
+  unit_->SetPosture(kModeSiege);
+  unit_->SetFlags(unit_->GetFlags() & ~CButai::kFlagGroupHead);
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeMarch) << "the lead (itself, alone) has no target";
+  CEntityRef target;
+  target.SetButai(enemy_);
+  ASSERT_TRUE(unit_->Actions().Push(4, target, 0));
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeSiege);
+  unit_->SetFlags(unit_->GetFlags() | CButai::kFlagGroupHead);
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeMarch) << "a group head decides for itself";
 }
 
 }  // namespace

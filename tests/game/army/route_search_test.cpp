@@ -20,6 +20,7 @@
 #include <memory>
 #include <queue>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -215,6 +216,84 @@ TEST_F(RouteSearchTest, EqualCostsAreBrokenByInsertionOrder) {
     self.Release();
     TearDown();
   }
+}
+
+// The vertex path that a best-first search with an explicit (cost, insertion order) heap
+// takes, written apart from the engine: neighbours in slot order, the parent skipped, a
+// node reached again only for a strictly smaller cost.
+std::vector<std::int32_t> ReferenceTiePath(const CMapGraph& graph, std::int32_t from,
+                                           std::int32_t to) {
+  struct Record {
+    bool reached = false;
+    bool closed = false;
+    std::uint64_t cost = 0;
+    std::int32_t parent = -1;
+  };
+  std::vector<Record> records(graph.VertexCount());
+  using Item = std::tuple<std::uint64_t, std::uint64_t, std::int32_t>;
+  std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+  std::uint64_t inserted = 0;
+  records[std::size_t(from)].reached = true;
+  open.push({0, inserted++, from});
+  while (!open.empty()) {
+    const auto [cost, order, v] = open.top();
+    open.pop();
+    Record& here = records[std::size_t(v)];
+    if (cost != here.cost || here.closed) continue;
+    if (v == to) break;
+    here.closed = true;
+    const CMapGraphVertex* vertex = graph.NodeVertices().Get(std::uint32_t(v));
+    for (std::int32_t i = 0; i < CMapGraphVertex::kSlots; ++i) {
+      const CMapGraphVertex* w = vertex->GetAdjacentVertex(i);
+      if (w == nullptr) continue;
+      const std::int32_t wi = graph.GetNodeIndex(w);
+      if (wi == here.parent) continue;
+      const std::uint64_t next = cost + HopCost(vertex, i);
+      Record& there = records[std::size_t(wi)];
+      if (there.reached && next >= there.cost) continue;
+      there = {true, false, next, v};
+      open.push({next, inserted++, wi});
+    }
+  }
+  std::vector<std::int32_t> path;
+  if (!records[std::size_t(to)].reached) return path;
+  for (std::int32_t n = to; n >= 0; n = records[std::size_t(n)].parent)
+    path.insert(path.begin(), n);
+  return path;
+}
+
+// A 12 x 12 grid of equal roads is full of equal-cost paths: for every pair of vertices
+// that are not neighbours the route is the one the reference heap search takes.
+TEST_F(RouteSearchTest, EqualCostGridRoutesFollowTheInsertionOrderExactly) {
+  MapGraphBuilder b;
+  constexpr std::int32_t kSide = 12;
+  std::vector<Handle> v;
+  for (std::int32_t i = 0; i < kSide * kSide; ++i)
+    v.push_back(b.AddVertex(i, {i % kSide * 2000, i / kSide * 2000}));
+  for (std::int32_t i = 0; i < kSide * kSide; ++i) {
+    const MapPoint p{i % kSide * 2000, i / kSide * 2000};
+    if (i % kSide + 1 < kSide)
+      b.Chain(v[std::size_t(i)], {{p.x + 1000, p.y}}, v[std::size_t(i + 1)]);
+    if (i / kSide + 1 < kSide)
+      b.Chain(v[std::size_t(i)], {{p.x, p.y + 1000}}, v[std::size_t(i + kSide)]);
+  }
+  BuildMap(b, [](std::int32_t) { return 4; });
+  const CMapGraph& graph = CMapGraph::GetInstance();
+  CRouteSearch& search = CRouteSearch::GetInstance();
+  std::int32_t compared = 0;
+  for (std::int32_t a = 0; a < kSide * kSide; a += 7) {
+    for (std::int32_t g = 0; g < kSide * kSide; g += 5) {
+      const auto* va = graph.NodeVertices().Get(std::uint32_t(b.IdOf(v[std::size_t(a)])));
+      const auto* vg = graph.NodeVertices().Get(std::uint32_t(b.IdOf(v[std::size_t(g)])));
+      if (a == g || DirectCost(va, vg) >= 0) continue;
+      search.Setup(CRouteSearch::kNoExpand, nullptr, nullptr, -1, nullptr);
+      CRoute route;
+      ASSERT_GT(search.FindRoute(va, vg, route), 0);
+      ASSERT_EQ(Ids(route), ReferenceTiePath(graph, Id(va), Id(vg))) << a << " -> " << g;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 500);
 }
 
 // A -(3 links)- B -(1 link)- C, A -(1 link)- D -(1 link)- C, and a lone vertex E; every
