@@ -29,7 +29,7 @@ void CButai::PlaceAt(MapPoint position, MapPoint heading, CMapGraphElement* elem
   previousPosition_ = position;
   heading_ = heading;
   if (node == nullptr && element == nullptr)
-    node = CMapGraph::GetInstance().FindNearestVertex(position);
+    node = CMapGraph::GetInstance().FindNearestNodeVertex(position);
   if (element == nullptr) element = node;
   IButaiServices* services = GetButaiServices();
   if (node != nullptr) {
