@@ -173,6 +173,8 @@ class CKyoten : public CMapObject, public CWorldRecord {
   // current one and is bound to the base and the map cell of its position.
   IKyotenDisplay* GetDisplay() const { return display_.get(); }
   void SetDisplay(std::unique_ptr<IKyotenDisplay> display);
+  // A new marker from the base rule services when the base has none (kyoten_setup.cpp).
+  void EnsureDisplay();
   // The map cell the marker is bound to.
   MapPoint GetDisplayCell() const { return displayCell_; }
   // The main building's facility-kind footprint when its kind has one, else the default

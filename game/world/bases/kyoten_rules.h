@@ -12,14 +12,18 @@
 #include "game/core/node_pool.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CArchive;
 class CBushou;
+class CButai;
 class CGundan;
 class CKyoten;
 class CKukaku;
 class CMapObject;
+class CSeiryoku;
+class IKyotenDisplay;
 
 class IKyotenRuleServices {
  public:
@@ -42,6 +46,16 @@ class IKyotenRuleServices {
   // The base test of the district-expansion command with gold 0 and no message; a and b
   // choose how the base's flag bit 7 is read.
   virtual bool IsBaseCommandTarget(const CKyoten* base, std::int32_t a, std::int32_t b) = 0;
+
+  // ---- what the month turn and the set-up of bases tell and make
+  // A notice in the player's mail: a title, a text and the officer who sends it.
+  virtual void PostPlayerMail(const char* title, const char* text, const CBushou* sender) = 0;
+  // The largest-population record rises to the population when that is larger.
+  virtual void RaiseLargestPopulationRecord(std::int32_t population) = 0;
+  // A new marker of a base on the 3D map; null while there is no map display.
+  virtual std::unique_ptr<IKyotenDisplay> MakeKyotenDisplay() = 0;
+  // The unit's current order refers to an entry of kind 4 in state 3.
+  virtual bool IsOrderOnKind4State3(const CButai* unit) = 0;
 
  protected:
   ~IKyotenRuleServices() = default;

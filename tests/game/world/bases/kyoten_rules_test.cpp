@@ -1,6 +1,7 @@
 // Command availability at a base (with its refusal messages) and the sortie checks.
 #include "game/world/bases/kyoten_rules.h"
 
+#include "fixtures/world/kyoten_rule_services_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/core/param_table.h"
@@ -24,37 +25,7 @@
 
 namespace {
 
-class KyotenRuleServicesDouble final : public IKyotenRuleServices {
- public:
-  KyotenRuleServicesDouble() { previous_ = SetKyotenRuleServices(this); }
-  ~KyotenRuleServicesDouble() { SetKyotenRuleServices(previous_); }
-  bool IsInKaisen(const CKyoten*) override { return inKaisen; }
-  bool IsBushouAvailable(const CBushou* officer, std::int32_t) override {
-    return unavailable.count(officer) == 0;
-  }
-  std::int32_t EvaluateSortieSoldiers(const CKyoten*, std::int32_t, std::int32_t) override {
-    return sortieSoldiers;
-  }
-  GameList<CMapObject*> CollectRelatedObjects(const CKyoten*) override { return related; }
-  bool IsHostileToObject(const CKyoten*, const CMapObject*) override { return false; }
-  std::int32_t CheckArmyUnitLimit(const CGundan*) override { return unitLimit; }
-  bool IsDistrictCommandTarget(const CKukaku* district) override {
-    return district == targetDistrict;
-  }
-  bool IsBaseCommandTarget(const CKyoten*, std::int32_t a, std::int32_t b) override {
-    return a == 1 && b == 2;
-  }
-
-  bool inKaisen = false;
-  std::set<const CBushou*> unavailable;
-  std::int32_t sortieSoldiers = 5000;
-  GameList<CMapObject*> related;
-  std::int32_t unitLimit = 0;
-  const CKukaku* targetDistrict = nullptr;
-
- private:
-  IKyotenRuleServices* previous_ = nullptr;
-};
+using fixtures::KyotenRuleServicesDouble;
 
 // A task order that keeps running at every step.
 class KyotenRulesStepOrder final : public CMeireiTask {
