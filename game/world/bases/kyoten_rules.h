@@ -19,9 +19,11 @@ class CArchive;
 class CBushou;
 class CButai;
 class CGundan;
+class CKaishuuDesign;
 class CKyoten;
 class CKukaku;
 class CMapObject;
+class CMeirei;
 class CSeiryoku;
 class IKyotenDisplay;
 
@@ -56,6 +58,15 @@ class IKyotenRuleServices {
   virtual std::unique_ptr<IKyotenDisplay> MakeKyotenDisplay() = 0;
   // The unit's current order refers to an entry of kind 4 in state 3.
   virtual bool IsOrderOnKind4State3(const CButai* unit) = 0;
+
+  // ---- what the revocation of dependent facilities asks of the orders
+  // The facility kind a construction order (kind 8) builds; -1 for any other order.
+  virtual std::int32_t GetConstructionFacilityKind(const CMeirei* order) = 0;
+  // The design a renovation order (kind 15) installs, with its slot; null for any other
+  // order.
+  virtual const CKaishuuDesign* GetRenovationDesign(const CMeirei* order, std::int32_t* slot) = 0;
+  // The facility kind can be upgraded further (it has upgrades in the construction list).
+  virtual bool HasShisetsuUpgrades(std::int32_t kind) = 0;
 
  protected:
   ~IKyotenRuleServices() = default;
@@ -131,6 +142,16 @@ std::int32_t CountAllOfficersOfBase(const CKyoten* base);
 bool IsDaimyouLocation(const CMapObject* object);
 // The first officer of the world's table located at the base; null when none.
 CBushou* FindFirstOfficerAt(const CKyoten* base);
+// An army unit of the clan (any clan for null) among the units the object lists (its
+// hostile contacts, then its neighbours), with orderFilter one whose current order refers to
+// an entry of kind 4 in state 3.
+bool HasUnitAt(const CMapObject* object, const CSeiryoku* clan, bool orderFilter);
+// Facilities and renovations that need special buildings the base no longer has fall back:
+// resource-site facilities without a building of kind 56 or 57 become the basic facility of
+// their category and their construction orders end; the design of slot 6 that needs a
+// building of kind 56/57, 54 or 55 becomes design 48 and its renovation orders end. The
+// player hears of it at a base of his lord corps.
+void RevokeDependentFacilities(CKyoten* base);
 // A list column that shows nothing.
 inline std::int32_t ZeroColumnValue(const CKyoten*) { return 0; }
 

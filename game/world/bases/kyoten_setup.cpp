@@ -152,6 +152,7 @@ void SetUpKyoten(CGundan* corps, CKyoten* base, std::int32_t level, bool quiet) 
   CWorld* world = GetWorld();
   if (world == nullptr || base == nullptr) return;
   base->SetLevel(level);
+  if (!quiet) base->EnsureDisplay();
   CMapNode* node = world->GetMapNode(base->GetNodeIndex());
   if (node == nullptr) return;
   node->SetOccupantKyoten(base);
@@ -184,6 +185,7 @@ void SetUpKyoten(CGundan* corps, CKyoten* base, std::int32_t level, bool quiet) 
     base->SetFlag(kSetUpNoPlayerBit, 0);
     base->SetFlag(CKyoten::kFlagSoldiersKnown, 1);
   }
+  if (!quiet) base->RegisterInGrid();
 }
 
 CKyoten* FoundKyotenForBuilding(CGundan* corps, CShisetsuObj* building,
