@@ -13,6 +13,7 @@
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_remarks.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/map/relation_cache.h"
@@ -568,6 +569,26 @@ TEST_F(KyotenSiegeTest, ContactsComeFromTheUnitsRegisteredOnTheBasesVertex) {
   // The inactive unit was unregistered from the vertex.
   EXPECT_EQ(graph.Occupants().Count(0), 3);
   graph.Release();
+}
+
+TEST_F(KyotenSiegeTest, ADelegatedPlayerCorpsRemarksOnTheBaseItTookByForce) {
+  PlayClan(2);
+  CGundan* corps = world_.CorpsOf(&world_.Seiryoku(2));
+  corps->SetDelegated(0, true);
+  CGundanRemarkBoard* board = GetGundanRemarkBoard();
+  ASSERT_NE(board, nullptr);
+  board->ClearRemarks();
+  Lead(Attacker(0, 2, 3000), 40);
+  ASSERT_TRUE(FallKyoten(base_));
+  ASSERT_EQ(board->GetUsedCount(), 1);
+  const CGundanRemarkBoard::Slot& remark = board->GetSlot(board->UsedSlots().front());
+  EXPECT_EQ(remark.corps, corps);
+  EXPECT_EQ(remark.kind, 7);
+  EXPECT_EQ(remark.level, 2);
+  EXPECT_TRUE(HasMessage(16553));
+  // A delegated corps lets the AI choose the owner.
+  EXPECT_EQ(CallsStartingWith("ChooseFallOwner").size(), 1u);
+  board->ClearRemarks();
 }
 
 }  // namespace
