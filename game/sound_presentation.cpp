@@ -19,6 +19,13 @@ void CSoundPresentation::PlaySe(std::int32_t id, std::int32_t parameter, std::in
 
 void CSoundPresentation::PlaySystemVoice(std::int32_t n) { ::PlaySystemVoice(n); }
 
+void CSoundPresentation::PlayBgm(std::int32_t id, std::int32_t fadeMs) { ::PlayBgm(id, fadeMs, 0); }
+
+void CSoundPresentation::StopBgm(std::int32_t fadeMs, bool alsoSounds) {
+  ::StopBgm(fadeMs);
+  if (alsoSounds) ::StopAllSe();
+}
+
 void InstallSoundPresentation() {
   std::unique_ptr<CSoundPresentation>& installed = InstalledSoundPresentation();
   if (installed) return;

@@ -25,6 +25,16 @@ class CSoundPresentation final : public ISimPresentation {
     inner_.PlayMapEffect(effectId, finePoint);
   }
   std::uint32_t PackArgbToned(std::uint32_t argb) override { return inner_.PackArgbToned(argb); }
+  void PlayBgm(std::int32_t id, std::int32_t fadeMs) override;
+  void StopBgm(std::int32_t fadeMs, bool alsoSounds) override;
+  void ShowBushouEventMessage(const char* text, const CBushou* bushou,
+                              std::int32_t picture) override {
+    inner_.ShowBushouEventMessage(text, bushou, picture);
+  }
+  void ShowFirstTimeHelp(std::int32_t page) override { inner_.ShowFirstTimeHelp(page); }
+  void PlayBushouVoice(const CBushou* bushou, std::int32_t voice) override {
+    inner_.PlayBushouVoice(bushou, voice);
+  }
 
   ISimPresentation& Inner() { return inner_; }
 

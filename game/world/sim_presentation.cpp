@@ -56,7 +56,16 @@ void CRecordingPresentation::ShowBushouMessageAt(const char* text, const CBushou
                           point != nullptr ? *point : MapPoint{}});
 }
 
+void CRecordingPresentation::ShowBushouEventMessage(const char* text, const CBushou* bushou,
+                                                    std::int32_t picture) {
+  eventMessages.push_back({text != nullptr ? text : "", bushou, picture});
+}
+
 void CRecordingPresentation::Clear() {
+  music.clear();
+  eventMessages.clear();
+  helpPages.clear();
+  bushouVoices.clear();
   messages.clear();
   sounds.clear();
   voices.clear();

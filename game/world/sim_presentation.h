@@ -63,6 +63,32 @@ class ISimPresentation {
   // device exists.
   virtual std::uint32_t PackArgbToned(std::uint32_t argb) = 0;
 
+  // ---- announcements of the map events (a presentation that shows none ignores them)
+  // Music track id, faded in over fadeMs; stopping fades the current track out, and with
+  // alsoSounds stops the playing sound effects too.
+  virtual void PlayBgm(std::int32_t id, std::int32_t fadeMs) {
+    static_cast<void>(id);
+    static_cast<void>(fadeMs);
+  }
+  virtual void StopBgm(std::int32_t fadeMs, bool alsoSounds) {
+    static_cast<void>(fadeMs);
+    static_cast<void>(alsoSounds);
+  }
+  // The full-screen message of an officer with an event picture.
+  virtual void ShowBushouEventMessage(const char* text, const CBushou* bushou,
+                                      std::int32_t picture) {
+    static_cast<void>(text);
+    static_cast<void>(bushou);
+    static_cast<void>(picture);
+  }
+  // The help page shown the first time its situation arises.
+  virtual void ShowFirstTimeHelp(std::int32_t page) { static_cast<void>(page); }
+  // A voice of the officer: voice -1 is his own voice choice.
+  virtual void PlayBushouVoice(const CBushou* bushou, std::int32_t voice) {
+    static_cast<void>(bushou);
+    static_cast<void>(voice);
+  }
+
  protected:
   ~ISimPresentation() = default;
 };
@@ -97,6 +123,16 @@ class CRecordingPresentation final : public ISimPresentation {
     effects.push_back({effectId, finePoint});
   }
   std::uint32_t PackArgbToned(std::uint32_t argb) override { return argb; }
+  void PlayBgm(std::int32_t id, std::int32_t fadeMs) override { music.push_back({id, fadeMs}); }
+  void StopBgm(std::int32_t fadeMs, bool alsoSounds) override {
+    music.push_back({alsoSounds ? kStopMusicAndSounds : kStopMusic, fadeMs});
+  }
+  void ShowBushouEventMessage(const char* text, const CBushou* bushou,
+                              std::int32_t picture) override;
+  void ShowFirstTimeHelp(std::int32_t page) override { helpPages.push_back(page); }
+  void PlayBushouVoice(const CBushou* bushou, std::int32_t voice) override {
+    bushouVoices.push_back({bushou, voice});
+  }
   void Clear();
 
   std::vector<Message> messages;
@@ -109,6 +145,25 @@ class CRecordingPresentation final : public ISimPresentation {
   };
   std::vector<Effect> effects;
   std::deque<std::string> plainTexts;  // a deque keeps earlier answers valid
+  // Music requests in order: a track, or a stop (kStopMusic, kStopMusicAndSounds).
+  static constexpr std::int32_t kStopMusic = -1;
+  static constexpr std::int32_t kStopMusicAndSounds = -2;
+  struct Music {
+    std::int32_t id, fadeMs;
+  };
+  std::vector<Music> music;
+  struct EventMessage {
+    std::string text;
+    const CBushou* bushou;
+    std::int32_t picture;
+  };
+  std::vector<EventMessage> eventMessages;
+  std::vector<std::int32_t> helpPages;
+  struct BushouVoice {
+    const CBushou* bushou;
+    std::int32_t voice;
+  };
+  std::vector<BushouVoice> bushouVoices;
 };
 
 // The installed presentation; the process-wide recorder while none is installed.

@@ -112,6 +112,12 @@ class CKyoten : public CMapObject, public CWorldRecord {
   // Soldiers within 0..CalcMaxSoldiers (the sum computed in 64 bits).
   std::int32_t SetSoldiers(std::int32_t n) override;
   std::int32_t AddSoldiers(std::int32_t n) override;
+  // Contacts from the units registered on the base's network vertex: inactive ones are
+  // unregistered, hostile ones keep their order of first contact, the others are
+  // neighbours (kyoten_siege.cpp).
+  void ScanContacts() override;
+  // The default, then the siege state and the node's engaged flag recomputed.
+  void DropContact(const CMapObject* object) override;
 
   // ---- world record
   int GetType() const override { return kType; }
@@ -167,6 +173,8 @@ class CKyoten : public CMapObject, public CWorldRecord {
   // current one and is bound to the base and the map cell of its position.
   IKyotenDisplay* GetDisplay() const { return display_.get(); }
   void SetDisplay(std::unique_ptr<IKyotenDisplay> display);
+  // A new marker from the base rule services when the base has none (kyoten_setup.cpp).
+  void EnsureDisplay();
   // The map cell the marker is bound to.
   MapPoint GetDisplayCell() const { return displayCell_; }
   // The main building's facility-kind footprint when its kind has one, else the default

@@ -271,3 +271,17 @@ CKyoten* FindNearestBaseForCorps(const CGundan* corps, const CKyoten* except, Ma
 void TransferBytes10(CArchive& archive, std::uint8_t (&bytes)[10]) {
   TransferBytes(archive, bytes);
 }
+
+bool HasUnitAt(const CMapObject* object, const CSeiryoku* clan, bool orderFilter) {
+  if (object == nullptr) return false;
+  IKyotenRuleServices* s = GetKyotenRuleServices();
+  const auto qualifies = [&](const CMapObject* listed) {
+    const CButai* unit = AsButai(listed);
+    if (unit == nullptr || unit->IsKyoten()) return false;
+    if (clan != nullptr && unit->GetSeiryoku() != clan) return false;
+    return !orderFilter || (s != nullptr && s->IsOrderOnKind4State3(unit));
+  };
+  return std::any_of(object->HostileContacts().begin(), object->HostileContacts().end(),
+                     qualifies) ||
+         std::any_of(object->Neighbours().begin(), object->Neighbours().end(), qualifies);
+}

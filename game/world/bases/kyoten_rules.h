@@ -12,14 +12,20 @@
 #include "game/core/node_pool.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CArchive;
 class CBushou;
+class CButai;
 class CGundan;
+class CKaishuuDesign;
 class CKyoten;
 class CKukaku;
 class CMapObject;
+class CMeirei;
+class CSeiryoku;
+class IKyotenDisplay;
 
 class IKyotenRuleServices {
  public:
@@ -42,6 +48,25 @@ class IKyotenRuleServices {
   // The base test of the district-expansion command with gold 0 and no message; a and b
   // choose how the base's flag bit 7 is read.
   virtual bool IsBaseCommandTarget(const CKyoten* base, std::int32_t a, std::int32_t b) = 0;
+
+  // ---- what the month turn and the set-up of bases tell and make
+  // A notice in the player's mail: a title, a text and the officer who sends it.
+  virtual void PostPlayerMail(const char* title, const char* text, const CBushou* sender) = 0;
+  // The largest-population record rises to the population when that is larger.
+  virtual void RaiseLargestPopulationRecord(std::int32_t population) = 0;
+  // A new marker of a base on the 3D map; null while there is no map display.
+  virtual std::unique_ptr<IKyotenDisplay> MakeKyotenDisplay() = 0;
+  // The unit's current order refers to an entry of kind 4 in state 3.
+  virtual bool IsOrderOnKind4State3(const CButai* unit) = 0;
+
+  // ---- what the revocation of dependent facilities asks of the orders
+  // The facility kind a construction order (kind 8) builds; -1 for any other order.
+  virtual std::int32_t GetConstructionFacilityKind(const CMeirei* order) = 0;
+  // The design a renovation order (kind 15) installs, with its slot; null for any other
+  // order.
+  virtual const CKaishuuDesign* GetRenovationDesign(const CMeirei* order, std::int32_t* slot) = 0;
+  // The facility kind can be upgraded further (it has upgrades in the construction list).
+  virtual bool HasShisetsuUpgrades(std::int32_t kind) = 0;
 
  protected:
   ~IKyotenRuleServices() = default;
@@ -117,6 +142,16 @@ std::int32_t CountAllOfficersOfBase(const CKyoten* base);
 bool IsDaimyouLocation(const CMapObject* object);
 // The first officer of the world's table located at the base; null when none.
 CBushou* FindFirstOfficerAt(const CKyoten* base);
+// An army unit of the clan (any clan for null) among the units the object lists (its
+// hostile contacts, then its neighbours), with orderFilter one whose current order refers to
+// an entry of kind 4 in state 3.
+bool HasUnitAt(const CMapObject* object, const CSeiryoku* clan, bool orderFilter);
+// Facilities and renovations that need special buildings the base no longer has fall back:
+// resource-site facilities without a building of kind 56 or 57 become the basic facility of
+// their category and their construction orders end; the design of slot 6 that needs a
+// building of kind 56/57, 54 or 55 becomes design 48 and its renovation orders end. The
+// player hears of it at a base of his lord corps.
+void RevokeDependentFacilities(CKyoten* base);
 // A list column that shows nothing.
 inline std::int32_t ZeroColumnValue(const CKyoten*) { return 0; }
 

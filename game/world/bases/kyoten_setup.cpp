@@ -2,19 +2,29 @@
 #include "game/world/bases/kyoten_setup.h"
 
 #include "game/core/param_table.h"
+#include "game/save/system_config.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
+#include "game/world/bases/kyoten_rules.h"
+#include "game/world/bases/shisetsu.h"
 #include "game/world/bases/shisetsu_obj.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_evaluation.h"
+#include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
+#include "game/world/map/map_object_grid.h"
+#include "game/world/records/action_log.h"
+#include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <utility>
 
 namespace {
@@ -38,6 +48,44 @@ constexpr std::int32_t kSetUpNoPlayerBit = 9;
 constexpr std::int32_t kProvinceBits[] = {13, 14};
 constexpr std::int32_t kSetUpDefence = 10000;
 constexpr std::int32_t kDesignIdStep = 8;
+
+// The monthly growth's notices and records.
+constexpr std::int32_t kMsgDistrictsOpenedTitle = 19282;
+constexpr std::int32_t kMsgDistrictsOpenedShortHanded = 16861;
+constexpr std::int32_t kMsgDistrictsOpened = 16850;
+constexpr std::int32_t kPopulationAchievement = 1;
+constexpr std::int32_t kPopulationAchievementAt = 70000;
+// The basic facility of each development category, and its notice.
+constexpr std::array<std::int32_t, 3> kBasicFacilityKinds = {9, 21, 33};
+constexpr std::int32_t kMsgBasicFacilityBuilt = 19288;
+constexpr std::int32_t kSeBasicFacilityBuilt = 12;
+// The stage effect of a newly founded base.
+constexpr std::int32_t kFoundingEffect = 2;
+
+bool IsOfPlayerLordCorps(const CKyoten* base) {
+  const CGundan* corps = base->GetGundan();
+  return corps != nullptr && corps->IsPlayerLordCorps();
+}
+
+// The player hears that the base's population opened new districts.
+void TellDistrictsOpened(CKyoten* base) {
+  IKyotenRuleServices* services = GetKyotenRuleServices();
+  if (services == nullptr) return;
+  ISimPresentation& ui = GetSimPresentation();
+  const CGundan* corps = base->GetGundan();
+  const CBushou* officer = PickBestOfficer(corps, nullptr);
+  const CSeiryoku* clan = base->GetSeiryoku();
+  const CBushou* lord = clan != nullptr ? clan->GetDaimyou() : nullptr;
+  const MsgArg titleArgs[] = {MsgArg::Text(base->GetName())};
+  const std::string title = ui.GetMsg(kMsgDistrictsOpenedTitle, titleArgs, 1);
+  const std::int32_t workersNeeded = GetParam(ParamId::H07NUMWOKER_CMDNAISEISECTEXPAND);
+  const bool shortHanded = CalcWorkers(corps, false) < workersNeeded;
+  const MsgArg textArgs[] = {MsgArg::Of(officer), MsgArg::Of(lord), MsgArg::Text(base->GetName()),
+                             MsgArg::Number(workersNeeded)};
+  const char* text = shortHanded ? ui.GetMsg(kMsgDistrictsOpenedShortHanded, textArgs, 4)
+                                 : ui.GetMsg(kMsgDistrictsOpened, textArgs, 3);
+  services->PostPlayerMail(title.c_str(), text, officer);
+}
 
 }  // namespace
 
@@ -104,6 +152,7 @@ void SetUpKyoten(CGundan* corps, CKyoten* base, std::int32_t level, bool quiet) 
   CWorld* world = GetWorld();
   if (world == nullptr || base == nullptr) return;
   base->SetLevel(level);
+  if (!quiet) base->EnsureDisplay();
   CMapNode* node = world->GetMapNode(base->GetNodeIndex());
   if (node == nullptr) return;
   node->SetOccupantKyoten(base);
@@ -135,6 +184,98 @@ void SetUpKyoten(CGundan* corps, CKyoten* base, std::int32_t level, bool quiet) 
   if (state == nullptr || state->GetPlayerSeiryoku() == nullptr) {
     base->SetFlag(kSetUpNoPlayerBit, 0);
     base->SetFlag(CKyoten::kFlagSoldiersKnown, 1);
+  }
+  if (!quiet) base->RegisterInGrid();
+}
+
+CKyoten* FoundKyotenForBuilding(CGundan* corps, CShisetsuObj* building,
+                                const CMapGraphElement* site) {
+  CWorld* world = GetWorld();
+  if (world == nullptr || building == nullptr) return nullptr;
+  if (site == nullptr) site = CMapGraph::GetInstance().FindNearestVertex(building->GetMapPoint());
+  CMapNode* node = GetObjectNode(site);
+  CKyoten* base = world->AllocKyoten(node);
+  CKyotenName* name = base != nullptr && node != nullptr ? PrepareKyotenName(base, node) : nullptr;
+  if (name == nullptr) return nullptr;
+  base->SetNameRecord(name);
+  base->SetGundan(corps);
+  base->SetMainBuilding(building);
+  // Again, now that the main building gives the position.
+  base->SetGundan(corps);
+  base->SetNodeIndex(node->GetIndex());
+  building->SetOwnerKyoten(base);
+  base->SetLevel(0);
+  base->SetTaikyuu(GetParam(ParamId::TAIKYUU_H07_SHIJOU_MAX_LV0));
+  if (const CGameState* state = world->GetGameState(); state != nullptr)
+    base->SetDate(state->GetCurrentDate());
+  WorldPoint at;
+  if (base->GetWorldPosition(at)) GetSimMapView().PlayEffect(kFoundingEffect, at, nullptr);
+  return base;
+}
+
+void CKyoten::EnsureDisplay() {
+  if (GetDisplay() != nullptr) return;
+  if (IKyotenRuleServices* services = GetKyotenRuleServices(); services != nullptr)
+    SetDisplay(services->MakeKyotenDisplay());
+}
+
+void GrowKyotenJinkou(CKyoten* base) {
+  if (!IsActiveMapObject(base) || !KyotenCanDevelop(base)) return;
+  std::int32_t gain = 0;
+  CalcPopulationChange(base, &gain, nullptr, true);
+  base->SetJinkou(base->GetJinkou() + gain);
+  const std::int32_t previous = base->GetOpenDistrictCount();
+  const std::int32_t open =
+      std::min(base->GetDistrictCount(), CalcOpenDistrictCount(base->GetJinkou()));
+  base->SetOpenDistrictCount(std::clamp(open, 0, base->GetDistrictCount()));
+  if (IsOfPlayerLordCorps(base) && open > previous) TellDistrictsOpened(base);
+  if (!base->IsPlayerClan()) return;
+  if (IKyotenRuleServices* services = GetKyotenRuleServices(); services != nullptr)
+    services->RaiseLargestPopulationRecord(base->GetJinkou());
+  if (base->GetJinkou() >= kPopulationAchievementAt)
+    CSystemConfig::GetInstance().GetAchievements().Unlock(kPopulationAchievement);
+}
+
+std::int32_t SumDistrictValue(const CKyoten* base, std::int32_t d, std::int32_t c) {
+  const CKukaku* district = base != nullptr ? base->GetDistrict(d) : nullptr;
+  if (district == nullptr) return 0;
+  std::int32_t sum = 0;
+  for (std::int32_t k = 0; k < district->cellCount; ++k) {
+    const CKyotenCell* cell = base->GetDistrictCell(d, k);
+    if (cell != nullptr && cell->category == c) sum += cell->value;
+  }
+  return sum;
+}
+
+void AutoBuildBasicFacilities(CKyoten* base, std::int32_t category, bool notify, bool apply) {
+  if (!IsActiveMapObject(base) || category < 0 || category > 2) return;
+  const std::int32_t kind = kBasicFacilityKinds[static_cast<std::size_t>(category)];
+  const std::int32_t threshold = GetParam(ParamId::NAISEI_H07_KENSETSU_IKICHI0);
+  for (std::int32_t d = 0; d < CKyoten::kDistrictCount; ++d) {
+    CKukaku& district = base->District(d);
+    if (!district.IsValid() || !district.IsBuilt() || district.GetCategory() != category ||
+        district.facility.HasFacility())
+      continue;
+    const std::int32_t contribution = district.capacity[category];
+    if (contribution == 0 || SumDistrictValue(base, d, category) * 100 / contribution < threshold)
+      continue;
+    district.facility.kind = static_cast<std::uint8_t>(kind);
+    district.facility.previousKind = CKukakuShisetsu::kNoKind;
+    district.facility.state = CKukakuShisetsu::kStateComplete;
+    if (!apply) continue;
+    ClearDistrictFacility(base, d);
+    SetDistrictFacility(base, d, kind, CKukakuShisetsu::kStateComplete, 0);
+    if (base->IsPlayerClan())
+      CSystemConfig::GetInstance().GetAchievements().SetItemState(kind - kBasicFacilityKinds[0], 1);
+    if (notify && IsOfPlayerLordCorps(base)) {
+      ISimPresentation& ui = GetSimPresentation();
+      ui.PlaySe(kSeBasicFacilityBuilt, 0, 0);
+      const CWorld* world = GetWorld();
+      const CShisetsu* kindRecord = world != nullptr ? world->GetShisetsu(kind) : nullptr;
+      const MsgArg args[] = {MsgArg::Of(static_cast<const CMapObject*>(base)),
+                             MsgArg::Text(kindRecord != nullptr ? kindRecord->GetName() : "")};
+      PostActionLog(0, 0, ui.GetMsg(kMsgBasicFacilityBuilt, args, 2), base->GetSeiryoku());
+    }
   }
 }
 
@@ -181,6 +322,41 @@ CKyoten* FindNearestKyoten(MapPoint point) {
     }
   }
   return best;
+}
+
+CKyoten* FindNearestPlayerKyotenOfRoad(const CKaidou* road) {
+  if (road == nullptr) return nullptr;
+  const auto playerBaseNear = [](MapPoint point) -> CKyoten* {
+    CKyoten* base = FindNearestKyoten(point);
+    return base != nullptr && base->IsPlayerClan() ? base : nullptr;
+  };
+  if (CKyoten* base = playerBaseNear(road->GetPoint()); base != nullptr) return base;
+  for (const CMapNode* end : road->ends) {
+    if (end == nullptr) continue;
+    if (CKyoten* base = playerBaseNear(end->GetPoint()); base != nullptr) return base;
+  }
+  return nullptr;
+}
+
+void CollectObjectsAround(std::vector<CMapObject*>& out, const std::vector<CMapObject*>& sources,
+                          std::int32_t radius, const CSeiryoku* clan) {
+  out.clear();
+  CMapObjectGrid& grid = GetMapObjectGrid();
+  if (!grid.IsReady()) return;
+  const std::int64_t reach = static_cast<std::int64_t>(radius) * radius;
+  for (const CMapObject* source : sources) {
+    if (source == nullptr) continue;
+    const MapPoint centre = source->GetPosition();
+    grid.CollectAround(source, radius, true, true);
+    for (const MapObjectResult* r = grid.ResultHead(); r != nullptr; r = r->next) {
+      CMapObject* found = r->payload;
+      if (found == nullptr || (clan != nullptr && found->GetSeiryoku() != clan)) continue;
+      const std::int64_t dx = static_cast<std::int64_t>(found->GetPosition().x) - centre.x;
+      const std::int64_t dy = static_cast<std::int64_t>(found->GetPosition().y) - centre.y;
+      if (dx * dx + dy * dy > reach) continue;
+      if (std::find(out.begin(), out.end(), found) == out.end()) out.push_back(found);
+    }
+  }
 }
 
 void ClearFlag7OfAllKyoten() {

@@ -6,12 +6,17 @@
 #include "game/core/map_point.h"
 
 #include <cstdint>
+#include <vector>
 
 class CGundan;
+class CKaidou;
 class CKyoten;
 class CKyotenName;
 class CMapGraphElement;
 class CMapNode;
+class CMapObject;
+class CSeiryoku;
+class CShisetsuObj;
 
 // Bases from this id up are founded during play and named after their node.
 inline constexpr std::int32_t kFirstFoundedKyotenId = 326;
@@ -32,18 +37,43 @@ CKyoten* FoundKyotenAtNode(const CMapGraphElement* site);
 // The heading of a building standing at from and facing to: the angle from the +y axis
 // toward +x in 0..360 degrees, halved and truncated (0..179).
 std::int32_t FacingHeading(MapPoint from, MapPoint to);
+// A base for a newly built main building on the node of the site (without site, the
+// graph vertex nearest to the building): name record, corps, main building, node, level 0,
+// its durability and today's date; the founding effect plays at the base. Null when no base
+// record or name is to be had.
+CKyoten* FoundKyotenForBuilding(CGundan* corps, CShisetsuObj* building,
+                                const CMapGraphElement* site);
 // Gives the base its owner and starting values: level, node occupancy, corps membership,
 // province, durability, the world's base list, population and support, defence 10,000, no
 // soldiers and the seven default designs 0, 8, .., 48. Nothing without a node.
 void SetUpKyoten(CGundan* corps, CKyoten* base, std::int32_t level, bool quiet);
 // 3 plus the population thresholds JINKOU_SECT_JINKOU_1..7 reached in order (3..10).
 std::int32_t CalcOpenDistrictCount(std::int32_t population);
+// The month's population growth of an active base open to development, and the districts
+// it opens; the player hears of new districts at a base of his lord corps, and his clan's
+// population record and achievement follow the base.
+void GrowKyotenJinkou(CKyoten* base);
+// The basic facility of the category (kinds 9, 21, 33) in every valid built district of the
+// category without facility whose cells have reached NAISEI_H07_KENSETSU_IKICHI0 percent of
+// its capacity contribution; stored only with apply, announced at the player's lord corps
+// with notify.
+void AutoBuildBasicFacilities(CKyoten* base, std::int32_t category, bool notify, bool apply);
+// The value of category c that the district's cells hold.
+std::int32_t SumDistrictValue(const CKyoten* base, std::int32_t d, std::int32_t c);
 // The value the crest table gives a crest; 0 for a crest not in it.
 std::int32_t LookupCrestValue(std::int32_t crestId);
 
 // The active base nearest to the point (squared distance in 64 bits), the first one met on
 // ties; null for no active base.
 CKyoten* FindNearestKyoten(MapPoint point);
+// The base nearest to the road's point when it is the player clan's, else the same for the
+// points of its first and second end nodes; null when none qualifies.
+CKyoten* FindNearestPlayerKyotenOfRoad(const CKaidou* road);
+// Empties out, then adds once every object the map-object grid finds within radius of a
+// source (squared distance to the source at most radius squared) that belongs to the clan
+// (any clan for null).
+void CollectObjectsAround(std::vector<CMapObject*>& out, const std::vector<CMapObject*>& sources,
+                          std::int32_t radius, const CSeiryoku* clan);
 
 // Bit 7 of the flag word cleared on every active base, or on those not of the player's
 // lord corps.

@@ -3,24 +3,41 @@
 
 #include "game/army/butai.h"
 #include "game/core/param_table.h"
+#include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_rules.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_policy.h"
+#include "game/world/corps/gundan_remarks.h"
 #include "game/world/game_rules.h"
+#include "game/world/map/map_graph.h"
+#include "game/world/map/map_node.h"
+#include "game/world/map/relation_cache.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/orders/meirei_manager.h"
+#include "game/world/records/action_log.h"
+#include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "lib/owinsys/system/random.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <utility>
 
 namespace {
 
 ISiegeServices* gSiegeServices = nullptr;
+
+// The officer who leads a map object: an army unit's commander (its first officer), the
+// object's own leader otherwise.
+CBushou* SiegeLeaderOf(const CMapObject* object) {
+  if (const CButai* unit = AsButai(object); unit != nullptr) return unit->GetCommander();
+  return object != nullptr ? object->GetLeader() : nullptr;
+}
 
 // Attackers of a fall: hostile to the base, with soldiers, not tribe-flagged.
 std::vector<CMapObject*> CollectFallAttackers(ISiegeServices& s, const CKyoten* base) {
@@ -94,7 +111,7 @@ CButai* PickCapturingUnit(const CGundan* corps, const std::vector<CMapObject*>& 
   for (CMapObject* object : attackers) {
     if (!object->IsButai() || object->IsKyoten() || IsKokujinProper(object)) continue;
     if (object->GetGundan() != corps) continue;
-    const CBushou* leader = object->GetLeader();
+    const CBushou* leader = SiegeLeaderOf(object);
     const std::pair<std::int32_t, std::int32_t> key{
         object->GetSoldiers(), leader != nullptr && leader->IsDaimyou() ? 1 : 0};
     if (best == nullptr || key > bestKey) {
@@ -124,7 +141,7 @@ void GiveFallExperience(IGameRules& rules, ISiegeServices& s, CButai* unit) {
     rules.GiveSeichouExp(officer, amount, kyoten_siege::kFallExpKind);
   }
   rules.ShowGrowthResults();
-  const CBushou* leader = unit->GetLeader();
+  const CBushou* leader = SiegeLeaderOf(unit);
   CGundan* corps = leader != nullptr ? leader->GetGundan() : nullptr;
   if (corps != nullptr && corps->IsPlayerClan())
     AddCommanderSkillExp(corps, GetParam(ParamId::SEICHOU_GUNDANEXP_KAIMETSU_KYOTEN),
@@ -154,6 +171,243 @@ void ClearLastBase(IGameRules& rules, ISiegeServices& s, CKyoten* base, CSeiryok
   const CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
   if (state != nullptr && state->GetPlayerSeiryoku() != nullptr)
     s.OfferDisloyalAfterFall(base, winner);
+}
+
+// Music, sound effects, pictures and voices of the siege notices and the fall.
+constexpr std::int32_t kSiegeFadeMs = 2000;
+constexpr std::int32_t kSiegeLogImportance = 3;
+constexpr std::int32_t kSiegeHelpPage = 53;
+constexpr std::int32_t kSeSiegeAlarm = 63;
+constexpr std::int32_t kSeSiegeAlarmMode = 3;
+constexpr std::int32_t kSeNotice = 12;
+constexpr std::int32_t kSeVictory = 32;
+constexpr std::int32_t kVoiceThreat = 0;
+constexpr std::int32_t kVoiceSiegeStarted = 16;
+constexpr std::int32_t kVoiceBaseStormed = 22;
+constexpr std::int32_t kMusicDefeat = 55;
+constexpr std::int32_t kMusicDefeatAfter = 25;
+constexpr std::int32_t kMusicVictory = 54;
+constexpr std::int32_t kMusicVictoryAfter = 24;
+constexpr std::int32_t kPictureBaseLost = 14137;
+constexpr std::int32_t kPictureBaseTaken = 14096;
+// Officers who shout one of three battle cries instead of their own voice.
+constexpr std::array<std::int32_t, 2> kBattleCryOfficers = {338, 453};
+constexpr std::int32_t kBattleCryFirstVoice = 103;
+constexpr std::int32_t kBattleCryVoices = 3;
+// The remark a delegated corps makes on taking a base.
+constexpr std::int32_t kRemarkKind = 7;
+constexpr std::int32_t kRemarkLevel = 2;
+
+// Messages of the threat warning, the siege notices and the fall.
+enum SiegeMsg : std::int32_t {
+  kMsgThreat = 15781,
+  kMsgSiegeStartedSpeech = 16598,
+  kMsgSiegeStartedLog = 18913,
+  kMsgSiegeStoppedLog = 19013,
+  kMsgSurrenderedOwn = 16644,
+  kMsgSurrenderedWon = 16645,
+  kMsgSurrenderedOwnLog = 18959,
+  kMsgSurrenderedWonLog = 18960,
+  kMsgSurrenderedOtherLog = 18961,
+  kMsgStormedOwn = 16589,
+  kMsgStormedWon = 16590,
+  kMsgStormedOwnLog = 18879,
+  kMsgStormedWonLog = 18880,
+  kMsgStormedOtherLog = 18881,
+  kMsgTakenRemark = 16553,
+};
+
+CWorld* SiegeWorld() { return GetWorld(); }
+
+CGameState* SiegeGameState() {
+  CWorld* world = SiegeWorld();
+  return world != nullptr ? world->GetGameState() : nullptr;
+}
+
+CSeiryoku* SiegePlayerClan() {
+  const CGameState* state = SiegeGameState();
+  return state != nullptr ? state->GetPlayerSeiryoku() : nullptr;
+}
+
+CBushou* SiegeStandInSpeaker() {
+  CWorld* world = SiegeWorld();
+  return world != nullptr ? world->GetBushou(kyoten_siege::kStandInSpeaker) : nullptr;
+}
+
+// The castle lord, or the stand-in speaker without one.
+CBushou* CastleLordOrStandIn(const CKyoten* base) {
+  CBushou* lord = base->GetJoushu();
+  return lord != nullptr ? lord : SiegeStandInSpeaker();
+}
+
+CBushou* LordOfClan(const CSeiryoku* clan) {
+  return clan != nullptr ? clan->GetDaimyou() : nullptr;
+}
+
+const char* SiegeMessage(std::int32_t msgId, std::initializer_list<MsgArg> args) {
+  return GetSimPresentation().GetMsg(msgId, args.begin(), static_cast<std::int32_t>(args.size()));
+}
+
+void PostSiegeLog(const char* text, const CSeiryoku* clan) {
+  const CGameState* state = SiegeGameState();
+  if (state == nullptr) return;
+  PostActionLogDated2(state->GetCurrentDate(), kSiegeLogImportance, 0, text, clan);
+}
+
+// The speaker's message box at the base's position.
+void SpeakAtBase(const CKyoten* base, CBushou* speaker, const char* text) {
+  const MapPoint at = base->GetPosition();
+  GetSimPresentation().ShowBushouMessageAt(text, speaker, &at);
+}
+
+// The player's main corps: the lord corps of the player's clan.
+bool IsPlayerMainCorps(const CGundan* corps) {
+  return corps != nullptr && corps->IsPlayerLordCorps();
+}
+
+// The notices of a combat step: the siege starting or stopping.
+struct SiegeBits {
+  bool razing = false;
+  bool besieged = false;
+  bool storming = false;
+
+  static SiegeBits Of(const CKyoten* base) {
+    using namespace kyoten_siege;
+    return {base->TestFlag(kBitRazing), base->TestFlag(kBitBesieged), base->TestFlag(kBitStorming)};
+  }
+};
+
+void NotifySiegeChange(ISiegeServices& s, CKyoten* base, const SiegeBits& before,
+                       const SiegeBits& after, CButai* besieger, bool falls) {
+  CSeiryoku* player = SiegePlayerClan();
+  if (player == nullptr || besieger == nullptr) return;
+  using namespace kyoten_siege;
+  ISimPresentation& ui = GetSimPresentation();
+  CBushou* leader = SiegeLeaderOf(besieger);
+  const bool started = after.besieged && !before.besieged;
+  const bool startedRazing = after.razing && !before.razing;
+  const bool startedStorm = after.storming && !before.storming;
+  const bool stopped =
+      after.besieged && ((before.storming && !after.storming) || (before.razing && !after.razing));
+  if (started || startedRazing || startedStorm) {
+    if (IsPlayerMainCorps(besieger->GetGundan())) ui.ShowFirstTimeHelp(kSiegeHelpPage);
+    if (!falls) {
+      s.AnnounceUnitEvent(besieger, started         ? kEventSiegeStarted
+                                    : startedRazing ? kEventRazingStarted
+                                                    : kEventStormingStarted);
+    }
+    if (started && base->GetSeiryoku() == player) {
+      ui.PlaySe(kSeSiegeAlarm, 0, kSeSiegeAlarmMode);
+      GetSimMapView().PlayVoicePair(nullptr, kVoiceSiegeStarted, nullptr);
+      if (!falls) {
+        CBushou* speaker = CastleLordOrStandIn(base);
+        const char* text = SiegeMessage(kMsgSiegeStartedSpeech,
+                                        {MsgArg::Of(speaker), MsgArg::Of(LordOfClan(player)),
+                                         MsgArg::Of(static_cast<const CMapObject*>(base))});
+        const MapPoint at = base->GetCenter();
+        ui.ShowBushouMessageAt(text, speaker, &at);
+        PostSiegeLog(SiegeMessage(kMsgSiegeStartedLog,
+                                  {MsgArg::Of(static_cast<const CMapObject*>(base)),
+                                   MsgArg::Of(static_cast<const CMapObject*>(besieger))}),
+                     player);
+        ui.PlaySe(kSeNotice, 0, 0);
+      }
+    }
+  }
+  if (stopped) {
+    if (!falls) s.AnnounceUnitEvent(besieger, kEventSiegeStopped);
+    if (IsPlayerMainCorps(besieger->GetGundan()) && leader != nullptr) {
+      PostSiegeLog(
+          SiegeMessage(kMsgSiegeStoppedLog,
+                       {MsgArg::Of(leader), MsgArg::Of(static_cast<const CMapObject*>(besieger)),
+                        MsgArg::Text(before.storming ? "Storm" : "Raze")}),
+          player);
+      ui.PlaySe(kSeNotice, 0, 0);
+    }
+  }
+}
+
+// A capture by the player's main corps unlocks its achievement and collection item.
+void RecordPlayerCapture(IGameRules& rules, const CGundan* corps) {
+  const CGameState* state = SiegeGameState();
+  if (!rules.CanUpdateRecords() || state == nullptr || state->GetPlayMode() == 1) return;
+  CAchievementRecord& record = CSystemConfig::GetInstance().GetAchievements();
+  using namespace kyoten_siege;
+  if (record.IsSuppressed(kFallAchievement) || !IsPlayerMainCorps(corps)) return;
+  record.Unlock(kFallAchievement);
+  if (record.GetItemState(kFallCollectionItem) == 0) record.SetItemState(kFallCollectionItem, 1);
+  record.UnlockCompletion();
+}
+
+// The leader's voice: a battle cry for the two officers who have one, else his own.
+void PlayCaptureVoice(const CBushou* leader) {
+  const std::int32_t id = RecordIdOf(leader);
+  const bool cries = std::find(kBattleCryOfficers.begin(), kBattleCryOfficers.end(), id) !=
+                     kBattleCryOfficers.end();
+  GetSimPresentation().PlayBushouVoice(
+      leader, cries ? kBattleCryFirstVoice + RandomInt(kBattleCryVoices) : -1);
+}
+
+// The music, messages and log entries of a fall, before the base changes hands.
+void AnnounceFall(ISiegeServices& s, const CKyoten* base, CSeiryoku* winner, CButai* unit) {
+  if (s.AreAnnouncementsSuppressed()) return;
+  ISimPresentation& ui = GetSimPresentation();
+  const CSeiryoku* player = SiegePlayerClan();
+  const CSeiryoku* oldClan = base->GetSeiryoku();
+  const MsgArg baseArg = MsgArg::Of(static_cast<const CMapObject*>(base));
+  CBushou* leader = SiegeLeaderOf(unit);
+  const bool surrendered = base->TestFlag(kyoten_siege::kBitSurrender);
+  const bool lost = player != nullptr && oldClan == player;
+  const bool won = player != nullptr && winner == player;
+  if (lost) {
+    ui.StopBgm(kSiegeFadeMs, surrendered);
+    ui.PlayBgm(kMusicDefeat, kSiegeFadeMs);
+    CBushou* speaker = CastleLordOrStandIn(base);
+    const std::initializer_list<MsgArg> args = {MsgArg::Of(speaker),
+                                                MsgArg::Of(LordOfClan(oldClan)), baseArg};
+    if (surrendered) {
+      SpeakAtBase(base, speaker, SiegeMessage(kMsgSurrenderedOwn, args));
+      PostSiegeLog(SiegeMessage(kMsgSurrenderedOwnLog, {baseArg}), player);
+    } else {
+      GetSimMapView().PlayVoicePair(nullptr, kVoiceBaseStormed, nullptr);
+      ui.ShowBushouEventMessage(SiegeMessage(kMsgStormedOwn, args), speaker, kPictureBaseLost);
+      PostSiegeLog(SiegeMessage(kMsgStormedOwnLog, {baseArg}), player);
+    }
+    ui.PlayBgm(kMusicDefeatAfter, kSiegeFadeMs);
+  } else if (won) {
+    ui.StopBgm(kSiegeFadeMs, false);
+    ui.PlayBgm(kMusicVictory, kSiegeFadeMs);
+    ui.PlaySe(kSeVictory, 0, 0);
+    const CSeiryoku* unitClan = unit->GetSeiryoku();
+    if (surrendered) {
+      SpeakAtBase(base, leader,
+                  SiegeMessage(kMsgSurrenderedWon,
+                               {MsgArg::Of(leader), MsgArg::Of(LordOfClan(unitClan)), baseArg}));
+      PostSiegeLog(SiegeMessage(kMsgSurrenderedWonLog, {baseArg}), player);
+    } else {
+      if (leader != nullptr) {
+        PlayCaptureVoice(leader);
+        ui.ShowBushouEventMessage(
+            SiegeMessage(kMsgStormedWon,
+                         {MsgArg::Of(leader), MsgArg::Of(LordOfClan(unitClan)), baseArg}),
+            leader, kPictureBaseTaken);
+      }
+      PostSiegeLog(SiegeMessage(kMsgStormedWonLog, {baseArg}), player);
+    }
+    ui.PlayBgm(kMusicVictoryAfter, kSiegeFadeMs);
+    CGundan* corps = leader != nullptr ? leader->GetGundan() : nullptr;
+    if (!surrendered && corps != nullptr && corps->IsDelegated(0)) {
+      PostGundanRemark(corps,
+                       SiegeMessage(kMsgTakenRemark, {MsgArg::Of(corps->GetCommander()),
+                                                      MsgArg::Of(LordOfClan(unitClan)), baseArg}),
+                       kRemarkKind, kRemarkLevel);
+    }
+  } else if (oldClan != nullptr) {
+    PostSiegeLog(SiegeMessage(surrendered ? kMsgSurrenderedOtherLog : kMsgStormedOtherLog,
+                              {MsgArg::Of(winner), baseArg}),
+                 nullptr);
+    ui.PlaySe(kSeNotice, 0, 0);
+  }
 }
 
 }  // namespace
@@ -217,28 +471,144 @@ SiegeState UpdateSiegeState(CKyoten* base) {
   return result;
 }
 
+void CKyoten::ScanContacts() {
+  ISiegeServices* s = GetSiegeServices();
+  CMapGraph& graph = CMapGraph::GetInstance();
+  const std::int32_t id = graph.GetNodeIndex(GetKyotenNetworkVertex(this));
+  if (s == nullptr || id < 0) return;
+  const auto key = static_cast<std::uint32_t>(id);
+  std::vector<CButai*> hostile;
+  for (PoolNode* n = graph.GetOccupants(key); n != nullptr;) {
+    PoolNode* next = n->next;
+    CMapObject* occupant = n->As<CMapObject>();
+    if (!IsActiveMapObject(occupant)) {
+      graph.Occupants().Remove(n, key);
+    } else if (CButai* unit = AsButai(occupant); unit != nullptr && s->IsHostile(this, unit)) {
+      hostile.push_back(unit);
+    } else {
+      Neighbours().push_back(occupant);
+    }
+    n = next;
+  }
+  // Contacts keep the order in which they first came.
+  GameList<CButai*>& contacts = HostileContacts();
+  std::erase_if(contacts, [&](const CButai* unit) {
+    return std::find(hostile.begin(), hostile.end(), unit) == hostile.end();
+  });
+  for (CButai* unit : hostile) {
+    if (std::find(contacts.begin(), contacts.end(), unit) == contacts.end())
+      contacts.push_back(unit);
+  }
+}
+
+void CKyoten::DropContact(const CMapObject* object) {
+  CMapObject::DropContact(object);
+  UpdateSiegeState(this);
+  RefreshNodeEngagedFlag(this);
+}
+
+void RefreshNodeEngagedFlag(CKyoten* base) {
+  if (base == nullptr) return;
+  using namespace kyoten_siege;
+  base->SetFlag(kBitNodeEngaged, 0);
+  const std::int32_t node = base->GetNodeIndex();
+  if (node < 0 || node >= static_cast<std::int32_t>(RelationCache::kNodeCount)) return;
+  ISiegeServices* s = GetSiegeServices();
+  if (s == nullptr) return;
+  const KeyedListStore& units = RelationCache::GetInstance().NodeUnits();
+  for (const PoolNode* n = units.Head(static_cast<std::uint32_t>(node)); n != nullptr;
+       n = n->next) {
+    const CButai* unit = AsButai(n->As<CMapObject>());
+    if (unit != nullptr && IsActiveMapObject(s->GetEngageTarget(unit))) {
+      base->SetFlag(kBitNodeEngaged, 1);
+      return;
+    }
+  }
+}
+
+namespace {
+
+// The base could send out no army (CheckSortieBase with the threat test's arguments).
+bool CannotSortieForThreat(const CKyoten* base) { return !CheckSortieBase(base, nullptr, 4, -1); }
+
+// Everything that rules out the threat warning at a base of the player's lord corps.
+bool IsThreatWarningRuledOut(ISiegeServices& s, const CKyoten* base) {
+  const CGundan* corps = base->GetGundan();
+  if (!CannotSortieForThreat(base) || s.IsAnyQuestRunning()) return true;
+  for (const CKyoten* member : corps->MemberBases()) {
+    if (member != nullptr && !member->Units().empty()) return true;
+  }
+  for (const CKyoten* member : corps->MemberBases()) {
+    if (member != nullptr && member != base && CannotSortieForThreat(member)) return true;
+  }
+  return s.IsInSomePerClanBase2(base, base->GetSeiryoku());
+}
+
+}  // namespace
+
+void UpdateThreat(CKyoten* base) {
+  ISiegeServices* s = GetSiegeServices();
+  if (base == nullptr) return;
+  using namespace kyoten_siege;
+  const bool wasThreatened = base->TestFlag(kBitThreatened);
+  base->SetFlag(kBitThreatened, 0);
+  if (s == nullptr || !IsPlayerMainCorps(base->GetGundan()) || IsThreatWarningRuledOut(*s, base))
+    return;
+  const std::vector<CMapObject*> objects = s->CollectObjectsAtVertex(base);
+  CMapObject* bound = nullptr;
+  for (CMapObject* object : objects) {
+    if (object == nullptr || !s->IsHostile(base, object)) return;
+    if (bound == nullptr && object->IsButai() && s->IsUnitBoundFor(object, base)) bound = object;
+  }
+  if (bound == nullptr) return;
+  base->SetFlag(kBitThreatened, 1);
+  if (wasThreatened) return;
+  GetSimMapView().PlayVoicePair(nullptr, kVoiceThreat, nullptr);
+  CBushou* speaker = SiegeStandInSpeaker();
+  SpeakAtBase(base, speaker,
+              SiegeMessage(kMsgThreat, {MsgArg::Of(LordOfClan(base->GetSeiryoku())),
+                                        MsgArg::Of(static_cast<const CMapObject*>(bound)),
+                                        MsgArg::Of(static_cast<const CMapObject*>(base))}));
+  if (CGameState* state = SiegeGameState(); state != nullptr) state->SetPlayerKyoten(base);
+}
+
 bool ResolveKyotenCombatStep(CKyoten* base) {
   ISiegeServices* s = GetSiegeServices();
   if (base == nullptr || s == nullptr) return false;
   using namespace kyoten_siege;
+  const SiegeBits before = SiegeBits::Of(base);
   const SiegeState siege = UpdateSiegeState(base);
+  RefreshNodeEngagedFlag(base);
+  UpdateThreat(base);
+
+  base->SetDefence(
+      std::clamp(base->GetDefence() - base->GetPendingDamage(), 0, CKyoten::kMaxDefence));
+  const std::int32_t buildingLoss = base->GetPendingBuildingLoss();
+  base->ClearPendingDamage();
+  if (buildingLoss > 0) {
+    if (IGameRules* rules = GetGameRules(); rules != nullptr)
+      rules->DamageBuilding(base->GetMainBuilding(), buildingLoss);
+  }
   const std::int32_t remaining = base->GetSoldiers() - base->GetPendingLoss();
   base->SetSoldiers(std::max(remaining, 0));
   base->ClearPendingLoss();
 
   const bool beaten = base->GetDefence() == 0 || remaining < 1 || base->TestFlag(kBitSurrender);
-  if (!beaten || siege.kaisen == nullptr || !base->TestFlag(kBitBesieged)) return false;
-  // A neighbour that fights every attacker keeps the base.
-  bool falls = base->Neighbours().empty();
-  if (!falls) {
-    const std::vector<CMapObject*> participants = s->GetKaisenParticipants(siege.kaisen);
-    for (const CMapObject* neighbour : base->Neighbours()) {
-      for (const CMapObject* participant : participants) {
-        if (IsSiegeParticipant(*s, base, participant) && !s->AreFighting(neighbour, participant))
-          falls = true;
+  bool falls = false;
+  if (beaten && siege.kaisen != nullptr && base->TestFlag(kBitBesieged)) {
+    // A neighbour that fights every attacker keeps the base.
+    falls = base->Neighbours().empty();
+    if (!falls) {
+      const std::vector<CMapObject*> participants = s->GetKaisenParticipants(siege.kaisen);
+      for (const CMapObject* neighbour : base->Neighbours()) {
+        for (const CMapObject* participant : participants) {
+          if (IsSiegeParticipant(*s, base, participant) && !s->AreFighting(neighbour, participant))
+            falls = true;
+        }
       }
     }
   }
+  NotifySiegeChange(*s, base, before, SiegeBits::Of(base), siege.besieger, falls);
   return falls && FallKyoten(base);
 }
 
@@ -255,6 +625,8 @@ bool FallKyoten(CKyoten* base) {
   if (!IsValidRecord(clan) || !IsValidRecord(corps) || unit == nullptr || !unit->IsOnMap())
     return false;
 
+  RecordPlayerCapture(*rules, corps);
+  AnnounceFall(*s, base, clan, unit);
   GiveFallExperience(*rules, *s, unit);
 
   CSeiryoku* oldClan = base->GetSeiryoku();
@@ -268,11 +640,23 @@ bool FallKyoten(CKyoten* base) {
   rules->RefreshKyotenPosts(base);
   rules->RefreshWorld();
 
-  rules->MoveKyotenToGundan(base, clan->GetGundan(0));
+  CGundan* owner = clan->GetGundan(0);
+  if (corps->IsDelegated(0)) owner = s->ChooseFallOwner(corps, base, owner);
+  rules->MoveKyotenToGundan(base, owner);
   rules->RefreshWorld();
   s->UpdateTribesAfterBaseChange(clan, base);
 
+  base->SetTamichuu(s->GetPostCaptureSupport(base));
   base->SetFlag(kBitSurrender, 0);
+  if (base->IsOnMap() && base->GetIndex() == kKeyQuestBase) {
+    if (const CSeiryoku* newClan = base->GetSeiryoku(); IsValidRecord(newClan)) {
+      if (s->PassesQuestTest(newClan)) {
+        s->RaiseQuestEvent(kKeyQuestEvent);
+      } else if (RecordIdOf(newClan) == kKeyQuestSecondClan) {
+        s->RaiseKeyBaseSecondEvent();
+      }
+    }
+  }
   s->CloseKaisenOf(base);
   base->SetFlag(kBitBesieged, 0);
   base->SetFlag(kBitStorming, 0);

@@ -14,6 +14,7 @@
 
 class CBushou;
 class CButai;
+class CGundan;
 class CKaisen;
 class CKyoten;
 class CMapObject;
@@ -21,11 +22,13 @@ class CSeiryoku;
 
 // Flag-word bits of a base that the siege keeps.
 namespace kyoten_siege {
-inline constexpr std::int32_t kBitRazing = 1;      // besieged under an order of kind 7
-inline constexpr std::int32_t kBitBesieged = 2;    // under siege
-inline constexpr std::int32_t kBitStorming = 3;    // being stormed
-inline constexpr std::int32_t kBitSurrender = 19;  // the garrison gives up at the next step
-inline constexpr std::int32_t kBitNoRoute = 26;    // the besieger holds no route to the base
+inline constexpr std::int32_t kBitRazing = 1;        // besieged under an order of kind 7
+inline constexpr std::int32_t kBitBesieged = 2;      // under siege
+inline constexpr std::int32_t kBitStorming = 3;      // being stormed
+inline constexpr std::int32_t kBitThreatened = 4;    // enemies only, one of them bound here
+inline constexpr std::int32_t kBitSurrender = 19;    // the garrison gives up at the next step
+inline constexpr std::int32_t kBitNodeEngaged = 20;  // a unit at the node engages something
+inline constexpr std::int32_t kBitNoRoute = 26;      // the besieger holds no route to the base
 // Order kind of a unit that razes the base it besieges.
 inline constexpr std::int32_t kRazeOrderKind = 7;
 // Experience kind of the fall, and the traits of a lord who never surrenders.
@@ -37,6 +40,20 @@ inline constexpr std::int32_t kNoSurrenderTrait2 = 58;
 inline constexpr std::int32_t kSurrenderSteps = 36;
 // The lord's status that rules out surrender.
 inline constexpr std::int32_t kNoSurrenderStatus = 4;
+// The officer who speaks for a base without castle lord.
+inline constexpr std::int32_t kStandInSpeaker = 2332;
+// Map events a besieging unit announces.
+inline constexpr std::int32_t kEventSiegeStarted = 8;
+inline constexpr std::int32_t kEventStormingStarted = 9;
+inline constexpr std::int32_t kEventRazingStarted = 10;
+inline constexpr std::int32_t kEventSiegeStopped = 14;
+// The base whose capture raises quest events, the clan of its second event, and the
+// achievement and collection item of a capture by the player.
+inline constexpr std::int32_t kKeyQuestBase = 111;
+inline constexpr std::int32_t kKeyQuestEvent = 24;
+inline constexpr std::int32_t kKeyQuestSecondClan = 48;
+inline constexpr std::int32_t kFallAchievement = 6;
+inline constexpr std::int32_t kFallCollectionItem = 10;
 }  // namespace kyoten_siege
 
 class ISiegeServices {
@@ -98,6 +115,32 @@ class ISiegeServices {
   // The disloyal officers of a fallen base are offered to the capturing clan.
   virtual void OfferDisloyalAfterFall(CKyoten* base, CSeiryoku* clan) = 0;
   virtual void UpdateTribesAfterBaseChange(CSeiryoku* clan, CKyoten* base) = 0;
+  // The owner of a base taken by a corps delegated to the AI: its target-base rule picks
+  // among the winning corps, the corps of its target base and the clan's slot-0 corps.
+  virtual CGundan* ChooseFallOwner(CGundan* winner, CKyoten* base, CGundan* lordCorps) = 0;
+  // The support a taken base starts with (the post-capture support table).
+  virtual std::int32_t GetPostCaptureSupport(const CKyoten* base) = 0;
+  // The quest test of a clan, and the quest events the capture of the key base raises:
+  // kKeyQuestEvent, or the second event of clan kKeyQuestSecondClan.
+  virtual bool PassesQuestTest(const CSeiryoku* clan) = 0;
+  virtual void RaiseQuestEvent(std::int32_t event) = 0;
+  virtual void RaiseKeyBaseSecondEvent() = 0;
+
+  // ---- notices
+  // The army unit announces a map event (kEventSiegeStarted and the others).
+  virtual void AnnounceUnitEvent(CButai* unit, std::int32_t event) = 0;
+  // The game state's byte that silences the announcements of a fall.
+  virtual bool AreAnnouncementsSuppressed() = 0;
+
+  // ---- the threat warning
+  // Some clan holds the base in its second per-clan base table at the base clan's index.
+  virtual bool IsInSomePerClanBase2(const CKyoten* base, const CSeiryoku* baseClan) = 0;
+  // Some quest of slot 200..2,047 is valid and running.
+  virtual bool IsAnyQuestRunning() = 0;
+  // The objects at the base's network vertex (no radius).
+  virtual std::vector<CMapObject*> CollectObjectsAtVertex(const CKyoten* base) = 0;
+  // The unit's target reference names the base.
+  virtual bool IsUnitBoundFor(const CMapObject* unit, const CKyoten* base) = 0;
 
  protected:
   ~ISiegeServices() = default;
@@ -116,7 +159,13 @@ struct SiegeState {
 // Recomputes bits 1, 2, 3 and 26 from the engagement over the base; clears bit 19 when the
 // siege is lifted.
 SiegeState UpdateSiegeState(CKyoten* base);
-// The losses of one 2-hour step, then the fall test; true when the base fell.
+// Bit 20: a unit of the relation cache's list of the base's node engages a valid object.
+void RefreshNodeEngagedFlag(CKyoten* base);
+// Bit 4 at a base of the player's lord corps that cannot send an army, when only enemies
+// stand at its vertex and one of them is bound for it; warns the player when it comes on.
+void UpdateThreat(CKyoten* base);
+// The siege state and the threat, the defence and building damage and the losses of one
+// 2-hour step, the fall test and the siege notices; true when the base fell.
 bool ResolveKyotenCombatStep(CKyoten* base);
 // The fall: the winning clan, corps and capturing unit take the base. False when no
 // attacker qualifies or the winners are not valid.

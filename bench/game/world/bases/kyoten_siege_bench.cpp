@@ -49,6 +49,17 @@ class SiegeBenchServices final : public ISiegeServices {
   CBushou* ChooseCastleLord(CKyoten*) override { return nullptr; }
   void OfferDisloyalAfterFall(CKyoten*, CSeiryoku*) override {}
   void UpdateTribesAfterBaseChange(CSeiryoku*, CKyoten*) override {}
+  CGundan* ChooseFallOwner(CGundan*, CKyoten*, CGundan* lordCorps) override { return lordCorps; }
+  std::int32_t GetPostCaptureSupport(const CKyoten*) override { return 30; }
+  bool PassesQuestTest(const CSeiryoku*) override { return false; }
+  void RaiseQuestEvent(std::int32_t) override {}
+  void RaiseKeyBaseSecondEvent() override {}
+  void AnnounceUnitEvent(CButai*, std::int32_t) override {}
+  bool AreAnnouncementsSuppressed() override { return false; }
+  bool IsInSomePerClanBase2(const CKyoten*, const CSeiryoku*) override { return false; }
+  bool IsAnyQuestRunning() override { return false; }
+  std::vector<CMapObject*> CollectObjectsAtVertex(const CKyoten*) override { return {}; }
+  bool IsUnitBoundFor(const CMapObject*, const CKyoten*) override { return false; }
 
   std::vector<CMapObject*> attackers;
 

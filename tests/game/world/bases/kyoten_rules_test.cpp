@@ -1,12 +1,16 @@
 // Command availability at a base (with its refusal messages) and the sortie checks.
 #include "game/world/bases/kyoten_rules.h"
 
+#include "fixtures/world/game_rules_double.h"
+#include "fixtures/world/kyoten_rule_services_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/core/param_table.h"
 #include "game/save/archive.h"
+#include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kuni.h"
+#include "game/world/bases/shisetsu.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
@@ -14,6 +18,9 @@
 #include "game/world/map/map_node.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/orders/meirei.h"
+#include "game/world/orders/meirei_manager.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 
 #include <gtest/gtest.h>
@@ -24,37 +31,7 @@
 
 namespace {
 
-class KyotenRuleServicesDouble final : public IKyotenRuleServices {
- public:
-  KyotenRuleServicesDouble() { previous_ = SetKyotenRuleServices(this); }
-  ~KyotenRuleServicesDouble() { SetKyotenRuleServices(previous_); }
-  bool IsInKaisen(const CKyoten*) override { return inKaisen; }
-  bool IsBushouAvailable(const CBushou* officer, std::int32_t) override {
-    return unavailable.count(officer) == 0;
-  }
-  std::int32_t EvaluateSortieSoldiers(const CKyoten*, std::int32_t, std::int32_t) override {
-    return sortieSoldiers;
-  }
-  GameList<CMapObject*> CollectRelatedObjects(const CKyoten*) override { return related; }
-  bool IsHostileToObject(const CKyoten*, const CMapObject*) override { return false; }
-  std::int32_t CheckArmyUnitLimit(const CGundan*) override { return unitLimit; }
-  bool IsDistrictCommandTarget(const CKukaku* district) override {
-    return district == targetDistrict;
-  }
-  bool IsBaseCommandTarget(const CKyoten*, std::int32_t a, std::int32_t b) override {
-    return a == 1 && b == 2;
-  }
-
-  bool inKaisen = false;
-  std::set<const CBushou*> unavailable;
-  std::int32_t sortieSoldiers = 5000;
-  GameList<CMapObject*> related;
-  std::int32_t unitLimit = 0;
-  const CKukaku* targetDistrict = nullptr;
-
- private:
-  IKyotenRuleServices* previous_ = nullptr;
-};
+using fixtures::KyotenRuleServicesDouble;
 
 // A task order that keeps running at every step.
 class KyotenRulesStepOrder final : public CMeireiTask {
@@ -362,6 +339,180 @@ TEST_F(NearestBaseTest, WithoutAnotherBaseTheClansOtherCorpsAreSearched) {
   other->MemberBases() = {};
   EXPECT_EQ(FindNearestBaseForCorps(corps_, except, except->GetPosition()), nullptr);
   EXPECT_EQ(FindNearestBaseForCorps(world_.World().GetGundan(41), nullptr, MapPoint{}), nullptr);
+}
+
+TEST_F(KyotenRulesTest, UnitsAtAnObjectAreItsListedUnitsByClanAndOrder) {
+  world_.MakeSeiryokuValid(&world_.Seiryoku(2));
+  CButai* enemy = world_.PlaceButai(1, &world_.Seiryoku(2));
+  CButai* own = world_.PlaceButai(2, &world_.Seiryoku(1));
+  base_->HostileContacts().push_back(enemy);
+  base_->Neighbours().push_back(world_.PlaceKyoten(101, &world_.Seiryoku(3)));
+  base_->Neighbours().push_back(own);
+  services_.kind4Units.insert(own);
+  struct UnitCase {
+    const CSeiryoku* clan;
+    bool orderFilter;
+    bool found;
+  };
+  const UnitCase cases[] = {{nullptr, false, true},
+                            {&world_.Seiryoku(2), false, true},
+                            {&world_.Seiryoku(3), false, false},
+                            {&world_.Seiryoku(1), true, true},
+                            {&world_.Seiryoku(2), true, false},
+                            {nullptr, true, true}};
+  for (const UnitCase& c : cases)
+    EXPECT_EQ(HasUnitAt(base_, c.clan, c.orderFilter), c.found)
+        << RecordIdOf(c.clan) << " " << c.orderFilter;
+  EXPECT_FALSE(HasUnitAt(nullptr, nullptr, false));
+}
+
+// A base of the player's lord corps with a resource-site facility in a built district of
+// category 1 and an ordinary one in category 0.
+class KyotenRevocationTest : public ::testing::Test {
+ protected:
+  KyotenRevocationTest() {
+    InstallMeireiManager();
+    world_.World().Clear();
+    world_.MakeSeiryokuValid(&world_.Seiryoku(1));
+    base_ = world_.PlaceKyoten(100, &world_.Seiryoku(1));
+    CSeiryoku& player = world_.Seiryoku(1);
+    player.SetPlayer(true);
+    player.AddGundan(base_->GetGundan(), false);
+    world_.GameState().SetPlayerGundan(base_->GetGundan());
+    world_.World().GetShisetsu(kSiteKind)->ResourceKind = 74;
+    base_->SetDistrictCount(2);
+    for (std::int32_t d : {0, 1}) {
+      CKukaku& district = base_->District(d);
+      district.Reset(base_, d);
+      district.firstCell = static_cast<std::int16_t>(4 * d);
+      district.cellCount = 4;
+      district.SetBuilt(true);
+      for (std::int32_t i = 4 * d; i < 4 * d + 4; ++i)
+        base_->Cell(i).category = static_cast<std::int8_t>(1 - d);
+    }
+    base_->District(0).facility.kind = kSiteKind;
+    base_->District(0).furtherByte = 3;
+    base_->District(1).facility.kind = kOrdinaryKind;
+    GetHeadlessPresentation().Clear();
+  }
+  ~KyotenRevocationTest() override { GetHeadlessPresentation().Clear(); }
+
+  void AddBuilding(std::int32_t kind) {
+    CShisetsuObj* building = world_.World().AllocShisetsuObj();
+    ASSERT_NE(building, nullptr);
+    building->Place(world_.World().GetShisetsu(kind), {100, 100}, 0, CShisetsuObj::kStateStanding,
+                    false);
+    base_->AddShisetsu(building);
+  }
+  CMeirei* OrderAtBase(std::int32_t kind) {
+    CMeirei* order = CreateAndRegisterMeirei(kind);
+    order->SetKyoten(base_);
+    return order;
+  }
+  static std::vector<std::int32_t> MessageIds() {
+    std::vector<std::int32_t> ids;
+    for (const auto& m : GetHeadlessPresentation().messages) ids.push_back(m.msgId);
+    return ids;
+  }
+  // The orders ended now, in order.
+  std::vector<std::string> EndedNow() const {
+    std::vector<std::string> ended;
+    for (const std::string& call : rules_.calls) {
+      if (call.rfind("EndMeireiNow ", 0) == 0) ended.push_back(call);
+    }
+    return ended;
+  }
+
+  static constexpr std::int32_t kSiteKind = 22;
+  static constexpr std::int32_t kOrdinaryKind = 10;
+  fixtures::TestWorld world_;
+  KyotenRuleServicesDouble services_;
+  fixtures::GameRulesDouble rules_;
+  CKyoten* base_ = nullptr;
+};
+
+TEST_F(KyotenRevocationTest, ResourceSitesWithoutAWorkshopFallBackToTheBasicFacility) {
+  CMeirei* siteOrder = OrderAtBase(8);
+  CMeirei* ordinaryOrder = OrderAtBase(8);
+  services_.constructionKinds[siteOrder] = kSiteKind;
+  services_.constructionKinds[ordinaryOrder] = kOrdinaryKind;
+  RevokeDependentFacilities(base_);
+  const CKukakuShisetsu& facility = base_->District(0).facility;
+  EXPECT_EQ(facility.kind, 21);
+  EXPECT_EQ(facility.previousKind, CKukakuShisetsu::kNoKind);
+  EXPECT_EQ(facility.state, CKukakuShisetsu::kStateComplete);
+  EXPECT_EQ(base_->District(0).furtherByte, 0);  // kind 21 has no upgrades here
+  EXPECT_EQ(base_->District(1).facility.kind, kOrdinaryKind);
+  EXPECT_EQ(EndedNow(),
+            (std::vector<std::string>{"EndMeireiNow " + std::to_string(siteOrder->GetId())}));
+  EXPECT_EQ(MessageIds(), (std::vector<std::int32_t>{19386, 16902}));
+}
+
+TEST_F(KyotenRevocationTest, AWorkshopKeepsTheResourceSites) {
+  for (std::int32_t workshop : {56, 57}) {
+    base_->Shisetsu().clear();
+    AddBuilding(workshop);
+    base_->District(0).facility.kind = kSiteKind;
+    services_.upgradable.insert(21);
+    RevokeDependentFacilities(base_);
+    EXPECT_EQ(base_->District(0).facility.kind, kSiteKind) << workshop;
+    EXPECT_EQ(base_->District(0).furtherByte, 3);
+  }
+  EXPECT_TRUE(GetHeadlessPresentation().messages.empty());
+  // Without the workshop, a kind with upgrades keeps the further byte.
+  base_->Shisetsu().clear();
+  RevokeDependentFacilities(base_);
+  EXPECT_EQ(base_->District(0).facility.kind, 21);
+  EXPECT_EQ(base_->District(0).furtherByte, 3);
+}
+
+TEST_F(KyotenRevocationTest, ARenovationNeedingAMissingBuildingFallsBackToDesign48) {
+  struct DesignCase {
+    std::int32_t linkedSlot;
+    std::int32_t linkedKind;
+    std::int32_t building;  // a special building the base has; 0 none
+    bool revoked;
+    std::int32_t title, text;
+  };
+  const DesignCase cases[] = {
+      {0, 74, 0, true, 19387, 16903}, {3, 54, 0, true, 19388, 16904},
+      {3, 55, 0, true, 19389, 16905}, {0, 74, 57, false, 0, 0},
+      {3, 54, 54, false, 0, 0},       {3, 55, 55, false, 0, 0},
+      {1, 54, 0, false, 0, 0},
+  };
+  base_->District(0).facility.kind = kOrdinaryKind;  // no facility fallback here
+  CKaishuuDesign* design = world_.World().GetKaishuuDesign(30);
+  CKaishuuDesign* planned = world_.World().GetKaishuuDesign(31);
+  CKaishuuDesign* fallback = world_.World().GetKaishuuDesign(48);
+  for (const DesignCase& c : cases) {
+    base_->Shisetsu().clear();
+    if (c.building != 0) AddBuilding(c.building);
+    std::fill(std::begin(design->linkedKinds), std::end(design->linkedKinds), -1);
+    design->linkedKinds[c.linkedSlot] = c.linkedKind;
+    std::copy(std::begin(design->linkedKinds), std::end(design->linkedKinds),
+              std::begin(planned->linkedKinds));
+    base_->SetDesign(6, design);
+    base_->SetPlannedDesign(6, planned, 40);
+    CMeirei* renovation = OrderAtBase(15);
+    services_.renovations[renovation] = {planned, 6};
+    rules_.calls.clear();
+    GetHeadlessPresentation().Clear();
+    RevokeDependentFacilities(base_);
+    EXPECT_EQ(base_->GetDesign(6), c.revoked ? fallback : design) << c.linkedKind << c.building;
+    EXPECT_EQ(base_->GetPlannedDesign(6), c.revoked ? nullptr : planned);
+    EXPECT_EQ(base_->GetDesignProgress(6), c.revoked ? 0 : 40);
+    EXPECT_EQ(EndedNow().size(), c.revoked ? 1u : 0u);
+    EXPECT_EQ(MessageIds(), c.revoked ? (std::vector<std::int32_t>{c.title, c.text})
+                                      : std::vector<std::int32_t>{});
+    if (!renovation->IsFinished()) rules_.EndMeireiNow(renovation);
+  }
+  // A renovation of another slot is left alone.
+  design->linkedKinds[0] = 74;
+  CMeirei* other = OrderAtBase(15);
+  services_.renovations[other] = {design, 5};
+  rules_.calls.clear();
+  RevokeDependentFacilities(base_);
+  EXPECT_TRUE(EndedNow().empty());
 }
 
 }  // namespace

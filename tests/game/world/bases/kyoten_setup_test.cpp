@@ -2,13 +2,24 @@
 // districts a population opens and the crest values.
 #include "game/world/bases/kyoten_setup.h"
 
+#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/kyoten_rule_services_double.h"
 #include "fixtures/world/map_double.h"
 #include "fixtures/world/test_world.h"
+#include "game/army/butai.h"
 #include "game/core/param_table.h"
+#include "game/save/system_config.h"
+#include "game/world/bases/kukaku.h"
 #include "game/world/bases/shisetsu.h"
 #include "game/world/bases/shisetsu_obj.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
+#include "game/world/map/map_object_grid.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/turn/game_state.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +37,38 @@ class KyotenSetUpTest : public ::testing::Test {
   }
   ~KyotenSetUpTest() override {
     for (const auto& [id, value] : saved_) SetParam(id, value);
+    CSystemConfig::GetInstance().GetAchievements().Reset();
+    GetHeadlessPresentation().Clear();
+  }
+  void SetParamForTest(ParamId id, std::int32_t value) {
+    saved_.emplace_back(id, GetParam(id));
+    SetParam(id, value);
+  }
+  // Clan 1 is the player's; its lord corps holds the base.
+  CKyoten* PlayerBase(std::int32_t id) {
+    CSeiryoku& player = world_.Seiryoku(1);
+    player.SetPlayer(true);
+    CGundan* corps = world_.CorpsOf(&player);
+    player.AddGundan(corps, false);
+    world_.GameState().SetPlayerGundan(corps);
+    return world_.PlaceKyoten(id, &player);
+  }
+  // District d of the base built in the category over cells first..first+count-1, each
+  // holding value, with the capacity contribution.
+  static void BuildDistrict(CKyoten* base, std::int32_t d, std::int32_t category,
+                            std::int32_t first, std::int32_t count, std::int32_t value,
+                            std::int32_t contribution) {
+    if (base->GetDistrictCount() <= d) base->SetDistrictCount(d + 1);
+    CKukaku& district = base->District(d);
+    district.Reset(base, d);
+    district.firstCell = static_cast<std::int16_t>(first);
+    district.cellCount = static_cast<std::int16_t>(count);
+    district.SetBuilt(true);
+    district.capacity[category] = static_cast<std::int16_t>(contribution);
+    for (std::int32_t i = first; i < first + count; ++i) {
+      base->Cell(i).category = static_cast<std::int8_t>(category);
+      base->Cell(i).value = static_cast<std::int16_t>(value);
+    }
   }
 
   fixtures::TestWorld world_;
@@ -217,6 +260,208 @@ TEST_F(KyotenSetUpTest, FlagSettersAndTheNearestActiveBase) {
   EXPECT_EQ(FindNearestKyoten({own->GetPosition().x + 1, 0}), own);
   world_.World().RemoveKyoten(foreign);
   EXPECT_EQ(FindNearestKyoten({foreign->GetPosition().x, 0}), own);  // active bases only
+}
+
+TEST_F(KyotenSetUpTest, GrowthOpensDistrictsAndTellsThePlayer) {
+  fixtures::KyotenRuleServicesDouble services;
+  std::int32_t threshold = 1000;
+  for (const ParamId id : {ParamId::JINKOU_SECT_JINKOU_1, ParamId::JINKOU_SECT_JINKOU_2,
+                           ParamId::JINKOU_SECT_JINKOU_3}) {
+    SetParamForTest(id, threshold);
+    threshold += 1000;
+  }
+  for (const ParamId id : {ParamId::JINKOU_SECT_JINKOU_4, ParamId::JINKOU_SECT_JINKOU_5,
+                           ParamId::JINKOU_SECT_JINKOU_6, ParamId::JINKOU_SECT_JINKOU_7})
+    SetParamForTest(id, 90000);
+  struct GrowthCase {
+    std::int32_t workersNeeded;  // above the corps' workers: the short-handed text
+    std::int32_t text;
+  };
+  const GrowthCase cases[] = {{0, 16850}, {999, 16861}};
+  CKyoten* base = PlayerBase(100);
+  base->SetDistrictCount(8);
+  for (const GrowthCase& c : cases) {
+    SetParamForTest(ParamId::H07NUMWOKER_CMDNAISEISECTEXPAND, c.workersNeeded);
+    services.mail.clear();
+    GetHeadlessPresentation().Clear();
+    base->SetJinkou(20000);
+    base->SetOpenDistrictCount(3);
+    GrowKyotenJinkou(base);
+    EXPECT_GE(base->GetJinkou(), 20000);
+    EXPECT_EQ(base->GetOpenDistrictCount(), 6);
+    ASSERT_EQ(services.mail.size(), 1u) << c.text;
+    const auto& messages = GetHeadlessPresentation().messages;
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].msgId, 19282);
+    EXPECT_EQ(messages[1].msgId, c.text);
+    EXPECT_EQ(services.largestPopulation, base->GetJinkou());
+  }
+  // Nothing more opens: no mail; the record still follows.
+  services.mail.clear();
+  GrowKyotenJinkou(base);
+  EXPECT_EQ(base->GetOpenDistrictCount(), 6);
+  EXPECT_TRUE(services.mail.empty());
+  EXPECT_FALSE(CSystemConfig::GetInstance().GetAchievements().IsUnlocked(1));
+  base->SetJinkou(75000);
+  GrowKyotenJinkou(base);
+  EXPECT_TRUE(CSystemConfig::GetInstance().GetAchievements().IsUnlocked(1));
+  EXPECT_GE(services.largestPopulation, 75000);
+}
+
+TEST_F(KyotenSetUpTest, NoGrowthWhileTheBaseIsBesiegedOrBusy) {
+  fixtures::KyotenRuleServicesDouble services;
+  CKyoten* base = PlayerBase(100);
+  base->SetDistrictCount(8);
+  base->SetJinkou(20000);
+  base->SetOpenDistrictCount(3);
+  base->SetFlag(2, 1);
+  GrowKyotenJinkou(base);
+  base->SetFlag(2, 0);
+  base->SetBusyState2(1);
+  GrowKyotenJinkou(base);
+  EXPECT_EQ(base->GetJinkou(), 20000);
+  EXPECT_EQ(base->GetOpenDistrictCount(), 3);
+  EXPECT_TRUE(services.mail.empty());
+  GrowKyotenJinkou(nullptr);
+}
+
+TEST_F(KyotenSetUpTest, FullDistrictsGetTheirCategorysBasicFacility) {
+  SetParamForTest(ParamId::NAISEI_H07_KENSETSU_IKICHI0, 30);
+  CKyoten* base = PlayerBase(100);
+  // 4 x 30 = 120 of 400 is 30 %: enough. 4 x 29 = 116 is 29 %: not enough.
+  BuildDistrict(base, 0, 1, 0, 4, 30, 400);
+  BuildDistrict(base, 1, 1, 4, 4, 29, 400);
+  BuildDistrict(base, 2, 0, 8, 4, 100, 400);  // another category
+  BuildDistrict(base, 3, 1, 12, 4, 100, 0);   // contributes nothing
+  AutoBuildBasicFacilities(base, 1, true, true);
+  EXPECT_EQ(base->District(0).facility.kind, 21);
+  EXPECT_EQ(base->District(0).facility.previousKind, CKukakuShisetsu::kNoKind);
+  EXPECT_EQ(base->District(0).facility.state, CKukakuShisetsu::kStateComplete);
+  for (std::int32_t d : {1, 2, 3})
+    EXPECT_EQ(base->District(d).facility.kind, CKukakuShisetsu::kNoKind) << d;
+  EXPECT_EQ(CSystemConfig::GetInstance().GetAchievements().GetItemState(12), 1);
+  ASSERT_EQ(GetHeadlessPresentation().sounds.size(), 1u);
+  EXPECT_EQ(GetHeadlessPresentation().sounds[0].id, 12);
+  ASSERT_EQ(GetHeadlessPresentation().messages.size(), 1u);
+  EXPECT_EQ(GetHeadlessPresentation().messages[0].msgId, 19288);
+  // A district that holds a facility keeps it; category 0 gets kind 9, quietly.
+  GetHeadlessPresentation().Clear();
+  AutoBuildBasicFacilities(base, 0, false, true);
+  EXPECT_EQ(base->District(2).facility.kind, 9);
+  EXPECT_TRUE(GetHeadlessPresentation().sounds.empty());
+  AutoBuildBasicFacilities(base, 1, true, true);
+  EXPECT_EQ(base->District(0).facility.kind, 21);
+  EXPECT_TRUE(GetHeadlessPresentation().messages.empty());
+}
+
+TEST_F(KyotenSetUpTest, TheNearestPlayerBaseOfARoadLooksAtItsPointThenItsEnds) {
+  fixtures::MapDouble map(world_);
+  CMapGraphVertex* a = map.AddVertex(20, {0, 0}, "A");
+  CMapGraphVertex* b = map.AddVertex(21, {1000, 0}, "B");
+  world_.MakeSeiryokuValid(&world_.Seiryoku(2));
+  CKyoten* own = PlayerBase(100);
+  CKyoten* foreign = world_.PlaceKyoten(101, &world_.Seiryoku(2));
+  own->GetMainBuilding()->Place(world_.World().GetShisetsu(1), {10000, 100}, 0,
+                                CShisetsuObj::kStateStanding, false);
+  foreign->GetMainBuilding()->Place(world_.World().GetShisetsu(1), {100, 100}, 0,
+                                    CShisetsuObj::kStateStanding, false);
+  own->RefreshPosition();
+  foreign->RefreshPosition();
+  world_.World().AddKyoten(own);
+  world_.World().AddKyoten(foreign);
+  CKaidou* road = map.AddRoad(5, {0, 0}, a, b);
+  ASSERT_NE(road, nullptr);
+  ASSERT_NE(road->ends[1], nullptr);
+  // The road's point and its first end lie by the foreign base, its second end by ours.
+  const MapPoint byForeign = {foreign->GetPosition().x + 10, foreign->GetPosition().y};
+  road->SetPoint(byForeign);
+  road->ends[0]->SetPoint(byForeign);
+  road->ends[1]->SetPoint({own->GetPosition().x - 10, own->GetPosition().y});
+  ASSERT_EQ(FindNearestKyoten(road->GetPoint()), foreign);
+  EXPECT_EQ(FindNearestPlayerKyotenOfRoad(road), own);
+  road->SetPoint(own->GetPosition());
+  EXPECT_EQ(FindNearestPlayerKyotenOfRoad(road), own);
+  road->SetPoint(byForeign);
+  world_.World().RemoveKyoten(own);
+  EXPECT_EQ(FindNearestPlayerKyotenOfRoad(road), nullptr);
+  EXPECT_EQ(FindNearestPlayerKyotenOfRoad(nullptr), nullptr);
+}
+
+TEST_F(KyotenSetUpTest, ObjectsAroundTheSourcesAreCollectedOnceByClanAndDistance) {
+  fixtures::CountingAllocator allocator;
+  ASSERT_TRUE(GetMapObjectGrid().Init(&allocator));
+  world_.MakeSeiryokuValid(&world_.Seiryoku(2));
+  const auto unitAt = [&](std::int32_t id, std::int32_t clan, MapPoint at) {
+    CButai* unit = world_.PlaceButai(id, &world_.Seiryoku(clan));
+    unit->SetPosition(at);
+    EXPECT_TRUE(GetMapObjectGrid().Insert(unit));
+    return unit;
+  };
+  CButai* first = unitAt(1, 1, {5000, 5000});
+  CButai* second = unitAt(2, 1, {5600, 5000});
+  CButai* between = unitAt(3, 2, {5300, 5000});  // near both sources
+  CButai* edge = unitAt(4, 2, {5000, 5400});     // exactly at the radius
+  CButai* beyond = unitAt(5, 2, {5000, 5401});
+  CButai* corner = unitAt(6, 2, {5300, 5300});  // inside the square, outside the circle
+  std::vector<CMapObject*> out = {beyond};
+  CollectObjectsAround(out, {first, second}, 400, &world_.Seiryoku(2));
+  std::sort(out.begin(), out.end());
+  std::vector<CMapObject*> expected = {between, edge};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(out, expected);
+  CollectObjectsAround(out, {first}, 400, nullptr);
+  EXPECT_EQ(std::count(out.begin(), out.end(), between), 1);
+  EXPECT_EQ(std::count(out.begin(), out.end(), corner), 0);
+  GetMapObjectGrid().Release();
+  CollectObjectsAround(out, {first}, 400, nullptr);
+  EXPECT_TRUE(out.empty());
+}
+
+TEST_F(KyotenSetUpTest, ABaseGetsOneMarkerFromTheServices) {
+  CKyoten* base = world_.PlaceKyoten(100, &world_.Seiryoku(1));
+  base->SetDisplay(nullptr);
+  base->EnsureDisplay();  // no services: still none
+  EXPECT_EQ(base->GetDisplay(), nullptr);
+  fixtures::KyotenRuleServicesDouble services;
+  base->EnsureDisplay();
+  ASSERT_NE(base->GetDisplay(), nullptr);
+  const IKyotenDisplay* marker = base->GetDisplay();
+  base->EnsureDisplay();
+  EXPECT_EQ(base->GetDisplay(), marker);
+  EXPECT_EQ(services.displaysMade, 1);
+}
+
+TEST_F(KyotenSetUpTest, ANewMainBuildingGetsABaseNamedAfterItsNode) {
+  fixtures::MapDouble map(world_);
+  CGameDate today;
+  today.Set(1561, 3, 4, 8);
+  world_.StartGame(today);
+  CMapGraphVertex* vertex = map.AddVertex(12, {1000, 1000}, "Kawagoe");
+  ASSERT_NE(vertex, nullptr);
+  CShisetsuObj* building = world_.World().AllocShisetsuObj();
+  ASSERT_NE(building, nullptr);
+  building->Place(world_.World().GetShisetsu(7), {1010, 990}, 0, CShisetsuObj::kStateStanding,
+                  false);
+  CGundan* corps = world_.CorpsOf(&world_.Seiryoku(1));
+  // Without a site the vertex nearest to the building is taken.
+  CKyoten* base = FoundKyotenForBuilding(corps, building, nullptr);
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base->GetMainBuilding(), building);
+  EXPECT_EQ(building->GetKyoten(), base);
+  EXPECT_EQ(base->GetGundan(), corps);
+  EXPECT_EQ(base->GetNodeIndex(), 12);
+  EXPECT_EQ(base->GetLevel(), 0);
+  EXPECT_EQ(base->GetDate().year, 1561);
+  EXPECT_EQ(base->GetNameRecord(), world_.World().GetKyotenName(base->GetIndex()));
+  if (base->GetIndex() >= kFirstFoundedKyotenId) {
+    EXPECT_STREQ(base->GetNameText(), "Kawagoe");
+  }
+  // A site without a node gives no base.
+  vertex->mapNodeIndex = CMapGraphElement::kNoNode;
+  CShisetsuObj* other = world_.World().AllocShisetsuObj();
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(FoundKyotenForBuilding(corps, other, vertex), nullptr);
+  EXPECT_EQ(FoundKyotenForBuilding(corps, nullptr, vertex), nullptr);
 }
 
 }  // namespace

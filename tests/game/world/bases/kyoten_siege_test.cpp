@@ -2,9 +2,26 @@
 // rules run, when the garrison holds, and when it surrenders.
 #include "game/world/bases/kyoten_siege.h"
 
+#include "fixtures/world/counting_allocator.h"
 #include "fixtures/world/game_rules_double.h"
+#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/siege_services_double.h"
 #include "fixtures/world/test_world.h"
+#include "game/army/butai.h"
+#include "game/core/param_table.h"
+#include "game/save/system_config.h"
+#include "game/world/bases/shisetsu_obj.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_remarks.h"
+#include "game/world/map/map_graph.h"
+#include "game/world/map/map_node.h"
+#include "game/world/map/relation_cache.h"
+#include "game/world/officers/bushou.h"
 #include "game/world/orders/meirei_manager.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
 
 #include <gtest/gtest.h>
 
@@ -15,87 +32,6 @@
 #include <vector>
 
 namespace {
-
-// A scripted engagement over one base: its participants, who fights whom, and the clan
-// tables the fall reads. Every object not of the base's clan is hostile to it.
-class SiegeServicesDouble final : public ISiegeServices {
- public:
-  SiegeServicesDouble() { previous_ = SetSiegeServices(this); }
-  ~SiegeServicesDouble() { SetSiegeServices(previous_); }
-
-  CKaisen* FindKaisenOf(const CKyoten*) override { return hasKaisen ? Kaisen() : nullptr; }
-  bool IsKaisenLive(const CKaisen*) override { return true; }
-  bool IsKaisenSiege(const CKaisen*) override { return true; }
-  std::vector<CMapObject*> GetKaisenParticipants(const CKaisen*) override { return participants; }
-  std::int32_t GetKaisenStepCount(const CKaisen*) override { return steps; }
-  bool AreFighting(const CMapObject* a, const CMapObject* b) override {
-    return fighting.count({a, b}) != 0 || fighting.count({b, a}) != 0;
-  }
-  void CloseKaisenOf(CKyoten*) override { Log("CloseKaisen"); }
-  std::vector<CMapObject*> CollectEngagementPartners(const CKyoten*) override {
-    return participants;
-  }
-  CButai* GetLeadingUnit(CMapObject* participant) override {
-    return participant->IsButai() ? static_cast<CButai*>(participant) : nullptr;
-  }
-  bool HasNoSiegeFlag(const CButai*) override { return false; }
-  CMapObject* GetEngageTarget(const CButai*) override { return target; }
-  std::int32_t GetCurrentOrderKind(const CButai*) override { return orderKind; }
-  bool PassesStormingTest(const CButai*) override { return storming; }
-  bool HasRouteToKaisen(const CKyoten*, const CKaisen*) override { return true; }
-  std::vector<CButai*> CollectUnitsOfBase(const CKyoten*) override { return unitsOfBase; }
-  void RemoveButai(CButai* unit) override { Log("RemoveButai " + Id(unit)); }
-  void EnterKyoten(CButai* unit, CKyoten*) override { Log("EnterKyoten " + Id(unit)); }
-  bool IsHostile(const CKyoten* base, const CMapObject* object) override {
-    return object->GetSeiryoku() != base->GetSeiryoku();
-  }
-  bool IsInPerClanBase1(const CSeiryoku* clan, const CKyoten*) override {
-    return base1Holders.count(clan) != 0;
-  }
-  const CSeiryoku* FindHostileBase2Holder(const CKyoten*, const CSeiryoku*) override {
-    return base2Holder;
-  }
-  std::int32_t CountClanTribesOfKind8(const CSeiryoku*) override { return 2; }
-  std::int32_t GetBaseStrength(const CKyoten*) override { return 100; }
-  std::int32_t GetAimingUnitsStrength(const CKyoten*) override { return aimingStrength; }
-  std::int32_t GetSurrenderValue(const CBushou*) override { return 0; }
-  std::int32_t GetStatus3(const CBushou*) override { return status3; }
-  void ClearSiegeValue(CBushou*) override {}
-  CBushou* ChooseCastleLord(CKyoten*) override { return newLord; }
-  void OfferDisloyalAfterFall(CKyoten*, CSeiryoku* clan) override {
-    Log("OfferDisloyal " + Id(clan));
-  }
-  void UpdateTribesAfterBaseChange(CSeiryoku* clan, CKyoten*) override {
-    Log("UpdateTribes " + Id(clan));
-  }
-
-  std::vector<CMapObject*> participants;
-  std::set<std::pair<const CMapObject*, const CMapObject*>> fighting;
-  std::set<const CSeiryoku*> base1Holders;
-  std::vector<CButai*> unitsOfBase;
-  const CSeiryoku* base2Holder = nullptr;
-  CMapObject* target = nullptr;
-  CBushou* newLord = nullptr;
-  bool hasKaisen = true;
-  bool storming = false;
-  std::int32_t orderKind = -1;
-  std::int32_t steps = 40;
-  std::int32_t status3 = 0;
-  std::int32_t aimingStrength = 0;
-  std::vector<std::string>* log = nullptr;
-
- private:
-  CKaisen* Kaisen() { return reinterpret_cast<CKaisen*>(&kaisenStandIn_); }
-  template <class T>
-  static std::string Id(const T* record) {
-    return std::to_string(RecordIdOf(record));
-  }
-  void Log(const std::string& call) {
-    if (log != nullptr) log->push_back(call);
-  }
-  int kaisenStandIn_ = 0;
-  ISiegeServices* previous_ = nullptr;
-};
 
 class KyotenSiegeTest : public ::testing::Test {
  protected:
@@ -121,6 +57,13 @@ class KyotenSiegeTest : public ::testing::Test {
     world_.PlaceKyoten(101, &world_.Seiryoku(1));  // the defender keeps a second base
     siege_.log = &rules_.calls;
     siege_.target = base_;
+    GetHeadlessPresentation().Clear();
+    GetHeadlessMapView().Clear();
+  }
+  ~KyotenSiegeTest() override {
+    GetHeadlessPresentation().Clear();
+    GetHeadlessMapView().Clear();
+    CSystemConfig::GetInstance().GetAchievements().Reset();
   }
 
   CButai* Attacker(std::int32_t id, std::int32_t clan, std::int32_t soldiers) {
@@ -130,10 +73,54 @@ class KyotenSiegeTest : public ::testing::Test {
     return unit;
   }
   CSeiryoku* OwnerAfterFall() { return base_->GetSeiryoku(); }
+  // The player plays the clan's lord corps.
+  void PlayClan(std::int32_t clan) {
+    for (std::int32_t id : {1, 2, 3}) world_.Seiryoku(id).SetPlayer(id == clan);
+    world_.GameState().SetPlayerGundan(clan != 0 ? world_.CorpsOf(&world_.Seiryoku(clan))
+                                                 : nullptr);
+  }
+  // The unit gets a commander of its clan.
+  CBushou* Lead(CButai* unit, std::int32_t officer) {
+    CBushou* leader = &world_.Bushou(officer);
+    leader->SetGundan(unit->GetGundan());
+    unit->Officers().push_back(leader);
+    return leader;
+  }
+  static std::vector<std::int32_t> MessageIds() {
+    std::vector<std::int32_t> ids;
+    for (const auto& m : GetHeadlessPresentation().messages) ids.push_back(m.msgId);
+    return ids;
+  }
+  static bool HasMessage(std::int32_t id) {
+    const std::vector<std::int32_t> ids = MessageIds();
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+  }
+  static std::vector<std::int32_t> Music() {
+    std::vector<std::int32_t> ids;
+    for (const auto& m : GetHeadlessPresentation().music) ids.push_back(m.id);
+    return ids;
+  }
+  static std::vector<std::int32_t> SoundIds() {
+    std::vector<std::int32_t> ids;
+    for (const auto& sound : GetHeadlessPresentation().sounds) ids.push_back(sound.id);
+    return ids;
+  }
+  static std::vector<std::int32_t> VoicePairs() {
+    std::vector<std::int32_t> firsts;
+    for (const auto& v : GetHeadlessMapView().voices) firsts.push_back(v.first);
+    return firsts;
+  }
+  std::vector<std::string> CallsStartingWith(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const std::string& call : rules_.calls) {
+      if (call.rfind(prefix, 0) == 0) out.push_back(call);
+    }
+    return out;
+  }
 
   fixtures::TestWorld world_;
   fixtures::GameRulesDouble rules_;
-  SiegeServicesDouble siege_;
+  fixtures::SiegeServicesDouble siege_;
   CKyoten* base_ = nullptr;
 };
 
@@ -145,16 +132,16 @@ TEST_F(KyotenSiegeTest, AGarrisonReducedToZeroWhileBesiegedFallsInTheSameStep) {
   EXPECT_EQ(base_->GetSoldiers(), 0);
   EXPECT_EQ(OwnerAfterFall(), &world_.Seiryoku(2));
   EXPECT_FALSE(base_->TestFlag(kyoten_siege::kBitBesieged));
+  // Without a player the fall is only logged.
+  EXPECT_EQ(MessageIds(), (std::vector<std::int32_t>{18881}));
+  EXPECT_TRUE(GetHeadlessPresentation().music.empty());
   // The rules run in the order of the fall; no officers ride in the unit.
   const std::vector<std::string> expected = {
-      "ShowGrowthResults",
-      "EnterKyoten 0",
-      "RefreshKyotenPosts 100",
-      "RefreshWorld",
+      "ShowGrowthResults", "EnterKyoten 0", "RefreshKyotenPosts 100", "RefreshWorld",
+      // A computer clan's corps is delegated to the AI: its rule picks the owner.
+      "ChooseFallOwner " + std::to_string(RecordIdOf(world_.CorpsOf(&world_.Seiryoku(2)))),
       "MoveKyotenToGundan 100 " + std::to_string(RecordIdOf(world_.CorpsOf(&world_.Seiryoku(2)))),
-      "RefreshWorld",
-      "UpdateTribes 2",
-      "CloseKaisen"};
+      "RefreshWorld", "UpdateTribes 2", "CloseKaisen"};
   EXPECT_EQ(rules_.calls, expected);
 }
 
@@ -295,6 +282,313 @@ TEST_F(KyotenSiegeTest, ALordWithTrait57NeverSurrenders) {
   lord.SetTokusei(57, 0);
   CheckSurrenderAll();
   EXPECT_TRUE(base_->TestFlag(kyoten_siege::kBitSurrender));
+}
+
+TEST_F(KyotenSiegeTest, TheStepWearsDownTheDefenceAndPassesTheBuildingDamageOn) {
+  Attacker(0, 2, 3000);
+  base_->SetSoldiers(500);
+  base_->SetDefence(400);
+  base_->AddPendingDamage(150);
+  base_->AddPendingBuildingLoss(40);
+  EXPECT_FALSE(ResolveKyotenCombatStep(base_));
+  EXPECT_EQ(base_->GetDefence(), 250);
+  EXPECT_EQ(base_->GetPendingDamage(), 0);
+  EXPECT_EQ(base_->GetPendingBuildingLoss(), 0);
+  EXPECT_EQ(CallsStartingWith("DamageBuilding"),
+            (std::vector<std::string>{
+                "DamageBuilding " + std::to_string(RecordIdOf(base_->GetMainBuilding())) + " 40"}));
+  // Damage beyond the defence leaves 0 and the besieged base falls with soldiers left.
+  rules_.calls.clear();
+  base_->AddPendingDamage(900);
+  EXPECT_TRUE(ResolveKyotenCombatStep(base_));
+  EXPECT_EQ(base_->GetDefence(), 0);
+  EXPECT_EQ(base_->GetSoldiers(), 500);
+  EXPECT_EQ(OwnerAfterFall(), &world_.Seiryoku(2));
+  EXPECT_TRUE(CallsStartingWith("DamageBuilding").empty());
+}
+
+TEST_F(KyotenSiegeTest, TheDefendingPlayerIsWarnedOnceWhenTheSiegeStarts) {
+  PlayClan(1);
+  CButai* attacker = Attacker(7, 2, 3000);
+  base_->SetSoldiers(500);
+  base_->SetDefence(500);
+  EXPECT_FALSE(ResolveKyotenCombatStep(base_));
+  EXPECT_EQ(CallsStartingWith("UnitEvent"), (std::vector<std::string>{"UnitEvent 7 8"}));
+  EXPECT_EQ(SoundIds(), (std::vector<std::int32_t>{63, 12}));
+  EXPECT_EQ(GetHeadlessPresentation().sounds.front().mode, 3);
+  EXPECT_EQ(VoicePairs(), (std::vector<std::int32_t>{16}));
+  EXPECT_EQ(MessageIds(), (std::vector<std::int32_t>{16598, 18913}));
+  ASSERT_EQ(GetHeadlessPresentation().messageBoxes.size(), 1u);
+  // No castle lord: the stand-in officer speaks.
+  EXPECT_EQ(GetHeadlessPresentation().messageBoxes[0].bushou, &world_.Bushou(2332));
+  // The attacker is no player unit: no help page.
+  EXPECT_TRUE(GetHeadlessPresentation().helpPages.empty());
+
+  // The next step of the same siege tells nothing; storming then is its own notice.
+  GetHeadlessPresentation().Clear();
+  rules_.calls.clear();
+  EXPECT_FALSE(ResolveKyotenCombatStep(base_));
+  EXPECT_TRUE(GetHeadlessPresentation().messages.empty());
+  siege_.storming = true;
+  EXPECT_FALSE(ResolveKyotenCombatStep(base_));
+  EXPECT_EQ(CallsStartingWith("UnitEvent"), (std::vector<std::string>{"UnitEvent 7 9"}));
+  EXPECT_TRUE(GetHeadlessPresentation().sounds.empty());
+  static_cast<void>(attacker);
+}
+
+TEST_F(KyotenSiegeTest, AnAttackingPlayerIsToldWhetherTheStormingOrTheRazingStopped) {
+  struct StopCase {
+    bool storming;
+    std::int32_t orderKind;
+    const char* word;
+  };
+  const StopCase cases[] = {{true, -1, "Storm"}, {false, 7, "Raze"}};
+  PlayClan(2);
+  CButai* attacker = Attacker(7, 2, 3000);
+  CBushou* leader = Lead(attacker, 40);
+  base_->SetSoldiers(500);
+  base_->SetDefence(500);
+  for (const StopCase& c : cases) {
+    siege_.storming = c.storming;
+    siege_.orderKind = c.orderKind;
+    EXPECT_FALSE(ResolveKyotenCombatStep(base_));
+    EXPECT_EQ(GetHeadlessPresentation().helpPages, (std::vector<std::int32_t>{53})) << c.word;
+    GetHeadlessPresentation().Clear();
+    rules_.calls.clear();
+    siege_.storming = false;
+    siege_.orderKind = -1;
+    EXPECT_FALSE(ResolveKyotenCombatStep(base_));
+    EXPECT_EQ(CallsStartingWith("UnitEvent"), (std::vector<std::string>{"UnitEvent 7 14"}));
+    const auto& messages = GetHeadlessPresentation().messages;
+    ASSERT_EQ(messages.size(), 1u) << c.word;
+    EXPECT_EQ(messages[0].msgId, 19013);
+    ASSERT_EQ(messages[0].args.size(), 3u);
+    EXPECT_EQ(messages[0].args[0].record, leader);
+    EXPECT_STREQ(messages[0].args[2].text, c.word);
+    EXPECT_EQ(SoundIds(), (std::vector<std::int32_t>{12}));
+    // The siege itself goes on until the unit leaves.
+    EXPECT_TRUE(base_->TestFlag(kyoten_siege::kBitBesieged));
+    siege_.target = nullptr;
+    ResolveKyotenCombatStep(base_);
+    siege_.target = base_;
+    GetHeadlessPresentation().Clear();
+    rules_.calls.clear();
+  }
+}
+
+TEST_F(KyotenSiegeTest, ThePlayerLosingABaseByForceHearsTheDefeat) {
+  PlayClan(1);
+  Attacker(0, 2, 3000);
+  base_->SetSoldiers(0);
+  base_->SetFlag(kyoten_siege::kBitBesieged, 1);  // no fresh siege notices
+  ASSERT_TRUE(ResolveKyotenCombatStep(base_));
+  EXPECT_EQ(Music(), (std::vector<std::int32_t>{CRecordingPresentation::kStopMusic, 55, 25}));
+  EXPECT_EQ(VoicePairs(), (std::vector<std::int32_t>{22}));
+  ASSERT_EQ(GetHeadlessPresentation().eventMessages.size(), 1u);
+  EXPECT_EQ(GetHeadlessPresentation().eventMessages[0].picture, 14137);
+  EXPECT_EQ(MessageIds(), (std::vector<std::int32_t>{16589, 18879}));
+}
+
+TEST_F(KyotenSiegeTest, ThePlayerTakingABaseHearsTheVictoryAndUnlocksTheAchievement) {
+  struct VoiceCase {
+    std::int32_t leader;
+    std::int32_t low, high;  // the voice played lies in low..high
+  };
+  const VoiceCase cases[] = {{40, -1, -1}, {338, 103, 105}, {453, 103, 105}};
+  PlayClan(2);
+  world_.CorpsOf(&world_.Seiryoku(2))->SetDelegated(0, false);
+  for (const VoiceCase& c : cases) {
+    siege_.participants.clear();
+    rules_.MoveKyotenToGundan(base_, world_.CorpsOf(&world_.Seiryoku(1)));
+    GetHeadlessPresentation().Clear();
+    CButai* attacker = Attacker(0, 2, 3000);
+    attacker->Officers().clear();
+    CBushou* leader = Lead(attacker, c.leader);
+    ASSERT_TRUE(FallKyoten(base_));
+    EXPECT_EQ(OwnerAfterFall(), &world_.Seiryoku(2));
+    EXPECT_EQ(Music(), (std::vector<std::int32_t>{CRecordingPresentation::kStopMusic, 54, 24}));
+    EXPECT_EQ(SoundIds(), (std::vector<std::int32_t>{32}));
+    ASSERT_EQ(GetHeadlessPresentation().eventMessages.size(), 1u);
+    EXPECT_EQ(GetHeadlessPresentation().eventMessages[0].picture, 14096);
+    EXPECT_EQ(GetHeadlessPresentation().eventMessages[0].bushou, leader);
+    ASSERT_EQ(GetHeadlessPresentation().bushouVoices.size(), 1u);
+    const std::int32_t voice = GetHeadlessPresentation().bushouVoices[0].voice;
+    EXPECT_GE(voice, c.low) << c.leader;
+    EXPECT_LE(voice, c.high) << c.leader;
+    EXPECT_TRUE(HasMessage(18880));
+  }
+  const CAchievementRecord& record = CSystemConfig::GetInstance().GetAchievements();
+  EXPECT_TRUE(record.IsUnlocked(kyoten_siege::kFallAchievement));
+  EXPECT_EQ(record.GetItemState(kyoten_siege::kFallCollectionItem), 1);
+  // The player's corps is not delegated: no AI choice of the owner.
+  EXPECT_TRUE(CallsStartingWith("ChooseFallOwner").empty());
+}
+
+TEST_F(KyotenSiegeTest, SurrenderAndOtherClansFallsAreAnnouncedTheirOwnWay) {
+  struct AnnounceCase {
+    std::int32_t player;  // 0: none
+    bool surrender;
+    bool suppressed;
+    std::vector<std::int32_t> messages;
+    std::vector<std::int32_t> music;
+  };
+  const std::int32_t stopAll = CRecordingPresentation::kStopMusicAndSounds;
+  const std::int32_t stop = CRecordingPresentation::kStopMusic;
+  const AnnounceCase cases[] = {
+      {1, true, false, {16644, 18959}, {stopAll, 55, 25}},
+      {2, true, false, {16645, 18960}, {stop, 54, 24}},
+      {3, true, false, {18961}, {}},
+      {3, false, false, {18881}, {}},
+      {0, false, false, {18881}, {}},
+      {1, false, true, {}, {}},
+  };
+  for (const AnnounceCase& c : cases) {
+    siege_.participants.clear();
+    rules_.MoveKyotenToGundan(base_, world_.CorpsOf(&world_.Seiryoku(1)));
+    PlayClan(c.player);
+    siege_.announcementsSuppressed = c.suppressed;
+    base_->SetFlag(kyoten_siege::kBitSurrender, c.surrender ? 1 : 0);
+    GetHeadlessPresentation().Clear();
+    Lead(Attacker(0, 2, 3000), 40);
+    ASSERT_TRUE(FallKyoten(base_));
+    EXPECT_EQ(MessageIds(), c.messages) << c.player << c.surrender << c.suppressed;
+    EXPECT_EQ(Music(), c.music) << c.player << c.surrender << c.suppressed;
+    EXPECT_FALSE(base_->TestFlag(kyoten_siege::kBitSurrender));
+  }
+}
+
+TEST_F(KyotenSiegeTest, TheTakenBaseGetsItsSupportItsOwnerAndItsQuestEvents) {
+  CGundan* chosen = world_.World().GetGundan(60);
+  world_.MakeGundanValid(chosen, &world_.Seiryoku(2));
+  siege_.fallOwner = chosen;
+  siege_.postCaptureSupport = 35;
+  base_->SetTamichuu(90);
+  Attacker(0, 2, 3000);
+  ASSERT_TRUE(FallKyoten(base_));
+  EXPECT_EQ(base_->GetGundan(), chosen);
+  EXPECT_EQ(base_->GetTamichuu(), 35);
+  EXPECT_TRUE(CallsStartingWith("QuestEvent").empty());
+
+  // The key base raises its quest event for a clan that passes the quest test.
+  CKyoten* key = world_.PlaceKyoten(kyoten_siege::kKeyQuestBase, &world_.Seiryoku(1));
+  siege_.fallOwner = nullptr;
+  siege_.questClans.insert(&world_.Seiryoku(2));
+  rules_.calls.clear();
+  ASSERT_TRUE(FallKyoten(key));
+  EXPECT_EQ(CallsStartingWith("QuestEvent"), (std::vector<std::string>{"QuestEvent 24"}));
+  EXPECT_TRUE(CallsStartingWith("KeyBaseSecondEvent").empty());
+}
+
+TEST_F(KyotenSiegeTest, TheThreatWarningFiresOnceWhileOnlyEnemiesStandAtTheBase) {
+  const std::int32_t soldierMin = GetParam(ParamId::SHUTSUJIN_HEIRYOKU_MIN);
+  SetParam(ParamId::SHUTSUJIN_HEIRYOKU_MIN, 1000);
+  PlayClan(1);
+  // The base is its corps' only one and cannot send an army.
+  rules_.MoveKyotenToGundan(world_.World().GetKyoten(101), world_.CorpsOf(&world_.Seiryoku(3)));
+  CButai* enemy = world_.PlaceButai(8, &world_.Seiryoku(2));
+  siege_.objectsAtVertex = {enemy};
+  siege_.boundUnits.insert(enemy);
+  UpdateThreat(base_);
+  EXPECT_TRUE(base_->TestFlag(kyoten_siege::kBitThreatened));
+  EXPECT_EQ(VoicePairs(), (std::vector<std::int32_t>{0}));
+  EXPECT_EQ(MessageIds(), (std::vector<std::int32_t>{15781}));
+  EXPECT_EQ(world_.GameState().GetPlayerKyoten(), base_);
+  UpdateThreat(base_);  // still threatened: no second warning
+  EXPECT_TRUE(base_->TestFlag(kyoten_siege::kBitThreatened));
+  EXPECT_EQ(MessageIds().size(), 1u);
+
+  struct ThreatCase {
+    const char* what;
+    bool friendPresent, notBound, questRunning, heldInBase2;
+  };
+  const ThreatCase cases[] = {{"a friendly unit", true, false, false, false},
+                              {"no unit bound here", false, true, false, false},
+                              {"a running quest", false, false, true, false},
+                              {"held in a second table", false, false, false, true}};
+  for (const ThreatCase& c : cases) {
+    CButai* friendUnit = world_.PlaceButai(9, &world_.Seiryoku(1));
+    siege_.objectsAtVertex = {enemy};
+    if (c.friendPresent) siege_.objectsAtVertex.push_back(friendUnit);
+    siege_.boundUnits.clear();
+    if (!c.notBound) siege_.boundUnits.insert(enemy);
+    siege_.questRunning = c.questRunning;
+    siege_.heldInBase2 = c.heldInBase2;
+    UpdateThreat(base_);
+    EXPECT_FALSE(base_->TestFlag(kyoten_siege::kBitThreatened)) << c.what;
+  }
+  EXPECT_EQ(MessageIds().size(), 1u);
+  SetParam(ParamId::SHUTSUJIN_HEIRYOKU_MIN, soldierMin);
+}
+
+TEST_F(KyotenSiegeTest, TheNodeEngagedFlagFollowsTheUnitsAtTheNode) {
+  fixtures::CountingAllocator allocator(8 * 1024 * 1024);
+  RelationCache& cache = RelationCache::GetInstance();
+  ASSERT_EQ(cache.Init(&allocator), 1);
+  cache.Reset();
+  base_->SetNodeIndex(12);
+  CButai* unit = world_.PlaceButai(8, &world_.Seiryoku(2));
+  ASSERT_NE(cache.MutableNodeUnits().Append(ToPoolValue(static_cast<CMapObject*>(unit)), 12),
+            nullptr);
+  siege_.target = world_.World().GetKyoten(101);
+  RefreshNodeEngagedFlag(base_);
+  EXPECT_TRUE(base_->TestFlag(kyoten_siege::kBitNodeEngaged));
+  siege_.target = nullptr;
+  RefreshNodeEngagedFlag(base_);
+  EXPECT_FALSE(base_->TestFlag(kyoten_siege::kBitNodeEngaged));
+  base_->SetFlag(kyoten_siege::kBitNodeEngaged, 1);
+  base_->SetNodeIndex(-1);  // no node: cleared
+  RefreshNodeEngagedFlag(base_);
+  EXPECT_FALSE(base_->TestFlag(kyoten_siege::kBitNodeEngaged));
+  cache.Release();
+}
+
+TEST_F(KyotenSiegeTest, ContactsComeFromTheUnitsRegisteredOnTheBasesVertex) {
+  CMapGraph& graph = CMapGraph::GetInstance();
+  fixtures::MapGraphBuilder builder;
+  builder.AddVertex(12, {0, 0});
+  const std::vector<std::uint8_t> bytes = builder.Build();
+  ASSERT_TRUE(graph.BuildFromData(bytes.data(), bytes.size()));
+  world_.World().GetMapNode(12)->SetName("Kawagoe");
+  base_->SetNodeIndex(12);
+  CButai* first = world_.PlaceButai(10, &world_.Seiryoku(2));
+  CButai* gone = world_.PlaceButai(11, &world_.Seiryoku(2));
+  CButai* friendUnit = world_.PlaceButai(12, &world_.Seiryoku(1));
+  CButai* second = world_.PlaceButai(13, &world_.Seiryoku(3));
+  CButai* left = world_.PlaceButai(14, &world_.Seiryoku(3));
+  world_.SetInactive(gone);
+  for (CButai* unit : {second, gone, friendUnit, first})
+    ASSERT_NE(graph.Occupants().Append(ToPoolValue(static_cast<CMapObject*>(unit)), 0), nullptr);
+  // first came into contact earlier; left has gone from the vertex.
+  base_->HostileContacts().push_back(first);
+  base_->HostileContacts().push_back(left);
+  base_->ScanContacts();
+  EXPECT_EQ(std::vector<CButai*>(base_->HostileContacts().begin(), base_->HostileContacts().end()),
+            (std::vector<CButai*>{first, second}));
+  EXPECT_EQ(std::vector<CMapObject*>(base_->Neighbours().begin(), base_->Neighbours().end()),
+            (std::vector<CMapObject*>{friendUnit}));
+  // The inactive unit was unregistered from the vertex.
+  EXPECT_EQ(graph.Occupants().Count(0), 3);
+  graph.Release();
+}
+
+TEST_F(KyotenSiegeTest, ADelegatedPlayerCorpsRemarksOnTheBaseItTookByForce) {
+  PlayClan(2);
+  CGundan* corps = world_.CorpsOf(&world_.Seiryoku(2));
+  corps->SetDelegated(0, true);
+  CGundanRemarkBoard* board = GetGundanRemarkBoard();
+  ASSERT_NE(board, nullptr);
+  board->ClearRemarks();
+  Lead(Attacker(0, 2, 3000), 40);
+  ASSERT_TRUE(FallKyoten(base_));
+  ASSERT_EQ(board->GetUsedCount(), 1);
+  const CGundanRemarkBoard::Slot& remark = board->GetSlot(board->UsedSlots().front());
+  EXPECT_EQ(remark.corps, corps);
+  EXPECT_EQ(remark.kind, 7);
+  EXPECT_EQ(remark.level, 2);
+  EXPECT_TRUE(HasMessage(16553));
+  // A delegated corps lets the AI choose the owner.
+  EXPECT_EQ(CallsStartingWith("ChooseFallOwner").size(), 1u);
+  board->ClearRemarks();
 }
 
 }  // namespace
