@@ -540,8 +540,9 @@ void AddSupportPoints(CKokujin* tribe, CSeiryoku* clan, std::int32_t delta) {
     tribe->SetSupport(i, support);
     return;
   }
-  // A new clan takes the first free entry; its points start from what that entry held.
-  tribe->SetPoints(clan, delta);
+  // A new clan takes the first free entry. Its points start from 0 and are floored like
+  // every other entry's, so that a loss never wraps round to a large count.
+  tribe->SetPoints(clan, std::max(delta, 0));
 }
 
 void RecountClanTribeKinds(CSeiryoku* clan) {

@@ -86,7 +86,8 @@ void RefreshTribesAfterBaseChange(CSeiryoku* clan, CKyoten* base);
 
 // Natural loss of points: KOKUJIN_H07_SHIJI_SHIZEN_LOST_S at rate 70 or more, else _L.
 void DecaySupportPoints(CKokujin* tribe);
-// An existing entry gets max(points + delta, 0); a new clan takes the first free entry.
+// An existing entry gets max(points + delta, 0); a new clan takes the first free entry
+// with max(delta, 0).
 void AddSupportPoints(CKokujin* tribe, CSeiryoku* clan, std::int32_t delta);
 // Recounts the new owner's and the old owner's kind counts.
 void OnTribeOwnerChanged(CKokujin* tribe, CSeiryoku* oldOwner);
