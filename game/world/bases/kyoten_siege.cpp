@@ -11,6 +11,7 @@
 #include "game/world/game_rules.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/orders/meirei_manager.h"
+#include "game/world/tribes/kokujin_support.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 
@@ -270,7 +271,7 @@ bool FallKyoten(CKyoten* base) {
 
   rules->MoveKyotenToGundan(base, clan->GetGundan(0));
   rules->RefreshWorld();
-  s->UpdateTribesAfterBaseChange(clan, base);
+  RefreshTribesAfterBaseChange(clan, base);
 
   base->SetFlag(kBitSurrender, 0);
   s->CloseKaisenOf(base);

@@ -97,7 +97,6 @@ class ISiegeServices {
   virtual CBushou* ChooseCastleLord(CKyoten* base) = 0;
   // The disloyal officers of a fallen base are offered to the capturing clan.
   virtual void OfferDisloyalAfterFall(CKyoten* base, CSeiryoku* clan) = 0;
-  virtual void UpdateTribesAfterBaseChange(CSeiryoku* clan, CKyoten* base) = 0;
 
  protected:
   ~ISiegeServices() = default;

@@ -48,7 +48,6 @@ class SiegeBenchServices final : public ISiegeServices {
   void ClearSiegeValue(CBushou*) override {}
   CBushou* ChooseCastleLord(CKyoten*) override { return nullptr; }
   void OfferDisloyalAfterFall(CKyoten*, CSeiryoku*) override {}
-  void UpdateTribesAfterBaseChange(CSeiryoku*, CKyoten*) override {}
 
   std::vector<CMapObject*> attackers;
 

@@ -65,9 +65,6 @@ class SiegeServicesDouble final : public ISiegeServices {
   void OfferDisloyalAfterFall(CKyoten*, CSeiryoku* clan) override {
     Log("OfferDisloyal " + Id(clan));
   }
-  void UpdateTribesAfterBaseChange(CSeiryoku* clan, CKyoten*) override {
-    Log("UpdateTribes " + Id(clan));
-  }
 
   std::vector<CMapObject*> participants;
   std::set<std::pair<const CMapObject*, const CMapObject*>> fighting;
@@ -153,7 +150,6 @@ TEST_F(KyotenSiegeTest, AGarrisonReducedToZeroWhileBesiegedFallsInTheSameStep) {
       "RefreshWorld",
       "MoveKyotenToGundan 100 " + std::to_string(RecordIdOf(world_.CorpsOf(&world_.Seiryoku(2)))),
       "RefreshWorld",
-      "UpdateTribes 2",
       "CloseKaisen"};
   EXPECT_EQ(rules_.calls, expected);
 }
