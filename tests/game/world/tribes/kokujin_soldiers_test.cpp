@@ -184,4 +184,47 @@ TEST_F(KokujinSoldiersTest, TheAbsorbChecksReportTheFirstFailure) {
   EXPECT_TRUE(codes.empty());
 }
 
+TEST_F(KokujinSoldiersTest, ReinforcementsComeFromTribesInReachWithSupportAndSoldiers) {
+  // The target base on a road vertex that a kind-3 tribe reaches.
+  CKyoten* target = world_.PlaceKyoten(100, clan_);
+  target->SetNodeIndex(80);
+  CMapGraphVertex* vertex = map_.AddVertex(80, {0, 0});
+  vertex->kind = 1;
+  tribe_->SetKind(3);
+  tribe_->SetSoldierCap(1000);
+  tribe_->SetSoldiers(500);
+  const std::int32_t minRate = GetParam(ParamId::KOKUJIN_H07_ENGUN_KANOU_SHIJIRITSU);
+  const std::int32_t minSoldiers = GetParam(ParamId::KOKUJIN_H07_ENGUN_KANOU_HEISUU);
+  struct Case {
+    std::int32_t rate;
+    std::int32_t soldiers;
+    bool unitOut;
+    bool withSoldiers;
+    bool listed;
+  };
+  for (const Case c :
+       {Case{100, 500, false, true, true}, Case{minRate, minSoldiers, false, true, true},
+        Case{minRate - 1, 500, false, true, false}, Case{100, minSoldiers - 1, false, true, false},
+        Case{100, minSoldiers - 1, false, false, true}, Case{100, 500, true, true, false}}) {
+    SCOPED_TRACE(testing::Message() << c.rate << " " << c.soldiers << " " << c.unitOut);
+    tribe_->SetRate(clan_, c.rate);
+    tribe_->SetSoldiers(c.soldiers);
+    CButai* unit = world_.World().GetButai(9);
+    if (c.unitOut) tribe_->AddUnit(unit);
+    std::vector<CKokujin*> tribes;
+    std::vector<std::int32_t> soldiers;
+    ListReinforcingTribes(target, clan_, tribes, c.withSoldiers ? &soldiers : nullptr);
+    EXPECT_EQ(std::count(tribes.begin(), tribes.end(), tribe_), c.listed ? 1 : 0);
+    if (c.listed && c.withSoldiers) {
+      EXPECT_EQ(soldiers.back(), c.soldiers);
+    }
+    tribe_->RemoveUnit(unit);
+  }
+  // A kind-9 tribe does not reach a road vertex.
+  tribe_->SetKind(9);
+  std::vector<CKokujin*> tribes;
+  ListReinforcingTribes(target, clan_, tribes, nullptr);
+  EXPECT_TRUE(tribes.empty());
+}
+
 }  // namespace
