@@ -147,6 +147,11 @@ TEST_F(OfficerMovesTest, ADestinationTakenByAnotherClanCancelsTheMoveNextMorning
   EXPECT_EQ(OfficersOf(live.front()), std::vector<CBushou*>{traveller});
   // The player's own corps is told once, with the one-officer text.
   EXPECT_EQ(LogTexts(), std::vector<std::string>{"msg 18815"});
+  // The staying order heads for the order's base; its evening check finds it on its way and
+  // reports nothing.
+  EXPECT_EQ(live.front()->GetKyoten(), home_);
+  driver_.StepUntil(1560, 5, 11, 22);
+  EXPECT_EQ(LogTexts(), std::vector<std::string>{"msg 18815"});
 }
 
 TEST_F(OfficerMovesTest, TheLordSplitsOffAMoveToABaseOfAnotherCorps) {
