@@ -166,7 +166,7 @@ TEST_F(KokujinSupportTest, PointsDecayByRateAndNeverGoBelow0) {
 
 // A winning-over order (kind 10) of the clan's corps on the tribe, with officers.
 CMeirei* WinOverOrder(fixtures::TestWorld& world, CKokujin* tribe, CSeiryoku* clan,
-                      std::vector<std::int32_t> officerIds) {
+                      const std::vector<std::int32_t>& officerIds) {
   CMeirei* order = CreateAndRegisterMeirei(kokujin_support::kWinOverKind);
   order->SetGundan(world.CorpsOf(clan));
   CEntityRef ref;
