@@ -192,7 +192,8 @@ CKyoten* FoundKyotenForBuilding(CGundan* corps, CShisetsuObj* building,
                                 const CMapGraphElement* site) {
   CWorld* world = GetWorld();
   if (world == nullptr || building == nullptr) return nullptr;
-  if (site == nullptr) site = CMapGraph::GetInstance().FindNearestVertex(building->GetMapPoint());
+  if (site == nullptr)
+    site = CMapGraph::GetInstance().FindNearestNodeVertex(building->GetMapPoint());
   CMapNode* node = GetObjectNode(site);
   CKyoten* base = world->AllocKyoten(node);
   CKyotenName* name = base != nullptr && node != nullptr ? PrepareKyotenName(base, node) : nullptr;

@@ -19,6 +19,7 @@
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/records/action_log.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/tribes/kokujin_support.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "lib/owinsys/system/random.h"
@@ -644,7 +645,7 @@ bool FallKyoten(CKyoten* base) {
   if (corps->IsDelegated(0)) owner = s->ChooseFallOwner(corps, base, owner);
   rules->MoveKyotenToGundan(base, owner);
   rules->RefreshWorld();
-  s->UpdateTribesAfterBaseChange(clan, base);
+  RefreshTribesAfterBaseChange(clan, base);
 
   base->SetTamichuu(s->GetPostCaptureSupport(base));
   base->SetFlag(kBitSurrender, 0);

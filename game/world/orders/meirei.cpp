@@ -291,6 +291,12 @@ CMeirei* CreateStayingOrder(CMeirei* order) {
   staying->SetOrigin(GetLeaderPosition(*order));
   staying->SetKyoten(order->GetKyoten());
   staying->SetGundan(order->GetGundan());
+  // Its route leads to that base, so that its daily check finds it on its way.
+  if (order->GetKyoten() != nullptr) {
+    CEntityRef base;
+    base.SetKyoten(order->GetKyoten());
+    staying->AddTarget(base);
+  }
   if (IGameRules* rules = GetGameRules(); rules != nullptr) {
     rules->TransferBushouFromMeirei(order, staying);
   }

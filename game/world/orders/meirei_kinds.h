@@ -1,5 +1,6 @@
-// The eighteen order kinds (0..17, no kind 2) as the factory makes them. Each kind is its
-// family with its kind number; the kinds' own fields, initialisers and steps come with the
+// The order kinds (3, 4, 8..17) whose subsystems have not come yet, as the factory makes
+// them (kinds 0, 1 and 5..7 live in orders/kinds/). Each kind is its family with its kind
+// number; the kinds' own fields, initialisers and steps come with the
 // subsystems that run them, so until then a kind waits at every step (its Step neither
 // acts nor ends it) and saves only its family's fields.
 #pragma once
@@ -20,13 +21,8 @@ class CMeireiKind final : public Family {
   std::int32_t Step() override { return kWaiting; }
 };
 
-using CMeireiYousho = CMeireiKind<CMeireiTask, 0>;
-using CMeireiShuufuku = CMeireiKind<CMeireiTask, 1>;
 using CMeireiTeisatsu = CMeireiKind<CMeireiTask, 3>;
 using CMeireiJunsatsu = CMeireiKind<CMeireiTask, 4>;
-using CMeireiKind5 = CMeireiKind<CMeireiMove, 5>;
-using CMeireiTaiki = CMeireiKind<CMeireiMove, 6>;
-using CMeireiIdou = CMeireiKind<CMeireiMove, 7>;
 using CMeireiKenchiku = CMeireiKind<CMeireiTask, 8>;
 using CMeireiKaidou = CMeireiKind<CMeireiTask, 9>;
 using CMeireiKaijuu = CMeireiKind<CMeireiMove, 10>;

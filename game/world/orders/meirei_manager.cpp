@@ -5,6 +5,8 @@
 #include "game/world/map/relation_cache.h"
 #include "game/world/object_handle.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/orders/kinds/officer_moves.h"
+#include "game/world/orders/kinds/point_orders.h"
 #include "game/world/orders/meirei_kinds.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"

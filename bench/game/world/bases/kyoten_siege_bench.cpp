@@ -48,7 +48,6 @@ class SiegeBenchServices final : public ISiegeServices {
   void ClearSiegeValue(CBushou*) override {}
   CBushou* ChooseCastleLord(CKyoten*) override { return nullptr; }
   void OfferDisloyalAfterFall(CKyoten*, CSeiryoku*) override {}
-  void UpdateTribesAfterBaseChange(CSeiryoku*, CKyoten*) override {}
   CGundan* ChooseFallOwner(CGundan*, CKyoten*, CGundan* lordCorps) override { return lordCorps; }
   std::int32_t GetPostCaptureSupport(const CKyoten*) override { return 30; }
   bool PassesQuestTest(const CSeiryoku*) override { return false; }

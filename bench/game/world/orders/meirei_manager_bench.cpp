@@ -17,7 +17,7 @@ void BM_MeireiManagerUpdate(benchmark::State& state) {
   world.StartGame(morning);
   const auto count = static_cast<std::int32_t>(state.range(0));
   for (std::int32_t i = 0; i < count; ++i) {
-    CMeirei* order = CreateAndRegisterMeirei(i % 2 == 0 ? 0 : 7);
+    CMeirei* order = CreateAndRegisterMeirei(i % 2 == 0 ? 4 : 10);
     order->AddOfficer(&world.Bushou(i % 1000));
   }
   CMeireiManager& manager = *GetMeireiManager();

@@ -141,7 +141,7 @@ TEST_F(KyotenSiegeTest, AGarrisonReducedToZeroWhileBesiegedFallsInTheSameStep) {
       // A computer clan's corps is delegated to the AI: its rule picks the owner.
       "ChooseFallOwner " + std::to_string(RecordIdOf(world_.CorpsOf(&world_.Seiryoku(2)))),
       "MoveKyotenToGundan 100 " + std::to_string(RecordIdOf(world_.CorpsOf(&world_.Seiryoku(2)))),
-      "RefreshWorld", "UpdateTribes 2", "CloseKaisen"};
+      "RefreshWorld", "CloseKaisen"};
   EXPECT_EQ(rules_.calls, expected);
 }
 

@@ -417,7 +417,17 @@ class StrengthOnlySiegeServices final : public ISiegeServices {
   void ClearSiegeValue(CBushou*) override {}
   CBushou* ChooseCastleLord(CKyoten*) override { return nullptr; }
   void OfferDisloyalAfterFall(CKyoten*, CSeiryoku*) override {}
-  void UpdateTribesAfterBaseChange(CSeiryoku*, CKyoten*) override {}
+  CGundan* ChooseFallOwner(CGundan*, CKyoten*, CGundan* lordCorps) override { return lordCorps; }
+  std::int32_t GetPostCaptureSupport(const CKyoten*) override { return 0; }
+  bool PassesQuestTest(const CSeiryoku*) override { return false; }
+  void RaiseQuestEvent(std::int32_t) override {}
+  void RaiseKeyBaseSecondEvent() override {}
+  void AnnounceUnitEvent(CButai*, std::int32_t) override {}
+  bool AreAnnouncementsSuppressed() override { return false; }
+  bool IsInSomePerClanBase2(const CKyoten*, const CSeiryoku*) override { return false; }
+  bool IsAnyQuestRunning() override { return false; }
+  std::vector<CMapObject*> CollectObjectsAtVertex(const CKyoten*) override { return {}; }
+  bool IsUnitBoundFor(const CMapObject*, const CKyoten*) override { return false; }
 
   std::map<const CKyoten*, std::int32_t> strength;
   std::int32_t aiming = 0;

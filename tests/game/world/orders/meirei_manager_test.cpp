@@ -198,7 +198,7 @@ TEST_F(MeireiManagerTest, TheFactoryMakesEachKindOfItsFamily) {
 }
 
 TEST_F(MeireiManagerTest, TheSavedRegistryReadsBackToTheSameBytes) {
-  for (std::int32_t kind : {0, 6, 7, 15, 16, 10, 1}) {
+  for (std::int32_t kind : {3, 12, 13, 15, 16, 10, 4}) {
     CMeirei* order = CreateAndRegisterMeirei(kind);
     order->AddOfficer(&world_.Bushou(20 + kind));
     order->SetOrigin({100 + kind, 200});

@@ -142,7 +142,7 @@ TEST_F(MeireiOrderTest, AMoveOrderCountsItsLegFromTheLastTargetChange) {
 }
 
 TEST_F(MeireiOrderTest, ATaskOrderCountsDaysBetweenItsDates) {
-  auto* order = static_cast<CMeireiTask*>(CreateMeirei(1));
+  auto* order = static_cast<CMeireiTask*>(CreateMeirei(15));
   order->SetStartDate(CGameDate{}.Set(1560, 5, 20, 0));
   order->SetEndDate(CGameDate{}.Set(1560, 6, 5, 0));
   EXPECT_EQ(order->GetTotalDays(), 15);
