@@ -27,7 +27,6 @@ using CMeireiJunsatsu = CMeireiKind<CMeireiTask, 4>;
 using CMeireiKind5 = CMeireiKind<CMeireiMove, 5>;
 using CMeireiTaiki = CMeireiKind<CMeireiMove, 6>;
 using CMeireiIdou = CMeireiKind<CMeireiMove, 7>;
-using CMeireiKenchiku = CMeireiKind<CMeireiTask, 8>;
 using CMeireiKaidou = CMeireiKind<CMeireiTask, 9>;
 using CMeireiKaijuu = CMeireiKind<CMeireiMove, 10>;
 using CMeireiGaikouYosan = CMeireiKind<CMeireiTask, 11>;
