@@ -271,6 +271,49 @@ TEST_F(KenchikuOrderTest, ASavedOrderLoadsToTheSameBytesAndFinishesOnTheSameDay)
   EXPECT_EQ(second, buffer);
 }
 
+TEST_F(KenchikuOrderTest, TheRegistrySavedMidWorkLoadsToTheSameBytesAndCompletesOnTime) {
+  ASSERT_NE(Issue(12, 2), nullptr);
+  Pass(1, 8);
+  Pass(1, 22);
+  const auto save = [] {
+    CArchive archive;
+    std::vector<std::uint8_t> buffer(200000);
+    EXPECT_TRUE(archive.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()),
+                                        CArchive::kModeSave, false));
+    EXPECT_TRUE(GetMeireiManager()->Serialize(archive));
+    buffer.resize(static_cast<std::size_t>(archive.GetPosition()));
+    return buffer;
+  };
+  const std::vector<std::uint8_t> first = save();
+  std::vector<std::uint8_t> copy = first;
+  CArchive load;
+  ASSERT_TRUE(load.OpenFixedBuffer(copy.data(), static_cast<std::int32_t>(copy.size()),
+                                   CArchive::kModeLoad, false));
+  ASSERT_TRUE(GetMeireiManager()->Serialize(load));
+  EXPECT_EQ(save(), first);
+  ASSERT_EQ(GetMeireiManager()->GetOrderCount(), 1);
+  auto* loaded = static_cast<CMeireiKenchiku*>(GetMeireiManager()->LiveOrders().front());
+  ASSERT_EQ(loaded->GetKind(), CMeireiKenchiku::kKind);
+  EXPECT_EQ(loaded->GetRemainingDays(), 3);
+  for (std::int32_t day = 2; day <= 3; ++day) {
+    Pass(day, 8);
+    EXPECT_EQ(Slot(2).state, 1) << day;
+  }
+  Pass(4, 8);
+  EXPECT_EQ(Slot(2).state, 2);
+  EXPECT_EQ(GetMeireiManager()->GetOrderCount(), 0);
+}
+
+TEST_F(KenchikuOrderTest, DaysLeftAreZeroWithoutDailyWork) {
+  CMeireiKenchiku* order = Issue();
+  ASSERT_NE(order, nullptr);
+  EXPECT_EQ(order->GetRemainingDays(), 4);
+  order->ClearOfficers();
+  EXPECT_EQ(order->GetRemainingDays(), 0);
+  CMeireiKenchiku bare;
+  EXPECT_EQ(bare.GetRemainingDays(), 0);
+}
+
 TEST_F(KenchikuOrderTest, WithEveryIdTakenNothingIsCreatedOrPaid) {
   std::int32_t made = 0;
   while (CreateAndRegisterMeirei(0) != nullptr) ++made;
