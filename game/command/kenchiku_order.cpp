@@ -53,7 +53,7 @@ std::string KenchikuMsg(std::int32_t id, std::initializer_list<MsgArg> args) {
 }  // namespace
 
 std::int32_t GetShisetsuGoldCost(const CShisetsu* shisetsu) {
-  return shisetsu != nullptr ? shisetsu->Param7 : 0;
+  return shisetsu != nullptr ? shisetsu->Param8 : 0;
 }
 
 std::int32_t CalcKenchikuDays(const CShisetsu* shisetsu, const GameList<CBushou*>& officers) {

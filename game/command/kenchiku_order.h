@@ -59,5 +59,6 @@ class CMeireiKenchiku final : public CMeireiTask {
 // The construction time of a facility kind for a list's leader: ceil(build amount / daily
 // work, speed-up on); 0 without officers.
 std::int32_t CalcKenchikuDays(const CShisetsu* shisetsu, const GameList<CBushou*>& officers);
-// The gold cost of a facility kind; 0 for none.
+// The gold cost of a facility kind (its first 16-bit value before the build amount); 0 for
+// none.
 std::int32_t GetShisetsuGoldCost(const CShisetsu* shisetsu);

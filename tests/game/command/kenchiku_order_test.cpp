@@ -55,7 +55,7 @@ class KenchikuOrderTest : public ::testing::Test {
       CShisetsu* kind = world_.World().GetShisetsu(id);
       std::strcpy(kind->Name, id == 12 ? "Granary" : "Great granary");
       kind->BuildAmount = 100;
-      kind->Param7 = 500;
+      kind->Param8 = 500;  // the gold cost
     }
   }
   void TearDown() override {
