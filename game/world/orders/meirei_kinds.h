@@ -23,7 +23,6 @@ class CMeireiKind final : public Family {
 
 using CMeireiTeisatsu = CMeireiKind<CMeireiTask, 3>;
 using CMeireiJunsatsu = CMeireiKind<CMeireiTask, 4>;
-using CMeireiKenchiku = CMeireiKind<CMeireiTask, 8>;
 using CMeireiKaidou = CMeireiKind<CMeireiTask, 9>;
 using CMeireiKaijuu = CMeireiKind<CMeireiMove, 10>;
 using CMeireiGaikouYosan = CMeireiKind<CMeireiTask, 11>;

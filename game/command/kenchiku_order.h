@@ -1,0 +1,64 @@
+// CMeireiKenchiku (order kind 8): building a facility in one district of a base. Each day
+// at 8:00 the leader's daily work is added to the district's progress; when it reaches the
+// facility's build amount the district holds the new facility, the base recomputes its
+// capacities, the player is told, the leader gains experience and the order ends. A stop
+// before completion undoes the construction and refunds the cost while no work was done.
+#pragma once
+
+#include "game/core/node_pool.h"
+#include "game/world/orders/meirei.h"
+
+#include <cstdint>
+
+class CShisetsu;
+class CKukaku;
+
+// The command's arguments, as the construction panel or planner fills them.
+struct KenchikuArgs {
+  CShisetsu* shisetsu = nullptr;
+  GameList<CBushou*> officers;
+  std::int8_t district = -1;
+};
+
+class CMeireiKenchiku final : public CMeireiTask {
+ public:
+  static constexpr std::int32_t kKind = 8;
+  // The command number whose workers the construction takes.
+  static constexpr std::int32_t kCommand = 9;
+
+  std::int32_t GetKind() const override { return kKind; }
+  bool IsKind(std::int32_t k) const override { return k == kKind || CMeireiTask::IsKind(k); }
+  bool Serialize(CArchive& archive) override;
+  std::int32_t Step() override;
+  // Undoes an unfinished construction (refunding while no work was done), then releases the
+  // officers. A stop while one runs does nothing.
+  CMeirei* Cancel() override;
+  // The interruption check: calls Cancel and answers true when the order cannot go on.
+  bool Validate() override;
+  // Days of work left; 0 without a base, a facility kind or daily work.
+  std::int32_t GetRemainingDays() const override;
+
+  // Sets the order up and pays. False, with nothing paid and nothing changed, when the
+  // district index lies outside 0..9 or the list has no leader.
+  bool Setup(const KenchikuArgs& args);
+  // The site district's index, -1 without one.
+  std::int32_t GetTargetKukakuIndex() const;
+  std::int32_t GetPlannedDays() const;
+  CShisetsu* GetShisetsu() const { return shisetsu_; }
+
+ private:
+  CKukaku* SiteDistrict() const;
+  std::int32_t GoldCost() const;
+  void Complete(CKukaku& district, std::int32_t index);
+  void ReportInterruption() const;
+
+  CShisetsu* shisetsu_ = nullptr;
+  bool stopping_ = false;
+};
+
+// The construction time of a facility kind for a list's leader: ceil(build amount / daily
+// work, speed-up on); 0 without officers.
+std::int32_t CalcKenchikuDays(const CShisetsu* shisetsu, const GameList<CBushou*>& officers);
+// The gold cost of a facility kind (its first 16-bit value before the build amount); 0 for
+// none.
+std::int32_t GetShisetsuGoldCost(const CShisetsu* shisetsu);

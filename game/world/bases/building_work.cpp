@@ -1,0 +1,44 @@
+#include "game/world/bases/building_work.h"
+
+#include "game/world/bases/kyoten.h"
+#include "game/world/bases/shisetsu_obj.h"
+#include "game/world/map/map_object.h"
+#include "game/world/map_contract.h"
+#include "game/world/sim_presentation.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::int32_t kBuildingDoneEffect = 15;
+constexpr std::int32_t kBuildingDoneSound = 20;
+constexpr std::int32_t kBuildingDoneSoundMode = 3;
+
+}  // namespace
+
+std::int32_t AddShisetsuObjWork(CShisetsuObj* building, std::int32_t amount, bool inView) {
+  if (building == nullptr) return 0;
+  const std::int32_t required = std::max(0, building->GetRequiredBuildPoints());
+  const std::int32_t before = building->GetTaikyuu();
+  const std::int64_t sum = std::int64_t{before} + amount;
+  const auto after = static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, required));
+  building->SetTaikyuu(after);
+  if (after >= required && before < required) {
+    building->PlayEffect(kBuildingDoneEffect);
+    if (inView) GetSimPresentation().PlaySe(kBuildingDoneSound, 0, kBuildingDoneSoundMode);
+  }
+  return building->GetTaikyuu();
+}
+
+void SetMainBuildingTaikyuu(CKyoten* base, std::int32_t value) {
+  if (!IsActiveMapObject(base)) return;
+  CShisetsuObj* building = base->GetMainBuilding();
+  if (building == nullptr || !building->IsValid()) return;
+  const std::int32_t before = building->GetTaikyuu();
+  building->SetTaikyuu(value);
+  const std::int32_t after = building->GetTaikyuu();
+  if (after == before || after != building->GetRequiredBuildPoints()) return;
+  if (IMapContract* map = GetMapContract()) {
+    map->SetShisetsuObjState(building, CShisetsuObj::kStateStanding);
+  }
+}

@@ -1,0 +1,19 @@
+// Work on placed buildings that the timed orders drive: adding a day's work to a building
+// under construction and setting a base's main-building durability with its completion.
+#pragma once
+
+#include <cstdint>
+
+class CKyoten;
+class CShisetsuObj;
+
+// Adds work to the building's durability, clamped to 0..its required build points (the
+// base's maximum durability for a building standing at a base). When the work lifts the
+// durability to the required amount the building shows map effect 15, and sound effect 20
+// plays when the site is in view. Answers the new durability; 0 for a null building.
+std::int32_t AddShisetsuObjWork(CShisetsuObj* building, std::int32_t amount, bool inView);
+
+// Stores the main building's durability of an active base (nothing for an inactive base or
+// one without a valid main building); when the value changed and now equals the build
+// amount, the building is completed (state 2 through the map contract's state rule).
+void SetMainBuildingTaikyuu(CKyoten* base, std::int32_t value);
