@@ -2,6 +2,7 @@
 #include "game/world/officers/tokusei_functions.h"
 
 #include "game/core/param_table.h"
+#include "game/save/edit_bushou_data.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -69,8 +69,9 @@ std::int32_t StancePeriodFactorOf(const CSeiryoku* clan) {
   return kStancePeriodFactor[static_cast<std::size_t>(stance)];
 }
 
-bool IsInEditSlots(const EditTraitOfficer& edit, const CTokusei* trait) {
-  return std::find(std::begin(edit.slots), std::end(edit.slots), trait) != std::end(edit.slots);
+bool IsInEditSlots(const CEditBushouData& edit, const CTokusei* trait) {
+  const std::int32_t id = trait->GetIndex();
+  return id >= 0 && std::find(edit.tokusei.begin(), edit.tokusei.end(), id) != edit.tokusei.end();
 }
 
 }  // namespace
@@ -246,14 +247,15 @@ bool MeetsTraitProfile(const CTokusei* trait, const CTokuseiProfile* profile, bo
   return requirement != nullptr && requirement->IsMet(a, a, a, a, allowBlocked);
 }
 
-std::int32_t ClassifyEditTrait(const CTokusei* trait, const EditTraitOfficer* editOfficer) {
+std::int32_t ClassifyEditTrait(const CTokusei* trait, const CEditBushouData* editOfficer) {
   if (trait == nullptr || editOfficer == nullptr) return 0;
-  const CTokuseiProfile* profile = LookupRecord<CTokuseiProfile>(editOfficer->profileId);
+  const CTokuseiProfile* profile = LookupRecord<CTokuseiProfile>(editOfficer->growthType);
   if (profile == nullptr) return 0;
   if (IsInEditSlots(*editOfficer, trait)) return 1;
-  const bool allowBlocked = !editOfficer->restricted;
+  const bool allowBlocked = editOfficer->male == 0;
   if (!MeetsTraitProfile(trait, profile, allowBlocked, false)) return 0;
-  for (const CTokusei* held : editOfficer->slots) {
+  for (const std::int32_t slot : editOfficer->tokusei) {
+    const CTokusei* held = LookupRecord<CTokusei>(slot);
     if (held == nullptr) continue;
     if (IsInTraitChain(held, trait)) return 3;  // a later form is already held
     if (held == trait->GetPrevious() || held->GetPrevious() == trait) return 0;

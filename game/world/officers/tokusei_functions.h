@@ -10,19 +10,10 @@
 #include <cstdint>
 
 class CBushou;
+class CEditBushouData;
 class CSeiryoku;
 class CTokusei;
 class CTokuseiProfile;
-
-// The traits of an officer being edited in the officer editor: his growth type, his
-// trait slots (null = empty) and his restriction flag.
-struct EditTraitOfficer {
-  static constexpr std::int32_t kTraitSlots = 20;
-  std::int32_t profileId = -1;
-  const CTokusei* slots[kTraitSlots] = {};
-  // While set, a requirement for female officers only is never met.
-  bool restricted = false;
-};
 
 // The officer's court rank and office (unless skipSpecial) and one other trait of at least
 // his average tier, picked by a keyed draw; each output is null when not found. Returns the
@@ -67,7 +58,8 @@ const CTokusei* FindHeldTraitInChain(const CBushou* officer, const CTokusei* tra
 // each meet; allowBlocked stands for the female-only allowance.
 bool MeetsTraitProfile(const CTokusei* trait, const CTokuseiProfile* profile, bool allowBlocked,
                        bool relaxed);
-// The editor's class of a trait for the edited officer: 0 not learnable, 1 held or
-// learnable from nothing, 2 learnable only with abilities, 3 reached through a held or
-// learnable earlier form.
-std::int32_t ClassifyEditTrait(const CTokusei* trait, const EditTraitOfficer* editOfficer);
+// The editor's class of a trait for the edited officer (his growth type and 20 trait
+// slots; a male officer never meets a requirement for female officers only): 0 not
+// learnable, 1 held or learnable from nothing, 2 learnable only with abilities, 3 reached
+// through a held or learnable earlier form.
+std::int32_t ClassifyEditTrait(const CTokusei* trait, const CEditBushouData* editOfficer);

@@ -4,6 +4,7 @@
 #include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
+#include "game/save/edit_bushou_data.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"
 
@@ -259,37 +260,40 @@ TEST_F(TokuseiFunctionsTest, EditClassesFollowSlotsChainsAndRequirements) {
   profile.requirement[133] = 11;
   Requirement(10, 15);
   Requirement(11, 0);
-  EditTraitOfficer edit;
-  edit.profileId = 8;
+  CEditBushouData edit;
+  edit.growthType = 8;
+  edit.tokusei.fill(-1);
 
   EXPECT_EQ(ClassifyEditTrait(&single, &edit), 1);  // met with nothing
   EXPECT_EQ(ClassifyEditTrait(&low, &edit), 2);     // met only with abilities
   EXPECT_EQ(ClassifyEditTrait(&mid, &edit), 3);     // an earlier form is learnable
-  edit.slots[0] = &high;
+  edit.tokusei[0] = 132;
   EXPECT_EQ(ClassifyEditTrait(&low, &edit), 3);  // a later form is held
-  edit.slots[0] = &low;
+  edit.tokusei[0] = 130;
   EXPECT_EQ(ClassifyEditTrait(&mid, &edit), 0);  // its previous form is held
-  edit.slots[0] = &mid;
+  edit.tokusei[0] = 131;
   EXPECT_EQ(ClassifyEditTrait(&low, &edit), 3);
 
   // A held trait answers 1 before any requirement is tested.
-  edit.slots[5] = &single;
+  edit.tokusei[5] = 133;
   profile.requirement[133] = 255;
   EXPECT_EQ(ClassifyEditTrait(&single, &edit), 1);
   EXPECT_EQ(ClassifyEditTrait(&single, nullptr), 0);
-  edit.profileId = 200;
+  edit.growthType = 200;
   EXPECT_EQ(ClassifyEditTrait(&single, &edit), 0);
 }
 
-TEST_F(TokuseiFunctionsTest, ARestrictedEditOfficerNeverMeetsAFemaleOnlyRequirement) {
+TEST_F(TokuseiFunctionsTest, AMaleEditOfficerNeverMeetsAFemaleOnlyRequirement) {
   CTokusei& trait = Trait(140);
   CTokuseiProfile& profile = Profile(9);
   profile.requirement[140] = 12;
   Requirement(12, 0, true);
-  EditTraitOfficer edit;
-  edit.profileId = 9;
+  CEditBushouData edit;
+  edit.growthType = 9;
+  edit.tokusei.fill(-1);
+  edit.male = 0;
   EXPECT_EQ(ClassifyEditTrait(&trait, &edit), 1);
-  edit.restricted = true;
+  edit.male = 1;
   EXPECT_EQ(ClassifyEditTrait(&trait, &edit), 0);
 }
 
