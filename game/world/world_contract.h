@@ -89,6 +89,10 @@ class IWorldContract {
   // lower tier).
   virtual bool CanLearnTokusei(const CBushou* bushou, std::int32_t tokusei, std::int32_t flag) = 0;
   virtual bool CanReceiveRankTrait(const CBushou* bushou, std::int32_t tokusei) = 0;
+  // The court command's office test: whether the clan may be granted the office trait with
+  // the flag and context.
+  virtual bool CanGrantOffice(const CSeiryoku* clan, std::int32_t tokusei, std::int32_t flag,
+                              std::int32_t context) = 0;
   // Number of treasures (of the officer's clan, or of all clans) worth more to the officer
   // than his own; 0 for a clan lord.
   virtual std::int32_t CountBetterKahou(const CBushou* bushou, std::int32_t threshold,

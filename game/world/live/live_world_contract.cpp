@@ -55,8 +55,9 @@ void CLiveWorldContract::RemoveFromMarchTrails(const CBushou* bushou) {
   }
 }
 
-// The trait record has no temporary-trait flag yet (the trait rules own it).
-bool CLiveWorldContract::IsTokuseiTemporary(const CTokusei*) { return false; }
+bool CLiveWorldContract::IsTokuseiTemporary(const CTokusei* tokusei) {
+  return tokusei != nullptr && tokusei->IsTemporary();
+}
 
 // No portrait store exists yet (the custom portrait store owns this).
 bool CLiveWorldContract::IsCustomKaoInUse(std::int32_t) { return false; }
@@ -224,6 +225,12 @@ std::int32_t CLiveWorldContract::CalcTravelTime(MapPoint from, MapPoint to, std:
 
 // No trait-learning rule exists yet (the game rules' trait learning owns it).
 bool CLiveWorldContract::CanLearnTokusei(const CBushou*, std::int32_t, std::int32_t) {
+  return false;
+}
+
+// No court command exists yet (the court command's office test owns this).
+bool CLiveWorldContract::CanGrantOffice(const CSeiryoku*, std::int32_t, std::int32_t,
+                                        std::int32_t) {
   return false;
 }
 

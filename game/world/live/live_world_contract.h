@@ -47,6 +47,8 @@ class CLiveWorldContract final : public IWorldContract {
   std::int32_t CalcTravelTime(MapPoint from, MapPoint to, std::int32_t speed) override;
   bool CanLearnTokusei(const CBushou* bushou, std::int32_t tokusei, std::int32_t flag) override;
   bool CanReceiveRankTrait(const CBushou* bushou, std::int32_t tokusei) override;
+  bool CanGrantOffice(const CSeiryoku* clan, std::int32_t tokusei, std::int32_t flag,
+                      std::int32_t context) override;
   std::int32_t CountBetterKahou(const CBushou* bushou, std::int32_t threshold,
                                 bool allClans) override;
 

@@ -11,6 +11,7 @@
 #include "game/world/records/kahou.h"
 #include "game/world/records/quest.h"
 #include "game/world/turn/expense_ledger.h"
+#include "game/world/turn/game_state_arrays.h"
 #include "lib/owinsys/system/random.h"
 
 #include <algorithm>
@@ -137,28 +138,6 @@ void CGameState::Reset() {
 
 // ---- saved form ------------------------------------------------------------------------
 
-void CGameState::TransferMapObjectSlot(CArchive& archive, CMapObject*& object) {
-  std::uint8_t kind = kSlotNone;
-  if (!archive.IsLoading() && object != nullptr) {
-    if (object->IsKyoten())
-      kind = kSlotKyoten;
-    else if (object->IsButai())
-      kind = kSlotButai;
-  }
-  archive.Transfer(kind);
-  CKyoten* base = kind == kSlotKyoten ? static_cast<CKyoten*>(object) : nullptr;
-  CButai* unit = kind == kSlotButai ? static_cast<CButai*>(object) : nullptr;
-  if (kind == kSlotKyoten) TransferKyotenRef(archive, base);
-  if (kind == kSlotButai) TransferRecordRef(archive, unit);
-  if (!archive.IsLoading()) return;
-  if (base != nullptr)
-    object = base;
-  else if (unit != nullptr)
-    object = unit;
-  else
-    object = nullptr;
-}
-
 bool CGameState::Serialize(CArchive& archive) {
   const bool loading = archive.IsLoading();
   TransferBytes(archive, Title);          // 1
@@ -167,11 +146,8 @@ bool CGameState::Serialize(CArchive& archive) {
     archive.Transfer(pair.key);
     archive.Transfer(pair.value);
   }
-  PlanDate.Serialize(archive);           // 4
-  for (auto& flags : GundanSlotFlags) {  // 5
-    archive.Transfer(flags[0]);
-    archive.Transfer(flags[1]);
-  }
+  PlanDate.Serialize(archive);                    // 4
+  TransferBytePairs11(archive, GundanSlotFlags);  // 5
   if (loading && !IsGameStateVersionAbove(archive, GameStateVersion::KeepsCorpsSlotFlags)) {
     for (auto& flags : GundanSlotFlags) flags[0] = flags[1] = 1;
   }
@@ -237,20 +213,15 @@ bool CGameState::Serialize(CArchive& archive) {
   RelationDate.Serialize(archive);                                  // 25
   archive.Transfer(StateFlags);                                     // 26
   archive.Transfer(HelpFlags);
-  for (std::int16_t& factor : SoldierEstimateFactors) archive.Transfer(factor);       // 27
-  for (CMapObject*& object : MapObjectSlots) TransferMapObjectSlot(archive, object);  // 28
-  std::int32_t overlayScratch = 0;                                                    // 29
+  for (std::int16_t& factor : SoldierEstimateFactors) archive.Transfer(factor);  // 27
+  TransferMapObjectSlots(archive, MapObjectSlots);                               // 28
+  std::int32_t overlayScratch = 0;                                               // 29
   archive.Transfer(gSavedOverlayWord != nullptr ? *gSavedOverlayWord : overlayScratch);
-  archive.Transfer(SmallValue);                                              // 30
-  std::int32_t listCount = static_cast<std::int32_t>(MapObjectList.size());  // 31
-  listCount = TransferBoundedCount(
-      archive, listCount,
-      GetRecordTableCount(RecordTable::Kyoten) + GetRecordTableCount(RecordTable::Butai), 1);
-  if (loading) MapObjectList.assign(static_cast<std::size_t>(std::max(listCount, 0)), nullptr);
-  for (CMapObject*& object : MapObjectList) TransferMapObjectSlot(archive, object);
-  archive.Transfer(TrayValue);                // 32
-  AiDate.Serialize(archive);                  // 33
-  archive.Transfer(CoalitionRecruitCounter);  // 34
+  archive.Transfer(SmallValue);                   // 30
+  TransferMapObjectList(archive, MapObjectList);  // 31
+  archive.Transfer(TrayValue);                    // 32
+  AiDate.Serialize(archive);                      // 33
+  archive.Transfer(CoalitionRecruitCounter);      // 34
   archive.Transfer(CoalitionFormationCounter);
   archive.Transfer(CoalitionMessageLock);
   archive.Transfer(QuestScriptValue);
@@ -269,7 +240,7 @@ bool CGameState::Serialize(CArchive& archive) {
   }
   for (CoalitionRecord& record : CoalitionRecords) {  // 37
     record.date.Serialize(archive);
-    for (std::int32_t& marker : record.markers) archive.Transfer(marker);
+    TransferIntArray120(archive, record.markers);
     archive.Transfer(record.state);
   }
   for (std::int32_t& value : TraitValuesA) archive.Transfer(value);  // 38

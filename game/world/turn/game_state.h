@@ -106,10 +106,6 @@ class CGameState : public CWorldRecord {
   static constexpr std::int32_t kUiFlags = 12;
   static constexpr std::int32_t kMaxCountdown = 12;
   static constexpr std::int32_t kMaxSmallValue = 24;
-  // Map-object slot kinds in saves.
-  static constexpr std::uint8_t kSlotKyoten = 0;
-  static constexpr std::uint8_t kSlotButai = 1;
-  static constexpr std::uint8_t kSlotNone = 255;
   // Each coalition marker reads this after a reset (every byte 0x78).
   static constexpr std::int32_t kNoCoalitionMember = 0x78787878;
 
@@ -380,7 +376,4 @@ class CGameState : public CWorldRecord {
   std::int32_t QuestTargetNodes[kQuestTargets];
   std::int32_t QuestTargetOfficers[kQuestTargets];
   std::uint8_t UiFlags[kUiFlags];
-
- private:
-  void TransferMapObjectSlot(CArchive& archive, CMapObject*& object);
 };

@@ -323,10 +323,21 @@ TEST_F(LiveWorldContractTest, EngagementQuestionsAskTheRegistry) {
   EXPECT_EQ(live_.FindCommonKaisen(unit, other), nullptr);  // not hostile
 }
 
+// A trait that carries a duration is held for a time; one without is held by its bit.
+TEST_F(LiveWorldContractTest, ATraitIsTemporaryWhenItCarriesADuration) {
+  CTokusei* trait = world_.World().GetTokusei(3);
+  EXPECT_FALSE(live_.IsTokuseiTemporary(trait));
+  for (const std::int8_t duration : {std::int8_t{5}, std::int8_t{-1}}) {
+    trait->duration = duration;
+    EXPECT_TRUE(live_.IsTokuseiTemporary(trait)) << int{duration};
+  }
+  EXPECT_FALSE(live_.IsTokuseiTemporary(nullptr));
+}
+
 TEST_F(LiveWorldContractTest, QuestionsWithoutTheirSubsystemGetTheNothingInstalledAnswers) {
   CKyoten* base = world_.PlaceKyoten(15, &world_.Seiryoku(1));
   CMapObject* const noObject = nullptr;
-  EXPECT_FALSE(live_.IsTokuseiTemporary(world_.World().GetTokusei(3)));
+  EXPECT_FALSE(live_.CanGrantOffice(&world_.Seiryoku(1), 90, 0, 0));
   EXPECT_FALSE(live_.IsCustomKaoInUse(10000));
   EXPECT_FALSE(live_.IsFrontLineCached(base));
   EXPECT_EQ(live_.CalcKokuryoku(&world_.Seiryoku(1)), 0);
