@@ -4,11 +4,13 @@
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/town_builder.h"
 #include "game/command/base_candidates.h"
+#include "game/command/kenchiku_order.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/orders/kinds/point_orders.h"
 #include "game/world/orders/meirei_kinds.h"
 #include "game/world/turn/game_state.h"
 
@@ -35,6 +37,15 @@ class DistrictCandidateServices final : public IKyotenRuleServices {
   std::int32_t CheckArmyUnitLimit(const CGundan*) override { return 0; }
   bool IsDistrictCommandTarget(const CKukaku*) override { return false; }
   bool IsBaseCommandTarget(const CKyoten*, std::int32_t, std::int32_t) override { return false; }
+  void PostPlayerMail(const char*, const char*, const CBushou*) override {}
+  void RaiseLargestPopulationRecord(std::int32_t) override {}
+  std::unique_ptr<IKyotenDisplay> MakeKyotenDisplay() override { return nullptr; }
+  bool IsOrderOnKind4State3(const CButai*) override { return false; }
+  std::int32_t GetConstructionFacilityKind(const CMeirei*) override { return -1; }
+  const CKaishuuDesign* GetRenovationDesign(const CMeirei*, std::int32_t*) override {
+    return nullptr;
+  }
+  bool HasShisetsuUpgrades(std::int32_t) override { return false; }
 
   std::set<const CKyoten*> inKaisen;
 

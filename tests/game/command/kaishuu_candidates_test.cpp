@@ -34,6 +34,15 @@ class KaishuuCandidateServices final : public IKyotenRuleServices {
   std::int32_t CheckArmyUnitLimit(const CGundan*) override { return 0; }
   bool IsDistrictCommandTarget(const CKukaku*) override { return false; }
   bool IsBaseCommandTarget(const CKyoten*, std::int32_t, std::int32_t) override { return false; }
+  void PostPlayerMail(const char*, const char*, const CBushou*) override {}
+  void RaiseLargestPopulationRecord(std::int32_t) override {}
+  std::unique_ptr<IKyotenDisplay> MakeKyotenDisplay() override { return nullptr; }
+  bool IsOrderOnKind4State3(const CButai*) override { return false; }
+  std::int32_t GetConstructionFacilityKind(const CMeirei*) override { return -1; }
+  const CKaishuuDesign* GetRenovationDesign(const CMeirei*, std::int32_t*) override {
+    return nullptr;
+  }
+  bool HasShisetsuUpgrades(std::int32_t) override { return false; }
 
  private:
   IKyotenRuleServices* previous_ = nullptr;
