@@ -41,7 +41,7 @@ namespace {
 
 // Reads the first bytes of scenario n's file; empty when it cannot be opened or read
 // (the diagnostic log tells which).
-std::vector<std::uint8_t> ReadScenarioHeadBytes(std::int32_t n) {
+std::vector<std::uint8_t> ReadScenarioHeadBytes(std::int32_t n, DiagLog* log) {
   std::string name;
   std::uint32_t key = 0;
   const bool downloadable = GetScenarioFileName(n, name, &key, 0);
@@ -51,18 +51,18 @@ std::vector<std::uint8_t> ReadScenarioHeadBytes(std::int32_t n) {
     auto content = std::make_unique<DLCFile>();
     opened = content->OpenToRead(name, key, 0);
     file = std::move(content);
-    if (!opened) DiagLogPrintf(DiagLogInstance(), "error: OpenToRead\n");
+    if (!opened) DiagLogPrintf(log, "error: OpenToRead\n");
   } else {
     file = std::make_unique<CFileObject>();
     opened = !name.empty() && file->Open(name, file_open_mode::kRead | 0x10) != 0;
-    if (!opened) DiagLogPrintf(DiagLogInstance(), "error: Open\n");
+    if (!opened) DiagLogPrintf(log, "error: Open\n");
   }
   if (!opened) return {};
   std::vector<std::uint8_t> bytes(CScenarioHeader::kScanBytes);
   const std::int32_t got = file->Read(bytes.data(), CScenarioHeader::kScanBytes);
   file->Close();
   if (got <= 0) {
-    DiagLogPrintf(DiagLogInstance(), "error: Read\n");
+    DiagLogPrintf(log, "error: Read\n");
     return {};
   }
   bytes.resize(static_cast<std::size_t>(got));
@@ -72,10 +72,11 @@ std::vector<std::uint8_t> ReadScenarioHeadBytes(std::int32_t n) {
 }  // namespace
 
 void ScanScenarioHeaders(std::vector<CScenarioHeader>& list, const std::set<std::int32_t>& filter,
-                         std::int32_t first, std::int32_t last) {
+                         std::int32_t first, std::int32_t last, DiagLog* log) {
+  if (log == nullptr) log = DiagLogInstance();
   for (std::int32_t n = first; n < last; ++n) {
     BeginSharedObjectPass();
-    std::vector<std::uint8_t> bytes = ReadScenarioHeadBytes(n);
+    std::vector<std::uint8_t> bytes = ReadScenarioHeadBytes(n, log);
     if (bytes.empty()) continue;
     CArchive archive(kWorldDataVersion);
     if (!archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
@@ -87,15 +88,15 @@ void ScanScenarioHeaders(std::vector<CScenarioHeader>& list, const std::set<std:
     CScenarioHeader header;
     header.Serialize(archive);
     if (header.scenarioNumber != n) {
-      DiagLogPrintf(DiagLogInstance(), "error: no much index %d\n", static_cast<int>(n));
+      DiagLogPrintf(log, "error: no much index %d\n", static_cast<int>(n));
       continue;
     }
     if (filter.count(header.category) == 0) {
-      DiagLogPrintf(DiagLogInstance(), "error: filter not found\n");
+      DiagLogPrintf(log, "error: filter not found\n");
       continue;
     }
     if (n == 7 && CSystemConfig::GetInstance().GetAchievements().GetRecordInt(0) == 0) {
-      DiagLogPrintf(DiagLogInstance(), "error: PlayRecord\n");
+      DiagLogPrintf(log, "error: PlayRecord\n");
       continue;
     }
     list.push_back(header);

@@ -19,6 +19,7 @@
 #include <vector>
 
 class CArchive;
+class DiagLog;
 
 class CScenarioHeader {
  public:
@@ -57,9 +58,9 @@ class CScenarioHeader {
 // Appends the headers of scenarios first .. last-1 whose file opens, whose header names
 // its own number and whose category is in the filter (scenario 7 only once the first
 // play-record value of the achievement record is set). Each skipped one writes a line to
-// the diagnostic log.
+// the diagnostic log (the program's unless another is given).
 void ScanScenarioHeaders(std::vector<CScenarioHeader>& list, const std::set<std::int32_t>& filter,
-                         std::int32_t first, std::int32_t last);
+                         std::int32_t first, std::int32_t last, DiagLog* log = nullptr);
 
 // "month/year title" padded to a title of 12 characters; the title alone for category 6.
 std::string GetScenarioEntryText(const CScenarioHeader& header);

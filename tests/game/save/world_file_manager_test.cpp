@@ -11,6 +11,7 @@
 #include "game/save/scenario_header.h"
 #include "game/save/system_config.h"
 #include "game/world/world.h"
+#include "lib/owinsys/system/diag_log.h"
 #include "platform/store/store.h"
 
 #include <gtest/gtest.h>
@@ -262,6 +263,86 @@ TEST_F(WorldFilesTest, ScenarioNamesAndEntryTexts) {
   EXPECT_EQ(GetScenarioEntryText(header), "4/1560 Twelve chars");
   header.category = 6;
   EXPECT_EQ(GetScenarioEntryText(header), "Twelve chars");
+}
+
+TEST_F(WorldFilesTest, TheScanListsOnlyScenariosThatPassItsChecks) {
+  fixtures::BuildPlayableWorld(world_);
+  auto writeAs = [&](std::int32_t fileNumber, std::int32_t headerNumber, std::uint8_t category) {
+    fixtures::ScenarioFileSpec spec;
+    spec.number = headerNumber;
+    spec.category = category;
+    spec.title = "Scan " + std::to_string(fileNumber);
+    spec.compressed = false;
+    ASSERT_TRUE(fixtures::WriteWorldScenarioFile(
+        fixtures::ScenarioFilePath(folder_.Path(), fileNumber), spec));
+  };
+  writeAs(1, 1, 1);
+  writeAs(2, 2, 3);  // a category outside the filter
+  writeAs(3, 3, 2);
+  writeAs(5, 6, 1);  // the file of 5 says 6
+  writeAs(7, 7, 1);  // needs the play record
+  const std::string logPath = folder_.Path() + "/diag.txt";
+  std::ofstream(logPath).close();
+  DiagLog log;
+  log.OpenPath(logPath);
+
+  std::vector<CScenarioHeader> list;
+  ScanScenarioHeaders(list, {1, 2}, 1, 9, &log);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].GetScenarioNumber(), 1);
+  EXPECT_EQ(list[1].GetScenarioNumber(), 3);
+  EXPECT_EQ(GetScenarioEntryText(list[0]), "4/1560 Scan 1      ");
+  std::ifstream in(logPath);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(text,
+            "error: filter not found\n"
+            "error: Open\n"
+            "error: no much index 5\n"
+            "error: Open\n"
+            "error: PlayRecord\n"
+            "error: Open\n");
+
+  CSystemConfig::GetInstance().GetAchievements().SetRecordInt(0, 1);
+  list.clear();
+  ScanScenarioHeaders(list, {1, 2}, 7, 8, &log);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].GetScenarioNumber(), 7);
+  CSystemConfig::GetInstance().GetAchievements().SetRecordInt(0, 0);
+}
+
+// Mutated saves: every load either succeeds or fails with a code, never crashes. Bytes of
+// the header, of the compressed body, and of a plain body (saved uncompressed) are hit.
+TEST_F(WorldFilesTest, MutatedSavesLoadOrFailWithACode) {
+  LoadPlayableScenario();
+  ASSERT_EQ(SaveToSlot(3), 0);
+  std::vector<std::uint8_t> compressed = ReadCloudFileBytes(cloud_, "savedaZVEN03.h07");
+  // The same save with a plain body: the compressed byte cleared, the expanded body after.
+  std::vector<std::uint8_t> plain(compressed.begin(), compressed.begin() + 374);
+  plain[255] = 0;
+  const std::vector<std::uint8_t> body = ExpandedSaveBody("savedaZVEN03.h07");
+  plain.insert(plain.end(), body.begin(), body.end());
+  CWorldFileManager check;
+  WriteCloudFileBytes("savedaZVEN08.h07", plain);
+  ASSERT_EQ(check.Load(8, nullptr), 0);
+
+  std::uint32_t seed = 12345;
+  auto next = [&seed]() {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  constexpr int kRounds = 60;
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<std::uint8_t> bytes = round % 2 == 0 ? compressed : plain;
+    const int edits = 1 + static_cast<int>(next() % 4);
+    for (int e = 0; e < edits; ++e) {
+      const std::size_t at = round % 3 == 0 ? next() % 374 : 374 + next() % (bytes.size() - 374);
+      bytes[at] = static_cast<std::uint8_t>(next());
+    }
+    WriteCloudFileBytes("savedaZVEN08.h07", bytes);
+    CWorldFileManager manager;
+    const std::int32_t result = manager.Load(8, nullptr);
+    EXPECT_TRUE(result == 0 || result == kSaveResultLoadFailed) << round << " " << result;
+  }
 }
 
 }  // namespace
