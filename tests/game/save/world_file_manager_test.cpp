@@ -345,4 +345,27 @@ TEST_F(WorldFilesTest, MutatedSavesLoadOrFailWithACode) {
   }
 }
 
+TEST_F(WorldFilesTest, TheFullSizeWorldSurvivesASaveAndALoad) {
+  fixtures::BuildFullSizeWorld(world_);
+  ASSERT_TRUE(fixtures::WriteWorldFixDataFile(fixtures::FixDataFilePath(folder_.Path()), {}));
+  world_.World().RelinkAllRecords();
+  const std::size_t listed = world_.World().GetBushouList().size();
+  ASSERT_EQ(SaveToSlot(2), 0);
+  ASSERT_TRUE(world_.World().LoadGame(2, nullptr)) << world_.World().GetLastErrorText();
+  CWorld& world = world_.World();
+  std::int32_t clans = 0;
+  for (std::int32_t c = 0; c < CSeiryoku::kCount; ++c) clans += world.GetSeiryoku(c)->IsValid();
+  EXPECT_EQ(clans, fixtures::kFullSizeClans);
+  std::int32_t bases = 0;
+  for (std::int32_t b = 0; b < fixtures::kFullSizeBases; ++b)
+    bases += world.GetKyoten(b)->IsValid();
+  EXPECT_EQ(bases, fixtures::kFullSizeBases);
+  std::int32_t corps = 0;
+  for (std::int32_t g = 0; g < fixtures::kFullSizeCorps; ++g)
+    corps += world.GetGundan(g)->IsValid();
+  EXPECT_EQ(corps, fixtures::kFullSizeCorps);
+  EXPECT_EQ(world.GetBushouList().size(), listed);
+  EXPECT_STREQ(world.GetBushou(3621)->GetGivenNameText(), "Given3621");
+}
+
 }  // namespace
