@@ -345,6 +345,27 @@ TEST_F(WorldFilesTest, MutatedSavesLoadOrFailWithACode) {
   }
 }
 
+// A plain save whose first table count (tactic groups, after the data version and the
+// markers 1 and 2) is replaced.
+TEST_F(WorldFilesTest, HostileTableCountsInASaveLoadWithMinusTwo) {
+  LoadPlayableScenario();
+  ASSERT_EQ(SaveToSlot(3), 0);
+  const std::vector<std::uint8_t> file = ReadCloudFileBytes(cloud_, "savedaZVEN03.h07");
+  std::vector<std::uint8_t> plain(file.begin(), file.begin() + 374);
+  plain[255] = 0;
+  const std::vector<std::uint8_t> body = ExpandedSaveBody("savedaZVEN03.h07");
+  plain.insert(plain.end(), body.begin(), body.end());
+  std::int32_t stored = 0;
+  std::memcpy(&stored, plain.data() + 374 + 12, 4);
+  ASSERT_EQ(stored, 31);
+  for (const std::int32_t count : {32, 1000000000, -5}) {
+    std::memcpy(plain.data() + 374 + 12, &count, 4);
+    WriteCloudFileBytes("savedaZVEN08.h07", plain);
+    CWorldFileManager manager;
+    EXPECT_EQ(manager.Load(8, nullptr), kSaveResultLoadFailed) << count;
+  }
+}
+
 TEST_F(WorldFilesTest, TheFullSizeWorldSurvivesASaveAndALoad) {
   fixtures::BuildFullSizeWorld(world_);
   ASSERT_TRUE(fixtures::WriteWorldFixDataFile(fixtures::FixDataFilePath(folder_.Path()), {}));
