@@ -104,7 +104,7 @@ void ScanScenarioHeaders(std::vector<CScenarioHeader>& list, const std::set<std:
 }
 
 std::string GetScenarioEntryText(const CScenarioHeader& header) {
-  const std::string title(header.title, strnlen(header.title, sizeof header.title));
+  std::string title(header.title, strnlen(header.title, sizeof header.title));
   if (header.category == 6) return title;
   const std::size_t padding = title.size() < 12 ? 12 - title.size() : 0;
   char prefix[32];
