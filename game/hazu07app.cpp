@@ -166,6 +166,8 @@ void hazu07app::Destroy() {
   SetMapSceneManagers(nullptr);
   RemoveLiveContracts();
   DestroyWorld();
+  SetSaveManagerFactory(nullptr);
+  SetScenarioFolder("");
   // Also after a failed Init, which may leave some archives open.
   CDataFileLoader::Shutdown();
   od3d_app::Destroy();
