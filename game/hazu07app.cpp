@@ -14,6 +14,7 @@
 #include "game/program_report.h"
 #include "game/resource/dlc_manager.h"
 #include "game/save/system_config.h"
+#include "game/save/world_file_manager.h"
 #include "game/scene_manager.h"
 #include "game/scene_requests.h"
 #include "game/scene_types.h"
@@ -105,6 +106,10 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   // The world lives from here, before the first scene, until Destroy; its order registry
   // is the orders' own.
   InstallMeireiManager();
+  // Saves, scenarios and the fixed data go through the world file manager; the scenario
+  // files lie under the data folder.
+  InstallWorldFileManager();
+  SetScenarioFolder(m_base_folder);
   CWorld::Create();
   InstallRouteSearchQueries();
   // The rules' questions to the world, the map and the formula objects are answered from
@@ -161,6 +166,8 @@ void hazu07app::Destroy() {
   SetMapSceneManagers(nullptr);
   RemoveLiveContracts();
   DestroyWorld();
+  SetSaveManagerFactory(nullptr);
+  SetScenarioFolder("");
   // Also after a failed Init, which may leave some archives open.
   CDataFileLoader::Shutdown();
   od3d_app::Destroy();

@@ -1,10 +1,11 @@
 // CSaveManager: one save or load of a game, a scenario or the fixed-data file, as the
 // world drives it. The save files themselves (header, sections, compression, cloud
-// storage) belong to the save subsystem, which installs the factory that makes its
-// managers; without a factory no manager exists and every load and save fails.
+// storage) belong to the world file manager (world_file_manager.h), whose factory the
+// program installs; without a factory no manager exists and every load and save fails.
 //
-// Results are 0 or positive on success and negative on failure (a save of another data
-// version loads with -6).
+// Results are 0 or positive on success and negative on failure (the world file manager
+// gives -1, -2 and -3; -6 stays the code a manager may give for a save of another data
+// version).
 #pragma once
 
 #include <cstdint>

@@ -17,6 +17,7 @@
 #include "game/resource/get_msg.h"
 #include "game/save/save_manager.h"
 #include "game/save/system_config.h"
+#include "game/save/world_file_manager.h"
 #include "game/scene_manager.h"
 #include "game/scene_types.h"
 #include "game/world/formula_values.h"
@@ -220,9 +221,11 @@ TEST_F(GameStart, TheWorldLivesFromCreateToDestroyAndNoDoubleIsInstalled) {
   SetFormulaObjects(formulaObjects);
   EXPECT_EQ(formulaObjects, &GetLiveFormulaObjects());
   EXPECT_EQ(GetWorld()->GetMeireiRegistry(), nullptr);
-  EXPECT_EQ(CreateSaveManager(), nullptr);
+  // Saves and scenarios go through the world file manager.
+  EXPECT_NE(dynamic_cast<CWorldFileManager*>(CreateSaveManager().get()), nullptr);
   app.Destroy();
   EXPECT_EQ(GetWorld(), nullptr);
+  EXPECT_EQ(CreateSaveManager(), nullptr);
   // Shut-down takes them away with the world.
   EXPECT_EQ(GetWorldContract(), nullptr);
   EXPECT_EQ(GetMapContract(), nullptr);

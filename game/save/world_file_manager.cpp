@@ -1,0 +1,343 @@
+// The save manager of the world files: drivers, world body, fixed-data body and tail.
+#include "game/save/world_file_manager.h"
+
+#include "game/resource/dlc_file.h"
+#include "game/save/archive.h"
+#include "game/save/save_header.h"
+#include "game/save/scenario_header.h"
+#include "game/save/system_config.h"
+#include "game/world/kaisen/kaisen.h"
+#include "game/world/orders/meirei_manager.h"
+#include "game/world/records/koudou_log.h"
+#include "game/world/shared_record_transfer.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
+#include "game/world/world_misc.h"
+#include "game/world/world_record.h"
+#include "lib/owinsys/file/file_object.h"
+#include "platform/store/store.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+// Mode of a read-only open of a scenario or fixed-data file.
+constexpr std::uint32_t kWorldFileReadMode = 17;
+// The int32 that ends a save's tail.
+constexpr std::int32_t kSaveTailEnd = 42;
+constexpr std::int32_t kFixedDataEndMarker = 33;
+
+// The table sections of the world body: marker 2 onward, then markers 31..34.
+constexpr std::array kWorldBodyTables = {
+    RecordTable::SenpouGroup,    RecordTable::Senpou,        RecordTable::SenpouKouka,
+    RecordTable::Seisaku,        RecordTable::GundanHoushin, RecordTable::Kaimei,
+    RecordTable::SeisakuKind,    RecordTable::KaishuuDesign, RecordTable::KyotenName,
+    RecordTable::MapNode,        RecordTable::Kaidou,        RecordTable::Shisetsu,
+    RecordTable::Kahou,          RecordTable::Quest,         RecordTable::Kuni,
+    RecordTable::Chihou,         RecordTable::Tokusei,       RecordTable::TokuseiJouken,
+    RecordTable::TokuseiProfile, RecordTable::ShisetsuObj,   RecordTable::Bushou,
+    RecordTable::Seiryoku,       RecordTable::Gundan,        RecordTable::Rengou,
+    RecordTable::Kyoten,         RecordTable::Butai,
+};
+constexpr std::array kWorldBodyLateTables = {
+    RecordTable::Kokujin,
+    RecordTable::NameSlot,
+    RecordTable::SiteHistory,
+    RecordTable::MarchTrail,
+};
+// The fixed-data body: markers 1..25 (no coalitions), then 27..30.
+constexpr std::array kFixedBodyTables = {
+    RecordTable::SenpouGroup,    RecordTable::Senpou,        RecordTable::SenpouKouka,
+    RecordTable::Seisaku,        RecordTable::GundanHoushin, RecordTable::Kaimei,
+    RecordTable::SeisakuKind,    RecordTable::KaishuuDesign, RecordTable::KyotenName,
+    RecordTable::MapNode,        RecordTable::Kaidou,        RecordTable::Shisetsu,
+    RecordTable::Kahou,          RecordTable::Quest,         RecordTable::Kuni,
+    RecordTable::Chihou,         RecordTable::Tokusei,       RecordTable::TokuseiJouken,
+    RecordTable::TokuseiProfile, RecordTable::ShisetsuObj,   RecordTable::Bushou,
+    RecordTable::Seiryoku,       RecordTable::Gundan,        RecordTable::Kyoten,
+    RecordTable::Butai,
+};
+
+void TransferWorldMarker(CArchive& archive, std::int32_t marker) { archive.Transfer(marker); }
+
+// The int32 data version that opens a body; the value in hand becomes the archive's.
+void TransferBodyVersion(CArchive& archive) {
+  std::int32_t version = archive.IsLoading() ? 0 : kWorldDataVersion;
+  archive.Transfer(version);
+  archive.SetVersion(version);
+}
+
+std::unique_ptr<CSaveManager> MakeWorldFileManager() {
+  return std::make_unique<CWorldFileManager>();
+}
+
+}  // namespace
+
+CWorldFileManager::CWorldFileManager() { Reset(); }
+
+CWorldFileManager::~CWorldFileManager() { Cleanup(); }
+
+void CWorldFileManager::Reset() {
+  carried_ = GetCarriedBlock();
+  dataVersion_ = kWorldDataVersion;
+  headerSize_ = 0;
+  result_ = 0;
+  BeginSharedObjectPass();
+}
+
+void CWorldFileManager::Cleanup() {
+  archive_.reset();
+  if (file_ != nullptr) file_->Close();
+  file_.reset();
+}
+
+std::int32_t CWorldFileManager::SlotExists(std::int32_t slot, const char* name) {
+  result_ = 0;
+  slot_ = slot;
+  fileName_ = name != nullptr && *name != '\0' ? name : GetSaveFileName(slot);
+  if (!plat::store::FileExists(fileName_)) result_ = kSaveResultNoFile;
+  return result_;
+}
+
+// ---- saves -----------------------------------------------------------------------------
+
+std::int32_t CWorldFileManager::Save(std::int32_t slot, const char* name) {
+  result_ = 0;
+  slot_ = slot;
+  // A reused manager starts over with a fresh archive and numbering.
+  Cleanup();
+  BeginSharedObjectPass();
+  fileName_ = name != nullptr && *name != '\0' ? name : GetSaveFileName(slot);
+  archive_ = std::make_unique<CArchive>(kWorldDataVersion);
+  if (!archive_->Open(fileName_, CArchive::kModeSave, false, CArchive::kDefaultChunkSize)) {
+    archive_.reset();
+    result_ = kSaveResultSaveFailed;
+    return result_;
+  }
+  return WriteSave();
+}
+
+std::int32_t CWorldFileManager::WriteSave() {
+  if (result_ != 0 || archive_ == nullptr) return result_;
+  CArchive& archive = *archive_;
+  std::int32_t version = archive.GetVersion();
+  archive.Transfer(version);
+  CSaveHeader header;
+  header.Build({slot_, comment_, carried_});
+  header.Serialize(archive);
+  headerSize_ = archive.GetPosition();
+  compressed_ = header.IsCompressed();
+  SerializeWorld(archive);
+  SerializeTail(archive);
+  if (!archive.IsHealthy()) result_ = kSaveResultSaveFailed;
+  return result_;
+}
+
+std::int32_t CWorldFileManager::Finish() {
+  if (result_ != 0 || archive_ == nullptr) return result_;
+  // A body the codec cannot shrink stays plain; the reader takes plain data as it is.
+  if (compressed_) static_cast<void>(archive_->Encode(headerSize_));
+  if (!archive_->Flush()) result_ = kSaveResultSaveFailed;
+  archive_.reset();
+  return result_;
+}
+
+// ---- loads -----------------------------------------------------------------------------
+
+std::int32_t CWorldFileManager::Load(std::int32_t slot, const char* name) {
+  result_ = 0;
+  slot_ = slot;
+  Cleanup();
+  BeginSharedObjectPass();
+  fileName_ = name != nullptr && *name != '\0' ? name : GetSaveFileName(slot);
+  archive_ = std::make_unique<CArchive>(kWorldDataVersion);
+  CArchive& archive = *archive_;
+  if (!archive.Open(fileName_, CArchive::kModeLoad, false, CArchive::kDefaultChunkSize)) {
+    archive_.reset();
+    result_ = kSaveResultNoFile;
+    return result_;
+  }
+  std::int32_t version = 0;
+  archive.Transfer(version);
+  archive.SetVersion(version);
+  CSaveHeader header;
+  header.Serialize(archive);
+  headerSize_ = archive.GetPosition();
+  compressed_ = header.IsCompressed();
+  if (archive.IsHealthy() && compressed_ && !archive.Decode()) archive.CountError();
+  if (archive.IsHealthy()) {
+    SerializeWorld(archive);
+    SerializeTail(archive);
+  }
+  if (!archive.IsHealthy()) {
+    result_ = kSaveResultLoadFailed;
+  } else {
+    GetCarriedBlock() = header.carried;
+  }
+  Cleanup();
+  return result_;
+}
+
+std::int32_t CWorldFileManager::LoadScenario(std::int32_t n) { return LoadScenario(n, nullptr); }
+
+std::int32_t CWorldFileManager::LoadScenario(std::int32_t n, const char* name) {
+  result_ = 0;
+  slot_ = n;
+  Cleanup();
+  BeginSharedObjectPass();
+  std::uint32_t key = 0;
+  std::string defaultName;
+  const bool downloadable = GetScenarioFileName(n, defaultName, &key, 1);
+  fileName_ = name != nullptr && *name != '\0' ? std::string(name) : defaultName;
+  bool opened = false;
+  if (!fileName_.empty()) {
+    if (n >= 20 && n <= 39) {
+      auto content = std::make_unique<DLCFile>();
+      opened = downloadable && content->OpenToRead(fileName_, key, 0);
+      file_ = std::move(content);
+    } else {
+      file_ = std::make_unique<CFileObject>();
+      opened = file_->Open(fileName_, kWorldFileReadMode) != 0;
+    }
+  }
+  if (!opened) {
+    Cleanup();
+    result_ = kSaveResultNoFile;
+    return result_;
+  }
+  return LoadScenarioBody(false);
+}
+
+std::int32_t CWorldFileManager::LoadFixData() {
+  result_ = 0;
+  slot_ = 0;
+  Cleanup();
+  BeginSharedObjectPass();
+  fileName_ = GetFixDataFileName();
+  file_ = std::make_unique<CFileObject>();
+  if (file_->Open(fileName_, kWorldFileReadMode) == 0) {
+    Cleanup();
+    result_ = kSaveResultNoFile;
+    return result_;
+  }
+  return LoadScenarioBody(true);
+}
+
+std::int32_t CWorldFileManager::LoadScenarioBody(bool fixed) {
+  archive_ = std::make_unique<CArchive>(kWorldDataVersion);
+  CArchive& archive = *archive_;
+  if (!archive.OpenFile(file_.get(), CArchive::kModeLoad, true)) {
+    Cleanup();
+    result_ = kSaveResultNoFile;
+    return result_;
+  }
+  std::int32_t version = 0;
+  archive.Transfer(version);
+  archive.SetVersion(version);
+  CScenarioHeader header;
+  header.Serialize(archive);
+  headerSize_ = archive.GetPosition();
+  compressed_ = header.IsCompressed();
+  if (archive.IsHealthy() && compressed_ && !archive.Decode()) archive.CountError();
+  if (archive.IsHealthy()) {
+    if (fixed) {
+      SerializeFixedData(archive);
+    } else {
+      SerializeWorld(archive);
+    }
+  }
+  if (!archive.IsHealthy()) {
+    result_ = kSaveResultLoadFailed;
+  } else {
+    GetCarriedBlock() = header.carried;
+  }
+  Cleanup();
+  return result_;
+}
+
+// ---- bodies ----------------------------------------------------------------------------
+
+void CWorldFileManager::SerializeTable(CArchive& archive, RecordTable table, bool fixed) {
+  const CWorld* world = GetWorld();
+  const std::int32_t size = GetRecordTableCount(table);
+  std::int32_t count = size;
+  archive.Transfer(count);
+  // A stored count is read as a number of records; one beyond the table damages the file.
+  if (count < 0 || count > size || world == nullptr) {
+    archive.CountError();
+    return;
+  }
+  for (std::int32_t i = 0; i < count && archive.IsHealthy(); ++i) {
+    CWorldRecord* record = world->GetRecord(table, i);
+    if (fixed) {
+      record->SerializeFixed(archive);
+    } else {
+      record->Serialize(archive);
+    }
+  }
+}
+
+void CWorldFileManager::SerializeWorld(CArchive& archive) {
+  CWorld* world = GetWorld();
+  TransferBodyVersion(archive);
+  TransferWorldMarker(archive, 1);
+  if (CMeireiManager* orders = GetMeireiManager(); orders != nullptr) orders->Serialize(archive);
+  std::int32_t marker = 2;
+  for (const RecordTable table : kWorldBodyTables) {
+    TransferWorldMarker(archive, marker++);
+    SerializeTable(archive, table, false);
+  }
+  TransferWorldMarker(archive, 28);
+  CSystemConfig::GetInstance().SerializeGameSettings(archive);
+  if (world != nullptr && world->GetGameState() != nullptr)
+    world->GetGameState()->Serialize(archive);
+  TransferWorldMarker(archive, 29);
+  if (world != nullptr && world->GetKoudouLog() != nullptr)
+    world->GetKoudouLog()->Serialize(archive);
+  TransferWorldMarker(archive, 30);
+  marker = 31;
+  for (const RecordTable table : kWorldBodyLateTables) {
+    TransferWorldMarker(archive, marker++);
+    SerializeTable(archive, table, false);
+  }
+  TransferWorldMarker(archive, 35);
+  if (world != nullptr && world->GetMisc() != nullptr) world->GetMisc()->Serialize(archive);
+  TransferWorldMarker(archive, 38);
+  GetKaisenManager().Serialize(archive);
+  // The quest manager, the tutorial and the field-battle formation templates have no state
+  // in this program: marker 40 closes the body.
+  TransferWorldMarker(archive, 40);
+}
+
+void CWorldFileManager::SerializeFixedData(CArchive& archive) {
+  CWorld* world = GetWorld();
+  TransferBodyVersion(archive);
+  std::int32_t marker = 1;
+  for (const RecordTable table : kFixedBodyTables) {
+    TransferWorldMarker(archive, marker++);
+    SerializeTable(archive, table, true);
+  }
+  TransferWorldMarker(archive, 26);
+  if (world != nullptr && world->GetGameState() != nullptr)
+    world->GetGameState()->SerializeFixed(archive);
+  marker = 27;
+  for (const RecordTable table : kWorldBodyLateTables) {
+    TransferWorldMarker(archive, marker++);
+    SerializeTable(archive, table, true);
+  }
+  TransferWorldMarker(archive, 31);
+  if (world != nullptr && world->GetMisc() != nullptr) world->GetMisc()->SerializeFixed(archive);
+  TransferWorldMarker(archive, 32);
+  SerializeTable(archive, RecordTable::GundanHoushinKouka, true);
+  TransferWorldMarker(archive, kFixedDataEndMarker);
+}
+
+void CWorldFileManager::SerializeTail(CArchive& archive) {
+  GetSimSceneRequests().SerializeSceneSection(archive);
+  std::int32_t end = kSaveTailEnd;
+  archive.Transfer(end);
+}
+
+void InstallWorldFileManager() { SetSaveManagerFactory(&MakeWorldFileManager); }

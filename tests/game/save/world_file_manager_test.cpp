@@ -1,0 +1,392 @@
+// Saves, scenarios and the fixed data of the world, through the world's own load and save
+// operations and the playable world of the fixture builders.
+#include "game/save/world_file_manager.h"
+
+#include "fixtures/save/temp_cloud.h"
+#include "fixtures/world/scenario_builder.h"
+#include "fixtures/world/test_world.h"
+#include "game/save/archive.h"
+#include "game/save/archive_services.h"
+#include "game/save/save_header.h"
+#include "game/save/scenario_header.h"
+#include "game/save/system_config.h"
+#include "game/world/world.h"
+#include "lib/owinsys/system/diag_log.h"
+#include "platform/store/store.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+std::vector<std::uint8_t> ReadCloudFileBytes(const fixtures::CTempCloud& cloud,
+                                             const std::string& name) {
+  std::ifstream in(cloud.PathOf(name), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteCloudFileBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  ASSERT_TRUE(plat::store::FileWrite(name, bytes.data(), static_cast<std::int32_t>(bytes.size())));
+}
+
+// The expanded body of a save file (everything after the header).
+std::vector<std::uint8_t> ExpandedSaveBody(const std::string& name) {
+  CArchive archive(kWorldDataVersion);
+  if (!archive.Open(name, CArchive::kModeLoad, false)) return {};
+  std::int32_t version = 0;
+  archive.Transfer(version);
+  CSaveHeader header;
+  header.Serialize(archive);
+  if (!archive.Decode()) return {};
+  const std::uint8_t* at = archive.GetData() + archive.GetPosition();
+  return {at, at + archive.GetRemaining()};
+}
+
+class WorldFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousFactory_ = SetSaveManagerFactory(nullptr);
+    InstallWorldFileManager();
+    fixtures::UseScenarioFolder(folder_.Path());
+    GetCarriedBlock() = {};
+    CSystemConfig::GetInstance().ResetToDefaults();
+  }
+  void TearDown() override {
+    plat::store::InjectFault(plat::store::Fault::None);
+    SetSaveManagerFactory(previousFactory_);
+    SetScenarioFolder("");
+    GetCarriedBlock() = {};
+  }
+
+  // Builds the playable world, writes its files and loads scenario 1 into a cleared world.
+  void LoadPlayableScenario(const fixtures::ScenarioFileSpec& spec = {}) {
+    fixtures::BuildPlayableWorld(world_, spec);
+    ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path(), spec));
+    ASSERT_TRUE(world_.World().LoadScenario(spec.number)) << world_.World().GetLastErrorText();
+  }
+
+  std::int32_t SaveToSlot(std::int32_t slot, const std::string& comment = {}) {
+    CSaveManager* manager = world_.World().SaveGame(slot, nullptr, comment.c_str(), nullptr);
+    if (manager == nullptr) return -100;
+    return world_.World().FinishSave(manager);
+  }
+
+  fixtures::CTempCloud cloud_;
+  fixtures::CTempFolder folder_;
+  fixtures::TestWorld world_;
+  SaveManagerFactory previousFactory_ = nullptr;
+};
+
+TEST_F(WorldFilesTest, ScenarioOneLoadsThePlayableWorld) {
+  LoadPlayableScenario();
+  CWorld& world = world_.World();
+  for (std::int32_t clan : fixtures::kPlayableClans) {
+    EXPECT_TRUE(world.GetSeiryoku(clan)->IsValid()) << clan;
+  }
+  EXPECT_FALSE(world.GetSeiryoku(3)->IsValid());
+  EXPECT_STREQ(world.GetKyotenName(0)->name, "Takane");
+  for (std::int32_t base : fixtures::kPlayableBases) {
+    EXPECT_TRUE(world.GetKyoten(base)->IsValid()) << base;
+  }
+  EXPECT_EQ(world.GetKyoten(0)->GetSeiryoku(), world.GetSeiryoku(fixtures::kPlayableClanPlayer));
+  EXPECT_STREQ(world.GetBushou(0)->GetFamilyNameText(), "Aki");
+  EXPECT_EQ(world.GetSeiryoku(1)->GetDaimyou(), world.GetBushou(4));
+  EXPECT_EQ(world.GetScenarioNo(), 1);
+  EXPECT_EQ(GetCarriedBlock(), fixtures::ScenarioFileSpec::DefaultCarriedBlock());
+}
+
+TEST_F(WorldFilesTest, SaveToSlotThreeHasTheHeaderAndARepeatableBody) {
+  LoadPlayableScenario();
+  ASSERT_EQ(SaveToSlot(3), 0) << world_.World().GetLastErrorText();
+  const std::vector<std::uint8_t> file = ReadCloudFileBytes(cloud_, "savedaZVEN03.h07");
+  ASSERT_GT(file.size(), 378u);
+  std::int32_t version = 0;
+  std::memcpy(&version, file.data(), 4);
+  EXPECT_EQ(version, 34);
+  EXPECT_EQ(std::memcmp(file.data() + 4, "HZ07ZVVERSION00", 16), 0);
+  EXPECT_EQ(file[248], 3);
+  EXPECT_EQ(file[252], 12);  // the player clan's crest
+  const std::uint8_t codecMagic[4] = {0x4C, 0x57, 0x43, 0x1A};
+  EXPECT_EQ(std::memcmp(file.data() + 374, codecMagic, 4), 0);
+  const CarriedBlock carried = fixtures::ScenarioFileSpec::DefaultCarriedBlock();
+  EXPECT_EQ(std::memcmp(file.data() + 332, carried.data(), carried.size()), 0);
+  const std::string leader(reinterpret_cast<const char*>(file.data() + 20),
+                           strnlen(reinterpret_cast<const char*>(file.data() + 20), 34));
+  EXPECT_EQ(leader, world_.World().GetBushou(0)->GetName());
+  std::int16_t face = 0;
+  std::memcpy(&face, file.data() + 262, 2);
+  EXPECT_EQ(face, 100);
+  std::int16_t castles = 0;
+  std::memcpy(&castles, file.data() + 276, 2);
+  EXPECT_EQ(castles, 1);
+  EXPECT_EQ(file[153], 12);   // base 0: the player's main castle
+  EXPECT_EQ(file[154], 255);  // base 1: a branch castle
+
+  const std::vector<std::uint8_t> first = ExpandedSaveBody("savedaZVEN03.h07");
+  ASSERT_FALSE(first.empty());
+  GetCarriedBlock() = {};
+  ASSERT_TRUE(world_.World().LoadGame(3, nullptr)) << world_.World().GetLastErrorText();
+  EXPECT_EQ(GetCarriedBlock(), carried);
+  ASSERT_EQ(SaveToSlot(4), 0);
+  const std::vector<std::uint8_t> second = ExpandedSaveBody("savedaZVEN04.h07");
+  EXPECT_EQ(first.size(), second.size());
+  EXPECT_TRUE(first == second);
+  const std::vector<std::uint8_t> again = ReadCloudFileBytes(cloud_, "savedaZVEN04.h07");
+  ASSERT_GT(again.size(), 374u);
+  EXPECT_EQ(std::memcmp(again.data() + 332, carried.data(), carried.size()), 0);
+}
+
+TEST_F(WorldFilesTest, WatchModeHeaderAndALongComment) {
+  LoadPlayableScenario();
+  world_.GameState().SetPlayerGundan(nullptr);
+  const std::string comment(80, 'c');
+  ASSERT_EQ(SaveToSlot(255, comment), 0);
+  const std::vector<std::uint8_t> file = ReadCloudFileBytes(cloud_, "autosavedaZVEN.h07");
+  ASSERT_GT(file.size(), 374u);
+  EXPECT_EQ(std::memcmp(file.data() + 20, "Demo Play\0", 10), 0);
+  EXPECT_EQ(file[252], 255);
+  std::int16_t face = 0;
+  std::memcpy(&face, file.data() + 262, 2);
+  EXPECT_EQ(face, -1);
+  for (std::size_t i = 82; i < 153; ++i) EXPECT_EQ(file[i], 'c') << i;
+  EXPECT_EQ(file[248], 255);
+  for (std::size_t i = 272; i < 302; ++i) EXPECT_EQ(file[i], 0) << i;
+}
+
+TEST_F(WorldFilesTest, SaveFileNames) {
+  EXPECT_EQ(GetSaveFileName(255), "autosavedaZVEN.h07");
+  EXPECT_EQ(GetSaveFileName(7), "savedaZVEN07.h07");
+  EXPECT_EQ(GetSaveFileName(3), "savedaZVEN03.h07");
+}
+
+TEST_F(WorldFilesTest, TruncatedSavesFailToLoadWithMinusTwo) {
+  LoadPlayableScenario();
+  ASSERT_EQ(SaveToSlot(3), 0);
+  const std::vector<std::uint8_t> file = ReadCloudFileBytes(cloud_, "savedaZVEN03.h07");
+  ASSERT_GT(file.size(), 400u);
+  const std::size_t span = file.size() - 375;
+  for (std::size_t k = 0; k < 10; ++k) {
+    const std::size_t cut = 375 + span * k / 10;
+    WriteCloudFileBytes("savedaZVEN09.h07",
+                        {file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut)});
+    CWorldFileManager manager;
+    EXPECT_EQ(manager.Load(9, nullptr), kSaveResultLoadFailed) << cut;
+  }
+  EXPECT_FALSE(world_.World().LoadGame(9, nullptr));
+  EXPECT_FALSE(world_.World().GetLastErrorText().empty());
+  EXPECT_NE(world_.World().GetLastErrorText().find("-2"), std::string::npos)
+      << world_.World().GetLastErrorText();
+}
+
+TEST_F(WorldFilesTest, MissingFilesGiveMinusOne) {
+  CWorldFileManager manager;
+  EXPECT_EQ(manager.Load(12, nullptr), kSaveResultNoFile);
+  EXPECT_EQ(manager.SlotExists(12, nullptr), kSaveResultNoFile);
+  EXPECT_EQ(manager.LoadScenario(25), kSaveResultNoFile);
+  EXPECT_EQ(manager.LoadScenario(40), kSaveResultNoFile);
+  EXPECT_EQ(manager.LoadFixData(), kSaveResultNoFile);
+}
+
+TEST_F(WorldFilesTest, SlotExistsAfterASave) {
+  LoadPlayableScenario();
+  ASSERT_EQ(SaveToSlot(5), 0);
+  CWorldFileManager manager;
+  EXPECT_EQ(manager.SlotExists(5, nullptr), 0);
+  EXPECT_EQ(manager.GetFileName(), "savedaZVEN05.h07");
+}
+
+// A pool that gives no memory: an archive cannot open for a save.
+class DryArchiveMemory final : public CArchiveMemory {
+ public:
+  void* Alloc(size_t) override { return nullptr; }
+  void Free(void*) override {}
+};
+
+TEST_F(WorldFilesTest, FinishAfterAFailedSaveStoresNothing) {
+  LoadPlayableScenario();
+  DryArchiveMemory dry;
+  SetArchiveMemory(&dry);
+  CWorldFileManager manager;
+  const std::int32_t saved = manager.Save(6, nullptr);
+  SetArchiveMemory(nullptr);
+  EXPECT_EQ(saved, kSaveResultSaveFailed);
+  EXPECT_EQ(manager.Finish(), kSaveResultSaveFailed);
+  EXPECT_FALSE(plat::store::FileExists("savedaZVEN06.h07"));
+}
+
+TEST_F(WorldFilesTest, AFailedStoreKeepsThePreviousSave) {
+  LoadPlayableScenario();
+  ASSERT_EQ(SaveToSlot(3), 0);
+  const std::vector<std::uint8_t> before = ReadCloudFileBytes(cloud_, "savedaZVEN03.h07");
+  world_.World().GetKyoten(0)->SetSoldiers(1234);
+  plat::store::InjectFault(plat::store::Fault::BeforeRename);
+  EXPECT_EQ(SaveToSlot(3), kSaveResultSaveFailed);
+  plat::store::InjectFault(plat::store::Fault::None);
+  EXPECT_EQ(ReadCloudFileBytes(cloud_, "savedaZVEN03.h07"), before);
+}
+
+// One table section read from bytes: a count and nothing more.
+std::int32_t ReadTableSectionErrors(RecordTable table, std::int32_t count) {
+  std::uint8_t bytes[4];
+  std::memcpy(bytes, &count, 4);
+  CArchive archive(kWorldDataVersion);
+  EXPECT_TRUE(archive.OpenFixedBuffer(bytes, 4, CArchive::kModeLoad, false));
+  CWorldFileManager::SerializeTable(archive, table, false);
+  return archive.GetErrorCount();
+}
+
+TEST_F(WorldFilesTest, TableCountsBeyondTheTableFailTheRead) {
+  EXPECT_GT(ReadTableSectionErrors(RecordTable::Kuni, 77), 0);
+  EXPECT_GT(ReadTableSectionErrors(RecordTable::Bushou, 1000000000), 0);
+  EXPECT_GT(ReadTableSectionErrors(RecordTable::Seiryoku, -1), 0);
+  EXPECT_EQ(ReadTableSectionErrors(RecordTable::Rengou, 0), 0);
+}
+
+TEST_F(WorldFilesTest, ScenarioNamesAndEntryTexts) {
+  const std::string five = GetScenarioFileNameText(5);
+  EXPECT_NE(five.find("SCENARIO_ZV\\sceda05.h07"), std::string::npos) << five;
+  EXPECT_EQ(five.find('/'), std::string::npos) << five;
+  EXPECT_EQ(GetScenarioFileNameText(40), "");
+  EXPECT_NE(GetFixDataFileName().find("SCENARIO_ZV\\fixdata.h07"), std::string::npos);
+
+  CScenarioHeader header;
+  header.startMonth = 4;
+  header.startYear = 1560;
+  std::strcpy(header.title, "Abc");
+  header.category = 1;
+  EXPECT_EQ(GetScenarioEntryText(header), "4/1560 Abc" + std::string(9, ' '));
+  std::strcpy(header.title, "Twelve chars");
+  EXPECT_EQ(GetScenarioEntryText(header), "4/1560 Twelve chars");
+  header.category = 6;
+  EXPECT_EQ(GetScenarioEntryText(header), "Twelve chars");
+}
+
+TEST_F(WorldFilesTest, TheScanListsOnlyScenariosThatPassItsChecks) {
+  fixtures::BuildPlayableWorld(world_);
+  auto writeAs = [&](std::int32_t fileNumber, std::int32_t headerNumber, std::uint8_t category) {
+    fixtures::ScenarioFileSpec spec;
+    spec.number = headerNumber;
+    spec.category = category;
+    spec.title = "Scan " + std::to_string(fileNumber);
+    spec.compressed = false;
+    ASSERT_TRUE(fixtures::WriteWorldScenarioFile(
+        fixtures::ScenarioFilePath(folder_.Path(), fileNumber), spec));
+  };
+  writeAs(1, 1, 1);
+  writeAs(2, 2, 3);  // a category outside the filter
+  writeAs(3, 3, 2);
+  writeAs(5, 6, 1);  // the file of 5 says 6
+  writeAs(7, 7, 1);  // needs the play record
+  const std::string logPath = folder_.Path() + "/diag.txt";
+  std::ofstream(logPath).close();
+  DiagLog log;
+  log.OpenPath(logPath);
+
+  std::vector<CScenarioHeader> list;
+  ScanScenarioHeaders(list, {1, 2}, 1, 9, &log);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].GetScenarioNumber(), 1);
+  EXPECT_EQ(list[1].GetScenarioNumber(), 3);
+  EXPECT_EQ(GetScenarioEntryText(list[0]), "4/1560 Scan 1      ");
+  std::ifstream in(logPath);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(text,
+            "error: filter not found\n"
+            "error: Open\n"
+            "error: no much index 5\n"
+            "error: Open\n"
+            "error: PlayRecord\n"
+            "error: Open\n");
+
+  CSystemConfig::GetInstance().GetAchievements().SetRecordInt(0, 1);
+  list.clear();
+  ScanScenarioHeaders(list, {1, 2}, 7, 8, &log);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].GetScenarioNumber(), 7);
+  CSystemConfig::GetInstance().GetAchievements().SetRecordInt(0, 0);
+}
+
+// Mutated saves: every load either succeeds or fails with a code, never crashes. Bytes of
+// the header, of the compressed body, and of a plain body (saved uncompressed) are hit.
+TEST_F(WorldFilesTest, MutatedSavesLoadOrFailWithACode) {
+  LoadPlayableScenario();
+  ASSERT_EQ(SaveToSlot(3), 0);
+  std::vector<std::uint8_t> compressed = ReadCloudFileBytes(cloud_, "savedaZVEN03.h07");
+  // The same save with a plain body: the compressed byte cleared, the expanded body after.
+  std::vector<std::uint8_t> plain(compressed.begin(), compressed.begin() + 374);
+  plain[255] = 0;
+  const std::vector<std::uint8_t> body = ExpandedSaveBody("savedaZVEN03.h07");
+  plain.insert(plain.end(), body.begin(), body.end());
+  CWorldFileManager check;
+  WriteCloudFileBytes("savedaZVEN08.h07", plain);
+  ASSERT_EQ(check.Load(8, nullptr), 0);
+
+  std::uint32_t seed = 12345;
+  auto next = [&seed]() {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  constexpr int kRounds = 60;
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<std::uint8_t> bytes = round % 2 == 0 ? compressed : plain;
+    const int edits = 1 + static_cast<int>(next() % 4);
+    for (int e = 0; e < edits; ++e) {
+      const std::size_t at = round % 3 == 0 ? next() % 374 : 374 + next() % (bytes.size() - 374);
+      bytes[at] = static_cast<std::uint8_t>(next());
+    }
+    WriteCloudFileBytes("savedaZVEN08.h07", bytes);
+    CWorldFileManager manager;
+    const std::int32_t result = manager.Load(8, nullptr);
+    EXPECT_TRUE(result == 0 || result == kSaveResultLoadFailed) << round << " " << result;
+  }
+}
+
+// A plain save whose first table count (tactic groups, after the data version and the
+// markers 1 and 2) is replaced.
+TEST_F(WorldFilesTest, HostileTableCountsInASaveLoadWithMinusTwo) {
+  LoadPlayableScenario();
+  ASSERT_EQ(SaveToSlot(3), 0);
+  const std::vector<std::uint8_t> file = ReadCloudFileBytes(cloud_, "savedaZVEN03.h07");
+  std::vector<std::uint8_t> plain(file.begin(), file.begin() + 374);
+  plain[255] = 0;
+  const std::vector<std::uint8_t> body = ExpandedSaveBody("savedaZVEN03.h07");
+  plain.insert(plain.end(), body.begin(), body.end());
+  std::int32_t stored = 0;
+  std::memcpy(&stored, plain.data() + 374 + 12, 4);
+  ASSERT_EQ(stored, 31);
+  for (const std::int32_t count : {32, 1000000000, -5}) {
+    std::memcpy(plain.data() + 374 + 12, &count, 4);
+    WriteCloudFileBytes("savedaZVEN08.h07", plain);
+    CWorldFileManager manager;
+    EXPECT_EQ(manager.Load(8, nullptr), kSaveResultLoadFailed) << count;
+  }
+}
+
+TEST_F(WorldFilesTest, TheFullSizeWorldSurvivesASaveAndALoad) {
+  fixtures::BuildFullSizeWorld(world_);
+  ASSERT_TRUE(fixtures::WriteWorldFixDataFile(fixtures::FixDataFilePath(folder_.Path()), {}));
+  world_.World().RelinkAllRecords();
+  const std::size_t listed = world_.World().GetBushouList().size();
+  ASSERT_EQ(SaveToSlot(2), 0);
+  ASSERT_TRUE(world_.World().LoadGame(2, nullptr)) << world_.World().GetLastErrorText();
+  CWorld& world = world_.World();
+  std::int32_t clans = 0;
+  for (std::int32_t c = 0; c < CSeiryoku::kCount; ++c) clans += world.GetSeiryoku(c)->IsValid();
+  EXPECT_EQ(clans, fixtures::kFullSizeClans);
+  std::int32_t bases = 0;
+  for (std::int32_t b = 0; b < fixtures::kFullSizeBases; ++b)
+    bases += world.GetKyoten(b)->IsValid();
+  EXPECT_EQ(bases, fixtures::kFullSizeBases);
+  std::int32_t corps = 0;
+  for (std::int32_t g = 0; g < fixtures::kFullSizeCorps; ++g)
+    corps += world.GetGundan(g)->IsValid();
+  EXPECT_EQ(corps, fixtures::kFullSizeCorps);
+  EXPECT_EQ(world.GetBushouList().size(), listed);
+  EXPECT_STREQ(world.GetBushou(3621)->GetGivenNameText(), "Given3621");
+}
+
+}  // namespace
