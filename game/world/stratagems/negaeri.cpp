@@ -17,6 +17,7 @@
 #include "game/world/sim_presentation.h"
 #include "game/world/stratagems/keiryaku.h"
 #include "game/world/stratagems/report_msg.h"
+#include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 
