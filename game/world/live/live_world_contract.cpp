@@ -47,11 +47,14 @@ void CLiveWorldContract::RemoveFromMarchTrails(const CBushou* bushou) {
   for (std::int32_t id = 0; id < count; ++id) {
     CMarchTrail* trail = world->GetMarchTrail(id);
     if (trail == nullptr) continue;
-    CBushou** slots = trail->officers;
-    CBushou** end = std::remove(slots, slots + CMarchTrail::kOfficerSlots, bushou);
-    // The later officers moved up; the freed slots at the end are emptied.
-    std::fill(end, slots + CMarchTrail::kOfficerSlots, nullptr);
-    if (slots[0] == nullptr) trail->Reset();
+    // The later officers move up; the freed slots at the end are emptied.
+    std::int32_t kept = 0;
+    for (std::int32_t i = 0; i < CMarchTrail::kOfficerSlots; ++i) {
+      CBushou* officer = trail->GetOfficer(i);
+      if (officer != bushou) trail->SetOfficer(kept++, officer);
+    }
+    for (std::int32_t i = kept; i < CMarchTrail::kOfficerSlots; ++i) trail->SetOfficer(i, nullptr);
+    if (trail->GetLeadOfficer() == nullptr) trail->Reset();
   }
 }
 

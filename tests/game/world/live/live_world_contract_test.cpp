@@ -74,13 +74,13 @@ TEST_F(LiveWorldContractTest, AFreedOfficerLeavesEveryMarchTrailAndTheLaterOffic
   for (std::size_t i = 0; i < cases.size(); ++i) {
     CMarchTrail* trail = world_.World().GetMarchTrail(static_cast<std::int32_t>(i * 50));
     for (std::int32_t s = 0; s < CMarchTrail::kOfficerSlots; ++s)
-      trail->officers[s] = cases[i].before[static_cast<std::size_t>(s)];
+      trail->SetOfficer(s, cases[i].before[static_cast<std::size_t>(s)]);
   }
   b->Free();
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const CMarchTrail* trail = world_.World().GetMarchTrail(static_cast<std::int32_t>(i * 50));
     for (std::int32_t s = 0; s < CMarchTrail::kOfficerSlots; ++s)
-      EXPECT_EQ(trail->officers[s], cases[i].after[static_cast<std::size_t>(s)]) << i << " " << s;
+      EXPECT_EQ(trail->GetOfficer(s), cases[i].after[static_cast<std::size_t>(s)]) << i << " " << s;
   }
   EXPECT_FALSE(world_.World().GetMarchTrail(200)->IsValid());
 }

@@ -40,6 +40,18 @@ class NegaeriButaiServices final : public IButaiServices {
   void BeforeGoalChange(CButai*) override {}
   void AfterGoalChange(CButai*) override {}
   void EnterObject(CButai*, CMapObject*, bool) override {}
+  void RegisterAtNode(CButai*, CMapGraphElement*) override {}
+  void SetButaiCurrentElement(CButai*, CMapGraphElement*) override {}
+  void RegisterButaiCurrentElement(CButai*) override {}
+  void SetButaiRoad(CButai*, CKaidou*) override {}
+  void RegisterButaiRoad(CButai*) override {}
+  void SetButaiStationElement(CButai*, CMapGraphElement*) override {}
+  void RegisterButaiStationElement(CButai*) override {}
+  void NoteUnitMoved(CButai*) override {}
+  void PlaceDisplayAnew(CButai*) override {}
+  bool IsSiegeLifted(const std::vector<CMapObject*>&, const std::vector<CMapObject*>&) override {
+    return false;
+  }
 
   std::vector<CMapObject*> participants;
   std::int32_t refreshes = 0;
