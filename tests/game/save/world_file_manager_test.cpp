@@ -63,10 +63,10 @@ class WorldFilesTest : public ::testing::Test {
   }
 
   // Builds the playable world, writes its files and loads scenario 1 into a cleared world.
-  void LoadPlayableScenario(const fixtures::ScenarioFileSpec& spec = {}) {
-    fixtures::BuildPlayableWorld(world_, spec);
-    ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path(), spec));
-    ASSERT_TRUE(world_.World().LoadScenario(spec.number)) << world_.World().GetLastErrorText();
+  void LoadPlayableScenario(const fixtures::ScenarioFileDesc& desc = {}) {
+    fixtures::BuildPlayableWorld(world_, desc);
+    ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path(), desc));
+    ASSERT_TRUE(world_.World().LoadScenario(desc.number)) << world_.World().GetLastErrorText();
   }
 
   std::int32_t SaveToSlot(std::int32_t slot, const std::string& comment = {}) {
@@ -96,7 +96,7 @@ TEST_F(WorldFilesTest, ScenarioOneLoadsThePlayableWorld) {
   EXPECT_STREQ(world.GetBushou(0)->GetFamilyNameText(), "Aki");
   EXPECT_EQ(world.GetSeiryoku(1)->GetDaimyou(), world.GetBushou(4));
   EXPECT_EQ(world.GetScenarioNo(), 1);
-  EXPECT_EQ(GetCarriedBlock(), fixtures::ScenarioFileSpec::DefaultCarriedBlock());
+  EXPECT_EQ(GetCarriedBlock(), fixtures::ScenarioFileDesc::DefaultCarriedBlock());
 }
 
 TEST_F(WorldFilesTest, SaveToSlotThreeHasTheHeaderAndARepeatableBody) {
@@ -112,7 +112,7 @@ TEST_F(WorldFilesTest, SaveToSlotThreeHasTheHeaderAndARepeatableBody) {
   EXPECT_EQ(file[252], 12);  // the player clan's crest
   const std::uint8_t codecMagic[4] = {0x4C, 0x57, 0x43, 0x1A};
   EXPECT_EQ(std::memcmp(file.data() + 374, codecMagic, 4), 0);
-  const CarriedBlock carried = fixtures::ScenarioFileSpec::DefaultCarriedBlock();
+  const CarriedBlock carried = fixtures::ScenarioFileDesc::DefaultCarriedBlock();
   EXPECT_EQ(std::memcmp(file.data() + 332, carried.data(), carried.size()), 0);
   const std::string leader(reinterpret_cast<const char*>(file.data() + 20),
                            strnlen(reinterpret_cast<const char*>(file.data() + 20), 34));
@@ -268,13 +268,13 @@ TEST_F(WorldFilesTest, ScenarioNamesAndEntryTexts) {
 TEST_F(WorldFilesTest, TheScanListsOnlyScenariosThatPassItsChecks) {
   fixtures::BuildPlayableWorld(world_);
   auto writeAs = [&](std::int32_t fileNumber, std::int32_t headerNumber, std::uint8_t category) {
-    fixtures::ScenarioFileSpec spec;
-    spec.number = headerNumber;
-    spec.category = category;
-    spec.title = "Scan " + std::to_string(fileNumber);
-    spec.compressed = false;
+    fixtures::ScenarioFileDesc desc;
+    desc.number = headerNumber;
+    desc.category = category;
+    desc.title = "Scan " + std::to_string(fileNumber);
+    desc.compressed = false;
     ASSERT_TRUE(fixtures::WriteWorldScenarioFile(
-        fixtures::ScenarioFilePath(folder_.Path(), fileNumber), spec));
+        fixtures::ScenarioFilePath(folder_.Path(), fileNumber), desc));
   };
   writeAs(1, 1, 1);
   writeAs(2, 2, 3);  // a category outside the filter
