@@ -25,6 +25,20 @@ namespace {
 
 // Mode of a read-only open of a scenario or fixed-data file.
 constexpr std::uint32_t kWorldFileReadMode = 17;
+
+// Reads the data version, the header and the body (decompressed first when the header
+// says so); true when the archive counted no error.
+template <class Header, class Body>
+bool ReadWorldFile(CArchive& archive, Header& header, std::int32_t& headerSize, Body body) {
+  std::int32_t version = 0;
+  archive.Transfer(version);
+  archive.SetVersion(version);
+  header.Serialize(archive);
+  headerSize = archive.GetPosition();
+  if (archive.IsHealthy() && header.IsCompressed() && !archive.Decode()) archive.CountError();
+  if (archive.IsHealthy()) body(archive);
+  return archive.IsHealthy();
+}
 // The int32 that ends a save's tail.
 constexpr std::int32_t kSaveTailEnd = 42;
 constexpr std::int32_t kFixedDataEndMarker = 33;
@@ -103,19 +117,27 @@ std::int32_t CWorldFileManager::SlotExists(std::int32_t slot, const char* name) 
 
 // ---- saves -----------------------------------------------------------------------------
 
-std::int32_t CWorldFileManager::Save(std::int32_t slot, const char* name) {
+void CWorldFileManager::BeginCall(std::int32_t slot) {
   result_ = 0;
   slot_ = slot;
   // A reused manager starts over with a fresh archive and numbering.
   Cleanup();
   BeginSharedObjectPass();
+}
+
+bool CWorldFileManager::OpenSaveArchive(std::int32_t slot, const char* name, std::int32_t mode,
+                                        std::int32_t failure) {
   fileName_ = name != nullptr && *name != '\0' ? name : GetSaveFileName(slot);
   archive_ = std::make_unique<CArchive>(kWorldDataVersion);
-  if (!archive_->Open(fileName_, CArchive::kModeSave, false, CArchive::kDefaultChunkSize)) {
-    archive_.reset();
-    result_ = kSaveResultSaveFailed;
-    return result_;
-  }
+  if (archive_->Open(fileName_, mode, false, CArchive::kDefaultChunkSize)) return true;
+  archive_.reset();
+  result_ = failure;
+  return false;
+}
+
+std::int32_t CWorldFileManager::Save(std::int32_t slot, const char* name) {
+  BeginCall(slot);
+  if (!OpenSaveArchive(slot, name, CArchive::kModeSave, kSaveResultSaveFailed)) return result_;
   return WriteSave();
 }
 
@@ -147,46 +169,22 @@ std::int32_t CWorldFileManager::Finish() {
 // ---- loads -----------------------------------------------------------------------------
 
 std::int32_t CWorldFileManager::Load(std::int32_t slot, const char* name) {
-  result_ = 0;
-  slot_ = slot;
-  Cleanup();
-  BeginSharedObjectPass();
-  fileName_ = name != nullptr && *name != '\0' ? name : GetSaveFileName(slot);
-  archive_ = std::make_unique<CArchive>(kWorldDataVersion);
-  CArchive& archive = *archive_;
-  if (!archive.Open(fileName_, CArchive::kModeLoad, false, CArchive::kDefaultChunkSize)) {
-    archive_.reset();
-    result_ = kSaveResultNoFile;
-    return result_;
-  }
-  std::int32_t version = 0;
-  archive.Transfer(version);
-  archive.SetVersion(version);
+  BeginCall(slot);
+  if (!OpenSaveArchive(slot, name, CArchive::kModeLoad, kSaveResultNoFile)) return result_;
   CSaveHeader header;
-  header.Serialize(archive);
-  headerSize_ = archive.GetPosition();
-  compressed_ = header.IsCompressed();
-  if (archive.IsHealthy() && compressed_ && !archive.Decode()) archive.CountError();
-  if (archive.IsHealthy()) {
+  const bool read = ReadWorldFile(*archive_, header, headerSize_, [](CArchive& archive) {
     SerializeWorld(archive);
     SerializeTail(archive);
-  }
-  if (!archive.IsHealthy()) {
-    result_ = kSaveResultLoadFailed;
-  } else {
-    GetCarriedBlock() = header.carried;
-  }
-  Cleanup();
+  });
+  compressed_ = header.IsCompressed();
+  FinishLoad(read, header.carried);
   return result_;
 }
 
 std::int32_t CWorldFileManager::LoadScenario(std::int32_t n) { return LoadScenario(n, nullptr); }
 
 std::int32_t CWorldFileManager::LoadScenario(std::int32_t n, const char* name) {
-  result_ = 0;
-  slot_ = n;
-  Cleanup();
-  BeginSharedObjectPass();
+  BeginCall(n);
   std::uint32_t key = 0;
   std::string defaultName;
   const bool downloadable = GetScenarioFileName(n, defaultName, &key, 1);
@@ -211,10 +209,7 @@ std::int32_t CWorldFileManager::LoadScenario(std::int32_t n, const char* name) {
 }
 
 std::int32_t CWorldFileManager::LoadFixData() {
-  result_ = 0;
-  slot_ = 0;
-  Cleanup();
-  BeginSharedObjectPass();
+  BeginCall(0);
   fileName_ = GetFixDataFileName();
   file_ = std::make_unique<CFileObject>();
   if (file_->Open(fileName_, kWorldFileReadMode) == 0) {
@@ -233,28 +228,26 @@ std::int32_t CWorldFileManager::LoadScenarioBody(bool fixed) {
     result_ = kSaveResultNoFile;
     return result_;
   }
-  std::int32_t version = 0;
-  archive.Transfer(version);
-  archive.SetVersion(version);
   CScenarioHeader header;
-  header.Serialize(archive);
-  headerSize_ = archive.GetPosition();
-  compressed_ = header.IsCompressed();
-  if (archive.IsHealthy() && compressed_ && !archive.Decode()) archive.CountError();
-  if (archive.IsHealthy()) {
+  const bool read = ReadWorldFile(archive, header, headerSize_, [fixed](CArchive& body) {
     if (fixed) {
-      SerializeFixedData(archive);
+      SerializeFixedData(body);
     } else {
-      SerializeWorld(archive);
+      SerializeWorld(body);
     }
-  }
-  if (!archive.IsHealthy()) {
-    result_ = kSaveResultLoadFailed;
+  });
+  compressed_ = header.IsCompressed();
+  FinishLoad(read, header.carried);
+  return result_;
+}
+
+void CWorldFileManager::FinishLoad(bool read, const CarriedBlock& carried) {
+  if (read) {
+    GetCarriedBlock() = carried;
   } else {
-    GetCarriedBlock() = header.carried;
+    result_ = kSaveResultLoadFailed;
   }
   Cleanup();
-  return result_;
 }
 
 // ---- bodies ----------------------------------------------------------------------------

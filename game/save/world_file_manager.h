@@ -76,6 +76,15 @@ class CWorldFileManager final : public CSaveManager {
   static void SerializeTable(CArchive& archive, RecordTable table, bool fixed);
 
  private:
+  // Starts a call on a slot: a fresh result, nothing left open, a new shared-object pass.
+  void BeginCall(std::int32_t slot);
+  // Opens the slot's save file (or the named one) in the mode; false, with the archive
+  // dropped and the result set to `failure`, when it cannot be opened.
+  bool OpenSaveArchive(std::int32_t slot, const char* name, std::int32_t mode,
+                       std::int32_t failure);
+  // After a load: the carried block taken over when the file was read, else the failure
+  // code; the archive and file closed.
+  void FinishLoad(bool read, const CarriedBlock& carried);
   std::int32_t WriteSave();
   // The scenario and fixed-data loads after their file is open: header, body, result.
   std::int32_t LoadScenarioBody(bool fixed);
