@@ -597,19 +597,34 @@ std::int32_t PredictSupportRate(CKokujin* tribe, CSeiryoku* clan) {
   return static_cast<std::int32_t>(mine * 100 / std::max<std::int64_t>(sum, 100));
 }
 
-std::int32_t CalcExtraWinOverCost(const CKokujin* tribe, const CSeiryoku* clan) {
-  SupportPointsMap points;
-  CollectWinOverPoints(tribe, points, nullptr, nullptr);
+namespace {
+
+// The clan's winning-over points for the tribe, and the most any other clan has.
+struct WinOverStanding {
   std::int32_t own = 0;
   std::int32_t bestOther = 0;
+};
+
+WinOverStanding GetWinOverStanding(const CKokujin* tribe, const CSeiryoku* clan) {
+  SupportPointsMap points;
+  CollectWinOverPoints(tribe, points, nullptr, nullptr);
+  WinOverStanding standing;
   for (const auto& [c, value] : points) {
     if (c == clan) {
-      own = value;
+      standing.own = value;
     } else {
-      bestOther = std::max(bestOther, value);
+      standing.bestOther = std::max(standing.bestOther, value);
     }
   }
-  return std::max(bestOther - own, 4) * GetParam(ParamId::KOKUJIN_H07_TSUIKA_KAIJUU_COST);
+  return standing;
+}
+
+}  // namespace
+
+std::int32_t CalcExtraWinOverCost(const CKokujin* tribe, const CSeiryoku* clan) {
+  const WinOverStanding standing = GetWinOverStanding(tribe, clan);
+  return std::max(standing.bestOther - standing.own, 4) *
+         GetParam(ParamId::KOKUJIN_H07_TSUIKA_KAIJUU_COST);
 }
 
 bool CanBuyExtraWinOver(const CKokujin* tribe, const CSeiryoku* clan) {
@@ -617,18 +632,8 @@ bool CanBuyExtraWinOver(const CKokujin* tribe, const CSeiryoku* clan) {
   if (!IsValidRecord(corps) || corps->GetGold() < CalcExtraWinOverCost(tribe, clan)) return false;
   IKyotenSources* sources = GetKyotenSources();
   if (sources == nullptr || sources->GetSystemOption(4) == 0) return true;
-  SupportPointsMap points;
-  CollectWinOverPoints(tribe, points, nullptr, nullptr);
-  std::int32_t own = 0;
-  std::int32_t bestOther = 0;
-  for (const auto& [c, value] : points) {
-    if (c == clan) {
-      own = value;
-    } else {
-      bestOther = std::max(bestOther, value);
-    }
-  }
-  return own + 50 >= bestOther;
+  const WinOverStanding standing = GetWinOverStanding(tribe, clan);
+  return standing.own + 50 >= standing.bestOther;
 }
 
 std::int32_t GetWinOverCommandCost() { return GetParam(ParamId::KOKUJIN_H07_KAIJUU_COMMAND_COST); }
