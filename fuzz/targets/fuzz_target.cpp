@@ -24,6 +24,7 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"dlc_face_file", RunDlcFaceFileInput, DlcFaceFileSeeds},
     FuzzTarget{"wave_bank", RunWaveBankInput, WaveBankSeeds},
     FuzzTarget{"stream_file", RunStreamFileInput, StreamFileSeeds},
+    FuzzTarget{"world_save", RunWorldSaveInput, WorldSaveSeeds},
 };
 
 }  // namespace

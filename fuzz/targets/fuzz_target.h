@@ -60,5 +60,7 @@ bool RunWaveBankInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> WaveBankSeeds();
 bool RunStreamFileInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> StreamFileSeeds();
+bool RunWorldSaveInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> WorldSaveSeeds();
 
 }  // namespace hzfuzz

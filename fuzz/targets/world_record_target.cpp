@@ -4,9 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "fixtures/world/map_double.h"
-#include "fixtures/world/test_world.h"
 #include "fuzz/targets/fuzz_target.h"
+#include "fuzz/targets/fuzz_world.h"
 #include "game/save/archive.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
@@ -36,18 +35,8 @@ constexpr int32_t kWorldVersions = 12;
 // The officer slot loads go into (a loaded officer takes its id from its slot).
 constexpr int32_t kWorldOfficerSlot = 1234;
 
-struct WorldFuzzState {
-  fixtures::TestWorld world;
-  fixtures::MapDouble map{world};
-};
-
-WorldFuzzState& WorldFuzz() {
-  static WorldFuzzState state;
-  return state;
-}
-
 bool LoadWorldRecord(WorldRecordKind kind, CArchive& ar) {
-  WorldFuzzState& s = WorldFuzz();
+  FuzzWorldState& s = FuzzWorld();
   switch (kind) {
     case WorldRecordKind::Officer:
     case WorldRecordKind::OfficerFixed: {
@@ -78,7 +67,7 @@ bool LoadWorldRecord(WorldRecordKind kind, CArchive& ar) {
 }
 
 bool SaveWorldRecord(WorldRecordKind kind, CArchive& ar) {
-  WorldFuzzState& s = WorldFuzz();
+  FuzzWorldState& s = FuzzWorld();
   switch (kind) {
     case WorldRecordKind::Officer:
       return s.world.Bushou(17).Serialize(ar);
