@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -72,6 +73,28 @@ void CRecordingPresentation::Clear() {
   messageBoxes.clear();
   effects.clear();
   plainTexts.clear();
+  officerQuestions.clear();
+  scriptedSelections.clear();
+  scriptedConfirmations.clear();
+}
+
+std::vector<std::int32_t> CRecordingPresentation::SelectOfficers(
+    std::span<CBushou* const> candidates, std::int32_t titleText, std::int32_t promptText) {
+  officerQuestions.push_back(
+      {false, {candidates.begin(), candidates.end()}, titleText, promptText});
+  if (scriptedSelections.empty()) return {};
+  std::vector<std::int32_t> answer = std::move(scriptedSelections.front());
+  scriptedSelections.pop_front();
+  return answer;
+}
+
+bool CRecordingPresentation::ConfirmOfficers(std::span<CBushou* const> chosen, const char*,
+                                             std::int32_t titleText, std::int32_t promptText) {
+  officerQuestions.push_back({true, {chosen.begin(), chosen.end()}, titleText, promptText});
+  if (scriptedConfirmations.empty()) return true;
+  const bool answer = scriptedConfirmations.front();
+  scriptedConfirmations.pop_front();
+  return answer;
 }
 
 const char* CRecordingPresentation::ToPlainVowelText(const char* text) {

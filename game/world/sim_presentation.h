@@ -89,6 +89,27 @@ class ISimPresentation {
     static_cast<void>(voice);
   }
 
+  // ---- player questions (a presentation that asks nobody picks nothing and confirms)
+  // The officer selection dialog over the candidates under a title and a prompt text: the
+  // indices of the officers the player picks.
+  virtual std::vector<std::int32_t> SelectOfficers(std::span<CBushou* const> candidates,
+                                                   std::int32_t titleText,
+                                                   std::int32_t promptText) {
+    static_cast<void>(candidates);
+    static_cast<void>(titleText);
+    static_cast<void>(promptText);
+    return {};
+  }
+  // The confirmation dialog over the chosen officers with a question: true to accept.
+  virtual bool ConfirmOfficers(std::span<CBushou* const> chosen, const char* question,
+                               std::int32_t titleText, std::int32_t promptText) {
+    static_cast<void>(chosen);
+    static_cast<void>(question);
+    static_cast<void>(titleText);
+    static_cast<void>(promptText);
+    return true;
+  }
+
  protected:
   ~ISimPresentation() = default;
 };
@@ -133,6 +154,13 @@ class CRecordingPresentation final : public ISimPresentation {
   void PlayBushouVoice(const CBushou* bushou, std::int32_t voice) override {
     bushouVoices.push_back({bushou, voice});
   }
+  // Scripted answers: the next queued selection (none when the queue is empty) and the next
+  // queued confirmation (yes when empty); every question is recorded.
+  std::vector<std::int32_t> SelectOfficers(std::span<CBushou* const> candidates,
+                                           std::int32_t titleText,
+                                           std::int32_t promptText) override;
+  bool ConfirmOfficers(std::span<CBushou* const> chosen, const char* question,
+                       std::int32_t titleText, std::int32_t promptText) override;
   void Clear();
 
   std::vector<Message> messages;
@@ -164,6 +192,14 @@ class CRecordingPresentation final : public ISimPresentation {
     std::int32_t voice;
   };
   std::vector<BushouVoice> bushouVoices;
+  struct OfficerQuestion {
+    bool confirmation;
+    std::vector<CBushou*> officers;
+    std::int32_t titleText, promptText;
+  };
+  std::vector<OfficerQuestion> officerQuestions;
+  std::deque<std::vector<std::int32_t>> scriptedSelections;
+  std::deque<bool> scriptedConfirmations;
 };
 
 // The installed presentation; the process-wide recorder while none is installed.

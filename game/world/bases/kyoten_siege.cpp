@@ -19,6 +19,7 @@
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/records/action_log.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/stratagems/disloyal_offer.h"
 #include "game/world/tribes/kokujin_support.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
@@ -171,7 +172,7 @@ void ClearLastBase(IGameRules& rules, ISiegeServices& s, CKyoten* base, CSeiryok
   const CWorld* world = GetWorld();
   const CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
   if (state != nullptr && state->GetPlayerSeiryoku() != nullptr)
-    s.OfferDisloyalAfterFall(base, winner);
+    OfferDisloyalOfficers({base->GetResidents().begin(), base->GetResidents().end()}, winner);
 }
 
 // Music, sound effects, pictures and voices of the siege notices and the fall.

@@ -112,8 +112,6 @@ class ISiegeServices {
   // ---- after a fall
   // The castle lord chosen among the residents by the clan-lord test.
   virtual CBushou* ChooseCastleLord(CKyoten* base) = 0;
-  // The disloyal officers of a fallen base are offered to the capturing clan.
-  virtual void OfferDisloyalAfterFall(CKyoten* base, CSeiryoku* clan) = 0;
   // The owner of a base taken by a corps delegated to the AI: its target-base rule picks
   // among the winning corps, the corps of its target base and the clan's slot-0 corps.
   virtual CGundan* ChooseFallOwner(CGundan* winner, CKyoten* base, CGundan* lordCorps) = 0;

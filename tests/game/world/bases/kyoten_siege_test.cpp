@@ -245,6 +245,23 @@ TEST_F(KyotenSiegeTest, TheFallOfTheLastBaseClearsItsUnitsAndOrders) {
   EXPECT_TRUE(order->IsFinished());
 }
 
+TEST_F(KyotenSiegeTest, TheFallOfTheLastBaseOffersItsDisloyalResidentsToThePlayer) {
+  PlayClan(3);
+  world_.Seiryoku(3).SetInnovation(500);
+  world_.SetInactive(world_.World().GetKyoten(101));
+  CBushou& resident = world_.Bushou(70);
+  resident.SetStatus(BushouStatus::General);
+  resident.SetGundan(world_.CorpsOf(&world_.Seiryoku(1)));
+  resident.SetGiri(50);  // the player clan's stance
+  resident.SetHanshin(100);
+  base_->Residents(0)->push_back(&resident);
+  Attacker(0, 2, 3000);
+  ASSERT_TRUE(FallKyoten(base_));
+  const auto& questions = GetHeadlessPresentation().officerQuestions;
+  ASSERT_FALSE(questions.empty());
+  EXPECT_EQ(questions.front().officers, std::vector<CBushou*>{&resident});
+}
+
 TEST_F(KyotenSiegeTest, NoQualifiedAttackerNoFall) {
   Attacker(0, 2, 0);                                        // no soldiers
   CButai* own = world_.PlaceButai(1, &world_.Seiryoku(1));  // not hostile

@@ -416,7 +416,6 @@ class StrengthOnlySiegeServices final : public ISiegeServices {
   std::int32_t GetStatus3(const CBushou*) override { return 0; }
   void ClearSiegeValue(CBushou*) override {}
   CBushou* ChooseCastleLord(CKyoten*) override { return nullptr; }
-  void OfferDisloyalAfterFall(CKyoten*, CSeiryoku*) override {}
   CGundan* ChooseFallOwner(CGundan*, CKyoten*, CGundan* lordCorps) override { return lordCorps; }
   std::int32_t GetPostCaptureSupport(const CKyoten*) override { return 0; }
   bool PassesQuestTest(const CSeiryoku*) override { return false; }
