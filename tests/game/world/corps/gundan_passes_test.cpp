@@ -5,6 +5,7 @@
 #include "fixtures/world/game_rules_double.h"
 #include "fixtures/world/gundan_services_double.h"
 #include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/siege_services_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/world/bases/kyoten.h"
@@ -371,72 +372,12 @@ TEST_F(GundanPassesTest, TheShownCorpsGainsExperienceAndGivesARemark) {
   EXPECT_EQ(RunShownGundanPass(corps_, text), nullptr);
 }
 
-}  // namespace
-
-namespace {
-
-// Siege services that only answer base strengths (by base); every other question answers
-// nothing.
-class StrengthOnlySiegeServices final : public ISiegeServices {
- public:
-  StrengthOnlySiegeServices() { previous_ = SetSiegeServices(this); }
-  ~StrengthOnlySiegeServices() { SetSiegeServices(previous_); }
-  StrengthOnlySiegeServices(const StrengthOnlySiegeServices&) = delete;
-  StrengthOnlySiegeServices& operator=(const StrengthOnlySiegeServices&) = delete;
-
-  CKaisen* FindKaisenOf(const CKyoten*) override { return nullptr; }
-  bool IsKaisenLive(const CKaisen*) override { return false; }
-  bool IsKaisenSiege(const CKaisen*) override { return false; }
-  std::vector<CMapObject*> GetKaisenParticipants(const CKaisen*) override { return {}; }
-  std::int32_t GetKaisenStepCount(const CKaisen*) override { return 0; }
-  bool AreFighting(const CMapObject*, const CMapObject*) override { return false; }
-  void CloseKaisenOf(CKyoten*) override {}
-  std::vector<CMapObject*> CollectEngagementPartners(const CKyoten*) override { return {}; }
-  CButai* GetLeadingUnit(CMapObject*) override { return nullptr; }
-  bool HasNoSiegeFlag(const CButai*) override { return false; }
-  CMapObject* GetEngageTarget(const CButai*) override { return nullptr; }
-  std::int32_t GetCurrentOrderKind(const CButai*) override { return -1; }
-  bool PassesStormingTest(const CButai*) override { return false; }
-  bool HasRouteToKaisen(const CKyoten*, const CKaisen*) override { return false; }
-  std::vector<CButai*> CollectUnitsOfBase(const CKyoten*) override { return {}; }
-  void RemoveButai(CButai*) override {}
-  void EnterKyoten(CButai*, CKyoten*) override {}
-  bool IsHostile(const CKyoten*, const CMapObject*) override { return false; }
-  bool IsInPerClanBase1(const CSeiryoku*, const CKyoten*) override { return false; }
-  const CSeiryoku* FindHostileBase2Holder(const CKyoten*, const CSeiryoku*) override {
-    return nullptr;
-  }
-  std::int32_t CountClanTribesOfKind8(const CSeiryoku*) override { return 0; }
-  std::int32_t GetBaseStrength(const CKyoten* base) override {
-    const auto it = strength.find(base);
-    return it != strength.end() ? it->second : 0;
-  }
-  std::int32_t GetAimingUnitsStrength(const CKyoten*) override { return aiming; }
-  std::int32_t GetSurrenderValue(const CBushou*) override { return 0; }
-  std::int32_t GetStatus3(const CBushou*) override { return 0; }
-  void ClearSiegeValue(CBushou*) override {}
-  CBushou* ChooseCastleLord(CKyoten*) override { return nullptr; }
-  CGundan* ChooseFallOwner(CGundan*, CKyoten*, CGundan* lordCorps) override { return lordCorps; }
-  std::int32_t GetPostCaptureSupport(const CKyoten*) override { return 0; }
-  bool PassesQuestTest(const CSeiryoku*) override { return false; }
-  void RaiseQuestEvent(std::int32_t) override {}
-  void RaiseKeyBaseSecondEvent() override {}
-  void AnnounceUnitEvent(CButai*, std::int32_t) override {}
-  bool AreAnnouncementsSuppressed() override { return false; }
-  bool IsInSomePerClanBase2(const CKyoten*, const CSeiryoku*) override { return false; }
-  bool IsAnyQuestRunning() override { return false; }
-  std::vector<CMapObject*> CollectObjectsAtVertex(const CKyoten*) override { return {}; }
-  bool IsUnitBoundFor(const CMapObject*, const CKyoten*) override { return false; }
-
-  std::map<const CKyoten*, std::int32_t> strength;
-  std::int32_t aiming = 0;
-
- private:
-  ISiegeServices* previous_ = nullptr;
-};
-
 TEST_F(GundanPassesTest, AStrikeIsPredictedWhenNearBasesOutweighTheCandidates) {
-  StrengthOnlySiegeServices siege;
+  // Siege services that answer only base strengths (0 unless given) and the strength of
+  // the armies aiming at a base.
+  fixtures::SiegeServicesDouble siege;
+  siege.hasKaisen = false;
+  siege.baseStrength = 0;
   params_.Set(ParamId::ALGO_H07ZV_KEIRYAKU_YOSOKU_PARAM, 150)
       .Set(ParamId::ALGO_H07ZV_KEIRYAKU_YOSOKU_DAY, 10);
   CSeiryoku* enemyClan = &world_.Seiryoku(5);
@@ -447,7 +388,7 @@ TEST_F(GundanPassesTest, AStrikeIsPredictedWhenNearBasesOutweighTheCandidates) {
   CKyoten* farBase = world_.World().GetKyoten(103);
   farBase->SetGundan(corps_);
   corps_->AddMemberBase(farBase);
-  siege.strength = {{target, 100}, {base_, 100}, {farBase, 500}};
+  siege.strengthOf = {{target, 100}, {base_, 100}, {farBase, 500}};
   services_.farApart.insert({farBase, target});
 
   EXPECT_FALSE(PredictCorpsStrike(corps_, enemy));  // no base of the enemy is a candidate
@@ -456,9 +397,9 @@ TEST_F(GundanPassesTest, AStrikeIsPredictedWhenNearBasesOutweighTheCandidates) {
   // 150 % of it must stand near. Only base_ is near enough; farBase's 500 do not count.
   const CShisetsuObj* building = target->GetMainBuilding();
   const std::int32_t need = std::max(100, building != nullptr ? building->GetTaikyuu() : 0);
-  siege.strength[base_] = need * 150 / 100 - 1;
+  siege.strengthOf[base_] = need * 150 / 100 - 1;
   EXPECT_FALSE(PredictCorpsStrike(corps_, enemy));
-  siege.strength[base_] = need * 150 / 100;
+  siege.strengthOf[base_] = need * 150 / 100;
   EXPECT_TRUE(PredictCorpsStrike(corps_, enemy));
   services_.farApart.insert({base_, target});
   EXPECT_FALSE(PredictCorpsStrike(corps_, enemy));
@@ -466,7 +407,11 @@ TEST_F(GundanPassesTest, AStrikeIsPredictedWhenNearBasesOutweighTheCandidates) {
 }
 
 TEST_F(GundanPassesTest, ATargetTakenMeanwhileIsReportedAndCleared) {
-  StrengthOnlySiegeServices siege;
+  // Siege services that answer only base strengths (0 unless given) and the strength of
+  // the armies aiming at a base.
+  fixtures::SiegeServicesDouble siege;
+  siege.hasKaisen = false;
+  siege.baseStrength = 0;
   // The target is the clan's own base now, and the corps' unit still heads for it.
   CKyoten* taken = world_.PlaceKyoten(160, clan_);
   CButai* unit = world_.PlaceButai(6, clan_);
@@ -475,10 +420,10 @@ TEST_F(GundanPassesTest, ATargetTakenMeanwhileIsReportedAndCleared) {
   const std::int32_t today = CGameDate().Set(1561, 5, 10, 0).ToDays();
   SetCorpsTarget(corps_, taken, {unit}, today - 100);  // 260 days to go
 
-  siege.aiming = 40;  // another army still aims at it
+  siege.aimingStrength = 40;  // another army still aims at it
   CheckTargetProgress(corps_);
   EXPECT_EQ(corps_->GetTarget(), taken);
-  siege.aiming = 0;
+  siege.aimingStrength = 0;
   SetCorpsTarget(corps_, taken, {unit}, today - 80);  // 280 days to go: too early
   CheckTargetProgress(corps_);
   EXPECT_EQ(corps_->GetTarget(), taken);
