@@ -1,6 +1,7 @@
 // District change, expansion and repair candidates: their refusals and their lists.
 #include "game/command/district_candidates.h"
 
+#include "fixtures/world/kyoten_rule_services_double.h"
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/town_builder.h"
 #include "game/command/base_candidates.h"
@@ -22,36 +23,6 @@
 #include <vector>
 
 namespace {
-
-class DistrictCandidateServices final : public IKyotenRuleServices {
- public:
-  DistrictCandidateServices() { previous_ = SetKyotenRuleServices(this); }
-  ~DistrictCandidateServices() { SetKyotenRuleServices(previous_); }
-  bool IsInKaisen(const CKyoten* base) override { return inKaisen.count(base) != 0; }
-  bool IsBushouAvailable(const CBushou*, std::int32_t) override { return true; }
-  std::int32_t EvaluateSortieSoldiers(const CKyoten*, std::int32_t, std::int32_t) override {
-    return 0;
-  }
-  GameList<CMapObject*> CollectRelatedObjects(const CKyoten*) override { return {}; }
-  bool IsHostileToObject(const CKyoten*, const CMapObject*) override { return false; }
-  std::int32_t CheckArmyUnitLimit(const CGundan*) override { return 0; }
-  bool IsDistrictCommandTarget(const CKukaku*) override { return false; }
-  bool IsBaseCommandTarget(const CKyoten*, std::int32_t, std::int32_t) override { return false; }
-  void PostPlayerMail(const char*, const char*, const CBushou*) override {}
-  void RaiseLargestPopulationRecord(std::int32_t) override {}
-  std::unique_ptr<IKyotenDisplay> MakeKyotenDisplay() override { return nullptr; }
-  bool IsOrderOnKind4State3(const CButai*) override { return false; }
-  std::int32_t GetConstructionFacilityKind(const CMeirei*) override { return -1; }
-  const CKaishuuDesign* GetRenovationDesign(const CMeirei*, std::int32_t*) override {
-    return nullptr;
-  }
-  bool HasShisetsuUpgrades(std::int32_t) override { return false; }
-
-  std::set<const CKyoten*> inKaisen;
-
- private:
-  IKyotenRuleServices* previous_ = nullptr;
-};
 
 std::string DistrictMsg(std::int32_t id) { return "msg " + std::to_string(id); }
 
@@ -92,7 +63,7 @@ class DistrictCandidatesTest : public ::testing::Test {
   }
 
   fixtures::TestWorld world_;
-  DistrictCandidateServices services_;
+  fixtures::KyotenRuleServicesDouble services_;
   CKyoten* base_ = nullptr;
   CGundan* corps_ = nullptr;
   std::vector<std::unique_ptr<CMeirei>> orders_;
@@ -188,8 +159,8 @@ TEST_F(DistrictCandidatesTest, ExpansionRefusalsInOrder) {
          t.AddOrder(t.base_, new CMeireiKakuchou(), &t.base_->District(3));
        },
        0, false, district_candidates::kMsgExpansionRunning},
-      {"in an engagement", [](DistrictCandidatesTest& t) { t.services_.inKaisen.insert(t.base_); },
-       0, false, 17313},
+      {"in an engagement",
+       [](DistrictCandidatesTest& t) { t.services_.kaisenBases.insert(t.base_); }, 0, false, 17313},
       {"gold short", [](DistrictCandidatesTest&) {}, 1001, false, 17317},
       {"no position next to a built district",
        [](DistrictCandidatesTest& t) {
@@ -213,7 +184,7 @@ TEST_F(DistrictCandidatesTest, ExpansionRefusalsInOrder) {
     for (std::int32_t i = 0; i < CGameState::kDelegationSettings; ++i)
       world_.GameState().SetDelegationSetting(i, 0);
     base_->StayingOrders().clear();
-    services_.inKaisen.clear();
+    services_.kaisenBases.clear();
   }
 }
 
@@ -310,7 +281,7 @@ TEST_F(DistrictCandidatesTest, RepairNeedsDurabilityBelowTheMaximum) {
   EXPECT_EQ(ListShuufukuKyoten(corps_, nullptr), 0);
   // The availability test's own refusal comes last.
   world_.GameState().SetDelegationSetting(delegation_category::kRepair, 0);
-  services_.inKaisen.insert(base_);
+  services_.kaisenBases.insert(base_);
   reason.clear();
   EXPECT_FALSE(CanShuufukuKyoten(base_, &reason, false, true));
   EXPECT_EQ(reason, DistrictMsg(17313));

@@ -1,6 +1,7 @@
 // Renovation candidates: the design list of a slot, the slot and base tests, the cost fit.
 #include "game/command/kaishuu_candidates.h"
 
+#include "fixtures/world/kyoten_rule_services_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/command/base_candidates.h"
 #include "game/world/bases/kaishuu_design.h"
@@ -19,34 +20,6 @@
 #include <vector>
 
 namespace {
-
-class KaishuuCandidateServices final : public IKyotenRuleServices {
- public:
-  KaishuuCandidateServices() { previous_ = SetKyotenRuleServices(this); }
-  ~KaishuuCandidateServices() { SetKyotenRuleServices(previous_); }
-  bool IsInKaisen(const CKyoten*) override { return false; }
-  bool IsBushouAvailable(const CBushou*, std::int32_t) override { return true; }
-  std::int32_t EvaluateSortieSoldiers(const CKyoten*, std::int32_t, std::int32_t) override {
-    return 0;
-  }
-  GameList<CMapObject*> CollectRelatedObjects(const CKyoten*) override { return {}; }
-  bool IsHostileToObject(const CKyoten*, const CMapObject*) override { return false; }
-  std::int32_t CheckArmyUnitLimit(const CGundan*) override { return 0; }
-  bool IsDistrictCommandTarget(const CKukaku*) override { return false; }
-  bool IsBaseCommandTarget(const CKyoten*, std::int32_t, std::int32_t) override { return false; }
-  void PostPlayerMail(const char*, const char*, const CBushou*) override {}
-  void RaiseLargestPopulationRecord(std::int32_t) override {}
-  std::unique_ptr<IKyotenDisplay> MakeKyotenDisplay() override { return nullptr; }
-  bool IsOrderOnKind4State3(const CButai*) override { return false; }
-  std::int32_t GetConstructionFacilityKind(const CMeirei*) override { return -1; }
-  const CKaishuuDesign* GetRenovationDesign(const CMeirei*, std::int32_t*) override {
-    return nullptr;
-  }
-  bool HasShisetsuUpgrades(std::int32_t) override { return false; }
-
- private:
-  IKyotenRuleServices* previous_ = nullptr;
-};
 
 bool KaishuuTutorialRuns() { return true; }
 
@@ -108,7 +81,7 @@ class KaishuuCandidatesTest : public ::testing::Test {
   }
 
   fixtures::TestWorld world_;
-  KaishuuCandidateServices services_;
+  fixtures::KyotenRuleServicesDouble services_;
   CKyoten* base_ = nullptr;
   CGundan* corps_ = nullptr;
   std::int32_t maxCost_ = 0;
