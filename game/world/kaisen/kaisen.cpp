@@ -317,14 +317,21 @@ void CKaisenManager::Reset() {
   focusCountdown_ = 0;
   battle_ = nullptr;
   if (!IsSetUp()) return;
-  while (activeHead_ != nullptr) {
-    CKaisen* k = activeHead_;
-    k->Clear();
-    Unlink(k);
-    k->next_ = freeHead_;
-    freeHead_ = k;
-  }
+  while (activeHead_ != nullptr) FreeRecord(activeHead_);
   for (std::int32_t key = 0; key < kKaisenCapacity; ++key) participants_.ReleaseAll(key);
+}
+
+void CKaisenManager::FreeRecord(CKaisen* k) {
+  k->Clear();
+  Unlink(k);
+  k->next_ = freeHead_;
+  freeHead_ = k;
+}
+
+void CKaisenManager::ClearFocusIf(const CKaisen* k) {
+  if (focus_ != k) return;
+  focus_ = nullptr;
+  focusCountdown_ = 0;
 }
 
 void CKaisenManager::Unlink(CKaisen* k) {
@@ -344,7 +351,7 @@ CKaisen* CKaisenManager::CreateKaisen() {
   if (freeHead_ == nullptr) return nullptr;
   CKaisen* k = freeHead_;
   freeHead_ = k->next_;
-  k->Clear();
+  // Free records are cleared when they are freed.
   k->flags_ = kKaisenChanged;
   k->next_ = nullptr;
   k->prev_ = activeTail_;
@@ -359,15 +366,9 @@ CKaisen* CKaisenManager::CreateKaisen() {
 
 void CKaisenManager::ReleaseKaisen(CKaisen* k) {
   if (k == nullptr || !IsSetUp()) return;
-  k->Clear();
   if (battle_ == k) battle_ = nullptr;
-  if (focus_ == k) {
-    focus_ = nullptr;
-    focusCountdown_ = 0;
-  }
-  Unlink(k);
-  k->next_ = freeHead_;
-  freeHead_ = k;
+  ClearFocusIf(k);
+  FreeRecord(k);
 }
 
 CKaisen* CKaisenManager::GetKaisenAtSlot(std::int32_t slot) const {
@@ -379,14 +380,8 @@ CKaisen* CKaisenManager::GetKaisenAtSlot(std::int32_t slot) const {
 void CKaisenManager::EndKaisenAt(const CKyoten* base) {
   CKaisen* k = FindKaisenOf(base, true);
   if (k == nullptr) return;
-  k->Clear();
-  if (focus_ == k) {
-    focus_ = nullptr;
-    focusCountdown_ = 0;
-  }
-  Unlink(k);
-  k->next_ = freeHead_;
-  freeHead_ = k;
+  ClearFocusIf(k);
+  FreeRecord(k);
 }
 
 void CKaisenManager::JoinKaisenOf(CMapObject* newcomer, const CMapObject* member) {

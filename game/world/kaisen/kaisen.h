@@ -251,6 +251,9 @@ class CKaisenManager {
   CKeyedListPool<CMapObject*>& ScratchPool() { return scratch_; }
 
  private:
+  // Clears an active record and moves it from the active list onto the free list.
+  void FreeRecord(CKaisen* kaisen);
+  void ClearFocusIf(const CKaisen* kaisen);
   void Unlink(CKaisen* kaisen);
 
   std::unique_ptr<CKaisen[]> records_;
