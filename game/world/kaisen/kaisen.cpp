@@ -127,12 +127,6 @@ namespace {
 
 KaisenParticipantPool& KaisenPool() { return GetKaisenManager().ParticipantPool(); }
 
-// Both objects are active and may treat each other as enemies, tribe units through the
-// clan their tribe leans to.
-bool AreKaisenHostile(const CMapObject* a, const CMapObject* b) {
-  return IsButaiHostileToButai(a, b);
-}
-
 }  // namespace
 
 bool CKaisen::AppendParticipant(CMapObject* object, std::uint8_t side) {
@@ -148,8 +142,10 @@ bool CKaisen::AddParticipant(CMapObject* object) {
         pool.Find(slot_, [](const KaisenParticipant& p) { return IsActiveMapObject(p.object); });
     if (first == KaisenParticipantPool::kNone) return false;
     const KaisenParticipant& probe = pool.At(first).value;
-    side = AreKaisenHostile(object, probe.object) ? static_cast<std::uint8_t>(probe.side ^ 1u)
-                                                  : probe.side;
+    // The symmetric map-object test: both active, pacts both ways, tribe units through
+    // the clan their tribe leans to.
+    side = IsButaiHostileToButai(object, probe.object) ? static_cast<std::uint8_t>(probe.side ^ 1u)
+                                                       : probe.side;
   } else {
     // The player's friends end up on side 0 of a fight that starts with an enemy of the
     // player.
@@ -212,7 +208,7 @@ bool CKaisen::CanJoin(const CMapObject* candidate) const {
   bool hostileToAll[2] = {true, true};
   bool hostileToNone[2] = {true, true};
   for (auto it = ParticipantsBegin(); it != ParticipantsEnd(); ++it) {
-    const bool hostile = AreKaisenHostile(candidate, it->object);
+    const bool hostile = IsButaiHostileToButai(candidate, it->object);
     hostileToAll[it->side & 1u] = hostileToAll[it->side & 1u] && hostile;
     hostileToNone[it->side & 1u] = hostileToNone[it->side & 1u] && !hostile;
   }
