@@ -1,0 +1,31 @@
+// Deferred refresh of the front-line flags of map objects. Changes of relations, holdings
+// and positions mark the map objects they may affect (flag bit 28); the main-game frame
+// works the marks off a few at a time and a reader that finds a mark recomputes at once.
+#pragma once
+
+#include <cstdint>
+
+class CKuni;
+class CMapObject;
+class CSeiryoku;
+
+inline constexpr std::uint32_t kMapObjectFlagRefreshPending = 1u << 28;
+inline constexpr std::uint32_t kMapObjectFlagFrontLine0 = 1u << 23;
+inline constexpr std::uint32_t kMapObjectFlagFrontLine1 = 1u << 21;
+
+// Marks stale the map objects that a change between two clans, at one map object or in
+// one province can affect. flagA, flagB and value are the callers' and are not read.
+void MarkRelatedKyotenForRefresh(CSeiryoku* clanA, CSeiryoku* clanB, bool flagA, bool flagB,
+                                 std::int32_t value, CMapObject* mapObject, CKuni* province);
+
+// Recomputes up to limit marked map objects in list order (-1: all). True when marked
+// objects remain beyond the limit.
+bool RefreshPendingMapObjects(std::int32_t limit);
+
+// Recomputes one map object now, marked or not (nothing while refreshing is suspended).
+void RefreshMapObjectNow(CMapObject* object);
+
+// While suspended, refreshing leaves every flag as it is. The main-game frame clears it at
+// the start of every frame.
+void SetMapObjectRefreshSuspended(bool suspended);
+bool IsMapObjectRefreshSuspended();
