@@ -13,9 +13,11 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/live/live_map_contract.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/map/map_object_grid.h"
+#include "game/world/map/relation_cache.h"
 #include "game/world/map/unit_parts.h"
 #include "game/world/officers/bushou.h"
 #include "tests/game/army/butai_services_double.h"
@@ -611,6 +613,40 @@ TEST_F(ButaiModeDecisionTest, AUnitThatHeadsNoGroupTakesItsLeadsModeWhileTheLead
   EXPECT_EQ(DecideButaiMode(*unit_), kModeSiege);
   unit_->SetFlags(unit_->GetFlags() | CButai::kFlagGroupHead);
   EXPECT_EQ(DecideButaiMode(*unit_), kModeMarch) << "a group head decides for itself";
+}
+
+TEST_F(ButaiModeDecisionTest, AMemberOfAnotherUnitsGroupFollowsThatLeadWhileItHasATarget) {
+  // Two units of one clan at one node: the one whose commander leads better ranks first and
+  // leads. The node's arrangement reads the units through the game's own map contract.
+  CLiveMapContract live;
+  IMapContract* previous = SetMapContract(&live);
+  fixtures::CountingAllocator allocator{8 * 1024 * 1024};
+  RelationCache& cache = RelationCache::GetInstance();
+  ASSERT_EQ(cache.Init(&allocator), 1);
+  cache.Reset();
+  world_.Bushou(50).SetTousotsu(40);
+  world_.Bushou(51).SetTousotsu(90);
+  CButai* lead = world_.World().GetButai(46);
+  lead->Init({&world_.Bushou(51)}, {0, 0}, {10, 0}, nullptr, corps_, 100, 0, 0, 0);
+  world_.World().AddButai(lead);
+  lead->SetFlags(lead->GetFlags() | CButai::kFlagPostureHold);
+  lead->SetPosture(kModeSiege);
+  lead->SetCurrentElement(vertex_);
+  unit_->SetCurrentElement(vertex_);
+  CEntityRef target;
+  target.SetButai(enemy_);
+  ASSERT_TRUE(lead->Actions().Push(4, target, 0));
+  cache.RebuildNodeUnits();
+  EXPECT_EQ(unit_->GetGroupHead(), lead);
+  EXPECT_FALSE(unit_->HasFlags(CButai::kFlagGroupHead));
+
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeSiege) << "the member takes its lead's posture";
+  unit_->SetPosture(kModeFight);
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeSiege) << "whatever its own posture";
+  lead->Actions().Pop();
+  EXPECT_EQ(DecideButaiMode(*unit_), kModeMarch) << "a lead without a target leaves it alone";
+  cache.Release();
+  SetMapContract(previous);
 }
 
 }  // namespace
