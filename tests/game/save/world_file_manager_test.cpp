@@ -5,6 +5,7 @@
 #include "fixtures/save/temp_cloud.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
+#include "game/battle/kaisen_resume_store.h"
 #include "game/save/archive.h"
 #include "game/save/archive_services.h"
 #include "game/save/save_header.h"
@@ -60,6 +61,7 @@ class WorldFilesTest : public ::testing::Test {
     SetSaveManagerFactory(previousFactory_);
     SetScenarioFolder("");
     GetCarriedBlock() = {};
+    GetResumeStore().Reset();
   }
 
   // Builds the playable world, writes its files and loads scenario 1 into a cleared world.
@@ -138,6 +140,42 @@ TEST_F(WorldFilesTest, SaveToSlotThreeHasTheHeaderAndARepeatableBody) {
   const std::vector<std::uint8_t> again = ReadCloudFileBytes(cloud_, "savedaZVEN04.h07");
   ASSERT_GT(again.size(), 374u);
   EXPECT_EQ(std::memcmp(again.data() + 332, carried.data(), carried.size()), 0);
+}
+
+// The ring of battle resume records is the last item of a save's body; a scenario file
+// (a typed archive) holds none, and every load starts from an empty ring.
+TEST_F(WorldFilesTest, TheBattleResumeRecordsTravelWithTheSaveButNotTheScenario) {
+  LoadPlayableScenario();
+  CKaisenResumeStore& ring = GetResumeStore();
+  KaisenResumeRecord& record = ring.Record(2);
+  record.unitCount = 1;
+  record.units[0].officerIds = {3, -1, -1};
+  record.units[0].troops = 4500;
+  record.gauge0 = 77;
+  record.date.Set(1560, 5, 2, 0);
+  ring.SetNextIndex(3);
+  ASSERT_EQ(SaveToSlot(3), 0);
+
+  ring.Reset();
+  ring.Record(5).unitCount = 1;
+  ASSERT_TRUE(world_.World().LoadGame(3, nullptr)) << world_.World().GetLastErrorText();
+  EXPECT_EQ(ring.Record(2).unitCount, 1);
+  EXPECT_EQ(ring.Record(2).units[0].officerIds[0], 3);
+  EXPECT_EQ(ring.Record(2).units[0].troops, 4500);
+  EXPECT_EQ(ring.Record(2).gauge0, 77);
+  EXPECT_EQ(ring.Record(2).date.month, 5);
+  EXPECT_TRUE(ring.Record(5).IsFree());
+  EXPECT_EQ(ring.GetNextIndex(), 3);
+
+  // The body ends with the ring (one bare snapshot in it), the scene section and 42.
+  const std::vector<std::uint8_t> body = ExpandedSaveBody("savedaZVEN03.h07");
+  std::int32_t end = 0;
+  std::memcpy(&end, body.data() + body.size() - 4, 4);
+  EXPECT_EQ(end, 42);
+
+  ASSERT_TRUE(world_.World().LoadScenario(1)) << world_.World().GetLastErrorText();
+  EXPECT_TRUE(ring.Record(2).IsFree());
+  EXPECT_EQ(ring.GetNextIndex(), 0);
 }
 
 TEST_F(WorldFilesTest, WatchModeHeaderAndALongComment) {
