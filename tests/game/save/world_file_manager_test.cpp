@@ -404,6 +404,41 @@ TEST_F(WorldFilesTest, HostileTableCountsInASaveLoadWithMinusTwo) {
   }
 }
 
+// A plain save whose battle resume ring (before the tail) holds a count beyond its record.
+TEST_F(WorldFilesTest, HostileResumeRecordCountsInASaveLoadWithMinusTwo) {
+  LoadPlayableScenario();
+  ASSERT_EQ(SaveToSlot(3), 0);
+  const std::vector<std::uint8_t> file = ReadCloudFileBytes(cloud_, "savedaZVEN03.h07");
+  std::vector<std::uint8_t> plain(file.begin(), file.begin() + 374);
+  plain[255] = 0;
+  const std::vector<std::uint8_t> body = ExpandedSaveBody("savedaZVEN03.h07");
+  plain.insert(plain.end(), body.begin(), body.end());
+  // The tail's size, from the same serializer on its own.
+  std::vector<std::uint8_t> tail(64 * 1024);
+  CArchive tailArchive(kWorldDataVersion);
+  ASSERT_TRUE(tailArchive.OpenFixedBuffer(tail.data(), static_cast<std::int32_t>(tail.size()),
+                                          CArchive::kModeSave, false));
+  CWorldFileManager::SerializeTail(tailArchive);
+  // An empty ring: sixteen records of 165 bytes and the ring position.
+  constexpr std::size_t kEmptyRingBytes = 16 * 165 + 4;
+  const std::size_t ring =
+      plain.size() - static_cast<std::size_t>(tailArchive.GetPosition()) - kEmptyRingBytes;
+  std::int32_t marker = 0;
+  std::memcpy(&marker, plain.data() + ring - 4, 4);
+  ASSERT_EQ(marker, 40);
+  CWorldFileManager check;
+  WriteCloudFileBytes("savedaZVEN08.h07", plain);
+  ASSERT_EQ(check.Load(8, nullptr), 0);
+  for (const std::int32_t count : {19, 1000000000, -1}) {
+    std::vector<std::uint8_t> bytes = plain;
+    std::memcpy(bytes.data() + ring + 165, &count, 4);  // record 1's snapshot count
+    WriteCloudFileBytes("savedaZVEN08.h07", bytes);
+    CWorldFileManager manager;
+    EXPECT_EQ(manager.Load(8, nullptr), kSaveResultLoadFailed) << count;
+    EXPECT_TRUE(GetResumeStore().Record(0).IsFree());
+  }
+}
+
 TEST_F(WorldFilesTest, TheFullSizeWorldSurvivesASaveAndALoad) {
   fixtures::BuildFullSizeWorld(world_);
   ASSERT_TRUE(fixtures::WriteWorldFixDataFile(fixtures::FixDataFilePath(folder_.Path()), {}));
