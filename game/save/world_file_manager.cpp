@@ -1,6 +1,7 @@
 // The save manager of the world files: drivers, world body, fixed-data body and tail.
 #include "game/save/world_file_manager.h"
 
+#include "game/battle/kaisen_resume_store.h"
 #include "game/resource/dlc_file.h"
 #include "game/save/archive.h"
 #include "game/save/save_header.h"
@@ -299,9 +300,10 @@ void CWorldFileManager::SerializeWorld(CArchive& archive) {
   if (world != nullptr && world->GetMisc() != nullptr) world->GetMisc()->Serialize(archive);
   TransferWorldMarker(archive, 38);
   GetKaisenManager().Serialize(archive);
-  // The quest manager, the tutorial and the field-battle formation templates have no state
-  // in this program: marker 40 closes the body.
+  // The quest manager and the tutorial have no state in this program: marker 40 is followed
+  // by the battle resume records alone, without a marker (nothing in a typed archive).
   TransferWorldMarker(archive, 40);
+  GetResumeStore().Serialize(archive);
 }
 
 void CWorldFileManager::SerializeFixedData(CArchive& archive) {

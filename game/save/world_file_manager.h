@@ -14,7 +14,8 @@
 // The world body: int32 data version, then int32 markers each followed by its section
 // (the order registry, every record table as an int32 count and the records' own
 // serializers, the game settings and game state, the action log, the misc record, the
-// engagement registry); a save adds the scene manager's section and the int32 42. A
+// engagement registry, the battle resume records); a save adds the scene manager's section
+// and the int32 42. A
 // stored table count above its table fails the load. The fixed-data body carries the fixed
 // part of every record and ends with marker 33.
 #pragma once

@@ -3,6 +3,7 @@
 
 #include "game/army/butai.h"
 #include "game/army/route_search.h"
+#include "game/battle/kaisen_resume_store.h"
 #include "game/save/save_manager.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kaishuu_design.h"
@@ -473,6 +474,7 @@ void CWorld::Clear() {
   ClearLists();
   services.ClearMapObjectLists();
   GetKaisenManager().Reset();
+  GetResumeStore().Reset();
   pendingSave_.reset();
   meireiRegistry_ = CreateMeireiRegistry();
   services.ResetPerGameState();

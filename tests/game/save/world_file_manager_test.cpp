@@ -5,6 +5,7 @@
 #include "fixtures/save/temp_cloud.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
+#include "game/battle/kaisen_resume_store.h"
 #include "game/save/archive.h"
 #include "game/save/archive_services.h"
 #include "game/save/save_header.h"
@@ -60,6 +61,7 @@ class WorldFilesTest : public ::testing::Test {
     SetSaveManagerFactory(previousFactory_);
     SetScenarioFolder("");
     GetCarriedBlock() = {};
+    GetResumeStore().Reset();
   }
 
   // Builds the playable world, writes its files and loads scenario 1 into a cleared world.
@@ -138,6 +140,42 @@ TEST_F(WorldFilesTest, SaveToSlotThreeHasTheHeaderAndARepeatableBody) {
   const std::vector<std::uint8_t> again = ReadCloudFileBytes(cloud_, "savedaZVEN04.h07");
   ASSERT_GT(again.size(), 374u);
   EXPECT_EQ(std::memcmp(again.data() + 332, carried.data(), carried.size()), 0);
+}
+
+// The ring of battle resume records is the last item of a save's body; a scenario file
+// (a typed archive) holds none, and every load starts from an empty ring.
+TEST_F(WorldFilesTest, TheBattleResumeRecordsTravelWithTheSaveButNotTheScenario) {
+  LoadPlayableScenario();
+  CKaisenResumeStore& ring = GetResumeStore();
+  KaisenResumeRecord& record = ring.Record(2);
+  record.unitCount = 1;
+  record.units[0].officerIds = {3, -1, -1};
+  record.units[0].troops = 4500;
+  record.gauge0 = 77;
+  record.date.Set(1560, 5, 2, 0);
+  ring.SetNextIndex(3);
+  ASSERT_EQ(SaveToSlot(3), 0);
+
+  ring.Reset();
+  ring.Record(5).unitCount = 1;
+  ASSERT_TRUE(world_.World().LoadGame(3, nullptr)) << world_.World().GetLastErrorText();
+  EXPECT_EQ(ring.Record(2).unitCount, 1);
+  EXPECT_EQ(ring.Record(2).units[0].officerIds[0], 3);
+  EXPECT_EQ(ring.Record(2).units[0].troops, 4500);
+  EXPECT_EQ(ring.Record(2).gauge0, 77);
+  EXPECT_EQ(ring.Record(2).date.month, 5);
+  EXPECT_TRUE(ring.Record(5).IsFree());
+  EXPECT_EQ(ring.GetNextIndex(), 3);
+
+  // The body ends with the ring (one bare snapshot in it), the scene section and 42.
+  const std::vector<std::uint8_t> body = ExpandedSaveBody("savedaZVEN03.h07");
+  std::int32_t end = 0;
+  std::memcpy(&end, body.data() + body.size() - 4, 4);
+  EXPECT_EQ(end, 42);
+
+  ASSERT_TRUE(world_.World().LoadScenario(1)) << world_.World().GetLastErrorText();
+  EXPECT_TRUE(ring.Record(2).IsFree());
+  EXPECT_EQ(ring.GetNextIndex(), 0);
 }
 
 TEST_F(WorldFilesTest, WatchModeHeaderAndALongComment) {
@@ -363,6 +401,41 @@ TEST_F(WorldFilesTest, HostileTableCountsInASaveLoadWithMinusTwo) {
     WriteCloudFileBytes("savedaZVEN08.h07", plain);
     CWorldFileManager manager;
     EXPECT_EQ(manager.Load(8, nullptr), kSaveResultLoadFailed) << count;
+  }
+}
+
+// A plain save whose battle resume ring (before the tail) holds a count beyond its record.
+TEST_F(WorldFilesTest, HostileResumeRecordCountsInASaveLoadWithMinusTwo) {
+  LoadPlayableScenario();
+  ASSERT_EQ(SaveToSlot(3), 0);
+  const std::vector<std::uint8_t> file = ReadCloudFileBytes(cloud_, "savedaZVEN03.h07");
+  std::vector<std::uint8_t> plain(file.begin(), file.begin() + 374);
+  plain[255] = 0;
+  const std::vector<std::uint8_t> body = ExpandedSaveBody("savedaZVEN03.h07");
+  plain.insert(plain.end(), body.begin(), body.end());
+  // The tail's size, from the same serializer on its own.
+  std::vector<std::uint8_t> tail(64 * 1024);
+  CArchive tailArchive(kWorldDataVersion);
+  ASSERT_TRUE(tailArchive.OpenFixedBuffer(tail.data(), static_cast<std::int32_t>(tail.size()),
+                                          CArchive::kModeSave, false));
+  CWorldFileManager::SerializeTail(tailArchive);
+  // An empty ring: sixteen records of 165 bytes and the ring position.
+  constexpr std::size_t kEmptyRingBytes = 16 * 165 + 4;
+  const std::size_t ring =
+      plain.size() - static_cast<std::size_t>(tailArchive.GetPosition()) - kEmptyRingBytes;
+  std::int32_t marker = 0;
+  std::memcpy(&marker, plain.data() + ring - 4, 4);
+  ASSERT_EQ(marker, 40);
+  CWorldFileManager check;
+  WriteCloudFileBytes("savedaZVEN08.h07", plain);
+  ASSERT_EQ(check.Load(8, nullptr), 0);
+  for (const std::int32_t count : {19, 1000000000, -1}) {
+    std::vector<std::uint8_t> bytes = plain;
+    std::memcpy(bytes.data() + ring + 165, &count, 4);  // record 1's snapshot count
+    WriteCloudFileBytes("savedaZVEN08.h07", bytes);
+    CWorldFileManager manager;
+    EXPECT_EQ(manager.Load(8, nullptr), kSaveResultLoadFailed) << count;
+    EXPECT_TRUE(GetResumeStore().Record(0).IsFree());
   }
 }
 
