@@ -174,6 +174,7 @@ void CKyoten::SetSuffix(const char* text) {
 
 void CKyoten::Reset() {
   ResetMapObject();
+  siteHistory_ = nullptr;
   kokujinList_.clear();
   butaiList_.clear();
   meireiList_.clear();

@@ -26,6 +26,7 @@ class CChihou;
 class CKaishuuDesign;
 class CKokujin;
 class CKuni;
+class CSiteHistory;
 class CMapCell;
 class CMeirei;
 class CShisetsuObj;
@@ -186,6 +187,9 @@ class CKyoten : public CMapObject, public CWorldRecord {
   // at the base's node (the relation cache's near-node lists).
   bool HasRoomForUnits() const;
   const CGameDate& GetDate() const { return date_; }
+  // The site history the base is writing (none when not tracked); not saved.
+  CSiteHistory* GetSiteHistory() const { return siteHistory_; }
+  void SetSiteHistory(CSiteHistory* history) { siteHistory_ = history; }
   void SetDate(const CGameDate& date) { date_ = date; }
 
   // ---- flags
@@ -383,6 +387,7 @@ class CKyoten : public CMapObject, public CWorldRecord {
   CBushou* joushu_ = nullptr;
   CShisetsuObj* mainBuilding_ = nullptr;
   CGameDate date_{};
+  CSiteHistory* siteHistory_ = nullptr;
   CBushou* kaihatsuBushou_ = nullptr;
   std::int32_t jinkou_ = 0;
   std::int16_t shougyou_ = 0;
