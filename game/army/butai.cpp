@@ -24,6 +24,7 @@ std::int32_t CButai::GetIndex() const { return RecordIdOf(this); }
 
 void CButai::Reset() {
   ResetMapObject();
+  marchTrail_ = nullptr;
   origin_.Release();
   officers_.clear();
   prisoners_.clear();

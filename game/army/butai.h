@@ -19,6 +19,7 @@
 #include <vector>
 
 class CBushou;
+class CMarchTrail;
 class CKaidou;
 class CKaisen;
 class CKyoten;
@@ -132,6 +133,9 @@ class CButai : public CMapObject, public CWorldRecord {
   const GameList<CBushou*>& Members() const { return prisoners_; }
   // The first officer; null when the list is empty.
   CBushou* GetCommander() const { return officers_.empty() ? nullptr : officers_.front(); }
+  // The march trail the unit is writing (none when not tracked); not saved.
+  CMarchTrail* GetMarchTrail() const { return marchTrail_; }
+  void SetMarchTrail(CMarchTrail* trail) { marchTrail_ = trail; }
   // The head of the unit's group, refreshed every unit step and not saved; units with the
   // same head move together (null for none).
   CMapObject* GetGroupLink() const { return groupLink_; }
@@ -435,6 +439,7 @@ class CButai : public CMapObject, public CWorldRecord {
   CBushou* reportSpeaker_ = nullptr;
   CEntityRef reportSubject_;
   CMapObject* pendingAttack_ = nullptr;
+  CMarchTrail* marchTrail_ = nullptr;
 };
 
 // The object as an army unit; null for null or another kind of map object.

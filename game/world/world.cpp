@@ -43,6 +43,7 @@
 #include "game/world/tactics/senpou_group.h"
 #include "game/world/tactics/senpou_kouka.h"
 #include "game/world/tribes/kokujin.h"
+#include "game/world/turn/front_line_refresh.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world_misc.h"
 #include "game/world/world_services.h"
@@ -91,6 +92,21 @@ constexpr RecordTable kRelinkOrder[] = {
     RecordTable::Rengou,
     RecordTable::KaishuuDesign,
     RecordTable::GundanHoushinKouka,
+};
+
+// The tables that ResetAllRecords empties, in its order. The fixed tables of corps
+// policies and their effects, tactic effects, quests, endings, development kinds and
+// renovation designs keep their records.
+constexpr RecordTable kResetOrder[] = {
+    RecordTable::ShisetsuObj,    RecordTable::Bushou,   RecordTable::Kyoten,
+    RecordTable::KyotenName,     RecordTable::Seiryoku, RecordTable::Gundan,
+    RecordTable::MapNode,        RecordTable::Shisetsu, RecordTable::Kahou,
+    RecordTable::Kuni,           RecordTable::Chihou,   RecordTable::Kaidou,
+    RecordTable::SenpouGroup,    RecordTable::Senpou,   RecordTable::Seisaku,
+    RecordTable::Kaimei,         RecordTable::Tokusei,  RecordTable::TokuseiJouken,
+    RecordTable::TokuseiProfile, RecordTable::NameSlot, RecordTable::SiteHistory,
+    RecordTable::MarchTrail,     RecordTable::Butai,    RecordTable::SeisakuKind,
+    RecordTable::Kokujin,        RecordTable::Rengou,
 };
 
 // The tables of the refresh pass, in its order; the others are not refreshed.
@@ -479,12 +495,14 @@ void CWorld::Clear() {
   meireiRegistry_ = CreateMeireiRegistry();
   services.ResetPerGameState();
   RelationCache::GetInstance().Reset();
+  SetMapObjectRefreshSuspended(false);
   ResetAllRecords();
   ResetRouteSearches();
 }
 
 void CWorld::ResetAllRecords() {
-  for (Table& table : tables_) {
+  for (RecordTable id : kResetOrder) {
+    Table& table = tables_[static_cast<std::size_t>(id)];
     if (table.reset == nullptr) continue;
     for (CWorldRecord* record : table.records) table.reset(record);
   }

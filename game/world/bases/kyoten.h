@@ -26,6 +26,7 @@ class CChihou;
 class CKaishuuDesign;
 class CKokujin;
 class CKuni;
+class CSiteHistory;
 class CMapCell;
 class CMeirei;
 class CShisetsuObj;
@@ -186,6 +187,9 @@ class CKyoten : public CMapObject, public CWorldRecord {
   // at the base's node (the relation cache's near-node lists).
   bool HasRoomForUnits() const;
   const CGameDate& GetDate() const { return date_; }
+  // The site history the base is writing (none when not tracked); not saved.
+  CSiteHistory* GetSiteHistory() const { return siteHistory_; }
+  void SetSiteHistory(CSiteHistory* history) { siteHistory_ = history; }
   void SetDate(const CGameDate& date) { date_ = date; }
 
   // ---- flags
@@ -262,8 +266,14 @@ class CKyoten : public CMapObject, public CWorldRecord {
   void SetPlannedDesign(std::int32_t slot, CKaishuuDesign* design, std::int32_t progress);
   std::int32_t GetDesignProgress(std::int32_t slot) const;
   // Sum of stat n over the installed designs, or with planned over each slot's planned
-  // design where one exists.
+  // design where one exists and its installed design otherwise; each design's share as
+  // GetDesignStat gives it (game/world/turn/kyoten_design_stat.cpp).
   std::int32_t SumDesignStat(std::int32_t n, bool planned) const;
+  // The design's stat n at the base: districts changed to one of its two related facility
+  // kinds raise it by the related-facility rate each (stat 17 shrinks instead); 0 for a
+  // null base or design.
+  static std::int32_t GetDesignStat(const CKyoten* base, std::int32_t n,
+                                    const CKaishuuDesign* design);
 
   // ---- lists
   // Officers at the base by category 0..3 (category 0 serve there); null outside.
@@ -377,6 +387,7 @@ class CKyoten : public CMapObject, public CWorldRecord {
   CBushou* joushu_ = nullptr;
   CShisetsuObj* mainBuilding_ = nullptr;
   CGameDate date_{};
+  CSiteHistory* siteHistory_ = nullptr;
   CBushou* kaihatsuBushou_ = nullptr;
   std::int32_t jinkou_ = 0;
   std::int16_t shougyou_ = 0;

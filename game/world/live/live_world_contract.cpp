@@ -12,6 +12,7 @@
 #include "game/world/officers/tokusei.h"
 #include "game/world/orders/meirei.h"
 #include "game/world/tribes/kokujin.h"
+#include "game/world/turn/march_trails.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 
@@ -41,21 +42,7 @@ void AppendLiveOrders(const GameList<CMeirei*>& orders, GameList<CMeirei*>& out)
 // ---- officers and traits ----------------------------------------------------------------
 
 void CLiveWorldContract::RemoveFromMarchTrails(const CBushou* bushou) {
-  const CWorld* world = GetWorld();
-  if (world == nullptr || bushou == nullptr) return;
-  const std::int32_t count = RecordCountOf<CMarchTrail>();
-  for (std::int32_t id = 0; id < count; ++id) {
-    CMarchTrail* trail = world->GetMarchTrail(id);
-    if (trail == nullptr) continue;
-    // The later officers move up; the freed slots at the end are emptied.
-    std::int32_t kept = 0;
-    for (std::int32_t i = 0; i < CMarchTrail::kOfficerSlots; ++i) {
-      CBushou* officer = trail->GetOfficer(i);
-      if (officer != bushou) trail->SetOfficer(kept++, officer);
-    }
-    for (std::int32_t i = kept; i < CMarchTrail::kOfficerSlots; ++i) trail->SetOfficer(i, nullptr);
-    if (trail->GetLeadOfficer() == nullptr) trail->Reset();
-  }
+  RemoveBushouFromTrails(bushou);
 }
 
 bool CLiveWorldContract::IsTokuseiTemporary(const CTokusei* tokusei) {

@@ -81,6 +81,9 @@ class CMarchTrail : public CBasicRecord {
   void SetRelationToPlayer(std::uint8_t relation) { relationToPlayer_ = relation; }
   bool IsEnded() const { return ended_ != 0; }
   void SetEnded(bool ended) { ended_ = ended ? 1 : 0; }
+  // The trail's state byte: 0 running, 1 or 2 closed (the closing kind).
+  std::uint8_t GetState() const { return ended_; }
+  void SetState(std::uint8_t state) { ended_ = state; }
   bool IsOld() const { return IsTraceDateOld(date_); }
 
  private:
