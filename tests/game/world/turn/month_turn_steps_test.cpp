@@ -5,6 +5,7 @@
 
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
+#include "game/save/archive.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/coalitions/rengou_membership.h"
 #include "game/world/sim_presentation.h"
@@ -282,6 +283,62 @@ TEST_F(MonthTurnStepsTest, WithoutAPlayerClanTheWarningTurnOnlyCounts) {
   RunWholeTurn();
   EXPECT_EQ(state.CoalitionRecruitCounter, 1);
   EXPECT_EQ(Services().Count("warn"), 0);
+}
+
+// The game state and the turn's saved part in one buffer, or read back from it.
+std::vector<std::uint8_t> SaveMonthTurnWorldBytes(CGameState& state, MonthTurn* turn) {
+  std::vector<std::uint8_t> data(4 << 20);
+  CArchive archive(static_cast<std::int32_t>(GameStateVersion::Current));
+  archive.OpenFixedBuffer(data.data(), static_cast<std::int32_t>(data.size()),
+                          CArchive::kModeSave, false);
+  EXPECT_TRUE(state.Serialize(archive));
+  if (turn != nullptr) {
+    EXPECT_TRUE(turn->Serialize(archive));
+  }
+  data.resize(static_cast<std::size_t>(archive.GetPosition()));
+  return data;
+}
+
+void LoadMonthTurnWorldBytes(CGameState& state, MonthTurn& turn, std::vector<std::uint8_t> data) {
+  CArchive archive(static_cast<std::int32_t>(GameStateVersion::Current));
+  archive.OpenFixedBuffer(data.data(), static_cast<std::int32_t>(data.size()),
+                          CArchive::kModeLoad, false);
+  ASSERT_TRUE(state.Serialize(archive));
+  ASSERT_TRUE(turn.Serialize(archive));
+}
+
+TEST_F(MonthTurnStepsTest, TwoRunsFromOneSavedTurnEndAlike) {
+  CSeiryoku* clan = &world_.Seiryoku(1);
+  CKyoten* base = world_.PlaceKyoten(100, clan);
+  CKuni* kuni = Province(4, {base});
+  world_.World().RelinkAllRecords();
+  Today(1560, 12, 1);
+  CGameState& state = world_.GameState();
+  state.SetGameRandomKey(4242);
+  state.CoalitionRecruitCounter = 5;
+  std::vector<std::uint8_t> saved;
+  {
+    MonthTurn turn;
+    saved = SaveMonthTurnWorldBytes(state, &turn);
+  }
+  const auto runOnce = [&]() {
+    base->SetBusyState2(1);
+    base->SetBusyCounter(2);
+    for (std::int32_t bit = 0; bit < 4; ++bit) kuni->SetFlag(bit, true);
+    MonthTurn turn;
+    LoadMonthTurnWorldBytes(state, turn, saved);
+    for (int frame = 0; frame < 100 && turn.step < MonthTurn::kStepCount; ++frame) turn.Run();
+    std::vector<std::uint8_t> after = SaveMonthTurnWorldBytes(state, &turn);
+    after.push_back(base->GetBusyState());
+    for (std::int32_t bit = 0; bit < 4; ++bit) after.push_back(kuni->GetFlag(bit) ? 1 : 0);
+    return after;
+  };
+  const std::vector<std::uint8_t> first = runOnce();
+  const std::vector<std::uint8_t> second = runOnce();
+  EXPECT_EQ(first, second);
+  EXPECT_NE(first, saved);
+  EXPECT_EQ(state.CoalitionRecruitCounter, 4);
+  EXPECT_EQ(base->GetBusyState(), 0x11);
 }
 
 }  // namespace
