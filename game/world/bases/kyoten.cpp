@@ -509,17 +509,6 @@ std::int32_t CKyoten::GetDesignProgress(std::int32_t slot) const {
   return slot >= 0 && slot < kDesignSlots ? designProgress_[slot] : 0;
 }
 
-std::int32_t CKyoten::SumDesignStat(std::int32_t n, bool planned) const {
-  std::int32_t sum = 0;
-  for (std::int32_t slot = 0; slot < kDesignSlots; ++slot) {
-    const CKaishuuDesign* design =
-        planned && plannedDesigns_[slot] != nullptr ? plannedDesigns_[slot] : designs_[slot];
-    if (planned && plannedDesigns_[slot] == nullptr) design = nullptr;
-    if (design != nullptr) sum += design->GetStat(n);
-  }
-  return sum;
-}
-
 // ---- lists --------------------------------------------------------------------------------
 
 GameList<CBushou*>* CKyoten::Residents(std::int32_t category) {

@@ -264,8 +264,14 @@ class CKyoten : public CMapObject, public CWorldRecord {
   void SetPlannedDesign(std::int32_t slot, CKaishuuDesign* design, std::int32_t progress);
   std::int32_t GetDesignProgress(std::int32_t slot) const;
   // Sum of stat n over the installed designs, or with planned over each slot's planned
-  // design where one exists.
+  // design where one exists and its installed design otherwise; each design's share as
+  // GetDesignStat gives it (game/world/turn/kyoten_design_stat.cpp).
   std::int32_t SumDesignStat(std::int32_t n, bool planned) const;
+  // The design's stat n at the base: districts changed to one of its two related facility
+  // kinds raise it by the related-facility rate each (stat 17 shrinks instead); 0 for a
+  // null base or design.
+  static std::int32_t GetDesignStat(const CKyoten* base, std::int32_t n,
+                                    const CKaishuuDesign* design);
 
   // ---- lists
   // Officers at the base by category 0..3 (category 0 serve there); null outside.

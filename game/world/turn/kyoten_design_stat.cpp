@@ -1,0 +1,45 @@
+// The renovation stat sums of a base: each design's statistic, strengthened by the base's
+// districts changed to the design's related facility kinds.
+#include "game/core/param_table.h"
+#include "game/world/bases/kaishuu_design.h"
+#include "game/world/bases/kukaku.h"
+#include "game/world/bases/kyoten.h"
+
+namespace {
+
+// The statistic that related districts shrink rather than enlarge.
+constexpr std::int32_t kShrinkingDesignStat = 17;
+// The design's linked kinds that count as its related facility kinds.
+constexpr std::int32_t kFirstRelatedLink = 1;
+constexpr std::int32_t kSecondRelatedLink = 2;
+
+std::int32_t CountRelatedDistricts(const CKyoten* base, const CKaishuuDesign* design) {
+  std::int32_t n = 0;
+  for (std::int32_t link : {kFirstRelatedLink, kSecondRelatedLink}) {
+    const std::int32_t kind = design->GetLinkedKind(link);
+    if (kind != -1) n += CountDistrictsOfKind(base, kind);
+  }
+  return n;
+}
+
+}  // namespace
+
+std::int32_t CKyoten::GetDesignStat(const CKyoten* base, std::int32_t n,
+                                    const CKaishuuDesign* design) {
+  if (base == nullptr || design == nullptr) return 0;
+  const std::int32_t value = design->GetStat(n);
+  const std::int32_t rate =
+      GetParam(ParamId::SIGEN_H07ZV_RELATEDSHISETSU_RATE) * CountRelatedDistricts(base, design) +
+      100;
+  return n == kShrinkingDesignStat ? value * 100 / rate : value * rate / 100;
+}
+
+std::int32_t CKyoten::SumDesignStat(std::int32_t n, bool planned) const {
+  std::int32_t sum = 0;
+  for (std::int32_t slot = 0; slot < kDesignSlots; ++slot) {
+    const CKaishuuDesign* design =
+        planned && plannedDesigns_[slot] != nullptr ? plannedDesigns_[slot] : designs_[slot];
+    sum += GetDesignStat(this, n, design);
+  }
+  return sum;
+}

@@ -1,0 +1,118 @@
+// The renovation stat sums of a base, with districts changed to a design's related kinds.
+#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/test_world.h"
+#include "fixtures/world/town_builder.h"
+#include "game/world/bases/kaishuu_design.h"
+#include "game/world/bases/kukaku.h"
+#include "game/world/bases/kyoten.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+// Base 20 with four districts; facility kinds 12 and 14 exist. Design 3 is related to
+// kinds 12 and 14, design 5 to none.
+class KyotenDesignStatTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    params_.Set(ParamId::SIGEN_H07ZV_RELATEDSHISETSU_RATE, 20);
+    base_ = world_.World().GetKyoten(20);
+    fixtures::LayOutTown(*base_,
+                         {{3, 0, 0, true}, {3, 1, 0, true}, {3, 2, 0, true}, {3, 0, 0, true}},
+                         {0, 0}, 8, 64);
+    std::strcpy(world_.World().GetShisetsu(12)->Name, "Granary");
+    std::strcpy(world_.World().GetShisetsu(14)->Name, "Market");
+    related_ = world_.World().GetKaishuuDesign(3);
+    related_->linkedKinds[1] = 12;
+    related_->linkedKinds[2] = 14;
+    plain_ = world_.World().GetKaishuuDesign(5);
+  }
+
+  // District d changed to the facility kind (from no facility).
+  void ChangeDistrict(std::int32_t d, std::uint8_t kind) {
+    base_->District(d).facility.kind = kind;
+    base_->District(d).facility.previousKind = CKukakuShisetsu::kNoKind;
+  }
+
+  fixtures::TestWorld world_;
+  fixtures::ParamOverride params_;
+  CKyoten* base_ = nullptr;
+  CKaishuuDesign* related_ = nullptr;
+  CKaishuuDesign* plain_ = nullptr;
+};
+
+TEST_F(KyotenDesignStatTest, ABaseWithoutDesignsSumsToZero) {
+  for (std::int32_t type = 0; type <= 33; ++type) {
+    EXPECT_EQ(base_->SumDesignStat(type, false), 0) << type;
+    EXPECT_EQ(base_->SumDesignStat(type, true), 0) << type;
+  }
+  EXPECT_EQ(CKyoten::GetDesignStat(nullptr, 0, related_), 0);
+  EXPECT_EQ(CKyoten::GetDesignStat(base_, 0, nullptr), 0);
+}
+
+TEST_F(KyotenDesignStatTest, RelatedDistrictsEnlargeEveryStatButSeventeen) {
+  related_->stats16[0] = 50;  // type 0
+  related_->stats8[4] = 70;   // type 17
+  related_->stats8[5] = 33;   // type 18
+  base_->SetDesign(2, related_);
+  struct RelatedCase {
+    const char* what;
+    std::int32_t kindA, kindB;  // facility kinds of districts 0 and 1 (255: none)
+    std::int32_t type0, type17, type18;
+  };
+  const RelatedCase cases[] = {
+      {"none changed", 255, 255, 50, 70, 33},
+      {"one changed", 12, 255, 60, 58, 39},
+      {"two changed, one per related kind", 12, 14, 70, 50, 46},
+      {"an unrelated kind counts nothing", 12, 13, 60, 58, 39},
+  };
+  for (const RelatedCase& c : cases) {
+    ChangeDistrict(0, static_cast<std::uint8_t>(c.kindA));
+    ChangeDistrict(1, static_cast<std::uint8_t>(c.kindB));
+    EXPECT_EQ(base_->SumDesignStat(0, false), c.type0) << c.what;
+    EXPECT_EQ(base_->SumDesignStat(17, false), c.type17) << c.what;
+    EXPECT_EQ(base_->SumDesignStat(18, false), c.type18) << c.what;
+  }
+  EXPECT_EQ(base_->SumDesignStat(33, false), 0);
+}
+
+TEST_F(KyotenDesignStatTest, ADistrictKeptAtItsPreviousKindIsNotRelated) {
+  related_->stats16[0] = 50;
+  base_->SetDesign(0, related_);
+  ChangeDistrict(0, 12);
+  base_->District(0).facility.previousKind = 12;
+  EXPECT_EQ(base_->SumDesignStat(0, false), 50);
+}
+
+TEST_F(KyotenDesignStatTest, TheSameRelatedKindTwiceCountsItsDistrictsTwice) {
+  related_->linkedKinds[2] = 12;
+  related_->stats16[0] = 50;
+  base_->SetDesign(0, related_);
+  ChangeDistrict(0, 12);
+  EXPECT_EQ(base_->SumDesignStat(0, false), 70);
+}
+
+TEST_F(KyotenDesignStatTest, NegativeSharesTruncateTowardZero) {
+  plain_->stats16[1] = -7;  // type 1
+  related_->stats16[1] = -7;
+  base_->SetDesign(0, plain_);
+  base_->SetDesign(1, related_);
+  ChangeDistrict(0, 12);  // -7 x 120 / 100 = -8.4
+  EXPECT_EQ(base_->SumDesignStat(1, false), -7 + -8);
+}
+
+TEST_F(KyotenDesignStatTest, PlannedDesignsReplaceTheInstalledOnes) {
+  plain_->stats16[0] = 10;
+  related_->stats16[0] = 50;
+  base_->SetDesign(0, plain_);
+  base_->SetDesign(1, plain_);
+  base_->SetPlannedDesign(1, related_, 0);
+  EXPECT_EQ(base_->SumDesignStat(0, false), 20);
+  EXPECT_EQ(base_->SumDesignStat(0, true), 10 + 50) << "the planned design only, never both";
+  base_->SetPlannedDesign(4, related_, 0);  // an empty slot with a running renovation
+  EXPECT_EQ(base_->SumDesignStat(0, true), 10 + 50 + 50);
+}
+
+}  // namespace
