@@ -6,6 +6,7 @@
 #include "game/world/turn/month_turn_services.h"
 #include "game/world/turn/month_turn_steps.h"
 #include "game/world/turn/province_pass.h"
+#include "game/world/turn/weather.h"
 #include "lib/owinsys/system/random.h"
 
 namespace {
@@ -61,7 +62,7 @@ bool MonthStepSeedRandom(MonthTurn& turn) {
 
 bool MonthStepResetWeather(MonthTurn& turn) {
   static_cast<void>(turn);
-  GetMonthTurnServices().ResetWeather();
+  ResetWeather();
   return true;
 }
 

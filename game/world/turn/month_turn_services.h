@@ -1,6 +1,6 @@
 // What the month-start turn's own steps call of subsystems that have no code here yet: the
 // quest manager's month-start trigger, the game-over sequence, the field battle's end
-// notice, the sound channels, the map's season look, the weather, the game view, the
+// notice, the sound channels, the map's season look, the game view, the
 // monthly base rules, the relation pass, the territory history, the world record and corps
 // passes, the coalition warning and the strategy view's settings. The program installs the
 // real services as those subsystems come; without them the recorder below answers.
@@ -31,8 +31,6 @@ class IMonthTurnServices {
   // The season the strategy map shows, and its modal season-change screen.
   virtual std::int32_t GetMapSeason() = 0;
   virtual void ShowSeasonChange(std::int32_t season) = 0;
-  // Clears the weather of every region.
-  virtual void ResetWeather() = 0;
   // Sets the game-view screen's display mode when that screen exists.
   virtual void SetGameViewDisplayMode(std::int32_t mode) = 0;
   // A base's monthly popular-support change, and its population growth and level update.
@@ -68,7 +66,6 @@ class CRecordingMonthTurnServices final : public IMonthTurnServices {
   void RunGameOver() override { calls.emplace_back("game over"); }
   std::int32_t GetMapSeason() override { return mapSeason; }
   void ShowSeasonChange(std::int32_t season) override;
-  void ResetWeather() override { calls.emplace_back("reset weather"); }
   void SetGameViewDisplayMode(std::int32_t mode) override;
   void UpdateKyotenTamichuu(CKyoten* base) override;
   void UpdateKyotenGrowth(CKyoten* base) override;

@@ -7,14 +7,8 @@
 #include "game/save/world_file_manager.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/month_turn_services.h"
+#include "game/world/turn/turn_predicates.h"
 #include "game/world/world.h"
-
-namespace {
-
-// The game state's record-block flag (a game handed over to the computer).
-constexpr std::int32_t kRecordBlockStateFlag = 2;
-
-}  // namespace
 
 std::int32_t RunAutosave() {
   CWorld* world = GetWorld();
@@ -22,7 +16,7 @@ std::int32_t RunAutosave() {
   if (state == nullptr) return kSaveResultUnavailable;
   if (IsTutorialRunning()) return kAutosaveSkipped;
   if (CSystemConfig::GetInstance().GetOptions().Get(kOptionAutosave) == 0 ||
-      state->IsJustLoaded() || state->TestStateFlag(kRecordBlockStateFlag)) {
+      state->IsJustLoaded() || IsRecordBlocked()) {
     return kAutosaveSkipped;
   }
   world->RefreshAllRecords();

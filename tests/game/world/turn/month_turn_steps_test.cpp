@@ -6,6 +6,7 @@
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/save/archive.h"
+#include "game/world/bases/chihou.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/coalitions/rengou_membership.h"
 #include "game/world/sim_presentation.h"
@@ -109,11 +110,14 @@ TEST_F(MonthTurnStepsTest, TheSeasonChangeShowsOnlyWhenTheMapDiffers) {
 }
 
 TEST_F(MonthTurnStepsTest, TheFirstOfMarchClearsTheWeather) {
+  CChihou& region = *world_.World().GetChihou(4);
   for (const std::int32_t day : {1, 2}) {
     Today(1560, 3, day);
-    Services().Clear();
+    region.SetRainCount(5);
+    region.SetSnowCount(20);
     RunWholeTurn();
-    EXPECT_EQ(Services().Count("reset weather"), day == 1 ? 1 : 0) << day;
+    EXPECT_EQ(region.GetRainCount(), day == 1 ? 0 : 5) << day;
+    EXPECT_EQ(region.GetSnowCount(), day == 1 ? 0 : 20) << day;
   }
 }
 
@@ -289,8 +293,8 @@ TEST_F(MonthTurnStepsTest, WithoutAPlayerClanTheWarningTurnOnlyCounts) {
 std::vector<std::uint8_t> SaveMonthTurnWorldBytes(CGameState& state, MonthTurn* turn) {
   std::vector<std::uint8_t> data(4 << 20);
   CArchive archive(static_cast<std::int32_t>(GameStateVersion::Current));
-  archive.OpenFixedBuffer(data.data(), static_cast<std::int32_t>(data.size()),
-                          CArchive::kModeSave, false);
+  archive.OpenFixedBuffer(data.data(), static_cast<std::int32_t>(data.size()), CArchive::kModeSave,
+                          false);
   EXPECT_TRUE(state.Serialize(archive));
   if (turn != nullptr) {
     EXPECT_TRUE(turn->Serialize(archive));
@@ -301,8 +305,8 @@ std::vector<std::uint8_t> SaveMonthTurnWorldBytes(CGameState& state, MonthTurn* 
 
 void LoadMonthTurnWorldBytes(CGameState& state, MonthTurn& turn, std::vector<std::uint8_t> data) {
   CArchive archive(static_cast<std::int32_t>(GameStateVersion::Current));
-  archive.OpenFixedBuffer(data.data(), static_cast<std::int32_t>(data.size()),
-                          CArchive::kModeLoad, false);
+  archive.OpenFixedBuffer(data.data(), static_cast<std::int32_t>(data.size()), CArchive::kModeLoad,
+                          false);
   ASSERT_TRUE(state.Serialize(archive));
   ASSERT_TRUE(turn.Serialize(archive));
 }

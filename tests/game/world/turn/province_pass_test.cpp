@@ -44,8 +44,8 @@ TEST_F(ProvincePassTest, ASecondHeavySnowMarksTheProvinceAndItsNeighbours) {
 }
 
 TEST_F(ProvincePassTest, OtherKindsSetTheirBitAlone) {
-  for (const std::int32_t kind : {kKuniSaigaiGoodHarvest, kKuniSaigaiBadHarvest,
-                                  kKuniSaigaiMonthly}) {
+  for (const std::int32_t kind :
+       {kKuniSaigaiGoodHarvest, kKuniSaigaiBadHarvest, kKuniSaigaiMonthly}) {
     ApplyKuniSaigai(provinces_[1], kind);
     ApplyKuniSaigai(provinces_[1], kind);
     EXPECT_TRUE(provinces_[1]->GetFlag(kind)) << kind;

@@ -65,8 +65,7 @@ TEST_F(RunAutosaveTest, TheAutosaveIsWrittenThroughTheSaveManager) {
   EXPECT_EQ(saves_.calls,
             (std::vector<std::string>{"reset header", "file name autosavedaZVEN", "save 255"}));
   EXPECT_NE(world_.World().GetPendingSave(), nullptr);
-  EXPECT_EQ(GetHeadlessMonthTurnServices().calls,
-            std::vector<std::string>{"store view settings"});
+  EXPECT_EQ(GetHeadlessMonthTurnServices().calls, std::vector<std::string>{"store view settings"});
 }
 
 TEST_F(RunAutosaveTest, AFailedStartGivesTheSaveFailure) {
