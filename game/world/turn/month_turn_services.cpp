@@ -38,13 +38,6 @@ void CRecordingMonthTurnServices::UpdateKyotenGrowth(CKyoten* base) {
   calls.push_back(MonthServiceCall("growth", RecordIdOf(base)));
 }
 
-void CRecordingMonthTurnServices::RecordTerritorySnapshot(CSeiryoku* clan, MapPoint a, MapPoint b,
-                                                          std::int32_t value) {
-  calls.push_back(MonthServiceCall("territory snapshot", RecordIdOf(clan)) + " " +
-                  std::to_string(a.x) + "," + std::to_string(a.y) + " " + std::to_string(b.x) +
-                  "," + std::to_string(b.y) + " " + std::to_string(value));
-}
-
 void CRecordingMonthTurnServices::WarnRengouMember(CSeiryoku* playerClan, CSeiryoku* member,
                                                    std::int32_t& mapShown,
                                                    std::int32_t& logPosted) {

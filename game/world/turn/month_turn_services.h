@@ -1,9 +1,9 @@
 // What the month-start turn's own steps call of subsystems that have no code here yet: the
 // quest manager's month-start trigger, the game-over sequence, the field battle's end
-// notice, the sound channels, the map's season look, the game view, the
-// monthly base rules, the relation pass, the territory history, the world record and corps
-// passes, the coalition warning and the strategy view's settings. The program installs the
-// real services as those subsystems come; without them the recorder below answers.
+// notice, the sound channels, the map's season look, the game view, the monthly base
+// rules, the relation pass, the world record and corps passes, the coalition warning and
+// the strategy view's settings. The program installs the real services as those subsystems
+// come; without them the recorder below answers.
 #pragma once
 
 #include "game/core/map_point.h"
@@ -38,9 +38,6 @@ class IMonthTurnServices {
   virtual void UpdateKyotenGrowth(CKyoten* base) = 0;
   // Every live clan's attitudes, then the relation of every pair of clans.
   virtual void UpdateAllRelations() = 0;
-  // A snapshot of the province holders in the game state's province history.
-  virtual void RecordTerritorySnapshot(CSeiryoku* clan, MapPoint a, MapPoint b,
-                                       std::int32_t value) = 0;
   // The monthly pass of the world record classes, and the review of every active corps.
   virtual void RunWorldRecordMonthPass() = 0;
   virtual void RunGundanMonthReview() = 0;
@@ -70,8 +67,6 @@ class CRecordingMonthTurnServices final : public IMonthTurnServices {
   void UpdateKyotenTamichuu(CKyoten* base) override;
   void UpdateKyotenGrowth(CKyoten* base) override;
   void UpdateAllRelations() override { calls.emplace_back("relations"); }
-  void RecordTerritorySnapshot(CSeiryoku* clan, MapPoint a, MapPoint b,
-                               std::int32_t value) override;
   void RunWorldRecordMonthPass() override { calls.emplace_back("world records"); }
   void RunGundanMonthReview() override { calls.emplace_back("corps review"); }
   void WarnRengouMember(CSeiryoku* playerClan, CSeiryoku* member, std::int32_t& mapShown,

@@ -11,6 +11,7 @@
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/month_turn_services.h"
 #include "game/world/turn/month_turn_steps.h"
+#include "game/world/turn/territory_snapshot.h"
 #include "game/world/world.h"
 
 #include <vector>
@@ -87,7 +88,7 @@ bool MonthStepTerritorySnapshot(MonthTurn& turn) {
   if (state == nullptr || state->GetCurrentDate().month != state->GetStartDate().month) {
     return true;
   }
-  GetMonthTurnServices().RecordTerritorySnapshot(nullptr, MapPoint{0, 0}, MapPoint{0, 0}, 0);
+  RecordTerritorySnapshot(nullptr, MapPoint{0, 0}, MapPoint{0, 0}, 0);
   return true;
 }
 

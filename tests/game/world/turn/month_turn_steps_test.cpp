@@ -205,15 +205,22 @@ TEST_F(MonthTurnStepsTest, MonthlyBasePasses) {
 }
 
 TEST_F(MonthTurnStepsTest, TheTerritorySnapshotComesInTheStartMonth) {
+  const auto snapshots = [this]() {
+    std::int32_t n = 0;
+    for (std::int32_t i = 0; i < CGameState::kOwnerRecords; ++i) {
+      if (world_.GameState().GetOwnerRecord(i).IsInUse()) ++n;
+    }
+    return n;
+  };
   RunWholeTurn();
-  EXPECT_EQ(Services().Count("territory snapshot -1 0,0 0,0 0"), 1);
-  Services().Clear();
+  EXPECT_EQ(snapshots(), 1);
+  EXPECT_EQ(world_.GameState().GetOwnerRecord(0).value, -1);
   MoveTo(1560, 5, 1);
   RunWholeTurn();
-  EXPECT_EQ(Services().Count("territory snapshot"), 0);
+  EXPECT_EQ(snapshots(), 1);
   MoveTo(1561, 4, 1);
   RunWholeTurn();
-  EXPECT_EQ(Services().Count("territory snapshot"), 1);
+  EXPECT_EQ(snapshots(), 2);
 }
 
 TEST_F(MonthTurnStepsTest, BetrayalRecordsExpireAfterTheirMonths) {
