@@ -16,12 +16,12 @@ constexpr std::int32_t kLastPlayedYear = 1699;
 // The field battle's notice kind without text, the time limit's sound, message and picture.
 constexpr std::int32_t kTimeLimitBattleNotice = 4;
 constexpr std::int32_t kTimeLimitSound = 48;
-constexpr std::int32_t kSoundRepeatAlways = 3;
+constexpr std::int32_t kTimeLimitSoundMode = 3;
 constexpr std::int32_t kTimeLimitMessage = 18820;
 constexpr std::int32_t kTimeLimitPicture = 14097;
 
-constexpr std::int32_t kDecember = 12;
-constexpr std::int32_t kMarch = 3;
+constexpr std::int32_t kProvincePassDecember = 12;
+constexpr std::int32_t kProvincePassMarch = 3;
 
 }  // namespace
 
@@ -32,7 +32,7 @@ bool MonthStepTimeLimit(MonthTurn& turn) {
   services.EndFieldBattleWithNotice(kTimeLimitBattleNotice);
   services.StopSoundEffectChannels();
   ISimPresentation& presentation = GetSimPresentation();
-  presentation.PlaySe(kTimeLimitSound, 0, kSoundRepeatAlways);
+  presentation.PlaySe(kTimeLimitSound, 0, kTimeLimitSoundMode);
   presentation.ShowBushouEventMessage(presentation.GetMsg(kTimeLimitMessage, nullptr, 0), nullptr,
                                       kTimeLimitPicture);
   // The rest of this frame's steps wait behind the game-over scene.
@@ -72,11 +72,11 @@ bool MonthStepLogMonth(MonthTurn& turn) {
   const CGameState* state = GetMonthTurnGameState();
   if (state == nullptr) return true;
   const std::int32_t month = state->GetCurrentDate().month;
-  if (month == kDecember) {
+  if (month == kProvincePassDecember) {
     RunProvinceMonthPass(kKuniSaigaiGoodHarvest);
     RunProvinceMonthPass(kKuniSaigaiBadHarvest);
   }
-  if (month == kMarch) RunProvinceMonthPass(kKuniSaigaiHeavySnow);
+  if (month == kProvincePassMarch) RunProvinceMonthPass(kKuniSaigaiHeavySnow);
   RunProvinceMonthPass(kKuniSaigaiMonthly);
   return true;
 }

@@ -10,26 +10,29 @@
 
 namespace {
 
-constexpr MonthGate A = MonthGate::NewYear;
-constexpr MonthGate B = MonthGate::SeasonStart;
-constexpr MonthGate C = MonthGate::MonthStart;
-constexpr MonthGate D = MonthGate::AutumnStart;
-constexpr MonthGate E = MonthGate::MarchFirst;
-constexpr MonthGate T = MonthGate::Always;
-
 // The gate of every step, index = step number.
-constexpr std::array<MonthGate, MonthTurn::kStepCount> kMonthStepGates = {
-    A, B, T, E, C, E, C, C, C, C,  // 0..9
-    C, C, C, C, D, C, C, A, C, C,  // 10..19
-    C, C, C, C, C, C, C, C, C, C,  // 20..29
-    C, C, C, C, C, C, C, C, A, C,  // 30..39
-    C, C, A, C, C, C, C, C, C, C,  // 40..49
-    C, C, C, T,                    // 50..53
-};
+constexpr std::array<MonthGate, MonthTurn::kStepCount> MakeMonthStepGates() {
+  constexpr MonthGate A = MonthGate::NewYear;
+  constexpr MonthGate B = MonthGate::SeasonStart;
+  constexpr MonthGate C = MonthGate::MonthStart;
+  constexpr MonthGate D = MonthGate::AutumnStart;
+  constexpr MonthGate E = MonthGate::MarchFirst;
+  constexpr MonthGate T = MonthGate::Always;
+  return {
+      A, B, T, E, C, E, C, C, C, C,  // 0..9
+      C, C, C, C, D, C, C, A, C, C,  // 10..19
+      C, C, C, C, C, C, C, C, C, C,  // 20..29
+      C, C, C, C, C, C, C, C, A, C,  // 30..39
+      C, C, A, C, C, C, C, C, C, C,  // 40..49
+      C, C, C, T,                    // 50..53
+  };
+}
 
-constexpr std::int32_t kAutumn = 2;
+constexpr std::array<MonthGate, MonthTurn::kStepCount> kMonthStepGates = MakeMonthStepGates();
+
+constexpr std::int32_t kMonthTurnAutumnSeason = 2;
 // Elapsed months above which an autumn start counts as after the first year.
-constexpr std::int32_t kFirstYearMonths = 12;
+constexpr std::int32_t kMonthTurnFirstYearMonths = 12;
 
 }  // namespace
 
@@ -91,9 +94,9 @@ void MonthTurn::Reset() {
   isNewYear = state->IsNewYear() ? 1 : 0;
   isSeasonStart = state->IsSeasonStart() ? 1 : 0;
   isMonthStart = state->IsEarlyMonth() ? 1 : 0;
-  isAutumnStart = isSeasonStart != 0 && state->GetSeason() == kAutumn ? 1 : 0;
+  isAutumnStart = isSeasonStart != 0 && state->GetSeason() == kMonthTurnAutumnSeason ? 1 : 0;
   const std::uint8_t afterFirstYear =
-      isAutumnStart != 0 && state->ElapsedMonths > kFirstYearMonths ? 1 : 0;
+      isAutumnStart != 0 && state->ElapsedMonths > kMonthTurnFirstYearMonths ? 1 : 0;
   autumnAfterFirstYear[0] = autumnAfterFirstYear[1] = afterFirstYear;
   isWinterFirst = today.day == 1 && (today.month == 1 || today.month == 2) ? 1 : 0;
   isMarchFirst = today.day == 1 && today.month == 3 ? 1 : 0;

@@ -35,7 +35,7 @@ bool SnapshotHasClan(const SnapshotRecord& record) {
   return record.value != -1 && record.text[0] != '\0';
 }
 
-std::int32_t CountPlayerProvinces(const SnapshotRecord& record) {
+std::int32_t CountSnapshotPlayerProvinces(const SnapshotRecord& record) {
   return static_cast<std::int32_t>(
       std::count_if(std::begin(record.clans), std::end(record.clans),
                     [](const CSeiryoku* clan) { return clan != nullptr && clan->IsPlayer(); }));
@@ -80,7 +80,7 @@ void ScoreSnapshotsByDate(SnapshotRecord* records, std::int32_t* tags,
   std::int32_t previousCount = 0;
   for (std::int32_t i = 0; i < used; ++i) {
     const SnapshotRecord& record = records[i];
-    const std::int32_t count = CountPlayerProvinces(record);
+    const std::int32_t count = CountSnapshotPlayerProvinces(record);
     if (record.last != 0) scores[i] += kSnapshotMarkedScore;
     if (SnapshotHasClan(record)) scores[i] += kSnapshotClanScore;
     if (i > 0 && count > previousCount) scores[i] += kSnapshotGainScore * (count - previousCount);
