@@ -6,8 +6,6 @@
 // come; without them the recorder below answers.
 #pragma once
 
-#include "game/core/map_point.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
