@@ -242,6 +242,21 @@ class CGameState : public CWorldRecord {
     return bit >= 0 && bit < 16 && (HelpFlags >> bit & 1) != 0;
   }
   void SetHelpFlag(std::int32_t bit, bool on);
+  // The record gates. The record-block (state flag 2) and handover (state flag 6) flags
+  // are set only by the handover to the computer; the in-game edit, edited-data start and
+  // castle-less start flags are kept in LateValues 0, 1 and 2 so that saves carry them.
+  static constexpr std::int32_t kStateFlagRecordBlocked = 2;
+  static constexpr std::int32_t kStateFlagHandedOver = 6;
+  bool IsRecordBlocked() const { return TestStateFlag(kStateFlagRecordBlocked); }
+  void SetRecordBlocked(bool on) { SetStateFlag(kStateFlagRecordBlocked, on); }
+  bool IsHandedOver() const { return TestStateFlag(kStateFlagHandedOver); }
+  void SetHandedOver(bool on) { SetStateFlag(kStateFlagHandedOver, on); }
+  std::int32_t GetInGameEditFlag() const { return LateValues[0]; }
+  void SetInGameEditFlag(std::int32_t flag) { LateValues[0] = flag; }
+  std::int32_t GetEditedDataStartFlag() const { return LateValues[1]; }
+  void SetEditedDataStartFlag(std::int32_t flag) { LateValues[1] = flag; }
+  std::int32_t GetCastleLessStartFlag() const { return LateValues[2]; }
+  void SetCastleLessStartFlag(std::int32_t flag) { LateValues[2] = flag; }
 
   // ---- quests
   std::int32_t GetQuestState(std::int32_t quest) const;
