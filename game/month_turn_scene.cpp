@@ -3,15 +3,18 @@
 
 #include "game/main_game_callees.h"
 #include "game/save/archive.h"
-#include "game/world/turn/month_turn.h"
 
 CMonthTurnScene::CMonthTurnScene() : CGameScene(scene_type::kMonthTurn) {}
 
 CMonthTurnScene::~CMonthTurnScene() = default;
 
+std::unique_ptr<MonthTurn> CMonthTurnScene::MakeTurn() const {
+  return steps_ != nullptr ? std::make_unique<MonthTurn>(*steps_) : std::make_unique<MonthTurn>();
+}
+
 void CMonthTurnScene::OnEnter() {
   CGameScene::OnEnter();
-  if (turn_ == nullptr) turn_ = std::make_unique<MonthTurn>();
+  if (turn_ == nullptr) turn_ = MakeTurn();
   if (!IsLoaded()) turn_->Reset();
 }
 
@@ -43,7 +46,7 @@ bool CMonthTurnScene::Serialize(CArchive& archive) {
   }
   if (archive.IsHealthy() && held > 1) archive.CountError();
   if (archive.IsHealthy() && held == 1) {
-    if (turn_ == nullptr) turn_ = std::make_unique<MonthTurn>();
+    if (turn_ == nullptr) turn_ = MakeTurn();
     turn_->Serialize(archive);
   }
   if (!archive.IsHealthy()) {

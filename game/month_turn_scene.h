@@ -13,8 +13,7 @@
 
 #include "game/game_scene.h"
 #include "game/scene_types.h"
-
-class MonthTurn;
+#include "game/world/turn/month_turn.h"
 
 class CMonthTurnScene final : public CGameScene {
  public:
@@ -31,7 +30,13 @@ class CMonthTurnScene final : public CGameScene {
   bool Serialize(CArchive& archive) override;
 
   MonthTurn* GetTurn() const { return turn_.get(); }
+  // The step table of the turns the scene makes from now on (null: the game's); it must
+  // outlive them.
+  void SetStepTable(const MonthTurn::StepTable* steps) { steps_ = steps; }
 
  private:
+  std::unique_ptr<MonthTurn> MakeTurn() const;
+
   std::unique_ptr<MonthTurn> turn_;
+  const MonthTurn::StepTable* steps_ = nullptr;
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "fixtures/world/test_world.h"
@@ -35,8 +36,29 @@ void PutTurnInt32(std::vector<uint8_t>& bytes, int32_t value) {
   bytes.insert(bytes.end(), raw, raw + 4);
 }
 
+// A step table whose steps log their index and are done at once.
+std::vector<int32_t>& RanTurnSteps() {
+  static std::vector<int32_t> ran;
+  return ran;
+}
+
+template <int32_t Index>
+bool LoggedTurnStep(MonthTurn&) {
+  RanTurnSteps().push_back(Index);
+  return true;
+}
+
+template <int32_t... Indices>
+constexpr MonthTurn::StepTable MakeLoggedTurnSteps(std::integer_sequence<int32_t, Indices...>) {
+  return {&LoggedTurnStep<Indices>...};
+}
+
+constexpr MonthTurn::StepTable kLoggedTurnSteps =
+    MakeLoggedTurnSteps(std::make_integer_sequence<int32_t, MonthTurn::kStepCount>());
+
 class MonthTurnSceneTest : public ::testing::Test {
  protected:
+  void SetUp() override { RanTurnSteps().clear(); }
   void TearDown() override { CSceneManager::Instance().Shutdown(); }
 
   fixtures::TestWorld world;
@@ -87,6 +109,43 @@ TEST_F(MonthTurnSceneTest, ATurnSavedMidWayIsRestoredWithoutAReset) {
   ASSERT_NE(restored.GetTurn(), nullptr);
   EXPECT_EQ(restored.GetTurn()->step, 17);
   EXPECT_EQ(restored.GetTurn()->isMonthStart, 1);
+  fresh.Shutdown();
+}
+
+TEST_F(MonthTurnSceneTest, ARestoredTurnRunsOnlyTheStepsThatWereLeft) {
+  world.StartGame(CGameDate().Set(1560, 5, 1, 0));
+  CSceneManager saved(&CreateTableScene);
+  saved.ResetInputState();
+  auto& scene = *static_cast<CMonthTurnScene*>(saved.GetScene(scene_type::kMonthTurn));
+  scene.SetStepTable(&kLoggedTurnSteps);
+  saved.ChangeScene(scene_type::kMonthTurn);
+  saved.Update();
+  scene.GetTurn()->step = 50;
+  TurnSectionBuffer out(CArchive::kModeSave);
+  ASSERT_TRUE(saved.Serialize(out.archive));
+  saved.Shutdown();
+
+  CSceneManager fresh(&CreateTableScene);
+  fresh.ResetInputState();
+  auto& restored = *static_cast<CMonthTurnScene*>(fresh.GetScene(scene_type::kMonthTurn));
+  restored.SetStepTable(&kLoggedTurnSteps);
+  TurnSectionBuffer in(CArchive::kModeLoad, out.Written());
+  ASSERT_TRUE(fresh.Serialize(in.archive));
+  ASSERT_TRUE(fresh.RestoreLoadedStack());
+  fresh.Update();  // restores the stack
+  fresh.Update();  // the turn's first frame
+  ASSERT_FALSE(RanTurnSteps().empty());
+  EXPECT_GE(RanTurnSteps().front(), 50);
+  EXPECT_EQ(RanTurnSteps().back(), MonthTurn::kStepCount - 1);
+  EXPECT_EQ(restored.GetTurn()->step, MonthTurn::kStepCount);
+
+  // A fresh entry resets the turn and runs from the first step.
+  RanTurnSteps().clear();
+  fresh.ChangeScene(scene_type::kMonthTurn);
+  fresh.Update();
+  fresh.Update();
+  ASSERT_FALSE(RanTurnSteps().empty());
+  EXPECT_LT(RanTurnSteps().front(), 50);
   fresh.Shutdown();
 }
 
