@@ -11,11 +11,17 @@ void CKaisenBattleScene::OnEnter() {
 }
 
 void CKaisenBattleScene::Update() {
-  if (leaveQueued_) return;
+  IMainGameCallees& callees = GetMainGameCallees();
   CMainGameScene* month = GetMainGameScene();
-  if (month != nullptr && !month->IsMonthOver() && GetMainGameCallees().KaisenState() != 0)
+  const bool goesOn =
+      !leaveQueued_ && month != nullptr && !month->IsMonthOver() && callees.KaisenState() != 0;
+  if (!goesOn) {
+    callees.SetRefreshSuspended(false);
+  } else {
     month->RunTimeFrame(false);
-  if (month == nullptr || month->IsMonthOver() || GetMainGameCallees().KaisenState() == 0) {
+  }
+  if (leaveQueued_) return;
+  if (month == nullptr || month->IsMonthOver() || callees.KaisenState() == 0) {
     leaveQueued_ = true;
     EndScene();
   }

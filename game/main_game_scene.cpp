@@ -83,11 +83,16 @@ void CMainGameScene::EndMonth() {
 
 void CMainGameScene::Update() {
   UpdateStartWait();
-  if (!monthOver_ && !battleQueued_ && GetMainGameCallees().KaisenState() != 0) {
+  IMainGameCallees& callees = GetMainGameCallees();
+  if (!monthOver_ && !battleQueued_ && callees.KaisenState() != 0) {
     battleQueued_ = PushScene(scene_type::kFieldBattle) != nullptr;
-    if (battleQueued_) return;
+    if (battleQueued_) {
+      callees.SetRefreshSuspended(false);
+      return;
+    }
   }
-  if (!monthOver_) RunTimeFrame(IsBlocked());
+  // After the month's end the frame only works the marks off.
+  RunTimeFrame(IsBlocked());
   if (monthOver_) EndMonth();
 }
 

@@ -185,6 +185,23 @@ TEST_F(MainGameSceneTest, AFieldBattlePushesSceneEightWhichStepsAtTheBattlePaceA
   EXPECT_GE(callees.clockSteps, before + 2);
 }
 
+TEST_F(MainGameSceneTest, AMonthEndingDuringABattleEndsTheBattleSceneThenTheMonth) {
+  callees.watchMode = true;
+  callees.date.Set(1560, 4, 30, 22);
+  callees.kaisenState = 1;
+  callees.kaisenRunning = true;
+  CMainGameScene& month = EnterMonthThroughThePhases();
+  Manager().Update();
+  ASSERT_EQ(CurrentType(), scene_type::kFieldBattle);
+  Manager().Update();  // the battle's first frame takes the month's last step
+  EXPECT_TRUE(month.IsMonthOver());
+  EXPECT_EQ(CurrentType(), scene_type::kMainGame);
+  Manager().Update();
+  EXPECT_EQ(CurrentType(), scene_type::kPhaseSelect);
+  EXPECT_EQ(callees.clockSteps, 1);
+  EXPECT_EQ(callees.CountSteps("month over"), 1);
+}
+
 TEST_F(MainGameSceneTest, TheCommandPhasesSettingsReachTheTablesSceneTen) {
   Manager().ResetInputState();
   CMainGameScene& month = *GetMainGameScene();
