@@ -44,21 +44,18 @@ CMainGameStepper::Outcome CMainGameStepper::Frame(IMainGameCallees& callees, boo
     callees.RefreshMarked(kRefreshPerFrame);
     return Outcome::Idle;
   }
-  if (!stepPostponed_) {
-    const std::int32_t marked = callees.CountMarked();
-    if (marked > kBacklogLimit) {
-      callees.RefreshMarked(marked - kBacklogKept);
-      stepPostponed_ = true;
-      return Outcome::Idle;
-    }
+  const std::int32_t marked = callees.CountMarked();
+  if (!stepPostponed_ && marked > kBacklogLimit) {
+    callees.RefreshMarked(marked - kBacklogKept);
+    stepPostponed_ = true;
+    return Outcome::Idle;
   }
   stepPostponed_ = false;
-  return RunStep(callees) ? Outcome::Stepped : Outcome::MonthOver;
+  return RunStep(callees, marked) ? Outcome::Stepped : Outcome::MonthOver;
 }
 
-bool CMainGameStepper::RunStep(IMainGameCallees& callees) {
+bool CMainGameStepper::RunStep(IMainGameCallees& callees, std::int32_t markedBefore) {
   const CGameDate now = callees.CurrentDate();
-  const std::int32_t markedBefore = callees.CountMarked();
   callees.ThinkQueueSlice();
   const std::int32_t markedBySlice = std::max(0, callees.CountMarked() - markedBefore);
   callees.RefreshMarked(markedBySlice + kRefreshBeyondMarked);

@@ -50,8 +50,9 @@ class CMainGameStepper {
   bool IsStepPostponed() const { return stepPostponed_; }
 
  private:
-  // False when the clock advance ended the month.
-  bool RunStep(IMainGameCallees& callees);
+  // False when the clock advance ended the month; markedBefore is the count of marked
+  // objects when the step began.
+  bool RunStep(IMainGameCallees& callees, std::int32_t markedBefore);
 
   std::int32_t frameCounter_ = 0;
   bool stepPostponed_ = false;

@@ -3,6 +3,8 @@
 // driver's own cost per frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
@@ -54,7 +56,8 @@ void BM_MonthThroughTheScene(benchmark::State& state) {
 }
 BENCHMARK(BM_MonthThroughTheScene)->Unit(benchmark::kMillisecond);
 
-// The same work without the scene and its driver.
+// The same work without the scene and its driver: the step's calls of the callees, the
+// counts of marked objects included.
 void BM_MonthInAPlainLoop(benchmark::State& state) {
   MonthBenchWorld bench;
   IMainGameCallees& callees = GetMainGameCallees();
@@ -63,8 +66,9 @@ void BM_MonthInAPlainLoop(benchmark::State& state) {
     bool running = true;
     while (running) {
       const CGameDate now = callees.CurrentDate();
+      const std::int32_t marked = callees.CountMarked();
       callees.ThinkQueueSlice();
-      callees.RefreshMarked(15);
+      callees.RefreshMarked(std::max(0, callees.CountMarked() - marked) + 15);
       callees.ButaiStep();
       callees.OrderRegistryUpdate();
       callees.TribesStep();
@@ -102,5 +106,19 @@ void BM_IdleFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
+
+// What an idle frame calls of the callees, without the scene.
+void BM_IdleFrameCalleesOnly(benchmark::State& state) {
+  MonthBenchWorld bench;
+  IMainGameCallees& callees = GetMainGameCallees();
+  for (auto _ : state) {
+    callees.SetRefreshSuspended(false);
+    benchmark::DoNotOptimize(callees.IsStrategyTimeRunning());
+    benchmark::DoNotOptimize(callees.GameSpeed());
+    benchmark::DoNotOptimize(callees.IsKaisenRunning());
+    callees.RefreshMarked(CMainGameStepper::kRefreshPerFrame);
+  }
+}
+BENCHMARK(BM_IdleFrameCalleesOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
