@@ -77,6 +77,9 @@ class IMainGameCallees {
   virtual void FormRengou() = 0;
   virtual void RecruitIntoRengou() = 0;
   virtual void RunDiplomaticEvents() = 0;
+  // The pass of the corps the time-running screen shows in its corps slot (0..8) at 16:00:
+  // the commander's experience and one of the corps' remarks for the screen's report row.
+  virtual void ShownCorpsPass(std::int32_t slot) = 0;
 };
 
 // The program's callees.
@@ -129,6 +132,9 @@ class CMainGameCallees : public IMainGameCallees {
   void FormRengou() override {}
   void RecruitIntoRengou() override {}
   void RunDiplomaticEvents() override {}
+  // Nothing until the time-running screen exists: a remark taken without a row to show it
+  // would be lost.
+  void ShownCorpsPass(std::int32_t) override {}
 };
 
 // The callees the scenes use: the installed ones, else the program's.

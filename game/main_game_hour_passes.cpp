@@ -5,6 +5,7 @@
 
 #include "game/main_game_callees.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan_passes.h"
 #include "game/world/stratagems/keiryaku_pass.h"
 #include "game/world/tribes/kokujin_soldiers.h"
 #include "game/world/world.h"
@@ -45,6 +46,10 @@ void RunDailySupplyAndSiege(IMainGameCallees& c, const CGameDate&) {
 }
 void RunCheckReinforcements(IMainGameCallees& c, const CGameDate&) {
   ForEveryLiveClan([&](CSeiryoku* clan) { c.CheckReinforcements(clan); });
+}
+void RunShownCorpsPass(IMainGameCallees& c, const CGameDate& now) {
+  const std::int32_t slot = GetShownGundanSlot(now.day);
+  if (slot >= 0) c.ShownCorpsPass(slot);
 }
 void RunGrantAlliedSupplies(IMainGameCallees& c, const CGameDate&) { c.GrantAlliedSupplies(); }
 void RunDeliverGift(IMainGameCallees& c, const CGameDate&) {
@@ -87,6 +92,7 @@ constexpr std::array kHourPassRows = {
     HourPassRow{kEveryDay, 2, "UpdateDailySupplyAndSiege", &RunDailySupplyAndSiege},
     HourPassRow{kWeatherDays, 10, "UpdateWeather", &RunUpdateWeather},
     HourPassRow{kEveryDay, 16, "CheckReinforcements", &RunCheckReinforcements},
+    HourPassRow{kEveryDay, 16, "ShownCorpsPass", &RunShownCorpsPass},
     HourPassRow{DayRange(5, 25), 18, "GrantAlliedSupplies", &RunGrantAlliedSupplies},
     HourPassRow{kEveryDay, 18, "DeliverGift", &RunDeliverGift},
     HourPassRow{kEveryDay, 18, "ProcessCourtPetition", &RunCourtPetition},

@@ -2,6 +2,7 @@
 // and the deferred refreshes between steps, with recording callees over a small world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -103,6 +104,9 @@ TEST_F(MainGameStepTest, AMonthAtFrameMinOneTakesThreeHundredSixtySteps) {
   EXPECT_EQ(callees.CountPasses("FormRengou"), 1);
   EXPECT_EQ(callees.CountPasses("MikkokuPass"), 1);
   EXPECT_EQ(callees.CountPasses("ResetMitsudanNeglect"), 1);
+  // The shown corps' slot is the day mod 10 (0..8): none on days 9, 19 and 29.
+  EXPECT_EQ(callees.CountPasses("ShownCorpsPass"), 27);
+  EXPECT_EQ(std::count(callees.passes.begin(), callees.passes.end(), "d20 ShownCorpsPass 0"), 1);
 }
 
 TEST_F(MainGameStepTest, EachStepRunsItsWorkInOrderWithTheHoursRowsBeforeTheClock) {

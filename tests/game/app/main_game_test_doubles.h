@@ -95,6 +95,9 @@ class RecordingCallees : public IMainGameCallees {
   void FormRengou() override { Pass("FormRengou"); }
   void RecruitIntoRengou() override { Pass("RecruitIntoRengou"); }
   void RunDiplomaticEvents() override { Pass("RunDiplomaticEvents"); }
+  void ShownCorpsPass(std::int32_t slot) override {
+    passes.push_back("d" + std::to_string(date.day) + " ShownCorpsPass " + std::to_string(slot));
+  }
 
   // How many entries of the step log are exactly the text.
   std::int32_t CountSteps(const std::string& text) const {
