@@ -39,6 +39,7 @@ class CMainGameScene final : public CGameScene {
 
   // One frame of game time for this scene or for the field-battle scene above it.
   CMainGameStepper::Outcome RunTimeFrame(bool blocked);
+  // The ended test: the clock said the month is over.
   bool IsMonthOver() const { return monthOver_; }
 
   // ---- halts
@@ -56,8 +57,6 @@ class CMainGameScene final : public CGameScene {
   bool IsStopped() const { return stop_ != 0; }
   // True while time is held: any halt, a pause, the start-up wait or the month's end.
   bool IsBlocked() const;
-  // The ended test: the month is over.
-  bool IsEnded() const { return monthOver_; }
 
   // ---- start-up
   // 0 (the start-up wait follows) when the start flag is set, no field battle is active
