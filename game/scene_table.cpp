@@ -5,6 +5,8 @@
 
 #include "game/boot_scene.h"
 #include "game/close_scene.h"
+#include "game/command_phase_scene.h"
+#include "game/delegated_phase_scene.h"
 #include "game/scene_types.h"
 
 namespace {
@@ -22,33 +24,33 @@ std::unique_ptr<CGameScene> MakePlainScene(int32_t type) {
 
 // One maker per type, in type order.
 constexpr std::array<SceneMaker, scene_type::kCount> kSceneMakers = {
-    &MakeOwnScene<CCloseScene>,  // kClose
-    &MakeOwnScene<CBootScene>,   // kBoot
-    &MakePlainScene,             // kStartup
-    &MakePlainScene,             // kPhaseSelect
-    &MakePlainScene,             // kMonthPhase1
-    &MakePlainScene,             // kAiTurn
-    &MakePlainScene,             // kStrategy
-    &MakePlainScene,             // kMonthPhase4
-    &MakePlainScene,             // kFieldBattle
-    &MakePlainScene,             // kMonthTurn
-    &MakePlainScene,             // kMainGame
-    &MakePlainScene,             // kDataLoad
-    &MakePlainScene,             // kDataSave
-    &MakePlainScene,             // kEditMode
-    &MakePlainScene,             // kReserved14
-    &MakePlainScene,             // kSettingMenu
-    &MakePlainScene,             // kGameOver
-    &MakePlainScene,             // kAfterGameOver
-    &MakePlainScene,             // kHistoryReplay
-    &MakePlainScene,             // kAfterReplay
-    &MakePlainScene,             // kGameSetting
-    &MakePlainScene,             // kReserved21
-    &MakePlainScene,             // kFirstBootSetting
-    &MakePlainScene,             // kPlayRecord
-    &MakePlainScene,             // kHistEdit
-    &MakePlainScene,             // kBushouDirectory
-    &MakePlainScene,             // kPhotoPost
+    &MakeOwnScene<CCloseScene>,           // kClose
+    &MakeOwnScene<CBootScene>,            // kBoot
+    &MakePlainScene,                      // kStartup
+    &MakePlainScene,                      // kPhaseSelect
+    &MakePlainScene,                      // kMonthPhase1
+    &MakeOwnScene<CDelegatedPhaseScene>,  // kAiTurn
+    &MakeOwnScene<CCommandPhaseScene>,    // kStrategy
+    &MakePlainScene,                      // kMonthPhase4
+    &MakePlainScene,                      // kFieldBattle
+    &MakePlainScene,                      // kMonthTurn
+    &MakePlainScene,                      // kMainGame
+    &MakePlainScene,                      // kDataLoad
+    &MakePlainScene,                      // kDataSave
+    &MakePlainScene,                      // kEditMode
+    &MakePlainScene,                      // kReserved14
+    &MakePlainScene,                      // kSettingMenu
+    &MakePlainScene,                      // kGameOver
+    &MakePlainScene,                      // kAfterGameOver
+    &MakePlainScene,                      // kHistoryReplay
+    &MakePlainScene,                      // kAfterReplay
+    &MakePlainScene,                      // kGameSetting
+    &MakePlainScene,                      // kReserved21
+    &MakePlainScene,                      // kFirstBootSetting
+    &MakePlainScene,                      // kPlayRecord
+    &MakePlainScene,                      // kHistEdit
+    &MakePlainScene,                      // kBushouDirectory
+    &MakePlainScene,                      // kPhotoPost
 };
 
 }  // namespace
