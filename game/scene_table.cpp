@@ -7,6 +7,7 @@
 #include "game/close_scene.h"
 #include "game/command_phase_scene.h"
 #include "game/delegated_phase_scene.h"
+#include "game/phase_select_scene.h"
 #include "game/scene_types.h"
 
 namespace {
@@ -18,6 +19,10 @@ std::unique_ptr<CGameScene> MakeOwnScene(int32_t) {
   return std::make_unique<Scene>();
 }
 
+std::unique_ptr<CGameScene> MakePassThroughScene(int32_t type) {
+  return std::make_unique<CPassThroughScene>(type);
+}
+
 std::unique_ptr<CGameScene> MakePlainScene(int32_t type) {
   return std::make_unique<CGameScene>(type);
 }
@@ -27,11 +32,11 @@ constexpr std::array<SceneMaker, scene_type::kCount> kSceneMakers = {
     &MakeOwnScene<CCloseScene>,           // kClose
     &MakeOwnScene<CBootScene>,            // kBoot
     &MakePlainScene,                      // kStartup
-    &MakePlainScene,                      // kPhaseSelect
-    &MakePlainScene,                      // kMonthPhase1
+    &MakeOwnScene<CPhaseSelectScene>,     // kPhaseSelect
+    &MakePassThroughScene,                // kMonthPhase1
     &MakeOwnScene<CDelegatedPhaseScene>,  // kAiTurn
     &MakeOwnScene<CCommandPhaseScene>,    // kStrategy
-    &MakePlainScene,                      // kMonthPhase4
+    &MakePassThroughScene,                // kMonthPhase4
     &MakePlainScene,                      // kFieldBattle
     &MakePlainScene,                      // kMonthTurn
     &MakePlainScene,                      // kMainGame
