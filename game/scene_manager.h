@@ -133,6 +133,7 @@ class CSceneManager {
   // archive counted no error; a failed read keeps nothing loaded.
   bool Serialize(CArchive& archive);
   bool HasLoadedStack() const { return m_has_loaded_stack; }
+  int32_t GetLoadedStackDepth() const { return int32_t(m_loaded_stack.size()); }
   // Drops the queued requests and queues the restore of the loaded stack; false without one.
   bool RestoreLoadedStack();
   // Forgets the loaded stack; its scenes lose their loaded mark.
