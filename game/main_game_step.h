@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 class IMainGameCallees;
@@ -26,7 +27,8 @@ inline constexpr std::array<std::int32_t, 4> kBattleFrameMinBySpeed = {400, 300,
 
 constexpr std::int32_t FrameMinFor(std::int32_t speed, bool fieldBattle) {
   const std::int32_t clamped = speed < 0 ? 0 : speed > 3 ? 3 : speed;
-  return (fieldBattle ? kBattleFrameMinBySpeed : kFrameMinBySpeed)[static_cast<size_t>(clamped)];
+  return (fieldBattle ? kBattleFrameMinBySpeed
+                      : kFrameMinBySpeed)[static_cast<std::size_t>(clamped)];
 }
 
 // The stored FrameMin; a value below 1 is stored as 1 first.

@@ -25,7 +25,7 @@ void CPhaseSelectScene::OnSuspend() {
 
 void CPhaseSelectScene::Update() {
   if (pushQueued_) return;
-  pushQueued_ = PushScene(kPhaseScenes[static_cast<size_t>(phase_ - 1)]) != nullptr;
+  pushQueued_ = PushScene(kPhaseScenes[static_cast<std::size_t>(phase_ - 1)]) != nullptr;
 }
 
 bool CPhaseSelectScene::Serialize(CArchive& archive) {
