@@ -7,6 +7,7 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/turn/player_view.h"
 #include "game/world/world.h"
 #include "platform/os/clock.h"
 
@@ -64,16 +65,15 @@ bool CHeadlessGame::StartFromScenario(std::int32_t scenario, std::int32_t player
     if (clan == nullptr || !clan->IsValid())
       return Fail("clan " + std::to_string(playerClan) + " is not in the scenario");
   }
-  if (setPlayerClan) {
-    if (!setPlayerClan(clan)) return Fail("the player's clan could not be set");
-  } else if (clan != nullptr) {
-    return Fail("no player-clan setter for a player's clan");
-  } else {
-    CGameState* state = world->GetGameState();
-    if (state == nullptr) return Fail("no game state");
-    state->SetPlayerGundan(nullptr);
-    state->SetWatchMode(true);
-  }
+  CGameState* state = world->GetGameState();
+  if (state == nullptr) return Fail("no game state");
+  for (CSeiryoku* other : world->GetSeiryokuList())
+    if (other != clan && other->IsPlayer()) SetPlayerSeiryoku(other, false);
+  // Without a clan the call only re-checks: no player's clan left clears the player corps.
+  SetPlayerSeiryoku(clan, clan != nullptr);
+  if (clan != nullptr && state->GetPlayerSeiryoku() != clan)
+    return Fail("clan " + std::to_string(playerClan) + " has no lord corps to play");
+  state->SetWatchMode(clan == nullptr);
   StartMonthCycle();
   return true;
 }

@@ -21,8 +21,6 @@
 #include "game/nested_frames.h"
 #include "game/world/turn/game_date.h"
 
-class CSeiryoku;
-
 class CHeadlessGame final : private INestedFrameHost {
  public:
   static constexpr std::uint64_t kFrameMs = 16;
@@ -38,16 +36,14 @@ class CHeadlessGame final : private INestedFrameHost {
   CHeadlessGame(const CHeadlessGame&) = delete;
   CHeadlessGame& operator=(const CHeadlessGame&) = delete;
 
-  // ---- seams until their subsystems land
-  // Makes a clan the player's clan (null: watch mode); true on success. Until it is set,
-  // only watch mode starts: no corps is the player's and the game state's watch flag is set.
-  std::function<bool(CSeiryoku*)> setPlayerClan;
+  // ---- the seam until the new-game path lands
   // The full new-game path; true when a game was set up.
   std::function<bool()> startNewGame;
 
   // ---- starting
-  // Loads scenario n, gives the clan to the player (kWatchMode: none) and starts the month
-  // cycle at the phase selector.
+  // Loads scenario n, makes the clan the only player's clan (SetPlayerSeiryoku; kWatchMode:
+  // no clan is the player's and the game watches) and starts the month cycle at the phase
+  // selector. A clan without a lord corps (corps slot 0) cannot be played.
   bool StartFromScenario(std::int32_t scenario, std::int32_t playerClan);
   // Loads the save of a slot and restores its scene stack (the phase selector when the
   // save holds none).

@@ -210,8 +210,6 @@ TEST_F(HeadlessGameTest, StartsThatCannotHappenFailWithAReason) {
   const Case cases[] = {
       {"missing scenario", 9, CHeadlessGame::kWatchMode, "scenario 9: "},
       {"clan outside the scenario", 1, 3, "clan 3 is not in the scenario"},
-      {"player clan without its setter", 1, fixtures::kPlayableClanPlayer,
-       "no player-clan setter for a player's clan"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -224,16 +222,36 @@ TEST_F(HeadlessGameTest, StartsThatCannotHappenFailWithAReason) {
   EXPECT_EQ(game.GetError().rfind("slot 7: ", 0), 0u) << game.GetError();
 }
 
-TEST_F(HeadlessGameTest, ThePlayerClanAndTheNewGameGoThroughTheirSeams) {
-  CHeadlessGame game;
-  std::vector<CSeiryoku*> given;
-  game.setPlayerClan = [&](CSeiryoku* clan) {
-    given.push_back(clan);
-    return true;
+TEST_F(HeadlessGameTest, APlayersClanOrNoneAndTheNewGameSeam) {
+  // The demo scenario's clans keep no corps in their slots; the player's clan gets its main
+  // castle's corps as its lord corps.
+  {
+    CHeadlessGame game;
+    EXPECT_FALSE(game.StartFromScenario(1, fixtures::kPlayableClanPlayer));
+    EXPECT_EQ(game.GetError(), "clan 0 has no lord corps to play");
+  }
+  fixtures::BuildPlayableWorld(world_);
+  world_.Seiryoku(fixtures::kPlayableClanPlayer)
+      .AddGundan(GetWorld()->GetKyoten(fixtures::kPlayableBases[0])->GetGundan(), false);
+  ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path()));
+  struct Case {
+    std::int32_t clan;
+    bool watch;
   };
-  ASSERT_TRUE(game.StartFromScenario(1, fixtures::kPlayableClanPlayer)) << game.GetError();
-  ASSERT_EQ(given.size(), 1u);
-  EXPECT_EQ(given[0], GetWorld()->GetSeiryoku(fixtures::kPlayableClanPlayer));
+  // The player's clan, then none, then the clan again in a fresh start.
+  for (const Case& c :
+       {Case{fixtures::kPlayableClanPlayer, false}, Case{CHeadlessGame::kWatchMode, true},
+        Case{fixtures::kPlayableClanPlayer, false}}) {
+    SCOPED_TRACE(c.clan);
+    CHeadlessGame game;
+    ASSERT_TRUE(game.StartFromScenario(1, c.clan)) << game.GetError();
+    const CGameState& state = *GetWorld()->GetGameState();
+    EXPECT_EQ(state.IsWatchMode(), c.watch);
+    EXPECT_EQ(state.GetPlayerSeiryoku(), c.watch ? nullptr : GetWorld()->GetSeiryoku(c.clan));
+    std::int32_t players = 0;
+    for (CSeiryoku* clan : GetWorld()->GetSeiryokuList()) players += clan->IsPlayer() ? 1 : 0;
+    EXPECT_EQ(players, c.watch ? 0 : 1);
+  }
 
   CHeadlessGame fresh;
   EXPECT_FALSE(fresh.StartNewGame());
