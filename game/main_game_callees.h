@@ -116,7 +116,7 @@ class CMainGameCallees : public IMainGameCallees {
 
   void UpdateButaiDailyTraits() override {}
   void UpdateDailySupplyAndSiege() override {}
-  void UpdateWeather() override {}
+  void UpdateWeather() override;
   void MonthlyClanUpdate(CSeiryoku*) override {}
   void CheckReinforcements(CSeiryoku*) override {}
   void GrantAlliedSupplies() override {}

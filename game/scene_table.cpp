@@ -7,6 +7,9 @@
 #include "game/close_scene.h"
 #include "game/command_phase_scene.h"
 #include "game/delegated_phase_scene.h"
+#include "game/kaisen_battle_scene.h"
+#include "game/main_game_scene.h"
+#include "game/month_turn_scene.h"
 #include "game/phase_select_scene.h"
 #include "game/scene_types.h"
 
@@ -37,9 +40,9 @@ constexpr std::array<SceneMaker, scene_type::kCount> kSceneMakers = {
     &MakeOwnScene<CDelegatedPhaseScene>,  // kAiTurn
     &MakeOwnScene<CCommandPhaseScene>,    // kStrategy
     &MakePassThroughScene,                // kMonthPhase4
-    &MakePlainScene,                      // kFieldBattle
-    &MakePlainScene,                      // kMonthTurn
-    &MakePlainScene,                      // kMainGame
+    &MakeOwnScene<CKaisenBattleScene>,    // kFieldBattle
+    &MakeOwnScene<CMonthTurnScene>,       // kMonthTurn
+    &MakeOwnScene<CMainGameScene>,        // kMainGame
     &MakePlainScene,                      // kDataLoad
     &MakePlainScene,                      // kDataSave
     &MakePlainScene,                      // kEditMode
