@@ -81,6 +81,8 @@ class CSeiryoku : public CWorldRecord {
   static constexpr std::uint16_t kFlagPolicyGate1 = 0x100;
   static constexpr std::uint16_t kFlagPolicyGate2 = 0x200;
   static constexpr std::uint16_t kFlagMaidenMarriedAway = 0x400;
+  static constexpr std::uint16_t kRestCounterMask = 0xE0;
+  static constexpr std::int32_t kRestCounterShift = 5;
 
   CSeiryoku();
   ~CSeiryoku() override = default;
@@ -309,6 +311,16 @@ class CSeiryoku : public CWorldRecord {
   void SetPolicyGate2(bool on) { SetFlag(kFlagPolicyGate2, on); }
   bool IsMaidenMarriedAway() const { return (flags_ & kFlagMaidenMarriedAway) != 0; }
   void SetMaidenMarriedAway(bool on) { SetFlag(kFlagMaidenMarriedAway, on); }
+  // The rest counter, bits 5..7 of the flag word (0..7).
+  std::int32_t GetRestCounter() const { return (flags_ & kRestCounterMask) >> kRestCounterShift; }
+  void SetRestCounter(std::int32_t count) {
+    const std::uint32_t bits = static_cast<std::uint32_t>(count & 7) << kRestCounterShift;
+    flags_ = static_cast<std::uint16_t>((flags_ & ~kRestCounterMask) | bits);
+  }
+  // Lowers the rest counter by 1, not below 0 (the month-end step).
+  void DecrementRestCounter() {
+    if (GetRestCounter() > 0) SetRestCounter(GetRestCounter() - 1);
+  }
 
   // ---- bookkeeping (clamped setters store the clamped argument)
   std::uint8_t GetSmallValue1() const { return smallValue1_; }
