@@ -27,10 +27,10 @@ constexpr std::int32_t kScriptedTextChars = 64;
 constexpr std::int32_t kVassalMonthsMax = 255;
 constexpr std::int32_t kCooperationMonthsMax = 120;
 
-SeiryokuRelation* RelationOf(CSeiryoku* a, const CSeiryoku* b) {
+SeiryokuRelation* KankeiOf(CSeiryoku* a, const CSeiryoku* b) {
   return a != nullptr && b != nullptr ? a->GetRelation(b->GetIndex()) : nullptr;
 }
-const SeiryokuRelation* RelationOf(const CSeiryoku* a, const CSeiryoku* b) {
+const SeiryokuRelation* KankeiOf(const CSeiryoku* a, const CSeiryoku* b) {
   return a != nullptr && b != nullptr ? a->GetRelation(b->GetIndex()) : nullptr;
 }
 
@@ -51,7 +51,7 @@ std::int64_t RelationDistanceSquared(MapPoint p, MapPoint q) {
 }
 
 template <class Visit>
-bool AnyBaseOf(const CSeiryoku* clan, Visit&& visit) {
+bool AnyKyotenOfClan(const CSeiryoku* clan, Visit&& visit) {
   for (const CGundan* corps : clan->GetGundanList())
     for (const CKyoten* base : corps->MemberBases())
       if (visit(base)) return true;
@@ -64,7 +64,7 @@ template <class Test>
 bool AnyPendingFrom(const CSeiryoku* p, Test&& test) {
   for (const CSeiryoku* q : GetWorld()->GetSeiryokuList()) {
     if (q == p || !IsValidRecord(q)) continue;
-    if (const SeiryokuRelation* r = RelationOf(q, p); r != nullptr && test(*r)) return true;
+    if (const SeiryokuRelation* r = KankeiOf(q, p); r != nullptr && test(*r)) return true;
   }
   return false;
 }
@@ -90,37 +90,37 @@ std::int32_t GetRelationBase(const CSeiryoku* a, const CSeiryoku* b) {
 }
 
 void AddFriendship(CSeiryoku* a, const CSeiryoku* b, std::int32_t delta) {
-  if (SeiryokuRelation* r = RelationOf(a, b))
+  if (SeiryokuRelation* r = KankeiOf(a, b))
     r->friendship = ClampFriendshipToBase(r->friendship + delta, GetRelationBase(a, b));
 }
 
 void SetFriendship(CSeiryoku* a, const CSeiryoku* b, std::int32_t value) {
-  if (SeiryokuRelation* r = RelationOf(a, b))
+  if (SeiryokuRelation* r = KankeiOf(a, b))
     r->friendship = ClampFriendshipToBase(value, GetRelationBase(a, b));
 }
 
 std::int32_t GetFriendship(const CSeiryoku* a, const CSeiryoku* b) {
-  const SeiryokuRelation* r = RelationOf(a, b);
+  const SeiryokuRelation* r = KankeiOf(a, b);
   return r != nullptr ? r->friendship : 0;
 }
 
 void AddFavour(CSeiryoku* a, CSeiryoku* b, std::int32_t delta) {
   if (!IsValidRecord(a) || !IsValidRecord(b)) return;
-  SeiryokuRelation* ab = RelationOf(a, b);
-  SeiryokuRelation* ba = RelationOf(b, a);
+  SeiryokuRelation* ab = KankeiOf(a, b);
+  SeiryokuRelation* ba = KankeiOf(b, a);
   ab->favour = ClampFavour(ab->favour + delta);
   ba->favour = ClampFavour(ba->favour - delta);
 }
 
 void SetFavour(CSeiryoku* a, CSeiryoku* b, std::int32_t value) {
   if (!IsValidRecord(a) || !IsValidRecord(b)) return;
-  RelationOf(a, b)->favour = ClampFavour(value);
-  RelationOf(b, a)->favour = ClampFavour(-value);
+  KankeiOf(a, b)->favour = ClampFavour(value);
+  KankeiOf(b, a)->favour = ClampFavour(-value);
 }
 
 std::int32_t GetFavour(const CSeiryoku* a, const CSeiryoku* b) {
   if (!IsValidRecord(a) || !IsValidRecord(b)) return 0;
-  return RelationOf(a, b)->favour;
+  return KankeiOf(a, b)->favour;
 }
 
 void AddAidContribution(CSeiryoku* a, CSeiryoku* b, std::int32_t delta) {
@@ -141,64 +141,63 @@ std::int32_t GetAidContribution(const CSeiryoku* a, const CSeiryoku* b) {
 // ---- pending negotiation ---------------------------------------------------------------
 
 std::int32_t GetNegotiationDays(const CSeiryoku* a, const CSeiryoku* b) {
-  const SeiryokuRelation* r = RelationOf(a, b);
+  const SeiryokuRelation* r = KankeiOf(a, b);
   return r != nullptr ? r->negotiationDays : 0;
 }
 std::int32_t GetNegotiationKind(const CSeiryoku* a, const CSeiryoku* b) {
-  const SeiryokuRelation* r = RelationOf(a, b);
+  const SeiryokuRelation* r = KankeiOf(a, b);
   return r != nullptr ? r->negotiationKind : -1;
 }
 std::int32_t GetNegotiationTerm(const CSeiryoku* a, const CSeiryoku* b) {
-  const SeiryokuRelation* r = RelationOf(a, b);
+  const SeiryokuRelation* r = KankeiOf(a, b);
   return r != nullptr ? r->negotiationTerm : -1;
 }
 std::int32_t GetNegotiationExtra(const CSeiryoku* a, const CSeiryoku* b) {
-  const SeiryokuRelation* r = RelationOf(a, b);
+  const SeiryokuRelation* r = KankeiOf(a, b);
   return r != nullptr ? r->negotiationExtra : -1;
 }
 CBushou* GetNegotiationPartnerBushou(const CSeiryoku* a, const CSeiryoku* b) {
-  const SeiryokuRelation* r = RelationOf(a, b);
+  const SeiryokuRelation* r = KankeiOf(a, b);
   return r != nullptr ? r->partnerBushou : nullptr;
 }
 CBushou* GetNegotiationOwnBushou(const CSeiryoku* a, const CSeiryoku* b) {
-  const SeiryokuRelation* r = RelationOf(a, b);
+  const SeiryokuRelation* r = KankeiOf(a, b);
   return r != nullptr ? r->ownBushou : nullptr;
 }
 std::int32_t GetNegotiationThirdClan(const CSeiryoku* a, const CSeiryoku* b) {
-  const SeiryokuRelation* r = RelationOf(a, b);
+  const SeiryokuRelation* r = KankeiOf(a, b);
   return r != nullptr ? r->thirdClan : SeiryokuRelation::kNoThirdClan;
 }
 
 void SetNegotiationDays(CSeiryoku* a, const CSeiryoku* b, std::int32_t days) {
-  if (SeiryokuRelation* r = RelationOf(a, b))
+  if (SeiryokuRelation* r = KankeiOf(a, b))
     r->negotiationDays = static_cast<std::int8_t>(std::clamp(days, 0, 31));
 }
 void SetNegotiationKind(CSeiryoku* a, const CSeiryoku* b, std::int32_t kind) {
-  if (SeiryokuRelation* r = RelationOf(a, b))
+  if (SeiryokuRelation* r = KankeiOf(a, b))
     r->negotiationKind = static_cast<std::int8_t>(std::clamp(kind, -1, 9));
 }
 void SetNegotiationTerm(CSeiryoku* a, const CSeiryoku* b, std::int32_t term) {
-  if (SeiryokuRelation* r = RelationOf(a, b))
+  if (SeiryokuRelation* r = KankeiOf(a, b))
     r->negotiationTerm = static_cast<std::int8_t>(std::clamp(term, -1, 2));
 }
 void SetNegotiationExtra(CSeiryoku* a, const CSeiryoku* b, std::int32_t value) {
-  if (SeiryokuRelation* r = RelationOf(a, b)) r->negotiationExtra = static_cast<std::int8_t>(value);
+  if (SeiryokuRelation* r = KankeiOf(a, b)) r->negotiationExtra = static_cast<std::int8_t>(value);
 }
 void SetNegotiationThirdClan(CSeiryoku* a, const CSeiryoku* b, const CSeiryoku* x,
                              const CSeiryoku* g) {
   if (x == nullptr || g == nullptr) return;
-  if (SeiryokuRelation* r = RelationOf(a, b))
-    r->thirdClan = static_cast<std::uint8_t>(g->GetIndex());
+  if (SeiryokuRelation* r = KankeiOf(a, b)) r->thirdClan = static_cast<std::uint8_t>(g->GetIndex());
 }
 void SetNegotiationPartnerBushou(CSeiryoku* a, const CSeiryoku* b, CBushou* officer) {
-  if (SeiryokuRelation* r = RelationOf(a, b)) r->partnerBushou = officer;
+  if (SeiryokuRelation* r = KankeiOf(a, b)) r->partnerBushou = officer;
 }
 void SetNegotiationOwnBushou(CSeiryoku* a, const CSeiryoku* b, CBushou* officer) {
-  if (SeiryokuRelation* r = RelationOf(a, b)) r->ownBushou = officer;
+  if (SeiryokuRelation* r = KankeiOf(a, b)) r->ownBushou = officer;
 }
 
 SeiryokuRelation* ClearNegotiation(CSeiryoku* a, const CSeiryoku* b) {
-  SeiryokuRelation* r = RelationOf(a, b);
+  SeiryokuRelation* r = KankeiOf(a, b);
   if (r == nullptr) return nullptr;
   r->negotiationDays = 0;
   r->negotiationKind = -1;
@@ -225,14 +224,14 @@ void GetEngumiBushouPair(const CSeiryoku* a, const CSeiryoku* b, CBushou*& out1,
   out1 = nullptr;
   out2 = nullptr;
   if (a == nullptr || b == nullptr) return;
-  out1 = RelationOf(b, a)->engumiBushou;
-  out2 = RelationOf(a, b)->engumiBushou;
+  out1 = KankeiOf(b, a)->engumiBushou;
+  out2 = KankeiOf(a, b)->engumiBushou;
 }
 
 void SetEngumiBushou(CSeiryoku* a, CSeiryoku* b, CBushou* x, CBushou* y) {
   if (a == nullptr || b == nullptr) return;
-  SeiryokuRelation* ba = RelationOf(b, a);
-  SeiryokuRelation* ab = RelationOf(a, b);
+  SeiryokuRelation* ba = KankeiOf(b, a);
+  SeiryokuRelation* ab = KankeiOf(a, b);
   const bool occupied = ba->engumiBushou != nullptr || ab->engumiBushou != nullptr;
   if (!(x != nullptr && y != nullptr && occupied)) {
     ba->engumiBushou = x;
@@ -293,8 +292,8 @@ bool IsEligibleGroom(const CBushou* officer, const CSeiryoku* clan) {
 bool IsWithinReach(const CSeiryoku* a, const CSeiryoku* b, std::int32_t distance) {
   if (a == nullptr || b == nullptr) return false;
   const std::int64_t limit = std::int64_t{distance} * distance;
-  return AnyBaseOf(a, [&](const CKyoten* own) {
-    return AnyBaseOf(b, [&](const CKyoten* other) {
+  return AnyKyotenOfClan(a, [&](const CKyoten* own) {
+    return AnyKyotenOfClan(b, [&](const CKyoten* other) {
       return RelationDistanceSquared(own->GetPosition(), other->GetPosition()) <= limit;
     });
   });

@@ -40,7 +40,7 @@ constexpr std::int32_t kSoundWithdrawal = 17;
 constexpr std::int32_t kSpecialAllianceMonths = 361;
 constexpr std::array<std::int32_t, 14> kReplyDialogKinds = {1, 2, 7, 6, 8, 9, 10, 11, 12, 13};
 
-constexpr SpeechList Speech(std::int32_t first) {
+constexpr SpeechList GaikouSpeechList(std::int32_t first) {
   return {first, first + 1, first + 2, first + 3, first + 4, first + 5, first + 6, first + 7};
 }
 
@@ -53,7 +53,7 @@ std::int32_t AttitudeIndex(const CSeiryoku* clan) {
   return a >= 0 && a < 8 ? a : 0;
 }
 
-const CBushou* LordOf(const CSeiryoku* clan) {
+const CBushou* GaikouLordOf(const CSeiryoku* clan) {
   return clan != nullptr ? clan->GetDaimyou() : nullptr;
 }
 
@@ -63,7 +63,7 @@ const CGameDate& GaikouToday() { return GetWorld()->GetGameState()->GetCurrentDa
 void SayGaikouSpeech(const CSeiryoku* speaker, const SpeechList& list, std::int32_t att,
                      std::initializer_list<MsgArg> args) {
   const std::string text = GaikouMsg(list[static_cast<std::size_t>(att)], args);
-  GetSimPresentation().ShowBushouMessageAt(text.c_str(), LordOf(speaker), nullptr);
+  GetSimPresentation().ShowBushouMessageAt(text.c_str(), GaikouLordOf(speaker), nullptr);
 }
 
 // A notice at the map position of X's lord, after the sound.
@@ -122,15 +122,15 @@ void RouteAExchange(CSeiryoku* r, CSeiryoku* p, std::int32_t kind, const CGaikou
   if (!quiet) {
     const CBushou* envoy = PickBestOfficer(player->GetGundan(0), nullptr);
     const std::string text =
-        GaikouMsg(16202, {MsgArg::Of(envoy), MsgArg::Of(LordOf(player)), MsgArg::Of(r)});
+        GaikouMsg(16202, {MsgArg::Of(envoy), MsgArg::Of(GaikouLordOf(player)), MsgArg::Of(r)});
     ui.ShowBushouMessageAt(text.c_str(), envoy, nullptr);
   }
   const std::int32_t att = AttitudeIndex(r);
   auto speech = [&](const SpeechList& list, std::initializer_list<MsgArg> args) {
     if (!quiet) SayGaikouSpeech(r, list, att, args);
   };
-  const MsgArg rl = MsgArg::Of(LordOf(r));
-  const MsgArg pl = MsgArg::Of(LordOf(p));
+  const MsgArg rl = MsgArg::Of(GaikouLordOf(r));
+  const MsgArg pl = MsgArg::Of(GaikouLordOf(p));
   CSeiryoku* g = proposal.thirdClan;
   switch (kind) {
     case 0: {
@@ -139,40 +139,40 @@ void RouteAExchange(CSeiryoku* r, CSeiryoku* p, std::int32_t kind, const CGaikou
       if (proposal.amount == 3 && months == kSpecialAllianceMonths) {
         PostGaikouNotice(r, kSoundNotice, 18294, {MsgArg::Of(r), base}, 18293, {MsgArg::Of(r)}, p);
       } else if (proposal.amount >= 0 && proposal.amount <= 3) {
-        speech(Speech(16170), {rl, pl, MsgArg::Number(months)});
+        speech(GaikouSpeechList(16170), {rl, pl, MsgArg::Number(months)});
         PostGaikouNotice(r, kSoundNotice, 18174, {MsgArg::Of(r), MsgArg::Number(months), base},
                          18172, {MsgArg::Of(r), MsgArg::Number(months)}, p);
       }
       break;
     }
     case 1:
-      speech(Speech(16194), {rl, pl});
+      speech(GaikouSpeechList(16194), {rl, pl});
       PostGaikouNotice(r, kSoundNotice, 18216,
                        {MsgArg::Of(r), MsgArg::Number(GetParam(ParamId::GAIKOU_H07_BASE_ENGUMI))},
                        18214, {MsgArg::Of(r)}, p);
       break;
     case 2:
-      speech(Speech(16186), {rl, pl});
+      speech(GaikouSpeechList(16186), {rl, pl});
       PostGaikouNotice(r, kSoundNotice, 18201,
                        {MsgArg::Of(r), MsgArg::Number(GetParam(ParamId::GAIKOU_H07_BASE_JUUZOKU))},
                        18199, {MsgArg::Of(r)}, p);
       break;
     case 3: {
-      speech(Speech(16178), {rl, pl});
+      speech(GaikouSpeechList(16178), {rl, pl});
       const auto [title, text] = TieNoticePair(r, p);
       if (title != 0)
         PostGaikouNotice(r, kSoundTie, title, {MsgArg::Of(r)}, text, {MsgArg::Of(r)}, p);
       break;
     }
     case 4:
-      speech(Speech(16244), {rl, pl});
+      speech(GaikouSpeechList(16244), {rl, pl});
       PostGaikouNotice(r, kSoundNotice, 18333,
                        {MsgArg::Of(r), MsgArg::Number(GetParam(ParamId::GAIKOU_H07_BASE_JUUZOKU))},
                        18331, {MsgArg::Of(r)}, p);
       break;
     case 5:
       if (g == nullptr) break;
-      speech(Speech(16256), {rl, pl, MsgArg::Of(LordOf(g))});
+      speech(GaikouSpeechList(16256), {rl, pl, MsgArg::Of(GaikouLordOf(g))});
       PostGaikouNotice(r, kSoundNotice, 18449,
                        {MsgArg::Of(g), MsgArg::Of(r),
                         MsgArg::Number(GetParam(ParamId::GAIKOU_H07ZV_BASE_RENGOU))},
@@ -188,8 +188,9 @@ void RouteAExchange(CSeiryoku* r, CSeiryoku* p, std::int32_t kind, const CGaikou
       const CSeiryoku* leader = l != nullptr ? l->GetLeader() : player;
       const char* name = l != nullptr ? l->GetName() : GetRengouTypeName(0, g);
       const std::string coalitionName = name != nullptr ? name : "";
-      speech(Speech(16264), {rl, MsgArg::Of(LordOf(leader)), MsgArg::Of(LordOf(target)),
-                             MsgArg::Text(coalitionName.c_str())});
+      speech(GaikouSpeechList(16264),
+             {rl, MsgArg::Of(GaikouLordOf(leader)), MsgArg::Of(GaikouLordOf(target)),
+              MsgArg::Text(coalitionName.c_str())});
       PostGaikouNotice(r, kSoundNotice, 18452,
                        {MsgArg::Of(r), MsgArg::Text(coalitionName.c_str()), rengouBase}, 18450,
                        {MsgArg::Of(r), MsgArg::Text(coalitionName.c_str())}, p);
@@ -199,15 +200,15 @@ void RouteAExchange(CSeiryoku* r, CSeiryoku* p, std::int32_t kind, const CGaikou
       const CRengou* cp = p->GetRengou();
       if (cp == nullptr) break;
       const CRengou* cr = r->GetRengou();
-      const MsgArg targetLord = MsgArg::Of(LordOf(cp->GetTarget()));
+      const MsgArg targetLord = MsgArg::Of(GaikouLordOf(cp->GetTarget()));
       if (!quiet) {
         if (cr != nullptr) {
           const std::string text = GaikouMsg(
               16395,
               {rl, pl, targetLord, MsgArg::Text(cp->GetName()), MsgArg::Text(cr->GetName())});
-          ui.ShowBushouMessageAt(text.c_str(), LordOf(r), nullptr);
+          ui.ShowBushouMessageAt(text.c_str(), GaikouLordOf(r), nullptr);
         } else {
-          speech(Speech(16272), {rl, pl, targetLord, MsgArg::Text(cp->GetName())});
+          speech(GaikouSpeechList(16272), {rl, pl, targetLord, MsgArg::Text(cp->GetName())});
         }
       }
       PostGaikouNotice(r, kSoundNotice, 18452,
@@ -219,7 +220,7 @@ void RouteAExchange(CSeiryoku* r, CSeiryoku* p, std::int32_t kind, const CGaikou
     case 8: {
       const CRengou* k = SlotRengou(proposal);
       if (k == nullptr) break;
-      speech(Speech(16280), {rl, pl, MsgArg::Text(k->GetName())});
+      speech(GaikouSpeechList(16280), {rl, pl, MsgArg::Text(k->GetName())});
       PostGaikouNotice(p, kSoundNotice, 18455,
                        {MsgArg::Of(r), MsgArg::Of(p), MsgArg::Text(k->GetName()),
                         MsgArg::Number(GetParam(ParamId::GAIKOU_H07ZV_BASE_RENGOU))},
@@ -300,8 +301,8 @@ void RouteBExchange(CSeiryoku* r, CSeiryoku* p, std::int32_t kind,
 void RouteCRefused(CSeiryoku* r, CSeiryoku* p, std::int32_t kind, const CGaikouProposal& proposal,
                    bool dialogAnsweredNo) {
   if (dialogAnsweredNo && kind == 5)
-    SayGaikouSpeech(p, Speech(16297), AttitudeIndex(p),
-                    {MsgArg::Of(LordOf(r)), MsgArg::Of(proposal.thirdClan)});
+    SayGaikouSpeech(p, GaikouSpeechList(16297), AttitudeIndex(p),
+                    {MsgArg::Of(GaikouLordOf(r)), MsgArg::Of(proposal.thirdClan)});
   PostGaikouLog(kSoundTie, 18074, {MsgArg::Of(p)}, r);
   CGameDate until;
   GaikouToday().AddHoursTo(until,
@@ -501,7 +502,8 @@ std::int32_t GetGaikouReplyDialogKind(std::int32_t proposalKind) {
 bool AnnounceEnvoyToPlayer(CSeiryoku* b, CSeiryoku* a, bool breakOff) {
   ISimPresentation& ui = GetSimPresentation();
   const CBushou* speaker = b != nullptr ? PickBestOfficer(b->GetGundan(0), nullptr) : nullptr;
-  const std::array<MsgArg, 3> args = {MsgArg::Of(speaker), MsgArg::Of(LordOf(b)), MsgArg::Of(a)};
+  const std::array<MsgArg, 3> args = {MsgArg::Of(speaker), MsgArg::Of(GaikouLordOf(b)),
+                                      MsgArg::Of(a)};
   const bool battle = IsKaisenActive();
   bool received = true;
   if (breakOff) {

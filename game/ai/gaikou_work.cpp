@@ -56,7 +56,7 @@ constexpr std::array<ParamId, 16> kCourtBase = {ParamId::GAIKOU_H07ZV_CHOUTEI_KO
                                                 ParamId::GAIKOU_H07ZV_CHOUTEI_KOUSAKU_KIHON_1A,
                                                 ParamId::GAIKOU_H07ZV_CHOUTEI_KOUSAKU_KIHON_NO};
 
-std::int32_t StageTop(std::int32_t v) { return (GetKousakuBand(v) + 1) * 20; }
+std::int32_t KousakuStageTop(std::int32_t v) { return (GetKousakuBand(v) + 1) * 20; }
 
 std::int32_t DiplomaticBand(std::int32_t worth) {
   if (worth >= 100) return 4;
@@ -145,7 +145,7 @@ std::int32_t CalcFriendshipAfterWork(const CSeiryoku* x, const CSeiryoku* y, con
   std::int32_t m = start;
   std::int32_t gain = 0;
   for (std::int32_t step = 0; step < 5 && m < 100 && w > 0; ++step) {
-    const std::int32_t next = StageTop(m);
+    const std::int32_t next = KousakuStageTop(m);
     const std::int32_t need = GetKousakuPointsNeeded(m, next - m);
     if (w < need) {
       const std::int32_t part = GetKousakuGain(m, w);
@@ -186,7 +186,7 @@ std::int32_t CalcCourtFavourAfterWork(const CSeiryoku* c, const CBushou* envoy, 
   std::int32_t w = CalcChouteiWork(c, envoy, liveEffect);
   std::int32_t value = c->GetCourtFavour();
   for (std::int32_t step = 0; step < 5 && value < 100; ++step) {
-    const std::int32_t next = StageTop(value);
+    const std::int32_t next = KousakuStageTop(value);
     const std::int32_t need = GetKousakuPointsNeeded(value, next - value);
     if (w < need) break;
     w -= need;
