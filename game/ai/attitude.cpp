@@ -123,13 +123,11 @@ void KokuryokusaFactor(const CSeiryoku* p, const CSeiryoku* c, AttitudeFactorRec
     SetReason(out, msg, p);
   };
   auto sided = [&](std::int32_t word) {  // SAI, SOUZOU and DOU
-    if (big) {
-      score(GaikouStance::Tekishi, AttitudeKey::KokuryokusaPoint1, word);
-    } else if (g <= AttParam(AttitudeKey::Kokuryokusa0, word)) {
+    // The lower branch only when the clan is not the great power.
+    if (!big && g <= AttParam(AttitudeKey::Kokuryokusa0, word))
       score(GaikouStance::Keibu, AttitudeKey::KokuryokusaPoint0, word);
-    } else if (g >= AttParam(AttitudeKey::Kokuryokusa1, word)) {
+    else if (big || g >= AttParam(AttitudeKey::Kokuryokusa1, word))
       score(GaikouStance::Tekishi, AttitudeKey::KokuryokusaPoint1, word);
-    }
   };
   switch (pers) {
     case kMei:

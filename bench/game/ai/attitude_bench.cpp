@@ -24,6 +24,7 @@ struct AttitudeBenchWorld {
     fixtures::BuildFullSizeWorld(world);
     CWorld& w = world.World();
     std::vector<CSeiryoku*> clans;
+    clans.reserve(fixtures::kFullSizeClans);
     for (std::int32_t c = 0; c < fixtures::kFullSizeClans; ++c) clans.push_back(w.GetSeiryoku(c));
     world.SetSeiryokuInPlay(clans);
     std::mt19937 rng(3);
