@@ -1,9 +1,11 @@
 // Work on placed buildings that the timed orders drive: adding a day's work to a building
-// under construction and setting a base's main-building durability with its completion.
+// under construction, setting a base's main-building durability with its completion, and
+// installing a renovation design in a castle part.
 #pragma once
 
 #include <cstdint>
 
+class CKaishuuDesign;
 class CKyoten;
 class CShisetsuObj;
 
@@ -17,3 +19,11 @@ std::int32_t AddShisetsuObjWork(CShisetsuObj* building, std::int32_t amount, boo
 // one without a valid main building); when the value changed and now equals the build
 // amount, the building is completed (state 2 through the map contract's state rule).
 void SetMainBuildingTaikyuu(CKyoten* base, std::int32_t value);
+
+// Installs a renovation design in a castle part (0..6) and moves the main building's
+// durability by the difference between the new and the old design's durability values b
+// and c: with b below c the building gains c - b up to the new maximum; otherwise it is
+// lowered to the new maximum when above it. The maximum follows from the installed
+// designs; a design that would bring it below 1 is refused and changes nothing (answer
+// false), as is a part outside 0..6 or a base without a usable main building.
+bool ApplyKaishuuDesign(CKyoten* base, std::int32_t part, CKaishuuDesign* design);

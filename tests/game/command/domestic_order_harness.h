@@ -49,6 +49,7 @@ class DomesticOrderTest : public ::testing::Test {
     leader_ = &world_.Bushou(10);
     leader_->SetSeiji(115);  // (40 + 0 + 115) / 5 - 1 = 30 a day
     leader_->SetLocationKyoten(base_);
+    leader_->SetStatus(BushouStatus::General);
     UseCorps(lordCorps_);
   }
   void TearDown() override {
