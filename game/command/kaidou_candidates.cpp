@@ -1,6 +1,8 @@
 // Road and key-point candidates: the running orders on a road or point, point lists.
 #include "game/command/kaidou_candidates.h"
 
+#include "game/command/work_rates.h"
+#include "game/core/param_table.h"
 #include "game/world/entity_ref.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
@@ -98,4 +100,13 @@ bool FindYoushoMeirei(const CMapGraphElement* point, bool workingOnly, CMeirei**
 
 bool IsInIntList(const GameList<std::int32_t>& list, std::int32_t value) {
   return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+std::int32_t CalcSeibiItemDays(const GameList<CBushou*>& officers, bool road) {
+  if (officers.empty()) return 0;
+  const std::int32_t w = CalcKukakuWorkPoints(officers, true);
+  if (w <= 0) return 0;
+  const std::int32_t points = GetParam(road ? ParamId::NAISEI_H07_SEIBI_POINT_ROAD0
+                                            : ParamId::NAISEI_H07_SEIBI_POINT_NODE0);
+  return (points - 1 + w) / w;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
+class CBushou;
 class CKaidou;
 class CKyoten;
 class CMapGraphElement;
@@ -36,4 +37,8 @@ template <class T>
 bool IsInObjectList(const GameList<T*>& list, const T* object) {
   return std::find(list.begin(), list.end(), object) != list.end();
 }
+// Days to improve one road (road set) or one key point at the list's first officer's daily
+// work without speed-up: ceil(work points / daily work); 0 for an empty list.
+std::int32_t CalcSeibiItemDays(const GameList<CBushou*>& officers, bool road);
+
 bool IsInIntList(const GameList<std::int32_t>& list, std::int32_t value);

@@ -57,6 +57,7 @@ bool CMeireiKukakuWork::Setup(const KukakuWorkArgs& args) {
   SetKyoten(base);
   SetGundan(base->GetGundan());
   // The workers are counted for the officer the panel listed first.
+  AddOfficer(first);
   PayOrderCost(*this, GetGundan(), numbers.command, GetParam(numbers.cost), kOrderCostCategory);
   developmentKind_ = args.developmentKind;
   SetOrigin(base->GetPosition());
@@ -68,6 +69,7 @@ bool CMeireiKukakuWork::Setup(const KukakuWorkArgs& args) {
   SetValue2(0);
   SetStarted(false);
   SortBushouBySeiji(*args.officers);
+  ClearOfficers();
   AddOfficer(args.officers->front());
   const CGameDate& today = GetTodayDate();
   SetStartDate(today);

@@ -3,6 +3,7 @@
 
 #include "fixtures/world/test_world.h"
 #include "game/command/henkou_order.h"
+#include "game/command/kaidou_order.h"
 #include "game/command/kakuchou_order.h"
 #include "game/world/entity_ref.h"
 #include "game/world/map/kaidou.h"
