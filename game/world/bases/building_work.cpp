@@ -3,10 +3,13 @@
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
+#include "game/world/bases/kyoten_setup.h"
 #include "game/world/bases/shisetsu_obj.h"
+#include "game/world/map/map_node.h"
 #include "game/world/map/map_object.h"
 #include "game/world/map_contract.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/world.h"
 
 #include <algorithm>
 
@@ -65,4 +68,28 @@ bool ApplyKaishuuDesign(CKyoten* base, std::int32_t part, CKaishuuDesign* design
     building->SetTaikyuu(maxAfter);
   }
   return true;
+}
+
+CShisetsuObj* CreateCastleSite(CMapNode* node, CSeiryoku* clan) {
+  CWorld* world = GetWorld();
+  if (world == nullptr || node == nullptr) return nullptr;
+  CShisetsu* kind = world->GetShisetsu(GetFoundingFacilityKind(node));
+  if (kind == nullptr) return nullptr;
+  CShisetsuObj* building = world->AllocShisetsuObj();
+  if (building == nullptr) return nullptr;
+  building->Place(kind, node->GetPoint(), 0, kCastleSiteState, true);
+  building->SetOwnerSeiryoku(clan);
+  building->SetKuni(node->GetKuni());
+  building->SetTaikyuuQuiet(0);
+  node->SetOccupantShisetsuObj(building);
+  return building;
+}
+
+void SetShisetsuObjState(CShisetsuObj* building, std::int32_t state) {
+  if (building == nullptr) return;
+  if (IMapContract* map = GetMapContract()) {
+    map->SetShisetsuObjState(building, state);
+    return;
+  }
+  building->SetBuildState(static_cast<std::uint8_t>(state));
 }
