@@ -354,11 +354,12 @@ bool FindKaidouMeirei(const CKaidou* road, bool workingOnly, CMeirei** orderOut,
   CMeirei* order = FindRunningSeibiOrder([&](const CMeirei& candidate) {
     if (candidate.GetKind() != kaidou_candidates::kKindKaidou || &candidate == excluded)
       return false;
-    if (workingOnly && !IsSeibiOrderWorking(candidate)) return false;
-    return SeibiTargetMatches(candidate, anyTarget, [road](const CEntityRef& target) {
+    // The target test first: it is cheaper than the dates and rarely passes.
+    const bool onRoad = SeibiTargetMatches(candidate, anyTarget, [road](const CEntityRef& target) {
       return target.GetKind() == EntityKind::Kaidou &&
              target.GetRaw<CKaidou>(EntityKind::Kaidou) == road;
     });
+    return onRoad && (!workingOnly || IsSeibiOrderWorking(candidate));
   });
   return StoreSeibiOrder(order, kaidou_candidates::kKindKaidou, orderOut, kindOut);
 }
