@@ -16,6 +16,7 @@
 #include "game/world/map/map_object.h"
 #include "game/world/map/relation_cache.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/orders/meirei_manager.h"
 #include "game/world/record_table.h"
 #include "game/world/records/action_log.h"
 #include "game/world/sim_presentation.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -65,7 +67,37 @@ bool IsKaidouSiteNear(const CKuni* site, const CKuni* home) {
   return std::find(near.begin(), near.end(), home) != near.end();
 }
 
+// Every road order that exists: the holding test of a road walks these instead of the
+// whole registry, as every road order asks it every day.
+std::vector<CMeireiKaidou*>& LiveKaidouOrders() {
+  static std::vector<CMeireiKaidou*> orders;
+  return orders;
+}
+
 }  // namespace
+
+CMeireiKaidou::CMeireiKaidou() { LiveKaidouOrders().push_back(this); }
+
+CMeireiKaidou::~CMeireiKaidou() {
+  std::vector<CMeireiKaidou*>& orders = LiveKaidouOrders();
+  const auto it = std::find(orders.begin(), orders.end(), this);
+  if (it != orders.end()) {
+    *it = orders.back();
+    orders.pop_back();
+  }
+}
+
+bool CMeireiKaidou::IsRoadHeldByAnother(const CKaidou* road) const {
+  const CMeireiManager* manager = GetMeireiManager();
+  if (manager == nullptr) return FindKaidouMeirei(road, true, nullptr, nullptr, this, false);
+  for (const CMeireiKaidou* other : LiveKaidouOrders()) {
+    if (other == this || other->IsFinished() || other->GetCurrentRoad() != road) continue;
+    // Only the registry's own orders count, as for FindKaidouMeirei.
+    if (other->GetId() < 0 || manager->Find(other->GetId()) != other) continue;
+    if (other->GetElapsedDays() >= GetSeibiDaysToSite(other, other->GetKyoten())) return true;
+  }
+  return false;
+}
 
 bool CMeireiKaidou::Setup(const KaidouArgs& args) {
   if (args.officers.empty() || args.officers.front() == nullptr) return false;
@@ -178,8 +210,7 @@ std::int32_t CMeireiKaidou::CheckRoadWork() const {
     near = IsKaidouSiteNear(node->GetKuni(), home);
   }
   if (!near) return kCannotGoOn;
-  if (road != nullptr && FindKaidouMeirei(road, true, nullptr, nullptr, this, false))
-    return kRoadHeld;
+  if (road != nullptr && IsRoadHeldByAnother(road)) return kRoadHeld;
   return kWorkGoesOn;
 }
 

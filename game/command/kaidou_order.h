@@ -38,6 +38,11 @@ class CMeireiKaidou final : public CMeireiTask {
   static constexpr std::int32_t kRoadHeld = 1;
   static constexpr std::int32_t kCannotGoOn = 2;
 
+  CMeireiKaidou();
+  ~CMeireiKaidou() override;
+  CMeireiKaidou(const CMeireiKaidou&) = delete;
+  CMeireiKaidou& operator=(const CMeireiKaidou&) = delete;
+
   std::int32_t GetKind() const override { return kKind; }
   bool IsKind(std::int32_t k) const override { return k == kKind || CMeireiTask::IsKind(k); }
   bool Serialize(CArchive& archive) override;
@@ -68,6 +73,8 @@ class CMeireiKaidou final : public CMeireiTask {
   void PlayWorkSound() const;
 
  private:
+  // Another registered road order at work has the road as its first target.
+  bool IsRoadHeldByAnother(const CKaidou* road) const;
   void FinishRoad(CKaidou* road);
   void PostNextRoadNote() const;
   void ReportInterruption() const;
