@@ -1,6 +1,7 @@
 // Road and key-point candidates: the running orders on a road or point, point lists.
 #include "game/command/kaidou_candidates.h"
 
+#include "game/army/butai.h"
 #include "game/command/work_rates.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kuni.h"

@@ -8,6 +8,7 @@
 
 #include "game/command/order_frame.h"
 #include "game/core/node_pool.h"
+#include "game/core/param_id.h"
 #include "game/world/orders/meirei.h"
 
 #include <cstdint>

@@ -177,6 +177,7 @@ class FullSizeCandidates {
       design->nextDesign = id >= 7 ? id - 7 : -1;
     }
     std::vector<fixtures::TownDistrictDesc> town;
+    town.reserve(CKyoten::kDistrictCount);
     for (std::int32_t d = 0; d < CKyoten::kDistrictCount; ++d)
       town.push_back({20, d % 3, 0, d < 8});
     for (CKyoten* base : w.GetKyotenList()) {

@@ -32,12 +32,12 @@ class KaidouCandidateListsTest : public domestic_order_harness::DomesticOrderTes
       node->SetPoint({1000 * i, 0});
       points.push_back(builder.AddVertex(20 + i, {1000 * i, 0}));
     }
-    for (std::int32_t i = 0; i + 1 < 6; ++i) {
-      builder.Chain(points[static_cast<std::size_t>(i)], {{1000 * i + 500, 0}},
-                    points[static_cast<std::size_t>(i + 1)]);
-      CKaidou* road = Road(i);
-      road->ends[0] = world_.World().GetMapNode(20 + i);
-      road->ends[1] = world_.World().GetMapNode(21 + i);
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+      const auto n = static_cast<std::int32_t>(i);
+      builder.Chain(points[i], {{1000 * n + 500, 0}}, points[i + 1]);
+      CKaidou* road = Road(n);
+      road->ends[0] = world_.World().GetMapNode(20 + n);
+      road->ends[1] = world_.World().GetMapNode(21 + n);
     }
     const std::vector<std::uint8_t> bytes = builder.Build();
     CMapGraph& graph = CMapGraph::GetInstance();
