@@ -264,4 +264,15 @@ TEST_F(KakuchouOrderTest, TheWorkSoundPlaysOnItsDaysWhenTheStageAllowsIt) {
   EXPECT_LE(played, 3);
 }
 
+TEST_F(KakuchouOrderTest, WithEveryIdTakenNoOrderIsMadeOrPaid) {
+  std::int32_t made = 0;
+  while (CreateAndRegisterMeirei(0) != nullptr) ++made;
+  EXPECT_EQ(made, CMeireiManager::kIdCount);
+  EXPECT_EQ(Expand(), nullptr);
+  EXPECT_EQ(Issue(&CreateHenkouOrder, 0, 1), nullptr);
+  EXPECT_EQ(lordCorps_->GetGold(), 10000);
+  EXPECT_EQ(lordCorps_->GetFreeWorkers(), 100);
+  EXPECT_EQ(GetKinLedger().GetCategory(kOrderCostCategory, false), 0);
+}
+
 }  // namespace
