@@ -34,6 +34,7 @@ constexpr std::int32_t kChikujouSeMode = 3;
 constexpr std::int32_t kChikujouStopSe = 17;
 constexpr std::int32_t kChikujouJingle = 12;
 constexpr std::int32_t kChikujouAchievement = 2;
+constexpr std::int32_t kChikujouCollectionItem = 6;
 constexpr std::int32_t kChikujouTitleMsg = 19084;
 constexpr std::int32_t kChikujouDoneMsg = 19085;
 constexpr std::int32_t kChikujouMasterDoneMsg = 19128;
@@ -172,9 +173,11 @@ std::int32_t CMeireiChikujou::Step() {
 
 void CMeireiChikujou::Complete(CKyoten& base) {
   SetShisetsuObjState(building_, CShisetsuObj::kStateStanding);
-  if (CanUpdateRecords() && IsPlayerLordCorps()) {
-    CAchievementRecord& record = CSystemConfig::GetInstance().GetAchievements();
+  CAchievementRecord& record = CSystemConfig::GetInstance().GetAchievements();
+  if (CanUpdateRecords() && !record.IsSuppressed(kChikujouAchievement) && IsPlayerLordCorps()) {
     record.Unlock(kChikujouAchievement);
+    if (record.GetItemState(kChikujouCollectionItem) == 0)
+      record.SetItemState(kChikujouCollectionItem, 1);
     record.UnlockCompletion();
   }
   CBushou* leader = GetLeader();

@@ -5,6 +5,8 @@
 #include "game/command/chikujou_order.h"
 
 #include "fixtures/world/map_graph_builder.h"
+#include "game/save/achievement_record.h"
+#include "game/save/system_config.h"
 #include "game/world/bases/building_work.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten_formulas.h"
@@ -111,6 +113,16 @@ TEST_F(ChikujouOrderTest, TheFirstWorkingDayFoundsTheCastleAndTheThirdCompletesI
   EXPECT_TRUE(PlayedSe(12));
   EXPECT_TRUE(RulesCalled("GiveSeichouExp 10 17 7"));
   EXPECT_EQ(lordCorps_->GetGold(), 8000);
+}
+
+TEST_F(ChikujouOrderTest, ThePlayersNewCastleEntersTheRecordBook) {
+  CAchievementRecord& record = CSystemConfig::GetInstance().GetAchievements();
+  record.Reset();
+  ASSERT_NE(Issue(), nullptr);
+  for (std::int32_t day = 1; day <= 3; ++day) Pass(day, 8);
+  EXPECT_TRUE(record.IsUnlocked(2));
+  EXPECT_EQ(record.GetItemState(6), 1) << "the collection item is obtained";
+  record.Reset();
 }
 
 TEST_F(ChikujouOrderTest, AnOrderIssuedAfterEightPlacesItsCastleOnItsFirstWorkingStep) {
