@@ -1,0 +1,66 @@
+// A double of the officer rules' hooks for the tests: it logs every call as a line
+// ("posts <base id>", "kin <officer> <corps>", ...) and answers the commander
+// compatibility from a value the test sets. Installed for its lifetime.
+#pragma once
+
+#include "game/army/butai.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/orders/meirei.h"
+#include "game/world/rules/bushou_rule_hooks.h"
+
+#include <string>
+#include <vector>
+
+namespace rules_test {
+
+class BushouRuleHooksDouble final : public IBushouRuleHooks {
+ public:
+  BushouRuleHooksDouble() : previous_(SetBushouRuleHooks(this)) {}
+  ~BushouRuleHooksDouble() { SetBushouRuleHooks(previous_); }
+  BushouRuleHooksDouble(const BushouRuleHooksDouble&) = delete;
+  BushouRuleHooksDouble& operator=(const BushouRuleHooksDouble&) = delete;
+
+  void RefreshBasePosts(CKyoten* base, CBushou*) override { Log("posts " + IdOf(base)); }
+  void SetClanStatusLoyaltyFactors(CBushou* officer, CSeiryoku* clan, bool newMember) override {
+    Log("clan factors " + IdOf(officer) + " " + IdOf(clan) + (newMember ? " new" : ""));
+  }
+  void MoveKinAlong(CBushou* officer, CGundan* corps, bool) override {
+    Log("kin " + IdOf(officer) + " " + IdOf(corps));
+  }
+  std::int32_t GetCommanderCompatibility(const CBushou*, const CGundan*) override {
+    return compatibility;
+  }
+  void RehomeMeirei(CMeirei* order, CKyoten* base) override {
+    Log("rehome " + std::to_string(order->GetId()) + " " + IdOf(base));
+  }
+  void CancelStratagemsAgainst(CBushou* officer) override { Log("stratagems " + IdOf(officer)); }
+  void RecordPlayerCollections(CBushou* officer) override { Log("records " + IdOf(officer)); }
+  void CheckOfficerCollection(CBushou* officer) override { Log("collection " + IdOf(officer)); }
+  void RefreshTopBarOfficers() override { Log("top bar"); }
+  void TellHudUnitChanged(CButai*) override { Log("hud unit"); }
+  void ResetUiSelections() override { Log("ui selections"); }
+
+  bool Saw(const std::string& line) const {
+    for (const std::string& entry : log) {
+      if (entry == line) return true;
+    }
+    return false;
+  }
+
+  std::vector<std::string> log;
+  std::int32_t compatibility = 0;
+
+ private:
+  template <class T>
+  static std::string IdOf(const T* record) {
+    return record != nullptr ? std::to_string(record->GetIndex()) : "none";
+  }
+  void Log(const std::string& line) { log.push_back(line); }
+
+  IBushouRuleHooks* previous_;
+};
+
+}  // namespace rules_test
