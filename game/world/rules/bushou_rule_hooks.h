@@ -1,9 +1,8 @@
 // What the officer rules (status, placement, corps and clan changes) ask of rules and
-// subsystems that are built elsewhere or later: the base posts, the clan-status loyalty
-// factors, kin following an officer, order re-homing, play records and achievements,
-// stratagem orders, the top bar and HUD, and the strategy UI's selections. The owners install an
-// implementation as they exist; tests install a double. While none is installed, every call does
-// nothing and answers 0.
+// subsystems that are built elsewhere or later: kin following an officer, order re-homing, play
+// records and achievements, stratagem orders, the top bar and HUD, and the strategy UI's
+// selections. The owners install an implementation as they exist; tests install a double. While
+// none is installed, every call does nothing and answers 0.
 #pragma once
 
 #include <cstdint>
@@ -18,13 +17,10 @@ class CSeiryoku;
 class IBushouRuleHooks {
  public:
   // ---- officer standing
-  // Re-picks the development officer and the castle lord of a base (officer: the one the
-  // caller just placed there, or null).
-  virtual void RefreshBasePosts(CKyoten* base, CBushou* officer) = 0;
-  // Sets the loyalty factors that depend on the officer's standing in the clan.
-  virtual void SetClanStatusLoyaltyFactors(CBushou* officer, CSeiryoku* clan, bool newMember) = 0;
   // The officer's kin follow him into the corps (report: the family report is shown).
   virtual void MoveKinAlong(CBushou* officer, CGundan* corps, bool report) = 0;
+  // The clan's power standard score.
+  virtual std::int32_t GetSeiryokuPowerScore(const CSeiryoku* clan) = 0;
   // Loyalty factor 16: the officer's compatibility with the corps' commander.
   virtual std::int32_t GetCommanderCompatibility(const CBushou* officer, const CGundan* corps) = 0;
 

@@ -10,6 +10,7 @@
 #include "game/world/orders/meirei.h"
 #include "game/world/rules/bushou_rule_hooks.h"
 #include "game/world/rules/bushou_status.h"
+#include "game/world/rules/clan_status_factors.h"
 #include "game/world/rules/meirei_membership.h"
 #include "game/world/rules/tokusei_rules.h"
 #include "game/world/world.h"
@@ -94,8 +95,7 @@ void MoveBushouToGundan(CBushou* officer, CGundan* corps) {
     }
     officer->SetFuman(officer->IsAbilityGrowthNotice() ? officer->GetAmbition() / 4 % 4 : 0);
     officer->SetHanshin(0);
-    if (corps != nullptr && hooks != nullptr)
-      hooks->SetClanStatusLoyaltyFactors(officer, newClan, true);
+    if (corps != nullptr) SetClanStatusLoyaltyFactors(officer, newClan, true);
     ForgetClanTokusei(officer);
   }
   officer->SetChuuseiFactor(kLeaderAffinityFactor, 0);

@@ -5,13 +5,14 @@
 #include "game/world/entity_ref.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/orders/meirei.h"
+#include "game/world/rules/base_posts.h"
 #include "game/world/rules/bushou_rule_hooks.h"
 
 namespace {
 
 void RefreshPostsAfterLeave(CKyoten* base) {
   if (base == nullptr) return;
-  if (IBushouRuleHooks* hooks = GetBushouRuleHooks()) hooks->RefreshBasePosts(base, nullptr);
+  RefreshBasePosts(base, nullptr);
 }
 
 }  // namespace

@@ -23,16 +23,13 @@ class BushouRuleHooksDouble final : public IBushouRuleHooks {
   BushouRuleHooksDouble(const BushouRuleHooksDouble&) = delete;
   BushouRuleHooksDouble& operator=(const BushouRuleHooksDouble&) = delete;
 
-  void RefreshBasePosts(CKyoten* base, CBushou*) override { Log("posts " + IdOf(base)); }
-  void SetClanStatusLoyaltyFactors(CBushou* officer, CSeiryoku* clan, bool newMember) override {
-    Log("clan factors " + IdOf(officer) + " " + IdOf(clan) + (newMember ? " new" : ""));
-  }
   void MoveKinAlong(CBushou* officer, CGundan* corps, bool) override {
     Log("kin " + IdOf(officer) + " " + IdOf(corps));
   }
   std::int32_t GetCommanderCompatibility(const CBushou*, const CGundan*) override {
     return compatibility;
   }
+  std::int32_t GetSeiryokuPowerScore(const CSeiryoku*) override { return powerScore; }
   void RehomeMeirei(CMeirei* order, CKyoten* base) override {
     Log("rehome " + std::to_string(order->GetId()) + " " + IdOf(base));
   }
@@ -52,6 +49,7 @@ class BushouRuleHooksDouble final : public IBushouRuleHooks {
 
   std::vector<std::string> log;
   std::int32_t compatibility = 0;
+  std::int32_t powerScore = 50;
 
  private:
   template <class T>

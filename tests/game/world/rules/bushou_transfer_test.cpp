@@ -32,6 +32,8 @@ class BushouTransferTest : public ::testing::Test, protected rules_test::BushouR
     officer->SetChuuseiFactor(2, 5);
     officer->SetChuuseiFactor(11, 4);
     officer->SetChuuseiFactor(16, 7);
+    officer->SetChuuseiFactor(7, 3);
+    officer->SetChuuseiFactor(9, -2);
     officer->likedBushou.push_back(&world_.Bushou(90));
     return officer;
   }
@@ -65,7 +67,9 @@ TEST_F(BushouTransferTest, IntoAnotherClanResetsServiceGrudgeAndClanTraits) {
     EXPECT_EQ(officer->chuuseiFactors[11], 0);
     EXPECT_EQ(officer->chuuseiFactors[16], 2);
     EXPECT_TRUE(officer->likedBushou.empty());
-    EXPECT_TRUE(hooks_.Saw("clan factors " + std::to_string(id - 1) + " 2 new"));
+    // The new-member form of the clan factors cleared the capture factor and factor 7.
+    EXPECT_EQ(officer->chuuseiFactors[9], 0);
+    EXPECT_EQ(officer->chuuseiFactors[7], 0);
     if (c.lord) clanA->SetDaimyou(&world_.Bushou(90));
   }
 }
@@ -84,7 +88,8 @@ TEST_F(BushouTransferTest, IntoAnotherCorpsOfTheSameClanChangesOnlyFactorsAndRel
   EXPECT_EQ(officer->chuuseiFactors[11], 0);
   EXPECT_EQ(officer->chuuseiFactors[16], 2);
   EXPECT_TRUE(officer->likedBushou.empty());
-  EXPECT_FALSE(hooks_.Saw("clan factors 41 1 new"));
+  EXPECT_EQ(officer->chuuseiFactors[9], -2);
+  EXPECT_EQ(officer->chuuseiFactors[7], 3);
   EXPECT_TRUE(hooks_.Saw("kin 41 11"));
 }
 
@@ -112,8 +117,6 @@ TEST_F(BushouTransferTest, AKeptPrisonerStaysPrisonerAndLosesHisHolder) {
   EXPECT_EQ(prisoner->GetHolderSeiryoku(), nullptr);
   EXPECT_EQ(prisoner->GetCaptureDate().year, 0);
   EXPECT_EQ(prisoner->GetGundan(), corpsB);
-  // A former prisoner's old place is not refreshed.
-  EXPECT_FALSE(hooks_.Saw("posts 200"));
 }
 
 TEST_F(BushouTransferTest, ANullCorpsDoesNothing) {
@@ -127,11 +130,14 @@ TEST_F(BushouTransferTest, ANullCorpsDoesNothing) {
 
 TEST_F(BushouTransferTest, TheOldBaseRepicksItsPostsAndTheDevelopmentPostIsFreed) {
   CBushou* officer = Retainer(45);
+  CBushou* other = Serve(49, baseA);
+  baseA->SetKokudakaMax(500);  // room left to develop
   baseA->SetKaihatsuBushou(officer);
+  baseA->SetJoushu(officer);
   const CEntityRef dest = At(baseA2);
   MoveBushou(officer, corpsA2, &dest, false);
-  EXPECT_EQ(baseA->GetKaihatsuBushou(), nullptr);
-  EXPECT_TRUE(hooks_.Saw("posts 100"));
+  EXPECT_EQ(baseA->GetKaihatsuBushou(), other);
+  EXPECT_NE(baseA->GetJoushu(), officer);
 }
 
 TEST_F(BushouTransferTest, JoinSeiryokuWithAnEmptyFirstSlotLeavesEveryCorpsButListsTheChild) {
@@ -168,9 +174,12 @@ TEST_F(BushouTransferTest, TheLastOfficerLeavingAnOrderPlaceAbortsItAndItsBaseRe
   RefreshPlaceAfterLeave(place);
   EXPECT_FALSE(order.IsFinished());
   order.RemoveOfficer(officer);
+  baseA2->SetKaihatsuBushou(officer);
+  CBushou* resident = Serve(50, baseA2);
   RefreshPlaceAfterLeave(place);
   EXPECT_TRUE(order.IsFinished());
-  EXPECT_TRUE(hooks_.Saw("posts 101"));
+  EXPECT_EQ(baseA2->GetKaihatsuBushou(), resident);
+  EXPECT_EQ(baseA2->GetJoushu(), resident);
 }
 
 }  // namespace
