@@ -13,6 +13,7 @@ class CGundan;
 class CKyoten;
 class CMeirei;
 class CSeiryoku;
+class CTokusei;
 
 class IBushouRuleHooks {
  public:
@@ -24,13 +25,33 @@ class IBushouRuleHooks {
   // Loyalty factor 16: the officer's compatibility with the corps' commander.
   virtual std::int32_t GetCommanderCompatibility(const CBushou* officer, const CGundan* corps) = 0;
 
+  // ---- officers leaving service, corps and bases (world core and the later rules)
+  // The base where an officer who becomes a ronin stays (hint: the clan he leaves in favour
+  // of, or null).
+  virtual CKyoten* ChooseRoninBase(CBushou* officer, CSeiryoku* hint) = 0;
+  // The corps' bases, officers and stocks pass to the target and the corps is dissolved.
+  virtual void MergeGundanInto(CGundan* source, CGundan* target) = 0;
+  // The base (or order) moves into the corps.
+  virtual void MoveKyotenToGundan(CKyoten* base, CGundan* corps) = 0;
+  virtual void MoveMeireiToGundan(CMeirei* order, CGundan* corps) = 0;
+  // The trait goes to the clan's trait stock (null clan: the game state's).
+  virtual void GiveSeiryokuTokusei(CSeiryoku* clan, CTokusei* trait) = 0;
+  // The officer learns every trait he qualifies for.
+  virtual void GrowTokusei(CBushou* officer) = 0;
+  // The consistency sweep's revalidations: an active unit, a valid corps, a valid clan, and
+  // the field battle's formation groups.
+  virtual void RevalidateButai(CButai* unit) = 0;
+  virtual void RevalidateGundan(CGundan* corps) = 0;
+  virtual void RevalidateSeiryoku(CSeiryoku* clan) = 0;
+  virtual void PruneFormationGroups() = 0;
+
   // ---- orders
-  // The order is moved to the base (its officers follow it there).
-  virtual void RehomeMeirei(CMeirei* order, CKyoten* base) = 0;
   // The running stratagem orders aimed at the officer are cancelled.
   virtual void CancelStratagemsAgainst(CBushou* officer) = 0;
 
   // ---- records, top bar and HUD
+  // Records, achievements and collections may be updated now.
+  virtual bool CanUpdateRecords() = 0;
   // The officer joined a corps of the player's clan: the play records learn of him.
   virtual void RecordPlayerCollections(CBushou* officer) = 0;
   // The officer joined the player's lord corps: the officer-collection achievement check

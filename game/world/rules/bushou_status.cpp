@@ -77,9 +77,9 @@ void LeaveServing(CBushou* officer, const CEntityRef& oldPlace) {
   }
 }
 
-// The base or unit of the old place gives up its prisoner.
+// The base or unit of the old place gives up its prisoner. He stays in his corps' officer
+// list: the list holds every officer whose corps it is.
 void ReleaseStatusPrisoner(CBushou* officer, const CEntityRef& oldPlace) {
-  if (CGundan* corps = officer->GetGundan()) corps->RemoveOfficer(officer);
   if (CMapObject* holder = oldPlace.GetMapObjectRaw()) holder->RemoveMember(officer);
 }
 

@@ -21,7 +21,7 @@ constexpr std::int32_t kGrudgeFactor = 2;
 constexpr std::int32_t kLeaderAffinityFactor = 11;
 constexpr std::int32_t kCommanderFactor = 16;
 
-CSeiryoku* ClanOfCorps(const CGundan* corps) {
+CSeiryoku* TransferClanOfCorps(const CGundan* corps) {
   return corps != nullptr ? corps->GetSeiryoku() : nullptr;
 }
 
@@ -72,8 +72,8 @@ void MoveBushouToGundan(CBushou* officer, CGundan* corps) {
   if (officer == nullptr) return;
   IBushouRuleHooks* hooks = GetBushouRuleHooks();
   CGundan* oldCorps = officer->GetGundan();
-  CSeiryoku* oldClan = ClanOfCorps(oldCorps);
-  CSeiryoku* newClan = ClanOfCorps(corps);
+  CSeiryoku* oldClan = TransferClanOfCorps(oldCorps);
+  CSeiryoku* newClan = TransferClanOfCorps(corps);
 
   if (corps != oldCorps && hooks != nullptr) hooks->MoveKinAlong(officer, corps, true);
   if (corps != nullptr && hooks != nullptr) {
@@ -101,12 +101,20 @@ void MoveBushouToGundan(CBushou* officer, CGundan* corps) {
   officer->SetChuuseiFactor(kLeaderAffinityFactor, 0);
   officer->likedBushou.clear();
   officer->dislikedBushou.clear();
-  if (corps != oldCorps) officer->SetGundan(corps);
+  if (corps != oldCorps) SetBushouGundan(officer, corps);
   if (corps != nullptr && corps->IsPlayerClan() && hooks != nullptr)
     hooks->RecordPlayerCollections(officer);
   if (corps != oldCorps && hooks != nullptr) hooks->RefreshTopBarOfficers();
   if (corps != nullptr && corps->IsPlayerLordCorps() && hooks != nullptr)
     hooks->CheckOfficerCollection(officer);
+}
+
+void SetBushouGundan(CBushou* officer, CGundan* corps) {
+  if (officer == nullptr) return;
+  CGundan* old = officer->GetGundan();
+  if (old != nullptr && old != corps) old->RemoveOfficer(officer);
+  officer->SetGundan(corps);
+  if (corps != nullptr) corps->AddOfficer(officer);
 }
 
 void JoinSeiryoku(CBushou* officer, CSeiryoku* clan) {

@@ -17,6 +17,10 @@ void MoveBushou(CBushou* officer, CGundan* corps, const CEntityRef* destination,
 // The corps change (corps null: he leaves every corps).
 void MoveBushouToGundan(CBushou* officer, CGundan* corps);
 
+// Stores the officer's corps and keeps the corps' officer lists equal to the officers whose
+// corps they are: he leaves the old corps' list and joins the new one's.
+void SetBushouGundan(CBushou* officer, CGundan* corps);
+
 // The officer enters the clan's corps slot 0 and its list of children; with no clan he
 // leaves every corps.
 void JoinSeiryoku(CBushou* officer, CSeiryoku* clan);

@@ -6,6 +6,7 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/orders/meirei.h"
 #include "game/world/rules/base_posts.h"
+#include "game/world/rules/bushou_relocation.h"
 #include "game/world/rules/bushou_rule_hooks.h"
 
 namespace {
@@ -51,7 +52,7 @@ void FollowMeireiToKyoten(CBushou* officer, CKyoten* base) {
     order->Finish();
     return;
   }
-  if (IBushouRuleHooks* hooks = GetBushouRuleHooks()) hooks->RehomeMeirei(order, base);
+  RehomeMeirei(order, base);
 }
 
 void RefreshPlaceAfterLeave(const CEntityRef& place) {

@@ -8,6 +8,7 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/officers/tokusei.h"
 #include "game/world/orders/meirei.h"
 #include "game/world/rules/bushou_rule_hooks.h"
 
@@ -30,9 +31,28 @@ class BushouRuleHooksDouble final : public IBushouRuleHooks {
     return compatibility;
   }
   std::int32_t GetSeiryokuPowerScore(const CSeiryoku*) override { return powerScore; }
-  void RehomeMeirei(CMeirei* order, CKyoten* base) override {
-    Log("rehome " + std::to_string(order->GetId()) + " " + IdOf(base));
+  CKyoten* ChooseRoninBase(CBushou* officer, CSeiryoku*) override {
+    if (roninBase != nullptr) return roninBase;
+    return AsKyoten(officer->GetLocationObject());
   }
+  void MergeGundanInto(CGundan* source, CGundan* target) override {
+    Log("merge " + IdOf(source) + " " + IdOf(target));
+  }
+  void MoveKyotenToGundan(CKyoten* base, CGundan* corps) override {
+    Log("base to corps " + IdOf(base) + " " + IdOf(corps));
+  }
+  void MoveMeireiToGundan(CMeirei* order, CGundan* corps) override {
+    order->SetGundan(corps);
+  }
+  void GiveSeiryokuTokusei(CSeiryoku* clan, CTokusei* trait) override {
+    Log("trait stock " + IdOf(clan) + " " + std::to_string(trait->GetIndex()));
+  }
+  void GrowTokusei(CBushou* officer) override { Log("grow " + IdOf(officer)); }
+  void RevalidateButai(CButai*) override {}
+  void RevalidateGundan(CGundan*) override {}
+  void RevalidateSeiryoku(CSeiryoku*) override {}
+  void PruneFormationGroups() override {}
+  bool CanUpdateRecords() override { return recordsOpen; }
   void CancelStratagemsAgainst(CBushou* officer) override { Log("stratagems " + IdOf(officer)); }
   void RecordPlayerCollections(CBushou* officer) override { Log("records " + IdOf(officer)); }
   void CheckOfficerCollection(CBushou* officer) override { Log("collection " + IdOf(officer)); }
@@ -50,6 +70,9 @@ class BushouRuleHooksDouble final : public IBushouRuleHooks {
   std::vector<std::string> log;
   std::int32_t compatibility = 0;
   std::int32_t powerScore = 50;
+  // The base a new ronin goes to; null: where he stands.
+  CKyoten* roninBase = nullptr;
+  bool recordsOpen = true;
 
  private:
   template <class T>

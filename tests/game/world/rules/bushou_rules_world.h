@@ -7,6 +7,7 @@
 #include "fixtures/world/test_world.h"
 #include "game/save/system_config.h"
 #include "game/world/orders/meirei.h"
+#include "game/world/rules/bushou_transfer.h"
 #include "tests/game/world/rules/bushou_rule_hooks_double.h"
 
 #include <cstdint>
@@ -89,7 +90,7 @@ class BushouRulesWorld {
   // A serving officer resident at the base, in the base's corps.
   CBushou* Serve(CBushou* officer, CKyoten* base) {
     officer->SetStatus(BushouStatus::General);
-    officer->SetGundan(base->GetGundan());
+    SetBushouGundan(officer, base->GetGundan());
     officer->SetLocationKyoten(base);
     base->AddResident(0, officer);
     world_.World().AddBushou(officer);

@@ -126,12 +126,13 @@ TEST_F(BushouStatusTest, PrisonerAtABaseIsInHisCorpsListAndHeldHostageIsNotAttac
   EXPECT_EQ(CategoriesAt(baseB, hostage), "");
   EXPECT_TRUE(hostage->location.IsEmpty());
 
-  // The released prisoner leaves the base's prisoners and his corps' list.
+  // The released prisoner leaves the base's prisoners; he is listed by his corps while it
+  // is his.
   const CEntityRef home = At(baseB);
   SetBushouStatus(prisoner, S::Ronin, &home);
   EXPECT_EQ(CategoriesAt(baseA, prisoner), "");
   EXPECT_EQ(CategoriesAt(baseB, prisoner), "2");
-  EXPECT_FALSE(Holds(corpsB->Officers(), prisoner));
+  EXPECT_TRUE(Holds(corpsB->Officers(), prisoner));
 }
 
 // Each change from a serving officer at base A to a status at base B: the lists of both
