@@ -7,6 +7,7 @@
 #include "fixtures/world/test_world.h"
 #include "game/save/system_config.h"
 #include "game/world/orders/meirei.h"
+#include "game/world/orders/meirei_manager.h"
 #include "game/world/rules/bushou_transfer.h"
 #include "tests/game/world/rules/bushou_rule_hooks_double.h"
 
@@ -43,7 +44,10 @@ class RulesTestOrder final : public CMeirei {
 
 class BushouRulesWorld {
  public:
-  BushouRulesWorld() {
+  // realRegistry: the program's order registry (orders made by the rules register there)
+  // instead of the test registry.
+  explicit BushouRulesWorld(bool realRegistry = false) {
+    if (realRegistry) InstallMeireiManager();
     world_.World().Clear();
     world_.StartGame(CGameDate{}.Set(1560, 5, 10, 8));
     wideMaidens_ = Options().Get(CWorld::kOptionUnwedWide);
