@@ -217,7 +217,7 @@ void SetBushouStatus(CBushou* officer, BushouStatus s, const CEntityRef* destina
       } else if (s == BushouStatus::Gone) {
         ClearStatusPlace(officer);
       }
-      return;
+      break;
     case BushouStatus::NotFound:
       RemoveStatusResident(oldPlace, 3, officer);
       attach();
@@ -226,7 +226,7 @@ void SetBushouStatus(CBushou* officer, BushouStatus s, const CEntityRef* destina
       } else if (s == BushouStatus::Gone) {
         ClearStatusPlace(officer);
       }
-      return;
+      break;
     case BushouStatus::Ronin:
       RemoveStatusResident(oldPlace, 2, officer);
       attach();
@@ -244,7 +244,7 @@ void SetBushouStatus(CBushou* officer, BushouStatus s, const CEntityRef* destina
       } else if (s == BushouStatus::Gone) {
         ClearStatusPlace(officer);
       }
-      return;
+      break;
     case BushouStatus::Prisoner:
       if (wide &&
           !IsOneOf(s, {BushouStatus::Prisoner, BushouStatus::Hime, BushouStatus::General})) {
@@ -261,7 +261,7 @@ void SetBushouStatus(CBushou* officer, BushouStatus s, const CEntityRef* destina
       } else if (s == BushouStatus::Gone) {
         ClearStatusPlace(officer);
       }
-      return;
+      break;
     case BushouStatus::Hostage: {
       CEntityRef here;
       if (dest == nullptr && s != BushouStatus::Hostage && s != BushouStatus::Gone) {
@@ -280,7 +280,7 @@ void SetBushouStatus(CBushou* officer, BushouStatus s, const CEntityRef* destina
       } else if (s == BushouStatus::General) {
         PlaceServingBushou(officer, dest);
       }
-      return;
+      break;
     }
     case BushouStatus::Hime:
       if (!officer->HasSpouse() &&
@@ -300,7 +300,7 @@ void SetBushouStatus(CBushou* officer, BushouStatus s, const CEntityRef* destina
       } else if (s == BushouStatus::Gone) {
         ClearStatusPlace(officer);
       }
-      return;
+      break;
     case BushouStatus::General: {
       if (dest != nullptr || s != BushouStatus::General) LeaveServing(officer, oldPlace);
       // A castle lord who leaves service gives up the castle of the base where he stood.
@@ -317,9 +317,21 @@ void SetBushouStatus(CBushou* officer, BushouStatus s, const CEntityRef* destina
         PlaceServingBushou(officer, dest);
       }
       if (IBushouRuleHooks* hooks = GetBushouRuleHooks()) hooks->CancelStratagemsAgainst(officer);
-      return;
+      break;
     }
     default:
       return;
+  }
+  // A status with a resident list whose table row places nobody (an undiscovered officer
+  // made serving, or moved while undiscovered; a serving officer made undiscovered) would
+  // stay listed at the destination while standing elsewhere: he is placed there.
+  const CKyoten* destBase = dest != nullptr ? dest->GetKyotenRaw() : nullptr;
+  if (destBase != nullptr && officer->status == s && GetResidentCategory(s) >= 0 &&
+      s != BushouStatus::Prisoner && officer->location.GetKyotenRaw() != destBase) {
+    if (s == BushouStatus::General) {
+      PlaceServingBushou(officer, dest);
+    } else {
+      PlaceBushouAt(officer, dest->GetKyotenRaw());
+    }
   }
 }

@@ -1,5 +1,6 @@
 #include "game/world/rules/ronin_rules.h"
 
+#include "game/army/butai.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
@@ -110,8 +111,20 @@ void PlaceBushouAtKyoten(CBushou* officer, CKyoten* base) {
 
 void SetBushouMeirei(CBushou* officer, CMeirei* order) {
   if (officer == nullptr) return;
-  if (order != nullptr && !order->KeepsOfficersInBase())
-    LeaveKyotenResidence(officer, AsKyoten(officer->GetLocationObject()));
+  if (order != nullptr && !order->KeepsOfficersInBase()) {
+    // He leaves where he stands: a base's residents, a unit's officers or another order.
+    if (CButai* unit = officer->location.GetButaiRaw()) {
+      unit->RemoveBushou(officer);
+      officer->location.Release();
+    } else if (CMeirei* former = officer->location.GetMeireiRaw(); former != nullptr) {
+      if (former != order) {
+        officer->location.Release();
+        DropBushouFromMeirei(officer, former);
+      }
+    } else {
+      LeaveKyotenResidence(officer, AsKyoten(officer->GetLocationObject()));
+    }
+  }
   SetMeireiOfMember(order, officer);
 }
 

@@ -41,9 +41,7 @@ class BushouRuleHooksDouble final : public IBushouRuleHooks {
   void MoveKyotenToGundan(CKyoten* base, CGundan* corps) override {
     Log("base to corps " + IdOf(base) + " " + IdOf(corps));
   }
-  void MoveMeireiToGundan(CMeirei* order, CGundan* corps) override {
-    order->SetGundan(corps);
-  }
+  void MoveMeireiToGundan(CMeirei* order, CGundan* corps) override { order->SetGundan(corps); }
   void GiveSeiryokuTokusei(CSeiryoku* clan, CTokusei* trait) override {
     Log("trait stock " + IdOf(clan) + " " + std::to_string(trait->GetIndex()));
   }

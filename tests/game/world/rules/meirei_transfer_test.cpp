@@ -16,9 +16,7 @@ namespace {
 class MeireiTransferTest : public ::testing::Test, protected rules_test::BushouRulesWorld {
  protected:
   MeireiTransferTest() : BushouRulesWorld(true) {}
-  void TearDown() override {
-    EXPECT_EQ(fixtures::DescribeWorldInconsistencies(), "");
-  }
+  void TearDown() override { EXPECT_EQ(fixtures::DescribeWorldInconsistencies(), ""); }
   static CMeirei* AwayOrderOf(const CBushou* officer) { return officer->location.GetMeireiRaw(); }
 
   rules_test::OrderRulesForwarder rules_;

@@ -3,8 +3,8 @@
 #include "game/world/rules/ronin_rules.h"
 
 #include "fixtures/world/world_consistency.h"
-#include "game/world/rules/bushou_relocation.h"
 #include "game/world/rules/bushou_release.h"
+#include "game/world/rules/bushou_relocation.h"
 #include "tests/game/world/rules/bushou_rules_world.h"
 #include "tests/game/world/rules/death_rules_double.h"
 #include "tests/game/world/rules/order_rules_forwarder.h"
