@@ -34,6 +34,8 @@ class IBushouRuleHooks {
   // The base (or order) moves into the corps.
   virtual void MoveKyotenToGundan(CKyoten* base, CGundan* corps) = 0;
   virtual void MoveMeireiToGundan(CMeirei* order, CGundan* corps) = 0;
+  // The house code the crest table gives a crest id 0..250; -1 for none.
+  virtual std::int32_t GetCrestHouseCode(std::int32_t crest) = 0;
   // The trait goes to the clan's trait stock (null clan: the game state's).
   virtual void GiveSeiryokuTokusei(CSeiryoku* clan, CTokusei* trait) = 0;
   // The officer learns every trait he qualifies for.

@@ -45,6 +45,9 @@ class BushouRuleHooksDouble final : public IBushouRuleHooks {
   void GiveSeiryokuTokusei(CSeiryoku* clan, CTokusei* trait) override {
     Log("trait stock " + IdOf(clan) + " " + std::to_string(trait->GetIndex()));
   }
+  std::int32_t GetCrestHouseCode(std::int32_t crest) override {
+    return crest < 200 ? 1000 + crest : -1;
+  }
   void GrowTokusei(CBushou* officer) override { Log("grow " + IdOf(officer)); }
   void RevalidateButai(CButai*) override {}
   void RevalidateGundan(CGundan*) override {}
