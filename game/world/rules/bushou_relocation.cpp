@@ -13,6 +13,7 @@
 #include "game/world/rules/base_posts.h"
 #include "game/world/rules/bushou_rule_hooks.h"
 #include "game/world/rules/bushou_status.h"
+#include "game/world/rules/gundan_merge.h"
 #include "game/world/rules/meirei_membership.h"
 #include "game/world/rules/meirei_transfer.h"
 #include "game/world/world.h"
@@ -71,16 +72,15 @@ void RelocateBushou(CBushou* officer, const CEntityRef& destination) {
   CKyoten* destBase = dest.GetKyotenRaw();
   CGundan* destCorps = destBase != nullptr ? destBase->GetGundan() : nullptr;
   if (destBase == nullptr || destCorps == oldCorps || !wasCommander) return;
-  IBushouRuleHooks* hooks = GetBushouRuleHooks();
   if (officer->IsDaimyou()) {
-    if (hooks != nullptr) hooks->MergeGundanInto(destCorps, oldCorps);
+    MergeGundanInto(destCorps, oldCorps);
     return;
   }
   const std::vector<CKyoten*> bases(oldCorps->MemberBases().begin(), oldCorps->MemberBases().end());
   if (PickBestOfficerOfBases(bases, nullptr) != nullptr) {
     ReselectCommander(oldCorps, nullptr);
-  } else if (hooks != nullptr) {
-    hooks->MergeGundanInto(oldCorps, destCorps);
+  } else {
+    MergeGundanInto(oldCorps, destCorps);
   }
 }
 

@@ -29,8 +29,6 @@ class IBushouRuleHooks {
   // The base where an officer who becomes a ronin stays (hint: the clan he leaves in favour
   // of, or null).
   virtual CKyoten* ChooseRoninBase(CBushou* officer, CSeiryoku* hint) = 0;
-  // The corps' bases, officers and stocks pass to the target and the corps is dissolved.
-  virtual void MergeGundanInto(CGundan* source, CGundan* target) = 0;
   // The base (or order) moves into the corps.
   virtual void MoveKyotenToGundan(CKyoten* base, CGundan* corps) = 0;
   virtual void MoveMeireiToGundan(CMeirei* order, CGundan* corps) = 0;

@@ -17,6 +17,7 @@
 #include "game/world/rules/bushou_status.h"
 #include "game/world/rules/bushou_transfer.h"
 #include "game/world/rules/death_rules.h"
+#include "game/world/rules/gundan_merge.h"
 #include "game/world/rules/kahou_rules.h"
 #include "game/world/rules/meirei_membership.h"
 #include "game/world/rules/meirei_transfer.h"
@@ -41,8 +42,7 @@ void MakeRonin(CBushou* officer, CSeiryoku* hint) {
   if (CGundan* corps = officer->GetGundan(); corps != nullptr && corps->GetCommander() == officer) {
     const std::vector<const CBushou*> exclusion = {officer};
     ReselectCommander(corps, &exclusion);
-    if (corps->GetCommander() == officer && hooks != nullptr)
-      hooks->MergeGundanInto(corps, nullptr);
+    if (corps->GetCommander() == officer) MergeGundanInto(corps, nullptr);
   }
   CKyoten* dest = hooks != nullptr ? hooks->ChooseRoninBase(officer, hint) : nullptr;
   CEntityRef oldPlace(officer->location);

@@ -35,11 +35,13 @@ class BushouRuleHooksDouble final : public IBushouRuleHooks {
     if (roninBase != nullptr) return roninBase;
     return AsKyoten(officer->GetLocationObject());
   }
-  void MergeGundanInto(CGundan* source, CGundan* target) override {
-    Log("merge " + IdOf(source) + " " + IdOf(target));
-  }
+  // The base changes corps (the base transfer's own bookkeeping is not part of the double).
   void MoveKyotenToGundan(CKyoten* base, CGundan* corps) override {
     Log("base to corps " + IdOf(base) + " " + IdOf(corps));
+    if (CGundan* old = base->GetGundan(); old != nullptr && old != corps)
+      old->RemoveMemberBase(base);
+    base->SetGundan(corps);
+    if (corps != nullptr) corps->AddMemberBase(base);
   }
   void MoveMeireiToGundan(CMeirei* order, CGundan* corps) override { order->SetGundan(corps); }
   void GiveSeiryokuTokusei(CSeiryoku* clan, CTokusei* trait) override {

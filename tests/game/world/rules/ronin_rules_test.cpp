@@ -38,10 +38,10 @@ TEST_F(RoninRulesTest, ACommanderWhomNobodyReplacesHasHisCorpsMergedAway) {
   CBushou* commander = Serve(41, baseA2);
   corpsA2->SetCommander(commander);
   MakeRonin(commander, nullptr);
-  EXPECT_TRUE(hooks_.Saw("merge 11 none"));
+  EXPECT_FALSE(corpsA2->IsValid());
+  EXPECT_EQ(baseA2->GetGundan(), corpsA);
   EXPECT_TRUE(commander->IsRonin());
   EXPECT_EQ(CategoriesAt(baseA2, commander), "2");
-  corpsA2->SetCommander(nullptr);
 }
 
 TEST_F(RoninRulesTest, AnOfficerOfIdRange6IsRemovedRightAfterBecomingRoninOrReleased) {
@@ -103,17 +103,22 @@ TEST_F(RoninRulesTest, GroupRelocationSkipsMaidensAndHostagesAndKeepsStatuses) {
 }
 
 TEST_F(RoninRulesTest, TheLordMovedToAnotherCorpsBaseMergesThatCorpsIntoHis) {
+  CBushou* resident = Serve(45, baseA2);
   RelocateBushou(&world_.Bushou(90), At(baseA2));
-  EXPECT_TRUE(hooks_.Saw("merge 11 10"));
-  // A commander whose old corps has nobody left to command merges it into the new one.
-  CBushou* commander = Serve(45, baseA2);
+  EXPECT_FALSE(corpsA2->IsValid());
+  EXPECT_EQ(baseA2->GetGundan(), corpsA);
+  EXPECT_EQ(resident->GetGundan(), corpsA);
+  EXPECT_EQ(world_.Bushou(90).GetGundan(), corpsA);
+}
+
+TEST_F(RoninRulesTest, ACommanderLeavingACorpsNobodyCanLeadMergesItIntoTheNewOne) {
+  CBushou* commander = Serve(46, baseA2);
   corpsA2->SetCommander(commander);
-  baseA2->RemoveResident(0, &world_.Bushou(90));
-  RelocateBushou(&world_.Bushou(90), At(baseA));
-  hooks_.log.clear();
   RelocateBushou(commander, At(baseA));
-  EXPECT_TRUE(hooks_.Saw("merge 11 10"));
-  corpsA2->SetCommander(nullptr);
+  EXPECT_FALSE(corpsA2->IsValid());
+  EXPECT_EQ(baseA2->GetGundan(), corpsA);
+  EXPECT_EQ(commander->GetGundan(), corpsA);
+  EXPECT_EQ(CategoriesAt(baseA, commander), "0");
 }
 
 TEST_F(RoninRulesTest, AdoptionWithOption60OffMovesTheMaidenToTheLordsClanAtOnce) {
