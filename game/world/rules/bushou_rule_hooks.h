@@ -22,8 +22,6 @@ class IBushouRuleHooks {
   virtual void MoveKinAlong(CBushou* officer, CGundan* corps, bool report) = 0;
   // The clan's power standard score.
   virtual std::int32_t GetSeiryokuPowerScore(const CSeiryoku* clan) = 0;
-  // Loyalty factor 16: the officer's compatibility with the corps' commander.
-  virtual std::int32_t GetCommanderCompatibility(const CBushou* officer, const CGundan* corps) = 0;
 
   // ---- officers leaving service, corps and bases (world core and the later rules)
   // The base where an officer who becomes a ronin stays (hint: the clan he leaves in favour

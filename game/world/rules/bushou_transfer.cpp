@@ -4,6 +4,7 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_formation.h"
 #include "game/world/entity_ref.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"
@@ -76,10 +77,12 @@ void MoveBushouToGundan(CBushou* officer, CGundan* corps) {
   CSeiryoku* newClan = TransferClanOfCorps(corps);
 
   if (corps != oldCorps && hooks != nullptr) hooks->MoveKinAlong(officer, corps, true);
-  if (corps != nullptr && hooks != nullptr) {
-    officer->SetChuuseiFactor(
-        kCommanderFactor,
-        static_cast<std::int8_t>(hooks->GetCommanderCompatibility(officer, corps)));
+  if (corps != nullptr) {
+    // The compatibility with the commander counts only in an active corps he does not lead.
+    const std::int32_t compatibility = corps->IsActive() && corps->GetCommander() != officer
+                                           ? CommanderAttitude(officer, corps)
+                                           : 0;
+    officer->SetChuuseiFactor(kCommanderFactor, static_cast<std::int8_t>(compatibility));
   }
   if (newClan != oldClan) {
     if (oldClan != nullptr) oldClan->RemoveHime(officer);

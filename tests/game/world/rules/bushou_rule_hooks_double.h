@@ -1,6 +1,6 @@
 // A double of the officer rules' hooks for the tests: it logs every call as a line
-// ("posts <base id>", "kin <officer> <corps>", ...) and answers the commander
-// compatibility from a value the test sets. Installed for its lifetime.
+// ("posts <base id>", "kin <officer> <corps>", ...) and answers the power score
+// and the crest table from values of its own. Installed for its lifetime.
 #pragma once
 
 #include "game/army/butai.h"
@@ -26,9 +26,6 @@ class BushouRuleHooksDouble final : public IBushouRuleHooks {
 
   void MoveKinAlong(CBushou* officer, CGundan* corps, bool) override {
     Log("kin " + IdOf(officer) + " " + IdOf(corps));
-  }
-  std::int32_t GetCommanderCompatibility(const CBushou*, const CGundan*) override {
-    return compatibility;
   }
   std::int32_t GetSeiryokuPowerScore(const CSeiryoku*) override { return powerScore; }
   CKyoten* ChooseRoninBase(CBushou* officer, CSeiryoku*) override {
@@ -71,7 +68,6 @@ class BushouRuleHooksDouble final : public IBushouRuleHooks {
   }
 
   std::vector<std::string> log;
-  std::int32_t compatibility = 0;
   std::int32_t powerScore = 50;
   // The base a new ronin goes to; null: where he stands.
   CKyoten* roninBase = nullptr;

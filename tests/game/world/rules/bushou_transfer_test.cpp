@@ -4,6 +4,7 @@
 #include "game/world/rules/bushou_transfer.h"
 
 #include "game/core/param_table.h"
+#include "game/world/corps/gundan_formation.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/rules/meirei_membership.h"
 #include "tests/game/world/rules/bushou_rules_world.h"
@@ -21,7 +22,6 @@ class BushouTransferTest : public ::testing::Test, protected rules_test::BushouR
     world_.World().GetTokusei(5)->category = CTokusei::kCategoryRank;
     world_.World().GetTokusei(6)->category = CTokusei::kCategoryOffice;
     world_.World().GetTokusei(7)->category = 2;
-    hooks_.compatibility = 2;
   }
   // A retainer of corps A with traits 5, 6 and 7, an old service date, factors 2, 11 and 16
   // set and a liked officer.
@@ -65,7 +65,7 @@ TEST_F(BushouTransferTest, IntoAnotherClanResetsServiceGrudgeAndClanTraits) {
     EXPECT_EQ(officer->HasTokusei(6), 0);
     EXPECT_NE(officer->HasTokusei(7), 0);
     EXPECT_EQ(officer->chuuseiFactors[11], 0);
-    EXPECT_EQ(officer->chuuseiFactors[16], 2);
+    EXPECT_EQ(officer->chuuseiFactors[16], CommanderAttitude(officer, corpsB));
     EXPECT_TRUE(officer->likedBushou.empty());
     // The new-member form of the clan factors cleared the capture factor and factor 7.
     EXPECT_EQ(officer->chuuseiFactors[9], 0);
@@ -86,7 +86,8 @@ TEST_F(BushouTransferTest, IntoAnotherCorpsOfTheSameClanChangesOnlyFactorsAndRel
   EXPECT_NE(officer->HasTokusei(5), 0);
   EXPECT_NE(officer->HasTokusei(6), 0);
   EXPECT_EQ(officer->chuuseiFactors[11], 0);
-  EXPECT_EQ(officer->chuuseiFactors[16], 2);
+  // Corps A2 has no commander to be compatible with.
+  EXPECT_EQ(officer->chuuseiFactors[16], 0);
   EXPECT_TRUE(officer->likedBushou.empty());
   EXPECT_EQ(officer->chuuseiFactors[9], -2);
   EXPECT_EQ(officer->chuuseiFactors[7], 3);
