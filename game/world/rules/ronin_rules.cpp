@@ -57,9 +57,8 @@ void MakeRonin(CBushou* officer, CSeiryoku* hint) {
   }
 }
 
-void MakeRoninAll(const std::vector<CBushou*>& officers, CSeiryoku* hint) {
-  const std::vector<CBushou*> copy(officers);
-  for (CBushou* officer : copy) MakeRonin(officer, hint);
+void MakeRoninAll(std::vector<CBushou*> officers, CSeiryoku* hint) {
+  for (CBushou* officer : officers) MakeRonin(officer, hint);
 }
 
 void DebutBushou(CBushou* officer, CKyoten* base, bool stayRonin) {

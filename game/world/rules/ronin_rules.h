@@ -13,8 +13,8 @@ class CSeiryoku;
 // The officer leaves his clan and stays as a ronin at the base chosen for him (hint: the
 // clan in whose favour he leaves, or null). A prisoner or hostage is released instead.
 void MakeRonin(CBushou* officer, CSeiryoku* hint);
-// Over a copy of the list, each officer becomes a ronin.
-void MakeRoninAll(const std::vector<CBushou*>& officers, CSeiryoku* hint);
+// Each officer of the list (taken by value: a copy) becomes a ronin.
+void MakeRoninAll(std::vector<CBushou*> officers, CSeiryoku* hint);
 // An officer not yet in the game (status 8) enters it at an active base: a maiden of the
 // base clan's lineage as its maiden, anyone else as a ronin at the province's main castle
 // who then takes service in the base's corps unless stayRonin is set.
