@@ -726,6 +726,13 @@ std::int32_t CWorld::FinishSave(CSaveManager* manager) {
   return result;
 }
 
+void CWorld::FinishPendingSave() {
+  WaitWorkerRequests();
+  if (pendingSave_ == nullptr) return;
+  pendingSave_->Cleanup();
+  pendingSave_.reset();
+}
+
 bool CWorld::StartAutosave() {
   WaitWorkerRequests();
   CSaveManager* manager = SaveGame(kAutosaveSlot, nullptr, kAutosaveName, pendingSave_.get());

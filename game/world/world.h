@@ -207,6 +207,8 @@ class CWorld final : public ISaveFinisher {
   // Waits for both requests, then disposes of the pending autosave.
   void CollectAutosave();
   void WaitWorkerRequests();
+  // Waits for the save writer, then closes and destroys the pending save object, if any.
+  void FinishPendingSave();
   CSaveManager* GetPendingSave() const { return pendingSave_.get(); }
 
   // Written by the worker thread, read and cleared by the main thread.

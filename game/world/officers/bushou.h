@@ -253,6 +253,10 @@ class CBushou : public CWorldObject {
   std::int32_t GetServiceYears() const;
   void SetJoinYear(std::int32_t year);
   void SetJoinDate(const CGameDate& date) { joinDate.Assign(date); }
+  // The service start date is joinDate; the date of the last capture is leaveDate.
+  const CGameDate& GetServiceStartDate() const { return joinDate; }
+  const CGameDate& GetCaptureDate() const { return leaveDate; }
+  void SetCaptureDate(const CGameDate& date) { leaveDate.Assign(date); }
   void SetLeaveDate(const CGameDate& date) { leaveDate.Assign(date); }
   void SetBirthYear(std::int16_t year) { birthYear = year; }
   void SetDebutYear(std::int16_t year) { debutYear = year; }

@@ -1,0 +1,75 @@
+// What the officer rules (status, placement, corps and clan changes) ask of rules and
+// subsystems that are built elsewhere or later: kin following an officer, order re-homing, play
+// records and achievements, stratagem orders, the top bar and HUD, and the strategy UI's
+// selections. The owners install an implementation as they exist; tests install a double. While
+// none is installed, every call does nothing and answers 0.
+#pragma once
+
+#include <cstdint>
+
+class CBushou;
+class CButai;
+class CGundan;
+class CKyoten;
+class CMeirei;
+class CSeiryoku;
+class CTokusei;
+
+class IBushouRuleHooks {
+ public:
+  // ---- officer standing
+  // The officer's kin follow him into the corps (report: the family report is shown).
+  virtual void MoveKinAlong(CBushou* officer, CGundan* corps, bool report) = 0;
+  // The clan's power standard score.
+  virtual std::int32_t GetSeiryokuPowerScore(const CSeiryoku* clan) = 0;
+
+  // ---- officers leaving service, corps and bases (world core and the later rules)
+  // The base where an officer who becomes a ronin stays (hint: the clan he leaves in favour
+  // of, or null).
+  virtual CKyoten* ChooseRoninBase(CBushou* officer, CSeiryoku* hint) = 0;
+  // The base (or order) moves into the corps.
+  virtual void MoveKyotenToGundan(CKyoten* base, CGundan* corps) = 0;
+  virtual void MoveMeireiToGundan(CMeirei* order, CGundan* corps) = 0;
+  // The house code the crest table gives a crest id 0..250; -1 for none.
+  virtual std::int32_t GetCrestHouseCode(std::int32_t crest) = 0;
+  // The trait goes to the clan's trait stock (null clan: the game state's).
+  virtual void GiveSeiryokuTokusei(CSeiryoku* clan, CTokusei* trait) = 0;
+  // The officer learns every trait he qualifies for.
+  virtual void GrowTokusei(CBushou* officer) = 0;
+  // The consistency sweep's revalidations: an active unit, a valid corps, a valid clan, and
+  // the field battle's formation groups.
+  virtual void RevalidateButai(CButai* unit) = 0;
+  virtual void RevalidateGundan(CGundan* corps) = 0;
+  virtual void RevalidateSeiryoku(CSeiryoku* clan) = 0;
+  virtual void PruneFormationGroups() = 0;
+
+  // ---- orders
+  // The running stratagem orders aimed at the officer are cancelled.
+  virtual void CancelStratagemsAgainst(CBushou* officer) = 0;
+
+  // ---- records, top bar and HUD
+  // Records, achievements and collections may be updated now.
+  virtual bool CanUpdateRecords() = 0;
+  // The officer joined a corps of the player's clan: the play records learn of him.
+  virtual void RecordPlayerCollections(CBushou* officer) = 0;
+  // The officer joined the player's lord corps: the officer-collection achievement check
+  // runs when records may be updated.
+  virtual void CheckOfficerCollection(CBushou* officer) = 0;
+  // The top bar refreshes its officer figures.
+  virtual void RefreshTopBarOfficers() = 0;
+  // An army unit that still has soldiers lost an officer.
+  virtual void TellHudUnitChanged(CButai* unit) = 0;
+
+  // ---- UI selections
+  // The game-view screen hides its information panels and the command contexts of scenes
+  // 8, 10 and 6 release their selected target.
+  virtual void ResetUiSelections() = 0;
+
+ protected:
+  ~IBushouRuleHooks() = default;
+};
+
+// The installed hooks, or null while there are none.
+IBushouRuleHooks* GetBushouRuleHooks();
+// Installs hooks (null removes them); returns the previous ones.
+IBushouRuleHooks* SetBushouRuleHooks(IBushouRuleHooks* hooks);

@@ -1,0 +1,86 @@
+// A double of the officer rules' hooks for the tests: it logs every call as a line
+// ("posts <base id>", "kin <officer> <corps>", ...) and answers the power score
+// and the crest table from values of its own. Installed for its lifetime.
+#pragma once
+
+#include "game/army/butai.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/officers/tokusei.h"
+#include "game/world/orders/meirei.h"
+#include "game/world/rules/bushou_rule_hooks.h"
+
+#include <string>
+#include <vector>
+
+namespace rules_test {
+
+class BushouRuleHooksDouble final : public IBushouRuleHooks {
+ public:
+  BushouRuleHooksDouble() : previous_(SetBushouRuleHooks(this)) {}
+  ~BushouRuleHooksDouble() { SetBushouRuleHooks(previous_); }
+  BushouRuleHooksDouble(const BushouRuleHooksDouble&) = delete;
+  BushouRuleHooksDouble& operator=(const BushouRuleHooksDouble&) = delete;
+
+  void MoveKinAlong(CBushou* officer, CGundan* corps, bool) override {
+    Log("kin " + IdOf(officer) + " " + IdOf(corps));
+  }
+  std::int32_t GetSeiryokuPowerScore(const CSeiryoku*) override { return powerScore; }
+  CKyoten* ChooseRoninBase(CBushou* officer, CSeiryoku*) override {
+    if (roninBase != nullptr) return roninBase;
+    return AsKyoten(officer->GetLocationObject());
+  }
+  // The base changes corps (the base transfer's own bookkeeping is not part of the double).
+  void MoveKyotenToGundan(CKyoten* base, CGundan* corps) override {
+    Log("base to corps " + IdOf(base) + " " + IdOf(corps));
+    if (CGundan* old = base->GetGundan(); old != nullptr && old != corps)
+      old->RemoveMemberBase(base);
+    base->SetGundan(corps);
+    if (corps != nullptr) corps->AddMemberBase(base);
+  }
+  void MoveMeireiToGundan(CMeirei* order, CGundan* corps) override { order->SetGundan(corps); }
+  void GiveSeiryokuTokusei(CSeiryoku* clan, CTokusei* trait) override {
+    Log("trait stock " + IdOf(clan) + " " + std::to_string(trait->GetIndex()));
+  }
+  std::int32_t GetCrestHouseCode(std::int32_t crest) override {
+    return crest < 200 ? 1000 + crest : -1;
+  }
+  void GrowTokusei(CBushou* officer) override { Log("grow " + IdOf(officer)); }
+  void RevalidateButai(CButai*) override {}
+  void RevalidateGundan(CGundan*) override {}
+  void RevalidateSeiryoku(CSeiryoku*) override {}
+  void PruneFormationGroups() override {}
+  bool CanUpdateRecords() override { return recordsOpen; }
+  void CancelStratagemsAgainst(CBushou* officer) override { Log("stratagems " + IdOf(officer)); }
+  void RecordPlayerCollections(CBushou* officer) override { Log("records " + IdOf(officer)); }
+  void CheckOfficerCollection(CBushou* officer) override { Log("collection " + IdOf(officer)); }
+  void RefreshTopBarOfficers() override { Log("top bar"); }
+  void TellHudUnitChanged(CButai*) override { Log("hud unit"); }
+  void ResetUiSelections() override { Log("ui selections"); }
+
+  bool Saw(const std::string& line) const {
+    for (const std::string& entry : log) {
+      if (entry == line) return true;
+    }
+    return false;
+  }
+
+  std::vector<std::string> log;
+  std::int32_t powerScore = 50;
+  // The base a new ronin goes to; null: where he stands.
+  CKyoten* roninBase = nullptr;
+  bool recordsOpen = true;
+
+ private:
+  template <class T>
+  static std::string IdOf(const T* record) {
+    return record != nullptr ? std::to_string(record->GetIndex()) : "none";
+  }
+  void Log(const std::string& line) { log.push_back(line); }
+
+  IBushouRuleHooks* previous_;
+};
+
+}  // namespace rules_test

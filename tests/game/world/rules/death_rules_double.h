@@ -1,0 +1,40 @@
+// A faithful double of the death rules for the officer rule tests: a killed officer leaves
+// his place and corps and the world's list of live officers with status 8; each call is
+// logged. Installed for its lifetime.
+#pragma once
+
+#include "game/world/rules/bushou_status.h"
+#include "game/world/rules/bushou_transfer.h"
+#include "game/world/rules/death_rules.h"
+#include "game/world/world.h"
+
+#include <string>
+#include <vector>
+
+namespace rules_test {
+
+class DeathRulesDouble final : public IDeathRules {
+ public:
+  DeathRulesDouble() : previous_(SetDeathRules(this)) {}
+  ~DeathRulesDouble() { SetDeathRules(previous_); }
+  DeathRulesDouble(const DeathRulesDouble&) = delete;
+  DeathRulesDouble& operator=(const DeathRulesDouble&) = delete;
+
+  void KillBushou(const KillBushouRequest& request) override {
+    CBushou* officer = request.officer;
+    if (officer == nullptr) return;
+    killed.push_back(officer->GetIndex());
+    SetBushouStatus(officer, BushouStatus::Gone, nullptr);
+    SetBushouGundan(officer, nullptr);
+    if (CWorld* world = GetWorld()) world->RemoveBushou(officer);
+  }
+  CBushou* ChooseSuccessor(CBushou*, CBushou* heir) override { return heir; }
+  void DestroySeiryoku(CSeiryoku*, CGundan*, CKyoten*, CBushou*, bool) override {}
+
+  std::vector<std::int32_t> killed;
+
+ private:
+  IDeathRules* previous_;
+};
+
+}  // namespace rules_test
