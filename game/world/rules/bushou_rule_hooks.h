@@ -20,8 +20,6 @@ class IBushouRuleHooks {
   // ---- officer standing
   // The officer's kin follow him into the corps (report: the family report is shown).
   virtual void MoveKinAlong(CBushou* officer, CGundan* corps, bool report) = 0;
-  // The clan's power standard score.
-  virtual std::int32_t GetSeiryokuPowerScore(const CSeiryoku* clan) = 0;
 
   // ---- officers leaving service, corps and bases (world core and the later rules)
   // The base where an officer who becomes a ronin stays (hint: the clan he leaves in favour
@@ -48,8 +46,6 @@ class IBushouRuleHooks {
   virtual void CancelStratagemsAgainst(CBushou* officer) = 0;
 
   // ---- records, top bar and HUD
-  // Records, achievements and collections may be updated now.
-  virtual bool CanUpdateRecords() = 0;
   // The officer joined a corps of the player's clan: the play records learn of him.
   virtual void RecordPlayerCollections(CBushou* officer) = 0;
   // The officer joined the player's lord corps: the officer-collection achievement check

@@ -6,8 +6,8 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/records/kahou.h"
-#include "game/world/rules/bushou_rule_hooks.h"
 #include "game/world/rules/loyalty_factors.h"
+#include "game/world/turn/turn_predicates.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 
@@ -16,8 +16,7 @@ namespace {
 void MarkKahouCollected(const CKahou* treasure) {
   const std::int32_t id = treasure->GetIndex();
   if (id < 0 || id >= CAchievementRecord::kTreasures) return;
-  IBushouRuleHooks* hooks = GetBushouRuleHooks();
-  if (hooks == nullptr || !hooks->CanUpdateRecords()) return;
+  if (!CanUpdateRecords()) return;
   CSystemConfig::GetInstance().GetAchievements().SetKahouSeen(id, true);
 }
 

@@ -5,9 +5,9 @@
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"
-#include "game/world/rules/bushou_rule_hooks.h"
 #include "game/world/rules/tokusei_rules.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/turn/seiryoku_power.h"
 #include "game/world/world.h"
 #include "game/world/world_record.h"
 
@@ -52,11 +52,6 @@ std::vector<CBushou*> ClanOfficers(const CSeiryoku* clan) {
   return out;
 }
 
-std::int32_t PowerScoreOf(const CSeiryoku* clan) {
-  IBushouRuleHooks* hooks = GetBushouRuleHooks();
-  return hooks != nullptr ? hooks->GetSeiryokuPowerScore(clan) : 0;
-}
-
 }  // namespace
 
 std::int32_t GetChuuseiHosei(const CBushou* officer, ChuuseiHosei factor) {
@@ -90,7 +85,7 @@ void UpdateAllChuuseiHosei() {
     if (!IsValidRecord(clan)) continue;
     const std::int32_t years = YearsSinceSuccession(clan);
     const std::int32_t clanStance = GetStance(clan);
-    const std::int32_t power = PowerScoreOf(clan);
+    const std::int32_t power = SeiryokuPowerScore(clan);
     const std::int32_t clanMonths = (today - clan->GetDate(kReferenceDate).ToDays() + 29) / 30;
     for (CBushou* officer : ClanOfficers(clan)) {
       if (officer == nullptr) continue;

@@ -27,7 +27,6 @@ class BushouRuleHooksDouble final : public IBushouRuleHooks {
   void MoveKinAlong(CBushou* officer, CGundan* corps, bool) override {
     Log("kin " + IdOf(officer) + " " + IdOf(corps));
   }
-  std::int32_t GetSeiryokuPowerScore(const CSeiryoku*) override { return powerScore; }
   CKyoten* ChooseRoninBase(CBushou* officer, CSeiryoku*) override {
     if (roninBase != nullptr) return roninBase;
     return AsKyoten(officer->GetLocationObject());
@@ -52,7 +51,6 @@ class BushouRuleHooksDouble final : public IBushouRuleHooks {
   void RevalidateGundan(CGundan*) override {}
   void RevalidateSeiryoku(CSeiryoku*) override {}
   void PruneFormationGroups() override {}
-  bool CanUpdateRecords() override { return recordsOpen; }
   void CancelStratagemsAgainst(CBushou* officer) override { Log("stratagems " + IdOf(officer)); }
   void RecordPlayerCollections(CBushou* officer) override { Log("records " + IdOf(officer)); }
   void CheckOfficerCollection(CBushou* officer) override { Log("collection " + IdOf(officer)); }
@@ -68,10 +66,8 @@ class BushouRuleHooksDouble final : public IBushouRuleHooks {
   }
 
   std::vector<std::string> log;
-  std::int32_t powerScore = 50;
   // The base a new ronin goes to; null: where he stands.
   CKyoten* roninBase = nullptr;
-  bool recordsOpen = true;
 
  private:
   template <class T>

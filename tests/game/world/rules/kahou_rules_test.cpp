@@ -56,10 +56,10 @@ TEST_F(KahouRulesTest, GivingBackToAClanPutsItInPlayAndMarksOnlyThePlayersCollec
   EXPECT_FALSE(Achievements().HasKahou(12));
   clanA->SetPlayer(true);
   world_.GameState().SetPlayerGundan(corpsA);
-  hooks_.recordsOpen = false;
+  world_.GameState().PlayMode = 1;  // the tutorial keeps the records shut
   GiveKahou(clanA, treasure_);
   EXPECT_FALSE(Achievements().HasKahou(12));
-  hooks_.recordsOpen = true;
+  world_.GameState().PlayMode = 0;
   GiveKahou(clanA, treasure_);
   EXPECT_TRUE(Achievements().HasKahou(12));
   EXPECT_EQ(std::count(clanB->GetKahouList().begin(), clanB->GetKahouList().end(), treasure_), 0);

@@ -35,7 +35,6 @@ class OrderRulesForwarder final : public IGameRules {
   void GiveBushouExp(CBushou*, std::int32_t, std::int32_t, std::int32_t) override {}
   void GiveSeichouExp(CBushou*, std::int32_t, std::int32_t) override {}
   void ShowGrowthResults() override {}
-  bool CanUpdateRecords() override { return false; }
   void AttachBushouToKyoten(CKyoten*, CBushou*) override {}
   void TakeBushouFromButai(CButai*, CKyoten*) override {}
   void CreateStayOrder(CBushou*, CMapObject*, CKyoten*) override {}
