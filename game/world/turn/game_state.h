@@ -211,6 +211,10 @@ class CGameState : public CWorldRecord {
   std::uint8_t GetModeByte() const { return ModeByte; }
   void SetModeByte(std::uint8_t value) { ModeByte = value; }
   std::int32_t GetGameRandomKey() const { return GameRandomKey; }
+  // Set after a game is loaded, cleared by the month-start turn's last step; the autosave
+  // waits while it is set. Not saved.
+  bool IsJustLoaded() const { return JustLoaded != 0; }
+  void SetJustLoaded(bool on) { JustLoaded = on ? 1 : 0; }
   // Stores n as an unsigned 16-bit value.
   void SetGameRandomKey(std::int32_t n) { GameRandomKey = static_cast<std::uint16_t>(n); }
 
@@ -391,4 +395,5 @@ class CGameState : public CWorldRecord {
   std::int32_t QuestTargetNodes[kQuestTargets];
   std::int32_t QuestTargetOfficers[kQuestTargets];
   std::uint8_t UiFlags[kUiFlags];
+  std::uint8_t JustLoaded = 0;
 };
