@@ -76,6 +76,12 @@ void CRecordingPresentation::Clear() {
   officerQuestions.clear();
   scriptedSelections.clear();
   scriptedConfirmations.clear();
+  cameraZooms.clear();
+  waits.clear();
+  pictureMessages.clear();
+  objectEffects.clear();
+  kyotenEffects.clear();
+  hudRefreshes = 0;
 }
 
 std::vector<std::int32_t> CRecordingPresentation::SelectOfficers(
