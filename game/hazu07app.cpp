@@ -11,6 +11,7 @@
 #include "game/command_line.h"
 #include "game/core/param_table.h"
 #include "game/message_services.h"
+#include "game/nested_frames.h"
 #include "game/program_report.h"
 #include "game/resource/dlc_manager.h"
 #include "game/save/system_config.h"
@@ -62,6 +63,30 @@ void BindHostFolder(const std::string& folder) {
     system->GetFileSystem()->Mount(native.c_str(), "host:", 0);
   }
 }
+
+// The program's nested frames: the window's messages (a quit message is posted again for
+// the main loop), the scene manager's services, the sound manager and a drawn frame.
+class CAppFrameHost final : public INestedFrameHost {
+ public:
+  explicit CAppFrameHost(hazu07app& app) : app_(app) {}
+  CSceneManager& Scenes() override { return CSceneManager::Instance(); }
+  void PumpInput() override {
+    MSG msg;
+    while (win::PeekMessage(&msg, app_.GetWindow(), 0, 0, win::PM_REMOVE)) {
+      if (msg.message == win::WM_QUIT) {
+        win::PostQuitMessage(static_cast<int>(msg.wParam));
+        return;
+      }
+      win::TranslateMessage(&msg);
+      win::DispatchMessage(&msg);
+    }
+  }
+  void UpdateSound(double frameMs) override { UpdateGameSound(frameMs); }
+  void DrawFrame() override { app_.Render(); }
+
+ private:
+  hazu07app& app_;
+};
 
 hazu07app::hazu07app() = default;
 hazu07app::~hazu07app() = default;
@@ -155,6 +180,12 @@ void hazu07app::RunFrame(MSG* msg) {
 }
 
 void hazu07app::Destroy() {
+  if (m_frame_host) {
+    // Only the app's own host is taken away.
+    INestedFrameHost* previous = SetNestedFrameHost(nullptr);
+    if (previous != m_frame_host.get()) SetNestedFrameHost(previous);
+    m_frame_host.reset();
+  }
   // Before anything a running scan or its completion hook uses goes away.
   dlc::DlcManager::Instance().Shutdown();
   RemoveSimSceneRequests();
@@ -211,6 +242,10 @@ void hazu07app::PrepareGraphics(HWND window) {
 HRESULT hazu07app::AfterInitDevice() {
   const HRESULT hr = od3d_app::AfterInitDevice();
   CSceneManager::Instance().ResetInputState();
+  if (!m_frame_host) {
+    m_frame_host = std::make_unique<CAppFrameHost>(*this);
+    SetNestedFrameHost(m_frame_host.get());
+  }
   return hr;
 }
 

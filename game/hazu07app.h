@@ -13,6 +13,7 @@
 #include "platform/driver/driver.h"
 
 class CMapManagerBlock;
+class CAppFrameHost;
 
 class hazu07app : public od3d_app {
  public:
@@ -61,6 +62,8 @@ class hazu07app : public od3d_app {
   std::string m_base_folder;
   // The map managers (relation cache, formula store with the formula files) from start-up.
   std::unique_ptr<CMapManagerBlock> m_map_managers;
+  // The frames a wait or a long step runs: window messages, sound and a drawn frame.
+  std::unique_ptr<CAppFrameHost> m_frame_host;
   plat::DriverKind m_headless_graphics = plat::DriverKind::kNull;
   uint32_t m_quit_after_frames = 0;
   uint32_t m_drawn_frames = 0;

@@ -1,4 +1,5 @@
 #include "game/hazu07app.h"
+#include "game/nested_frames.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -204,6 +205,20 @@ TEST_F(GameStart, AStopSignalWaitsUntilTheDeviceIsReadyThenCloses) {
   EXPECT_EQ(app.MainLoop(), 0);
   EXPECT_NE(Log().find("SIGINT: closing\n"), std::string::npos);
   app.Destroy();
+}
+
+TEST_F(GameStart, ANestedFrameDrawsThroughTheAppUntilDestroy) {
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  const uint32_t drawn = app.DrawnFrames();
+  RunOneFrame(16.0f, 0);
+  RunOneFrame(16.0f, 0);
+  EXPECT_EQ(app.DrawnFrames(), drawn + 2);
+  app.Destroy();
+  // Afterwards nested frames no longer reach the app.
+  RunOneFrame(16.0f, 0);
+  EXPECT_EQ(app.DrawnFrames(), drawn + 2);
 }
 
 TEST_F(GameStart, TheWorldLivesFromCreateToDestroyAndNoDoubleIsInstalled) {

@@ -1,0 +1,240 @@
+// Proposal resolution on scripted worlds: the three routes, the player's answer through the
+// presentation seam's question script, the effects through the rules double, and the
+// immediate outcomes.
+#include "game/ai/gaikou_resolution.h"
+
+#include "fixtures/world/gaikou_rules_double.h"
+#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/test_world.h"
+#include "game/ai/clan_relations.h"
+#include "game/save/system_config.h"
+#include "game/world/clans/gaikou_proposal.h"
+#include "game/world/clans/rengou.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/turn/game_state.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+class GaikouResolutionTest : public ::testing::Test {
+ protected:
+  // The player's clan 0 and computer clans 1..4, each with a base and its lord at it.
+  GaikouResolutionTest() {
+    for (std::int32_t id = 0; id < 5; ++id) clans_.push_back(&world_.Seiryoku(id));
+    world_.SetSeiryokuInPlay(clans_);
+    world_.StartGame(CGameDate().Set(1560, 4, 10, 8));
+    for (std::int32_t id = 0; id < 5; ++id) {
+      CKyoten* base = world_.PlaceKyoten(id, &Clan(id));
+      base->GetGundan()->AddMemberBase(base);
+      Clan(id).AddGundan(base->GetGundan(), false);
+      Clan(id).GetDaimyou()->SetLocationKyoten(base);
+    }
+    world_.GameState().SetPlayerGundan(world_.CorpsOf(&Clan(0)));
+    for (std::int32_t i = 0; i < CGameState::kClanPairSlots; ++i)
+      world_.GameState().ResetClanPairSlot(i);
+    proposal_.Clear();
+    Headless().Clear();
+    Headless().questionScript.clear();
+    Headless().questions.clear();
+    Headless().questionFailures.clear();
+  }
+  ~GaikouResolutionTest() override {
+    Headless().questionScript.clear();
+    Headless().questionFailures.clear();
+  }
+
+  CSeiryoku& Clan(std::int32_t id) { return *clans_[static_cast<std::size_t>(id)]; }
+  CRecordingPresentation& Headless() { return GetHeadlessPresentation(); }
+  bool Asked(std::int32_t msgId) {
+    return std::any_of(Headless().messages.begin(), Headless().messages.end(),
+                       [msgId](const auto& m) { return m.msgId == msgId; });
+  }
+  void Pending(CSeiryoku& r, CSeiryoku& p, std::int32_t kind) {
+    SetNegotiationKind(&r, &p, kind);
+    SetNegotiationDays(&r, &p, 0);
+  }
+  std::int32_t ReplyQuestion(std::int32_t kind) {
+    return kGaikouReplyQuestionBase - GetGaikouReplyDialogKind(kind);
+  }
+
+  fixtures::TestWorld world_;
+  fixtures::ParamOverride params_;
+  fixtures::GaikouRulesDouble rules_;
+  std::vector<CSeiryoku*> clans_;
+  CGaikouProposal proposal_;
+};
+
+TEST_F(GaikouResolutionTest, RouteBAllianceRunsByTermClassAndClearsTheNegotiation) {
+  const struct { std::int32_t termClass, months; } cases[] = {{0, 6}, {1, 12}, {2, 24}};
+  for (const auto& c : cases) {
+    Clan(1).SetDoumeiMonths(&Clan(2), 0);
+    Clan(2).SetDoumeiMonths(&Clan(1), 0);
+    Pending(Clan(1), Clan(2), 0);
+    SetNegotiationTerm(&Clan(1), &Clan(2), c.termClass);
+    proposal_.amount = c.termClass;
+    ResolveGaikouProposal(&Clan(1), &Clan(2), 0, &proposal_, false, false);
+    EXPECT_EQ(Clan(1).GetDoumeiMonths(&Clan(2)), c.months);
+    EXPECT_EQ(Clan(2).GetDoumeiMonths(&Clan(1)), c.months);
+    EXPECT_EQ(GetNegotiationKind(&Clan(1), &Clan(2)), -1);
+    EXPECT_EQ(GetNegotiationTerm(&Clan(1), &Clan(2)), -1);
+  }
+  EXPECT_TRUE(Headless().questions.empty());
+}
+
+TEST_F(GaikouResolutionTest, TermClass3With361MonthsUsesTheSpecialPairAndNoSpeech) {
+  proposal_.amount = 3;
+  proposal_.value = 361;
+  ResolveGaikouProposal(&Clan(1), &Clan(0), 0, &proposal_, false, false);
+  EXPECT_TRUE(Asked(18294));
+  EXPECT_TRUE(Asked(18293));
+  EXPECT_FALSE(Asked(18174));
+  for (std::int32_t id = 16170; id <= 16177; ++id) EXPECT_FALSE(Asked(id)) << id;
+  EXPECT_EQ(Clan(1).GetDoumeiMonths(&Clan(0)), 361);
+
+  Headless().Clear();
+  proposal_.value = 360;
+  Clan(2).SetAttitude(5);
+  ResolveGaikouProposal(&Clan(2), &Clan(0), 0, &proposal_, false, false);
+  EXPECT_TRUE(Asked(18174));
+  EXPECT_TRUE(Asked(18172));
+  EXPECT_FALSE(Asked(18294));
+  EXPECT_TRUE(Asked(16175));  // the speech of attitude 5
+}
+
+TEST_F(GaikouResolutionTest, ThePlayerRefusingBlocksTheProposerAndAppliesNothing) {
+  params_.Set(ParamId::GAIKOU_H07_USER_KAIKIN, 180);
+  // The hostility reasons 0 (the player is the proposer's suzerain), 2 (marriage tie) and 3
+  // (alliance) record the refusal; a hostile proposer does not.
+  struct Case {
+    const char* name;
+    void (*tie)(CSeiryoku& player, CSeiryoku& proposer, fixtures::TestWorld& w);
+    bool slot;
+  };
+  const Case cases[] = {
+      {"suzerain", [](CSeiryoku& pl, CSeiryoku& pr, auto&) { pr.SetSuzerain(&pl); }, true},
+      {"marriage",
+       [](CSeiryoku& pl, CSeiryoku& pr, fixtures::TestWorld& w) {
+         pl.GetRelation(pr.GetIndex())->engumiBushou = &w.Bushou(60);
+         pr.GetRelation(pl.GetIndex())->engumiBushou = &w.Bushou(61);
+       },
+       true},
+      {"alliance", [](CSeiryoku& pl, CSeiryoku& pr, auto&) { pl.SetDoumeiMonths(&pr, 12); }, true},
+      {"hostile", [](CSeiryoku&, CSeiryoku&, auto&) {}, false},
+  };
+  std::int32_t proposer = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSeiryoku& p = Clan(proposer);
+    c.tie(Clan(0), p, world_);
+    Pending(Clan(0), p, 1);
+    proposal_.bride = &world_.Bushou(70);
+    proposal_.groom = &world_.Bushou(71);
+    rules_.calls.clear();
+    Headless().Clear();
+    Headless().ScriptAnswer(16042, 1);
+    Headless().ScriptAnswer(ReplyQuestion(1), 0);
+    ResolveGaikouProposal(&Clan(0), &p, 1, &proposal_, false, false);
+    EXPECT_TRUE(Headless().questionFailures.empty());
+    EXPECT_TRUE(Asked(18074));
+    EXPECT_EQ(rules_.calls, std::vector<std::string>{"block " + std::to_string(proposer)});
+    CGameDate until;
+    world_.GameState().GetCurrentDate().AddHoursTo(until, 180 * 24);
+    EXPECT_EQ(p.GetDate(1).ToHours(), until.ToHours());
+    EXPECT_EQ(HasClanPairSlot(&Clan(0), &p, kClanPairPlayerRefused), c.slot);
+    EXPECT_EQ(world_.Bushou(70).spouse, nullptr);
+    // The refused proposal is no longer pending.
+    EXPECT_EQ(GetNegotiationKind(&Clan(0), &p), -1);
+    ++proposer;
+  }
+}
+
+TEST_F(GaikouResolutionTest, AnEnvoyNotReceivedIsARefusalWithoutTheDialog) {
+  Pending(Clan(0), Clan(1), 0);
+  proposal_.amount = 1;
+  Headless().ScriptAnswer(16042, 0);
+  ResolveGaikouProposal(&Clan(0), &Clan(1), 0, &proposal_, false, false);
+  EXPECT_TRUE(Headless().questionFailures.empty());
+  ASSERT_EQ(Headless().questions.size(), 1u);
+  EXPECT_TRUE(Asked(18074));
+  EXPECT_EQ(Clan(0).GetDoumeiMonths(&Clan(1)), 0);
+}
+
+TEST_F(GaikouResolutionTest, AQuietProposalToThePlayerIsAcceptedWithoutAnnouncementOrAchievement) {
+  CAchievementRecord& record = CSystemConfig::GetInstance().GetAchievements();
+  record.Reset();
+  proposal_.amount = 1;
+  Clan(1).GetRelation(0)->friendship = 10;
+  ResolveGaikouProposal(&Clan(0), &Clan(1), 0, &proposal_, true, false);
+  EXPECT_TRUE(Headless().questions.empty());
+  EXPECT_TRUE(Headless().questionFailures.empty());
+  EXPECT_FALSE(Asked(16042));
+  EXPECT_TRUE(Asked(18174));
+  EXPECT_EQ(Clan(0).GetDoumeiMonths(&Clan(1)), 12);
+  EXPECT_EQ(Clan(1).GetRelation(0)->friendship,
+            std::max(10 + GetParam(ParamId::GAIKOU_H07_DOUMEI_SHOUDAKU1),
+                     GetParam(ParamId::GAIKOU_H07_BASE_DOUMEI)));
+  EXPECT_FALSE(record.IsUnlocked(3));
+  record.Reset();
+}
+
+TEST_F(GaikouResolutionTest, AVassalPlayerRefusingAnInvitationBreaksItsTie) {
+  CRengou* coalition = world_.Record<CRengou>(0);
+  world_.MakeRengouValid(coalition, &Clan(1));
+  Clan(1).SetRengou(coalition);
+  Clan(0).SetSuzerain(&Clan(1));
+  Pending(Clan(0), Clan(1), 7);
+  proposal_.coalitionIndex = 0;
+  Headless().ScriptAnswer(16042, 1);
+  Headless().ScriptAnswer(ReplyQuestion(7), 0);
+  ResolveGaikouProposal(&Clan(0), &Clan(1), 7, &proposal_, false, false);
+  EXPECT_TRUE(Headless().questionFailures.empty());
+  EXPECT_EQ(Clan(0).GetSuzerain(), nullptr);
+  EXPECT_TRUE(Asked(18190));
+  EXPECT_TRUE(Asked(18184));
+  EXPECT_EQ(Clan(0).GetRengou(), nullptr);
+}
+
+TEST_F(GaikouResolutionTest, AnUnscriptedQuestionFailsTheScript) {
+  proposal_.amount = 0;
+  ResolveGaikouProposal(&Clan(0), &Clan(1), 0, &proposal_, false, false);
+  EXPECT_FALSE(Headless().questionFailures.empty());
+  Headless().questionFailures.clear();
+}
+
+TEST_F(GaikouResolutionTest, RouteABreakOffNamesTheTieAndBreaksIt) {
+  Clan(1).SetDoumeiMonths(&Clan(0), 6);
+  Clan(0).SetDoumeiMonths(&Clan(1), 6);
+  ResolveGaikouProposal(&Clan(1), &Clan(0), 3, &proposal_, true, false);
+  EXPECT_TRUE(Asked(18188));
+  EXPECT_TRUE(Asked(18182));
+  EXPECT_EQ(Clan(1).GetDoumeiMonths(&Clan(0)), 0);
+  EXPECT_TRUE(Headless().messageBoxes.empty());  // quiet: no envoy, no speech
+}
+
+TEST_F(GaikouResolutionTest, KindsOutsideTheTableDoNothing) {
+  Pending(Clan(1), Clan(2), 4);
+  ResolveGaikouProposal(&Clan(1), &Clan(2), 10, &proposal_, false, false);
+  EXPECT_EQ(GetNegotiationKind(&Clan(1), &Clan(2)), 4);
+  EXPECT_TRUE(rules_.calls.empty());
+}
+
+TEST_F(GaikouResolutionTest, ImmediateOutcomes) {
+  proposal_.mediator = &Clan(3);
+  ApplyGaikouOutcome(&Clan(0), &Clan(1), 3, &proposal_);
+  EXPECT_TRUE(Asked(18283));
+  EXPECT_TRUE(Asked(18282));
+  EXPECT_EQ(Clan(0).GetTeisenMonths(&Clan(1)), 6);
+  ApplyGaikouOutcome(&Clan(1), &Clan(2), 4, &proposal_);
+  ApplyGaikouOutcome(&Clan(1), &Clan(0), 0, &proposal_);
+  EXPECT_TRUE(Asked(18059));
+  EXPECT_EQ(rules_.calls,
+            (std::vector<std::string>{"ceasefire 0 1 3", "peace 1 2", "reinforce 1 0"}));
+}
+
+}  // namespace
