@@ -5,6 +5,7 @@
 #include "game/world/turn/disasters.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/month_turn.h"
+#include "game/world/turn/uprising_end.h"
 #include "game/world/world.h"
 
 #include <cstdint>
@@ -30,5 +31,7 @@ bool MonthStepRunChecks(MonthTurn& turn) {
     if (state != nullptr) state->PopCameraState(kChecksCameraMoveTime, true);
     GetSimPresentation().WaitSeconds(kChecksPauseSeconds);
   }
+  LogIkkiKyoten();
+  EndIkki();
   return true;
 }
