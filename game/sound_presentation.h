@@ -41,6 +41,20 @@ class CSoundPresentation final : public ISimPresentation {
   }
   bool HidePanel(SimPanel panel) override { return inner_.HidePanel(panel); }
   void ShowPanel(SimPanel panel) override { inner_.ShowPanel(panel); }
+  void StartMapCameraZoom(std::int32_t level, std::int32_t length) override {
+    inner_.StartMapCameraZoom(level, length);
+  }
+  void WaitSeconds(float seconds) override { inner_.WaitSeconds(seconds); }
+  void ShowPictureMessage(const char* text, std::int32_t picture) override {
+    inner_.ShowPictureMessage(text, picture);
+  }
+  void ShowMapObjectEffect(const CMapObject* object, std::int32_t kind) override {
+    inner_.ShowMapObjectEffect(object, kind);
+  }
+  void PlayKyotenEffects(std::int32_t effect, std::span<CKyoten* const> bases) override {
+    inner_.PlayKyotenEffects(effect, bases);
+  }
+  void RefreshHud() override { inner_.RefreshHud(); }
 
   ISimPresentation& Inner() { return inner_; }
 

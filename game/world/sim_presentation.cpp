@@ -81,6 +81,12 @@ void CRecordingPresentation::Clear() {
   questionFailures.clear();
   shownPanels.clear();
   panelEvents.clear();
+  cameraZooms.clear();
+  waits.clear();
+  pictureMessages.clear();
+  objectEffects.clear();
+  kyotenEffects.clear();
+  hudRefreshes = 0;
 }
 
 std::vector<std::int32_t> CRecordingPresentation::SelectOfficers(

@@ -16,6 +16,7 @@
 
 class CArchive;
 class CBushou;
+class CKyoten;
 class CMapObject;
 class CSeiryoku;
 class CShisetsuObj;
@@ -92,6 +93,35 @@ class ISimPresentation {
     static_cast<void>(bushou);
     static_cast<void>(voice);
   }
+
+  // ---- map notices of the month-start turn (a presentation that shows none ignores them;
+  // headless, the waits and effects are over at once)
+  // The map camera stops its move and starts a move of that length to the zoom level.
+  virtual void StartMapCameraZoom(std::int32_t level, std::int32_t length) {
+    static_cast<void>(level);
+    static_cast<void>(length);
+  }
+  // A modal pause of that many seconds, running nested frames.
+  virtual void WaitSeconds(float seconds) { static_cast<void>(seconds); }
+  // A message with a picture (the dialogs' picture message).
+  virtual void ShowPictureMessage(const char* text, std::int32_t picture) {
+    static_cast<void>(text);
+    static_cast<void>(picture);
+  }
+  // The command effect of the kind over a map object.
+  virtual void ShowMapObjectEffect(const CMapObject* object, std::int32_t kind) {
+    static_cast<void>(object);
+    static_cast<void>(kind);
+  }
+  // The map effect over each base (at the centre of its province's area, else at its own
+  // map point), played three times with the HUD's input blocked, each time until the last
+  // effect has finished.
+  virtual void PlayKyotenEffects(std::int32_t effect, std::span<CKyoten* const> bases) {
+    static_cast<void>(effect);
+    static_cast<void>(bases);
+  }
+  // The HUD shows the current values again.
+  virtual void RefreshHud() {}
 
   // ---- player questions (a presentation that asks nobody picks nothing and confirms)
   // The officer selection dialog over the candidates under a title and a prompt text: the
@@ -176,6 +206,20 @@ class CRecordingPresentation final : public ISimPresentation {
   void PlayBushouVoice(const CBushou* bushou, std::int32_t voice) override {
     bushouVoices.push_back({bushou, voice});
   }
+  void StartMapCameraZoom(std::int32_t level, std::int32_t length) override {
+    cameraZooms.push_back({level, length});
+  }
+  void WaitSeconds(float seconds) override { waits.push_back(seconds); }
+  void ShowPictureMessage(const char* text, std::int32_t picture) override {
+    pictureMessages.push_back({text != nullptr ? text : "", picture});
+  }
+  void ShowMapObjectEffect(const CMapObject* object, std::int32_t kind) override {
+    objectEffects.push_back({object, kind});
+  }
+  void PlayKyotenEffects(std::int32_t effect, std::span<CKyoten* const> bases) override {
+    kyotenEffects.push_back({effect, {bases.begin(), bases.end()}});
+  }
+  void RefreshHud() override { ++hudRefreshes; }
   // Scripted answers: the next queued selection (none when the queue is empty) and the next
   // queued confirmation (yes when empty); every question is recorded.
   std::vector<std::int32_t> SelectOfficers(std::span<CBushou* const> candidates,
@@ -227,6 +271,27 @@ class CRecordingPresentation final : public ISimPresentation {
     std::int32_t voice;
   };
   std::vector<BushouVoice> bushouVoices;
+  struct CameraZoom {
+    std::int32_t level, length;
+  };
+  std::vector<CameraZoom> cameraZooms;
+  std::vector<float> waits;
+  struct PictureMessage {
+    std::string text;
+    std::int32_t picture;
+  };
+  std::vector<PictureMessage> pictureMessages;
+  struct ObjectEffect {
+    const CMapObject* object;
+    std::int32_t kind;
+  };
+  std::vector<ObjectEffect> objectEffects;
+  struct KyotenEffects {
+    std::int32_t effect;
+    std::vector<CKyoten*> bases;
+  };
+  std::vector<KyotenEffects> kyotenEffects;
+  std::int32_t hudRefreshes = 0;
   struct OfficerQuestion {
     bool confirmation;
     std::vector<CBushou*> officers;

@@ -325,6 +325,9 @@ class CSeiryoku : public CWorldRecord {
   // ---- bookkeeping (clamped setters store the clamped argument)
   std::uint8_t GetSmallValue1() const { return smallValue1_; }
   void SetSmallValue1(std::uint8_t v) { smallValue1_ = v; }
+  // Small value 1 is the clan's harvest byte, which the autumn harvest clears.
+  std::uint8_t GetHarvestByte() const { return smallValue1_; }
+  void SetHarvestByte(std::uint8_t v) { smallValue1_ = v; }
   std::uint8_t GetSmallValue2() const { return smallValue2_; }
   void SetSmallValue2(std::int32_t v) {
     smallValue2_ = static_cast<std::uint8_t>(Clamp(v, 0, 100));

@@ -2,17 +2,7 @@
 // step table and returns true until its rule gives it a body (see month_turn_steps.h).
 #include "game/world/turn/month_turn_steps.h"
 
-bool MonthStepSaigai(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
-
 bool MonthStepTeppouChrist(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
-
-bool MonthStepRunChecks(MonthTurn& turn) {
   static_cast<void>(turn);
   return true;
 }
@@ -33,11 +23,6 @@ bool MonthStepKinginHakken(MonthTurn& turn) {
 }
 
 bool MonthStepKaidouKaitsuu(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
-
-bool MonthStepShuukaku(MonthTurn& turn) {
   static_cast<void>(turn);
   return true;
 }

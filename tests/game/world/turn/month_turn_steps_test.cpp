@@ -153,11 +153,13 @@ TEST_F(MonthTurnStepsTest, TheMonthlyPassShortensRunningUprisings) {
   ASSERT_EQ(running->GetBusyState(), 0x23);
   RunWholeTurn();
   EXPECT_EQ(running->GetBusyState(), 0x22);
-  EXPECT_EQ(over->GetBusyState(), 0x20);
+  // An uprising whose months have run out ends in the monthly checks of the same turn.
+  EXPECT_EQ(over->GetBusyState(), 0x00);
   Today(1560, 5, 1);
   RunWholeTurn();
+  EXPECT_EQ(running->GetBusyState(), 0x21);
   RunWholeTurn();
-  EXPECT_EQ(running->GetBusyState(), 0x20);
+  EXPECT_EQ(running->GetBusyState(), 0x00);
 }
 
 TEST_F(MonthTurnStepsTest, MarchMarksTheBasesOfSnowedInProvincesAndTheirNeighbours) {
@@ -189,6 +191,7 @@ TEST_F(MonthTurnStepsTest, MonthlyBasePasses) {
   CKyoten* rising = world_.PlaceKyoten(102, clan);
   blocked->SetFlag(1, 1);
   rising->SetBusyState2(1);
+  rising->SetBusyCounter(3);  // still running after this month's checks
   for (CKyoten* base : {open, blocked, rising}) base->SetFlag(27, 1);
 
   RunWholeTurn();
