@@ -154,14 +154,7 @@ void CSceneManager::CarryOut(const SceneRequest& request) {
 void CSceneManager::Update() {
   // The hooks may add or remove hooks while they run; each step walks the list as it was.
   const std::vector<ISceneManagerHook*> hooks = m_hooks;
-  if (m_root_pending) {
-    widget* previous = m_root;
-    m_root = m_pending_root;
-    m_pending_root = nullptr;
-    m_root_pending = false;
-    if (m_root != previous)
-      for (ISceneManagerHook* hook : hooks) hook->InstallRootWidget(m_root, previous);
-  }
+  InstallPendingRoot(hooks);
   if (!IsModalOpen())
     if (CGameScene* current = GetCurrentScene()) current->RunFrame();
   if (!m_requests.empty()) {
@@ -170,6 +163,26 @@ void CSceneManager::Update() {
     CarryOut(request);
   }
   for (ISceneManagerHook* hook : hooks) hook->StepAiTurnSequencer();
+  FinishFrame(hooks);
+}
+
+void CSceneManager::UpdateNested() {
+  const std::vector<ISceneManagerHook*> hooks = m_hooks;
+  InstallPendingRoot(hooks);
+  FinishFrame(hooks);
+}
+
+void CSceneManager::InstallPendingRoot(const std::vector<ISceneManagerHook*>& hooks) {
+  if (!m_root_pending) return;
+  widget* previous = m_root;
+  m_root = m_pending_root;
+  m_pending_root = nullptr;
+  m_root_pending = false;
+  if (m_root != previous)
+    for (ISceneManagerHook* hook : hooks) hook->InstallRootWidget(m_root, previous);
+}
+
+void CSceneManager::FinishFrame(const std::vector<ISceneManagerHook*>& hooks) {
   for (ISceneManagerHook* hook : hooks) hook->ReleaseUnusedImages();
   if (m_modal_closed && !IsModalOpen()) {
     m_modal_closed = false;

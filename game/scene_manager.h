@@ -100,6 +100,11 @@ class CSceneManager {
   // ---- The frame --------------------------------------------------------------------------
   // One step of the game: the hooks and the scene in the order ISceneManagerHook gives.
   void Update();
+  // The services of a frame nested inside a running update (a wait, a long step): the root
+  // swap, the image release, the modal-closed pass and the UI timers. It never runs a
+  // scene's update, never carries out a queued request (the scene whose update is on the
+  // stack must stay) and never steps the AI turn sequencer.
+  void UpdateNested();
   // The current scene's own drawing.
   void Draw();
   bool IsModalOpen() const;
@@ -128,6 +133,7 @@ class CSceneManager {
   // archive counted no error; a failed read keeps nothing loaded.
   bool Serialize(CArchive& archive);
   bool HasLoadedStack() const { return m_has_loaded_stack; }
+  int32_t GetLoadedStackDepth() const { return int32_t(m_loaded_stack.size()); }
   // Drops the queued requests and queues the restore of the loaded stack; false without one.
   bool RestoreLoadedStack();
   // Forgets the loaded stack; its scenes lose their loaded mark.
@@ -146,6 +152,8 @@ class CSceneManager {
 
   CGameScene* Queue(SceneRequestOp op, int32_t type, std::span<const uint8_t> arguments);
   void CarryOut(const SceneRequest& request);
+  void InstallPendingRoot(const std::vector<ISceneManagerHook*>& hooks);
+  void FinishFrame(const std::vector<ISceneManagerHook*>& hooks);
   void PushOnStack(CGameScene* scene);
   void PopTop();
   void ClearStack();

@@ -5,6 +5,12 @@
 
 #include "game/boot_scene.h"
 #include "game/close_scene.h"
+#include "game/command_phase_scene.h"
+#include "game/delegated_phase_scene.h"
+#include "game/kaisen_battle_scene.h"
+#include "game/main_game_scene.h"
+#include "game/month_turn_scene.h"
+#include "game/phase_select_scene.h"
 #include "game/scene_types.h"
 
 namespace {
@@ -16,39 +22,43 @@ std::unique_ptr<CGameScene> MakeOwnScene(int32_t) {
   return std::make_unique<Scene>();
 }
 
+std::unique_ptr<CGameScene> MakePassThroughScene(int32_t type) {
+  return std::make_unique<CPassThroughScene>(type);
+}
+
 std::unique_ptr<CGameScene> MakePlainScene(int32_t type) {
   return std::make_unique<CGameScene>(type);
 }
 
 // One maker per type, in type order.
 constexpr std::array<SceneMaker, scene_type::kCount> kSceneMakers = {
-    &MakeOwnScene<CCloseScene>,  // kClose
-    &MakeOwnScene<CBootScene>,   // kBoot
-    &MakePlainScene,             // kStartup
-    &MakePlainScene,             // kPhaseSelect
-    &MakePlainScene,             // kMonthPhase1
-    &MakePlainScene,             // kAiTurn
-    &MakePlainScene,             // kStrategy
-    &MakePlainScene,             // kMonthPhase4
-    &MakePlainScene,             // kFieldBattle
-    &MakePlainScene,             // kMonthTurn
-    &MakePlainScene,             // kMainGame
-    &MakePlainScene,             // kDataLoad
-    &MakePlainScene,             // kDataSave
-    &MakePlainScene,             // kEditMode
-    &MakePlainScene,             // kReserved14
-    &MakePlainScene,             // kSettingMenu
-    &MakePlainScene,             // kGameOver
-    &MakePlainScene,             // kAfterGameOver
-    &MakePlainScene,             // kHistoryReplay
-    &MakePlainScene,             // kAfterReplay
-    &MakePlainScene,             // kGameSetting
-    &MakePlainScene,             // kReserved21
-    &MakePlainScene,             // kFirstBootSetting
-    &MakePlainScene,             // kPlayRecord
-    &MakePlainScene,             // kHistEdit
-    &MakePlainScene,             // kBushouDirectory
-    &MakePlainScene,             // kPhotoPost
+    &MakeOwnScene<CCloseScene>,           // kClose
+    &MakeOwnScene<CBootScene>,            // kBoot
+    &MakePlainScene,                      // kStartup
+    &MakeOwnScene<CPhaseSelectScene>,     // kPhaseSelect
+    &MakePassThroughScene,                // kMonthPhase1
+    &MakeOwnScene<CDelegatedPhaseScene>,  // kAiTurn
+    &MakeOwnScene<CCommandPhaseScene>,    // kStrategy
+    &MakePassThroughScene,                // kMonthPhase4
+    &MakeOwnScene<CKaisenBattleScene>,    // kFieldBattle
+    &MakeOwnScene<CMonthTurnScene>,       // kMonthTurn
+    &MakeOwnScene<CMainGameScene>,        // kMainGame
+    &MakePlainScene,                      // kDataLoad
+    &MakePlainScene,                      // kDataSave
+    &MakePlainScene,                      // kEditMode
+    &MakePlainScene,                      // kReserved14
+    &MakePlainScene,                      // kSettingMenu
+    &MakePlainScene,                      // kGameOver
+    &MakePlainScene,                      // kAfterGameOver
+    &MakePlainScene,                      // kHistoryReplay
+    &MakePlainScene,                      // kAfterReplay
+    &MakePlainScene,                      // kGameSetting
+    &MakePlainScene,                      // kReserved21
+    &MakePlainScene,                      // kFirstBootSetting
+    &MakePlainScene,                      // kPlayRecord
+    &MakePlainScene,                      // kHistEdit
+    &MakePlainScene,                      // kBushouDirectory
+    &MakePlainScene,                      // kPhotoPost
 };
 
 }  // namespace

@@ -35,6 +35,12 @@ class CSoundPresentation final : public ISimPresentation {
   void PlayBushouVoice(const CBushou* bushou, std::int32_t voice) override {
     inner_.PlayBushouVoice(bushou, voice);
   }
+  std::int32_t Ask(std::int32_t msgId, std::span<const MsgArg> args,
+                   std::int32_t choices) override {
+    return inner_.Ask(msgId, args, choices);
+  }
+  bool HidePanel(SimPanel panel) override { return inner_.HidePanel(panel); }
+  void ShowPanel(SimPanel panel) override { inner_.ShowPanel(panel); }
 
   ISimPresentation& Inner() { return inner_; }
 

@@ -10,7 +10,6 @@ namespace {
 using bit_words::ChangeBit;
 using bit_words::TestBit;
 
-RecordsGate g_recordsGate = nullptr;
 const IAchievementWorld* g_world = nullptr;
 
 // Two-bit codes: 0 none, 1 obtained, 3 obtained and seen; a stored 2 reads as none.
@@ -46,8 +45,6 @@ constexpr int32_t kDirectoryOfficers = 1855;
 
 }  // namespace
 
-void SetRecordsGate(RecordsGate gate) { g_recordsGate = gate; }
-bool CanUpdateRecords() { return g_recordsGate == nullptr || g_recordsGate(); }
 void SetAchievementWorld(const IAchievementWorld* world) { g_world = world; }
 
 enum class CheckKind : uint8_t {

@@ -1,7 +1,9 @@
 // CAchievementRecord: achievements, collection items, event states and met-entry sets kept
 // across games in the system configuration. Every change but a collection item first asks
-// CanUpdateRecords.
+// CanUpdateRecords (the record gate of the game in progress).
 #pragma once
+
+#include "game/world/turn/turn_predicates.h"
 
 #include <array>
 #include <cstddef>
@@ -32,11 +34,6 @@ class IAchievementWorld {
   // Valid and not marked as unlisted.
   virtual bool IsOfficerCountable(int32_t officer) const = 0;
 };
-
-// Whether records may change now (the rules' CanUpdateRecords); true when none installed.
-using RecordsGate = bool (*)();
-void SetRecordsGate(RecordsGate gate);
-bool CanUpdateRecords();
 
 // The world the collection checks read; null (the default) fails every world check.
 void SetAchievementWorld(const IAchievementWorld* world);

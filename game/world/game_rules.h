@@ -53,8 +53,6 @@ class IGameRules {
                              std::int32_t kind) = 0;
   virtual void GiveSeichouExp(CBushou* officer, std::int32_t amount, std::int32_t kind) = 0;
   virtual void ShowGrowthResults() = 0;
-  // Records and achievements may be updated now.
-  virtual bool CanUpdateRecords() = 0;
 
   // ---- officers moved for corps formation
   // The officer joins the base as a category-0 resident (the (base, officer, 0, 1) form).

@@ -76,6 +76,11 @@ void CRecordingPresentation::Clear() {
   officerQuestions.clear();
   scriptedSelections.clear();
   scriptedConfirmations.clear();
+  questionScript.clear();
+  questions.clear();
+  questionFailures.clear();
+  shownPanels.clear();
+  panelEvents.clear();
 }
 
 std::vector<std::int32_t> CRecordingPresentation::SelectOfficers(
@@ -95,6 +100,52 @@ bool CRecordingPresentation::ConfirmOfficers(std::span<CBushou* const> chosen, c
   const bool answer = scriptedConfirmations.front();
   scriptedConfirmations.pop_front();
   return answer;
+}
+
+std::int32_t CRecordingPresentation::Ask(std::int32_t msgId, std::span<const MsgArg> args,
+                                         std::int32_t choices) {
+  const std::int32_t refusal = choices == 0 ? 0 : -1;
+  std::int32_t answer = refusal;
+  std::string failure;
+  bool scripted = false;
+  ScriptedAnswer* entry = nullptr;
+  for (ScriptedAnswer& candidate : questionScript) {
+    if (candidate.msgId != msgId) continue;
+    scripted = true;
+    if (candidate.times > 0) {
+      entry = &candidate;
+      break;
+    }
+  }
+  if (entry == nullptr) {
+    failure = scripted ? "asked more often than scripted" : "not scripted";
+  } else {
+    --entry->times;
+    const std::int32_t low = choices == 0 ? 0 : -1;
+    const std::int32_t high = choices == 0 ? 1 : choices - 1;
+    if (choices < 0 || entry->answer < low || entry->answer > high)
+      failure = "scripted answer " + std::to_string(entry->answer) + " out of range";
+    else
+      answer = entry->answer;
+  }
+  if (!failure.empty())
+    questionFailures.push_back("question " + std::to_string(msgId) + ": " + failure);
+  questions.push_back({msgId, {args.begin(), args.end()}, choices, answer});
+  return answer;
+}
+
+bool CRecordingPresentation::HidePanel(SimPanel panel) {
+  const auto shown = std::find(shownPanels.begin(), shownPanels.end(), panel);
+  if (shown == shownPanels.end()) return false;
+  shownPanels.erase(shown);
+  panelEvents.push_back({panel, false});
+  return true;
+}
+
+void CRecordingPresentation::ShowPanel(SimPanel panel) {
+  if (std::find(shownPanels.begin(), shownPanels.end(), panel) == shownPanels.end())
+    shownPanels.push_back(panel);
+  panelEvents.push_back({panel, true});
 }
 
 const char* CRecordingPresentation::ToPlainVowelText(const char* text) {

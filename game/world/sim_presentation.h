@@ -36,6 +36,10 @@ struct MsgArg {
   static MsgArg Text(const char* t) { return {Kind::Text, nullptr, 0, t}; }
 };
 
+// The panels a timed wait hides while it runs and shows again after it: the screen panel
+// of toolkit type 206 (WaitModal) and the main HUD (ModalPause).
+enum class SimPanel : std::int32_t { kWaitScreen206, kMainHud };
+
 // The message lookup of an argument list: the calling thread's argument slots filled from
 // the arguments in order, then message msgId of the message data (CMsgData) expanded with
 // them, in a scratch text buffer. An argument its kind refuses sets the message error flag.
@@ -110,6 +114,24 @@ class ISimPresentation {
     return true;
   }
 
+  // ---- the one generic question
+  // Asks the player message msgId expanded with the arguments. With choices 0 it is a yes/no
+  // question: 1 yes, 0 no. With choices n >= 1 it offers n choices: 0..n-1, or -1 for none.
+  // A presentation that asks nobody answers yes, or none.
+  virtual std::int32_t Ask(std::int32_t msgId, std::span<const MsgArg> args, std::int32_t choices) {
+    static_cast<void>(msgId);
+    static_cast<void>(args);
+    return choices == 0 ? 1 : -1;
+  }
+
+  // ---- panels of the timed waits
+  // Hides the panel when it is shown: true when it was (the caller shows it again later).
+  virtual bool HidePanel(SimPanel panel) {
+    static_cast<void>(panel);
+    return false;
+  }
+  virtual void ShowPanel(SimPanel panel) { static_cast<void>(panel); }
+
  protected:
   ~ISimPresentation() = default;
 };
@@ -161,6 +183,19 @@ class CRecordingPresentation final : public ISimPresentation {
                                            std::int32_t promptText) override;
   bool ConfirmOfficers(std::span<CBushou* const> chosen, const char* question,
                        std::int32_t titleText, std::int32_t promptText) override;
+  // The generic question answers from questionScript: the first entry of the message id
+  // with answers left gives its answer. A question without such an entry (unscripted, or
+  // asked more often than scripted) or with a scripted answer outside the question's range
+  // is a script failure: it is listed in questionFailures and answered no (or none).
+  std::int32_t Ask(std::int32_t msgId, std::span<const MsgArg> args, std::int32_t choices) override;
+  // Scripts `times` answers to the question of a message id, after those scripted before.
+  void ScriptAnswer(std::int32_t msgId, std::int32_t answer, std::int32_t times = 1) {
+    questionScript.push_back({msgId, answer, times});
+  }
+  // Panels in shownPanels hide (and leave the list) and show again (and return to it);
+  // every hide and show is recorded.
+  bool HidePanel(SimPanel panel) override;
+  void ShowPanel(SimPanel panel) override;
   void Clear();
 
   std::vector<Message> messages;
@@ -200,6 +235,29 @@ class CRecordingPresentation final : public ISimPresentation {
   std::vector<OfficerQuestion> officerQuestions;
   std::deque<std::vector<std::int32_t>> scriptedSelections;
   std::deque<bool> scriptedConfirmations;
+
+  struct ScriptedAnswer {
+    std::int32_t msgId;
+    std::int32_t answer;
+    std::int32_t times;  // answers left
+  };
+  std::vector<ScriptedAnswer> questionScript;
+  struct Question {
+    std::int32_t msgId;
+    std::vector<MsgArg> args;
+    std::int32_t choices;
+    std::int32_t answer;
+  };
+  std::vector<Question> questions;
+  // One line per failed question, naming the message id and what went wrong.
+  std::vector<std::string> questionFailures;
+
+  struct PanelEvent {
+    SimPanel panel;
+    bool shown;
+  };
+  std::vector<SimPanel> shownPanels;
+  std::vector<PanelEvent> panelEvents;
 };
 
 // The installed presentation; the process-wide recorder while none is installed.

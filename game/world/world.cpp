@@ -655,6 +655,7 @@ bool CWorld::LoadGame(std::int32_t slot, const char* name) {
   RefreshAllRecords();
   ReattachMapObjects();
   GetWorldServices().RepairKyotenGundanLinks();
+  gameState_->SetJustLoaded(true);
   return true;
 }
 

@@ -37,7 +37,7 @@ struct ClanWorld {
       if (id % 7 == 3) c.SetSuzerain(clans[static_cast<std::size_t>(id - 3)]);
       c.SetDoumeiMonths(clans[rng() % 120], static_cast<std::int32_t>(rng() % 12));
       c.SetTeisenMonths(clans[rng() % 120], static_cast<std::int32_t>(rng() % 4));
-      c.GetRelation(static_cast<std::int32_t>(rng() % 120))->marriageTie = &world.Bushou(id + 200);
+      c.GetRelation(static_cast<std::int32_t>(rng() % 120))->engumiBushou = &world.Bushou(id + 200);
     }
     world.SetSeiryokuInPlay(clans);
     RelationCache::GetInstance().Init(&allocator);

@@ -412,6 +412,10 @@ void CKyoten::DecreaseBusyCounter() {
   busyState_ = static_cast<std::uint8_t>((busyState_ & 0xF0u) | (low & (low - 1)));
 }
 
+void CKyoten::LowerBusyMonths() {
+  if ((busyState_ & 0x0Fu) != 0) --busyState_;
+}
+
 void CKyoten::SetBusyState2(std::int32_t n) {
   if (n < 0 || n > 2) return;
   busyState_ =

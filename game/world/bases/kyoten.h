@@ -245,6 +245,8 @@ class CKyoten : public CMapObject, public CWorldRecord {
   void SetBusyCounter(std::int32_t n);
   // Clears the lowest set bit of the low four bits.
   void DecreaseBusyCounter();
+  // Lowers the low four bits (the months an uprising still runs) by one, not below 0.
+  void LowerBusyMonths();
   // n in 0..2 into bits 4..5; larger n ignored.
   void SetBusyState2(std::int32_t n);
   std::uint8_t GetKaihatsuFlags() const { return kaihatsuFlags_; }

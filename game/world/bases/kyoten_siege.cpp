@@ -22,6 +22,7 @@
 #include "game/world/stratagems/disloyal_offer.h"
 #include "game/world/tribes/kokujin_support.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/turn/turn_predicates.h"
 #include "game/world/world.h"
 #include "lib/owinsys/system/random.h"
 
@@ -330,9 +331,9 @@ void NotifySiegeChange(ISiegeServices& s, CKyoten* base, const SiegeBits& before
 }
 
 // A capture by the player's main corps unlocks its achievement and collection item.
-void RecordPlayerCapture(IGameRules& rules, const CGundan* corps) {
+void RecordPlayerCapture(const CGundan* corps) {
   const CGameState* state = SiegeGameState();
-  if (!rules.CanUpdateRecords() || state == nullptr || state->GetPlayMode() == 1) return;
+  if (!CanUpdateRecords() || state == nullptr || state->GetPlayMode() == 1) return;
   CAchievementRecord& record = CSystemConfig::GetInstance().GetAchievements();
   using namespace kyoten_siege;
   if (record.IsSuppressed(kFallAchievement) || !IsPlayerMainCorps(corps)) return;
@@ -627,7 +628,7 @@ bool FallKyoten(CKyoten* base) {
   if (!IsValidRecord(clan) || !IsValidRecord(corps) || unit == nullptr || !unit->IsOnMap())
     return false;
 
-  RecordPlayerCapture(*rules, corps);
+  RecordPlayerCapture(corps);
   AnnounceFall(*s, base, clan, unit);
   GiveFallExperience(*rules, *s, unit);
 

@@ -319,7 +319,7 @@ std::int32_t CSeiryoku::CountKahou() const {
 
 bool CSeiryoku::HasMarriageTieWith(const CSeiryoku* other) const {
   const std::int32_t id = RecordIdOf(other);
-  return id >= 0 && id < kCount && relations_[static_cast<std::size_t>(id)].marriageTie != nullptr;
+  return id >= 0 && id < kCount && relations_[static_cast<std::size_t>(id)].engumiBushou != nullptr;
 }
 
 std::int32_t CSeiryoku::Get(const SeiryokuAgreementMap& map, const CSeiryoku* c) {
@@ -483,16 +483,16 @@ bool CSeiryoku::Serialize(CArchive& archive) {
   archive.Transfer(houseCode_);                                      // 29
   TransferRecordRef(archive, officerLink_);                          // 30
   for (SeiryokuRelation& r : relations_) {                           // 31
-    TransferRecordRef(archive, r.marriageTie);
+    TransferRecordRef(archive, r.engumiBushou);
     archive.Transfer(r.friendship);
-    archive.Transfer(r.byteA);
-    archive.Transfer(r.byteB);
-    TransferRecordRef(archive, r.officerA);
-    TransferRecordRef(archive, r.officerB);
-    archive.Transfer(r.byteC);
-    archive.Transfer(r.byteD);
-    archive.Transfer(r.byteE);
-    archive.Transfer(r.byteF);
+    archive.Transfer(r.favour);
+    archive.Transfer(r.thirdClan);
+    TransferRecordRef(archive, r.partnerBushou);
+    TransferRecordRef(archive, r.ownBushou);
+    archive.Transfer(r.negotiationDays);
+    archive.Transfer(r.negotiationKind);
+    archive.Transfer(r.negotiationTerm);
+    archive.Transfer(r.negotiationExtra);
   }
   TransferAgreementMap(archive, kousen_);  // 32
   TransferAgreementMap(archive, shiseiIkou_);

@@ -34,18 +34,28 @@ enum class SeiryokuArchiveVersion : std::int32_t {
   AllCorpsSlots = 34,    // every corps slot is saved with its count (before: slots 0..7)
 };
 
-// One clan's relation toward another clan (indexed by the other clan's id).
+// One clan's relation record toward another clan (indexed by the other clan's id; the
+// entry at the clan's own id is never used). The fields from thirdClan on describe one
+// pending negotiation that the other clan sent to this one and are cleared together.
+// Saved as 14 bytes in field order.
 struct SeiryokuRelation {
-  CBushou* marriageTie = nullptr;  // non-null: tied by marriage through this officer
-  std::int16_t friendship = 0;     // 0..100
-  std::uint8_t byteA = 0;
-  std::int8_t byteB = -1;  // a clan id recorded with the relation, -1 for none
-  CBushou* officerA = nullptr;
-  CBushou* officerB = nullptr;
-  std::int8_t byteC = 0;
-  std::int8_t byteD = -1;
-  std::int8_t byteE = -1;
-  std::int8_t byteF = -1;
+  static constexpr std::uint8_t kNoThirdClan = 255;
+
+  // This clan's side of a marriage tie with the other clan; the tie holds while both
+  // sides name an officer.
+  CBushou* engumiBushou = nullptr;
+  std::int16_t friendship = 0;  // 0..100
+  // -100..100: positive when the other clan owes this clan, negative when this clan owes.
+  std::int8_t favour = 0;
+  std::uint8_t thirdClan = kNoThirdClan;  // third clan of a kind-5/6 negotiation
+  CBushou* partnerBushou = nullptr;       // the proposing clan's officer (marriage)
+  CBushou* ownBushou = nullptr;           // this clan's officer (marriage)
+  std::int8_t negotiationDays = 0;        // 0..31
+  std::int8_t negotiationKind = -1;       // -1 none, else the proposal kind 0..9
+  std::int8_t negotiationTerm = -1;       // -1..2, term class of an alliance proposal
+  std::int8_t negotiationExtra = -1;      // 0 for a recorded kind-5/6 negotiation
+
+  std::int16_t GetFriendship() const { return friendship; }
 };
 
 // An agreement table: clan -> positive months or counter, in ascending clan id order.
@@ -71,6 +81,8 @@ class CSeiryoku : public CWorldRecord {
   static constexpr std::uint16_t kFlagPolicyGate1 = 0x100;
   static constexpr std::uint16_t kFlagPolicyGate2 = 0x200;
   static constexpr std::uint16_t kFlagMaidenMarriedAway = 0x400;
+  static constexpr std::uint16_t kRestCounterMask = 0xE0;
+  static constexpr std::int32_t kRestCounterShift = 5;
 
   CSeiryoku();
   ~CSeiryoku() override = default;
@@ -299,6 +311,16 @@ class CSeiryoku : public CWorldRecord {
   void SetPolicyGate2(bool on) { SetFlag(kFlagPolicyGate2, on); }
   bool IsMaidenMarriedAway() const { return (flags_ & kFlagMaidenMarriedAway) != 0; }
   void SetMaidenMarriedAway(bool on) { SetFlag(kFlagMaidenMarriedAway, on); }
+  // The rest counter, bits 5..7 of the flag word (0..7).
+  std::int32_t GetRestCounter() const { return (flags_ & kRestCounterMask) >> kRestCounterShift; }
+  void SetRestCounter(std::int32_t count) {
+    const std::uint32_t bits = static_cast<std::uint32_t>(count & 7) << kRestCounterShift;
+    flags_ = static_cast<std::uint16_t>((flags_ & ~kRestCounterMask) | bits);
+  }
+  // Lowers the rest counter by 1, not below 0 (the month-end step).
+  void DecrementRestCounter() {
+    if (GetRestCounter() > 0) SetRestCounter(GetRestCounter() - 1);
+  }
 
   // ---- bookkeeping (clamped setters store the clamped argument)
   std::uint8_t GetSmallValue1() const { return smallValue1_; }

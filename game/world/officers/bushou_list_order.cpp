@@ -154,7 +154,7 @@ std::vector<std::int32_t> OfferedRankTraits(const CSeiryoku* clan) {
 // clan list, in either direction.
 bool IsExchangeOfficerOf(const CSeiryoku* clan, const CSeiryoku* other, const CBushou* woman) {
   const SeiryokuRelation* relation = clan->GetRelation(other->GetIndex());
-  return relation != nullptr && (relation->officerA == woman || relation->officerB == woman);
+  return relation != nullptr && (relation->partnerBushou == woman || relation->ownBushou == woman);
 }
 
 bool IsExchangeOfficer(const CBushou* woman) {

@@ -1,11 +1,16 @@
 // Deferred refresh of the front-line flags of map objects. Changes of relations, holdings
 // and positions mark the map objects they may affect (flag bit 28); the main-game frame
 // works the marks off a few at a time and a reader that finds a mark recomputes at once.
+//
+// The map objects that carry the flags are the bases: the refresh walks the world's base
+// list in order, and a province lists its bases. Army units and tribes use their own flag
+// words for other purposes and are left alone.
 #pragma once
 
 #include <cstdint>
 
 class CKuni;
+class CKyoten;
 class CMapObject;
 class CSeiryoku;
 
@@ -29,3 +34,20 @@ void RefreshMapObjectNow(CMapObject* object);
 // the start of every frame.
 void SetMapObjectRefreshSuspended(bool suspended);
 bool IsMapObjectRefreshSuspended();
+
+// The front-line test itself: whether an object hostile to the base's owner (kind 0: by
+// the strict hostility test, kind 1: by the wider one) can reach the base within the
+// front-line distance. It runs a route search and belongs to the AI evaluations, which
+// install it; tests install a double. While none is installed no base is on the front line.
+class IFrontLineTest {
+ public:
+  virtual bool IsFrontLine(const CKyoten* base, std::int32_t kind) = 0;
+
+ protected:
+  ~IFrontLineTest() = default;
+};
+
+// Installs the test (null removes it); returns the previous one.
+IFrontLineTest* SetFrontLineTest(IFrontLineTest* test);
+// The installed test's answer; false for anything but a base or while none is installed.
+bool IsFrontLine(const CMapObject* object, std::int32_t kind);

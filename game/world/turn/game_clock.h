@@ -5,3 +5,17 @@
 // Advances the current date by 2 hours. False when there is no game state or when the
 // step crossed into a new month (the real-time month is over); true otherwise.
 bool AdvanceGameClock();
+
+// What the clock tells the quest scripts and the tutorial at every change of day, in this
+// order; they install it as they come. While none is installed nobody is told.
+class IDayChangeListener {
+ public:
+  virtual void NotifyQuestDayPassed() = 0;
+  virtual void CheckTutorialOnDayChange() = 0;
+
+ protected:
+  ~IDayChangeListener() = default;
+};
+
+// Installs the listener (null removes it); returns the previous one.
+IDayChangeListener* SetDayChangeListener(IDayChangeListener* listener);

@@ -134,6 +134,7 @@ void CGameState::Reset() {
   std::fill(std::begin(QuestTargetNodes), std::end(QuestTargetNodes), -1);
   std::fill(std::begin(QuestTargetOfficers), std::end(QuestTargetOfficers), -1);
   std::fill(std::begin(UiFlags), std::end(UiFlags), std::uint8_t{0});
+  JustLoaded = 0;
 }
 
 // ---- saved form ------------------------------------------------------------------------

@@ -211,6 +211,10 @@ class CGameState : public CWorldRecord {
   std::uint8_t GetModeByte() const { return ModeByte; }
   void SetModeByte(std::uint8_t value) { ModeByte = value; }
   std::int32_t GetGameRandomKey() const { return GameRandomKey; }
+  // Set after a game is loaded, cleared by the month-start turn's last step; the autosave
+  // waits while it is set. Not saved.
+  bool IsJustLoaded() const { return JustLoaded != 0; }
+  void SetJustLoaded(bool on) { JustLoaded = on ? 1 : 0; }
   // Stores n as an unsigned 16-bit value.
   void SetGameRandomKey(std::int32_t n) { GameRandomKey = static_cast<std::uint16_t>(n); }
 
@@ -242,6 +246,21 @@ class CGameState : public CWorldRecord {
     return bit >= 0 && bit < 16 && (HelpFlags >> bit & 1) != 0;
   }
   void SetHelpFlag(std::int32_t bit, bool on);
+  // The record gates. The record-block (state flag 2) and handover (state flag 6) flags
+  // are set only by the handover to the computer; the in-game edit, edited-data start and
+  // castle-less start flags are kept in LateValues 0, 1 and 2 so that saves carry them.
+  static constexpr std::int32_t kStateFlagRecordBlocked = 2;
+  static constexpr std::int32_t kStateFlagHandedOver = 6;
+  bool IsRecordBlocked() const { return TestStateFlag(kStateFlagRecordBlocked); }
+  void SetRecordBlocked(bool on) { SetStateFlag(kStateFlagRecordBlocked, on); }
+  bool IsHandedOver() const { return TestStateFlag(kStateFlagHandedOver); }
+  void SetHandedOver(bool on) { SetStateFlag(kStateFlagHandedOver, on); }
+  std::int32_t GetInGameEditFlag() const { return LateValues[0]; }
+  void SetInGameEditFlag(std::int32_t flag) { LateValues[0] = flag; }
+  std::int32_t GetEditedDataStartFlag() const { return LateValues[1]; }
+  void SetEditedDataStartFlag(std::int32_t flag) { LateValues[1] = flag; }
+  std::int32_t GetCastleLessStartFlag() const { return LateValues[2]; }
+  void SetCastleLessStartFlag(std::int32_t flag) { LateValues[2] = flag; }
 
   // ---- quests
   std::int32_t GetQuestState(std::int32_t quest) const;
@@ -376,4 +395,5 @@ class CGameState : public CWorldRecord {
   std::int32_t QuestTargetNodes[kQuestTargets];
   std::int32_t QuestTargetOfficers[kQuestTargets];
   std::uint8_t UiFlags[kUiFlags];
+  std::uint8_t JustLoaded = 0;
 };

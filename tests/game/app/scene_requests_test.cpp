@@ -13,6 +13,7 @@
 #include "game/scene_table.h"
 #include "game/scene_types.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/turn/month_turn.h"
 
 namespace {
 
@@ -119,11 +120,14 @@ TEST_F(ProgramScenes, TheSimulationsSceneRequestsReachTheManagerOnceInstalled) {
   CArchive archive;
   archive.OpenFixedBuffer(data.data(), int32_t(data.size()), CArchive::kModeSave, false);
   ASSERT_TRUE(requests.SerializeSceneSection(archive));
-  // One scene (9: type, record of 9 bytes), one request (change, 19).
-  EXPECT_EQ(archive.GetPosition(), 4 + 4 + 9 + 4 + 8);
+  // One scene (9: type, base record of 9 bytes, its turn: a held byte and the turn's
+  // part), one request (change, 19).
+  constexpr int32_t kTurnRecord = 1 + int32_t(MonthTurn::kSavedSize);
+  EXPECT_EQ(archive.GetPosition(), 4 + 4 + 9 + kTurnRecord + 4 + 8);
   EXPECT_EQ(data[4], scene_type::kMonthTurn);
-  EXPECT_EQ(data[21], 3);
-  EXPECT_EQ(data[25], scene_type::kAfterReplay);
+  EXPECT_EQ(data[17], 1);
+  EXPECT_EQ(data[21 + kTurnRecord], 3);
+  EXPECT_EQ(data[25 + kTurnRecord], scene_type::kAfterReplay);
 
   RemoveSimSceneRequests();
   EXPECT_EQ(&GetSimSceneRequests(), &GetHeadlessSceneRequests());

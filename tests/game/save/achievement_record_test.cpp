@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fixtures/world/test_world.h"
 #include "game/save/archive.h"
 #include "game/save/local_clock.h"
 
@@ -12,8 +13,6 @@ namespace {
 
 LocalDateTime g_now;
 LocalDateTime ManualNow() { return g_now; }
-bool g_allowed = true;
-bool Allowed() { return g_allowed; }
 
 // A world where every entry counts, except the ones listed.
 class CWorldStub final : public IAchievementWorld {
@@ -30,16 +29,17 @@ class AchievementTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_now = {2026, 12, 17, 9, 0, 0, 0};
-    g_allowed = true;
     SetLocalClockSource(&ManualNow);
-    SetRecordsGate(&Allowed);
     SetAchievementWorld(&m_world);
   }
   void TearDown() override {
     SetLocalClockSource(nullptr);
-    SetRecordsGate(nullptr);
     SetAchievementWorld(nullptr);
   }
+  // Records are blocked the way a game blocks them: by its game state's record-block flag.
+  void SetRecordsAllowed(bool allowed) { m_game.GameState().SetRecordBlocked(!allowed); }
+
+  fixtures::TestWorld m_game;
   CWorldStub m_world;
   CAchievementRecord m_record;
 };
@@ -74,7 +74,7 @@ TEST_F(AchievementTest, CompletionNeedsAllOfOneToThirtyEight) {
 }
 
 TEST_F(AchievementTest, BlockedRecordsChangeNothingButItems) {
-  g_allowed = false;
+  SetRecordsAllowed(false);
   m_record.SetDirty(false);
   m_record.Unlock(3);
   m_record.SetTreasure(3, true);
@@ -133,7 +133,7 @@ TEST_F(AchievementTest, OfficerDirectoryMapsTheLateIds) {
 TEST_F(AchievementTest, CheckProgressGrantsItemsWhileBlockedButSetsNoBit) {
   for (int32_t t = 0; t < CAchievementRecord::kTreasures; ++t) m_record.SetTreasure(t, true);
   m_record.AddTotalC(50);
-  g_allowed = false;
+  SetRecordsAllowed(false);
   m_record.CheckProgress(true, true);
   EXPECT_EQ(m_record.GetItemState(24), 0);  // only when allowed: nothing runs
   m_record.CheckProgress(false, true);
@@ -141,7 +141,7 @@ TEST_F(AchievementTest, CheckProgressGrantsItemsWhileBlockedButSetsNoBit) {
   EXPECT_EQ(m_record.GetItemState(13), 1);
   EXPECT_FALSE(m_record.IsUnlocked(20));
   EXPECT_FALSE(m_record.IsUnlocked(10));
-  g_allowed = true;
+  SetRecordsAllowed(true);
   m_record.CheckProgress(true, false);
   EXPECT_TRUE(m_record.IsUnlocked(20));
   EXPECT_TRUE(m_record.IsUnlocked(10));

@@ -340,6 +340,8 @@ TEST_F(WorldFilesTest, TheScanListsOnlyScenariosThatPassItsChecks) {
             "error: PlayRecord\n"
             "error: Open\n");
 
+  // The play record is written outside a tutorial game (play mode 1 blocks records).
+  world_.GameState().PlayMode = 0;
   CSystemConfig::GetInstance().GetAchievements().SetRecordInt(0, 1);
   list.clear();
   ScanScenarioHeaders(list, {1, 2}, 7, 8, &log);

@@ -28,8 +28,8 @@ class ClanRuleTest : public ::testing::Test {
     C(2).SetSuzerain(&C(1));
     C(3).SetSuzerain(&C(1));
     C(4).SetDoumeiMonths(&C(1), 12);
-    C(4).GetRelation(5)->marriageTie = &world_.Bushou(40);
-    C(1).GetRelation(6)->marriageTie = &world_.Bushou(41);
+    C(4).GetRelation(5)->engumiBushou = &world_.Bushou(40);
+    C(1).GetRelation(6)->engumiBushou = &world_.Bushou(41);
     C(6).SetTeisenMonths(&C(7), 3);
     world_.MakeRengouValid(world_.Record<CRengou>(1), &C(5));
     C(5).SetRengou(world_.Record<CRengou>(1));
@@ -120,7 +120,7 @@ TEST_F(ClanRuleTest, AgreementSettersMarkThePairsStaleAndTheWarMonthsDoNot) {
   RelationCache& cache = RelationCache::GetInstance();
   EXPECT_EQ(cache.IsHostileCached(&C(6), &C(5), false), 1);
   // A tie written straight into the relation entry does not invalidate the cache.
-  C(6).GetRelation(5)->marriageTie = &world_.Bushou(50);
+  C(6).GetRelation(5)->engumiBushou = &world_.Bushou(50);
   EXPECT_EQ(cache.IsHostileCached(&C(6), &C(5), false), 1);
   C(6).SetKousenMonths(&C(5), 3);
   C(6).SetShiseiIkouMonths(&C(5), 3);
@@ -141,10 +141,10 @@ TEST_F(ClanRuleTest, AgreementSettersMarkThePairsStaleAndTheWarMonthsDoNot) {
   };
   for (const Setter& s : setters) {
     SCOPED_TRACE(s.name);
-    C(6).GetRelation(5)->marriageTie = nullptr;
+    C(6).GetRelation(5)->engumiBushou = nullptr;
     cache.MarkPairsStale();
     EXPECT_EQ(cache.IsHostileCached(&C(6), &C(5), false), 1);
-    C(6).GetRelation(5)->marriageTie = &world_.Bushou(50);
+    C(6).GetRelation(5)->engumiBushou = &world_.Bushou(50);
     s.apply(C(6), C(7));
     EXPECT_EQ(cache.IsHostileCached(&C(6), &C(5), false), 0);
   }

@@ -149,9 +149,9 @@ class SeiryokuTest : public ::testing::Test {
     c.SetFounder(&world_.Bushou(1));
     c.SetHouseCode(1067);
     c.SetOfficerLink(&world_.Bushou(9));
-    c.GetRelation(3)->marriageTie = &world_.Bushou(10);
+    c.GetRelation(3)->engumiBushou = &world_.Bushou(10);
     c.GetRelation(3)->friendship = 55;
-    c.GetRelation(3)->byteC = 4;
+    c.GetRelation(3)->negotiationDays = 4;
     c.SetKousenMonths(&Clan(6), 2);
     c.SetShiseiIkouMonths(&Clan(6), 5);
     c.SetEngunCounter(&Clan(7), 1);
@@ -182,7 +182,7 @@ TEST_F(SeiryokuTest, FreshRecordIsAnUnusedClanNamedClan) {
   EXPECT_EQ(c.GetType(), 10);
   EXPECT_STREQ(c.GetName(), " Clan");
   EXPECT_EQ(c.GetGundanSlotCount(), 11);
-  EXPECT_EQ(c.GetRelation(7)->byteB, -1);
+  EXPECT_EQ(c.GetRelation(7)->thirdClan, SeiryokuRelation::kNoThirdClan);
   EXPECT_NE(c.GetRelation(119), nullptr);
   EXPECT_EQ(c.GetRelation(120), nullptr);
   EXPECT_EQ(c.GetRelation(-1), nullptr);
@@ -217,7 +217,7 @@ TEST_F(SeiryokuTest, PopulatedClanLoadsBackIdentical) {
   EXPECT_STREQ(loaded.GetRawName(), "Odaward");
   EXPECT_EQ(loaded.GetGundan(10), world_.Record<CGundan>(20));
   EXPECT_EQ(loaded.GetDoumeiMonths(&Clan(9)), 12);
-  EXPECT_EQ(loaded.GetRelation(3)->marriageTie, &world_.Bushou(10));
+  EXPECT_EQ(loaded.GetRelation(3)->engumiBushou, &world_.Bushou(10));
   EXPECT_EQ(loaded.GetEngunDefence(8), world_.Record<CKyoten>(41));
   EXPECT_EQ(loaded.GetDate(5).year, 1560);
   EXPECT_STREQ(loaded.GetAttitudeReason(1), "border dispute");
@@ -432,9 +432,9 @@ TEST_F(SeiryokuTest, HouseCodeLookupPoliciesInForceAndTies) {
   Clan(7).SetPolicyInForce(90, true);
   EXPECT_EQ(CountPoliciesInForce(&Clan(7)), 2);
   EXPECT_EQ(CountPoliciesInForce(&Clan(9)), 0);  // no lord
-  Clan(7).GetRelation(9)->marriageTie = &world_.Bushou(3);
+  Clan(7).GetRelation(9)->engumiBushou = &world_.Bushou(3);
   EXPECT_FALSE(IsEngumi(&Clan(7), &Clan(9)));
-  Clan(9).GetRelation(7)->marriageTie = &world_.Bushou(4);
+  Clan(9).GetRelation(7)->engumiBushou = &world_.Bushou(4);
   EXPECT_TRUE(IsEngumi(&Clan(9), &Clan(7)));
   EXPECT_FALSE(IsSameRengou(&Clan(7), &Clan(9)));
   Clan(7).SetRengou(world_.Record<CRengou>(1));

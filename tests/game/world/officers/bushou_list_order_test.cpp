@@ -195,8 +195,8 @@ class BushouListTest : public BushouListOrderTest {
   static void SetExchangeOfficers(CSeiryoku* a, const CSeiryoku* b, CBushou* first,
                                   CBushou* second) {
     SeiryokuRelation& relation = *a->GetRelation(b->GetIndex());
-    relation.officerA = first;
-    relation.officerB = second;
+    relation.partnerBushou = first;
+    relation.ownBushou = second;
   }
   void MakePlayer(CGundan* corps) {
     CGameDate today;

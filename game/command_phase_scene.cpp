@@ -1,0 +1,28 @@
+// Scene 6's hook table.
+#include "game/command_phase_scene.h"
+
+#include <array>
+#include <utility>
+
+#include "game/scene_types.h"
+
+namespace {
+
+std::array<PhaseHook, size_t(CommandPhaseStep::kCount)>& CommandPhaseRows() {
+  static std::array<PhaseHook, size_t(CommandPhaseStep::kCount)> rows;
+  return rows;
+}
+
+}  // namespace
+
+CCommandPhaseScene::CCommandPhaseScene()
+    : CPhaseHookScene(scene_type::kStrategy, CommandPhaseRows()) {}
+
+void SetCommandPhaseHook(CommandPhaseStep step, PhaseHook hook) {
+  if (step < CommandPhaseStep::kUpkeep || step >= CommandPhaseStep::kCount) return;
+  CommandPhaseRows()[size_t(step)] = std::move(hook);
+}
+
+void ClearCommandPhaseHooks() {
+  for (PhaseHook& row : CommandPhaseRows()) row = nullptr;
+}

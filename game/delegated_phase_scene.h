@@ -1,0 +1,26 @@
+// Scene 5, the delegated phase (the turns of the corps the player delegated), as a table of
+// hooks in their running order: the phase's set-up, the delegated corps' turns (a hook that
+// reports done once the AI turn sequencer is idle), and the end of the phase. With no row
+// filled the scene counts its entry and pops on its first update.
+#pragma once
+
+#include <cstdint>
+
+#include "game/phase_hook_scene.h"
+
+enum class DelegatedPhaseStep : int32_t {
+  kSetUp,
+  kCorpsTurns,
+  kEndPhase,
+  kCount,
+};
+
+class CDelegatedPhaseScene final : public CPhaseHookScene {
+ public:
+  CDelegatedPhaseScene();
+};
+
+// Fills a row of the delegated phase (an empty function empties it).
+void SetDelegatedPhaseHook(DelegatedPhaseStep step, PhaseHook hook);
+// Empties every row.
+void ClearDelegatedPhaseHooks();

@@ -1,0 +1,155 @@
+// The headless game runner.
+#include "game/headless_game.h"
+
+#include "game/scene_manager.h"
+#include "game/scene_requests.h"
+#include "game/scene_types.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/turn/player_view.h"
+#include "game/world/world.h"
+#include "platform/os/clock.h"
+
+CHeadlessGame::CHeadlessGame() {
+  plat::os::EnableTestClock(plat::os::TestClockMode::Manual, 0);
+  InstallSimSceneRequests();
+  previousHost_ = SetNestedFrameHost(this);
+  GetHeadlessPresentation().Clear();
+  CSceneManager& scenes = Scenes();
+  scenes.Shutdown();
+  scenes.ResetInputState();
+}
+
+CHeadlessGame::~CHeadlessGame() {
+  Scenes().Shutdown();
+  SetNestedFrameHost(previousHost_);
+  RemoveSimSceneRequests();
+  plat::os::DisableTestClock();
+}
+
+CSceneManager& CHeadlessGame::Scenes() { return CSceneManager::Instance(); }
+
+void CHeadlessGame::DrawFrame() {
+  Scenes().Draw();
+  ++draws_;
+  plat::os::AdvanceTestClockMs(kFrameMs);
+}
+
+std::uint64_t CHeadlessGame::NowMs() { return plat::os::GetTickCount64(); }
+
+bool CHeadlessGame::Fail(const std::string& error) {
+  if (error_.empty()) error_ = error;
+  return false;
+}
+
+bool CHeadlessGame::CheckScript() {
+  const CRecordingPresentation& presentation = GetHeadlessPresentation();
+  if (!presentation.questionFailures.empty()) return Fail(presentation.questionFailures.front());
+  return true;
+}
+
+void CHeadlessGame::StartMonthCycle() { Scenes().ChangeScene(scene_type::kPhaseSelect); }
+
+// ---- Starting ------------------------------------------------------------------------------
+
+bool CHeadlessGame::StartFromScenario(std::int32_t scenario, std::int32_t playerClan) {
+  if (Failed()) return false;
+  CWorld* world = GetWorld();
+  if (world == nullptr) return Fail("no world");
+  if (!world->LoadScenario(scenario))
+    return Fail("scenario " + std::to_string(scenario) + ": " + world->GetLastErrorText());
+  CSeiryoku* clan = nullptr;
+  if (playerClan != kWatchMode) {
+    clan = world->GetSeiryoku(playerClan);
+    if (clan == nullptr || !clan->IsValid())
+      return Fail("clan " + std::to_string(playerClan) + " is not in the scenario");
+  }
+  CGameState* state = world->GetGameState();
+  if (state == nullptr) return Fail("no game state");
+  for (CSeiryoku* other : world->GetSeiryokuList())
+    if (other != clan && other->IsPlayer()) SetPlayerSeiryoku(other, false);
+  // Without a clan the call only re-checks: no player's clan left clears the player corps.
+  SetPlayerSeiryoku(clan, clan != nullptr);
+  if (clan != nullptr && state->GetPlayerSeiryoku() != clan)
+    return Fail("clan " + std::to_string(playerClan) + " has no lord corps to play");
+  state->SetWatchMode(clan == nullptr);
+  StartMonthCycle();
+  return true;
+}
+
+bool CHeadlessGame::StartFromSave(std::int32_t slot) {
+  if (Failed()) return false;
+  CWorld* world = GetWorld();
+  if (world == nullptr) return Fail("no world");
+  CSceneManager& scenes = Scenes();
+  // The save's stack is restored into a fresh scene table.
+  scenes.Shutdown();
+  scenes.ResetInputState();
+  if (!world->LoadGame(slot, nullptr))
+    return Fail("slot " + std::to_string(slot) + ": " + world->GetLastErrorText());
+  if (!scenes.RestoreLoadedStack() || scenes.GetLoadedStackDepth() == 0) StartMonthCycle();
+  return true;
+}
+
+bool CHeadlessGame::StartNewGame() {
+  if (Failed()) return false;
+  if (!startNewGame) return Fail("no new-game path");
+  if (!startNewGame()) return Fail("the new game could not be set up");
+  StartMonthCycle();
+  return true;
+}
+
+// ---- Frames --------------------------------------------------------------------------------
+
+bool CHeadlessGame::RunFrame() {
+  if (Failed()) return false;
+  Scenes().Update();
+  ++frames_;
+  DrawFrame();
+  return CheckScript();
+}
+
+bool CHeadlessGame::RunFrames(std::int64_t frames) {
+  for (std::int64_t i = 0; i < frames; ++i)
+    if (!RunFrame()) return false;
+  return true;
+}
+
+bool CHeadlessGame::RunUntilDate(const CGameDate& date, std::int64_t maxFrames) {
+  for (std::int64_t i = 0; i < maxFrames; ++i) {
+    if (Failed()) return false;
+    if (GetWorld() != nullptr && GetWorld()->GetGameState() != nullptr && GetDate() >= date)
+      return true;
+    if (!RunFrame()) return false;
+  }
+  if (GetDate() >= date) return true;
+  return Fail("the date " + std::string(date.Format()) + " was not reached in " +
+              std::to_string(maxFrames) + " frames");
+}
+
+CGameDate CHeadlessGame::GetDate() const {
+  CWorld* world = GetWorld();
+  const CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
+  return state != nullptr ? state->GetCurrentDate() : CGameDate{};
+}
+
+std::int32_t CHeadlessGame::GetCurrentSceneType() const {
+  const CGameScene* current = CSceneManager::Instance().GetCurrentScene();
+  return current != nullptr ? current->GetType() : -1;
+}
+
+// ---- Saves ---------------------------------------------------------------------------------
+
+bool CHeadlessGame::SaveSlot(std::int32_t slot, const std::string& comment) {
+  if (Failed()) return false;
+  CWorld* world = GetWorld();
+  if (world == nullptr) return Fail("no world");
+  CSaveManager* manager = world->SaveGame(slot, nullptr, comment.c_str(), nullptr);
+  if (manager == nullptr)
+    return Fail("saving slot " + std::to_string(slot) + ": " + world->GetLastErrorText());
+  const std::int32_t result = world->FinishSave(manager);
+  if (result < 0)
+    return Fail("saving slot " + std::to_string(slot) + " gave " + std::to_string(result));
+  return true;
+}

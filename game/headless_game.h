@@ -1,0 +1,89 @@
+// CHeadlessGame: the game without a window, for multi-month tests, the soak and a headless
+// program. It runs the program's scene manager with the game's scenes on the platform's
+// manual test clock (which GetTimeMs and every wait read), one 16 ms step per frame; nested
+// frames (the waits, long steps) draw through it and move the clock as well. It starts from
+// a loaded scenario (with the player's clan, or none for watch mode), from a save slot, or
+// through the new-game seam; it steps frames up to a date and saves and loads slots
+// through the world's save manager.
+//
+// Questions go to the headless presentation's answer script: a question the script does
+// not answer (or answers out of range) fails the run, and every later call then fails
+// with the same error.
+//
+// The world itself (CWorld::Create, the save manager, the scenario folder) is the caller's;
+// only one headless game exists at a time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "game/nested_frames.h"
+#include "game/world/turn/game_date.h"
+
+class CHeadlessGame final : private INestedFrameHost {
+ public:
+  static constexpr std::uint64_t kFrameMs = 16;
+  // A clan id of StartFromScenario: no player's clan, the game watches.
+  static constexpr std::int32_t kWatchMode = -1;
+
+  // Switches the process clock to the manual test clock at 0, installs the scene manager
+  // as the simulation's scene requests and itself as the nested-frame host, clears the
+  // headless presentation's records and script, and builds the scene table.
+  CHeadlessGame();
+  // Shuts the scene manager down and takes back everything it installed.
+  ~CHeadlessGame();
+  CHeadlessGame(const CHeadlessGame&) = delete;
+  CHeadlessGame& operator=(const CHeadlessGame&) = delete;
+
+  // ---- the seam until the new-game path lands
+  // The full new-game path; true when a game was set up.
+  std::function<bool()> startNewGame;
+
+  // ---- starting
+  // Loads scenario n, makes the clan the only player's clan (SetPlayerSeiryoku; kWatchMode:
+  // no clan is the player's and the game watches) and starts the month cycle at the phase
+  // selector. A clan without a lord corps (corps slot 0) cannot be played.
+  bool StartFromScenario(std::int32_t scenario, std::int32_t playerClan);
+  // Loads the save of a slot and restores its scene stack (the phase selector when the
+  // save holds none).
+  bool StartFromSave(std::int32_t slot);
+  bool StartNewGame();
+
+  // ---- frames
+  // One frame: the scene manager's update, then the drawing; the clock moves 16 ms. False
+  // (with the error) when the run has failed.
+  bool RunFrame();
+  bool RunFrames(std::int64_t frames);
+  // Frames until the game's date is at or past the date; false when maxFrames pass first.
+  bool RunUntilDate(const CGameDate& date, std::int64_t maxFrames);
+
+  // ---- saves
+  // Saves the running game into a slot through the world's save manager.
+  bool SaveSlot(std::int32_t slot, const std::string& comment = {});
+
+  // The first failure; empty while the run is healthy.
+  const std::string& GetError() const { return error_; }
+  bool Failed() const { return !error_.empty(); }
+  std::int64_t GetFrameCount() const { return frames_; }
+  // Frames drawn, the nested ones included.
+  std::int64_t GetDrawCount() const { return draws_; }
+  // The current date, the zero date without a game.
+  CGameDate GetDate() const;
+  // The type of the current scene; -1 without one.
+  std::int32_t GetCurrentSceneType() const;
+  CSceneManager& Scenes() override;
+
+ private:
+  void DrawFrame() override;
+  std::uint64_t NowMs() override;
+  bool Fail(const std::string& error);
+  // A question failure of the headless script fails the run.
+  bool CheckScript();
+  void StartMonthCycle();
+
+  INestedFrameHost* previousHost_ = nullptr;
+  std::string error_;
+  std::int64_t frames_ = 0;
+  std::int64_t draws_ = 0;
+};

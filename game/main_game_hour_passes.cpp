@@ -1,0 +1,102 @@
+// The hour-pass table of the real-time month.
+#include "game/main_game_hour_passes.h"
+
+#include <array>
+
+#include "game/main_game_callees.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/stratagems/keiryaku_pass.h"
+#include "game/world/tribes/kokujin_soldiers.h"
+#include "game/world/world.h"
+
+namespace {
+
+// Calls pass for every clan of the world's clan list, in list order.
+template <class Pass>
+void ForEveryClanOfTheList(Pass pass) {
+  const CWorld* world = GetWorld();
+  if (world == nullptr) return;
+  for (CSeiryoku* clan : world->GetSeiryokuList())
+    if (clan != nullptr) pass(clan);
+}
+
+// The same over the live clans only.
+template <class Pass>
+void ForEveryLiveClan(Pass pass) {
+  ForEveryClanOfTheList([&](CSeiryoku* clan) {
+    if (IsValidRecord(clan)) pass(clan);
+  });
+}
+
+void RunLoyaltyStages(IMainGameCallees&, const CGameDate&) { UpdateLoyaltyStages(); }
+void RunClampAllTribes(IMainGameCallees&, const CGameDate&) { ClampAllTribes(); }
+void RunMonthlyClanUpdate(IMainGameCallees& c, const CGameDate&) {
+  ForEveryClanOfTheList([&](CSeiryoku* clan) { c.MonthlyClanUpdate(clan); });
+}
+void RunUpdateWeather(IMainGameCallees& c, const CGameDate&) { c.UpdateWeather(); }
+// The month-end step's clan counters; the lord corps' risk counters and the player corps'
+// proposal counters go down with the corps passes of the same hour.
+void RunRestCounters(IMainGameCallees&, const CGameDate&) {
+  ForEveryClanOfTheList([](CSeiryoku* clan) { clan->DecrementRestCounter(); });
+}
+void RunButaiDailyTraits(IMainGameCallees& c, const CGameDate&) { c.UpdateButaiDailyTraits(); }
+void RunDailySupplyAndSiege(IMainGameCallees& c, const CGameDate&) {
+  c.UpdateDailySupplyAndSiege();
+}
+void RunCheckReinforcements(IMainGameCallees& c, const CGameDate&) {
+  ForEveryLiveClan([&](CSeiryoku* clan) { c.CheckReinforcements(clan); });
+}
+void RunGrantAlliedSupplies(IMainGameCallees& c, const CGameDate&) { c.GrantAlliedSupplies(); }
+void RunDeliverGift(IMainGameCallees& c, const CGameDate&) {
+  ForEveryClanOfTheList([&](CSeiryoku* clan) { c.DeliverGift(clan); });
+}
+void RunCourtPetition(IMainGameCallees& c, const CGameDate&) {
+  ForEveryClanOfTheList([&](CSeiryoku* clan) { c.ProcessCourtPetition(clan); });
+}
+void RunTitleGrant(IMainGameCallees& c, const CGameDate&) {
+  ForEveryClanOfTheList([&](CSeiryoku* clan) { c.ProcessTitleGrant(clan); });
+}
+void RunNegotiations(IMainGameCallees& c, const CGameDate&) {
+  ForEveryLiveClan([&](CSeiryoku* clan) { c.ProcessNegotiations(clan); });
+}
+// KeiryakuDayPass: day 1 the monthly countdown and the neglect reset, day 30 the secret
+// talks' pass, then the daily pass every day.
+void RunKeiryakuDayPass(IMainGameCallees& c, const CGameDate& now) {
+  if (now.day == 1) {
+    CountDownKeiryakuActiveLimits();
+    c.ResetMitsudanNeglect();
+  }
+  if (now.day == 30) c.MikkokuPass();
+  KeiryakuDailyPass();
+}
+void RunCoalitionPass(IMainGameCallees& c, const CGameDate&) {
+  c.FormRengou();
+  c.RecruitIntoRengou();
+}
+void RunDiplomaticEvents(IMainGameCallees& c, const CGameDate&) { c.RunDiplomaticEvents(); }
+
+constexpr MonthDays kWeatherDays = OnDays({10, 20, 30});
+
+constexpr std::array kHourPassRows = {
+    HourPassRow{kEveryDay, 0, "UpdateLoyaltyStages", &RunLoyaltyStages},
+    HourPassRow{OnDays({1}), 0, "ClampAllTribes", &RunClampAllTribes},
+    HourPassRow{OnDays({1}), 0, "MonthlyClanUpdate", &RunMonthlyClanUpdate},
+    HourPassRow{kWeatherDays, 0, "UpdateWeather", &RunUpdateWeather},
+    HourPassRow{OnDays({30}), 0, "DecrementRestCounter", &RunRestCounters},
+    HourPassRow{kEveryDay, 2, "UpdateButaiDailyTraits", &RunButaiDailyTraits},
+    HourPassRow{kEveryDay, 2, "UpdateDailySupplyAndSiege", &RunDailySupplyAndSiege},
+    HourPassRow{kWeatherDays, 10, "UpdateWeather", &RunUpdateWeather},
+    HourPassRow{kEveryDay, 16, "CheckReinforcements", &RunCheckReinforcements},
+    HourPassRow{DayRange(5, 25), 18, "GrantAlliedSupplies", &RunGrantAlliedSupplies},
+    HourPassRow{kEveryDay, 18, "DeliverGift", &RunDeliverGift},
+    HourPassRow{kEveryDay, 18, "ProcessCourtPetition", &RunCourtPetition},
+    HourPassRow{kEveryDay, 18, "ProcessTitleGrant", &RunTitleGrant},
+    HourPassRow{kEveryDay, 18, "ProcessNegotiations", &RunNegotiations},
+    HourPassRow{kEveryDay, 20, "KeiryakuDayPass", &RunKeiryakuDayPass},
+    HourPassRow{OnDays({26}), 20, "FormRengou", &RunCoalitionPass},
+    HourPassRow{OnDays({27}), 20, "RunDiplomaticEvents", &RunDiplomaticEvents},
+};
+
+}  // namespace
+
+std::span<const HourPassRow> GetHourPassRows() { return kHourPassRows; }

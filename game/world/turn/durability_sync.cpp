@@ -1,0 +1,22 @@
+// The durability cap of bases (see durability_sync.h).
+#include "game/world/turn/durability_sync.h"
+
+#include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_formulas.h"
+#include "game/world/bases/shisetsu_obj.h"
+#include "game/world/world.h"
+
+void SyncKyotenMaxDurability(CKyoten* base) {
+  if (base == nullptr) return;
+  // The maximum is computed from the base's records whenever it is asked for, so only the
+  // durability has to follow it.
+  const std::int32_t maximum = CalcMaxTaikyuu(base);
+  CShisetsuObj* building = base->GetMainBuilding();
+  if (building != nullptr && building->GetTaikyuu() > maximum) building->SetTaikyuuQuiet(maximum);
+}
+
+void SyncAllMaxDurability() {
+  const CWorld* world = GetWorld();
+  if (world == nullptr) return;
+  for (CKyoten* base : world->GetKyotenList()) SyncKyotenMaxDurability(base);
+}

@@ -1,0 +1,180 @@
+// The month-start steps whose rules come with later work: each keeps its place in the
+// step table and returns true until its rule gives it a body (see month_turn_steps.h).
+#include "game/world/turn/month_turn_steps.h"
+
+bool MonthStepSaigai(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepTeppouChrist(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepRunChecks(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepShigenDraw(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepShigenApply(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepKinginHakken(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepKaidouKaitsuu(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepShuukaku(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepInnovationDrift(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepShibou(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepTanjou(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepSeijin(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepRouninIdou(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepFuman(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepGaikouKigen(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepExpireClanPairSlots(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepByouki(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepJoushuExp(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepYusou(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepKinShuushi(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepMushuunyuuWarning(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepGaikouYosanEnd(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepKokujin(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepChikkyoEnd(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepChuuseiHosei(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepKoukeishaHosei(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepKaihatsuKanryou(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepShouzouHenkou(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepJuuzokuKaishou(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepJuuzokuKyuushuu(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepUmaSeisan(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepTeppouSeisan(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepJuuzokuHime(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepChouteiKousaku(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+bool MonthStepGaikouShinyou(MonthTurn& turn) {
+  static_cast<void>(turn);
+  return true;
+}
+
+void RunKyotenRevolt(CKyoten* base) { static_cast<void>(base); }

@@ -1,0 +1,87 @@
+// The month-start turn's services of later subsystems, and their headless recorder.
+#include "game/world/turn/month_turn_services.h"
+
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/record_table.h"
+
+#include <utility>
+
+namespace {
+
+IMonthTurnServices* gMonthTurnServices = nullptr;
+
+std::string MonthServiceCall(const char* name, std::int32_t value) {
+  return std::string(name) + " " + std::to_string(value);
+}
+
+}  // namespace
+
+void CRecordingMonthTurnServices::EndFieldBattleWithNotice(std::int32_t kind) {
+  calls.push_back(MonthServiceCall("end field battle", kind));
+}
+
+void CRecordingMonthTurnServices::ShowSeasonChange(std::int32_t season) {
+  calls.push_back(MonthServiceCall("season change", season));
+  mapSeason = season;
+}
+
+void CRecordingMonthTurnServices::SetGameViewDisplayMode(std::int32_t mode) {
+  calls.push_back(MonthServiceCall("display mode", mode));
+}
+
+void CRecordingMonthTurnServices::UpdateKyotenTamichuu(CKyoten* base) {
+  calls.push_back(MonthServiceCall("tamichuu", RecordIdOf(base)));
+}
+
+void CRecordingMonthTurnServices::UpdateKyotenGrowth(CKyoten* base) {
+  calls.push_back(MonthServiceCall("growth", RecordIdOf(base)));
+}
+
+void CRecordingMonthTurnServices::RecordTerritorySnapshot(CSeiryoku* clan, MapPoint a, MapPoint b,
+                                                          std::int32_t value) {
+  calls.push_back(MonthServiceCall("territory snapshot", RecordIdOf(clan)) + " " +
+                  std::to_string(a.x) + "," + std::to_string(a.y) + " " + std::to_string(b.x) +
+                  "," + std::to_string(b.y) + " " + std::to_string(value));
+}
+
+void CRecordingMonthTurnServices::WarnRengouMember(CSeiryoku* playerClan, CSeiryoku* member,
+                                                   std::int32_t& mapShown,
+                                                   std::int32_t& logPosted) {
+  static_cast<void>(playerClan);
+  if (mapShown == 0) {
+    mapShown = 1;
+    calls.push_back(MonthServiceCall("warn map", RecordIdOf(member)));
+  } else if (logPosted == 0) {
+    logPosted = 1;
+    calls.push_back(MonthServiceCall("warn log", RecordIdOf(member)));
+  } else {
+    calls.push_back(MonthServiceCall("warn none", RecordIdOf(member)));
+  }
+}
+
+void CRecordingMonthTurnServices::Clear() {
+  calls.clear();
+  mapSeason = 0;
+}
+
+std::int32_t CRecordingMonthTurnServices::Count(const std::string& prefix) const {
+  std::int32_t n = 0;
+  for (const std::string& call : calls) {
+    if (call.compare(0, prefix.size(), prefix) == 0) ++n;
+  }
+  return n;
+}
+
+CRecordingMonthTurnServices& GetHeadlessMonthTurnServices() {
+  static CRecordingMonthTurnServices recorder;
+  return recorder;
+}
+
+IMonthTurnServices& GetMonthTurnServices() {
+  return gMonthTurnServices != nullptr ? *gMonthTurnServices : GetHeadlessMonthTurnServices();
+}
+
+IMonthTurnServices* SetMonthTurnServices(IMonthTurnServices* services) {
+  return std::exchange(gMonthTurnServices, services);
+}

@@ -1,0 +1,98 @@
+// What the month-start turn's own steps call of subsystems that have no code here yet: the
+// quest manager's month-start trigger, the game-over sequence, the field battle's end
+// notice, the sound channels, the map's season look, the weather, the game view, the
+// monthly base rules, the relation pass, the territory history, the world record and corps
+// passes, the coalition warning and the strategy view's settings. The program installs the
+// real services as those subsystems come; without them the recorder below answers.
+#pragma once
+
+#include "game/core/map_point.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CKyoten;
+class CSeiryoku;
+
+class IMonthTurnServices {
+ public:
+  // The quest manager's month-start trigger: a day-passed event queued and processed
+  // without the daily quest update.
+  virtual void PostQuestMonthStart() = 0;
+  // Ends a running field battle with the notice of the kind (shown only while the battle
+  // scene runs).
+  virtual void EndFieldBattleWithNotice(std::int32_t kind) = 0;
+  // Stops every sound-effect channel: 0..7, then 8..59.
+  virtual void StopSoundEffectChannels() = 0;
+  // The game-over sequence: a pending save closed, then the game-over scene pushed unless
+  // the system option that keeps the game going is set.
+  virtual void RunGameOver() = 0;
+  // The season the strategy map shows, and its modal season-change screen.
+  virtual std::int32_t GetMapSeason() = 0;
+  virtual void ShowSeasonChange(std::int32_t season) = 0;
+  // Clears the weather of every region.
+  virtual void ResetWeather() = 0;
+  // Sets the game-view screen's display mode when that screen exists.
+  virtual void SetGameViewDisplayMode(std::int32_t mode) = 0;
+  // A base's monthly popular-support change, and its population growth and level update.
+  virtual void UpdateKyotenTamichuu(CKyoten* base) = 0;
+  virtual void UpdateKyotenGrowth(CKyoten* base) = 0;
+  // Every live clan's attitudes, then the relation of every pair of clans.
+  virtual void UpdateAllRelations() = 0;
+  // A snapshot of the province holders in the game state's province history.
+  virtual void RecordTerritorySnapshot(CSeiryoku* clan, MapPoint a, MapPoint b,
+                                       std::int32_t value) = 0;
+  // The monthly pass of the world record classes, and the review of every active corps.
+  virtual void RunWorldRecordMonthPass() = 0;
+  virtual void RunGundanMonthReview() = 0;
+  // Warns the player about a member of his coalition: the map message unless mapShown is
+  // set, else the action-log entry unless logPosted is set; sets the flag it used.
+  virtual void WarnRengouMember(CSeiryoku* playerClan, CSeiryoku* member, std::int32_t& mapShown,
+                                std::int32_t& logPosted) = 0;
+  // When the strategy view is the current screen, its seven view settings go into the
+  // system options, which are stored.
+  virtual void StoreStrategyViewSettings() = 0;
+
+ protected:
+  ~IMonthTurnServices() = default;
+};
+
+// The headless services: every call is logged by name (with the record id it concerns);
+// the map shows `mapSeason`; the coalition warning uses and sets the flags as the real one.
+class CRecordingMonthTurnServices final : public IMonthTurnServices {
+ public:
+  void PostQuestMonthStart() override { calls.emplace_back("quest month start"); }
+  void EndFieldBattleWithNotice(std::int32_t kind) override;
+  void StopSoundEffectChannels() override { calls.emplace_back("stop sound effects"); }
+  void RunGameOver() override { calls.emplace_back("game over"); }
+  std::int32_t GetMapSeason() override { return mapSeason; }
+  void ShowSeasonChange(std::int32_t season) override;
+  void ResetWeather() override { calls.emplace_back("reset weather"); }
+  void SetGameViewDisplayMode(std::int32_t mode) override;
+  void UpdateKyotenTamichuu(CKyoten* base) override;
+  void UpdateKyotenGrowth(CKyoten* base) override;
+  void UpdateAllRelations() override { calls.emplace_back("relations"); }
+  void RecordTerritorySnapshot(CSeiryoku* clan, MapPoint a, MapPoint b,
+                               std::int32_t value) override;
+  void RunWorldRecordMonthPass() override { calls.emplace_back("world records"); }
+  void RunGundanMonthReview() override { calls.emplace_back("corps review"); }
+  void WarnRengouMember(CSeiryoku* playerClan, CSeiryoku* member, std::int32_t& mapShown,
+                        std::int32_t& logPosted) override;
+  void StoreStrategyViewSettings() override { calls.emplace_back("store view settings"); }
+
+  // Empties the log; the map shows season 0 again.
+  void Clear();
+  // The number of logged calls that begin with the text.
+  std::int32_t Count(const std::string& prefix) const;
+
+  std::vector<std::string> calls;
+  std::int32_t mapSeason = 0;
+};
+
+// The installed services; the process-wide recorder while none is installed.
+IMonthTurnServices& GetMonthTurnServices();
+// Installs services (null restores the recorder); returns the previous ones.
+IMonthTurnServices* SetMonthTurnServices(IMonthTurnServices* services);
+// The process-wide headless recorder.
+CRecordingMonthTurnServices& GetHeadlessMonthTurnServices();

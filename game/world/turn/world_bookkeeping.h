@@ -1,0 +1,18 @@
+// World-wide bookkeeping of the month start: the autosave, written through the world's
+// save manager when the rules allow it.
+#pragma once
+
+#include <cstdint>
+
+// System option that switches the autosave on.
+inline constexpr std::int32_t kOptionAutosave = 56;
+// RunAutosave's answer when the rules skip the autosave.
+inline constexpr std::int32_t kAutosaveSkipped = 1;
+
+// Starts the month-start autosave: nothing while the tutorial runs, while option 56 is off,
+// while the game state's just-loaded byte is set or while records are blocked. Otherwise
+// every world record is prepared for saving, the strategy view's settings are stored, the
+// save is made in memory and handed to the background writer. 0 when the autosave
+// started, kAutosaveSkipped when the rules skipped it, and the save path's failure code
+// (negative) when it could not start.
+std::int32_t RunAutosave();

@@ -1,0 +1,268 @@
+// The headless runner on the demo scenario of the fixture builders: starting, the month
+// cycle's phases, saves of two runs, a save and a load, and the question script.
+#include "game/headless_game.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fixtures/save/temp_cloud.h"
+#include "fixtures/world/scenario_builder.h"
+#include "fixtures/world/test_world.h"
+#include "game/command_phase_scene.h"
+#include "game/delegated_phase_scene.h"
+#include "game/phase_select_scene.h"
+#include "game/save/save_manager.h"
+#include "game/save/system_config.h"
+#include "game/save/world_file_manager.h"
+#include "game/scene_manager.h"
+#include "game/scene_types.h"
+#include "game/world/sim_presentation.h"
+#include "platform/os/clock.h"
+
+namespace {
+
+// The month-end question of a field battle (the player's lord is asked to end it).
+constexpr std::int32_t kMonthEndQuestion = 15779;
+
+class HeadlessGameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousFactory_ = SetSaveManagerFactory(nullptr);
+    InstallWorldFileManager();
+    fixtures::UseScenarioFolder(folder_.Path());
+    GetCarriedBlock() = {};
+    CSystemConfig::GetInstance().ResetToDefaults();
+    fixtures::BuildPlayableWorld(world_);
+    ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path()));
+    ClearCommandPhaseHooks();
+    ClearDelegatedPhaseHooks();
+  }
+  void TearDown() override {
+    ClearCommandPhaseHooks();
+    ClearDelegatedPhaseHooks();
+    GetHeadlessPresentation().Clear();
+    SetSaveManagerFactory(previousFactory_);
+    SetScenarioFolder("");
+    GetCarriedBlock() = {};
+  }
+
+  std::vector<std::uint8_t> SlotBytes(std::int32_t slot) {
+    const std::string name = std::string("savedaZVEN0") + char('0' + slot) + ".h07";
+    std::ifstream in(cloud_.PathOf(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  // A watch-mode run of the demo scenario for some frames, saved into the slot.
+  void RunAndSave(std::int32_t frames, std::int32_t slot) {
+    CHeadlessGame game;
+    ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+    ASSERT_TRUE(game.RunFrames(frames)) << game.GetError();
+    ASSERT_TRUE(game.SaveSlot(slot)) << game.GetError();
+  }
+
+  fixtures::CTempCloud cloud_;
+  fixtures::CTempFolder folder_;
+  fixtures::TestWorld world_;
+  SaveManagerFactory previousFactory_ = nullptr;
+};
+
+TEST_F(HeadlessGameTest, AWatchModeStartRunsThePhasesOfTheMonthInTurn) {
+  CHeadlessGame game;
+  std::vector<std::int32_t> order;
+  SetCommandPhaseHook(CommandPhaseStep::kUpkeep, [&] {
+    order.push_back(scene_type::kStrategy);
+    return true;
+  });
+  SetDelegatedPhaseHook(DelegatedPhaseStep::kSetUp, [&] {
+    order.push_back(scene_type::kAiTurn);
+    return true;
+  });
+  ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+  EXPECT_TRUE(GetWorld()->GetGameState()->IsWatchMode());
+  EXPECT_EQ(GetWorld()->GetGameState()->GetPlayerSeiryoku(), nullptr);
+  std::vector<std::int32_t> seen;
+  for (int i = 0; i < 16; ++i) {
+    ASSERT_TRUE(game.RunFrame()) << game.GetError();
+    const std::int32_t type = game.GetCurrentSceneType();
+    if (type != scene_type::kPhaseSelect && (seen.empty() || seen.back() != type))
+      seen.push_back(type);
+  }
+  // Phases 1 to 5: scene 4, the command phase, the delegated phase, scene 7, time running.
+  ASSERT_GE(seen.size(), 5u);
+  EXPECT_EQ(std::vector<std::int32_t>(seen.begin(), seen.begin() + 5),
+            (std::vector<std::int32_t>{scene_type::kMonthPhase1, scene_type::kStrategy,
+                                       scene_type::kAiTurn, scene_type::kMonthPhase4,
+                                       scene_type::kMainGame}));
+  EXPECT_EQ(order, (std::vector<std::int32_t>{scene_type::kStrategy, scene_type::kAiTurn}));
+  EXPECT_EQ(game.GetFrameCount(), 16);
+  EXPECT_EQ(game.GetDrawCount(), 16);
+  EXPECT_EQ(plat::os::GetTickCount64(), 16u * CHeadlessGame::kFrameMs);
+}
+
+TEST_F(HeadlessGameTest, TwoRunsGiveByteIdenticalSaves) {
+  RunAndSave(9, 1);
+  RunAndSave(9, 2);
+  const std::vector<std::uint8_t> first = SlotBytes(1);
+  const std::vector<std::uint8_t> second = SlotBytes(2);
+  ASSERT_GT(first.size(), 378u);
+  EXPECT_EQ(first.size(), second.size());
+  // The header's slot number and its save time (the wall clock's, bytes 230..245) may
+  // differ; every other byte, the whole world body among them, is the same.
+  std::vector<std::size_t> differences;
+  for (std::size_t i = 0; i < first.size() && i < second.size(); ++i)
+    if (first[i] != second[i] && !(i >= 230 && i < 246)) differences.push_back(i);
+  EXPECT_EQ(differences, (std::vector<std::size_t>{248}));
+}
+
+TEST_F(HeadlessGameTest, ALoadedSaveGoesOnWhereTheSavedGameStood) {
+  std::int32_t phase = 0;
+  {
+    CHeadlessGame game;
+    ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+    // Into the delegated phase, which waits on its corps turns.
+    SetDelegatedPhaseHook(DelegatedPhaseStep::kCorpsTurns, [] { return false; });
+    for (int i = 0; i < 40 && game.GetCurrentSceneType() != scene_type::kAiTurn; ++i)
+      ASSERT_TRUE(game.RunFrame()) << game.GetError();
+    ASSERT_EQ(game.GetCurrentSceneType(), scene_type::kAiTurn);
+    phase = static_cast<CPhaseSelectScene*>(game.Scenes().GetScene(scene_type::kPhaseSelect))
+                ->GetPhase();
+    ASSERT_TRUE(game.SaveSlot(3)) << game.GetError();
+  }
+  ClearDelegatedPhaseHooks();
+  CHeadlessGame game;
+  ASSERT_TRUE(game.StartFromSave(3)) << game.GetError();
+  ASSERT_TRUE(game.RunFrame()) << game.GetError();
+  EXPECT_EQ(game.Scenes().GetStackDepth(), 2);
+  EXPECT_EQ(
+      static_cast<CPhaseSelectScene*>(game.Scenes().GetScene(scene_type::kPhaseSelect))->GetPhase(),
+      phase);
+  // The delegated phase ends (no hook waits any more) and the next phase follows.
+  for (int i = 0; i < 6 && game.GetCurrentSceneType() != scene_type::kMonthPhase4; ++i)
+    ASSERT_TRUE(game.RunFrame()) << game.GetError();
+  EXPECT_EQ(game.GetCurrentSceneType(), scene_type::kMonthPhase4);
+}
+
+TEST_F(HeadlessGameTest, AScriptedQuestionTakesItsAnswerAndAnUnscriptedOneFailsTheRun) {
+  struct Case {
+    const char* name;
+    bool scripted;
+    std::int32_t answer;
+  };
+  for (const Case& c : {Case{"scripted no", true, 0}, Case{"scripted yes", true, 1},
+                        Case{"unscripted", false, 0}}) {
+    SCOPED_TRACE(c.name);
+    CHeadlessGame game;
+    if (c.scripted) GetHeadlessPresentation().ScriptAnswer(kMonthEndQuestion, c.answer);
+    std::vector<std::int32_t> answers;
+    SetCommandPhaseHook(CommandPhaseStep::kPlayerScript, [&] {
+      const std::array<MsgArg, 1> args = {MsgArg::Number(0)};
+      answers.push_back(GetSimPresentation().Ask(kMonthEndQuestion, args, 0));
+      return true;
+    });
+    ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+    const bool ran = game.RunFrames(12);
+    EXPECT_EQ(answers.size(), 1u);
+    if (c.scripted) {
+      EXPECT_TRUE(ran) << game.GetError();
+      ASSERT_FALSE(answers.empty());
+      EXPECT_EQ(answers.front(), c.answer);
+    } else {
+      EXPECT_FALSE(ran);
+      EXPECT_EQ(game.GetError(), "question 15779: not scripted");
+      // A failed run stays failed.
+      EXPECT_FALSE(game.RunFrame());
+      EXPECT_FALSE(game.SaveSlot(1));
+    }
+  }
+}
+
+TEST_F(HeadlessGameTest, AWaitInsideAPhaseRunsOnTheRunnersClock) {
+  CHeadlessGame game;
+  std::uint64_t waited = 0;
+  std::int64_t drawsDuringWait = 0;
+  SetCommandPhaseHook(CommandPhaseStep::kSetUp, [&] {
+    const std::uint64_t start = plat::os::GetTickCount64();
+    const std::int64_t draws = game.GetDrawCount();
+    ModalPause(0.5f, 0);
+    waited = plat::os::GetTickCount64() - start;
+    drawsDuringWait = game.GetDrawCount() - draws;
+    return true;
+  });
+  ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+  ASSERT_TRUE(game.RunFrames(8)) << game.GetError();
+  EXPECT_EQ(waited, 512u);  // 32 frames of 16 ms
+  EXPECT_EQ(drawsDuringWait, 32);
+  EXPECT_EQ(game.GetFrameCount(), 8);
+}
+
+TEST_F(HeadlessGameTest, StartsThatCannotHappenFailWithAReason) {
+  struct Case {
+    const char* name;
+    std::int32_t scenario;
+    std::int32_t clan;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"missing scenario", 9, CHeadlessGame::kWatchMode, "scenario 9: "},
+      {"clan outside the scenario", 1, 3, "clan 3 is not in the scenario"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CHeadlessGame game;
+    EXPECT_FALSE(game.StartFromScenario(c.scenario, c.clan));
+    EXPECT_EQ(game.GetError().rfind(c.error, 0), 0u) << game.GetError();
+  }
+  CHeadlessGame game;
+  EXPECT_FALSE(game.StartFromSave(7));
+  EXPECT_EQ(game.GetError().rfind("slot 7: ", 0), 0u) << game.GetError();
+}
+
+TEST_F(HeadlessGameTest, APlayersClanOrNoneAndTheNewGameSeam) {
+  // The demo scenario's clans keep no corps in their slots; the player's clan gets its main
+  // castle's corps as its lord corps.
+  {
+    CHeadlessGame game;
+    EXPECT_FALSE(game.StartFromScenario(1, fixtures::kPlayableClanPlayer));
+    EXPECT_EQ(game.GetError(), "clan 0 has no lord corps to play");
+  }
+  fixtures::BuildPlayableWorld(world_);
+  world_.Seiryoku(fixtures::kPlayableClanPlayer)
+      .AddGundan(GetWorld()->GetKyoten(fixtures::kPlayableBases[0])->GetGundan(), false);
+  ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path()));
+  struct Case {
+    std::int32_t clan;
+    bool watch;
+  };
+  // The player's clan, then none, then the clan again in a fresh start.
+  for (const Case& c :
+       {Case{fixtures::kPlayableClanPlayer, false}, Case{CHeadlessGame::kWatchMode, true},
+        Case{fixtures::kPlayableClanPlayer, false}}) {
+    SCOPED_TRACE(c.clan);
+    CHeadlessGame game;
+    ASSERT_TRUE(game.StartFromScenario(1, c.clan)) << game.GetError();
+    const CGameState& state = *GetWorld()->GetGameState();
+    EXPECT_EQ(state.IsWatchMode(), c.watch);
+    EXPECT_EQ(state.GetPlayerSeiryoku(), c.watch ? nullptr : GetWorld()->GetSeiryoku(c.clan));
+    std::int32_t players = 0;
+    for (CSeiryoku* clan : GetWorld()->GetSeiryokuList()) players += clan->IsPlayer() ? 1 : 0;
+    EXPECT_EQ(players, c.watch ? 0 : 1);
+  }
+
+  CHeadlessGame fresh;
+  EXPECT_FALSE(fresh.StartNewGame());
+  EXPECT_EQ(fresh.GetError(), "no new-game path");
+  CHeadlessGame started;
+  int calls = 0;
+  started.startNewGame = [&] { return ++calls == 1; };
+  ASSERT_TRUE(started.StartNewGame()) << started.GetError();
+  ASSERT_TRUE(started.RunFrame());
+  EXPECT_EQ(started.GetCurrentSceneType(), scene_type::kPhaseSelect);
+  EXPECT_EQ(calls, 1);
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// The presentation seam's generic question and the headless recorder's answer script.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "game/world/sim_presentation.h"
+
+namespace {
+
+class SimQuestionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { recorder_.Clear(); }
+  CRecordingPresentation recorder_;
+};
+
+TEST_F(SimQuestionTest, ScriptedAnswersAreTakenInOrderPerMessage) {
+  recorder_.ScriptAnswer(100, 0);
+  recorder_.ScriptAnswer(200, 2);
+  recorder_.ScriptAnswer(100, 1, 2);
+  const std::array<MsgArg, 2> args = {MsgArg::Number(7), MsgArg::Text("x")};
+  // Questions of different messages interleave freely; each message keeps its own order.
+  EXPECT_EQ(recorder_.Ask(200, args, 3), 2);
+  EXPECT_EQ(recorder_.Ask(100, {}, 0), 0);
+  EXPECT_EQ(recorder_.Ask(100, {}, 0), 1);
+  EXPECT_EQ(recorder_.Ask(100, args, 0), 1);
+  EXPECT_TRUE(recorder_.questionFailures.empty());
+  ASSERT_EQ(recorder_.questions.size(), 4u);
+  EXPECT_EQ(recorder_.questions[0].msgId, 200);
+  EXPECT_EQ(recorder_.questions[0].choices, 3);
+  ASSERT_EQ(recorder_.questions[0].args.size(), 2u);
+  EXPECT_EQ(recorder_.questions[0].args[0].number, 7);
+  EXPECT_EQ(recorder_.questions[3].answer, 1);
+}
+
+// Every way a script can fail: the question gets the refusing answer (no, or none) and a
+// failure line naming the message.
+TEST_F(SimQuestionTest, ScriptFailuresAreListedAndRefused) {
+  struct Case {
+    const char* name;
+    std::int32_t scriptedAnswer;  // -99: nothing scripted
+    std::int32_t scriptedTimes;
+    std::int32_t asks;
+    std::int32_t choices;
+    std::int32_t lastAnswer;
+    const char* failure;  // the last question's failure, or null
+  };
+  const Case cases[] = {
+      {"unscripted yes/no", -99, 0, 1, 0, 0, "question 300: not scripted"},
+      {"unscripted choice", -99, 0, 1, 4, -1, "question 300: not scripted"},
+      {"asked too often", 1, 1, 2, 0, 0, "question 300: asked more often than scripted"},
+      {"yes/no answer out of range", 2, 1, 1, 0, 0, "question 300: scripted answer 2 out of range"},
+      {"choice answer out of range", 4, 1, 1, 4, -1,
+       "question 300: scripted answer 4 out of range"},
+      {"choice none is allowed", -1, 1, 1, 4, -1, nullptr},
+      {"last choice is allowed", 3, 1, 1, 4, 3, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder_.Clear();
+    if (c.scriptedAnswer != -99) recorder_.ScriptAnswer(300, c.scriptedAnswer, c.scriptedTimes);
+    std::int32_t answer = 0;
+    for (std::int32_t i = 0; i < c.asks; ++i) answer = recorder_.Ask(300, {}, c.choices);
+    EXPECT_EQ(answer, c.lastAnswer);
+    if (c.failure == nullptr) {
+      EXPECT_TRUE(recorder_.questionFailures.empty());
+    } else {
+      ASSERT_FALSE(recorder_.questionFailures.empty());
+      EXPECT_EQ(recorder_.questionFailures.back(), c.failure);
+      EXPECT_EQ(recorder_.questionFailures.size(), 1u);
+    }
+  }
+}
+
+TEST_F(SimQuestionTest, ClearForgetsScriptQuestionsAndFailures) {
+  recorder_.ScriptAnswer(1, 1);
+  recorder_.Ask(2, {}, 0);
+  recorder_.Clear();
+  EXPECT_TRUE(recorder_.questionScript.empty());
+  EXPECT_TRUE(recorder_.questions.empty());
+  EXPECT_TRUE(recorder_.questionFailures.empty());
+  recorder_.Ask(1, {}, 0);
+  EXPECT_EQ(recorder_.questionFailures.size(), 1u);
+}
+
+TEST_F(SimQuestionTest, OnlyShownPanelsHideAndEveryChangeIsRecorded) {
+  EXPECT_FALSE(recorder_.HidePanel(SimPanel::kMainHud));
+  recorder_.shownPanels = {SimPanel::kWaitScreen206};
+  EXPECT_TRUE(recorder_.HidePanel(SimPanel::kWaitScreen206));
+  EXPECT_FALSE(recorder_.HidePanel(SimPanel::kWaitScreen206));
+  recorder_.ShowPanel(SimPanel::kWaitScreen206);
+  EXPECT_TRUE(recorder_.HidePanel(SimPanel::kWaitScreen206));
+  ASSERT_EQ(recorder_.panelEvents.size(), 3u);
+  EXPECT_FALSE(recorder_.panelEvents[0].shown);
+  EXPECT_TRUE(recorder_.panelEvents[1].shown);
+  EXPECT_FALSE(recorder_.panelEvents[2].shown);
+}
+
+}  // namespace
