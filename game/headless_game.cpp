@@ -1,6 +1,10 @@
 // The headless game runner.
 #include "game/headless_game.h"
 
+#include <cstdlib>
+
+#include "engine/core/system.h"
+
 #include "game/scene_manager.h"
 #include "game/scene_requests.h"
 #include "game/scene_types.h"
@@ -9,10 +13,25 @@
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/player_view.h"
 #include "game/world/world.h"
+#include "lib/owinsys/system/system_clock.h"
 #include "platform/os/clock.h"
+
+namespace {
+
+// The engine system's block: its pools take what it does not keep for itself.
+constexpr std::size_t kHeadlessSystemBlock = std::size_t(6) << 20;
+constexpr obgl::S_SYSTEM_PARAM kHeadlessSystemParam{{0, 0, 0, 0, 0, 0}, nullptr};
+
+}  // namespace
+
+void CHeadlessGame::BlockFree::operator()(std::uint8_t* block) const { std::free(block); }
 
 CHeadlessGame::CHeadlessGame() {
   plat::os::EnableTestClock(plat::os::TestClockMode::Manual, 0);
+  systemBlock_.reset(static_cast<std::uint8_t*>(std::aligned_alloc(64, kHeadlessSystemBlock)));
+  if (systemBlock_)
+    system_ = obgl::CDX9System::CreateInPlace(systemBlock_.get(), kHeadlessSystemBlock,
+                                              &kHeadlessSystemParam);
   InstallSimSceneRequests();
   previousHost_ = SetNestedFrameHost(this);
   GetHeadlessPresentation().Clear();
@@ -25,6 +44,7 @@ CHeadlessGame::~CHeadlessGame() {
   Scenes().Shutdown();
   SetNestedFrameHost(previousHost_);
   RemoveSimSceneRequests();
+  if (system_ != nullptr) system_->Release();
   plat::os::DisableTestClock();
 }
 
@@ -36,7 +56,7 @@ void CHeadlessGame::DrawFrame() {
   plat::os::AdvanceTestClockMs(kFrameMs);
 }
 
-std::uint64_t CHeadlessGame::NowMs() { return plat::os::GetTickCount64(); }
+std::uint64_t CHeadlessGame::NowMs() { return GetTimeMs(); }
 
 bool CHeadlessGame::Fail(const std::string& error) {
   if (error_.empty()) error_ = error;

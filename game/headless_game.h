@@ -1,6 +1,7 @@
 // CHeadlessGame: the game without a window, for multi-month tests, the soak and a headless
 // program. It runs the program's scene manager with the game's scenes on the platform's
-// manual test clock (which GetTimeMs and every wait read), one 16 ms step per frame; nested
+// manual test clock, one 16 ms step per frame; GetTimeMs reads it through the engine
+// system's counter (the runner makes the engine system when none exists). Nested
 // frames (the waits, long steps) draw through it and move the clock as well. It starts from
 // a loaded scenario (with the player's clan, or none for watch mode), from a save slot, or
 // through the new-game seam; it steps frames up to a date and saves and loads slots
@@ -16,10 +17,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "game/nested_frames.h"
 #include "game/world/turn/game_date.h"
+
+namespace obgl {
+class CDX9System;
+}
 
 class CHeadlessGame final : private INestedFrameHost {
  public:
@@ -82,6 +88,13 @@ class CHeadlessGame final : private INestedFrameHost {
   bool CheckScript();
   void StartMonthCycle();
 
+  // The engine system whose counter GetTimeMs reads (a reference to the existing one when
+  // there is one), built in this block.
+  struct BlockFree {
+    void operator()(std::uint8_t* block) const;
+  };
+  std::unique_ptr<std::uint8_t, BlockFree> systemBlock_;
+  obgl::CDX9System* system_ = nullptr;
   INestedFrameHost* previousHost_ = nullptr;
   std::string error_;
   std::int64_t frames_ = 0;

@@ -16,6 +16,7 @@
 #include "fixtures/world/test_world.h"
 #include "game/command_phase_scene.h"
 #include "game/delegated_phase_scene.h"
+#include "game/main_game_callees.h"
 #include "game/phase_select_scene.h"
 #include "game/save/save_manager.h"
 #include "game/save/system_config.h"
@@ -102,6 +103,86 @@ TEST_F(HeadlessGameTest, AWatchModeStartRunsThePhasesOfTheMonthInTurn) {
   EXPECT_EQ(game.GetFrameCount(), 16);
   EXPECT_EQ(game.GetDrawCount(), 16);
   EXPECT_EQ(plat::os::GetTickCount64(), 16u * CHeadlessGame::kFrameMs);
+}
+
+// A frame budget far beyond three months at the slowest game speed (12 frames a step).
+constexpr std::int64_t kThreeMonthsOfFrames = 3 * 360 * 12 + 5000;
+
+// Runs the month cycle until its command phase is entered for the fourth time: three full
+// cycles (phases 1 to 6, the real-time month and the month-start turn among them) lie
+// behind. The date then is exactly three months after the start.
+void RunThreeMonthCycles(CHeadlessGame& game) {
+  const CGameDate start = game.GetDate();
+  const auto* command =
+      static_cast<const CPhaseHookScene*>(game.Scenes().GetScene(scene_type::kStrategy));
+  const std::int32_t entries = command->GetEntryCount();
+  for (std::int64_t i = 0; i < kThreeMonthsOfFrames && command->GetEntryCount() < entries + 4; ++i)
+    ASSERT_TRUE(game.RunFrame()) << game.GetError();
+  ASSERT_EQ(command->GetEntryCount(), entries + 4);
+  CGameDate expected;
+  start.AddHoursTo(expected, 3 * CGameDate::kHoursPerMonth);
+  EXPECT_EQ(game.GetDate().ToHours(), expected.ToHours());
+}
+
+TEST_F(HeadlessGameTest, ThreeWatchedMonthCyclesTwiceGiveTheSameSave) {
+  for (std::int32_t slot : {1, 2}) {
+    SCOPED_TRACE(slot);
+    CHeadlessGame game;
+    ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+    RunThreeMonthCycles(game);
+    ASSERT_TRUE(game.SaveSlot(slot)) << game.GetError();
+  }
+  const std::vector<std::uint8_t> first = SlotBytes(1);
+  const std::vector<std::uint8_t> second = SlotBytes(2);
+  ASSERT_GT(first.size(), 378u);
+  ASSERT_EQ(first.size(), second.size());
+  std::vector<std::size_t> differences;
+  for (std::size_t i = 0; i < first.size(); ++i)
+    if (first[i] != second[i] && !(i >= 230 && i < 246)) differences.push_back(i);
+  EXPECT_EQ(differences, (std::vector<std::size_t>{248}));
+}
+
+// The program's callees with the month-end question of a field battle asked through the
+// presentation, as the battle rules will ask it: a yes keeps the battle going (0).
+class MonthEndQuestionCallees final : public CMainGameCallees {
+ public:
+  std::int32_t ConfirmMonthEnd() override {
+    ++asked;
+    const std::array<MsgArg, 1> args = {MsgArg::Number(0)};
+    return GetSimPresentation().Ask(kMonthEndQuestion, args, 0) != 0 ? 0 : 1;
+  }
+  std::int32_t asked = 0;
+};
+
+TEST_F(HeadlessGameTest, TheMonthEndQuestionOfAPlayedMonthTakesItsScriptedAnswer) {
+  world_.Seiryoku(fixtures::kPlayableClanPlayer)
+      .AddGundan(GetWorld()->GetKyoten(fixtures::kPlayableBases[0])->GetGundan(), false);
+  ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path()));
+  for (bool scripted : {true, false}) {
+    SCOPED_TRACE(scripted);
+    MonthEndQuestionCallees callees;
+    IMainGameCallees* previous = SetMainGameCallees(&callees);
+    {
+      CHeadlessGame game;
+      if (scripted) GetHeadlessPresentation().ScriptAnswer(kMonthEndQuestion, 1);
+      ASSERT_TRUE(game.StartFromScenario(1, fixtures::kPlayableClanPlayer)) << game.GetError();
+      CGameDate nextMonth;
+      game.GetDate().AddHoursTo(nextMonth, CGameDate::kHoursPerMonth);
+      const bool ran = game.RunUntilDate(nextMonth, kThreeMonthsOfFrames);
+      EXPECT_EQ(callees.asked, 1);
+      if (scripted) {
+        EXPECT_TRUE(ran) << game.GetError();
+      } else {
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(game.GetError(), "question 15779: not scripted");
+        // The run stops in the frame of the month's last step (day 30, hour 22), which
+        // still moves the clock into the next month.
+        EXPECT_EQ(game.GetDate().ToHours(), nextMonth.ToHours());
+        EXPECT_FALSE(game.RunFrame());
+      }
+    }
+    SetMainGameCallees(previous);
+  }
 }
 
 TEST_F(HeadlessGameTest, TwoRunsGiveByteIdenticalSaves) {
