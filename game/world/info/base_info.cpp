@@ -11,9 +11,12 @@
 #include "game/world/clans/seisaku.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_object.h"
+#include "game/world/record_table.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -53,6 +56,26 @@ const char* GetDefenceGradeText(const CKyoten* base, DefenceKind kind) {
 
 std::int32_t GetLivePolicyEffectDelta(const CSeiryoku* clan, std::int32_t effect) {
   return GetClanEffect(clan, effect, true) - GetClanEffect(clan, effect, false);
+}
+
+std::vector<std::int32_t> GetLivePolicyEffectDeltas(std::int32_t effect) {
+  std::vector<std::int32_t> deltas(static_cast<std::size_t>(RecordCountOf<CSeiryoku>()), 0);
+  if (effect < 0 || effect >= CSeisaku::kEffectCount) return deltas;
+  std::vector<std::pair<std::int32_t, std::int32_t>> carriers;  // policy id, effect value
+  for (std::int32_t id = 0; id < RecordCountOf<CSeisaku>(); ++id) {
+    const CSeisaku* policy = LookupRecord<CSeisaku>(id);
+    if (policy->IsValid() && policy->effect[effect] != 0)
+      carriers.emplace_back(id, policy->effect[effect]);
+  }
+  for (std::size_t c = 0; c < deltas.size(); ++c) {
+    const CSeiryoku* clan = LookupRecord<CSeiryoku>(static_cast<std::int32_t>(c));
+    if (!IsValidRecord(clan)) continue;
+    std::int32_t live = 0;
+    for (const auto& [id, value] : carriers)
+      if (clan->IsPolicyAdopted(id)) live += value;
+    deltas[c] = live - GetClanEffect(clan, effect, false);
+  }
+  return deltas;
 }
 
 std::int32_t GetEffectivePopularityLimit(const CKyoten* base, std::int32_t policyDelta) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class CKaidou;
 class CKyoten;
@@ -38,6 +39,9 @@ std::int32_t GetEffectivePopularityLimit(const CKyoten* base);
 std::int32_t GetEffectivePopularityLimit(const CKyoten* base, std::int32_t policyDelta);
 // The clan's live policy sum of an effect less its stored value; 0 for an invalid clan.
 std::int32_t GetLivePolicyEffectDelta(const CSeiryoku* clan, std::int32_t effect);
+// The same for every clan at once, indexed by clan id: the policies that carry the effect
+// are found once, then summed per clan.
+std::vector<std::int32_t> GetLivePolicyEffectDeltas(std::int32_t effect);
 inline constexpr std::int32_t kPopularityLimitEffect = 13;
 inline constexpr std::int32_t kPopulationGrowthEffect = 10;
 // The monthly population growth the player sees: the base's growth with the stored effects,

@@ -1,14 +1,15 @@
 // The popularity limit the player sees for every base of the full-size world (the clans'
-// live policy effects summed once per clan) beside the plain limit over the same bases.
+// live policy effects summed once for all clans) beside the plain limit over the same bases.
 #include "fixtures/world/scenario_builder.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/info/base_info.h"
 #include "game/world/world.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -25,13 +26,13 @@ CWorld& PopularityWorld() {
 void BM_EffectivePopularityLimitAllBases(benchmark::State& state) {
   CWorld& world = PopularityWorld();
   for (auto _ : state) {
-    std::unordered_map<const CSeiryoku*, std::int32_t> deltas;
+    const std::vector<std::int32_t> deltas = GetLivePolicyEffectDeltas(kPopularityLimitEffect);
     std::int64_t sum = 0;
     for (const CKyoten* base : world.GetKyotenList()) {
       const CSeiryoku* clan = base->GetSeiryoku();
-      auto [at, fresh] = deltas.try_emplace(clan, 0);
-      if (fresh) at->second = GetLivePolicyEffectDelta(clan, kPopularityLimitEffect);
-      sum += GetEffectivePopularityLimit(base, at->second);
+      const std::int32_t id = clan != nullptr ? clan->GetIndex() : -1;
+      const bool known = id >= 0 && static_cast<std::size_t>(id) < deltas.size();
+      sum += GetEffectivePopularityLimit(base, known ? deltas[static_cast<std::size_t>(id)] : 0);
     }
     benchmark::DoNotOptimize(sum);
   }

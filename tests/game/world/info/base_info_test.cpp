@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -174,6 +175,15 @@ TEST_F(BaseInfoTest, PopularityLimitAddsTheLivePolicyEffectLessTheStoredOneAndCl
     EXPECT_EQ(GetEffectivePopularityLimit(base_), std::clamp(c.expected, 0, 100))
         << "live " << c.live << " stored " << c.stored;
   }
+  // The pass over all clans agrees with the per-clan answer.
+  Policy(4).effect[13] = 9;
+  clan_->ClearEffects();
+  clan_->AddEffect(13, 2);
+  const std::vector<std::int32_t> deltas = GetLivePolicyEffectDeltas(13);
+  EXPECT_EQ(deltas.at(static_cast<std::size_t>(clan_->GetIndex())), 7);
+  EXPECT_EQ(GetLivePolicyEffectDelta(clan_, 13), 7);
+  EXPECT_EQ(GetEffectivePopularityLimit(base_, deltas[static_cast<std::size_t>(clan_->GetIndex())]),
+            GetEffectivePopularityLimit(base_));
   // A policy the clan does not hold adds nothing.
   clan_->ClearEffects();
   Policy(5).effect[13] = 20;
