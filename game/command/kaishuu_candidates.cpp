@@ -2,6 +2,7 @@
 #include "game/command/kaishuu_candidates.h"
 
 #include "game/command/base_candidates.h"
+#include "game/command/work_rates.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
@@ -13,6 +14,8 @@
 #include "game/world/map/map_node.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/world.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -253,4 +256,18 @@ std::int32_t ListKaishuuKyoten(GameList<CKyoten*>& list, const CGundan* corps,
     }
   }
   return n;
+}
+
+std::int32_t CalcKaishuuDays(const GameList<CBushou*>& officers, const CKaishuuDesign* design) {
+  if (officers.empty() || design == nullptr || officers.front() == nullptr) return 0;
+  // Only a base has slot progress; an officer on the road or in a unit has none to read.
+  const CKyoten* base = AsKyoten(officers.front()->GetLocationObject());
+  if (base == nullptr) return 0;
+  std::int32_t slot = design->GetCategory();
+  if (slot < 0 || slot >= CKyoten::kDesignSlots) slot = 0;
+  const std::int32_t w = std::max(1, CalcKukakuWorkPoints(officers, false));
+  const float days =
+      static_cast<float>(design->GetWorkAmount() - base->GetDesignProgress(slot) + w - 1) /
+      static_cast<float>(w);
+  return static_cast<std::int32_t>(days * 100.0f / 100.0f);
 }

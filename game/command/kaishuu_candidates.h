@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class CBushou;
 class CGundan;
 class CKaishuuDesign;
 class CKyoten;
@@ -58,3 +59,8 @@ bool CanKaishuuSlot(const CKyoten* base, std::int32_t slot, std::int32_t* afford
 // caller sets affordable to 1 first.
 std::int32_t ListKaishuuKyoten(GameList<CKyoten*>& list, const CGundan* corps,
                                std::int32_t* affordable, bool ignoreDelegation, bool playerRequest);
+
+// Days of a renovation with the design at the base where the list's first officer stands:
+// ceil((work amount - the progress of the design's slot) / daily work, speed-up on); 0
+// for an empty list, no design, or a first officer who stands at no base.
+std::int32_t CalcKaishuuDays(const GameList<CBushou*>& officers, const CKaishuuDesign* design);

@@ -18,7 +18,6 @@
 #include "game/world/records/action_log.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/world_accessors.h"
-#include "game/world/world_contract.h"
 
 #include <algorithm>
 
@@ -29,10 +28,11 @@ namespace {
 constexpr std::int32_t kKenchikuSeMode = 3;
 constexpr std::int32_t kKenchikuDoneSe = 87;
 constexpr std::int32_t kKenchikuDoneJingle = 12;
-constexpr std::int32_t kKenchikuStopSe = 17;
 constexpr std::int32_t kKenchikuDoneMsg = 19082;
 constexpr std::int32_t kKenchikuStopTitleMsg = 19126;
 constexpr std::int32_t kKenchikuStopEngagedMsg = 19248;
+constexpr std::int32_t kKenchikuStopBusyMsg = 19249;
+constexpr std::int32_t kKenchikuWorkSe = 68;
 constexpr std::int32_t kKenchikuStopNoWorkMsg = 19127;
 constexpr std::int32_t kKenchikuDoneAchievement = 1;
 constexpr std::int32_t kKenchikuDoneSeichouKind = 1;
@@ -42,12 +42,6 @@ constexpr std::uint8_t kKukakuStateBuilt = 2;
 
 bool IsKenchikuFacilityKind(std::int32_t kind) {
   return kind >= CShisetsu::kFirstFacilityKind && kind <= CShisetsu::kLastFacilityKind;
-}
-
-std::string KenchikuMsg(std::int32_t id, std::initializer_list<MsgArg> args) {
-  const char* text =
-      GetSimPresentation().GetMsg(id, args.begin(), static_cast<std::int32_t>(args.size()));
-  return text != nullptr ? text : "";
 }
 
 }  // namespace
@@ -150,6 +144,8 @@ std::int32_t CMeireiKenchiku::Step() {
     slot.state = kKukakuStateWorking;
   }
   const std::int32_t w = CalcKukakuWorkPoints(Officers(), false);
+  const MapPoint site = GetKukakuCentre(GetKyoten(), index);
+  PlayOrderWorkSound(kKenchikuWorkSe, &site);
   const CShisetsu* building = IsKenchikuFacilityKind(slot.previousKind)
                                   ? ::GetShisetsu(slot.previousKind)
                                   : ::GetShisetsu(slot.kind);
@@ -166,9 +162,10 @@ void CMeireiKenchiku::Complete(CKukaku& district, std::int32_t index) {
   const bool player = IsPlayerLordCorps();
   if (player && IsValidRecord(leader)) {
     ISimPresentation& presentation = GetSimPresentation();
-    presentation.PlaySe(kKenchikuDoneSe, 0, kKenchikuSeMode);
+    ISimMapView& view = GetSimMapView();
+    view.PlayPositionalSound(kKenchikuDoneSe, view.MapPointToWorld(GetKukakuCentre(base, index)));
     presentation.PlaySe(kKenchikuDoneJingle, 0, kKenchikuSeMode);
-    const std::string text = KenchikuMsg(kKenchikuDoneMsg, {MsgArg::Text(shisetsu_->GetName())});
+    const std::string text = OrderMsg(kKenchikuDoneMsg, {MsgArg::Text(shisetsu_->GetName())});
     PostActionLog(0, 0, text.c_str(), GetClan());
   }
   const std::int32_t newKind = shisetsu_->GetIndex();
@@ -211,20 +208,9 @@ bool CMeireiKenchiku::Validate() {
 }
 
 void CMeireiKenchiku::ReportInterruption() const {
-  CKyoten* base = GetKyoten();
-  CBushou* leader = GetLeader();
-  GetSimPresentation().PlaySe(kKenchikuStopSe, 0, kKenchikuSeMode);
-  const std::string title =
-      KenchikuMsg(kKenchikuStopTitleMsg, {MsgArg::Of(leader), MsgArg::Of(base)});
-  IWorldContract* contract = GetWorldContract();
-  const bool engaged = contract != nullptr && contract->IsInKaisen(base);
-  const std::string reason =
-      engaged ? KenchikuMsg(kKenchikuStopEngagedMsg,
-                            {MsgArg::Of(leader), MsgArg::Text(shisetsu_->GetName())})
-              : KenchikuMsg(kKenchikuStopNoWorkMsg, {MsgArg::Of(leader), MsgArg::Of(base),
-                                                     MsgArg::Text(shisetsu_->GetName())});
-  const MapPoint point = base->GetPosition();
-  PostActionLogNotice(&point, 0, 0, reason.c_str(), GetClan(), title.c_str());
+  static constexpr OrderStopTexts kTexts{kKenchikuStopTitleMsg, kKenchikuStopEngagedMsg,
+                                         kKenchikuStopBusyMsg, kKenchikuStopNoWorkMsg};
+  ReportOrderStop(*this, kTexts, shisetsu_->GetName());
 }
 
 CMeirei* CMeireiKenchiku::Cancel() {

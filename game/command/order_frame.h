@@ -3,9 +3,14 @@
 // is stopped before its work began.
 #pragma once
 
+#include "game/world/sim_presentation.h"
+
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 
 class CGundan;
+class CKyoten;
 class CMeirei;
 
 // The expense category of the domestic orders' command costs.
@@ -21,6 +26,34 @@ void PayOrderCost(const CMeirei& order, CGundan* corps, std::int32_t command, st
 // Gives the gold back to the corps; for the player's lord corps the spending is taken back
 // from column 0 during the command phase, else the refund is booked in column 1.
 void RefundOrderCost(CGundan* corps, std::int32_t gold, std::int32_t category);
+
+// The leader may go on working at the order's base: the order has a base and officers,
+// the leader serves the paying corps and stands at the base, and the base is active and
+// takes domestic work now.
+bool CanOrderWorkAtBase(const CMeirei& order);
+
+// The texts of an interrupted domestic order: the title (leader, base), and the reason
+// while the base is engaged (leader), while it is busy (leader) and otherwise (leader,
+// base). A reason text given as extra is appended to each reason's arguments.
+struct OrderStopTexts {
+  std::int32_t title;
+  std::int32_t engaged;
+  std::int32_t busy;
+  std::int32_t noWork;
+};
+// The interruption notice of an order: sound effect 17 and an action-log notice at the
+// base's map point with the order's clan as subject. Nothing without a leader or a base.
+void ReportOrderStop(const CMeirei& order, const OrderStopTexts& texts, const char* extra);
+
+// The ambient sound of a working site: on days 5, 15 and 25 of the month, with a draw of
+// at most 35 of 100, while the map view lets positional sounds play and there is a site,
+// the sound effect plays at the site's world position.
+void PlayOrderWorkSound(std::int32_t se, const MapPoint* site);
+// The map point at the centre of a district of a base (the mean of its outline points,
+// the base's own point without an outline).
+MapPoint GetKukakuCentre(const CKyoten* base, std::int32_t d);
+// Message msgId expanded with the arguments, copied out of the scratch buffer.
+std::string OrderMsg(std::int32_t msgId, std::initializer_list<MsgArg> args);
 
 // The current scene type, read through a seam the scene flow installs (-1 while none is).
 std::int32_t GetCurrentSceneType();

@@ -369,6 +369,8 @@ class ISimMapView {
   // is not hostile to its source.
   virtual void PlaySound(std::int32_t sound, const WorldPoint& at, bool friendly) = 0;
   virtual void PlayPositionalSound(std::int32_t sound, const WorldPoint& at) = 0;
+  // The stage lets ambient positional sounds play now; a view without a stage lets none.
+  virtual bool CanPlayAmbientSounds() { return false; }
   // The voice-pair player: one of the voices first and first + 1, picked at random, through
   // the voice player: an officer's voice heard from a world point, or with a null officer
   // (and no point) a system voice.
@@ -395,6 +397,7 @@ class CRecordingMapView final : public ISimMapView {
   void PlaySound(std::int32_t sound, const WorldPoint& at, bool friendly) override;
   void PlayPositionalSound(std::int32_t sound, const WorldPoint& at) override;
   void PlayVoicePair(const CBushou* officer, std::int32_t first, const WorldPoint* at) override;
+  bool CanPlayAmbientSounds() override { return ambientSoundsOn; }
   // Back to the state at start: nothing visible, no camera target, nothing recorded.
   void Clear();
 
@@ -420,6 +423,7 @@ class CRecordingMapView final : public ISimMapView {
 
   WorldPoint camera{0.0f, 0.0f, 0.0f, 1.0f};
   bool allVisible = false;
+  bool ambientSoundsOn = false;
   std::vector<MapPoint> visibleCells;
   bool hasCameraTarget = false;
   WorldPoint cameraTarget;

@@ -1,10 +1,15 @@
 #include "game/world/bases/building_work.h"
 
+#include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_formulas.h"
+#include "game/world/bases/kyoten_setup.h"
 #include "game/world/bases/shisetsu_obj.h"
+#include "game/world/map/map_node.h"
 #include "game/world/map/map_object.h"
 #include "game/world/map_contract.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/world.h"
 
 #include <algorithm>
 
@@ -13,6 +18,8 @@ namespace {
 constexpr std::int32_t kBuildingDoneEffect = 15;
 constexpr std::int32_t kBuildingDoneSound = 20;
 constexpr std::int32_t kBuildingDoneSoundMode = 3;
+// The highest maximum durability a renovation gives.
+constexpr std::int32_t kMaxKaishuuTaikyuu = 99999;
 
 }  // namespace
 
@@ -41,4 +48,48 @@ void SetMainBuildingTaikyuu(CKyoten* base, std::int32_t value) {
   if (IMapContract* map = GetMapContract()) {
     map->SetShisetsuObjState(building, CShisetsuObj::kStateStanding);
   }
+}
+
+bool ApplyKaishuuDesign(CKyoten* base, std::int32_t part, CKaishuuDesign* design) {
+  if (base == nullptr || part < 0 || part >= CKyoten::kDesignSlots) return false;
+  CShisetsuObj* building = base->GetMainBuilding();
+  if (building == nullptr) return false;
+  CKaishuuDesign* old = base->GetDesign(part);
+  const std::int32_t b = old != nullptr ? old->GetTaikyuuBonus() : 0;
+  const std::int32_t c = design != nullptr ? design->GetTaikyuuBonus() : 0;
+  const std::int32_t maxBefore = CalcMaxTaikyuu(base);
+  if (b >= c && maxBefore + c - b < 1) return false;
+  base->SetDesign(part, design);
+  const std::int32_t maxAfter = std::min(CalcMaxTaikyuu(base), kMaxKaishuuTaikyuu);
+  const std::int32_t held = building->GetTaikyuu();
+  if (b < c) {
+    building->SetTaikyuu(std::min(held + c - b, maxAfter));
+  } else if (held > maxAfter) {
+    building->SetTaikyuu(maxAfter);
+  }
+  return true;
+}
+
+CShisetsuObj* CreateCastleSite(CMapNode* node, CSeiryoku* clan) {
+  CWorld* world = GetWorld();
+  if (world == nullptr || node == nullptr) return nullptr;
+  CShisetsu* kind = world->GetShisetsu(GetFoundingFacilityKind(node));
+  if (kind == nullptr) return nullptr;
+  CShisetsuObj* building = world->AllocShisetsuObj();
+  if (building == nullptr) return nullptr;
+  building->Place(kind, node->GetPoint(), 0, kCastleSiteState, true);
+  building->SetOwnerSeiryoku(clan);
+  building->SetKuni(node->GetKuni());
+  building->SetTaikyuuQuiet(0);
+  node->SetOccupantShisetsuObj(building);
+  return building;
+}
+
+void SetShisetsuObjState(CShisetsuObj* building, std::int32_t state) {
+  if (building == nullptr) return;
+  if (IMapContract* map = GetMapContract()) {
+    map->SetShisetsuObjState(building, state);
+    return;
+  }
+  building->SetBuildState(static_cast<std::uint8_t>(state));
 }

@@ -1,10 +1,14 @@
 // Work on placed buildings that the timed orders drive: adding a day's work to a building
-// under construction and setting a base's main-building durability with its completion.
+// under construction, setting a base's main-building durability with its completion, and
+// installing a renovation design in a castle part.
 #pragma once
 
 #include <cstdint>
 
+class CKaishuuDesign;
 class CKyoten;
+class CMapNode;
+class CSeiryoku;
 class CShisetsuObj;
 
 // Adds work to the building's durability, clamped to 0..its required build points (the
@@ -17,3 +21,22 @@ std::int32_t AddShisetsuObjWork(CShisetsuObj* building, std::int32_t amount, boo
 // one without a valid main building); when the value changed and now equals the build
 // amount, the building is completed (state 2 through the map contract's state rule).
 void SetMainBuildingTaikyuu(CKyoten* base, std::int32_t value);
+
+// Installs a renovation design in a castle part (0..6) and moves the main building's
+// durability by the difference between the new and the old design's durability values b
+// and c: with b below c the building gains c - b up to the new maximum; otherwise it is
+// lowered to the new maximum when above it. The maximum follows from the installed
+// designs; a design that would bring it below 1 is refused and changes nothing (answer
+// false), as is a part outside 0..6 or a base without a usable main building.
+bool ApplyKaishuuDesign(CKyoten* base, std::int32_t part, CKaishuuDesign* design);
+
+// The building state of a castle whose main building is still being raised.
+inline constexpr std::uint8_t kCastleSiteState = 1;
+// The main building of a new castle at a node for a clan: a placed building of facility
+// kind 8 (node terrain flag bit 2) or 7 at the node's point, under construction with
+// durability 0, owned by the clan and entered as the node's occupant. Null without a
+// world, a node, the facility kind or a free building slot.
+CShisetsuObj* CreateCastleSite(CMapNode* node, CSeiryoku* clan);
+// Sets a placed building's state (kStateStanding: complete) through the map's state rule,
+// which also refreshes its display; without a map contract only the state is stored.
+void SetShisetsuObjState(CShisetsuObj* building, std::int32_t state);

@@ -1,8 +1,8 @@
-// The order kinds (3, 4, 8..17) whose subsystems have not come yet, as the factory makes
-// them (kinds 0, 1 and 5..7 live in orders/kinds/). Each kind is its family with its kind
-// number; the kinds' own fields, initialisers and steps come with the
-// subsystems that run them, so until then a kind waits at every step (its Step neither
-// acts nor ends it) and saves only its family's fields.
+// The order kinds (3, 4, 10, 11, 16, 17) whose subsystems have not come yet, as the factory
+// makes them (kinds 0, 1 and 5..7 live in orders/kinds/, kinds 8, 9 and 12..15 in
+// game/command/). Each kind is its family with its kind number; the kinds' own fields,
+// initialisers and steps come with the subsystems that run them, so until then a kind waits at
+// every step (its Step neither acts nor ends it) and saves only its family's fields.
 #pragma once
 
 #include "game/world/orders/meirei.h"
@@ -23,12 +23,7 @@ class CMeireiKind final : public Family {
 
 using CMeireiTeisatsu = CMeireiKind<CMeireiTask, 3>;
 using CMeireiJunsatsu = CMeireiKind<CMeireiTask, 4>;
-using CMeireiKaidou = CMeireiKind<CMeireiTask, 9>;
 using CMeireiKaijuu = CMeireiKind<CMeireiMove, 10>;
 using CMeireiGaikouYosan = CMeireiKind<CMeireiTask, 11>;
-using CMeireiKakuchou = CMeireiKind<CMeireiTask, 12>;
-using CMeireiHenkou = CMeireiKind<CMeireiTask, 13>;
-using CMeireiChikujou = CMeireiKind<CMeireiTask, 14>;
-using CMeireiKaishuu = CMeireiKind<CMeireiTask, 15>;
 using CMeireiKeiryaku = CMeireiKind<CMeireiTask, 16>;
 using CMeireiChoutei = CMeireiKind<CMeireiTask, 17>;

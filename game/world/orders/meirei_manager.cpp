@@ -1,6 +1,11 @@
 // The order registry and the order factory.
 #include "game/world/orders/meirei_manager.h"
 
+#include "game/command/chikujou_order.h"
+#include "game/command/henkou_order.h"
+#include "game/command/kaidou_order.h"
+#include "game/command/kaishuu_order.h"
+#include "game/command/kakuchou_order.h"
 #include "game/command/kenchiku_order.h"
 #include "game/save/archive.h"
 #include "game/world/map/relation_cache.h"

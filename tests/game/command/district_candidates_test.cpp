@@ -5,6 +5,8 @@
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/town_builder.h"
 #include "game/command/base_candidates.h"
+#include "game/command/henkou_order.h"
+#include "game/command/kakuchou_order.h"
 #include "game/command/kenchiku_order.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"

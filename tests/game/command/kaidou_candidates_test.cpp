@@ -2,6 +2,10 @@
 #include "game/command/kaidou_candidates.h"
 
 #include "fixtures/world/test_world.h"
+#include "game/command/chikujou_order.h"
+#include "game/command/henkou_order.h"
+#include "game/command/kaidou_order.h"
+#include "game/command/kakuchou_order.h"
 #include "game/world/entity_ref.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"

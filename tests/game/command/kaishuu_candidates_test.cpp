@@ -4,6 +4,7 @@
 #include "fixtures/world/kyoten_rule_services_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/command/base_candidates.h"
+#include "game/command/kaishuu_order.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_rules.h"

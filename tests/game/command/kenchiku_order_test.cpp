@@ -2,81 +2,26 @@
 // stopping with and without refund, the saved form and the registry's id limit.
 #include "game/command/kenchiku_order.h"
 
-#include "fixtures/world/game_rules_double.h"
-#include "fixtures/world/kyoten_sources_double.h"
-#include "fixtures/world/test_world.h"
-#include "game/command/order_frame.h"
-#include "game/save/archive.h"
 #include "game/world/bases/kukaku.h"
-#include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu.h"
-#include "game/world/clans/seiryoku.h"
-#include "game/world/corps/gundan.h"
-#include "game/world/officers/bushou.h"
-#include "game/world/orders/meirei_manager.h"
-#include "game/world/turn/expense_ledger.h"
-
-#include <gtest/gtest.h>
+#include "tests/game/command/domestic_order_harness.h"
 
 #include <cstring>
 #include <vector>
 
 namespace {
 
-std::int32_t KenchikuTestCommandPhase() { return kCommandPhaseScene; }
-
-class KenchikuOrderTest : public ::testing::Test {
+class KenchikuOrderTest : public domestic_order_harness::DomesticOrderTest {
  protected:
   void SetUp() override {
-    InstallMeireiManager();
-    world_.World().Clear();
-    GetKinLedger().Clear();
-    params_.Set(ParamId::KOKUJIN_H07_TOKUNOU_JINDATE, 2)
-        .Set(ParamId::H07NUMWOKER_CMDNAISEIKENCHIKU, 7)
-        .Set(ParamId::SEICHOU_EXP_KENSETSU, 11);
-    SetDay(1, 0);
-    player_ = &world_.Seiryoku(6);
-    world_.MakeSeiryokuValid(player_);
-    player_->SetPlayer(true);
-    player_->SetSmallTable(4, 20);  // 40 work from the ability
-    lordCorps_ = world_.Record<CGundan>(30);
-    world_.MakeGundanValid(lordCorps_, player_);
-    player_->AddGundan(lordCorps_, false);
-    otherCorps_ = world_.Record<CGundan>(31);
-    world_.MakeGundanValid(otherCorps_, player_);
-    player_->AddGundan(otherCorps_, false);
-    base_ = world_.PlaceKyoten(20, player_);
-    UseCorps(lordCorps_);
-    leader_ = &world_.Bushou(10);
-    leader_->SetSeiji(115);  // (40 + 0 + 115) / 5 - 1 = 30 a day
-    leader_->SetLocationKyoten(base_);
-    leader_->SetGundan(lordCorps_);
+    DomesticOrderTest::SetUp();
+    params_.Set(ParamId::H07NUMWOKER_CMDNAISEIKENCHIKU, 7).Set(ParamId::SEICHOU_EXP_KENSETSU, 11);
     for (const std::int32_t id : {12, 13}) {
       CShisetsu* kind = world_.World().GetShisetsu(id);
       std::strcpy(kind->Name, id == 12 ? "Granary" : "Great granary");
       kind->BuildAmount = 100;
       kind->Param8 = 500;  // the gold cost
     }
-  }
-  void TearDown() override {
-    SetSceneTypeSource(nullptr);
-    GetKinLedger().Clear();
-  }
-
-  void UseCorps(CGundan* corps) {
-    base_->SetGundan(corps);
-    corps->SetGold(10000);
-    corps->SetFreeWorkers(100);
-    if (leader_ != nullptr) leader_->SetGundan(corps);
-  }
-  void SetDay(std::int32_t day, std::int32_t hour) {
-    CGameDate today;
-    today.Set(1560, 5, day, hour);
-    world_.StartGame(today);
-  }
-  void Pass(std::int32_t day, std::int32_t hour) {
-    SetDay(day, hour);
-    GetMeireiManager()->Update();
   }
   CMeireiKenchiku* Issue(std::int32_t kind = 12, std::int32_t district = 0) {
     auto* order = static_cast<CMeireiKenchiku*>(CreateAndRegisterMeirei(CMeireiKenchiku::kKind));
@@ -90,15 +35,6 @@ class KenchikuOrderTest : public ::testing::Test {
     return order;
   }
   CKukakuShisetsu& Slot(std::int32_t d = 0) { return base_->District(d).facility; }
-
-  fixtures::TestWorld world_;
-  fixtures::ParamOverride params_;
-  fixtures::GameRulesDouble rules_;
-  CSeiryoku* player_ = nullptr;
-  CGundan* lordCorps_ = nullptr;
-  CGundan* otherCorps_ = nullptr;
-  CKyoten* base_ = nullptr;
-  CBushou* leader_ = nullptr;
 };
 
 TEST_F(KenchikuOrderTest, WorkAtEightBuildsTheFacilityOnTheFourthDay) {
@@ -167,7 +103,7 @@ TEST_F(KenchikuOrderTest, StoppingBeforeTheFirstWorkRefundsAndAfterItRefundsNoth
                         {false, false, true}};
   for (const Case& c : cases) {
     GetKinLedger().Clear();
-    SetSceneTypeSource(c.commandPhase ? &KenchikuTestCommandPhase : nullptr);
+    SetSceneTypeSource(c.commandPhase ? &domestic_order_harness::CommandPhaseScene : nullptr);
     UseCorps(lordCorps_);
     ClearDistrictFacility(base_, 0);
     Slot().previousKind = CKukakuShisetsu::kNoKind;

@@ -198,7 +198,8 @@ TEST_F(MeireiManagerTest, TheFactoryMakesEachKindOfItsFamily) {
 }
 
 TEST_F(MeireiManagerTest, TheSavedRegistryReadsBackToTheSameBytes) {
-  for (std::int32_t kind : {3, 12, 13, 15, 16, 10, 4}) {
+  // Kinds that wait at every step, so the pass at 8:00 below ends none of them.
+  for (std::int32_t kind : {3, 11, 17, 16, 16, 10, 4}) {
     CMeirei* order = CreateAndRegisterMeirei(kind);
     order->AddOfficer(&world_.Bushou(20 + kind));
     order->SetOrigin({100 + kind, 200});
@@ -210,7 +211,7 @@ TEST_F(MeireiManagerTest, TheSavedRegistryReadsBackToTheSameBytes) {
   // Two on the delete list, one id already recycled.
   Manager().Find(2279)->Finish();
   Manager().Update();
-  CreateAndRegisterMeirei(9)->AddOfficer(&world_.Bushou(9));
+  CreateAndRegisterMeirei(17)->AddOfficer(&world_.Bushou(9));
   Manager().Find(2277)->Finish();
   Manager().Find(2275)->Finish();
   ASSERT_EQ(Manager().DeleteList().size(), 2U);
@@ -230,8 +231,8 @@ TEST_F(MeireiManagerTest, TheSavedRegistryReadsBackToTheSameBytes) {
   EXPECT_EQ(Manager().GetOrderCount(), 7);
   EXPECT_EQ(Manager().LiveOrders().size(), 5U);
   ASSERT_EQ(Manager().DeleteList().size(), 2U);
-  EXPECT_EQ(Manager().Find(2277)->GetKind(), 15);
-  EXPECT_EQ(Manager().Find(2279)->GetKind(), 9);
+  EXPECT_EQ(Manager().Find(2277)->GetKind(), 16);
+  EXPECT_EQ(Manager().Find(2279)->GetKind(), 17);
   EXPECT_EQ(Save(), first);
 
   // The delete list goes at the next pass at 8:00 or 22:00, not before.
