@@ -50,7 +50,7 @@ TEST_F(EditTargetsTest, UnitMembersAndOrderParticipantsAreRefused) {
   CBushou& idle = Serving(103);
   CButai* unit = world_.PlaceButai(40, &world_.Seiryoku(3));
   unit->Officers().push_back(&marching);
-  CMeireiKaishuu order;
+  CMeireiChoutei order;
   order.AddOfficer(&working);
   world_.Registry().Add(&order);
   EXPECT_FALSE(IsEditableOfficer(&marching));
