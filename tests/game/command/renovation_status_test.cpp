@@ -3,8 +3,8 @@
 #include "game/command/renovation_status.h"
 
 #include "game/command/kaishuu_order.h"
-#include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/building_work.h"
+#include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "tests/game/command/domestic_order_harness.h"
