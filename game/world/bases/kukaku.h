@@ -85,6 +85,15 @@ class CKukaku {
   // The five level (bonus) bits of category c (0, 1, anything else 2).
   void SetLevel(std::int32_t c, std::int32_t v);
   void SetBonus(std::int32_t c, std::int32_t v);
+  // The yield grade 0..18 of kind k (0 crops, 1 crafts, 2 conscripts): the capacity level.
+  std::int32_t GetYieldGrade(std::int32_t k) const { return GetCapacityLevel(k); }
+  // The 16-bit capacity for crops (0), crafts (1) or conscripts (any other kind).
+  std::int32_t GetCapacity(std::int32_t kind) const {
+    return capacity[kind == 0 ? 0 : kind == 1 ? 1 : 2];
+  }
+  // Over the district's cells, the sum of the values of the cells of the kind; 0 for a null
+  // base or a district index outside 0..9 (cells outside the base's table are skipped).
+  static std::int32_t SumCellYield(const CKyoten* base, std::int32_t d, std::int32_t kind);
   bool ContainsCell(std::int32_t cell) const {
     return cell >= firstCell && cell < firstCell + cellCount;
   }

@@ -66,6 +66,11 @@ class CShisetsu : public CBasicRecord {
     return kind != nullptr && kind->Category == 0;
   }
 
+  // What the kind produces: bits 1, 2 and 3 of its flag word (Param10).
+  bool ProducesCrops() const { return (Param10 & 0x2) != 0; }
+  bool ProducesCrafts() const { return (Param10 & 0x4) != 0; }
+  bool ProducesConscripts() const { return (Param10 & 0x8) != 0; }
+
   // The play-record screen's group of the kind from Param10: 0 with bit 1 set, else 1
   // with bit 2, else 2 with bit 3, else 0.
   std::int32_t GetListGroup() const;

@@ -1,0 +1,12 @@
+// Whether a castle part of a base waits for its renovation: a design is planned for the part
+// and no renovation order of the base is working on that design. The renovation page marks
+// such a part, and the part whose order runs, differently.
+#pragma once
+
+#include <cstdint>
+
+class CKyoten;
+
+// True when the base has a planned design for the part (0..6) and none of its running
+// renovation orders (kind 15) carries that design; false for a null base or another part.
+bool IsRenovationPending(const CKyoten* base, std::int32_t part);

@@ -1,0 +1,151 @@
+#include "game/world/decisions/officer_choice.h"
+
+#include "game/world/clans/seiryoku.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/sim_presentation.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::int32_t kRoleShift = 3;
+constexpr std::uint16_t kRoleMask = 0x7u << kRoleShift;
+constexpr std::uint16_t kSuccessorMarkMask = 0xFFC0u;
+
+std::uint16_t ChoiceFormationWord(const CBushou& officer) {
+  return static_cast<std::uint16_t>(officer.revealMask);
+}
+
+void SetChoiceFormationWord(CBushou& officer, std::uint16_t word) {
+  officer.revealMask = static_cast<std::int16_t>(word);
+}
+
+bool IsAmongChoiceOfficers(std::span<CBushou* const> list, const CBushou* officer) {
+  return std::find(list.begin(), list.end(), officer) != list.end();
+}
+
+std::int32_t OfficerChoiceAbilitySum(const CBushou& b) {
+  return b.GetSeiji() + b.GetTousotsu() + b.GetChiryaku() + b.GetBuyuu();
+}
+
+}  // namespace
+
+std::int32_t GetFormationRole(const CBushou& officer) {
+  return (ChoiceFormationWord(officer) & kRoleMask) >> kRoleShift;
+}
+
+void SetFormationRole(CBushou& officer, std::int32_t role) {
+  const auto bits =
+      static_cast<std::uint16_t>((static_cast<std::uint32_t>(role) & 7u) << kRoleShift);
+  SetChoiceFormationWord(
+      officer, static_cast<std::uint16_t>((ChoiceFormationWord(officer) & ~kRoleMask) | bits));
+}
+
+std::vector<CBushou*> ApplyUnitRoleMarks(std::span<CBushou* const> candidates,
+                                         std::span<CBushou* const> selected) {
+  const bool lordSelected = std::any_of(selected.begin(), selected.end(), [](const CBushou* b) {
+    return b != nullptr && b->IsDaimyou();
+  });
+  if (lordSelected)
+    for (CBushou* b : selected)
+      if (b != nullptr) SetFormationRole(*b, b->IsDaimyou() ? kRoleCommander : kRoleNone);
+  const auto commands = [](const CBushou* b) {
+    return b != nullptr && GetFormationRole(*b) == kRoleCommander;
+  };
+  if (std::none_of(selected.begin(), selected.end(), commands)) {
+    for (CBushou* b : selected) {
+      if (b != nullptr && GetFormationRole(*b) == kRoleNone) {
+        SetFormationRole(*b, kRoleCommander);
+        break;
+      }
+    }
+  }
+  for (CBushou* b : selected)
+    if (b != nullptr && GetFormationRole(*b) == kRoleNone) SetFormationRole(*b, kRoleMember);
+  for (CBushou* b : candidates)
+    if (b != nullptr && !IsAmongChoiceOfficers(selected, b)) SetFormationRole(*b, kRoleNone);
+
+  std::vector<CBushou*> result;
+  const auto commander = std::find_if(selected.begin(), selected.end(), commands);
+  if (commander == selected.end()) return result;
+  result.push_back(*commander);
+  for (CBushou* b : selected)
+    if (b != nullptr && GetFormationRole(*b) == kRoleMember) result.push_back(b);
+  return result;
+}
+
+void MarkPreselectedUnitOfficers(std::span<CBushou* const> preselected) {
+  bool first = true;
+  for (CBushou* b : preselected) {
+    if (b == nullptr) continue;
+    SetFormationRole(*b, first ? kRoleCommander : kRoleMember);
+    first = false;
+  }
+}
+
+SuccessorMarkScope::SuccessorMarkScope(std::span<CBushou* const> candidates)
+    : candidates_(candidates.begin(), candidates.end()) {
+  for (CBushou* b : candidates_)
+    if (b != nullptr)
+      SetChoiceFormationWord(
+          *b, static_cast<std::uint16_t>(ChoiceFormationWord(*b) & ~kSuccessorMarkMask));
+}
+
+SuccessorMarkScope::~SuccessorMarkScope() {
+  for (CBushou* b : candidates_)
+    if (b != nullptr)
+      SetChoiceFormationWord(
+          *b, static_cast<std::uint16_t>(ChoiceFormationWord(*b) | kSuccessorMarkMask));
+}
+
+CBushou* AskSuccessor(std::span<CBushou* const> candidates, const CSeiryoku* clan) {
+  static_cast<void>(clan);  // the dialog shows it; the choice does not depend on it
+  if (candidates.empty()) return nullptr;
+  const SuccessorMarkScope marks(candidates);
+  const std::vector<std::int32_t> picked =
+      GetSimPresentation().SelectOfficers(candidates, kSuccessorTitleText, kSuccessorPromptText);
+  for (const std::int32_t i : picked)
+    if (i >= 0 && static_cast<std::size_t>(i) < candidates.size() && candidates[i] != nullptr)
+      return candidates[static_cast<std::size_t>(i)];
+  return candidates.front();
+}
+
+std::vector<CBushou*> OrderEmploymentRefusers(std::span<CBushou* const> selected,
+                                              const std::function<bool(const CBushou&)>& accepts) {
+  std::vector<CBushou*> refusers;
+  for (CBushou* b : selected)
+    if (b != nullptr && !accepts(*b)) refusers.push_back(b);
+  std::stable_sort(refusers.begin(), refusers.end(), [](const CBushou* a, const CBushou* b) {
+    if (a->IsGeneral() != b->IsGeneral()) return a->IsGeneral();
+    const std::int32_t sa = OfficerChoiceAbilitySum(*a);
+    const std::int32_t sb = OfficerChoiceAbilitySum(*b);
+    if (sa != sb) return sa > sb;
+    return a->GetIndex() < b->GetIndex();
+  });
+  return refusers;
+}
+
+std::vector<CBushou*> FilterEmploymentAccepted(std::span<CBushou* const> selected,
+                                               const std::function<bool(const CBushou&)>& accepts) {
+  std::vector<CBushou*> accepted;
+  for (CBushou* b : selected)
+    if (b != nullptr && accepts(*b)) accepted.push_back(b);
+  return accepted;
+}
+
+DispositionCount CountDispositionTreasures(const CSeiryoku* clan,
+                                           std::span<CBushou* const> employed) {
+  const std::int32_t before = clan != nullptr ? clan->CountKahou() : 0;
+  const auto holders = std::count_if(employed.begin(), employed.end(), [](const CBushou* b) {
+    return b != nullptr && b->GetKahou() != nullptr;
+  });
+  return {before, before + static_cast<std::int32_t>(holders)};
+}
+
+DispositionCount CountDispositionTraits(std::int32_t before, std::span<CBushou* const> executed,
+                                        const std::function<bool(const CBushou&)>& yieldsTrait) {
+  const auto gained = std::count_if(executed.begin(), executed.end(), [&](const CBushou* b) {
+    return b != nullptr && yieldsTrait(*b);
+  });
+  return {before, before + static_cast<std::int32_t>(gained)};
+}
