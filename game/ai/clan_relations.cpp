@@ -2,6 +2,7 @@
 // the game state's clan-pair slots and coalition status records.
 #include "game/ai/clan_relations.h"
 
+#include "game/core/map_point.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/rengou.h"
@@ -42,12 +43,6 @@ std::int8_t ClampFavour(std::int32_t v) {
 std::int16_t ClampFriendshipToBase(std::int32_t v, std::int32_t base) {
   v = std::clamp(v, std::min(base, 100), std::max(base, 100));
   return static_cast<std::int16_t>(std::clamp(v, 0, 100));
-}
-
-std::int64_t RelationDistanceSquared(MapPoint p, MapPoint q) {
-  const std::int64_t dx = std::int64_t{p.x} - q.x;
-  const std::int64_t dy = std::int64_t{p.y} - q.y;
-  return dx * dx + dy * dy;
 }
 
 template <class Visit>
@@ -294,7 +289,7 @@ bool IsWithinReach(const CSeiryoku* a, const CSeiryoku* b, std::int32_t distance
   const std::int64_t limit = std::int64_t{distance} * distance;
   return AnyKyotenOfClan(a, [&](const CKyoten* own) {
     return AnyKyotenOfClan(b, [&](const CKyoten* other) {
-      return RelationDistanceSquared(own->GetPosition(), other->GetPosition()) <= limit;
+      return SquaredDistance(own->GetPosition(), other->GetPosition()) <= limit;
     });
   });
 }

@@ -4,6 +4,7 @@
 #include "game/army/butai.h"
 #include "game/army/butai_services.h"
 #include "game/army/route_search.h"
+#include "game/core/map_point.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
@@ -22,12 +23,6 @@ constexpr std::int32_t kModeCountdownCounter = 1;
 constexpr std::int64_t kNearSquared =
     std::int64_t{kEngagementRadius * 3 / 2} * (kEngagementRadius * 3 / 2);
 constexpr std::int64_t kCloseSquared = std::int64_t{kEngagementRadius} * kEngagementRadius;
-
-std::int64_t SquaredDistance(const MapPoint& a, const MapPoint& b) {
-  const std::int64_t dx = std::int64_t{a.x} - b.x;
-  const std::int64_t dy = std::int64_t{a.y} - b.y;
-  return dx * dx + dy * dy;
-}
 
 // The unit has an engagement target of its own that is still on the map.
 bool HasActiveTarget(const CButai& unit) {

@@ -9,3 +9,10 @@ struct MapPoint {
 
   bool operator==(const MapPoint&) const = default;
 };
+
+// The squared distance between two points, in 64 bits so that no map distance overflows.
+constexpr std::int64_t SquaredDistance(MapPoint a, MapPoint b) {
+  const std::int64_t dx = std::int64_t{a.x} - b.x;
+  const std::int64_t dy = std::int64_t{a.y} - b.y;
+  return dx * dx + dy * dy;
+}

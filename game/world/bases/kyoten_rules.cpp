@@ -3,6 +3,7 @@
 
 #include "game/army/butai.h"
 #include "game/command/command_workers.h"
+#include "game/core/map_point.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -31,12 +32,6 @@ bool RefuseCommandWith(std::int32_t msgId, std::string* messageOut) {
 bool SortieAnswer(SortieReason* reasonOut, SortieReason reason) {
   if (reasonOut != nullptr) *reasonOut = reason;
   return reason == SortieReason::Allowed;
-}
-
-std::int64_t SquaredMapDistance(MapPoint a, MapPoint b) {
-  const std::int64_t dx = static_cast<std::int64_t>(a.x) - b.x;
-  const std::int64_t dy = static_cast<std::int64_t>(a.y) - b.y;
-  return dx * dx + dy * dy;
 }
 
 // The second busy state (bits 4..7 of the busy byte).
@@ -230,7 +225,7 @@ CKyoten* FindNearestBaseOfCorps(const CGundan* corps, const CKyoten* except, Map
     if (best != nullptr && exceptKuni != nullptr && best->GetKuni() == exceptKuni &&
         base->GetKuni() != exceptKuni)
       continue;
-    const std::int64_t d = SquaredMapDistance(base->GetPosition(), point);
+    const std::int64_t d = SquaredDistance(base->GetPosition(), point);
     if (best == nullptr || d < bestDistance ||
         (d == bestDistance && base->GetIndex() < best->GetIndex())) {
       best = base;
@@ -246,7 +241,7 @@ CKyoten* FindNearestBaseForCorps(const CGundan* corps, const CKyoten* except, Ma
   std::int64_t bestDistance = 0;
   for (CKyoten* base : corps->MemberBases()) {
     if (base == nullptr || base == except) continue;
-    const std::int64_t d = SquaredMapDistance(base->GetPosition(), point);
+    const std::int64_t d = SquaredDistance(base->GetPosition(), point);
     if (best == nullptr || d <= bestDistance) {
       best = base;
       bestDistance = d;
@@ -257,7 +252,7 @@ CKyoten* FindNearestBaseForCorps(const CGundan* corps, const CKyoten* except, Ma
     if (other == nullptr || other == corps) continue;
     for (CKyoten* base : other->MemberBases()) {
       if (base == nullptr || base == except) continue;
-      const std::int64_t d = SquaredMapDistance(base->GetPosition(), point);
+      const std::int64_t d = SquaredDistance(base->GetPosition(), point);
       if (best == nullptr || d < bestDistance ||
           (d == bestDistance && base->GetIndex() < best->GetIndex())) {
         best = base;

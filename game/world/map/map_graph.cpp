@@ -2,6 +2,7 @@
 // map-data file, distances, roads and walks.
 #include "game/world/map/map_graph.h"
 
+#include "game/core/map_point.h"
 #include "game/core/param_table.h"
 #include "game/save/archive.h"
 #include "game/world/bases/kyoten.h"
@@ -34,12 +35,6 @@ std::int16_t ReadGraphInt16(const std::uint8_t* p) {
 std::uint16_t SegmentLength(const CMapGraphElement* a, const CMapGraphElement* b) {
   return static_cast<std::uint16_t>(MapVectorLength(std::int64_t{b->mapPoint.x} - a->mapPoint.x,
                                                     std::int64_t{b->mapPoint.y} - a->mapPoint.y));
-}
-
-std::int64_t SquaredGraphDistance(const MapPoint& a, const MapPoint& b) {
-  const std::int64_t dx = std::int64_t{a.x} - b.x;
-  const std::int64_t dy = std::int64_t{a.y} - b.y;
-  return dx * dx + dy * dy;
 }
 
 // Allocator settings of the graph's private block.
@@ -459,7 +454,7 @@ void CMapGraph::CollectWithinRadius(std::vector<CMapGraphVertex*>& out, const Ma
   const auto fr = static_cast<float>(r);
   const std::int64_t limit = std::int64_t{r} * r;
   for (CMapGraphVertex* v : index_.CollectCandidates(x - fr, y - fr, x + fr, y + fr)) {
-    if (SquaredGraphDistance(v->mapPoint, point) < limit) out.push_back(v);
+    if (SquaredDistance(v->mapPoint, point) < limit) out.push_back(v);
   }
 }
 
@@ -471,7 +466,7 @@ CMapGraphVertex* CMapGraph::FindNearestWithinRadius(const MapPoint& point, std::
   std::int64_t best = std::int64_t{r} * r;
   CMapGraphVertex* nearest = nullptr;
   for (CMapGraphVertex* v : index_.CollectCandidates(x - fr, y - fr, x + fr, y + fr)) {
-    const std::int64_t d = SquaredGraphDistance(v->mapPoint, point);
+    const std::int64_t d = SquaredDistance(v->mapPoint, point);
     if (d < best) {
       best = d;
       nearest = v;
@@ -487,7 +482,7 @@ CMapGraphVertex* CMapGraph::FindNearestNodeVertex(const MapPoint& point) const {
     const CMapGraphVertex* v = vertices_.Get(i);
     if (v->mapNodeIndex < 0 || v->mapNodeIndex >= static_cast<std::int32_t>(kMapNodeCount))
       continue;
-    const std::int64_t d = SquaredGraphDistance(v->mapPoint, point);
+    const std::int64_t d = SquaredDistance(v->mapPoint, point);
     if (nearest == nullptr || d < best) {
       nearest = v;
       best = d;

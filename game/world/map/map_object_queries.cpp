@@ -3,6 +3,7 @@
 
 #include "game/army/butai.h"
 #include "game/core/int_vec.h"
+#include "game/core/map_point.h"
 #include "game/world/clans/hostility_predicates.h"
 #include "game/world/map/map_object.h"
 #include "game/world/map/map_object_grid.h"
@@ -30,12 +31,6 @@ bool IsClusterCandidate(const CMapObject* object) {
   const CButai* unit = AsButai(object);
   return unit != nullptr && !unit->IsKokujinSide() &&
          (unit->GetFlags() & kButaiFlagNodeLead) != 0 && unit->GetCombatTarget() == nullptr;
-}
-
-std::int64_t ClusterSquaredDistance(MapPoint a, MapPoint b) {
-  const std::int64_t dx = static_cast<std::int64_t>(a.x) - b.x;
-  const std::int64_t dy = static_cast<std::int64_t>(a.y) - b.y;
-  return dx * dx + dy * dy;
 }
 
 std::int32_t ClusterKey(const CButai* unit) {
@@ -186,7 +181,7 @@ std::int32_t CountButaiClusters(const GameList<CMapObject*>& list) {
       const CMapObject* gs = s->GetGroupLink();
       const CMapObject* gf = f->GetGroupLink();
       if (gf != nullptr && gs != nullptr && gf != gs) continue;
-      if (ClusterSquaredDistance(s->GetPosition(), f->GetPosition()) <= kClusterReachSquared)
+      if (SquaredDistance(s->GetPosition(), f->GetPosition()) <= kClusterReachSquared)
         cluster.push_back(f);
     }
     if (cluster.empty()) {

@@ -1,6 +1,7 @@
 #include "game/world/rules/meirei_transfer.h"
 
 #include "game/army/butai.h"
+#include "game/core/map_point.h"
 #include "game/resource/msg_args.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
@@ -30,12 +31,6 @@ namespace {
 // The officer flag bit an officer of a travel order carries until he arrives.
 constexpr int kMeireiMemberFlagBit = 50;
 constexpr std::int32_t kMsgOfficersDisbanded = 18809;
-
-std::int64_t SquaredDistance(MapPoint a, MapPoint b) {
-  const std::int64_t dx = a.x - b.x;
-  const std::int64_t dy = a.y - b.y;
-  return dx * dx + dy * dy;
-}
 
 bool IsAwayMeirei(const CMeirei* order) { return !order->KeepsOfficersInBase(); }
 

@@ -3,6 +3,7 @@
 
 #include "game/army/butai.h"
 #include "game/army/butai_services.h"
+#include "game/core/map_point.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
@@ -38,12 +39,6 @@ constexpr float kDefectionCameraDistance = 300.0F;
 constexpr std::int32_t kMaxReceiverOfficers = 2;
 // The loyalty factor a poached or defected officer holds for a while.
 constexpr std::int32_t kHeldLoyaltyFactor = 7;
-
-std::int64_t SquaredDistance(MapPoint a, MapPoint b) {
-  const std::int64_t dx = static_cast<std::int64_t>(a.x) - b.x;
-  const std::int64_t dy = static_cast<std::int64_t>(a.y) - b.y;
-  return dx * dx + dy * dy;
-}
 
 // The clan's base nearest to the point; of equal ones the first found. Null without one.
 CKyoten* NearestBaseOfClan(const CSeiryoku* clan, MapPoint at) {
