@@ -5,8 +5,10 @@
 #include "game/main_game_hour_passes.h"
 #include "game/save/system_config.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_passes.h"
 #include "game/world/orders/meirei_manager.h"
+#include "game/world/rules/kaisen_end.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/tribes/kokujin.h"
 #include "game/world/turn/front_line_refresh.h"
@@ -86,6 +88,13 @@ void CMainGameCallees::RunHourPass(const HourPassRow& row, const CGameDate& now)
 }
 
 void CMainGameCallees::UpdateWeather() { ::UpdateWeather(); }
+
+std::int32_t CMainGameCallees::ConfirmMonthEnd() {
+  const CGameState* state = CalleesGameState();
+  const CSeiryoku* clan = state != nullptr ? state->GetPlayerSeiryoku() : nullptr;
+  const CGundan* mainCorps = clan != nullptr ? clan->GetGundan(0) : nullptr;
+  return ::ConfirmMonthEnd(mainCorps != nullptr ? mainCorps->GetCommander() : nullptr);
+}
 
 bool CMainGameCallees::AdvanceClock() { return AdvanceGameClock(); }
 

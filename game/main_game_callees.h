@@ -3,8 +3,8 @@
 // of it between steps. The program uses CMainGameCallees, which calls the simulation; tests
 // install a recording double (derived from it to keep the real calls they want).
 //
-// The operations whose subsystems have no code yet do nothing here (the month-end
-// confirmation answers 1) until their issues replace them with the real call.
+// The operations whose subsystems have no code yet do nothing here until their issues
+// replace them with the real call.
 #pragma once
 
 #include <cstdint>
@@ -105,8 +105,8 @@ class CMainGameCallees : public IMainGameCallees {
   void TribesStep() override;
   void CorpsPasses(const CGameDate& now) override;
   void RunHourPass(const HourPassRow& row, const CGameDate& now) override;
-  // 1 until the field battle's month-end question exists.
-  std::int32_t ConfirmMonthEnd() override { return 1; }
+  // The field battle's end question for the commander of the player clan's main corps.
+  std::int32_t ConfirmMonthEnd() override;
   bool AdvanceClock() override;
 
   // The time-running screen does not exist yet.

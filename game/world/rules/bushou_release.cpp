@@ -7,6 +7,7 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/orders/meirei.h"
+#include "game/world/rules/bushou_kin.h"
 #include "game/world/rules/bushou_rule_hooks.h"
 #include "game/world/rules/bushou_status.h"
 #include "game/world/rules/bushou_transfer.h"
@@ -35,7 +36,7 @@ void MakeBushouMasterless(CBushou* officer, CKyoten* place) {
     CSeiryoku* clan = officer->GetSeiryoku();
     if (hooks != nullptr) hooks->GiveSeiryokuTokusei(IsValidRecord(clan) ? clan : nullptr, office);
   }
-  if (hooks != nullptr) hooks->MoveKinAlong(officer, nullptr, true);
+  ChangeBushouCorpsLinks(officer, nullptr, false, true);
   if (CKyoten* here = AsKyoten(officer->GetLocationObject());
       here != nullptr && here->GetKaihatsuBushou() == officer) {
     here->SetKaihatsuBushou(nullptr);

@@ -1,5 +1,5 @@
 // What the officer rules (status, placement, corps and clan changes) ask of rules and
-// subsystems that are built elsewhere or later: kin following an officer, order re-homing, play
+// subsystems that are built elsewhere or later: order re-homing, play
 // records and achievements, stratagem orders, the top bar and HUD, and the strategy UI's
 // selections. The owners install an implementation as they exist; tests install a double. While
 // none is installed, every call does nothing and answers 0.
@@ -17,10 +17,6 @@ class CTokusei;
 
 class IBushouRuleHooks {
  public:
-  // ---- officer standing
-  // The officer's kin follow him into the corps (report: the family report is shown).
-  virtual void MoveKinAlong(CBushou* officer, CGundan* corps, bool report) = 0;
-
   // ---- officers leaving service, corps and bases (world core and the later rules)
   // The base where an officer who becomes a ronin stays (hint: the clan he leaves in favour
   // of, or null).

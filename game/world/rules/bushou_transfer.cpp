@@ -9,6 +9,7 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/orders/meirei.h"
+#include "game/world/rules/bushou_kin.h"
 #include "game/world/rules/bushou_rule_hooks.h"
 #include "game/world/rules/bushou_status.h"
 #include "game/world/rules/clan_status_factors.h"
@@ -76,7 +77,7 @@ void MoveBushouToGundan(CBushou* officer, CGundan* corps) {
   CSeiryoku* oldClan = TransferClanOfCorps(oldCorps);
   CSeiryoku* newClan = TransferClanOfCorps(corps);
 
-  if (corps != oldCorps && hooks != nullptr) hooks->MoveKinAlong(officer, corps, true);
+  if (corps != oldCorps) ChangeBushouCorpsLinks(officer, corps, false, true);
   if (corps != nullptr) {
     // The compatibility with the commander counts only in an active corps he does not lead.
     const std::int32_t compatibility = corps->IsActive() && corps->GetCommander() != officer

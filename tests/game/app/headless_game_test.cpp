@@ -24,12 +24,15 @@
 #include "game/scene_manager.h"
 #include "game/scene_types.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/turn/turn_predicates.h"
 #include "platform/os/clock.h"
 
 namespace {
 
 // The month-end question of a field battle (the player's lord is asked to end it).
 constexpr std::int32_t kMonthEndQuestion = 15779;
+// The field battle's running state.
+constexpr std::int32_t kKaisenRunningState = 4;
 
 class HeadlessGameTest : public ::testing::Test {
  protected:
@@ -48,6 +51,7 @@ class HeadlessGameTest : public ::testing::Test {
     ClearCommandPhaseHooks();
     ClearDelegatedPhaseHooks();
     GetHeadlessPresentation().Clear();
+    CKaisenScene::Get().SetState(0);
     SetSaveManagerFactory(previousFactory_);
     SetScenarioFolder("");
     GetCarriedBlock() = {};
@@ -142,34 +146,38 @@ TEST_F(HeadlessGameTest, ThreeWatchedMonthCyclesTwiceGiveTheSameSave) {
   EXPECT_EQ(differences, (std::vector<std::size_t>{248}));
 }
 
-// The program's callees with the month-end question of a field battle asked through the
-// presentation, as the battle rules will ask it: a yes keeps the battle going (0).
-class MonthEndQuestionCallees final : public CMainGameCallees {
- public:
-  std::int32_t ConfirmMonthEnd() override {
-    ++asked;
-    const std::array<MsgArg, 1> args = {MsgArg::Number(0)};
-    return GetSimPresentation().Ask(kMonthEndQuestion, args, 0) != 0 ? 0 : 1;
-  }
+// The times the month-end question was asked of the headless presentation.
+std::int32_t MonthEndQuestionsAsked() {
   std::int32_t asked = 0;
-};
+  for (const CRecordingPresentation::Question& q : GetHeadlessPresentation().questions)
+    if (q.msgId == kMonthEndQuestion) ++asked;
+  return asked;
+}
 
+// During a running field battle the program's callees ask the player's lord at the month's
+// end whether to end the battle: a yes keeps it going.
 TEST_F(HeadlessGameTest, TheMonthEndQuestionOfAPlayedMonthTakesItsScriptedAnswer) {
   world_.Seiryoku(fixtures::kPlayableClanPlayer)
       .AddGundan(GetWorld()->GetKyoten(fixtures::kPlayableBases[0])->GetGundan(), false);
   ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path()));
   for (bool scripted : {true, false}) {
     SCOPED_TRACE(scripted);
-    MonthEndQuestionCallees callees;
-    IMainGameCallees* previous = SetMainGameCallees(&callees);
+    GetHeadlessPresentation().Clear();
     {
       CHeadlessGame game;
       if (scripted) GetHeadlessPresentation().ScriptAnswer(kMonthEndQuestion, 1);
       ASSERT_TRUE(game.StartFromScenario(1, fixtures::kPlayableClanPlayer)) << game.GetError();
       CGameDate nextMonth;
       game.GetDate().AddHoursTo(nextMonth, CGameDate::kHoursPerMonth);
+      // The field battle runs over the month's last steps (from day 30, hour 20).
+      CGameDate lastSteps;
+      game.GetDate().AddHoursTo(lastSteps, CGameDate::kHoursPerMonth - 4);
+      ASSERT_TRUE(game.RunUntilDate(lastSteps, kThreeMonthsOfFrames)) << game.GetError();
+      EXPECT_EQ(MonthEndQuestionsAsked(), 0);
+      CKaisenScene::Get().SetState(kKaisenRunningState);
       const bool ran = game.RunUntilDate(nextMonth, kThreeMonthsOfFrames);
-      EXPECT_EQ(callees.asked, 1);
+      CKaisenScene::Get().SetState(0);
+      EXPECT_EQ(MonthEndQuestionsAsked(), 1);
       if (scripted) {
         EXPECT_TRUE(ran) << game.GetError();
       } else {
@@ -181,8 +189,20 @@ TEST_F(HeadlessGameTest, TheMonthEndQuestionOfAPlayedMonthTakesItsScriptedAnswer
         EXPECT_FALSE(game.RunFrame());
       }
     }
-    SetMainGameCallees(previous);
   }
+}
+
+// Without a field battle the month ends without a question.
+TEST_F(HeadlessGameTest, APlayedMonthWithoutAFieldBattleAsksNothingAtItsEnd) {
+  world_.Seiryoku(fixtures::kPlayableClanPlayer)
+      .AddGundan(GetWorld()->GetKyoten(fixtures::kPlayableBases[0])->GetGundan(), false);
+  ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path()));
+  CHeadlessGame game;
+  ASSERT_TRUE(game.StartFromScenario(1, fixtures::kPlayableClanPlayer)) << game.GetError();
+  CGameDate nextMonth;
+  game.GetDate().AddHoursTo(nextMonth, CGameDate::kHoursPerMonth);
+  EXPECT_TRUE(game.RunUntilDate(nextMonth, kThreeMonthsOfFrames)) << game.GetError();
+  EXPECT_EQ(MonthEndQuestionsAsked(), 0);
 }
 
 TEST_F(HeadlessGameTest, TwoRunsGiveByteIdenticalSaves) {

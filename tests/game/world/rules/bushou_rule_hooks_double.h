@@ -1,5 +1,5 @@
 // A double of the officer rules' hooks for the tests: it logs every call as a line
-// ("posts <base id>", "kin <officer> <corps>", ...) and answers the power score
+// ("posts <base id>", "grow <officer>", ...) and answers the power score
 // and the crest table from values of its own. Installed for its lifetime.
 #pragma once
 
@@ -24,9 +24,6 @@ class BushouRuleHooksDouble final : public IBushouRuleHooks {
   BushouRuleHooksDouble(const BushouRuleHooksDouble&) = delete;
   BushouRuleHooksDouble& operator=(const BushouRuleHooksDouble&) = delete;
 
-  void MoveKinAlong(CBushou* officer, CGundan* corps, bool) override {
-    Log("kin " + IdOf(officer) + " " + IdOf(corps));
-  }
   CKyoten* ChooseRoninBase(CBushou* officer, CSeiryoku*) override {
     if (roninBase != nullptr) return roninBase;
     return AsKyoten(officer->GetLocationObject());

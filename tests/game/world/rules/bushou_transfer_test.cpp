@@ -91,7 +91,6 @@ TEST_F(BushouTransferTest, IntoAnotherCorpsOfTheSameClanChangesOnlyFactorsAndRel
   EXPECT_TRUE(officer->likedBushou.empty());
   EXPECT_EQ(officer->chuuseiFactors[9], -2);
   EXPECT_EQ(officer->chuuseiFactors[7], 3);
-  EXPECT_TRUE(hooks_.Saw("kin 41 11"));
 }
 
 TEST_F(BushouTransferTest, WithinTheSameCorpsOnlyTheStatusAndPlaceChange) {
@@ -102,7 +101,6 @@ TEST_F(BushouTransferTest, WithinTheSameCorpsOnlyTheStatusAndPlaceChange) {
   EXPECT_EQ(officer->chuuseiFactors[11], 4);
   EXPECT_EQ(officer->chuuseiFactors[16], 7);
   EXPECT_EQ(officer->likedBushou.size(), 1u);
-  EXPECT_FALSE(hooks_.Saw("kin 42 10"));
 }
 
 TEST_F(BushouTransferTest, AKeptPrisonerStaysPrisonerAndLosesHisHolder) {

@@ -1,0 +1,36 @@
+#include "game/world/rules/clan_small_rules.h"
+
+#include "game/ai/clan_relations.h"
+#include "game/core/param_table.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/tribes/kokujin.h"
+#include "game/world/turn/front_line_refresh.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
+
+namespace {
+
+constexpr std::int32_t kMediatedTeisenMonths = 6;
+constexpr std::int32_t kMediatedKokujinKind = 5;
+
+}  // namespace
+
+void MediateTeisen(CSeiryoku* mediator, CSeiryoku* clanA, CSeiryoku* clanB) {
+  if (mediator == nullptr || clanA == nullptr || clanB == nullptr) return;
+  if (clanA->GetTeisenMonths(clanB) < kMediatedTeisenMonths) {
+    clanA->SetTeisenMonths(clanB, kMediatedTeisenMonths);
+    clanB->SetTeisenMonths(clanA, kMediatedTeisenMonths);
+  }
+  const CWorld* world = GetWorld();
+  const CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
+  if (state != nullptr && state->GetPlayerSeiryoku() == mediator) {
+    const std::int32_t cost = GetParam(ParamId::GAIKOU_H07_COMMAND_TEISEN);
+    AddFriendship(clanA, mediator, -cost);
+    AddFriendship(clanB, mediator, -cost);
+  }
+  MarkRelatedKyotenForRefresh(clanA, clanB, false, true, 6, nullptr, nullptr);
+}
+
+void SetKokujinKind5(CKokujin* tribe) {
+  if (tribe != nullptr) tribe->SetKind(kMediatedKokujinKind);
+}
