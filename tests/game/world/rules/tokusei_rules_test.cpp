@@ -4,6 +4,7 @@
 #include "game/world/rules/court_rank.h"
 #include "game/world/world.h"
 #include "tests/game/world/rules/bushou_rules_world.h"
+#include "tests/game/world/rules/literal_tokusei_growth.h"
 
 #include <gtest/gtest.h>
 
@@ -12,65 +13,6 @@
 #include <vector>
 
 namespace {
-
-// The eligibility test as its rules read, one table scan and one line walk per question;
-// the fast growth must agree with it.
-bool LiteralTokuseiLineFree(const CBushou* officer, const CTokusei* trait) {
-  const std::int32_t c = trait->GetCategory();
-  if (c < 0 || (c > 3 && c != 5)) return true;
-  for (std::int32_t i = 0; i < kTokuseiCount; ++i) {
-    const CTokusei* held = LookupRecord<CTokusei>(i);
-    if (held->GetCategory() != c || held->GetNext() == nullptr || officer->HasTokusei(i) != 1)
-      continue;
-    const CTokusei* step = held->GetNext();
-    for (std::int32_t n = 0; n < kTokuseiCount && step != nullptr; ++n) {
-      if (step == trait) return false;
-      step = step->GetNext();
-    }
-  }
-  return true;
-}
-
-bool LiteralCanLearnTokusei(const CBushou* officer, const CTokusei* trait) {
-  const std::int32_t id = trait->GetIndex();
-  if (officer->HasTokusei(id) == 1) return false;
-  if ((id == 107 || id == 108) && !officer->IsFemale()) return false;
-  for (std::int32_t i = 0; i < kTokuseiCount; ++i) {
-    const CTokusei* held = LookupRecord<CTokusei>(i);
-    if (officer->HasTokusei(i) == 1 && held->GetPrevious() == trait &&
-        held->GetTier() >= trait->GetTier())
-      return false;
-  }
-  const CTokuseiProfile* profile = LookupRecord<CTokuseiProfile>(officer->tokuseiProfile);
-  if (!IsValidRecord(profile)) return false;
-  const CTokuseiJouken* need = profile->GetRequirement(trait);
-  if (need == nullptr || (need->femaleOnly != 0 && !officer->IsFemale())) return false;
-  if (need->minLea < 0 || need->minVal < 0 || need->minInt < 0 || need->minPol < 0) return false;
-  if (officer->tousotsuExp / 100 < need->minLea || officer->buyuuExp / 100 < need->minVal ||
-      officer->chiryakuExp / 100 < need->minInt || officer->seijiExp / 100 < need->minPol)
-    return false;
-  if (!LiteralTokuseiLineFree(officer, trait)) return false;
-  if (trait->GetCategory() == 6) return IsYakushokuHigher(officer, trait);
-  if (trait->GetCategory() == 7) return IsKaniHigher(officer, trait);
-  return true;
-}
-
-void LiteralGrowTokusei(CBushou* officer) {
-  const CTokuseiProfile* profile = LookupRecord<CTokuseiProfile>(officer->tokuseiProfile);
-  for (std::int32_t id = 0; id < kTokuseiCount; ++id) {
-    const CTokusei* trait = LookupRecord<CTokusei>(id);
-    if (!IsValidRecord(trait)) continue;
-    if (IsValidRecord(profile) && (profile->requirement[id] == 0 || profile->requirement[id] == 22))
-      continue;
-    if (!LiteralCanLearnTokusei(officer, trait)) continue;
-    const CTokusei* replaced = nullptr;
-    if (officer->CountTokusei(1, true) >= 20) {
-      replaced = GetTokuseiToReplace(officer, trait);
-      if (replaced == nullptr) continue;
-    }
-    LearnTokusei(officer, trait, replaced);
-  }
-}
 
 class TokuseiRulesTest : public ::testing::Test, public rules_test::BushouRulesWorld {
  protected:
@@ -298,7 +240,7 @@ TEST_F(TokuseiRulesTest, TheFastGrowthEqualsTheLiteralOneOnRandomOfficers) {
     officer->seijiExp = static_cast<std::int16_t>(draw(0, 1200));
     const std::vector<std::int32_t> start = Held(officer);
 
-    LiteralGrowTokusei(officer);
+    rules_test::LiteralGrowTokusei(officer);
     const std::vector<std::int32_t> literal = Held(officer);
     if (literal != start) ++changedRounds;
     officer->ClearTokusei();
