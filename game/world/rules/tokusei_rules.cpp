@@ -8,7 +8,6 @@
 #include "game/world/officers/tokusei_functions.h"
 #include "game/world/record_table.h"
 #include "game/world/records/action_log.h"
-#include "game/world/rules/court_rank.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/world.h"
 
@@ -42,9 +41,9 @@ bool HoldsTokuseiRecord(const CBushou* officer, const CTokusei* trait) {
 }
 
 // The growth type's requirement for the trait, met by the officer's stored abilities.
-bool MeetsTokuseiProfile(const CBushou* officer, const CTokusei* trait) {
-  const CTokuseiProfile* profile = LookupRecord<CTokuseiProfile>(officer->tokuseiProfile);
-  if (!IsValidRecord(profile)) return false;
+bool MeetsTokuseiProfile(const CBushou* officer, const CTokusei* trait,
+                         const CTokuseiProfile* profile) {
+  if (profile == nullptr) return false;
   const CTokuseiJouken* requirement = profile->GetRequirement(trait);
   return requirement != nullptr &&
          requirement->IsMet(officer->GetTousotsuExpBonus(), officer->GetBuyuuExpBonus(),
@@ -55,10 +54,8 @@ bool MeetsTokuseiProfile(const CBushou* officer, const CTokusei* trait) {
 // Whether growth offers the trait to the officer at all: an officer without a growth type
 // is offered every trait; otherwise every trait but those his type ties to requirement 0
 // or 22.
-bool IsGrowthCandidate(const CBushou* officer, std::int32_t id, bool useProfile) {
-  if (!useProfile) return true;
-  const CTokuseiProfile* profile = LookupRecord<CTokuseiProfile>(officer->tokuseiProfile);
-  if (!IsValidRecord(profile) || id >= CTokuseiProfile::kTraitCount) return true;
+bool IsGrowthCandidate(const CTokuseiProfile* profile, std::int32_t id, bool useProfile) {
+  if (!useProfile || profile == nullptr || id >= CTokuseiProfile::kTraitCount) return true;
   const std::uint8_t entry = profile->requirement[id];
   return entry != kNoGrowthRequirementA && entry != kNoGrowthRequirementB;
 }
@@ -82,6 +79,14 @@ void SetCastleLordBonus(CBushou* officer, std::int32_t value, bool skipOfficer) 
   }
 }
 
+// The level of the first rung of the ladder the valid officer holds, or -1 for none.
+std::int32_t HeldLadderLevel(const CBushou* officer, const std::vector<std::int32_t>& ladder) {
+  for (const std::int32_t id : ladder) {
+    if (officer->HasTokusei(id) == 1) return LookupRecord<CTokusei>(id)->GetByte302();
+  }
+  return -1;
+}
+
 }  // namespace
 
 void ForgetTokusei(CBushou* officer, const CTokusei* trait, bool report) {
@@ -100,11 +105,21 @@ void ForgetTokusei(CBushou* officer, const CTokusei* trait, bool report) {
 
 TokuseiLineIndex::TokuseiLineIndex()
     : sideReferrers_(static_cast<std::size_t>(kTokuseiCount)),
-      lineBlockers_(static_cast<std::size_t>(kTokuseiCount)) {
+      lineBlockers_(static_cast<std::size_t>(kTokuseiCount)),
+      validTraits_(static_cast<std::size_t>(kTokuseiCount), nullptr) {
   const std::int32_t count = std::min(RecordCountOf<CTokusei>(), kTokuseiCount);
   for (std::int32_t id = 0; id < count; ++id) {
     const CTokusei* trait = LookupRecord<CTokusei>(id);
     if (trait == nullptr) continue;
+    if (IsValidRecord(trait)) {
+      validTraits_[static_cast<std::size_t>(id)] = trait;
+      if (trait->GetCategory() == CTokusei::kCategoryRank)
+        posts_.push_back(id);
+      else if (trait->GetCategory() == CTokusei::kCategoryOffice)
+        ranks_.push_back(id);
+      else
+        ordinary_.push_back(id);
+    }
     if (const CTokusei* side = trait->GetPrevious()) {
       const std::int32_t sideId = side->GetIndex();
       if (sideId >= 0 && sideId < kTokuseiCount)
@@ -134,6 +149,23 @@ const std::vector<std::int32_t>& TokuseiLineIndex::LineBlockers(std::int32_t id)
   return lineBlockers_[static_cast<std::size_t>(id)];
 }
 
+const CTokusei* TokuseiLineIndex::ValidTrait(std::int32_t id) const {
+  if (id < 0 || id >= kTokuseiCount) return nullptr;
+  return validTraits_[static_cast<std::size_t>(id)];
+}
+
+std::int32_t TokuseiLineIndex::CountOrdinaryHeld(const CBushou* officer) const {
+  std::int32_t count = 0;
+  for (const std::int32_t id : ordinary_) count += officer->HasTokusei(id) == 1 ? 1 : 0;
+  return count;
+}
+
+const std::vector<std::int32_t>& TokuseiLineIndex::LadderTraits(std::int32_t category) const {
+  if (category == CTokusei::kCategoryRank) return posts_;
+  if (category == CTokusei::kCategoryOffice) return ranks_;
+  return kNoTokuseiIds;
+}
+
 bool IsTokuseiLineFree(const CBushou* officer, const CTokusei* trait,
                        const TokuseiLineIndex& index) {
   if (officer == nullptr || trait == nullptr) return true;
@@ -144,9 +176,11 @@ bool IsTokuseiLineFree(const CBushou* officer, const CTokusei* trait,
   return true;
 }
 
-bool CanLearnTokusei(const CBushou* officer, const CTokusei* trait, bool useProfile,
-                     const TokuseiLineIndex& index) {
-  if (officer == nullptr || trait == nullptr) return false;
+namespace {
+
+// The eligibility test for a valid officer with his growth type looked up once.
+bool CanLearnTokuseiIndexed(const CBushou* officer, const CTokusei* trait, bool useProfile,
+                            const TokuseiLineIndex& index, const CTokuseiProfile* profile) {
   const std::int32_t id = trait->GetIndex();
   if (officer->HasTokusei(id) == 1) return false;
   if ((id == kFemaleTokuseiA || id == kFemaleTokuseiB) && !officer->IsFemale()) return false;
@@ -155,11 +189,28 @@ bool CanLearnTokusei(const CBushou* officer, const CTokusei* trait, bool useProf
         LookupRecord<CTokusei>(referrer)->GetTier() >= trait->GetTier())
       return false;
   }
-  if (useProfile && !MeetsTokuseiProfile(officer, trait)) return false;
+  if (useProfile && !MeetsTokuseiProfile(officer, trait, profile)) return false;
   if (!IsTokuseiLineFree(officer, trait, index)) return false;
-  if (trait->GetCategory() == CTokusei::kCategoryRank) return IsYakushokuHigher(officer, trait);
-  if (trait->GetCategory() == CTokusei::kCategoryOffice) return IsKaniHigher(officer, trait);
+  const std::int32_t category = trait->GetCategory();
+  if (category == CTokusei::kCategoryRank && !officer->IsDaimyou()) return false;
+  if (category == CTokusei::kCategoryRank || category == CTokusei::kCategoryOffice) {
+    if (!IsValidRecord(officer)) return true;  // a record outside the table holds no rung
+    return HeldLadderLevel(officer, index.LadderTraits(category)) < trait->GetByte302();
+  }
   return true;
+}
+
+const CTokuseiProfile* TokuseiProfileOf(const CBushou* officer) {
+  const CTokuseiProfile* profile = LookupRecord<CTokuseiProfile>(officer->tokuseiProfile);
+  return IsValidRecord(profile) ? profile : nullptr;
+}
+
+}  // namespace
+
+bool CanLearnTokusei(const CBushou* officer, const CTokusei* trait, bool useProfile,
+                     const TokuseiLineIndex& index) {
+  if (officer == nullptr || trait == nullptr) return false;
+  return CanLearnTokuseiIndexed(officer, trait, useProfile, index, TokuseiProfileOf(officer));
 }
 
 bool CanLearnTokusei(const CBushou* officer, const CTokusei* trait, bool useProfile) {
@@ -199,17 +250,21 @@ void GrowTokusei(const GrowTokuseiRequest& request) {
   std::optional<TokuseiLineIndex> ownIndex;
   if (request.index == nullptr) ownIndex.emplace();
   const TokuseiLineIndex& index = request.index != nullptr ? *request.index : *ownIndex;
+  const CTokuseiProfile* profile = TokuseiProfileOf(officer);
   const std::int32_t count = std::min(RecordCountOf<CTokusei>(), kTokuseiCount);
+  // The ordinary count changes only when a trait is learned.
+  std::int32_t ordinary = index.CountOrdinaryHeld(officer);
   for (std::int32_t id = 0; id < count; ++id) {
-    const CTokusei* trait = LookupRecord<CTokusei>(id);
-    if (!IsValidRecord(trait) || !IsGrowthCandidate(officer, id, request.useProfile)) continue;
-    if (!CanLearnTokusei(officer, trait, true, index)) continue;
+    const CTokusei* trait = index.ValidTrait(id);
+    if (trait == nullptr || !IsGrowthCandidate(profile, id, request.useProfile)) continue;
+    if (!CanLearnTokuseiIndexed(officer, trait, true, index, profile)) continue;
     const CTokusei* replaced = nullptr;
-    if (officer->CountTokusei(1, true) >= kMaxOrdinaryTokusei) {
+    if (ordinary >= kMaxOrdinaryTokusei) {
       replaced = GetTokuseiToReplace(officer, trait);
       if (replaced == nullptr) continue;
     }
     LearnTokusei(officer, trait, replaced);
+    ordinary = index.CountOrdinaryHeld(officer);
     if (officer->IsPlayerClan()) {
       if (request.learnedOfficers != nullptr) request.learnedOfficers->push_back(officer);
       if (request.learnedTraits != nullptr) request.learnedTraits->push_back(trait);

@@ -34,10 +34,20 @@ class TokuseiLineIndex {
   // The traits that block relearning the trait: same line category, and the trait lies
   // below them along their lower links. Empty for traits of free categories.
   const std::vector<std::int32_t>& LineBlockers(std::int32_t id) const;
+  // The trait with the id when it is valid; null otherwise.
+  const CTokusei* ValidTrait(std::int32_t id) const;
+  // The number of valid ordinary traits (neither posts nor ranks) the officer holds.
+  std::int32_t CountOrdinaryHeld(const CBushou* officer) const;
+  // The valid lord posts (category 6) or court ranks (category 7), in id order.
+  const std::vector<std::int32_t>& LadderTraits(std::int32_t category) const;
 
  private:
+  std::vector<std::int32_t> ordinary_;
+  std::vector<std::int32_t> posts_;
+  std::vector<std::int32_t> ranks_;
   std::vector<std::vector<std::int32_t>> sideReferrers_;
   std::vector<std::vector<std::int32_t>> lineBlockers_;
+  std::vector<const CTokusei*> validTraits_;
 };
 
 // True unless the officer holds a trait of the same line (categories 0..3 and 5) from which
