@@ -28,8 +28,6 @@ class IBushouRuleHooks {
   virtual std::int32_t GetCrestHouseCode(std::int32_t crest) = 0;
   // The trait goes to the clan's trait stock (null clan: the game state's).
   virtual void GiveSeiryokuTokusei(CSeiryoku* clan, CTokusei* trait) = 0;
-  // The officer learns every trait he qualifies for.
-  virtual void GrowTokusei(CBushou* officer) = 0;
   // The consistency sweep's revalidations: an active unit, a valid corps, a valid clan, and
   // the field battle's formation groups.
   virtual void RevalidateButai(CButai* unit) = 0;

@@ -12,6 +12,7 @@
 #include "game/world/rules/clan_status_factors.h"
 #include "game/world/rules/kahou_rules.h"
 #include "game/world/rules/loyalty_factors.h"
+#include "game/world/rules/tokusei_rules.h"
 #include "game/world/world.h"
 #include "game/world/world_record.h"
 #include "lib/owinsys/system/random.h"
@@ -25,7 +26,6 @@ constexpr std::int32_t kLastTableCrest = 250;
 constexpr std::int32_t kLastLineageCrest = 240;
 constexpr std::int32_t kFirstFreeCrest = 241;
 constexpr std::int32_t kHouseCodes = 251;
-constexpr std::int32_t kMaxOrdinaryTokusei = 20;
 
 bool IsCrestHeld(std::int32_t crest, const CSeiryoku* except) {
   CWorld* world = GetWorld();
@@ -52,7 +52,7 @@ void EnlistBushouAtKyoten(CBushou* officer, CKyoten* base) {
   SetBushouGundan(officer, base->GetGundan());
   officer->SetJoinDate(GetTodayDate());
   SyncKahouOwner(officer);
-  if (IBushouRuleHooks* hooks = GetBushouRuleHooks()) hooks->GrowTokusei(officer);
+  GrowTokusei(GrowTokuseiRequest{.officer = officer});
   if (base->GetSeiryoku() != nullptr) {
     PickKaihatsuBushou(base);
     PickJoushu(base, nullptr);

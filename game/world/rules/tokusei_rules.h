@@ -1,7 +1,9 @@
-// Trait loss: an officer forgets a trait, with what the trait held undone.
+// Trait acquisition and loss: the eligibility test, learning with the replacement of the
+// lower traits of a line, growth over the whole table, and forgetting.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class CBushou;
 class CTokusei;
@@ -15,3 +17,74 @@ inline constexpr std::int32_t kCastleLordBonusTokusei = 29;
 // of the player's lord corps is reported (sound 16, action-log message 18737). Nothing for
 // null arguments.
 void ForgetTokusei(CBushou* officer, const CTokusei* trait, bool report);
+
+class CTokuseiProfile;
+
+// What learning a trait depends on beyond the officer, precomputed once over the trait
+// table (fixed game data): for every trait, the traits whose side link is it, and the traits
+// of its own line category (0..3 and 5) whose lower links reach it. With it, the eligibility
+// test reads a few held bits instead of scanning the table and walking every line.
+class TokuseiLineIndex {
+ public:
+  // Built over the current trait table.
+  TokuseiLineIndex();
+
+  // The traits whose side link is the trait, in id order.
+  const std::vector<std::int32_t>& SideReferrers(std::int32_t id) const;
+  // The traits that block relearning the trait: same line category, and the trait lies
+  // below them along their lower links. Empty for traits of free categories.
+  const std::vector<std::int32_t>& LineBlockers(std::int32_t id) const;
+  // The trait with the id when it is valid; null otherwise.
+  const CTokusei* ValidTrait(std::int32_t id) const;
+  // The number of valid ordinary traits (neither posts nor ranks) the officer holds.
+  std::int32_t CountOrdinaryHeld(const CBushou* officer) const;
+  // The valid lord posts (category 6) or court ranks (category 7), in id order.
+  const std::vector<std::int32_t>& LadderTraits(std::int32_t category) const;
+
+ private:
+  std::vector<std::int32_t> ordinary_;
+  std::vector<std::int32_t> posts_;
+  std::vector<std::int32_t> ranks_;
+  std::vector<std::vector<std::int32_t>> sideReferrers_;
+  std::vector<std::vector<std::int32_t>> lineBlockers_;
+  std::vector<const CTokusei*> validTraits_;
+};
+
+// True unless the officer holds a trait of the same line (categories 0..3 and 5) from which
+// the trait is reached along lower links; true for null arguments.
+bool IsTokuseiLineFree(const CBushou* officer, const CTokusei* trait,
+                       const TokuseiLineIndex& index);
+// Whether the officer may acquire the trait now: not held; 107 and 108 only for a female
+// officer; no held side-linked trait of at least its tier; with useProfile, his growth
+// type's requirement for it met by his stored abilities; its line free; a lord post only for
+// a clan lord above his post, a court rank only above his rank.
+bool CanLearnTokusei(const CBushou* officer, const CTokusei* trait, bool useProfile,
+                     const TokuseiLineIndex& index);
+bool CanLearnTokusei(const CBushou* officer, const CTokusei* trait, bool useProfile);
+// The held trait that acquiring the trait replaces: its side trait when held and of a lower
+// tier, else the first held trait along its lower links; null when none.
+const CTokusei* GetTokuseiToReplace(const CBushou* officer, const CTokusei* trait);
+// -1 while the officer holds fewer than 20 ordinary traits; otherwise the id of the trait to
+// replace, or -2 when there is none (or the officer is null).
+std::int32_t GetTokuseiToReplaceIndex(const CBushou* officer, const CTokusei* trait);
+// The officer acquires the trait: replaced (when given) is forgotten first, then the held
+// traits three steps down its lower links and its lower-tier side trait. A castle lord who
+// learns the castle-lord bonus trait gives factor 25 to every other resident of his base but
+// the clan lord.
+void LearnTokusei(CBushou* officer, const CTokusei* trait, const CTokusei* replaced);
+
+// The most ordinary traits (neither lord posts nor court ranks) growth leaves an officer.
+inline constexpr std::int32_t kMaxOrdinaryTokusei = 20;
+
+struct GrowTokuseiRequest {
+  CBushou* officer = nullptr;
+  // The player's officers and the traits they learned are appended here when given.
+  std::vector<CBushou*>* learnedOfficers = nullptr;
+  std::vector<const CTokusei*>* learnedTraits = nullptr;
+  bool useProfile = true;
+  // Shared by callers that grow many officers; built for the call when null.
+  const TokuseiLineIndex* index = nullptr;
+};
+// The officer learns, in id order, every trait he qualifies for; at 20 ordinary traits a new
+// one only replaces a lower one of its line.
+void GrowTokusei(const GrowTokuseiRequest& request);

@@ -76,7 +76,20 @@ TEST_F(ClanRulesTest, TheTwentyFirstOrdinaryTraitNeedsRoomAndRanksNeverCount) {
 }
 
 TEST_F(ClanRulesTest, EnlistingAtABaseJoinsItsCorpsAndRepicksItsPosts) {
+  // Growth type 0 offers trait 33 to everyone: the new retainer grows into it.
+  CTokuseiProfile& growth = *world_.World().GetTokuseiProfile(0);
+  growth.Reset();
+  std::strcpy(growth.name, "Growth");
+  growth.requirement[33] = 1;
+  CTokuseiJouken& anyone = *world_.World().GetTokuseiJouken(1);
+  anyone.Reset();
+  anyone.minLea = anyone.minVal = anyone.minInt = anyone.minPol = 0;
+  CTokusei& trait = *world_.World().GetTokusei(33);
+  trait.Reset();
+  world_.MakeTokuseiValid(&trait);
   CBushou* officer = Ronin(47, baseA2);
+  officer->ClearTokusei();
+  officer->tokuseiProfile = 0;
   officer->SetStatus(BushouStatus::General);
   baseA2->RemoveResident(2, officer);
   baseA2->AddResident(0, officer);
@@ -86,7 +99,7 @@ TEST_F(ClanRulesTest, EnlistingAtABaseJoinsItsCorpsAndRepicksItsPosts) {
   EXPECT_EQ(officer->GetServiceStartDate().year, 1560);
   EXPECT_EQ(baseA2->GetJoushu(), officer);
   EXPECT_EQ(officer->chuuseiFactors[17], GetParam(ParamId::CHUUSEI_H07_JOUSHU_HOSEI));
-  EXPECT_TRUE(hooks_.Saw("grow 47"));
+  EXPECT_EQ(officer->HasTokusei(33), 1);
 }
 
 }  // namespace
