@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,23 @@ namespace {
 
 class DemoScenariosTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  // The demo set is written (and proved by loading each scenario) once for the suite; the
+  // tests only read it.
+  static void SetUpTestSuite() {
+    demoCloud_ = std::make_unique<fixtures::CTempCloud>();
+    demoFolder_ = std::make_unique<fixtures::CTempFolder>();
     CSystemConfig::GetInstance().ResetToDefaults();
-    ASSERT_TRUE(fixtures::WriteDemoScenarioFiles(folder_.Path()));
-    fixtures::UseScenarioFolder(folder_.Path());
-    logPath_ = folder_.Path() + "/diag.txt";
+    demoWritten_ = fixtures::WriteDemoScenarioFiles(demoFolder_->Path());
+  }
+  static void TearDownTestSuite() {
+    demoFolder_.reset();
+    demoCloud_.reset();
+  }
+  void SetUp() override {
+    ASSERT_TRUE(demoWritten_);
+    CSystemConfig::GetInstance().ResetToDefaults();
+    fixtures::UseScenarioFolder(demoFolder_->Path());
+    logPath_ = logFolder_.Path() + "/diag.txt";
     std::ofstream(logPath_).close();
     log_.OpenPath(logPath_);
   }
@@ -37,8 +50,10 @@ class DemoScenariosTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  fixtures::CTempCloud cloud_;
-  fixtures::CTempFolder folder_;
+  static inline std::unique_ptr<fixtures::CTempCloud> demoCloud_;
+  static inline std::unique_ptr<fixtures::CTempFolder> demoFolder_;
+  static inline bool demoWritten_ = false;
+  fixtures::CTempFolder logFolder_;
   std::string logPath_;
   DiagLog log_;
 };
