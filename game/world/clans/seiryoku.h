@@ -13,6 +13,7 @@
 #include "game/world/world_cursors.h"
 #include "game/world/world_record.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -311,10 +312,12 @@ class CSeiryoku : public CWorldRecord {
   void SetPolicyGate2(bool on) { SetFlag(kFlagPolicyGate2, on); }
   bool IsMaidenMarriedAway() const { return (flags_ & kFlagMaidenMarriedAway) != 0; }
   void SetMaidenMarriedAway(bool on) { SetFlag(kFlagMaidenMarriedAway, on); }
-  // The rest counter, bits 5..7 of the flag word (0..7).
+  // The rest counter, bits 5..7 of the flag word (0..7); also the attack cool-down after a
+  // capture. The setter clamps, so a count beyond 7 never wraps to "no rest".
   std::int32_t GetRestCounter() const { return (flags_ & kRestCounterMask) >> kRestCounterShift; }
   void SetRestCounter(std::int32_t count) {
-    const std::uint32_t bits = static_cast<std::uint32_t>(count & 7) << kRestCounterShift;
+    const std::uint32_t bits = static_cast<std::uint32_t>(std::clamp(count, 0, 7))
+                               << kRestCounterShift;
     flags_ = static_cast<std::uint16_t>((flags_ & ~kRestCounterMask) | bits);
   }
   // Lowers the rest counter by 1, not below 0 (the month-end step).

@@ -21,9 +21,6 @@ class IBushouRuleHooks {
   // The base where an officer who becomes a ronin stays (hint: the clan he leaves in favour
   // of, or null).
   virtual CKyoten* ChooseRoninBase(CBushou* officer, CSeiryoku* hint) = 0;
-  // The base (or order) moves into the corps.
-  virtual void MoveKyotenToGundan(CKyoten* base, CGundan* corps) = 0;
-  virtual void MoveMeireiToGundan(CMeirei* order, CGundan* corps) = 0;
   // The house code the crest table gives a crest id 0..250; -1 for none.
   virtual std::int32_t GetCrestHouseCode(std::int32_t crest) = 0;
   // The trait goes to the clan's trait stock (null clan: the game state's).
@@ -49,6 +46,31 @@ class IBushouRuleHooks {
   virtual void RefreshTopBarOfficers() = 0;
   // An army unit that still has soldiers lost an officer.
   virtual void TellHudUnitChanged(CButai* unit) = 0;
+
+  // ---- bases changing hands
+  // Every corps' target is revalidated after a base changed corps.
+  virtual void RevalidateGundanTargets() = 0;
+  // The army unit gets new computer orders (it left the player's lord corps).
+  virtual void ReplanButai(CButai* unit) = 0;
+  // The army unit is handed to the player: state 9, goal cleared, order flags reset.
+  virtual void HandButaiToPlayer(CButai* unit) = 0;
+  // The HUD refreshes the base.
+  virtual void RefreshHudKyoten(CKyoten* base) = 0;
+  // The HUD adds the unit to the player's jump list (add) or removes it.
+  virtual void UpdatePlayerJumpList(CButai* unit, bool add) = 0;
+  // The base is marked as seen by the player.
+  virtual void MarkKyotenSeenByPlayer(CKyoten* base) = 0;
+  // The display model of the base's main building is refreshed.
+  virtual void RefreshKyotenBuildingModel(CKyoten* base) = 0;
+  // The player's clan holds no base any more: the end-of-game notice.
+  virtual void ShowPlayerFallNotice() = 0;
+  // The game-end check.
+  virtual void CheckGameEnd() = 0;
+  // The army units that watch the base refresh themselves.
+  virtual void RefreshButaiWatching(CKyoten* base) = 0;
+  // Every tribe refreshes its surroundings and the tribes' notice check runs for the
+  // officer (may be null) and the base.
+  virtual void RefreshKokujinForKyoten(CBushou* officer, CKyoten* base) = 0;
 
   // ---- UI selections
   // The game-view screen hides its information panels and the command contexts of scenes

@@ -6,9 +6,9 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_formation.h"
 #include "game/world/officers/bushou.h"
-#include "game/world/rules/bushou_rule_hooks.h"
 #include "game/world/rules/bushou_transfer.h"
 #include "game/world/rules/clan_status_factors.h"
+#include "game/world/rules/kyoten_transfer.h"
 #include "game/world/turn/expense_ledger.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
@@ -113,10 +113,9 @@ void MergeGundanInto(CGundan* source, CGundan* target) {
     }
   }
   if (target == nullptr || target == source) return;
-  IBushouRuleHooks* hooks = GetBushouRuleHooks();
   const std::vector<CKyoten*> bases(source->MemberBases().begin(), source->MemberBases().end());
   for (CKyoten* base : bases) {
-    if (hooks != nullptr) hooks->MoveKyotenToGundan(base, target);
+    MoveKyotenToGundan(base, target);
   }
   if (CBushou* commander = source->GetCommander()) {
     SetClanStatusLoyaltyFactors(commander, clan, clan != commander->GetSeiryoku());

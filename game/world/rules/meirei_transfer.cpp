@@ -20,6 +20,7 @@
 #include "game/world/rules/bushou_rule_hooks.h"
 #include "game/world/rules/bushou_status.h"
 #include "game/world/rules/bushou_transfer.h"
+#include "game/world/rules/kyoten_transfer.h"
 #include "game/world/rules/meirei_membership.h"
 #include "game/world/rules/ronin_rules.h"
 #include "game/world/sim_presentation.h"
@@ -269,7 +270,6 @@ void ReleasePrisonersOf(CMapObject* object, CSeiryoku* captor, CMapObject* holde
 void EvacuateLostKyoten(CKyoten* base, CSeiryoku* oldClan, CSeiryoku* newClan, bool all,
                         CKyoten* destination) {
   if (base == nullptr) return;
-  IBushouRuleHooks* hooks = GetBushouRuleHooks();
   const bool target = destination != nullptr && destination->IsOnMap();
   std::vector<CMeirei*> orders(base->AwayOrders().begin(), base->AwayOrders().end());
   orders.insert(orders.end(), base->StayingOrders().begin(), base->StayingOrders().end());
@@ -286,7 +286,7 @@ void EvacuateLostKyoten(CKyoten* base, CSeiryoku* oldClan, CSeiryoku* newClan, b
                            : FindRetreatKyoten(order->GetGundan(), base, order->GetMapPosition());
       if (to == nullptr) continue;
       touch(to);
-      if (hooks != nullptr) hooks->MoveMeireiToGundan(order, to->GetGundan());
+      MoveMeireiToGundan(order, to->GetGundan());
       RehomeMeirei(order, to);
     }
     for (CButai* unit : units) {
@@ -300,7 +300,7 @@ void EvacuateLostKyoten(CKyoten* base, CSeiryoku* oldClan, CSeiryoku* newClan, b
       for (CBushou* officer : officers) FollowMeireiToKyoten(officer, to);
     }
     for (CKyoten* b : touched) {
-      if (hooks != nullptr) hooks->MoveKyotenToGundan(b, b->GetGundan());
+      MoveKyotenToGundan(b, b->GetGundan());
       if (b->GetSeiryoku() != nullptr) {
         PickKaihatsuBushou(b);
         PickJoushu(b, nullptr);

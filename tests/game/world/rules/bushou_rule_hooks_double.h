@@ -28,15 +28,6 @@ class BushouRuleHooksDouble final : public IBushouRuleHooks {
     if (roninBase != nullptr) return roninBase;
     return AsKyoten(officer->GetLocationObject());
   }
-  // The base changes corps (the base transfer's own bookkeeping is not part of the double).
-  void MoveKyotenToGundan(CKyoten* base, CGundan* corps) override {
-    Log("base to corps " + IdOf(base) + " " + IdOf(corps));
-    if (CGundan* old = base->GetGundan(); old != nullptr && old != corps)
-      old->RemoveMemberBase(base);
-    base->SetGundan(corps);
-    if (corps != nullptr) corps->AddMemberBase(base);
-  }
-  void MoveMeireiToGundan(CMeirei* order, CGundan* corps) override { order->SetGundan(corps); }
   void GiveSeiryokuTokusei(CSeiryoku* clan, CTokusei* trait) override {
     Log("trait stock " + IdOf(clan) + " " + std::to_string(trait->GetIndex()));
   }
@@ -53,6 +44,21 @@ class BushouRuleHooksDouble final : public IBushouRuleHooks {
   void RefreshTopBarOfficers() override { Log("top bar"); }
   void TellHudUnitChanged(CButai*) override { Log("hud unit"); }
   void ResetUiSelections() override { Log("ui selections"); }
+  void RevalidateGundanTargets() override { Log("revalidate targets"); }
+  void ReplanButai(CButai* unit) override { Log("replan " + IdOf(unit)); }
+  void HandButaiToPlayer(CButai* unit) override { Log("to player " + IdOf(unit)); }
+  void RefreshHudKyoten(CKyoten* base) override { Log("hud base " + IdOf(base)); }
+  void UpdatePlayerJumpList(CButai* unit, bool add) override {
+    Log(std::string(add ? "jump add " : "jump remove ") + IdOf(unit));
+  }
+  void MarkKyotenSeenByPlayer(CKyoten* base) override { Log("seen " + IdOf(base)); }
+  void RefreshKyotenBuildingModel(CKyoten* base) override { Log("model " + IdOf(base)); }
+  void ShowPlayerFallNotice() override { Log("player fall notice"); }
+  void CheckGameEnd() override { Log("game end check"); }
+  void RefreshButaiWatching(CKyoten* base) override { Log("watchers " + IdOf(base)); }
+  void RefreshKokujinForKyoten(CBushou* officer, CKyoten* base) override {
+    Log("tribes " + IdOf(officer) + " " + IdOf(base));
+  }
 
   bool Saw(const std::string& line) const {
     for (const std::string& entry : log) {

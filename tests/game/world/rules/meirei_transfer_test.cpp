@@ -125,7 +125,8 @@ TEST_F(MeireiTransferTest, LosingOneOfSeveralBasesSendsItsOrdersToTheNearestBase
   ASSERT_NE(order, nullptr);
   EvacuateLostKyoten(baseA, clanA, clanB, false, nullptr);
   EXPECT_EQ(order->GetKyoten(), baseA3);
-  EXPECT_TRUE(hooks_.Saw("base to corps 102 10"));
+  EXPECT_EQ(order->GetGundan(), corpsA);
+  EXPECT_TRUE(hooks_.Saw("hud base 102"));
 }
 
 }  // namespace
