@@ -32,7 +32,6 @@ constexpr std::int32_t kSpecialKind54 = 54;
 constexpr std::int32_t kSpecialKind55 = 55;
 // The resource kind that needs a workshop.
 constexpr std::int32_t kWorkshopResourceKind = 74;
-constexpr std::array<std::int32_t, 3> kCategoryBasicKinds = {9, 21, 33};
 // The renovation slot that may need a special building, and the design it falls back to.
 constexpr std::int32_t kDependentDesignSlot = 6;
 constexpr std::int32_t kFallbackDesign = 48;
@@ -130,9 +129,10 @@ void RevokeWorkshopFacilities(IKyotenRuleServices& s, CKyoten* base) {
     CKukaku& district = base->District(d);
     if (!district.IsValid() || !NeedsWorkshop(district.facility.kind)) continue;
     const std::int32_t category = district.GetCategory();
-    const std::int32_t basic = category >= 0 && category <= 2
-                                   ? kCategoryBasicKinds[static_cast<std::size_t>(category)]
-                                   : CKukakuShisetsu::kNoKind;
+    const std::int32_t basic =
+        category >= 0 && category <= 2
+            ? CShisetsu::kBasicFacilityKinds[static_cast<std::size_t>(category)]
+            : CKukakuShisetsu::kNoKind;
     if (basic == district.facility.kind) continue;
     district.facility.previousKind = CKukakuShisetsu::kNoKind;
     district.facility.state = CKukakuShisetsu::kStateComplete;

@@ -55,8 +55,7 @@ constexpr std::int32_t kMsgDistrictsOpenedShortHanded = 16861;
 constexpr std::int32_t kMsgDistrictsOpened = 16850;
 constexpr std::int32_t kPopulationAchievement = 1;
 constexpr std::int32_t kPopulationAchievementAt = 70000;
-// The basic facility of each development category, and its notice.
-constexpr std::array<std::int32_t, 3> kBasicFacilityKinds = {9, 21, 33};
+// The notice of a basic facility built.
 constexpr std::int32_t kMsgBasicFacilityBuilt = 19288;
 constexpr std::int32_t kSeBasicFacilityBuilt = 12;
 // The stage effect of a newly founded base.
@@ -250,7 +249,7 @@ std::int32_t SumDistrictValue(const CKyoten* base, std::int32_t d, std::int32_t 
 
 void AutoBuildBasicFacilities(CKyoten* base, std::int32_t category, bool notify, bool apply) {
   if (!IsActiveMapObject(base) || category < 0 || category > 2) return;
-  const std::int32_t kind = kBasicFacilityKinds[static_cast<std::size_t>(category)];
+  const std::int32_t kind = CShisetsu::kBasicFacilityKinds[static_cast<std::size_t>(category)];
   const std::int32_t threshold = GetParam(ParamId::NAISEI_H07_KENSETSU_IKICHI0);
   for (std::int32_t d = 0; d < CKyoten::kDistrictCount; ++d) {
     CKukaku& district = base->District(d);
@@ -267,7 +266,8 @@ void AutoBuildBasicFacilities(CKyoten* base, std::int32_t category, bool notify,
     ClearDistrictFacility(base, d);
     SetDistrictFacility(base, d, kind, CKukakuShisetsu::kStateComplete, 0);
     if (base->IsPlayerClan())
-      CSystemConfig::GetInstance().GetAchievements().SetItemState(kind - kBasicFacilityKinds[0], 1);
+      CSystemConfig::GetInstance().GetAchievements().SetItemState(
+          kind - CShisetsu::kBasicFacilityKinds[0], 1);
     if (notify && IsOfPlayerLordCorps(base)) {
       ISimPresentation& ui = GetSimPresentation();
       ui.PlaySe(kSeBasicFacilityBuilt, 0, 0);

@@ -5,6 +5,7 @@
 
 #include "game/world/world_record.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -22,6 +23,8 @@ class CShisetsu : public CBasicRecord {
   static constexpr std::int32_t kLastFacilityKind = 50;
   static constexpr std::int32_t kFirstResourceKind = 66;
   static constexpr std::int32_t kLastResourceKind = 74;
+  // The basic facility of each development category (0..2).
+  static constexpr std::array<std::int32_t, 3> kBasicFacilityKinds = {9, 21, 33};
   // The byte parameter that holds the innovation byte, just before the development bonus.
   static constexpr std::size_t kByteInnovation = 10;
 
