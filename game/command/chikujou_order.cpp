@@ -248,7 +248,7 @@ CMeirei* CMeireiChikujou::Cancel() {
     CSeiryoku* clan = GetClan();
     CGundan* first = clan != nullptr ? clan->GetGundan(0) : nullptr;
     if (base != nullptr && first != nullptr) {
-      if (IGameRules* rules = GetGameRules()) rules->MoveKyotenToGundan(base, first);
+      if (IGameRules* rules = GetGameRules()) rules->MoveKyotenToGundan(base, first, true);
     }
   }
   return Release();

@@ -31,8 +31,10 @@ class IGameRules {
   virtual void TransferBushouFromMeirei(CMeirei* from, CMeirei* to) = 0;
 
   // ---- bases, corps and officers
-  // Moves a base into a corps (the base-fall form: (base, corps, null, 1, 1, 0, 0)).
-  virtual void MoveKyotenToGundan(CKyoten* base, CGundan* corps) = 0;
+  // The full transfer of a base to a corps, with the consequences of a change of clan;
+  // quiet skips the tribes' refresh (a base that falls refreshes them, a corps
+  // reassignment does not).
+  virtual void MoveKyotenToGundan(CKyoten* base, CGundan* corps, bool quiet) = 0;
   // Moves the corps' bases, officers and units to the destination and dissolves it.
   virtual void MergeGundanInto(CGundan* corps, CGundan* destination) = 0;
   // An officer of the old clan is taken by the new one (mode 4 after a base falls).

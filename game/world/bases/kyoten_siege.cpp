@@ -645,7 +645,7 @@ bool FallKyoten(CKyoten* base) {
 
   CGundan* owner = clan->GetGundan(0);
   if (corps->IsDelegated(0)) owner = s->ChooseFallOwner(corps, base, owner);
-  rules->MoveKyotenToGundan(base, owner);
+  rules->MoveKyotenToGundan(base, owner, false);
   rules->RefreshWorld();
   RefreshTribesAfterBaseChange(clan, base);
 

@@ -94,7 +94,8 @@ void TellCorpsChange(const CSeiryoku* clan, const CBushou* speaker, const CBusho
 }
 
 void MoveBaseToCorps(CKyoten* base, CGundan* corps) {
-  if (IGameRules* rules = GetGameRules(); rules != nullptr) rules->MoveKyotenToGundan(base, corps);
+  if (IGameRules* rules = GetGameRules(); rules != nullptr)
+    rules->MoveKyotenToGundan(base, corps, true);
 }
 
 // Brings the commander to the headquarters: to the listed base he stands at, or out of

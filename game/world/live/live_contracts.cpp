@@ -1,7 +1,9 @@
 // The installed live implementations.
 #include "game/world/live/live_contracts.h"
 
+#include "game/world/game_rules.h"
 #include "game/world/live/live_formula_objects.h"
+#include "game/world/live/live_game_rules.h"
 #include "game/world/live/live_map_contract.h"
 #include "game/world/live/live_world_contract.h"
 
@@ -20,13 +22,20 @@ CLiveFormulaObjects& GetLiveFormulaObjects() {
   return objects;
 }
 
+CLiveGameRules& GetLiveGameRules() {
+  static CLiveGameRules rules;
+  return rules;
+}
+
 void InstallLiveContracts() {
   SetWorldContract(&GetLiveWorldContract());
   SetMapContract(&GetLiveMapContract());
   SetFormulaObjects(&GetLiveFormulaObjects());
+  SetGameRules(&GetLiveGameRules());
 }
 
 void RemoveLiveContracts() {
+  if (GetGameRules() == &GetLiveGameRules()) SetGameRules(nullptr);
   if (GetWorldContract() == &GetLiveWorldContract()) SetWorldContract(nullptr);
   if (GetMapContract() == &GetLiveMapContract()) SetMapContract(nullptr);
   // The resolver has no reader; put back whatever is installed when it is not ours.

@@ -302,7 +302,7 @@ std::int32_t DefectFromBase(CKaisen* kaisen, CBushou* officer, CKyoten* base,
   std::int32_t code = negaeri::kTookBase;
   CMapObject* to = nearest;
   if (lord) {
-    if (rules != nullptr) rules->MoveKyotenToGundan(base, nearest->GetGundan());
+    if (rules != nullptr) rules->MoveKyotenToGundan(base, nearest->GetGundan(), false);
   } else {
     const std::int32_t durability = CalcDurabilityLoss(officer, base);
     const std::int32_t morale = CalcMoraleLoss(officer, base);

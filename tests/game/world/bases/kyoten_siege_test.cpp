@@ -213,7 +213,7 @@ TEST_F(KyotenSiegeTest, ClansAreRankedByTheirRealSoldierSums) {
   for (const SumCase& c : cases) {
     siege_.participants.clear();
     base_->HostileContacts().clear();
-    rules_.MoveKyotenToGundan(base_, world_.CorpsOf(&world_.Seiryoku(1)));
+    rules_.MoveKyotenToGundan(base_, world_.CorpsOf(&world_.Seiryoku(1)), true);
     Attacker(0, 2, c.clan2);
     Attacker(1, 3, c.clan3);
     ASSERT_TRUE(FallKyoten(base_));
@@ -416,7 +416,7 @@ TEST_F(KyotenSiegeTest, ThePlayerTakingABaseHearsTheVictoryAndUnlocksTheAchievem
   world_.CorpsOf(&world_.Seiryoku(2))->SetDelegated(0, false);
   for (const VoiceCase& c : cases) {
     siege_.participants.clear();
-    rules_.MoveKyotenToGundan(base_, world_.CorpsOf(&world_.Seiryoku(1)));
+    rules_.MoveKyotenToGundan(base_, world_.CorpsOf(&world_.Seiryoku(1)), true);
     GetHeadlessPresentation().Clear();
     CButai* attacker = Attacker(0, 2, 3000);
     attacker->Officers().clear();
@@ -461,7 +461,7 @@ TEST_F(KyotenSiegeTest, SurrenderAndOtherClansFallsAreAnnouncedTheirOwnWay) {
   };
   for (const AnnounceCase& c : cases) {
     siege_.participants.clear();
-    rules_.MoveKyotenToGundan(base_, world_.CorpsOf(&world_.Seiryoku(1)));
+    rules_.MoveKyotenToGundan(base_, world_.CorpsOf(&world_.Seiryoku(1)), true);
     PlayClan(c.player);
     siege_.announcementsSuppressed = c.suppressed;
     base_->SetFlag(kyoten_siege::kBitSurrender, c.surrender ? 1 : 0);
@@ -501,7 +501,8 @@ TEST_F(KyotenSiegeTest, TheThreatWarningFiresOnceWhileOnlyEnemiesStandAtTheBase)
   SetParam(ParamId::SHUTSUJIN_HEIRYOKU_MIN, 1000);
   PlayClan(1);
   // The base is its corps' only one and cannot send an army.
-  rules_.MoveKyotenToGundan(world_.World().GetKyoten(101), world_.CorpsOf(&world_.Seiryoku(3)));
+  rules_.MoveKyotenToGundan(world_.World().GetKyoten(101), world_.CorpsOf(&world_.Seiryoku(3)),
+                            true);
   CButai* enemy = world_.PlaceButai(8, &world_.Seiryoku(2));
   siege_.objectsAtVertex = {enemy};
   siege_.boundUnits.insert(enemy);

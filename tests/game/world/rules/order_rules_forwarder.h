@@ -24,7 +24,7 @@ class OrderRulesForwarder final : public IGameRules {
   void TransferBushouFromMeirei(CMeirei* from, CMeirei* to) override {
     AssignMemberListToMeirei(from, to);
   }
-  void MoveKyotenToGundan(CKyoten*, CGundan*) override {}
+  void MoveKyotenToGundan(CKyoten*, CGundan*, bool) override {}
   void MergeGundanInto(CGundan*, CGundan*) override {}
   void TakeBushouFromClan(CBushou*, CSeiryoku*, std::int32_t) override {}
   void StopButai(CButai*) override {}

@@ -1,0 +1,75 @@
+#include "game/world/live/live_game_rules.h"
+
+#include "fixtures/world/world_consistency.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_formation.h"
+#include "game/world/officers/bushou.h"
+#include "tests/game/world/rules/bushou_rules_world.h"
+#include "tests/game/world/rules/death_rules_double.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// The callers of the game rules (corps formation, base falls, orders) run against the real
+// officer, base and corps rules through the installed live rules.
+class LiveGameRulesTest : public rules_test::BushouRulesWorld, public testing::Test {
+ protected:
+  LiveGameRulesTest() : previous_(SetGameRules(&live_)) {}
+  ~LiveGameRulesTest() override { SetGameRules(previous_); }
+  void TearDown() override { EXPECT_EQ(fixtures::DescribeWorldInconsistencies(), ""); }
+
+  CLiveGameRules live_;
+  IGameRules* previous_;
+  rules_test::DeathRulesDouble deaths_;
+};
+
+TEST_F(LiveGameRulesTest, ReassignedBaseTakesItsStationedOfficersIntoTheNewCorps) {
+  CKyoten* base = MakeBase(102, corpsA);
+  CBushou* officer = Serve(41, base);
+  corpsA2->SetCommander(Serve(40, baseA2));
+
+  GetGameRules()->MoveKyotenToGundan(base, corpsA2, true);
+
+  EXPECT_EQ(base->GetGundan(), corpsA2);
+  EXPECT_TRUE(corpsA2->HasMemberBase(base));
+  EXPECT_FALSE(corpsA->HasMemberBase(base));
+  EXPECT_EQ(officer->GetGundan(), corpsA2);
+  EXPECT_EQ(CategoriesAt(base, officer), "0");
+}
+
+TEST_F(LiveGameRulesTest, NewCorpsFromTheLordCorpsBringsItsCommanderToTheHeadquarters) {
+  CKyoten* headquarters = MakeBase(102, corpsA);
+  CKyoten* other = MakeBase(103, corpsA);
+  CBushou* commander = Serve(41, baseA);
+  Serve(42, other);
+
+  CGundan* corps = CreateGundanFromLordCorps(clanA, headquarters, commander,
+                                             std::vector<CKyoten*>{headquarters, other});
+
+  ASSERT_NE(corps, nullptr);
+  EXPECT_EQ(corps->GetCommander(), commander);
+  EXPECT_EQ(commander->GetGundan(), corps);
+  EXPECT_EQ(commander->GetLocation().GetKyotenRaw(), headquarters);
+  EXPECT_EQ(CategoriesAt(headquarters, commander), "0");
+  EXPECT_EQ(CategoriesAt(baseA, commander), "");
+  EXPECT_EQ(headquarters->GetGundan(), corps);
+  EXPECT_EQ(other->GetGundan(), corps);
+  EXPECT_EQ(world_.Bushou(42).GetGundan(), corps);
+}
+
+TEST_F(LiveGameRulesTest, OfficerTakenAfterAFallIsHeldAsAPrisonerAtHisBase) {
+  CBushou* officer = Serve(42, baseB);
+
+  GetGameRules()->TakeBushouFromClan(officer, clanA,
+                                     static_cast<std::int32_t>(BushouStatus::Prisoner));
+
+  EXPECT_TRUE(officer->IsPrisoner());
+  EXPECT_EQ(CategoriesAt(baseB, officer), "1");
+}
+
+}  // namespace
