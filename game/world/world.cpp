@@ -471,6 +471,12 @@ void CWorld::AddButai(CButai* unit) {
 }
 
 void CWorld::AddKahou(CKahou* treasure) { kahouList_.push_back(treasure); }
+void CWorld::AddSeiryoku(CSeiryoku* clan) {
+  for (const CSeiryoku* listed : seiryokuList_) {
+    if (listed == clan) return;
+  }
+  seiryokuList_.push_back(clan);
+}
 void CWorld::RemoveKahou(CKahou* treasure) { kahouList_.remove(treasure); }
 void CWorld::RemoveShisetsuObj(CShisetsuObj* building) { shisetsuObjList_.remove(building); }
 void CWorld::RemoveSeiryoku(CSeiryoku* clan) { seiryokuList_.remove(clan); }

@@ -158,6 +158,8 @@ class CWorld final : public ISaveFinisher {
   void AddKokujin(CKokujin* tribe);
   void AddButai(CButai* unit);
   void AddKahou(CKahou* treasure);
+  // A founded clan joins the live clans (unless listed).
+  void AddSeiryoku(CSeiryoku* clan);
   void RemoveKahou(CKahou* treasure);
   void RemoveShisetsuObj(CShisetsuObj* building);
   void RemoveSeiryoku(CSeiryoku* clan);

@@ -1,0 +1,54 @@
+#include "game/world/bases/seiryoku_founding.h"
+
+#include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_setup.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_formation.h"
+#include "game/world/entity_ref.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/rules/base_posts.h"
+#include "game/world/rules/bushou_transfer.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
+
+CSeiryoku* FoundSeiryoku(CBushou* lord, CKyoten* base, const std::vector<CBushou*>& followers,
+                         std::int32_t crestId, CSeiryoku* clan) {
+  CWorld* world = GetWorld();
+  if (lord == nullptr || base == nullptr || clan == nullptr || world == nullptr) return nullptr;
+  const CGameDate today = world->GetGameState()->GetCurrentDate();
+  clan->Reset();
+  clan->SetDaimyou(lord);
+  clan->SetDate(1, today);
+  clan->SetDate(2, today);
+  clan->SetHomeBase(base);
+  clan->SetFounder(lord);
+  clan->SetHouseCode(kFoundedHouseCode);
+  clan->SetKamon(crestId);
+  clan->SetKamonVariant(LookupCrestValue(crestId));
+
+  CGundan* corps = AllocClanGundan(clan, false);
+  if (corps == nullptr) return nullptr;
+  // Each corps keeps its own day of the month, so that new corps do not all fall due at once.
+  CGameDate due;
+  due.Set(today.year, today.month, corps->GetIndex() % CGameDate::kDaysPerMonth + 1, 0);
+  corps->SetTargetDeadline(due);
+  corps->AddMemberBase(base);
+  base->SetGundan(corps);
+
+  CEntityRef atBase;
+  atBase.SetKyoten(base);
+  MoveBushou(lord, corps, &atBase, false);
+  InstallCommander(corps, lord, false);
+  // The lord takes the base's castle-lord post.
+  RefreshBasePosts(base, lord);
+
+  corps->SetGold(kFoundedGundanKin);
+  corps->SetSupplies(kFoundedGundanHyourou);
+  corps->SetHeadquarters(base);
+  for (CBushou* follower : followers) {
+    if (follower != nullptr && follower != lord) MoveBushou(follower, corps, &atBase, false);
+  }
+  world->AddSeiryoku(clan);
+  return clan;
+}
