@@ -23,9 +23,6 @@ class IMonthTurnServices {
   virtual void EndFieldBattleWithNotice(std::int32_t kind) = 0;
   // Stops every sound-effect channel: 0..7, then 8..59.
   virtual void StopSoundEffectChannels() = 0;
-  // The game-over sequence: a pending save closed, then the game-over scene pushed unless
-  // the system option that keeps the game going is set.
-  virtual void RunGameOver() = 0;
   // The season the strategy map shows, and its modal season-change screen.
   virtual std::int32_t GetMapSeason() = 0;
   virtual void ShowSeasonChange(std::int32_t season) = 0;
@@ -58,7 +55,6 @@ class CRecordingMonthTurnServices final : public IMonthTurnServices {
   void PostQuestMonthStart() override { calls.emplace_back("quest month start"); }
   void EndFieldBattleWithNotice(std::int32_t kind) override;
   void StopSoundEffectChannels() override { calls.emplace_back("stop sound effects"); }
-  void RunGameOver() override { calls.emplace_back("game over"); }
   std::int32_t GetMapSeason() override { return mapSeason; }
   void ShowSeasonChange(std::int32_t season) override;
   void SetGameViewDisplayMode(std::int32_t mode) override;

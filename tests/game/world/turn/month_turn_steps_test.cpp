@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace {
@@ -70,9 +72,15 @@ TEST_F(MonthTurnStepsTest, TheYear1700EndsTheGameInStepZero) {
     Today(c.year, 1, 1);
     Services().Clear();
     GetHeadlessPresentation().Clear();
+    auto& scenes = GetHeadlessSceneRequests().requests;
+    scenes.clear();
     MonthTurn turn;
     turn.Run();
-    EXPECT_EQ(Services().Count("game over"), c.ends ? 1 : 0) << c.year;
+    // The game-over scene (16) follows unless option 51 keeps the game going.
+    const auto gameOvers = std::count_if(scenes.begin(), scenes.end(),
+                                         [](const auto& request) { return request.type == 16; });
+    EXPECT_EQ(gameOvers, c.ends ? 1 : 0) << c.year;
+    scenes.clear();
     if (c.ends) {
       EXPECT_EQ(turn.step, 1);  // the frame ended after step 0
       EXPECT_EQ(Services().calls[0], "end field battle 4");
