@@ -69,7 +69,7 @@ CKyoten::CKyoten() { Reset(); }
 
 bool CKyoten::IsOnMap() const {
   return nameRecord_ != nullptr && mainBuilding_ != nullptr && GetGundan() != nullptr &&
-         mainBuilding_->IsBuilt();
+         mainBuilding_->GetBuildState() == CShisetsuObj::kStateStanding;
 }
 
 std::int32_t CKyoten::GetIndex() const { return RecordIdOf(this); }

@@ -118,20 +118,26 @@ TEST_F(WorkRatesTest, RepairWorkSumsEachOfficersShareWithFivePerOfficerAtLeast) 
   EXPECT_EQ(CalcShuufukuPoints(OfficerList{}), 0);
 }
 
-TEST_F(WorkRatesTest, RepairCountsOnlyOnActiveBasesAndStopsAtTheMaximum) {
-  // A base stands on the map only while its main building is built, so an active base's
-  // building is already at its build amount: a month of repair reads the maximum and a
-  // day of repair changes nothing.
+TEST_F(WorkRatesTest, RepairRaisesADamagedBaseToItsBuildAmountAndSkipsInactiveBases) {
+  // A damaged base stays on the map (its main building still stands), so repairs reach it.
   CShisetsuObj* building = base_->GetMainBuilding();
   const std::int32_t full = building->GetRequiredBuildPoints();
   const OfficerList officers = Officers({100, 100});  // 50 + 50 a day
+  building->SetTaikyuuQuiet(full - 150);
   ASSERT_TRUE(IsActiveMapObject(base_));
-  EXPECT_EQ(CalcShuufukuTaikyuuAfterMonth(base_, officers), CalcMaxTaikyuu(base_));
-  EXPECT_EQ(CalcShuufukuTaikyuuAfterMonth(base_, OfficerList{}), full);
+  EXPECT_EQ(CalcShuufukuTaikyuuAfterMonth(base_, OfficerList{}), full - 150);
+  EXPECT_EQ(CalcShuufukuTaikyuuAfterMonth(base_, officers),
+            std::min(full - 150 + 30 * 100, CalcMaxTaikyuu(base_)));
+  ApplyShuufukuDay(base_, officers);
+  EXPECT_EQ(building->GetTaikyuu(), full - 50);
+  ApplyShuufukuDay(base_, officers);
+  EXPECT_EQ(building->GetTaikyuu(), full);  // stops at the build amount
   ApplyShuufukuDay(base_, officers);
   EXPECT_EQ(building->GetTaikyuu(), full);
-  // Below the build amount the base is off the map: nothing is counted or repaired.
+  // A base whose main building no longer stands is off the map: nothing is counted or
+  // repaired.
   building->SetTaikyuuQuiet(full - 100);
+  building->SetBuildState(CShisetsuObj::kStateRuined);
   ASSERT_FALSE(IsActiveMapObject(base_));
   ApplyShuufukuDay(base_, officers);
   EXPECT_EQ(building->GetTaikyuu(), full - 100);
