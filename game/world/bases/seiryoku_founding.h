@@ -3,6 +3,7 @@
 // followers who join it there.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 class CBushou;
