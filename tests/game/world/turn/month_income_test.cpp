@@ -5,6 +5,7 @@
 
 #include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
+#include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/clans/seiryoku.h"
@@ -14,12 +15,15 @@
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/expense_ledger.h"
 #include "game/world/turn/month_turn.h"
+#include "game/world/turn/month_turn_services.h"
+#include "game/world/turn/month_turn_steps.h"
 #include "game/world/world.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -44,7 +48,8 @@ class MonthIncomeTest : public ::testing::Test {
     computer_->AddGundan(computerCorps_, false);
     computerBase_ = Base(101, computer_, computerCorps_, 41);
     rebelBase_ = Base(102, computer_, computerCorps_, 42);
-    rebelBase_->SetBusyState2(1);  // in an uprising
+    rebelBase_->SetBusyState2(1);  // in an uprising for three more months
+    rebelBase_->SetBusyCounter(3);
     world_.World().RelinkAllRecords();
   }
   void TearDown() override {
@@ -102,6 +107,7 @@ TEST_F(MonthIncomeTest, EachCorpsGainsTheBalanceOfItsDevelopableBases) {
 TEST_F(MonthIncomeTest, ALossIsTakenFromTheCorpsAndStopsAtZero) {
   sources_.SetClanEffect(computer_, 4, -1000);
   rebelBase_->SetBusyState2(0);
+  rebelBase_->SetBusyCounter(0);
   const std::int32_t loss = Income(computerBase_) + Income(rebelBase_);
   ASSERT_LT(loss, -100);
   const struct {
@@ -221,6 +227,89 @@ TEST_F(MonthIncomeTest, CastleLordsGainTheirMonthlyExperienceAndThePlayerHearsOf
   EXPECT_EQ(retainer->seijiExp, 0);
   EXPECT_EQ(Messages(18830), 1);
   EXPECT_EQ(Messages(18731), 1);
+}
+
+TEST_F(MonthIncomeTest, HorsesComeInOctoberAndFirearmsInJuly) {
+  params_.Set(ParamId::KOKUJIN_H07ZV_GUNBA_NOUHIN_MIN, 10)
+      .Set(ParamId::KOKUJIN_H07ZV_TEPPOU_NOUHIN_MIN, 20)
+      .Set(ParamId::SIGEN_H07ZV_RELATEDSHISETSU_RATE, 100)
+      .Set(ParamId::KOKUJIN_H07ZV_NOUHIN_INCREASE_YEAR, 1600)
+      .Set(ParamId::H07ZV_TEPPOU_DENRAI_KII_YEAR, 1600);
+  // Every base breeds horses (design class 2) or makes firearms (class 3) with three units.
+  const struct {
+    bool (*step)(MonthTurn&);
+    std::int8_t designClass;
+    std::int32_t month;
+    std::int32_t tenDays;
+    std::int32_t perBase;
+    std::int32_t msg;
+  } cases[] = {{MonthStepUmaSeisan, 2, 10, 1, 30, 19428},
+               {MonthStepUmaSeisan, 2, 9, 1, 0, 0},
+               {MonthStepUmaSeisan, 2, 10, 0, 0, 0},
+               {MonthStepTeppouSeisan, 3, 7, 1, 60, 19427},
+               {MonthStepTeppouSeisan, 3, 10, 1, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.month);
+    std::int32_t id = 4;
+    for (CKyoten* base : {playerBase_, computerBase_, rebelBase_}) {
+      CKaishuuDesign* design = world_.World().GetKaishuuDesign(id++);
+      std::strcpy(design->name, "Design");
+      design->designClass = c.designClass;
+      design->auxValue = 3;
+      base->SetDesign(6, design);
+    }
+    world_.GameState().CurrentDate.Set(1560, c.month, 1, 0);
+    world_.GameState().ElapsedTenDays = c.tenDays;
+    for (CGundan* corps : {lordCorps_, computerCorps_}) {
+      corps->SetHorses(0);
+      corps->SetMuskets(0);
+    }
+    GetHeadlessPresentation().Clear();
+    const std::size_t before = LogSize();
+    MonthTurn turn;
+    EXPECT_TRUE(c.step(turn));
+    const bool horses = c.designClass == 2;
+    EXPECT_EQ(horses ? lordCorps_->GetHorses() : lordCorps_->GetMuskets(), c.perBase);
+    // The base in an uprising produces nothing.
+    EXPECT_EQ(horses ? computerCorps_->GetHorses() : computerCorps_->GetMuskets(), c.perBase);
+    EXPECT_EQ(LogSize(), before + (c.perBase > 0 ? 1 : 0));
+    EXPECT_EQ(Messages(19428) + Messages(19427), c.msg != 0 ? 1 : 0);
+    if (c.msg != 0) {
+      EXPECT_EQ(Messages(c.msg), 1);
+    }
+  }
+}
+
+TEST_F(MonthIncomeTest, ASeptemberTurnBringsInGoldAndTheHarvest) {
+  params_.Set(ParamId::NAISEI_H07_HYOUROU_SHUUNYUU_KEISUU, 100);
+  for (CKyoten* base : {playerBase_, computerBase_, rebelBase_}) base->SetKokudaka(1000);
+  world_.GameState().CurrentDate.Set(1560, 9, 1, 0);
+  world_.GameState().ElapsedMonths = 20;
+  for (CSeiryoku* clan : {player_, computer_}) clan->SetHarvestByte(7);
+  const std::int32_t playerGold = Income(playerBase_);
+  const std::int32_t computerGold = Income(computerBase_);
+  const std::int32_t playerRice = CalcRiceIncomeOfBase(playerBase_, 2, nullptr);
+  const std::int32_t computerRice = CalcRiceIncomeOfBase(computerBase_, 2, nullptr);
+  ASSERT_GT(playerRice, 0);
+  for (CGundan* corps : {lordCorps_, computerCorps_}) {
+    corps->SetGold(0);
+    corps->SetSupplies(0);
+    corps->SetHarvestScore(0);
+  }
+  {
+    MonthTurn turn(GetMonthStepTable());
+    while (turn.step < MonthTurn::kStepCount) turn.Run();
+  }
+  EXPECT_EQ(lordCorps_->GetGold(), playerGold);
+  EXPECT_EQ(computerCorps_->GetGold(), computerGold);
+  EXPECT_EQ(lordCorps_->GetSupplies(), playerRice);
+  EXPECT_EQ(computerCorps_->GetSupplies(), computerRice);
+  EXPECT_EQ(lordCorps_->GetHarvestScore(), 0);
+  EXPECT_EQ(computerCorps_->GetHarvestScore(), computerRice);
+  EXPECT_EQ(player_->GetHarvestByte(), 0);
+  EXPECT_EQ(computer_->GetHarvestByte(), 0);
+  GetHeadlessMonthTurnServices().Clear();
+  GetHeadlessSceneRequests().requests.clear();
 }
 
 }  // namespace
