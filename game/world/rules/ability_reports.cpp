@@ -34,7 +34,7 @@ CGameState* GrowthGameState() {
   return world != nullptr ? world->GetGameState() : nullptr;
 }
 
-std::int8_t* StoredAbility(CBushou* officer, std::int32_t index) {
+std::int8_t* RiseStoredAbility(CBushou* officer, std::int32_t index) {
   switch (index) {
     case 0:
       return &officer->tousotsu;
@@ -112,7 +112,7 @@ void ReportAbilityRise(CBushou* officer, std::int32_t amount, std::int32_t value
 
 void ChangeAbilityExperience(CBushou* officer, std::int32_t index, std::int32_t delta, bool always,
                              bool report) {
-  std::int8_t* stored = officer != nullptr ? StoredAbility(officer, index) : nullptr;
+  std::int8_t* stored = officer != nullptr ? RiseStoredAbility(officer, index) : nullptr;
   if (stored == nullptr || *stored > kStoredAbilityMax - 1) return;
   if (!always) {
     // The chance of a change that is not forced is 0 percent: the draw is never below 0.

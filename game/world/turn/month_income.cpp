@@ -63,15 +63,17 @@ constexpr std::int32_t YusouStockIndex(TransportGood good) {
 }
 
 // One of the two production steps.
-struct ProductionStep {
+struct IncomeProductionStep {
   std::int32_t month;
   std::int32_t (*produce)(const CKyoten*);
   std::int32_t (*add)(CGundan*, std::int32_t);
   std::int32_t titleMsg;
   std::int32_t textMsg;
 };
-constexpr ProductionStep kHorseProduction = {10, CalcHorseDelivery, AddGundanGunba, 19428, 16923};
-constexpr ProductionStep kFirearmsProduction = {7, CalcGunDelivery, AddGundanTeppou, 19427, 16924};
+constexpr IncomeProductionStep kHorseProduction = {10, CalcHorseDelivery, AddGundanGunba, 19428,
+                                                   16923};
+constexpr IncomeProductionStep kFirearmsProduction = {7, CalcGunDelivery, AddGundanTeppou, 19427,
+                                                      16924};
 
 CGameState* IncomeGameState() {
   const CWorld* world = GetWorld();
@@ -160,7 +162,7 @@ void RunYusou(CGundan* sender) {
   if (next != nullptr) SetTransportInstruction(sender, next, levels, true);
 }
 
-bool RunProductionStep(const ProductionStep& step) {
+bool RunProductionStep(const IncomeProductionStep& step) {
   const CWorld* world = GetWorld();
   const CGameState* state = IncomeGameState();
   if (world == nullptr || state == nullptr) return true;

@@ -22,7 +22,7 @@
 namespace {
 
 constexpr std::int32_t kGrowthTestTrait = 30;
-constexpr std::int32_t kBonusTrait = 21;
+constexpr std::int32_t kGrowthTestBonusTrait = 21;
 
 class BushouGrowthTest : public ::testing::Test, public rules_test::BushouRulesWorld {
  protected:
@@ -66,10 +66,10 @@ class BushouGrowthTest : public ::testing::Test, public rules_test::BushouRulesW
   }
   // Trait 21 held with value v, the bonus drawn every time.
   void HoldBonusTrait(CBushou* officer, std::int16_t v) {
-    CTokusei* trait = world_.World().GetTokusei(kBonusTrait);
+    CTokusei* trait = world_.World().GetTokusei(kGrowthTestBonusTrait);
     world_.MakeTokuseiValid(trait);
     trait->values[0] = v;
-    officer->SetTokusei(kBonusTrait, 1);
+    officer->SetTokusei(kGrowthTestBonusTrait, 1);
     params_.Set(ParamId::SEICHOU_EXP_YOROKU_PROB, 100);
   }
   static std::int32_t Sounds(std::int32_t id) {
@@ -240,7 +240,7 @@ TEST_F(BushouGrowthTest, FindGrowableAbilityTakesTheFirstLowestNotExcluded) {
 }
 
 TEST_F(BushouGrowthTest, TheBonusGrowthComesAtTheParameterRateOverManyOfficers) {
-  CTokusei* trait = world_.World().GetTokusei(kBonusTrait);
+  CTokusei* trait = world_.World().GetTokusei(kGrowthTestBonusTrait);
   world_.MakeTokuseiValid(trait);
   trait->values[0] = 50;
   params_.Set(ParamId::SEICHOU_EXP_YOROKU_PROB, 30);
@@ -248,7 +248,7 @@ TEST_F(BushouGrowthTest, TheBonusGrowthComesAtTheParameterRateOverManyOfficers) 
   constexpr std::int32_t kOfficers = 600;
   for (std::int32_t id = 1000; id < 1000 + kOfficers; ++id) {
     CBushou* officer = &world_.Bushou(id);
-    officer->SetTokusei(kBonusTrait, 1);
+    officer->SetTokusei(kGrowthTestBonusTrait, 1);
     officer->seijiExp = 0;
     GiveTokuseiBonusGrowth(officer, 3, true);
     if (officer->seijiExp > 0) ++grown;
@@ -259,7 +259,7 @@ TEST_F(BushouGrowthTest, TheBonusGrowthComesAtTheParameterRateOverManyOfficers) 
   officer_->seijiExp = 0;
   params_.Set(ParamId::SEICHOU_EXP_YOROKU_PROB, 100);
   GiveTokuseiBonusGrowth(officer_, 3, true);
-  officer_->SetTokusei(kBonusTrait, 1);
+  officer_->SetTokusei(kGrowthTestBonusTrait, 1);
   GiveTokuseiBonusGrowth(officer_, -1, true);
   GiveTokuseiBonusGrowth(officer_, 4, true);
   EXPECT_EQ(officer_->seijiExp, 0);

@@ -23,9 +23,9 @@
 
 namespace {
 
-constexpr std::int32_t kOpensRoads = 9;
+constexpr std::int32_t kRoadTestOpensRoads = 9;
 // A map point where no base stands.
-constexpr MapPoint kNowhere{7, 7};
+constexpr MapPoint kRoadTestNowhere{7, 7};
 
 class RoadOpeningTest : public ::testing::Test {
  protected:
@@ -47,7 +47,7 @@ class RoadOpeningTest : public ::testing::Test {
     lordBase_ = BaseAt(100, player_, lordCorps_, 1000);
     otherBase_ = BaseAt(101, player_, otherCorps_, 2000);
     closedBase_ = BaseAt(102, player_, lordCorps_, 3000);
-    closedBase_->SetFlag(kOpensRoads, 0);
+    closedBase_->SetFlag(kRoadTestOpensRoads, 0);
     computerBase_ = BaseAt(103, computer_, world_.CorpsOf(computer_), 4000);
     world_.World().RelinkAllRecords();
   }
@@ -60,7 +60,7 @@ class RoadOpeningTest : public ::testing::Test {
     CShisetsuObj* building = base->GetMainBuilding();
     building->Place(building->GetShisetsu(), {x, 0}, 0, building->GetBuildState(), false);
     base->RefreshPosition();
-    base->SetFlag(kOpensRoads, 1);
+    base->SetFlag(kRoadTestOpensRoads, 1);
     return base;
   }
   // A road with its own point and ends at nodes placed at the two other points.
@@ -99,11 +99,12 @@ TEST_F(RoadOpeningTest, MarkedRoadsAtAllowedPlayerBasesOpen) {
     bool marked;
     bool opens;
   } cases[] = {
-      {lord, kNowhere, kNowhere, true, true},       // at the lord corps' base: reported
-      {kNowhere, kNowhere, other, true, true},      // at another corps' base: not reported
-      {computer, computer, kNowhere, true, false},  // between other clans' places
-      {closed, kNowhere, kNowhere, true, false},    // the base may not open roads
-      {lord, kNowhere, kNowhere, false, false},     // not marked
+      {lord, kRoadTestNowhere, kRoadTestNowhere, true, true},  // at the lord corps' base: reported
+      {kRoadTestNowhere, kRoadTestNowhere, other, true,
+       true},                                               // at another corps' base: not reported
+      {computer, computer, kRoadTestNowhere, true, false},  // between other clans' places
+      {closed, kRoadTestNowhere, kRoadTestNowhere, true, false},  // the base may not open roads
+      {lord, kRoadTestNowhere, kRoadTestNowhere, false, false},   // not marked
   };
   std::vector<CKaidou*> roads;
   for (std::int32_t i = 0; i < 5; ++i) {
@@ -125,7 +126,7 @@ TEST_F(RoadOpeningTest, MarkedRoadsAtAllowedPlayerBasesOpen) {
 }
 
 TEST_F(RoadOpeningTest, ABaseInAnEngagementOpensNothing) {
-  CKaidou* road = Road(0, lordBase_->GetPosition(), kNowhere, kNowhere, true);
+  CKaidou* road = Road(0, lordBase_->GetPosition(), kRoadTestNowhere, kRoadTestNowhere, true);
   world_.Contract().JoinKaisen(lordBase_, 1);
   MonthTurn turn;
   MonthStepKaidouKaitsuu(turn);
@@ -137,7 +138,7 @@ TEST_F(RoadOpeningTest, TheTribesRebuildTheirReachOnlyAfterAnOpening) {
   fixtures::KokujinServicesDouble services;
   CKokujin* tribe = world_.PlaceKokujin(0, computer_);
   tribe->NearbyBases().push_back({computerBase_, 3});
-  CKaidou* road = Road(0, lordBase_->GetPosition(), kNowhere, kNowhere, false);
+  CKaidou* road = Road(0, lordBase_->GetPosition(), kRoadTestNowhere, kRoadTestNowhere, false);
   MonthTurn turn;
   MonthStepKaidouKaitsuu(turn);
   EXPECT_EQ(tribe->NearbyBases().size(), 1u);
@@ -151,10 +152,11 @@ TEST_F(RoadOpeningTest, ThePlayerBaseOfARoadIsLookedForAtItsPointThenItsEnds) {
   const MapPoint lord = lordBase_->GetPosition();
   const MapPoint other = otherBase_->GetPosition();
   const MapPoint computer = computerBase_->GetPosition();
-  EXPECT_EQ(GetPlayerKyotenOfKaidou(Road(0, lord, other, kNowhere, false)), lordBase_);
-  EXPECT_EQ(GetPlayerKyotenOfKaidou(Road(1, kNowhere, other, lord, false)), otherBase_);
-  EXPECT_EQ(GetPlayerKyotenOfKaidou(Road(2, kNowhere, computer, lord, false)), lordBase_);
-  EXPECT_EQ(GetPlayerKyotenOfKaidou(Road(3, kNowhere, computer, kNowhere, false)), nullptr);
+  EXPECT_EQ(GetPlayerKyotenOfKaidou(Road(0, lord, other, kRoadTestNowhere, false)), lordBase_);
+  EXPECT_EQ(GetPlayerKyotenOfKaidou(Road(1, kRoadTestNowhere, other, lord, false)), otherBase_);
+  EXPECT_EQ(GetPlayerKyotenOfKaidou(Road(2, kRoadTestNowhere, computer, lord, false)), lordBase_);
+  EXPECT_EQ(GetPlayerKyotenOfKaidou(Road(3, kRoadTestNowhere, computer, kRoadTestNowhere, false)),
+            nullptr);
   EXPECT_EQ(GetPlayerKyotenOfKaidou(nullptr), nullptr);
 }
 

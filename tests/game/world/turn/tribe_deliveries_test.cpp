@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr std::int32_t kHorseTribes = 6;
-constexpr std::int32_t kFoodTribes = 2;
-constexpr std::int32_t kGoldTribes = 1;
-constexpr std::int32_t kGunTribes = 5;
+constexpr std::int32_t kDeliveryHorseTribes = 6;
+constexpr std::int32_t kDeliveryFoodTribes = 2;
+constexpr std::int32_t kDeliveryGoldTribes = 1;
+constexpr std::int32_t kDeliveryGunTribes = 5;
 
 class TribeDeliveriesTest : public ::testing::Test {
  protected:
@@ -58,7 +58,7 @@ class TribeDeliveriesTest : public ::testing::Test {
 };
 
 TEST_F(TribeDeliveriesTest, HorsesGrowFromTheMinimumToTheMaximumOverTheYears) {
-  computer_->SetSmallTable(kHorseTribes, 1);
+  computer_->SetSmallTable(kDeliveryHorseTribes, 1);
   const struct {
     std::int32_t year;
     std::int32_t tribes;
@@ -69,7 +69,7 @@ TEST_F(TribeDeliveriesTest, HorsesGrowFromTheMinimumToTheMaximumOverTheYears) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.year);
     SetDate(c.year, 3);
-    computer_->SetSmallTable(kHorseTribes, c.tribes);
+    computer_->SetSmallTable(kDeliveryHorseTribes, c.tribes);
     ClearStocks(computerCorps_);
     GrantTribeDeliveries(computer_);
     EXPECT_EQ(computerCorps_->GetHorses(), c.horses);
@@ -77,10 +77,10 @@ TEST_F(TribeDeliveriesTest, HorsesGrowFromTheMinimumToTheMaximumOverTheYears) {
 }
 
 TEST_F(TribeDeliveriesTest, EachQuarterDeliversItsOwnKindAndOtherMonthsNothing) {
-  computer_->SetSmallTable(kHorseTribes, 1);
-  computer_->SetSmallTable(kFoodTribes, 1);
-  computer_->SetSmallTable(kGoldTribes, 1);
-  computer_->SetSmallTable(kGunTribes, 1);
+  computer_->SetSmallTable(kDeliveryHorseTribes, 1);
+  computer_->SetSmallTable(kDeliveryFoodTribes, 1);
+  computer_->SetSmallTable(kDeliveryGoldTribes, 1);
+  computer_->SetSmallTable(kDeliveryGunTribes, 1);
   world_.GameState().MonthTurnValueA = 1;  // guns counted from the increase year
   for (std::int32_t month = 1; month <= 12; ++month) {
     SCOPED_TRACE(month);
@@ -93,7 +93,7 @@ TEST_F(TribeDeliveriesTest, EachQuarterDeliversItsOwnKindAndOtherMonthsNothing) 
     EXPECT_EQ(computerCorps_->GetMuskets(), month == 12 ? 100 : 0);
   }
   // A clan without tribes of the quarter's kind receives nothing.
-  computer_->SetSmallTable(kHorseTribes, 0);
+  computer_->SetSmallTable(kDeliveryHorseTribes, 0);
   SetDate(1600, 3);
   ClearStocks(computerCorps_);
   GrantTribeDeliveries(computer_);
@@ -101,7 +101,7 @@ TEST_F(TribeDeliveriesTest, EachQuarterDeliversItsOwnKindAndOtherMonthsNothing) 
 }
 
 TEST_F(TribeDeliveriesTest, TheFirearmSettingDecidesTheGuns) {
-  computer_->SetSmallTable(kGunTribes, 1);
+  computer_->SetSmallTable(kDeliveryGunTribes, 1);
   // 1600: from 1529 the unit is 12 x 271 x 71 / 171 + 100; from 1584, 18 x 216 x 16 / 116 +
   // 100.
   const struct {
@@ -119,7 +119,7 @@ TEST_F(TribeDeliveriesTest, TheFirearmSettingDecidesTheGuns) {
 }
 
 TEST_F(TribeDeliveriesTest, AGameEndAtOrBeforeTheIncreaseYearDeliversTheMaximum) {
-  computer_->SetSmallTable(kHorseTribes, 2);
+  computer_->SetSmallTable(kDeliveryHorseTribes, 2);
   for (const std::int32_t end : {1529, 1500, 0}) {
     SCOPED_TRACE(end);
     params_.Set(ParamId::H07_GAMEEND_YEAR, end);
@@ -132,8 +132,8 @@ TEST_F(TribeDeliveriesTest, AGameEndAtOrBeforeTheIncreaseYearDeliversTheMaximum)
 }
 
 TEST_F(TribeDeliveriesTest, ThePlayerHearsOfItAndItsSeptemberGoldIsBooked) {
-  player_->SetSmallTable(kGoldTribes, 1);
-  computer_->SetSmallTable(kGoldTribes, 1);
+  player_->SetSmallTable(kDeliveryGoldTribes, 1);
+  computer_->SetSmallTable(kDeliveryGoldTribes, 1);
   SetDate(1560, 9);
   const std::size_t before = LogSize();
   GrantTribeDeliveriesToClans();
