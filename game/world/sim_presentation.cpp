@@ -64,6 +64,7 @@ void CRecordingPresentation::ShowBushouEventMessage(const char* text, const CBus
 
 void CRecordingPresentation::Clear() {
   music.clear();
+  redrawnRoads.clear();
   eventMessages.clear();
   helpPages.clear();
   bushouVoices.clear();

@@ -122,6 +122,8 @@ class ISimPresentation {
   }
   // The HUD shows the current values again.
   virtual void RefreshHud() {}
+  // The stage draws the road of the index again (after its mark changed).
+  virtual void RedrawKaidou(std::int32_t road) { static_cast<void>(road); }
 
   // ---- player questions (a presentation that asks nobody picks nothing and confirms)
   // The officer selection dialog over the candidates under a title and a prompt text: the
@@ -220,6 +222,7 @@ class CRecordingPresentation final : public ISimPresentation {
     kyotenEffects.push_back({effect, {bases.begin(), bases.end()}});
   }
   void RefreshHud() override { ++hudRefreshes; }
+  void RedrawKaidou(std::int32_t road) override { redrawnRoads.push_back(road); }
   // Scripted answers: the next queued selection (none when the queue is empty) and the next
   // queued confirmation (yes when empty); every question is recorded.
   std::vector<std::int32_t> SelectOfficers(std::span<CBushou* const> candidates,
@@ -292,6 +295,7 @@ class CRecordingPresentation final : public ISimPresentation {
   };
   std::vector<KyotenEffects> kyotenEffects;
   std::int32_t hudRefreshes = 0;
+  std::vector<std::int32_t> redrawnRoads;
   struct OfficerQuestion {
     bool confirmation;
     std::vector<CBushou*> officers;

@@ -22,11 +22,6 @@ bool MonthStepKinginHakken(MonthTurn& turn) {
   return true;
 }
 
-bool MonthStepKaidouKaitsuu(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
-
 bool MonthStepInnovationDrift(MonthTurn& turn) {
   static_cast<void>(turn);
   return true;
@@ -72,36 +67,6 @@ bool MonthStepByouki(MonthTurn& turn) {
   return true;
 }
 
-bool MonthStepJoushuExp(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
-
-bool MonthStepYusou(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
-
-bool MonthStepKinShuushi(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
-
-bool MonthStepMushuunyuuWarning(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
-
-bool MonthStepGaikouYosanEnd(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
-
-bool MonthStepKokujin(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
-
 bool MonthStepChikkyoEnd(MonthTurn& turn) {
   static_cast<void>(turn);
   return true;
@@ -133,16 +98,6 @@ bool MonthStepJuuzokuKaishou(MonthTurn& turn) {
 }
 
 bool MonthStepJuuzokuKyuushuu(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
-
-bool MonthStepUmaSeisan(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
-
-bool MonthStepTeppouSeisan(MonthTurn& turn) {
   static_cast<void>(turn);
   return true;
 }
