@@ -152,10 +152,10 @@ bool IsFreeForAbsorption(const CSeiryoku* c) {
   if (!IsValidRecord(c) || player == nullptr) return false;
   if (player->GetEngunMonths(c) > 0 || c->GetEngunMonths(player) > 0) return false;
   if (player->GetTeisenMonths(c) > 0) return false;
-  if (c->GetGiftShort() >= 1) return false;              // gift days
-  if (GetNegotiationKind(c, player) >= 0) return false;  // the player's proposal
-  if (c->GetCourtValue(0, 0) >= 1) return false;         // petition days
-  if (c->GetCourtValue(1, 0) >= 1) return false;         // title days
+  if (c->GetGiftShort() >= 1) return false;             // gift days
+  if (GetNegotiationDays(c, player) > 0) return false;  // the player's proposal under way
+  if (c->GetCourtValue(0, 0) >= 1) return false;        // petition days
+  if (c->GetCourtValue(1, 0) >= 1) return false;        // title days
   for (const CGundan* corps : c->GetGundanList()) {
     for (const CKyoten* base : corps->MemberBases()) {
       if (IsActiveMapObject(base) && base->TestFlag(2)) return false;
