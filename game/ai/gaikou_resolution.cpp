@@ -24,6 +24,7 @@
 #include "game/world/world_accessors.h"
 #include "lib/owinsys/system/random.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <span>
@@ -438,6 +439,7 @@ void RouteCAccepted(CSeiryoku* r, CSeiryoku* p, std::int32_t kind,
   if (kind == 0 || kind == 1 || kind == 2 || kind == 4) {
     AddFriendship(p, r, gain);
     ClearClanPairSlots(r, p, kClanPairPlayerRefused);
+    AddDiplomacyCounter(gain);
   }
 }
 
@@ -528,6 +530,14 @@ void UnlockGaikouAchievement(std::int32_t kind) {
 }
 
 }  // namespace
+
+void AddDiplomacyCounter(std::int32_t amount) {
+  if (!CanUpdateRecords()) return;
+  CAchievementRecord& record = CSystemConfig::GetInstance().GetAchievements();
+  const std::int64_t total = std::clamp<std::int64_t>(
+      static_cast<std::int64_t>(record.GetTotalB()) + amount, 0, kDiplomacyCounterMax);
+  record.AddTotalB(static_cast<std::int32_t>(total - record.GetTotalB()));
+}
 
 std::int32_t GetGaikouReplyDialogKind(std::int32_t proposalKind) {
   return proposalKind >= 0 && proposalKind <= 9

@@ -184,6 +184,27 @@ TEST_F(GaikouResolutionTest, AQuietProposalToThePlayerIsAcceptedWithoutAnnouncem
   record.Reset();
 }
 
+TEST_F(GaikouResolutionTest, AcceptedGainsCountOnTheDiplomacyCounter) {
+  CAchievementRecord& record = CSystemConfig::GetInstance().GetAchievements();
+  record.Reset();
+  params_.Set(ParamId::GAIKOU_H07_DOUMEI_SHOUDAKU1, 15);
+  proposal_.amount = 1;
+  ResolveGaikouProposal(&Clan(0), &Clan(1), 0, &proposal_, true, false);
+  EXPECT_EQ(record.GetTotalB(), 15);
+  // The counter stops at 100000.
+  record.AddTotalB(kDiplomacyCounterMax - 15 - 10);
+  ResolveGaikouProposal(&Clan(0), &Clan(2), 0, &proposal_, true, false);
+  EXPECT_EQ(record.GetTotalB(), kDiplomacyCounterMax);
+  AddDiplomacyCounter(-kDiplomacyCounterMax - 5);
+  EXPECT_EQ(record.GetTotalB(), 0) << "and never falls below 0";
+  // Nothing while records may not be updated.
+  world_.GameState().SetRecordBlocked(true);
+  ResolveGaikouProposal(&Clan(0), &Clan(3), 0, &proposal_, true, false);
+  EXPECT_EQ(record.GetTotalB(), 0);
+  world_.GameState().SetRecordBlocked(false);
+  record.Reset();
+}
+
 TEST_F(GaikouResolutionTest, AVassalPlayerRefusingAnInvitationBreaksItsTie) {
   CRengou* coalition = world_.Record<CRengou>(0);
   world_.MakeRengouValid(coalition, &Clan(1));
