@@ -220,3 +220,30 @@ DispositionCount CountDispositionTraits(std::int32_t before, std::span<CBushou* 
   });
   return {before, before + static_cast<std::int32_t>(gained)};
 }
+
+DispositionConfirmation MakeTreasureDisposition(const CSeiryoku* clan,
+                                                std::span<CBushou* const> employed,
+                                                std::int32_t released) {
+  DispositionConfirmation rows;
+  rows.kind = DispositionConfirmation::Kind::kTreasures;
+  rows.employed = static_cast<std::int32_t>(employed.size());
+  rows.released = released;
+  rows.last = CountDispositionTreasures(clan, employed);
+  return rows;
+}
+
+DispositionConfirmation MakeTraitDisposition(
+    const CSeiryoku* clan, std::span<CBushou* const> employed, std::span<CBushou* const> executed,
+    std::int32_t released, const std::function<bool(const CBushou&)>& yieldsTrait) {
+  std::int32_t traitSum = 0;
+  if (clan != nullptr)
+    for (std::int32_t i = 0; i < CSeiryoku::kTokuseiCount; ++i)
+      traitSum += clan->GetTokuseiValue(i);
+  DispositionConfirmation rows;
+  rows.kind = DispositionConfirmation::Kind::kTraits;
+  rows.employed = static_cast<std::int32_t>(employed.size());
+  rows.executed = static_cast<std::int32_t>(executed.size());
+  rows.released = released;
+  rows.last = CountDispositionTraits(traitSum, executed, yieldsTrait);
+  return rows;
+}

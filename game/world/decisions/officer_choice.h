@@ -92,3 +92,14 @@ DispositionCount CountDispositionTreasures(const CSeiryoku* clan,
 // trait after.
 DispositionCount CountDispositionTraits(std::int32_t before, std::span<CBushou* const> executed,
                                         const std::function<bool(const CBushou&)>& yieldsTrait);
+
+// The rows of the treasure disposition: the employed officers, the released count and the
+// treasures of the clan before and after.
+DispositionConfirmation MakeTreasureDisposition(const CSeiryoku* clan,
+                                                std::span<CBushou* const> employed,
+                                                std::int32_t released);
+// The rows of the trait disposition: employed, executed, released and the traits, before =
+// the sum of the clan's 247 trait values (0 without a clan), after as CountDispositionTraits.
+DispositionConfirmation MakeTraitDisposition(
+    const CSeiryoku* clan, std::span<CBushou* const> employed, std::span<CBushou* const> executed,
+    std::int32_t released, const std::function<bool(const CBushou&)>& yieldsTrait);

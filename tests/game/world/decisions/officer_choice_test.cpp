@@ -258,4 +258,28 @@ TEST_F(OfficerChoiceTest, DispositionCountsAddTreasureHoldersAndTraitYielders) {
   EXPECT_EQ(traits.after, 32);
 }
 
+TEST_F(OfficerChoiceTest, DispositionRowsForTheConfirmation) {
+  CKahou& treasure = *world_.Record<CKahou>(5);
+  officers_[0]->SetKahou(&treasure);
+  const std::vector<CBushou*> employed = {officers_[0], officers_[1]};
+  const std::vector<CBushou*> executed = {officers_[2], officers_[3], officers_[4]};
+  const DispositionConfirmation treasures = MakeTreasureDisposition(clan_, employed, 4);
+  EXPECT_EQ(treasures.kind, DispositionConfirmation::Kind::kTreasures);
+  EXPECT_EQ(treasures.employed, 2);
+  EXPECT_EQ(treasures.released, 4);
+  EXPECT_EQ(treasures.last.after, treasures.last.before + 1);
+
+  clan_->AddTokuseiValue(0, 5);
+  clan_->AddTokuseiValue(246, 7);
+  const auto yields = [this](const CBushou& b) { return &b != officers_[3]; };
+  const DispositionConfirmation traits = MakeTraitDisposition(clan_, employed, executed, 1, yields);
+  EXPECT_EQ(traits.kind, DispositionConfirmation::Kind::kTraits);
+  EXPECT_EQ(traits.employed, 2);
+  EXPECT_EQ(traits.executed, 3);
+  EXPECT_EQ(traits.released, 1);
+  EXPECT_EQ(traits.last.before, 12) << "the sum of the clan's trait values";
+  EXPECT_EQ(traits.last.after, 14);
+  EXPECT_EQ(MakeTraitDisposition(nullptr, {}, executed, 0, yields).last.before, 0);
+}
+
 }  // namespace
