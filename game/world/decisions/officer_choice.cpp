@@ -85,6 +85,21 @@ void MarkPreselectedUnitOfficers(std::span<CBushou* const> preselected) {
   }
 }
 
+std::vector<CBushou*> ChooseUnitOfficers(std::span<CBushou* const> candidates,
+                                         std::span<CBushou* const> preselected) {
+  MarkPreselectedUnitOfficers(preselected);
+  OfficerChoiceRequest request;
+  request.variant = OfficerChoiceVariant::kUnit;
+  request.headerPicture = kUnitChoiceTitleText;
+  request.promptText = kUnitChoicePromptText;
+  request.minSelection = 1;
+  request.backAllowed = true;
+  const OfficerChoice choice =
+      GetSimPresentation().ChooseOfficers(request, candidates, preselected);
+  if (!choice.confirmed) return {};
+  return ApplyUnitRoleMarks(candidates, choice.officers);
+}
+
 SuccessorMarkScope::SuccessorMarkScope(std::span<CBushou* const> candidates)
     : candidates_(candidates.begin(), candidates.end()) {
   for (CBushou* b : candidates_)

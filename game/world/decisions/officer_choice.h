@@ -32,6 +32,16 @@ std::vector<CBushou*> ApplyUnitRoleMarks(std::span<CBushou* const> candidates,
 // The marks before the choice: the first preselected officer 2, the other preselected 1.
 void MarkPreselectedUnitOfficers(std::span<CBushou* const> preselected);
 
+// Texts of a new unit's officer choice.
+inline constexpr std::int32_t kUnitChoiceTitleText = 29219;
+inline constexpr std::int32_t kUnitChoicePromptText = 18963;
+// The officer choice of a new unit: the preselected officers are marked (the first commands),
+// the player picks at least one officer (or goes back), and the role marks follow the
+// selection (ApplyUnitRoleMarks). Returns the commander followed by the members; empty after
+// back or without a commander among the selected.
+std::vector<CBushou*> ChooseUnitOfficers(std::span<CBushou* const> candidates,
+                                         std::span<CBushou* const> preselected);
+
 // Bits 6..15 of the successor candidates: cleared while the succession is chosen and set to
 // all ones again when the scope ends; bits 0..5 stay.
 class SuccessorMarkScope {

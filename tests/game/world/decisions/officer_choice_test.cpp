@@ -90,6 +90,33 @@ TEST_F(OfficerChoiceTest, WithoutALordThePreselectedCommanderKeepsCommand) {
   EXPECT_EQ(static_cast<std::int16_t>(c->revealMask & ~0x38), before);
 }
 
+TEST_F(OfficerChoiceTest, AUnitsOfficerChoiceMarksTheRolesAfterTheAnswer) {
+  CBushou* a = officers_[0];
+  CBushou* b = officers_[1];
+  CBushou* c = officers_[2];
+  std::vector<CBushou*> candidates = officers_;
+  candidates.push_back(lord_);
+  // The player keeps b (preselected commander) and adds c and the lord: the lord commands.
+  presentation_.scriptedChoices.push_back({true, {1, 2, 6}});
+  EXPECT_EQ(ChooseUnitOfficers(candidates, std::vector<CBushou*>{b, a}),
+            (std::vector<CBushou*>{lord_, b, c}));
+  ASSERT_EQ(presentation_.officerChoices.size(), 1u);
+  const auto& asked = presentation_.officerChoices[0];
+  EXPECT_EQ(asked.request.variant, OfficerChoiceVariant::kUnit);
+  EXPECT_EQ(asked.request.headerPicture, kUnitChoiceTitleText);
+  EXPECT_EQ(asked.request.promptText, kUnitChoicePromptText);
+  EXPECT_EQ(asked.request.minSelection, 1);
+  EXPECT_TRUE(asked.request.backAllowed);
+  EXPECT_EQ(GetFormationRole(*a), kRoleNone) << "preselected, then left out";
+  // Unanswered, the preselected officers stand: the first commands.
+  presentation_.Clear();
+  EXPECT_EQ(ChooseUnitOfficers(candidates, std::vector<CBushou*>{c, a}),
+            (std::vector<CBushou*>{c, a}));
+  // Back chooses nobody.
+  presentation_.scriptedChoices.push_back({false, {}});
+  EXPECT_TRUE(ChooseUnitOfficers(candidates, std::vector<CBushou*>{c}).empty());
+}
+
 TEST_F(OfficerChoiceTest, AScriptedSuccessionRestoresTheSuccessorMarks) {
   const std::vector<CBushou*> candidates = {officers_[0], officers_[1], officers_[2]};
   const std::uint16_t low[] = {0x05, 0x3A, 0x00};
