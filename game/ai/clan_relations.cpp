@@ -454,3 +454,40 @@ bool HasRengouStatus(std::int32_t slot) {
   return state != nullptr && slot >= 0 && slot < 2 && state->IsCoalitionRecordActive(slot) &&
          state->GetCoalitionRecord(slot).state != -1;
 }
+
+std::int32_t GetCommandFriendship(std::int32_t kind) {
+  switch (kind) {
+    case 0:
+      return GetParam(ParamId::GAIKOU_H07_COMMAND_ENGUN);
+    case 1:
+      return GetParam(ParamId::GAIKOU_H07_COMMAND_DOUMEI0);
+    case 2:
+      return GetParam(ParamId::GAIKOU_H07_COMMAND_ENGUMI);
+    case 3:
+    case 5:
+      return GetParam(ParamId::GAIKOU_H07_COMMAND_TEISEN);
+    case 4:
+      return GetParam(ParamId::GAIKOU_H07ZV_COMMAND_WAKAI);
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+      return GetParam(ParamId::GAIKOU_H07ZV_COMMAND_RENGOU_0);
+    default:
+      return 0;
+  }
+}
+
+bool CheckCommandFriendship(const CSeiryoku* a, const CSeiryoku* b, std::int32_t kind,
+                            std::int32_t& term) {
+  term = 0;
+  if (a == b) return false;
+  const std::int32_t f = GetFriendship(b, a);
+  if (kind == 1) {
+    if (f >= GetParam(ParamId::GAIKOU_H07_COMMAND_DOUMEI2))
+      term = 2;
+    else if (f >= GetParam(ParamId::GAIKOU_H07_COMMAND_DOUMEI1))
+      term = 1;
+  }
+  return f >= GetCommandFriendship(kind);
+}

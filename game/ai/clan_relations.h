@@ -108,6 +108,17 @@ std::int32_t GetKousakuGain(std::int32_t friendship, std::int32_t points);
 // The points that give at least the gain (rounded up); 0 for a coefficient of 0 or less.
 std::int32_t GetKousakuPointsNeeded(std::int32_t friendship, std::int32_t gain);
 
+// ---- command thresholds
+// The friendship a diplomatic command of reply dialog kind k needs (0 reinforcement,
+// 1 alliance, 2 marriage, 3 ceasefire, 4 peace, 5 mediated ceasefire, 9..12 coalition acts);
+// 0 for the kinds that need none and outside 0..13.
+std::int32_t GetCommandFriendship(std::int32_t kind);
+// Whether B's friendship for A reaches the command threshold of the kind; false when A is B.
+// The term is set to 0, and for kind 1 (alliance) to 1 from "GAIKOU_H07_COMMAND_DOUMEI1" and
+// to 2 from "GAIKOU_H07_COMMAND_DOUMEI2": the longest alliance term the friendship pays for.
+bool CheckCommandFriendship(const CSeiryoku* a, const CSeiryoku* b, std::int32_t kind,
+                            std::int32_t& term);
+
 // ---- small clan values
 // Cooperation months 0..120 rise to m when below it.
 void RaiseCooperationMonths(CSeiryoku* a, std::int32_t months);

@@ -22,7 +22,9 @@
 #include "game/world/turn/turn_predicates.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
+#include "lib/owinsys/system/random.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <span>
@@ -38,6 +40,12 @@ constexpr std::int32_t kSoundNotice = 15;
 constexpr std::int32_t kSoundTie = 12;
 constexpr std::int32_t kSoundWithdrawal = 17;
 constexpr std::int32_t kSpecialAllianceMonths = 361;
+constexpr std::int32_t kMsgPlainRengouReply = 16411;
+constexpr std::int32_t kMsgRengouCall = 16362;
+// The stage of coalition 0 (its game-state status record) in which it calls for members.
+constexpr std::int32_t kRengouStageCalling = 2;
+
+std::int32_t RengouStage() { return GetWorld()->GetGameState()->GetCoalitionRecord(0).state; }
 constexpr std::array<std::int32_t, 14> kReplyDialogKinds = {1, 2, 7, 6, 8, 9, 10, 11, 12, 13};
 
 constexpr SpeechList GaikouSpeechList(std::int32_t first) {
@@ -115,8 +123,20 @@ bool IsPlayerCoalition(const CRengou* coalition) { return IsPlayerRengou(coaliti
 
 // ---- route A: the player's proposal reaches a computer clan
 
+// A lord of grade 1 or less whose leadership, politics, valour and intelligence are all
+// below 70 answers a coalition founding with the plain reply half of the time (the draw is
+// made only when the rest holds).
+bool IsPlainRengouSpeaker(const CBushou* lord) {
+  if (lord == nullptr || lord->GetFlagGrade() > 1) return false;
+  constexpr std::int32_t kLimit = 70;
+  if (lord->GetTousotsu() >= kLimit || lord->GetSeiji() >= kLimit || lord->GetBuyuu() >= kLimit ||
+      lord->GetChiryaku() >= kLimit)
+    return false;
+  return RandomNext() % 100 < 50;
+}
+
 void RouteAExchange(CSeiryoku* r, CSeiryoku* p, std::int32_t kind, const CGaikouProposal& proposal,
-                    bool quiet) {
+                    bool quiet, std::int32_t stage) {
   ISimPresentation& ui = GetSimPresentation();
   CSeiryoku* player = p;
   if (!quiet) {
@@ -172,7 +192,13 @@ void RouteAExchange(CSeiryoku* r, CSeiryoku* p, std::int32_t kind, const CGaikou
       break;
     case 5:
       if (g == nullptr) break;
-      speech(GaikouSpeechList(16256), {rl, pl, MsgArg::Of(GaikouLordOf(g))});
+      if (!quiet && IsPlainRengouSpeaker(GaikouLordOf(r))) {
+        const std::string text =
+            GaikouMsg(kMsgPlainRengouReply, {rl, pl, MsgArg::Of(GaikouLordOf(g))});
+        ui.ShowBushouMessageAt(text.c_str(), GaikouLordOf(r), nullptr);
+      } else {
+        speech(GaikouSpeechList(16256), {rl, pl, MsgArg::Of(GaikouLordOf(g))});
+      }
       PostGaikouNotice(r, kSoundNotice, 18449,
                        {MsgArg::Of(g), MsgArg::Of(r),
                         MsgArg::Number(GetParam(ParamId::GAIKOU_H07ZV_BASE_RENGOU))},
@@ -183,17 +209,28 @@ void RouteAExchange(CSeiryoku* r, CSeiryoku* p, std::int32_t kind, const CGaikou
       if (!BothRengouValid())
         PostGaikouNotice(p, kSoundNotice, 18449, {MsgArg::Of(g), MsgArg::Of(p), rengouBase}, 18448,
                          {MsgArg::Of(g)}, p);
-      const CRengou* l = BothRengouValid() ? GetRengou(0) : nullptr;
-      const CSeiryoku* target = g != nullptr ? g : (l != nullptr ? l->GetTarget() : nullptr);
-      const CSeiryoku* leader = l != nullptr ? l->GetLeader() : player;
-      const char* name = l != nullptr ? l->GetName() : GetRengouTypeName(0, g);
-      const std::string coalitionName = name != nullptr ? name : "";
+      // Before both coalitions stand, the speech names the coalition the player would
+      // found: a provisional record, not entered in the world, led by the player's clan.
+      CRengou provisional;
+      provisional.SetName(GetRengouTypeName(0, g));
+      provisional.SetLeader(player);
+      provisional.SetTarget(g);
+      const CRengou* l = BothRengouValid() ? GetRengou(0) : &provisional;
+      const CSeiryoku* target = g != nullptr ? g : l->GetTarget();
+      const std::string coalitionName = l->GetName();
       speech(GaikouSpeechList(16264),
-             {rl, MsgArg::Of(GaikouLordOf(leader)), MsgArg::Of(GaikouLordOf(target)),
+             {rl, MsgArg::Of(GaikouLordOf(l->GetLeader())), MsgArg::Of(GaikouLordOf(target)),
               MsgArg::Text(coalitionName.c_str())});
       PostGaikouNotice(r, kSoundNotice, 18452,
                        {MsgArg::Of(r), MsgArg::Text(coalitionName.c_str()), rengouBase}, 18450,
                        {MsgArg::Of(r), MsgArg::Text(coalitionName.c_str())}, p);
+      IGaikouRules* rules = GetGaikouRules();
+      if (stage == kRengouStageCalling && rules != nullptr && rules->IsCoalitionPeriod()) {
+        const std::string text = GaikouMsg(
+            kMsgRengouCall, {rl, pl, MsgArg::Of(target), MsgArg::Text(coalitionName.c_str())});
+        const MapPoint at = r->GetDaimyouPosition();
+        ui.ShowBushouMessageAt(text.c_str(), GaikouLordOf(r), &at);
+      }
       break;
     }
     case 7: {
@@ -402,6 +439,7 @@ void RouteCAccepted(CSeiryoku* r, CSeiryoku* p, std::int32_t kind,
   if (kind == 0 || kind == 1 || kind == 2 || kind == 4) {
     AddFriendship(p, r, gain);
     ClearClanPairSlots(r, p, kClanPairPlayerRefused);
+    AddDiplomacyCounter(gain);
   }
 }
 
@@ -493,6 +531,14 @@ void UnlockGaikouAchievement(std::int32_t kind) {
 
 }  // namespace
 
+void AddDiplomacyCounter(std::int32_t amount) {
+  if (!CanUpdateRecords()) return;
+  CAchievementRecord& record = CSystemConfig::GetInstance().GetAchievements();
+  const std::int64_t total = std::clamp<std::int64_t>(
+      static_cast<std::int64_t>(record.GetTotalB()) + amount, 0, kDiplomacyCounterMax);
+  record.AddTotalB(static_cast<std::int32_t>(total - record.GetTotalB()));
+}
+
 std::int32_t GetGaikouReplyDialogKind(std::int32_t proposalKind) {
   return proposalKind >= 0 && proposalKind <= 9
              ? kReplyDialogKinds[static_cast<std::size_t>(proposalKind)]
@@ -530,7 +576,10 @@ void ResolveGaikouProposal(CSeiryoku* r, CSeiryoku* p, std::int32_t kind,
   const bool routeA = player != nullptr && r != player && p == player;
   const bool routeC = player != nullptr && r == player && p != player;
   if (routeA) {
-    RouteAExchange(r, p, kind, data, quiet);
+    // A player's invitation goes quietly while coalition 0 stands outside its calling stage.
+    const std::int32_t stage = RengouStage();
+    if (kind == 6) quiet = GetRengou(0) != nullptr && stage != kRengouStageCalling;
+    RouteAExchange(r, p, kind, data, quiet, stage);
   } else if (routeC) {
     if (!quiet) {
       bool answeredNo = false;

@@ -50,3 +50,9 @@ void ApplyGaikouOutcome(CSeiryoku* p, CSeiryoku* r, std::int32_t kind,
 // The envoy of A arrives at the player B: true when the player receives him (a break-off is
 // always received).
 bool AnnounceEnvoyToPlayer(CSeiryoku* b, CSeiryoku* a, bool breakOff);
+
+// The achievement record's diplomacy counter is its total B, the total that achievement 16
+// counts toward 5000: the friendship the player's proposals gain is added to it, kept within
+// 0..100000, and only while records may be updated.
+inline constexpr std::int32_t kDiplomacyCounterMax = 100000;
+void AddDiplomacyCounter(std::int32_t amount);

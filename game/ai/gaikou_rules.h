@@ -35,6 +35,8 @@ class IGaikouRules {
   virtual void RefreshRengouTargets() = 0;
   // The running field battle is interrupted for the reason.
   virtual void InterruptKaisen(std::int32_t reason) = 0;
+  // The coalition timing test: enough of the game has passed for coalitions to call.
+  virtual bool IsCoalitionPeriod() = 0;
 };
 
 // The installed rules, or null.

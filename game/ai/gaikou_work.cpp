@@ -5,13 +5,19 @@
 #include "game/core/param_table.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seisaku.h"
+#include "game/world/game_rules.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"
+#include "game/world/orders/meirei.h"
+#include "game/world/records/action_log.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/turn/game_state.h"
 #include "game/world/world_accessors.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -204,3 +210,54 @@ std::int32_t CalcChouteiWorkMonths(const CSeiryoku* c, const CBushou* envoy, std
 
 std::int32_t GetGaikouWorkDays() { return GetParam(ParamId::GAIKOU_H07_WORK_DAY); }
 std::int32_t GetGaikouWorkMoney() { return GetParam(ParamId::GAIKOU_H07_WORK_MONEY); }
+
+namespace {
+
+constexpr std::int32_t kCourtWorkExpKind = 8;
+constexpr std::int32_t kMsgCourtWorkReport = 16342;
+constexpr std::int32_t kMsgCourtWorkLog = 18556;
+constexpr std::int32_t kCourtWorkLogCategory = 2;
+constexpr std::int32_t kCourtFavourFull = 100;
+
+IEnvoyOrdering* g_envoyOrdering = nullptr;
+
+}  // namespace
+
+std::int32_t FinishChouteiWorkMonth(const CMeirei* order) {
+  CBushou* envoy = order != nullptr ? order->GetLeader() : nullptr;
+  CSeiryoku* player = GetPlayerSeiryoku();
+  if (!IsValidRecord(envoy) || !IsValidRecord(player)) return 1;
+  if (IGameRules* rules = GetGameRules())
+    rules->GiveSeichouExp(envoy, GetParam(ParamId::SEICHOU_EXP_KOUSAKU), kCourtWorkExpKind);
+  if (player->GetCourtFavour() < kCourtFavourFull) return 0;
+  ISimPresentation& ui = GetSimPresentation();
+  const std::array<MsgArg, 2> reportArgs = {MsgArg::Of(envoy), MsgArg::Of(player->GetDaimyou())};
+  ui.ShowBushouMessageAt(ui.GetMsg(kMsgCourtWorkReport, reportArgs.data(), 2), envoy, nullptr);
+  const MsgArg logArg = MsgArg::Of(envoy);
+  const std::string text = ui.GetMsg(kMsgCourtWorkLog, &logArg, 1);
+  CGameDate yesterday;
+  GetYesterdayDate(yesterday);
+  PostActionLogDated2(yesterday, kCourtWorkLogCategory, 0, text.c_str(), player);
+  return 1;
+}
+
+IEnvoyOrdering* GetEnvoyOrdering() { return g_envoyOrdering; }
+
+IEnvoyOrdering* SetEnvoyOrdering(IEnvoyOrdering* ordering) {
+  IEnvoyOrdering* previous = g_envoyOrdering;
+  g_envoyOrdering = ordering;
+  return previous;
+}
+
+CBushou* ForecastBestEnvoyFriendship(const CSeiryoku* a, const CSeiryoku* x,
+                                     std::int32_t& friendship) {
+  friendship = 0;
+  if (a == nullptr || x == nullptr) return nullptr;
+  std::vector<CBushou*> officers;
+  for (auto it = a->BushouBegin(0), end = a->BushouEnd(0); it != end; ++it) officers.push_back(*it);
+  if (g_envoyOrdering != nullptr) g_envoyOrdering->SortEnvoys(officers);
+  if (officers.empty()) return nullptr;
+  CBushou* envoy = officers.front();
+  friendship = CalcFriendshipAfterWork(x, a, envoy, x->GetAttitude(), true);
+  return envoy;
+}

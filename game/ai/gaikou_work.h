@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class CBushou;
+class CMeirei;
 class CSeiryoku;
 
 // Work points per month of envoy O of clan Y on clan X whose attitude index is k; at least 1.
@@ -26,3 +28,29 @@ std::int32_t CalcChouteiWorkMonths(const CSeiryoku* c, const CBushou* envoy, std
 
 std::int32_t GetGaikouWorkDays();
 std::int32_t GetGaikouWorkMoney();
+
+// The month-end step of the player's court work order: its first officer, the envoy, gains
+// "SEICHOU_EXP_KOUSAKU" growth experience of kind 8; while the player's court favour is
+// below 100 the work goes on (0). At 100 the envoy reports to the player's lord (16342), the
+// action log records 18556 dated the day before, and the work is over (1). 1 without a valid
+// envoy or player clan.
+std::int32_t FinishChouteiWorkMonth(const CMeirei* order);
+
+// The two envoy orderings of the negotiation command, which the command panel owns: they
+// sort a list of officers in place, the best envoy first. While none is installed the
+// officers keep their order.
+class IEnvoyOrdering {
+ public:
+  virtual ~IEnvoyOrdering() = default;
+  virtual void SortEnvoys(std::vector<CBushou*>& officers) = 0;
+};
+IEnvoyOrdering* GetEnvoyOrdering();
+// Installs the orderings (null removes them); returns the previous ones.
+IEnvoyOrdering* SetEnvoyOrdering(IEnvoyOrdering* ordering);
+
+// The friendship X would have for A after one month of A's best envoy: A's officers (its
+// officer cursor, category 0) in the envoy orderings, the first of them working with X's
+// stored attitude and the live effects. Returns that envoy, or null with friendship 0 when
+// A has no officer (or A or X is null).
+CBushou* ForecastBestEnvoyFriendship(const CSeiryoku* a, const CSeiryoku* x,
+                                     std::int32_t& friendship);

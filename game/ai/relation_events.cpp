@@ -3,7 +3,11 @@
 
 #include "game/ai/attitude.h"
 #include "game/ai/clan_relations.h"
+#include "game/ai/gaikou_rules.h"
+#include "game/ai/kokuryoku.h"
+#include "game/army/butai.h"
 #include "game/core/param_table.h"
+#include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seiryoku_hostility.h"
 #include "game/world/corps/gundan.h"
@@ -124,4 +128,40 @@ void RecordAggression(CSeiryoku* a, CSeiryoku* b) {
           kAggressionValues[static_cast<std::size_t>(officer->GetPersonality())]);
     }
   }
+}
+
+bool CanAbsorbVassal(const CSeiryoku* c) {
+  const CSeiryoku* player = GetPlayerSeiryoku();
+  if (!IsValidRecord(c) || player == nullptr) return false;
+  const auto stance = static_cast<GaikouStance>(c->GetAttitude());
+  const bool willing = stance == GaikouStance::Ifu || stance == GaikouStance::Kanshin ||
+                       stance == GaikouStance::Shinrai || GetFriendship(c, player) == 100;
+  if (!willing) return false;
+  IGaikouRules* rules = GetGaikouRules();
+  if (rules == nullptr || !rules->AreClansInContact(player, c)) return false;
+  const std::int32_t own = CalcKokuryoku(player);
+  const std::int32_t theirs = CalcKokuryoku(c);
+  const std::int32_t needed =
+      c->GetSmallValue2() * GetParam(ParamId::GAIKOU_H07ZV_JUUZOKU_KYUUSHUU_KAKUDUKE) +
+      theirs * GetParam(ParamId::GAIKOU_H07ZV_JUUZOKU_KYUUSHUU_KEISUU);
+  return own - theirs >= GetParam(ParamId::GAIKOU_H07_JUUZOKU_KOKURYOKUSA) && own >= needed;
+}
+
+bool IsFreeForAbsorption(const CSeiryoku* c) {
+  const CSeiryoku* player = GetPlayerSeiryoku();
+  if (!IsValidRecord(c) || player == nullptr) return false;
+  if (player->GetEngunMonths(c) > 0 || c->GetEngunMonths(player) > 0) return false;
+  if (player->GetTeisenMonths(c) > 0) return false;
+  if (c->GetGiftShort() >= 1) return false;             // gift days
+  if (GetNegotiationDays(c, player) > 0) return false;  // the player's proposal under way
+  if (c->GetCourtValue(0, 0) >= 1) return false;        // petition days
+  if (c->GetCourtValue(1, 0) >= 1) return false;        // title days
+  for (const CGundan* corps : c->GetGundanList()) {
+    for (const CKyoten* base : corps->MemberBases()) {
+      if (IsActiveMapObject(base) && base->TestFlag(2)) return false;
+      for (const CButai* unit : base->Units())
+        if (IsActiveMapObject(unit)) return false;
+    }
+  }
+  return true;
 }

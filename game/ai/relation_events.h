@@ -20,3 +20,17 @@ void StartHostilities(CSeiryoku* a, CSeiryoku* b);
 // A wronged B: slot (today, A, B, 0), A's date 3 (last aggression) today, and personal value
 // 18 of every officer serving in A's corps but its lord set by his personality.
 void RecordAggression(CSeiryoku* a, CSeiryoku* b);
+
+// The power test for the player's clan absorbing its vassal C: C's attitude toward the
+// player is IFU, KANSHIN or SHINRAI, or its friendship for the player is 100; the clans are
+// in contact; the player's power exceeds C's by at least "GAIKOU_H07_JUUZOKU_KOKURYOKUSA";
+// and the player's power reaches C's standing (its power score, 0..100) x
+// "GAIKOU_H07ZV_JUUZOKU_KYUUSHUU_KAKUDUKE" + C's power x
+// "GAIKOU_H07ZV_JUUZOKU_KYUUSHUU_KEISUU". False for an invalid C or without a player clan.
+bool CanAbsorbVassal(const CSeiryoku* c);
+// The quiet test for absorbing C: no reinforcement months between C and the player either
+// way, no ceasefire months of the player for C, no gift on its way to C, no negotiation of
+// the player pending with C, no court petition or title grant under way for C, no active
+// base of C under siege (base flag 2) and no active army unit of C's corps' member bases.
+// False for an invalid C or without a player clan.
+bool IsFreeForAbsorption(const CSeiryoku* c);

@@ -24,3 +24,8 @@ bool IsRenovationPending(const CKyoten* base, std::int32_t part) {
   const CKaishuuDesign* planned = base->GetPlannedDesign(part);
   return planned != nullptr && !RenovationOrderCarries(*base, planned);
 }
+
+std::int32_t GetRenovationMarkerPicture(const CKyoten* base, std::int32_t part) {
+  if (base == nullptr || base->GetPlannedDesign(part) == nullptr) return kRenovationMarkerHidden;
+  return IsRenovationPending(base, part) ? kRenovationMarkerPending : kRenovationMarkerRunning;
+}

@@ -77,6 +77,10 @@ void CRecordingPresentation::Clear() {
   officerQuestions.clear();
   scriptedSelections.clear();
   scriptedConfirmations.clear();
+  scriptedChoices.clear();
+  officerChoices.clear();
+  scriptedDispositionAnswers.clear();
+  dispositionConfirmations.clear();
   questionScript.clear();
   questions.clear();
   questionFailures.clear();
@@ -97,6 +101,74 @@ std::vector<std::int32_t> CRecordingPresentation::SelectOfficers(
   if (scriptedSelections.empty()) return {};
   std::vector<std::int32_t> answer = std::move(scriptedSelections.front());
   scriptedSelections.pop_front();
+  return answer;
+}
+
+namespace {
+
+// The candidates at the indices, in list order, once each, kept to the request's limits.
+std::vector<CBushou*> OfficerChoiceOfIndices(const OfficerChoiceRequest& request,
+                                             std::span<CBushou* const> candidates,
+                                             std::span<const std::int32_t> indices) {
+  std::vector<bool> picked(candidates.size(), false);
+  for (const std::int32_t i : indices)
+    if (i >= 0 && static_cast<std::size_t>(i) < candidates.size() &&
+        candidates[static_cast<std::size_t>(i)] != nullptr)
+      picked[static_cast<std::size_t>(i)] = true;
+  std::size_t limit = candidates.size();
+  if (request.singleChoice)
+    limit = 1;
+  else if (request.selectLimit > 0)
+    limit = std::min(limit, static_cast<std::size_t>(request.selectLimit));
+  std::vector<CBushou*> officers;
+  for (std::size_t i = 0; i < candidates.size() && officers.size() < limit; ++i)
+    if (picked[i]) officers.push_back(candidates[i]);
+  return officers;
+}
+
+std::vector<std::int32_t> PreselectedChoiceIndices(std::span<CBushou* const> candidates,
+                                                   std::span<CBushou* const> preselected) {
+  std::vector<std::int32_t> indices;
+  for (std::size_t i = 0; i < candidates.size(); ++i)
+    if (std::find(preselected.begin(), preselected.end(), candidates[i]) != preselected.end())
+      indices.push_back(static_cast<std::int32_t>(i));
+  return indices;
+}
+
+}  // namespace
+
+OfficerChoice ISimPresentation::ChooseOfficers(const OfficerChoiceRequest& request,
+                                               std::span<CBushou* const> candidates,
+                                               std::span<CBushou* const> preselected) {
+  const std::vector<std::int32_t> indices = PreselectedChoiceIndices(candidates, preselected);
+  return {true, OfficerChoiceOfIndices(request, candidates, indices)};
+}
+
+OfficerChoice CRecordingPresentation::ChooseOfficers(const OfficerChoiceRequest& request,
+                                                     std::span<CBushou* const> candidates,
+                                                     std::span<CBushou* const> preselected) {
+  OfficerChoice answer;
+  if (scriptedChoices.empty()) {
+    answer = ISimPresentation::ChooseOfficers(request, candidates, preselected);
+  } else {
+    ScriptedOfficerChoice scripted = std::move(scriptedChoices.front());
+    scriptedChoices.pop_front();
+    answer.confirmed = scripted.confirmed;
+    if (scripted.confirmed)
+      answer.officers = OfficerChoiceOfIndices(request, candidates, scripted.indices);
+  }
+  officerChoices.push_back({request,
+                            {candidates.begin(), candidates.end()},
+                            {preselected.begin(), preselected.end()},
+                            answer});
+  return answer;
+}
+
+bool CRecordingPresentation::ConfirmDisposition(const DispositionConfirmation& confirmation) {
+  dispositionConfirmations.push_back(confirmation);
+  if (scriptedDispositionAnswers.empty()) return true;
+  const bool answer = scriptedDispositionAnswers.front();
+  scriptedDispositionAnswers.pop_front();
   return answer;
 }
 

@@ -46,6 +46,62 @@ enum class SimPanel : std::int32_t { kWaitScreen206, kMainHud };
 // them, in a scratch text buffer. An argument its kind refuses sets the message error flag.
 const char* GetMsgOfArgs(std::int32_t msgId, const MsgArg* args, std::int32_t count);
 
+// ---- The officer choice steps and the disposition confirmation
+// The variants of the full-screen officer choice. What the choice leads to (employment and
+// its refusals, role marks, the successor's questions) is applied by the rule that asks,
+// after the answer.
+enum class OfficerChoiceVariant : std::int32_t {
+  kPlain,      // a plain pick, e.g. the officers to execute
+  kEmploy,     // officers to employ: those who would refuse the clan are named and dropped
+  kSubject,    // officers handed over to a corps
+  kSuccessor,  // the successor of a dead lord, one of the candidates
+  kUnit,       // a new unit's officers: a commander and members
+};
+
+// How one officer choice step is set up.
+struct OfficerChoiceRequest {
+  OfficerChoiceVariant variant = OfficerChoiceVariant::kPlain;
+  std::int32_t headerPicture = -1;  // picture of the wizard step
+  std::int32_t promptText = -1;     // message of the guidance text
+  std::int32_t selectLimit = 0;     // the most officers selectable; 0 for every candidate
+  std::int32_t minSelection = 0;    // confirming needs at least this many
+  bool singleChoice = false;        // selecting one officer confirms at once
+  bool backAllowed = false;         // the step can be left without a choice
+  std::int32_t backQuestion = -1;   // message asked before going back; -1 for none
+  const CSeiryoku* clan = nullptr;  // the clan the officers go to (employ, subject, successor)
+};
+
+// The answer of an officer choice: confirmed with the selected officers in list order, or
+// left with back (no officers).
+struct OfficerChoice {
+  bool confirmed = false;
+  std::vector<CBushou*> officers;
+};
+
+// One before/after row of a disposition confirmation.
+struct DispositionCount {
+  std::int32_t before;
+  std::int32_t after;
+};
+
+// The rows of the confirmation that ends a disposition of officers (employed, executed,
+// released) and what the screen says with it.
+struct DispositionConfirmation {
+  enum class Kind : std::int32_t {
+    kTreasures,  // rows employed, released and the clan's treasures
+    kTraits,     // rows employed, executed, released and the clan's traits
+  };
+  Kind kind = Kind::kTreasures;
+  std::int32_t employed = 0;
+  std::int32_t executed = 0;  // kTraits only
+  std::int32_t released = 0;
+  DispositionCount last{0, 0};  // the treasures or the traits, before and after
+  std::int32_t headerPicture = -1;
+  const CBushou* speaker = nullptr;  // the officer who says the message
+  std::int32_t messageText = -1;     // message spoken, with the speaker and his lord
+  std::int32_t backQuestion = -1;    // message asked before going back; -1 for none
+};
+
 class ISimPresentation {
  public:
   // Message msgId expanded with up to five arguments, in a scratch text buffer; every
@@ -146,6 +202,18 @@ class ISimPresentation {
     return true;
   }
 
+  // The officer choice step over the candidates with the preselected officers selected at
+  // the start. A presentation that asks nobody confirms the preselected candidates.
+  virtual OfficerChoice ChooseOfficers(const OfficerChoiceRequest& request,
+                                       std::span<CBushou* const> candidates,
+                                       std::span<CBushou* const> preselected);
+  // The confirmation of a disposition: true to confirm, false to go back. A presentation
+  // that asks nobody confirms.
+  virtual bool ConfirmDisposition(const DispositionConfirmation& confirmation) {
+    static_cast<void>(confirmation);
+    return true;
+  }
+
   // ---- the one generic question
   // Asks the player message msgId expanded with the arguments. With choices 0 it is a yes/no
   // question: 1 yes, 0 no. With choices n >= 1 it offers n choices: 0..n-1, or -1 for none.
@@ -230,6 +298,13 @@ class CRecordingPresentation final : public ISimPresentation {
                                            std::int32_t promptText) override;
   bool ConfirmOfficers(std::span<CBushou* const> chosen, const char* question,
                        std::int32_t titleText, std::int32_t promptText) override;
+  // Scripted answers: the next queued choice (the preselected candidates confirmed when the
+  // queue is empty), kept to the request's limits, and the next queued disposition answer
+  // (yes when empty); every request is recorded.
+  OfficerChoice ChooseOfficers(const OfficerChoiceRequest& request,
+                               std::span<CBushou* const> candidates,
+                               std::span<CBushou* const> preselected) override;
+  bool ConfirmDisposition(const DispositionConfirmation& confirmation) override;
   // The generic question answers from questionScript: the first entry of the message id
   // with answers left gives its answer. A question without such an entry (unscripted, or
   // asked more often than scripted) or with a scripted answer outside the question's range
@@ -304,6 +379,22 @@ class CRecordingPresentation final : public ISimPresentation {
   std::vector<OfficerQuestion> officerQuestions;
   std::deque<std::vector<std::int32_t>> scriptedSelections;
   std::deque<bool> scriptedConfirmations;
+  // One scripted officer choice: confirmed with the candidates of these indices (out of
+  // range and repeated ones are ignored), or back.
+  struct ScriptedOfficerChoice {
+    bool confirmed = true;
+    std::vector<std::int32_t> indices;
+  };
+  std::deque<ScriptedOfficerChoice> scriptedChoices;
+  struct OfficerChoiceQuestion {
+    OfficerChoiceRequest request;
+    std::vector<CBushou*> candidates;
+    std::vector<CBushou*> preselected;
+    OfficerChoice answer;
+  };
+  std::vector<OfficerChoiceQuestion> officerChoices;
+  std::deque<bool> scriptedDispositionAnswers;
+  std::vector<DispositionConfirmation> dispositionConfirmations;
 
   struct ScriptedAnswer {
     std::int32_t msgId;

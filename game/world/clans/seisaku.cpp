@@ -10,6 +10,7 @@
 #include "game/world/record_names.h"
 #include "game/world/record_table.h"
 #include "game/world/record_transfer.h"
+#include "game/world/sort_key.h"
 #include "game/world/world_accessors.h"
 
 #include <cstring>
@@ -35,6 +36,8 @@ bool PassesSeisakuHouseRule(const CSeisaku& policy, const CSeiryoku& clan) {
 }  // namespace
 
 const char* CSeisaku::GetName() const { return JoinNameParts(name, subName, ' '); }
+
+const char* CSeisaku::GetSortName() const { return MakeSortKey(name); }
 
 void CSeisaku::Reset() {
   std::memset(name, 0, sizeof name);

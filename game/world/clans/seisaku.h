@@ -39,6 +39,8 @@ class CSeisaku : public CBasicRecord {
   // The name alone when the second name part begins with a blank, else both parts joined
   // by a blank, in a scratch text buffer.
   const char* GetName() const override;
+  // The list sort key of the first name part (MakeSortKey), in a scratch text buffer.
+  const char* GetSortName() const;
   // Game-state part: both prerequisites as 16-bit policy ids (0xFFFF none; an id outside
   // the table loads as none), then the unlock flags.
   bool Serialize(CArchive& archive) override;

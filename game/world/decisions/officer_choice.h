@@ -4,6 +4,8 @@
 // applies them after the answer, so a headless run and a played one leave the same world.
 #pragma once
 
+#include "game/world/sim_presentation.h"
+
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -30,6 +32,16 @@ std::vector<CBushou*> ApplyUnitRoleMarks(std::span<CBushou* const> candidates,
 // The marks before the choice: the first preselected officer 2, the other preselected 1.
 void MarkPreselectedUnitOfficers(std::span<CBushou* const> preselected);
 
+// Texts of a new unit's officer choice.
+inline constexpr std::int32_t kUnitChoiceTitleText = 29219;
+inline constexpr std::int32_t kUnitChoicePromptText = 18963;
+// The officer choice of a new unit: the preselected officers are marked (the first commands),
+// the player picks at least one officer (or goes back), and the role marks follow the
+// selection (ApplyUnitRoleMarks). Returns the commander followed by the members; empty after
+// back or without a commander among the selected.
+std::vector<CBushou*> ChooseUnitOfficers(std::span<CBushou* const> candidates,
+                                         std::span<CBushou* const> preselected);
+
 // Bits 6..15 of the successor candidates: cleared while the succession is chosen and set to
 // all ones again when the scope ends; bits 0..5 stay.
 class SuccessorMarkScope {
@@ -43,29 +55,46 @@ class SuccessorMarkScope {
   std::vector<CBushou*> candidates_;
 };
 
-// Texts of the successor question.
+// Texts of the successor choice and of its questions.
 inline constexpr std::int32_t kSuccessorTitleText = 29186;
 inline constexpr std::int32_t kSuccessorPromptText = 18739;
+inline constexpr std::int32_t kSuccessorMaidenQuestion = 18868;  // (successor)
+inline constexpr std::int32_t kSuccessorOneTieQuestion = 18858;  // (the other clan's lord)
+inline constexpr std::int32_t kSuccessorTiesQuestion = 18859;    // two or more ties lost
+// True when the marriage tie between the clan and the other clan does not outlive the new
+// head: the clan's officer of that marriage is neither the head nor his kin. False without
+// a marriage tie between them.
+bool LosesMarriageTieToHead(const CSeiryoku* clan, const CSeiryoku* other, const CBushou* head);
 // Asks the player for the successor among the candidates through the presentation's
-// officer selection, with the candidates' successor marks cleared meanwhile. No candidates:
-// null, and nobody is asked. A choice of nobody (the headless default) takes the first
-// candidate, as the succession must go on.
+// successor choice, with the candidates' successor marks cleared meanwhile. For a picked
+// successor: when a maiden of the clan is not of his lineage, question 18868; when marriage
+// ties of the clan would not outlive him, question 18858 (one clan, with its lord) or 18859
+// (two or more); a no to either asks for the successor again. No candidates: null, and
+// nobody is asked. A choice of nobody (a presentation that asks nobody) takes the first
+// candidate without questions, as the succession must go on.
 CBushou* AskSuccessor(std::span<CBushou* const> candidates, const CSeiryoku* clan);
 
-// The officers among the selected who refuse employment, in the order they are named:
-// serving officers first, then by the sum of politics, leadership, intelligence and valor
-// descending, then by id ascending. `accepts` is the officer's employment answer.
+// Texts of the employment choice.
+inline constexpr std::int32_t kEmployTitleText = 29241;
+inline constexpr std::int32_t kEmployPromptText = 18633;
+inline constexpr std::int32_t kEmployRefusalSpeech = 16505;  // (refuser, the clan's lord)
+// The officers among the selected who refuse employment with the clan
+// (CBushou::AcceptsEmployment), in the order they are named: serving officers first, then
+// by the sum of politics, leadership, intelligence and valor descending, then by id
+// ascending.
 std::vector<CBushou*> OrderEmploymentRefusers(std::span<CBushou* const> selected,
-                                              const std::function<bool(const CBushou&)>& accepts);
-// The selected officers who accept, in selection order (empty when all refuse).
+                                              const CSeiryoku* clan);
+// The selected officers who accept employment with the clan, in selection order (empty when
+// all refuse).
 std::vector<CBushou*> FilterEmploymentAccepted(std::span<CBushou* const> selected,
-                                               const std::function<bool(const CBushou&)>& accepts);
+                                               const CSeiryoku* clan);
+// The employment choice among the candidates for the clan, at most selectLimit officers
+// (0: any number). While the player picks officers who refuse, the first refuser says so
+// (16505 with the clan's lord) and the choice is offered again with the willing ones
+// selected. Candidates who would all refuse: an empty list, and nobody is asked.
+std::vector<CBushou*> ChooseEmployedOfficers(std::span<CBushou* const> candidates,
+                                             const CSeiryoku* clan, std::int32_t selectLimit);
 
-// One before/after row of a disposition confirmation.
-struct DispositionCount {
-  std::int32_t before;
-  std::int32_t after;
-};
 // Treasures: the clan's treasures before, plus the employed officers holding one after.
 DispositionCount CountDispositionTreasures(const CSeiryoku* clan,
                                            std::span<CBushou* const> employed);
@@ -73,3 +102,14 @@ DispositionCount CountDispositionTreasures(const CSeiryoku* clan,
 // trait after.
 DispositionCount CountDispositionTraits(std::int32_t before, std::span<CBushou* const> executed,
                                         const std::function<bool(const CBushou&)>& yieldsTrait);
+
+// The rows of the treasure disposition: the employed officers, the released count and the
+// treasures of the clan before and after.
+DispositionConfirmation MakeTreasureDisposition(const CSeiryoku* clan,
+                                                std::span<CBushou* const> employed,
+                                                std::int32_t released);
+// The rows of the trait disposition: employed, executed, released and the traits, before =
+// the sum of the clan's 247 trait values (0 without a clan), after as CountDispositionTraits.
+DispositionConfirmation MakeTraitDisposition(
+    const CSeiryoku* clan, std::span<CBushou* const> employed, std::span<CBushou* const> executed,
+    std::int32_t released, const std::function<bool(const CBushou&)>& yieldsTrait);

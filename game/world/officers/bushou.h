@@ -155,6 +155,8 @@ class CBushou : public CWorldObject {
   bool IsRetainer() const;
   // His corps' clan has a lord who is his kin; false without corps, clan or lord.
   bool IsKinOfLord() const;
+  // The employment roll: the officer accepts service with the clan (IsWillingToServe).
+  bool AcceptsEmployment(const CSeiryoku* clan) const;
   bool IsSpouseBound() const;
   bool IsAbilityGrowthNotice() const;
   bool IsPlaceholder() const;

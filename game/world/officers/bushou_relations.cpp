@@ -172,6 +172,10 @@ bool IsWillingToServe(const CBushou* bushou, const CSeiryoku* clan) {
   return RandomKeyed(100, 1, bushou->GetIndex(), 0, 0, 0) < p;
 }
 
+bool CBushou::AcceptsEmployment(const CSeiryoku* clan) const {
+  return IsWillingToServe(this, clan);
+}
+
 std::int32_t CountTokuseiOfCategory(const CBushou* bushou, std::int32_t category) {
   if (bushou == nullptr || category >= kCategoryCount) return 0;
   std::int32_t count = 0;

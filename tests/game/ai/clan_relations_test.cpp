@@ -298,6 +298,47 @@ TEST_F(ClanRelationsTest, ClearingClanPairSlotsFreesOnlyMatchingEntries) {
   EXPECT_FALSE(HasClanPairSlot(&A(), &B(), 6));
 }
 
+TEST_F(ClanRelationsTest, CommandThresholdsByReplyKind) {
+  params_.Set(ParamId::GAIKOU_H07_COMMAND_ENGUN, 11)
+      .Set(ParamId::GAIKOU_H07_COMMAND_DOUMEI0, 12)
+      .Set(ParamId::GAIKOU_H07_COMMAND_ENGUMI, 13)
+      .Set(ParamId::GAIKOU_H07_COMMAND_TEISEN, 14)
+      .Set(ParamId::GAIKOU_H07ZV_COMMAND_WAKAI, 15)
+      .Set(ParamId::GAIKOU_H07ZV_COMMAND_RENGOU_0, 16);
+  const std::int32_t expected[] = {11, 12, 13, 14, 15, 14, 0, 0, 0, 16, 16, 16, 16, 0};
+  for (std::int32_t k = 0; k < 14; ++k)
+    EXPECT_EQ(GetCommandFriendship(k), expected[static_cast<std::size_t>(k)]) << k;
+  EXPECT_EQ(GetCommandFriendship(-1), 0);
+  EXPECT_EQ(GetCommandFriendship(14), 0);
+}
+
+TEST_F(ClanRelationsTest, CommandFriendshipReadsTheOtherSidesFriendshipAndTheTerm) {
+  params_.Set(ParamId::GAIKOU_H07_COMMAND_ENGUN, 50)
+      .Set(ParamId::GAIKOU_H07_COMMAND_DOUMEI0, 40)
+      .Set(ParamId::GAIKOU_H07_COMMAND_DOUMEI1, 60)
+      .Set(ParamId::GAIKOU_H07_COMMAND_DOUMEI2, 80);
+  struct Case {
+    std::int32_t kind, friendship;
+    bool passes;
+    std::int32_t term;
+  };
+  const Case cases[] = {
+      {0, 49, false, 0}, {0, 50, true, 0}, {1, 39, false, 0}, {1, 40, true, 0},
+      {1, 60, true, 1},  {1, 79, true, 1}, {1, 80, true, 2},  {6, 0, true, 0},
+  };
+  for (const Case& c : cases) {
+    Rel(B(), A()).friendship = static_cast<std::int16_t>(c.friendship);
+    Rel(A(), B()).friendship = 0;  // A's own friendship does not count
+    std::int32_t term = -1;
+    EXPECT_EQ(CheckCommandFriendship(&A(), &B(), c.kind, term), c.passes)
+        << c.kind << " " << c.friendship;
+    EXPECT_EQ(term, c.term) << c.kind << " " << c.friendship;
+  }
+  std::int32_t term = -1;
+  EXPECT_FALSE(CheckCommandFriendship(&A(), &A(), 6, term)) << "not with itself";
+  EXPECT_EQ(term, 0);
+}
+
 TEST_F(ClanRelationsTest, SmallClanValues) {
   RaiseCooperationMonths(&A(), 6);
   RaiseCooperationMonths(&A(), 3);

@@ -13,6 +13,7 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
+#include "lib/owinsys/system/random.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,27 @@ TEST_F(GaikouResolutionTest, AQuietProposalToThePlayerIsAcceptedWithoutAnnouncem
   record.Reset();
 }
 
+TEST_F(GaikouResolutionTest, AcceptedGainsCountOnTheDiplomacyCounter) {
+  CAchievementRecord& record = CSystemConfig::GetInstance().GetAchievements();
+  record.Reset();
+  params_.Set(ParamId::GAIKOU_H07_DOUMEI_SHOUDAKU1, 15);
+  proposal_.amount = 1;
+  ResolveGaikouProposal(&Clan(0), &Clan(1), 0, &proposal_, true, false);
+  EXPECT_EQ(record.GetTotalB(), 15);
+  // The counter stops at 100000.
+  record.AddTotalB(kDiplomacyCounterMax - 15 - 10);
+  ResolveGaikouProposal(&Clan(0), &Clan(2), 0, &proposal_, true, false);
+  EXPECT_EQ(record.GetTotalB(), kDiplomacyCounterMax);
+  AddDiplomacyCounter(-kDiplomacyCounterMax - 5);
+  EXPECT_EQ(record.GetTotalB(), 0) << "and never falls below 0";
+  // Nothing while records may not be updated.
+  world_.GameState().SetRecordBlocked(true);
+  ResolveGaikouProposal(&Clan(0), &Clan(3), 0, &proposal_, true, false);
+  EXPECT_EQ(record.GetTotalB(), 0);
+  world_.GameState().SetRecordBlocked(false);
+  record.Reset();
+}
+
 TEST_F(GaikouResolutionTest, AVassalPlayerRefusingAnInvitationBreaksItsTie) {
   CRengou* coalition = world_.Record<CRengou>(0);
   world_.MakeRengouValid(coalition, &Clan(1));
@@ -215,6 +237,110 @@ TEST_F(GaikouResolutionTest, RouteABreakOffNamesTheTieAndBreaksIt) {
   EXPECT_TRUE(Asked(18182));
   EXPECT_EQ(Clan(1).GetDoumeiMonths(&Clan(0)), 0);
   EXPECT_TRUE(Headless().messageBoxes.empty());  // quiet: no envoy, no speech
+}
+
+TEST_F(GaikouResolutionTest, AFoundingIsAnsweredPlainlyByAWeakLordHalfTheTime) {
+  CBushou* lord = Clan(1).GetDaimyou();
+  lord->SetFlagField19(1);
+  lord->SetTousotsu(69);
+  lord->SetSeiji(69);
+  lord->SetBuyuu(69);
+  lord->SetChiryaku(69);
+  proposal_.thirdClan = &Clan(3);
+  // Find a random state whose next draw is below 50 and one whose draw is not.
+  std::uint32_t plainState = 0;
+  std::uint32_t usualState = 0;
+  bool foundPlain = false;
+  bool foundUsual = false;
+  for (std::uint32_t seed = 1; seed < 200 && !(foundPlain && foundUsual); ++seed) {
+    SetRandomState(seed);
+    const bool plain = RandomNext() % 100 < 50;
+    (plain ? plainState : usualState) = seed;
+    (plain ? foundPlain : foundUsual) = true;
+  }
+  ASSERT_TRUE(foundPlain && foundUsual);
+  struct Case {
+    const char* name;
+    std::uint32_t state;
+    std::int32_t grade, ability;
+    bool plain;
+  };
+  const Case cases[] = {
+      {"weak lord, draw below 50", plainState, 1, 69, true},
+      {"weak lord, draw of 50 or more", usualState, 1, 69, false},
+      {"grade 2", plainState, 2, 69, false},
+      {"an ability of 70", plainState, 1, 70, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Headless().Clear();
+    lord->SetFlagField19(c.grade);
+    lord->SetBuyuu(c.ability);
+    SetRandomState(c.state);
+    ResolveGaikouProposal(&Clan(1), &Clan(0), 5, &proposal_, false, false);
+    EXPECT_EQ(Asked(16411), c.plain);
+    EXPECT_EQ(Asked(16256), !c.plain) << "the usual speech of attitude 0";
+    EXPECT_TRUE(Asked(18449));
+    if (c.grade > 1 || c.ability >= 70) {
+      EXPECT_EQ(GetRandomState(), c.state) << "no draw when the lord is not weak";
+    }
+  }
+}
+
+TEST_F(GaikouResolutionTest, AnInvitationSpeaksByTheStageOfCoalition0) {
+  proposal_.thirdClan = &Clan(3);
+  Clan(1).SetAttitude(2);
+  CGameState& state = world_.GameState();
+  // No coalition yet: not quiet; the speech names the provisional coalition the player
+  // would lead against clan 3; no calling message.
+  state.GetCoalitionRecord(0).state = -1;
+  ResolveGaikouProposal(&Clan(1), &Clan(0), 6, &proposal_, false, false);
+  EXPECT_TRUE(Asked(16202)) << "the envoy";
+  EXPECT_TRUE(Asked(16266)) << "the speech of attitude 2";
+  EXPECT_TRUE(Asked(18449)) << "not both slots taken";
+  EXPECT_FALSE(Asked(16362));
+  const auto speech = std::find_if(Headless().messages.begin(), Headless().messages.end(),
+                                   [](const auto& m) { return m.msgId == 16266; });
+  ASSERT_NE(speech, Headless().messages.end());
+  ASSERT_EQ(speech->args.size(), 4u);  // the fourth names the coalition
+  EXPECT_EQ(speech->args[1].record, Clan(0).GetDaimyou()) << "the player leads";
+  EXPECT_EQ(speech->args[2].record, Clan(3).GetDaimyou());
+
+  // Both coalitions stand; outside the calling stage the invitation goes quietly.
+  CRengou* anti = world_.Record<CRengou>(0);
+  CRengou* pro = world_.Record<CRengou>(1);
+  struct Case {
+    const char* name;
+    std::int32_t stage;
+    bool period;
+    bool speaks, calls;
+  };
+  const Case cases[] = {
+      {"stage 1", 1, true, false, false},
+      {"stage 2 in the period", 2, true, true, true},
+      {"stage 2 before the period", 2, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    anti->SetName("First Coalition");
+    world_.MakeRengouValid(anti, &Clan(4));
+    anti->SetTarget(&Clan(3));
+    world_.MakeRengouValid(pro, &Clan(3));
+    state.GetCoalitionRecord(0).state = c.stage;
+    rules_.coalitionPeriod = c.period;
+    Headless().Clear();
+    ResolveGaikouProposal(&Clan(1), &Clan(0), 6, &proposal_, false, false);
+    EXPECT_EQ(Asked(16202), c.speaks);
+    EXPECT_EQ(Asked(16266), c.speaks);
+    EXPECT_EQ(Asked(16362), c.calls);
+    EXPECT_TRUE(Asked(18452)) << "the notice comes also when quiet";
+    EXPECT_FALSE(Asked(18448)) << "both slots taken";
+    if (c.calls) {
+      ASSERT_FALSE(Headless().messageBoxes.empty());
+      EXPECT_EQ(Headless().messageBoxes.back().bushou, Clan(1).GetDaimyou());
+      EXPECT_TRUE(Headless().messageBoxes.back().hasPoint) << "at his map position";
+    }
+  }
 }
 
 TEST_F(GaikouResolutionTest, KindsOutsideTheTableDoNothing) {

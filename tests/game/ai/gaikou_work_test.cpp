@@ -2,12 +2,24 @@
 // stages, and the months to reach a target.
 #include "game/ai/gaikou_work.h"
 
+#include "fixtures/world/game_rules_double.h"
 #include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
+#include "game/ai/attitude.h"
 #include "game/ai/clan_relations.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/orders/meirei.h"
+#include "game/world/orders/meirei_manager.h"
+#include "game/world/records/koudou_log.h"
+#include "game/world/turn/game_state.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -112,6 +124,100 @@ TEST_F(GaikouWorkTest, CourtWork) {
   EXPECT_EQ(CalcCourtFavourAfterWork(&Y(), envoy_, false), 26);
   EXPECT_EQ(CalcChouteiWorkMonths(&Y(), envoy_, 101), -1);
   EXPECT_EQ(CalcChouteiWorkMonths(&Y(), envoy_, 42), 2);
+}
+
+class CourtWorkMonthTest : public GaikouWorkTest {
+ protected:
+  // The player is clan 2 (Y); the envoy serves it; the order is the court work order.
+  CourtWorkMonthTest() {
+    world_.StartGame(CGameDate().Set(1560, 4, 10, 8));
+    world_.GameState().SetPlayerGundan(world_.CorpsOf(&Y()));
+    envoy_->SetGundan(world_.CorpsOf(&Y()));
+    order_.reset(CreateMeirei(CMeirei::kKindTaiki));
+    order_->AddOfficer(envoy_);
+    params_.Set(ParamId::SEICHOU_EXP_KOUSAKU, 7);
+  }
+  std::int32_t LogCount() { return GetKoudouLog() != nullptr ? GetKoudouLog()->GetCount() : 0; }
+
+  fixtures::GameRulesDouble rules_;
+  fixtures::MessageIdPresentation messages_;
+  std::unique_ptr<CMeirei> order_;
+};
+
+TEST_F(CourtWorkMonthTest, TheWorkGoesOnBelowFullFavourAndEndsWithAReportAt100) {
+  const std::string exp = "GiveSeichouExp " + std::to_string(envoy_->GetIndex()) + " 7 8";
+  Y().SetCourtFavour(99);
+  const std::int32_t before = LogCount();
+  EXPECT_EQ(FinishChouteiWorkMonth(order_.get()), 0);
+  EXPECT_EQ(rules_.calls, std::vector<std::string>{exp});
+  EXPECT_TRUE(messages_.boxes.empty());
+  EXPECT_EQ(LogCount(), before);
+
+  Y().SetCourtFavour(100);
+  EXPECT_EQ(FinishChouteiWorkMonth(order_.get()), 1);
+  EXPECT_EQ(rules_.calls, (std::vector<std::string>{exp, exp})) << "experience first";
+  ASSERT_EQ(messages_.boxes.size(), 1u);
+  EXPECT_EQ(messages_.boxes[0].first, "msg 16342");
+  EXPECT_EQ(messages_.boxes[0].second, envoy_);
+  ASSERT_EQ(LogCount(), before + 1);
+  const KoudouLogEntry* entry = GetKoudouLog()->Entries().back();
+  EXPECT_STREQ(entry->text, "msg 18556");
+  EXPECT_EQ(entry->date.day, 9) << "dated the day before";
+}
+
+TEST_F(CourtWorkMonthTest, NoEnvoyOrNoPlayerEndsTheWork) {
+  order_->ClearOfficers();
+  EXPECT_EQ(FinishChouteiWorkMonth(order_.get()), 1);
+  EXPECT_EQ(FinishChouteiWorkMonth(nullptr), 1);
+  order_->AddOfficer(envoy_);
+  world_.GameState().SetPlayerGundan(nullptr);
+  EXPECT_EQ(FinishChouteiWorkMonth(order_.get()), 1);
+  EXPECT_TRUE(rules_.calls.empty()) << "nobody gains experience";
+}
+
+// Orders the envoys by intelligence, best first (a stand-in for the command's orderings).
+class IntelligenceOrdering final : public IEnvoyOrdering {
+ public:
+  void SortEnvoys(std::vector<CBushou*>& officers) override {
+    ++calls;
+    std::stable_sort(officers.begin(), officers.end(), [](const CBushou* a, const CBushou* b) {
+      return a->GetChiryaku() > b->GetChiryaku();
+    });
+  }
+  std::int32_t calls = 0;
+};
+
+TEST_F(GaikouWorkTest, TheBestEnvoyForecastUsesTheOrderingsAndTheTargetsAttitude) {
+  // Y's officers stand at its base: the lord (intelligence 40) and the envoy (90).
+  CKyoten* base = world_.PlaceKyoten(2, &Y());
+  base->GetGundan()->AddMemberBase(base);
+  Y().AddGundan(base->GetGundan(), false);
+  CBushou* lord = Y().GetDaimyou();
+  lord->SetGundan(base->GetGundan());
+  lord->SetChiryaku(40);
+  envoy_->SetGundan(base->GetGundan());
+  envoy_->SetChiryaku(90);
+  base->AddResident(0, lord);
+  base->AddResident(0, envoy_);
+  X().SetAttitude(static_cast<std::int32_t>(GaikouStance::Kanshin));
+  X().GetRelation(2)->friendship = 30;
+  params_.Set(ParamId::GAIKOU_H07_KOUSAKU_KIHON_KANSHIN, 20);
+
+  IntelligenceOrdering ordering;
+  IEnvoyOrdering* previous = SetEnvoyOrdering(&ordering);
+  std::int32_t friendship = -1;
+  EXPECT_EQ(ForecastBestEnvoyFriendship(&Y(), &X(), friendship), envoy_);
+  EXPECT_EQ(ordering.calls, 1);
+  EXPECT_EQ(friendship, CalcFriendshipAfterWork(&X(), &Y(), envoy_, 5, true));
+  EXPECT_GT(friendship, 30);
+  // Without orderings the cursor's order stands.
+  SetEnvoyOrdering(nullptr);
+  EXPECT_EQ(ForecastBestEnvoyFriendship(&Y(), &X(), friendship), lord);
+  EXPECT_EQ(friendship, CalcFriendshipAfterWork(&X(), &Y(), lord, 5, true));
+  // A clan without officers: none, and 0.
+  EXPECT_EQ(ForecastBestEnvoyFriendship(&X(), &Y(), friendship), nullptr);
+  EXPECT_EQ(friendship, 0);
+  SetEnvoyOrdering(previous);
 }
 
 }  // namespace

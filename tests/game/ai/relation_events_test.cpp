@@ -2,17 +2,21 @@
 // record of an act of aggression.
 #include "game/ai/relation_events.h"
 
+#include "fixtures/world/gaikou_rules_double.h"
 #include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/attitude.h"
 #include "game/ai/clan_relations.h"
+#include "game/army/butai.h"
+#include "game/world/bases/kyoten.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/records/koudou_log.h"
 #include "game/world/turn/game_state.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -137,6 +141,113 @@ TEST_F(RelationEventsTest, AggressionIsRecordedWithEveryServingOfficersValue) {
     EXPECT_EQ(world_.Bushou(100 + i).chuuseiFactors[18], expected[i]) << i;
   EXPECT_EQ(prisoner.chuuseiFactors[18], 0);
   EXPECT_EQ(lord->chuuseiFactors[18], 0);
+}
+
+// The player's clan 0 holds three main castles (power 900), its vassal clan 1 one (300);
+// the thresholds are set so that each case sits at an edge.
+class VassalAbsorptionTest : public RelationEventsTest {
+ protected:
+  VassalAbsorptionTest() {
+    for (const std::int32_t id : {4, 5}) {
+      CKyoten* base = world_.PlaceKyoten(id, &Clan(0));
+      base->GetGundan()->AddMemberBase(base);
+    }
+    params_.Set(ParamId::GAIKOU_H07_KOKURYOKU_HONJOU, 300)
+        .Set(ParamId::GAIKOU_H07_KOKURYOKU_SHIJOU, 40)
+        .Set(ParamId::GAIKOU_H07_JUUZOKU_KOKURYOKUSA, 600)
+        .Set(ParamId::GAIKOU_H07ZV_JUUZOKU_KYUUSHUU_KAKUDUKE, 100)
+        .Set(ParamId::GAIKOU_H07ZV_JUUZOKU_KYUUSHUU_KEISUU, 1);
+    Vassal().SetAttitude(static_cast<std::int32_t>(GaikouStance::Ifu));
+    Vassal().SetSmallValue2(6);  // standing 6: needs 6 x 100 + 300 x 1 = 900
+  }
+  CSeiryoku& Vassal() { return Clan(1); }
+  CKyoten* VassalBase() { return world_.World().GetKyoten(1); }
+
+  fixtures::GaikouRulesDouble rules_;
+};
+
+TEST_F(VassalAbsorptionTest, ThePowerTestNeedsGoodWillContactAndPower) {
+  struct Case {
+    const char* name;
+    std::int32_t attitude;
+    std::int32_t friendship;
+    bool contact;
+    std::int32_t powerGap;  // GAIKOU_H07_JUUZOKU_KOKURYOKUSA
+    std::int32_t standing;
+    bool absorbs;
+  };
+  const Case cases[] = {
+      {"IFU at both edges", 3, 0, true, 600, 6, true},
+      {"KANSHIN", 5, 0, true, 600, 6, true},
+      {"SHINRAI", 6, 0, true, 600, 6, true},
+      {"KEIBU", 4, 0, true, 600, 6, false},
+      {"FUTSUU with friendship 99", 0, 99, true, 600, 6, false},
+      {"FUTSUU with friendship 100", 0, 100, true, 600, 6, true},
+      {"out of contact", 3, 0, false, 600, 6, false},
+      {"power gap one short", 3, 0, true, 601, 6, false},
+      {"standing one too high", 3, 0, true, 600, 7, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Vassal().SetAttitude(c.attitude);
+    Vassal().GetRelation(0)->friendship = static_cast<std::int16_t>(c.friendship);
+    rules_.inContact = c.contact;
+    params_.Set(ParamId::GAIKOU_H07_JUUZOKU_KOKURYOKUSA, c.powerGap);
+    Vassal().SetSmallValue2(c.standing);
+    EXPECT_EQ(CanAbsorbVassal(&Vassal()), c.absorbs);
+  }
+  EXPECT_FALSE(CanAbsorbVassal(nullptr));
+}
+
+TEST_F(VassalAbsorptionTest, AnyBusinessUnderWayKeepsTheVassal) {
+  CSeiryoku* player = &Clan(0);
+  CSeiryoku* vassal = &Vassal();
+  ASSERT_TRUE(IsFreeForAbsorption(vassal));
+  struct Case {
+    const char* name;
+    std::function<void()> start;
+    std::function<void()> undo;
+  };
+  CButai* unit = world_.PlaceButai(3, vassal);
+  world_.SetInactive(unit);
+  const Case cases[] = {
+      {"the player's reinforcement for the vassal", [&] { player->SetEngunMonths(vassal, 2); },
+       [&] { player->SetEngunMonths(vassal, 0); }},
+      {"the vassal's reinforcement for the player", [&] { vassal->SetEngunMonths(player, 2); },
+       [&] { vassal->SetEngunMonths(player, 0); }},
+      {"a ceasefire of the player", [&] { player->SetTeisenMonths(vassal, 3); },
+       [&] { player->SetTeisenMonths(vassal, 0); }},
+      {"a gift on its way", [&] { vassal->SetGiftShort(1); }, [&] { vassal->SetGiftShort(0); }},
+      {"a proposal of the player on its way", [&] { SetNegotiationDays(vassal, player, 5); },
+       [&] { SetNegotiationDays(vassal, player, 0); }},
+      {"a court petition", [&] { vassal->SetCourtValue(0, 0, 1); },
+       [&] { vassal->SetCourtValue(0, 0, 0); }},
+      {"a title grant", [&] { vassal->SetCourtValue(1, 0, 1); },
+       [&] { vassal->SetCourtValue(1, 0, 0); }},
+      {"a base under siege", [&] { VassalBase()->SetFlag(2, 1); },
+       [&] { VassalBase()->SetFlag(2, 0); }},
+      {"an army out",
+       [&] {
+         VassalBase()->AddButai(unit);
+         world_.SetActive(unit);
+       },
+       [&] { VassalBase()->RemoveButai(unit); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.start();
+    EXPECT_FALSE(IsFreeForAbsorption(vassal));
+    c.undo();
+    EXPECT_TRUE(IsFreeForAbsorption(vassal));
+  }
+  // An inactive unit of the base is no business.
+  VassalBase()->AddButai(unit);
+  world_.SetInactive(unit);
+  EXPECT_TRUE(IsFreeForAbsorption(vassal));
+  // Without a player clan neither test holds.
+  world_.GameState().SetPlayerGundan(nullptr);
+  EXPECT_FALSE(IsFreeForAbsorption(vassal));
+  EXPECT_FALSE(CanAbsorbVassal(vassal));
 }
 
 }  // namespace

@@ -61,4 +61,14 @@ TEST_F(RenovationStatusTest, ARunningOrderWithTheDesignIsNotPending) {
   EXPECT_TRUE(IsRenovationPending(base_, 0));
 }
 
+TEST_F(RenovationStatusTest, TheMarkerShowsPendingThenRunningAndHidesWithoutAPlan) {
+  EXPECT_EQ(GetRenovationMarkerPicture(base_, 0), kRenovationMarkerHidden) << "nothing planned";
+  base_->SetPlannedDesign(0, Design(20), 0);
+  EXPECT_EQ(GetRenovationMarkerPicture(base_, 0), kRenovationMarkerPending);
+  ASSERT_NE(Issue(20, 0), nullptr);
+  EXPECT_EQ(GetRenovationMarkerPicture(base_, 0), kRenovationMarkerRunning);
+  EXPECT_EQ(GetRenovationMarkerPicture(base_, 7), kRenovationMarkerHidden);
+  EXPECT_EQ(GetRenovationMarkerPicture(nullptr, 0), kRenovationMarkerHidden);
+}
+
 }  // namespace
