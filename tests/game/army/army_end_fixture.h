@@ -65,6 +65,7 @@ class ArmyEndTest : public ::testing::Test {
     for (std::int32_t id : {98, 99, 101, 102, 103}) {
       CTokusei* trait = world_.World().GetTokusei(id);
       world_.MakeTokuseiValid(trait);
+      trait->duration = id == 99 ? -1 : 4;
     }
     previous_ = SetButaiServices(&services_);
     GetHeadlessPresentation().Clear();

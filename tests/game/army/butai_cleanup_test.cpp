@@ -213,8 +213,6 @@ TEST_F(ButaiCleanupTest, ResupplyRefillsWhenTheCorpsCanPayAndAlwaysRests) {
   ASSERT_NE(unit, nullptr);
   CTokusei* rest = world_.World().GetTokusei(98);
   CTokusei* goodRest = world_.World().GetTokusei(99);
-  rest->duration = 3;
-  goodRest->duration = -1;
   unit->SetProvisions(30);
   // The cost is (100 - 0) x ((50 - 30) x 1000 / 50) / 100 = 400.
   corps_->SetSupplies(399);
