@@ -151,6 +151,8 @@ void KillWithKiller(CBushou* officer, CBushou* killer, bool lastBase) {
   KillBushou(request);
 }
 
+void RemoveDestroyedButaiOf(CButai* unit, CBushou* commander, ButaiStepNotice* notice);
+
 }  // namespace
 
 OfficerFate DecideOfficerFate(CBushou* officer, CMapObject* defeated, CMapObject* victor,
@@ -203,9 +205,8 @@ void ResolveDefeatedOfficers(CMapObject* defeated, CMapObject* victor, ButaiStep
   if (!IsActiveMapObject(victor) || !IsActiveMapObject(defeated) || victor->IsKokujinButai())
     return;
   std::vector<CBushou*> officers(defeated->GetResidents().begin(), defeated->GetResidents().end());
-  if (CButai* unit = AsButai(defeated)) {
-    // The commander's fate is decided last.
-    CBushou* commander = unit->GetCommander();
+  // The commander's fate is decided last, so that his replacement sees the others' fates.
+  if (CBushou* commander = CommanderOf(defeated)) {
     const auto it = std::find(officers.begin(), officers.end(), commander);
     if (it != officers.end()) std::rotate(it, it + 1, officers.end());
   }
@@ -404,14 +405,13 @@ void DestroyButai(CButai* unit, CMapObject* victor, ButaiStepNotice* notice, boo
     OnButaiDissolved(unit, announce);
   else
     OnButaiDefeated(unit, victor, notice, announce);
-  RemoveDestroyedButai(unit, victor, notice, announce);
+  RemoveDestroyedButaiOf(unit, commander, notice);
 }
 
-void RemoveDestroyedButai(CButai* unit, CMapObject* victor, ButaiStepNotice* notice,
-                          bool announce) {
-  static_cast<void>(victor);
-  static_cast<void>(announce);
-  if (unit == nullptr) return;
+namespace {
+
+// The removal with the commander the unit had before its officers met their fates.
+void RemoveDestroyedButaiOf(CButai* unit, CBushou* commander, ButaiStepNotice* notice) {
   CKyoten* home = unit->GetHomeKyoten();
   if (IsActiveMapObject(home) &&
       unit->GetInitialSoldiers() >= GetParam(ParamId::TAMICHUU_H07ZV_HEI_BORDER)) {
@@ -429,8 +429,16 @@ void RemoveDestroyedButai(CButai* unit, CMapObject* victor, ButaiStepNotice* not
                           player);
   }
   if (unit->IsDisplayed()) GetSimPresentation().ShowMapObjectEffect(unit, kEffectDestroyed);
-  CBushou* commander = unit->GetCommander();
   if (notice != nullptr && commander != nullptr && InPlayerLordCorps(unit))
     notice->Offer(1, commander, unit);
   DeleteButai(unit);
+}
+
+}  // namespace
+
+void RemoveDestroyedButai(CButai* unit, CMapObject* victor, ButaiStepNotice* notice,
+                          bool announce) {
+  static_cast<void>(victor);
+  static_cast<void>(announce);
+  if (unit != nullptr) RemoveDestroyedButaiOf(unit, unit->GetCommander(), notice);
 }

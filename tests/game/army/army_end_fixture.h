@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -87,12 +88,17 @@ class ArmyEndTest : public ::testing::Test {
     base->SetTamichuu(100);
     base->SetKokudaka(20000);
     base->SetHeishitsu(20000);
+    CGundan* corps = base->GetGundan();
+    const GameList<CKyoten*>& members = corps->MemberBases();
+    if (std::find(members.begin(), members.end(), base) == members.end())
+      corps->AddMemberBase(base);
     return base;
   }
 
   // An officer serving at the base.
   CBushou* Officer(std::int32_t id, CKyoten* base) {
     CBushou* officer = &world_.Bushou(id);
+    if (!officer->IsValid()) std::strcpy(officer->familyName, "Officer");
     officer->SetGundan(base->GetGundan());
     officer->SetStatus(BushouStatus::General);
     CEntityRef there;
