@@ -25,6 +25,7 @@ std::int32_t CButai::GetIndex() const { return RecordIdOf(this); }
 void CButai::Reset() {
   ResetMapObject();
   marchTrail_ = nullptr;
+  frozenSoldiers_ = 0;
   origin_.Release();
   officers_.clear();
   prisoners_.clear();

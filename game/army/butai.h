@@ -202,6 +202,11 @@ class CButai : public CMapObject, public CWorldRecord {
   std::uint8_t GetHaltCountdown() const { return haltCountdown_; }
   void SetHaltCountdown(std::uint8_t n) { haltCountdown_ = n; }
   std::uint8_t GetNoTargetCountdown() const { return noTargetCountdown_; }
+  void SetNoTargetCountdown(std::uint8_t n) { noTargetCountdown_ = n; }
+  // The soldiers held while the unit is fought in the field-battle mode (0 = none); the
+  // first two bytes of the report state, not saved.
+  std::uint16_t GetFrozenSoldiers() const { return frozenSoldiers_; }
+  void SetFrozenSoldiers(std::uint16_t n) { frozenSoldiers_ = n; }
   std::uint8_t GetContactCountdown() const { return contactCountdown_; }
   // Step counter i (0 spotted steps, 1 state-update countdown, 2 spare, 3 engagement).
   std::uint8_t GetStepCounter(std::int32_t i) const;
@@ -440,6 +445,7 @@ class CButai : public CMapObject, public CWorldRecord {
   CEntityRef reportSubject_;
   CMapObject* pendingAttack_ = nullptr;
   CMarchTrail* marchTrail_ = nullptr;
+  std::uint16_t frozenSoldiers_ = 0;
 };
 
 // The object as an army unit; null for null or another kind of map object.
