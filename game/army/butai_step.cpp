@@ -384,8 +384,14 @@ void UpdateButaiMove(CButai& unit) {
       if (services != nullptr) services->RegisterAtNode(&unit, next);
       StepSetRoad(unit, nullptr);
       if (route.IsValid()) {
-        ExpandRoute(route, nullptr, nullptr);
-        CompactRoute(route, 3);
+        // Beyond its first vertex hops the route holds vertices only: the next hop gets its
+        // links from the vertex just reached.
+        if (route.First()->IsVertex()) {
+          route.PushFront(next);
+          ExpandRoute(route, nullptr, nullptr);
+          CompactRoute(route, 3);
+          if (route.First() == next) route.RemoveFirst();
+        }
         CMapGraphElement* following = route.First();
         CKaidou* road = following == nullptr    ? nullptr
                         : following->IsVertex() ? next->GetKaidou(following)

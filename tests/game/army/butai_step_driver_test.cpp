@@ -3,6 +3,9 @@
 #include "game/army/butai_step_driver.h"
 
 #include "game/army/butai_step.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/map/map_node.h"
+#include "game/world/officers/bushou.h"
 #include "game/world/turn/game_date.h"
 #include "game/world/turn/game_state.h"
 #include "tests/game/army/army_step_map_fixture.h"
@@ -57,6 +60,28 @@ TEST_F(ButaiStepDriverTest, TheNearbyBaseRefreshIsSpreadOverTheHalfDayByUnitId) 
     EXPECT_EQ(!first->HasFlags(CButai::kFlagNearbyRefreshDue), c.firstRefreshed) << c.hour;
     EXPECT_EQ(!second->HasFlags(CButai::kFlagNearbyRefreshDue), c.secondRefreshed) << c.hour;
   }
+}
+
+TEST_F(ButaiStepDriverTest, AnOrderedMarchToAnOwnBaseArrivesAndEntersIt) {
+  SetHour(4);
+  CKyoten* base = world_.PlaceKyoten(30, &Clan(2));
+  base->SetNodeIndex(12);
+  world_.Record<CMapNode>(12)->SetOccupantKyoten(base);
+  ASSERT_EQ(E(c_)->GetKyoten(), base);
+  CButai* unit = UnitAt(5, 2, E(a_), 1000);
+  unit->SetPosture(1);
+  unit->Destination().SetKyoten(base);
+  unit->SetFlags(unit->GetFlags() | CButai::kFlagOrderedMarch);
+  unit->Actions().Push(1, CEntityRef(), 0);
+  CBushou* commander = unit->GetCommander();
+  std::int32_t steps = 0;
+  while (unit->IsOnMap() && steps < 1000) {
+    UpdateButaiStep();
+    ++steps;
+  }
+  EXPECT_FALSE(unit->IsOnMap()) << "the unit entered the base and is free again";
+  EXPECT_EQ(commander->GetLocationKyoten(), base);
+  EXPECT_LT(steps, 1000);
 }
 
 TEST_F(ButaiStepDriverTest, ReselectingTheCommanderNeedsAUnitOnTheMap) {
