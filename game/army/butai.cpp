@@ -25,6 +25,7 @@ std::int32_t CButai::GetIndex() const { return RecordIdOf(this); }
 void CButai::Reset() {
   ResetMapObject();
   marchTrail_ = nullptr;
+  frozenSoldiers_ = 0;
   origin_.Release();
   officers_.clear();
   prisoners_.clear();
@@ -60,6 +61,7 @@ void CButai::Reset() {
   reportSpeaker_ = nullptr;
   reportSubject_.Release();
   pendingAttack_ = nullptr;
+  spottedBy_.clear();
 }
 
 void CButai::SetActive(bool active) {

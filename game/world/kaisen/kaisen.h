@@ -19,6 +19,7 @@
 class CArchive;
 class CBushou;
 class CButai;
+class CKaisenScratchList;
 class CKyoten;
 class CMapObject;
 class CSeiryoku;
@@ -177,6 +178,21 @@ class CKaisen {
   bool IsRoundPhase() const;
   std::uint32_t GetPhase() const;
 
+  // ---- the engagement step and round (kaisen_step.cpp, kaisen_round.cpp, kaisen_speech.cpp)
+  // Rebuilds the participant list; with a scratch list given, first records the old
+  // participants in it.
+  void UpdateMembers(CKaisenScratchList* scratch);
+  // Takes units on the same road into a fight in the field; false for a siege.
+  bool PullReinforcements();
+  // Recomputes the signature and the changed flag.
+  void UpdateSignature();
+  // One combat round at the round phase of a cycle, unless frozen.
+  void ResolveRound();
+  // The leaders' exchange at the speech phase.
+  void Speech();
+  // The announcement to the player and the first-time field-battle introduction.
+  void Announce();
+
  private:
   friend class CKaisenManager;
 
@@ -242,6 +258,27 @@ class CKaisenManager {
     focus_ = kaisen;
     focusCountdown_ = countdown;
   }
+  // ---- the engagement step (kaisen_step.cpp)
+  // The per-step entry: Update, then per active engagement age + 1, round, speech and
+  // signature.
+  void Step();
+  // Formation, membership, removal, reinforcement, merge, freezing, bookkeeping, musket
+  // spread, announcements and the focus countdown; false when formation found no free
+  // record (nothing after formation ran).
+  bool Update();
+  // Dissolves every unfrozen engagement whose list is empty or one-sided.
+  void RemoveEnded();
+  // Dissolves every unfrozen engagement covered by an older one.
+  void MergeKaisen();
+  // Gives every frozen unit its snapshot back and unfreezes it.
+  void RestoreSoldiers();
+  // Freezes the army units of every frozen engagement at a soldier snapshot.
+  void FreezeBattleUnits();
+  // Binds (or with null unbinds) the engagement fought in the field-battle mode.
+  void SetBattleKaisen(CKaisen* kaisen);
+  // The membership part of one step for a single engagement.
+  void RefreshKaisen(CKaisen* kaisen);
+
   // Engagement steps per cycle: the built-in KAISEN_WAIT_FRAME_PARAM (the parameter file is
   // read after the registry takes its copy).
   std::uint32_t GetCycleLength() const { return cycleLength_; }

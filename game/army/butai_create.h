@@ -1,0 +1,71 @@
+// Creating army units: a unit sent out from a base with officers, soldiers, horses, guns and
+// provisions taken from the base and its corps; a unit raised by a tribe; and the temporary
+// unit copies that describe a running field battle's units for the tactic-effect list.
+//
+// Bases hand out ids 0..499 and tribes 500..699, each range from its own rotating cursor
+// (CWorld::FindFreeButai); when a range is full creation answers null and takes nothing.
+#pragma once
+
+#include "game/core/map_point.h"
+#include "game/world/entity_ref.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class CBushou;
+class CButai;
+class CKokujin;
+class CKyoten;
+class CMapGraphElement;
+class CMapObject;
+
+// Sends a unit out of the base toward the destination: it starts at the base's network
+// vertex facing away from the base; with setDestination its destination is set unless the
+// destination's vertex is the base's own. Null when no unit could be created.
+CButai* DispatchButaiFromKyoten(const std::vector<CBushou*>& officers, CKyoten* base,
+                                std::int32_t soldiers, std::int32_t horses, std::int32_t guns,
+                                std::int32_t provisions, const CEntityRef& destination,
+                                bool setDestination, bool quiet, bool noEffect);
+// DispatchButaiFromKyoten toward the first waypoint; with setDestination every further
+// waypoint whose vertex differs from the unit's current element is appended to its
+// waypoints. Null for an empty waypoint list.
+CButai* DispatchButaiAlongRoute(const std::vector<CBushou*>& officers, CKyoten* base,
+                                std::int32_t soldiers, std::int32_t horses, std::int32_t guns,
+                                std::int32_t provisions, const std::vector<CEntityRef>& waypoints,
+                                bool setDestination, bool quiet, bool noEffect);
+// DispatchButaiAlongRoute from the commander's present location with full provisions; then
+// flag bit 2 becomes flagA, bit 3 flagB, and a given order list becomes the unit's route
+// constraints. Null when the officer or the waypoint list is empty.
+CButai* DispatchButaiWithOrders(const std::vector<CBushou*>& officers, std::int32_t soldiers,
+                                std::int32_t horses, std::int32_t guns,
+                                const std::vector<CEntityRef>& waypoints, bool flagA, bool flagB,
+                                const std::vector<CEntityRef>* orderList, bool quiet,
+                                bool noEffect);
+// Creates a unit of id range 0 at the base: officers leave the base's residents, the base
+// loses the soldiers and its corps the horses, guns and provisions (clamped stocks), the unit
+// is put on the map at start facing facing, and its officers receive the dispatch traits.
+CButai* CreateButai(const std::vector<CBushou*>& officers, CKyoten* base, std::int32_t soldiers,
+                    std::int32_t horses, std::int32_t guns, std::int32_t provisions, MapPoint start,
+                    MapPoint facing, bool quiet, bool noEffect);
+// Raises a unit of id range 1 led by the tribe's leader with the soldiers the tribe gives up,
+// placed on the element and node; departure is handed over when it is not a base.
+CButai* CreateKokujinButai(CKokujin* tribe, std::int32_t soldiers, MapPoint start, MapPoint facing,
+                           CMapGraphElement* element, CMapGraphElement* node,
+                           CMapObject* departure);
+
+// What the field battle tells of one of its units for the copy below.
+struct KaisenButaiListSource {
+  bool active = false;
+  // The officers of its up to three sub-units (null slots are skipped).
+  CBushou* slotOfficers[3] = {nullptr, nullptr, nullptr};
+  std::int32_t strength = 0;
+  std::uint32_t flags = 0;   // bit 10 cavalry, bit 11 guns
+  CButai* source = nullptr;  // the world unit it came from, when any
+  CEntityRef firstTarget;    // the first entry of its target list (empty: none)
+  std::int32_t side = 0;
+};
+// Fills records[0..] with one copy per active field-battle unit, stopping when the records
+// are full; count receives the number written.
+void CopyKaisenButaiForList(std::span<const KaisenButaiListSource> units, std::span<CButai> records,
+                            std::int32_t& count);

@@ -1,0 +1,34 @@
+#include "game/battle/field_battle.h"
+
+bool IFieldBattle::CanSetUpFieldBattle(const CKaisen* /*kaisen*/, std::int32_t /*side*/) {
+  return false;
+}
+
+bool IFieldBattle::StartFieldBattle(CKaisen* /*kaisen*/, std::int32_t /*side*/) { return false; }
+
+bool IFieldBattle::GetCounterpartLoss(const CButai* /*unit*/, std::int32_t& lossOutOf1024) {
+  lossOutOf1024 = 0;
+  return false;
+}
+
+std::vector<FieldBattleUnitInfo> IFieldBattle::ListActiveUnits() { return {}; }
+
+namespace {
+
+// The default: every question answers "no battle".
+class NoFieldBattle final : public IFieldBattle {};
+
+NoFieldBattle gNoFieldBattle;
+IFieldBattle* gInstalledFieldBattle = nullptr;
+
+}  // namespace
+
+IFieldBattle& GetFieldBattle() {
+  return gInstalledFieldBattle != nullptr ? *gInstalledFieldBattle : gNoFieldBattle;
+}
+
+IFieldBattle* SetFieldBattle(IFieldBattle* battle) {
+  IFieldBattle* previous = gInstalledFieldBattle;
+  gInstalledFieldBattle = battle;
+  return previous;
+}

@@ -1,0 +1,49 @@
+// The strategy map's view of the field-battle mode: whether a field battle can be set up
+// for an engagement, starting one, and what its battle units report back to the world
+// units they came from. The field battle installs its implementation; until it does (and
+// in tests that install nothing) the default answers that there is no battle: nothing can
+// be set up or started, no unit has a counterpart and no battle unit is listed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class CBushou;
+class CButai;
+class CKaisen;
+
+// One active battle unit as the world copies it (officers of its up to three sub-units,
+// strength in the battle's units of 1/100 soldier, its cavalry and gun bits 10 and 11,
+// side, the world unit it came from and the index of its first target, -1 for none).
+struct FieldBattleUnitInfo {
+  std::array<CBushou*, 3> slotBushou{};
+  std::int32_t strength = 0;
+  std::uint32_t flags = 0;
+  std::int32_t side = 0;
+  CButai* source = nullptr;
+  std::int32_t firstTarget = -1;
+};
+
+class IFieldBattle {
+ public:
+  // Whether the unit placement of a field battle can be built for the engagement (side -1:
+  // chosen by the battle).
+  virtual bool CanSetUpFieldBattle(const CKaisen* kaisen, std::int32_t side);
+  // Starts the field battle of the engagement; false when none starts (always for a siege).
+  virtual bool StartFieldBattle(CKaisen* kaisen, std::int32_t side);
+  // The battle unit standing for the world unit: its loss value out of 1,024. False when
+  // the unit has no counterpart.
+  virtual bool GetCounterpartLoss(const CButai* unit, std::int32_t& lossOutOf1024);
+  // The active battle units, in the battle's order.
+  virtual std::vector<FieldBattleUnitInfo> ListActiveUnits();
+
+ protected:
+  ~IFieldBattle() = default;
+};
+
+// The installed field battle, or the default that reports no battle.
+IFieldBattle& GetFieldBattle();
+// Installs a field battle (null restores the default); returns the previous one (null for
+// the default).
+IFieldBattle* SetFieldBattle(IFieldBattle* battle);

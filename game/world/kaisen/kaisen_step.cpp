@@ -1,0 +1,501 @@
+// The engagement step: engagements form where units met an enemy, their membership is
+// rebuilt every step (the chain of units fighting each other, those stacked with them,
+// tribe units in contact, a besieged base's defenders), units on the same road are pulled
+// in, ended and covered engagements dissolve, muskets spread between clans that fight
+// together, the field battle's units stay frozen, and each engagement runs its cycle.
+#include "game/army/butai.h"
+#include "game/army/combat_formulas.h"
+#include "game/battle/field_battle.h"
+#include "game/core/param_table.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/hostility_predicates.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/kaisen/kaisen.h"
+#include "game/world/kaisen/kaisen_services.h"
+#include "game/world/map/map_graph.h"
+#include "game/world/map/map_node.h"
+#include "game/world/map/map_object.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/records/action_log.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/turn/turn_predicates.h"
+#include "game/world/world.h"
+#include "game/world/world_accessors.h"
+#include "lib/owinsys/system/random.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t kStepFlagSpotted = 0x40;
+constexpr std::int32_t kStepActionModeChange = 8;
+constexpr std::int32_t kStepConflictCandidates = 16;
+
+bool IsTribeHome(const CMapObject* object) {
+  return object != nullptr && object->IsKokujinSide() && !object->IsButai() && !object->IsKyoten();
+}
+
+// The object a unit fights, as its group head when it is a unit.
+CMapObject* StepOpponentOf(const CButai* unit) {
+  CMapObject* opponent = unit->GetEngagementTarget();
+  if (IsActiveMapObject(opponent) && !opponent->IsKyoten() && !IsTribeHome(opponent))
+    if (CButai* other = AsButai(opponent); other != nullptr) opponent = other->GetGroupHead();
+  return opponent;
+}
+
+const GameList<CButai*>* WorldUnits() {
+  const CWorld* world = GetWorld();
+  return world != nullptr ? &world->GetButaiList() : nullptr;
+}
+
+// The units attached to an object: those holding it as their group head.
+std::int32_t CountAttachedUnits(const CMapObject* object) {
+  const GameList<CButai*>* units = WorldUnits();
+  if (units == nullptr || !object->IsButai()) return 0;
+  std::int32_t n = 0;
+  for (const CButai* unit : *units)
+    if (unit != object && unit->GetGroupLink() == object) ++n;
+  return n;
+}
+
+bool VectorHolds(const std::vector<CButai*>& list, const CButai* unit) {
+  return std::find(list.begin(), list.end(), unit) != list.end();
+}
+
+void DissolveKaisen(CKaisenManager& registry, CKaisen* kaisen) { registry.ReleaseKaisen(kaisen); }
+
+void SpreadMuskets(CKaisen* kaisen) {
+  IKaisenServices& services = GetKaisenServices();
+  std::int32_t withClan = 0;
+  std::int32_t users = 0;
+  for (auto it = kaisen->ParticipantsBegin(); it != kaisen->ParticipantsEnd(); ++it) {
+    const CSeiryoku* clan = it->object != nullptr ? it->object->GetSeiryoku() : nullptr;
+    if (!IsValidRecord(clan)) continue;
+    ++withClan;
+    const bool uses = it->object->IsKyoten() ||
+                      (it->object->IsButai() &&
+                       static_cast<const CButai*>(it->object)->HasFlags(CButai::kFlagGuns));
+    if (uses && services.KnowsMuskets(clan)) ++users;
+  }
+  if (users <= 0 || users >= withClan) return;
+  const std::int32_t percent = GetParam(ParamId::H07ZV_TEPPOU_DENPA_BATTLE_PERCENT);
+  for (auto it = kaisen->ParticipantsBegin(); it != kaisen->ParticipantsEnd(); ++it) {
+    CSeiryoku* clan = it->object != nullptr ? it->object->GetSeiryoku() : nullptr;
+    if (!IsValidRecord(clan) || services.KnowsMuskets(clan)) continue;
+    if (RandomKeyed(100, 1, kaisen->GetSlotIndex(), it->object->GetIndex(), 0, 0) >= percent)
+      continue;
+    services.SetMusketKnown(clan);
+    const MsgArg lord = MsgArg::Of(clan->GetDaimyou());
+    const char* text = GetSimPresentation().GetMsg(17933, &lord, 1);
+    if (clan == GetPlayerSeiryoku()) {
+      const MapPoint centre = kaisen->GetCenter();
+      const char* detail = GetSimPresentation().GetMsg(17934, &lord, 1);
+      PostActionLogNotice(&centre, 3, 0, detail, clan, text);
+      GetSimPresentation().PlaySe(15, 0, 3);
+      GetSimPresentation().ShowBushouEventMessage(GetSimPresentation().GetMsg(19429, &lord, 1),
+                                                  clan->GetDaimyou(), 14159);
+    } else {
+      GetSimPresentation().PlaySe(12, 0, 3);
+      PostActionLog(4, 0, text, clan);
+    }
+  }
+}
+
+}  // namespace
+
+void CKaisenManager::Step() {
+  Update();
+  for (CKaisen* k = activeHead_; k != nullptr;) {
+    CKaisen* next = k->GetNext();
+    k->SetAge(k->GetAge() + 1);
+    k->ResolveRound();
+    k->Speech();
+    k->UpdateSignature();
+    k = next;
+  }
+}
+
+bool CKaisenManager::Update() {
+  if (!IsSetUp()) return false;
+  IKaisenServices& services = GetKaisenServices();
+  const GameList<CButai*>* units = WorldUnits();
+  std::vector<CMapObject*> newlyEngaged;
+  if (units != nullptr) {
+    for (CButai* unit : *units) {
+      if (!IsActiveMapObject(unit) || !unit->HasFlags(CButai::kFlagGroupHead) ||
+          unit->IsKokujinButai())
+        continue;
+      CMapObject* opponent = StepOpponentOf(unit);
+      if (!IsActiveMapObject(opponent)) continue;
+      CKaisen* kaisen = FindKaisenOf(opponent, opponent->IsKyoten());
+      if (kaisen == nullptr) kaisen = FindKaisenOf(unit, false);
+      if (kaisen != nullptr) {
+        if (!kaisen->HasParticipant(unit) && kaisen->CanJoin(unit)) kaisen->AddParticipant(unit);
+        continue;
+      }
+      kaisen = CreateKaisen();
+      // No free record: nothing after formation runs in this step.
+      if (kaisen == nullptr) return false;
+      kaisen->AddParticipant(unit);
+      kaisen->AddParticipant(opponent);
+      if (opponent->IsKyoten()) kaisen->SetKyoten(static_cast<CKyoten*>(opponent));
+      newlyEngaged.push_back(unit);
+      newlyEngaged.push_back(opponent);
+    }
+  }
+
+  RestoreSoldiers();
+  std::array<std::optional<CKaisenScratchList>, kKaisenCapacity> scratch;
+  for (auto& list : scratch) list.emplace();
+  for (CKaisen* k = activeHead_; k != nullptr; k = k->GetNext())
+    k->UpdateMembers(&*scratch[static_cast<std::size_t>(k->GetSlotIndex())]);
+  RemoveEnded();
+  if (units != nullptr)
+    for (CButai* unit : *units) unit->SetPartner(nullptr);
+  for (CKaisen* k = activeHead_; k != nullptr; k = k->GetNext()) k->PullReinforcements();
+  MergeKaisen();
+  FreezeBattleUnits();
+
+  for (CKaisen* k = activeHead_; k != nullptr; k = k->GetNext()) {
+    const CKaisenScratchList& before = *scratch[static_cast<std::size_t>(k->GetSlotIndex())];
+    services.NoteKaisenClans(k, k->GetAge() != 0 ? &before : nullptr);
+    for (auto it = k->ParticipantsBegin(); it != k->ParticipantsEnd(); ++it) {
+      CButai* unit = AsButai(it->object);
+      if (unit == nullptr) continue;
+      if (k->GetAge() == 0 || !before.Contains(unit)) services.NoteButaiEngaged(unit);
+    }
+    for (auto it = k->ParticipantsBegin(); it != k->ParticipantsEnd(); ++it) {
+      CButai* unit = AsButai(it->object);
+      if (unit != nullptr && unit->GetMarchState() != CButai::kMarchStateReset)
+        services.ReleasePlanMarkerIfHostile(unit);
+    }
+  }
+
+  std::vector<const CMapObject*> spreadDone;
+  std::vector<const CKaisen*> spreadKaisen;
+  for (const CMapObject* object : newlyEngaged) {
+    if (std::find(spreadDone.begin(), spreadDone.end(), object) != spreadDone.end()) continue;
+    spreadDone.push_back(object);
+    CKaisen* kaisen = FindKaisenOf(object, false);
+    if (kaisen == nullptr) continue;
+    SpreadMuskets(kaisen);
+  }
+
+  for (CKaisen* k = activeHead_; k != nullptr; k = k->GetNext())
+    if (k == focus_ || k->IsRoundPhase()) k->Announce();
+
+  if (focus_ != nullptr) {
+    if ((focus_->GetFlags() & kKaisenBattleOffer) != 0) {
+      if (--focusCountdown_ < 1) focus_ = nullptr;
+    } else {
+      focus_ = nullptr;
+    }
+  }
+  return true;
+}
+
+void CKaisenManager::RestoreSoldiers() {
+  const GameList<CButai*>* units = WorldUnits();
+  if (units == nullptr) return;
+  for (CButai* unit : *units) {
+    const std::uint16_t frozen = unit->GetFrozenSoldiers();
+    if (frozen != 0) {
+      // Back to the snapshot without touching the full strength.
+      if (frozen < unit->GetSoldiers())
+        unit->SubtractSoldiers(unit->GetSoldiers() - frozen);
+      else
+        unit->AddSoldiers(frozen - unit->GetSoldiers());
+    }
+    unit->SetFrozenSoldiers(0);
+    unit->SetFlags(unit->GetFlags() & ~CButai::kFlagFixed);
+  }
+}
+
+void CKaisenManager::FreezeBattleUnits() {
+  for (CKaisen* k = activeHead_; k != nullptr; k = k->GetNext()) {
+    if (!k->IsFrozen()) continue;
+    for (auto it = k->ParticipantsBegin(); it != k->ParticipantsEnd(); ++it) {
+      CButai* unit = AsButai(it->object);
+      if (unit == nullptr) continue;
+      unit->SetFlags(unit->GetFlags() | CButai::kFlagFixed);
+      unit->SetFrozenSoldiers(static_cast<std::uint16_t>(std::min(unit->GetSoldiers(), 65535)));
+    }
+  }
+}
+
+void CKaisenManager::RemoveEnded() {
+  for (CKaisen* k = activeHead_; k != nullptr;) {
+    CKaisen* next = k->GetNext();
+    if (!k->IsFrozen() && (!k->HasParticipants() || k->IsOneSided())) DissolveKaisen(*this, k);
+    k = next;
+  }
+}
+
+void CKaisenManager::MergeKaisen() {
+  for (CKaisen* e = activeHead_; e != nullptr;) {
+    CKaisen* next = e->GetNext();
+    bool covered = false;
+    if (!e->IsFrozen()) {
+      for (CKaisen* q = activeHead_; q != nullptr && !covered; q = q->GetNext()) {
+        if (q == e || q->GetAge() <= e->GetAge()) continue;
+        bool all = true;
+        for (auto it = q->ParticipantsBegin(); it != q->ParticipantsEnd() && all; ++it) {
+          const CMapObject* o = it->object;
+          if (!IsActiveMapObject(o) || o->IsKokujinButai()) continue;
+          all = e->HasParticipant(o);
+        }
+        covered = all;
+      }
+    }
+    if (covered) DissolveKaisen(*this, e);
+    e = next;
+  }
+}
+
+void CKaisenManager::SetBattleKaisen(CKaisen* kaisen) {
+  const std::int32_t state = CKaisenScene::Get().GetState();
+  if (state != 0 && state != 9) return;
+  if (battle_ != nullptr) {
+    battle_->flags_ &= ~kKaisenFrozen;
+    for (auto it = battle_->ParticipantsBegin(); it != battle_->ParticipantsEnd(); ++it)
+      if (CButai* unit = AsButai(it->object); unit != nullptr)
+        unit->SetFlags(unit->GetFlags() & ~CButai::kFlagFixed);
+  }
+  battle_ = nullptr;
+  if (kaisen == nullptr) return;
+  std::array<GameList<CMapObject*>, 2> sides;
+  kaisen->SplitSides(sides[0], sides[1], nullptr);
+  for (GameList<CMapObject*>& side : sides) {
+    side.remove_if([](const CMapObject* o) { return !o->IsButai() || o->GetSoldiers() == 0; });
+    if (side.empty()) return;
+  }
+  GameList<CBushou*> first;
+  GameList<CBushou*> second;
+  kaisen->SplitSideOfficers(first, second, nullptr);
+  for (GameList<CBushou*>* officers : {&first, &second}) {
+    officers->remove_if([](const CBushou* b) { return !IsValidRecord(b); });
+    if (officers->empty()) return;
+  }
+  battle_ = kaisen;
+  if (!kaisen->IsFrozen() && kaisen->HasParticipants() && !kaisen->IsOneSided()) {
+    kaisen->flags_ |= kKaisenFrozen;
+    for (auto it = kaisen->ParticipantsBegin(); it != kaisen->ParticipantsEnd(); ++it) {
+      CButai* unit = AsButai(it->object);
+      if (unit == nullptr) continue;
+      unit->SetFlags(unit->GetFlags() | CButai::kFlagFixed);
+      if (unit->GetFrozenSoldiers() == 0)
+        unit->SetFrozenSoldiers(static_cast<std::uint16_t>(std::min(unit->GetSoldiers(), 65535)));
+    }
+  }
+}
+
+void CKaisenManager::RefreshKaisen(CKaisen* kaisen) {
+  if (kaisen == nullptr) return;
+  RestoreSoldiers();
+  CKaisenScratchList scratch;
+  if (!kaisen->IsOneSided()) kaisen->UpdateMembers(&scratch);
+  if (kaisen->IsFrozen() || (kaisen->HasParticipants() && !kaisen->IsOneSided())) {
+    if (kaisen->GetKyoten() == nullptr) {
+      scratch.ForEach([](CMapObject* o) {
+        if (CButai* unit = AsButai(o); unit != nullptr) unit->SetPartner(nullptr);
+      });
+      kaisen->PullReinforcements();
+    }
+    MergeKaisen();
+    FreezeBattleUnits();
+  } else {
+    ReleaseKaisen(kaisen);
+  }
+}
+
+void CKaisen::UpdateMembers(CKaisenScratchList* scratch) {
+  std::vector<CButai*> queue;
+  CKyoten* base = nullptr;
+  for (auto it = ParticipantsBegin(); it != ParticipantsEnd(); ++it) {
+    CMapObject* object = it->object;
+    if (!IsActiveMapObject(object) || object->IsKokujinButai()) continue;
+    if (scratch != nullptr) scratch->Add(object);
+    if (object->IsKyoten()) {
+      base = static_cast<CKyoten*>(object);
+      continue;
+    }
+    const CButai* unit = AsButai(object);
+    if (unit == nullptr) continue;
+    CButai* head = unit->GetGroupHead();
+    if (!IsActiveMapObject(head) || VectorHolds(queue, head)) continue;
+    const bool fights = IsActiveMapObject(head->GetEngagementTarget()) ||
+                        head->Actions().Top().GetKind() == kStepActionModeChange;
+    if (fights && !head->HasFlags(kStepFlagSpotted) && head->GetPartner() == nullptr)
+      queue.push_back(head);
+  }
+  ReleaseParticipants();
+
+  const GameList<CButai*>* units = WorldUnits();
+  const auto addOnce = [this](CMapObject* o) {
+    if (!HasParticipant(o)) AddParticipant(o);
+  };
+  for (std::size_t i = 0; i < queue.size(); ++i) {
+    CButai* seed = queue[i];
+    if (seed->GetStationElement() != nullptr && units != nullptr) {
+      for (CButai* other : *units) {
+        if (!IsActiveMapObject(other) || other->GetStationElement() != seed->GetStationElement() ||
+            other->IsKokujinButai() != seed->IsKokujinButai())
+          continue;
+        if (other != seed && IsButaiHostileToButai(other, seed)) continue;
+        addOnce(other);
+      }
+    } else {
+      addOnce(seed);
+    }
+    for (CMapObject* contact : seed->Neighbours())
+      if (contact != nullptr && contact->IsKokujinButai() && IsActiveMapObject(contact))
+        addOnce(contact);
+    CMapObject* opponent = seed->GetEngagementTarget();
+    if (IsActiveMapObject(opponent) && !opponent->IsKyoten()) {
+      if (CButai* other = AsButai(opponent); other != nullptr) {
+        CButai* head = other->GetGroupHead();
+        if (!VectorHolds(queue, head)) queue.push_back(head);
+      }
+    }
+  }
+
+  if (base != nullptr) {
+    const CMapGraphElement* vertex = GetKyotenNetworkVertex(base);
+    std::vector<CMapObject*> leaving;
+    for (auto it = ParticipantsBegin(); it != ParticipantsEnd(); ++it) {
+      const CButai* unit = AsButai(it->object);
+      const bool at = unit != nullptr && unit->GetCurrentElement() == vertex;
+      if (!at || !IsKyotenHostileToButai(base, it->object)) leaving.push_back(it->object);
+    }
+    for (CMapObject* o : leaving) RemoveParticipant(o);
+    addOnce(base);
+  }
+  SetKyoten(base != nullptr && HasParticipant(base) ? base : nullptr);
+
+  std::array<GameList<CMapObject*>, 2> sides;
+  SplitSides(sides[0], sides[1], nullptr);
+  for (std::size_t s = 0; s < 2; ++s) {
+    for (CMapObject* member : sides[s]) {
+      const bool covered = std::any_of(
+          sides[1 - s].begin(), sides[1 - s].end(),
+          [member](const CMapObject* other) { return IsCoveredByPactOf(member, other); });
+      if (covered) RemoveParticipant(member);
+    }
+  }
+
+  for (;;) {
+    std::array<GameList<CMapObject*>, 2> split;
+    SplitSides(split[0], split[1], nullptr);
+    CMapObject* worst = nullptr;
+    std::int64_t worstKey = -1;
+    std::int32_t candidates = 0;
+    for (std::size_t s = 0; s < 2; ++s) {
+      for (CMapObject* member : split[s]) {
+        std::int32_t c = 0;
+        for (const CMapObject* other : split[1 - s])
+          if (!IsButaiHostileToButai(member, other)) ++c;
+        for (const CMapObject* same : split[s])
+          if (same != member && IsButaiHostileToButai(member, same)) ++c;
+        if (c < 1 || candidates >= kStepConflictCandidates) continue;
+        ++candidates;
+        const std::int64_t key = std::int64_t{c} * 65536 +
+                                 std::int64_t{255 - CountAttachedUnits(member)} * 256 +
+                                 (member->IsPlayerClan() ? 0 : 1);
+        if (key > worstKey) {
+          worstKey = key;
+          worst = member;
+        }
+      }
+    }
+    if (worst == nullptr) break;
+    RemoveParticipant(worst);
+    if (candidates == 1) break;
+  }
+}
+
+bool CKaisen::PullReinforcements() {
+  if (GetKyoten() != nullptr) return false;
+  struct Pulled {
+    CButai* unit;
+    CButai* partner;
+  };
+  std::vector<Pulled> pulled;
+  const auto collectFrom = [&](CButai* a, CKaidou* fallbackRoad, std::int32_t minWidth,
+                               CButai* partnerForNew) {
+    if (!IsActiveMapObject(a) || !a->HasFlags(CButai::kFlagGroupHead) ||
+        !IsActiveMapObject(a->GetEngagementTarget()) || a->GetStationElement() != nullptr)
+      return;
+    CEntityRef self;
+    self.SetButai(a);
+    for (const CEntityRef& ref : a->Contacts()) {
+      CButai* b = ref.GetButaiRaw();
+      if (!IsActiveMapObject(b) || b == a) continue;
+      CKaidou* road = b->GetCurrentRoad() != nullptr ? b->GetCurrentRoad() : fallbackRoad;
+      if (GetKaidouWidthClass(road) <= minWidth) continue;
+      if (!b->HasContact(self) || b->GetContactCountdown() != 0 || HasParticipant(b)) continue;
+      if (std::any_of(pulled.begin(), pulled.end(), [b](const Pulled& p) { return p.unit == b; }))
+        continue;
+      pulled.push_back({b, partnerForNew});
+      b->SetPartner(partnerForNew);
+    }
+  };
+  std::vector<CButai*> first;
+  for (auto it = ParticipantsBegin(); it != ParticipantsEnd(); ++it)
+    if (CButai* a = AsButai(it->object); a != nullptr && a->GetCurrentRoad() != nullptr)
+      first.push_back(a);
+  for (CButai* a : first) collectFrom(a, a->GetCurrentRoad(), 1, a);
+  const std::size_t firstCount = pulled.size();
+  for (std::size_t i = 0; i < firstCount; ++i) {
+    CButai* c = pulled[i].unit;
+    CButai* partner = c->GetPartner();
+    collectFrom(c, partner != nullptr ? partner->GetCurrentRoad() : nullptr, 2, partner);
+  }
+  for (const Pulled& p : pulled) {
+    if (CanJoin(p.unit)) {
+      AddParticipant(p.unit);
+    } else {
+      p.unit->SetPartner(nullptr);
+    }
+  }
+  return true;
+}
+
+void CKaisen::UpdateSignature() {
+  std::int32_t sum = 0;
+  const auto add = [&sum](std::int64_t v) {
+    sum =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(sum) + static_cast<std::uint32_t>(v));
+  };
+  for (auto it = ParticipantsBegin(); it != ParticipantsEnd(); ++it) {
+    const CMapObject* o = it->object;
+    if (o == nullptr) continue;
+    add(o->GetSoldiers());
+    if (const CSeiryoku* clan = o->GetSeiryoku(); clan != nullptr) add(clan->GetIndex());
+    if (o->IsKyoten()) {
+      add(static_cast<const CKyoten*>(o)->GetTaikyuu());
+    } else if (const CButai* unit = AsButai(o); unit != nullptr) {
+      add(std::int64_t{unit->GetIndex() + 1} *
+          (unit->Actions().Top().GetKind() + (unit->GetFlags() & 0x4008F1u)));
+    }
+    std::int32_t position = 1;
+    std::int32_t officers = 0;
+    for (const CBushou* b : o->GetResidents()) {
+      if (b == nullptr) continue;
+      add(b->GetIndex() + std::int64_t{position} * b->GetTousotsu());
+      ++position;
+      ++officers;
+    }
+    add(flags_ & kKaisenFrozen);
+    add(static_cast<std::int64_t>(o->HostileContacts().size()));
+    add(o->GetPendingLoss());
+    add(officers);
+  }
+  if (sum != signature_)
+    flags_ |= kKaisenChanged;
+  else
+    flags_ &= ~kKaisenChanged;
+  signature_ = sum;
+}
