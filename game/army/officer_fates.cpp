@@ -3,6 +3,7 @@
 
 #include "game/army/butai.h"
 #include "game/army/butai_cleanup.h"
+#include "game/army/butai_hooks.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
@@ -254,7 +255,8 @@ void ResolveDefeatedOfficers(CMapObject* defeated, CMapObject* victor, ButaiStep
         // The captor decides: the player is asked; any other captor releases him.
         bool execute = false;
         if (victorIsPlayer) {
-          execute = ui.Ask(kLogDaimyouExecuted, std::span<const MsgArg>{}, 0) == 1;
+          IButaiHooks* hooks = GetButaiHooks();
+          execute = hooks != nullptr && hooks->DecideCapturedDaimyou(officer, victor);
         } else if (officer->GetSeiryoku() == player && player != nullptr) {
           ui.PlaySe(kSeDaimyouReleased, 0, 0);
           PostActionLog(3, 0, FateMsg(kLogDaimyouReleased, {MsgArg::Of(officer)}), player);
@@ -400,6 +402,7 @@ void DestroyButai(CButai* unit, CMapObject* victor, ButaiStepNotice* notice, boo
       ui.PlaySe(kSeUnitBeaten, 0, 0);
     }
   }
+  if (IButaiHooks* hooks = GetButaiHooks()) hooks->PostQuestEvent(1, unit->GetIndex());
   if (!unit->IsKokujinButai()) CloseMarchTrail(unit, true);
   if (victor == nullptr || victor->IsKokujinButai())
     OnButaiDissolved(unit, announce);
