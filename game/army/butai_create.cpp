@@ -31,7 +31,6 @@ constexpr std::int32_t kSortieEffect = 81;
 constexpr std::int32_t kSortieSe = 26;
 constexpr std::uint8_t kReportSortie = 0;
 constexpr std::uint32_t kFlagFieldBattleSide0 = 0x80000000u;
-constexpr std::uint32_t kFlagNotPlayerOrigin = CButai::kFlagNotPlayerOrigin;
 constexpr std::uint8_t kUnknownProvisions = 255;
 // Dispatch traits by the officer's type (0, 1, 2) and the base stat that grants each.
 constexpr std::int32_t kDispatchTraits[3] = {101, 102, 103};
@@ -285,7 +284,7 @@ void CopyKaisenButaiForList(std::span<const KaisenButaiListSource> units, std::s
       tribe.SetKokujin(from->GetKokujin());
       copy.SetHome(tribe);
     }
-    flags &= ~kFlagNotPlayerOrigin;
+    flags &= ~CButai::kFlagNotPlayerOrigin;
     if (source.side == 0) flags |= kFlagFieldBattleSide0;
     copy.SetFlags(flags);
     if (from != nullptr)

@@ -68,6 +68,7 @@ constexpr std::int32_t kSeKilled = 12;
 constexpr std::int32_t kSeExecuted = 30;
 constexpr std::int32_t kSeDaimyouReleased = 23;
 constexpr std::int32_t kEffectDestroyed = 81;
+constexpr std::int32_t kEffectUnitGone = 98;
 
 const CSystemOptions& FateOptions() { return CSystemConfig::GetInstance().GetOptions(); }
 
@@ -431,7 +432,14 @@ void RemoveDestroyedButaiOf(CButai* unit, CBushou* commander, ButaiStepNotice* n
                           FateMsg(kLogSupportLost, {MsgArg::Of(home), MsgArg::Number(loss)}),
                           player);
   }
-  if (unit->IsDisplayed()) GetSimPresentation().ShowMapObjectEffect(unit, kEffectDestroyed);
+  if (unit->IsDisplayed()) {
+    // The destruction effect at the display, and the map effect over the unit.
+    ISimMapView& view = GetSimMapView();
+    WorldPoint at;
+    unit->GetWorldPosition(at);
+    view.PlayEffect(kEffectDestroyed, at, nullptr);
+    GetSimPresentation().ShowMapObjectEffect(unit, kEffectUnitGone);
+  }
   if (notice != nullptr && commander != nullptr && InPlayerLordCorps(unit))
     notice->Offer(1, commander, unit);
   DeleteButai(unit);

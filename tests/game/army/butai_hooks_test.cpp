@@ -14,7 +14,7 @@
 
 namespace {
 
-using QuestEvent = army_test::ButaiHooksRecorder::QuestEvent;
+using HookQuestEvent = army_test::ButaiHooksRecorder::QuestEvent;
 
 class ButaiHooksTest : public army_test::ArmyEndTest {
  protected:
@@ -42,7 +42,7 @@ TEST_F(ButaiHooksTest, MarkersQuestEventsAndTargetingOrdersFollowTheUnitsLife) {
   DestroyButai(beaten, nullptr, nullptr, false);
 
   EXPECT_EQ(hooks_.released, (std::vector<std::int32_t>{a, b}));
-  EXPECT_EQ(hooks_.questEvents, (std::vector<QuestEvent>{{1, b}, {1, c}}));
+  EXPECT_EQ(hooks_.questEvents, (std::vector<HookQuestEvent>{{1, b}, {1, c}}));
   EXPECT_EQ(hooks_.dropped, (std::vector<std::int32_t>{a, b, c}));
 }
 
