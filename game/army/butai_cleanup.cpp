@@ -222,7 +222,9 @@ void ButaiEnterKyoten(CButai* unit, CKyoten* base, bool quiet, bool keepPrisoner
   CEntityRef there;
   there.SetKyoten(base);
   CGundan* baseCorps = base->GetGundan();
-  for (CBushou* officer : officers) {
+  // Recruited prisoners have joined the unit's officers: they enter with them.
+  const std::vector<CBushou*> entering(unit->Officers().begin(), unit->Officers().end());
+  for (CBushou* officer : entering) {
     if (!IsValidRecord(officer)) continue;
     base->AddResident(0, officer);
     PlaceBushouAt(officer, base);
