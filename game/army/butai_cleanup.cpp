@@ -3,6 +3,7 @@
 #include "game/army/butai_cleanup.h"
 
 #include "game/army/butai.h"
+#include "game/army/butai_hooks.h"
 #include "game/army/butai_services.h"
 #include "game/army/officer_fates.h"
 #include "game/army/prisoners.h"
@@ -106,8 +107,15 @@ void HandOverUnitCorps(CButai* unit, CKyoten* base) {
     MergeGundanInto(unitCorps, baseCorps);
 }
 
-// Removes a unit that lost its commander or its soldiers (the pre-step's removal).
+constexpr std::int32_t kQuestEventUnitGone = 1;
+
+// Removes a unit that lost its commander or its soldiers (the pre-step's removal): the
+// quest system hears of it, its marker is freed (tribe units keep none), then it dissolves.
 void RemoveUnitNow(CButai* unit) {
+  if (IButaiHooks* hooks = GetButaiHooks()) {
+    hooks->PostQuestEvent(kQuestEventUnitGone, unit->GetIndex());
+    if (!unit->IsKokujinButai()) hooks->ReleaseMapMarker(unit);
+  }
   OnButaiDissolved(unit, true);
   RemoveDestroyedButai(unit, nullptr, nullptr, true);
 }
@@ -192,6 +200,7 @@ void ButaiEnterKyoten(CButai* unit, CKyoten* base, bool quiet, bool keepPrisoner
     ui.PlaySe(kSeEntered, 0, 0);
   }
   HandOverUnitCorps(unit, base);
+  if (IButaiHooks* hooks = GetButaiHooks()) hooks->ReleaseMapMarker(unit);
 
   const std::vector<CBushou*> officers(unit->Officers().begin(), unit->Officers().end());
   std::vector<CKyoten*> refresh{base};
@@ -213,7 +222,9 @@ void ButaiEnterKyoten(CButai* unit, CKyoten* base, bool quiet, bool keepPrisoner
   CEntityRef there;
   there.SetKyoten(base);
   CGundan* baseCorps = base->GetGundan();
-  for (CBushou* officer : officers) {
+  // Recruited prisoners have joined the unit's officers: they enter with them.
+  const std::vector<CBushou*> entering(unit->Officers().begin(), unit->Officers().end());
+  for (CBushou* officer : entering) {
     if (!IsValidRecord(officer)) continue;
     base->AddResident(0, officer);
     PlaceBushouAt(officer, base);
@@ -249,6 +260,7 @@ void DeleteButai(CButai* unit) {
   if (unit == nullptr) return;
   ReleasePrisonersOf(unit, nullptr, nullptr);
   unit->Members().clear();
+  if (IButaiHooks* hooks = GetButaiHooks()) hooks->DropOrdersTargeting(unit);
   unit->DetachFromMap();
   if (IButaiServices* services = GetButaiServices()) {
     services->SetButaiCurrentElement(unit, nullptr);

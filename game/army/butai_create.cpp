@@ -2,6 +2,7 @@
 #include "game/army/butai_create.h"
 
 #include "game/army/butai.h"
+#include "game/army/butai_hooks.h"
 #include "game/army/butai_services.h"
 #include "game/army/unit_mode.h"
 #include "game/core/int_vec.h"
@@ -30,11 +31,11 @@ constexpr std::int32_t kSortieEffect = 81;
 constexpr std::int32_t kSortieSe = 26;
 constexpr std::uint8_t kReportSortie = 0;
 constexpr std::uint32_t kFlagFieldBattleSide0 = 0x80000000u;
-constexpr std::uint32_t kFlagNotPlayerOrigin = CButai::kFlagNotPlayerOrigin;
 constexpr std::uint8_t kUnknownProvisions = 255;
 // Dispatch traits by the officer's type (0, 1, 2) and the base stat that grants each.
 constexpr std::int32_t kDispatchTraits[3] = {101, 102, 103};
 constexpr std::int32_t kDispatchStats[3] = {25, 27, 29};
+constexpr std::int32_t kAnnouncedTraitCount = 247;
 
 GameList<CBushou*> ToGameList(const std::vector<CBushou*>& officers) {
   GameList<CBushou*> list;
@@ -70,6 +71,40 @@ void ApplyCreationMode(CButai* unit) {
   unit->SetPosture(static_cast<std::uint8_t>(mode));
 }
 
+// The trait a unit of the player's own corps shows as it marches out: among traits 0..246
+// of activation class 0 outside category 9 held by its officers with one of the values 6, 7,
+// 9 or 1 set, the highest tier, the commander's before another's, the higher id.
+void AnnounceDispatchTrait(CButai* unit) {
+  CWorld* world = GetWorld();
+  IButaiHooks* hooks = GetButaiHooks();
+  if (world == nullptr || hooks == nullptr) return;
+  const CBushou* commander = unit->GetCommander();
+  std::int32_t bestKey = -1;
+  const CTokusei* best = nullptr;
+  for (std::int32_t id = 0; id < kAnnouncedTraitCount; ++id) {
+    const CTokusei* trait = world->GetTokusei(id);
+    if (trait == nullptr || !trait->IsValid() || trait->GetActivationClass() != 0 ||
+        trait->GetCategory() == 9)
+      continue;
+    if (trait->GetValue(6) == 0 && trait->GetValue(7) == 0 && trait->GetValue(9) == 0 &&
+        trait->GetValue(1) == 0)
+      continue;
+    for (const CBushou* officer : unit->Officers()) {
+      if (officer == nullptr || !officer->HasAnyTokusei(trait)) continue;
+      const std::int32_t key =
+          (trait->GetTier() << 16) | ((officer == commander ? 1 : 0) << 8) | id;
+      if (key > bestKey) {
+        bestKey = key;
+        best = trait;
+      }
+    }
+  }
+  if (best == nullptr) return;
+  constexpr std::int32_t kBalloonIndex[5] = {3, 3, 4, 4, 5};
+  const std::int32_t tier = std::clamp(best->GetTier(), 0, 4);
+  hooks->ShowDispatchBalloon(unit, kBalloonIndex[tier], best);
+}
+
 bool ButaiVertexDiffers(const CButai* unit, const CEntityRef& ref) {
   const CMapGraphElement* vertex = ref.GetNetworkElement();
   return vertex != nullptr && vertex != unit->GetCurrentElement();
@@ -98,6 +133,7 @@ CButai* CreateButai(const std::vector<CBushou*>& officers, CKyoten* base, std::i
   }
   base->SetSoldiers(base->GetSoldiers() - unit->GetSoldiers());
   base->AddButai(unit);
+  if (IButaiHooks* hooks = GetButaiHooks()) hooks->CreateMapMarker(unit);
   if (CGundan* corps = base->GetGundan()) {
     corps->SubHorses(horses);
     corps->SubMuskets(guns);
@@ -122,6 +158,7 @@ CButai* CreateButai(const std::vector<CBushou*>& officers, CKyoten* base, std::i
     }
   }
   GrantDispatchTraits(unit, base);
+  if (!quiet && unit->IsPlayerDirect()) AnnounceDispatchTrait(unit);
   if (IButaiServices* services = GetButaiServices()) services->RefreshMarchModifiers(unit);
   if (unit->IsPlayerDirect()) GetSimPresentation().RefreshHud();
   return unit;
@@ -247,7 +284,7 @@ void CopyKaisenButaiForList(std::span<const KaisenButaiListSource> units, std::s
       tribe.SetKokujin(from->GetKokujin());
       copy.SetHome(tribe);
     }
-    flags &= ~kFlagNotPlayerOrigin;
+    flags &= ~CButai::kFlagNotPlayerOrigin;
     if (source.side == 0) flags |= kFlagFieldBattleSide0;
     copy.SetFlags(flags);
     if (from != nullptr)

@@ -44,12 +44,14 @@ CButai* DispatchButaiWithOrders(const std::vector<CBushou*>& officers, std::int3
                                 bool noEffect);
 // Creates a unit of id range 0 at the base: officers leave the base's residents, the base
 // loses the soldiers and its corps the horses, guns and provisions (clamped stocks), the unit
-// is put on the map at start facing facing, and its officers receive the dispatch traits.
+// is put on the map at start facing the heading point facing, and its officers receive the
+// dispatch traits. Null, taking nothing, when range 0 is full.
 CButai* CreateButai(const std::vector<CBushou*>& officers, CKyoten* base, std::int32_t soldiers,
                     std::int32_t horses, std::int32_t guns, std::int32_t provisions, MapPoint start,
                     MapPoint facing, bool quiet, bool noEffect);
 // Raises a unit of id range 1 led by the tribe's leader with the soldiers the tribe gives up,
-// placed on the element and node; departure is handed over when it is not a base.
+// placed at start facing the heading point facing on the element and node; departure is
+// handed over when it is not a base, and a unit leaving a base lays siege (posture 2).
 CButai* CreateKokujinButai(CKokujin* tribe, std::int32_t soldiers, MapPoint start, MapPoint facing,
                            CMapGraphElement* element, CMapGraphElement* node,
                            CMapObject* departure);

@@ -3,6 +3,7 @@
 
 #include "game/army/butai.h"
 #include "game/army/butai_cleanup.h"
+#include "game/army/butai_hooks.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
@@ -67,6 +68,7 @@ constexpr std::int32_t kSeKilled = 12;
 constexpr std::int32_t kSeExecuted = 30;
 constexpr std::int32_t kSeDaimyouReleased = 23;
 constexpr std::int32_t kEffectDestroyed = 81;
+constexpr std::int32_t kEffectUnitGone = 98;
 
 const CSystemOptions& FateOptions() { return CSystemConfig::GetInstance().GetOptions(); }
 
@@ -254,7 +256,8 @@ void ResolveDefeatedOfficers(CMapObject* defeated, CMapObject* victor, ButaiStep
         // The captor decides: the player is asked; any other captor releases him.
         bool execute = false;
         if (victorIsPlayer) {
-          execute = ui.Ask(kLogDaimyouExecuted, std::span<const MsgArg>{}, 0) == 1;
+          IButaiHooks* hooks = GetButaiHooks();
+          execute = hooks != nullptr && hooks->DecideCapturedDaimyou(officer, victor);
         } else if (officer->GetSeiryoku() == player && player != nullptr) {
           ui.PlaySe(kSeDaimyouReleased, 0, 0);
           PostActionLog(3, 0, FateMsg(kLogDaimyouReleased, {MsgArg::Of(officer)}), player);
@@ -400,6 +403,7 @@ void DestroyButai(CButai* unit, CMapObject* victor, ButaiStepNotice* notice, boo
       ui.PlaySe(kSeUnitBeaten, 0, 0);
     }
   }
+  if (IButaiHooks* hooks = GetButaiHooks()) hooks->PostQuestEvent(1, unit->GetIndex());
   if (!unit->IsKokujinButai()) CloseMarchTrail(unit, true);
   if (victor == nullptr || victor->IsKokujinButai())
     OnButaiDissolved(unit, announce);
@@ -428,7 +432,14 @@ void RemoveDestroyedButaiOf(CButai* unit, CBushou* commander, ButaiStepNotice* n
                           FateMsg(kLogSupportLost, {MsgArg::Of(home), MsgArg::Number(loss)}),
                           player);
   }
-  if (unit->IsDisplayed()) GetSimPresentation().ShowMapObjectEffect(unit, kEffectDestroyed);
+  if (unit->IsDisplayed()) {
+    // The destruction effect at the display, and the map effect over the unit.
+    ISimMapView& view = GetSimMapView();
+    WorldPoint at;
+    unit->GetWorldPosition(at);
+    view.PlayEffect(kEffectDestroyed, at, nullptr);
+    GetSimPresentation().ShowMapObjectEffect(unit, kEffectUnitGone);
+  }
   if (notice != nullptr && commander != nullptr && InPlayerLordCorps(unit))
     notice->Offer(1, commander, unit);
   DeleteButai(unit);

@@ -25,7 +25,7 @@ namespace {
 
 constexpr std::int32_t kExecutionSetting = 4;
 constexpr std::int32_t kSeAdvisor = 12;
-constexpr std::int32_t kSeRecruited = 15;
+constexpr std::int32_t kSePrisonerRecruited = 15;
 constexpr std::int32_t kSeExecutedPrisoners = 30;
 constexpr std::int32_t kSeReleasedPrisoners = 23;
 constexpr std::int32_t kMsgAdvisorRecruit = 16473;
@@ -258,7 +258,7 @@ void ApplyPrisonerDecisions(const std::vector<CBushou*>& recruitIn,
                               {MsgArg::Of(recruit.front()),
                                MsgArg::Number(static_cast<std::int32_t>(recruit.size()))}),
                   player);
-    ui.PlaySe(kSeRecruited, 0, 0);
+    ui.PlaySe(kSePrisonerRecruited, 0, 0);
     ui.ShowBushouMessageAt(PrisonerMsg(kMsgRecruited, {MsgArg::Of(recruit.front())}),
                            recruit.front(), nullptr);
   }

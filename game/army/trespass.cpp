@@ -23,6 +23,7 @@
 #include "game/world/world_accessors.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -180,6 +181,44 @@ void CheckUnitsOnTheWay(CButai* unit, const std::vector<CMapGraphElement*>& step
   }
 }
 
+constexpr std::int32_t kCameraMoveMs = 500;
+constexpr float kCameraTolerance = 0.0000119f;
+
+// The camera before a question, restored afterwards when a question moved it.
+struct TrespassCamera {
+  bool moveCamera = false;
+  bool saved = false;
+  WorldPoint target;
+};
+
+TrespassCamera SaveTrespassCamera() {
+  TrespassCamera camera;
+  camera.moveCamera = !IsKaisenActive();
+  camera.saved = GetSimMapView().GetCameraTarget(camera.target);
+  return camera;
+}
+
+void RestoreTrespassCamera(const TrespassCamera& camera) {
+  if (!camera.moveCamera || !camera.saved) return;
+  ISimMapView& view = GetSimMapView();
+  WorldPoint now;
+  if (!view.GetCameraTarget(now)) return;
+  if (std::fabs(now.x - camera.target.x) > kCameraTolerance ||
+      std::fabs(now.z - camera.target.z) > kCameraTolerance)
+    view.MoveCameraTarget(camera.target, kCameraMoveMs);
+}
+
+std::int32_t AskTrespassQuestion(CSeiryoku* clan, CMapObject* object, CButai* unit,
+                                 CSeiryoku* player);
+std::int32_t AskAvoidanceQuestion(const std::vector<CSeiryoku*>& clans, CSeiryoku* firstClan,
+                                  CButai* unit, CSeiryoku* player);
+
+void MoveTrespassCamera(bool moveCamera, MapPoint to) {
+  if (!moveCamera) return;
+  ISimMapView& view = GetSimMapView();
+  view.MoveCameraTarget(view.MapPointToWorld(to), kCameraMoveMs);
+}
+
 }  // namespace
 
 void CheckPlayerTrespass() {
@@ -205,18 +244,19 @@ void ConfirmTrespassForClans(const std::vector<CSeiryoku*>& clans, CMapGraphElem
                              CButai* unit) {
   CSeiryoku* player = GetPlayerSeiryoku();
   if (clans.empty() || !IsPlayerMainCorpsUnit(unit) || player == nullptr) return;
-  const bool moveCamera = !IsKaisenActive();
+  const TrespassCamera camera = SaveTrespassCamera();
+  const bool moveCamera = camera.moveCamera;
   const std::int32_t threshold = GetParam(ParamId::GAIKOU_H07ZV_SHINKOU_SHINYOU);
   std::vector<CSeiryoku*> asked;
   CSeiryoku* first = nullptr;
-  const auto enqueue = [&](CSeiryoku* clan) {
-    if (first == nullptr) first = clan;
+  const auto enqueue = [&](CSeiryoku* clan, bool remember) {
+    if (remember && first == nullptr) first = clan;
     if (!ListHas(asked, clan)) asked.push_back(clan);
   };
   for (CSeiryoku* clan : clans) {
     if (clan == nullptr) continue;
     if (StraightToList(clan) || GetFriendship(clan, player) < threshold) {
-      enqueue(clan);
+      enqueue(clan, true);
       continue;
     }
     if (IsRivalRengou(clan, player)) continue;
@@ -235,35 +275,53 @@ void ConfirmTrespassForClans(const std::vector<CSeiryoku*>& clans, CMapGraphElem
       }
     }
     if (nearest != nullptr && AskTrespassForClan(clan, nearest, unit, moveCamera) == 0)
-      enqueue(clan);
+      enqueue(clan, false);
   }
-  if (asked.empty()) return;
-  asked.erase(std::remove(asked.begin(), asked.end(), NamedClan(player)), asked.end());
-  if (!asked.empty()) AskTrespassForClanList(asked, first, unit, moveCamera);
+  if (!asked.empty()) {
+    asked.erase(std::remove(asked.begin(), asked.end(), NamedClan(player)), asked.end());
+    if (!asked.empty()) AskTrespassForClanList(asked, first, unit, moveCamera);
+  }
+  RestoreTrespassCamera(camera);
 }
 
 void ConfirmTrespassForObject(CMapObject* object, CButai* unit, bool askList) {
   CSeiryoku* player = GetPlayerSeiryoku();
   if (object == nullptr || object->IsPlayerClan() || object->GetSeiryoku() == nullptr) return;
   if (!IsPlayerMainCorpsUnit(unit) || player == nullptr) return;
-  const bool moveCamera = !IsKaisenActive();
+  const TrespassCamera camera = SaveTrespassCamera();
+  const bool moveCamera = camera.moveCamera;
   CSeiryoku* clan = object->GetSeiryoku();
   const std::int32_t threshold = GetParam(ParamId::GAIKOU_H07ZV_SHINKOU_SHINYOU);
+  bool goOn = false;
   if (!StraightToList(clan) && GetFriendship(clan, player) >= threshold) {
     const CSeiryoku* named = NamedClan(player);
     const CRengou* exempt = named != nullptr ? named->GetRengou() : nullptr;
-    if (exempt != nullptr && clan->GetRengou() == exempt) return;
-    if (AskTrespassForClan(clan, object, unit, moveCamera) == 1) return;
+    goOn = (exempt != nullptr && clan->GetRengou() == exempt) ||
+           AskTrespassForClan(clan, object, unit, moveCamera) == 1;
   }
-  if (clan != NamedClan(player) && askList) AskTrespassForClanList({clan}, clan, unit, moveCamera);
+  if (!goOn && clan != NamedClan(player) && askList)
+    AskTrespassForClanList({clan}, clan, unit, moveCamera);
+  RestoreTrespassCamera(camera);
 }
 
 std::int32_t AskTrespassForClan(CSeiryoku* clan, CMapObject* object, CButai* unit,
                                 bool moveCamera) {
-  static_cast<void>(moveCamera);
   CSeiryoku* player = GetPlayerSeiryoku();
   if (player == nullptr || clan == nullptr || unit == nullptr) return 0;
   clan->SetCountdown(GetParam(ParamId::GAIKOU_H07ZV_SHINKOU_SUMI));
+  MoveTrespassCamera(moveCamera, object != nullptr ? object->GetPosition() : unit->GetPosition());
+  ISimMapView& view = GetSimMapView();
+  view.SetHighlightedButai(unit);
+  const std::int32_t answer = AskTrespassQuestion(clan, object, unit, player);
+  view.SetHighlightedButai(nullptr);
+  return answer;
+}
+
+namespace {
+
+// The single question and, on yes, its price.
+std::int32_t AskTrespassQuestion(CSeiryoku* clan, CMapObject* object, CButai* unit,
+                                 CSeiryoku* player) {
   ISimPresentation& ui = GetSimPresentation();
   CBushou* commander = unit->GetCommander();
   CBushou* lord = player->GetDaimyou();
@@ -293,14 +351,28 @@ std::int32_t AskTrespassForClan(CSeiryoku* clan, CMapObject* object, CButai* uni
   return 1;
 }
 
+}  // namespace
+
 std::int32_t AskTrespassForClanList(const std::vector<CSeiryoku*>& clans, CSeiryoku* firstClan,
                                     CButai* unit, bool moveCamera) {
-  static_cast<void>(moveCamera);
   CSeiryoku* player = GetPlayerSeiryoku();
   if (player == nullptr || unit == nullptr) return 0;
   const std::int32_t done = GetParam(ParamId::GAIKOU_H07ZV_SHINKOU_SUMI);
   for (CSeiryoku* clan : clans)
     if (clan != nullptr) clan->SetCountdown(done);
+  MoveTrespassCamera(moveCamera, unit->GetPosition());
+  ISimMapView& view = GetSimMapView();
+  view.SetHighlightedButai(unit);
+  const std::int32_t answer = AskAvoidanceQuestion(clans, firstClan, unit, player);
+  view.SetHighlightedButai(nullptr);
+  return answer;
+}
+
+namespace {
+
+// The list question and, on yes, the avoidance of the clans' bases.
+std::int32_t AskAvoidanceQuestion(const std::vector<CSeiryoku*>& clans, CSeiryoku* firstClan,
+                                  CButai* unit, CSeiryoku* player) {
   ISimPresentation& ui = GetSimPresentation();
   CBushou* commander = unit->GetCommander();
   if (firstClan != nullptr) {
@@ -363,3 +435,5 @@ std::int32_t AskTrespassForClanList(const std::vector<CSeiryoku*>& clans, CSeiry
   }
   return 1;
 }
+
+}  // namespace

@@ -535,6 +535,14 @@ class ISimMapView {
   // the voice player: an officer's voice heard from a world point, or with a null officer
   // (and no point) a system voice.
   virtual void PlayVoicePair(const CBushou* officer, std::int32_t first, const WorldPoint* at) = 0;
+  // Moves the main view's camera target to the point over ms milliseconds.
+  virtual void MoveCameraTarget(const WorldPoint& target, std::int32_t ms) {
+    static_cast<void>(target);
+    static_cast<void>(ms);
+  }
+  // The army unit the stage draws highlighted while a question about it is open (null:
+  // none).
+  virtual void SetHighlightedButai(const CMapObject* unit) { static_cast<void>(unit); }
 
  protected:
   ~ISimMapView() = default;
@@ -558,6 +566,13 @@ class CRecordingMapView final : public ISimMapView {
   void PlayPositionalSound(std::int32_t sound, const WorldPoint& at) override;
   void PlayVoicePair(const CBushou* officer, std::int32_t first, const WorldPoint* at) override;
   bool CanPlayAmbientSounds() override { return ambientSoundsOn; }
+  // The camera target becomes the point at once; the move is recorded.
+  void MoveCameraTarget(const WorldPoint& target, std::int32_t ms) override {
+    cameraMoves.push_back({target, ms});
+    cameraTarget = target;
+    hasCameraTarget = true;
+  }
+  void SetHighlightedButai(const CMapObject* unit) override { highlights.push_back(unit); }
   // Back to the state at start: nothing visible, no camera target, nothing recorded.
   void Clear();
 
@@ -593,6 +608,12 @@ class CRecordingMapView final : public ISimMapView {
   std::vector<Played> sounds;
   std::vector<Played> positionalSounds;
   std::vector<Voice> voices;
+  struct CameraMove {
+    WorldPoint target;
+    std::int32_t ms;
+  };
+  std::vector<CameraMove> cameraMoves;
+  std::vector<const CMapObject*> highlights;
 };
 
 // The installed map view; the process-wide recorder while none is installed.

@@ -7,6 +7,7 @@
 #include "fixtures/world/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
+#include "game/army/butai_hooks.h"
 #include "game/army/butai_services.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kyoten.h"
@@ -30,6 +31,34 @@
 #include <vector>
 
 namespace army_test {
+
+// Records what unit creation and ending ask of the later subsystems.
+class ButaiHooksRecorder final : public IButaiHooks {
+ public:
+  void CreateMapMarker(CButai* unit) override { markers.push_back(unit->GetIndex()); }
+  void ReleaseMapMarker(CButai* unit) override { released.push_back(unit->GetIndex()); }
+  void PostQuestEvent(std::int32_t kind, std::int32_t id) override {
+    questEvents.push_back({kind, id});
+  }
+  void DropOrdersTargeting(CButai* unit) override { dropped.push_back(unit->GetIndex()); }
+  void ShowDispatchBalloon(CButai*, std::int32_t index, const CTokusei* trait) override {
+    balloons.push_back({index, trait});
+  }
+  bool DecideCapturedDaimyou(CBushou*, CMapObject*) override { return executeDaimyou; }
+
+  struct QuestEvent {
+    std::int32_t kind, id;
+    bool operator==(const QuestEvent&) const = default;
+  };
+  struct Balloon {
+    std::int32_t index;
+    const CTokusei* trait;
+  };
+  std::vector<std::int32_t> markers, released, dropped;
+  std::vector<QuestEvent> questEvents;
+  std::vector<Balloon> balloons;
+  bool executeDaimyou = false;
+};
 
 class ArmyEndTest : public ::testing::Test {
  protected:
@@ -69,10 +98,12 @@ class ArmyEndTest : public ::testing::Test {
       trait->duration = id == 99 ? -1 : 4;
     }
     previous_ = SetButaiServices(&services_);
+    previousHooks_ = SetButaiHooks(&hooks_);
     GetHeadlessPresentation().Clear();
   }
   void TearDown() override {
     SetButaiServices(previous_);
+    SetButaiHooks(previousHooks_);
     for (std::int32_t id = 0; id < CButai::kCount; ++id) world_.World().GetButai(id)->Reset();
     CMapGraph::GetInstance().Release();
     GetHeadlessPresentation().Clear();
@@ -126,6 +157,8 @@ class ArmyEndTest : public ::testing::Test {
   fixtures::TestWorld world_;
   fixtures::ParamOverride params_;
   ButaiServicesRecorder services_;
+  ButaiHooksRecorder hooks_;
+  IButaiHooks* previousHooks_ = nullptr;
   rules_test::DeathRulesDouble deaths_;
   IButaiServices* previous_ = nullptr;
   CSeiryoku* player_ = nullptr;

@@ -4,7 +4,9 @@
 
 #include "game/army/butai.h"
 #include "game/army/butai_create.h"
+#include "game/army/prisoners.h"
 #include "game/core/param_table.h"
+#include "game/world/officers/bushou_relations.h"
 #include "game/world/tribes/kokujin.h"
 #include "tests/game/army/army_end_fixture.h"
 
@@ -15,6 +17,16 @@
 #include <vector>
 
 namespace {
+
+// The computer wants the listed officers and never executes.
+class EnteringJudgementDouble final : public IPrisonerJudgement {
+ public:
+  bool IsWantedBushou(const CGundan*, const CBushou* officer) override {
+    return std::find(wanted.begin(), wanted.end(), officer) != wanted.end();
+  }
+  int GetExecutionReadiness(const CSeiryoku*) override { return 0; }
+  std::vector<const CBushou*> wanted;
+};
 
 class ButaiCleanupTest : public army_test::ArmyEndTest {
  protected:
@@ -253,6 +265,38 @@ TEST_F(ButaiCleanupTest, TheSiegeIsLiftedBelowFiveTimesTheDefenders) {
   besieger->SetSoldiers(5000);
   EXPECT_FALSE(IsSiegeLifted(attackers, defenders));
   EXPECT_FALSE(IsSiegeLifted(attackers, {}));
+}
+
+TEST_F(ButaiCleanupTest, APrisonerTheCorpsRecruitsEntersTheBaseWithTheUnitsOfficers) {
+  EnteringJudgementDouble judgement;
+  IPrisonerJudgement* previous = SetPrisonerJudgement(&judgement);
+  baseC_->SetSoldiers(2000);
+  CEntityRef toA;
+  toA.SetKyoten(baseA_);
+  CBushou* captor = Officer(80, baseC_);
+  CButai* unit = DispatchButaiFromKyoten({captor}, baseC_, 500, 0, 0, 50, toA, true, true, true);
+  ASSERT_NE(unit, nullptr);
+  // A player's officer willing to serve the computer clan, held by its unit.
+  CBushou* prisoner = nullptr;
+  for (std::int32_t id = 100; id < 160 && prisoner == nullptr; ++id) {
+    CBushou* candidate = Officer(id, baseA_);
+    if (IsWillingToServe(candidate, other_)) prisoner = candidate;
+  }
+  ASSERT_NE(prisoner, nullptr);
+  CEntityRef held;
+  held.SetButai(unit);
+  SetBushouStatus(prisoner, BushouStatus::Prisoner, &held);
+  ASSERT_EQ(unit->Members().size(), 1u);
+  judgement.wanted = {prisoner};
+
+  ButaiEnterKyoten(unit, baseC_, true, false);
+
+  EXPECT_EQ(prisoner->GetGundan(), baseC_->GetGundan());
+  EXPECT_EQ(prisoner->GetLocationKyoten(), baseC_);
+  const GameList<CBushou*>& residents = *baseC_->Residents(0);
+  EXPECT_NE(std::find(residents.begin(), residents.end(), prisoner), residents.end());
+  EXPECT_NE(std::find(residents.begin(), residents.end(), captor), residents.end());
+  SetPrisonerJudgement(previous);
 }
 
 }  // namespace

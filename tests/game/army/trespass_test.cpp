@@ -5,6 +5,7 @@
 #include "game/army/butai.h"
 #include "game/army/butai_create.h"
 #include "game/army/route_pool.h"
+#include "game/world/turn/turn_predicates.h"
 #include "tests/game/army/army_end_fixture.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,8 @@ class TrespassTest : public army_test::ArmyEndTest {
     stranger_->SetPosition({9000, 0});
   }
   void TearDown() override {
+    CKaisenScene::Get().SetState(0);
+    GetHeadlessMapView().Clear();
     unit_->GetRoute().Release();
     if (ownsPool_) GetRoadRoutePool().Free();
     ArmyEndTest::TearDown();
@@ -132,6 +135,32 @@ TEST_F(TrespassTest, OnlyThePlayersMainCorpsIsAskedAndNotAboutItsOwnClan) {
   ConfirmTrespassForObject(stranger_, nullptr, true);
   ConfirmTrespassForObject(unit_, stranger_, true);
   EXPECT_TRUE(Asked().empty());
+}
+
+TEST_F(TrespassTest, TheQuestionMovesTheCameraAndHighlightsTheUnitOutsideAFieldBattle) {
+  CRecordingMapView& view = GetHeadlessMapView();
+  view.Clear();
+  view.hasCameraTarget = true;
+  view.cameraTarget = {100.0f, 0.0f, 200.0f, 1.0f};
+  SetFriendship(other_, player_, 50);
+  GetHeadlessPresentation().ScriptAnswer(kAskSingle, 1);
+  ConfirmTrespassForObject(stranger_, unit_, true);
+  // To the object over 500 ms, then back to where the camera was.
+  ASSERT_EQ(view.cameraMoves.size(), 2u);
+  EXPECT_EQ(view.cameraMoves[0].target, view.MapPointToWorld(stranger_->GetPosition()));
+  EXPECT_EQ(view.cameraMoves[0].ms, 500);
+  EXPECT_EQ(view.cameraMoves[1].target, (WorldPoint{100.0f, 0.0f, 200.0f, 1.0f}));
+  EXPECT_EQ(view.highlights, (std::vector<const CMapObject*>{unit_, nullptr}));
+
+  // During a field battle the camera is neither moved nor restored.
+  view.Clear();
+  view.hasCameraTarget = true;
+  CKaisenScene::Get().SetState(3);
+  other_->SetCountdown(0);
+  GetHeadlessPresentation().ScriptAnswer(kAskSingle, 1);
+  ConfirmTrespassForObject(stranger_, unit_, true);
+  EXPECT_TRUE(view.cameraMoves.empty());
+  EXPECT_EQ(view.highlights.size(), 2u);
 }
 
 }  // namespace
