@@ -1,7 +1,7 @@
 // How army units end: entering a base, a tribe unit going back to its tribe, or removal
 // when the commander or every soldier is gone; all of it ends in DeleteButai. Also the
-// resupply at a friendly base, the siege-lift test and the registrations that keep a unit
-// in the map graph's and the relation cache's buckets as it moves.
+// resupply at a friendly base, the siege-lift test and the goal base's target list. The
+// element, road and station buckets are kept through the unit services (butai_services.h).
 #pragma once
 
 #include <cstdint>
@@ -9,9 +9,7 @@
 
 class CButai;
 class CGundan;
-class CKaidou;
 class CKyoten;
-class CMapGraphElement;
 class CMapObject;
 
 // The unit pre-step of every game step: units without a commander, or without soldiers
@@ -31,15 +29,7 @@ void ResupplyButai(CButai* unit, CGundan* corps, CKyoten* base);
 bool IsSiegeLifted(const std::vector<CMapObject*>& besiegers,
                    const std::vector<CMapObject*>& defenders);
 
-// Registrations; each does nothing for a unit that is not an active map object.
-void SetButaiCurrentElement(CButai* unit, CMapGraphElement* element);
-void RegisterButaiCurrentElement(CButai* unit);
-void UnregisterButaiCurrentElement(CButai* unit);
-void SetButaiRoad(CButai* unit, CKaidou* road);
-void RegisterButaiRoad(CButai* unit);
-void UnregisterButaiRoad(CButai* unit);
-void SetButaiStationElement(CButai* unit, CMapGraphElement* element);
-void RegisterButaiStationElement(CButai* unit);
-void UnregisterButaiStationElement(CButai* unit);
+// The goal base's list of units that target it: the unit joins (leaves) it when its goal
+// names an active base. Nothing for a unit that is not an active map object.
 void RegisterButaiGoal(CButai* unit);
 void UnregisterButaiGoal(CButai* unit);

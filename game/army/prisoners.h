@@ -14,3 +14,21 @@ void DecidePrisoners(const std::vector<CBushou*>& prisoners, CGundan* corps);
 void ApplyPrisonerDecisions(const std::vector<CBushou*>& recruit,
                             const std::vector<CBushou*>& execute,
                             const std::vector<CBushou*>& release, CGundan* corps);
+
+class CSeiryoku;
+
+// What the prisoner rules ask of the AI evaluations: whether the corps wants the officer and
+// the clan's readiness to execute. The default wants an officer when one of his four
+// effective abilities reaches its ALGO_H07_YUUSHUU_* threshold and has readiness 0; the AI
+// evaluations install the full rules, tests a double.
+class IPrisonerJudgement {
+ public:
+  virtual bool IsWantedBushou(const CGundan* corps, const CBushou* officer) = 0;
+  virtual int GetExecutionReadiness(const CSeiryoku* clan) = 0;
+
+ protected:
+  ~IPrisonerJudgement() = default;
+};
+IPrisonerJudgement& GetPrisonerJudgement();
+// Installs a judgement (null restores the default); returns the previous one.
+IPrisonerJudgement* SetPrisonerJudgement(IPrisonerJudgement* judgement);

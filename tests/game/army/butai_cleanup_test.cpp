@@ -1,0 +1,258 @@
+// Ending army units: entering a base, the pre-step's removal, tribe units going home, the
+// deletion from every registry, resupply and the siege-lift test.
+#include "game/army/butai_cleanup.h"
+
+#include "game/army/butai.h"
+#include "game/army/butai_create.h"
+#include "game/core/param_table.h"
+#include "game/world/tribes/kokujin.h"
+#include "tests/game/army/army_end_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace {
+
+class ButaiCleanupTest : public army_test::ArmyEndTest {
+ protected:
+  // A unit sent out of base A with two officers and the soldiers.
+  CButai* SendFromA(std::int32_t soldiers) {
+    commander_ = Officer(nextOfficer_++, baseA_);
+    member_ = Officer(nextOfficer_++, baseA_);
+    baseA_->SetSoldiers(std::max(baseA_->GetSoldiers(), soldiers));
+    corps_->SetSupplies(100000);
+    CEntityRef to;
+    to.SetKyoten(baseB_);
+    return DispatchButaiFromKyoten({commander_, member_}, baseA_, soldiers, 0, 0,
+                                   GetParam(ParamId::BUTAI_CARRY_FOOD_PARAM), to, true, true, true);
+  }
+
+  CBushou* commander_ = nullptr;
+  CBushou* member_ = nullptr;
+  std::int32_t nextOfficer_ = 60;
+};
+
+TEST_F(ButaiCleanupTest, EnteringAnotherBaseMakesResidentsRaisesTheHomesCounterAndFreesTheRecord) {
+  CButai* unit = SendFromA(1000);
+  ASSERT_NE(unit, nullptr);
+  const std::int32_t id = unit->GetIndex();
+  const std::int32_t baseBSoldiers = baseB_->GetSoldiers();
+  baseA_->SetRecruitCounter(100);
+  const std::int32_t supplies = corps_->GetSupplies();
+
+  ButaiEnterKyoten(unit, baseB_, true, false);
+
+  const GameList<CBushou*>& residents = *baseB_->Residents(0);
+  EXPECT_NE(std::find(residents.begin(), residents.end(), commander_), residents.end());
+  EXPECT_NE(std::find(residents.begin(), residents.end(), member_), residents.end());
+  EXPECT_EQ(commander_->GetLocationKyoten(), baseB_);
+  EXPECT_EQ(baseB_->GetSoldiers(), baseBSoldiers);  // elsewhere the soldiers go home later
+  EXPECT_EQ(baseA_->GetRecruitCounter(), 100 + 1000 / 50);
+  EXPECT_EQ(corps_->GetSupplies(), supplies + 1000);  // counter 50 of 50 with 1,000 soldiers
+  EXPECT_FALSE(world_.World().GetButai(id)->IsOnMap());
+  const GameList<CButai*>& units = world_.World().GetButaiList();
+  EXPECT_EQ(std::find(units.begin(), units.end(), unit), units.end());
+  EXPECT_TRUE(baseA_->Units().empty());
+}
+
+TEST_F(ButaiCleanupTest, EnteringItsHomeReturnsTheSoldiersAndTheCounterStopsAt1000) {
+  CButai* unit = SendFromA(800);
+  ASSERT_NE(unit, nullptr);
+  const std::int32_t before = baseA_->GetSoldiers();
+  ButaiEnterKyoten(unit, baseA_, true, false);
+  EXPECT_EQ(baseA_->GetSoldiers(), before + 800);
+  EXPECT_EQ(baseA_->GetRecruitCounter(), 0);
+
+  unit = SendFromA(5000);
+  ASSERT_NE(unit, nullptr);
+  baseA_->SetRecruitCounter(990);
+  ButaiEnterKyoten(unit, baseB_, true, false);
+  EXPECT_EQ(baseA_->GetRecruitCounter(), 1000);
+}
+
+TEST_F(ButaiCleanupTest, ProvisionsReturnByTheCounter) {
+  struct Case {
+    std::uint8_t counter;
+    std::int32_t soldiers;
+    std::int32_t returned;
+  };
+  for (const Case& c : {Case{50, 1000, 1000}, Case{10, 1000, 200}, Case{0, 1000, 0}}) {
+    CButai* unit = SendFromA(c.soldiers);
+    ASSERT_NE(unit, nullptr);
+    unit->SetProvisions(c.counter);
+    const std::int32_t supplies = corps_->GetSupplies();
+    ButaiEnterKyoten(unit, baseB_, true, false);
+    EXPECT_EQ(corps_->GetSupplies() - supplies, c.returned) << int{c.counter};
+  }
+}
+
+TEST_F(ButaiCleanupTest, HorsesAndGunsReturnWithTheirFlags) {
+  baseA_->SetSoldiers(1000);
+  corps_->SetHorses(500);
+  corps_->SetMuskets(500);
+  CBushou* officer = Officer(62, baseA_);
+  CEntityRef to;
+  to.SetKyoten(baseB_);
+  CButai* unit =
+      DispatchButaiFromKyoten({officer}, baseA_, 1000, 200, 200, 50, to, true, true, true);
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(corps_->GetHorses(), 300);
+  EXPECT_EQ(corps_->GetMuskets(), 300);
+  ButaiEnterKyoten(unit, baseB_, true, false);
+  EXPECT_EQ(corps_->GetHorses(), 300 + 1000 * 20 / 100);
+  EXPECT_EQ(corps_->GetMuskets(), 300 + 1000 * 20 / 100);
+}
+
+TEST_F(ButaiCleanupTest, ABesiegedBaseRefusesEntryAndTellsOnlyThePlayer) {
+  CButai* unit = SendFromA(500);
+  ASSERT_NE(unit, nullptr);
+  baseB_->SetFlag(2, 1);
+  ButaiEnterKyoten(unit, baseB_, false, false);
+  EXPECT_TRUE(unit->IsOnMap());
+  EXPECT_EQ(unit->GetCommander(), commander_);
+  EXPECT_EQ(unit->GetSoldiers(), 500);
+  ASSERT_EQ(GetHeadlessPresentation().messageBoxes.size(), 1u);
+  EXPECT_EQ(GetHeadlessPresentation().messageBoxes[0].bushou, commander_);
+}
+
+TEST_F(ButaiCleanupTest, AUnitWithoutAnOriginBaseEntersWithoutARecruitCounter) {
+  CButai* unit = SendFromA(500);
+  ASSERT_NE(unit, nullptr);
+  unit->SetHome(CEntityRef{});
+  baseA_->SetRecruitCounter(7);
+  const std::int32_t before = baseB_->GetSoldiers();
+  ButaiEnterKyoten(unit, baseB_, true, false);
+  EXPECT_EQ(baseA_->GetRecruitCounter(), 7);
+  EXPECT_EQ(baseB_->GetSoldiers(), before);
+  EXPECT_FALSE(unit->IsOnMap());
+}
+
+TEST_F(ButaiCleanupTest, ThePreStepRemovesUnitsWithoutCommanderOrSoldiersUnlessFixed) {
+  CButai* fixedEmpty = SendFromA(300);
+  ASSERT_NE(fixedEmpty, nullptr);
+  fixedEmpty->SetSoldiers(0);
+  fixedEmpty->SetFlags(fixedEmpty->GetFlags() | CButai::kFlagFixed);
+  CButai* empty = SendFromA(300);
+  ASSERT_NE(empty, nullptr);
+  CBushou* emptyCommander = commander_;
+  empty->SetSoldiers(0);
+  CButai* leaderless = SendFromA(300);
+  ASSERT_NE(leaderless, nullptr);
+  leaderless->Officers().clear();
+  leaderless->SetFlags(leaderless->GetFlags() | CButai::kFlagFixed);
+  CButai* healthy = SendFromA(300);
+  ASSERT_NE(healthy, nullptr);
+
+  RemoveEmptyButai();
+
+  EXPECT_TRUE(fixedEmpty->IsOnMap());
+  EXPECT_FALSE(empty->IsOnMap());
+  EXPECT_FALSE(leaderless->IsOnMap());
+  EXPECT_TRUE(healthy->IsOnMap());
+  // The officers of a removed unit go home.
+  EXPECT_EQ(emptyCommander->GetLocationKyoten(), baseA_);
+}
+
+TEST_F(ButaiCleanupTest, ATribeUnitReturnsToItsTribeUnlessItsEmployerStandsWithIt) {
+  CKokujin* tribe = world_.PlaceKokujin(3, other_);
+  tribe->SetSoldierCap(2000);
+  tribe->SetSoldiers(1000);
+  const std::int32_t kept = tribe->GetSoldiers();
+  CButai* unit = CreateKokujinButai(tribe, 400, {4000, 0}, {4100, 0}, nullptr, nullptr, nullptr);
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(unit->GetIndex(), 500);
+  EXPECT_EQ(tribe->GetSoldiers(), kept - unit->GetSoldiers());
+
+  // An object of the employer's clan on the same spot keeps it in the field.
+  CButai* friendUnit = world_.PlaceButai(30, other_);
+  friendUnit->SetPosition(unit->GetPosition());
+  unit->Neighbours().push_back(friendUnit);
+  EXPECT_EQ(ReturnKokujinButai(unit), 0);
+  EXPECT_TRUE(unit->IsOnMap());
+
+  unit->Neighbours().clear();
+  const std::int32_t soldiers = unit->GetSoldiers();
+  EXPECT_EQ(ReturnKokujinButai(unit), 1);
+  EXPECT_FALSE(unit->IsOnMap());
+  EXPECT_EQ(tribe->GetSoldiers(), kept - soldiers + soldiers);
+  EXPECT_EQ(tribe->GetStayCountdown(), 30 * 24 / 2);
+  EXPECT_TRUE(tribe->Units().empty());
+  EXPECT_EQ(ReturnKokujinButai(friendUnit), 0);  // not a tribe unit
+}
+
+TEST_F(ButaiCleanupTest, DeletingForgetsTheUnitEverywhere) {
+  CButai* unit = SendFromA(300);
+  CButai* watcher = SendFromA(300);
+  ASSERT_NE(unit, nullptr);
+  ASSERT_NE(watcher, nullptr);
+  watcher->Neighbours().push_back(unit);
+  baseB_->Neighbours().push_back(unit);
+  unit->UnitGoal().SetKyoten(baseB_);
+  RegisterButaiGoal(unit);
+  ASSERT_EQ(baseB_->Units2().size(), 1u);
+  CMapGraphElement* element = unit->GetCurrentElement();
+  ASSERT_NE(element, nullptr);
+
+  DeleteButai(unit);
+
+  EXPECT_TRUE(baseB_->Units2().empty());
+  EXPECT_TRUE(watcher->Neighbours().empty());
+  EXPECT_TRUE(baseB_->Neighbours().empty());
+  const std::vector<CButai*>& bucket = services_.elementUnits[element];
+  EXPECT_EQ(std::find(bucket.begin(), bucket.end(), unit), bucket.end());
+  EXPECT_EQ(std::find(baseA_->Units().begin(), baseA_->Units().end(), unit), baseA_->Units().end());
+  EXPECT_FALSE(unit->IsOnMap());
+  EXPECT_EQ(unit->GetCommander(), nullptr);
+}
+
+TEST_F(ButaiCleanupTest, ResupplyRefillsWhenTheCorpsCanPayAndAlwaysRests) {
+  CButai* unit = SendFromA(1000);
+  ASSERT_NE(unit, nullptr);
+  CTokusei* rest = world_.World().GetTokusei(98);
+  CTokusei* goodRest = world_.World().GetTokusei(99);
+  unit->SetProvisions(30);
+  // The cost is (100 - 0) x ((50 - 30) x 1000 / 50) / 100 = 400.
+  corps_->SetSupplies(399);
+  ResupplyButai(unit, corps_, baseB_);
+  EXPECT_EQ(unit->GetProvisions(), 30);
+  EXPECT_EQ(corps_->GetSupplies(), 399);
+  EXPECT_NE(commander_->GetTempTokusei(rest), 0);
+
+  corps_->SetSupplies(400);
+  unit->SetOrderFlags(1);
+  ResupplyButai(unit, corps_, baseB_);
+  EXPECT_EQ(unit->GetProvisions(), 50);
+  EXPECT_EQ(corps_->GetSupplies(), 0);
+  EXPECT_EQ(unit->GetOrderFlags(), 0);
+
+  // A base with stat 6 above 10 grants the better rest and takes the plain one away.
+  SetBaseStat(baseB_, 6, 11);
+  member_->SetTempTokusei(rest, 5);
+  ResupplyButai(unit, corps_, baseB_);
+  EXPECT_EQ(commander_->GetTempTokusei(goodRest), std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(commander_->GetTempTokusei(rest), 0);
+  // Holding the better rest, the commander is not given the plain one at a plain base.
+  ResupplyButai(unit, corps_, baseA_);
+  EXPECT_EQ(commander_->GetTempTokusei(rest), 0);
+  EXPECT_EQ(member_->GetTempTokusei(rest), 0);
+}
+
+TEST_F(ButaiCleanupTest, TheSiegeIsLiftedBelowFiveTimesTheDefenders) {
+  CButai* besieger = world_.PlaceButai(31, other_);
+  CButai* tribeUnit = world_.PlaceButai(520, other_);
+  tribeUnit->SetFlags(tribeUnit->GetFlags() | CButai::kFlagTribeUnit);
+  besieger->SetSoldiers(4999);
+  tribeUnit->SetSoldiers(10000);
+  baseB_->SetSoldiers(1000);
+  const std::vector<CMapObject*> attackers{besieger, tribeUnit};
+  const std::vector<CMapObject*> defenders{baseB_};
+  EXPECT_TRUE(IsSiegeLifted(attackers, defenders));
+  besieger->SetSoldiers(5000);
+  EXPECT_FALSE(IsSiegeLifted(attackers, defenders));
+  EXPECT_FALSE(IsSiegeLifted(attackers, {}));
+}
+
+}  // namespace
