@@ -72,7 +72,7 @@ void PickLeadBushou(BushouGroup& officers, std::int32_t ability) {
   for (std::size_t i = 0; i < officers.size(); ++i) {
     const CBushou* b = officers[i];
     if (!IsValidRecord(b)) continue;
-    const CButai* unit = AsButai(b->GetLocationUnit());
+    const CButai* unit = b->GetLocation().GetUsableUnit();
     const std::int64_t commander = unit != nullptr && unit->GetCommander() == b ? 1 : 0;
     const std::int64_t value = ability == 0   ? b->GetBuyuu()
                                : ability == 1 ? b->GetTousotsu()
@@ -135,7 +135,7 @@ void ShowKaisenDamage(const KaisenRoundDamage& damage, bool show,
     }
     const BushouGroup group(officers.begin(), officers.end());
     const CBushou* lead = FindSeiryokuNearestBushou(group, false);
-    CMapObject* leadUnit = lead != nullptr ? lead->GetLocationUnit() : nullptr;
+    CMapObject* leadUnit = lead != nullptr ? lead->GetLocation().GetUsableUnit() : nullptr;
     if (leadUnit != nullptr)
       representative[s] = leadUnit;
     else if (base != nullptr)
