@@ -6,6 +6,7 @@
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/core/param_table.h"
+#include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/kaisen/kaisen.h"
@@ -235,6 +236,64 @@ TEST_F(KaisenRoundTest, ASiegeRoundFollowsTheLeadsAction) {
   k->ResolveRound();
   EXPECT_GT(castle->GetPendingBuildingLoss(), 0);
   EXPECT_LT(besieger->GetSoldiers(), 5000);
+}
+
+TEST_F(KaisenRoundTest, TowersFireOnOddRoundsOnlyAndNeverAtAnAttackerWithTrait105) {
+  CKyoten* castle = world_.PlaceKyoten(10, &Clan(2));
+  world_.RepairMainBuilding(castle);
+  castle->SetTaikyuu(1000);
+  Garrison(castle, 2000);
+  CKaishuuDesign* towers = world_.World().GetKaishuuDesign(5);
+  towers->stat7 = 1;
+  castle->SetDesign(0, towers);
+  CButai* besieger = Unit(1, 1, 5000);
+  besieger->Actions().Push(6, CEntityRef(), 0);
+  CKaisen* k = Fight(besieger, castle);
+  k->SetKyoten(castle);
+  struct Case {
+    std::uint32_t age;
+    bool trait105;
+    bool fires;
+  };
+  for (const Case& c : {Case{36, false, true}, Case{72, false, false}, Case{108, false, true},
+                        Case{108, true, false}, Case{0, false, false}}) {
+    besieger->GetCommander()->SetTokusei(105, c.trait105 ? 1 : 0);
+    besieger->SetSoldiers(5000);
+    recorder_.lines.clear();
+    k->SetAge(c.age);
+    k->ResolveRound();
+    EXPECT_EQ(besieger->GetSoldiers() < 5000, c.fires) << c.age << " " << c.trait105;
+    EXPECT_EQ(recorder_.lines.size(), c.fires ? 1u : 0u) << c.age;
+    if (c.fires) {
+      EXPECT_EQ(recorder_.lines[0].line, 15);
+    }
+    // Tower fire never hurts the base.
+    EXPECT_EQ(castle->GetPendingBuildingLoss(), 0);
+  }
+}
+
+TEST_F(KaisenRoundTest, TheFieldBattlesUnitsAreHeldAtTheirSnapshot) {
+  CButai* mine = Unit(1, 1, 3000);
+  CButai* enemy = Unit(2, 2, 2000);
+  Attack(mine, enemy);
+  Registry().Step();
+  CKaisen* k = Registry().GetFirstKaisen();
+  ASSERT_NE(k, nullptr);
+  Registry().SetBattleKaisen(k);
+  EXPECT_TRUE(k->IsFrozen());
+  EXPECT_EQ(Registry().GetBattleKaisen(), k);
+  EXPECT_TRUE(mine->HasFlags(CButai::kFlagFixed));
+  EXPECT_EQ(mine->GetFrozenSoldiers(), 3000);
+  // Whatever happens to the soldiers meanwhile, the next step gives the snapshot back and
+  // freezes again; the frozen engagement is neither removed nor fought.
+  mine->SubtractSoldiers(1000);
+  for (int step = 0; step < 40; ++step) Registry().Step();
+  EXPECT_EQ(mine->GetSoldiers(), 3000);
+  EXPECT_EQ(enemy->GetSoldiers(), 2000);
+  EXPECT_TRUE(mine->HasFlags(CButai::kFlagFixed));
+  Registry().SetBattleKaisen(nullptr);
+  EXPECT_FALSE(k->IsFrozen());
+  EXPECT_FALSE(mine->HasFlags(CButai::kFlagFixed));
 }
 
 TEST_F(KaisenRoundTest, ABaseWithoutDurabilityLeavesTheFightToItsNeighbours) {
