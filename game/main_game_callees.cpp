@@ -2,6 +2,8 @@
 #include "game/main_game_callees.h"
 
 #include "game/army/ai_think_queue.h"
+#include "game/army/butai_step_driver.h"
+#include "game/army/daily_passes.h"
 #include "game/main_game_hour_passes.h"
 #include "game/save/system_config.h"
 #include "game/world/clans/seiryoku.h"
@@ -110,3 +112,7 @@ IMainGameCallees* SetMainGameCallees(IMainGameCallees* callees) {
   g_installedMainGameCallees = callees;
   return previous;
 }
+
+void CMainGameCallees::ButaiStep() { ::UpdateButaiStep(); }
+void CMainGameCallees::UpdateButaiDailyTraits() { ::UpdateButaiDailyTraits(); }
+void CMainGameCallees::UpdateDailySupplyAndSiege() { ::UpdateDailySupplyAndSiege(); }

@@ -99,8 +99,8 @@ class CMainGameCallees : public IMainGameCallees {
   bool RefreshMarked(std::int32_t limit) override;
 
   void ThinkQueueSlice() override;
-  // The unit step driver has no code yet.
-  void ButaiStep() override {}
+  // The unit step driver.
+  void ButaiStep() override;
   void OrderRegistryUpdate() override;
   void TribesStep() override;
   void CorpsPasses(const CGameDate& now) override;
@@ -117,8 +117,8 @@ class CMainGameCallees : public IMainGameCallees {
   void SetHudShown(bool) override {}
   void PostPhaseNoticePass() override {}
 
-  void UpdateButaiDailyTraits() override {}
-  void UpdateDailySupplyAndSiege() override {}
+  void UpdateButaiDailyTraits() override;
+  void UpdateDailySupplyAndSiege() override;
   void UpdateWeather() override;
   void MonthlyClanUpdate(CSeiryoku*) override {}
   void CheckReinforcements(CSeiryoku*) override {}

@@ -61,6 +61,7 @@ void CButai::Reset() {
   reportSpeaker_ = nullptr;
   reportSubject_.Release();
   pendingAttack_ = nullptr;
+  spottedBy_.clear();
 }
 
 void CButai::SetActive(bool active) {

@@ -48,6 +48,28 @@ class CButai : public CMapObject, public CWorldRecord {
   static constexpr std::uint32_t kFlagSeaIndifferent = 0x8000000;
   static constexpr std::uint32_t kFlagCavalry = 0x10000000;
   static constexpr std::uint32_t kFlagGuns = 0x20000000;
+  // Bits the step update and the action handlers test and set. Bits 2, 6, 21, 24 and 30
+  // carry a second name there: the same bit, read by the action handlers as below.
+  static constexpr std::uint32_t kFlagAutoMode = kFlagPostureHold;
+  static constexpr std::uint32_t kFlagTurnOnly = 0x10;
+  static constexpr std::uint32_t kFlagSeeksEnemy = 0x20;
+  static constexpr std::uint32_t kFlagPursued = 0x40;
+  static constexpr std::uint32_t kFlagAdjacentHostile = 0x80;
+  static constexpr std::uint32_t kFlagRerouteRequested = 0x1000;
+  static constexpr std::uint32_t kFlagPlanned = 0x20000;
+  static constexpr std::uint32_t kFlagEngageRequest = 0x80000;
+  static constexpr std::uint32_t kFlagHoldRequest = 0x100000;
+  static constexpr std::uint32_t kFlagEngaging = 0x200000;
+  static constexpr std::uint32_t kFlagSeeksFriend = 0x400000;
+  static constexpr std::uint32_t kFlagNearbyRefreshDue = 0x800000;
+  static constexpr std::uint32_t kFlagAvoidHostileKyoten = 0x1000000;
+  static constexpr std::uint32_t kFlagTraitActivated = 0x2000000;
+  static constexpr std::uint32_t kFlagActed = 0x4000000;
+  static constexpr std::uint32_t kFlagFallback = 0x40000000;
+  // Bits of the second flag word (the order flags).
+  static constexpr std::uint16_t kOrderAvoidUnits = 0x4;
+  static constexpr std::uint16_t kOrderAvoidKyoten = 0x8;
+  static constexpr std::uint16_t kOrderCorpsPlan = 0x10;
   // A freshly created unit: in use, posture hold, march option, group head.
   static constexpr std::uint32_t kFlagsOnCreation = 0xA05;
 
@@ -156,6 +178,7 @@ class CButai : public CMapObject, public CWorldRecord {
   CEntityRef& UnitGoal() { return goal_; }
   const CEntityRef& UnitGoal() const { return goal_; }
   GameList<CEntityRef>& Waypoints() { return waypoints_; }
+  const GameList<CEntityRef>& Waypoints() const { return waypoints_; }
   GameList<CEntityRef>& RequestedWaypoints() { return requestedWaypoints_; }
   GameList<CEntityRef>& RouteConstraints() { return routeConstraints_; }
   CEntityRef& DepartureObject() { return departure_; }
@@ -180,6 +203,7 @@ class CButai : public CMapObject, public CWorldRecord {
   MapPoint GetHeadingPoint() const { return heading_; }
   void SetHeadingPoint(MapPoint point) { heading_ = point; }
   MapPoint GetPreviousPosition() const { return previousPosition_; }
+  void SetPreviousPosition(MapPoint point) { previousPosition_ = point; }
 
   // ---- the action stack
   CButaiActionStack& Actions() { return actions_; }
@@ -198,7 +222,9 @@ class CButai : public CMapObject, public CWorldRecord {
   std::uint8_t GetPostureState() const { return postureState_; }
   void SetPostureState(std::uint8_t state) { postureState_ = state; }
   std::uint8_t GetMarchState() const { return marchState_; }
+  void SetMarchState(std::uint8_t state) { marchState_ = state; }
   std::uint8_t GetRestValue() const { return restValue_; }
+  void SetRestValue(std::uint8_t value) { restValue_ = value; }
   std::uint8_t GetHaltCountdown() const { return haltCountdown_; }
   void SetHaltCountdown(std::uint8_t n) { haltCountdown_ = n; }
   std::uint8_t GetNoTargetCountdown() const { return noTargetCountdown_; }
@@ -208,6 +234,7 @@ class CButai : public CMapObject, public CWorldRecord {
   std::uint16_t GetFrozenSoldiers() const { return frozenSoldiers_; }
   void SetFrozenSoldiers(std::uint16_t n) { frozenSoldiers_ = n; }
   std::uint8_t GetContactCountdown() const { return contactCountdown_; }
+  void SetContactCountdown(std::uint8_t n) { contactCountdown_ = n; }
   // Step counter i (0 spotted steps, 1 state-update countdown, 2 spare, 3 engagement).
   std::uint8_t GetStepCounter(std::int32_t i) const;
   void SetStepCounter(std::int32_t i, std::uint8_t value);
@@ -217,6 +244,9 @@ class CButai : public CMapObject, public CWorldRecord {
   const GameList<CEntityRef>& Contacts() const { return contacts_; }
   GameMap<CKyoten*, std::int32_t>& NearbyBases() { return nearbyBases_; }
   GameList<CButai*>& Opponents() { return opponents_; }
+  // The units that pursued this one in the present step; not saved.
+  std::vector<CButai*>& SpottedBy() { return spottedBy_; }
+  const std::vector<CButai*>& SpottedBy() const { return spottedBy_; }
   const GameList<CButai*>& Opponents() const { return opponents_; }
 
   // ---- orders (butai_orders.cpp)
@@ -446,6 +476,7 @@ class CButai : public CMapObject, public CWorldRecord {
   CMapObject* pendingAttack_ = nullptr;
   CMarchTrail* marchTrail_ = nullptr;
   std::uint16_t frozenSoldiers_ = 0;
+  std::vector<CButai*> spottedBy_;
 };
 
 // The object as an army unit; null for null or another kind of map object.

@@ -3,19 +3,12 @@
 // end-of-step exchange of places and the refreshes they use.
 #pragma once
 
+#include "game/army/step_notice.h"
+
 #include <cstdint>
+#include <vector>
 
-class CBushou;
 class CButai;
-class CMapObject;
-
-// The step notice: the settle phase records one voice cue per step (a higher kind
-// replaces a lower one).
-struct ButaiStepNotice {
-  std::int32_t kind = 0;
-  CBushou* officer = nullptr;
-  CMapObject* object = nullptr;
-};
 
 // Step constants of the unit movement and settling.
 inline constexpr std::int32_t kMarchBudgetPosture1 = 64;
@@ -36,6 +29,12 @@ void CollectButaiContacts(CButai& unit);
 void UpdateButaiState(CButai& unit);
 void UpdateButaiMove(CButai& unit);
 void SettleButaiStep(CButai& unit, ButaiStepNotice& notice);
+// The pass candidate that becomes the swap partner: only one with fewer soldiers in whole
+// units of 200 than the unit qualifies; the largest key wins (2^31 when out of combat, 2^30
+// when it holds the unit's target (reason 2), plus 16,777,215 minus its units of 200), the
+// first on ties. Null when none qualifies.
+CButai* ChooseSwapPartner(const CButai& unit, const std::vector<CButai*>& candidates,
+                          const std::vector<std::int32_t>& reasons);
 // The exchange of places with the swap partner after all units moved.
 void ExchangeButaiPlaces(CButai& unit);
 void RefreshButaiGroupHead(CButai& unit);

@@ -145,6 +145,21 @@ void CRoutePool::RemoveLast(std::int32_t id) {
   ++freeCellCount_;
 }
 
+void CRoutePool::RemoveFirst(std::int32_t id) {
+  if (!Valid(id) || routes_[Idx(id)].first < 0) return;
+  RouteCells& route = routes_[Idx(id)];
+  const std::int32_t cell = route.first;
+  route.first = cells_[Idx(cell)].next;
+  if (route.first >= 0)
+    cells_[Idx(route.first)].previous = -1;
+  else
+    route.last = -1;
+  --route.count;
+  cells_[Idx(cell)] = Cell{nullptr, freeCell_, -1};
+  freeCell_ = cell;
+  ++freeCellCount_;
+}
+
 CRoutePool& GetRoadRoutePool() {
   static CRoutePool pool;
   return pool;

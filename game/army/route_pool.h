@@ -53,6 +53,7 @@ class CRoutePool {
   // A cell after the given cell (-1: at the front); the new cell, or -1 when none is free.
   std::int32_t InsertAfter(std::int32_t id, std::int32_t cell, void* element);
   void RemoveLast(std::int32_t id);
+  void RemoveFirst(std::int32_t id);
   std::int32_t LastCell(std::int32_t id) const { return Valid(id) ? routes_[Idx(id)].last : -1; }
 
   // Walking the cells of a route.
@@ -127,6 +128,7 @@ class CRoute {
   void* FirstRaw() const { return pool_->First(GetId()); }
   void* LastRaw() const { return pool_->Last(GetId()); }
   void RemoveLast() { pool_->RemoveLast(GetId()); }
+  void RemoveFirst() { pool_->RemoveFirst(GetId()); }
   // A cell at the end; nothing without an id, for null, or when no cell is free.
   void Append(void* element) { pool_->PushBack(GetId(), element); }
   void PushFront(void* element) { pool_->PushFront(GetId(), element); }
