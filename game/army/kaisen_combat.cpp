@@ -35,7 +35,7 @@ constexpr std::int32_t kRoundActivationClass = 2;
 constexpr std::int32_t kDailyActivationClass = 1;
 
 CButai* ActiveUnitOf(const CBushou* officer) {
-  CButai* unit = officer != nullptr ? AsButai(officer->GetLocationUnit()) : nullptr;
+  CButai* unit = officer != nullptr ? officer->GetLocation().GetUsableUnit() : nullptr;
   return IsActiveMapObject(unit) ? unit : nullptr;
 }
 

@@ -26,6 +26,7 @@
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -101,7 +102,6 @@ void TryReinforceSide(const GameList<CMapObject*>& side, bool playerPresent) {
   }
   if (tribes.empty() || vertices.empty()) return;
 
-  CEntityRef firstRef;
   const CMapGraphElement* first = vertices.front();
   MapPoint firstPoint{};
   for (CMapObject* member : side) {
@@ -116,12 +116,9 @@ void TryReinforceSide(const GameList<CMapObject*>& side, bool playerPresent) {
   std::uint64_t bestKey = 0;
   for (std::size_t i = 0; i < tribes.size(); ++i) {
     CKokujin* tribe = tribes[i];
-    const std::uint64_t far =
-        CanTribeReachElement(first, tribe) && IsValidRecord(tribe->GetOwner()) ? 0 : 1;
-    const auto travel =
-        static_cast<std::uint64_t>(std::max(TribeTravelTime(firstPoint, tribe->GetPosition()), 0));
-    const std::uint64_t key =
-        static_cast<std::uint64_t>(tribe->GetIndex()) + 256 * (travel + kFarTribeWeight * far);
+    const bool serves = CanTribeReachElement(first, tribe) && IsValidRecord(tribe->GetOwner());
+    const std::uint64_t key = KokujinReinforcementKey(
+        tribe->GetIndex(), TribeTravelTime(firstPoint, tribe->GetPosition()), serves);
     if (best == tribes.size() || key < bestKey) {
       best = i;
       bestKey = key;
@@ -157,6 +154,13 @@ void TryReinforceSide(const GameList<CMapObject*>& side, bool playerPresent) {
 }
 
 }  // namespace
+
+std::uint64_t KokujinReinforcementKey(std::int32_t tribeId, std::int32_t travelTime,
+                                      bool reachesAndServes) {
+  const auto travel = static_cast<std::uint64_t>(std::max(travelTime, 0));
+  return static_cast<std::uint64_t>(std::max(tribeId, 0)) +
+         256 * (travel + kFarTribeWeight * (reachesAndServes ? 0 : 1));
+}
 
 void CheckKokujinReinforcements() {
   CKaisenManager& registry = GetKaisenManager();

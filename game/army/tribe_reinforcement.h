@@ -2,7 +2,14 @@
 // army is engaged, once in every engagement cycle at its middle (age modulo the cycle 6).
 #pragma once
 
+#include <cstdint>
+
 class CKaisen;
+
+// The order of the candidate tribes, smallest first: tribes that reach the fight and serve
+// a clan before any other, then the nearer, then the lower tribe id.
+std::uint64_t KokujinReinforcementKey(std::int32_t tribeId, std::int32_t travelTime,
+                                      bool reachesAndServes);
 
 // Offers every engagement in its reinforcement phase that is not frozen a reinforcement.
 void CheckKokujinReinforcements();

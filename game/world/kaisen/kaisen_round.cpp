@@ -31,9 +31,9 @@ constexpr std::uint32_t kRoundFlagWipedOut = 0x2000;
 constexpr std::uint8_t kRoundNoTargetCountdown = 255;
 constexpr std::int32_t kTowerStat = 7;
 constexpr std::int32_t kNoTowerFireTrait = 105;
-constexpr std::int32_t kActionAttack = 4;
-constexpr std::int32_t kActionTowerFire = 6;
-constexpr std::int32_t kActionHold = 7;
+constexpr std::int32_t kRoundActionAttack = 4;
+constexpr std::int32_t kRoundActionTowerFire = 6;
+constexpr std::int32_t kRoundActionHold = 7;
 constexpr std::int32_t kFullAttackParameter = 3;
 constexpr std::int32_t kTowerFireLine = 15;
 
@@ -72,7 +72,7 @@ void PickLeadBushou(BushouGroup& officers, std::int32_t ability) {
   for (std::size_t i = 0; i < officers.size(); ++i) {
     const CBushou* b = officers[i];
     if (!IsValidRecord(b)) continue;
-    const CButai* unit = AsButai(b->GetLocationUnit());
+    const CButai* unit = b->GetLocation().GetUsableUnit();
     const std::int64_t commander = unit != nullptr && unit->GetCommander() == b ? 1 : 0;
     const std::int64_t value = ability == 0   ? b->GetBuyuu()
                                : ability == 1 ? b->GetTousotsu()
@@ -135,7 +135,7 @@ void ShowKaisenDamage(const KaisenRoundDamage& damage, bool show,
     }
     const BushouGroup group(officers.begin(), officers.end());
     const CBushou* lead = FindSeiryokuNearestBushou(group, false);
-    CMapObject* leadUnit = lead != nullptr ? lead->GetLocationUnit() : nullptr;
+    CMapObject* leadUnit = lead != nullptr ? lead->GetLocation().GetUsableUnit() : nullptr;
     if (leadUnit != nullptr)
       representative[s] = leadUnit;
     else if (base != nullptr)
@@ -302,10 +302,10 @@ void CKaisen::ResolveRound() {
     if (lead == nullptr) return;
     const CButaiAction& action = lead->Actions().Top();
     switch (action.GetKind()) {
-      case kActionAttack:
+      case kRoundActionAttack:
         if (action.GetCounter() != kFullAttackParameter) return;
         break;
-      case kActionTowerFire: {
+      case kRoundActionTowerFire: {
         if (base->SumDesignStat(kTowerStat, false) <= 0) return;
         const std::int32_t interval = GetParam(ParamId::YAGURA_HANGEKI_INTERVAL);
         if (interval != 0 && round % static_cast<std::uint32_t>(interval) == 0) return;
@@ -319,7 +319,7 @@ void CKaisen::ResolveRound() {
         baseDamageOn = false;
         break;
       }
-      case kActionHold:
+      case kRoundActionHold:
         if (services.IsOnScreen(lead, 300)) {
           services.PlaySoundAt(99, base->GetPosition());
           services.PlayMapEffect(88, lead->GetPosition(), base->GetPosition());

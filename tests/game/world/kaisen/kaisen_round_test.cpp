@@ -1,0 +1,381 @@
+// The engagement step and round: formation and joining, the full-registry rule, rounds by
+// phase, losses and merit, siege rounds by the besiegers' action, and the leaders' speech.
+#include "game/world/kaisen/kaisen_round.h"
+
+#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/test_world.h"
+#include "game/army/butai.h"
+#include "game/core/param_table.h"
+#include "game/world/bases/kaishuu_design.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/bases/shisetsu_obj.h"
+#include "game/world/kaisen/kaisen.h"
+#include "game/world/kaisen/kaisen_services.h"
+#include "game/world/map/relation_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Records what the round says and books.
+class RoundServicesRecorder final : public IKaisenServices {
+ public:
+  struct Line {
+    const CButai* unit;
+    std::int32_t line;
+    const CBushou* speaker;
+    const CBushou* addressee;
+  };
+  struct Merit {
+    const CMapObject* dealer;
+    const CMapObject* target;
+    std::int32_t share;
+    std::int32_t wall;
+  };
+  void Speak(const CButai* unit, std::int32_t line, const CBushou* speaker,
+             const CBushou* addressee) override {
+    lines.push_back({unit, line, speaker, addressee});
+  }
+  void RecordKaisenDamage(const CMapObject* dealer, const CMapObject* target, std::int32_t share,
+                          std::int32_t wall) override {
+    merits.push_back({dealer, target, share, wall});
+  }
+  std::vector<Line> lines;
+  std::vector<Merit> merits;
+};
+
+// Clans 1 (the player's) and 2 are at war; clan 3 is allied to clan 1; clan 4 fights all.
+class KaisenRoundTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int id = 1; id <= 4; ++id) world_.Seiryoku(id).SetDaimyou(&world_.Bushou(id));
+    world_.SetSeiryokuInPlay({&Clan(1), &Clan(2), &Clan(3), &Clan(4)});
+    Clan(1).SetDoumeiMonths(&Clan(3), 12);
+    Clan(3).SetDoumeiMonths(&Clan(1), 12);
+    world_.GameState().SetPlayerGundan(world_.CorpsOf(&Clan(1)));
+    world_.Seiryoku(1).SetPlayer(true);
+    world_.Seiryoku(1).AddGundan(world_.CorpsOf(&world_.Seiryoku(1)), false);
+    ASSERT_EQ(RelationCache::GetInstance().Init(&allocator_), 1);
+    RelationCache::GetInstance().Reset();
+    RelationCache::GetInstance().MarkPairsStale();
+    previous_ = SetKaisenServices(&recorder_);
+  }
+  void TearDown() override {
+    SetKaisenServices(previous_);
+    GetKaisenManager().Reset();
+    RelationCache::GetInstance().Release();
+  }
+
+  // A garrison within the base's room for soldiers.
+  static void Garrison(CKyoten* base, std::int32_t soldiers) {
+    base->SetHeishitsuMax(20000);
+    base->SetKokudaka(20000);
+    base->SetHeishitsu(20000);
+    ASSERT_EQ(base->SetSoldiers(soldiers), soldiers);
+  }
+  CSeiryoku& Clan(int id) { return world_.Seiryoku(id); }
+  static CKaisenManager& Registry() { return GetKaisenManager(); }
+  CButai* Unit(std::int32_t id, int clan, std::int32_t soldiers) {
+    CButai* unit = world_.PlaceButai(id, &Clan(clan));
+    CBushou& officer = world_.Bushou(100 + id);
+    officer.SetBuyuu(70);
+    officer.SetTousotsu(70);
+    unit->Officers() = {&officer};
+    officer.SetLocationButai(unit);
+    officer.gundan = unit->GetGundan();
+    unit->SetSoldiers(soldiers);
+    unit->SetFlags(unit->GetFlags() | CButai::kFlagGroupHead);
+    world_.World().AddButai(unit);
+    return unit;
+  }
+  static void Attack(CButai* unit, CMapObject* target, std::uint16_t parameter = 0) {
+    CEntityRef ref;
+    ref.SetMapObject(target);
+    unit->Actions().Push(4, ref, parameter);
+  }
+  CKaisen* Fight(CMapObject* a, CMapObject* b) {
+    CKaisen* k = Registry().CreateKaisen();
+    k->AddParticipant(a);
+    k->AddParticipant(b);
+    return k;
+  }
+
+  fixtures::TestWorld world_;
+  fixtures::CountingAllocator allocator_{8 * 1024 * 1024};
+  RoundServicesRecorder recorder_;
+  IKaisenServices* previous_ = nullptr;
+};
+
+TEST_F(KaisenRoundTest, TwoHostileUnitsFormOneEngagementAndAThirdJoinsOnlyAgainstOneSide) {
+  CButai* mine = Unit(1, 1, 1000);
+  CButai* enemy = Unit(2, 2, 1000);
+  Attack(mine, enemy);
+  Registry().Step();
+  ASSERT_EQ(Registry().GetActiveCount(), 1);
+  CKaisen* k = Registry().GetFirstKaisen();
+  EXPECT_EQ(k->GetSideOf(mine), 0);
+  EXPECT_EQ(k->GetSideOf(enemy), 1);
+  EXPECT_EQ(k->GetAge(), 1u);
+
+  CButai* ally = Unit(3, 3, 500);   // hostile to clan 2 only
+  CButai* rogue = Unit(4, 4, 500);  // hostile to both sides
+  Attack(ally, enemy);
+  Attack(rogue, enemy);
+  Registry().Update();
+  EXPECT_TRUE(k->HasParticipant(ally));
+  EXPECT_EQ(k->GetSideOf(ally), 0);
+  EXPECT_FALSE(k->HasParticipant(rogue));
+}
+
+TEST_F(KaisenRoundTest, WithEveryRecordInUseANewContactSkipsTheRestOfTheUpdate) {
+  for (int i = 0; i < kKaisenCapacity; ++i) {
+    CKaisen* k = Registry().CreateKaisen();
+    k->SetAge(5);
+    k->SetFlags(0);
+  }
+  CButai* mine = Unit(1, 1, 1000);
+  CButai* enemy = Unit(2, 2, 1000);
+  Attack(mine, enemy);
+  EXPECT_FALSE(Registry().Update());
+  // The empty engagements were not removed: nothing after formation ran.
+  EXPECT_EQ(Registry().GetActiveCount(), kKaisenCapacity);
+  Registry().Step();
+  // The per-engagement part still runs: age and signature.
+  EXPECT_EQ(Registry().GetFirstKaisen()->GetAge(), 6u);
+  EXPECT_EQ(Registry().GetFirstKaisen()->GetFlags() & kKaisenChanged, 0u);
+}
+
+TEST_F(KaisenRoundTest, RoundsRunAtPhaseZeroOnlyAndNotWhileFrozen) {
+  CButai* mine = Unit(1, 1, 3000);
+  CButai* enemy = Unit(2, 2, 3000);
+  CKaisen* k = Fight(mine, enemy);
+  for (std::uint32_t age : {1u, 12u, 35u}) {
+    k->SetAge(age);
+    k->ResolveRound();
+  }
+  EXPECT_EQ(mine->GetSoldiers(), 3000);
+  k->SetAge(36);
+  k->SetFlags(kKaisenFrozen);
+  k->ResolveRound();
+  EXPECT_EQ(enemy->GetSoldiers(), 3000);
+  k->SetFlags(0);
+  k->ResolveRound();
+  EXPECT_LT(mine->GetSoldiers(), 3000);
+  EXPECT_LT(enemy->GetSoldiers(), 3000);
+  // Both sides' army units booked merit for the other side's losses.
+  EXPECT_FALSE(recorder_.merits.empty());
+}
+
+TEST_F(KaisenRoundTest, LossesNeverGoBelowZeroAndWipeTheUnitOut) {
+  CButai* a = Unit(1, 1, 100);
+  CButai* b = Unit(2, 2, 100);
+  KaisenRoundDamage damage;
+  damage.lists[0] = {{a, 100}};
+  damage.lists[1] = {{b, 250}};
+  ApplyKaisenLosses(damage, false);
+  for (CButai* unit : {a, b}) {
+    EXPECT_EQ(unit->GetSoldiers(), 0);
+    EXPECT_TRUE(unit->HasFlags(0x2000));
+    EXPECT_EQ(unit->GetNoTargetCountdown(), 255);
+    EXPECT_EQ(unit->GetPendingLoss(), 0);
+  }
+}
+
+TEST_F(KaisenRoundTest, ABaseDefendingAloneBooksNoMeritButItsLossesApply) {
+  CKyoten* castle = world_.PlaceKyoten(10, &Clan(2));
+  Garrison(castle, 500);
+  castle->GetMainBuilding()->SetTaikyuuQuiet(0);
+  CButai* a = Unit(1, 1, 1000);
+  CButai* b = Unit(2, 1, 1000);
+  KaisenRoundDamage damage;
+  damage.lists[0] = {{a, 40}, {b, 0}};
+  damage.lists[1] = {{castle, 90}};
+  ApplyKaisenLosses(damage, false);
+  // The base side has no dealer: nothing is booked for the units' losses.
+  for (const auto& merit : recorder_.merits) EXPECT_EQ(merit.target, castle);
+  ASSERT_EQ(recorder_.merits.size(), 2u);
+  EXPECT_EQ(recorder_.merits[0].share, 45);  // 90 shared by two dealers
+  EXPECT_EQ(castle->GetPendingLoss(), 90);
+  EXPECT_EQ(a->GetSoldiers(), 960);
+}
+
+TEST_F(KaisenRoundTest, AStandingWallTakesTheDamageAsBuildingLoss) {
+  CKyoten* castle = world_.PlaceKyoten(10, &Clan(2));
+  world_.RepairMainBuilding(castle);
+  ASSERT_GT(castle->GetMainBuilding()->GetTaikyuu(), 0);
+  KaisenRoundDamage damage;
+  damage.lists[1] = {{castle, 70}};
+  ApplyKaisenLosses(damage, false);
+  EXPECT_EQ(castle->GetPendingBuildingLoss(), 70);
+  EXPECT_EQ(castle->GetPendingLoss(), 0);
+  ApplyKaisenLosses(damage, true);  // without wall accounting it is a loss of soldiers
+  EXPECT_EQ(castle->GetPendingLoss(), 70);
+}
+
+TEST_F(KaisenRoundTest, ASiegeRoundFollowsTheLeadsAction) {
+  CKyoten* castle = world_.PlaceKyoten(10, &Clan(2));
+  world_.RepairMainBuilding(castle);
+  castle->SetTaikyuu(1000);
+  Garrison(castle, 2000);
+  CButai* besieger = Unit(1, 1, 5000);
+  CKaisen* k = Fight(besieger, castle);
+  k->SetKyoten(castle);
+  // No action: no round.
+  k->ResolveRound();
+  EXPECT_EQ(castle->GetPendingBuildingLoss(), 0);
+  // Tower fire without towers: no round either.
+  besieger->Actions().Push(6, CEntityRef(), 0);
+  k->ResolveRound();
+  EXPECT_EQ(besieger->GetSoldiers(), 5000);
+  EXPECT_EQ(castle->GetPendingBuildingLoss(), 0);
+  besieger->Actions().Reset();
+  // A full attack: the wall takes damage and the besieger takes the base's fire.
+  Attack(besieger, castle, 3);
+  k->ResolveRound();
+  EXPECT_GT(castle->GetPendingBuildingLoss(), 0);
+  EXPECT_LT(besieger->GetSoldiers(), 5000);
+}
+
+TEST_F(KaisenRoundTest, TowersFireOnOddRoundsOnlyAndNeverAtAnAttackerWithTrait105) {
+  CKyoten* castle = world_.PlaceKyoten(10, &Clan(2));
+  world_.RepairMainBuilding(castle);
+  castle->SetTaikyuu(1000);
+  Garrison(castle, 2000);
+  CKaishuuDesign* towers = world_.World().GetKaishuuDesign(5);
+  towers->stat7 = 1;
+  castle->SetDesign(0, towers);
+  CButai* besieger = Unit(1, 1, 5000);
+  besieger->Actions().Push(6, CEntityRef(), 0);
+  CKaisen* k = Fight(besieger, castle);
+  k->SetKyoten(castle);
+  struct Case {
+    std::uint32_t age;
+    bool trait105;
+    bool fires;
+  };
+  for (const Case& c : {Case{36, false, true}, Case{72, false, false}, Case{108, false, true},
+                        Case{108, true, false}, Case{0, false, false}}) {
+    besieger->GetCommander()->SetTokusei(105, c.trait105 ? 1 : 0);
+    besieger->SetSoldiers(5000);
+    recorder_.lines.clear();
+    k->SetAge(c.age);
+    k->ResolveRound();
+    EXPECT_EQ(besieger->GetSoldiers() < 5000, c.fires) << c.age << " " << c.trait105;
+    EXPECT_EQ(recorder_.lines.size(), c.fires ? 1u : 0u) << c.age;
+    if (c.fires) {
+      EXPECT_EQ(recorder_.lines[0].line, 15);
+    }
+    // Tower fire never hurts the base.
+    EXPECT_EQ(castle->GetPendingBuildingLoss(), 0);
+  }
+}
+
+TEST_F(KaisenRoundTest, TheFieldBattlesUnitsAreHeldAtTheirSnapshot) {
+  CButai* mine = Unit(1, 1, 3000);
+  CButai* enemy = Unit(2, 2, 2000);
+  Attack(mine, enemy);
+  Registry().Step();
+  CKaisen* k = Registry().GetFirstKaisen();
+  ASSERT_NE(k, nullptr);
+  Registry().SetBattleKaisen(k);
+  EXPECT_TRUE(k->IsFrozen());
+  EXPECT_EQ(Registry().GetBattleKaisen(), k);
+  EXPECT_TRUE(mine->HasFlags(CButai::kFlagFixed));
+  EXPECT_EQ(mine->GetFrozenSoldiers(), 3000);
+  // Whatever happens to the soldiers meanwhile, the next step gives the snapshot back and
+  // freezes again; the frozen engagement is neither removed nor fought.
+  mine->SubtractSoldiers(1000);
+  for (int step = 0; step < 40; ++step) Registry().Step();
+  EXPECT_EQ(mine->GetSoldiers(), 3000);
+  EXPECT_EQ(enemy->GetSoldiers(), 2000);
+  EXPECT_TRUE(mine->HasFlags(CButai::kFlagFixed));
+  Registry().SetBattleKaisen(nullptr);
+  EXPECT_FALSE(k->IsFrozen());
+  EXPECT_FALSE(mine->HasFlags(CButai::kFlagFixed));
+}
+
+TEST_F(KaisenRoundTest, ABaseWithoutDurabilityLeavesTheFightToItsNeighbours) {
+  CKyoten* castle = world_.PlaceKyoten(10, &Clan(2));
+  castle->SetTaikyuu(0);
+  CButai* besieger = Unit(1, 1, 3000);
+  CKaisen* k = Fight(besieger, castle);
+  k->SetKyoten(castle);
+  Attack(besieger, castle, 3);
+  k->ResolveRound();
+  // Nobody stands with the base: the engagement is cleared.
+  EXPECT_FALSE(k->HasParticipants());
+  EXPECT_EQ(besieger->GetSoldiers(), 3000);
+
+  CKaisen* again = Fight(besieger, castle);
+  again->SetKyoten(castle);
+  CButai* defender = Unit(2, 2, 3000);
+  castle->Neighbours().push_back(defender);
+  again->ResolveRound();
+  EXPECT_TRUE(again->HasParticipants());
+  EXPECT_LT(defender->GetSoldiers(), 3000);  // fought in the field
+  EXPECT_EQ(castle->GetPendingLoss(), 0);
+}
+
+TEST_F(KaisenRoundTest, SpeechLinesCompareTheSoldierTotals) {
+  struct Case {
+    std::int32_t mine, theirs, line;
+  };
+  for (const Case& c : {Case{100, 100, 18}, Case{150, 100, 16}, Case{100, 150, 17}}) {
+    Registry().Reset();
+    recorder_.lines.clear();
+    CButai* mine = Unit(1, 1, c.mine);
+    CButai* enemy = Unit(2, 2, c.theirs);
+    CKaisen* k = Fight(mine, enemy);
+    k->SetAge(48);  // a speech phase after the first cycle
+    k->Speech();
+    ASSERT_EQ(recorder_.lines.size(), 1u) << c.mine;
+    EXPECT_EQ(recorder_.lines[0].unit, mine);  // the player's corps speaks
+    EXPECT_EQ(recorder_.lines[0].line, c.line) << c.mine << " " << c.theirs;
+    EXPECT_EQ(recorder_.lines[0].addressee, enemy->GetCommander());
+  }
+}
+
+TEST_F(KaisenRoundTest, LordsGreetEachOtherInTheFirstCycleAndSiegesHaveNoSpeech) {
+  CButai* mine = Unit(1, 1, 100);
+  CButai* enemy = Unit(2, 2, 100);
+  mine->Officers().push_back(&world_.Bushou(1));  // the lords of clans 1 and 2
+  world_.Bushou(1).gundan = mine->GetGundan();
+  world_.Bushou(2).gundan = enemy->GetGundan();
+  enemy->Officers().push_back(&world_.Bushou(2));
+  CKaisen* k = Fight(mine, enemy);
+  k->SetAge(12);
+  k->Speech();
+  ASSERT_EQ(recorder_.lines.size(), 2u);
+  EXPECT_EQ(recorder_.lines[0].line, 2);
+  EXPECT_EQ(recorder_.lines[0].speaker, &world_.Bushou(1));
+  EXPECT_EQ(recorder_.lines[0].addressee, &world_.Bushou(2));
+
+  recorder_.lines.clear();
+  CKyoten* castle = world_.PlaceKyoten(10, &Clan(2));
+  CKaisen* siege = Fight(Unit(3, 1, 100), castle);
+  siege->SetAge(12);
+  siege->Speech();
+  EXPECT_TRUE(recorder_.lines.empty());
+}
+
+TEST_F(KaisenRoundTest, PickLeadBushouPutsTheCommanderWithTheBestAbilityFirst) {
+  CButai* unit = Unit(1, 1, 100);
+  CBushou* commander = unit->GetCommander();
+  CBushou& strong = world_.Bushou(300);
+  CBushou& weak = world_.Bushou(301);
+  strong.SetBuyuu(120);
+  weak.SetBuyuu(10);
+  BushouGroup group{&weak, &strong};
+  PickLeadBushou(group, 0);
+  EXPECT_EQ(group.front(), &strong);
+  group.push_back(commander);  // a unit's commander beats any ability
+  PickLeadBushou(group, 0);
+  EXPECT_EQ(group.front(), commander);
+  BushouGroup empty;
+  PickLeadBushou(empty, 1);
+  EXPECT_TRUE(empty.empty());
+}
+
+}  // namespace
