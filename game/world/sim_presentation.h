@@ -122,6 +122,17 @@ class ISimPresentation {
   }
   // The HUD shows the current values again.
   virtual void RefreshHud() {}
+  // A sound effect kept on a channel so that it can be stopped later: the channel, or -1
+  // when none plays it.
+  virtual std::int32_t PlaySeOnChannel(std::int32_t id, std::int32_t parameter, std::int32_t mode) {
+    PlaySe(id, parameter, mode);
+    return -1;
+  }
+  // Stops the sound of a channel with a fade of that many milliseconds.
+  virtual void StopSeChannel(std::int32_t channel, std::int32_t fadeMs) {
+    static_cast<void>(channel);
+    static_cast<void>(fadeMs);
+  }
 
   // ---- player questions (a presentation that asks nobody picks nothing and confirms)
   // The officer selection dialog over the candidates under a title and a prompt text: the
@@ -220,6 +231,15 @@ class CRecordingPresentation final : public ISimPresentation {
     kyotenEffects.push_back({effect, {bases.begin(), bases.end()}});
   }
   void RefreshHud() override { ++hudRefreshes; }
+  // The channel is the sound's index in `sounds`.
+  std::int32_t PlaySeOnChannel(std::int32_t id, std::int32_t parameter,
+                               std::int32_t mode) override {
+    sounds.push_back({id, parameter, mode});
+    return static_cast<std::int32_t>(sounds.size()) - 1;
+  }
+  void StopSeChannel(std::int32_t channel, std::int32_t fadeMs) override {
+    stoppedChannels.push_back({channel, fadeMs});
+  }
   // Scripted answers: the next queued selection (none when the queue is empty) and the next
   // queued confirmation (yes when empty); every question is recorded.
   std::vector<std::int32_t> SelectOfficers(std::span<CBushou* const> candidates,
@@ -292,6 +312,10 @@ class CRecordingPresentation final : public ISimPresentation {
   };
   std::vector<KyotenEffects> kyotenEffects;
   std::int32_t hudRefreshes = 0;
+  struct StoppedChannel {
+    std::int32_t channel, fadeMs;
+  };
+  std::vector<StoppedChannel> stoppedChannels;
   struct OfficerQuestion {
     bool confirmation;
     std::vector<CBushou*> officers;
