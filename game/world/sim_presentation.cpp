@@ -88,6 +88,7 @@ void CRecordingPresentation::Clear() {
   kyotenEffects.clear();
   hudRefreshes = 0;
   stoppedChannels.clear();
+  cameraFocus.clear();
 }
 
 std::vector<std::int32_t> CRecordingPresentation::SelectOfficers(

@@ -101,6 +101,8 @@ class ISimPresentation {
     static_cast<void>(level);
     static_cast<void>(length);
   }
+  // The map camera moves to the map object, waiting for the move.
+  virtual void FocusMapCamera(const CMapObject* object) { static_cast<void>(object); }
   // A modal pause of that many seconds, running nested frames.
   virtual void WaitSeconds(float seconds) { static_cast<void>(seconds); }
   // A message with a picture (the dialogs' picture message).
@@ -221,6 +223,7 @@ class CRecordingPresentation final : public ISimPresentation {
     cameraZooms.push_back({level, length});
   }
   void WaitSeconds(float seconds) override { waits.push_back(seconds); }
+  void FocusMapCamera(const CMapObject* object) override { cameraFocus.push_back(object); }
   void ShowPictureMessage(const char* text, std::int32_t picture) override {
     pictureMessages.push_back({text != nullptr ? text : "", picture});
   }
@@ -296,6 +299,7 @@ class CRecordingPresentation final : public ISimPresentation {
   };
   std::vector<CameraZoom> cameraZooms;
   std::vector<float> waits;
+  std::vector<const CMapObject*> cameraFocus;
   struct PictureMessage {
     std::string text;
     std::int32_t picture;

@@ -156,5 +156,3 @@ bool MonthStepGaikouShinyou(MonthTurn& turn) {
   static_cast<void>(turn);
   return true;
 }
-
-void RunKyotenRevolt(CKyoten* base) { static_cast<void>(base); }
