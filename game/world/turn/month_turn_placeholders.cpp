@@ -2,16 +2,6 @@
 // step table and returns true until its rule gives it a body (see month_turn_steps.h).
 #include "game/world/turn/month_turn_steps.h"
 
-bool MonthStepShigenDraw(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
-
-bool MonthStepShigenApply(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
-
 bool MonthStepKinginHakken(MonthTurn& turn) {
   static_cast<void>(turn);
   return true;
