@@ -12,11 +12,6 @@ bool MonthStepKaidouKaitsuu(MonthTurn& turn) {
   return true;
 }
 
-bool MonthStepInnovationDrift(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
-
 bool MonthStepShibou(MonthTurn& turn) {
   static_cast<void>(turn);
   return true;
@@ -38,16 +33,6 @@ bool MonthStepRouninIdou(MonthTurn& turn) {
 }
 
 bool MonthStepFuman(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
-
-bool MonthStepGaikouKigen(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
-
-bool MonthStepExpireClanPairSlots(MonthTurn& turn) {
   static_cast<void>(turn);
   return true;
 }
@@ -133,16 +118,6 @@ bool MonthStepTeppouSeisan(MonthTurn& turn) {
 }
 
 bool MonthStepJuuzokuHime(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
-
-bool MonthStepChouteiKousaku(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
-
-bool MonthStepGaikouShinyou(MonthTurn& turn) {
   static_cast<void>(turn);
   return true;
 }
