@@ -11,6 +11,7 @@
 #include "game/world/corps/gundan_evaluation.h"
 #include "game/world/records/action_log.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/turn/game_state.h"
 #include "game/world/turn/month_turn.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
