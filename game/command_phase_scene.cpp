@@ -5,11 +5,13 @@
 #include <utility>
 
 #include "game/scene_types.h"
+#include "game/world/turn/command_phase_upkeep.h"
 
 namespace {
 
+// The upkeep row starts with the month's command-phase upkeep.
 std::array<PhaseHook, size_t(CommandPhaseStep::kCount)>& CommandPhaseRows() {
-  static std::array<PhaseHook, size_t(CommandPhaseStep::kCount)> rows;
+  static std::array<PhaseHook, size_t(CommandPhaseStep::kCount)> rows = {RunCommandPhaseUpkeep};
   return rows;
 }
 

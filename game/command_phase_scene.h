@@ -1,8 +1,8 @@
 // Scene 6, the command phase, as a table of hooks in their running order: the month's
-// upkeep, the phase's set-up steps, the computer clans' turns (a hook that reports done
-// once the AI turn sequencer is idle), the player's commands (a script when headless), and
-// the end of the phase (which tells the time-running month to run its entry action). With
-// no row filled the scene counts its entry and pops on its first update.
+// upkeep (filled from the start with RunCommandPhaseUpkeep), the phase's set-up steps, the computer
+// clans' turns (a hook that reports done once the AI turn sequencer is idle), the player's commands
+// (a script when headless), and the end of the phase (which tells the time-running month to run its
+// entry action). With no row filled the scene counts its entry and pops on its first update.
 #pragma once
 
 #include <cstdint>

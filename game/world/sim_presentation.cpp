@@ -92,6 +92,8 @@ void CRecordingPresentation::Clear() {
   objectEffects.clear();
   kyotenEffects.clear();
   hudRefreshes = 0;
+  stoppedChannels.clear();
+  cameraFocus.clear();
 }
 
 std::vector<std::int32_t> CRecordingPresentation::SelectOfficers(

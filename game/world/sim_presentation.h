@@ -157,6 +157,8 @@ class ISimPresentation {
     static_cast<void>(level);
     static_cast<void>(length);
   }
+  // The map camera moves to the map object, waiting for the move.
+  virtual void FocusMapCamera(const CMapObject* object) { static_cast<void>(object); }
   // A modal pause of that many seconds, running nested frames.
   virtual void WaitSeconds(float seconds) { static_cast<void>(seconds); }
   // A message with a picture (the dialogs' picture message).
@@ -180,6 +182,17 @@ class ISimPresentation {
   virtual void RefreshHud() {}
   // The stage draws the road of the index again (after its mark changed).
   virtual void RedrawKaidou(std::int32_t road) { static_cast<void>(road); }
+  // A sound effect kept on a channel so that it can be stopped later: the channel, or -1
+  // when none plays it.
+  virtual std::int32_t PlaySeOnChannel(std::int32_t id, std::int32_t parameter, std::int32_t mode) {
+    PlaySe(id, parameter, mode);
+    return -1;
+  }
+  // Stops the sound of a channel with a fade of that many milliseconds.
+  virtual void StopSeChannel(std::int32_t channel, std::int32_t fadeMs) {
+    static_cast<void>(channel);
+    static_cast<void>(fadeMs);
+  }
 
   // ---- player questions (a presentation that asks nobody picks nothing and confirms)
   // The officer selection dialog over the candidates under a title and a prompt text: the
@@ -280,6 +293,7 @@ class CRecordingPresentation final : public ISimPresentation {
     cameraZooms.push_back({level, length});
   }
   void WaitSeconds(float seconds) override { waits.push_back(seconds); }
+  void FocusMapCamera(const CMapObject* object) override { cameraFocus.push_back(object); }
   void ShowPictureMessage(const char* text, std::int32_t picture) override {
     pictureMessages.push_back({text != nullptr ? text : "", picture});
   }
@@ -291,6 +305,15 @@ class CRecordingPresentation final : public ISimPresentation {
   }
   void RefreshHud() override { ++hudRefreshes; }
   void RedrawKaidou(std::int32_t road) override { redrawnRoads.push_back(road); }
+  // The channel is the sound's index in `sounds`.
+  std::int32_t PlaySeOnChannel(std::int32_t id, std::int32_t parameter,
+                               std::int32_t mode) override {
+    sounds.push_back({id, parameter, mode});
+    return static_cast<std::int32_t>(sounds.size()) - 1;
+  }
+  void StopSeChannel(std::int32_t channel, std::int32_t fadeMs) override {
+    stoppedChannels.push_back({channel, fadeMs});
+  }
   // Scripted answers: the next queued selection (none when the queue is empty) and the next
   // queued confirmation (yes when empty); every question is recorded.
   std::vector<std::int32_t> SelectOfficers(std::span<CBushou* const> candidates,
@@ -354,6 +377,7 @@ class CRecordingPresentation final : public ISimPresentation {
   };
   std::vector<CameraZoom> cameraZooms;
   std::vector<float> waits;
+  std::vector<const CMapObject*> cameraFocus;
   struct PictureMessage {
     std::string text;
     std::int32_t picture;
@@ -371,6 +395,10 @@ class CRecordingPresentation final : public ISimPresentation {
   std::vector<KyotenEffects> kyotenEffects;
   std::int32_t hudRefreshes = 0;
   std::vector<std::int32_t> redrawnRoads;
+  struct StoppedChannel {
+    std::int32_t channel, fadeMs;
+  };
+  std::vector<StoppedChannel> stoppedChannels;
   struct OfficerQuestion {
     bool confirmation;
     std::vector<CBushou*> officers;

@@ -2,27 +2,7 @@
 // step table and returns true until its rule gives it a body (see month_turn_steps.h).
 #include "game/world/turn/month_turn_steps.h"
 
-bool MonthStepTeppouChrist(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
-
-bool MonthStepShigenDraw(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
-
-bool MonthStepShigenApply(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
-
 bool MonthStepKinginHakken(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
-
-bool MonthStepInnovationDrift(MonthTurn& turn) {
   static_cast<void>(turn);
   return true;
 }
@@ -48,16 +28,6 @@ bool MonthStepRouninIdou(MonthTurn& turn) {
 }
 
 bool MonthStepFuman(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
-
-bool MonthStepGaikouKigen(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
-
-bool MonthStepExpireClanPairSlots(MonthTurn& turn) {
   static_cast<void>(turn);
   return true;
 }
@@ -106,15 +76,3 @@ bool MonthStepJuuzokuHime(MonthTurn& turn) {
   static_cast<void>(turn);
   return true;
 }
-
-bool MonthStepChouteiKousaku(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
-
-bool MonthStepGaikouShinyou(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
-
-void RunKyotenRevolt(CKyoten* base) { static_cast<void>(base); }

@@ -73,5 +73,6 @@ bool MonthStepChouteiKousaku(MonthTurn& turn);       // 49: court-maneuvering or
 bool MonthStepGaikouShinyou(MonthTurn& turn);        // 52: friendship toward the player
 
 class CKyoten;
-// The revolt check of one active base (step 6); comes with the uprising rules.
+// The revolt check of one active base (step 6), defined with the uprising rules
+// (game/world/rules/ikki_rules.h).
 void RunKyotenRevolt(CKyoten* base);

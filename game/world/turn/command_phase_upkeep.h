@@ -1,0 +1,66 @@
+// The upkeep that runs once when a month's command phase opens (unless the game state's
+// skip flag is set): the notices of the month that ended are cleared, computer clans drop
+// their policies, the running diplomatic-budget, court and stratagem orders are paid for
+// (or aborted when their payer is short), the month's growth notice is posted and the
+// player's officers and traits are recorded in the collections of the system
+// configuration.
+//
+// Where the flags live in the game state: the skip flag is state flag 3, the
+// diplomatic-upkeep-short flag state flag 4 and the stratagem-upkeep-short flag state
+// flag 5.
+#pragma once
+
+#include <cstdint>
+
+class CBushou;
+class CMeirei;
+class CSeiryoku;
+
+inline constexpr std::int32_t kUpkeepSkipStateFlag = 3;
+inline constexpr std::int32_t kGaikouShortStateFlag = 4;
+inline constexpr std::int32_t kKeiryakuShortStateFlag = 5;
+
+// What the upkeep asks of subsystems with their own work: a player clan's renewal of the
+// policies it keeps, each paid for. While none is installed a player clan keeps its
+// policies unpaid.
+class ICommandPhaseUpkeepServices {
+ public:
+  virtual void RenewSeisaku(CSeiryoku* clan) = 0;
+
+ protected:
+  ~ICommandPhaseUpkeepServices() = default;
+};
+ICommandPhaseUpkeepServices* GetCommandPhaseUpkeepServices();
+// Installs services (null removes them); returns the previous ones.
+ICommandPhaseUpkeepServices* SetCommandPhaseUpkeepServices(ICommandPhaseUpkeepServices* services);
+
+// The target clan of a diplomatic-budget order (kind 11): the clan its first target names.
+CSeiryoku* GetGaikouMeireiTarget(const CMeirei* order);
+// The target officer of a secret-talks order (kind 16): the officer its first target names.
+CBushou* GetMitsudanMeireiTarget(const CMeirei* order);
+// The payment order of diplomatic-budget orders: by the priority of the target clan's
+// attitude toward the player (attitudes 0..7 give 3, 7, 6, 1, 5, 2, 0, 4; lower first),
+// then the target's friendship toward the player (higher first), then the clan index; an
+// order without a valid target clan by order id.
+bool CompareGaikouMeirei(const CMeirei* a, const CMeirei* b);
+// The payment order of secret-talks orders of a corps: the target's loyalty margin (loyalty
+// score minus the 4-bit loyalty demand, lower first), for a player corps then his
+// discontent (lower first), then the officer id.
+bool CompareMitsudanMeirei(const CMeirei* a, const CMeirei* b, bool playerCorps);
+
+// The whole start-of-phase work (see the header comment).
+void StartCommandPhaseUpkeep();
+// The upkeep unless the game state's skip flag is set; true (the phase goes on). The
+// command phase scene's upkeep row.
+bool RunCommandPhaseUpkeep();
+
+// Records one officer, or with null every officer of the player's clan, in the trait and
+// officer collections. Nothing without a player clan.
+void RecordPlayerCollections(CBushou* officer);
+// A valid officer below id 1855 serving the player's clan as prisoner (status 4) or
+// general (7): every valid trait 0..246 he holds marked in the trait collection.
+void RecordTokuseiCollection(const CBushou* officer);
+// A valid officer serving the player's clan as prisoner or general: his id marked in the
+// officer collection (which keeps ids 0..1854 and 1930..1959). Both marks wait while
+// records may not be updated.
+void RecordBushouCollection(const CBushou* officer);

@@ -1,0 +1,208 @@
+// The upkeep at the start of the command phase: diplomatic-budget orders paid in the order
+// of their target clans' attitude toward the player, the short flags, the ledger, the
+// stratagem orders of each corps, the computer clans' policies, the growth notice and the
+// player's collections; the skip flag leaves everything as it is.
+#include "game/world/turn/command_phase_upkeep.h"
+
+#include "fixtures/world/test_world.h"
+#include "game/core/param_table.h"
+#include "game/save/achievement_record.h"
+#include "game/save/system_config.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/entity_ref.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/orders/meirei.h"
+#include "game/world/orders/meirei_manager.h"
+#include "game/world/records/koudou_log.h"
+#include "game/world/turn/expense_ledger.h"
+#include "game/world/turn/game_state.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+namespace {
+
+class CommandPhaseUpkeepTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallMeireiManager();
+    world_.World().Clear();
+    CGameDate today;
+    today.Set(1562, 4, 1, 0);
+    world_.StartGame(today);
+    player_ = &world_.Seiryoku(3);
+    calm_ = &world_.Seiryoku(4);
+    trusting_ = &world_.Seiryoku(5);
+    world_.SetSeiryokuInPlay({player_, calm_, trusting_});
+    player_->SetPlayer(true);
+    playerCorps_ = world_.CorpsOf(player_);
+    player_->AddGundan(playerCorps_, false);
+    world_.GameState().PlayerGundan = playerCorps_;
+    attitudes_ = {{calm_, 3}, {trusting_, 6}};
+    world_.Contract().listRules.attitudeToPlayer = [this](const CSeiryoku* c, const CSeiryoku*) {
+      const auto it = attitudes_.find(c);
+      return it != attitudes_.end() ? it->second : 0;
+    };
+    world_.Contract().listRules.friendship = [](const CSeiryoku*, const CSeiryoku*) { return 50; };
+    CSystemConfig::GetInstance().GetAchievements().Reset();
+    ledgerBefore_ = GetKinLedger().GetCategory(4, false);
+  }
+  void TearDown() override { CSystemConfig::GetInstance().GetAchievements().Reset(); }
+
+  CMeirei* GaikouOrder(CSeiryoku* target) {
+    CMeirei* order = CreateAndRegisterMeirei(11);
+    CEntityRef ref;
+    ref.SetSeiryoku(target);
+    order->AddTarget(ref);
+    return order;
+  }
+  // A base of the clan among its corps' member bases, the corps among the world's.
+  CKyoten* MemberBase(std::int32_t id, CSeiryoku* clan) {
+    CKyoten* base = world_.PlaceKyoten(id, clan);
+    base->GetGundan()->MemberBases().push_back(base);
+    world_.SetSeiryokuInPlay({player_, calm_, trusting_});
+    return base;
+  }
+  CMeirei* MitsudanOrder(CKyoten* base, CBushou* target) {
+    CMeirei* order = CreateAndRegisterMeirei(16);
+    CEntityRef ref;
+    ref.SetBushou(target);
+    order->AddTarget(ref);
+    base->StayingOrders().push_back(order);
+    return order;
+  }
+  bool Flag(std::int32_t bit) { return world_.GameState().TestStateFlag(bit); }
+
+  fixtures::TestWorld world_;
+  CSeiryoku* player_ = nullptr;
+  CSeiryoku* calm_ = nullptr;
+  CSeiryoku* trusting_ = nullptr;
+  CGundan* playerCorps_ = nullptr;
+  std::map<const CSeiryoku*, std::int32_t> attitudes_;
+  std::int32_t ledgerBefore_ = 0;
+};
+
+TEST_F(CommandPhaseUpkeepTest, TheOrderOnTheTrustingClanIsPaidFirstWhateverTheRegistryOrder) {
+  // The finished orders of the first round are not paid again in the second.
+  for (const bool trustingFirst : {false, true}) {
+    playerCorps_->SetGold(3500);
+    ledgerBefore_ = GetKinLedger().GetCategory(4, false);
+    CMeirei* first = GaikouOrder(trustingFirst ? trusting_ : calm_);
+    CMeirei* second = GaikouOrder(trustingFirst ? calm_ : trusting_);
+    CMeirei* onTrusting = trustingFirst ? first : second;
+    CMeirei* onCalm = trustingFirst ? second : first;
+    StartCommandPhaseUpkeep();
+    EXPECT_FALSE(onTrusting->IsFinished()) << trustingFirst;
+    EXPECT_TRUE(onCalm->IsFinished()) << trustingFirst;
+    EXPECT_EQ(playerCorps_->GetGold(), 500);
+    EXPECT_TRUE(Flag(kGaikouShortStateFlag));
+    EXPECT_EQ(GetKinLedger().GetCategory(4, false) - ledgerBefore_, 3000);
+  }
+}
+
+TEST_F(CommandPhaseUpkeepTest, CourtOrdersArePaidAfterTheBudgetOrdersAndEnoughGoldClearsTheFlag) {
+  world_.GameState().SetStateFlag(kGaikouShortStateFlag, true);
+  playerCorps_->SetGold(10000);
+  CMeirei* court = CreateAndRegisterMeirei(17);
+  CMeirei* budget = GaikouOrder(calm_);
+  StartCommandPhaseUpkeep();
+  EXPECT_FALSE(court->IsFinished());
+  EXPECT_FALSE(budget->IsFinished());
+  EXPECT_FALSE(Flag(kGaikouShortStateFlag));
+  EXPECT_EQ(playerCorps_->GetGold(), 4000);
+  EXPECT_EQ(GetKinLedger().GetCategory(4, false) - ledgerBefore_, 6000);
+}
+
+TEST_F(CommandPhaseUpkeepTest, AShortCorpsLosesItsStratagemOrderAndOnlyThePlayerIsTold) {
+  struct Case {
+    bool player;
+    bool flagged;
+  };
+  for (const Case c : {Case{false, false}, Case{true, true}}) {
+    world_.GameState().SetStateFlag(kKeiryakuShortStateFlag, false);
+    CSeiryoku* clan = c.player ? player_ : calm_;
+    CKyoten* base = MemberBase(c.player ? 120 : 121, clan);
+    CGundan* corps = base->GetGundan();
+    ASSERT_NE(corps, nullptr);
+    corps->SetGold(250);
+    CMeirei* order = MitsudanOrder(base, &world_.Bushou(700));
+    StartCommandPhaseUpkeep();
+    EXPECT_TRUE(order->IsFinished()) << c.player;
+    EXPECT_EQ(corps->GetGold(), 250);
+    EXPECT_EQ(Flag(kKeiryakuShortStateFlag), c.flagged) << c.player;
+  }
+}
+
+TEST_F(CommandPhaseUpkeepTest, ACorpsPaysItsStratagemOrdersLowestLoyaltyMarginFirst) {
+  CKyoten* base = MemberBase(122, calm_);
+  CGundan* corps = base->GetGundan();
+  corps->SetGold(450);  // one payment of 300
+  CBushou& loyal = world_.Bushou(701);
+  CBushou& wavering = world_.Bushou(702);
+  loyal.SetFlagField(32, 4, 0);
+  wavering.SetFlagField(32, 4, 15);
+  ASSERT_LT(wavering.GetLoyaltyScore() - wavering.GetAmbition(),
+            loyal.GetLoyaltyScore() - loyal.GetAmbition());
+  CMeirei* onLoyal = MitsudanOrder(base, &loyal);
+  CMeirei* onWavering = MitsudanOrder(base, &wavering);
+  StartCommandPhaseUpkeep();
+  EXPECT_FALSE(onWavering->IsFinished());
+  EXPECT_TRUE(onLoyal->IsFinished());
+  EXPECT_EQ(corps->GetGold(), 150);
+}
+
+TEST_F(CommandPhaseUpkeepTest, ComputerClansDropTheirPoliciesThePlayerKeepsHis) {
+  for (CSeiryoku* clan : {player_, calm_, trusting_}) {
+    clan->SetPolicyAdopted(0, true);
+    clan->SetPolicyAdopted(84, true);
+  }
+  StartCommandPhaseUpkeep();
+  for (CSeiryoku* clan : {calm_, trusting_}) {
+    for (std::int32_t id = 0; id < 85; ++id) EXPECT_FALSE(clan->IsPolicyAdopted(id)) << id;
+  }
+  EXPECT_TRUE(player_->IsPolicyAdopted(0));
+  EXPECT_TRUE(player_->IsPolicyAdopted(84));
+}
+
+TEST_F(CommandPhaseUpkeepTest, APrisonerOfThePlayerIsCollectedAGeneratedOfficerIsNot) {
+  CBushou& prisoner = world_.Bushou(100);
+  prisoner.status = BushouStatus::Prisoner;
+  prisoner.gundan = playerCorps_;
+  CBushou& generated = world_.Bushou(2000);
+  std::strcpy(generated.familyName, "Gen");
+  generated.status = BushouStatus::General;
+  generated.gundan = playerCorps_;
+  const std::int32_t trait = 5;
+  world_.MakeTokuseiValid(world_.World().GetTokusei(trait));
+  prisoner.SetTokusei(trait, true);
+  generated.SetTokusei(trait + 1, true);
+  world_.MakeTokuseiValid(world_.World().GetTokusei(trait + 1));
+  ASSERT_TRUE(prisoner.IsValid());
+  ASSERT_TRUE(generated.IsValid());
+  StartCommandPhaseUpkeep();
+  const CAchievementRecord& record = CSystemConfig::GetInstance().GetAchievements();
+  EXPECT_TRUE(record.IsOfficerRegistered(100));
+  EXPECT_TRUE(record.HasTrait(trait));
+  EXPECT_FALSE(record.IsOfficerRegistered(2000));
+  EXPECT_FALSE(record.HasTrait(trait + 1));
+}
+
+TEST_F(CommandPhaseUpkeepTest, TheSkipFlagLeavesEverythingAsItIs) {
+  playerCorps_->SetGold(1000);
+  CMeirei* budget = GaikouOrder(calm_);
+  calm_->SetPolicyAdopted(3, true);
+  world_.GameState().SetStateFlag(kUpkeepSkipStateFlag, true);
+  EXPECT_TRUE(RunCommandPhaseUpkeep());
+  EXPECT_FALSE(budget->IsFinished());
+  EXPECT_TRUE(calm_->IsPolicyAdopted(3));
+  world_.GameState().SetStateFlag(kUpkeepSkipStateFlag, false);
+  EXPECT_TRUE(RunCommandPhaseUpkeep());
+  EXPECT_TRUE(budget->IsFinished());
+  EXPECT_FALSE(calm_->IsPolicyAdopted(3));
+}
+
+}  // namespace
