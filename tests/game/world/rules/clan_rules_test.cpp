@@ -2,6 +2,7 @@
 // officer at a base.
 #include "game/world/rules/clan_rules.h"
 
+#include "game/core/param_table.h"
 #include "game/world/officers/tokusei.h"
 #include "tests/game/world/rules/bushou_rules_world.h"
 

@@ -283,6 +283,8 @@ TEST_F(MonthIncomeTest, HorsesComeInOctoberAndFirearmsInJuly) {
 TEST_F(MonthIncomeTest, ASeptemberTurnBringsInGoldAndTheHarvest) {
   params_.Set(ParamId::NAISEI_H07_HYOUROU_SHUUNYUU_KEISUU, 100);
   for (CKyoten* base : {playerBase_, computerBase_, rebelBase_}) base->SetKokudaka(1000);
+  // The whole turn runs, uprisings included: support of 50 or more keeps these two calm.
+  for (CKyoten* base : {playerBase_, computerBase_}) base->SetTamichuu(60);
   world_.GameState().CurrentDate.Set(1560, 9, 1, 0);
   world_.GameState().ElapsedMonths = 20;
   for (CSeiryoku* clan : {player_, computer_}) clan->SetHarvestByte(7);
