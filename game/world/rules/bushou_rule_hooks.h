@@ -23,8 +23,6 @@ class IBushouRuleHooks {
   virtual CKyoten* ChooseRoninBase(CBushou* officer, CSeiryoku* hint) = 0;
   // The house code the crest table gives a crest id 0..250; -1 for none.
   virtual std::int32_t GetCrestHouseCode(std::int32_t crest) = 0;
-  // The trait goes to the clan's trait stock (null clan: the game state's).
-  virtual void GiveSeiryokuTokusei(CSeiryoku* clan, CTokusei* trait) = 0;
   // The consistency sweep's revalidations: an active unit, a valid corps, a valid clan, and
   // the field battle's formation groups.
   virtual void RevalidateButai(CButai* unit) = 0;

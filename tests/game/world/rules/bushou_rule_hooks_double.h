@@ -28,9 +28,6 @@ class BushouRuleHooksDouble final : public IBushouRuleHooks {
     if (roninBase != nullptr) return roninBase;
     return AsKyoten(officer->GetLocationObject());
   }
-  void GiveSeiryokuTokusei(CSeiryoku* clan, CTokusei* trait) override {
-    Log("trait stock " + IdOf(clan) + " " + std::to_string(trait->GetIndex()));
-  }
   std::int32_t GetCrestHouseCode(std::int32_t crest) override {
     return crest < 200 ? 1000 + crest : -1;
   }
