@@ -37,9 +37,6 @@ class IBushouRuleHooks {
   // ---- records, top bar and HUD
   // The officer joined a corps of the player's clan: the play records learn of him.
   virtual void RecordPlayerCollections(CBushou* officer) = 0;
-  // The officer joined the player's lord corps: the officer-collection achievement check
-  // runs when records may be updated.
-  virtual void CheckOfficerCollection(CBushou* officer) = 0;
   // The top bar refreshes its officer figures.
   virtual void RefreshTopBarOfficers() = 0;
   // An army unit that still has soldiers lost an officer.

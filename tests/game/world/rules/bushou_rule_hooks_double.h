@@ -37,7 +37,6 @@ class BushouRuleHooksDouble final : public IBushouRuleHooks {
   void PruneFormationGroups() override {}
   void CancelStratagemsAgainst(CBushou* officer) override { Log("stratagems " + IdOf(officer)); }
   void RecordPlayerCollections(CBushou* officer) override { Log("records " + IdOf(officer)); }
-  void CheckOfficerCollection(CBushou* officer) override { Log("collection " + IdOf(officer)); }
   void RefreshTopBarOfficers() override { Log("top bar"); }
   void TellHudUnitChanged(CButai*) override { Log("hud unit"); }
   void ResetUiSelections() override { Log("ui selections"); }
