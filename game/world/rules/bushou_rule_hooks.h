@@ -23,9 +23,8 @@ class IBushouRuleHooks {
   virtual CKyoten* ChooseRoninBase(CBushou* officer, CSeiryoku* hint) = 0;
   // The house code the crest table gives a crest id 0..250; -1 for none.
   virtual std::int32_t GetCrestHouseCode(std::int32_t crest) = 0;
-  // The consistency sweep's revalidations: an active unit, a valid corps, a valid clan, and
-  // the field battle's formation groups.
-  virtual void RevalidateButai(CButai* unit) = 0;
+  // The consistency sweep's revalidations of the corps and clan records (the world core's)
+  // and of the field battle's formation groups.
   virtual void RevalidateGundan(CGundan* corps) = 0;
   virtual void RevalidateSeiryoku(CSeiryoku* clan) = 0;
   virtual void PruneFormationGroups() = 0;

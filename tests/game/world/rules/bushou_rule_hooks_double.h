@@ -31,7 +31,6 @@ class BushouRuleHooksDouble final : public IBushouRuleHooks {
   std::int32_t GetCrestHouseCode(std::int32_t crest) override {
     return crest < 200 ? 1000 + crest : -1;
   }
-  void RevalidateButai(CButai*) override {}
   void RevalidateGundan(CGundan*) override {}
   void RevalidateSeiryoku(CSeiryoku*) override {}
   void PruneFormationGroups() override {}
