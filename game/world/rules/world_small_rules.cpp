@@ -4,11 +4,13 @@
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/clans/seiryoku_stats.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/rules/meirei_transfer.h"
 #include "game/world/rules/ronin_rules.h"
 #include "game/world/turn/turn_predicates.h"
+#include "game/world/world.h"
 #include "game/world/world_record.h"
 
 #include <algorithm>
@@ -20,6 +22,13 @@ namespace {
 // The achievement of the complete officer collection.
 constexpr std::int32_t kOfficerCollectionAchievement = 36;
 constexpr std::size_t kGivenNameChars = 18;
+constexpr std::int32_t kFixCorpsSlots = 11;
+
+// The process-wide castellan snapshot: written only by SnapshotCastellans.
+std::map<const CMapObject*, CBushou*>& CastellanSnapshot() {
+  static std::map<const CMapObject*, CBushou*> snapshot;
+  return snapshot;
+}
 
 }  // namespace
 
@@ -77,3 +86,46 @@ void EvacuateBushouList(std::span<CBushou* const> officers) {
     officer->Refresh();
   }
 }
+
+void FixMapObjectCorps() {
+  CWorld* world = GetWorld();
+  if (world == nullptr) return;
+  const GameList<CKyoten*> bases = world->GetKyotenList();
+  for (CKyoten* base : bases) {
+    CGundan* recorded = base != nullptr ? base->GetGundan() : nullptr;
+    if (recorded == nullptr || recorded->HasMemberBase(base)) continue;
+    CSeiryoku* clan = recorded->GetSeiryoku();
+    CGundan* main = clan != nullptr ? clan->GetGundan(0) : nullptr;
+    if (main == nullptr) continue;
+    for (std::int32_t slot = 0; slot < kFixCorpsSlots; ++slot) {
+      CGundan* holder = clan->GetGundan(slot);
+      if (holder == nullptr || !holder->HasMemberBase(base)) continue;
+      if (holder != main) {
+        holder->RemoveMemberBase(base);
+        main->AddMemberBase(base);
+      }
+      base->SetGundan(main);
+      break;
+    }
+  }
+}
+
+void RecomputeAllInnovation() {
+  CWorld* world = GetWorld();
+  if (world == nullptr) return;
+  for (CSeiryoku* clan : world->GetSeiryokuList()) {
+    if (clan != nullptr) clan->SetInnovation(CalcInnovation(clan));
+  }
+}
+
+void SnapshotCastellans() {
+  std::map<const CMapObject*, CBushou*>& snapshot = CastellanSnapshot();
+  snapshot.clear();
+  const CWorld* world = GetWorld();
+  if (world == nullptr) return;
+  for (const CKyoten* base : world->GetKyotenList()) {
+    if (base != nullptr) snapshot[base] = base->GetJoushu();
+  }
+}
+
+const std::map<const CMapObject*, CBushou*>& GetCastellanSnapshot() { return CastellanSnapshot(); }

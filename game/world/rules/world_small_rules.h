@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <span>
 
 class CBushou;
 class CGundan;
+class CMapObject;
 class CSeiryoku;
 
 // Each does nothing for a null record.
@@ -32,3 +34,16 @@ void CheckOfficerCollectionComplete();
 // position with no destination; one at a base goes to his corps' nearest other member base,
 // or becomes a ronin when there is none. Each is refreshed afterwards.
 void EvacuateBushouList(std::span<CBushou* const> officers);
+
+// After a load: a base whose recorded corps does not list it is found in the first of its
+// clan's corps slots 0..10 that does; it moves from that corps' list to the main corps'
+// (slot 0) and its recorded corps becomes the main corps. A base its corps lists stays.
+void FixMapObjectCorps();
+
+// Every clan's innovation becomes its recomputed value (kept in 0..1000).
+void RecomputeAllInnovation();
+
+// The castellan of every base, recorded once (the previous snapshot cleared first); the
+// placement of edited officers reads it when a lord shuffle has moved the lords.
+void SnapshotCastellans();
+const std::map<const CMapObject*, CBushou*>& GetCastellanSnapshot();

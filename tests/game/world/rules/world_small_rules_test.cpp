@@ -4,6 +4,7 @@
 
 #include "fixtures/world/world_consistency.h"
 #include "game/save/system_config.h"
+#include "game/world/clans/seiryoku_stats.h"
 #include "game/world/orders/kinds/officer_moves.h"
 #include "game/world/turn/game_state.h"
 #include "tests/game/world/rules/bushou_rules_world.h"
@@ -91,6 +92,49 @@ TEST_F(WorldSmallRulesTest, EvacueesGoToAnotherBaseOfTheirCorpsOrBecomeRonin) {
   EXPECT_EQ(CategoriesAt(baseA3, withRefuge), "");
   EXPECT_TRUE(fixtures::FindWorldInconsistencies().empty())
       << fixtures::DescribeWorldInconsistencies();
+}
+
+}  // namespace
+
+namespace {
+
+class WorldPassesTest : public ::testing::Test, protected rules_test::BushouRulesWorld {};
+
+TEST_F(WorldPassesTest, ABaseMissingFromItsRecordedCorpsJoinsTheMainCorps) {
+  // Listed by corps A2 but recorded in corps A: it moves to the main corps' list.
+  CKyoten* strayed = MakeBase(102, corpsA2);
+  strayed->SetGundan(corpsA);
+  // Listed by the main corps but recorded in corps A2: only the record changes.
+  CKyoten* misrecorded = MakeBase(103, corpsA);
+  misrecorded->SetGundan(corpsA2);
+  FixMapObjectCorps();
+  EXPECT_EQ(strayed->GetGundan(), corpsA);
+  EXPECT_TRUE(corpsA->HasMemberBase(strayed));
+  EXPECT_FALSE(corpsA2->HasMemberBase(strayed));
+  EXPECT_EQ(misrecorded->GetGundan(), corpsA);
+  EXPECT_TRUE(corpsA->HasMemberBase(misrecorded));
+  // A base its corps lists stays where it is.
+  EXPECT_EQ(baseA2->GetGundan(), corpsA2);
+  EXPECT_TRUE(corpsA2->HasMemberBase(baseA2));
+}
+
+TEST_F(WorldPassesTest, TheCastellanSnapshotRecordsEveryBaseOnce) {
+  baseA->SetJoushu(&world_.Bushou(90));
+  SnapshotCastellans();
+  EXPECT_EQ(GetCastellanSnapshot().at(baseA), &world_.Bushou(90));
+  EXPECT_EQ(GetCastellanSnapshot().at(baseB), nullptr);
+  baseA->SetJoushu(nullptr);
+  EXPECT_EQ(GetCastellanSnapshot().at(baseA), &world_.Bushou(90)) << "a snapshot, not a view";
+  SnapshotCastellans();
+  EXPECT_EQ(GetCastellanSnapshot().at(baseA), nullptr);
+}
+
+TEST_F(WorldPassesTest, InnovationIsRecomputedForEveryClan) {
+  world_.SetSeiryokuInPlay({clanA, clanB});
+  for (CSeiryoku* clan : {clanA, clanB}) clan->SetInnovation(999);
+  RecomputeAllInnovation();
+  EXPECT_EQ(clanA->GetInnovation(), CalcInnovation(clanA));
+  EXPECT_EQ(clanB->GetInnovation(), CalcInnovation(clanB));
 }
 
 }  // namespace
