@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class CBushou;
 class CKyoten;
+class CSenpou;
 struct BushouTemplate;
 
 // The officer id range of children created in play.
@@ -32,3 +34,31 @@ struct BushouRegistration {
 void RegisterServingBushou(const BushouRegistration& request);
 // An under-age officer whose corps has a clan joins that clan's list of under-age officers.
 void RegisterUnderageBushou(const BushouRegistration& request);
+
+// What a new child's description takes from the rules of coming of age (growth type and
+// inherited tactic) and from the built-in given-name table; the owners
+// install an implementation, tests a double. Without one, no given name is drawn and the
+// two choices keep the description's defaults.
+class IChildBushouChoices {
+ public:
+  // The number of entries of the given-name table, and entry i's given name.
+  virtual std::int32_t GivenNameCount() = 0;
+  virtual std::string GivenName(std::int32_t i) = 0;
+  // The growth type and the inherited tactic (null for none) of a new officer filled so far
+  // in the description.
+  virtual std::int32_t ChooseSeichouType(const BushouTemplate& description) = 0;
+  virtual CSenpou* ChooseInheritedSenpou(const CBushou* parent,
+                                         const BushouTemplate& description) = 0;
+
+ protected:
+  ~IChildBushouChoices() = default;
+};
+// Installs the choices (null removes them); returns the previous ones.
+IChildBushouChoices* SetChildBushouChoices(IChildBushouChoices* choices);
+
+// A grown child (15 years old, serving in the parent's corps where the parent stands) of the
+// parent, in the first free record of kind 6: the clan founder's family name (else the
+// parent's), a given name no living officer bears, one of 32 child faces, abilities from half
+// the parent's plus a keyed draw, the parent's personality or another, and his inherited
+// attributes. Null for no parent, another kind, or a full range.
+CBushou* CreateChildBushou(CBushou* parent, std::int32_t kind);

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -83,6 +85,81 @@ TEST_F(BushouCreationTest, StatusClassesAndRegistrations) {
   EXPECT_TRUE(Holds(clanA->GetUnderage(), child));
   RegisterUnderageBushou({officer});
   EXPECT_FALSE(Holds(clanA->GetUnderage(), officer));
+}
+
+}  // namespace
+
+namespace {
+
+// A given-name table of three names and a fixed growth type.
+class ChildChoicesDouble final : public IChildBushouChoices {
+ public:
+  ChildChoicesDouble() : previous_(SetChildBushouChoices(this)) {}
+  ~ChildChoicesDouble() { SetChildBushouChoices(previous_); }
+  ChildChoicesDouble(const ChildChoicesDouble&) = delete;
+  ChildChoicesDouble& operator=(const ChildChoicesDouble&) = delete;
+
+  std::int32_t GivenNameCount() override { return static_cast<std::int32_t>(names.size()); }
+  std::string GivenName(std::int32_t i) override { return names[static_cast<std::size_t>(i)]; }
+  std::int32_t ChooseSeichouType(const BushouTemplate&) override { return 7; }
+  CSenpou* ChooseInheritedSenpou(const CBushou*, const BushouTemplate&) override { return nullptr; }
+
+  std::vector<std::string> names = {"Taken", "Nagamasa"};
+
+ private:
+  IChildBushouChoices* previous_;
+};
+
+class ChildBushouTest : public ::testing::Test, protected rules_test::BushouRulesWorld {
+ protected:
+  ChildBushouTest() {
+    parent_ = Serve(60, baseA);
+    parent_->SetFamilyName("Azai");
+    parent_->tousotsu = 80;
+    parent_->SetPersonality(3);
+    world_.Bushou(61).SetGivenName("Taken");
+    Serve(61, baseA);
+  }
+  ChildChoicesDouble choices_;
+  CBushou* parent_ = nullptr;
+};
+
+TEST_F(ChildBushouTest, AChildServesBesideTheParentWithHalfHisAbilityAndAFreeName) {
+  CBushou* child = CreateChildBushou(parent_, kChildBushouRange);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(GetBushouIdRange(child), kChildBushouRange);
+  EXPECT_STREQ(child->GetGivenNameText(), "Nagamasa");
+  EXPECT_TRUE(child->IsGeneral());
+  EXPECT_EQ(child->GetGundan(), corpsA);
+  EXPECT_EQ(CategoriesAt(baseA, child), "0");
+  EXPECT_EQ(child->birthYear, 1560 - 15);
+  EXPECT_GE(child->deathYear, 1560 + 40);
+  EXPECT_LT(child->deathYear, 1560 + 70);
+  EXPECT_GE(child->tousotsu, 80 / 2 + 10);
+  EXPECT_LE(child->tousotsu, 80 / 2 + 39);
+  EXPECT_NE(child->GetPersonality(), 5);
+  EXPECT_LE(child->GetAmbition(), 9);
+  EXPECT_EQ(child->tokuseiProfile, 7);
+  EXPECT_EQ(child->armouredKaoId, -1);
+  EXPECT_TRUE(fixtures::FindWorldInconsistencies().empty())
+      << fixtures::DescribeWorldInconsistencies();
+}
+
+TEST_F(ChildBushouTest, NoParentAnotherKindOrAFullRangeGiveNone) {
+  EXPECT_EQ(CreateChildBushou(nullptr, kChildBushouRange), nullptr);
+  EXPECT_EQ(CreateChildBushou(parent_, kChildBushouRange + 1), nullptr);
+  const BushouIdRange& children = kBushouIdRanges[kChildBushouRange];
+  for (std::int32_t id = children.first; id < children.end; ++id)
+    world_.Bushou(id).SetGivenName("Taken");
+  EXPECT_EQ(CreateChildBushou(parent_, kChildBushouRange), nullptr);
+}
+
+TEST_F(ChildBushouTest, WithEveryNameBorneTheGivenNameStaysEmpty) {
+  choices_.names = {"Taken"};
+  CBushou* child = CreateChildBushou(parent_, kChildBushouRange);
+  ASSERT_NE(child, nullptr);
+  EXPECT_STREQ(child->GetGivenNameText(), "");
+  EXPECT_STREQ(child->GetFamilyNameText(), "Azai");
 }
 
 }  // namespace
