@@ -8,6 +8,7 @@
 #include "game/world/bases/shisetsu.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan_evaluation.h"
+#include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/record_table.h"
 #include "game/world/records/action_log.h"
