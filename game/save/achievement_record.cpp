@@ -369,6 +369,13 @@ bool CAchievementRecord::CheckTokuseiCollection(bool onlyWhenAllowed, bool finis
   return RunCheck(kCheckSteps[kTraitStep], onlyWhenAllowed, finish);
 }
 
+bool CAchievementRecord::CheckAchievement(int32_t achievement, bool onlyWhenAllowed, bool finish) {
+  for (const CheckStep& step : kCheckSteps) {
+    if (step.achievement == achievement) return RunCheck(step, onlyWhenAllowed, finish);
+  }
+  return false;
+}
+
 void CAchievementRecord::Transfer(CArchive& ar) {
   int32_t tag = 0;
   const auto blockTag = [&](int32_t n) {

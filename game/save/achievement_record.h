@@ -134,6 +134,8 @@ class CAchievementRecord {
   bool CheckFacilityCollection(bool onlyWhenAllowed, bool finish);
   bool CheckDesignCollection(bool onlyWhenAllowed, bool finish);
   bool CheckTokuseiCollection(bool onlyWhenAllowed, bool finish);
+  // The check of one achievement of CheckProgress (false for a number without a check).
+  bool CheckAchievement(int32_t achievement, bool onlyWhenAllowed, bool finish);
 
   // The achievement part of the configuration file, with its block tags 1..18.
   void Transfer(CArchive& ar);

@@ -12,6 +12,8 @@
 #include "game/world/rules/bushou_status.h"
 #include "game/world/rules/bushou_transfer.h"
 #include "game/world/rules/clan_status_factors.h"
+#include "game/world/rules/clan_tokusei_stock.h"
+#include "game/world/rules/court_rank.h"
 #include "game/world/rules/death_rules.h"
 #include "game/world/rules/kahou_rules.h"
 #include "game/world/rules/loyalty_factors.h"
@@ -30,11 +32,15 @@ constexpr std::int32_t kReleasedRemovedRange = 6;
 
 void MakeBushouMasterless(CBushou* officer, CKyoten* place) {
   if (officer == nullptr) return;
-  IBushouRuleHooks* hooks = GetBushouRuleHooks();
   if (CTokusei* office = CBushou::FindTokuseiOfCategory7(officer)) {
     ForgetTokusei(officer, office, false);
     CSeiryoku* clan = officer->GetSeiryoku();
-    if (hooks != nullptr) hooks->GiveSeiryokuTokusei(IsValidRecord(clan) ? clan : nullptr, office);
+    // The rank goes to his clan's stock; without a clan the court offers it again.
+    if (IsValidRecord(clan)) {
+      GiveSeiryokuTokusei(clan, office->GetIndex(), 1, false);
+    } else if (CWorld* world = GetWorld()) {
+      SetKaniAvailability(world->GetGameState(), office->GetIndex(), 1);
+    }
   }
   ChangeBushouCorpsLinks(officer, nullptr, false, true);
   if (CKyoten* here = AsKyoten(officer->GetLocationObject());

@@ -112,7 +112,7 @@ void ValidateWorldState() {
   IBushouRuleHooks* hooks = GetBushouRuleHooks();
   const GameList<CButai*> units = world->GetButaiList();
   for (CButai* unit : units) {
-    if (unit != nullptr && unit->IsOnMap() && hooks != nullptr) hooks->RevalidateButai(unit);
+    if (unit != nullptr && unit->IsOnMap()) unit->ValidateDestinations();
   }
   std::vector<CMeirei*> orders;
   if (IMeireiRegistry* registry = world->GetMeireiRegistry())

@@ -23,11 +23,8 @@ class IBushouRuleHooks {
   virtual CKyoten* ChooseRoninBase(CBushou* officer, CSeiryoku* hint) = 0;
   // The house code the crest table gives a crest id 0..250; -1 for none.
   virtual std::int32_t GetCrestHouseCode(std::int32_t crest) = 0;
-  // The trait goes to the clan's trait stock (null clan: the game state's).
-  virtual void GiveSeiryokuTokusei(CSeiryoku* clan, CTokusei* trait) = 0;
-  // The consistency sweep's revalidations: an active unit, a valid corps, a valid clan, and
-  // the field battle's formation groups.
-  virtual void RevalidateButai(CButai* unit) = 0;
+  // The consistency sweep's revalidations of the corps and clan records (the world core's)
+  // and of the field battle's formation groups.
   virtual void RevalidateGundan(CGundan* corps) = 0;
   virtual void RevalidateSeiryoku(CSeiryoku* clan) = 0;
   virtual void PruneFormationGroups() = 0;
@@ -39,9 +36,6 @@ class IBushouRuleHooks {
   // ---- records, top bar and HUD
   // The officer joined a corps of the player's clan: the play records learn of him.
   virtual void RecordPlayerCollections(CBushou* officer) = 0;
-  // The officer joined the player's lord corps: the officer-collection achievement check
-  // runs when records may be updated.
-  virtual void CheckOfficerCollection(CBushou* officer) = 0;
   // The top bar refreshes its officer figures.
   virtual void RefreshTopBarOfficers() = 0;
   // An army unit that still has soldiers lost an officer.

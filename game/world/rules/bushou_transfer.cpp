@@ -15,6 +15,7 @@
 #include "game/world/rules/clan_status_factors.h"
 #include "game/world/rules/meirei_membership.h"
 #include "game/world/rules/tokusei_rules.h"
+#include "game/world/rules/world_small_rules.h"
 #include "game/world/world.h"
 
 namespace {
@@ -109,8 +110,7 @@ void MoveBushouToGundan(CBushou* officer, CGundan* corps) {
   if (corps != nullptr && corps->IsPlayerClan() && hooks != nullptr)
     hooks->RecordPlayerCollections(officer);
   if (corps != oldCorps && hooks != nullptr) hooks->RefreshTopBarOfficers();
-  if (corps != nullptr && corps->IsPlayerLordCorps() && hooks != nullptr)
-    hooks->CheckOfficerCollection(officer);
+  if (corps != nullptr && corps->IsPlayerLordCorps()) CheckOfficerCollectionComplete();
 }
 
 void SetBushouGundan(CBushou* officer, CGundan* corps) {

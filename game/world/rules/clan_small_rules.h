@@ -13,3 +13,9 @@ void MediateTeisen(CSeiryoku* mediator, CSeiryoku* clanA, CSeiryoku* clanB);
 
 // The tribe's kind becomes 5 (nothing for null).
 void SetKokujinKind5(CKokujin* tribe);
+
+// New-game setup: a clan that takes no part in the game is reset and leaves the world's clan
+// list; its main corps' headquarters base leaves the map (its node, its main building, its
+// province's base list and the world's base list) and the main corps is emptied, reset and
+// taken out of the world's corps list. Nothing for null.
+void RemoveSeiryokuAtSetup(CSeiryoku* clan);

@@ -1,6 +1,8 @@
 #include "game/world/rules/tokusei_rules.h"
 
+#include "game/command/order_frame.h"
 #include "game/resource/msg_args.h"
+#include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
@@ -8,7 +10,11 @@
 #include "game/world/officers/tokusei_functions.h"
 #include "game/world/record_table.h"
 #include "game/world/records/action_log.h"
+#include "game/world/rules/clan_tokusei_stock.h"
+#include "game/world/rules/court_rank.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/turn/turn_predicates.h"
 #include "game/world/world.h"
 
 #include <algorithm>
@@ -19,6 +25,26 @@ namespace {
 constexpr std::int32_t kCastleLordBonusFactor = 25;
 constexpr std::int32_t kMsgTokuseiForgotten = 18737;
 constexpr std::int32_t kSeTokuseiForgotten = 16;
+// The action-log kind of the trait reports (clan reports).
+constexpr std::int32_t kTokuseiLogCategory = 4;
+// The reports of a learned trait: speech of an ordinary trait, a lord post, a court rank of
+// the lord and of a retainer; the log texts of an ordinary trait and the title of a post or
+// rank.
+constexpr std::int32_t kMsgLearnedOrdinary = 16511;
+constexpr std::int32_t kMsgLearnedPost = 16510;
+constexpr std::int32_t kMsgLearnedRankLord = 16336;
+constexpr std::int32_t kMsgLearnedRankRetainer = 16528;
+constexpr std::int32_t kMsgLearnedOrdinaryLog = 18666;
+constexpr std::int32_t kMsgLearnedLadderTitle = 18844;
+constexpr std::int32_t kSeLearnedOrdinary = 42;
+constexpr std::int32_t kSeLearnedLadder = 14;
+// The scenes in which a learned trait is announced at once: time running and the command
+// phase.
+constexpr std::int32_t kSceneTimeRunningForTokusei = 10;
+constexpr std::int32_t kSceneCommandPhaseForTokusei = 6;
+// Trait groups whose members are collected together.
+constexpr std::int32_t kTokuseiCollectionGroups[][3] = {
+    {112, 113, 114}, {115, 116, 117}, {118, 119, 120}, {121, 122, 123}, {124, 125, -1}};
 // The most lower links a line walk follows (a malformed table may loop).
 constexpr std::int32_t kTokuseiLineSteps = kTokuseiCount;
 // How far down its line learning a trait drops the held lower traits.
@@ -99,7 +125,8 @@ void ForgetTokusei(CBushou* officer, const CTokusei* trait, bool report) {
     ISimPresentation& ui = GetSimPresentation();
     ui.PlaySe(kSeTokuseiForgotten, 0, 0);
     const MsgArg args[] = {MsgArg::Of(officer), MsgArg::Text(trait->GetName())};
-    PostActionLog(0, 0, ui.GetMsg(kMsgTokuseiForgotten, args, 2), officer->GetSeiryoku());
+    PostActionLog(kTokuseiLogCategory, 0, ui.GetMsg(kMsgTokuseiForgotten, args, 2),
+                  officer->GetSeiryoku());
   }
 }
 
@@ -228,7 +255,75 @@ std::int32_t GetTokuseiToReplaceIndex(const CBushou* officer, const CTokusei* tr
   return replaced != nullptr ? replaced->GetIndex() : -2;
 }
 
-void LearnTokusei(CBushou* officer, const CTokusei* trait, const CTokusei* replaced) {
+namespace {
+
+bool IsLadderCategory(std::int32_t category) {
+  return category == CTokusei::kCategoryRank || category == CTokusei::kCategoryOffice;
+}
+
+bool IsServingPlayerOfficer(const CBushou* officer) {
+  return officer->status == BushouStatus::General && officer->IsPlayerClan();
+}
+
+// The speech, sound and action-log entry of a trait the officer learned.
+void ReportLearnedTokusei(CBushou* officer, const CTokusei* trait,
+                          const LearnTokuseiOptions& options) {
+  ISimPresentation& ui = GetSimPresentation();
+  const std::int32_t category = trait->GetCategory();
+  const std::int32_t scene = GetCurrentSceneType();
+  const bool speak = !options.past && (scene == kSceneTimeRunningForTokusei ||
+                                       scene == kSceneCommandPhaseForTokusei);
+  const MsgArg speechArgs[] = {MsgArg::Of(officer), MsgArg::Of(officer->GetDaimyou()),
+                               MsgArg::Text(trait->GetName())};
+  if (speak) {
+    std::int32_t msg = kMsgLearnedOrdinary;
+    if (category == CTokusei::kCategoryRank)
+      msg = kMsgLearnedPost;
+    else if (category == CTokusei::kCategoryOffice)
+      msg = officer->IsDaimyou() ? kMsgLearnedRankLord : kMsgLearnedRankRetainer;
+    ui.PlaySe(IsLadderCategory(category) ? kSeLearnedLadder : kSeLearnedOrdinary, 0, 0);
+    ui.ShowBushouMessageAt(ui.GetMsg(msg, speechArgs, 3), officer, nullptr);
+  } else if (!options.past) {
+    ui.PlaySe(kSeLearnedOrdinary, 0, 0);
+  }
+  CGameDate date;
+  if (options.past) {
+    GetYesterdayDate(date);
+  } else if (const CGameState* state = GetWorld()->GetGameState()) {
+    date = state->GetCurrentDate();
+  }
+  const MsgArg logArgs[] = {MsgArg::Of(officer), MsgArg::Text(trait->GetName())};
+  if (IsLadderCategory(category)) {
+    const std::string title = ui.GetMsg(kMsgLearnedLadderTitle, logArgs, 2);
+    const std::string text = ui.GetMsg(kMsgLearnedPost, speechArgs, 3);
+    PostActionLogDated(date, kTokuseiLogCategory, options.logFlag, text.c_str(),
+                       officer->GetSeiryoku(), officer, title.c_str());
+  } else {
+    PostActionLogDated2(date, kTokuseiLogCategory, options.logFlag,
+                        ui.GetMsg(kMsgLearnedOrdinaryLog, logArgs, 2), officer->GetSeiryoku());
+  }
+}
+
+// A serving officer of the player's clan adds the trait (and its whole group) to the trait
+// collection, which then unlocks its achievement once complete.
+void CollectLearnedTokusei(const CBushou* officer, std::int32_t id) {
+  if (!IsServingPlayerOfficer(officer) || IsRecordBlocked() || IsInGameEdited() != 0) return;
+  if (!CanUpdateRecords()) return;
+  CAchievementRecord& record = CSystemConfig::GetInstance().GetAchievements();
+  record.MarkTokusei(id);
+  for (const auto& group : kTokuseiCollectionGroups) {
+    if (std::find(std::begin(group), std::end(group), id) == std::end(group)) continue;
+    for (const std::int32_t member : group) {
+      if (member >= 0) record.MarkTokusei(member);
+    }
+  }
+  record.CheckTokuseiCollection(true, true);
+}
+
+}  // namespace
+
+void LearnTokusei(CBushou* officer, const CTokusei* trait, const CTokusei* replaced,
+                  const LearnTokuseiOptions& options) {
   if (officer == nullptr || trait == nullptr) return;
   if (replaced != nullptr) ForgetTokusei(officer, replaced, false);
   const CTokusei* lower = trait->GetNext();
@@ -242,11 +337,53 @@ void LearnTokusei(CBushou* officer, const CTokusei* trait, const CTokusei* repla
   officer->SetTokusei(trait->GetIndex(), 1);
   if (trait->GetIndex() == kCastleLordBonusTokusei)
     SetCastleLordBonus(officer, trait->GetValue(0), true);
+  if (options.report && IsServingPlayerOfficer(officer))
+    ReportLearnedTokusei(officer, trait, options);
+  if (!options.noRecord) CollectLearnedTokusei(officer, trait->GetIndex());
+}
+
+void ChangeTokusei(CBushou* officer, const CTokusei* trait, bool learn) {
+  if (officer == nullptr || trait == nullptr) return;
+  if (!learn) {
+    ForgetTokusei(officer, trait, true);
+    return;
+  }
+  const std::int32_t category = trait->GetCategory();
+  if (CanLearnTokusei(officer, trait, false)) {
+    if (IsLadderCategory(category)) {
+      const CTokusei* held = nullptr;
+      for (std::int32_t id = 0; id < kTokuseiCount && held == nullptr; ++id) {
+        const CTokusei* other = LookupRecord<CTokusei>(id);
+        if (other != nullptr && other->GetCategory() == category && officer->HasTokusei(id) == 1)
+          held = other;
+      }
+      LearnTokusei(officer, trait, held, LearnTokuseiOptions{.report = true});
+      CGameState* state = GetWorld()->GetGameState();
+      if (category == CTokusei::kCategoryRank)
+        SetYakushokuAvailability(state, trait->GetIndex(), 0);
+      else
+        SetKaniAvailability(state, trait->GetIndex(), 0);
+      return;
+    }
+    const std::int32_t replace = GetTokuseiToReplaceIndex(officer, trait);
+    if (replace != -2) {
+      const CTokusei* replaced = replace >= 0 ? LookupRecord<CTokusei>(replace) : nullptr;
+      LearnTokusei(officer, trait, replaced, LearnTokuseiOptions{.report = true});
+      return;
+    }
+  }
+  if (IsLadderCategory(category)) return;
+  GiveSeiryokuTokusei(officer->GetSeiryoku(), trait->GetIndex(), 1, false);
+}
+
+void ClearAllTokusei(CBushou* officer) {
+  if (officer == nullptr) return;
+  officer->ClearTokusei();
 }
 
 void GrowTokusei(const GrowTokuseiRequest& request) {
   CBushou* officer = request.officer;
-  if (!IsValidRecord(officer)) return;
+  if (officer == nullptr || (request.logFlag == 0 && !IsValidRecord(officer))) return;
   std::optional<TokuseiLineIndex> ownIndex;
   if (request.index == nullptr) ownIndex.emplace();
   const TokuseiLineIndex& index = request.index != nullptr ? *request.index : *ownIndex;
@@ -263,7 +400,10 @@ void GrowTokusei(const GrowTokuseiRequest& request) {
       replaced = GetTokuseiToReplace(officer, trait);
       if (replaced == nullptr) continue;
     }
-    LearnTokusei(officer, trait, replaced);
+    LearnTokusei(officer, trait, replaced,
+                 LearnTokuseiOptions{.report = request.report && request.learnedOfficers == nullptr,
+                                     .past = request.past,
+                                     .logFlag = request.logFlag});
     ordinary = index.CountOrdinaryHeld(officer);
     if (officer->IsPlayerClan()) {
       if (request.learnedOfficers != nullptr) request.learnedOfficers->push_back(officer);

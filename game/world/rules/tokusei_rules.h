@@ -67,11 +67,32 @@ const CTokusei* GetTokuseiToReplace(const CBushou* officer, const CTokusei* trai
 // -1 while the officer holds fewer than 20 ordinary traits; otherwise the id of the trait to
 // replace, or -2 when there is none (or the officer is null).
 std::int32_t GetTokuseiToReplaceIndex(const CBushou* officer, const CTokusei* trait);
+// How a learned trait is reported and recorded.
+struct LearnTokuseiOptions {
+  // A serving officer of the player's clan is reported: speech or a sound, and the log.
+  bool report = false;
+  // The call replays the day that has just ended (the month-start turn): no speech nor
+  // sound, and the log entry carries the previous day's date.
+  bool past = false;
+  // The action log's quiet flag.
+  std::int32_t logFlag = 0;
+  // The achievement record's trait collection stays unchanged.
+  bool noRecord = false;
+};
 // The officer acquires the trait: replaced (when given) is forgotten first, then the held
 // traits three steps down its lower links and its lower-tier side trait. A castle lord who
 // learns the castle-lord bonus trait gives factor 25 to every other resident of his base but
-// the clan lord.
-void LearnTokusei(CBushou* officer, const CTokusei* trait, const CTokusei* replaced);
+// the clan lord. A serving officer of the player's clan is reported (with report) and his
+// trait marked in the trait collection (unless noRecord).
+void LearnTokusei(CBushou* officer, const CTokusei* trait, const CTokusei* replaced,
+                  const LearnTokuseiOptions& options = {});
+// The trait change of the quest scripts: learn false forgets it (reported). Otherwise, when
+// the officer may learn it (without his growth type): a post or rank replaces the one he
+// holds and is no longer offered; an ordinary trait is learned (replacing one at 20). A
+// trait he may not learn goes to his clan's stock instead, unless it is a post or rank.
+void ChangeTokusei(CBushou* officer, const CTokusei* trait, bool learn);
+// Clears every trait bit of the officer (nothing for null).
+void ClearAllTokusei(CBushou* officer);
 
 // The most ordinary traits (neither lord posts nor court ranks) growth leaves an officer.
 inline constexpr std::int32_t kMaxOrdinaryTokusei = 20;
@@ -82,9 +103,15 @@ struct GrowTokuseiRequest {
   std::vector<CBushou*>* learnedOfficers = nullptr;
   std::vector<const CTokusei*>* learnedTraits = nullptr;
   bool useProfile = true;
+  // Each learned trait is reported (never while learnedOfficers is given: the caller then
+  // reports the batch), as LearnTokusei's options say.
+  bool report = false;
+  bool past = false;
+  std::int32_t logFlag = 0;
   // Shared by callers that grow many officers; built for the call when null.
   const TokuseiLineIndex* index = nullptr;
 };
 // The officer learns, in id order, every trait he qualifies for; at 20 ordinary traits a new
-// one only replaces a lower one of its line.
+// one only replaces a lower one of its line. Nothing for an invalid officer unless logFlag
+// is set.
 void GrowTokusei(const GrowTokuseiRequest& request);

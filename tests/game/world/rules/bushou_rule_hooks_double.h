@@ -28,19 +28,14 @@ class BushouRuleHooksDouble final : public IBushouRuleHooks {
     if (roninBase != nullptr) return roninBase;
     return AsKyoten(officer->GetLocationObject());
   }
-  void GiveSeiryokuTokusei(CSeiryoku* clan, CTokusei* trait) override {
-    Log("trait stock " + IdOf(clan) + " " + std::to_string(trait->GetIndex()));
-  }
   std::int32_t GetCrestHouseCode(std::int32_t crest) override {
     return crest < 200 ? 1000 + crest : -1;
   }
-  void RevalidateButai(CButai*) override {}
   void RevalidateGundan(CGundan*) override {}
   void RevalidateSeiryoku(CSeiryoku*) override {}
   void PruneFormationGroups() override {}
   void CancelStratagemsAgainst(CBushou* officer) override { Log("stratagems " + IdOf(officer)); }
   void RecordPlayerCollections(CBushou* officer) override { Log("records " + IdOf(officer)); }
-  void CheckOfficerCollection(CBushou* officer) override { Log("collection " + IdOf(officer)); }
   void RefreshTopBarOfficers() override { Log("top bar"); }
   void TellHudUnitChanged(CButai*) override { Log("hud unit"); }
   void ResetUiSelections() override { Log("ui selections"); }

@@ -151,14 +151,13 @@ TEST_F(BushouTransferTest, JoinSeiryokuWithAnEmptyFirstSlotLeavesEveryCorpsButLi
   EXPECT_EQ(child->GetGundan(), corpsB);
 }
 
-TEST_F(BushouTransferTest, JoiningThePlayersLordCorpsUpdatesRecordsAndTheCollection) {
+TEST_F(BushouTransferTest, JoiningThePlayersClanUpdatesItsRecordsAndTheTopBar) {
   clanA->SetPlayer(true);
   world_.GameState().SetPlayerGundan(corpsA);
   CBushou* officer = Serve(47, baseB);
   const CEntityRef dest = At(baseA);
   MoveBushou(officer, corpsA, &dest, false);
   EXPECT_TRUE(hooks_.Saw("records 47"));
-  EXPECT_TRUE(hooks_.Saw("collection 47"));
   EXPECT_TRUE(hooks_.Saw("top bar"));
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/ai/clan_relations.h"
 #include "game/core/param_table.h"
+#include "game/world/bases/kuni.h"
 #include "tests/game/world/rules/bushou_rules_world.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,46 @@ TEST_F(MediateTeisenTest, ThePlayersMediationCostsTheFriendshipOfBothClans) {
 
   MediateTeisen(mediator, nullptr, clanB);
   EXPECT_EQ(GetFriendship(clanB, mediator), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class RemoveSeiryokuAtSetupTest : public ::testing::Test, protected rules_test::BushouRulesWorld {
+ protected:
+  template <class T>
+  static bool ListedAtSetup(const GameList<T*>& list, const T* record) {
+    for (const T* entry : list) {
+      if (entry == record) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(RemoveSeiryokuAtSetupTest, TheClanItsMainCorpsAndItsHeadquartersLeaveTheGame) {
+  CSeiryoku* absent = &world_.Seiryoku(3);
+  world_.MakeSeiryokuValid(absent, &world_.Bushou(92));
+  CGundan* corps = MakeCorps(30, absent);
+  world_.SetSeiryokuInPlay({clanA, clanB, absent});
+  ASSERT_TRUE(ListedAtSetup(world_.World().GetGundanList(), corps));
+  CKyoten* headquarters = MakeBase(300, corps);
+  corps->SetHeadquarters(headquarters);
+  CKuni* province = headquarters->GetKuni();
+  if (province != nullptr) province->AddBase(headquarters);
+  RemoveSeiryokuAtSetup(absent);
+  EXPECT_FALSE(absent->IsValid());
+  EXPECT_FALSE(ListedAtSetup(world_.World().GetSeiryokuList(), absent));
+  EXPECT_FALSE(ListedAtSetup(world_.World().GetGundanList(), corps));
+  EXPECT_TRUE(corps->MemberBases().empty());
+  EXPECT_FALSE(ListedAtSetup(world_.World().GetKyotenList(), headquarters));
+  if (province != nullptr) {
+    EXPECT_EQ(province->FindBase(headquarters), province->Bases().end());
+  }
+  // The other clans stay.
+  EXPECT_TRUE(ListedAtSetup(world_.World().GetSeiryokuList(), clanA));
+  EXPECT_TRUE(ListedAtSetup(world_.World().GetKyotenList(), baseA));
+  RemoveSeiryokuAtSetup(nullptr);
 }
 
 }  // namespace

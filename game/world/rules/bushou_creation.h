@@ -1,0 +1,64 @@
+// New officers from an officer description, placing officers at bases when a new game is
+// set up, the status class of an officer, and the list registrations of officers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CBushou;
+class CKyoten;
+class CSenpou;
+struct BushouTemplate;
+
+// The officer id range of children created in play.
+inline constexpr std::int32_t kChildBushouRange = 6;
+
+// Takes the first record of the kind's id range (0..12) that is not valid, takes him off
+// every march trail and clears him, fills him from the description and refreshes him; null
+// when the range is full or the kind unknown.
+CBushou* CreateBushouFromDescription(std::int32_t kind, const BushouTemplate& description);
+
+// Sets the officer's status and places him at the base: serving (7) among its residents of
+// category 0 in its corps, a ronin (3) among its ronin (category 2) without a corps.
+// Nothing unless both are given.
+void PlaceBushou(CBushou* officer, std::int32_t status, CKyoten* base);
+
+// 0 serving, 1 prisoner, 2 ronin, 3 not found; -1 for any other status or no officer.
+std::int32_t GetBushouStatusClass(const CBushou* officer);
+
+struct BushouRegistration {
+  CBushou* officer = nullptr;
+};
+// A serving officer standing at a base joins its residents of category 0 and the world's
+// officers in play.
+void RegisterServingBushou(const BushouRegistration& request);
+// An under-age officer whose corps has a clan joins that clan's list of under-age officers.
+void RegisterUnderageBushou(const BushouRegistration& request);
+
+// What a new child's description takes from the rules of coming of age (growth type and
+// inherited tactic) and from the built-in given-name table; the owners
+// install an implementation, tests a double. Without one, no given name is drawn and the
+// two choices keep the description's defaults.
+class IChildBushouChoices {
+ public:
+  // The number of entries of the given-name table, and entry i's given name.
+  virtual std::int32_t GivenNameCount() = 0;
+  virtual std::string GivenName(std::int32_t i) = 0;
+  // The growth type and the inherited tactic (null for none) of a new officer filled so far
+  // in the description.
+  virtual std::int32_t ChooseSeichouType(const BushouTemplate& description) = 0;
+  virtual CSenpou* ChooseInheritedSenpou(const CBushou* parent,
+                                         const BushouTemplate& description) = 0;
+
+ protected:
+  ~IChildBushouChoices() = default;
+};
+// Installs the choices (null removes them); returns the previous ones.
+IChildBushouChoices* SetChildBushouChoices(IChildBushouChoices* choices);
+
+// A grown child (15 years old, serving in the parent's corps where the parent stands) of the
+// parent, in the first free record of kind 6: the clan founder's family name (else the
+// parent's), a given name no living officer bears, one of 32 child faces, abilities from half
+// the parent's plus a keyed draw, the parent's personality or another, and his inherited
+// attributes. Null for no parent, another kind, or a full range.
+CBushou* CreateChildBushou(CBushou* parent, std::int32_t kind);
