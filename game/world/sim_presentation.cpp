@@ -87,6 +87,7 @@ void CRecordingPresentation::Clear() {
   objectEffects.clear();
   kyotenEffects.clear();
   hudRefreshes = 0;
+  viewRequests.clear();
 }
 
 std::vector<std::int32_t> CRecordingPresentation::SelectOfficers(

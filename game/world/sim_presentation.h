@@ -123,6 +123,25 @@ class ISimPresentation {
   // The HUD shows the current values again.
   virtual void RefreshHud() {}
 
+  // ---- strategy-screen and map-view refreshes the rules ask for (a presentation without
+  // those screens ignores them)
+  // The screen-side request kinds; `record` is the base, road or building concerned and
+  // `value` the request's number (a map node, a display mode, an on/off flag).
+  enum class ViewRequest : std::int32_t {
+    kRefreshStrategyScreen,  // the strategy screen, when it exists, shows the world again
+    kRefreshGameView,        // the game view redraws its placed buildings
+    kRefreshStageNode,       // the stage redraws the map node `value`
+    kRefreshKyotenDisplay,   // the map shows the base `record` with its main building again
+    kSetMapDisplayMode,      // the map renderer shows display mode `value` (0 or 1)
+    kCheckTribesNearBase,    // the tribes around the base `record` look at it again
+    kShowRoadWork,           // the stage marks the road `record` as worked on (`value` 1) or not
+  };
+  virtual void RequestView(ViewRequest kind, const void* record, std::int32_t value) {
+    static_cast<void>(kind);
+    static_cast<void>(record);
+    static_cast<void>(value);
+  }
+
   // ---- player questions (a presentation that asks nobody picks nothing and confirms)
   // The officer selection dialog over the candidates under a title and a prompt text: the
   // indices of the officers the player picks.
@@ -220,6 +239,9 @@ class CRecordingPresentation final : public ISimPresentation {
     kyotenEffects.push_back({effect, {bases.begin(), bases.end()}});
   }
   void RefreshHud() override { ++hudRefreshes; }
+  void RequestView(ViewRequest kind, const void* record, std::int32_t value) override {
+    viewRequests.push_back({kind, record, value});
+  }
   // Scripted answers: the next queued selection (none when the queue is empty) and the next
   // queued confirmation (yes when empty); every question is recorded.
   std::vector<std::int32_t> SelectOfficers(std::span<CBushou* const> candidates,
@@ -292,6 +314,12 @@ class CRecordingPresentation final : public ISimPresentation {
   };
   std::vector<KyotenEffects> kyotenEffects;
   std::int32_t hudRefreshes = 0;
+  struct ViewRequestEntry {
+    ViewRequest kind;
+    const void* record;
+    std::int32_t value;
+  };
+  std::vector<ViewRequestEntry> viewRequests;
   struct OfficerQuestion {
     bool confirmation;
     std::vector<CBushou*> officers;
