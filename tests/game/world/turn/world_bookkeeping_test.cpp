@@ -7,10 +7,17 @@
 #include "game/command/base_candidates.h"
 #include "game/save/system_config.h"
 #include "game/save/world_file_manager.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/turn/lord_shuffle_memory.h"
 #include "game/world/turn/month_turn_services.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -73,6 +80,91 @@ TEST_F(RunAutosaveTest, AFailedStartGivesTheSaveFailure) {
   EXPECT_EQ(RunAutosave(), kSaveResultSaveFailed);
   EXPECT_EQ(world_.World().GetPendingSave(), nullptr);
   EXPECT_EQ(world_.World().GetLastErrorText(), "msg 19491 -3");
+}
+
+}  // namespace
+
+namespace {
+
+class WorldBookkeepingTest : public ::testing::Test {
+ protected:
+  void SetUp() override { GetHeadlessPresentation().Clear(); }
+  void TearDown() override {
+    GetHeadlessPresentation().Clear();
+    CLordShuffleMemory::Get().Reset();
+  }
+
+  fixtures::TestWorld world_;
+};
+
+TEST_F(WorldBookkeepingTest, CorpsBaseListsTakeOnlyActiveBases) {
+  CKyoten* active = world_.PlaceKyoten(5, &world_.Seiryoku(3));
+  CKyoten* inactive = world_.World().GetKyoten(6);
+  CGundan* corps = active->GetGundan();
+  ASSERT_NE(corps, nullptr);
+  corps->OperationBases().clear();
+  corps->GoalBases().clear();
+  for (CKyoten* base : {active, inactive}) {
+    AddKyotenToGundanList1(corps, base);
+    AddKyotenToGundanList2(corps, base);
+  }
+  AddKyotenToGundanList2(corps, active);
+  EXPECT_EQ(corps->OperationBases().size(), 1u);
+  EXPECT_EQ(corps->GoalBases().size(), 2u);
+  ClearGundanList1(corps);
+  EXPECT_TRUE(corps->OperationBases().empty());
+  EXPECT_EQ(corps->GoalBases().size(), 2u);
+  ClearGundanList2(corps);
+  EXPECT_TRUE(corps->GoalBases().empty());
+}
+
+TEST_F(WorldBookkeepingTest, DisplayRequestsGoToTheScreen) {
+  CGameDate today;
+  today.Set(1560, 4, 1, 0);
+  world_.StartGame(today);
+  CKyoten* base = world_.PlaceKyoten(5, &world_.Seiryoku(3));
+  RefreshKyotenDisplay(base);
+  world_.GameState().SetSmallValue(0);
+  SetMapDisplayMode();
+  world_.GameState().SetSmallValue(4);
+  SetMapDisplayMode();
+  const auto& requests = GetHeadlessPresentation().viewRequests;
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].kind, ISimPresentation::ViewRequest::kRefreshKyotenDisplay);
+  EXPECT_EQ(requests[0].record, base);
+  EXPECT_EQ(requests[1].kind, ISimPresentation::ViewRequest::kSetMapDisplayMode);
+  EXPECT_EQ(requests[1].value, 0);
+  EXPECT_EQ(requests[2].value, 1);
+}
+
+TEST_F(WorldBookkeepingTest, TheLordShuffleMemoryStoresAndRestoresCopies) {
+  CSeiryoku* a = &world_.Seiryoku(1);
+  CSeiryoku* b = &world_.Seiryoku(2);
+  EXPECT_FALSE(HasShuffleEntries());
+  std::vector<CSeiryoku*> list1 = {a, b};
+  std::map<const CSeiryoku*, std::uint8_t> selection = {{a, 1}};
+  StoreLordShuffle(list1, {}, selection, 37);
+  list1.clear();  // a copy was stored
+  EXPECT_TRUE(HasShuffleEntries());
+  EXPECT_TRUE(CLordShuffleMemory::Get().Current().clans1.empty());
+  RestoreLordShuffle();
+  const LordShuffleSet& current = CLordShuffleMemory::Get().Current();
+  EXPECT_EQ(current.clans1, (std::vector<CSeiryoku*>{a, b}));
+  EXPECT_EQ(current.draw, 37);
+  EXPECT_EQ(current.selection.at(a), 1);
+  EXPECT_EQ(current, CLordShuffleMemory::Get().Stored());
+  // A second store replaces the whole stored set.
+  StoreLordShuffle({}, {b}, {}, 2);
+  EXPECT_TRUE(CLordShuffleMemory::Get().Stored().clans1.empty());
+  EXPECT_TRUE(CLordShuffleMemory::Get().Stored().selection.empty());
+  ClearCurrentLordShuffle();
+  EXPECT_TRUE(CLordShuffleMemory::Get().Current().clans1.empty());
+  ClearStoredLordShuffle();
+  EXPECT_FALSE(HasShuffleEntries());
+
+  EXPECT_EQ(GetEditPlacementAnswer(), 0);
+  CLordShuffleMemory::Get().SetEditPlacementAnswer(1);
+  EXPECT_EQ(GetEditPlacementAnswer(), 1);
 }
 
 }  // namespace
