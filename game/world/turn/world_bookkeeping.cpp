@@ -5,6 +5,8 @@
 #include "game/save/save_manager.h"
 #include "game/save/system_config.h"
 #include "game/save/world_file_manager.h"
+#include "game/core/param_table.h"
+#include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/map/map_object.h"
@@ -57,4 +59,11 @@ void SetMapDisplayMode() {
   if (state == nullptr) return;
   GetSimPresentation().RequestView(ISimPresentation::ViewRequest::kSetMapDisplayMode, nullptr,
                                    state->SmallValue != 0 ? 1 : 0);
+}
+
+void RecomputeKuniReach() {
+  const CWorld* world = GetWorld();
+  if (world == nullptr) return;
+  const std::int32_t steps = GetParam(ParamId::ALGO_H07_SYUTSUJIN_KEIYU_KUNI_NUM);
+  for (CKuni* kuni : world->GetKuniList()) kuni->RebuildDistances(steps);
 }

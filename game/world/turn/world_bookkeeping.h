@@ -31,3 +31,8 @@ void ClearGundanList2(CGundan* corps);
 // The map renderer shows display mode 1 while the game state's saved display mode is set,
 // else mode 0; nothing without a game state.
 void SetMapDisplayMode();
+
+// Every province of the world's province list asks the route search again for the
+// provinces it reaches, within "ALGO_H07_SYUTSUJIN_KEIYU_KUNI_NUM" province steps (the
+// search's option), and keeps them with their distances (CKuni::RebuildDistances).
+void RecomputeKuniReach();

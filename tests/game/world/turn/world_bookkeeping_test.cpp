@@ -2,14 +2,17 @@
 // world's save manager.
 #include "game/world/turn/world_bookkeeping.h"
 
+#include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/save_manager_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/command/base_candidates.h"
 #include "game/save/system_config.h"
 #include "game/save/world_file_manager.h"
+#include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/map/map_route_queries.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/lord_shuffle_memory.h"
@@ -165,6 +168,65 @@ TEST_F(WorldBookkeepingTest, TheLordShuffleMemoryStoresAndRestoresCopies) {
   EXPECT_EQ(GetEditPlacementAnswer(), 0);
   CLordShuffleMemory::Get().SetEditPlacementAnswer(1);
   EXPECT_EQ(GetEditPlacementAnswer(), 1);
+}
+
+// Lists a fixed reach for every province and records what it was asked.
+class ReachRouteSearchDouble final : public IMapRouteSearch {
+ public:
+  void Setup(std::int32_t, const CMapObject*, const void*, std::int32_t) override {}
+  void CollectElementsWithin(const CMapGraphElement*, std::vector<CMapGraphElement*>&,
+                             std::int32_t) override {}
+  bool FindRoute(const CMapGraphElement*, const CMapGraphElement*, std::int32_t&,
+                 std::int32_t&) override {
+    return false;
+  }
+  bool FindRouteToObject(const CMapGraphElement*, const CMapObject*,
+                         std::vector<CMapGraphElement*>&) override {
+    return false;
+  }
+  void ListProvinceDistances(const CKuni* kuni, std::vector<std::pair<CKuni*, std::int32_t>>& out,
+                             std::int32_t option) override {
+    out = reach;
+    queries.emplace_back(kuni, option);
+  }
+
+  std::vector<std::pair<CKuni*, std::int32_t>> reach;
+  std::vector<std::pair<const CKuni*, std::int32_t>> queries;
+};
+
+TEST_F(WorldBookkeepingTest, EveryProvinceRecomputesItsReachWithinTheStepLimit) {
+  fixtures::ParamOverride params;
+  params.Set(ParamId::ALGO_H07_SYUTSUJIN_KEIYU_KUNI_NUM, 3);
+  CKuni* first = world_.World().GetKuni(4);
+  CKuni* second = world_.World().GetKuni(9);
+  CKuni* far = world_.World().GetKuni(30);
+  world_.MakeKuniValid(first);
+  world_.MakeKuniValid(second);
+  world_.World().RelinkAllRecords();
+  ReachRouteSearchDouble search;
+  search.reach = {{far, 70}};
+  IMapRouteSearch* previous = SetMapRouteSearch(&search);
+  RecomputeKuniReach();
+  SetMapRouteSearch(previous);
+  std::vector<std::pair<const CKuni*, std::int32_t>> expected;
+  for (CKuni* kuni : world_.World().GetKuniList()) expected.emplace_back(kuni, 3);
+  EXPECT_EQ(search.queries, expected);
+  ASSERT_GE(expected.size(), 2u);
+  EXPECT_EQ(first->GetDistance(far), 70);
+  EXPECT_EQ(second->GetDistance(far), 70);
+}
+
+TEST_F(WorldBookkeepingTest, Flag30IsABaseFlagWordBit) {
+  CKyoten* base = world_.PlaceKyoten(5, &world_.Seiryoku(3));
+  const CMapObject* object = base;
+  EXPECT_FALSE(object->IsFlag30());
+  base->SetFlag(30, 1);
+  EXPECT_TRUE(object->IsFlag30());
+  base->SetFlag(29, 1);
+  base->SetFlag(30, 0);
+  EXPECT_FALSE(object->IsFlag30());
+  const CMapObject* unit = world_.PlaceButai(2, &world_.Seiryoku(3));
+  EXPECT_FALSE(unit->IsFlag30());
 }
 
 }  // namespace
