@@ -48,7 +48,8 @@ void CMeireiHenkou::Complete(CKyoten& base, std::int32_t index) {
     PostActionLog(0, 0, text.c_str(), leader != nullptr ? leader->GetSeiryoku() : nullptr);
   }
   if (IGameRules* rules = GetGameRules()) {
-    rules->GiveSeichouExp(leader, GetParam(ParamId::SEICHOU_EXP_HENKOU), kHenkouSeichouKind);
+    rules->GiveSeichouExpReported(leader, GetParam(ParamId::SEICHOU_EXP_HENKOU), kHenkouSeichouKind,
+                                  IsPlayerLordCorps());
   }
   ISimMapView& view = GetSimMapView();
   const WorldPoint at = view.MapPointToWorld(centre);

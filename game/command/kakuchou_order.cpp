@@ -198,7 +198,8 @@ void CMeireiKakuchou::Complete(CKyoten& base, std::int32_t index) {
     }
   }
   if (IGameRules* rules = GetGameRules()) {
-    rules->GiveSeichouExp(leader, GetParam(ParamId::SEICHOU_EXP_KAKUCHOU), kKakuchouSeichouKind);
+    rules->GiveSeichouExpReported(leader, GetParam(ParamId::SEICHOU_EXP_KAKUCHOU),
+                                  kKakuchouSeichouKind, IsPlayerLordCorps());
   }
   ISimMapView& view = GetSimMapView();
   const WorldPoint at = view.MapPointToWorld(centre);

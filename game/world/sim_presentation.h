@@ -133,7 +133,6 @@ class ISimPresentation {
     kRefreshStageNode,       // the stage redraws the map node `value`
     kRefreshKyotenDisplay,   // the map shows the base `record` with its main building again
     kSetMapDisplayMode,      // the map renderer shows display mode `value` (0 or 1)
-    kCheckTribesNearBase,    // the tribes around the base `record` look at it again
     kShowRoadWork,           // the stage marks the road `record` as worked on (`value` 1) or not
   };
   virtual void RequestView(ViewRequest kind, const void* record, std::int32_t value) {
