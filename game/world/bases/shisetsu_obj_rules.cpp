@@ -26,7 +26,8 @@ void FillShisetsuObj(CShisetsuObj* record, CShisetsu* kind, const MapPoint& poin
                      std::uint8_t value, std::uint8_t state, bool visible) {
   if (record == nullptr) return;
   record->Place(kind, point, value, state, visible);
-  if (state == CShisetsuObj::kStateStanding) record->SetTaikyuuQuiet(record->GetRequiredBuildPoints());
+  if (state == CShisetsuObj::kStateStanding)
+    record->SetTaikyuuQuiet(record->GetRequiredBuildPoints());
 }
 
 bool IsAttachableFacilityKind(const CShisetsuObj* building) {
@@ -67,8 +68,7 @@ std::int32_t RemoveShisetsuObj(CShisetsuObj* record, CKyoten* base) {
   if (record == nullptr) return 0;
   ISimPresentation& presentation = GetSimPresentation();
   const std::uint8_t state = record->GetBuildState();
-  const bool shown =
-      state == CShisetsuObj::kStateStanding || state == CShisetsuObj::kStateRuined;
+  const bool shown = state == CShisetsuObj::kStateStanding || state == CShisetsuObj::kStateRuined;
   if (shown && record->GetShisetsu() != nullptr)
     presentation.RequestView(ISimPresentation::ViewRequest::kRefreshGameView, record, 0);
   record->ClearDisplay();

@@ -2,10 +2,10 @@
 #include "game/world/turn/world_bookkeeping.h"
 
 #include "game/command/base_candidates.h"
+#include "game/core/param_table.h"
 #include "game/save/save_manager.h"
 #include "game/save/system_config.h"
 #include "game/save/world_file_manager.h"
-#include "game/core/param_table.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/corps/gundan.h"

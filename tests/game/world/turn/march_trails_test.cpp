@@ -4,11 +4,11 @@
 
 #include "fixtures/world/map_double.h"
 #include "fixtures/world/test_world.h"
+#include "game/army/butai.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
-#include "game/world/turn/game_state.h"
-#include "game/army/butai.h"
 #include "game/world/map/site_history.h"
+#include "game/world/turn/game_state.h"
 
 #include <gtest/gtest.h>
 
