@@ -7,6 +7,7 @@
 #include "game/save/archive.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kukaku.h"
+#include "game/world/bases/kukaku_bonuses.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_rules.h"
@@ -199,6 +200,7 @@ void CMeireiKenchiku::Complete(CKukaku& district, std::int32_t index) {
   slot.previousKind = CKukakuShisetsu::kNoKind;
   ClearDistrictFacility(base, index);
   SetDistrictFacility(base, index, newKind, kKukakuStateBuilt, 0);
+  RecomputeKukakuBonuses(base);
   RecomputeDistrictCapacities(base);
   RaiseKenchikuKuniFlags(base->GetKuni(), shisetsu_);
   RequestStrategyScreenRefresh();

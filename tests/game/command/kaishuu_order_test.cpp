@@ -12,6 +12,7 @@
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_remarks.h"
+#include "game/world/map/map_node.h"
 #include "game/world/world.h"
 #include "tests/game/command/domestic_order_harness.h"
 
