@@ -22,6 +22,7 @@
 #include "game/world/record_transfer.h"
 #include "game/world/records/action_log.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/tribes/kokujin_support.h"
 #include "game/world/world.h"
 
 #include <algorithm>
@@ -200,8 +201,11 @@ void CMeireiChikujou::Complete(CKyoten& base) {
     PostActionLogNotice(&point, 0, 0, text.c_str(), clan, title.c_str());
   }
   if (IGameRules* rules = GetGameRules()) {
-    rules->GiveSeichouExp(leader, GetParam(ParamId::SEICHOU_EXP_CHIKUJOU), kChikujouSeichouKind);
+    rules->GiveSeichouExpReported(leader, GetParam(ParamId::SEICHOU_EXP_CHIKUJOU),
+                                  kChikujouSeichouKind, IsPlayerLordCorps());
   }
+  // The tribes around the new base look at it (this may tell the player about them).
+  RefreshTribesAfterBaseChange(clan, &base);
   base.RefreshPosition();
 }
 

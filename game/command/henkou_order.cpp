@@ -3,6 +3,7 @@
 #include "game/command/work_rates.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kukaku.h"
+#include "game/world/bases/kukaku_bonuses.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_cells.h"
 #include "game/world/game_rules.h"
@@ -37,6 +38,7 @@ std::int32_t CMeireiHenkou::WorkDays(const GameList<CBushou*>& officers) const {
 void CMeireiHenkou::Complete(CKyoten& base, std::int32_t index) {
   const MapPoint centre = GetKukakuCentre(&base, index);
   RebuildDistrict(&base, index, GetDevelopmentKind());
+  RecomputeKukakuBonuses(&base);
   RecomputeDistrictCapacities(&base);
   ClampCellsToCapacity(&base);
   AddDevelopment(0, 0, 0, &base);
@@ -48,7 +50,8 @@ void CMeireiHenkou::Complete(CKyoten& base, std::int32_t index) {
     PostActionLog(0, 0, text.c_str(), leader != nullptr ? leader->GetSeiryoku() : nullptr);
   }
   if (IGameRules* rules = GetGameRules()) {
-    rules->GiveSeichouExp(leader, GetParam(ParamId::SEICHOU_EXP_HENKOU), kHenkouSeichouKind);
+    rules->GiveSeichouExpReported(leader, GetParam(ParamId::SEICHOU_EXP_HENKOU), kHenkouSeichouKind,
+                                  IsPlayerLordCorps());
   }
   ISimMapView& view = GetSimMapView();
   const WorldPoint at = view.MapPointToWorld(centre);

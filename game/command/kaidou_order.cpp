@@ -10,6 +10,7 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_formation.h"
+#include "game/world/corps/gundan_houshin.h"
 #include "game/world/game_rules.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_node.h"
@@ -43,6 +44,11 @@ constexpr std::int32_t kKaidouNextRoadMsg = 19123;
 constexpr std::int32_t kKaidouStopTitleMsg = 19254;
 constexpr std::int32_t kKaidouStopMsg = 19255;
 constexpr std::int32_t kKaidouSeichouKind = 3;
+// The corps report of a finished road: 16555 when the corps' policy has option 7, else 16549.
+constexpr std::int32_t kKaidouReportMsg = 16549;
+constexpr std::int32_t kKaidouReportMsgOption = 16555;
+constexpr std::int32_t kKaidouReportOption = 7;
+constexpr std::int32_t kKaidouReportPriority = 1;
 // A leader with this trait takes low roads up two levels and pays repeated roads once.
 constexpr std::int32_t kKaidouDoublingTrait = 23;
 
@@ -260,6 +266,7 @@ std::int32_t CMeireiKaidou::Step() {
   if (roadBegun_ == 0) {
     roadBegun_ = 1;
     if (roadCount_ > 1) PostNextRoadNote();
+    ShowRoadUnderWork();
   }
   if (left > 1) {
     PlayWorkSound();
@@ -268,6 +275,7 @@ std::int32_t CMeireiKaidou::Step() {
   FinishRoad(GetCurrentRoad());
   if (NextRoad() != 0) {
     PostNextRoadNote();
+    ShowRoadUnderWork();
     return 1;
   }
   const CBushou* leader = GetLeader();
@@ -299,7 +307,8 @@ void CMeireiKaidou::FinishRoad(CKaidou* road) {
     if (b != nullptr && b != a) RelationCache::GetInstance().QueueKuniRefresh(b);
   }
   if (IGameRules* rules = GetGameRules()) {
-    rules->GiveSeichouExp(leader, GetParam(ParamId::SEICHOU_EXP_SEIBI), kKaidouSeichouKind);
+    rules->GiveSeichouExpReported(leader, GetParam(ParamId::SEICHOU_EXP_SEIBI), kKaidouSeichouKind,
+                                  IsPlayerLordCorps());
   }
   CSeiryoku* clan = leader != nullptr ? leader->GetSeiryoku() : nullptr;
   if (IsKaidouPlayerClan(clan)) {
@@ -324,6 +333,18 @@ void CMeireiKaidou::FinishRoad(CKaidou* road) {
     view.PlayPositionalSound(kKaidouDoneSe, at);
     view.PlayEffect(kKaidouDoneEffect, at, nullptr);
   }
+  if (leader != nullptr) {
+    CGundan* corps = leader->GetGundan();
+    const CGundanHoushin* policy = corps != nullptr ? corps->GetPolicy() : nullptr;
+    const bool option7 = policy != nullptr && policy->HasBehaviour(kKaidouReportOption);
+    PostOrderGundanReport(corps, option7 ? kKaidouReportMsgOption : kKaidouReportMsg,
+                          kKaidouReportPriority, nullptr);
+  }
+}
+
+void CMeireiKaidou::ShowRoadUnderWork() const {
+  if (const CKaidou* road = GetCurrentRoad())
+    GetSimPresentation().RequestView(ISimPresentation::ViewRequest::kShowRoadWork, road, 1);
 }
 
 bool CMeireiKaidou::Serialize(CArchive& archive) {

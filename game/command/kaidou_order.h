@@ -78,6 +78,8 @@ class CMeireiKaidou final : public CMeireiTask {
   void FinishRoad(CKaidou* road);
   void PostNextRoadNote() const;
   void ReportInterruption() const;
+  // The stage shows the current road as under work.
+  void ShowRoadUnderWork() const;
 
   std::int32_t node_ = -1;
   std::int32_t firstRoad_ = -1;

@@ -2,6 +2,7 @@
 #include "game/command/kaishuu_candidates.h"
 
 #include "game/command/base_candidates.h"
+#include "game/command/kaishuu_order.h"
 #include "game/command/work_rates.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kukaku.h"
@@ -147,12 +148,16 @@ bool IsKaishuuSuccessorOf(const CKaishuuDesign& design, const CKaishuuDesign* pr
   return design.GetNextDesign() == predecessor;
 }
 
-// A renovation order runs at the base on the slot. The order installs the base's pending
-// design of its part, so a pending design of the slot's category marks the slot as worked.
+// One of the base's renovation orders works on the slot (its part).
 bool HasRunningKaishuuOnSlot(const CKyoten* base, std::int32_t slot) {
-  const CKaishuuDesign* planned = base->GetPlannedDesign(slot);
-  if (planned == nullptr || planned->GetCategory() != slot) return false;
-  return HasRunningOrderOfKind(base, kaishuu_candidates::kKindKaishuu);
+  for (const auto* list : {&base->AwayOrders(), &base->StayingOrders()}) {
+    for (const CMeirei* order : *list) {
+      if (order == nullptr || order->GetKind() != kaishuu_candidates::kKindKaishuu) continue;
+      const auto* renovation = dynamic_cast<const CMeireiKaishuu*>(order);
+      if (renovation != nullptr && renovation->GetPart() == slot) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace

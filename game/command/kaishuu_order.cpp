@@ -10,6 +10,7 @@
 #include "game/save/system_config.h"
 #include "game/world/bases/building_work.h"
 #include "game/world/bases/kaishuu_design.h"
+#include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/game_rules.h"
@@ -30,6 +31,15 @@ constexpr std::int32_t kKaishuuDoneSe2 = 97;
 constexpr std::int32_t kKaishuuEffect = 0;
 constexpr std::int32_t kKaishuuDoneMsg = 19370;
 constexpr std::int32_t kKaishuuSeichouKind = 1;
+constexpr std::int32_t kKaishuuReportMsg = 16556;
+constexpr std::int32_t kKaishuuReportPriority = 2;
+
+// A completed design raises the province's facility flags its flag bits 0 and 1 name.
+void RaiseKaishuuKuniFlags(CKuni* kuni, const CKaishuuDesign* design) {
+  if (kuni == nullptr || design == nullptr) return;
+  if (design->HasFlag(0) && kuni->GetEventFlagA() == 0) kuni->SetEventFlagA(1);
+  if (design->HasFlag(1) && kuni->GetEventFlagB() == 0) kuni->SetEventFlagB(1);
+}
 constexpr OrderStopTexts kKaishuuStopTexts{19366, 19367, 19368, 19369};
 
 std::int32_t KaishuuPartOf(std::int32_t part) {
@@ -138,9 +148,14 @@ void CMeireiKaishuu::Complete(CKyoten& base, std::int32_t part) {
     if (CanUpdateRecords() && design_ != nullptr) record.MarkDesignBuilt(design_->GetIndex(), true);
     record.CheckDesignCollection(true, false);
   }
+  RaiseKaishuuKuniFlags(base.GetKuni(), design_);
+  RequestStrategyScreenRefresh();
   if (IGameRules* rules = GetGameRules()) {
-    rules->GiveSeichouExp(leader, GetParam(ParamId::SEICHOU_EXP_KENSETSU), kKaishuuSeichouKind);
+    rules->GiveSeichouExpReported(leader, GetParam(ParamId::SEICHOU_EXP_KENSETSU),
+                                  kKaishuuSeichouKind, IsPlayerLordCorps());
   }
+  if (leader != nullptr)
+    PostOrderGundanReport(leader->GetGundan(), kKaishuuReportMsg, kKaishuuReportPriority, &base);
 }
 
 bool CMeireiKaishuu::Validate() {

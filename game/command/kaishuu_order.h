@@ -42,6 +42,7 @@ class CMeireiKaishuu final : public CMeireiTask {
   CKaishuuDesign* GetDesign() const { return design_; }
   // The part 0..6 the order works on (a stored value outside counts as 0).
   std::int32_t GetPart() const;
+  void SetPart(std::int32_t part) { part_ = part; }
   // The ambient work sound at the base's main building.
   void PlayWorkSound() const;
 

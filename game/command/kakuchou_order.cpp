@@ -4,6 +4,7 @@
 #include "game/core/param_table.h"
 #include "game/save/archive.h"
 #include "game/world/bases/kukaku.h"
+#include "game/world/bases/kukaku_bonuses.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_cells.h"
 #include "game/world/bases/shisetsu.h"
@@ -178,6 +179,7 @@ void CMeireiKakuchou::Complete(CKyoten& base, std::int32_t index) {
   CKukaku& district = base.District(index);
   const bool shownBefore = district.specialShown != 0;
   MarkDistrictBuilt(&base, index, GetDevelopmentKind());
+  RecomputeKukakuBonuses(&base);
   RecomputeDistrictCapacities(&base);
   CBushou* leader = GetLeader();
   const bool player = IsPlayerLordCorps();
@@ -198,7 +200,8 @@ void CMeireiKakuchou::Complete(CKyoten& base, std::int32_t index) {
     }
   }
   if (IGameRules* rules = GetGameRules()) {
-    rules->GiveSeichouExp(leader, GetParam(ParamId::SEICHOU_EXP_KAKUCHOU), kKakuchouSeichouKind);
+    rules->GiveSeichouExpReported(leader, GetParam(ParamId::SEICHOU_EXP_KAKUCHOU),
+                                  kKakuchouSeichouKind, IsPlayerLordCorps());
   }
   ISimMapView& view = GetSimMapView();
   const WorldPoint at = view.MapPointToWorld(centre);

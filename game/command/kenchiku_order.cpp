@@ -7,6 +7,8 @@
 #include "game/save/archive.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kukaku.h"
+#include "game/world/bases/kukaku_bonuses.h"
+#include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/bases/shisetsu.h"
@@ -36,6 +38,19 @@ constexpr std::int32_t kKenchikuWorkSe = 68;
 constexpr std::int32_t kKenchikuStopNoWorkMsg = 19127;
 constexpr std::int32_t kKenchikuDoneAchievement = 1;
 constexpr std::int32_t kKenchikuDoneSeichouKind = 1;
+constexpr std::int32_t kKenchikuKuniFlag1Bit = 0x200;
+constexpr std::int32_t kKenchikuKuniFlag2Bit = 0x400;
+
+// A finished facility raises the province's first facility flag (flag word bit 0x200) or,
+// once that is set, its second (bit 0x400).
+void RaiseKenchikuKuniFlags(CKuni* kuni, const CShisetsu* kind) {
+  if (kuni == nullptr || kind == nullptr) return;
+  if (kuni->GetEventFlagA() == 0) {
+    if ((kind->Param10 & kKenchikuKuniFlag1Bit) != 0) kuni->SetEventFlagA(1);
+  } else if (kuni->GetEventFlagB() == 0 && (kind->Param10 & kKenchikuKuniFlag2Bit) != 0) {
+    kuni->SetEventFlagB(1);
+  }
+}
 constexpr std::uint8_t kKukakuStateSetUp = 0;
 constexpr std::uint8_t kKukakuStateWorking = 1;
 constexpr std::uint8_t kKukakuStateBuilt = 2;
@@ -185,10 +200,13 @@ void CMeireiKenchiku::Complete(CKukaku& district, std::int32_t index) {
   slot.previousKind = CKukakuShisetsu::kNoKind;
   ClearDistrictFacility(base, index);
   SetDistrictFacility(base, index, newKind, kKukakuStateBuilt, 0);
+  RecomputeKukakuBonuses(base);
   RecomputeDistrictCapacities(base);
+  RaiseKenchikuKuniFlags(base->GetKuni(), shisetsu_);
+  RequestStrategyScreenRefresh();
   if (IGameRules* rules = GetGameRules()) {
-    rules->GiveSeichouExp(leader, GetParam(ParamId::SEICHOU_EXP_KENSETSU),
-                          kKenchikuDoneSeichouKind);
+    rules->GiveSeichouExpReported(leader, GetParam(ParamId::SEICHOU_EXP_KENSETSU),
+                                  kKenchikuDoneSeichouKind, IsPlayerLordCorps());
   }
   Cancel();
 }

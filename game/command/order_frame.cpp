@@ -6,6 +6,7 @@
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_formation.h"
+#include "game/world/corps/gundan_remarks.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/orders/meirei.h"
@@ -117,4 +118,20 @@ SceneTypeSource SetSceneTypeSource(SceneTypeSource source) {
   SceneTypeSource previous = CurrentSceneTypeSource();
   CurrentSceneTypeSource() = source != nullptr ? source : &NoSceneType;
   return previous;
+}
+
+void PostOrderGundanReport(CGundan* corps, std::int32_t msgId, std::int32_t priority,
+                           const CMapObject* object) {
+  if (!IsValidRecord(corps) || !corps->IsActive()) return;
+  const std::string text =
+      object != nullptr
+          ? OrderMsg(msgId, {MsgArg::Of(corps->GetCommander()), MsgArg::Of(corps->GetDaimyou()),
+                             MsgArg::Of(object)})
+          : OrderMsg(msgId, {MsgArg::Of(corps->GetCommander()), MsgArg::Of(corps->GetDaimyou())});
+  PostGundanRemark(corps, text.c_str(), kOrderReportKind, priority);
+}
+
+void RequestStrategyScreenRefresh() {
+  GetSimPresentation().RequestView(ISimPresentation::ViewRequest::kRefreshStrategyScreen, nullptr,
+                                   0);
 }

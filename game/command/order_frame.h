@@ -11,6 +11,7 @@
 
 class CGundan;
 class CKyoten;
+class CMapObject;
 class CMeirei;
 
 // The expense category of the domestic orders' command costs.
@@ -60,3 +61,14 @@ std::int32_t GetCurrentSceneType();
 using SceneTypeSource = std::int32_t (*)();
 // Installs the source; null restores the default. Answers the previous one.
 SceneTypeSource SetSceneTypeSource(SceneTypeSource source);
+
+// The report kind of the domestic orders' corps reports.
+inline constexpr std::int32_t kOrderReportKind = 9;
+// The corps report of a finished work: message msgId with the corps commander, the lord of
+// the corps' clan and, when given, a map object (the base worked on), posted to the world's
+// corps-report board at the priority. Only a corps that asks for reports posts one: an
+// active corps (bit 0 of its flag byte, the corps' report flag).
+void PostOrderGundanReport(CGundan* corps, std::int32_t msgId, std::int32_t priority,
+                           const CMapObject* object);
+// The strategy screen shows the world again after a finished work.
+void RequestStrategyScreenRefresh();

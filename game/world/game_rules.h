@@ -54,6 +54,14 @@ class IGameRules {
   virtual void GiveBushouExp(CBushou* officer, std::int32_t ability, std::int32_t amount,
                              std::int32_t kind) = 0;
   virtual void GiveSeichouExp(CBushou* officer, std::int32_t amount, std::int32_t kind) = 0;
+  // The same with the report flag: with it set the growth that follows is reported to the
+  // player (the orders set it for the player's own orders). Rules without reports give the
+  // experience alone.
+  virtual void GiveSeichouExpReported(CBushou* officer, std::int32_t amount, std::int32_t kind,
+                                      bool report) {
+    static_cast<void>(report);
+    GiveSeichouExp(officer, amount, kind);
+  }
   virtual void ShowGrowthResults() = 0;
 
   // ---- officers moved for corps formation

@@ -64,7 +64,6 @@ void CRecordingPresentation::ShowBushouEventMessage(const char* text, const CBus
 
 void CRecordingPresentation::Clear() {
   music.clear();
-  redrawnRoads.clear();
   eventMessages.clear();
   helpPages.clear();
   bushouVoices.clear();
@@ -94,6 +93,7 @@ void CRecordingPresentation::Clear() {
   hudRefreshes = 0;
   stoppedChannels.clear();
   cameraFocus.clear();
+  viewRequests.clear();
 }
 
 std::vector<std::int32_t> CRecordingPresentation::SelectOfficers(

@@ -180,8 +180,6 @@ class ISimPresentation {
   }
   // The HUD shows the current values again.
   virtual void RefreshHud() {}
-  // The stage draws the road of the index again (after its mark changed).
-  virtual void RedrawKaidou(std::int32_t road) { static_cast<void>(road); }
   // A sound effect kept on a channel so that it can be stopped later: the channel, or -1
   // when none plays it.
   virtual std::int32_t PlaySeOnChannel(std::int32_t id, std::int32_t parameter, std::int32_t mode) {
@@ -192,6 +190,25 @@ class ISimPresentation {
   virtual void StopSeChannel(std::int32_t channel, std::int32_t fadeMs) {
     static_cast<void>(channel);
     static_cast<void>(fadeMs);
+  }
+
+  // ---- strategy-screen and map-view refreshes the rules ask for (a presentation without
+  // those screens ignores them)
+  // The screen-side request kinds; `record` is the base, road or building concerned and
+  // `value` the request's number (a map node, a display mode, an on/off flag).
+  enum class ViewRequest : std::int32_t {
+    kRefreshStrategyScreen,  // the strategy screen, when it exists, shows the world again
+    kRefreshGameView,        // the game view redraws its placed buildings
+    kRefreshStageNode,       // the stage redraws the map node `value`
+    kRefreshKyotenDisplay,   // the map shows the base `record` with its main building again
+    kSetMapDisplayMode,      // the map renderer shows display mode `value` (0 or 1)
+    kShowRoadWork,           // the stage marks the road `record` as worked on (`value` 1) or not
+    kRedrawRoad,             // the stage draws the road `record` again (its mark changed)
+  };
+  virtual void RequestView(ViewRequest kind, const void* record, std::int32_t value) {
+    static_cast<void>(kind);
+    static_cast<void>(record);
+    static_cast<void>(value);
   }
 
   // ---- player questions (a presentation that asks nobody picks nothing and confirms)
@@ -304,7 +321,6 @@ class CRecordingPresentation final : public ISimPresentation {
     kyotenEffects.push_back({effect, {bases.begin(), bases.end()}});
   }
   void RefreshHud() override { ++hudRefreshes; }
-  void RedrawKaidou(std::int32_t road) override { redrawnRoads.push_back(road); }
   // The channel is the sound's index in `sounds`.
   std::int32_t PlaySeOnChannel(std::int32_t id, std::int32_t parameter,
                                std::int32_t mode) override {
@@ -313,6 +329,9 @@ class CRecordingPresentation final : public ISimPresentation {
   }
   void StopSeChannel(std::int32_t channel, std::int32_t fadeMs) override {
     stoppedChannels.push_back({channel, fadeMs});
+  }
+  void RequestView(ViewRequest kind, const void* record, std::int32_t value) override {
+    viewRequests.push_back({kind, record, value});
   }
   // Scripted answers: the next queued selection (none when the queue is empty) and the next
   // queued confirmation (yes when empty); every question is recorded.
@@ -394,11 +413,16 @@ class CRecordingPresentation final : public ISimPresentation {
   };
   std::vector<KyotenEffects> kyotenEffects;
   std::int32_t hudRefreshes = 0;
-  std::vector<std::int32_t> redrawnRoads;
   struct StoppedChannel {
     std::int32_t channel, fadeMs;
   };
   std::vector<StoppedChannel> stoppedChannels;
+  struct ViewRequestEntry {
+    ViewRequest kind;
+    const void* record;
+    std::int32_t value;
+  };
+  std::vector<ViewRequestEntry> viewRequests;
   struct OfficerQuestion {
     bool confirmation;
     std::vector<CBushou*> officers;

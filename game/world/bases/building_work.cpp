@@ -5,6 +5,7 @@
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/bases/kyoten_setup.h"
 #include "game/world/bases/shisetsu_obj.h"
+#include "game/world/bases/shisetsu_obj_rules.h"
 #include "game/world/map/map_node.h"
 #include "game/world/map/map_object.h"
 #include "game/world/map_contract.h"
@@ -18,8 +19,6 @@ namespace {
 constexpr std::int32_t kBuildingDoneEffect = 15;
 constexpr std::int32_t kBuildingDoneSound = 20;
 constexpr std::int32_t kBuildingDoneSoundMode = 3;
-// The highest maximum durability a renovation gives.
-constexpr std::int32_t kMaxKaishuuTaikyuu = 99999;
 
 }  // namespace
 
@@ -60,13 +59,7 @@ bool ApplyKaishuuDesign(CKyoten* base, std::int32_t part, CKaishuuDesign* design
   const std::int32_t maxBefore = CalcMaxTaikyuu(base);
   if (b >= c && maxBefore + c - b < 1) return false;
   base->SetDesign(part, design);
-  const std::int32_t maxAfter = std::min(CalcMaxTaikyuu(base), kMaxKaishuuTaikyuu);
-  const std::int32_t held = building->GetTaikyuu();
-  if (b < c) {
-    building->SetTaikyuu(std::min(held + c - b, maxAfter));
-  } else if (held > maxAfter) {
-    building->SetTaikyuu(maxAfter);
-  }
+  ApplyKaishuuDurabilityChange(base, old, design);
   return true;
 }
 

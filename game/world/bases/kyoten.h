@@ -195,6 +195,7 @@ class CKyoten : public CMapObject, public CWorldRecord {
   // ---- flags
   std::uint32_t GetFlags() const { return flags_; }
   bool TestFlag(std::int32_t bit) const { return bit >= 0 && bit < 32 && (flags_ >> bit & 1u); }
+  bool IsFlag30() const override { return TestFlag(30); }
   // Writes the bit from the low byte of the argument.
   void SetFlag(std::int32_t bit, std::int32_t on);
   void SetRefreshPending(bool on) { SetFlag(kFlagRefreshPendingBit, on ? 1 : 0); }

@@ -156,6 +156,10 @@ bool CShisetsuObj::GetKindFlag() const {
   return shisetsu_ != nullptr && (KindMapInfo(shisetsu_).flags & 1u) != 0;
 }
 
+bool CShisetsuObj::HasCompletionEffect() const {
+  return shisetsu_ != nullptr && (KindMapInfo(shisetsu_).flags & 2u) != 0;
+}
+
 ShisetsuOwnerRef CShisetsuObj::GetCategory6Owner() const {
   if (GetCategory() != 6) return {};
   return {ownerKind_, ownerKyoten_, ownerSeiryoku_, ownerKokujin_};

@@ -129,6 +129,9 @@ class CShisetsuObj : public CWorldObject {
   bool IsKind55() const { return IsKindId(55); }
   // Bit 0 of the kind's flag byte: the rules ruin the building at durability 0 only then.
   bool GetKindFlag() const;
+  // Bit 1 of the kind's flag byte: the kind shows its completion effect when it is finished
+  // or stands again; false without a kind.
+  bool HasCompletionEffect() const;
   bool IsValidTribeBuilding() const { return IsValid() && IsTribeKind(); }
   // For category 0, the owner clan; for kinds 56 and 57 owned by a base, its clan.
   CSeiryoku* GetOwnerSeiryoku() const;

@@ -51,6 +51,8 @@ class CMapObject {
   bool IsKokujin() const { return IsKokujinSide() && !IsKokujinButai(); }
   // The tribe-unit flag of an army unit; false for bases and tribes.
   virtual bool HasKokujinFlag() const { return false; }
+  // Bit 30 of the object's flag word; only bases carry a flag word, so false for others.
+  virtual bool IsFlag30() const { return false; }
   // The tribe the object belongs to; null by default.
   virtual CKokujin* GetKokujin() const { return nullptr; }
   // The object's officers: a base's category-0 residents, a tribe's and a unit's own list.

@@ -190,3 +190,28 @@ void AttachSiteHistory(CKyoten* base) {
   *history->GetValue(0) = CrestOf(base->GetSeiryoku());
   base->SetSiteHistory(history);
 }
+
+void CloseSiteHistory(CKyoten* base, bool closeFlag) {
+  const CWorld* world = GetWorld();
+  if (!IsActiveMapObject(base) || world == nullptr) return;
+  CSiteHistory* history = base->GetSiteHistory();
+  if (history == nullptr) {
+    const CMapGraphElement* element = GetKyotenNetworkVertex(base);
+    for (std::int32_t id = 0; id < kSiteHistoryCount && history == nullptr; ++id) {
+      CSiteHistory* candidate = world->GetSiteHistory(id);
+      if (candidate == nullptr) break;
+      if (candidate->IsValid() && element != nullptr && candidate->GetElement() == element)
+        history = candidate;
+    }
+  }
+  if (history == nullptr) return;
+  history->SetDate(TrailToday());
+  if (!closeFlag) {
+    for (std::int32_t i = CSiteHistory::kValueCount - 1; i > 0; --i)
+      *history->GetValue(i) = *history->GetValue(i - 1);
+    if (history->GetCount() < CSiteHistory::kValueCount)
+      history->SetCount(static_cast<std::int16_t>(history->GetCount() + 1));
+    *history->GetValue(0) = CrestOf(base->GetSeiryoku());
+  }
+  base->SetSiteHistory(nullptr);
+}

@@ -26,3 +26,9 @@ void RemoveBushouFromTrails(const CBushou* officer);
 // Starts a site history for an active base: its network vertex, today's date and its
 // clan's crest (-1 without a clan) as the first value.
 void AttachSiteHistory(CKyoten* base);
+// Ends the base's site history: its own, else the first valid history of the base's
+// network vertex (the saved record keeps no open or closed state, so every valid history
+// counts as open). The history takes today's date; without closeFlag it also gains the
+// crest of the base's clan (-1 without a clan) in front of its values (at most 180). The
+// base no longer points to a history. Nothing for an inactive base or without a history.
+void CloseSiteHistory(CKyoten* base, bool closeFlag);

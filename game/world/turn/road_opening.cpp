@@ -89,7 +89,7 @@ bool MonthStepKaidouKaitsuu(MonthTurn& turn) {
     CKyoten* base = GetPlayerKyotenOfKaidou(road);
     if (base == nullptr || !base->TestFlag(kKyotenOpensRoadsBit) || IsInKaisen(base)) continue;
     road->ClearClosed();
-    GetSimPresentation().RedrawKaidou(road->GetIndex());
+    GetSimPresentation().RequestView(ISimPresentation::ViewRequest::kRedrawRoad, road, 0);
     opened = true;
     const CGundan* corps = base->GetGundan();
     if (corps != nullptr && corps->IsPlayerLordCorps()) ReportOpenedRoad(road, base);

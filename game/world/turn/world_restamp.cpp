@@ -8,6 +8,7 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/clans/seisaku.h"
 #include "game/world/map/map_node.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
@@ -94,6 +95,10 @@ bool KyotenIdDescending(const CKyoten* a, const CKyoten* b) {
 }
 
 bool ButaiIdDescending(const CButai* a, const CButai* b) { return a->GetIndex() > b->GetIndex(); }
+
+bool SeisakuCostAscending(const CSeisaku* a, const CSeisaku* b) {
+  return a->baseCost < b->baseCost;
+}
 
 bool SeiryokuLordKyotenAscending(const CSeiryoku* a, const CSeiryoku* b) {
   return LordKyotenId(a) < LordKyotenId(b);

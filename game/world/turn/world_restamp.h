@@ -10,6 +10,7 @@
 class CButai;
 class CKyoten;
 class CMapObject;
+class CSeisaku;
 class CSeiryoku;
 
 // A branch castle gives up design 28 in slot 3 (for 27), a base on a node with terrain
@@ -24,6 +25,8 @@ void RestampDatesToToday();
 // ---- sort orders (strict: whether a comes before b)
 bool KyotenIdDescending(const CKyoten* a, const CKyoten* b);
 bool ButaiIdDescending(const CButai* a, const CButai* b);
+// By the policies' base cost (16-bit, unsigned), ascending.
+bool SeisakuCostAscending(const CSeisaku* a, const CSeisaku* b);
 // By the id of the base where each clan's lord stands (-1 when he stands at none).
 bool SeiryokuLordKyotenAscending(const CSeiryoku* a, const CSeiryoku* b);
 // The display rank 1..76 of a province id (0 outside 0..75).

@@ -4,11 +4,17 @@
 #include "game/command/kaidou_order.h"
 
 #include "game/command/kaidou_candidates.h"
+#include "game/command/order_frame.h"
 #include "game/world/bases/kuni.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_houshin.h"
+#include "game/world/corps/gundan_remarks.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_node.h"
+#include "game/world/world.h"
 #include "tests/game/command/domestic_order_harness.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -215,6 +221,58 @@ TEST_F(KaidouOrderTest, AnOrderSavedMidWorkLoadsToTheSameBytesAndCompletesOnTime
   EXPECT_EQ(roadB_->GetGrade(), 1);
   EXPECT_EQ(GetMeireiManager()->GetOrderCount(), 0);
   EXPECT_EQ(CountMessages(19123), 2);  // the loaded order does not post its first-day note again
+}
+
+}  // namespace
+
+namespace {
+
+std::int32_t CountKaidouWorkShown(const CKaidou* road) {
+  const auto& requests = GetHeadlessPresentation().viewRequests;
+  return static_cast<std::int32_t>(
+      std::count_if(requests.begin(), requests.end(), [&](const auto& r) {
+        return r.kind == ISimPresentation::ViewRequest::kShowRoadWork && r.record == road;
+      }));
+}
+
+TEST_F(KaidouOrderTest, EachRoadIsShownUnderWorkAndAFinishedRoadIsReportedByAReportingCorps) {
+  lordCorps_->SetActive(true);  // the corps asks for reports
+  CMeireiKaidou* order = Issue({roadA_, roadB_});
+  ASSERT_NE(order, nullptr);
+  Pass(1, 8);
+  EXPECT_EQ(CountKaidouWorkShown(roadA_), 1);
+  EXPECT_EQ(CountKaidouWorkShown(roadB_), 0);
+  for (std::int32_t day = 2; day <= 5; ++day) Pass(day, 8);
+  EXPECT_EQ(CountKaidouWorkShown(roadB_), 1);
+  // One report per finished road, kind 9 at priority 1; the second replaced the first.
+  const CGundanRemarkBoard* board = GetGundanRemarkBoard();
+  ASSERT_EQ(board->GetUsedCount(), 1);
+  const CGundanRemarkBoard::Slot& slot = board->GetSlot(board->UsedSlots()[0]);
+  EXPECT_EQ(slot.corps, lordCorps_);
+  EXPECT_EQ(slot.kind, kOrderReportKind);
+  EXPECT_EQ(slot.level, 1);
+  EXPECT_EQ(CountMessages(16549), 2);
+  EXPECT_EQ(CountMessages(16555), 0);
+  EXPECT_EQ(rules_.seichouReports, (std::vector<bool>{true, true}));
+}
+
+TEST_F(KaidouOrderTest, TheReportFollowsThePolicyOptionAndOnlyAReportingCorpsSendsOne) {
+  CGundanHoushin* policy = world_.World().GetGundanHoushin(2);
+  policy->behaviourBits = 1u << 7;
+  lordCorps_->SetPolicyById(2);
+  lordCorps_->SetActive(true);
+  ASSERT_NE(Issue({roadA_}), nullptr);
+  for (std::int32_t day = 1; day <= 3; ++day) Pass(day, 8);
+  EXPECT_EQ(CountMessages(16555), 1);
+  EXPECT_EQ(CountMessages(16549), 0);
+
+  lordCorps_->SetActive(false);
+  GetGundanRemarkBoard()->ClearRemarks();
+  SetDay(4, 0);
+  ASSERT_NE(Issue({roadB_}), nullptr);
+  for (std::int32_t day = 4; day <= 6; ++day) Pass(day, 8);
+  EXPECT_EQ(roadB_->GetGrade(), 1);
+  EXPECT_EQ(GetGundanRemarkBoard()->GetUsedCount(), 0);
 }
 
 }  // namespace

@@ -262,10 +262,15 @@ TEST_F(KaishuuCandidatesTest, SlotAndBaseTests) {
   base_->SetDesign(3, Design(24));
   base_->SetPlannedDesign(1, Design(9), 0);
   auto* order = new CMeireiKaishuu();
+  order->SetPart(1);
   orders_.emplace_back(order);
   base_->StayingOrders().push_back(order);
   EXPECT_FALSE(CanKaishuuSlot(base_, 1, nullptr, false, true));
   EXPECT_TRUE(CanKaishuuSlot(base_, 3, nullptr, false, true));
+  // The order's part decides, not the pending design: an order on part 3 frees slot 1.
+  order->SetPart(3);
+  EXPECT_TRUE(CanKaishuuSlot(base_, 1, nullptr, false, true));
+  order->SetPart(1);
   GameList<CKyoten*> bases;
   EXPECT_EQ(ListKaishuuKyoten(bases, corps_, nullptr, false, true), 1);
   EXPECT_EQ(bases.front(), base_);

@@ -4,13 +4,21 @@
 #include "game/command/kaishuu_order.h"
 
 #include "game/command/kaishuu_candidates.h"
+#include "game/command/order_frame.h"
 #include "game/world/bases/building_work.h"
 #include "game/world/bases/kaishuu_design.h"
+#include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/bases/shisetsu_obj.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_remarks.h"
+#include "game/world/map/map_node.h"
+#include "game/world/world.h"
 #include "tests/game/command/domestic_order_harness.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -222,6 +230,45 @@ TEST_F(KaishuuOrderTest, AnOrderSavedMidWorkLoadsToTheSameBytesAndCompletesOnTim
   Pass(2, 8);
   EXPECT_EQ(base_->GetDesign(3), Design(22));
   EXPECT_EQ(GetMeireiManager()->GetOrderCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KaishuuOrderTest, ACompletionRaisesTheProvinceFlagsRefreshesAndReports) {
+  CKuni* kuni = world_.World().GetKuni(5);
+  world_.World().GetMapNode(44)->SetKuni(kuni);
+  base_->SetNodeIndex(44);
+  Design(20)->flags = 0x2;  // the second facility flag only
+  lordCorps_->SetActive(true);
+  ASSERT_NE(Issue(20), nullptr);
+  for (std::int32_t day = 1; day <= 4; ++day) Pass(day, 8);
+  EXPECT_EQ(kuni->GetEventFlagA(), 0);
+  EXPECT_EQ(kuni->GetEventFlagB(), 1);
+  const auto& requests = GetHeadlessPresentation().viewRequests;
+  EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                          [](const auto& r) {
+                            return r.kind == ISimPresentation::ViewRequest::kRefreshStrategyScreen;
+                          }),
+            1);
+  const CGundanRemarkBoard* board = GetGundanRemarkBoard();
+  ASSERT_EQ(board->GetUsedCount(), 1);
+  const CGundanRemarkBoard::Slot& slot = board->GetSlot(board->UsedSlots()[0]);
+  EXPECT_EQ(slot.kind, kOrderReportKind);
+  EXPECT_EQ(slot.level, 2);
+  EXPECT_EQ(CountMessages(16556), 1);
+  EXPECT_EQ(rules_.seichouReports, std::vector<bool>{true});
+}
+
+TEST_F(KaishuuOrderTest, AnotherCorpsGrowsWithoutReportAndPostsNothingUnlessItAsks) {
+  UseCorps(otherCorps_);
+  ASSERT_NE(Issue(20), nullptr);
+  for (std::int32_t day = 1; day <= 4; ++day) Pass(day, 8);
+  EXPECT_EQ(base_->GetDesign(0), Design(20));
+  EXPECT_EQ(rules_.seichouReports, std::vector<bool>{false});
+  EXPECT_EQ(GetGundanRemarkBoard()->GetUsedCount(), 0);
+  EXPECT_EQ(CountMessages(16556), 0);
 }
 
 }  // namespace

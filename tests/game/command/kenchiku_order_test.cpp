@@ -3,7 +3,10 @@
 #include "game/command/kenchiku_order.h"
 
 #include "game/world/bases/kukaku.h"
+#include "game/world/bases/kuni.h"
 #include "game/world/bases/shisetsu.h"
+#include "game/world/map/map_node.h"
+#include "game/world/world.h"
 #include "tests/game/command/domestic_order_harness.h"
 
 #include <cstring>
@@ -256,6 +259,45 @@ TEST_F(KenchikuOrderTest, WithEveryIdTakenNothingIsCreatedOrPaid) {
   EXPECT_EQ(made, CMeireiManager::kIdCount);
   EXPECT_EQ(CreateAndRegisterMeirei(CMeireiKenchiku::kKind), nullptr);
   EXPECT_EQ(lordCorps_->GetGold(), 10000);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KenchikuOrderTest, AFinishedFacilityRaisesTheFirstProvinceFlagThenTheSecond) {
+  CKuni* kuni = world_.World().GetKuni(5);
+  world_.World().GetMapNode(44)->SetKuni(kuni);
+  base_->SetNodeIndex(44);
+  struct Case {
+    const char* what;
+    std::int16_t kindFlags;
+    std::uint8_t firstBefore;
+    std::uint8_t firstAfter;
+    std::uint8_t secondAfter;
+  };
+  const Case cases[] = {
+      {"first flag from bit 0x200", 0x200, 0, 1, 0},
+      {"bit 0x400 alone while the first is clear: nothing", 0x400, 0, 0, 0},
+      {"second flag once the first is set", 0x400, 1, 1, 1},
+      {"bit 0x200 with the first set: nothing more", 0x200, 1, 1, 0},
+  };
+  std::int32_t day = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kuni->SetEventFlagA(c.firstBefore);
+    kuni->SetEventFlagB(0);
+    world_.World().GetShisetsu(12)->Param10 = c.kindFlags;
+    Slot().Reset();
+    SetDay(day, 0);
+    ASSERT_NE(Issue(), nullptr);
+    for (std::int32_t d = day; d < day + 4; ++d) Pass(d, 8);
+    day += 4;
+    EXPECT_EQ(Slot().state, 2);
+    EXPECT_EQ(kuni->GetEventFlagA(), c.firstAfter);
+    EXPECT_EQ(kuni->GetEventFlagB(), c.secondAfter);
+  }
+  EXPECT_EQ(rules_.seichouReports, (std::vector<bool>{true, true, true, true}));
 }
 
 }  // namespace

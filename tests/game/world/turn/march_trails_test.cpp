@@ -2,9 +2,13 @@
 // and closing.
 #include "game/world/turn/march_trails.h"
 
+#include "fixtures/world/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/map/site_history.h"
+#include "game/world/turn/game_state.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +138,38 @@ TEST_F(MarchTrailTest, ABaseSiteStartsItsHistoryWithItsHoldersCrest) {
   EXPECT_EQ(history->GetCount(), 1);
   EXPECT_EQ(*history->GetValue(0), world_.Seiryoku(1).GetKamonPictureId(0));
   EXPECT_EQ(history->GetDate().month, 8);
+}
+
+TEST_F(MarchTrailTest, ClosingASiteHistoryAddsTheNewHolderUnlessItEnds) {
+  fixtures::MapDouble map(world_);
+  world_.MakeSeiryokuValid(&world_.Seiryoku(2));
+  CKyoten* base = world_.PlaceKyoten(12, &world_.Seiryoku(1));
+  base->SetNodeIndex(40);
+  map.AddVertex(40, {0, 0});
+  AttachSiteHistory(base);
+  CSiteHistory* history = base->GetSiteHistory();
+  ASSERT_NE(history, nullptr);
+  world_.GameState().SetCurrentDate(CGameDate().Set(1565, 9, 3, 0));
+
+  // The base changed hands: the new holder's crest comes first.
+  world_.SetMapObjectSeiryoku(base, &world_.Seiryoku(2));
+  CloseSiteHistory(base, false);
+  EXPECT_EQ(base->GetSiteHistory(), nullptr);
+  EXPECT_EQ(history->GetCount(), 2);
+  EXPECT_EQ(*history->GetValue(0), world_.Seiryoku(2).GetKamonPictureId(0));
+  EXPECT_EQ(*history->GetValue(1), world_.Seiryoku(1).GetKamonPictureId(0));
+  EXPECT_EQ(history->GetDate().month, 9);
+
+  // A base that lost its pointer finds the history of its vertex; closing adds nothing.
+  CloseSiteHistory(base, true);
+  EXPECT_EQ(history->GetCount(), 2);
+
+  // A full history keeps 180 values, the oldest dropped.
+  history->SetCount(CSiteHistory::kValueCount);
+  *history->GetValue(CSiteHistory::kValueCount - 1) = 777;
+  CloseSiteHistory(base, false);
+  EXPECT_EQ(history->GetCount(), CSiteHistory::kValueCount);
+  EXPECT_NE(*history->GetValue(CSiteHistory::kValueCount - 1), 777);
 }
 
 }  // namespace

@@ -29,6 +29,15 @@ constexpr MapPoint kRoadTestNowhere{7, 7};
 
 class RoadOpeningTest : public ::testing::Test {
  protected:
+  // The roads the stage was asked to draw again, in order.
+  static std::vector<const void*> RedrawnRoads() {
+    std::vector<const void*> roads;
+    for (const auto& request : GetHeadlessPresentation().viewRequests) {
+      if (request.kind == ISimPresentation::ViewRequest::kRedrawRoad)
+        roads.push_back(request.record);
+    }
+    return roads;
+  }
   void SetUp() override {
     world_.World().Clear();
     world_.StartGame(CGameDate().Set(1560, 5, 1, 0));
@@ -118,7 +127,7 @@ TEST_F(RoadOpeningTest, MarkedRoadsAtAllowedPlayerBasesOpen) {
     EXPECT_EQ(roads[static_cast<std::size_t>(i)]->IsClosed(), cases[i].marked && !cases[i].opens)
         << i;
   }
-  EXPECT_EQ(GetHeadlessPresentation().redrawnRoads, (std::vector<std::int32_t>{0, 1}));
+  EXPECT_EQ(RedrawnRoads(), (std::vector<const void*>{roads[0], roads[1]}));
   ASSERT_EQ(LogSize(), before + 1);
   const KoudouLogEntry& entry = *GetKoudouLog()->Entries().back();
   EXPECT_EQ(entry.date.day, 30);
@@ -131,7 +140,7 @@ TEST_F(RoadOpeningTest, ABaseInAnEngagementOpensNothing) {
   MonthTurn turn;
   MonthStepKaidouKaitsuu(turn);
   EXPECT_TRUE(road->IsClosed());
-  EXPECT_TRUE(GetHeadlessPresentation().redrawnRoads.empty());
+  EXPECT_TRUE(RedrawnRoads().empty());
 }
 
 TEST_F(RoadOpeningTest, TheTribesRebuildTheirReachOnlyAfterAnOpening) {

@@ -7,6 +7,7 @@
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/clans/seisaku.h"
 #include "game/world/map/map_node.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,17 @@ TEST(WorldSortOrders, ListsSortByTheirKeys) {
   EXPECT_EQ(clans[1]->GetIndex(), 4) << "ties by id";
   EXPECT_EQ(clans[2]->GetIndex(), 7);
   EXPECT_EQ(clans[3]->GetIndex(), 2);
+}
+
+TEST(WorldSortOrders, PoliciesSortByTheirUnsignedBaseCost) {
+  CSeisaku cheap, dear, top;
+  cheap.baseCost = 100;
+  dear.baseCost = 40000;  // above the signed 16-bit range: still dearer
+  top.baseCost = 65535;
+  std::vector<CSeisaku*> policies = {&top, &cheap, &dear};
+  std::sort(policies.begin(), policies.end(), SeisakuCostAscending);
+  EXPECT_EQ(policies, (std::vector<CSeisaku*>{&cheap, &dear, &top}));
+  EXPECT_FALSE(SeisakuCostAscending(&cheap, &cheap)) << "strict";
 }
 
 }  // namespace
