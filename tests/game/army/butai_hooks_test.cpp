@@ -6,6 +6,7 @@
 #include "game/army/butai_cleanup.h"
 #include "game/army/butai_create.h"
 #include "game/army/officer_fates.h"
+#include "game/save/system_config.h"
 #include "tests/game/army/army_end_fixture.h"
 
 #include <gtest/gtest.h>
