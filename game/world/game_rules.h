@@ -62,6 +62,10 @@ class IGameRules {
     static_cast<void>(report);
     GiveSeichouExp(officer, amount, kind);
   }
+  // Grants between these two calls collect the traits the player's officers learn, and
+  // ShowGrowthResults reports them as one batch; outside such a batch each learned trait
+  // is reported as it is learned.
+  virtual void BeginGrowthResults() {}
   virtual void ShowGrowthResults() = 0;
 
   // ---- officers moved for corps formation

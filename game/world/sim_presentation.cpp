@@ -44,10 +44,19 @@ const char* GetMsgOfArgs(std::int32_t msgId, const MsgArg* args, std::int32_t co
   return CMsgData::Instance().GetText(msgId);
 }
 
+std::vector<MsgArg> CRecordingPresentation::RecordArgs(std::span<const MsgArg> args) {
+  std::vector<MsgArg> recorded(args.begin(), args.end());
+  for (MsgArg& arg : recorded) {
+    if (arg.kind != MsgArg::Kind::Text || arg.text == nullptr) continue;
+    arg.text = recordedTexts_.emplace_back(arg.text).c_str();
+  }
+  return recorded;
+}
+
 const char* CRecordingPresentation::GetMsg(std::int32_t msgId, const MsgArg* args,
                                            std::int32_t count) {
   count = count > 0 ? count : 0;
-  messages.push_back({msgId, std::vector<MsgArg>(args, args + count)});
+  messages.push_back({msgId, RecordArgs({args, static_cast<std::size_t>(count)})});
   return GetMsgOfArgs(msgId, args, count);
 }
 
@@ -73,6 +82,7 @@ void CRecordingPresentation::Clear() {
   messageBoxes.clear();
   effects.clear();
   plainTexts.clear();
+  recordedTexts_.clear();
   officerQuestions.clear();
   scriptedSelections.clear();
   scriptedConfirmations.clear();
@@ -211,7 +221,7 @@ std::int32_t CRecordingPresentation::Ask(std::int32_t msgId, std::span<const Msg
   }
   if (!failure.empty())
     questionFailures.push_back("question " + std::to_string(msgId) + ": " + failure);
-  questions.push_back({msgId, {args.begin(), args.end()}, choices, answer});
+  questions.push_back({msgId, RecordArgs(args), choices, answer});
   return answer;
 }
 

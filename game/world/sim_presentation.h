@@ -470,6 +470,13 @@ class CRecordingPresentation final : public ISimPresentation {
   };
   std::vector<SimPanel> shownPanels;
   std::vector<PanelEvent> panelEvents;
+
+ private:
+  // The arguments as recorded: a text argument points into recordedTexts_, since the
+  // caller's text may be a temporary that is gone once the call returns.
+  std::vector<MsgArg> RecordArgs(std::span<const MsgArg> args);
+
+  std::deque<std::string> recordedTexts_;  // a deque keeps earlier texts in place
 };
 
 // The installed presentation; the process-wide recorder while none is installed.

@@ -134,6 +134,7 @@ bool IsSiegeParticipant(ISiegeServices& s, const CKyoten* base, const CMapObject
 void GiveFallExperience(IGameRules& rules, ISiegeServices& s, CButai* unit) {
   const std::int32_t amount = GetParam(ParamId::SEICHOU_EXP_KAIMETSU_KYOTEN);
   const CSeiryoku* clan = unit->GetSeiryoku();
+  rules.BeginGrowthResults();
   for (CBushou* officer : unit->GetResidents()) {
     if (officer == nullptr) continue;
     rules.GiveBushouExp(officer, 0, amount, kyoten_siege::kFallExpKind);

@@ -3,12 +3,14 @@
 #include "game/army/butai.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
+#include "game/world/bases/shisetsu_obj_rules.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/entity_ref.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/orders/meirei.h"
 #include "game/world/rules/base_posts.h"
+#include "game/world/rules/bushou_growth.h"
 #include "game/world/rules/bushou_relocation.h"
 #include "game/world/rules/bushou_status.h"
 #include "game/world/rules/bushou_transfer.h"
@@ -75,14 +77,39 @@ void CLiveGameRules::TellLordNewCastleLord(CKyoten*) {}
 void CLiveGameRules::RefreshWorld() { ValidateWorldState(); }
 
 void CLiveGameRules::DamageBuilding(CShisetsuObj* building, std::int32_t amount) {
-  if (building != nullptr && amount > 0) building->ReduceTaikyuu(amount);
+  DamageShisetsuObj(building, amount, false);
 }
 
-void CLiveGameRules::GiveBushouExp(CBushou*, std::int32_t, std::int32_t, std::int32_t) {}
+// Grants from the rules report a rise to the player (the growth rules keep the report to
+// his lord corps); inside a batch the traits learned on the way wait for ShowGrowthResults.
+void CLiveGameRules::GiveBushouExp(CBushou* officer, std::int32_t ability, std::int32_t amount,
+                                   std::int32_t kind) {
+  ::GiveBushouExp(officer, ability, amount, kind, true, false, PendingLearned());
+}
 
-void CLiveGameRules::GiveSeichouExp(CBushou*, std::int32_t, std::int32_t) {}
+void CLiveGameRules::GiveSeichouExp(CBushou* officer, std::int32_t amount, std::int32_t kind) {
+  ::GiveSeichouExp(officer, amount, kind, true, false, PendingLearned());
+}
 
-void CLiveGameRules::ShowGrowthResults() {}
+void CLiveGameRules::GiveSeichouExpReported(CBushou* officer, std::int32_t amount,
+                                            std::int32_t kind, bool report) {
+  ::GiveSeichouExp(officer, amount, kind, report, false, PendingLearned());
+}
+
+void CLiveGameRules::BeginGrowthResults() {
+  collecting_ = true;
+  learnedOfficers_.clear();
+  learnedTraits_.clear();
+}
+
+// The traits the batch's grants taught, reported together.
+void CLiveGameRules::ShowGrowthResults() {
+  collecting_ = false;
+  if (!learnedOfficers_.empty())
+    ReportLearnedTokusei(learnedOfficers_, learnedTraits_, false, nullptr, true);
+  learnedOfficers_.clear();
+  learnedTraits_.clear();
+}
 
 // The officer keeps his status and moves from the lists of his old place into the base's.
 void CLiveGameRules::AttachBushouToKyoten(CKyoten* base, CBushou* officer) {
@@ -140,7 +167,9 @@ void CLiveGameRules::RefreshGundanLinks(CGundan* corps) {
   for (CKyoten* base : bases) base->Relink();
 }
 
-void CLiveGameRules::ReturnButaiHome(CButai*) {}
+void CLiveGameRules::ReturnButaiHome(CButai* unit) {
+  if (unit != nullptr) unit->OrderReturn();
+}
 
 bool CLiveGameRules::CanBeTaught(const CBushou* officer) { return CanLearnMoreTokusei(officer); }
 

@@ -4,6 +4,9 @@
 #pragma once
 
 #include "game/world/game_rules.h"
+#include "game/world/rules/bushou_growth.h"
+
+#include <vector>
 
 class CLiveGameRules final : public IGameRules {
  public:
@@ -22,6 +25,9 @@ class CLiveGameRules final : public IGameRules {
   void GiveBushouExp(CBushou* officer, std::int32_t ability, std::int32_t amount,
                      std::int32_t kind) override;
   void GiveSeichouExp(CBushou* officer, std::int32_t amount, std::int32_t kind) override;
+  void GiveSeichouExpReported(CBushou* officer, std::int32_t amount, std::int32_t kind,
+                              bool report) override;
+  void BeginGrowthResults() override;
   void ShowGrowthResults() override;
   void AttachBushouToKyoten(CKyoten* base, CBushou* officer) override;
   void TakeBushouFromButai(CButai* unit, CKyoten* base) override;
@@ -35,4 +41,16 @@ class CLiveGameRules final : public IGameRules {
   void ReturnButaiHome(CButai* unit) override;
   bool CanBeTaught(const CBushou* officer) override;
   void LearnTokusei(CBushou* officer, std::int32_t tokusei) override;
+
+ private:
+  LearnedTokuseiLists PendingLearned() {
+    if (!collecting_) return {};
+    return {&learnedOfficers_, &learnedTraits_};
+  }
+
+  // Inside a batch: the traits learned through grants, in order, until ShowGrowthResults
+  // reports them.
+  bool collecting_ = false;
+  std::vector<CBushou*> learnedOfficers_;
+  std::vector<const CTokusei*> learnedTraits_;
 };

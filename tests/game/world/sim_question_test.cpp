@@ -97,4 +97,21 @@ TEST_F(SimQuestionTest, OnlyShownPanelsHideAndEveryChangeIsRecorded) {
   EXPECT_FALSE(recorder_.panelEvents[2].shown);
 }
 
+// A text argument is often a temporary string: the recorder keeps its own copy, so the
+// record still reads the text after the caller's string is gone.
+TEST_F(SimQuestionTest, RecordedTextArgumentsOutliveTheCallersString) {
+  recorder_.ScriptAnswer(100, 1);
+  {
+    std::string word = "Sakai";
+    const std::array<MsgArg, 1> args = {MsgArg::Text(word.c_str())};
+    recorder_.Ask(100, args, 0);
+    recorder_.GetMsg(200, args.data(), 1);
+    word.assign(32, 'x');
+  }
+  ASSERT_EQ(recorder_.questions.size(), 1u);
+  EXPECT_STREQ(recorder_.questions[0].args[0].text, "Sakai");
+  ASSERT_EQ(recorder_.messages.size(), 1u);
+  EXPECT_STREQ(recorder_.messages[0].args[0].text, "Sakai");
+}
+
 }  // namespace

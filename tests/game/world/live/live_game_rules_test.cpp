@@ -1,11 +1,13 @@
 #include "game/world/live/live_game_rules.h"
 
 #include "fixtures/world/world_consistency.h"
+#include "game/army/butai.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_formation.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/sim_presentation.h"
 #include "tests/game/world/rules/bushou_rules_world.h"
 #include "tests/game/world/rules/death_rules_double.h"
 
@@ -70,6 +72,34 @@ TEST_F(LiveGameRulesTest, OfficerTakenAfterAFallIsHeldAsAPrisonerAtHisBase) {
 
   EXPECT_TRUE(officer->IsPrisoner());
   EXPECT_EQ(CategoriesAt(baseB, officer), "1");
+}
+
+TEST_F(LiveGameRulesTest, GrantsMoveTheAbilityCountersTheCallerNames) {
+  CBushou* officer = Serve(41, baseA);
+  officer->tousotsuExp = officer->buyuuExp = officer->chiryakuExp = 0;
+  IGameRules& rules = *GetGameRules();
+  GetHeadlessPresentation().Clear();
+
+  rules.BeginGrowthResults();
+  rules.GiveBushouExp(officer, 1, 50, 14);
+  rules.GiveSeichouExp(officer, 50, 14);
+  rules.ShowGrowthResults();
+
+  EXPECT_EQ(officer->tousotsuExp, 0);
+  EXPECT_GT(officer->buyuuExp, 0);
+  EXPECT_GT(officer->chiryakuExp, 0);
+  // Nothing to report: a grant that crossed no hundred taught no trait.
+  EXPECT_TRUE(GetHeadlessPresentation().messages.empty());
+}
+
+TEST_F(LiveGameRulesTest, AUnitSentHomeMarchesBackToItsHomeBase) {
+  CButai* unit = world_.PlaceButai(5, clanA);
+  world_.SetUnitOwner(unit, baseA);
+
+  GetGameRules()->ReturnButaiHome(unit);
+
+  EXPECT_TRUE(unit->HasFlags(CButai::kFlagReturning));
+  EXPECT_EQ(unit->RequestedDestination().GetKyotenRaw(), baseA);
 }
 
 }  // namespace
