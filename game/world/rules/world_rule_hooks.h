@@ -1,8 +1,8 @@
 // What the small world rules ask of rules that are built elsewhere: the world checks and the
 // abandonment of a base that is given up, the base whose land holds a map point (the map
-// keeps which base each map cell belongs to; the world does not), and the portrait sets. The owners install an
-// implementation as they exist; tests install a double. While none is installed every call
-// does nothing.
+// keeps which base each map cell belongs to; the world does not), and the portrait sets.
+// The owners install an implementation as they exist; tests install a double. While none is
+// installed every call does nothing.
 #pragma once
 
 #include "game/core/map_point.h"

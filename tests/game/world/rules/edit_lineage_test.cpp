@@ -68,9 +68,9 @@ TEST_F(EditLineageTest, TheLineageComesFromTheNearestAncestorThatExists) {
   CBushou* first = Officer(2622, 410);
   const std::vector<EditCreatedBushou> created = {{10000, first}};
   Record(10000, 57);
-  Record(10001, 10000);           // not created: its father is looked up further
-  Record(10004, 57);              // not created, fathered by a world officer
-  Record(10005, 10006);           // a cycle without any created officer
+  Record(10001, 10000);  // not created: its father is looked up further
+  Record(10004, 57);     // not created, fathered by a world officer
+  Record(10005, 10006);  // a cycle without any created officer
   Record(10006, 10005);
   struct Case {
     const char* what;
@@ -94,11 +94,11 @@ TEST_F(EditLineageTest, TheLineageComesFromTheNearestAncestorThatExists) {
 }
 
 TEST_F(EditLineageTest, ALineageKeyStandsForTheOfficerItsRecordBecomes) {
-  Record(10000, -1);                            // officer 2622
-  Record(10001, -1, -1, false);                 // not in use: no officer
-  Record(10002, -1, -1, true, 1900);            // in use with a stored officer id
-  Record(10003, -1);                            // officer 2623
-  Record(10004, -1);                            // officer 2624
+  Record(10000, -1);                  // officer 2622
+  Record(10001, -1, -1, false);       // not in use: no officer
+  Record(10002, -1, -1, true, 1900);  // in use with a stored officer id
+  Record(10003, -1);                  // officer 2623
+  Record(10004, -1);                  // officer 2624
   Officer(2623, 555);
   Officer(2624, 556);
   Officer(60, 321);

@@ -175,8 +175,8 @@ TEST_F(WorldListPassesTest, TheRouteSearchesReleaseTheirRecordsAndPools) {
 TEST(WorldListPassesWithoutHooksTest, BuildingsStayWhileNobodySaysWhereAPointLies) {
   rules_test::BushouRulesWorld world;
   CShisetsuObj* building = world.world_.World().AllocShisetsuObj();
-  building->Place(world.world_.World().GetShisetsu(56), {64, 64}, 0,
-                  CShisetsuObj::kStateStanding, false);
+  building->Place(world.world_.World().GetShisetsu(56), {64, 64}, 0, CShisetsuObj::kStateStanding,
+                  false);
   building->SetOwnerKyoten(world.baseA);
   RelinkBuildingsToKyoten();
   EXPECT_EQ(building->GetKyoten(), world.baseA);

@@ -195,10 +195,8 @@ TEST_F(WorldSettersTest, TheWorldWideFlagsReachEveryClanAndProvinceOfTheWorld) {
   };
   // Applied in order: each row sees what the rows before it left.
   const Case cases[] = {
-      {true, 0, 0x100, 1, 0},
-      {true, 1, 0x300, 1, 1},
-      {false, 0, 0x200, 0, 1},
-      {false, 5, 0x200, 0, 1},  // no such flag: nothing changes
+      {true, 0, 0x100, 1, 0},  {true, 1, 0x300, 1, 1},
+      {false, 0, 0x200, 0, 1}, {false, 5, 0x200, 0, 1},  // no such flag: nothing changes
       {false, 1, 0x000, 0, 0},
   };
   for (const Case& c : cases) {
