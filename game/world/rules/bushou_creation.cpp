@@ -3,8 +3,11 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/map/map_node.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/officers/kao_picture.h"
 #include "game/world/rules/bushou_transfer.h"
+#include "game/world/tribes/kokujin.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "lib/owinsys/system/random.h"
@@ -23,6 +26,8 @@ constexpr std::int32_t kGivenNameDraws = 100;
 constexpr std::size_t kMaxFullNameLength = 35;
 constexpr std::int32_t kNoPersonalityDraw = 5;
 constexpr std::int32_t kMaxChildAmbition = 9;
+// Tribe heads are copied from the template officer 2351 + the tribe's kind.
+constexpr std::int32_t kKokujinTemplateBase = 2351;
 // The faces of children created in play.
 constexpr std::array<std::int32_t, 32> kChildFaces = {
     8011, 8012, 8015, 8017, 8018, 8020, 8022, 8104, 8105, 8106, 8107, 8109, 8110, 8111, 8112, 8113,
@@ -188,4 +193,22 @@ CBushou* CreateChildBushou(CBushou* parent, std::int32_t kind) {
     base->AddResident(kServingResidents, child);
   if (CWorld* live = GetWorld()) live->AddBushou(child);
   return child;
+}
+
+CBushou* CreateKokujinLeader(CKokujin* tribe) {
+  const CWorld* world = GetWorld();
+  if (tribe == nullptr || world == nullptr) return nullptr;
+  const CBushou* model = world->GetBushou(kKokujinTemplateBase + tribe->GetKind());
+  if (model == nullptr || tribe->GetKind() < 0) return nullptr;
+  const CGameState* state = world->GetGameState();
+  const std::int32_t year = state != nullptr ? state->GetCurrentDate().year : 0;
+  BushouTemplate d;
+  FillBushouTemplate(d, *model);
+  d.familyName =
+      tribe->IsHeadNamedFromTribe() ? tribe->GetPlainName() : GetElementNodeName(tribe->GetNode());
+  d.status = static_cast<std::int32_t>(BushouStatus::General);
+  d.debutYear = year - 1;
+  CBushou* head = CreateBushouFromDescription(kKokujinLeaderRange, d);
+  if (head != nullptr) tribe->SetHead(head);
+  return head;
 }

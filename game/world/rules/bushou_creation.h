@@ -6,12 +6,15 @@
 #include <string>
 
 class CBushou;
+class CKokujin;
 class CKyoten;
 class CSenpou;
 struct BushouTemplate;
 
 // The officer id range of children created in play.
 inline constexpr std::int32_t kChildBushouRange = 6;
+// The officer id range of generated tribe heads (ids 2366..2621).
+inline constexpr std::int32_t kKokujinLeaderRange = 11;
 
 // Takes the first record of the kind's id range (0..12) that is not valid, takes him off
 // every march trail and clears him, fills him from the description and refreshes him; null
@@ -62,3 +65,9 @@ IChildBushouChoices* SetChildBushouChoices(IChildBushouChoices* choices);
 // the parent's plus a keyed draw, the parent's personality or another, and his inherited
 // attributes. Null for no parent, another kind, or a full range.
 CBushou* CreateChildBushou(CBushou* parent, std::int32_t kind);
+
+// A new head for the tribe: a copy of the template officer of its kind (id 2351 + kind),
+// named after the tribe (its head-name flag set) or after the map node of its site, serving
+// and come of age last year, in the first free record of range 11. He becomes the tribe's
+// head; null (the head unchanged) without a template or a free record.
+CBushou* CreateKokujinLeader(CKokujin* tribe);

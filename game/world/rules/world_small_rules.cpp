@@ -2,13 +2,18 @@
 
 #include "game/army/butai.h"
 #include "game/save/system_config.h"
+#include "game/world/bases/kukaku.h"
+#include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seiryoku_stats.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/record_table.h"
 #include "game/world/rules/meirei_transfer.h"
 #include "game/world/rules/ronin_rules.h"
+#include "game/world/rules/world_rule_hooks.h"
+#include "game/world/tribes/kokujin.h"
 #include "game/world/turn/turn_predicates.h"
 #include "game/world/world.h"
 #include "game/world/world_record.h"
@@ -23,6 +28,8 @@ namespace {
 constexpr std::int32_t kOfficerCollectionAchievement = 36;
 constexpr std::size_t kGivenNameChars = 18;
 constexpr std::int32_t kFixCorpsSlots = 11;
+// The system option that chooses the alternative portrait set (1 set A, 2 set B).
+constexpr std::int32_t kPortraitSetOption = 33;
 
 // The process-wide castellan snapshot: written only by SnapshotCastellans.
 std::map<const CMapObject*, CBushou*>& CastellanSnapshot() {
@@ -60,6 +67,57 @@ void RefreshBushou(CBushou* officer) {
   if (officer != nullptr) officer->Refresh();
 }
 
+void SetSeiryokuMark(CSeiryoku* clan, std::int32_t v) {
+  if (clan != nullptr) clan->SetSignedValue(v);
+}
+
+void SetAllSeiryokuFlag(bool on, std::int32_t which) {
+  CWorld* world = GetWorld();
+  if (world == nullptr || (which != 0 && which != 1)) return;
+  for (CSeiryoku* clan : world->GetSeiryokuList()) {
+    if (clan == nullptr) continue;
+    if (which == 0)
+      clan->SetPolicyGate1(on);
+    else
+      clan->SetPolicyGate2(on);
+  }
+}
+
+void SetAllKuniFlag(bool on, std::int32_t which) {
+  CWorld* world = GetWorld();
+  if (world == nullptr || (which != 0 && which != 1)) return;
+  const std::uint8_t value = on ? 1 : 0;
+  for (CKuni* province : world->GetKuniList()) {
+    if (province == nullptr) continue;
+    if (which == 0)
+      province->SetEventFlagA(value);
+    else
+      province->SetEventFlagB(value);
+  }
+}
+
+void SetKukakuSpeciality(CKukaku* district, std::int32_t kind) {
+  if (district != nullptr) district->specialKind = static_cast<std::int16_t>(kind);
+}
+
+void SetKokujinFlag3(CKokujin* tribe, bool on) {
+  if (tribe != nullptr) tribe->SetRandomKindFlag(on);
+}
+
+void ClearKokujinLink(CKokujin* tribe) {
+  if (tribe != nullptr) tribe->SetHistoricalHead(nullptr);
+}
+
+std::int32_t GetMapNodeEnd() {
+  const CWorld* world = GetWorld();
+  return world != nullptr ? world->GetTableView(RecordTable::MapNode).count : 0;
+}
+
+bool BushouRelationEither(const CBushou* a, const CBushou* b, bool sameLineageFirst) {
+  if (sameLineageFirst) return CBushou::IsSameLineage(a, b) || CBushou::IsKin(a, b);
+  return CBushou::IsKin(a, b) || CBushou::IsSameLineage(a, b);
+}
+
 void CheckOfficerCollectionComplete() {
   if (!CanUpdateRecords()) return;
   CSystemConfig& config = CSystemConfig::GetInstance();
@@ -84,6 +142,34 @@ void EvacuateBushouList(std::span<CBushou* const> officers) {
         SendBushouToKyoten(officer, base->GetPosition(), refuge);
     }
     officer->Refresh();
+  }
+}
+
+void AbandonKyotenChecked(CKyoten* base) {
+  IWorldRuleHooks* hooks = GetWorldRuleHooks();
+  if (base == nullptr || hooks == nullptr) return;
+  hooks->RunKyotenChecks(base);
+  hooks->AbandonKyoten(base);
+}
+
+void ApplyPortraitOption() {
+  IWorldRuleHooks* hooks = GetWorldRuleHooks();
+  if (hooks == nullptr) return;
+  switch (CSystemConfig::GetInstance().GetOptions().Get(kPortraitSetOption)) {
+    case 1:
+      hooks->ApplyPortraitSetB(false);
+      hooks->ApplyPortraitSetA(true);
+      break;
+    case 2:
+      hooks->ApplyPortraitSetA(false);
+      hooks->ApplyPortraitSetB(true);
+      break;
+    default:
+      hooks->ApplyPortraitSetA(false);
+      hooks->ApplyPortraitSetB(false);
+      hooks->RestoreMissingPortraits();
+      hooks->ApplyDlcPortraits();
+      break;
   }
 }
 

@@ -48,6 +48,8 @@ class CKokujin : public CMapObject, public CWorldRecord {
   static constexpr std::uint8_t kStateExtraWinOverPaid = 1u << 0;
   static constexpr std::uint8_t kStateHeadNameFromTribe = 1u << 1;
   static constexpr std::uint8_t kStateUnitOut = 1u << 2;
+  // Set when the game start drew the tribe's kind at random.
+  static constexpr std::uint8_t kStateRandomKind = 1u << 3;
 
   CKokujin();
   ~CKokujin() override;
@@ -168,6 +170,10 @@ class CKokujin : public CMapObject, public CWorldRecord {
   bool IsExtraWinOverPaid() const { return (stateFlags_ & kStateExtraWinOverPaid) != 0; }
   bool SetExtraWinOverPaid(bool on) { return SetStateBit(kStateExtraWinOverPaid, on); }
   bool SetUnitOutFlag(bool on) { return SetStateBit(kStateUnitOut, on); }
+  bool IsHeadNamedFromTribe() const { return (stateFlags_ & kStateHeadNameFromTribe) != 0; }
+  bool SetHeadNamedFromTribe(bool on) { return SetStateBit(kStateHeadNameFromTribe, on); }
+  bool IsRandomKind() const { return (stateFlags_ & kStateRandomKind) != 0; }
+  bool SetRandomKindFlag(bool on) { return SetStateBit(kStateRandomKind, on); }
   std::uint8_t GetStateFlags() const { return stateFlags_; }
 
   // ---- lists rebuilt after loading

@@ -9,6 +9,7 @@
 #include "game/world/map/map_node.h"
 #include "game/world/map/site_history.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/rules/world_passes.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
@@ -69,8 +70,7 @@ CMarchTrail* FindTrailOf(const CButai* unit, const CBushou* officer) {
 void EndTrail(CMarchTrail* trail, const CButai* unit, std::uint8_t state) {
   trail->SetDate(TrailToday());
   trail->SetState(state);
-  for (std::int32_t i = CMarchTrail::kPointCount - 1; i > 0; --i)
-    *trail->GetPoint(i) = *trail->GetPoint(i - 1);
+  ShiftMarchTrail(trail);
   if (trail->GetCount() < CMarchTrail::kPointCount)
     trail->SetCount(static_cast<std::int16_t>(trail->GetCount() + 1));
   *trail->GetPoint(0) = unit->GetPosition();
@@ -207,8 +207,7 @@ void CloseSiteHistory(CKyoten* base, bool closeFlag) {
   if (history == nullptr) return;
   history->SetDate(TrailToday());
   if (!closeFlag) {
-    for (std::int32_t i = CSiteHistory::kValueCount - 1; i > 0; --i)
-      *history->GetValue(i) = *history->GetValue(i - 1);
+    ShiftSiteHistory(history);
     if (history->GetCount() < CSiteHistory::kValueCount)
       history->SetCount(static_cast<std::int16_t>(history->GetCount() + 1));
     *history->GetValue(0) = CrestOf(base->GetSeiryoku());

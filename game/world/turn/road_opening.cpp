@@ -10,9 +10,8 @@
 #include "game/world/map/map_object_queries.h"
 #include "game/world/record_table.h"
 #include "game/world/records/action_log.h"
+#include "game/world/rules/world_passes.h"
 #include "game/world/sim_presentation.h"
-#include "game/world/tribes/kokujin.h"
-#include "game/world/tribes/kokujin_support.h"
 #include "game/world/turn/game_date.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
@@ -52,14 +51,6 @@ void ReportOpenedRoad(const CKaidou* road, CKyoten* base) {
                      title.c_str());
 }
 
-void RefreshTribesAfterRoads() {
-  const GameList<CKokujin*>& tribes = GetWorld()->GetKokujinList();
-  const std::vector<CKokujin*> list(tribes.begin(), tribes.end());
-  for (CKokujin* tribe : list) {
-    if (tribe != nullptr && tribe->IsOnMap()) RefreshNearbyBases(tribe, nullptr);
-  }
-}
-
 }  // namespace
 
 CKyoten* GetPlayerKyotenOfKaidou(const CKaidou* road) {
@@ -94,6 +85,6 @@ bool MonthStepKaidouKaitsuu(MonthTurn& turn) {
     const CGundan* corps = base->GetGundan();
     if (corps != nullptr && corps->IsPlayerLordCorps()) ReportOpenedRoad(road, base);
   }
-  if (opened) RefreshTribesAfterRoads();
+  if (opened) RefreshKokujinReach();
   return true;
 }

@@ -1,6 +1,7 @@
 // The tribes' month (see tribe_month.h).
 #include "game/world/turn/tribe_month.h"
 
+#include "game/world/rules/bushou_creation.h"
 #include "game/world/tribes/kokujin_services.h"
 #include "game/world/tribes/kokujin_support.h"
 #include "game/world/turn/tribe_deliveries.h"
@@ -11,8 +12,9 @@
 
 namespace {
 
-// The installed tribe services with the deliveries answered here; without installed
-// services every other question has the uninstalled answer (nothing, 0, false).
+// The installed tribe services with the deliveries and the new heads answered here;
+// without installed services every other question has the uninstalled answer (nothing, 0,
+// false).
 class TribeMonthServices final : public IKokujinServices {
  public:
   explicit TribeMonthServices(IKokujinServices* inner) : inner_(inner) {}
@@ -40,9 +42,7 @@ class TribeMonthServices final : public IKokujinServices {
   void RetireHead(CBushou* officer) override {
     if (inner_ != nullptr) inner_->RetireHead(officer);
   }
-  void GenerateHead(CKokujin* tribe) override {
-    if (inner_ != nullptr) inner_->GenerateHead(tribe);
-  }
+  void GenerateHead(CKokujin* tribe) override { CreateKokujinLeader(tribe); }
   void RemoveFromMap(CKokujin* tribe) override {
     if (inner_ != nullptr) inner_->RemoveFromMap(tribe);
   }

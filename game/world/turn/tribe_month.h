@@ -6,6 +6,7 @@
 class MonthTurn;
 
 // Runs the tribes' month-start step with the deliveries of every valid clan
-// (GrantTribeDeliveries) as its delivery pass; every other service the step asks comes from
-// the installed tribe services. Returns true.
+// (GrantTribeDeliveries) as its delivery pass and CreateKokujinLeader as the new head of a
+// tribe whose head died; every other service the step asks comes from the installed tribe
+// services. Returns true.
 bool MonthStepKokujin(MonthTurn& turn);

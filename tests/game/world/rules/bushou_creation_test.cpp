@@ -1,8 +1,10 @@
 // New officers in the free records of their id range, placement at set-up, the status
-// classes and the list registrations.
+// classes, the list registrations and the generated heads of tribes.
 #include "game/world/rules/bushou_creation.h"
 
+#include "fixtures/world/map_double.h"
 #include "fixtures/world/world_consistency.h"
+#include "game/world/tribes/kokujin.h"
 #include "tests/game/world/rules/bushou_rules_world.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +162,69 @@ TEST_F(ChildBushouTest, WithEveryNameBorneTheGivenNameStaysEmpty) {
   ASSERT_NE(child, nullptr);
   EXPECT_STREQ(child->GetGivenNameText(), "");
   EXPECT_STREQ(child->GetFamilyNameText(), "Azai");
+}
+
+}  // namespace
+
+namespace {
+
+// A tribe's new head: the template officer of the tribe's kind copied into range 11.
+class KokujinLeaderTest : public ::testing::Test, protected rules_test::BushouRulesWorld {
+ protected:
+  KokujinLeaderTest() {
+    CBushou* model = &world_.Bushou(2351 + 4);
+    model->SetFamilyName("Model");
+    model->SetGivenName("Head");
+    model->tousotsu = 55;
+    model->kaoId = 8120;
+  }
+  CKokujin* Tribe(std::int32_t id, const char* name, bool namedFromTribe) {
+    CKokujin* tribe = world_.World().GetKokujin(id);
+    tribe->SetName(name);
+    world_.PlaceKokujin(id, nullptr);
+    tribe->SetKind(4);
+    tribe->SetHeadNamedFromTribe(namedFromTribe);
+    return tribe;
+  }
+
+  fixtures::MapDouble map_{world_};
+};
+
+TEST_F(KokujinLeaderTest, TheHeadIsTheTemplateNamedAfterTheTribeOrItsSite) {
+  CKokujin* named = Tribe(3, "Iga", true);
+  named->SetNode(map_.AddVertex(50, {0, 0}, "Ueno"));
+  CBushou* head = CreateKokujinLeader(named);
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head->GetIndex(), kBushouIdRanges[kKokujinLeaderRange].first);
+  EXPECT_STREQ(head->GetFamilyNameText(), "Iga");
+  EXPECT_STREQ(head->GetGivenNameText(), "Head");
+  EXPECT_EQ(head->tousotsu, 55);
+  EXPECT_EQ(head->kaoId, 8120);
+  EXPECT_TRUE(head->IsGeneral());
+  EXPECT_EQ(head->debutYear, 1559);
+  EXPECT_EQ(named->GetHead(), head);
+
+  CKokujin* bySite = Tribe(4, "Saika", false);
+  bySite->SetNode(map_.AddVertex(51, {64, 0}, "Kumano"));
+  CBushou* second = CreateKokujinLeader(bySite);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetIndex(), head->GetIndex() + 1);
+  EXPECT_STREQ(second->GetFamilyNameText(), "Kumano");
+  EXPECT_EQ(bySite->GetHead(), second);
+}
+
+TEST_F(KokujinLeaderTest, AFullRangeOrAMissingTemplateLeavesTheHead) {
+  CKokujin* tribe = Tribe(3, "Iga", true);
+  tribe->SetHead(&world_.Bushou(70));
+  const BushouIdRange& range = kBushouIdRanges[kKokujinLeaderRange];
+  for (std::int32_t id = range.first; id < range.end; ++id) world_.Bushou(id).SetGivenName("Taken");
+  EXPECT_EQ(CreateKokujinLeader(tribe), nullptr);
+  EXPECT_EQ(tribe->GetHead(), &world_.Bushou(70));
+  world_.Bushou(range.first).SetGivenName("");
+  tribe->SetKind(-1);
+  EXPECT_EQ(CreateKokujinLeader(tribe), nullptr);
+  EXPECT_EQ(CreateKokujinLeader(nullptr), nullptr);
+  EXPECT_EQ(tribe->GetHead(), &world_.Bushou(70));
 }
 
 }  // namespace

@@ -1,20 +1,28 @@
-// The small setters, the officer-collection check's gate and the evacuation of the officers
-// of a base that is given up.
+// The small setters, the officer-collection check's gate, the evacuation of the officers
+// of a base that is given up, the world-wide flags, the relation test of two officers, and
+// the rules that hand a base's abandonment and the portrait sets to their owners.
 #include "game/world/rules/world_small_rules.h"
 
 #include "fixtures/world/world_consistency.h"
 #include "game/save/system_config.h"
+#include "game/world/bases/kukaku.h"
+#include "game/world/bases/kuni.h"
 #include "game/world/clans/seiryoku_stats.h"
 #include "game/world/orders/kinds/officer_moves.h"
+#include "game/world/record_table.h"
+#include "game/world/rules/world_rule_hooks.h"
+#include "game/world/tribes/kokujin.h"
 #include "game/world/turn/game_state.h"
 #include "tests/game/world/rules/bushou_rules_world.h"
 #include "tests/game/world/rules/death_rules_double.h"
 #include "tests/game/world/rules/order_rules_forwarder.h"
+#include "tests/game/world/rules/world_rule_hooks_double.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -135,6 +143,144 @@ TEST_F(WorldPassesTest, InnovationIsRecomputedForEveryClan) {
   RecomputeAllInnovation();
   EXPECT_EQ(clanA->GetInnovation(), CalcInnovation(clanA));
   EXPECT_EQ(clanB->GetInnovation(), CalcInnovation(clanB));
+}
+
+}  // namespace
+
+namespace {
+
+class WorldSettersTest : public ::testing::Test, protected rules_test::BushouRulesWorld {
+ protected:
+  rules_test::WorldRuleHooksDouble worldHooks_;
+};
+
+TEST_F(WorldSettersTest, RecordSettersChangeTheirOneField) {
+  SetSeiryokuMark(clanA, 1);
+  EXPECT_EQ(clanA->GetSignedValue(), 1);
+  SetSeiryokuMark(clanA, 0);
+  EXPECT_EQ(clanA->GetSignedValue(), 0);
+  CKukaku& district = baseA->District(2);
+  SetKukakuSpeciality(&district, 74);
+  EXPECT_EQ(district.specialKind, 74);
+  SetKukakuSpeciality(&district, -1);
+  EXPECT_EQ(district.specialKind, -1);
+  CKokujin* tribe = world_.PlaceKokujin(4, clanA);
+  const std::uint8_t others = tribe->GetStateFlags();
+  SetKokujinFlag3(tribe, true);
+  EXPECT_TRUE(tribe->IsRandomKind());
+  EXPECT_EQ(tribe->GetStateFlags(), others | (1u << 3));
+  SetKokujinFlag3(tribe, false);
+  EXPECT_EQ(tribe->GetStateFlags(), others);
+  tribe->SetHead(&world_.Bushou(70));
+  tribe->SetHistoricalHead(&world_.Bushou(71));
+  ClearKokujinLink(tribe);
+  EXPECT_EQ(tribe->GetHistoricalHead(), nullptr);
+  EXPECT_EQ(tribe->GetHead(), &world_.Bushou(70)) << "the first link stays";
+  // Null records are left alone.
+  SetSeiryokuMark(nullptr, 1);
+  SetKukakuSpeciality(nullptr, 66);
+  SetKokujinFlag3(nullptr, true);
+  ClearKokujinLink(nullptr);
+}
+
+TEST_F(WorldSettersTest, TheWorldWideFlagsReachEveryClanAndProvinceOfTheWorld) {
+  for (const std::int32_t id : {3, 4}) world_.MakeKuniValid(world_.World().GetKuni(id));
+  world_.SetSeiryokuInPlay({clanA, clanB});
+  ASSERT_EQ(world_.World().GetKuniList().size(), 2u);
+  struct Case {
+    bool on;
+    std::int32_t which;
+    std::uint16_t clanBits;  // bits 8 and 9 of every clan
+    std::uint8_t firstByte, secondByte;
+  };
+  // Applied in order: each row sees what the rows before it left.
+  const Case cases[] = {
+      {true, 0, 0x100, 1, 0},  {true, 1, 0x300, 1, 1},
+      {false, 0, 0x200, 0, 1}, {false, 5, 0x200, 0, 1},  // no such flag: nothing changes
+      {false, 1, 0x000, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SetAllSeiryokuFlag(c.on, c.which);
+    SetAllKuniFlag(c.on, c.which);
+    for (const CSeiryoku* clan : {clanA, clanB})
+      EXPECT_EQ(clan->GetFlags() & 0x300, c.clanBits) << c.on << " " << c.which;
+    for (const CKuni* province : world_.World().GetKuniList()) {
+      EXPECT_EQ(province->GetEventFlagA(), c.firstByte) << c.on << " " << c.which;
+      EXPECT_EQ(province->GetEventFlagB(), c.secondByte) << c.on << " " << c.which;
+    }
+  }
+}
+
+TEST_F(WorldSettersTest, TheMapNodeTableEndsAfterItsLastRecord) {
+  EXPECT_EQ(GetMapNodeEnd(), GetRecordTableCount(RecordTable::MapNode));
+  EXPECT_NE(world_.World().GetMapNode(GetMapNodeEnd() - 1), nullptr);
+  EXPECT_EQ(world_.World().GetMapNode(GetMapNodeEnd()), nullptr);
+}
+
+TEST_F(WorldSettersTest, EitherRelationHoldsForKinOrOneLineageInBothOrders) {
+  CBushou* a = Serve(60, baseA);
+  CBushou* b = Serve(61, baseA);
+  struct Case {
+    const char* what;
+    std::int16_t lineageA, lineageB;
+    bool bIsMaiden, bIsMothersSon;
+    bool related;
+  };
+  const Case cases[] = {
+      {"strangers", 500, 501, false, false, false},
+      {"one lineage", 500, 500, false, false, true},
+      {"a maiden of the lineage is no kin but shares it", 500, 500, true, false, true},
+      {"a mother is kin of another lineage", 500, 501, false, true, true},
+  };
+  for (const Case& c : cases) {
+    a->SetLineage(c.lineageA);
+    b->SetLineage(c.lineageB);
+    b->SetStatus(c.bIsMaiden ? BushouStatus::Hime : BushouStatus::General);
+    b->SetMother(c.bIsMothersSon ? a : nullptr);
+    for (const bool sameLineageFirst : {false, true}) {
+      EXPECT_EQ(BushouRelationEither(a, b, sameLineageFirst), c.related) << c.what;
+      EXPECT_EQ(BushouRelationEither(b, a, sameLineageFirst), c.related) << c.what;
+    }
+  }
+  b->SetStatus(BushouStatus::General);
+  EXPECT_FALSE(BushouRelationEither(a, nullptr, false));
+  EXPECT_FALSE(BushouRelationEither(nullptr, nullptr, true));
+}
+
+TEST_F(WorldSettersTest, ACheckedAbandonmentRunsTheChecksFirst) {
+  AbandonKyotenChecked(baseA2);
+  AbandonKyotenChecked(nullptr);
+  EXPECT_EQ(worldHooks_.log, (std::vector<std::string>{"checks 101", "abandon 101"}));
+}
+
+TEST_F(WorldSettersTest, ThePortraitOptionChoosesTheSets) {
+  CSystemOptions& options = Options();
+  const std::int32_t saved = options.Get(33);
+  struct Case {
+    std::int32_t option;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {1, {"set B off", "set A on"}},
+      {2, {"set A off", "set B on"}},
+      {0, {"set A off", "set B off", "restore", "dlc"}},
+      {3, {"set A off", "set B off", "restore", "dlc"}},
+  };
+  for (const Case& c : cases) {
+    options.Set(33, c.option);
+    worldHooks_.log.clear();
+    ApplyPortraitOption();
+    EXPECT_EQ(worldHooks_.log, c.calls) << "option " << c.option;
+  }
+  options.Set(33, saved);
+}
+
+TEST(WorldSettersWithoutHooksTest, TheHookedRulesDoNothingWithoutHooks) {
+  rules_test::BushouRulesWorld world;
+  ASSERT_EQ(GetWorldRuleHooks(), nullptr);
+  AbandonKyotenChecked(world.baseA);
+  ApplyPortraitOption();
+  EXPECT_TRUE(world.baseA->IsOnMap());
 }
 
 }  // namespace

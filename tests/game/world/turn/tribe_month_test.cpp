@@ -1,11 +1,14 @@
 // The tribes' month: the clans' quarterly deliveries run as the step's delivery pass, once
-// the game has run a ten-day, whether or not tribe services are installed.
+// the game has run a ten-day, whether or not tribe services are installed; a tribe whose
+// historical head died gets a new head from its template.
 #include "game/world/turn/tribe_month.h"
 
 #include "fixtures/world/kokujin_services_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/tribes/kokujin.h"
 #include "game/world/turn/month_turn.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +57,34 @@ TEST_F(TribeMonthTest, TheClansReceiveTheirDeliveriesOnceTheGameHasRun) {
     }
   }
   EXPECT_EQ(GetKokujinServices(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TribeMonthTest, ATribeWhoseHeadDiedGetsAHeadMadeFromItsTemplate) {
+  fixtures::KokujinServicesDouble services;
+  services.lifespan = 1;
+  world_.GameState().ElapsedMonths = 12;
+  CBushou* model = &world_.Bushou(2351 + 2);
+  model->SetGivenName("Head");
+  CKokujin* tribe = world_.World().GetKokujin(5);
+  tribe->SetName("Iga");
+  world_.PlaceKokujin(5, nullptr);
+  tribe->SetKind(2);
+  tribe->SetHeadNamedFromTribe(true);
+  CBushou* dead = &world_.Bushou(300);
+  dead->deathYear = 1559;
+  tribe->SetHistoricalHead(dead);
+  MonthTurn turn;
+  EXPECT_TRUE(MonthStepKokujin(turn));
+  EXPECT_EQ(tribe->GetHistoricalHead(), nullptr);
+  ASSERT_NE(tribe->GetHead(), nullptr);
+  EXPECT_EQ(tribe->GetHead()->GetIndex(), 2366);
+  EXPECT_STREQ(tribe->GetHead()->GetFamilyNameText(), "Iga");
+  EXPECT_EQ(std::count(services.calls.begin(), services.calls.end(), "GenerateHead 5"), 0)
+      << "the step makes the head itself";
 }
 
 }  // namespace
