@@ -24,7 +24,8 @@ inline constexpr std::int32_t kFirstFoundedKyotenId = 326;
 // The facility kind of the main building of a base founded on the node: 8 when its terrain
 // flag bit 2 is set, else 7.
 std::int32_t GetFoundingFacilityKind(const CMapNode* node);
-// The node's name into the name record; false when either is missing.
+// The node's name into the name record, with the kind word of a base on the node
+// (GetNodeBaseTitle) as its suffix; false when either is missing.
 bool SetKyotenNameFromNode(CKyotenName* nameRecord, const CMapNode* node);
 // The name record a base takes: its own (same id); a founded base's gets its node's name.
 // Null when the record is missing or a founded base has no node.
