@@ -18,9 +18,9 @@
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/map/map_object_grid.h"
+#include "game/world/record_table.h"
 #include "game/world/records/action_log.h"
 #include "game/world/sim_presentation.h"
-#include "game/world/record_table.h"
 #include "game/world/turn/front_line_refresh.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
@@ -65,8 +65,7 @@ constexpr std::int32_t kSeBasicFacilityBuilt = 12;
 // The stage effect of a newly founded base.
 constexpr std::int32_t kFoundingEffect = 2;
 
-void RequestSetupView(ISimPresentation::ViewRequest kind, const void* record,
-                      std::int32_t value) {
+void RequestSetupView(ISimPresentation::ViewRequest kind, const void* record, std::int32_t value) {
   GetSimPresentation().RequestView(kind, record, value);
 }
 

@@ -163,7 +163,7 @@ TEST_F(CommandPhaseUpkeepTest, StratagemOrdersWithEqualMarginsAreRankedByTheirSl
   CBushou& second = world_.Bushou(712);
   for (CBushou* officer : {&first, &second}) officer->SetFlagField(32, 4, 5);
   ASSERT_EQ(first.GetLoyaltyScore(), second.GetLoyaltyScore());
-  first.SetFlagField(36, 5, 9);   // more discontent
+  first.SetFlagField(36, 5, 9);  // more discontent
   second.SetFlagField(36, 5, 2);
   CMeirei* onFirst = MitsudanOrder(base, &first);
   CMeirei* onSecond = MitsudanOrder(base, &second);
