@@ -204,6 +204,7 @@ class ISimPresentation {
     kSetMapDisplayMode,      // the map renderer shows display mode `value` (0 or 1)
     kShowRoadWork,           // the stage marks the road `record` as worked on (`value` 1) or not
     kRedrawRoad,             // the stage draws the road `record` again (its mark changed)
+    kRefreshKyotenList,      // the base list screen, when it is open, lists the bases again
   };
   virtual void RequestView(ViewRequest kind, const void* record, std::int32_t value) {
     static_cast<void>(kind);

@@ -3,8 +3,10 @@
 
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
+#include "game/world/bases/kukaku.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_cells.h"
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/bases/shisetsu.h"
@@ -16,8 +18,10 @@
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/map/map_object_grid.h"
+#include "game/world/record_table.h"
 #include "game/world/records/action_log.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/turn/front_line_refresh.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 
@@ -60,6 +64,40 @@ constexpr std::int32_t kMsgBasicFacilityBuilt = 19288;
 constexpr std::int32_t kSeBasicFacilityBuilt = 12;
 // The stage effect of a newly founded base.
 constexpr std::int32_t kFoundingEffect = 2;
+
+void RequestSetupView(ISimPresentation::ViewRequest kind, const void* record, std::int32_t value) {
+  GetSimPresentation().RequestView(kind, record, value);
+}
+
+// A base founded on the node: the strategic-point works raised there are gone and the
+// stage draws the node again.
+void ClearSetupSiteMarks(CMapNode* node, const CKyoten* base) {
+  if (node == nullptr) return;
+  node->SetFortLevel(0);
+  node->SetFortClan(nullptr);
+  RequestSetupView(ISimPresentation::ViewRequest::kRefreshStageNode, base, node->GetIndex());
+}
+
+// The stage draws again every marked road (flag bit 1) that ends at the node.
+void RedrawSetupRoadsAt(const CMapNode* node) {
+  const CWorld* world = GetWorld();
+  const std::int32_t count = GetRecordTableCount(RecordTable::Kaidou);
+  for (std::int32_t id = 0; id < count; ++id) {
+    CKaidou* road = world->GetKaidou(id);
+    if (road == nullptr || !road->IsClosed()) continue;
+    if (road->ends[0] == node || road->ends[1] == node)
+      RequestSetupView(ISimPresentation::ViewRequest::kRedrawRoad, road, 0);
+  }
+}
+
+// The corps a set-up base joins: the given corps when it may take the base, else the
+// slot-0 corps of the base's clan (the given one when that clan has none).
+CGundan* SetupAdmittedGundan(CGundan* corps, const CKyoten* base) {
+  if (corps != nullptr && corps->MayTakeKyoten(base)) return corps;
+  const CSeiryoku* clan = base->GetSeiryoku();
+  CGundan* lordCorps = clan != nullptr ? clan->GetGundan(0) : nullptr;
+  return lordCorps != nullptr ? lordCorps : corps;
+}
 
 bool IsOfPlayerLordCorps(const CKyoten* base) {
   const CGundan* corps = base->GetGundan();
@@ -123,7 +161,15 @@ CKyoten* FoundKyotenAtNode(const CMapGraphElement* site) {
   building->SetOwnerKyoten(base);
   base->SetLevel(0);
   base->SetTaikyuu(GetParam(ParamId::TAIKYUU_H07_SHIJOU_MAX_LV0));
+  ClearSetupSiteMarks(node, base);
+  building->SetOwnerKyoten(base);
   if (node != nullptr) node->SetOccupantKyoten(base);
+  for (std::int32_t d = 0; d < CKyoten::kDistrictCount; ++d) {
+    CKukaku& district = base->District(d);
+    if (!district.IsValid()) continue;
+    district.facility.base = base;
+    district.facility.districtIndex = d;
+  }
   return base;
 }
 
@@ -134,6 +180,9 @@ std::int32_t GetFoundingFacilityKind(const CMapNode* node) {
 bool SetKyotenNameFromNode(CKyotenName* nameRecord, const CMapNode* node) {
   if (nameRecord == nullptr || node == nullptr) return false;
   nameRecord->SetName(node->GetName());
+  // A node carries no kind word of its own: the base takes the title a base on the node
+  // bears, so that its name record holds both parts and counts as valid.
+  nameRecord->SetSuffix(GetNodeBaseTitle(node));
   return true;
 }
 
@@ -155,20 +204,35 @@ void SetUpKyoten(CGundan* corps, CKyoten* base, std::int32_t level, bool quiet) 
   CMapNode* node = world->GetMapNode(base->GetNodeIndex());
   if (node == nullptr) return;
   node->SetOccupantKyoten(base);
-  if (corps != nullptr && base->GetGundan() != corps) {
-    base->SetGundanOnly(corps);
-    corps->AddMemberBase(base);
+  if (base->GetGundan() != corps) {
+    if (CGundan* owner = SetupAdmittedGundan(corps, base); owner != nullptr) {
+      base->SetGundanOnly(owner);
+      owner->AddMemberBase(base);
+    }
   }
-  if (CKuni* kuni = node->GetKuni(); kuni != nullptr) kuni->AddBase(base);
+  CKuni* kuni = node->GetKuni();
+  if (kuni != nullptr) kuni->AddBase(base);
   const std::int32_t durability = CalcMaxTaikyuu(base);
   base->SetTaikyuu(durability);
   if (CShisetsuObj* building = base->GetMainBuilding(); building != nullptr)
     building->SetTaikyuuQuiet(durability);
   world->AddKyoten(base);
+  if (!quiet) {
+    RequestSetupView(ISimPresentation::ViewRequest::kRefreshStageNode, base, node->GetIndex());
+    RedrawSetupRoadsAt(node);
+  }
   base->SetJinkou(GetParam(ParamId::JINKOU_H07_SHIJOU_CHIKUJOU));
   base->SetTamichuu(std::min(CKyoten::CalcTamichuuLimit(base, false, false, 0),
                              GetParam(ParamId::NAISEI_H07_TAMICHUU_SHIJOU_CHIKUJOU)));
-  if (!quiet && base->IsPlayerClan()) base->SetFlag(CKyoten::kFlagSoldiersKnown, 1);
+  if (!quiet) {
+    for (std::int32_t d = 0; d < CKyoten::kDistrictCount; ++d) {
+      CKukaku& district = base->District(d);
+      if (!district.IsValid()) continue;
+      district.specialShown = 1;
+      UpdateSpecialModel(base, d);
+    }
+    if (base->IsPlayerClan()) base->SetFlag(CKyoten::kFlagSoldiersKnown, 1);
+  }
   base->SetDefence(kSetUpDefence);
   if (const CKuni* kuni = node->GetKuni(); kuni != nullptr) {
     if (const CKyoten* castle = kuni->GetMainCastle(); castle != nullptr && castle != base) {
@@ -184,7 +248,11 @@ void SetUpKyoten(CGundan* corps, CKyoten* base, std::int32_t level, bool quiet) 
     base->SetFlag(kSetUpNoPlayerBit, 0);
     base->SetFlag(CKyoten::kFlagSoldiersKnown, 1);
   }
-  if (!quiet) base->RegisterInGrid();
+  if (quiet) return;
+  base->RegisterInGrid();
+  RequestSetupView(ISimPresentation::ViewRequest::kRefreshKyotenDisplay, base, 0);
+  RequestSetupView(ISimPresentation::ViewRequest::kRefreshKyotenList, nullptr, 0);
+  MarkRelatedKyotenForRefresh(base->GetSeiryoku(), nullptr, false, false, 0, nullptr, kuni);
 }
 
 CKyoten* FoundKyotenForBuilding(CGundan* corps, CShisetsuObj* building,
@@ -210,6 +278,8 @@ CKyoten* FoundKyotenForBuilding(CGundan* corps, CShisetsuObj* building,
     base->SetDate(state->GetCurrentDate());
   WorldPoint at;
   if (base->GetWorldPosition(at)) GetSimMapView().PlayEffect(kFoundingEffect, at, nullptr);
+  ClearSetupSiteMarks(node, base);
+  RequestSetupView(ISimPresentation::ViewRequest::kRefreshKyotenList, nullptr, 0);
   return base;
 }
 

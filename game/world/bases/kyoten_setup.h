@@ -24,15 +24,18 @@ inline constexpr std::int32_t kFirstFoundedKyotenId = 326;
 // The facility kind of the main building of a base founded on the node: 8 when its terrain
 // flag bit 2 is set, else 7.
 std::int32_t GetFoundingFacilityKind(const CMapNode* node);
-// The node's name into the name record; false when either is missing.
+// The node's name into the name record, with the kind word of a base on the node
+// (GetNodeBaseTitle) as its suffix; false when either is missing.
 bool SetKyotenNameFromNode(CKyotenName* nameRecord, const CMapNode* node);
 // The name record a base takes: its own (same id); a founded base's gets its node's name.
 // Null when the record is missing or a founded base has no node.
 CKyotenName* PrepareKyotenName(const CKyoten* base, const CMapNode* node);
 // A base founded on the node of a map-graph element: a main building placed on the node
 // facing the site (kind 8 or 7 by the node's terrain), the name record, level 0 and its
-// durability, the node's occupant. Null when no building, base record or name is to be
-// had; a building already taken is then released again.
+// durability; the node's strategic-point works end, the stage redraws it and the base
+// becomes its occupant; the districts' facility slots know their base. Null when no
+// building, base record or name is to be had; a building already taken is then released
+// again.
 CKyoten* FoundKyotenAtNode(const CMapGraphElement* site);
 // The heading of a building standing at from and facing to: the angle from the +y axis
 // toward +x in 0..360 degrees, halved and truncated (0..179).
@@ -43,9 +46,13 @@ std::int32_t FacingHeading(MapPoint from, MapPoint to);
 // record or name is to be had.
 CKyoten* FoundKyotenForBuilding(CGundan* corps, CShisetsuObj* building,
                                 const CMapGraphElement* site);
-// Gives the base its owner and starting values: level, node occupancy, corps membership,
-// province, durability, the world's base list, population and support, defence 10,000, no
-// soldiers and the seven default designs 0, 8, .., 48. Nothing without a node.
+// Gives the base its owner and starting values: level, node occupancy, corps membership
+// (the corps when it may take the base, CGundan::MayTakeKyoten, else the slot-0 corps of
+// the base's clan), province, durability, the world's base list, population and support,
+// defence 10,000, no soldiers and the seven default designs 0, 8, .., 48. Unless quiet the
+// map redraws the node, its marked roads and the base, the districts place their site
+// models, the base list is refreshed and the clan's related bases are marked for the
+// deferred refresh. Nothing without a node.
 void SetUpKyoten(CGundan* corps, CKyoten* base, std::int32_t level, bool quiet);
 // 3 plus the population thresholds JINKOU_SECT_JINKOU_1..7 reached in order (3..10).
 std::int32_t CalcOpenDistrictCount(std::int32_t population);

@@ -211,6 +211,12 @@ void CGundan::AddMemberBase(CKyoten* base) {
   if (!ListContains(memberBases_, base)) memberBases_.push_back(base);
 }
 
+bool CGundan::MayTakeKyoten(const CKyoten* base) const {
+  if (base == nullptr || !IsValid() || !IsActive() || !IsValidRecord(seiryoku_)) return false;
+  const CSeiryoku* clan = base->GetSeiryoku();
+  return clan == nullptr || clan == seiryoku_;
+}
+
 bool CGundan::HasMemberBase(const CKyoten* base) const {
   return std::find(memberBases_.begin(), memberBases_.end(), base) != memberBases_.end();
 }

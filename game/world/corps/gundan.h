@@ -122,6 +122,10 @@ class CGundan : public CBasicRecord {
   void AddMemberBase(CKyoten* base);
   void RemoveMemberBase(CKyoten* base) { memberBases_.remove(base); }
   bool HasMemberBase(const CKyoten* base) const;
+  // The admission rule of a base set up for the corps: the corps is open (valid and
+  // active, with a valid clan) and the base is of no clan or of the corps' own clan. A
+  // base refused goes to its clan's slot-0 corps instead.
+  bool MayTakeKyoten(const CKyoten* base) const;
   // Member bases, or only those that are main castles.
   std::int32_t CountKyoten(bool castlesOnly) const;
   void AddOfficer(CBushou* officer);

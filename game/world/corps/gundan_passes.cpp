@@ -306,7 +306,7 @@ void TeachCommanderTrait(CGundan* corps) {
   CBushou* commander = corps->GetCommander();
   const CWorld* world = GetWorld();
   if (!IsValidRecord(commander) || world == nullptr) return;
-  const std::int32_t exp = commander->commanderSkillExp;
+  const std::int32_t exp = commander->GetCommanderExp();
   if (exp < GetParam(ParamId::GUNDANCHOUTOKUGI_EXP)) return;
 
   std::vector<CTokusei*> weighted;

@@ -79,7 +79,7 @@ const std::array<ClanGoal, 19>& ClanGoalTable() {
 std::int32_t GetCommanderLevel(const CGundan* corps) {
   const CBushou* commander = corps != nullptr ? corps->GetCommander() : nullptr;
   if (commander == nullptr) return 0;
-  const std::int32_t exp = commander->commanderSkillExp;
+  const std::int32_t exp = commander->GetCommanderExp();
   if (exp >= GetParam(ParamId::GUNDANCHOUSKILL_EXP3)) return 3;
   if (exp >= GetParam(ParamId::GUNDANCHOUSKILL_EXP2)) return 2;
   if (exp >= GetParam(ParamId::GUNDANCHOUSKILL_EXP1)) return 1;

@@ -116,10 +116,13 @@ const char* GetElementNodeName(const CMapGraphElement* element) {
   return node != nullptr ? node->GetName() : "";
 }
 
-const char* GetElementBaseTitle(const CMapGraphElement* element) {
-  const CMapNode* node = GetObjectNode(element);
+const char* GetNodeBaseTitle(const CMapNode* node) {
   if (node == nullptr) return "";
   return node->GetKuni() != nullptr && node->GetKuni()->GetIndex() == 0 ? "Palace" : "Castle";
+}
+
+const char* GetElementBaseTitle(const CMapGraphElement* element) {
+  return GetNodeBaseTitle(GetObjectNode(element));
 }
 
 // ---- nodes of an occupant ------------------------------------------------------------------

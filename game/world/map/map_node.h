@@ -99,7 +99,10 @@ bool IsElementTribeSite(const CMapGraphElement* element);
 bool IsElementKind3or4(const CMapGraphElement* element);
 // The name of the map node a graph element stands on; "" for a link, null or no node.
 const char* GetElementNodeName(const CMapGraphElement* element);
-// "Palace" for a node of province 0, else "Castle"; "" for no element.
+// The kind word of a base on the node (the suffix of its name): "Palace" for a node of
+// province 0, else "Castle"; "" for no node.
+const char* GetNodeBaseTitle(const CMapNode* node);
+// GetNodeBaseTitle of the element's node; "" for no element.
 const char* GetElementBaseTitle(const CMapGraphElement* element);
 
 // ---- nodes of an occupant, first in id order; null when none

@@ -176,7 +176,6 @@ void CBushou::Reset() {
   tokuseiProfile = 0;
   flags = kInitialFlags;
   revealMask = -1;
-  commanderSkillExp = 0;
 }
 
 void CBushou::Free() {
@@ -597,9 +596,8 @@ std::int32_t CBushou::GetInnovationStance() const {
 }
 
 std::int32_t CBushou::AddCommanderExp(std::int32_t delta) {
-  commanderSkillExp =
-      static_cast<std::uint16_t>(std::clamp<std::int32_t>(commanderSkillExp + delta, 0, 65535));
-  return commanderSkillExp;
+  AddKouseki(delta);
+  return kouseki;
 }
 
 // ---- loyalty state ---------------------------------------------------------------------

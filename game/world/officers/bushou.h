@@ -240,7 +240,10 @@ class CBushou : public CWorldObject {
   // Innovation stance from giri (the personal value the clan's innovation follows): 0 at 70
   // or more, 1 for 40..69, 2 below.
   std::int32_t GetInnovationStance() const;
-  // Commander-skill experience plus delta within 0..65,535; returns the new value.
+  // The merit is also the commander-skill experience that the corps policies and the
+  // commander's teaching read: one saved 16-bit value. AddCommanderExp is AddKouseki
+  // returning the new value.
+  std::int32_t GetCommanderExp() const { return kouseki; }
   std::int32_t AddCommanderExp(std::int32_t delta);
 
   // ---- loyalty score
@@ -443,8 +446,6 @@ class CBushou : public CWorldObject {
   std::uint8_t tokuseiProfile;
   std::uint64_t flags;
   std::int16_t revealMask;
-  // Commander-skill experience 0..65,535 (corps policies).
-  std::uint16_t commanderSkillExp;
 
  private:
   const char* FormatName(const char* twoPartFormat) const;

@@ -202,7 +202,16 @@ bool CompareMitsudanMeirei(const CMeirei* a, const CMeirei* b, bool playerCorps)
   const std::int32_t ma = ta->GetLoyaltyScore() - ta->GetAmbition();
   const std::int32_t mb = tb->GetLoyaltyScore() - tb->GetAmbition();
   if (ma != mb) return ma < mb;
-  if (playerCorps && ta->GetFuman() != tb->GetFuman()) return ta->GetFuman() < tb->GetFuman();
+  if (playerCorps) {
+    if (ta->GetFuman() != tb->GetFuman()) return ta->GetFuman() < tb->GetFuman();
+  } else if (CGameState* state = UpkeepGameState(); state != nullptr) {
+    // A computer clan's targets that both carry a stratagem slot: the slot's disloyalty
+    // (the plot's progress) first.
+    const CKeiryakuSlot* sa = state->GetPactSlot(ta->pactIndex);
+    const CKeiryakuSlot* sb = state->GetPactSlot(tb->pactIndex);
+    if (sa != nullptr && sb != nullptr && sa->disloyalty != sb->disloyalty)
+      return sa->disloyalty < sb->disloyalty;
+  }
   return ta->GetIndex() < tb->GetIndex();
 }
 

@@ -45,7 +45,8 @@ CBushou* GetMitsudanMeireiTarget(const CMeirei* order);
 bool CompareGaikouMeirei(const CMeirei* a, const CMeirei* b);
 // The payment order of secret-talks orders of a corps: the target's loyalty margin (loyalty
 // score minus the 4-bit loyalty demand, lower first), for a player corps then his
-// discontent (lower first), then the officer id.
+// discontent (lower first), for a computer corps then, when both targets carry a
+// stratagem slot, the slot's disloyalty (lower first); then the officer id.
 bool CompareMitsudanMeirei(const CMeirei* a, const CMeirei* b, bool playerCorps);
 
 // The whole start-of-phase work (see the header comment).

@@ -10,6 +10,7 @@
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kukaku.h"
+#include "game/world/bases/kuni.h"
 #include "game/world/bases/shisetsu.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
@@ -94,6 +95,86 @@ TEST_F(KyotenSetUpTest, SetUpGivesNoSoldiersFullDefenceAndTheDefaultDesigns) {
   EXPECT_NE(std::find(list.begin(), list.end(), base), list.end());
 }
 
+// The corps a set-up base joins: one that may take it, else its clan's slot-0 corps.
+TEST_F(KyotenSetUpTest, ASetUpBaseJoinsACorpsThatMayTakeItElseItsClansLordCorps) {
+  CSeiryoku& clan = world_.Seiryoku(1);
+  CSeiryoku& other = world_.Seiryoku(2);
+  world_.MakeSeiryokuValid(&other);
+  CGundan* lordCorps = world_.World().GetGundan(10);
+  world_.MakeGundanValid(lordCorps, &clan);
+  clan.AddGundan(lordCorps, false);
+  ASSERT_EQ(clan.GetGundan(0), lordCorps);
+  CGundan* open = world_.World().GetGundan(11);
+  world_.MakeGundanValid(open, &clan);
+  open->SetActive(true);
+  CGundan* closed = world_.World().GetGundan(12);
+  world_.MakeGundanValid(closed, &clan);
+  CGundan* foreign = world_.World().GetGundan(13);
+  world_.MakeGundanValid(foreign, &other);
+  foreign->SetActive(true);
+  struct AdmissionCase {
+    const char* what;
+    CSeiryoku* baseClan;
+    CGundan* corps;
+    CGundan* joined;
+  };
+  const AdmissionCase cases[] = {
+      {"an open corps of the base's clan", &clan, open, open},
+      {"an inactive corps", &clan, closed, lordCorps},
+      {"a corps of another clan", &clan, foreign, lordCorps},
+      {"no corps", &clan, nullptr, lordCorps},
+      {"a base of no clan keeps the corps", nullptr, closed, closed},
+  };
+  std::int32_t id = 100;
+  for (const AdmissionCase& c : cases) {
+    CKyoten* base = world_.PlaceKyoten(id++, c.baseClan);
+    base->SetNodeIndex(12);
+    SetUpKyoten(c.corps, base, 0, true);
+    EXPECT_EQ(base->GetGundan(), c.joined) << c.what;
+    EXPECT_TRUE(c.joined->HasMemberBase(base)) << c.what;
+  }
+}
+
+// Outside quiet set-up the map and the screens are asked to show the base: its node, the
+// marked roads that end there, its main building and the base list; every district places
+// its site model.
+TEST_F(KyotenSetUpTest, ASetUpThatIsNotQuietRefreshesTheMapAndTheBaseList) {
+  CKyoten* base = world_.PlaceKyoten(100, &world_.Seiryoku(1));
+  base->SetNodeIndex(12);
+  base->SetDistrictCount(1);
+  base->District(0).Reset(base, 0);
+  base->District(0).cellCount = 4;
+  ASSERT_TRUE(base->District(0).IsValid());
+  CMapNode* far = world_.World().GetMapNode(13);
+  CKaidou* marked = world_.World().GetKaidou(5);
+  marked->ends[0] = far;
+  marked->ends[1] = node_;
+  marked->SetClosed();
+  CKaidou* plain = world_.World().GetKaidou(6);
+  plain->ends[0] = node_;
+  plain->ends[1] = far;
+  using View = ISimPresentation::ViewRequest;
+  const auto requested = [](View kind, const void* record) {
+    const auto& log = GetHeadlessPresentation().viewRequests;
+    return std::any_of(log.begin(), log.end(), [&](const auto& entry) {
+      return entry.kind == kind && (record == nullptr || entry.record == record);
+    });
+  };
+
+  GetHeadlessPresentation().Clear();
+  SetUpKyoten(base->GetGundan(), base, 0, true);
+  EXPECT_TRUE(GetHeadlessPresentation().viewRequests.empty());
+  EXPECT_EQ(base->District(0).specialShown, 0);
+
+  SetUpKyoten(base->GetGundan(), base, 0, false);
+  EXPECT_TRUE(requested(View::kRefreshStageNode, base));
+  EXPECT_TRUE(requested(View::kRedrawRoad, marked));
+  EXPECT_FALSE(requested(View::kRedrawRoad, plain));
+  EXPECT_TRUE(requested(View::kRefreshKyotenDisplay, base));
+  EXPECT_TRUE(requested(View::kRefreshKyotenList, nullptr));
+  EXPECT_EQ(base->District(0).specialShown, 1);
+}
+
 TEST_F(KyotenSetUpTest, SetUpWithoutANodeDoesOnlyTheLevel) {
   CKyoten* base = world_.PlaceKyoten(101, &world_.Seiryoku(1));
   base->SetNodeIndex(-1);
@@ -110,6 +191,13 @@ TEST_F(KyotenSetUpTest, FoundedBasesTakeTheirNodesNameOthersKeepTheirOwn) {
   CKyotenName* name = PrepareKyotenName(founded, node_);
   ASSERT_EQ(name, world_.World().GetKyotenName(326));
   EXPECT_STREQ(name->name, "Kawagoe");
+  // The node has no kind word: the base takes the title of a base there.
+  EXPECT_STREQ(name->suffix, "Castle");
+  EXPECT_TRUE(name->IsValid());
+  node_->SetKuni(world_.World().GetKuni(0));
+  ASSERT_EQ(PrepareKyotenName(world_.World().GetKyoten(327), node_),
+            world_.World().GetKyotenName(327));
+  EXPECT_STREQ(world_.World().GetKyotenName(327)->GetName(), "Kawagoe Palace");
   CKyotenName* kept = PrepareKyotenName(scenario, node_);
   ASSERT_EQ(kept, world_.World().GetKyotenName(200));
   EXPECT_STREQ(kept->name, "Odawara");
@@ -167,6 +255,24 @@ TEST_F(KyotenSetUpTest, ABaseFoundedOnANodeStandsThereFacingTheSite) {
   if (base->GetIndex() >= kFirstFoundedKyotenId) {
     EXPECT_STREQ(base->GetNameText(), "Kawagoe");
   }
+}
+
+// Founding on a node ends the strategic-point works raised there and redraws the node.
+TEST_F(KyotenSetUpTest, FoundingOnANodeClearsItsWorksAndRedrawsIt) {
+  fixtures::MapDouble map(world_);
+  CMapGraphVertex* vertex = map.AddVertex(12, {1000, 1000}, "Kawagoe");
+  ASSERT_NE(vertex, nullptr);
+  node_->SetFortLevel(2);
+  node_->SetFortClan(&world_.Seiryoku(1));
+  GetHeadlessPresentation().Clear();
+  CKyoten* base = FoundKyotenAtNode(vertex);
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(node_->GetFortLevel(), 0);
+  EXPECT_EQ(node_->GetFortClan(), nullptr);
+  const auto& log = GetHeadlessPresentation().viewRequests;
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const auto& entry) {
+    return entry.kind == ISimPresentation::ViewRequest::kRefreshStageNode && entry.value == 12;
+  }));
 }
 
 TEST_F(KyotenSetUpTest, AFailedFoundingReleasesTheBuildingItTook) {

@@ -226,10 +226,10 @@ TEST_F(GundanPassesTest, AnExperiencedCommanderTeachesAHeldTraitToAResident) {
     return id == 12;
   };
 
-  commander_->commanderSkillExp = 4999;
+  commander_->kouseki = 4999;
   TeachCommanderTrait(corps_);
   EXPECT_TRUE(rules.calls.empty());
-  commander_->commanderSkillExp = 20000;  // a draw of 0: always the first trait
+  commander_->kouseki = 20000;  // a draw of 0: always the first trait
   TeachCommanderTrait(corps_);
   ASSERT_EQ(rules.calls, (std::vector<std::string>{"LearnTokusei 31 12"}));
   EXPECT_TRUE(MessageShown(16577));
@@ -368,7 +368,7 @@ TEST_F(GundanPassesTest, TheShownCorpsGainsExperienceAndGivesARemark) {
   char text[CGundanRemarkBoard::kTextSize] = {};
   EXPECT_EQ(RunShownGundanPass(corps_, text), text);
   EXPECT_STREQ(text, "all quiet");
-  EXPECT_EQ(commander_->commanderSkillExp, 25);
+  EXPECT_EQ(commander_->kouseki, 25);
   EXPECT_EQ(RunShownGundanPass(corps_, text), nullptr);
 }
 

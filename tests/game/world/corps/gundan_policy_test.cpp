@@ -4,6 +4,7 @@
 #include "fixtures/world/gundan_services_double.h"
 #include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
+#include "game/save/archive.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/corps/gundan_houshin.h"
@@ -13,6 +14,8 @@
 #include "game/world/turn/game_date.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -46,7 +49,7 @@ class GundanPolicyTest : public ::testing::Test {
 };
 
 TEST_F(GundanPolicyTest, ALevel3CommanderOfPolicy15AppliesRecords45To47Only) {
-  commander_->commanderSkillExp = 300;
+  commander_->kouseki = 300;
   ASSERT_EQ(GetCommanderLevel(corps_), 3);
   ApplyPolicyEffects(corps_);
   for (std::int32_t effect = 0; effect < CGundan::kPolicyEffects; ++effect) {
@@ -64,15 +67,15 @@ TEST_F(GundanPolicyTest, LevelsFollowExperienceAndTheClanBonusScalesAmounts) {
     std::int32_t level;
   };
   for (const LevelCase& c : {LevelCase{99, 0}, {100, 1}, {299, 2}, {65535, 3}}) {
-    commander_->commanderSkillExp = static_cast<std::uint16_t>(c.exp);
+    commander_->kouseki = static_cast<std::uint16_t>(c.exp);
     EXPECT_EQ(GetCommanderLevel(corps_), c.level) << c.exp;
   }
-  commander_->commanderSkillExp = 99;
+  commander_->kouseki = 99;
   corps_->AddPolicyEffect(45, 7);
   ApplyPolicyEffects(corps_);
   EXPECT_EQ(corps_->GetPolicyEffect(45), 0);
 
-  commander_->commanderSkillExp = 100;
+  commander_->kouseki = 100;
   sources_.SetClanEffect(clan_, 58, 50);
   ApplyPolicyEffects(corps_);
   EXPECT_EQ(corps_->GetPolicyEffect(45), 15);
@@ -81,13 +84,34 @@ TEST_F(GundanPolicyTest, LevelsFollowExperienceAndTheClanBonusScalesAmounts) {
   EXPECT_EQ(corps_->GetPolicyEffect(45), 0);
 }
 
+// The experience is the officer's saved merit: a commander keeps his level through a saved
+// game of his record, and a scenario (typed) record brings none.
+TEST_F(GundanPolicyTest, TheCommanderLevelSurvivesASavedGameOfTheOfficer) {
+  commander_->AddCommanderExp(250);
+  ASSERT_EQ(GetCommanderLevel(corps_), 2);
+  for (const bool typed : {false, true}) {
+    std::vector<std::uint8_t> bytes(64 * 1024);
+    CArchive save;
+    ASSERT_TRUE(save.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
+                                     CArchive::kModeSave, typed));
+    ASSERT_TRUE(commander_->Serialize(save));
+    commander_->Reset();
+    EXPECT_EQ(GetCommanderLevel(corps_), 0);
+    CArchive load;
+    ASSERT_TRUE(load.OpenFixedBuffer(bytes.data(), save.GetPosition(), CArchive::kModeLoad, typed));
+    ASSERT_TRUE(commander_->Serialize(load));
+    EXPECT_EQ(commander_->GetCommanderExp(), typed ? 0 : 250) << typed;
+    EXPECT_EQ(GetCommanderLevel(corps_), typed ? 0 : 2) << typed;
+  }
+}
+
 TEST_F(GundanPolicyTest, CommanderExperienceSaturatesAndReportsLevelRises) {
-  commander_->commanderSkillExp = 65500;
+  commander_->kouseki = 65500;
   EXPECT_FALSE(AddCommanderSkillExp(corps_, 100, 19));  // no rise: already level 3
-  EXPECT_EQ(commander_->commanderSkillExp, 65535);
-  commander_->commanderSkillExp = 50;
+  EXPECT_EQ(commander_->kouseki, 65535);
+  commander_->kouseki = 50;
   EXPECT_FALSE(AddCommanderSkillExp(corps_, 100, 21));  // reason out of range
-  EXPECT_EQ(commander_->commanderSkillExp, 50);
+  EXPECT_EQ(commander_->kouseki, 50);
   EXPECT_FALSE(AddCommanderSkillExp(corps_, 100, 19));  // a rise, but not the player's clan
   EXPECT_EQ(GetCommanderLevel(corps_), 1);
   EXPECT_EQ(corps_->GetPolicyEffect(45), 0);
@@ -95,7 +119,7 @@ TEST_F(GundanPolicyTest, CommanderExperienceSaturatesAndReportsLevelRises) {
   EXPECT_TRUE(AddCommanderSkillExp(corps_, 100, 19));
   EXPECT_EQ(corps_->GetPolicyEffect(46), 10);
   EXPECT_FALSE(AddCommanderSkillExp(corps_, -1000, 19));
-  EXPECT_EQ(commander_->commanderSkillExp, 0);
+  EXPECT_EQ(commander_->kouseki, 0);
 }
 
 TEST_F(GundanPolicyTest, ALevelRiseIsToldWithSoundNoticeHelpAndLogUnlessNotToNotify) {
@@ -113,7 +137,7 @@ TEST_F(GundanPolicyTest, ALevelRiseIsToldWithSoundNoticeHelpAndLogUnlessNotToNot
                               NoticeCase{false, false, 0, 0}}) {
     ui.Clear();
     services.shown.clear();
-    commander_->commanderSkillExp = 50;
+    commander_->kouseki = 50;
     EXPECT_TRUE(AddCommanderSkillExp(corps_, 100, 19, c.notify, c.quiet));
     EXPECT_EQ(ui.sounds.size(), c.sounds);
     if (c.sounds == 1) {

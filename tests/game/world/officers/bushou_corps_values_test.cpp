@@ -50,11 +50,11 @@ TEST_F(BushouCorpsValuesTest, InnovationStanceHasThreeBands) {
 }
 
 TEST_F(BushouCorpsValuesTest, CommanderExperienceStaysWithin0And65535) {
-  officer_.commanderSkillExp = 65500;
+  officer_.kouseki = 65500;
   EXPECT_EQ(officer_.AddCommanderExp(100), 65535);
   EXPECT_EQ(officer_.AddCommanderExp(-70000), 0);
   EXPECT_EQ(officer_.AddCommanderExp(1234), 1234);
-  EXPECT_EQ(officer_.commanderSkillExp, 1234);
+  EXPECT_EQ(officer_.kouseki, 1234);
 }
 
 }  // namespace

@@ -155,6 +155,31 @@ TEST_F(CommandPhaseUpkeepTest, ACorpsPaysItsStratagemOrdersLowestLoyaltyMarginFi
   EXPECT_EQ(corps->GetGold(), 150);
 }
 
+// Equal loyalty margins: a player corps looks at the targets' discontent, a computer corps
+// at the disloyalty of their stratagem slots when both have one; then the officer id.
+TEST_F(CommandPhaseUpkeepTest, StratagemOrdersWithEqualMarginsAreRankedByTheirSlots) {
+  CKyoten* base = MemberBase(122, calm_);
+  CBushou& first = world_.Bushou(711);
+  CBushou& second = world_.Bushou(712);
+  for (CBushou* officer : {&first, &second}) officer->SetFlagField(32, 4, 5);
+  ASSERT_EQ(first.GetLoyaltyScore(), second.GetLoyaltyScore());
+  first.SetFlagField(36, 5, 9);  // more discontent
+  second.SetFlagField(36, 5, 2);
+  CMeirei* onFirst = MitsudanOrder(base, &first);
+  CMeirei* onSecond = MitsudanOrder(base, &second);
+  EXPECT_TRUE(CompareMitsudanMeirei(onSecond, onFirst, true));
+  EXPECT_TRUE(CompareMitsudanMeirei(onFirst, onSecond, false));  // no slots: by id
+  first.SetPactIndex(3);
+  second.SetPactIndex(4);
+  world_.GameState().GetPactSlot(3)->disloyalty = 10;
+  world_.GameState().GetPactSlot(4)->disloyalty = 40;
+  EXPECT_TRUE(CompareMitsudanMeirei(onFirst, onSecond, false));
+  world_.GameState().GetPactSlot(3)->disloyalty = 50;
+  EXPECT_TRUE(CompareMitsudanMeirei(onSecond, onFirst, false));
+  second.SetPactIndex(255);  // one without a slot: by id again
+  EXPECT_TRUE(CompareMitsudanMeirei(onFirst, onSecond, false));
+}
+
 TEST_F(CommandPhaseUpkeepTest, ComputerClansDropTheirPoliciesThePlayerKeepsHis) {
   for (CSeiryoku* clan : {player_, calm_, trusting_}) {
     clan->SetPolicyAdopted(0, true);
