@@ -7,6 +7,7 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seisaku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_evaluation.h"
 #include "game/world/corps/gundan_formation.h"
 #include "game/world/entity_ref.h"
 #include "game/world/officers/bushou.h"
@@ -15,8 +16,10 @@
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/records/action_log.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/stratagems/keiryaku.h"
 #include "game/world/turn/expense_ledger.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/turn/seiryoku_power.h"
 #include "game/world/turn/turn_predicates.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
@@ -25,6 +28,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -40,6 +44,21 @@ constexpr std::int32_t kCollectionOfficerLimit = 1855;
 constexpr std::int32_t kUpkeepTraits = 247;
 
 ICommandPhaseUpkeepServices* gCommandPhaseUpkeepServices = nullptr;
+
+// A run of the game state's notice bytes: the first byte and the count.
+struct UpkeepNoticeBytes {
+  std::size_t first;
+  std::size_t count;
+};
+constexpr UpkeepNoticeBytes kUpkeepFirstNotices = {0, 9};  // the phase flag and eight notices
+constexpr UpkeepNoticeBytes kUpkeepLaterNotices = {9, 2};
+constexpr UpkeepNoticeBytes kUpkeepGrowthNotices = {11, 1};
+static_assert(kUpkeepGrowthNotices.first + kUpkeepGrowthNotices.count ==
+              static_cast<std::size_t>(CGameState::kUiFlags));
+
+void ClearUpkeepNotices(CGameState& state, UpkeepNoticeBytes bytes) {
+  std::fill_n(state.UiFlags + bytes.first, bytes.count, std::uint8_t{0});
+}
 
 CGameState* UpkeepGameState() {
   const CWorld* world = GetWorld();
@@ -138,6 +157,7 @@ void ClearUpkeepGrowthNotices(CGameState& state) {
   state.OfficerA = nullptr;
   state.OfficerB = nullptr;
   state.SetStateFlag(kSeveralGrowthFlag, false);
+  ClearUpkeepNotices(state, kUpkeepGrowthNotices);
 }
 
 void PostGrowthNotice(const CGameState& state) {
@@ -202,7 +222,15 @@ bool CompareMitsudanMeirei(const CMeirei* a, const CMeirei* b, bool playerCorps)
   const std::int32_t ma = ta->GetLoyaltyScore() - ta->GetAmbition();
   const std::int32_t mb = tb->GetLoyaltyScore() - tb->GetAmbition();
   if (ma != mb) return ma < mb;
-  if (playerCorps && ta->GetFuman() != tb->GetFuman()) return ta->GetFuman() < tb->GetFuman();
+  if (playerCorps) {
+    if (ta->hanshin != tb->hanshin) return ta->hanshin < tb->hanshin;
+  } else {
+    const CKeiryakuSlot* ra = GetKeiryakuSlot(ta);
+    const CKeiryakuSlot* rb = GetKeiryakuSlot(tb);
+    if (ra != nullptr && rb != nullptr && ra->disloyalty != rb->disloyalty) {
+      return ra->disloyalty < rb->disloyalty;
+    }
+  }
   return ta->GetIndex() < tb->GetIndex();
 }
 
@@ -210,6 +238,11 @@ void StartCommandPhaseUpkeep() {
   CWorld* world = GetWorld();
   CGameState* state = UpkeepGameState();
   if (world == nullptr || state == nullptr) return;
+  ClearUpkeepNotices(*state, kUpkeepFirstNotices);
+  for (CGundan* corps : world->GetGundanList()) {
+    if (corps != nullptr && corps->IsActive()) RecomputeFreeWorkers(corps);
+  }
+  ClearUpkeepNotices(*state, kUpkeepLaterNotices);
   const std::vector<CSeiryoku*> clans(world->GetSeiryokuList().begin(),
                                       world->GetSeiryokuList().end());
   for (CSeiryoku* clan : clans) {
@@ -221,6 +254,11 @@ void StartCommandPhaseUpkeep() {
       continue;
     }
     for (std::int32_t id = 0; id < CSeisaku::kCount; ++id) clan->SetPolicyAdopted(id, false);
+  }
+  for (CSeiryoku* clan : clans) {
+    if (clan == nullptr) continue;
+    clan->SetSmallValue2(SeiryokuPowerScore(clan));
+    clan->SetValue601(clan->CountKyoten(false));
   }
   PayGaikouUpkeep(*state);
   PayKeiryakuUpkeep(*state);
