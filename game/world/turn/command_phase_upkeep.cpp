@@ -15,6 +15,7 @@
 #include "game/world/orders/meirei.h"
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/records/action_log.h"
+#include "game/world/rules/ability_reports.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/stratagems/keiryaku.h"
 #include "game/world/turn/expense_ledger.h"
@@ -38,6 +39,7 @@ constexpr std::int32_t kGaikouYosanOrderKind = 11;
 constexpr std::int32_t kMitsudanOrderKind = 16;
 constexpr std::int32_t kChouteiOrderKind = 17;
 constexpr std::int32_t kGaikouLedgerCategory = 4;
+constexpr std::int32_t kGrowthNoticeLogCategory = 4;
 // The payment priority of the target clan's attitude toward the player (0..7).
 constexpr std::array<std::int32_t, 8> kGaikouAttitudePriority = {3, 7, 6, 1, 5, 2, 0, 4};
 constexpr std::int32_t kCollectionOfficerLimit = 1855;
@@ -148,21 +150,16 @@ void PayKeiryakuUpkeep(CGameState& state) {
   }
 }
 
-// The month's growth notices in the game state: the growth notice officer (OfficerA), the
-// featured growth officer (OfficerB) and the several-officers flag (state flag 0), which the
-// officer growth rules fill.
-constexpr std::int32_t kSeveralGrowthFlag = 0;
-
+// The growth notices the officer growth rules filled, with the notice byte cleared beside
+// them.
 void ClearUpkeepGrowthNotices(CGameState& state) {
-  state.OfficerA = nullptr;
-  state.OfficerB = nullptr;
-  state.SetStateFlag(kSeveralGrowthFlag, false);
+  ClearGrowthNotices();
   ClearUpkeepNotices(state, kUpkeepGrowthNotices);
 }
 
-void PostGrowthNotice(const CGameState& state) {
+void PostGrowthNotice() {
   CSeiryoku* player = GetPlayerSeiryoku();
-  CBushou* featured = state.OfficerB;
+  CBushou* featured = GetFeaturedGrowthBushou();
   if (player == nullptr || featured == nullptr) return;
   ISimPresentation& ui = GetSimPresentation();
   const MsgArg titleArgs[] = {MsgArg::Of(featured)};
@@ -170,7 +167,7 @@ void PostGrowthNotice(const CGameState& state) {
   const MsgArg args[] = {MsgArg::Of(featured), MsgArg::Of(featured->GetDaimyou())};
   const std::string text = ui.GetMsg(16515, args, 2);
   CGameDate yesterday;
-  PostActionLogDated(GetYesterdayDate(yesterday), kGaikouLedgerCategory, 0, text.c_str(), player,
+  PostActionLogDated(GetYesterdayDate(yesterday), kGrowthNoticeLogCategory, 0, text.c_str(), player,
                      featured, title.c_str());
 }
 
@@ -262,7 +259,7 @@ void StartCommandPhaseUpkeep() {
   }
   PayGaikouUpkeep(*state);
   PayKeiryakuUpkeep(*state);
-  PostGrowthNotice(*state);
+  PostGrowthNotice();
   ClearUpkeepGrowthNotices(*state);
   RecordPlayerCollections(nullptr);
 }
