@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -62,7 +63,8 @@ class WatchedYearTest : public ::testing::Test {
   }
 
   std::vector<std::uint8_t> SlotBytes(std::int32_t slot) {
-    const std::string name = std::string("savedaZVEN0") + char('0' + slot) + ".h07";
+    char name[32];
+    std::snprintf(name, sizeof name, "savedaZVEN0%d.h07", static_cast<int>(slot));
     std::ifstream in(cloud_.PathOf(name), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
