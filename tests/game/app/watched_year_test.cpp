@@ -1,7 +1,8 @@
 // A year of the month cycle without a player: twelve watched months of the demo scenario,
 // driven headless through the game's scenes, keep the world consistent after every
 // month-start turn, apply the yearly and seasonal steps (the autumn harvest, the disaster
-// draw of the first of March), and two runs end with the same save.
+// draw of the first of March) and the monthly ones (a marked base finds its hidden mine),
+// and two runs end with the same save.
 #include "game/headless_game.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,9 @@
 #include "game/scene_manager.h"
 #include "game/scene_types.h"
 #include "game/world/bases/kuni.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_setup.h"
+#include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/turn_predicates.h"
@@ -39,6 +43,8 @@ constexpr std::int64_t kFramesPerMonth = 360 * 12 + 2000;
 // A harvest byte and a disaster kind that only the year's steps put back.
 constexpr std::uint8_t kStaleHarvestByte = 7;
 constexpr std::uint8_t kStaleDisasterKind = 9;
+constexpr std::int32_t kGoldMine = 56;
+constexpr std::uint8_t kHiddenMineState = 1;
 
 class WatchedYearTest : public ::testing::Test {
  protected:
@@ -109,7 +115,17 @@ TEST_F(WatchedYearTest, TwelveWatchedMonthsStayConsistentAndTwoRunsSaveTheSameBy
     for (CKuni* province : GetWorld()->GetKuniList()) {
       if (province->IsValid()) province->SetCondition(kStaleDisasterKind);
     }
+    // A hidden gold mine, and every base with the mark that finds one at once.
+    CShisetsuObj* mine = GetWorld()->AllocShisetsuObj();
+    ASSERT_NE(mine, nullptr);
+    mine->Place(GetWorld()->GetShisetsu(kGoldMine), {}, 0, kHiddenMineState, false);
+    CKyoten* finder = FindNearestKyoten(mine->GetMapPoint());
+    ASSERT_NE(finder, nullptr);
+    mine->SetOwnerKyoten(finder);
+    for (CKyoten* base : GetWorld()->GetKyotenList()) base->SetFlag(9, 1);
     WatchAYear(game);
+    EXPECT_EQ(mine->GetBuildState(), CShisetsuObj::kStateStanding);
+    EXPECT_EQ(mine->GetKyoten(), finder);
     // September's harvest cleared every clan's harvest byte; the first of March drew the
     // year's disaster anew for every province.
     for (const CSeiryoku* clan : GetWorld()->GetSeiryokuList())
