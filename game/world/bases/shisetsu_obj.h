@@ -68,6 +68,8 @@ class CShisetsuObj : public CWorldObject {
   void SetOwnerSeiryoku(CSeiryoku* clan);
   void SetOwnerKokujin(CKokujin* tribe);
   ShisetsuOwnerKind GetOwnerKind() const { return ownerKind_; }
+  // The building belongs to a base (its owner link names a base).
+  bool IsLinkedToKyoten() const { return ownerKind_ == ShisetsuOwnerKind::Kyoten; }
   // The owner base, or null when the owner is no base.
   CKyoten* GetKyoten() const;
   // The owner base of a base-kind building; null for other kinds.

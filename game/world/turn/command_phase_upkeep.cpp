@@ -7,6 +7,7 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seisaku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_evaluation.h"
 #include "game/world/corps/gundan_formation.h"
 #include "game/world/entity_ref.h"
 #include "game/world/officers/bushou.h"
@@ -14,9 +15,12 @@
 #include "game/world/orders/meirei.h"
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/records/action_log.h"
+#include "game/world/rules/ability_reports.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/stratagems/keiryaku.h"
 #include "game/world/turn/expense_ledger.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/turn/seiryoku_power.h"
 #include "game/world/turn/turn_predicates.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
@@ -25,6 +29,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -34,12 +39,28 @@ constexpr std::int32_t kGaikouYosanOrderKind = 11;
 constexpr std::int32_t kMitsudanOrderKind = 16;
 constexpr std::int32_t kChouteiOrderKind = 17;
 constexpr std::int32_t kGaikouLedgerCategory = 4;
+constexpr std::int32_t kGrowthNoticeLogCategory = 4;
 // The payment priority of the target clan's attitude toward the player (0..7).
 constexpr std::array<std::int32_t, 8> kGaikouAttitudePriority = {3, 7, 6, 1, 5, 2, 0, 4};
 constexpr std::int32_t kCollectionOfficerLimit = 1855;
 constexpr std::int32_t kUpkeepTraits = 247;
 
 ICommandPhaseUpkeepServices* gCommandPhaseUpkeepServices = nullptr;
+
+// A run of the game state's notice bytes: the first byte and the count.
+struct UpkeepNoticeBytes {
+  std::size_t first;
+  std::size_t count;
+};
+constexpr UpkeepNoticeBytes kUpkeepFirstNotices = {0, 9};  // the phase flag and eight notices
+constexpr UpkeepNoticeBytes kUpkeepLaterNotices = {9, 2};
+constexpr UpkeepNoticeBytes kUpkeepGrowthNotices = {11, 1};
+static_assert(kUpkeepGrowthNotices.first + kUpkeepGrowthNotices.count ==
+              static_cast<std::size_t>(CGameState::kUiFlags));
+
+void ClearUpkeepNotices(CGameState& state, UpkeepNoticeBytes bytes) {
+  std::fill_n(state.UiFlags + bytes.first, bytes.count, std::uint8_t{0});
+}
 
 CGameState* UpkeepGameState() {
   const CWorld* world = GetWorld();
@@ -129,20 +150,16 @@ void PayKeiryakuUpkeep(CGameState& state) {
   }
 }
 
-// The month's growth notices in the game state: the growth notice officer (OfficerA), the
-// featured growth officer (OfficerB) and the several-officers flag (state flag 0), which the
-// officer growth rules fill.
-constexpr std::int32_t kSeveralGrowthFlag = 0;
-
+// The growth notices the officer growth rules filled, with the notice byte cleared beside
+// them.
 void ClearUpkeepGrowthNotices(CGameState& state) {
-  state.OfficerA = nullptr;
-  state.OfficerB = nullptr;
-  state.SetStateFlag(kSeveralGrowthFlag, false);
+  ClearGrowthNotices();
+  ClearUpkeepNotices(state, kUpkeepGrowthNotices);
 }
 
-void PostGrowthNotice(const CGameState& state) {
+void PostGrowthNotice() {
   CSeiryoku* player = GetPlayerSeiryoku();
-  CBushou* featured = state.OfficerB;
+  CBushou* featured = GetFeaturedGrowthBushou();
   if (player == nullptr || featured == nullptr) return;
   ISimPresentation& ui = GetSimPresentation();
   const MsgArg titleArgs[] = {MsgArg::Of(featured)};
@@ -150,7 +167,7 @@ void PostGrowthNotice(const CGameState& state) {
   const MsgArg args[] = {MsgArg::Of(featured), MsgArg::Of(featured->GetDaimyou())};
   const std::string text = ui.GetMsg(16515, args, 2);
   CGameDate yesterday;
-  PostActionLogDated(GetYesterdayDate(yesterday), kGaikouLedgerCategory, 0, text.c_str(), player,
+  PostActionLogDated(GetYesterdayDate(yesterday), kGrowthNoticeLogCategory, 0, text.c_str(), player,
                      featured, title.c_str());
 }
 
@@ -203,14 +220,13 @@ bool CompareMitsudanMeirei(const CMeirei* a, const CMeirei* b, bool playerCorps)
   const std::int32_t mb = tb->GetLoyaltyScore() - tb->GetAmbition();
   if (ma != mb) return ma < mb;
   if (playerCorps) {
-    if (ta->GetFuman() != tb->GetFuman()) return ta->GetFuman() < tb->GetFuman();
-  } else if (CGameState* state = UpkeepGameState(); state != nullptr) {
-    // A computer clan's targets that both carry a stratagem slot: the slot's disloyalty
-    // (the plot's progress) first.
-    const CKeiryakuSlot* sa = state->GetPactSlot(ta->pactIndex);
-    const CKeiryakuSlot* sb = state->GetPactSlot(tb->pactIndex);
-    if (sa != nullptr && sb != nullptr && sa->disloyalty != sb->disloyalty)
-      return sa->disloyalty < sb->disloyalty;
+    if (ta->hanshin != tb->hanshin) return ta->hanshin < tb->hanshin;
+  } else {
+    const CKeiryakuSlot* ra = GetKeiryakuSlot(ta);
+    const CKeiryakuSlot* rb = GetKeiryakuSlot(tb);
+    if (ra != nullptr && rb != nullptr && ra->disloyalty != rb->disloyalty) {
+      return ra->disloyalty < rb->disloyalty;
+    }
   }
   return ta->GetIndex() < tb->GetIndex();
 }
@@ -219,6 +235,11 @@ void StartCommandPhaseUpkeep() {
   CWorld* world = GetWorld();
   CGameState* state = UpkeepGameState();
   if (world == nullptr || state == nullptr) return;
+  ClearUpkeepNotices(*state, kUpkeepFirstNotices);
+  for (CGundan* corps : world->GetGundanList()) {
+    if (corps != nullptr && corps->IsActive()) RecomputeFreeWorkers(corps);
+  }
+  ClearUpkeepNotices(*state, kUpkeepLaterNotices);
   const std::vector<CSeiryoku*> clans(world->GetSeiryokuList().begin(),
                                       world->GetSeiryokuList().end());
   for (CSeiryoku* clan : clans) {
@@ -231,9 +252,14 @@ void StartCommandPhaseUpkeep() {
     }
     for (std::int32_t id = 0; id < CSeisaku::kCount; ++id) clan->SetPolicyAdopted(id, false);
   }
+  for (CSeiryoku* clan : clans) {
+    if (clan == nullptr) continue;
+    clan->SetSmallValue2(SeiryokuPowerScore(clan));
+    clan->SetValue601(clan->CountKyoten(false));
+  }
   PayGaikouUpkeep(*state);
   PayKeiryakuUpkeep(*state);
-  PostGrowthNotice(*state);
+  PostGrowthNotice();
   ClearUpkeepGrowthNotices(*state);
   RecordPlayerCollections(nullptr);
 }

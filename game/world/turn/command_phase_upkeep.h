@@ -7,7 +7,9 @@
 //
 // Where the flags live in the game state: the skip flag is state flag 3, the
 // diplomatic-upkeep-short flag state flag 4 and the stratagem-upkeep-short flag state
-// flag 5.
+// flag 5. The month's notices are the game state's twelve notice bytes (UiFlags): byte 0
+// the phase flag and bytes 1..8 the notices cleared first, bytes 9 and 10 the two cleared
+// after the corps' figures, byte 11 the one cleared with the growth notices.
 #pragma once
 
 #include <cstdint>
@@ -44,12 +46,17 @@ CBushou* GetMitsudanMeireiTarget(const CMeirei* order);
 // order without a valid target clan by order id.
 bool CompareGaikouMeirei(const CMeirei* a, const CMeirei* b);
 // The payment order of secret-talks orders of a corps: the target's loyalty margin (loyalty
-// score minus the 4-bit loyalty demand, lower first), for a player corps then his
-// discontent (lower first), for a computer corps then, when both targets carry a
-// stratagem slot, the slot's disloyalty (lower first); then the officer id.
+// score minus the 4-bit loyalty demand, lower first); then, for a player corps, his
+// disloyalty (the betrayal byte the player's stratagems raise, lower first), for another
+// corps, when both targets have a stratagem record, the records' progress (lower first);
+// then the officer id.
 bool CompareMitsudanMeirei(const CMeirei* a, const CMeirei* b, bool playerCorps);
 
-// The whole start-of-phase work (see the header comment).
+// The whole start-of-phase work (see the header comment), in order: the month's notices
+// cleared; every active corps' free workers recomputed; every player clan's kept policies
+// renewed and every other clan's policies dropped; every clan's power score and base count
+// recorded; the diplomatic and stratagem upkeep paid; the growth notice posted and cleared;
+// the player's collections recorded.
 void StartCommandPhaseUpkeep();
 // The upkeep unless the game state's skip flag is set; true (the phase goes on). The
 // command phase scene's upkeep row.

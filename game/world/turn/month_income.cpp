@@ -1,6 +1,7 @@
 // Monthly income, transports and production (see month_income.h).
 #include "game/world/turn/month_income.h"
 
+#include "game/ai/kokuryoku.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
@@ -9,7 +10,6 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_evaluation.h"
 #include "game/world/corps/gundan_formation.h"
-#include "game/world/corps/gundan_services.h"
 #include "game/world/corps/gundan_targets.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
@@ -196,10 +196,9 @@ std::int32_t CalcYusouAmount(const CGundan* corps, TransportGood good, const std
 }
 
 std::int32_t CalcSeiryokuKinShuushi(const CSeiryoku* clan, CExpenseLedger* ledger) {
-  // The relation income is answered by the corps services without a ledger breakdown.
-  static_cast<void>(ledger);
-  IGundanServices* services = GetGundanServices();
-  return services != nullptr && clan != nullptr ? services->SumRelationIncome(clan, 0) : 0;
+  // The clan's own balance is the player's diplomatic income, whatever clan is asked for.
+  static_cast<void>(clan);
+  return CalcGaikouIncome(ledger, false);
 }
 
 bool MonthStepJoushuExp(MonthTurn& turn) {

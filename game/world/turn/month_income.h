@@ -25,6 +25,7 @@ bool MonthStepTeppouSeisan(MonthTurn& turn);
 std::int32_t CalcYusouAmount(const CGundan* corps, TransportGood good,
                              const std::int8_t* levels = nullptr);
 
-// The clan's own monthly gold balance beside its bases': the player's relation income over
-// all other clans (the corps services' answer; 0 while none are installed).
+// The clan's own monthly gold balance beside its bases': the player's diplomatic income
+// from every other live clan (CalcGaikouIncome), booked as income total 3 of the ledger
+// when one is given; 0 without a player clan.
 std::int32_t CalcSeiryokuKinShuushi(const CSeiryoku* clan, CExpenseLedger* ledger);

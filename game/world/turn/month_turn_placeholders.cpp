@@ -2,11 +2,6 @@
 // step table and returns true until its rule gives it a body (see month_turn_steps.h).
 #include "game/world/turn/month_turn_steps.h"
 
-bool MonthStepKinginHakken(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
-
 bool MonthStepShibou(MonthTurn& turn) {
   static_cast<void>(turn);
   return true;

@@ -1,13 +1,16 @@
 // One month-start turn over a full-size world (500 bases on the map with a castle lord each,
 // 76 provinces with their disaster flags and neighbours, 20 clans with their lord corps,
-// bound tribes and standing transports): with every step a placeholder (what remains is the
-// per-frame durability cap and the gates), and with the steps that are real so far, on 1
-// December (the month with the most periodic province passes), in an ordinary month (May),
-// in March (horse deliveries, the disaster draw) and in September (harvest, gold).
+// bound tribes, standing transports and hidden gold mines): with every step a placeholder
+// (what remains is the per-frame durability cap and the gates), and with the steps that are
+// real so far, on 1 December (the month with the most periodic province passes), in an
+// ordinary month (May), in March (horse deliveries, the disaster draw) and in September
+// (harvest, gold).
 #include "game/world/turn/month_turn.h"
 
 #include "fixtures/world/test_world.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/shisetsu.h"
+#include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
@@ -27,6 +30,9 @@ constexpr std::int32_t kBenchFirstBase = 90;
 constexpr std::int32_t kBenchProvinces = 76;
 constexpr std::int32_t kBenchClans = 20;
 constexpr std::int32_t kBenchFirstLord = 1000;
+// Every tenth base hides a gold mine; every other one of those carries the discovery mark.
+constexpr std::int32_t kBenchMineEvery = 10;
+constexpr std::int32_t kBenchGoldMine = 56;
 
 template <std::size_t N>
 bool BenchPlaceholderStep(MonthTurn& turn) {
@@ -48,6 +54,7 @@ struct MonthTurnBenchWorld {
   std::vector<CKuni*> provinces;
   std::vector<CSeiryoku*> clans;
   std::vector<CBushou*> lords;
+  std::vector<std::pair<CShisetsuObj*, CKyoten*>> mines;
 
   MonthTurnBenchWorld() {
     for (std::int32_t id = 0; id < kBenchClans; ++id) clans.push_back(&world.Seiryoku(id));
@@ -73,6 +80,11 @@ struct MonthTurnBenchWorld {
       for (std::int32_t i = p; i < kBenchBases; i += kBenchProvinces) kuni->AddBase(bases[i]);
       world.MakeKuniValid(kuni);
       provinces.push_back(kuni);
+    }
+    for (std::size_t i = 0; i < bases.size(); i += kBenchMineEvery) {
+      CShisetsuObj* mine = world.World().AllocShisetsuObj();
+      mine->Place(world.World().GetShisetsu(kBenchGoldMine), {}, 0, 1, false);
+      mines.emplace_back(mine, bases[i]);
     }
     world.World().RelinkAllRecords();
     for (std::int32_t p = 0; p + 1 < kBenchProvinces; ++p) {
@@ -112,6 +124,13 @@ struct MonthTurnBenchWorld {
       corps->SetTransportPartner(clans[(c + 1) % clans.size()]->GetGundan(0));
       corps->SetTransportLevel(TransportGood::Gold, 1);
       corps->SetTransportLevel(TransportGood::Horses, 2);
+    }
+    for (std::size_t m = 0; m < mines.size(); ++m) {
+      auto [mine, base] = mines[m];
+      base->RemoveShisetsu(mine);
+      mine->SetBuildState(1);
+      mine->SetOwnerKyoten(base);
+      base->SetFlag(9, m % 2 == 0 ? 1 : 0);
     }
     GetHeadlessMonthTurnServices().Clear();
     GetHeadlessPresentation().Clear();

@@ -11,18 +11,23 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_evaluation.h"
 #include "game/world/entity_ref.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/orders/meirei.h"
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/records/koudou_log.h"
+#include "game/world/stratagems/keiryaku.h"
 #include "game/world/turn/expense_ledger.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/turn/seiryoku_power.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -155,29 +160,84 @@ TEST_F(CommandPhaseUpkeepTest, ACorpsPaysItsStratagemOrdersLowestLoyaltyMarginFi
   EXPECT_EQ(corps->GetGold(), 150);
 }
 
-// Equal loyalty margins: a player corps looks at the targets' discontent, a computer corps
-// at the disloyalty of their stratagem slots when both have one; then the officer id.
-TEST_F(CommandPhaseUpkeepTest, StratagemOrdersWithEqualMarginsAreRankedByTheirSlots) {
-  CKyoten* base = MemberBase(122, calm_);
-  CBushou& first = world_.Bushou(711);
-  CBushou& second = world_.Bushou(712);
-  for (CBushou* officer : {&first, &second}) officer->SetFlagField(32, 4, 5);
-  ASSERT_EQ(first.GetLoyaltyScore(), second.GetLoyaltyScore());
-  first.SetFlagField(36, 5, 9);  // more discontent
-  second.SetFlagField(36, 5, 2);
-  CMeirei* onFirst = MitsudanOrder(base, &first);
-  CMeirei* onSecond = MitsudanOrder(base, &second);
-  EXPECT_TRUE(CompareMitsudanMeirei(onSecond, onFirst, true));
-  EXPECT_TRUE(CompareMitsudanMeirei(onFirst, onSecond, false));  // no slots: by id
-  first.SetPactIndex(3);
-  second.SetPactIndex(4);
-  world_.GameState().GetPactSlot(3)->disloyalty = 10;
-  world_.GameState().GetPactSlot(4)->disloyalty = 40;
-  EXPECT_TRUE(CompareMitsudanMeirei(onFirst, onSecond, false));
-  world_.GameState().GetPactSlot(3)->disloyalty = 50;
-  EXPECT_TRUE(CompareMitsudanMeirei(onSecond, onFirst, false));
-  second.SetPactIndex(255);  // one without a slot: by id again
-  EXPECT_TRUE(CompareMitsudanMeirei(onFirst, onSecond, false));
+TEST_F(CommandPhaseUpkeepTest, ThePlayersCorpsPaysFirstForTheTargetWithTheLeastDisloyalty) {
+  CKyoten* base = MemberBase(123, player_);
+  CGundan* corps = base->GetGundan();
+  corps->SetGold(450);  // one payment of 300
+  CBushou& bent = world_.Bushou(703);
+  CBushou& firm = world_.Bushou(704);
+  bent.SetHanshin(60);
+  firm.SetHanshin(10);
+  // Equal loyalty margins, and the less disloyal target has the higher id.
+  ASSERT_EQ(bent.GetLoyaltyScore() - bent.GetAmbition(),
+            firm.GetLoyaltyScore() - firm.GetAmbition());
+  CMeirei* onBent = MitsudanOrder(base, &bent);
+  CMeirei* onFirm = MitsudanOrder(base, &firm);
+  StartCommandPhaseUpkeep();
+  EXPECT_FALSE(onFirm->IsFinished());
+  EXPECT_TRUE(onBent->IsFinished());
+}
+
+TEST_F(CommandPhaseUpkeepTest, AComputerCorpsPaysFirstForTheStratagemRecordWithLessProgress) {
+  CKyoten* base = MemberBase(124, calm_);
+  CGundan* corps = base->GetGundan();
+  CBushou& advanced = world_.Bushou(705);
+  CBushou& fresh = world_.Bushou(706);
+  for (CBushou* target : {&advanced, &fresh}) {
+    SetKeiryakuMitsudan(target, corps);
+    ASSERT_NE(GetKeiryakuSlot(target), nullptr);
+  }
+  GetKeiryakuSlot(&advanced)->disloyalty = 70;
+  GetKeiryakuSlot(&fresh)->disloyalty = 20;
+  corps->SetGold(450);
+  CMeirei* onAdvanced = MitsudanOrder(base, &advanced);
+  CMeirei* onFresh = MitsudanOrder(base, &fresh);
+  StartCommandPhaseUpkeep();
+  EXPECT_FALSE(onFresh->IsFinished());
+  EXPECT_TRUE(onAdvanced->IsFinished());
+}
+
+TEST_F(CommandPhaseUpkeepTest, TheMonthsNoticesAreClearedAndTheMonthlyFiguresRecorded) {
+  CGameState& state = world_.GameState();
+  std::fill(std::begin(state.UiFlags), std::end(state.UiFlags), std::uint8_t{1});
+  CKyoten* first = MemberBase(125, calm_);
+  MemberBase(126, calm_);
+  first->SetJinkou(40000);
+  CGundan* corps = first->GetGundan();
+  corps->SetActive(true);
+  calm_->AddGundan(corps, false);
+  corps->SetFreeWorkers(3);
+  calm_->SetSmallValue2(0);
+  calm_->SetValue601(0);
+  StartCommandPhaseUpkeep();
+  EXPECT_TRUE(std::all_of(std::begin(state.UiFlags), std::end(state.UiFlags),
+                          [](std::uint8_t flag) { return flag == 0; }));
+  EXPECT_EQ(corps->GetFreeWorkers(), CalcFreeWorkers(corps));
+  EXPECT_NE(corps->GetFreeWorkers(), 3);
+  for (CSeiryoku* clan : {player_, calm_, trusting_}) {
+    EXPECT_EQ(clan->GetSmallValue2(), SeiryokuPowerScore(clan));
+    EXPECT_EQ(clan->GetValue601(), clan->CountKyoten(false));
+  }
+  EXPECT_EQ(calm_->GetValue601(), 2);
+}
+
+TEST_F(CommandPhaseUpkeepTest, TheFeaturedGrowthOfficerIsPostedOnceAndTheGrowthNoticesCleared) {
+  CBushou& grown = world_.Bushou(707);
+  grown.status = BushouStatus::General;
+  grown.gundan = playerCorps_;
+  CGameState& state = world_.GameState();
+  state.OfficerA = &grown;
+  state.OfficerB = &grown;
+  state.SetStateFlag(0, true);
+  const std::size_t before = GetKoudouLog()->Entries().size();
+  StartCommandPhaseUpkeep();
+  ASSERT_EQ(GetKoudouLog()->Entries().size(), before + 1);
+  EXPECT_EQ(std::string(GetKoudouLog()->Entries().back()->title), "msg 18806");
+  EXPECT_EQ(state.OfficerA, nullptr);
+  EXPECT_EQ(state.OfficerB, nullptr);
+  EXPECT_FALSE(state.TestStateFlag(0));
+  StartCommandPhaseUpkeep();
+  EXPECT_EQ(GetKoudouLog()->Entries().size(), before + 1);
 }
 
 TEST_F(CommandPhaseUpkeepTest, ComputerClansDropTheirPoliciesThePlayerKeepsHis) {

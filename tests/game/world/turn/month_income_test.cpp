@@ -5,6 +5,7 @@
 
 #include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
+#include "game/ai/kokuryoku.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
@@ -102,6 +103,25 @@ TEST_F(MonthIncomeTest, EachCorpsGainsTheBalanceOfItsDevelopableBases) {
   // Only the player's lord corps books its income.
   const CExpenseLedger& ledger = GetKinLedger();
   EXPECT_EQ(ledger.GetTotal(0) + ledger.GetTotal(1), playerIncome);
+}
+
+TEST_F(MonthIncomeTest, ThePlayersCorpsAlsoGainsTheDiplomaticIncomeBookedAsTotal3) {
+  computer_->GetRelation(player_->GetIndex())->friendship = 100;
+  const std::int32_t diplomatic = CalcGaikouIncome(nullptr, false);
+  ASSERT_GT(diplomatic, 0);
+  const std::int32_t playerIncome = Income(playerBase_);
+  lordCorps_->SetGold(1000);
+  computerCorps_->SetGold(1000);
+  MonthTurn turn;
+  EXPECT_TRUE(MonthStepKinShuushi(turn));
+  EXPECT_EQ(lordCorps_->GetGold(), 1000 + playerIncome + diplomatic);
+  EXPECT_EQ(computerCorps_->GetGold(), 1000 + Income(computerBase_));
+  EXPECT_EQ(GetKinLedger().GetTotal(3), diplomatic);
+  // Without a player's corps nobody draws it.
+  world_.GameState().PlayerGundan = nullptr;
+  GetKinLedger().Clear();
+  MonthStepKinShuushi(turn);
+  EXPECT_EQ(GetKinLedger().GetTotal(3), 0);
 }
 
 TEST_F(MonthIncomeTest, ALossIsTakenFromTheCorpsAndStopsAtZero) {
