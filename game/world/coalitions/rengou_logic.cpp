@@ -1,11 +1,13 @@
 // Coalition logic: formation, recruitment and the corps' turn on the target.
 #include "game/world/coalitions/rengou_logic.h"
 
+#include "game/ai/clan_relations.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/clans/seiryoku_stats.h"
 #include "game/world/coalitions/rengou_membership.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
@@ -63,8 +65,7 @@ std::int32_t Power(const CSeiryoku* clan) {
 std::int32_t AttitudeClass(const CSeiryoku* clan) {
   IWorldContract* contract = GetWorldContract();
   const CSeiryoku* player = GetPlayerSeiryoku();
-  return contract != nullptr && player != nullptr ? contract->GetAttitudeToPlayer(clan, player)
-                                                  : 0;
+  return contract != nullptr && player != nullptr ? contract->GetAttitudeToPlayer(clan, player) : 0;
 }
 
 bool Eligible(const CSeiryoku* clan, const CSeiryoku* other) {
@@ -78,8 +79,7 @@ bool Locked(const CSeiryoku* clan) {
 }
 
 void Invite(std::int32_t slot, CSeiryoku* clan) {
-  if (IRengouFormationRules* rules = GetRengouFormationRules())
-    rules->InviteIntoRengou(slot, clan);
+  if (IRengouFormationRules* rules = GetRengouFormationRules()) rules->InviteIntoRengou(slot, clan);
 }
 
 // An alliance (agreement A) or a marriage tie between the two clans.
@@ -176,15 +176,12 @@ IRengouFormationRules* SetRengouFormationRules(IRengouFormationRules* rules) {
 bool IsCoalitionPeriod() {
   const CGameState* state = RengouGameState();
   if (state == nullptr) return false;
-  const std::int32_t setting =
-      CSystemConfig::GetInstance().GetOptions().Get(kRengouPeriodSetting);
+  const std::int32_t setting = CSystemConfig::GetInstance().GetOptions().Get(kRengouPeriodSetting);
   const std::int32_t p = GetParam(setting >= 2 ? ParamId::ALGO_H07_SHUTSUJIN_NG_PERIOD_HARD
                                                : ParamId::ALGO_H07_SHUTSUJIN_NG_PERIOD);
   // The days played so far, from the start date to the current date, a third of them.
   const std::int32_t c =
-      setting != 0
-          ? 0
-          : (state->GetCurrentDate().ToDays() - state->GetStartDate().ToDays()) / 3;
+      setting != 0 ? 0 : (state->GetCurrentDate().ToDays() - state->GetStartDate().ToDays()) / 3;
   return state->ElapsedDays >= (3 - std::min(setting, 2)) * std::max(p, c);
 }
 
@@ -280,9 +277,8 @@ void SelectRengouJoiners(const CSeiryoku* leader, const CSeiryoku* target,
   }
   std::int32_t rounds = 0;
   for (std::vector<CSeiryoku*>& tier : tiers) {
-    std::stable_sort(tier.begin(), tier.end(), [](const CSeiryoku* x, const CSeiryoku* y) {
-      return Power(x) < Power(y);
-    });
+    std::stable_sort(tier.begin(), tier.end(),
+                     [](const CSeiryoku* x, const CSeiryoku* y) { return Power(x) < Power(y); });
     for (CSeiryoku* clan : tier) {
       if (SumPower(members) > goal) return;
       if (maxRounds > 0 && rounds >= maxRounds) return;
@@ -401,7 +397,8 @@ void SetCorpsOnTarget(CSeiryoku* clan, const CSeiryoku* target) {
   if (clan == nullptr || target == nullptr || clan->IsPlayer()) return;
   std::vector<CKyoten*> bases;
   if (const CMapObject* lordAt = target->GetDaimyouLocation(); lordAt != nullptr) {
-    if (lordAt->IsKyoten()) bases.push_back(const_cast<CKyoten*>(static_cast<const CKyoten*>(lordAt)));
+    if (lordAt->IsKyoten())
+      bases.push_back(const_cast<CKyoten*>(static_cast<const CKyoten*>(lordAt)));
   }
   if (const CWorld* world = GetWorld()) {
     for (CKyoten* base : world->GetKyotenList()) {
@@ -429,4 +426,13 @@ void ClearCorpsTargets(CSeiryoku* clan) {
     corps->ClearDesignatedBases();
     corps->SetOperationMode(0);
   }
+}
+
+CSeiryoku* FindRivalRengouNeighbour(const CSeiryoku* clan) {
+  if (clan == nullptr || !IsValidRecord(clan->GetRengou())) return nullptr;
+  for (CSeiryoku* other : LiveClans()) {
+    if (other == clan || IsSameRengou(clan, other) || !IsRivalRengou(clan, other)) continue;
+    if (AreSeiryokuNeighbours(clan, other)) return other;
+  }
+  return nullptr;
 }

@@ -64,3 +64,6 @@ void RecruitCounterRengou();
 // to three more of its bases (computer clans only); ClearCorpsTargets undoes it.
 void SetCorpsOnTarget(CSeiryoku* clan, const CSeiryoku* target);
 void ClearCorpsTargets(CSeiryoku* clan);
+// The first clan in world order whose bases touch the clan's and that belongs to the rival
+// coalition; null when none (or when the clan is in no coalition).
+CSeiryoku* FindRivalRengouNeighbour(const CSeiryoku* clan);

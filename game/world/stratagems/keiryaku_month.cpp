@@ -170,15 +170,20 @@ std::int32_t GetMitsudanOutcome(const CMeirei* order, bool cancelled) {
     return mitsudan::kExecutorGone;
   const CMapObject* at = executor->GetLocationObject();
   if (IsActiveMapObject(at) && at->GetGundan() != corps) return mitsudan::kExecutorGone;
+  // The clans the order recorded; without the order's services they are unknown and the
+  // tests of a clan change are left out.
   IKeiryakuPassServices* services = GetKeiryakuPassServices();
   const CBushou* target = OrderTarget(order);
-  const CSeiryoku* recorded = services != nullptr ? services->GetMitsudanTargetClan(order) : nullptr;
   const CSeiryoku* targetClan = target != nullptr ? target->GetSeiryoku() : nullptr;
-  if (!IsValidRecord(recorded) || targetClan != recorded) return mitsudan::kSilent;
+  if (services != nullptr) {
+    const CSeiryoku* recorded = services->GetMitsudanTargetClan(order);
+    if (!IsValidRecord(recorded) || targetClan != recorded) return mitsudan::kSilent;
+  }
   if (!IsValidRecord(target)) return mitsudan::kTargetGone;
-  if (!target->IsGeneral() || target->IsDaimyou()) return mitsudan::kTargetNotServing;
-  const std::int32_t secondId = services->GetMitsudanSecondClanId(order);
-  if (targetClan->GetIndex() != secondId) return mitsudan::kTargetMoved;
+  if (!target->IsGeneral() || target->IsDaimyou() || targetClan == nullptr)
+    return mitsudan::kTargetNotServing;
+  if (services != nullptr && targetClan->GetIndex() != services->GetMitsudanSecondClanId(order))
+    return mitsudan::kTargetMoved;
   if (GetEffectiveLoyalty(target) >= BlueBorderOfMonth()) return mitsudan::kTargetLoyal;
   if (!CheckSeiryokuHostility(targetClan, order->GetClan(), false, nullptr))
     return mitsudan::kNoLongerHostile;
@@ -321,8 +326,8 @@ void KeiryakuMonthPass() {
     CSeiryoku* clan = officer->GetSeiryoku();
     if (!nearby.empty() && std::find(nearby.begin(), nearby.end(), clan) == nearby.end()) continue;
     if (GetLoyaltyStage(officer) == 2 || GetEffectiveLoyalty(officer) >= red) continue;
-    const std::int32_t top = std::max({officer->GetTousotsu(), officer->GetBuyuu(),
-                                       officer->GetChiryaku(), officer->GetSeiji()});
+    const std::int32_t top = std::max(
+        {officer->GetTousotsu(), officer->GetBuyuu(), officer->GetChiryaku(), officer->GetSeiji()});
     if (top < statusBorder) continue;
     const CKeiryakuSlot* slot = GetKeiryakuSlot(officer);
     if (slot != nullptr && slot->target != -1 && slot->kind != keiryaku::kKindMitsudan) continue;

@@ -178,9 +178,8 @@ bool PlayerIsWarned(const CBushou* target) {
 void ReportMatured(const CKeiryakuSlot& slot, CBushou* target) {
   CSeiryoku* plotting = SlotClan(slot.plottingClan);
   const std::string limit = NumberText(slot.activeLimit);
-  const std::initializer_list<ReportArg> args = {ReportArg::B(target),
-                                                 ReportArg::B(BestOfClan(plotting)),
-                                                 ReportArg::T(limit.c_str())};
+  const std::initializer_list<ReportArg> args = {
+      ReportArg::B(target), ReportArg::B(BestOfClan(plotting)), ReportArg::T(limit.c_str())};
   const MapPoint point = SlotReportPoint(slot, target, false);
   if (IsPlayerClanId(slot.plottingClan)) {
     static constexpr std::array<std::int32_t, 3> kSpeech = {15695, 15696, 15697};
@@ -318,7 +317,8 @@ void CheckFusenActivation(CButai* unit) {
     if (IsPlayerClanId(slot->plottingClan)) {
       CBushou* best = PickBestOfficer(PlayerGundan(), nullptr);
       const std::initializer_list<ReportArg> args = {ReportArg::B(officer), ReportArg::B(best),
-                                                     ReportArg::M(unit), ReportArg::T(months.c_str())};
+                                                     ReportArg::M(unit),
+                                                     ReportArg::T(months.c_str())};
       if (inBattle) {
         PassBattleLine(16721, args);
       } else {
@@ -331,7 +331,8 @@ void CheckFusenActivation(CButai* unit) {
       const CSeiryoku* player = GetPlayerSeiryoku();
       CBushou* best = PickBestOfficer(PlayerGundan(), nullptr);
       const std::initializer_list<ReportArg> args = {ReportArg::B(officer), ReportArg::B(best),
-                                                     ReportArg::M(unit), ReportArg::T(months.c_str())};
+                                                     ReportArg::M(unit),
+                                                     ReportArg::T(months.c_str())};
       if (inBattle) {
         PassBattleLine(16722, args);
       } else {
@@ -404,8 +405,8 @@ void AbortKeiryaku(std::int32_t index, std::int32_t reason) {
     const auto k = static_cast<std::size_t>(slot->kind - 1);
     CBushou* target = SlotTarget(*slot);
     const MapPoint point = SlotReportPoint(*slot, target, reason <= 2);
-    PassLog(kTitles[k], kTexts[k][static_cast<std::size_t>(reason)], {ReportArg::B(target)},
-            &point, GetPlayerSeiryoku(), IsValidRecord(target) ? target : nullptr, false);
+    PassLog(kTitles[k], kTexts[k][static_cast<std::size_t>(reason)], {ReportArg::B(target)}, &point,
+            GetPlayerSeiryoku(), IsValidRecord(target) ? target : nullptr, false);
     PassPlaySe(kPassSoundCancel);
   }
   ClearKeiryakuSlotAt(index);
@@ -424,8 +425,8 @@ bool MatureKeiryaku(std::int32_t index) {
   IButaiServices* units = GetButaiServices();
   CMapObject* place = target->GetLocationObject();
   CButai* unit = StandsInUnit(target) ? static_cast<CButai*>(place) : nullptr;
-  if (unit != nullptr && std::find(unit->Officers().begin(), unit->Officers().end(), target) ==
-                             unit->Officers().end())
+  if (unit != nullptr &&
+      std::find(unit->Officers().begin(), unit->Officers().end(), target) == unit->Officers().end())
     unit = nullptr;
   if (kind == keiryaku::kKindFusen && unit != nullptr) {
     CheckFusenActivation(unit);

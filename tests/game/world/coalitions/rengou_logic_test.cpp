@@ -156,4 +156,21 @@ TEST_F(RengouLogicTest, JoinersAreAddedTheWeakestFirstUntilTheShareIsPassed) {
   EXPECT_EQ(members.size(), 1U);
 }
 
+TEST_F(RengouLogicTest, TheRivalOfAStrongPlayerCoalitionGetsAnUntiedClan) {
+  SetParam(ParamId::GAIKOU_H07ZV_RENGOU_COMKESSEIKIBO_KIHON, 300);
+  SetParam(ParamId::GAIKOU_H07ZV_RENGOU_COMKESSEIKIBO_SHOKYUU, 0);
+  SetParam(ParamId::GAIKOU_H07ZV_RENGOU_COMKESSEIKIBO_CHUUKYUU, 0);
+  CreateAntiRengou(&C(3), &C(1), false);
+  CreateProRengou(-1);
+  JoinRengou(0, &C(2), false);
+  world_.GameState().CoalitionRecruitCounter = 0;
+  C(4).SetDoumeiMonths(&C(3), 6);  // tied to the player's side: never asked
+  EXPECT_EQ(RecruitIntoRengou(), &C(5));
+  const std::vector<std::pair<std::int32_t, std::int32_t>> invited = {{1, 5}};
+  EXPECT_EQ(rules_.invited, invited);
+
+  world_.GameState().CoalitionRecruitCounter = 31;
+  EXPECT_EQ(RecruitIntoRengou(), nullptr);
+}
+
 }  // namespace

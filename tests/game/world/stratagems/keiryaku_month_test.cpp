@@ -151,11 +151,11 @@ TEST_F(KeiryakuMonthTest, NeglectedDisloyaltyDecaysAndTheCounterGoesIdleAtZero) 
     std::int32_t counterAfter;
   };
   const Case cases[] = {
-      {20, 0, 17, 0},                      // natural decrease
-      {20, 2, 20, 1},                      // counting down
-      {20, 1, 10, 0},                      // the neglect decrease
-      {8, 1, 0, keiryaku::kNeglectIdle},   // reached 0: idle, not restarted
-      {20, keiryaku::kNeglectIdle, 20, 4}, // idle with disloyalty: restarted
+      {20, 0, 17, 0},                       // natural decrease
+      {20, 2, 20, 1},                       // counting down
+      {20, 1, 10, 0},                       // the neglect decrease
+      {8, 1, 0, keiryaku::kNeglectIdle},    // reached 0: idle, not restarted
+      {20, keiryaku::kNeglectIdle, 20, 4},  // idle with disloyalty: restarted
   };
   for (const Case& c : cases) {
     target_->SetHanshin(static_cast<std::int8_t>(c.hanshin));

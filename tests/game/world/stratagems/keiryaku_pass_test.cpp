@@ -201,7 +201,7 @@ TEST_F(KeiryakuPassTest, AnArmedPledgeActivatesOnlyNearItsPlottingClan) {
   services_.near = {&C(1)};
   CheckFusenActivation(unit);
   EXPECT_EQ(slot.remainingDays, (40 + 20) / 2);  // the commander's bonus, two officers
-  CheckFusenActivation(unit);  // activated once only
+  CheckFusenActivation(unit);                    // activated once only
   EXPECT_EQ(slot.remainingDays, 30);
 }
 
