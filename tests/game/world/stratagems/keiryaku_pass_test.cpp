@@ -2,6 +2,8 @@
 // the daily pass (pledges running out, cancellations, delays maturing).
 #include "game/world/stratagems/keiryaku_pass.h"
 
+#include "fixtures/world/gundan_services_double.h"
+#include "fixtures/world/siege_services_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/world/records/koudou_log.h"
@@ -243,6 +245,36 @@ TEST_F(KeiryakuPassTest, WithoutAPlayerCorpsNobodyInforms) {
   C(2).SetMikkokuCooldown(2);
   EXPECT_EQ(MikkokuPass(), nullptr);
   EXPECT_EQ(C(2).GetMikkokuCooldown(), 2);
+}
+
+TEST_F(KeiryakuPassTest, ADisloyalOfficerWhoseCorpsCouldStrikeInformsOnceInThreeMonths) {
+  fixtures::GundanServicesDouble gundan;
+  fixtures::SiegeServicesDouble siege;
+  siege.hasKaisen = false;
+  SetParam(ParamId::ALGO_H07ZV_KEIRYAKU_YOSOKU_PARAM, 0);
+  SetParam(ParamId::KEIRYAKU_H07ZV_MIKKOKU_HANSHIN_BORDER, 50);
+  MakePlotterThePlayer();
+  CKyoten* own = world_.PlaceKyoten(300, &C(1));
+  plotter_->AddMemberBase(own);
+  CGundan* enemy = world_.CorpsOf(&C(2));
+  enemy->AddMemberBase(world_.PlaceKyoten(301, &C(2)));
+  gundan.attackCandidates.insert({enemy, own});
+  target_->SetHanshin(60);
+  target_->SetChiryaku(200);
+  target_->SetSeiji(200);  // worth and politics beat any roll
+
+  EXPECT_EQ(MikkokuPass(), target_);
+  EXPECT_EQ(C(2).GetMikkokuCooldown(), 3);
+  EXPECT_EQ(MikkokuPass(), nullptr);
+  EXPECT_EQ(MikkokuPass(), nullptr);
+  EXPECT_EQ(MikkokuPass(), target_);  // the third month after
+
+  C(2).SetMikkokuCooldown(0);
+  C(2).SetKousenMonths(&C(1), 2);  // at war with the player: nobody informs
+  EXPECT_EQ(MikkokuPass(), nullptr);
+  C(2).SetKousenMonths(&C(1), 0);
+  target_->SetHanshin(49);
+  EXPECT_EQ(MikkokuPass(), nullptr);
 }
 
 }  // namespace
