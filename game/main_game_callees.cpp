@@ -7,11 +7,13 @@
 #include "game/main_game_hour_passes.h"
 #include "game/save/system_config.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/coalitions/rengou_logic.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_passes.h"
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/rules/kaisen_end.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/stratagems/keiryaku_pass.h"
 #include "game/world/tribes/kokujin.h"
 #include "game/world/turn/front_line_refresh.h"
 #include "game/world/turn/game_clock.h"
@@ -90,6 +92,14 @@ void CMainGameCallees::RunHourPass(const HourPassRow& row, const CGameDate& now)
 }
 
 void CMainGameCallees::UpdateWeather() { ::UpdateWeather(); }
+
+void CMainGameCallees::ResetMitsudanNeglect() { ::ResetMitsudanNeglect(); }
+
+void CMainGameCallees::MikkokuPass() { ::MikkokuPass(); }
+
+void CMainGameCallees::FormRengou() { ::FormRengou(); }
+
+void CMainGameCallees::RecruitIntoRengou() { ::RecruitIntoRengou(); }
 
 std::int32_t CMainGameCallees::ConfirmMonthEnd() {
   const CGameState* state = CalleesGameState();

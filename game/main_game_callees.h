@@ -127,10 +127,10 @@ class CMainGameCallees : public IMainGameCallees {
   void ProcessCourtPetition(CSeiryoku*) override {}
   void ProcessTitleGrant(CSeiryoku*) override {}
   void ProcessNegotiations(CSeiryoku*) override {}
-  void ResetMitsudanNeglect() override {}
-  void MikkokuPass() override {}
-  void FormRengou() override {}
-  void RecruitIntoRengou() override {}
+  void ResetMitsudanNeglect() override;
+  void MikkokuPass() override;
+  void FormRengou() override;
+  void RecruitIntoRengou() override;
   void RunDiplomaticEvents() override {}
   // Nothing until the time-running screen exists: a remark taken without a row to show it
   // would be lost.

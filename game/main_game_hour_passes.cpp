@@ -72,7 +72,7 @@ void RunKeiryakuDayPass(IMainGameCallees& c, const CGameDate& now) {
     c.ResetMitsudanNeglect();
   }
   if (now.day == 30) c.MikkokuPass();
-  KeiryakuDailyPass();
+  KeiryakuDailyPass(now.day);
 }
 void RunCoalitionPass(IMainGameCallees& c, const CGameDate&) {
   c.FormRengou();

@@ -84,6 +84,10 @@ class CSeiryoku : public CWorldRecord {
   static constexpr std::uint16_t kFlagMaidenMarriedAway = 0x400;
   static constexpr std::uint16_t kRestCounterMask = 0xE0;
   static constexpr std::int32_t kRestCounterShift = 5;
+  // The informing cooldown: months before a disloyal officer of the clan may inform the
+  // player again.
+  static constexpr std::uint16_t kMikkokuCooldownMask = 0x3000;
+  static constexpr std::int32_t kMikkokuCooldownShift = 12;
 
   CSeiryoku();
   ~CSeiryoku() override = default;
@@ -319,6 +323,15 @@ class CSeiryoku : public CWorldRecord {
     const std::uint32_t bits = static_cast<std::uint32_t>(std::clamp(count, 0, 7))
                                << kRestCounterShift;
     flags_ = static_cast<std::uint16_t>((flags_ & ~kRestCounterMask) | bits);
+  }
+  // The informing cooldown, bits 12..13 of the flag word (0..3; the setter clamps).
+  std::int32_t GetMikkokuCooldown() const {
+    return (flags_ & kMikkokuCooldownMask) >> kMikkokuCooldownShift;
+  }
+  void SetMikkokuCooldown(std::int32_t months) {
+    const std::uint32_t bits = static_cast<std::uint32_t>(std::clamp(months, 0, 3))
+                               << kMikkokuCooldownShift;
+    flags_ = static_cast<std::uint16_t>((flags_ & ~kMikkokuCooldownMask) | bits);
   }
   // Lowers the rest counter by 1, not below 0 (the month-end step).
   void DecrementRestCounter() {

@@ -30,6 +30,21 @@ class IRengouDiplomacy {
   virtual bool HasAgreementA(const CSeiryoku* clan, const CSeiryoku* other) = 0;
   // The player's suzerain left a coalition with the player: sound and action-log entry.
   virtual void ReportSuzerainTiesEnded(CSeiryoku* suzerain) = 0;
+  // The clan's esteem byte toward the player, and the player's trust value toward the clan.
+  virtual void SetEsteemToPlayer(CSeiryoku* clan, std::int32_t value) {
+    static_cast<void>(clan);
+    static_cast<void>(value);
+  }
+  virtual void SetPlayerTrust(CSeiryoku* clan, std::int32_t value) {
+    static_cast<void>(clan);
+    static_cast<void>(value);
+  }
+  // The loser's AI sends up to count of its strong bases against targets of the winner.
+  virtual void StrikeWinner(CSeiryoku* loser, CSeiryoku* winner, std::int32_t count) {
+    static_cast<void>(loser);
+    static_cast<void>(winner);
+    static_cast<void>(count);
+  }
 
  protected:
   ~IRengouDiplomacy() = default;

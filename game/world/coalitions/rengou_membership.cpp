@@ -5,7 +5,7 @@
 #include "game/world/clans/rengou.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/coalitions/rengou_diplomacy.h"
-#include "game/world/corps/gundan.h"
+#include "game/world/coalitions/rengou_logic.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
@@ -68,18 +68,6 @@ void MarkCoalitionFormed() {
   state->SetHelpFlag(kCoalitionFormedHelpBit, true);
 }
 
-// The clan's corps (every slot, unless the clan is the player's) lose their designated bases
-// and return to operation mode 0.
-void ReleaseRengouCorpsTargets(const CSeiryoku* clan) {
-  if (clan == nullptr || clan->IsPlayer()) return;
-  for (std::int32_t slot = 0; slot < CSeiryoku::kGundanSlots; ++slot) {
-    CGundan* corps = clan->GetGundan(slot);
-    if (corps == nullptr) continue;
-    corps->ClearDesignatedBases();
-    corps->SetOperationMode(0);
-  }
-}
-
 }  // namespace
 
 bool AddRengouMember(CRengou& rengou, CSeiryoku* clan, bool keepVassals) {
@@ -134,7 +122,7 @@ void RemoveRengouMember(CRengou& rengou, CSeiryoku* clan, bool penalise) {
     rengou.Members().remove(clan);
     MarkRengouClanForRefresh(clan);
   }
-  ReleaseRengouCorpsTargets(clan);
+  ClearCorpsTargets(clan);
 
   CSeiryoku* player = GetPlayerSeiryoku();
   if (left && player != nullptr) {

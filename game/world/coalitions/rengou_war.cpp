@@ -2,14 +2,20 @@
 #include "game/world/coalitions/rengou_war.h"
 
 #include "game/core/param_table.h"
+#include "game/save/system_config.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/coalitions/rengou_diplomacy.h"
 #include "game/world/coalitions/rengou_membership.h"
+#include "game/world/records/action_log.h"
+#include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/turn/turn_predicates.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 
+#include <array>
+#include <string>
 #include <vector>
 
 namespace {
@@ -25,8 +31,8 @@ std::int64_t MeritSum(const CRengou& rengou) {
   return sum;
 }
 
-// Friendship change of the winning side's members toward the player, by grade.
-std::int32_t WinnerFriendshipBase(std::int32_t grade, bool forced) {
+// The grade's term m of the player's standing with the winning side: forced ends halve it.
+std::int32_t WinnerGradeTerm(std::int32_t grade, bool forced) {
   if (grade == 3) return forced ? 10 : 20;
   if (grade == 1) return forced ? -20 : -40;
   return 0;
@@ -36,6 +42,58 @@ std::int32_t WinnerFriendshipBase(std::int32_t grade, bool forced) {
 std::int32_t LoserFriendshipChange(std::int32_t grade, bool forced) {
   const std::int32_t byGrade = grade == 3 ? 0 : grade == 1 ? (forced ? 20 : 30) : (forced ? 5 : 10);
   return forced ? -byGrade : -byGrade - 10;
+}
+
+// The strong bases the loser's AI sends against the winner after an unforced end.
+std::int32_t StrikeCount(std::int32_t grade) { return grade == 3 ? 1 : grade == 1 ? 3 : 2; }
+
+constexpr std::int32_t kRengouWarEndSound = 12;
+constexpr std::array<std::int32_t, 2> kRengouWarAchievements = {14, 27};
+
+// The player's side changes its standing with him (friendship, esteem, trust); the
+// friendship change he got.
+std::int32_t SettleStanding(const CRengou& own, CSeiryoku* player, bool won, std::int32_t grade,
+                            bool forced) {
+  IRengouDiplomacy* diplomacy = GetRengouDiplomacy();
+  const std::int32_t m = WinnerGradeTerm(grade, forced);
+  const std::int32_t base = forced ? 20 : 40;
+  const std::int32_t change = won ? m + base / 2 : LoserFriendshipChange(grade, forced);
+  if (diplomacy == nullptr) return change;
+  const std::vector<CSeiryoku*> members(own.Members().begin(), own.Members().end());
+  for (CSeiryoku* member : members) {
+    if (member == player) continue;
+    if (change != 0) diplomacy->AddFriendship(member, player, change);
+    if (!won) continue;
+    diplomacy->SetEsteemToPlayer(member, (m + base) / 5 + 6);
+    diplomacy->SetPlayerTrust(member, (m + base) / 10 + 3);
+  }
+  return change;
+}
+
+// Every pair of winning members keeps the peace for three months.
+void GrantWinnersTruce(const CRengou& winners) {
+  constexpr std::int32_t kTruceMonths = 3;
+  const std::vector<CSeiryoku*> members(winners.Members().begin(), winners.Members().end());
+  for (CSeiryoku* a : members) {
+    for (CSeiryoku* b : members) {
+      if (a != nullptr && b != nullptr && a != b) a->SetTeisenMonths(b, kTruceMonths);
+    }
+  }
+}
+
+void AnnounceRengouWarEnd(const CRengou& winners, const CRengou& losers, bool playerTookPart,
+                          bool playerWon, std::int32_t change) {
+  ISimPresentation& ui = GetSimPresentation();
+  CSeiryoku* player = GetPlayerSeiryoku();
+  const MsgArg args[] = {MsgArg::Of(winners.GetLeader()), MsgArg::Of(losers.GetLeader()),
+                         MsgArg::Text(winners.GetName()), MsgArg::Text(losers.GetName())};
+  if (playerTookPart && player != nullptr) {
+    const std::string told = ui.GetMsg(playerWon ? 16372 : 16371, args, 4);
+    ui.ShowBushouMessageAt(told.c_str(), player->GetDaimyou(), nullptr);
+    PostActionLog(0, 0, ui.GetMsg(change < 0 ? 18580 : 18579, args, 4), player);
+  }
+  ui.PlaySe(kRengouWarEndSound, 0, 0);
+  PostActionLog(0, 0, ui.GetMsg(18583, args, 4), nullptr);
 }
 
 }  // namespace
@@ -69,22 +127,30 @@ RengouWarResult EndRengouWar(bool forced, const CSeiryoku* loser) {
                                   : slots[0]->HasMember(player) ? 0
                                   : slots[1]->HasMember(player) ? 1
                                                                 : -1;
+  const bool quiet = state->CoalitionMessageLock != 0;
+  std::int32_t change = 0;
   if (playerSide >= 0) {
     const CRengou& own = *slots[playerSide];
     const bool doubled = state->GetCoalitionRecord(1 - playerSide).state == kDoublingWarRecordState;
     result.playerGrade =
         CalcRengouWarGrade(player->GetRengouValue(), static_cast<std::int32_t>(MeritSum(own)),
                            static_cast<std::int32_t>(own.Members().size()), doubled);
-    if (IRengouDiplomacy* diplomacy = GetRengouDiplomacy()) {
-      const bool won = playerSide == result.winner;
-      const std::int32_t change =
-          won ? WinnerFriendshipBase(result.playerGrade, forced) + (forced ? 10 : 20)
-              : LoserFriendshipChange(result.playerGrade, forced);
-      const std::vector<CSeiryoku*> members(own.Members().begin(), own.Members().end());
-      for (CSeiryoku* member : members) {
-        if (member != player && change != 0) diplomacy->AddFriendship(member, player, change);
-      }
+    const bool won = playerSide == result.winner;
+    change = SettleStanding(own, player, won, result.playerGrade, forced);
+    if (!forced) {
+      if (IRengouDiplomacy* diplomacy = GetRengouDiplomacy())
+        diplomacy->StrikeWinner(slots[1 - result.winner]->GetLeader(),
+                                slots[result.winner]->GetLeader(), StrikeCount(result.playerGrade));
     }
+  }
+  CRengou& winners = *slots[result.winner];
+  GrantWinnersTruce(winners);
+  if (!quiet)
+    AnnounceRengouWarEnd(winners, *slots[1 - result.winner], playerSide >= 0,
+                         playerSide == result.winner, change);
+  if (playerSide == result.winner && CanUpdateRecords()) {
+    for (std::int32_t achievement : kRengouWarAchievements)
+      CSystemConfig::GetInstance().GetAchievements().Unlock(achievement);
   }
 
   state->CoalitionRecruitCounter = -1;

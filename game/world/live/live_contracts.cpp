@@ -5,6 +5,7 @@
 #include "game/world/live/live_formula_objects.h"
 #include "game/world/live/live_game_rules.h"
 #include "game/world/live/live_map_contract.h"
+#include "game/world/live/live_stratagem_services.h"
 #include "game/world/live/live_world_contract.h"
 
 CLiveWorldContract& GetLiveWorldContract() {
@@ -32,9 +33,13 @@ void InstallLiveContracts() {
   SetMapContract(&GetLiveMapContract());
   SetFormulaObjects(&GetLiveFormulaObjects());
   SetGameRules(&GetLiveGameRules());
+  SetKeiryakuPassServices(&GetLiveKeiryakuPassServices());
+  SetNegaeriServices(&GetLiveNegaeriServices());
 }
 
 void RemoveLiveContracts() {
+  if (GetNegaeriServices() == &GetLiveNegaeriServices()) SetNegaeriServices(nullptr);
+  if (GetKeiryakuPassServices() == &GetLiveKeiryakuPassServices()) SetKeiryakuPassServices(nullptr);
   if (GetGameRules() == &GetLiveGameRules()) SetGameRules(nullptr);
   if (GetWorldContract() == &GetLiveWorldContract()) SetWorldContract(nullptr);
   if (GetMapContract() == &GetLiveMapContract()) SetMapContract(nullptr);

@@ -13,7 +13,7 @@ CLiveMapContract& GetLiveMapContract();
 CLiveFormulaObjects& GetLiveFormulaObjects();
 CLiveGameRules& GetLiveGameRules();
 
-// Installs the four (replacing whatever was installed).
+// Installs the four and the stratagem services (replacing whatever was installed).
 void InstallLiveContracts();
-// Removes those of the four that are still installed; others are left alone.
+// Removes those of them that are still installed; others are left alone.
 void RemoveLiveContracts();

@@ -8,6 +8,7 @@
 #include "game/world/clans/rengou.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/coalitions/rengou_war.h"
+#include "game/world/stratagems/keiryaku_month.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/month_turn_services.h"
 #include "game/world/turn/month_turn_steps.h"
@@ -94,6 +95,7 @@ bool MonthStepTerritorySnapshot(MonthTurn& turn) {
 
 bool MonthStepWorldRecords(MonthTurn& turn) {
   static_cast<void>(turn);
+  KeiryakuMonthPass();
   GetMonthTurnServices().RunWorldRecordMonthPass();
   return true;
 }

@@ -6,6 +6,7 @@
 #include "game/world/clans/rengou.h"
 #include "game/world/coalitions/rengou_diplomacy.h"
 #include "game/world/coalitions/rengou_membership.h"
+#include "game/world/sim_presentation.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,19 @@ class FriendshipLog final : public IRengouDiplomacy {
   void MarkRelatedForRefresh(CSeiryoku*) override {}
   bool HasAgreementA(const CSeiryoku*, const CSeiryoku*) override { return false; }
   void ReportSuzerainTiesEnded(CSeiryoku*) override {}
+  void SetEsteemToPlayer(CSeiryoku* clan, std::int32_t value) override {
+    standing.push_back("esteem " + std::to_string(clan->GetIndex()) + " " + std::to_string(value));
+  }
+  void SetPlayerTrust(CSeiryoku* clan, std::int32_t value) override {
+    standing.push_back("trust " + std::to_string(clan->GetIndex()) + " " + std::to_string(value));
+  }
+  void StrikeWinner(CSeiryoku* loser, CSeiryoku* winner, std::int32_t count) override {
+    strikes.push_back(std::to_string(loser->GetIndex()) + ">" + std::to_string(winner->GetIndex()) +
+                      " " + std::to_string(count));
+  }
   std::vector<std::string> calls;
+  std::vector<std::string> standing;
+  std::vector<std::string> strikes;
 };
 
 class RengouWarTest : public ::testing::Test {
@@ -112,6 +125,23 @@ TEST_F(RengouWarTest, ThePlayersSideChangesItsFriendshipByGrade) {
   EXPECT_EQ(result.winner, 0);
   EXPECT_EQ(result.playerGrade, 3);
   EXPECT_EQ(log_.calls, (std::vector<std::string>{"1>2 40", "3>2 40"}));
+  // m = 20: esteem (20 + 40) / 5 + 6, trust (20 + 40) / 10 + 3; the loser's AI strikes once.
+  EXPECT_EQ(log_.standing,
+            (std::vector<std::string>{"esteem 1 18", "trust 1 9", "esteem 3 18", "trust 3 9"}));
+  EXPECT_EQ(log_.strikes, (std::vector<std::string>{"4>1 1"}));
+}
+
+TEST_F(RengouWarTest, TheWinnersKeepThePeaceForThreeMonthsAndTheEndIsAnnounced) {
+  GetHeadlessPresentation().Clear();
+  C(1).SetRengouValue(10);
+  EndRengouWar(true, nullptr);
+  EXPECT_EQ(C(1).GetTeisenMonths(&C(2)), 3);
+  EXPECT_EQ(C(3).GetTeisenMonths(&C(1)), 3);
+  EXPECT_EQ(C(4).GetTeisenMonths(&C(5)), 0);  // the losers get nothing
+  EXPECT_TRUE(log_.strikes.empty());          // a forced end sends no strike
+  ASSERT_EQ(GetHeadlessPresentation().sounds.size(), 1U);
+  EXPECT_EQ(GetHeadlessPresentation().sounds[0].id, 12);
+  GetHeadlessPresentation().Clear();
 }
 
 TEST_F(RengouWarTest, ALosingPlayerWithAPoorGradeLosesFriendship) {

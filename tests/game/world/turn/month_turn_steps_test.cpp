@@ -215,6 +215,17 @@ TEST_F(MonthTurnStepsTest, MonthlyBasePasses) {
   }
 }
 
+TEST_F(MonthTurnStepsTest, TheWorldRecordStepRunsTheStratagemMonthPass) {
+  // Without a player corps the month's stratagem pass clears every disloyalty.
+  CBushou& officer = world_.Bushou(40);
+  officer.SetStatus(BushouStatus::General);
+  officer.SetGundan(world_.CorpsOf(&world_.Seiryoku(1)));
+  world_.World().AddBushou(&officer);
+  officer.SetHanshin(30);
+  RunWholeTurn();
+  EXPECT_EQ(officer.hanshin, 0);
+}
+
 TEST_F(MonthTurnStepsTest, TheTerritorySnapshotComesInTheStartMonth) {
   const auto snapshots = [this]() {
     std::int32_t n = 0;

@@ -1,0 +1,64 @@
+// The program's stratagem services.
+#include "game/world/live/live_stratagem_services.h"
+
+#include "game/army/butai.h"
+#include "game/battle/field_battle.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/entity_ref.h"
+#include "game/world/kaisen/kaisen.h"
+#include "game/world/map/map_object.h"
+#include "game/world/map/map_object_queries.h"
+#include "game/world/map/map_route_queries.h"
+#include "game/world/rules/bushou_transfer.h"
+#include "game/world/turn/turn_predicates.h"
+
+#include <algorithm>
+
+std::vector<CSeiryoku*> CLiveKeiryakuPassServices::ListHostileClansNear(const CButai* unit,
+                                                                        std::int32_t steps) {
+  std::vector<CSeiryoku*> clans;
+  if (unit == nullptr || unit->GetCurrentElement() == nullptr) return clans;
+  std::vector<CMapObject*> near;
+  CollectObjectsNear(near, unit->GetCurrentElement(), steps, true, 0, false);
+  for (const CMapObject* object : near) {
+    if (object == unit || !IsHostileMapObject(unit, object)) continue;
+    CSeiryoku* clan = object->GetSeiryoku();
+    if (clan != nullptr && std::find(clans.begin(), clans.end(), clan) == clans.end())
+      clans.push_back(clan);
+  }
+  return clans;
+}
+
+bool CLiveKeiryakuPassServices::HasBattleUnit(const CButai* unit) {
+  std::int32_t loss = 0;
+  return unit != nullptr && GetFieldBattle().GetCounterpartLoss(unit, loss);
+}
+
+bool CLiveNegaeriServices::IsFoughtAsFieldBattle(const CKaisen* kaisen) {
+  return kaisen != nullptr && IsKaisenRunning() && GetKaisenManager().GetBattleKaisen() == kaisen;
+}
+
+void CLiveNegaeriServices::MoveBushouTo(CBushou* officer, CMapObject* destination) {
+  if (officer == nullptr || destination == nullptr) return;
+  CEntityRef ref;
+  if (destination->IsKyoten())
+    ref.SetKyoten(static_cast<CKyoten*>(destination));
+  else
+    ref.SetButai(static_cast<CButai*>(destination));
+  MoveBushou(officer, destination->GetGundan(), &ref, false);
+}
+
+void CLiveNegaeriServices::PlayEffectAt(CMapObject* object, std::int32_t effect,
+                                        float cameraDistance) {
+  ::PlayEffectAt(object, effect, cameraDistance);
+}
+
+CLiveKeiryakuPassServices& GetLiveKeiryakuPassServices() {
+  static CLiveKeiryakuPassServices services;
+  return services;
+}
+
+CLiveNegaeriServices& GetLiveNegaeriServices() {
+  static CLiveNegaeriServices services;
+  return services;
+}

@@ -1,0 +1,36 @@
+// The program's answers to what the stratagem rules ask of the map, the field battle and the
+// officer moves: hostile clans near an army unit, the field battle's units, a defector's
+// move and effect. Installed with the live contracts.
+#pragma once
+
+#include "game/world/stratagems/keiryaku_pass_services.h"
+#include "game/world/stratagems/negaeri.h"
+
+class CLiveKeiryakuPassServices final : public IKeiryakuPassServices {
+ public:
+  // The clans of the hostile units and bases the route search reaches from the unit's
+  // element within the steps.
+  std::vector<CSeiryoku*> ListHostileClansNear(const CButai* unit, std::int32_t steps) override;
+  // The field battle lists a battle unit for the army unit.
+  bool HasBattleUnit(const CButai* unit) override;
+  // No order records clans for secret talks yet: the clan-change tests are left out.
+  CSeiryoku* GetMitsudanTargetClan(const CMeirei*) override { return nullptr; }
+  std::int32_t GetMitsudanSecondClanId(const CMeirei*) override { return -1; }
+};
+
+class CLiveNegaeriServices final : public INegaeriServices {
+ public:
+  // The engagement is the field-battle mode's engagement while a field battle runs.
+  bool IsFoughtAsFieldBattle(const CKaisen* kaisen) override;
+  // The field battle takes no events, units or officers from the world yet: a defection
+  // is only ever settled on the map (IsFoughtAsFieldBattle answers for the running battle).
+  void PostBattleEvent(std::int32_t, CBushou*, CSeiryoku*) override {}
+  bool IsBattleUnitHeldBack(const CButai*) override { return false; }
+  void ShiftBattleUnit(CButai*, CButai*, CBushou*, std::int32_t, bool) override {}
+  // The officer joins the corps of the destination and goes there.
+  void MoveBushouTo(CBushou* officer, CMapObject* destination) override;
+  void PlayEffectAt(CMapObject* object, std::int32_t effect, float cameraDistance) override;
+};
+
+CLiveKeiryakuPassServices& GetLiveKeiryakuPassServices();
+CLiveNegaeriServices& GetLiveNegaeriServices();
