@@ -14,6 +14,7 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_formation.h"
 #include "game/world/map/map_graph.h"
+#include "game/world/map/relation_cache.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/records/action_log.h"
@@ -262,6 +263,11 @@ void DeleteButai(CButai* unit) {
   unit->Members().clear();
   if (IButaiHooks* hooks = GetButaiHooks()) hooks->DropOrdersTargeting(unit);
   unit->DetachFromMap();
+  // The relation cache forgets the unit while its place still names its province and the
+  // nodes it stands near.
+  RelationCache& cache = RelationCache::GetInstance();
+  cache.RemoveFromKuni(unit);
+  cache.UnregisterNearNodes(unit);
   if (IButaiServices* services = GetButaiServices()) {
     services->SetButaiCurrentElement(unit, nullptr);
     services->SetButaiRoad(unit, nullptr);

@@ -5,6 +5,7 @@
 #include "game/army/butai_hooks.h"
 #include "game/army/butai_services.h"
 #include "game/army/unit_mode.h"
+#include "game/battle/field_battle.h"
 #include "game/core/int_vec.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
@@ -251,26 +252,24 @@ CButai* CreateKokujinButai(CKokujin* tribe, std::int32_t soldiers, MapPoint star
   return unit;
 }
 
-void CopyKaisenButaiForList(std::span<const KaisenButaiListSource> units, std::span<CButai> records,
-                            std::int32_t& count) {
+void CopyKaisenButaiForList(std::span<CButai> records, std::int32_t& count) {
   count = 0;
-  for (const KaisenButaiListSource& source : units) {
-    if (!source.active) continue;
+  for (const FieldBattleUnitInfo& source : GetFieldBattle().ListActiveUnits()) {
     // The caller's records bound the copy: a field battle may hold more units.
     if (count >= static_cast<std::int32_t>(records.size())) break;
     CButai& copy = records[static_cast<std::size_t>(count)];
     ++count;
     copy.Reset();
     CBushou* commander = nullptr;
-    for (CBushou* officer : source.slotOfficers) {
+    for (CBushou* officer : source.slotBushou) {
       if (officer == nullptr) continue;
       if (commander == nullptr) commander = officer;
       copy.Officers().push_back(officer);
     }
     copy.SetSoldiers(source.strength / 100);
     std::uint32_t flags = copy.GetFlags();
-    if ((source.flags & (1u << 10)) != 0) flags |= CButai::kFlagCavalry;
-    if ((source.flags & (1u << 11)) != 0) flags |= CButai::kFlagGuns;
+    if ((source.flags & FieldBattleUnitInfo::kFlagCavalry) != 0) flags |= CButai::kFlagCavalry;
+    if ((source.flags & FieldBattleUnitInfo::kFlagGuns) != 0) flags |= CButai::kFlagGuns;
     const CButai* from = IsActiveMapObject(source.source) ? source.source : nullptr;
     copy.SetProvisions(from != nullptr ? from->GetProvisions() : kUnknownProvisions);
     if (commander != nullptr) {
@@ -289,6 +288,6 @@ void CopyKaisenButaiForList(std::span<const KaisenButaiListSource> units, std::s
     copy.SetFlags(flags);
     if (from != nullptr)
       for (CBushou* prisoner : from->Members()) copy.AddMember(prisoner);
-    if (!source.firstTarget.IsEmpty()) copy.Destination() = source.firstTarget;
+    if (source.firstTarget != nullptr) copy.Destination().SetBattleUnit(source.firstTarget);
   }
 }

@@ -56,18 +56,7 @@ CButai* CreateKokujinButai(CKokujin* tribe, std::int32_t soldiers, MapPoint star
                            CMapGraphElement* element, CMapGraphElement* node,
                            CMapObject* departure);
 
-// What the field battle tells of one of its units for the copy below.
-struct KaisenButaiListSource {
-  bool active = false;
-  // The officers of its up to three sub-units (null slots are skipped).
-  CBushou* slotOfficers[3] = {nullptr, nullptr, nullptr};
-  std::int32_t strength = 0;
-  std::uint32_t flags = 0;   // bit 10 cavalry, bit 11 guns
-  CButai* source = nullptr;  // the world unit it came from, when any
-  CEntityRef firstTarget;    // the first entry of its target list (empty: none)
-  std::int32_t side = 0;
-};
-// Fills records[0..] with one copy per active field-battle unit, stopping when the records
-// are full; count receives the number written.
-void CopyKaisenButaiForList(std::span<const KaisenButaiListSource> units, std::span<CButai> records,
-                            std::int32_t& count);
+// Fills records[0..] with one copy per active unit of the running field battle (the
+// field-battle seam lists them), stopping when the records are full; count receives the
+// number written.
+void CopyKaisenButaiForList(std::span<CButai> records, std::int32_t& count);

@@ -10,17 +10,22 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_formation.h"
+#include "game/world/corps/gundan_policy.h"
+#include "game/world/corps/gundan_remarks.h"
+#include "game/world/map/map_object_queries.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei_functions.h"
 #include "game/world/records/action_log.h"
 #include "game/world/records/kahou.h"
 #include "game/world/rules/base_posts.h"
+#include "game/world/rules/bushou_growth.h"
 #include "game/world/rules/bushou_status.h"
 #include "game/world/rules/bushou_transfer.h"
 #include "game/world/rules/death_rules.h"
 #include "game/world/rules/gundan_merge.h"
 #include "game/world/rules/kahou_rules.h"
 #include "game/world/rules/kyoten_transfer.h"
+#include "game/world/rules/meirei_transfer.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/tribes/kokujin.h"
 #include "game/world/turn/game_state.h"
@@ -48,6 +53,11 @@ constexpr std::int32_t kSavingTreasureEffect = 2;
 constexpr std::int32_t kMaxCaptures = 10;
 constexpr std::int32_t kCaptureLoyaltyFactor = 9;
 constexpr std::int32_t kClanValorAbility = 8;
+constexpr std::int32_t kFateExpKind = 13;
+constexpr std::int32_t kFateCorpsExpKind = 19;
+constexpr std::int32_t kFateRemarkKind = 7;
+constexpr std::int32_t kFateRemarkPriority = 2;
+constexpr std::int32_t kMsgCorpsBeatUnit = 16552;
 
 constexpr std::int32_t kMsgUnitLost = 16586;
 constexpr std::int32_t kMsgUnitBeaten = 16587;
@@ -69,6 +79,7 @@ constexpr std::int32_t kSeExecuted = 30;
 constexpr std::int32_t kSeDaimyouReleased = 23;
 constexpr std::int32_t kEffectDestroyed = 81;
 constexpr std::int32_t kEffectUnitGone = 98;
+constexpr std::int32_t kEffectUnitGoneFlagged = 80;
 
 const CSystemOptions& FateOptions() { return CSystemConfig::GetInstance().GetOptions(); }
 
@@ -154,6 +165,44 @@ void KillWithKiller(CBushou* officer, CBushou* killer, bool lastBase) {
 }
 
 void RemoveDestroyedButaiOf(CButai* unit, CBushou* commander, ButaiStepNotice* notice);
+
+// The victor's officers grow in leadership and valour through the growth rules; the
+// abilities that rose are announced to the player when his lord corps won, and a corps of
+// the player's clan gains its commander's experience (with a remark of a delegated corps).
+void GrantVictorExperience(CButai* unit, CMapObject* victor) {
+  const std::int32_t exp = GetParam(ParamId::SEICHOU_EXP_KAIMETSU_BUTAI);
+  const std::int32_t kengou = std::max(GetParam(ParamId::KOKUJIN_H07_TOKUNOU_KENGOU), 1);
+  std::vector<CBushou*> rose;
+  std::vector<const CTokusei*> traits;
+  const LearnedTokuseiLists learned{&rose, &traits};
+  const std::vector<CBushou*> officers(victor->GetResidents().begin(),
+                                       victor->GetResidents().end());
+  for (CBushou* officer : officers) {
+    if (!IsValidRecord(officer)) continue;
+    GiveSeichouExpTousotsu(officer, exp, kFateExpKind, true, false, learned);
+    if (const CSeiryoku* clan = officer->GetSeiryoku()) {
+      const std::int32_t v = clan->GetSmallTable(kClanValorAbility);
+      GiveSeichouExpBuyuu(officer, (v + 1) * kengou * exp / kengou, kFateExpKind, true, false,
+                          learned);
+    }
+  }
+  CBushou* victorCommander = CommanderOf(victor);
+  if (victorCommander == nullptr || GetPlayerSeiryoku() == nullptr) return;
+  CGundan* corps = victorCommander->GetGundan();
+  if (corps == nullptr) return;
+  if (corps->IsPlayerLordCorps() && !rose.empty())
+    ReportLearnedTokusei(rose, traits, false, nullptr, true);
+  if (!corps->IsPlayerClan()) return;
+  AddCommanderSkillExp(corps, GetParam(ParamId::SEICHOU_GUNDANEXP_KAIMETSU_BUTAI),
+                       kFateCorpsExpKind);
+  if (corps->IsDelegated(0)) {
+    PostGundanRemark(
+        corps,
+        FateMsg(kMsgCorpsBeatUnit, {MsgArg::Of(corps->GetCommander()),
+                                    MsgArg::Of(corps->GetDaimyou()), MsgArg::Of(unit)}),
+        kFateRemarkKind, kFateRemarkPriority);
+  }
+}
 
 }  // namespace
 
@@ -294,6 +343,8 @@ void ResolveDefeatedOfficers(CMapObject* defeated, CMapObject* victor, ButaiStep
       }
       if (!IsKaisenActive()) {
         if (victorIsPlayer) {
+          // The victor's own voice; officer voices play without a map position.
+          if (victorCommander != nullptr) ui.PlayBushouVoice(victorCommander, -1);
           ui.ShowBushouMessageAt(
               FateMsg(kMsgVictorKilled, {MsgArg::Of(victorCommander), MsgArg::Of(officer)}),
               victorCommander, &victorAt);
@@ -332,18 +383,7 @@ void ResolveDefeatedOfficers(CMapObject* defeated, CMapObject* victor, ButaiStep
 void OnButaiDefeated(CButai* unit, CMapObject* victor, ButaiStepNotice* notice, bool announce) {
   static_cast<void>(announce);
   if (unit == nullptr) return;
-  if (victor != nullptr) {
-    const std::int32_t exp = GetParam(ParamId::SEICHOU_EXP_KAIMETSU_BUTAI);
-    const std::int32_t kengou = std::max(GetParam(ParamId::KOKUJIN_H07_TOKUNOU_KENGOU), 1);
-    for (CBushou* officer : victor->GetResidents()) {
-      if (!IsValidRecord(officer)) continue;
-      officer->AddTousotsuExp(exp);
-      if (const CSeiryoku* clan = officer->GetSeiryoku()) {
-        const std::int32_t v = clan->GetSmallTable(kClanValorAbility);
-        officer->AddBuyuuExp((v + 1) * kengou * exp / kengou);
-      }
-    }
-  }
+  if (victor != nullptr) GrantVictorExperience(unit, victor);
   ResolveDefeatedOfficers(unit, victor, notice);
 }
 
@@ -393,6 +433,7 @@ void DestroyButai(CButai* unit, CMapObject* victor, ButaiStepNotice* notice, boo
       ui.PlaySe(kSeUnitLost, 0, 0);
     } else if (InPlayerLordCorps(victor) && victor->IsButai()) {
       CBushou* victorCommander = CommanderOf(victor);
+      if (announce && !IsKaisenActive()) PlayBushouBattleVoice(victorCommander);
       if (announce && !IsKaisenActive() && victorCommander != nullptr)
         ui.ShowBushouMessageAt(
             FateMsg(kMsgUnitBeaten,
@@ -432,13 +473,17 @@ void RemoveDestroyedButaiOf(CButai* unit, CBushou* commander, ButaiStepNotice* n
                           FateMsg(kLogSupportLost, {MsgArg::Of(home), MsgArg::Number(loss)}),
                           player);
   }
+  // The officers the unit holds go to a base of their corps near them, or free.
+  ReleasePrisonersOf(unit, nullptr, nullptr);
+  unit->Members().clear();
   if (unit->IsDisplayed()) {
     // The destruction effect at the display, and the map effect over the unit.
     ISimMapView& view = GetSimMapView();
     WorldPoint at;
     unit->GetWorldPosition(at);
     view.PlayEffect(kEffectDestroyed, at, nullptr);
-    GetSimPresentation().ShowMapObjectEffect(unit, kEffectUnitGone);
+    GetSimPresentation().ShowMapObjectEffect(
+        unit, view.HasButaiDisplayFlag3(unit) ? kEffectUnitGoneFlagged : kEffectUnitGone);
   }
   if (notice != nullptr && commander != nullptr && InPlayerLordCorps(unit))
     notice->Offer(1, commander, unit);

@@ -279,29 +279,28 @@ void CRouteSearch::MarkAllowed() {
 
 bool CRouteSearch::HostileUnitOnRoad(const CKaidou* road, bool strict) const {
   if (road == nullptr || originClan_ == nullptr) return false;
-  const CSeiryoku* tested = nullptr;
-  for (const PoolNode* n = RelationCache::GetInstance().RoadUnits().Head(
-           static_cast<std::uint32_t>(road->GetIndex()));
-       n != nullptr; n = n->next) {
-    const CMapObject* unit = n->As<CMapObject>();
-    if (!IsActiveMapObject(unit)) continue;
-    const CSeiryoku* clan = unit->GetSeiryoku();
-    // A run of units of one clan is tested once.
-    if (clan == tested) continue;
-    tested = clan;
-    if (clan != nullptr && CheckSeiryokuHostility(originClan_, clan, strict, nullptr)) return true;
-  }
-  return false;
+  return UnitListHoldsHostileClan(
+      RelationCache::GetInstance().RoadUnits().Head(static_cast<std::uint32_t>(road->GetIndex())),
+      originClan_, strict);
 }
 
 bool CRouteSearch::HostileUnitAt(std::int32_t node, bool strict) const {
   if (originClan_ == nullptr) return false;
-  for (const PoolNode* n = graph_->GetOccupants(static_cast<std::uint32_t>(node)); n != nullptr;
-       n = n->next) {
+  return UnitListHoldsHostileClan(graph_->GetOccupants(static_cast<std::uint32_t>(node)),
+                                  originClan_, strict);
+}
+
+bool UnitListHoldsHostileClan(const PoolNode* head, const CSeiryoku* clan, bool strict) {
+  if (clan == nullptr) return false;
+  const CSeiryoku* tested = nullptr;
+  for (const PoolNode* n = head; n != nullptr; n = n->next) {
     const CMapObject* unit = n->As<CMapObject>();
     if (!IsActiveMapObject(unit)) continue;
-    const CSeiryoku* clan = unit->GetSeiryoku();
-    if (clan != nullptr && CheckSeiryokuHostility(originClan_, clan, strict, nullptr)) return true;
+    const CSeiryoku* other = unit->GetSeiryoku();
+    // A run of units of one clan is tested once.
+    if (other == tested) continue;
+    tested = other;
+    if (other != nullptr && CheckSeiryokuHostility(clan, other, strict, nullptr)) return true;
   }
   return false;
 }

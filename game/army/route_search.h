@@ -13,6 +13,7 @@
 
 #include "game/army/graph_search.h"
 #include "game/core/node_pool.h"
+#include "game/core/pooled_containers.h"
 #include "game/world/entity_ref.h"
 
 #include <cstdint>
@@ -217,6 +218,9 @@ bool IsReachableForClan(const CEntityRef& reference, const CSeiryoku* clan);
 // The element is closed to a player-controlled clan: a link whose road is, a vertex all of
 // whose roads are (or which has no connection).
 bool IsElementClosedToClan(const CMapGraphElement* element, const CSeiryoku* clan);
+// A registry list of units (an element's occupants, a road's units) holds an active unit
+// of a clan the given clan may treat as an enemy; a run of units of one clan is tested once.
+bool UnitListHoldsHostileClan(const PoolNode* head, const CSeiryoku* clan, bool strict);
 
 // A unit's route through waypoints (whole days, or -1): flags from the switches, Setup
 // with the origin, then RouteThroughWaypoints from the origin's element.

@@ -14,6 +14,7 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seiryoku_hostility.h"
 #include "game/world/kaisen/kaisen.h"
+#include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/map/relation_cache.h"
@@ -365,21 +366,31 @@ void PostStepMarch(CButaiAction& action, CButai& unit) {
   ActCountAction(action);
 }
 
-// A vertex or road of the route where a hostile clan's unit or object stands.
+// A vertex or road of the route where a hostile clan's unit or object stands: the units
+// registered at each vertex, the vertex's base, and the units on each road the route
+// follows (each road once).
 bool RouteMeetsHostility(const CButai& unit) {
   const CSeiryoku* clan = unit.GetSeiryoku();
   if (!IsValidRecord(clan)) return false;
+  const CMapGraph& graph = CMapGraph::GetInstance();
+  const CKaidou* lastRoad = nullptr;
   for (CMapGraphElement* element : unit.GetRoute().Elements()) {
+    if (element == nullptr) continue;
     if (element->IsVertex()) {
+      const std::int32_t id = graph.GetNodeIndex(element);
+      if (id >= 0 &&
+          UnitListHoldsHostileClan(graph.GetOccupants(static_cast<std::uint32_t>(id)), clan, false))
+        return true;
       if (IsClanHostileToObject(clan, element->GetKyoten())) return true;
+      continue;
     }
-  }
-  for (const CButai* other : unit.HostileContacts()) {
-    if (other != nullptr && other->IsOnMap() && other->GetCurrentElement() != nullptr &&
-        RouteReaches(unit.GetRoute(), other->GetCurrentElement(), false) &&
-        IsSeiryokuHostile(clan, other->GetSeiryoku())) {
+    const CKaidou* road = element->GetKaidou();
+    if (road == nullptr || road == lastRoad) continue;
+    lastRoad = road;
+    if (UnitListHoldsHostileClan(RelationCache::GetInstance().RoadUnits().Head(
+                                     static_cast<std::uint32_t>(road->GetIndex())),
+                                 clan, false))
       return true;
-    }
   }
   return false;
 }

@@ -33,6 +33,34 @@ constexpr std::uint8_t kEncMarchStateToGoal = 2;
 
 bool EncIsOwnCorpsUnit(const CButai* unit) { return unit != nullptr && unit->IsPlayerDirect(); }
 
+// The base the unit stands at, when any.
+const CKyoten* EncLocationKyoten(const CButai* unit) {
+  const CMapGraphElement* element = unit->GetCurrentElement();
+  return element != nullptr ? element->GetKyoten() : nullptr;
+}
+
+// A unit sent from a base of the player's main corps, in no corps plan, that heads for
+// (or, without a destination, stands at) a place of the clan meant to meet it.
+bool EncMeantToMeet(const CButai* p, const CSeiryoku* clan) {
+  const CKyoten* home = p->GetHomeKyoten();
+  const CGundan* homeCorps = home != nullptr ? home->GetGundan() : nullptr;
+  if (homeCorps == nullptr || !homeCorps->IsPlayerLordCorps()) return false;
+  const CMapObject* headedFor = p->Destination().GetMapObjectOrNetwork();
+  if (p->Destination().IsEmpty() || headedFor == nullptr) headedFor = EncLocationKyoten(p);
+  return headedFor != nullptr && headedFor->GetSeiryoku() == clan;
+}
+
+// Q heads for a base the player's clan defends for Q's goal's clan, or for one of the
+// player's clan's reinforcement targets.
+bool EncGoalIsPlayersCommitment(const CSeiryoku* player, const CKyoten* goal) {
+  if (goal == nullptr) return false;
+  const CSeiryoku* goalClan = goal->GetSeiryoku();
+  if (goalClan != nullptr && player->GetEngunDefence(goalClan->GetIndex()) == goal) return true;
+  for (std::int32_t i = 0; i < CSeiryoku::kCount; ++i)
+    if (player->GetEngunTarget(i) == goal) return true;
+  return false;
+}
+
 // The decline rule with P of the player's own corps and Q of another clan.
 bool EncDeclineOrdered(CButai* p, CButai* q) {
   if (!EncIsOwnCorpsUnit(p) || q == nullptr || q->IsPlayerClan()) return false;
@@ -41,14 +69,13 @@ bool EncDeclineOrdered(CButai* p, CButai* q) {
   CSeiryoku* clan = q->GetSeiryoku();
   if (!IsValidRecord(clan) || clan == player || !IsValidRecord(player)) return false;
   if (GetAttitudeToPlayer(clan) == GaikouStance::Danzetsu) return false;
+  // The trespass question was answered for this clan a short while ago.
+  if (clan->GetCountdown() > 0) return false;
   if (!CheckSeiryokuHostility(clan, player, false, nullptr)) return false;
-  // A unit marching on a base of that clan meant to meet it.
-  const CKyoten* headedFor = p->Destination().GetKyotenRaw();
-  if (headedFor == nullptr) headedFor = AsKyoten(p->GetHomeKyoten());
-  if (headedFor != nullptr && headedFor->GetSeiryoku() == clan) return false;
+  if (EncMeantToMeet(p, clan)) return false;
   const CKyoten* goal = q->UnitGoal().GetKyotenRaw();
-  const CKyoten* pBase =
-      p->GetCurrentElement() != nullptr ? p->GetCurrentElement()->GetKyoten() : nullptr;
+  if (EncGoalIsPlayersCommitment(player, goal)) return false;
+  const CKyoten* pBase = EncLocationKyoten(p);
   if (q->GetMarchState() == kEncMarchStateToGoal && goal != nullptr && pBase != nullptr &&
       goal->GetSeiryoku() == pBase->GetSeiryoku()) {
     return false;

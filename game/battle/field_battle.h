@@ -12,17 +12,22 @@
 class CBushou;
 class CButai;
 class CKaisen;
+class CKaisenButai;
 
-// One active battle unit as the world copies it (officers of its up to three sub-units,
-// strength in the battle's units of 1/100 soldier, its cavalry and gun bits 10 and 11,
-// side, the world unit it came from and the index of its first target, -1 for none).
+// One active battle unit as the world copies it: the officers of its up to three sub-units
+// (empty slots null), its strength in the battle's units of 1/100 soldier, its flags (bit 10
+// cavalry, bit 11 guns), its side, the world unit it came from (null for none) and the first
+// battle unit of its target list (null for none).
 struct FieldBattleUnitInfo {
+  static constexpr std::uint32_t kFlagCavalry = 1u << 10;
+  static constexpr std::uint32_t kFlagGuns = 1u << 11;
+
   std::array<CBushou*, 3> slotBushou{};
   std::int32_t strength = 0;
   std::uint32_t flags = 0;
   std::int32_t side = 0;
   CButai* source = nullptr;
-  std::int32_t firstTarget = -1;
+  CKaisenButai* firstTarget = nullptr;
 };
 
 class IFieldBattle {

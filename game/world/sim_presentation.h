@@ -7,6 +7,7 @@
 
 #include "game/core/map_point.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <span>
@@ -580,6 +581,12 @@ class ISimMapView {
   // An army unit's display object: shown and not hidden; the camera distance it keeps; its
   // position (false without a display object).
   virtual bool IsButaiDisplayed(const CMapObject* unit) = 0;
+  // Whether the unit's display object carries bit 3 of its flags, which makes its
+  // destruction show map effect 80 instead of 98; false without a display object.
+  virtual bool HasButaiDisplayFlag3(const CMapObject* unit) {
+    static_cast<void>(unit);
+    return false;
+  }
   virtual float GetButaiCameraDistance(const CMapObject* unit) = 0;
   virtual bool GetButaiDisplayPosition(const CMapObject* unit, WorldPoint& out) = 0;
   // A map effect at a world point, turned toward a horizontal unit direction (x, z) when
@@ -619,6 +626,9 @@ class CRecordingMapView final : public ISimMapView {
   bool GetCameraTarget(WorldPoint& target) override;
   bool GetBuildingModel(const CShisetsuObj* building, BuildingModelInfo& out) override;
   bool IsButaiDisplayed(const CMapObject* unit) override;
+  bool HasButaiDisplayFlag3(const CMapObject* unit) override {
+    return std::find(flag3Displays.begin(), flag3Displays.end(), unit) != flag3Displays.end();
+  }
   float GetButaiCameraDistance(const CMapObject* unit) override;
   bool GetButaiDisplayPosition(const CMapObject* unit, WorldPoint& out) override;
   void PlayEffect(std::int32_t effect, const WorldPoint& at, const float* direction) override;
@@ -664,6 +674,8 @@ class CRecordingMapView final : public ISimMapView {
   WorldPoint cameraTarget;
   std::vector<std::pair<const CShisetsuObj*, BuildingModelInfo>> buildingModels;
   std::vector<UnitDisplay> unitDisplays;
+  // The units whose display object carries flag bit 3.
+  std::vector<const CMapObject*> flag3Displays;
   std::vector<Played> effects;
   std::vector<Played> sounds;
   std::vector<Played> positionalSounds;

@@ -14,6 +14,7 @@
 #include "game/world/game_rules.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
+#include "game/world/map/map_object_queries.h"
 #include "game/world/map/relation_cache.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/orders/meirei_manager.h"
@@ -194,10 +195,6 @@ constexpr std::int32_t kMusicVictory = 54;
 constexpr std::int32_t kMusicVictoryAfter = 24;
 constexpr std::int32_t kPictureBaseLost = 14137;
 constexpr std::int32_t kPictureBaseTaken = 14096;
-// Officers who shout one of three battle cries instead of their own voice.
-constexpr std::array<std::int32_t, 2> kBattleCryOfficers = {338, 453};
-constexpr std::int32_t kBattleCryFirstVoice = 103;
-constexpr std::int32_t kBattleCryVoices = 3;
 // The remark a delegated corps makes on taking a base.
 constexpr std::int32_t kRemarkKind = 7;
 constexpr std::int32_t kRemarkLevel = 2;
@@ -343,15 +340,6 @@ void RecordPlayerCapture(const CGundan* corps) {
   record.UnlockCompletion();
 }
 
-// The leader's voice: a battle cry for the two officers who have one, else his own.
-void PlayCaptureVoice(const CBushou* leader) {
-  const std::int32_t id = RecordIdOf(leader);
-  const bool cries = std::find(kBattleCryOfficers.begin(), kBattleCryOfficers.end(), id) !=
-                     kBattleCryOfficers.end();
-  GetSimPresentation().PlayBushouVoice(
-      leader, cries ? kBattleCryFirstVoice + RandomInt(kBattleCryVoices) : -1);
-}
-
 // The music, messages and log entries of a fall, before the base changes hands.
 void AnnounceFall(ISiegeServices& s, const CKyoten* base, CSeiryoku* winner, CButai* unit) {
   if (s.AreAnnouncementsSuppressed()) return;
@@ -390,7 +378,7 @@ void AnnounceFall(ISiegeServices& s, const CKyoten* base, CSeiryoku* winner, CBu
       PostSiegeLog(SiegeMessage(kMsgSurrenderedWonLog, {baseArg}), player);
     } else {
       if (leader != nullptr) {
-        PlayCaptureVoice(leader);
+        PlayBushouBattleVoice(leader);
         ui.ShowBushouEventMessage(
             SiegeMessage(kMsgStormedWon,
                          {MsgArg::Of(leader), MsgArg::Of(LordOfClan(unitClan)), baseArg}),

@@ -57,13 +57,6 @@ class IKaisenServices {
     static_cast<void>(duration);
   }
 
-  // ---- muskets: the clan knows them (bit 0 of its technology flags), and learns them
-  virtual bool KnowsMuskets(const CSeiryoku* clan) {
-    static_cast<void>(clan);
-    return false;
-  }
-  virtual void SetMusketKnown(CSeiryoku* clan) { static_cast<void>(clan); }
-
   // ---- spoken lines
   // The unit's speaker says line n (a speech balloon over the unit) to the addressee.
   virtual void Speak(const CButai* unit, std::int32_t line, const CBushou* speaker,

@@ -9,6 +9,7 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/kaisen/kaisen.h"
 #include "game/world/kaisen/kaisen_services.h"
+#include "game/world/map/map_graph.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/records/action_log.h"
@@ -51,6 +52,11 @@ struct SpeechSide {
 
 const char* SpeechMsg(std::int32_t id, std::initializer_list<MsgArg> args) {
   return GetSimPresentation().GetMsg(id, args.begin(), static_cast<std::int32_t>(args.size()));
+}
+
+// The name of the place at a map point: that of the map node nearest to it ("" without one).
+const char* KaisenPlaceName(MapPoint point) {
+  return CMapGraph::GetElementName(CMapGraph::GetInstance().FindNearestNodeVertex(point));
 }
 
 void PostSpeechLog(const char* text) {
@@ -181,7 +187,8 @@ void CKaisen::Announce() {
     if (speaker == nullptr) speaker = GetBushou(kStandInSpeakerId);
     registry.SetFocus(this, 0);
     services.MoveCameraTo(centre, 500);
-    const char* text = SpeechMsg(16741, {MsgArg::Of(speaker), MsgArg::Of(lord)});
+    const char* text = SpeechMsg(
+        16741, {MsgArg::Of(speaker), MsgArg::Of(lord), MsgArg::Text(KaisenPlaceName(centre))});
     GetSimPresentation().ShowBushouMessageAt(text, speaker, &centre);
     GetSimPresentation().ShowFirstTimeHelp(kFieldBattleHelpPage);
     const MsgArg none = MsgArg::Number(0);
@@ -193,7 +200,7 @@ void CKaisen::Announce() {
   }
   if ((flags_ & kKaisenAnnounced) == 0) {
     const char* title = SpeechMsg(19034, {});
-    const char* text = SpeechMsg(19035, {});
+    const char* text = SpeechMsg(19035, {MsgArg::Text(KaisenPlaceName(centre))});
     PostActionLogNotice(&centre, 3, 0, text, player, title);
     GetSimPresentation().PlaySe(12, 0, 3);
     registry.SetFocus(this, 8);

@@ -18,6 +18,8 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/records/action_log.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/turn/teppou_christ.h"
 #include "game/world/turn/turn_predicates.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
@@ -67,8 +69,16 @@ bool VectorHolds(const std::vector<CButai*>& list, const CButai* unit) {
 
 void DissolveKaisen(CKaisenManager& registry, CKaisen* kaisen) { registry.ReleaseKaisen(kaisen); }
 
+// A siege began today: the game state's siege reference date, which holds the computer
+// corps back at the start of a game, comes down to today when it lies later.
+void KaisenNoteSiegeStart() {
+  CWorld* world = GetWorld();
+  CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
+  if (state == nullptr) return;
+  if (state->GetCurrentDate() < state->GetAiDate()) state->SetAiDate(state->GetCurrentDate());
+}
+
 void SpreadMuskets(CKaisen* kaisen) {
-  IKaisenServices& services = GetKaisenServices();
   std::int32_t withClan = 0;
   std::int32_t users = 0;
   for (auto it = kaisen->ParticipantsBegin(); it != kaisen->ParticipantsEnd(); ++it) {
@@ -78,16 +88,16 @@ void SpreadMuskets(CKaisen* kaisen) {
     const bool uses = it->object->IsKyoten() ||
                       (it->object->IsButai() &&
                        static_cast<const CButai*>(it->object)->HasFlags(CButai::kFlagGuns));
-    if (uses && services.KnowsMuskets(clan)) ++users;
+    if (uses && SeiryokuHasTeppou(clan)) ++users;
   }
   if (users <= 0 || users >= withClan) return;
   const std::int32_t percent = GetParam(ParamId::H07ZV_TEPPOU_DENPA_BATTLE_PERCENT);
   for (auto it = kaisen->ParticipantsBegin(); it != kaisen->ParticipantsEnd(); ++it) {
     CSeiryoku* clan = it->object != nullptr ? it->object->GetSeiryoku() : nullptr;
-    if (!IsValidRecord(clan) || services.KnowsMuskets(clan)) continue;
+    if (!IsValidRecord(clan) || SeiryokuHasTeppou(clan)) continue;
     if (RandomKeyed(100, 1, kaisen->GetSlotIndex(), it->object->GetIndex(), 0, 0) >= percent)
       continue;
-    services.SetMusketKnown(clan);
+    SetSeiryokuTeppou(clan, true);
     const MsgArg lord = MsgArg::Of(clan->GetDaimyou());
     const char* text = GetSimPresentation().GetMsg(17933, &lord, 1);
     if (clan == GetPlayerSeiryoku()) {
@@ -141,7 +151,10 @@ bool CKaisenManager::Update() {
       if (kaisen == nullptr) return false;
       kaisen->AddParticipant(unit);
       kaisen->AddParticipant(opponent);
-      if (opponent->IsKyoten()) kaisen->SetKyoten(static_cast<CKyoten*>(opponent));
+      if (opponent->IsKyoten()) {
+        kaisen->SetKyoten(static_cast<CKyoten*>(opponent));
+        KaisenNoteSiegeStart();
+      }
       newlyEngaged.push_back(unit);
       newlyEngaged.push_back(opponent);
     }

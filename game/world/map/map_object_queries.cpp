@@ -9,11 +9,14 @@
 #include "game/world/map/map_object_grid.h"
 #include "game/world/map_contract.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/record_table.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/world_accessors.h"
 #include "game/world/world_contract.h"
+#include "lib/owinsys/system/random.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -49,6 +52,10 @@ constexpr std::int32_t kVoiceOfficerAtObject = 6;
 constexpr std::int32_t kVoiceLeaderAtObject = 20;
 constexpr std::int32_t kSystemVoiceType3 = 12;
 constexpr std::int32_t kSystemVoiceType4 = 10;
+// Officers who shout one of three battle cries instead of their own voice.
+constexpr std::array<std::int32_t, 2> kBattleCryOfficers = {338, 453};
+constexpr std::int32_t kBattleCryFirstVoice = 103;
+constexpr std::int32_t kBattleCryVoices = 3;
 
 // The object's world position when it is valid, displayed and within reach of the camera.
 bool PlayablePosition(const CMapObject* object, float maxDistance, WorldPoint& at) {
@@ -273,4 +280,13 @@ void PlayMapEventVoice(const MapEventVoice& event) {
     default:
       break;
   }
+}
+
+void PlayBushouBattleVoice(const CBushou* officer) {
+  if (officer == nullptr) return;
+  const std::int32_t id = RecordIdOf(officer);
+  const bool cries = std::find(kBattleCryOfficers.begin(), kBattleCryOfficers.end(), id) !=
+                     kBattleCryOfficers.end();
+  GetSimPresentation().PlayBushouVoice(
+      officer, cries ? kBattleCryFirstVoice + RandomInt(kBattleCryVoices) : -1);
 }

@@ -165,6 +165,8 @@ class CGameState : public CWorldRecord {
   // ---- dates
   const CGameDate& GetCurrentDate() const { return CurrentDate; }
   const CGameDate& GetStartDate() const { return StartDate; }
+  // The AI's siege reference date: the opening rest of the computer corps reads it; a
+  // new engagement at a base lowers it to that day.
   const CGameDate& GetAiDate() const { return AiDate; }
   const CGameDate& GetRelationDate() const { return RelationDate; }
   void SetPlanDate(const CGameDate& d) { PlanDate.Assign(d); }

@@ -6,9 +6,11 @@
 #include "game/army/butai_create.h"
 #include "game/army/prisoners.h"
 #include "game/core/param_table.h"
+#include "game/world/map/map_node.h"
 #include "game/world/officers/bushou_relations.h"
 #include "game/world/tribes/kokujin.h"
 #include "tests/game/army/army_end_fixture.h"
+#include "tests/game/army/army_step_map_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -297,6 +299,26 @@ TEST_F(ButaiCleanupTest, APrisonerTheCorpsRecruitsEntersTheBaseWithTheUnitsOffic
   EXPECT_NE(std::find(residents.begin(), residents.end(), prisoner), residents.end());
   EXPECT_NE(std::find(residents.begin(), residents.end(), captor), residents.end());
   SetPrisonerJudgement(previous);
+}
+
+class ButaiDeleteRelationCacheTest : public army_test::ArmyStepMapTest {};
+
+TEST_F(ButaiDeleteRelationCacheTest, ADeletedUnitLeavesItsProvincesList) {
+  CKuni* kuni = world_.World().GetKuni(4);
+  world_.MakeKuniValid(kuni);
+  world_.World().GetMapNode(10)->SetKuni(kuni);
+  CButai* unit = UnitAt(5, 2, E(a_), 1000);
+  CButai* other = UnitAt(6, 2, E(a_), 1000);
+  RelationCache& cache = RelationCache::GetInstance();
+  ASSERT_EQ(unit->GetKuni(), kuni);
+  cache.AddToKuni(unit, kuni);
+  cache.AddToKuni(other, kuni);
+  const auto key = static_cast<std::uint32_t>(kuni->GetIndex());
+  ASSERT_EQ(cache.KuniUnits().Count(key), 2);
+  DeleteButai(unit);
+  EXPECT_EQ(cache.KuniUnits().Count(key), 1);
+  EXPECT_EQ(cache.KuniUnits().Head(key)->As<CMapObject>(), other);
+  world_.World().GetMapNode(10)->SetKuni(nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "game/army/butai_create.h"
 
 #include "game/army/butai.h"
+#include "game/battle/field_battle.h"
 #include "game/core/param_table.h"
 #include "game/world/tribes/kokujin.h"
 #include "tests/game/army/army_end_fixture.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <vector>
 
 namespace {
@@ -170,23 +172,40 @@ TEST_F(ButaiCreateTest, ATribeUnitLeavingABaseLaysSiege) {
             nullptr);
 }
 
+// A running field battle that lists the given units.
+class ListingFieldBattle final : public IFieldBattle {
+ public:
+  std::vector<FieldBattleUnitInfo> ListActiveUnits() override { return units; }
+  std::vector<FieldBattleUnitInfo> units;
+};
+
 TEST_F(ButaiCreateTest, TheFieldBattleCopyStopsAtTheSuppliedRecords) {
   CButai* source = world_.PlaceButai(40, player_);
   source->SetProvisions(33);
   CBushou* prisoner = &world_.Bushou(70);
   source->AddMember(prisoner);
-  std::vector<KaisenButaiListSource> units(21);
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    units[i].active = i != 1;
-    units[i].slotOfficers[1] = &world_.Bushou(static_cast<std::int32_t>(60 + i));
-    units[i].strength = 12345;
-    units[i].flags = 1u << 10;
-    units[i].side = static_cast<std::int32_t>(i % 2);
+  ListingFieldBattle battle;
+  battle.units.resize(20);
+  for (std::size_t i = 0; i < battle.units.size(); ++i) {
+    FieldBattleUnitInfo& unit = battle.units[i];
+    unit.slotBushou[1] = &world_.Bushou(static_cast<std::int32_t>(60 + i));
+    unit.strength = 12345;
+    unit.flags = i == 1 ? FieldBattleUnitInfo::kFlagGuns : FieldBattleUnitInfo::kFlagCavalry;
+    unit.side = static_cast<std::int32_t>(i % 2);
   }
-  units[0].source = source;
+  battle.units[0].source = source;
+  // The battle's own unit records are opaque to the world: any address stands for one.
+  alignas(8) static std::byte battleUnit[8];
+  auto* target = reinterpret_cast<CKaisenButai*>(battleUnit);
+  battle.units[0].firstTarget = target;
   std::array<CButai, 18> records;
   std::int32_t count = -1;
-  CopyKaisenButaiForList(units, records, count);
+  // Without a field battle nothing is copied.
+  CopyKaisenButaiForList(records, count);
+  EXPECT_EQ(count, 0);
+  IFieldBattle* previous = SetFieldBattle(&battle);
+  CopyKaisenButaiForList(records, count);
+  SetFieldBattle(previous);
   EXPECT_EQ(count, 18);
   EXPECT_EQ(records[0].GetSoldiers(), 123);
   EXPECT_EQ(records[0].GetProvisions(), 33);
@@ -196,10 +215,17 @@ TEST_F(ButaiCreateTest, TheFieldBattleCopyStopsAtTheSuppliedRecords) {
   EXPECT_TRUE(records[0].HasFlags(0x80000000u));
   ASSERT_EQ(records[0].Members().size(), 1u);
   EXPECT_EQ(records[0].Members().front(), prisoner);
-  // The inactive unit is skipped; a unit without a world unit has unknown provisions.
-  EXPECT_EQ(records[1].GetCommander(), &world_.Bushou(62));
+  EXPECT_EQ(records[0].Destination().GetKind(), EntityKind::BattleUnit);
+  CEntityRef expected;
+  expected.SetBattleUnit(target);
+  EXPECT_TRUE(records[0].Destination().Equals(expected));
+  // A unit without a world unit has unknown provisions and no destination.
+  EXPECT_EQ(records[1].GetCommander(), &world_.Bushou(61));
   EXPECT_EQ(records[1].GetProvisions(), 255);
-  EXPECT_EQ(records[17].GetCommander(), &world_.Bushou(78));
+  EXPECT_TRUE(records[1].HasFlags(CButai::kFlagGuns));
+  EXPECT_FALSE(records[1].HasFlags(0x80000000u));
+  EXPECT_TRUE(records[1].Destination().IsEmpty());
+  EXPECT_EQ(records[17].GetCommander(), &world_.Bushou(77));
 }
 
 }  // namespace

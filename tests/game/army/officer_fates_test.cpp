@@ -4,7 +4,10 @@
 
 #include "game/army/butai.h"
 #include "game/army/butai_create.h"
+#include "game/core/param_table.h"
 #include "game/save/system_config.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/sim_presentation.h"
 #include "game/world/tribes/kokujin.h"
 #include "tests/game/army/army_end_fixture.h"
 
@@ -207,6 +210,57 @@ TEST_F(OfficerFatesTest, ThePlayersDestroyedUnitIsNoticedAndItsHomeLosesSupport)
   notice.Offer(1, nullptr, nullptr);
   EXPECT_EQ(notice.kind, 4);
   EXPECT_EQ(notice.officer, commander);
+}
+
+TEST_F(OfficerFatesTest, TheVictorsOfficersGrowAndTheWinningCorpsCommanderGainsExperience) {
+  SetOptions(1, 0);
+  CBushou* victor = playerUnit_->GetCommander();
+  victor->SetStatus(BushouStatus::General);
+  CGundan* corps = playerUnit_->GetGundan();
+  ASSERT_TRUE(corps->IsPlayerLordCorps());
+  CBushou* commander = &world_.Bushou(90);
+  commander->SetGundan(corps);
+  commander->SetStatus(BushouStatus::General);
+  corps->SetCommander(commander);
+  const std::int32_t leadership = victor->tousotsuExp;
+  const std::int32_t valour = victor->buyuuExp;
+  const std::int32_t corpsExp = commander->commanderSkillExp;
+  CRecordingPresentation& ui = GetHeadlessPresentation();
+  ui.Clear();
+  ButaiStepNotice notice;
+  DestroyButai(otherUnit_, playerUnit_, &notice, true);
+  EXPECT_FALSE(otherUnit_->IsOnMap());
+  EXPECT_GT(victor->tousotsuExp, leadership);
+  EXPECT_GT(victor->buyuuExp, valour);
+  EXPECT_EQ(commander->commanderSkillExp,
+            corpsExp + GetParam(ParamId::SEICHOU_GUNDANEXP_KAIMETSU_BUTAI));
+  // The winner's battle voice: his own voice.
+  ASSERT_EQ(ui.bushouVoices.size(), 1u);
+  EXPECT_EQ(ui.bushouVoices[0].bushou, victor);
+  EXPECT_EQ(ui.bushouVoices[0].voice, -1);
+}
+
+TEST_F(OfficerFatesTest, TheDestroyedUnitsMapEffectFollowsItsDisplayFlag) {
+  SetOptions(1, 0);
+  CRecordingMapView& view = GetHeadlessMapView();
+  CRecordingPresentation& ui = GetHeadlessPresentation();
+  for (const bool flagged : {false, true}) {
+    CButai* unit = Unit(43, other_, 64, 500);
+    view.Clear();
+    ui.Clear();
+    view.unitDisplays.push_back({unit, true, 0.0f, WorldPoint{}});
+    if (flagged) view.flag3Displays.push_back(unit);
+    DestroyButai(unit, nullptr, nullptr, true);
+    ASSERT_EQ(ui.objectEffects.size(), 1u) << flagged;
+    EXPECT_EQ(ui.objectEffects[0].kind, flagged ? 80 : 98);
+  }
+  // A unit without a shown display plays nothing.
+  CButai* hidden = Unit(43, other_, 64, 500);
+  view.Clear();
+  ui.Clear();
+  DestroyButai(hidden, nullptr, nullptr, true);
+  EXPECT_TRUE(ui.objectEffects.empty());
+  view.Clear();
 }
 
 }  // namespace

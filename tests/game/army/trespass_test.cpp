@@ -5,6 +5,7 @@
 #include "game/army/butai.h"
 #include "game/army/butai_create.h"
 #include "game/army/route_pool.h"
+#include "game/army/unit_encounter.h"
 #include "game/world/turn/turn_predicates.h"
 #include "tests/game/army/army_end_fixture.h"
 
@@ -127,6 +128,85 @@ TEST_F(TrespassTest, AHostileStanceGoesStraightToTheListAndYesAvoidsTheClansBase
   EXPECT_EQ(raider->Destination().GetNetworkElementRaw(), raider->GetCurrentElement());
   EXPECT_TRUE(raider->RouteConstraints().empty());
   EXPECT_EQ(GetFriendship(other_, player_), 90);
+}
+
+TEST_F(TrespassTest, AMeetingDeclinedByTheTrespassAnswerEndsTheHostilityEitherWayRound) {
+  for (const bool swapped : {false, true}) {
+    SetFriendship(other_, player_, 50);
+    other_->SetCountdown(0);
+    other_->SetTeisenMonths(player_, 0);
+    player_->SetTeisenMonths(other_, 0);
+    GetHeadlessPresentation().Clear();
+    GetHeadlessPresentation().ScriptAnswer(kAskSingle, 1);
+    EXPECT_TRUE(swapped ? DeclineEncounter(stranger_, unit_) : DeclineEncounter(unit_, stranger_));
+    EXPECT_EQ(Asked(), (std::vector<std::int32_t>{kAskSingle})) << swapped;
+  }
+  // Answering no keeps the clans enemies: the meeting goes ahead.
+  SetFriendship(other_, player_, 50);
+  other_->SetCountdown(0);
+  other_->SetTeisenMonths(player_, 0);
+  player_->SetTeisenMonths(other_, 0);
+  GetHeadlessPresentation().Clear();
+  GetHeadlessPresentation().ScriptAnswer(kAskSingle, 0);
+  GetHeadlessPresentation().ScriptAnswer(kAskList, 0);
+  EXPECT_FALSE(DeclineEncounter(unit_, stranger_));
+}
+
+TEST_F(TrespassTest, AMeetingTheUnitsSeekIsNeverDeclinedNorAskedAbout) {
+  SetFriendship(other_, player_, 50);
+  CEntityRef toC;
+  toC.SetKyoten(baseC_);
+  enum class Setup {
+    CountdownRuns,
+    HeadsForTheClansBase,
+    GoalIsAReinforcementTarget,
+    GoalIsADefendedBase,
+    BrokenOffStance,
+    InACorpsPlan
+  };
+  for (const Setup setup :
+       {Setup::CountdownRuns, Setup::HeadsForTheClansBase, Setup::GoalIsAReinforcementTarget,
+        Setup::GoalIsADefendedBase, Setup::BrokenOffStance, Setup::InACorpsPlan}) {
+    other_->SetCountdown(0);
+    other_->SetAttitude(0);
+    const CEntityRef toB = unit_->Destination();
+    switch (setup) {
+      case Setup::CountdownRuns:
+        other_->SetCountdown(1);
+        break;
+      case Setup::HeadsForTheClansBase:
+        unit_->Destination() = toC;
+        break;
+      case Setup::GoalIsAReinforcementTarget:
+        stranger_->UnitGoal() = toC;
+        player_->SetEngunTarget(7, baseC_);
+        break;
+      case Setup::GoalIsADefendedBase:
+        stranger_->UnitGoal() = toC;
+        player_->SetEngunDefence(other_->GetIndex(), baseC_);
+        break;
+      case Setup::BrokenOffStance:
+        other_->SetAttitude(1);
+        break;
+      case Setup::InACorpsPlan:
+        unit_->SetOrderFlags(
+            static_cast<std::uint16_t>(unit_->GetOrderFlags() | CButai::kOrderCorpsPlan));
+        break;
+    }
+    GetHeadlessPresentation().Clear();
+    GetHeadlessPresentation().ScriptAnswer(kAskSingle, 1);
+    EXPECT_FALSE(DeclineEncounter(unit_, stranger_)) << static_cast<int>(setup);
+    EXPECT_TRUE(Asked().empty()) << static_cast<int>(setup);
+    unit_->Destination() = toB;
+    unit_->SetOrderFlags(
+        static_cast<std::uint16_t>(unit_->GetOrderFlags() & ~CButai::kOrderCorpsPlan));
+    stranger_->UnitGoal().Clear();
+    player_->SetEngunTarget(7, nullptr);
+    player_->SetEngunDefence(other_->GetIndex(), nullptr);
+  }
+  // Two units of computer clans never decline.
+  CButai* third = world_.PlaceButai(47, other_);
+  EXPECT_FALSE(DeclineEncounter(third, stranger_));
 }
 
 TEST_F(TrespassTest, OnlyThePlayersMainCorpsIsAskedAndNotAboutItsOwnClan) {

@@ -81,6 +81,59 @@ TEST_F(UnitActionHandlersTest, AMarchOnAMovingUnitReplansEveryPeriodAndOnABaseOn
   EXPECT_FALSE(unit->HasFlags(CButai::kFlagRerouteRequested));
 }
 
+TEST_F(UnitActionHandlersTest, TheRouteWatchReplansWhenAHostileClanStandsOnItsRoute) {
+  enum class Where { Nowhere, AtGoalVertex, OnRoad };
+  enum class Outcome { Kept, Replanned, SentToFallback };
+  struct Case {
+    Where where;
+    int standingClan;
+    std::uint16_t counter;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {Where::Nowhere, 1, 36, Outcome::Kept},
+      {Where::AtGoalVertex, 1, 36, Outcome::Replanned},
+      {Where::AtGoalVertex, 1, 0, Outcome::Kept},
+      {Where::AtGoalVertex, 1, 35, Outcome::Kept},
+      {Where::AtGoalVertex, 2, 36, Outcome::Kept},
+      // The only road is held: the re-plan fails and the unit falls back to its node.
+      {Where::OnRoad, 1, 36, Outcome::SentToFallback},
+      {Where::OnRoad, 2, 36, Outcome::Kept},
+  };
+  CMapGraph& graph = CMapGraph::GetInstance();
+  const auto goalId = static_cast<std::uint32_t>(graph.GetNodeIndex(E(c_)));
+  const auto roadId = static_cast<std::uint32_t>(world_.World().GetKaidou(kRoad)->GetIndex());
+  for (const Case& c : cases) {
+    CButai* unit = PlannedUnit(5, 2);
+    unit->SetFlags(unit->GetFlags() | CButai::kFlagOrderedMarch | CButai::kFlagFallback);
+    RunButaiAction(unit->Actions(), *unit);
+    ASSERT_EQ(unit->Actions().Top().GetKind(), 3);
+    // Only the last link and the goal are left, so that a re-plan shows.
+    CMapGraphElement* lastLink = E(bcLinks_.back());
+    unit->GetRoute().Clear();
+    ASSERT_TRUE(unit->GetRoute().EnsureId());
+    unit->GetRoute().Append(lastLink);
+    unit->GetRoute().Append(E(c_));
+    CButai* standing = UnitAt(40, c.standingClan, E(c_), 500);
+    const PoolValue value = ToPoolValue(static_cast<CMapObject*>(standing));
+    if (c.where == Where::AtGoalVertex) graph.Occupants().Append(value, goalId);
+    if (c.where == Where::OnRoad)
+      RelationCache::GetInstance().MutableRoadUnits().Append(value, roadId);
+    unit->Actions().Top().SetCounter(c.counter);
+    PostStepButaiAction(unit->Actions().Top(), *unit);
+    const Outcome seen = unit->RequestedDestination().Equals(ElementRef(E(a_)))
+                             ? Outcome::SentToFallback
+                             : (unit->GetRoute().Length() > 2 ? Outcome::Replanned : Outcome::Kept);
+    EXPECT_EQ(seen, c.outcome) << static_cast<int>(c.where) << " " << c.standingClan << " "
+                               << c.counter;
+    EXPECT_EQ(unit->Actions().Top().GetCounter(), c.counter + 1);
+    graph.Occupants().ClearKey(goalId);
+    RelationCache::GetInstance().MutableRoadUnits().ClearKey(roadId);
+    standing->Reset();
+    unit->Reset();
+  }
+}
+
 TEST_F(UnitActionHandlersTest, TheModeChangeDelayFollowsLeadershipAndPlace) {
   const std::int32_t base = GetParam(ParamId::DELAY_BASE_PARAM);
   CButai* unit = UnitAt(5, 2, E(a_), 1000);

@@ -3,18 +3,27 @@
 #include "game/world/kaisen/kaisen_round.h"
 
 #include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
+#include "game/battle/field_battle.h"
 #include "game/core/param_table.h"
+#include "game/save/system_config.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/kaisen/kaisen.h"
 #include "game/world/kaisen/kaisen_services.h"
+#include "game/world/map/map_graph.h"
+#include "game/world/map/map_node.h"
 #include "game/world/map/relation_cache.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/turn/teppou_christ.h"
+#include "tests/game/army/butai_services_double.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -145,6 +154,119 @@ TEST_F(KaisenRoundTest, WithEveryRecordInUseANewContactSkipsTheRestOfTheUpdate) 
   // The per-engagement part still runs: age and signature.
   EXPECT_EQ(Registry().GetFirstKaisen()->GetAge(), 6u);
   EXPECT_EQ(Registry().GetFirstKaisen()->GetFlags() & kKaisenChanged, 0u);
+}
+
+TEST_F(KaisenRoundTest, MusketsSpreadFromAClanThatKnowsThemToTheClansItFights) {
+  struct Case {
+    bool mineKnow, mineGuns, enemyKnow;
+    bool enemyLearns;
+  };
+  const Case cases[] = {
+      {true, true, false, true},    // a musket user teaches the other side
+      {true, false, false, false},  // knowing without using teaches nothing
+      {false, true, false, false},  // nobody knows them
+      {true, true, true, true},     // both know them already: nothing changes
+  };
+  for (const Case& c : cases) {
+    Registry().Reset();
+    SetSeiryokuTeppou(&Clan(1), c.mineKnow);
+    SetSeiryokuTeppou(&Clan(2), c.enemyKnow);
+    CButai* mine = Unit(1, 1, 1000);
+    CButai* enemy = Unit(2, 2, 1000);
+    if (c.mineGuns) mine->SetFlags(mine->GetFlags() | CButai::kFlagGuns);
+    Attack(mine, enemy);
+    Registry().Update();
+    EXPECT_EQ(SeiryokuHasTeppou(&Clan(2)), c.enemyLearns)
+        << c.mineKnow << c.mineGuns << c.enemyKnow;
+    EXPECT_EQ(SeiryokuHasTeppou(&Clan(1)), c.mineKnow);
+    world_.World().GetButai(1)->Reset();
+    world_.World().GetButai(2)->Reset();
+  }
+  SetSeiryokuTeppou(&Clan(1), false);
+  SetSeiryokuTeppou(&Clan(2), false);
+}
+
+TEST_F(KaisenRoundTest, ASiegeBeginningBeforeTheSiegeReferenceDateLowersItToToday) {
+  CGameState& state = world_.GameState();
+  CGameDate today;
+  today.FromDays(400);
+  state.SetCurrentDate(today);
+  for (const std::int32_t referenceDay : {700, 100}) {
+    Registry().Reset();
+    CGameDate reference;
+    reference.FromDays(referenceDay);
+    state.SetAiDate(reference);
+    CKyoten* base = world_.PlaceKyoten(30, &Clan(2));
+    Garrison(base, 1000);
+    CButai* mine = Unit(1, 1, 1000);
+    Attack(mine, base, 3);
+    Registry().Update();
+    ASSERT_NE(FindKaisenOf(base, true), nullptr);
+    EXPECT_EQ(state.GetAiDate().ToDays(), std::min(referenceDay, 400)) << referenceDay;
+    world_.World().GetButai(1)->Reset();
+  }
+  // A fight in the field leaves the date alone.
+  Registry().Reset();
+  CGameDate reference;
+  reference.FromDays(700);
+  state.SetAiDate(reference);
+  CButai* mine = Unit(1, 1, 1000);
+  CButai* enemy = Unit(2, 2, 1000);
+  Attack(mine, enemy);
+  Registry().Update();
+  EXPECT_EQ(state.GetAiDate().ToDays(), 700);
+}
+
+// A field battle that can always be set up and never starts.
+class OfferingFieldBattle final : public IFieldBattle {
+ public:
+  bool CanSetUpFieldBattle(const CKaisen*, std::int32_t) override { return true; }
+};
+
+TEST_F(KaisenRoundTest, TheAnnouncementNamesThePlaceOfTheFight) {
+  fixtures::MapGraphBuilder builder;
+  builder.AddVertex(20, {0, 0});
+  builder.AddVertex(21, {9000, 0});
+  const std::vector<std::uint8_t> bytes = builder.Build();
+  ASSERT_TRUE(CMapGraph::GetInstance().BuildFromData(bytes.data(), bytes.size()));
+  world_.World().GetMapNode(20)->SetName("Nagashino");
+  world_.World().GetMapNode(21)->SetName("Anegawa");
+  CButai* mine = Unit(1, 1, 1000);
+  CButai* enemy = Unit(2, 2, 1000);
+  mine->SetPosition({8000, 0});
+  enemy->SetPosition({8400, 0});
+  CKaisen* k = Fight(mine, enemy);
+  army_test::ButaiServicesRecorder services;
+  services.kaisen = k;
+  services.participants = {mine, enemy};
+  IButaiServices* previousServices = SetButaiServices(&services);
+  OfferingFieldBattle battle;
+  IFieldBattle* previousBattle = SetFieldBattle(&battle);
+  CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
+  const bool helpSeen = options.IsHelpSeen(73);
+  CRecordingPresentation& ui = GetHeadlessPresentation();
+  ui.Clear();
+  for (const bool introduced : {false, true}) {
+    options.SetHelpSeen(73, introduced);
+    k->SetFlags(0);
+    ui.messages.clear();
+    k->Announce();
+    std::vector<std::int32_t> named;
+    for (const auto& m : ui.messages) {
+      for (const MsgArg& arg : m.args)
+        if (arg.kind == MsgArg::Kind::Text && arg.text != nullptr &&
+            std::strcmp(arg.text, "Anegawa") == 0)
+          named.push_back(m.msgId);
+    }
+    const std::vector<std::int32_t> expected =
+        introduced ? std::vector<std::int32_t>{19035} : std::vector<std::int32_t>{16741, 19035};
+    EXPECT_EQ(named, expected) << introduced;
+  }
+  options.SetHelpSeen(73, helpSeen);
+  SetFieldBattle(previousBattle);
+  SetButaiServices(previousServices);
+  CMapGraph::GetInstance().Release();
+  ui.Clear();
 }
 
 TEST_F(KaisenRoundTest, RoundsRunAtPhaseZeroOnlyAndNotWhileFrozen) {
