@@ -224,7 +224,7 @@ TEST_F(OfficerFatesTest, TheVictorsOfficersGrowAndTheWinningCorpsCommanderGainsE
   corps->SetCommander(commander);
   const std::int32_t leadership = victor->tousotsuExp;
   const std::int32_t valour = victor->buyuuExp;
-  const std::int32_t corpsExp = commander->commanderSkillExp;
+  const std::int32_t corpsExp = commander->GetCommanderExp();
   CRecordingPresentation& ui = GetHeadlessPresentation();
   ui.Clear();
   ButaiStepNotice notice;
@@ -232,7 +232,7 @@ TEST_F(OfficerFatesTest, TheVictorsOfficersGrowAndTheWinningCorpsCommanderGainsE
   EXPECT_FALSE(otherUnit_->IsOnMap());
   EXPECT_GT(victor->tousotsuExp, leadership);
   EXPECT_GT(victor->buyuuExp, valour);
-  EXPECT_EQ(commander->commanderSkillExp,
+  EXPECT_EQ(commander->GetCommanderExp(),
             corpsExp + GetParam(ParamId::SEICHOU_GUNDANEXP_KAIMETSU_BUTAI));
   // The winner's battle voice: his own voice.
   ASSERT_EQ(ui.bushouVoices.size(), 1u);
