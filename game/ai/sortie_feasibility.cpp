@@ -8,7 +8,6 @@
 #include "game/core/param_table.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
-#include "game/world/bases/kyoten_rules.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/entity_ref.h"
@@ -129,7 +128,7 @@ bool CanSendReinforcement(const CKyoten* destination, const CGundan* corps, cons
     skipChecks = routeMode != 0 && corps->IsPlayerClan();
   } else if (routeMode != 0) {
     skipChecks = corps->IsPlayerClan();
-  } else if (!HasSortieCapacity(source)) {
+  } else if (!source->HasRoomForUnits()) {
     return false;
   }
   if (!skipChecks) {
@@ -159,7 +158,7 @@ bool CanSendSortie(const CGundan* corps, const CKyoten* target, const CKyoten* s
     return SortieAnswer(reason, SortieCheckReason::TooFar);
   if (source->GetGundan() != corps) return SortieAnswer(reason, SortieCheckReason::BadArgument);
   if (reason == nullptr) {
-    if (!source->Units().empty() || !HasSortieCapacity(source)) return false;
+    if (!source->Units().empty() || !source->HasRoomForUnits()) return false;
   } else if (!IsSortieRouteOk(corps, target, source, days, reason, blocked, wide)) {
     return false;
   }
