@@ -2,9 +2,9 @@
 // the evaluations beside them: the straight-line march test, road distances, the route
 // blockers of a march, the clan alert tables, the objects near a base and whether they
 // threaten it, a clan's innovation bounds and the judgement of a running reinforcement.
-// Those evaluations install an implementation as they exist; tests install a double.
-// While none is installed every answer is the quiet one: nothing near, no alert, no
-// blockers, never beyond, no road route, bounds 0..1000, judgement 0.
+// The program's own peers answer from those evaluations; tests install a double. Until the
+// reach, alert, blocker and reinforcement evaluations are in place their answers are the
+// quiet ones: no alert, no blockers, never beyond, no road route, no threat, judgement 0.
 #pragma once
 
 #include "game/core/node_pool.h"
@@ -57,8 +57,8 @@ class IAiEvaluationPeers {
   ~IAiEvaluationPeers() = default;
 };
 
-// The installed peers, or the quiet default.
+// The installed peers, or the program's own.
 IAiEvaluationPeers& GetAiEvaluationPeers();
-// Installs the peers (null: the quiet default); returns the previous ones (null for the
-// default).
+// Installs the peers (null: the program's own); returns the previous ones (null for the
+// program's own).
 IAiEvaluationPeers* SetAiEvaluationPeers(IAiEvaluationPeers* peers);
