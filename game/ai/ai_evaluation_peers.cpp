@@ -8,10 +8,6 @@ namespace {
 
 class LiveEvaluationPeers final : public IAiEvaluationPeers {
  public:
-  bool IsBeyondMarchDays(const CEntityRef&, const CEntityRef&, std::int32_t) override {
-    return false;
-  }
-  std::int32_t DayMarchDistance() override { return 0; }
   std::int32_t CalcRouteDistance(const CEntityRef&, const CEntityRef&, std::int32_t) override {
     return -1;
   }

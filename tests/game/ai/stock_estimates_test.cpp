@@ -127,3 +127,90 @@ TEST_F(StockEstimatesTest, KeySoldiersAreThoseOfTheCorpsInItsSortieProvinces) {
 }
 
 }  // namespace
+
+#include "fixtures/world/road_map.h"
+#include "game/world/map/kaidou.h"
+#include "game/world/map/map_graph.h"
+
+namespace {
+
+// Base X of clan 1 at place A; a road from A through links L1 and L2 to place B. The
+// interception point is L1, next to X.
+class InterceptionDemandTest : public ::testing::Test {
+ protected:
+  InterceptionDemandTest() : map_(world_) {
+    params_.Set(ParamId::ALGO_H07_ZENSENGEIGEKI_DEMAND_MAX_PER, 150);
+    own_ = &world_.Seiryoku(1);
+    enemy_ = &world_.Seiryoku(2);
+    for (CSeiryoku* clan : {own_, enemy_}) {
+      world_.MakeSeiryokuValid(clan);
+      world_.World().AddSeiryoku(clan);
+    }
+    CKuni* province = map_.Province(10);
+    a_ = map_.Place(province, {0, 0});
+    b_ = map_.Place(province, {30000, 0});
+    links_ = map_.Road(a_, b_, {{10000, 0}, {20000, 0}});
+    map_.Build(1000, 10000);
+    world_.World().GetKaidou(fixtures::RoadMap::kRoadId)->SetRoadKind(1);
+    base_ = map_.PlaceBase(100, own_, a_);
+    corps_ = base_->GetGundan();
+    point_ = map_.Element(links_[0]);
+  }
+
+  // A unit of the clan sent from X to stop the enemy at the point.
+  CButai* Interceptor(std::int32_t soldiers) {
+    CButai* unit = map_.PlaceUnit(20, own_, b_);
+    unit->SetSoldiers(soldiers);
+    unit->SetMarchState(7);
+    unit->UnitGoal().SetMapNetworkElement(point_);
+    base_->AddButai(unit);
+    return unit;
+  }
+  std::pair<bool, std::int32_t> Demand() {
+    std::int32_t soldiers = -1;
+    const bool more = CalcInterceptionDemand(corps_, point_, base_, own_, nullptr, &soldiers);
+    return {more, soldiers};
+  }
+
+  fixtures::TestWorld world_;
+  fixtures::ParamOverride params_;
+  fixtures::AiEvaluationPeersDouble peers_;
+  fixtures::RoadMap map_;
+  CSeiryoku* own_ = nullptr;
+  CSeiryoku* enemy_ = nullptr;
+  fixtures::RoadMap::Handle a_, b_;
+  std::vector<fixtures::RoadMap::Handle> links_;
+  CKyoten* base_ = nullptr;
+  CGundan* corps_ = nullptr;
+  CMapGraphElement* point_ = nullptr;
+};
+
+TEST_F(InterceptionDemandTest, TheDemandIsTheHostileShareLessWhatIsCommitted) {
+  using Answer = std::pair<bool, std::int32_t>;
+  EXPECT_EQ(Demand(), (Answer{false, 0})) << "nobody at the point";
+  CButai* enemy = map_.PlaceUnit(10, enemy_, links_[0]);
+  enemy->SetSoldiers(1000);
+  EXPECT_EQ(Demand(), (Answer{true, 1500}));
+  CButai* ours = Interceptor(600);
+  EXPECT_EQ(Demand(), (Answer{true, 900}));
+  ours->SetSoldiers(1500);
+  EXPECT_EQ(Demand(), (Answer{false, 0}));
+}
+
+TEST_F(InterceptionDemandTest, ThreatsOnTheLinkWantTheWholeShareUnlessUnitsAreCommitted) {
+  using Answer = std::pair<bool, std::int32_t>;
+  CButai* enemy = map_.PlaceUnit(10, enemy_, links_[1]);
+  enemy->SetSoldiers(1000);
+  EXPECT_FALSE(AreThreatsOnLink(corps_, base_, point_, nullptr));
+  peers_.threats[base_] = {enemy};
+  EXPECT_TRUE(AreThreatsOnLink(corps_, base_, point_, nullptr)) << "on the same road";
+  EXPECT_EQ(Demand(), (Answer{true, 0})) << "nobody stands at the point itself";
+  Interceptor(10);
+  EXPECT_EQ(Demand(), (Answer{false, 0}));
+  world_.World().GetKaidou(fixtures::RoadMap::kRoadId)->SetRoadKind(2);
+  EXPECT_FALSE(AreThreatsOnLink(corps_, base_, point_, nullptr)) << "not a main road";
+  EXPECT_FALSE(AreThreatsOnLink(corps_, base_, map_.Element(links_[1]), nullptr))
+      << "the second link is not next to the base";
+}
+
+}  // namespace
