@@ -153,6 +153,7 @@ struct AttackTargetsBenchWorld {
 void RunListAttackTargets(benchmark::State& state, bool stale) {
   AttackTargetsBenchWorld w;
   GameList<CKyoten*> out;
+  w.MarkEveryBaseStale();
   ListAttackTargets(w.corps, nullptr, out, true);
   fixtures::RouteSearchSpy spy;
   std::int64_t listings = 0;
