@@ -1,9 +1,10 @@
 // What the force estimates, the feasibility checks and the attack-target judgement ask of
-// the evaluations beside them: road distances, the route blockers of a march, the clan alert tables, the objects near a base and whether they
-// threaten it, a clan's innovation bounds and the judgement of a running reinforcement.
-// The program's own peers answer from those evaluations; tests install a double. Until the
-// reach, alert, blocker and reinforcement evaluations are in place their answers are the
-// quiet ones: no alert, no blockers, no road route, no threat, judgement 0.
+// the evaluations beside them: road distances, the route blockers of a march, the clan alert
+// tables, the objects near a base and whether they threaten it, a clan's innovation bounds and the
+// judgement of a running reinforcement. The program's own peers answer from those evaluations;
+// tests install a double. Until the reach, alert, blocker and reinforcement evaluations are in
+// place their answers are the quiet ones: no alert, no blockers, no road route, no threat,
+// judgement 0.
 #pragma once
 
 #include "game/core/node_pool.h"

@@ -31,9 +31,7 @@ constexpr std::int32_t kAttackCentralProvince = 39;
 constexpr std::int32_t kAttackExemptBitA = 15;
 constexpr std::int32_t kAttackExemptBitB = 16;
 
-std::int32_t AttackSetting13() {
-  return CSystemConfig::GetInstance().GetOptions().GetSetting2(13);
-}
+std::int32_t AttackSetting13() { return CSystemConfig::GetInstance().GetOptions().GetSetting2(13); }
 
 std::int32_t AttackPolicyType(const CGundan* corps) {
   const CGundanHoushin* policy = corps->GetPolicy();
@@ -85,10 +83,9 @@ AttackPolicyJudgement AttackByPolicyType(const CGundan* corps, const CKuni* prov
       for (const CKuni* next : province->Neighbours()) {
         if (next == nullptr) continue;
         ++all;
-        const bool ours = std::all_of(next->Bases().begin(), next->Bases().end(),
-                                      [clan](const CKyoten* b) {
-                                        return b == nullptr || b->GetSeiryoku() == clan;
-                                      });
+        const bool ours = std::all_of(
+            next->Bases().begin(), next->Bases().end(),
+            [clan](const CKyoten* b) { return b == nullptr || b->GetSeiryoku() == clan; });
         if (ours) ++whole;
       }
       return all <= 2 * whole ? AttackPolicyJudgement::Allowed
@@ -115,10 +112,9 @@ AttackPolicyJudgement AttackByPolicyType(const CGundan* corps, const CKuni* prov
       if (!aimed) return AttackPolicyJudgement::NotByPolicyAlone;
       GameList<CSeiryoku*> neighbours;
       ListNeighbourClans(clan, neighbours, false, -1);
-      const auto calm = std::count_if(neighbours.begin(), neighbours.end(),
-                                      [clan](const CSeiryoku* other) {
-                                        return !IsClanHostileInMode(clan, other, 0);
-                                      });
+      const auto calm = std::count_if(
+          neighbours.begin(), neighbours.end(),
+          [clan](const CSeiryoku* other) { return !IsClanHostileInMode(clan, other, 0); });
       if (calm < 2) return AttackPolicyJudgement::NotByPolicyAlone;
       return AttackHostileInOwnProvinces(clan) ? AttackPolicyJudgement::NotByPolicyAlone
                                                : AttackPolicyJudgement::Allowed;
@@ -156,10 +152,9 @@ bool AttackSkipsPolicy(const CGundan* corps, const CKyoten* target, const CSeiry
       if (playerCorps == nullptr) continue;
       for (CKyoten* base : playerCorps->MemberBases()) {
         if (base == nullptr) continue;
-        const bool hit = std::any_of(base->Units2().begin(), base->Units2().end(),
-                                     [](const CButai* u) {
-                                       return u != nullptr && u->GetMarchState() == 0;
-                                     });
+        const bool hit =
+            std::any_of(base->Units2().begin(), base->Units2().end(),
+                        [](const CButai* u) { return u != nullptr && u->GetMarchState() == 0; });
         if (!hit) continue;
         ++attacked;
         if (base == target) targetAttacked = true;

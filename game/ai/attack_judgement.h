@@ -22,5 +22,4 @@ AttackPolicyJudgement JudgeAttackByPolicy(const CGundan* corps, const CKyoten* t
 // `presetTargets` are the caller's agreed targets (none: no base is). `unused` has no
 // effect. Without the full flag the player's grace date and the vassal test are skipped.
 bool IsAttackTargetAllowed(const CGundan* corps, const CKyoten* target,
-                           const GameList<CKyoten*>* presetTargets, std::int32_t unused,
-                           bool full);
+                           const GameList<CKyoten*>* presetTargets, std::int32_t unused, bool full);

@@ -37,18 +37,20 @@ constexpr std::int32_t kForceCentralProvince = 39;
 constexpr std::int32_t kForcePermanentAlliance = 361;
 
 std::int32_t ForceLevelSetting() { return CSystemConfig::GetInstance().GetOption4(); }
-std::int32_t ForceSetting13() {
-  return CSystemConfig::GetInstance().GetOptions().GetSetting2(13);
-}
+std::int32_t ForceSetting13() { return CSystemConfig::GetInstance().GetOptions().GetSetting2(13); }
 
 std::int32_t ForceRoundDown(std::int32_t soldiers) { return soldiers / 100 * 100; }
 
 std::int32_t ForceClassRate(std::int32_t sortieClass) {
   switch (sortieClass) {
-    case 1: return GetParam(ParamId::SHUTSUJIN_HEIRYOKU_RATE_1);
-    case 2: return GetParam(ParamId::SHUTSUJIN_HEIRYOKU_RATE_2);
-    case 3: return GetParam(ParamId::SHUTSUJIN_HEIRYOKU_RATE_3);
-    default: return 0;
+    case 1:
+      return GetParam(ParamId::SHUTSUJIN_HEIRYOKU_RATE_1);
+    case 2:
+      return GetParam(ParamId::SHUTSUJIN_HEIRYOKU_RATE_2);
+    case 3:
+      return GetParam(ParamId::SHUTSUJIN_HEIRYOKU_RATE_3);
+    default:
+      return 0;
   }
 }
 
@@ -158,16 +160,20 @@ std::int32_t CalcKyotenSortieTroops(const CKyoten* base, const CMapObject*,
   std::int32_t foodClass = 0;
   if (food != -1 && std::min(food, soldiers) >= GetParam(ParamId::SHUTSUJIN_TAIKI_HEIRYOKU_MIN) +
                                                     GetParam(ParamId::SHUTSUJIN_HEIRYOKU_MIN)) {
-    if (food >= SortieTroopsAboveReserve(soldiers)) foodClass = 4;
-    else if (food >= SortieTroopsByRate(soldiers, 3)) foodClass = 3;
-    else if (food >= SortieTroopsByRate(soldiers, 2)) foodClass = 2;
-    else if (food >= SortieTroopsByRate(soldiers, 1)) foodClass = 1;
+    if (food >= SortieTroopsAboveReserve(soldiers))
+      foodClass = 4;
+    else if (food >= SortieTroopsByRate(soldiers, 3))
+      foodClass = 3;
+    else if (food >= SortieTroopsByRate(soldiers, 2))
+      foodClass = 2;
+    else if (food >= SortieTroopsByRate(soldiers, 1))
+      foodClass = 1;
   }
   std::int32_t level = -1;
   const std::int32_t n = CalcSortieTroops(soldiers, &level, std::min(foodClass, limit), -1);
   if (n < GetParam(ParamId::ALGO_H07_SHUTSUJIN_HEIRYOKU_MIN)) return 0;
   if (n < std::int64_t{CKyoten::CalcMaxSoldiers(base)} *
-                  GetParam(ParamId::ALGO_H07_SHUTSUJIN_MIN_PER) / 100)
+              GetParam(ParamId::ALGO_H07_SHUTSUJIN_MIN_PER) / 100)
     return 0;
   return n;
 }
@@ -215,8 +221,7 @@ std::int32_t CalcDefencePower(const CKyoten* base, bool skipReinforcement,
     for (const CKyoten* b : bases) reinforcement += CalcKyotenSortieTroops(b, base, 3);
   }
   const CWorld* world = GetWorld();
-  const std::int32_t month =
-      world != nullptr ? world->GetGameState()->GetCurrentDate().month : 0;
+  const std::int32_t month = world != nullptr ? world->GetGameState()->GetCurrentDate().month : 0;
   const CGundan* corps = base->GetGundan();
   if (month != 4 && month != 5 && month != 7 && month != 8 && IsValidRecord(corps)) {
     std::int64_t fieldSoldiers = 0;
@@ -225,8 +230,8 @@ std::int32_t CalcDefencePower(const CKyoten* base, bool skipReinforcement,
       for (const CButai* unit : member->Units())
         if (unit != nullptr) fieldSoldiers += unit->GetInitialSoldiers();
     }
-    const std::int64_t resources = fieldSoldiers + corps->GetSupplies() + corps->GetGold() +
-                                   SumBaseValueEx(corps, -1, false);
+    const std::int64_t resources =
+        fieldSoldiers + corps->GetSupplies() + corps->GetGold() + SumBaseValueEx(corps, -1, false);
     reinforcement = std::min(reinforcement, resources);
   }
   const std::int64_t strength = reinforcement + CalcKyotenStrength(base, false, false);
@@ -275,8 +280,7 @@ std::int32_t IsAttackAlreadyCommitted(const CGundan* corps, const CKyoten* targe
   const std::int32_t defence = !skipReinforcement && knownDefence != nullptr
                                    ? *knownDefence
                                    : CalcDefencePower(target, skipReinforcement, nullptr);
-  const std::int64_t d =
-      std::max(defence, GetParam(ParamId::ALGO_H07_SHUTSUJIN_MAX_POWER_PARAM_1));
+  const std::int64_t d = std::max(defence, GetParam(ParamId::ALGO_H07_SHUTSUJIN_MAX_POWER_PARAM_1));
   if (attack >= d * GetParam(ParamId::ALGO_H07_SHUTSUJIN_MAX_POWER_PARAM_2) / 100) return 1;
   if (attack >= d * GetParam(ParamId::ALGO_H07_SHUTSUJIN_MAX_POWER_PARAM_3) / 100 &&
       attacking >= GetParam(ParamId::ALGO_H07_SHUTSUJIN_MAX_BUTAI_NUM))

@@ -47,8 +47,7 @@ bool SortieGeneralsOfList(const CKyoten* source) {
   return list != nullptr && SortieHasGenerals(source, list->begin(), list->end());
 }
 bool SortieGeneralsOfAll(const CKyoten* source) {
-  return SortieHasGenerals(source, KyotenResidentsBegin(source, 0),
-                           KyotenResidentsEnd(source, 0));
+  return SortieHasGenerals(source, KyotenResidentsBegin(source, 0), KyotenResidentsEnd(source, 0));
 }
 
 bool SortieCalm(const CGundan* corps, const CKyoten* source, const ClanAlertAnalysis* alerts) {
@@ -86,9 +85,9 @@ bool SortieJudgeDays(std::int32_t days, std::int32_t budget, bool anyRoute,
 
 }  // namespace
 
-bool IsReinforcementRouteOk(const CKyoten* destination, const CGundan* corps,
-                            const CKyoten* source, std::int32_t, SortieCheckReason* reason,
-                            std::int32_t* days, GameList<CEntityRef>* blocked) {
+bool IsReinforcementRouteOk(const CKyoten* destination, const CGundan* corps, const CKyoten* source,
+                            std::int32_t, SortieCheckReason* reason, std::int32_t* days,
+                            GameList<CEntityRef>* blocked) {
   if (destination == nullptr || corps == nullptr || source == nullptr)
     return SortieAnswer(reason, SortieCheckReason::BadArgument);
   std::int32_t budget = SortieDayBudget(corps, destination, source);
@@ -164,7 +163,8 @@ bool CanSendSortie(const CGundan* corps, const CKyoten* target, const CKyoten* s
     return false;
   }
   if (!SortieGeneralsOfAll(source)) return SortieAnswer(reason, SortieCheckReason::TooFewGenerals);
-  if (!SortieCalm(corps, source, alerts)) return SortieAnswer(reason, SortieCheckReason::UnderAlert);
+  if (!SortieCalm(corps, source, alerts))
+    return SortieAnswer(reason, SortieCheckReason::UnderAlert);
   if (reason != nullptr && !source->Units().empty())
     return SortieAnswer(reason, SortieCheckReason::NoSoldiers);
   const std::int32_t n = CalcKyotenSortieTroops(source, target, 3);
@@ -185,8 +185,7 @@ void ListReinforcingBases(const CKyoten* destination, GameList<CKyoten*>& out) {
     if (member == nullptr) continue;
     for (CKyoten* base : member->MemberBases()) {
       if (base == nullptr || base == destination) continue;
-      if (!SortieProvincesWithin(base, destination, steps) || base->GetSeiryoku() != clan)
-        continue;
+      if (!SortieProvincesWithin(base, destination, steps) || base->GetSeiryoku() != clan) continue;
       if (!corps->IsPlayerClan() && !SortieGeneralsOfList(base)) continue;
       if (peers.BaseAlertForClan(clan, base, nullptr) >= 1) continue;
       if (CalcKyotenSortieTroops(base, destination, 3) <= 0) continue;

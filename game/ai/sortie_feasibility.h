@@ -16,12 +16,12 @@ class ClanAlertAnalysis;
 // The reason codes of the checks.
 enum class SortieCheckReason : std::int32_t {
   Possible = 0,
-  BadArgument = 1,      // missing, the same base, or not the corps' (or its clan's)
-  TooFar = 2,           // a province is invalid or too many province steps apart
-  NoRoute = 3,          // no route within the day budget
-  RouteTooLong = 4,     // the route is longer than the day budget
+  BadArgument = 1,   // missing, the same base, or not the corps' (or its clan's)
+  TooFar = 2,        // a province is invalid or too many province steps apart
+  NoRoute = 3,       // no route within the day budget
+  RouteTooLong = 4,  // the route is longer than the day budget
   TooFewGenerals = 5,
-  NoSoldiers = 6,       // nothing to send (sortie: also units already stationed there)
+  NoSoldiers = 6,  // nothing to send (sortie: also units already stationed there)
   UnderAlert = 7,
 };
 
@@ -32,9 +32,8 @@ bool CanSendReinforcement(const CKyoten* destination, const CGundan* corps, cons
                           std::int32_t routeMode, SortieCheckReason* reason, std::int32_t* days,
                           std::int32_t* troops, const ClanAlertAnalysis* alerts,
                           GameList<CEntityRef>* blocked);
-bool IsReinforcementRouteOk(const CKyoten* destination, const CGundan* corps,
-                            const CKyoten* source, std::int32_t routeMode,
-                            SortieCheckReason* reason, std::int32_t* days,
+bool IsReinforcementRouteOk(const CKyoten* destination, const CGundan* corps, const CKyoten* source,
+                            std::int32_t routeMode, SortieCheckReason* reason, std::int32_t* days,
                             GameList<CEntityRef>* blocked);
 // Source base B of corps K sends soldiers against target S; with the wide flag farther
 // provinces and any route found are accepted.

@@ -13,9 +13,9 @@
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/bases/shisetsu.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/clans/seiryoku_hostility.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_evaluation.h"
-#include "game/world/clans/seiryoku_hostility.h"
 #include "game/world/entity_ref.h"
 #include "game/world/kaisen/kaisen.h"
 #include "game/world/map/kaidou.h"
@@ -176,8 +176,7 @@ bool CanAffordDevelopment(const CGundan* corps, std::int32_t goldReserve,
   const std::int64_t gold = corps->GetGold();
   if (gold < need || gold + SumBaseValueEx(corps, -1, false) < need) return false;
   return corps->GetFreeWorkers() >=
-         workerReserve +
-             GetParam(ParamId::H07NUMWOKER_CMDNAISEIKAIHATSU) * percent * count / 100;
+         workerReserve + GetParam(ParamId::H07NUMWOKER_CMDNAISEIKAIHATSU) * percent * count / 100;
 }
 
 bool CanCorpsAfford(const CGundan* corps, std::int32_t gold) {
@@ -265,7 +264,8 @@ bool CalcInterceptionDemand(const CGundan* corps, const CMapGraphElement* point,
     if (IsValidRecord(owner) && CheckSeiryokuHostility(clan, owner, false, nullptr))
       hostile += object->GetSoldiers();
   }
-  const std::int64_t demand = hostile * GetParam(ParamId::ALGO_H07_ZENSENGEIGEKI_DEMAND_MAX_PER) / 100;
+  const std::int64_t demand =
+      hostile * GetParam(ParamId::ALGO_H07_ZENSENGEIGEKI_DEMAND_MAX_PER) / 100;
   std::int64_t need = demand;
   if (AreThreatsOnLink(corps, base, point, alerts)) {
     if (committed != 0) return false;
@@ -273,7 +273,8 @@ bool CalcInterceptionDemand(const CGundan* corps, const CMapGraphElement* point,
     need = demand - committed;
     if (need <= 0) return false;
   }
-  if (soldiers != nullptr) *soldiers = static_cast<std::int32_t>(std::min<std::int64_t>(need, INT32_MAX));
+  if (soldiers != nullptr)
+    *soldiers = static_cast<std::int32_t>(std::min<std::int64_t>(need, INT32_MAX));
   return true;
 }
 

@@ -98,6 +98,25 @@ TEST_F(ForceEstimatesTest, TheAiLevelAddsTheGradeToTheSetting) {
   EXPECT_EQ(GetAiLevel(nullptr, false), 2);
 }
 
+TEST_F(ForceEstimatesTest, TheGraceIsWaivedAgainstALonePlayerEnemyOrAtTheHighestLevel) {
+  CSeiryoku* third = world_.Clan(3);
+  CKyoten* base = world_.PlaceIn(100, own_, 0);
+  CKyoten* playerBase = world_.PlaceIn(101, other_, 1);
+  CGundan* corps = base->GetGundan();
+  other_->SetPlayer(true);
+  world_.World().GameState().SetPlayerGundan(playerBase->GetGundan());
+  third->SetSuzerain(other_);  // a vassal is not counted
+  world_.SetSetting13(1);
+  EXPECT_EQ(IsPlayerGraceWaived(corps), 1) << "the player is the one free enemy";
+  world_.SetSetting13(0);
+  EXPECT_EQ(IsPlayerGraceWaived(corps), 0);
+  world_.SetLevelSetting(3);
+  own_->GetDaimyou()->SetTier(2);
+  EXPECT_EQ(IsPlayerGraceWaived(corps), 1);
+  EXPECT_EQ(IsPlayerGraceWaived(playerBase->GetGundan()), 0) << "the player's own corps";
+  EXPECT_EQ(IsPlayerGraceWaived(nullptr), 0);
+}
+
 TEST_F(ForceEstimatesTest, TheDayBudgetReadsTheTableByLevelAndGrade) {
   static constexpr ParamId kTable[4][4] = {
       {ParamId::ALGO_H07_KYUUEN_RANGE_DAY_0_0, ParamId::ALGO_H07_KYUUEN_RANGE_DAY_0_1,
@@ -111,7 +130,8 @@ TEST_F(ForceEstimatesTest, TheDayBudgetReadsTheTableByLevelAndGrade) {
   };
   std::int32_t value = 11;
   for (std::int32_t level = 0; level < 3; ++level)
-    for (std::int32_t grade = 0; grade < 4; ++grade) world_.Params().Set(kTable[level][grade], value++);
+    for (std::int32_t grade = 0; grade < 4; ++grade)
+      world_.Params().Set(kTable[level][grade], value++);
   world_.Params().Set(ParamId::ALGO_H07_KYUUEN_RANGE_DAY_JIMETSU, 12);
   world_.Clan(3);
   CKyoten* base = world_.PlaceIn(100, own_, 0);
@@ -127,8 +147,7 @@ TEST_F(ForceEstimatesTest, TheDayBudgetReadsTheTableByLevelAndGrade) {
     }
   }
   // Level 3, grade 3 reads the general range.
-  EXPECT_EQ(SortieDayBudget(corps, ownTarget, base),
-            GetParam(ParamId::ALGO_H07_KYUUEN_RANGE_DAY));
+  EXPECT_EQ(SortieDayBudget(corps, ownTarget, base), GetParam(ParamId::ALGO_H07_KYUUEN_RANGE_DAY));
   own_->GetDaimyou()->SetTier(4);
   EXPECT_EQ(SortieDayBudget(corps, ownTarget, base), 1) << "a grade above 3";
   EXPECT_EQ(SortieDayBudget(nullptr, ownTarget, base), 1);

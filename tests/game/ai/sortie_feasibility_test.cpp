@@ -5,8 +5,8 @@
 
 #include "fixtures/world/ai_province_world.h"
 #include "fixtures/world/road_map.h"
-#include "game/ai/march_distances.h"
 #include "game/ai/force_estimates.h"
+#include "game/ai/march_distances.h"
 #include "game/army/butai.h"
 #include "game/army/route_search.h"
 #include "game/core/param_table.h"
@@ -181,14 +181,14 @@ TEST_F(SortieFeasibilityTest, AWideSortieAcceptsALongRouteButNotNoRoute) {
 
 TEST_F(SortieFeasibilityTest, WithoutAReasonAStationedUnitStopsTheSortieBeforeAnySearch) {
   std::int32_t days = -5;
-  EXPECT_TRUE(CanSendSortie(Corps(), target_, source_, &days, nullptr, nullptr, nullptr, nullptr,
-                            false));
+  EXPECT_TRUE(
+      CanSendSortie(Corps(), target_, source_, &days, nullptr, nullptr, nullptr, nullptr, false));
   EXPECT_EQ(days, RouteDays(source_, target_));
   world_.AddUnit(source_, 100);
   world_.Peers().blockerCalls = 0;
   fixtures::RouteSearchSpy spy;
-  EXPECT_FALSE(CanSendSortie(Corps(), target_, source_, &days, nullptr, nullptr, nullptr, nullptr,
-                             false));
+  EXPECT_FALSE(
+      CanSendSortie(Corps(), target_, source_, &days, nullptr, nullptr, nullptr, nullptr, false));
   EXPECT_EQ(world_.Peers().blockerCalls, 0);
   EXPECT_EQ(spy.Searches(), 0u);
 }
@@ -197,13 +197,13 @@ TEST_F(SortieFeasibilityTest, AnEarlyStopLeavesReasonOneAndNoDays) {
   std::int32_t days = 9;
   SortieCheckReason reason = SortieCheckReason::Possible;
   std::int32_t troops = -3;
-  EXPECT_FALSE(CanSendSortie(Corps(), nullptr, source_, &days, &reason, &troops, nullptr, nullptr,
-                             false));
+  EXPECT_FALSE(
+      CanSendSortie(Corps(), nullptr, source_, &days, &reason, &troops, nullptr, nullptr, false));
   EXPECT_EQ(days, 0);
   EXPECT_EQ(reason, SortieCheckReason::BadArgument);
   EXPECT_EQ(troops, -3);
-  EXPECT_TRUE(CanSendSortie(Corps(), target_, source_, &days, &reason, &troops, nullptr, nullptr,
-                            false));
+  EXPECT_TRUE(
+      CanSendSortie(Corps(), target_, source_, &days, &reason, &troops, nullptr, nullptr, false));
   EXPECT_EQ(troops, CalcKyotenSortieTroops(source_, target_, 3));
   EXPECT_GT(troops, 0);
 }

@@ -37,9 +37,8 @@ TEST_F(StockEstimatesTest, TheDevelopmentStageFollowsTheWeakerOfCraftsAndAgricul
     std::int32_t crafts, craftsMax, agriculture, agricultureMax, stage;
   };
   const Case cases[] = {
-      {19, 100, 100, 100, 1}, {20, 100, 100, 100, 2}, {100, 100, 39, 100, 2},
-      {40, 100, 59, 100, 3},  {60, 100, 79, 100, 4},  {80, 100, 80, 100, 5},
-      {0, 0, 0, 0, 5},        {100, 100, 0, 0, 5},
+      {19, 100, 100, 100, 1}, {20, 100, 100, 100, 2}, {100, 100, 39, 100, 2}, {40, 100, 59, 100, 3},
+      {60, 100, 79, 100, 4},  {80, 100, 80, 100, 5},  {0, 0, 0, 0, 5},        {100, 100, 0, 0, 5},
   };
   for (const Case& c : cases) {
     base_->SetShougyouMax(c.craftsMax);
