@@ -154,7 +154,7 @@ bool AttackSkipsPolicy(const CGundan* corps, const CKyoten* target, const CSeiry
         if (base == nullptr) continue;
         const bool hit =
             std::any_of(base->Units2().begin(), base->Units2().end(),
-                        [](const CButai* u) { return u != nullptr && u->GetMarchState() == 0; });
+                        [](const CButai* u) { return u != nullptr && u->GetMissionKind() == 0; });
         if (!hit) continue;
         ++attacked;
         if (base == target) targetAttacked = true;
@@ -208,10 +208,11 @@ bool AttackApproaches(const CGundan* corps, const CKyoten* target, const CSeiryo
 bool AttackThreatenedByOthers(const CKyoten* target, const CSeiryoku* clan,
                               const CSeiryoku* owner) {
   IAiEvaluationPeers& peers = GetAiEvaluationPeers();
-  std::vector<CMapObject*> nearObjects;
-  peers.CollectNearObjects(target, nearObjects);
-  for (const CMapObject* object : nearObjects) {
-    if (!IsActiveMapObject(object) || !peers.IsUnitThreatToBase(target, object)) continue;
+  NearbyObjects nearObjects;
+  peers.CollectNearbyObjects(target, nearObjects);
+  for (const CMapObject* object : nearObjects.near) {
+    if (!IsActiveMapObject(object) || !peers.IsUnitThreatToBase(target, object, nearObjects))
+      continue;
     const CSeiryoku* other = object->GetSeiryoku();
     if (IsValidRecord(other) && other != clan && IsClanHostileInMode(other, owner, 0)) return true;
   }

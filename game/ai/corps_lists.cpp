@@ -24,9 +24,7 @@ constexpr std::uint16_t kCorpsSupportUnitFlag = 0x20;
 // The corps link flag (bit 0 of the flag byte).
 constexpr std::uint8_t kCorpsLinkedFlag = 0x1;
 
-bool IsSupportUnit(const CButai* unit) {
-  return (unit->GetOrderFlags() & kCorpsSupportUnitFlag) != 0;
-}
+bool IsSupportUnit(const CButai* unit) { return (unit->GetAiFlags() & kCorpsSupportUnitFlag) != 0; }
 
 template <class T>
 bool CorpsListHolds(const GameList<T*>& list, const T* value) {

@@ -194,13 +194,15 @@ std::int32_t CalcKyotenStrength(const CKyoten* base, bool checkArrival, bool inc
     }
   }
   IAiEvaluationPeers& peers = GetAiEvaluationPeers();
-  std::vector<CMapObject*> nearObjects;
-  peers.CollectNearObjects(base, nearObjects);
+  NearbyObjects nearObjects;
+  peers.CollectNearbyObjects(base, nearObjects);
   std::int64_t nearby = 0;
   const std::int32_t arrivalDays = GetParam(ParamId::ALGO_H07_FUKIN_TIME_MAX);
-  for (const CMapObject* object : nearObjects) {
+  for (const CMapObject* object : nearObjects.near) {
     if (object == nullptr || object->IsKyoten() || IsKokujinProper(object)) continue;
-    if (IsKyotenHostileToButai(base, object) || !peers.IsUnitThreatToBase(base, object)) continue;
+    if (IsKyotenHostileToButai(base, object) ||
+        !peers.IsUnitThreatToBase(base, object, nearObjects))
+      continue;
     std::int32_t cost = -1;
     if (checkArrival && !ForceArrivesWithin(object, base, arrivalDays, cost)) continue;
     nearby += object->GetSoldiers();
@@ -255,10 +257,10 @@ std::int32_t CalcAttackPower(const CGundan* corps, const CKyoten* target,
         allies.push_back(other);
     }
   }
-  std::vector<CMapObject*> nearObjects;
-  GetAiEvaluationPeers().CollectNearObjects(target, nearObjects);
+  NearbyObjects nearObjects;
+  GetAiEvaluationPeers().CollectNearbyObjects(target, nearObjects);
   std::int64_t attack = 0;
-  for (const CMapObject* object : nearObjects) {
+  for (const CMapObject* object : nearObjects.near) {
     if (object == nullptr || object->IsKyoten() || IsKokujinProper(object)) continue;
     if (std::find(allies.begin(), allies.end(), object->GetSeiryoku()) != allies.end())
       attack += object->GetSoldiers();
@@ -274,7 +276,7 @@ std::int32_t IsAttackAlreadyCommitted(const CGundan* corps, const CKyoten* targe
   if (!IsValidRecord(clan) || target == nullptr) return 0;
   std::int32_t attacking = 0;
   for (const CButai* unit : const_cast<CKyoten*>(target)->Units2())
-    if (unit != nullptr && unit->GetMarchState() == 0 && unit->GetSeiryoku() == clan) ++attacking;
+    if (unit != nullptr && unit->GetMissionKind() == 0 && unit->GetSeiryoku() == clan) ++attacking;
   if (attacking == 0) return 0;
   const std::int64_t attack = CalcAttackPower(corps, target, GameList<CKyoten*>());
   const std::int32_t defence = !skipReinforcement && knownDefence != nullptr

@@ -5,6 +5,7 @@
 #include "game/ai/force_estimates.h"
 #include "game/ai/front_line.h"
 #include "game/ai/march_distances.h"
+#include "game/army/ai_think_queue.h"
 #include "game/army/kuni_search.h"
 #include "game/army/route_search.h"
 #include "game/core/param_table.h"
@@ -50,9 +51,9 @@ bool SortieGeneralsOfAll(const CKyoten* source) {
   return SortieHasGenerals(source, KyotenResidentsBegin(source, 0), KyotenResidentsEnd(source, 0));
 }
 
-bool SortieCalm(const CGundan* corps, const CKyoten* source, const ClanAlertAnalysis* alerts) {
+bool SortieCalm(const CGundan* corps, const CKyoten* source, const AiClanAnalysis* alerts) {
   IAiEvaluationPeers& peers = GetAiEvaluationPeers();
-  if (alerts != nullptr) return peers.BaseAlertForClan(corps->GetSeiryoku(), source, alerts) <= 0;
+  if (alerts != nullptr) return peers.BaseAlertForClan(corps->GetSeiryoku(), source, *alerts) <= 0;
   return peers.BaseAlert(source, nullptr) == 0;
 }
 
@@ -112,7 +113,7 @@ bool IsSortieRouteOk(const CGundan* corps, const CKyoten* target, const CKyoten*
 
 bool CanSendReinforcement(const CKyoten* destination, const CGundan* corps, const CKyoten* source,
                           std::int32_t routeMode, SortieCheckReason* reason, std::int32_t* days,
-                          std::int32_t* troops, const ClanAlertAnalysis* alerts,
+                          std::int32_t* troops, const AiClanAnalysis* alerts,
                           GameList<CEntityRef>* blocked) {
   if (destination == nullptr || corps == nullptr || source == nullptr || source == destination)
     return SortieAnswer(reason, SortieCheckReason::BadArgument);
@@ -146,7 +147,7 @@ bool CanSendReinforcement(const CKyoten* destination, const CGundan* corps, cons
 
 bool CanSendSortie(const CGundan* corps, const CKyoten* target, const CKyoten* source,
                    std::int32_t* days, SortieCheckReason* reason, std::int32_t* troops,
-                   GameList<CEntityRef>* blocked, const ClanAlertAnalysis* alerts, bool wide) {
+                   GameList<CEntityRef>* blocked, const AiClanAnalysis* alerts, bool wide) {
   if (days != nullptr) *days = 0;
   SortieAnswer(reason, SortieCheckReason::BadArgument);
   if (corps == nullptr || target == nullptr || source == nullptr ||
@@ -180,6 +181,8 @@ void ListReinforcingBases(const CKyoten* destination, GameList<CKyoten*>& out) {
   const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
   if (!IsValidRecord(clan)) return;
   IAiEvaluationPeers& peers = GetAiEvaluationPeers();
+  AiClanAnalysis alerts;
+  peers.BuildClanAlert(clan, alerts);
   const std::int32_t steps = GetParam(ParamId::ALGO_H07_SYUTSUJIN_KEIYU_KUNI_NUM);
   for (const CGundan* member : clan->GetGundanList()) {
     if (member == nullptr) continue;
@@ -187,7 +190,7 @@ void ListReinforcingBases(const CKyoten* destination, GameList<CKyoten*>& out) {
       if (base == nullptr || base == destination) continue;
       if (!SortieProvincesWithin(base, destination, steps) || base->GetSeiryoku() != clan) continue;
       if (!corps->IsPlayerClan() && !SortieGeneralsOfList(base)) continue;
-      if (peers.BaseAlertForClan(clan, base, nullptr) >= 1) continue;
+      if (peers.BaseAlertForClan(clan, base, alerts) >= 1) continue;
       if (CalcKyotenSortieTroops(base, destination, 3) <= 0) continue;
       if (!IsReinforcementRouteOk(destination, corps, base, 0, nullptr, nullptr, nullptr)) continue;
       out.push_back(base);

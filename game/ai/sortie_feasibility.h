@@ -11,7 +11,7 @@
 class CEntityRef;
 class CGundan;
 class CKyoten;
-class ClanAlertAnalysis;
+struct AiClanAnalysis;
 
 // The reason codes of the checks.
 enum class SortieCheckReason : std::int32_t {
@@ -30,7 +30,7 @@ enum class SortieCheckReason : std::int32_t {
 // With K's clan alert tables the alert level is read from them, else B is judged alone.
 bool CanSendReinforcement(const CKyoten* destination, const CGundan* corps, const CKyoten* source,
                           std::int32_t routeMode, SortieCheckReason* reason, std::int32_t* days,
-                          std::int32_t* troops, const ClanAlertAnalysis* alerts,
+                          std::int32_t* troops, const AiClanAnalysis* alerts,
                           GameList<CEntityRef>* blocked);
 bool IsReinforcementRouteOk(const CKyoten* destination, const CGundan* corps, const CKyoten* source,
                             std::int32_t routeMode, SortieCheckReason* reason, std::int32_t* days,
@@ -39,7 +39,7 @@ bool IsReinforcementRouteOk(const CKyoten* destination, const CGundan* corps, co
 // provinces and any route found are accepted.
 bool CanSendSortie(const CGundan* corps, const CKyoten* target, const CKyoten* source,
                    std::int32_t* days, SortieCheckReason* reason, std::int32_t* troops,
-                   GameList<CEntityRef>* blocked, const ClanAlertAnalysis* alerts, bool wide);
+                   GameList<CEntityRef>* blocked, const AiClanAnalysis* alerts, bool wide);
 bool IsSortieRouteOk(const CGundan* corps, const CKyoten* target, const CKyoten* source,
                      std::int32_t* days, SortieCheckReason* reason, GameList<CEntityRef>* blocked,
                      bool wide);

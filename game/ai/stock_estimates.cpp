@@ -231,7 +231,7 @@ bool IsSideOutnumbered(const CButai* unit, GameList<CMapObject*>* ownSide,
 
 bool CalcInterceptionDemand(const CGundan* corps, const CMapGraphElement* point,
                             const CKyoten* base, const CSeiryoku* clan,
-                            const ClanAlertAnalysis* alerts, std::int32_t* soldiers) {
+                            const AiClanAnalysis* alerts, std::int32_t* soldiers) {
   if (soldiers != nullptr) *soldiers = 0;
   const CWorld* world = GetWorld();
   if (world == nullptr || !IsValidRecord(clan) || point == nullptr) return false;
@@ -243,7 +243,7 @@ bool CalcInterceptionDemand(const CGundan* corps, const CMapGraphElement* point,
       for (const CKyoten* home : member->MemberBases()) {
         if (home == nullptr) continue;
         for (const CButai* unit : home->Units()) {
-          if (unit != nullptr && unit->GetMarchState() == kStockInterceptMission &&
+          if (unit != nullptr && unit->GetMissionKind() == kStockInterceptMission &&
               unit->UnitGoal().GetNetworkElement() == point)
             committed += unit->GetSoldiers();
         }
@@ -279,7 +279,7 @@ bool CalcInterceptionDemand(const CGundan* corps, const CMapGraphElement* point,
 }
 
 bool AreThreatsOnLink(const CGundan* corps, const CKyoten* base, const CMapGraphElement* point,
-                      const ClanAlertAnalysis* alerts) {
+                      const AiClanAnalysis* alerts) {
   const CMapGraphVertex* vertex = GetKyotenNetworkVertex(base);
   if (vertex == nullptr || point == nullptr || corps == nullptr) return false;
   bool linked = false;

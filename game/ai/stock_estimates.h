@@ -16,7 +16,7 @@ class CKyoten;
 class CMapGraphElement;
 class CMapObject;
 class CSeiryoku;
-class ClanAlertAnalysis;
+struct AiClanAnalysis;
 
 // The soldiers to take out of a stock of `troops` by a requested level 0..4 or, with the
 // level -1, by a demand; the level used (0..4) goes to `level`. At most 60,000.
@@ -51,7 +51,7 @@ bool IsSideOutnumbered(const CButai* unit, GameList<CMapObject*>* ownSide,
 // true with the amount in `soldiers` when more are needed.
 bool CalcInterceptionDemand(const CGundan* corps, const CMapGraphElement* point,
                             const CKyoten* base, const CSeiryoku* clan,
-                            const ClanAlertAnalysis* alerts, std::int32_t* soldiers);
+                            const AiClanAnalysis* alerts, std::int32_t* soldiers);
 // A unit threatening the base stands at the point or on its main road toward the base.
 bool AreThreatsOnLink(const CGundan* corps, const CKyoten* base, const CMapGraphElement* point,
-                      const ClanAlertAnalysis* alerts);
+                      const AiClanAnalysis* alerts);

@@ -40,7 +40,7 @@ class CorpsListsTest : public ::testing::Test {
 TEST_F(CorpsListsTest, SupportUnitsCountForTheCorpsTheySupport) {
   CButai* plain = world_.AddUnit(a_, 100);
   CButai* support = world_.AddUnit(b_, 100);
-  support->SetOrderFlags(kSupportUnit);
+  support->SetAiFlags(kSupportUnit);
   CKyoten* other = world_.PlaceIn(102, own_, 2);
   CGundan* supported = other->GetGundan();
   CButai* otherUnit = world_.AddUnit(other, 100);

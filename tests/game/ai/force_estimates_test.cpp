@@ -267,10 +267,10 @@ TEST_F(ForceEstimatesTest, CommittedAttackNeedsAnAttackingUnitOfTheClan) {
   CButai* unit = world_.AddUnit(home, 5000);
   world_.Peers().nearObjects[target] = {unit};
   target->Units2().push_back(unit);
-  unit->SetMarchState(3);
+  unit->SetMissionKind(3);
   EXPECT_EQ(IsAttackAlreadyCommitted(home->GetGundan(), target, false, &defence), 0)
       << "no unit with the attack mission";
-  unit->SetMarchState(0);
+  unit->SetMissionKind(0);
   EXPECT_EQ(CalcAttackPower(home->GetGundan(), target, GameList<CKyoten*>()), 5000);
   EXPECT_EQ(IsAttackAlreadyCommitted(home->GetGundan(), target, false, &defence), 1);
   const std::int32_t strong = 6000;

@@ -160,7 +160,7 @@ class InterceptionDemandTest : public ::testing::Test {
   CButai* Interceptor(std::int32_t soldiers) {
     CButai* unit = map_.PlaceUnit(20, own_, b_);
     unit->SetSoldiers(soldiers);
-    unit->SetMarchState(7);
+    unit->SetMissionKind(7);
     unit->UnitGoal().SetMapNetworkElement(point_);
     base_->AddButai(unit);
     return unit;
