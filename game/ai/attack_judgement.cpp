@@ -6,6 +6,7 @@
 #include "game/ai/clan_relations.h"
 #include "game/ai/corps_lists.h"
 #include "game/ai/force_estimates.h"
+#include "game/ai/front_line.h"
 #include "game/army/butai.h"
 #include "game/army/kuni_search.h"
 #include "game/army/route_pool.h"
@@ -286,7 +287,7 @@ bool IsAttackTargetAllowed(const CGundan* corps, const CKyoten* target,
   if (GetNegotiationDays(owner, clan) > 0 || !IsClanHostileInMode(clan, owner, 0)) return false;
   // Every gate below only refuses, so the cheap cached front-line test may come first: most
   // bases of a world are off every front line and need no province routes or threat scan.
-  if (!IsKyotenFrontLineNow(target)) return false;
+  if (!IsFrontLineCached(target, 0)) return false;
   bool approachTest = true;
   if (!AttackSkipsPolicy(corps, target, owner)) {
     approachTest = JudgeAttackByPolicy(corps, target) == AttackPolicyJudgement::NotByPolicyAlone;

@@ -4,6 +4,7 @@
 #include "game/ai/ai_evaluation_peers.h"
 #include "game/ai/attack_judgement.h"
 #include "game/ai/force_estimates.h"
+#include "game/ai/front_line.h"
 #include "game/army/butai.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kuni.h"
@@ -111,7 +112,7 @@ void CollectFrontProvinces(const CGundan* corps, GameList<CKuni*>& out,
       if (base == nullptr) continue;
       CKuni* province = base->GetKuni();
       if (!IsValidProvince(province)) continue;
-      if (IsKyotenFrontLineNow(base)) CorpsAddUnique(out, province);
+      if (IsFrontLineCached(base, 0)) CorpsAddUnique(out, province);
       if (base->IsHonjou()) {
         CorpsAddUnique(out, province);
         for (CKuni* next : province->Neighbours())

@@ -79,10 +79,6 @@ bool ForceArrivesWithin(const CMapObject* unit, const CKyoten* base, std::int32_
 
 }  // namespace
 
-bool IsKyotenFrontLineNow(const CKyoten* base) {
-  return IsActiveMapObject(base) && IsFrontLineCached(base, 0);
-}
-
 std::int32_t MarchCostClass4(std::int64_t distance) {
   const std::int64_t d = std::clamp<std::int64_t>(distance, 0, INT32_MAX);
   return RoadMoveCostByKind(static_cast<std::int32_t>(d), 4, 0, 0, 0, 0);
@@ -155,7 +151,7 @@ std::int32_t CalcKyotenSortieTroops(const CKyoten* base, const CMapObject*,
   const CGundan* corps = base->GetGundan();
   const std::int32_t soldiers = base->GetSoldiers();
   const std::int32_t food = corps->GetSupplies();
-  const bool limited = IsKyotenFrontLineNow(base) && !corps->IsPlayerLordCorps();
+  const bool limited = IsFrontLineCached(base, 0) && !corps->IsPlayerLordCorps();
   const std::int32_t limit = limited ? largestClass : 4;
   std::int32_t foodClass = 0;
   if (food != -1 && std::min(food, soldiers) >= GetParam(ParamId::SHUTSUJIN_TAIKI_HEIRYOKU_MIN) +
@@ -313,7 +309,7 @@ std::int32_t SortieDayBudget(const CGundan* corps, const CMapObject* destination
                                      : kForceNoCap;
   const bool own = destination != nullptr && destination->GetSeiryoku() == clan;
   const std::int32_t floor = own ? 0 : GetParam(ParamId::ALGO_H07_KYUUEN_RANGE_DAY);
-  const std::int32_t frontCap = IsKyotenFrontLineNow(base)
+  const std::int32_t frontCap = IsFrontLineCached(base, 0)
                                     ? GetParam(ParamId::ALGO_H07_SHUTSUJIN_SAIZENSEN_MAX_DAY)
                                     : kForceNoCap;
   return std::min(std::max(floor, std::min(days, policyCap)), frontCap);

@@ -49,7 +49,5 @@ std::int32_t IsAttackAlreadyCommitted(const CGundan* corps, const CKyoten* targe
 std::int32_t SortieDayBudget(const CGundan* corps, const CMapObject* destination,
                              const CKyoten* base);
 
-// The base is active and on the front line now (kind 0, refreshed when stale).
-bool IsKyotenFrontLineNow(const CKyoten* base);
 // The route-search cost limit of a march of that distance for an army of class 4.
 std::int32_t MarchCostClass4(std::int64_t distance);

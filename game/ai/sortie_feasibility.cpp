@@ -36,7 +36,7 @@ bool SortieProvincesWithin(const CKyoten* a, const CKyoten* b, std::int32_t limi
 // At least one general, and two on the front line (one stays).
 template <class It>
 bool SortieHasGenerals(const CKyoten* source, It first, It last) {
-  const std::int32_t needed = IsKyotenFrontLineNow(source) ? 1 : 0;
+  const std::int32_t needed = IsFrontLineCached(source, 0) ? 1 : 0;
   std::int32_t count = 0;
   for (; first != last; ++first) {
     if (IsBushouGeneral(*first) && ++count > needed) return true;
@@ -92,7 +92,7 @@ bool IsReinforcementRouteOk(const CKyoten* destination, const CGundan* corps, co
   if (destination == nullptr || corps == nullptr || source == nullptr)
     return SortieAnswer(reason, SortieCheckReason::BadArgument);
   std::int32_t budget = SortieDayBudget(corps, destination, source);
-  if (IsKyotenFrontLineNow(source))
+  if (IsFrontLineCached(source, 0))
     budget = std::min(budget, GetParam(ParamId::ALGO_H07_SHUTSUJIN_SAIZENSEN_MAX_DAY));
   const std::int32_t c = SortieRouteDays(corps, source, destination, budget, blocked);
   return SortieJudgeDays(c, budget, false, reason, days);
@@ -105,7 +105,7 @@ bool IsSortieRouteOk(const CGundan* corps, const CKyoten* target, const CKyoten*
     return SortieAnswer(reason, SortieCheckReason::BadArgument);
   std::int32_t budget =
       GetParam(ParamId::BUTAI_CARRY_FOOD_PARAM) - GetParam(ParamId::ALGO_H07_SHUTSUJIN_FOOD_BUFFER);
-  if (IsKyotenFrontLineNow(source))
+  if (IsFrontLineCached(source, 0))
     budget = std::min(budget, GetParam(ParamId::ALGO_H07_SHUTSUJIN_SAIZENSEN_MAX_DAY));
   const std::int32_t c = SortieRouteDays(corps, source, target, budget, blocked);
   return SortieJudgeDays(c, budget, wide, reason, days);
