@@ -156,7 +156,8 @@ void PrepareAlertUnits() {
     unit->SetSoldiers(500 + (i * 37) % 3000);
     unit->SetMissionKind(i % 2 == 0 ? 0 : CButai::kNoMission);
     unit->NearbyBases().clear();
-    for (std::int32_t k = 0; k <= i % 3; ++k) unit->NearbyBases()[w.GetKyoten(pickBase(random))] = steps(random);
+    for (std::int32_t k = 0; k <= i % 3; ++k)
+      unit->NearbyBases()[w.GetKyoten(pickBase(random))] = steps(random);
     ++i;
   }
 }
