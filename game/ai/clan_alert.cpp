@@ -30,9 +30,9 @@ AlertCount AlertCountRule(const CButai& unit, std::int32_t level,
   if (tribe) return AlertCount::Yes;
   if (lordUnit)
     return level >= GetParam(ParamId::ALGO_H07_KEIKAI_USER_LEVEL) ? AlertCount::Yes
-                                                                   : AlertCount::No;
+                                                                  : AlertCount::No;
   return level >= GetParam(ParamId::ALGO_H07_KEIKAI_MUST_LEVEL) ? AlertCount::Yes
-                                                                 : AlertCount::ThroughGoal;
+                                                                : AlertCount::ThroughGoal;
 }
 
 // The alert holds: a unit at level 5, an AI unit among the counted, or threatening soldiers
@@ -58,8 +58,8 @@ const CSeiryoku* AlertClanOf(const CGundan* corps) {
 
 }  // namespace
 
-std::int32_t UnitThreatLevel(const CMapObject* viewpoint, const CSeiryoku* clan,
-                             const CButai* unit, std::vector<CKyoten*>& nearest) {
+std::int32_t UnitThreatLevel(const CMapObject* viewpoint, const CSeiryoku* clan, const CButai* unit,
+                             std::vector<CKyoten*>& nearest) {
   const bool fromViewpoint = IsActiveMapObject(viewpoint);
   if (fromViewpoint) clan = viewpoint->GetSeiryoku();
   nearest.clear();
@@ -72,8 +72,8 @@ std::int32_t UnitThreatLevel(const CMapObject* viewpoint, const CSeiryoku* clan,
     }
   }
   const auto& nearby = const_cast<CButai*>(unit)->NearbyBases();
-  if (fromViewpoint && (!viewpoint->IsKyoten() ||
-                        nearby.count(static_cast<CKyoten*>(const_cast<CMapObject*>(viewpoint))) == 0))
+  if (fromViewpoint && (!viewpoint->IsKyoten() || nearby.count(static_cast<CKyoten*>(
+                                                      const_cast<CMapObject*>(viewpoint))) == 0))
     return 0;
   std::int32_t best = std::numeric_limits<std::int32_t>::max();
   for (const auto& [base, distance] : nearby) {
@@ -190,7 +190,8 @@ void BuildClanAlertAnalysis(CSeiryoku& clan, AiClanAnalysis& analysis) {
             &analysis.threatUnitsByBase, &analysis.unitAlertLevels);
 }
 
-std::int32_t BaseAlertForClan(const CSeiryoku* clan, CKyoten* base, const BaseValueMap& alertLevel) {
+std::int32_t BaseAlertForClan(const CSeiryoku* clan, CKyoten* base,
+                              const BaseValueMap& alertLevel) {
   if (AlertOwnBase(clan, base)) {
     const auto found = alertLevel.find(base);
     return found != alertLevel.end() ? found->second : 0;
@@ -200,7 +201,8 @@ std::int32_t BaseAlertForClan(const CSeiryoku* clan, CKyoten* base, const BaseVa
   return level;
 }
 
-std::int32_t BaseAlertForCorps(const CGundan* corps, CKyoten* base, const BaseValueMap& alertLevel) {
+std::int32_t BaseAlertForCorps(const CGundan* corps, CKyoten* base,
+                               const BaseValueMap& alertLevel) {
   return BaseAlertForClan(AlertClanOf(corps), base, alertLevel);
 }
 

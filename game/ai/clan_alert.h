@@ -26,8 +26,8 @@ using ThreatUnitsByBase = GameMap<CKyoten*, GameList<CButai*>*>;
 // The unit's threat level toward the clan (toward the viewpoint's owner when the viewpoint
 // is an active map object, which must then be among the unit's nearby objects); nearest
 // receives the clan's bases nearest to the unit (cleared first).
-std::int32_t UnitThreatLevel(const CMapObject* viewpoint, const CSeiryoku* clan,
-                             const CButai* unit, std::vector<CKyoten*>& nearest);
+std::int32_t UnitThreatLevel(const CMapObject* viewpoint, const CSeiryoku* clan, const CButai* unit,
+                             std::vector<CKyoten*>& nearest);
 // The summed soldier shares of the units that threaten the base; the alert level (0 when
 // the alert does not hold), the counted units and their levels when asked for.
 std::int32_t BaseAlert(CKyoten* base, std::int32_t* level, GameList<CButai*>* units,

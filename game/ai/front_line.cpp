@@ -63,9 +63,10 @@ bool ComputeFrontLine(const CKyoten* base, std::int32_t kind) {
 
   const std::int32_t days = GetParam(ParamId::ALGO_H07_MAX_DISTANCE_DAY);
   const std::int64_t distance = std::int64_t{days} * DayMarchDistance();
-  const std::int32_t limit = RoadMoveCostByKind(
-      static_cast<std::int32_t>(std::min<std::int64_t>(distance, std::numeric_limits<std::int32_t>::max())),
-      kEvaluationArmyClass, 0, 0, 0, 0);
+  const std::int32_t limit =
+      RoadMoveCostByKind(static_cast<std::int32_t>(std::min<std::int64_t>(
+                             distance, std::numeric_limits<std::int32_t>::max())),
+                         kEvaluationArmyClass, 0, 0, 0, 0);
   CRouteSearch& search = CRouteSearch::GetInstance();
   search.Setup(kFrontLineSearchFlags | (wide ? CRouteSearch::kReachStrictHostility : 0u), base,
                nullptr, 0, &area);

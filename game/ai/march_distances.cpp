@@ -7,7 +7,6 @@
 #include "game/world/entity_ref.h"
 #include "game/world/map/map_graph.h"
 
-
 namespace {
 
 MarchDistances g_marchDistances;

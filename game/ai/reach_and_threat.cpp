@@ -152,8 +152,8 @@ bool IsWithinRoadNodes(const CEntityRef& position, const CMapGraphElement* targe
   if (!skipStraight && IsBeyondLinkSpans(position, target, inclusive ? nodes + 1 : nodes))
     return false;
   const std::int32_t limit = inclusive ? nodes : nodes - 1;
-  if (keepOrigin || (position.GetKind() != EntityKind::Kyoten &&
-                     position.GetKind() != EntityKind::Butai)) {
+  if (keepOrigin ||
+      (position.GetKind() != EntityKind::Kyoten && position.GetKind() != EntityKind::Butai)) {
     return IsRouteWithinNodes(position, target, limit, blocked);
   }
   CEntityRef origin;
@@ -166,7 +166,8 @@ bool IsUnitThreatToBase(const CKyoten* base, const CButai* unit, const NearbyObj
   if (base == nullptr || unit == nullptr) return false;
   const CKuni* province = base->GetKuni();
   if (province == nullptr) return false;
-  if (ReachListHolds(near.incoming, unit)) return ReachWithinProvinceSteps(province, unit->GetKuni());
+  if (ReachListHolds(near.incoming, unit))
+    return ReachWithinProvinceSteps(province, unit->GetKuni());
   // A unit heading elsewhere is no threat.
   if (IsActiveMapObject(unit->UnitGoal().GetMapObject())) return false;
   if (!ReachWithinProvinceSteps(province, unit->GetKuni())) return false;
@@ -206,7 +207,8 @@ bool IsBaseThreatenedByClan(CKyoten* base, const CSeiryoku* clan) {
       if (unit->GetSeiryoku() != owner) continue;
       const bool sent = unit->GetMissionKind() == 0 && !(checkExempt && unit->IsThreatExempt()) &&
                         unit->UnitGoal().GetKyotenRaw() == base;
-      const bool lordAtBase = unit->IsPlayerLordUnit() && unit->GetLocationRef().GetKyotenRaw() == base;
+      const bool lordAtBase =
+          unit->IsPlayerLordUnit() && unit->GetLocationRef().GetKyotenRaw() == base;
       if ((sent || lordAtBase) && IsUnitThreatToBase(base, unit, near)) return true;
     }
     return false;

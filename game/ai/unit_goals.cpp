@@ -65,8 +65,8 @@ bool GoalsOwnOrWard(const CKyoten* base, const CSeiryoku* clan) {
 
 // A bare vertex (no building, no base) one of whose roads leads to an active base of the
 // clan, while the home base is under alert.
-bool GoalsGuardsApproach(const CMapGraphElement* vertex, const CSeiryoku* clan,
-                         const CKyoten* home, const BaseValueMap& alertLevel) {
+bool GoalsGuardsApproach(const CMapGraphElement* vertex, const CSeiryoku* clan, const CKyoten* home,
+                         const BaseValueMap& alertLevel) {
   if (vertex == nullptr || !vertex->IsVertex() || GoalsBuildingOwner(vertex) != nullptr ||
       HasBaseOccupant(vertex))
     return false;
@@ -92,7 +92,8 @@ bool GoalsChoose(CButai* unit, const CSeiryoku* clan, CKyoten* home,
                  const BaseValueMap& alertLevel) {
   CMapGraphElement* current = unit->GetCurrentElement();
   CMapGraphElement* v = current != nullptr && current->IsVertex() ? current : nullptr;
-  const CEntityRef& ref = !unit->Destination().IsEmpty() ? unit->Destination() : unit->GetLocationRef();
+  const CEntityRef& ref =
+      !unit->Destination().IsEmpty() ? unit->Destination() : unit->GetLocationRef();
   const bool hasRef = !ref.IsEmpty();
   CMapObject* target = ref.GetMapObject();
   CMapGraphElement* e = ref.GetNetworkElement();
@@ -235,9 +236,9 @@ void CollectInterceptionLinks(const CGundan* corps, CKyoten* base,
   GameList<CEntityRef> ownPoints;
   for (const CMapObject* object : around) {
     if (object == nullptr || object->GetSeiryoku() != owner || object->IsKokujinSide()) continue;
-    CMapGraphElement* point =
-        object->IsKyoten() ? GetKyotenNetworkVertex(static_cast<const CKyoten*>(object))
-                           : static_cast<const CButai*>(object)->GetCurrentElement();
+    CMapGraphElement* point = object->IsKyoten()
+                                  ? GetKyotenNetworkVertex(static_cast<const CKyoten*>(object))
+                                  : static_cast<const CButai*>(object)->GetCurrentElement();
     if (point == nullptr) continue;
     CEntityRef ref;
     ref.SetMapNetworkElement(point);

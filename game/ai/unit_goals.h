@@ -19,13 +19,13 @@ class CMapObject;
 
 // Mission kinds the goal assignment writes.
 enum class AiMission : std::uint8_t {
-  Attack = 0,          // a hostile map object
-  HoldHome = 1,        // its home base, where it stands
-  DefendOwn = 2,       // an own or ward base
-  Reinforce = 4,       // an own base while marching into it
-  RaidBuilding = 5,    // an element with a hostile building
-  GuardBuilding = 6,   // an element with an own building
-  GuardApproach = 7,   // an element next to own territory while the home base is alerted
+  Attack = 0,         // a hostile map object
+  HoldHome = 1,       // its home base, where it stands
+  DefendOwn = 2,      // an own or ward base
+  Reinforce = 4,      // an own base while marching into it
+  RaidBuilding = 5,   // an element with a hostile building
+  GuardBuilding = 6,  // an element with an own building
+  GuardApproach = 7,  // an element next to own territory while the home base is alerted
   None = 9,
 };
 

@@ -34,8 +34,7 @@ class ClanAlertTest : public ::testing::Test {
       if (i > 0) map_.Road(v_[i - 1], v_[i]);
     }
     map_.Build(100, 1000);
-    for (std::int32_t i = 0; i < 3; ++i)
-      base_[i] = map_.PlaceBase(100 + i, Clan(1), v_[i]);
+    for (std::int32_t i = 0; i < 3; ++i) base_[i] = map_.PlaceBase(100 + i, Clan(1), v_[i]);
     Clan(2)->AddGundan(world_.CorpsOf(Clan(2)), false);
   }
   CSeiryoku* Clan(std::int32_t c) { return &world_.Seiryoku(c); }
@@ -227,21 +226,21 @@ TEST_F(ClanAlertTest, EarliestThreatArrivalByRoad) {
   CGundan* corps = world_.CorpsOf(Clan(1));
   AiClanAnalysis analysis;
   BuildClanAlertAnalysis(*Clan(1), analysis);
-  EXPECT_EQ(EarliestThreatArrival(corps, base_[0], analysis.threatUnitsByBase,
-                                  analysis.unitAlertLevels),
-            -1);
+  EXPECT_EQ(
+      EarliestThreatArrival(corps, base_[0], analysis.threatUnitsByBase, analysis.unitAlertLevels),
+      -1);
   // A unit 3,000 units (30 days) from A, at the end of the road.
   params_.Set(ParamId::ALGO_H07_KEIKAI_MUST_LEVEL, 1);
   Unit(3, 900, {{base_[0], 2}}, v_[3]);
   BuildClanAlertAnalysis(*Clan(1), analysis);
-  const std::int32_t days = EarliestThreatArrival(corps, base_[0], analysis.threatUnitsByBase,
-                                                  analysis.unitAlertLevels);
+  const std::int32_t days =
+      EarliestThreatArrival(corps, base_[0], analysis.threatUnitsByBase, analysis.unitAlertLevels);
   EXPECT_GE(days, 0);
   EXPECT_LE(days, 30);
   params_.Set(ParamId::ALGO_H07_MAX_DISTANCE_DAY, 10);
-  EXPECT_EQ(EarliestThreatArrival(corps, base_[0], analysis.threatUnitsByBase,
-                                  analysis.unitAlertLevels),
-            10)
+  EXPECT_EQ(
+      EarliestThreatArrival(corps, base_[0], analysis.threatUnitsByBase, analysis.unitAlertLevels),
+      10)
       << "never above the day limit";
 }
 

@@ -153,9 +153,8 @@ TEST_F(FrontLineTest, TheStraightLineTestsCompareSquaresInclusively) {
     bool beyond;
   };
   const Case cases[] = {
-      {{200, 0}, 2, false},  {{120, 160}, 2, false}, {{200, 1}, 2, true},
-      {{0, 0}, 0, false},    {{1, 0}, 0, true},      {{-300, 400}, 5, false},
-      {{-300, 401}, 5, true},
+      {{200, 0}, 2, false}, {{120, 160}, 2, false},  {{200, 1}, 2, true},    {{0, 0}, 0, false},
+      {{1, 0}, 0, true},    {{-300, 400}, 5, false}, {{-300, 401}, 5, true},
   };
   for (const Case& c : cases) {
     CEntityRef target;

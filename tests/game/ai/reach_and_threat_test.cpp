@@ -116,8 +116,8 @@ TEST_F(ReachTest, WithinRoadNodesCountsOneNodeAndOneSpanFewerUnlessInclusive) {
   };
   const Case cases[] = {{2, true, true}, {2, false, false}, {3, false, true}, {1, true, false}};
   for (const Case& c : cases) {
-    EXPECT_EQ(IsWithinRoadNodes(At(v_[0]), map_.Element(v_[2]), c.nodes, true, c.inclusive,
-                                false, nullptr),
+    EXPECT_EQ(IsWithinRoadNodes(At(v_[0]), map_.Element(v_[2]), c.nodes, true, c.inclusive, false,
+                                nullptr),
               c.within)
         << c.nodes << (c.inclusive ? " inclusive" : "");
   }
