@@ -190,6 +190,7 @@ void CRouteSearch::Build() {
 }
 
 void CRouteSearch::NextSearchStamp() {
+  ++searchCount_;
   if (++roadStamp_ == 0) {
     std::fill(roadStates_.begin(), roadStates_.end(), RoadState{});
     roadStamp_ = 1;
@@ -243,8 +244,14 @@ void CRouteSearch::Setup(std::uint32_t flags, const CMapObject* origin,
   hasAllowed_ = allowed != nullptr;
   allowed_.clear();
   if (allowed != nullptr) allowed_ = *allowed;
+  // A marching unit and an active base speak for their clan; a base is never stationary.
   const auto* unit = AsButai(origin);
-  originClan_ = unit != nullptr && unit->IsOnMap() ? unit->GetSeiryoku() : nullptr;
+  if (unit != nullptr)
+    originClan_ = unit->IsOnMap() ? unit->GetSeiryoku() : nullptr;
+  else
+    originClan_ = origin != nullptr && origin->IsKyoten() && IsActiveMapObject(origin)
+                      ? origin->GetSeiryoku()
+                      : nullptr;
   working_ = 0;
   corridor_.clear();
   strength_ = 0;

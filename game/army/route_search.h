@@ -77,6 +77,9 @@ class CRouteSearch final : public CGraphSearch {
   std::uint32_t GetFlags() const { return flags_; }
   std::int32_t GetLimit() const { return limit_; }
   const CSeiryoku* GetOriginClan() const { return originClan_; }
+  // Searches run since the program started (every route search and every reachable-set
+  // search counts one); profiling and tests read differences of it.
+  std::uint64_t GetSearchCount() const { return searchCount_; }
 
   // A route between two elements, without append: SearchDirect at link level (flag 0x8),
   // else SearchByIndex.
@@ -164,6 +167,7 @@ class CRouteSearch final : public CGraphSearch {
   std::vector<RoadInfo> roadInfo_;
   std::vector<RoadState> roadStates_;
   std::uint32_t roadStamp_ = 0;
+  std::uint64_t searchCount_ = 0;
   std::int32_t vertexCount_ = 0;
   // The request.
   std::uint32_t flags_ = 0;
