@@ -1011,7 +1011,9 @@ std::int32_t UnitRouteDays(CRoute& route, const CEntityRef& origin,
   search.Setup(flags, object, avoid, limit, nullptr);
   const RouteCost cost =
       search.RouteThroughWaypoints(origin.GetNetworkElementRouted(), waypoints, route);
-  return cost < 0 ? -1 : static_cast<std::int32_t>(cost / kCostPerDay);
+  // The search itself runs unbounded; a route dearer than the limit is no route.
+  if (cost < 0 || (limit >= 0 && cost > limit)) return -1;
+  return static_cast<std::int32_t>(cost / kCostPerDay);
 }
 
 std::int32_t UnitRouteDaysTo(CRoute& route, const CEntityRef& origin, const CEntityRef& destination,

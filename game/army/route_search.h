@@ -223,7 +223,8 @@ bool IsReachableForClan(const CEntityRef& reference, const CSeiryoku* clan);
 bool IsElementClosedToClan(const CMapGraphElement* element, const CSeiryoku* clan);
 
 // A unit's route through waypoints (whole days, or -1): flags from the switches, Setup
-// with the origin, then RouteThroughWaypoints from the origin's element.
+// with the origin, then RouteThroughWaypoints from the origin's element. A route that
+// costs more than a limit of 0 or more counts as none (-1: no limit).
 std::int32_t UnitRouteDays(CRoute& route, const CEntityRef& origin,
                            const GameList<CEntityRef>& waypoints, bool avoidHostileUnits,
                            bool avoidHostileBases, const GameList<CEntityRef>* avoid, bool exact,
