@@ -2,6 +2,7 @@
 #include "game/ai/planner_gates.h"
 
 #include "game/ai/clan_relations.h"
+#include "game/ai/force_estimates.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
@@ -83,6 +84,16 @@ bool HasGameRunDays(std::int32_t days, bool useSetting13) {
   const std::int32_t s =
       useSetting13 ? config.GetOptions().GetSetting2(kGateSetting) : config.GetOption4();
   return std::int64_t{state->ElapsedDays} >= std::int64_t{3 - std::min(s, 2)} * days;
+}
+
+bool IsClanTurnByGrade(const CGundan* corps) {
+  if (corps == nullptr) return false;
+  const CGameState* state = GateGameState();
+  if (state == nullptr) return false;
+  if (state->ElapsedDays == 0) return true;
+  const CSeiryoku* clan = corps->GetSeiryoku();
+  if (clan == nullptr) return false;
+  return GetClanAiGrade(clan) >= RotationPlace(*state, clan, 4);
 }
 
 bool IsClanTurnByOption(const CGundan* corps) {

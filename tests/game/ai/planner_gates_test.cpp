@@ -83,9 +83,24 @@ TEST_F(PlannerGatesTest, TheGameMustHaveRunLongerAtLowSettings) {
 TEST_F(PlannerGatesTest, OnTheFirstDayEveryClanHasItsTurn) {
   Options().SetSetting2(kOption4Setting, 0);
   State().ElapsedDays = 0;
-  for (std::size_t i = 0; i < clans_.size(); ++i)
+  for (std::size_t i = 0; i < clans_.size(); ++i) {
     EXPECT_TRUE(IsClanTurnByOption(CorpsOf(static_cast<std::int32_t>(i)))) << i;
+    EXPECT_TRUE(IsClanTurnByGrade(CorpsOf(static_cast<std::int32_t>(i)))) << i;
+  }
   EXPECT_FALSE(IsClanTurnByOption(nullptr));
+  EXPECT_FALSE(IsClanTurnByGrade(nullptr));
+}
+
+TEST_F(PlannerGatesTest, TheGradeRotationLetsHigherGradesActMoreOften) {
+  State().SetAiRotationSeed(2);
+  State().ElapsedDays = 65;  // month 2 of the rotation
+  // Place (index + 2 + 2) % 4: clans 0 and 4 at 0, 1 and 5 at 1, 2 at 2, 3 at 3.
+  const std::int32_t places[] = {0, 1, 2, 3, 0, 1};
+  for (std::int32_t grade = 0; grade <= 3; ++grade) {
+    for (std::int32_t i = 0; i < 6; ++i) clans_[i]->GetDaimyou()->SetTier(grade);
+    for (std::int32_t i = 0; i < 6; ++i)
+      EXPECT_EQ(IsClanTurnByGrade(CorpsOf(i)), grade >= places[i]) << grade << " " << i;
+  }
 }
 
 TEST_F(PlannerGatesTest, TheOptionRotationStaggersTheClansByIndex) {
