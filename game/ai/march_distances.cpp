@@ -7,25 +7,10 @@
 #include "game/world/entity_ref.h"
 #include "game/world/map/map_graph.h"
 
-#include <algorithm>
 
 namespace {
 
 MarchDistances g_marchDistances;
-
-std::int32_t MarchLongestConnection(const CMapGraph& graph) {
-  std::int32_t longest = 0;
-  const auto scan = [&longest](const CMapGraphElement& element) {
-    for (std::int32_t i = 0; i < element.GetNeighbourSlots(); ++i) {
-      if (element.GetNeighbour(i) == nullptr) continue;
-      const std::uint16_t d = element.GetDistance(i);
-      if (d != CMapGraphElement::kNoDistance) longest = std::max<std::int32_t>(longest, d);
-    }
-  };
-  for (std::uint32_t v = 0; v < graph.VertexCount(); ++v) scan(*graph.NodeVertices().Get(v));
-  for (std::uint32_t l = 0; l < graph.LinkCount(); ++l) scan(*graph.LinkVertices().Get(l));
-  return longest;
-}
 
 }  // namespace
 
@@ -40,7 +25,7 @@ void SetMarchDistances(std::int32_t dayMarch, std::int32_t longestLinkSpan) {
 
 void InitMarchDistances() {
   const CMapGraph& graph = CMapGraph::GetInstance();
-  SetMarchDistances(GetDailyMarchLength(), graph.IsBuilt() ? MarchLongestConnection(graph) : 0);
+  SetMarchDistances(GetDailyMarchLength(), graph.IsBuilt() ? graph.GetMaxPathLength() : 0);
 }
 
 void ResetMarchDistances() { g_marchDistances = MarchDistances{}; }

@@ -26,7 +26,7 @@ inline std::int32_t DayMarchDistance() { return GetMarchDistances().dayMarch; }
 inline std::int32_t LongestLinkSpan() { return GetMarchDistances().longestLinkSpan; }
 
 // DayMarchDistance: twelve 2-hour steps of a class-4 army without modifiers; LongestLinkSpan:
-// the longest connection between two adjacent elements of the map graph (0 unbuilt).
+// the longest road between two adjacent vertices of the map graph (0 while it is unbuilt).
 void InitMarchDistances();
 // Stores given values (their squares with them); for a game start that knows them already.
 void SetMarchDistances(std::int32_t dayMarch, std::int32_t longestLinkSpan);
