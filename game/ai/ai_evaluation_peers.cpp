@@ -1,14 +1,13 @@
-// The quiet default of the evaluation peers and the installed pointer.
+// The program's evaluation peers and the installed pointer.
 #include "game/ai/ai_evaluation_peers.h"
+
+#include "game/ai/nearby_objects.h"
+#include "game/ai/officer_places.h"
 
 namespace {
 
-class QuietEvaluationPeers final : public IAiEvaluationPeers {
+class LiveEvaluationPeers final : public IAiEvaluationPeers {
  public:
-  bool IsBeyondMarchDays(const CEntityRef&, const CEntityRef&, std::int32_t) override {
-    return false;
-  }
-  std::int32_t DayMarchDistance() override { return 0; }
   std::int32_t CalcRouteDistance(const CEntityRef&, const CEntityRef&, std::int32_t) override {
     return -1;
   }
@@ -28,24 +27,27 @@ class QuietEvaluationPeers final : public IAiEvaluationPeers {
                      std::vector<CButai*>& out) override {
     out.clear();
   }
-  void CollectNearObjects(const CKyoten*, std::vector<CMapObject*>& out) override { out.clear(); }
+  void CollectNearObjects(const CKyoten* base, std::vector<CMapObject*>& out) override {
+    NearbyObjects nearby;
+    CollectNearbyObjects(nearby, const_cast<CKyoten*>(base));
+    out.swap(nearby.near);
+  }
   bool IsUnitThreatToBase(const CKyoten*, const CMapObject*) override { return false; }
-  void GetClanInnovationBounds(const CSeiryoku*, std::int32_t& lower,
+  void GetClanInnovationBounds(const CSeiryoku* clan, std::int32_t& lower,
                                std::int32_t& upper) override {
-    lower = 0;
-    upper = 1000;
+    ::GetClanInnovationBounds(clan, lower, upper);
   }
   std::int32_t EvaluateReinforcement(const CSeiryoku*, const CSeiryoku*) override { return 0; }
 };
 
-QuietEvaluationPeers g_quietEvaluationPeers;
+LiveEvaluationPeers g_liveEvaluationPeers;
 IAiEvaluationPeers* g_installedEvaluationPeers = nullptr;
 
 }  // namespace
 
 IAiEvaluationPeers& GetAiEvaluationPeers() {
   return g_installedEvaluationPeers != nullptr ? *g_installedEvaluationPeers
-                                               : g_quietEvaluationPeers;
+                                               : g_liveEvaluationPeers;
 }
 
 IAiEvaluationPeers* SetAiEvaluationPeers(IAiEvaluationPeers* peers) {

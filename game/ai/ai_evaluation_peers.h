@@ -1,10 +1,9 @@
 // What the force estimates, the feasibility checks and the attack-target judgement ask of
-// the evaluations beside them: the straight-line march test, road distances, the route
-// blockers of a march, the clan alert tables, the objects near a base and whether they
+// the evaluations beside them: road distances, the route blockers of a march, the clan alert tables, the objects near a base and whether they
 // threaten it, a clan's innovation bounds and the judgement of a running reinforcement.
-// Those evaluations install an implementation as they exist; tests install a double.
-// While none is installed every answer is the quiet one: nothing near, no alert, no
-// blockers, never beyond, no road route, bounds 0..1000, judgement 0.
+// The program's own peers answer from those evaluations; tests install a double. Until the
+// reach, alert, blocker and reinforcement evaluations are in place their answers are the
+// quiet ones: no alert, no blockers, no road route, no threat, judgement 0.
 #pragma once
 
 #include "game/core/node_pool.h"
@@ -22,10 +21,6 @@ class ClanAlertAnalysis;
 
 class IAiEvaluationPeers {
  public:
-  // The straight-line distance between the two positions exceeds that many days of march.
-  virtual bool IsBeyondMarchDays(const CEntityRef& a, const CEntityRef& b, std::int32_t days) = 0;
-  // The distance an army of class 4 marches in a day.
-  virtual std::int32_t DayMarchDistance() = 0;
   // The road distance in days from a unit to a base within the limit, or -1 (army class
   // 4, no waypoints, hostile objects passable).
   virtual std::int32_t CalcRouteDistance(const CEntityRef& from, const CEntityRef& to,
@@ -57,8 +52,8 @@ class IAiEvaluationPeers {
   ~IAiEvaluationPeers() = default;
 };
 
-// The installed peers, or the quiet default.
+// The installed peers, or the program's own.
 IAiEvaluationPeers& GetAiEvaluationPeers();
-// Installs the peers (null: the quiet default); returns the previous ones (null for the
-// default).
+// Installs the peers (null: the program's own); returns the previous ones (null for the
+// program's own).
 IAiEvaluationPeers* SetAiEvaluationPeers(IAiEvaluationPeers* peers);

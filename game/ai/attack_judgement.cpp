@@ -288,6 +288,9 @@ bool IsAttackTargetAllowed(const CGundan* corps, const CKyoten* target,
       owner->CountKyoten(true) == 1)
     return false;
   if (GetNegotiationDays(owner, clan) > 0 || !IsClanHostileInMode(clan, owner, 0)) return false;
+  // Every gate below only refuses, so the cheap cached front-line test may come first: most
+  // bases of a world are off every front line and need no province routes or threat scan.
+  if (!IsKyotenFrontLineNow(target)) return false;
   bool approachTest = true;
   if (!AttackSkipsPolicy(corps, target, owner)) {
     approachTest = JudgeAttackByPolicy(corps, target) == AttackPolicyJudgement::NotByPolicyAlone;
@@ -297,7 +300,6 @@ bool IsAttackTargetAllowed(const CGundan* corps, const CKyoten* target,
   const bool skipThreats = AttackRiskPositive(target) || (setting >= 2 && playerBase) ||
                            AttackIsRequestTarget(target, clan);
   if (!skipThreats && AttackThreatenedByOthers(target, clan, owner)) return false;
-  if (!IsKyotenFrontLineNow(target)) return false;
   if (IsAttackAlreadyCommitted(corps, target, true, nullptr) != 0) return false;
   if (!full) return true;
   if (IsPlayerGraceWaived(corps) == 0 && setting < 2 && playerBase) {

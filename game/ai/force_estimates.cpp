@@ -2,6 +2,7 @@
 #include "game/ai/force_estimates.h"
 
 #include "game/ai/ai_evaluation_peers.h"
+#include "game/ai/front_line.h"
 #include "game/ai/sortie_feasibility.h"
 #include "game/ai/stock_estimates.h"
 #include "game/army/butai.h"
@@ -69,18 +70,15 @@ bool ForceArrivesWithin(const CMapObject* unit, const CKyoten* base, std::int32_
   from.SetMapObject(const_cast<CMapObject*>(unit));
   CEntityRef to;
   to.SetKyoten(const_cast<CKyoten*>(base));
-  IAiEvaluationPeers& peers = GetAiEvaluationPeers();
-  if (peers.IsBeyondMarchDays(from, to, days)) return false;
-  cost = peers.CalcRouteDistance(from, to, days);
+  if (IsBeyondMarchDays(from, to, days)) return false;
+  cost = GetAiEvaluationPeers().CalcRouteDistance(from, to, days);
   return cost != -1 && cost <= days;
 }
 
 }  // namespace
 
 bool IsKyotenFrontLineNow(const CKyoten* base) {
-  if (!IsActiveMapObject(base)) return false;
-  IWorldContract* contract = GetWorldContract();
-  return contract != nullptr && contract->IsFrontLineCached(base);
+  return IsActiveMapObject(base) && IsFrontLineCached(base, 0);
 }
 
 std::int32_t MarchCostClass4(std::int64_t distance) {

@@ -3,6 +3,8 @@
 
 #include "game/ai/ai_evaluation_peers.h"
 #include "game/ai/force_estimates.h"
+#include "game/ai/front_line.h"
+#include "game/ai/march_distances.h"
 #include "game/army/kuni_search.h"
 #include "game/army/route_search.h"
 #include "game/core/param_table.h"
@@ -67,9 +69,8 @@ std::int32_t SortieRouteDays(const CGundan* corps, const CKyoten* source, const 
   from.SetKyoten(const_cast<CKyoten*>(source));
   CEntityRef dest;
   dest.SetKyoten(const_cast<CKyoten*>(to));
-  if (peers.IsBeyondMarchDays(from, dest, budget)) return -1;
-  const std::int32_t limit =
-      MarchCostClass4(std::int64_t{budget} * peers.DayMarchDistance());
+  if (IsBeyondMarchDays(from, dest, budget)) return -1;
+  const std::int32_t limit = MarchCostClass4(std::int64_t{budget} * DayMarchDistance());
   CRoute route;
   return UnitRouteDaysTo(route, from, dest, nullptr, false, false, list.empty() ? nullptr : &list,
                          false, true, limit);

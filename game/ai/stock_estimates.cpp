@@ -15,10 +15,17 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_evaluation.h"
+#include "game/world/clans/seiryoku_hostility.h"
+#include "game/world/entity_ref.h"
 #include "game/world/kaisen/kaisen.h"
+#include "game/world/map/kaidou.h"
+#include "game/world/map/map_graph.h"
+#include "game/world/map/map_node.h"
+#include "game/world/map/map_route_queries.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/orders/meirei.h"
+#include "game/world/world.h"
 #include "game/world/world_accessors.h"
 
 #include <algorithm>
@@ -26,6 +33,10 @@
 namespace {
 
 constexpr std::int32_t kStockSoldierCap = 60000;
+// The mission of a unit sent to stop an enemy on a road.
+constexpr std::uint8_t kStockInterceptMission = 7;
+// The road class on which threats are stopped on the link itself.
+constexpr std::uint8_t kStockMainRoadClass = 1;
 
 // amount(k) of the sortie levels: the class rate (1..3) or all above the reserve (4).
 std::int32_t StockLevelAmount(std::int32_t troops, std::int32_t level) {
@@ -217,4 +228,71 @@ bool IsSideOutnumbered(const CButai* unit, GameList<CMapObject*>* ownSide,
   for (const CMapObject* o : own) ours += o != nullptr ? o->GetSoldiers() : 0;
   for (const CMapObject* o : other) theirs += o != nullptr ? o->GetSoldiers() : 0;
   return ours < theirs * GetParam(ParamId::ALGO_H07_RESSEI_HEIRYOKU_PER) / 100;
+}
+
+bool CalcInterceptionDemand(const CGundan* corps, const CMapGraphElement* point,
+                            const CKyoten* base, const CSeiryoku* clan,
+                            const ClanAlertAnalysis* alerts, std::int32_t* soldiers) {
+  if (soldiers != nullptr) *soldiers = 0;
+  const CWorld* world = GetWorld();
+  if (world == nullptr || !IsValidRecord(clan) || point == nullptr) return false;
+  // The clan's own units, and those of clans defending a ward of the clan.
+  std::int64_t committed = 0;
+  auto addCommitted = [&committed, point](const CSeiryoku* owner) {
+    for (const CGundan* member : owner->GetGundanList()) {
+      if (member == nullptr) continue;
+      for (const CKyoten* home : member->MemberBases()) {
+        if (home == nullptr) continue;
+        for (const CButai* unit : home->Units()) {
+          if (unit != nullptr && unit->GetMarchState() == kStockInterceptMission &&
+              unit->UnitGoal().GetNetworkElement() == point)
+            committed += unit->GetSoldiers();
+        }
+      }
+    }
+  };
+  addCommitted(clan);
+  for (const CSeiryoku* other : world->GetSeiryokuList()) {
+    if (other != nullptr && other != clan &&
+        IsActiveMapObject(other->GetEngunDefence(clan->GetIndex())))
+      addCommitted(other);
+  }
+  std::vector<CMapObject*> standing;
+  CollectObjectsNear(standing, const_cast<CMapGraphElement*>(point), 0, true, 0, false);
+  std::int64_t hostile = 0;
+  for (const CMapObject* object : standing) {
+    const CSeiryoku* owner = object != nullptr ? object->GetSeiryoku() : nullptr;
+    if (IsValidRecord(owner) && CheckSeiryokuHostility(clan, owner, false, nullptr))
+      hostile += object->GetSoldiers();
+  }
+  const std::int64_t demand = hostile * GetParam(ParamId::ALGO_H07_ZENSENGEIGEKI_DEMAND_MAX_PER) / 100;
+  std::int64_t need = demand;
+  if (AreThreatsOnLink(corps, base, point, alerts)) {
+    if (committed != 0) return false;
+  } else {
+    need = demand - committed;
+    if (need <= 0) return false;
+  }
+  if (soldiers != nullptr) *soldiers = static_cast<std::int32_t>(std::min<std::int64_t>(need, INT32_MAX));
+  return true;
+}
+
+bool AreThreatsOnLink(const CGundan* corps, const CKyoten* base, const CMapGraphElement* point,
+                      const ClanAlertAnalysis* alerts) {
+  const CMapGraphVertex* vertex = GetKyotenNetworkVertex(base);
+  if (vertex == nullptr || point == nullptr || corps == nullptr) return false;
+  bool linked = false;
+  for (std::int32_t i = 0; i < point->GetNeighbourSlots(); ++i)
+    if (point->GetNeighbour(i) == vertex) linked = true;
+  if (!linked) return false;
+  const CKaidou* road = point->GetKaidou(vertex);
+  if (road == nullptr || road->GetRoadKind() != kStockMainRoadClass) return false;
+  std::vector<CButai*> threats;
+  GetAiEvaluationPeers().ThreatUnitsAt(corps->GetSeiryoku(), base, alerts, threats);
+  for (const CButai* unit : threats) {
+    const CMapGraphElement* at = unit != nullptr ? unit->GetCurrentElement() : nullptr;
+    if (at == nullptr) continue;
+    if (at == point || (!at->IsVertex() && at->GetKaidou() == road)) return true;
+  }
+  return false;
 }

@@ -13,8 +13,10 @@ class CBushou;
 class CButai;
 class CGundan;
 class CKyoten;
+class CMapGraphElement;
 class CMapObject;
 class CSeiryoku;
+class ClanAlertAnalysis;
 
 // The soldiers to take out of a stock of `troops` by a requested level 0..4 or, with the
 // level -1, by a demand; the level used (0..4) goes to `level`. At most 60,000.
@@ -44,3 +46,12 @@ std::int32_t InnovationExcess(const CSeiryoku* clan);
 // two sides go to the lists when given.
 bool IsSideOutnumbered(const CButai* unit, GameList<CMapObject*>* ownSide,
                        GameList<CMapObject*>* otherSide);
+// The soldiers the clan still needs at the interception point P next to base X to stop
+// the hostile objects standing there, less what its intercepting units already bring;
+// true with the amount in `soldiers` when more are needed.
+bool CalcInterceptionDemand(const CGundan* corps, const CMapGraphElement* point,
+                            const CKyoten* base, const CSeiryoku* clan,
+                            const ClanAlertAnalysis* alerts, std::int32_t* soldiers);
+// A unit threatening the base stands at the point or on its main road toward the base.
+bool AreThreatsOnLink(const CGundan* corps, const CKyoten* base, const CMapGraphElement* point,
+                      const ClanAlertAnalysis* alerts);

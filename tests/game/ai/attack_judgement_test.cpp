@@ -42,7 +42,7 @@ class AttackJudgementTest : public ::testing::Test {
     world_.PlaceIn(105, third_, central_);
     corps_->SetPolicyById(kPolicy);
     SetPolicyType(0);
-    world_.World().Contract().SetFrontLine(target_);
+    world_.SetFrontLine(target_);
   }
 
   void SetPolicyType(std::int32_t type) {
@@ -117,7 +117,7 @@ TEST_F(AttackJudgementTest, ThePlayersLastMainCastleIsSparedWhileOptionFourIsZer
   world_.SetLevelSetting(1);
   EXPECT_TRUE(Allowed(target_));
   world_.SetLevelSetting(0);
-  world_.World().Contract().SetFrontLine(world_.PlaceIn(106, enemy_, 3));
+  world_.SetFrontLine(world_.PlaceIn(106, enemy_, 3));
   EXPECT_TRUE(Allowed(target_)) << "a second main castle";
 }
 
@@ -159,7 +159,7 @@ TEST_F(AttackJudgementTest, AThreatOfAnotherClanKeepsTheCorpsAway) {
 TEST_F(AttackJudgementTest, ListAttackTargetsKeepsTheWorldsBaseOrder) {
   SetPolicyType(3);
   CKyoten* second = world_.PlaceIn(106, enemy_, 1, false);
-  world_.World().Contract().SetFrontLine(second);
+  world_.SetFrontLine(second);
   GameList<CKyoten*> out = {home_};
   ListAttackTargets(corps_, nullptr, out, false);
   EXPECT_EQ(out, (GameList<CKyoten*>{target_, second}));

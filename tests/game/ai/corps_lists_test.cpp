@@ -69,7 +69,7 @@ TEST_F(CorpsListsTest, AMainCastleTargetStandsForItsWholeProvince) {
 
 TEST_F(CorpsListsTest, FrontProvincesComeFromFrontBasesAndMainCastles) {
   CKyoten* c = world_.PlaceIn(102, own_, 3, false, corps_);
-  world_.World().Contract().SetFrontLine(c);
+  world_.SetFrontLine(c);
   GameList<CKuni*> out;
   CollectFrontProvinces(corps_, out, nullptr);
   EXPECT_EQ(out, (GameList<CKuni*>{world_.Kuni(0), world_.Kuni(1), world_.Kuni(3)}));

@@ -4,6 +4,7 @@
 #include "game/ai/force_estimates.h"
 
 #include "fixtures/world/ai_province_world.h"
+#include "game/ai/march_distances.h"
 #include "game/ai/stock_estimates.h"
 #include "game/army/butai.h"
 #include "game/core/param_table.h"
@@ -148,7 +149,7 @@ TEST_F(ForceEstimatesTest, TheDayBudgetKeepsAFloorForForeignTargetsAndItsCaps) {
   corps->SetPolicyById(3);
   EXPECT_EQ(SortieDayBudget(corps, ownTarget, base), 10) << "the policy cap";
   EXPECT_EQ(SortieDayBudget(corps, enemy, base), 20) << "the floor of a foreign target";
-  world_.World().Contract().SetFrontLine(base);
+  world_.SetFrontLine(base);
   EXPECT_EQ(SortieDayBudget(corps, enemy, base), 15) << "the front-line cap";
 }
 
@@ -164,7 +165,7 @@ TEST_F(ForceEstimatesTest, FrontLineBasesSendOnlyTheLargestClassAndFoodLimitsEve
   CGundan* corps = base->GetGundan();
   corps->SetSupplies(1000000);
   EXPECT_EQ(CalcKyotenSortieTroops(base, target, 1), SortieTroopsAboveReserve(soldiers));
-  world_.World().Contract().SetFrontLine(base);
+  world_.SetFrontLine(base);
   EXPECT_EQ(CalcKyotenSortieTroops(base, target, 1), SortieTroopsByRate(soldiers, 1));
   corps->SetSupplies(SortieTroopsByRate(soldiers, 2));
   EXPECT_EQ(CalcKyotenSortieTroops(base, target, 3), SortieTroopsByRate(soldiers, 2))
@@ -207,7 +208,10 @@ TEST_F(ForceEstimatesTest, StrengthCountsFriendlyHelpersNearAndOwnUnitsThatCanRe
     peers.threatening.insert({base, o});
   peers.roadDays[{near, base}] = 10;
   peers.roadDays[{late, base}] = 11;
-  peers.beyond.insert(far);
+  SetMarchDistances(1000, 0);
+  const MapPoint at = base->GetPosition();
+  for (CButai* unit : {near, late}) unit->SetPosition(at);
+  far->SetPosition({at.x + 10 * 1000 + 1, at.y});
   EXPECT_EQ(CalcKyotenStrength(base, false, false), held + 1050);
   EXPECT_EQ(CalcKyotenStrength(base, true, false), held + 700)
       << "one arrives too late by road, one too far in a straight line";

@@ -4,6 +4,8 @@
 #include "game/ai/sortie_feasibility.h"
 
 #include "fixtures/world/ai_province_world.h"
+#include "fixtures/world/road_map.h"
+#include "game/ai/march_distances.h"
 #include "game/ai/force_estimates.h"
 #include "game/army/butai.h"
 #include "game/army/route_search.h"
@@ -51,7 +53,7 @@ class SortieFeasibilityTest : public ::testing::Test {
                        {roadlessOwn_, {-50000, 0}},
                        {roadlessTarget_, {-50000, 50000}}},
                       {{0, 1}, {0, 2}, {2, 3}, {1, 4}});
-    world_.Peers().dayMarchDistance = 100000;
+    SetMarchDistances(100000, 0);
     world_.SetSoldiers(source_, 5000);
     source_->GetGundan()->SetSupplies(1000000);
     world_.AddGeneral(source_);
@@ -154,13 +156,13 @@ TEST_F(SortieFeasibilityTest, AFrontLineSourceKeepsOneGeneralBack) {
   ASSERT_EQ(source_->Residents(0)->size(), 1u);
   EXPECT_EQ(Sortie(target_), SortieCheckReason::Possible) << "an interior source";
   EXPECT_EQ(Reinforce(destination_), SortieCheckReason::Possible);
-  world_.World().Contract().SetFrontLine(source_);
+  world_.SetFrontLine(source_);
   EXPECT_EQ(Sortie(target_), SortieCheckReason::TooFewGenerals);
   EXPECT_EQ(Reinforce(destination_), SortieCheckReason::TooFewGenerals);
 }
 
 TEST_F(SortieFeasibilityTest, TheFrontLineCapsTheDayBudget) {
-  world_.World().Contract().SetFrontLine(source_);
+  world_.SetFrontLine(source_);
   world_.AddGeneral(source_);
   world_.Params().Set(ParamId::ALGO_H07_SHUTSUJIN_SAIZENSEN_MAX_DAY,
                       RouteDays(source_, target_) - 1);
@@ -173,7 +175,7 @@ TEST_F(SortieFeasibilityTest, AWideSortieAcceptsALongRouteButNotNoRoute) {
   EXPECT_EQ(Sortie(farTarget_, true), SortieCheckReason::Possible);
   EXPECT_EQ(Sortie(target_, false), SortieCheckReason::RouteTooLong);
   // The cost limit of one day of a tiny march finds no route at all.
-  world_.Peers().dayMarchDistance = 1000;
+  SetMarchDistances(1000, 0);
   EXPECT_EQ(Sortie(farTarget_, true), SortieCheckReason::NoRoute);
 }
 
@@ -184,11 +186,11 @@ TEST_F(SortieFeasibilityTest, WithoutAReasonAStationedUnitStopsTheSortieBeforeAn
   EXPECT_EQ(days, RouteDays(source_, target_));
   world_.AddUnit(source_, 100);
   world_.Peers().blockerCalls = 0;
-  world_.Peers().beyondCalls = 0;
+  fixtures::RouteSearchSpy spy;
   EXPECT_FALSE(CanSendSortie(Corps(), target_, source_, &days, nullptr, nullptr, nullptr, nullptr,
                              false));
   EXPECT_EQ(world_.Peers().blockerCalls, 0);
-  EXPECT_EQ(world_.Peers().beyondCalls, 0);
+  EXPECT_EQ(spy.Searches(), 0u);
 }
 
 TEST_F(SortieFeasibilityTest, AnEarlyStopLeavesReasonOneAndNoDays) {

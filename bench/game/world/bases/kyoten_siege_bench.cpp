@@ -87,7 +87,7 @@ void BM_FallKyotenWith20Attackers(benchmark::State& state) {
     benchmark::DoNotOptimize(FallKyoten(base));
     state.PauseTiming();
     rules.calls.clear();
-    rules.MoveKyotenToGundan(base, home);
+    rules.MoveKyotenToGundan(base, home, false);
     state.ResumeTiming();
   }
 }
