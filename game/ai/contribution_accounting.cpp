@@ -104,8 +104,8 @@ void AccountAttackAid(const CMapObject* attacker, const CMapObject* target, std:
   });
 }
 
-void AccountRengouContribution(const CMapObject* attacker, const CMapObject* target,
-                               std::int32_t s, std::int32_t m, std::int32_t d) {
+void AccountRengouContribution(const CMapObject* attacker, const CMapObject* target, std::int32_t s,
+                               std::int32_t m, std::int32_t d) {
   CSeiryoku* clan = attacker != nullptr ? attacker->GetSeiryoku() : nullptr;
   if (target == nullptr || clan == nullptr || clan->GetRengou() == nullptr) return;
   const CSeiryoku* targetClan = target->GetSeiryoku();

@@ -31,8 +31,8 @@ const CGameState* GateGameState() {
 
 // The month's place of the clan in a rotation of the given length.
 std::int32_t RotationPlace(const CGameState& state, const CSeiryoku* clan, std::int32_t length) {
-  const std::int64_t sum = std::int64_t{clan->GetIndex()} + state.GetAiRotationSeed() +
-                           state.ElapsedDays / 30;
+  const std::int64_t sum =
+      std::int64_t{clan->GetIndex()} + state.GetAiRotationSeed() + state.ElapsedDays / 30;
   return static_cast<std::int32_t>(sum % length);
 }
 
@@ -123,27 +123,23 @@ bool AreScriptedPlansOver() {
 }
 
 bool CheckScriptedPlanA(const CSeiryoku* clan, const CSeiryoku** target) {
-  if (!IsValidRecord(clan) || !IsWithinScriptedPeriod() || clan->GetHouseCode() != 69)
-    return false;
+  if (!IsValidRecord(clan) || !IsWithinScriptedPeriod() || clan->GetHouseCode() != 69) return false;
   const auto [x, y] = FindClansByHouse<2>(clan, {67, 44}, true);
-  const bool holds = IsValidRecord(x) && IsValidRecord(y) && !y->IsPlayer() &&
-                     HasFriendlyTie(clan, x);
+  const bool holds =
+      IsValidRecord(x) && IsValidRecord(y) && !y->IsPlayer() && HasFriendlyTie(clan, x);
   return AnswerPlan(holds, y, target);
 }
 
 bool CheckScriptedPlanB(const CSeiryoku* clan, const CSeiryoku** target) {
-  if (!IsValidRecord(clan) || !IsWithinScriptedPeriod() || clan->GetHouseCode() != 40)
-    return false;
+  if (!IsValidRecord(clan) || !IsWithinScriptedPeriod() || clan->GetHouseCode() != 40) return false;
   const auto [r, s] = FindClansByHouse<2>(clan, {53, 41}, true);
-  const bool holds = IsValidRecord(r) && IsValidRecord(s) && !r->IsPlayer() &&
-                     HasLordId(r, 453) && HasLordId(clan, 252) && HasFriendlyTie(clan, s) &&
-                     !HasFriendlyTie(s, r);
+  const bool holds = IsValidRecord(r) && IsValidRecord(s) && !r->IsPlayer() && HasLordId(r, 453) &&
+                     HasLordId(clan, 252) && HasFriendlyTie(clan, s) && !HasFriendlyTie(s, r);
   return AnswerPlan(holds, r, target);
 }
 
 bool CheckScriptedPlanC(const CSeiryoku* clan, const CSeiryoku** target) {
-  if (!IsValidRecord(clan) || !IsWithinScriptedPeriod() || clan->GetHouseCode() != 40)
-    return false;
+  if (!IsValidRecord(clan) || !IsWithinScriptedPeriod() || clan->GetHouseCode() != 40) return false;
   const auto [t, s, r] = FindClansByHouse<3>(clan, {60, 53, 41}, false);
   const bool holds =
       IsValidRecord(t) && IsValidRecord(s) && !IsValidRecord(r) && HasLordId(clan, 253);

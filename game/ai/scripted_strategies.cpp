@@ -111,16 +111,26 @@ void ClanScript::Run() {
     return;
   }
   switch (clan_->GetHouseCode()) {
-    case 44: return RunHouse44();
-    case 53: return RunHouse53();
-    case 41: return RunHouse41();
-    case 48: return RunHouse48();
-    case 21: return RunHouse21();
-    case 40: return RunHouse40();
-    case 98: return RunHouse98();
-    case 80: return RunHouse80();
-    case 101: return RunHouse101();
-    default: return RunGeneral();
+    case 44:
+      return RunHouse44();
+    case 53:
+      return RunHouse53();
+    case 41:
+      return RunHouse41();
+    case 48:
+      return RunHouse48();
+    case 21:
+      return RunHouse21();
+    case 40:
+      return RunHouse40();
+    case 98:
+      return RunHouse98();
+    case 80:
+      return RunHouse80();
+    case 101:
+      return RunHouse101();
+    default:
+      return RunGeneral();
   }
 }
 
@@ -257,8 +267,9 @@ void ClanScript::RunHouse80() const {
   if (eventPeriod_) {
     GameList<CSeiryoku*> neighbours;
     ListNeighbourClans(clan_, neighbours, false, -1);
-    const bool besideHouse44 = std::any_of(neighbours.begin(), neighbours.end(),
-                                           [](const CSeiryoku* c) { return c->GetHouseCode() == 44; });
+    const bool besideHouse44 =
+        std::any_of(neighbours.begin(), neighbours.end(),
+                    [](const CSeiryoku* c) { return c->GetHouseCode() == 44; });
     const CSeiryoku* house44 = FirstClanOfHouse(44);
     bool inTheWest = false;
     if (besideHouse44 && house44 != nullptr) {

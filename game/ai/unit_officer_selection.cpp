@@ -46,8 +46,8 @@ void SortForLeader(GameList<CBushou*>& candidates) {
   candidates.sort(CompareValorDesc);
   BushouBonusMap bonus;
   for (const CBushou* x : candidates) {
-    const auto partner =
-        std::find_if(candidates.begin(), candidates.end(), [x](const CBushou* p) { return p != x; });
+    const auto partner = std::find_if(candidates.begin(), candidates.end(),
+                                      [x](const CBushou* p) { return p != x; });
     const std::int32_t partnerValor = partner != candidates.end() ? (*partner)->GetBuyuu() : 0;
     bonus[x] = std::max(x->GetBuyuu(), SelectionLeadership(x) * partnerValor / 100);
   }
@@ -100,8 +100,8 @@ void SelectUnitBushou(const CMapObject* origin, GameList<CBushou*>& candidates, 
   for (std::int64_t i = 0; i < k; ++i) {
     BushouBonusMap bonus;
     for (const CBushou* c : candidates) bonus[c] = ShareFirstLineage(leader, c) ? lineageBonus : 0;
-    candidates.sort(FormationScorer{static_cast<std::int32_t>(result.size()), &bonus, leader,
-                                    firstDeputy});
+    candidates.sort(
+        FormationScorer{static_cast<std::int32_t>(result.size()), &bonus, leader, firstDeputy});
     CBushou* chosen = candidates.front();
     result.push_back(chosen);
     candidates.pop_front();

@@ -157,7 +157,7 @@ TEST_F(ContributionAccountingTest, DefenceAidGrowsByPresenceOrDistance) {
   for (const auto& c : cases) {
     Supporter().SetEngunCounter(&Requester(), 1000);
     unit_->SetPosition(Near(ward_, -c.distance));
-      AccountDefenceAid(&Supporter());
+    AccountDefenceAid(&Supporter());
     EXPECT_EQ(Aid(), 1000 + c.gain) << c.distance;
   }
   // A unit at the ward base gives 100 a day whatever the distances.

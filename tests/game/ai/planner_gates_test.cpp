@@ -65,8 +65,8 @@ TEST_F(PlannerGatesTest, TheGameMustHaveRunLongerAtLowSettings) {
   const struct {
     std::int32_t setting, elapsed;
     bool expected;
-  } cases[] = {{0, 29, false}, {0, 30, true},  {1, 19, false}, {1, 20, true},
-               {2, 9, false},  {2, 10, true},  {3, 9, false},  {3, 10, true}};
+  } cases[] = {{0, 29, false}, {0, 30, true}, {1, 19, false}, {1, 20, true},
+               {2, 9, false},  {2, 10, true}, {3, 9, false},  {3, 10, true}};
   for (const auto& c : cases) {
     State().ElapsedDays = c.elapsed;
     Options().SetSetting2(13, c.setting);
@@ -190,8 +190,8 @@ TEST_F(PlannerGatesTest, OnlySomeOrderKindsBlockAnOfficer) {
   const struct {
     CMeirei* order;
     bool blocks;
-  } cases[] = {{scouting.get(), true}, {staying.get(), false}, {moving.get(), false},
-               {court.get(), true}};
+  } cases[] = {
+      {scouting.get(), true}, {staying.get(), false}, {moving.get(), false}, {court.get(), true}};
   for (const auto& c : cases) {
     officer.SetMeirei(c.order);
     EXPECT_EQ(HasBlockingOrder(&officer), c.blocks) << c.order->GetKind();
@@ -205,8 +205,8 @@ TEST_F(PlannerGatesTest, ValuableOfficersByAbilityPlaceFavourAndKin) {
   CBushou* lord = clan->GetDaimyou();
   CBushou& officer = world_.Bushou(310);
   officer.SetGundan(corps);
-  for (auto set : {&CBushou::SetTousotsu, &CBushou::SetBuyuu, &CBushou::SetChiryaku,
-                   &CBushou::SetSeiji})
+  for (auto set :
+       {&CBushou::SetTousotsu, &CBushou::SetBuyuu, &CBushou::SetChiryaku, &CBushou::SetSeiji})
     (officer.*set)(79);
   // A corps without member bases is not short of officers.
   EXPECT_FALSE(IsValuableOfficer(corps, &officer));

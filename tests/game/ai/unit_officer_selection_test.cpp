@@ -181,8 +181,7 @@ TEST_F(UnitOfficerSelectionTest, ScoresFollowThePlace) {
   EXPECT_EQ((FormationScorer{2, &bonus, leader, third}.ScoreFormationCandidate(deputy, gain)), 0);
   // The leader's place: the bands alone; the output is what the deputy would add.
   third->SetTokusei(kBand3Trait, 1);
-  EXPECT_EQ((FormationScorer{0, &bonus, nullptr, deputy}.ScoreFormationCandidate(third, gain)),
-            30);
+  EXPECT_EQ((FormationScorer{0, &bonus, nullptr, deputy}.ScoreFormationCandidate(third, gain)), 30);
   EXPECT_EQ(gain, 70 * 10 / 100 - 95);
   EXPECT_EQ((FormationScorer{0, &bonus, nullptr, nullptr}.ScoreFormationCandidate(third, gain)),
             30);
@@ -196,11 +195,16 @@ TEST_F(UnitOfficerSelectionTest, TraitsFallIntoOneBandByGrade) {
     bool flag;
     TraitBands expected;
   } cases[] = {
-      {kBand1Trait, false, {1, 0, 0, 0}}, {kBand2Trait, false, {0, 1, 0, 0}},
-      {kBand3Trait, false, {0, 0, 1, 0}}, {kBand4Trait, false, {0, 0, 0, 1}},
-      {kNeutralTrait, false, {}},         {kIgnoredTrait, false, {}},
-      {65, false, {}},                    {65, true, {1, 0, 0, 0}},
-      {81, false, {1, 0, 0, 0}},          {81, true, {}},
+      {kBand1Trait, false, {1, 0, 0, 0}},
+      {kBand2Trait, false, {0, 1, 0, 0}},
+      {kBand3Trait, false, {0, 0, 1, 0}},
+      {kBand4Trait, false, {0, 0, 0, 1}},
+      {kNeutralTrait, false, {}},
+      {kIgnoredTrait, false, {}},
+      {65, false, {}},
+      {65, true, {1, 0, 0, 0}},
+      {81, false, {1, 0, 0, 0}},
+      {81, true, {}},
   };
   for (const auto& c : cases) {
     b->ClearTokusei();
