@@ -109,6 +109,11 @@ bool FormationScorer::CompareFormationScore(const CBushou* x, const CBushou* y) 
   std::int32_t gy = 0;
   const std::int32_t sx = ScoreFormationCandidate(x, gx);
   const std::int32_t sy = ScoreFormationCandidate(y, gy);
+  return CompareScored(x, sx, gx, y, sy, gy);
+}
+
+bool FormationScorer::CompareScored(const CBushou* x, std::int32_t sx, std::int32_t gx,
+                                    const CBushou* y, std::int32_t sy, std::int32_t gy) const {
   if (sx != sy) return sx > sy;
   if (place == 1 && gx != gy) return gx > gy;
   return x->GetIndex() < y->GetIndex();
