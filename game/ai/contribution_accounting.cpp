@@ -42,13 +42,11 @@ void ForEachRequester(const CSeiryoku* supporter, Visit visit) {
   for (const auto& [requester, months] : requests) visit(requester, months);
 }
 
-// The soldiers and durability of the supporter's units, corps by corps.
+// The units attached to the member bases of the clan's corps, corps by corps.
 template <class Visit>
 void ForEachCorpsUnit(const CSeiryoku* clan, Visit visit) {
-  const CWorld* world = GetWorld();
-  if (world == nullptr) return;
-  for (const CGundan* corps : world->GetGundanList()) {
-    if (corps == nullptr || corps->GetSeiryoku() != clan) continue;
+  for (const CGundan* corps : clan->GetGundanList()) {
+    if (corps == nullptr) continue;
     for (const CKyoten* base : corps->MemberBases()) {
       if (base == nullptr) continue;
       for (const CButai* unit : base->Units())
@@ -106,8 +104,8 @@ void AccountAttackAid(const CMapObject* attacker, const CMapObject* target, std:
   });
 }
 
-void AccountRengouContribution(const CMapObject* attacker, const CMapObject* target,
-                               std::int32_t s, std::int32_t m, std::int32_t d) {
+void AccountRengouContribution(const CMapObject* attacker, const CMapObject* target, std::int32_t s,
+                               std::int32_t m, std::int32_t d) {
   CSeiryoku* clan = attacker != nullptr ? attacker->GetSeiryoku() : nullptr;
   if (target == nullptr || clan == nullptr || clan->GetRengou() == nullptr) return;
   const CSeiryoku* targetClan = target->GetSeiryoku();

@@ -23,8 +23,8 @@ void AccountAttackAid(const CMapObject* attacker, const CMapObject* target, std:
                       std::int32_t m, std::int32_t d);
 // The attacker's clan earns coalition contribution for a hit on a clan of the rival
 // coalition (capped at 100,000).
-void AccountRengouContribution(const CMapObject* attacker, const CMapObject* target,
-                               std::int32_t s, std::int32_t m, std::int32_t d);
+void AccountRengouContribution(const CMapObject* attacker, const CMapObject* target, std::int32_t s,
+                               std::int32_t m, std::int32_t d);
 // The clan's daily aid as supporter for each requester whose request names a ward base:
 // 100 while one of its units is at the ward base, else a step by the nearest unit's
 // distance (capped at 100,000).

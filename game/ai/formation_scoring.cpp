@@ -35,7 +35,9 @@ std::int32_t FormationBonusOf(BushouBonusMap* bonus, const CBushou* officer) {
 
 }  // namespace
 
-std::int32_t GetAiTraitGrade(const CTokusei* trait) { return trait != nullptr ? trait->GetWorth() : 0; }
+std::int32_t GetAiTraitGrade(const CTokusei* trait) {
+  return trait != nullptr ? trait->GetWorth() : 0;
+}
 
 bool IsAiIgnoredTrait(const CTokusei* trait) {
   return trait == nullptr || trait->GetSkipWorth() != 0;
@@ -87,7 +89,8 @@ std::int32_t FormationScorer::ScoreFormationCandidate(const CBushou* candidate,
   std::int32_t gain2 = 0;
   if (place == 2) {
     const std::int32_t sVal = l * abilityB.valor / 100;
-    const std::int32_t gainV = std::max(0, l * abilityC.valor / 100 - std::max(abilityA.valor, sVal));
+    const std::int32_t gainV =
+        std::max(0, l * abilityC.valor / 100 - std::max(abilityA.valor, sVal));
     const std::int32_t sInt = l * abilityB.intelligence / 100;
     const std::int32_t gainI =
         std::max(0, l * abilityC.intelligence / 100 - std::max(abilityA.intelligence, sInt));
@@ -106,6 +109,11 @@ bool FormationScorer::CompareFormationScore(const CBushou* x, const CBushou* y) 
   std::int32_t gy = 0;
   const std::int32_t sx = ScoreFormationCandidate(x, gx);
   const std::int32_t sy = ScoreFormationCandidate(y, gy);
+  return CompareScored(x, sx, gx, y, sy, gy);
+}
+
+bool FormationScorer::CompareScored(const CBushou* x, std::int32_t sx, std::int32_t gx,
+                                    const CBushou* y, std::int32_t sy, std::int32_t gy) const {
   if (sx != sy) return sx > sy;
   if (place == 1 && gx != gy) return gx > gy;
   return x->GetIndex() < y->GetIndex();

@@ -43,6 +43,10 @@ struct FormationScorer {
   std::int32_t ScoreFormationCandidate(const CBushou* candidate, std::int32_t& gain) const;
   // Higher score first; in the first deputy's place then the larger gain; then lower index.
   bool CompareFormationScore(const CBushou* x, const CBushou* y) const;
+  // The same rule over scores and gains computed beforehand (a sort scores each candidate
+  // once, since nothing a score reads changes during the sort).
+  bool CompareScored(const CBushou* x, std::int32_t sx, std::int32_t gx, const CBushou* y,
+                     std::int32_t sy, std::int32_t gy) const;
   bool operator()(const CBushou* x, const CBushou* y) const { return CompareFormationScore(x, y); }
 };
 

@@ -2,6 +2,7 @@
 #include "game/ai/planner_gates.h"
 
 #include "game/ai/clan_relations.h"
+#include "game/ai/force_estimates.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
@@ -30,8 +31,8 @@ const CGameState* GateGameState() {
 
 // The month's place of the clan in a rotation of the given length.
 std::int32_t RotationPlace(const CGameState& state, const CSeiryoku* clan, std::int32_t length) {
-  const std::int64_t sum = std::int64_t{clan->GetIndex()} + state.GetAiRotationSeed() +
-                           state.ElapsedDays / 30;
+  const std::int64_t sum =
+      std::int64_t{clan->GetIndex()} + state.GetAiRotationSeed() + state.ElapsedDays / 30;
   return static_cast<std::int32_t>(sum % length);
 }
 
@@ -85,6 +86,16 @@ bool HasGameRunDays(std::int32_t days, bool useSetting13) {
   return std::int64_t{state->ElapsedDays} >= std::int64_t{3 - std::min(s, 2)} * days;
 }
 
+bool IsClanTurnByGrade(const CGundan* corps) {
+  if (corps == nullptr) return false;
+  const CGameState* state = GateGameState();
+  if (state == nullptr) return false;
+  if (state->ElapsedDays == 0) return true;
+  const CSeiryoku* clan = corps->GetSeiryoku();
+  if (clan == nullptr) return false;
+  return GetClanAiGrade(clan) >= RotationPlace(*state, clan, 4);
+}
+
 bool IsClanTurnByOption(const CGundan* corps) {
   if (corps == nullptr) return false;
   const CGameState* state = GateGameState();
@@ -112,27 +123,23 @@ bool AreScriptedPlansOver() {
 }
 
 bool CheckScriptedPlanA(const CSeiryoku* clan, const CSeiryoku** target) {
-  if (!IsValidRecord(clan) || !IsWithinScriptedPeriod() || clan->GetHouseCode() != 69)
-    return false;
+  if (!IsValidRecord(clan) || !IsWithinScriptedPeriod() || clan->GetHouseCode() != 69) return false;
   const auto [x, y] = FindClansByHouse<2>(clan, {67, 44}, true);
-  const bool holds = IsValidRecord(x) && IsValidRecord(y) && !y->IsPlayer() &&
-                     HasFriendlyTie(clan, x);
+  const bool holds =
+      IsValidRecord(x) && IsValidRecord(y) && !y->IsPlayer() && HasFriendlyTie(clan, x);
   return AnswerPlan(holds, y, target);
 }
 
 bool CheckScriptedPlanB(const CSeiryoku* clan, const CSeiryoku** target) {
-  if (!IsValidRecord(clan) || !IsWithinScriptedPeriod() || clan->GetHouseCode() != 40)
-    return false;
+  if (!IsValidRecord(clan) || !IsWithinScriptedPeriod() || clan->GetHouseCode() != 40) return false;
   const auto [r, s] = FindClansByHouse<2>(clan, {53, 41}, true);
-  const bool holds = IsValidRecord(r) && IsValidRecord(s) && !r->IsPlayer() &&
-                     HasLordId(r, 453) && HasLordId(clan, 252) && HasFriendlyTie(clan, s) &&
-                     !HasFriendlyTie(s, r);
+  const bool holds = IsValidRecord(r) && IsValidRecord(s) && !r->IsPlayer() && HasLordId(r, 453) &&
+                     HasLordId(clan, 252) && HasFriendlyTie(clan, s) && !HasFriendlyTie(s, r);
   return AnswerPlan(holds, r, target);
 }
 
 bool CheckScriptedPlanC(const CSeiryoku* clan, const CSeiryoku** target) {
-  if (!IsValidRecord(clan) || !IsWithinScriptedPeriod() || clan->GetHouseCode() != 40)
-    return false;
+  if (!IsValidRecord(clan) || !IsWithinScriptedPeriod() || clan->GetHouseCode() != 40) return false;
   const auto [t, s, r] = FindClansByHouse<3>(clan, {60, 53, 41}, false);
   const bool holds =
       IsValidRecord(t) && IsValidRecord(s) && !IsValidRecord(r) && HasLordId(clan, 253);

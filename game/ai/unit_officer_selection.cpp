@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,8 +47,8 @@ void SortForLeader(GameList<CBushou*>& candidates) {
   candidates.sort(CompareValorDesc);
   BushouBonusMap bonus;
   for (const CBushou* x : candidates) {
-    const auto partner =
-        std::find_if(candidates.begin(), candidates.end(), [x](const CBushou* p) { return p != x; });
+    const auto partner = std::find_if(candidates.begin(), candidates.end(),
+                                      [x](const CBushou* p) { return p != x; });
     const std::int32_t partnerValor = partner != candidates.end() ? (*partner)->GetBuyuu() : 0;
     bonus[x] = std::max(x->GetBuyuu(), SelectionLeadership(x) * partnerValor / 100);
   }
@@ -100,8 +101,20 @@ void SelectUnitBushou(const CMapObject* origin, GameList<CBushou*>& candidates, 
   for (std::int64_t i = 0; i < k; ++i) {
     BushouBonusMap bonus;
     for (const CBushou* c : candidates) bonus[c] = ShareFirstLineage(leader, c) ? lineageBonus : 0;
-    candidates.sort(FormationScorer{static_cast<std::int32_t>(result.size()), &bonus, leader,
-                                    firstDeputy});
+    // Each candidate is scored once for this place; the order is the scorer's.
+    const FormationScorer scorer{static_cast<std::int32_t>(result.size()), &bonus, leader,
+                                 firstDeputy};
+    GameMap<const CBushou*, std::pair<std::int32_t, std::int32_t>> scored;
+    for (const CBushou* c : candidates) {
+      std::int32_t gain = 0;
+      const std::int32_t score = scorer.ScoreFormationCandidate(c, gain);
+      scored[c] = {score, gain};
+    }
+    candidates.sort([&](const CBushou* x, const CBushou* y) {
+      const auto& [sx, gx] = scored[x];
+      const auto& [sy, gy] = scored[y];
+      return scorer.CompareScored(x, sx, gx, y, sy, gy);
+    });
     CBushou* chosen = candidates.front();
     result.push_back(chosen);
     candidates.pop_front();

@@ -51,7 +51,6 @@ constexpr std::int32_t kDailyStarvedMsg2 = 18952;
 constexpr std::int32_t kDailyStarvedSe = 17;
 constexpr std::int32_t kDailyStarvedHelpPage = 50;
 
-
 std::vector<CButai*> DailyCopyButaiList() {
   const CWorld* world = GetWorld();
   if (world == nullptr) return {};

@@ -170,7 +170,7 @@ bool CGameState::Serialize(CArchive& archive) {
   std::uint32_t randomState = GetRandomState();  // 11
   archive.Transfer(randomState);
   SetRandomState(randomState);
-  archive.Transfer(GameRandomKey);            // 12
+  archive.Transfer(GameRandomKey);  // 12
   if (loading) SetAiRotationSeed(static_cast<std::int32_t>(GetTimeMs()));
   for (ClanPairSlot& slot : ClanPairSlots) {  // 13
     slot.date.Serialize(archive);
