@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "game/ai/contribution_accounting.h"
 #include "game/main_game_callees.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan_passes.h"
@@ -44,8 +45,12 @@ void RunButaiDailyTraits(IMainGameCallees& c, const CGameDate&) { c.UpdateButaiD
 void RunDailySupplyAndSiege(IMainGameCallees& c, const CGameDate&) {
   c.UpdateDailySupplyAndSiege();
 }
+// Each clan's requests are checked, then its defence aid as supporter is counted.
 void RunCheckReinforcements(IMainGameCallees& c, const CGameDate&) {
-  ForEveryLiveClan([&](CSeiryoku* clan) { c.CheckReinforcements(clan); });
+  ForEveryLiveClan([&](CSeiryoku* clan) {
+    c.CheckReinforcements(clan);
+    AccountDefenceAid(clan);
+  });
 }
 void RunShownCorpsPass(IMainGameCallees& c, const CGameDate& now) {
   const std::int32_t slot = GetShownGundanSlot(now.day);

@@ -1,6 +1,7 @@
 // CAiThinkQueue: the AI think work spread over the game steps.
 #include "game/army/ai_think_queue.h"
 
+#include "game/ai/clan_alert.h"
 #include "game/army/ai_corps_order.h"
 #include "game/core/param_table.h"
 #include "game/world/clans/seiryoku.h"
@@ -74,8 +75,12 @@ AiClanAnalysis& CAiThinkQueue::GetClanAnalysis(
     analysis_.alertBases.clear();
     analysis_.threatUnitsByBase.clear();
     analysis_.unitAlertLevels.clear();
-    if (IAiClanAnalysisBuilder* builder = GetAiClanAnalysisBuilder(); builder && clan != nullptr)
-      builder->BuildClanAnalysis(*clan, analysis_);
+    if (clan != nullptr) {
+      if (IAiClanAnalysisBuilder* builder = GetAiClanAnalysisBuilder())
+        builder->BuildClanAnalysis(*clan, analysis_);
+      else
+        BuildClanAlertAnalysis(*clan, analysis_);
+    }
     analysedClan_ = clan;
     analysedDate_ = today;
   }

@@ -74,9 +74,9 @@ struct AiClanAnalysis {
   GameMap<CButai*, std::int32_t> unitAlertLevels;
 };
 
-// The analysis builder of the AI evaluation helpers: fills the analysis of the clan, whose
-// containers come empty and with one unit list per base of the clan. While none is
-// installed the analysis stays empty.
+// A stand-in for the analysis (the clan alert analysis, BuildClanAlertAnalysis) that tests of
+// the cache install: fills the analysis of the clan, whose containers come empty and with one
+// unit list per base of the clan.
 class IAiClanAnalysisBuilder {
  public:
   virtual void BuildClanAnalysis(CSeiryoku& clan, AiClanAnalysis& analysis) = 0;
@@ -85,7 +85,7 @@ class IAiClanAnalysisBuilder {
   ~IAiClanAnalysisBuilder() = default;
 };
 IAiClanAnalysisBuilder* GetAiClanAnalysisBuilder();
-// Installs the builder (null removes it); returns the previous one.
+// Installs the stand-in (null goes back to the clan alert analysis); returns the previous one.
 IAiClanAnalysisBuilder* SetAiClanAnalysisBuilder(IAiClanAnalysisBuilder* builder);
 
 class CAiThinkQueue {

@@ -4,6 +4,7 @@
 #include "game/army/butai_services.h"
 
 #include "game/save/archive.h"
+#include "game/world/corps/gundan.h"
 #include "game/world/label_tables.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
@@ -62,6 +63,15 @@ void CButai::Reset() {
   reportSubject_.Release();
   pendingAttack_ = nullptr;
   spottedBy_.clear();
+  missionKind_ = kNoMission;
+  threatExempt_ = false;
+  aiFlags_ = 0;
+  routeBlockers_.clear();
+}
+
+bool CButai::IsPlayerLordUnit() const {
+  const CGundan* corps = GetGundan();
+  return corps != nullptr && corps->IsPlayerLordCorps();
 }
 
 void CButai::SetActive(bool active) {

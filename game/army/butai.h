@@ -403,6 +403,25 @@ class CButai : public CMapObject, public CWorldRecord {
   };
   void GetPlacement(Placement& out) const;
 
+  // ---- the AI's hold on the unit (not saved: the AI gives them anew)
+  // 9 = no mission (a new unit, or one handed to the player); 0 = sent against a hostile
+  // target; 1..7 other missions of the goal assignment.
+  static constexpr std::uint8_t kNoMission = 9;
+  std::uint8_t GetMissionKind() const { return missionKind_; }
+  void SetMissionKind(std::uint8_t kind) { missionKind_ = kind; }
+  // Left out of the threat tests of the bases it heads for.
+  bool IsThreatExempt() const { return threatExempt_; }
+  void SetThreatExempt(bool exempt) { threatExempt_ = exempt; }
+  std::uint16_t GetAiFlags() const { return aiFlags_; }
+  void SetAiFlags(std::uint16_t flags) { aiFlags_ = flags; }
+  // Map-graph elements (kind 17) the unit's route keeps away from.
+  GameList<CEntityRef>& RouteBlockers() { return routeBlockers_; }
+  const GameList<CEntityRef>& RouteBlockers() const { return routeBlockers_; }
+  // The place the unit set out from, as the AI reads its location.
+  const CEntityRef& GetLocationRef() const { return departure_; }
+  // The unit's corps is the player's lord corps.
+  bool IsPlayerLordUnit() const;
+
   // ---- reports (not saved)
   std::uint8_t GetReportKind() const { return reportKind_; }
   std::uint8_t GetReportCountdown() const { return reportCountdown_; }
@@ -477,6 +496,10 @@ class CButai : public CMapObject, public CWorldRecord {
   CMarchTrail* marchTrail_ = nullptr;
   std::uint16_t frozenSoldiers_ = 0;
   std::vector<CButai*> spottedBy_;
+  std::uint8_t missionKind_ = kNoMission;
+  bool threatExempt_ = false;
+  std::uint16_t aiFlags_ = 0;
+  GameList<CEntityRef> routeBlockers_;
 };
 
 // The object as an army unit; null for null or another kind of map object.

@@ -1,6 +1,7 @@
 // The daily passes of the army units and the bases at the 2 o'clock step.
 #include "game/army/daily_passes.h"
 
+#include "game/ai/contribution_accounting.h"
 #include "game/army/butai.h"
 #include "game/army/butai_cleanup.h"
 #include "game/army/butai_step.h"
@@ -49,8 +50,6 @@ constexpr std::int32_t kDailyStarvedMsg = 18951;
 constexpr std::int32_t kDailyStarvedMsg2 = 18952;
 constexpr std::int32_t kDailyStarvedSe = 17;
 constexpr std::int32_t kDailyStarvedHelpPage = 50;
-
-ISiegeCreditRecords* gDailySiegeCreditRecords = nullptr;
 
 std::vector<CButai*> DailyCopyButaiList() {
   const CWorld* world = GetWorld();
@@ -152,11 +151,11 @@ void BesiegedDay(CKyoten& base) {
     kaisen->SplitSides(own, opposed, base.GetSeiryoku());
     if (!opposed.empty()) {
       const std::int32_t share = loss / static_cast<std::int32_t>(opposed.size());
-      if (ISiegeCreditRecords* records = GetSiegeCreditRecords()) {
-        for (CMapObject* participant : opposed) {
-          records->AddReinforcementProgress(participant, &base, share);
-          records->AddCoalitionContribution(participant, &base, share);
-        }
+      // Each besieger's share of the morale damage counts toward the aid it gives and its
+      // coalition contribution.
+      for (CMapObject* participant : opposed) {
+        AccountAttackAid(participant, &base, 0, share, 0);
+        AccountRengouContribution(participant, &base, 0, share, 0);
       }
     }
     base.AddPendingDamage(loss);
@@ -165,12 +164,6 @@ void BesiegedDay(CKyoten& base) {
 }
 
 }  // namespace
-
-ISiegeCreditRecords* GetSiegeCreditRecords() { return gDailySiegeCreditRecords; }
-
-ISiegeCreditRecords* SetSiegeCreditRecords(ISiegeCreditRecords* records) {
-  return std::exchange(gDailySiegeCreditRecords, records);
-}
 
 void UpdateButaiDailyTraits() {
   const std::vector<CButai*> units = DailyCopyButaiList();

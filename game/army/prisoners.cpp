@@ -1,6 +1,7 @@
 // Prisoners brought to a base: the capturing corps recruits, executes or releases each.
 #include "game/army/prisoners.h"
 
+#include "game/ai/planner_gates.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/clans/seiryoku.h"
@@ -54,12 +55,8 @@ constexpr std::int32_t kRecruitHelpPage = 21;
 
 class DefaultPrisonerJudgement final : public IPrisonerJudgement {
  public:
-  bool IsWantedBushou(const CGundan*, const CBushou* officer) override {
-    if (officer == nullptr) return false;
-    return officer->GetTousotsu() >= GetParam(ParamId::ALGO_H07_YUUSHUU_TOUSOTSU) ||
-           officer->GetBuyuu() >= GetParam(ParamId::ALGO_H07_YUUSHUU_BUYUU) ||
-           officer->GetChiryaku() >= GetParam(ParamId::ALGO_H07_YUUSHUU_CHIRYAKU) ||
-           officer->GetSeiji() >= GetParam(ParamId::ALGO_H07_YUUSHUU_SEIJI);
+  bool IsWantedBushou(const CGundan* corps, const CBushou* officer) override {
+    return IsValuableOfficer(corps, officer);
   }
   int GetExecutionReadiness(const CSeiryoku*) override { return 0; }
 };

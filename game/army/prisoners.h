@@ -18,9 +18,8 @@ void ApplyPrisonerDecisions(const std::vector<CBushou*>& recruit,
 class CSeiryoku;
 
 // What the prisoner rules ask of the AI evaluations: whether the corps wants the officer and
-// the clan's readiness to execute. The default wants an officer when one of his four
-// effective abilities reaches its ALGO_H07_YUUSHUU_* threshold and has readiness 0; the AI
-// evaluations install the full rules, tests a double.
+// the clan's readiness to execute. The default wants the officers the planners count as
+// valuable (IsValuableOfficer) and has readiness 0; tests install a double.
 class IPrisonerJudgement {
  public:
   virtual bool IsWantedBushou(const CGundan* corps, const CBushou* officer) = 0;

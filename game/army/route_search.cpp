@@ -190,6 +190,7 @@ void CRouteSearch::Build() {
 }
 
 void CRouteSearch::NextSearchStamp() {
+  ++searchCount_;
   if (++roadStamp_ == 0) {
     std::fill(roadStates_.begin(), roadStates_.end(), RoadState{});
     roadStamp_ = 1;
@@ -243,8 +244,14 @@ void CRouteSearch::Setup(std::uint32_t flags, const CMapObject* origin,
   hasAllowed_ = allowed != nullptr;
   allowed_.clear();
   if (allowed != nullptr) allowed_ = *allowed;
+  // A marching unit and an active base speak for their clan; a base is never stationary.
   const auto* unit = AsButai(origin);
-  originClan_ = unit != nullptr && unit->IsOnMap() ? unit->GetSeiryoku() : nullptr;
+  if (unit != nullptr)
+    originClan_ = unit->IsOnMap() ? unit->GetSeiryoku() : nullptr;
+  else
+    originClan_ = origin != nullptr && origin->IsKyoten() && IsActiveMapObject(origin)
+                      ? origin->GetSeiryoku()
+                      : nullptr;
   working_ = 0;
   corridor_.clear();
   strength_ = 0;
@@ -1003,7 +1010,9 @@ std::int32_t UnitRouteDays(CRoute& route, const CEntityRef& origin,
   search.Setup(flags, object, avoid, limit, nullptr);
   const RouteCost cost =
       search.RouteThroughWaypoints(origin.GetNetworkElementRouted(), waypoints, route);
-  return cost < 0 ? -1 : static_cast<std::int32_t>(cost / kCostPerDay);
+  // The search itself runs unbounded; a route dearer than the limit is no route.
+  if (cost < 0 || (limit >= 0 && cost > limit)) return -1;
+  return static_cast<std::int32_t>(cost / kCostPerDay);
 }
 
 std::int32_t UnitRouteDaysTo(CRoute& route, const CEntityRef& origin, const CEntityRef& destination,

@@ -78,6 +78,9 @@ class CRouteSearch final : public CGraphSearch {
   std::uint32_t GetFlags() const { return flags_; }
   std::int32_t GetLimit() const { return limit_; }
   const CSeiryoku* GetOriginClan() const { return originClan_; }
+  // Searches run since the program started (every route search and every reachable-set
+  // search counts one); profiling and tests read differences of it.
+  std::uint64_t GetSearchCount() const { return searchCount_; }
 
   // A route between two elements, without append: SearchDirect at link level (flag 0x8),
   // else SearchByIndex.
@@ -165,6 +168,7 @@ class CRouteSearch final : public CGraphSearch {
   std::vector<RoadInfo> roadInfo_;
   std::vector<RoadState> roadStates_;
   std::uint32_t roadStamp_ = 0;
+  std::uint64_t searchCount_ = 0;
   std::int32_t vertexCount_ = 0;
   // The request.
   std::uint32_t flags_ = 0;
@@ -223,7 +227,8 @@ bool IsElementClosedToClan(const CMapGraphElement* element, const CSeiryoku* cla
 bool UnitListHoldsHostileClan(const PoolNode* head, const CSeiryoku* clan, bool strict);
 
 // A unit's route through waypoints (whole days, or -1): flags from the switches, Setup
-// with the origin, then RouteThroughWaypoints from the origin's element.
+// with the origin, then RouteThroughWaypoints from the origin's element. A route that
+// costs more than a limit of 0 or more counts as none (-1: no limit).
 std::int32_t UnitRouteDays(CRoute& route, const CEntityRef& origin,
                            const GameList<CEntityRef>& waypoints, bool avoidHostileUnits,
                            bool avoidHostileBases, const GameList<CEntityRef>* avoid, bool exact,

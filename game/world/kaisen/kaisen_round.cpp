@@ -2,6 +2,7 @@
 // damage of both sides, its presentation, the merit bookkeeping and the losses.
 #include "game/world/kaisen/kaisen_round.h"
 
+#include "game/ai/contribution_accounting.h"
 #include "game/army/butai.h"
 #include "game/army/kaisen_combat.h"
 #include "game/core/param_table.h"
@@ -200,8 +201,10 @@ void ApplyKaisenLosses(const KaisenRoundDamage& damage, bool skipWallAccounting)
     for (const KaisenDamageEntry& entry : damage.lists[1 - s]) {
       const std::int32_t share = std::min(entry.damage, entry.target->GetSoldiers()) / count;
       const std::int32_t wall = RoundWallTaikyuu(entry.target) > 0 ? share : 0;
-      for (const CMapObject* dealer : dealers)
-        services.RecordKaisenDamage(dealer, entry.target, share, wall);
+      for (const CMapObject* dealer : dealers) {
+        AccountAttackAid(dealer, entry.target, share, 0, wall);
+        AccountRengouContribution(dealer, entry.target, share, 0, wall);
+      }
     }
   }
   for (const KaisenDamageList& list : damage.lists) {

@@ -68,14 +68,6 @@ class IKaisenServices {
   }
 
   // ---- the AI's bookkeeping
-  // The dealer's share of the damage a target received, and the part that hit a wall.
-  virtual void RecordKaisenDamage(const CMapObject* dealer, const CMapObject* target,
-                                  std::int32_t share, std::int32_t wallShare) {
-    static_cast<void>(dealer);
-    static_cast<void>(target);
-    static_cast<void>(share);
-    static_cast<void>(wallShare);
-  }
   // The clans' note of the fight (scratch: its participants before the step, or null).
   virtual void NoteKaisenClans(const CKaisen* kaisen, const CKaisenScratchList* before) {
     static_cast<void>(kaisen);

@@ -1,6 +1,7 @@
 // The world contract answered from the real records.
 #include "game/world/live/live_world_contract.h"
 
+#include "game/ai/front_line.h"
 #include "game/army/butai.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -85,8 +86,9 @@ void CLiveWorldContract::CollectKaisenPartners(const CMapObject* object,
   }
 }
 
-// No AI evaluation cache exists yet (the AI's front-line evaluation owns it).
-bool CLiveWorldContract::IsFrontLineCached(const CKyoten*) { return false; }
+bool CLiveWorldContract::IsFrontLineCached(const CKyoten* base) {
+  return ::IsFrontLineCached(base, 0);
+}
 
 std::int32_t CLiveWorldContract::GetMapObjectCount() {
   const CWorld* world = GetWorld();

@@ -1,6 +1,7 @@
 // Marking, draining and recomputing the front-line flags of the bases.
 #include "game/world/turn/front_line_refresh.h"
 
+#include "game/ai/front_line.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -74,8 +75,10 @@ IFrontLineTest* SetFrontLineTest(IFrontLineTest* test) {
 }
 
 bool IsFrontLine(const CMapObject* object, std::int32_t kind) {
-  if (g_frontLineTest == nullptr || object == nullptr || !object->IsKyoten()) return false;
-  return g_frontLineTest->IsFrontLine(static_cast<const CKyoten*>(object), kind);
+  if (object == nullptr || !object->IsKyoten()) return false;
+  const auto* base = static_cast<const CKyoten*>(object);
+  if (g_frontLineTest != nullptr) return g_frontLineTest->IsFrontLine(base, kind);
+  return ComputeFrontLine(base, kind);
 }
 
 void SetMapObjectRefreshSuspended(bool suspended) { g_mapObjectRefreshSuspended = suspended; }

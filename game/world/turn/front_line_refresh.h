@@ -35,10 +35,10 @@ void RefreshMapObjectNow(CMapObject* object);
 void SetMapObjectRefreshSuspended(bool suspended);
 bool IsMapObjectRefreshSuspended();
 
-// The front-line test itself: whether an object hostile to the base's owner (kind 0: by
-// the strict hostility test, kind 1: by the wider one) can reach the base within the
-// front-line distance. It runs a route search and belongs to the AI evaluations, which
-// install it; tests install a double. While none is installed no base is on the front line.
+// The front-line test: whether an object hostile to the base's owner (kind 0: by the
+// strict hostility test, kind 1: by the wider one) can reach the base within the
+// front-line distance. The AI evaluations compute it (ComputeFrontLine); tests of the
+// refresh order may install a recording stand-in instead.
 class IFrontLineTest {
  public:
   virtual bool IsFrontLine(const CKyoten* base, std::int32_t kind) = 0;
@@ -47,7 +47,8 @@ class IFrontLineTest {
   ~IFrontLineTest() = default;
 };
 
-// Installs the test (null removes it); returns the previous one.
+// Installs a stand-in (null goes back to the computation); returns the previous one.
 IFrontLineTest* SetFrontLineTest(IFrontLineTest* test);
-// The installed test's answer; false for anything but a base or while none is installed.
+// The stand-in's answer when one is installed, else ComputeFrontLine; false for anything
+// but a base.
 bool IsFrontLine(const CMapObject* object, std::int32_t kind);

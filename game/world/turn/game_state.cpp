@@ -13,6 +13,7 @@
 #include "game/world/turn/expense_ledger.h"
 #include "game/world/turn/game_state_arrays.h"
 #include "lib/owinsys/system/random.h"
+#include "lib/owinsys/system/system_clock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -81,6 +82,7 @@ void CGameState::Reset() {
   ElapsedTenDays = 0;
   ElapsedMonths = 0;
   GameRandomKey = 0;
+  SetAiRotationSeed(static_cast<std::int32_t>(GetTimeMs()));
   for (ClanPairSlot& slot : ClanPairSlots) {
     slot.first = nullptr;
     slot.second = nullptr;
@@ -168,7 +170,8 @@ bool CGameState::Serialize(CArchive& archive) {
   std::uint32_t randomState = GetRandomState();  // 11
   archive.Transfer(randomState);
   SetRandomState(randomState);
-  archive.Transfer(GameRandomKey);            // 12
+  archive.Transfer(GameRandomKey);  // 12
+  if (loading) SetAiRotationSeed(static_cast<std::int32_t>(GetTimeMs()));
   for (ClanPairSlot& slot : ClanPairSlots) {  // 13
     slot.date.Serialize(archive);
     TransferSeiryokuRef(archive, slot.first);

@@ -213,6 +213,10 @@ class CGameState : public CWorldRecord {
   std::uint8_t GetModeByte() const { return ModeByte; }
   void SetModeByte(std::uint8_t value) { ModeByte = value; }
   std::int32_t GetGameRandomKey() const { return GameRandomKey; }
+  // The 16-bit value that staggers the AI's monthly rotation of the clans: drawn from the
+  // millisecond clock when a game is started or loaded. Not saved.
+  std::int32_t GetAiRotationSeed() const { return AiRotationSeed; }
+  void SetAiRotationSeed(std::int32_t value) { AiRotationSeed = value & 0xFFFF; }
   // Set after a game is loaded, cleared by the month-start turn's last step; the autosave
   // waits while it is set. Not saved.
   bool IsJustLoaded() const { return JustLoaded != 0; }
@@ -349,6 +353,7 @@ class CGameState : public CWorldRecord {
   std::int32_t ElapsedTenDays;
   std::int32_t ElapsedMonths;
   std::int32_t GameRandomKey;
+  std::int32_t AiRotationSeed = 0;
   ClanPairSlot ClanPairSlots[kClanPairSlots];
   std::uint32_t FlagBits[kFlagBitWords];
   std::uint8_t QuestStates[kQuests];

@@ -3,6 +3,7 @@
 #include "game/world/kaisen/kaisen_round.h"
 
 #include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
@@ -37,22 +38,11 @@ class RoundServicesRecorder final : public IKaisenServices {
     const CBushou* speaker;
     const CBushou* addressee;
   };
-  struct Merit {
-    const CMapObject* dealer;
-    const CMapObject* target;
-    std::int32_t share;
-    std::int32_t wall;
-  };
   void Speak(const CButai* unit, std::int32_t line, const CBushou* speaker,
              const CBushou* addressee) override {
     lines.push_back({unit, line, speaker, addressee});
   }
-  void RecordKaisenDamage(const CMapObject* dealer, const CMapObject* target, std::int32_t share,
-                          std::int32_t wall) override {
-    merits.push_back({dealer, target, share, wall});
-  }
   std::vector<Line> lines;
-  std::vector<Merit> merits;
 };
 
 // Clans 1 (the player's) and 2 are at war; clan 3 is allied to clan 1; clan 4 fights all.
@@ -104,6 +94,17 @@ class KaisenRoundTest : public ::testing::Test {
     ref.SetMapObject(target);
     unit->Actions().Push(4, ref, parameter);
   }
+  // Clans 1 and 2 in rival coalitions, each hit's merit counted in full: the merit the
+  // round books shows in their coalition contributions.
+  void RivalCoalitions() {
+    params_.Set(ParamId::GAIKOU_H07ZV_RENGOUKOUKEN_ZOUKAKEISUU_0, 100);
+    CRengou* first = world_.Record<CRengou>(0);
+    CRengou* second = world_.Record<CRengou>(1);
+    world_.MakeRengouValid(first, &Clan(1));
+    world_.MakeRengouValid(second, &Clan(2));
+    Clan(1).SetRengou(first);
+    Clan(2).SetRengou(second);
+  }
   CKaisen* Fight(CMapObject* a, CMapObject* b) {
     CKaisen* k = Registry().CreateKaisen();
     k->AddParticipant(a);
@@ -113,6 +114,7 @@ class KaisenRoundTest : public ::testing::Test {
 
   fixtures::TestWorld world_;
   fixtures::CountingAllocator allocator_{8 * 1024 * 1024};
+  fixtures::ParamOverride params_;
   RoundServicesRecorder recorder_;
   IKaisenServices* previous_ = nullptr;
 };
@@ -270,6 +272,7 @@ TEST_F(KaisenRoundTest, TheAnnouncementNamesThePlaceOfTheFight) {
 }
 
 TEST_F(KaisenRoundTest, RoundsRunAtPhaseZeroOnlyAndNotWhileFrozen) {
+  RivalCoalitions();
   CButai* mine = Unit(1, 1, 3000);
   CButai* enemy = Unit(2, 2, 3000);
   CKaisen* k = Fight(mine, enemy);
@@ -287,7 +290,8 @@ TEST_F(KaisenRoundTest, RoundsRunAtPhaseZeroOnlyAndNotWhileFrozen) {
   EXPECT_LT(mine->GetSoldiers(), 3000);
   EXPECT_LT(enemy->GetSoldiers(), 3000);
   // Both sides' army units booked merit for the other side's losses.
-  EXPECT_FALSE(recorder_.merits.empty());
+  EXPECT_GT(Clan(1).GetRengouValue(), 0);
+  EXPECT_GT(Clan(2).GetRengouValue(), 0);
 }
 
 TEST_F(KaisenRoundTest, LossesNeverGoBelowZeroAndWipeTheUnitOut) {
@@ -306,6 +310,7 @@ TEST_F(KaisenRoundTest, LossesNeverGoBelowZeroAndWipeTheUnitOut) {
 }
 
 TEST_F(KaisenRoundTest, ABaseDefendingAloneBooksNoMeritButItsLossesApply) {
+  RivalCoalitions();
   CKyoten* castle = world_.PlaceKyoten(10, &Clan(2));
   Garrison(castle, 500);
   castle->GetMainBuilding()->SetTaikyuuQuiet(0);
@@ -316,9 +321,8 @@ TEST_F(KaisenRoundTest, ABaseDefendingAloneBooksNoMeritButItsLossesApply) {
   damage.lists[1] = {{castle, 90}};
   ApplyKaisenLosses(damage, false);
   // The base side has no dealer: nothing is booked for the units' losses.
-  for (const auto& merit : recorder_.merits) EXPECT_EQ(merit.target, castle);
-  ASSERT_EQ(recorder_.merits.size(), 2u);
-  EXPECT_EQ(recorder_.merits[0].share, 45);  // 90 shared by two dealers
+  EXPECT_EQ(Clan(2).GetRengouValue(), 0);
+  EXPECT_EQ(Clan(1).GetRengouValue(), 2 * 45);  // 90 shared by two dealers
   EXPECT_EQ(castle->GetPendingLoss(), 90);
   EXPECT_EQ(a->GetSoldiers(), 960);
 }

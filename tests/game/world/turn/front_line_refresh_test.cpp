@@ -202,7 +202,7 @@ TEST_F(FrontLineRefreshTest, RecomputingOneObjectStoresBothKindsAndClearsItsMark
   EXPECT_EQ(frontLine_.calls.size(), asked) << "only bases carry the flags";
 }
 
-TEST(FrontLineSeam, WithoutAnInstalledTestNothingIsOnTheFrontLine) {
+TEST(FrontLineSeam, WithoutARoadMapNoBaseIsOnTheFrontLine) {
   fixtures::TestWorld world;
   CKyoten* base = world.PlaceKyoten(100, &world.Seiryoku(1));
   EXPECT_FALSE(IsFrontLine(base, 0));
