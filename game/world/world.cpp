@@ -1,6 +1,7 @@
 // CWorld: the world container, its tables, lists, passes, loads and saves.
 #include "game/world/world.h"
 
+#include "game/ai/march_distances.h"
 #include "game/army/butai.h"
 #include "game/army/route_search.h"
 #include "game/battle/kaisen_resume_store.h"
@@ -504,6 +505,7 @@ void CWorld::Clear() {
   SetMapObjectRefreshSuspended(false);
   ResetAllRecords();
   ResetRouteSearches();
+  ResetMarchDistances();
 }
 
 void CWorld::ResetAllRecords() {
@@ -642,6 +644,8 @@ void CWorld::ReattachMapObjects() {
   CMapGraph& graph = CMapGraph::GetInstance();
   graph.LinkKyotens();
   graph.AssignRoads();
+  // The AI's straight-line yardsticks follow the map and its road speeds.
+  InitMarchDistances();
   RelationCache& cache = RelationCache::GetInstance();
   cache.RebuildKokujinAreas();
   cache.RebuildNearestKyoten();

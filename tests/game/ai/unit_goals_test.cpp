@@ -29,7 +29,7 @@ class UnitGoalsTest : public ::testing::Test {
       province_[i] = map_.Province(10 + i);
       if (i > 0) map_.Neighbours(province_[i - 1], province_[i]);
       v_[i] = map_.Place(province_[i], {i * 1000, 0});
-      if (i > 0) map_.Road(v_[i - 1], v_[i]);
+      if (i > 0) roads_[i - 1] = map_.Road(v_[i - 1], v_[i]);
     }
     map_.Build(100, 1000);
     home_ = map_.PlaceBase(100, Clan(1), v_[0]);
@@ -51,6 +51,7 @@ class UnitGoalsTest : public ::testing::Test {
   RoadMap map_;
   CKuni* province_[4] = {};
   RoadMap::Handle v_[4];
+  std::vector<RoadMap::Handle> roads_[3];
   CKyoten* home_ = nullptr;
   CKyoten* enemy_ = nullptr;
 };
@@ -148,6 +149,18 @@ TEST_F(UnitGoalsTest, NoThreatNoInterceptionLinks) {
   std::vector<CMapGraphElement*> out{map_.Element(v_[1])};
   CollectInterceptionLinks(world_.CorpsOf(Clan(1)), home_, out, ThreatUnitsByBase{});
   EXPECT_TRUE(out.empty());
+}
+
+TEST_F(UnitGoalsTest, ARoadWithAThreateningUnitOnItIsAnInterceptionLink) {
+  CButai* enemy = map_.PlaceUnit(4, Clan(2), roads_[0][0]);
+  GameList<CButai*> threats{enemy};
+  ThreatUnitsByBase threatUnitsOf{{home_, &threats}};
+  std::vector<CMapGraphElement*> out;
+  CollectInterceptionLinks(world_.CorpsOf(Clan(1)), home_, out, threatUnitsOf);
+  EXPECT_EQ(out, std::vector<CMapGraphElement*>{map_.Element(roads_[0][0])});
+  threats.clear();
+  CollectInterceptionLinks(world_.CorpsOf(Clan(1)), home_, out, threatUnitsOf);
+  EXPECT_TRUE(out.empty()) << "a unit that does not threaten the base";
 }
 
 }  // namespace
