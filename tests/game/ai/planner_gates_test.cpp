@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::int32_t kUnlockYear = 1570;
+constexpr std::int32_t kGateUnlockYear = 1570;
 
 class PlannerGatesTest : public ::testing::Test {
  protected:
@@ -23,7 +23,7 @@ class PlannerGatesTest : public ::testing::Test {
     for (std::int32_t id = 0; id < 6; ++id) clans_.push_back(&world_.Seiryoku(id));
     world_.SetSeiryokuInPlay(clans_);
     world_.StartGame(CGameDate().Set(1560, 4, 1, 0));
-    params_.Set(ParamId::ALGO_H07_IF_UNLOCK_DATE, kUnlockYear)
+    params_.Set(ParamId::ALGO_H07_IF_UNLOCK_DATE, kGateUnlockYear)
         .Set(ParamId::ALGO_H07_TENKABITO_HONJOU, 50)
         .Set(ParamId::ALGO_H07_YUUSHUU_TOUSOTSU, 80)
         .Set(ParamId::ALGO_H07_YUUSHUU_BUYUU, 80)
@@ -126,9 +126,9 @@ TEST_F(PlannerGatesTest, TheOptionRotationStaggersTheClansByIndex) {
 
 TEST_F(PlannerGatesTest, ScriptedPlansEndWithTheEventPeriod) {
   EXPECT_FALSE(AreScriptedPlansOver());
-  State().CurrentDate.year = kUnlockYear;
+  State().CurrentDate.year = kGateUnlockYear;
   EXPECT_TRUE(AreScriptedPlansOver());
-  State().CurrentDate.year = kUnlockYear - 1;
+  State().CurrentDate.year = kGateUnlockYear - 1;
   Options().Set(kEventSwitchOption, 0);
   EXPECT_TRUE(AreScriptedPlansOver());
 }
@@ -147,7 +147,7 @@ TEST_F(PlannerGatesTest, PlanAAimsAtTheFriendOfAnAlly) {
   y->SetPlayer(true);
   EXPECT_FALSE(CheckScriptedPlanA(a, &target));
   y->SetPlayer(false);
-  State().CurrentDate.year = kUnlockYear;
+  State().CurrentDate.year = kGateUnlockYear;
   EXPECT_FALSE(CheckScriptedPlanA(a, &target));
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::int32_t kUnlockYear = 1570;
+constexpr std::int32_t kScriptUnlockYear = 1570;
 
 class ScriptedStrategiesTest : public ::testing::Test {
  protected:
@@ -29,7 +29,7 @@ class ScriptedStrategiesTest : public ::testing::Test {
     }
     world_.SetSeiryokuInPlay(clans_);
     world_.StartGame(CGameDate().Set(1560, 4, 1, 0));
-    params_.Set(ParamId::ALGO_H07_IF_UNLOCK_DATE, kUnlockYear);
+    params_.Set(ParamId::ALGO_H07_IF_UNLOCK_DATE, kScriptUnlockYear);
     CSystemConfig::GetInstance().GetOptions().Set(kEventSwitchOption, 0);
   }
   ~ScriptedStrategiesTest() override { CSystemConfig::GetInstance().SetOptions(savedOptions_); }
