@@ -80,12 +80,15 @@ bool CLiveSiegeServices::HasNoSiegeFlag(const CButai* unit) {
   return unit != nullptr && unit->HasFlags(CButai::kFlagFixed);
 }
 
+// A unit's engage target: the object it fights, else the base its assault or hold besieges.
 CMapObject* CLiveSiegeServices::GetEngageTarget(const CButai* unit) {
-  return unit != nullptr ? unit->GetEngageTarget() : nullptr;
+  return unit != nullptr ? unit->GetEngagementTarget() : nullptr;
 }
 
-// Army units keep no link to a command order yet (the unit's order link owns this).
-std::int32_t CLiveSiegeServices::GetCurrentOrderKind(const CButai*) { return -1; }
+// A unit's current order is the top entry of its action stack.
+std::int32_t CLiveSiegeServices::GetCurrentOrderKind(const CButai* unit) {
+  return unit != nullptr ? unit->Actions().Top().GetKind() : -1;
+}
 
 // No storming rule exists yet (the hostility evaluations own it).
 bool CLiveSiegeServices::PassesStormingTest(const CButai*) { return false; }

@@ -113,6 +113,34 @@ TEST_F(LiveBaseServicesTest, TheEngagementOverABaseIsFoundAndReadFromTheRegistry
   EXPECT_EQ(partners.front(), unit);
 }
 
+TEST_F(LiveBaseServicesTest, AUnitAssaultingOrHoldingTheBaseBesiegesIt) {
+  using namespace kyoten_siege;
+  struct Case {
+    std::uint8_t action;
+    bool razing;
+  };
+  for (const Case& c : {Case{6, false}, Case{7, true}}) {
+    CButai* unit = Attacker(7, 500, &world_.Bushou(50));
+    unit->SetFlags(unit->GetFlags() & ~CButai::kFlagFixed);
+    unit->Actions().Clear();
+    ASSERT_TRUE(unit->Actions().Push(c.action, At(baseA2), 0));
+    CKaisen* kaisen = Besiege(baseA2, unit);
+
+    const SiegeState state = UpdateSiegeState(baseA2);
+
+    EXPECT_EQ(state.kaisen, kaisen) << int{c.action};
+    EXPECT_EQ(state.besieger, unit) << int{c.action};
+    EXPECT_TRUE(baseA2->TestFlag(kBitBesieged)) << int{c.action};
+    EXPECT_EQ(baseA2->TestFlag(kBitRazing), c.razing) << int{c.action};
+    // A fixed unit lays no siege.
+    unit->SetFlags(unit->GetFlags() | CButai::kFlagFixed);
+    EXPECT_EQ(UpdateSiegeState(baseA2).besieger, nullptr) << int{c.action};
+    EXPECT_FALSE(baseA2->TestFlag(kBitBesieged)) << int{c.action};
+    GetKaisenManager().Reset();
+    unit->Officers().clear();
+  }
+}
+
 TEST_F(LiveBaseServicesTest, AFallenBaseGoesToTheAttackersLordCorpsAndItsEngagementCloses) {
   CBushou* commander = &world_.Bushou(50);
   CButai* unit = Attacker(7, 500, commander);
