@@ -1,10 +1,16 @@
 // The installed live implementations.
 #include "game/world/live/live_contracts.h"
 
+#include "game/world/bases/kyoten_rules.h"
+#include "game/world/bases/kyoten_siege.h"
+#include "game/world/corps/gundan_services.h"
 #include "game/world/game_rules.h"
 #include "game/world/live/live_formula_objects.h"
 #include "game/world/live/live_game_rules.h"
+#include "game/world/live/live_gundan_services.h"
+#include "game/world/live/live_kyoten_services.h"
 #include "game/world/live/live_map_contract.h"
+#include "game/world/live/live_siege_services.h"
 #include "game/world/live/live_stratagem_services.h"
 #include "game/world/live/live_world_contract.h"
 
@@ -28,6 +34,21 @@ CLiveGameRules& GetLiveGameRules() {
   return rules;
 }
 
+CLiveSiegeServices& GetLiveSiegeServices() {
+  static CLiveSiegeServices services;
+  return services;
+}
+
+CLiveKyotenServices& GetLiveKyotenServices() {
+  static CLiveKyotenServices services;
+  return services;
+}
+
+CLiveGundanServices& GetLiveGundanServices() {
+  static CLiveGundanServices services;
+  return services;
+}
+
 void InstallLiveContracts() {
   SetWorldContract(&GetLiveWorldContract());
   SetMapContract(&GetLiveMapContract());
@@ -35,9 +56,15 @@ void InstallLiveContracts() {
   SetGameRules(&GetLiveGameRules());
   SetKeiryakuPassServices(&GetLiveKeiryakuPassServices());
   SetNegaeriServices(&GetLiveNegaeriServices());
+  SetSiegeServices(&GetLiveSiegeServices());
+  SetKyotenRuleServices(&GetLiveKyotenServices());
+  SetGundanServices(&GetLiveGundanServices());
 }
 
 void RemoveLiveContracts() {
+  if (GetSiegeServices() == &GetLiveSiegeServices()) SetSiegeServices(nullptr);
+  if (GetKyotenRuleServices() == &GetLiveKyotenServices()) SetKyotenRuleServices(nullptr);
+  if (GetGundanServices() == &GetLiveGundanServices()) SetGundanServices(nullptr);
   if (GetNegaeriServices() == &GetLiveNegaeriServices()) SetNegaeriServices(nullptr);
   if (GetKeiryakuPassServices() == &GetLiveKeiryakuPassServices()) SetKeiryakuPassServices(nullptr);
   if (GetGameRules() == &GetLiveGameRules()) SetGameRules(nullptr);

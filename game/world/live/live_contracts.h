@@ -1,19 +1,26 @@
-// The program's answers to the world, map and formula-object questions and its game rules:
-// one instance of each live implementation, installed at start-up once the world exists
-// and removed at shut-down before it goes.
+// The program's answers to the world, map and formula-object questions, its game rules and
+// the services of base sieges, base rules and corps: one instance of each live
+// implementation, installed at start-up once the world exists and removed at shut-down
+// before it goes.
 #pragma once
 
 class CLiveFormulaObjects;
 class CLiveGameRules;
+class CLiveGundanServices;
+class CLiveKyotenServices;
 class CLiveMapContract;
+class CLiveSiegeServices;
 class CLiveWorldContract;
 
 CLiveWorldContract& GetLiveWorldContract();
 CLiveMapContract& GetLiveMapContract();
 CLiveFormulaObjects& GetLiveFormulaObjects();
 CLiveGameRules& GetLiveGameRules();
+CLiveSiegeServices& GetLiveSiegeServices();
+CLiveKyotenServices& GetLiveKyotenServices();
+CLiveGundanServices& GetLiveGundanServices();
 
-// Installs the four and the stratagem services (replacing whatever was installed).
+// Installs the live contracts and services (replacing whatever was installed).
 void InstallLiveContracts();
 // Removes those of them that are still installed; others are left alone.
 void RemoveLiveContracts();

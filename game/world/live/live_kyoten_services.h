@@ -1,0 +1,28 @@
+// CLiveKyotenServices: the program's answers to what the base rules ask of the engagements,
+// the officers, the relation cache and the hostility test. Answers whose rule has no code
+// yet give the value the base rules assume while no services are installed; each says
+// what it waits for.
+#pragma once
+
+#include "game/world/bases/kyoten_rules.h"
+
+class CLiveKyotenServices final : public IKyotenRuleServices {
+ public:
+  bool IsInKaisen(const CKyoten* base) override;
+  bool IsBushouAvailable(const CBushou* officer, std::int32_t predicateArg) override;
+  std::int32_t EvaluateSortieSoldiers(const CKyoten* base, std::int32_t a, std::int32_t b) override;
+  GameList<CMapObject*> CollectRelatedObjects(const CKyoten* base) override;
+  bool IsHostileToObject(const CKyoten* base, const CMapObject* object) override;
+  std::int32_t CheckArmyUnitLimit(const CGundan* corps) override;
+  bool IsDistrictCommandTarget(const CKukaku* district) override;
+  bool IsBaseCommandTarget(const CKyoten* base, std::int32_t a, std::int32_t b) override;
+
+  void PostPlayerMail(const char* title, const char* text, const CBushou* sender) override;
+  void RaiseLargestPopulationRecord(std::int32_t population) override;
+  std::unique_ptr<IKyotenDisplay> MakeKyotenDisplay() override;
+  bool IsOrderOnKind4State3(const CButai* unit) override;
+
+  std::int32_t GetConstructionFacilityKind(const CMeirei* order) override;
+  const CKaishuuDesign* GetRenovationDesign(const CMeirei* order, std::int32_t* slot) override;
+  bool HasShisetsuUpgrades(std::int32_t kind) override;
+};

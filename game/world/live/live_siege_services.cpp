@@ -1,0 +1,198 @@
+// The siege and fall services answered from the real records.
+#include "game/world/live/live_siege_services.h"
+
+#include "game/army/butai.h"
+#include "game/army/butai_cleanup.h"
+#include "game/core/node_pool.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/entity_ref.h"
+#include "game/world/kaisen/kaisen.h"
+#include "game/world/map/map_graph.h"
+#include "game/world/map/map_node.h"
+#include "game/world/map/map_object.h"
+#include "game/world/map/map_object_queries.h"
+#include "game/world/map/map_route_queries.h"
+#include "game/world/records/quest.h"
+#include "game/world/rules/base_posts.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
+#include "game/world/world_accessors.h"
+
+#include <algorithm>
+
+namespace {
+
+// The quest slots whose running state the threat warning looks at.
+constexpr std::int32_t kLiveSiegeFirstWatchedQuest = 200;
+constexpr std::int32_t kLiveSiegeQuestRunning = 1;
+
+}  // namespace
+
+// ---- the engagement registry -------------------------------------------------------------
+
+CKaisen* CLiveSiegeServices::FindKaisenOf(const CKyoten* base) {
+  return ::FindKaisenOf(base, true);
+}
+
+bool CLiveSiegeServices::IsKaisenLive(const CKaisen* kaisen) {
+  // The registry dissolves an engagement that is not frozen once it is empty or one-sided.
+  return kaisen != nullptr &&
+         (kaisen->IsFrozen() || (kaisen->HasParticipants() && !kaisen->IsOneSided()));
+}
+
+bool CLiveSiegeServices::IsKaisenSiege(const CKaisen* kaisen) {
+  return kaisen != nullptr && kaisen->GetKyoten() != nullptr;
+}
+
+std::vector<CMapObject*> CLiveSiegeServices::GetKaisenParticipants(const CKaisen* kaisen) {
+  std::vector<CMapObject*> participants;
+  if (kaisen == nullptr) return participants;
+  for (auto it = kaisen->ParticipantsBegin(); it != kaisen->ParticipantsEnd(); ++it)
+    participants.push_back(it->object);
+  return participants;
+}
+
+std::int32_t CLiveSiegeServices::GetKaisenStepCount(const CKaisen* kaisen) {
+  return kaisen != nullptr
+             ? static_cast<std::int32_t>(std::min<std::uint32_t>(kaisen->GetAge(), INT32_MAX))
+             : 0;
+}
+
+bool CLiveSiegeServices::AreFighting(const CMapObject* a, const CMapObject* b) {
+  return a != nullptr && b != nullptr && ::FindCommonKaisen(a, b) != nullptr;
+}
+
+void CLiveSiegeServices::CloseKaisenOf(CKyoten* base) {
+  if (base != nullptr) GetKaisenManager().EndKaisenAt(base);
+}
+
+std::vector<CMapObject*> CLiveSiegeServices::CollectEngagementPartners(const CKyoten* base) {
+  GameList<CMapObject*> partners;
+  if (base != nullptr) ::CollectEngagementPartners(base, partners);
+  return {partners.begin(), partners.end()};
+}
+
+// ---- army units ----------------------------------------------------------------------------
+
+CButai* CLiveSiegeServices::GetLeadingUnit(CMapObject* participant) { return AsButai(participant); }
+
+bool CLiveSiegeServices::HasNoSiegeFlag(const CButai* unit) {
+  return unit != nullptr && unit->HasFlags(CButai::kFlagFixed);
+}
+
+// A unit's engage target: the object it fights, else the base its assault or hold besieges.
+CMapObject* CLiveSiegeServices::GetEngageTarget(const CButai* unit) {
+  return unit != nullptr ? unit->GetEngagementTarget() : nullptr;
+}
+
+// A unit's current order is the top entry of its action stack.
+std::int32_t CLiveSiegeServices::GetCurrentOrderKind(const CButai* unit) {
+  return unit != nullptr ? unit->Actions().Top().GetKind() : -1;
+}
+
+// No storming rule exists yet (the hostility evaluations own it).
+bool CLiveSiegeServices::PassesStormingTest(const CButai*) { return false; }
+
+// No route test from a base to an engagement exists yet (the army units' route rules own
+// it); a base counts as reachable, so bit 26 stays clear.
+bool CLiveSiegeServices::HasRouteToKaisen(const CKyoten*, const CKaisen*) { return true; }
+
+std::vector<CButai*> CLiveSiegeServices::CollectUnitsOfBase(const CKyoten* base) {
+  std::vector<CButai*> units;
+  if (base == nullptr) return units;
+  for (CButai* unit : base->Units())
+    if (unit != nullptr) units.push_back(unit);
+  return units;
+}
+
+void CLiveSiegeServices::RemoveButai(CButai* unit) {
+  if (unit != nullptr) DeleteButai(unit);
+}
+
+void CLiveSiegeServices::EnterKyoten(CButai* unit, CKyoten* base) {
+  if (unit == nullptr || base == nullptr) return;
+  // The base has fallen: its siege is over before the captor enters, since a besieged base
+  // refuses every unit and the captor would stay outside the base it took.
+  base->SetFlag(kyoten_siege::kBitBesieged, 0);
+  ButaiEnterKyoten(unit, base, false, false);
+}
+
+// ---- hostility, clans, strengths --------------------------------------------------------------
+
+bool CLiveSiegeServices::IsHostile(const CKyoten* base, const CMapObject* object) {
+  return IsHostileMapObject(base, object) && !IsCoveredByPactOf(object, base);
+}
+
+// No per-clan base tables exist yet (the clan records' AI tables own the next three).
+bool CLiveSiegeServices::IsInPerClanBase1(const CSeiryoku*, const CKyoten*) { return false; }
+const CSeiryoku* CLiveSiegeServices::FindHostileBase2Holder(const CKyoten*, const CSeiryoku*) {
+  return nullptr;
+}
+bool CLiveSiegeServices::IsInSomePerClanBase2(const CKyoten*, const CSeiryoku*) { return false; }
+
+// No count of a clan's tribes by kind exists yet (the tribe records own it).
+std::int32_t CLiveSiegeServices::CountClanTribesOfKind8(const CSeiryoku*) { return 0; }
+
+// No strength evaluations exist yet (the AI evaluations own the next two).
+std::int32_t CLiveSiegeServices::GetBaseStrength(const CKyoten*) { return 0; }
+std::int32_t CLiveSiegeServices::GetAimingUnitsStrength(const CKyoten*) { return 0; }
+
+// The officer record keeps no surrender value, three-bit status or siege value yet (the
+// officer record's packed fields own the next three).
+std::int32_t CLiveSiegeServices::GetSurrenderValue(const CBushou*) { return 0; }
+std::int32_t CLiveSiegeServices::GetStatus3(const CBushou*) { return 0; }
+void CLiveSiegeServices::ClearSiegeValue(CBushou*) {}
+
+// ---- after a fall ------------------------------------------------------------------------------
+
+CBushou* CLiveSiegeServices::ChooseCastleLord(CKyoten* base) {
+  return base != nullptr ? PickJoushu(base, nullptr) : nullptr;
+}
+
+// No target-base rule of delegated corps exists yet (the AI corps rules own it): the base
+// goes to the clan's slot-0 corps.
+CGundan* CLiveSiegeServices::ChooseFallOwner(CGundan*, CKyoten*, CGundan* lordCorps) {
+  return lordCorps;
+}
+
+// No post-capture support table exists yet (the base tables own it): support keeps 0.
+std::int32_t CLiveSiegeServices::GetPostCaptureSupport(const CKyoten*) { return 0; }
+
+// No quest scripts exist yet (the quest scripts own the next three).
+bool CLiveSiegeServices::PassesQuestTest(const CSeiryoku*) { return false; }
+void CLiveSiegeServices::RaiseQuestEvent(std::int32_t) {}
+void CLiveSiegeServices::RaiseKeyBaseSecondEvent() {}
+
+// ---- notices ------------------------------------------------------------------------------------
+
+// No unit event notices exist yet (the army units' notices own them).
+void CLiveSiegeServices::AnnounceUnitEvent(CButai*, std::int32_t) {}
+
+// The game state's interface flags name no silencing byte yet (the game state owns it).
+bool CLiveSiegeServices::AreAnnouncementsSuppressed() { return false; }
+
+// ---- the threat warning -----------------------------------------------------------------------
+
+bool CLiveSiegeServices::IsAnyQuestRunning() {
+  const CWorld* world = GetWorld();
+  const CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
+  if (state == nullptr) return false;
+  for (std::int32_t q = kLiveSiegeFirstWatchedQuest; q < CQuest::kCount; ++q) {
+    const CQuest* quest = world->GetQuest(q);
+    if (quest != nullptr && quest->IsValid() && state->GetQuestState(q) == kLiveSiegeQuestRunning)
+      return true;
+  }
+  return false;
+}
+
+std::vector<CMapObject*> CLiveSiegeServices::CollectObjectsAtVertex(const CKyoten* base) {
+  std::vector<CMapObject*> objects;
+  CMapGraphVertex* vertex = base != nullptr ? GetKyotenNetworkVertex(base) : nullptr;
+  if (vertex != nullptr) CollectObjectsNear(objects, vertex, 0, false, 0, false);
+  return objects;
+}
+
+bool CLiveSiegeServices::IsUnitBoundFor(const CMapObject* unit, const CKyoten* base) {
+  const CButai* butai = AsButai(unit);
+  return butai != nullptr && base != nullptr && butai->UnitGoal().GetKyotenRaw() == base;
+}
