@@ -91,6 +91,9 @@ class CButai : public CMapObject, public CWorldRecord {
   CKokujin* GetKokujin() const override;
   // The origin when it names a base.
   CKyoten* GetHomeKyoten() const override { return origin_.GetKyotenRaw(); }
+  CMapObject* GetEngageTarget() const override { return GetEngagementTarget(); }
+  CMapObject* GetCombatTarget() const override { return GetEngagedObject(); }
+  CKyoten* GetSiegeTarget() const override { return GetTargetKyoten(); }
   // A unit's prisoners are its members.
   void AddMember(CBushou* officer) override { prisoners_.push_back(officer); }
   void RemoveMember(CBushou* officer) override { prisoners_.remove(officer); }

@@ -82,7 +82,7 @@ bool CLiveSiegeServices::HasNoSiegeFlag(const CButai* unit) {
 
 // A unit's engage target: the object it fights, else the base its assault or hold besieges.
 CMapObject* CLiveSiegeServices::GetEngageTarget(const CButai* unit) {
-  return unit != nullptr ? unit->GetEngagementTarget() : nullptr;
+  return unit != nullptr ? unit->GetEngageTarget() : nullptr;
 }
 
 // A unit's current order is the top entry of its action stack.

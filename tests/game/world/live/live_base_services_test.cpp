@@ -132,6 +132,10 @@ TEST_F(LiveBaseServicesTest, AUnitAssaultingOrHoldingTheBaseBesiegesIt) {
     EXPECT_EQ(state.besieger, unit) << int{c.action};
     EXPECT_TRUE(baseA2->TestFlag(kBitBesieged)) << int{c.action};
     EXPECT_EQ(baseA2->TestFlag(kBitRazing), c.razing) << int{c.action};
+    // The unit names the base it besieges through the map-object interface too.
+    const CMapObject& asObject = *unit;
+    EXPECT_EQ(asObject.GetSiegeTarget(), baseA2) << int{c.action};
+    EXPECT_EQ(asObject.GetEngageTarget(), baseA2) << int{c.action};
     // A fixed unit lays no siege.
     unit->SetFlags(unit->GetFlags() | CButai::kFlagFixed);
     EXPECT_EQ(UpdateSiegeState(baseA2).besieger, nullptr) << int{c.action};
