@@ -5,6 +5,7 @@
 
 #include "game/ai/contribution_accounting.h"
 #include "game/main_game_callees.h"
+#include "game/world/bases/kyoten_siege.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan_passes.h"
 #include "game/world/stratagems/keiryaku_pass.h"
@@ -45,6 +46,8 @@ void RunButaiDailyTraits(IMainGameCallees& c, const CGameDate&) { c.UpdateButaiD
 void RunDailySupplyAndSiege(IMainGameCallees& c, const CGameDate&) {
   c.UpdateDailySupplyAndSiege();
 }
+// Bases that give up: once a day, after the day's siege effects.
+void RunCheckSurrenderAll(IMainGameCallees&, const CGameDate&) { CheckSurrenderAll(); }
 // Each clan's requests are checked, then its defence aid as supporter is counted.
 void RunCheckReinforcements(IMainGameCallees& c, const CGameDate&) {
   ForEveryLiveClan([&](CSeiryoku* clan) {
@@ -95,6 +98,7 @@ constexpr std::array kHourPassRows = {
     HourPassRow{OnDays({30}), 0, "DecrementRestCounter", &RunRestCounters},
     HourPassRow{kEveryDay, 2, "UpdateButaiDailyTraits", &RunButaiDailyTraits},
     HourPassRow{kEveryDay, 2, "UpdateDailySupplyAndSiege", &RunDailySupplyAndSiege},
+    HourPassRow{kEveryDay, 2, "CheckSurrenderAll", &RunCheckSurrenderAll},
     HourPassRow{kWeatherDays, 10, "UpdateWeather", &RunUpdateWeather},
     HourPassRow{kEveryDay, 16, "CheckReinforcements", &RunCheckReinforcements},
     HourPassRow{kEveryDay, 16, "ShownCorpsPass", &RunShownCorpsPass},

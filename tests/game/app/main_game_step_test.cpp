@@ -121,7 +121,8 @@ TEST_F(MainGameStepTest, EachStepRunsItsWorkInOrderWithTheHoursRowsBeforeTheCloc
   stepper.Frame(callees, false);  // day 1, hour 2
   EXPECT_EQ(StepLog(1), (std::vector<std::string>{"think", "refresh 15", "butai", "registry",
                                                   "tribes", "corps", "row UpdateButaiDailyTraits",
-                                                  "row UpdateDailySupplyAndSiege", "clock"}));
+                                                  "row UpdateDailySupplyAndSiege",
+                                                  "row CheckSurrenderAll", "clock"}));
   // Day 10 hour 0: loyalty stages, then the weather.
   callees.date.Set(1560, 4, 10, 0);
   stepper.Frame(callees, false);
