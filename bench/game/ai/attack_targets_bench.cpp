@@ -90,19 +90,7 @@ struct AttackTargetsBenchWorld {
     CMapGraph& graph = CMapGraph::GetInstance();
     graph.BuildFromData(bytes.data(), bytes.size());
     w.GetKaidou(kBenchRoad)->SetGrade(4);
-    for (std::uint32_t v = 0; v < graph.VertexCount(); ++v) {
-      CMapGraphVertex* vertex = graph.NodeVertices().Get(v);
-      for (std::int32_t i = 0; i < CMapGraphVertex::kSlots; ++i) {
-        CMapGraphElement* previous = vertex;
-        CMapGraphElement* e = vertex->GetNeighbour(i);
-        while (e != nullptr && !e->IsVertex()) {
-          e->roadId = kBenchRoad;
-          CMapGraphElement* next = CMapGraph::NextElementAwayFrom(e, previous);
-          previous = e;
-          e = next;
-        }
-      }
-    }
+    fixtures::AssignLinkRoads(graph, [](std::int32_t) { return std::uint16_t{kBenchRoad}; });
     for (std::int32_t b = 0; b < fixtures::kFullSizeBases; ++b) {
       CKyoten* base = w.GetKyoten(b);
       const std::int32_t col = b % kGridColumns;

@@ -30,22 +30,8 @@ struct RouteBenchMap {
     graph.BuildFromData(bytes.data(), bytes.size());
     graph.LinkKyotens();
     for (std::int32_t id = 0; id < 5; ++id) world.World().GetKaidou(id)->SetGrade(id);
-    std::uint16_t road = 0;
-    for (std::uint32_t v = 0; v < graph.VertexCount(); ++v) {
-      CMapGraphVertex* vertex = graph.NodeVertices().Get(v);
-      for (std::int32_t i = 0; i < CMapGraphVertex::kSlots; ++i) {
-        CMapGraphElement* previous = vertex;
-        CMapGraphElement* e = vertex->GetNeighbour(i);
-        if (e == nullptr || e->IsVertex() || e->roadId != CMapGraphElement::kNoRoad) continue;
-        road = static_cast<std::uint16_t>((road + 1) % 5);
-        while (e != nullptr && !e->IsVertex()) {
-          e->roadId = road;
-          CMapGraphElement* next = CMapGraph::NextElementAwayFrom(e, previous);
-          previous = e;
-          e = next;
-        }
-      }
-    }
+    fixtures::AssignLinkRoads(
+        graph, [](std::int32_t link) { return static_cast<std::uint16_t>((link + 1) % 5); });
     CRouteSearch::GetInstance().Allocate();
     std::uniform_int_distribution<std::int32_t> pick(0, 1499);
     for (std::int32_t i = 0; i < 256; ++i) pairs.emplace_back(pick(random), pick(random));

@@ -6,6 +6,7 @@
 #include "game/world/map/map_node.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/kao_picture.h"
+#include "game/world/rules/bushou_status.h"
 #include "game/world/rules/bushou_transfer.h"
 #include "game/world/tribes/kokujin.h"
 #include "game/world/turn/game_state.h"
@@ -107,20 +108,9 @@ void PlaceBushou(CBushou* officer, std::int32_t status, CKyoten* base) {
   officer->SetLocationKyoten(base);
 }
 
+// The status class is the resident category the status files the officer under.
 std::int32_t GetBushouStatusClass(const CBushou* officer) {
-  if (officer == nullptr) return -1;
-  switch (officer->status) {
-    case BushouStatus::General:
-      return 0;
-    case BushouStatus::Prisoner:
-      return 1;
-    case BushouStatus::Ronin:
-      return 2;
-    case BushouStatus::NotFound:
-      return 3;
-    default:
-      return -1;
-  }
+  return officer != nullptr ? GetResidentCategory(officer->status) : -1;
 }
 
 void RegisterServingBushou(const BushouRegistration& request) {

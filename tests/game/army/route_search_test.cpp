@@ -47,24 +47,9 @@ class RouteSearchTest : public ::testing::Test {
     ASSERT_TRUE(graph.BuildFromData(bytes.data(), bytes.size()));
     ASSERT_TRUE(graph.LinkKyotens());
     for (std::int32_t id = 0; id < 10; ++id) world_.World().GetKaidou(id)->SetGrade(id % 5);
-    std::int32_t chain = 0;
-    for (std::uint32_t v = 0; v < graph.VertexCount(); ++v) {
-      CMapGraphVertex* vertex = graph.NodeVertices().Get(v);
-      for (std::int32_t i = 0; i < CMapGraphVertex::kSlots; ++i) {
-        CMapGraphElement* previous = vertex;
-        CMapGraphElement* e = vertex->GetNeighbour(i);
-        if (e == nullptr || e->IsVertex() || e->roadId != CMapGraphElement::kNoRoad) continue;
-        const auto road =
-            static_cast<std::uint16_t>(roadOf != nullptr ? roadOf(chain) : chain % 10);
-        ++chain;
-        while (e != nullptr && !e->IsVertex()) {
-          e->roadId = road;
-          CMapGraphElement* next = CMapGraph::NextElementAwayFrom(e, previous);
-          previous = e;
-          e = next;
-        }
-      }
-    }
+    fixtures::AssignLinkRoads(graph, [roadOf](std::int32_t chain) {
+      return static_cast<std::uint16_t>(roadOf != nullptr ? roadOf(chain) : chain % 10);
+    });
     ASSERT_TRUE(CRouteSearch::GetInstance().Allocate());
     ASSERT_TRUE(CKuniSearch::GetInstance().Allocate());
   }
