@@ -151,7 +151,7 @@ CButai* CreateButai(const std::vector<CBushou*>& officers, CKyoten* base, std::i
       battle_math::NormalizeIntVec(&direction, {facing.x - start.x, facing.y - start.y});
       const float along[3] = {static_cast<float>(direction.x) / kFacingLength, 0.0f,
                               static_cast<float>(direction.y) / kFacingLength};
-      view.PlayEffect(kSortieEffect, view.MapPointToWorld(start), along);
+      view.PlayEffect(kSortieEffect, view.MapPointToWorld(start), along, 1.0f);
     }
     if (!quiet) {
       GetSimPresentation().PlaySe(kSortieSe, 0, 0);

@@ -481,7 +481,7 @@ void RemoveDestroyedButaiOf(CButai* unit, CBushou* commander, ButaiStepNotice* n
     ISimMapView& view = GetSimMapView();
     WorldPoint at;
     unit->GetWorldPosition(at);
-    view.PlayEffect(kEffectDestroyed, at, nullptr);
+    view.PlayEffect(kEffectDestroyed, at, nullptr, 1.0f);
     GetSimPresentation().ShowMapObjectEffect(
         unit, view.HasButaiDisplayFlag3(unit) ? kEffectUnitGoneFlagged : kEffectUnitGone);
   }

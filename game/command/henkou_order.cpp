@@ -56,7 +56,7 @@ void CMeireiHenkou::Complete(CKyoten& base, std::int32_t index) {
   ISimMapView& view = GetSimMapView();
   const WorldPoint at = view.MapPointToWorld(centre);
   if (player) view.PlayPositionalSound(kHenkouDoneSe, at);
-  view.PlayEffect(kHenkouDoneEffect, at, nullptr);
+  view.PlayEffect(kHenkouDoneEffect, at, nullptr, 1.0f);
 }
 
 CMeireiHenkou* CreateHenkouOrder(const KukakuWorkArgs& args) {

@@ -36,6 +36,7 @@ constexpr std::int32_t kKaidouStopSe = 17;
 constexpr std::int32_t kKaidouJingle = 12;
 constexpr std::int32_t kKaidouDoneSe = 89;
 constexpr std::int32_t kKaidouDoneEffect = 19;
+constexpr float kKaidouDoneEffectScale = 0.66f;
 constexpr std::int32_t kKaidouDoneMsg = 19135;
 constexpr std::int32_t kKaidouTownTitleMsg = 19299;
 constexpr std::int32_t kKaidouTownMsg = 19300;
@@ -331,7 +332,7 @@ void CMeireiKaidou::FinishRoad(CKaidou* road) {
     ISimMapView& view = GetSimMapView();
     const WorldPoint at = view.MapPointToWorld(road->GetPoint());
     view.PlayPositionalSound(kKaidouDoneSe, at);
-    view.PlayEffect(kKaidouDoneEffect, at, nullptr);
+    view.PlayEffect(kKaidouDoneEffect, at, nullptr, kKaidouDoneEffectScale);
   }
   if (leader != nullptr) {
     CGundan* corps = leader->GetGundan();

@@ -206,7 +206,7 @@ void CMeireiKakuchou::Complete(CKyoten& base, std::int32_t index) {
   ISimMapView& view = GetSimMapView();
   const WorldPoint at = view.MapPointToWorld(centre);
   if (player) view.PlayPositionalSound(kKakuchouDoneSe, at);
-  view.PlayEffect(kKakuchouDoneEffect, at, nullptr);
+  view.PlayEffect(kKakuchouDoneEffect, at, nullptr, 1.0f);
 }
 
 CMeireiKakuchou* CreateKakuchouOrder(const KukakuWorkArgs& args) {

@@ -370,8 +370,10 @@ bool CRecordingMapView::GetButaiDisplayPosition(const CMapObject* unit, WorldPoi
 }
 
 void CRecordingMapView::PlayEffect(std::int32_t effect, const WorldPoint& at,
-                                   const float* direction) {
-  effects.push_back(RecordedPlay(effect, at, direction, false));
+                                   const float* direction, float scale) {
+  Played played = RecordedPlay(effect, at, direction, false);
+  played.scale = scale;
+  effects.push_back(played);
 }
 
 void CRecordingMapView::PlaySound(std::int32_t sound, const WorldPoint& at, bool friendly) {

@@ -590,8 +590,9 @@ class ISimMapView {
   virtual float GetButaiCameraDistance(const CMapObject* unit) = 0;
   virtual bool GetButaiDisplayPosition(const CMapObject* unit, WorldPoint& out) = 0;
   // A map effect at a world point, turned toward a horizontal unit direction (x, z) when
-  // one is given, else in the identity orientation.
-  virtual void PlayEffect(std::int32_t effect, const WorldPoint& at, const float* direction) = 0;
+  // one is given, else in the identity orientation, drawn at the scale (1 is its own size).
+  virtual void PlayEffect(std::int32_t effect, const WorldPoint& at, const float* direction,
+                          float scale) = 0;
   // A sound of the map's sound player at a world point; friendly when the player's clan
   // is not hostile to its source.
   virtual void PlaySound(std::int32_t sound, const WorldPoint& at, bool friendly) = 0;
@@ -631,7 +632,8 @@ class CRecordingMapView final : public ISimMapView {
   }
   float GetButaiCameraDistance(const CMapObject* unit) override;
   bool GetButaiDisplayPosition(const CMapObject* unit, WorldPoint& out) override;
-  void PlayEffect(std::int32_t effect, const WorldPoint& at, const float* direction) override;
+  void PlayEffect(std::int32_t effect, const WorldPoint& at, const float* direction,
+                  float scale) override;
   void PlaySound(std::int32_t sound, const WorldPoint& at, bool friendly) override;
   void PlayPositionalSound(std::int32_t sound, const WorldPoint& at) override;
   void PlayVoicePair(const CBushou* officer, std::int32_t first, const WorldPoint* at) override;
@@ -658,6 +660,7 @@ class CRecordingMapView final : public ISimMapView {
     bool hasDirection;
     float direction[2];
     bool friendly;
+    float scale = 1.0f;  // effects only
   };
   struct Voice {
     const CBushou* officer;

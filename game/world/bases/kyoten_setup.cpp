@@ -277,7 +277,7 @@ CKyoten* FoundKyotenForBuilding(CGundan* corps, CShisetsuObj* building,
   if (const CGameState* state = world->GetGameState(); state != nullptr)
     base->SetDate(state->GetCurrentDate());
   WorldPoint at;
-  if (base->GetWorldPosition(at)) GetSimMapView().PlayEffect(kFoundingEffect, at, nullptr);
+  if (base->GetWorldPosition(at)) GetSimMapView().PlayEffect(kFoundingEffect, at, nullptr, 1.0f);
   ClearSetupSiteMarks(node, base);
   RequestSetupView(ISimPresentation::ViewRequest::kRefreshKyotenList, nullptr, 0);
   return base;

@@ -222,7 +222,8 @@ float GetCameraDistance(const CMapObject* object) {
 
 void PlayEffectAt(const CMapObject* object, std::int32_t effect, float maxDistance) {
   WorldPoint at;
-  if (PlayablePosition(object, maxDistance, at)) GetSimMapView().PlayEffect(effect, at, nullptr);
+  if (PlayablePosition(object, maxDistance, at))
+    GetSimMapView().PlayEffect(effect, at, nullptr, 1.0f);
 }
 
 void PlayEffectToward(const CMapObject* object, const CMapObject* other, std::int32_t effect,
@@ -238,11 +239,11 @@ void PlayEffectToward(const CMapObject* object, const CMapObject* other, std::in
   const float dz = to.z - at.z;
   const float length = std::sqrt(dx * dx + dz * dz);
   if (length < kEffectMinDirection) {
-    GetSimMapView().PlayEffect(effect, at, nullptr);
+    GetSimMapView().PlayEffect(effect, at, nullptr, 1.0f);
     return;
   }
   const float direction[2] = {dx / length, dz / length};
-  GetSimMapView().PlayEffect(effect, at, direction);
+  GetSimMapView().PlayEffect(effect, at, direction, 1.0f);
 }
 
 void PlaySoundAt(const CMapObject* object, std::int32_t sound, float maxDistance) {

@@ -85,6 +85,7 @@ TEST_F(KaidouOrderTest, TwoRoadsRiseAtEightOnTheThirdAndFifthDay) {
   EXPECT_EQ(CountMessages(19328), 1);
   EXPECT_TRUE(RulesCalled("GiveSeichouExp 10 9 3"));
   EXPECT_EQ(GetHeadlessMapView().effects.back().id, 19);
+  EXPECT_FLOAT_EQ(GetHeadlessMapView().effects.back().scale, 0.66f);
 }
 
 TEST_F(KaidouOrderTest, ASingleRoadPostsNoNextRoadNoteAndNoAllDoneMessage) {
