@@ -1,13 +1,29 @@
-// The corps services: the player's notices through the presentation, the rest waiting for
-// the subsystems that own them.
+// The corps services: the AI evaluations and the clan-policy table answer what they
+// compute, the player's notices go through the presentation, the rest waits for the
+// subsystems that own them.
 #include "game/world/live/live_gundan_services.h"
 
+#include "game/ai/front_line.h"
+#include "game/ai/kokuryoku.h"
+#include "game/ai/stock_estimates.h"
+#include "game/world/clans/seisaku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/entity_ref.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/world_accessors.h"
 
-// No AI evaluations of corps exist yet (the AI's corps evaluations own the next nine).
-std::int32_t CLiveGundanServices::CorpsSoldierNeed(const CGundan*, std::int32_t) { return 0; }
-std::int32_t CLiveGundanServices::SumRelationIncome(const CSeiryoku*, std::int32_t) { return 0; }
+// Flag 1 asks for the soldiers the bases hold, flag 0 for what they can hold.
+std::int32_t CLiveGundanServices::CorpsSoldierNeed(const CGundan* corps, std::int32_t flag) {
+  return SumCorpsKeySoldiers(corps, flag != 0);
+}
+
+// The diplomatic income is always the player's own (the clan passed is the player's); no
+// ledger, since this is an estimate and books nothing.
+std::int32_t CLiveGundanServices::SumRelationIncome(const CSeiryoku*, std::int32_t flag) {
+  return CalcGaikouIncome(nullptr, flag != 0);
+}
+
+// No AI evaluation computes the corps candidate lists and the strike tests yet.
 std::int32_t CLiveGundanServices::CollectRivalCandidates(const CGundan*, std::vector<CGundan*>*) {
   return 0;
 }
@@ -25,16 +41,28 @@ bool CLiveGundanServices::IsAttackCandidate(const CGundan*, const CKyoten*,
                                             const std::vector<CMapObject*>&) {
   return false;
 }
-bool CLiveGundanServices::IsFartherThan(const CMapObject*, const CMapObject*, std::int32_t) {
-  return false;
+// A straight-line test; an object the test cannot place is never farther.
+bool CLiveGundanServices::IsFartherThan(const CMapObject* a, const CMapObject* b,
+                                        std::int32_t days) {
+  if (a == nullptr || b == nullptr) return false;
+  CEntityRef first;
+  first.SetMapObject(const_cast<CMapObject*>(a));
+  CEntityRef second;
+  second.SetMapObject(const_cast<CMapObject*>(b));
+  return IsBeyondMarchDays(first, second, days);
 }
 
 // Construction orders are stubs yet (the construction order kind owns this).
 std::int32_t CLiveGundanServices::GetConstructionInnovationChange(const CMeirei*) { return 0; }
 
-// No clan-policy records exist yet (the clan-policy tables own this).
-bool CLiveGundanServices::GetPolicyInnovationBounds(std::int32_t, std::int32_t&, std::int32_t&) {
-  return false;
+// The innovation window of the clan-policy record; a missing record has none.
+bool CLiveGundanServices::GetPolicyInnovationBounds(std::int32_t policy, std::int32_t& lower,
+                                                    std::int32_t& upper) {
+  const CSeisaku* record = GetSeisaku(policy);
+  if (record == nullptr) return false;
+  lower = record->minInnovation;
+  upper = record->maxInnovation;
+  return true;
 }
 
 // No spoken forms of corps names exist yet (the message names own them): the corps' own.
