@@ -133,7 +133,9 @@ std::int32_t CLiveGundanServices::CollectCooperationCandidates(const CGundan* co
   return count;
 }
 
-// No AI evaluation computes the strike tests yet.
+// The strike prediction's three evaluations have no rule of their own yet: the attack
+// target test of the AI takes agreed target bases and no list of warring clans, so it does
+// not answer them. No clans, no targets and no candidate until that rule exists.
 void CLiveGundanServices::CollectWarringClans(const CSeiryoku*, std::vector<CSeiryoku*>&) {}
 void CLiveGundanServices::CollectOperationTargets(const CGundan*, std::vector<CMapObject*>&) {}
 bool CLiveGundanServices::IsAttackCandidate(const CGundan*, const CKyoten*,
@@ -141,6 +143,7 @@ bool CLiveGundanServices::IsAttackCandidate(const CGundan*, const CKyoten*,
                                             const std::vector<CMapObject*>&) {
   return false;
 }
+
 // A straight-line test; an object the test cannot place is never farther.
 bool CLiveGundanServices::IsFartherThan(const CMapObject* a, const CMapObject* b,
                                         std::int32_t days) {
