@@ -10,6 +10,7 @@
 #include "game/world/bases/kukaku_bonuses.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_cells.h"
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/bases/shisetsu.h"
 #include "game/world/corps/gundan.h"
@@ -202,6 +203,7 @@ void CMeireiKenchiku::Complete(CKukaku& district, std::int32_t index) {
   SetDistrictFacility(base, index, newKind, kKukakuStateBuilt, 0);
   RecomputeKukakuBonuses(base);
   RecomputeDistrictCapacities(base);
+  ClampCellsToCapacity(base);
   RaiseKenchikuKuniFlags(base->GetKuni(), shisetsu_);
   RequestStrategyScreenRefresh();
   if (IGameRules* rules = GetGameRules()) {
