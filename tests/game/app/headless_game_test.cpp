@@ -2,6 +2,8 @@
 // cycle's phases, saves of two runs, a save and a load, and the question script.
 #include "game/headless_game.h"
 
+#include "tests/game/app/headless_scenario_test.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -34,33 +36,11 @@ constexpr std::int32_t kMonthEndQuestion = 15779;
 // The field battle's running state.
 constexpr std::int32_t kKaisenRunningState = 4;
 
-class HeadlessGameTest : public ::testing::Test {
+class HeadlessGameTest : public HeadlessScenarioTest {
  protected:
-  void SetUp() override {
-    previousFactory_ = SetSaveManagerFactory(nullptr);
-    InstallWorldFileManager();
-    fixtures::UseScenarioFolder(folder_.Path());
-    GetCarriedBlock() = {};
-    CSystemConfig::GetInstance().ResetToDefaults();
-    fixtures::BuildPlayableWorld(world_);
-    ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path()));
-    ClearCommandPhaseHooks();
-    ClearDelegatedPhaseHooks();
-  }
   void TearDown() override {
-    ClearCommandPhaseHooks();
-    ClearDelegatedPhaseHooks();
-    GetHeadlessPresentation().Clear();
+    HeadlessScenarioTest::TearDown();
     CKaisenScene::Get().SetState(0);
-    SetSaveManagerFactory(previousFactory_);
-    SetScenarioFolder("");
-    GetCarriedBlock() = {};
-  }
-
-  std::vector<std::uint8_t> SlotBytes(std::int32_t slot) {
-    const std::string name = std::string("savedaZVEN0") + char('0' + slot) + ".h07";
-    std::ifstream in(cloud_.PathOf(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   // A watch-mode run of the demo scenario for some frames, saved into the slot.
   void RunAndSave(std::int32_t frames, std::int32_t slot) {
@@ -69,11 +49,6 @@ class HeadlessGameTest : public ::testing::Test {
     ASSERT_TRUE(game.RunFrames(frames)) << game.GetError();
     ASSERT_TRUE(game.SaveSlot(slot)) << game.GetError();
   }
-
-  fixtures::CTempCloud cloud_;
-  fixtures::CTempFolder folder_;
-  fixtures::TestWorld world_;
-  SaveManagerFactory previousFactory_ = nullptr;
 };
 
 TEST_F(HeadlessGameTest, AWatchModeStartRunsThePhasesOfTheMonthInTurn) {

@@ -5,6 +5,8 @@
 // and two runs end with the same save.
 #include "game/headless_game.h"
 
+#include "tests/game/app/headless_scenario_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -46,35 +48,8 @@ constexpr std::uint8_t kStaleDisasterKind = 9;
 constexpr std::int32_t kGoldMine = 56;
 constexpr std::uint8_t kHiddenMineState = 1;
 
-class WatchedYearTest : public ::testing::Test {
+class WatchedYearTest : public HeadlessScenarioTest {
  protected:
-  void SetUp() override {
-    previousFactory_ = SetSaveManagerFactory(nullptr);
-    InstallWorldFileManager();
-    fixtures::UseScenarioFolder(folder_.Path());
-    GetCarriedBlock() = {};
-    CSystemConfig::GetInstance().ResetToDefaults();
-    fixtures::BuildPlayableWorld(world_);
-    ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path()));
-    ClearCommandPhaseHooks();
-    ClearDelegatedPhaseHooks();
-  }
-  void TearDown() override {
-    ClearCommandPhaseHooks();
-    ClearDelegatedPhaseHooks();
-    GetHeadlessPresentation().Clear();
-    SetSaveManagerFactory(previousFactory_);
-    SetScenarioFolder("");
-    GetCarriedBlock() = {};
-  }
-
-  std::vector<std::uint8_t> SlotBytes(std::int32_t slot) {
-    char name[32];
-    std::snprintf(name, sizeof name, "savedaZVEN0%d.h07", static_cast<int>(slot));
-    std::ifstream in(cloud_.PathOf(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
   // Twelve month cycles; after each month-start turn (when the next command phase opens)
   // the world must be consistent. The date then lies exactly twelve months on.
   void WatchAYear(CHeadlessGame& game) {
@@ -96,11 +71,6 @@ class WatchedYearTest : public ::testing::Test {
     start.AddHoursTo(expected, kWatchedMonths * CGameDate::kHoursPerMonth);
     EXPECT_EQ(game.GetDate().ToHours(), expected.ToHours());
   }
-
-  fixtures::CTempCloud cloud_;
-  fixtures::CTempFolder folder_;
-  fixtures::TestWorld world_;
-  SaveManagerFactory previousFactory_ = nullptr;
 };
 
 TEST_F(WatchedYearTest, TwelveWatchedMonthsStayConsistentAndTwoRunsSaveTheSameBytes) {

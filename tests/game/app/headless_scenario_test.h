@@ -1,0 +1,58 @@
+// The fixture of the headless-game tests: the demo scenario of the fixture builders written
+// to a temporary folder, the world file manager installed, saves going to a temporary cloud
+// folder, and the phase hooks and the recorder cleared before and after.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "fixtures/save/temp_cloud.h"
+#include "fixtures/world/scenario_builder.h"
+#include "fixtures/world/test_world.h"
+#include "game/command_phase_scene.h"
+#include "game/delegated_phase_scene.h"
+#include "game/save/save_manager.h"
+#include "game/save/system_config.h"
+#include "game/save/world_file_manager.h"
+#include "game/world/sim_presentation.h"
+
+class HeadlessScenarioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousFactory_ = SetSaveManagerFactory(nullptr);
+    InstallWorldFileManager();
+    fixtures::UseScenarioFolder(folder_.Path());
+    GetCarriedBlock() = {};
+    CSystemConfig::GetInstance().ResetToDefaults();
+    fixtures::BuildPlayableWorld(world_);
+    ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path()));
+    ClearCommandPhaseHooks();
+    ClearDelegatedPhaseHooks();
+  }
+  void TearDown() override {
+    ClearCommandPhaseHooks();
+    ClearDelegatedPhaseHooks();
+    GetHeadlessPresentation().Clear();
+    SetSaveManagerFactory(previousFactory_);
+    SetScenarioFolder("");
+    GetCarriedBlock() = {};
+  }
+
+  // The bytes of save slot 0..9 in the cloud folder.
+  std::vector<std::uint8_t> SlotBytes(std::int32_t slot) {
+    char name[32];
+    std::snprintf(name, sizeof name, "savedaZVEN0%d.h07", static_cast<int>(slot));
+    std::ifstream in(cloud_.PathOf(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  fixtures::CTempCloud cloud_;
+  fixtures::CTempFolder folder_;
+  fixtures::TestWorld world_;
+  SaveManagerFactory previousFactory_ = nullptr;
+};
