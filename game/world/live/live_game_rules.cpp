@@ -88,7 +88,7 @@ void CLiveGameRules::GiveBushouExp(CBushou* officer, std::int32_t ability, std::
 }
 
 void CLiveGameRules::GiveSeichouExp(CBushou* officer, std::int32_t amount, std::int32_t kind) {
-  ::GiveSeichouExp(officer, amount, kind, true, false, PendingLearned());
+  GiveSeichouExpReported(officer, amount, kind, true);
 }
 
 void CLiveGameRules::GiveSeichouExpReported(CBushou* officer, std::int32_t amount,
