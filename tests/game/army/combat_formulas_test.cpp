@@ -13,12 +13,15 @@
 #include "game/world/kaisen/kaisen.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/relation_cache.h"
+#include "tests/game/world/kaisen/garrison.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 namespace {
+
+using kaisen_test::Garrison;
 
 class CombatFormulasTest : public ::testing::Test {
  protected:
@@ -37,13 +40,6 @@ class CombatFormulasTest : public ::testing::Test {
     Options().SetSettingsWord(savedSettings_);
     GetParamTable() = CParamTable();
     RelationCache::GetInstance().Release();
-  }
-  // A garrison within the base's room for soldiers.
-  static void Garrison(CKyoten* base, std::int32_t soldiers) {
-    base->SetHeishitsuMax(20000);
-    base->SetKokudaka(20000);
-    base->SetHeishitsu(20000);
-    ASSERT_EQ(base->SetSoldiers(soldiers), soldiers);
   }
   static CSystemOptions& Options() { return CSystemConfig::GetInstance().GetOptions(); }
 

@@ -12,10 +12,13 @@
 #include "game/world/kaisen/kaisen.h"
 #include "game/world/map/relation_cache.h"
 #include "game/world/officers/tokusei.h"
+#include "tests/game/world/kaisen/garrison.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using kaisen_test::Garrison;
 
 class KaisenCombatTest : public ::testing::Test {
  protected:
@@ -31,13 +34,6 @@ class KaisenCombatTest : public ::testing::Test {
     RelationCache::GetInstance().Release();
   }
 
-  // A garrison within the base's room for soldiers.
-  static void Garrison(CKyoten* base, std::int32_t soldiers) {
-    base->SetHeishitsuMax(20000);
-    base->SetKokudaka(20000);
-    base->SetHeishitsu(20000);
-    ASSERT_EQ(base->SetSoldiers(soldiers), soldiers);
-  }
   CButai* Unit(std::int32_t id, int clan, std::int32_t soldiers) {
     CButai* unit = world_.PlaceButai(id, &world_.Seiryoku(clan));
     CBushou& officer = world_.Bushou(100 + id);

@@ -21,6 +21,7 @@
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/teppou_christ.h"
 #include "tests/game/army/butai_services_double.h"
+#include "tests/game/world/kaisen/garrison.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@
 #include <vector>
 
 namespace {
+
+using kaisen_test::Garrison;
 
 // Records what the round says and books.
 class RoundServicesRecorder final : public IKaisenServices {
@@ -67,13 +70,6 @@ class KaisenRoundTest : public ::testing::Test {
     RelationCache::GetInstance().Release();
   }
 
-  // A garrison within the base's room for soldiers.
-  static void Garrison(CKyoten* base, std::int32_t soldiers) {
-    base->SetHeishitsuMax(20000);
-    base->SetKokudaka(20000);
-    base->SetHeishitsu(20000);
-    ASSERT_EQ(base->SetSoldiers(soldiers), soldiers);
-  }
   CSeiryoku& Clan(int id) { return world_.Seiryoku(id); }
   static CKaisenManager& Registry() { return GetKaisenManager(); }
   CButai* Unit(std::int32_t id, int clan, std::int32_t soldiers) {
