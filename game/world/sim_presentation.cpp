@@ -74,6 +74,7 @@ void CRecordingPresentation::ShowBushouEventMessage(const char* text, const CBus
 void CRecordingPresentation::Clear() {
   music.clear();
   eventMessages.clear();
+  messageLists.clear();
   helpPages.clear();
   bushouVoices.clear();
   messages.clear();

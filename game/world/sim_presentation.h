@@ -143,6 +143,11 @@ class ISimPresentation {
     static_cast<void>(bushou);
     static_cast<void>(picture);
   }
+  // A modal message window of the style (a message id that sets its frame and title).
+  virtual void ShowMessageList(const char* text, std::int32_t style) {
+    static_cast<void>(text);
+    static_cast<void>(style);
+  }
   // The help page shown the first time its situation arises.
   virtual void ShowFirstTimeHelp(std::int32_t page) { static_cast<void>(page); }
   // A voice of the officer: voice -1 is his own voice choice.
@@ -304,6 +309,9 @@ class CRecordingPresentation final : public ISimPresentation {
   }
   void ShowBushouEventMessage(const char* text, const CBushou* bushou,
                               std::int32_t picture) override;
+  void ShowMessageList(const char* text, std::int32_t style) override {
+    messageLists.push_back({text != nullptr ? text : "", style});
+  }
   void ShowFirstTimeHelp(std::int32_t page) override { helpPages.push_back(page); }
   void PlayBushouVoice(const CBushou* bushou, std::int32_t voice) override {
     bushouVoices.push_back({bushou, voice});
@@ -387,6 +395,11 @@ class CRecordingPresentation final : public ISimPresentation {
     std::int32_t picture;
   };
   std::vector<EventMessage> eventMessages;
+  struct MessageList {
+    std::string text;
+    std::int32_t style;
+  };
+  std::vector<MessageList> messageLists;
   std::vector<std::int32_t> helpPages;
   struct BushouVoice {
     const CBushou* bushou;

@@ -182,6 +182,25 @@ bool AreSeiryokuNeighbours(const CSeiryoku* a, const CSeiryoku* b) {
   return touching;
 }
 
+CSeiryoku* FindNeighbourSeiryoku(const CSeiryoku* seiryoku,
+                                 const std::function<bool(const CSeiryoku*)>& accept) {
+  IMapContract* map = GetMapContract();
+  if (!IsValidRecord(seiryoku) || map == nullptr) return nullptr;
+  CSeiryoku* found = nullptr;
+  auto bases = [&](auto&& visit) {
+    ForEachSeiryokuKyoten(seiryoku, [&](const CKyoten*, CMapObject* base) {
+      return !IsActiveMapObject(base) || visit(base);
+    });
+  };
+  ForEachNearbyObject(map, bases, [&](CMapObject* o) {
+    if (!IsActiveMapObject(o)) return true;
+    CSeiryoku* owner = o->GetSeiryoku();
+    if (owner != nullptr && owner != seiryoku && accept(owner)) found = owner;
+    return found == nullptr;
+  });
+  return found;
+}
+
 std::int32_t CollectBushouHeldBy(const CSeiryoku* a, const CSeiryoku* b, GameList<CBushou*>& out) {
   out.clear();
   if (b == nullptr) return 0;

@@ -6,6 +6,7 @@
 #include "game/core/node_pool.h"
 
 #include <cstdint>
+#include <functional>
 
 class CBushou;
 class CMapObject;
@@ -29,6 +30,10 @@ CBushou* PickBestTousotsu(const CSeiryoku* seiryoku);
 std::int32_t CollectHostileNeighbours(const CSeiryoku* seiryoku, GameList<CSeiryoku*>& out);
 // The two clans' territories touch; false for a clan with itself.
 bool AreSeiryokuNeighbours(const CSeiryoku* a, const CSeiryoku* b);
+// The owning clan of the first active object at or next to the clan's active bases (in the
+// order of the clan's bases) that accept passes; null when none does.
+CSeiryoku* FindNeighbourSeiryoku(const CSeiryoku* seiryoku,
+                                 const std::function<bool(const CSeiryoku*)>& accept);
 
 // Fills the list with B's residents of category 1 whose own clan is A; the count.
 std::int32_t CollectBushouHeldBy(const CSeiryoku* a, const CSeiryoku* b, GameList<CBushou*>& out);

@@ -23,6 +23,7 @@
 #include "lib/owinsys/system/random.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -42,6 +43,16 @@ constexpr std::int32_t kRengouSoundPlayerSide = 15;
 constexpr std::int32_t kRengouOperationMode = 4;
 // The counter side gives up after this many additions.
 constexpr std::int32_t kRengouCounterRounds = 50;
+// A campaign puts the corps' current jobs below every other (their harvest score).
+constexpr std::int32_t kRengouCampaignJobScore = -10000;
+// The attitude class of a clan at ease with the player (trust).
+constexpr std::int32_t kRengouAtEaseAttitude = 6;
+// The war record state that doubles a clan's weight in the merit share.
+constexpr std::int32_t kRengouDoublingWarRecordState = 4;
+constexpr std::int32_t kMsgRengouCallToPlayer = 16362;
+constexpr std::int32_t kMsgRengouPulledAway = 15799;
+constexpr std::int32_t kMsgTruceEndsFirst = 16393;
+constexpr std::int32_t kMsgTruceEndsSecond = 16394;
 
 CGameState* RengouGameState() {
   const CWorld* world = GetWorld();
@@ -152,6 +163,29 @@ bool PlayerConcerned(const CSeiryoku* leader, const CSeiryoku* target,
   return Listed(members, player) || (suzerain != nullptr && Listed(members, suzerain));
 }
 
+// The clan's lord tells the player's lord the message.
+void TellPlayer(const CSeiryoku* speaker, std::int32_t msgId, std::initializer_list<MsgArg> args) {
+  const CSeiryoku* player = GetPlayerSeiryoku();
+  if (!IsValidRecord(player)) return;
+  ISimPresentation& ui = GetSimPresentation();
+  const std::string text = ui.GetMsg(msgId, args.begin(), static_cast<std::int32_t>(args.size()));
+  ui.ShowBushouMessageAt(text.c_str(), speaker != nullptr ? speaker->GetDaimyou() : nullptr,
+                         nullptr);
+}
+
+// When the player leads: the strongest member at ease with the player goes first; null
+// when no member is.
+CSeiryoku* PutStrongestAtEaseFirst(std::vector<CSeiryoku*>& members) {
+  auto best = members.end();
+  for (auto it = members.begin(); it != members.end(); ++it) {
+    if (AttitudeClass(*it) != kRengouAtEaseAttitude) continue;
+    if (best == members.end() || Power(*it) > Power(*best)) best = it;
+  }
+  if (best == members.end()) return nullptr;
+  std::rotate(members.begin(), best, best + 1);
+  return members.front();
+}
+
 void AnnounceFormation(CSeiryoku* leader, CSeiryoku* target) {
   const CSeiryoku* player = GetPlayerSeiryoku();
   const CRengou* anti = GetRengou(0);
@@ -163,6 +197,59 @@ void AnnounceFormation(CSeiryoku* leader, CSeiryoku* target) {
   const MsgArg args[] = {MsgArg::Of(leader), MsgArg::Of(target), MsgArg::Text(base.c_str())};
   const std::string title = ui.GetMsg(18448, args, 3);
   PostActionLogNotice(nullptr, 0, 0, ui.GetMsg(18449, args, 3), leader, title.c_str());
+}
+
+// The unaffiliated clans without suzerain, tied to neither side, related to a member or to
+// the rival's leader, that the rival coalition may recruit.
+std::vector<CSeiryoku*> ListRecruitsForRival(const CRengou& own, const CRengou& rival,
+                                             const CSeiryoku* player) {
+  std::vector<CSeiryoku*> listed;
+  for (CSeiryoku* clan : LiveClans()) {
+    if (InCoalition(clan) || clan->GetSuzerain() != nullptr) continue;
+    bool tied = false;
+    bool related = Eligible(clan, rival.GetLeader());
+    for (const CRengou* side : {&own, &rival}) {
+      for (const CSeiryoku* member : side->Members()) {
+        tied = tied || IsTied(clan, member);
+        related = related || Eligible(clan, member);
+      }
+    }
+    if (tied || !related) continue;
+    const std::int32_t attitude = AttitudeClass(clan);
+    const bool noPact = clan->GetDoumeiMonths(player) <= 0 && clan->GetTeisenMonths(player) <= 0;
+    if (noPact || attitude == 1 || attitude == 2 || attitude == 4 || attitude == 7)
+      listed.push_back(clan);
+  }
+  return listed;
+}
+
+// One clan of the player's coalition G with a large enough merit share may be drawn to the
+// rival coalition F: the first that passes its chance is invited into F and the player is
+// told.
+void PullMemberAway(const CRengou& own, const CRengou& rival, std::int32_t rivalSlot,
+                    CSeiryoku* player) {
+  std::int64_t total = 0;
+  for (const CSeiryoku* member : own.Members()) total += member->GetRengouValue();
+  if (total < 1) return;
+  const std::int32_t ownSlot = 1 - rivalSlot;
+  const std::int64_t k =
+      RengouGameState()->GetCoalitionRecord(ownSlot).state == kRengouDoublingWarRecordState ? 2 : 1;
+  const auto count = static_cast<std::int64_t>(own.Members().size());
+  const std::vector<CSeiryoku*> members(own.Members().begin(), own.Members().end());
+  for (CSeiryoku* clan : members) {
+    if (clan == player) continue;
+    if (clan->GetRengouValue() * k * 100 / total < 50 / count) continue;
+    bool related = false;
+    for (const CSeiryoku* member : rival.Members()) related = related || Eligible(clan, member);
+    const std::int32_t chance =
+        25 + (clan->GetRengouValue() > player->GetRengouValue() ? 25 : 0) + (related ? 30 : 5);
+    if (RandomInt(100) >= chance) continue;
+    Invite(rivalSlot, clan);
+    TellPlayer(clan, kMsgRengouPulledAway,
+               {MsgArg::Of(clan->GetDaimyou()), MsgArg::Of(player->GetDaimyou()),
+                MsgArg::Text(rival.GetName())});
+    return;
+  }
 }
 
 }  // namespace
@@ -324,6 +411,15 @@ bool FormRengou() {
   CreateProRengou(-1);
   AnnounceFormation(leader, target);
   const CSeiryoku* suzerain = IsValidRecord(player) ? player->GetSuzerain() : nullptr;
+  if (leader == player) {
+    if (const CSeiryoku* first = PutStrongestAtEaseFirst(members);
+        first != nullptr && IsCoalitionPeriod()) {
+      const CRengou* anti = GetRengou(0);
+      TellPlayer(first, kMsgRengouCallToPlayer,
+                 {MsgArg::Of(first->GetDaimyou()), MsgArg::Of(player->GetDaimyou()),
+                  MsgArg::Of(target), MsgArg::Text(anti != nullptr ? anti->GetName() : "")});
+    }
+  }
   for (CSeiryoku* clan : members) {
     Invite(0, clan);
     if (clan == suzerain) {
@@ -345,7 +441,19 @@ void RecruitCounterRengou() {
     if (IsTied(clan, antiLeader) && !IsTied(clan, proLeader)) JoinRengou(0, clan, false);
   }
   CSeiryoku* player = GetPlayerSeiryoku();
-  if (!IsValidRecord(player) || !pro->HasMember(player)) return;
+  if (!IsValidRecord(player)) return;
+  // A truce of the player's with the counter-coalition's leader ends when the player leads
+  // no coalition: the player is told, and the truce is reset on both sides.
+  if (player != antiLeader && player != proLeader && player->GetTeisenMonths(proLeader) > 0) {
+    const std::initializer_list<MsgArg> args = {MsgArg::Of(proLeader->GetDaimyou()),
+                                                MsgArg::Of(player->GetDaimyou()),
+                                                MsgArg::Text(anti->GetName())};
+    TellPlayer(proLeader, kMsgTruceEndsFirst, args);
+    TellPlayer(proLeader, kMsgTruceEndsSecond, args);
+    player->SetTeisenMonths(proLeader, 0);
+    proLeader->SetTeisenMonths(player, 0);
+  }
+  if (!pro->HasMember(player)) return;
   std::vector<CSeiryoku*> members(pro->Members().begin(), pro->Members().end());
   const std::size_t before = members.size();
   std::vector<CSeiryoku*> free;
@@ -368,28 +476,17 @@ CSeiryoku* RecruitIntoRengou() {
   const CRengou* rival = GetRengou(fSlot);
   const std::int64_t g = own->GetTotalPower();
   const std::int64_t h = rival->GetTotalPower();
-  if (g * JoinerShare() / 100 < h) return nullptr;
-  std::vector<CSeiryoku*> listed;
-  for (CSeiryoku* clan : LiveClans()) {
-    if (InCoalition(clan) || clan->GetSuzerain() != nullptr) continue;
-    bool tied = false;
-    bool related = Eligible(clan, rival->GetLeader());
-    for (const CRengou* side : {own, rival}) {
-      for (const CSeiryoku* member : side->Members()) {
-        tied = tied || IsTied(clan, member);
-        related = related || Eligible(clan, member);
-      }
+  CSeiryoku* chosen = nullptr;
+  if (g * JoinerShare() / 100 >= h) {
+    const std::vector<CSeiryoku*> listed = ListRecruitsForRival(*own, *rival, player);
+    if (!listed.empty()) {
+      chosen =
+          listed[static_cast<std::size_t>(RandomInt(static_cast<std::int32_t>(listed.size())))];
+      Invite(fSlot, chosen);
     }
-    if (tied || !related) continue;
-    const std::int32_t attitude = AttitudeClass(clan);
-    const bool noPact = clan->GetDoumeiMonths(player) <= 0 && clan->GetTeisenMonths(player) <= 0;
-    if (noPact || attitude == 1 || attitude == 2 || attitude == 4 || attitude == 7)
-      listed.push_back(clan);
   }
-  if (listed.empty()) return nullptr;
-  CSeiryoku* chosen =
-      listed[static_cast<std::size_t>(RandomInt(static_cast<std::int32_t>(listed.size())))];
-  Invite(fSlot, chosen);
+  if (g < 2 * h && state->CoalitionMessageLock == 0 && own->GetLeader() == player)
+    PullMemberAway(*own, *rival, fSlot, player);
   return chosen;
 }
 
@@ -415,6 +512,7 @@ void SetCorpsOnTarget(CSeiryoku* clan, const CSeiryoku* target) {
     for (std::size_t i = 0; i < bases.size(); ++i)
       corps->SetDesignatedBase(static_cast<std::int32_t>(i), bases[i]);
     corps->SetOperationMode(kRengouOperationMode);
+    corps->SetHarvestScore(kRengouCampaignJobScore);
   }
 }
 
@@ -430,9 +528,7 @@ void ClearCorpsTargets(CSeiryoku* clan) {
 
 CSeiryoku* FindRivalRengouNeighbour(const CSeiryoku* clan) {
   if (clan == nullptr || !IsValidRecord(clan->GetRengou())) return nullptr;
-  for (CSeiryoku* other : LiveClans()) {
-    if (other == clan || IsSameRengou(clan, other) || !IsRivalRengou(clan, other)) continue;
-    if (AreSeiryokuNeighbours(clan, other)) return other;
-  }
-  return nullptr;
+  return FindNeighbourSeiryoku(clan, [clan](const CSeiryoku* other) {
+    return IsValidRecord(other) && !IsSameRengou(clan, other) && IsRivalRengou(clan, other);
+  });
 }

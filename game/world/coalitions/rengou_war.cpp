@@ -48,6 +48,8 @@ std::int32_t LoserFriendshipChange(std::int32_t grade, bool forced) {
 std::int32_t StrikeCount(std::int32_t grade) { return grade == 3 ? 1 : grade == 1 ? 3 : 2; }
 
 constexpr std::int32_t kRengouWarEndSound = 12;
+constexpr std::int32_t kMsgRengouWarEndEvent = 18576;
+constexpr std::int32_t kRengouWarEndStyle = 14135;
 constexpr std::array<std::int32_t, 2> kRengouWarAchievements = {14, 27};
 
 // The player's side changes its standing with him (friendship, esteem, trust); the
@@ -85,6 +87,12 @@ void AnnounceRengouWarEnd(const CRengou& winners, const CRengou& losers, bool pl
                           bool playerWon, std::int32_t change) {
   ISimPresentation& ui = GetSimPresentation();
   CSeiryoku* player = GetPlayerSeiryoku();
+  const CGameDate& today = GetWorld()->GetGameState()->GetCurrentDate();
+  const MsgArg eventArgs[] = {MsgArg::Number(today.year), MsgArg::Number(today.month),
+                              MsgArg::Number(today.day), MsgArg::Of(winners.GetLeader()),
+                              MsgArg::Of(losers.GetLeader())};
+  const std::string event = ui.GetMsg(kMsgRengouWarEndEvent, eventArgs, 5);
+  ui.ShowMessageList(event.c_str(), kRengouWarEndStyle);
   const MsgArg args[] = {MsgArg::Of(winners.GetLeader()), MsgArg::Of(losers.GetLeader()),
                          MsgArg::Text(winners.GetName()), MsgArg::Text(losers.GetName())};
   if (playerTookPart && player != nullptr) {

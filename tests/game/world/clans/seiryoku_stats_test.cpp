@@ -206,6 +206,12 @@ TEST_F(SeiryokuStatsTest, HostileNeighboursAndNeighbourTest) {
   EXPECT_EQ(CollectHostileNeighbours(clan_, hostile), 1);
   EXPECT_EQ(hostile.front(), &enemy);
   EXPECT_EQ(CollectHostileNeighbours(&world_.Seiryoku(9), hostile), 0);
+  // The first neighbour the test accepts, in the order the objects are registered.
+  auto any = [](const CSeiryoku*) { return true; };
+  EXPECT_EQ(FindNeighbourSeiryoku(clan_, any), &enemy);
+  EXPECT_EQ(FindNeighbourSeiryoku(clan_, [&](const CSeiryoku* s) { return s == &ally; }), &ally);
+  EXPECT_EQ(FindNeighbourSeiryoku(clan_, [&](const CSeiryoku* s) { return s == clan_; }), nullptr);
+  EXPECT_EQ(FindNeighbourSeiryoku(&world_.Seiryoku(9), any), nullptr);
 
   // The ally holds more bases, away from the clan's roads: the clan is walked.
   CGundan* allyCorps = world_.Record<CGundan>(21);

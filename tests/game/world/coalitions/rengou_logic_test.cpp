@@ -7,6 +7,8 @@
 #include "game/save/system_config.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/coalitions/rengou_membership.h"
+#include "game/world/sim_presentation.h"
+#include "lib/owinsys/system/random.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +118,45 @@ TEST_F(RengouLogicTest, TheDominantClanFacesACoalitionLedByTheStrongestCandidate
   EXPECT_EQ(pro->GetLeader(), &C(1));
   const std::vector<std::pair<std::int32_t, std::int32_t>> invited = {{0, 2}, {0, 4}, {0, 5}};
   EXPECT_EQ(rules_.invited, invited);
+  // The leader's corps campaign against the target, their current jobs put last.
+  EXPECT_EQ(world_.CorpsOf(&C(3))->GetOperationMode(), 4);
+  EXPECT_EQ(world_.CorpsOf(&C(3))->GetHarvestScore(), -10000);
+  EXPECT_EQ(world_.CorpsOf(&C(2))->GetHarvestScore(), 0);
   EXPECT_FALSE(FormRengou());  // both slots are taken
+}
+
+TEST_F(RengouLogicTest, APlayerLeaderAsksTheStrongestClanAtEaseFirst) {
+  power_[2] = 80;  // the player's clan leads
+  world_.Contract().listRules.attitudeToPlayer = [this](const CSeiryoku* clan, const CSeiryoku*) {
+    return clan == &C(5) ? 6 : 0;
+  };
+  // A clan at ease is no candidate; an ally of the leader joins all the same.
+  C(5).SetDoumeiMonths(&C(2), 12);
+  C(2).SetDoumeiMonths(&C(5), 12);
+  GetHeadlessPresentation().Clear();
+  ASSERT_TRUE(FormRengou());
+  EXPECT_EQ(GetRengou(0)->GetLeader(), &C(2));
+  const std::vector<std::pair<std::int32_t, std::int32_t>> invited = {{0, 5}, {0, 3}, {0, 4}};
+  EXPECT_EQ(rules_.invited, invited);
+  const auto& messages = GetHeadlessPresentation().messages;
+  EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                          [](const auto& m) { return m.msgId == 16362; }),
+            1);
+}
+
+TEST_F(RengouLogicTest, ATruceWithTheTargetEndsWhenThePlayerLeadsNothing) {
+  C(2).SetTeisenMonths(&C(1), 5);
+  C(1).SetTeisenMonths(&C(2), 5);
+  GetHeadlessPresentation().Clear();
+  ASSERT_TRUE(FormRengou());
+  EXPECT_EQ(C(2).GetTeisenMonths(&C(1)), 0);
+  EXPECT_EQ(C(1).GetTeisenMonths(&C(2)), 0);
+  std::vector<std::int32_t> told;
+  for (const auto& m : GetHeadlessPresentation().messages) {
+    if (m.msgId == 16393 || m.msgId == 16394) told.push_back(m.msgId);
+  }
+  EXPECT_EQ(told, (std::vector<std::int32_t>{16393, 16394}));
+  EXPECT_EQ(GetHeadlessPresentation().messageBoxes.size(), 2U);
 }
 
 TEST_F(RengouLogicTest, FormationStopsWithFewerThanThreeCandidates) {
@@ -171,6 +211,59 @@ TEST_F(RengouLogicTest, TheRivalOfAStrongPlayerCoalitionGetsAnUntiedClan) {
 
   world_.GameState().CoalitionRecruitCounter = 31;
   EXPECT_EQ(RecruitIntoRengou(), nullptr);
+}
+
+// The first game random state from 1 whose first two draws of 0..99 pass the test.
+template <class Test>
+std::uint32_t RengouStateWithDraws(Test test) {
+  for (std::uint32_t state = 1;; ++state) {
+    SetRandomState(state);
+    const std::int32_t first = RandomInt(100);
+    const std::int32_t second = RandomInt(100);
+    if (test(first, second)) return state;
+  }
+}
+
+TEST_F(RengouLogicTest, AWeakPlayerLeaderMayLoseAMemberWithALargeMeritShare) {
+  // The player's coalition (clans 2, 3, 4, power 170) faces the target's (300); with a
+  // share of 0 the rival recruits nobody, so the only draws are the members' chances.
+  SetParam(ParamId::GAIKOU_H07ZV_RENGOU_COMKESSEIKIBO_KIHON, 0);
+  SetParam(ParamId::GAIKOU_H07ZV_RENGOU_COMKESSEIKIBO_SHOKYUU, 0);
+  SetParam(ParamId::GAIKOU_H07ZV_RENGOU_COMKESSEIKIBO_CHUUKYUU, 0);
+  CreateAntiRengou(&C(2), &C(1), false);
+  CreateProRengou(-1);
+  JoinRengou(0, &C(3), false);
+  JoinRengou(0, &C(4), false);
+  world_.GameState().CoalitionRecruitCounter = 0;
+  C(2).SetRengouValue(10);
+  C(3).SetRengouValue(50);  // above the player's merit, not related to the rival: 55 %
+  C(4).SetRengouValue(40);  // above the player's merit, related to the rival: 80 %
+  rules_.unrelated = {&C(3)};
+
+  struct Case {
+    const char* what;
+    bool (*draws)(std::int32_t, std::int32_t);
+    std::vector<std::pair<std::int32_t, std::int32_t>> invited;
+  };
+  const Case cases[] = {
+      {"clan 3 at its last chance", [](int a, int) { return a == 54; }, {{1, 3}}},
+      {"clan 3 misses, clan 4 at its last chance",
+       [](int a, int b) { return a == 55 && b == 79; },
+       {{1, 4}}},
+      {"both miss", [](int a, int b) { return a == 55 && b == 80; }, {}},
+  };
+  for (const Case& c : cases) {
+    rules_.invited.clear();
+    GetHeadlessPresentation().Clear();
+    SetRandomState(RengouStateWithDraws(c.draws));
+    EXPECT_EQ(RecruitIntoRengou(), nullptr) << c.what;
+    EXPECT_EQ(rules_.invited, c.invited) << c.what;
+    const auto& messages = GetHeadlessPresentation().messages;
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                            [](const auto& m) { return m.msgId == 15799; }),
+              c.invited.empty() ? 0 : 1)
+        << c.what;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <iterator>
 #include <string>
 #include <vector>
@@ -141,7 +143,25 @@ TEST_F(RengouWarTest, TheWinnersKeepThePeaceForThreeMonthsAndTheEndIsAnnounced) 
   EXPECT_TRUE(log_.strikes.empty());          // a forced end sends no strike
   ASSERT_EQ(GetHeadlessPresentation().sounds.size(), 1U);
   EXPECT_EQ(GetHeadlessPresentation().sounds[0].id, 12);
+  // The event window names the date and both leaders, winner first.
+  ASSERT_EQ(GetHeadlessPresentation().messageLists.size(), 1U);
+  EXPECT_EQ(GetHeadlessPresentation().messageLists[0].style, 14135);
+  const auto& messages = GetHeadlessPresentation().messages;
+  const auto event = std::find_if(messages.begin(), messages.end(),
+                                  [](const auto& m) { return m.msgId == 18576; });
+  ASSERT_NE(event, messages.end());
+  ASSERT_EQ(event->args.size(), 5U);
+  EXPECT_EQ(event->args[3].record, &C(1));
+  EXPECT_EQ(event->args[4].record, &C(4));
   GetHeadlessPresentation().Clear();
+}
+
+TEST_F(RengouWarTest, AQuietEndShowsNoEventWindow) {
+  GetHeadlessPresentation().Clear();
+  world_.GameState().CoalitionMessageLock = 1;
+  EndRengouWar(true, nullptr);
+  EXPECT_TRUE(GetHeadlessPresentation().messageLists.empty());
+  EXPECT_TRUE(GetHeadlessPresentation().sounds.empty());
 }
 
 TEST_F(RengouWarTest, ALosingPlayerWithAPoorGradeLosesFriendship) {
