@@ -53,6 +53,9 @@ constexpr std::int32_t kMsgRengouCallToPlayer = 16362;
 constexpr std::int32_t kMsgRengouPulledAway = 15799;
 constexpr std::int32_t kMsgTruceEndsFirst = 16393;
 constexpr std::int32_t kMsgTruceEndsSecond = 16394;
+constexpr std::int32_t kMsgProposalReason = 16360;
+constexpr std::int32_t kMsgProposalNoReason = 16361;
+constexpr std::int32_t kMsgProposalNoReasonLog = 18563;
 
 CGameState* RengouGameState() {
   const CWorld* world = GetWorld();
@@ -524,6 +527,35 @@ void ClearCorpsTargets(CSeiryoku* clan) {
     corps->ClearDesignatedBases();
     corps->SetOperationMode(0);
   }
+}
+
+void ProposeToPlayer(CSeiryoku* clan, CSeiryoku* other, std::uint32_t shownFlags) {
+  CSeiryoku* player = GetPlayerSeiryoku();
+  if (!IsValidRecord(player) || !IsValidRecord(clan)) return;
+  const CRengou* own = player->GetRengou();
+  std::vector<RengouProposalReason> reasons;
+  if (IsValidRecord(own) && own->GetLeader() == player) {
+    if (IRengouFormationRules* rules = GetRengouFormationRules())
+      reasons = rules->GetProposalReasons(clan, other, shownFlags);
+  }
+  ISimPresentation& ui = GetSimPresentation();
+  if (!reasons.empty()) {
+    const RengouProposalReason& chosen =
+        reasons[static_cast<std::size_t>(RandomInt(static_cast<std::int32_t>(reasons.size())))];
+    const MsgArg args[] = {MsgArg::Of(chosen.officer), MsgArg::Of(player->GetDaimyou()),
+                           MsgArg::Number(chosen.reason)};
+    const std::string text = ui.GetMsg(kMsgProposalReason, args, 3);
+    ui.ShowBushouMessageAt(text.c_str(), chosen.officer, nullptr);
+    return;
+  }
+  const CRengou* anti = GetRengou(0);
+  const char* name = anti != nullptr ? anti->GetName() : "";
+  TellPlayer(
+      clan, kMsgProposalNoReason,
+      {MsgArg::Of(clan->GetDaimyou()), MsgArg::Of(player->GetDaimyou()), MsgArg::Text(name)});
+  const MsgArg logArgs[] = {MsgArg::Of(anti != nullptr ? anti->GetLeader() : nullptr),
+                            MsgArg::Text(name)};
+  PostActionLog(0, 0, ui.GetMsg(kMsgProposalNoReasonLog, logArgs, 2), player);
 }
 
 CSeiryoku* FindRivalRengouNeighbour(const CSeiryoku* clan) {

@@ -14,7 +14,14 @@
 #include <cstdint>
 #include <vector>
 
+class CBushou;
 class CSeiryoku;
+
+// A reason a clan gives the player for a proposal, and the officer who brings it.
+struct RengouProposalReason {
+  std::int32_t reason;
+  CBushou* officer;
+};
 
 class IRengouFormationRules {
  public:
@@ -26,6 +33,11 @@ class IRengouFormationRules {
   virtual void InviteIntoRengou(std::int32_t slot, CSeiryoku* clan) = 0;
   // The player's suzerain joined coalition slot i: the player is asked to follow.
   virtual void AskPlayerToJoin(std::int32_t slot, CSeiryoku* suzerain) = 0;
+  // The reasons clan has for a proposal to other, leaving out those whose bit is set in
+  // shownFlags.
+  virtual std::vector<RengouProposalReason> GetProposalReasons(const CSeiryoku* clan,
+                                                               const CSeiryoku* other,
+                                                               std::uint32_t shownFlags) = 0;
 
  protected:
   ~IRengouFormationRules() = default;
@@ -64,6 +76,10 @@ void RecruitCounterRengou();
 // to three more of its bases (computer clans only); ClearCorpsTargets undoes it.
 void SetCorpsOnTarget(CSeiryoku* clan, const CSeiryoku* target);
 void ClearCorpsTargets(CSeiryoku* clan);
-// The first clan in world order whose bases touch the clan's and that belongs to the rival
-// coalition; null when none (or when the clan is in no coalition).
+// The month-start turn's coalition proposal of clan to other: when the player's clan leads
+// its coalition and clan has a reason for it, the officer of one reason (at random) tells
+// the player; otherwise clan's lord tells the player about coalition 0, with a log entry.
+void ProposeToPlayer(CSeiryoku* clan, CSeiryoku* other, std::uint32_t shownFlags);
+// The first clan next to the clan's bases (in the order of its bases) that belongs to the
+// rival coalition; null when none (or when the clan is in no coalition).
 CSeiryoku* FindRivalRengouNeighbour(const CSeiryoku* clan);

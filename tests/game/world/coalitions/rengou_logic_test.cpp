@@ -29,9 +29,16 @@ class RecordingFormationRules final : public IRengouFormationRules {
     invited.push_back({slot, clan->GetIndex()});
   }
   void AskPlayerToJoin(std::int32_t, CSeiryoku*) override {}
+  std::vector<RengouProposalReason> GetProposalReasons(const CSeiryoku*, const CSeiryoku*,
+                                                       std::uint32_t shownFlags) override {
+    lastShownFlags = shownFlags;
+    return reasons;
+  }
 
   std::vector<const CSeiryoku*> unrelated;
   std::vector<std::pair<std::int32_t, std::int32_t>> invited;
+  std::vector<RengouProposalReason> reasons;
+  std::uint32_t lastShownFlags = 0;
 };
 
 class RengouLogicTest : public ::testing::Test {
@@ -264,6 +271,33 @@ TEST_F(RengouLogicTest, AWeakPlayerLeaderMayLoseAMemberWithALargeMeritShare) {
               c.invited.empty() ? 0 : 1)
         << c.what;
   }
+}
+
+TEST_F(RengouLogicTest, AProposalToAPlayerLeaderBringsOneOfTheRivalsReasons) {
+  CreateAntiRengou(&C(2), &C(1), false);
+  CreateProRengou(-1);
+  C(1).SetDaimyou(&world_.Bushou(10));
+  C(2).SetDaimyou(&world_.Bushou(20));
+  rules_.reasons = {{3, &world_.Bushou(11)}, {5, &world_.Bushou(12)}};
+  GetHeadlessPresentation().Clear();
+  ProposeToPlayer(&C(1), &C(2), 0x4);
+  EXPECT_EQ(rules_.lastShownFlags, 0x4U);
+  const auto& boxes = GetHeadlessPresentation().messageBoxes;
+  ASSERT_EQ(boxes.size(), 1U);
+  EXPECT_TRUE(boxes[0].bushou == &world_.Bushou(11) || boxes[0].bushou == &world_.Bushou(12));
+  const auto& messages = GetHeadlessPresentation().messages;
+  ASSERT_EQ(messages.size(), 1U);
+  EXPECT_EQ(messages[0].msgId, 16360);
+
+  // Without a reason the rival's lord speaks, and the log tells of coalition 0.
+  rules_.reasons.clear();
+  GetHeadlessPresentation().Clear();
+  ProposeToPlayer(&C(1), &C(2), 0);
+  ASSERT_EQ(boxes.size(), 1U);
+  EXPECT_EQ(boxes[0].bushou, &world_.Bushou(10));
+  std::vector<std::int32_t> ids;
+  for (const auto& m : messages) ids.push_back(m.msgId);
+  EXPECT_EQ(ids, (std::vector<std::int32_t>{16361, 18563}));
 }
 
 }  // namespace
