@@ -13,6 +13,7 @@
 #include "game/world/records/kahou.h"
 #include "game/world/rules/court_rank.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/turn/expense_ledger.h"
 #include "game/world/turn/game_state.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,50 @@ TEST_F(CourtMissionsTest, APetitionForTheLordsOwnRankIsCancelledUnlessThePlayerH
       EXPECT_EQ(Clan(0).GetCourtFavour(), 90);
     }
   }
+}
+
+TEST_F(CourtMissionsTest, AnAcceptedPetitionGivesTheRankAndThePlayerPaysWhenTheGoldCovers) {
+  params_.Set(ParamId::GAIKOU_H07ZV_CHOUTEI_KANI_MONEY, 500)
+      .Set(ParamId::GAIKOU_H07ZV_CHOUTEI_KANI_KOKURYOKU_A, 0)
+      .Set(ParamId::GAIKOU_H07ZV_CHOUTEI_KANI_KOKURYOKU_B, 0);
+  const struct {
+    std::int32_t gold, goldAfter, booked;
+  } cases[] = {{10000, 9500, 500}, {100, 100, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gold);
+    CTokusei* rank = Trait(150, CTokusei::kCategoryOffice, 0);
+    Lord(0)->SetTokusei(rank->GetIndex(), 0);
+    Clan(0).GetGundan(0)->SetGold(c.gold);
+    GetKinLedger().Clear();
+    Clan(0).SetCourtRecord(0, rank);
+    Clan(0).SetCourtValue(0, 0, 1);
+    Headless().ScriptAnswer(kCourtReplyQuestionBase - 0, 1);
+    ProcessCourtPetition(&Clan(0));
+    EXPECT_EQ(Lord(0)->HasTokusei(rank->GetIndex()), 1);
+    EXPECT_EQ(Clan(0).GetGundan(0)->GetGold(), c.goldAfter);
+    EXPECT_EQ(GetKinLedger().GetCategory(7, false), c.booked);
+    EXPECT_EQ(Clan(0).GetCourtRecord(0), nullptr);
+    EXPECT_TRUE(Shown(16336));
+    EXPECT_TRUE(Headless().questionFailures.empty());
+  }
+}
+
+TEST_F(CourtMissionsTest, ACancelledRecommendationRefundsThePlayersFavourByTheRecommendationParameter) {
+  params_.Set(ParamId::GAIKOU_H07ZV_COMMAND_CHOUTEI_SUIKYO, 4);
+  CTokusei* rank = Trait(151, CTokusei::kCategoryOffice, 3);
+  Clan(1).SetAttitude(static_cast<std::int32_t>(GaikouStance::Danzetsu));
+  Clan(0).SetCourtFavour(50);
+  Clan(1).SetCourtFavour(10);
+  Clan(1).SetCourtRecord(0, rank);
+  Clan(1).SetCourtValue(0, 0, 5);
+  ProcessCourtPetition(&Clan(1));
+  EXPECT_TRUE(Shown(18543));
+  EXPECT_TRUE(Shown(18549));
+  EXPECT_EQ(Clan(0).GetCourtFavour(), 54);
+  EXPECT_EQ(Clan(1).GetCourtFavour(), 10);
+  EXPECT_EQ(Clan(1).GetCourtRecord(0), nullptr);
+  EXPECT_EQ(Clan(1).GetCourtValue(0, 0), 0);
+  EXPECT_EQ(GetKaniAvailability(&world_.GameState(), rank->GetIndex()), 1);
 }
 
 TEST_F(CourtMissionsTest, AGrantWhileAnotherLordHoldsTitle94IsDroppedSilently) {
