@@ -210,10 +210,10 @@ void GrantAlliedSupplies() {
   if (donor == nullptr) return;
 
   const std::size_t fifth = static_cast<std::size_t>(SupplyDraw(2) / 20);
-  const std::int32_t percent = kind == kHarvestKind ? kHarvestPercent[fifth] : kSupplyPercent[fifth];
-  const std::int32_t factor = row.goods == SupplyGoods::Rice
-                                  ? 100
-                                  : GetParam(ParamId::GAIKOU_H07_BONUS_UMATEPPOUKEISUU);
+  const std::int32_t percent =
+      kind == kHarvestKind ? kHarvestPercent[fifth] : kSupplyPercent[fifth];
+  const std::int32_t factor =
+      row.goods == SupplyGoods::Rice ? 100 : GetParam(ParamId::GAIKOU_H07_BONUS_UMATEPPOUKEISUU);
   const std::int32_t amount =
       percent * factor * GetParam(ParamId::GAIKOU_H07_BONUS_KIHONTEIKYOURYOU) / 10000;
 

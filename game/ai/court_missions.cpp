@@ -197,8 +197,8 @@ void ArriveGift(CSeiryoku* x, CSeiryoku* p, CKahou* treasure) {
   const std::int32_t personality = xLord != nullptr ? std::clamp(xLord->GetPersonality(), 0, 7) : 0;
   const std::int32_t klass = std::clamp(treasure->GetCategory(), 0, 7);
   const std::int32_t value = std::clamp(treasure->GetValue(), 0, 10);
-  const std::int32_t weight = kGiftWeight[static_cast<std::size_t>(personality)]
-                                         [static_cast<std::size_t>(klass)];
+  const std::int32_t weight =
+      kGiftWeight[static_cast<std::size_t>(personality)][static_cast<std::size_t>(klass)];
   const std::int32_t bonus = kGiftValueBonus[static_cast<std::size_t>(value)];
   CBushou* r0 = CourtRetainer(p);
   CourtSay(r0, CourtMsg(16212, {MsgArg::Of(r0), MsgArg::Of(pLord), MsgArg::Of(x)}));
@@ -241,8 +241,8 @@ void ProcessOwnPetition(CSeiryoku* p, CTokusei* rank) {
     return;
   const MapPoint court = CourtPoint();
   CourtSay(r0,
-           CourtMsg(16331, {MsgArg::Of(r0), MsgArg::Of(pLord), MsgArg::Of(p),
-                            MsgArg::Text(name.c_str())}),
+           CourtMsg(16331,
+                    {MsgArg::Of(r0), MsgArg::Of(pLord), MsgArg::Of(p), MsgArg::Text(name.c_str())}),
            &court);
   CBushou* officer = GetBushou(kCourtOfficerId);
   if (!CanReceiveKani(p, rank, true, true, false)) {
@@ -261,8 +261,8 @@ void ProcessOwnPetition(CSeiryoku* p, CTokusei* rank) {
   if (AskCourtReply(0, p, officer, name)) {
     CourtSound(kCourtSoundGranted);
     CourtSay(nullptr, CourtMsg(18553, {MsgArg::Of(p), MsgArg::Text(name.c_str())}));
-    const std::string speech = CourtMsg(16336, {MsgArg::Of(pLord), MsgArg::Of(pLord),
-                                                MsgArg::Of(p), MsgArg::Text(name.c_str())});
+    const std::string speech = CourtMsg(
+        16336, {MsgArg::Of(pLord), MsgArg::Of(pLord), MsgArg::Of(p), MsgArg::Text(name.c_str())});
     CourtSay(pLord, speech);
     CourtSound(kCourtSoundRankTaken);
     CourtLogTitled(CourtMsg(18554, {MsgArg::Of(p), MsgArg::Text(name.c_str())}), speech, nullptr,
@@ -289,8 +289,7 @@ void ProcessRecommendation(CSeiryoku* l, CSeiryoku* p, CTokusei* rank) {
   std::int32_t cancelTitle = 0;
   if (cur != nullptr && cur->GetByte302() >= rank->GetByte302())
     cancelTitle = 18542;
-  else if (CourtIsDanzetsu(l) || CourtServesOther(l, p) || IsRivalRengou(p, l) ||
-           !IsValidRecord(l))
+  else if (CourtIsDanzetsu(l) || CourtServesOther(l, p) || IsRivalRengou(p, l) || !IsValidRecord(l))
     cancelTitle = 18543;
   if (cancelTitle != 0) {
     const std::int32_t cancelText = cancelTitle == 18542 ? 18548 : 18549;
@@ -307,8 +306,8 @@ void ProcessRecommendation(CSeiryoku* l, CSeiryoku* p, CTokusei* rank) {
     return;
   const MapPoint court = CourtPoint();
   CourtSay(r0,
-           CourtMsg(16331, {MsgArg::Of(r0), MsgArg::Of(lLord), MsgArg::Of(l),
-                            MsgArg::Text(name.c_str())}),
+           CourtMsg(16331,
+                    {MsgArg::Of(r0), MsgArg::Of(lLord), MsgArg::Of(l), MsgArg::Text(name.c_str())}),
            &court);
   CBushou* officer = GetBushou(kCourtOfficerId);
   if (AskCourtReply(1, l, officer, name)) {
@@ -352,14 +351,14 @@ void DropTitleGrant(CSeiryoku* x, const CTokusei* title) {
   FreeYakushoku(title);
 }
 
-void ArriveTitleGrant(CSeiryoku* x, CSeiryoku* p, CBushou* r0, CTokusei* title,
-                      std::int32_t months, bool heavy) {
+void ArriveTitleGrant(CSeiryoku* x, CSeiryoku* p, CBushou* r0, CTokusei* title, std::int32_t months,
+                      bool heavy) {
   CBushou* xLord = CourtLord(x);
   const std::string name = CourtTraitName(title);
   const MapPoint at = x->GetDaimyouPosition();
   CourtSay(r0,
-           CourtMsg(16324, {MsgArg::Of(r0), MsgArg::Of(xLord), MsgArg::Of(x),
-                            MsgArg::Text(name.c_str())}),
+           CourtMsg(16324,
+                    {MsgArg::Of(r0), MsgArg::Of(xLord), MsgArg::Of(x), MsgArg::Text(name.c_str())}),
            &at);
   if (xLord != nullptr) {
     const std::int32_t att = x->GetAttitude();
@@ -371,7 +370,8 @@ void ArriveTitleGrant(CSeiryoku* x, CSeiryoku* p, CBushou* r0, CTokusei* title,
     else if (att == static_cast<std::int32_t>(GaikouStance::Tekishi) ||
              att == static_cast<std::int32_t>(GaikouStance::Keibu))
       g = 16326;
-    CourtSay(xLord, CourtMsg(g, {MsgArg::Of(xLord), MsgArg::Of(xLord), MsgArg::Text(name.c_str())}));
+    CourtSay(xLord,
+             CourtMsg(g, {MsgArg::Of(xLord), MsgArg::Of(xLord), MsgArg::Text(name.c_str())}));
   }
   CourtSound(kCourtSoundGranted);
   PostActionLog(kCourtLogCategory, 0,

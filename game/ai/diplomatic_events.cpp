@@ -167,7 +167,8 @@ void RunDiplomaticEvents() {
   if (DiploToday().ToDays() - DiploState()->GetRelationDate().ToDays() <
       GetParam(ParamId::GAIKOU_H07ZV_GAIKOUEVENT_JIKKOUKANKAKU))
     return;
-  if (RandomKeyed(100, 1, 0, 0, 0, 0) >= GetParam(ParamId::GAIKOU_H07ZV_GAIKOUEVENT_JIKKOUHANTEICHI))
+  if (RandomKeyed(100, 1, 0, 0, 0, 0) >=
+      GetParam(ParamId::GAIKOU_H07ZV_GAIKOUEVENT_JIKKOUHANTEICHI))
     return;
   std::array<std::int32_t, 3> order = {0, 1, 2};
   for (std::int32_t n = 0; n < 5; ++n) {
@@ -188,12 +189,13 @@ std::int32_t OfferTitleToPlayer() {
   CBushou* pLord = p->GetDaimyou();
   const std::vector<CTokusei*> titles = OfferableTitles(pLord);
   if (titles.empty()) return 0;
-  CTokusei* title = titles[static_cast<std::size_t>(RandomInt(static_cast<std::int32_t>(titles.size())))];
+  CTokusei* title =
+      titles[static_cast<std::size_t>(RandomInt(static_cast<std::int32_t>(titles.size())))];
   const std::string name = title->GetName();
   ISimPresentation& ui = GetSimPresentation();
   CBushou* r0 = PickBestOfficer(p->GetGundan(0), nullptr);
-  ui.ShowBushouMessageAt(DiploMsg(16230, {MsgArg::Of(r0), MsgArg::Of(pLord), MsgArg::Of(h)}).c_str(),
-                         r0, nullptr);
+  ui.ShowBushouMessageAt(
+      DiploMsg(16230, {MsgArg::Of(r0), MsgArg::Of(pLord), MsgArg::Of(h)}).c_str(), r0, nullptr);
   MarkDiplomaticEvent();
   const std::array<MsgArg, 3> args = {MsgArg::Of(p), MsgArg::Of(h->GetDaimyou()),
                                       MsgArg::Text(name.c_str())};
@@ -240,11 +242,10 @@ std::int32_t GrantTitle90() {
     const std::int32_t honjou = DiploActiveHonjou(c);
     if (honjou < 2 || c->GetKousenMonths(h) > 0 || FindOfficerRank(c->GetDaimyou()) != nullptr)
       continue;
-    const std::int32_t score = RandomInt(300) +
-                               honjou * GetParam(ParamId::GAIKOU_H07_KOKURYOKU_HONJOU) +
-                               (c->CountKyoten(false) - honjou) *
-                                   GetParam(ParamId::GAIKOU_H07_KOKURYOKU_SHIJOU) +
-                               1000 - c->GetInnovation();
+    const std::int32_t score =
+        RandomInt(300) + honjou * GetParam(ParamId::GAIKOU_H07_KOKURYOKU_HONJOU) +
+        (c->CountKyoten(false) - honjou) * GetParam(ParamId::GAIKOU_H07_KOKURYOKU_SHIJOU) + 1000 -
+        c->GetInnovation();
     if (score > best) {
       winner = c;
       best = score;

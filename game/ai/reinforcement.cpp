@@ -165,7 +165,8 @@ void HandOverEngunBase(CSeiryoku* h, CSeiryoku* r, CKyoten* base) {
   for (CBushou* officer : base->GetResidents())
     if (IsValidRecord(officer)) residents.push_back(officer);
   EvacuateBushouList(residents);
-  if (CGundan* main = r->GetGundan(0)) TransferKyoten(base, main, nullptr, false, false, false, false);
+  if (CGundan* main = r->GetGundan(0))
+    TransferKyoten(base, main, nullptr, false, false, false, false);
 }
 
 // Step 1 of the conclusion: H retook the target base for R (owner H or R).
@@ -279,8 +280,8 @@ bool EngunBaseThreatened(const CSeiryoku* r, const CSeiryoku* h, const CKyoten* 
   if (!IsBaseUnderAlert(b, nullptr, &units)) return false;
   const CBushou* rLord = r->GetDaimyou();
   const CBushou* hLord = h->GetDaimyou();
-  const bool limited = EngunIsComputer(r) && !HasFriendlyTie(r, h) && rLord != nullptr &&
-                       hLord != nullptr;
+  const bool limited =
+      EngunIsComputer(r) && !HasFriendlyTie(r, h) && rLord != nullptr && hLord != nullptr;
   const std::int32_t pairDistance = limited ? rLord->AishouDistance(hLord) : 0;
   for (const CButai* unit : units) {
     const CSeiryoku* clan = unit != nullptr ? unit->GetSeiryoku() : nullptr;
@@ -308,7 +309,7 @@ std::int32_t EvaluateReinforcement(const CSeiryoku* h, const CSeiryoku* r) {
   }
   if (a >= GetParam(ParamId::GAIKOU_H07_ENGUN_BOUEI_HYOUKA_0)) return kReinforcementGood;
   return a < GetParam(ParamId::GAIKOU_H07_ENGUN_BOUEI_HYOUKA_1) ? kReinforcementPoor
-                                                                 : kReinforcementFair;
+                                                                : kReinforcementFair;
 }
 
 void CheckReinforcements(CSeiryoku* h) {
@@ -335,8 +336,8 @@ void ConcludeReinforcement(CSeiryoku* h, CSeiryoku* r) {
     EndReinforcement(h, r);
   } else if (t != nullptr && !EngunHostile(r, owner, &c)) {
     PostEngunNotice(h, r,
-                    {EngunReasonMsg(15759, 15753, c), 15985, 18002,
-                     EngunReasonMsg(15764, 15768, c), 18003, 12, 17, false});
+                    {EngunReasonMsg(15759, 15753, c), 15985, 18002, EngunReasonMsg(15764, 15768, c),
+                     18003, 12, 17, false});
     EngunPenalty(h, r);
     EngunEndCooperation(h, r);
     if (EngunIsPlayer(h)) RefreshAttitudeToPlayer(r, true, false, false);
@@ -416,8 +417,9 @@ std::int32_t CanRequestReinforcementAi(const CSeiryoku* r, const CSeiryoku* h) {
     if (peers.BaseAlertForClan(r, base, alerts) <= 0) return true;
     std::vector<CButai*> units;
     peers.ThreatUnitsAt(r, base, &alerts, units);
-    threatened = std::any_of(units.begin(), units.end(),
-                             [h](const CButai* u) { return u != nullptr && u->GetSeiryoku() == h; });
+    threatened = std::any_of(units.begin(), units.end(), [h](const CButai* u) {
+      return u != nullptr && u->GetSeiryoku() == h;
+    });
     return !threatened;
   });
   return threatened ? 0 : 1;
@@ -614,9 +616,8 @@ std::int32_t SuggestReinforcementToPlayer(CKyoten* k) {
                    });
   CBushou* advisor = PickBestOfficer(main, nullptr);
   GetSimPresentation().ShowBushouMessageAt(
-      EngunMsg(kEngunSuggestion,
-               {MsgArg::Of(advisor), MsgArg::Of(p->GetDaimyou()), MsgArg::Of(candidates.front()),
-                MsgArg::Of(k)})
+      EngunMsg(kEngunSuggestion, {MsgArg::Of(advisor), MsgArg::Of(p->GetDaimyou()),
+                                  MsgArg::Of(candidates.front()), MsgArg::Of(k)})
           .c_str(),
       advisor, nullptr);
   k->SetFlag(kEngunSuggestedBit, 1);

@@ -144,7 +144,9 @@ TEST_F(AlliedSuppliesTest, EqualDonorsAShinraiClanListedLaterBeatsAFutsuuOne) {
   province_->SetFlag(1, true);
   const struct {
     std::int32_t first, second, donor;
-  } cases[] = {{kFutsuu, kShinrai, 2}, {kFutsuu, kFutsuu, 1}, {kShinrai, kFutsuu, 1},
+  } cases[] = {{kFutsuu, kShinrai, 2},
+               {kFutsuu, kFutsuu, 1},
+               {kShinrai, kFutsuu, 1},
                {kShinrai, kShinrai, 1}};
   Ally(1);
   Ally(2);

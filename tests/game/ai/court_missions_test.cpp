@@ -59,7 +59,8 @@ class CourtMissionsTest : public ::testing::Test {
                        [msgId](const auto& m) { return m.msgId == msgId; });
   }
   // A valid trait of the category with a level and a tier.
-  CTokusei* Trait(std::int32_t id, std::int32_t category, std::int32_t level, std::int32_t tier = 0) {
+  CTokusei* Trait(std::int32_t id, std::int32_t category, std::int32_t level,
+                  std::int32_t tier = 0) {
     CTokusei* t = world_.Record<CTokusei>(id);
     world_.MakeTokuseiValid(t);
     t->category = static_cast<std::int8_t>(category);
@@ -213,7 +214,8 @@ TEST_F(CourtMissionsTest, AnAcceptedPetitionGivesTheRankAndThePlayerPaysWhenTheG
   }
 }
 
-TEST_F(CourtMissionsTest, ACancelledRecommendationRefundsThePlayersFavourByTheRecommendationParameter) {
+TEST_F(CourtMissionsTest,
+       ACancelledRecommendationRefundsThePlayersFavourByTheRecommendationParameter) {
   params_.Set(ParamId::GAIKOU_H07ZV_COMMAND_CHOUTEI_SUIKYO, 4);
   CTokusei* rank = Trait(151, CTokusei::kCategoryOffice, 3);
   Clan(1).SetAttitude(static_cast<std::int32_t>(GaikouStance::Danzetsu));

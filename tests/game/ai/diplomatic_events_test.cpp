@@ -217,11 +217,11 @@ TEST_F(DiplomaticEventsTest, TheRefreshesFreeWhatNobodyHolds) {
     std::int32_t id;
     bool title;
     std::int32_t available;
-  } cases[] = {{80, true, 0},  {81, true, 1},   {90, true, 1},   {92, true, 0},
+  } cases[] = {{80, true, 0},   {81, true, 1},   {90, true, 1}, {92, true, 0},
                {140, false, 0}, {141, false, 1}, {96, false, 0}};
   for (const auto& c : cases) {
-    const std::int32_t got = c.title ? GetYakushokuAvailability(&State(), c.id)
-                                     : GetKaniAvailability(&State(), c.id);
+    const std::int32_t got =
+        c.title ? GetYakushokuAvailability(&State(), c.id) : GetKaniAvailability(&State(), c.id);
     EXPECT_EQ(got, c.available) << c.id;
   }
   // Without a title-94 holder the title refresh does nothing.

@@ -115,8 +115,8 @@ TEST_F(ReinforcementTest, TheWorkIsGradedByTheShareOfTheTargetsSoldiersOrTheDefe
   const struct {
     bool attack;
     std::int32_t aid, grade;
-  } cases[] = {{true, 790, kReinforcementFair}, {true, 800, kReinforcementGood},
-               {true, 99, kReinforcementPoor},  {true, 100, kReinforcementFair},
+  } cases[] = {{true, 790, kReinforcementFair},  {true, 800, kReinforcementGood},
+               {true, 99, kReinforcementPoor},   {true, 100, kReinforcementFair},
                {false, 500, kReinforcementGood}, {false, 499, kReinforcementFair},
                {false, 99, kReinforcementPoor}};
   for (const auto& c : cases) {
@@ -145,7 +145,8 @@ TEST_F(ReinforcementTest, WithoutATieTheRetakenBaseStaysWithTheSupporter) {
   EXPECT_EQ(GetFavour(&Clan(1), &Clan(2)), 2);
 }
 
-TEST_F(ReinforcementTest, TheReinforcementOptionDecidesWhetherAComputerSupporterHandsOverToThePlayer) {
+TEST_F(ReinforcementTest,
+       TheReinforcementOptionDecidesWhetherAComputerSupporterHandsOverToThePlayer) {
   const struct {
     std::int32_t option;
     bool handedOver;
@@ -179,8 +180,8 @@ TEST_F(ReinforcementTest, AWardBaseLostBeforeExpiryConcludesAtOnce) {
   const struct {
     std::int32_t aid, months, speech;
     bool penalty;
-  } cases[] = {{500, 6, 15976, false}, {200, 6, 15977, false}, {50, 3, 15978, true},
-               {50, 6, 16232, false}};
+  } cases[] = {
+      {500, 6, 15976, false}, {200, 6, 15977, false}, {50, 3, 15978, true}, {50, 6, 16232, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.aid);
     Headless().Clear();
@@ -286,10 +287,9 @@ TEST_F(ReinforcementTest, TargetCodesForTiesAndRunningRequests) {
       {"owned by the supporter", [](ReinforcementTest& t) { t.GiveBase(t.target_, t.Clan(1)); }, 4},
       {"owner is the supporter's vassal",
        [](ReinforcementTest& t) { t.Clan(3).SetSuzerain(&t.Clan(1)); }, 6},
-      {"owner allied with the requester", [](ReinforcementTest& t) { t.Ally(t.Clan(2), t.Clan(3)); },
-       8},
-      {"ceasefire",
-       [](ReinforcementTest& t) { t.Clan(1).SetTeisenMonths(&t.Clan(3), 3); }, 9},
+      {"owner allied with the requester",
+       [](ReinforcementTest& t) { t.Ally(t.Clan(2), t.Clan(3)); }, 8},
+      {"ceasefire", [](ReinforcementTest& t) { t.Clan(1).SetTeisenMonths(&t.Clan(3), 3); }, 9},
       {"already the supporter's target",
        [](ReinforcementTest& t) { t.Request(t.Clan(1), t.Clan(4), t.target_, nullptr, 0); }, 10},
       {"already the requester's target",

@@ -300,8 +300,8 @@ TEST_F(MainGameStepTest, ThePerClanPassesWalkACopyOfTheClanList) {
   removing.date = CGameDate().Set(1560, 1, 3, 18);
   for (const HourPassRow& row : GetHourPassRows())
     if (std::string(row.name) == "DeliverGift") row.run(removing, removing.date);
-  EXPECT_EQ(removing.passes, (std::vector<std::string>{"d3 DeliverGift 0", "d3 DeliverGift 4",
-                                                       "d3 DeliverGift 7"}));
+  EXPECT_EQ(removing.passes,
+            (std::vector<std::string>{"d3 DeliverGift 0", "d3 DeliverGift 4", "d3 DeliverGift 7"}));
   EXPECT_EQ(world.World().GetSeiryokuList().size(), 2u);
 }
 
