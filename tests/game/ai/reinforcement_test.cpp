@@ -202,6 +202,34 @@ TEST_F(ReinforcementTest, AWardBaseLostBeforeExpiryConcludesAtOnce) {
   }
 }
 
+TEST_F(ReinforcementTest, ATargetOwnerThatASideMayNotFightEndsTheRequest) {
+  // The supporter allied with the owner: favour for work that was not poor (case B); the
+  // requester allied with it: the supporter is penalised (case C).
+  const struct {
+    bool supporterSide;
+    std::int32_t aid, favour, friendship, messenger, log;
+  } cases[] = {{true, 800, 2, 50, 15749 + 3, 17985},
+               {true, 50, 0, 50, 15749 + 3, 17985},
+               {false, 800, -3, 41, 15759 + 3, 18002}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.supporterSide);
+    Headless().Clear();
+    CSeiryoku& side = c.supporterSide ? Clan(0) : Clan(2);
+    Ally(side, Clan(3));
+    Request(Clan(0), Clan(2), target_, nullptr, c.aid);
+    SetFavour(&Clan(0), &Clan(2), 0);
+    SetFriendship(&Clan(2), &Clan(0), 50);
+    ConcludeReinforcement(&Clan(0), &Clan(2));
+    EXPECT_FALSE(Running(Clan(0), Clan(2)));
+    EXPECT_EQ(GetFavour(&Clan(0), &Clan(2)), c.favour);
+    EXPECT_EQ(GetFriendship(&Clan(2), &Clan(0)), c.friendship);
+    EXPECT_TRUE(Shown(c.messenger));  // by the alliance reason (3)
+    EXPECT_TRUE(Shown(c.log));
+    side.SetDoumeiMonths(&Clan(3), 0);
+    Clan(3).SetDoumeiMonths(&side, 0);
+  }
+}
+
 TEST_F(ReinforcementTest, TheDailyCheckWalksACopyOfTheMonthsMap) {
   // Both requests end during the walk.
   Request(Clan(1), Clan(2), nullptr, Base(2), 600);
