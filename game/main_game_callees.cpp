@@ -1,6 +1,10 @@
 // The program's callees of the time-running scenes.
 #include "game/main_game_callees.h"
 
+#include "game/ai/allied_supplies.h"
+#include "game/ai/court_missions.h"
+#include "game/ai/diplomatic_events.h"
+#include "game/ai/reinforcement.h"
 #include "game/army/ai_think_queue.h"
 #include "game/army/butai_step_driver.h"
 #include "game/army/daily_passes.h"
@@ -92,6 +96,18 @@ void CMainGameCallees::RunHourPass(const HourPassRow& row, const CGameDate& now)
 }
 
 void CMainGameCallees::UpdateWeather() { ::UpdateWeather(); }
+
+void CMainGameCallees::CheckReinforcements(CSeiryoku* clan) { ::CheckReinforcements(clan); }
+
+void CMainGameCallees::GrantAlliedSupplies() { ::GrantAlliedSupplies(); }
+
+void CMainGameCallees::DeliverGift(CSeiryoku* clan) { ::DeliverGift(clan); }
+
+void CMainGameCallees::ProcessCourtPetition(CSeiryoku* clan) { ::ProcessCourtPetition(clan); }
+
+void CMainGameCallees::ProcessTitleGrant(CSeiryoku* clan) { ::ProcessTitleGrant(clan); }
+
+void CMainGameCallees::RunDiplomaticEvents() { ::RunDiplomaticEvents(); }
 
 void CMainGameCallees::ResetMitsudanNeglect() { ::ResetMitsudanNeglect(); }
 

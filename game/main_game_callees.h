@@ -121,17 +121,17 @@ class CMainGameCallees : public IMainGameCallees {
   void UpdateDailySupplyAndSiege() override;
   void UpdateWeather() override;
   void MonthlyClanUpdate(CSeiryoku*) override {}
-  void CheckReinforcements(CSeiryoku*) override {}
-  void GrantAlliedSupplies() override {}
-  void DeliverGift(CSeiryoku*) override {}
-  void ProcessCourtPetition(CSeiryoku*) override {}
-  void ProcessTitleGrant(CSeiryoku*) override {}
+  void CheckReinforcements(CSeiryoku* clan) override;
+  void GrantAlliedSupplies() override;
+  void DeliverGift(CSeiryoku* clan) override;
+  void ProcessCourtPetition(CSeiryoku* clan) override;
+  void ProcessTitleGrant(CSeiryoku* clan) override;
   void ProcessNegotiations(CSeiryoku*) override {}
   void ResetMitsudanNeglect() override;
   void MikkokuPass() override;
   void FormRengou() override;
   void RecruitIntoRengou() override;
-  void RunDiplomaticEvents() override {}
+  void RunDiplomaticEvents() override;
   // Nothing until the time-running screen exists: a remark taken without a row to show it
   // would be lost.
   void ShownCorpsPass(std::int32_t) override {}

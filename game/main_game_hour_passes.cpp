@@ -2,6 +2,7 @@
 #include "game/main_game_hour_passes.h"
 
 #include <array>
+#include <vector>
 
 #include "game/ai/contribution_accounting.h"
 #include "game/main_game_callees.h"
@@ -14,12 +15,15 @@
 
 namespace {
 
-// Calls pass for every clan of the world's clan list, in list order.
+// Calls pass for every clan of the world's clan list, in list order. The walk goes over a
+// copy: a pass may run nested rules (base transfers, a clan's fall) that change the list.
 template <class Pass>
 void ForEveryClanOfTheList(Pass pass) {
   const CWorld* world = GetWorld();
   if (world == nullptr) return;
-  for (CSeiryoku* clan : world->GetSeiryokuList())
+  const std::vector<CSeiryoku*> clans(world->GetSeiryokuList().begin(),
+                                      world->GetSeiryokuList().end());
+  for (CSeiryoku* clan : clans)
     if (clan != nullptr) pass(clan);
 }
 

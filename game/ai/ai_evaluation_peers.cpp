@@ -4,6 +4,7 @@
 #include "game/ai/clan_alert.h"
 #include "game/ai/officer_places.h"
 #include "game/ai/reach_and_threat.h"
+#include "game/ai/reinforcement.h"
 #include "game/ai/unit_goals.h"
 #include "game/army/ai_think_queue.h"
 #include "game/army/butai.h"
@@ -66,7 +67,10 @@ class LiveEvaluationPeers final : public IAiEvaluationPeers {
                                std::int32_t& upper) override {
     ::GetClanInnovationBounds(clan, lower, upper);
   }
-  std::int32_t EvaluateReinforcement(const CSeiryoku*, const CSeiryoku*) override { return 0; }
+  std::int32_t EvaluateReinforcement(const CSeiryoku* supporter,
+                                     const CSeiryoku* requester) override {
+    return ::EvaluateReinforcement(supporter, requester);
+  }
 };
 
 LiveEvaluationPeers g_liveEvaluationPeers;

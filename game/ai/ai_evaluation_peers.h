@@ -3,8 +3,7 @@
 // alert tables, the objects near a base and whether they threaten it, a clan's innovation
 // bounds and the judgement of a running reinforcement request. The program's own peers
 // answer from those evaluations; tests install a double so that each answer can be set
-// per base, unit or clan. The judgement of a reinforcement request answers 0 until the
-// request evaluation is in place.
+// per base, unit or clan.
 #pragma once
 
 #include "game/ai/nearby_objects.h"

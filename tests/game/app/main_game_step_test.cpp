@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
@@ -275,6 +278,31 @@ TEST_F(MainGameStepTest, WhileALoadIsPendingFromAnotherThreadNoDateMoves) {
   while (!cleared) stepper.Frame(callees, false);
   finisher.join();
   EXPECT_EQ(stepper.Frame(callees, false), Outcome::Stepped);
+}
+
+// A gift pass that ends a clan's game mid-walk: the clan leaves the world's clan list.
+class ClanRemovingCallees final : public RecordingCallees {
+ public:
+  ClanRemovingCallees(CWorld& world, CSeiryoku* victim) : world_(world), victim_(victim) {}
+  void DeliverGift(CSeiryoku* clan) override {
+    RecordingCallees::DeliverGift(clan);
+    if (victim_ != nullptr) world_.RemoveSeiryoku(std::exchange(victim_, nullptr));
+  }
+
+ private:
+  CWorld& world_;
+  CSeiryoku* victim_;
+};
+
+TEST_F(MainGameStepTest, ThePerClanPassesWalkACopyOfTheClanList) {
+  world.SetSeiryokuInPlay({&world.Seiryoku(0), &world.Seiryoku(4), &world.Seiryoku(7)});
+  ClanRemovingCallees removing(world.World(), &world.Seiryoku(4));
+  removing.date = CGameDate().Set(1560, 1, 3, 18);
+  for (const HourPassRow& row : GetHourPassRows())
+    if (std::string(row.name) == "DeliverGift") row.run(removing, removing.date);
+  EXPECT_EQ(removing.passes,
+            (std::vector<std::string>{"d3 DeliverGift 0", "d3 DeliverGift 4", "d3 DeliverGift 7"}));
+  EXPECT_EQ(world.World().GetSeiryokuList().size(), 2u);
 }
 
 TEST(HourPassRows, DaySetsHoldTheirDays) {
