@@ -1,6 +1,7 @@
 // The program's callees of the time-running scenes.
 #include "game/main_game_callees.h"
 
+#include "game/ai/negotiation_pass.h"
 #include "game/army/ai_think_queue.h"
 #include "game/army/butai_step_driver.h"
 #include "game/army/daily_passes.h"
@@ -98,6 +99,7 @@ void CMainGameCallees::ResetMitsudanNeglect() { ::ResetMitsudanNeglect(); }
 void CMainGameCallees::MikkokuPass() { ::MikkokuPass(); }
 
 void CMainGameCallees::FormRengou() { ::FormRengou(); }
+void CMainGameCallees::ProcessNegotiations(CSeiryoku* clan) { ::ProcessNegotiations(clan); }
 
 void CMainGameCallees::RecruitIntoRengou() { ::RecruitIntoRengou(); }
 

@@ -6,6 +6,7 @@
 #include "fixtures/world/test_world.h"
 #include "game/save/system_config.h"
 #include "game/world/orders/kinds/officer_moves.h"
+#include "game/command/gaikou_orders.h"
 #include "game/world/orders/meirei_kinds.h"
 
 #include <gtest/gtest.h>
