@@ -12,12 +12,16 @@
 #include "game/world/clans/gaikou_proposal.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/clans/seiryoku_hostility.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/entity_ref.h"
 #include "game/world/map/map_node.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/bushou_relations.h"
 #include "game/world/officers/tokusei.h"
+#include "game/world/records/action_log.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 #include "game/world/world_cursors.h"
@@ -137,6 +141,57 @@ bool ProposalRengouMemberTiedTo(const CSeiryoku* a, const CSeiryoku* b) {
   for (const CSeiryoku* m : r->Members())
     if (m != nullptr && (ProposalAllied(m, b) || IsEngumi(m, b) || m->GetTeisenMonths(b) > 0))
       return true;
+  return false;
+}
+
+ReinforcementRequestTest gReinforcementRequestTest = nullptr;
+
+constexpr std::int32_t kRequestRefusedSe = 12;
+constexpr std::int32_t kRequestLogCategory = 2;
+constexpr std::int32_t kReinforcementRefusedMsg = 18025;
+constexpr std::int32_t kCeasefireRefusedMsg = 18281;
+constexpr std::int32_t kRequestBanDate = 1;
+
+// The requester may not ask the player again before today plus the days.
+void BanRequests(CSeiryoku* a, std::int32_t days) {
+  CGameDate until;
+  until.FromDays(GetWorld()->GetGameState()->GetCurrentDate().ToDays() + days);
+  a->SetDate(kRequestBanDate, until);
+}
+
+// A request of reply kind k that the player B answers: the envoy (naming `named`), then the
+// reply dialog. On refusal the sound, the log entry naming A, the ban, and the refusal slot
+// when the hostility rule finds a tie (suzerain, marriage or alliance) from `tiedX` to
+// `tiedY`.
+struct PlayerRequest {
+  std::int32_t replyKind;
+  std::int32_t refusedMsg;
+  CSeiryoku* named;
+  const CSeiryoku* tiedX;
+  const CSeiryoku* tiedY;
+  CSeiryoku* slotX;
+  CSeiryoku* slotY;
+};
+bool AskPlayerRequest(CSeiryoku* a, CSeiryoku* b, const PlayerRequest& request) {
+  bool accepted = AnnounceEnvoyToPlayer(b, request.named, false);
+  if (accepted) {
+    const MsgArg args[] = {MsgArg::Of(a), MsgArg::Of(b)};
+    accepted = GetSimPresentation().Ask(kGaikouReplyQuestionBase - request.replyKind, args, 0) == 1;
+  }
+  if (accepted) return true;
+  ISimPresentation& ui = GetSimPresentation();
+  ui.PlaySe(kRequestRefusedSe, 0, 3);
+  const MsgArg arg = MsgArg::Of(a);
+  const char* text = ui.GetMsg(request.refusedMsg, &arg, 1);
+  PostActionLog(kRequestLogCategory, 0, text != nullptr ? text : "", a);
+  BanRequests(a, GetParam(ParamId::GAIKOU_H07_USER_KAIKIN));
+  std::int32_t reason = -1;
+  CheckSeiryokuHostility(request.tiedX, request.tiedY, false, &reason);
+  if (reason == static_cast<std::int32_t>(HostilityReason::ASuzerainOfB) ||
+      reason == static_cast<std::int32_t>(HostilityReason::MarriageTie) ||
+      reason == static_cast<std::int32_t>(HostilityReason::Alliance))
+    AddClanPairSlot(GetWorld()->GetGameState()->GetCurrentDate(), request.slotX, request.slotY,
+                    kClanPairPlayerRefused);
   return false;
 }
 
@@ -614,4 +669,53 @@ void NotifyRengouWithdrawal(CSeiryoku* a, CSeiryoku* b, bool quiet, bool join) {
   p.coalitionIndex = r->GetIndex();
   p.thirdClan = r->Members().empty() ? nullptr : r->Members().front();
   ProposalResolve(a, b, GaikouProposalKind::CoalitionWithdrawal, p, quiet, join);
+}
+
+std::int32_t IsEngumiKin(const CSeiryoku* a, const CSeiryoku* b, const CBushou* o, bool* contact) {
+  if (contact != nullptr) *contact = false;
+  CBushou* tie = nullptr;
+  CBushou* own = nullptr;
+  GetEngumiBushouPair(a, b, tie, own);
+  if (tie == nullptr || own == nullptr) return 0;
+  if (tie->IsFemale() ? tie == o : CBushou::IsKin(tie, o)) return 1;
+  if (contact != nullptr) *contact = HasArmyContact(a, b, nullptr, nullptr);
+  return 0;
+}
+
+ReinforcementRequestTest SetReinforcementRequestTest(ReinforcementRequestTest test) {
+  const ReinforcementRequestTest previous = gReinforcementRequestTest;
+  gReinforcementRequestTest = test;
+  return previous;
+}
+
+void RequestReinforcement(CSeiryoku* a, CSeiryoku* b, CKyoten* base, bool /*quiet*/) {
+  if (a == nullptr || b == nullptr || gReinforcementRequestTest == nullptr ||
+      gReinforcementRequestTest(a, b, base, false) != 0)
+    return;
+  CGaikouProposal p;
+  p.Clear();
+  p.object = base;
+  if (b != GetPlayerSeiryoku()) {
+    ApplyGaikouOutcome(a, b, 0, &p);
+    return;
+  }
+  if (!AskPlayerRequest(a, b, {0, kReinforcementRefusedMsg, a, a, b, b, a})) return;
+  BanRequests(a, GetParam(ParamId::GAIKOU_H07_USER_KAIKIN_ENGUN) +
+                     30 * GetParam(ParamId::GAIKOU_H07_ENGUN_ENGUNKIKAN));
+  ClearClanPairSlots(b, a, kClanPairPlayerRefused);
+  ApplyGaikouOutcome(a, b, 0, &p);
+}
+
+void RequestMediatedCeasefire(CSeiryoku* a, CSeiryoku* b, CSeiryoku* m, bool /*quiet*/) {
+  if (a == nullptr || b == nullptr || m == nullptr) return;
+  CGaikouProposal p;
+  p.Clear();
+  p.mediator = m;
+  if (b != GetPlayerSeiryoku()) {
+    ApplyGaikouOutcome(a, b, 3, &p);
+    return;
+  }
+  if (!AskPlayerRequest(a, b, {3, kCeasefireRefusedMsg, m, b, m, b, m})) return;
+  ClearClanPairSlots(b, m, kClanPairPlayerRefused);
+  ApplyGaikouOutcome(a, b, 3, &p);
 }

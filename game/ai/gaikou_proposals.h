@@ -72,6 +72,11 @@ struct ArmyContact {
 bool HasArmyContact(const CSeiryoku* a, const CSeiryoku* b, std::vector<ArmyContact>* pairs,
                     std::vector<CKyoten*>* bases);
 
+// With the marriage tie of A and B: 1 when B's tie officer for A is a woman who is O, or a
+// man who is kin of O; else 0, and the contact flag (when given) tells whether an army of A
+// stands at a base of B. 0 without a complete tie.
+std::int32_t IsEngumiKin(const CSeiryoku* a, const CSeiryoku* b, const CBushou* o, bool* contact);
+
 // ---- entry points: the proposal is resolved at once (B receives from A)
 void ProposeAlliance(CSeiryoku* a, CSeiryoku* b, std::int32_t term, bool quiet, bool join,
                      std::int32_t months);
@@ -86,3 +91,18 @@ void ProposeRengouFoundingByProposer(CSeiryoku* a, CSeiryoku* b, CSeiryoku* targ
 // Only while A belongs to a coalition.
 void ProposeRengouInvitation(CSeiryoku* a, CSeiryoku* b, bool quiet, bool join);
 void NotifyRengouWithdrawal(CSeiryoku* a, CSeiryoku* b, bool quiet, bool join);
+
+// The reinforcement request's availability test (0: A may ask B to defend base K), which the
+// reinforcement subsystem installs; while none is installed no request is allowed. Returns
+// the previous test.
+using ReinforcementRequestTest = std::int32_t (*)(const CSeiryoku* a, const CSeiryoku* b,
+                                                  const CKyoten* base, bool flag);
+ReinforcementRequestTest SetReinforcementRequestTest(ReinforcementRequestTest test);
+// A asks B to defend base K: a computer B answers at once; the player answers the envoy and
+// the reply dialog, and A may not ask again for the ban days ("GAIKOU_H07_USER_KAIKIN_ENGUN"
+// plus the reinforcement months after an acceptance, "GAIKOU_H07_USER_KAIKIN" after a
+// refusal; the ban date is A's date 1). The quiet flag changes nothing of the request.
+void RequestReinforcement(CSeiryoku* a, CSeiryoku* b, CKyoten* base, bool quiet);
+// A asks B for a ceasefire with the third clan M, the same way (refusal text 18281, the
+// refusal recorded between B and M).
+void RequestMediatedCeasefire(CSeiryoku* a, CSeiryoku* b, CSeiryoku* m, bool quiet);

@@ -6,12 +6,15 @@
 #include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/clan_relations.h"
+#include "game/ai/gaikou_resolution.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -227,6 +230,61 @@ TEST_F(GaikouProposalsTest, TheEntryPointsHandTheProposalToTheResolution) {
   rules_.calls.clear();
   ProposeRengouInvitation(&Clan(1), &Clan(2), true, false);
   EXPECT_TRUE(rules_.calls.empty()) << "no coalition, no invitation";
+}
+
+}  // namespace
+
+namespace {
+
+std::int32_t AllowEveryRequest(const CSeiryoku*, const CSeiryoku*, const CKyoten*, bool) {
+  return 0;
+}
+
+TEST_F(GaikouProposalsTest, ARequestThePlayerRefusesBansTheRequesterAndRecordsATiedRefusal) {
+  params_.Set(ParamId::GAIKOU_H07_USER_KAIKIN, 45);
+  GetHeadlessPresentation().Clear();
+  GetHeadlessPresentation().questionScript.clear();
+  const ReinforcementRequestTest previous = SetReinforcementRequestTest(&AllowEveryRequest);
+  Ally(Clan(1), Clan(0));
+  GetHeadlessPresentation().ScriptAnswer(16042, 1);
+  GetHeadlessPresentation().ScriptAnswer(kGaikouReplyQuestionBase, 0);
+  RequestReinforcement(&Clan(1), &Clan(0), world_.World().GetKyoten(1), false);
+  const std::int32_t today = world_.GameState().GetCurrentDate().ToDays();
+  EXPECT_EQ(Clan(1).GetDate(1).ToDays(), today + 45);
+  EXPECT_TRUE(HasClanPairSlot(&Clan(0), &Clan(1), kClanPairPlayerRefused));
+  const auto& messages = GetHeadlessPresentation().messages;
+  EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
+                          [](const auto& m) { return m.msgId == 18025; }));
+  EXPECT_TRUE(rules_.calls.empty()) << "nothing starts";
+  // Without an installed test no request goes out.
+  SetReinforcementRequestTest(nullptr);
+  GetHeadlessPresentation().Clear();
+  RequestReinforcement(&Clan(2), &Clan(0), world_.World().GetKyoten(2), false);
+  EXPECT_TRUE(GetHeadlessPresentation().questions.empty());
+  SetReinforcementRequestTest(previous);
+  EXPECT_TRUE(GetHeadlessPresentation().questionFailures.empty());
+  GetHeadlessPresentation().questionScript.clear();
+}
+
+TEST_F(GaikouProposalsTest, AComputerClanAnswersARequestAtOnce) {
+  const ReinforcementRequestTest previous = SetReinforcementRequestTest(&AllowEveryRequest);
+  RequestReinforcement(&Clan(1), &Clan(2), world_.World().GetKyoten(1), false);
+  ASSERT_EQ(rules_.calls.size(), 1U);
+  EXPECT_EQ(rules_.calls[0].rfind("reinforce", 0), 0U) << rules_.calls[0];
+  SetReinforcementRequestTest(previous);
+}
+
+TEST_F(GaikouProposalsTest, TheMarriageTieOfficerDecidesKinship) {
+  CBushou& wife = Bride(101, Clan(2));
+  CBushou& husband = Groom(100, Clan(1));
+  bool contact = true;
+  EXPECT_EQ(IsEngumiKin(&Clan(1), &Clan(2), &wife, &contact), 0) << "no tie";
+  EXPECT_FALSE(contact);
+  // B's tie officer for A is the woman.
+  SetEngumiBushou(&Clan(1), &Clan(2), &wife, &husband);
+  EXPECT_EQ(IsEngumiKin(&Clan(1), &Clan(2), &wife, nullptr), 1);
+  EXPECT_EQ(IsEngumiKin(&Clan(1), &Clan(2), &world_.Bushou(300), &contact), 0);
+  EXPECT_FALSE(contact) << "no army of clan 1 out";
 }
 
 }  // namespace
