@@ -68,8 +68,8 @@ constexpr NegotiationReasonText kNegotiationTexts5Found[] = {
 constexpr NegotiationReasonText kNegotiationTexts5Target[] = {
     {1, 18426}, {3, 18425}, {5, 18427}, {7, 18313}};
 
-// The notices of kinds 0..9 (kind 5 has its own two tables; kind 7 falls back to 18433's
-// first text for codes it does not list).
+// The notices of kinds 0..9: title, the text of an unlisted code, and the texts by code
+// (kind 5 picks its text from its two tables in CheckFoundingNegotiation).
 constexpr std::array<NegotiationNotice, 10> kNegotiationNotices = {{
     {18144, 18145, kNegotiationTexts0},
     {18156, 18157, kNegotiationTexts1},
