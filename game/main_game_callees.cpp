@@ -4,6 +4,7 @@
 #include "game/ai/allied_supplies.h"
 #include "game/ai/court_missions.h"
 #include "game/ai/diplomatic_events.h"
+#include "game/ai/negotiation_pass.h"
 #include "game/ai/reinforcement.h"
 #include "game/army/ai_think_queue.h"
 #include "game/army/butai_step_driver.h"
@@ -114,6 +115,7 @@ void CMainGameCallees::ResetMitsudanNeglect() { ::ResetMitsudanNeglect(); }
 void CMainGameCallees::MikkokuPass() { ::MikkokuPass(); }
 
 void CMainGameCallees::FormRengou() { ::FormRengou(); }
+void CMainGameCallees::ProcessNegotiations(CSeiryoku* clan) { ::ProcessNegotiations(clan); }
 
 void CMainGameCallees::RecruitIntoRengou() { ::RecruitIntoRengou(); }
 

@@ -126,10 +126,10 @@ class CMainGameCallees : public IMainGameCallees {
   void DeliverGift(CSeiryoku* clan) override;
   void ProcessCourtPetition(CSeiryoku* clan) override;
   void ProcessTitleGrant(CSeiryoku* clan) override;
-  void ProcessNegotiations(CSeiryoku*) override {}
   void ResetMitsudanNeglect() override;
   void MikkokuPass() override;
   void FormRengou() override;
+  void ProcessNegotiations(CSeiryoku* clan) override;
   void RecruitIntoRengou() override;
   void RunDiplomaticEvents() override;
   // Nothing until the time-running screen exists: a remark taken without a row to show it

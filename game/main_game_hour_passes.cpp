@@ -73,8 +73,15 @@ void RunCourtPetition(IMainGameCallees& c, const CGameDate&) {
 void RunTitleGrant(IMainGameCallees& c, const CGameDate&) {
   ForEveryClanOfTheList([&](CSeiryoku* clan) { c.ProcessTitleGrant(clan); });
 }
+// A resolution may open modal loops that change the clan list (absorptions, base transfers,
+// break-offs): the pass walks a copy taken before the first clan.
 void RunNegotiations(IMainGameCallees& c, const CGameDate&) {
-  ForEveryLiveClan([&](CSeiryoku* clan) { c.ProcessNegotiations(clan); });
+  const CWorld* world = GetWorld();
+  if (world == nullptr) return;
+  const auto& list = world->GetSeiryokuList();
+  const std::vector<CSeiryoku*> clans(list.begin(), list.end());
+  for (CSeiryoku* clan : clans)
+    if (IsValidRecord(clan)) c.ProcessNegotiations(clan);
 }
 // KeiryakuDayPass: day 1 the monthly countdown and the neglect reset, day 30 the secret
 // talks' pass, then the daily pass every day.

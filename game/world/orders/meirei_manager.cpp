@@ -2,6 +2,7 @@
 #include "game/world/orders/meirei_manager.h"
 
 #include "game/command/chikujou_order.h"
+#include "game/command/gaikou_orders.h"
 #include "game/command/henkou_order.h"
 #include "game/command/kaidou_order.h"
 #include "game/command/kaishuu_order.h"

@@ -4,6 +4,7 @@
 
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
+#include "game/command/gaikou_orders.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/orders/meirei_kinds.h"
 

@@ -199,7 +199,7 @@ TEST_F(MeireiManagerTest, TheFactoryMakesEachKindOfItsFamily) {
 
 TEST_F(MeireiManagerTest, TheSavedRegistryReadsBackToTheSameBytes) {
   // Kinds that wait at every step, so the pass at 8:00 below ends none of them.
-  for (std::int32_t kind : {3, 11, 17, 16, 16, 10, 4}) {
+  for (std::int32_t kind : {3, 4, 3, 16, 16, 10, 4}) {
     CMeirei* order = CreateAndRegisterMeirei(kind);
     order->AddOfficer(&world_.Bushou(20 + kind));
     order->SetOrigin({100 + kind, 200});

@@ -48,7 +48,7 @@ class MeireiOrderTest : public ::testing::Test {
 };
 
 TEST_F(MeireiOrderTest, ATaskOrderSavesItsFieldsInOrder) {
-  CMeireiTask* order = static_cast<CMeireiTask*>(CreateMeirei(11));
+  CMeireiTask* order = static_cast<CMeireiTask*>(CreateMeirei(3));
   order->AddOfficer(&world_.Bushou(7));
   order->AddOfficer(&world_.Bushou(8));
   order->SetGundan(world_.World().GetGundan(3));
@@ -72,7 +72,7 @@ TEST_F(MeireiOrderTest, ATaskOrderSavesItsFieldsInOrder) {
   EXPECT_EQ(std::memcmp(bytes.data(), head, sizeof(head)), 0);
 
   // A stored -1 loads as 65535.
-  CMeireiTask* copy = static_cast<CMeireiTask*>(CreateMeirei(11));
+  CMeireiTask* copy = static_cast<CMeireiTask*>(CreateMeirei(3));
   CArchive in;
   ASSERT_TRUE(in.OpenFixedBuffer(bytes.data(), out.GetPosition(), CArchive::kModeLoad, false));
   ASSERT_TRUE(copy->Serialize(in));
@@ -142,7 +142,7 @@ TEST_F(MeireiOrderTest, AMoveOrderCountsItsLegFromTheLastTargetChange) {
 }
 
 TEST_F(MeireiOrderTest, ATaskOrderCountsDaysBetweenItsDates) {
-  auto* order = static_cast<CMeireiTask*>(CreateMeirei(11));
+  auto* order = static_cast<CMeireiTask*>(CreateMeirei(3));
   order->SetStartDate(CGameDate{}.Set(1560, 5, 20, 0));
   order->SetEndDate(CGameDate{}.Set(1560, 6, 5, 0));
   EXPECT_EQ(order->GetTotalDays(), 15);
