@@ -1,5 +1,5 @@
-// The order kinds (3, 4, 10, 11, 16, 17) whose subsystems have not come yet, as the factory
-// makes them (kinds 0, 1 and 5..7 live in orders/kinds/, kinds 8, 9 and 12..15 in
+// The order kinds (11, 17) whose subsystems have not come yet, as the factory makes them
+// (kinds 0, 1 and 5..7 live in orders/kinds/, kinds 3, 4, 8..10 and 12..16 in
 // game/command/). Each kind is its family with its kind number; the kinds' own fields,
 // initialisers and steps come with the subsystems that run them, so until then a kind waits at
 // every step (its Step neither acts nor ends it) and saves only its family's fields.
@@ -21,9 +21,5 @@ class CMeireiKind final : public Family {
   std::int32_t Step() override { return kWaiting; }
 };
 
-using CMeireiTeisatsu = CMeireiKind<CMeireiTask, 3>;
-using CMeireiJunsatsu = CMeireiKind<CMeireiTask, 4>;
-using CMeireiKaijuu = CMeireiKind<CMeireiMove, 10>;
 using CMeireiGaikouYosan = CMeireiKind<CMeireiTask, 11>;
-using CMeireiKeiryaku = CMeireiKind<CMeireiTask, 16>;
 using CMeireiChoutei = CMeireiKind<CMeireiTask, 17>;

@@ -2,9 +2,12 @@
 #include "game/world/orders/meirei_manager.h"
 
 #include "game/command/chikujou_order.h"
+#include "game/command/chousa_orders.h"
 #include "game/command/henkou_order.h"
 #include "game/command/kaidou_order.h"
+#include "game/command/kaijuu_order.h"
 #include "game/command/kaishuu_order.h"
+#include "game/command/keiryaku_orders.h"
 #include "game/command/kakuchou_order.h"
 #include "game/command/kenchiku_order.h"
 #include "game/save/archive.h"
