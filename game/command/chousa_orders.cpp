@@ -237,8 +237,11 @@ GameList<CShisetsuObj*> CMeireiJunsatsu::FindHiddenMines(const CMeirei& order, C
   for (CShisetsuObj* building : world->GetShisetsuObjList()) {
     // A mine still hidden: linked to a base, not yet standing, in the base's area.
     if (building == nullptr || !building->IsKind56or57() || !building->IsLinkedToKyoten() ||
-        building->GetBuildState() == CShisetsuObj::kStateStanding ||
-        building->GetOwnerClan() != clan || FindNearestKyoten(building->GetMapPoint()) != &base)
+        building->GetBuildState() == CShisetsuObj::kStateStanding)
+      continue;
+    const CKyoten* home = building->GetKyoten();
+    if (home == nullptr || home->GetSeiryoku() != clan ||
+        FindNearestKyoten(building->GetMapPoint()) != &base)
       continue;
     mines.push_back(building);
   }

@@ -27,6 +27,8 @@ class CMeireiKaijuu final : public CMeireiMove {
   std::int32_t GetKind() const override { return kKind; }
   // A work order of the task family, though its officer's place is the moving base's.
   bool IsKind(std::int32_t k) const override { return k == kKind || k == kTaskFamily; }
+  // The officer stays resident at the base while he works.
+  bool KeepsOfficersInBase() const override { return true; }
   bool Serialize(CArchive& archive) override;
   std::int32_t Step() override;
   // Gives the command cost back to the paying corps, then releases the officer.
