@@ -4,6 +4,7 @@
 #include "game/command/chikujou_order.h"
 #include "game/command/kaidou_candidates.h"
 #include "game/command/mission_targets.h"
+#include "game/core/param_table.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
@@ -29,8 +30,10 @@ constexpr std::int32_t kChikujouSiteMargin = 1000;
 constexpr std::int32_t kChikujouNearSteps = 2;
 constexpr std::int32_t kKeyPointOrderKind = 0;
 
+ChikujouSiteValueSource gChikujouSiteValueSource = nullptr;
+
 template <class Visit>
-void ForEachRunningOrder(Visit visit) {
+void ChikujouForEachRunningOrder(Visit visit) {
   const CWorld* world = GetWorld();
   IMeireiRegistry* registry = world != nullptr ? world->GetMeireiRegistry() : nullptr;
   if (registry == nullptr) return;
@@ -40,9 +43,9 @@ void ForEachRunningOrder(Visit visit) {
 }
 
 // The sites of the running castle orders.
-std::vector<const CMapGraphElement*> RunningChikujouSites() {
+std::vector<const CMapGraphElement*> ChikujouRunningSites() {
   std::vector<const CMapGraphElement*> sites;
-  ForEachRunningOrder([&](CMeirei& order) {
+  ChikujouForEachRunningOrder([&](CMeirei& order) {
     if (!order.IsKind(CMeireiChikujou::kKind)) return;
     if (const CMapGraphElement* site = static_cast<CMeireiChikujou&>(order).GetSite())
       sites.push_back(site);
@@ -51,9 +54,9 @@ std::vector<const CMapGraphElement*> RunningChikujouSites() {
 }
 
 // The points some running castle or key-point order names among its targets.
-std::vector<const CMapGraphElement*> TargetedChikujouPoints() {
+std::vector<const CMapGraphElement*> ChikujouTargetedPoints() {
   std::vector<const CMapGraphElement*> points;
-  ForEachRunningOrder([&](CMeirei& order) {
+  ChikujouForEachRunningOrder([&](CMeirei& order) {
     if (!order.IsKind(CMeireiChikujou::kKind) && !order.IsKind(kKeyPointOrderKind)) return;
     for (const CEntityRef& target : order.Targets()) {
       if (const CMapGraphElement* point = target.GetNetworkElementRaw()) points.push_back(point);
@@ -63,14 +66,14 @@ std::vector<const CMapGraphElement*> TargetedChikujouPoints() {
   return points;
 }
 
-void SortUniquePoints(GameList<CMapGraphElement*>& points) {
+void ChikujouSortUniquePoints(GameList<CMapGraphElement*>& points) {
   std::vector<CMapGraphElement*> sorted(points.begin(), points.end());
   std::sort(sorted.begin(), sorted.end());
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
   points.assign(sorted.begin(), sorted.end());
 }
 
-bool SitesCrowd(const CMapGraphElement* a, const CMapGraphElement* b) {
+bool ChikujouSitesCrowd(const CMapGraphElement* a, const CMapGraphElement* b) {
   // Each point's square widened by the margin on every side: the squares overlap while
   // both coordinate gaps stay within twice the margin.
   const std::int64_t dx = std::llabs(static_cast<std::int64_t>(a->mapPoint.x) - b->mapPoint.x);
@@ -78,8 +81,8 @@ bool SitesCrowd(const CMapGraphElement* a, const CMapGraphElement* b) {
   return dx <= 2 * kChikujouSiteMargin && dy <= 2 * kChikujouSiteMargin;
 }
 
-bool IsClearOf(const CMapGraphElement* point, const CGundan* corps,
-               const std::vector<const CMapGraphElement*>& runningSites) {
+bool ChikujouIsClearOf(const CMapGraphElement* point, const CGundan* corps,
+                       const std::vector<const CMapGraphElement*>& runningSites) {
   const std::int32_t node = point->GetNodeIndex();
   if (std::find(kChikujouAlwaysClearNodes.begin(), kChikujouAlwaysClearNodes.end(), node) !=
       kChikujouAlwaysClearNodes.end())
@@ -93,7 +96,7 @@ bool IsClearOf(const CMapGraphElement* point, const CGundan* corps,
     const bool occupied =
         HasBaseOccupant(other) || HasForeignShisetsuObj(other, clan) ||
         std::find(runningSites.begin(), runningSites.end(), other) != runningSites.end();
-    if (occupied && SitesCrowd(point, other)) return false;
+    if (occupied && ChikujouSitesCrowd(point, other)) return false;
   }
   return true;
 }
@@ -107,12 +110,30 @@ std::int32_t CountCastles() {
   for (const CKyoten* base : world->GetKyotenList()) {
     if (base != nullptr && base->GetMainBuilding() != nullptr) ++count;
   }
-  ForEachRunningOrder([&](CMeirei& order) {
+  ChikujouForEachRunningOrder([&](CMeirei& order) {
     if (!order.IsKind(CMeireiChikujou::kKind)) return;
     const CShisetsuObj* building = static_cast<CMeireiChikujou&>(order).GetShisetsuObj();
     if (building == nullptr || building->GetBuildState() != CShisetsuObj::kStateStanding) ++count;
   });
   return count;
+}
+
+ChikujouSiteValueSource SetChikujouSiteValueSource(ChikujouSiteValueSource source) {
+  const ChikujouSiteValueSource previous = gChikujouSiteValueSource;
+  gChikujouSiteValueSource = source;
+  return previous;
+}
+
+std::int32_t RateChikujouSite(const CMapGraphElement* site) {
+  std::int32_t v = 0;
+  if (gChikujouSiteValueSource == nullptr || site == nullptr ||
+      !gChikujouSiteValueSource(site->GetNodeIndex(), v) || v == 0)
+    return 0;
+  const std::int32_t mid = GetParam(ParamId::NAISEI_H07_CHIKUJOU_HYOUKA_MID);
+  const std::int32_t hi = GetParam(ParamId::NAISEI_H07_CHIKUJOU_HYOUKA_HI);
+  if (v > 0 && v < mid) return 1;
+  if (v < 0 && v < mid) return 3;
+  return v < hi ? 2 : 3;
 }
 
 bool IsFreeCastleSite(const CMapGraphElement* point, const CSeiryoku* clan) {
@@ -121,7 +142,7 @@ bool IsFreeCastleSite(const CMapGraphElement* point, const CSeiryoku* clan) {
 }
 
 bool IsChikujouSiteClear(const CMapGraphElement* point, const CGundan* corps) {
-  return point != nullptr && IsClearOf(point, corps, RunningChikujouSites());
+  return point != nullptr && ChikujouIsClearOf(point, corps, ChikujouRunningSites());
 }
 
 std::int32_t ListChikujouSites(const CGundan* corps, GameList<CMapGraphElement*>& result,
@@ -158,17 +179,17 @@ std::int32_t ListChikujouSites(const CGundan* corps, GameList<CMapGraphElement*>
       if (point != nullptr && IsFreeCastleSite(point, clan)) a.push_back(point);
     }
   }
-  SortUniquePoints(a);
+  ChikujouSortUniquePoints(a);
 
   // 2. Not yet aimed at by a castle or key-point order.
-  const std::vector<const CMapGraphElement*> targeted = TargetedChikujouPoints();
+  const std::vector<const CMapGraphElement*> targeted = ChikujouTargetedPoints();
   for (CMapGraphElement* point : a) {
     if (!std::binary_search(targeted.begin(), targeted.end(), point)) b.push_back(point);
   }
   // 3. Clear of bases, foreign keeps and other sites; 4. kept as they are.
-  const std::vector<const CMapGraphElement*> running = RunningChikujouSites();
+  const std::vector<const CMapGraphElement*> running = ChikujouRunningSites();
   for (CMapGraphElement* point : b) {
-    if (IsClearOf(point, corps, running)) c.push_back(point);
+    if (ChikujouIsClearOf(point, corps, running)) c.push_back(point);
   }
   d.assign(c.begin(), c.end());
   // 5. Idle officers of the corps in the site's province or a neighbour.

@@ -29,6 +29,14 @@ bool IsChikujouSiteClear(const CMapGraphElement* point, const CGundan* corps);
 // a the candidate points, b those no castle or key-point order targets, c those clear of
 // their neighbourhood, d a copy of c. All five lists are emptied first; the count of the
 // result (0 for an invalid corps or once the world holds kMaxCastles castles).
+// The 3D stage renderer's site value of a map node, installed by the renderer: false while
+// no renderer is there. Installing null removes it; the previous source is answered.
+using ChikujouSiteValueSource = bool (*)(std::int32_t node, std::int32_t& value);
+ChikujouSiteValueSource SetChikujouSiteValueSource(ChikujouSiteValueSource source);
+// The rating band 0..3 of a site by the renderer's value v of its node: 0 without a
+// renderer, a site or a value; for a positive v 1 below NAISEI_H07_CHIKUJOU_HYOUKA_MID, 2
+// below NAISEI_H07_CHIKUJOU_HYOUKA_HI, else 3; a negative v is 3 below MID, else as above.
+std::int32_t RateChikujouSite(const CMapGraphElement* site);
 std::int32_t ListChikujouSites(const CGundan* corps, GameList<CMapGraphElement*>& result,
                                GameList<CMapGraphElement*>& a, GameList<CMapGraphElement*>& b,
                                GameList<CMapGraphElement*>& c, GameList<CMapGraphElement*>& d);

@@ -79,19 +79,19 @@ CMapObject* ChousaTargetObject(const CMeirei& order) {
   return target != nullptr ? target->GetMapObject() : nullptr;
 }
 
-bool IsOrderOfPlayerClan(const CMeirei& order) {
+bool ChousaIsPlayerClanOrder(const CMeirei& order) {
   const CSeiryoku* player = GetPlayerSeiryoku();
   return player != nullptr && order.GetClan() == player;
 }
 
-const char* ShisetsuKindName(std::int32_t kind) {
+const char* ChousaKindName(std::int32_t kind) {
   const CWorld* world = GetWorld();
   const CShisetsu* record = world != nullptr ? world->GetShisetsu(kind) : nullptr;
   return record != nullptr ? record->GetName() : "";
 }
 
 // The road belongs to the base when the base stands at one of its ends.
-bool IsKaidouOfKyoten(const CKaidou& road, const CKyoten& base) {
+bool ChousaIsKaidouOfKyoten(const CKaidou& road, const CKyoten& base) {
   for (const CMapNode* end : road.ends) {
     if (end != nullptr && end->GetOccupant().GetKyotenRaw() == &base) return true;
   }
@@ -182,8 +182,8 @@ std::int32_t CMeireiChousa::Step() {
 bool CMeireiChousa::Validate() {
   const CBushou* leader = GetLeader();
   const bool targetOnMap = IsActiveMapObject(ChousaTargetObject(*this));
-  const bool mayGoOn = GetPlayerSeiryoku() != nullptr && leader != nullptr &&
-                       leader->IsGeneral() && leader->GetGundan() == GetGundan() && targetOnMap;
+  const bool mayGoOn = GetPlayerSeiryoku() != nullptr && leader != nullptr && leader->IsGeneral() &&
+                       leader->GetGundan() == GetGundan() && targetOnMap;
   if (mayGoOn && !IsCancelled()) return false;
   if (IsPlayerLordCorps()) {
     GetSimPresentation().PlaySe(kChousaStopSe, 0, kChousaSeMode);
@@ -245,7 +245,7 @@ GameList<CShisetsuObj*> CMeireiJunsatsu::FindHiddenMines(const CMeirei& order, C
       continue;
     mines.push_back(building);
   }
-  const bool report = IsOrderOfPlayerClan(order);
+  const bool report = ChousaIsPlayerClanOrder(order);
   CBushou* leader = order.GetLeader();
   for (CShisetsuObj* mine : mines) {
     AttachShisetsuToKyoten(mine, &base);
@@ -270,9 +270,10 @@ GameList<CKaidou*> CMeireiJunsatsu::FindHiddenPaths(const CMeirei& order, CKyote
   const std::int32_t count = GetRecordTableCount(RecordTable::Kaidou);
   for (std::int32_t id = 0; id < count; ++id) {
     CKaidou* road = world->GetKaidou(id);
-    if (road != nullptr && road->IsClosed() && IsKaidouOfKyoten(*road, base)) paths.push_back(road);
+    if (road != nullptr && road->IsClosed() && ChousaIsKaidouOfKyoten(*road, base))
+      paths.push_back(road);
   }
-  const bool report = IsOrderOfPlayerClan(order);
+  const bool report = ChousaIsPlayerClanOrder(order);
   CBushou* leader = order.GetLeader();
   for (CKaidou* road : paths) {
     if (!IsValidRecord(road) || !road->IsClosed()) continue;
@@ -306,10 +307,10 @@ GameList<std::int32_t> CMeireiJunsatsu::FindKukakuFeatures(const CMeirei& order,
     if (ITownDisplay* display = GetTownDisplay()) display->UpdateSpecialModelDisplay(base, d);
     if (!known) features.push_back(d);
   }
-  if (!features.empty() && IsOrderOfPlayerClan(order)) {
+  if (!features.empty() && ChousaIsPlayerClanOrder(order)) {
     CBushou* leader = order.GetLeader();
     const std::int32_t first = features.front();
-    const char* name = ShisetsuKindName(base.District(first).specialKind);
+    const char* name = ChousaKindName(base.District(first).specialKind);
     const std::int32_t n = static_cast<std::int32_t>(features.size());
     const std::string text =
         n == 1 ? OrderMsg(kJunsatsuFeatureMsg,
@@ -326,23 +327,23 @@ void CMeireiJunsatsu::ReportBase(const CMeirei& order, CKyoten& base, const CKyo
                                  std::int32_t mines, std::int32_t paths,
                                  const GameList<std::int32_t>& features) {
   base.SetFlag(kKyotenPatrolledBit, 1);
-  if (!IsOrderOfPlayerClan(order)) return;
+  if (!ChousaIsPlayerClanOrder(order)) return;
   CBushou* leader = order.GetLeader();
   const CSeiryoku* clan = order.GetClan();
   const std::int32_t f = static_cast<std::int32_t>(features.size());
-  const char* featureName = f > 0 ? ShisetsuKindName(base.District(features.front()).specialKind) : "";
+  const char* featureName =
+      f > 0 ? ChousaKindName(base.District(features.front()).specialKind) : "";
   const JunsatsuReportText pick = PickJunsatsuReportText(mines, paths, f, featureName);
   const std::initializer_list<MsgArg> head = {MsgArg::Of(leader), MsgArg::Of(clan->GetDaimyou()),
                                               MsgArg::Of(&base)};
   const std::string text =
-      pick.first == nullptr
-          ? OrderMsg(pick.msgId, head)
-          : pick.second == nullptr
-                ? OrderMsg(pick.msgId, {MsgArg::Of(leader), MsgArg::Of(clan->GetDaimyou()),
-                                        MsgArg::Of(&base), MsgArg::Text(pick.first)})
-                : OrderMsg(pick.msgId,
-                           {MsgArg::Of(leader), MsgArg::Of(clan->GetDaimyou()), MsgArg::Of(&base),
-                            MsgArg::Text(pick.first), MsgArg::Text(pick.second)});
+      pick.first == nullptr ? OrderMsg(pick.msgId, head)
+      : pick.second == nullptr
+          ? OrderMsg(pick.msgId, {MsgArg::Of(leader), MsgArg::Of(clan->GetDaimyou()),
+                                  MsgArg::Of(&base), MsgArg::Text(pick.first)})
+          : OrderMsg(pick.msgId,
+                     {MsgArg::Of(leader), MsgArg::Of(clan->GetDaimyou()), MsgArg::Of(&base),
+                      MsgArg::Text(pick.first), MsgArg::Text(pick.second)});
   const std::string title =
       OrderMsg(&base == &patrolled ? kJunsatsuBaseTitleMsg : kJunsatsuExtraTitleMsg,
                {MsgArg::Of(leader), MsgArg::Of(&base)});
@@ -379,7 +380,8 @@ void CMeireiJunsatsu::ReportInterrupted(bool targetOnMap) const {
   if (targetOnMap && target != nullptr) {
     const std::string title =
         OrderMsg(kJunsatsuStopTitleMsg, {MsgArg::Of(leader), MsgArg::Of(target)});
-    const std::string text = OrderMsg(kJunsatsuStopTextMsg, {MsgArg::Of(leader), MsgArg::Of(target)});
+    const std::string text =
+        OrderMsg(kJunsatsuStopTextMsg, {MsgArg::Of(leader), MsgArg::Of(target)});
     const MapPoint point = target->GetPosition();
     PostActionLogNotice(&point, 0, 0, text.c_str(), player, title.c_str());
     return;
@@ -407,14 +409,13 @@ void CMeireiTeisatsu::Complete() {
   GameList<CKyoten*> covered;
   covered.push_back(target);
   ExtendScouting(GetClan(), leader, target, covered, false);
-  const bool report = IsOrderOfPlayerClan(*this);
+  const bool report = ChousaIsPlayerClanOrder(*this);
   for (CKyoten* base : covered) {
     base->SetFlag(kKyotenScoutedBit, 1);
     if (!report) continue;
     const bool first = base == target;
-    const std::string title =
-        OrderMsg(first ? kTeisatsuTargetTitleMsg : kTeisatsuExtraTitleMsg,
-                 {MsgArg::Of(leader), MsgArg::Of(base)});
+    const std::string title = OrderMsg(first ? kTeisatsuTargetTitleMsg : kTeisatsuExtraTitleMsg,
+                                       {MsgArg::Of(leader), MsgArg::Of(base)});
     const std::string text =
         first ? OrderMsg(kTeisatsuTargetTextMsg, {MsgArg::Of(leader), MsgArg::Of(base)})
               : OrderMsg(kTeisatsuExtraTextMsg,
@@ -438,7 +439,8 @@ void CMeireiTeisatsu::ReportInterrupted(bool targetOnMap) const {
   if (targetOnMap && target != nullptr) {
     const std::string title =
         OrderMsg(kTeisatsuStopTitleMsg, {MsgArg::Of(leader), MsgArg::Of(target)});
-    const std::string text = OrderMsg(kTeisatsuStopTextMsg, {MsgArg::Of(leader), MsgArg::Of(target)});
+    const std::string text =
+        OrderMsg(kTeisatsuStopTextMsg, {MsgArg::Of(leader), MsgArg::Of(target)});
     const MapPoint point = target->GetPosition();
     PostActionLogNotice(&point, 0, 0, text.c_str(), player, title.c_str());
     return;

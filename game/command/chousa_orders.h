@@ -24,9 +24,9 @@ struct ChousaArgs {
 
 // Which further bases a survey may cover.
 struct ChousaCandidateRule {
-  bool own;             // the clan's own bases (else those of other clans)
-  std::int32_t markBit; // the base flag that must still be clear
-  std::int32_t kind;    // the order kind whose running targets are left out
+  bool own;              // the clan's own bases (else those of other clans)
+  std::int32_t markBit;  // the base flag that must still be clear
+  std::int32_t kind;     // the order kind whose running targets are left out
 };
 
 // The frame both survey orders share.

@@ -189,16 +189,16 @@ std::int32_t CMeireiKeiryaku::CheckPlayerMilestone(CBushou* target, CBushou* lea
   return 0;
 }
 
-void CMeireiKeiryaku::ReportRumour(CBushou* target, std::int32_t before,
-                                   std::int32_t after) const {
+void CMeireiKeiryaku::ReportRumour(CBushou* target, std::int32_t before, std::int32_t after) const {
   const std::int32_t milestone = KeiryakuMilestoneCrossed(before, after);
   if (milestone < 0 || milestone > 1 || !target->IsPlayerClan() || IsKaisenRunning()) return;
   CGundan* corps = target->GetGundan();
   CBushou* reporter = corps != nullptr ? PickBestOfficer(corps, nullptr) : nullptr;
   if (reporter == nullptr) return;
   const std::string title = OrderMsg(kKeiryakuRumourTitle[milestone], {MsgArg::Of(target)});
-  const std::string text = OrderMsg(kKeiryakuRumourText[milestone],
-                                    {MsgArg::Of(reporter), MsgArg::Of(target), MsgArg::Of(GetClan())});
+  const std::string text =
+      OrderMsg(kKeiryakuRumourText[milestone],
+               {MsgArg::Of(reporter), MsgArg::Of(target), MsgArg::Of(GetClan())});
   CGameDate yesterday;
   PostActionLogDated(GetYesterdayDate(yesterday), 0, 0, text.c_str(), target->GetSeiryoku(),
                      reporter, title.c_str());

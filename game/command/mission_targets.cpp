@@ -16,24 +16,24 @@
 
 namespace {
 
-bool IsIdleCommandBase(const CKyoten* base, bool ignoreCounter) {
+bool MissionIsIdleCommandBase(const CKyoten* base, bool ignoreCounter) {
   CommandAtBaseOptions options;
   options.ignoreBusy = ignoreCounter;
   return CanIssueCommandAtBase(base, kyoten_rules::kAnyCommand, -1, options, nullptr);
 }
 
 // The province's bases of the corps that can take a command, appended to out.
-void AddIdleCommandBasesOf(const CKuni* province, const CGundan* corps,
-                           GameList<const CKyoten*>& out) {
+void MissionAddIdleCommandBasesOf(const CKuni* province, const CGundan* corps,
+                                  GameList<const CKyoten*>& out) {
   if (province == nullptr) return;
   for (const CKyoten* base : province->Bases()) {
-    if (base != nullptr && base->GetGundan() == corps && IsIdleCommandBase(base, false))
+    if (base != nullptr && base->GetGundan() == corps && MissionIsIdleCommandBase(base, false))
       out.push_back(base);
   }
 }
 
 template <class List, class T>
-bool ListHolds(const List& list, const T* value) {
+bool MissionListHolds(const List& list, const T* value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }
 
@@ -73,7 +73,7 @@ std::int32_t ListMissionTargets(const CSeiryoku* clan, bool scouting, GameList<C
     if (scouting ? (own || base->TestFlag(kKyotenScoutedBit))
                  : (!own || base->TestFlag(kKyotenPatrolledBit)))
       continue;
-    if (!targeted.empty() && ListHolds(targeted, base)) continue;
+    if (!targeted.empty() && MissionListHolds(targeted, base)) continue;
     ++count;
     if (list != nullptr) list->push_back(base);
   }
@@ -85,7 +85,7 @@ std::int32_t CountIdleBushouOfGundan(const CGundan* corps, GameList<CBushou*>* l
   if (corps == nullptr) return 0;
   std::int32_t count = 0;
   for (const CKyoten* base : corps->MemberBases()) {
-    if (IsIdleCommandBase(base, true)) count += CollectObjectsAt(base, list, mode);
+    if (MissionIsIdleCommandBase(base, true)) count += CollectObjectsAt(base, list, mode);
   }
   return count;
 }
@@ -100,8 +100,9 @@ std::int32_t CountIdleBushouAround(const CGundan* corps, const CKuni* province,
                                    GameList<CBushou*>* list, std::int32_t mode) {
   if (!IsValidRecord(corps) || province == nullptr) return 0;
   GameList<const CKyoten*> bases;
-  AddIdleCommandBasesOf(province, corps, bases);
-  for (const CKuni* neighbour : province->Neighbours()) AddIdleCommandBasesOf(neighbour, corps, bases);
+  MissionAddIdleCommandBasesOf(province, corps, bases);
+  for (const CKuni* neighbour : province->Neighbours())
+    MissionAddIdleCommandBasesOf(neighbour, corps, bases);
   std::int32_t count = 0;
   for (const CKyoten* base : bases) count += CollectObjectsAt(base, list, mode);
   return count;
@@ -109,14 +110,14 @@ std::int32_t CountIdleBushouAround(const CGundan* corps, const CKuni* province,
 
 std::int32_t ClassifyTripDays(const CKuni* target, const CKuni* from) {
   if (target != nullptr && from != nullptr) {
-    if (from == target || ListHolds(target->Neighbours(), from)) return 30;
+    if (from == target || MissionListHolds(target->Neighbours(), from)) return 30;
     const auto& groups = target->Adjacency();
     if (std::any_of(groups.begin(), groups.end(),
                     [from](const CKuni::AdjacencyEntry& e) { return e.first == from; }))
       return 60;
     const CChihou* region = target->GetChihou();
     if (region != nullptr && from->GetChihou() != nullptr &&
-        ListHolds(region->Regions(), from->GetChihou()))
+        MissionListHolds(region->Regions(), from->GetChihou()))
       return 90;
   }
   return 120;

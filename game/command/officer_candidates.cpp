@@ -17,20 +17,20 @@
 
 namespace {
 
-constexpr std::int32_t kSecondCorpsSlot = 1;
+constexpr std::int32_t kPersonnelSecondCorpsSlot = 1;
 
-bool IsPlaceListed(const GameList<CMapObject*>& places, const CMapObject* place) {
+bool PersonnelIsPlaceListed(const GameList<CMapObject*>& places, const CMapObject* place) {
   return std::find(places.begin(), places.end(), place) != places.end();
 }
 
 // The clan's second corps may not lose its last officer.
-bool IsSecondCorpsShort(const CSeiryoku* clan, const GameList<CMapObject*>* places) {
-  const CGundan* second = clan->GetGundan(kSecondCorpsSlot);
+bool PersonnelIsSecondCorpsShort(const CSeiryoku* clan, const GameList<CMapObject*>* places) {
+  const CGundan* second = clan->GetGundan(kPersonnelSecondCorpsSlot);
   const std::int32_t n = second != nullptr ? second->CountResidents(0) : 0;
   if (places == nullptr) return n <= 1;
   const CBushou* commander = second != nullptr ? second->GetCommander() : nullptr;
   const CMapObject* at = commander != nullptr ? commander->GetLocationObject() : nullptr;
-  return second != nullptr && n == 1 && !IsPlaceListed(*places, at);
+  return second != nullptr && n == 1 && !PersonnelIsPlaceListed(*places, at);
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ std::int32_t ListPersonnelCandidates(const CSeiryoku* clan, const CGundan* corps
                                      GameList<CBushou*>* list,
                                      const GameList<CMapObject*>* places) {
   if (!IsValidRecord(clan)) return 0;
-  const bool secondShort = IsSecondCorpsShort(clan, places);
+  const bool secondShort = PersonnelIsSecondCorpsShort(clan, places);
   const CBushou* commander = IsValidRecord(corps) ? corps->GetCommander() : nullptr;
   const CBushou* lord = clan->GetDaimyou();
   std::int32_t count = 0;

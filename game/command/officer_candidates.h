@@ -21,8 +21,7 @@ class CSeiryoku;
 // elsewhere). Except for the given corps' commander, officers leading a usable unit or
 // busy with an order that is no work order are left out. 0 for an invalid clan.
 std::int32_t ListPersonnelCandidates(const CSeiryoku* clan, const CGundan* corps,
-                                     GameList<CBushou*>* list,
-                                     const GameList<CMapObject*>* places);
+                                     GameList<CBushou*>* list, const GameList<CMapObject*>* places);
 // The base's resident serving generals without an order, best politics first (ties keep
 // their resident order).
 std::int32_t ListIdleBushouByPolitics(const CKyoten* base, GameList<CBushou*>* list);

@@ -27,24 +27,24 @@
 namespace {
 
 // Bit 0 of the officer's flag word: he may not be recruited.
-constexpr int kNoRecruitShift = 0;
-constexpr std::int32_t kLordPolitics = 50;
+constexpr int kTouyouNoRecruitShift = 0;
+constexpr std::int32_t kTouyouLordPolitics = 50;
 constexpr std::int32_t kArrivalSe = 18;
 constexpr std::int32_t kArrivalSeMode = 3;
 constexpr std::int32_t kArrivalOneMsg = 18817;
 constexpr std::int32_t kArrivalManyMsg = 18818;
 constexpr std::uint16_t kTravelWordLowMask = (1u << kTravelWordLowBits) - 1;
 
-bool Favours(const CBushou* officer, const CBushou* other) {
+bool TouyouFavours(const CBushou* officer, const CBushou* other) {
   return other != nullptr && officer->IsLiked(other);
 }
 
-bool Dislikes(const CBushou* officer, const CBushou* other) {
+bool TouyouDislikes(const CBushou* officer, const CBushou* other) {
   return other != nullptr && officer->IsDisliked(other);
 }
 
 // The base an arriving order reaches: the staying order's base, the move's first target.
-CMapObject* ArrivalBase(const CMeirei& order) {
+CMapObject* ArrivalBaseOf(const CMeirei& order) {
   if (order.IsKind(CMeireiTaiki::kKind)) return order.GetKyoten();
   if (!order.IsKind(CMeireiIdou::kKind)) return nullptr;
   const CEntityRef* target = order.GetFirstTarget();
@@ -66,7 +66,7 @@ std::int32_t ArrivalDaysLeft(const CMeirei& order) {
   return std::max(0, order.GetTotalDays() - order.GetElapsedDays());
 }
 
-std::int32_t SuccessorScore(const CBushou* officer) {
+std::int32_t SuccessorAbilitySum(const CBushou* officer) {
   return officer->GetSeiji() + officer->GetTousotsu() + officer->GetChiryaku() +
          officer->GetBuyuu();
 }
@@ -77,21 +77,22 @@ bool CannotTouyou(const CBushou* recruiter, const CBushou* target, std::int32_t 
   if (recruiter == nullptr || target == nullptr) return true;
   const CBushou* lord = recruiter->GetDaimyou();
   const CBushou* ownLord = target->GetDaimyou();
-  return target->GetFlagField(kNoRecruitShift, 1) != 0 || Dislikes(target, lord) ||
-         Dislikes(target, recruiter) || recruiter->GetSeiryoku() == nullptr ||
+  return target->GetFlagField(kTouyouNoRecruitShift, 1) != 0 || TouyouDislikes(target, lord) ||
+         TouyouDislikes(target, recruiter) || recruiter->GetSeiryoku() == nullptr ||
          (ownLord != nullptr && CBushou::IsKin(target, ownLord)) ||
-         (target->GetSeiryoku() != nullptr && Favours(target, ownLord)) || offer < 0;
+         (target->GetSeiryoku() != nullptr && TouyouFavours(target, ownLord)) || offer < 0;
 }
 
 std::int32_t CalcTouyouChance(const CBushou* recruiter, const CBushou* target, std::int32_t offer) {
   if (CannotTouyou(recruiter, target, offer)) return 0;
   const CBushou* lord = recruiter->GetDaimyou();
-  if (target->GetSeiryoku() == nullptr && (Favours(target, recruiter) || Favours(target, lord)))
+  if (target->GetSeiryoku() == nullptr &&
+      (TouyouFavours(target, recruiter) || TouyouFavours(target, lord)))
     return 100;
   if (target->IsPrisoner() && target->GetSeiryoku() != nullptr)
     return CalcPrisonerTouyouChance(recruiter, target, offer, true);
   std::int32_t politics = recruiter->GetSeiji();
-  if (recruiter->IsDaimyou() && politics < kLordPolitics) politics = kLordPolitics;
+  if (recruiter->IsDaimyou() && politics < kTouyouLordPolitics) politics = kTouyouLordPolitics;
   const std::int32_t distance = lord != nullptr ? target->AishouDistance(lord) : 0;
   return (3 * politics - 99) / 2 + offer / 25 - (target->IsPrisoner() ? 0 : 20) - distance - 30;
 }
@@ -101,11 +102,11 @@ std::int32_t CalcPrisonerTouyouChance(const CBushou* recruiter, const CBushou* p
   if (recruiter == nullptr || prisoner == nullptr) return 0;
   const CBushou* lord = recruiter->GetDaimyou();
   const std::int32_t ability = usePolitics ? recruiter->GetSeiji() : recruiter->GetChiryaku();
-  const bool tied = Favours(prisoner, lord) || Favours(prisoner, recruiter);
+  const bool tied = TouyouFavours(prisoner, lord) || TouyouFavours(prisoner, recruiter);
   const bool kin = lord != nullptr && CBushou::IsKin(prisoner, lord);
   return ability + (tied ? 20 : 0) + offer / 100 +
-         (Favours(prisoner, prisoner->GetDaimyou()) ? 0 : 20) + (prisoner->IsJoushu() ? 0 : 20) -
-         prisoner->GetLoyaltyScore() - (kin ? 0 : 20) - 30;
+         (TouyouFavours(prisoner, prisoner->GetDaimyou()) ? 0 : 20) +
+         (prisoner->IsJoushu() ? 0 : 20) - prisoner->GetLoyaltyScore() - (kin ? 0 : 20) - 30;
 }
 
 void SetMissionTripDays(const CMapObject* target, const GameList<CBushou*>& officers) {
@@ -120,9 +121,8 @@ void SetMissionTripDays(const CMapObject* target, const GameList<CBushou*>& offi
 }
 
 std::int32_t GetMissionTripDays(const CBushou* officer) {
-  return officer != nullptr
-             ? static_cast<std::uint16_t>(officer->revealMask) >> kTravelWordLowBits
-             : 0;
+  return officer != nullptr ? static_cast<std::uint16_t>(officer->revealMask) >> kTravelWordLowBits
+                            : 0;
 }
 
 void ReportArrivals(CMeirei* order) {
@@ -131,12 +131,12 @@ void ReportArrivals(CMeirei* order) {
   if (registry == nullptr || !IsValidRecord(order) || IsArrivalReported(*order) ||
       !order->GetAnnounce())
     return;
-  CMapObject* base = ArrivalBase(*order);
+  CMapObject* base = ArrivalBaseOf(*order);
   if (!IsActiveMapObject(base)) return;
   const std::int32_t days = ArrivalDaysLeft(*order);
   std::vector<const CBushou*> officers;
   registry->ForEach([&](CMeirei* other) {
-    if (other == nullptr || other->IsFinished() || ArrivalBase(*other) != base ||
+    if (other == nullptr || other->IsFinished() || ArrivalBaseOf(*other) != base ||
         ArrivalDaysLeft(*other) != days)
       return;
     officers.insert(officers.end(), other->Officers().begin(), other->Officers().end());
@@ -185,7 +185,7 @@ CBushou* PickSuccessorAmong(const CGundan* corps, const GameList<CBushou*>& offi
     return CompareLeaderPrecedence(precedence, a, b);
   });
   std::stable_sort(sorted.begin(), sorted.end(), [](const CBushou* a, const CBushou* b) {
-    return a != nullptr && (b == nullptr || SuccessorScore(a) > SuccessorScore(b));
+    return a != nullptr && (b == nullptr || SuccessorAbilitySum(a) > SuccessorAbilitySum(b));
   });
   return sorted.front();
 }

@@ -72,9 +72,9 @@ TEST_F(ChousaOrdersTest, APatrolCompletesHiddenMinesRevealsHiddenRoadsAndReports
   EXPECT_TRUE(std::any_of(views.begin(), views.end(), [&](const auto& v) {
     return v.kind == ISimPresentation::ViewRequest::kRedrawRoad && v.record == Road(0);
   }));
-  EXPECT_TRUE(Posted(17335));   // the gold mine's notice
-  EXPECT_TRUE(Posted(17338));   // the road's notice
-  EXPECT_TRUE(Posted(15961));   // mine and path together
+  EXPECT_TRUE(Posted(17335));  // the gold mine's notice
+  EXPECT_TRUE(Posted(17338));  // the road's notice
+  EXPECT_TRUE(Posted(15961));  // mine and path together
   EXPECT_FALSE(Posted(15953));
 }
 

@@ -93,7 +93,7 @@ TEST_F(MissionTargetsTest, IdleOfficersCountOnlyAtBasesThatCanTakeACommand) {
   EXPECT_EQ(list.front(), leader_);
   EXPECT_EQ(CountIdleBushouNear(lordCorps_, nullptr, nullptr, 0), 0);
   EXPECT_EQ(CountIdleBushouNear(rivalCorps_, base_, nullptr, 0), 1);  // its leader at 23
-  EXPECT_EQ(CountIdleBushouNear(otherCorps_, base_, nullptr, 0), 0);   // no base at all
+  EXPECT_EQ(CountIdleBushouNear(otherCorps_, base_, nullptr, 0), 0);  // no base at all
   ruleServices_.kaisenBases.insert(base_);  // a base in an engagement takes no command
   EXPECT_EQ(CountIdleBushouOfGundan(lordCorps_, nullptr, 0), 0);
 }
@@ -132,6 +132,29 @@ TEST_F(MissionTargetsTest, NoSiteIsOfferedOnceTheWorldHoldsTheMostCastles) {
   world_.PlaceKyoten(99, rival_, false);
   EXPECT_EQ(CountCastles(), kMaxCastles);
   EXPECT_TRUE(Sites().empty());
+}
+
+std::int32_t gMissionTestSiteValue = 0;
+
+TEST_F(MissionTargetsTest, ASiteIsRatedInBandsOfTheRenderersValue) {
+  params_.Set(ParamId::NAISEI_H07_CHIKUJOU_HYOUKA_MID, 60)
+      .Set(ParamId::NAISEI_H07_CHIKUJOU_HYOUKA_HI, 90);
+  EXPECT_EQ(RateChikujouSite(Point(6)), 0);  // no renderer
+  const ChikujouSiteValueSource previous =
+      SetChikujouSiteValueSource([](std::int32_t, std::int32_t& value) {
+        value = gMissionTestSiteValue;
+        return true;
+      });
+  struct Case {
+    std::int32_t value, band;
+  };
+  for (const Case& c :
+       {Case{0, 0}, Case{1, 1}, Case{59, 1}, Case{60, 2}, Case{89, 2}, Case{90, 3}, Case{-5, 3}}) {
+    gMissionTestSiteValue = c.value;
+    EXPECT_EQ(RateChikujouSite(Point(6)), c.band) << c.value;
+  }
+  EXPECT_EQ(RateChikujouSite(nullptr), 0);
+  SetChikujouSiteValueSource(previous);
 }
 
 }  // namespace
