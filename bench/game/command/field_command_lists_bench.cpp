@@ -21,8 +21,12 @@
 
 namespace {
 
+constexpr std::int32_t kFieldCommandCastles = 340;
+
 // The full-size world on a random road network of 1,500 points, each node in one of the
-// 76 provinces, every base in its corps with one resident officer.
+// 76 provinces, every base in its corps with one resident officer. Only 340 bases keep a
+// main building: with all 601 standing the world holds more than the 350 castles at which
+// no site is offered, and the site list would end before its scan.
 class FieldCommandWorld {
  public:
   FieldCommandWorld() {
@@ -44,6 +48,7 @@ class FieldCommandWorld {
       if (CKuni* kuni = base->GetKuni()) kuni->Bases().push_back(base);
       base->Residents(0)->push_back(w.GetBushou(base->GetIndex()));
       if (CGundan* corps = base->GetGundan(); corps != nullptr) corps->AddMemberBase(base);
+      if (base->GetIndex() >= kFieldCommandCastles) base->SetMainBuilding(nullptr);
     }
   }
   ~FieldCommandWorld() { CMapGraph::GetInstance().Release(); }
