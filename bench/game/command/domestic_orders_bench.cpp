@@ -71,7 +71,7 @@ class FullRegistry {
       officer->SetLocationKyoten(base);
       officer->SetGundan(corps);
       if (!working) {
-        CreateAndRegisterMeirei(16)->AddOfficer(officer);
+        CreateAndRegisterMeirei(17)->AddOfficer(officer);
         continue;
       }
       GameList<CBushou*> officers{officer};

@@ -49,6 +49,13 @@ bool KyotenCanDevelop(const CKyoten* base) {
   return base != nullptr && !base->TestFlag(2) && !base->TestFlag(1) && !IsKyotenBusy(base);
 }
 
+bool IsFullyDeveloped(const CKyoten* base) {
+  for (std::int32_t c = 0; c < 3; ++c) {
+    if (base->GetDevelopment(c) < base->GetDevelopmentMax(c)) return false;
+  }
+  return true;
+}
+
 std::int32_t CollectObjectsAt(const CKyoten* base, GameList<CBushou*>* list,
                               std::int32_t predicateArg) {
   IKyotenRuleServices* s = GetKyotenRuleServices();

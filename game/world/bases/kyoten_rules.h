@@ -116,6 +116,8 @@ bool CanIssueAnyCommandAtBase(const CKyoten* base, std::int32_t gold,
                               const CommandAtBaseOptions& options);
 // Neither under siege (bits 1, 2) nor in its second busy state.
 bool KyotenCanDevelop(const CKyoten* base);
+// All three development values of the base have reached their maxima.
+bool IsFullyDeveloped(const CKyoten* base);
 // The officers at the base that pass the availability test: its serving officers, then
 // the members of its units; each appended to list when given.
 std::int32_t CollectObjectsAt(const CKyoten* base, GameList<CBushou*>* list,

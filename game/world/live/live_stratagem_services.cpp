@@ -3,7 +3,9 @@
 
 #include "game/army/butai.h"
 #include "game/battle/field_battle.h"
+#include "game/command/keiryaku_orders.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/entity_ref.h"
 #include "game/world/kaisen/kaisen.h"
 #include "game/world/map/map_object.h"
@@ -11,6 +13,7 @@
 #include "game/world/map/map_route_queries.h"
 #include "game/world/rules/bushou_transfer.h"
 #include "game/world/turn/turn_predicates.h"
+#include "game/world/world.h"
 
 #include <algorithm>
 
@@ -32,6 +35,29 @@ std::vector<CSeiryoku*> CLiveKeiryakuPassServices::ListHostileClansNear(const CB
 bool CLiveKeiryakuPassServices::HasBattleUnit(const CButai* unit) {
   std::int32_t loss = 0;
   return unit != nullptr && GetFieldBattle().GetCounterpartLoss(unit, loss);
+}
+
+namespace {
+
+const CMeireiKeiryaku* AsKeiryakuOrder(const CMeirei* order) {
+  return dynamic_cast<const CMeireiKeiryaku*>(order);
+}
+
+}  // namespace
+
+CSeiryoku* CLiveKeiryakuPassServices::GetMitsudanTargetClan(const CMeirei* order) {
+  const CMeireiKeiryaku* talks = AsKeiryakuOrder(order);
+  const CWorld* world = GetWorld();
+  if (talks == nullptr || world == nullptr || talks->GetTargetClanId() == CMeireiKeiryaku::kNoClan)
+    return nullptr;
+  CSeiryoku* clan = world->GetSeiryoku(talks->GetTargetClanId());
+  return IsValidRecord(clan) ? clan : nullptr;
+}
+
+std::int32_t CLiveKeiryakuPassServices::GetMitsudanSecondClanId(const CMeirei* order) {
+  const CMeireiKeiryaku* talks = AsKeiryakuOrder(order);
+  if (talks == nullptr || talks->GetTargetClanId() == CMeireiKeiryaku::kNoClan) return -1;
+  return talks->GetTargetClanId();
 }
 
 bool CLiveNegaeriServices::IsFoughtAsFieldBattle(const CKaisen* kaisen) {

@@ -13,9 +13,12 @@ class CLiveKeiryakuPassServices final : public IKeiryakuPassServices {
   std::vector<CSeiryoku*> ListHostileClansNear(const CButai* unit, std::int32_t steps) override;
   // The field battle lists a battle unit for the army unit.
   bool HasBattleUnit(const CButai* unit) override;
-  // No order records clans for secret talks yet: the clan-change tests are left out.
-  CSeiryoku* GetMitsudanTargetClan(const CMeirei*) override { return nullptr; }
-  std::int32_t GetMitsudanSecondClanId(const CMeirei*) override { return -1; }
+  // The target's clan the secret-talk order recorded at its setup.
+  CSeiryoku* GetMitsudanTargetClan(const CMeirei* order) override;
+  // The same clan's id: the order's second byte holds the clan of the leader's place, and
+  // a target never serves that clan, so testing the target against it would end every
+  // talk at once; a target that changed clans already ends silently.
+  std::int32_t GetMitsudanSecondClanId(const CMeirei* order) override;
 };
 
 class CLiveNegaeriServices final : public INegaeriServices {

@@ -3,10 +3,13 @@
 
 #include "game/command/chikujou_order.h"
 #include "game/command/gaikou_orders.h"
+#include "game/command/chousa_orders.h"
 #include "game/command/henkou_order.h"
 #include "game/command/kaidou_order.h"
+#include "game/command/kaijuu_order.h"
 #include "game/command/kaishuu_order.h"
 #include "game/command/kakuchou_order.h"
+#include "game/command/keiryaku_orders.h"
 #include "game/command/kenchiku_order.h"
 #include "game/save/archive.h"
 #include "game/world/map/relation_cache.h"
@@ -14,7 +17,6 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/orders/kinds/officer_moves.h"
 #include "game/world/orders/kinds/point_orders.h"
-#include "game/world/orders/meirei_kinds.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 

@@ -2,6 +2,7 @@
 
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_rules.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/succession.h"
@@ -21,13 +22,6 @@ constexpr std::int32_t kDiplomatTokusei = 27;
 
 bool StandsAtBase(const CBushou* officer, const CKyoten* base) {
   return officer != nullptr && officer->location.GetKyotenRaw() == base;
-}
-
-bool IsFullyDeveloped(const CKyoten* base) {
-  for (std::int32_t c = 0; c < 3; ++c) {
-    if (base->GetDevelopment(c) < base->GetDevelopmentMax(c)) return false;
-  }
-  return true;
 }
 
 std::int32_t DevelopmentScore(const CBushou* officer) {

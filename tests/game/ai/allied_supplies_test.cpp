@@ -14,6 +14,7 @@
 #include "game/world/map/map_node.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/orders/meirei.h"
+#include "game/world/orders/meirei_manager.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "lib/owinsys/system/random.h"

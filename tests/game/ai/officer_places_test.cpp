@@ -6,7 +6,6 @@
 #include "game/ai/formation_scoring.h"
 #include "game/world/clans/seisaku.h"
 #include "game/world/orders/kinds/officer_moves.h"
-#include "game/world/orders/meirei_kinds.h"
 
 #include <gtest/gtest.h>
 

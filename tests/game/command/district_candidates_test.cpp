@@ -14,7 +14,6 @@
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/orders/kinds/point_orders.h"
-#include "game/world/orders/meirei_kinds.h"
 #include "game/world/turn/game_state.h"
 
 #include <gtest/gtest.h>

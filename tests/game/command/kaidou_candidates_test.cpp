@@ -11,7 +11,6 @@
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/orders/kinds/point_orders.h"
-#include "game/world/orders/meirei_kinds.h"
 #include "game/world/turn/game_date.h"
 #include "game/world/world.h"
 

@@ -11,7 +11,6 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
-#include "game/world/orders/meirei_kinds.h"
 #include "game/world/turn/game_state.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,6 @@
 #include "game/army/butai.h"
 #include "game/command/gaikou_orders.h"
 #include "game/world/officers/bushou.h"
-#include "game/world/orders/meirei_kinds.h"
 
 #include <gtest/gtest.h>
 

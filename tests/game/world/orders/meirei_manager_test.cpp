@@ -10,7 +10,6 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/map/relation_cache.h"
 #include "game/world/object_handle.h"
-#include "game/world/orders/meirei_kinds.h"
 
 #include <gtest/gtest.h>
 
@@ -172,7 +171,7 @@ TEST_F(MeireiManagerTest, TheFactoryMakesEachKindOfItsFamily) {
     std::int32_t family;  // 0 none (refused)
   };
   const KindCase cases[] = {{-1, 0},  {0, 29},  {1, 29},  {2, 0},   {3, 29},  {4, 29},  {5, 28},
-                            {6, 28},  {7, 28},  {8, 29},  {9, 29},  {10, 28}, {11, 29}, {12, 29},
+                            {6, 28},  {7, 28},  {8, 29},  {9, 29},  {10, 29}, {11, 29}, {12, 29},
                             {13, 29}, {14, 29}, {15, 29}, {16, 29}, {17, 29}, {18, 0}};
   for (const KindCase& c : cases) {
     CMeirei* order = CreateMeirei(c.kind);
@@ -198,8 +197,8 @@ TEST_F(MeireiManagerTest, TheFactoryMakesEachKindOfItsFamily) {
 }
 
 TEST_F(MeireiManagerTest, TheSavedRegistryReadsBackToTheSameBytes) {
-  // Kinds that wait at every step, so the pass at 8:00 below ends none of them.
-  for (std::int32_t kind : {3, 4, 3, 16, 16, 10, 4}) {
+  // Kinds that act only at 8:00, so the pass at 22:00 below ends none of them.
+  for (std::int32_t kind : {3, 11, 17, 16, 16, 10, 4}) {
     CMeirei* order = CreateAndRegisterMeirei(kind);
     order->AddOfficer(&world_.Bushou(20 + kind));
     order->SetOrigin({100 + kind, 200});
@@ -210,6 +209,7 @@ TEST_F(MeireiManagerTest, TheSavedRegistryReadsBackToTheSameBytes) {
   }
   // Two on the delete list, one id already recycled.
   Manager().Find(2279)->Finish();
+  SetHour(22);
   Manager().Update();
   CreateAndRegisterMeirei(17)->AddOfficer(&world_.Bushou(9));
   Manager().Find(2277)->Finish();

@@ -7,7 +7,6 @@
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/save/archive.h"
-#include "game/world/orders/meirei_kinds.h"
 #include "game/world/orders/meirei_manager.h"
 
 #include <gtest/gtest.h>
@@ -142,13 +141,15 @@ TEST_F(MeireiOrderTest, AMoveOrderCountsItsLegFromTheLastTargetChange) {
 }
 
 TEST_F(MeireiOrderTest, ATaskOrderCountsDaysBetweenItsDates) {
-  auto* order = static_cast<CMeireiTask*>(CreateMeirei(3));
-  order->SetStartDate(CGameDate{}.Set(1560, 5, 20, 0));
-  order->SetEndDate(CGameDate{}.Set(1560, 6, 5, 0));
-  EXPECT_EQ(order->GetTotalDays(), 15);
-  EXPECT_EQ(order->GetElapsedDays(), -10);
-  EXPECT_EQ(order->GetTotalRemainingDays(), 0);
-  delete order;
+  struct PlainTask final : CMeireiTask {
+    std::int32_t Step() override { return 0; }
+  };
+  PlainTask order;
+  order.SetStartDate(CGameDate{}.Set(1560, 5, 20, 0));
+  order.SetEndDate(CGameDate{}.Set(1560, 6, 5, 0));
+  EXPECT_EQ(order.GetTotalDays(), 15);
+  EXPECT_EQ(order.GetElapsedDays(), -10);
+  EXPECT_EQ(order.GetTotalRemainingDays(), 0);
 }
 
 TEST_F(MeireiOrderTest, TheStepWrapperFinishesOnceAndMarksRunning) {

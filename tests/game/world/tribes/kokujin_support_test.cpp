@@ -166,15 +166,23 @@ TEST_F(KokujinSupportTest, PointsDecayByRateAndNeverGoBelow0) {
 
 // A winning-over order (kind 10) of the clan's corps on the tribe, with officers.
 CMeirei* WinOverOrder(fixtures::TestWorld& world, CKokujin* tribe, CSeiryoku* clan,
-                      const std::vector<std::int32_t>& officerIds) {
+                      const std::vector<std::int32_t>& officerIds, CKyoten* base = nullptr) {
   CMeirei* order = CreateAndRegisterMeirei(kokujin_support::kWinOverKind);
   order->SetGundan(world.CorpsOf(clan));
   CEntityRef ref;
   ref.SetKokujin(tribe);
   order->AddTarget(ref);
+  // With a base the work can go on day by day: the officers serve there and the clan has
+  // the tribe's support.
+  order->SetKyoten(base);
+  if (base != nullptr && tribe->GetRate(clan) <= 0) tribe->SetRate(clan, 10);
   for (std::int32_t id : officerIds) {
     CBushou* officer = &world.Bushou(id);
     officer->SetGundan(world.CorpsOf(clan));
+    if (base != nullptr) {
+      officer->SetLocationKyoten(base);
+      officer->SetStatus(BushouStatus::General);
+    }
     order->AddOfficer(officer);
   }
   return order;
@@ -229,9 +237,9 @@ TEST_F(KokujinSupportTest, AnExtraWinOverClearsRivalPointsSoThePlayerWins) {
 }
 
 TEST_F(KokujinSupportTest, TheMonthStartEndsWinOverOrdersAndClearsTheExtraFlag) {
-  NearBase(100, clans_[0], 1);
+  CKyoten* base = NearBase(100, clans_[0], 1);
   RefreshNearbyBases(tribe_, nullptr);
-  CMeirei* order = WinOverOrder(world_, tribe_, clans_[0], {10});
+  CMeirei* order = WinOverOrder(world_, tribe_, clans_[0], {10}, base);
   tribe_->SetExtraWinOverPaid(true);
   fixtures::GameStepDriver driver(world_.GameState());
   driver.StepUntil(1560, 6, 1, 0);
