@@ -40,8 +40,8 @@ bool GundanCheckActiveBases(std::string* text, std::int32_t msgId) {
   if (!IsValidRecord(clan)) return false;
   if (CollectClanBases(clan, nullptr, false) > 0) return true;
   if (text != nullptr)
-    *text = OrderMsg(msgId, {MsgArg::Of(PickBestOfficer(corps, nullptr)),
-                             MsgArg::Of(clan->GetDaimyou())});
+    *text = OrderMsg(msgId,
+                     {MsgArg::Of(PickBestOfficer(corps, nullptr)), MsgArg::Of(clan->GetDaimyou())});
   return false;
 }
 
@@ -60,8 +60,8 @@ std::int32_t CollectClanBases(const CSeiryoku* clan, std::vector<CKyoten*>* out,
   for (CGundan* corps : clan->GetGundanList()) {
     if (corps == nullptr) continue;
     const CBushou* commander = corps->GetCommander();
-    const bool counted = corps->IsActive() ||
-                         (includeInactive && (commander == nullptr || !commander->IsDaimyou()));
+    const bool counted =
+        corps->IsActive() || (includeInactive && (commander == nullptr || !commander->IsDaimyou()));
     if (!counted) continue;
     for (CKyoten* base : corps->MemberBases()) {
       ++n;
@@ -96,14 +96,14 @@ bool ExecuteGundanNew(const GundanCommandRequest& request) {
       !IsValidRecord(clan))
     return false;
   GetSimPresentation().RefreshHud();
-  if (CreateGundanFromLordCorps(clan, request.mainBase, request.commander, request.bases) == nullptr)
+  if (CreateGundanFromLordCorps(clan, request.mainBase, request.commander, request.bases) ==
+      nullptr)
     return false;
   AssignKyotenToGundan(clan, player->GetHeadquarters(), false);
   if (player->IsPlayerLordCorps()) {
     PlayCommandSe(kGundanSeNew);
-    SpeakBushou(request.commander,
-                OrderMsg(kGundanMsgNewSpeech,
-                         {MsgArg::Of(request.commander), MsgArg::Of(clan->GetDaimyou())}));
+    SpeakBushou(request.commander, OrderMsg(kGundanMsgNewSpeech, {MsgArg::Of(request.commander),
+                                                                  MsgArg::Of(clan->GetDaimyou())}));
     GundanPostLog(kGundanMsgNewLog, request.commander, clan);
   }
   return true;

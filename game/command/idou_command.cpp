@@ -132,8 +132,9 @@ void ExecuteIdou(const IdouRequest& request, bool lordCorps) {
     CSeiryoku* clan = first != nullptr ? first->GetSeiryoku() : nullptr;
     if (IsValidRecord(clan)) {
       PlayCommandSe(kIdouSeIssued);
-      SpeakBushou(first, OrderMsg(kIdouMsgIssued, {MsgArg::Of(first), MsgArg::Of(LordOfBushou(first)),
-                                                  MsgArg::Of(request.newBase)}));
+      SpeakBushou(first,
+                  OrderMsg(kIdouMsgIssued, {MsgArg::Of(first), MsgArg::Of(LordOfBushou(first)),
+                                            MsgArg::Of(request.newBase)}));
       const std::int32_t log = request.officers.size() == 1 ? kIdouMsgLogOne : kIdouMsgLogMany;
       PostActionLog(kIdouLogCategory, 1,
                     OrderMsg(log, {MsgArg::Of(first), MsgArg::Of(request.newBase)}).c_str(), clan);

@@ -76,14 +76,15 @@ bool CheckRoninPossible(std::string* text) {
     return false;
   };
   if (lord != nullptr && IsInKaisen(lord->GetLocationObject()))
-    return refuse(OrderMsg(kRoninMsgLordEngaged,
-                           {MsgArg::Of(advisor), MsgArg::Of(lord), MsgArg::Of(clan)}));
+    return refuse(
+        OrderMsg(kRoninMsgLordEngaged, {MsgArg::Of(advisor), MsgArg::Of(lord), MsgArg::Of(clan)}));
   std::vector<CBushou*> candidates;
   CollectRoninCandidates(corps, candidates);
   if (candidates.empty())
     return refuse(OrderMsg(kRoninMsgNone, {MsgArg::Of(advisor), MsgArg::Of(lord)}));
   std::int32_t cheapest = CalcBushouGoldCost(candidates.front());
-  for (const CBushou* officer : candidates) cheapest = std::min(cheapest, CalcBushouGoldCost(officer));
+  for (const CBushou* officer : candidates)
+    cheapest = std::min(cheapest, CalcBushouGoldCost(officer));
   if (corps->GetGold() < cheapest)
     return refuse(OrderMsg(kRoninMsgNoGold,
                            {MsgArg::Of(advisor), MsgArg::Of(lord), MsgArg::Number(cheapest)}));
@@ -102,13 +103,15 @@ void HireRonin(const std::vector<CBushou*>& officers, CGundan* corps) {
   const auto n = static_cast<std::int32_t>(kept.size());
   if (first != nullptr && corps->IsPlayerClan()) {
     const std::string log =
-        n == 1 ? OrderMsg(kRoninMsgLogOne, {MsgArg::Of(first), MsgArg::Of(clan)})
-               : OrderMsg(kRoninMsgLogMany, {MsgArg::Of(first), MsgArg::Of(clan), MsgArg::Number(n)});
+        n == 1
+            ? OrderMsg(kRoninMsgLogOne, {MsgArg::Of(first), MsgArg::Of(clan)})
+            : OrderMsg(kRoninMsgLogMany, {MsgArg::Of(first), MsgArg::Of(clan), MsgArg::Number(n)});
     PostActionLog(kRoninLogCategory, 1, log.c_str(), clan);
   }
   if (!IsReportShown(corps) && n > 0) {
     PlayCommandSe(kRoninSeHired);
-    SpeakBushou(first, OrderMsg(kRoninMsgHired, {MsgArg::Of(first), MsgArg::Of(LordOfGundan(corps))}));
+    SpeakBushou(first,
+                OrderMsg(kRoninMsgHired, {MsgArg::Of(first), MsgArg::Of(LordOfGundan(corps))}));
   }
   std::int32_t total = 0;
   for (const CBushou* officer : kept) total += CalcBushouGoldCost(officer);

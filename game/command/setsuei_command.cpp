@@ -31,7 +31,8 @@ std::int32_t SetsueiCostUnit() { return GetParam(ParamId::H07_NAISEI_YOUSYO_COMM
 
 const CMapNode* SetsueiNodeOf(const CMapGraphElement* keyPoint) {
   const CWorld* world = GetWorld();
-  if (keyPoint == nullptr || world == nullptr || keyPoint->GetNodeIndex() == CMapGraphElement::kNoNode)
+  if (keyPoint == nullptr || world == nullptr ||
+      keyPoint->GetNodeIndex() == CMapGraphElement::kNoNode)
     return nullptr;
   return world->GetMapNode(keyPoint->GetNodeIndex());
 }
@@ -52,9 +53,9 @@ std::int32_t GetKeyPointLevel(const CMapGraphElement* keyPoint) {
 void CSetsueiPlan::Click(CMapGraphElement* keyPoint, std::int32_t gold,
                          const std::vector<CBushou*>& workers) {
   if (keyPoint == nullptr) return;
-  const auto it = std::find_if(entries_.begin(), entries_.end(), [keyPoint](const SetsueiPlanEntry& e) {
-    return e.keyPoint == keyPoint;
-  });
+  const auto it =
+      std::find_if(entries_.begin(), entries_.end(),
+                   [keyPoint](const SetsueiPlanEntry& e) { return e.keyPoint == keyPoint; });
   if (it != entries_.end()) {
     if (gold < (CountPlannedSteps() + 1) * SetsueiCostUnit() || it->plannedLevel >= kMaxLevel)
       entries_.erase(it);
@@ -159,14 +160,14 @@ void IssueSetsueiOrder(const SetsueiRequest& request, bool report) {
       if (first->IsInPlayerLordCorps() && !IsReportShown(nullptr) && report) {
         CBushou* lord = LordOfBushou(first);
         if (paid < request.expectedCost)
-          SpeakBushou(first, OrderMsg(kSetsueiMsgShortfall,
-                                      {MsgArg::Of(first), MsgArg::Of(lord),
-                                       MsgArg::Number(request.expectedCost - paid)}));
+          SpeakBushou(
+              first, OrderMsg(kSetsueiMsgShortfall, {MsgArg::Of(first), MsgArg::Of(lord),
+                                                     MsgArg::Number(request.expectedCost - paid)}));
         PlayCommandSe(kSetsueiSeIssued);
         const std::int32_t workers = GetCommandWorkerCount(kSetsueiCommand, first, order->GetId());
         if (workers < GetParam(ParamId::H07NUMWOKER_CMDNAISEISETSUEI))
-          SpeakBushou(first, OrderMsg(kSetsueiMsgFewWorkers,
-                                      {MsgArg::Of(first), MsgArg::Of(lord), MsgArg::Number(workers)}));
+          SpeakBushou(first, OrderMsg(kSetsueiMsgFewWorkers, {MsgArg::Of(first), MsgArg::Of(lord),
+                                                              MsgArg::Number(workers)}));
         else
           SpeakBushou(first, OrderMsg(kSetsueiMsgIssued, {MsgArg::Of(first), MsgArg::Of(lord)}));
       }

@@ -74,14 +74,15 @@ void IssueRepairOrder(const ShuufukuRequest& request, bool lordCorps) {
         PlayCommandSe(kShuufukuSeIssued);
         const std::int32_t workers = GetCommandWorkerCount(kShuufukuCommand, first, order->GetId());
         if (workers < GetParam(ParamId::H07NUMWOKER_CMDNAISEISHUUFUKU))
-          SpeakBushou(first, OrderMsg(kShuufukuMsgFewWorkers,
-                                      {MsgArg::Of(first), MsgArg::Of(lord), MsgArg::Number(workers)}));
+          SpeakBushou(first, OrderMsg(kShuufukuMsgFewWorkers, {MsgArg::Of(first), MsgArg::Of(lord),
+                                                               MsgArg::Number(workers)}));
         else
           SpeakBushou(first, OrderMsg(kShuufukuMsgIssued, {MsgArg::Of(first), MsgArg::Of(lord)}));
       }
-      PostActionLog(kShuufukuLogCategory, 1,
-                    OrderMsg(kShuufukuMsgLog, {MsgArg::Of(first), MsgArg::Of(request.base)}).c_str(),
-                    first->GetSeiryoku());
+      PostActionLog(
+          kShuufukuLogCategory, 1,
+          OrderMsg(kShuufukuMsgLog, {MsgArg::Of(first), MsgArg::Of(request.base)}).c_str(),
+          first->GetSeiryoku());
     }
   }
   GetSimPresentation().RefreshHud();
@@ -96,8 +97,8 @@ bool CheckRepairPossible(std::string* text) {
     if (text != nullptr) {
       std::vector<MsgArg> args{MsgArg::Of(advisor), MsgArg::Of(lord)};
       args.insert(args.end(), extra.begin(), extra.end());
-      const char* msg = GetSimPresentation().GetMsg(msgId, args.data(),
-                                                    static_cast<std::int32_t>(args.size()));
+      const char* msg =
+          GetSimPresentation().GetMsg(msgId, args.data(), static_cast<std::int32_t>(args.size()));
       *text = msg != nullptr ? msg : "";
     }
     return false;

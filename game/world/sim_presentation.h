@@ -327,7 +327,9 @@ class CRecordingPresentation final : public ISimPresentation {
     kyotenEffects.push_back({effect, {bases.begin(), bases.end()}});
   }
   void RefreshHud() override { ++hudRefreshes; }
-  void ShowMessage(const char* text) override { plainMessages.emplace_back(text != nullptr ? text : ""); }
+  void ShowMessage(const char* text) override {
+    plainMessages.emplace_back(text != nullptr ? text : "");
+  }
   void MerchantVoice(std::int32_t line) override { merchantVoices.push_back(line); }
   // The channel is the sound's index in `sounds`.
   std::int32_t PlaySeOnChannel(std::int32_t id, std::int32_t parameter,

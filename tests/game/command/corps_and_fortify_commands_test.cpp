@@ -4,8 +4,8 @@
 #include "game/command/gundan_commands.h"
 #include "game/command/setsuei_command.h"
 #include "game/core/param_table.h"
-#include "game/world/map/map_graph.h"
 #include "game/world/entity_ref.h"
+#include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/orders/kinds/point_orders.h"
 #include "game/world/record_table.h"
@@ -47,13 +47,13 @@ TEST_F(FortifyCommandTest, PlanClicksAddRaiseAndRemove) {
     std::int32_t levelA, levelB, steps;
   };
   const Step steps[] = {
-      {a, 10000, 1, -1, 1},  // added at level 0 + 1
-      {a, 10000, 2, -1, 2},  // raised
-      {b, 10000, 2, 2, 3},   // added at level 1 + 1
-      {a, 10000, -1, 2, 1},  // at level 2: removed
-      {a, 10000, 1, 2, 2},   // added again
-      {a, 200, -1, 2, 1},    // the gold covers no further step: removed instead of raised
-      {b, 10000, -1, -1, 0}, // at level 2: removed
+      {a, 10000, 1, -1, 1},   // added at level 0 + 1
+      {a, 10000, 2, -1, 2},   // raised
+      {b, 10000, 2, 2, 3},    // added at level 1 + 1
+      {a, 10000, -1, 2, 1},   // at level 2: removed
+      {a, 10000, 1, 2, 2},    // added again
+      {a, 200, -1, 2, 1},     // the gold covers no further step: removed instead of raised
+      {b, 10000, -1, -1, 0},  // at level 2: removed
   };
   for (const Step& s : steps) {
     plan_.Click(s.point, s.gold, {leader_});
@@ -113,7 +113,8 @@ TEST_F(FortifyCommandTest, OrderSortsTargetsByDistanceThenIndex) {
   const std::vector<CMeirei*> orders = Orders(CMeireiYousho::kKind);
   ASSERT_EQ(orders.size(), 1u);
   std::vector<const CMapGraphElement*> order;
-  for (const CEntityRef& ref : orders.front()->Targets()) order.push_back(ref.GetNetworkElementRaw());
+  for (const CEntityRef& ref : orders.front()->Targets())
+    order.push_back(ref.GetNetworkElementRaw());
   EXPECT_EQ(order, (std::vector<const CMapGraphElement*>{nearLow, nearHigh, far}));
   EXPECT_TRUE(Said(16897));  // paid less than expected
   EXPECT_TRUE(Said(16849) || Said(16851));

@@ -142,8 +142,8 @@ class TradeMarketDouble final : public ITradeMarket {
   TradeMarketDouble& operator=(const TradeMarketDouble&) = delete;
 
   TradeRates GetRates(const CGundan*, std::int32_t) override { return rates; }
-  std::int32_t CheckLimit(std::int32_t kind, const CGundan*, std::int32_t requested,
-                          std::int32_t, std::int32_t* max) override {
+  std::int32_t CheckLimit(std::int32_t kind, const CGundan*, std::int32_t requested, std::int32_t,
+                          std::int32_t* max) override {
     const Limit limit = limits[kind];
     requests[kind] = requested;
     if (max != nullptr) *max = limit.max;
@@ -238,6 +238,19 @@ TEST_F(TradeCommandTest, ComputerCorpsTradesWithoutReportsOrLedger) {
   EXPECT_EQ(GetKinLedger().GetCategory(2, false), 0);
 }
 
+TEST_F(TradeCommandTest, AScreenTradeBeyondTheGoldIsFlaggedInDebugBuildsOnly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  BaibaiRequest request;
+  request.Init(lordCorps_, 1, 100000);  // 125,000 gold against 10,000
+  EXPECT_DEBUG_DEATH(ExecuteBaibai(request, true), "");
+  // The computer clans' trades pay what there is.
+  otherCorps_->SetGold(100);
+  request.corps = otherCorps_;
+  ExecuteBaibai(request, false);
+  EXPECT_EQ(otherCorps_->GetGold(), 0);
+  EXPECT_EQ(otherCorps_->GetSupplies(), 100000);
+}
+
 TEST_F(TradeCommandTest, BuyingOfferSlotZeroMovesTheOthersUp) {
   CKahou* first = Treasure(1, 2);
   CKahou* second = Treasure(2, 1);
@@ -292,15 +305,19 @@ TEST_F(TradeCommandTest, AvailabilityTable) {
     std::int32_t treasureValue;  // 0: none on offer
     std::int32_t expected;
   };
-  const Case cases[] = {{-1, 0, 0}, {baibai_kind::kBuySupplies, 0, 1},
-                        {baibai_kind::kSellSupplies, 0, 1}, {-1, 5, 1}, {-1, 6, 0}};
+  const Case cases[] = {{-1, 0, 0},
+                        {baibai_kind::kBuySupplies, 0, 1},
+                        {baibai_kind::kSellSupplies, 0, 1},
+                        {-1, 5, 1},
+                        {-1, 6, 0}};
   for (const Case& c : cases) {
     market_.limits.clear();
     if (c.tradeableKind >= 0) market_.limits[c.tradeableKind] = {-1, 100};
     world_.GameState().RemoveMerchantKahou(nullptr);
     if (c.treasureValue > 0) world_.GameState().SetMerchantKahou(0, Treasure(5, c.treasureValue));
     std::string reason;
-    EXPECT_EQ(CheckTradeAvailable(&reason), c.expected) << c.tradeableKind << " " << c.treasureValue;
+    EXPECT_EQ(CheckTradeAvailable(&reason), c.expected)
+        << c.tradeableKind << " " << c.treasureValue;
     EXPECT_EQ(reason, c.expected == 1 ? "" : "msg 16794");
   }
   world_.GameState().SetPlayerGundan(nullptr);
