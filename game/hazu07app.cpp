@@ -24,6 +24,7 @@
 #include "game/world/map_managers.h"
 #include "game/world/officers/kao_picture.h"
 #include "game/world/orders/meirei_manager.h"
+#include "game/world/turn/map_display_mode.h"
 #include "game/world/world.h"
 #include "lib/owinsys/app/app_messages.h"
 #include "lib/owinsys/archive/data_file_loader.h"
@@ -136,6 +137,7 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   InstallWorldFileManager();
   SetScenarioFolder(m_base_folder);
   CWorld::Create();
+  CreateMapDisplayMode();
   InstallRouteSearchQueries();
   // The rules' questions to the world, the map and the formula objects are answered from
   // the records from here until Destroy.
@@ -197,6 +199,7 @@ void hazu07app::Destroy() {
   SetMapSceneManagers(nullptr);
   RemoveLiveContracts();
   DestroyWorld();
+  DeleteMapDisplayMode();
   SetSaveManagerFactory(nullptr);
   SetScenarioFolder("");
   // Also after a failed Init, which may leave some archives open.

@@ -11,6 +11,7 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/turn/map_display_mode.h"
 #include "game/world/turn/player_view.h"
 #include "game/world/world.h"
 #include "lib/owinsys/system/system_clock.h"
@@ -33,6 +34,8 @@ CHeadlessGame::CHeadlessGame() {
     system_ = obgl::CDX9System::CreateInPlace(systemBlock_.get(), kHeadlessSystemBlock,
                                               &kHeadlessSystemParam);
   InstallSimSceneRequests();
+  // The display-mode record exists from start-up on, so that every save carries its word.
+  ownsDisplayMode_ = CreateMapDisplayMode();
   previousHost_ = SetNestedFrameHost(this);
   GetHeadlessPresentation().Clear();
   CSceneManager& scenes = Scenes();
@@ -44,6 +47,7 @@ CHeadlessGame::~CHeadlessGame() {
   Scenes().Shutdown();
   SetNestedFrameHost(previousHost_);
   RemoveSimSceneRequests();
+  if (ownsDisplayMode_) DeleteMapDisplayMode();
   if (system_ != nullptr) system_->Release();
   plat::os::DisableTestClock();
 }

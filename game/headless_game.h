@@ -96,6 +96,7 @@ class CHeadlessGame final : private INestedFrameHost {
   std::unique_ptr<std::uint8_t, BlockFree> systemBlock_;
   obgl::CDX9System* system_ = nullptr;
   INestedFrameHost* previousHost_ = nullptr;
+  bool ownsDisplayMode_ = false;
   std::string error_;
   std::int64_t frames_ = 0;
   std::int64_t draws_ = 0;

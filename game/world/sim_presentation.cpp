@@ -102,6 +102,8 @@ void CRecordingPresentation::Clear() {
   objectEffects.clear();
   kyotenEffects.clear();
   hudRefreshes = 0;
+  plainMessages.clear();
+  merchantVoices.clear();
   stoppedChannels.clear();
   cameraFocus.clear();
   viewRequests.clear();

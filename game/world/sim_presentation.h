@@ -186,6 +186,10 @@ class ISimPresentation {
   }
   // The HUD shows the current values again.
   virtual void RefreshHud() {}
+  // A plain message box with the text (no speaking officer).
+  virtual void ShowMessage(const char* text) { static_cast<void>(text); }
+  // Line n of the merchant's voice file (greetings and farewells of the trade command).
+  virtual void MerchantVoice(std::int32_t line) { static_cast<void>(line); }
   // A sound effect kept on a channel so that it can be stopped later: the channel, or -1
   // when none plays it.
   virtual std::int32_t PlaySeOnChannel(std::int32_t id, std::int32_t parameter, std::int32_t mode) {
@@ -331,6 +335,10 @@ class CRecordingPresentation final : public ISimPresentation {
     kyotenEffects.push_back({effect, {bases.begin(), bases.end()}});
   }
   void RefreshHud() override { ++hudRefreshes; }
+  void ShowMessage(const char* text) override {
+    plainMessages.emplace_back(text != nullptr ? text : "");
+  }
+  void MerchantVoice(std::int32_t line) override { merchantVoices.push_back(line); }
   // The channel is the sound's index in `sounds`.
   std::int32_t PlaySeOnChannel(std::int32_t id, std::int32_t parameter,
                                std::int32_t mode) override {
@@ -428,6 +436,8 @@ class CRecordingPresentation final : public ISimPresentation {
   };
   std::vector<KyotenEffects> kyotenEffects;
   std::int32_t hudRefreshes = 0;
+  std::vector<std::string> plainMessages;
+  std::vector<std::int32_t> merchantVoices;
   struct StoppedChannel {
     std::int32_t channel, fadeMs;
   };

@@ -5,6 +5,7 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/map/map_object.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/turn/map_display_mode.h"
 #include "game/world/world.h"
 
 #include <algorithm>
@@ -42,16 +43,19 @@ void SetPlayerSeiryoku(CSeiryoku* clan, bool on) {
 }
 
 void SetTopBarCommandState(std::int32_t mode) {
+  if (CMapDisplayMode* display = GetMapDisplayMode()) display->SetMode(mode);
   if (g_playerViewHud != nullptr) g_playerViewHud->SetTopBarState(mode);
 }
 
 void SyncTopBarCommandState() {
   const CGameState* state = PlayerViewGameState();
-  if (g_playerViewHud != nullptr && state != nullptr)
-    g_playerViewHud->SetTopBarState(state->SmallValue);
+  if (state == nullptr) return;
+  if (CMapDisplayMode* display = GetMapDisplayMode()) display->SetMode(state->SmallValue);
+  if (g_playerViewHud != nullptr) g_playerViewHud->SetTopBarState(state->SmallValue);
 }
 
 void SetTopBarMode(std::int32_t mode) {
+  if (CMapDisplayMode* display = GetMapDisplayMode()) display->SetMode(mode);
   if (g_playerViewHud != nullptr) g_playerViewHud->SetTopBarState(mode);
   if (CGameState* state = PlayerViewGameState()) state->SetSmallValue(mode);
 }

@@ -28,12 +28,14 @@ IPlayerViewHud* SetPlayerViewHud(IPlayerViewHud* hud);
 // corps is cleared (the game runs on without a player). No clan only re-checks.
 void SetPlayerSeiryoku(CSeiryoku* clan, bool on);
 
-// The top bar shows mode (a command panel's own number) until SyncTopBarCommandState.
+// The map display mode and the top bar show mode (a command panel's own number) until
+// SyncTopBarCommandState; the game state's saved mode stays.
 void SetTopBarCommandState(std::int32_t mode);
-// The top bar goes back to the main screen's mode kept in the game state.
+// The map display mode and the top bar go back to the main screen's mode kept in the game
+// state.
 void SyncTopBarCommandState();
-// The main screen's mode: the top bar shows it and the game state keeps it (0 for 25 or
-// more).
+// The main screen's mode: the map display mode and the top bar show it and the game state
+// keeps it (0 for 25 or more).
 void SetTopBarMode(std::int32_t mode);
 
 // The map object the player's view is on; a given object's corps becomes the player corps.

@@ -26,6 +26,7 @@
 #include "game/scene_manager.h"
 #include "game/scene_types.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/turn/map_display_mode.h"
 #include "game/world/turn/turn_predicates.h"
 #include "platform/os/clock.h"
 
@@ -342,3 +343,13 @@ TEST_F(HeadlessGameTest, APlayersClanOrNoneAndTheNewGameSeam) {
 }
 
 }  // namespace
+
+TEST(HeadlessGameDisplayModeTest, TheDisplayModeLivesAsLongAsTheHeadlessGame) {
+  ASSERT_EQ(GetMapDisplayMode(), nullptr);
+  {
+    CHeadlessGame game;
+    ASSERT_NE(GetMapDisplayMode(), nullptr);
+    EXPECT_EQ(GetMapDisplayMode()->GetMode(), 0);
+  }
+  EXPECT_EQ(GetMapDisplayMode(), nullptr);
+}

@@ -22,8 +22,11 @@ struct YoushoRequest {
   std::vector<CMapGraphElement*> points;
 };
 
-// What the repair command asks for: the term in days, 0 meaning 30.
+// What the repair command asks for: the base to repair, the officers sent (they stand at
+// the base; the order sets itself up from the first one's place) and the term in days, 0
+// meaning 30.
 struct ShuufukuRequest {
+  CKyoten* base = nullptr;
   std::vector<CBushou*> officers;
   std::int32_t term = 0;
 };

@@ -1,0 +1,47 @@
+// The corps commands without their screens: reorganization, new corps and dissolution of
+// the player clan's corps, over an explicit request, with the availability checks that need
+// no officer-list rules.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CBushou;
+class CGundan;
+class CKyoten;
+class CSeiryoku;
+
+// What a corps command carries out: the corps (reorganization and dissolution), its main
+// base (headquarters), its member bases and its commander.
+struct GundanCommandRequest {
+  CGundan* corps = nullptr;
+  CKyoten* mainBase = nullptr;
+  std::vector<CKyoten*> bases;
+  CBushou* commander = nullptr;
+};
+
+// The clan's bases whose owning corps is active (with includeInactive also those of an
+// inactive corps not commanded by the lord), appended to out when given; the count.
+std::int32_t CollectClanBases(const CSeiryoku* clan, std::vector<CKyoten*>* out,
+                              bool includeInactive);
+// The availability of reorganization (reason 17704) and dissolution (reason 17720) for the
+// player corps: false without a corps or clan (no text), or when the clan has no base of an
+// active corps.
+bool CheckGundanReformPossible(std::string* text);
+bool CheckGundanDissolvePossible(std::string* text);
+
+// Reorganizes the request's corps of the player clan: nothing unless the player corps and
+// its clan are valid and the main base is an active map object. The corps takes the main
+// base, exactly the listed bases and the commander, the clan's bases are redistributed from
+// the player corps' headquarters, and the player's lord corps logs 17717.
+void ExecuteGundanReform(const GundanCommandRequest& request);
+// Founds a corps of the player clan: nothing unless the commander is a valid record and the
+// main base an active map object; nothing more when no corps can be opened. The clan's bases
+// are redistributed; the player's lord corps hears sound 15, the commander reports 15941 and
+// the log gets 17701. True when the corps was founded.
+bool ExecuteGundanNew(const GundanCommandRequest& request);
+// Merges the request's corps into its clan's lord corps (and redistributes the clan's
+// bases) whenever it is a valid record; only when the player corps is the lord's own its
+// commander reports 15964 and the log gets 17723. The HUD refreshes in any case.
+void ExecuteGundanDissolve(const GundanCommandRequest& request);

@@ -1,0 +1,52 @@
+// The officer transfer command without its screen: the transfer request, the availability
+// check and the base and officer candidate tests the map steps use, the clan spokesman,
+// and the execution that the command's execute buttons and the computer clans share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CBushou;
+class CGundan;
+class CKyoten;
+class CSeiryoku;
+
+// The transfer request: the officers who move, the destination, and the officer marked as
+// leader (may be null).
+struct IdouRequest {
+  std::vector<CBushou*> officers;
+  CKyoten* newBase = nullptr;
+  CBushou* leader = nullptr;
+};
+
+// Carries out a transfer: nothing for a request without officers. The HUD refreshes. With
+// lordCorps the leader standing at the new base becomes its castle lord when the post is
+// not the clan lord's (action-log entry 18630), only the leader carries the travel-leader
+// flag, and with a leader the travel-leader flags of the clan's transfers already bound
+// for the base are cleared. Then the kind-7 order is registered.
+void IssueIdouOrder(const IdouRequest& request, bool lordCorps);
+// The execute buttons' transfer: for the player clan's lord corps sound 22, the first
+// officer's report 16426 and the action-log entry 18838 (one officer) or 18839; the
+// officers' running tasks are cancelled; then IssueIdouOrder.
+void ExecuteIdou(const IdouRequest& request, bool lordCorps);
+
+// The availability of the command for the player corps: false without a corps or advisor
+// (no text) or with the reason 16449, 16451, 16501 or 16502 in text.
+bool CheckIdouPossible(std::string* text);
+// The candidate tests of the map steps; each writes its reason to reason when given.
+bool IsIdouDestination(const CKyoten* base, std::string* reason);
+bool IsIdouSource(const CKyoten* newBase, const CKyoten* base, std::string* reason);
+bool CheckIdouPair(const CKyoten* newBase, const CKyoten* base, std::string* reason);
+// Some other base of the player clan yields at least one officer for the new base.
+bool HasIdouSource(const CKyoten* newBase);
+// The officers present at the old base in their base order, without the clan lord when the
+// two bases belong to different corps.
+void CollectIdouCandidates(const CKyoten* newBase, const CKyoten* oldBase,
+                           std::vector<CBushou*>& out);
+// The corps' generals less its transfers bound for other corps' bases.
+std::int32_t CountCorpsGenerals(const CGundan* corps);
+// The clan's officer of highest intelligence (the first of equals), clan lords left out
+// with excludeLord; officer 2100 (the none record) for an invalid clan or when none
+// qualifies.
+CBushou* PickClanSpokesman(const CSeiryoku* clan, bool excludeLord);
