@@ -27,7 +27,7 @@ std::int32_t GeigekiMinimum() {
 // The enemy is due within the think interval plus the lead time.
 bool GeigekiDueSoon(std::int32_t days) {
   return days != -1 && days <= GetParam(ParamId::ALGO_H07_PROGRESS_ALGO_INTERVAL) +
-                                    GetParam(ParamId::ALGO_H07_GEIGEKI_TIME_MIN);
+                                   GetParam(ParamId::ALGO_H07_GEIGEKI_TIME_MIN);
 }
 
 // The held units (op 2) at the base could lift the siege: the threatening soldiers (tribe
@@ -77,8 +77,8 @@ bool GeigekiCollect(const CGundan* corps, const AiClanAnalysis& analysis,
     const std::int64_t own = std::min(GetRiceStock(corps), base->GetSoldiers());
     const std::int32_t days =
         EarliestThreatArrival(corps, base, analysis.threatUnitsByBase, analysis.unitAlertLevels);
-    const bool strong =
-        own >= threat * GetParam(ParamId::ALGO_H07_GEIGEKI_SENRYOKU_MAX) / 100 && GeigekiDueSoon(days);
+    const bool strong = own >= threat * GetParam(ParamId::ALGO_H07_GEIGEKI_SENRYOKU_MAX) / 100 &&
+                        GeigekiDueSoon(days);
     if (!strong) {
       const CShisetsuObj* castle = base->GetMainBuilding();
       const std::int64_t durability = castle != nullptr ? castle->GetTaikyuu() : 0;
@@ -102,8 +102,8 @@ void GeigekiSortie(CGundan* corps, GameList<CKyoten*>& candidates) {
         CalcSortieTroops(base->GetSoldiers(), &band, -1, GetRiceStock(corps));
     if (soldiers <= 0) continue;
     const GameList<CBushou*>* present = base->Residents(0);
-    const std::int32_t count =
-        std::min<std::int32_t>(present != nullptr ? static_cast<std::int32_t>(present->size()) : 0, 3);
+    const std::int32_t count = std::min<std::int32_t>(
+        present != nullptr ? static_cast<std::int32_t>(present->size()) : 0, 3);
     CEntityRef target;
     target.SetKyoten(base);
     const std::vector<CBushou*> officers =

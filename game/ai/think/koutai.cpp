@@ -107,8 +107,8 @@ void KoutaiFailingPosts(const CGundan* corps, CKyoten* base,
       if (otherSide.empty()) continue;
       for (const CMapObject* object : ownSide) {
         const CButai* member = AsButai(object);
-        if (member != nullptr && member->GetGundan() == corps && GetOperation(member) == kOpFrontPost &&
-            GoalElement(member) == point) {
+        if (member != nullptr && member->GetGundan() == corps &&
+            GetOperation(member) == kOpFrontPost && GoalElement(member) == point) {
           own += member->GetSoldiers();
           posts.push_back(const_cast<CButai*>(member));
         }
@@ -190,7 +190,8 @@ void KoutaiExecute(const CGundan* corps, const AiClanAnalysis& analysis,
           continue;
       } else {
         CMapGraphElement* gate = GoalElement(unit);
-        if (!IsNeighbourOf(vertex, gate) || KoutaiCoversHome(corps, unit, entry.base, gate, analysis))
+        if (!IsNeighbourOf(vertex, gate) ||
+            KoutaiCoversHome(corps, unit, entry.base, gate, analysis))
           continue;
       }
       SendThinkUnit(unit, goal, kOpHold, kAiState8, kAiState1 | kAiState2 | kAiState4);

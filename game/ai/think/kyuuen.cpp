@@ -55,7 +55,8 @@ std::int32_t KyuuenAlert(const KyuuenRun& run, CKyoten* base) {
 // Threat x the demand percentage less the base's defence; may be negative.
 std::int32_t CalcKyuuenDemand(const CGundan* corps, CKyoten* base, const AiClanAnalysis& analysis) {
   const std::int64_t threat = ThreatSoldiersAt(corps, base, analysis.threatSoldiers);
-  return static_cast<std::int32_t>(threat * GetParam(ParamId::ALGO_H07_KYUUEN_DEMAND_MAX_PER) / 100 -
+  return static_cast<std::int32_t>(threat * GetParam(ParamId::ALGO_H07_KYUUEN_DEMAND_MAX_PER) /
+                                       100 -
                                    CalcDefencePower(base, false, nullptr));
 }
 
@@ -141,12 +142,14 @@ std::int32_t CalcKyuuenSourcePriority(const CKyoten* target, const KyuuenSource&
   if (unit == nullptr || !unit->IsOnMap()) return priority;
   priority += GetParam(ParamId::ALGO_H07_KYUUEN_PRIORITY_BUTAI);
   const std::uint8_t op = GetOperation(unit);
-  if (op == kOpCapture || op == kOpHold) priority += GetParam(ParamId::ALGO_H07_KYUUEN_PRIORITY_BUTAI_2);
+  if (op == kOpCapture || op == kOpHold)
+    priority += GetParam(ParamId::ALGO_H07_KYUUEN_PRIORITY_BUTAI_2);
   if (op == kOpFrontPost) priority += GetParam(ParamId::ALGO_H07_KYUUEN_PRIORITY_BUTAI_3);
   if (IsInKaisen(unit)) priority += GetParam(ParamId::ALGO_H07_KYUUEN_PRIORITY_BUTAI_4);
   if (unit->GetGroupLink() != nullptr && unit->GetGroupLink() != unit)
     priority -= GetParam(ParamId::ALGO_H07_KYUUEN_PRIORITY_BUTAI_5);
-  if (unit->GetHomeKyoten() == target) priority -= GetParam(ParamId::ALGO_H07_KYUUEN_PRIORITY_BUTAI_6);
+  if (unit->GetHomeKyoten() == target)
+    priority -= GetParam(ParamId::ALGO_H07_KYUUEN_PRIORITY_BUTAI_6);
   return priority;
 }
 
@@ -236,7 +239,8 @@ bool RedirectButaiForKyuuen(KyuuenRun& run, CButai* unit, CKyoten* target) {
       for (std::int32_t i = 0; i < post->GetNeighbourSlots(); ++i) {
         const CMapGraphElement* next = post->GetNeighbour(i);
         CKyoten* other = next != nullptr ? next->GetKyoten() : nullptr;
-        if (IsActiveMapObject(other)) run.demand[other] = KyuuenDemandOf(run, other) + unit->GetSoldiers();
+        if (IsActiveMapObject(other))
+          run.demand[other] = KyuuenDemandOf(run, other) + unit->GetSoldiers();
       }
     }
   }
@@ -268,16 +272,19 @@ bool DispatchKyuuenButai(KyuuenRun& run, const KyuuenSource& source, CKyoten* ta
   const std::int32_t soldiers = CalcKyotenSortieTroops(base, target, 3);
   CEntityRef to;
   to.SetKyoten(target);
-  CButai* unit = RaiseThinkUnit(run.corps, base, ChooseThinkOfficers(base, generals, n), soldiers, to);
+  CButai* unit =
+      RaiseThinkUnit(run.corps, base, ChooseThinkOfficers(base, generals, n), soldiers, to);
   if (unit != nullptr && IsPlayerSideCorps(run.corps) && target->GetGundan() != run.corps &&
       !KyuuenCorpsHeadsForClan(run.corps, target) &&
       std::find(run.wards.begin(), run.wards.end(), target) == run.wards.end() &&
-      run.corps->GetPolicy() != nullptr && run.corps->GetPolicy()->HasBehaviour(kKyuuenPolicyFlag)) {
+      run.corps->GetPolicy() != nullptr &&
+      run.corps->GetPolicy()->HasBehaviour(kKyuuenPolicyFlag)) {
     const CGundan* holder = target->GetGundan();
     const bool lordCorps = holder != nullptr && holder->IsPlayerLordCorps();
-    const bool yes =
-        lordCorps ? AskThinkProposal(run.corps, 16564, nullptr)
-                  : AskThinkProposal(run.corps, 16565, holder != nullptr ? holder->GetCommander() : nullptr);
+    const bool yes = lordCorps
+                         ? AskThinkProposal(run.corps, 16564, nullptr)
+                         : AskThinkProposal(run.corps, 16565,
+                                            holder != nullptr ? holder->GetCommander() : nullptr);
     if (!yes) {
       CEntityRef back;
       back.SetKyoten(base);
@@ -294,7 +301,8 @@ bool DispatchKyuuenButai(KyuuenRun& run, const KyuuenSource& source, CKyoten* ta
     ChangeAiState(unit, kAiState8, 0);
     SetOperation(unit, kOpHold);
   }
-  if (!CanCreateButai(run.corps)) std::erase_if(sources, [](const KyuuenSource& s) { return s.base != nullptr; });
+  if (!CanCreateButai(run.corps))
+    std::erase_if(sources, [](const KyuuenSource& s) { return s.base != nullptr; });
   const std::int32_t rice = GetRiceStock(run.corps);
   if (std::any_of(sources.begin(), sources.end(),
                   [rice](const KyuuenSource& s) { return s.base != nullptr && rice < s.soldiers; }))

@@ -48,7 +48,8 @@ SoutaikyakuAgreements SoutaikyakuCollectAgreements(const CSeiryoku* clan) {
       if (GetAiEvaluationPeers().EvaluateReinforcement(clan, other) == kSoutaikyakuPoorHelp)
         out.poorlyServed.push_back(base);
     }
-    if (CKyoten* base = other->GetEngunTarget(clan->GetIndex())) out.requested.emplace_back(other, base);
+    if (CKyoten* base = other->GetEngunTarget(clan->GetIndex()))
+      out.requested.emplace_back(other, base);
   }
   return out;
 }
@@ -69,8 +70,8 @@ const CKyoten* SoutaikyakuPartnerBase(const SoutaikyakuAgreements& agreements,
 std::vector<CMapObject*> SoutaikyakuObjectsAt(CKyoten* base) {
   std::vector<CMapObject*> out;
   if (CMapGraphElement* vertex = KyotenVertex(base))
-    CollectObjectsNear(out, vertex, GetParam(ParamId::ALGO_H07_KYOTEN_GOAL_DISTANCE_MIN) - 1, true, 0,
-                       false);
+    CollectObjectsNear(out, vertex, GetParam(ParamId::ALGO_H07_KYOTEN_GOAL_DISTANCE_MIN) - 1, true,
+                       0, false);
   return out;
 }
 
@@ -103,7 +104,8 @@ bool SoutaikyakuIsHopeless(const CGundan* corps, CKyoten* base, std::int64_t att
       ownThere = true;
       continue;
     }
-    if (IsValidRecord(owner) && CheckSeiryokuHostility(owner, base->GetSeiryoku(), false, nullptr) &&
+    if (IsValidRecord(owner) &&
+        CheckSeiryokuHostility(owner, base->GetSeiryoku(), false, nullptr) &&
         SoutaikyakuPartnerBase(agreements, owner) != base)
       thirdClan = true;
   }
@@ -133,8 +135,8 @@ bool SoutaikyakuIsHopeless(const CGundan* corps, CKyoten* base, std::int64_t att
         SoutaikyakuPartnerBase(agreements, object->GetSeiryoku()) == base)
       return false;
   }
-  return attack < (100 - relief) * defence * GetParam(ParamId::ALGO_H07_SOUTAIKYAKU_POWER_PARAM) /
-                      10000;
+  return attack <
+         (100 - relief) * defence * GetParam(ParamId::ALGO_H07_SOUTAIKYAKU_POWER_PARAM) / 10000;
 }
 
 void SoutaikyakuRecall(CGundan* corps, std::vector<CButai*>& bound) {

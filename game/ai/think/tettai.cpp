@@ -79,15 +79,16 @@ TettaiRoute TettaiWalkRoute(const CButai* unit, const CSeiryoku* clan) {
 
 // The floor below which a unit losing its fight is recalled.
 std::int32_t TettaiFloor(const CButai* unit) {
-  const std::int32_t share = unit->GetInitialSoldiers() *
-                             GetParam(ParamId::ALGO_H07_TETTAI_HEIRYOKU_PER_MIN) / 100;
+  const std::int32_t share =
+      unit->GetInitialSoldiers() * GetParam(ParamId::ALGO_H07_TETTAI_HEIRYOKU_PER_MIN) / 100;
   return std::min(std::max(share, GetParam(ParamId::ALGO_H07_TETTAI_HEIRYOKU)),
                   GetParam(ParamId::ALGO_H07_TETTAI_HEIRYOKU_MAX));
 }
 
 bool TettaiHostile(const CGundan* corps, const CKyoten* base) {
   const CSeiryoku* owner = base->GetSeiryoku();
-  return IsValidRecord(owner) && CheckSeiryokuHostility(corps->GetSeiryoku(), owner, false, nullptr);
+  return IsValidRecord(owner) &&
+         CheckSeiryokuHostility(corps->GetSeiryoku(), owner, false, nullptr);
 }
 
 // Reason 3 for a unit holding or intercepting at its goal base; -1 when it keeps it.
@@ -98,7 +99,8 @@ std::int32_t TettaiJudgeGoalBase(const CGundan* corps, CButai* unit, const AiCla
   if (!IsActiveMapObject(goal)) return kTettaiGoalNotNeeded;
   const CSeiryoku* clan = corps->GetSeiryoku();
   const bool ward = std::find(wards.begin(), wards.end(), goal) != wards.end();
-  if (goal->GetSeiryoku() != clan && !TettaiHostile(corps, goal) && !ward) return kTettaiGoalNotNeeded;
+  if (goal->GetSeiryoku() != clan && !TettaiHostile(corps, goal) && !ward)
+    return kTettaiGoalNotNeeded;
   const std::int32_t level = BaseAlertForCorps(corps, goal, analysis.alertBases);
   if (level == 0) {
     if (ward) return kTettaiGoalNotNeeded;
@@ -106,7 +108,8 @@ std::int32_t TettaiJudgeGoalBase(const CGundan* corps, CButai* unit, const AiCla
       if (std::int64_t{goal->GetSoldiers()} * 2 >= CKyoten::CalcMaxSoldiers(goal))
         return kTettaiGoalNotNeeded;
       for (const CButai* other : goal->Units()) {
-        if (other != unit && GetOperation(other) == kOpHold && other->GetSoldiers() > unit->GetSoldiers())
+        if (other != unit && GetOperation(other) == kOpHold &&
+            other->GetSoldiers() > unit->GetSoldiers())
           return kTettaiGoalNotNeeded;
       }
     }
@@ -114,10 +117,10 @@ std::int32_t TettaiJudgeGoalBase(const CGundan* corps, CButai* unit, const AiCla
   CKyoten* home = unit->GetHomeKyoten();
   const bool atHome = home != nullptr && unit->GetCurrentElement() == KyotenVertex(home);
   if (op == kOpIntercept || atHome) {
-    const std::int32_t days =
-        home != nullptr
-            ? EarliestThreatArrival(corps, home, analysis.threatUnitsByBase, analysis.unitAlertLevels)
-            : -1;
+    const std::int32_t days = home != nullptr
+                                  ? EarliestThreatArrival(corps, home, analysis.threatUnitsByBase,
+                                                          analysis.unitAlertLevels)
+                                  : -1;
     if (days == -1 || days > GetParam(ParamId::ALGO_H07_GEIGEKI_TIME_MIN) +
                                  GetParam(ParamId::ALGO_H07_PROGRESS_ALGO_INTERVAL))
       return kTettaiGoalNotNeeded;
@@ -153,11 +156,13 @@ std::int32_t TettaiJudge(const CGundan* corps, CButai* unit, const AiClanAnalysi
     }
     if (op == kOpRaid) {
       CMapGraphElement* site = GoalElement(unit);
-      if (site == nullptr || HostileSoldiersOn(site, clan) > unit->GetSoldiers()) return kTettaiRaidLost;
+      if (site == nullptr || HostileSoldiersOn(site, clan) > unit->GetSoldiers())
+        return kTettaiRaidLost;
     }
     if (HasAiState(unit, kAiState1) && !route.friendlyBase) return kTettaiNoFriendlyBase;
     if (op > kOpFrontPost) return kTettaiBadOperation;
-    if (op <= kOpRetreat && goalBase == nullptr && !(op == kOpCapture && HasAiState(unit, kAiState2)))
+    if (op <= kOpRetreat && goalBase == nullptr &&
+        !(op == kOpCapture && HasAiState(unit, kAiState2)))
       return kTettaiGoalNotBase;
     if ((op == kOpSupply || op == kOpRetreat) && IsActiveMapObject(goalBase) &&
         goalBase->GetGundan() != corps)
@@ -181,10 +186,11 @@ std::int32_t TettaiJudge(const CGundan* corps, CButai* unit, const AiClanAnalysi
   }
   if (op == kOpCapture) {
     const bool hostileGoal = IsActiveMapObject(goalBase) && TettaiHostile(corps, goalBase);
-    if (!HasAiState(unit, kAiState1) && !HasAiState(unit, kAiState2) && IsActiveMapObject(goalBase) &&
-        !hostileGoal)
+    if (!HasAiState(unit, kAiState1) && !HasAiState(unit, kAiState2) &&
+        IsActiveMapObject(goalBase) && !hostileGoal)
       return kTettaiHold;
-    if (!HasAiState(unit, kAiState1) && HasAiState(unit, kAiState2) && !hostileGoal) return kTettaiGuard;
+    if (!HasAiState(unit, kAiState1) && HasAiState(unit, kAiState2) && !hostileGoal)
+      return kTettaiGuard;
   }
   return -1;
 }
@@ -201,8 +207,8 @@ std::int32_t TettaiDays(CButai* unit, CKyoten* base) {
 
 // The home base's minimum garrison.
 std::int32_t TettaiGarrison(const CKyoten* home) {
-  const std::int32_t share = CKyoten::CalcMaxSoldiers(home) *
-                             GetParam(ParamId::ALGO_H07_SAISHOU_SENRYOKU_PER_MIN) / 100;
+  const std::int32_t share =
+      CKyoten::CalcMaxSoldiers(home) * GetParam(ParamId::ALGO_H07_SAISHOU_SENRYOKU_PER_MIN) / 100;
   return std::min(std::max(share, GetParam(ParamId::ALGO_H07_SHUTSUJIN_HEIRYOKU_MIN)),
                   GetParam(ParamId::ALGO_H07_SAISHOU_SENRYOKU_HEIRYOKU_MAX));
 }

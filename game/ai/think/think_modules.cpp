@@ -3,19 +3,32 @@
 
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
-#include "game/world/world_record.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "game/world/world_record.h"
 
 void CAiThinkModules::Run(AiThinkModule module, CGundan& corps) {
   switch (module) {
-    case AiThinkModule::Soutaikyaku: AiThinkSoutaikyaku(&corps); break;
-    case AiThinkModule::Tettai: AiThinkTettai(&corps); break;
-    case AiThinkModule::Kyuuen: AiThinkKyuuen(&corps); break;
-    case AiThinkModule::ZensenGeigeki: AiThinkZensenGeigeki(&corps); break;
-    case AiThinkModule::Koutai: AiThinkKoutai(&corps); break;
-    case AiThinkModule::Geigeki: AiThinkGeigeki(&corps); break;
-    default: break;
+    case AiThinkModule::Soutaikyaku:
+      AiThinkSoutaikyaku(&corps);
+      break;
+    case AiThinkModule::Tettai:
+      AiThinkTettai(&corps);
+      break;
+    case AiThinkModule::Kyuuen:
+      AiThinkKyuuen(&corps);
+      break;
+    case AiThinkModule::ZensenGeigeki:
+      AiThinkZensenGeigeki(&corps);
+      break;
+    case AiThinkModule::Koutai:
+      AiThinkKoutai(&corps);
+      break;
+    case AiThinkModule::Geigeki:
+      AiThinkGeigeki(&corps);
+      break;
+    default:
+      break;
   }
 }
 

@@ -29,9 +29,7 @@ std::uint8_t GetOperation(const CButai* unit) { return unit->GetMissionKind(); }
 
 void SetOperation(CButai* unit, std::uint8_t op) { unit->SetMissionKind(op); }
 
-bool HasAiState(const CButai* unit, std::uint16_t mask) {
-  return (unit->GetAiFlags() & mask) != 0;
-}
+bool HasAiState(const CButai* unit, std::uint16_t mask) { return (unit->GetAiFlags() & mask) != 0; }
 
 void ChangeAiState(CButai* unit, std::uint16_t set, std::uint16_t clear) {
   const auto flags = static_cast<std::uint16_t>((unit->GetAiFlags() | set) & ~clear);
@@ -171,8 +169,8 @@ CButai* RaiseThinkUnit(CGundan* corps, CKyoten* base, const std::vector<CBushou*
                                  false);
 }
 
-std::vector<CBushou*> ChooseThinkOfficers(const CMapObject* origin,
-                                          GameList<CBushou*> candidates, std::int32_t n) {
+std::vector<CBushou*> ChooseThinkOfficers(const CMapObject* origin, GameList<CBushou*> candidates,
+                                          std::int32_t n) {
   GameList<CBushou*> chosen;
   SelectUnitBushou(origin, candidates, n, chosen);
   return {chosen.begin(), chosen.end()};

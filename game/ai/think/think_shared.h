@@ -114,8 +114,8 @@ void SendThinkUnit(CButai* unit, const CEntityRef& goal, std::uint8_t op, std::u
 CButai* RaiseThinkUnit(CGundan* corps, CKyoten* base, const std::vector<CBushou*>& officers,
                        std::int32_t soldiers, const CEntityRef& target);
 // Up to n officers chosen from the candidates for a unit leaving the origin.
-std::vector<CBushou*> ChooseThinkOfficers(const CMapObject* origin,
-                                          GameList<CBushou*> candidates, std::int32_t n);
+std::vector<CBushou*> ChooseThinkOfficers(const CMapObject* origin, GameList<CBushou*> candidates,
+                                          std::int32_t n);
 // The generals present at the base.
 GameList<CBushou*> GeneralsAt(const CKyoten* base);
 

@@ -164,9 +164,9 @@ ZensenSortie ZensenGeigekiSortie(CGundan* corps, CKyoten* base, ZensenPoint& poi
   if (!CanCreateButai(corps) || !HasFewBesiegers(base)) return ZensenSortie::NotMade;
   const std::int32_t strength = CalcKyotenSortieTroops(base, base, 3);
   const std::int64_t required =
-      point.onApproach
-          ? std::int64_t{point.enemy} * GetParam(ParamId::ALGO_H07_ZENSENGEIGEKI_POWER_MIN_PER) / 100
-          : 1;
+      point.onApproach ? std::int64_t{point.enemy} *
+                             GetParam(ParamId::ALGO_H07_ZENSENGEIGEKI_POWER_MIN_PER) / 100
+                       : 1;
   if (strength < required) return ZensenSortie::NotMade;
   const GameList<CBushou*> generals = GeneralsAt(base);
   const std::int32_t keep = base->IsShijou() && GetAiLevel(corps, false) <= 2 ? 0 : 1;
@@ -195,15 +195,15 @@ bool ZensenGeigekiRedirect(const CGundan* corps, CButai* unit, ZensenPoint& poin
       if (other.element == old) other.demand += unit->GetSoldiers();
     }
   }
-  const bool passBase = BaseAlertForCorps(corps, base, analysis.alertBases) > 2 &&
-                        GetOperation(unit) == kOpFrontPost && [&] {
-                          std::vector<CMapObject*> standing;
-                          CollectObjectsNear(standing, point.element, 0, true, 0, false);
-                          return std::none_of(standing.begin(), standing.end(),
-                                              [corps](const CMapObject* o) {
-                                                return o->GetSeiryoku() == corps->GetSeiryoku();
-                                              });
-                        }();
+  const bool passBase =
+      BaseAlertForCorps(corps, base, analysis.alertBases) > 2 &&
+      GetOperation(unit) == kOpFrontPost && [&] {
+        std::vector<CMapObject*> standing;
+        CollectObjectsNear(standing, point.element, 0, true, 0, false);
+        return std::none_of(standing.begin(), standing.end(), [corps](const CMapObject* o) {
+          return o->GetSeiryoku() == corps->GetSeiryoku();
+        });
+      }();
   CEntityRef goal;
   goal.SetMapNetworkElement(point.element);
   SendThinkUnit(unit, goal, kOpFrontPost, kAiState8, kAiState4 | kAiState1 | kAiState2);
@@ -229,9 +229,9 @@ std::vector<CButai*> ZensenUsableUnits(const CGundan* corps, const ZensenBase& e
     const bool placed = level >= 3 ? unit->GetCurrentElement() == vertex
                                    : IsOnBaseOrApproach(unit, entry.base, entry.approach);
     if (!placed) continue;
-    if (point.onApproach &&
-        std::int64_t{unit->GetSoldiers()} <
-            std::int64_t{point.enemy} * GetParam(ParamId::ALGO_H07_ZENSENGEIGEKI_POWER_MIN_PER) / 100)
+    if (point.onApproach && std::int64_t{unit->GetSoldiers()} <
+                                std::int64_t{point.enemy} *
+                                    GetParam(ParamId::ALGO_H07_ZENSENGEIGEKI_POWER_MIN_PER) / 100)
       continue;
     out.push_back(unit);
   }
@@ -285,16 +285,18 @@ void ZensenServeBase(CGundan* corps, ZensenBase& entry, const AiClanAnalysis& an
       for (CButai* unit : usable) {
         if (GetOperation(unit) != kOpFrontPost || GoalElement(unit) == point.element) continue;
         const std::int32_t own =
-            GoalElement(unit) != nullptr ? ZensenDemandAt(corps, GoalElement(unit), entry.base, analysis)
-                                         : 0;
+            GoalElement(unit) != nullptr
+                ? ZensenDemandAt(corps, GoalElement(unit), entry.base, analysis)
+                : 0;
         const std::int64_t soldiers = unit->GetSoldiers();
         if (own + soldiers + GetParam(ParamId::ALGO_H07_ZENSENGEIGEKI_BUFFER) >=
             std::int64_t{point.demand} - soldiers)
           continue;
-        const bool better = best == nullptr || own < bestDemand ||
-                            (own == bestDemand && (unit->GetSoldiers() > best->GetSoldiers() ||
-                                                   (unit->GetSoldiers() == best->GetSoldiers() &&
-                                                    LessButaiId(unit, best))));
+        const bool better =
+            best == nullptr || own < bestDemand ||
+            (own == bestDemand &&
+             (unit->GetSoldiers() > best->GetSoldiers() ||
+              (unit->GetSoldiers() == best->GetSoldiers() && LessButaiId(unit, best))));
         if (better) {
           best = unit;
           bestDemand = own;
