@@ -52,13 +52,16 @@ std::int32_t KyuuenAlert(const KyuuenRun& run, CKyoten* base) {
   return BaseAlertForCorps(run.corps, base, run.analysis->alertBases);
 }
 
-// Threat x the demand percentage less the base's defence; may be negative.
+}  // namespace
+
 std::int32_t CalcKyuuenDemand(const CGundan* corps, CKyoten* base, const AiClanAnalysis& analysis) {
   const std::int64_t threat = ThreatSoldiersAt(corps, base, analysis.threatSoldiers);
   return static_cast<std::int32_t>(threat * GetParam(ParamId::ALGO_H07_KYUUEN_DEMAND_MAX_PER) /
                                        100 -
                                    CalcDefencePower(base, false, nullptr));
 }
+
+namespace {
 
 std::int32_t KyuuenDemandOf(KyuuenRun& run, CKyoten* base) {
   const auto found = run.demand.find(base);

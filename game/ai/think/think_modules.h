@@ -18,6 +18,12 @@ void AiThinkZensenGeigeki(CGundan* corps);
 void AiThinkKoutai(CGundan* corps);
 void AiThinkGeigeki(CGundan* corps);
 
+class CKyoten;
+struct AiClanAnalysis;
+// The soldiers a threatened base still needs: the threat soldiers x
+// ALGO_H07_KYUUEN_DEMAND_MAX_PER / 100 less the base's defence; may be negative.
+std::int32_t CalcKyuuenDemand(const CGundan* corps, CKyoten* base, const AiClanAnalysis& analysis);
+
 // The program's modules: the entries above by index; the other indices run nothing yet.
 class CAiThinkModules final : public IAiThinkModules {
  public:

@@ -204,4 +204,155 @@ TEST_F(DefenceModulesTest, GeneralRetreatCallsOffAttacksBelowHalfTheDefence) {
   }
 }
 
+bool MessagePosted(std::int32_t msgId) {
+  const auto& messages = GetHeadlessPresentation().messages;
+  return std::any_of(messages.begin(), messages.end(),
+                     [msgId](const auto& m) { return m.msgId == msgId; });
+}
+
+TEST_F(DefenceModulesTest, GeneralRetreatReportsOnlyForAPlayerSideCorps) {
+  w_.baseE->SetSoldiers(5000);
+  for (const bool playerSide : {false, true}) {
+    GetHeadlessPresentation().Clear();
+    w_.Clan(1)->SetPlayer(playerSide);
+    w_.Corps(1)->SetActive(playerSide);
+    CButai* unit = w_.Unit(20, 1, w_.v[2], 100, kOpCapture, w_.baseA);
+    unit->SetGoal(RefOf(w_.baseE));
+    AiThinkSoutaikyaku(w_.Corps(1));
+    EXPECT_EQ(GetOperation(unit), kOpRetreat);
+    EXPECT_EQ(MessagePosted(16547), playerSide);
+    unit->Reset();
+    w_.baseA->Units().clear();
+  }
+}
+
+TEST_F(DefenceModulesTest, UnitReviewRecallsWeakUnitsToTheNearestOwnBase) {
+  Threat(w_.v[2], 3000);  // A's threat is due at once
+  struct Case {
+    std::uint8_t op;
+    std::int32_t soldiers;
+    bool threatDue;
+    bool recalled;
+  };
+  const Case cases[] = {
+      {kOpCapture, 299, true, true},     // below 300
+      {kOpCapture, 300, true, false},    //
+      {kOpIntercept, 200, true, false},  // never recalled for weakness
+      {kOpIntercept, 200, false, true},  // its home's threat is not due
+  };
+  for (const Case& c : cases) {
+    w_.analysis.threats[w_.baseA].clear();
+    if (c.threatDue) w_.analysis.threats[w_.baseA] = {w_.world.World().GetButai(10)};
+    w_.world.GameState().GetCommandCandidates().DropAnalysis();
+    // Sent out from R, standing at v1: A is the nearer own base.
+    CButai* unit =
+        w_.Unit(20, 1, w_.v[1], c.soldiers, c.op, c.op == kOpCapture ? w_.baseR : w_.baseA);
+    unit->SetGoal(RefOf(c.op == kOpCapture ? w_.baseE : w_.baseA));
+    unit->SetAiFlags(kAiState8);
+    AiThinkTettai(w_.Corps(1));
+    const bool recalled = GetOperation(unit) != c.op;
+    EXPECT_EQ(recalled, c.recalled) << int{c.op} << " " << c.soldiers;
+    if (recalled) {
+      // Weakness sends a unit home as a supply return (op 3), a lost point as a retreat.
+      EXPECT_EQ(GetOperation(unit), c.op == kOpCapture ? kOpSupply : kOpRetreat);
+      EXPECT_EQ(GoalKyoten(unit), w_.baseA);
+    }
+    unit->Reset();
+    w_.baseA->Units().clear();
+    w_.baseR->Units().clear();
+  }
+}
+
+TEST_F(DefenceModulesTest, UnitReviewHoldsAFreeUnitAtAFriendlyGoalAndReportsIt) {
+  w_.Corps(1)->SetCommander(w_.General(5, w_.baseR));
+  for (const bool playerSide : {false, true}) {
+    GetHeadlessPresentation().Clear();
+    w_.Clan(1)->SetPlayer(playerSide);
+    w_.Corps(1)->SetActive(playerSide);
+    CButai* unit = w_.Unit(20, 1, w_.v[1], 1000, kOpCapture, w_.baseA);
+    unit->SetGoal(RefOf(w_.baseR));
+    AiThinkTettai(w_.Corps(1));
+    EXPECT_EQ(GetOperation(unit), kOpHold);
+    EXPECT_EQ(GoalKyoten(unit), w_.baseR) << "held in place";
+    EXPECT_EQ(MessagePosted(16554), playerSide);
+    unit->Reset();
+    w_.baseA->Units().clear();
+  }
+}
+
+TEST_F(DefenceModulesTest, ReliefDemandIsThreatTimesOneAndAQuarterLessDefence) {
+  const std::int32_t defence = CalcDefencePower(w_.baseA, false, nullptr);
+  for (const std::int32_t threat : {0, 4000, 10001}) {
+    w_.analysis.soldiers[w_.baseA] = threat;
+    w_.world.GameState().GetCommandCandidates().DropAnalysis();
+    AiClanAnalysis* analysis = ThinkAnalysisFor(w_.Corps(1));
+    ASSERT_NE(analysis, nullptr);
+    EXPECT_EQ(CalcKyuuenDemand(w_.Corps(1), w_.baseA, *analysis), threat * 125 / 100 - defence)
+        << threat;
+  }
+}
+
+TEST_F(DefenceModulesTest, ReliefSendsAUnitFromTheRearBase) {
+  ThreatAtPoint(20000);
+  w_.analysis.soldiers[w_.baseA] = 100000;  // more than A and R together hold
+  w_.baseR->SetSoldiers(60000);
+  for (std::int32_t id = 1; id <= 3; ++id) w_.General(id, w_.baseR);
+  AiThinkKyuuen(w_.Corps(1));
+  std::vector<CButai*> raised;
+  for (CButai* unit : w_.baseR->Units()) raised.push_back(unit);
+  ASSERT_EQ(raised.size(), 1u);
+  EXPECT_EQ(GetOperation(raised.front()), kOpHold);
+  EXPECT_EQ(GoalKyoten(raised.front()), w_.baseA);
+  EXPECT_TRUE(HasAiState(raised.front(), kAiState8));
+}
+
+TEST_F(DefenceModulesTest, AReliefThePlayerDeclinesSendsTheUnitBackAndWaitsFourMonthEnds) {
+  // A belongs to a second corps of clan 1; the first corps is a player-side corps whose
+  // policy allows relief proposals.
+  CGundan* holder = w_.world.World().GetGundan(300);
+  w_.world.MakeGundanValid(holder, w_.Clan(1));
+  w_.Clan(1)->AddGundan(holder, false);
+  w_.Corps(1)->RemoveMemberBase(w_.baseA);
+  holder->AddMemberBase(w_.baseA);
+  w_.baseA->SetGundan(holder);
+  holder->SetCommander(w_.General(7, w_.baseA));
+  w_.Clan(1)->SetPlayer(true);
+  w_.Corps(1)->SetActive(true);
+  w_.Corps(1)->GetPolicy()->behaviourBits |= 0x2;
+  ThreatAtPoint(20000);
+  w_.analysis.soldiers[w_.baseA] = 100000;  // more than A and R together hold
+  w_.baseR->SetSoldiers(60000);
+  for (std::int32_t id = 1; id <= 3; ++id) w_.General(id, w_.baseR);
+  CRecordingPresentation& presentation = GetHeadlessPresentation();
+  presentation.questionScript.push_back({16565, 0, 10});
+  const auto asked = [&presentation] {
+    return std::count_if(presentation.questions.begin(), presentation.questions.end(),
+                         [](const auto& q) { return q.msgId == 16565; });
+  };
+
+  AiThinkKyuuen(w_.Corps(1));
+  ASSERT_EQ(asked(), 1);
+  ASSERT_EQ(w_.baseR->Units().size(), 1u);
+  CButai* unit = w_.baseR->Units().front();
+  EXPECT_NE(GetOperation(unit), kOpHold);
+  EXPECT_EQ(unit->RequestedDestination().GetKyotenRaw(), w_.baseR) << "back into its base";
+  EXPECT_EQ(w_.Corps(1)->GetCountdown(kTeianRelief), 4);
+  // The unit is back in R with its officers and soldiers.
+  unit->Reset();
+  w_.baseR->Units().clear();
+  w_.baseR->SetSoldiers(60000);
+  for (std::int32_t id = 1; id <= 3; ++id) w_.General(id, w_.baseR);
+
+  // No question while the counter runs down over four month ends.
+  for (std::int32_t monthEnd = 1; monthEnd <= 4; ++monthEnd) {
+    w_.world.GameState().GetCommandCandidates().DropAnalysis();
+    AiThinkKyuuen(w_.Corps(1));
+    EXPECT_EQ(asked(), 1) << monthEnd;
+    w_.Corps(1)->TickCountdowns();
+  }
+  w_.world.GameState().GetCommandCandidates().DropAnalysis();
+  AiThinkKyuuen(w_.Corps(1));
+  EXPECT_EQ(asked(), 2);
+}
+
 }  // namespace
