@@ -1,6 +1,7 @@
 // What the defence think modules share.
 #include "game/ai/think/think_shared.h"
 
+#include "game/ai/think/nested_range.h"
 #include "game/ai/unit_officer_selection.h"
 #include "game/army/butai.h"
 #include "game/army/butai_create.h"
@@ -82,12 +83,10 @@ void ListCorpsStationedUnits(const CGundan* corps, std::vector<CButai*>& out) {
 
 void ListClanUnitsWithOperation(const CSeiryoku* clan, std::uint8_t op, std::vector<CButai*>& out) {
   if (!IsValidRecord(clan)) return;
-  std::vector<CButai*> units;
-  for (const CGundan* corps : clan->GetGundanList()) {
-    ListCorpsStationedUnits(corps, units);
-    for (CButai* unit : units) {
-      if (GetOperation(unit) == op) out.push_back(unit);
-    }
+  const CNestedRange end = ClanUnitsEnd(*clan);
+  for (CNestedRange it = ClanUnitsBegin(*clan); it != end; ++it) {
+    CButai* unit = *it;
+    if (unit != nullptr && unit->IsOnMap() && GetOperation(unit) == op) out.push_back(unit);
   }
 }
 
