@@ -2,6 +2,7 @@
 #include "game/army/ai_think_queue.h"
 
 #include "game/ai/clan_alert.h"
+#include "game/ai/think/think_modules.h"
 #include "game/army/ai_corps_order.h"
 #include "game/core/param_table.h"
 #include "game/world/clans/seiryoku.h"
@@ -42,8 +43,9 @@ IAiThinkModules* SetAiThinkModules(IAiThinkModules* modules) {
 
 void AiThinkDispatch(CGundan* corps, std::int32_t module) {
   if (corps == nullptr || module < 0 || module >= kAiThinkModuleCount) return;
-  if (IAiThinkModules* modules = GetAiThinkModules())
-    modules->Run(static_cast<AiThinkModule>(module), *corps);
+  IAiThinkModules* modules = GetAiThinkModules();
+  if (modules == nullptr) modules = &GetProgramThinkModules();
+  modules->Run(static_cast<AiThinkModule>(module), *corps);
 }
 
 void CAiThinkQueue::Reset() {

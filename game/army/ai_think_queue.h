@@ -3,8 +3,8 @@
 // with every computer-run corps; each game step then runs a fixed number of think module
 // runs (21 modules per corps, in order), so that every corps is done within the interval.
 //
-// The 21 think modules themselves are reached through the think-module seam; without one
-// installed a round runs nothing but still advances the queue.
+// The 21 think modules are reached through the think-module seam: the program's own table
+// (game/ai/think) unless tests install another.
 //
 // The queue also keeps the analysis of one clan's bases under threat that the modules and
 // the planners read (GetClanAnalysis): built on the first question in a game step, served
@@ -56,7 +56,7 @@ class IAiThinkModules {
 };
 
 IAiThinkModules* GetAiThinkModules();
-// Installs the modules (null removes them); returns the previous ones.
+// Installs the modules (null goes back to the program's own); returns the previous ones.
 IAiThinkModules* SetAiThinkModules(IAiThinkModules* modules);
 
 // What a clan's bases face from the army units on the map.

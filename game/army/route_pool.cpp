@@ -7,6 +7,7 @@
 #include "lib/owinsys/system/process_log.h"
 
 #include <algorithm>
+#include <utility>
 
 void CRoutePool::Allocate(std::int32_t cells, std::int32_t routeIds) {
   cells_.assign(static_cast<std::size_t>(std::max(cells, 0)), Cell{});
@@ -175,9 +176,24 @@ bool CRoute::EnsureId() {
   return id_ >= 0;
 }
 
-void CRoute::Release() {
-  if (GetId() >= 0) pool_->ReleaseId(id_);
+std::int32_t CRoute::Release() {
+  const std::int32_t id = GetId();
+  if (id >= 0) pool_->ReleaseId(id);
   id_ = -1;
+  return id;
+}
+
+CRoute::CRoute(CRoute&& other) noexcept
+    : pool_(other.pool_), id_(std::exchange(other.id_, -1)), generation_(other.generation_) {}
+
+CRoute& CRoute::operator=(CRoute&& other) noexcept {
+  if (this != &other) {
+    Release();
+    pool_ = other.pool_;
+    id_ = std::exchange(other.id_, -1);
+    generation_ = other.generation_;
+  }
+  return *this;
 }
 
 void CRoute::Clear() { pool_->ClearRoute(GetId()); }

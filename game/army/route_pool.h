@@ -105,14 +105,19 @@ class CRoute {
   ~CRoute() { Release(); }
   CRoute(const CRoute&) = delete;
   CRoute& operator=(const CRoute&) = delete;
+  // A route changes hands whole: the moved-from handle holds no id, so the id is given
+  // back exactly once.
+  CRoute(CRoute&& other) noexcept;
+  CRoute& operator=(CRoute&& other) noexcept;
 
   CRoutePool* GetPool() const { return pool_; }
   // The route id; -1 when none, or when the pool was reset since it was taken.
   std::int32_t GetId() const { return generation_ == pool_->Generation() ? id_ : -1; }
   // Takes an id when the route has none; false when the pool has none left.
   bool EnsureId();
-  // Returns the cells and the id; the id becomes -1.
-  void Release();
+  // Returns the cells and the id; the id becomes -1. The id given back, or -1 when the
+  // handle held none (a second release does nothing).
+  std::int32_t Release();
   // Returns the cells; the id is kept.
   void Clear();
 

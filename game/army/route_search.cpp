@@ -244,10 +244,11 @@ void CRouteSearch::Setup(std::uint32_t flags, const CMapObject* origin,
   hasAllowed_ = allowed != nullptr;
   allowed_.clear();
   if (allowed != nullptr) allowed_ = *allowed;
-  // A marching unit and an active base speak for their clan; a base is never stationary.
+  // A marching unit and an active base speak for their clan; a tribe's unit speaks for no
+  // clan.
   const auto* unit = AsButai(origin);
   if (unit != nullptr)
-    originClan_ = unit->IsOnMap() ? unit->GetSeiryoku() : nullptr;
+    originClan_ = unit->IsOnMap() && !unit->IsKokujinButai() ? unit->GetSeiryoku() : nullptr;
   else
     originClan_ = origin != nullptr && origin->IsKyoten() && IsActiveMapObject(origin)
                       ? origin->GetSeiryoku()

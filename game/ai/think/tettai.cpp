@@ -1,0 +1,302 @@
+// Think module 1: unit review and withdrawal. Every unit of the corps is reviewed; a unit
+// whose operation has lost its point or whose survival is in danger gets a reason, and is
+// then either given a new role on the spot (reasons 13, 14 and, where the corps may attack,
+// 15) or sent back to the nearest suitable base of its corps, preferring its home base.
+#include "game/ai/attack_judgement.h"
+#include "game/ai/clan_alert.h"
+#include "game/ai/corps_lists.h"
+#include "game/ai/reach_and_threat.h"
+#include "game/ai/stock_estimates.h"
+#include "game/ai/think/think_modules.h"
+#include "game/ai/think/think_shared.h"
+#include "game/army/butai.h"
+#include "game/core/param_table.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/clans/seiryoku_hostility.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/entity_ref.h"
+#include "game/world/map/map_graph.h"
+#include "game/world/map/map_route_queries.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace {
+
+// Reasons of a recall; the codes name them in the log of a run.
+enum TettaiReason : std::int32_t {
+  kTettaiEnemyOnRoad = 0,
+  kTettaiHostileBaseOnRoute = 1,
+  kTettaiTooWeak = 2,
+  kTettaiGoalNotNeeded = 3,
+  kTettaiRaidLost = 4,
+  kTettaiNoFriendlyBase = 5,
+  kTettaiBadOperation = 6,
+  kTettaiGoalNotBase = 7,
+  kTettaiGoalFriendly = 8,
+  kTettaiGoalOtherCorps = 9,
+  kTettaiPostUseless = 12,
+  kTettaiHold = 13,
+  kTettaiGuard = 14,
+  kTettaiGoalLost = 15,
+};
+
+// What the remaining route of the unit meets.
+struct TettaiRoute {
+  bool enemyOnRoad = false;
+  bool hostileBase = false;
+  bool friendlyBase = false;
+};
+
+TettaiRoute TettaiWalkRoute(const CButai* unit, const CSeiryoku* clan) {
+  TettaiRoute out;
+  const std::vector<CMapGraphElement*> elements = unit->GetRoute().Elements();
+  for (CMapGraphElement* element : elements) {
+    if (element == nullptr) continue;
+    if (element->IsVertex()) {
+      const CKyoten* base = element->GetKyoten();
+      if (element == unit->GetCurrentElement() || !IsActiveMapObject(base)) continue;
+      const CSeiryoku* owner = base->GetSeiryoku();
+      if (IsValidRecord(owner) && CheckSeiryokuHostility(clan, owner, false, nullptr))
+        out.hostileBase = true;
+      else if (owner == clan || IsValidRecord(owner))
+        out.friendlyBase = true;
+      continue;
+    }
+    std::vector<CMapObject*> standing;
+    CollectObjectsNear(standing, element, 0, false, 0, false);
+    for (const CMapObject* object : standing) {
+      const CSeiryoku* owner = object->GetSeiryoku();
+      if (object->IsButai() && IsValidRecord(owner) &&
+          CheckSeiryokuHostility(clan, owner, false, nullptr))
+        out.enemyOnRoad = true;
+    }
+  }
+  return out;
+}
+
+// The floor below which a unit losing its fight is recalled.
+std::int32_t TettaiFloor(const CButai* unit) {
+  const std::int32_t share =
+      unit->GetInitialSoldiers() * GetParam(ParamId::ALGO_H07_TETTAI_HEIRYOKU_PER_MIN) / 100;
+  return std::min(std::max(share, GetParam(ParamId::ALGO_H07_TETTAI_HEIRYOKU)),
+                  GetParam(ParamId::ALGO_H07_TETTAI_HEIRYOKU_MAX));
+}
+
+bool TettaiHostile(const CGundan* corps, const CKyoten* base) {
+  const CSeiryoku* owner = base->GetSeiryoku();
+  return IsValidRecord(owner) &&
+         CheckSeiryokuHostility(corps->GetSeiryoku(), owner, false, nullptr);
+}
+
+// Reason 3 for a unit holding or intercepting at its goal base; -1 when it keeps it.
+std::int32_t TettaiJudgeGoalBase(const CGundan* corps, CButai* unit, const AiClanAnalysis& analysis,
+                                 const GameList<CKyoten*>& wards) {
+  const std::uint8_t op = GetOperation(unit);
+  CKyoten* goal = GoalKyoten(unit);
+  if (!IsActiveMapObject(goal)) return kTettaiGoalNotNeeded;
+  const CSeiryoku* clan = corps->GetSeiryoku();
+  const bool ward = std::find(wards.begin(), wards.end(), goal) != wards.end();
+  if (goal->GetSeiryoku() != clan && !TettaiHostile(corps, goal) && !ward)
+    return kTettaiGoalNotNeeded;
+  const std::int32_t level = BaseAlertForCorps(corps, goal, analysis.alertBases);
+  if (level == 0) {
+    if (ward) return kTettaiGoalNotNeeded;
+    if (goal->GetSeiryoku() == clan) {
+      if (std::int64_t{goal->GetSoldiers()} * 2 >= CKyoten::CalcMaxSoldiers(goal))
+        return kTettaiGoalNotNeeded;
+      for (const CButai* other : goal->Units()) {
+        if (other != unit && GetOperation(other) == kOpHold &&
+            other->GetSoldiers() > unit->GetSoldiers())
+          return kTettaiGoalNotNeeded;
+      }
+    }
+  }
+  CKyoten* home = unit->GetHomeKyoten();
+  const bool atHome = home != nullptr && unit->GetCurrentElement() == KyotenVertex(home);
+  if (op == kOpIntercept || atHome) {
+    const std::int32_t days = home != nullptr
+                                  ? EarliestThreatArrival(corps, home, analysis.threatUnitsByBase,
+                                                          analysis.unitAlertLevels)
+                                  : -1;
+    if (days == -1 || days > GetParam(ParamId::ALGO_H07_GEIGEKI_TIME_MIN) +
+                                 GetParam(ParamId::ALGO_H07_PROGRESS_ALGO_INTERVAL))
+      return kTettaiGoalNotNeeded;
+  }
+  return -1;
+}
+
+std::int32_t TettaiJudge(const CGundan* corps, CButai* unit, const AiClanAnalysis& analysis,
+                         const GameList<CKyoten*>& wards) {
+  const std::uint8_t op = GetOperation(unit);
+  const CSeiryoku* clan = corps->GetSeiryoku();
+  TettaiRoute route;
+  if (!IsThinkUnitHeld(unit)) {
+    route = TettaiWalkRoute(unit, clan);
+    if ((op == kOpSupply || op == kOpRetreat) && route.enemyOnRoad) return kTettaiEnemyOnRoad;
+    if (route.hostileBase) return kTettaiHostileBaseOnRoute;
+    if (op != kOpIntercept) {
+      if (op != kOpSupply && unit->GetSoldiers() < GetParam(ParamId::ALGO_H07_GEIGEKI_HEIRYOKU_MIN))
+        return kTettaiTooWeak;
+      if (IsSideOutnumbered(unit, nullptr, nullptr) && unit->GetSoldiers() < TettaiFloor(unit))
+        return kTettaiTooWeak;
+    }
+  }
+  CKyoten* goalBase = GoalKyoten(unit);
+  if ((op == kOpIntercept || op == kOpHold) && IsActiveMapObject(goalBase) &&
+      TettaiHostile(corps, goalBase))
+    return kTettaiGoalLost;
+  if (IsThinkUnitHeld(unit) && op != kOpCapture) return -1;
+  if (!IsThinkUnitHeld(unit)) {
+    if (op == kOpIntercept || op == kOpHold) {
+      const std::int32_t reason = TettaiJudgeGoalBase(corps, unit, analysis, wards);
+      if (reason >= 0) return reason;
+    }
+    if (op == kOpRaid) {
+      CMapGraphElement* site = GoalElement(unit);
+      if (site == nullptr || HostileSoldiersOn(site, clan) > unit->GetSoldiers())
+        return kTettaiRaidLost;
+    }
+    if (HasAiState(unit, kAiState1) && !route.friendlyBase) return kTettaiNoFriendlyBase;
+    if (op > kOpFrontPost) return kTettaiBadOperation;
+    if (op <= kOpRetreat && goalBase == nullptr &&
+        !(op == kOpCapture && HasAiState(unit, kAiState2)))
+      return kTettaiGoalNotBase;
+    if ((op == kOpSupply || op == kOpRetreat) && IsActiveMapObject(goalBase) &&
+        goalBase->GetGundan() != corps)
+      return kTettaiGoalOtherCorps;
+    if (op == kOpFrontPost) {
+      CMapGraphElement* post = GoalElement(unit);
+      bool covers = false;
+      for (std::int32_t i = 0; post != nullptr && i < post->GetNeighbourSlots(); ++i) {
+        const CMapGraphElement* next = post->GetNeighbour(i);
+        CKyoten* base = next != nullptr ? next->GetKyoten() : nullptr;
+        if (!IsActiveMapObject(base)) continue;
+        const bool ours = base->GetSeiryoku() == clan ||
+                          std::find(wards.begin(), wards.end(), base) != wards.end();
+        if (ours && BaseAlertForCorps(corps, base, analysis.alertBases) > 0) covers = true;
+      }
+      if (!covers) return kTettaiPostUseless;
+    }
+    if (op == kOpCapture && goalBase != nullptr && HasAiState(unit, kAiState1) &&
+        IsActiveMapObject(goalBase) && !TettaiHostile(corps, goalBase))
+      return kTettaiGoalFriendly;
+  }
+  if (op == kOpCapture) {
+    const bool hostileGoal = IsActiveMapObject(goalBase) && TettaiHostile(corps, goalBase);
+    if (!HasAiState(unit, kAiState1) && !HasAiState(unit, kAiState2) &&
+        IsActiveMapObject(goalBase) && !hostileGoal)
+      return kTettaiHold;
+    if (!HasAiState(unit, kAiState1) && HasAiState(unit, kAiState2) && !hostileGoal)
+      return kTettaiGuard;
+  }
+  return -1;
+}
+
+// Days of march from the unit to the base, or -1.
+std::int32_t TettaiDays(CButai* unit, CKyoten* base) {
+  CEntityRef from;
+  from.SetButai(unit);
+  CEntityRef to;
+  to.SetKyoten(base);
+  return CalcRouteDistance(from, to, GetParam(ParamId::ALGO_H07_MAX_DISTANCE_DAY), nullptr, false,
+                           false, nullptr, false);
+}
+
+// The home base's minimum garrison.
+std::int32_t TettaiGarrison(const CKyoten* home) {
+  const std::int32_t share =
+      CKyoten::CalcMaxSoldiers(home) * GetParam(ParamId::ALGO_H07_SAISHOU_SENRYOKU_PER_MIN) / 100;
+  return std::min(std::max(share, GetParam(ParamId::ALGO_H07_SHUTSUJIN_HEIRYOKU_MIN)),
+                  GetParam(ParamId::ALGO_H07_SAISHOU_SENRYOKU_HEIRYOKU_MAX));
+}
+
+void TettaiReturn(CGundan* corps, CButai* unit, std::int32_t reason,
+                  const AiClanAnalysis& analysis) {
+  CKyoten* home = unit->GetHomeKyoten();
+  std::vector<std::pair<CKyoten*, std::int32_t>> candidates;
+  GameList<CKyoten*> bases = corps->MemberBases();
+  if (IsActiveMapObject(home) && std::find(bases.begin(), bases.end(), home) == bases.end())
+    bases.push_back(home);
+  const std::int32_t limit = GetParam(ParamId::ALGO_H07_MAX_DISTANCE_DAY);
+  for (CKyoten* base : bases) {
+    if (base == nullptr || !IsActiveMapObject(base) || base->GetGundan() != corps) continue;
+    if (BaseAlertForCorps(corps, base, analysis.alertBases) >= 5) continue;
+    const std::int32_t days = TettaiDays(unit, base);
+    if (days >= 0 && days <= limit) candidates.emplace_back(base, days);
+  }
+  if (candidates.empty()) {
+    if (!IsActiveMapObject(home) || reason != kTettaiTooWeak) return;
+    const std::int32_t days = TettaiDays(unit, home);
+    if (days < 0 || days > limit) return;
+    candidates.emplace_back(home, days);
+  }
+  const auto homeFirst = [&](const std::pair<CKyoten*, std::int32_t>& c) {
+    return c.first == home && c.second <= unit->GetProvisions() &&
+           unit->GetSoldiers() >= TettaiGarrison(home);
+  };
+  std::stable_sort(candidates.begin(), candidates.end(), [&](const auto& a, const auto& b) {
+    if (homeFirst(a) != homeFirst(b)) return homeFirst(a);
+    if (a.second != b.second) return a.second < b.second;
+    return LessKyotenId(a.first, b.first);
+  });
+  const std::uint8_t op = GetOperation(unit);
+  const bool supply = op == kOpSupply || HasAiState(unit, kAiState1) || reason == kTettaiTooWeak;
+  CEntityRef goal;
+  goal.SetKyoten(candidates.front().first);
+  SendThinkUnit(unit, goal, supply ? kOpSupply : kOpRetreat,
+                static_cast<std::uint16_t>(kAiState8 | (supply ? kAiState4 : 0)),
+                static_cast<std::uint16_t>(kAiState1 | kAiState2 | (supply ? 0 : kAiState4)));
+}
+
+void TettaiExecute(CGundan* corps, std::vector<std::pair<CButai*, std::int32_t>>& recalls,
+                   const AiClanAnalysis& analysis) {
+  std::stable_sort(recalls.begin(), recalls.end(),
+                   [](const auto& a, const auto& b) { return LessButaiId(a.first, b.first); });
+  for (const auto& [unit, reason] : recalls) {
+    bool onSpot = false;
+    if (reason == kTettaiHold) {
+      SetOperation(unit, kOpHold);
+      onSpot = true;
+    } else if (reason == kTettaiGuard) {
+      SetOperation(unit, kOpGuard);
+      onSpot = true;
+    } else if (reason == kTettaiGoalLost) {
+      if (IsAttackTargetAllowed(corps, GoalKyoten(unit), nullptr, 0, true)) {
+        SetOperation(unit, kOpCapture);
+        onSpot = true;
+      } else if (IsThinkUnitHeld(unit)) {
+        continue;
+      }
+    }
+    if (!onSpot) {
+      TettaiReturn(corps, unit, reason, analysis);
+      continue;
+    }
+    const auto& officers = unit->Officers();
+    if (IsPlayerSideCorps(corps) &&
+        std::find(officers.begin(), officers.end(), corps->GetCommander()) == officers.end())
+      PostThinkReport(corps, 16554, unit);
+  }
+}
+
+}  // namespace
+
+void AiThinkTettai(CGundan* corps) {
+  if (corps == nullptr) return;
+  AiClanAnalysis* analysis = ThinkAnalysisFor(corps);
+  if (analysis == nullptr) return;
+  GameList<CKyoten*> wards;
+  ListEngunKyoten(corps->GetSeiryoku(), wards);
+  GameList<CButai*> units;
+  ListCorpsUnits(corps, units);
+  std::vector<std::pair<CButai*, std::int32_t>> recalls;
+  for (CButai* unit : units) {
+    if (unit == nullptr || !unit->IsOnMap()) continue;
+    const std::int32_t reason = TettaiJudge(corps, unit, *analysis, wards);
+    if (reason >= 0) recalls.emplace_back(unit, reason);
+  }
+  if (!recalls.empty()) TettaiExecute(corps, recalls, *analysis);
+}

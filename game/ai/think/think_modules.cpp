@@ -1,0 +1,46 @@
+// The program's table of think modules.
+#include "game/ai/think/think_modules.h"
+
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
+#include "game/world/world_record.h"
+
+void CAiThinkModules::Run(AiThinkModule module, CGundan& corps) {
+  switch (module) {
+    case AiThinkModule::Soutaikyaku:
+      AiThinkSoutaikyaku(&corps);
+      break;
+    case AiThinkModule::Tettai:
+      AiThinkTettai(&corps);
+      break;
+    case AiThinkModule::Kyuuen:
+      AiThinkKyuuen(&corps);
+      break;
+    case AiThinkModule::ZensenGeigeki:
+      AiThinkZensenGeigeki(&corps);
+      break;
+    case AiThinkModule::Koutai:
+      AiThinkKoutai(&corps);
+      break;
+    case AiThinkModule::Geigeki:
+      AiThinkGeigeki(&corps);
+      break;
+    default:
+      break;
+  }
+}
+
+IAiThinkModules& GetProgramThinkModules() {
+  static CAiThinkModules modules;
+  return modules;
+}
+
+AiClanAnalysis* ThinkAnalysisFor(const CGundan* corps) {
+  CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
+  CWorld* world = GetWorld();
+  CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
+  if (state == nullptr || !IsValidRecord(clan)) return nullptr;
+  return &state->GetCommandCandidates().GetClanAnalysis(clan);
+}

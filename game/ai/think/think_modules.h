@@ -1,0 +1,37 @@
+// The think modules the queue runs for a corps: general retreat (0), unit review and
+// withdrawal (1), relief of threatened bases (2), front-line interception (4), pull-back of
+// front-line posts (5) and the interception sortie (8). Every entry takes the corps and
+// returns nothing; a null corps (and, for modules that read the clan analysis, an invalid
+// clan) does nothing. The program's module table runs them by index.
+#pragma once
+
+#include "game/army/ai_think_queue.h"
+
+#include <cstdint>
+
+class CGundan;
+
+void AiThinkSoutaikyaku(CGundan* corps);
+void AiThinkTettai(CGundan* corps);
+void AiThinkKyuuen(CGundan* corps);
+void AiThinkZensenGeigeki(CGundan* corps);
+void AiThinkKoutai(CGundan* corps);
+void AiThinkGeigeki(CGundan* corps);
+
+class CKyoten;
+struct AiClanAnalysis;
+// The soldiers a threatened base still needs: the threat soldiers x
+// ALGO_H07_KYUUEN_DEMAND_MAX_PER / 100 less the base's defence; may be negative.
+std::int32_t CalcKyuuenDemand(const CGundan* corps, CKyoten* base, const AiClanAnalysis& analysis);
+
+// The program's modules: the entries above by index; the other indices run nothing yet.
+class CAiThinkModules final : public IAiThinkModules {
+ public:
+  void Run(AiThinkModule module, CGundan& corps) override;
+};
+// The one table the queue falls back to while no other is installed.
+IAiThinkModules& GetProgramThinkModules();
+
+// The think queue's analysis of the corps' clan (built on its first use in a game step);
+// null for an invalid clan or without a game.
+AiClanAnalysis* ThinkAnalysisFor(const CGundan* corps);

@@ -1,0 +1,358 @@
+// The defence think modules on a small two-clan road: front-line interception at an
+// approach point, pull-back into the base and the relief mark, the interception sortie,
+// general retreat, unit review and relief.
+#include "game/ai/think/think_modules.h"
+
+#include "fixtures/world/think_world.h"
+#include "game/ai/force_estimates.h"
+#include "game/ai/think/think_shared.h"
+#include "game/army/butai.h"
+#include "game/core/param_table.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/bases/shisetsu_obj.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/entity_ref.h"
+#include "game/world/sim_presentation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using fixtures::ThinkWorld;
+
+CEntityRef RefOf(CKyoten* base) {
+  CEntityRef ref;
+  ref.SetKyoten(base);
+  return ref;
+}
+
+CEntityRef RefOf(CMapGraphElement* element) {
+  CEntityRef ref;
+  ref.SetMapNetworkElement(element);
+  return ref;
+}
+
+// Units of the corps raised by the module (those beyond the given ones).
+std::vector<CButai*> NewUnits(ThinkWorld& w, const std::vector<CButai*>& before) {
+  std::vector<CButai*> out;
+  for (CButai* unit : w.UnitsOf(1)) {
+    if (std::find(before.begin(), before.end(), unit) == before.end()) out.push_back(unit);
+  }
+  return out;
+}
+
+class DefenceModulesTest : public ::testing::Test {
+ protected:
+  // Clan 2's unit of 2,000 soldiers stands on A's approach point; A is at alert 3.
+  CButai* ThreatAtPoint(std::int32_t soldiers = 2000) { return Threat(Point(), soldiers); }
+  CButai* Threat(fixtures::RoadMap::Handle at, std::int32_t soldiers) {
+    CButai* enemy = w_.Unit(10, 2, at, soldiers, 0, w_.baseE);
+    enemy->SetGoal(RefOf(w_.baseA));
+    w_.analysis.alert[w_.baseA] = 3;
+    w_.analysis.soldiers[w_.baseA] = soldiers;
+    w_.analysis.threats[w_.baseA] = {enemy};
+    w_.analysis.unitLevels[enemy] = 3;
+    return enemy;
+  }
+  fixtures::RoadMap::Handle Point() const { return w_.roads[0][0]; }
+  CMapGraphElement* PointElement() const { return w_.Element(Point()); }
+
+  ThinkWorld w_;
+};
+
+TEST_F(DefenceModulesTest, FrontLineSortieCoversTheApproachPointFromTheBase) {
+  ThreatAtPoint();
+  w_.baseA->SetSoldiers(60000);
+  for (std::int32_t id = 1; id <= 3; ++id) w_.General(id, w_.baseA);
+  ASSERT_GE(CalcKyotenSortieTroops(w_.baseA, w_.baseA, 3), 1500) << "2,000 x 75 % needed";
+  AiThinkZensenGeigeki(w_.Corps(1));
+  const std::vector<CButai*> raised = NewUnits(w_, {});
+  ASSERT_EQ(raised.size(), 1u);
+  CButai* unit = raised.front();
+  EXPECT_EQ(unit->Officers().size(), 2u) << "three generals: one stays";
+  EXPECT_EQ(GetOperation(unit), kOpFrontPost);
+  EXPECT_EQ(GoalElement(unit), PointElement());
+  EXPECT_TRUE(HasAiState(unit, kAiState8));
+}
+
+TEST_F(DefenceModulesTest, FrontLineWithoutRiceSendsAHeldUnitInstead) {
+  ThreatAtPoint();
+  w_.baseA->SetSoldiers(4000);
+  for (std::int32_t id = 1; id <= 3; ++id) w_.General(id, w_.baseA);
+  w_.Corps(1)->SetSupplies(299);
+  CButai* held = w_.Unit(20, 1, w_.v[0], 1800, kOpHold, w_.baseA);
+  AiThinkZensenGeigeki(w_.Corps(1));
+  EXPECT_EQ(NewUnits(w_, {held}).size(), 0u) << "rice 299: no sortie";
+  EXPECT_EQ(GetOperation(held), kOpFrontPost);
+  EXPECT_EQ(GoalElement(held), PointElement());
+  EXPECT_TRUE(HasAiState(held, kAiState8));
+}
+
+TEST_F(DefenceModulesTest, FrontLineNeverServesThePointAtTheDoorOfAnUninvolvedHostileClan) {
+  // Clan 3 (hostile, not threatening A) holds a base at v1, the far end of A's point.
+  w_.world.MakeSeiryokuValid(w_.Clan(3));
+  w_.world.SetSeiryokuInPlay({w_.Clan(1), w_.Clan(2), w_.Clan(3)});
+  w_.map.PlaceBase(101, w_.Clan(3), w_.v[1]);
+  ThreatAtPoint();
+  w_.baseA->SetSoldiers(4000);
+  for (std::int32_t id = 1; id <= 3; ++id) w_.General(id, w_.baseA);
+  AiThinkZensenGeigeki(w_.Corps(1));
+  EXPECT_TRUE(NewUnits(w_, {}).empty());
+}
+
+TEST_F(DefenceModulesTest, PullBackAtTheHighestAlertMarksTheBase) {
+  CButai* post = w_.Unit(20, 1, Point(), 1000, kOpFrontPost, w_.baseA);
+  post->SetGoal(RefOf(PointElement()));
+  struct Case {
+    std::int32_t level;
+    bool pulled;
+  };
+  for (const Case c : {Case{3, false}, Case{5, true}}) {
+    w_.analysis.alert[w_.baseA] = c.level;
+    w_.world.GameState().GetCommandCandidates().DropAnalysis();
+    AiThinkKoutai(w_.Corps(1));
+    EXPECT_EQ(GetOperation(post) == kOpHold, c.pulled) << c.level;
+    EXPECT_EQ(w_.baseA->TestFlag(kBaseBitReliefMark), c.pulled) << c.level;
+  }
+  EXPECT_EQ(GoalKyoten(post), w_.baseA);
+  EXPECT_TRUE(HasAiState(post, kAiState8));
+  // Once the alert is down to 2 the next front-line run clears the mark.
+  w_.analysis.alert[w_.baseA] = 2;
+  w_.world.GameState().GetCommandCandidates().DropAnalysis();
+  AiThinkZensenGeigeki(w_.Corps(1));
+  EXPECT_FALSE(w_.baseA->TestFlag(kBaseBitReliefMark));
+}
+
+TEST_F(DefenceModulesTest, PullBackLeavesPostsStillMarchingAtAlertThree) {
+  ThreatAtPoint();
+  CButai* post = w_.Unit(20, 1, w_.v[4], 1000, kOpFrontPost, w_.baseA);
+  post->SetGoal(RefOf(PointElement()));
+  AiThinkKoutai(w_.Corps(1));
+  EXPECT_EQ(GetOperation(post), kOpFrontPost);
+  EXPECT_FALSE(w_.baseA->TestFlag(kBaseBitReliefMark));
+}
+
+TEST_F(DefenceModulesTest, InterceptionSortieNeedsFourHundredRice) {
+  // 400 rice covers the first band (25 %) of 1,200 soldiers.
+  w_.baseA->SetSoldiers(1200);
+  w_.General(1, w_.baseA);
+  // The strong case: corps stock 400 >= threat 300 x 120 %, enemy due now.
+  CButai* enemy = Threat(w_.v[1], 300);
+  w_.analysis.unitLevels[enemy] = 3;
+  struct Case {
+    std::int32_t rice;
+    bool raised;
+  };
+  for (const Case c : {Case{399, false}, Case{400, true}}) {
+    w_.Corps(1)->SetSupplies(c.rice);
+    w_.world.GameState().GetCommandCandidates().DropAnalysis();
+    AiThinkGeigeki(w_.Corps(1));
+    const std::vector<CButai*> raised = NewUnits(w_, {enemy});
+    ASSERT_EQ(raised.size(), c.raised ? 1u : 0u) << c.rice;
+    if (!c.raised) continue;
+    CButai* unit = raised.front();
+    EXPECT_EQ(GetOperation(unit), kOpIntercept);
+    EXPECT_EQ(GoalKyoten(unit), w_.baseA);
+    EXPECT_EQ(unit->GetSoldiers(), 300);
+  }
+}
+
+TEST_F(DefenceModulesTest, InterceptionSortieTrustsAStrongCastleInTheWeakCase) {
+  w_.General(1, w_.baseA);
+  const std::int32_t durability = w_.baseA->GetMainBuilding()->GetTaikyuu();
+  ASSERT_GT(durability, 1400);
+  struct Case {
+    std::int32_t threat;
+    bool raised;
+  };
+  // The base's own soldiers equal the threat: below threat x 120 %, the weak case.
+  for (const Case c : {Case{durability - 1000, false}, Case{durability - 999, true}}) {
+    w_.baseA->SetSoldiers(c.threat);
+    CButai* enemy = Threat(w_.v[1], c.threat);
+    w_.world.GameState().GetCommandCandidates().DropAnalysis();
+    AiThinkGeigeki(w_.Corps(1));
+    EXPECT_EQ(NewUnits(w_, {enemy}).size(), c.raised ? 1u : 0u) << c.threat;
+  }
+}
+
+TEST_F(DefenceModulesTest, GeneralRetreatCallsOffAttacksBelowHalfTheDefence) {
+  w_.baseE->SetSoldiers(5000);
+  const std::int32_t defence = CalcDefencePower(w_.baseE, false, nullptr);
+  ASSERT_GT(defence, 0);
+  struct Case {
+    std::int32_t attackers;
+    bool recalled;
+  };
+  const Case cases[] = {{defence / 2, false}, {defence / 2 - 1, true}};
+  std::int32_t id = 20;
+  for (const Case c : cases) {
+    CButai* unit = w_.Unit(id++, 1, w_.v[2], c.attackers, kOpCapture, w_.baseA);
+    unit->SetGoal(RefOf(w_.baseE));
+    unit->SetAiFlags(kAiState1 | kAiState2 | kAiState4);
+    AiThinkSoutaikyaku(w_.Corps(1));
+    EXPECT_EQ(GetOperation(unit) == kOpRetreat, c.recalled) << c.attackers;
+    if (c.recalled) {
+      EXPECT_EQ(GoalKyoten(unit), w_.baseA);
+      EXPECT_EQ(unit->GetAiFlags(), kAiState8);
+    }
+    unit->Reset();
+    w_.baseA->Units().clear();
+  }
+}
+
+bool MessagePosted(std::int32_t msgId) {
+  const auto& messages = GetHeadlessPresentation().messages;
+  return std::any_of(messages.begin(), messages.end(),
+                     [msgId](const auto& m) { return m.msgId == msgId; });
+}
+
+TEST_F(DefenceModulesTest, GeneralRetreatReportsOnlyForAPlayerSideCorps) {
+  w_.baseE->SetSoldiers(5000);
+  for (const bool playerSide : {false, true}) {
+    GetHeadlessPresentation().Clear();
+    w_.Clan(1)->SetPlayer(playerSide);
+    w_.Corps(1)->SetActive(playerSide);
+    CButai* unit = w_.Unit(20, 1, w_.v[2], 100, kOpCapture, w_.baseA);
+    unit->SetGoal(RefOf(w_.baseE));
+    AiThinkSoutaikyaku(w_.Corps(1));
+    EXPECT_EQ(GetOperation(unit), kOpRetreat);
+    EXPECT_EQ(MessagePosted(16547), playerSide);
+    unit->Reset();
+    w_.baseA->Units().clear();
+  }
+}
+
+TEST_F(DefenceModulesTest, UnitReviewRecallsWeakUnitsToTheNearestOwnBase) {
+  Threat(w_.v[2], 3000);  // A's threat is due at once
+  struct Case {
+    std::uint8_t op;
+    std::int32_t soldiers;
+    bool threatDue;
+    bool recalled;
+  };
+  const Case cases[] = {
+      {kOpCapture, 299, true, true},     // below 300
+      {kOpCapture, 300, true, false},    //
+      {kOpIntercept, 200, true, false},  // never recalled for weakness
+      {kOpIntercept, 200, false, true},  // its home's threat is not due
+  };
+  for (const Case& c : cases) {
+    w_.analysis.threats[w_.baseA].clear();
+    if (c.threatDue) w_.analysis.threats[w_.baseA] = {w_.world.World().GetButai(10)};
+    w_.world.GameState().GetCommandCandidates().DropAnalysis();
+    // Sent out from R, standing at v1: A is the nearer own base.
+    CButai* unit =
+        w_.Unit(20, 1, w_.v[1], c.soldiers, c.op, c.op == kOpCapture ? w_.baseR : w_.baseA);
+    unit->SetGoal(RefOf(c.op == kOpCapture ? w_.baseE : w_.baseA));
+    unit->SetAiFlags(kAiState8);
+    AiThinkTettai(w_.Corps(1));
+    const bool recalled = GetOperation(unit) != c.op;
+    EXPECT_EQ(recalled, c.recalled) << int{c.op} << " " << c.soldiers;
+    if (recalled) {
+      // Weakness sends a unit home as a supply return (op 3), a lost point as a retreat.
+      EXPECT_EQ(GetOperation(unit), c.op == kOpCapture ? kOpSupply : kOpRetreat);
+      EXPECT_EQ(GoalKyoten(unit), w_.baseA);
+    }
+    unit->Reset();
+    w_.baseA->Units().clear();
+    w_.baseR->Units().clear();
+  }
+}
+
+TEST_F(DefenceModulesTest, UnitReviewHoldsAFreeUnitAtAFriendlyGoalAndReportsIt) {
+  w_.Corps(1)->SetCommander(w_.General(5, w_.baseR));
+  for (const bool playerSide : {false, true}) {
+    GetHeadlessPresentation().Clear();
+    w_.Clan(1)->SetPlayer(playerSide);
+    w_.Corps(1)->SetActive(playerSide);
+    CButai* unit = w_.Unit(20, 1, w_.v[1], 1000, kOpCapture, w_.baseA);
+    unit->SetGoal(RefOf(w_.baseR));
+    AiThinkTettai(w_.Corps(1));
+    EXPECT_EQ(GetOperation(unit), kOpHold);
+    EXPECT_EQ(GoalKyoten(unit), w_.baseR) << "held in place";
+    EXPECT_EQ(MessagePosted(16554), playerSide);
+    unit->Reset();
+    w_.baseA->Units().clear();
+  }
+}
+
+TEST_F(DefenceModulesTest, ReliefDemandIsThreatTimesOneAndAQuarterLessDefence) {
+  const std::int32_t defence = CalcDefencePower(w_.baseA, false, nullptr);
+  for (const std::int32_t threat : {0, 4000, 10001}) {
+    w_.analysis.soldiers[w_.baseA] = threat;
+    w_.world.GameState().GetCommandCandidates().DropAnalysis();
+    AiClanAnalysis* analysis = ThinkAnalysisFor(w_.Corps(1));
+    ASSERT_NE(analysis, nullptr);
+    EXPECT_EQ(CalcKyuuenDemand(w_.Corps(1), w_.baseA, *analysis), threat * 125 / 100 - defence)
+        << threat;
+  }
+}
+
+TEST_F(DefenceModulesTest, ReliefSendsAUnitFromTheRearBase) {
+  ThreatAtPoint(20000);
+  w_.analysis.soldiers[w_.baseA] = 100000;  // more than A and R together hold
+  w_.baseR->SetSoldiers(60000);
+  for (std::int32_t id = 1; id <= 3; ++id) w_.General(id, w_.baseR);
+  AiThinkKyuuen(w_.Corps(1));
+  std::vector<CButai*> raised;
+  for (CButai* unit : w_.baseR->Units()) raised.push_back(unit);
+  ASSERT_EQ(raised.size(), 1u);
+  EXPECT_EQ(GetOperation(raised.front()), kOpHold);
+  EXPECT_EQ(GoalKyoten(raised.front()), w_.baseA);
+  EXPECT_TRUE(HasAiState(raised.front(), kAiState8));
+}
+
+TEST_F(DefenceModulesTest, AReliefThePlayerDeclinesSendsTheUnitBackAndWaitsFourMonthEnds) {
+  // A belongs to a second corps of clan 1; the first corps is a player-side corps whose
+  // policy allows relief proposals.
+  CGundan* holder = w_.world.World().GetGundan(300);
+  w_.world.MakeGundanValid(holder, w_.Clan(1));
+  w_.Clan(1)->AddGundan(holder, false);
+  w_.Corps(1)->RemoveMemberBase(w_.baseA);
+  holder->AddMemberBase(w_.baseA);
+  w_.baseA->SetGundan(holder);
+  holder->SetCommander(w_.General(7, w_.baseA));
+  w_.Clan(1)->SetPlayer(true);
+  w_.Corps(1)->SetActive(true);
+  w_.Corps(1)->GetPolicy()->behaviourBits |= 0x2;
+  ThreatAtPoint(20000);
+  w_.analysis.soldiers[w_.baseA] = 100000;  // more than A and R together hold
+  w_.baseR->SetSoldiers(60000);
+  for (std::int32_t id = 1; id <= 3; ++id) w_.General(id, w_.baseR);
+  CRecordingPresentation& presentation = GetHeadlessPresentation();
+  presentation.questionScript.push_back({16565, 0, 10});
+  const auto asked = [&presentation] {
+    return std::count_if(presentation.questions.begin(), presentation.questions.end(),
+                         [](const auto& q) { return q.msgId == 16565; });
+  };
+
+  AiThinkKyuuen(w_.Corps(1));
+  ASSERT_EQ(asked(), 1);
+  ASSERT_EQ(w_.baseR->Units().size(), 1u);
+  CButai* unit = w_.baseR->Units().front();
+  EXPECT_NE(GetOperation(unit), kOpHold);
+  EXPECT_EQ(unit->RequestedDestination().GetKyotenRaw(), w_.baseR) << "back into its base";
+  EXPECT_EQ(w_.Corps(1)->GetCountdown(kTeianRelief), 4);
+  // The unit is back in R with its officers and soldiers.
+  unit->Reset();
+  w_.baseR->Units().clear();
+  w_.baseR->SetSoldiers(60000);
+  for (std::int32_t id = 1; id <= 3; ++id) w_.General(id, w_.baseR);
+
+  // No question while the counter runs down over four month ends.
+  for (std::int32_t monthEnd = 1; monthEnd <= 4; ++monthEnd) {
+    w_.world.GameState().GetCommandCandidates().DropAnalysis();
+    AiThinkKyuuen(w_.Corps(1));
+    EXPECT_EQ(asked(), 1) << monthEnd;
+    w_.Corps(1)->TickCountdowns();
+  }
+  w_.world.GameState().GetCommandCandidates().DropAnalysis();
+  AiThinkKyuuen(w_.Corps(1));
+  EXPECT_EQ(asked(), 2);
+}
+
+}  // namespace
