@@ -5,6 +5,7 @@
 #include "game/world/bases/kyoten_siege.h"
 #include "game/world/corps/gundan_services.h"
 #include "game/world/game_rules.h"
+#include "game/world/rules/officer_death.h"
 #include "game/world/live/live_formula_objects.h"
 #include "game/world/live/live_game_rules.h"
 #include "game/world/live/live_gundan_services.h"
@@ -59,9 +60,11 @@ void InstallLiveContracts() {
   SetSiegeServices(&GetLiveSiegeServices());
   SetKyotenRuleServices(&GetLiveKyotenServices());
   SetGundanServices(&GetLiveGundanServices());
+  SetDeathRules(&GetLiveDeathRules());
 }
 
 void RemoveLiveContracts() {
+  if (GetDeathRules() == &GetLiveDeathRules()) SetDeathRules(nullptr);
   if (GetSiegeServices() == &GetLiveSiegeServices()) SetSiegeServices(nullptr);
   if (GetKyotenRuleServices() == &GetLiveKyotenServices()) SetKyotenRuleServices(nullptr);
   if (GetGundanServices() == &GetLiveGundanServices()) SetGundanServices(nullptr);
