@@ -138,7 +138,13 @@ CBushou* ChoosePlayerSuccessor(const std::vector<CBushou*>& candidates, CGundan*
     }
     CBushou* picked = AskSuccessor(candidates, clan);
     const MsgArg args[] = {MsgArg::Of(picked), MsgArg::Of(lord)};
+    const std::size_t failures = GetHeadlessPresentation().questionFailures.size();
     if (ui.Ask(kSuccessionConfirmMsg, args, 0) == 1) return picked;
+    // A headless run whose script has no answer records the failure; asking again would
+    // never end, so the pick stands.
+    if (&ui == &GetHeadlessPresentation() &&
+        GetHeadlessPresentation().questionFailures.size() != failures)
+      return picked;
   }
 }
 
