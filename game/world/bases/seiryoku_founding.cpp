@@ -11,6 +11,13 @@
 #include "game/world/rules/bushou_transfer.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "game/world/bases/kuni.h"
+#include "game/world/clans/seiryoku_stats.h"
+#include "game/world/orders/meirei.h"
+#include "game/world/rules/clan_rules.h"
+#include "game/world/rules/meirei_membership.h"
+
+#include <algorithm>
 
 CSeiryoku* FoundSeiryoku(CBushou* lord, CKyoten* base, const std::vector<CBushou*>& followers,
                          std::int32_t crestId, CSeiryoku* clan) {
@@ -50,5 +57,39 @@ CSeiryoku* FoundSeiryoku(CBushou* lord, CKyoten* base, const std::vector<CBushou
     if (follower != nullptr && follower != lord) MoveBushou(follower, corps, &atBase, false);
   }
   world->AddSeiryoku(clan);
+  return clan;
+}
+
+CSeiryoku* FoundSeiryoku(CBushou* officer, CKyoten* base, std::int32_t houseCode) {
+  CWorld* world = GetWorld();
+  if (officer == nullptr || base == nullptr || world == nullptr ||
+      officer->GetLocationKyoten() != base)
+    return nullptr;
+  CSeiryoku* clan = world->AllocSeiryoku();
+  if (clan == nullptr) return nullptr;
+  const std::vector<CBushou*> present(base->GetResidents().begin(), base->GetResidents().end());
+  std::vector<CBushou*> followers;
+  std::copy_if(present.begin(), present.end(), std::back_inserter(followers),
+               [officer](const CBushou* b) { return b != officer && b->IsValid(); });
+  CMeirei* order = officer->GetMeirei();
+  if (FoundSeiryoku(officer, base, followers, -1, clan) == nullptr) {
+    world->RemoveSeiryoku(clan);
+    return nullptr;
+  }
+  clan->SetHouseCode(houseCode);
+  UpdateSeiryokuNameAndKamon(nullptr, officer, clan);
+  if (order != nullptr) {
+    order->RemoveOfficer(officer);
+    officer->ClearMeirei();
+    if (order->Officers().empty()) {
+      order->Cancel();
+      order->Finish();
+    }
+  }
+  const CKuni* province = base->GetKuni();
+  if (province != nullptr && province->GetEventFlagA() != 0) clan->SetPolicyGate1(true);
+  if (province != nullptr && province->GetEventFlagB() != 0) clan->SetPolicyGate2(true);
+  clan->SetInnovation(CalcInnovation(clan));
+  world->GetGameState()->SeiryokuRefList.push_back(clan);
   return clan;
 }
