@@ -76,8 +76,10 @@ CSeiryoku* FoundSeiryoku(CBushou* officer, CKyoten* base, std::int32_t houseCode
     world->RemoveSeiryoku(clan);
     return nullptr;
   }
-  clan->SetHouseCode(houseCode);
   UpdateSeiryokuNameAndKamon(nullptr, officer, clan);
+  // Set after the crest, which brings a house code of its own: the quest that founded the
+  // clan finds it by the code it passed.
+  clan->SetHouseCode(houseCode);
   if (order != nullptr) {
     order->RemoveOfficer(officer);
     officer->ClearMeirei();
