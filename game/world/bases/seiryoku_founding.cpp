@@ -1,21 +1,21 @@
 #include "game/world/bases/seiryoku_founding.h"
 
+#include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_setup.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/clans/seiryoku_stats.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_formation.h"
 #include "game/world/entity_ref.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/orders/meirei.h"
 #include "game/world/rules/base_posts.h"
 #include "game/world/rules/bushou_transfer.h"
-#include "game/world/turn/game_state.h"
-#include "game/world/world.h"
-#include "game/world/bases/kuni.h"
-#include "game/world/clans/seiryoku_stats.h"
-#include "game/world/orders/meirei.h"
 #include "game/world/rules/clan_rules.h"
 #include "game/world/rules/meirei_membership.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
 
 #include <algorithm>
 

@@ -5,7 +5,6 @@
 #include "game/world/bases/kyoten_siege.h"
 #include "game/world/corps/gundan_services.h"
 #include "game/world/game_rules.h"
-#include "game/world/rules/officer_death.h"
 #include "game/world/live/live_formula_objects.h"
 #include "game/world/live/live_game_rules.h"
 #include "game/world/live/live_gundan_services.h"
@@ -14,6 +13,7 @@
 #include "game/world/live/live_siege_services.h"
 #include "game/world/live/live_stratagem_services.h"
 #include "game/world/live/live_world_contract.h"
+#include "game/world/rules/officer_death.h"
 
 CLiveWorldContract& GetLiveWorldContract() {
   static CLiveWorldContract contract;

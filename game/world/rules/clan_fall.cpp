@@ -43,10 +43,10 @@
 
 namespace {
 
-constexpr std::int32_t kFallTitleMsg = 17355;      // (lord D)
-constexpr std::int32_t kFallTextMsg = 17356;       // (lord D, lord W)
-constexpr std::int32_t kFallEventMsg = 17357;      // (lord D, lord W, month, year)
-constexpr std::int32_t kFallAidLostMsg = 18223;    // (lord D)
+constexpr std::int32_t kFallTitleMsg = 17355;    // (lord D)
+constexpr std::int32_t kFallTextMsg = 17356;     // (lord D, lord W)
+constexpr std::int32_t kFallEventMsg = 17357;    // (lord D, lord W, month, year)
+constexpr std::int32_t kFallAidLostMsg = 18223;  // (lord D)
 constexpr std::int32_t kFallPlayerDefeatMsg = 17358;
 constexpr std::int32_t kFallEventPicture = 14097;
 constexpr std::int32_t kFallSound = 48;
@@ -245,8 +245,8 @@ void FallAchievement(CGundan* corps, const CSeiryoku* d) {
 
 }  // namespace
 
-void CDeathRules::DestroySeiryoku(CSeiryoku* clan, CGundan* corps, CKyoten* base,
-                                  CBushou* officer, bool show) {
+void CDeathRules::DestroySeiryoku(CSeiryoku* clan, CGundan* corps, CKyoten* base, CBushou* officer,
+                                  bool show) {
   if (std::find(falling_.begin(), falling_.end(), clan) != falling_.end()) return;
   if (clan != nullptr && corps != nullptr) {
     falling_.push_back(clan);
@@ -288,9 +288,8 @@ void CDeathRules::FallSteps(CSeiryoku* d, CGundan* g, CKyoten* k, CBushou* lord,
   bool defeated = false;
   if (d->IsPlayer()) {
     const std::vector<CSeiryoku*> clans = FallClanList();
-    const bool othersLeft = std::any_of(clans.begin(), clans.end(), [d](const CSeiryoku* x) {
-      return x != d && x->IsPlayer();
-    });
+    const bool othersLeft = std::any_of(
+        clans.begin(), clans.end(), [d](const CSeiryoku* x) { return x != d && x->IsPlayer(); });
     if (!othersLeft) {
       state->SetPlayerGundan(nullptr);
       ISimPresentation& ui = GetSimPresentation();

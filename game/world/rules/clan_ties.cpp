@@ -221,10 +221,10 @@ void MarryBushou(CBushou* husband, CBushou* wife) {
   if (husbandClan == nullptr || !husbandClan->IsValid()) return;
   husband->SetSpouse(wife);
   if (!husband->IsDaimyou() && husbandClan == wifeClan) {
-    husband->SetChuuseiFactor(13, static_cast<std::int8_t>(
-                                      GetParam(ParamId::CHUUSEI_H07_ENGUMI_HOSEI_0)));
-    husband->SetChuuseiFactor(3, static_cast<std::int8_t>(
-                                     GetParam(ParamId::CHUUSEI_H07_ICHIMON_HOSEI)));
+    husband->SetChuuseiFactor(
+        13, static_cast<std::int8_t>(GetParam(ParamId::CHUUSEI_H07_ENGUMI_HOSEI_0)));
+    husband->SetChuuseiFactor(
+        3, static_cast<std::int8_t>(GetParam(ParamId::CHUUSEI_H07_ICHIMON_HOSEI)));
   }
 }
 
@@ -254,7 +254,8 @@ void ApplyEngunResult(CSeiryoku* requester, CSeiryoku* aiding, CBushou* envoy) {
   aiding->SetEngunMonths(requester, GetParam(ParamId::GAIKOU_H07_ENGUN_ENGUNKIKAN));
   aiding->SetEngunCounter(requester, 0);
   const std::int32_t ceasefire = GetParam(ParamId::GAIKOU_H07_ENGUN_TEISENKIKAN);
-  if (requester->GetTeisenMonths(aiding) < ceasefire) SetAgreementBBoth(requester, aiding, ceasefire);
+  if (requester->GetTeisenMonths(aiding) < ceasefire)
+    SetAgreementBBoth(requester, aiding, ceasefire);
   SeiryokuRelation* slots = aiding->GetRelation(requester->GetIndex());
   if (envoy->GetSeiryoku() == requester) {
     slots->partnerBushou = envoy;

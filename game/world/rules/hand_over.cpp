@@ -106,7 +106,8 @@ void HandOverToComputer() {
                                       world->GetSeiryokuList().end());
   for (CSeiryoku* clan : clans) SetPlayerSeiryoku(clan, false);
   for (CKyoten* base : world->GetKyotenList()) base->SetFlag(kHandOverPlayerSideBit, 1);
-  for (CButai* unit : world->GetButaiList()) unit->SetFlags(unit->GetFlags() & ~kHandOverUnitPlayerBit);
+  for (CButai* unit : world->GetButaiList())
+    unit->SetFlags(unit->GetFlags() & ~kHandOverUnitPlayerBit);
   state->SetRecordBlocked(true);
   state->SetHandedOver(true);
   if (services != nullptr) services->EndRunningQuests();

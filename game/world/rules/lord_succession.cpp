@@ -37,14 +37,14 @@ namespace {
 
 constexpr std::int32_t kHeirCreatedKind = 6;
 constexpr std::int32_t kSuccessionSound = 12;
-constexpr std::int32_t kSuccessionLogMsg = 18741;       // (heir, clan)
-constexpr std::int32_t kSuccessionSpeechMsg = 16465;    // (heir, former lord)
-constexpr std::int32_t kSuccessionBoxMsg = 18743;       // (heir, former lord)
-constexpr std::int32_t kSuccessionMaidenLogMsg = 18744; // (clan)
+constexpr std::int32_t kSuccessionLogMsg = 18741;           // (heir, clan)
+constexpr std::int32_t kSuccessionSpeechMsg = 16465;        // (heir, former lord)
+constexpr std::int32_t kSuccessionBoxMsg = 18743;           // (heir, former lord)
+constexpr std::int32_t kSuccessionMaidenLogMsg = 18744;     // (clan)
 constexpr std::int32_t kSuccessionMaidenSpeechMsg = 16466;  // (maiden, heir)
-constexpr std::int32_t kSuccessionTieLostMsg = 18114;   // (other clan, this clan)
-constexpr std::int32_t kSuccessionAdvisorMsg = 16482;   // (speaker, the corps' lord)
-constexpr std::int32_t kSuccessionConfirmMsg = 15806;   // (picked, lord)
+constexpr std::int32_t kSuccessionTieLostMsg = 18114;       // (other clan, this clan)
+constexpr std::int32_t kSuccessionAdvisorMsg = 16482;       // (speaker, the corps' lord)
+constexpr std::int32_t kSuccessionConfirmMsg = 15806;       // (picked, lord)
 constexpr std::int32_t kSuccessionFactorAffinity = 0;
 constexpr std::int32_t kSuccessionFactorRetired = 14;
 constexpr std::int32_t kSuccessionFactorSuccessor = 15;
@@ -132,8 +132,8 @@ CBushou* ChoosePlayerSuccessor(const std::vector<CBushou*>& candidates, CGundan*
   for (;;) {
     ui.PlaySe(kSuccessionSound, 0, 3);
     if (CBushou* speaker = corps != nullptr ? PickBestOfficer(corps, nullptr) : nullptr) {
-      const std::string speech = SuccessionMsg(kSuccessionAdvisorMsg, {MsgArg::Of(speaker),
-                                                                       MsgArg::Of(lord)});
+      const std::string speech =
+          SuccessionMsg(kSuccessionAdvisorMsg, {MsgArg::Of(speaker), MsgArg::Of(lord)});
       ui.ShowBushouMessageAt(speech.c_str(), speaker, nullptr);
     }
     CBushou* picked = AskSuccessor(candidates, clan);
@@ -166,8 +166,8 @@ CBushou* CDeathRules::ChooseSuccessor(CBushou* formerLord, CBushou* heir) {
   if (heir == nullptr) return nullptr;
 
   ui.PlaySe(kSuccessionSound, 0, 3);
-  PostActionLog(1, 0, SuccessionMsg(kSuccessionLogMsg, {MsgArg::Of(heir), MsgArg::Of(clan)}).c_str(),
-                clan);
+  PostActionLog(
+      1, 0, SuccessionMsg(kSuccessionLogMsg, {MsgArg::Of(heir), MsgArg::Of(clan)}).c_str(), clan);
   ui.PlaySe(kSuccessionSound, 0, 3);
   if (clan->IsPlayer()) {
     const std::string speech =
@@ -195,10 +195,9 @@ CBushou* CDeathRules::ChooseSuccessor(CBushou* formerLord, CBushou* heir) {
       if (other == clan || !IsEngumi(clan, other) || !LosesMarriageTieToHead(clan, other, heir))
         continue;
       BreakEngumi(other, clan, false);
-      PostActionLog(1, 0,
-                    SuccessionMsg(kSuccessionTieLostMsg, {MsgArg::Of(other), MsgArg::Of(clan)})
-                        .c_str(),
-                    clan);
+      PostActionLog(
+          1, 0, SuccessionMsg(kSuccessionTieLostMsg, {MsgArg::Of(other), MsgArg::Of(clan)}).c_str(),
+          clan);
     }
   }
   InstallSuccessor(formerLord, heir, true);
@@ -259,8 +258,9 @@ void InstallSuccessor(CBushou* formerLord, CBushou* heir, bool report) {
   SuccessionRepickPosts(heir);
   SuccessionPassLordTraits(formerLord, heir, clan, report);
   SuccessionRepickPosts(formerLord);
-  formerLord->SetChuuseiFactor(kSuccessionFactorRetired,
-                               static_cast<std::int8_t>(GetParam(ParamId::CHUUSEI_H07_INKYO_HOSEI)));
+  formerLord->SetChuuseiFactor(
+      kSuccessionFactorRetired,
+      static_cast<std::int8_t>(GetParam(ParamId::CHUUSEI_H07_INKYO_HOSEI)));
   const std::vector<CBushou*> maidens(clan->GetHime().begin(), clan->GetHime().end());
   for (CBushou* maiden : maidens) {
     if (maiden->GetSeiryoku() != clan || CBushou::IsSameLineage(maiden, heir)) continue;

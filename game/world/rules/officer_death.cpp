@@ -74,15 +74,14 @@ void DeathLeavePlace(CBushou* officer) {
 }
 
 // The lordship and the corps command of a dying officer. Returns the successor.
-CBushou* DeathSettlePosts(CDeathRules& rules, const KillBushouRequest& request,
-                          CSeiryoku* clan) {
+CBushou* DeathSettlePosts(CDeathRules& rules, const KillBushouRequest& request, CSeiryoku* clan) {
   CBushou* officer = request.officer;
   CBushou* successor = nullptr;
   const bool lord = officer->IsDaimyou();
   if (lord && !request.keepLordship && !request.keepLordship2)
     successor = rules.ChooseSuccessor(officer, request.successorHint);
   CGundan* corps = officer->GetGundan();
-  if (corps != nullptr && corps->GetCommander() == officer && !officer->IsDaimyou()) {
+  if (corps != nullptr && corps->GetCommander() == officer && !lord) {
     const std::vector<const CBushou*> exclusion = {officer};
     ReselectCommander(corps, &exclusion);
     CGundan* main = clan != nullptr ? clan->GetGundan(0) : nullptr;

@@ -31,7 +31,8 @@ class ClanFallTest : public ::testing::Test, protected rules_test::BushouRulesWo
     clanC = &world_.Seiryoku(3);
     world_.MakeSeiryokuValid(clanC, &world_.Bushou(93));
     world_.SetSeiryokuInPlay({clanA, clanB, clanC});
-    for (CSeiryoku* clan : {clanA, clanB, clanC}) world_.GameState().SeiryokuRefList.push_back(clan);
+    for (CSeiryoku* clan : {clanA, clanB, clanC})
+      world_.GameState().SeiryokuRefList.push_back(clan);
     // The corps the world fixture keeps for clan B's placed bases is one of its corps.
     clanB->AddGundan(world_.CorpsOf(clanB), false);
     GetHeadlessPresentation().Clear();

@@ -53,8 +53,8 @@ class HandOverServicesDouble final : public IHandOverServices {
   Situation GetSituation() override { return situation; }
   void CloseCommandPanel() override { calls.push_back("close panel"); }
   void AiTurn(CGundan* corps, std::int32_t phase, bool a, bool b) override {
-    calls.push_back("ai " + std::to_string(corps->GetIndex()) + " " + std::to_string(phase) +
-                    " " + std::to_string(a) + " " + std::to_string(b));
+    calls.push_back("ai " + std::to_string(corps->GetIndex()) + " " + std::to_string(phase) + " " +
+                    std::to_string(a) + " " + std::to_string(b));
   }
   void EndCommandPhase() override { calls.push_back("end phase"); }
   void EndRunningQuests() override { calls.push_back("end quests"); }
@@ -111,7 +111,7 @@ TEST_F(HandOverTest, InTheCommandPhaseEveryFormerPlayerClanTakesItsComputerTurn)
   other.Finish();  // the kept order has no participants in this world
   EXPECT_EQ(GetFriendship(clanB, clanA), 0);
   EXPECT_TRUE(baseB->TestFlag(8));
-  const std::vector<std::string> expected = {"end quests", "ai 10 0 0 1", "ai 10 1 0 1",
+  const std::vector<std::string> expected = {"end quests",  "ai 10 0 0 1", "ai 10 1 0 1",
                                              "ai 20 0 0 1", "ai 20 1 0 1", "end phase",
                                              "refresh"};
   EXPECT_EQ(services_.calls, expected);
