@@ -21,3 +21,9 @@ inline constexpr std::int32_t kFoundedGundanHyourou = 30000;
 // base or clan, or when no corps record is free (the clan record is then already reset).
 CSeiryoku* FoundSeiryoku(CBushou* lord, CKyoten* base, const std::vector<CBushou*>& followers,
                          std::int32_t crestId, CSeiryoku* clan);
+
+// An officer standing at the base founds a clan of his own there in the first free clan
+// record: he leads its new main corps, it takes his name and crest and the house code, the
+// officers present join it, and it joins the clan order list. Null, and nothing changed,
+// when he does not stand at the base or no clan record is free.
+CSeiryoku* FoundSeiryoku(CBushou* officer, CKyoten* base, std::int32_t houseCode);

@@ -13,6 +13,7 @@
 #include "game/world/live/live_siege_services.h"
 #include "game/world/live/live_stratagem_services.h"
 #include "game/world/live/live_world_contract.h"
+#include "game/world/rules/officer_death.h"
 
 CLiveWorldContract& GetLiveWorldContract() {
   static CLiveWorldContract contract;
@@ -59,9 +60,11 @@ void InstallLiveContracts() {
   SetSiegeServices(&GetLiveSiegeServices());
   SetKyotenRuleServices(&GetLiveKyotenServices());
   SetGundanServices(&GetLiveGundanServices());
+  SetDeathRules(&GetLiveDeathRules());
 }
 
 void RemoveLiveContracts() {
+  if (GetDeathRules() == &GetLiveDeathRules()) SetDeathRules(nullptr);
   if (GetSiegeServices() == &GetLiveSiegeServices()) SetSiegeServices(nullptr);
   if (GetKyotenRuleServices() == &GetLiveKyotenServices()) SetKyotenRuleServices(nullptr);
   if (GetGundanServices() == &GetLiveGundanServices()) SetGundanServices(nullptr);

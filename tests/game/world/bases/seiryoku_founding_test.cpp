@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -69,6 +70,46 @@ TEST_F(SeiryokuFoundingTest, NothingIsFoundedWithoutLordBaseOrClan) {
   EXPECT_EQ(FoundSeiryoku(lord_, base_, {}, 124, nullptr), nullptr);
   EXPECT_EQ(base_->GetGundan(), nullptr);
   EXPECT_TRUE(lord_->IsRonin());
+}
+
+}  // namespace
+
+namespace {
+
+// The quest form: an officer standing at a base founds a clan in the first free record.
+class SeiryokuFoundingAtBaseTest : public rules_test::BushouRulesWorld, public testing::Test {
+ protected:
+  SeiryokuFoundingAtBaseTest() {
+    base_ = world_.PlaceKyoten(300, nullptr);
+    base_->SetGundan(nullptr);
+    world_.World().AddKyoten(base_);
+    founder_ = Ronin(95, base_);
+  }
+  void TearDown() override { EXPECT_EQ(fixtures::DescribeWorldInconsistencies(), ""); }
+
+  CKyoten* base_ = nullptr;
+  CBushou* founder_ = nullptr;
+};
+
+TEST_F(SeiryokuFoundingAtBaseTest, TheFounderLeadsAClanWithTheHouseCodeInTheClanOrder) {
+  CSeiryoku* clan = FoundSeiryoku(founder_, base_, 2001);
+  ASSERT_NE(clan, nullptr);
+  EXPECT_EQ(clan->GetDaimyou(), founder_);
+  EXPECT_EQ(clan->GetHouseCode(), 2001);
+  EXPECT_EQ(base_->GetSeiryoku(), clan);
+  ASSERT_NE(clan->GetGundan(0), nullptr);
+  EXPECT_EQ(clan->GetGundan(0)->GetCommander(), founder_);
+  const auto& order = world_.GameState().SeiryokuRefList;
+  EXPECT_NE(std::find(order.begin(), order.end(), clan), order.end());
+}
+
+TEST_F(SeiryokuFoundingAtBaseTest, AnOfficerAwayFromTheBaseOrNoFreeRecordChangesNothing) {
+  const std::size_t clans = world_.World().GetSeiryokuList().size();
+  EXPECT_EQ(FoundSeiryoku(&world_.Bushou(90), base_, 2001), nullptr);
+  for (std::int32_t id = 0; id < CSeiryoku::kCount; ++id) world_.Seiryoku(id).SetHouseCode(7);
+  EXPECT_EQ(FoundSeiryoku(founder_, base_, 2001), nullptr);
+  EXPECT_EQ(world_.World().GetSeiryokuList().size(), clans);
+  EXPECT_TRUE(founder_->IsRonin());
 }
 
 }  // namespace
