@@ -2,8 +2,8 @@
 #include "game/world/orders/meirei_manager.h"
 
 #include "game/command/chikujou_order.h"
-#include "game/command/gaikou_orders.h"
 #include "game/command/chousa_orders.h"
+#include "game/command/gaikou_orders.h"
 #include "game/command/henkou_order.h"
 #include "game/command/kaidou_order.h"
 #include "game/command/kaijuu_order.h"

@@ -4,8 +4,8 @@
 
 #include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
-#include "game/command/gaikou_orders.h"
 #include "game/command/chousa_orders.h"
+#include "game/command/gaikou_orders.h"
 #include "game/save/system_config.h"
 #include "game/world/orders/kinds/officer_moves.h"
 

@@ -12,6 +12,7 @@
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_houshin.h"
 #include "game/world/entity_ref.h"
 #include "game/world/sim_presentation.h"
 
