@@ -101,6 +101,7 @@ void CRecordingPresentation::Clear() {
   objectEffects.clear();
   kyotenEffects.clear();
   hudRefreshes = 0;
+  trayRemovals.clear();
   stoppedChannels.clear();
   cameraFocus.clear();
   viewRequests.clear();

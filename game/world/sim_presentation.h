@@ -181,6 +181,8 @@ class ISimPresentation {
   }
   // The HUD shows the current values again.
   virtual void RefreshHud() {}
+  // The HUD's object tray forgets the object: the slot that holds it is cleared and hidden.
+  virtual void RemoveFromObjectTray(const CMapObject* object) { static_cast<void>(object); }
   // A sound effect kept on a channel so that it can be stopped later: the channel, or -1
   // when none plays it.
   virtual std::int32_t PlaySeOnChannel(std::int32_t id, std::int32_t parameter, std::int32_t mode) {
@@ -323,6 +325,9 @@ class CRecordingPresentation final : public ISimPresentation {
     kyotenEffects.push_back({effect, {bases.begin(), bases.end()}});
   }
   void RefreshHud() override { ++hudRefreshes; }
+  void RemoveFromObjectTray(const CMapObject* object) override {
+    trayRemovals.push_back(object);
+  }
   // The channel is the sound's index in `sounds`.
   std::int32_t PlaySeOnChannel(std::int32_t id, std::int32_t parameter,
                                std::int32_t mode) override {
@@ -415,6 +420,7 @@ class CRecordingPresentation final : public ISimPresentation {
   };
   std::vector<KyotenEffects> kyotenEffects;
   std::int32_t hudRefreshes = 0;
+  std::vector<const CMapObject*> trayRemovals;
   struct StoppedChannel {
     std::int32_t channel, fadeMs;
   };
