@@ -21,7 +21,7 @@
 #include "lib/owinsys/text/text_buffer_ring.h"
 
 #include <algorithm>
-#include <iterator>
+#include <cstdio>
 
 namespace {
 
@@ -57,8 +57,8 @@ GameList<CBushou*> ChooseDispatchOfficers(CKyoten* base) {
   const GameList<CBushou*>* residents = base->Residents(0);
   if (residents == nullptr || residents->empty()) return chosen;
   GameList<CBushou*> candidates(residents->begin(), residents->end());
-  const auto n = std::min<std::int32_t>(static_cast<std::int32_t>(candidates.size()),
-                                        kDispatchOfficers);
+  const auto n =
+      std::min<std::int32_t>(static_cast<std::int32_t>(candidates.size()), kDispatchOfficers);
   SelectUnitBushou(base, candidates, n, chosen);
   return chosen;
 }
@@ -68,10 +68,9 @@ GameList<CBushou*> ChooseDispatchOfficers(CKyoten* base) {
 CButai* RaiseDispatchUnit(const GameList<CBushou*>& officers, CKyoten* base, std::int32_t h,
                           const CEntityRef& target) {
   const CGundan* corps = base->GetGundan();
-  return DispatchButaiFromKyoten(ToOfficerVector(officers), base, h, CalcDispatchHorses(h, corps),
-                                 CalcSortieGuns(h, corps),
-                                 GetParam(ParamId::BUTAI_CARRY_FOOD_PARAM), target, true, true,
-                                 false);
+  return DispatchButaiFromKyoten(
+      ToOfficerVector(officers), base, h, CalcDispatchHorses(h, corps), CalcSortieGuns(h, corps),
+      GetParam(ParamId::BUTAI_CARRY_FOOD_PARAM), target, true, true, false);
 }
 
 CEntityRef RefOfObject(CMapObject* object) {
@@ -124,10 +123,9 @@ std::int32_t CountGundanThreats(const CGundan* acting, const CGundan* other,
   };
   for (CKyoten* base : world->GetKyotenList()) {
     if (base == nullptr) continue;
-    const bool counts =
-        rivals ? IsRivalRengou(GetMapObjectClan(base), other->GetSeiryoku())
-               : KyotenHostileToClan(base, acting->GetSeiryoku()) &&
-                     KyotenHostileToClan(base, other->GetSeiryoku());
+    const bool counts = rivals ? IsRivalRengou(GetMapObjectClan(base), other->GetSeiryoku())
+                               : KyotenHostileToClan(base, acting->GetSeiryoku()) &&
+                                     KyotenHostileToClan(base, other->GetSeiryoku());
     if (counts) take(base);
   }
   if (rivals) return count;
@@ -177,9 +175,8 @@ std::int32_t CountGundanFriendlyKyoten(const CGundan* acting, const CGundan* oth
 std::int32_t GetSortieTroopClass(const CKyoten* base) { return IsFrontLineCached(base, 0) ? 3 : 4; }
 
 std::int32_t CountKyotenIn(const GameList<CMapObject*>& list) {
-  return static_cast<std::int32_t>(std::count_if(list.begin(), list.end(), [](const CMapObject* o) {
-    return o != nullptr && o->IsKyoten();
-  }));
+  return static_cast<std::int32_t>(std::count_if(
+      list.begin(), list.end(), [](const CMapObject* o) { return o != nullptr && o->IsKyoten(); }));
 }
 
 std::int32_t CountActiveButaiIn(const GameList<CMapObject*>& list) {
@@ -287,10 +284,9 @@ void DispatchToNearest(GameList<CMapObject*>& targets, GameList<CKyoten*>& sourc
 }
 
 CButai* DispatchSortiePlan(CSortiePlan& plan, GameList<CButai*>* out) {
-  CButai* unit = DispatchButaiFromKyoten(ToOfficerVector(plan.officers), plan.base, plan.soldiers,
-                                         plan.horses, plan.guns,
-                                         GetParam(ParamId::BUTAI_CARRY_FOOD_PARAM), plan.goal,
-                                         true, true, false);
+  CButai* unit = DispatchButaiFromKyoten(
+      ToOfficerVector(plan.officers), plan.base, plan.soldiers, plan.horses, plan.guns,
+      GetParam(ParamId::BUTAI_CARRY_FOOD_PARAM), plan.goal, true, true, false);
   if (unit != nullptr) {
     for (const CEntityRef& waypoint : plan.waypoints)
       if (!waypoint.IsEmpty()) unit->Waypoints().push_back(waypoint);

@@ -76,11 +76,9 @@ TradeLimitCode CalcSellKomeLimit(const CGundan* corps, std::int32_t, std::int32_
   if (price == 0) return TradeLimitCode::Possible;
   const std::int32_t have = TradeTens(corps != nullptr ? corps->GetSupplies() : 0);
   const std::int32_t gold = corps != nullptr ? corps->GetGold() : 0;
-  const std::int32_t room =
-      TradeTens((std::int64_t{CGundan::kMaxGold} - gold) / price * 100);
+  const std::int32_t room = TradeTens((std::int64_t{CGundan::kMaxGold} - gold) / price * 100);
   const CGameState* state = TradeState();
-  const std::int32_t allowance =
-      state != nullptr ? state->GetTradeStock(kTradeRiceDemandStock) : 0;
+  const std::int32_t allowance = state != nullptr ? state->GetTradeStock(kTradeRiceDemandStock) : 0;
   const std::int32_t m = std::min({allowance, room, have});
   if (maxOut != nullptr) *maxOut = m;
   if (m > 0) return TradeLimitCode::Possible;
@@ -99,11 +97,20 @@ std::int32_t CalcTradeCost(const CGundan* corps, std::int32_t marketClass, std::
   CalcSouba(corps, marketClass, {&komeBuy, &umaBuy, &teppouBuy, &komeSell});
   std::int32_t price = 0;
   switch (item) {
-    case trade_item::kKomeBuy: price = komeBuy; break;
-    case trade_item::kUmaBuy: price = umaBuy; break;
-    case trade_item::kTeppouBuy: price = teppouBuy; break;
-    case trade_item::kKomeSell: price = komeSell; break;
-    default: return 0;
+    case trade_item::kKomeBuy:
+      price = komeBuy;
+      break;
+    case trade_item::kUmaBuy:
+      price = umaBuy;
+      break;
+    case trade_item::kTeppouBuy:
+      price = teppouBuy;
+      break;
+    case trade_item::kKomeSell:
+      price = komeSell;
+      break;
+    default:
+      return 0;
   }
   return static_cast<std::int32_t>(std::int64_t{amount} * price / 100);
 }

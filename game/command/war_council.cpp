@@ -31,7 +31,7 @@ struct ShijiMessageBase {
 };
 
 constexpr ShijiMessageBase kShijiMessageBases[] = {
-    {kCommandGungi, 16647},       {kCommandShijiAttack, 16687}, {kCommandShijiSupport, 16707},
+    {kCommandGungi, 16647},        {kCommandShijiAttack, 16687},  {kCommandShijiSupport, 16707},
     {kCommandShijiDefence, 16697}, {kCommandGundanAttack, 16344},
 };
 constexpr std::int32_t kShijiLastCode = 8;
@@ -110,9 +110,8 @@ std::int32_t CalcKouryakuNeed(const CMapObject* object) {
 }
 
 std::int32_t CalcKouryakuTroopNeed(const CMapObject* object) {
-  return object != nullptr
-             ? ShijiPercent(object->GetSoldiers(), ParamId::GUNGI_KOURYAKU_NEED_PARAM)
-             : 0;
+  return object != nullptr ? ShijiPercent(object->GetSoldiers(), ParamId::GUNGI_KOURYAKU_NEED_PARAM)
+                           : 0;
 }
 
 std::int32_t CalcBoueiNeed(CKyoten* base) {

@@ -20,13 +20,13 @@ struct CSortiePlan;
 
 // The plan of one instruction panel.
 struct CShijiPlan {
-  std::int32_t selection = -1;           // -1: nothing chosen
-  std::int32_t need = 0;                 // troops the plan needs
-  GameList<CKyoten*> reliefBases;        // bases whose sortie troops add to the target's side
-  GameList<CKyoten*> sortieBases;        // the acting corps' bases that sortie
-  GameList<CMapObject*> committed;       // objects whose soldiers add to the acting side
-  CGundan* corps = nullptr;              // the acting corps
-  CMapObject* target = nullptr;          // what the plan is aimed at
+  std::int32_t selection = -1;      // -1: nothing chosen
+  std::int32_t need = 0;            // troops the plan needs
+  GameList<CKyoten*> reliefBases;   // bases whose sortie troops add to the target's side
+  GameList<CKyoten*> sortieBases;   // the acting corps' bases that sortie
+  GameList<CMapObject*> committed;  // objects whose soldiers add to the acting side
+  CGundan* corps = nullptr;         // the acting corps
+  CMapObject* target = nullptr;     // what the plan is aimed at
 };
 
 // The panel commands: 63 the war council, 64 attack, 65 support, 66 defence, 67 attack

@@ -124,7 +124,8 @@ TEST_F(CorpsBaseListsTest, AlliedCorpsAreTheOtherControlledCorpsAppendedToTheLis
 }
 
 // Demolition: every branch castle of the corps on the map, one taken away by each rule.
-TEST_F(CorpsBaseListsTest, DemolitionOffersNeitherTheHeadquartersNorBusyEngagedOrThreatenedCastles) {
+TEST_F(CorpsBaseListsTest,
+       DemolitionOffersNeitherTheHeadquartersNorBusyEngagedOrThreatenedCastles) {
   CKyoten* busy = world_.PlaceIn(105, own_, 3, false, corps_);
   CKyoten* engaged = world_.PlaceIn(106, own_, 3, false, corps_);
   CKyoten* main = world_.PlaceIn(107, own_, 3, true, corps_);
@@ -143,10 +144,14 @@ TEST_F(CorpsBaseListsTest, DemolitionOffersNeitherTheHeadquartersNorBusyEngagedO
   world_.World().Contract().JoinKaisen(engaged, 1);
   // The headquarters and A stand on their nodes as buildings: the building path applies
   // the same tests.
-  world_.World().World().GetMapNode(hq_->GetNodeIndex())->SetOccupantShisetsuObj(
-      hq_->GetMainBuilding());
-  world_.World().World().GetMapNode(a_->GetNodeIndex())->SetOccupantShisetsuObj(
-      a_->GetMainBuilding());
+  world_.World()
+      .World()
+      .GetMapNode(hq_->GetNodeIndex())
+      ->SetOccupantShisetsuObj(hq_->GetMainBuilding());
+  world_.World()
+      .World()
+      .GetMapNode(a_->GetNodeIndex())
+      ->SetOccupantShisetsuObj(a_->GetMainBuilding());
   GameList<CKyoten*> result, calm, ready, found;
   EXPECT_EQ(ListHaikiKyoten(corps_, result, calm, ready, found), 1);
   GameList<CKyoten*> expected{a_, b_, busy, engaged};

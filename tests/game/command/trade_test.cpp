@@ -127,8 +127,8 @@ TEST_F(TradeTest, InflationAddsElapsedDaysOverTheDivisorAndADivisorOfZeroOrOneAd
 }
 
 TEST_F(TradeTest, PurchasePricesClampTo100Through9999) {
-  for (ParamId p : {ParamId::NAISEI_H07_TORIHIKI_KIHONSOUBA_0_0,
-                    ParamId::NAISEI_H07_TORIHIKI_KIHONSOUBA_0_1})
+  for (ParamId p :
+       {ParamId::NAISEI_H07_TORIHIKI_KIHONSOUBA_0_0, ParamId::NAISEI_H07_TORIHIKI_KIHONSOUBA_0_1})
     params_.Set(p, 20);
   params_.Set(ParamId::NAISEI_H07_TORIHIKI_KIHONSOUBA_0_2, 12000);
   const TradePrices p = Prices();

@@ -208,8 +208,7 @@ TEST_F(WarCouncilTest, SortieBasesNeedOfficersAndFood) {
 TEST_F(WarCouncilTest, RouteOrderPutsUnreachableBasesLastBySoldiersThenId) {
   CKyoten* c = world_.PlaceIn(106, own_, 0, false, corps_);
   CKyoten* d = world_.PlaceIn(107, own_, 0, false, corps_);
-  world_.BuildRoads({{target_, {0, 0}}, {a_, {30000, 0}}, {b_, {10000, 0}}},
-                    {{0, 1}, {0, 2}});
+  world_.BuildRoads({{target_, {0, 0}}, {a_, {30000, 0}}, {b_, {10000, 0}}}, {{0, 1}, {0, 2}});
   SetMarchDistances(10000, 0);
   world_.SetSoldiers(c, 3000);
   world_.SetSoldiers(d, 3000);
