@@ -205,6 +205,32 @@ TEST_F(WarCouncilTest, SortieBasesNeedOfficersAndFood) {
   EXPECT_EQ(ListSortieKyoten(nullptr, nullptr), 0);
 }
 
+TEST_F(WarCouncilTest, ReliefSourcesAreOtherFrontLineBasesThatCanRelieveTheBase) {
+  world_.Params()
+      .Set(ParamId::ALGO_H07_SYUTSUJIN_KEIYU_KUNI_NUM, 2)
+      .Set(ParamId::ALGO_H07_ARMAGEDDON_KEIYU_KUNI_NUM, 4)
+      .Set(ParamId::BUTAI_CARRY_FOOD_PARAM, 500)
+      .Set(ParamId::ALGO_H07_KYUUEN_RANGE_DAY_0_3, 500)
+      .Set(ParamId::ALGO_H07_SHUTSUJIN_SAIZENSEN_MAX_DAY, 500);
+  CKyoten* c = world_.PlaceIn(106, own_, 0, false, corps_);
+  world_.BuildRoads({{a_, {0, 0}}, {b_, {20000, 0}}, {c, {0, 20000}}}, {{0, 1}, {0, 2}});
+  SetMarchDistances(100000, 0);
+  corps_->SetSupplies(1000000);
+  for (CKyoten* base : {b_, c}) {
+    world_.SetSoldiers(base, 5000);
+    world_.AddGeneral(base);
+    world_.AddGeneral(base);
+  }
+  GameList<CKyoten*> sources{target_};
+  EXPECT_EQ(ListReinforcementSources(sources, a_), 0);  // none is on the front line
+  EXPECT_TRUE(sources.empty());
+  world_.SetFrontLine(b_);
+  world_.SetFrontLine(a_);
+  EXPECT_EQ(ListReinforcementSources(sources, a_), 1);
+  EXPECT_EQ(sources, (GameList<CKyoten*>{b_}));
+  EXPECT_EQ(ListReinforcementSources(sources, nullptr), 0);
+}
+
 TEST_F(WarCouncilTest, RouteOrderPutsUnreachableBasesLastBySoldiersThenId) {
   CKyoten* c = world_.PlaceIn(106, own_, 0, false, corps_);
   CKyoten* d = world_.PlaceIn(107, own_, 0, false, corps_);
