@@ -325,9 +325,7 @@ class CRecordingPresentation final : public ISimPresentation {
     kyotenEffects.push_back({effect, {bases.begin(), bases.end()}});
   }
   void RefreshHud() override { ++hudRefreshes; }
-  void RemoveFromObjectTray(const CMapObject* object) override {
-    trayRemovals.push_back(object);
-  }
+  void RemoveFromObjectTray(const CMapObject* object) override { trayRemovals.push_back(object); }
   // The channel is the sound's index in `sounds`.
   std::int32_t PlaySeOnChannel(std::int32_t id, std::int32_t parameter,
                                std::int32_t mode) override {

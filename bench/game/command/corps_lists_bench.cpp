@@ -142,10 +142,16 @@ void BM_ListHaikiKyoten(benchmark::State& state) {
 }
 BENCHMARK(BM_ListHaikiKyoten)->Unit(benchmark::kMicrosecond);
 
-// The war council's target assessment of every base of the corps of base 0 as the target.
+// The war council's target assessment of every base of the largest corps as the target,
+// its units counted over all its bases each time.
 void BM_AssessGungiTargetPerBaseOfACorps(benchmark::State& state) {
   CWorld& w = CorpsListWorld().world.World();
-  CGundan* corps = w.GetKyoten(0)->GetGundan();
+  CGundan* corps = nullptr;
+  for (const CKyoten* base : w.GetKyotenList()) {
+    CGundan* c = base->GetGundan();
+    if (c != nullptr && (corps == nullptr || c->MemberBases().size() > corps->MemberBases().size()))
+      corps = c;
+  }
   CShijiPlan plan;
   plan.corps = corps;
   plan.need = 1000000;
