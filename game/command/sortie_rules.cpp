@@ -33,6 +33,10 @@ std::int32_t SortieCarried(std::int32_t troops, ParamId rate, const CGundan* cor
 
 std::int32_t CalcSortieHorses(std::int32_t troops, const CGundan* corps) {
   if (IsLordCorpsWithout(corps, kOptionSortieNoHorses)) return 0;
+  return CalcDispatchHorses(troops, corps);
+}
+
+std::int32_t CalcDispatchHorses(std::int32_t troops, const CGundan* corps) {
   return SortieCarried(troops, ParamId::BUTAI_CARRY_GUNBA_PARAM, corps,
                        corps != nullptr ? corps->GetHorses() : 0);
 }

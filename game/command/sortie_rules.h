@@ -19,6 +19,10 @@ inline constexpr std::int32_t kOptionSortieNoGuns = 38;
 // than that (never a part of the need), and 0 for the player's lord corps while option 37 is
 // set.
 std::int32_t CalcSortieHorses(std::int32_t troops, const CGundan* corps);
+// The horses of CalcSortieHorses as if option 37 were off, whatever the player chose: the
+// sizing of the corps instructions' and the relief routines' units, which must neither obey
+// nor change the player's saved preference.
+std::int32_t CalcDispatchHorses(std::int32_t troops, const CGundan* corps);
 // The same for guns with "BUTAI_CARRY_TEPPOU_PARAM", the corps' guns and option 38.
 std::int32_t CalcSortieGuns(std::int32_t troops, const CGundan* corps);
 // The menu's check marks: option 37 (38) is 0.

@@ -104,6 +104,7 @@ void CRecordingPresentation::Clear() {
   hudRefreshes = 0;
   plainMessages.clear();
   merchantVoices.clear();
+  trayRemovals.clear();
   stoppedChannels.clear();
   cameraFocus.clear();
   viewRequests.clear();

@@ -190,6 +190,8 @@ class ISimPresentation {
   virtual void ShowMessage(const char* text) { static_cast<void>(text); }
   // Line n of the merchant's voice file (greetings and farewells of the trade command).
   virtual void MerchantVoice(std::int32_t line) { static_cast<void>(line); }
+  // The HUD's object tray forgets the object: the slot that holds it is cleared and hidden.
+  virtual void RemoveFromObjectTray(const CMapObject* object) { static_cast<void>(object); }
   // A sound effect kept on a channel so that it can be stopped later: the channel, or -1
   // when none plays it.
   virtual std::int32_t PlaySeOnChannel(std::int32_t id, std::int32_t parameter, std::int32_t mode) {
@@ -339,6 +341,7 @@ class CRecordingPresentation final : public ISimPresentation {
     plainMessages.emplace_back(text != nullptr ? text : "");
   }
   void MerchantVoice(std::int32_t line) override { merchantVoices.push_back(line); }
+  void RemoveFromObjectTray(const CMapObject* object) override { trayRemovals.push_back(object); }
   // The channel is the sound's index in `sounds`.
   std::int32_t PlaySeOnChannel(std::int32_t id, std::int32_t parameter,
                                std::int32_t mode) override {
@@ -438,6 +441,7 @@ class CRecordingPresentation final : public ISimPresentation {
   std::int32_t hudRefreshes = 0;
   std::vector<std::string> plainMessages;
   std::vector<std::int32_t> merchantVoices;
+  std::vector<const CMapObject*> trayRemovals;
   struct StoppedChannel {
     std::int32_t channel, fadeMs;
   };
