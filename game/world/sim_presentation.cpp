@@ -75,6 +75,8 @@ void CRecordingPresentation::Clear() {
   music.clear();
   eventMessages.clear();
   helpPages.clear();
+  movies.clear();
+  eventScenes.clear();
   bushouVoices.clear();
   messages.clear();
   sounds.clear();
