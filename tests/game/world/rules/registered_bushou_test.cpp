@@ -27,6 +27,7 @@ class RegisteredBushouTest : public ::testing::Test {
     CGameDate today;
     today.Set(1570, 1, 1, 0);
     world_.StartGame(today);
+    world_.GameState().StartDate = today;
     world_.GameState().PlayMode = 2;
     CEditBushouStore::Instance().Clear();
     clan_ = &world_.Seiryoku(2);
@@ -49,7 +50,7 @@ class RegisteredBushouTest : public ::testing::Test {
     CEditBushouStore::Instance().AddEntry(std::make_unique<CEditBushouEntry>(std::move(data), key));
     return record;
   }
-  bool Live(const CBushou* officer) const {
+  bool Live(const CBushou* officer) {
     const auto& list = world_.World().GetBushouList();
     return std::find(list.begin(), list.end(), officer) != list.end();
   }
