@@ -101,7 +101,8 @@ void PostAgreementNotice(const AgreementSides& sides, std::int32_t speechMsg, st
 void SpeakAgreementNoticeAtBorder(const AgreementSides& sides, std::int32_t speechMsg,
                                   const std::vector<CKyoten*>& border) {
   if (border.empty()) return;
-  CKyoten* base = border[static_cast<std::size_t>(RandomInt(static_cast<std::int32_t>(border.size())))];
+  CKyoten* base =
+      border[static_cast<std::size_t>(RandomInt(static_cast<std::int32_t>(border.size())))];
   CBushou* speaker = AgreementSpeaker(sides.player);
   const std::string speech = AgreementSpeech(speechMsg, speaker, sides.player, sides.other);
   const MapPoint point = base != nullptr ? base->GetPosition() : MapPoint{};
@@ -238,7 +239,8 @@ void EndDoumeiByExpiry(CSeiryoku* a, CSeiryoku* b) {
     AgreementBreach(sides.player, sides.other);
     if (withPlayer) PostAgreementNotice(sides, 16056, 18093);
   }
-  if (AgreementBorder(sides.other, sides.player, nullptr)) AgreementBreach(sides.other, sides.player);
+  if (AgreementBorder(sides.other, sides.player, nullptr))
+    AgreementBreach(sides.other, sides.player);
   sides.player->SetDoumeiMonths(sides.other, 0);
   sides.other->SetDoumeiMonths(sides.player, 0);
   if (withPlayer) sides.other->SetCountdown(kGrudgeAfterDoumeiEnd);
@@ -267,7 +269,8 @@ void EndAgreementBByExpiry(CSeiryoku* a, CSeiryoku* b) {
     AgreementBreach(sides.player, sides.other);
     if (withPlayer) PostAgreementNotice(sides, 16061, 18108);
   }
-  if (AgreementBorder(sides.other, sides.player, nullptr)) AgreementBreach(sides.other, sides.player);
+  if (AgreementBorder(sides.other, sides.player, nullptr))
+    AgreementBreach(sides.other, sides.player);
   sides.player->SetTeisenMonths(sides.other, 0);
   sides.other->SetTeisenMonths(sides.player, 0);
   MarkAgreementPairForRefresh(sides.other, sides.player);

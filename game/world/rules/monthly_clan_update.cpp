@@ -102,8 +102,7 @@ IMonthlyClanServices* SetMonthlyClanServices(IMonthlyClanServices* services) {
 
 void MonthlyClanUpdate(CSeiryoku* clan) {
   if (clan == nullptr) return;
-  const std::vector<CGundan*> corpsList(clan->GetGundanList().begin(),
-                                        clan->GetGundanList().end());
+  const std::vector<CGundan*> corpsList(clan->GetGundanList().begin(), clan->GetGundanList().end());
   if (BringPoliciesIntoForce(clan)) {
     if (IMonthlyClanServices* services = GetMonthlyClanServices()) {
       for (CGundan* corps : corpsList) {
@@ -128,5 +127,6 @@ void MonthlyClanUpdate(CSeiryoku* clan) {
     }
   }
   RecomputeOfficerFactors(clan);
-  clan->SetHarvestByte(static_cast<std::uint8_t>(clan->GetHarvestByte() + clan->GetEffect(kHarvestEffect)));
+  clan->SetHarvestByte(
+      static_cast<std::uint8_t>(clan->GetHarvestByte() + clan->GetEffect(kHarvestEffect)));
 }

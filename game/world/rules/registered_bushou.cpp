@@ -5,9 +5,9 @@
 #include "game/save/edit_bushou_store.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
-#include "game/world/map/map_object.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/kao_picture.h"
 #include "game/world/rules/bushou_kin.h"
@@ -31,7 +31,9 @@ constexpr std::int32_t kNoEditTrait = -1;
 bool IsRegisteredBushouId(std::int32_t id) {
   return id >= kRegisteredBushouFirst && id <= kRegisteredBushouLast;
 }
-bool IsSpecialRangeId(std::int32_t id) { return id >= kSpecialBushouFirst && id <= kContentBushouLast; }
+bool IsSpecialRangeId(std::int32_t id) {
+  return id >= kSpecialBushouFirst && id <= kContentBushouLast;
+}
 
 std::int32_t RegisteredPlayMode() {
   const CWorld* world = GetWorld();
@@ -109,7 +111,8 @@ void BuildBushouFromEditRecord(CBushou* officer, const CEditBushouData* record) 
   officer->SetKeepsDeathYear(1);
   officer->SetAffinityA(record->attributeA);
   officer->SetAffinityB(record->attributeB);
-  officer->SetStatus(static_cast<BushouStatus>(record->scenarioStatus[static_cast<std::size_t>(mode)]));
+  officer->SetStatus(
+      static_cast<BushouStatus>(record->scenarioStatus[static_cast<std::size_t>(mode)]));
   const bool worldFather = record->father >= 0 && record->father <= kLastWorldOfficerId;
   officer->SetFather(worldFather ? world->GetBushou(record->father) : nullptr);
   officer->SetMother(nullptr);
@@ -123,7 +126,8 @@ void BuildBushouFromEditRecord(CBushou* officer, const CEditBushouData* record) 
   officer->SetSeiji(record->seiji);
   officer->SetSenpou(record->senpou);
   officer->SetGundan(nullptr);
-  officer->SetLocationKyoten(world->GetKyoten(record->scenarioLocation[static_cast<std::size_t>(mode)]));
+  officer->SetLocationKyoten(
+      world->GetKyoten(record->scenarioLocation[static_cast<std::size_t>(mode)]));
   officer->SetFlagField(14, 5, record->voiceType);
   officer->SetFlagField(19, 3, record->ideals);
   officer->SetFlagField(32, 4, record->reqLoyalty);
@@ -140,7 +144,8 @@ void PrepareSpecialBushou() {
     if (officer == nullptr) continue;
     if (IsValidRecord(officer)) {
       officer->ClearTokusei();
-      if (officer->IsUnderage() || officer->IsGeneral() || officer->IsHime() || officer->IsRonin()) {
+      if (officer->IsUnderage() || officer->IsGeneral() || officer->IsHime() ||
+          officer->IsRonin()) {
         KillBushouRequest request;
         request.officer = officer;
         KillBushou(request);
@@ -152,7 +157,8 @@ void PrepareSpecialBushou() {
   for (std::int32_t id = kSpecialBushouFirst; id <= kContentBushouLast; ++id) {
     CBushou* officer = world->GetBushou(id);
     if (!IsValidRecord(officer)) continue;
-    if (!(officer->IsUnderage() || officer->IsRonin() || officer->IsGeneral() || officer->IsHime())) {
+    if (!(officer->IsUnderage() || officer->IsRonin() || officer->IsGeneral() ||
+          officer->IsHime())) {
       continue;
     }
     CKyoten* base = officer->GetLocationKyoten();
@@ -221,7 +227,8 @@ void AddRegisteredBushou() {
     LinkEditFather(entry.record, entry.officerId, created);
   }
   std::vector<CBushou*> placed;
-  for (const RegisteredEntry& entry : entries) LinkEditLineage(entry.record, entry.officerId, placed);
+  for (const RegisteredEntry& entry : entries)
+    LinkEditLineage(entry.record, entry.officerId, placed);
   const CGameState* state = world->GetGameState();
   const std::int32_t year = state != nullptr ? state->CurrentDate.year : 0;
   for (CBushou* officer : added) {
@@ -235,9 +242,8 @@ void RefreshSpecialBushouStatus(CBushou* officer) {
   if (officer == nullptr) return;
   const std::int32_t id = officer->GetIndex();
   CEditBushouStore& store = CEditBushouStore::Instance();
-  const bool enabledSpecial = (id >= kContentBushouFirst && id <= kContentBushouLast &&
-                               store.IsContentEnabled(id)) ||
-                              (id >= kSpecialBushouFirst && id < kContentBushouFirst &&
-                               store.IsSpecialEnabled(id));
+  const bool enabledSpecial =
+      (id >= kContentBushouFirst && id <= kContentBushouLast && store.IsContentEnabled(id)) ||
+      (id >= kSpecialBushouFirst && id < kContentBushouFirst && store.IsSpecialEnabled(id));
   if (enabledSpecial || IsRegisteredBushouId(id)) UpdateBushouLifeStatus(officer);
 }

@@ -7,8 +7,8 @@ class CBushou;
 class CEditBushouData;
 
 // Officer id ranges of the officer table.
-inline constexpr int kSpecialBushouFirst = 1855;   // range 1: 1855..1909
-inline constexpr int kContentBushouFirst = 1910;   // range 2: 1910..1929
+inline constexpr int kSpecialBushouFirst = 1855;  // range 1: 1855..1909
+inline constexpr int kContentBushouFirst = 1910;  // range 2: 1910..1929
 inline constexpr int kContentBushouLast = 1929;
 inline constexpr int kRegisteredBushouFirst = 2622;  // range 12: 2622..3621
 inline constexpr int kRegisteredBushouLast = 3621;

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <numeric>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -49,7 +49,7 @@ TEST_F(KaoStoreTest, ManagementEntriesTellUsedSlotsAndLargePictures) {
     bool used, rangeUsed, large;
   };
   const Case cases[] = {
-      {10000, false, true, true},  {10001, true, true, false},  {12999, true, true, true},
+      {10000, false, true, true},  {10001, true, true, false},   {12999, true, true, true},
       {10002, false, true, false}, {13000, false, false, false}, {9999, false, false, false},
   };
   for (const Case& c : cases) {
@@ -142,10 +142,14 @@ TEST(KaoSlotFiles, PicturesOfTheCustomBandsNameTheirSlotFile) {
     const char* ending;
   };
   const Case cases[] = {
-      {36318, "/GRP/EDIT_KAO_LL_0.h07"}, {39317, "/GRP/EDIT_KAO_LL_9.h07"},
-      {4048, "/GRP/EDIT_KAO_L_0.h07"},   {4348, "/GRP/EDIT_KAO_L_1.h07"},
-      {14095, "/GRP/EDIT_KAO_M_9.h07"},  {18271, "/GRP/EDIT_KAO_S_0.h07"},
-      {28317, "/GRP/EDIT_KAO_SS_9.h07"}, {39318, "/GRP/"},
+      {36318, "/GRP/EDIT_KAO_LL_0.h07"},
+      {39317, "/GRP/EDIT_KAO_LL_9.h07"},
+      {4048, "/GRP/EDIT_KAO_L_0.h07"},
+      {4348, "/GRP/EDIT_KAO_L_1.h07"},
+      {14095, "/GRP/EDIT_KAO_M_9.h07"},
+      {18271, "/GRP/EDIT_KAO_S_0.h07"},
+      {28317, "/GRP/EDIT_KAO_SS_9.h07"},
+      {39318, "/GRP/"},
       {4047, "/GRP/"},
   };
   for (const Case& c : cases) {
@@ -160,8 +164,9 @@ TEST(KaoSlotFiles, CustomPicturesHaveAStorageAndAShownSize) {
     bool storage;
     std::int16_t width, height;
   };
-  const Case cases[] = {{18271, false, 96, 82},  {18271, true, 128, 128}, {36318, false, 422, 600},
-                        {39317, true, 512, 1024}, {11096, false, 204, 120}, {28317, true, 64, 64}};
+  const Case cases[] = {{18271, false, 96, 82},   {18271, true, 128, 128},
+                        {36318, false, 422, 600}, {39317, true, 512, 1024},
+                        {11096, false, 204, 120}, {28317, true, 64, 64}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.picture);
     KaoPictureSize size;

@@ -99,10 +99,8 @@ TEST_F(GameEndingTest, TheSpecialEndingNeedsItsHouseAndLordAndOneOfItsConditions
     std::int32_t movie;
   };
   const Case cases[] = {
-      {"first clear", 44, 338, false, 100, 894},
-      {"innovation 700", 44, 338, true, 700, 894},
-      {"cleared before, 699", 44, 338, true, 699, 402},
-      {"another house", 45, 338, false, 100, 403},
+      {"first clear", 44, 338, false, 100, 894},        {"innovation 700", 44, 338, true, 700, 894},
+      {"cleared before, 699", 44, 338, true, 699, 402}, {"another house", 45, 338, false, 100, 403},
       {"another lord", 44, 339, false, 100, 403},
   };
   for (const Case& c : cases) {

@@ -88,8 +88,10 @@ TEST_F(RegisteredBushouTest, PreparingEmptiesTheSpecialRangesOfLiveOfficers) {
     std::int32_t id;
     BushouStatus status;
   };
-  const Case cases[] = {{1860, BushouStatus::Ronin}, {1915, BushouStatus::General},
-                        {2700, BushouStatus::General}, {500, BushouStatus::General}};
+  const Case cases[] = {{1860, BushouStatus::Ronin},
+                        {1915, BushouStatus::General},
+                        {2700, BushouStatus::General},
+                        {500, BushouStatus::General}};
   for (const Case& c : cases) {
     CBushou* officer = &world_.Bushou(c.id);
     officer->SetFamilyName("Named");
