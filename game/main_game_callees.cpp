@@ -17,6 +17,7 @@
 #include "game/world/corps/gundan_passes.h"
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/rules/kaisen_end.h"
+#include "game/world/rules/monthly_clan_update.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/stratagems/keiryaku_pass.h"
 #include "game/world/tribes/kokujin.h"
@@ -97,6 +98,7 @@ void CMainGameCallees::RunHourPass(const HourPassRow& row, const CGameDate& now)
 }
 
 void CMainGameCallees::UpdateWeather() { ::UpdateWeather(); }
+void CMainGameCallees::MonthlyClanUpdate(CSeiryoku* clan) { ::MonthlyClanUpdate(clan); }
 
 void CMainGameCallees::CheckReinforcements(CSeiryoku* clan) { ::CheckReinforcements(clan); }
 

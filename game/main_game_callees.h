@@ -120,7 +120,7 @@ class CMainGameCallees : public IMainGameCallees {
   void UpdateButaiDailyTraits() override;
   void UpdateDailySupplyAndSiege() override;
   void UpdateWeather() override;
-  void MonthlyClanUpdate(CSeiryoku*) override {}
+  void MonthlyClanUpdate(CSeiryoku* clan) override;
   void CheckReinforcements(CSeiryoku* clan) override;
   void GrantAlliedSupplies() override;
   void DeliverGift(CSeiryoku* clan) override;

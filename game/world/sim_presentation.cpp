@@ -76,6 +76,8 @@ void CRecordingPresentation::Clear() {
   eventMessages.clear();
   messageLists.clear();
   helpPages.clear();
+  movies.clear();
+  eventScenes.clear();
   bushouVoices.clear();
   messages.clear();
   sounds.clear();

@@ -150,6 +150,9 @@ class ISimPresentation {
   }
   // The help page shown the first time its situation arises.
   virtual void ShowFirstTimeHelp(std::int32_t page) { static_cast<void>(page); }
+  // A movie of the movie list, and an event scene, each played to its end.
+  virtual void PlayMovie(std::int32_t movie) { static_cast<void>(movie); }
+  virtual void PlayEventScene(std::int32_t scene) { static_cast<void>(scene); }
   // A voice of the officer: voice -1 is his own voice choice.
   virtual void PlayBushouVoice(const CBushou* bushou, std::int32_t voice) {
     static_cast<void>(bushou);
@@ -217,6 +220,8 @@ class ISimPresentation {
     kShowRoadWork,           // the stage marks the road `record` as worked on (`value` 1) or not
     kRedrawRoad,             // the stage draws the road `record` again (its mark changed)
     kRefreshKyotenList,      // the base list screen, when it is open, lists the bases again
+    kCloseForEnding,         // the diplomacy replies close, the HUD parts of mask `value` and
+                             // the information panels hide: the strategy screen freezes
   };
   virtual void RequestView(ViewRequest kind, const void* record, std::int32_t value) {
     static_cast<void>(kind);
@@ -319,6 +324,8 @@ class CRecordingPresentation final : public ISimPresentation {
     messageLists.push_back({text != nullptr ? text : "", style});
   }
   void ShowFirstTimeHelp(std::int32_t page) override { helpPages.push_back(page); }
+  void PlayMovie(std::int32_t movie) override { movies.push_back(movie); }
+  void PlayEventScene(std::int32_t scene) override { eventScenes.push_back(scene); }
   void PlayBushouVoice(const CBushou* bushou, std::int32_t voice) override {
     bushouVoices.push_back({bushou, voice});
   }
@@ -412,6 +419,8 @@ class CRecordingPresentation final : public ISimPresentation {
   };
   std::vector<MessageList> messageLists;
   std::vector<std::int32_t> helpPages;
+  std::vector<std::int32_t> movies;
+  std::vector<std::int32_t> eventScenes;
   struct BushouVoice {
     const CBushou* bushou;
     std::int32_t voice;

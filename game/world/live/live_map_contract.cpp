@@ -9,6 +9,7 @@
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_object.h"
 #include "game/world/orders/meirei.h"
+#include "game/world/rules/game_ending.h"
 #include "game/world/tribes/kokujin.h"
 
 namespace {
@@ -190,5 +191,4 @@ void CLiveMapContract::SetShisetsuObjState(CShisetsuObj* building, std::int32_t 
   building->GetDisplayModel();
 }
 
-// No ending sequence exists yet (the unification ending owns it).
-void CLiveMapContract::StartTenkaEnding(CSeiryoku*) {}
+void CLiveMapContract::StartTenkaEnding(CSeiryoku* leader) { RunGameEnding(leader); }

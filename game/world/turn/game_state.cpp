@@ -137,6 +137,8 @@ void CGameState::Reset() {
   std::fill(std::begin(QuestTargetOfficers), std::end(QuestTargetOfficers), -1);
   std::fill(std::begin(UiFlags), std::end(UiFlags), std::uint8_t{0});
   JustLoaded = 0;
+  EndingRunning = 0;
+  Cleared = 0;
 }
 
 // ---- saved form ------------------------------------------------------------------------

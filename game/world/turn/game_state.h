@@ -221,6 +221,13 @@ class CGameState : public CWorldRecord {
   // waits while it is set. Not saved.
   bool IsJustLoaded() const { return JustLoaded != 0; }
   void SetJustLoaded(bool on) { JustLoaded = on ? 1 : 0; }
+  // Set when the game's ending starts; it stays set for the rest of the game, so that the
+  // ending plays at most once. Not saved.
+  bool IsEndingRunning() const { return EndingRunning != 0; }
+  void SetEndingRunning(bool on) { EndingRunning = on ? 1 : 0; }
+  // Set when the ending has been played to its end. Not saved.
+  bool IsCleared() const { return Cleared != 0; }
+  void SetCleared(bool on) { Cleared = on ? 1 : 0; }
   // Stores n as an unsigned 16-bit value.
   void SetGameRandomKey(std::int32_t n) { GameRandomKey = static_cast<std::uint16_t>(n); }
 
@@ -403,4 +410,6 @@ class CGameState : public CWorldRecord {
   std::int32_t QuestTargetOfficers[kQuestTargets];
   std::uint8_t UiFlags[kUiFlags];
   std::uint8_t JustLoaded = 0;
+  std::uint8_t EndingRunning = 0;
+  std::uint8_t Cleared = 0;
 };

@@ -7,12 +7,10 @@ class CBushou;
 class CMeirei;
 class MonthTurn;
 
-// What the steps ask of rules with their own work: the agreement countdown and expiry pass
-// of every clan, and the growth experience an officer of a court order gains each month.
-// While none is installed, no agreement counts down and no experience is given.
+// What the steps ask of rules with their own work: the growth experience an officer of a
+// court order gains each month. While none is installed no experience is given.
 class IUpkeepStepServices {
  public:
-  virtual void RunAgreementCountdown() = 0;
   // Intelligence growth experience (kind 8) of the amount, reported and dated.
   virtual void GiveKousakuExp(CBushou* officer, int amount) = 0;
 
@@ -23,7 +21,8 @@ IUpkeepStepServices* GetUpkeepStepServices();
 // Installs services (null removes them); returns the previous ones.
 IUpkeepStepServices* SetUpkeepStepServices(IUpkeepStepServices* services);
 
-// Step 21 (gate: month start): the agreement countdown pass. Returns true.
+// Step 21 (gate: month start): the agreement countdown pass (RunAgreementCountdown).
+// Returns true.
 bool MonthStepGaikouKigen(MonthTurn& turn);
 // Step 23 (gate: month start): every clan-pair slot in use (last field not -1) whose date
 // lies 60 months (of 30 days, rounded up) or more in the past is emptied. Returns true.

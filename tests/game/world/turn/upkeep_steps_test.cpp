@@ -24,12 +24,10 @@ class UpkeepServicesDouble final : public IUpkeepStepServices {
   ~UpkeepServicesDouble() { SetUpkeepStepServices(previous_); }
   UpkeepServicesDouble(const UpkeepServicesDouble&) = delete;
   UpkeepServicesDouble& operator=(const UpkeepServicesDouble&) = delete;
-  void RunAgreementCountdown() override { ++countdowns; }
   void GiveKousakuExp(CBushou* officer, int amount) override {
     grants.push_back(officer);
     lastAmount = amount;
   }
-  std::int32_t countdowns = 0;
   std::vector<CBushou*> grants;
   int lastAmount = 0;
 
@@ -126,9 +124,15 @@ TEST_F(UpkeepStepsTest, ACourtOrderEndsTheMonthAfterTheFavourReaches100) {
 }
 
 TEST_F(UpkeepStepsTest, TheAgreementCountdownRunsOncePerMonth) {
+  CSeiryoku* a = &world_.Seiryoku(1);
+  CSeiryoku* b = &world_.Seiryoku(2);
+  world_.SetSeiryokuInPlay({a, b});
+  a->SetDoumeiMonths(b, 30);
+  b->SetDoumeiMonths(a, 30);
   MonthTurn turn;
   EXPECT_TRUE(MonthStepGaikouKigen(turn));
-  EXPECT_EQ(services_.countdowns, 1);
+  EXPECT_EQ(a->GetDoumeiMonths(b), 29);
+  EXPECT_EQ(b->GetDoumeiMonths(a), 29);
 }
 
 }  // namespace
