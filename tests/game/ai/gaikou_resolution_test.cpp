@@ -14,6 +14,7 @@
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "lib/owinsys/system/random.h"
+#include "tests/game/ai/diplomacy_clans.h"
 
 #include <gtest/gtest.h>
 
@@ -27,18 +28,7 @@ class GaikouResolutionTest : public ::testing::Test {
  protected:
   // The player's clan 0 and computer clans 1..4, each with a base and its lord at it.
   GaikouResolutionTest() {
-    for (std::int32_t id = 0; id < 5; ++id) clans_.push_back(&world_.Seiryoku(id));
-    world_.SetSeiryokuInPlay(clans_);
-    world_.StartGame(CGameDate().Set(1560, 4, 10, 8));
-    for (std::int32_t id = 0; id < 5; ++id) {
-      CKyoten* base = world_.PlaceKyoten(id, &Clan(id));
-      base->GetGundan()->AddMemberBase(base);
-      Clan(id).AddGundan(base->GetGundan(), false);
-      Clan(id).GetDaimyou()->SetLocationKyoten(base);
-    }
-    world_.GameState().SetPlayerGundan(world_.CorpsOf(&Clan(0)));
-    for (std::int32_t i = 0; i < CGameState::kClanPairSlots; ++i)
-      world_.GameState().ResetClanPairSlot(i);
+    clans_ = diplomacy_test::PlaceDiplomacyClans(world_, CGameDate().Set(1560, 4, 10, 8));
     proposal_.Clear();
     Headless().Clear();
     Headless().questionScript.clear();

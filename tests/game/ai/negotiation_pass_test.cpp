@@ -9,6 +9,7 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
+#include "tests/game/ai/diplomacy_clans.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +21,7 @@ namespace {
 class NegotiationPassTest : public ::testing::Test {
  protected:
   NegotiationPassTest() {
-    for (std::int32_t id = 0; id < 5; ++id) clans_.push_back(&world_.Seiryoku(id));
-    world_.SetSeiryokuInPlay(clans_);
-    world_.StartGame(CGameDate().Set(1560, 4, 10, 18));
-    for (std::int32_t id = 0; id < 5; ++id) {
-      CKyoten* base = world_.PlaceKyoten(id, &Clan(id));
-      base->GetGundan()->AddMemberBase(base);
-      Clan(id).AddGundan(base->GetGundan(), false);
-      Clan(id).GetDaimyou()->SetLocationKyoten(base);
-    }
-    world_.GameState().SetPlayerGundan(world_.CorpsOf(&Clan(0)));
+    clans_ = diplomacy_test::PlaceDiplomacyClans(world_, CGameDate().Set(1560, 4, 10, 18));
     Clan(0).SetPlayer(true);
     for (std::int32_t i = 0; i < CGameState::kClanPairSlots; ++i)
       world_.GameState().ResetClanPairSlot(i);

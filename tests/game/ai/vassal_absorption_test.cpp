@@ -12,6 +12,7 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
+#include "tests/game/ai/diplomacy_clans.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +25,7 @@ namespace {
 class AbsorptionOfferTest : public ::testing::Test {
  protected:
   AbsorptionOfferTest() {
-    for (std::int32_t id = 0; id < 5; ++id) clans_.push_back(&world_.Seiryoku(id));
-    world_.SetSeiryokuInPlay(clans_);
-    world_.StartGame(CGameDate().Set(1560, 4, 1, 0));
-    for (std::int32_t id = 0; id < 5; ++id) {
-      CKyoten* base = world_.PlaceKyoten(id, &Clan(id));
-      base->GetGundan()->AddMemberBase(base);
-      Clan(id).AddGundan(base->GetGundan(), false);
-      Clan(id).GetDaimyou()->SetLocationKyoten(base);
-    }
-    world_.GameState().SetPlayerGundan(world_.CorpsOf(&Clan(0)));
+    clans_ = diplomacy_test::PlaceDiplomacyClans(world_, CGameDate().Set(1560, 4, 1, 0));
     Clan(1).SetSuzerain(&Clan(0));
     params_.Set(ParamId::GAIKOU_H07ZV_JUUZOKU_KYUUSHUU_KIKAN, 12)
         .Set(ParamId::GAIKOU_H07ZV_JUUZOKU_KYUUSHUU_KIKAN_OVER, 2);
