@@ -10,6 +10,7 @@
 #include "game/world/live/live_gundan_services.h"
 #include "game/world/live/live_kyoten_services.h"
 #include "game/world/live/live_map_contract.h"
+#include "game/world/live/live_rengou_rules.h"
 #include "game/world/live/live_siege_services.h"
 #include "game/world/live/live_stratagem_services.h"
 #include "game/world/live/live_world_contract.h"
@@ -61,9 +62,11 @@ void InstallLiveContracts() {
   SetKyotenRuleServices(&GetLiveKyotenServices());
   SetGundanServices(&GetLiveGundanServices());
   SetDeathRules(&GetLiveDeathRules());
+  SetRengouFormationRules(&GetLiveRengouFormationRules());
 }
 
 void RemoveLiveContracts() {
+  if (GetRengouFormationRules() == &GetLiveRengouFormationRules()) SetRengouFormationRules(nullptr);
   if (GetDeathRules() == &GetLiveDeathRules()) SetDeathRules(nullptr);
   if (GetSiegeServices() == &GetLiveSiegeServices()) SetSiegeServices(nullptr);
   if (GetKyotenRuleServices() == &GetLiveKyotenServices()) SetKyotenRuleServices(nullptr);
