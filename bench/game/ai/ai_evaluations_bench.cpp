@@ -24,7 +24,6 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/entity_ref.h"
-#include "game/world/officers/bushou.h"
 #include "game/world/live/live_contracts.h"
 #include "game/world/live/live_map_contract.h"
 #include "game/world/map/kaidou.h"
@@ -32,6 +31,7 @@
 #include "game/world/map/map_node.h"
 #include "game/world/map/map_route_queries.h"
 #include "game/world/map_contract.h"
+#include "game/world/officers/bushou.h"
 #include "game/world/turn/front_line_refresh.h"
 #include "game/world/turn/game_state.h"
 
@@ -231,8 +231,8 @@ CGundan* ThinkBenchCorps() {
     const auto& bases = corps->MemberBases();
     CKyoten* home = nullptr;
     if (!bases.empty())
-      home = *std::next(bases.begin(), static_cast<std::ptrdiff_t>(static_cast<std::size_t>(i) %
-                                                                   bases.size()));
+      home = *std::next(bases.begin(),
+                        static_cast<std::ptrdiff_t>(static_cast<std::size_t>(i) % bases.size()));
     ++i;
     if (home == nullptr) continue;
     CKyoten* target = nullptr;

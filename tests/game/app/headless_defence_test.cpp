@@ -41,8 +41,7 @@ class HeadlessDefenceTest : public HeadlessScenarioTest {
     CKyoten* source = nullptr;
     for (CKyoten* base : world->GetKyotenList()) {
       if (border == nullptr && base->GetSeiryoku() == a) border = base;
-      if (source == nullptr && base->GetSeiryoku() == b && !GeneralsAt(base).empty())
-        source = base;
+      if (source == nullptr && base->GetSeiryoku() == b && !GeneralsAt(base).empty()) source = base;
     }
     ASSERT_NE(border, nullptr);
     ASSERT_NE(source, nullptr);
@@ -50,8 +49,7 @@ class HeadlessDefenceTest : public HeadlessScenarioTest {
     const GameList<CBushou*> generals = GeneralsAt(source);
     CEntityRef target;
     target.SetKyoten(border);
-    CButai* attack =
-        RaiseThinkUnit(source->GetGundan(), source, {generals.front()}, 8000, target);
+    CButai* attack = RaiseThinkUnit(source->GetGundan(), source, {generals.front()}, 8000, target);
     ASSERT_NE(attack, nullptr);
     SetOperation(attack, kOpCapture);
     attack->SetGoal(target);

@@ -5,8 +5,8 @@
 
 #include "fixtures/world/ai_evaluation_peers_double.h"
 #include "fixtures/world/think_world.h"
-#include "game/ai/reach_and_threat.h"
 #include "game/ai/force_estimates.h"
+#include "game/ai/reach_and_threat.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"
 #include "game/core/param_table.h"
@@ -331,8 +331,8 @@ TEST_F(DefenceModulesTest, UnitReviewPrefersTheLowerBaseIdOnATie) {
   CEntityRef from;
   from.SetButai(unit);
   const std::int32_t limit = GetParam(ParamId::ALGO_H07_MAX_DISTANCE_DAY);
-  const std::int32_t toA = CalcRouteDistance(from, RefOf(w_.baseA), limit, nullptr, false, false,
-                                             nullptr, false);
+  const std::int32_t toA =
+      CalcRouteDistance(from, RefOf(w_.baseA), limit, nullptr, false, false, nullptr, false);
   ASSERT_GE(toA, 0);
   ASSERT_EQ(CalcRouteDistance(from, RefOf(baseB), limit, nullptr, false, false, nullptr, false),
             toA);
