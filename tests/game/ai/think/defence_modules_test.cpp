@@ -3,8 +3,10 @@
 // general retreat, unit review and relief.
 #include "game/ai/think/think_modules.h"
 
+#include "fixtures/world/ai_evaluation_peers_double.h"
 #include "fixtures/world/think_world.h"
 #include "game/ai/force_estimates.h"
+#include "game/ai/reach_and_threat.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"
 #include "game/core/param_table.h"
@@ -14,6 +16,7 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_houshin.h"
 #include "game/world/entity_ref.h"
+#include "game/world/kaisen/kaisen.h"
 #include "game/world/sim_presentation.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +106,34 @@ TEST_F(DefenceModulesTest, FrontLineNeverServesThePointAtTheDoorOfAnUninvolvedHo
   for (std::int32_t id = 1; id <= 3; ++id) w_.General(id, w_.baseA);
   AiThinkZensenGeigeki(w_.Corps(1));
   EXPECT_TRUE(NewUnits(w_, {}).empty());
+}
+
+TEST_F(DefenceModulesTest, PullBackTakesInPostsFightingBelowSixtyFivePercentOfTheEnemy) {
+  // Alert 3, the post guards the point and fights the enemy standing there: with the
+  // defaults the limit is 75 % - 10 % = 65 % of the enemy's soldiers.
+  CButai* enemy = ThreatAtPoint(10000);
+  PointElement()->GetKaidou(w_.Element(w_.v[0]))->SetRoadKind(1);  // a main road
+  struct Case {
+    std::int32_t soldiers;
+    bool pulled;
+  };
+  for (const Case c : {Case{6400, true}, Case{6600, false}}) {
+    w_.world.GameState().GetCommandCandidates().DropAnalysis();
+    CButai* post = w_.Unit(20, 1, Point(), c.soldiers, kOpFrontPost, w_.baseA);
+    post->SetGoal(RefOf(PointElement()));
+    CKaisen* fight = GetKaisenManager().CreateKaisen();
+    fight->AddParticipant(enemy);
+    fight->AddParticipant(post);
+    AiThinkKoutai(w_.Corps(1));
+    EXPECT_EQ(GetOperation(post), c.pulled ? kOpHold : kOpFrontPost) << c.soldiers;
+    if (c.pulled) {
+      EXPECT_EQ(GoalKyoten(post), w_.baseA);
+    }
+    EXPECT_FALSE(w_.baseA->TestFlag(kBaseBitReliefMark)) << "a failing post leaves no mark";
+    GetKaisenManager().ReleaseKaisen(fight);
+    post->Reset();
+    w_.baseA->Units().clear();
+  }
 }
 
 TEST_F(DefenceModulesTest, PullBackAtTheHighestAlertMarksTheBase) {
@@ -205,6 +236,28 @@ TEST_F(DefenceModulesTest, GeneralRetreatCallsOffAttacksBelowHalfTheDefence) {
   }
 }
 
+TEST_F(DefenceModulesTest, GeneralRetreatKeepsAnAttackAClanAskedForWhenItsHelpIsPoor) {
+  // Clan 3 asked clan 1 to take E and rates clan 1's help as poor: the limit falls by
+  // P = 20 % to 40 % of the defence, so an attack at 45 % goes on.
+  w_.world.MakeSeiryokuValid(w_.Clan(3));
+  w_.world.SetSeiryokuInPlay({w_.Clan(1), w_.Clan(2), w_.Clan(3)});
+  fixtures::AiEvaluationPeersDouble peers;
+  w_.baseE->SetSoldiers(5000);
+  const std::int32_t defence = CalcDefencePower(w_.baseE, false, nullptr);
+  ASSERT_GT(defence, 0);
+  ASSERT_EQ(GetParam(ParamId::ALGO_H07_YOUSEI_SENRYOKU_PER), 20);
+  for (const bool asked : {false, true}) {
+    w_.Clan(3)->SetEngunTarget(w_.Clan(1)->GetIndex(), asked ? w_.baseE : nullptr);
+    peers.reinforcement[{w_.Clan(1), w_.Clan(3)}] = asked ? 2 : 0;
+    CButai* unit = w_.Unit(20, 1, w_.v[2], defence * 45 / 100, kOpCapture, w_.baseA);
+    unit->SetGoal(RefOf(w_.baseE));
+    AiThinkSoutaikyaku(w_.Corps(1));
+    EXPECT_EQ(GetOperation(unit), asked ? kOpCapture : kOpRetreat) << asked;
+    unit->Reset();
+    w_.baseA->Units().clear();
+  }
+}
+
 bool MessagePosted(std::int32_t msgId) {
   const auto& messages = GetHeadlessPresentation().messages;
   return std::any_of(messages.begin(), messages.end(),
@@ -262,6 +315,30 @@ TEST_F(DefenceModulesTest, UnitReviewRecallsWeakUnitsToTheNearestOwnBase) {
     w_.baseA->Units().clear();
     w_.baseR->Units().clear();
   }
+}
+
+TEST_F(DefenceModulesTest, UnitReviewPrefersTheLowerBaseIdOnATie) {
+  // A second own base B (id 102) at v2: a unit at v1 is as far from A (id 100) as from B.
+  // With B listed first and the unit too weak to hold its home R, it still goes to A.
+  CKyoten* baseB = w_.map.PlaceBase(102, w_.Clan(1), w_.v[2]);
+  w_.Corps(1)->RemoveMemberBase(w_.baseA);
+  w_.Corps(1)->AddMemberBase(w_.baseA);
+  ASSERT_NE(w_.Corps(1)->MemberBases().front(), w_.baseA);
+  Threat(w_.v[2], 3000);
+  CButai* unit = w_.Unit(20, 1, w_.v[1], 299, kOpCapture, w_.baseR);
+  unit->SetGoal(RefOf(w_.baseE));
+  unit->SetAiFlags(kAiState8);
+  CEntityRef from;
+  from.SetButai(unit);
+  const std::int32_t limit = GetParam(ParamId::ALGO_H07_MAX_DISTANCE_DAY);
+  const std::int32_t toA =
+      CalcRouteDistance(from, RefOf(w_.baseA), limit, nullptr, false, false, nullptr, false);
+  ASSERT_GE(toA, 0);
+  ASSERT_EQ(CalcRouteDistance(from, RefOf(baseB), limit, nullptr, false, false, nullptr, false),
+            toA);
+  AiThinkTettai(w_.Corps(1));
+  EXPECT_EQ(GetOperation(unit), kOpSupply);
+  EXPECT_EQ(GoalKyoten(unit), w_.baseA);
 }
 
 TEST_F(DefenceModulesTest, UnitReviewHoldsAFreeUnitAtAFriendlyGoalAndReportsIt) {
