@@ -12,6 +12,7 @@
 #include "game/world/live/live_map_contract.h"
 #include "game/world/live/live_siege_services.h"
 #include "game/world/live/live_stratagem_services.h"
+#include "game/world/live/live_trade_market.h"
 #include "game/world/live/live_world_contract.h"
 #include "game/world/rules/officer_death.h"
 
@@ -50,6 +51,11 @@ CLiveGundanServices& GetLiveGundanServices() {
   return services;
 }
 
+CLiveTradeMarket& GetLiveTradeMarket() {
+  static CLiveTradeMarket market;
+  return market;
+}
+
 void InstallLiveContracts() {
   SetWorldContract(&GetLiveWorldContract());
   SetMapContract(&GetLiveMapContract());
@@ -61,9 +67,13 @@ void InstallLiveContracts() {
   SetKyotenRuleServices(&GetLiveKyotenServices());
   SetGundanServices(&GetLiveGundanServices());
   SetDeathRules(&GetLiveDeathRules());
+  SetTradeMarket(&GetLiveTradeMarket());
 }
 
 void RemoveLiveContracts() {
+  // The trade rules' setter answers the previous ones: put back any that are not ours.
+  ITradeMarket* market = SetTradeMarket(nullptr);
+  if (market != &GetLiveTradeMarket()) SetTradeMarket(market);
   if (GetDeathRules() == &GetLiveDeathRules()) SetDeathRules(nullptr);
   if (GetSiegeServices() == &GetLiveSiegeServices()) SetSiegeServices(nullptr);
   if (GetKyotenRuleServices() == &GetLiveKyotenServices()) SetKyotenRuleServices(nullptr);
