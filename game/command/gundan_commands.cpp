@@ -93,8 +93,7 @@ bool CheckGundanDissolvePossible(std::string* text) {
   return GundanCheckActiveBases(text, kGundanMsgNoDissolve);
 }
 
-std::int32_t CollectMainBaseCandidates(const CSeiryoku* clan,
-                                       const std::vector<CKyoten*>& excluded,
+std::int32_t CollectMainBaseCandidates(const CSeiryoku* clan, const std::vector<CKyoten*>& excluded,
                                        std::vector<CKyoten*>* out) {
   if (!IsValidRecord(clan) || !clan->IsPlayer()) return 0;
   const CBushou* lord = clan->GetDaimyou();

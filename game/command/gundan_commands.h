@@ -34,8 +34,7 @@ bool CheckGundanDissolvePossible(std::string* text);
 // member bases of the clan's corps that have a valid commander, except the headquarters
 // of a corps the lord commands, the lord's location and the excluded bases; appended to
 // out when given; the count. 0 for a computer clan.
-std::int32_t CollectMainBaseCandidates(const CSeiryoku* clan,
-                                       const std::vector<CKyoten*>& excluded,
+std::int32_t CollectMainBaseCandidates(const CSeiryoku* clan, const std::vector<CKyoten*>& excluded,
                                        std::vector<CKyoten*>* out);
 // The availability of a new corps for the player corps: false without a corps or clan (no
 // text); 17740 when the clan already has 9 active corps, 17698 when no base outside the

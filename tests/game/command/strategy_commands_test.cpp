@@ -376,8 +376,10 @@ TEST_F(LiveTradeCommandTest, OptionAmountsComeFromTheTradeLimits) {
   };
   // Rice: 10,000 gold buy 800; horses 500; muskets need the clan's unlock; the 500 supplies
   // held bound the sale.
-  const Case cases[] = {{baibai_kind::kBuySupplies, 0, 200}, {baibai_kind::kBuySupplies, 2, 800},
-                        {baibai_kind::kBuyHorses, 1, 250},   {baibai_kind::kBuyMuskets, 2, 0},
+  const Case cases[] = {{baibai_kind::kBuySupplies, 0, 200},
+                        {baibai_kind::kBuySupplies, 2, 800},
+                        {baibai_kind::kBuyHorses, 1, 250},
+                        {baibai_kind::kBuyMuskets, 2, 0},
                         {baibai_kind::kSellSupplies, 2, 500}};
   for (const Case& c : cases)
     EXPECT_EQ(GetBaibaiOptionAmount(lordCorps_, c.kind, c.option), c.amount)
