@@ -23,6 +23,11 @@ namespace {
 constexpr std::size_t kHeadlessSystemBlock = std::size_t(6) << 20;
 constexpr obgl::S_SYSTEM_PARAM kHeadlessSystemParam{{0, 0, 0, 0, 0, 0}, nullptr};
 
+// A game start (not a load) begins with the overlay off and the map markers to be built.
+void HeadlessResetDisplayMode() {
+  if (CMapDisplayMode* display = GetMapDisplayMode()) display->Reset();
+}
+
 }  // namespace
 
 void CHeadlessGame::BlockFree::operator()(std::uint8_t* block) const { std::free(block); }
@@ -98,6 +103,7 @@ bool CHeadlessGame::StartFromScenario(std::int32_t scenario, std::int32_t player
   if (clan != nullptr && state->GetPlayerSeiryoku() != clan)
     return Fail("clan " + std::to_string(playerClan) + " has no lord corps to play");
   state->SetWatchMode(clan == nullptr);
+  HeadlessResetDisplayMode();
   StartMonthCycle();
   return true;
 }
@@ -120,6 +126,7 @@ bool CHeadlessGame::StartNewGame() {
   if (Failed()) return false;
   if (!startNewGame) return Fail("no new-game path");
   if (!startNewGame()) return Fail("the new game could not be set up");
+  HeadlessResetDisplayMode();
   StartMonthCycle();
   return true;
 }

@@ -2,6 +2,7 @@
 #include "game/command/gundan_commands.h"
 
 #include "game/command/command_reports.h"
+#include "game/command/officer_candidates.h"
 #include "game/command/order_frame.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -15,10 +16,17 @@
 #include "game/world/world.h"
 #include "game/world/world_record.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::int32_t kGundanMsgNoReform = 17704;
 constexpr std::int32_t kGundanMsgNoDissolve = 17720;
+constexpr std::int32_t kGundanMsgTooMany = 17740;
+constexpr std::int32_t kGundanMsgNoMainBase = 17698;
+constexpr std::int32_t kGundanMsgNoCommander = 17741;
+// A clan leads at most this many active corps.
+constexpr std::int32_t kGundanMaxActive = 9;
 constexpr std::int32_t kGundanMsgReformLog = 17717;
 constexpr std::int32_t kGundanMsgNewSpeech = 15941;
 constexpr std::int32_t kGundanMsgNewLog = 17701;
@@ -34,15 +42,21 @@ CGundan* GundanPlayerCorps() {
   return IsValidRecord(corps) ? corps : nullptr;
 }
 
+// The refusal of a corps command: the corps' advisor tells the lord.
+bool GundanRefuse(std::string* text, std::int32_t msgId, const CGundan* corps,
+                  const CSeiryoku* clan) {
+  if (text != nullptr)
+    *text = OrderMsg(msgId,
+                     {MsgArg::Of(PickBestOfficer(corps, nullptr)), MsgArg::Of(clan->GetDaimyou())});
+  return false;
+}
+
 bool GundanCheckActiveBases(std::string* text, std::int32_t msgId) {
   const CGundan* corps = GundanPlayerCorps();
   const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
   if (!IsValidRecord(clan)) return false;
   if (CollectClanBases(clan, nullptr, false) > 0) return true;
-  if (text != nullptr)
-    *text = OrderMsg(msgId,
-                     {MsgArg::Of(PickBestOfficer(corps, nullptr)), MsgArg::Of(clan->GetDaimyou())});
-  return false;
+  return GundanRefuse(text, msgId, corps, clan);
 }
 
 void GundanPostLog(std::int32_t msgId, const CBushou* commander, const CSeiryoku* clan) {
@@ -77,6 +91,49 @@ bool CheckGundanReformPossible(std::string* text) {
 
 bool CheckGundanDissolvePossible(std::string* text) {
   return GundanCheckActiveBases(text, kGundanMsgNoDissolve);
+}
+
+std::int32_t CollectMainBaseCandidates(const CSeiryoku* clan, const std::vector<CKyoten*>& excluded,
+                                       std::vector<CKyoten*>* out) {
+  if (!IsValidRecord(clan) || !clan->IsPlayer()) return 0;
+  const CBushou* lord = clan->GetDaimyou();
+  const CMapObject* lordAt = clan->GetDaimyouLocation();
+  const auto isLordHeadquarters = [&](const CKyoten* base) {
+    for (const CGundan* corps : clan->GetGundanList())
+      if (corps != nullptr && corps->GetCommander() == lord && corps->GetHeadquarters() == base)
+        return true;
+    return false;
+  };
+  std::int32_t n = 0;
+  for (CGundan* corps : clan->GetGundanList()) {
+    if (corps == nullptr || !IsValidRecord(corps->GetCommander())) continue;
+    for (CKyoten* base : corps->MemberBases()) {
+      if (base == nullptr || base == lordAt || isLordHeadquarters(base) ||
+          std::find(excluded.begin(), excluded.end(), base) != excluded.end())
+        continue;
+      ++n;
+      if (out != nullptr) out->push_back(base);
+    }
+  }
+  return n;
+}
+
+bool CheckGundanNewPossible(std::string* text) {
+  const CGundan* corps = GundanPlayerCorps();
+  const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
+  if (!IsValidRecord(clan)) return false;
+  if (CountActiveCorps(clan) >= kGundanMaxActive)
+    return GundanRefuse(text, kGundanMsgTooMany, corps, clan);
+  std::vector<CKyoten*> headquarters;
+  for (const CGundan* other : clan->GetGundanList())
+    if (other != nullptr && other->GetHeadquarters() != nullptr)
+      headquarters.push_back(other->GetHeadquarters());
+  if (CollectMainBaseCandidates(clan, headquarters, nullptr) == 0)
+    return GundanRefuse(text, kGundanMsgNoMainBase, corps, clan);
+  // The officers a corps change may move are the personnel commands' candidates.
+  if (ListPersonnelCandidates(clan, nullptr, nullptr, nullptr) == 0)
+    return GundanRefuse(text, kGundanMsgNoCommander, corps, clan);
+  return true;
 }
 
 void ExecuteGundanReform(const GundanCommandRequest& request) {

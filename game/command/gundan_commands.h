@@ -1,6 +1,6 @@
 // The corps commands without their screens: reorganization, new corps and dissolution of
 // the player clan's corps, over an explicit request, with the availability checks that need
-// no officer-list rules.
+// no screen.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,16 @@ std::int32_t CollectClanBases(const CSeiryoku* clan, std::vector<CKyoten*>* out,
 // active corps.
 bool CheckGundanReformPossible(std::string* text);
 bool CheckGundanDissolvePossible(std::string* text);
+// The bases a new or reorganized corps of a player clan may take as its main base: the
+// member bases of the clan's corps that have a valid commander, except the headquarters
+// of a corps the lord commands, the lord's location and the excluded bases; appended to
+// out when given; the count. 0 for a computer clan.
+std::int32_t CollectMainBaseCandidates(const CSeiryoku* clan, const std::vector<CKyoten*>& excluded,
+                                       std::vector<CKyoten*>* out);
+// The availability of a new corps for the player corps: false without a corps or clan (no
+// text); 17740 when the clan already has 9 active corps, 17698 when no base outside the
+// corps' headquarters can be a main base, 17741 when no officer can take the command.
+bool CheckGundanNewPossible(std::string* text);
 
 // Reorganizes the request's corps of the player clan: nothing unless the player corps and
 // its clan are valid and the main base is an active map object. The corps takes the main

@@ -13,6 +13,7 @@
 #include "game/world/live/live_rengou_rules.h"
 #include "game/world/live/live_siege_services.h"
 #include "game/world/live/live_stratagem_services.h"
+#include "game/world/live/live_trade_market.h"
 #include "game/world/live/live_world_contract.h"
 #include "game/world/rules/officer_death.h"
 
@@ -51,6 +52,11 @@ CLiveGundanServices& GetLiveGundanServices() {
   return services;
 }
 
+CLiveTradeMarket& GetLiveTradeMarket() {
+  static CLiveTradeMarket market;
+  return market;
+}
+
 void InstallLiveContracts() {
   SetWorldContract(&GetLiveWorldContract());
   SetMapContract(&GetLiveMapContract());
@@ -63,10 +69,14 @@ void InstallLiveContracts() {
   SetGundanServices(&GetLiveGundanServices());
   SetDeathRules(&GetLiveDeathRules());
   SetRengouFormationRules(&GetLiveRengouFormationRules());
+  SetTradeMarket(&GetLiveTradeMarket());
 }
 
 void RemoveLiveContracts() {
   if (GetRengouFormationRules() == &GetLiveRengouFormationRules()) SetRengouFormationRules(nullptr);
+  // The trade rules' setter answers the previous ones: put back any that are not ours.
+  ITradeMarket* market = SetTradeMarket(nullptr);
+  if (market != &GetLiveTradeMarket()) SetTradeMarket(market);
   if (GetDeathRules() == &GetLiveDeathRules()) SetDeathRules(nullptr);
   if (GetSiegeServices() == &GetLiveSiegeServices()) SetSiegeServices(nullptr);
   if (GetKyotenRuleServices() == &GetLiveKyotenServices()) SetKyotenRuleServices(nullptr);

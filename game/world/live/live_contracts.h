@@ -1,5 +1,5 @@
-// The program's answers to the world, map and formula-object questions, its game rules and
-// the services of base sieges, base rules and corps: one instance of each live
+// The program's answers to the world, map and formula-object questions, its game rules, the
+// trade rules and the services of base sieges, base rules and corps: one instance of each live
 // implementation, installed at start-up once the world exists and removed at shut-down
 // before it goes.
 #pragma once
@@ -10,6 +10,7 @@ class CLiveGundanServices;
 class CLiveKyotenServices;
 class CLiveMapContract;
 class CLiveSiegeServices;
+class CLiveTradeMarket;
 class CLiveWorldContract;
 
 CLiveWorldContract& GetLiveWorldContract();
@@ -19,6 +20,7 @@ CLiveGameRules& GetLiveGameRules();
 CLiveSiegeServices& GetLiveSiegeServices();
 CLiveKyotenServices& GetLiveKyotenServices();
 CLiveGundanServices& GetLiveGundanServices();
+CLiveTradeMarket& GetLiveTradeMarket();
 
 // Installs the live contracts and services (replacing whatever was installed).
 void InstallLiveContracts();

@@ -353,3 +353,17 @@ TEST(HeadlessGameDisplayModeTest, TheDisplayModeLivesAsLongAsTheHeadlessGame) {
   }
   EXPECT_EQ(GetMapDisplayMode(), nullptr);
 }
+
+TEST(HeadlessGameDisplayModeTest, AGameStartTurnsTheOverlayOffAndTheMarkersDown) {
+  CHeadlessGame game;
+  CMapDisplayMode* display = GetMapDisplayMode();
+  ASSERT_NE(display, nullptr);
+  display->SetOverlayOn(true);
+  display->SetMarkersBuilt(true);
+  display->SetMode(9);
+  game.startNewGame = [] { return true; };
+  ASSERT_TRUE(game.StartNewGame()) << game.GetError();
+  EXPECT_FALSE(display->IsOverlayOn());
+  EXPECT_FALSE(display->AreMarkersBuilt());
+  EXPECT_EQ(display->GetMode(), 9);
+}

@@ -212,4 +212,75 @@ TEST_F(CorpsCommandTest, AvailabilityNeedsABaseOfAnActiveCorps) {
   EXPECT_EQ(CollectClanBases(player_, &bases, true), 2);
 }
 
+// The lord commands his corps at base_; a spare base of the second corps stands apart from
+// every headquarters.
+class NewCorpsCheckTest : public CorpsCommandTest {
+ protected:
+  void SetUp() override {
+    CorpsCommandTest::SetUp();
+    lord_ = player_->GetDaimyou();
+    lordCorps_->SetCommander(lord_);
+    lordCorps_->SetActive(true);
+    lord_->SetLocationKyoten(base_);
+    spare_ = world_.PlaceKyoten(23, player_);
+    spare_->SetGundan(otherCorps_);
+    otherCorps_->AddMemberBase(spare_);
+  }
+
+  CBushou* lord_ = nullptr;
+  CKyoten* spare_ = nullptr;
+};
+
+TEST_F(NewCorpsCheckTest, MainBaseCandidatesLeaveOutTheLordsHeadquartersAndPlace) {
+  std::vector<CKyoten*> out;
+  EXPECT_EQ(CollectMainBaseCandidates(player_, {}, &out), 2);
+  EXPECT_EQ(out, (std::vector<CKyoten*>{otherBase_, spare_}));
+  out.clear();
+  EXPECT_EQ(CollectMainBaseCandidates(player_, {otherBase_}, &out), 1);
+  EXPECT_EQ(out, (std::vector<CKyoten*>{spare_}));
+  lord_->SetLocationKyoten(spare_);
+  EXPECT_EQ(CollectMainBaseCandidates(player_, {otherBase_}, nullptr), 0);
+  // A corps without a commander offers no main base; a computer clan none at all.
+  otherCorps_->SetCommander(nullptr);
+  lord_->SetLocationKyoten(base_);
+  EXPECT_EQ(CollectMainBaseCandidates(player_, {}, nullptr), 0);
+  otherCorps_->SetCommander(commander_);
+  player_->SetPlayer(false);
+  EXPECT_EQ(CollectMainBaseCandidates(player_, {}, nullptr), 0);
+}
+
+TEST_F(NewCorpsCheckTest, AvailabilityTable) {
+  struct Case {
+    const char* name;
+    std::int32_t extraActiveCorps;  // active corps besides the two
+    bool lordAtSpare;               // the only free base is where the lord stands
+    bool leaderCommands;            // the last free officer commands the lord corps
+    const char* text;               // empty: available
+  };
+  const Case cases[] = {{"available", 0, false, false, ""},
+                        {"eight active corps", 6, false, false, ""},
+                        {"nine active corps", 7, false, false, "msg 17740"},
+                        {"no main base", 0, true, false, "msg 17698"},
+                        {"no officer to command", 0, false, true, "msg 17741"}};
+  for (const Case& c : cases) {
+    std::vector<CGundan*> extra;
+    for (std::int32_t i = 0; i < c.extraActiveCorps; ++i) {
+      CGundan* corps = world_.Record<CGundan>(40 + i);
+      world_.MakeGundanValid(corps, player_);
+      player_->AddGundan(corps, false);
+      corps->SetActive(true);
+      extra.push_back(corps);
+    }
+    lord_->SetLocationKyoten(c.lordAtSpare ? spare_ : base_);
+    lordCorps_->SetCommander(c.leaderCommands ? leader_ : lord_);
+    std::string text;
+    EXPECT_EQ(CheckGundanNewPossible(&text), *c.text == '\0') << c.name;
+    EXPECT_EQ(text, c.text) << c.name;
+    for (CGundan* corps : extra) {
+      corps->SetActive(false);
+      player_->RemoveGundan(corps);
+    }
+  }
+}
+
 }  // namespace

@@ -6,11 +6,13 @@
 #include "fixtures/world/road_map.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
+#include "game/army/route_pool.h"
 #include "game/world/entity_ref.h"
 #include "game/world/map/map_graph.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -65,6 +67,37 @@ TEST_F(RoutePreviewTest, ARouteFromABaseListsItsElementsInOrder) {
   ASSERT_EQ(RouteNodesFromUnit(viaIds.data(), &viaCount, 32, unit_, At(2), via), 1);
   EXPECT_EQ(viaCount, count);
   EXPECT_EQ(viaIds, ids);
+}
+
+TEST_F(RoutePreviewTest, AUnitAlreadyOnItsWayDoesNotPassItsCurrentElementAgain) {
+  std::array<std::int32_t, 32> full{};
+  std::int32_t total = 0;
+  ASSERT_EQ(RouteNodesFromBase(full.data(), &total, 32, unit_, At(0), At(2)), 1);
+  ASSERT_GE(total, 2);
+  struct Case {
+    const char* name;
+    std::int32_t standsOn;  // the element the unit's route starts at, -1 for no route
+    bool skipsFirst;
+  };
+  const Case cases[] = {{"no route", -1, false},
+                        {"on its way from the start", 0, true},
+                        {"on its way elsewhere", 1, false}};
+  for (const Case& c : cases) {
+    CRoute& route = unit_->GetRoute();
+    route.Release();
+    if (c.standsOn >= 0) {
+      ASSERT_TRUE(route.EnsureId()) << c.name;
+      route.Append(At(c.standsOn));
+      route.Append(At(2));
+    }
+    std::array<std::int32_t, 32> ids{};
+    std::int32_t count = -1;
+    ASSERT_EQ(RouteNodesFromBase(ids.data(), &count, 32, unit_, At(0), At(2)), 1) << c.name;
+    const std::int32_t skipped = c.skipsFirst ? 1 : 0;
+    ASSERT_EQ(count, total - skipped) << c.name;
+    EXPECT_TRUE(std::equal(ids.begin(), ids.begin() + count, full.begin() + skipped)) << c.name;
+  }
+  unit_->GetRoute().Release();
 }
 
 TEST_F(RoutePreviewTest, APathLongerThanTheCapacityFillsItAndFails) {

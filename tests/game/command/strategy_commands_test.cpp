@@ -9,6 +9,8 @@
 #include "game/command/work_rates.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten_formulas.h"
+#include "game/world/live/live_contracts.h"
+#include "game/world/live/live_trade_market.h"
 #include "game/world/officers/bushou_group_ability.h"
 #include "game/world/orders/kinds/officer_moves.h"
 #include "game/world/orders/kinds/point_orders.h"
@@ -322,6 +324,69 @@ TEST_F(TradeCommandTest, AvailabilityTable) {
   }
   world_.GameState().SetPlayerGundan(nullptr);
   EXPECT_EQ(CheckTradeAvailable(nullptr), 0);
+}
+
+// The program's trade rules: rates from the market prices of the market level, amounts
+// from the trade limits.
+class LiveTradeCommandTest : public StrategyCommandTest {
+ protected:
+  void SetUp() override {
+    StrategyCommandTest::SetUp();
+    previous_ = SetTradeMarket(&GetLiveTradeMarket());
+    SetSceneTypeSource(&domestic_order_harness::CommandPhaseScene);
+    // Market level 1 prices: rice 1250, horses 2000, muskets 3000; rice sells at 850.
+    params_.Set(ParamId::NAISEI_H07_TORIHIKI_KIHONSOUBA_1_0, 1250)
+        .Set(ParamId::NAISEI_H07_TORIHIKI_KIHONSOUBA_1_1, 2000)
+        .Set(ParamId::NAISEI_H07_TORIHIKI_KIHONSOUBA_1_2, 3000)
+        .Set(ParamId::NAISEI_H07_TORIHIKI_KIHONSOUBA_1_3, 850)
+        .Set(ParamId::NAISEI_H07_TORIHIKI_SOUBA_SELL_KOME_MIN, 300)
+        .Set(ParamId::NAISEI_H07_TORHIKI_AKI_HOSEI, 0)
+        .Set(ParamId::NAISEI_H07_TORHIKI_HOUSAKU_HOSEI, 0)
+        .Set(ParamId::NAISEI_H07_TORHIKI_KYOUSAKU_HOSEI, 0);
+    world_.GameState().ElapsedDays = 0;
+    world_.GameState().SetPanelKind(1);
+    for (std::int32_t k = 0; k < 4; ++k) world_.GameState().SetTradeStock(k, 1000);
+    lordCorps_->SetGold(10000);
+    lordCorps_->SetSupplies(500);
+  }
+  void TearDown() override {
+    SetTradeMarket(previous_);
+    StrategyCommandTest::TearDown();
+  }
+
+  ITradeMarket* previous_ = nullptr;
+};
+
+TEST_F(LiveTradeCommandTest, TradesAtTheMarketPrices) {
+  BaibaiRequest request;
+  request.Init(lordCorps_, 0, 100);
+  ExecuteBaibai(request, false);
+  EXPECT_EQ(lordCorps_->GetGold(), 10000 + 850);
+  request.Init(lordCorps_, 1, 10);
+  ExecuteBaibai(request, false);
+  EXPECT_EQ(lordCorps_->GetGold(), 10850 - 125);
+  request.Init(lordCorps_, 2, 100);
+  ExecuteBaibai(request, false);
+  EXPECT_EQ(lordCorps_->GetGold(), 10725 - 2000);
+}
+
+TEST_F(LiveTradeCommandTest, OptionAmountsComeFromTheTradeLimits) {
+  struct Case {
+    std::int32_t kind, option, amount;
+  };
+  // Rice: 10,000 gold buy 800; horses 500; muskets need the clan's unlock; the 500 supplies
+  // held bound the sale.
+  const Case cases[] = {{baibai_kind::kBuySupplies, 0, 200},
+                        {baibai_kind::kBuySupplies, 2, 800},
+                        {baibai_kind::kBuyHorses, 1, 250},
+                        {baibai_kind::kBuyMuskets, 2, 0},
+                        {baibai_kind::kSellSupplies, 2, 500}};
+  for (const Case& c : cases)
+    EXPECT_EQ(GetBaibaiOptionAmount(lordCorps_, c.kind, c.option), c.amount)
+        << c.kind << "/" << c.option;
+  std::int32_t max = -1;
+  EXPECT_EQ(CheckBaibaiMarket(lordCorps_, baibai_kind::kBuyMuskets, &max), 3);
+  EXPECT_EQ(max, 0);
 }
 
 // ---- transfer -----------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "fixtures/world/counting_allocator.h"
 #include "fixtures/world/gundan_services_double.h"
 #include "game/army/butai.h"
+#include "game/command/baibai_command.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/bases/kyoten_siege.h"
@@ -16,6 +17,7 @@
 #include "game/world/live/live_gundan_services.h"
 #include "game/world/live/live_kyoten_services.h"
 #include "game/world/live/live_siege_services.h"
+#include "game/world/live/live_trade_market.h"
 #include "game/world/map/relation_cache.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/sim_presentation.h"
@@ -34,8 +36,10 @@ TEST(LiveContractsTest, InstallPutsInTheBaseAndCorpsServicesAndRemoveTakesOnlyTh
   ISiegeServices* siege = SetSiegeServices(nullptr);
   IKyotenRuleServices* rules = SetKyotenRuleServices(nullptr);
   IGundanServices* corps = SetGundanServices(nullptr);
+  ITradeMarket* market = SetTradeMarket(nullptr);
 
   InstallLiveContracts();
+  EXPECT_EQ(SetTradeMarket(&GetLiveTradeMarket()), &GetLiveTradeMarket());
   EXPECT_EQ(GetSiegeServices(), &GetLiveSiegeServices());
   EXPECT_EQ(GetKyotenRuleServices(), &GetLiveKyotenServices());
   EXPECT_EQ(GetGundanServices(), &GetLiveGundanServices());
@@ -46,11 +50,13 @@ TEST(LiveContractsTest, InstallPutsInTheBaseAndCorpsServicesAndRemoveTakesOnlyTh
     EXPECT_EQ(GetSiegeServices(), nullptr);
     EXPECT_EQ(GetKyotenRuleServices(), nullptr);
     EXPECT_EQ(GetGundanServices(), &corpsDouble);
+    EXPECT_EQ(SetTradeMarket(nullptr), nullptr);
   }
 
   SetSiegeServices(siege);
   SetKyotenRuleServices(rules);
   SetGundanServices(corps);
+  SetTradeMarket(market);
 }
 
 // Clan 1 holds bases 100 (lord 90) and 101 (empty); clan 2 holds base 200 (lord 91); the
