@@ -18,6 +18,7 @@
 #include "game/world/entity_ref.h"
 #include "game/world/game_rules.h"
 #include "game/world/map/kaidou.h"
+#include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
