@@ -426,6 +426,7 @@ class ReinforcementAdvisorTest : public ::testing::Test {
       world_.AddGeneral(base);
     }
     army_ = world_.AddUnit(e, 8000);
+    army_->SetMissionKind(0);  // the normal state
     world_.Peers().incomingObjects[k_] = {army_};
     GetHeadlessPresentation().Clear();
   }
