@@ -574,6 +574,23 @@ void ListNegotiationBushou(const CSeiryoku* c, std::vector<CBushou*>& out) {
   });
 }
 
+std::int32_t CheckEngumiPair(const CBushou* o1, const CBushou* o2) {
+  if (!IsValidRecord(o1) || !IsValidRecord(o2)) return 2;
+  if (o1->IsFemale() == o2->IsFemale()) return 1;
+  const CBushou* m = o1->IsFemale() ? o2 : o1;
+  const CBushou* w = o1->IsFemale() ? o1 : o2;
+  if (CBushou::IsSameLineage(m, w) || CBushou::IsKin(w->GetFather(), m) || m->GetMother() == w)
+    return 2;
+  const CBushou* mFather = m->GetFather();
+  const CBushou* mMother = m->GetMother();
+  const CBushou* wMother = w->GetMother();
+  if ((mFather != nullptr && mFather->GetMother() == w) ||
+      (mMother != nullptr && mMother->GetMother() == w) ||
+      (wMother != nullptr && wMother->GetFather() == m))
+    return 3;
+  return 0;
+}
+
 bool HasArmyContact(const CSeiryoku* a, const CSeiryoku* b, std::vector<ArmyContact>* pairs,
                     std::vector<CKyoten*>* bases) {
   if (a == nullptr || b == nullptr) return false;

@@ -77,6 +77,12 @@ bool HasArmyContact(const CSeiryoku* a, const CSeiryoku* b, std::vector<ArmyCont
 // stands at a base of B. 0 without a complete tie.
 std::int32_t IsEngumiKin(const CSeiryoku* a, const CSeiryoku* b, const CBushou* o, bool* contact);
 
+// Whether two officers may be matched in marriage: 2 when either is not valid or they are
+// close kin (shared lineage, the woman's father kin of the man, or the woman the man's
+// mother); 1 when both are of the same sex; 3 when they are a generation apart (the woman
+// the man's grandmother, or the man her mother's father); 0 otherwise.
+std::int32_t CheckEngumiPair(const CBushou* o1, const CBushou* o2);
+
 // ---- entry points: the proposal is resolved at once (B receives from A)
 void ProposeAlliance(CSeiryoku* a, CSeiryoku* b, std::int32_t term, bool quiet, bool join,
                      std::int32_t months);

@@ -459,7 +459,9 @@ std::int32_t ListReinforcementSupporters(const CSeiryoku* r, std::vector<std::in
     else if (!rPlayer) {
       const std::int32_t att = r->GetAttitude();
       const bool averse = EngunIsPlayer(c) && (att == 1 || att == 2);
-      if (CanRequestReinforcementAi(r, c) == 0 || averse) code = 8;
+      const CGundan* main = c->GetGundan(0);
+      const bool busy = main != nullptr && main->IsBusy();
+      if (CanRequestReinforcementAi(r, c) == 0 || busy || averse) code = 8;
     }
     out.push_back(code);
     if (code == 0) any = 1;

@@ -172,6 +172,9 @@ class CGundan : public CBasicRecord {
   // ---- instructions
   std::int32_t GetOperationMode() const { return operationMode_; }
   void SetOperationMode(std::int32_t m) { operationMode_ = m; }
+  // The corps is carrying out a standing operation for the think modules (a scripted
+  // posture, designated bases or a campaign against a clan): any operation mode but 0.
+  bool IsBusy() const { return operationMode_ != 0; }
   CKyoten* GetDesignatedBase(std::int32_t i) const;
   void SetDesignatedBase(std::int32_t i, CKyoten* base);
   void ClearDesignatedBases();

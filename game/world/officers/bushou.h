@@ -305,6 +305,8 @@ class CBushou : public CWorldObject {
   // The held trait of category 7 with the lowest id, or null.
   static CTokusei* FindTokuseiOfCategory7(const CBushou* bushou);
   std::int32_t AishouDistance(const CBushou* other) const;
+  CBushou* GetFather() const { return father; }
+  CBushou* GetMother() const { return mother; }
   void SetSpouse(CBushou* value) { spouse = value; }
   void SetFather(CBushou* value) { father = value; }
   void SetAdoptiveParent(CBushou* value) { adoptiveParent = value; }

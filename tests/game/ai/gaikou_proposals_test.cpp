@@ -9,6 +9,7 @@
 #include "game/ai/gaikou_resolution.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/officers/bushou.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "tests/game/ai/diplomacy_clans.h"
@@ -275,6 +276,85 @@ TEST_F(GaikouProposalsTest, TheMarriageTieOfficerDecidesKinship) {
   EXPECT_EQ(IsEngumiKin(&Clan(1), &Clan(2), &wife, nullptr), 1);
   EXPECT_EQ(IsEngumiKin(&Clan(1), &Clan(2), &world_.Bushou(300), &contact), 0);
   EXPECT_FALSE(contact) << "no army of clan 1 out";
+}
+
+TEST_F(GaikouProposalsTest, AMarriagePairIsBarredByCloseKinAndMarkedAcrossAGeneration) {
+  // Each case links a man, a woman and their relatives (fresh officer ids per case).
+  struct Family {
+    CBushou* man;
+    CBushou* woman;
+    CBushou* other;  // a third officer, a man
+  };
+  const struct {
+    const char* name;
+    void (*link)(Family& f);
+    std::int32_t code;
+  } cases[] = {
+      {"strangers", [](Family&) {}, 0},
+      {"one lineage", [](Family& f) { f.woman->SetLineage(f.man->lineage); }, 2},
+      {"her father is he", [](Family& f) { f.woman->SetFather(f.man); }, 2},
+      {"her father is of his lineage",
+       [](Family& f) {
+         f.other->SetLineage(f.man->lineage);
+         f.woman->SetFather(f.other);
+       },
+       2},
+      {"she is his mother", [](Family& f) { f.man->SetMother(f.woman); }, 2},
+      {"she is his father's mother",
+       [](Family& f) {
+         f.man->SetFather(f.other);
+         f.other->SetMother(f.woman);
+       },
+       3},
+      {"she is his mother's mother",
+       [](Family& f) {
+         f.other->SetFemale(1);
+         f.man->SetMother(f.other);
+         f.other->SetMother(f.woman);
+       },
+       3},
+      {"he is her mother's father",
+       [](Family& f) {
+         f.other->SetFemale(1);
+         f.woman->SetMother(f.other);
+         f.other->SetFather(f.man);
+       },
+       3},
+      {"her mother's mother is unrelated to him",
+       [](Family& f) {
+         f.other->SetFemale(1);
+         f.woman->SetMother(f.other);
+       },
+       0},
+  };
+  std::int16_t lineage = 700;
+  std::int32_t id = 1000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Family f{&world_.Bushou(id), &world_.Bushou(id + 1), &world_.Bushou(id + 2)};
+    id += 3;
+    for (CBushou* o : {f.man, f.woman, f.other}) {
+      o->SetStatus(BushouStatus::General);
+      o->SetFemale(0);
+      o->SetLineage(lineage++);
+    }
+    f.woman->SetFemale(1);
+    c.link(f);
+    EXPECT_EQ(CheckEngumiPair(f.man, f.woman), c.code);
+    EXPECT_EQ(CheckEngumiPair(f.woman, f.man), c.code) << "either order";
+  }
+  CBushou& man = world_.Bushou(id);
+  CBushou& other = world_.Bushou(id + 1);
+  man.SetFemale(0);
+  other.SetFemale(0);
+  EXPECT_EQ(CheckEngumiPair(&man, &other), 1) << "two men";
+  man.SetFemale(1);
+  other.SetFemale(1);
+  EXPECT_EQ(CheckEngumiPair(&man, &other), 1) << "two women";
+  CBushou& nobody = world_.Bushou(3000);
+  ASSERT_FALSE(IsValidRecord(&nobody));
+  EXPECT_EQ(CheckEngumiPair(&man, &nobody), 2);
+  EXPECT_EQ(CheckEngumiPair(nullptr, &man), 2);
 }
 
 }  // namespace

@@ -4,16 +4,20 @@
 #include "game/ai/reinforcement.h"
 
 #include "fixtures/world/ai_evaluation_peers_double.h"
+#include "fixtures/world/ai_province_world.h"
 #include "fixtures/world/gaikou_rules_double.h"
 #include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/attitude.h"
 #include "game/ai/clan_relations.h"
+#include "game/ai/march_distances.h"
+#include "game/army/butai.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_evaluation.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
@@ -21,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -305,6 +311,21 @@ TEST_F(ReinforcementTest, SupporterCodesFollowTheirOrder) {
   EXPECT_EQ(codes[0], 8);
 }
 
+TEST_F(ReinforcementTest, AComputerRequesterCannotAskAClanWhoseMainCorpsIsOnAnOperation) {
+  params_.Set(ParamId::GAIKOU_H07_TAISHOUSEIRYOKU_KYORI, 1000000);
+  for (std::int32_t id = 0; id < 5; ++id) Lord(id)->SetAishou(10);
+  std::vector<std::int32_t> codes;
+  for (std::int32_t mode : {1, 2, 3, 4, 0}) {
+    SCOPED_TRACE(mode);
+    Clan(4).GetGundan(0)->SetOperationMode(mode);
+    EXPECT_EQ(Clan(4).GetGundan(0)->IsBusy(), mode != 0);
+    ListReinforcementSupporters(&Clan(1), codes);
+    ASSERT_EQ(codes.size(), 5u);
+    EXPECT_EQ(codes[4], mode != 0 ? 8 : 0);
+    EXPECT_EQ(codes[2], 0) << "the other clans stay free";
+  }
+}
+
 TEST_F(ReinforcementTest, TargetCodesForTiesAndRunningRequests) {
   const struct {
     const char* name;
@@ -359,6 +380,135 @@ TEST_F(ReinforcementTest, TheRequestListsAndTheHelperSearch) {
   EXPECT_EQ(base, target_);
   EXPECT_EQ(helper, &Clan(1));
   EXPECT_EQ(FindHelperAgainst(&Clan(2), &Clan(4), &base, &helper), 0);
+}
+
+// The advisor's suggestion on a world with roads: the player's base K (province 1, 1,000
+// soldiers) faces an enemy army of 8,000 heading for it; clan 1 (base in province 0, 5,000
+// soldiers) and clan 2 (province 2, 3,000 soldiers) could both send help along a road.
+class ReinforcementAdvisorTest : public ::testing::Test {
+ public:  // the case tables' set-ups reach the members
+  ReinforcementAdvisorTest() : world_(3) {
+    world_.Params()
+        .Set(ParamId::ALGO_H07_SYUTSUJIN_KEIYU_KUNI_NUM, 2)
+        .Set(ParamId::ALGO_H07_SHUTSUJIN_HEIRYOKU_MIN, 300)
+        .Set(ParamId::ALGO_H07_SHUTSUJIN_MIN_PER, 0)
+        .Set(ParamId::ALGO_H07_SHUTSUJIN_FOOD_BUFFER, 0)
+        .Set(ParamId::BUTAI_CARRY_FOOD_PARAM, 500)
+        .Set(ParamId::ALGO_H07_KYUUEN_RANGE_DAY_0_3, 500)
+        .Set(ParamId::ALGO_H07_SHUTSUJIN_SAIZENSEN_MAX_DAY, 500)
+        .Set(ParamId::GAIKOU_H07_TAISHOUSEIRYOKU_KYORI, 1000000)
+        .Set(ParamId::GAIKOU_H07_ENGUN_KINRINKYORI, 1000000)
+        .Set(ParamId::GAIKOU_H07_COMMAND_ENGUN, 0)
+        .Set(ParamId::GAIKOU_H07_ENGUN_JOGENHANTEIKEISUU, 100);
+    player_ = world_.Clan(0);
+    first_ = world_.Clan(1);
+    second_ = world_.Clan(2);
+    enemy_ = world_.Clan(3);
+    const char* names[] = {"Player", "First", "Second", "Enemy"};
+    for (CSeiryoku* clan : {player_, first_, second_, enemy_}) {
+      clan->GetDaimyou()->SetFamilyName(names[clan->GetIndex()]);
+      clan->SetNameFromDaimyou();
+    }
+    k_ = world_.PlaceIn(100, player_, 1);
+    world_.World().GameState().SetPlayerGundan(k_->GetGundan());
+    world_.SetSoldiers(k_, 1000);
+    world_.AddGeneral(k_);
+    CKyoten* s1 = world_.PlaceIn(101, first_, 0);
+    CKyoten* s2 = world_.PlaceIn(102, second_, 2);
+    CKyoten* e = world_.PlaceIn(103, enemy_, 2);
+    world_.BuildRoads({{k_, {0, 0}}, {s1, {20000, 0}}, {s2, {-20000, 0}}, {e, {0, 20000}}},
+                      {{0, 1}, {0, 2}, {0, 3}});
+    SetMarchDistances(100000, 0);
+    for (const auto& [base, soldiers] : {std::pair{s1, 5000}, std::pair{s2, 3000}}) {
+      world_.SetSoldiers(base, soldiers);
+      base->GetGundan()->SetSupplies(1000000);
+      world_.AddGeneral(base);
+      world_.AddGeneral(base);
+    }
+    army_ = world_.AddUnit(e, 8000);
+    army_->SetMissionKind(0);  // the normal state
+    world_.Peers().incomingObjects[k_] = {army_};
+    GetHeadlessPresentation().Clear();
+  }
+  ~ReinforcementAdvisorTest() override { GetHeadlessPresentation().Clear(); }
+
+  // The texts of the advisor's suggestions shown so far.
+  std::vector<std::string> Suggestions() {
+    std::vector<std::string> out;
+    for (const auto& box : GetHeadlessPresentation().messageBoxes)
+      if (box.text.rfind("msg 16229", 0) == 0) out.push_back(box.text);
+    return out;
+  }
+
+  fixtures::AiProvinceWorld world_;
+  CSeiryoku* player_ = nullptr;
+  CSeiryoku* first_ = nullptr;
+  CSeiryoku* second_ = nullptr;
+  CSeiryoku* enemy_ = nullptr;
+  CKyoten* k_ = nullptr;
+  CButai* army_ = nullptr;
+};
+
+TEST_F(ReinforcementAdvisorTest, TheAdvisorNamesTheStrongestHelperOnceForTheBase) {
+  std::vector<std::int32_t> codes;
+  ASSERT_EQ(ListReinforcementSupporters(player_, codes), 1);
+  EXPECT_EQ(SuggestReinforcementToPlayer(k_), 1);
+  ASSERT_EQ(Suggestions().size(), 1u);
+  EXPECT_NE(Suggestions().front().find("First"), std::string::npos) << Suggestions().front();
+  EXPECT_EQ(GetHeadlessPresentation().messageBoxes.back().bushou,
+            PickBestOfficer(player_->GetGundan(0), nullptr))
+      << "the best officer of the player's main corps advises";
+  EXPECT_TRUE(k_->TestFlag(27));
+  EXPECT_EQ(SuggestReinforcementToPlayer(k_), 0) << "never repeated for the base";
+  EXPECT_EQ(Suggestions().size(), 1u);
+}
+
+TEST_F(ReinforcementAdvisorTest, AHelperThatMayNotFightTheAttackerIsPassedOver) {
+  first_->SetTeisenMonths(enemy_, 3);
+  EXPECT_EQ(SuggestReinforcementToPlayer(k_), 1);
+  ASSERT_EQ(Suggestions().size(), 1u);
+  EXPECT_NE(Suggestions().front().find("Second"), std::string::npos) << Suggestions().front();
+}
+
+TEST_F(ReinforcementAdvisorTest, NoSuggestionWhenTheBaseCanHoldOrNobodyCanHelp) {
+  const struct {
+    const char* name;
+    void (*setup)(ReinforcementAdvisorTest& t);
+  } cases[] = {
+      {"the defence outweighs the attacker",
+       [](ReinforcementAdvisorTest& t) { t.army_->SetSoldiers(1000); }},
+      {"the attacker is not in its normal state",
+       [](ReinforcementAdvisorTest& t) { t.army_->SetMissionKind(2); }},
+      {"neither helper may fight the attacker",
+       [](ReinforcementAdvisorTest& t) {
+         t.first_->SetTeisenMonths(t.enemy_, 3);
+         t.second_->SetDoumeiMonths(t.enemy_, 3);
+       }},
+      {"the reinforcement setting at 2",
+       [](ReinforcementAdvisorTest& t) { t.world_.SetLevelSetting(2); }},
+      {"the reinforcement setting at 3",
+       [](ReinforcementAdvisorTest& t) { t.world_.SetLevelSetting(3); }},
+      {"a clan already guards the base for the player",
+       [](ReinforcementAdvisorTest& t) {
+         t.first_->SetEngunMonths(t.player_, 4);
+         t.first_->SetEngunDefence(t.player_->GetIndex(), t.k_);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.setup(*this);
+    EXPECT_EQ(SuggestReinforcementToPlayer(k_), 0);
+    EXPECT_TRUE(Suggestions().empty());
+    EXPECT_FALSE(k_->TestFlag(27));
+    army_->SetSoldiers(8000);
+    army_->SetMissionKind(0);
+    first_->SetTeisenMonths(enemy_, 0);
+    second_->SetDoumeiMonths(enemy_, 0);
+    first_->SetEngunMonths(player_, 0);
+    first_->SetEngunDefence(player_->GetIndex(), nullptr);
+    world_.SetLevelSetting(0);
+  }
+  EXPECT_EQ(SuggestReinforcementToPlayer(k_), 1) << "the set-ups were undone";
 }
 
 }  // namespace
