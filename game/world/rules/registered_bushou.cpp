@@ -10,6 +10,7 @@
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/kao_picture.h"
+#include "game/world/officers/tokusei.h"
 #include "game/world/rules/bushou_kin.h"
 #include "game/world/rules/death_rules.h"
 #include "game/world/rules/edit_lineage.h"
@@ -134,6 +135,68 @@ void BuildBushouFromEditRecord(CBushou* officer, const CEditBushouData* record) 
   for (std::int32_t trait : record->tokusei) {
     if (trait != kNoEditTrait) officer->SetTokusei(trait, 1);
   }
+}
+
+bool ApplyEditRecordToBushou(const CEditBushouData* record, CBushou* officer) {
+  CWorld* world = GetWorld();
+  if (officer == nullptr || record == nullptr || world == nullptr) return false;
+  constexpr std::size_t kPlacementMode = 2;
+  constexpr std::int32_t kAppearanceAge = 15;
+  constexpr std::int32_t kLastEditTrait = 246;
+  // The wipe below clears the trait bits too; court ranks and lord posts stay the officer's.
+  std::vector<std::int32_t> keptTraits;
+  for (std::int32_t id = 0; id <= kLastEditTrait; ++id) {
+    const CTokusei* trait = world->GetTokusei(id);
+    if (trait != nullptr && trait->GetCategory() > CTokusei::kLastOrdinaryCategory &&
+        officer->HasTokusei(id) != 0)
+      keptTraits.push_back(id);
+  }
+  const bool worldModel = record->sourceId >= 0 && record->sourceId <= kLastWorldOfficerId;
+  const CBushou* model = worldModel ? world->GetBushou(record->sourceId) : nullptr;
+  const std::int32_t giri = model != nullptr ? model->giri : record->tenet;
+
+  officer->Reset();
+  officer->SetFamilyName(record->familyName);
+  officer->SetGivenName(record->givenName);
+  officer->SetFemale(record->male == 0 ? 1 : 0);
+  officer->SetKaoId(static_cast<std::int16_t>(record->kaoId));
+  officer->SetLargeKaoId(static_cast<std::int16_t>(record->kaoId));
+  officer->SetBirthYear(static_cast<std::int16_t>(record->birthYear));
+  officer->SetDebutYear(static_cast<std::int16_t>(record->birthYear + kAppearanceAge));
+  officer->SetDeathYear(static_cast<std::int16_t>(record->deathYear));
+  officer->SetKeepsDeathYear(1);
+  officer->SetAffinityA(record->attributeA);
+  officer->SetAffinityB(0);
+  officer->SetStatus(static_cast<BushouStatus>(record->scenarioStatus[kPlacementMode]));
+  const bool worldFather = record->father >= 0 && record->father <= kLastWorldOfficerId;
+  CBushou* father = worldFather ? world->GetBushou(record->father) : nullptr;
+  officer->SetFather(father);
+  officer->SetMother(nullptr);
+  officer->SetSpouse(nullptr);
+  officer->SetLineage(father != nullptr ? father->lineage : std::int16_t{0});
+  officer->SetHeir(0);
+  officer->SetGiri(giri);
+  officer->SetTousotsu(record->tousotsu);
+  officer->SetBuyuu(record->buyuu);
+  officer->SetChiryaku(record->chiryaku);
+  officer->SetSeiji(record->seiji);
+  officer->SetSenpou(record->senpou);
+  officer->SetGundan(nullptr);
+  officer->SetHolderSeiryoku(nullptr);
+  CKyoten* base = world->GetKyoten(record->scenarioLocation[kPlacementMode]);
+  officer->SetLocationKyoten(IsActiveMapObject(base) ? base : nullptr);
+  officer->SetFlagField(14, 5, record->voiceType);
+  officer->SetFlagField(19, 3, record->ideals);
+  officer->SetFlagField(32, 4, record->reqLoyalty);
+  for (std::int32_t id = 0; id <= kLastEditTrait; ++id) {
+    const CTokusei* trait = world->GetTokusei(id);
+    if (trait == nullptr || trait->GetCategory() > CTokusei::kLastOrdinaryCategory) continue;
+    const bool listed =
+        std::find(record->tokusei.begin(), record->tokusei.end(), id) != record->tokusei.end();
+    officer->SetTokusei(id, listed ? 1 : 0);
+  }
+  for (std::int32_t id : keptTraits) officer->SetTokusei(id, 1);
+  return true;
 }
 
 void PrepareSpecialBushou() {

@@ -9,6 +9,7 @@
 #include "game/save/edit_bushou_store.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/officers/tokusei.h"
 #include "game/world/turn/game_state.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,56 @@ TEST_F(RegisteredBushouTest, PreparingEmptiesTheSpecialRangesOfLiveOfficers) {
   EXPECT_TRUE(world_.Bushou(1860).IsGone());
   EXPECT_TRUE(world_.Bushou(1915).IsGone());
   EXPECT_STREQ(world_.Bushou(2700).familyName, "");  // the registered range is wiped
+}
+
+TEST_F(RegisteredBushouTest, PlacingAnEditedRecordInTheRunningGame) {
+  CWorld& world = world_.World();
+  for (std::int32_t id : {5, 6, 7}) world_.MakeTokuseiValid(world.GetTokusei(id));
+  world.GetTokusei(5)->category = CTokusei::kCategoryRank;
+  world.GetTokusei(6)->category = 2;
+  world.GetTokusei(7)->category = 2;
+  CBushou& father = world_.Bushou(500);
+  father.SetLineage(77);
+  CBushou& model = world_.Bushou(501);
+  model.SetGiri(33);
+
+  CEditBushouData* record = Record(10000, "Placed", 500);
+  record->sourceId = 501;
+  record->kaoId = 10001;
+  record->tousotsu = 150;
+  record->debutYear = 1560;  // not used: he appears at 15
+  record->tokusei.fill(-1);
+  record->tokusei[0] = 7;
+  record->tokusei[1] = 5;  // a court rank is not the record's to give
+  CBushou& officer = world_.Bushou(2700);
+  officer.SetTokusei(5, 0);
+  officer.SetTokusei(6, 1);
+  ASSERT_TRUE(ApplyEditRecordToBushou(record, &officer));
+  EXPECT_STREQ(officer.familyName, "Placed");
+  EXPECT_EQ(officer.kaoId, 10001);
+  EXPECT_EQ(officer.largeKaoId, 10001);
+  EXPECT_EQ(officer.debutYear, 1555);
+  EXPECT_EQ(officer.father, &father);
+  EXPECT_EQ(officer.lineage, 77);
+  EXPECT_EQ(officer.giri, 33);
+  EXPECT_EQ(officer.GetTousotsu(), 120);  // clamped by the setter
+  EXPECT_EQ(officer.GetLocationKyoten(), base_);
+  EXPECT_EQ(officer.HasTokusei(7), 1);
+  EXPECT_EQ(officer.HasTokusei(6), 0);
+  EXPECT_EQ(officer.HasTokusei(5), 0);
+
+  // A rank he holds stays; no father gives lineage 0; a base off the map gives no place.
+  officer.SetTokusei(5, 1);
+  record->father = -1;
+  record->scenarioLocation[2] = 31;
+  ASSERT_TRUE(ApplyEditRecordToBushou(record, &officer));
+  EXPECT_EQ(officer.HasTokusei(5), 1);
+  EXPECT_EQ(officer.lineage, 0);
+  EXPECT_EQ(officer.father, nullptr);
+  EXPECT_EQ(officer.GetLocationKyoten(), nullptr);
+
+  EXPECT_FALSE(ApplyEditRecordToBushou(nullptr, &officer));
+  EXPECT_FALSE(ApplyEditRecordToBushou(record, nullptr));
 }
 
 }  // namespace
