@@ -10,10 +10,13 @@
 #include "game/world/live/live_gundan_services.h"
 #include "game/world/live/live_kyoten_services.h"
 #include "game/world/live/live_map_contract.h"
+#include "game/world/live/live_rule_hooks.h"
 #include "game/world/live/live_siege_services.h"
 #include "game/world/live/live_stratagem_services.h"
 #include "game/world/live/live_world_contract.h"
 #include "game/world/rules/officer_death.h"
+#include "game/world/rules/world_rule_hooks.h"
+#include "game/world/turn/command_phase_upkeep.h"
 
 CLiveWorldContract& GetLiveWorldContract() {
   static CLiveWorldContract contract;
@@ -61,9 +64,14 @@ void InstallLiveContracts() {
   SetKyotenRuleServices(&GetLiveKyotenServices());
   SetGundanServices(&GetLiveGundanServices());
   SetDeathRules(&GetLiveDeathRules());
+  SetWorldRuleHooks(&GetLiveWorldRuleHooks());
+  SetCommandPhaseUpkeepServices(&GetLiveUpkeepServices());
 }
 
 void RemoveLiveContracts() {
+  if (GetCommandPhaseUpkeepServices() == &GetLiveUpkeepServices())
+    SetCommandPhaseUpkeepServices(nullptr);
+  if (GetWorldRuleHooks() == &GetLiveWorldRuleHooks()) SetWorldRuleHooks(nullptr);
   if (GetDeathRules() == &GetLiveDeathRules()) SetDeathRules(nullptr);
   if (GetSiegeServices() == &GetLiveSiegeServices()) SetSiegeServices(nullptr);
   if (GetKyotenRuleServices() == &GetLiveKyotenServices()) SetKyotenRuleServices(nullptr);
