@@ -267,10 +267,6 @@ class CSeiryoku : public CWorldRecord {
   void SetShiseiIkouMonths(CSeiryoku* c, std::int32_t months) { Set(shiseiIkou_, c, months); }
   std::int32_t GetEngunCounter(const CSeiryoku* c) const { return Get(engunCounter_, c); }
   void SetEngunCounter(CSeiryoku* c, std::int32_t n) { Set(engunCounter_, c, n); }
-  // The spare agreement map: kept and saved with the record; no clan rule writes it.
-  std::int32_t GetSpareAgreement(const CSeiryoku* c) const { return Get(spareMap_, c); }
-  void SetSpareAgreement(CSeiryoku* c, std::int32_t n) { Set(spareMap_, c, n); }
-  const SeiryokuAgreementMap& GetSpareTable() const { return spareMap_; }
   const SeiryokuAgreementMap& GetDoumeiTable() const { return doumei_; }
   const SeiryokuAgreementMap& GetTeisenTable() const { return teisen_; }
   const SeiryokuAgreementMap& GetEngunTable() const { return engunMonths_; }

@@ -30,10 +30,12 @@ namespace {
 constexpr std::int32_t kAbandonRoninCategory = 2;
 constexpr std::int32_t kAbandonResidentCategories = 4;
 
-// The clan's officers who still stand at the base go to the headquarters of its lord corps.
+// The clan's officers who still stand at the base go to the headquarters of its lord corps
+// (they stay when it has none, or when it is this base).
 void AbandonSendClanOfficersHome(CKyoten* base, CSeiryoku* clan) {
   CGundan* lordCorps = clan->GetGundan(0);
   CKyoten* headquarters = lordCorps != nullptr ? lordCorps->GetHeadquarters() : nullptr;
+  if (headquarters == nullptr || headquarters == base) return;
   std::vector<CBushou*> staying;
   for (auto it = clan->BushouBegin(0), end = clan->BushouEnd(0); it != end; ++it) {
     CBushou* officer = *it;

@@ -109,7 +109,7 @@ std::int32_t TakeSurplusGundan(std::vector<CGundan*>& list) {
 
 bool HasActiveRequestEntry(const CSeiryoku* clan) {
   if (clan == nullptr) return false;
-  const SeiryokuAgreementMap& entries = clan->GetSpareTable();
+  const SeiryokuAgreementMap& entries = clan->GetKousenTable();
   return std::any_of(entries.begin(), entries.end(), [](const auto& entry) {
     return entry.second > 0 && entry.first != nullptr && entry.first->IsValid();
   });

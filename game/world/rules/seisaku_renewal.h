@@ -1,6 +1,6 @@
 // The monthly renewal of the policies a clan keeps, and small rule queries on the world:
 // the key clan of the late game, the surplus of free corps records and the clan's open
-// entries of its spare agreement map.
+// entries of its war-months map.
 #pragma once
 
 #include <cstdint>
@@ -32,5 +32,6 @@ CSeiryoku* FindKeySeiryoku();
 // reset and appended to the list (up to the list holding that many).
 std::int32_t TakeSurplusGundan(std::vector<CGundan*>& list);
 
-// The clan's spare agreement map holds a positive entry whose clan is valid.
+// The first of the clan's two further per-clan maps (the war months, which a new tie
+// empties along with the stance-shift months) holds a positive entry whose clan is valid.
 bool HasActiveRequestEntry(const CSeiryoku* clan);

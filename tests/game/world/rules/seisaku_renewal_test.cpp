@@ -154,9 +154,9 @@ TEST_F(SeisakuRenewalTest, ARequestEntryCountsWhenPositiveAndItsClanIsValid) {
   CSeiryoku* gone = &world_.Seiryoku(5);
   world_.SetSeiryokuInPlay({clan_, other});
   EXPECT_FALSE(HasActiveRequestEntry(clan_));
-  clan_->SetSpareAgreement(gone, 3);
+  clan_->SetKousenMonths(gone, 3);
   EXPECT_FALSE(HasActiveRequestEntry(clan_));
-  clan_->SetSpareAgreement(other, 2);
+  clan_->SetKousenMonths(other, 2);
   EXPECT_TRUE(HasActiveRequestEntry(clan_));
   EXPECT_FALSE(HasActiveRequestEntry(nullptr));
 }
