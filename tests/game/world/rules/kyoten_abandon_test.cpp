@@ -69,14 +69,15 @@ class KyotenAbandonTest : public ::testing::Test, protected rules_test::BushouRu
 TEST_F(KyotenAbandonTest, AnActiveBaseLeavesEverythingAndKeepsItsNode) {
   CBushou* general = Serve(60, baseA2);
   CBushou* ronin = Ronin(62, baseA2);
-  rules_test::RulesTestOrder order(false);
-  baseA2->AwayOrders().push_back(&order);
+  // The order registry takes a finished order and deletes it later.
+  auto* order = new rules_test::RulesTestOrder(false);
+  baseA2->AwayOrders().push_back(order);
   CShisetsuObj* building = baseA2->GetMainBuilding();
 
   AbandonKyoten(baseA2);
 
-  EXPECT_EQ(order.cancels, 1);
-  EXPECT_TRUE(order.IsFinished());
+  EXPECT_EQ(order->cancels, 1);
+  EXPECT_TRUE(order->IsFinished());
   EXPECT_EQ(CategoriesAt(baseA2, general), "");
   EXPECT_NE(general->GetLocationKyoten(), baseA2);
   EXPECT_EQ(ronin->GetLocationKyoten(), castle_);
