@@ -11,11 +11,14 @@
 #include "game/world/live/live_kyoten_services.h"
 #include "game/world/live/live_map_contract.h"
 #include "game/world/live/live_rengou_rules.h"
+#include "game/world/live/live_rule_hooks.h"
 #include "game/world/live/live_siege_services.h"
 #include "game/world/live/live_stratagem_services.h"
 #include "game/world/live/live_trade_market.h"
 #include "game/world/live/live_world_contract.h"
 #include "game/world/rules/officer_death.h"
+#include "game/world/rules/world_rule_hooks.h"
+#include "game/world/turn/command_phase_upkeep.h"
 
 CLiveWorldContract& GetLiveWorldContract() {
   static CLiveWorldContract contract;
@@ -70,9 +73,14 @@ void InstallLiveContracts() {
   SetDeathRules(&GetLiveDeathRules());
   SetRengouFormationRules(&GetLiveRengouFormationRules());
   SetTradeMarket(&GetLiveTradeMarket());
+  SetWorldRuleHooks(&GetLiveWorldRuleHooks());
+  SetCommandPhaseUpkeepServices(&GetLiveUpkeepServices());
 }
 
 void RemoveLiveContracts() {
+  if (GetCommandPhaseUpkeepServices() == &GetLiveUpkeepServices())
+    SetCommandPhaseUpkeepServices(nullptr);
+  if (GetWorldRuleHooks() == &GetLiveWorldRuleHooks()) SetWorldRuleHooks(nullptr);
   if (GetRengouFormationRules() == &GetLiveRengouFormationRules()) SetRengouFormationRules(nullptr);
   // The trade rules' setter answers the previous ones: put back any that are not ours.
   ITradeMarket* market = SetTradeMarket(nullptr);
