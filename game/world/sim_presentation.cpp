@@ -92,6 +92,8 @@ void CRecordingPresentation::Clear() {
   scriptedChoices.clear();
   officerChoices.clear();
   scriptedDispositionAnswers.clear();
+  scriptedHimeChoices.clear();
+  himeChoiceDialogs.clear();
   dispositionConfirmations.clear();
   questionScript.clear();
   questions.clear();
@@ -180,6 +182,14 @@ OfficerChoice CRecordingPresentation::ChooseOfficers(const OfficerChoiceRequest&
                             {preselected.begin(), preselected.end()},
                             answer});
   return answer;
+}
+
+std::int32_t CRecordingPresentation::ShowHimeChoiceDialog(const CBushou* maiden) {
+  himeChoiceDialogs.push_back(maiden);
+  if (scriptedHimeChoices.empty()) return 0;
+  const std::int32_t choice = scriptedHimeChoices.front();
+  scriptedHimeChoices.pop_front();
+  return choice;
 }
 
 bool CRecordingPresentation::ConfirmDisposition(const DispositionConfirmation& confirmation) {

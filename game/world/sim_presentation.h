@@ -262,6 +262,14 @@ class ISimPresentation {
     return true;
   }
 
+  // The maiden dialog: the player decides about a maiden tied to his clan who came of age.
+  // Answers the chosen index, 0 meaning she becomes an officer. A presentation that asks
+  // nobody answers 0.
+  virtual std::int32_t ShowHimeChoiceDialog(const CBushou* maiden) {
+    static_cast<void>(maiden);
+    return 0;
+  }
+
   // ---- the one generic question
   // Asks the player message msgId expanded with the arguments. With choices 0 it is a yes/no
   // question: 1 yes, 0 no. With choices n >= 1 it offers n choices: 0..n-1, or -1 for none.
@@ -375,6 +383,9 @@ class CRecordingPresentation final : public ISimPresentation {
                                std::span<CBushou* const> candidates,
                                std::span<CBushou* const> preselected) override;
   bool ConfirmDisposition(const DispositionConfirmation& confirmation) override;
+  // Scripted answer: the next queued maiden choice (0 when the queue is empty); every
+  // maiden asked about is recorded.
+  std::int32_t ShowHimeChoiceDialog(const CBushou* maiden) override;
   // The generic question answers from questionScript: the first entry of the message id
   // with answers left gives its answer. A question without such an entry (unscripted, or
   // asked more often than scripted) or with a scripted answer outside the question's range
@@ -484,6 +495,8 @@ class CRecordingPresentation final : public ISimPresentation {
   };
   std::vector<OfficerChoiceQuestion> officerChoices;
   std::deque<bool> scriptedDispositionAnswers;
+  std::deque<std::int32_t> scriptedHimeChoices;
+  std::vector<const CBushou*> himeChoiceDialogs;
   std::vector<DispositionConfirmation> dispositionConfirmations;
 
   struct ScriptedAnswer {

@@ -21,6 +21,7 @@
 #include "game/world/rules/clan_status_factors.h"
 #include "game/world/rules/clan_ties.h"
 #include "game/world/rules/clan_tokusei_stock.h"
+#include "game/world/rules/hime_rules.h"
 #include "game/world/rules/kyoten_transfer.h"
 #include "game/world/rules/meirei_transfer.h"
 #include "game/world/rules/officer_death.h"
@@ -267,6 +268,7 @@ void InstallSuccessor(CBushou* formerLord, CBushou* heir, bool report) {
     clan->RemoveHime(maiden);
     if (maiden->IsHime()) SetBushouGundan(maiden, nullptr);
   }
+  CollectLordHime(heir);
   UpdateSeiryokuNameAndKamon(formerLord, heir, clan);
 }
 
