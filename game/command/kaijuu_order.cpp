@@ -2,6 +2,7 @@
 #include "game/command/kaijuu_order.h"
 
 #include "game/command/order_frame.h"
+#include "game/save/archive.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
