@@ -75,15 +75,7 @@ TEST_F(HeadlessDefenceTest, ThirtyDaysUnderAttackKeepKnownOrdersAndSaveTheSameTw
     RunThirtyDays(slot, outcome);
     EXPECT_TRUE(outcome.badOps.empty());
   }
-  const std::vector<std::uint8_t> first = SlotBytes(1);
-  const std::vector<std::uint8_t> second = SlotBytes(2);
-  ASSERT_GT(first.size(), 378u);
-  ASSERT_EQ(first.size(), second.size());
-  // The header's save time (bytes 230..245) and slot number (248) may differ.
-  std::vector<std::size_t> differences;
-  for (std::size_t i = 0; i < first.size(); ++i)
-    if (first[i] != second[i] && !(i >= 230 && i < 246)) differences.push_back(i);
-  EXPECT_EQ(differences, (std::vector<std::size_t>{248}));
+  ExpectSlotsOneAndTwoAlike();
 }
 
 }  // namespace

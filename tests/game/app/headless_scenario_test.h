@@ -44,6 +44,18 @@ class HeadlessScenarioTest : public ::testing::Test {
   }
 
   // The bytes of save slot 0..9 in the cloud folder.
+  // The saves of the same play in slots 1 and 2 are alike but for the header's save time
+  // (the wall clock's, bytes 230..245) and slot number (byte 248).
+  void ExpectSlotsOneAndTwoAlike() {
+    const std::vector<std::uint8_t> first = SlotBytes(1);
+    const std::vector<std::uint8_t> second = SlotBytes(2);
+    ASSERT_GT(first.size(), 378u);
+    ASSERT_EQ(first.size(), second.size());
+    std::vector<std::size_t> differences;
+    for (std::size_t i = 0; i < first.size(); ++i)
+      if (first[i] != second[i] && !(i >= 230 && i < 246)) differences.push_back(i);
+    EXPECT_EQ(differences, (std::vector<std::size_t>{248}));
+  }
   std::vector<std::uint8_t> SlotBytes(std::int32_t slot) {
     char name[32];
     std::snprintf(name, sizeof name, "savedaZVEN0%d.h07", static_cast<int>(slot));

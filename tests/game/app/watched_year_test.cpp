@@ -107,16 +107,7 @@ TEST_F(WatchedYearTest, TwelveWatchedMonthsStayConsistentAndTwoRunsSaveTheSameBy
     }
     ASSERT_TRUE(game.SaveSlot(slot)) << game.GetError();
   }
-  const std::vector<std::uint8_t> first = SlotBytes(1);
-  const std::vector<std::uint8_t> second = SlotBytes(2);
-  ASSERT_GT(first.size(), 378u);
-  ASSERT_EQ(first.size(), second.size());
-  // The header's save time (the wall clock's, bytes 230..245) and slot number (byte 248)
-  // may differ; every other byte is the same.
-  std::vector<std::size_t> differences;
-  for (std::size_t i = 0; i < first.size(); ++i)
-    if (first[i] != second[i] && !(i >= 230 && i < 246)) differences.push_back(i);
-  EXPECT_EQ(differences, (std::vector<std::size_t>{248}));
+  ExpectSlotsOneAndTwoAlike();
 }
 
 }  // namespace
