@@ -10,6 +10,7 @@
 #include "game/world/live/live_gundan_services.h"
 #include "game/world/live/live_kyoten_services.h"
 #include "game/world/live/live_map_contract.h"
+#include "game/world/live/live_marriage_ties.h"
 #include "game/world/live/live_rengou_rules.h"
 #include "game/world/live/live_rule_hooks.h"
 #include "game/world/live/live_siege_services.h"
@@ -72,6 +73,7 @@ void InstallLiveContracts() {
   SetGundanServices(&GetLiveGundanServices());
   SetDeathRules(&GetLiveDeathRules());
   SetRengouFormationRules(&GetLiveRengouFormationRules());
+  SetMarriageTieRules(&GetLiveMarriageTieRules());
   SetTradeMarket(&GetLiveTradeMarket());
   SetWorldRuleHooks(&GetLiveWorldRuleHooks());
   SetCommandPhaseUpkeepServices(&GetLiveUpkeepServices());
@@ -82,6 +84,7 @@ void RemoveLiveContracts() {
     SetCommandPhaseUpkeepServices(nullptr);
   if (GetWorldRuleHooks() == &GetLiveWorldRuleHooks()) SetWorldRuleHooks(nullptr);
   if (GetRengouFormationRules() == &GetLiveRengouFormationRules()) SetRengouFormationRules(nullptr);
+  if (GetMarriageTieRules() == &GetLiveMarriageTieRules()) SetMarriageTieRules(nullptr);
   // The trade rules' setter answers the previous ones: put back any that are not ours.
   ITradeMarket* market = SetTradeMarket(nullptr);
   if (market != &GetLiveTradeMarket()) SetTradeMarket(market);

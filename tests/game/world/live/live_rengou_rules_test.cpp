@@ -1,10 +1,12 @@
 // The live coalition rules: clans in contact are related, a clan's diplomacy is locked until
-// its lock date, and the program installs the rules with its other live services.
+// its lock date, and the program installs them and the marriage-tie break with its other live
+// services.
 #include "game/world/live/live_rengou_rules.h"
 
 #include "fixtures/world/ai_province_world.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/live/live_contracts.h"
+#include "game/world/live/live_marriage_ties.h"
 #include "game/world/turn/game_state.h"
 
 #include <gtest/gtest.h>
@@ -44,11 +46,15 @@ TEST(LiveRengouRulesTest, DiplomacyIsLockedUntilTheLockDate) {
 
 TEST(LiveRengouRulesTest, TheProgramInstallsAndRemovesThem) {
   IRengouFormationRules* before = SetRengouFormationRules(nullptr);
+  IMarriageTieRules* tiesBefore = SetMarriageTieRules(nullptr);
   InstallLiveContracts();
   EXPECT_EQ(GetRengouFormationRules(), &GetLiveRengouFormationRules());
+  EXPECT_EQ(GetMarriageTieRules(), &GetLiveMarriageTieRules());
   RemoveLiveContracts();
   EXPECT_EQ(GetRengouFormationRules(), nullptr);
+  EXPECT_EQ(GetMarriageTieRules(), nullptr);
   SetRengouFormationRules(before);
+  SetMarriageTieRules(tiesBefore);
 }
 
 }  // namespace
