@@ -23,7 +23,7 @@
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/records/action_log.h"
-#include "game/world/rules/kyoten_transfer.h"
+#include "game/world/rules/bases/kyoten_transfer.h"
 #include "game/world/rules/world_small_rules.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"

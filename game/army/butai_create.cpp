@@ -14,7 +14,7 @@
 #include "game/world/map/map_node.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"
-#include "game/world/rules/base_posts.h"
+#include "game/world/rules/bases/base_posts.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/tribes/kokujin.h"
 #include "game/world/world.h"

@@ -9,7 +9,7 @@
 #include "game/world/corps/gundan_evaluation.h"
 #include "game/world/records/action_log.h"
 #include "game/world/records/kahou.h"
-#include "game/world/rules/kahou_rules.h"
+#include "game/world/rules/officers/kahou_rules.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/expense_ledger.h"
 #include "game/world/turn/game_state.h"

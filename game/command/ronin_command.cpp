@@ -14,7 +14,7 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/bushou_group_ability.h"
 #include "game/world/records/action_log.h"
-#include "game/world/rules/bushou_transfer.h"
+#include "game/world/rules/officers/bushou_transfer.h"
 #include "game/world/turn/expense_ledger.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/turn_predicates.h"

@@ -13,7 +13,7 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/orders/kinds/point_orders.h"
 #include "game/world/orders/meirei_manager.h"
-#include "game/world/rules/ronin_rules.h"
+#include "game/world/rules/officers/ronin_rules.h"
 #include "game/world/turn/turn_predicates.h"
 #include "game/world/world.h"
 

@@ -16,7 +16,7 @@
 #include "game/world/officers/bushou_list_order.h"
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/records/action_log.h"
-#include "game/world/rules/ronin_rules.h"
+#include "game/world/rules/officers/ronin_rules.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/turn_predicates.h"
 #include "game/world/world.h"

@@ -4,7 +4,7 @@
 #include "fixtures/world/scenario_builder.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"
-#include "game/world/rules/tokusei_rules.h"
+#include "game/world/rules/officers/tokusei_rules.h"
 #include "game/world/world.h"
 #include "tests/game/world/rules/literal_tokusei_growth.h"
 

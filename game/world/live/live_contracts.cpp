@@ -17,7 +17,7 @@
 #include "game/world/live/live_stratagem_services.h"
 #include "game/world/live/live_trade_market.h"
 #include "game/world/live/live_world_contract.h"
-#include "game/world/rules/officer_death.h"
+#include "game/world/rules/lifecycle/officer_death.h"
 #include "game/world/rules/world_rule_hooks.h"
 #include "game/world/turn/command_phase_upkeep.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game/world/game_rules.h"
-#include "game/world/rules/bushou_growth.h"
+#include "game/world/rules/officers/bushou_growth.h"
 
 #include <vector>
 

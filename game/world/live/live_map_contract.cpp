@@ -9,7 +9,7 @@
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_object.h"
 #include "game/world/orders/meirei.h"
-#include "game/world/rules/game_ending.h"
+#include "game/world/rules/clans/game_ending.h"
 #include "game/world/tribes/kokujin.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The program's marriage-tie break.
 #include "game/world/live/live_marriage_ties.h"
 
-#include "game/world/rules/clan_ties.h"
+#include "game/world/rules/clans/clan_ties.h"
 
 void CLiveMarriageTieRules::BreakMarriageTie(CSeiryoku* a, CSeiryoku* b, bool quiet) {
   BreakEngumi(a, b, quiet);

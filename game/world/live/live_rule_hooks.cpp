@@ -1,8 +1,8 @@
 // The live small-rule hooks and upkeep services.
 #include "game/world/live/live_rule_hooks.h"
 
-#include "game/world/rules/kyoten_abandon.h"
-#include "game/world/rules/seisaku_renewal.h"
+#include "game/world/rules/bases/kyoten_abandon.h"
+#include "game/world/rules/clans/seisaku_renewal.h"
 
 void CLiveWorldRuleHooks::RunKyotenChecks(CKyoten*) {}
 

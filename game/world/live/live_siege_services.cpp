@@ -13,7 +13,7 @@
 #include "game/world/map/map_object_queries.h"
 #include "game/world/map/map_route_queries.h"
 #include "game/world/records/quest.h"
-#include "game/world/rules/base_posts.h"
+#include "game/world/rules/bases/base_posts.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"

@@ -11,7 +11,7 @@
 #include "game/world/map/map_object.h"
 #include "game/world/map/map_object_queries.h"
 #include "game/world/map/map_route_queries.h"
-#include "game/world/rules/bushou_transfer.h"
+#include "game/world/rules/officers/bushou_transfer.h"
 #include "game/world/turn/turn_predicates.h"
 #include "game/world/world.h"
 

@@ -9,7 +9,7 @@
 #include "game/world/bases/shisetsu_obj_rules.h"
 #include "game/world/map/map_object.h"
 #include "game/world/map/site_history.h"
-#include "game/world/rules/bushou_rule_hooks.h"
+#include "game/world/rules/officers/bushou_rule_hooks.h"
 #include "game/world/rules/world_rule_hooks.h"
 #include "game/world/tribes/kokujin.h"
 #include "game/world/tribes/kokujin_support.h"

@@ -20,7 +20,7 @@
 #include "game/world/orders/meirei.h"
 #include "game/world/records/action_log.h"
 #include "game/world/records/kahou.h"
-#include "game/world/rules/bushou_transfer.h"
+#include "game/world/rules/officers/bushou_transfer.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/stratagems/keiryaku.h"
 #include "game/world/stratagems/keiryaku_pass_services.h"

@@ -1,7 +1,7 @@
 // The calendar steps of the month-start turn: the time limit, the map's season, the
 // turn's random seed, the spring weather reset, the periodic province passes, the empty
 // steps and the end of the turn.
-#include "game/world/rules/bushou_placement.h"
+#include "game/world/rules/officers/bushou_placement.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/month_turn_services.h"

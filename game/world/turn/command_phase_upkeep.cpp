@@ -15,7 +15,7 @@
 #include "game/world/orders/meirei.h"
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/records/action_log.h"
-#include "game/world/rules/ability_reports.h"
+#include "game/world/rules/officers/ability_reports.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/stratagems/keiryaku.h"
 #include "game/world/turn/expense_ledger.h"

@@ -14,7 +14,7 @@
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/records/action_log.h"
-#include "game/world/rules/bushou_growth.h"
+#include "game/world/rules/officers/bushou_growth.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/expense_ledger.h"
 #include "game/world/turn/game_date.h"

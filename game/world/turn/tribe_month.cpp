@@ -1,7 +1,7 @@
 // The tribes' month (see tribe_month.h).
 #include "game/world/turn/tribe_month.h"
 
-#include "game/world/rules/bushou_creation.h"
+#include "game/world/rules/officers/bushou_creation.h"
 #include "game/world/tribes/kokujin_services.h"
 #include "game/world/tribes/kokujin_support.h"
 #include "game/world/turn/tribe_deliveries.h"

@@ -7,7 +7,7 @@
 #include "game/world/orders/meirei.h"
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/records/action_log.h"
-#include "game/world/rules/agreement_countdown.h"
+#include "game/world/rules/clans/agreement_countdown.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/month_turn.h"

@@ -13,7 +13,7 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"
-#include "game/world/rules/court_rank.h"
+#include "game/world/rules/officers/court_rank.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/turn_predicates.h"

@@ -17,7 +17,7 @@
 #include "game/world/map/map_node.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"
-#include "game/world/rules/bushou_status.h"
+#include "game/world/rules/officers/bushou_status.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"

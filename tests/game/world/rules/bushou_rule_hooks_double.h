@@ -10,7 +10,7 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/orders/meirei.h"
-#include "game/world/rules/bushou_rule_hooks.h"
+#include "game/world/rules/officers/bushou_rule_hooks.h"
 
 #include <string>
 #include <vector>

@@ -8,7 +8,7 @@
 #include "game/save/system_config.h"
 #include "game/world/orders/meirei.h"
 #include "game/world/orders/meirei_manager.h"
-#include "game/world/rules/bushou_transfer.h"
+#include "game/world/rules/officers/bushou_transfer.h"
 #include "tests/game/world/rules/bushou_rule_hooks_double.h"
 
 #include <cstdint>

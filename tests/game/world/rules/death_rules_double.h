@@ -3,9 +3,9 @@
 // logged. Installed for its lifetime.
 #pragma once
 
-#include "game/world/rules/bushou_status.h"
-#include "game/world/rules/bushou_transfer.h"
-#include "game/world/rules/death_rules.h"
+#include "game/world/rules/lifecycle/death_rules.h"
+#include "game/world/rules/officers/bushou_status.h"
+#include "game/world/rules/officers/bushou_transfer.h"
 #include "game/world/world.h"
 
 #include <string>

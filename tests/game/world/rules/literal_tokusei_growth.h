@@ -5,8 +5,8 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/record_table.h"
-#include "game/world/rules/court_rank.h"
-#include "game/world/rules/tokusei_rules.h"
+#include "game/world/rules/officers/court_rank.h"
+#include "game/world/rules/officers/tokusei_rules.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 
 #include "game/world/game_rules.h"
 #include "game/world/orders/meirei.h"
-#include "game/world/rules/meirei_transfer.h"
+#include "game/world/rules/corps/meirei_transfer.h"
 
 namespace rules_test {
 

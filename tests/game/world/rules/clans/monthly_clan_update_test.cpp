@@ -1,0 +1,96 @@
+// The monthly clan update: the adopted policies come into force and their effects are
+// rebuilt from scratch, the player alone pays for them, the harvest effect accumulates, and
+// a policy set that decides the game starts the ending once.
+#include "game/world/rules/clans/monthly_clan_update.h"
+
+#include "fixtures/world/test_world.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/clans/seisaku.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/turn/expense_ledger.h"
+#include "game/world/turn/game_state.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+class MonthlyClanUpdateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world_.World().Clear();
+    CGameDate today;
+    today.Set(1570, 6, 1, 0);
+    world_.StartGame(today);
+    world_.GameState().PlayMode = 2;
+    clan_ = &world_.Seiryoku(3);
+    world_.SetSeiryokuInPlay({clan_});
+    GetKinLedger().Clear();
+    GetHeadlessPresentation().Clear();
+    GetHeadlessSceneRequests().requests.clear();
+  }
+  void TearDown() override { GetKinLedger().Clear(); }
+  CSeisaku* Policy(std::int32_t id, std::int32_t cost, std::int32_t effect, std::int32_t value) {
+    CSeisaku* policy = world_.Record<CSeisaku>(id);
+    std::strcpy(policy->name, "policy");
+    policy->baseCost = static_cast<std::uint16_t>(cost);
+    policy->effect[effect] = static_cast<std::int8_t>(value);
+    return policy;
+  }
+
+  fixtures::TestWorld world_;
+  CSeiryoku* clan_ = nullptr;
+};
+
+TEST_F(MonthlyClanUpdateTest, AdoptedPoliciesComeIntoForceAndRebuildTheEffects) {
+  Policy(3, 100, 5, 4)->effect[3] = 2;
+  Policy(7, 50, 5, -1);
+  Policy(10, 10, 5, 20);
+  clan_->SetPolicyAdopted(3, true);
+  clan_->SetPolicyAdopted(7, true);
+  clan_->SetPolicyInForce(10, true);  // dropped from the plan during the month
+  clan_->AddEffect(9, 30);            // an effect of last month
+  clan_->SetHarvestByte(5);
+  MonthlyClanUpdate(clan_);
+  EXPECT_TRUE(clan_->IsPolicyInForce(3));
+  EXPECT_TRUE(clan_->IsPolicyInForce(7));
+  EXPECT_FALSE(clan_->IsPolicyInForce(10));
+  EXPECT_TRUE(clan_->IsPolicyAdopted(3));  // the plan carries over
+  EXPECT_EQ(clan_->GetEffect(5), 3);
+  EXPECT_EQ(clan_->GetEffect(3), 2);
+  EXPECT_EQ(clan_->GetEffect(9), 0);
+  EXPECT_EQ(clan_->GetHarvestByte(), 7);
+  EXPECT_EQ(GetKinLedger().GetCategory(1, false), 0);  // a computer clan pays no ledger entry
+}
+
+TEST_F(MonthlyClanUpdateTest, ThePlayerBooksThePoliciesCost) {
+  clan_->SetPlayer(true);
+  Policy(3, 100, 5, 4);
+  Policy(7, 50, 5, -1);
+  clan_->SetPolicyAdopted(3, true);
+  clan_->SetPolicyAdopted(7, true);
+  MonthlyClanUpdate(clan_);
+  EXPECT_EQ(GetKinLedger().GetCategory(1, false), 150);
+}
+
+TEST_F(MonthlyClanUpdateTest, AClanWithoutPoliciesEndsWithNoEffects) {
+  clan_->AddEffect(5, 12);
+  MonthlyClanUpdate(clan_);
+  for (std::int32_t n = 0; n < CSeiryoku::kEffectCount; ++n) EXPECT_EQ(clan_->GetEffect(n), 0);
+}
+
+TEST_F(MonthlyClanUpdateTest, AnEffectThatDecidesTheGameStartsTheEndingOnce) {
+  Policy(40, 0, 36, 1)->effect[3] = 9;
+  clan_->SetPolicyAdopted(40, true);
+  clan_->SetHarvestByte(5);
+  MonthlyClanUpdate(clan_);
+  EXPECT_TRUE(world_.GameState().IsEndingRunning());
+  EXPECT_EQ(clan_->GetHarvestByte(), 5);  // no harvest or loyalty update that month
+  const std::size_t proclamations = GetHeadlessPresentation().eventMessages.size();
+  EXPECT_EQ(proclamations, 1u);
+  MonthlyClanUpdate(clan_);
+  EXPECT_EQ(GetHeadlessPresentation().eventMessages.size(), proclamations);
+}
+
+}  // namespace

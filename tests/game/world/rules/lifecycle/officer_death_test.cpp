@@ -1,0 +1,183 @@
+// Officers leaving the game and lords succeeding: the heir a computer clan finds or makes,
+// the corps that loses its commander, the records wiped or kept, a lord who dies on the
+// march, and the player's lord without heir (game over, option 51, a second player clan).
+#include "game/world/rules/lifecycle/officer_death.h"
+
+#include "fixtures/world/world_consistency.h"
+#include "game/army/butai.h"
+#include "game/world/sim_presentation.h"
+#include "tests/game/world/rules/bushou_rules_world.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+class OfficerDeathTest : public ::testing::Test, protected rules_test::BushouRulesWorld {
+ protected:
+  OfficerDeathTest() : previous_(SetDeathRules(&rules_)) {
+    world_.SetSeiryokuInPlay({clanA, clanB});
+    ui().Clear();
+    GetHeadlessSceneRequests().requests.clear();
+  }
+  ~OfficerDeathTest() override { SetDeathRules(previous_); }
+  void TearDown() override { EXPECT_EQ(fixtures::DescribeWorldInconsistencies(), ""); }
+
+  static CRecordingPresentation& ui() { return GetHeadlessPresentation(); }
+  static void Kill(CBushou* officer) {
+    KillBushouRequest request;
+    request.officer = officer;
+    KillBushou(request);
+  }
+  static bool Showed(std::int32_t msgId) {
+    return std::any_of(ui().messages.begin(), ui().messages.end(),
+                       [msgId](const auto& m) { return m.msgId == msgId; });
+  }
+  void MakePlayer(CSeiryoku* clan, CGundan* corps) {
+    clan->SetPlayer(true);
+    world_.GameState().SetPlayerGundan(corps);
+  }
+
+  CDeathRules rules_;
+  IDeathRules* previous_;
+};
+
+TEST_F(OfficerDeathTest, AComputerLordWithoutKinOrOfficersGetsANewChildAsLord) {
+  CBushou* lord = &world_.Bushou(91);
+  Kill(lord);
+  EXPECT_TRUE(lord->IsGone());
+  CBushou* heir = clanB->GetDaimyou();
+  ASSERT_NE(heir, nullptr);
+  EXPECT_GE(heir->GetIndex(), 2180);
+  EXPECT_LT(heir->GetIndex(), 2280);
+  EXPECT_TRUE(heir->IsGeneral());
+  EXPECT_EQ(corpsB->GetCommander(), heir);
+  EXPECT_TRUE(Showed(18741));
+}
+
+TEST_F(OfficerDeathTest, AComputerLordPassesToHisSonBeforeAnyOtherOfficer) {
+  CBushou* retainer = Serve(92, baseB);
+  CBushou* son = Serve(93, baseB);
+  son->SetFather(&world_.Bushou(91));
+  Kill(&world_.Bushou(91));
+  EXPECT_EQ(clanB->GetDaimyou(), son);
+  EXPECT_EQ(corpsB->GetCommander(), son);
+  EXPECT_TRUE(retainer->IsGeneral());
+}
+
+TEST_F(OfficerDeathTest, ACommanderWithoutReplacementMergesHisCorpsIntoTheLordsCorps) {
+  CBushou* commander = Serve(40, baseA2);
+  corpsA2->SetCommander(commander);
+  Kill(commander);
+  EXPECT_FALSE(corpsA2->IsValid());
+  EXPECT_EQ(baseA2->GetGundan(), corpsA);
+  EXPECT_EQ(clanA->GetDaimyou(), &world_.Bushou(90));
+}
+
+TEST_F(OfficerDeathTest, GeneratedOfficersLeaveAnEmptyRecordOthersStayGone) {
+  struct Case {
+    std::int32_t id;
+    bool keepsRecord;
+  };
+  for (const Case c : {Case{2000, false}, Case{500, true}, Case{2300, true}}) {
+    SCOPED_TRACE(c.id);
+    CBushou* officer = Serve(c.id, baseA);
+    officer->SetFamilyName("Kept");
+    Kill(officer);
+    EXPECT_EQ(officer->IsValid(), c.keepsRecord);
+    EXPECT_EQ(officer->IsGone(), c.keepsRecord);
+    EXPECT_EQ(officer->GetGundan(), nullptr);
+    EXPECT_FALSE(BushouRulesWorld::Holds(*baseA->Residents(0), officer));
+  }
+}
+
+TEST_F(OfficerDeathTest, ALordWhoDiesOnTheMarchLeavesAValidLordAndCommander) {
+  CBushou* lord = &world_.Bushou(91);
+  CBushou* retainer = Serve(92, baseB);
+  CButai* unit = world_.PlaceButai(5, clanB);
+  unit->SetGundan(corpsB);
+  baseB->Residents(0)->remove(lord);
+  lord->SetLocationButai(unit);
+  unit->Officers().push_back(lord);
+  Kill(lord);
+  EXPECT_TRUE(lord->IsGone());
+  EXPECT_EQ(clanB->GetDaimyou(), retainer);
+  EXPECT_EQ(corpsB->GetCommander(), retainer);
+  EXPECT_TRUE(unit->Officers().empty());
+  world_.SetInactive(unit);
+}
+
+TEST_F(OfficerDeathTest, ThePlayersLastLordWithoutHeirEndsTheGame) {
+  MakePlayer(clanA, corpsA);
+  CBushou* lord = &world_.Bushou(90);
+  Kill(lord);
+  ASSERT_EQ(ui().eventMessages.size(), 1u);
+  EXPECT_EQ(ui().eventMessages[0].picture, 14097);
+  EXPECT_TRUE(Showed(17370));
+  const auto& requests = GetHeadlessSceneRequests().requests;
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].type, 16);
+  EXPECT_EQ(requests[0].arguments, (std::vector<std::uint8_t>{1, 0}));
+  EXPECT_TRUE(lord->IsGeneral());
+  EXPECT_FALSE(clanA->IsPlayer());
+}
+
+TEST_F(OfficerDeathTest, WithOption51ThePlayersClanGoesToTheComputerUnderAnHeir) {
+  Options().Set(51, 1);
+  MakePlayer(clanA, corpsA);
+  CBushou* lord = &world_.Bushou(90);
+  Kill(lord);
+  EXPECT_TRUE(GetHeadlessSceneRequests().requests.empty());
+  EXPECT_TRUE(ui().eventMessages.empty());
+  EXPECT_TRUE(lord->IsGone());
+  EXPECT_FALSE(clanA->IsPlayer());
+  ASSERT_NE(clanA->GetDaimyou(), nullptr);
+  EXPECT_TRUE(clanA->GetDaimyou()->IsGeneral());
+  EXPECT_EQ(corpsA->GetCommander(), clanA->GetDaimyou());
+}
+
+TEST_F(OfficerDeathTest, OfTwoPlayerClansTheOneWithoutHeirPassesToTheComputer) {
+  MakePlayer(clanA, corpsA);
+  clanB->SetPlayer(true);
+  Kill(&world_.Bushou(91));
+  EXPECT_TRUE(Showed(17371));
+  EXPECT_TRUE(GetHeadlessSceneRequests().requests.empty());
+  EXPECT_FALSE(clanB->IsPlayer());
+  EXPECT_TRUE(clanA->IsPlayer());
+  ASSERT_NE(clanB->GetDaimyou(), nullptr);
+  EXPECT_NE(clanB->GetDaimyou(), &world_.Bushou(91));
+  clanA->SetPlayer(false);
+}
+
+TEST_F(OfficerDeathTest, ThePlayerPicksTheHeirAndACancelShowsTheChoiceAgain) {
+  MakePlayer(clanA, corpsA);
+  CBushou* son = Serve(93, baseA);
+  son->SetFather(&world_.Bushou(90));
+  ui().ScriptAnswer(15806, 0);
+  ui().ScriptAnswer(15806, 1);
+  Kill(&world_.Bushou(90));
+  EXPECT_EQ(ui().officerChoices.size(), 2u);
+  EXPECT_TRUE(ui().questionFailures.empty());
+  EXPECT_EQ(clanA->GetDaimyou(), son);
+  EXPECT_TRUE(clanA->IsPlayer());
+  EXPECT_FALSE(Showed(17370));
+  EXPECT_FALSE(Showed(17371));
+  clanA->SetPlayer(false);
+}
+
+TEST_F(OfficerDeathTest, ADeadHusbandLeavesHisWifeWithoutSpouseOrMarriageBonus) {
+  CBushou* husband = Serve(60, baseA);
+  CBushou* wife = Serve(61, baseA);
+  husband->SetSpouse(wife);
+  wife->SetSpouse(husband);
+  wife->SetChuuseiFactor(13, 5);
+  wife->SetChuuseiFactor(3, 3);
+  Kill(husband);
+  EXPECT_EQ(wife->spouse, nullptr);
+  EXPECT_EQ(wife->chuuseiFactors[13], 0);
+  EXPECT_EQ(wife->chuuseiFactors[3], 0);
+}
+
+}  // namespace
