@@ -88,24 +88,31 @@ void PrepareAlertUnits() {
   }
 }
 
-void BM_ClanAlert700Units(benchmark::State& state) {
-  CWorld& w = BenchWorld().world.World();
-  PrepareAlertUnits();
-  CSeiryoku* clan = w.GetSeiryoku(1);
+// The clan alert analysis of the clan, once an iteration; the last run's alert and unit
+// levels, and the route searches of all runs.
+double RunClanAlert(benchmark::State& state, CSeiryoku* clan, BaseValueMap& alert,
+                    UnitValueMap& levels) {
   BaseValueMap soldiers;
-  BaseValueMap alert;
   ThreatUnitLists lists;
   ThreatUnitsByBase byBase;
-  UnitValueMap levels;
   fixtures::RouteSearchSpy spy;
   for (auto _ : state) {
     ClanAlert(clan, &soldiers, &alert, &lists, &byBase, &levels);
     benchmark::DoNotOptimize(soldiers.size());
   }
+  return static_cast<double>(spy.Searches());
+}
+
+void BM_ClanAlert700Units(benchmark::State& state) {
+  CWorld& w = BenchWorld().world.World();
+  PrepareAlertUnits();
+  CSeiryoku* clan = w.GetSeiryoku(1);
+  BaseValueMap alert;
+  UnitValueMap levels;
+  const double searches = RunClanAlert(state, clan, alert, levels);
   state.counters["units"] = static_cast<double>(w.GetButaiList().size());
   state.counters["countedUnits"] = static_cast<double>(levels.size());
-  state.counters["searches"] =
-      static_cast<double>(spy.Searches()) / static_cast<double>(state.iterations());
+  state.counters["searches"] = searches / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ClanAlert700Units)->Unit(benchmark::kMicrosecond);
 
@@ -192,20 +199,12 @@ void ReportThinkTimes(benchmark::State& state, std::vector<double>& ms) {
 
 void BM_ClanAlert60BaseClan(benchmark::State& state) {
   CSeiryoku* clan = ThinkBenchCorps()->GetSeiryoku();
-  BaseValueMap soldiers;
   BaseValueMap alert;
-  ThreatUnitLists lists;
-  ThreatUnitsByBase byBase;
   UnitValueMap levels;
-  fixtures::RouteSearchSpy spy;
-  for (auto _ : state) {
-    ClanAlert(clan, &soldiers, &alert, &lists, &byBase, &levels);
-    benchmark::DoNotOptimize(soldiers.size());
-  }
+  const double searches = RunClanAlert(state, clan, alert, levels);
   state.counters["bases"] = static_cast<double>(clan->CountKyoten(false));
   state.counters["alertBases"] = static_cast<double>(alert.size());
-  state.counters["searches"] =
-      static_cast<double>(spy.Searches()) / static_cast<double>(state.iterations());
+  state.counters["searches"] = searches / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ClanAlert60BaseClan)->Unit(benchmark::kMicrosecond);
 
