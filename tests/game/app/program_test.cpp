@@ -32,7 +32,7 @@ using Clock = std::chrono::steady_clock;
 
 // How soon a stop signal ends the program: a second; the sanitizer build's program, whose
 // shutdown runs several times slower, gets three.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(HZ_SANITIZER_BUILD)
 constexpr double kStopSeconds = 3.0;
 #else
 constexpr double kStopSeconds = 1.0;
