@@ -115,6 +115,9 @@ function(hz_tests name)
   hz_test_pch_target()
   target_precompile_headers(${name} REUSE_FROM hz_test_pch)
   target_compile_definitions(${name} PRIVATE _REENTRANT)
+  # Test files share most of their headers (the fixtures, the record headers), which a
+  # batch parses once: twice the library's batch saves about a sixth of their compile time.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${HZ_TEST_UNITY_BATCH})
   # CTest runs the program's GoogleTest suites in groups, one process per group
   # (cmake/hz_suite_tests.cmake), listing the suites when the tests start.
   set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
