@@ -183,6 +183,6 @@ void ExecuteSuccession(const GameList<CBushou*>& officers, bool withMessages) {
       ui.ShowBushouMessageAt(speech.c_str(), maiden, nullptr);
     }
   }
-  InstallSuccessor(oldLord, successor, withMessages);
+  InstallSuccessor(oldLord, successor, withMessages, withMessages);
   SuccessionPassLadderTraits(oldLord, successor, withMessages);
 }

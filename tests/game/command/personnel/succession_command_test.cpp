@@ -167,8 +167,12 @@ TEST_F(SuccessionCommandTest, ThePlayersSuccessionIsReportedWithMessagesOnly) {
 TEST_F(SuccessionCommandTest, ThePlayersSuccessionWithoutMessagesShowsAndPlaysNothing) {
   MakePlayer();
   Maiden(1961, 3);
+  lord_->SetTokusei(kSuccPost, 1);
+  lord_->SetTokusei(kSuccRank, 1);
   ExecuteSuccession(Officers(successor_), false);
   EXPECT_EQ(clanA->GetDaimyou(), successor_);
+  EXPECT_EQ(successor_->HasTokusei(kSuccPost), 1);
+  EXPECT_EQ(successor_->HasTokusei(kSuccRank), 1);
   EXPECT_EQ(LogCount("msg 18612"), 0);
   EXPECT_EQ(LogCount("msg 18744"), 1);
   EXPECT_TRUE(ui_.eventMessages.empty());
