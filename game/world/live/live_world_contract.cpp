@@ -12,6 +12,8 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/orders/meirei.h"
+#include "game/world/records/kahou.h"
+#include "game/world/rules/officers/tokusei_rules.h"
 #include "game/world/tribes/kokujin.h"
 #include "game/world/turn/march_trails.h"
 #include "game/world/world.h"
@@ -215,9 +217,11 @@ std::int32_t CLiveWorldContract::CalcTravelTime(MapPoint from, MapPoint to, std:
   return ::CalcTravelTime(from, to, speed);
 }
 
-// No trait-learning rule exists yet (the game rules' trait learning owns it).
-bool CLiveWorldContract::CanLearnTokusei(const CBushou*, std::int32_t, std::int32_t) {
-  return false;
+bool CLiveWorldContract::CanLearnTokusei(const CBushou* bushou, std::int32_t tokusei,
+                                         std::int32_t flag) {
+  const CWorld* world = GetWorld();
+  const CTokusei* trait = world != nullptr ? world->GetTokusei(tokusei) : nullptr;
+  return IsValidRecord(trait) && ::CanLearnTokusei(bushou, trait, flag != 0);
 }
 
 // No court command exists yet (the court command's office test owns this).
@@ -234,8 +238,11 @@ bool CLiveWorldContract::CanReceiveRankTrait(const CBushou* bushou, std::int32_t
   return held == nullptr || held->GetTier() < offered->GetTier();
 }
 
-// No treasure-worth rule exists yet (the treasure-grant command owns ListBetterKahou).
-std::int32_t CLiveWorldContract::CountBetterKahou(const CBushou*, std::int32_t, bool) { return 0; }
+// The threshold is not read: an officer's own treasure factor is the bar a treasure clears.
+std::int32_t CLiveWorldContract::CountBetterKahou(const CBushou* bushou, std::int32_t,
+                                                  bool allClans) {
+  return CollectWantedKahou(nullptr, bushou, allClans);
+}
 
 // ---- information lists -----------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 #include "game/world/records/kahou.h"
 
 #include "game/save/archive.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/record_names.h"
 #include "game/world/record_transfer.h"
@@ -132,6 +133,30 @@ std::int32_t CountUnownedKahou(GameList<CKahou*>* list) {
     ++count;
     if (list != nullptr) list->push_back(k);
   }
+  return count;
+}
+
+std::int32_t CollectWantedKahou(GameList<CKahou*>* list, const CBushou* officer,
+                                bool allTreasures) {
+  if (list != nullptr) list->clear();
+  if (officer == nullptr || officer->IsDaimyou()) return 0;
+  constexpr std::size_t kTreasureFactor = 12;
+  const std::int32_t threshold = officer->chuuseiFactors[kTreasureFactor];
+  std::int32_t count = 0;
+  const auto consider = [&](CKahou* treasure) {
+    if (treasure == nullptr || treasure->IsSetAside()) return;
+    if (CalcKahouAffinity(officer, treasure) <= threshold) return;
+    if (list != nullptr) list->push_back(treasure);
+    ++count;
+  };
+  if (allTreasures) {
+    const std::int32_t size = RecordCountOf<CKahou>();
+    for (std::int32_t id = 0; id < size; ++id) consider(LookupRecord<CKahou>(id));
+    return count;
+  }
+  const CSeiryoku* clan = officer->GetSeiryoku();
+  if (!IsValidRecord(clan)) return 0;
+  for (CKahou* treasure : clan->GetKahouList()) consider(treasure);
   return count;
 }
 

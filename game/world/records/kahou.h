@@ -99,6 +99,11 @@ std::int32_t CalcKahouAffinity(const CBushou* officer, const CKahou* treasure);
 std::int32_t CalcKahouEffect(const CKahou* treasure);
 // "CNSV" for an effect of -20..-1, "OFF" for 0, "PRGS" for 1..20.
 const char* GetKahouEffectLabel(const CKahou* treasure);
+// The treasures the officer wants: those, not set aside, whose affinity for him exceeds
+// his treasure loyalty factor (12); of the whole table with allTreasures, else of his
+// clan's storehouse (none without a valid clan). Empties the list first (when given); the
+// number found. A clan's lord wants nothing.
+std::int32_t CollectWantedKahou(GameList<CKahou*>* list, const CBushou* officer, bool allTreasures);
 // Treasures of the whole table in state 0, each appended to list when one is given.
 std::int32_t CountUnownedKahou(GameList<CKahou*>* list);
 // Among the treasures [first, last) of a category, the first of the highest value; null

@@ -77,7 +77,8 @@ std::vector<CBushou*> SuccessionClanOfficers(const CSeiryoku* clan, const CBusho
 
 // The new lord takes the lordship traits of the former one: categories 7 and 6, each in
 // place of his own of that category; his own category-7 trait returns to the clan stock.
-void SuccessionPassLordTraits(CBushou* formerLord, CBushou* heir, CSeiryoku* clan, bool report) {
+void SuccessionPassLordTraits(CBushou* formerLord, CBushou* heir, CSeiryoku* clan, bool report,
+                              bool reportPost) {
   if (CTokusei* rank = CBushou::FindTokuseiOfCategory7(formerLord)) {
     CTokusei* own = CBushou::FindTokuseiOfCategory7(heir);
     LearnTokuseiOptions options;
@@ -88,7 +89,7 @@ void SuccessionPassLordTraits(CBushou* formerLord, CBushou* heir, CSeiryoku* cla
   }
   if (CTokusei* post = FindTokuseiOfCategory6(formerLord)) {
     LearnTokuseiOptions options;
-    options.report = true;
+    options.report = reportPost;
     LearnTokusei(heir, post, FindTokuseiOfCategory6(heir), options);
     ForgetTokusei(formerLord, post, false);
   }
@@ -205,7 +206,7 @@ CBushou* CDeathRules::ChooseSuccessor(CBushou* formerLord, CBushou* heir) {
   return heir;
 }
 
-void InstallSuccessor(CBushou* formerLord, CBushou* heir, bool report) {
+void InstallSuccessor(CBushou* formerLord, CBushou* heir, bool report, bool reportPost) {
   CSeiryoku* clan = formerLord != nullptr ? formerLord->GetSeiryoku() : nullptr;
   if (clan == nullptr || heir == nullptr) return;
   CGundan* heirCorps = heir->GetGundan();
@@ -257,7 +258,7 @@ void InstallSuccessor(CBushou* formerLord, CBushou* heir, bool report) {
   }
   for (CBushou* officer : members) SetClanStatusLoyaltyFactors(officer, clan, false);
   SuccessionRepickPosts(heir);
-  SuccessionPassLordTraits(formerLord, heir, clan, report);
+  SuccessionPassLordTraits(formerLord, heir, clan, report, reportPost);
   SuccessionRepickPosts(formerLord);
   formerLord->SetChuuseiFactor(
       kSuccessionFactorRetired,

@@ -52,7 +52,8 @@ std::vector<CBushou*> CollectSuccessionCandidates(CBushou* lord, bool kin);
 // The player picks the heir among the candidates and confirms; asked again until confirmed.
 CBushou* ChoosePlayerSuccessor(const std::vector<CBushou*>& candidates, CGundan* corps);
 // The heir becomes the clan's lord with what hangs on the post; report is passed to the
-// learning of the lordship trait.
-void InstallSuccessor(CBushou* formerLord, CBushou* heir, bool report);
+// learning of the court rank, reportPost to that of the lord post (a lord's death always
+// reports it; a succession without player messages reports neither).
+void InstallSuccessor(CBushou* formerLord, CBushou* heir, bool report, bool reportPost = true);
 // The traits an officer who leaves passes on to his successor, his clan or the stocks.
 void InheritTraits(CBushou* formerLord, CBushou* receiverSide, CBushou* heir, bool past);

@@ -13,7 +13,9 @@
 #include "game/world/map/site_history.h"
 #include "game/world/officers/bushou_list_order.h"
 #include "game/world/officers/bushou_relations.h"
+#include "game/world/officers/tokusei.h"
 #include "game/world/orders/meirei_manager.h"
+#include "game/world/records/kahou.h"
 #include "game/world/world_accessors.h"
 
 #include <gtest/gtest.h>
@@ -291,6 +293,32 @@ TEST_F(LiveWorldContractTest, ARankTraitGoesToAnOfficerWithoutOneOrWithOneOfALow
   EXPECT_FALSE(live_.CanReceiveRankTrait(officer, 400));
 }
 
+TEST_F(LiveWorldContractTest, TraitLearningAndWantedTreasuresFollowTheRules) {
+  CWorld& world = world_.World();
+  CTokusei* trait = world.GetTokusei(5);
+  world_.MakeTokuseiValid(trait);
+  trait->category = 4;
+  CBushou* officer = Officer(60);
+  officer->SetTokusei(5, 0);
+  EXPECT_TRUE(live_.CanLearnTokusei(officer, 5, 0));
+  officer->SetTokusei(5, 1);
+  EXPECT_FALSE(live_.CanLearnTokusei(officer, 5, 0));
+  EXPECT_FALSE(live_.CanLearnTokusei(officer, 6, 0));  // not a valid trait
+
+  // A treasure of value 10 and category 0 is worth 12 to an officer of taste 0; his own
+  // treasure factor is the bar it clears.
+  CKahou* treasure = world.GetKahou(9);
+  treasure->Reset();
+  treasure->SetNameHead("Sword");
+  treasure->SetValue(10);
+  treasure->SetCategory(0);
+  treasure->SetState(CKahou::kStateUnowned);
+  officer->chuuseiFactors[12] = 11;
+  EXPECT_EQ(live_.CountBetterKahou(officer, 0, true), 1);
+  officer->chuuseiFactors[12] = 12;
+  EXPECT_EQ(live_.CountBetterKahou(officer, 0, true), 0);
+}
+
 TEST_F(LiveWorldContractTest, TravelTimeIsTheOrdersTravelTime) {
   EXPECT_EQ(live_.CalcTravelTime({0, 0}, {300, 400}, 10), 50);
   EXPECT_EQ(live_.CalcTravelTime({0, 0}, {300, 400}, 0), 500);
@@ -344,8 +372,6 @@ TEST_F(LiveWorldContractTest, QuestionsWithoutTheirSubsystemGetTheNothingInstall
   EXPECT_EQ(live_.ProjectCourtStanding(&world_.Seiryoku(1), Officer(1), 1), 0);
   EXPECT_EQ(live_.ProjectAttitude(&world_.Seiryoku(1), &world_.Seiryoku(2), Officer(1), 3, 1), 0);
   EXPECT_EQ(live_.CalcMitsudanChance(Officer(1), Officer(2), 0), 0);
-  EXPECT_FALSE(live_.CanLearnTokusei(Officer(1), 5, 0));
-  EXPECT_EQ(live_.CountBetterKahou(Officer(1), 0, true), 0);
   EXPECT_EQ(live_.GetBushouColumnValue(Officer(1), 14), 0);
   EXPECT_EQ(live_.GetAreaDistance(noObject, {0, 0}), 0);
 }

@@ -3,6 +3,9 @@
 
 #include "fixtures/world/record_bytes.h"
 #include "fixtures/world/test_world.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/officers/bushou.h"
 #include "game/world/sim_presentation.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +102,46 @@ TEST(KahouTest, DescriptionsAndPictures) {
   EXPECT_STREQ(treasure.GetName(), "Tsukumo");
   treasure.SetNameHead("ABCDEFGHIJKLMNOPQRST");
   EXPECT_STREQ(treasure.GetNameHead(), "ABCDEFGHIJKLMNOP") << "sixteen characters kept";
+}
+
+TEST(KahouTest, AnOfficerWantsTreasuresWhoseAffinityExceedsHisTreasureFactor) {
+  fixtures::TestWorld world;
+  CSeiryoku* clan = &world.Seiryoku(1);
+  world.MakeSeiryokuValid(clan, &world.Bushou(90));
+  CGundan* corps = world.Record<CGundan>(10);
+  world.MakeGundanValid(corps, clan);
+  clan->AddGundan(corps, false);
+  world.Bushou(90).SetGundan(corps);
+  CBushou* officer = &world.Bushou(50);
+  officer->SetStatus(BushouStatus::General);
+  officer->SetGundan(corps);
+  // Category 0 for taste 0: affinity 5 for value 3, 12 for value 10, 8 for value 6.
+  const auto treasure = [&](std::int32_t id, std::int32_t value) {
+    CKahou* k = world.Record<CKahou>(id);
+    k->Reset();
+    k->SetNameHead("Scroll");
+    k->SetValue(value);
+    k->SetCategory(0);
+    return k;
+  };
+  CKahou* low = treasure(1, 3);
+  CKahou* high = treasure(2, 10);
+  CKahou* aside = treasure(3, 10);
+  CKahou* elsewhere = treasure(4, 6);
+  aside->SetState(CKahou::kStateSetAside);
+  for (CKahou* k : {low, high, aside}) clan->AddKahou(k);
+  officer->chuuseiFactors[12] = 5;
+
+  GameList<CKahou*> wanted;
+  EXPECT_EQ(CollectWantedKahou(&wanted, officer, false), 1);
+  EXPECT_EQ(wanted, (GameList<CKahou*>{high}));
+  EXPECT_EQ(CollectWantedKahou(&wanted, officer, true), 2);
+  EXPECT_EQ(wanted, (GameList<CKahou*>{high, elsewhere}));
+  // The clan's lord wants nothing; nor does an officer without a clan from the storehouse.
+  EXPECT_EQ(CollectWantedKahou(&wanted, &world.Bushou(90), true), 0);
+  EXPECT_TRUE(wanted.empty());
+  officer->SetGundan(nullptr);
+  EXPECT_EQ(CollectWantedKahou(nullptr, officer, false), 0);
 }
 
 }  // namespace
