@@ -1,0 +1,118 @@
+// The castle renovation command's checks and execution.
+#include "game/command/domestic/kaishuu_command.h"
+
+#include "game/command/command_reports.h"
+#include "game/command/command_workers.h"
+#include "game/command/kaishuu_candidates.h"
+#include "game/command/kaishuu_order.h"
+#include "game/command/order_frame.h"
+#include "game/core/param_table.h"
+#include "game/world/bases/kaishuu_design.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/officers/bushou_list_order.h"
+#include "game/world/orders/meirei_manager.h"
+#include "game/world/records/action_log.h"
+#include "game/world/rules/officers/ronin_rules.h"
+#include "game/world/turn/turn_predicates.h"
+
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kKaishuuMsgNoCandidate = 16889;
+constexpr std::int32_t kKaishuuMsgNoGold = 16890;
+constexpr std::int32_t kKaishuuMsgNoWorkers = 16891;
+constexpr std::int32_t kKaishuuMsgFewWorkers = 16849;
+constexpr std::int32_t kKaishuuMsgIssued = 16892;
+constexpr std::int32_t kKaishuuMsgLog = 19365;
+constexpr std::int32_t kKaishuuSe = 22;
+constexpr std::int32_t kKaishuuLogCategory = 4;
+// The category of the castle facilities, which is tried only while it can be renovated.
+constexpr std::int32_t kKaishuuFacilityCategory = 6;
+
+void ReportKaishuuOrder(const KaishuuSelection& selection, CBushou* first, const CMeirei& order) {
+  if (!first->IsInPlayerLordCorps() || first->GetSeiryoku() == nullptr) return;
+  if (!IsReportShown(nullptr)) {
+    PlayCommandSe(kKaishuuSe);
+    const CBushou* lord = LordOfBushou(first);
+    const std::int32_t workers = GetCommandWorkerCount(kaishuu::kCommand, first, order.GetId());
+    if (workers < GetParam(ParamId::H07NUMWOKER_CMDNAISEIKAISHUU))
+      SpeakBushou(first, OrderMsg(kKaishuuMsgFewWorkers,
+                                  {MsgArg::Of(first), MsgArg::Of(lord), MsgArg::Number(workers)}));
+    else
+      SpeakBushou(first, OrderMsg(kKaishuuMsgIssued, {MsgArg::Of(first), MsgArg::Of(lord)}));
+  }
+  PostActionLog(kKaishuuLogCategory, 1,
+                OrderMsg(kKaishuuMsgLog, {MsgArg::Of(first), MsgArg::Of(selection.base)}).c_str(),
+                first->GetSeiryoku());
+}
+
+}  // namespace
+
+bool CanKaishuuAtBase(const CKyoten* base) {
+  const CGundan* corps = base != nullptr ? base->GetGundan() : nullptr;
+  if (corps == nullptr) return false;
+  std::int32_t cheapest = std::numeric_limits<std::int32_t>::max();
+  bool found = false;
+  GameList<CKaishuuDesign*> successors;
+  for (std::int32_t category = 0; category < CKyoten::kDesignSlots; ++category) {
+    if (category == kKaishuuFacilityCategory &&
+        !CanKaishuuSlot(base, category, nullptr, false, true))
+      continue;
+    successors.clear();
+    if (CollectKaishuuSuccessors(successors, base->GetDesign(category)) == 0) continue;
+    if (HasRunningKaishuuOnSlot(base, category)) continue;
+    for (const CKaishuuDesign* design : successors) {
+      if (!FitsKaishuuCost(base, design) || design->GetGoldCost() >= cheapest) continue;
+      cheapest = design->GetGoldCost();
+      found = true;
+    }
+  }
+  return found && corps->GetGold() >= cheapest;
+}
+
+CommandRefusal CollectBases(const CGundan* corps, GameList<CKyoten*>* candidates,
+                            GameList<CKyoten*>* affordable) {
+  if (corps == nullptr) return {CommandRefusal::kWithoutText, {}};
+  GameList<CKyoten*> bases;
+  std::int32_t anyAffordable = 1;
+  ListKaishuuKyoten(bases, corps, &anyAffordable, false, true);
+  if (affordable != nullptr)
+    for (CKyoten* base : bases)
+      if (CanKaishuuAtBase(base)) affordable->push_back(base);
+  const bool none = bases.empty();
+  if (candidates != nullptr) candidates->insert(candidates->end(), bases.begin(), bases.end());
+  if (none)
+    return RefuseForCorps(corps, anyAffordable != 0 ? kKaishuuMsgNoCandidate : kKaishuuMsgNoGold);
+  const std::int32_t workers = GetCommandWorkerCount(kaishuu::kCommand, nullptr, 0);
+  if (corps->GetFreeWorkers() < workers)
+    return RefuseForCorps(corps, kKaishuuMsgNoWorkers, {MsgArg::Number(workers)});
+  return {};
+}
+
+void IssueKaishuuOrder(const KaishuuSelection& selection) {
+  CBushou* first = selection.officers.empty() ? nullptr : selection.officers.front();
+  // The order works at its first officer's base: he must stand at the chosen one.
+  if (selection.base == nullptr || selection.design == nullptr || first == nullptr ||
+      first->GetLocationObject() != selection.base)
+    return;
+  auto* order = static_cast<CMeireiKaishuu*>(
+      CastMeirei(CreateAndRegisterMeirei(CMeireiKaishuu::kKind), CMeireiKaishuu::kKind));
+  if (order == nullptr) return;
+  KaishuuArgs args;
+  args.design = selection.design;
+  args.officers = selection.officers;
+  args.part = static_cast<std::int8_t>(selection.category);
+  if (!order->Setup(args)) {
+    order->Finish();
+    return;
+  }
+  if (AnyKaihatsuBushou(selection.officers))
+    ReleaseKaihatsuPosts(
+        std::vector<CBushou*>(selection.officers.begin(), selection.officers.end()));
+  ReportKaishuuOrder(selection, first, *order);
+  GetSimPresentation().RefreshHud();
+}
