@@ -66,6 +66,9 @@ bool CanKaishuuAtBase(const CKyoten* base) {
     if (CollectKaishuuSuccessors(successors, base->GetDesign(category)) == 0) continue;
     if (HasRunningKaishuuOnSlot(base, category)) continue;
     for (const CKaishuuDesign* design : successors) {
+      // A part without a design lists every design without a predecessor: only the valid
+      // ones of this part count.
+      if (!IsValidRecord(design) || design->GetCategory() != category) continue;
       if (!FitsKaishuuCost(base, design) || design->GetGoldCost() >= cheapest) continue;
       cheapest = design->GetGoldCost();
       found = true;

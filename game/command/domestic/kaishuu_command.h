@@ -29,8 +29,9 @@ struct KaishuuSelection {
 };
 
 // Some part category of the base (category 6 only while it can be renovated now) has a
-// successor design of its installed one that fits the base's cost points, no renovation
-// order works on that category, and the corps' gold reaches the cheapest such successor.
+// valid successor design of its installed one, of that category, that fits the base's cost
+// points, no renovation order works on that category, and the corps' gold reaches the
+// cheapest such successor.
 bool CanKaishuuAtBase(const CKyoten* base);
 // The command's availability for the corps: refused without text without a corps. The
 // bases where some part can be renovated go to candidates, those of them where
