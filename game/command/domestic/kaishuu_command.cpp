@@ -9,6 +9,7 @@
 #include "game/core/param_table.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_rules.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/bushou_list_order.h"
@@ -17,6 +18,7 @@
 #include "game/world/rules/officers/ronin_rules.h"
 #include "game/world/turn/turn_predicates.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -28,10 +30,25 @@ constexpr std::int32_t kKaishuuMsgNoWorkers = 16891;
 constexpr std::int32_t kKaishuuMsgFewWorkers = 16849;
 constexpr std::int32_t kKaishuuMsgIssued = 16892;
 constexpr std::int32_t kKaishuuMsgLog = 19365;
+constexpr std::int32_t kKaishuuMsgOtherClan = 17569;
+constexpr std::int32_t kKaishuuMsgOtherCorps = 17372;
+constexpr std::int32_t kKaishuuMsgBusy = 17891;
+constexpr std::int32_t kKaishuuMsgPartsNoGold = 19356;
+constexpr std::int32_t kKaishuuMsgNoPart = 19350;
+constexpr std::int32_t kKaishuuMsgNotNow = 19351;
+// The base's status flag of a base busy for commands (0x80).
+constexpr std::int32_t kKaishuuBusyFlagBit = 7;
+// The command number of the base command check that stands for any command.
+constexpr std::int32_t kKaishuuAnyCommand = 69;
 constexpr std::int32_t kKaishuuSe = 22;
 constexpr std::int32_t kKaishuuLogCategory = 4;
 // The category of the castle facilities, which is tried only while it can be renovated.
 constexpr std::int32_t kKaishuuFacilityCategory = 6;
+
+bool RefuseKaishuuBase(std::int32_t msgId, std::string* reason) {
+  if (reason != nullptr) *reason = OrderMsg(msgId, {});
+  return false;
+}
 
 void ReportKaishuuOrder(const KaishuuSelection& selection, CBushou* first, const CMeirei& order) {
   if (!first->IsInPlayerLordCorps() || first->GetSeiryoku() == nullptr) return;
@@ -94,6 +111,28 @@ CommandRefusal CollectBases(const CGundan* corps, GameList<CKyoten*>* candidates
   if (corps->GetFreeWorkers() < workers)
     return RefuseForCorps(corps, kKaishuuMsgNoWorkers, {MsgArg::Number(workers)});
   return {};
+}
+
+bool CheckKaishuuBase(const CGundan* corps, const CKyoten* base,
+                      const GameList<CKyoten*>& candidates, std::string* reason) {
+  if (corps == nullptr || base == nullptr) return false;
+  if (std::find(candidates.begin(), candidates.end(), base) != candidates.end()) return true;
+  if (base->GetSeiryoku() != corps->GetSeiryoku())
+    return RefuseKaishuuBase(kKaishuuMsgOtherClan, reason);
+  if (base->GetGundan() != corps) return RefuseKaishuuBase(kKaishuuMsgOtherCorps, reason);
+  if (base->TestFlag(kKaishuuBusyFlagBit)) return RefuseKaishuuBase(kKaishuuMsgBusy, reason);
+  bool anyPart = false;
+  bool lackOfGold = false;
+  for (std::int32_t category = 0; category < CKyoten::kDesignSlots && !anyPart; ++category) {
+    std::int32_t affordable = 1;
+    anyPart = CanKaishuuSlot(base, category, &affordable, false, true);
+    lackOfGold = lackOfGold || affordable == 0;
+  }
+  if (!anyPart)
+    return RefuseKaishuuBase(lackOfGold ? kKaishuuMsgPartsNoGold : kKaishuuMsgNoPart, reason);
+  if (!CanIssueCommandAtBase(base, kKaishuuAnyCommand, -1, CommandAtBaseOptions{}, reason))
+    return false;
+  return RefuseKaishuuBase(kKaishuuMsgNotNow, reason);
 }
 
 void IssueKaishuuOrder(const KaishuuSelection& selection) {

@@ -8,6 +8,7 @@
 #include "game/core/node_pool.h"
 
 #include <cstdint>
+#include <string>
 
 class CBushou;
 class CGundan;
@@ -41,6 +42,13 @@ bool CanKaishuuAtBase(const CKyoten* base);
 // gold.
 CommandRefusal CollectBases(const CGundan* corps, GameList<CKyoten*>* candidates,
                             GameList<CKyoten*>* affordable);
+// Whether the map pick accepts the base: a candidate base (of CollectBases) is accepted;
+// any other is refused with its reason written when reason is given: 17569 another clan's,
+// 17372 another corps', 17891 a busy base, 19356 or 19350 when no part can be renovated
+// (19356 when one failed for lack of gold), else the base command check's own reason or
+// 19351.
+bool CheckKaishuuBase(const CGundan* corps, const CKyoten* base,
+                      const GameList<CKyoten*>& candidates, std::string* reason);
 // Issues the renovation order of the selection. Nothing happens without a base, a design
 // and a first officer standing at that base, or when no order can be made. The order takes
 // the design, the category and the first officer, charges the corps the workers and the

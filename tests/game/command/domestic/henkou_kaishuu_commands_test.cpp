@@ -323,4 +323,38 @@ TEST_F(KaishuuCommandTest, WithoutBaseDesignOrAnOfficerThereNothingIsIssued) {
   EXPECT_TRUE(LogTexts().empty());
 }
 
+TEST_F(KaishuuCommandTest, TheMapPickAcceptsCandidatesAndNamesWhyOthersAreRefused) {
+  std::string reason;
+  EXPECT_TRUE(CheckKaishuuBase(lordCorps_, base_, {base_}, &reason));
+  EXPECT_EQ(reason, "");
+  CKyoten* otherCorps = world_.PlaceKyoten(22, player_);
+  otherCorps->SetGundan(otherCorps_);
+  CKyoten* otherClan = world_.PlaceKyoten(23, &world_.Seiryoku(7));
+  CKyoten* busy = world_.PlaceKyoten(24, player_);
+  busy->SetGundan(lordCorps_);
+  busy->SetFlag(7, 1);
+  CKyoten* bare = world_.PlaceKyoten(25, player_);  // no design installed
+  bare->SetGundan(lordCorps_);
+  Officer(125, bare, lordCorps_);
+  const struct {
+    const char* what;
+    CKyoten* base;
+    std::int32_t gold, msgId;
+  } cases[] = {
+      {"another corps", otherCorps, 10000, 17372},
+      {"another clan", otherClan, 10000, 17569},
+      {"busy", busy, 10000, 17891},
+      {"no part to renovate", bare, 10000, 19350},
+      {"no part for lack of gold", base_, 0, 19356},
+      {"renovatable but not a candidate", base_, 10000, 19351},
+  };
+  for (const auto& c : cases) {
+    lordCorps_->SetGold(c.gold);
+    reason.clear();
+    EXPECT_FALSE(CheckKaishuuBase(lordCorps_, c.base, {}, &reason)) << c.what;
+    EXPECT_EQ(reason, "msg " + std::to_string(c.msgId)) << c.what;
+  }
+  EXPECT_FALSE(CheckKaishuuBase(nullptr, base_, {base_}, nullptr));
+}
+
 }  // namespace
