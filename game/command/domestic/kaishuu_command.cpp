@@ -17,9 +17,10 @@
 #include "game/world/records/action_log.h"
 #include "game/world/rules/officers/ronin_rules.h"
 #include "game/world/turn/turn_predicates.h"
+#include "game/world/world.h"
 
 #include <algorithm>
-#include <limits>
+#include <array>
 #include <vector>
 
 namespace {
@@ -71,27 +72,34 @@ void ReportKaishuuOrder(const KaishuuSelection& selection, CBushou* first, const
 
 bool CanKaishuuAtBase(const CKyoten* base) {
   const CGundan* corps = base != nullptr ? base->GetGundan() : nullptr;
-  if (corps == nullptr) return false;
-  std::int32_t cheapest = std::numeric_limits<std::int32_t>::max();
-  bool found = false;
-  GameList<CKaishuuDesign*> successors;
-  for (std::int32_t category = 0; category < CKyoten::kDesignSlots; ++category) {
-    if (category == kKaishuuFacilityCategory &&
-        !CanKaishuuSlot(base, category, nullptr, false, true))
-      continue;
-    successors.clear();
-    if (CollectKaishuuSuccessors(successors, base->GetDesign(category)) == 0) continue;
-    if (HasRunningKaishuuOnSlot(base, category)) continue;
-    for (const CKaishuuDesign* design : successors) {
-      // A part without a design lists every design without a predecessor: only the valid
-      // ones of this part count.
-      if (!IsValidRecord(design) || design->GetCategory() != category) continue;
-      if (!FitsKaishuuCost(base, design) || design->GetGoldCost() >= cheapest) continue;
-      cheapest = design->GetGoldCost();
-      found = true;
+  const CWorld* world = GetWorld();
+  if (corps == nullptr || world == nullptr) return false;
+  // Whether a part may take a successor now, asked once per part and only when needed:
+  // no renovation works on it, and the facilities part only while it can be renovated.
+  enum class PartState : std::uint8_t { kUnknown, kOpen, kClosed };
+  std::array<PartState, CKyoten::kDesignSlots> parts{};
+  const auto isOpen = [&](std::int32_t category) {
+    PartState& state = parts[static_cast<std::size_t>(category)];
+    if (state == PartState::kUnknown) {
+      const bool open = !HasRunningKaishuuOnSlot(base, category) &&
+                        (category != kKaishuuFacilityCategory ||
+                         CanKaishuuSlot(base, category, nullptr, false, true));
+      state = open ? PartState::kOpen : PartState::kClosed;
     }
+    return state == PartState::kOpen;
+  };
+  // One walk over the designs finds the successors of every part's installed design; the
+  // corps can pay as soon as one fitting successor costs no more than its gold.
+  const std::int32_t gold = corps->GetGold();
+  for (std::int32_t id = 0; id < CKaishuuDesign::kCount; ++id) {
+    const CKaishuuDesign* design = world->GetKaishuuDesign(id);
+    if (!IsValidRecord(design) || design->GetGoldCost() > gold) continue;
+    const std::int32_t category = design->GetCategory();
+    if (category < 0 || category >= CKyoten::kDesignSlots) continue;
+    if (design->GetNextDesign() != base->GetDesign(category)) continue;
+    if (FitsKaishuuCost(base, design) && isOpen(category)) return true;
   }
-  return found && corps->GetGold() >= cheapest;
+  return false;
 }
 
 CommandRefusal CollectBases(const CGundan* corps, GameList<CKyoten*>* candidates,
