@@ -48,8 +48,8 @@ const KoushouKindRow* FindKoushouKind(std::int32_t kind) {
 }
 
 std::string KoushouMsg(std::int32_t msgId, std::initializer_list<MsgArg> args) {
-  const char* text = GetSimPresentation().GetMsg(msgId, args.begin(),
-                                                 static_cast<std::int32_t>(args.size()));
+  const char* text =
+      GetSimPresentation().GetMsg(msgId, args.begin(), static_cast<std::int32_t>(args.size()));
   return text != nullptr ? text : "";
 }
 

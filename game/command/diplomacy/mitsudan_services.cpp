@@ -12,7 +12,9 @@
 
 namespace {
 
-std::int32_t MitsudanAiCost() { return GetParam(ParamId::KEIRYAKU_H07ZV_ALGOMITSUDAN_COMMAND_COST); }
+std::int32_t MitsudanAiCost() {
+  return GetParam(ParamId::KEIRYAKU_H07ZV_ALGOMITSUDAN_COMMAND_COST);
+}
 
 void StartAiMitsudan(CGundan* corps, CBushou* target, CBushou* emissary) {
   if (!IsValidRecord(emissary)) return;

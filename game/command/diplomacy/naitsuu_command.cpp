@@ -10,6 +10,7 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seiryoku_hostility.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/orders/meirei.h"
 #include "game/world/records/action_log.h"
@@ -46,9 +47,19 @@ constexpr std::array<NaitsuuKindRow, 3> kNaitsuuKinds = {{
      ParamId::KEIRYAKU_H07ZV_ALGOHIKINUKI_COMMAND_COST, 17156, 17153},
 }};
 
+// The map pick's guide texts.
+constexpr std::int32_t kNaitsuuGuideNothing = 17134;
+constexpr std::int32_t kNaitsuuGuideBase = 17206;
+constexpr std::int32_t kNaitsuuGuideUnit = 17207;
+constexpr std::int32_t kNaitsuuGuideNoEnemy = 17139;
+// The guide text of a place's refusal code 0..5; code 6 has none.
+constexpr std::array<std::int32_t, 7> kNaitsuuPlaceGuides = {17138, 17291, 17137, 17136,
+                                                             17135, 17135, 0};
+constexpr std::int32_t kNaitsuuMsgAlreadyTalking = 17247;
+
 // The refusal message of each code 0..6.
-constexpr std::array<std::int32_t, 7> kNaitsuuRefusalMsgs = {15685, 15685, 15684, 15683,
-                                                             15682, 15681, naitsuu::kMsgTableFull};
+constexpr std::array<std::int32_t, 7> kNaitsuuRefusalMsgs = {
+    15685, 15685, 15684, 15683, 15682, 15681, naitsuu::kMsgTableFull};
 
 const NaitsuuKindRow* FindNaitsuuKind(std::int32_t kind) {
   if (kind < keiryaku::kKindFusen || kind > keiryaku::kKindHikinuki) return nullptr;
@@ -126,6 +137,40 @@ std::int32_t CollectNaitsuuTargetsInUnit(const CGundan* corps, const CButai* uni
   return unit != nullptr ? FilterNaitsuuPlace(corps, unit->Officers(), out) : 0;
 }
 
+bool CheckNaitsuuMapTarget(const CGundan* corps, const CMapObject* object,
+                           const GameList<CMapObject*>& highlights, std::int32_t* guideMsg) {
+  std::int32_t guide = 0;
+  bool accepted = false;
+  const CSeiryoku* own = NaitsuuClanOf(corps);
+  const CSeiryoku* owner = object != nullptr ? object->GetSeiryoku() : nullptr;
+  if (object == nullptr) {
+    guide = kNaitsuuGuideNothing;
+  } else if (std::find(highlights.begin(), highlights.end(), object) != highlights.end()) {
+    guide = object->IsButai() ? kNaitsuuGuideUnit : kNaitsuuGuideBase;
+    accepted = true;
+  } else if (own != nullptr && owner != nullptr) {
+    if (!CheckSeiryokuHostility(own, owner, false, nullptr)) {
+      guide = kNaitsuuGuideNoEnemy;
+    } else if (IsActiveMapObject(object)) {
+      GameList<CBushou*> found;
+      const std::int32_t code = object->IsButai()
+                                    ? CollectNaitsuuTargetsInUnit(corps, AsButai(object), found)
+                                    : CollectNaitsuuTargetsAtBase(corps, AsKyoten(object), found);
+      accepted = code == naitsuu::kAvailable;
+      if (!accepted && code >= 0 && code < static_cast<std::int32_t>(kNaitsuuPlaceGuides.size()))
+        guide = kNaitsuuPlaceGuides[static_cast<std::size_t>(code)];
+    }
+  }
+  if (guideMsg != nullptr) *guideMsg = guide;
+  return accepted;
+}
+
+bool ConfirmNaitsuuTarget(const CGundan* corps, const CBushou* target) {
+  if (FindKeiryakuOrderOnTarget(corps, target) == nullptr) return true;
+  const MsgArg arg = MsgArg::Of(target);
+  return GetSimPresentation().Ask(kNaitsuuMsgAlreadyTalking, {&arg, 1}, 0) == 1;
+}
+
 void SortNaitsuuTargets(GameList<CBushou*>& list) {
   list.sort([](const CBushou* a, const CBushou* b) { return a->GetIndex() < b->GetIndex(); });
   SortBushouByChuusei(list);
@@ -166,8 +211,8 @@ CommandRefusal ExecuteCollusion(CGundan* corps, CBushou* target, std::int32_t ki
 
 bool AiExecuteCollusion(CGundan* corps, CBushou* officer, std::int32_t kind) {
   const NaitsuuKindRow* row = FindNaitsuuKind(kind);
-  if (row == nullptr || !IsValidRecord(corps) || !IsValidRecord(officer) ||
-      corps->IsPlayerClan() || FindFreeKeiryakuSlot(false) == keiryaku::kNoSlot)
+  if (row == nullptr || !IsValidRecord(corps) || !IsValidRecord(officer) || corps->IsPlayerClan() ||
+      FindFreeKeiryakuSlot(false) == keiryaku::kNoSlot)
     return false;
   IssueKeiryakuCommand(kind, officer, corps, GetParam(row->aiCost));
   return true;

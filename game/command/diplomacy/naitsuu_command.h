@@ -21,6 +21,7 @@ class CBushou;
 class CButai;
 class CGundan;
 class CKyoten;
+class CMapObject;
 
 namespace naitsuu {
 inline constexpr std::int32_t kCommand = 36;
@@ -47,6 +48,17 @@ std::int32_t CollectNaitsuuTargetsAtBase(const CGundan* corps, const CKyoten* ba
                                          GameList<CBushou*>& out);
 std::int32_t CollectNaitsuuTargetsInUnit(const CGundan* corps, const CButai* unit,
                                          GameList<CBushou*>& out);
+// The map pick's test of a hovered object (null for none): accepted when it is one of the
+// highlighted places of the candidates, or an active base or army unit of a clan the corps
+// may treat as an enemy where someone may be targeted now. The guide text goes to guideMsg
+// when given (0 for none): 17206 a highlighted base, 17207 a highlighted unit, 17139 an
+// object of a clan that is no enemy, 17138, 17291, 17137, 17136, 17135, 17135 for the
+// refusal codes 0..5 of the place, 17134 for nothing under the cursor.
+bool CheckNaitsuuMapTarget(const CGundan* corps, const CMapObject* object,
+                           const GameList<CMapObject*>& highlights, std::int32_t* guideMsg);
+// The player confirms the chosen target: when the corps already runs secret talks on him he
+// is asked 17247 naming the officer; true to go on.
+bool ConfirmNaitsuuTarget(const CGundan* corps, const CBushou* target);
 // The order of the officer list: highest discontent first, then lowest loyalty, then
 // lowest officer id.
 void SortNaitsuuTargets(GameList<CBushou*>& list);

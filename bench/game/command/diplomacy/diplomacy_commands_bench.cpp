@@ -57,7 +57,8 @@ DiplomacyBenchWorld& DiplomacyWorld() {
 void BM_ComputeNaitsuuAvailability(benchmark::State& state) {
   DiplomacyBenchWorld& w = DiplomacyWorld();
   GameList<CBushou*> candidates;
-  for (auto _ : state) benchmark::DoNotOptimize(ComputeNaitsuuAvailability(w.playerCorps, &candidates));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ComputeNaitsuuAvailability(w.playerCorps, &candidates));
   state.counters["candidates"] = static_cast<double>(candidates.size());
 }
 BENCHMARK(BM_ComputeNaitsuuAvailability)->Unit(benchmark::kMicrosecond);

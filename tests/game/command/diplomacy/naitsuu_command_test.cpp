@@ -1,7 +1,7 @@
 // The collusion command (availability, targets, the player's and the computer's
 // executions) and the computer clans' secret talks.
-#include "game/command/diplomacy/mitsudan_services.h"
 #include "game/command/diplomacy/naitsuu_command.h"
+#include "game/command/diplomacy/mitsudan_services.h"
 
 #include "fixtures/world/game_rules_double.h"
 #include "fixtures/world/kyoten_sources_double.h"
@@ -158,20 +158,14 @@ TEST_F(NaitsuuCommandTest, RefusalsGiveTheHighestReasonAndItsMessage) {
     std::function<void()> arrange;
     std::int32_t code, msgId, number;
   } cases[] = {
-      {"no clan in range",
-       [this] { params_.Set(ParamId::KEIRYAKU_H07ZV_JIKKOU_RANGE, 0); }, 0,
+      {"no clan in range", [this] { params_.Set(ParamId::KEIRYAKU_H07ZV_JIKKOU_RANGE, 0); }, 0,
        15685, -1},
       {"loyal", [this] { target_->SetChuuseiFactor(0, 5); }, 2, 15684, -1},
-      {"content", [this] { target_->SetHanshin(kFusenHanshin - 1); }, 3,
-       15683, kFusenHanshin},
-      {"already ours",
-       [this] { SetKeiryakuNegaeri(target_, corps_, 5, false); }, 4, 15682,
-       -1},
-      {"poor", [this] { corps_->SetGold(kFusenCost - 1); }, 5, 15681,
-       kFusenCost},
+      {"content", [this] { target_->SetHanshin(kFusenHanshin - 1); }, 3, 15683, kFusenHanshin},
+      {"already ours", [this] { SetKeiryakuNegaeri(target_, corps_, 5, false); }, 4, 15682, -1},
+      {"poor", [this] { corps_->SetGold(kFusenCost - 1); }, 5, 15681, kFusenCost},
       {"table full", [this] { FillSlots(0, 100); }, 6, 15739, -1},
-      {"gold equal to the cost", [this] { corps_->SetGold(kFusenCost); }, -1,
-       0, -1},
+      {"gold equal to the cost", [this] { corps_->SetGold(kFusenCost); }, -1, 0, -1},
   };
   for (const auto& c : cases) {
     ResetCase();
@@ -207,6 +201,63 @@ TEST_F(NaitsuuCommandTest, APlaceGivesItsHighestReasonOrItsTargets) {
   EXPECT_EQ(CollectNaitsuuTargetsInUnit(corps_, unit, found), naitsuu::kAvailable);
   EXPECT_EQ(found, GameList<CBushou*>{target_});
   EXPECT_EQ(CollectNaitsuuTargetsInUnit(corps_, nullptr, found), 0);
+}
+
+TEST_F(NaitsuuCommandTest, TheMapPickAcceptsHighlightedOrTargetedPlacesAndExplainsTheRest) {
+  CKyoten* loyal = world_.PlaceKyoten(43, &E());
+  Officer(103, loyal, 50, 15);
+  CKyoten* content = world_.PlaceKyoten(44, &E());
+  Officer(104, content, 5);
+  CKyoten* allied = world_.PlaceKyoten(45, &Far());
+  Officer(105, allied, 90);
+  P().SetDoumeiMonths(&Far(), 12);
+  Far().SetDoumeiMonths(&P(), 12);
+  CButai* unit = world_.PlaceButai(5, &E());
+  CKyoten* loyalOnly = world_.PlaceKyoten(47, &E());
+  Officer(107, loyalOnly, 50, 15);
+  const GameList<CMapObject*> highlights = {loyal, unit};
+  const struct {
+    const char* what;
+    const CMapObject* object;
+    bool accepted;
+    std::int32_t guide;
+  } cases[] = {
+      {"a highlighted base", loyal, true, 17206},
+      {"a highlighted unit", unit, true, 17207},
+      {"an enemy base with a target", enemyBase_, true, 0},
+      {"an enemy base without officers", world_.PlaceKyoten(46, &E()), false, 17138},
+      {"loyal officers", loyalOnly, false, 17137},
+      {"a content officer", content, false, 17136},
+      {"an ally", allied, false, 17139},
+      {"nothing", nullptr, false, 17134},
+  };
+  for (const auto& c : cases) {
+    std::int32_t guide = -1;
+    EXPECT_EQ(CheckNaitsuuMapTarget(corps_, c.object, highlights, &guide), c.accepted) << c.what;
+    EXPECT_EQ(guide, c.guide) << c.what;
+  }
+  // Two officers at one place, refused for loyalty and for discontent: the higher code.
+  Officer(106, content, 50, 15);
+  std::int32_t guide = -1;
+  EXPECT_FALSE(CheckNaitsuuMapTarget(corps_, content, {}, &guide));
+  EXPECT_EQ(guide, 17136);
+}
+
+TEST_F(NaitsuuCommandTest, ChoosingAnOfficerUnderOwnTalksAsksFirst) {
+  ISimPresentation* previous = SetSimPresentation(&GetHeadlessPresentation());
+  CRecordingPresentation& recorder = GetHeadlessPresentation();
+  recorder.Clear();
+  EXPECT_TRUE(ConfirmNaitsuuTarget(corps_, target_));  // no talks: nothing asked
+  EXPECT_TRUE(recorder.questions.empty());
+  Talks(target_, ownBase_);
+  recorder.ScriptAnswer(17247, 0);
+  recorder.ScriptAnswer(17247, 1);
+  EXPECT_FALSE(ConfirmNaitsuuTarget(corps_, target_));
+  EXPECT_TRUE(ConfirmNaitsuuTarget(corps_, target_));
+  EXPECT_EQ(recorder.questions.size(), 2u);
+  EXPECT_TRUE(recorder.questionFailures.empty());
+  recorder.Clear();
+  SetSimPresentation(previous);
 }
 
 TEST_F(NaitsuuCommandTest, TheListPutsDiscontentFirstThenLowLoyaltyThenLowIds) {

@@ -90,7 +90,11 @@ TEST_F(HenkouCommandTest, AvailabilityGivesTheFirstFailure) {
        16783, kHenkouCost},
       {"short of workers", [this] { lordCorps_->SetFreeWorkers(kHenkouWorkers - 1); }, 16810,
        kHenkouWorkers},
-      {"nothing to change", [this] { LayOut({{4, 0, 0, true}, {4, 1, 0, true}}); }, 16784, -1},
+      {"nothing to change",
+       [this] {
+         LayOut({{4, 0, 0, true}, {4, 1, 0, true}});
+       },
+       16784, -1},
       {"inactive base", [this] { world_.SetInactive(base_); }, 16784, -1},
   };
   for (const auto& c : cases) {
@@ -175,8 +179,7 @@ TEST_F(HenkouCommandTest, AComputerCorpsChangeIsOnlyCharged) {
 
 TEST_F(HenkouCommandTest, NoOrderMeansNoReport) {
   SetSceneTypeSource(&domestic_order_harness::CommandPhaseScene);
-  while (CreateAndRegisterMeirei(0) != nullptr) {
-  }
+  while (CreateAndRegisterMeirei(0) != nullptr) {}
   IssueHenkouOrder(Request());
   EXPECT_TRUE(Orders(CMeireiHenkou::kKind).empty());
   EXPECT_EQ(lordCorps_->GetGold(), 10000);
