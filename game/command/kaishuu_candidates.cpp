@@ -148,7 +148,8 @@ bool IsKaishuuSuccessorOf(const CKaishuuDesign& design, const CKaishuuDesign* pr
   return design.GetNextDesign() == predecessor;
 }
 
-// One of the base's renovation orders works on the slot (its part).
+}  // namespace
+
 bool HasRunningKaishuuOnSlot(const CKyoten* base, std::int32_t slot) {
   for (const auto* list : {&base->AwayOrders(), &base->StayingOrders()}) {
     for (const CMeirei* order : *list) {
@@ -159,8 +160,6 @@ bool HasRunningKaishuuOnSlot(const CKyoten* base, std::int32_t slot) {
   }
   return false;
 }
-
-}  // namespace
 
 std::int32_t CollectKaishuuSuccessors(GameList<CKaishuuDesign*>& list,
                                       const CKaishuuDesign* design) {

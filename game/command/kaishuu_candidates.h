@@ -53,6 +53,8 @@ std::int32_t BuildKaishuuCandidates(GameList<CKaishuuDesign*>& list, const CKyot
 std::int32_t CollectKaishuuSuccessors(GameList<CKaishuuDesign*>& list,
                                       const CKaishuuDesign* design);
 bool FitsKaishuuCost(const CKyoten* base, const CKaishuuDesign* design);
+// One of the base's renovation orders works on the slot (its part).
+bool HasRunningKaishuuOnSlot(const CKyoten* base, std::int32_t slot);
 bool CanKaishuuSlot(const CKyoten* base, std::int32_t slot, std::int32_t* affordable,
                     bool ignoreDelegation, bool playerRequest);
 // The corps' member bases with a slot that can be renovated, each once in member order. The
