@@ -263,8 +263,7 @@ std::int32_t CountSeibiBushou(const CGundan* corps, const CMapGraphElement* poin
 
 std::int32_t ListKaidouCandidates(const CGundan* corps, GameList<CKaidou*>& out,
                                   GameList<CKaidou*>& p1, GameList<CKaidou*>& p2,
-                                  GameList<CKaidou*>& p3,
-                                  const GameList<CKyoten*>* allowedBases) {
+                                  GameList<CKaidou*>& p3, const GameList<CKyoten*>* allowedBases) {
   out.clear();
   p1.clear();
   p2.clear();

@@ -138,9 +138,9 @@ bool CMeireiKaidou::Setup(const MeireiRequest& args) {
   }
   firstRoad_ =
       !args.roads.empty() && args.roads.front() != nullptr ? args.roads.front()->GetIndex() : -1;
-  node_ =
-      !args.objects.empty() && args.objects.front() != nullptr ? args.objects.front()->GetIndex()
-                                                             : -1;
+  node_ = !args.objects.empty() && args.objects.front() != nullptr
+              ? args.objects.front()->GetIndex()
+              : -1;
   SetValue2(0);
   const CGameDate& today = GetTodayDate();
   SetStartDate(today);
