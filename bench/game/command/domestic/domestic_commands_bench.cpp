@@ -42,6 +42,7 @@ class DomesticBenchWorld {
  public:
   DomesticBenchWorld() {
     InstallMeireiManager();
+    world_.World().Clear();  // the world's registry becomes the order manager
     fixtures::BuildFullSizeWorld(world_);
     CWorld& w = world_.World();
     std::mt19937 random(11);
@@ -97,6 +98,9 @@ class DomesticBenchWorld {
       base->GetKuni()->Bases().push_back(base);
     }
     world_.GameState().SetPlayerGundan(corps_);
+    CGameDate evening;
+    evening.Set(1560, 5, 10, CMeireiManager::kEveningHour);
+    world_.StartGame(evening);
   }
   ~DomesticBenchWorld() { CMapGraph::GetInstance().Release(); }
   DomesticBenchWorld(const DomesticBenchWorld&) = delete;
@@ -108,14 +112,20 @@ class DomesticBenchWorld {
     corps_->SetGold(CGundan::kMaxGold);
     corps_->SetFreeWorkers(CGundan::kMaxFreeWorkers);
   }
-  // Every order's officers released, then an empty registry.
+  // Every order undone and ended; the registry's evening pass frees their ids.
   static void ResetRegistry() {
+    CMeireiManager& manager = *GetMeireiManager();
     std::vector<CMeirei*> orders;
     GetWorld()->GetMeireiRegistry()->ForEach(
         [&orders](CMeirei* order) { orders.push_back(order); });
-    for (CMeirei* order : orders) order->Cancel();
-    InstallMeireiManager();
+    for (CMeirei* order : orders) {
+      order->Cancel();
+      order->Finish();
+      manager.Delete(order);
+    }
+    manager.Update();
   }
+  static std::int32_t CountOrders() { return GetMeireiManager()->GetOrderCount(); }
 
  private:
   fixtures::TestWorld world_;
@@ -185,6 +195,7 @@ void BM_ConstructionAndRoadCalls(benchmark::State& state) {
       }
     }
   }
+  state.counters["orders"] = static_cast<double>(DomesticBenchWorld::CountOrders());
   state.SetItemsProcessed(state.iterations() * kDomesticBenchCalls);
 }
 BENCHMARK(BM_ConstructionAndRoadCalls)->Unit(benchmark::kMicrosecond);
@@ -199,6 +210,7 @@ void BM_BareOrderCreations(benchmark::State& state) {
       benchmark::DoNotOptimize(
           CreateAndRegisterMeirei(i % 2 == 0 ? CMeireiKenchiku::kKind : CMeireiKaidou::kKind));
   }
+  state.counters["orders"] = static_cast<double>(DomesticBenchWorld::CountOrders());
   state.SetItemsProcessed(state.iterations() * kDomesticBenchCalls);
 }
 BENCHMARK(BM_BareOrderCreations)->Unit(benchmark::kMicrosecond);
