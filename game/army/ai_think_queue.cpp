@@ -5,6 +5,7 @@
 #include "game/ai/think/think_modules.h"
 #include "game/army/ai_corps_order.h"
 #include "game/core/param_table.h"
+#include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/record_table.h"
@@ -143,4 +144,13 @@ void AiThinkQueueStep() {
 void AiThinkQueueRefill() {
   if (CWorld* world = GetWorld(); world != nullptr && world->GetGameState() != nullptr)
     world->GetGameState()->GetCommandCandidates().Refill();
+}
+
+std::int32_t BaseThreatGrade(const CGundan* corps, const CKyoten* base,
+                             const AiClanAnalysis& analysis) {
+  if (corps == nullptr || base == nullptr || corps->GetSeiryoku() == nullptr ||
+      base->GetSeiryoku() != corps->GetSeiryoku())
+    return 0;
+  const auto it = analysis.alertBases.find(const_cast<CKyoten*>(base));
+  return it != analysis.alertBases.end() ? it->second : 0;
 }

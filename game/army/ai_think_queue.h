@@ -74,6 +74,11 @@ struct AiClanAnalysis {
   GameMap<CButai*, std::int32_t> unitAlertLevels;
 };
 
+// The threat grade of a base of the corps' clan in the clan's analysis: its alert level, 0
+// when it is not listed (or the corps has no clan or the base another clan).
+std::int32_t BaseThreatGrade(const CGundan* corps, const CKyoten* base,
+                             const AiClanAnalysis& analysis);
+
 // A stand-in for the analysis (the clan alert analysis, BuildClanAlertAnalysis) that tests of
 // the cache install: fills the analysis of the clan, whose containers come empty and with one
 // unit list per base of the clan.

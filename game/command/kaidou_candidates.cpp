@@ -237,7 +237,8 @@ void ListPointSideKyoten(const CGundan* corps, const CMapGraphElement* point,
 
 std::int32_t CountSeibiBushou(const CGundan* corps, const CMapGraphElement* point,
                               const CKaidou* road, GameList<CBushou*>* out, std::int32_t mode,
-                              const GameList<CBushou*>* extra) {
+                              const GameList<CBushou*>* extra,
+                              const GameList<CKyoten*>* allowedBases) {
   if (!IsValidRecord(corps)) return 0;
   GameList<CKyoten*> bases;
   if (point != nullptr) {
@@ -248,6 +249,7 @@ std::int32_t CountSeibiBushou(const CGundan* corps, const CMapGraphElement* poin
   }
   std::int32_t count = 0;
   for (const CKyoten* base : bases) {
+    if (allowedBases != nullptr && !IsInObjectList(*allowedBases, base)) continue;
     count += CollectObjectsAt(base, out, mode);
     if (extra == nullptr) continue;
     for (CBushou* officer : *extra) {
@@ -261,7 +263,7 @@ std::int32_t CountSeibiBushou(const CGundan* corps, const CMapGraphElement* poin
 
 std::int32_t ListKaidouCandidates(const CGundan* corps, GameList<CKaidou*>& out,
                                   GameList<CKaidou*>& p1, GameList<CKaidou*>& p2,
-                                  GameList<CKaidou*>& p3) {
+                                  GameList<CKaidou*>& p3, const GameList<CKyoten*>* allowedBases) {
   out.clear();
   p1.clear();
   p2.clear();
@@ -296,7 +298,8 @@ std::int32_t ListKaidouCandidates(const CGundan* corps, GameList<CKaidou*>& out,
     if (!SeibiRoadEndsIn(hostileMask, road)) p3.push_back(road);
   }
   for (CKaidou* road : p3) {
-    if (CountSeibiBushou(corps, nullptr, road, nullptr, 0, nullptr) >= 1) out.push_back(road);
+    if (CountSeibiBushou(corps, nullptr, road, nullptr, 0, nullptr, allowedBases) >= 1)
+      out.push_back(road);
   }
   return static_cast<std::int32_t>(out.size());
 }

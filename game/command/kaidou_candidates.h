@@ -49,17 +49,22 @@ void ListPointSideKyoten(const CGundan* corps, const CMapGraphElement* point,
                          GameList<CKyoten*>& out);
 // The officers who can work on the point (when given) or the road: each working base's
 // available officers (mode as CollectObjectsAt), plus the extra officers standing at one.
+// With allowedBases only the working bases of that list count (the road panel's bases that
+// can serve every road it selected).
 std::int32_t CountSeibiBushou(const CGundan* corps, const CMapGraphElement* point,
                               const CKaidou* road, GameList<CBushou*>* out, std::int32_t mode,
-                              const GameList<CBushou*>* extra);
+                              const GameList<CBushou*>* extra,
+                              const GameList<CKyoten*>* allowedBases = nullptr);
 
 // ---- candidates
 // The roads the corps can start to improve now, in table order: reachable (p1), not in
 // any running road order's targets (p2), not with both ends within two links of a hostile
-// object (p3), and with an officer to do it (out). Answers out's count.
+// object (p3), and with an officer to do it (out; from the allowed bases only when a list
+// is given). Answers out's count.
 std::int32_t ListKaidouCandidates(const CGundan* corps, GameList<CKaidou*>& out,
                                   GameList<CKaidou*>& p1, GameList<CKaidou*>& p2,
-                                  GameList<CKaidou*>& p3);
+                                  GameList<CKaidou*>& p3,
+                                  const GameList<CKyoten*>* allowedBases = nullptr);
 // The key points the corps can start to improve now: its points without a base, a
 // finished building, the top improvement level or another clan's ownership (p1), not the
 // target of a running order of kind 14 or 0 (p2 = p3), and with an officer (out).

@@ -106,7 +106,7 @@ bool CMeireiKaidou::IsRoadHeldByAnother(const CKaidou* road) const {
   return false;
 }
 
-bool CMeireiKaidou::Setup(const KaidouArgs& args) {
+bool CMeireiKaidou::Setup(const MeireiRequest& args) {
   if (args.officers.empty() || args.officers.front() == nullptr) return false;
   CBushou* leader = args.officers.front();
   CKyoten* base = AsKyoten(leader->GetLocationObject());
@@ -138,8 +138,9 @@ bool CMeireiKaidou::Setup(const KaidouArgs& args) {
   }
   firstRoad_ =
       !args.roads.empty() && args.roads.front() != nullptr ? args.roads.front()->GetIndex() : -1;
-  node_ =
-      !args.nodes.empty() && args.nodes.front() != nullptr ? args.nodes.front()->GetIndex() : -1;
+  node_ = !args.objects.empty() && args.objects.front() != nullptr
+              ? args.objects.front()->GetIndex()
+              : -1;
   SetValue2(0);
   const CGameDate& today = GetTodayDate();
   SetStartDate(today);

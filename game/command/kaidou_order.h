@@ -13,13 +13,26 @@
 class CKaidou;
 class CMapNode;
 
-// The command's arguments, as the road panel or planner fills them.
-struct KaidouArgs {
+// The request handed to a road order, as the road panel, the road planner or the camp
+// command fills it: the officers (the first leads), each road once per level step it is to
+// gain (in order; repeats allowed), the map points targeted besides roads (the first one's
+// node becomes the order's node; road building leaves it empty), the gold the order is
+// expected to cost (level steps x KAIDOU_COST) and the panel's tested-once mark.
+struct MeireiRequest {
   GameList<CBushou*> officers;
-  // In order; repeats allowed.
   GameList<CKaidou*> roads;
-  // The first node becomes the order's node.
-  GameList<CMapNode*> nodes;
+  GameList<CMapNode*> objects;
+  std::int32_t cost = 0;
+  std::int32_t tested = 0;
+
+  // Empty lists, cost 0, mark 0.
+  void Clear() {
+    officers.clear();
+    roads.clear();
+    objects.clear();
+    cost = 0;
+    tested = 0;
+  }
 };
 
 // A planner's extension of a running order: the first officer's base pays the gold.
@@ -56,7 +69,7 @@ class CMeireiKaidou final : public CMeireiTask {
   std::int32_t GetRemainingDays() const override;
 
   // Pays and sets the order up. False, with nothing paid, without a leader at a base.
-  bool Setup(const KaidouArgs& args);
+  bool Setup(const MeireiRequest& args);
   void AddRoads(const KaidouExtraRoads& args);
   // The days one road (or, without one, the node) takes.
   std::int32_t GetRoadDays() const;

@@ -218,3 +218,11 @@ CMeireiKakuchou* CreateKakuchouOrder(const KukakuWorkArgs& args) {
   }
   return order;
 }
+
+CMeireiKakuchou* CreateKakuchouOrder(KakuchouRequest& request) {
+  KukakuWorkArgs args;
+  args.district = request.district;
+  args.developmentKind = request.districtKind;
+  args.officers = &request.officers;
+  return CreateKakuchouOrder(args);
+}

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class CKukaku;
+class CKyoten;
 
 // The command's arguments, as the expansion or change panel (or a planner) fills them.
 struct KukakuWorkArgs {
@@ -21,6 +22,25 @@ struct KukakuWorkArgs {
   std::int8_t developmentKind = 0;
   // Sorted in place by politics when the order is set up.
   GameList<CBushou*>* officers = nullptr;
+};
+
+// The expansion command's request, as the expansion panel or planner fills it: the base,
+// the district site 0..9 (-1 while none is chosen), the new district's kind (0
+// agriculture, 1 crafts, 2 conscripts) and the officers (sorted by politics when the order
+// is made; the first leads).
+struct KakuchouRequest {
+  CKyoten* base = nullptr;
+  std::int8_t district = -1;
+  std::int8_t districtKind = 0;
+  GameList<CBushou*> officers;
+
+  // Starts over at the base: no site, kind 0, no officers.
+  void Reset(CKyoten* newBase) {
+    base = newBase;
+    district = -1;
+    districtKind = 0;
+    officers.clear();
+  }
 };
 
 // Orders officers by effective politics, highest first; equals keep their order.
@@ -86,3 +106,5 @@ class CMeireiKakuchou final : public CMeireiKukakuWork {
 
 // Creates, registers and sets up an expansion; null when no order could be made or set up.
 CMeireiKakuchou* CreateKakuchouOrder(const KukakuWorkArgs& args);
+// The same from the command's request, whose officers end up sorted by politics.
+CMeireiKakuchou* CreateKakuchouOrder(KakuchouRequest& request);

@@ -72,29 +72,29 @@ std::int32_t CalcKenchikuDays(const CShisetsu* shisetsu, const GameList<CBushou*
   return (CShisetsu::GetBuildAmount(shisetsu) + w - 1) / w;
 }
 
-bool CMeireiKenchiku::Setup(const KenchikuArgs& args) {
-  if (args.district < 0 || args.district >= CKyoten::kDistrictCount) return false;
-  if (args.officers.empty() || args.officers.front() == nullptr) return false;
-  CBushou* leader = args.officers.front();
+bool CMeireiKenchiku::InitFromRequest(const KenchikuRequest& request) {
+  if (request.district < 0 || request.district >= CKyoten::kDistrictCount) return false;
+  if (request.officers.empty() || request.officers.front() == nullptr) return false;
+  CBushou* leader = request.officers.front();
   CKyoten* base = AsKyoten(leader->GetLocationObject());
   if (base == nullptr) return false;
-  shisetsu_ = args.shisetsu;
+  shisetsu_ = request.facility;
   SetOrigin(base->GetPosition());
   CEntityRef site;
-  site.SetKukaku(GetKukaku(base, args.district));
+  site.SetKukaku(GetKukaku(base, request.district));
   AddTarget(site);
   AddOfficer(leader);
   SetKyoten(base);
   SetGundan(base->GetGundan());
   PayOrderCost(*this, GetGundan(), kCommand, GoldCost(), kOrderCostCategory);
   if (IsValidRecord(shisetsu_) && IsActiveMapObject(base)) {
-    CKukakuShisetsu& slot = base->District(args.district).facility;
+    CKukakuShisetsu& slot = base->District(request.district).facility;
     const std::int32_t newKind = shisetsu_->GetIndex();
     if (IsKenchikuFacilityKind(slot.kind)) {
       slot.value = 0;
       slot.state = kKukakuStateSetUp;
     } else {
-      SetDistrictFacility(base, args.district, newKind, kKukakuStateSetUp, 0);
+      SetDistrictFacility(base, request.district, newKind, kKukakuStateSetUp, 0);
     }
     slot.previousKind = static_cast<std::uint8_t>(newKind);
   }

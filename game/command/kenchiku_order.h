@@ -10,14 +10,27 @@
 
 #include <cstdint>
 
+class CKyoten;
 class CShisetsu;
 class CKukaku;
 
-// The command's arguments, as the construction panel or planner fills them.
-struct KenchikuArgs {
-  CShisetsu* shisetsu = nullptr;
+// The construction command's request, as the construction panel or planner fills it: the
+// base whose district is built on, the facility kind (null until chosen), the officers who
+// build (the first leads) and the district index 0..9 (-1 while none is chosen). A new
+// request is empty: no base, no facility, no officers, no district.
+struct KenchikuRequest {
+  CKyoten* base = nullptr;
+  CShisetsu* facility = nullptr;
   GameList<CBushou*> officers;
   std::int8_t district = -1;
+
+  // Starts over at the base: no facility, no officers, no district.
+  void Reset(CKyoten* newBase) {
+    base = newBase;
+    facility = nullptr;
+    officers.clear();
+    district = -1;
+  }
 };
 
 class CMeireiKenchiku final : public CMeireiTask {
@@ -38,9 +51,10 @@ class CMeireiKenchiku final : public CMeireiTask {
   // Days of work left; 0 without a base, a facility kind or daily work.
   std::int32_t GetRemainingDays() const override;
 
-  // Sets the order up and pays. False, with nothing paid and nothing changed, when the
-  // district index lies outside 0..9 or the list has no leader.
-  bool Setup(const KenchikuArgs& args);
+  // Sets the order up from the request and pays: the first officer's base is the order's
+  // base and its corps pays. False, with nothing paid and nothing changed, when the
+  // district index lies outside 0..9 or the list has no leader at a base.
+  bool InitFromRequest(const KenchikuRequest& request);
   // The site district's index, -1 without one.
   std::int32_t GetTargetKukakuIndex() const;
   std::int32_t GetPlannedDays() const;

@@ -91,7 +91,7 @@ class FullRegistry {
           road->ends[0] = world_.World().GetMapNode(0);
           road->ends[1] = world_.World().GetMapNode(1);
           auto* order = static_cast<CMeireiKaidou*>(CreateAndRegisterMeirei(CMeireiKaidou::kKind));
-          KaidouArgs args;
+          MeireiRequest args;
           args.officers.push_back(officer);
           args.roads.push_back(road);
           order->Setup(args);

@@ -78,6 +78,10 @@ std::int32_t CountObjectsAt(const CKyoten* base, std::int32_t predicateArg) {
   return CollectObjectsAt(base, nullptr, predicateArg);
 }
 
+bool HasIdleOfficerAtBase(const CKyoten* base, std::int32_t predicateArg) {
+  return CountObjectsAt(base, predicateArg) > 0;
+}
+
 bool CanIssueCommandAtBase(const CKyoten* base, std::int32_t command, std::int32_t gold,
                            const CommandAtBaseOptions& options, std::string* messageOut) {
   using namespace kyoten_rules;

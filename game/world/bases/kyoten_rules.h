@@ -123,6 +123,9 @@ bool IsFullyDeveloped(const CKyoten* base);
 std::int32_t CollectObjectsAt(const CKyoten* base, GameList<CBushou*>* list,
                               std::int32_t predicateArg);
 std::int32_t CountObjectsAt(const CKyoten* base, std::int32_t predicateArg);
+// Some officer at the base or in one of its units passes the availability test (an idle
+// serving officer for argument 0).
+bool HasIdleOfficerAtBase(const CKyoten* base, std::int32_t predicateArg);
 // Fewer than 3 related objects that are neither tribe units nor hostile to the base.
 bool HasSortieCapacity(const CKyoten* base);
 bool CheckSortieBase(const CKyoten* base, SortieReason* reasonOut, std::int32_t a, std::int32_t b);

@@ -50,7 +50,7 @@ class KaidouOrderTest : public domestic_order_harness::DomesticOrderTest {
   CMeireiKaidou* Issue(const std::vector<CKaidou*>& roads, CBushou* leader = nullptr) {
     auto* order = static_cast<CMeireiKaidou*>(CreateAndRegisterMeirei(CMeireiKaidou::kKind));
     if (order == nullptr) return nullptr;
-    KaidouArgs args;
+    MeireiRequest args;
     args.officers.push_back(leader != nullptr ? leader : leader_);
     for (CKaidou* road : roads) args.roads.push_back(road);
     EXPECT_TRUE(order->Setup(args));

@@ -29,12 +29,12 @@ class KenchikuOrderTest : public domestic_order_harness::DomesticOrderTest {
   CMeireiKenchiku* Issue(std::int32_t kind = 12, std::int32_t district = 0) {
     auto* order = static_cast<CMeireiKenchiku*>(CreateAndRegisterMeirei(CMeireiKenchiku::kKind));
     if (order == nullptr) return nullptr;
-    KenchikuArgs args;
-    args.shisetsu = world_.World().GetShisetsu(kind);
+    KenchikuRequest args;
+    args.facility = world_.World().GetShisetsu(kind);
     args.officers.push_back(leader_);
     args.officers.push_back(&world_.Bushou(11));
     args.district = static_cast<std::int8_t>(district);
-    EXPECT_TRUE(order->Setup(args));
+    EXPECT_TRUE(order->InitFromRequest(args));
     return order;
   }
   CKukakuShisetsu& Slot(std::int32_t d = 0) { return base_->District(d).facility; }
@@ -146,11 +146,11 @@ TEST_F(KenchikuOrderTest, AnOrderWithoutASiteDistrictIsRefusedBeforePaying) {
   for (const std::int32_t district : {-1, 10, 100}) {
     auto* order = static_cast<CMeireiKenchiku*>(CreateAndRegisterMeirei(CMeireiKenchiku::kKind));
     ASSERT_NE(order, nullptr);
-    KenchikuArgs args;
-    args.shisetsu = world_.World().GetShisetsu(12);
+    KenchikuRequest args;
+    args.facility = world_.World().GetShisetsu(12);
     args.officers.push_back(leader_);
     args.district = static_cast<std::int8_t>(district);
-    EXPECT_FALSE(order->Setup(args)) << district;
+    EXPECT_FALSE(order->InitFromRequest(args)) << district;
     EXPECT_EQ(lordCorps_->GetGold(), 10000);
     EXPECT_EQ(lordCorps_->GetFreeWorkers(), 100);
     EXPECT_EQ(GetKinLedger().GetCategory(kOrderCostCategory, false), 0);

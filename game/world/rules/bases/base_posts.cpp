@@ -2,6 +2,7 @@
 
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_formulas.h"
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
@@ -69,6 +70,24 @@ CBushou* PickKaihatsuBushou(CKyoten* base) {
   }
   base->SetKaihatsuBushou(chosen);
   return chosen;
+}
+
+CBushou* PickKaihatsuBushou(const CKyoten* base, std::int32_t kind) {
+  if (base == nullptr) return nullptr;
+  GameList<CBushou*> officers;
+  CollectObjectsAt(base, &officers, 0);
+  CBushou* best = nullptr;
+  std::int32_t bestAptitude = 0;
+  for (CBushou* officer : officers) {
+    if (officer == nullptr) continue;
+    const std::int32_t aptitude = GetOfficerDevelopmentFactor(kind, officer);
+    if (best == nullptr || aptitude > bestAptitude ||
+        (aptitude == bestAptitude && officer->GetIndex() < best->GetIndex())) {
+      best = officer;
+      bestAptitude = aptitude;
+    }
+  }
+  return best;
 }
 
 CBushou* EnsureKaihatsuBushou(CKyoten* base) {

@@ -3,6 +3,8 @@
 // factors 17 and 25.
 #pragma once
 
+#include <cstdint>
+
 class CBushou;
 class CKyoten;
 
@@ -10,6 +12,11 @@ class CKyoten;
 // stores him; null (and nothing changes) for a base without clan, and none for a fully
 // developed base that has none.
 CBushou* PickKaihatsuBushou(CKyoten* base);
+// The best officer for a development of the kind (0..2) at the base, without storing him:
+// among the officers available at the base and in its units, the highest development
+// aptitude for the kind (GetOfficerDevelopmentFactor), ties to the lower id; null for a
+// null base or none.
+CBushou* PickKaihatsuBushou(const CKyoten* base, std::int32_t kind);
 // Keeps the development officer while he is a resident of the base, else picks anew.
 CBushou* EnsureKaihatsuBushou(CKyoten* base);
 // (Re)chooses the castellan (forced: installed without a choice) and sets the loyalty

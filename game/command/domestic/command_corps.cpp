@@ -1,0 +1,29 @@
+// The player's corps and the spokesman texts of the domestic commands.
+#include "game/command/domestic/command_corps.h"
+
+#include "game/command/command_reports.h"
+#include "game/world/corps/gundan_evaluation.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
+
+#include <vector>
+
+CGundan* GetPlayerCommandCorps() {
+  CWorld* world = GetWorld();
+  const CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
+  return state != nullptr ? state->GetPlayerGundan() : nullptr;
+}
+
+std::string CorpsSpokesmanText(const CGundan* corps, std::int32_t msgId,
+                               std::initializer_list<MsgArg> extra) {
+  std::vector<MsgArg> args{MsgArg::Of(PickBestOfficer(corps, nullptr)),
+                           MsgArg::Of(LordOfGundan(corps))};
+  args.insert(args.end(), extra.begin(), extra.end());
+  const char* text =
+      GetSimPresentation().GetMsg(msgId, args.data(), static_cast<std::int32_t>(args.size()));
+  return text != nullptr ? text : "";
+}
+
+void SpeakForCorps(const CGundan* corps, std::int32_t msgId) {
+  SpeakBushou(PickBestOfficer(corps, nullptr), CorpsSpokesmanText(corps, msgId));
+}
