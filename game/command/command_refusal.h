@@ -22,6 +22,7 @@ struct CommandRefusal {
   std::vector<MsgArg> args;
 
   bool IsRefused() const { return msgId != 0; }
+  bool IsAvailable() const { return msgId == 0; }
   // The message expanded with its arguments; empty when not refused or refused without text.
   std::string Text() const;
 };

@@ -1,8 +1,8 @@
 // The player's corps and the spokesman texts of the domestic commands.
 #include "game/command/domestic/command_corps.h"
 
+#include "game/command/command_refusal.h"
 #include "game/command/command_reports.h"
-#include "game/world/corps/gundan_evaluation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 
@@ -16,12 +16,7 @@ CGundan* GetPlayerCommandCorps() {
 
 std::string CorpsSpokesmanText(const CGundan* corps, std::int32_t msgId,
                                std::initializer_list<MsgArg> extra) {
-  std::vector<MsgArg> args{MsgArg::Of(PickBestOfficer(corps, nullptr)),
-                           MsgArg::Of(LordOfGundan(corps))};
-  args.insert(args.end(), extra.begin(), extra.end());
-  const char* text =
-      GetSimPresentation().GetMsg(msgId, args.data(), static_cast<std::int32_t>(args.size()));
-  return text != nullptr ? text : "";
+  return RefuseForCorps(corps, msgId, extra).Text();
 }
 
 void SpeakForCorps(const CGundan* corps, std::int32_t msgId) {

@@ -1,6 +1,7 @@
 // The construction command's execution and availability.
 #include "game/command/domestic/construction_command.h"
 
+#include "game/command/command_refusal.h"
 #include "game/command/command_reports.h"
 #include "game/command/command_workers.h"
 #include "game/command/domestic/command_corps.h"
@@ -74,12 +75,11 @@ void IssueConstructionOrder(const KenchikuRequest& request, bool report) {
   GetSimPresentation().RefreshHud();
 }
 
-bool CheckConstructionCommand(std::string* text) {
+CommandRefusal CheckConstructionCommand() {
   const CGundan* corps = GetPlayerCommandCorps();
-  if (corps == nullptr) return false;
-  const auto refuse = [&](std::int32_t msgId, std::initializer_list<MsgArg> extra) {
-    if (text != nullptr) *text = CorpsSpokesmanText(corps, msgId, extra);
-    return false;
+  if (corps == nullptr) return {CommandRefusal::kWithoutText, {}};
+  const auto refuse = [corps](std::int32_t msgId, std::initializer_list<MsgArg> extra) {
+    return RefuseForCorps(corps, msgId, extra);
   };
   GameList<CKyoten*> candidates;
   if (ListKenchikuKyoten(corps, true, &candidates, false, true) == 0)
@@ -94,7 +94,7 @@ bool CheckConstructionCommand(std::string* text) {
   if (!payable) return refuse(kKenchikuMsgNoGold, {});
   const std::int32_t need = GetCommandWorkerCount(CMeireiKenchiku::kCommand, nullptr, 0);
   if (corps->GetFreeWorkers() < need) return refuse(kKenchikuMsgNoWorkers, {MsgArg::Number(need)});
-  return true;
+  return {};
 }
 
 void SetConstructionFacilityGlobal(CShisetsu* facility) { g_constructionFacility = facility; }

@@ -4,6 +4,8 @@
 // read while the panel shows construction days.
 #pragma once
 
+#include "game/command/command_refusal.h"
+
 #include <string>
 
 class CShisetsu;
@@ -22,7 +24,7 @@ void IssueConstructionOrder(const KenchikuRequest& request, bool report);
 // writes its refusal into text: no base can take a construction even with gold not counted
 // (16771), none the corps can pay for (16770), too few workers (16805). False without
 // text when there is no player corps.
-bool CheckConstructionCommand(std::string* text);
+CommandRefusal CheckConstructionCommand();
 
 // The facility kind the construction panel is considering (null for none).
 void SetConstructionFacilityGlobal(CShisetsu* facility);

@@ -2,6 +2,7 @@
 #include "game/command/domestic/expansion_command.h"
 
 #include "game/command/base_candidates.h"
+#include "game/command/command_refusal.h"
 #include "game/command/command_reports.h"
 #include "game/command/command_workers.h"
 #include "game/command/district_candidates.h"
@@ -75,12 +76,11 @@ void IssueExpansionOrder(KakuchouRequest& request, int, bool report) {
   GetSimPresentation().RefreshHud();
 }
 
-bool CheckExpansionCommand(std::string* text) {
+CommandRefusal CheckExpansionCommand() {
   const CGundan* corps = GetPlayerCommandCorps();
-  if (corps == nullptr) return false;
-  const auto refuse = [&](std::int32_t msgId, std::initializer_list<MsgArg> extra) {
-    if (text != nullptr) *text = CorpsSpokesmanText(corps, msgId, extra);
-    return false;
+  if (corps == nullptr) return {CommandRefusal::kWithoutText, {}};
+  const auto refuse = [corps](std::int32_t msgId, std::initializer_list<MsgArg> extra) {
+    return RefuseForCorps(corps, msgId, extra);
   };
   bool anyBase = false;
   for (const CKyoten* base : corps->MemberBases()) {
@@ -94,5 +94,5 @@ bool CheckExpansionCommand(std::string* text) {
     return refuse(kKakuchouMsgNoGold, {MsgArg::Number(KakuchouCost())});
   const std::int32_t need = GetCommandWorkerCount(CMeireiKakuchou::kCommand, nullptr, 0);
   if (corps->GetFreeWorkers() < need) return refuse(kKakuchouMsgNoWorkers, {MsgArg::Number(need)});
-  return true;
+  return {};
 }

@@ -3,6 +3,8 @@
 // expansion panel and the expansion planner share.
 #pragma once
 
+#include "game/command/command_refusal.h"
+
 #include <string>
 
 class CKyoten;
@@ -27,4 +29,4 @@ void IssueExpansionOrder(KakuchouRequest& request, int flag, bool report);
 // (16780), too few workers (16809). The base test leaves the gold out so that a corps short
 // of gold hears that rather than that no base can be expanded. False without text when
 // there is no player corps.
-bool CheckExpansionCommand(std::string* text);
+CommandRefusal CheckExpansionCommand();

@@ -1,6 +1,7 @@
 // The road building command's selection, candidates, availability and order issue.
 #include "game/command/domestic/road_command.h"
 
+#include "game/command/command_refusal.h"
 #include "game/command/command_reports.h"
 #include "game/command/command_workers.h"
 #include "game/command/domestic/command_corps.h"
@@ -198,12 +199,11 @@ void RefreshRoadCandidates(CRoadSelection& panel) {
   }
 }
 
-std::int32_t CheckRoadCommand(CRoadSelection& panel, std::string* text) {
+CommandRefusal CheckRoadCommand(CRoadSelection& panel) {
   const CGundan* corps = panel.GetCorps();
-  if (corps == nullptr) return 0;
-  const auto refuse = [&](std::int32_t msgId, std::initializer_list<MsgArg> extra) {
-    if (text != nullptr) *text = CorpsSpokesmanText(corps, msgId, extra);
-    return 0;
+  if (corps == nullptr) return {CommandRefusal::kWithoutText, {}};
+  const auto refuse = [corps](std::int32_t msgId, std::initializer_list<MsgArg> extra) {
+    return RefuseForCorps(corps, msgId, extra);
   };
   if (corps->GetGold() < RoadStepCost())
     return refuse(kRoadMsgNoGold, {MsgArg::Number(RoadStepCost())});
@@ -212,7 +212,7 @@ std::int32_t CheckRoadCommand(CRoadSelection& panel, std::string* text) {
   if (panel.Buildable().empty()) return refuse(kRoadMsgNoOfficer, {});
   const std::int32_t need = GetCommandWorkerCount(CMeireiKaidou::kCommand, nullptr, 0);
   if (corps->GetFreeWorkers() < need) return refuse(kRoadMsgNoWorkers, {MsgArg::Number(need)});
-  return 1;
+  return {};
 }
 
 bool CompareRoadsByDistance(const CKyoten* base, const CKaidou* a, const CKaidou* b) {

@@ -5,6 +5,8 @@
 // planner share.
 #pragma once
 
+#include "game/command/command_refusal.h"
+
 #include "game/core/node_pool.h"
 
 #include <array>
@@ -107,7 +109,7 @@ void RefreshRoadCandidates(CRoadSelection& panel);
 // into text when given: gold below KAIDOU_COST (16774), every road in reach next to a
 // hostile clan (16775), no road with an officer to lead (16776), too few workers (16808).
 // 0 without text when the panel has no corps.
-std::int32_t CheckRoadCommand(CRoadSelection& panel, std::string* text);
+CommandRefusal CheckRoadCommand(CRoadSelection& panel);
 
 // Issues the road order: nothing without roads. The roads are sorted by distance from the
 // leader's base, the kind-9 order takes the leader, the roads, the workers and the gold,

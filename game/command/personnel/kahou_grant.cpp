@@ -43,29 +43,27 @@ std::int32_t PredictLoyaltyWithKahou(const CBushou* officer, const CKahou* treas
   return officer->CalcRankScore(factors.data());
 }
 
-CommandAvailability CheckKahouGrantAvailable(const CGundan* corps) {
+CommandRefusal CheckKahouGrantAvailable(const CGundan* corps) {
   const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
-  if (!IsValidRecord(corps) || !IsValidRecord(clan)) return CommandAvailability::Refused();
+  if (!IsValidRecord(corps) || !IsValidRecord(clan))
+    return CommandRefusal{CommandRefusal::kWithoutText, {}};
   const CBushou* lord = clan->GetDaimyou();
   const CBushou* speaker = PickBestOfficer(corps, nullptr);
   if (lord != nullptr && IsInKaisen(lord->GetLocationObject()))
-    return CommandAvailability::Refused(kGrantMsgLordEngaged,
-                                        {MsgArg::Of(speaker), MsgArg::Of(lord), MsgArg::Of(clan)});
+    return CommandRefusal{kGrantMsgLordEngaged,
+                          {MsgArg::Of(speaker), MsgArg::Of(lord), MsgArg::Of(clan)}};
   bool anyOfficer = false;
   const auto end = clan->BushouEnd(0);
   for (auto it = clan->BushouBegin(0); it != end && !anyOfficer; ++it)
     anyOfficer = *it != nullptr && !(*it)->IsDaimyou();
   if (!anyOfficer)
-    return CommandAvailability::Refused(kGrantMsgNoOfficer,
-                                        {MsgArg::Of(speaker), MsgArg::Of(lord)});
+    return CommandRefusal{kGrantMsgNoOfficer, {MsgArg::Of(speaker), MsgArg::Of(lord)}};
   if (clan->CountKahou() == 0)
-    return CommandAvailability::Refused(kGrantMsgNoTreasure,
-                                        {MsgArg::Of(speaker), MsgArg::Of(lord)});
+    return CommandRefusal{kGrantMsgNoTreasure, {MsgArg::Of(speaker), MsgArg::Of(lord)}};
   GameList<CBushou*> recipients;
   if (CollectKahouRecipients(clan, recipients, kGrantRecipientThreshold, false) == 0)
-    return CommandAvailability::Refused(kGrantMsgNoRecipient,
-                                        {MsgArg::Of(speaker), MsgArg::Of(lord)});
-  return CommandAvailability::Available();
+    return CommandRefusal{kGrantMsgNoRecipient, {MsgArg::Of(speaker), MsgArg::Of(lord)}};
+  return CommandRefusal{};
 }
 
 void ExecuteKahouGrant(const KahouGrantParams& params, bool withMessages) {

@@ -3,7 +3,7 @@
 // the grant serve the command's panel, the computer clans and the quest scripts alike.
 #pragma once
 
-#include "game/command/command_availability.h"
+#include "game/command/command_refusal.h"
 #include "game/core/node_pool.h"
 
 #include <cstdint>
@@ -31,7 +31,7 @@ std::int32_t PredictLoyaltyWithKahou(const CBushou* officer, const CKahou* treas
 // lord) when the lord is the clan's only officer; 16445 (speaker, lord) when the clan
 // holds no treasure; 16497 (speaker, lord) when no officer would gain by one. The speaker
 // is the corps' best officer.
-CommandAvailability CheckKahouGrantAvailable(const CGundan* corps);
+CommandRefusal CheckKahouGrantAvailable(const CGundan* corps);
 
 // The recipient receives the treasure; the one he held goes back to his clan's storehouse.
 // His treasure factor becomes the treasure's affinity for him, unless he is his clan's

@@ -42,28 +42,28 @@ constexpr std::size_t kMarriageFactorCount = 26;
 
 }  // namespace
 
-CommandAvailability CheckMarriageAvailable(const CGundan* corps) {
+CommandRefusal CheckMarriageAvailable(const CGundan* corps) {
   const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
-  if (!IsValidRecord(corps) || !IsValidRecord(clan)) return CommandAvailability::Refused();
+  if (!IsValidRecord(corps) || !IsValidRecord(clan))
+    return CommandRefusal{CommandRefusal::kWithoutText, {}};
   const CBushou* lord = clan->GetDaimyou();
   const CBushou* speaker = PickBestOfficer(corps, nullptr);
   if (lord != nullptr && IsInKaisen(lord->GetLocationObject()))
-    return CommandAvailability::Refused(kMarriageMsgLordEngaged,
-                                        {MsgArg::Of(speaker), MsgArg::Of(lord), MsgArg::Of(clan)});
+    return CommandRefusal{kMarriageMsgLordEngaged,
+                          {MsgArg::Of(speaker), MsgArg::Of(lord), MsgArg::Of(clan)}};
   if (lord != nullptr && CollectBrideCandidates(lord, nullptr, true) > 0) {
     GameList<CBushou*> grooms;
     if (CollectHusbandCandidates(clan, grooms) == 0)
-      return CommandAvailability::Refused(kMarriageMsgNoGroom,
-                                          {MsgArg::Of(speaker), MsgArg::Of(lord)});
-    return CommandAvailability::Available();
+      return CommandRefusal{kMarriageMsgNoGroom, {MsgArg::Of(speaker), MsgArg::Of(lord)}};
+    return CommandRefusal{};
   }
   const GameList<CBushou*>& maidens = clan->GetHime();
   const bool away = std::any_of(maidens.begin(), maidens.end(), [](const CBushou* maiden) {
     return maiden != nullptr && maiden->IsGeneral() &&
            !IsActiveMapObject(maiden->GetLocationObject());
   });
-  return CommandAvailability::Refused(away ? kMarriageMsgMaidenAway : kMarriageMsgNoMaiden,
-                                      {MsgArg::Of(speaker), MsgArg::Of(lord)});
+  return CommandRefusal{away ? kMarriageMsgMaidenAway : kMarriageMsgNoMaiden,
+                        {MsgArg::Of(speaker), MsgArg::Of(lord)}};
 }
 
 std::int32_t CalcLoyaltyAfterMarriage(const CBushou* groom) {

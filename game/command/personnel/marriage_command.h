@@ -4,7 +4,7 @@
 // computer clans' planning alike.
 #pragma once
 
-#include "game/command/command_availability.h"
+#include "game/command/command_refusal.h"
 #include "game/core/node_pool.h"
 
 #include <cstdint>
@@ -26,7 +26,7 @@ struct CMarriageRequest {
 // the clan could marry at all, 16444 (speaker, lord) without a groom; otherwise 18867
 // (speaker, lord) when a maiden serving as an officer stands at no active map object, else
 // 16443 (speaker, lord). The speaker is the corps' best officer.
-CommandAvailability CheckMarriageAvailable(const CGundan* corps);
+CommandRefusal CheckMarriageAvailable(const CGundan* corps);
 
 // The groom's loyalty score once married: his loyalty factors with the marriage factor (13)
 // and the kin factor (3) set as a marriage within the clan sets them, scored as his

@@ -99,21 +99,21 @@ void SuccessionPassLadderTraits(CBushou* oldLord, CBushou* successor, bool repor
 
 }  // namespace
 
-CommandAvailability CheckSuccessionAvailable(const CGundan* corps) {
+CommandRefusal CheckSuccessionAvailable(const CGundan* corps) {
   const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
-  if (!IsValidRecord(corps) || !IsValidRecord(clan)) return CommandAvailability::Refused();
+  if (!IsValidRecord(corps) || !IsValidRecord(clan))
+    return CommandRefusal{CommandRefusal::kWithoutText, {}};
   CBushou* lord = clan->GetDaimyou();
   const CBushou* speaker = PickBestOfficer(corps, nullptr);
   if (lord != nullptr && IsInKaisen(lord->GetLocationObject()))
-    return CommandAvailability::Refused(kSuccessionMsgLordEngaged,
-                                        {MsgArg::Of(speaker), MsgArg::Of(lord), MsgArg::Of(clan)});
+    return CommandRefusal{kSuccessionMsgLordEngaged,
+                          {MsgArg::Of(speaker), MsgArg::Of(lord), MsgArg::Of(clan)}};
   if (lord == nullptr || !SuccessionLordResides(clan, lord))
-    return CommandAvailability::Refused(kSuccessionMsgLordAway,
-                                        {MsgArg::Of(speaker), MsgArg::Of(lord), MsgArg::Of(clan)});
+    return CommandRefusal{kSuccessionMsgLordAway,
+                          {MsgArg::Of(speaker), MsgArg::Of(lord), MsgArg::Of(clan)}};
   if (CollectSuccessorCandidates(lord).empty())
-    return CommandAvailability::Refused(kSuccessionMsgNoCandidate,
-                                        {MsgArg::Of(speaker), MsgArg::Of(lord)});
-  return CommandAvailability::Available();
+    return CommandRefusal{kSuccessionMsgNoCandidate, {MsgArg::Of(speaker), MsgArg::Of(lord)}};
+  return CommandRefusal{};
 }
 
 std::vector<CBushou*> CollectSuccessorCandidates(CBushou* lord) {

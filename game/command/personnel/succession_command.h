@@ -4,7 +4,7 @@
 // successions and the quest scripts alike.
 #pragma once
 
-#include "game/command/command_availability.h"
+#include "game/command/command_refusal.h"
 #include "game/core/node_pool.h"
 
 #include <vector>
@@ -16,7 +16,7 @@ class CGundan;
 // 16432 (speaker, lord, clan) while the lord's place is in an engagement; 16440 (speaker,
 // lord, clan) when the lord resides at none of the clan's bases; 16441 (speaker, lord)
 // without a successor candidate. The speaker is the corps' best officer.
-CommandAvailability CheckSuccessionAvailable(const CGundan* corps);
+CommandRefusal CheckSuccessionAvailable(const CGundan* corps);
 
 // The officers who may succeed the lord, in succession order: his kin in the clan.
 std::vector<CBushou*> CollectSuccessorCandidates(CBushou* lord);

@@ -46,20 +46,21 @@ void CollectClanTraits(const CSeiryoku* clan, std::vector<const CTokusei*>& out)
   }
 }
 
-CommandAvailability CheckTokuseiTeachingAvailable(const CGundan* corps) {
+CommandRefusal CheckTokuseiTeachingAvailable(const CGundan* corps) {
   const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
-  if (!IsValidRecord(corps) || !IsValidRecord(clan)) return CommandAvailability::Refused();
+  if (!IsValidRecord(corps) || !IsValidRecord(clan))
+    return CommandRefusal{CommandRefusal::kWithoutText, {}};
   const CBushou* lord = clan->GetDaimyou();
   const CBushou* speaker = PickBestOfficer(corps, nullptr);
   if (lord != nullptr && IsInKaisen(lord->GetLocationObject()))
-    return CommandAvailability::Refused(kTeachMsgLordEngaged,
-                                        {MsgArg::Of(speaker), MsgArg::Of(lord), MsgArg::Of(clan)});
+    return CommandRefusal{kTeachMsgLordEngaged,
+                          {MsgArg::Of(speaker), MsgArg::Of(lord), MsgArg::Of(clan)}};
   std::vector<const CTokusei*> traits;
   CollectClanTraits(clan, traits);
   if (traits.empty())
-    return CommandAvailability::Refused(kTeachMsgNoTrait,
-                                        {MsgArg::Of(speaker), MsgArg::Of(lord), MsgArg::Of(clan)});
-  return CommandAvailability::Available();
+    return CommandRefusal{kTeachMsgNoTrait,
+                          {MsgArg::Of(speaker), MsgArg::Of(lord), MsgArg::Of(clan)}};
+  return CommandRefusal{};
 }
 
 const CTokusei* GetTokuseiToDelete(const CBushou* officer, const CTokusei* trait) {

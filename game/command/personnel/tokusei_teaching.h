@@ -4,7 +4,7 @@
 // trait planner alike.
 #pragma once
 
-#include "game/command/command_availability.h"
+#include "game/command/command_refusal.h"
 #include "game/core/node_pool.h"
 
 #include <cstdint>
@@ -31,7 +31,7 @@ void CollectClanTraits(const CSeiryoku* clan, std::vector<const CTokusei*>& out)
 // The command for the acting corps: refused without reason without a valid corps and clan;
 // 16432 (speaker, lord, clan) while the lord's place is in an engagement; 16438 (speaker,
 // lord, clan) when the clan has no trait to teach. The speaker is the corps' best officer.
-CommandAvailability CheckTokuseiTeachingAvailable(const CGundan* corps);
+CommandRefusal CheckTokuseiTeachingAvailable(const CGundan* corps);
 
 // The trait the officer loses by learning the trait: below 20 ordinary traits the lower
 // tier of its line he holds (or none); at 20 the trait the new one displaces; none when

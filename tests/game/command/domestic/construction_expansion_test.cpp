@@ -158,22 +158,15 @@ TEST_F(ConstructionExpansionTest, TheConstructionCheckReportsOnlyItsFirstFailure
   world_.GameState().SetDelegationSetting(delegation_category::kConstruction, 1);
   lordCorps_->SetGold(50);
   lordCorps_->SetFreeWorkers(6);
-  std::string text;
-  EXPECT_FALSE(CheckConstructionCommand(&text));
-  EXPECT_EQ(text, DomesticMsg(16771));
+  EXPECT_EQ(CheckConstructionCommand().Text(), DomesticMsg(16771));
   world_.GameState().SetDelegationSetting(delegation_category::kConstruction, 0);
-  EXPECT_FALSE(CheckConstructionCommand(&text));
-  EXPECT_EQ(text, DomesticMsg(16770));
+  EXPECT_EQ(CheckConstructionCommand().Text(), DomesticMsg(16770));
   lordCorps_->SetGold(300);
-  EXPECT_FALSE(CheckConstructionCommand(&text));
-  EXPECT_EQ(text, DomesticMsg(16805));
+  EXPECT_EQ(CheckConstructionCommand().Text(), DomesticMsg(16805));
   lordCorps_->SetFreeWorkers(7);
-  text.clear();
-  EXPECT_TRUE(CheckConstructionCommand(&text));
-  EXPECT_EQ(text, "");
+  EXPECT_TRUE(CheckConstructionCommand().IsAvailable());
   world_.GameState().SetPlayerGundan(nullptr);
-  EXPECT_FALSE(CheckConstructionCommand(&text));
-  EXPECT_EQ(text, "");
+  EXPECT_EQ(CheckConstructionCommand().msgId, CommandRefusal::kWithoutText);
 }
 
 TEST_F(ConstructionExpansionTest, ThePlayersExpansionPaysLogsAndSpeaksOnlyWhenReporting) {
@@ -233,17 +226,13 @@ TEST_F(ConstructionExpansionTest, TheExpansionCheckReportsOnlyItsFirstFailure) {
   base_->SetFlag(kKyotenDelegatedBit, 1);
   lordCorps_->SetGold(249);
   lordCorps_->SetFreeWorkers(3);
-  std::string text;
-  EXPECT_FALSE(CheckExpansionCommand(&text));
-  EXPECT_EQ(text, DomesticMsg(16781));
+  EXPECT_EQ(CheckExpansionCommand().Text(), DomesticMsg(16781));
   base_->SetFlag(kKyotenDelegatedBit, 0);
-  EXPECT_FALSE(CheckExpansionCommand(&text));
-  EXPECT_EQ(text, DomesticMsg(16780));
+  EXPECT_EQ(CheckExpansionCommand().Text(), DomesticMsg(16780));
   lordCorps_->SetGold(250);  // the cost itself suffices
-  EXPECT_FALSE(CheckExpansionCommand(&text));
-  EXPECT_EQ(text, DomesticMsg(16809));
+  EXPECT_EQ(CheckExpansionCommand().Text(), DomesticMsg(16809));
   lordCorps_->SetFreeWorkers(4);
-  EXPECT_TRUE(CheckExpansionCommand(&text));
+  EXPECT_TRUE(CheckExpansionCommand().IsAvailable());
 }
 
 TEST_F(ConstructionExpansionTest, TheExpansionBasePickNamesAnotherCorpsOrClan) {

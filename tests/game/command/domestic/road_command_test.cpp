@@ -192,24 +192,17 @@ TEST_F(RoadCommandTest, TheCheckReportsOnlyItsFirstFailure) {
     hostile.push_back(base);
   }
   services_.unavailable.insert(leader_);
-  std::string text;
-  EXPECT_EQ(CheckRoadCommand(panel_, &text), 0);
-  EXPECT_EQ(text, RoadMsg(16774));
+  EXPECT_EQ(CheckRoadCommand(panel_).Text(), RoadMsg(16774));
   lordCorps_->SetGold(50);
-  EXPECT_EQ(CheckRoadCommand(panel_, &text), 0);
-  EXPECT_EQ(text, RoadMsg(16775));
+  EXPECT_EQ(CheckRoadCommand(panel_).Text(), RoadMsg(16775));
   world_.SetInactive(hostile.back());
-  EXPECT_EQ(CheckRoadCommand(panel_, &text), 0);
-  EXPECT_EQ(text, RoadMsg(16776));
+  EXPECT_EQ(CheckRoadCommand(panel_).Text(), RoadMsg(16776));
   services_.unavailable.clear();
-  EXPECT_EQ(CheckRoadCommand(panel_, &text), 0);
-  EXPECT_EQ(text, RoadMsg(16808));
+  EXPECT_EQ(CheckRoadCommand(panel_).Text(), RoadMsg(16808));
   lordCorps_->SetFreeWorkers(3);
-  EXPECT_EQ(CheckRoadCommand(panel_, &text), 1);
+  EXPECT_TRUE(CheckRoadCommand(panel_).IsAvailable());
   CRoadSelection noCorps;
-  text.clear();
-  EXPECT_EQ(CheckRoadCommand(noCorps, &text), 0);
-  EXPECT_EQ(text, "");
+  EXPECT_EQ(CheckRoadCommand(noCorps).msgId, CommandRefusal::kWithoutText);
 }
 
 TEST_F(RoadCommandTest, AnOrderTakesTheRoadsNearestFirstAndPaysPerStep) {

@@ -155,7 +155,7 @@ TEST_F(KahouGrantTest, TheCommandNeedsAnOfficerATreasureAndSomeoneWhoGains) {
   };
   EXPECT_EQ(CheckKahouGrantAvailable(corpsA).msgId, 16497);
   better = 1;
-  EXPECT_TRUE(CheckKahouGrantAvailable(corpsA).available);
+  EXPECT_TRUE(CheckKahouGrantAvailable(corpsA).IsAvailable());
 
   GiveKahouToBushou(officer_, stored_);  // the storehouse is empty now
   EXPECT_EQ(CheckKahouGrantAvailable(corpsA).msgId, 16445);
@@ -165,7 +165,7 @@ TEST_F(KahouGrantTest, TheCommandNeedsAnOfficerATreasureAndSomeoneWhoGains) {
 
   world_.Contract().JoinKaisen(baseA, 0);
   EXPECT_EQ(CheckKahouGrantAvailable(corpsA).msgId, 16432);
-  EXPECT_EQ(CheckKahouGrantAvailable(nullptr).msgId, CommandAvailability::kNoReason);
+  EXPECT_EQ(CheckKahouGrantAvailable(nullptr).msgId, CommandRefusal::kWithoutText);
 }
 
 }  // namespace

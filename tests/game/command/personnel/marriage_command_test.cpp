@@ -158,11 +158,11 @@ TEST_F(MarriageCommandTest, TheCommandNeedsAMaidenWhoCanMarryAndAGroom) {
   EXPECT_EQ(check().msgId, 16444);  // a maiden, but no officer to marry her
 
   Serve(50, baseA);
-  EXPECT_TRUE(check().available);
+  EXPECT_TRUE(check().IsAvailable());
 
   world_.Contract().JoinKaisen(baseA, 0);
   EXPECT_EQ(check().msgId, 16432);
-  EXPECT_EQ(CheckMarriageAvailable(nullptr).msgId, CommandAvailability::kNoReason);
+  EXPECT_EQ(CheckMarriageAvailable(nullptr).msgId, CommandRefusal::kWithoutText);
 }
 
 }  // namespace

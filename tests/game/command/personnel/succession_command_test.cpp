@@ -207,7 +207,7 @@ TEST_F(SuccessionCommandTest, TheSuccessorsQuestionsNameTheMaidensAndTheTiesHeLo
 }
 
 TEST_F(SuccessionCommandTest, TheCommandNeedsTheLordAtABaseAndAnHeir) {
-  EXPECT_TRUE(CheckSuccessionAvailable(corpsA).available);
+  EXPECT_TRUE(CheckSuccessionAvailable(corpsA).IsAvailable());
 
   successor_->SetFather(nullptr);
   successor_->SetLineage(3);
@@ -218,10 +218,10 @@ TEST_F(SuccessionCommandTest, TheCommandNeedsTheLordAtABaseAndAnHeir) {
   baseA->AddResident(0, lord_);
 
   world_.Contract().JoinKaisen(baseA, 0);
-  const CommandAvailability engaged = CheckSuccessionAvailable(corpsA);
+  const CommandRefusal engaged = CheckSuccessionAvailable(corpsA);
   EXPECT_EQ(engaged.msgId, 16432);
   EXPECT_EQ(engaged.args.size(), 3u);
-  EXPECT_EQ(CheckSuccessionAvailable(nullptr).msgId, CommandAvailability::kNoReason);
+  EXPECT_EQ(CheckSuccessionAvailable(nullptr).msgId, CommandRefusal::kWithoutText);
 }
 
 }  // namespace

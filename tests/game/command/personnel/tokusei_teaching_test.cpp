@@ -164,20 +164,20 @@ TEST_F(TokuseiTeachingTest, TheCommandNeedsAnOrdinaryTraitInStockThatAnOfficerCa
   std::vector<const CTokusei*> traits;
   CollectClanTraits(clanA, traits);
   EXPECT_EQ(traits, (std::vector<const CTokusei*>{&Trait(kTeachTrait)}));
-  const CommandAvailability available = CheckTokuseiTeachingAvailable(corpsA);
-  EXPECT_TRUE(available.available);
+  const CommandRefusal available = CheckTokuseiTeachingAvailable(corpsA);
+  EXPECT_TRUE(available.IsAvailable());
 
   world_.Contract().JoinKaisen(baseA, 0);
-  const CommandAvailability engaged = CheckTokuseiTeachingAvailable(corpsA);
-  EXPECT_FALSE(engaged.available);
+  const CommandRefusal engaged = CheckTokuseiTeachingAvailable(corpsA);
+  EXPECT_FALSE(engaged.IsAvailable());
   EXPECT_EQ(engaged.msgId, 16432);
   ASSERT_EQ(engaged.args.size(), 3u);
   EXPECT_EQ(engaged.args[1].record, &world_.Bushou(90));
   EXPECT_EQ(engaged.args[2].record, clanA);
 
-  const CommandAvailability none = CheckTokuseiTeachingAvailable(nullptr);
-  EXPECT_FALSE(none.available);
-  EXPECT_EQ(none.msgId, CommandAvailability::kNoReason);
+  const CommandRefusal none = CheckTokuseiTeachingAvailable(nullptr);
+  EXPECT_FALSE(none.IsAvailable());
+  EXPECT_EQ(none.msgId, CommandRefusal::kWithoutText);
 }
 
 }  // namespace
