@@ -95,6 +95,21 @@ class CaptureModulesTest : public ::testing::Test {
     State().GetCommandCandidates().DropAnalysis();
     AiThinkKouryaku(Corps());
   }
+  // Takes (or gives back) every free unit record of the bases' range: a dispatch then
+  // finds none.
+  void OccupyUnitRecords(bool take) {
+    if (take) occupied_.clear();
+    for (std::int32_t id = CButai::kRangeFirst[0]; id < CButai::kRangeFirst[1]; ++id) {
+      CButai* record = w_.world.World().GetButai(id);
+      if (take && !record->IsOnMap()) {
+        record->SetActive(true);
+        occupied_.push_back(record);
+      }
+    }
+    if (!take) {
+      for (CButai* record : occupied_) record->SetActive(false);
+    }
+  }
   std::vector<CButai*> Raised() const {
     std::vector<CButai*> out(source_->Units().begin(), source_->Units().end());
     return out;
@@ -112,6 +127,7 @@ class CaptureModulesTest : public ::testing::Test {
   fixtures::FrontLineTestDouble frontLine_;
   CKyoten* source_ = nullptr;
   CSystemOptions savedOptions_;
+  std::vector<CButai*> occupied_;
 };
 
 // ---- the capture sortie: gates
@@ -271,13 +287,10 @@ TEST_F(CapturePlayerTargetTest, ACaptureSparesThePlayerForNinetyDaysAndARandomHa
 }
 
 TEST_F(CapturePlayerTargetTest, AFailedDispatchWritesNoDateNoRestAndNoRisk) {
-  // Every unit record of the bases' range is taken: the dispatch finds none.
-  for (std::int32_t id = CButai::kRangeFirst[0]; id < CButai::kRangeFirst[1]; ++id)
-    w_.world.World().GetButai(id)->SetActive(true);
+  OccupyUnitRecords(true);
   const std::int32_t planDate = State().PlanDate.ToDays();
   RunKouryaku();
-  for (std::int32_t id = CButai::kRangeFirst[0]; id < CButai::kRangeFirst[1]; ++id)
-    w_.world.World().GetButai(id)->SetActive(false);
+  OccupyUnitRecords(false);
   EXPECT_TRUE(Raised().empty());
   EXPECT_EQ(State().PlanDate.ToDays(), planDate);
   EXPECT_EQ(w_.Clan(1)->GetRestCounter(), 0);
@@ -429,13 +442,183 @@ TEST_F(CaptureModulesTest, TheMeanSourceDistanceKeepsTheFiveNearest) {
   fixtures::RoadMap::MoveBase(w_.baseR, {0, 64});
   fixtures::RoadMap::MoveBase(source_, {80, 0});
   fixtures::RoadMap::MoveBase(extra, {0, 192});
-  // Six entries (a base listed twice counts twice): the farthest, R listed again at 64,
-  // is... kept, and the second listing of the far base at 192 is dropped.
+  // Six entries (a base listed twice counts twice): the sixth nearest, the far base's
+  // second listing, is dropped.
   sources[w_.baseE] = {extra, w_.baseA, w_.baseR, source_, extra, w_.baseR};
   EXPECT_EQ(CalcMeanSourceDistance(w_.baseE, sources), (48 + 64 + 64 + 80 + 192) / 5);
   // A distance whose coordinates pass 32,766 is halved, rooted and doubled back.
   EXPECT_EQ(ThinkStraightDistance({0, 0}, {40000, 30000}), 50000);
   EXPECT_EQ(ThinkStraightDistance({5, 5}, {5, 5}), 0);
+}
+
+// ---- the support capture
+
+class SupportCaptureTest : public CaptureDelegatedTest {
+ protected:
+  // The delegated corps backs the player's own corps (its second linked corps), whose unit
+  // marches on E by the player's order; every second cycle is a support cycle.
+  SupportCaptureTest() {
+    w_.params.Set(ParamId::ALGO_H07_PROGRESS_ALGO_INTERVAL_2, 10);
+    delegated_->SetSettingA(0);
+    delegated_->SetCooperatingCorps(Corps());
+    CButai* ordered = w_.Unit(40, 1, w_.v[1], 3000, kOpCapture, w_.baseA);
+    ordered->SetDestination(CaptureRef(w_.baseE));
+    State().ElapsedDays = SupportDay();
+  }
+  // A day of a support cycle of the delegated corps.
+  std::int32_t SupportDay() const {
+    return (delegated_->GetIndex() % 2 == 0 ? 1 : 2) * 5 + 1000;
+  }
+  void RunSupport() {
+    State().GetCommandCandidates().DropAnalysis();
+    AiThinkShienKouryaku(delegated_);
+  }
+};
+
+TEST_F(SupportCaptureTest, CaptureAndSupportTakeAlternateCyclesOfConsecutiveCorps) {
+  CGundan* first = w_.world.World().GetGundan(300);
+  CGundan* second = w_.world.World().GetGundan(301);
+  for (const std::int32_t day : {1000, 1005, 1010, 1015}) {
+    State().ElapsedDays = day;
+    const bool evenCycle = (first->GetIndex() + day / 5) % 2 == 0;
+    EXPECT_EQ(IsThinkCaptureCycle(first, 0), evenCycle) << day;
+    EXPECT_EQ(IsThinkCaptureCycle(first, 1), !evenCycle) << day;
+    EXPECT_EQ(IsThinkCaptureCycle(second, 0), !evenCycle) << day;
+    EXPECT_EQ(IsThinkCaptureCycle(second, 1), evenCycle) << day;
+  }
+  // With the long interval at 6 every cycle is a capture cycle.
+  w_.params.Set(ParamId::ALGO_H07_PROGRESS_ALGO_INTERVAL_2, 6);
+  for (const std::int32_t day : {1000, 1005}) {
+    State().ElapsedDays = day;
+    EXPECT_TRUE(IsThinkCaptureCycle(first, 0));
+    EXPECT_FALSE(IsThinkCaptureCycle(first, 1));
+  }
+}
+
+TEST_F(SupportCaptureTest, AUnitJoinsTheAttackOfTheLinkedCorpsAndIsReported) {
+  RunSupport();
+  ASSERT_EQ(Raised().size(), 1u);
+  CButai* unit = Raised().front();
+  EXPECT_EQ(GoalKyoten(unit), w_.baseE);
+  EXPECT_EQ(GetOperation(unit), kOpCapture);
+  EXPECT_TRUE(HasAiState(unit, kAiState8));
+  EXPECT_FALSE(HasAiState(unit, kAiStateSupport)) << "the linked corps is the player's own";
+  EXPECT_EQ(CountMessages(16557), 1);
+  EXPECT_EQ(CountMessages(16546), 0);
+}
+
+TEST_F(SupportCaptureTest, WithTheDefaultIntervalsTheSupportCaptureNeverWorks) {
+  w_.params.Set(ParamId::ALGO_H07_PROGRESS_ALGO_INTERVAL_2, 6);
+  for (std::int32_t day = 1000; day < 1000 + 365; day += 5) {
+    State().ElapsedDays = day;
+    RunSupport();
+  }
+  EXPECT_TRUE(Raised().empty());
+  EXPECT_EQ(CountMessages(16557), 0);
+}
+
+TEST_F(SupportCaptureTest, TheReportFollowsOnlyARaisedUnit) {
+  OccupyUnitRecords(true);
+  RunSupport();
+  OccupyUnitRecords(false);
+  EXPECT_TRUE(Raised().empty());
+  EXPECT_EQ(CountMessages(16557), 0) << "no unit, no report";
+  RunSupport();
+  EXPECT_EQ(Raised().size(), 1u);
+  EXPECT_EQ(CountMessages(16557), 1);
+}
+
+// ---- capture tasks for units in the field
+
+class FieldCaptureTest : public CaptureModulesTest {
+ protected:
+  // E's walls are low, so that its defence is its garrison.
+  FieldCaptureTest() { w_.baseE->GetMainBuilding()->SetTaikyuuQuiet(100); }
+  void RunConsecutive() {
+    State().GetCommandCandidates().DropAnalysis();
+    AiThinkRensenKouryaku(Corps());
+  }
+};
+
+TEST_F(FieldCaptureTest, ARetreatingUnitTakesANearTargetOnlyWithOneAndAHalfTimesItsDefence) {
+  struct Case {
+    std::int32_t defence;
+    std::int32_t soldiers;
+    bool sent;
+  };
+  // The floor of 2,000 wins over 150 % of 1,000; 150 % of 2,000 is 3,000.
+  for (const Case c : {Case{1000, 1999, false}, Case{1000, 2000, true}, Case{2000, 2999, false},
+                       Case{2000, 3000, true}}) {
+    w_.baseE->SetSoldiers(c.defence);
+    ASSERT_EQ(CalcDefencePower(w_.baseE, false, nullptr), c.defence);
+    CButai* unit = w_.Unit(20, 1, w_.v[2], c.soldiers, kOpRetreat, w_.baseA);
+    RunConsecutive();
+    EXPECT_EQ(GetOperation(unit) == kOpCapture && GoalKyoten(unit) == w_.baseE, c.sent)
+        << c.defence << " " << c.soldiers;
+    unit->Reset();
+    w_.baseA->Units().clear();
+  }
+}
+
+TEST_F(FieldCaptureTest, AUnitAsFarFromTheTargetAsItsHomeIsNotChosen) {
+  // S stands where the unit stands: both are 1,000 from E.
+  CButai* unit = w_.Unit(20, 1, w_.v[2], 5000, kOpRetreat, source_);
+  RunConsecutive();
+  EXPECT_EQ(GetOperation(unit), kOpRetreat);
+  unit->Reset();
+  source_->Units().clear();
+  unit = w_.Unit(20, 1, w_.v[2], 5000, kOpRetreat, w_.baseA);
+  RunConsecutive();
+  EXPECT_EQ(GetOperation(unit), kOpCapture);
+}
+
+TEST_F(FieldCaptureTest, ATargetWhoseUnitsAreAllSentElsewhereIsDroppedWithoutDividing) {
+  // Two targets as near to the one unit: it goes to the lower index, and E is left with no
+  // unit for the next pass.
+  CKyoten* second = w_.map.PlaceBase(101, w_.Clan(2), w_.v[1]);
+  Stock(second, 1000);
+  second->GetMainBuilding()->SetTaikyuuQuiet(100);
+  second->SetRefreshPending(true);
+  fixtures::RoadMap::MoveBase(second, {2000 - 1008, 0});
+  fixtures::RoadMap::MoveBase(w_.baseE, {2000 + 1008, 0});
+  w_.baseE->SetSoldiers(1000);
+  CButai* unit = w_.Unit(20, 1, w_.v[2], 5000, kOpHold, w_.baseR);
+  unit->SetGoal(CaptureRef(w_.baseA));  // its relief goal is no longer threatened
+  RunConsecutive();
+  EXPECT_EQ(GoalKyoten(unit), second);
+  EXPECT_EQ(GetOperation(unit), kOpCapture);
+  EXPECT_TRUE(HasAiState(unit, kAiState1)) << "it passes its old goal on the way";
+}
+
+TEST_F(FieldCaptureTest, AFollowUpToAGarrisonOfFifteenHundredStopsAtFourThousand) {
+  // F assaults E; six free units of 1,000 linked to F stand at v2, bound for E as well.
+  CKyoten* next = w_.map.PlaceBase(101, w_.Clan(2), w_.v[1]);
+  Stock(next, 1500);
+  next->GetMainBuilding()->SetTaikyuuQuiet(100);
+  next->SetRefreshPending(true);
+  CButai* fighting = w_.Unit(50, 1, w_.v[3], 20000, kOpCapture, w_.baseA);
+  fighting->SetGoal(CaptureRef(w_.baseE));
+  fighting->Actions().Push(6, CaptureRef(w_.baseE), 0);
+  w_.baseE->Units2().push_back(fighting);
+  peers_.nearObjects[w_.baseE] = {fighting};
+  ASSERT_TRUE(IsBaseThreatenedByClan(w_.baseE, w_.Clan(1))) << "E is no target of its own";
+  std::vector<CButai*> linked;
+  for (std::int32_t i = 0; i < 6; ++i) {
+    CButai* unit = w_.Unit(51 + i, 1, w_.v[2], 1000, kOpCapture, w_.baseA);
+    unit->SetGoal(CaptureRef(w_.baseE));
+    unit->Actions().Push(2, CaptureRef(w_.baseE), 0);
+    CEntityRef friendRef;
+    friendRef.SetButai(fighting);
+    unit->Contacts().push_back(friendRef);
+    unit->SetPartner(fighting);
+    linked.push_back(unit);
+  }
+  State().GetCommandCandidates().DropAnalysis();
+  AiThinkRensen(Corps());
+  const auto sent = std::count_if(linked.begin(), linked.end(),
+                                  [next](const CButai* u) { return GoalKyoten(u) == next; });
+  EXPECT_EQ(sent, 4) << "need 2,000; sending stops once 200 % of it is on the way";
+  EXPECT_EQ(GoalKyoten(fighting), w_.baseE);
 }
 
 }  // namespace
