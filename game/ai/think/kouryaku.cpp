@@ -123,8 +123,8 @@ bool KouryakuResting(const CGundan* corps, const CSeiryoku* clan) {
 }
 
 void KouryakuAddProvince(std::vector<const CKuni*>& provinces, const CKuni* province) {
-  if (province != nullptr && std::find(provinces.begin(), provinces.end(), province) ==
-                                 provinces.end())
+  if (province != nullptr &&
+      std::find(provinces.begin(), provinces.end(), province) == provinces.end())
     provinces.push_back(province);
 }
 
@@ -473,14 +473,15 @@ bool KouryakuWeakSource(const CKyoten* source, std::int32_t percent) {
 // The percentage of the defence the attack must bring before modifiers.
 std::int32_t KouryakuPercent(const KouryakuRun& run, const CKyoten* target) {
   const CGundan* corps = run.corps;
-  if (KouryakuCombatClass(corps) == 3) return GetParam(ParamId::ALGO_H07_SHUTSUJIN_HEIRYOKU_SUM_MUBOU);
+  if (KouryakuCombatClass(corps) == 3)
+    return GetParam(ParamId::ALGO_H07_SHUTSUJIN_HEIRYOKU_SUM_MUBOU);
   const std::int32_t focused = GetParam(ParamId::ALGO_H07_SHUTSUJIN_HEIRYOKU_SUM_TARGET_FORCE);
-  if (IsValidRecord(corps->GetOperationClan()) && target->GetSeiryoku() == corps->GetOperationClan())
+  if (IsValidRecord(corps->GetOperationClan()) &&
+      target->GetSeiryoku() == corps->GetOperationClan())
     return focused;
-  const std::int32_t mult =
-      KouryakuActivityFloor(target->GetSeiryoku(), run.clan) *
-          GetParam(ParamId::ALGO_H07_SHUTSUJIN_HEIRYOKU_SUM_NOMAL) +
-      100;
+  const std::int32_t mult = KouryakuActivityFloor(target->GetSeiryoku(), run.clan) *
+                                GetParam(ParamId::ALGO_H07_SHUTSUJIN_HEIRYOKU_SUM_NOMAL) +
+                            100;
   if (corps->IsPlayerClan()) return KouryakuRiskOf(target) ? focused : mult;
   for (std::int32_t i = 0; i < CGundan::kDesignatedBases; ++i) {
     if (corps->GetDesignatedBase(i) == target) return focused;
@@ -538,11 +539,12 @@ std::int32_t RequestKouryakuHelp(const KouryakuRun& run, const KouryakuTry& atte
   }
   if (allies.empty()) return kKouryakuHelpNone;
   // AllyCandidateLess: friendly clans first, then more soldiers, then the lower clan index.
-  const auto best = std::min_element(allies.begin(), allies.end(), [](const Ally& a, const Ally& b) {
-    if (a.friendly != b.friendly) return a.friendly;
-    if (a.soldiers != b.soldiers) return a.soldiers > b.soldiers;
-    return a.clan->GetIndex() < b.clan->GetIndex();
-  });
+  const auto best =
+      std::min_element(allies.begin(), allies.end(), [](const Ally& a, const Ally& b) {
+        if (a.friendly != b.friendly) return a.friendly;
+        if (a.soldiers != b.soldiers) return a.soldiers > b.soldiers;
+        return a.clan->GetIndex() < b.clan->GetIndex();
+      });
   RequestReinforcement(run.clan, best->clan, attempt.target, false);
   return best->clan->IsPlayer() ? kKouryakuHelpPlayer : kKouryakuHelpComputer;
 }
@@ -631,11 +633,12 @@ void KouryakuAssignIntermediates(const KouryakuRun& run, KouryakuTry& attempt) {
       for (CKyoten* s : own) attempt.assigned[s] = t;
   }
   // SourceDistanceLess: nearest to the target first, ties by base index.
-  std::stable_sort(intermediates.begin(), intermediates.end(), [t](const CKyoten* a, const CKyoten* b) {
-    const std::int64_t da = ThinkStraightDistance(a->GetPosition(), t->GetPosition());
-    const std::int64_t db = ThinkStraightDistance(b->GetPosition(), t->GetPosition());
-    return da != db ? da < db : a->GetIndex() < b->GetIndex();
-  });
+  std::stable_sort(
+      intermediates.begin(), intermediates.end(), [t](const CKyoten* a, const CKyoten* b) {
+        const std::int64_t da = ThinkStraightDistance(a->GetPosition(), t->GetPosition());
+        const std::int64_t db = ThinkStraightDistance(b->GetPosition(), t->GetPosition());
+        return da != db ? da < db : a->GetIndex() < b->GetIndex();
+      });
   for (const CKyoten* b : intermediates) {
     if (std::int64_t{KouryakuSortieSum(sourcesOf(t), t)} * 100 >=
         std::int64_t{t->GetSoldiers()} * factor(t))
@@ -695,15 +698,15 @@ void KouryakuRecordDispatch(KouryakuRun& run, CKyoten* t) {
   const std::int32_t setting = ThinkSetting13();
   const CSeiryoku* player = GetPlayerSeiryoku();
   if (setting < 2 && KouryakuIsPlayerBase(t) &&
-      (setting == 0 || (IsValidRecord(player) &&
-                        player->CountHonjou() <
-                            GetParam(ParamId::ALGO_H07_SHUTSUJIN_USER_TARGET_NG_MAX_CASTLE)))) {
+      (setting == 0 ||
+       (IsValidRecord(player) &&
+        player->CountHonjou() < GetParam(ParamId::ALGO_H07_SHUTSUJIN_USER_TARGET_NG_MAX_CASTLE)))) {
     CGameState* state = GetWorld()->GetGameState();
     CGameDate spare;
-    spare.FromDays(state->GetCurrentDate().ToDays() +
-                   GetParam(ParamId::ALGO_H07_SHUTSUJIN_USER_TARGET_NG_PERIOD_0) +
-                   RandomKeyed(GetParam(ParamId::ALGO_H07_SHUTSUJIN_USER_TARGET_NG_PERIOD_1), 1,
-                               0, 0, 0, 0));
+    spare.FromDays(
+        state->GetCurrentDate().ToDays() +
+        GetParam(ParamId::ALGO_H07_SHUTSUJIN_USER_TARGET_NG_PERIOD_0) +
+        RandomKeyed(GetParam(ParamId::ALGO_H07_SHUTSUJIN_USER_TARGET_NG_PERIOD_1), 1, 0, 0, 0, 0));
     state->SetPlanDate(spare);
   }
   if (run.restValue != -1) run.clan->SetRestCounter(run.restValue);
@@ -736,8 +739,8 @@ bool KouryakuAttack(KouryakuRun& run, KouryakuTry& attempt) {
                                            attempt.defenceKnown ? &attempt.defence : nullptr) != 0)
       break;
     const std::int32_t soldiers = CalcKyotenSortieTroops(source, t, 3);
-    CButai* unit = RaiseThinkUnit(run.corps, source, ChooseCaptureOfficers(source), soldiers,
-                                  KouryakuRef(x));
+    CButai* unit =
+        RaiseThinkUnit(run.corps, source, ChooseCaptureOfficers(source), soldiers, KouryakuRef(x));
     // A source that could not raise its unit still counts as used; the run writes no
     // report, date, rest or risk for it.
     if (unit != nullptr) {
@@ -805,8 +808,7 @@ bool KouryakuTryTarget(KouryakuRun& run, CKyoten* t) {
   if (remaining.empty()) return true;
   SelectKouryakuSources(run, attempt, remaining);
   if (attempt.chosen.empty()) return true;
-  if (GetButaiAllowance(run.corps) < static_cast<std::int32_t>(attempt.chosen.size()))
-    return false;
+  if (GetButaiAllowance(run.corps) < static_cast<std::int32_t>(attempt.chosen.size())) return false;
   std::int64_t present = 0;
   for (const CKyoten* s : attempt.chosen) present += s->GetSoldiers();
   if (run.corps->GetSupplies() < present) return false;
@@ -845,9 +847,8 @@ void ExecuteKouryaku(CGundan* corps, std::vector<CKyoten*>& targets,
   GameList<CKyoten*>& recorded = corps->OperationBases();
   recorded.clear();
   for (CKyoten* t : targets) {
-    const bool seen = std::any_of(recorded.begin(), recorded.end(), [t](const CKyoten* r) {
-      return r->GetKuni() == t->GetKuni();
-    });
+    const bool seen = std::any_of(recorded.begin(), recorded.end(),
+                                  [t](const CKyoten* r) { return r->GetKuni() == t->GetKuni(); });
     if (!seen) recorded.push_back(t);
   }
   for (CKyoten* t : targets) {

@@ -47,8 +47,8 @@ CEntityRef RensenUnitRef(CButai* unit) {
 }
 
 bool RensenAdjacent(const CKuni* a, const CKuni* b) {
-  return a == b || std::find(a->Neighbours().begin(), a->Neighbours().end(), b) !=
-                       a->Neighbours().end();
+  return a == b ||
+         std::find(a->Neighbours().begin(), a->Neighbours().end(), b) != a->Neighbours().end();
 }
 
 // The candidates' provinces with their neighbours, each once.
@@ -105,11 +105,11 @@ CKyoten* RensenNextTarget(std::vector<CKyoten*>& targets, const std::vector<CBut
       sum += ThinkStraightDistance(unit->GetPosition(), t->GetPosition());
     mean[t] = sum / static_cast<std::int64_t>(unitsOf[t].size());
   }
-  const auto first = std::min_element(targets.begin(), targets.end(),
-                                      [&mean](const CKyoten* a, const CKyoten* b) {
-                                        if (mean[a] != mean[b]) return mean[a] < mean[b];
-                                        return a->GetIndex() < b->GetIndex();
-                                      });
+  const auto first =
+      std::min_element(targets.begin(), targets.end(), [&mean](const CKyoten* a, const CKyoten* b) {
+        if (mean[a] != mean[b]) return mean[a] < mean[b];
+        return a->GetIndex() < b->GetIndex();
+      });
   CKyoten* target = *first;
   targets.erase(first);
   units = unitsOf[target];
@@ -147,10 +147,10 @@ bool RensenKouryakuCollect(const CGundan* corps, const AiClanAnalysis& analysis,
   targets.clear();
   candidates.clear();
   const CGundanHoushin* policy = corps->GetPolicy();
-  const bool bold = GetAiLevel(corps, true) >= kRensenKouryakuDifficulty ||
-                    IsPlayerGraceWaived(corps) != 0;
-  const bool cautious = !corps->IsPlayerClan() && policy != nullptr &&
-                        policy->GetMilitaryStyle() == 3;
+  const bool bold =
+      GetAiLevel(corps, true) >= kRensenKouryakuDifficulty || IsPlayerGraceWaived(corps) != 0;
+  const bool cautious =
+      !corps->IsPlayerClan() && policy != nullptr && policy->GetMilitaryStyle() == 3;
   if (!bold || cautious) return false;
   const std::int64_t reserve = std::int64_t{corps->SumBaseSoldiers()} *
                                GetParam(ParamId::ALGO_H07_RENSEN_KOURYAKU_JOUBI_HYOUROU_RATE) / 100;
@@ -180,9 +180,8 @@ void RensenKouryakuSend(CGundan* corps, std::vector<CKyoten*>& targets,
     std::vector<RensenChoice> chosen;
     for (CButai* unit : units) {
       const CKyoten* home = unit->GetHomeKyoten();
-      if (!IsActiveMapObject(home) ||
-          RensenSquared(unit->GetPosition(), target->GetPosition()) >=
-              RensenSquared(home->GetPosition(), target->GetPosition()))
+      if (!IsActiveMapObject(home) || RensenSquared(unit->GetPosition(), target->GetPosition()) >=
+                                          RensenSquared(home->GetPosition(), target->GetPosition()))
         continue;
       const std::int32_t days = RensenDays(unit, target);
       if (days >= 0) chosen.push_back({unit, days});
@@ -197,12 +196,13 @@ void RensenKouryakuSend(CGundan* corps, std::vector<CKyoten*>& targets,
           GetParam(ParamId::ALGO_H07_SHUTSUJIN_HEIRYOKU_SUM_MIN));
       if (sum < need) continue;
     }
-    std::stable_sort(chosen.begin(), chosen.end(), [](const RensenChoice& a, const RensenChoice& b) {
-      if (a.days != b.days) return a.days < b.days;
-      if (a.unit->GetSoldiers() != b.unit->GetSoldiers())
-        return a.unit->GetSoldiers() > b.unit->GetSoldiers();
-      return LessButaiId(a.unit, b.unit);
-    });
+    std::stable_sort(chosen.begin(), chosen.end(),
+                     [](const RensenChoice& a, const RensenChoice& b) {
+                       if (a.days != b.days) return a.days < b.days;
+                       if (a.unit->GetSoldiers() != b.unit->GetSoldiers())
+                         return a.unit->GetSoldiers() > b.unit->GetSoldiers();
+                       return LessButaiId(a.unit, b.unit);
+                     });
     for (const RensenChoice& c : chosen) {
       if (IsAttackAlreadyCommitted(corps, target, false, nullptr) != 0) break;
       CButai* unit = c.unit;
@@ -218,7 +218,8 @@ void RensenKouryakuSend(CGundan* corps, std::vector<CKyoten*>& targets,
         passesOld = true;
       }
       unit->SetDestination(RensenRef(target));
-      if (IsPlayerSideCorps(corps)) PostThinkReport(corps, kRensenReport, target, kRensenReportPriority);
+      if (IsPlayerSideCorps(corps))
+        PostThinkReport(corps, kRensenReport, target, kRensenReportPriority);
       unit->SetGoal(RensenRef(target));
       SetOperation(unit, kOpCapture);
       ChangeAiState(unit, static_cast<std::uint16_t>(kAiState8 | (passesOld ? kAiState1 : 0)),
@@ -307,11 +308,13 @@ void RensenSend(CGundan* corps, std::vector<CKyoten*>& targets, std::vector<CBut
   // The units with the longest way still to go are offered first.
   std::map<const CButai*, std::int64_t> remaining;
   for (const CButai* unit : candidates) remaining[unit] = RensenRemaining(unit);
-  std::stable_sort(candidates.begin(), candidates.end(), [&remaining](const CButai* a, const CButai* b) {
-    if (remaining[a] != remaining[b]) return remaining[a] > remaining[b];
-    if (a->GetSoldiers() != b->GetSoldiers()) return a->GetSoldiers() > b->GetSoldiers();
-    return LessButaiId(a, b);
-  });
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [&remaining](const CButai* a, const CButai* b) {
+                     if (remaining[a] != remaining[b]) return remaining[a] > remaining[b];
+                     if (a->GetSoldiers() != b->GetSoldiers())
+                       return a->GetSoldiers() > b->GetSoldiers();
+                     return LessButaiId(a, b);
+                   });
   const std::int32_t minimum = GetParam(ParamId::ALGO_H07_SHUTSUJIN_HEIRYOKU_SUM_MIN);
   std::vector<CButai*> units;
   while (CKyoten* target = RensenNextTarget(targets, candidates, units)) {

@@ -3,10 +3,10 @@
 // clan, or the corps' own units). It works in the cycles the capture sortie leaves out, for
 // delegated corps and for computer corps of a clan in an all-out condition; a delegated
 // corps asks the player first, and reports to him when it helps a linked corps.
+#include "game/ai/clan_alert.h"
 #include "game/ai/force_estimates.h"
 #include "game/ai/front_line.h"
 #include "game/ai/reach_and_threat.h"
-#include "game/ai/clan_alert.h"
 #include "game/ai/sortie_feasibility.h"
 #include "game/ai/think/think_modules.h"
 #include "game/ai/think/think_shared.h"
@@ -152,14 +152,15 @@ std::vector<ShienFront> ShienFrontBases(const CGundan* corps, const std::vector<
                           const CKyoten* castle = p != nullptr ? p->GetMainCastle() : nullptr;
                           return castle != nullptr && castle->GetGundan() == corps;
                         }) ||
-            std::any_of(province->Bases().begin(), province->Bases().end(),
-                        [corps](const CKyoten* b) { return b != nullptr && b->GetGundan() == corps; });
+            std::any_of(
+                province->Bases().begin(), province->Bases().end(),
+                [corps](const CKyoten* b) { return b != nullptr && b->GetGundan() == corps; });
         if (!near) continue;
         ShienFront front;
         front.base = base;
         const CShisetsuObj* building = base->GetMainBuilding();
-        front.weight = std::int64_t{building != nullptr ? building->GetTaikyuu() : 0} +
-                       base->GetSoldiers();
+        front.weight =
+            std::int64_t{building != nullptr ? building->GetTaikyuu() : 0} + base->GetSoldiers();
         front.heading = static_cast<std::int32_t>(
             std::count_if(stationed.begin(), stationed.end(), [base](const CButai* u) {
               return u->RequestedDestination().GetKyotenRaw() == base || GoalKyoten(u) == base;
@@ -207,8 +208,9 @@ void ShienReport(CGundan* corps) {
 void ExecuteShienKouryaku(CGundan* corps, const std::vector<CKyoten*>& joined,
                           const AiClanAnalysis& analysis) {
   std::vector<ShienFront> fronts = ShienFrontBases(corps, joined);
-  const std::int32_t range = GetParam(corps->IsActive() ? ParamId::ALGO_H07_SYUTSUJIN_KEIYU_KUNI_NUM
-                                                        : ParamId::ALGO_H07_ARMAGEDDON_KEIYU_KUNI_NUM);
+  const std::int32_t range =
+      GetParam(corps->IsActive() ? ParamId::ALGO_H07_SYUTSUJIN_KEIYU_KUNI_NUM
+                                 : ParamId::ALGO_H07_ARMAGEDDON_KEIYU_KUNI_NUM);
   std::vector<CKyoten*> sources;
   for (CKyoten* base : corps->MemberBases()) {
     if (base == nullptr || BaseAlertForCorps(corps, base, analysis.alertBases) >= 1) continue;

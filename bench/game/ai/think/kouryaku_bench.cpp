@@ -1,9 +1,10 @@
 // The capture sortie (think module 16) of a corps with 20 bases facing 30 enemy bases on a
 // road grid of ten provinces (columns; the last is the capital province 39): rows 1 and 3
-// hold the corps' bases, rows 0, 2 and 4 clan 2's, so that every enemy base is on the front. One run of the module, every unit record taken so
-// that each dispatch is tried and the world stays as it was; then the target order of the
-// 30 targets, with every key computed once per target beside the comparator that computes
-// them at each comparison. Each reports the route searches per iteration ("searches").
+// hold the corps' bases, rows 0, 2 and 4 clan 2's, so that every enemy base is on the front.
+// One run of the module, every unit record taken so that each dispatch is tried and the
+// world stays as it was; then the target order of the 30 targets, with every key computed
+// once per target beside the comparator that computes them at each comparison. Each
+// reports the route searches per iteration ("searches").
 #include "fixtures/world/road_map.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/think/kouryaku.h"

@@ -10,8 +10,8 @@
 #include "fixtures/world/think_world.h"
 #include "game/ai/attitude.h"
 #include "game/ai/force_estimates.h"
-#include "game/ai/think/think_shared.h"
 #include "game/ai/reach_and_threat.h"
+#include "game/ai/think/think_shared.h"
 #include "game/army/ai_think_queue.h"
 #include "game/army/butai.h"
 #include "game/core/param_table.h"
@@ -215,8 +215,8 @@ TEST_F(CaptureModulesTest, TheNeedIsAShareOfTheDefenceAboveTheSortieFloor) {
            Case{80, false, false, 3200, 2500, false},  // need 2,560
            Case{80, false, false, 2000, 1999, false},  // the floor 2,000 holds
            Case{80, false, false, 2000, 2000, true},
-           Case{80, true, false, 3000, 2500, false},   // a weak source: 100 % of 3,000
-           Case{80, true, true, 3000, 2400, true},     // owed help takes 20 points off again
+           Case{80, true, false, 3000, 2500, false},  // a weak source: 100 % of 3,000
+           Case{80, true, true, 3000, 2400, true},    // owed help takes 20 points off again
        }) {
     EXPECT_EQ(c.own >= CalcKouryakuNeed(c.percent, c.weakSource, c.owed, c.defence), c.attacks)
         << c.defence << " " << c.own;
@@ -466,9 +466,7 @@ class SupportCaptureTest : public CaptureDelegatedTest {
     State().ElapsedDays = SupportDay();
   }
   // A day of a support cycle of the delegated corps.
-  std::int32_t SupportDay() const {
-    return (delegated_->GetIndex() % 2 == 0 ? 1 : 2) * 5 + 1000;
-  }
+  std::int32_t SupportDay() const { return (delegated_->GetIndex() % 2 == 0 ? 1 : 2) * 5 + 1000; }
   void RunSupport() {
     State().GetCommandCandidates().DropAnalysis();
     AiThinkShienKouryaku(delegated_);
