@@ -530,7 +530,9 @@ std::int32_t RequestKouryakuHelp(const KouryakuRun& run, const KouryakuTry& atte
   std::vector<Ally> allies;
   const CWorld* world = GetWorld();
   std::size_t i = 0;
+  // One code per valid clan of the world's list, in its order.
   for (CSeiryoku* other : world->GetSeiryokuList()) {
+    if (!IsValidRecord(other)) continue;
     const std::size_t at = i++;
     if (other == run.clan || at >= codes.size() || codes[at] != 0) continue;
     std::int32_t soldiers = 0;
