@@ -148,6 +148,16 @@ TEST_F(CaptureModulesTest, TheSortieSendsOneCaptureUnitFromTheSourceAgainstTheTa
   EXPECT_EQ(Corps()->OperationBases().size(), 2u);
 }
 
+TEST_F(CaptureModulesTest, TheModuleTableRunsTheCaptureSortieAtIndexSixteen) {
+  ASSERT_EQ(static_cast<std::int32_t>(AiThinkModule::Kouryaku), 16);
+  State().GetCommandCandidates().DropAnalysis();
+  CAiThinkModules modules;
+  modules.Run(AiThinkModule::ShienKouryaku, *Corps());
+  EXPECT_TRUE(Raised().empty()) << "the support capture never works with the default intervals";
+  modules.Run(AiThinkModule::Kouryaku, *Corps());
+  EXPECT_EQ(Raised().size(), 1u);
+}
+
 TEST_F(CaptureModulesTest, TheOpeningRestEndsOnTheDayTheSettingAndActivityGive) {
   const std::int32_t spread = RandomKeyed(30, 72000, w_.Clan(1)->GetIndex(), 0, 0, 0);
   ASSERT_GE(spread, 0);
