@@ -27,6 +27,18 @@ void CAiThinkModules::Run(AiThinkModule module, CGundan& corps) {
     case AiThinkModule::Geigeki:
       AiThinkGeigeki(&corps);
       break;
+    case AiThinkModule::Rensen:
+      AiThinkRensen(&corps);
+      break;
+    case AiThinkModule::RensenKouryaku:
+      AiThinkRensenKouryaku(&corps);
+      break;
+    case AiThinkModule::ShienKouryaku:
+      AiThinkShienKouryaku(&corps);
+      break;
+    case AiThinkModule::Kouryaku:
+      AiThinkKouryaku(&corps);
+      break;
     default:
       break;
   }

@@ -1,6 +1,8 @@
 // The think modules the queue runs for a corps: general retreat (0), unit review and
 // withdrawal (1), relief of threatened bases (2), front-line interception (4), pull-back of
-// front-line posts (5) and the interception sortie (8). Every entry takes the corps and
+// front-line posts (5), the interception sortie (8), the follow-up attack of linked units
+// (13), the consecutive capture by units back from a defence (14), the support capture (15)
+// and the capture sortie (16). Every entry takes the corps and
 // returns nothing; a null corps (and, for modules that read the clan analysis, an invalid
 // clan) does nothing. The program's module table runs them by index.
 #pragma once
@@ -17,6 +19,10 @@ void AiThinkKyuuen(CGundan* corps);
 void AiThinkZensenGeigeki(CGundan* corps);
 void AiThinkKoutai(CGundan* corps);
 void AiThinkGeigeki(CGundan* corps);
+void AiThinkRensen(CGundan* corps);
+void AiThinkRensenKouryaku(CGundan* corps);
+void AiThinkShienKouryaku(CGundan* corps);
+void AiThinkKouryaku(CGundan* corps);
 
 class CKyoten;
 struct AiClanAnalysis;

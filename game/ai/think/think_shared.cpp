@@ -1,6 +1,9 @@
 // What the defence think modules share.
 #include "game/ai/think/think_shared.h"
 
+#include "game/ai/ai_evaluation_peers.h"
+#include "game/ai/front_line.h"
+#include "game/ai/reinforcement.h"
 #include "game/ai/think/nested_range.h"
 #include "game/ai/unit_officer_selection.h"
 #include "game/army/butai.h"
@@ -8,6 +11,7 @@
 #include "game/army/unit_limits.h"
 #include "game/command/sortie_rules.h"
 #include "game/core/param_table.h"
+#include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seiryoku_hostility.h"
@@ -20,10 +24,12 @@
 #include "game/world/officers/bushou_list_order.h"
 #include "game/world/record_table.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string>
 
 std::uint8_t GetOperation(const CButai* unit) { return unit->GetMissionKind(); }
@@ -62,6 +68,70 @@ void ListEngunKyoten(const CSeiryoku* clan, GameList<CKyoten*>& out) {
   for (const CSeiryoku* other : world->GetSeiryokuList()) {
     if (CKyoten* base = GetEngunKyoten(clan, other)) out.push_back(base);
   }
+}
+
+void ListAgreementTargetBases(const CSeiryoku* clan, GameList<CKyoten*>& out) {
+  out.clear();
+  const CWorld* world = GetWorld();
+  if (world == nullptr || !IsValidRecord(clan)) return;
+  for (const CSeiryoku* other : world->GetSeiryokuList()) {
+    if (!IsValidRecord(other) || other == clan) continue;
+    CKyoten* base = clan->GetEngunTarget(other->GetIndex());
+    if (IsActiveMapObject(base) &&
+        GetAiEvaluationPeers().EvaluateReinforcement(clan, other) == kReinforcementPoor)
+      out.push_back(base);
+  }
+}
+
+std::int32_t ThinkSetting13() { return CSystemConfig::GetInstance().GetOptions().GetSetting2(13); }
+
+std::int32_t ThinkDayCounter() {
+  const CWorld* world = GetWorld();
+  const CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
+  return state != nullptr ? state->ElapsedDays : 0;
+}
+
+bool IsThinkCaptureCycle(const CGundan* corps, std::int32_t remainder) {
+  const std::int32_t interval = std::max(GetParam(ParamId::ALGO_H07_PROGRESS_ALGO_INTERVAL), 1);
+  // A long interval shorter than the think interval leaves one cycle kind: every cycle is a
+  // capture cycle.
+  const std::int32_t n =
+      std::max(GetParam(ParamId::ALGO_H07_PROGRESS_ALGO_INTERVAL_2) / interval, 1);
+  const std::int64_t k = std::int64_t{corps->GetIndex()} + ThinkDayCounter() / interval;
+  return k % n == remainder;
+}
+
+std::int64_t ThinkStraightDistance(MapPoint a, MapPoint b) {
+  std::int64_t dx = std::abs(std::int64_t{a.x} - b.x);
+  std::int64_t dy = std::abs(std::int64_t{a.y} - b.y);
+  std::int32_t halvings = 0;
+  while (dx > 32766 || dy > 32766) {
+    dx /= 2;
+    dy /= 2;
+    ++halvings;
+  }
+  const std::int64_t sum = dx * dx + dy * dy;
+  if (sum < 1) return 0;
+  // Newton's iteration from a power of two above the root.
+  std::int64_t x = 1;
+  std::int64_t w = sum;
+  while (x < w) {
+    x *= 2;
+    w /= 2;
+  }
+  std::int64_t r = x;
+  do {
+    r = x;
+    x = (r + sum / r) / 2;
+  } while (x < r);
+  return r << halvings;
+}
+
+std::vector<CBushou*> ChooseCaptureOfficers(const CKyoten* base) {
+  const GameList<CBushou*> generals = GeneralsAt(base);
+  auto n = static_cast<std::int32_t>(generals.size());
+  if (IsFrontLineCached(base, 0)) --n;
+  return ChooseThinkOfficers(base, generals, std::min(n, 3));
 }
 
 bool LessKyotenId(const CKyoten* a, const CKyoten* b) { return a->GetIndex() < b->GetIndex(); }
@@ -199,13 +269,38 @@ std::int32_t ThinkMsgArgs(const CGundan* corps, const CMapObject* object,
 
 }  // namespace
 
-void PostThinkReport(CGundan* corps, std::int32_t msgId, const CMapObject* object) {
+namespace {
+
+void ThinkPostArgs(CGundan* corps, std::int32_t msgId, const std::array<MsgArg, 3>& args,
+                   std::int32_t count, std::int32_t priority) {
+  const char* text = GetSimPresentation().GetMsg(msgId, args.data(), count);
+  const std::string copy = text != nullptr ? text : "";
+  PostGundanRemark(corps, copy.c_str(), kThinkReportKind, priority);
+}
+
+}  // namespace
+
+void PostThinkReport(CGundan* corps, std::int32_t msgId, const CMapObject* object,
+                     std::int32_t priority) {
   if (!IsValidRecord(corps)) return;
   std::array<MsgArg, 3> args{};
   const std::int32_t count = ThinkMsgArgs(corps, object, args);
-  const char* text = GetSimPresentation().GetMsg(msgId, args.data(), count);
-  const std::string copy = text != nullptr ? text : "";
-  PostGundanRemark(corps, copy.c_str(), kThinkReportKind, kThinkReportPriority);
+  ThinkPostArgs(corps, msgId, args, count, priority);
+}
+
+void PostThinkReportNaming(CGundan* corps, std::int32_t msgId, const CBushou* third,
+                           std::int32_t priority) {
+  if (!IsValidRecord(corps)) return;
+  std::array<MsgArg, 3> args{};
+  std::int32_t count = ThinkMsgArgs(corps, nullptr, args);
+  args[count++] = MsgArg::Of(third);
+  ThinkPostArgs(corps, msgId, args, count, priority);
+}
+
+bool AskThinkProposalAbout(CGundan* corps, std::int32_t msgId, const CMapObject* object) {
+  std::array<MsgArg, 3> args{};
+  const std::int32_t count = ThinkMsgArgs(corps, object, args);
+  return GetSimPresentation().Ask(msgId, std::span<const MsgArg>(args.data(), count), 0) == 1;
 }
 
 bool AskThinkProposal(CGundan* corps, std::int32_t msgId, const CBushou* third) {

@@ -4,6 +4,7 @@
 // computer-run corps, and the orderings by record id.
 #pragma once
 
+#include "game/core/map_point.h"
 #include "game/core/node_pool.h"
 
 #include <cstdint>
@@ -76,6 +77,25 @@ std::int32_t GetRiceStock(const CGundan* corps);
 CKyoten* GetEngunKyoten(const CSeiryoku* clan, const CSeiryoku* other);
 // The active bases the clan agreed to help defend, in the order of the world's clan list.
 void ListEngunKyoten(const CSeiryoku* clan, GameList<CKyoten*>& out);
+// The agreement targets the clan owes an attack: for every other clan whose running
+// request the clan serves poorly (grade 2), the active base that request names, in the
+// order of the world's clan list.
+void ListAgreementTargetBases(const CSeiryoku* clan, GameList<CKyoten*>& out);
+
+// Game setting 13 (0..3), the level the attack modules read.
+std::int32_t ThinkSetting13();
+// The game state's count of days since the game began; 0 without a game.
+std::int32_t ThinkDayCounter();
+// The capture cycle of modules 15 and 16: with n = the long interval / the think interval
+// (at least 1), true when (corps index + day counter / think interval) mod n is the
+// remainder (0 for the capture sortie, 1 for the support capture).
+bool IsThinkCaptureCycle(const CGundan* corps, std::int32_t remainder);
+// The straight distance between two map points: the integer root of the squared
+// differences, both halved together while either exceeds 32,766 and the root shifted back.
+std::int64_t ThinkStraightDistance(MapPoint a, MapPoint b);
+// The officers a capture unit takes from the base: its generals, one fewer on the front
+// line, at most 3.
+std::vector<CBushou*> ChooseCaptureOfficers(const CKyoten* base);
 
 // Ascending base id; a stable sort.
 bool LessKyotenId(const CKyoten* a, const CKyoten* b);
@@ -119,7 +139,12 @@ std::vector<CBushou*> ChooseThinkOfficers(const CMapObject* origin, GameList<CBu
 // The generals present at the base.
 GameList<CBushou*> GeneralsAt(const CKyoten* base);
 
-// A corps report of the modules: the message with the commander, the lord and the object.
-void PostThinkReport(CGundan* corps, std::int32_t msgId, const CMapObject* object);
+// A corps report of the modules: the message with the commander, the lord and the object
+// (or a third officer).
+void PostThinkReport(CGundan* corps, std::int32_t msgId, const CMapObject* object,
+                     std::int32_t priority = kThinkReportPriority);
+void PostThinkReportNaming(CGundan* corps, std::int32_t msgId, const CBushou* third,
+                           std::int32_t priority);
 // The yes/no question of a proposal in the commander's name; true for yes.
 bool AskThinkProposal(CGundan* corps, std::int32_t msgId, const CBushou* third);
+bool AskThinkProposalAbout(CGundan* corps, std::int32_t msgId, const CMapObject* object);

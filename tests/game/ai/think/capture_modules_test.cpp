@@ -1,0 +1,632 @@
+// The capture think modules on the small two-clan road of the think world, with a source
+// base S of clan 1 at v2, next to clan 2's base E at v3: the capture sortie's gates, force
+// test, bookkeeping and proposals, its target order against the naive comparator, the
+// support capture, and the capture tasks of units already in the field.
+#include "game/ai/think/kouryaku.h"
+#include "game/ai/think/think_modules.h"
+
+#include "fixtures/world/ai_evaluation_peers_double.h"
+#include "fixtures/world/front_line_test_double.h"
+#include "fixtures/world/think_world.h"
+#include "game/ai/attitude.h"
+#include "game/ai/force_estimates.h"
+#include "game/ai/reach_and_threat.h"
+#include "game/ai/think/think_shared.h"
+#include "game/army/ai_think_queue.h"
+#include "game/army/butai.h"
+#include "game/core/param_table.h"
+#include "game/save/system_config.h"
+#include "game/world/bases/kuni.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_houshin.h"
+#include "game/world/corps/gundan_remarks.h"
+#include "game/world/entity_ref.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/turn/game_state.h"
+#include "lib/owinsys/system/random.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace {
+
+using fixtures::ThinkWorld;
+
+CEntityRef CaptureRef(CKyoten* base) {
+  CEntityRef ref;
+  ref.SetKyoten(base);
+  return ref;
+}
+
+std::int32_t CountMessages(std::int32_t msgId) {
+  const auto& messages = GetHeadlessPresentation().messages;
+  return static_cast<std::int32_t>(std::count_if(
+      messages.begin(), messages.end(), [msgId](const auto& m) { return m.msgId == msgId; }));
+}
+
+std::int32_t CountQuestions(std::int32_t msgId) {
+  const auto& questions = GetHeadlessPresentation().questions;
+  return static_cast<std::int32_t>(std::count_if(
+      questions.begin(), questions.end(), [msgId](const auto& q) { return q.msgId == msgId; }));
+}
+
+CSystemOptions& CaptureOptions() { return CSystemConfig::GetInstance().GetOptions(); }
+
+class CaptureModulesTest : public ::testing::Test {
+ protected:
+  CaptureModulesTest() : savedOptions_(CaptureOptions()) {
+    CaptureOptions().SetSetting2(13, 3);
+    source_ = w_.map.PlaceBase(102, w_.Clan(1), w_.v[2]);
+    Stock(source_);
+    for (std::int32_t id = 1; id <= 3; ++id) w_.General(id, source_);
+    w_.baseE->SetSoldiers(1000);
+    peers_.roadDays[{source_, w_.baseE}] = 2;
+    State().ElapsedDays = 1000;
+    // Rice for 150 % of the standing troops.
+    Corps()->SetSupplies(1000000);
+    for (CKyoten* base : {w_.baseA, w_.baseR, w_.baseE, source_}) base->SetRefreshPending(true);
+  }
+  ~CaptureModulesTest() override { CSystemConfig::GetInstance().SetOptions(savedOptions_); }
+
+  // The base's stats of the think world; its soldiers at the maximum they allow (a
+  // negative count) or the count given.
+  static void Stock(CKyoten* base, std::int32_t soldiers = -1) {
+    base->SetJinkou(100000);
+    base->SetTamichuu(100);
+    base->SetKokudaka(20000);
+    base->SetHeishitsu(20000);
+    base->SetSoldiers(soldiers < 0 ? CKyoten::CalcMaxSoldiers(base) : soldiers);
+  }
+  CGameState& State() { return w_.world.GameState(); }
+  CGundan* Corps() { return w_.Corps(1); }
+  // Clan 3 joins the game, so that the clans' activity follows their lords (with two
+  // clans left every clan plays at level 3).
+  void ThirdClan() {
+    w_.world.MakeSeiryokuValid(w_.Clan(3));
+    w_.world.SetSeiryokuInPlay({w_.Clan(1), w_.Clan(2), w_.Clan(3)});
+  }
+  // One run of the capture sortie with a fresh analysis.
+  void RunKouryaku() {
+    State().GetCommandCandidates().DropAnalysis();
+    AiThinkKouryaku(Corps());
+  }
+  // Takes (or gives back) every free unit record of the bases' range: a dispatch then
+  // finds none.
+  void OccupyUnitRecords(bool take) {
+    if (take) occupied_.clear();
+    for (std::int32_t id = CButai::kRangeFirst[0]; id < CButai::kRangeFirst[1]; ++id) {
+      CButai* record = w_.world.World().GetButai(id);
+      if (take && !record->IsOnMap()) {
+        record->SetActive(true);
+        occupied_.push_back(record);
+      }
+    }
+    if (!take) {
+      for (CButai* record : occupied_) record->SetActive(false);
+    }
+  }
+  std::vector<CButai*> Raised() const {
+    std::vector<CButai*> out(source_->Units().begin(), source_->Units().end());
+    return out;
+  }
+  // The unit S raised is back in S: the source can send again.
+  void Recall() {
+    for (CButai* unit : source_->Units()) unit->Reset();
+    source_->Units().clear();
+    Stock(source_);
+    for (std::int32_t id = 1; id <= 3; ++id) w_.General(id, source_);
+  }
+
+  ThinkWorld w_;
+  fixtures::AiEvaluationPeersDouble peers_;
+  fixtures::FrontLineTestDouble frontLine_;
+  CKyoten* source_ = nullptr;
+  CSystemOptions savedOptions_;
+  std::vector<CButai*> occupied_;
+};
+
+// ---- the capture sortie: gates
+
+TEST_F(CaptureModulesTest, TheSortieSendsOneCaptureUnitFromTheSourceAgainstTheTarget) {
+  // A second target at v1 has S among its sources too: S still sends one unit only.
+  CKyoten* second = w_.map.PlaceBase(101, w_.Clan(2), w_.v[1]);
+  Stock(second, 1000);
+  second->SetRefreshPending(true);
+  peers_.roadDays[{source_, second}] = 2;
+  RunKouryaku();
+  const std::vector<CButai*> raised = Raised();
+  ASSERT_EQ(raised.size(), 1u);
+  EXPECT_EQ(GetOperation(raised.front()), kOpCapture);
+  EXPECT_TRUE(GoalKyoten(raised.front()) == w_.baseE || GoalKyoten(raised.front()) == second);
+  EXPECT_TRUE(HasAiState(raised.front(), kAiState8));
+  // One recorded target per province, in the order of the targets.
+  EXPECT_EQ(Corps()->OperationBases().size(), 2u);
+}
+
+TEST_F(CaptureModulesTest, TheModuleTableRunsTheCaptureSortieAtIndexSixteen) {
+  ASSERT_EQ(static_cast<std::int32_t>(AiThinkModule::Kouryaku), 16);
+  State().GetCommandCandidates().DropAnalysis();
+  CAiThinkModules modules;
+  modules.Run(AiThinkModule::ShienKouryaku, *Corps());
+  EXPECT_TRUE(Raised().empty()) << "the support capture never works with the default intervals";
+  modules.Run(AiThinkModule::Kouryaku, *Corps());
+  EXPECT_EQ(Raised().size(), 1u);
+}
+
+TEST_F(CaptureModulesTest, TheOpeningRestEndsOnTheDayTheSettingAndActivityGive) {
+  const std::int32_t spread = RandomKeyed(30, 72000, w_.Clan(1)->GetIndex(), 0, 0, 0);
+  ASSERT_GE(spread, 0);
+  ASSERT_LT(spread, 30);
+  struct Case {
+    std::int32_t setting;
+    bool threeClans;  // activity 0 (lords of grade 0) instead of 3
+    std::int32_t firstDay;
+  };
+  // Setting 0, activity 0, no siege yet (the reference date 720 days after the start):
+  // 3 x (240 + 90 + spread). Setting 2, activity 3: 30 + spread.
+  for (const Case c : {Case{2, false, 30 + spread}, Case{0, true, 3 * (240 + 90 + spread)}}) {
+    CaptureOptions().SetSetting2(13, c.setting);
+    if (c.threeClans) ThirdClan();
+    CGameDate siege = State().GetStartDate();
+    siege.FromDays(State().GetStartDate().ToDays() + 720);
+    State().SetAiDate(siege);
+    State().ElapsedDays = c.firstDay - 1;
+    RunKouryaku();
+    EXPECT_TRUE(Raised().empty()) << c.setting << " rests on day " << c.firstDay - 1;
+    State().ElapsedDays = c.firstDay;
+    RunKouryaku();
+    EXPECT_EQ(Raised().size(), 1u) << c.setting << " attacks on day " << c.firstDay;
+    Recall();
+  }
+}
+
+TEST_F(CaptureModulesTest, CorpsOfTypeOneOrThreeNeverAttack) {
+  for (const std::int32_t type : {1, 3, 0}) {
+    Corps()->SetOperationMode(type);
+    for (std::int32_t day = 0; day <= 730; day += 5) {
+      State().ElapsedDays = day;
+      RunKouryaku();
+    }
+    EXPECT_EQ(Raised().empty(), type != 0) << type;
+  }
+}
+
+TEST_F(CaptureModulesTest, AnUnfulfilledHelpAgreementLiftsTheRestGates) {
+  // Clan 1 owes clan 2... a poorly served request of a third clan names E.
+  ThirdClan();
+  w_.Clan(1)->SetRestCounter(5);
+  RunKouryaku();
+  EXPECT_TRUE(Raised().empty()) << "resting after a capture";
+  w_.Clan(1)->SetEngunTarget(w_.Clan(3)->GetIndex(), w_.baseE);
+  peers_.reinforcement[{w_.Clan(1), w_.Clan(3)}] = 2;
+  RunKouryaku();
+  ASSERT_EQ(Raised().size(), 1u);
+  EXPECT_EQ(GoalKyoten(Raised().front()), w_.baseE);
+}
+
+// ---- the force test
+
+TEST_F(CaptureModulesTest, TheNeedIsAShareOfTheDefenceAboveTheSortieFloor) {
+  struct Case {
+    std::int32_t percent;
+    bool weakSource;
+    bool owed;
+    std::int32_t defence;
+    std::int32_t own;
+    bool attacks;
+  };
+  for (const Case c : {
+           Case{80, false, false, 3000, 2500, true},   // need 2,400
+           Case{80, false, false, 3200, 2500, false},  // need 2,560
+           Case{80, false, false, 2000, 1999, false},  // the floor 2,000 holds
+           Case{80, false, false, 2000, 2000, true},
+           Case{80, true, false, 3000, 2500, false},  // a weak source: 100 % of 3,000
+           Case{80, true, true, 3000, 2400, true},    // owed help takes 20 points off again
+       }) {
+    EXPECT_EQ(c.own >= CalcKouryakuNeed(c.percent, c.weakSource, c.owed, c.defence), c.attacks)
+        << c.defence << " " << c.own;
+  }
+}
+
+TEST_F(CaptureModulesTest, AStrongTargetIsLeftUnlessAnAgreementNamesIt) {
+  Stock(w_.baseE);
+  RunKouryaku();
+  EXPECT_TRUE(Raised().empty()) << "far stronger than S";
+  ThirdClan();
+  w_.Clan(1)->SetEngunTarget(w_.Clan(3)->GetIndex(), w_.baseE);
+  peers_.reinforcement[{w_.Clan(1), w_.Clan(3)}] = 2;
+  RunKouryaku();
+  EXPECT_EQ(Raised().size(), 1u) << "the agreement target is attacked whatever its defence";
+}
+
+TEST_F(CaptureModulesTest, AnEngagedTargetIsReinforcedWhileFewerThanFiveFreeUnitsStandOnIt) {
+  w_.baseE->SetSoldiers(60000);
+  for (const std::int32_t standing : {4, 5}) {
+    std::vector<CButai*> attackers;
+    for (std::int32_t i = 0; i < standing; ++i) {
+      CButai* unit = w_.Unit(30 + i, 1, w_.v[3], 300, kOpCapture, w_.baseA);
+      unit->SetGoal(CaptureRef(w_.baseE));
+      unit->SetStepCounter(3, 36);
+      w_.baseE->Units2().push_back(unit);
+      attackers.push_back(unit);
+    }
+    ASSERT_TRUE(IsBaseThreatenedByClan(w_.baseE, w_.Clan(1)));
+    RunKouryaku();
+    EXPECT_EQ(Raised().size(), standing < 5 ? 1u : 0u) << standing;
+    Recall();
+    for (CButai* unit : attackers) unit->Reset();
+    w_.baseA->Units().clear();
+    w_.baseE->Units2().clear();
+  }
+}
+
+// ---- bookkeeping
+
+class CapturePlayerTargetTest : public CaptureModulesTest {
+ protected:
+  // Clan 2 is the player's; the options let a computer clan attack its last castle.
+  CapturePlayerTargetTest() {
+    CaptureOptions().SetSetting2(13, 1);
+    CaptureOptions().SetSetting2(14, 1);
+    w_.Clan(2)->SetPlayer(true);
+    State().PlayerGundan = w_.Corps(2);
+  }
+};
+
+TEST_F(CapturePlayerTargetTest, ACaptureSparesThePlayerForNinetyDaysAndARandomHalfYear) {
+  const std::int32_t today = State().GetCurrentDate().ToDays();
+  RunKouryaku();
+  ASSERT_EQ(Raised().size(), 1u);
+  const std::int32_t spare = today + 90 + RandomKeyed(180, 1, 0, 0, 0, 0);
+  EXPECT_EQ(State().PlanDate.ToDays(), spare);
+  EXPECT_EQ(w_.Clan(1)->GetRestCounter(), 3) << "setting 1 while the player holds one castle";
+  Recall();
+  w_.Clan(1)->SetRestCounter(0);
+  RunKouryaku();
+  EXPECT_TRUE(Raised().empty()) << "the player's base is spared until the date";
+  CGameDate later = State().GetCurrentDate();
+  later.FromDays(spare);
+  State().SetCurrentDate(later);
+  RunKouryaku();
+  EXPECT_EQ(Raised().size(), 1u);
+}
+
+TEST_F(CapturePlayerTargetTest, AFailedDispatchWritesNoDateNoRestAndNoRisk) {
+  OccupyUnitRecords(true);
+  const std::int32_t planDate = State().PlanDate.ToDays();
+  RunKouryaku();
+  OccupyUnitRecords(false);
+  EXPECT_TRUE(Raised().empty());
+  EXPECT_EQ(State().PlanDate.ToDays(), planDate);
+  EXPECT_EQ(w_.Clan(1)->GetRestCounter(), 0);
+  EXPECT_EQ(Corps()->GetRiskCounter(), 0);
+  RunKouryaku();
+  EXPECT_EQ(Raised().size(), 1u) << "the same run with a free record raises the unit";
+}
+
+TEST_F(CaptureModulesTest, EachCaptureAddsSixToTheRiskCounterUpToFifteen) {
+  CaptureOptions().SetSetting2(13, 2);  // setting 3 rates no attack as a risk
+  for (const std::int32_t expected : {6, 12, 15}) {
+    RunKouryaku();
+    ASSERT_EQ(Raised().size(), 1u);
+    EXPECT_EQ(Corps()->GetRiskCounter(), expected);
+    Recall();
+  }
+}
+
+TEST_F(CaptureModulesTest, AfterACaptureAtSettingZeroTheClanRestsSixMonthEnds) {
+  CaptureOptions().SetSetting2(13, 0);
+  State().ElapsedDays = 5000;
+  // Taking a base sets the clan's rest counter to 6 at setting 0.
+  w_.Clan(1)->SetRestCounter(6);
+  for (std::int32_t monthEnd = 1; monthEnd <= 6; ++monthEnd) {
+    RunKouryaku();
+    EXPECT_TRUE(Raised().empty()) << monthEnd;
+    w_.Clan(1)->DecrementRestCounter();
+  }
+  RunKouryaku();
+  EXPECT_EQ(Raised().size(), 1u);
+}
+
+// ---- proposals of a delegated corps
+
+class CaptureDelegatedTest : public CaptureModulesTest {
+ protected:
+  // S belongs to corps 300 of the player's clan 1, run by the computer (status bit 0) in
+  // proposal mode 1 with a policy that allows capture proposals; clan 2 is hostile to the
+  // player, so E is a target of the corps' own choice.
+  CaptureDelegatedTest() {
+    delegated_ = w_.world.World().GetGundan(300);
+    w_.world.MakeGundanValid(delegated_, w_.Clan(1));
+    w_.Clan(1)->AddGundan(delegated_, false);
+    Corps()->RemoveMemberBase(source_);
+    delegated_->AddMemberBase(source_);
+    source_->SetGundan(delegated_);
+    delegated_->SetCommander(w_.General(7, w_.baseA));
+    delegated_->SetPolicyById(1);
+    delegated_->GetPolicy()->behaviourBits |= 0x1;
+    delegated_->SetSupplies(1000000);
+    delegated_->SetActive(true);
+    delegated_->SetSettingA(1);
+    w_.Clan(1)->SetPlayer(true);
+    State().PlayerGundan = Corps();
+    w_.Clan(2)->SetAttitude(static_cast<std::int32_t>(GaikouStance::Tekishi));
+  }
+  void RunDelegated() {
+    State().GetCommandCandidates().DropAnalysis();
+    AiThinkKouryaku(delegated_);
+  }
+
+  CGundan* delegated_ = nullptr;
+};
+
+TEST_F(CaptureDelegatedTest, EveryRaisedUnitIsProposedAndReportedOnce) {
+  GetHeadlessPresentation().questionScript.push_back({16561, 1, 1});
+  RunDelegated();
+  ASSERT_EQ(Raised().size(), 1u);
+  EXPECT_EQ(CountQuestions(16561), 1);
+  EXPECT_EQ(CountMessages(16545), 1);
+  const CGundanRemarkBoard* board = GetGundanRemarkBoard();
+  ASSERT_NE(board, nullptr);
+  ASSERT_EQ(board->GetUsedCount(), 1);
+  const CGundanRemarkBoard::Slot& slot = board->GetSlot(board->UsedSlots().front());
+  EXPECT_EQ(slot.corps, delegated_);
+  EXPECT_EQ(slot.kind, 7);
+  EXPECT_EQ(slot.level, 2);
+}
+
+TEST_F(CaptureDelegatedTest, ADeclinedCaptureSendsTheUnitBackAndWaitsFourMonthEnds) {
+  GetHeadlessPresentation().questionScript.push_back({16561, 0, 1});
+  RunDelegated();
+  ASSERT_EQ(Raised().size(), 1u);
+  CButai* unit = Raised().front();
+  EXPECT_EQ(unit->RequestedDestination().GetKyotenRaw(), source_) << "back into S";
+  EXPECT_NE(GoalKyoten(unit), w_.baseE);
+  EXPECT_EQ(delegated_->GetCountdown(kTeianCapture), 4);
+  EXPECT_EQ(CountMessages(16545), 0) << "no report for a declined unit";
+  Recall();
+  for (std::int32_t monthEnd = 1; monthEnd <= 4; ++monthEnd) {
+    RunDelegated();
+    EXPECT_EQ(CountQuestions(16561), 1) << monthEnd;
+    Recall();
+    delegated_->TickCountdowns();
+  }
+  GetHeadlessPresentation().questionScript.push_back({16561, 1, 1});
+  RunDelegated();
+  EXPECT_EQ(CountQuestions(16561), 2);
+}
+
+// ---- the target order
+
+TEST_F(CaptureModulesTest, KeysComputedOnceGiveTheComparatorsOrderOnRandomFixtures) {
+  CKyoten* extra = w_.map.PlaceBase(101, w_.Clan(2), w_.v[1]);
+  std::vector<CKyoten*> bases = {w_.baseA, w_.baseR, w_.baseE, source_, extra};
+  CGundan* enemyCorps = w_.Corps(2);
+  std::mt19937 random(53);
+  const auto pick = [&random](std::int32_t n) {
+    return std::uniform_int_distribution<std::int32_t>(0, n - 1)(random);
+  };
+  for (std::int32_t trial = 0; trial < 200; ++trial) {
+    for (CKyoten* base : bases) {
+      fixtures::RoadMap::MoveBase(base, {pick(64) * 16 * 64, pick(64) * 16 * 64});
+    }
+    KouryakuSources sources;
+    std::vector<CKyoten*> targets;
+    for (CKyoten* t : bases) {
+      if (pick(4) == 0) continue;
+      targets.push_back(t);
+      for (CKyoten* s : bases)
+        if (s != t && pick(2) == 0) sources[t].push_back(s);
+    }
+    GameList<CKyoten*> agreements;
+    for (CKyoten* t : targets)
+      if (pick(5) == 0) agreements.push_back(t);
+    Corps()->GoalBases().clear();
+    if (pick(3) == 0) Corps()->GoalBases().push_back(bases[pick(5)]);
+    Corps()->SetOperationClan(pick(3) == 0 ? w_.Clan(2) : nullptr);
+    enemyCorps->AddRiskCounter(pick(2) == 0 ? 6 : -15);
+    Corps()->GetPolicy()->militaryStyle = pick(3);
+    std::shuffle(targets.begin(), targets.end(), random);
+
+    const KouryakuOrder order{Corps(), &agreements, &sources};
+    std::vector<CKyoten*> naive = targets;
+    std::stable_sort(naive.begin(), naive.end(), [&order](const CKyoten* a, const CKyoten* b) {
+      return KouryakuTargetLess(order, a, b);
+    });
+    SortKouryakuTargets(order, targets);
+    ASSERT_EQ(targets, naive) << "trial " << trial;
+  }
+}
+
+TEST_F(CaptureModulesTest, TheMeanSourceDistanceKeepsTheFiveNearest) {
+  CKyoten* extra = w_.map.PlaceBase(101, w_.Clan(2), w_.v[1]);
+  fixtures::RoadMap::MoveBase(w_.baseE, {0, 0});
+  KouryakuSources sources;
+  EXPECT_EQ(CalcMeanSourceDistance(w_.baseE, sources), INT32_MAX);
+  fixtures::RoadMap::MoveBase(w_.baseA, {48, 0});
+  fixtures::RoadMap::MoveBase(w_.baseR, {0, 64});
+  fixtures::RoadMap::MoveBase(source_, {80, 0});
+  fixtures::RoadMap::MoveBase(extra, {0, 192});
+  // Six entries (a base listed twice counts twice): the sixth nearest, the far base's
+  // second listing, is dropped.
+  sources[w_.baseE] = {extra, w_.baseA, w_.baseR, source_, extra, w_.baseR};
+  EXPECT_EQ(CalcMeanSourceDistance(w_.baseE, sources), (48 + 64 + 64 + 80 + 192) / 5);
+  // A distance whose coordinates pass 32,766 is halved, rooted and doubled back.
+  EXPECT_EQ(ThinkStraightDistance({0, 0}, {40000, 30000}), 50000);
+  EXPECT_EQ(ThinkStraightDistance({5, 5}, {5, 5}), 0);
+}
+
+// ---- the support capture
+
+class SupportCaptureTest : public CaptureDelegatedTest {
+ protected:
+  // The delegated corps backs the player's own corps (its second linked corps), whose unit
+  // marches on E by the player's order; every second cycle is a support cycle.
+  SupportCaptureTest() {
+    w_.params.Set(ParamId::ALGO_H07_PROGRESS_ALGO_INTERVAL_2, 10);
+    delegated_->SetSettingA(0);
+    delegated_->SetCooperatingCorps(Corps());
+    CButai* ordered = w_.Unit(40, 1, w_.v[1], 3000, kOpCapture, w_.baseA);
+    ordered->SetDestination(CaptureRef(w_.baseE));
+    State().ElapsedDays = SupportDay();
+  }
+  // A day of a support cycle of the delegated corps.
+  std::int32_t SupportDay() const { return (delegated_->GetIndex() % 2 == 0 ? 1 : 2) * 5 + 1000; }
+  void RunSupport() {
+    State().GetCommandCandidates().DropAnalysis();
+    AiThinkShienKouryaku(delegated_);
+  }
+};
+
+TEST_F(SupportCaptureTest, CaptureAndSupportTakeAlternateCyclesOfConsecutiveCorps) {
+  CGundan* first = w_.world.World().GetGundan(300);
+  CGundan* second = w_.world.World().GetGundan(301);
+  for (const std::int32_t day : {1000, 1005, 1010, 1015}) {
+    State().ElapsedDays = day;
+    const bool evenCycle = (first->GetIndex() + day / 5) % 2 == 0;
+    EXPECT_EQ(IsThinkCaptureCycle(first, 0), evenCycle) << day;
+    EXPECT_EQ(IsThinkCaptureCycle(first, 1), !evenCycle) << day;
+    EXPECT_EQ(IsThinkCaptureCycle(second, 0), !evenCycle) << day;
+    EXPECT_EQ(IsThinkCaptureCycle(second, 1), evenCycle) << day;
+  }
+  // With the long interval at 6 every cycle is a capture cycle.
+  w_.params.Set(ParamId::ALGO_H07_PROGRESS_ALGO_INTERVAL_2, 6);
+  for (const std::int32_t day : {1000, 1005}) {
+    State().ElapsedDays = day;
+    EXPECT_TRUE(IsThinkCaptureCycle(first, 0));
+    EXPECT_FALSE(IsThinkCaptureCycle(first, 1));
+  }
+}
+
+TEST_F(SupportCaptureTest, AUnitJoinsTheAttackOfTheLinkedCorpsAndIsReported) {
+  RunSupport();
+  ASSERT_EQ(Raised().size(), 1u);
+  CButai* unit = Raised().front();
+  EXPECT_EQ(GoalKyoten(unit), w_.baseE);
+  EXPECT_EQ(GetOperation(unit), kOpCapture);
+  EXPECT_TRUE(HasAiState(unit, kAiState8));
+  EXPECT_FALSE(HasAiState(unit, kAiStateSupport)) << "the linked corps is the player's own";
+  EXPECT_EQ(CountMessages(16557), 1);
+  EXPECT_EQ(CountMessages(16546), 0);
+}
+
+TEST_F(SupportCaptureTest, WithTheDefaultIntervalsTheSupportCaptureNeverWorks) {
+  w_.params.Set(ParamId::ALGO_H07_PROGRESS_ALGO_INTERVAL_2, 6);
+  for (std::int32_t day = 1000; day < 1000 + 365; day += 5) {
+    State().ElapsedDays = day;
+    RunSupport();
+  }
+  EXPECT_TRUE(Raised().empty());
+  EXPECT_EQ(CountMessages(16557), 0);
+}
+
+TEST_F(SupportCaptureTest, TheReportFollowsOnlyARaisedUnit) {
+  OccupyUnitRecords(true);
+  RunSupport();
+  OccupyUnitRecords(false);
+  EXPECT_TRUE(Raised().empty());
+  EXPECT_EQ(CountMessages(16557), 0) << "no unit, no report";
+  RunSupport();
+  EXPECT_EQ(Raised().size(), 1u);
+  EXPECT_EQ(CountMessages(16557), 1);
+}
+
+// ---- capture tasks for units in the field
+
+class FieldCaptureTest : public CaptureModulesTest {
+ protected:
+  // E's walls are low, so that its defence is its garrison.
+  FieldCaptureTest() { w_.baseE->GetMainBuilding()->SetTaikyuuQuiet(100); }
+  void RunConsecutive() {
+    State().GetCommandCandidates().DropAnalysis();
+    AiThinkRensenKouryaku(Corps());
+  }
+};
+
+TEST_F(FieldCaptureTest, ARetreatingUnitTakesANearTargetOnlyWithOneAndAHalfTimesItsDefence) {
+  struct Case {
+    std::int32_t defence;
+    std::int32_t soldiers;
+    bool sent;
+  };
+  // The floor of 2,000 wins over 150 % of 1,000; 150 % of 2,000 is 3,000.
+  for (const Case c : {Case{1000, 1999, false}, Case{1000, 2000, true}, Case{2000, 2999, false},
+                       Case{2000, 3000, true}}) {
+    w_.baseE->SetSoldiers(c.defence);
+    ASSERT_EQ(CalcDefencePower(w_.baseE, false, nullptr), c.defence);
+    CButai* unit = w_.Unit(20, 1, w_.v[2], c.soldiers, kOpRetreat, w_.baseA);
+    RunConsecutive();
+    EXPECT_EQ(GetOperation(unit) == kOpCapture && GoalKyoten(unit) == w_.baseE, c.sent)
+        << c.defence << " " << c.soldiers;
+    unit->Reset();
+    w_.baseA->Units().clear();
+  }
+}
+
+TEST_F(FieldCaptureTest, AUnitAsFarFromTheTargetAsItsHomeIsNotChosen) {
+  // S stands where the unit stands: both are 1,000 from E.
+  CButai* unit = w_.Unit(20, 1, w_.v[2], 5000, kOpRetreat, source_);
+  RunConsecutive();
+  EXPECT_EQ(GetOperation(unit), kOpRetreat);
+  unit->Reset();
+  source_->Units().clear();
+  unit = w_.Unit(20, 1, w_.v[2], 5000, kOpRetreat, w_.baseA);
+  RunConsecutive();
+  EXPECT_EQ(GetOperation(unit), kOpCapture);
+}
+
+TEST_F(FieldCaptureTest, ATargetWhoseUnitsAreAllSentElsewhereIsDroppedWithoutDividing) {
+  // Two targets as near to the one unit: it goes to the lower index, and E is left with no
+  // unit for the next pass.
+  CKyoten* second = w_.map.PlaceBase(101, w_.Clan(2), w_.v[1]);
+  Stock(second, 1000);
+  second->GetMainBuilding()->SetTaikyuuQuiet(100);
+  second->SetRefreshPending(true);
+  fixtures::RoadMap::MoveBase(second, {2000 - 1008, 0});
+  fixtures::RoadMap::MoveBase(w_.baseE, {2000 + 1008, 0});
+  w_.baseE->SetSoldiers(1000);
+  CButai* unit = w_.Unit(20, 1, w_.v[2], 5000, kOpHold, w_.baseR);
+  unit->SetGoal(CaptureRef(w_.baseA));  // its relief goal is no longer threatened
+  RunConsecutive();
+  EXPECT_EQ(GoalKyoten(unit), second);
+  EXPECT_EQ(GetOperation(unit), kOpCapture);
+  EXPECT_TRUE(HasAiState(unit, kAiState1)) << "it passes its old goal on the way";
+}
+
+TEST_F(FieldCaptureTest, AFollowUpToAGarrisonOfFifteenHundredStopsAtFourThousand) {
+  // F assaults E; six free units of 1,000 linked to F stand at v2, bound for E as well.
+  CKyoten* next = w_.map.PlaceBase(101, w_.Clan(2), w_.v[1]);
+  Stock(next, 1500);
+  next->GetMainBuilding()->SetTaikyuuQuiet(100);
+  next->SetRefreshPending(true);
+  CButai* fighting = w_.Unit(50, 1, w_.v[3], 20000, kOpCapture, w_.baseA);
+  fighting->SetGoal(CaptureRef(w_.baseE));
+  fighting->Actions().Push(6, CaptureRef(w_.baseE), 0);
+  w_.baseE->Units2().push_back(fighting);
+  peers_.nearObjects[w_.baseE] = {fighting};
+  ASSERT_TRUE(IsBaseThreatenedByClan(w_.baseE, w_.Clan(1))) << "E is no target of its own";
+  std::vector<CButai*> linked;
+  for (std::int32_t i = 0; i < 6; ++i) {
+    CButai* unit = w_.Unit(51 + i, 1, w_.v[2], 1000, kOpCapture, w_.baseA);
+    unit->SetGoal(CaptureRef(w_.baseE));
+    unit->Actions().Push(2, CaptureRef(w_.baseE), 0);
+    CEntityRef friendRef;
+    friendRef.SetButai(fighting);
+    unit->Contacts().push_back(friendRef);
+    unit->SetPartner(fighting);
+    linked.push_back(unit);
+  }
+  State().GetCommandCandidates().DropAnalysis();
+  AiThinkRensen(Corps());
+  const auto sent = std::count_if(linked.begin(), linked.end(),
+                                  [next](const CButai* u) { return GoalKyoten(u) == next; });
+  EXPECT_EQ(sent, 4) << "need 2,000; sending stops once 200 % of it is on the way";
+  EXPECT_EQ(GoalKyoten(fighting), w_.baseE);
+}
+
+}  // namespace
