@@ -17,6 +17,8 @@
 #include "game/world/corps/gundan_houshin.h"
 #include "game/world/entity_ref.h"
 #include "game/world/kaisen/kaisen.h"
+#include "game/world/map/kaidou.h"
+#include "game/world/map/map_graph.h"
 #include "game/world/sim_presentation.h"
 
 #include <gtest/gtest.h>
