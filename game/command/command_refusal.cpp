@@ -13,8 +13,8 @@ std::string CommandRefusal::Text() const {
 
 CommandRefusal RefuseWithAdvisor(const CGundan* corps, std::int32_t msgId,
                                  std::initializer_list<MsgArg> extra) {
-  CommandRefusal refusal{msgId, {MsgArg::Of(PickBestOfficer(corps, nullptr)),
-                                 MsgArg::Of(LordOfGundan(corps))}};
+  CommandRefusal refusal{
+      msgId, {MsgArg::Of(PickBestOfficer(corps, nullptr)), MsgArg::Of(LordOfGundan(corps))}};
   refusal.args.insert(refusal.args.end(), extra.begin(), extra.end());
   return refusal;
 }

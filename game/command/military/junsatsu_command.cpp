@@ -86,8 +86,8 @@ void ConfirmPatrol(const CGundan* actingCorps, const PatrolParameters& params) {
     PlayCommandSe(kJunsatsuSeIssued);
     // The patrol has something to find while the base has not been patrolled.
     if (params.target != nullptr && !params.target->TestFlag(kKyotenPatrolledBit)) {
-      SpeakBushou(first,
-                  OrderMsg(kJunsatsuMsgIssued, {MsgArg::Of(first), MsgArg::Of(LordOfBushou(first))}));
+      SpeakBushou(first, OrderMsg(kJunsatsuMsgIssued,
+                                  {MsgArg::Of(first), MsgArg::Of(LordOfBushou(first))}));
       const std::string text =
           OrderMsg(kJunsatsuLogIssued, {MsgArg::Of(first), MsgArg::Of(params.target)});
       PostActionLog(kJunsatsuLogCategory, 1, text.c_str(), first->GetSeiryoku());

@@ -7,9 +7,9 @@
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
-#include "game/world/clans/seisaku.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seiryoku_hostility.h"
+#include "game/world/clans/seisaku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/records/kahou.h"
 #include "game/world/turn/game_state.h"
@@ -37,12 +37,18 @@ struct MerchantKindRow {
 };
 
 constexpr MerchantKindRow kMerchantKinds[] = {
-    {{ParamId::NAISEI_H07_TORIHIKI_KIHONRYOU_TSUUJOU_0, ParamId::NAISEI_H07_TORIHIKI_KIHONRYOU_TSUUJOU_1,
-      ParamId::NAISEI_H07_TORIHIKI_KIHONRYOU_TSUUJOU_2, ParamId::NAISEI_H07_TORIHIKI_KIHONRYOU_TSUUJOU_3}},
-    {{ParamId::NAISEI_H07_TORIHIKI_KIHONRYOU_NANBAN_0, ParamId::NAISEI_H07_TORIHIKI_KIHONRYOU_NANBAN_1,
-      ParamId::NAISEI_H07_TORIHIKI_KIHONRYOU_NANBAN_2, ParamId::NAISEI_H07_TORIHIKI_KIHONRYOU_NANBAN_3}},
-    {{ParamId::NAISEI_H07_TORIHIKI_KIHONRYOU_SAKAI_0, ParamId::NAISEI_H07_TORIHIKI_KIHONRYOU_SAKAI_1,
-      ParamId::NAISEI_H07_TORIHIKI_KIHONRYOU_SAKAI_2, ParamId::NAISEI_H07_TORIHIKI_KIHONRYOU_SAKAI_3}},
+    {{ParamId::NAISEI_H07_TORIHIKI_KIHONRYOU_TSUUJOU_0,
+      ParamId::NAISEI_H07_TORIHIKI_KIHONRYOU_TSUUJOU_1,
+      ParamId::NAISEI_H07_TORIHIKI_KIHONRYOU_TSUUJOU_2,
+      ParamId::NAISEI_H07_TORIHIKI_KIHONRYOU_TSUUJOU_3}},
+    {{ParamId::NAISEI_H07_TORIHIKI_KIHONRYOU_NANBAN_0,
+      ParamId::NAISEI_H07_TORIHIKI_KIHONRYOU_NANBAN_1,
+      ParamId::NAISEI_H07_TORIHIKI_KIHONRYOU_NANBAN_2,
+      ParamId::NAISEI_H07_TORIHIKI_KIHONRYOU_NANBAN_3}},
+    {{ParamId::NAISEI_H07_TORIHIKI_KIHONRYOU_SAKAI_0,
+      ParamId::NAISEI_H07_TORIHIKI_KIHONRYOU_SAKAI_1,
+      ParamId::NAISEI_H07_TORIHIKI_KIHONRYOU_SAKAI_2,
+      ParamId::NAISEI_H07_TORIHIKI_KIHONRYOU_SAKAI_3}},
 };
 
 // The main-castle bands: up to `most` main castles take the percentage parameter.
@@ -55,7 +61,8 @@ constexpr MerchantHonjouBand kMerchantHonjouBands[] = {
     {0, ParamId::NAISEI_H07_TORIHIKI_SHOUNIN_HONJOUHOSEICHI_0},
     {2, ParamId::NAISEI_H07_TORIHIKI_SHOUNIN_HONJOUHOSEICHI_1},
     {4, ParamId::NAISEI_H07_TORIHIKI_SHOUNIN_HONJOUHOSEICHI_2},
-    {std::numeric_limits<std::int32_t>::max(), ParamId::NAISEI_H07_TORIHIKI_SHOUNIN_HONJOUHOSEICHI_3},
+    {std::numeric_limits<std::int32_t>::max(),
+     ParamId::NAISEI_H07_TORIHIKI_SHOUNIN_HONJOUHOSEICHI_3},
 };
 
 // A treasure the merchant of the kind deals in: origin class (bits 2-4 of its state) and
@@ -81,9 +88,10 @@ std::int32_t MerchantChance(const CSeiryoku* clan, std::int32_t count, ParamId w
                             ParamId threshold, std::int32_t effect, ParamId cap) {
   const std::int64_t raw = (std::int64_t{count} * GetParam(weight) + GetParam(threshold)) *
                            (GetClanEffect(clan, effect, false) + 100) / 100;
-  const std::int32_t scaled = ScaleByMainCastles(
-      clan, static_cast<std::int32_t>(std::clamp<std::int64_t>(
-                raw, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));
+  const std::int32_t scaled =
+      ScaleByMainCastles(clan, static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                                   raw, std::numeric_limits<std::int32_t>::min(),
+                                   std::numeric_limits<std::int32_t>::max())));
   const std::int32_t m = GetParam(cap);
   return std::clamp(scaled, std::min(0, m), std::max(0, m));
 }
@@ -111,10 +119,9 @@ std::int64_t MerchantSafeShare(const CSeiryoku* clan) {
 }
 
 std::int32_t CountBadHarvestProvinces(const CWorld& world) {
-  return static_cast<std::int32_t>(
-      std::count_if(world.GetKuniList().begin(), world.GetKuniList().end(), [](const CKuni* kuni) {
-        return kuni != nullptr && kuni->GetFlag(CKuni::kFlagBadHarvest);
-      }));
+  return static_cast<std::int32_t>(std::count_if(
+      world.GetKuniList().begin(), world.GetKuniList().end(),
+      [](const CKuni* kuni) { return kuni != nullptr && kuni->GetFlag(CKuni::kFlagBadHarvest); }));
 }
 
 CGameState* MerchantState() {
@@ -127,7 +134,8 @@ CGameState* MerchantState() {
 std::int32_t CountGundanPorts(const CGundan* corps) {
   if (corps == nullptr) return 0;
   std::int32_t n = 0;
-  for (const CKyoten* base : corps->MemberBases()) n += CountDistrictsOfKind(base, kMerchantPortKind);
+  for (const CKyoten* base : corps->MemberBases())
+    n += CountDistrictsOfKind(base, kMerchantPortKind);
   return n;
 }
 
@@ -147,13 +155,15 @@ std::int32_t DecideMerchantVisit(const CGundan* corps) {
   const CSeiryoku* clan = corps->GetSeiryoku();
   const auto houses = std::count_if(
       corps->MemberBases().begin(), corps->MemberBases().end(), [](const CKyoten* base) {
-        const CKaishuuDesign* design = base != nullptr ? base->GetDesign(kMerchantHousePart) : nullptr;
+        const CKaishuuDesign* design =
+            base != nullptr ? base->GetDesign(kMerchantHousePart) : nullptr;
         return design != nullptr && design->GetIndex() == kMerchantHouseDesign;
       });
-  const std::int32_t sakai = MerchantChance(
-      clan, static_cast<std::int32_t>(houses), ParamId::NAISEI_H07ZV_TORIHIKI_SHOUNIN_GOYOUSHOUKANHOSEI,
-      ParamId::NAISEI_H07_TORIHIKI_RAIHOUHANTEI_2, kMerchantSakaiEffect,
-      ParamId::NAISEI_H07_TORIHIKI_RAIHOU_SAKAI_MAX);
+  const std::int32_t sakai =
+      MerchantChance(clan, static_cast<std::int32_t>(houses),
+                     ParamId::NAISEI_H07ZV_TORIHIKI_SHOUNIN_GOYOUSHOUKANHOSEI,
+                     ParamId::NAISEI_H07_TORIHIKI_RAIHOUHANTEI_2, kMerchantSakaiEffect,
+                     ParamId::NAISEI_H07_TORIHIKI_RAIHOU_SAKAI_MAX);
   if (MerchantDraw(corps, 100, 1) < sakai) return kMerchantSakai;
   const std::int32_t nanban = MerchantChance(
       clan, CountGundanPorts(corps), ParamId::NAISEI_H07_TORIHIKI_SHOUNIN_MINATOHOSEI,
@@ -164,8 +174,8 @@ std::int32_t DecideMerchantVisit(const CGundan* corps) {
   return kMerchantOrdinary;
 }
 
-void CalcTradeAmounts(const CGundan* corps, std::int32_t kind, std::int32_t* a0,
-                      std::int32_t* a1, std::int32_t* a2, std::int32_t* a3) {
+void CalcTradeAmounts(const CGundan* corps, std::int32_t kind, std::int32_t* a0, std::int32_t* a1,
+                      std::int32_t* a2, std::int32_t* a3) {
   const std::array<std::int32_t*, 4> outs{a0, a1, a2, a3};
   if (kind >= 0 && kind < static_cast<std::int32_t>(std::size(kMerchantKinds))) {
     const MerchantKindRow& row = kMerchantKinds[kind];
@@ -176,18 +186,22 @@ void CalcTradeAmounts(const CGundan* corps, std::int32_t kind, std::int32_t* a0,
   const std::int64_t share = MerchantSafeShare(clan);
   const std::int32_t divisorParam = GetParam(ParamId::NAISEI_H07_TORIHIKI_KOKURYKUDO_MAX);
   const std::int64_t divisor = divisorParam < 2 ? 1 : divisorParam;
-  const std::int64_t power = std::clamp<std::int64_t>(std::int64_t{CalcKokuryoku(clan)} * 100 / divisor, 1, 100);
+  const std::int64_t power =
+      std::clamp<std::int64_t>(std::int64_t{CalcKokuryoku(clan)} * 100 / divisor, 1, 100);
   const std::int64_t o =
-      power * GetParam(ParamId::NAISEI_H07_TORIHIKI_SAIDAITORIHIKIRYOU_KOKURYOKUDOKEISUU) / 100 + 100;
+      power * GetParam(ParamId::NAISEI_H07_TORIHIKI_SAIDAITORIHIKIRYOU_KOKURYOKUDOKEISUU) / 100 +
+      100;
   const std::int64_t l =
-      share * GetParam(ParamId::NAISEI_H07_TORIHIKI_SAIDAITORIHIKIRYOU_UNSOUANZENDOKEISUU) / 100 + 100;
+      share * GetParam(ParamId::NAISEI_H07_TORIHIKI_SAIDAITORIHIKIRYOU_UNSOUANZENDOKEISUU) / 100 +
+      100;
   std::array<std::int64_t, 4> amounts{};
   for (std::size_t i = 0; i < outs.size(); ++i)
     if (outs[i] != nullptr) amounts[i] = o * *outs[i] * l / 100000 * 10;
   const CWorld* world = GetWorld();
   const CGameState* state = MerchantState();
   if (a0 != nullptr && state != nullptr && state->GetSeason() == kMerchantAutumn &&
-      CountBadHarvestProvinces(*world) < GetParam(ParamId::NAISEI_H07_TORIHIKI_HOUSAKUKYOUSAKU_HANTEI))
+      CountBadHarvestProvinces(*world) <
+          GetParam(ParamId::NAISEI_H07_TORIHIKI_HOUSAKUKYOUSAKU_HANTEI))
     amounts[0] *= 2;
   for (std::size_t i = 0; i < outs.size(); ++i)
     if (outs[i] != nullptr) *outs[i] = SaturateToInt32(amounts[i]);
@@ -231,9 +245,11 @@ void ChooseMerchantTreasures(const CGundan* corps) {
     const std::int64_t excess = static_cast<std::int64_t>(candidates.size()) - range;
     const CSeiryoku* clan = corps->GetSeiryoku();
     // The parameter load refuses a divisor below 1; a table set by hand still divides by 1.
-    const std::int64_t perCastles = std::max(1, GetParam(ParamId::NAISEI_H07_TORIHIKI_KAHOU_HONJOUSUU));
+    const std::int64_t perCastles =
+        std::max(1, GetParam(ParamId::NAISEI_H07_TORIHIKI_KAHOU_HONJOUSUU));
     const std::int64_t castles = clan != nullptr ? clan->CountHonjou() : 0;
-    const std::int64_t start = std::clamp<std::int64_t>(excess * (castles * 100 / perCastles) / 100, 1, excess);
+    const std::int64_t start =
+        std::clamp<std::int64_t>(excess * (castles * 100 / perCastles) / 100, 1, excess);
     const auto first = candidates.begin() + start;
     pool.assign(first, first + std::min<std::int64_t>(range, candidates.end() - first));
   }

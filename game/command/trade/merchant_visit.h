@@ -35,8 +35,8 @@ std::int32_t DecideMerchantVisit(const CGundan* corps);
 // diplomacy targets that are not hostile, cut to a multiple of 10; amount 0 doubles in
 // autumn while fewer provinces than NAISEI_H07_TORIHIKI_HOUSAKUKYOUSAKU_HANTEI have a bad
 // harvest. Computed in 64 bits; a result beyond the 32-bit range saturates.
-void CalcTradeAmounts(const CGundan* corps, std::int32_t kind, std::int32_t* a0,
-                      std::int32_t* a1, std::int32_t* a2, std::int32_t* a3);
+void CalcTradeAmounts(const CGundan* corps, std::int32_t kind, std::int32_t* a0, std::int32_t* a1,
+                      std::int32_t* a2, std::int32_t* a3);
 
 // Stores today's merchant kind (-1 leaves the stored kind) and the four trade amounts
 // (clamped to 0..60,000 by the game state). Nothing for an invalid corps.

@@ -9,8 +9,8 @@
 #include "game/command/command_workers.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/meirei_registry.h"
-#include "game/world/records/koudou_log.h"
 #include "game/world/officers/tokusei.h"
+#include "game/world/records/koudou_log.h"
 #include "tests/game/command/survey_map_harness.h"
 
 #include <string>

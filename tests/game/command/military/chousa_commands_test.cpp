@@ -199,8 +199,8 @@ TEST_F(ChousaCommandsTest, PatrolTargetsExplainWhyABaseCannotBePicked) {
     CKyoten* base;
     std::int32_t msgId;
   };
-  for (const Case& c : {Case{Base(1), 0}, Case{Base(2), 17330}, Case{Base(0), 17332},
-                        Case{Base(3), 17331}})
+  for (const Case& c :
+       {Case{Base(1), 0}, Case{Base(2), 17330}, Case{Base(0), 17332}, Case{Base(3), 17331}})
     EXPECT_EQ(MsgOf(CheckPatrolTarget(lordCorps_, candidates, c.base)), c.msgId)
         << c.base->GetIndex();
   world_.SetInactive(Base(1));

@@ -150,8 +150,8 @@ TEST_F(MerchantVisitTest, TheSakaiMerchantComesFirstAndTheNanbanMerchantNeedsThe
 
 TEST_F(MerchantVisitTest, PortsMerchantHousesAndCapsSetTheChances) {
   clan_->SetPolicyGate2(true);
-  fixtures::LayOutTown(*base_, std::vector<fixtures::TownDistrictDesc>(4, {2, 0, 0, true}),
-                       {0, 0}, 8, 64);
+  fixtures::LayOutTown(*base_, std::vector<fixtures::TownDistrictDesc>(4, {2, 0, 0, true}), {0, 0},
+                       8, 64);
   for (std::int32_t d = 0; d < 4; ++d) {
     base_->District(d).facility.kind = kMerchantTestPortKind;
     base_->District(d).facility.previousKind = CKukakuShisetsu::kNoKind;
