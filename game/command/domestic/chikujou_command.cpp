@@ -43,19 +43,20 @@ bool ChikujouListHolds(const GameList<CMapGraphElement*>& list, const CMapGraphE
 
 void ReportChikujouOrder(const CChikujouRequest& request, const CMeireiChikujou& order) {
   CBushou* first = request.officers.front();
-  if (first == nullptr || !first->IsInPlayerLordCorps() || first->GetSeiryoku() == nullptr ||
-      IsReportShown(first->GetGundan()))
-    return;
+  if (first == nullptr || !first->IsInPlayerLordCorps() || first->GetSeiryoku() == nullptr) return;
   const bool expansion = request.building != nullptr;
-  const CBushou* lord = LordOfBushou(first);
-  PlayCommandSe(kChikujouSeIssued);
-  const std::int32_t workers = GetCommandWorkerCount(kChikujouCommand, first, order.GetId());
-  if (workers < GetParam(ParamId::H07NUMWOKER_CMDNAISEICHIKUJOU))
-    SpeakBushou(first, OrderMsg(kChikujouMsgFewWorkers,
-                                {MsgArg::Of(first), MsgArg::Of(lord), MsgArg::Number(workers)}));
-  else
-    SpeakBushou(first, OrderMsg(expansion ? kChikujouMsgExpand : kChikujouMsgFound,
-                                {MsgArg::Of(first), MsgArg::Of(lord)}));
+  // The officer speaks only while the result is shown at once; the log keeps it either way.
+  if (!IsReportShown(first->GetGundan())) {
+    const CBushou* lord = LordOfBushou(first);
+    PlayCommandSe(kChikujouSeIssued);
+    const std::int32_t workers = GetCommandWorkerCount(kChikujouCommand, first, order.GetId());
+    if (workers < GetParam(ParamId::H07NUMWOKER_CMDNAISEICHIKUJOU))
+      SpeakBushou(first, OrderMsg(kChikujouMsgFewWorkers,
+                                  {MsgArg::Of(first), MsgArg::Of(lord), MsgArg::Number(workers)}));
+    else
+      SpeakBushou(first, OrderMsg(expansion ? kChikujouMsgExpand : kChikujouMsgFound,
+                                  {MsgArg::Of(first), MsgArg::Of(lord)}));
+  }
   if (const CMapNode* node = GetObjectNode(request.site)) {
     const std::string text = OrderMsg(expansion ? kChikujouLogExpand : kChikujouLogFound,
                                       {MsgArg::Of(first), MsgArg::Text(node->GetName())});

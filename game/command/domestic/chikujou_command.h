@@ -53,8 +53,8 @@ CShisetsuObj* GetChikujouSiteBuilding(const CMapGraphElement* site);
 // Issues the castle order of the request. Without a site nothing happens at all. Otherwise
 // a kind-14 order set up from the request (it takes the workers and CHIKUJOU_COST from the
 // corps) that keeps playerFlag, the builders' development posts released; for a first
-// officer of the player's lord corps with a clan, unless reports go to the log only
-// (IsReportShown): sound 22, his report (16849 with the workers used while they stay below
-// H07NUMWOKER_CMDNAISEICHIKUJOU, else 16829 for an expansion or 16769) and, when the site
-// has a map node, the action-log entry 19243 (expansion) or 19094. The HUD refreshes.
+// officer of the player's lord corps with a clan: unless the result goes to the log only
+// (IsReportShown), sound 22 and his report (16849 with the workers used while they stay
+// below H07NUMWOKER_CMDNAISEICHIKUJOU, else 16829 for an expansion or 16769); and, when the
+// site has a map node, the action-log entry 19243 (expansion) or 19094. The HUD refreshes.
 void IssueChikujouOrder(const CChikujouRequest& request, bool playerFlag);

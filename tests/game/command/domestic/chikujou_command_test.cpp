@@ -122,20 +122,21 @@ TEST_F(ChikujouCommandTest, ABuildingOnTheSitesNodeMakesItAnExpansion) {
   EXPECT_EQ(GetChikujouSiteBuilding(nullptr), nullptr);
 }
 
-TEST_F(ChikujouCommandTest, AComputerCastleOrOneOutsideTheCommandPhaseIsNotReported) {
+TEST_F(ChikujouCommandTest, AComputerCastleIsNotReportedAndAPlayersOneOutsideThePhaseIsLogged) {
   SetSceneTypeSource(&domestic_order_harness::CommandPhaseScene);
   CChikujouRequest request = Request({rivalLeader_});
   IssueChikujouOrder(request, false);
   ASSERT_EQ(Orders().size(), 1u);
   EXPECT_FALSE(Orders().front()->GetAnnounce());
   EXPECT_EQ(rivalCorps_->GetGold(), 10000 - 2000);
+  EXPECT_TRUE(LogTexts().empty());
   SetSceneTypeSource(nullptr);  // the player's castle while the clock runs
   IssueChikujouOrder(Request({leader_}), true);
   EXPECT_EQ(Orders().size(), 2u);
   EXPECT_EQ(lordCorps_->GetGold(), 10000 - 2000);
   EXPECT_TRUE(ui_.sounds.empty());
   EXPECT_TRUE(ui_.boxes.empty());
-  EXPECT_TRUE(LogTexts().empty());
+  EXPECT_EQ(LogTexts(), (std::vector<std::string>{"msg 19094"}));
   EXPECT_EQ(ui_.hudRefreshes, 2);
 }
 
