@@ -1,6 +1,7 @@
 // The castle-building command's checks and execution.
 #include "game/command/domestic/chikujou_command.h"
 
+#include "game/command/chikujou_order.h"
 #include "game/command/chikujou_sites.h"
 #include "game/command/command_reports.h"
 #include "game/command/command_workers.h"

@@ -3,13 +3,13 @@
 // command's panel and the computer clans' castle planner share.
 #pragma once
 
-#include "game/command/chikujou_order.h"
 #include "game/command/command_refusal.h"
 #include "game/core/node_pool.h"
 
 #include <cstdint>
 
 class CGundan;
+struct ChikujouArgs;
 class CMapGraphElement;
 class CShisetsuObj;
 

@@ -4,13 +4,13 @@
 // that pays H07_JUNSATSU_COST: the one cost the test, the preview and the order use.
 #pragma once
 
-#include "game/command/chousa_orders.h"
 #include "game/command/command_refusal.h"
 #include "game/core/node_pool.h"
 
 #include <cstdint>
 
 class CGundan;
+struct ChousaArgs;
 class CKyoten;
 
 inline constexpr std::int32_t kJunsatsuCommand = 10;

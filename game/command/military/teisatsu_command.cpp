@@ -1,6 +1,7 @@
 // The investigation command's checks and execution.
 #include "game/command/military/teisatsu_command.h"
 
+#include "game/command/chousa_orders.h"
 #include "game/command/command_reports.h"
 #include "game/command/kaihatsu_posts.h"
 #include "game/command/mission_targets.h"

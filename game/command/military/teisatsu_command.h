@@ -4,13 +4,13 @@
 // H07_TEISATSU_COST.
 #pragma once
 
-#include "game/command/chousa_orders.h"
 #include "game/command/command_refusal.h"
 #include "game/core/node_pool.h"
 
 #include <cstdint>
 
 class CGundan;
+struct ChousaArgs;
 class CKyoten;
 
 inline constexpr std::int32_t kTeisatsuCommand = 6;

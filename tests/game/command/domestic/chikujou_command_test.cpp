@@ -5,6 +5,7 @@
 
 #include "fixtures/world/kyoten_rule_services_double.h"
 #include "fixtures/world/message_id_presentation.h"
+#include "game/command/chikujou_order.h"
 #include "game/command/chikujou_sites.h"
 #include "game/command/command_workers.h"
 #include "game/world/bases/shisetsu_obj.h"

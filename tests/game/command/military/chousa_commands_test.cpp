@@ -3,6 +3,7 @@
 // single charge, released development post, HUD refresh and the player's report.
 #include "fixtures/world/kyoten_rule_services_double.h"
 #include "fixtures/world/message_id_presentation.h"
+#include "game/command/chousa_orders.h"
 #include "game/command/military/junsatsu_command.h"
 #include "game/command/military/teisatsu_command.h"
 #include "game/command/mission_targets.h"
