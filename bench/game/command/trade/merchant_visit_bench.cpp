@@ -58,6 +58,26 @@ void BM_SetupMerchantVisitAllCorps(benchmark::State& state) {
 }
 BENCHMARK(BM_SetupMerchantVisitAllCorps)->Unit(benchmark::kMicrosecond);
 
+// The two halves apart: the trade visit reads the clan's diplomacy targets, the treasure
+// offer walks the world's treasures.
+void BM_SetupTradeVisitAllCorps(benchmark::State& state) {
+  MerchantBenchWorld w;
+  for (auto _ : state) {
+    for (CGundan* corps : w.corps) SetupTradeVisit(corps);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_SetupTradeVisitAllCorps)->Unit(benchmark::kMicrosecond);
+
+void BM_SetupMerchantTreasuresAllCorps(benchmark::State& state) {
+  MerchantBenchWorld w;
+  for (auto _ : state) {
+    for (CGundan* corps : w.corps) SetupMerchantTreasures(corps);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_SetupMerchantTreasuresAllCorps)->Unit(benchmark::kMicrosecond);
+
 // Baseline: one keyed draw per corps.
 void BM_RandomKeyedAllCorps(benchmark::State& state) {
   MerchantBenchWorld w;
