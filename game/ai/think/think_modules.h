@@ -17,6 +17,12 @@ void AiThinkKyuuen(CGundan* corps);
 void AiThinkZensenGeigeki(CGundan* corps);
 void AiThinkKoutai(CGundan* corps);
 void AiThinkGeigeki(CGundan* corps);
+// Provisions for units in the field (3), destruction raids (9), the pincer on marched-on
+// bases (17) and the flank attack on blocking enemies (18).
+void AiThinkHyourou(CGundan* corps);
+void AiThinkHakai(CGundan* corps);
+void AiThinkKyougeki(CGundan* corps);
+void AiThinkKyougeki2(CGundan* corps);
 
 class CKyoten;
 struct AiClanAnalysis;
