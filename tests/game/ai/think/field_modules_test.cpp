@@ -96,6 +96,20 @@ TEST(PincerModule, TwoOfThreeUnitsOnOneRoadTakeTheFreeRoadsAndTheThirdHolds) {
   EXPECT_TRUE(units[2]->RequestedDestination().IsEmpty());
 }
 
+TEST(PincerModule, ALoneUnitOnItsRoadIsNoCandidateAndSpareRoadsAreCut) {
+  FieldThinkWorld w;
+  FieldSetDifficulty(w, 3);
+  const std::vector<CButai*> east = FieldAttackers(w, 2, 100);
+  CButai* north = w.Unit(3, 1, w.n0, 1000, kOpCapture, 100);
+  w.MarchOn(north, FieldRefOf(w.baseT));
+  FieldRunModule(w, AiThinkModule::Kyougeki);
+  EXPECT_TRUE(ViaPoints(north).empty()) << "its road is neither occupied nor open";
+  // Two candidates, one occupied road and two open ones (south, west): one road is cut.
+  const auto flankers = std::count_if(east.begin(), east.end(),
+                                      [](CButai* u) { return !ViaPoints(u).empty(); });
+  EXPECT_EQ(flankers, 1);
+}
+
 TEST(PincerModule, AFlankerNeedsSupplyForTheDetourAndALossBelowTheLimit) {
   // Only the north road is free; two units on the east road, so one may flank.
   struct Case {
@@ -311,6 +325,29 @@ TEST(SupplyModule, AfterTheCorpsRunsShortEveryLaterUnitOfTheRunReturns) {
     }
     EXPECT_EQ(GetOperation(small), c.secondOperation) << c.rice;
     EXPECT_TRUE(HasAiState(small, kAiState4 | kAiState8));
+  }
+}
+
+TEST(SupplyModule, AUnitThatReachesItsGoalFirstIsLeftUnlessAFriendHoldsItUp) {
+  struct Case {
+    bool heldUp;
+    bool handled;
+  };
+  for (const Case c : {Case{false, false}, Case{true, true}}) {
+    FieldThinkWorld w;
+    // From e0 the goal T is no farther than the supply base M.
+    CButai* unit = w.Unit(1, 1, w.e0, 1000, kOpCapture, 0);
+    unit->SetGoal(FieldRefOf(w.baseT));
+    ASSERT_LE(w.RouteDays(unit, w.Element(w.c), nullptr), w.RouteDays(unit, w.Element(w.m), nullptr));
+    if (c.heldUp) {
+      CButai* other = w.Unit(2, 1, w.e1, 500, kOpHold, 100);
+      unit->Actions().Push(2, CEntityRef(), 0);
+      CEntityRef ref;
+      ref.SetButai(other);
+      unit->Contacts().push_back(ref);
+    }
+    FieldRunModule(w, AiThinkModule::Hyourou);
+    EXPECT_EQ(HasAiState(unit, kAiState8), c.handled) << c.heldUp;
   }
 }
 
