@@ -18,7 +18,6 @@
 #include "game/world/map/map_object.h"
 #include "game/world/world_record.h"
 
-
 namespace {
 
 // The combat class that keeps a corps out of both pincer modules.

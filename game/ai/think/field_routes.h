@@ -12,8 +12,8 @@
 // (`CalcButaiRouteDays`) is the AI's route distance in days.
 #pragma once
 
-#include "game/core/node_pool.h"
 #include "game/core/map_point.h"
+#include "game/core/node_pool.h"
 
 #include <cstdint>
 #include <vector>
@@ -60,8 +60,7 @@ std::int32_t GetRemainingMarchDays(const CButai* unit);
 
 // The far-end element of a road's first element seen from the vertex: the element beyond
 // it; null when none.
-CMapGraphElement* GetElementBeyond(const CMapGraphElement* element,
-                                   const CMapGraphElement* vertex);
+CMapGraphElement* GetElementBeyond(const CMapGraphElement* element, const CMapGraphElement* vertex);
 // The first element of the vertex's direction through which the unit arrives (its
 // present element, else the first element of its remaining route that starts a direction),
 // with the direction's index; null and -1 when none.

@@ -141,7 +141,8 @@ bool IsHyourouReliefShort(const HyourouRun& run, CButai* unit, const CKyoten* ne
       HyourouSquaredDistance(unit, nearest) < HyourouSquaredDistance(unit, goal))
     return true;
   if (CKyoten* base = GoalKyoten(unit);
-      IsActiveMapObject(base) && BaseAlertForCorps(run.corps, base, *run.alert) >= kHyourouBarredAlert)
+      IsActiveMapObject(base) &&
+      BaseAlertForCorps(run.corps, base, *run.alert) >= kHyourouBarredAlert)
     return true;
   if (CountHyourouOccupants(unit->UnitGoal().GetNetworkElement()) >= kHyourouCrowdedGoal)
     return true;
@@ -153,18 +154,20 @@ bool CollectHyourouButai(HyourouRun& run, std::vector<CButai*>& out) {
   if (!IsValidRecord(run.corps->GetSeiryoku())) return false;
   GameList<CButai*> units;
   ListCorpsUnits(run.corps, units);
-  const std::int32_t margin = GetParam(ParamId::ALGO_H07_KOME_BUFFER) +
-                              GetParam(ParamId::ALGO_H07_PROGRESS_ALGO_INTERVAL);
+  const std::int32_t margin =
+      GetParam(ParamId::ALGO_H07_KOME_BUFFER) + GetParam(ParamId::ALGO_H07_PROGRESS_ALGO_INTERVAL);
   std::vector<CKyoten*> candidates;
   for (CButai* unit : units) {
     if (!IsActiveMapObject(unit) || IsHyourouUnitOutOfReach(unit)) continue;
     if (FindKaisenOf(unit, true) != nullptr) continue;
-    if (FindKaisenOf(unit, false) != nullptr && !IsSideOutnumbered(unit, nullptr, nullptr)) continue;
+    if (FindKaisenOf(unit, false) != nullptr && !IsSideOutnumbered(unit, nullptr, nullptr))
+      continue;
     ListHyourouKyoten(run, unit, candidates);
     if (candidates.empty()) continue;
     const CKyoten* nearest = candidates.front();
     for (const CKyoten* base : candidates) {
-      if (HyourouSquaredDistance(unit, base) < HyourouSquaredDistance(unit, nearest)) nearest = base;
+      if (HyourouSquaredDistance(unit, base) < HyourouSquaredDistance(unit, nearest))
+        nearest = base;
     }
     if (!IsActiveMapObject(nearest)) continue;
     const std::int32_t days = HyourouRouteDays(unit, nearest, false);

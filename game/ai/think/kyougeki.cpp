@@ -161,10 +161,11 @@ void KyougekiSendToTarget(CGundan* corps, KyougekiTarget& target) {
   }
   std::erase_if(open, [](const KyougekiDirection& d) { return d.bestDays == INT_MAX; });
   if (open.empty()) return;
-  std::stable_sort(open.begin(), open.end(), [](const KyougekiDirection& a, const KyougekiDirection& b) {
-    if (a.bestDays != b.bestDays) return a.bestDays > b.bestDays;
-    return NetworkIndex(a.first) < NetworkIndex(b.first);
-  });
+  std::stable_sort(open.begin(), open.end(),
+                   [](const KyougekiDirection& a, const KyougekiDirection& b) {
+                     if (a.bestDays != b.bestDays) return a.bestDays > b.bestDays;
+                     return NetworkIndex(a.first) < NetworkIndex(b.first);
+                   });
   // No more roads are opened than there are candidates beyond one per occupied road.
   auto spare = static_cast<std::int64_t>(target.occupied.size() + open.size()) -
                static_cast<std::int64_t>(target.candidates.size());

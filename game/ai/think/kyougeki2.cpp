@@ -132,7 +132,8 @@ void Kyougeki2ReservedVertices(const CSeiryoku* clan,
       continue;
     for (const CEntityRef& ref : StandingViaPoints(unit))
       Kyougeki2Reserve(reserved, ref.GetNetworkElement());
-    for (const CEntityRef& ref : ViaPoints(unit)) Kyougeki2Reserve(reserved, ref.GetNetworkElement());
+    for (const CEntityRef& ref : ViaPoints(unit))
+      Kyougeki2Reserve(reserved, ref.GetNetworkElement());
   }
 }
 
@@ -156,7 +157,8 @@ bool Kyougeki2PlaceAllowed(const CButai* unit, const CMapGraphVertex* x, const C
   if (HasBaseOccupant(x)) return false;
   for (std::int32_t i = 0; i < CMapGraphVertex::kSlots; ++i) {
     const CKyoten* base = GetObjectNodeBase(x->GetAdjacentVertex(i));
-    if (IsActiveMapObject(base) && CheckSeiryokuHostility(clan, base->GetSeiryoku(), false, nullptr))
+    if (IsActiveMapObject(base) &&
+        CheckSeiryokuHostility(clan, base->GetSeiryoku(), false, nullptr))
       return false;
   }
   return std::find(reserved.begin(), reserved.end(), x) == reserved.end();
@@ -201,8 +203,9 @@ void Kyougeki2Reroute(CGundan* corps, CButai* unit, CMapGraphElement* x, CMapGra
   Kyougeki2Reserve(reserved, v);
 }
 
-// Tries the neighbours of the unit's block vertex in slot order; true when one was taken.
-bool Kyougeki2TryDetour(CGundan* corps, const Kyougeki2Blocked& blocked,
+// Tries the neighbours of the unit's block vertex in slot order and takes the first that
+// passes every test.
+void Kyougeki2TryDetour(CGundan* corps, const Kyougeki2Blocked& blocked,
                         std::vector<const CMapGraphElement*>& reserved) {
   CButai* unit = blocked.unit;
   const CSeiryoku* clan = corps->GetSeiryoku();
@@ -232,9 +235,8 @@ bool Kyougeki2TryDetour(CGundan* corps, const Kyougeki2Blocked& blocked,
     if (days - GetRemainingMarchDays(unit) >= GetParam(ParamId::ALGO_H07_KYOUGEKI_MAX_LOSS))
       continue;
     Kyougeki2Reroute(corps, unit, x, blocked.blockVertex, reserved);
-    return true;
+    return;
   }
-  return false;
 }
 
 void Kyougeki2SendFlankers(CGundan* corps, std::vector<Kyougeki2Goal>& goals) {
@@ -242,14 +244,15 @@ void Kyougeki2SendFlankers(CGundan* corps, std::vector<Kyougeki2Goal>& goals) {
   Kyougeki2ReservedVertices(corps->GetSeiryoku(), reserved);
   for (Kyougeki2Goal& entry : goals) {
     for (Kyougeki2Blocked& blocked : entry.units)
-      blocked.distance = StraightMapDistance(blocked.unit->GetPosition(),
-                                             blocked.blocker->GetPosition());
+      blocked.distance =
+          StraightMapDistance(blocked.unit->GetPosition(), blocked.blocker->GetPosition());
     std::stable_sort(entry.units.begin(), entry.units.end(),
                      [](const Kyougeki2Blocked& a, const Kyougeki2Blocked& b) {
                        if (a.distance != b.distance) return a.distance < b.distance;
                        return LessButaiId(a.unit, b.unit);
                      });
-    for (const Kyougeki2Blocked& blocked : entry.units) Kyougeki2TryDetour(corps, blocked, reserved);
+    for (const Kyougeki2Blocked& blocked : entry.units)
+      Kyougeki2TryDetour(corps, blocked, reserved);
   }
 }
 

@@ -5,9 +5,9 @@
 #include "game/ai/think/think_modules.h"
 
 #include "fixtures/world/field_think_world.h"
+#include "game/ai/force_estimates.h"
 #include "game/ai/think/field_routes.h"
 #include "game/ai/think/think_shared.h"
-#include "game/ai/force_estimates.h"
 #include "game/army/butai.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
@@ -61,7 +61,8 @@ void FieldSetDifficulty(FieldThinkWorld& w, std::int32_t difficulty) {
 // ---- the pincer (module 17)
 
 // Units of clan 1 at e0 marching on T; they arrive at c by the east road.
-std::vector<CButai*> FieldAttackers(FieldThinkWorld& w, std::int32_t count, std::int32_t provisions) {
+std::vector<CButai*> FieldAttackers(FieldThinkWorld& w, std::int32_t count,
+                                    std::int32_t provisions) {
   std::vector<CButai*> units;
   for (std::int32_t id = 1; id <= count; ++id) {
     units.push_back(w.Unit(id, 1, w.e0, 1000, kOpCapture, provisions));
@@ -105,8 +106,8 @@ TEST(PincerModule, ALoneUnitOnItsRoadIsNoCandidateAndSpareRoadsAreCut) {
   FieldRunModule(w, AiThinkModule::Kyougeki);
   EXPECT_TRUE(ViaPoints(north).empty()) << "its road is neither occupied nor open";
   // Two candidates, one occupied road and two open ones (south, west): one road is cut.
-  const auto flankers = std::count_if(east.begin(), east.end(),
-                                      [](CButai* u) { return !ViaPoints(u).empty(); });
+  const auto flankers =
+      std::count_if(east.begin(), east.end(), [](CButai* u) { return !ViaPoints(u).empty(); });
   EXPECT_EQ(flankers, 1);
 }
 
@@ -133,7 +134,8 @@ TEST(PincerModule, AFlankerNeedsSupplyForTheDetourAndALossBelowTheLimit) {
     w.params.Set(ParamId::ALGO_H07_KYOUGEKI_MAX_LOSS, days + c.lossMargin);
     const std::vector<CButai*> units = FieldAttackers(w, 2, days + c.extraSupply);
     FieldRunModule(w, AiThinkModule::Kyougeki);
-    EXPECT_EQ(FieldViaElements(units[0]) == std::vector<CMapGraphElement*>{w.Element(w.n0)}, c.flanks)
+    EXPECT_EQ(FieldViaElements(units[0]) == std::vector<CMapGraphElement*>{w.Element(w.n0)},
+              c.flanks)
         << c.extraSupply << " " << c.lossMargin;
     EXPECT_TRUE(ViaPoints(units[1]).empty());
   }
@@ -154,8 +156,8 @@ TEST(PincerModule, ASideAlreadyAtTheBaseOrALowDifficultySuspendsThePincer) {
     const std::vector<CButai*> units = FieldAttackers(w, 3, 100);
     if (c.ownUnitAtBase) w.Unit(9, 1, w.c, 500, kOpHold, 100);
     FieldRunModule(w, AiThinkModule::Kyougeki);
-    const bool any = std::any_of(units.begin(), units.end(),
-                                 [](CButai* u) { return !ViaPoints(u).empty(); });
+    const bool any =
+        std::any_of(units.begin(), units.end(), [](CButai* u) { return !ViaPoints(u).empty(); });
     EXPECT_EQ(any, c.flanks) << c.grade << " " << c.ownUnitAtBase << " " << c.combatClass;
   }
 }
@@ -196,7 +198,8 @@ class FlankModuleTest : public ::testing::Test {
 TEST_F(FlankModuleTest, ABlockedUnitIsLedRoundTheBlockerByANeighbouringVertex) {
   CButai* unit = Blocked(1);
   FieldRunModule(w_, AiThinkModule::Kyougeki2);
-  EXPECT_EQ(FieldViaElements(unit), (std::vector<CMapGraphElement*>{w_.Element(w_.n1), w_.Element(w_.e1)}))
+  EXPECT_EQ(FieldViaElements(unit),
+            (std::vector<CMapGraphElement*>{w_.Element(w_.n1), w_.Element(w_.e1)}))
       << "e0 and e2 lie on its route; n1 is the first free neighbour of e1";
   EXPECT_EQ(unit->RequestedDestination().GetKyotenRaw(), w_.baseT);
   EXPECT_TRUE(HasAiState(unit, kAiState8));
@@ -210,7 +213,8 @@ TEST_F(FlankModuleTest, TwoBlockedUnitsNeverShareADetourVertex) {
   FieldRunModule(w_, AiThinkModule::Kyougeki2);
   ASSERT_EQ(FieldViaElements(first).size(), 2u);
   ASSERT_EQ(FieldViaElements(second).size(), 2u);
-  EXPECT_EQ(FieldViaElements(first).front(), w_.Element(w_.n1)) << "equal distances: lower id first";
+  EXPECT_EQ(FieldViaElements(first).front(), w_.Element(w_.n1))
+      << "equal distances: lower id first";
   EXPECT_EQ(FieldViaElements(second).front(), w_.Element(w_.s1));
 }
 
@@ -247,8 +251,8 @@ TEST_F(FlankModuleTest, TheDetourMustStayWithinTheReachAndTheLossLimits) {
     bool detours;
   };
   const std::int32_t loss = days - remaining;
-  for (const Case c : {Case{days, loss + 1, true}, Case{days - 1, loss + 1, false},
-                       Case{days, loss, false}}) {
+  for (const Case c :
+       {Case{days, loss + 1, true}, Case{days - 1, loss + 1, false}, Case{days, loss, false}}) {
     w_.params.Set(ParamId::ALGO_H07_MAX_DISTANCE_DAY, c.reach);
     w_.params.Set(ParamId::ALGO_H07_KYOUGEKI_MAX_LOSS, c.loss);
     ClearViaPoints(probe);
@@ -338,7 +342,8 @@ TEST(SupplyModule, AUnitThatReachesItsGoalFirstIsLeftUnlessAFriendHoldsItUp) {
     // From e0 the goal T is no farther than the supply base M.
     CButai* unit = w.Unit(1, 1, w.e0, 1000, kOpCapture, 0);
     unit->SetGoal(FieldRefOf(w.baseT));
-    ASSERT_LE(w.RouteDays(unit, w.Element(w.c), nullptr), w.RouteDays(unit, w.Element(w.m), nullptr));
+    ASSERT_LE(w.RouteDays(unit, w.Element(w.c), nullptr),
+              w.RouteDays(unit, w.Element(w.m), nullptr));
     if (c.heldUp) {
       CButai* other = w.Unit(2, 1, w.e1, 500, kOpHold, 100);
       unit->Actions().Push(2, CEntityRef(), 0);
@@ -401,7 +406,8 @@ TEST_F(SupplyModuleTest, SupplyBasesBelongToFriendlyClans) {
     third->SetSuzerain(c.vassal ? w_.Clan(1) : nullptr);
     CButai* unit = w_.Unit(id++, 1, w_.e1, 1000, kOpCapture, 0);
     FieldRunModule(w_, AiThinkModule::Hyourou);
-    const bool viaOther = !ViaPoints(unit).empty() && ViaPoints(unit).front().GetKyotenRaw() == other;
+    const bool viaOther =
+        !ViaPoints(unit).empty() && ViaPoints(unit).front().GetKyotenRaw() == other;
     EXPECT_EQ(viaOther, c.served) << c.name;
     EXPECT_NE(GoalKyoten(unit), other) << c.name;
   }
@@ -417,7 +423,8 @@ TEST_F(SupplyModuleTest, AnOwnBaseUnderTheHighestAlertIsNeverUsedForSupply) {
     w_.analysis.alert[w_.baseM] = c.alert;
     CButai* unit = w_.Unit(id++, 1, w_.e0, 1000, kOpCapture, 0);
     FieldRunModule(w_, AiThinkModule::Hyourou);
-    const bool viaM = !ViaPoints(unit).empty() && ViaPoints(unit).front().GetKyotenRaw() == w_.baseM;
+    const bool viaM =
+        !ViaPoints(unit).empty() && ViaPoints(unit).front().GetKyotenRaw() == w_.baseM;
     EXPECT_EQ(viaM, c.viaM) << c.alert;
     if (!c.viaM) {
       EXPECT_EQ(GoalKyoten(unit), w_.baseH);
