@@ -18,6 +18,9 @@ void CAiThinkModules::Run(AiThinkModule module, CGundan& corps) {
     case AiThinkModule::Kyuuen:
       AiThinkKyuuen(&corps);
       break;
+    case AiThinkModule::Hyourou:
+      AiThinkHyourou(&corps);
+      break;
     case AiThinkModule::ZensenGeigeki:
       AiThinkZensenGeigeki(&corps);
       break;
@@ -38,6 +41,15 @@ void CAiThinkModules::Run(AiThinkModule module, CGundan& corps) {
       break;
     case AiThinkModule::Kouryaku:
       AiThinkKouryaku(&corps);
+      break;
+    case AiThinkModule::Hakai:
+      AiThinkHakai(&corps);
+      break;
+    case AiThinkModule::Kyougeki:
+      AiThinkKyougeki(&corps);
+      break;
+    case AiThinkModule::Kyougeki2:
+      AiThinkKyougeki2(&corps);
       break;
     default:
       break;

@@ -19,10 +19,17 @@ void AiThinkKyuuen(CGundan* corps);
 void AiThinkZensenGeigeki(CGundan* corps);
 void AiThinkKoutai(CGundan* corps);
 void AiThinkGeigeki(CGundan* corps);
+// Follow-up and consecutive capture (13, 14), support capture (15), capture sortie (16).
 void AiThinkRensen(CGundan* corps);
 void AiThinkRensenKouryaku(CGundan* corps);
 void AiThinkShienKouryaku(CGundan* corps);
 void AiThinkKouryaku(CGundan* corps);
+// Provisions for units in the field (3), destruction raids (9), the pincer on marched-on
+// bases (17) and the flank attack on blocking enemies (18).
+void AiThinkHyourou(CGundan* corps);
+void AiThinkHakai(CGundan* corps);
+void AiThinkKyougeki(CGundan* corps);
+void AiThinkKyougeki2(CGundan* corps);
 
 class CKyoten;
 struct AiClanAnalysis;
