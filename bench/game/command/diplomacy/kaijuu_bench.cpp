@@ -31,7 +31,10 @@ struct KaijuuBenchWorld {
 
   KaijuuBenchWorld() {
     InstallMeireiManager();
+    world.World().Clear();
     fixtures::BuildFullSizeWorld(world);
+    // At 22:00 the registry's pass only deletes the finished orders (kind 10 steps at 8:00).
+    world.StartGame(CGameDate{}.Set(1560, 5, 1, 22));
     CKyoten* base = world.World().GetKyoten(0);
     corps = base->GetGundan();
     corps->AddMemberBase(base);
@@ -42,9 +45,16 @@ struct KaijuuBenchWorld {
       if (officer != nullptr && officer->GetGundan() == corps) officers.push_back(officer);
     tribe = world.PlaceKokujin(1, nullptr);
   }
-  // The registry emptied and the corps' gold and the ledger back to their start.
+  // The registry emptied (its ids freed) and the corps' gold and the ledger back to their
+  // start.
   void Reset() {
-    GetMeireiManager()->Clear();
+    CMeireiManager* manager = GetMeireiManager();
+    const std::vector<CMeirei*> live(manager->LiveOrders().begin(), manager->LiveOrders().end());
+    for (CMeirei* order : live) {
+      order->Finish();
+      manager->Delete(order);
+    }
+    manager->Update();
     GetKinLedger().Clear();
     corps->SetGold(10000000);
   }
@@ -52,7 +62,7 @@ struct KaijuuBenchWorld {
 
 void BM_IssueKaijuuOrder(benchmark::State& state) {
   KaijuuBenchWorld w;
-  if (w.officers.empty()) {
+  if (w.officers.empty() || GetMeireiManager() == nullptr) {
     state.SkipWithError("no officer at the player's base");
     return;
   }
@@ -68,6 +78,8 @@ void BM_IssueKaijuuOrder(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
+  // The orders of the last, unfinished batch: each call made one.
+  state.counters["orders"] = GetMeireiManager()->GetOrderCount();
   w.Reset();
 }
 BENCHMARK(BM_IssueKaijuuOrder);
@@ -75,6 +87,10 @@ BENCHMARK(BM_IssueKaijuuOrder);
 // Baseline: a kind-10 order created and registered, nothing else.
 void BM_CreateAndRegisterKaijuu(benchmark::State& state) {
   KaijuuBenchWorld w;
+  if (GetMeireiManager() == nullptr) {
+    state.SkipWithError("no order registry");
+    return;
+  }
   std::int32_t n = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(CreateAndRegisterMeirei(CMeireiKaijuu::kKind));
