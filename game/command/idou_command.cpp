@@ -83,7 +83,9 @@ bool IdouRefuse(std::string* reason, std::int32_t msgId, const CKyoten* base) {
 
 bool IdouIsClanLord(const CBushou* officer) { return officer != nullptr && officer->IsDaimyou(); }
 
-void ClearTravelLeaderFlags(const CSeiryoku* clan, const CKyoten* base) {
+}  // namespace
+
+void ClearCastellanOnArrival(const CSeiryoku* clan, const CKyoten* base) {
   if (base == nullptr || base->GetSeiryoku() != clan) return;
   const CWorld* world = GetWorld();
   const IMeireiRegistry* registry = world != nullptr ? world->GetMeireiRegistry() : nullptr;
@@ -96,8 +98,6 @@ void ClearTravelLeaderFlags(const CSeiryoku* clan, const CKyoten* base) {
       if (officer != nullptr) officer->SetFlag50(0);
   });
 }
-
-}  // namespace
 
 void IssueIdouOrder(const IdouRequest& request, bool lordCorps) {
   if (request.officers.empty()) return;
@@ -117,7 +117,7 @@ void IssueIdouOrder(const IdouRequest& request, bool lordCorps) {
     }
     for (CBushou* officer : request.officers)
       if (officer != nullptr) officer->SetFlag50(officer == request.leader ? 1 : 0);
-    if (leader != nullptr) ClearTravelLeaderFlags(clan, newBase);
+    if (leader != nullptr) ClearCastellanOnArrival(clan, newBase);
   }
   MoveRequest move;
   move.officers = request.officers;

@@ -26,6 +26,9 @@ struct IdouRequest {
 // flag, and with a leader the travel-leader flags of the clan's transfers already bound
 // for the base are cleared. Then the kind-7 order is registered.
 void IssueIdouOrder(const IdouRequest& request, bool lordCorps);
+// The castellan-on-arrival (travel-leader) flag is cleared on the officers of the clan's
+// transfers bound for the base; nothing for a base of another clan.
+void ClearCastellanOnArrival(const CSeiryoku* clan, const CKyoten* base);
 // The execute buttons' transfer: for the player clan's lord corps sound 22, the first
 // officer's report 16426 and the action-log entry 18838 (one officer) or 18839; the
 // officers' running tasks are cancelled; then IssueIdouOrder.

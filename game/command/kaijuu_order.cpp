@@ -29,7 +29,7 @@ constexpr std::int32_t kKaijuuLostMsg = 17126;
 
 }  // namespace
 
-bool CMeireiKaijuu::Setup(const KaijuuArgs& args) {
+bool CMeireiKaijuu::Setup(const KaijuuRequest& args) {
   if (args.officer == nullptr || args.tribe == nullptr) return false;
   CKyoten* base = AsKyoten(args.officer->GetLocationObject());
   if (base == nullptr) return false;
@@ -106,7 +106,7 @@ bool CMeireiKaijuu::Serialize(CArchive& archive) {
   return archive.IsHealthy();
 }
 
-CMeirei* IssueKaijuu(const KaijuuArgs& args, bool byPanel) {
+CMeirei* CreateKaijuuOrder(const KaijuuRequest& args, bool byPanel) {
   auto* order = static_cast<CMeireiKaijuu*>(CreateAndRegisterMeirei(CMeireiKaijuu::kKind));
   if (order == nullptr) return nullptr;
   if (!order->Setup(args)) {

@@ -12,8 +12,9 @@
 
 class CKokujin;
 
-// The command's arguments, as the tribe panel fills them.
-struct KaijuuArgs {
+// The winning-over request as the tribe panel and the planner fill it: the negotiator and
+// the tribe.
+struct KaijuuRequest {
   CBushou* officer = nullptr;
   CKokujin* tribe = nullptr;
 };
@@ -38,7 +39,7 @@ class CMeireiKaijuu final : public CMeireiMove {
 
   // Sets the order up at the officer's base with the tribe as its target. False without
   // an officer at a base or a tribe.
-  bool Setup(const KaijuuArgs& args);
+  bool Setup(const KaijuuRequest& args);
   CKokujin* GetTribe() const;
 
  private:
@@ -48,7 +49,7 @@ class CMeireiKaijuu final : public CMeireiMove {
   CEntityRef extraRef_;
 };
 
-// The winning-over command: a new registered order set up for the officer and the tribe,
-// the issued-by-panel flag kept with it; the officer's corps pays the cost, booked for
-// the player's lord corps when the panel issued it. Null when no order could be made.
-CMeirei* IssueKaijuu(const KaijuuArgs& args, bool byPanel);
+// The winning-over order's creation: a new registered order set up for the officer and the
+// tribe, the issued-by-panel flag kept with it; the officer's corps pays the cost, booked
+// for the player's lord corps when the panel issued it. Null when no order could be made.
+CMeirei* CreateKaijuuOrder(const KaijuuRequest& args, bool byPanel);

@@ -1,17 +1,14 @@
 // The sortie rules.
 #include "game/command/sortie_rules.h"
 
+#include "game/ai/stock_estimates.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/map/map_object.h"
 
-#include <utility>
-
 namespace {
-
-SortieTroopsRule gSortieTroopsRule = nullptr;
 
 std::int32_t SortieOption(std::int32_t n) {
   return CSystemConfig::GetInstance().GetOptions().Get(n);
@@ -57,14 +54,10 @@ void SetSortieNoHorses(std::int32_t value) {
   config.SetOptions(options);
 }
 
-SortieTroopsRule SetSortieTroopsRule(SortieTroopsRule rule) {
-  return std::exchange(gSortieTroopsRule, rule);
-}
-
 std::int32_t SortieTroopsByOption(const CKyoten* base, std::int32_t entered) {
   if (!IsActiveMapObject(base)) return 0;
   const std::int32_t share = SortieOption(kOptionSortieShare);
   if (share == 4) return entered;
-  if (share < 0 || share > 3 || gSortieTroopsRule == nullptr) return 0;
-  return gSortieTroopsRule(base->GetSoldiers(), 4 - share);
+  if (share < 0 || share > 3) return 0;
+  return CalcSortieTroops(base->GetSoldiers(), nullptr, 4 - share, -1);
 }

@@ -31,13 +31,7 @@ bool IsSortieGunsOn();
 // Stores option 37 through a copy of the active options.
 void SetSortieNoHorses(std::int32_t value);
 
-// The troop rule of the computer planners: the soldiers to take out of a stock by a share
-// level 1..4. The AI installs it; while none is installed
-// every share gives 0 troops.
-using SortieTroopsRule = std::int32_t (*)(std::int32_t soldiers, std::int32_t level);
-SortieTroopsRule SetSortieTroopsRule(SortieTroopsRule rule);
-
-// The troops a sortie from the base takes by option 36: 0..3 the troop rule for the base's
-// soldiers at share level 4, 3, 2, 1; 4 the entered amount; any other value, or a base that
-// is not active, 0.
+// The troops a sortie from the base takes by option 36: 0..3 the stock rule of the sorties
+// (CalcSortieTroops) for the base's soldiers at share level 4, 3, 2, 1; 4 the entered
+// amount; any other value, or a base that is not active, 0.
 std::int32_t SortieTroopsByOption(const CKyoten* base, std::int32_t entered);

@@ -98,6 +98,8 @@ void CRecordingPresentation::Clear() {
   questionScript.clear();
   questions.clear();
   questionFailures.clear();
+  scriptedNumbers.clear();
+  numberEntries.clear();
   shownPanels.clear();
   panelEvents.clear();
   cameraZooms.clear();
@@ -238,6 +240,21 @@ std::int32_t CRecordingPresentation::Ask(std::int32_t msgId, std::span<const Msg
   if (!failure.empty())
     questionFailures.push_back("question " + std::to_string(msgId) + ": " + failure);
   questions.push_back({msgId, RecordArgs(args), choices, answer});
+  return answer;
+}
+
+std::int32_t CRecordingPresentation::AskNumber(std::int32_t minimum, std::int32_t maximum,
+                                               std::int32_t initial) {
+  std::int32_t answer = -1;
+  if (scriptedNumbers.empty()) {
+    questionFailures.push_back("number entry " + std::to_string(minimum) + ".." +
+                               std::to_string(maximum) + ": not scripted");
+  } else {
+    answer = scriptedNumbers.front();
+    scriptedNumbers.pop_front();
+    if (answer >= 0) answer = std::clamp(answer, minimum, std::max(minimum, maximum));
+  }
+  numberEntries.push_back({minimum, maximum, initial, answer});
   return answer;
 }
 

@@ -222,6 +222,8 @@ class ISimPresentation {
     kRefreshKyotenList,      // the base list screen, when it is open, lists the bases again
     kCloseForEnding,         // the diplomacy replies close, the HUD parts of mask `value` and
                              // the information panels hide: the strategy screen freezes
+    kSetCommandTarget,       // the current scene's command context takes the unit `record` as
+                             // its target (a war council panel there is told of it)
   };
   virtual void RequestView(ViewRequest kind, const void* record, std::int32_t value) {
     static_cast<void>(kind);
@@ -278,6 +280,14 @@ class ISimPresentation {
     static_cast<void>(msgId);
     static_cast<void>(args);
     return choices == 0 ? 1 : -1;
+  }
+
+  // The number entry dialog: an amount from minimum to maximum, starting at initial; -1
+  // when the player cancels. A presentation that asks nobody takes the initial value.
+  virtual std::int32_t AskNumber(std::int32_t minimum, std::int32_t maximum, std::int32_t initial) {
+    static_cast<void>(minimum);
+    static_cast<void>(maximum);
+    return initial;
   }
 
   // ---- panels of the timed waits
@@ -391,6 +401,10 @@ class CRecordingPresentation final : public ISimPresentation {
   // asked more often than scripted) or with a scripted answer outside the question's range
   // is a script failure: it is listed in questionFailures and answered no (or none).
   std::int32_t Ask(std::int32_t msgId, std::span<const MsgArg> args, std::int32_t choices) override;
+  // The number entry answers the next scripted amount (kept within minimum..maximum; -1
+  // cancels). An entry without a scripted amount is a script failure, listed in
+  // questionFailures and answered as cancelled. Every entry is recorded.
+  std::int32_t AskNumber(std::int32_t minimum, std::int32_t maximum, std::int32_t initial) override;
   // Scripts `times` answers to the question of a message id, after those scripted before.
   void ScriptAnswer(std::int32_t msgId, std::int32_t answer, std::int32_t times = 1) {
     questionScript.push_back({msgId, answer, times});
@@ -512,6 +526,11 @@ class CRecordingPresentation final : public ISimPresentation {
     std::int32_t answer;
   };
   std::vector<Question> questions;
+  std::deque<std::int32_t> scriptedNumbers;
+  struct NumberEntry {
+    std::int32_t minimum, maximum, initial, answer;
+  };
+  std::vector<NumberEntry> numberEntries;
   // One line per failed question, naming the message id and what went wrong.
   std::vector<std::string> questionFailures;
 

@@ -37,10 +37,10 @@ class KaijuuKeiryakuOrdersTest : public survey_map_harness::SurveyMapTest {
   }
 
   CMeireiKaijuu* WinOver() {
-    KaijuuArgs args;
+    KaijuuRequest args;
     args.officer = leader_;
     args.tribe = tribe_;
-    return static_cast<CMeireiKaijuu*>(IssueKaijuu(args, true));
+    return static_cast<CMeireiKaijuu*>(CreateKaijuuOrder(args, true));
   }
   // Secret talks whose monthly rate is `rate` with the target's progress at `progress`.
   CMeireiKeiryaku* Talks(std::int32_t rate, std::int32_t progress) {

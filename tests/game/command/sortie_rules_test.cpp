@@ -2,9 +2,11 @@
 // preferences and the troop share.
 #include "game/command/sortie_rules.h"
 
+#include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
+#include "game/world/bases/kyoten.h"
 
 #include <gtest/gtest.h>
 
@@ -33,10 +35,8 @@ class SortieRulesTest : public ::testing::Test {
       corps->SetHorses(5000);
       corps->SetMuskets(5000);
     }
-    previousRule_ = SetSortieTroopsRule(nullptr);
   }
   void TearDown() override {
-    SetSortieTroopsRule(previousRule_);
     CSystemConfig::GetInstance().SetOptions(savedOptions_);
     SetParam(ParamId::BUTAI_CARRY_GUNBA_PARAM, savedHorses_);
     SetParam(ParamId::BUTAI_CARRY_TEPPOU_PARAM, savedGuns_);
@@ -49,7 +49,6 @@ class SortieRulesTest : public ::testing::Test {
   std::int32_t savedGuns_ = 0;
   CGundan* lordCorps_ = nullptr;
   CGundan* otherCorps_ = nullptr;
-  SortieTroopsRule previousRule_ = nullptr;
 };
 
 TEST_F(SortieRulesTest, HorsesGoAllOrNothing) {
@@ -87,21 +86,33 @@ TEST_F(SortieRulesTest, TheNoHorsesAndNoGunsOptionsHoldOnlyForThePlayersLordCorp
 }
 
 TEST_F(SortieRulesTest, TheTroopShareFollowsOption36) {
+  // Shares of 20, 50 and 80 percent of 10,000 soldiers, nothing kept back, rounded down to
+  // hundreds; the minimum sortie is 300.
+  fixtures::ParamOverride params;
+  params.Set(ParamId::SHUTSUJIN_HEIRYOKU_RATE_1, 20)
+      .Set(ParamId::SHUTSUJIN_HEIRYOKU_RATE_2, 50)
+      .Set(ParamId::SHUTSUJIN_HEIRYOKU_RATE_3, 80)
+      .Set(ParamId::SHUTSUJIN_TAIKI_HEIRYOKU_MIN, 0)
+      .Set(ParamId::SHUTSUJIN_HEIRYOKU_MIN, 300);
   CKyoten* base = world_.PlaceKyoten(40, &world_.Seiryoku(6));
-  static std::int32_t seenSoldiers = -1;
-  seenSoldiers = -1;
-  SetSortieTroopsRule([](std::int32_t soldiers, std::int32_t level) {
-    seenSoldiers = soldiers;
-    return 100 * level;  // shows which level was asked
-  });
+  base->SetKokudakaMax(30000);
+  base->SetKokudaka(30000);
+  base->SetHeishitsuMax(30000);
+  base->SetHeishitsu(30000);
+  base->SetJinkou(99999);
+  base->SetSoldiers(10000);
+  ASSERT_EQ(base->GetSoldiers(), 10000);
   struct {
     std::int32_t share, troops;
-  } const cases[] = {{0, 400}, {1, 300}, {2, 200}, {3, 100}, {4, 777}};
+  } const cases[] = {{0, 10000}, {1, 8000}, {2, 5000}, {3, 2000}, {4, 777}};
   for (const auto& c : cases) {
     Options().Set(kOptionSortieShare, c.share);
     EXPECT_EQ(SortieTroopsByOption(base, 777), c.troops) << c.share;
   }
-  EXPECT_EQ(seenSoldiers, base->GetSoldiers());
+  // A share below the minimum sortie sends nothing.
+  base->SetSoldiers(1000);
+  Options().Set(kOptionSortieShare, 3);
+  EXPECT_EQ(SortieTroopsByOption(base, 777), 0);
   // A value outside 0..4, when the options hold one, gives no troops.
   Options().Set(kOptionSortieShare, 9);
   if (Options().Get(kOptionSortieShare) == 9) {
@@ -111,14 +122,6 @@ TEST_F(SortieRulesTest, TheTroopShareFollowsOption36) {
   world_.SetInactive(base);
   EXPECT_EQ(SortieTroopsByOption(base, 777), 0);
   EXPECT_EQ(SortieTroopsByOption(nullptr, 777), 0);
-}
-
-TEST_F(SortieRulesTest, WithoutATroopRuleTheSharesGiveNothing) {
-  CKyoten* base = world_.PlaceKyoten(41, &world_.Seiryoku(6));
-  Options().Set(kOptionSortieShare, 1);
-  EXPECT_EQ(SortieTroopsByOption(base, 50), 0);
-  Options().Set(kOptionSortieShare, 4);
-  EXPECT_EQ(SortieTroopsByOption(base, 50), 50);
 }
 
 }  // namespace
