@@ -71,20 +71,17 @@ std::int32_t SelectKaijuuRefusal(const std::vector<KaijuuTargetState>& states, b
   return kKaijuuMsgNoTarget;
 }
 
-std::int32_t CheckKaijuuPossible(std::string* text) {
+CommandRefusal CheckKaijuuPossible() {
   std::vector<KaijuuTargetState> states;
-  if (GetKaijuuTargetStates(KaijuuPlayerLordCorps(), 0, states)) return 0;
+  if (GetKaijuuTargetStates(KaijuuPlayerLordCorps(), 0, states)) return {};
   const std::int32_t msgId = SelectKaijuuRefusal(states, true);
-  if (text != nullptr) {
-    const CGundan* corps = KaijuuPlayerCorps();
-    const CBushou* speaker = corps != nullptr ? PickBestOfficer(corps, nullptr) : nullptr;
-    const CSeiryoku* clan = GetPlayerSeiryoku();
-    const CBushou* lord = clan != nullptr ? clan->GetDaimyou() : nullptr;
-    *text = msgId == kKaijuuMsgNoGold ? OrderMsg(msgId, {MsgArg::Of(speaker), MsgArg::Of(lord),
-                                                         MsgArg::Number(GetWinOverCommandCost())})
-                                      : OrderMsg(msgId, {MsgArg::Of(speaker), MsgArg::Of(lord)});
-  }
-  return msgId;
+  const CGundan* corps = KaijuuPlayerCorps();
+  const CBushou* speaker = corps != nullptr ? PickBestOfficer(corps, nullptr) : nullptr;
+  const CSeiryoku* clan = GetPlayerSeiryoku();
+  const CBushou* lord = clan != nullptr ? clan->GetDaimyou() : nullptr;
+  CommandRefusal refusal{msgId, {MsgArg::Of(speaker), MsgArg::Of(lord)}};
+  if (msgId == kKaijuuMsgNoGold) refusal.args.push_back(MsgArg::Number(GetWinOverCommandCost()));
+  return refusal;
 }
 
 void IssueKaijuuOrder(const KaijuuRequest& request, bool playerIssued) {

@@ -3,6 +3,8 @@
 // that the panel and the winning-over planner share, and the panel's confirmation report.
 #pragma once
 
+#include "game/command/command_refusal.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,7 +38,7 @@ std::int32_t SelectKaijuuRefusal(const std::vector<KaijuuTargetState>& states, b
 // The command's availability for the player's lord corps: 0 when a tribe can be won over,
 // else the refusal message id, its text (spoken by the best officer of the player corps to
 // his clan's lord; 15668 names the cost) written to text when given.
-std::int32_t CheckKaijuuPossible(std::string* text);
+CommandRefusal CheckKaijuuPossible();
 
 // The execution: the kind-10 order created and paid (booked for the player's lord corps
 // with playerIssued); a negotiator who was his base's development officer leaves the post

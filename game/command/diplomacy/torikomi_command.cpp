@@ -110,18 +110,15 @@ std::int32_t SelectTorikomiRefusal(const std::vector<TorikomiTargetState>& state
   return IsTutorialRunning() ? kTorikomiMsgTutorial : 0;
 }
 
-std::int32_t CheckTorikomiPossible(std::string* text) {
+CommandRefusal CheckTorikomiPossible() {
   const CSeiryoku* clan = GetPlayerSeiryoku();
   const CGundan* acting = TorikomiPlayerCorps();
-  if (clan == nullptr || acting == nullptr) return -1;
+  if (clan == nullptr || acting == nullptr) return {CommandRefusal::kWithoutText, {}};
   std::vector<TorikomiTargetState> states;
-  if (GetTorikomiTargetStates(clan->GetGundan(0), states)) return 0;
+  if (GetTorikomiTargetStates(clan->GetGundan(0), states)) return {};
   const std::int32_t msgId = SelectTorikomiRefusal(states);
-  if (text != nullptr && msgId != 0) {
-    const CBushou* speaker = PickBestOfficer(acting, nullptr);
-    *text = OrderMsg(msgId, {MsgArg::Of(speaker), MsgArg::Of(clan->GetDaimyou())});
-  }
-  return msgId;
+  if (msgId == 0) return {};
+  return {msgId, {MsgArg::Of(PickBestOfficer(acting, nullptr)), MsgArg::Of(clan->GetDaimyou())}};
 }
 
 std::int32_t CalcTorikomiPopulation(const CKokujin* tribe, const CKyoten* base) {

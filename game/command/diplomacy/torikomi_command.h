@@ -5,6 +5,8 @@
 // and officers grow, and the corps pays.
 #pragma once
 
+#include "game/command/command_refusal.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,7 +49,7 @@ std::int32_t SelectTorikomiRefusal(const std::vector<TorikomiTargetState>& state
 // absorbed, else the refusal message id (0 too when none applies), its text (spoken by the
 // best officer of the player corps to the clan's lord) written to text when given. -1
 // without a player clan or acting corps.
-std::int32_t CheckTorikomiPossible(std::string* text);
+CommandRefusal CheckTorikomiPossible();
 
 // The receiving base's population after the absorption: its people plus the tribe's,
 // at most 99,999.

@@ -113,10 +113,10 @@ void CollectJoushuCandidates(const CSeiryoku* clan, std::vector<CBushou*>& out) 
   }
 }
 
-std::int32_t CheckJoushuPossible(std::string* text) {
+CommandRefusal CheckJoushuPossible() {
   const CGundan* corps = JoushuPlayerCorps();
   const CSeiryoku* clan = JoushuPlayerClan();
-  if (corps == nullptr || clan == nullptr) return -1;
+  if (corps == nullptr || clan == nullptr) return {CommandRefusal::kWithoutText, {}};
   const CMapObject* lordLocation = clan->GetDaimyouLocation();
   std::vector<CKyoten*> others = JoushuClanBases(clan);
   std::erase(others, lordLocation);
@@ -132,14 +132,11 @@ std::int32_t CheckJoushuPossible(std::string* text) {
   } else if (CollectJoushuCandidates(clan, candidates); candidates.empty()) {
     msgId = kJoushuMsgNoCandidate;
   }
-  if (msgId != 0 && text != nullptr) {
-    const CBushou* speaker = PickBestOfficer(corps, nullptr);
-    *text = msgId == kJoushuMsgNoCandidate
-                ? OrderMsg(msgId, {MsgArg::Of(speaker), MsgArg::Of(clan->GetDaimyou())})
-                : OrderMsg(msgId,
-                           {MsgArg::Of(speaker), MsgArg::Of(clan->GetDaimyou()), MsgArg::Of(clan)});
-  }
-  return msgId;
+  if (msgId == 0) return {};
+  CommandRefusal refusal{
+      msgId, {MsgArg::Of(PickBestOfficer(corps, nullptr)), MsgArg::Of(clan->GetDaimyou())}};
+  if (msgId != kJoushuMsgNoCandidate) refusal.args.push_back(MsgArg::Of(clan));
+  return refusal;
 }
 
 bool IsJoushuBasePickable(const CKyoten* base, std::string* reason) {

@@ -4,6 +4,8 @@
 // officer-summoning planner and the quest scripts share.
 #pragma once
 
+#include "game/command/command_refusal.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,7 +44,7 @@ void CollectJoushuCandidates(const CSeiryoku* clan, std::vector<CBushou*>& out);
 // written to text when given: 16509 every base is the lord's, 16432 the lord's base is in
 // an engagement, 16508 every other base is, 16448 no candidate. -1 (no text) without a
 // player corps or clan.
-std::int32_t CheckJoushuPossible(std::string* text);
+CommandRefusal CheckJoushuPossible();
 
 // Whether the base can take a new castellan: 18828 a base of another clan, 18627 in an
 // engagement, 18826 the clan lord's location, 18628 the only candidate is its castellan

@@ -115,14 +115,15 @@ TEST_F(TribeCommandsTest, EachTribeGetsTheFirstCheckItFails) {
                {heldByOther, KState::kHeldByOther}, {held, KState::kHeldByClan},
                {farAway, KState::kNoFreeOfficer}};
   for (const auto& c : cases) EXPECT_EQ(StateOf(c.tribe), c.state) << c.tribe->GetIndex();
-  EXPECT_EQ(CheckKaijuuPossible(nullptr), 0);
+  EXPECT_TRUE(CheckKaijuuPossible().IsAvailable());
 
   // One gold short of the cost: the selectable tribe is short of gold, and the refusal says
   // so with the cost.
   lordCorps_->SetGold(kTribeCost - 1);
   EXPECT_EQ(StateOf(tribe_), KState::kNoGold);
-  std::string text;
-  EXPECT_EQ(CheckKaijuuPossible(&text), 15668);
+  const CommandRefusal refusal = CheckKaijuuPossible();
+  EXPECT_EQ(refusal.msgId, 15668);
+  const std::string text = refusal.Text();
   EXPECT_NE(text.find(std::to_string(kTribeCost)), std::string::npos) << text;
 }
 
@@ -298,12 +299,12 @@ TEST_F(TribeAbsorptionTest, FullSupportIsNeededAndTheFirstFailureIsReported) {
   ASSERT_EQ(tribe_->GetKuni(), kuni_);
   ASSERT_EQ(kuni_->GetMainCastle(), castle_);
   EXPECT_EQ(AbsorbStateOf(tribe_), TorikomiTargetState::kSelectable);
-  EXPECT_EQ(CheckTorikomiPossible(nullptr), 0);
+  EXPECT_TRUE(CheckTorikomiPossible().IsAvailable());
   tribe_->SetRate(player_, 99);
   EXPECT_EQ(AbsorbStateOf(tribe_), TorikomiTargetState::kLowSupport);
-  std::string text;
-  EXPECT_EQ(CheckTorikomiPossible(&text), 17114);
-  EXPECT_FALSE(text.empty());
+  const CommandRefusal refusal = CheckTorikomiPossible();
+  EXPECT_EQ(refusal.msgId, 17114);
+  EXPECT_FALSE(refusal.Text().empty());
 }
 
 TEST_F(TribeAbsorptionTest, TheRefusalFollowsTheStatesPresent) {

@@ -73,17 +73,17 @@ TEST_F(JoushuCommandTest, CandidatesServeAtABaseAndAreNotTheLord) {
 }
 
 TEST_F(JoushuCommandTest, TheCommandNeedsABaseBesideTheLordsAndACandidate) {
-  std::string text;
   // Only the lord serves: no candidate.
-  EXPECT_EQ(CheckJoushuPossible(&text), 16448);
-  EXPECT_FALSE(text.empty());
+  const CommandRefusal refusal = CheckJoushuPossible();
+  EXPECT_EQ(refusal.msgId, 16448);
+  EXPECT_FALSE(refusal.Text().empty());
   Serve(41, baseA2);
-  EXPECT_EQ(CheckJoushuPossible(nullptr), 0);
+  EXPECT_TRUE(CheckJoushuPossible().IsAvailable());
   // Clan 2 holds only its lord's base.
   world_.GameState().SetPlayerGundan(corpsB);
-  EXPECT_EQ(CheckJoushuPossible(nullptr), 16509);
+  EXPECT_EQ(CheckJoushuPossible().msgId, 16509);
   world_.GameState().SetPlayerGundan(nullptr);
-  EXPECT_EQ(CheckJoushuPossible(nullptr), -1);
+  EXPECT_EQ(CheckJoushuPossible().msgId, CommandRefusal::kWithoutText);
 }
 
 TEST_F(JoushuCommandTest, ABaseIsPickableWhenItIsTheClansAndNotTheLords) {
