@@ -25,27 +25,29 @@ class CSeiryoku;
 
 // The think modules in the order they run for each corps.
 enum class AiThinkModule : std::int32_t {
-  Soutaikyaku,         // general retreat
-  Tettai,              // withdrawal of units
-  Kyuuen,              // relief of threatened bases
-  Hyourou,             // provisions for units in the field
-  ZensenGeigeki,       // front-line interception
-  Koutai,              // pulling back and relieving units
-  BoueiYousei,         // defence requests
-  BoueiTeisen,         // ceasefire requests while defending
-  Geigeki,             // interception
-  Hakai,               // destruction raids
-  Yakiuchi,            // burning attacks, first form
-  Yakiuchi2,           // burning attacks, second form
-  Houi,                // sieges
-  Rensen,              // follow-up attack after a capture
-  RensenKouryaku,      // consecutive capture
-  ShienKouryaku,       // supporting capture
-  Kouryaku,            // main capture sortie
-  Kyougeki,            // pincer attack
-  Kyougeki2,           // pincer attack, second form
-  ChikujouKeigo,       // guards for castle-building sites (once named "order review")
-  ChikujouKeigoKaijo,  // release of those guards (the second "order review" pass)
+  Soutaikyaku,     // general retreat
+  Tettai,          // withdrawal of units
+  Kyuuen,          // relief of threatened bases
+  Hyourou,         // provisions for units in the field
+  ZensenGeigeki,   // front-line interception
+  Koutai,          // pulling back and relieving units
+  BoueiYousei,     // defence requests
+  BoueiTeisen,     // ceasefire requests while defending
+  Geigeki,         // interception
+  Hakai,           // destruction raids
+  Yakiuchi,        // burning attacks, first form
+  Yakiuchi2,       // burning attacks, second form
+  Houi,            // sieges
+  Rensen,          // follow-up attack after a capture
+  RensenKouryaku,  // consecutive capture
+  ShienKouryaku,   // supporting capture
+  Kouryaku,        // main capture sortie
+  Kyougeki,        // pincer attack
+  Kyougeki2,       // pincer attack, second form
+  // Guards for castle-building sites, and their release (once known as the two passes of
+  // the order review).
+  ChikujouKeigo,
+  ChikujouKeigoKaijo,
 };
 inline constexpr std::int32_t kAiThinkModuleCount = 21;
 

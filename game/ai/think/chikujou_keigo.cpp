@@ -9,6 +9,7 @@
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"
 #include "game/army/route_pool.h"
+#include "game/army/route_search.h"
 #include "game/command/chikujou_order.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"

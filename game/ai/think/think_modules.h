@@ -1,8 +1,9 @@
 // The think modules the queue runs for a corps: general retreat (0), unit review and
 // withdrawal (1), relief of threatened bases (2), front-line interception (4), pull-back of
-// front-line posts (5), the interception sortie (8) and the modules listed below. Every entry takes
-// the corps and returns nothing; a null corps (and, for modules that read the clan analysis, an
-// invalid clan) does nothing. The program's module table runs them by index.
+// front-line posts (5), the interception sortie (8) and the modules declared with them
+// below. Every entry takes the corps and returns nothing; a null corps (and, for modules
+// that read the clan analysis, an invalid clan) does nothing. The program's module table
+// runs them by index.
 #pragma once
 
 #include "game/army/ai_think_queue.h"

@@ -87,14 +87,16 @@ TEST_F(SiegeModulesTest, BurningStartsBelowSixtyDaysOrSeventyWithAHostileAtTheNe
   const Case cases[] = {{59, Hostile::None, true},         {60, Hostile::None, false},
                         {69, Hostile::AtNextNode, true},   {70, Hostile::AtNextNode, false},
                         {69, Hostile::OnFirstLink, false}, {59, Hostile::OnFirstLink, true}};
+  std::int32_t enemyId = 30;  // a fresh unit each case: a reset unit stays registered
   for (const Case& c : cases) {
     CButai* leader = Besieger(20, 3000, 100, true);
     CButai* poor = Besieger(21, 1000, c.days, false);
     Siege({leader, poor});
     CButai* enemy = nullptr;
     if (c.hostile == Hostile::OnFirstLink)
-      enemy = w_.Unit(30, 2, w_.roads[2].back(), 800, kOpCapture, nullptr);
-    if (c.hostile == Hostile::AtNextNode) enemy = w_.Unit(30, 2, w_.v[2], 800, kOpCapture, nullptr);
+      enemy = w_.Unit(enemyId++, 2, w_.roads[2].back(), 800, kOpCapture, nullptr);
+    if (c.hostile == Hostile::AtNextNode)
+      enemy = w_.Unit(enemyId++, 2, w_.v[2], 800, kOpCapture, nullptr);
     AiThinkYakiuchi(w_.Corps(1));
     EXPECT_EQ(leader->IsOrderBOn(), c.starts)
         << c.days << " days, case " << static_cast<int>(c.hostile);
@@ -159,6 +161,29 @@ TEST_F(SiegeModulesTest, LeadersOnAnotherTaskOrWithoutTheirStackAreLeftAlone) {
   }
 }
 
+TEST_F(SiegeModulesTest, ASiegeWithAUnitOfThePlayersLordCorpsIsLeftAlone) {
+  // Clan 1 is the player's: corps 1 is the lord corps, and a second corps is run by the AI.
+  w_.Clan(1)->SetPlayer(true);
+  CGundan* own = OtherCorps();
+  own->SetCommander(w_.General(2, w_.baseA));
+  w_.baseE->GetMainBuilding()->SetTaikyuu(2000);
+  CButai* leader = Besieger(20, 1500, 10, true);
+  leader->SetGundan(own);
+  CButai* lordUnit = Besieger(21, 300, 100, false);
+  CKaisen* kaisen = Siege({leader, lordUnit});
+  AiThinkYakiuchi(own);
+  AiThinkHoui(own);
+  EXPECT_FALSE(leader->IsOrderBOn());
+  EXPECT_FALSE(leader->IsOrderAOn());
+  // Without the lord corps' unit (gone home) both modules act.
+  kaisen->RemoveParticipant(lordUnit);
+  SetOperation(lordUnit, kOpRetreat);
+  AiThinkHoui(own);
+  EXPECT_TRUE(leader->IsOrderAOn());
+  AiThinkYakiuchi(own);
+  EXPECT_TRUE(leader->IsOrderBOn()) << "the burning attack takes the place of the encircling";
+}
+
 TEST_F(SiegeModulesTest, AFieldEngagementIsNeverBurnt) {
   CButai* leader = Besieger(20, 3000, 10, true);
   CButai* enemy = w_.Unit(30, 2, w_.v[3], 800, kOpCapture, nullptr);
@@ -187,20 +212,22 @@ TEST_F(SiegeModulesTest, EncircleDecisions) {
     const char* what;
     std::int32_t castle;  // main building durability
     std::int32_t attackers;
+    std::int32_t soldiers;  // each
     bool helpComing;
     bool encircle;
   };
-  // Two attackers of 1,000 against a garrison of 5,000.
+  // Against a garrison of 5,000.
   const Case cases[] = {
-      {"a castle at least as strong as the attackers", 2000, 2, false, true},
-      {"the same while a free unit marches on the base", 2000, 2, true, false},
-      {"help on its way does not count against three attackers", 3000, 3, true, true},
+      {"a castle at least as strong as the attackers", 2000, 2, 1000, false, true},
+      {"the same while a free unit marches on the base", 2000, 2, 1000, true, false},
+      {"help on its way does not count against three attackers", 1800, 3, 600, true, true},
   };
   for (const Case& c : cases) {
     w_.baseE->GetMainBuilding()->SetTaikyuu(c.castle);
+    ASSERT_EQ(w_.baseE->GetMainBuilding()->GetTaikyuu(), c.castle);
     std::vector<CButai*> units;
     for (std::int32_t i = 0; i < c.attackers; ++i)
-      units.push_back(Besieger(20 + i, 1000, 100, i == 0));
+      units.push_back(Besieger(20 + i, c.soldiers, 100, i == 0));
     CButai* helper = nullptr;
     if (c.helpComing) {
       helper = w_.Unit(29, 1, w_.v[1], 1000, kOpCapture, w_.baseA);
@@ -236,11 +263,12 @@ TEST_F(SiegeModulesTest, ASiegeTheBaseOutlastsIsStormed) {
 }
 
 TEST_F(SiegeModulesTest, TheSiegeDamageIsNoneWhileTheBesiegersAreFewerThanTheCastle) {
-  std::vector<CButai*> units = {Besieger(20, 1000, 100, true), Besieger(21, 1000, 100, false)};
+  std::vector<CButai*> units = {Besieger(20, 900, 100, true), Besieger(21, 900, 100, false)};
   CKaisen* kaisen = Siege(units);
-  w_.baseE->GetMainBuilding()->SetTaikyuu(2001);
+  w_.baseE->GetMainBuilding()->SetTaikyuu(1801);
+  ASSERT_EQ(w_.baseE->GetMainBuilding()->GetTaikyuu(), 1801);
   EXPECT_EQ(EstimateSiegeDamage(w_.baseE, kaisen), 0);
-  w_.baseE->GetMainBuilding()->SetTaikyuu(2000);
+  w_.baseE->GetMainBuilding()->SetTaikyuu(1800);
   EXPECT_GT(EstimateSiegeDamage(w_.baseE, kaisen), 0);
 }
 

@@ -14,20 +14,15 @@
 #include "game/world/entity_ref.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
-#include "game/world/orders/meirei_manager.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
 
 using fixtures::ThinkWorld;
-
-// Installs the order registry before the world is built.
-struct SiteGuardRegistry {
-  SiteGuardRegistry() { InstallMeireiManager(); }
-};
 
 class SiteGuardModulesTest : public ::testing::Test {
  protected:
@@ -36,7 +31,7 @@ class SiteGuardModulesTest : public ::testing::Test {
     w_.params.Set(ParamId::CHIKUJOU_COST, 0);
   }
   ~SiteGuardModulesTest() override {
-    if (CMeireiManager* orders = GetMeireiManager()) orders->Clear();
+    for (const auto& order : works_) w_.world.Registry().Remove(order.get());
   }
 
   static CEntityRef RefOf(CKyoten* base) {
@@ -50,12 +45,14 @@ class SiteGuardModulesTest : public ::testing::Test {
     CKyoten* castle = w_.map.PlaceBase(baseId, w_.Clan(1), w_.v[place]);
     CMapNode* node = GetObjectNode(w_.Element(w_.v[place]));
     node->SetOccupantShisetsuObj(castle->GetMainBuilding());
-    auto* order = static_cast<CMeireiChikujou*>(CreateAndRegisterMeirei(CMeireiChikujou::kKind));
+    works_.push_back(std::make_unique<CMeireiChikujou>());
+    CMeireiChikujou* order = works_.back().get();
     ChikujouArgs args;
     args.site = w_.Element(w_.v[place]);
     args.officers.push_back(builder_);
     args.building = castle->GetMainBuilding();
     EXPECT_TRUE(order->Setup(args));
+    w_.world.Registry().Add(order);
     return order;
   }
   // A free capture unit of clan 1 from A at the place, bound for E.
@@ -84,9 +81,9 @@ class SiteGuardModulesTest : public ::testing::Test {
            unit->RequestedDestination().GetNetworkElementRaw() == w_.Element(w_.v[place]);
   }
 
-  SiteGuardRegistry registry_;
   ThinkWorld w_;
   CBushou* builder_ = nullptr;
+  std::vector<std::unique_ptr<CMeireiChikujou>> works_;
 };
 
 TEST_F(SiteGuardModulesTest, AnIdleUnitStopsAtTheLaterOfTwoWorksOnItsRoad) {
@@ -141,7 +138,7 @@ TEST_F(SiteGuardModulesTest, GuardsGoOnToTheirGoalOnceTheWorkIsGone) {
   CButai* guard = Guard(30, 2, 500);
   AiThinkChikujouKeigoKaijo(w_.Corps(1));
   EXPECT_TRUE(HasAiState(guard, kAiState2)) << "the work still runs";
-  GetMeireiManager()->Delete(order);
+  w_.world.Registry().Remove(order);
   AiThinkChikujouKeigoKaijo(w_.Corps(1));
   EXPECT_FALSE(HasAiState(guard, kAiState2));
   EXPECT_TRUE(HasAiState(guard, kAiState8));
