@@ -50,6 +50,9 @@ class DefenceRequestModulesTest : public ::testing::Test {
     helperBase_->SetHeishitsu(20000);
     helperBase_->SetSoldiers(20000);
     for (std::int32_t id = 5; id <= 7; ++id) w_.General(id, helperBase_);
+    // Clan 3's province (of v1) touches those of A (v0) and R (v4).
+    w_.map.Neighbours(w_.map.Province(11), w_.map.Province(10));
+    w_.map.Neighbours(w_.map.Province(11), w_.map.Province(14));
     w_.params.Set(ParamId::GAIKOU_H07_TAISHOUSEIRYOKU_KYORI, 100000)
         .Set(ParamId::GAIKOU_H07_ENGUN_KINRINKYORI, 100000)
         .Set(ParamId::ALGO_H07_YOUSEI_AISHOUSA, 1000)
