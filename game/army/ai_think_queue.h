@@ -44,8 +44,10 @@ enum class AiThinkModule : std::int32_t {
   Kouryaku,        // main capture sortie
   Kyougeki,        // pincer attack
   Kyougeki2,       // pincer attack, second form
-  OrderReview,     // review of the corps' running orders
-  OrderReview2,    // the same, second pass
+  // Guards for castle-building sites, and their release (once known as the two passes of
+  // the order review).
+  ChikujouKeigo,
+  ChikujouKeigoKaijo,
 };
 inline constexpr std::int32_t kAiThinkModuleCount = 21;
 

@@ -1,8 +1,9 @@
 // The AI evaluations on the full-size world laid out on a road map: the front-line refresh
 // of every base at game start, the clan alert analysis over 700 army units, and the
-// defence think modules (one game step's think slice with every army marching, beside that
-// step's unit movement; the alert analysis of a 60-base clan; the relief and unit review
-// runs of the largest corps). Each reports the route searches it ran per iteration
+// think modules (one game step's think slice with every army marching, beside that step's
+// unit movement; a whole think cycle of every corps through every module; the alert
+// analysis of a 60-base clan; the relief and unit review runs of the largest corps). Each reports
+// the route searches it ran per iteration
 // ("searches"), the cost that drives them.
 #include "fixtures/world/grid_road_world.h"
 #include "fixtures/world/map_graph_builder.h"
@@ -312,6 +313,69 @@ void BM_ThinkQueueSliceMarching(benchmark::State& state) {
   state.counters["searches"] = static_cast<double>(searches) / static_cast<double>(ms.size());
 }
 BENCHMARK(BM_ThinkQueueSliceMarching)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// A whole think cycle: the queue filled with every corps runs the 12 x interval game steps
+// (5 days by default) in which every corps passes through every module, each step
+// building the clan analyses it needs. The units' orders and the bases' soldiers are put
+// back before each cycle, as the cycle redirects units and raises new ones.
+void BM_ThinkCycleWholeInterval(benchmark::State& state) {
+  ThinkBenchCorps();
+  CWorld& w = BenchWorld().world.World();
+  CAiThinkQueue& queue = BenchWorld().world.GameState().GetCommandCandidates();
+  struct Orders {
+    CButai* unit;
+    std::uint8_t op;
+    CEntityRef goal;
+    std::uint16_t ai;
+    std::uint32_t flags;
+  };
+  std::vector<Orders> saved;
+  for (CButai* unit : w.GetButaiList())
+    saved.push_back(
+        {unit, unit->GetMissionKind(), unit->UnitGoal(), unit->GetAiFlags(), unit->GetFlags()});
+  std::vector<std::pair<CKyoten*, std::int32_t>> soldiers;
+  for (CKyoten* base : w.GetKyotenList()) soldiers.emplace_back(base, base->GetSoldiers());
+  const std::int32_t interval = std::max(GetParam(ParamId::ALGO_H07_PROGRESS_ALGO_INTERVAL), 1);
+  const std::int32_t steps = CAiThinkQueue::kStepsPerDay * interval;
+  std::size_t corpsCount = 0;
+  fixtures::RouteSearchSpy spy;
+  std::uint64_t searches = 0;
+  std::vector<double> ms;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (const Orders& o : saved) {
+      o.unit->SetMissionKind(o.op);
+      o.unit->SetGoal(o.goal);
+      o.unit->SetAiFlags(o.ai);
+      o.unit->SetFlags(o.flags);
+    }
+    for (const auto& [base, count] : soldiers) base->SetSoldiers(count);
+    queue.Reset();
+    for (CKyoten* base : w.GetKyotenList()) {
+      CGundan* corps = base->GetGundan();
+      if (IsValidRecord(corps) &&
+          std::find(queue.corps.begin(), queue.corps.end(), corps) == queue.corps.end())
+        queue.corps.push_back(corps);
+    }
+    corpsCount = queue.corps.size();
+    const std::int32_t runs = static_cast<std::int32_t>(corpsCount) * kAiThinkModuleCount;
+    queue.stepsPerTick = (runs + steps - 1) / steps;
+    spy.Restart();
+    state.ResumeTiming();
+    const auto begin = std::chrono::steady_clock::now();
+    for (std::int32_t step = 0; step < steps && !queue.corps.empty(); ++step) queue.Step();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+                     .count());
+    state.PauseTiming();
+    searches += spy.Searches();
+    state.ResumeTiming();
+  }
+  ReportThinkTimes(state, ms);
+  state.counters["corps"] = static_cast<double>(corpsCount);
+  state.counters["steps"] = steps;
+  state.counters["searches"] = static_cast<double>(searches) / static_cast<double>(ms.size());
+}
+BENCHMARK(BM_ThinkCycleWholeInterval)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Beside it: the same game step's unit movement on the same world.
 void BM_ButaiStepBesideThinkSlice(benchmark::State& state) {

@@ -51,6 +51,27 @@ void CAiThinkModules::Run(AiThinkModule module, CGundan& corps) {
     case AiThinkModule::Kyougeki2:
       AiThinkKyougeki2(&corps);
       break;
+    case AiThinkModule::BoueiYousei:
+      AiThinkBoueiYousei(&corps);
+      break;
+    case AiThinkModule::BoueiTeisen:
+      AiThinkBoueiTeisen(&corps);
+      break;
+    case AiThinkModule::Yakiuchi:
+      AiThinkYakiuchi(&corps);
+      break;
+    case AiThinkModule::Yakiuchi2:
+      AiThinkYakiuchi2(&corps);
+      break;
+    case AiThinkModule::Houi:
+      AiThinkHoui(&corps);
+      break;
+    case AiThinkModule::ChikujouKeigo:
+      AiThinkChikujouKeigo(&corps);
+      break;
+    case AiThinkModule::ChikujouKeigoKaijo:
+      AiThinkChikujouKeigoKaijo(&corps);
+      break;
     default:
       break;
   }

@@ -5,6 +5,10 @@
 // and the capture sortie (16). Every entry takes the corps and
 // returns nothing; a null corps (and, for modules that read the clan analysis, an invalid
 // clan) does nothing. The program's module table runs them by index.
+// front-line posts (5), the interception sortie (8) and the modules declared with them
+// below. Every entry takes the corps and returns nothing; a null corps (and, for modules
+// that read the clan analysis, an invalid clan) does nothing. The program's module table
+// runs them by index.
 #pragma once
 
 #include "game/army/ai_think_queue.h"
@@ -30,6 +34,16 @@ void AiThinkHyourou(CGundan* corps);
 void AiThinkHakai(CGundan* corps);
 void AiThinkKyougeki(CGundan* corps);
 void AiThinkKyougeki2(CGundan* corps);
+// Defence requests to other clans (6) and ceasefire requests while defending (7).
+void AiThinkBoueiYousei(CGundan* corps);
+void AiThinkBoueiTeisen(CGundan* corps);
+// Burning attacks during sieges: start (10) and stop (11); the siege mode (12).
+void AiThinkYakiuchi(CGundan* corps);
+void AiThinkYakiuchi2(CGundan* corps);
+void AiThinkHoui(CGundan* corps);
+// Guards for castle-building sites (19) and their release (20).
+void AiThinkChikujouKeigo(CGundan* corps);
+void AiThinkChikujouKeigoKaijo(CGundan* corps);
 
 class CKyoten;
 struct AiClanAnalysis;
