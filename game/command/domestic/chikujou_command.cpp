@@ -73,7 +73,7 @@ std::int32_t CollectChikujouSiteLists(const CGundan* corps, ChikujouSiteLists& l
 }
 
 CommandRefusal CheckChikujouAvailable(const CGundan* corps, const ChikujouSiteLists& lists) {
-  if (corps == nullptr) return CommandRefusal{};
+  if (corps == nullptr) return {CommandRefusal::kWithoutText, {}};
   if (CountCastles() >= kMaxCastles) return RefuseForCorps(corps, kChikujouMsgTooManyCastles);
   if (lists.all.empty() || lists.free.empty()) return RefuseForCorps(corps, kChikujouMsgNoSite);
   if (lists.usable.empty()) return RefuseForCorps(corps, kChikujouMsgNoUsableSite);

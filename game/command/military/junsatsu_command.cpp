@@ -41,7 +41,7 @@ std::int32_t GetPatrolGoldAfter(const CGundan* corps) {
 }
 
 CommandRefusal CheckPatrolAvailable(const CGundan* corps) {
-  if (corps == nullptr) return CommandRefusal{};
+  if (corps == nullptr) return {CommandRefusal::kWithoutText, {}};
   if (ListMissionTargets(corps->GetSeiryoku(), false, nullptr) == 0)
     return RefuseForCorps(corps, kJunsatsuMsgNoTarget);
   if (CountIdleBushouOfGundan(corps, nullptr, 0) == 0)

@@ -32,7 +32,7 @@ constexpr std::int32_t kTeisatsuLogCategory = 4;
 }  // namespace
 
 CommandRefusal CheckTeisatsuAvailable(const CGundan* corps) {
-  if (corps == nullptr) return CommandRefusal{};
+  if (corps == nullptr) return {CommandRefusal::kWithoutText, {}};
   if (ListMissionTargets(corps->GetSeiryoku(), true, nullptr) == 0)
     return RefuseForCorps(corps, kTeisatsuMsgNoTarget);
   if (CountIdleBushouOfGundan(corps, nullptr, 0) == 0)
@@ -47,7 +47,7 @@ CommandRefusal CanPickTeisatsuBase(const CGundan* corps, const GameList<CKyoten*
                                    const CKyoten* base) {
   const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
   if (!IsActiveMapObject(base) || !IsValidRecord(corps) || !IsValidRecord(clan))
-    return CommandRefusal{};
+    return {CommandRefusal::kWithoutText, {}};
   if (std::find(targets.begin(), targets.end(), base) != targets.end()) return {};
   if (HasMeireiOnKyoten(clan, CMeireiTeisatsu::kKind, base))
     return CommandRefusal{kTeisatsuMsgRunning, {}};
