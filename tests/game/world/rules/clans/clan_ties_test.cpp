@@ -8,11 +8,17 @@
 #include "game/ai/clan_relations.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/coalitions/rengou_membership.h"
+#include "game/world/records/quest.h"
+#include "game/world/rules/clans/quest_failure.h"
+#include "game/world/turn/game_state.h"
 #include "tests/game/world/rules/bushou_rules_world.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -130,6 +136,82 @@ TEST_F(ClanTiesTest, AVassalBringsItsVassalsAlongAndLeavesACoalitionItsSuzerainL
   EXPECT_EQ(clanC->GetDoumeiMonths(clanB), 0);
   EXPECT_EQ(clanB->GetDoumeiMonths(clanC), 0);
   rengou->Reset();
+}
+
+// Quests of one step each: kind and data value per id.
+class TiesQuestData final : public IQuestData {
+ public:
+  struct Row {
+    std::int32_t kind;
+    std::int32_t dataValue;
+  };
+  std::map<std::int32_t, Row> rows;
+
+  std::int32_t GetStepCount(std::int32_t quest) const override { return rows.count(quest); }
+  std::int32_t GetStepValue(std::int32_t quest, std::int32_t) const override {
+    return rows.count(quest) != 0 ? 0 : -1;
+  }
+  const char* GetStepText(std::int32_t, std::int32_t) const override { return ""; }
+  const char* GetStepResultText(std::int32_t, std::int32_t) const override { return ""; }
+  const char* GetTitle(std::int32_t) const override { return ""; }
+  const char* GetSummary(std::int32_t) const override { return ""; }
+  std::int32_t GetKind(std::int32_t quest) const override { return Find(quest).kind; }
+  std::int32_t GetValueA(std::int32_t) const override { return -1; }
+  std::int32_t GetValueB(std::int32_t) const override { return -1; }
+  std::int32_t GetDataValue(std::int32_t quest) const override { return Find(quest).dataValue; }
+  std::int32_t GetParent(std::int32_t) const override { return -1; }
+  std::int32_t GetTargets(std::int32_t, QuestTarget*, std::int32_t) const override { return 0; }
+
+ private:
+  Row Find(std::int32_t quest) const {
+    const auto it = rows.find(quest);
+    return it != rows.end() ? it->second : Row{-1, -1};
+  }
+};
+
+class TiesQuestEngine final : public IQuestFailureServices {
+ public:
+  void ShowQuestFailure(std::int32_t quest) override { calls.push_back(std::to_string(quest)); }
+  void RefreshQuestDisplay() override { calls.emplace_back("refresh"); }
+  std::vector<std::string> calls;
+};
+
+TEST_F(ClanTiesTest, ThePlayersSubmissionFailsHisOpenRunningQuestsOfKinds0And3) {
+  TiesQuestData data;
+  TiesQuestEngine engine;
+  const IQuestData* previousData = SetQuestData(&data);
+  IQuestFailureServices* previousEngine = SetQuestFailureServices(&engine);
+  struct Case {
+    std::int32_t id, kind, dataValue, state, expected;
+  };
+  const std::vector<Case> cases = {
+      {3, 0, -1, 1, 4},    // running, open, kind 0: fails
+      {9, 3, -1, 1, 4},    // kind 3: fails
+      {12, 1, -1, 1, 1},   // another kind runs on
+      {20, 0, 7, 1, 1},    // the event data holds a value
+      {30, 0, -1, 0, 0},   // not started
+      {40, 3, -1, 2, 2},   // already over
+  };
+  CGameState& state = world_.GameState();
+  for (const Case& c : cases) data.rows[c.id] = {c.kind, c.dataValue};
+  for (CSeiryoku* vassal : {clanC, clanB}) {
+    SCOPED_TRACE(vassal->GetIndex());
+    for (const Case& c : cases) state.SetQuestState(c.id, c.state);
+    engine.calls.clear();
+    // A computer clan's submission touches no quest; the player's fails the open ones.
+    if (vassal == clanB) MakePlayer(clanB, corpsB);
+    SubmitAsVassal(clanA, vassal);
+    const bool player = vassal == clanB;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.id);
+      EXPECT_EQ(state.GetQuestState(c.id), player ? c.expected : c.state);
+    }
+    const std::vector<std::string> shown =
+        player ? std::vector<std::string>{"3", "9", "refresh"} : std::vector<std::string>{};
+    EXPECT_EQ(engine.calls, shown);
+  }
+  SetQuestFailureServices(previousEngine);
+  SetQuestData(previousData);
 }
 
 TEST_F(ClanTiesTest, ASuzerainThatServedItsVassalIsFreedFirst) {
