@@ -6,6 +6,8 @@
 
 #include "fixtures/world/world_consistency.h"
 #include "game/ai/clan_relations.h"
+#include "game/core/param_table.h"
+#include "game/save/system_config.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/coalitions/rengou_membership.h"
 #include "game/world/records/quest.h"
@@ -247,6 +249,31 @@ TEST_F(ClanTiesTest, AidAcceptedByThePlayerClearsItsDebtAndRaisesTheRequestersFr
   ClearEngunTies(clanA, clanB);
   EXPECT_EQ(clanA->GetEngunMonths(clanB), 0);
   EXPECT_EQ(clanA->GetRelation(clanB->GetIndex())->partnerBushou, nullptr);
+}
+
+TEST_F(ClanTiesTest, AidAndCeasefiresGrantedToThePlayerGrowTheDiplomacyCounter) {
+  CAchievementRecord& record = CSystemConfig::GetInstance().GetAchievements();
+  record.Reset();
+  const std::int32_t engun = GetParam(ParamId::GAIKOU_H07_COMMAND_ENGUN);
+  const std::int32_t teisen = GetParam(ParamId::GAIKOU_H07_COMMAND_TEISEN);
+  // Computer clans among themselves, and the player asking for aid, count nothing.
+  ApplyEngunResult(clanB, clanC, &world_.Bushou(91));
+  ApplyTeisenResult(clanB, clanD, clanC);
+  MakePlayer(clanA, corpsA);
+  ApplyEngunResult(clanA, clanB, &world_.Bushou(90));
+  ApplyTeisenResult(clanA, clanD, clanC);  // the player on the asking side
+  EXPECT_EQ(record.GetTotalB(), 0);
+  // The player's clan aiding, and a ceasefire brokered for the player's clan, count.
+  ApplyEngunResult(clanB, clanA, &world_.Bushou(91));
+  EXPECT_EQ(record.GetTotalB(), engun);
+  ApplyTeisenResult(clanD, clanA, clanC);
+  EXPECT_EQ(record.GetTotalB(), engun + teisen);
+  // Nothing while the records are blocked.
+  world_.GameState().SetRecordBlocked(true);
+  ApplyEngunResult(clanC, clanA, &world_.Bushou(93));
+  EXPECT_EQ(record.GetTotalB(), engun + teisen);
+  world_.GameState().SetRecordBlocked(false);
+  record.Reset();
 }
 
 TEST_F(ClanTiesTest, ACeasefireBrokeredByThePlayerDoesNothing) {
