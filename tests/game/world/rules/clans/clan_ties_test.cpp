@@ -4,13 +4,13 @@
 // agreement results of accepted proposals.
 #include "game/world/rules/clans/clan_ties.h"
 
+#include "fixtures/world/quest_data_double.h"
 #include "fixtures/world/world_consistency.h"
 #include "game/ai/clan_relations.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/coalitions/rengou_membership.h"
-#include "game/world/records/quest.h"
 #include "game/world/rules/clans/quest_failure.h"
 #include "game/world/turn/game_state.h"
 #include "tests/game/world/rules/bushou_rules_world.h"
@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -140,37 +139,6 @@ TEST_F(ClanTiesTest, AVassalBringsItsVassalsAlongAndLeavesACoalitionItsSuzerainL
   rengou->Reset();
 }
 
-// Quests of one step each: kind and data value per id.
-class TiesQuestData final : public IQuestData {
- public:
-  struct Row {
-    std::int32_t kind;
-    std::int32_t dataValue;
-  };
-  std::map<std::int32_t, Row> rows;
-
-  std::int32_t GetStepCount(std::int32_t quest) const override { return rows.count(quest); }
-  std::int32_t GetStepValue(std::int32_t quest, std::int32_t) const override {
-    return rows.count(quest) != 0 ? 0 : -1;
-  }
-  const char* GetStepText(std::int32_t, std::int32_t) const override { return ""; }
-  const char* GetStepResultText(std::int32_t, std::int32_t) const override { return ""; }
-  const char* GetTitle(std::int32_t) const override { return ""; }
-  const char* GetSummary(std::int32_t) const override { return ""; }
-  std::int32_t GetKind(std::int32_t quest) const override { return Find(quest).kind; }
-  std::int32_t GetValueA(std::int32_t) const override { return -1; }
-  std::int32_t GetValueB(std::int32_t) const override { return -1; }
-  std::int32_t GetDataValue(std::int32_t quest) const override { return Find(quest).dataValue; }
-  std::int32_t GetParent(std::int32_t) const override { return -1; }
-  std::int32_t GetTargets(std::int32_t, QuestTarget*, std::int32_t) const override { return 0; }
-
- private:
-  Row Find(std::int32_t quest) const {
-    const auto it = rows.find(quest);
-    return it != rows.end() ? it->second : Row{-1, -1};
-  }
-};
-
 class TiesQuestEngine final : public IQuestFailureServices {
  public:
   void ShowQuestFailure(std::int32_t quest) override { calls.push_back(std::to_string(quest)); }
@@ -179,9 +147,8 @@ class TiesQuestEngine final : public IQuestFailureServices {
 };
 
 TEST_F(ClanTiesTest, ThePlayersSubmissionFailsHisOpenRunningQuestsOfKinds0And3) {
-  TiesQuestData data;
+  fixtures::QuestDataDouble data;
   TiesQuestEngine engine;
-  const IQuestData* previousData = SetQuestData(&data);
   IQuestFailureServices* previousEngine = SetQuestFailureServices(&engine);
   struct Case {
     std::int32_t id, kind, dataValue, state, expected;
@@ -213,7 +180,6 @@ TEST_F(ClanTiesTest, ThePlayersSubmissionFailsHisOpenRunningQuestsOfKinds0And3) 
     EXPECT_EQ(engine.calls, shown);
   }
   SetQuestFailureServices(previousEngine);
-  SetQuestData(previousData);
 }
 
 TEST_F(ClanTiesTest, ASuzerainThatServedItsVassalIsFreedFirst) {
