@@ -154,12 +154,12 @@ TEST_F(ClanTiesTest, ThePlayersSubmissionFailsHisOpenRunningQuestsOfKinds0And3) 
     std::int32_t id, kind, dataValue, state, expected;
   };
   const std::vector<Case> cases = {
-      {3, 0, -1, 1, 4},    // running, open, kind 0: fails
-      {9, 3, -1, 1, 4},    // kind 3: fails
-      {12, 1, -1, 1, 1},   // another kind runs on
-      {20, 0, 7, 1, 1},    // the event data holds a value
-      {30, 0, -1, 0, 0},   // not started
-      {40, 3, -1, 2, 2},   // already over
+      {3, 0, -1, 1, 4},   // running, open, kind 0: fails
+      {9, 3, -1, 1, 4},   // kind 3: fails
+      {12, 1, -1, 1, 1},  // another kind runs on
+      {20, 0, 7, 1, 1},   // the event data holds a value
+      {30, 0, -1, 0, 0},  // not started
+      {40, 3, -1, 2, 2},  // already over
   };
   CGameState& state = world_.GameState();
   for (const Case& c : cases) data.rows[c.id] = {c.kind, c.dataValue};

@@ -84,11 +84,14 @@ TEST_F(RegisteredBushouTest, BuildingFromARecordSetsTheFaceFlagAndTheWholeNameFl
     bool wholeName;
   };
   const Case cases[] = {
-      {1915, 100, 1, false},   // range 2 with a face of its own
-      {1915, 8000, 0, false},  // range 2 with a hidden face: as the wipe left it
+      // Range 2 with a face of its own; with a hidden face bit 49 is as the wipe left it.
+      {1915, 100, 1, false},
+      {1915, 8000, 0, false},
       {1915, 8024, 0, false},
-      {1910, 100, 1, true},    // on the whole-name list
-      {2622, 100, 0, false},   // other ids: cleared
+      // On the whole-name list.
+      {1910, 100, 1, true},
+      // Other ids: bit 49 cleared.
+      {2622, 100, 0, false},
       {1857, 100, 0, true},
   };
   const CEditBushouData* record = Record(10000, "Built");
