@@ -8,6 +8,7 @@
 #include "game/world/live/live_formula_objects.h"
 #include "game/world/live/live_game_rules.h"
 #include "game/world/live/live_gundan_services.h"
+#include "game/world/live/live_hand_over.h"
 #include "game/world/live/live_kyoten_services.h"
 #include "game/world/live/live_map_contract.h"
 #include "game/world/live/live_marriage_ties.h"
@@ -77,9 +78,13 @@ void InstallLiveContracts() {
   SetTradeMarket(&GetLiveTradeMarket());
   SetWorldRuleHooks(&GetLiveWorldRuleHooks());
   SetCommandPhaseUpkeepServices(&GetLiveUpkeepServices());
+  SetHandOverServices(&GetLiveHandOverServices());
 }
 
 void RemoveLiveContracts() {
+  // The hand-over's setter answers the previous services: put back any that are not ours.
+  IHandOverServices* handOver = SetHandOverServices(nullptr);
+  if (handOver != &GetLiveHandOverServices()) SetHandOverServices(handOver);
   if (GetCommandPhaseUpkeepServices() == &GetLiveUpkeepServices())
     SetCommandPhaseUpkeepServices(nullptr);
   if (GetWorldRuleHooks() == &GetLiveWorldRuleHooks()) SetWorldRuleHooks(nullptr);

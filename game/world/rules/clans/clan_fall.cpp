@@ -29,6 +29,7 @@
 #include "game/world/rules/officers/tokusei_rules.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/stratagems/keiryaku.h"
+#include "game/world/tribes/kokujin_support.h"
 #include "game/world/turn/front_line_refresh.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/territory_snapshot.h"
@@ -60,6 +61,8 @@ constexpr std::int32_t kFallAchievement = 7;
 constexpr std::int32_t kFallCollectionItem = 11;
 constexpr std::int32_t kFallTutorialMode = 1;
 constexpr std::uint8_t kNoClanByte = 255;
+// A coalition record's marker for a clan that is no member.
+constexpr std::int32_t kFallNoMemberMarker = 120;
 // The rising court-rank line keeps its stock in the fallen record until the reset.
 constexpr std::array<std::int32_t, 3> kFallKeptTraits = {95, 96, 97};
 
@@ -214,6 +217,12 @@ void FallLeaveCoalition(CSeiryoku* d) {
     DissolveRengou(rengou->GetIndex());
   } else {
     RemoveRengouMember(*rengou, d, false);
+    const std::int32_t slot = rengou->GetIndex();
+    const std::int32_t id = d->GetIndex();
+    CGameState* state = FallGameState();
+    if (state != nullptr && slot >= 0 && slot < CGameState::kCoalitionRecords && id >= 0 &&
+        id < CGameState::kClans)
+      state->GetCoalitionRecord(slot).markers[id] = kFallNoMemberMarker;
   }
   d->SetRengou(nullptr);
 }
@@ -271,6 +280,8 @@ void CDeathRules::FallSteps(CSeiryoku* d, CGundan* g, CKyoten* k, CBushou* lord,
   }
   if (show && w != nullptr) FallAnnounce(d, w, k);
   FallEndTies(d);
+  // The tribes weigh the clans around them anew; the player hears of any change.
+  UpdateTribesAfterBaseChange(d, nullptr);
   FallForgetClan(*world, d);
   FallReleaseOfficers(*world, d);
 

@@ -1,6 +1,7 @@
 #include "game/world/rules/clans/clan_ties.h"
 
 #include "game/ai/clan_relations.h"
+#include "game/ai/gaikou_resolution.h"
 #include "game/ai/relation_events.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
@@ -278,6 +279,7 @@ void ApplyEngunResult(CSeiryoku* requester, CSeiryoku* aiding, CBushou* envoy) {
     AddFriendship(aiding, requester, -GetParam(ParamId::GAIKOU_H07_COMMAND_ENGUN));
   } else if (aiding->IsPlayer()) {
     AddFriendship(requester, aiding, GetParam(ParamId::GAIKOU_H07_ENGUN_SHOUDAKU));
+    AddDiplomacyCounter(GetParam(ParamId::GAIKOU_H07_COMMAND_ENGUN));
   }
   aiding->SetEngunCounter(requester, 0);
   MarkRelatedKyotenForRefresh(requester, aiding, false, false, -1, nullptr, nullptr);
@@ -288,7 +290,10 @@ void ApplyTeisenResult(CSeiryoku* a, CSeiryoku* b, CSeiryoku* broker) {
   if (a == nullptr || b == nullptr || broker == nullptr || broker->IsPlayer()) return;
   if (a->GetTeisenMonths(b) < 6) SetAgreementBBoth(a, b, 6);
   if (a->IsPlayer()) AddFriendship(broker, a, -GetParam(ParamId::GAIKOU_H07_COMMAND_TEISEN));
-  if (b->IsPlayer()) AddFriendship(broker, b, GetParam(ParamId::GAIKOU_H07_TEISEN_SHOUDAKU));
+  if (b->IsPlayer()) {
+    AddFriendship(broker, b, GetParam(ParamId::GAIKOU_H07_TEISEN_SHOUDAKU));
+    AddDiplomacyCounter(GetParam(ParamId::GAIKOU_H07_COMMAND_TEISEN));
+  }
   MarkRelatedKyotenForRefresh(a, b, false, false, -1, nullptr, nullptr);
 }
 

@@ -12,10 +12,13 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/bushou_relations.h"
 #include "game/world/records/action_log.h"
+#include "game/world/records/quest.h"
 #include "game/world/rules/clans/clan_ties.h"
+#include "game/world/rules/clans/quest_failure.h"
 #include "game/world/rules/officers/bushou_rule_hooks.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/front_line_refresh.h"
+#include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 
 #include <vector>
@@ -26,6 +29,10 @@ constexpr std::int32_t kVassalFollowTitleMsg = 18194;
 constexpr std::int32_t kVassalFollowTextMsg = 18195;
 constexpr std::int32_t kVassalReportSound = 12;
 constexpr std::int32_t kVassalModifierFactor = 5;
+constexpr std::int32_t kVassalQuestRunning = 1;
+constexpr std::int32_t kVassalQuestFailed = 4;
+
+IQuestFailureServices* gQuestFailureServices = nullptr;
 
 // Every officer of the clan's corps but its lord.
 template <class Visit>
@@ -143,7 +150,34 @@ void SubmitAsVassal(CSeiryoku* s, CSeiryoku* v) {
     coalitionChanged = AddRengouMember(*theirs, v, false) || coalitionChanged;
   }
   if (coalitionChanged) MarkRelatedKyotenForRefresh(v, nullptr, true, false, -1, nullptr, nullptr);
+  if (v->IsPlayer()) FailOpenQuestsOnSubmission();
   CheckTenkaToitsu();
+}
+
+IQuestFailureServices* GetQuestFailureServices() { return gQuestFailureServices; }
+
+IQuestFailureServices* SetQuestFailureServices(IQuestFailureServices* services) {
+  IQuestFailureServices* previous = gQuestFailureServices;
+  gQuestFailureServices = services;
+  return previous;
+}
+
+void FailOpenQuestsOnSubmission() {
+  const CWorld* world = GetWorld();
+  if (world == nullptr) return;
+  CGameState* state = world->GetGameState();
+  IQuestFailureServices* services = GetQuestFailureServices();
+  for (std::int32_t id = 0; id < CQuest::kCount; ++id) {
+    const CQuest* quest = world->GetQuest(id);
+    if (!IsValidRecord(quest) || state->GetQuestState(id) != kVassalQuestRunning ||
+        !quest->IsDataValueUnset())
+      continue;
+    const std::int32_t kind = quest->GetQuestKind();
+    if (kind != 0 && kind != 3) continue;
+    state->SetQuestState(id, kVassalQuestFailed);
+    if (services != nullptr) services->ShowQuestFailure(id);
+  }
+  if (services != nullptr) services->RefreshQuestDisplay();
 }
 
 void ReleaseVassal(CSeiryoku* s, CSeiryoku* v) {

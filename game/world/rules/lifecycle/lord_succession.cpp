@@ -28,6 +28,9 @@
 #include "game/world/rules/officers/tokusei_rules.h"
 #include "game/world/rules/world_small_rules.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/stratagems/keiryaku.h"
+#include "game/world/stratagems/keiryaku_month.h"
+#include "game/world/stratagems/keiryaku_pass.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 
@@ -108,6 +111,18 @@ std::int32_t SuccessionResidents(const CGundan* corps) {
     for (const CBushou* officer : *base->Residents(0)) n += officer->IsGeneral() ? 1 : 0;
   }
   return n;
+}
+
+// A stratagem on the new lord is weighed anew at once: the checks of the daily pass cancel
+// a running one (a lord is no target) and abort a waiting one, each reported to its plotter.
+void SuccessionRefreshHeirKeiryaku(const CBushou* heir) {
+  if (heir == nullptr || GetKeiryakuSlot(heir) == nullptr) return;
+  const std::int32_t index = heir->pactIndex;
+  if (const std::int32_t reason = CheckKeiryakuSlotReason(index); reason >= 0) {
+    CancelKeiryaku(index, reason);
+  } else if (const std::int32_t wait = CountDownKeiryakuReason(index); wait >= 0) {
+    AbortKeiryaku(index, wait);
+  }
 }
 
 }  // namespace
@@ -231,6 +246,7 @@ void InstallSuccessor(CBushou* formerLord, CBushou* heir, bool report, bool repo
       RefreshBushou(heir);
     }
   }
+  heir->SetHeir(0);  // bit 0: the retired flag
   clan->RemoveHime(heir);
   clan->SetDaimyou(heir);
   clan->SetSmallValue1(static_cast<std::uint8_t>(std::min(clan->CountKyoten(true), 255)));
@@ -260,6 +276,7 @@ void InstallSuccessor(CBushou* formerLord, CBushou* heir, bool report, bool repo
   SuccessionRepickPosts(heir);
   SuccessionPassLordTraits(formerLord, heir, clan, report, reportPost);
   SuccessionRepickPosts(formerLord);
+  formerLord->SetHeir(1);  // bit 0: the retired flag
   formerLord->SetChuuseiFactor(
       kSuccessionFactorRetired,
       static_cast<std::int8_t>(GetParam(ParamId::CHUUSEI_H07_INKYO_HOSEI)));
@@ -271,6 +288,8 @@ void InstallSuccessor(CBushou* formerLord, CBushou* heir, bool report, bool repo
   }
   CollectLordHime(heir);
   UpdateSeiryokuNameAndKamon(formerLord, heir, clan);
+  EndMitsudanOrders(heir);
+  SuccessionRefreshHeirKeiryaku(heir);
 }
 
 void InheritTraits(CBushou* formerLord, CBushou* receiverSide, CBushou* heir, bool past) {

@@ -28,6 +28,8 @@ namespace {
 constexpr std::int32_t kRegisteredServingResidents = 0;
 constexpr std::int32_t kRegisteredRoninResidents = 2;
 constexpr std::int32_t kNoEditTrait = -1;
+// Faces that leave flag bit 49 of a range-2 officer as the wipe left it.
+constexpr std::int32_t kRegisteredKeptFlag49Faces[] = {8000, 8024};
 
 bool IsRegisteredBushouId(std::int32_t id) {
   return id >= kRegisteredBushouFirst && id <= kRegisteredBushouLast;
@@ -100,10 +102,18 @@ void BuildBushouFromEditRecord(CBushou* officer, const CEditBushouData* record) 
   CWorld* world = GetWorld();
   if (officer == nullptr || record == nullptr || world == nullptr) return;
   const std::int32_t mode = RegisteredPlayMode();
+  const std::int32_t previousKao = officer->kaoId;
   officer->Reset();
   officer->SetFamilyName(record->familyName);
   officer->SetGivenName(record->givenName);
   officer->SetFemale(record->male == 0 ? 1 : 0);
+  const std::int32_t id = officer->GetIndex();
+  if (id < kContentBushouFirst || id > kContentBushouLast) {
+    officer->SetFlag49(0);
+  } else if (std::find(std::begin(kRegisteredKeptFlag49Faces), std::end(kRegisteredKeptFlag49Faces),
+                       previousKao) == std::end(kRegisteredKeptFlag49Faces)) {
+    officer->SetFlag49(1);
+  }
   officer->SetKaoId(static_cast<std::int16_t>(record->kaoId));
   officer->SetLargeKaoId(static_cast<std::int16_t>(record->kaoId));
   officer->SetBirthYear(static_cast<std::int16_t>(record->birthYear));
@@ -135,6 +145,7 @@ void BuildBushouFromEditRecord(CBushou* officer, const CEditBushouData* record) 
   for (std::int32_t trait : record->tokusei) {
     if (trait != kNoEditTrait) officer->SetTokusei(trait, 1);
   }
+  officer->SetSingleWordName(IsSingleWordNameId(id) ? 1 : 0);
 }
 
 bool ApplyEditRecordToBushou(const CEditBushouData* record, CBushou* officer) {

@@ -10,11 +10,13 @@
 #include "game/ai/clan_relations.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/coalitions/rengou_membership.h"
+#include "game/world/corps/gundan_remarks.h"
 #include "game/world/records/kahou.h"
 #include "game/world/rules/bases/kyoten_transfer.h"
 #include "game/world/rules/clans/clan_ties.h"
 #include "game/world/rules/lifecycle/officer_death.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/tribes/kokujin.h"
 #include "tests/game/world/rules/bushou_rules_world.h"
 #include "tests/game/world/rules/order_rules_forwarder.h"
 
@@ -91,6 +93,11 @@ TEST_F(ClanFallTest, ACapturedLastBaseRemovesTheClanFromEveryTieAndListOnce) {
   slot->target = 92;
   slot->targetClan = static_cast<std::uint8_t>(clanB->GetIndex());
   retainer->SetPactIndex(3);
+  // A tribe that leaned wholly on the clan, and a remark of its corps on the board.
+  CKokujin* tribe = world_.PlaceKokujin(7, nullptr);
+  tribe->SetRate(clanB, 100);
+  world_.World().GetRemarkBoard()->AddRemark(corpsB, "holding", 1, 0);
+  ASSERT_EQ(world_.World().GetRemarkBoard()->GetUsedCount(), 1);
 
   Capture(baseB, corpsA);
 
@@ -105,6 +112,9 @@ TEST_F(ClanFallTest, ACapturedLastBaseRemovesTheClanFromEveryTieAndListOnce) {
     EXPECT_NE(clan->GetSuzerain(), clanB);
   }
   EXPECT_FALSE(rengou->HasMember(clanB));
+  EXPECT_EQ(world_.GameState().GetCoalitionRecord(0).markers[clanB->GetIndex()], 120);
+  EXPECT_EQ(tribe->GetRate(clanB), 0);
+  EXPECT_EQ(world_.World().GetRemarkBoard()->GetUsedCount(), 0);
   EXPECT_EQ(*slot, CKeiryakuSlot{});
   EXPECT_EQ(retainer->pactIndex, 255);
   EXPECT_TRUE(maiden->IsGone());

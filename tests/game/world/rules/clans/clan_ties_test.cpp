@@ -4,15 +4,22 @@
 // agreement results of accepted proposals.
 #include "game/world/rules/clans/clan_ties.h"
 
+#include "fixtures/world/quest_data_double.h"
 #include "fixtures/world/world_consistency.h"
 #include "game/ai/clan_relations.h"
+#include "game/core/param_table.h"
+#include "game/save/system_config.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/coalitions/rengou_membership.h"
+#include "game/world/rules/clans/quest_failure.h"
+#include "game/world/turn/game_state.h"
 #include "tests/game/world/rules/bushou_rules_world.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -132,6 +139,49 @@ TEST_F(ClanTiesTest, AVassalBringsItsVassalsAlongAndLeavesACoalitionItsSuzerainL
   rengou->Reset();
 }
 
+class TiesQuestEngine final : public IQuestFailureServices {
+ public:
+  void ShowQuestFailure(std::int32_t quest) override { calls.push_back(std::to_string(quest)); }
+  void RefreshQuestDisplay() override { calls.emplace_back("refresh"); }
+  std::vector<std::string> calls;
+};
+
+TEST_F(ClanTiesTest, ThePlayersSubmissionFailsHisOpenRunningQuestsOfKinds0And3) {
+  fixtures::QuestDataDouble data;
+  TiesQuestEngine engine;
+  IQuestFailureServices* previousEngine = SetQuestFailureServices(&engine);
+  struct Case {
+    std::int32_t id, kind, dataValue, state, expected;
+  };
+  const std::vector<Case> cases = {
+      {3, 0, -1, 1, 4},   // running, open, kind 0: fails
+      {9, 3, -1, 1, 4},   // kind 3: fails
+      {12, 1, -1, 1, 1},  // another kind runs on
+      {20, 0, 7, 1, 1},   // the event data holds a value
+      {30, 0, -1, 0, 0},  // not started
+      {40, 3, -1, 2, 2},  // already over
+  };
+  CGameState& state = world_.GameState();
+  for (const Case& c : cases) data.rows[c.id] = {c.kind, c.dataValue};
+  for (CSeiryoku* vassal : {clanC, clanB}) {
+    SCOPED_TRACE(vassal->GetIndex());
+    for (const Case& c : cases) state.SetQuestState(c.id, c.state);
+    engine.calls.clear();
+    // A computer clan's submission touches no quest; the player's fails the open ones.
+    if (vassal == clanB) MakePlayer(clanB, corpsB);
+    SubmitAsVassal(clanA, vassal);
+    const bool player = vassal == clanB;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.id);
+      EXPECT_EQ(state.GetQuestState(c.id), player ? c.expected : c.state);
+    }
+    const std::vector<std::string> shown =
+        player ? std::vector<std::string>{"3", "9", "refresh"} : std::vector<std::string>{};
+    EXPECT_EQ(engine.calls, shown);
+  }
+  SetQuestFailureServices(previousEngine);
+}
+
 TEST_F(ClanTiesTest, ASuzerainThatServedItsVassalIsFreedFirst) {
   clanA->SetSuzerain(clanB);
   SubmitAsVassal(clanA, clanB);
@@ -165,6 +215,31 @@ TEST_F(ClanTiesTest, AidAcceptedByThePlayerClearsItsDebtAndRaisesTheRequestersFr
   ClearEngunTies(clanA, clanB);
   EXPECT_EQ(clanA->GetEngunMonths(clanB), 0);
   EXPECT_EQ(clanA->GetRelation(clanB->GetIndex())->partnerBushou, nullptr);
+}
+
+TEST_F(ClanTiesTest, AidAndCeasefiresGrantedToThePlayerGrowTheDiplomacyCounter) {
+  CAchievementRecord& record = CSystemConfig::GetInstance().GetAchievements();
+  record.Reset();
+  const std::int32_t engun = GetParam(ParamId::GAIKOU_H07_COMMAND_ENGUN);
+  const std::int32_t teisen = GetParam(ParamId::GAIKOU_H07_COMMAND_TEISEN);
+  // Computer clans among themselves, and the player asking for aid, count nothing.
+  ApplyEngunResult(clanB, clanC, &world_.Bushou(91));
+  ApplyTeisenResult(clanB, clanD, clanC);
+  MakePlayer(clanA, corpsA);
+  ApplyEngunResult(clanA, clanB, &world_.Bushou(90));
+  ApplyTeisenResult(clanA, clanD, clanC);  // the player on the asking side
+  EXPECT_EQ(record.GetTotalB(), 0);
+  // The player's clan aiding, and a ceasefire brokered for the player's clan, count.
+  ApplyEngunResult(clanB, clanA, &world_.Bushou(91));
+  EXPECT_EQ(record.GetTotalB(), engun);
+  ApplyTeisenResult(clanD, clanA, clanC);
+  EXPECT_EQ(record.GetTotalB(), engun + teisen);
+  // Nothing while the records are blocked.
+  world_.GameState().SetRecordBlocked(true);
+  ApplyEngunResult(clanC, clanA, &world_.Bushou(93));
+  EXPECT_EQ(record.GetTotalB(), engun + teisen);
+  world_.GameState().SetRecordBlocked(false);
+  record.Reset();
 }
 
 TEST_F(ClanTiesTest, ACeasefireBrokeredByThePlayerDoesNothing) {

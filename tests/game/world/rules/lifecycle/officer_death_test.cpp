@@ -6,6 +6,8 @@
 #include "fixtures/world/world_consistency.h"
 #include "game/army/butai.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/stratagems/keiryaku.h"
+#include "game/world/turn/game_state.h"
 #include "tests/game/world/rules/bushou_rules_world.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +93,38 @@ TEST_F(OfficerDeathTest, GeneratedOfficersLeaveAnEmptyRecordOthersStayGone) {
     EXPECT_EQ(officer->GetGundan(), nullptr);
     EXPECT_FALSE(BushouRulesWorld::Holds(*baseA->Residents(0), officer));
   }
+}
+
+TEST_F(OfficerDeathTest, ANewLordLeavesRetirementAndStratagemsAndTheFormerLordRetires) {
+  CBushou* lord = &world_.Bushou(91);
+  CBushou* son = Serve(93, baseB);
+  son->SetFather(lord);
+  son->SetHeir(1);
+  CBushou* retainer = Serve(92, baseB);
+  // Clan A plots a pledge on the son and on the retainer.
+  const auto plot = [&](std::int32_t index, CBushou* target) {
+    CKeiryakuSlot* slot = world_.GameState().GetPactSlot(index);
+    slot->target = static_cast<std::int16_t>(target->GetIndex());
+    slot->targetClan = static_cast<std::uint8_t>(clanB->GetIndex());
+    slot->plottingClan = static_cast<std::uint8_t>(clanA->GetIndex());
+    slot->kind = 1;
+    slot->delay = 3;
+    target->SetPactIndex(static_cast<std::uint8_t>(index));
+    return slot;
+  };
+  CKeiryakuSlot* onSon = plot(4, son);
+  CKeiryakuSlot* onRetainer = plot(5, retainer);
+  const CKeiryakuSlot retainerBefore = *onRetainer;
+
+  InstallSuccessor(lord, son, false);
+
+  EXPECT_EQ(clanB->GetDaimyou(), son);
+  EXPECT_FALSE(son->IsHeir());
+  EXPECT_TRUE(lord->IsHeir());
+  EXPECT_EQ(*onSon, CKeiryakuSlot{});
+  EXPECT_EQ(son->pactIndex, 255);
+  EXPECT_EQ(*onRetainer, retainerBefore);
+  ClearKeiryakuSlotAt(5);
 }
 
 TEST_F(OfficerDeathTest, ALordWhoDiesOnTheMarchLeavesAValidLordAndCommander) {

@@ -76,6 +76,38 @@ TEST_F(RegisteredBushouTest, NewRecordsInUseBecomeOfficersInStoreOrder) {
   EXPECT_TRUE(Live(&world_.Bushou(2624)));
 }
 
+TEST_F(RegisteredBushouTest, BuildingFromARecordSetsTheFaceFlagAndTheWholeNameFlagById) {
+  struct Case {
+    std::int32_t id;
+    std::int32_t faceBefore;
+    std::int32_t flag49;
+    bool wholeName;
+  };
+  const Case cases[] = {
+      // Range 2 with a face of its own; with a hidden face bit 49 is as the wipe left it.
+      {1915, 100, 1, false},
+      {1915, 8000, 0, false},
+      {1915, 8024, 0, false},
+      // On the whole-name list.
+      {1910, 100, 1, true},
+      // Other ids: bit 49 cleared.
+      {2622, 100, 0, false},
+      {1857, 100, 0, true},
+  };
+  const CEditBushouData* record = Record(10000, "Built");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    CBushou& officer = world_.Bushou(c.id);
+    officer.SetKaoId(static_cast<std::int16_t>(c.faceBefore));
+    officer.SetFlag49(1);
+    officer.SetSingleWordName(c.wholeName ? 0 : 1);
+    BuildBushouFromEditRecord(&officer, record);
+    EXPECT_EQ(officer.GetFlag49(), c.flag49);
+    EXPECT_EQ(officer.IsSingleWordName(), c.wholeName);
+    EXPECT_STREQ(officer.familyName, "Built");
+  }
+}
+
 TEST_F(RegisteredBushouTest, AStoreWithoutRecordsInUseChangesNothing) {
   Record(10000, "Unused", -1, false);
   const std::size_t live = world_.World().GetBushouList().size();

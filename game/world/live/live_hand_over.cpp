@@ -1,0 +1,61 @@
+// The program's hand-over follow-up.
+#include "game/world/live/live_hand_over.h"
+
+#include "game/command/order_frame.h"
+#include "game/world/records/quest.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
+
+#include <utility>
+
+namespace {
+
+constexpr std::int32_t kHandOverCommandPhaseScene = 6;
+constexpr std::int32_t kHandOverGameViewScene = 8;
+constexpr std::int32_t kHandOverQuestRunning = 1;
+constexpr std::int32_t kHandOverQuestEnded = 4;
+
+}  // namespace
+
+IHandOverServices::Situation CLiveHandOverServices::GetSituation() {
+  switch (GetCurrentSceneType()) {
+    case kHandOverCommandPhaseScene:
+      return Situation::kCommandPhase;
+    case kHandOverGameViewScene:
+      return Situation::kCommandPanelOpen;
+    default:
+      return Situation::kOther;
+  }
+}
+
+void CLiveHandOverServices::AiTurn(CGundan* corps, std::int32_t phase, bool a, bool b) {
+  if (aiTurn_ != nullptr) aiTurn_(corps, phase, a, b);
+}
+
+void CLiveHandOverServices::EndRunningQuests() {
+  const CWorld* world = GetWorld();
+  if (world == nullptr) return;
+  CGameState* state = world->GetGameState();
+  for (std::int32_t id = 0; id < CQuest::kCount; ++id) {
+    const CQuest* quest = world->GetQuest(id);
+    if (IsValidRecord(quest) && state->GetQuestState(id) == kHandOverQuestRunning &&
+        quest->IsDataValueUnset())
+      state->SetQuestState(id, kHandOverQuestEnded);
+  }
+  state->RebuildQuestTargets();
+}
+
+void CLiveHandOverServices::RefreshDisplays() {
+  GetSimPresentation().RequestView(ISimPresentation::ViewRequest::kRefreshStrategyScreen, nullptr,
+                                   0);
+}
+
+CLiveHandOverServices::AiTurnRunner CLiveHandOverServices::SetAiTurnRunner(AiTurnRunner runner) {
+  return std::exchange(aiTurn_, runner);
+}
+
+CLiveHandOverServices& GetLiveHandOverServices() {
+  static CLiveHandOverServices services;
+  return services;
+}

@@ -1,0 +1,96 @@
+// The live hand-over follow-up: the scene tells where the player is, the former player
+// clans take their turns through the AI turn's runner in the command phase, the open running
+// quests end, the strategy screen is refreshed, and the program installs it with its other
+// live services.
+#include "game/world/live/live_hand_over.h"
+
+#include "fixtures/world/quest_data_double.h"
+#include "game/command/order_frame.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/live/live_contracts.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/turn/game_state.h"
+#include "tests/game/world/rules/bushou_rules_world.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::int32_t gLiveHandOverScene = -1;
+std::vector<std::string> gLiveHandOverTurns;
+
+std::int32_t LiveHandOverScene() { return gLiveHandOverScene; }
+
+void LiveHandOverRecordTurn(CGundan* corps, std::int32_t phase, bool a, bool b) {
+  gLiveHandOverTurns.push_back(std::to_string(corps->GetIndex()) + " " + std::to_string(phase) +
+                               " " + std::to_string(a) + " " + std::to_string(b));
+}
+
+class LiveHandOverTest : public ::testing::Test, protected rules_test::BushouRulesWorld {
+ protected:
+  LiveHandOverTest() : previousScene_(SetSceneTypeSource(&LiveHandOverScene)) {
+    gLiveHandOverTurns.clear();
+    GetHeadlessPresentation().Clear();
+  }
+  ~LiveHandOverTest() override {
+    SetSceneTypeSource(previousScene_);
+    services_.SetAiTurnRunner(nullptr);
+    SetHandOverServices(nullptr);
+    world_.GameState().SetRecordBlocked(false);
+    world_.GameState().SetHandedOver(false);
+  }
+
+  CLiveHandOverServices& services_ = GetLiveHandOverServices();
+  SceneTypeSource previousScene_;
+};
+
+TEST_F(LiveHandOverTest, TheSceneTellsWhereThePlayerIs) {
+  struct Case {
+    std::int32_t scene;
+    IHandOverServices::Situation situation;
+  };
+  for (const Case c : {Case{6, IHandOverServices::Situation::kCommandPhase},
+                       Case{8, IHandOverServices::Situation::kCommandPanelOpen},
+                       Case{10, IHandOverServices::Situation::kOther},
+                       Case{-1, IHandOverServices::Situation::kOther}}) {
+    gLiveHandOverScene = c.scene;
+    EXPECT_EQ(services_.GetSituation(), c.situation) << c.scene;
+  }
+}
+
+TEST_F(LiveHandOverTest, InstalledInTheCommandPhaseItRunsTheTurnsAndEndsTheOpenQuests) {
+  world_.SetSeiryokuInPlay({clanA, clanB});
+  clanA->SetPlayer(true);
+  world_.GameState().SetPlayerGundan(corpsA);
+  fixtures::QuestDataDouble quests;
+  quests.rows[5] = {0, -1};
+  quests.rows[6] = {0, 3};  // its event data keeps it running
+  world_.GameState().SetQuestState(5, 1);
+  world_.GameState().SetQuestState(6, 1);
+  gLiveHandOverScene = 6;
+  InstallLiveContracts();
+  services_.SetAiTurnRunner(&LiveHandOverRecordTurn);
+
+  HandOverToComputer();
+
+  const std::vector<std::string> turns = {std::to_string(corpsA->GetIndex()) + " 0 0 1",
+                                          std::to_string(corpsA->GetIndex()) + " 1 0 1"};
+  EXPECT_EQ(gLiveHandOverTurns, turns);
+  EXPECT_EQ(world_.GameState().GetQuestState(5), 4);
+  EXPECT_EQ(world_.GameState().GetQuestState(6), 1);
+  const auto& views = GetHeadlessPresentation().viewRequests;
+  ASSERT_FALSE(views.empty());
+  EXPECT_EQ(views.back().kind, ISimPresentation::ViewRequest::kRefreshStrategyScreen);
+  RemoveLiveContracts();
+  // Removal leaves no hand-over services: a later hand-over runs no turn.
+  gLiveHandOverTurns.clear();
+  clanB->SetPlayer(true);
+  HandOverToComputer();
+  EXPECT_TRUE(gLiveHandOverTurns.empty());
+}
+
+}  // namespace
