@@ -39,10 +39,10 @@ class GaikouReachArea {
         if (base != nullptr) points_.push_back(base->GetPosition());
     }
     if (points_.empty()) return;
-    const auto [minX, maxX] = std::minmax_element(
-        points_.begin(), points_.end(), [](MapPoint a, MapPoint b) { return a.x < b.x; });
-    const auto [minY, maxY] = std::minmax_element(
-        points_.begin(), points_.end(), [](MapPoint a, MapPoint b) { return a.y < b.y; });
+    const auto [minX, maxX] = std::minmax_element(points_.begin(), points_.end(),
+                                                  [](MapPoint a, MapPoint b) { return a.x < b.x; });
+    const auto [minY, maxY] = std::minmax_element(points_.begin(), points_.end(),
+                                                  [](MapPoint a, MapPoint b) { return a.y < b.y; });
     const std::int64_t r = reach < 0 ? -reach : reach;
     left_ = minX->x - r;
     right_ = maxX->x + r;
