@@ -224,6 +224,10 @@ void ChooseMerchantTreasures(const CGundan* corps) {
   CGameState* state = MerchantState();
   if (state == nullptr || corps == nullptr) return;
   state->RemoveMerchantKahou(nullptr);
+  // The keyed draw keeps no state: the sale chance is drawn before the treasures are
+  // walked, so most visits, which offer nothing, skip the walk.
+  if (MerchantDraw(corps, 100, 0) >= GetParam(ParamId::NAISEI_H07_TORIHIKI_KAHOU_SELLKAKURITSU))
+    return;
   const std::int32_t kind = DecideMerchantVisit(corps);
   std::vector<CKahou*> candidates;
   for (CKahou* treasure : world->GetKahouList()) {
@@ -231,8 +235,6 @@ void ChooseMerchantTreasures(const CGundan* corps) {
       candidates.push_back(treasure);
   }
   if (candidates.empty()) return;
-  if (MerchantDraw(corps, 100, 0) >= GetParam(ParamId::NAISEI_H07_TORIHIKI_KAHOU_SELLKAKURITSU))
-    return;
   const std::int32_t range = GetParam(ParamId::NAISEI_H07_TORIHIKI_KAHOU_PICKUPRANGE);
   std::vector<CKahou*> pool;
   if (candidates.size() <= static_cast<std::uint32_t>(range)) {

@@ -318,7 +318,8 @@ std::int32_t CSeiryoku::CountKahou() const {
 }
 
 bool CSeiryoku::HasMarriageTieWith(const CSeiryoku* other) const {
-  const std::int32_t id = RecordIdOf(other);
+  // The remembered table id: the hostility rule asks this for every clan pair.
+  const std::int32_t id = other != nullptr ? other->GetIndex() : -1;
   return id >= 0 && id < kCount && relations_[static_cast<std::size_t>(id)].engumiBushou != nullptr;
 }
 

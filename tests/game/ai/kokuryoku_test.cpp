@@ -83,6 +83,30 @@ TEST_F(KokuryokuTest, TargetsAreTheNearOwnersUnlessEffect32) {
   EXPECT_TRUE(out.empty());
 }
 
+TEST_F(KokuryokuTest, TargetsFollowObjectOrderUpToEveryOtherClan) {
+  for (std::int32_t id = 4; id < CSeiryoku::kCount; ++id) clans_.push_back(&world_.Seiryoku(id));
+  const CKyoten* own = AddBase(0, 1, {200, 200});
+  // Diagonal from the own base: inside the reach along each axis, beyond it in distance.
+  const CKyoten* corner = AddBase(1, 0, {201, 201});
+  const std::int64_t dx = corner->GetPosition().x - own->GetPosition().x;
+  ASSERT_GT(dx, 0);
+  ASSERT_EQ(corner->GetPosition().y - own->GetPosition().y, dx);
+  params_.Set(ParamId::GAIKOU_H07_TAISHOUSEIRYOKU_KYORI, static_cast<std::int32_t>(dx));
+  // The other clans in falling id order, then clan 0 at exactly the reach on one axis.
+  std::vector<CSeiryoku*> expected;
+  std::int32_t baseId = 2;
+  for (std::int32_t clan = CSeiryoku::kCount - 1; clan >= 2; --clan) {
+    AddBase(baseId++, clan, {200, 200});
+    expected.push_back(&Clan(clan));
+  }
+  AddBase(baseId, 0, {201, 200});
+  expected.push_back(&Clan(0));
+  world_.PlaceButai(0, &Clan(2));  // after every other clan is listed: adds nothing
+  GameList<CSeiryoku*> out;
+  CollectGaikouTargetClans(out, &Clan(1), true);
+  EXPECT_EQ(std::vector<CSeiryoku*>(out.begin(), out.end()), expected);
+}
+
 TEST_F(KokuryokuTest, IncomeNeedsFriendship20AndNoBreakOff) {
   AddBase(0, 0, {0, 0});
   AddBase(1, 1, {1, 0});  // within reach, power 300
