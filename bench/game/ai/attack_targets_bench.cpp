@@ -16,6 +16,7 @@
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/live/live_contracts.h"
 #include "game/world/live/live_map_contract.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
