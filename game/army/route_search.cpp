@@ -387,8 +387,7 @@ void CRouteSearch::BuildConnections() {
       const CMapGraphVertex* far = vertex != nullptr ? vertex->GetAdjacentVertex(i) : nullptr;
       const std::int32_t farIndex = IndexOf(far);
       if (farIndex >= 0) {
-        vertexConnections_.entries.push_back(
-            {farIndex, vertex->GetPathLength(i), roadIndex(n)});
+        vertexConnections_.entries.push_back({farIndex, vertex->GetPathLength(i), roadIndex(n)});
       }
     }
     linkConnections_.first.push_back(static_cast<std::int32_t>(linkConnections_.entries.size()));
