@@ -2,6 +2,7 @@
 #include "game/army/graph_search.h"
 
 #include <algorithm>
+#include <iterator>
 
 bool CGraphSearch::Allocate(std::int32_t nodeCount, CRoutePool* pool, std::int32_t routeCells,
                             std::int32_t routeIds) {
@@ -33,7 +34,8 @@ void CGraphSearch::ClearRecords() {
 
 void CGraphSearch::ClearQueue() {
   for (std::vector<QueueEntry>& bucket : buckets_) bucket.clear();
-  filled_ = 0;
+  std::fill(std::begin(bucketLeast_), std::end(bucketLeast_), kMaxCost);
+  std::fill(std::begin(filled_), std::end(filled_), std::uint64_t{0});
   firstUnread_ = 0;
   lastCost_ = 0;
 }
@@ -53,28 +55,43 @@ void CGraphSearch::OpenStart(std::int32_t start) {
 }
 
 std::int32_t CGraphSearch::PopCheapest() {
+  std::vector<QueueEntry>& equal = buckets_[0];
   for (;;) {
-    std::vector<QueueEntry>& equal = buckets_[0];
-    if (firstUnread_ == equal.size()) {
-      // Bucket 0 is used up: the first bucket that holds entries is spread over the lower
-      // ones around its least cost.
-      equal.clear();
-      firstUnread_ = 0;
-      filled_ &= ~std::uint64_t{1};
-      if (filled_ == 0) return -1;
-      const auto b = static_cast<std::size_t>(std::countr_zero(filled_));
-      std::vector<QueueEntry>& spread = buckets_[b];
-      filled_ &= ~(std::uint64_t{1} << b);
-      lastCost_ = bucketLeast_[b];
-      for (const QueueEntry& entry : spread) Insert(entry.node, entry.cost);
-      spread.clear();
+    while (firstUnread_ < equal.size()) {
+      const QueueEntry entry = equal[firstUnread_++];
+      const NodeRecord& record = nodes_[Idx(entry.node)];
+      // Each insertion lowers the node's cost, so an entry whose cost is not the node's is
+      // one left behind by a later insertion; a closed node is taken already.
+      if (entry.cost == record.cost && (record.flags & kClosed) == 0) return entry.node;
     }
-    const QueueEntry entry = equal[firstUnread_++];
-    const NodeRecord& record = nodes_[Idx(entry.node)];
-    // Each insertion lowers the node's cost, so an entry whose cost is not the node's is
-    // one left behind by a later insertion; a closed node is taken already.
-    if (entry.cost != record.cost || (record.flags & kClosed) != 0) continue;
-    return entry.node;
+    // Bucket 0 is used up: the first bucket that holds entries is spread over the lower
+    // ones around its least cost. Entries left behind are dropped on the way, as they
+    // would be skipped when they surface.
+    equal.clear();
+    firstUnread_ = 0;
+    filled_[0] &= ~std::uint64_t{1};
+    std::size_t word = 0;
+    while (word < kFilledWords && filled_[word] == 0) ++word;
+    if (word == kFilledWords) return -1;
+    const std::size_t b = word * 64 + static_cast<std::size_t>(std::countr_zero(filled_[word]));
+    std::vector<QueueEntry>& spread = buckets_[b];
+    filled_[word] &= ~(std::uint64_t{1} << (b % 64));
+    lastCost_ = bucketLeast_[b];
+    bucketLeast_[b] = kMaxCost;
+    if (spread.size() == 1) {
+      // A lone entry is the cheapest: it is taken without the move through bucket 0.
+      const QueueEntry entry = spread.front();
+      spread.clear();
+      const NodeRecord& record = nodes_[Idx(entry.node)];
+      if (entry.cost == record.cost && (record.flags & kClosed) == 0) return entry.node;
+      continue;
+    }
+    for (const QueueEntry& entry : spread) {
+      const NodeRecord& record = nodes_[Idx(entry.node)];
+      if (entry.cost == record.cost && (record.flags & kClosed) == 0)
+        Insert(entry.node, entry.cost);
+    }
+    spread.clear();
   }
 }
 

@@ -3,8 +3,9 @@
 // among equal costs the node inserted first comes out first, and a node whose cost
 // improves is inserted again (its older entry is skipped when it surfaces). As no step
 // cost is negative, no node enters the list below the cost last taken out, so the list is
-// a radix queue: bucket b > 0 holds the entries whose cost first differs from that last
-// cost at bit b - 1, bucket 0 those equal to it in insertion order. Equal costs always
+// a radix queue: a bucket > 0 holds the entries whose cost first differs from that last
+// cost at a given hex digit with a given value, bucket 0 those equal to it in insertion
+// order. Equal costs always
 // share a bucket and a bucket keeps its insertion order when it is spread over the lower
 // ones, so the order is exactly that of a (cost, insertion order) heap.
 //
@@ -94,9 +95,33 @@ class CGraphSearch {
   // with the sum (held at kMaxCost) and current as parent; a node reached again takes a
   // strictly smaller sum and is opened again, also when it was closed.
   void Relax(std::int32_t current, std::int32_t candidate, std::uint32_t step) {
-    const std::uint64_t sum = std::uint64_t{nodes_[Idx(current)].cost} + step;
-    const std::uint32_t cost = sum < kMaxCost ? static_cast<std::uint32_t>(sum) : kMaxCost;
-    NodeRecord& record = Touch(candidate);
+    RelaxTouched(Touch(candidate), current, candidate,
+                 CostAfterStep(nodes_[Idx(current)].cost, step));
+  }
+
+  struct NodeRecord {
+    std::uint32_t search = 0;  // the search that wrote the record last
+    std::int32_t flags = 0;
+    std::uint32_t cost = 0;
+    std::int32_t parent = -1;
+  };
+  // The node's record, cleared first when an older search wrote it. An expansion reads a
+  // candidate's flags and relaxes it through one touch.
+  NodeRecord& Touch(std::int32_t node) {
+    NodeRecord& record = nodes_[Idx(node)];
+    if (record.search != search_) record = NodeRecord{search_, 0, 0, -1};
+    return record;
+  }
+  // The record of a node the search has touched already (the node being expanded).
+  const NodeRecord& Touched(std::int32_t node) const { return nodes_[Idx(node)]; }
+  // The cost of a step taken from base, held at kMaxCost.
+  static std::uint32_t CostAfterStep(std::uint32_t base, std::uint32_t step) {
+    const std::uint64_t sum = std::uint64_t{base} + step;
+    return sum < kMaxCost ? static_cast<std::uint32_t>(sum) : kMaxCost;
+  }
+  // Relax for a candidate whose record is touched and whose new cost is known.
+  void RelaxTouched(NodeRecord& record, std::int32_t current, std::int32_t candidate,
+                    std::uint32_t cost) {
     if ((record.flags & (kOpened | kClosed)) != 0) {
       if (cost >= record.cost) return;
       record.flags &= ~kClosed;
@@ -110,24 +135,18 @@ class CGraphSearch {
   void ClearRecords();
 
  private:
-  struct NodeRecord {
-    std::uint32_t search = 0;  // the search that wrote the record last
-    std::int32_t flags = 0;
-    std::uint32_t cost = 0;
-    std::int32_t parent = -1;
-  };
   struct QueueEntry {
     std::uint32_t cost;
     std::int32_t node;
   };
-  static constexpr std::size_t kBuckets = 33;
+  // The queue's radix is 16: bucket 0 holds the costs equal to the last cost taken out,
+  // bucket 1 + 16 * k + d those whose highest hex digit differing from it is digit k, of
+  // value d. Bucket order is cost order, and an entry moves at most once per digit.
+  static constexpr std::size_t kDigitBits = 4;
+  static constexpr std::size_t kDigitValues = std::size_t{1} << kDigitBits;
+  static constexpr std::size_t kBuckets = 1 + 32 / kDigitBits * kDigitValues;
+  static constexpr std::size_t kFilledWords = (kBuckets + 63) / 64;
   static std::size_t Idx(std::int32_t i) { return static_cast<std::size_t>(i); }
-  // The node's record, cleared first when an older search wrote it.
-  NodeRecord& Touch(std::int32_t node) {
-    NodeRecord& record = nodes_[Idx(node)];
-    if (record.search != search_) record = NodeRecord{search_, 0, 0, -1};
-    return record;
-  }
   void ClearQueue();
   void WriteRoute(std::int32_t start, std::int32_t goal, CRoute& route, bool append);
 
@@ -136,18 +155,20 @@ class CGraphSearch {
   // The bucket of a cost relative to the last cost taken out.
   std::size_t BucketOf(std::uint32_t cost) const {
     const std::uint32_t differ = cost ^ lastCost_;
-    return static_cast<std::size_t>(32 - std::countl_zero(differ));
+    if (differ == 0) return 0;
+    const auto shift =
+        static_cast<std::size_t>(31 - std::countl_zero(differ)) / kDigitBits * kDigitBits;
+    return 1 + shift / kDigitBits * kDigitValues + ((cost >> shift) & (kDigitValues - 1));
   }
   void Insert(std::int32_t node, std::uint32_t cost) {
     const std::size_t b = BucketOf(cost);
     buckets_[b].push_back({cost, node});
-    const std::uint64_t bit = std::uint64_t{1} << b;
-    bucketLeast_[b] = (filled_ & bit) != 0 ? std::min(bucketLeast_[b], cost) : cost;
-    filled_ |= bit;
+    bucketLeast_[b] = std::min(bucketLeast_[b], cost);
+    filled_[b / 64] |= std::uint64_t{1} << (b % 64);
   }
   std::vector<QueueEntry> buckets_[kBuckets];
-  std::uint64_t filled_ = 0;                  // bit b: bucket b holds entries (bucket 0: may hold)
-  std::uint32_t bucketLeast_[kBuckets] = {};  // the least cost of each filled bucket
+  std::uint64_t filled_[kFilledWords] = {};   // bit b: bucket b holds entries (bucket 0: may hold)
+  std::uint32_t bucketLeast_[kBuckets] = {};  // the least cost in each bucket (kMaxCost: empty)
   std::size_t firstUnread_ = 0;               // the next entry of bucket 0
   std::uint32_t lastCost_ = 0;
   std::vector<std::int32_t> path_;

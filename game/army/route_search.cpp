@@ -184,8 +184,8 @@ void CRouteSearch::Build() {
   roadInfo_.assign(roads, RoadInfo{});
   roadStates_.assign(roads, RoadState{});
   roadStamp_ = 0;
-  linkConnections_.clear();
-  vertexConnections_.clear();
+  linkConnections_ = ConnectionTable{};
+  vertexConnections_ = ConnectionTable{};
   connectionsBuilt_ = false;
 }
 
@@ -197,9 +197,8 @@ void CRouteSearch::NextSearchStamp() {
   }
 }
 
-const CRouteSearch::RoadState& CRouteSearch::ReadRoad(std::uint16_t id) {
+const CRouteSearch::RoadState& CRouteSearch::RefreshRoad(std::uint16_t id) {
   RoadState& state = roadStates_[id];
-  if (state.stamp == roadStamp_) return state;
   const RoadInfo& info = roadInfo_[id];
   state.stamp = roadStamp_;
   if (info.road == nullptr) {
@@ -363,28 +362,38 @@ void CRouteSearch::BuildConnections() {
     info.sea = info.road->TouchesKind3or4Vertex();
   }
   const auto count = static_cast<std::size_t>(NodeCount());
-  linkConnections_.assign(count * kConnectionSlots, Connection{});
-  vertexConnections_.assign(static_cast<std::size_t>(vertexCount_) * kConnectionSlots,
-                            Connection{});
+  const auto vertices = static_cast<std::size_t>(vertexCount_);
+  linkConnections_.entries.clear();
+  linkConnections_.first.assign(1, 0);
+  vertexConnections_.entries.clear();
+  vertexConnections_.first.assign(1, 0);
   auto roadIndex = [roadCount](const CMapGraphElement* carrier) {
     return static_cast<std::uint16_t>(std::min<std::size_t>(carrier->roadId, roadCount));
   };
   for (std::size_t node = 0; node < count; ++node) {
     const CMapGraphElement* element = At(static_cast<std::int32_t>(node));
-    if (element == nullptr) continue;
-    Connection* linkLevel = &linkConnections_[node * kConnectionSlots];
-    const CMapGraphVertex* vertex = AsVertex(element);
-    Connection* vertexLevel = vertex != nullptr && node < static_cast<std::size_t>(vertexCount_)
-                                  ? &vertexConnections_[node * kConnectionSlots]
-                                  : nullptr;
-    for (std::int32_t i = 0; i < std::min(element->GetNeighbourSlots(), kConnectionSlots); ++i) {
+    const CMapGraphVertex* vertex =
+        element != nullptr && node < vertices ? AsVertex(element) : nullptr;
+    const std::int32_t slots =
+        element != nullptr ? std::min(element->GetNeighbourSlots(), kConnectionSlots) : 0;
+    for (std::int32_t i = 0; i < slots; ++i) {
       const CMapGraphElement* n = element->GetNeighbour(i);
       if (n == nullptr) continue;
       // The element whose road joins the two: the link of the pair, else the neighbour.
       const CMapGraphElement* carrier = !n->IsVertex() || element->IsVertex() ? n : element;
-      linkLevel[i] = {IndexOf(n), element->GetDistance(i), roadIndex(carrier)};
-      const CMapGraphVertex* far = vertexLevel != nullptr ? vertex->GetAdjacentVertex(i) : nullptr;
-      if (far != nullptr) vertexLevel[i] = {IndexOf(far), vertex->GetPathLength(i), roadIndex(n)};
+      const std::int32_t index = IndexOf(n);
+      if (index >= 0)
+        linkConnections_.entries.push_back({index, element->GetDistance(i), roadIndex(carrier)});
+      const CMapGraphVertex* far = vertex != nullptr ? vertex->GetAdjacentVertex(i) : nullptr;
+      const std::int32_t farIndex = IndexOf(far);
+      if (farIndex >= 0) {
+        vertexConnections_.entries.push_back({farIndex, vertex->GetPathLength(i), roadIndex(n)});
+      }
+    }
+    linkConnections_.first.push_back(static_cast<std::int32_t>(linkConnections_.entries.size()));
+    if (node < vertices) {
+      vertexConnections_.first.push_back(
+          static_cast<std::int32_t>(vertexConnections_.entries.size()));
     }
   }
   connectionsBuilt_ = true;
@@ -395,15 +404,17 @@ void CRouteSearch::Expand(std::int32_t current, std::int32_t goal) {
   const bool vertexLevel = (working_ & kVertexLevel) != 0 || reachMode_;
   // A link has no whole-road connections.
   if (vertexLevel && current >= vertexCount_) return;
-  const Connection* connections =
-      vertexLevel ? &vertexConnections_[static_cast<std::size_t>(current) * kConnectionSlots]
-                  : &linkConnections_[static_cast<std::size_t>(current) * kConnectionSlots];
-  const std::int32_t parent = ParentOf(current);
+  const ConnectionTable& table = vertexLevel ? vertexConnections_ : linkConnections_;
+  const Connection* const begin =
+      table.entries.data() + table.first[static_cast<std::size_t>(current)];
+  const Connection* const end =
+      table.entries.data() + table.first[static_cast<std::size_t>(current) + 1];
+  const std::int32_t parent = Touched(current).parent;
   if (reachMode_) {
     const bool unitSteps = (working_ & kReachRoadCost) == 0;
-    for (std::int32_t i = 0; i < kConnectionSlots; ++i) {
-      const Connection& c = connections[i];
-      if (c.node < 0 || c.node == parent) continue;
+    for (const Connection* it = begin; it != end; ++it) {
+      const Connection& c = *it;
+      if (c.node == parent) continue;
       const RoadState& road = ReadRoad(c.road);
       if (road.refused || !CanReach(current, c.node, c.road)) continue;
       Relax(
@@ -414,18 +425,22 @@ void CRouteSearch::Expand(std::int32_t current, std::int32_t goal) {
   }
   const bool allowedSet = hasAllowed_ || !corridor_.empty();
   const bool firstReachOnly = (working_ & kFirstReachOnly) != 0;
-  for (std::int32_t i = 0; i < kConnectionSlots; ++i) {
-    const Connection& c = connections[i];
+  const std::uint32_t base = Touched(current).cost;
+  for (const Connection* it = begin; it != end; ++it) {
+    const Connection& c = *it;
     // The parent, a missing road and a road closed for good are never entered.
-    if (c.node < 0 || c.node == parent) continue;
+    if (c.node == parent) continue;
     const RoadState& road = ReadRoad(c.road);
     if (road.refused) continue;
-    const std::int32_t flags = FlagsOf(c.node);
+    NodeRecord& record = Touch(c.node);
+    const std::int32_t flags = record.flags;
     if (c.node != goal && (flags & kAvoided) != 0) continue;
     if (allowedSet && c.node < vertexCount_ && (flags & kAllowed) == 0) continue;
     if (firstReachOnly && (flags & (kOpened | kClosed)) != 0) continue;
     if (originClan_ != nullptr && !ClanAdmits(c.node, goal, flags, c.road)) continue;
-    Relax(current, c.node, static_cast<std::uint32_t>(RoadCostAtRate(road.rate, c.length, bonus_)));
+    RelaxTouched(record, current, c.node,
+                 CostAfterStep(base, static_cast<std::uint32_t>(
+                                         RoadCostAtRate(road.rate, c.length, bonus_))));
   }
 }
 

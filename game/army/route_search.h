@@ -144,7 +144,12 @@ class CRouteSearch final : public CGraphSearch {
     bool closed = false;
     std::int64_t rate = 0;
   };
-  const RoadState& ReadRoad(std::uint16_t id);
+  const RoadState& ReadRoad(std::uint16_t id) {
+    const RoadState& state = roadStates_[id];
+    return state.stamp == roadStamp_ ? state : RefreshRoad(id);
+  }
+  // Reads the road's state for the current search.
+  const RoadState& RefreshRoad(std::uint16_t id);
   // Every element's connections, read once from the graph: for each slot the node reached,
   // the length and the road joining them, at link level for every element and at vertex
   // level (whole roads) for the vertices.
@@ -154,9 +159,15 @@ class CRouteSearch final : public CGraphSearch {
     std::int32_t length = 0;
     std::uint16_t road = 0;
   };
+  // The connections of every node packed without empty slots, in slot order: node n's
+  // are entries first[n] up to first[n + 1].
+  struct ConnectionTable {
+    std::vector<Connection> entries;
+    std::vector<std::int32_t> first;
+  };
   void BuildConnections();
-  std::vector<Connection> linkConnections_;
-  std::vector<Connection> vertexConnections_;
+  ConnectionTable linkConnections_;
+  ConnectionTable vertexConnections_;
   bool connectionsBuilt_ = false;
   void NextSearchStamp();
   bool ClanAdmits(std::int32_t candidate, std::int32_t goal, std::int32_t flags,

@@ -281,6 +281,33 @@ TEST_F(RouteSearchTest, EqualCostGridRoutesFollowTheInsertionOrderExactly) {
   EXPECT_GT(compared, 500);
 }
 
+// Costs on a random map spread over several digits and nodes are reached again at lower
+// costs: the open list still hands nodes out exactly as the reference heap does.
+TEST_F(RouteSearchTest, RandomMapRoutesFollowTheReferenceHeapExactly) {
+  std::mt19937 random(20261218);
+  BuildMap(fixtures::RandomMapGraph(random, 600, 2400, 16));
+  const CMapGraph& graph = CMapGraph::GetInstance();
+  CRouteSearch& search = CRouteSearch::GetInstance();
+  std::uniform_int_distribution<std::int32_t> pick(0, 599);
+  std::int32_t compared = 0;
+  for (std::int32_t n = 0; n < 300; ++n) {
+    const std::int32_t a = pick(random);
+    const std::int32_t g = pick(random);
+    const auto* va = graph.NodeVertices().Get(std::uint32_t(a));
+    const auto* vg = graph.NodeVertices().Get(std::uint32_t(g));
+    if (a == g || DirectCost(va, vg) >= 0) continue;
+    const std::vector<std::int32_t> expected = ReferenceTiePath(graph, a, g);
+    search.Setup(CRouteSearch::kNoExpand, nullptr, nullptr, -1, nullptr);
+    CRoute route;
+    const RouteCost cost = search.FindRouteByIndex(a, g, route);
+    ASSERT_EQ(cost < 0, expected.empty()) << a << " -> " << g;
+    if (cost < 0) continue;
+    ASSERT_EQ(Ids(route), expected) << a << " -> " << g;
+    ++compared;
+  }
+  EXPECT_GT(compared, 250);
+}
+
 // A -(3 links)- B -(1 link)- C, A -(1 link)- D -(1 link)- C, and a lone vertex E; every
 // road is of level 4, so costs follow lengths. B-C is long: B to C through A and D is
 // shorter than their own road.
