@@ -1,11 +1,11 @@
 // The program's callees of the time-running scenes.
 #include "game/main_game_callees.h"
 
-#include "game/ai/allied_supplies.h"
-#include "game/ai/court_missions.h"
-#include "game/ai/diplomatic_events.h"
-#include "game/ai/negotiation_pass.h"
-#include "game/ai/reinforcement.h"
+#include "game/ai/diplomacy/allied_supplies.h"
+#include "game/ai/diplomacy/court_missions.h"
+#include "game/ai/diplomacy/diplomatic_events.h"
+#include "game/ai/diplomacy/negotiation_pass.h"
+#include "game/ai/diplomacy/reinforcement.h"
 #include "game/army/ai_think_queue.h"
 #include "game/army/butai_step_driver.h"
 #include "game/army/daily_passes.h"

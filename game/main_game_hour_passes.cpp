@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "game/ai/contribution_accounting.h"
+#include "game/ai/analysis/contribution_accounting.h"
 #include "game/main_game_callees.h"
 #include "game/world/bases/kyoten_siege.h"
 #include "game/world/clans/seiryoku.h"

@@ -1,7 +1,7 @@
 // CAiThinkQueue: the AI think work spread over the game steps.
 #include "game/army/ai_think_queue.h"
 
-#include "game/ai/clan_alert.h"
+#include "game/ai/analysis/clan_alert.h"
 #include "game/ai/think/think_modules.h"
 #include "game/army/ai_corps_order.h"
 #include "game/core/param_table.h"

@@ -1,7 +1,7 @@
 // The daily passes of the army units and the bases at the 2 o'clock step.
 #include "game/army/daily_passes.h"
 
-#include "game/ai/contribution_accounting.h"
+#include "game/ai/analysis/contribution_accounting.h"
 #include "game/army/butai.h"
 #include "game/army/butai_cleanup.h"
 #include "game/army/butai_step.h"

@@ -1,7 +1,7 @@
 // Prisoners brought to a base: the capturing corps recruits, executes or releases each.
 #include "game/army/prisoners.h"
 
-#include "game/ai/planner_gates.h"
+#include "game/ai/corps/planner_gates.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/clans/seiryoku.h"

@@ -2,7 +2,7 @@
 // trait's condition number.
 #include "game/army/trait_conditions.h"
 
-#include "game/ai/kokuryoku.h"
+#include "game/ai/analysis/kokuryoku.h"
 #include "game/army/butai.h"
 #include "game/army/unit_action_handlers.h"
 #include "game/world/clans/hostility_predicates.h"

@@ -1,8 +1,8 @@
 // Trespass questions for the marches of the player's main corps.
 #include "game/army/trespass.h"
 
-#include "game/ai/attitude.h"
-#include "game/ai/clan_relations.h"
+#include "game/ai/diplomacy/attitude.h"
+#include "game/ai/diplomacy/clan_relations.h"
 #include "game/army/butai.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"

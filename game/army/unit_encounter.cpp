@@ -1,8 +1,8 @@
 // The operations used when army units meet, and the two geometric queries over segments.
 #include "game/army/unit_encounter.h"
 
-#include "game/ai/attitude.h"
-#include "game/ai/relation_events.h"
+#include "game/ai/diplomacy/attitude.h"
+#include "game/ai/diplomacy/relation_events.h"
 #include "game/army/butai.h"
 #include "game/army/butai_services.h"
 #include "game/army/route_search.h"

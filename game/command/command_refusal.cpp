@@ -1,7 +1,7 @@
 // Availability refusals of the strategy commands.
 #include "game/command/command_refusal.h"
 
-#include "game/command/command_reports.h"
+#include "game/command/strategy/command_reports.h"
 #include "game/world/corps/gundan_evaluation.h"
 
 std::string CommandRefusal::Text() const {

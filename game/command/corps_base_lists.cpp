@@ -1,7 +1,7 @@
 // The corps and base lists around a corps.
 #include "game/command/corps_base_lists.h"
 
-#include "game/command/sortie_dispatch.h"
+#include "game/command/military/sortie_dispatch.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"

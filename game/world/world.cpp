@@ -1,7 +1,7 @@
 // CWorld: the world container, its tables, lists, passes, loads and saves.
 #include "game/world/world.h"
 
-#include "game/ai/march_distances.h"
+#include "game/ai/analysis/march_distances.h"
 #include "game/army/butai.h"
 #include "game/army/route_search.h"
 #include "game/battle/kaisen_resume_store.h"

@@ -3,7 +3,7 @@
 // target assessment for every base of a corps.
 #include "fixtures/world/grid_road_world.h"
 #include "game/command/corps_base_lists.h"
-#include "game/command/war_council.h"
+#include "game/command/military/war_council.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"

@@ -2,12 +2,12 @@
 // cannot hold, seek a ceasefire with one clan attacking each of them (the player's clan
 // first) through the strongest third clan able to mediate; a clan is asked at most once a
 // run, and a war older than "GAIKOU_H07_KOUSEN_KIKAN_0" months is never ended this way.
-#include "game/ai/attitude.h"
-#include "game/ai/clan_alert.h"
-#include "game/ai/clan_relations.h"
-#include "game/ai/force_estimates.h"
-#include "game/ai/gaikou_proposals.h"
-#include "game/ai/kokuryoku.h"
+#include "game/ai/analysis/clan_alert.h"
+#include "game/ai/analysis/force_estimates.h"
+#include "game/ai/analysis/kokuryoku.h"
+#include "game/ai/diplomacy/attitude.h"
+#include "game/ai/diplomacy/clan_relations.h"
+#include "game/ai/diplomacy/gaikou_proposals.h"
 #include "game/ai/think/think_modules.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"

@@ -2,11 +2,11 @@
 // can hold, ask another clan to help defend them: per threatened base (the largest
 // shortfall first) the best clan that can reach it, is hostile to every attacker of the
 // base and has not been asked in this run.
-#include "game/ai/clan_alert.h"
-#include "game/ai/clan_relations.h"
-#include "game/ai/force_estimates.h"
-#include "game/ai/gaikou_proposals.h"
-#include "game/ai/reinforcement.h"
+#include "game/ai/analysis/clan_alert.h"
+#include "game/ai/analysis/force_estimates.h"
+#include "game/ai/diplomacy/clan_relations.h"
+#include "game/ai/diplomacy/gaikou_proposals.h"
+#include "game/ai/diplomacy/reinforcement.h"
 #include "game/ai/think/think_modules.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"

@@ -2,15 +2,15 @@
 // the corps whose road to their goal passes a castle site the clan is building, so that
 // they stand guard there (AI state bit 2); module 20 sends guards on to their goal once the
 // work is gone, or when too many gather at one site (the two with the fewest soldiers stay).
-#include "game/ai/corps_lists.h"
-#include "game/ai/force_estimates.h"
-#include "game/ai/reach_and_threat.h"
+#include "game/ai/analysis/force_estimates.h"
+#include "game/ai/analysis/reach_and_threat.h"
+#include "game/ai/corps/corps_lists.h"
 #include "game/ai/think/think_modules.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"
 #include "game/army/route_pool.h"
 #include "game/army/route_search.h"
-#include "game/command/chikujou_order.h"
+#include "game/command/domestic/chikujou_order.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"

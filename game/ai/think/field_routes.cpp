@@ -1,10 +1,10 @@
 // What the think modules that re-route units in the field share.
 #include "game/ai/think/field_routes.h"
 
-#include "game/ai/force_estimates.h"
-#include "game/ai/reach_and_threat.h"
+#include "game/ai/analysis/force_estimates.h"
+#include "game/ai/analysis/reach_and_threat.h"
+#include "game/ai/corps/unit_goals.h"
 #include "game/ai/think/think_shared.h"
-#include "game/ai/unit_goals.h"
 #include "game/army/butai.h"
 #include "game/army/route_pool.h"
 #include "game/army/route_search.h"

@@ -2,8 +2,8 @@
 // meet the enemy at its own doorstep (goal: the base itself) when the corps is clearly
 // stronger and the enemy is due soon, or when the castle would not hold alone and no held
 // unit at the base can lift the siege.
-#include "game/ai/clan_alert.h"
-#include "game/ai/stock_estimates.h"
+#include "game/ai/analysis/clan_alert.h"
+#include "game/ai/analysis/stock_estimates.h"
 #include "game/ai/think/think_modules.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"

@@ -2,9 +2,9 @@
 // hostile soldiers guard are raided by small units raised at a nearby base of the corps
 // with soldiers to spare and at least two generals; a raid unit marches on the facility's
 // vertex with operation 5, and the unit's own logic does the rest on arrival.
-#include "game/ai/clan_alert.h"
-#include "game/ai/corps_lists.h"
-#include "game/ai/force_estimates.h"
+#include "game/ai/analysis/clan_alert.h"
+#include "game/ai/analysis/force_estimates.h"
+#include "game/ai/corps/corps_lists.h"
 #include "game/ai/think/field_routes.h"
 #include "game/ai/think/think_modules.h"
 #include "game/ai/think/think_shared.h"

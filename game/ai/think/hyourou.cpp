@@ -2,10 +2,10 @@
 // until it can reach a friendly base, with a margin, is either sent back to a supply base
 // (operation 3) or led on toward its goal by way of a friendly base on the road. Once a
 // unit's soldiers exceed the corps' rice, that unit and every later one of the run go back.
-#include "game/ai/clan_alert.h"
-#include "game/ai/clan_relations.h"
-#include "game/ai/corps_lists.h"
-#include "game/ai/stock_estimates.h"
+#include "game/ai/analysis/clan_alert.h"
+#include "game/ai/analysis/stock_estimates.h"
+#include "game/ai/corps/corps_lists.h"
+#include "game/ai/diplomacy/clan_relations.h"
 #include "game/ai/think/field_routes.h"
 #include "game/ai/think/think_modules.h"
 #include "game/ai/think/think_shared.h"

@@ -4,12 +4,12 @@
 // base are clearly outmatched. In the first two cases (and while the base keeps its mark)
 // the base gets the relief mark, which keeps the front-line module from sending units out
 // of it until its alert has fallen below 3.
-#include "game/ai/clan_alert.h"
-#include "game/ai/corps_lists.h"
-#include "game/ai/stock_estimates.h"
+#include "game/ai/analysis/clan_alert.h"
+#include "game/ai/analysis/stock_estimates.h"
+#include "game/ai/corps/corps_lists.h"
+#include "game/ai/corps/unit_goals.h"
 #include "game/ai/think/think_modules.h"
 #include "game/ai/think/think_shared.h"
-#include "game/ai/unit_goals.h"
 #include "game/army/butai.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"

@@ -2,7 +2,7 @@
 // along the same road, some of them are sent round by the base's free roads, so that the
 // base is reached from several sides at once. Only units already out are re-routed: each
 // keeps its goal and operation and gets the far element of a free road as its via point.
-#include "game/ai/corps_lists.h"
+#include "game/ai/corps/corps_lists.h"
 #include "game/ai/think/field_routes.h"
 #include "game/ai/think/think_modules.h"
 #include "game/ai/think/think_shared.h"

@@ -3,7 +3,7 @@
 // vertex of the point where the enemy stands, so that it reaches that point from another
 // side. Units already out are re-routed, one detour per unit and run; vertices that serve
 // as detours of friendly units, or of an earlier unit of the run, are not used twice.
-#include "game/ai/corps_lists.h"
+#include "game/ai/corps/corps_lists.h"
 #include "game/ai/think/field_routes.h"
 #include "game/ai/think/think_modules.h"
 #include "game/ai/think/think_shared.h"

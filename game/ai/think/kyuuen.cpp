@@ -3,11 +3,11 @@
 // base, by turning units already out toward the base or by sending new units from the
 // corps' bases. Relief of another corps' base by a player-side corps is first put to the
 // player; a refusal sends the new unit back and keeps that question away for a while.
-#include "game/ai/clan_alert.h"
-#include "game/ai/force_estimates.h"
-#include "game/ai/front_line.h"
-#include "game/ai/reach_and_threat.h"
-#include "game/ai/sortie_feasibility.h"
+#include "game/ai/analysis/clan_alert.h"
+#include "game/ai/analysis/force_estimates.h"
+#include "game/ai/analysis/front_line.h"
+#include "game/ai/analysis/reach_and_threat.h"
+#include "game/ai/analysis/sortie_feasibility.h"
 #include "game/ai/think/think_modules.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"

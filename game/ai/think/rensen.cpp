@@ -4,10 +4,10 @@
 // the next base of the same enemy with free units linked to the fighting ones. Both raise
 // no unit and ask nothing; they share the target passes: targets are grouped with the
 // candidate units in or next to their province and taken nearest first.
-#include "game/ai/clan_alert.h"
-#include "game/ai/corps_lists.h"
-#include "game/ai/force_estimates.h"
-#include "game/ai/reach_and_threat.h"
+#include "game/ai/analysis/clan_alert.h"
+#include "game/ai/analysis/force_estimates.h"
+#include "game/ai/analysis/reach_and_threat.h"
+#include "game/ai/corps/corps_lists.h"
 #include "game/ai/think/think_modules.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"

@@ -3,11 +3,11 @@
 // clan, or the corps' own units). It works in the cycles the capture sortie leaves out, for
 // delegated corps and for computer corps of a clan in an all-out condition; a delegated
 // corps asks the player first, and reports to him when it helps a linked corps.
-#include "game/ai/clan_alert.h"
-#include "game/ai/force_estimates.h"
-#include "game/ai/front_line.h"
-#include "game/ai/reach_and_threat.h"
-#include "game/ai/sortie_feasibility.h"
+#include "game/ai/analysis/clan_alert.h"
+#include "game/ai/analysis/force_estimates.h"
+#include "game/ai/analysis/front_line.h"
+#include "game/ai/analysis/reach_and_threat.h"
+#include "game/ai/analysis/sortie_feasibility.h"
 #include "game/ai/think/think_modules.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"

@@ -2,9 +2,9 @@
 // reviewed; when the attack has become hopeless (too weak against the defence, a non-
 // attacking corps, a base the corps must spare, a third clan already at the base) every
 // unit of the corps bound for it is sent home with the retreat code.
-#include "game/ai/ai_evaluation_peers.h"
-#include "game/ai/corps_lists.h"
-#include "game/ai/force_estimates.h"
+#include "game/ai/analysis/ai_evaluation_peers.h"
+#include "game/ai/analysis/force_estimates.h"
+#include "game/ai/corps/corps_lists.h"
 #include "game/ai/think/think_modules.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"

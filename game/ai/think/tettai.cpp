@@ -2,11 +2,11 @@
 // whose operation has lost its point or whose survival is in danger gets a reason, and is
 // then either given a new role on the spot (reasons 13, 14 and, where the corps may attack,
 // 15) or sent back to the nearest suitable base of its corps, preferring its home base.
-#include "game/ai/attack_judgement.h"
-#include "game/ai/clan_alert.h"
-#include "game/ai/corps_lists.h"
-#include "game/ai/reach_and_threat.h"
-#include "game/ai/stock_estimates.h"
+#include "game/ai/analysis/attack_judgement.h"
+#include "game/ai/analysis/clan_alert.h"
+#include "game/ai/analysis/reach_and_threat.h"
+#include "game/ai/analysis/stock_estimates.h"
+#include "game/ai/corps/corps_lists.h"
 #include "game/ai/think/think_modules.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"

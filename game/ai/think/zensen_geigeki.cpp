@@ -3,13 +3,13 @@
 // enemy comes, decides which still need troops, and covers them: first with a unit sortied
 // from the base itself, else with a unit held at or near the base, else with a post taken
 // from a less urgent point. Placed units carry the front-post code (7).
-#include "game/ai/clan_alert.h"
-#include "game/ai/corps_lists.h"
-#include "game/ai/force_estimates.h"
-#include "game/ai/stock_estimates.h"
+#include "game/ai/analysis/clan_alert.h"
+#include "game/ai/analysis/force_estimates.h"
+#include "game/ai/analysis/stock_estimates.h"
+#include "game/ai/corps/corps_lists.h"
+#include "game/ai/corps/unit_goals.h"
 #include "game/ai/think/think_modules.h"
 #include "game/ai/think/think_shared.h"
-#include "game/ai/unit_goals.h"
 #include "game/army/butai.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"

@@ -2,9 +2,9 @@
 #include "game/command/diplomacy/kaijuu_command.h"
 
 #include "game/command/base_candidates.h"
-#include "game/command/command_reports.h"
-#include "game/command/kaijuu_order.h"
+#include "game/command/diplomacy/kaijuu_order.h"
 #include "game/command/order_frame.h"
+#include "game/command/strategy/command_reports.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"

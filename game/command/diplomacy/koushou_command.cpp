@@ -1,9 +1,9 @@
 // The negotiation command's execution.
 #include "game/command/diplomacy/koushou_command.h"
 
-#include "game/ai/clan_relations.h"
-#include "game/ai/gaikou_proposals.h"
-#include "game/command/command_reports.h"
+#include "game/ai/diplomacy/clan_relations.h"
+#include "game/ai/diplomacy/gaikou_proposals.h"
+#include "game/command/strategy/command_reports.h"
 #include "game/core/param_table.h"
 #include "game/world/clans/gaikou_proposal.h"
 #include "game/world/clans/seiryoku.h"

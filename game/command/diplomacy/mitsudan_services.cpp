@@ -1,7 +1,7 @@
 // The computer clans' secret talks.
 #include "game/command/diplomacy/mitsudan_services.h"
 
-#include "game/command/keiryaku_orders.h"
+#include "game/command/diplomacy/keiryaku_orders.h"
 #include "game/core/param_table.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"

@@ -2,9 +2,9 @@
 #include "game/command/diplomacy/naitsuu_command.h"
 
 #include "game/army/butai.h"
-#include "game/command/command_reports.h"
-#include "game/command/keiryaku_orders.h"
+#include "game/command/diplomacy/keiryaku_orders.h"
 #include "game/command/list_orders.h"
+#include "game/command/strategy/command_reports.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"

@@ -2,8 +2,8 @@
 #include "game/command/diplomacy/torikomi_command.h"
 
 #include "game/command/base_candidates.h"
-#include "game/command/command_reports.h"
 #include "game/command/order_frame.h"
+#include "game/command/strategy/command_reports.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"

@@ -1,9 +1,9 @@
 // The additional winning-over offer.
 #include "game/command/diplomacy/tsuika_kaijuu.h"
 
-#include "game/command/command_reports.h"
-#include "game/command/kaijuu_order.h"
+#include "game/command/diplomacy/kaijuu_order.h"
 #include "game/command/order_frame.h"
+#include "game/command/strategy/command_reports.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_evaluation.h"

@@ -1,12 +1,12 @@
 // The castle-building command's checks and execution.
 #include "game/command/domestic/chikujou_command.h"
 
-#include "game/command/chikujou_order.h"
-#include "game/command/chikujou_sites.h"
-#include "game/command/command_reports.h"
 #include "game/command/command_workers.h"
+#include "game/command/domestic/chikujou_order.h"
+#include "game/command/domestic/chikujou_sites.h"
 #include "game/command/kaihatsu_posts.h"
 #include "game/command/order_frame.h"
+#include "game/command/strategy/command_reports.h"
 #include "game/core/param_table.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/entity_ref.h"

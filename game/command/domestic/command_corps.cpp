@@ -2,7 +2,7 @@
 #include "game/command/domestic/command_corps.h"
 
 #include "game/command/command_refusal.h"
-#include "game/command/command_reports.h"
+#include "game/command/strategy/command_reports.h"
 #include "game/world/corps/gundan_evaluation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"

@@ -1,8 +1,8 @@
 // Starting and cancelling developments, and the development pages' bulk orders.
 #include "game/command/domestic/development_orders.h"
 
-#include "game/ai/front_line.h"
-#include "game/ai/stock_estimates.h"
+#include "game/ai/analysis/front_line.h"
+#include "game/ai/analysis/stock_estimates.h"
 #include "game/ai/think/think_modules.h"
 #include "game/army/ai_think_queue.h"
 #include "game/command/base_candidates.h"

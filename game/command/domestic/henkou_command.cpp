@@ -1,11 +1,11 @@
 // The district change command's checks and execution.
 #include "game/command/domestic/henkou_command.h"
 
-#include "game/command/command_reports.h"
 #include "game/command/command_workers.h"
-#include "game/command/district_candidates.h"
-#include "game/command/henkou_order.h"
+#include "game/command/domestic/district_candidates.h"
+#include "game/command/domestic/henkou_order.h"
 #include "game/command/order_frame.h"
+#include "game/command/strategy/command_reports.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"

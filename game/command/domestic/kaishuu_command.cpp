@@ -1,11 +1,11 @@
 // The castle renovation command's checks and execution.
 #include "game/command/domestic/kaishuu_command.h"
 
-#include "game/command/command_reports.h"
 #include "game/command/command_workers.h"
-#include "game/command/kaishuu_candidates.h"
-#include "game/command/kaishuu_order.h"
+#include "game/command/domestic/kaishuu_candidates.h"
+#include "game/command/domestic/kaishuu_order.h"
 #include "game/command/order_frame.h"
+#include "game/command/strategy/command_reports.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kyoten.h"

@@ -1,11 +1,11 @@
 // The patrol command's checks and order creation.
 #include "game/command/military/junsatsu_command.h"
 
-#include "game/command/chousa_orders.h"
-#include "game/command/command_reports.h"
 #include "game/command/kaihatsu_posts.h"
+#include "game/command/military/chousa_orders.h"
 #include "game/command/mission_targets.h"
 #include "game/command/order_frame.h"
+#include "game/command/strategy/command_reports.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/corps/gundan.h"

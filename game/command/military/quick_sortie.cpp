@@ -2,7 +2,7 @@
 #include "game/command/military/quick_sortie.h"
 
 #include "game/army/butai_create.h"
-#include "game/command/sortie_rules.h"
+#include "game/command/military/sortie_rules.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"

@@ -1,9 +1,9 @@
 // The castellan appointment command's checks, questions and execution.
 #include "game/command/personnel/joushu_command.h"
 
-#include "game/command/command_reports.h"
-#include "game/command/idou_command.h"
 #include "game/command/order_frame.h"
+#include "game/command/strategy/command_reports.h"
+#include "game/command/strategy/idou_command.h"
 #include "game/resource/text_tables.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"

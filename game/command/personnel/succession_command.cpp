@@ -1,7 +1,7 @@
 // Succession while the lord lives: availability, candidates, questions and the executor.
 #include "game/command/personnel/succession_command.h"
 
-#include "game/ai/gaikou_proposals.h"
+#include "game/ai/diplomacy/gaikou_proposals.h"
 #include "game/command/order_frame.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"

@@ -1,7 +1,7 @@
 // The merchant visit: merchant kind, trade amounts and offered treasures.
 #include "game/command/trade/merchant_visit.h"
 
-#include "game/ai/kokuryoku.h"
+#include "game/ai/analysis/kokuryoku.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kukaku.h"

@@ -1,7 +1,7 @@
 // Coalition logic: formation, recruitment and the corps' turn on the target.
 #include "game/world/coalitions/rengou_logic.h"
 
-#include "game/ai/clan_relations.h"
+#include "game/ai/diplomacy/clan_relations.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"

@@ -2,7 +2,7 @@
 // damage of both sides, its presentation, the merit bookkeeping and the losses.
 #include "game/world/kaisen/kaisen_round.h"
 
-#include "game/ai/contribution_accounting.h"
+#include "game/ai/analysis/contribution_accounting.h"
 #include "game/army/butai.h"
 #include "game/army/kaisen_combat.h"
 #include "game/core/param_table.h"

@@ -3,9 +3,9 @@
 // subsystems that own them.
 #include "game/world/live/live_gundan_services.h"
 
-#include "game/ai/front_line.h"
-#include "game/ai/kokuryoku.h"
-#include "game/ai/stock_estimates.h"
+#include "game/ai/analysis/front_line.h"
+#include "game/ai/analysis/kokuryoku.h"
+#include "game/ai/analysis/stock_estimates.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"

@@ -2,7 +2,7 @@
 // rules' BreakEngumi.
 #pragma once
 
-#include "game/ai/allied_supplies.h"
+#include "game/ai/diplomacy/allied_supplies.h"
 
 class CLiveMarriageTieRules final : public IMarriageTieRules {
  public:

@@ -1,8 +1,8 @@
 // The program's coalition diplomacy rules.
 #include "game/world/live/live_rengou_rules.h"
 
-#include "game/ai/gaikou_proposals.h"
-#include "game/ai/reach_and_threat.h"
+#include "game/ai/analysis/reach_and_threat.h"
+#include "game/ai/diplomacy/gaikou_proposals.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/coalitions/rengou_membership.h"

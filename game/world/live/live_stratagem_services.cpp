@@ -3,7 +3,7 @@
 
 #include "game/army/butai.h"
 #include "game/battle/field_battle.h"
-#include "game/command/keiryaku_orders.h"
+#include "game/command/diplomacy/keiryaku_orders.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/entity_ref.h"

@@ -1,8 +1,8 @@
 // The live trade rules answer from the market prices and the trade limits.
 #include "game/world/live/live_trade_market.h"
 
-#include "game/command/trade_limits.h"
-#include "game/command/trade_prices.h"
+#include "game/command/trade/trade_limits.h"
+#include "game/command/trade/trade_prices.h"
 
 TradeRates CLiveTradeMarket::GetRates(const CGundan* corps, std::int32_t marketLevel) {
   TradeRates rates;

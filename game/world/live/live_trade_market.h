@@ -2,7 +2,7 @@
 // clans' purchases: the market prices of a corps and the most it can buy or sell.
 #pragma once
 
-#include "game/command/baibai_command.h"
+#include "game/command/trade/baibai_command.h"
 
 class CLiveTradeMarket final : public ITradeMarket {
  public:

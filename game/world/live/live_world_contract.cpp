@@ -1,7 +1,7 @@
 // The world contract answered from the real records.
 #include "game/world/live/live_world_contract.h"
 
-#include "game/ai/front_line.h"
+#include "game/ai/analysis/front_line.h"
 #include "game/army/butai.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"

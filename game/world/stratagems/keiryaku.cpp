@@ -1,7 +1,7 @@
 // Stratagem slots, the officer fields they use, the command checks and shared formulas.
 #include "game/world/stratagems/keiryaku.h"
 
-#include "game/command/keiryaku_orders.h"
+#include "game/command/diplomacy/keiryaku_orders.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"

@@ -2,7 +2,7 @@
 #include "game/world/stratagems/keiryaku_month.h"
 
 #include "game/army/butai_services.h"
-#include "game/command/keiryaku_orders.h"
+#include "game/command/diplomacy/keiryaku_orders.h"
 #include "game/core/param_table.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seiryoku_hostility.h"

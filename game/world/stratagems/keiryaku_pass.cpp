@@ -4,7 +4,7 @@
 #include "game/army/butai.h"
 #include "game/army/butai_services.h"
 #include "game/command/base_candidates.h"
-#include "game/command/keiryaku_orders.h"
+#include "game/command/diplomacy/keiryaku_orders.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"

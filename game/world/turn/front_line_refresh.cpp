@@ -1,7 +1,7 @@
 // Marking, draining and recomputing the front-line flags of the bases.
 #include "game/world/turn/front_line_refresh.h"
 
-#include "game/ai/front_line.h"
+#include "game/ai/analysis/front_line.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"

@@ -1,7 +1,7 @@
 // The discovery of gold and silver (see kingin_hakken.h).
 #include "game/world/turn/kingin_hakken.h"
 
-#include "game/ai/clan_ai_level.h"
+#include "game/ai/analysis/clan_ai_level.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"

@@ -1,7 +1,7 @@
 // Monthly income, transports and production (see month_income.h).
 #include "game/world/turn/month_income.h"
 
-#include "game/ai/kokuryoku.h"
+#include "game/ai/analysis/kokuryoku.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"

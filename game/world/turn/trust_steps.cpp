@@ -1,7 +1,7 @@
 // Trust toward the player and innovation drift (see trust_steps.h).
 #include "game/world/turn/trust_steps.h"
 
-#include "game/ai/clan_relations.h"
+#include "game/ai/diplomacy/clan_relations.h"
 #include "game/core/param_table.h"
 #include "game/resource/text_tables.h"
 #include "game/world/clans/seiryoku.h"

@@ -1,7 +1,7 @@
 // Trespass questions: the half-day look ahead, the single question and the list question.
 #include "game/army/trespass.h"
 
-#include "game/ai/clan_relations.h"
+#include "game/ai/diplomacy/clan_relations.h"
 #include "game/army/butai.h"
 #include "game/army/butai_create.h"
 #include "game/army/route_pool.h"

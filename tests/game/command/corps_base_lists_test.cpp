@@ -4,7 +4,7 @@
 #include "game/command/corps_base_lists.h"
 
 #include "fixtures/world/ai_province_world.h"
-#include "game/ai/march_distances.h"
+#include "game/ai/analysis/march_distances.h"
 #include "game/army/route_search_queries.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"

@@ -3,10 +3,10 @@
 #include "game/command/mission_targets.h"
 
 #include "fixtures/world/kyoten_rule_services_double.h"
-#include "game/command/chikujou_order.h"
-#include "game/command/chikujou_sites.h"
-#include "game/command/chousa_orders.h"
-#include "tests/game/command/survey_map_harness.h"
+#include "game/command/domestic/chikujou_order.h"
+#include "game/command/domestic/chikujou_sites.h"
+#include "game/command/military/chousa_orders.h"
+#include "tests/game/command/military/survey_map_harness.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "game/command/officer_candidates.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/orders/kinds/officer_moves.h"
-#include "tests/game/command/survey_map_harness.h"
+#include "tests/game/command/military/survey_map_harness.h"
 
 #include <algorithm>
 

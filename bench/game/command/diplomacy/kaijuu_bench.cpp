@@ -4,7 +4,7 @@
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/command/diplomacy/kaijuu_command.h"
-#include "game/command/kaijuu_order.h"
+#include "game/command/diplomacy/kaijuu_order.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"

@@ -3,8 +3,8 @@
 // the candidate list alone.
 #include "fixtures/world/kyoten_rule_services_double.h"
 #include "fixtures/world/test_world.h"
+#include "game/command/domestic/kaishuu_candidates.h"
 #include "game/command/domestic/kaishuu_command.h"
-#include "game/command/kaishuu_candidates.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"

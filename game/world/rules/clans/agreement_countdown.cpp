@@ -1,7 +1,7 @@
 // The monthly agreement countdown (see agreement_countdown.h).
 #include "game/world/rules/clans/agreement_countdown.h"
 
-#include "game/ai/clan_relations.h"
+#include "game/ai/diplomacy/clan_relations.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"

@@ -3,7 +3,7 @@
 // sequence or the end-of-game check.
 #include "game/world/rules/clans/clan_fall.h"
 
-#include "game/ai/clan_relations.h"
+#include "game/ai/diplomacy/clan_relations.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/rengou.h"

@@ -1,6 +1,6 @@
 #include "game/world/rules/clans/clan_small_rules.h"
 
-#include "game/ai/clan_relations.h"
+#include "game/ai/diplomacy/clan_relations.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"

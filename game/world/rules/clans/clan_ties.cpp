@@ -1,8 +1,8 @@
 #include "game/world/rules/clans/clan_ties.h"
 
-#include "game/ai/clan_relations.h"
-#include "game/ai/gaikou_resolution.h"
-#include "game/ai/relation_events.h"
+#include "game/ai/diplomacy/clan_relations.h"
+#include "game/ai/diplomacy/gaikou_resolution.h"
+#include "game/ai/diplomacy/relation_events.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"

@@ -1,6 +1,6 @@
 #include "game/world/rules/clans/clan_tokusei_stock.h"
 
-#include "game/command/kenchiku_candidates.h"
+#include "game/command/domestic/kenchiku_candidates.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"

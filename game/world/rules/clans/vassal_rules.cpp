@@ -1,6 +1,6 @@
 // Vassal submission and release (declared with the other clan ties).
-#include "game/ai/clan_relations.h"
-#include "game/ai/relation_events.h"
+#include "game/ai/diplomacy/clan_relations.h"
+#include "game/ai/diplomacy/relation_events.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/rengou.h"

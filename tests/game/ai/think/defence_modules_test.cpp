@@ -5,8 +5,8 @@
 
 #include "fixtures/world/ai_evaluation_peers_double.h"
 #include "fixtures/world/think_world.h"
-#include "game/ai/force_estimates.h"
-#include "game/ai/reach_and_threat.h"
+#include "game/ai/analysis/force_estimates.h"
+#include "game/ai/analysis/reach_and_threat.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"
 #include "game/core/param_table.h"

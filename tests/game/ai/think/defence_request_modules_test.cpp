@@ -6,7 +6,7 @@
 #include "fixtures/world/ai_evaluation_peers_double.h"
 #include "fixtures/world/gaikou_rules_double.h"
 #include "fixtures/world/think_world.h"
-#include "game/ai/gaikou_proposals.h"
+#include "game/ai/diplomacy/gaikou_proposals.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"
 #include "game/core/param_table.h"

@@ -5,7 +5,7 @@
 #include "game/ai/think/think_modules.h"
 
 #include "fixtures/world/field_think_world.h"
-#include "game/ai/force_estimates.h"
+#include "game/ai/analysis/force_estimates.h"
 #include "game/ai/think/field_routes.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"

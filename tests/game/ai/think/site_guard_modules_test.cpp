@@ -7,7 +7,7 @@
 #include "fixtures/world/think_world.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"
-#include "game/command/chikujou_order.h"
+#include "game/command/domestic/chikujou_order.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/corps/gundan.h"

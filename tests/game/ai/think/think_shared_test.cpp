@@ -4,7 +4,7 @@
 #include "game/ai/think/nested_range.h"
 
 #include "fixtures/world/think_world.h"
-#include "game/ai/clan_alert.h"
+#include "game/ai/analysis/clan_alert.h"
 #include "game/ai/think/think_modules.h"
 #include "game/army/butai.h"
 #include "game/army/route_pool.h"

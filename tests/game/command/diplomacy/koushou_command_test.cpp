@@ -4,7 +4,7 @@
 
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
-#include "game/ai/clan_relations.h"
+#include "game/ai/diplomacy/clan_relations.h"
 #include "game/world/clans/gaikou_proposal.h"
 #include "game/world/records/koudou_log.h"
 

@@ -8,7 +8,7 @@
 #include "fixtures/world/map_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
-#include "game/command/keiryaku_orders.h"
+#include "game/command/diplomacy/keiryaku_orders.h"
 #include "game/world/entity_ref.h"
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/records/koudou_log.h"

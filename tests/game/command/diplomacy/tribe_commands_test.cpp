@@ -7,14 +7,14 @@
 
 #include "fixtures/world/kokujin_services_double.h"
 #include "game/command/base_candidates.h"
-#include "game/command/kaijuu_order.h"
+#include "game/command/diplomacy/kaijuu_order.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/map/map_node.h"
 #include "game/world/tribes/kokujin.h"
 #include "game/world/tribes/kokujin_soldiers.h"
 #include "game/world/tribes/kokujin_support.h"
-#include "tests/game/command/survey_map_harness.h"
+#include "tests/game/command/military/survey_map_harness.h"
 
 #include <algorithm>
 #include <iterator>

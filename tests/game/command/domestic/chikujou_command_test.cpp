@@ -5,14 +5,14 @@
 
 #include "fixtures/world/kyoten_rule_services_double.h"
 #include "fixtures/world/message_id_presentation.h"
-#include "game/command/chikujou_order.h"
-#include "game/command/chikujou_sites.h"
 #include "game/command/command_workers.h"
+#include "game/command/domestic/chikujou_order.h"
+#include "game/command/domestic/chikujou_sites.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/meirei_registry.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/records/koudou_log.h"
-#include "tests/game/command/survey_map_harness.h"
+#include "tests/game/command/military/survey_map_harness.h"
 
 #include <string>
 #include <vector>

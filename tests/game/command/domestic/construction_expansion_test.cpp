@@ -6,11 +6,11 @@
 #include "game/command/command_workers.h"
 #include "game/command/domestic/construction_command.h"
 #include "game/command/domestic/expansion_command.h"
-#include "game/command/kakuchou_order.h"
-#include "game/command/kenchiku_order.h"
+#include "game/command/domestic/kakuchou_order.h"
+#include "game/command/domestic/kenchiku_order.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/shisetsu.h"
-#include "tests/game/command/strategy_command_harness.h"
+#include "tests/game/command/strategy/strategy_command_harness.h"
 
 #include <cstdio>
 #include <string>

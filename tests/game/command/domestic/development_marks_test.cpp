@@ -1,7 +1,7 @@
 // Clearing the development marks of the player's bases when the command panels are built.
 #include "game/command/domestic/development_marks.h"
 
-#include "tests/game/command/domestic_order_harness.h"
+#include "tests/game/command/domestic/domestic_order_harness.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "game/world/bases/shisetsu.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/rules/bases/base_posts.h"
-#include "tests/game/command/strategy_command_harness.h"
+#include "tests/game/command/strategy/strategy_command_harness.h"
 
 #include <cstdio>
 #include <map>

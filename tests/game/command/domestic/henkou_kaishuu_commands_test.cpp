@@ -5,13 +5,13 @@
 
 #include "fixtures/world/kyoten_rule_services_double.h"
 #include "fixtures/world/town_builder.h"
-#include "game/command/district_candidates.h"
-#include "game/command/henkou_order.h"
-#include "game/command/kaishuu_order.h"
+#include "game/command/domestic/district_candidates.h"
+#include "game/command/domestic/henkou_order.h"
+#include "game/command/domestic/kaishuu_order.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/orders/meirei_manager.h"
-#include "tests/game/command/strategy_command_harness.h"
+#include "tests/game/command/strategy/strategy_command_harness.h"
 
 #include <cstring>
 #include <functional>

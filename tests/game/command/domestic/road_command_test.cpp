@@ -3,13 +3,13 @@
 #include "game/command/domestic/road_command.h"
 #include "fixtures/world/kyoten_rule_services_double.h"
 #include "fixtures/world/map_graph_builder.h"
-#include "game/command/kaidou_order.h"
+#include "game/command/domestic/kaidou_order.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
-#include "tests/game/command/strategy_command_harness.h"
+#include "tests/game/command/strategy/strategy_command_harness.h"
 
 #include <cstring>
 #include <string>

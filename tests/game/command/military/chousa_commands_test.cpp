@@ -3,14 +3,14 @@
 // single charge, released development post, HUD refresh and the player's report.
 #include "fixtures/world/kyoten_rule_services_double.h"
 #include "fixtures/world/message_id_presentation.h"
-#include "game/command/chousa_orders.h"
+#include "game/command/military/chousa_orders.h"
 #include "game/command/military/junsatsu_command.h"
 #include "game/command/military/teisatsu_command.h"
 #include "game/command/mission_targets.h"
 #include "game/world/corps/gundan_evaluation.h"
 #include "game/world/meirei_registry.h"
 #include "game/world/records/koudou_log.h"
-#include "tests/game/command/survey_map_harness.h"
+#include "tests/game/command/military/survey_map_harness.h"
 
 #include <string>
 #include <vector>

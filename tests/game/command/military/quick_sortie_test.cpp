@@ -6,7 +6,7 @@
 #include "fixtures/world/ai_province_world.h"
 #include "fixtures/world/kyoten_rule_services_double.h"
 #include "game/army/butai.h"
-#include "game/command/sortie_rules.h"
+#include "game/command/military/sortie_rules.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"

@@ -4,7 +4,7 @@
 
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
-#include "game/command/gaikou_orders.h"
+#include "game/command/diplomacy/gaikou_orders.h"
 #include "game/world/officers/bushou.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "fixtures/world/counting_allocator.h"
 #include "fixtures/world/gundan_services_double.h"
 #include "game/army/butai.h"
-#include "game/command/baibai_command.h"
+#include "game/command/trade/baibai_command.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/bases/kyoten_siege.h"

@@ -4,7 +4,7 @@
 #include "game/world/live/live_gundan_services.h"
 
 #include "fixtures/world/ai_province_world.h"
-#include "game/ai/march_distances.h"
+#include "game/ai/analysis/march_distances.h"
 #include "game/army/butai.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"

@@ -5,7 +5,7 @@
 #include "game/world/turn/kingin_hakken.h"
 
 #include "fixtures/world/test_world.h"
-#include "game/ai/clan_ai_level.h"
+#include "game/ai/analysis/clan_ai_level.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"

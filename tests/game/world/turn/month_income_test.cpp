@@ -5,7 +5,7 @@
 
 #include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
-#include "game/ai/kokuryoku.h"
+#include "game/ai/analysis/kokuryoku.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"

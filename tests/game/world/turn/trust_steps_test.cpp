@@ -4,7 +4,7 @@
 #include "game/world/turn/trust_steps.h"
 
 #include "fixtures/world/test_world.h"
-#include "game/ai/clan_relations.h"
+#include "game/ai/diplomacy/clan_relations.h"
 #include "game/core/param_table.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/sim_presentation.h"

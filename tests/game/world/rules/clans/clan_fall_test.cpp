@@ -7,7 +7,7 @@
 #include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/map_double.h"
 #include "fixtures/world/world_consistency.h"
-#include "game/ai/clan_relations.h"
+#include "game/ai/diplomacy/clan_relations.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/coalitions/rengou_membership.h"
 #include "game/world/corps/gundan_remarks.h"

@@ -2,7 +2,7 @@
 // player's clan as mediator.
 #include "game/world/rules/clans/clan_small_rules.h"
 
-#include "game/ai/clan_relations.h"
+#include "game/ai/diplomacy/clan_relations.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kuni.h"
 #include "tests/game/world/rules/bushou_rules_world.h"

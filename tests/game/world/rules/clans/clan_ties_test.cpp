@@ -6,7 +6,7 @@
 
 #include "fixtures/world/quest_data_double.h"
 #include "fixtures/world/world_consistency.h"
-#include "game/ai/clan_relations.h"
+#include "game/ai/diplomacy/clan_relations.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/clans/rengou.h"

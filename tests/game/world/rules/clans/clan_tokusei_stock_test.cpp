@@ -4,7 +4,7 @@
 
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/town_builder.h"
-#include "game/command/kenchiku_candidates.h"
+#include "game/command/domestic/kenchiku_candidates.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu.h"

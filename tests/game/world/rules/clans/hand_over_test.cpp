@@ -4,7 +4,7 @@
 #include "game/world/rules/clans/hand_over.h"
 
 #include "fixtures/world/world_consistency.h"
-#include "game/ai/clan_relations.h"
+#include "game/ai/diplomacy/clan_relations.h"
 #include "game/world/turn/turn_predicates.h"
 #include "tests/game/world/rules/bushou_rules_world.h"
 

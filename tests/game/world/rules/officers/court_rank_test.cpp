@@ -2,7 +2,7 @@
 // game state saves them), the national-power and gold tests.
 #include "game/world/rules/officers/court_rank.h"
 
-#include "game/ai/kokuryoku.h"
+#include "game/ai/analysis/kokuryoku.h"
 #include "game/core/param_table.h"
 #include "game/save/archive.h"
 #include "game/world/officers/tokusei.h"

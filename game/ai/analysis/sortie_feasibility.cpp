@@ -1,0 +1,199 @@
+// Reinforcement and sortie feasibility of the AI.
+#include "game/ai/analysis/sortie_feasibility.h"
+
+#include "game/ai/analysis/ai_evaluation_peers.h"
+#include "game/ai/analysis/force_estimates.h"
+#include "game/ai/analysis/front_line.h"
+#include "game/ai/analysis/march_distances.h"
+#include "game/army/ai_think_queue.h"
+#include "game/army/kuni_search.h"
+#include "game/army/route_search.h"
+#include "game/core/param_table.h"
+#include "game/world/bases/kuni.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/entity_ref.h"
+#include "game/world/officers/bushou_list_order.h"
+#include "game/world/world_cursors.h"
+
+namespace {
+
+bool SortieAnswer(SortieCheckReason* out, SortieCheckReason reason) {
+  if (out != nullptr) *out = reason;
+  return reason == SortieCheckReason::Possible;
+}
+
+// The provinces of both bases are valid and at most `limit` province steps apart.
+bool SortieProvincesWithin(const CKyoten* a, const CKyoten* b, std::int32_t limit) {
+  const CKuni* pa = a->GetKuni();
+  const CKuni* pb = b->GetKuni();
+  if (!IsValidRecord(pa) || !IsValidRecord(pb)) return false;
+  const std::int32_t steps = CKuniSearch::GetInstance().KuniDistance(pa, pb, false);
+  return steps >= 0 && steps <= limit;
+}
+
+// At least one general, and two on the front line (one stays).
+template <class It>
+bool SortieHasGenerals(const CKyoten* source, It first, It last) {
+  const std::int32_t needed = IsFrontLineCached(source, 0) ? 1 : 0;
+  std::int32_t count = 0;
+  for (; first != last; ++first) {
+    if (IsBushouGeneral(*first) && ++count > needed) return true;
+  }
+  return false;
+}
+bool SortieGeneralsOfList(const CKyoten* source) {
+  const GameList<CBushou*>* list = source->Residents(0);
+  return list != nullptr && SortieHasGenerals(source, list->begin(), list->end());
+}
+bool SortieGeneralsOfAll(const CKyoten* source) {
+  return SortieHasGenerals(source, KyotenResidentsBegin(source, 0), KyotenResidentsEnd(source, 0));
+}
+
+bool SortieCalm(const CGundan* corps, const CKyoten* source, const AiClanAnalysis* alerts) {
+  IAiEvaluationPeers& peers = GetAiEvaluationPeers();
+  if (alerts != nullptr) return peers.BaseAlertForClan(corps->GetSeiryoku(), source, *alerts) <= 0;
+  return peers.BaseAlert(source, nullptr) == 0;
+}
+
+// The common route test: blockers, the straight-line pre-test and the road search within
+// the budget. The route length in days or -1.
+std::int32_t SortieRouteDays(const CGundan* corps, const CKyoten* source, const CKyoten* to,
+                             std::int32_t budget, GameList<CEntityRef>* blocked) {
+  GameList<CEntityRef> own;
+  GameList<CEntityRef>& list = blocked != nullptr ? *blocked : own;
+  IAiEvaluationPeers& peers = GetAiEvaluationPeers();
+  peers.CollectRouteBlockers(list, corps, source, to);
+  CEntityRef from;
+  from.SetKyoten(const_cast<CKyoten*>(source));
+  CEntityRef dest;
+  dest.SetKyoten(const_cast<CKyoten*>(to));
+  if (IsBeyondMarchDays(from, dest, budget)) return -1;
+  const std::int32_t limit = MarchCostClass4(std::int64_t{budget} * DayMarchDistance());
+  CRoute route;
+  return UnitRouteDaysTo(route, from, dest, nullptr, false, false, list.empty() ? nullptr : &list,
+                         false, true, limit);
+}
+
+bool SortieJudgeDays(std::int32_t days, std::int32_t budget, bool anyRoute,
+                     SortieCheckReason* reason, std::int32_t* daysOut) {
+  if (daysOut != nullptr) *daysOut = days;
+  if (days == -1) return SortieAnswer(reason, SortieCheckReason::NoRoute);
+  if (days > budget && !anyRoute) return SortieAnswer(reason, SortieCheckReason::RouteTooLong);
+  return SortieAnswer(reason, SortieCheckReason::Possible);
+}
+
+}  // namespace
+
+bool IsReinforcementRouteOk(const CKyoten* destination, const CGundan* corps, const CKyoten* source,
+                            std::int32_t, SortieCheckReason* reason, std::int32_t* days,
+                            GameList<CEntityRef>* blocked) {
+  if (destination == nullptr || corps == nullptr || source == nullptr)
+    return SortieAnswer(reason, SortieCheckReason::BadArgument);
+  std::int32_t budget = SortieDayBudget(corps, destination, source);
+  if (IsFrontLineCached(source, 0))
+    budget = std::min(budget, GetParam(ParamId::ALGO_H07_SHUTSUJIN_SAIZENSEN_MAX_DAY));
+  const std::int32_t c = SortieRouteDays(corps, source, destination, budget, blocked);
+  return SortieJudgeDays(c, budget, false, reason, days);
+}
+
+bool IsSortieRouteOk(const CGundan* corps, const CKyoten* target, const CKyoten* source,
+                     std::int32_t* days, SortieCheckReason* reason, GameList<CEntityRef>* blocked,
+                     bool wide) {
+  if (target == nullptr || corps == nullptr || source == nullptr)
+    return SortieAnswer(reason, SortieCheckReason::BadArgument);
+  std::int32_t budget =
+      GetParam(ParamId::BUTAI_CARRY_FOOD_PARAM) - GetParam(ParamId::ALGO_H07_SHUTSUJIN_FOOD_BUFFER);
+  if (IsFrontLineCached(source, 0))
+    budget = std::min(budget, GetParam(ParamId::ALGO_H07_SHUTSUJIN_SAIZENSEN_MAX_DAY));
+  const std::int32_t c = SortieRouteDays(corps, source, target, budget, blocked);
+  return SortieJudgeDays(c, budget, wide, reason, days);
+}
+
+bool CanSendReinforcement(const CKyoten* destination, const CGundan* corps, const CKyoten* source,
+                          std::int32_t routeMode, SortieCheckReason* reason, std::int32_t* days,
+                          std::int32_t* troops, const AiClanAnalysis* alerts,
+                          GameList<CEntityRef>* blocked) {
+  if (destination == nullptr || corps == nullptr || source == nullptr || source == destination)
+    return SortieAnswer(reason, SortieCheckReason::BadArgument);
+  if (!SortieProvincesWithin(destination, source,
+                             GetParam(ParamId::ALGO_H07_SYUTSUJIN_KEIYU_KUNI_NUM)))
+    return SortieAnswer(reason, SortieCheckReason::TooFar);
+  if (source->GetSeiryoku() != corps->GetSeiryoku())
+    return SortieAnswer(reason, SortieCheckReason::BadArgument);
+  bool skipChecks = false;
+  if (reason != nullptr) {
+    if (!IsReinforcementRouteOk(destination, corps, source, routeMode, reason, days, blocked))
+      return false;
+    skipChecks = routeMode != 0 && corps->IsPlayerClan();
+  } else if (routeMode != 0) {
+    skipChecks = corps->IsPlayerClan();
+  } else if (!source->HasRoomForUnits()) {
+    return false;
+  }
+  if (!skipChecks) {
+    if (!SortieGeneralsOfList(source))
+      return SortieAnswer(reason, SortieCheckReason::TooFewGenerals);
+    if (!SortieCalm(corps, source, alerts))
+      return SortieAnswer(reason, SortieCheckReason::UnderAlert);
+  }
+  const std::int32_t n = CalcKyotenSortieTroops(source, destination, 3);
+  if (n <= 0) return SortieAnswer(reason, SortieCheckReason::NoSoldiers);
+  if (troops != nullptr) *troops = n;
+  if (reason != nullptr) return SortieAnswer(reason, SortieCheckReason::Possible);
+  return IsReinforcementRouteOk(destination, corps, source, routeMode, nullptr, days, blocked);
+}
+
+bool CanSendSortie(const CGundan* corps, const CKyoten* target, const CKyoten* source,
+                   std::int32_t* days, SortieCheckReason* reason, std::int32_t* troops,
+                   GameList<CEntityRef>* blocked, const AiClanAnalysis* alerts, bool wide) {
+  if (days != nullptr) *days = 0;
+  SortieAnswer(reason, SortieCheckReason::BadArgument);
+  if (corps == nullptr || target == nullptr || source == nullptr ||
+      !IsValidRecord(target->GetKuni()))
+    return false;
+  const ParamId steps = wide ? ParamId::ALGO_H07_ARMAGEDDON_KEIYU_KUNI_NUM
+                             : ParamId::ALGO_H07_SYUTSUJIN_KEIYU_KUNI_NUM;
+  if (!SortieProvincesWithin(target, source, GetParam(steps)))
+    return SortieAnswer(reason, SortieCheckReason::TooFar);
+  if (source->GetGundan() != corps) return SortieAnswer(reason, SortieCheckReason::BadArgument);
+  if (reason == nullptr) {
+    if (!source->Units().empty() || !source->HasRoomForUnits()) return false;
+  } else if (!IsSortieRouteOk(corps, target, source, days, reason, blocked, wide)) {
+    return false;
+  }
+  if (!SortieGeneralsOfAll(source)) return SortieAnswer(reason, SortieCheckReason::TooFewGenerals);
+  if (!SortieCalm(corps, source, alerts))
+    return SortieAnswer(reason, SortieCheckReason::UnderAlert);
+  if (reason != nullptr && !source->Units().empty())
+    return SortieAnswer(reason, SortieCheckReason::NoSoldiers);
+  const std::int32_t n = CalcKyotenSortieTroops(source, target, 3);
+  if (n <= 0) return SortieAnswer(reason, SortieCheckReason::NoSoldiers);
+  if (troops != nullptr) *troops = n;
+  if (reason != nullptr) return SortieAnswer(reason, SortieCheckReason::Possible);
+  return IsSortieRouteOk(corps, target, source, days, nullptr, blocked, wide);
+}
+
+void ListReinforcingBases(const CKyoten* destination, GameList<CKyoten*>& out) {
+  out.clear();
+  const CGundan* corps = destination != nullptr ? destination->GetGundan() : nullptr;
+  const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
+  if (!IsValidRecord(clan)) return;
+  IAiEvaluationPeers& peers = GetAiEvaluationPeers();
+  AiClanAnalysis alerts;
+  peers.BuildClanAlert(clan, alerts);
+  const std::int32_t steps = GetParam(ParamId::ALGO_H07_SYUTSUJIN_KEIYU_KUNI_NUM);
+  for (const CGundan* member : clan->GetGundanList()) {
+    if (member == nullptr) continue;
+    for (CKyoten* base : member->MemberBases()) {
+      if (base == nullptr || base == destination) continue;
+      if (!SortieProvincesWithin(base, destination, steps) || base->GetSeiryoku() != clan) continue;
+      if (!corps->IsPlayerClan() && !SortieGeneralsOfList(base)) continue;
+      if (peers.BaseAlertForClan(clan, base, alerts) >= 1) continue;
+      if (CalcKyotenSortieTroops(base, destination, 3) <= 0) continue;
+      if (!IsReinforcementRouteOk(destination, corps, base, 0, nullptr, nullptr, nullptr)) continue;
+      out.push_back(base);
+    }
+  }
+}

@@ -1,0 +1,397 @@
+// Road and key-point candidates: the running orders on a road or point, point lists.
+#include "game/command/domestic/kaidou_candidates.h"
+
+#include "game/army/butai.h"
+#include "game/command/domestic/work_rates.h"
+#include "game/core/param_table.h"
+#include "game/world/bases/kuni.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_rules.h"
+#include "game/world/bases/shisetsu_obj.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/clans/seiryoku_hostility.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/entity_ref.h"
+#include "game/world/map/kaidou.h"
+#include "game/world/map/map_graph.h"
+#include "game/world/map/map_node.h"
+#include "game/world/map/map_object.h"
+#include "game/world/meirei_registry.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/orders/meirei.h"
+#include "game/world/world.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Walks the running orders in registry order until match answers true; that order.
+template <class Match>
+CMeirei* FindRunningSeibiOrder(Match match) {
+  CWorld* world = GetWorld();
+  IMeireiRegistry* registry = world != nullptr ? world->GetMeireiRegistry() : nullptr;
+  if (registry == nullptr) return nullptr;
+  CMeirei* found = nullptr;
+  registry->ForEach([&](CMeirei* order) {
+    if (found == nullptr && order != nullptr && !order->IsFinished() && match(*order))
+      found = order;
+  });
+  return found;
+}
+
+bool IsSeibiOrderWorking(const CMeirei& order) {
+  return order.GetElapsedDays() >= GetSeibiDaysToSite(&order, order.GetKyoten());
+}
+
+// The order's first target, or any of its targets, passes test.
+template <class Test>
+bool SeibiTargetMatches(const CMeirei& order, bool anyTarget, Test test) {
+  if (!anyTarget) {
+    const CEntityRef* first = order.GetFirstTarget();
+    return first != nullptr && test(*first);
+  }
+  return std::any_of(order.TargetsBegin(), order.TargetsEnd(), test);
+}
+
+bool StoreSeibiOrder(CMeirei* order, std::int32_t kind, CMeirei** orderOut, std::int32_t* kindOut) {
+  if (order == nullptr) return false;
+  if (orderOut != nullptr) *orderOut = order;
+  if (kindOut != nullptr) *kindOut = kind;
+  return true;
+}
+
+// Excluded points: no work uses a vertex of kind 3 or 4.
+bool IsExcludedSeibiPoint(const CMapGraphElement* point) {
+  return point->kind == 3 || point->kind == 4;
+}
+
+bool IsOpenSeibiRoad(const CKaidou* road) {
+  return road != nullptr && road->IsValid() && !road->IsClosed() && !road->IsClosedForGood();
+}
+
+void SortSeibiPoints(GameList<CMapGraphElement*>& points) {
+  std::vector<CMapGraphElement*> sorted(points.begin(), points.end());
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  points.assign(sorted.begin(), sorted.end());
+}
+
+void SortSeibiBases(GameList<CKyoten*>& bases) {
+  std::vector<CKyoten*> sorted(bases.begin(), bases.end());
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  bases.assign(sorted.begin(), sorted.end());
+}
+
+CMapGraphElement* SeibiPointOfBase(const CKyoten* base) {
+  if (base == nullptr || base->GetNodeIndex() < 0) return nullptr;
+  return CMapGraph::GetInstance().GetNodeVertex(static_cast<std::uint32_t>(base->GetNodeIndex()));
+}
+
+// The working bases of a province and of its neighbours, appended.
+void CollectProvinceSideKyoten(const CGundan* corps, const CKuni* kuni, GameList<CKyoten*>& out) {
+  if (kuni == nullptr) return;
+  CollectWorkingKyoten(out, kuni->Bases(), corps);
+  for (const CKuni* near : kuni->Neighbours()) {
+    if (near != nullptr) CollectWorkingKyoten(out, near->Bases(), corps);
+  }
+}
+
+// Node indices of a point list, for the end-node tests over whole road tables.
+std::vector<bool> SeibiNodeMask(const GameList<CMapGraphElement*>& points) {
+  std::vector<bool> mask(CMapGraph::kMapNodeCount, false);
+  for (const CMapGraphElement* point : points) {
+    const std::int32_t node = point != nullptr ? point->GetNodeIndex() : -1;
+    if (node >= 0 && node < static_cast<std::int32_t>(mask.size()))
+      mask[static_cast<std::size_t>(node)] = true;
+  }
+  return mask;
+}
+
+// HasBothEndsIn over a node mask of the same list.
+bool SeibiRoadEndsIn(const std::vector<bool>& mask, const CKaidou* road) {
+  if (road == nullptr || road->ends[0] == nullptr || road->ends[1] == nullptr) return false;
+  if (!road->ends[0]->IsValid() || !road->ends[1]->IsValid()) return false;
+  const auto in = [&mask](std::int32_t node) {
+    return node >= 0 && node < static_cast<std::int32_t>(mask.size()) &&
+           mask[static_cast<std::size_t>(node)];
+  };
+  return in(road->ends[0]->GetIndex()) && in(road->ends[1]->GetIndex());
+}
+
+// Roads in the target list of any running road order.
+std::vector<const CKaidou*> RoadsOfRunningOrders() {
+  std::vector<const CKaidou*> roads;
+  CWorld* world = GetWorld();
+  IMeireiRegistry* registry = world != nullptr ? world->GetMeireiRegistry() : nullptr;
+  if (registry == nullptr) return roads;
+  registry->ForEach([&roads](CMeirei* order) {
+    if (order == nullptr || order->IsFinished() ||
+        order->GetKind() != kaidou_candidates::kKindKaidou)
+      return;
+    for (auto it = order->TargetsBegin(); it != order->TargetsEnd(); ++it) {
+      if (it->GetKind() == EntityKind::Kaidou)
+        roads.push_back(it->GetRaw<CKaidou>(EntityKind::Kaidou));
+    }
+  });
+  std::sort(roads.begin(), roads.end());
+  return roads;
+}
+
+}  // namespace
+
+std::int32_t ExpandPointSet(const GameList<CMapGraphElement*>& seeds, std::int32_t steps,
+                            bool openRoadsOnly, GameList<CMapGraphElement*>& out) {
+  out.assign(seeds.begin(), seeds.end());
+  for (std::int32_t step = 0; step < steps; ++step) {
+    std::vector<CMapGraphElement*> reached;
+    for (CMapGraphElement* point : out) {
+      auto* vertex = dynamic_cast<CMapGraphVertex*>(point);
+      if (vertex == nullptr) continue;
+      for (std::int32_t i = 0; i < CMapGraphVertex::kSlots; ++i) {
+        CMapGraphVertex* next = vertex->GetAdjacentVertex(i);
+        if (next == nullptr) continue;
+        if (openRoadsOnly && !IsOpenSeibiRoad(vertex->GetKaidou(next))) continue;
+        reached.push_back(next);
+      }
+    }
+    out.insert(out.end(), reached.begin(), reached.end());
+    SortSeibiPoints(out);
+  }
+  return static_cast<std::int32_t>(out.size());
+}
+
+void ListGundanSeibiPoints(const CGundan* corps, GameList<CMapGraphElement*>& out) {
+  out.clear();
+  if (!IsValidRecord(corps)) return;
+  CMapGraph& graph = CMapGraph::GetInstance();
+  const std::uint32_t count = graph.VertexCount();
+  for (std::uint32_t i = 0; i < count; ++i) {
+    CMapGraphVertex* point = graph.NodeVertices().Get(i);
+    const CMapNode* node = point != nullptr ? GetObjectNode(point) : nullptr;
+    const CKuni* kuni = node != nullptr ? node->GetKuni() : nullptr;
+    if (kuni == nullptr || kuni->GetMainCastleCorps() != corps) continue;
+    if (IsExcludedSeibiPoint(point)) continue;
+    out.push_back(point);
+  }
+  GameList<CMapGraphElement*> seeds;
+  for (const CKyoten* base : corps->MemberBases()) {
+    if (!IsActiveMapObject(base) || base->GetGundan() != corps) continue;
+    if (CMapGraphElement* point = SeibiPointOfBase(base)) seeds.push_back(point);
+  }
+  GameList<CMapGraphElement*> near;
+  ExpandPointSet(seeds, 2, true, near);
+  for (CMapGraphElement* point : near) {
+    if (point != nullptr && !IsExcludedSeibiPoint(point)) out.push_back(point);
+  }
+  SortSeibiPoints(out);
+}
+
+std::int32_t ListHostilePoints(const CSeiryoku* clan, GameList<CMapGraphElement*>& out) {
+  out.clear();
+  const CWorld* world = GetWorld();
+  if (!IsValidRecord(clan) || world == nullptr) return 0;
+  const CMapGraph& graph = CMapGraph::GetInstance();
+  const auto visit = [&](const CMapObject* object, CMapGraphElement* ownPoint) {
+    if (!IsActiveMapObject(object) || object->IsKokujinSide()) return;
+    const CSeiryoku* owner = object->GetSeiryoku();
+    if (!IsValidRecord(owner) || !CheckSeiryokuHostility(owner, clan, false, nullptr)) return;
+    CMapGraphElement* point =
+        ownPoint != nullptr ? ownPoint : graph.FindNearestNodeVertex(object->GetPosition());
+    if (point != nullptr) out.push_back(point);
+  };
+  for (const CKyoten* base : world->GetKyotenList()) visit(base, SeibiPointOfBase(base));
+  for (const CButai* unit : world->GetButaiList()) visit(unit, nullptr);
+  SortSeibiPoints(out);
+  return static_cast<std::int32_t>(out.size());
+}
+
+void CollectWorkingKyoten(GameList<CKyoten*>& out, const GameList<CKyoten*>& bases,
+                          const CGundan* corps) {
+  CommandAtBaseOptions options;
+  options.ignoreBusy = true;
+  for (CKyoten* base : bases) {
+    if (base == nullptr || base->GetGundan() != corps) continue;
+    if (!CanIssueAnyCommandAtBase(base, -1, options)) continue;
+    out.push_back(base);
+  }
+}
+
+void ListRoadSideKyoten(const CGundan* corps, const CKaidou* road, GameList<CKyoten*>& out) {
+  if (!IsValidRecord(corps) || road == nullptr) return;
+  const CKuni* a = road->ends[0] != nullptr ? road->ends[0]->GetKuni() : nullptr;
+  const CKuni* b = road->ends[1] != nullptr ? road->ends[1]->GetKuni() : nullptr;
+  CollectProvinceSideKyoten(corps, a, out);
+  if (b != a) CollectProvinceSideKyoten(corps, b, out);
+  SortSeibiBases(out);
+}
+
+void ListPointSideKyoten(const CGundan* corps, const CMapGraphElement* point,
+                         GameList<CKyoten*>& out) {
+  if (!IsValidRecord(corps)) return;
+  const CMapNode* node = GetObjectNode(point);
+  CollectProvinceSideKyoten(corps, node != nullptr ? node->GetKuni() : nullptr, out);
+  SortSeibiBases(out);
+}
+
+std::int32_t CountSeibiBushou(const CGundan* corps, const CMapGraphElement* point,
+                              const CKaidou* road, GameList<CBushou*>* out, std::int32_t mode,
+                              const GameList<CBushou*>* extra,
+                              const GameList<CKyoten*>* allowedBases) {
+  if (!IsValidRecord(corps)) return 0;
+  GameList<CKyoten*> bases;
+  if (point != nullptr) {
+    const CMapNode* node = GetObjectNode(point);
+    CollectProvinceSideKyoten(corps, node != nullptr ? node->GetKuni() : nullptr, bases);
+  } else {
+    ListRoadSideKyoten(corps, road, bases);
+  }
+  std::int32_t count = 0;
+  for (const CKyoten* base : bases) {
+    if (allowedBases != nullptr && !IsInObjectList(*allowedBases, base)) continue;
+    count += CollectObjectsAt(base, out, mode);
+    if (extra == nullptr) continue;
+    for (CBushou* officer : *extra) {
+      if (officer == nullptr || officer->GetLocationObject() != base) continue;
+      ++count;
+      if (out != nullptr) out->push_back(officer);
+    }
+  }
+  return count;
+}
+
+std::int32_t ListKaidouCandidates(const CGundan* corps, GameList<CKaidou*>& out,
+                                  GameList<CKaidou*>& p1, GameList<CKaidou*>& p2,
+                                  GameList<CKaidou*>& p3, const GameList<CKyoten*>* allowedBases) {
+  out.clear();
+  p1.clear();
+  p2.clear();
+  p3.clear();
+  const CWorld* world = GetWorld();
+  if (world == nullptr) return 0;
+  GameList<CMapGraphElement*> workable;
+  ListGundanSeibiPoints(corps, workable);
+  GameList<CMapGraphElement*> hostile;
+  GameList<CMapGraphElement*> hostileNear;
+  ListHostilePoints(corps != nullptr ? corps->GetSeiryoku() : nullptr, hostile);
+  ExpandPointSet(hostile, 2, false, hostileNear);
+  const std::vector<bool> workableMask = SeibiNodeMask(workable);
+  const std::vector<bool> hostileMask = SeibiNodeMask(hostileNear);
+  const std::int32_t roads = GetRecordTableCount(RecordTable::Kaidou);
+  for (std::int32_t id = 0; id < roads; ++id) {
+    CKaidou* road = world->GetKaidou(id);
+    if (!IsValidRecord(road)) continue;
+    if ((road->GetFlags() & CKaidou::kFlag3) != 0 || road->TouchesKind3or4Vertex()) continue;
+    if (road->IsClosed() || road->IsClosedForGood()) continue;
+    const std::int32_t kind = road->GetRoadKind();
+    if (kind == 3 || kind == 4) continue;
+    if (road->GetGrade() >= (kind == 1 ? 2 : CKaidou::kMaxGrade)) continue;
+    if (!SeibiRoadEndsIn(workableMask, road)) continue;
+    p1.push_back(road);
+  }
+  const std::vector<const CKaidou*> worked = RoadsOfRunningOrders();
+  for (CKaidou* road : p1) {
+    if (!std::binary_search(worked.begin(), worked.end(), road)) p2.push_back(road);
+  }
+  for (CKaidou* road : p2) {
+    if (!SeibiRoadEndsIn(hostileMask, road)) p3.push_back(road);
+  }
+  for (CKaidou* road : p3) {
+    if (CountSeibiBushou(corps, nullptr, road, nullptr, 0, nullptr, allowedBases) >= 1)
+      out.push_back(road);
+  }
+  return static_cast<std::int32_t>(out.size());
+}
+
+std::int32_t ListYoushoCandidates(const CGundan* corps, GameList<CMapGraphElement*>& out,
+                                  GameList<CMapGraphElement*>& p1, GameList<CMapGraphElement*>& p2,
+                                  GameList<CMapGraphElement*>& p3) {
+  out.clear();
+  p1.clear();
+  p2.clear();
+  GameList<CMapGraphElement*> workable;
+  ListGundanSeibiPoints(corps, workable);
+  const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
+  for (CMapGraphElement* point : workable) {
+    const CMapNode* node = GetObjectNode(point);
+    if (node == nullptr || node->GetOccupant().GetKyotenRaw() != nullptr) continue;
+    const CShisetsuObj* building = node->GetOccupant().GetShisetsuObjRaw();
+    if (building != nullptr && building->IsValid() &&
+        building->GetBuildState() == CShisetsuObj::kStateStanding)
+      continue;
+    if (node->GetFortLevel() >= 2) continue;
+    if (node->GetFortClan() != nullptr && node->GetFortClan() != clan) continue;
+    p1.push_back(point);
+  }
+  for (CMapGraphElement* point : p1) {
+    if (!FindYoushoMeirei(point, false, nullptr, nullptr, true)) p2.push_back(point);
+  }
+  p3.assign(p2.begin(), p2.end());
+  for (CMapGraphElement* point : p3) {
+    if (CountSeibiBushou(corps, point, nullptr, nullptr, 0, nullptr) >= 1) out.push_back(point);
+  }
+  return static_cast<std::int32_t>(out.size());
+}
+
+bool HasBothEndsIn(const GameList<CMapGraphElement*>& points, const CKaidou* road) {
+  if (road == nullptr || road->ends[0] == nullptr || road->ends[1] == nullptr) return false;
+  if (!road->ends[0]->IsValid() || !road->ends[1]->IsValid()) return false;
+  const std::int32_t a = road->ends[0]->GetIndex();
+  const std::int32_t b = road->ends[1]->GetIndex();
+  bool metA = false;
+  bool metB = false;
+  for (const CMapGraphElement* point : points) {
+    if (point == nullptr) continue;
+    metA = metA || point->GetNodeIndex() == a;
+    metB = metB || point->GetNodeIndex() == b;
+    if (metA && metB) return true;
+  }
+  return false;
+}
+
+std::int32_t GetSeibiDaysToSite(const CMeirei*, const CKyoten*) { return 0; }
+
+bool FindKaidouMeirei(const CKaidou* road, bool workingOnly, CMeirei** orderOut,
+                      std::int32_t* kindOut, const CMeirei* excluded, bool anyTarget) {
+  if (road == nullptr) return false;
+  CMeirei* order = FindRunningSeibiOrder([&](const CMeirei& candidate) {
+    if (candidate.GetKind() != kaidou_candidates::kKindKaidou || &candidate == excluded)
+      return false;
+    // The target test first: it is cheaper than the dates and rarely passes.
+    const bool onRoad = SeibiTargetMatches(candidate, anyTarget, [road](const CEntityRef& target) {
+      return target.GetKind() == EntityKind::Kaidou &&
+             target.GetRaw<CKaidou>(EntityKind::Kaidou) == road;
+    });
+    return onRoad && (!workingOnly || IsSeibiOrderWorking(candidate));
+  });
+  return StoreSeibiOrder(order, kaidou_candidates::kKindKaidou, orderOut, kindOut);
+}
+
+bool FindYoushoMeirei(const CMapGraphElement* point, bool workingOnly, CMeirei** orderOut,
+                      std::int32_t* kindOut, bool anyTarget) {
+  if (point == nullptr) return false;
+  CMeirei* order = FindRunningSeibiOrder([&](const CMeirei& candidate) {
+    const std::int32_t kind = candidate.GetKind();
+    if (kind != kaidou_candidates::kKindChikujou && kind != kaidou_candidates::kKindYousho)
+      return false;
+    if (workingOnly && !IsSeibiOrderWorking(candidate)) return false;
+    return SeibiTargetMatches(candidate, anyTarget, [point](const CEntityRef& target) {
+      return target.GetKind() == EntityKind::MapNetwork && target.GetNetworkElement() == point;
+    });
+  });
+  return StoreSeibiOrder(order, order != nullptr ? order->GetKind() : 0, orderOut, kindOut);
+}
+
+bool IsInIntList(const GameList<std::int32_t>& list, std::int32_t value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+std::int32_t CalcSeibiItemDays(const GameList<CBushou*>& officers, bool road) {
+  if (officers.empty()) return 0;
+  const std::int32_t w = CalcKukakuWorkPoints(officers, true);
+  if (w <= 0) return 0;
+  const std::int32_t points = GetParam(road ? ParamId::NAISEI_H07_SEIBI_POINT_ROAD0
+                                            : ParamId::NAISEI_H07_SEIBI_POINT_NODE0);
+  return (points - 1 + w) / w;
+}

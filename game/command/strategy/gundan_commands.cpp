@@ -1,0 +1,182 @@
+// The corps commands' checks and executions.
+#include "game/command/strategy/gundan_commands.h"
+
+#include "game/command/officer_candidates.h"
+#include "game/command/order_frame.h"
+#include "game/command/strategy/command_reports.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_evaluation.h"
+#include "game/world/corps/gundan_formation.h"
+#include "game/world/map/map_object.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/records/action_log.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
+#include "game/world/world_record.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::int32_t kGundanMsgNoReform = 17704;
+constexpr std::int32_t kGundanMsgNoDissolve = 17720;
+constexpr std::int32_t kGundanMsgTooMany = 17740;
+constexpr std::int32_t kGundanMsgNoMainBase = 17698;
+constexpr std::int32_t kGundanMsgNoCommander = 17741;
+// A clan leads at most this many active corps.
+constexpr std::int32_t kGundanMaxActive = 9;
+constexpr std::int32_t kGundanMsgReformLog = 17717;
+constexpr std::int32_t kGundanMsgNewSpeech = 15941;
+constexpr std::int32_t kGundanMsgNewLog = 17701;
+constexpr std::int32_t kGundanMsgDissolveSpeech = 15964;
+constexpr std::int32_t kGundanMsgDissolveLog = 17723;
+constexpr std::int32_t kGundanSeNew = 15;
+constexpr std::int32_t kGundanLogCategory = 4;
+
+CGundan* GundanPlayerCorps() {
+  CWorld* world = GetWorld();
+  CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
+  CGundan* corps = state != nullptr ? state->GetPlayerGundan() : nullptr;
+  return IsValidRecord(corps) ? corps : nullptr;
+}
+
+// The refusal of a corps command: the corps' advisor tells the lord.
+bool GundanRefuse(std::string* text, std::int32_t msgId, const CGundan* corps,
+                  const CSeiryoku* clan) {
+  if (text != nullptr)
+    *text = OrderMsg(msgId,
+                     {MsgArg::Of(PickBestOfficer(corps, nullptr)), MsgArg::Of(clan->GetDaimyou())});
+  return false;
+}
+
+bool GundanCheckActiveBases(std::string* text, std::int32_t msgId) {
+  const CGundan* corps = GundanPlayerCorps();
+  const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
+  if (!IsValidRecord(clan)) return false;
+  if (CollectClanBases(clan, nullptr, false) > 0) return true;
+  return GundanRefuse(text, msgId, corps, clan);
+}
+
+void GundanPostLog(std::int32_t msgId, const CBushou* commander, const CSeiryoku* clan) {
+  PostActionLog(kGundanLogCategory, 1,
+                OrderMsg(msgId, {MsgArg::Of(commander), MsgArg::Of(clan->GetDaimyou())}).c_str(),
+                clan);
+}
+
+}  // namespace
+
+std::int32_t CollectClanBases(const CSeiryoku* clan, std::vector<CKyoten*>* out,
+                              bool includeInactive) {
+  if (clan == nullptr) return 0;
+  std::int32_t n = 0;
+  for (CGundan* corps : clan->GetGundanList()) {
+    if (corps == nullptr) continue;
+    const CBushou* commander = corps->GetCommander();
+    const bool counted =
+        corps->IsActive() || (includeInactive && (commander == nullptr || !commander->IsDaimyou()));
+    if (!counted) continue;
+    for (CKyoten* base : corps->MemberBases()) {
+      ++n;
+      if (out != nullptr) out->push_back(base);
+    }
+  }
+  return n;
+}
+
+bool CheckGundanReformPossible(std::string* text) {
+  return GundanCheckActiveBases(text, kGundanMsgNoReform);
+}
+
+bool CheckGundanDissolvePossible(std::string* text) {
+  return GundanCheckActiveBases(text, kGundanMsgNoDissolve);
+}
+
+std::int32_t CollectMainBaseCandidates(const CSeiryoku* clan, const std::vector<CKyoten*>& excluded,
+                                       std::vector<CKyoten*>* out) {
+  if (!IsValidRecord(clan) || !clan->IsPlayer()) return 0;
+  const CBushou* lord = clan->GetDaimyou();
+  const CMapObject* lordAt = clan->GetDaimyouLocation();
+  const auto isLordHeadquarters = [&](const CKyoten* base) {
+    for (const CGundan* corps : clan->GetGundanList())
+      if (corps != nullptr && corps->GetCommander() == lord && corps->GetHeadquarters() == base)
+        return true;
+    return false;
+  };
+  std::int32_t n = 0;
+  for (CGundan* corps : clan->GetGundanList()) {
+    if (corps == nullptr || !IsValidRecord(corps->GetCommander())) continue;
+    for (CKyoten* base : corps->MemberBases()) {
+      if (base == nullptr || base == lordAt || isLordHeadquarters(base) ||
+          std::find(excluded.begin(), excluded.end(), base) != excluded.end())
+        continue;
+      ++n;
+      if (out != nullptr) out->push_back(base);
+    }
+  }
+  return n;
+}
+
+bool CheckGundanNewPossible(std::string* text) {
+  const CGundan* corps = GundanPlayerCorps();
+  const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
+  if (!IsValidRecord(clan)) return false;
+  if (CountActiveCorps(clan) >= kGundanMaxActive)
+    return GundanRefuse(text, kGundanMsgTooMany, corps, clan);
+  std::vector<CKyoten*> headquarters;
+  for (const CGundan* other : clan->GetGundanList())
+    if (other != nullptr && other->GetHeadquarters() != nullptr)
+      headquarters.push_back(other->GetHeadquarters());
+  if (CollectMainBaseCandidates(clan, headquarters, nullptr) == 0)
+    return GundanRefuse(text, kGundanMsgNoMainBase, corps, clan);
+  // The officers a corps change may move are the personnel commands' candidates.
+  if (ListPersonnelCandidates(clan, nullptr, nullptr, nullptr) == 0)
+    return GundanRefuse(text, kGundanMsgNoCommander, corps, clan);
+  return true;
+}
+
+void ExecuteGundanReform(const GundanCommandRequest& request) {
+  CGundan* player = GundanPlayerCorps();
+  CSeiryoku* clan = player != nullptr ? player->GetSeiryoku() : nullptr;
+  if (!IsValidRecord(clan) || !IsActiveMapObject(request.mainBase)) return;
+  GetSimPresentation().RefreshHud();
+  ReorganizeGundan(clan, request.corps, request.mainBase, request.commander, request.bases);
+  AssignKyotenToGundan(clan, player->GetHeadquarters(), false);
+  if (player->IsPlayerLordCorps()) GundanPostLog(kGundanMsgReformLog, request.commander, clan);
+}
+
+bool ExecuteGundanNew(const GundanCommandRequest& request) {
+  CGundan* player = GundanPlayerCorps();
+  CSeiryoku* clan = player != nullptr ? player->GetSeiryoku() : nullptr;
+  if (!IsValidRecord(request.commander) || !IsActiveMapObject(request.mainBase) ||
+      !IsValidRecord(clan))
+    return false;
+  GetSimPresentation().RefreshHud();
+  if (CreateGundanFromLordCorps(clan, request.mainBase, request.commander, request.bases) ==
+      nullptr)
+    return false;
+  AssignKyotenToGundan(clan, player->GetHeadquarters(), false);
+  if (player->IsPlayerLordCorps()) {
+    PlayCommandSe(kGundanSeNew);
+    SpeakBushou(request.commander, OrderMsg(kGundanMsgNewSpeech, {MsgArg::Of(request.commander),
+                                                                  MsgArg::Of(clan->GetDaimyou())}));
+    GundanPostLog(kGundanMsgNewLog, request.commander, clan);
+  }
+  return true;
+}
+
+void ExecuteGundanDissolve(const GundanCommandRequest& request) {
+  const CGundan* player = GundanPlayerCorps();
+  GetSimPresentation().RefreshHud();
+  CGundan* corps = request.corps;
+  if (!IsValidRecord(corps)) return;
+  CSeiryoku* clan = corps->GetSeiryoku();
+  if (player != nullptr && player->IsPlayerLordCorps() && clan != nullptr) {
+    CBushou* commander = corps->GetCommander();
+    SpeakBushou(commander, OrderMsg(kGundanMsgDissolveSpeech,
+                                    {MsgArg::Of(commander), MsgArg::Of(clan->GetDaimyou())}));
+    GundanPostLog(kGundanMsgDissolveLog, commander, clan);
+  }
+  DissolveIntoLordCorps(corps);
+}

@@ -1,0 +1,166 @@
+// Unit goals of the AI: the mission rules, the flags set with them, route blockers around
+// hostile bases, and the release of units to the player.
+#include "game/ai/corps/unit_goals.h"
+
+#include "fixtures/world/road_map.h"
+#include "fixtures/world/test_world.h"
+#include "game/army/butai.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/entity_ref.h"
+#include "game/world/map/map_graph.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+using fixtures::RoadMap;
+
+// Places v0..v3 on a line in provinces 10..13. Clan 1's home base H stands at v0, clan 2's
+// base E at v2; clan 1's units set out from H.
+class UnitGoalsTest : public ::testing::Test {
+ protected:
+  UnitGoalsTest() : map_(world_) {
+    world_.SetSeiryokuInPlay({Clan(1), Clan(2)});
+    for (std::int32_t i = 0; i < 4; ++i) {
+      province_[i] = map_.Province(10 + i);
+      if (i > 0) map_.Neighbours(province_[i - 1], province_[i]);
+      v_[i] = map_.Place(province_[i], {i * 1000, 0});
+      if (i > 0) roads_[i - 1] = map_.Road(v_[i - 1], v_[i]);
+    }
+    map_.Build(100, 1000);
+    home_ = map_.PlaceBase(100, Clan(1), v_[0]);
+    enemy_ = map_.PlaceBase(101, Clan(2), v_[2]);
+  }
+  CSeiryoku* Clan(std::int32_t c) { return &world_.Seiryoku(c); }
+  CButai* Unit(std::int32_t id, RoadMap::Handle at) {
+    CButai* unit = map_.PlaceUnit(id, Clan(1), at);
+    unit->SetOrigin(home_);
+    return unit;
+  }
+  static CEntityRef Ref(CKyoten* base) {
+    CEntityRef ref;
+    ref.SetKyoten(base);
+    return ref;
+  }
+
+  fixtures::TestWorld world_;
+  RoadMap map_;
+  CKuni* province_[4] = {};
+  RoadMap::Handle v_[4];
+  std::vector<RoadMap::Handle> roads_[3];
+  CKyoten* home_ = nullptr;
+  CKyoten* enemy_ = nullptr;
+};
+
+TEST_F(UnitGoalsTest, AUnitWhoseHomeBaseIsInactiveIsLeftAlone) {
+  CButai* unit = Unit(3, v_[1]);
+  unit->SetMissionKind(4);
+  unit->SetAiFlags(0x30);
+  unit->Destination() = Ref(enemy_);
+  world_.SetInactive(home_);
+  AssignAiUnitGoals({unit});
+  EXPECT_EQ(unit->GetMissionKind(), 4);
+  EXPECT_EQ(unit->GetAiFlags(), 0x30);
+  EXPECT_TRUE(unit->UnitGoal().IsEmpty());
+}
+
+TEST_F(UnitGoalsTest, AHostileDestinationIsAttacked) {
+  CButai* unit = Unit(3, v_[1]);
+  unit->Destination() = Ref(enemy_);
+  AssignAiUnitGoals({unit});
+  EXPECT_EQ(unit->GetMissionKind(), 0);
+  EXPECT_EQ(unit->UnitGoal().GetKyotenRaw(), enemy_);
+  EXPECT_EQ(unit->GetAiFlags() & 0xF, kAiFlagGoalsAssigned);
+  EXPECT_TRUE(unit->HasFlags(CButai::kFlagPostureHold));
+  EXPECT_TRUE(unit->HasFlags(CButai::kFlagMarchOption));
+  EXPECT_TRUE(unit->RouteBlockers().empty()) << "the goal does not block its own roads";
+}
+
+TEST_F(UnitGoalsTest, AUnitAtItsHomeBaseHoldsIt) {
+  CButai* unit = Unit(3, v_[0]);
+  AssignAiUnitGoals({unit});
+  EXPECT_EQ(unit->GetMissionKind(), 1);
+  EXPECT_EQ(unit->UnitGoal().GetKyotenRaw(), home_);
+}
+
+TEST_F(UnitGoalsTest, AnOwnDestinationIsDefended) {
+  CKyoten* own = map_.PlaceBase(102, Clan(1), v_[3]);
+  CButai* unit = Unit(3, v_[1]);
+  unit->Destination() = Ref(own);
+  AssignAiUnitGoals({unit});
+  EXPECT_EQ(unit->GetMissionKind(), 2);
+  EXPECT_EQ(unit->UnitGoal().GetKyotenRaw(), own);
+}
+
+TEST_F(UnitGoalsTest, AUnitOnARoadWithoutPlacesHasNoMission) {
+  CButai* unit = Unit(3, v_[1]);
+  CMapGraphElement* link = map_.Element(v_[1])->GetNeighbour(0);
+  ASSERT_FALSE(link->IsVertex());
+  unit->SetCurrentElement(link);
+  unit->SetGoal(Ref(home_));
+  AssignAiUnitGoals({unit});
+  EXPECT_EQ(unit->GetMissionKind(), CButai::kNoMission);
+  EXPECT_TRUE(unit->UnitGoal().IsEmpty()) << "the old goal is cleared";
+  EXPECT_EQ(unit->GetAiFlags() & kAiFlagGoalsAssigned, kAiFlagGoalsAssigned);
+}
+
+TEST_F(UnitGoalsTest, UnitsHandedBackLoseMissionGoalAndBlockers) {
+  CButai* unit = Unit(3, v_[1]);
+  unit->Destination() = Ref(enemy_);
+  AssignAiUnitGoals({unit});
+  unit->SetAiFlags(0xFF);
+  CEntityRef blocker;
+  blocker.SetMapNetworkElement(map_.Element(v_[3]));
+  unit->RouteBlockers().push_back(blocker);
+  ReleaseUnitsFromAi({unit, nullptr});
+  EXPECT_EQ(unit->GetMissionKind(), CButai::kNoMission);
+  EXPECT_TRUE(unit->UnitGoal().IsEmpty());
+  EXPECT_EQ(unit->GetAiFlags(), 0xF0);
+  EXPECT_TRUE(unit->RouteBlockers().empty());
+}
+
+TEST_F(UnitGoalsTest, RoadsIntoHostileBasesOnTheWayAreBlocked) {
+  CButai* unit = Unit(3, v_[0]);
+  CEntityRef from;
+  from.SetButai(unit);
+  CEntityRef to;
+  to.SetMapNetworkElement(map_.Element(v_[3]));
+  GameList<CEntityRef> out;
+  EXPECT_EQ(CollectRouteBlockers(out, world_.CorpsOf(Clan(1)), from, to), 2);
+  std::set<CMapGraphElement*> blocked;
+  for (const CEntityRef& ref : out) {
+    EXPECT_EQ(ref.GetKind(), EntityKind::MapNetwork);
+    blocked.insert(ref.GetNetworkElementRaw());
+  }
+  CMapGraphElement* e = map_.Element(v_[2]);
+  EXPECT_EQ(blocked, (std::set<CMapGraphElement*>{e->GetNeighbour(0), e->GetNeighbour(1)}));
+
+  world_.SetMapObjectSeiryoku(enemy_, Clan(1));
+  out.clear();
+  EXPECT_EQ(CollectRouteBlockers(out, world_.CorpsOf(Clan(1)), from, to), 0)
+      << "only friendly bases on the way";
+}
+
+TEST_F(UnitGoalsTest, NoThreatNoInterceptionLinks) {
+  std::vector<CMapGraphElement*> out{map_.Element(v_[1])};
+  CollectInterceptionLinks(world_.CorpsOf(Clan(1)), home_, out, ThreatUnitsByBase{});
+  EXPECT_TRUE(out.empty());
+}
+
+TEST_F(UnitGoalsTest, ARoadWithAThreateningUnitOnItIsAnInterceptionLink) {
+  CButai* enemy = map_.PlaceUnit(4, Clan(2), roads_[0][0]);
+  GameList<CButai*> threats{enemy};
+  ThreatUnitsByBase threatUnitsOf{{home_, &threats}};
+  std::vector<CMapGraphElement*> out;
+  CollectInterceptionLinks(world_.CorpsOf(Clan(1)), home_, out, threatUnitsOf);
+  EXPECT_EQ(out, std::vector<CMapGraphElement*>{map_.Element(roads_[0][0])});
+  threats.clear();
+  CollectInterceptionLinks(world_.CorpsOf(Clan(1)), home_, out, threatUnitsOf);
+  EXPECT_TRUE(out.empty()) << "a unit that does not threaten the base";
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// The road and key-point candidate lists: reachable roads by kind and level, roads already
+// in a running road order, roads near hostile objects, the officers who can do the work,
+// and the key points by their node.
+#include "game/command/domestic/kaidou_candidates.h"
+
+#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/map_graph_builder.h"
+#include "game/command/domestic/kaidou_order.h"
+#include "game/world/bases/kuni.h"
+#include "game/world/map/kaidou.h"
+#include "game/world/map/map_graph.h"
+#include "game/world/map/map_node.h"
+#include "tests/game/command/domestic/domestic_order_harness.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Nodes 20..25 in a chain, road 30 + i between node 20 + i and 21 + i.
+class KaidouCandidateListsTest : public domestic_order_harness::DomesticOrderTest {
+ protected:
+  void SetUp() override {
+    DomesticOrderTest::SetUp();
+    kuni_ = world_.World().GetKuni(6);
+    fixtures::MapGraphBuilder builder;
+    std::vector<fixtures::MapGraphBuilder::Handle> points;
+    for (std::int32_t i = 0; i < 6; ++i) {
+      CMapNode* node = world_.World().GetMapNode(20 + i);
+      std::strcpy(node->name, "Node");
+      node->SetKuni(kuni_);
+      node->SetPoint({1000 * i, 0});
+      points.push_back(builder.AddVertex(20 + i, {1000 * i, 0}));
+    }
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+      const auto n = static_cast<std::int32_t>(i);
+      builder.Chain(points[i], {{1000 * n + 500, 0}}, points[i + 1]);
+      CKaidou* road = Road(n);
+      road->ends[0] = world_.World().GetMapNode(20 + n);
+      road->ends[1] = world_.World().GetMapNode(21 + n);
+    }
+    const std::vector<std::uint8_t> bytes = builder.Build();
+    CMapGraph& graph = CMapGraph::GetInstance();
+    graph.Release();
+    ASSERT_TRUE(graph.BuildFromData(bytes.data(), bytes.size()));
+    graph.LinkKyotens();
+    graph.AssignRoads();
+    base_->SetNodeIndex(20);
+    kuni_->Bases().push_back(base_);
+    lordCorps_->AddMemberBase(base_);
+    base_->Residents(0)->push_back(leader_);
+  }
+  void TearDown() override {
+    CMapGraph::GetInstance().Release();
+    DomesticOrderTest::TearDown();
+  }
+  CKaidou* Road(std::int32_t i) { return world_.World().GetKaidou(30 + i); }
+  std::vector<std::int32_t> Candidates() {
+    GameList<CKaidou*> out, p1, p2, p3;
+    ListKaidouCandidates(lordCorps_, out, p1, p2, p3);
+    std::vector<std::int32_t> ids;
+    for (const CKaidou* road : out) ids.push_back(road->GetIndex());
+    return ids;
+  }
+
+  fixtures::KyotenRuleServicesDouble services_;
+  CKuni* kuni_ = nullptr;
+};
+
+TEST_F(KaidouCandidateListsTest, RoadsAreOfferedBelowTheirKindsTopLevel) {
+  EXPECT_EQ(Candidates(), (std::vector<std::int32_t>{30, 31, 32, 33, 34}));
+  struct Case {
+    std::int32_t kind;
+    std::int32_t level;
+    bool offered;
+  };
+  const Case cases[] = {{0, 3, true}, {0, 4, false}, {1, 1, true},  {1, 2, false},
+                        {2, 3, true}, {2, 4, false}, {3, 0, false}, {4, 0, false}};
+  for (const Case& c : cases) {
+    Road(1)->SetRoadKind(static_cast<std::uint8_t>(c.kind));
+    Road(1)->SetGrade(c.level);
+    const std::vector<std::int32_t> ids = Candidates();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 31), c.offered ? 1 : 0)
+        << c.kind << " " << c.level;
+  }
+  // Closed roads never are.
+  Road(1)->SetRoadKind(0);
+  Road(1)->SetGrade(0);
+  Road(1)->SetClosed();
+  EXPECT_EQ(Candidates(), (std::vector<std::int32_t>{30, 32, 33, 34}));
+}
+
+TEST_F(KaidouCandidateListsTest, ARoadAnywhereInARunningRoadOrderIsNotOfferedAgain) {
+  auto* order = static_cast<CMeireiKaidou*>(CreateAndRegisterMeirei(CMeireiKaidou::kKind));
+  ASSERT_NE(order, nullptr);
+  for (const std::int32_t i : {0, 3}) {
+    CEntityRef ref;
+    ref.SetKaidou(Road(i));
+    order->AddTarget(ref);
+  }
+  GameList<CKaidou*> out, p1, p2, p3;
+  ListKaidouCandidates(lordCorps_, out, p1, p2, p3);
+  EXPECT_EQ(p1.size(), 5U);
+  EXPECT_EQ(p2.size(), 3U);
+  EXPECT_EQ(Candidates(), (std::vector<std::int32_t>{31, 32, 34}));
+}
+
+TEST_F(KaidouCandidateListsTest, RoadsWithBothEndsNearAHostileObjectAreLeftOut) {
+  CSeiryoku* rival = &world_.Seiryoku(9);
+  world_.MakeSeiryokuValid(rival);
+  CKyoten* hostile = world_.PlaceKyoten(23, rival);
+  hostile->SetNodeIndex(25);
+  GameList<CMapGraphElement*> points;
+  ASSERT_EQ(ListHostilePoints(player_, points), 1);
+  EXPECT_EQ(points.front()->GetNodeIndex(), 25);
+  // Nodes 23..25 lie within two links of it: roads 33 (23-24) and 34 (24-25) go.
+  GameList<CKaidou*> out, p1, p2, p3;
+  ListKaidouCandidates(lordCorps_, out, p1, p2, p3);
+  EXPECT_EQ(p2.size(), 5U);
+  EXPECT_EQ(p3.size(), 3U);
+  EXPECT_EQ(Candidates(), (std::vector<std::int32_t>{30, 31, 32}));
+}
+
+TEST_F(KaidouCandidateListsTest, WithoutAnOfficerAtAWorkingBaseNothingIsOffered) {
+  services_.unavailable.insert(leader_);
+  GameList<CKaidou*> out, p1, p2, p3;
+  EXPECT_EQ(ListKaidouCandidates(lordCorps_, out, p1, p2, p3), 0);
+  EXPECT_EQ(p3.size(), 5U);
+  services_.unavailable.clear();
+  EXPECT_EQ(CountSeibiBushou(lordCorps_, nullptr, Road(0), nullptr, 0, nullptr), 1);
+  // An engaged base works for nobody.
+  services_.inKaisen = true;
+  EXPECT_EQ(CountSeibiBushou(lordCorps_, nullptr, Road(0), nullptr, 0, nullptr), 0);
+}
+
+TEST_F(KaidouCandidateListsTest, AnotherCorpsReachesOnlyThePointsNearItsBases) {
+  GameList<CMapGraphElement*> points;
+  ListGundanSeibiPoints(lordCorps_, points);
+  EXPECT_EQ(points.size(), 6U);  // the province's main castle is its own
+  kuni_->Bases().clear();
+  ListGundanSeibiPoints(lordCorps_, points);
+  std::vector<std::int32_t> nodes;
+  for (const CMapGraphElement* point : points) nodes.push_back(point->GetNodeIndex());
+  std::sort(nodes.begin(), nodes.end());
+  EXPECT_EQ(nodes, (std::vector<std::int32_t>{20, 21, 22}));  // two open links from its base
+  Road(0)->SetClosed();
+  ListGundanSeibiPoints(lordCorps_, points);
+  EXPECT_EQ(points.size(), 1U);
+}
+
+TEST_F(KaidouCandidateListsTest, KeyPointsAreOfferedByTheirNode) {
+  GameList<CMapGraphElement*> out, p1, p2, p3;
+  // Node 20 holds the base.
+  world_.World().GetMapNode(20)->SetOccupantKyoten(base_);
+  EXPECT_EQ(ListYoushoCandidates(lordCorps_, out, p1, p2, p3), 5);
+  world_.World().GetMapNode(21)->SetFortLevel(2);
+  CSeiryoku* rival = &world_.Seiryoku(9);
+  world_.MakeSeiryokuValid(rival);
+  world_.World().GetMapNode(22)->SetFortClan(rival);
+  world_.World().GetMapNode(23)->SetFortClan(player_);
+  EXPECT_EQ(ListYoushoCandidates(lordCorps_, out, p1, p2, p3), 3);
+  std::vector<std::int32_t> nodes;
+  for (const CMapGraphElement* point : out) nodes.push_back(point->GetNodeIndex());
+  std::sort(nodes.begin(), nodes.end());
+  EXPECT_EQ(nodes, (std::vector<std::int32_t>{23, 24, 25}));
+}
+
+}  // namespace
