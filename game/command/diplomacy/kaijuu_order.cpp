@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr std::int32_t kKaijuuLogCategory = 4;
+constexpr std::int32_t kKaijuuOrderLogCategory = 4;
 constexpr std::int32_t kKaijuuTitleMsg = 17128;
 constexpr std::int32_t kKaijuuNoSupportMsg = 17124;
 constexpr std::int32_t kKaijuuWonMsg = 17125;
@@ -91,7 +91,7 @@ void CMeireiKaijuu::ReportEnd() const {
   const std::string title = OrderMsg(kKaijuuTitleMsg, {MsgArg::Of(tribe)});
   const std::string text = OrderMsg(msgId, {MsgArg::Of(GetLeader()), MsgArg::Of(tribe)});
   const MapPoint point = tribe->GetPosition();
-  PostActionLogNotice(&point, kKaijuuLogCategory, 0, text.c_str(), clan, title.c_str());
+  PostActionLogNotice(&point, kKaijuuOrderLogCategory, 0, text.c_str(), clan, title.c_str());
 }
 
 CMeirei* CMeireiKaijuu::Cancel() {
