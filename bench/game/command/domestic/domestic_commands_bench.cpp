@@ -28,7 +28,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <random>
 #include <vector>
 
 namespace {
@@ -45,31 +44,7 @@ class DomesticBenchWorld {
     world_.World().Clear();  // the world's registry becomes the order manager
     fixtures::BuildFullSizeWorld(world_);
     CWorld& w = world_.World();
-    std::mt19937 random(11);
-    const std::vector<std::uint8_t> bytes = fixtures::RandomMapGraph(random, 1500, 3000).Build();
-    CMapGraph& graph = CMapGraph::GetInstance();
-    graph.Release();
-    graph.BuildFromData(bytes.data(), bytes.size());
-    for (std::int32_t n = 0; n < 1500; ++n) {
-      CMapNode* node = w.GetMapNode(n);
-      std::snprintf(node->name, sizeof node->name, "Node%d", n);
-      node->SetKuni(w.GetKuni(n % 76));
-    }
-    graph.LinkKyotens();
-    std::int32_t roads = 0;
-    for (std::uint32_t v = 0; v < graph.VertexCount() && roads < 2250; ++v) {
-      CMapGraphVertex* vertex = graph.NodeVertices().Get(v);
-      for (std::int32_t i = 0; i < CMapGraphVertex::kSlots && roads < 2250; ++i) {
-        const CMapGraphVertex* next = vertex->GetAdjacentVertex(i);
-        if (next == nullptr || next->GetNodeIndex() < vertex->GetNodeIndex()) continue;
-        CKaidou* road = w.GetKaidou(roads++);
-        road->ends[0] = w.GetMapNode(vertex->GetNodeIndex());
-        road->ends[1] = w.GetMapNode(next->GetNodeIndex());
-        road->SetRoadKind(static_cast<std::uint8_t>(roads % 3));
-        road->SetGrade(roads % 2);
-      }
-    }
-    graph.AssignRoads();
+    fixtures::LayRandomRoadMap(w, 1500, 3000, 2250, 2);
     for (std::int32_t id = 9; id <= 50; ++id) {
       CShisetsu* kind = w.GetShisetsu(id);
       std::snprintf(kind->Name, sizeof kind->Name, "Kind%d", id);
