@@ -21,6 +21,7 @@
 #include "game/army/route_search.h"
 #include "game/army/route_search_queries.h"
 #include "game/army/travel_cost.h"
+#include "game/core/param_table.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
