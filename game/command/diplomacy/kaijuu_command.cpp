@@ -2,6 +2,7 @@
 #include "game/command/diplomacy/kaijuu_command.h"
 
 #include "game/command/base_candidates.h"
+#include "game/command/command_corps.h"
 #include "game/command/diplomacy/kaijuu_order.h"
 #include "game/command/order_frame.h"
 #include "game/command/strategy/command_reports.h"
@@ -37,13 +38,6 @@ bool KaijuuHasState(const std::vector<KaijuuTargetState>& states, KaijuuTargetSt
   return std::find(states.begin(), states.end(), state) != states.end();
 }
 
-CGundan* KaijuuPlayerCorps() {
-  const CWorld* world = GetWorld();
-  const CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
-  CGundan* corps = state != nullptr ? state->GetPlayerGundan() : nullptr;
-  return IsValidRecord(corps) ? corps : nullptr;
-}
-
 CGundan* KaijuuPlayerLordCorps() {
   const CSeiryoku* clan = GetPlayerSeiryoku();
   CGundan* corps = clan != nullptr ? clan->GetGundan(0) : nullptr;
@@ -75,7 +69,7 @@ CommandRefusal CheckKaijuuPossible() {
   std::vector<KaijuuTargetState> states;
   if (GetKaijuuTargetStates(KaijuuPlayerLordCorps(), 0, states)) return {};
   const std::int32_t msgId = SelectKaijuuRefusal(states, true);
-  const CGundan* corps = KaijuuPlayerCorps();
+  const CGundan* corps = GetPlayerCommandCorps();
   const CBushou* speaker = corps != nullptr ? PickBestOfficer(corps, nullptr) : nullptr;
   const CSeiryoku* clan = GetPlayerSeiryoku();
   const CBushou* lord = clan != nullptr ? clan->GetDaimyou() : nullptr;

@@ -2,6 +2,7 @@
 #include "game/command/diplomacy/torikomi_command.h"
 
 #include "game/command/base_candidates.h"
+#include "game/command/command_corps.h"
 #include "game/command/order_frame.h"
 #include "game/command/strategy/command_reports.h"
 #include "game/core/param_table.h"
@@ -59,13 +60,6 @@ bool TorikomiHasState(const std::vector<TorikomiTargetState>& states, TorikomiTa
   return std::find(states.begin(), states.end(), state) != states.end();
 }
 
-CGundan* TorikomiPlayerCorps() {
-  const CWorld* world = GetWorld();
-  const CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
-  CGundan* corps = state != nullptr ? state->GetPlayerGundan() : nullptr;
-  return IsValidRecord(corps) ? corps : nullptr;
-}
-
 void TorikomiCountAbsorbedTribe() {
   if (!CanUpdateRecords()) return;
   CSystemConfig& config = CSystemConfig::GetInstance();
@@ -112,7 +106,7 @@ std::int32_t SelectTorikomiRefusal(const std::vector<TorikomiTargetState>& state
 
 CommandRefusal CheckTorikomiPossible() {
   const CSeiryoku* clan = GetPlayerSeiryoku();
-  const CGundan* acting = TorikomiPlayerCorps();
+  const CGundan* acting = GetPlayerCommandCorps();
   if (clan == nullptr || acting == nullptr) return {CommandRefusal::kWithoutText, {}};
   std::vector<TorikomiTargetState> states;
   if (GetTorikomiTargetStates(clan->GetGundan(0), states)) return {};

@@ -1,9 +1,9 @@
 // The construction command's execution and availability.
 #include "game/command/domestic/construction_command.h"
 
+#include "game/command/command_corps.h"
 #include "game/command/command_refusal.h"
 #include "game/command/command_workers.h"
-#include "game/command/domestic/command_corps.h"
 #include "game/command/domestic/kenchiku_candidates.h"
 #include "game/command/domestic/kenchiku_order.h"
 #include "game/command/order_frame.h"

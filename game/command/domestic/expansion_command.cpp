@@ -2,9 +2,9 @@
 #include "game/command/domestic/expansion_command.h"
 
 #include "game/command/base_candidates.h"
+#include "game/command/command_corps.h"
 #include "game/command/command_refusal.h"
 #include "game/command/command_workers.h"
-#include "game/command/domestic/command_corps.h"
 #include "game/command/domestic/district_candidates.h"
 #include "game/command/domestic/kakuchou_order.h"
 #include "game/command/strategy/command_reports.h"

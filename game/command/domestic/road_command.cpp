@@ -1,9 +1,9 @@
 // The road building command's selection, candidates, availability and order issue.
 #include "game/command/domestic/road_command.h"
 
+#include "game/command/command_corps.h"
 #include "game/command/command_refusal.h"
 #include "game/command/command_workers.h"
-#include "game/command/domestic/command_corps.h"
 #include "game/command/domestic/kaidou_candidates.h"
 #include "game/command/domestic/kaidou_order.h"
 #include "game/command/order_frame.h"

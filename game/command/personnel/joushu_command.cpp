@@ -1,6 +1,7 @@
 // The castellan appointment command's checks, questions and execution.
 #include "game/command/personnel/joushu_command.h"
 
+#include "game/command/command_corps.h"
 #include "game/command/order_frame.h"
 #include "game/command/strategy/command_reports.h"
 #include "game/command/strategy/idou_command.h"
@@ -46,15 +47,8 @@ constexpr std::int32_t kJoushuMsgMerged = 17385;
 constexpr std::int32_t kJoushuSeIssued = 15;
 constexpr std::int32_t kJoushuLogCategory = 4;
 
-CGundan* JoushuPlayerCorps() {
-  const CWorld* world = GetWorld();
-  const CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
-  CGundan* corps = state != nullptr ? state->GetPlayerGundan() : nullptr;
-  return IsValidRecord(corps) ? corps : nullptr;
-}
-
 CSeiryoku* JoushuPlayerClan() {
-  const CGundan* corps = JoushuPlayerCorps();
+  const CGundan* corps = GetPlayerCommandCorps();
   CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
   return IsValidRecord(clan) ? clan : nullptr;
 }
@@ -114,7 +108,7 @@ void CollectJoushuCandidates(const CSeiryoku* clan, std::vector<CBushou*>& out) 
 }
 
 CommandRefusal CheckJoushuPossible() {
-  const CGundan* corps = JoushuPlayerCorps();
+  const CGundan* corps = GetPlayerCommandCorps();
   const CSeiryoku* clan = JoushuPlayerClan();
   if (corps == nullptr || clan == nullptr) return {CommandRefusal::kWithoutText, {}};
   const CMapObject* lordLocation = clan->GetDaimyouLocation();

@@ -1,6 +1,7 @@
 // The corps commands' checks and executions.
 #include "game/command/strategy/gundan_commands.h"
 
+#include "game/command/command_corps.h"
 #include "game/command/officer_candidates.h"
 #include "game/command/order_frame.h"
 #include "game/command/strategy/command_reports.h"
@@ -35,13 +36,6 @@ constexpr std::int32_t kGundanMsgDissolveLog = 17723;
 constexpr std::int32_t kGundanSeNew = 15;
 constexpr std::int32_t kGundanLogCategory = 4;
 
-CGundan* GundanPlayerCorps() {
-  CWorld* world = GetWorld();
-  CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
-  CGundan* corps = state != nullptr ? state->GetPlayerGundan() : nullptr;
-  return IsValidRecord(corps) ? corps : nullptr;
-}
-
 // The refusal of a corps command: the corps' advisor tells the lord.
 bool GundanRefuse(std::string* text, std::int32_t msgId, const CGundan* corps,
                   const CSeiryoku* clan) {
@@ -52,7 +46,7 @@ bool GundanRefuse(std::string* text, std::int32_t msgId, const CGundan* corps,
 }
 
 bool GundanCheckActiveBases(std::string* text, std::int32_t msgId) {
-  const CGundan* corps = GundanPlayerCorps();
+  const CGundan* corps = GetPlayerCommandCorps();
   const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
   if (!IsValidRecord(clan)) return false;
   if (CollectClanBases(clan, nullptr, false) > 0) return true;
@@ -119,7 +113,7 @@ std::int32_t CollectMainBaseCandidates(const CSeiryoku* clan, const std::vector<
 }
 
 bool CheckGundanNewPossible(std::string* text) {
-  const CGundan* corps = GundanPlayerCorps();
+  const CGundan* corps = GetPlayerCommandCorps();
   const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
   if (!IsValidRecord(clan)) return false;
   if (CountActiveCorps(clan) >= kGundanMaxActive)
@@ -137,7 +131,7 @@ bool CheckGundanNewPossible(std::string* text) {
 }
 
 void ExecuteGundanReform(const GundanCommandRequest& request) {
-  CGundan* player = GundanPlayerCorps();
+  CGundan* player = GetPlayerCommandCorps();
   CSeiryoku* clan = player != nullptr ? player->GetSeiryoku() : nullptr;
   if (!IsValidRecord(clan) || !IsActiveMapObject(request.mainBase)) return;
   GetSimPresentation().RefreshHud();
@@ -147,7 +141,7 @@ void ExecuteGundanReform(const GundanCommandRequest& request) {
 }
 
 bool ExecuteGundanNew(const GundanCommandRequest& request) {
-  CGundan* player = GundanPlayerCorps();
+  CGundan* player = GetPlayerCommandCorps();
   CSeiryoku* clan = player != nullptr ? player->GetSeiryoku() : nullptr;
   if (!IsValidRecord(request.commander) || !IsActiveMapObject(request.mainBase) ||
       !IsValidRecord(clan))
@@ -167,7 +161,7 @@ bool ExecuteGundanNew(const GundanCommandRequest& request) {
 }
 
 void ExecuteGundanDissolve(const GundanCommandRequest& request) {
-  const CGundan* player = GundanPlayerCorps();
+  const CGundan* player = GetPlayerCommandCorps();
   GetSimPresentation().RefreshHud();
   CGundan* corps = request.corps;
   if (!IsValidRecord(corps)) return;

@@ -1,6 +1,7 @@
 // The officer transfer command's checks, candidates and execution.
 #include "game/command/strategy/idou_command.h"
 
+#include "game/command/command_corps.h"
 #include "game/command/order_frame.h"
 #include "game/command/strategy/command_reports.h"
 #include "game/world/bases/kyoten.h"
@@ -42,15 +43,8 @@ constexpr std::int32_t kIdouMsgNoOfficer = 17316;
 constexpr std::int32_t kIdouLogCategory = 4;
 constexpr std::int32_t kIdouNoneOfficer = 2100;
 
-CGundan* IdouPlayerCorps() {
-  CWorld* world = GetWorld();
-  CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
-  CGundan* corps = state != nullptr ? state->GetPlayerGundan() : nullptr;
-  return IsValidRecord(corps) ? corps : nullptr;
-}
-
 CSeiryoku* IdouPlayerClan() {
-  const CGundan* corps = IdouPlayerCorps();
+  const CGundan* corps = GetPlayerCommandCorps();
   return corps != nullptr ? corps->GetSeiryoku() : nullptr;
 }
 
@@ -126,7 +120,7 @@ void IssueIdouOrder(const IdouRequest& request, bool lordCorps) {
 }
 
 void ExecuteIdou(const IdouRequest& request, bool lordCorps) {
-  const CGundan* player = IdouPlayerCorps();
+  const CGundan* player = GetPlayerCommandCorps();
   if (player != nullptr && player->IsPlayerLordCorps() && !request.officers.empty()) {
     CBushou* first = request.officers.front();
     CSeiryoku* clan = first != nullptr ? first->GetSeiryoku() : nullptr;
@@ -146,7 +140,7 @@ void ExecuteIdou(const IdouRequest& request, bool lordCorps) {
 }
 
 bool CheckIdouPossible(std::string* text) {
-  CGundan* corps = IdouPlayerCorps();
+  CGundan* corps = GetPlayerCommandCorps();
   if (corps == nullptr || corps->GetSeiryoku() == nullptr) return false;
   const CBushou* advisor = PickBestOfficer(corps, nullptr);
   if (!IsValidRecord(advisor)) return false;
@@ -180,14 +174,14 @@ bool CheckIdouPossible(std::string* text) {
 }
 
 bool IsIdouDestination(const CKyoten* base, std::string* reason) {
-  if (!IsActiveMapObject(base) || IdouPlayerCorps() == nullptr) return false;
+  if (!IsActiveMapObject(base) || GetPlayerCommandCorps() == nullptr) return false;
   if (base->GetSeiryoku() != IdouPlayerClan()) return IdouRefuse(reason, kIdouMsgOtherClan, base);
   if (IsInKaisen(base)) return IdouRefuse(reason, kIdouMsgEngaged, base);
   return true;
 }
 
 bool IsIdouSource(const CKyoten* newBase, const CKyoten* base, std::string* reason) {
-  if (!IsActiveMapObject(newBase) || !IsActiveMapObject(base) || IdouPlayerCorps() == nullptr)
+  if (!IsActiveMapObject(newBase) || !IsActiveMapObject(base) || GetPlayerCommandCorps() == nullptr)
     return false;
   if (base->GetSeiryoku() != IdouPlayerClan()) return IdouRefuse(reason, kIdouMsgOtherClan, base);
   if (IsInKaisen(base)) return IdouRefuse(reason, kIdouMsgEngaged, base);

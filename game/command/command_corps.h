@@ -1,4 +1,4 @@
-// What the domestic commands' availability tests and reports share: the corps the player
+// What the strategy commands' availability tests and reports share: the corps the player
 // commands now, and a refusal or report text spoken by the corps' best officer to the lord
 // of its clan.
 #pragma once
@@ -11,7 +11,7 @@
 
 class CGundan;
 
-// The player's corps of the game state; null without a game state or a corps.
+// The player's corps of the game state; null without a game state or a valid corps.
 CGundan* GetPlayerCommandCorps();
 // Message msgId with the corps' best officer, the lord of its clan and then the extra
 // arguments.

@@ -1,18 +1,20 @@
-// The player's corps and the spokesman texts of the domestic commands.
-#include "game/command/domestic/command_corps.h"
+// The player's corps and the spokesman texts of the strategy commands.
+#include "game/command/command_corps.h"
 
 #include "game/command/command_refusal.h"
 #include "game/command/strategy/command_reports.h"
 #include "game/world/corps/gundan_evaluation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "game/world/world_accessors.h"
 
 #include <vector>
 
 CGundan* GetPlayerCommandCorps() {
   CWorld* world = GetWorld();
   const CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
-  return state != nullptr ? state->GetPlayerGundan() : nullptr;
+  CGundan* corps = state != nullptr ? state->GetPlayerGundan() : nullptr;
+  return IsValidRecord(corps) ? corps : nullptr;
 }
 
 std::string CorpsSpokesmanText(const CGundan* corps, std::int32_t msgId,
