@@ -1,8 +1,8 @@
 // CBootScene: the first scene.
 #include "game/boot_scene.h"
 
+#include "game/core/scene_types.h"
 #include "game/scene_manager.h"
-#include "game/scene_types.h"
 
 CBootScene::CBootScene() : CGameScene(scene_type::kBoot) {}
 

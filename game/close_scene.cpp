@@ -1,7 +1,7 @@
 // CCloseScene: ends the program.
 #include "game/close_scene.h"
 
-#include "game/scene_types.h"
+#include "game/core/scene_types.h"
 #include "lib/owinsys/app/d3dapp.h"
 #include "platform/win/window.h"
 

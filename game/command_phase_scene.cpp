@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "game/scene_types.h"
+#include "game/core/scene_types.h"
 #include "game/world/turn/command_phase_upkeep.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "engine/core/system.h"
 
+#include "game/core/scene_types.h"
 #include "game/scene_manager.h"
 #include "game/scene_requests.h"
-#include "game/scene_types.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"

@@ -5,8 +5,8 @@
 // is back at state 0 or the month ended meanwhile.
 #pragma once
 
+#include "game/core/scene_types.h"
 #include "game/game_scene.h"
-#include "game/scene_types.h"
 
 class CKaisenBattleScene final : public CGameScene {
  public:

@@ -14,9 +14,9 @@
 #include <array>
 #include <cstdint>
 
+#include "game/core/scene_types.h"
 #include "game/game_scene.h"
 #include "game/main_game_step.h"
-#include "game/scene_types.h"
 
 class CMainGameScene final : public CGameScene {
  public:

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/core/scene_types.h"
 #include "game/game_scene.h"
-#include "game/scene_types.h"
 #include "game/world/turn/month_turn.h"
 
 class CMonthTurnScene final : public CGameScene {

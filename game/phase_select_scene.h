@@ -9,8 +9,8 @@
 #include <array>
 #include <cstdint>
 
+#include "game/core/scene_types.h"
 #include "game/game_scene.h"
-#include "game/scene_types.h"
 
 class CPhaseSelectScene final : public CGameScene {
  public:

@@ -13,8 +13,8 @@
 #include <span>
 #include <vector>
 
+#include "game/core/scene_types.h"
 #include "game/game_scene.h"
-#include "game/scene_types.h"
 
 class CArchive;
 class ISceneManagerHook;

@@ -6,12 +6,12 @@
 #include "game/boot_scene.h"
 #include "game/close_scene.h"
 #include "game/command_phase_scene.h"
+#include "game/core/scene_types.h"
 #include "game/delegated_phase_scene.h"
 #include "game/kaisen_battle_scene.h"
 #include "game/main_game_scene.h"
 #include "game/month_turn_scene.h"
 #include "game/phase_select_scene.h"
-#include "game/scene_types.h"
 
 namespace {
 

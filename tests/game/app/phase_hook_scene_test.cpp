@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "game/command_phase_scene.h"
+#include "game/core/scene_types.h"
 #include "game/delegated_phase_scene.h"
 #include "game/scene_manager.h"
-#include "game/scene_types.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "game/boot_scene.h"
 #include "game/close_scene.h"
+#include "game/core/scene_types.h"
 #include "game/save/archive.h"
 #include "game/scene_manager.h"
 #include "game/scene_table.h"
-#include "game/scene_types.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/month_turn.h"
 

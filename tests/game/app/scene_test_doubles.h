@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "game/core/scene_types.h"
 #include "game/game_scene.h"
 #include "game/save/archive.h"
 #include "game/scene_manager_hook.h"
-#include "game/scene_types.h"
 
 namespace scene_test {
 

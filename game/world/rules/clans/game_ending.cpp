@@ -1,6 +1,7 @@
 // The game ending (see game_ending.h).
 #include "game/world/rules/clans/game_ending.h"
 
+#include "game/core/scene_types.h"
 #include "game/save/achievement_record.h"
 #include "game/save/system_config.h"
 #include "game/world/clans/seiryoku.h"
@@ -34,9 +35,6 @@ constexpr std::int32_t kVassalVictoryMovie = 404;
 constexpr std::int32_t kSpecialEndingMovie = 894;
 constexpr std::int32_t kUnificationMovie = 400;
 constexpr std::int32_t kKeepPlayingOption = 51;
-constexpr std::int32_t kGameOverScene = 16;
-constexpr std::int32_t kReplayScene = 18;
-constexpr std::int32_t kAfterReplayScene = 19;
 // The special ending: the house and lord it belongs to, and what it takes besides a first
 // clear.
 constexpr std::int32_t kSpecialEndingHouse = 44;
@@ -194,7 +192,7 @@ void RunGameEnding(CSeiryoku* winner) {
     world->FinishPendingSave();
     if (config.GetOptions().Get(kKeepPlayingOption) == 0) {
       constexpr std::array<std::uint8_t, 2> kEndingFollowOn = {1, 1};
-      GetSimSceneRequests().PushScene(kGameOverScene, kEndingFollowOn);
+      GetSimSceneRequests().PushScene(scene_type::kGameOver, kEndingFollowOn);
     }
     return;
   }
@@ -212,9 +210,10 @@ void RunGameEnding(CSeiryoku* winner) {
   }
   RecordGameCleared(*state, vassalVictory, record);
   if (vassalVictory) {
-    GetSimSceneRequests().ChangeScene(kAfterReplayScene, EndingClanArgument(GetPlayerSeiryoku()));
+    GetSimSceneRequests().ChangeScene(scene_type::kAfterReplay,
+                                      EndingClanArgument(GetPlayerSeiryoku()));
   } else {
-    GetSimSceneRequests().ChangeScene(kReplayScene, EndingClanArgument(winner));
+    GetSimSceneRequests().ChangeScene(scene_type::kHistoryReplay, EndingClanArgument(winner));
     state->SetCleared(true);
   }
 }

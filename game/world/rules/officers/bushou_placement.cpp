@@ -1,5 +1,6 @@
 #include "game/world/rules/officers/bushou_placement.h"
 
+#include "game/core/scene_types.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/entity_ref.h"
@@ -12,11 +13,7 @@
 
 #include <array>
 
-namespace {
-
-constexpr std::int32_t kGameOverScene = 16;
-
-}  // namespace
+namespace {}  // namespace
 
 void PlaceBushouAt(CBushou* officer, CKyoten* base) {
   if (officer == nullptr) return;
@@ -63,7 +60,7 @@ void RunGameOver() {
   if (CWorld* world = GetWorld()) world->FinishPendingSave();
   if (CSystemConfig::GetInstance().GetOption51() != 0) return;
   constexpr std::array<std::uint8_t, 2> kFollowOn = {1, 0};
-  GetSimSceneRequests().PushScene(kGameOverScene, kFollowOn);
+  GetSimSceneRequests().PushScene(scene_type::kGameOver, kFollowOn);
 }
 
 void ResetUiSelections() {
