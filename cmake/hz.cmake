@@ -61,21 +61,22 @@ endfunction()
 # without optimisation, which saves about a third of its compile time (test code is two
 # thirds of the release build). The library's own calls are optimised and mostly inlined
 # where they are made, so the release tests still run the optimised library.
-# Called at the top of a folder's CMakeLists.txt, it applies to every target of the folder.
 #
-# In the sanitizer build the test code keeps UBSan but for its null, alignment and dynamic
-# type checks (which instrument every pointer use), and leaves out AddressSanitizer and
-# debug information, which together were about a quarter of the test code's compile time. The library code the tests exercise keeps every check (the runtime
-# still guards every allocation and every library access; a stray pointer in test code
-# still stops on the fault), and a failing assertion names its file and line itself.
-# HZ_SANITIZER_BUILD tells test code that the library and programs under test carry the
-# sanitizers, since the compiler's own macro no longer does.
+# The test code is compiled alike in both builds: neither the build type's flags nor the
+# sanitizers, no debug information (a failing assertion names its file and line itself).
+# So the release build's test objects are the sanitizer build's, and the compiler cache
+# hands them over instead of compiling the test code twice. The library code the tests
+# exercise keeps every check in the sanitizer build: its runtime still guards every
+# allocation and every library access, and a stray pointer in test code still stops on
+# the fault.
+# Called at the top of a folder's CMakeLists.txt, it applies to every target of the folder.
 macro(hz_test_code_flags)
-  add_compile_options(-O0)
-  if(HZ_SANITIZE)
-    add_compile_options(-fno-sanitize=address,null,alignment,vptr -g0)
-    add_compile_definitions(HZ_SANITIZER_BUILD=1)
-  endif()
+  set_directory_properties(PROPERTIES COMPILE_OPTIONS "${HZ_BASE_COMPILE_OPTIONS};-O0;-g0")
+  foreach(lang C CXX)
+    foreach(config DEBUG RELEASE RELWITHDEBINFO MINSIZEREL)
+      set(CMAKE_${lang}_FLAGS_${config} "")
+    endforeach()
+  endforeach()
 endmacro()
 
 # The one target that owns the test programs' precompiled GoogleTest headers.

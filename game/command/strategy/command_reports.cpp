@@ -31,3 +31,11 @@ void CheckScreenAffordable(bool screenCaller, const CGundan* corps, std::int32_t
   static_cast<void>(corps);
   static_cast<void>(cost);
 }
+
+bool ScreenAffordabilityChecked() {
+#ifdef NDEBUG
+  return false;
+#else
+  return true;
+#endif
+}

@@ -23,3 +23,5 @@ CBushou* LordOfGundan(const CGundan* corps);
 // A command screen tests affordability before it executes; in a debug build an execution
 // for the player's screen (screenCaller) that costs more than the corps' gold stops here.
 void CheckScreenAffordable(bool screenCaller, const CGundan* corps, std::int32_t cost);
+// Whether CheckScreenAffordable stops the program: in builds with assertions only.
+bool ScreenAffordabilityChecked();

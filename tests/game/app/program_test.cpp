@@ -1,6 +1,7 @@
 // The HAZU07ZV program itself as a user meets it, started as a child process beside this test
 // program's build folder (skipped where it has not been built): its command line, its end
 // on a stop signal, and what it says when it cannot start.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -31,12 +32,11 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // How soon a stop signal ends the program: a second; the sanitizer build's program, whose
-// shutdown runs several times slower, gets three.
-#if defined(HZ_SANITIZER_BUILD)
-constexpr double kStopSeconds = 3.0;
-#else
-constexpr double kStopSeconds = 1.0;
-#endif
+// shutdown runs several times slower, gets three. Test code is compiled alike in both
+// builds, so the build is told by the sanitizer runtime linked into this process.
+bool UnderSanitizers() { return dlsym(RTLD_DEFAULT, "__asan_init") != nullptr; }
+
+double StopSeconds() { return UnderSanitizers() ? 3.0 : 1.0; }
 
 fs::path ProgramPath() {
   return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "game" / "HAZU07ZV";
@@ -293,7 +293,7 @@ TEST_F(ProgramRun, SigintEndsAHeadlessRunInOrder) {
   const auto sent = Clock::now();
   ASSERT_EQ(kill(pid, SIGINT), 0);
   const ProgramEnd end = Wait(pid, 10);
-  EXPECT_LT(std::chrono::duration<double>(Clock::now() - sent).count(), kStopSeconds);
+  EXPECT_LT(std::chrono::duration<double>(Clock::now() - sent).count(), StopSeconds());
   EXPECT_TRUE(end.exited);
   EXPECT_EQ(end.status, 0) << end.err;
   const std::string log = ReadWholeFile(LogPath());
@@ -380,7 +380,7 @@ TEST_F(ProgramRun, SigintEndsAWindowedRunInOrder) {
   waitpid(xvfb, nullptr, 0);
   std::erase(running_, xvfb);
   ASSERT_TRUE(started) << end.err;
-  EXPECT_LT(seconds, kStopSeconds);
+  EXPECT_LT(seconds, StopSeconds());
   EXPECT_TRUE(end.exited);
   EXPECT_EQ(end.status, 0) << end.err;
   const std::string log = ReadWholeFile(LogPath());

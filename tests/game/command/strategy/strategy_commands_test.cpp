@@ -3,6 +3,7 @@
 // the hiring of masterless officers.
 #include "fixtures/world/kyoten_rule_services_double.h"
 #include "game/command/domestic/work_rates.h"
+#include "game/command/strategy/command_reports.h"
 #include "game/command/strategy/idou_command.h"
 #include "game/command/strategy/ronin_command.h"
 #include "game/command/strategy/shuufuku_command.h"
@@ -244,7 +245,9 @@ TEST_F(TradeCommandTest, AScreenTradeBeyondTheGoldIsFlaggedInDebugBuildsOnly) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   BaibaiRequest request;
   request.Init(lordCorps_, 1, 100000);  // 125,000 gold against 10,000
-  EXPECT_DEBUG_DEATH(ExecuteBaibai(request, true), "");
+  if (ScreenAffordabilityChecked()) {
+    EXPECT_DEATH(ExecuteBaibai(request, true), "");
+  }
   // The computer clans' trades pay what there is.
   otherCorps_->SetGold(100);
   request.corps = otherCorps_;
