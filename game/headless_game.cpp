@@ -13,6 +13,7 @@
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/map_display_mode.h"
 #include "game/world/turn/player_view.h"
+#include "game/world/tutorial.h"
 #include "game/world/world.h"
 #include "lib/owinsys/system/system_clock.h"
 #include "platform/os/clock.h"
@@ -103,6 +104,7 @@ bool CHeadlessGame::StartFromScenario(std::int32_t scenario, std::int32_t player
   if (clan != nullptr && state->GetPlayerSeiryoku() != clan)
     return Fail("clan " + std::to_string(playerClan) + " has no lord corps to play");
   state->SetWatchMode(clan == nullptr);
+  world->GetTutorial().Reset();
   HeadlessResetDisplayMode();
   StartMonthCycle();
   return true;

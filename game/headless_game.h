@@ -49,7 +49,8 @@ class CHeadlessGame final : private INestedFrameHost {
   // ---- starting
   // Loads scenario n, makes the clan the only player's clan (SetPlayerSeiryoku; kWatchMode:
   // no clan is the player's and the game watches) and starts the month cycle at the phase
-  // selector. A clan without a lord corps (corps slot 0) cannot be played.
+  // selector, with the tutorial reset for the scenario's play mode. A clan without a lord
+  // corps (corps slot 0) cannot be played.
   bool StartFromScenario(std::int32_t scenario, std::int32_t playerClan);
   // Loads the save of a slot and restores its scene stack (the phase selector when the
   // save holds none).

@@ -13,6 +13,22 @@ bool IFieldBattle::GetCounterpartLoss(const CButai* /*unit*/, std::int32_t& loss
 
 std::vector<FieldBattleUnitInfo> IFieldBattle::ListActiveUnits() { return {}; }
 
+bool IFieldBattle::StartScriptedBattle(std::int32_t /*setupRecord*/) { return false; }
+
+bool IFieldBattle::FindOfficerUnit(const CBushou* /*officer*/, FieldBattleOfficerUnit& /*out*/) {
+  return false;
+}
+
+std::int32_t IFieldBattle::GetOfficerUnitEffect(const CBushou* /*officer*/,
+                                                std::int32_t /*effect*/) {
+  return 0;
+}
+
+bool IFieldBattle::IsInSpawnList(const CBushou* /*officer*/) { return false; }
+
+void IFieldBattle::PostOfficerUnitCommand(const CBushou* /*officer*/, std::int32_t /*kind*/,
+                                          std::int32_t /*argument*/) {}
+
 namespace {
 
 // The default: every question answers "no battle".

@@ -30,6 +30,16 @@ struct FieldBattleUnitInfo {
   CKaisenButai* firstTarget = nullptr;
 };
 
+// The battle unit an officer leads, as the tutorial's checks read it: its strength in 1/100
+// soldier, its side and its flag word (bit 0x20 the battle's advance flag).
+struct FieldBattleOfficerUnit {
+  static constexpr std::uint32_t kFlagAdvancing = 0x20;
+
+  std::int32_t strength = 0;
+  std::int32_t side = 0;
+  std::uint32_t flags = 0;
+};
+
 class IFieldBattle {
  public:
   // Whether the unit placement of a field battle can be built for the engagement (side -1:
@@ -42,6 +52,21 @@ class IFieldBattle {
   virtual bool GetCounterpartLoss(const CButai* unit, std::int32_t& lossOutOf1024);
   // The active battle units, in the battle's order.
   virtual std::vector<FieldBattleUnitInfo> ListActiveUnits();
+
+  // ---- the tutorial's scripted battle
+  // Starts the field battle of a battle setup record without a camera record; false when the
+  // record is not found.
+  virtual bool StartScriptedBattle(std::int32_t setupRecord);
+  // The battle unit the officer leads; false when he leads none.
+  virtual bool FindOfficerUnit(const CBushou* officer, FieldBattleOfficerUnit& out);
+  // The value of a battle effect on the officer's unit (0 without unit or effect).
+  virtual std::int32_t GetOfficerUnitEffect(const CBushou* officer, std::int32_t effect);
+  // The officer stands in one of the three officer slots of an entry of the battle's spawn
+  // list.
+  virtual bool IsInSpawnList(const CBushou* officer);
+  // Posts a battle command of a kind with its argument to the officer's unit.
+  virtual void PostOfficerUnitCommand(const CBushou* officer, std::int32_t kind,
+                                      std::int32_t argument);
 
  protected:
   ~IFieldBattle() = default;

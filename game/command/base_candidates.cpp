@@ -9,11 +9,7 @@
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 
-#include <utility>
-
 namespace {
-
-TutorialRunningSource gTutorialRunningSource = nullptr;
 
 bool IsDelegationFlagSet(std::int32_t category) {
   CWorld* world = GetWorld();
@@ -34,12 +30,6 @@ bool AnyRunningOrder(const CKyoten* base, Visit visit) {
 }
 
 }  // namespace
-
-TutorialRunningSource SetTutorialRunningSource(TutorialRunningSource source) {
-  return std::exchange(gTutorialRunningSource, source);
-}
-
-bool IsTutorialRunning() { return gTutorialRunningSource != nullptr && gTutorialRunningSource(); }
 
 bool RefuseCandidate(std::int32_t msgId, std::string* reason) {
   if (reason != nullptr) *reason = GetSimPresentation().GetMsg(msgId, nullptr, 0);

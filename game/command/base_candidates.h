@@ -35,12 +35,6 @@ bool PassesDelegationRule(const CKyoten* base, std::int32_t category, bool ignor
 // A delegated base while the category's flag is set: what the corps lists leave out.
 bool IsDelegatedFor(const CKyoten* base, std::int32_t category);
 
-// Whether the tutorial runs (its current step is not "no step"). The quest engine installs
-// the answer; without one no tutorial runs. Returns the source it replaces.
-using TutorialRunningSource = bool (*)();
-TutorialRunningSource SetTutorialRunningSource(TutorialRunningSource source);
-bool IsTutorialRunning();
-
 // One of the base's running orders (either of its order lists) is of the kind.
 bool HasRunningOrderOfKind(const CKyoten* base, std::int32_t kind);
 // One of the base's running orders of the kind has the district as its first target.

@@ -114,6 +114,11 @@ void CRecordingPresentation::Clear() {
   stoppedChannels.clear();
   cameraFocus.clear();
   viewRequests.clear();
+  tutorialTexts.clear();
+  commandMenuRefreshes = 0;
+  soundSilences = 0;
+  hudPopupCloses = 0;
+  screenFades.clear();
 }
 
 std::vector<std::int32_t> CRecordingPresentation::SelectOfficers(

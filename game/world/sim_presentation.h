@@ -231,6 +231,22 @@ class ISimPresentation {
     static_cast<void>(value);
   }
 
+  // ---- the HUD and the screen at the tutorial's steps (a presentation without a HUD
+  // ignores them)
+  // The HUD's speed top bar shows the tutorial's instruction text.
+  virtual void ShowTutorialText(const char* text) { static_cast<void>(text); }
+  // The HUD's command menu asks the tutorial again which of its controls it allows.
+  virtual void RefreshCommandMenu() {}
+  // Every sound-effect channel and both sound streams fall to volume 0.
+  virtual void SilenceSounds() {}
+  // The HUD's hover and tooltip pop-ups close and every HUD part shows the current values.
+  virtual void CloseHudPopups() {}
+  // A fade of the whole screen to a palette colour over that many seconds, waited for.
+  virtual void FadeOutScreen(std::int32_t paletteColour, float seconds) {
+    static_cast<void>(paletteColour);
+    static_cast<void>(seconds);
+  }
+
   // ---- player questions (a presentation that asks nobody picks nothing and confirms)
   // The officer selection dialog over the candidates under a title and a prompt text: the
   // indices of the officers the player picks.
@@ -379,6 +395,15 @@ class CRecordingPresentation final : public ISimPresentation {
   void RequestView(ViewRequest kind, const void* record, std::int32_t value) override {
     viewRequests.push_back({kind, record, value});
   }
+  void ShowTutorialText(const char* text) override {
+    tutorialTexts.emplace_back(text != nullptr ? text : "");
+  }
+  void RefreshCommandMenu() override { ++commandMenuRefreshes; }
+  void SilenceSounds() override { ++soundSilences; }
+  void CloseHudPopups() override { ++hudPopupCloses; }
+  void FadeOutScreen(std::int32_t paletteColour, float seconds) override {
+    screenFades.push_back({paletteColour, seconds});
+  }
   // Scripted answers: the next queued selection (none when the queue is empty) and the next
   // queued confirmation (yes when empty); every question is recorded.
   std::vector<std::int32_t> SelectOfficers(std::span<CBushou* const> candidates,
@@ -486,6 +511,15 @@ class CRecordingPresentation final : public ISimPresentation {
     std::int32_t value;
   };
   std::vector<ViewRequestEntry> viewRequests;
+  std::vector<std::string> tutorialTexts;
+  std::int32_t commandMenuRefreshes = 0;
+  std::int32_t soundSilences = 0;
+  std::int32_t hudPopupCloses = 0;
+  struct ScreenFade {
+    std::int32_t paletteColour;
+    float seconds;
+  };
+  std::vector<ScreenFade> screenFades;
   struct OfficerQuestion {
     bool confirmation;
     std::vector<CBushou*> officers;

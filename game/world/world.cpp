@@ -46,6 +46,7 @@
 #include "game/world/tribes/kokujin.h"
 #include "game/world/turn/front_line_refresh.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/tutorial.h"
 #include "game/world/world_misc.h"
 #include "game/world/world_services.h"
 #include "lib/owinsys/system/random.h"
@@ -224,6 +225,7 @@ void CWorld::AllocateTables() {
   gameState_ = std::make_unique<CGameState>();
   misc_ = std::make_unique<CWorldMisc>();
   remarkBoard_ = std::make_unique<CGundanRemarkBoard>();
+  tutorial_ = std::make_unique<CTutorial>(*this);
   GetWorldServices().AllocateServices();
   // Without the map-data file the graph stays unbuilt and answers no elements.
   CMapGraph::GetInstance().Build();

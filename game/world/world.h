@@ -29,6 +29,7 @@ class CGundanRemarkBoard;
 class CMapObject;
 class CMeirei;
 class CSaveManager;
+class CTutorial;
 class CWorldMisc;
 class CWorldRecord;
 class IMeireiRegistry;
@@ -125,6 +126,9 @@ class CWorld final : public ISaveFinisher {
   CKoudouLog* GetKoudouLog() const { return koudouLog_.get(); }
   // The corps remark board (not saved; emptied by Clear).
   CGundanRemarkBoard* GetRemarkBoard() const { return remarkBoard_.get(); }
+  // The tutorial's step machine: made with the world, never null, and left as it is by Clear
+  // (a game start resets it).
+  CTutorial& GetTutorial() const { return *tutorial_; }
 
   // ---- allocation of free records (null when every candidate is taken)
   // The first building upward from the one after LastShisetsuObj that is not valid
@@ -290,6 +294,7 @@ class CWorld final : public ISaveFinisher {
   std::unique_ptr<CGameState> gameState_;
   std::unique_ptr<CWorldMisc> misc_;
   std::unique_ptr<CGundanRemarkBoard> remarkBoard_;
+  std::unique_ptr<CTutorial> tutorial_;
   mutable std::mutex lastErrorLock_;
   std::string lastErrorText_;
   std::unique_ptr<CSaveManager> pendingSave_;

@@ -17,6 +17,7 @@
 #include "game/world/tribes/kokujin.h"
 #include "game/world/tribes/kokujin_support.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/tutorial.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 

@@ -21,6 +21,7 @@
 #include "game/world/turn/expense_ledger.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/turn_predicates.h"
+#include "game/world/tutorial.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 #include "lib/owinsys/system/random.h"

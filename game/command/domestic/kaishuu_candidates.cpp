@@ -14,6 +14,7 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/map/map_node.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/tutorial.h"
 #include "game/world/world.h"
 
 #include <algorithm>

@@ -9,6 +9,7 @@
 #include "game/world/bases/shisetsu.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/tutorial.h"
 #include "game/world/world_accessors.h"
 
 #include <limits>

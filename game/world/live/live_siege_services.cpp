@@ -5,6 +5,7 @@
 #include "game/army/butai_cleanup.h"
 #include "game/core/node_pool.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/entity_ref.h"
 #include "game/world/kaisen/kaisen.h"
 #include "game/world/map/map_graph.h"
@@ -15,6 +16,7 @@
 #include "game/world/records/quest.h"
 #include "game/world/rules/bases/base_posts.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/tutorial.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 
@@ -158,10 +160,15 @@ CGundan* CLiveSiegeServices::ChooseFallOwner(CGundan*, CKyoten*, CGundan* lordCo
 // No post-capture support table exists yet (the base tables own it): support keeps 0.
 std::int32_t CLiveSiegeServices::GetPostCaptureSupport(const CKyoten*) { return 0; }
 
-// No quest scripts exist yet (the quest scripts own the next three).
-bool CLiveSiegeServices::PassesQuestTest(const CSeiryoku*) { return false; }
-void CLiveSiegeServices::RaiseQuestEvent(std::int32_t) {}
-void CLiveSiegeServices::RaiseKeyBaseSecondEvent() {}
+// The key base's capture tells the tutorial: by the player's clan it reaches its last step,
+// by clan 48 it is lost.
+bool CLiveSiegeServices::PassesQuestTest(const CSeiryoku* clan) {
+  return clan != nullptr && clan->IsPlayer();
+}
+void CLiveSiegeServices::RaiseQuestEvent(std::int32_t event) {
+  GetWorld()->GetTutorial().EnterStep(event);
+}
+void CLiveSiegeServices::RaiseKeyBaseSecondEvent() { GetWorld()->GetTutorial().FailBaseTaken(); }
 
 // ---- notices ------------------------------------------------------------------------------------
 

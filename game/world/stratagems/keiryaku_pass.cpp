@@ -28,6 +28,7 @@
 #include "game/world/stratagems/report_msg.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/turn_predicates.h"
+#include "game/world/tutorial.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 #include "lib/owinsys/system/random.h"
@@ -54,7 +55,6 @@ constexpr std::int32_t kPassBattleEventPledge = 2;
 constexpr std::int32_t kPassHeldLoyaltyFactor = 7;
 // The tutorial's scripted poaching.
 constexpr std::int32_t kPassTutorialOfficer = 425;
-constexpr std::int16_t kPassTutorialFace = 8122;
 // Achievement and collection item of a successful poaching by the player.
 constexpr std::int32_t kPassPoachAchievement = 12;
 constexpr std::int32_t kPassPoachItem = 36;
@@ -452,7 +452,7 @@ bool MatureKeiryaku(std::int32_t index) {
   const bool tutorial = kind == keiryaku::kKindHikinuki && IsTutorialRunning() &&
                         target->GetIndex() == kPassTutorialOfficer;
   if (tutorial) {
-    target->SetFaceId(kPassTutorialFace);
+    GetWorld()->GetTutorial().OnCollusionOfficer();
   } else if (!freed && !activated) {
     ReportMatured(*after, target);
   }

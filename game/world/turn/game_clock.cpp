@@ -2,6 +2,7 @@
 #include "game/world/turn/game_clock.h"
 
 #include "game/world/turn/game_state.h"
+#include "game/world/tutorial.h"
 #include "game/world/world.h"
 
 #include <cstdint>
@@ -43,9 +44,7 @@ bool AdvanceGameClock() {
     monthGoesOn = false;
   }
   if (date.day % 10 == 1) ++state->ElapsedTenDays;
-  if (g_dayChangeListener != nullptr) {
-    g_dayChangeListener->NotifyQuestDayPassed();
-    g_dayChangeListener->CheckTutorialOnDayChange();
-  }
+  if (g_dayChangeListener != nullptr) g_dayChangeListener->NotifyQuestDayPassed();
+  world->GetTutorial().OnDayChanged();
   return monthGoesOn;
 }

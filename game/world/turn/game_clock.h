@@ -6,12 +6,12 @@
 // step crossed into a new month (the real-time month is over); true otherwise.
 bool AdvanceGameClock();
 
-// What the clock tells the quest scripts and the tutorial at every change of day, in this
-// order; they install it as they come. While none is installed nobody is told.
+// What the clock tells the quest scripts at every change of day, before it tells the
+// world's tutorial; the quest scripts install it. While none is installed only the tutorial
+// is told.
 class IDayChangeListener {
  public:
   virtual void NotifyQuestDayPassed() = 0;
-  virtual void CheckTutorialOnDayChange() = 0;
 
  protected:
   ~IDayChangeListener() = default;

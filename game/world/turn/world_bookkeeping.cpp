@@ -14,6 +14,7 @@
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/month_turn_services.h"
 #include "game/world/turn/turn_predicates.h"
+#include "game/world/tutorial.h"
 #include "game/world/world.h"
 
 std::int32_t RunAutosave() {

@@ -5,6 +5,7 @@
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/turn_predicates.h"
+#include "game/world/tutorial.h"
 #include "game/world/world.h"
 
 #include <array>
@@ -17,8 +18,6 @@ constexpr std::array<std::int32_t, 4> kKaisenEndNoticeMsgs = {15775, 15776, 1577
 constexpr std::array<std::int32_t, 4> kKaisenEndQuestionMsgs = {15779, 15780, 17931, 19039};
 constexpr std::int32_t kKaisenRunningState = 4;
 constexpr std::int32_t kTutorialQuestionKind = 2;
-constexpr std::int32_t kTutorialStepAfterEnd = 21;
-constexpr std::int32_t kTutorialStepNext = 22;
 
 // The player's lord when he is valid, else null.
 CBushou* KaisenEndPlayerLord() {
@@ -73,9 +72,7 @@ std::int32_t AskKaisenEnd(CBushou* officer, std::int32_t kind) {
       0)
     return 0;
   EndRunningKaisen();
-  if (kind == kTutorialQuestionKind)
-    if (IKaisenEndHooks* hooks = GetKaisenEndHooks(); hooks != nullptr)
-      hooks->SetTutorialStep(kTutorialStepAfterEnd, kTutorialStepNext);
+  if (kind == kTutorialQuestionKind) GetWorld()->GetTutorial().SkipToBattleEnd();
   return 1;
 }
 

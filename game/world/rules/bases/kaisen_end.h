@@ -1,7 +1,8 @@
 // The field battle's end notices and questions: a notice that ends a running field battle,
 // and the question whether to end it (the month-end confirmation among them). The question
-// goes through the presentation's generic question; ending the battle and the tutorial's
-// step belong to the field-battle code, which installs the hooks.
+// goes through the presentation's generic question; ending the battle belongs to the
+// field-battle code, which installs the hook. Ending on the tutorial's question moves the
+// world's tutorial to the battle's end.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +13,6 @@ class IKaisenEndHooks {
  public:
   // Ends the running field battle.
   virtual void EndKaisen() = 0;
-  // The tutorial goes to step, with next after it.
-  virtual void SetTutorialStep(std::int32_t step, std::int32_t next) = 0;
 
  protected:
   ~IKaisenEndHooks() = default;

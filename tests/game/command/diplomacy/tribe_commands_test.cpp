@@ -25,8 +25,6 @@ constexpr std::int32_t kTribeCost = 300;
 constexpr std::int32_t kTribeExtraFactor = 7;
 using KState = KaijuuTargetState;
 
-bool TribeTutorialRuns() { return true; }
-
 class TribeCommandsTest : public survey_map_harness::SurveyMapTest {
  protected:
   void SetUp() override {
@@ -46,10 +44,6 @@ class TribeCommandsTest : public survey_map_harness::SurveyMapTest {
         .Set(ParamId::JINKOU_SECT_JINKOU_7, 80000);
     tribe_ = Tribe(5, 40);
     GetHeadlessPresentation().questionScript.clear();
-  }
-  void TearDown() override {
-    SetTutorialRunningSource(previousTutorial_);
-    SurveyMapTest::TearDown();
   }
 
   // A tribe with a leader next to the player's base 20, the player's clan at `rate`.
@@ -89,7 +83,6 @@ class TribeCommandsTest : public survey_map_harness::SurveyMapTest {
   static const CRecordingPresentation& Ui() { return GetHeadlessPresentation(); }
 
   fixtures::KokujinServicesDouble services_;
-  TutorialRunningSource previousTutorial_ = SetTutorialRunningSource(nullptr);
   CKokujin* tribe_ = nullptr;
 };
 
@@ -144,7 +137,7 @@ TEST_F(TribeCommandsTest, TheRefusalNamesTheFirstRuleThatHolds) {
       {{KState::kNoGold, KState::kSelectable}, true, 0},
   };
   for (const auto& c : cases) {
-    SetTutorialRunningSource(c.tutorial ? &TribeTutorialRuns : nullptr);
+    world_.SetTutorialRunning(c.tutorial);
     EXPECT_EQ(SelectKaijuuRefusal(c.states, true), c.msgId) << c.msgId;
   }
   // Only the command's availability test knows the tutorial text.
@@ -323,7 +316,7 @@ TEST_F(TribeAbsorptionTest, TheRefusalFollowsTheStatesPresent) {
                {{T::kNoEffect}, false, 0},
                {{T::kSelectable, T::kInKaisen}, true, 0}};
   for (const auto& c : cases) {
-    SetTutorialRunningSource(c.tutorial ? &TribeTutorialRuns : nullptr);
+    world_.SetTutorialRunning(c.tutorial);
     EXPECT_EQ(SelectTorikomiRefusal(c.states), c.msgId) << c.msgId;
   }
 }

@@ -21,8 +21,6 @@
 
 namespace {
 
-bool KaishuuTutorialRuns() { return true; }
-
 // A plan of the base edit dialog: its designs, values and a cost test by a cost cap.
 class KaishuuPlanDouble final : public IKaishuuEditPlan {
  public:
@@ -55,7 +53,6 @@ class KaishuuCandidatesTest : public ::testing::Test {
     Design(10, 1, 2, 200, 1, 8);
     base_->SetDesign(1, Design(8));
   }
-  ~KaishuuCandidatesTest() override { SetTutorialRunningSource(nullptr); }
 
   CKaishuuDesign* Design(std::int32_t id) { return world_.World().GetKaishuuDesign(id); }
   CKaishuuDesign* Design(std::int32_t id, std::int32_t slot, std::int32_t grade, std::int32_t gold,
@@ -125,7 +122,7 @@ TEST_F(KaishuuCandidatesTest, GoldEqualToTheCostIsNotAffordable) {
 }
 
 TEST_F(KaishuuCandidatesTest, TheTutorialOffersDesign17Alone) {
-  SetTutorialRunningSource(&KaishuuTutorialRuns);
+  world_.SetTutorialRunning(true);
   std::int32_t affordable = -5;
   for (std::int32_t slot = 0; slot < 7; ++slot)
     EXPECT_EQ(Candidates(slot, &affordable), std::vector<std::int32_t>{17}) << slot;

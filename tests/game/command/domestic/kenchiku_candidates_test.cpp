@@ -25,7 +25,6 @@
 namespace {
 
 std::string KenchikuMsg(std::int32_t id) { return "msg " + std::to_string(id); }
-bool KenchikuTutorialRuns() { return true; }
 
 class KenchikuCandidatesTest : public ::testing::Test {
  public:
@@ -46,7 +45,6 @@ class KenchikuCandidatesTest : public ::testing::Test {
     Kind(11, 100, Kind(9));
     SetDistrictFacility(base_, 0, 9, 2, 0);
   }
-  ~KenchikuCandidatesTest() override { SetTutorialRunningSource(nullptr); }
 
   CShisetsu* Kind(std::int32_t id) { return world_.World().GetShisetsu(id); }
   CShisetsu* Kind(std::int32_t id, std::int32_t gold, CShisetsu* parent) {
@@ -97,7 +95,7 @@ TEST_F(KenchikuCandidatesTest, TheFacilityTestRefusesInItsOrder) {
   EXPECT_EQ(Refusal(0, 10), KenchikuMsg(19095));
   EXPECT_TRUE(CanKenchikuShisetsu(District(0), 10, true, nullptr, nullptr));  // cost ignored
   corps_->SetGold(1000);
-  SetTutorialRunningSource(&KenchikuTutorialRuns);
+  world_.SetTutorialRunning(true);
   EXPECT_EQ(Refusal(1, 12), KenchikuMsg(17562));
   EXPECT_TRUE(CanKenchikuShisetsu(District(1), 48, false, nullptr, nullptr));
 }

@@ -20,7 +20,6 @@ class RecordingDayChangeListener final : public IDayChangeListener {
   RecordingDayChangeListener& operator=(const RecordingDayChangeListener&) = delete;
 
   void NotifyQuestDayPassed() override { calls.emplace_back("quest"); }
-  void CheckTutorialOnDayChange() override { calls.emplace_back("tutorial"); }
 
   std::vector<std::string> calls;
 
@@ -65,7 +64,7 @@ TEST(GameClock, OneStepMovesTheDateAndTheCounters) {
     EXPECT_EQ(state.ElapsedTenDays, 10 + c.tenDays) << c.what;
     EXPECT_EQ(state.ElapsedMonths, 3 + c.months) << c.what;
     const std::vector<std::string> notices =
-        c.days != 0 ? std::vector<std::string>{"quest", "tutorial"} : std::vector<std::string>{};
+        c.days != 0 ? std::vector<std::string>{"quest"} : std::vector<std::string>{};
     EXPECT_EQ(listener.calls, notices) << c.what;
   }
 }

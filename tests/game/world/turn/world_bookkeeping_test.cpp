@@ -26,9 +26,6 @@
 
 namespace {
 
-bool gAutosaveTutorialRuns = false;
-bool AutosaveTutorialRuns() { return gAutosaveTutorialRuns; }
-
 class RunAutosaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -37,13 +34,10 @@ class RunAutosaveTest : public ::testing::Test {
     today.Set(1560, 4, 1, 0);
     world_.StartGame(today);
     Options().Set(kOptionAutosave, 1);
-    previousTutorial_ = SetTutorialRunningSource(&AutosaveTutorialRuns);
   }
   void TearDown() override {
     world_.World().CollectAutosave();
     Options().Set(kOptionAutosave, optionBefore_);
-    SetTutorialRunningSource(previousTutorial_);
-    gAutosaveTutorialRuns = false;
     GetHeadlessMonthTurnServices().Clear();
   }
   static CSystemOptions& Options() { return CSystemConfig::GetInstance().GetOptions(); }
@@ -51,7 +45,6 @@ class RunAutosaveTest : public ::testing::Test {
   fixtures::TestWorld world_;
   fixtures::SaveManagerScript saves_;
   std::int32_t optionBefore_ = Options().Get(kOptionAutosave);
-  TutorialRunningSource previousTutorial_ = nullptr;
 };
 
 TEST_F(RunAutosaveTest, TheRulesThatSkipTheAutosave) {
@@ -59,7 +52,7 @@ TEST_F(RunAutosaveTest, TheRulesThatSkipTheAutosave) {
   for (const Block block :
        {Block::Tutorial, Block::OptionOff, Block::JustLoaded, Block::RecordsBlocked}) {
     CGameState& state = world_.GameState();
-    gAutosaveTutorialRuns = block == Block::Tutorial;
+    world_.SetTutorialRunning(block == Block::Tutorial);
     Options().Set(kOptionAutosave, block == Block::OptionOff ? 0 : 1);
     state.SetJustLoaded(block == Block::JustLoaded);
     state.SetStateFlag(2, block == Block::RecordsBlocked);

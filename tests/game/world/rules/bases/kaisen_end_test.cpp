@@ -4,13 +4,13 @@
 
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/turn_predicates.h"
+#include "game/world/tutorial.h"
 #include "tests/game/world/rules/bushou_rules_world.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -22,12 +22,7 @@ class KaisenEndHooksRecorder final : public IKaisenEndHooks {
   KaisenEndHooksRecorder& operator=(const KaisenEndHooksRecorder&) = delete;
 
   void EndKaisen() override { ++ends; }
-  void SetTutorialStep(std::int32_t step, std::int32_t next) override {
-    tutorial.push_back(step);
-    tutorial.push_back(next);
-  }
   std::int32_t ends = 0;
-  std::vector<std::int32_t> tutorial;
 
  private:
   IKaisenEndHooks* previous_;
@@ -94,14 +89,16 @@ TEST_F(KaisenEndTest, TheAnswerDecidesWhetherTheBattleEnds) {
     ends += c.result;
     EXPECT_EQ(hooks.ends, ends);
   }
-  EXPECT_TRUE(hooks.tutorial.empty());
+  EXPECT_EQ(world_.World().GetTutorial().GetCurrentStep(), CTutorial::kNoStep);
 }
 
 TEST_F(KaisenEndTest, EndingOnTheTutorialQuestionMovesTheTutorialOn) {
   CKaisenScene::Get().SetState(4);
   Ui().ScriptAnswer(17931, 0);
   EXPECT_EQ(AskKaisenEnd(Officer(), 2), 1);
-  EXPECT_EQ(hooks.tutorial, (std::vector<std::int32_t>{21, 22}));
+  const CTutorial& tutorial = world_.World().GetTutorial();
+  EXPECT_EQ(tutorial.GetCurrentStep(), 21);
+  EXPECT_EQ(tutorial.GetArmedStep(), 22);
 }
 
 TEST_F(KaisenEndTest, WithoutAPlayersLordNothingIsAsked) {
