@@ -172,6 +172,23 @@ constexpr std::array<std::int32_t, 6> kImmediateSteps = {2, 5, 9, 11, 13, 15};
 constexpr std::array<std::int32_t, 6> kStepsCompletedAtPhaseEnd = {16, 14, 12, 10, 6, 3};
 constexpr std::array<std::int32_t, 5> kStepsEnteredAtPhaseOpen = {11, 9, 8, 5, 2};
 
+// What a command panel tests after its command ran, and the step it completes then.
+enum class CommandTest : std::uint8_t { DevelopmentFlag, OrderOfKind, OrderOnClan48, PactEntry };
+struct CommandReport {
+  std::int32_t command;
+  CommandTest test;
+  std::int32_t kind;  // the order kind or pact entry kind tested
+  std::int32_t step;
+};
+constexpr std::array<CommandReport, 6> kCommandReports = {{
+    {2, CommandTest::DevelopmentFlag, 0, 2},
+    {27, CommandTest::OrderOnClan48, 11, 5},
+    {35, CommandTest::OrderOfKind, 16, 9},
+    {9, CommandTest::OrderOfKind, 8, 11},
+    {17, CommandTest::OrderOfKind, 15, 13},
+    {36, CommandTest::PactEntry, 3, 15},
+}};
+
 const TutorialStep* StepOf(std::int32_t n) {
   return n >= 1 && n <= CTutorial::kStepCount ? &kSteps[static_cast<std::size_t>(n - 1)] : nullptr;
 }
@@ -307,6 +324,54 @@ void CTutorial::EndCommandPhase() {
   for (const std::int32_t n : kStepsCompletedAtPhaseEnd) CompleteStep(n);
   EnterStep(7);
   EnterStep(4);
+}
+
+void CTutorial::ReportCommandExecuted(std::int32_t command) {
+  if (!IsActive()) return;
+  for (const CommandReport& report : kCommandReports) {
+    if (report.command != command) continue;
+    bool passed = false;
+    switch (report.test) {
+      case CommandTest::DevelopmentFlag: {
+        const CKyoten* base = world_.GetKyoten(kDevelopmentBase);
+        passed = IsActiveMapObject(base) && base->TestKaihatsuFlag(report.kind);
+        break;
+      }
+      case CommandTest::OrderOfKind:
+        passed = HasOrderOfKind(report.kind, nullptr);
+        break;
+      case CommandTest::OrderOnClan48: {
+        const CSeiryoku* enemy = FindSeiryokuByHouseCode(kHouseEnemy);
+        passed = enemy != nullptr && HasOrderOfKind(report.kind, enemy);
+        break;
+      }
+      case CommandTest::PactEntry:
+        passed = HasPactEntryOfKind(report.kind);
+        break;
+    }
+    if (passed) CompleteStep(report.step);
+  }
+}
+
+bool CTutorial::HasOrderOfKind(std::int32_t kind, const CSeiryoku* target) const {
+  const IMeireiRegistry* registry = world_.GetMeireiRegistry();
+  if (registry == nullptr) return false;
+  bool found = false;
+  registry->ForEach([&found, kind, target](CMeirei* order) {
+    if (found || order == nullptr || order->GetKind() != kind) return;
+    const CEntityRef* first = order->GetFirstTarget();
+    found = target == nullptr || (first != nullptr && first->GetSeiryoku() == target);
+  });
+  return found;
+}
+
+// An entry of the pact table is in force while its day count is at least 1.
+bool CTutorial::HasPactEntryOfKind(std::int32_t kind) const {
+  const CGameState* state = world_.GetGameState();
+  if (state == nullptr) return false;
+  for (const CKeiryakuSlot& slot : state->PactTable)
+    if (slot.kind == kind && slot.remainingDays >= 1) return true;
+  return false;
 }
 
 void CTutorial::OnDayChanged() {

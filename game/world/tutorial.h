@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class CArchive;
+class CSeiryoku;
 class CWorld;
 
 class CTutorial final {
@@ -58,6 +59,10 @@ class CTutorial final {
   void OpenCommandPhase(bool newGame);
   // The player ends the command phase.
   void EndCommandPhase();
+  // A command panel carried out the player's command: its test over the world reports the
+  // step the command completes (development 2, construction 9, renovation 17, diplomacy
+  // budget 27, secret talks 35, collusion 36; other commands report nothing).
+  void ReportCommandExecuted(std::int32_t command);
   // The clock moved to a new day.
   void OnDayChanged();
   // The field battle passes through its running state.
@@ -77,6 +82,8 @@ class CTutorial final {
 
  private:
   void RunEntryActions(std::int32_t step);
+  bool HasOrderOfKind(std::int32_t kind, const CSeiryoku* target) const;
+  bool HasPactEntryOfKind(std::int32_t kind) const;
   void ShowText(std::int32_t msgId);
   void PlayEvent(std::int32_t event);
   void PrepareScenario();

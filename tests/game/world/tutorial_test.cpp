@@ -11,6 +11,8 @@
 #include "game/save/archive.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten_siege.h"
+#include "game/world/entity_ref.h"
+#include "game/world/orders/meirei.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/tactics/senpou.h"
 #include "game/world/turn/game_clock.h"
@@ -21,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -65,6 +68,26 @@ class TutorialBattleDouble final : public IFieldBattle {
 
  private:
   IFieldBattle* previous_;
+};
+
+// A registered order of a kind with its targets, for the panels' tests and step 14.
+class TutorialTestOrder final : public CMeirei {
+ public:
+  explicit TutorialTestOrder(std::int32_t kind) : kind_(kind) {}
+  MapPoint GetMapPosition() const override { return {}; }
+  std::int32_t GetKind() const override { return kind_; }
+  std::int32_t Step() override { return 1; }
+  MapPoint GetOrigin() const override { return {}; }
+  MapPoint GetDeparturePoint() const override { return {}; }
+  std::int32_t GetTotalDays() const override { return 0; }
+  std::int32_t GetElapsedDays() const override { return 0; }
+  void SetOrigin(MapPoint) override {}
+  void AddTarget(const CEntityRef& ref) override { MutableTargets().push_back(ref); }
+  void PushFrontTarget(const CEntityRef& ref) override { MutableTargets().push_front(ref); }
+  void PopTarget() override { MutableTargets().pop_front(); }
+
+ private:
+  std::int32_t kind_;
 };
 
 std::uint32_t IdSet(std::initializer_list<std::int32_t> ids) {
@@ -294,6 +317,75 @@ TEST_F(TutorialTest, StepsThirteenAndSeventeenWaitForTheirResourceTests) {
   world_.Params().Set(ParamId::TUTORIAL_H07_HEISUU_BORDER, 0);
   Tutorial().OpenCommandPhase(false);
   EXPECT_EQ(Tutorial().GetCurrentStep(), 17);
+}
+
+TEST_F(TutorialTest, ACommandPanelReportsItsStepOnlyWhenItsTestHolds) {
+  // The panel's command, its step, and the kind of the order it leaves (-1: none; the
+  // development sets base 108's flag 0, the collusion fills a pact entry of kind 3).
+  struct Case {
+    std::int32_t command, step, orderKind;
+  };
+  const Case cases[] = {{2, 2, -1}, {27, 5, 11},  {35, 9, 16},
+                        {9, 11, 8}, {17, 13, 15}, {36, 15, -1}};
+  CEntityRef onEnemy;
+  onEnemy.SetSeiryoku(world_.enemy);
+  CEntityRef onAlly;
+  onAlly.SetSeiryoku(world_.ally);
+  CKeiryakuSlot& pact = world_.GameState().PactTable[7];
+  for (const Case& c : cases) {
+    // Near misses: a budget order on another clan and a pact entry no longer in force.
+    TutorialTestOrder budgetOnAlly(11);
+    budgetOnAlly.AddTarget(onAlly);
+    world_.Test().Registry().Add(&budgetOnAlly);
+    pact.kind = 3;
+    pact.remainingDays = 0;
+    ASSERT_TRUE(Load(Tutorial(), 1, c.step, CTutorial::kNoStep));
+    for (const Case& other : cases) Tutorial().ReportCommandExecuted(other.command);
+    EXPECT_EQ(Tutorial().GetCurrentStep(), c.step) << c.command;
+    EXPECT_EQ(Tutorial().GetArmedStep(), CTutorial::kNoStep) << c.command;
+
+    TutorialTestOrder done(c.orderKind);
+    done.AddTarget(onEnemy);
+    if (c.orderKind != -1) world_.Test().Registry().Add(&done);
+    world_.developmentBase->SetKaihatsuFlag(0, c.command == 2);
+    pact.remainingDays = c.command == 36 ? 1 : 0;
+    Tutorial().ReportCommandExecuted(c.command);
+    EXPECT_EQ(Tutorial().GetCurrentStep(), c.step + 1) << c.command;
+
+    if (c.orderKind != -1) world_.Test().Registry().Remove(&done);
+    world_.Test().Registry().Remove(&budgetOnAlly);
+    world_.developmentBase->SetKaihatsuFlag(0, false);
+    pact.remainingDays = 0;
+  }
+}
+
+TEST_F(TutorialTest, Step14RaisesThePlayersPoachingTargetsToTheCost) {
+  world_.Params().Set(ParamId::KEIRYAKU_H07ZV_HIKINUKI_HANSHIN_COST, 100);
+  struct Target {
+    std::int32_t officer;
+    bool playerOrder;
+    std::int8_t before, after;
+  };
+  const Target targets[] = {{600, true, 20, 100}, {601, false, 20, 20}, {602, true, 120, 120}};
+  std::vector<std::unique_ptr<TutorialTestOrder>> orders;
+  for (const Target& t : targets) {
+    world_.Test().Bushou(t.officer).hanshin = t.before;
+    CEntityRef ref;
+    ref.SetBushou(&world_.Test().Bushou(t.officer));
+    orders.push_back(std::make_unique<TutorialTestOrder>(16));
+    orders.back()->AddTarget(ref);
+    orders.back()->SetGundan(t.playerOrder ? world_.playerCorps
+                                           : world_.Test().CorpsOf(world_.enemy));
+    world_.Test().Registry().Add(orders.back().get());
+  }
+  ASSERT_TRUE(Load(Tutorial(), 1, 13, CTutorial::kNoStep));
+  Tutorial().ReportCommandExecuted(17);
+  EXPECT_EQ(Tutorial().GetCurrentStep(), 13) << "no renovation order";
+  Tutorial().CompleteStep(13);
+  ASSERT_EQ(Tutorial().GetCurrentStep(), 14);
+  for (const Target& t : targets)
+    EXPECT_EQ(world_.Test().Bushou(t.officer).hanshin, t.after) << t.officer;
+  for (const auto& order : orders) world_.Test().Registry().Remove(order.get());
 }
 
 TEST_F(TutorialTest, StepOneSetsUpTheScriptedWorld) {
