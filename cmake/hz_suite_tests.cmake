@@ -1,7 +1,8 @@
 # Read by ctest (through a test program's TEST_INCLUDE_FILES entry) before it runs tests:
 # registers the program's GoogleTest suites in groups of up to HZ_SUITES_PER_PROCESS, one
 # test (one process) per group, named "<program>/<first suite>" and labelled with the
-# program and every suite it runs (`ctest -L '^SuiteName$'` runs one suite's group).
+# program and every suite it runs (`ctest -L '^SuiteName$'` runs one suite's group). Soak
+# suites (names ending in "Soak") are tests of their own with the label soak.
 # Starting a sanitizer-built test program costs about a second (loading, registering its
 # globals, the leak check at exit), so a process per suite spent most of the test time in
 # start-up; groups keep enough processes for ctest -j to fill the cores.
@@ -27,6 +28,15 @@ function(hz_add_suite_tests executable label per_process)
     if(line MATCHES "^([^ #]+)\\.( +#.*)?$")
       list(APPEND suites "${CMAKE_MATCH_1}")
     endif()
+  endforeach()
+  # A suite whose name ends in "Soak" runs far beyond the default run's time budget: it is a
+  # test of its own with the label soak, which scripts/test leaves out and scripts/bench runs.
+  set(soaks "${suites}")
+  list(FILTER soaks INCLUDE REGEX "Soak$")
+  list(FILTER suites EXCLUDE REGEX "Soak$")
+  foreach(soak IN LISTS soaks)
+    add_test("${label}/${soak}" "${executable}" "--gtest_filter=${soak}.*")
+    set_tests_properties("${label}/${soak}" PROPERTIES LABELS "${label};${soak};soak")
   endforeach()
   list(LENGTH suites count)
   set(start 0)

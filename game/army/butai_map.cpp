@@ -36,11 +36,18 @@ void CButai::PlaceAt(MapPoint position, MapPoint heading, CMapGraphElement* elem
     if (services != nullptr) services->RegisterAtNode(this, node);
     currentNode_ = node;
   }
+  const bool atNode = element == nullptr || element->IsVertex();
+  CKaidou* road = atNode ? nullptr : element->GetKaidou();
   if (services != nullptr) {
     services->SetButaiCurrentElement(this, element);
-    const bool atNode = element == nullptr || element->IsVertex();
-    services->SetButaiRoad(this, atNode ? nullptr : element->GetKaidou());
+    services->SetButaiRoad(this, road);
     if (!IsKokujinButai()) services->SetButaiStationElement(this, atNode ? element : nullptr);
+  } else {
+    // Without the registries the unit keeps its place itself, as the unit step does: a unit
+    // without a current element could never plan a route.
+    currentElement_ = element;
+    currentRoad_ = road;
+    if (!IsKokujinButai()) stationElement_ = atNode ? element : nullptr;
   }
   if (departure != nullptr)
     departure_.SetMapObject(departure);

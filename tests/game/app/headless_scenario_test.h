@@ -1,5 +1,5 @@
-// The fixture of the headless-game tests: the demo scenario of the fixture builders written
-// to a temporary folder, the world file manager installed, saves going to a temporary cloud
+// The fixtures of the headless-game tests: a scenario of the fixture builders written to a
+// temporary folder, the world file manager installed, saves going to a temporary cloud
 // folder, and the phase hooks and the recorder cleared before and after.
 #pragma once
 
@@ -21,29 +21,29 @@
 #include "game/save/world_file_manager.h"
 #include "game/world/sim_presentation.h"
 
-class HeadlessScenarioTest : public ::testing::Test {
+// What every headless-game test shares: the file manager, the scenario folder and the save
+// folder; the world and its scenario files are the derived fixture's.
+class HeadlessGameTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUpFolders() {
     previousFactory_ = SetSaveManagerFactory(nullptr);
     InstallWorldFileManager();
     fixtures::UseScenarioFolder(folder_.Path());
     GetCarriedBlock() = {};
     CSystemConfig::GetInstance().ResetToDefaults();
-    fixtures::BuildPlayableWorld(world_);
-    ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path()));
+  }
+  void ClearHooks() {
     ClearCommandPhaseHooks();
     ClearDelegatedPhaseHooks();
   }
   void TearDown() override {
-    ClearCommandPhaseHooks();
-    ClearDelegatedPhaseHooks();
+    ClearHooks();
     GetHeadlessPresentation().Clear();
     SetSaveManagerFactory(previousFactory_);
     SetScenarioFolder("");
     GetCarriedBlock() = {};
   }
 
-  // The bytes of save slot 0..9 in the cloud folder.
   // The saves of the same play in slots 1 and 2 are alike but for the header's save time
   // (the wall clock's, bytes 230..245) and slot number (byte 248).
   void ExpectSlotsOneAndTwoAlike() {
@@ -56,6 +56,7 @@ class HeadlessScenarioTest : public ::testing::Test {
       if (first[i] != second[i] && !(i >= 230 && i < 246)) differences.push_back(i);
     EXPECT_EQ(differences, (std::vector<std::size_t>{248}));
   }
+  // The bytes of save slot 0..9 in the cloud folder.
   std::vector<std::uint8_t> SlotBytes(std::int32_t slot) {
     char name[32];
     std::snprintf(name, sizeof name, "savedaZVEN0%d.h07", static_cast<int>(slot));
@@ -65,6 +66,18 @@ class HeadlessScenarioTest : public ::testing::Test {
 
   fixtures::CTempCloud cloud_;
   fixtures::CTempFolder folder_;
-  fixtures::TestWorld world_;
   SaveManagerFactory previousFactory_ = nullptr;
+};
+
+// The demo scenario of the fixture builders.
+class HeadlessScenarioTest : public HeadlessGameTest {
+ protected:
+  void SetUp() override {
+    SetUpFolders();
+    fixtures::BuildPlayableWorld(world_);
+    ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path()));
+    ClearHooks();
+  }
+
+  fixtures::TestWorld world_;
 };

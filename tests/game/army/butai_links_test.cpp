@@ -490,6 +490,28 @@ TEST_F(ButaiPlaceTest, ATribeUnitKeepsNoStationAndALinkWithoutNodeRegistersNoNod
   EXPECT_EQ(unit_->DepartureObject().GetKyotenRaw(), base_);
 }
 
+// Without the registries (the program installs none yet) the unit keeps its element, road
+// and station itself: a unit placed without them had no element and could never plan a
+// route.
+TEST_F(ButaiPlaceTest, WithoutServicesTheUnitKeepsItsElementRoadAndStationItself) {
+  SetButaiServices(nullptr);
+  struct Case {
+    const char* name;
+    CMapGraphElement* element;
+    CMapGraphElement* expectedStation;
+    CKaidou* expectedRoad;
+  };
+  for (const Case& c :
+       {Case{"at its node", nullptr, vertex_, nullptr}, Case{"on a link", link_, nullptr, road_}}) {
+    SCOPED_TRACE(c.name);
+    unit_->PlaceAt({5, 6}, {100, 6}, c.element, vertex_, base_);
+    EXPECT_EQ(unit_->GetCurrentNode(), vertex_);
+    EXPECT_EQ(unit_->GetCurrentElement(), c.element != nullptr ? c.element : vertex_);
+    EXPECT_EQ(unit_->GetCurrentRoad(), c.expectedRoad);
+    EXPECT_EQ(unit_->GetStationElement(), c.expectedStation);
+  }
+}
+
 // A loaded unit enters the buckets of its element, road and station again; a save changes
 // no registry.
 TEST_F(ButaiPlaceTest, ALoadedUnitIsReattachedToItsElementRoadAndStation) {
