@@ -210,6 +210,9 @@ TEST_F(FullSizeWatchTest, TheScenarioLoadsAsANewGameOfTheFullSize) {
   }
   EXPECT_EQ(mainCastles, fixtures::GridRoadWorld::kProvinces);
   for (CKyoten* base : world->GetKyotenList()) {
+    EXPECT_EQ(base->GetPosition(), fixtures::GridRoadWorld::PointOf(base->GetNodeIndex()))
+        << base->GetIndex();
+    EXPECT_EQ(base->GetSoldiers(), CKyoten::CalcMaxSoldiers(base)) << base->GetIndex();
     EXPECT_GT(base->GetSoldiers(), 0) << base->GetIndex();
     EXPECT_EQ(base->GetGundan()->GetSeiryoku(), base->GetSeiryoku()) << base->GetIndex();
   }
