@@ -1,11 +1,11 @@
-// The home-province candidates of the castle planner over a map of 60 provinces with 20
+// The home-province candidates of the castle planner over a map of 60 provinces with 18
 // keep sites each and 300 army units: the province test answered once per province (the
 // planner's way) beside asking it again for every site.
 #include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/road_map.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/plan/castle_planner.h"
-#include "game/world/bases/shisetsu.h"
+#include "game/world/bases/shisetsu_obj.h"
 #include "game/world/map/map_node.h"
 
 #include <benchmark/benchmark.h>
@@ -18,7 +18,6 @@ namespace {
 constexpr std::int32_t kChikujouBenchProvinces = 60;
 constexpr std::int32_t kChikujouBenchSitesPerProvince = 20;
 constexpr std::int32_t kChikujouBenchUnits = 300;
-constexpr std::int32_t kChikujouBenchKeepKind = 7;
 
 struct ChikujouBenchWorld {
   fixtures::TestWorld world;
@@ -42,14 +41,13 @@ struct ChikujouBenchWorld {
       for (std::size_t i = 0; i + 1 < row.size(); ++i) map->Road(row[i], row[i + 1]);
     }
     map->Build(100, 3000);
-    CShisetsu* keepKind = world.World().GetShisetsu(kChikujouBenchKeepKind);
-    keepKind->Category = 0;
+    // Each province: its main castle at the first place, a branch castle at the second, whose
+    // keep also stands on the nodes of the places beyond.
     for (std::int32_t p = 0; p < kChikujouBenchProvinces; ++p) {
       const auto& row = places[static_cast<std::size_t>(p)];
-      CKyoten* castle = map->PlaceBase(p + 1, clan, row.front());
-      CShisetsuObj* keep = castle->GetMainBuilding();
-      keep->Place(keepKind, keep->GetCell(), 0, CShisetsuObj::kStateStanding, false);
-      for (std::size_t i = 1; i < row.size(); ++i)
+      map->PlaceBase(2 * p + 1, clan, row[0]);
+      CShisetsuObj* keep = map->PlaceBase(2 * p + 2, clan, row[1], false)->GetMainBuilding();
+      for (std::size_t i = 2; i < row.size(); ++i)
         world.World()
             .GetMapNode(map->Element(row[i])->GetNodeIndex())
             ->SetOccupantShisetsuObj(keep);
