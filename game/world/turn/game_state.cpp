@@ -139,6 +139,7 @@ void CGameState::Reset() {
   JustLoaded = 0;
   EndingRunning = 0;
   Cleared = 0;
+  CommandFlags = 0;
 }
 
 // ---- saved form ------------------------------------------------------------------------

@@ -228,6 +228,13 @@ class CGameState : public CWorldRecord {
   // Set when the ending has been played to its end. Not saved.
   bool IsCleared() const { return Cleared != 0; }
   void SetCleared(bool on) { Cleared = on ? 1 : 0; }
+  // The player's lord corps has entrusted its patrols to the computer this month (bit 6 of
+  // the command flag byte); the patrol planner then leaves that corps alone. Not saved.
+  bool IsJunsatsuEntrusted() const { return (CommandFlags >> kCommandFlagJunsatsu & 1) != 0; }
+  void SetJunsatsuEntrusted(bool on) {
+    CommandFlags = static_cast<std::uint8_t>(on ? CommandFlags | 1u << kCommandFlagJunsatsu
+                                                : CommandFlags & ~(1u << kCommandFlagJunsatsu));
+  }
   // Stores n as an unsigned 16-bit value.
   void SetGameRandomKey(std::int32_t n) { GameRandomKey = static_cast<std::uint16_t>(n); }
 
@@ -412,4 +419,6 @@ class CGameState : public CWorldRecord {
   std::uint8_t JustLoaded = 0;
   std::uint8_t EndingRunning = 0;
   std::uint8_t Cleared = 0;
+  std::uint8_t CommandFlags = 0;
+  static constexpr std::uint32_t kCommandFlagJunsatsu = 6;
 };

@@ -87,7 +87,8 @@ TEST(ParamDeclarations, UseNinetyThreeRangesAndTwoParametersGoUnchecked) {
 
 TEST(ParamDeclarations, DefaultsDifferFromInitialValuesPerBlock) {
   const int blockEnds[] = {409, 767, 1047, 1435, 1764};
-  const int expected[] = {9, 33, 22, 151, 9};
+  // The patrol reach parameters (block 3) fall back to their initial values.
+  const int expected[] = {9, 33, 22, 147, 9};
   int differing[5] = {};
   for (const ParamDecl& decl : kParamDecls) {
     if (decl.defaultValue == decl.initial) {
@@ -104,7 +105,7 @@ TEST(ParamDeclarations, DefaultsDifferFromInitialValuesPerBlock) {
     EXPECT_EQ(differing[block], expected[block]) << "block " << block;
     total += differing[block];
   }
-  EXPECT_EQ(total, 224);
+  EXPECT_EQ(total, 220);
 }
 
 TEST(ParamDeclarations, OnlyTwoInitialValuesLieOutsideTheirRange) {

@@ -1,0 +1,25 @@
+// Presence tests of the command planners.
+#include "game/ai/plan/base_presence.h"
+
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/clans/seiryoku_hostility.h"
+#include "game/world/map/map_graph.h"
+#include "game/world/map/map_node.h"
+#include "game/world/map/map_object.h"
+#include "game/world/map/map_route_queries.h"
+
+#include <vector>
+
+bool IsEnemyAtKyoten(const CKyoten* base) {
+  const CSeiryoku* clan = base != nullptr ? base->GetSeiryoku() : nullptr;
+  CMapGraphVertex* vertex = base != nullptr ? GetKyotenNetworkVertex(base) : nullptr;
+  if (!IsValidRecord(clan) || vertex == nullptr) return false;
+  std::vector<CMapObject*> standing;
+  CollectObjectsNear(standing, vertex, 0, false, 0, false);
+  for (const CMapObject* object : standing) {
+    const CSeiryoku* owner = object != nullptr ? object->GetSeiryoku() : nullptr;
+    if (IsValidRecord(owner) && CheckSeiryokuHostility(clan, owner, false, nullptr)) return true;
+  }
+  return false;
+}
