@@ -9,6 +9,7 @@
 #include "game/ai/think/field_routes.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"
+#include "game/army/unit_limits.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
@@ -494,6 +495,41 @@ TEST(RaidModule, ARaidNeedsTwoGeneralsAndTheRiceMinimum) {
     const bool raided = std::any_of(units.begin(), units.end(),
                                     [](CButai* u) { return GetOperation(u) == kOpRaid; });
     EXPECT_EQ(raided, c.raided) << c.generals << " " << c.rice;
+  }
+}
+
+TEST(RaidModule, TheRaidsStopOnceTheCorpsMayRaiseNoFurtherUnit) {
+  struct Case {
+    std::int32_t allowance;
+    std::size_t raids;
+  };
+  // Both facilities are raided while units may be raised; with room for one the module
+  // stops after the first.
+  for (const Case c : {Case{2, 2u}, Case{1, 1u}}) {
+    SCOPED_TRACE(c.allowance);
+    FieldThinkWorld w;
+    w.FacilityAtF(2);
+    // A second facility of clan 2, next to M: the keep of a base at s0 stands on e0's node.
+    // H raids one facility and M the other (a base that has just sent a raid has no
+    // soldiers to spare for another).
+    w.FacilityAt(2, 205, w.s0, w.e0);
+    ASSERT_TRUE(HasForeignShisetsuObj(w.Element(w.e0), nullptr));
+    w.Corps(1)->SetSupplies(1000000);
+    for (CKyoten* base : {w.baseH, w.baseM}) {
+      base->SetSoldiers(60000);
+      for (std::int32_t id = 1; id <= 2; ++id) w.General(base == w.baseH ? id : 10 + id, base);
+    }
+    const std::int32_t free = GetButaiAllowance(w.Corps(1));
+    ASSERT_GE(free, 2);
+    w.params.Set(ParamId::BUTAI_MAX_COM_SEIRYOKU_ALL,
+                 GetParam(ParamId::BUTAI_MAX_COM_SEIRYOKU_ALL) - free + c.allowance);
+    ASSERT_EQ(GetButaiAllowance(w.Corps(1)), c.allowance);
+    FieldRunModule(w, AiThinkModule::Hakai);
+    const std::vector<CButai*> units = w.UnitsOf(1);
+    EXPECT_EQ(
+        static_cast<std::size_t>(std::count_if(
+            units.begin(), units.end(), [](CButai* u) { return GetOperation(u) == kOpRaid; })),
+        c.raids);
   }
 }
 
