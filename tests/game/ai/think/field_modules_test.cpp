@@ -385,7 +385,8 @@ TEST_F(SupplyModuleTest, AHomeThatRecoversEnoughIsNotPreferredOverANearerBase) {
 }
 
 TEST_F(SupplyModuleTest, SupplyBasesBelongToFriendlyClans) {
-  // Clan 3's base at s1 is the nearest base to a unit at e1.
+  // Clan 3's base at s1 is the nearest base to a unit at e1; a friend of clan 1 supplies
+  // its units there.
   CSeiryoku* third = w_.ThirdClan();
   CKyoten* other = w_.map.PlaceBase(203, third, w_.s1);
   struct Case {
@@ -393,18 +394,30 @@ TEST_F(SupplyModuleTest, SupplyBasesBelongToFriendlyClans) {
     std::int32_t agreement;
     bool suzerain;
     bool vassal;
+    std::int32_t marriageSides;  // relation records naming a bride: 2 make the tie
+    bool coalition;
     bool served;
   };
-  const Case cases[] = {{"agreement 2", 2, false, false, true},
-                        {"agreement 1", 1, false, false, false},
-                        {"suzerain", 0, true, false, true},
-                        {"vassal", 0, false, true, true},
-                        {"stranger", 0, false, false, false}};
+  const Case cases[] = {{"agreement 2", 2, false, false, 0, false, true},
+                        {"agreement 1", 1, false, false, 0, false, false},
+                        {"suzerain", 0, true, false, 0, false, true},
+                        {"vassal", 0, false, true, 0, false, true},
+                        {"marriage tie", 0, false, false, 2, false, true},
+                        {"a marriage named on one side only", 0, false, false, 1, false, false},
+                        {"one coalition", 0, false, false, 0, true, true},
+                        {"stranger", 0, false, false, 0, false, false}};
+  CRengou* coalition = w_.world.World().GetRengou(0);
   std::int32_t id = 1;
   for (const Case& c : cases) {
     w_.Clan(1)->SetDoumeiMonths(third, c.agreement);
     w_.Clan(1)->SetSuzerain(c.suzerain ? third : nullptr);
     third->SetSuzerain(c.vassal ? w_.Clan(1) : nullptr);
+    w_.Clan(1)->GetRelation(third->GetIndex())->engumiBushou =
+        c.marriageSides >= 1 ? &w_.world.Bushou(40) : nullptr;
+    third->GetRelation(w_.Clan(1)->GetIndex())->engumiBushou =
+        c.marriageSides >= 2 ? &w_.world.Bushou(41) : nullptr;
+    w_.Clan(1)->SetRengou(c.coalition ? coalition : nullptr);
+    third->SetRengou(c.coalition ? coalition : nullptr);
     CButai* unit = w_.Unit(id++, 1, w_.e1, 1000, kOpCapture, 0);
     FieldRunModule(w_, AiThinkModule::Hyourou);
     const bool viaOther =
