@@ -701,4 +701,40 @@ TEST_F(FieldCaptureTest, AFollowUpToAGarrisonOfFifteenHundredStopsAtFourThousand
   EXPECT_EQ(GoalKyoten(fighting), w_.baseE);
 }
 
+TEST_F(FieldCaptureTest, AFollowUpOffersTheUnitsWithTheLongestWayLeftFirst) {
+  // As above, but units 55 and 56 stand back from v2 (their way to their element is
+  // longer): they are among the four sent, the lower ids 53 and 54 stay.
+  CKyoten* next = w_.map.PlaceBase(101, w_.Clan(2), w_.v[1]);
+  Stock(next, 1500);
+  next->GetMainBuilding()->SetTaikyuuQuiet(100);
+  next->SetRefreshPending(true);
+  CButai* fighting = w_.Unit(50, 1, w_.v[3], 20000, kOpCapture, w_.baseA);
+  fighting->SetGoal(CaptureRef(w_.baseE));
+  fighting->Actions().Push(6, CaptureRef(w_.baseE), 0);
+  w_.baseE->Units2().push_back(fighting);
+  peers_.nearObjects[w_.baseE] = {fighting};
+  std::vector<CButai*> linked;
+  for (std::int32_t i = 0; i < 6; ++i) {
+    CButai* unit = w_.Unit(51 + i, 1, w_.v[2], 1000, kOpCapture, w_.baseA);
+    unit->SetGoal(CaptureRef(w_.baseE));
+    unit->Actions().Push(2, CaptureRef(w_.baseE), 0);
+    CEntityRef friendRef;
+    friendRef.SetButai(fighting);
+    unit->Contacts().push_back(friendRef);
+    unit->SetPartner(fighting);
+    linked.push_back(unit);
+  }
+  for (CButai* back : {linked[4], linked[5]}) {
+    MapPoint at = back->GetPosition();
+    at.x += back == linked[5] ? 200 : 100;
+    back->SetPosition(at);
+  }
+  State().GetCommandCandidates().DropAnalysis();
+  AiThinkRensen(Corps());
+  std::vector<std::int32_t> sent;
+  for (const CButai* unit : linked)
+    if (GoalKyoten(unit) == next) sent.push_back(unit->GetIndex());
+  EXPECT_EQ(sent, (std::vector<std::int32_t>{51, 52, 55, 56}));
+}
+
 }  // namespace
