@@ -1,6 +1,8 @@
 // The phase scenes' hook loop.
 #include "game/phase_hook_scene.h"
 
+#include <algorithm>
+
 #include "game/scene_manager.h"
 
 void CPhaseHookScene::OnEnter() {
@@ -19,4 +21,9 @@ void CPhaseHookScene::Update() {
   }
   over_ = true;
   CSceneManager::Instance().PopScene();
+}
+
+void CPhaseHookScene::EndPhase() {
+  if (over_ || rows_.empty()) return;
+  row_ = std::max(row_, int32_t(rows_.size()) - 1);
 }

@@ -25,6 +25,10 @@ class CPhaseHookScene : public CGameScene {
   void OnEnter() override;
   // Runs the rows from the current one; pops the scene when the last is done.
   void Update() override;
+  // The phase's end as the player asks for it: the rows before the last (the phase's
+  // closing row) are passed over, so that the next update runs the last row and pops the
+  // scene. Nothing once the phase is over.
+  void EndPhase();
 
   int32_t GetEntryCount() const { return entries_; }
   // The row the next update starts at (the row count once the phase is over).

@@ -1,6 +1,7 @@
 // Scene requests on the program's scene manager, and the manager as the simulation's seam.
 #include "game/scene_requests.h"
 
+#include "game/command_phase_scene.h"
 #include "game/scene_manager.h"
 #include "game/world/sim_presentation.h"
 
@@ -21,6 +22,11 @@ class CSceneManagerRequests final : public ISimSceneRequests {
   void PopScene() override { CSceneManager::Instance().PopScene(); }
   void ChangeScene(int32_t type, std::span<const uint8_t> arguments) override {
     CSceneManager::Instance().ChangeScene(type, arguments);
+  }
+  // Only the command phase has an end-of-phase request.
+  void EndCommandPhase() override {
+    auto* phase = dynamic_cast<CCommandPhaseScene*>(CSceneManager::Instance().GetCurrentScene());
+    if (phase != nullptr) phase->EndPhase();
   }
   bool SerializeSceneSection(CArchive& archive) override {
     return CSceneManager::Instance().Serialize(archive);

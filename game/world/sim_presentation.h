@@ -224,6 +224,7 @@ class ISimPresentation {
                              // the information panels hide: the strategy screen freezes
     kSetCommandTarget,       // the current scene's command context takes the unit `record` as
                              // its target (a war council panel there is told of it)
+    kCloseCommandPanel,      // the game view closes the command panel it has open
   };
   virtual void RequestView(ViewRequest kind, const void* record, std::int32_t value) {
     static_cast<void>(kind);
@@ -593,9 +594,9 @@ CRecordingPresentation& GetHeadlessPresentation();
 // ---- Scene requests ----------------------------------------------------------------------
 // The scene flow as the rules see it: the month-start turn pops its scene, a lord's death
 // pushes the game-over scene with its follow-on flags as argument bytes, the ending changes
-// to its closing scene giving it a clan id; and the scene manager's section of a save. The
-// application installs its scene manager at start-up; without it the recorder below
-// answers.
+// to its closing scene giving it a clan id, the hand-over ends the command phase; and the
+// scene manager's section of a save. The application installs its scene manager at
+// start-up; without it the recorder below answers.
 class ISimSceneRequests {
  public:
   // Queues a push of the scene of the type over the current one and hands it the argument
@@ -606,6 +607,10 @@ class ISimSceneRequests {
   // Drops the queued requests and queues a change to the scene of the type (the stack is
   // cleared, then the scene pushed), handing it the argument bytes.
   virtual void ChangeScene(std::int32_t type, std::span<const std::uint8_t> arguments) = 0;
+  // Ends the command phase as the player's end-of-phase request does: the phase passes over
+  // the steps still waiting (the player's commands) and runs its closing step. Nothing
+  // outside the command phase.
+  virtual void EndCommandPhase() = 0;
   // Writes or reads the scene manager's section of a save; true when the archive counted no
   // error.
   virtual bool SerializeSceneSection(CArchive& archive) = 0;
@@ -619,10 +624,10 @@ class ISimSceneRequests {
 // accepts only that.
 class CRecordingSceneRequests final : public ISimSceneRequests {
  public:
-  enum class Kind { Push, Pop, Change };
+  enum class Kind { Push, Pop, Change, EndCommandPhase };
   struct Request {
     Kind kind;
-    std::int32_t type;  // -1 for a pop
+    std::int32_t type;  // -1 for a pop and the end of the command phase
     std::vector<std::uint8_t> arguments;
   };
 
@@ -633,6 +638,7 @@ class CRecordingSceneRequests final : public ISimSceneRequests {
   void ChangeScene(std::int32_t type, std::span<const std::uint8_t> arguments) override {
     requests.push_back({Kind::Change, type, {arguments.begin(), arguments.end()}});
   }
+  void EndCommandPhase() override { requests.push_back({Kind::EndCommandPhase, -1, {}}); }
   bool SerializeSceneSection(CArchive& archive) override;
 
   std::vector<Request> requests;

@@ -9,6 +9,7 @@
 #include "game/world/live/live_game_rules.h"
 #include "game/world/live/live_gundan_services.h"
 #include "game/world/live/live_hand_over.h"
+#include "game/world/live/live_kokujin_services.h"
 #include "game/world/live/live_kyoten_services.h"
 #include "game/world/live/live_map_contract.h"
 #include "game/world/live/live_marriage_ties.h"
@@ -69,6 +70,8 @@ void InstallLiveContracts() {
   SetGameRules(&GetLiveGameRules());
   SetKeiryakuPassServices(&GetLiveKeiryakuPassServices());
   SetNegaeriServices(&GetLiveNegaeriServices());
+  SetDisloyalOfferServices(&GetLiveDisloyalOfferServices());
+  SetKokujinServices(&GetLiveKokujinServices());
   SetSiegeServices(&GetLiveSiegeServices());
   SetKyotenRuleServices(&GetLiveKyotenServices());
   SetGundanServices(&GetLiveGundanServices());
@@ -98,6 +101,9 @@ void RemoveLiveContracts() {
   if (GetKyotenRuleServices() == &GetLiveKyotenServices()) SetKyotenRuleServices(nullptr);
   if (GetGundanServices() == &GetLiveGundanServices()) SetGundanServices(nullptr);
   if (GetNegaeriServices() == &GetLiveNegaeriServices()) SetNegaeriServices(nullptr);
+  if (GetDisloyalOfferServices() == &GetLiveDisloyalOfferServices())
+    SetDisloyalOfferServices(nullptr);
+  if (GetKokujinServices() == &GetLiveKokujinServices()) SetKokujinServices(nullptr);
   if (GetKeiryakuPassServices() == &GetLiveKeiryakuPassServices()) SetKeiryakuPassServices(nullptr);
   if (GetGameRules() == &GetLiveGameRules()) SetGameRules(nullptr);
   if (GetWorldContract() == &GetLiveWorldContract()) SetWorldContract(nullptr);

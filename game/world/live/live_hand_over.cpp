@@ -29,6 +29,12 @@ IHandOverServices::Situation CLiveHandOverServices::GetSituation() {
   }
 }
 
+void CLiveHandOverServices::CloseCommandPanel() {
+  GetSimPresentation().RequestView(ISimPresentation::ViewRequest::kCloseCommandPanel, nullptr, 0);
+}
+
+void CLiveHandOverServices::EndCommandPhase() { GetSimSceneRequests().EndCommandPhase(); }
+
 void CLiveHandOverServices::AiTurn(CGundan* corps, std::int32_t phase, bool a, bool b) {
   if (aiTurn_ != nullptr) aiTurn_(corps, phase, a, b);
 }

@@ -1,7 +1,7 @@
 // CLiveHandOverServices: the hand-over's follow-up as the program runs it. The scene flow
-// tells where the player is, the running quests end, and the strategy screen shows the
-// world again. The computer's turn of a corps comes from the AI turn, which installs its
-// runner; without one no turn runs at once.
+// tells where the player is, the game view closes its command panel or the command phase
+// ends, the running quests end, and the strategy screen shows the world again. The computer's turn
+// of a corps comes from the AI turn, which installs its runner; without one no turn runs at once.
 #pragma once
 
 #include "game/world/rules/clans/hand_over.h"
@@ -14,11 +14,11 @@ class CLiveHandOverServices final : public IHandOverServices {
 
   // Scene 6 is the command phase, scene 8 the game view with its command panel.
   Situation GetSituation() override;
-  // The game view's command panel and the command-phase scene's end of phase have no seam
-  // at this layer yet: both do nothing.
-  void CloseCommandPanel() override {}
+  // A view request to the game view (kCloseCommandPanel).
+  void CloseCommandPanel() override;
   void AiTurn(CGundan* corps, std::int32_t phase, bool a, bool b) override;
-  void EndCommandPhase() override {}
+  // The scene requests end the command phase.
+  void EndCommandPhase() override;
   // Every valid running quest whose data leaves its value unset ends (state 4); the quest
   // targets are gathered anew.
   void EndRunningQuests() override;

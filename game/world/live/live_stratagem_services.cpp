@@ -4,6 +4,7 @@
 #include "game/army/butai.h"
 #include "game/battle/field_battle.h"
 #include "game/command/diplomacy/keiryaku_orders.h"
+#include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/entity_ref.h"
@@ -11,9 +12,14 @@
 #include "game/world/map/map_object.h"
 #include "game/world/map/map_object_queries.h"
 #include "game/world/map/map_route_queries.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/orders/meirei.h"
+#include "game/world/records/kahou.h"
+#include "game/world/rules/clans/clan_status_factors.h"
 #include "game/world/rules/officers/bushou_transfer.h"
 #include "game/world/turn/turn_predicates.h"
 #include "game/world/world.h"
+#include "game/world/world_accessors.h"
 
 #include <algorithm>
 
@@ -79,6 +85,35 @@ void CLiveNegaeriServices::PlayEffectAt(CMapObject* object, std::int32_t effect,
   ::PlayEffectAt(object, effect, cameraDistance);
 }
 
+void CLiveDisloyalOfferServices::MoveBushouTo(CBushou* officer, CGundan* corps,
+                                              CKyoten* destination) {
+  if (officer == nullptr || corps == nullptr) return;
+  CEntityRef ref;
+  if (destination != nullptr) ref.SetKyoten(destination);
+  MoveBushou(officer, corps, &ref, false);
+}
+
+void CLiveDisloyalOfferServices::SetNewlyJoined(CBushou* officer) {
+  if (!IsValidRecord(officer)) return;
+  officer->SetJoinDate(GetTodayDate());
+  SetClanStatusLoyaltyFactors(officer, officer->GetSeiryoku(), true);
+}
+
+void CLiveDisloyalOfferServices::UpdateTreasureRecords() {
+  const CWorld* world = GetWorld();
+  const CSeiryoku* player = GetPlayerSeiryoku();
+  if (world == nullptr || !IsValidRecord(player) || !CanUpdateRecords()) return;
+  CAchievementRecord& record = CSystemConfig::GetInstance().GetAchievements();
+  for (const CKahou* treasure : world->GetKahouList()) {
+    if (!IsValidRecord(treasure)) continue;
+    const CBushou* holder = treasure->GetHolder();
+    const bool players = treasure->GetOwnerClan() == player ||
+                         (IsValidRecord(holder) && holder->GetSeiryoku() == player);
+    const std::int32_t id = treasure->GetIndex();
+    if (players && id >= 0 && id < CAchievementRecord::kTreasures) record.SetKahouSeen(id, true);
+  }
+}
+
 CLiveKeiryakuPassServices& GetLiveKeiryakuPassServices() {
   static CLiveKeiryakuPassServices services;
   return services;
@@ -86,5 +121,10 @@ CLiveKeiryakuPassServices& GetLiveKeiryakuPassServices() {
 
 CLiveNegaeriServices& GetLiveNegaeriServices() {
   static CLiveNegaeriServices services;
+  return services;
+}
+
+CLiveDisloyalOfferServices& GetLiveDisloyalOfferServices() {
+  static CLiveDisloyalOfferServices services;
   return services;
 }

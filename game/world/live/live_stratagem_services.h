@@ -1,8 +1,10 @@
 // The program's answers to what the stratagem rules ask of the map, the field battle and the
 // officer moves: hostile clans near an army unit, the field battle's units, a defector's
-// move and effect. Installed with the live contracts.
+// move and effect, the disloyal officers' move into the player's service. Installed with the
+// live contracts.
 #pragma once
 
+#include "game/world/stratagems/disloyal_offer.h"
 #include "game/world/stratagems/keiryaku_pass_services.h"
 #include "game/world/stratagems/negaeri.h"
 
@@ -35,5 +37,18 @@ class CLiveNegaeriServices final : public INegaeriServices {
   void PlayEffectAt(CMapObject* object, std::int32_t effect, float cameraDistance) override;
 };
 
+class CLiveDisloyalOfferServices final : public IDisloyalOfferServices {
+ public:
+  // MoveBushou into the corps with the base as destination (serving).
+  void MoveBushouTo(CBushou* officer, CGundan* corps, CKyoten* destination) override;
+  // His service starts today and his clan-standing loyalty factors take their new-member
+  // values (the service factor 0 among them).
+  void SetNewlyJoined(CBushou* officer) override;
+  // Every treasure the player's clan owns or one of its officers carries is marked in the
+  // treasure collection (while records may be updated).
+  void UpdateTreasureRecords() override;
+};
+
 CLiveKeiryakuPassServices& GetLiveKeiryakuPassServices();
+CLiveDisloyalOfferServices& GetLiveDisloyalOfferServices();
 CLiveNegaeriServices& GetLiveNegaeriServices();

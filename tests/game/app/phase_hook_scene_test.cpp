@@ -1,4 +1,5 @@
-// Scenes 5 and 6: the phases as ordered hook tables on the program's scene manager.
+// Scenes 5 and 6: the phases as ordered hook tables on the program's scene manager, and the
+// end of the command phase that the simulation asks for through its scene requests.
 #include "game/phase_hook_scene.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include "game/core/scene_types.h"
 #include "game/delegated_phase_scene.h"
 #include "game/scene_manager.h"
+#include "game/scene_requests.h"
+#include "game/world/sim_presentation.h"
 
 namespace {
 
@@ -132,6 +135,41 @@ TEST_F(PhaseHookSceneTest, AStepOutsideTheTableIsIgnored) {
   Scenes().Update();
   EXPECT_FALSE(ran);
   EXPECT_EQ(CurrentType(), scene_type::kReserved21);
+}
+
+TEST_F(PhaseHookSceneTest, TheSimulationsEndOfPhasePassesOverThePlayerAndRunsTheClosingRow) {
+  int32_t playerAsks = 0;
+  SetCommandPhaseHook(CommandPhaseStep::kPlayerScript, [&] {
+    ++playerAsks;
+    return false;  // the player is still giving commands
+  });
+  SetCommandPhaseHook(CommandPhaseStep::kEndPhase, [&] {
+    log_.push_back("end");
+    return true;
+  });
+  InstallSimSceneRequests();
+  // Outside the command phase the request does nothing.
+  GetSimSceneRequests().EndCommandPhase();
+  Scenes().PushScene(scene_type::kStrategy);
+  Scenes().Update();
+  Scenes().Update();
+  Scenes().Update();
+  ASSERT_EQ(CurrentType(), scene_type::kStrategy);
+  EXPECT_EQ(Phase(scene_type::kStrategy)->GetRow(), int32_t(CommandPhaseStep::kPlayerScript));
+  const int32_t asked = playerAsks;
+  EXPECT_GE(asked, 2);
+
+  GetSimSceneRequests().EndCommandPhase();
+  Scenes().Update();
+  EXPECT_EQ(playerAsks, asked) << "the waiting row is not asked again";
+  EXPECT_EQ(log_, (std::vector<std::string>{"end"}));
+  EXPECT_TRUE(Phase(scene_type::kStrategy)->IsPhaseOver());
+  Scenes().Update();
+  EXPECT_EQ(CurrentType(), scene_type::kReserved21);
+  // Once the phase is over a further request changes nothing.
+  GetSimSceneRequests().EndCommandPhase();
+  EXPECT_EQ(Phase(scene_type::kStrategy)->GetRow(), int32_t(CommandPhaseStep::kCount));
+  RemoveSimSceneRequests();
 }
 
 }  // namespace

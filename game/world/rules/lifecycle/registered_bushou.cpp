@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -37,6 +38,22 @@ bool IsRegisteredBushouId(std::int32_t id) {
 bool IsSpecialRangeId(std::int32_t id) {
   return id >= kSpecialBushouFirst && id <= kContentBushouLast;
 }
+bool IsContentBushouId(std::int32_t id) {
+  return id >= kContentBushouFirst && id <= kContentBushouLast;
+}
+
+// The record's lineage id (its field after the default status), or a new lineage for none
+// (-1) or a number the officer's 16-bit field cannot hold.
+std::int16_t RegisteredLineage(const CEditBushouData* record) {
+  const std::int32_t lineage = record->attributeC;
+  if (lineage < 0 || lineage > std::numeric_limits<std::int16_t>::max())
+    return static_cast<std::int16_t>(NewLineageId());
+  return static_cast<std::int16_t>(lineage);
+}
+
+// The record's tier (flag bits 19..21) and ideals (bits 29..31); an unset value (-1) is 0.
+std::int32_t RegisteredTier(const CEditBushouData* record) { return std::max(record->tier, 0); }
+std::int32_t RegisteredIdeals(const CEditBushouData* record) { return std::max(record->ideals, 0); }
 
 std::int32_t RegisteredPlayMode() {
   const CWorld* world = GetWorld();
@@ -103,6 +120,8 @@ void BuildBushouFromEditRecord(CBushou* officer, const CEditBushouData* record) 
   if (officer == nullptr || record == nullptr || world == nullptr) return;
   const std::int32_t mode = RegisteredPlayMode();
   const std::int32_t previousKao = officer->kaoId;
+  // The content officers 1910..1929 keep their own tier whatever the record says.
+  const std::int32_t ownTier = officer->GetTier();
   officer->Reset();
   officer->SetFamilyName(record->familyName);
   officer->SetGivenName(record->givenName);
@@ -128,7 +147,7 @@ void BuildBushouFromEditRecord(CBushou* officer, const CEditBushouData* record) 
   officer->SetFather(worldFather ? world->GetBushou(record->father) : nullptr);
   officer->SetMother(nullptr);
   officer->SetSpouse(nullptr);
-  officer->SetLineage(static_cast<std::int16_t>(NewLineageId()));
+  officer->SetLineage(RegisteredLineage(record));
   officer->SetHeir(0);
   officer->SetGiri(record->tenet);
   officer->SetTousotsu(record->tousotsu);
@@ -140,7 +159,8 @@ void BuildBushouFromEditRecord(CBushou* officer, const CEditBushouData* record) 
   officer->SetLocationKyoten(
       world->GetKyoten(record->scenarioLocation[static_cast<std::size_t>(mode)]));
   officer->SetFlagField(14, 5, record->voiceType);
-  officer->SetFlagField(19, 3, record->ideals);
+  officer->SetTier(IsContentBushouId(id) ? ownTier : RegisteredTier(record));
+  officer->SetPersonality(RegisteredIdeals(record));
   officer->SetFlagField(32, 4, record->reqLoyalty);
   for (std::int32_t trait : record->tokusei) {
     if (trait != kNoEditTrait) officer->SetTokusei(trait, 1);
@@ -197,7 +217,8 @@ bool ApplyEditRecordToBushou(const CEditBushouData* record, CBushou* officer) {
   CKyoten* base = world->GetKyoten(record->scenarioLocation[kPlacementMode]);
   officer->SetLocationKyoten(IsActiveMapObject(base) ? base : nullptr);
   officer->SetFlagField(14, 5, record->voiceType);
-  officer->SetFlagField(19, 3, record->ideals);
+  officer->SetTier(RegisteredTier(record));
+  officer->SetPersonality(RegisteredIdeals(record));
   officer->SetFlagField(32, 4, record->reqLoyalty);
   for (std::int32_t id = 0; id <= kLastEditTrait; ++id) {
     const CTokusei* trait = world->GetTokusei(id);

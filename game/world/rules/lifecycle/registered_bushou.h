@@ -15,16 +15,17 @@ inline constexpr int kRegisteredBushouLast = 3621;
 
 // Wipes the officer and copies the registered record into him for the game about to start:
 // names, sex, faces, years, status and base of the game's play mode, father (a world officer
-// id; none otherwise), a new lineage id, abilities, tactic, voice, ideals, required loyalty
-// and traits. Nothing for a null officer or record.
+// id; none otherwise), the record's lineage id (a new one for none), abilities, tactic,
+// voice, tier (the content officers 1910..1929 keep their own), ideals, required loyalty and
+// traits. Nothing for a null officer or record.
 void BuildBushouFromEditRecord(CBushou* officer, const CEditBushouData* record);
 
 // Places an edited record into the running game: the officer is wiped and takes the record's
 // names, faces, birth and death years (he appears at 15), the status and base of play mode 2
 // (no base unless that base is on the map), his father's lineage (0 without father), the
-// loyalty value of the record's model officer, clamped abilities, tactic and traits. Court
-// ranks and lord posts (trait categories 6 and 7) are not the record's to give: they keep
-// their bits. False (nothing changed) for a null record or officer.
+// loyalty value of the record's model officer, clamped abilities, tactic, tier, ideals and
+// traits. Court ranks and lord posts (trait categories 6 and 7) are not the record's to give:
+// they keep their bits. False (nothing changed) for a null record or officer.
 bool ApplyEditRecordToBushou(const CEditBushouData* record, CBushou* officer);
 
 // Before a new game: the registered officers' range is emptied, the special officers leave

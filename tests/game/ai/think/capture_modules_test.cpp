@@ -7,10 +7,12 @@
 
 #include "fixtures/world/ai_evaluation_peers_double.h"
 #include "fixtures/world/front_line_test_double.h"
+#include "fixtures/world/gaikou_rules_double.h"
 #include "fixtures/world/think_world.h"
 #include "game/ai/analysis/force_estimates.h"
 #include "game/ai/analysis/reach_and_threat.h"
 #include "game/ai/diplomacy/attitude.h"
+#include "game/ai/diplomacy/gaikou_proposals.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/ai_think_queue.h"
 #include "game/army/butai.h"
@@ -262,6 +264,76 @@ TEST_F(CaptureModulesTest, AnEngagedTargetIsReinforcedWhileFewerThanFiveFreeUnit
     for (CButai* unit : attackers) unit->Reset();
     w_.baseA->Units().clear();
     w_.baseE->Units2().clear();
+  }
+}
+
+// ---- the stalemate breaker
+
+TEST_F(CaptureModulesTest, AStrongCorpsWithNoCaptureUnderWayBreaksTheStalemate) {
+  // E is far stronger than S: the force test fails, and no clan is asked for help.
+  Stock(w_.baseE);
+  w_.params.Set(ParamId::ALGO_H07_SHUTSUJIN_CASTLE_KOUCHAKU, 1)
+      .Set(ParamId::ALGO_H07_SHUTSUJIN_SENRYOKU_KOUCHAKU, 0)
+      .Set(ParamId::ALGO_H07_SHUTSUJIN_HEIRYOKU_SUM_MUBOU, 0);
+  RunKouryaku();
+  ASSERT_EQ(Raised().size(), 1u) << "one source and any force break the stalemate";
+  EXPECT_EQ(GoalKyoten(Raised().front()), w_.baseE);
+  Recall();
+  struct Case {
+    const char* what;
+    std::int32_t sources;  // CASTLE_KOUCHAKU
+    std::int32_t force;    // SENRYOKU_KOUCHAKU
+    bool captureUnderWay;
+    bool weakSource;  // S below 95 % of its maximum
+  };
+  const Case cases[] = {
+      {"more sources needed than there are", 2, 0, false, false},
+      {"more force needed than S brings", 1, 10000000, false, false},
+      {"a capture unit of the corps is under way", 1, 0, true, false},
+      {"a source below 95 % of its maximum", 1, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    w_.params.Set(ParamId::ALGO_H07_SHUTSUJIN_CASTLE_KOUCHAKU, c.sources)
+        .Set(ParamId::ALGO_H07_SHUTSUJIN_SENRYOKU_KOUCHAKU, c.force);
+    CButai* underWay = nullptr;
+    if (c.captureUnderWay) {
+      underWay = w_.Unit(30, 1, w_.v[1], 300, kOpCapture, w_.baseA);
+      underWay->SetGoal(CaptureRef(w_.baseR));
+    }
+    if (c.weakSource) source_->SetSoldiers(CKyoten::CalcMaxSoldiers(source_) * 94 / 100);
+    RunKouryaku();
+    EXPECT_TRUE(Raised().empty());
+    if (underWay != nullptr) {
+      underWay->Reset();
+      w_.baseA->Units().clear();
+    }
+    Recall();
+  }
+}
+
+// ---- the submission demand
+
+TEST_F(CaptureModulesTest, ADemandForSubmissionTakesThePlaceOfTheAttack) {
+  fixtures::GaikouRulesDouble rules;
+  // Clan 1 outweighs clan 2 by every measure the demand asks for.
+  w_.params.Set(ParamId::GAIKOU_H07_JUUZOKU_KOKURYOKUSA, -1000000)
+      .Set(ParamId::GAIKOU_H07_JUUZOKU_SOUHEISUUSA, -1000000)
+      .Set(ParamId::GAIKOU_H07_JUUZOKU_SOUBUSHOUSUUSA, -1000000)
+      .Set(ParamId::GAIKOU_H07_JUUZOKU_KOKURYOKU_MAX, 1000000);
+  ASSERT_EQ(CanProposeSubordination(w_.Clan(1), w_.Clan(2)), 0);
+  struct Case {
+    std::int32_t chance;  // the parameter, before ten points per grade between the lords
+    bool demanded;
+  };
+  for (const Case c : {Case{0, false}, Case{100, true}}) {
+    SCOPED_TRACE(c.chance);
+    w_.params.Set(ParamId::ALGO_H07ZV_KOURYAKU_JUUZOKU_KAKURITSU, c.chance);
+    rules.calls.clear();
+    RunKouryaku();
+    EXPECT_EQ(Raised().empty(), c.demanded);
+    EXPECT_EQ(rules.calls.empty(), !c.demanded) << "the demand is put to clan 2";
+    Recall();
   }
 }
 
@@ -627,6 +699,42 @@ TEST_F(FieldCaptureTest, AFollowUpToAGarrisonOfFifteenHundredStopsAtFourThousand
                                   [next](const CButai* u) { return GoalKyoten(u) == next; });
   EXPECT_EQ(sent, 4) << "need 2,000; sending stops once 200 % of it is on the way";
   EXPECT_EQ(GoalKyoten(fighting), w_.baseE);
+}
+
+TEST_F(FieldCaptureTest, AFollowUpOffersTheUnitsWithTheLongestWayLeftFirst) {
+  // As above, but units 55 and 56 stand back from v2 (their way to their element is
+  // longer): they are among the four sent, the lower ids 53 and 54 stay.
+  CKyoten* next = w_.map.PlaceBase(101, w_.Clan(2), w_.v[1]);
+  Stock(next, 1500);
+  next->GetMainBuilding()->SetTaikyuuQuiet(100);
+  next->SetRefreshPending(true);
+  CButai* fighting = w_.Unit(50, 1, w_.v[3], 20000, kOpCapture, w_.baseA);
+  fighting->SetGoal(CaptureRef(w_.baseE));
+  fighting->Actions().Push(6, CaptureRef(w_.baseE), 0);
+  w_.baseE->Units2().push_back(fighting);
+  peers_.nearObjects[w_.baseE] = {fighting};
+  std::vector<CButai*> linked;
+  for (std::int32_t i = 0; i < 6; ++i) {
+    CButai* unit = w_.Unit(51 + i, 1, w_.v[2], 1000, kOpCapture, w_.baseA);
+    unit->SetGoal(CaptureRef(w_.baseE));
+    unit->Actions().Push(2, CaptureRef(w_.baseE), 0);
+    CEntityRef friendRef;
+    friendRef.SetButai(fighting);
+    unit->Contacts().push_back(friendRef);
+    unit->SetPartner(fighting);
+    linked.push_back(unit);
+  }
+  for (CButai* back : {linked[4], linked[5]}) {
+    MapPoint at = back->GetPosition();
+    at.x += back == linked[5] ? 200 : 100;
+    back->SetPosition(at);
+  }
+  State().GetCommandCandidates().DropAnalysis();
+  AiThinkRensen(Corps());
+  std::vector<std::int32_t> sent;
+  for (const CButai* unit : linked)
+    if (GoalKyoten(unit) == next) sent.push_back(unit->GetIndex());
+  EXPECT_EQ(sent, (std::vector<std::int32_t>{51, 52, 55, 56}));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/world/corps/gundan_houshin.h"
 #include "game/world/entity_ref.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/sim_presentation.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,42 @@ TEST_F(DefenceRequestModulesTest, ACeasefireNeedsAHighAlertAndIsNotAskedOfAClanT
   SetOperation(attacker, kOpRetreat);
   Run(AiThinkBoueiTeisen);
   EXPECT_EQ(rules_.calls, std::vector<std::string>{"ceasefire 1 2 3"});
+}
+
+TEST_F(DefenceRequestModulesTest, ACeasefireAsksThePlayersClanFirstWhenItAttacksToo) {
+  // Clan 4 takes R, so that it is as strong as clan 1 (a player's clan is asked only then);
+  // clans 2 and 4 both march on A.
+  w_.Corps(1)->RemoveMemberBase(w_.baseR);
+  w_.Clan(4)->AddGundan(w_.Corps(4), false);
+  w_.baseR->SetGundan(w_.Corps(4));
+  w_.Corps(4)->AddMemberBase(w_.baseR);
+  CButai* second = w_.Unit(11, 4, w_.v[3], 9000, kOpCapture, nullptr);
+  for (const std::int32_t c : {2, 4}) w_.Clan(c)->SetKousenMonths(w_.Clan(1), 5);
+  Threaten(w_.baseA, 4, 12000);
+  w_.analysis.threats[w_.baseA] = {enemy_, second};
+  struct Case {
+    bool clan4IsPlayer;
+    const char* call;
+  };
+  // Among computer clans the lower id is asked; the player's clan comes before it (and is
+  // asked whether he receives the envoy and agrees, both answered yes here).
+  GetHeadlessPresentation().Clear();
+  GetHeadlessPresentation().ScriptAnswer(16042, 1);
+  GetHeadlessPresentation().ScriptAnswer(-103, 1);
+  for (const Case c : {Case{false, "ceasefire 1 2 3"}, Case{true, "ceasefire 1 4 3"}}) {
+    SCOPED_TRACE(c.clan4IsPlayer);
+    w_.Clan(4)->SetPlayer(c.clan4IsPlayer);
+    w_.world.GameState().PlayerGundan = c.clan4IsPlayer ? w_.Corps(4) : nullptr;
+    for (const std::int32_t other : {2, 4}) {  // the last case's ceasefire is undone
+      w_.Clan(1)->SetTeisenMonths(w_.Clan(other), 0);
+      w_.Clan(other)->SetTeisenMonths(w_.Clan(1), 0);
+    }
+    rules_.calls.clear();
+    Run(AiThinkBoueiTeisen);
+    EXPECT_EQ(rules_.calls, std::vector<std::string>{c.call});
+  }
+  EXPECT_TRUE(GetHeadlessPresentation().questionFailures.empty());
+  GetHeadlessPresentation().Clear();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "game/ai/think/field_routes.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"
+#include "game/army/unit_limits.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
@@ -384,7 +385,8 @@ TEST_F(SupplyModuleTest, AHomeThatRecoversEnoughIsNotPreferredOverANearerBase) {
 }
 
 TEST_F(SupplyModuleTest, SupplyBasesBelongToFriendlyClans) {
-  // Clan 3's base at s1 is the nearest base to a unit at e1.
+  // Clan 3's base at s1 is the nearest base to a unit at e1; a friend of clan 1 supplies
+  // its units there.
   CSeiryoku* third = w_.ThirdClan();
   CKyoten* other = w_.map.PlaceBase(203, third, w_.s1);
   struct Case {
@@ -392,18 +394,30 @@ TEST_F(SupplyModuleTest, SupplyBasesBelongToFriendlyClans) {
     std::int32_t agreement;
     bool suzerain;
     bool vassal;
+    std::int32_t marriageSides;  // relation records naming a bride: 2 make the tie
+    bool coalition;
     bool served;
   };
-  const Case cases[] = {{"agreement 2", 2, false, false, true},
-                        {"agreement 1", 1, false, false, false},
-                        {"suzerain", 0, true, false, true},
-                        {"vassal", 0, false, true, true},
-                        {"stranger", 0, false, false, false}};
+  const Case cases[] = {{"agreement 2", 2, false, false, 0, false, true},
+                        {"agreement 1", 1, false, false, 0, false, false},
+                        {"suzerain", 0, true, false, 0, false, true},
+                        {"vassal", 0, false, true, 0, false, true},
+                        {"marriage tie", 0, false, false, 2, false, true},
+                        {"a marriage named on one side only", 0, false, false, 1, false, false},
+                        {"one coalition", 0, false, false, 0, true, true},
+                        {"stranger", 0, false, false, 0, false, false}};
+  CRengou* coalition = w_.world.World().GetRengou(0);
   std::int32_t id = 1;
   for (const Case& c : cases) {
     w_.Clan(1)->SetDoumeiMonths(third, c.agreement);
     w_.Clan(1)->SetSuzerain(c.suzerain ? third : nullptr);
     third->SetSuzerain(c.vassal ? w_.Clan(1) : nullptr);
+    w_.Clan(1)->GetRelation(third->GetIndex())->engumiBushou =
+        c.marriageSides >= 1 ? &w_.world.Bushou(40) : nullptr;
+    third->GetRelation(w_.Clan(1)->GetIndex())->engumiBushou =
+        c.marriageSides >= 2 ? &w_.world.Bushou(41) : nullptr;
+    w_.Clan(1)->SetRengou(c.coalition ? coalition : nullptr);
+    third->SetRengou(c.coalition ? coalition : nullptr);
     CButai* unit = w_.Unit(id++, 1, w_.e1, 1000, kOpCapture, 0);
     FieldRunModule(w_, AiThinkModule::Hyourou);
     const bool viaOther =
@@ -494,6 +508,41 @@ TEST(RaidModule, ARaidNeedsTwoGeneralsAndTheRiceMinimum) {
     const bool raided = std::any_of(units.begin(), units.end(),
                                     [](CButai* u) { return GetOperation(u) == kOpRaid; });
     EXPECT_EQ(raided, c.raided) << c.generals << " " << c.rice;
+  }
+}
+
+TEST(RaidModule, TheRaidsStopOnceTheCorpsMayRaiseNoFurtherUnit) {
+  struct Case {
+    std::int32_t allowance;
+    std::size_t raids;
+  };
+  // Both facilities are raided while units may be raised; with room for one the module
+  // stops after the first.
+  for (const Case c : {Case{2, 2u}, Case{1, 1u}}) {
+    SCOPED_TRACE(c.allowance);
+    FieldThinkWorld w;
+    w.FacilityAtF(2);
+    // A second facility of clan 2, next to M: the keep of a base at s0 stands on e0's node.
+    // H raids one facility and M the other (a base that has just sent a raid has no
+    // soldiers to spare for another).
+    w.FacilityAt(2, 205, w.s0, w.e0);
+    ASSERT_TRUE(HasForeignShisetsuObj(w.Element(w.e0), nullptr));
+    w.Corps(1)->SetSupplies(1000000);
+    for (CKyoten* base : {w.baseH, w.baseM}) {
+      base->SetSoldiers(60000);
+      for (std::int32_t id = 1; id <= 2; ++id) w.General(base == w.baseH ? id : 10 + id, base);
+    }
+    const std::int32_t free = GetButaiAllowance(w.Corps(1));
+    ASSERT_GE(free, 2);
+    w.params.Set(ParamId::BUTAI_MAX_COM_SEIRYOKU_ALL,
+                 GetParam(ParamId::BUTAI_MAX_COM_SEIRYOKU_ALL) - free + c.allowance);
+    ASSERT_EQ(GetButaiAllowance(w.Corps(1)), c.allowance);
+    FieldRunModule(w, AiThinkModule::Hakai);
+    const std::vector<CButai*> units = w.UnitsOf(1);
+    EXPECT_EQ(
+        static_cast<std::size_t>(std::count_if(
+            units.begin(), units.end(), [](CButai* u) { return GetOperation(u) == kOpRaid; })),
+        c.raids);
   }
 }
 

@@ -272,4 +272,38 @@ TEST_F(SiegeModulesTest, TheSiegeDamageIsNoneWhileTheBesiegersAreFewerThanTheCas
   EXPECT_GT(EstimateSiegeDamage(w_.baseE, kaisen), 0);
 }
 
+TEST_F(SiegeModulesTest, ADailyDamageOfZeroOrOneLeavesTheWholeDurabilityToBreak) {
+  // The main building is far weaker than the attackers and the garrison a handful, so that
+  // the siege soon ends; the walls take only the base amount per round, and a day holds 12
+  // engagement steps of a longer cycle.
+  w_.baseE->GetMainBuilding()->SetTaikyuu(2);
+  w_.baseE->SetSoldiers(1);
+  std::vector<CButai*> units = {Besieger(20, 3000, 100, true), Besieger(21, 3000, 100, false),
+                                Besieger(22, 3000, 100, false)};
+  CKaisen* kaisen = Siege(units);
+  const auto cycle = static_cast<std::int32_t>(GetKaisenManager().GetCycleLength());
+  ASSERT_GT(cycle, 12);
+  w_.params.Set(ParamId::DAMAGE_UNIT_TO_CASTLE_TAIKYU_PARAM, 0);
+  struct Case {
+    std::int32_t perRound;
+    std::int32_t daily;
+  };
+  for (const Case c : {Case{1, 0}, Case{(cycle + 11) / 12, 1}}) {
+    SCOPED_TRACE(c.daily);
+    w_.params.Set(ParamId::DAMEGE_BASE_PARAM, c.perRound);
+    ASSERT_EQ(EstimateSiegeDamage(w_.baseE, kaisen), c.daily);
+    w_.baseE->SetTaikyuu(400);
+    const std::int32_t wall = w_.baseE->GetTaikyuu();
+    ASSERT_GT(wall, 1);
+    const std::int32_t days = ForecastKaisenDays(kaisen);
+    ASSERT_GE(days, 0);
+    // Encircling pays while the siege ends before the whole durability (less the buffer)
+    // would be worn down one point a day.
+    w_.params.Set(ParamId::ALGO_H07_HOUI_PRIORITY_BUFFER, wall - days);
+    EXPECT_FALSE(DecideHoui(w_.Corps(1), kaisen));
+    w_.params.Set(ParamId::ALGO_H07_HOUI_PRIORITY_BUFFER, wall - days - 1);
+    EXPECT_TRUE(DecideHoui(w_.Corps(1), kaisen));
+  }
+}
+
 }  // namespace

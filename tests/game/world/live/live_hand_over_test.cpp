@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -91,6 +92,40 @@ TEST_F(LiveHandOverTest, InstalledInTheCommandPhaseItRunsTheTurnsAndEndsTheOpenQ
   clanB->SetPlayer(true);
   HandOverToComputer();
   EXPECT_TRUE(gLiveHandOverTurns.empty());
+}
+
+TEST_F(LiveHandOverTest, TheGameViewClosesItsPanelAndTheCommandPhaseEnds) {
+  world_.SetSeiryokuInPlay({clanA, clanB});
+  world_.GameState().SetPlayerGundan(corpsA);
+  SetHandOverServices(&services_);
+  CRecordingSceneRequests& scenes = GetHeadlessSceneRequests();
+  const auto panelCloses = [] {
+    const auto& views = GetHeadlessPresentation().viewRequests;
+    return std::count_if(views.begin(), views.end(), [](const auto& view) {
+      return view.kind == ISimPresentation::ViewRequest::kCloseCommandPanel;
+    });
+  };
+  const auto phaseEnds = [&scenes] {
+    return std::count_if(scenes.requests.begin(), scenes.requests.end(), [](const auto& request) {
+      return request.kind == CRecordingSceneRequests::Kind::EndCommandPhase;
+    });
+  };
+  struct Case {
+    std::int32_t scene;
+    long closes;
+    long ends;
+  };
+  for (const Case c : {Case{8, 1, 0}, Case{6, 0, 1}, Case{10, 0, 0}}) {
+    SCOPED_TRACE(c.scene);
+    GetHeadlessPresentation().Clear();
+    scenes.requests.clear();
+    clanA->SetPlayer(true);
+    gLiveHandOverScene = c.scene;
+    HandOverToComputer();
+    EXPECT_EQ(panelCloses(), c.closes);
+    EXPECT_EQ(phaseEnds(), c.ends);
+  }
+  scenes.requests.clear();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The program's stratagem services against the real officer, base and corps rules: a
-// defector's move, and the answers while no field battle runs.
+// defector's move, the answers while no field battle runs, and the disloyal officers who
+// enter the player's service after a base fall.
 #include "game/world/live/live_stratagem_services.h"
 
 #include "fixtures/world/world_consistency.h"
@@ -7,7 +8,13 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/live/live_contracts.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/records/kahou.h"
+#include "game/world/rules/officers/kahou_rules.h"
+#include "game/world/rules/officers/loyalty_factors.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/turn/game_state.h"
 #include "tests/game/world/rules/bushou_rules_world.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +45,81 @@ TEST_F(LiveStratagemServicesTest, WithoutAFieldBattleNothingIsFoughtThere) {
   // A unit off the network has no neighbours.
   EXPECT_TRUE(pass_.ListHostileClansNear(unit, 3).empty());
   EXPECT_EQ(pass_.GetMitsudanTargetClan(nullptr), nullptr);
+}
+
+class LiveDisloyalOfferTest : public LiveStratagemServicesTest {
+ protected:
+  LiveDisloyalOfferTest() : savedAchievements_(Achievements()) {
+    clanA->SetPlayer(true);
+    world_.GameState().SetPlayerGundan(corpsA);
+    corpsA->SetHeadquarters(baseA);
+    GetHeadlessPresentation().Clear();
+    InstallLiveContracts();
+  }
+  ~LiveDisloyalOfferTest() override {
+    RemoveLiveContracts();
+    GetHeadlessPresentation().Clear();
+    Achievements() = savedAchievements_;
+  }
+  static CAchievementRecord& Achievements() {
+    return CSystemConfig::GetInstance().GetAchievements();
+  }
+  // An officer of clan B at its base, fully disloyal and of the player's lord's temperament,
+  // so that he always offers himself.
+  CBushou* Disloyal(std::int32_t id) {
+    CBushou* officer = Serve(id, baseB);
+    officer->SetHanshin(100);
+    officer->SetPersonality(world_.Bushou(90).GetPersonality());
+    return officer;
+  }
+
+  CAchievementRecord savedAchievements_;
+};
+
+TEST_F(LiveDisloyalOfferTest, TheProgramInstallsTheOfferServicesWithItsOtherServices) {
+  EXPECT_EQ(GetDisloyalOfferServices(), &GetLiveDisloyalOfferServices());
+  RemoveLiveContracts();
+  EXPECT_EQ(GetDisloyalOfferServices(), nullptr);
+}
+
+TEST_F(LiveDisloyalOfferTest, AnAcceptedOfficerServesAtThePlayersHeadquartersAsANewMember) {
+  CBushou* taken = Disloyal(41);
+  CBushou* refused = Disloyal(42);
+  SetChuuseiHosei(taken, ChuuseiHosei::Service, 3);
+  taken->SetJoinDate(CGameDate{}.Set(1550, 1, 1, 0));
+  CKahou* treasure = world_.World().GetKahou(7);
+  treasure->SetNameHead("Cup");
+  world_.World().AddKahou(treasure);
+  GiveKahouToBushou(taken, treasure);
+  ASSERT_FALSE(Achievements().HasKahou(7));
+  GetHeadlessPresentation().scriptedSelections.push_back({0});
+
+  OfferDisloyalOfficers({taken, refused}, nullptr);
+
+  EXPECT_EQ(taken->GetGundan(), corpsA);
+  EXPECT_EQ(taken->GetSeiryoku(), clanA);
+  EXPECT_EQ(taken->GetLocationKyoten(), baseA);
+  EXPECT_TRUE(taken->IsGeneral());
+  EXPECT_EQ(taken->GetServiceStartDate().year, 1560);
+  EXPECT_EQ(GetChuuseiHosei(taken, ChuuseiHosei::Service), 0);
+  EXPECT_EQ(treasure->GetOwnerClan(), clanA);
+  EXPECT_TRUE(Achievements().HasKahou(7)) << "the treasure enters the player's collection";
+  EXPECT_EQ(refused->GetGundan(), corpsB);
+  EXPECT_EQ(refused->GetLocationKyoten(), baseB);
+}
+
+TEST_F(LiveDisloyalOfferTest, BlockedRecordsKeepTheCollectionAsItWas) {
+  CBushou* taken = Disloyal(41);
+  CKahou* treasure = world_.World().GetKahou(8);
+  treasure->SetNameHead("Sword");
+  world_.World().AddKahou(treasure);
+  GiveKahouToBushou(taken, treasure);
+  world_.GameState().SetRecordBlocked(true);
+  GetHeadlessPresentation().scriptedSelections.push_back({0});
+  OfferDisloyalOfficers({taken}, nullptr);
+  world_.GameState().SetRecordBlocked(false);
+  EXPECT_EQ(taken->GetGundan(), corpsA);
+  EXPECT_FALSE(Achievements().HasKahou(8));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Registered and special officers at game start: new store records become officers 2622 and
-// up in store order, fathers named by key link only to records in use, a store without
-// records in use changes nothing, and the special ranges leave the live list.
+// up in store order with the record's lineage, tier and ideals, fathers named by key link
+// only to records in use, a store without records in use changes nothing, and the special
+// ranges leave the live list.
 #include "game/world/rules/lifecycle/registered_bushou.h"
 
 #include "fixtures/world/test_world.h"
@@ -9,6 +10,7 @@
 #include "game/save/edit_bushou_store.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/officers/kao_picture.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/turn/game_state.h"
 
@@ -108,6 +110,48 @@ TEST_F(RegisteredBushouTest, BuildingFromARecordSetsTheFaceFlagAndTheWholeNameFl
   }
 }
 
+TEST_F(RegisteredBushouTest, BuildingTakesTheRecordsLineageTierAndIdeals) {
+  CEditBushouData* record = Record(10000, "Built");
+  record->tier = 3;
+  record->ideals = 5;
+  struct Case {
+    std::int32_t id;
+    std::int32_t lineage;  // the record's; -1 for none
+    std::int32_t ownTier;  // the officer's before the copy
+    std::int32_t tier;     // expected
+    bool newLineage;
+  };
+  const Case cases[] = {
+      {2622, 123, 0, 3, false},
+      // No lineage in the record, or one the officer's field cannot hold: a new one.
+      {2623, -1, 0, 3, true},
+      {2624, 70000, 0, 3, true},
+      // The content officers keep their own tier.
+      {1915, 40, 2, 2, false},
+      {1929, 41, 1, 1, false},
+      // Range 1 is not among them.
+      {1909, 42, 2, 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    CBushou& officer = world_.Bushou(c.id);
+    officer.SetTier(c.ownTier);
+    officer.SetPersonality(1);
+    record->attributeC = c.lineage;
+    const std::int32_t fresh = NewLineageId();
+    BuildBushouFromEditRecord(&officer, record);
+    EXPECT_EQ(officer.lineage, c.newLineage ? fresh : c.lineage);
+    EXPECT_EQ(officer.GetTier(), c.tier);
+    EXPECT_EQ(officer.GetPersonality(), 5);
+  }
+  // An unset tier and unset ideals (-1) read as 0, never as the field's top value.
+  record->tier = -1;
+  record->ideals = -1;
+  BuildBushouFromEditRecord(&world_.Bushou(2622), record);
+  EXPECT_EQ(world_.Bushou(2622).GetTier(), 0);
+  EXPECT_EQ(world_.Bushou(2622).GetPersonality(), 0);
+}
+
 TEST_F(RegisteredBushouTest, AStoreWithoutRecordsInUseChangesNothing) {
   Record(10000, "Unused", -1, false);
   const std::size_t live = world_.World().GetBushouList().size();
@@ -163,6 +207,8 @@ TEST_F(RegisteredBushouTest, PlacingAnEditedRecordInTheRunningGame) {
   record->tokusei.fill(-1);
   record->tokusei[0] = 7;
   record->tokusei[1] = 5;  // a court rank is not the record's to give
+  record->tier = 2;
+  record->ideals = 6;
   CBushou& officer = world_.Bushou(2700);
   officer.SetTokusei(5, 0);
   officer.SetTokusei(6, 1);
@@ -179,6 +225,8 @@ TEST_F(RegisteredBushouTest, PlacingAnEditedRecordInTheRunningGame) {
   EXPECT_EQ(officer.HasTokusei(7), 1);
   EXPECT_EQ(officer.HasTokusei(6), 0);
   EXPECT_EQ(officer.HasTokusei(5), 0);
+  EXPECT_EQ(officer.GetTier(), record->tier);
+  EXPECT_EQ(officer.GetPersonality(), record->ideals);
 
   // A rank he holds stays; no father gives lineage 0; a base off the map gives no place.
   officer.SetTokusei(5, 1);
