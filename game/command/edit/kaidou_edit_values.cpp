@@ -4,6 +4,7 @@
 #include "game/command/edit/data_edit_stage.h"
 #include "game/command/edit/edit_order_release.h"
 #include "game/world/map/kaidou.h"
+#include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/meirei_registry.h"
 #include "game/world/turn/front_line_refresh.h"

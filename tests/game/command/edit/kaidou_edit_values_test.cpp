@@ -5,6 +5,7 @@
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_node.h"
 #include "game/world/orders/meirei_manager.h"
+#include "game/world/rules/officers/ronin_rules.h"
 #include "tests/game/command/domestic/domestic_order_harness.h"
 #include "tests/game/command/edit/data_edit_test_support.h"
 
@@ -32,9 +33,9 @@ class KaidouEditValuesTest : public domestic_order_harness::DomesticOrderTest {
       std::int32_t id, to, kind, level;
       std::uint8_t flags;
     };
-    const Row rows[] = {{5, 41, 0, 1, 0},    {6, 42, 0, 2, 0},    {7, 43, 1, 0, 0},
-                        {8, 44, 3, 1, 0},    {9, 45, 4, 1, 0},    {10, 44, 0, 1, 0x02},
-                        {11, 45, 0, 1, 0x10}, {12, 46, 0, 1, 0},  {13, 47, 0, 1, 0}};
+    const Row rows[] = {{5, 41, 0, 1, 0},     {6, 42, 0, 2, 0},  {7, 43, 1, 0, 0},
+                        {8, 44, 3, 1, 0},     {9, 45, 4, 1, 0},  {10, 44, 0, 1, 0x02},
+                        {11, 45, 0, 1, 0x10}, {12, 46, 0, 1, 0}, {13, 47, 0, 1, 0}};
     for (const Row& r : rows) {
       CKaidou* road = world_.World().GetKaidou(r.id);
       road->ends[0] = world_.World().GetMapNode(40);
@@ -57,9 +58,14 @@ class KaidouEditValuesTest : public domestic_order_harness::DomesticOrderTest {
   CMeireiKaidou* Issue(CKaidou* road, std::vector<CBushou*> officers) {
     auto* order = static_cast<CMeireiKaidou*>(CreateAndRegisterMeirei(CMeireiKaidou::kKind));
     MeireiRequest args;
-    for (CBushou* officer : officers) args.officers.push_back(officer);
+    args.officers.push_back(officers.front());
     args.roads.push_back(road);
     EXPECT_TRUE(order->Setup(args));
+    // The road panel's helpers join the order after its leader.
+    for (std::size_t i = 1; i < officers.size(); ++i) {
+      order->AddOfficer(officers[i]);
+      SetBushouMeirei(officers[i], order);
+    }
     return order;
   }
   std::vector<std::int32_t> CollectedIds() const {
@@ -115,7 +121,6 @@ TEST_F(KaidouEditValuesTest, CommitEndsEveryOrderOnAChangedRoadAndKeepsTheOthers
   ASSERT_EQ(second_->GetMeirei(), onChanged);
   // A base besides the harness's: every base of the world's list is looked at again.
   CKyoten* other = world_.PlaceKyoten(21, player_);
-  world_.World().RebuildLists();
   data_edit_test::RecordingFrontLineTest frontLine;
 
   values_.CollectRoads(world_.World());
