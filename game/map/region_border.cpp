@@ -137,6 +137,7 @@ std::int32_t CBorderPolyline::GetValue(std::int32_t i) const {
 
 bool CBorderData::Load(std::span<const std::uint8_t> bytes) {
   entries_.clear();
+  pairIndex_.clear();
   std::size_t offset = 0;
   std::int32_t entryCount = 0;
   // An entry takes at least 12 bytes, a polyline 4, a point 12.
@@ -158,17 +159,38 @@ bool CBorderData::Load(std::span<const std::uint8_t> bytes) {
     }
   }
   entries_ = std::move(entries);
+  pairIndex_.assign(static_cast<std::size_t>(kPairSide * kPairSide), -1);
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const std::int32_t a = entries_[i].provinceA;
+    const std::int32_t b = entries_[i].provinceB;
+    if (a < 0 || b < 0 || a >= kPairSide || b >= kPairSide) continue;
+    for (const std::int32_t slot : {a * kPairSide + b, b * kPairSide + a}) {
+      std::int32_t& index = pairIndex_[static_cast<std::size_t>(slot)];
+      if (index == -1) index = static_cast<std::int32_t>(i);
+    }
+  }
   return true;
 }
 
-const BorderEntry* FindBorderEntry(const CBorderData& data, std::int32_t province,
-                                   std::int32_t neighbour) {
-  for (const BorderEntry& e : data.Entries()) {
+const BorderEntry* CBorderData::Find(std::int32_t province, std::int32_t neighbour) const {
+  if (province >= 0 && neighbour >= 0 && province < kPairSide && neighbour < kPairSide &&
+      !pairIndex_.empty()) {
+    const std::int32_t index =
+        pairIndex_[static_cast<std::size_t>(province * kPairSide + neighbour)];
+    return index >= 0 ? &entries_[static_cast<std::size_t>(index)] : nullptr;
+  }
+  // Numbers outside the provinces are not indexed: the entries in file order.
+  for (const BorderEntry& e : entries_) {
     if ((e.provinceA == province && e.provinceB == neighbour) ||
         (e.provinceA == neighbour && e.provinceB == province))
       return &e;
   }
   return nullptr;
+}
+
+const BorderEntry* FindBorderEntry(const CBorderData& data, std::int32_t province,
+                                   std::int32_t neighbour) {
+  return data.Find(province, neighbour);
 }
 
 const BorderEntry* GetBorderEntry(const CBorderData& data, std::int32_t index) {

@@ -58,9 +58,16 @@ class CBorderData {
   bool Load(std::span<const std::uint8_t> bytes);
   std::int32_t GetEntryCount() const { return static_cast<std::int32_t>(entries_.size()); }
   const std::vector<BorderEntry>& Entries() const { return entries_; }
+  // The first entry in file order for the unordered pair; null when none.
+  const BorderEntry* Find(std::int32_t province, std::int32_t neighbour) const;
 
  private:
+  static constexpr std::int32_t kPairSide = kBorderOutside + 1;
+
   std::vector<BorderEntry> entries_;
+  // Entry index of each pair of numbers 0..76 (-1 none), so that the grouping and the
+  // segment collection, which look pairs up quadratically often, do not scan the file.
+  std::vector<std::int32_t> pairIndex_;
 };
 
 // The first entry in file order for the unordered pair; null when none.

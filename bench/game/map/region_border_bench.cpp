@@ -61,10 +61,12 @@ std::vector<std::uint8_t> BenchBorderFile() {
         {BenchProvinceAt(col - 1, row), x, y + kBenchSide, x, y},
     };
     for (const Side& s : sides) {
-      // Each shared edge once, from the lower province; edges to the outside in three.
+      // Each shared edge once, from the lower province, in two or three polylines; edges to
+      // the outside in three.
       if (s.neighbour != kBorderOutside && s.neighbour < p) continue;
       auto& lines = entries[{p, s.neighbour}];
-      AddBenchEdge(lines, s.ax, s.ay, s.bx, s.by, s.neighbour == kBorderOutside ? 3 : 2);
+      const bool outside = s.neighbour == kBorderOutside;
+      AddBenchEdge(lines, s.ax, s.ay, s.bx, s.by, outside || (p + s.neighbour) % 6 == 0 ? 3 : 2);
     }
   }
   fixtures::BorderFileBuilder builder;

@@ -242,6 +242,29 @@ void KyotenEditValues::ClampValue(std::int32_t i, std::int32_t maximum) {
   UpdateChanged();
 }
 
+void KyotenEditValues::SetValue(std::int32_t index, std::int32_t value) {
+  if (index < kFirstValue || index >= kEffectiveMax2) return;
+  Set(index, value);
+  ClampValue(2, Get(kEffectiveMax2));
+  ClampValue(5, Get(kMaxSoldiers));
+  ClampValue(6, Get(kMaxDurability));
+}
+
+void KyotenEditValues::ClampToMaxima() {
+  ClampValue(2, Get(kEffectiveMax2));
+  ClampValue(5, Get(kMaxSoldiers));
+  ClampValue(6, Get(kMaxDurability));
+  ClampValue(4, Get(kMaxSupport));
+}
+
+void KyotenEditValues::ToggleRelease() {
+  Set(kRelease, release_ ? 0 : 1);
+  if (GetCapacity() < GetTotalCost() + GetPlannedExtraCost()) {
+    TrimDesigns();
+    ClampToMaxima();
+  }
+}
+
 void CommitKyotenEditValues(const KyotenEditValues& values) {
   CKyoten* base = values.GetKyoten();
   const CWorld* world = GetWorld();

@@ -73,6 +73,15 @@ class KyotenEditValues {
   void TrimDesigns();
   // Clamps value i (0..7) into 0..maximum.
   void ClampValue(std::int32_t i, std::int32_t maximum);
+  // The dialog's store of an edited value (index 8..15): Set, then the values whose maxima
+  // follow from it are clamped (conscripts, soldiers, durability).
+  void SetValue(std::int32_t index, std::int32_t value);
+  // After a design changed: conscripts, soldiers, durability and support clamped to their
+  // new maxima.
+  void ClampToMaxima();
+  // The release button: the flag toggles; when the designs with the base's planned work no
+  // longer fit, they are trimmed and the values clamped.
+  void ToggleRelease();
 
  private:
   std::int32_t GetStored(std::int32_t index) const;

@@ -151,13 +151,16 @@ TEST(RegionBorder, LookupsServeTheUnorderedPairAndFallBackToTheFirst) {
   BorderFileBuilder b;
   b.Entry(7, 12).Line({{1, 2}, {3, 4}}).Line({{5, 6}});
   b.Entry(12, 7).Line({{9, 9}});
+  b.Entry(100, 3).Line({{4, 4}});
   LoadedBorders f(b.Bytes());
   ASSERT_TRUE(f.loaded);
   const BorderEntry* entry = FindBorderEntry(f.data, 12, 7);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry, GetBorderEntry(f.data, 0));
   EXPECT_EQ(FindBorderEntry(f.data, 12, 8), nullptr);
-  EXPECT_EQ(GetBorderEntry(f.data, 2), GetBorderEntry(f.data, 0));
+  // Numbers outside the provinces are looked up too.
+  EXPECT_EQ(FindBorderEntry(f.data, 3, 100), GetBorderEntry(f.data, 2));
+  EXPECT_EQ(GetBorderEntry(f.data, 3), GetBorderEntry(f.data, 0));
   EXPECT_EQ(GetPolyline(*entry, 5), GetPolyline(*entry, 0));
   const CBorderPolyline* second = GetPolyline(*entry, 1);
   EXPECT_EQ(second->GetPoint(3), (BorderPoint{5, 6}));

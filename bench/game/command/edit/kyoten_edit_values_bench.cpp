@@ -19,6 +19,7 @@ CKyoten* EditBenchBase(fixtures::TestWorld& world) {
   CKyoten* base = world.PlaceKyoten(20, clan);
   for (std::int32_t c = 0; c < KyotenEditValues::kCategories; ++c) {
     CKaishuuDesign* design = world.World().GetKaishuuDesign(c * 8 + 1);
+    if (design == nullptr) continue;
     std::strcpy(design->name, "Wall");
     design->category = static_cast<std::int8_t>(c);
     design->cost = 2;

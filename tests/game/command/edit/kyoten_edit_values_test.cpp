@@ -123,6 +123,34 @@ TEST_F(KyotenEditValuesTest, ReadingRecomputesTheMaximaFromTheWorkingValues) {
   EXPECT_EQ(values_.Get(V::kMaxSupport), std::min(100, support + 5));
 }
 
+TEST_F(KyotenEditValuesTest, StoringAValueClampsTheValuesThatDependOnIt) {
+  values_.InitFromKyoten(base_);
+  values_.SetValue(V::kSoldiers, 5300);
+  EXPECT_EQ(values_.Get(V::kSoldiers), 5300);
+  // Less kokudaka lowers the conscript maximum and with it the conscripts and the soldiers.
+  values_.SetValue(V::kDevelopment0, 100);
+  EXPECT_EQ(values_.Get(V::kEffectiveMax2), 100);
+  EXPECT_EQ(values_.Get(V::kDevelopment2), 100);
+  EXPECT_EQ(values_.Get(V::kSoldiers), 5100);
+  values_.SetValue(V::kSupport, 10);
+  EXPECT_EQ(values_.Get(V::kSoldiers), 1000 + 100);
+  values_.SetValue(V::kDurability, 99999);
+  EXPECT_EQ(values_.Get(V::kDurability), 1700);
+}
+
+TEST_F(KyotenEditValuesTest, ReleasingAndTakingItBackTrimsTheDearDesigns) {
+  values_.InitFromKyoten(base_);
+  values_.ToggleRelease();
+  ASSERT_TRUE(values_.IsReleased());
+  values_.SetDesign(4, Design(34, 4, 10, 0));
+  values_.ToggleRelease();
+  EXPECT_FALSE(values_.IsReleased());
+  EXPECT_EQ(values_.Get(V::kFirstDesign + 4), 32);
+  EXPECT_EQ(values_.Get(V::kFirstDesign + 3), 25);
+  EXPECT_TRUE(values_.IsChanged());
+  EXPECT_EQ(values_.Get(V::kDurability), 1600);
+}
+
 TEST_F(KyotenEditValuesTest, FitsCapacityWeighsTheDesignAgainstTheOneItReplaces) {
   values_.InitFromKyoten(base_);
   struct Case {
