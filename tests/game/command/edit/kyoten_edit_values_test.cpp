@@ -85,57 +85,57 @@ class KyotenEditValuesTest : public domestic_order_harness::DomesticOrderTest {
   CBushou* third_ = nullptr;
 };
 
-using V = KyotenEditValues;
+using KEV = KyotenEditValues;
 
 TEST_F(KyotenEditValuesTest, TheCopyStartsUnchangedWithTheBasesValues) {
   values_.InitFromKyoten(base_);
   EXPECT_FALSE(values_.IsChanged());
-  EXPECT_EQ(values_.Get(V::kChanged), 0);
+  EXPECT_EQ(values_.Get(KEV::kChanged), 0);
   EXPECT_EQ(values_.Get(0), 900);
-  EXPECT_EQ(values_.Get(V::kPopulation), 1000);
-  EXPECT_EQ(values_.Get(V::kKyoten), base_->GetIndex());
+  EXPECT_EQ(values_.Get(KEV::kPopulation), 1000);
+  EXPECT_EQ(values_.Get(KEV::kKyoten), base_->GetIndex());
   EXPECT_EQ(DesignIds(), (std::vector<std::int32_t>{1, 9, 17, 25, 33, 41, 49}));
   EXPECT_EQ(values_.GetTotalCost(), 17);
   EXPECT_EQ(values_.GetCapacity(), 17);
-  values_.Set(V::kPopulation, 1001);
+  values_.Set(KEV::kPopulation, 1001);
   EXPECT_TRUE(values_.IsChanged());
-  values_.Set(V::kPopulation, 1000);
+  values_.Set(KEV::kPopulation, 1000);
   EXPECT_FALSE(values_.IsChanged());
-  values_.Set(V::kPopulation, 500000);
-  EXPECT_EQ(values_.Get(V::kPopulation), 99999);
+  values_.Set(KEV::kPopulation, 500000);
+  EXPECT_EQ(values_.Get(KEV::kPopulation), 99999);
 }
 
 TEST_F(KyotenEditValuesTest, ReadingRecomputesTheMaximaFromTheWorkingValues) {
   values_.InitFromKyoten(base_);
   // 50 x (1000 x 10 / 1) / 100 x 100 / 100 militia + 2 x 300 / 2 soldiers of the conscripts.
-  EXPECT_EQ(values_.Get(V::kMaxSoldiers), 5000 + 300);
-  values_.Set(V::kPopulation, 2000);
-  values_.Set(V::kDevelopment2, 100);
-  EXPECT_EQ(values_.Get(V::kMaxSoldiers), 10000 + 100);
-  EXPECT_EQ(values_.Get(V::kEffectiveMax2), 400);
-  values_.Set(V::kDevelopment0, 200);
-  EXPECT_EQ(values_.Get(V::kEffectiveMax2), 200);
-  EXPECT_EQ(values_.Get(V::kMaxDurability), 1000 + 7 * 100);
+  EXPECT_EQ(values_.Get(KEV::kMaxSoldiers), 5000 + 300);
+  values_.Set(KEV::kPopulation, 2000);
+  values_.Set(KEV::kDevelopment2, 100);
+  EXPECT_EQ(values_.Get(KEV::kMaxSoldiers), 10000 + 100);
+  EXPECT_EQ(values_.Get(KEV::kEffectiveMax2), 400);
+  values_.Set(KEV::kDevelopment0, 200);
+  EXPECT_EQ(values_.Get(KEV::kEffectiveMax2), 200);
+  EXPECT_EQ(values_.Get(KEV::kMaxDurability), 1000 + 7 * 100);
   values_.SetDesign(0, world_.World().GetKaishuuDesign(0));
-  EXPECT_EQ(values_.Get(V::kMaxDurability), 1000 + 6 * 100);
-  const std::int32_t support = values_.Get(V::kMaxSupport);
+  EXPECT_EQ(values_.Get(KEV::kMaxDurability), 1000 + 6 * 100);
+  const std::int32_t support = values_.Get(KEV::kMaxSupport);
   world_.World().GetKaishuuDesign(0)->stat10 = 5;
-  EXPECT_EQ(values_.Get(V::kMaxSupport), std::min(100, support + 5));
+  EXPECT_EQ(values_.Get(KEV::kMaxSupport), std::min(100, support + 5));
 }
 
 TEST_F(KyotenEditValuesTest, StoringAValueClampsTheValuesThatDependOnIt) {
   values_.InitFromKyoten(base_);
-  values_.SetValue(V::kSoldiers, 5300);
-  EXPECT_EQ(values_.Get(V::kSoldiers), 5300);
+  values_.SetValue(KEV::kSoldiers, 5300);
+  EXPECT_EQ(values_.Get(KEV::kSoldiers), 5300);
   // Less kokudaka lowers the conscript maximum and with it the conscripts and the soldiers.
-  values_.SetValue(V::kDevelopment0, 100);
-  EXPECT_EQ(values_.Get(V::kEffectiveMax2), 100);
-  EXPECT_EQ(values_.Get(V::kDevelopment2), 100);
-  EXPECT_EQ(values_.Get(V::kSoldiers), 5100);
-  values_.SetValue(V::kSupport, 10);
-  EXPECT_EQ(values_.Get(V::kSoldiers), 1000 + 100);
-  values_.SetValue(V::kDurability, 99999);
-  EXPECT_EQ(values_.Get(V::kDurability), 1700);
+  values_.SetValue(KEV::kDevelopment0, 100);
+  EXPECT_EQ(values_.Get(KEV::kEffectiveMax2), 100);
+  EXPECT_EQ(values_.Get(KEV::kDevelopment2), 100);
+  EXPECT_EQ(values_.Get(KEV::kSoldiers), 5100);
+  values_.SetValue(KEV::kSupport, 10);
+  EXPECT_EQ(values_.Get(KEV::kSoldiers), 1000 + 100);
+  values_.SetValue(KEV::kDurability, 99999);
+  EXPECT_EQ(values_.Get(KEV::kDurability), 1700);
 }
 
 TEST_F(KyotenEditValuesTest, ReleasingAndTakingItBackTrimsTheDearDesigns) {
@@ -145,10 +145,10 @@ TEST_F(KyotenEditValuesTest, ReleasingAndTakingItBackTrimsTheDearDesigns) {
   values_.SetDesign(4, Design(34, 4, 10, 0));
   values_.ToggleRelease();
   EXPECT_FALSE(values_.IsReleased());
-  EXPECT_EQ(values_.Get(V::kFirstDesign + 4), 32);
-  EXPECT_EQ(values_.Get(V::kFirstDesign + 3), 25);
+  EXPECT_EQ(values_.Get(KEV::kFirstDesign + 4), 32);
+  EXPECT_EQ(values_.Get(KEV::kFirstDesign + 3), 25);
   EXPECT_TRUE(values_.IsChanged());
-  EXPECT_EQ(values_.Get(V::kDurability), 1600);
+  EXPECT_EQ(values_.Get(KEV::kDurability), 1600);
 }
 
 TEST_F(KyotenEditValuesTest, FitsCapacityWeighsTheDesignAgainstTheOneItReplaces) {
@@ -162,20 +162,20 @@ TEST_F(KyotenEditValuesTest, FitsCapacityWeighsTheDesignAgainstTheOneItReplaces)
   for (const Case& c : cases) {
     EXPECT_EQ(values_.FitsCapacity(Design(c.id, c.category, c.cost, 0)), c.fits) << c.id;
   }
-  values_.Set(V::kRelease, 1);
+  values_.Set(KEV::kRelease, 1);
   EXPECT_TRUE(values_.FitsCapacity(world_.World().GetKaishuuDesign(11)));
   EXPECT_FALSE(values_.FitsCapacity(nullptr));
 }
 
 TEST_F(KyotenEditValuesTest, TrimFallsBackInTheFixedOrderUntilTheDesignsFit) {
   values_.InitFromKyoten(base_);
-  values_.Set(V::kRelease, 1);
+  values_.Set(KEV::kRelease, 1);
   values_.SetDesign(2, Design(18, 2, 6, 0));
   values_.SetDesign(3, Design(29, 3, 10, 0));
   values_.SetDesign(4, Design(34, 4, 10, 0));
   values_.SetDesign(6, Design(50, 6, 6, 0));
   ASSERT_EQ(values_.GetTotalCost(), 39);  // fits only while released
-  values_.Set(V::kRelease, 0);
+  values_.Set(KEV::kRelease, 0);
   values_.TrimDesigns();
   // 4, 3 and 6 fall back (39 -> 30 -> 21 -> 16); the dear category-2 design stays.
   EXPECT_EQ(DesignIds(), (std::vector<std::int32_t>{1, 9, 18, 24, 32, 41, 48}));
@@ -188,9 +188,9 @@ TEST_F(KyotenEditValuesTest, TrimStepsDownACategory3DesignABranchCastleCannotHol
   Design(27, 3, 3, 0);
   base_->SetDesign(3, Design(28, 3, 3, 0));
   values_.InitFromKyoten(base_);
-  values_.Set(V::kRelease, 1);
+  values_.Set(KEV::kRelease, 1);
   values_.TrimDesigns();
-  EXPECT_EQ(values_.Get(V::kFirstDesign + 3), 27);
+  EXPECT_EQ(values_.Get(KEV::kFirstDesign + 3), 27);
 }
 
 TEST_F(KyotenEditValuesTest, CommitEndsRenovationsOnChangedDesignsAndWritesTheValues) {
@@ -199,8 +199,8 @@ TEST_F(KyotenEditValuesTest, CommitEndsRenovationsOnChangedDesignsAndWritesTheVa
   CMeireiKaishuu* onKept = Issue(Design(13, 1, 2, 100), {third_});
   values_.InitFromKyoten(base_);
   values_.SetDesign(0, newKeep);
-  values_.Set(V::kPopulation, 4321);
-  values_.Set(V::kMorale, 777);
+  values_.Set(KEV::kPopulation, 4321);
+  values_.Set(KEV::kMorale, 777);
   const std::int32_t maxBefore = CalcMaxTaikyuu(base_);
   CommitKyotenEditValues(values_);
 
@@ -222,7 +222,7 @@ TEST_F(KyotenEditValuesTest, AnOverflowEndsTheRenovationOfAnUnchangedCategoryToo
   // The planned design of category 1 costs 8 more than the installed one.
   CMeireiKaishuu* planned = Issue(Design(14, 1, 10, 100), {leader_});
   values_.InitFromKyoten(base_);
-  values_.Set(V::kMorale, 5);
+  values_.Set(KEV::kMorale, 5);
   CommitKyotenEditValues(values_);
   EXPECT_TRUE(planned->IsFinished());
   EXPECT_EQ(leader_->GetMeirei(), nullptr);
@@ -232,7 +232,7 @@ TEST_F(KyotenEditValuesTest, AnOverflowEndsTheRenovationOfAnUnchangedCategoryToo
 
 TEST_F(KyotenEditValuesTest, TheReleaseBitIsWritten) {
   values_.InitFromKyoten(base_);
-  values_.Set(V::kRelease, 1);
+  values_.Set(KEV::kRelease, 1);
   EXPECT_TRUE(values_.IsChanged());
   EXPECT_EQ(values_.GetCapacity(), 41);
   CommitKyotenEditValues(values_);
