@@ -467,13 +467,15 @@ bool CQuestManager::StartNextEvent(QuestEventList& list) {
 }
 
 void CQuestManager::StepRunner() {
-  while (runner_.done < runner_.length) {
+  // A command that loads a game clears the runner; the script then ends there.
+  while (runner_.event != nullptr && runner_.done < runner_.length) {
     runner_.next = ExecuteQuestCommand(runner_.next);
     ++runner_.done;
   }
 }
 
 void CQuestManager::FinishRunner() {
+  if (runner_.event == nullptr) return;
   const std::int32_t type = requests_[static_cast<std::size_t>(runner_.request)].type;
   if (type >= 0 && type < quest::kTriggerTypes) lists_[type].Remove(runner_.event);
   ClearRunner();
@@ -497,6 +499,7 @@ void CQuestManager::RunTriggerPass() {
       while (StartNextEvent(list)) {
         StepRunner();
         FinishRunner();
+        if (currentRequest_ >= requestCount_) break;
         if (requestCount_ > pushedBefore) {
           restart = true;
           break;
@@ -504,6 +507,8 @@ void CQuestManager::RunTriggerPass() {
       }
     }
     if (restart) continue;
+    // A load during the script has emptied the stack already.
+    if (currentRequest_ >= requestCount_) continue;
     requests_[static_cast<std::size_t>(currentRequest_)] = QuestTriggerRequest{};
     --requestCount_;
   }
