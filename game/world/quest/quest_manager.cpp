@@ -499,7 +499,7 @@ void CQuestManager::RunTriggerPass() {
       while (StartNextEvent(list)) {
         StepRunner();
         FinishRunner();
-        if (currentRequest_ >= requestCount_) break;
+        if (RequestGone()) break;
         if (requestCount_ > pushedBefore) {
           restart = true;
           break;
@@ -508,7 +508,7 @@ void CQuestManager::RunTriggerPass() {
     }
     if (restart) continue;
     // A load during the script has emptied the stack already.
-    if (currentRequest_ >= requestCount_) continue;
+    if (RequestGone()) continue;
     requests_[static_cast<std::size_t>(currentRequest_)] = QuestTriggerRequest{};
     --requestCount_;
   }

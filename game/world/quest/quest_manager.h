@@ -247,6 +247,8 @@ class CQuestManager {
   void StepRunner();
   void FinishRunner();
   void ProcessRearms();
+  // A load during a script empties the request stack under the pass.
+  bool RequestGone() const { return currentRequest_ < 0 || currentRequest_ >= requestCount_; }
 
   CQuestPool pool_;
   Runner runner_;
