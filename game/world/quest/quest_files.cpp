@@ -7,15 +7,20 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace quest {
+
+QuestFileLocation QuestFileLocationIn(std::string dataFolder) {
+  if (!dataFolder.empty() && dataFolder.back() != '/') dataFolder += '/';
+  return {dataFolder + kQuestFolderName,
+          [](dlc::ContentKind kind, std::int32_t number) { return GetContentFile(kind, number); }};
+}
 
 QuestFileLocation DefaultQuestFileLocation() {
   std::string folder;
   plat::fs::GetProgramFolder(&folder);
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return {folder + kQuestFolderName,
-          [](dlc::ContentKind kind, std::int32_t number) { return GetContentFile(kind, number); }};
+  return QuestFileLocationIn(std::move(folder));
 }
 
 std::vector<std::string> ListScriptFiles(const std::string& folder) {

@@ -26,7 +26,9 @@ inline constexpr const char* kQuestFolderName = "QUEST_ZV";
 inline constexpr const char* kQuestInfoFileName = "QuestInfo.bqi";
 inline constexpr const char* kScriptFileSuffix = ".bsf";
 
-// "QUEST_ZV" under the program folder, with the content manager's files.
+// "QUEST_ZV" under the data folder, with the content manager's files.
+QuestFileLocation QuestFileLocationIn(std::string dataFolder);
+// The same under the program folder.
 QuestFileLocation DefaultQuestFileLocation();
 
 // The "*.bsf" files of the folder (regular files only), by name.

@@ -1,6 +1,7 @@
 // Saves, scenarios and the fixed data of the world, through the world's own load and save
 // operations and the playable world of the fixture builders.
 #include "game/save/world_file_manager.h"
+#include "game/world/quest/quest_manager.h"
 
 #include "fixtures/save/temp_cloud.h"
 #include "fixtures/world/scenario_builder.h"
@@ -462,6 +463,39 @@ TEST_F(WorldFilesTest, TheFullSizeWorldSurvivesASaveAndALoad) {
   EXPECT_EQ(corps, fixtures::kFullSizeCorps);
   EXPECT_EQ(world.GetBushouList().size(), listed);
   EXPECT_STREQ(world.GetBushou(3621)->GetGivenNameText(), "Given3621");
+}
+
+}  // namespace
+
+namespace {
+
+// The quest section: marker 40, the 32 quest file states (13,696 bytes), marker 41; only
+// while the quest manager exists.
+TEST_F(WorldFilesTest, TheQuestSectionFollowsMarkerFortyWhileTheManagerExists) {
+  LoadPlayableScenario();
+  ASSERT_EQ(SaveToSlot(3), 0);
+  const std::vector<std::uint8_t> without = ExpandedSaveBody("savedaZVEN03.h07");
+  ASSERT_EQ(CQuestManager::Create(), 1);
+  CQuestManager::Instance()->SetFileLocation({folder_.Path(), nullptr});
+  CQuestManager::Instance()->GetFileState(31)->SetCounter(31, 0x1234567);
+  ASSERT_EQ(SaveToSlot(4), 0);
+  const std::vector<std::uint8_t> with = ExpandedSaveBody("savedaZVEN04.h07");
+  ASSERT_EQ(with.size(), without.size() + 13'696 + 4);
+  // The section ends with file 31's fired-event words and counters before them; marker 41.
+  std::size_t at = 0;
+  const std::int32_t counter = 0x1234567;
+  for (std::size_t i = 0; i + 4 <= with.size(); ++i)
+    if (std::memcmp(with.data() + i, &counter, 4) == 0) at = i;
+  ASSERT_NE(at, 0u);
+  std::int32_t marker = 0;
+  std::memcpy(&marker, with.data() + at + 4 + 9 * 4, 4);  // flags word, 8 fired words
+  EXPECT_EQ(marker, 41);
+  std::memcpy(&marker, with.data() + at + 40 - 13'696 - 4, 4);
+  EXPECT_EQ(marker, 40);
+  CQuestManager::Instance()->GetFileState(31)->SetCounter(31, 0);
+  ASSERT_TRUE(world_.World().LoadGame(4, nullptr)) << world_.World().GetLastErrorText();
+  EXPECT_EQ(CQuestManager::Instance()->GetFileState(31)->GetCounter(31), 0x1234567);
+  CQuestManager::Destroy();
 }
 
 }  // namespace
