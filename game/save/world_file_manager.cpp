@@ -14,6 +14,7 @@
 #include "game/world/shared_record_transfer.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/tutorial.h"
 #include "game/world/world.h"
 #include "game/world/world_misc.h"
 #include "game/world/world_record.h"
@@ -301,12 +302,17 @@ void CWorldFileManager::SerializeWorld(CArchive& archive) {
   if (world != nullptr && world->GetMisc() != nullptr) world->GetMisc()->Serialize(archive);
   TransferWorldMarker(archive, 38);
   GetKaisenManager().Serialize(archive);
-  // Marker 40; the quest section and marker 41 when the quest manager exists; then the
-  // battle resume records, without a marker (nothing in a typed archive).
+  // Marker 40; the quest section and marker 41 when the quest manager exists; the
+  // tutorial's section and marker 42 (the tutorial lives with the world); then the battle
+  // resume records, without a marker (nothing in a typed archive).
   TransferWorldMarker(archive, 40);
   if (CQuestManager* quests = CQuestManager::Instance()) {
     if (!quests->Serialize(archive)) archive.CountError();
     TransferWorldMarker(archive, 41);
+  }
+  if (world != nullptr) {
+    if (!world->GetTutorial().Serialize(archive)) archive.CountError();
+    TransferWorldMarker(archive, 42);
   }
   GetResumeStore().Serialize(archive);
 }

@@ -1,7 +1,6 @@
 // The quest manager: script loading, event lists, trigger passes and the quest section.
 #include "game/world/quest/quest_manager.h"
 
-#include "game/command/base_candidates.h"
 #include "game/resource/dlc_file.h"
 #include "game/save/archive.h"
 #include "game/save/system_config.h"
@@ -11,6 +10,7 @@
 #include "game/world/quest/quest_conditions.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/tutorial.h"
 #include "game/world/world.h"
 
 #include <memory>
