@@ -369,3 +369,45 @@ TEST_F(QuestInfoTableTest, TheWorldsQuestSlotsReadTheTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// Mutations of a sound file: every mutant is accepted or rejected by the validator, and the
+// accepted ones load and run a pass of every trigger type without a sanitizer report.
+TEST(QuestFormat, MutatedScriptFilesLoadOrAreRejected) {
+  QuestScriptSpec spec = ScriptFile(0, 1);
+  fixtures::QuestEventSpec event;
+  event.conditionA =
+      fixtures::QuestAllOf({QuestCondition(0, {0, 3, 0}), QuestCondition(30, {1}, true)});
+  event.conditionB = fixtures::QuestAnyOf({QuestCondition(10, {2, 2, 0}), QuestCondition(40, {1})});
+  event.script0 = {QuestCommand(10, {2, 1, 1}), QuestCommand(30, {1}), QuestCommand(20, {1, 1})};
+  spec.events.push_back(event);
+  const std::vector<std::byte> sound = fixtures::WriteQuestScript(spec);
+  std::uint32_t random = 12345;
+  auto next = [&random] { return random = random * 1103515245u + 12345u; };
+  QuestEngine engine;
+  int accepted = 0;
+  int loaded = 0;
+  for (int i = 0; i < 10'000; ++i) {
+    std::vector<std::byte> file = sound;
+    const int flips = 1 + static_cast<int>(next() >> 28) % 4;
+    for (int f = 0; f < flips; ++f) {
+      const std::size_t at = (next() >> 8) % file.size();
+      file[at] = static_cast<std::byte>(next() >> 24);
+    }
+    if (next() % 16 == 0) file.resize((next() >> 8) % file.size());
+    if (!quest::ValidateScriptFile(file)) continue;
+    ++accepted;
+    if (loaded >= 200) continue;
+    ++loaded;
+    engine.AddScript("m.bsf", file);
+    engine.Load();
+    engine.Manager().PushTriggerRequest(2, -1, -1);
+    engine.Manager().PushTriggerRequest(1, 3, -1);
+    engine.Manager().CheckQuests(0);
+  }
+  EXPECT_GT(accepted, 0);
+  EXPECT_LT(accepted, 10'000);
+}
+
+}  // namespace
