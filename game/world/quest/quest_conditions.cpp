@@ -24,11 +24,6 @@ CGameState* ConditionGameState() {
   return world != nullptr ? world->GetGameState() : nullptr;
 }
 
-QuestFileState* ConditionFileState() {
-  CQuestManager* manager = CQuestManager::Instance();
-  return manager != nullptr ? manager->GetActiveFileState() : nullptr;
-}
-
 // Codes 1100..1160 hold only inside a trigger pass while a field battle runs.
 bool InBattleTrigger() {
   CQuestManager* manager = CQuestManager::Instance();
@@ -36,8 +31,7 @@ bool InBattleTrigger() {
          GetFieldBattle().IsFieldBattleRunning();
 }
 
-bool TestFileState(std::int32_t code, const std::byte* r) {
-  const QuestFileState* state = ConditionFileState();
+bool TestFileState(const QuestFileState* state, std::int32_t code, const std::byte* r) {
   if (state == nullptr) return false;
   switch (code) {
     case 0:
@@ -234,8 +228,17 @@ bool CompareMonths(std::int32_t left, std::int32_t right, std::int32_t op) {
   }
 }
 
+const QuestFileState* QuestConditionEvaluator::FileState() const {
+  if (!stateKnown_) {
+    CQuestManager* manager = CQuestManager::Instance();
+    state_ = manager != nullptr ? manager->GetActiveFileState() : nullptr;
+    stateKnown_ = true;
+  }
+  return state_;
+}
+
 bool QuestConditionEvaluator::Test(std::int32_t code, const std::byte* r) const {
-  if (code < 200) return TestFileState(code, r);
+  if (code < 200) return TestFileState(FileState(), code, r);
   if (code < 400) return TestGame(code, r);
   if (code < 600) return TestClan(code, r);
   if (code < 900) return TestOfficer(code, r);

@@ -11,6 +11,10 @@ bool CompareValues(std::int32_t left, std::int32_t right, std::int32_t op);
 // Month numbers (year x 12 + month): 0 on or before, 1 the same, 2 on or after.
 bool CompareMonths(std::int32_t left, std::int32_t right, std::int32_t op);
 
+class QuestFileState;
+
+// Constructed on the stack around one evaluation; it only remembers the file state of the
+// event being evaluated, looked up at its first use.
 class QuestConditionEvaluator {
  public:
   // Stores the result and returns the address past the record; a null record gives 1 and
@@ -19,6 +23,10 @@ class QuestConditionEvaluator {
 
  private:
   bool Test(std::int32_t code, const std::byte* record) const;
+  const QuestFileState* FileState() const;
+
+  mutable const QuestFileState* state_ = nullptr;
+  mutable bool stateKnown_ = false;
 };
 
 // A condition list: true for a null list.

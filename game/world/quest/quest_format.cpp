@@ -1,7 +1,6 @@
 // Quest file formats: record size tables, validation and the deadline arithmetic.
 #include "game/world/quest/quest_format.h"
 
-#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -50,11 +49,19 @@ constexpr bool IsSorted(std::span<const SizeEntry> table) {
 static_assert(IsSorted(kCommandSizes));
 static_assert(IsSorted(kConditionSizes));
 
-constexpr std::size_t FindSize(std::span<const SizeEntry> table, std::int32_t code) {
-  const auto it = std::lower_bound(table.begin(), table.end(), code,
-                                   [](const SizeEntry& e, std::int32_t c) { return e.first < c; });
-  return it != table.end() && it->first == code ? static_cast<std::size_t>(it->second) : 0;
+// Direct lookup by code for the codes below 1,500 (all but the compound ones), since every
+// record of every evaluated condition and executed command asks for its size.
+constexpr std::int32_t kSizeLookupCodes = 1500;
+constexpr std::array<std::uint8_t, kSizeLookupCodes> SizeLookup(std::span<const SizeEntry> table) {
+  std::array<std::uint8_t, kSizeLookupCodes> sizes{};
+  for (const SizeEntry& e : table)
+    sizes[static_cast<std::size_t>(e.first)] = static_cast<std::uint8_t>(e.second);
+  return sizes;
 }
+static_assert(kCommandSizes.back().first < kSizeLookupCodes);
+static_assert(kConditionSizes.back().first < kSizeLookupCodes);
+constexpr auto kCommandSizeLookup = SizeLookup(kCommandSizes);
+constexpr auto kConditionSizeLookup = SizeLookup(kConditionSizes);
 
 template <std::size_t N>
 constexpr std::array<std::int32_t, N> CodesOf(const std::array<SizeEntry, N>& table) {
@@ -169,9 +176,15 @@ class ScriptValidator {
 
 }  // namespace
 
-std::size_t CommandSize(std::int32_t code) { return FindSize(kCommandSizes, code); }
+std::size_t CommandSize(std::int32_t code) {
+  return code >= 0 && code < kSizeLookupCodes ? kCommandSizeLookup[static_cast<std::size_t>(code)]
+                                              : 0;
+}
 
-std::size_t ConditionSize(std::int32_t code) { return FindSize(kConditionSizes, code); }
+std::size_t ConditionSize(std::int32_t code) {
+  return code >= 0 && code < kSizeLookupCodes ? kConditionSizeLookup[static_cast<std::size_t>(code)]
+                                              : 0;
+}
 
 std::span<const std::int32_t> CommandCodes() { return kCommandCodeList; }
 
