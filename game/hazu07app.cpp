@@ -24,6 +24,8 @@
 #include "game/world/map_managers.h"
 #include "game/world/officers/kao_picture.h"
 #include "game/world/orders/meirei_manager.h"
+#include "game/world/quest/quest_info_table.h"
+#include "game/world/quest/quest_manager.h"
 #include "game/world/turn/map_display_mode.h"
 #include "game/world/world.h"
 #include "lib/owinsys/app/app_messages.h"
@@ -164,6 +166,11 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
     ChangeScene(scene_type::kBoot);
   }
   content.WaitScan();
+  // The quest descriptions are indexed once the content is known; the quest engine lives
+  // from here to the end.
+  CQuestInfoTable::Create(quest::QuestFileLocationIn(m_base_folder));
+  if (CQuestManager::Create() == 1)
+    CQuestManager::Instance()->SetFileLocation(quest::QuestFileLocationIn(m_base_folder));
   // The whole start-up is in the file before the first frame, whatever ends the run.
   CProcessLog::Instance().Flush();
   return hr;
@@ -198,6 +205,8 @@ void hazu07app::Destroy() {
   m_map_managers.reset();
   SetMapSceneManagers(nullptr);
   RemoveLiveContracts();
+  CQuestManager::Destroy();
+  CQuestInfoTable::Destroy();
   DestroyWorld();
   DeleteMapDisplayMode();
   SetSaveManagerFactory(nullptr);

@@ -25,6 +25,7 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"wave_bank", RunWaveBankInput, WaveBankSeeds},
     FuzzTarget{"stream_file", RunStreamFileInput, StreamFileSeeds},
     FuzzTarget{"world_save", RunWorldSaveInput, WorldSaveSeeds},
+    FuzzTarget{"quest_files", RunQuestFilesInput, QuestFilesSeeds},
 };
 
 }  // namespace

@@ -62,5 +62,7 @@ bool RunStreamFileInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> StreamFileSeeds();
 bool RunWorldSaveInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> WorldSaveSeeds();
+bool RunQuestFilesInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> QuestFilesSeeds();
 
 }  // namespace hzfuzz

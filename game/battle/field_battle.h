@@ -52,6 +52,11 @@ class IFieldBattle {
   virtual bool GetCounterpartLoss(const CButai* unit, std::int32_t& lossOutOf1024);
   // The active battle units, in the battle's order.
   virtual std::vector<FieldBattleUnitInfo> ListActiveUnits();
+  // Whether a field battle is in its running state, the number of the battle being fought
+  // (-1 for none) and the unit manager's count of units: what quest conditions test.
+  virtual bool IsFieldBattleRunning() { return false; }
+  virtual std::int32_t GetBattleNumber() { return -1; }
+  virtual std::int32_t CountBattleUnits() { return 0; }
 
   // ---- the tutorial's scripted battle
   // Starts the field battle of a battle setup record without a camera record; false when the

@@ -9,10 +9,12 @@
 #include "game/save/system_config.h"
 #include "game/world/kaisen/kaisen.h"
 #include "game/world/orders/meirei_manager.h"
+#include "game/world/quest/quest_manager.h"
 #include "game/world/records/koudou_log.h"
 #include "game/world/shared_record_transfer.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/tutorial.h"
 #include "game/world/world.h"
 #include "game/world/world_misc.h"
 #include "game/world/world_record.h"
@@ -300,9 +302,18 @@ void CWorldFileManager::SerializeWorld(CArchive& archive) {
   if (world != nullptr && world->GetMisc() != nullptr) world->GetMisc()->Serialize(archive);
   TransferWorldMarker(archive, 38);
   GetKaisenManager().Serialize(archive);
-  // The quest manager and the tutorial have no state in this program: marker 40 is followed
-  // by the battle resume records alone, without a marker (nothing in a typed archive).
+  // Marker 40; the quest section and marker 41 when the quest manager exists; the
+  // tutorial's section and marker 42 (the tutorial lives with the world); then the battle
+  // resume records, without a marker (nothing in a typed archive).
   TransferWorldMarker(archive, 40);
+  if (CQuestManager* quests = CQuestManager::Instance()) {
+    if (!quests->Serialize(archive)) archive.CountError();
+    TransferWorldMarker(archive, 41);
+  }
+  if (world != nullptr) {
+    if (!world->GetTutorial().Serialize(archive)) archive.CountError();
+    TransferWorldMarker(archive, 42);
+  }
   GetResumeStore().Serialize(archive);
 }
 

@@ -109,6 +109,10 @@ void CRecordingPresentation::Clear() {
   kyotenEffects.clear();
   hudRefreshes = 0;
   plainMessages.clear();
+  questNotices.clear();
+  acceptQuestions.clear();
+  acceptAnswers.clear();
+  questCameraRestores = 0;
   merchantVoices.clear();
   trayRemovals.clear();
   stoppedChannels.clear();

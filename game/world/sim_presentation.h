@@ -159,6 +159,12 @@ class ISimPresentation {
     static_cast<void>(voice);
   }
 
+  // The quest banner of a changed quest: kind 1 started, 2 accomplished, 3 failed.
+  virtual void ShowQuestNotice(std::int32_t quest, std::int32_t kind) {
+    static_cast<void>(quest);
+    static_cast<void>(kind);
+  }
+
   // ---- map notices of the month-start turn (a presentation that shows none ignores them;
   // headless, the waits and effects are over at once)
   // The map camera stops its move and starts a move of that length to the zoom level.
@@ -168,6 +174,9 @@ class ISimPresentation {
   }
   // The map camera moves to the map object, waiting for the move.
   virtual void FocusMapCamera(const CMapObject* object) { static_cast<void>(object); }
+  // The zoomed-out view that a quest script saved goes back on screen at the end of the
+  // quest pass.
+  virtual void RestoreQuestCamera() {}
   // A modal pause of that many seconds, running nested frames.
   virtual void WaitSeconds(float seconds) { static_cast<void>(seconds); }
   // A message with a picture (the dialogs' picture message).
@@ -289,6 +298,12 @@ class ISimPresentation {
     return 0;
   }
 
+  // The accept question of a started top-level quest: true when the player takes it on.
+  virtual bool AskAcceptQuest(std::int32_t quest) {
+    static_cast<void>(quest);
+    return true;
+  }
+
   // ---- the one generic question
   // Asks the player message msgId expanded with the arguments. With choices 0 it is a yes/no
   // question: 1 yes, 0 no. With choices n >= 1 it offers n choices: 0..n-1, or -1 for none.
@@ -379,6 +394,19 @@ class CRecordingPresentation final : public ISimPresentation {
     kyotenEffects.push_back({effect, {bases.begin(), bases.end()}});
   }
   void RefreshHud() override { ++hudRefreshes; }
+  void ShowQuestNotice(std::int32_t quest, std::int32_t kind) override {
+    questNotices.push_back({quest, kind});
+  }
+  // Scripted answer: the next queued answer (accept when the queue is empty); every quest
+  // asked about is recorded.
+  bool AskAcceptQuest(std::int32_t quest) override {
+    acceptQuestions.push_back(quest);
+    if (acceptAnswers.empty()) return true;
+    const bool answer = acceptAnswers.front();
+    acceptAnswers.pop_front();
+    return answer;
+  }
+  void RestoreQuestCamera() override { ++questCameraRestores; }
   void ShowMessage(const char* text) override {
     plainMessages.emplace_back(text != nullptr ? text : "");
   }
@@ -500,6 +528,14 @@ class CRecordingPresentation final : public ISimPresentation {
   std::vector<KyotenEffects> kyotenEffects;
   std::int32_t hudRefreshes = 0;
   std::vector<std::string> plainMessages;
+  struct QuestNotice {
+    std::int32_t quest, kind;
+    bool operator==(const QuestNotice&) const = default;
+  };
+  std::vector<QuestNotice> questNotices;
+  std::vector<std::int32_t> acceptQuestions;
+  std::deque<bool> acceptAnswers;
+  std::int32_t questCameraRestores = 0;
   std::vector<std::int32_t> merchantVoices;
   std::vector<const CMapObject*> trayRemovals;
   struct StoppedChannel {

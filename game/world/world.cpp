@@ -32,6 +32,7 @@
 #include "game/world/officers/group_ability_source.h"
 #include "game/world/officers/name_slot.h"
 #include "game/world/officers/tokusei.h"
+#include "game/world/quest/quest_manager.h"
 #include "game/world/records/ending.h"
 #include "game/world/records/kahou.h"
 #include "game/world/records/kaihatsu_kind.h"
@@ -686,6 +687,8 @@ bool CWorld::LoadGame(std::int32_t slot, const char* name) {
   ReattachMapObjects();
   GetWorldServices().RepairKyotenGundanLinks();
   gameState_->SetJustLoaded(true);
+  // The loaded quest states decide which events are listed again.
+  if (CQuestManager* quests = CQuestManager::Instance()) quests->LoadScripts();
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include "game/world/live/live_kyoten_services.h"
 #include "game/world/live/live_map_contract.h"
 #include "game/world/live/live_marriage_ties.h"
+#include "game/world/live/live_quest_services.h"
 #include "game/world/live/live_rengou_rules.h"
 #include "game/world/live/live_rule_hooks.h"
 #include "game/world/live/live_siege_services.h"
@@ -82,9 +83,16 @@ void InstallLiveContracts() {
   SetWorldRuleHooks(&GetLiveWorldRuleHooks());
   SetCommandPhaseUpkeepServices(&GetLiveUpkeepServices());
   SetHandOverServices(&GetLiveHandOverServices());
+  SetQuestFailureServices(&GetLiveQuestFailureServices());
+  SetDayChangeListener(&GetLiveQuestDayListener());
 }
 
 void RemoveLiveContracts() {
+  IDayChangeListener* day = SetDayChangeListener(nullptr);
+  if (day != &GetLiveQuestDayListener()) SetDayChangeListener(day);
+  // The failure services' setter answers the previous ones: put back any that are not ours.
+  IQuestFailureServices* failures = SetQuestFailureServices(nullptr);
+  if (failures != &GetLiveQuestFailureServices()) SetQuestFailureServices(failures);
   // The hand-over's setter answers the previous services: put back any that are not ours.
   IHandOverServices* handOver = SetHandOverServices(nullptr);
   if (handOver != &GetLiveHandOverServices()) SetHandOverServices(handOver);

@@ -1,6 +1,7 @@
 // The calendar steps of the month-start turn: the time limit, the map's season, the
 // turn's random seed, the spring weather reset, the periodic province passes, the empty
 // steps and the end of the turn.
+#include "game/world/quest/quest_manager.h"
 #include "game/world/rules/officers/bushou_placement.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
@@ -90,7 +91,8 @@ bool MonthStepNothing(MonthTurn& turn) {
 bool MonthStepEnd(MonthTurn& turn) {
   static_cast<void>(turn);
   IMonthTurnServices& services = GetMonthTurnServices();
-  services.PostQuestMonthStart();
+  // The quest scripts check once more at the end of the turn, without a day passing.
+  CheckQuests(1);
   if (CGameState* state = GetMonthTurnGameState()) state->SetJustLoaded(false);
   // The turn ends here for good: Run advances the step to 54, where no step runs again,
   // so the pop requested now (kept with the scene requests in a save) is the only way out.

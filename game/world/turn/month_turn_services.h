@@ -1,9 +1,8 @@
 // What the month-start turn's own steps call of subsystems that have no code here yet: the
-// quest manager's month-start trigger, the game-over sequence, the field battle's end
-// notice, the sound channels, the map's season look, the game view, the monthly base
-// rules, the relation pass, the world record and corps passes, the coalition warning and
-// the strategy view's settings. The program installs the real services as those subsystems
-// come; without them the recorder below answers.
+// game-over sequence, the field battle's end notice, the sound channels, the map's season look, the
+// game view, the monthly base rules, the relation pass, the world record and corps passes, the
+// coalition warning and the strategy view's settings. The program installs the real services as
+// those subsystems come; without them the recorder below answers.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +14,6 @@ class CSeiryoku;
 
 class IMonthTurnServices {
  public:
-  // The quest manager's month-start trigger: a day-passed event queued and processed
-  // without the daily quest update.
-  virtual void PostQuestMonthStart() = 0;
   // Ends a running field battle with the notice of the kind (shown only while the battle
   // scene runs).
   virtual void EndFieldBattleWithNotice(std::int32_t kind) = 0;
@@ -52,7 +48,6 @@ class IMonthTurnServices {
 // the map shows `mapSeason`; the coalition warning uses and sets the flags as the real one.
 class CRecordingMonthTurnServices final : public IMonthTurnServices {
  public:
-  void PostQuestMonthStart() override { calls.emplace_back("quest month start"); }
   void EndFieldBattleWithNotice(std::int32_t kind) override;
   void StopSoundEffectChannels() override { calls.emplace_back("stop sound effects"); }
   std::int32_t GetMapSeason() override { return mapSeason; }

@@ -1,6 +1,8 @@
 // Saves, scenarios and the fixed data of the world, through the world's own load and save
 // operations and the playable world of the fixture builders.
 #include "game/save/world_file_manager.h"
+#include "game/world/quest/quest_manager.h"
+#include "game/world/tutorial.h"
 
 #include "fixtures/save/temp_cloud.h"
 #include "fixtures/world/scenario_builder.h"
@@ -425,9 +427,10 @@ TEST_F(WorldFilesTest, HostileResumeRecordCountsInASaveLoadWithMinusTwo) {
   constexpr std::size_t kEmptyRingBytes = 16 * 165 + 4;
   const std::size_t ring =
       plain.size() - static_cast<std::size_t>(tailArchive.GetPosition()) - kEmptyRingBytes;
+  // The ring follows the tutorial's section and its marker 42.
   std::int32_t marker = 0;
   std::memcpy(&marker, plain.data() + ring - 4, 4);
-  ASSERT_EQ(marker, 40);
+  ASSERT_EQ(marker, 42);
   CWorldFileManager check;
   WriteCloudFileBytes("savedaZVEN08.h07", plain);
   ASSERT_EQ(check.Load(8, nullptr), 0);
@@ -462,6 +465,47 @@ TEST_F(WorldFilesTest, TheFullSizeWorldSurvivesASaveAndALoad) {
   EXPECT_EQ(corps, fixtures::kFullSizeCorps);
   EXPECT_EQ(world.GetBushouList().size(), listed);
   EXPECT_STREQ(world.GetBushou(3621)->GetGivenNameText(), "Given3621");
+}
+
+}  // namespace
+
+namespace {
+
+// The quest section: marker 40, the 32 quest file states (13,696 bytes), marker 41, only
+// while the quest manager exists; then the tutorial's 12 bytes and marker 42.
+TEST_F(WorldFilesTest, TheQuestAndTutorialSectionsFollowMarkerForty) {
+  LoadPlayableScenario();
+  ASSERT_EQ(SaveToSlot(3), 0);
+  const std::vector<std::uint8_t> without = ExpandedSaveBody("savedaZVEN03.h07");
+  ASSERT_EQ(CQuestManager::Create(), 1);
+  CQuestManager::Instance()->SetFileLocation({folder_.Path(), nullptr});
+  CQuestManager::Instance()->GetFileState(31)->SetCounter(31, 0x1234567);
+  ASSERT_EQ(SaveToSlot(4), 0);
+  const std::vector<std::uint8_t> with = ExpandedSaveBody("savedaZVEN04.h07");
+  ASSERT_EQ(with.size(), without.size() + 13'696 + 4);
+  // File 31's last counter is followed by its flags word and 8 fired-event words.
+  std::size_t at = 0;
+  const std::int32_t counter = 0x1234567;
+  for (std::size_t i = 0; i + 4 <= with.size(); ++i)
+    if (std::memcmp(with.data() + i, &counter, 4) == 0) at = i;
+  ASSERT_NE(at, 0u);
+  const std::size_t end = at + 40;
+  auto word = [&](std::size_t offset) {
+    std::int32_t value = 0;
+    std::memcpy(&value, with.data() + offset, 4);
+    return value;
+  };
+  EXPECT_EQ(word(end - 13'696 - 4), 40);
+  EXPECT_EQ(word(end), 41);
+  const CTutorial& tutorial = world_.World().GetTutorial();
+  EXPECT_EQ(word(end + 4), tutorial.IsActive() ? 1 : 0);
+  EXPECT_EQ(word(end + 8), tutorial.GetCurrentStep());
+  EXPECT_EQ(word(end + 12), tutorial.GetArmedStep());
+  EXPECT_EQ(word(end + 16), 42);
+  CQuestManager::Instance()->GetFileState(31)->SetCounter(31, 0);
+  ASSERT_TRUE(world_.World().LoadGame(4, nullptr)) << world_.World().GetLastErrorText();
+  EXPECT_EQ(CQuestManager::Instance()->GetFileState(31)->GetCounter(31), 0x1234567);
+  CQuestManager::Destroy();
 }
 
 }  // namespace

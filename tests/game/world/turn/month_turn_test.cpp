@@ -314,7 +314,6 @@ TEST_F(MonthTurnTest, TheLastStepPopsOnceAndLeavesTheTableExhausted) {
   EXPECT_EQ(Pops(), 1);
   EXPECT_FALSE(world_.GameState().IsJustLoaded());
   CRecordingMonthTurnServices& services = GetHeadlessMonthTurnServices();
-  EXPECT_EQ(services.Count("quest month start"), 1);
   EXPECT_EQ(services.Count("display mode 0"), 1);
 
   // Frames before the pop takes effect run nothing.

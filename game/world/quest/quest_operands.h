@@ -1,0 +1,16 @@
+// The operand conventions of quest records: clans by house code (-2 the player's clan),
+// other records by id, each present only when its validity test holds.
+#pragma once
+
+#include <cstdint>
+
+class CBushou;
+class CKyoten;
+class CSeiryoku;
+
+// The first clan whose house code equals the code; -2 is the player's clan (none in watch
+// mode). Null when no valid clan answers.
+CSeiryoku* ResolveQuestClan(std::int32_t houseCode);
+// The valid officer of the id, the active base of the id; null otherwise.
+CBushou* ResolveQuestOfficer(std::int32_t id);
+CKyoten* ResolveQuestBase(std::int32_t id);
