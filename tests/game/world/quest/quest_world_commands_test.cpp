@@ -1,0 +1,359 @@
+#include "game/world/quest/quest_world_commands.h"
+
+#include "fixtures/world/quest_world_services_double.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/quest/quest_world_effects.h"
+#include "game/world/turn/expense_ledger.h"
+#include "game/world/turn/game_state.h"
+#include "tests/game/world/rules/bushou_rules_world.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kPlayerHouse = 11;
+constexpr std::int32_t kRivalHouse = 22;
+
+// Clan 1 (house code 11, lord 90 at base 100) is the player's clan with its lord corps 10;
+// clan 2 (house code 22, lord 91 at base 200) is a computer clan.
+class QuestWorldCommandsTest : public rules_test::BushouRulesWorld, public testing::Test {
+ protected:
+  QuestWorldCommandsTest() {
+    clanA->SetHouseCode(kPlayerHouse);
+    clanB->SetHouseCode(kRivalHouse);
+    clanA->SetPlayer(true);
+    world_.GameState().PlayerGundan = corpsA;
+    world_.GameState().SetWatchMode(false);
+    GetKinLedger().Clear();
+  }
+  ~QuestWorldCommandsTest() override { GetKinLedger().Clear(); }
+
+  CWorld& World() { return world_.World(); }
+
+  fixtures::QuestWorldServicesDouble services_;
+};
+
+TEST_F(QuestWorldCommandsTest, ClanOperandsResolveByHouseCodeAndMinusTwoIsThePlayer) {
+  EXPECT_EQ(ResolveQuestClan(World(), -2), 1);
+  EXPECT_EQ(ResolveQuestClan(World(), kRivalHouse), 2);
+  EXPECT_EQ(ResolveQuestClan(World(), 999), -1);
+  EXPECT_EQ(FindQuestClan(World(), kPlayerHouse), clanA);
+
+  world_.GameState().SetWatchMode(true);
+  EXPECT_EQ(ResolveQuestClan(World(), -2), -2);
+  EXPECT_EQ(FindQuestClan(World(), -2), nullptr);
+}
+
+// Command 420: the amount goes into the corps stock; only gold of the player's lord corps is
+// booked in the ledger (gains into total 4, losses by magnitude into category 7).
+TEST_F(QuestWorldCommandsTest, StockChangesBookOnlyThePlayersLordCorpsGold) {
+  struct Case {
+    const char* name;
+    std::int32_t clan, stock, amount;
+    std::int32_t goldAfter, suppliesAfter, total4, category7;
+  };
+  const Case cases[] = {
+      {"player gold loss", -2, 1, -500, 500, 2000, 0, 500},
+      {"player gold loss below zero", kPlayerHouse, 1, -1500, 0, 2000, 0, 1500},
+      {"player gold gain", -2, 1, 700, 1700, 2000, 700, 0},
+      {"player supplies", -2, 0, -500, 1000, 1500, 0, 0},
+      {"unknown stock", -2, 4, -500, 1000, 2000, 0, 0},
+      {"computer gold", kRivalHouse, 1, -500, 500, 2000, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GetKinLedger().Clear();
+    CGundan* corps = c.clan == kRivalHouse ? corpsB : corpsA;
+    corps->SetGold(1000);
+    corps->SetSupplies(2000);
+
+    QuestAddCorpsStock(World(), c.clan, c.stock, c.amount);
+
+    EXPECT_EQ(corps->GetGold(), c.goldAfter);
+    EXPECT_EQ(corps->GetSupplies(), c.suppliesAfter);
+    EXPECT_EQ(GetKinLedger().GetTotal(4), c.total4);
+    EXPECT_EQ(GetKinLedger().GetCategory(7, false), c.category7);
+  }
+}
+
+TEST_F(QuestWorldCommandsTest, CorpsStrategyLeavesThePlayerAloneAndClearsTargetsForOthers) {
+  corpsA->SetOperationMode(1);
+  corpsA->SetDesignatedBase(0, baseB);
+  QuestSetCorpsStrategy(World(), -2, 2);
+  EXPECT_EQ(corpsA->GetOperationMode(), 1);
+  EXPECT_EQ(corpsA->GetDesignatedBase(0), baseB);
+
+  struct Case {
+    std::int32_t mode, modeAfter;
+  };
+  for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 3}, Case{5, 4}}) {
+    SCOPED_TRACE(c.mode);
+    corpsB->SetOperationMode(4);
+    corpsB->SetDesignatedBase(0, baseA);
+    QuestSetCorpsStrategy(World(), kRivalHouse, c.mode);
+    EXPECT_EQ(corpsB->GetOperationMode(), c.modeAfter);
+    EXPECT_EQ(corpsB->GetDesignatedBase(0), nullptr);
+  }
+}
+
+TEST_F(QuestWorldCommandsTest, CorpsTargetBaseSetsTheModeOfItsKind) {
+  QuestSetCorpsTargetBase(World(), kRivalHouse, 100, 2);
+  EXPECT_EQ(corpsB->GetDesignatedBase(0), baseA);
+  EXPECT_EQ(corpsB->GetOperationMode(), 4);
+  QuestSetCorpsTargetBase(World(), kRivalHouse, 100, 7);
+  EXPECT_EQ(corpsB->GetOperationMode(), 4);
+  QuestSetCorpsTargetBase(World(), kRivalHouse, 100, 0);
+  EXPECT_EQ(corpsB->GetDesignatedBase(0), nullptr);
+  EXPECT_EQ(corpsB->GetOperationMode(), 0);
+
+  QuestSetCorpsTargetClan(World(), kRivalHouse, kPlayerHouse, 1);
+  EXPECT_EQ(corpsB->GetOperationClan(), clanA);
+  QuestSetCorpsTargetClan(World(), kRivalHouse, 999, 1);
+  EXPECT_EQ(corpsB->GetOperationClan(), clanA);
+  QuestSetCorpsTargetClan(World(), kRivalHouse, 999, 0);
+  EXPECT_EQ(corpsB->GetOperationClan(), nullptr);
+}
+
+// Command 1270: the value is kept within 0..100 (the floor of a bond is the relation code's).
+TEST_F(QuestWorldCommandsTest, FriendshipTowardThePlayerIsKeptWithinItsRange) {
+  for (const auto& [value, stored] : {std::pair{150, 100}, std::pair{40, 40}, std::pair{-20, 0}}) {
+    QuestSetFriendship(World(), kRivalHouse, value);
+    EXPECT_EQ(clanB->GetRelation(clanA->GetIndex())->GetFriendship(), stored) << value;
+  }
+  world_.GameState().PlayerGundan = nullptr;
+  QuestSetFriendship(World(), kRivalHouse, 70);
+  EXPECT_EQ(clanB->GetRelation(clanA->GetIndex())->GetFriendship(), 0);
+}
+
+// Command 1230: the female officer is the first party whatever the operand order.
+TEST_F(QuestWorldCommandsTest, MarriageProposalMakesTheFemaleOfficerTheBride) {
+  CBushou* groom = Serve(120, baseA);
+  CBushou* bride = Serve(121, baseB);
+  bride->SetFemale(1);
+  QuestProposeMarriage(World(), kPlayerHouse, kRivalHouse, 120, 121, 9);
+  QuestProposeMarriage(World(), kPlayerHouse, kRivalHouse, 121, 120, 9);
+
+  ASSERT_EQ(services_.proposals.size(), 2u);
+  for (const auto& p : services_.proposals) {
+    EXPECT_EQ(p.receiver, clanB);
+    EXPECT_EQ(p.proposer, clanA);
+    EXPECT_EQ(p.kind, 1);
+    EXPECT_EQ(p.proposal.bride, bride);
+    EXPECT_EQ(p.proposal.groom, groom);
+    EXPECT_EQ(p.value, 9);
+    EXPECT_TRUE(p.flag);
+  }
+  QuestProposeMarriage(World(), kPlayerHouse, 999, 120, 121, 9);
+  EXPECT_EQ(services_.proposals.size(), 2u);
+}
+
+TEST_F(QuestWorldCommandsTest, AllianceProposalCarriesItsOwnTermAndTheSecondValue) {
+  QuestProposeAlliance(World(), kRivalHouse, -2, 18, 5);
+  ASSERT_EQ(services_.proposals.size(), 1u);
+  const auto& p = services_.proposals[0];
+  EXPECT_EQ(p.receiver, clanA);
+  EXPECT_EQ(p.proposer, clanB);
+  EXPECT_EQ(p.kind, 0);
+  EXPECT_EQ(p.proposal.amount, 3);
+  EXPECT_EQ(p.proposal.value, 18);
+  EXPECT_EQ(p.value, 5);
+}
+
+// Command 1245: bound clans get none; months only ever rise; the player hears of it anyway.
+TEST_F(QuestWorldCommandsTest, CeasefireRisesToTheMonthsAndIsAnnouncedToThePlayer) {
+  CRecordingPresentation& ui = GetHeadlessPresentation();
+  ui.Clear();
+  clanA->SetTeisenMonths(clanB, 3);
+  clanB->SetTeisenMonths(clanA, 3);
+  QuestImposeCeasefire(World(), kPlayerHouse, kRivalHouse, 2);
+  EXPECT_EQ(clanA->GetTeisenMonths(clanB), 3);
+  ASSERT_EQ(ui.sounds.size(), 1u);
+  EXPECT_EQ(ui.sounds[0].id, 12);
+
+  QuestImposeCeasefire(World(), kRivalHouse, kPlayerHouse, 6);
+  EXPECT_EQ(clanA->GetTeisenMonths(clanB), 6);
+  EXPECT_EQ(clanB->GetTeisenMonths(clanA), 6);
+
+  clanA->SetDoumeiMonths(clanB, 12);
+  ui.Clear();
+  QuestImposeCeasefire(World(), kPlayerHouse, kRivalHouse, 9);
+  EXPECT_EQ(clanA->GetTeisenMonths(clanB), 6);
+  EXPECT_TRUE(ui.sounds.empty());
+}
+
+// Command 810: one entry per officer; mark 0 clears every entry of the officer.
+TEST_F(QuestWorldCommandsTest, MarkingAnOfficerTwiceKeepsOneEntry) {
+  CGameState& state = world_.GameState();
+  for (auto& pair : state.ScriptPairs) pair = {};
+  CBushou* officer = Serve(130, baseA);
+  QuestMarkOfficer(World(), 130, 1, 5);
+  QuestMarkOfficer(World(), 130, 1, 6);
+  std::int32_t entries = 0;
+  for (const auto& pair : state.ScriptPairs) entries += pair.key == 130 ? 1 : 0;
+  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(state.FindScriptValue(130), 5);
+  EXPECT_EQ(officer->GetFlag23(), 1);
+
+  QuestMarkOfficer(World(), 130, 0, 0);
+  EXPECT_EQ(state.FindScriptValue(130), -1);
+  EXPECT_EQ(officer->GetFlag23(), 0);
+}
+
+TEST_F(QuestWorldCommandsTest, OfficerSettersKeepTheirFieldWidths) {
+  CBushou* officer = Serve(131, baseA);
+  QuestSetOfficerAttributeB(World(), 131, 7);
+  QuestSetOfficerAttributeC(World(), 131, 6);
+  QuestSetOfficerFlag2(World(), 131, 5);
+  QuestSetDeathYear(World(), 131, 1582);
+  QuestRetireOfficer(World(), 131, 6);
+  EXPECT_EQ(officer->GetField47(), 3);
+  EXPECT_EQ(officer->GetField51(), 2);
+  EXPECT_TRUE(officer->KeepsDeathYear());
+  EXPECT_EQ(officer->deathYear, 1582);
+  EXPECT_EQ(officer->GetField45(), 2);
+  EXPECT_EQ(services_.calls, std::vector<std::string>{"retire 131"});
+
+  officer->SetStatus(BushouStatus::Gone);
+  QuestRetireOfficer(World(), 131, 1);
+  EXPECT_EQ(officer->GetField45(), 2);
+  EXPECT_EQ(services_.calls.size(), 1u);
+}
+
+TEST_F(QuestWorldCommandsTest, MarriageNeedsAFemaleAndAMaleOfficer) {
+  CBushou* a = Serve(140, baseA);
+  CBushou* b = Serve(141, baseA);
+  QuestMarry(World(), 140, 141);
+  EXPECT_FALSE(a->HasSpouse());
+  EXPECT_FALSE(b->HasSpouse());
+
+  a->SetFemale(1);
+  QuestMarry(World(), 140, 141);
+  EXPECT_TRUE(a->IsSpouseOf(b));
+  EXPECT_TRUE(b->IsSpouseOf(a));
+}
+
+TEST_F(QuestWorldCommandsTest, MovingAnOfficerNeedsABaseOfHisClan) {
+  CBushou* officer = Serve(150, baseA);
+  QuestMoveOfficer(World(), 150, 200);
+  EXPECT_EQ(officer->GetLocationKyoten(), baseA);
+  QuestMoveOfficer(World(), 150, 101);
+  EXPECT_EQ(officer->GetLocationKyoten(), baseA2);
+}
+
+TEST_F(QuestWorldCommandsTest, ReturnsAndDismissalsGoThroughTheRules) {
+  CBushou* gone = Serve(160, baseA);
+  gone->SetStatus(BushouStatus::Gone);
+  Serve(161, baseA);
+  QuestReturnAtLord(World(), 160, kRivalHouse, 0);
+  QuestReturnAtBase(World(), 160, 101, 1);
+  QuestReturnAtBase(World(), 161, 101, 1);
+  QuestLeaveClan(World(), 161);
+  QuestLeaveClan(World(), 90);
+  EXPECT_EQ(services_.calls, (std::vector<std::string>{"return 160 200 join", "return 160 101 stay",
+                                                       "dismiss 161 1", "refresh allegiance"}));
+}
+
+TEST_F(QuestWorldCommandsTest, ClanMarksAndBonuses) {
+  QuestSetClanMark(World(), kRivalHouse, 1);
+  EXPECT_EQ(clanB->GetFlags() & CSeiryoku::kFlagPolicyGate2, CSeiryoku::kFlagPolicyGate2);
+  EXPECT_EQ(clanB->GetFlags() & CSeiryoku::kFlagPolicyGate1, 0);
+  QuestSetClanMark(World(), kRivalHouse, 2);
+  EXPECT_EQ(clanB->GetFlags() & CSeiryoku::kFlagPolicyGate1, 0);
+
+  QuestSetClanBonusA(World(), kRivalHouse, 900);
+  QuestSetClanBonusB(World(), kRivalHouse, -4);
+  QuestSetClanCrest(World(), kRivalHouse, 75);
+  EXPECT_EQ(clanB->GetValue500A(), 500);
+  EXPECT_EQ(clanB->GetValue500B(), 0);
+  EXPECT_TRUE(clanB->IsKamon75());
+}
+
+TEST_F(QuestWorldCommandsTest, BaseSettingsAreTwoBitsEach) {
+  QuestSetBaseSettingA(World(), 100, 7);
+  QuestSetBaseSettingB(World(), 100, 2);
+  EXPECT_EQ(GetQuestBaseSettingA(baseA), 3);
+  EXPECT_EQ(GetQuestBaseSettingB(baseA), 2);
+  QuestSetBaseSettingA(World(), 100, 1);
+  EXPECT_EQ(GetQuestBaseSettingA(baseA), 1);
+  EXPECT_EQ(GetQuestBaseSettingB(baseA), 2);
+}
+
+// Commands 970 and 1460 queue; the queue runs once and is empty afterwards.
+TEST_F(QuestWorldCommandsTest, QueuedBaseActionsRunOnceAtThePassEnd) {
+  world_.PlaceKyoten(38, clanA);
+  QuestPassState pass;
+  QuestQueueBase(World(), pass, 40);
+  EXPECT_EQ(pass.pendingBases.single, -1);
+  QuestQueueBasePair(World(), pass, 100, 200);
+  QuestQueueBase(World(), pass, 38);
+  EXPECT_TRUE(services_.calls.empty());
+
+  ApplyPendingBaseActions(World(), pass);
+  ApplyPendingBaseActions(World(), pass);
+  EXPECT_EQ(services_.calls,
+            (std::vector<std::string>{"convert pair 100 200", "convert base 38 4"}));
+  EXPECT_EQ(pass.pendingBases.pairA, -1);
+  EXPECT_EQ(pass.pendingBases.single, -1);
+}
+
+TEST_F(QuestWorldCommandsTest, PlayingAnEventAppliesTheQueuedActionsEvenWithoutAnEvent) {
+  CRecordingPresentation& ui = GetHeadlessPresentation();
+  ui.Clear();
+  QuestPassState pass;
+  QuestQueueBasePair(World(), pass, 100, 200);
+  QuestPlayEvent(World(), pass, 1024);
+  EXPECT_TRUE(ui.eventScenes.empty());
+  EXPECT_EQ(services_.calls, std::vector<std::string>{"convert pair 100 200"});
+  QuestPlayEvent(World(), pass, 805);
+  EXPECT_EQ(ui.eventScenes, std::vector<std::int32_t>{805});
+  EXPECT_EQ(services_.calls.size(), 1u);
+}
+
+TEST_F(QuestWorldCommandsTest, CameraMovesTakeAtLeastHalfASecond) {
+  const WorldPoint origin{0.0f, 0.0f, 0.0f, 1.0f};
+  struct Case {
+    float distance;
+    std::int32_t ms;
+  };
+  for (const Case c : {Case{0.0f, 500}, Case{100.0f, 500}, Case{700.0f, 560}, Case{1000.0f, 800}}) {
+    EXPECT_EQ(CameraMoveDuration(origin, WorldPoint{0.0f, 0.0f, c.distance, 1.0f}), c.ms)
+        << c.distance;
+  }
+  EXPECT_EQ(CameraMoveDuration(origin, WorldPoint{600.0f, 0.0f, 800.0f, 1.0f}), 800);
+}
+
+TEST_F(QuestWorldCommandsTest, ACameraSavedTwiceIsRestoredOnce) {
+  CRecordingPresentation& ui = GetHeadlessPresentation();
+  CRecordingMapView& view = GetHeadlessMapView();
+  ui.Clear();
+  view.Clear();
+  view.MoveCameraTarget(WorldPoint{0.0f, 0.0f, 0.0f, 1.0f}, 0);
+  QuestPassState pass;
+  QuestShowMapNode(World(), pass, 1500);
+  EXPECT_FALSE(pass.cameraSaved);
+
+  QuestShowClanLord(World(), pass, kPlayerHouse);
+  QuestShowClanLord(World(), pass, kRivalHouse);
+  EXPECT_TRUE(pass.cameraSaved);
+  ASSERT_EQ(ui.cameraZooms.size(), 1u);
+  EXPECT_EQ(ui.cameraZooms[0].level, 3);
+  EXPECT_EQ(ui.cameraZooms[0].length, 700);
+  ASSERT_EQ(view.cameraMoves.size(), 3u);
+  EXPECT_EQ(view.cameraMoves[1].ms,
+            CameraMoveDuration(WorldPoint{0.0f, 0.0f, 0.0f, 1.0f}, view.cameraMoves[1].target));
+
+  RestoreQuestCamera(World(), pass);
+  RestoreQuestCamera(World(), pass);
+  EXPECT_FALSE(pass.cameraSaved);
+  // The zoom wait, two flights, then the return to the zoomed-out view and the last 700 ms.
+  ASSERT_EQ(ui.waits.size(), 5u);
+  EXPECT_FLOAT_EQ(ui.waits[4], 0.7f);
+}
+
+}  // namespace
