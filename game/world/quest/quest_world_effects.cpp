@@ -257,7 +257,8 @@ void AbandonAllQuests(CWorld& world) {
     if (GetQuestBaseSettingA(base) == 1) SetQuestBaseSettingA(base, 0);
     if (GetQuestBaseSettingB(base) == 1) SetQuestBaseSettingB(base, 0);
   }
-  for (CSeiryoku* clan : world.GetSeiryokuList()) {
+  for (std::int32_t id = 0; id < CSeiryoku::kCount; ++id) {
+    CSeiryoku* clan = world.GetSeiryoku(id);
     if (!IsValidRecord(clan)) continue;
     CGundan* corps = clan->GetGundan(0);
     if (!IsValidRecord(corps)) continue;
