@@ -12,6 +12,8 @@
 //  420  QuestAddCorpsStock              clan, stock, amount
 //  430  QuestSetCorpsPlan               clan, value
 //  470  QuestFoundClan                  base, officer, house code
+//  480  QuestAbsorbClan                 clan A, clan B, flag
+//  490  QuestTakeOverHoldings           clan A, clan B, flag
 //  500  QuestChangeLordTrait            clan, trait, remove
 //  510  QuestSetClanCrest               clan, crest
 //  520  QuestSetClanBonusB              clan, value
@@ -27,15 +29,22 @@
 //  680  QuestChangeOfficerTrait         officer, trait, remove
 //  690  QuestHandOverHeadship           lord, officer
 //  700  QuestLeaveClan                  officer
+//  710  QuestSendUnitToBase             base A, base B, soldiers, commander, officer 2,
+//                                       officer 3, unit flag, no camera
+//  720  QuestSendUnitToNode             base, map node, soldiers, commander, officer 2,
+//                                       officer 3, unit flag, no camera
 //  730  QuestDestroyUnitSoldiers        officer, any
+//  740  QuestSetUnitDestination         officer, map node
 //  750  QuestDefect                     officer, clan A, clan B
 //  760  QuestRetireClanOfficer          officer, clan, reason
+//  770  QuestMarchUnit                  officer, map node
 //  780  QuestReturnAtLord               officer, clan, stay
 //  790  QuestReturnAtBase               officer, base, stay
 //  800  QuestChangePortrait             row
 //  810  QuestMarkOfficer                officer, mark, value
 //  820  QuestSetDeathYear               officer, year
 //  830  QuestSetOfficerAttributeB       officer, value
+//  840  QuestMoveLordToBase              officer, base
 //  850  QuestMoveBaseOfficers           base A, base B
 //  860  QuestMarry                      officer A (female), officer B (male)
 //  870  QuestSetOfficerAttributeC       officer, value
@@ -65,6 +74,7 @@
 // 1265  QuestProposeSubmission          clan A, clan B, value
 // 1270  QuestSetFriendship              clan, friendship
 // 1280  QuestRecordClanPair             clan A, clan B
+// 1290  QuestFormCoalitions             name kind A, name kind B, clan A, clan B
 // 1292  QuestInviteToCoalition          coalition, clan, value, deferred
 // 1294  QuestProposeWithdrawal          (ignored), clan
 // 1295  QuestDissolveCoalitions         -
@@ -126,6 +136,10 @@ void QuestSetClanMark(CWorld& world, std::int32_t clan, std::int32_t mark);
 void QuestAddCorpsStock(CWorld& world, std::int32_t clan, std::int32_t stock, std::int32_t amount);
 void QuestSetCorpsPlan(CWorld& world, std::int32_t clan, std::int32_t value);
 void QuestFoundClan(CWorld& world, std::int32_t base, std::int32_t officer, std::int32_t houseCode);
+// Clan B absorbs clan A (AbsorbClanByQuest), or takes over its holdings alone.
+void QuestAbsorbClan(CWorld& world, std::int32_t clanA, std::int32_t clanB, std::int32_t flag);
+void QuestTakeOverHoldings(CWorld& world, std::int32_t clanA, std::int32_t clanB,
+                           std::int32_t flag);
 void QuestChangeLordTrait(CWorld& world, std::int32_t clan, std::int32_t trait,
                           std::int32_t remove);
 void QuestSetClanCrest(CWorld& world, std::int32_t clan, std::int32_t crest);
@@ -143,6 +157,21 @@ void QuestAppointCastleLord(CWorld& world, std::int32_t base, std::int32_t offic
 void QuestEvacuateBase(CWorld& world, std::int32_t base);
 void QuestSetBaseSettingA(CWorld& world, std::int32_t base, std::int32_t value);
 void QuestSetBaseSettingB(CWorld& world, std::int32_t base, std::int32_t value);
+// A unit of the commander (standing at A, which has a castle lord) and of officers 2 and 3
+// when they stand there too leaves A toward B with its goal B; the camera frames A first
+// unless noCamera, and the unit flag sets the unit's quest flag.
+void QuestSendUnitToBase(CWorld& world, std::int32_t baseA, std::int32_t baseB,
+                         std::int32_t soldiers, std::int32_t commander, std::int32_t officer2,
+                         std::int32_t officer3, std::int32_t unitFlag, std::int32_t noCamera);
+// The same toward the network vertex of a map node, without a goal.
+void QuestSendUnitToNode(CWorld& world, std::int32_t base, std::int32_t node, std::int32_t soldiers,
+                         std::int32_t commander, std::int32_t officer2, std::int32_t officer3,
+                         std::int32_t unitFlag, std::int32_t noCamera);
+void QuestSetUnitDestination(CWorld& world, std::int32_t officer, std::int32_t node);
+void QuestMarchUnit(CWorld& world, std::int32_t officer, std::int32_t node);
+// The officer moves to the base; a lord first takes the base's corps into his own and the
+// clan's bases are then shared out again around his corps' headquarters.
+void QuestMoveLordToBase(CWorld& world, std::int32_t officer, std::int32_t base);
 void QuestDestroyUnitSoldiers(CWorld& world, std::int32_t officer, std::int32_t any);
 void QuestSetUnitFlag(CWorld& world, std::int32_t officer, std::int32_t on);
 void QuestGrantTreasure(CWorld& world, std::int32_t treasure, std::int32_t officer);
@@ -169,10 +198,15 @@ void QuestProposeSubmission(CWorld& world, std::int32_t clanA, std::int32_t clan
                             std::int32_t value);
 void QuestSetFriendship(CWorld& world, std::int32_t clan, std::int32_t friendship);
 void QuestRecordClanPair(CWorld& world, std::int32_t clanA, std::int32_t clanB);
+// Coalition 0 led by A against B and coalition 1 led by B against A, named by their kinds
+// (existing coalitions end first); coalition switch A once both stand.
+void QuestFormCoalitions(CWorld& world, std::int32_t nameKindA, std::int32_t nameKindB,
+                         std::int32_t clanA, std::int32_t clanB);
 void QuestInviteToCoalition(CWorld& world, std::int32_t coalition, std::int32_t clan,
                             std::int32_t value, std::int32_t deferred);
 void QuestProposeWithdrawal(CWorld& world, std::int32_t ignored, std::int32_t clan);
 void QuestDissolveCoalitions(CWorld& world);
+// Switch B is the game state's QuestScriptValue: while it is not 0 no coalition forms.
 void QuestSetCoalitionSwitchB(CWorld& world, std::int32_t value);
 
 // ---- presentation (quest_world_commands_presentation.cpp)

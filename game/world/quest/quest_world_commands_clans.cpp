@@ -1,12 +1,16 @@
 #include "game/ai/diplomacy/relation_events.h"
 #include "game/army/butai.h"
+#include "game/army/butai_create.h"
 #include "game/command/personnel/joushu_command.h"
 #include "game/command/personnel/kahou_grant.h"
+#include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/seiryoku_founding.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_formation.h"
 #include "game/world/entity_ref.h"
+#include "game/world/map/map_graph.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"
@@ -14,6 +18,8 @@
 #include "game/world/quest/quest_world_services.h"
 #include "game/world/records/kahou.h"
 #include "game/world/rules/bases/kyoten_transfer.h"
+#include "game/world/rules/corps/gundan_merge.h"
+#include "game/world/rules/officers/bushou_relocation.h"
 #include "game/world/rules/officers/bushou_transfer.h"
 #include "game/world/rules/officers/kahou_rules.h"
 #include "game/world/rules/officers/tokusei_rules.h"
@@ -125,6 +131,19 @@ void QuestFoundClan(CWorld& world, std::int32_t base, std::int32_t officer,
   FoundSeiryoku(b, k, houseCode);
   if (CSeiryoku* founded = FindSeiryokuByHouseCode(houseCode))
     RefreshAttitudeToPlayer(founded, false, false, false);
+}
+
+void QuestAbsorbClan(CWorld& world, std::int32_t clanA, std::int32_t clanB, std::int32_t flag) {
+  CSeiryoku* source = FindQuestClan(world, clanA);
+  CSeiryoku* target = FindQuestClan(world, clanB);
+  if (source != nullptr && target != nullptr) AbsorbClanByQuest(source, target, flag);
+}
+
+void QuestTakeOverHoldings(CWorld& world, std::int32_t clanA, std::int32_t clanB,
+                           std::int32_t flag) {
+  CSeiryoku* source = FindQuestClan(world, clanA);
+  CSeiryoku* target = FindQuestClan(world, clanB);
+  if (source != nullptr && target != nullptr) TakeOverClanHoldings(source, target, flag);
 }
 
 void QuestChangeLordTrait(CWorld& world, std::int32_t clan, std::int32_t trait,
@@ -275,4 +294,104 @@ void QuestSetTreasureState(CWorld& world, std::int32_t treasure, std::int32_t st
   if (treasure < 0 || treasure >= kClanCmdTreasureCount || state < 0 || state > 3) return;
   CKahou* k = world.GetKahou(treasure);
   if (IsValidRecord(k)) SetKahouState(k, state);
+}
+
+namespace {
+
+constexpr std::int32_t kClanCmdNodeCount = 1500;
+
+// The destination reference of a map node: its network vertex.
+bool NodeDestination(std::int32_t node, CEntityRef& out) {
+  if (node < 0 || node >= kClanCmdNodeCount) return false;
+  CMapGraphVertex* vertex =
+      CMapGraph::GetInstance().GetNodeVertex(static_cast<std::uint32_t>(node));
+  if (vertex == nullptr) return false;
+  out.SetMapNetworkElement(vertex);
+  return true;
+}
+
+// Sends a unit out of `from` toward the destination: the commander (who must stand at the
+// base) and the further residents among officers 2 and 3, the camera framing the base
+// first unless noCamera. Null when nothing left.
+CButai* SendQuestUnit(CKyoten* from, const CEntityRef& destination, std::int32_t soldiers,
+                      std::int32_t commander, std::int32_t officer2, std::int32_t officer3,
+                      std::int32_t unitFlag, std::int32_t noCamera) {
+  if (!IsValidRecord(from->GetJoushu())) return nullptr;
+  std::vector<CBushou*> officers;
+  for (CBushou* resident : from->GetResidents())
+    if (IsValidRecord(resident) && resident->GetIndex() == commander) officers.push_back(resident);
+  if (officers.empty()) return nullptr;
+  for (CBushou* resident : from->GetResidents()) {
+    if (officers.size() >= 3) break;
+    const std::int32_t id = resident->GetIndex();
+    if (IsValidRecord(resident) && id != commander && (id == officer2 || id == officer3))
+      officers.push_back(resident);
+  }
+  if (noCamera == 0) {
+    ZoomOutQuestCamera();
+    FlyQuestCamera(GetSimMapView().MapPointToWorld(from->GetPosition()));
+  }
+  const bool quiet = noCamera != 0;
+  CButai* unit = DispatchButaiFromKyoten(officers, from, soldiers, 0, 0,
+                                         GetParam(ParamId::BUTAI_CARRY_FOOD_PARAM), destination,
+                                         true, quiet, quiet);
+  if (unit == nullptr) return nullptr;
+  const std::uint16_t flags = unit->GetOrderFlags();
+  unit->SetOrderFlags(static_cast<std::uint16_t>(unitFlag != 0 ? flags | CButai::kOrderCorpsPlan
+                                                               : flags & ~CButai::kOrderCorpsPlan));
+  return unit;
+}
+
+}  // namespace
+
+void QuestSendUnitToBase(CWorld& world, std::int32_t baseA, std::int32_t baseB,
+                         std::int32_t soldiers, std::int32_t commander, std::int32_t officer2,
+                         std::int32_t officer3, std::int32_t unitFlag, std::int32_t noCamera) {
+  CKyoten* from = ClanCmdActiveBase(world, baseA);
+  CKyoten* to = ClanCmdActiveBase(world, baseB);
+  if (from == nullptr || to == nullptr) return;
+  CEntityRef destination;
+  destination.SetKyoten(to);
+  if (CButai* unit = SendQuestUnit(from, destination, soldiers, commander, officer2, officer3,
+                                   unitFlag, noCamera))
+    unit->SetGoal(destination);
+}
+
+void QuestSendUnitToNode(CWorld& world, std::int32_t base, std::int32_t node, std::int32_t soldiers,
+                         std::int32_t commander, std::int32_t officer2, std::int32_t officer3,
+                         std::int32_t unitFlag, std::int32_t noCamera) {
+  CKyoten* from = ClanCmdActiveBase(world, base);
+  CEntityRef destination;
+  if (from == nullptr || !NodeDestination(node, destination)) return;
+  SendQuestUnit(from, destination, soldiers, commander, officer2, officer3, unitFlag, noCamera);
+}
+
+void QuestSetUnitDestination(CWorld& world, std::int32_t officer, std::int32_t node) {
+  CBushou* b = ClanCmdOfficer(world, officer);
+  CButai* unit = b != nullptr ? UsableButaiOf(b) : nullptr;
+  CEntityRef destination;
+  if (unit == nullptr || !NodeDestination(node, destination)) return;
+  unit->SetDestination(destination);
+}
+
+void QuestMarchUnit(CWorld& world, std::int32_t officer, std::int32_t node) {
+  CBushou* b = ClanCmdOfficer(world, officer);
+  CButai* unit = b != nullptr ? UsableButaiOf(b) : nullptr;
+  CEntityRef destination;
+  if (unit == nullptr || !NodeDestination(node, destination)) return;
+  unit->OrderMarch(destination);
+}
+
+void QuestMoveLordToBase(CWorld& world, std::int32_t officer, std::int32_t base) {
+  CBushou* b = ClanCmdOfficer(world, officer);
+  CKyoten* k = ClanCmdActiveBase(world, base);
+  if (b == nullptr || k == nullptr) return;
+  CSeiryoku* clan = b->GetSeiryoku();
+  CGundan* lordCorps = b->GetGundan();
+  const bool mergesCorps = b->IsDaimyou() && IsValidRecord(lordCorps) &&
+                           IsValidRecord(k->GetGundan()) && k->GetGundan() != lordCorps &&
+                           k->GetSeiryoku() == clan;
+  if (mergesCorps) MergeGundanInto(k->GetGundan(), lordCorps);
+  RelocateBushouGroup({b}, k);
+  if (mergesCorps) AssignKyotenToGundan(clan, lordCorps->GetHeadquarters(), false);
 }

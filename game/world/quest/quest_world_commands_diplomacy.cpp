@@ -15,6 +15,7 @@
 #include "game/world/world_record.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -200,6 +201,20 @@ void QuestDissolveCoalitions(CWorld& world) {
 }
 
 void QuestSetCoalitionSwitchB(CWorld& world, std::int32_t value) {
-  static_cast<void>(world);
-  GetQuestWorldServices().SetCoalitionSwitchB(value);
+  if (CGameState* state = world.GetGameState()) state->QuestScriptValue = value;
+}
+
+void QuestFormCoalitions(CWorld& world, std::int32_t nameKindA, std::int32_t nameKindB,
+                         std::int32_t clanA, std::int32_t clanB) {
+  CSeiryoku* a = FindQuestClan(world, clanA);
+  CSeiryoku* b = FindQuestClan(world, clanB);
+  if (a == nullptr || b == nullptr) return;
+  IQuestWorldServices& services = GetQuestWorldServices();
+  if (BothRengouValid()) services.EndRengouConfrontation();
+  // The names are formatted in a scratch buffer: each is kept before the next is made.
+  const std::string nameA = GetRengouTypeName(nameKindA, b);
+  const CRengou* first = CreateRengou(a, b, nameA.c_str(), 0, false);
+  const std::string nameB = GetRengouTypeName(nameKindB, a);
+  const CRengou* second = CreateRengou(b, a, nameB.c_str(), 1, false);
+  if (first != nullptr && second != nullptr) services.SetCoalitionSwitchA(1);
 }

@@ -23,7 +23,9 @@ bool IsActiveShowBase(const CWorld& world, std::int32_t id) {
   return id >= 0 && id < kShowBaseCount && IsActiveMapObject(world.GetKyoten(id));
 }
 
+// A field battle in progress closes first; the camera view is saved and flies there.
 void ShowMapPoint(CWorld& world, QuestPassState& pass, MapPoint point) {
+  if (GetFieldBattle().IsBattleRunning()) GetFieldBattle().CloseBattle();
   SaveQuestCamera(world, pass);
   FlyQuestCamera(GetSimMapView().MapPointToWorld(point));
 }

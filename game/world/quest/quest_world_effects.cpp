@@ -7,12 +7,17 @@
 #include "game/world/corps/gundan_evaluation.h"
 #include "game/world/corps/gundan_formation.h"
 #include "game/world/entity_ref.h"
+#include "game/world/game_rules.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/orders/meirei.h"
 #include "game/world/quest/quest_world_services.h"
 #include "game/world/records/action_log.h"
 #include "game/world/records/quest.h"
+#include "game/world/rules/bases/kyoten_transfer.h"
 #include "game/world/rules/corps/gundan_merge.h"
+#include "game/world/rules/corps/meirei_transfer.h"
+#include "game/world/rules/officers/bushou_release.h"
 #include "game/world/rules/officers/bushou_transfer.h"
 #include "game/world/turn/front_line_refresh.h"
 #include "game/world/world.h"
@@ -138,6 +143,56 @@ void JoinClanByQuest(CBushou* officer, CSeiryoku* clan) {
   } else {
     MergeGundanInto(oldCorps, nullptr);
   }
+}
+
+namespace {
+
+// The bases of a clan, corps by corps in its corps list, each corps' member bases in order.
+std::vector<CKyoten*> ClanBasesInOrder(const CSeiryoku* clan) {
+  std::vector<CKyoten*> bases;
+  for (const CGundan* corps : clan->GetGundanList()) {
+    if (corps == nullptr) continue;
+    bases.insert(bases.end(), corps->MemberBases().begin(), corps->MemberBases().end());
+  }
+  return bases;
+}
+
+// The serving officers of a clan, base by base.
+std::vector<CBushou*> ClanOfficersInOrder(const CSeiryoku* clan) {
+  std::vector<CBushou*> officers;
+  for (auto it = clan->BushouBegin(0); it != clan->BushouEnd(0); ++it) officers.push_back(*it);
+  return officers;
+}
+
+}  // namespace
+
+void TakeOverClanHoldings(CSeiryoku* source, CSeiryoku* target, std::int32_t flag) {
+  if (!IsValidRecord(source) || !IsValidRecord(target) || source == target) return;
+  CGundan* targetCorps = target->GetGundan(0);
+  if (!IsValidRecord(targetCorps)) return;
+  const std::vector<CKyoten*> bases = ClanBasesInOrder(source);
+  for (CKyoten* base : bases) {
+    const std::vector<CButai*> units(base->Units().begin(), base->Units().end());
+    for (CButai* unit : units) ReleaseButaiBushou(unit, nullptr);
+    const std::vector<CMeirei*> orders(base->AwayOrders().begin(), base->AwayOrders().end());
+    for (const CMeirei* order : orders) {
+      const std::vector<CBushou*> away(order->Officers().begin(), order->Officers().end());
+      for (CBushou* officer : away) ReleaseBushouFromClan(officer);
+    }
+  }
+  for (CBushou* officer : ClanOfficersInOrder(source)) {
+    if (!officer->IsDaimyou()) ReleaseBushouFromClan(officer);
+  }
+  for (CKyoten* base : bases)
+    TransferKyoten(base, targetCorps, nullptr, flag == 0, true, false, false);
+  if (IGameRules* rules = GetGameRules()) rules->RefreshWorld();
+}
+
+void AbsorbClanByQuest(CSeiryoku* source, CSeiryoku* target, std::int32_t flag) {
+  if (!IsValidRecord(source) || !IsValidRecord(target) || source == target) return;
+  const std::vector<CBushou*> officers = ClanOfficersInOrder(source);
+  TakeOverClanHoldings(source, target, flag);
+  for (CBushou* officer : officers) JoinClanByQuest(officer, target);
 }
 
 void SetCeasefireAtLeast(CSeiryoku* a, CSeiryoku* b, std::int32_t months) {

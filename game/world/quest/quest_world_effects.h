@@ -60,6 +60,12 @@ CSeiryoku* FindQuestClan(const CWorld& world, std::int32_t houseCode);
 // commander who leaves his corps is replaced, or the corps is merged into its clan's main
 // corps when nobody at its bases qualifies.
 void JoinClanByQuest(CBushou* officer, CSeiryoku* clan);
+// The target clan takes over the source clan's holdings: the officers of the source's
+// garrison units and away orders are released, then its other officers but the lord, and
+// its bases pass to the target's main corps (with the transfer's first flag when flag is 0).
+void TakeOverClanHoldings(CSeiryoku* source, CSeiryoku* target, std::int32_t flag);
+// TakeOverClanHoldings, then every officer the source clan had joins the target.
+void AbsorbClanByQuest(CSeiryoku* source, CSeiryoku* target, std::int32_t flag);
 // Announces the ceasefire to a player's clan among the two (sound 12, log 18282 naming the
 // other clan), then raises the months both ways to `months` when A's months toward B are
 // fewer, marking the related bases and units for refresh.

@@ -2,7 +2,7 @@
 // yet: the proposal routine of the relation code with its demand, three-clan request and
 // coalition invitation, the officer's retirement, dismissal, return and coming of age, the
 // allegiance refresh, the two base conversions run at the end of a trigger pass, and the
-// game-state switches of the map display and the coalitions. The program installs the
+// game-state switches of the map display and of formed coalitions. The program installs the
 // implementation; while none is installed the default below answers: proposals are dropped,
 // the officer operations and conversions do nothing, and the switches are kept here.
 #pragma once
@@ -47,11 +47,12 @@ class IQuestWorldServices {
   virtual void ConvertBase(CKyoten* base, std::int32_t kind);
 
   // The game state's map display switch (with the renderer's display element) and
-  // coalition switch B.
+  // coalition switch A (set once the scripts formed both coalitions). Switch B is the game
+  // state's QuestScriptValue.
   virtual void SetMapDisplaySwitch(bool on) { mapDisplaySwitch_ = on; }
   virtual bool GetMapDisplaySwitch() const { return mapDisplaySwitch_; }
-  virtual void SetCoalitionSwitchB(std::int32_t value) { coalitionSwitchB_ = value; }
-  virtual std::int32_t GetCoalitionSwitchB() const { return coalitionSwitchB_; }
+  virtual void SetCoalitionSwitchA(std::int32_t value) { coalitionSwitchA_ = value; }
+  virtual std::int32_t GetCoalitionSwitchA() const { return coalitionSwitchA_; }
   // The current scene is the strategy screen (action-log entries are dated there).
   virtual bool IsStrategyScene() const { return false; }
 
@@ -60,7 +61,7 @@ class IQuestWorldServices {
 
  private:
   bool mapDisplaySwitch_ = false;
-  std::int32_t coalitionSwitchB_ = 0;
+  std::int32_t coalitionSwitchA_ = 0;
 };
 
 // The installed services, or the default described above.

@@ -1,8 +1,12 @@
 #include "game/world/quest/quest_world_commands.h"
 
 #include "fixtures/world/quest_world_services_double.h"
+#include "game/army/butai.h"
+#include "game/battle/field_battle.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/clans/rengou.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/coalitions/rengou_membership.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/quest/quest_world_effects.h"
@@ -354,6 +358,154 @@ TEST_F(QuestWorldCommandsTest, ACameraSavedTwiceIsRestoredOnce) {
   // The zoom wait, two flights, then the return to the zoomed-out view and the last 700 ms.
   ASSERT_EQ(ui.waits.size(), 5u);
   EXPECT_FLOAT_EQ(ui.waits[4], 0.7f);
+}
+
+}  // namespace
+
+namespace {
+
+// A running battle in which officers 90 and 91 command units on sides 0 and 1.
+class ScriptedFieldBattle final : public IFieldBattle {
+ public:
+  ScriptedFieldBattle() : previous_(SetFieldBattle(this)) {}
+  ~ScriptedFieldBattle() { SetFieldBattle(previous_); }
+  ScriptedFieldBattle(const ScriptedFieldBattle&) = delete;
+  ScriptedFieldBattle& operator=(const ScriptedFieldBattle&) = delete;
+
+  bool IsBattleRunning() override { return running; }
+  std::int32_t GetBattleUnitSide(const CBushou* commander) override {
+    const std::int32_t id = commander->GetIndex();
+    return id == 90 ? 0 : id == 91 ? 1 : -1;
+  }
+  bool ReleaseSpawnGroup(const CBushou* officer) override {
+    released.push_back(officer->GetIndex());
+    return true;
+  }
+  void SendOrder(const FieldBattleOrder& order) override { orders.push_back(order); }
+  void SendSideOrder(std::int32_t side, std::int32_t, std::int32_t) override {
+    sideOrders.push_back(side);
+  }
+  bool StartScriptedBattle(std::int32_t battle) override {
+    started.push_back(battle);
+    return true;
+  }
+
+  bool running = true;
+  std::vector<FieldBattleOrder> orders;
+  std::vector<std::int32_t> sideOrders;
+  std::vector<std::int32_t> released;
+  std::vector<std::int32_t> started;
+
+ private:
+  IFieldBattle* previous_;
+};
+
+TEST_F(QuestWorldCommandsTest, BattleOrdersReachOnlyARunningBattleInsideAPass) {
+  ScriptedFieldBattle battle;
+  QuestPassState pass;
+  QuestBattleOrder11(World(), pass, 90);
+  EXPECT_TRUE(battle.orders.empty());
+
+  pass.inTriggerPass = true;
+  QuestBattleOrder11(World(), pass, 90);
+  QuestBattleOrder12(World(), pass, 92);
+  QuestBattleMoveTo(World(), pass, 91, 300, -1);
+  QuestBattleAttackUnit(World(), pass, 90, 91);
+  QuestBattleAttackUnit(World(), pass, 90, 92);
+  QuestBattleOrder19(World(), pass, 91, 7);
+  QuestBattleOrder15(World(), pass, 90, 0);
+  QuestBattleOrder15(World(), pass, 90, 1);
+  QuestBattleSideOrder(World(), pass, 0);
+  QuestBattleSideOrder(World(), pass, 3);
+  QuestReleaseSpawnGroup(World(), pass, 95);
+
+  ASSERT_EQ(battle.orders.size(), 5u);
+  EXPECT_EQ(battle.orders[0].code, 11);
+  EXPECT_EQ(battle.orders[1].code, 4);
+  EXPECT_EQ(battle.orders[1].cellX, 44);
+  EXPECT_EQ(battle.orders[1].cellY, 255);
+  EXPECT_EQ(battle.orders[2].code, 4);
+  EXPECT_EQ(battle.orders[2].target, &world_.Bushou(91));
+  EXPECT_EQ(battle.orders[3].code, 19);
+  EXPECT_EQ(battle.orders[3].values[0], 7);
+  EXPECT_EQ(battle.orders[4].code, 15);
+  EXPECT_TRUE(battle.orders[4].secondController);
+  EXPECT_EQ(battle.sideOrders, (std::vector<std::int32_t>{1, 0}));
+  EXPECT_EQ(battle.released, std::vector<std::int32_t>{95});
+
+  battle.running = false;
+  QuestBattleOrder11(World(), pass, 90);
+  QuestBattleSideOrder(World(), pass, 0);
+  EXPECT_EQ(battle.orders.size(), 5u);
+  EXPECT_EQ(battle.sideOrders.size(), 2u);
+}
+
+TEST_F(QuestWorldCommandsTest, AFieldBattleStartsOnlyWhenThePlayerAgrees) {
+  ScriptedFieldBattle battle;
+  CRecordingPresentation& ui = GetHeadlessPresentation();
+  ui.Clear();
+  ui.ScriptAnswer(17911, 0);
+  ui.ScriptAnswer(17911, 1);
+  QuestStartFieldBattle(World(), 3, 1500, 1);
+  QuestStartFieldBattle(World(), 4, 1500, 1);
+  EXPECT_EQ(battle.started, std::vector<std::int32_t>{4});
+  EXPECT_TRUE(ui.cameraZooms.empty());
+}
+
+TEST_F(QuestWorldCommandsTest, AUnitLeavesOnlyWithItsCommanderAtTheBase) {
+  baseA->SetJoushu(&world_.Bushou(90));
+  baseA->SetSoldiers(3000);
+  Serve(190, baseA);
+  QuestSendUnitToBase(World(), 100, 200, 500, 191, 190, -1, 0, 1);
+  EXPECT_TRUE(baseA->Units().empty());
+
+  QuestSendUnitToBase(World(), 100, 200, 500, 90, 190, 192, 1, 1);
+  ASSERT_EQ(baseA->Units().size(), 1u);
+  const CButai* unit = baseA->Units().front();
+  EXPECT_EQ(unit->GetCommander(), &world_.Bushou(90));
+  const std::vector<CBushou*> officers(unit->Officers().begin(), unit->Officers().end());
+  EXPECT_EQ(officers, (std::vector<CBushou*>{&world_.Bushou(90), &world_.Bushou(190)}));
+  EXPECT_NE(unit->GetOrderFlags() & CButai::kOrderCorpsPlan, 0);
+}
+
+TEST_F(QuestWorldCommandsTest, TwoCoalitionsFormAroundTheClans) {
+  QuestFormCoalitions(World(), 2, 3, kPlayerHouse, kRivalHouse);
+  const CRengou* first = GetRengou(0);
+  const CRengou* second = GetRengou(1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->GetLeader(), clanA);
+  EXPECT_EQ(first->GetTarget(), clanB);
+  EXPECT_EQ(second->GetLeader(), clanB);
+  EXPECT_STREQ(first->GetName(), GetRengouTypeName(2, clanB));
+  EXPECT_EQ(services_.GetCoalitionSwitchA(), 1);
+
+  QuestDissolveCoalitions(World());
+  EXPECT_EQ(services_.calls, std::vector<std::string>{"end confrontation"});
+  QuestSetCoalitionSwitchB(World(), 2);
+  EXPECT_EQ(world_.GameState().QuestScriptValue, 2);
+  DissolveRengou(0);
+  DissolveRengou(1);
+}
+
+TEST_F(QuestWorldCommandsTest, ABasePassesToTheClansMainCorpsOnce) {
+  CKyoten* border = MakeBase(102, corpsB);
+  QuestTransferBase(World(), 102, kPlayerHouse, 0);
+  EXPECT_EQ(border->GetGundan(), corpsA);
+  EXPECT_EQ(services_.calls, std::vector<std::string>{"refresh allegiance"});
+  QuestTransferBase(World(), 102, kPlayerHouse, 0);
+  EXPECT_EQ(services_.calls.size(), 1u);
+}
+
+TEST_F(QuestWorldCommandsTest, EnteringServiceDependsOnTheOfficersStatus) {
+  CBushou* serving = Serve(193, baseB);
+  CBushou* ronin = Ronin(194, baseB);
+  QuestEnterService(World(), 193, kPlayerHouse);
+  EXPECT_EQ(serving->GetSeiryoku(), clanB);
+  QuestEnterService(World(), 194, kPlayerHouse);
+  EXPECT_EQ(ronin->GetSeiryoku(), clanA);
+  EXPECT_EQ(ronin->GetLocationKyoten(), baseA);
+  EXPECT_TRUE(ronin->IsGeneral());
 }
 
 }  // namespace
