@@ -7,6 +7,7 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/seiryoku_founding.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/clans/seiryoku_hostility.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_formation.h"
 #include "game/world/entity_ref.h"
@@ -299,6 +300,9 @@ void QuestSetTreasureState(CWorld& world, std::int32_t treasure, std::int32_t st
 namespace {
 
 constexpr std::int32_t kClanCmdNodeCount = 1500;
+// The mission kinds of a unit sent toward a base: against a hostile clan, or otherwise.
+constexpr std::uint8_t kQuestHostileMission = 0;
+constexpr std::uint8_t kQuestFriendlyMission = 2;
 
 // The destination reference of a map node: its network vertex.
 bool NodeDestination(std::int32_t node, CEntityRef& out) {
@@ -352,9 +356,14 @@ void QuestSendUnitToBase(CWorld& world, std::int32_t baseA, std::int32_t baseB,
   if (from == nullptr || to == nullptr) return;
   CEntityRef destination;
   destination.SetKyoten(to);
-  if (CButai* unit = SendQuestUnit(from, destination, soldiers, commander, officer2, officer3,
-                                   unitFlag, noCamera))
-    unit->SetGoal(destination);
+  CButai* unit =
+      SendQuestUnit(from, destination, soldiers, commander, officer2, officer3, unitFlag, noCamera);
+  if (unit == nullptr) return;
+  // The unit's stance toward its goal: sent against it when B's clan is hostile.
+  const bool hostile =
+      CheckSeiryokuHostility(unit->GetSeiryoku(), to->GetSeiryoku(), false, nullptr);
+  unit->SetMissionKind(hostile ? kQuestHostileMission : kQuestFriendlyMission);
+  unit->SetGoal(destination);
 }
 
 void QuestSendUnitToNode(CWorld& world, std::int32_t base, std::int32_t node, std::int32_t soldiers,

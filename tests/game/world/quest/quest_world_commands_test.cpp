@@ -509,3 +509,54 @@ TEST_F(QuestWorldCommandsTest, EnteringServiceDependsOnTheOfficersStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QuestWorldCommandsTest, AnOfficerAtTheBaseFoundsAClanWithTheHouseCode) {
+  // A base without owner stands in a corps without clan.
+  CKyoten* free = world_.PlaceKyoten(300, nullptr);
+  World().AddKyoten(free);
+  Ronin(95, free);
+  Ronin(96, baseB);
+  QuestFoundClan(World(), 300, 96, 77);
+  EXPECT_EQ(FindQuestClan(World(), 77), nullptr);
+
+  QuestFoundClan(World(), 300, 95, 77);
+  CSeiryoku* founded = FindQuestClan(World(), 77);
+  ASSERT_NE(founded, nullptr);
+  EXPECT_EQ(founded->GetDaimyou(), &world_.Bushou(95));
+  EXPECT_EQ(free->GetSeiryoku(), founded);
+}
+
+TEST_F(QuestWorldCommandsTest, TheLordHandsOverTheHeadshipToAnOfficerOfHisClan) {
+  CBushou* heir = Serve(195, baseA);
+  CBushou* stranger = Serve(196, baseB);
+  QuestHandOverHeadship(World(), 195, 90);
+  QuestHandOverHeadship(World(), 90, 196);
+  EXPECT_EQ(clanA->GetDaimyou(), &world_.Bushou(90));
+  EXPECT_EQ(stranger->GetSeiryoku(), clanB);
+
+  QuestHandOverHeadship(World(), 90, 195);
+  EXPECT_EQ(clanA->GetDaimyou(), heir);
+}
+
+TEST_F(QuestWorldCommandsTest, ACastleLordIsAppointedOnlyWhereHeStands) {
+  CBushou* officer = Serve(197, baseA2);
+  CBushou* elsewhere = Serve(198, baseA);
+  QuestAppointCastleLord(World(), 101, 198);
+  EXPECT_NE(baseA2->GetJoushu(), elsewhere);
+  QuestAppointCastleLord(World(), 101, 197);
+  EXPECT_EQ(baseA2->GetJoushu(), officer);
+}
+
+TEST_F(QuestWorldCommandsTest, TakingOverHoldingsMovesTheBasesAndReleasesTheOfficers) {
+  CBushou* retainer = Serve(199, baseB);
+  CKyoten* second = MakeBase(202, corpsB);
+  QuestTakeOverHoldings(World(), kRivalHouse, kPlayerHouse, 0);
+  EXPECT_EQ(baseB->GetGundan(), corpsA);
+  EXPECT_EQ(second->GetGundan(), corpsA);
+  EXPECT_NE(retainer->GetSeiryoku(), clanB);
+  EXPECT_NE(retainer->GetSeiryoku(), clanA);
+}
+
+}  // namespace
