@@ -10,6 +10,7 @@
 #include "game/command/strategy/command_reports.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"

@@ -85,6 +85,7 @@
 // 1340  QuestSetBaseSettingA            base, value
 // 1350  QuestSetBaseSettingB            base, value
 // 1360  QuestSetUnitFlag                officer, on
+// 1400  QuestRunScenarioScript          script
 // 1410  QuestApplyRename                rename record (quest_rename.h)
 // 1440  QuestGrantTreasure              treasure, officer
 // 1450  QuestSetTreasureState           treasure, state
@@ -216,6 +217,11 @@ void QuestPlayEvent(CWorld& world, QuestPassState& pass, std::int32_t event);
 void QuestChangePortrait(CWorld& world, std::int32_t row);
 void QuestQueueBasePair(CWorld& world, QuestPassState& pass, std::int32_t baseA,
                         std::int32_t baseB);
+// Fixed scenario script 0..5: 2 exchanges territory between the clans of house codes 44
+// and 42 (provinces 10..17 and 28 to 42, 18..20 and 29..34 to 44, each clan keeping a
+// base, then fixed officers take posts); 1, 3, 4 and 5 give clans their alternative names.
+// Script 0 (the split of clan 44) and any other number do nothing.
+void QuestRunScenarioScript(CWorld& world, std::int32_t script);
 void QuestApplyRename(CWorld& world, std::int32_t record);
 void QuestQueueBase(CWorld& world, QuestPassState& pass, std::int32_t base);
 void QuestSetMapDisplay(CWorld& world, std::int32_t on);

@@ -53,6 +53,12 @@ class IQuestWorldServices {
   virtual bool GetMapDisplaySwitch() const { return mapDisplaySwitch_; }
   virtual void SetCoalitionSwitchA(std::int32_t value) { coalitionSwitchA_ = value; }
   virtual std::int32_t GetCoalitionSwitchA() const { return coalitionSwitchA_; }
+  // Alternative clan name 0..6 of the fixed scenario scripts (scenario content); null while
+  // the content provides none.
+  virtual const char* GetAlternativeClanName(std::int32_t index) const {
+    static_cast<void>(index);
+    return nullptr;
+  }
   // The current scene is the strategy screen (action-log entries are dated there).
   virtual bool IsStrategyScene() const { return false; }
 

@@ -560,3 +560,37 @@ TEST_F(QuestWorldCommandsTest, TakingOverHoldingsMovesTheBasesAndReleasesTheOffi
 }
 
 }  // namespace
+
+namespace {
+
+// Script 2 exchanges territory between the clans of house codes 44 and 42.
+TEST_F(QuestWorldCommandsTest, TheTerritoryExchangeLeavesEachClanABase) {
+  clanA->SetHouseCode(44);
+  clanB->SetHouseCode(42);
+  CKuni* west = World().GetKuni(10);
+  CKuni* east = World().GetKuni(18);
+  west->Bases().push_back(baseA2);
+  east->Bases().push_back(baseB);
+  CBushou* stationed = Serve(210, baseA2);
+
+  QuestRunScenarioScript(World(), 2);
+
+  EXPECT_EQ(baseA2->GetGundan(), corpsB);
+  // Sent out before the hand-over: his corps had no other base, so he is masterless.
+  EXPECT_NE(stationed->GetSeiryoku(), clanB);
+  // Clan 42 holds two bases now, so its base in province 18 passes back.
+  EXPECT_EQ(baseB->GetSeiryoku(), clanA);
+  EXPECT_EQ(services_.calls, std::vector<std::string>{"refresh allegiance"});
+  west->Bases().clear();
+  east->Bases().clear();
+}
+
+TEST_F(QuestWorldCommandsTest, OtherScenarioScriptsNeedTheirNames) {
+  clanB->SetHouseCode(975);
+  const std::string before = clanB->GetRawName();
+  QuestRunScenarioScript(World(), 3);
+  QuestRunScenarioScript(World(), 6);
+  EXPECT_EQ(clanB->GetRawName(), before);
+}
+
+}  // namespace
