@@ -48,6 +48,7 @@
 //  850  QuestMoveBaseOfficers           base A, base B
 //  860  QuestMarry                      officer A (female), officer B (male)
 //  870  QuestSetOfficerAttributeC       officer, value
+//  900  QuestInstallDesign              base, renovation design
 //  910  QuestAddSoldiers                base, amount
 //  920  QuestTransferBase               base, clan, flag
 //  940  QuestAppointCastleLord          base, officer
@@ -152,6 +153,11 @@ void QuestSetCorpsTargetBase(CWorld& world, std::int32_t clan, std::int32_t base
 void QuestSetCorpsTargetClan(CWorld& world, std::int32_t clanA, std::int32_t clanB,
                              std::int32_t on);
 void QuestMoveBaseOfficers(CWorld& world, std::int32_t baseA, std::int32_t baseB);
+// Installs the design in its castle part when its requirements hold (a graded design in
+// part 2 for flags 7 and 6, no mountain site for flag 4) and the base has room for its
+// cost; a renovation running on that part ends first. The same design may be installed
+// again.
+void QuestInstallDesign(CWorld& world, std::int32_t base, std::int32_t design);
 void QuestAddSoldiers(CWorld& world, std::int32_t base, std::int32_t amount);
 void QuestTransferBase(CWorld& world, std::int32_t base, std::int32_t clan, std::int32_t flag);
 void QuestAppointCastleLord(CWorld& world, std::int32_t base, std::int32_t officer);

@@ -1,9 +1,13 @@
 #include "game/ai/diplomacy/relation_events.h"
 #include "game/army/butai.h"
 #include "game/army/butai_create.h"
+#include "game/command/domestic/kaishuu_candidates.h"
+#include "game/command/domestic/kaishuu_order.h"
 #include "game/command/personnel/joushu_command.h"
 #include "game/command/personnel/kahou_grant.h"
 #include "game/core/param_table.h"
+#include "game/world/bases/building_work.h"
+#include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/seiryoku_founding.h"
 #include "game/world/clans/seiryoku.h"
@@ -11,7 +15,9 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_formation.h"
 #include "game/world/entity_ref.h"
+#include "game/world/game_rules.h"
 #include "game/world/map/map_graph.h"
+#include "game/world/map/map_node.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"
@@ -25,6 +31,7 @@
 #include "game/world/rules/officers/kahou_rules.h"
 #include "game/world/rules/officers/tokusei_rules.h"
 #include "game/world/rules/world_small_rules.h"
+#include "game/world/sim_presentation.h"
 #include "game/world/turn/expense_ledger.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
@@ -403,4 +410,54 @@ void QuestMoveLordToBase(CWorld& world, std::int32_t officer, std::int32_t base)
   if (mergesCorps) MergeGundanInto(k->GetGundan(), lordCorps);
   RelocateBushouGroup({b}, k);
   if (mergesCorps) AssignKyotenToGundan(clan, lordCorps->GetHeadquarters(), false);
+}
+
+namespace {
+
+// The design flags that restrict a quest installation: a graded design (class 2 and up, or
+// 3 and up) in castle part 2, and no mountain site.
+constexpr std::int32_t kDesignNeedsPart2Class2 = 7;
+constexpr std::int32_t kDesignNeedsPart2Class3 = 6;
+constexpr std::int32_t kDesignNotOnMountainSite = 4;
+constexpr std::int32_t kRequiredPart = 2;
+
+bool MeetsQuestDesignRequirements(const CWorld& world, const CKyoten* base,
+                                  const CKaishuuDesign* design) {
+  const CKaishuuDesign* part2 = base->GetDesign(kRequiredPart);
+  const std::int32_t part2Class = IsValidRecord(part2) ? part2->GetDesignClass() : -1;
+  if (design->HasFlag(kDesignNeedsPart2Class2) && part2Class < 2) return false;
+  if (design->HasFlag(kDesignNeedsPart2Class3) && part2Class < 3) return false;
+  const CMapNode* node = world.GetMapNode(base->GetNodeIndex());
+  const bool mountain =
+      node != nullptr && (node->GetTerrainFlags() & CMapNode::kKeepKind8Flag) != 0;
+  return !(design->HasFlag(kDesignNotOnMountainSite) && mountain);
+}
+
+// The running renovation order of the base on the part, or null.
+CMeirei* RunningRenovationOf(CKyoten* base, std::int32_t part) {
+  for (auto* list : {&base->AwayOrders(), &base->StayingOrders()}) {
+    for (CMeirei* order : *list) {
+      if (order == nullptr || order->GetKind() != kaishuu_candidates::kKindKaishuu) continue;
+      const auto* renovation = dynamic_cast<const CMeireiKaishuu*>(order);
+      if (renovation != nullptr && renovation->GetPart() == part) return order;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void QuestInstallDesign(CWorld& world, std::int32_t base, std::int32_t design) {
+  CKyoten* k = ClanCmdActiveBase(world, base);
+  if (k == nullptr || design < 0 || design >= CKaishuuDesign::kCount) return;
+  CKaishuuDesign* d = world.GetKaishuuDesign(design);
+  if (!IsValidRecord(d) || !MeetsQuestDesignRequirements(world, k, d)) return;
+  const std::int32_t part = d->GetCategory();
+  if (part < 0 || part >= CKyoten::kDesignSlots || !FitsKaishuuCost(k, d)) return;
+  if (CMeirei* running = RunningRenovationOf(k, part)) {
+    if (IGameRules* rules = GetGameRules()) rules->EndMeirei(running);
+  }
+  if (!ApplyKaishuuDesign(k, part, d)) return;
+  k->SetPlannedDesign(part, nullptr, 0);
+  GetSimPresentation().RequestView(ISimPresentation::ViewRequest::kRefreshKyotenDisplay, k, 0);
 }

@@ -3,6 +3,8 @@
 #include "fixtures/world/quest_world_services_double.h"
 #include "game/army/butai.h"
 #include "game/battle/field_battle.h"
+#include "game/world/bases/kaishuu_design.h"
+#include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/clans/seiryoku.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -591,6 +594,29 @@ TEST_F(QuestWorldCommandsTest, OtherScenarioScriptsNeedTheirNames) {
   QuestRunScenarioScript(World(), 3);
   QuestRunScenarioScript(World(), 6);
   EXPECT_EQ(clanB->GetRawName(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// Design 20 goes into castle part 3 at no cost; flag 7 asks for a graded design in part 2.
+TEST_F(QuestWorldCommandsTest, ADesignIsInstalledWhenItsRequirementsHold) {
+  CKaishuuDesign* design = World().GetKaishuuDesign(20);
+  design->Reset();
+  std::strcpy(design->name, "Keep");
+  design->category = 3;
+  design->flags = 1u << 7;
+  QuestInstallDesign(World(), 100, 20);
+  EXPECT_EQ(baseA->GetDesign(3), nullptr);
+
+  design->flags = 0;
+  QuestInstallDesign(World(), 100, 20);
+  EXPECT_EQ(baseA->GetDesign(3), design);
+  QuestInstallDesign(World(), 100, 20);
+  EXPECT_EQ(baseA->GetDesign(3), design);
+  baseA->SetDesign(3, nullptr);
+  design->Reset();
 }
 
 }  // namespace
