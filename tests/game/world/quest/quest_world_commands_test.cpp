@@ -1,6 +1,7 @@
 #include "game/world/quest/quest_world_commands.h"
 
 #include "fixtures/world/quest_world_services_double.h"
+#include "game/ai/diplomacy/clan_relations.h"
 #include "game/army/butai.h"
 #include "game/battle/field_battle.h"
 #include "game/world/bases/kaishuu_design.h"
@@ -617,6 +618,62 @@ TEST_F(QuestWorldCommandsTest, ADesignIsInstalledWhenItsRequirementsHold) {
   EXPECT_EQ(baseA->GetDesign(3), design);
   baseA->SetDesign(3, nullptr);
   design->Reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuestWorldCommandsTest, ABreakOffIsProposedOnlyBetweenBoundClans) {
+  clanA->SetTeisenMonths(clanB, 4);
+  QuestProposeBreakOff(World(), kRivalHouse, kPlayerHouse, 0);
+  EXPECT_EQ(clanA->GetTeisenMonths(clanB), 4);
+  EXPECT_TRUE(services_.proposals.empty());
+
+  QuestProposeBreakOff(World(), kRivalHouse, kPlayerHouse, 1);
+  EXPECT_EQ(clanA->GetTeisenMonths(clanB), 0);
+  EXPECT_TRUE(services_.proposals.empty());
+
+  clanB->SetDoumeiMonths(clanA, 6);
+  QuestProposeBreakOff(World(), kRivalHouse, kPlayerHouse, 1);
+  ASSERT_EQ(services_.proposals.size(), 1u);
+  EXPECT_EQ(services_.proposals[0].kind, 3);
+  EXPECT_EQ(services_.proposals[0].proposer, clanB);
+  EXPECT_EQ(services_.proposals[0].value, 1);
+}
+
+TEST_F(QuestWorldCommandsTest, DemandsRequestsAndPlainProposalsReachTheRelationCode) {
+  CSeiryoku* third = &world_.Seiryoku(3);
+  world_.MakeSeiryokuValid(third, &world_.Bushou(92));
+  third->SetHouseCode(33);
+  QuestDemandBase(World(), kRivalHouse, kPlayerHouse, 100, 12);
+  QuestDemandBase(World(), kRivalHouse, kPlayerHouse, 600, 12);
+  QuestRequestAgainst(World(), kRivalHouse, kPlayerHouse, 33, 4);
+  QuestProposeSubordination(World(), kRivalHouse, kPlayerHouse, 8);
+  QuestProposeSubmission(World(), kPlayerHouse, kRivalHouse, 9);
+  EXPECT_EQ(services_.calls,
+            (std::vector<std::string>{"demand 2 1 100 12", "request 2 1 3 4", "propose 2 1 kind 2",
+                                      "propose 1 2 kind 4"}));
+}
+
+TEST_F(QuestWorldCommandsTest, TheScriptedAttitudeIsStoredWithItsOffset) {
+  QuestSetAttitudeRecord(World(), kRivalHouse, 5, 100, -3);
+  EXPECT_EQ(clanB->GetDiplomacyValue(), 5);
+  EXPECT_EQ(clanB->GetDiplomacyShort1(), 8100);
+  EXPECT_EQ(clanB->GetDiplomacyShort2(), -3);
+  QuestSetAttitudeRecord(World(), kRivalHouse, 5, 30000, 0);
+  EXPECT_EQ(clanB->GetDiplomacyShort1(), 32767);
+}
+
+TEST_F(QuestWorldCommandsTest, ScriptedPactsAreRecordedOnlyBetweenComputerClans) {
+  CSeiryoku* third = &world_.Seiryoku(3);
+  world_.MakeSeiryokuValid(third, &world_.Bushou(92));
+  third->SetHouseCode(33);
+  QuestRecordClanPair(World(), kPlayerHouse, kRivalHouse);
+  EXPECT_FALSE(HasClanPairSlot(clanA, clanB, 7));
+  QuestRecordClanPair(World(), kRivalHouse, 33);
+  EXPECT_TRUE(HasClanPairSlot(clanB, third, 7));
+  ClearClanPairSlots(clanB, third, 7);
 }
 
 }  // namespace
