@@ -94,7 +94,8 @@ const CBushou* BattleCommander(const CWorld& world, const QuestPassState& pass,
   if (!pass.inTriggerPass || !GetFieldBattle().IsBattleRunning()) return nullptr;
   if (officer < 0 || officer >= kBattleOfficerCount) return nullptr;
   const CBushou* b = world.GetBushou(officer);
-  if (!IsValidRecord(b) || GetFieldBattle().GetBattleUnitSide(b) < 0) return nullptr;
+  FieldBattleOfficerUnit unit;
+  if (!IsValidRecord(b) || !GetFieldBattle().FindOfficerUnit(b, unit)) return nullptr;
   return b;
 }
 
@@ -175,7 +176,8 @@ void QuestBattleOrder19(CWorld& world, QuestPassState& pass, std::int32_t office
 void QuestBattleOrder15(CWorld& world, QuestPassState& pass, std::int32_t officer,
                         std::int32_t side) {
   const CBushou* b = BattleCommander(world, pass, officer);
-  if (b == nullptr || GetFieldBattle().GetBattleUnitSide(b) == side) return;
+  FieldBattleOfficerUnit unit;
+  if (b == nullptr || !GetFieldBattle().FindOfficerUnit(b, unit) || unit.side == side) return;
   FieldBattleOrder order;
   order.officer = b;
   order.code = kBattleOrder15;

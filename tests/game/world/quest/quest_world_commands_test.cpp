@@ -377,9 +377,11 @@ class ScriptedFieldBattle final : public IFieldBattle {
   ScriptedFieldBattle& operator=(const ScriptedFieldBattle&) = delete;
 
   bool IsBattleRunning() override { return running; }
-  std::int32_t GetBattleUnitSide(const CBushou* commander) override {
-    const std::int32_t id = commander->GetIndex();
-    return id == 90 ? 0 : id == 91 ? 1 : -1;
+  bool FindOfficerUnit(const CBushou* officer, FieldBattleOfficerUnit& out) override {
+    const std::int32_t id = officer->GetIndex();
+    if (id != 90 && id != 91) return false;
+    out.side = id == 90 ? 0 : 1;
+    return true;
   }
   bool ReleaseSpawnGroup(const CBushou* officer) override {
     released.push_back(officer->GetIndex());
