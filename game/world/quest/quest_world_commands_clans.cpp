@@ -1,6 +1,7 @@
 #include "game/ai/diplomacy/relation_events.h"
 #include "game/army/butai.h"
 #include "game/army/butai_create.h"
+#include "game/battle/field_battle.h"
 #include "game/command/domestic/kaishuu_candidates.h"
 #include "game/command/domestic/kaishuu_order.h"
 #include "game/command/personnel/joushu_command.h"
@@ -83,10 +84,10 @@ CGundan* ComputerMainCorps(const CWorld& world, std::int32_t houseCode) {
   return IsValidRecord(corps) ? corps : nullptr;
 }
 
-// The army unit the officer stands in, when it is on the map.
+// The army unit the officer stands in, when it is usable on the map.
 CButai* UsableButaiOf(const CBushou* officer) {
-  CMapObject* unit = officer->GetLocationUnit();
-  return IsActiveMapObject(unit) ? static_cast<CButai*>(unit) : nullptr;
+  CButai* unit = officer->GetLocation().GetUsableUnit();
+  return IsActiveMapObject(unit) ? unit : nullptr;
 }
 
 std::vector<CBushou*> ValidResidents(const CKyoten* base) {
@@ -274,6 +275,8 @@ void QuestDestroyUnitSoldiers(CWorld& world, std::int32_t officer, std::int32_t 
   CBushou* b = ClanCmdOfficer(world, officer);
   CButai* unit = b != nullptr ? UsableButaiOf(b) : nullptr;
   if (unit == nullptr || (any == 0 && unit->GetCommander() != b)) return;
+  // A unit held in a field battle (its fixed flag) ends the battle first.
+  if (unit->HasFlags(CButai::kFlagFixed)) GetFieldBattle().CloseBattle();
   unit->SetSoldiers(0);
 }
 

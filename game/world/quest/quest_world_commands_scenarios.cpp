@@ -75,7 +75,7 @@ void PostOfficers(const CWorld& world, std::span<const OfficerPost> posts, const
     CBushou* officer = world.GetBushou(post.officer);
     CKyoten* base = world.GetKyoten(post.base);
     if (!IsValidRecord(officer) || officer->IsNotBorn() || officer->IsUnderage()) continue;
-    if (officer->GetLocationUnit() != nullptr || !officer->IsGeneral()) continue;
+    if (officer->GetLocation().GetUsableUnit() != nullptr || !officer->IsGeneral()) continue;
     if (officer->GetSeiryoku() != clan || !IsActiveMapObject(base)) continue;
     if (base->GetSeiryoku() != clan) continue;
     CGundan* corps = base->GetGundan();

@@ -1,13 +1,21 @@
 #include "game/world/quest/quest_world_services.h"
 
 #include "game/world/coalitions/rengou_membership.h"
+#include "game/world/entity_ref.h"
+#include "game/world/game_rules.h"
+#include "game/world/map/map_object.h"
+#include "game/world/officers/bushou.h"
 #include "game/world/rules/lifecycle/officer_death.h"
 #include "game/world/rules/officers/bushou_release.h"
+#include "game/world/rules/officers/bushou_transfer.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
 
 namespace {
 
 // The default: no proposal routine or conversion is known here; the rules that exist in
-// this layer (death, release, coalition dissolution) are called directly.
+// this layer (death, release, coalition dissolution, the corps change of a minor who comes
+// of age) are called directly.
 class DefaultQuestWorldServices final : public IQuestWorldServices {};
 
 DefaultQuestWorldServices& DefaultServices() {
@@ -37,7 +45,16 @@ void IQuestWorldServices::DismissBushou(CBushou* officer, CSeiryoku*) {
   ReleaseBushouFromClan(officer);
 }
 void IQuestWorldServices::ReturnBushou(CBushou*, CMapObject*, bool) {}
-void IQuestWorldServices::ComeOfAge(CBushou*) {}
+void IQuestWorldServices::ComeOfAge(CBushou* officer) {
+  if (officer == nullptr) return;
+  CMapObject* place = officer->GetLocationObject();
+  if (!IsActiveMapObject(place)) return;
+  const CEntityRef here = officer->GetLocation();
+  MoveBushou(officer, place->GetGundan(), &here, false);
+  if (const CWorld* world = GetWorld(); world != nullptr && world->GetGameState() != nullptr)
+    officer->SetJoinDate(world->GetGameState()->GetCurrentDate());
+  if (IGameRules* rules = GetGameRules()) rules->RefreshCastleLord(place);
+}
 void IQuestWorldServices::RefreshAllegiance() {}
 void IQuestWorldServices::ConvertBasePair(CKyoten*, CKyoten*) {}
 void IQuestWorldServices::ConvertBase(CKyoten*, std::int32_t) {}

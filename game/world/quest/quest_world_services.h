@@ -3,8 +3,10 @@
 // coalition invitation, the officer's retirement, dismissal, return and coming of age, the
 // allegiance refresh, the two base conversions run at the end of a trigger pass, and the
 // game-state switches of the map display and of formed coalitions. The program installs the
-// implementation; while none is installed the default below answers: proposals are dropped,
-// the officer operations and conversions do nothing, and the switches are kept here.
+// implementation; while none is installed the default below answers: proposals, demands,
+// requests, returns, the allegiance refresh and the conversions do nothing, a retirement is
+// the officer's death, a dismissal his release, the confrontation the dissolution of both
+// coalitions, and the switches are kept here.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +39,9 @@ class IQuestWorldServices {
   virtual void DismissBushou(CBushou* officer, CSeiryoku* clan);
   // A gone officer comes back at the map object; with join he also moves into it.
   virtual void ReturnBushou(CBushou* officer, CMapObject* place, bool join);
-  // A minor who has become a serving officer at his place comes of age there.
+  // A minor who has become a serving officer at his place comes of age there: he joins the
+  // corps of that place, his service starts today and the place's castle lord is chosen
+  // again.
   virtual void ComeOfAge(CBushou* officer);
   // The officers' allegiances after a change of clan or base owner.
   virtual void RefreshAllegiance();

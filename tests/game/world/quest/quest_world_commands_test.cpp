@@ -679,3 +679,42 @@ TEST_F(QuestWorldCommandsTest, ScriptedPactsAreRecordedOnlyBetweenComputerClans)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QuestWorldCommandsTest, AMinorEntersServiceAtTheLordsPlaceAndComesOfAge) {
+  CBushou* minor = &world_.Bushou(220);
+  minor->SetStatus(BushouStatus::Underage);
+  World().AddBushou(minor);
+  QuestEnterService(World(), 220, kPlayerHouse);
+  EXPECT_TRUE(minor->IsGeneral());
+  EXPECT_EQ(minor->GetLocationKyoten(), baseA);
+  EXPECT_EQ(services_.calls, std::vector<std::string>{"come of age 220"});
+
+  // The default coming of age: he joins the corps of his place and serves from today.
+  class PlainServices final : public IQuestWorldServices {};
+  PlainServices plain;
+  plain.ComeOfAge(minor);
+  EXPECT_EQ(minor->GetGundan(), corpsA);
+  EXPECT_EQ(minor->GetServiceStartDate().ToHours(), world_.GameState().GetCurrentDate().ToHours());
+}
+
+TEST_F(QuestWorldCommandsTest, AUnitLosesItsSoldiersWhenItsCommanderIsNamed) {
+  baseA->SetJoushu(&world_.Bushou(90));
+  baseA->SetSoldiers(3000);
+  Serve(221, baseA);
+  QuestSendUnitToBase(World(), 100, 200, 500, 90, 221, -1, 0, 1);
+  ASSERT_EQ(baseA->Units().size(), 1u);
+  CButai* unit = baseA->Units().front();
+  ASSERT_GT(unit->GetSoldiers(), 0);
+  QuestSetUnitFlag(World(), 221, 1);
+  EXPECT_NE(unit->GetOrderFlags() & CButai::kOrderCorpsPlan, 0);
+  QuestSetUnitFlag(World(), 221, 0);
+  EXPECT_EQ(unit->GetOrderFlags() & CButai::kOrderCorpsPlan, 0);
+  QuestDestroyUnitSoldiers(World(), 221, 0);
+  EXPECT_GT(unit->GetSoldiers(), 0);
+  QuestDestroyUnitSoldiers(World(), 221, 1);
+  EXPECT_EQ(unit->GetSoldiers(), 0);
+}
+
+}  // namespace
