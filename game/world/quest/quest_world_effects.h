@@ -112,7 +112,8 @@ void ZoomOutQuestCamera();
 // saved camera; nothing when the pass saved one already.
 void SaveQuestCamera(CWorld& world, QuestPassState& pass);
 // Returns to the view before the save: back to the zoomed-out view in the move time from
-// the focus, then over 700 ms to the view before; nothing when nothing is saved.
+// the focus to the saved state's focus (its first three coordinates), then over 700 ms to
+// the view before; nothing when nothing is saved.
 void RestoreQuestCamera(CWorld& world, QuestPassState& pass);
 
 // ---- quests
