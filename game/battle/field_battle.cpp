@@ -29,6 +29,17 @@ bool IFieldBattle::IsInSpawnList(const CBushou* /*officer*/) { return false; }
 void IFieldBattle::PostOfficerUnitCommand(const CBushou* /*officer*/, std::int32_t /*kind*/,
                                           std::int32_t /*argument*/) {}
 
+bool IFieldBattle::IsBattleRunning() { return false; }
+
+bool IFieldBattle::ReleaseSpawnGroup(const CBushou* /*officer*/) { return false; }
+
+void IFieldBattle::SendOrder(const FieldBattleOrder& /*order*/) {}
+
+void IFieldBattle::SendSideOrder(std::int32_t /*side*/, std::int32_t /*value1*/,
+                                 std::int32_t /*value2*/) {}
+
+void IFieldBattle::CloseBattle() {}
+
 namespace {
 
 // The default: every question answers "no battle".

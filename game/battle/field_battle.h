@@ -40,6 +40,20 @@ struct FieldBattleOfficerUnit {
   std::uint32_t flags = 0;
 };
 
+// An order of a quest script to the battle unit an officer commands: the order code (4 move,
+// 11, 12, 15, 19, 20), the commander of the target unit (null for none), the target cell
+// (0..255 on each axis, -1 for none), up to two values, and whether it goes through the
+// battle's second controller.
+struct FieldBattleOrder {
+  const CBushou* officer = nullptr;
+  std::uint8_t code = 0;
+  const CBushou* target = nullptr;
+  std::int32_t cellX = -1;
+  std::int32_t cellY = -1;
+  std::int32_t values[2] = {0, 0};
+  bool secondController = false;
+};
+
 class IFieldBattle {
  public:
   // Whether the unit placement of a field battle can be built for the engagement (side -1:
@@ -72,6 +86,18 @@ class IFieldBattle {
   // Posts a battle command of a kind with its argument to the officer's unit.
   virtual void PostOfficerUnitCommand(const CBushou* officer, std::int32_t kind,
                                       std::int32_t argument);
+
+  // ---- the quest scripts' hold on a running battle
+  // A field battle is in its running state.
+  virtual bool IsBattleRunning();
+  // Releases the first waiting spawn group that lists the officer; false when none waits.
+  virtual bool ReleaseSpawnGroup(const CBushou* officer);
+  // Queues the order for the officer's battle unit.
+  virtual void SendOrder(const FieldBattleOrder& order);
+  // The controller's side-wide order for the side with its two values.
+  virtual void SendSideOrder(std::int32_t side, std::int32_t value1, std::int32_t value2);
+  // Closes a field battle in progress without a message.
+  virtual void CloseBattle();
 
  protected:
   ~IFieldBattle() = default;

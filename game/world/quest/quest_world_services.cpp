@@ -1,0 +1,71 @@
+#include "game/world/quest/quest_world_services.h"
+
+#include "game/world/coalitions/rengou_membership.h"
+#include "game/world/entity_ref.h"
+#include "game/world/game_rules.h"
+#include "game/world/map/map_object.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/rules/lifecycle/officer_death.h"
+#include "game/world/rules/officers/bushou_release.h"
+#include "game/world/rules/officers/bushou_transfer.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
+
+namespace {
+
+// The default: no proposal routine or conversion is known here; the rules that exist in
+// this layer (death, release, coalition dissolution, the corps change of a minor who comes
+// of age) are called directly.
+class DefaultQuestWorldServices final : public IQuestWorldServices {};
+
+DefaultQuestWorldServices& DefaultServices() {
+  static DefaultQuestWorldServices services;
+  return services;
+}
+
+IQuestWorldServices*& InstalledServices() {
+  static IQuestWorldServices* installed = nullptr;
+  return installed;
+}
+
+}  // namespace
+
+void IQuestWorldServices::Propose(CSeiryoku*, CSeiryoku*, std::int32_t, const CGaikouProposal&,
+                                  std::int32_t, bool) {}
+void IQuestWorldServices::DemandKyoten(CSeiryoku*, CSeiryoku*, CKyoten*, std::int32_t) {}
+void IQuestWorldServices::RequestAgainst(CSeiryoku*, CSeiryoku*, CSeiryoku*, std::int32_t, bool) {}
+void IQuestWorldServices::EndRengouConfrontation() {
+  DissolveRengou(0);
+  DissolveRengou(1);
+}
+void IQuestWorldServices::RetireBushou(CBushou* officer) {
+  KillBushouNaturally(officer, nullptr, true);
+}
+void IQuestWorldServices::DismissBushou(CBushou* officer, CSeiryoku*) {
+  ReleaseBushouFromClan(officer);
+}
+void IQuestWorldServices::ReturnBushou(CBushou*, CMapObject*, bool) {}
+void IQuestWorldServices::ComeOfAge(CBushou* officer) {
+  if (officer == nullptr) return;
+  CMapObject* place = officer->GetLocationObject();
+  if (!IsActiveMapObject(place)) return;
+  const CEntityRef here = officer->GetLocation();
+  MoveBushou(officer, place->GetGundan(), &here, false);
+  if (const CWorld* world = GetWorld(); world != nullptr && world->GetGameState() != nullptr)
+    officer->SetJoinDate(world->GetGameState()->GetCurrentDate());
+  if (IGameRules* rules = GetGameRules()) rules->RefreshCastleLord(place);
+}
+void IQuestWorldServices::RefreshAllegiance() {}
+void IQuestWorldServices::ConvertBasePair(CKyoten*, CKyoten*) {}
+void IQuestWorldServices::ConvertBase(CKyoten*, std::int32_t) {}
+
+IQuestWorldServices& GetQuestWorldServices() {
+  IQuestWorldServices* installed = InstalledServices();
+  return installed != nullptr ? *installed : DefaultServices();
+}
+
+IQuestWorldServices* SetQuestWorldServices(IQuestWorldServices* services) {
+  IQuestWorldServices* previous = InstalledServices();
+  InstalledServices() = services;
+  return previous;
+}

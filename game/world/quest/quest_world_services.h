@@ -1,0 +1,81 @@
+// What the quest commands ask of rules that live elsewhere and have no home in this layer
+// yet: the proposal routine of the relation code with its demand, three-clan request and
+// coalition invitation, the officer's retirement, dismissal, return and coming of age, the
+// allegiance refresh, the two base conversions run at the end of a trigger pass, and the
+// game-state switches of the map display and of formed coalitions. The program installs the
+// implementation; while none is installed the default below answers: proposals, demands,
+// requests, returns, the allegiance refresh and the conversions do nothing, a retirement is
+// the officer's death, a dismissal his release, the confrontation the dissolution of both
+// coalitions, and the switches are kept here.
+#pragma once
+
+#include <cstdint>
+
+class CBushou;
+class CGaikouProposal;
+class CKyoten;
+class CMapObject;
+class CSeiryoku;
+
+class IQuestWorldServices {
+ public:
+  // The proposal routine: `proposer` proposes `kind` to `receiver` with the filled proposal,
+  // the value and the flag; a player receiver answers in the reply windows.
+  virtual void Propose(CSeiryoku* receiver, CSeiryoku* proposer, std::int32_t kind,
+                       const CGaikouProposal& proposal, std::int32_t value, bool flag);
+  // `demander` demands the base from `holder` (admissibility, the answer and its outcome are
+  // the routine's).
+  virtual void DemandKyoten(CSeiryoku* demander, CSeiryoku* holder, CKyoten* base,
+                            std::int32_t value);
+  // `requester` asks `asked` to act against `target` (a player answers in a question box).
+  virtual void RequestAgainst(CSeiryoku* requester, CSeiryoku* asked, CSeiryoku* target,
+                              std::int32_t value, bool flag);
+  // Ends the confrontation of the two coalitions (both dissolved).
+  virtual void EndRengouConfrontation();
+
+  // The officer leaves the game for good (status 8; a lord is succeeded by the rule).
+  virtual void RetireBushou(CBushou* officer);
+  // The officer is dismissed from the clan.
+  virtual void DismissBushou(CBushou* officer, CSeiryoku* clan);
+  // A gone officer comes back at the map object; with join he also moves into it.
+  virtual void ReturnBushou(CBushou* officer, CMapObject* place, bool join);
+  // A minor who has become a serving officer at his place comes of age there: he joins the
+  // corps of that place, his service starts today and the place's castle lord is chosen
+  // again.
+  virtual void ComeOfAge(CBushou* officer);
+  // The officers' allegiances after a change of clan or base owner.
+  virtual void RefreshAllegiance();
+
+  // The base-pair conversion and the single-base conversion (kind 4 or 5) of the rules.
+  virtual void ConvertBasePair(CKyoten* a, CKyoten* b);
+  virtual void ConvertBase(CKyoten* base, std::int32_t kind);
+
+  // The game state's map display switch (with the renderer's display element) and
+  // coalition switch A (set once the scripts formed both coalitions). Switch B is the game
+  // state's QuestScriptValue.
+  virtual void SetMapDisplaySwitch(bool on) { mapDisplaySwitch_ = on; }
+  virtual bool GetMapDisplaySwitch() const { return mapDisplaySwitch_; }
+  virtual void SetCoalitionSwitchA(std::int32_t value) { coalitionSwitchA_ = value; }
+  virtual std::int32_t GetCoalitionSwitchA() const { return coalitionSwitchA_; }
+  // Alternative clan name 0..6 of the fixed scenario scripts (scenario content); null while
+  // the content provides none.
+  virtual const char* GetAlternativeClanName(std::int32_t index) const {
+    static_cast<void>(index);
+    return nullptr;
+  }
+  // The current scene is the strategy screen (action-log entries are dated there).
+  virtual bool IsStrategyScene() const { return false; }
+
+ protected:
+  ~IQuestWorldServices() = default;
+
+ private:
+  bool mapDisplaySwitch_ = false;
+  std::int32_t coalitionSwitchA_ = 0;
+};
+
+// The installed services, or the default described above.
+IQuestWorldServices& GetQuestWorldServices();
+// Installs services (null restores the default); returns the previous ones (null for the
+// default).
+IQuestWorldServices* SetQuestWorldServices(IQuestWorldServices* services);
