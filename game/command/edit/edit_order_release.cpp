@@ -1,5 +1,6 @@
 #include "game/command/edit/edit_order_release.h"
 
+#include "game/world/officers/bushou.h"
 #include "game/world/orders/meirei.h"
 #include "game/world/rules/corps/meirei_membership.h"
 
