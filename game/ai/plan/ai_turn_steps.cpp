@@ -3,6 +3,7 @@
 
 #include "game/ai/plan/scripted_succession_planner.h"
 #include "game/ai/plan/tie_break_planner.h"
+#include "game/ai/plan/transfer_planner.h"
 
 namespace {
 
@@ -16,14 +17,14 @@ void AiTurnStepWithoutPlanner(CGundan*, std::int32_t, std::int32_t) {}
 
 constexpr AiTurnStepFn kNoPlanner = &AiTurnStepWithoutPlanner;
 
-// Steps whose planners are still to come (2, 5, 7 to 10, 16 to 18 and 23) are null and
+// Steps whose planners are still to come (2, 7 to 10, 16 to 18 and 23) are null and
 // skipped until they land.
 constexpr AiTurnStepTable kAiTurnSteps = {
     /* 1 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanScripted(corps); },
     /* 2 */ nullptr,
     /* 3 */ kNoPlanner,
     /* 4 */ kNoPlanner,
-    /* 5 */ nullptr,
+    /* 5 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanIdou(corps); },
     /* 6 */ kNoPlanner,
     /* 7 */ nullptr,
     /* 8 */ nullptr,
