@@ -1,6 +1,7 @@
 // The program's planner entries of the strategy turn, one per step.
 #include "game/ai/plan/ai_turn.h"
 
+#include "game/ai/plan/diplomacy_planner.h"
 #include "game/ai/plan/scripted_succession_planner.h"
 #include "game/ai/plan/tie_break_planner.h"
 #include "game/ai/plan/transfer_planner.h"
@@ -17,7 +18,7 @@ void AiTurnStepWithoutPlanner(CGundan*, std::int32_t, std::int32_t) {}
 
 constexpr AiTurnStepFn kNoPlanner = &AiTurnStepWithoutPlanner;
 
-// Steps whose planners are still to come (2, 7 to 10, 16 to 18 and 23) are null and
+// Steps whose planners are still to come (2, 7 to 10 and 16 to 18) are null and
 // skipped until they land.
 constexpr AiTurnStepTable kAiTurnSteps = {
     /* 1 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanScripted(corps); },
@@ -42,7 +43,7 @@ constexpr AiTurnStepTable kAiTurnSteps = {
     /* 20 */ kNoPlanner,
     /* 21 */ kNoPlanner,
     /* 22 */ kNoPlanner,
-    /* 23 */ nullptr,
+    /* 23 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanGaikou(corps); },
     /* 24 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanJuuzokuHaki(corps); },
 };
 
