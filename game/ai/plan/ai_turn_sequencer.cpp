@@ -35,12 +35,15 @@ CAiTurnSequencer::CAiTurnSequencer(Runner runner) : runner_(runner != nullptr ? 
 
 void CAiTurnSequencer::Start(Request request) {
   if (request_ != Request::kNone) return;
+  GameList<CGundan*> corps;
+  BuildCorpsList(request, corps);
+  // A request without a corps to run leaves the sequencer idle at once, so that a phase
+  // waiting for it goes on in the same frame.
+  if (corps.empty()) return;
   request_ = request;
   position_ = 0;
   phase_ = 0;
   lastWasPlayer_ = false;
-  GameList<CGundan*> corps;
-  BuildCorpsList(request, corps);
   list_.clear();
   for (CGundan* c : corps) list_.push_back({c, c->GetSeiryoku()});
 }

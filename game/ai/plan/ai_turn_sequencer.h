@@ -42,7 +42,8 @@ class CAiTurnSequencer {
   CAiTurnSequencer& operator=(const CAiTurnSequencer&) = delete;
 
   // Each sets its request and takes the corps list when no request is pending; a request
-  // made while another is pending is dropped.
+  // made while another is pending is dropped, and one whose list is empty leaves the
+  // sequencer idle.
   void RequestComputerTurns() { Start(Request::kComputerTurns); }
   void RequestAllWithDelegatedClan() { Start(Request::kAllWithDelegatedClan); }
   void RequestPlayerClanTurns() { Start(Request::kPlayerClanTurns); }

@@ -100,11 +100,15 @@ TEST_F(AiTurnSequencerTest, NothingRunsWhileHeldAndASecondRequestIsDropped) {
   EXPECT_TRUE(sequencer_.IsIdle());
 }
 
-TEST_F(AiTurnSequencerTest, AnEmptyListFallsIdleOnTheFirstStepWithoutATurn) {
+TEST_F(AiTurnSequencerTest, AnEmptyListLeavesTheSequencerIdleWithoutATurn) {
   sequencer_.RequestDelegatedClanTurns();  // no player's clan
-  Step(1);
   EXPECT_TRUE(sequencer_.IsIdle());
-  EXPECT_TRUE(gTurnCalls.empty());
+  sequencer_.RequestComputerTurns();
+  EXPECT_EQ(sequencer_.GetRequest(), CAiTurnSequencer::Request::kComputerTurns)
+      << "the empty request blocks no other";
+  Step(9);
+  EXPECT_EQ(gTurnCalls.size(), 8u) << "four computer corps";
+  EXPECT_TRUE(sequencer_.IsIdle());
 }
 
 TEST_F(AiTurnSequencerTest, ACorpsEndedOrMovedMidTurnNeitherSkipsTheNextNorRunsItTwice) {
