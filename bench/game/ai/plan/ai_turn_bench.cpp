@@ -23,10 +23,16 @@ fixtures::GridRoadWorld& AiTurnWorld() {
   static fixtures::GridRoadWorld state;
   static const bool prepared = [] {
     CWorld& world = state.world.World();
-    for (CGundan* corps : world.GetGundanList()) {
-      CSeiryoku* clan = corps->GetSeiryoku();
-      if (IsValidRecord(clan) && clan->GetGundanCount() == 0) clan->AddGundan(corps, false);
+    // The placed bases' corps take their clans' first slots; the world's lists follow.
+    std::vector<CSeiryoku*> clans;
+    for (CKyoten* base : world.GetKyotenList()) {
+      CGundan* corps = base->GetGundan();
+      CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
+      if (!IsValidRecord(clan) || clan->GetGundanCount() != 0) continue;
+      clan->AddGundan(corps, false);
+      clans.push_back(clan);
     }
+    state.world.SetSeiryokuInPlay(clans);
     world.GetGameState()->ElapsedDays = 1000;
     return true;
   }();
