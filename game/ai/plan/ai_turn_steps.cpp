@@ -1,9 +1,13 @@
 // The program's planner entries of the strategy turn, one per step.
 #include "game/ai/plan/ai_turn.h"
 
+#include "game/ai/plan/castle_planner.h"
 #include "game/ai/plan/diplomacy_planner.h"
+#include "game/ai/plan/loyalty_planner.h"
+#include "game/ai/plan/patrol_planner.h"
 #include "game/ai/plan/scripted_succession_planner.h"
 #include "game/ai/plan/tie_break_planner.h"
+#include "game/ai/plan/trait_teaching_planner.h"
 #include "game/ai/plan/transfer_planner.h"
 
 namespace {
@@ -18,17 +22,17 @@ void AiTurnStepWithoutPlanner(CGundan*, std::int32_t, std::int32_t) {}
 
 constexpr AiTurnStepFn kNoPlanner = &AiTurnStepWithoutPlanner;
 
-// Steps whose planners are still to come (2, 7 to 10 and 16 to 18) are null and
-// skipped until they land.
+// Steps whose planners are still to come (9, 10, 17 and 18) are null and skipped until they
+// land.
 constexpr AiTurnStepTable kAiTurnSteps = {
     /* 1 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanScripted(corps); },
-    /* 2 */ nullptr,
+    /* 2 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanChikujou(corps); },
     /* 3 */ kNoPlanner,
     /* 4 */ kNoPlanner,
     /* 5 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanIdou(corps); },
     /* 6 */ kNoPlanner,
-    /* 7 */ nullptr,
-    /* 8 */ nullptr,
+    /* 7 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanChuusei(corps); },
+    /* 8 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanDenju(corps); },
     /* 9 */ nullptr,
     /* 10 */ nullptr,
     /* 11 */ kNoPlanner,
@@ -36,7 +40,7 @@ constexpr AiTurnStepTable kAiTurnSteps = {
     /* 13 */ kNoPlanner,
     /* 14 */ kNoPlanner,
     /* 15 */ kNoPlanner,
-    /* 16 */ nullptr,
+    /* 16 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanJunsatsu(corps, nullptr); },
     /* 17 */ nullptr,
     /* 18 */ nullptr,
     /* 19 */ kNoPlanner,
