@@ -1,6 +1,7 @@
 // Scene 6, the command phase, as a table of hooks in their running order: the month's
 // upkeep (filled from the start with RunCommandPhaseUpkeep), the phase's set-up steps, the computer
-// clans' turns (a hook that reports done once the AI turn sequencer is idle), the player's commands
+// clans' turns (filled from the start: it requests them from the scene manager's AI turn
+// sequencer and reports done once the sequencer is idle), the player's commands
 // (a script when headless), and the end of the phase (which tells the time-running month to run its
 // entry action). With no row filled the scene counts its entry and pops on its first update.
 #pragma once

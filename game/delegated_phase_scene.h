@@ -1,6 +1,7 @@
 // Scene 5, the delegated phase (the turns of the corps the player delegated), as a table of
-// hooks in their running order: the phase's set-up, the delegated corps' turns (a hook that
-// reports done once the AI turn sequencer is idle), and the end of the phase. With no row
+// hooks in their running order: the phase's set-up, the delegated corps' turns (filled from
+// the start: it requests them from the scene manager's AI turn sequencer and reports done
+// once the sequencer is idle), and the end of the phase. With no row
 // filled the scene counts its entry and pops on its first update.
 #pragma once
 

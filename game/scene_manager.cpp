@@ -12,7 +12,9 @@ CSceneManager& CSceneManager::Instance() {
   return manager;
 }
 
-CSceneManager::CSceneManager(SceneFactory factory) : m_factory(factory) {}
+CSceneManager::CSceneManager(SceneFactory factory) : m_factory(factory) {
+  m_hooks.push_back(&m_ai_turn_hook);
+}
 
 CSceneManager::~CSceneManager() = default;
 
@@ -242,7 +244,8 @@ void CSceneManager::Shutdown() {
   m_modal_closed = false;
   m_redraw_request = false;
   const std::vector<ISceneManagerHook*> hooks = std::move(m_hooks);
-  m_hooks.clear();
+  m_hooks.assign(1, &m_ai_turn_hook);
+  m_ai_turn_sequencer.Reset();
   for (ISceneManagerHook* hook : hooks) hook->ShutdownWidgets();
   for (std::unique_ptr<CGameScene>& scene : m_table) scene.reset();
   m_table_built = false;

@@ -13,11 +13,12 @@
 #include <span>
 #include <vector>
 
+#include "game/ai/plan/ai_turn_sequencer.h"
 #include "game/core/scene_types.h"
 #include "game/game_scene.h"
+#include "game/scene_manager_hook.h"
 
 class CArchive;
-class ISceneManagerHook;
 class widget;
 
 // What a queued request does when the manager carries it out.
@@ -123,8 +124,14 @@ class CSceneManager {
   widget* GetUiRoot() const { return m_root_pending ? m_pending_root : m_root; }
 
   // ---- Hooks ------------------------------------------------------------------------------
+  // The manager's own hook comes first: it steps the AI turn sequencer.
   void AddHook(ISceneManagerHook* hook);
   void RemoveHook(ISceneManagerHook* hook);
+
+  // ---- The strategy turns -----------------------------------------------------------------
+  // The one sequencer of the month's strategy turns; every update steps it once, after the
+  // scene's update and the queued request.
+  CAiTurnSequencer& GetAiTurnSequencer() { return m_ai_turn_sequencer; }
 
   // ---- The saved section ------------------------------------------------------------------
   // Writes the stack and the queued requests, or reads them into the loaded stack (see the
@@ -145,6 +152,20 @@ class CSceneManager {
   void Shutdown();
 
  private:
+  // Steps the sequencer at the hooks' sequencer step; a modal window raised for a corps of
+  // the player's clan keeps it waiting.
+  class AiTurnHook final : public ISceneManagerHook {
+   public:
+    explicit AiTurnHook(CSceneManager& manager) : manager_(manager) {}
+    void StepAiTurnSequencer() override {
+      CAiTurnSequencer& sequencer = manager_.m_ai_turn_sequencer;
+      sequencer.AiTurnSequencerStep(sequencer.WaitsOnModal() && manager_.IsModalOpen());
+    }
+
+   private:
+    CSceneManager& manager_;
+  };
+
   struct SavedRequest {
     SceneRequestOp op;
     int32_t type;
@@ -168,6 +189,8 @@ class CSceneManager {
   std::vector<CGameScene*> m_stack;
   std::deque<SceneRequest> m_requests;
   std::vector<ISceneManagerHook*> m_hooks;
+  CAiTurnSequencer m_ai_turn_sequencer;
+  AiTurnHook m_ai_turn_hook{*this};
 
   std::array<uint8_t, kKeyCount> m_key_states{};
   int32_t m_mouse_x = 0;

@@ -9,7 +9,7 @@
 //   2. IsModalOpen; the current scene's update runs only when no hook reports a modal
 //      window;
 //   3. (the scene manager carries out one queued scene request)
-//   4. StepAiTurnSequencer;
+//   4. StepAiTurnSequencer (the manager's own hook, first, steps its AI turn sequencer);
 //   5. ReleaseUnusedImages;
 //   6. when a modal window was closed since the last time: IsModalOpen, and OnModalClosed
 //      when none is open any more;

@@ -1,6 +1,7 @@
 // The installed live implementations.
 #include "game/world/live/live_contracts.h"
 
+#include "game/ai/plan/ai_turn.h"
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/bases/kyoten_siege.h"
 #include "game/world/corps/gundan_services.h"
@@ -85,6 +86,8 @@ void InstallLiveContracts() {
   SetHandOverServices(&GetLiveHandOverServices());
   SetQuestFailureServices(&GetLiveQuestFailureServices());
   SetDayChangeListener(&GetLiveQuestDayListener());
+  GetLiveHandOverServices().SetAiTurnRunner(
+      [](CGundan* corps, std::int32_t phase, bool a, bool b) { AiTurn(corps, phase, a, b); });
 }
 
 void RemoveLiveContracts() {
@@ -94,6 +97,7 @@ void RemoveLiveContracts() {
   IQuestFailureServices* failures = SetQuestFailureServices(nullptr);
   if (failures != &GetLiveQuestFailureServices()) SetQuestFailureServices(failures);
   // The hand-over's setter answers the previous services: put back any that are not ours.
+  GetLiveHandOverServices().SetAiTurnRunner(nullptr);
   IHandOverServices* handOver = SetHandOverServices(nullptr);
   if (handOver != &GetLiveHandOverServices()) SetHandOverServices(handOver);
   if (GetCommandPhaseUpkeepServices() == &GetLiveUpkeepServices())

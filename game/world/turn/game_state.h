@@ -256,6 +256,10 @@ class CGameState : public CWorldRecord {
   // ---- flags
   // Bit i of FlagWord for i below 32; false otherwise.
   bool TestFlagWordBit(std::int32_t i) const;
+  // Bit 0 of FlagWord: the player chose a development at a base of the corps shown on the
+  // development screen; the month processing clears it. The strategy turn keeps the lord
+  // corps' development flags while it is set.
+  bool IsDevelopmentSetByPlayer() const { return TestFlagWordBit(0); }
   bool TestFlagBit(std::int32_t i) const;
   void SetFlagBit(std::int32_t i, bool on);
   bool TestStateFlag(std::int32_t bit) const {

@@ -1,0 +1,56 @@
+// The program's planner entries of the strategy turn, one per step.
+#include "game/ai/plan/ai_turn.h"
+
+#include "game/ai/plan/castle_planner.h"
+#include "game/ai/plan/diplomacy_planner.h"
+#include "game/ai/plan/loyalty_planner.h"
+#include "game/ai/plan/patrol_planner.h"
+#include "game/ai/plan/scripted_succession_planner.h"
+#include "game/ai/plan/tie_break_planner.h"
+#include "game/ai/plan/trait_teaching_planner.h"
+#include "game/ai/plan/transfer_planner.h"
+
+namespace {
+
+// Steps 3 (recruiting, AiPlanTouyou), 4 (winning over, AiPlanTorikomi), 6 (summoning,
+// AiPlanYobiyose), 11 (repairs, AiPlanShuufuku), 12 (castle expansion, AiPlanKakuchou), 13
+// (construction, AiPlanKenchiku), 14 (renovation, AiPlanKaishuu), 15 (roads, AiPlanKaidou),
+// 19 (policies, AiPlanSeisaku), 20 (stratagems, AiPlanKeiryaku), 21 (camps,
+// AiPlanSetsuei) and 22 (scouting, AiPlanTeisatsu) have no planner yet: their entries
+// keep the steps' places in the table and do nothing.
+void AiTurnStepWithoutPlanner(CGundan*, std::int32_t, std::int32_t) {}
+
+constexpr AiTurnStepFn kNoPlanner = &AiTurnStepWithoutPlanner;
+
+// Steps whose planners are still to come (9, 10, 17 and 18) are null and skipped until they
+// land.
+constexpr AiTurnStepTable kAiTurnSteps = {
+    /* 1 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanScripted(corps); },
+    /* 2 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanChikujou(corps); },
+    /* 3 */ kNoPlanner,
+    /* 4 */ kNoPlanner,
+    /* 5 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanIdou(corps); },
+    /* 6 */ kNoPlanner,
+    /* 7 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanChuusei(corps); },
+    /* 8 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanDenju(corps); },
+    /* 9 */ nullptr,
+    /* 10 */ nullptr,
+    /* 11 */ kNoPlanner,
+    /* 12 */ kNoPlanner,
+    /* 13 */ kNoPlanner,
+    /* 14 */ kNoPlanner,
+    /* 15 */ kNoPlanner,
+    /* 16 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanJunsatsu(corps, nullptr); },
+    /* 17 */ nullptr,
+    /* 18 */ nullptr,
+    /* 19 */ kNoPlanner,
+    /* 20 */ kNoPlanner,
+    /* 21 */ kNoPlanner,
+    /* 22 */ kNoPlanner,
+    /* 23 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanGaikou(corps); },
+    /* 24 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanJuuzokuHaki(corps); },
+};
+
+}  // namespace
+
+const AiTurnStepTable& GetAiTurnSteps() { return kAiTurnSteps; }
