@@ -7,6 +7,8 @@
 // while the planning budget of gold and workers lasts.
 #include "game/ai/plan/development_planner.h"
 
+#include "game/ai/plan/base_presence.h"
+
 #include "game/ai/analysis/front_line.h"
 #include "game/ai/analysis/stock_estimates.h"
 #include "game/ai/corps/corps_lists.h"
@@ -30,7 +32,6 @@
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/map/map_object.h"
-#include "game/world/map/map_route_queries.h"
 #include "game/world/rules/bases/base_posts.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
@@ -104,18 +105,6 @@ bool IsKaihatsuEnemy(const CSeiryoku* clan, const CSeiryoku* other) {
          CheckSeiryokuHostility(clan, other, false, nullptr);
 }
 
-// An object of a clan the base's clan may fight stands at the base or on a road from it.
-bool IsEnemyAtKaihatsuBase(const CKyoten* base) {
-  const CSeiryoku* clan = base->GetSeiryoku();
-  CMapGraphVertex* vertex = GetKyotenNetworkVertex(base);
-  if (!IsValidRecord(clan) || vertex == nullptr) return false;
-  std::vector<CMapObject*> standing;
-  CollectObjectsNear(standing, vertex, 0, false, 0, false);
-  return std::any_of(standing.begin(), standing.end(), [clan](const CMapObject* object) {
-    return object != nullptr && IsKaihatsuEnemy(clan, object->GetSeiryoku());
-  });
-}
-
 // A base next to this one on the road network belongs to a clan its clan may fight.
 bool IsKaihatsuBorderBase(const CKyoten* base) {
   const CSeiryoku* clan = base->GetSeiryoku();
@@ -137,7 +126,7 @@ bool IsQuietKaihatsuBorderBase(const CKyoten* base) {
   const CSeiryoku* clan = base->GetSeiryoku();
   const CKuni* province = base->GetKuni();
   if (!IsActiveMapObject(base) || !IsValidRecord(clan) || province == nullptr) return false;
-  if (IsEnemyAtKaihatsuBase(base)) return false;
+  if (IsEnemyAtKyoten(base)) return false;
   const auto hostileIn = [clan](const CKuni* kuni) {
     for (const CKyoten* other : kuni->Bases())
       if (other != nullptr && IsActiveMapObject(other) &&
@@ -342,7 +331,7 @@ void OrderKaihatsuTargets(const CGundan* corps, const AiClanAnalysis* analysis,
     ranked.push_back(
         {base,
          {threat >= kKaihatsuThreatened ? 1 : 0, HasIdleOfficerAtBase(base, 0) ? 0 : 1,
-          GetDevelopmentStage(base), base->IsHonjou() ? 0 : 1, IsEnemyAtKaihatsuBase(base) ? 0 : 1,
+          GetDevelopmentStage(base), base->IsHonjou() ? 0 : 1, IsEnemyAtKyoten(base) ? 0 : 1,
           IsQuietKaihatsuBorderBase(base) ? 0 : 1, base->GetIndex()}});
   }
   std::stable_sort(ranked.begin(), ranked.end(),
