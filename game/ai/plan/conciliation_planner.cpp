@@ -194,10 +194,11 @@ CBushou* ChooseKaijuuOfficer(const CGundan* corps, const CKokujin* tribe,
       }
       c = it->second;
     }
-    keys.push_back(
-        {officer, at != nullptr, c >= GetParam(ParamId::ALGO_H07_CASTLE_PRIORITY_PERSON_NUM_3),
-         c >= GetParam(ParamId::ALGO_H07_CASTLE_PRIORITY_PERSON_NUM_2), officer->GetSeiji(),
-         leads && officer->GetChiryaku() > secondSupport, officer->GetChiryaku()});
+    keys.push_back({officer, officer->GetLocationObject() != nullptr,
+                    c >= GetParam(ParamId::ALGO_H07_CASTLE_PRIORITY_PERSON_NUM_3),
+                    c >= GetParam(ParamId::ALGO_H07_CASTLE_PRIORITY_PERSON_NUM_2),
+                    officer->GetSeiji(), leads && officer->GetChiryaku() > secondSupport,
+                    officer->GetChiryaku()});
   }
   const auto less = [](const KaijuuOfficerKeys& x, const KaijuuOfficerKeys& y) {
     if (x.located != y.located) return x.located;
