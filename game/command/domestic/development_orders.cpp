@@ -3,6 +3,7 @@
 
 #include "game/ai/analysis/front_line.h"
 #include "game/ai/analysis/stock_estimates.h"
+#include "game/ai/plan/development_planner.h"
 #include "game/ai/think/think_modules.h"
 #include "game/army/ai_think_queue.h"
 #include "game/command/base_candidates.h"
@@ -41,8 +42,6 @@ constexpr std::int32_t kKaihatsuMsgCancelled = 16888;
 constexpr std::int32_t kKaihatsuMsgDelegated = 16877;
 // Threat grades from this one on come after the others.
 constexpr std::int32_t kKaihatsuHighThreat = 4;
-
-IKaihatsuPlanner* g_kaihatsuPlanner = nullptr;
 
 // The out-flags one order shares over all its starts.
 struct KaihatsuFailures {
@@ -122,12 +121,6 @@ std::vector<CKyoten*> RankKaihatsuBases(const CGundan* corps, const std::vector<
 
 }  // namespace
 
-IKaihatsuPlanner* GetKaihatsuPlanner() { return g_kaihatsuPlanner; }
-
-IKaihatsuPlanner* SetKaihatsuPlanner(IKaihatsuPlanner* planner) {
-  return std::exchange(g_kaihatsuPlanner, planner);
-}
-
 void ToggleBaseDevelopment(CKyoten* base, std::int32_t kind, std::int32_t* noGold,
                            std::int32_t* noWorkers, std::int32_t* atCap) {
   if (!IsActiveMapObject(base) || kind < 0 || kind >= kKaihatsuKinds) return;
@@ -189,10 +182,9 @@ void OrderKaihatsuAll(CGundan* corps, std::int32_t kind) {
     AssignKaihatsuOfficer(base, kind);
     failures.Start(base, kind);
   }
-  IKaihatsuPlanner* planner = GetKaihatsuPlanner();
   for (CKyoten* base : RankKaihatsuBases(corps, atCap, analysis, !conscripts)) {
     if (!CanConfirmKaihatsuBase(corps, base)) continue;
-    const std::int32_t other = planner != nullptr ? planner->ChooseKaihatsuKind(corps, base) : -1;
+    const std::int32_t other = RecommendKaihatsu(corps, base);
     if (other == -1 || other == kind) continue;
     AssignKaihatsuOfficer(base, other);
     failures.Start(base, other);
@@ -240,7 +232,7 @@ void DelegateDevelopmentToAi(CGundan* corps) {
     CancelAllKaihatsuAt(base);
     officers.emplace_back(base, base->GetKaihatsuBushou());
   }
-  if (IKaihatsuPlanner* planner = GetKaihatsuPlanner()) planner->PlanKaihatsu(corps);
+  AiPlanKaihatsu(corps, 1, 0, 1);
   if (!KaihatsuMayReplaceOfficers()) {
     for (const auto& [base, officer] : officers)
       if (officer != nullptr) base->SetKaihatsuBushou(officer);

@@ -4,10 +4,7 @@
 // bit in the base's flag byte: its gold (the base's development cost, whatever the kind)
 // and its workers are taken when the bit is set and given back in full when it is cleared
 // here. A base runs at most one development; starting another kind cancels the running one.
-//
-// The development planner of the AI is reached through IKaihatsuPlanner; without one
-// installed, handing the development to the AI starts nothing and no base gets another
-// kind from it.
+// The bulk orders ask the AI's development planner for the kinds it would choose.
 #pragma once
 
 #include <cstdint>
@@ -15,22 +12,6 @@
 class CBushou;
 class CGundan;
 class CKyoten;
-
-// The development planner, installed by the AI planners.
-class IKaihatsuPlanner {
- public:
-  // Plans the corps' developments as the computer would (starting developments, assigning
-  // development officers, paying their gold and workers).
-  virtual void PlanKaihatsu(CGundan* corps) = 0;
-  // The planner's kind for one base; -1 for none.
-  virtual std::int32_t ChooseKaihatsuKind(CGundan* corps, CKyoten* base) = 0;
-
- protected:
-  ~IKaihatsuPlanner() = default;
-};
-IKaihatsuPlanner* GetKaihatsuPlanner();
-// Installs the planner (null for none); answers the previous one.
-IKaihatsuPlanner* SetKaihatsuPlanner(IKaihatsuPlanner* planner);
 
 // Starts or cancels the development of the kind at the base. Cancelling gives the workers
 // and the current development cost back. Starting needs the gold and workers of one

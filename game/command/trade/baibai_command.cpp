@@ -160,6 +160,8 @@ ITradeMarket* SetTradeMarket(ITradeMarket* market) {
   return previous;
 }
 
+TradeRates GetBaibaiRates(const CGundan* corps) { return BaibaiRates(corps); }
+
 std::int32_t CheckBaibaiMarket(const CGundan* corps, std::int32_t kind, std::int32_t* max) {
   return CheckBaibaiMarketAt(corps, BaibaiRates(corps), kind, max);
 }

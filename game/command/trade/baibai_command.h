@@ -65,6 +65,8 @@ ITradeMarket* SetTradeMarket(ITradeMarket* market);
 // The reason a check with rate 0 gives: nothing can be paid for.
 inline constexpr std::int32_t kBaibaiReasonNoGold = 1;
 
+// The corps' rates at the market level of the game state; every rate 0 without trade rules.
+TradeRates GetBaibaiRates(const CGundan* corps);
 // The market check of a kind for the corps at the market level of the game state: -1 when
 // trading is possible (max = the most, up to the market's stock or what it still buys),
 // else a reason with max 0. A rate of 0 is no market for the good: max 0, reason 1.

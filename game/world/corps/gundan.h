@@ -131,6 +131,7 @@ class CGundan : public CBasicRecord {
   void AddOfficer(CBushou* officer);
   void RemoveOfficer(CBushou* officer) { officers_.remove(officer); }
   GameList<CKyoten*>& OperationBases() { return operationBases_; }
+  const GameList<CKyoten*>& OperationBases() const { return operationBases_; }
   GameList<CKyoten*>& GoalBases() { return goalBases_; }
   const GameList<CKyoten*>& GoalBases() const { return goalBases_; }
   // Designated slots of inactive bases become none; inactive bases leave the operation

@@ -25,32 +25,6 @@ constexpr std::int32_t kAgri = 0;
 constexpr std::int32_t kCrafts = 1;
 constexpr std::int32_t kConscripts = 2;
 
-// The planner stand-in: chooses the kinds it was told per base; planning gives each listed
-// base the officer it was told.
-class KaihatsuPlannerDouble final : public IKaihatsuPlanner {
- public:
-  KaihatsuPlannerDouble() : previous_(SetKaihatsuPlanner(this)) {}
-  ~KaihatsuPlannerDouble() { SetKaihatsuPlanner(previous_); }
-  KaihatsuPlannerDouble(const KaihatsuPlannerDouble&) = delete;
-  KaihatsuPlannerDouble& operator=(const KaihatsuPlannerDouble&) = delete;
-
-  void PlanKaihatsu(CGundan* corps) override {
-    planned.push_back(corps);
-    for (const auto& [base, officer] : officers) base->SetKaihatsuBushou(officer);
-  }
-  std::int32_t ChooseKaihatsuKind(CGundan*, CKyoten* base) override {
-    const auto it = kinds.find(base);
-    return it != kinds.end() ? it->second : -1;
-  }
-
-  std::map<CKyoten*, std::int32_t> kinds;
-  std::map<CKyoten*, CBushou*> officers;
-  std::vector<CGundan*> planned;
-
- private:
-  IKaihatsuPlanner* previous_;
-};
-
 // The analysis stand-in: the alert levels it was told.
 class AlertBuilderDouble final : public IAiClanAnalysisBuilder {
  public:
@@ -272,13 +246,12 @@ TEST_F(DevelopmentOrdersTest, OrderAllStartsInTheOrderOfItsKeys) {
 
 TEST_F(DevelopmentOrdersTest,
        OrderAllLetsThePlannerChooseAtBasesAtTheCapAndKeepsOfficersWithOption67Off) {
-  KaihatsuPlannerDouble planner;
   CKyoten* full = MemberBase(41, 11);
   CKyoten* kept = MemberBase(42, 12);
   CBushou* better = Officer(13, kept, lordCorps_);
   better->SetSeiji(200);
-  full->SetKokudakaMax(50);  // agriculture at its cap
-  planner.kinds[full] = kCrafts;
+  // Agriculture at its cap; the planner prefers crafts to conscripts away from a border.
+  full->SetKokudakaMax(50);
   struct Case {
     std::int32_t option67;
     CBushou* officer;
@@ -294,29 +267,34 @@ TEST_F(DevelopmentOrdersTest,
   }
 }
 
-TEST_F(DevelopmentOrdersTest, SuggestionsKeepThePlayersOfficersWhenOption67IsOff) {
-  KaihatsuPlannerDouble planner;
+TEST_F(DevelopmentOrdersTest,
+       DelegatingLetsThePlannerStartAndKeepsThePlayersOfficersWithOption67Off) {
   CKyoten* chosen = MemberBase(41, 11);
   CKyoten* open = MemberBase(42, 12);
-  CBushou* plannerPick = Officer(13, chosen, lordCorps_);
-  CBushou* plannerOpen = Officer(14, open, lordCorps_);
-  planner.officers = {{chosen, plannerPick}, {open, plannerOpen}};
-  struct Case {
-    std::int32_t option67;
-    CBushou* atChosen;
+  Officer(13, chosen, lordCorps_)->SetSeiji(200);
+  world_.GameState().ElapsedDays = 0;
+  const auto runningKind = [](const CKyoten* base) {
+    for (std::int32_t kind = 0; kind < 3; ++kind)
+      if (Running(base) == 1u << kind) return kind;
+    return -1;
   };
-  for (const Case& c : {Case{0, &world_.Bushou(11)}, Case{1, plannerPick}}) {
-    SetOption67(c.option67);
+  for (const std::int32_t option67 : {0, 1}) {
+    SetOption67(option67);
     chosen->SetKaihatsuBushou(&world_.Bushou(11));
     open->SetKaihatsuBushou(nullptr);
     ToggleBaseDevelopment(chosen, kAgri, nullptr, nullptr, nullptr);
     DelegateDevelopmentToAi(lordCorps_);
-    EXPECT_EQ(Running(chosen), 0);  // cancelled; the stand-in planner starts nothing
-    EXPECT_EQ(chosen->GetKaihatsuBushou(), c.atChosen) << c.option67;
-    EXPECT_EQ(open->GetKaihatsuBushou(), plannerOpen) << c.option67;
+    const std::int32_t atChosen = runningKind(chosen);
+    const std::int32_t atOpen = runningKind(open);
+    ASSERT_NE(atChosen, -1) << option67;
+    ASSERT_NE(atOpen, -1) << option67;
+    EXPECT_EQ(chosen->GetKaihatsuBushou(),
+              option67 != 0 ? PickKaihatsuBushou(chosen, atChosen) : &world_.Bushou(11))
+        << option67;
+    EXPECT_NE(open->GetKaihatsuBushou(), nullptr) << option67;
+    EXPECT_EQ(open->GetKaihatsuBushou(), PickKaihatsuBushou(open, atOpen)) << option67;
     EXPECT_TRUE(Said(16877));
   }
-  EXPECT_EQ(planner.planned.size(), 2u);
 }
 
 TEST_F(DevelopmentOrdersTest, CancelAllTouchesOnlyPickableBases) {
