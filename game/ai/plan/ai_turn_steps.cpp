@@ -2,9 +2,13 @@
 #include "game/ai/plan/ai_turn.h"
 
 #include "game/ai/plan/castle_planner.h"
+#include "game/ai/plan/conciliation_planner.h"
+#include "game/ai/plan/development_planner.h"
 #include "game/ai/plan/diplomacy_planner.h"
 #include "game/ai/plan/loyalty_planner.h"
+#include "game/ai/plan/military_supplies_planner.h"
 #include "game/ai/plan/patrol_planner.h"
+#include "game/ai/plan/provisions_trading_planner.h"
 #include "game/ai/plan/scripted_succession_planner.h"
 #include "game/ai/plan/tie_break_planner.h"
 #include "game/ai/plan/trait_teaching_planner.h"
@@ -22,8 +26,6 @@ void AiTurnStepWithoutPlanner(CGundan*, std::int32_t, std::int32_t) {}
 
 constexpr AiTurnStepFn kNoPlanner = &AiTurnStepWithoutPlanner;
 
-// Steps whose planners are still to come (9, 10, 17 and 18) are null and skipped until they
-// land.
 constexpr AiTurnStepTable kAiTurnSteps = {
     /* 1 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanScripted(corps); },
     /* 2 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanChikujou(corps); },
@@ -33,16 +35,16 @@ constexpr AiTurnStepTable kAiTurnSteps = {
     /* 6 */ kNoPlanner,
     /* 7 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanChuusei(corps); },
     /* 8 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanDenju(corps); },
-    /* 9 */ nullptr,
-    /* 10 */ nullptr,
+    /* 9 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanHyourouBaibai(corps); },
+    /* 10 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanKaijuu(corps, nullptr); },
     /* 11 */ kNoPlanner,
     /* 12 */ kNoPlanner,
     /* 13 */ kNoPlanner,
     /* 14 */ kNoPlanner,
     /* 15 */ kNoPlanner,
     /* 16 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanJunsatsu(corps, nullptr); },
-    /* 17 */ nullptr,
-    /* 18 */ nullptr,
+    /* 17 */ [](CGundan* corps, std::int32_t a, std::int32_t b) { AiPlanKaihatsu(corps, 0, a, b); },
+    /* 18 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanGunbi(corps); },
     /* 19 */ kNoPlanner,
     /* 20 */ kNoPlanner,
     /* 21 */ kNoPlanner,
