@@ -29,6 +29,11 @@ function(hz_add_suite_tests executable label per_process)
       list(APPEND suites "${CMAKE_MATCH_1}")
     endif()
   endforeach()
+  # Temporary files of the tests go to a folder of the build's own, so that two builds (or
+  # two checkouts) running their tests at once never share one.
+  get_filename_component(bin "${executable}" DIRECTORY)
+  set(tmp "${bin}/tmp/")
+  file(MAKE_DIRECTORY "${tmp}")
   # A suite whose name ends in "Soak" runs far beyond the default run's time budget: it is a
   # test of its own with the label soak, which scripts/test leaves out and scripts/bench runs.
   set(soaks "${suites}")
@@ -36,7 +41,8 @@ function(hz_add_suite_tests executable label per_process)
   list(FILTER suites EXCLUDE REGEX "Soak$")
   foreach(soak IN LISTS soaks)
     add_test("${label}/${soak}" "${executable}" "--gtest_filter=${soak}.*")
-    set_tests_properties("${label}/${soak}" PROPERTIES LABELS "${label};${soak};soak")
+    set_tests_properties("${label}/${soak}" PROPERTIES LABELS "${label};${soak};soak"
+                         ENVIRONMENT "TEST_TMPDIR=${tmp};TMPDIR=${tmp}")
   endforeach()
   list(LENGTH suites count)
   set(start 0)
@@ -45,7 +51,8 @@ function(hz_add_suite_tests executable label per_process)
     list(GET group 0 first)
     list(JOIN group ".*:" filter)
     add_test("${label}/${first}" "${executable}" "--gtest_filter=${filter}.*")
-    set_tests_properties("${label}/${first}" PROPERTIES LABELS "${label};${group}")
+    set_tests_properties("${label}/${first}" PROPERTIES LABELS "${label};${group}"
+                         ENVIRONMENT "TEST_TMPDIR=${tmp};TMPDIR=${tmp}")
     math(EXPR start "${start} + ${per_process}")
   endwhile()
 endfunction()
