@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "game/ai/plan/ai_turn_sequencer.h"
+#include "game/ai_turn_wait_row.h"
 #include "game/core/scene_types.h"
 #include "game/scene_manager.h"
 #include "game/world/turn/command_phase_upkeep.h"
@@ -12,34 +12,11 @@
 
 namespace {
 
-// The computer clans' turns: requested (and held for the strategy screen) on the first ask
-// of each entry; until the strategy screen exists to release the hold, the row releases it
-// at once and is done once the sequencer falls idle.
-class CommandPhaseComputerTurns {
- public:
-  bool operator()() {
-    CAiTurnSequencer& sequencer = CSceneManager::Instance().GetAiTurnSequencer();
-    if (!requested_) {
-      AiTurnPhaseStart start;
-      start.fieldBattle = IsKaisenActive();
-      RequestCommandPhaseAiTurns(sequencer, start);
-      sequencer.Release();
-      requested_ = true;
-    }
-    if (!sequencer.IsIdle()) return false;
-    requested_ = false;
-    return true;
-  }
-
- private:
-  bool requested_ = false;
-};
-
 // The upkeep row starts with the month's command-phase upkeep, the computer turns' row with
 // their request and wait.
 std::array<PhaseHook, size_t(CommandPhaseStep::kCount)>& CommandPhaseRows() {
   static std::array<PhaseHook, size_t(CommandPhaseStep::kCount)> rows = {
-      RunCommandPhaseUpkeep, nullptr, CommandPhaseComputerTurns{}};
+      RunCommandPhaseUpkeep, nullptr, AiTurnWaitRow<&RequestCommandPhaseAiTurns>{}};
   return rows;
 }
 

@@ -4,39 +4,16 @@
 #include <array>
 #include <utility>
 
-#include "game/ai/plan/ai_turn_sequencer.h"
+#include "game/ai_turn_wait_row.h"
 #include "game/core/scene_types.h"
 #include "game/scene_manager.h"
 #include "game/world/turn/turn_predicates.h"
 
 namespace {
 
-// The delegated corps' turns: requested on the first ask of each entry, done once the
-// sequencer falls idle. The full-delegation mode and the strategy screen's start flag do
-// not exist yet and count as clear.
-class DelegatedPhaseCorpsTurns {
- public:
-  bool operator()() {
-    CAiTurnSequencer& sequencer = CSceneManager::Instance().GetAiTurnSequencer();
-    if (!requested_) {
-      AiTurnPhaseStart start;
-      start.fieldBattle = IsKaisenActive();
-      RequestDelegatedPhaseAiTurns(sequencer, start);
-      sequencer.Release();
-      requested_ = true;
-    }
-    if (!sequencer.IsIdle()) return false;
-    requested_ = false;
-    return true;
-  }
-
- private:
-  bool requested_ = false;
-};
-
 std::array<PhaseHook, size_t(DelegatedPhaseStep::kCount)>& DelegatedPhaseRows() {
   static std::array<PhaseHook, size_t(DelegatedPhaseStep::kCount)> rows = {
-      nullptr, DelegatedPhaseCorpsTurns{}};
+      nullptr, AiTurnWaitRow<&RequestDelegatedPhaseAiTurns>{}};
   return rows;
 }
 
