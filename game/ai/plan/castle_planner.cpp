@@ -29,6 +29,7 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/tribes/kokujin.h"
 #include "game/world/world.h"
+#include "game/world/world_accessors.h"
 
 #include <algorithm>
 #include <set>
