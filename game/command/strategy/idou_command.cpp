@@ -96,27 +96,30 @@ void ClearCastellanOnArrival(const CSeiryoku* clan, const CKyoten* base) {
 void IssueIdouOrder(const IdouRequest& request, bool lordCorps) {
   if (request.officers.empty()) return;
   GetSimPresentation().RefreshHud();
+  if (lordCorps) ApplyIdouLeader(request);
+  MoveRequest move;
+  move.officers = request.officers;
+  move.destination = request.newBase;
+  CreateMoveOrder(move, lordCorps);
+}
+
+void ApplyIdouLeader(const IdouRequest& request) {
+  if (request.officers.empty()) return;
   CBushou* first = request.officers.front();
   CSeiryoku* clan = first != nullptr ? first->GetSeiryoku() : nullptr;
   CKyoten* newBase = request.newBase;
   CBushou* leader = IsValidRecord(request.leader) ? request.leader : nullptr;
-  if (lordCorps) {
-    CBushou* castleLord = newBase != nullptr ? newBase->GetJoushu() : nullptr;
-    if (newBase != nullptr && (!IsValidRecord(castleLord) || !castleLord->IsDaimyou()) &&
-        leader != nullptr && leader->GetLocationObject() == newBase && leader != castleLord) {
-      PickJoushu(newBase, leader);
-      PostActionLog(kIdouLogCategory, 0,
-                    OrderMsg(kIdouMsgCastleLord, {MsgArg::Of(leader), MsgArg::Of(newBase)}).c_str(),
-                    clan);
-    }
-    for (CBushou* officer : request.officers)
-      if (officer != nullptr) officer->SetFlag50(officer == request.leader ? 1 : 0);
-    if (leader != nullptr) ClearCastellanOnArrival(clan, newBase);
+  CBushou* castleLord = newBase != nullptr ? newBase->GetJoushu() : nullptr;
+  if (newBase != nullptr && (!IsValidRecord(castleLord) || !castleLord->IsDaimyou()) &&
+      leader != nullptr && leader->GetLocationObject() == newBase && leader != castleLord) {
+    PickJoushu(newBase, leader);
+    PostActionLog(kIdouLogCategory, 0,
+                  OrderMsg(kIdouMsgCastleLord, {MsgArg::Of(leader), MsgArg::Of(newBase)}).c_str(),
+                  clan);
   }
-  MoveRequest move;
-  move.officers = request.officers;
-  move.destination = newBase;
-  CreateMoveOrder(move, lordCorps);
+  for (CBushou* officer : request.officers)
+    if (officer != nullptr) officer->SetFlag50(officer == request.leader ? 1 : 0);
+  if (leader != nullptr) ClearCastellanOnArrival(clan, newBase);
 }
 
 void ExecuteIdou(const IdouRequest& request, bool lordCorps) {

@@ -26,6 +26,11 @@ struct IdouRequest {
 // flag, and with a leader the travel-leader flags of the clan's transfers already bound
 // for the base are cleared. Then the kind-7 order is registered.
 void IssueIdouOrder(const IdouRequest& request, bool lordCorps);
+// The castellan handling of a player transfer or summons: the leader standing at the new
+// base becomes its castle lord (log 18630) unless the clan lord holds it, only the leader
+// carries the castellan-on-arrival flag, and with a leader the flags of the clan's
+// transfers already bound for the base are cleared. Nothing without officers.
+void ApplyIdouLeader(const IdouRequest& request);
 // The castellan-on-arrival (travel-leader) flag is cleared on the officers of the clan's
 // transfers bound for the base; nothing for a base of another clan.
 void ClearCastellanOnArrival(const CSeiryoku* clan, const CKyoten* base);

@@ -20,7 +20,9 @@ namespace {
 // The trait that lets a lord adopt policies outside their innovation window.
 constexpr std::int32_t kSeisakuWindowTrait = 30;
 
-// The house rules of house policies: the first rule whose clan house matches decides.
+}  // namespace
+
+// The first rule whose clan house matches decides.
 bool PassesSeisakuHouseRule(const CSeisaku& policy, const CSeiryoku& clan) {
   const CBushou* lord = clan.GetDaimyou();
   const std::int32_t family = lord != nullptr ? lord->lineage : -1;
@@ -32,8 +34,6 @@ bool PassesSeisakuHouseRule(const CSeisaku& policy, const CSeiryoku& clan) {
   if (house == 110 && policy.houseCode == 110) return lordId != 1772;
   return policy.houseCode == house;
 }
-
-}  // namespace
 
 const char* CSeisaku::GetName() const { return JoinNameParts(name, subName, ' '); }
 

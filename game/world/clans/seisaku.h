@@ -85,6 +85,11 @@ std::int32_t GetClanEffect(const CSeiryoku* clan, std::int32_t index, bool live)
 // False for an invalid clan; else true unless a set prerequisite is not held.
 bool HasSeisakuPrerequisites(const CSeiryoku* clan, const CSeisaku* policy);
 
+// The house rule of a house policy: a house-44 clan under a lord of lineage 46 takes the
+// policies of owner code 46; houses 44, 53 and 110 take their own unless led by officer
+// 1448, 452 or 1772; any other house takes those of its own code.
+bool PassesSeisakuHouseRule(const CSeisaku& policy, const CSeiryoku& clan);
+
 // Whether the clan may adopt the policy of the id now. False for an invalid clan, and false
 // for an id that names no valid policy (nothing can be adopted there).
 bool CanAdoptSeisaku(const CSeiryoku* clan, std::int32_t id, bool ignoreCost, bool ignorePrereq,

@@ -75,8 +75,8 @@ TEST(ParamDeclarations, UseNinetyThreeRangesAndTwoParametersGoUnchecked) {
   EXPECT_EQ(Position(ParamId::FUSHIN_H07ZV_TANSHUKU_PARAM01), 1712);
 
   const std::map<std::pair<int, int>, int> largest = {
-      {{0, 100}, 375},   {{1, 10000}, 277},      {{0, 100000}, 217}, {{0, 1000}, 158},
-      {{0, 10000}, 139}, {{-10000, 10000}, 110}, {{1, 100}, 77},     {{1, 100000}, 51},
+      {{0, 100}, 375},   {{1, 10000}, 277},      {{0, 100000}, 216}, {{0, 1000}, 158},
+      {{0, 10000}, 139}, {{-10000, 10000}, 110}, {{1, 100}, 77},     {{1, 100000}, 52},
       {{1, 1000}, 43},   {{0, 9999999}, 31},     {{0, 120}, 26},     {{-100, 100}, 23},
       {{-20, 20}, 16},   {{-1000, 0}, 5},        {{1, 1}, 1},
   };
@@ -195,6 +195,21 @@ TEST_F(ParamFileTest, WithoutAFileValidationReplacesOnlyTheTwoInitialValuesOutOf
   // The defaults lie inside their ranges, so a second validation replaces nothing.
   EXPECT_TRUE(table.ValidateParams());
   EXPECT_EQ(table.Get(ParamId::NAISEI_H07_NODE_KOUSEN_MINUS), 100);
+}
+
+// The population scale divides the clan population in the policy cost: a value below 1
+// is refused at load and the default takes its place.
+TEST(ParamValidation, PopulationScaleBelowOneIsReplacedByItsDefault) {
+  for (const std::int32_t value : {0, -5}) {
+    CParamTable table;
+    table.Set(ParamId::NAISEI_H07ZV_POPULATION_SCALE, value);
+    std::vector<ParamReplacement> replaced;
+    table.ValidateParams(&replaced);
+    EXPECT_EQ(table.Get(ParamId::NAISEI_H07ZV_POPULATION_SCALE), 25000) << value;
+    EXPECT_TRUE(std::any_of(replaced.begin(), replaced.end(), [&](const ParamReplacement& r) {
+      return r.id == ParamId::NAISEI_H07ZV_POPULATION_SCALE && r.value == value;
+    }));
+  }
 }
 
 TEST_F(ParamFileTest, WindowsFormPathsFindTheFileWithoutRegardToCase) {
