@@ -7,6 +7,7 @@
 #include "game/ai/analysis/front_line.h"
 #include "game/ai/analysis/stock_estimates.h"
 #include "game/ai/corps/planner_gates.h"
+#include "game/ai/plan/province_contest.h"
 #include "game/army/butai.h"
 #include "game/command/domestic/district_candidates.h"
 #include "game/command/domestic/work_rates.h"
@@ -26,7 +27,6 @@
 #include "lib/owinsys/system/random.h"
 
 #include <algorithm>
-#include <set>
 #include <vector>
 
 namespace {
@@ -61,29 +61,6 @@ bool HasHostileButaiInKuni(const CKuni* province, const CMapObject* object) {
     if (!IsActiveMapObject(unit) || unit->GetKuni() != province) continue;
     if (ShuufukuHostile(unit->GetSeiryoku(), object->GetSeiryoku())) return true;
   }
-  return false;
-}
-
-bool ShuufukuProvinceHasHostile(const CKuni* province, const CSeiryoku* clan) {
-  if (province == nullptr) return false;
-  for (const CKyoten* base : province->Bases())
-    if (IsActiveMapObject(base) && ShuufukuHostile(base->GetSeiryoku(), clan)) return true;
-  return false;
-}
-
-// No hostile clan holds a base in the base's province or a neighbouring one, but one does
-// a step further out.
-bool IsKyotenProvinceBorder(const CKyoten* base) {
-  const CKuni* home = base->GetKuni();
-  const CSeiryoku* clan = base->GetSeiryoku();
-  if (!IsValidRecord(home) || clan == nullptr) return false;
-  std::set<const CKuni*> near{home};
-  for (const CKuni* n : home->Neighbours()) near.insert(n);
-  for (const CKuni* p : near)
-    if (ShuufukuProvinceHasHostile(p, clan)) return false;
-  for (const CKuni* p : near)
-    for (const CKuni* n : p->Neighbours())
-      if (near.count(n) == 0 && ShuufukuProvinceHasHostile(n, clan)) return true;
   return false;
 }
 
