@@ -5,10 +5,13 @@
 #include "game/ai/plan/conciliation_planner.h"
 #include "game/ai/plan/development_planner.h"
 #include "game/ai/plan/diplomacy_planner.h"
+#include "game/ai/plan/expansion_planner.h"
 #include "game/ai/plan/loyalty_planner.h"
 #include "game/ai/plan/military_supplies_planner.h"
 #include "game/ai/plan/patrol_planner.h"
 #include "game/ai/plan/provisions_trading_planner.h"
+#include "game/ai/plan/renovation_planner.h"
+#include "game/ai/plan/repair_planner.h"
 #include "game/ai/plan/scripted_succession_planner.h"
 #include "game/ai/plan/tie_break_planner.h"
 #include "game/ai/plan/trait_teaching_planner.h"
@@ -17,11 +20,10 @@
 namespace {
 
 // Steps 3 (recruiting, AiPlanTouyou), 4 (winning over, AiPlanTorikomi), 6 (summoning,
-// AiPlanYobiyose), 11 (repairs, AiPlanShuufuku), 12 (castle expansion, AiPlanKakuchou), 13
-// (construction, AiPlanKenchiku), 14 (renovation, AiPlanKaishuu), 15 (roads, AiPlanKaidou),
-// 19 (policies, AiPlanSeisaku), 20 (stratagems, AiPlanKeiryaku), 21 (camps,
-// AiPlanSetsuei) and 22 (scouting, AiPlanTeisatsu) have no planner yet: their entries
-// keep the steps' places in the table and do nothing.
+// AiPlanYobiyose), 13 (construction, AiPlanKenchiku), 15 (roads, AiPlanKaidou), 19
+// (policies, AiPlanSeisaku), 20 (stratagems, AiPlanKeiryaku), 21 (camps, AiPlanSetsuei) and
+// 22 (scouting, AiPlanTeisatsu) have no planner yet: their entries keep the steps' places in
+// the table and do nothing.
 void AiTurnStepWithoutPlanner(CGundan*, std::int32_t, std::int32_t) {}
 
 constexpr AiTurnStepFn kNoPlanner = &AiTurnStepWithoutPlanner;
@@ -37,10 +39,16 @@ constexpr AiTurnStepTable kAiTurnSteps = {
     /* 8 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanDenju(corps); },
     /* 9 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanHyourouBaibai(corps); },
     /* 10 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanKaijuu(corps, nullptr); },
-    /* 11 */ kNoPlanner,
-    /* 12 */ kNoPlanner,
+    /* 11 */ [](CGundan* corps, std::int32_t a, std::int32_t b) { AiPlanShuufuku(corps, a, b); },
+    /* 12 */
+    [](CGundan* corps, std::int32_t a, std::int32_t b) {
+      AiPlanKakuchou(corps, nullptr, false, a, b);
+    },
     /* 13 */ kNoPlanner,
-    /* 14 */ kNoPlanner,
+    /* 14 */
+    [](CGundan* corps, std::int32_t a, std::int32_t b) {
+      AiPlanKaishuu(corps, nullptr, nullptr, false, a, b);
+    },
     /* 15 */ kNoPlanner,
     /* 16 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanJunsatsu(corps, nullptr); },
     /* 17 */ [](CGundan* corps, std::int32_t a, std::int32_t b) { AiPlanKaihatsu(corps, 0, a, b); },

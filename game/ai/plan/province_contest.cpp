@@ -1,0 +1,64 @@
+// The province-contest tests of the domestic planners over the world's bases and units.
+#include "game/ai/plan/province_contest.h"
+
+#include "game/army/butai.h"
+#include "game/world/bases/kuni.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/clans/seiryoku_hostility.h"
+#include "game/world/map/map_object.h"
+#include "game/world/world.h"
+
+#include <set>
+
+namespace {
+
+using ContestProvinces = std::set<const CKuni*>;
+
+ContestProvinces ContestArea(const CKyoten* base, std::int32_t steps) {
+  ContestProvinces area;
+  const CKuni* home = base->GetKuni();
+  if (!IsValidRecord(home)) return area;
+  area.insert(home);
+  ContestProvinces ring{home};
+  for (std::int32_t i = 0; i < steps; ++i) {
+    ContestProvinces next;
+    for (const CKuni* p : ring)
+      for (const CKuni* n : p->Neighbours())
+        if (n != nullptr && area.insert(n).second) next.insert(n);
+    ring = std::move(next);
+  }
+  return area;
+}
+
+bool ContestEnemy(const CSeiryoku* owner, const CMapObject* object) {
+  if (!IsActiveMapObject(object)) return false;
+  const CSeiryoku* other = object->GetSeiryoku();
+  return IsValidRecord(other) && other != owner &&
+         CheckSeiryokuHostility(owner, other, true, nullptr);
+}
+
+bool ContestedWithin(const CKyoten* base, std::int32_t steps) {
+  if (!IsActiveMapObject(base)) return false;
+  const CSeiryoku* owner = base->GetSeiryoku();
+  const CWorld* world = GetWorld();
+  if (!IsValidRecord(owner) || world == nullptr) return false;
+  const ContestProvinces area = ContestArea(base, steps);
+  for (const CKuni* p : area)
+    for (const CKyoten* other : p->Bases())
+      if (ContestEnemy(owner, other)) return true;
+  for (const CButai* unit : world->GetButaiList())
+    if (unit != nullptr && area.count(unit->GetKuni()) != 0 && ContestEnemy(owner, unit))
+      return true;
+  return false;
+}
+
+}  // namespace
+
+bool IsKyotenProvinceContested(const CKyoten* base) { return ContestedWithin(base, 1); }
+
+bool IsKyotenNearContested(const CKyoten* base) { return ContestedWithin(base, 2); }
+
+bool IsKyotenProvinceBorder(const CKyoten* base) {
+  return IsKyotenNearContested(base) && !IsKyotenProvinceContested(base);
+}
