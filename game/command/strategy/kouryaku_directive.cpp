@@ -29,33 +29,33 @@ constexpr std::int32_t kKouryakuMsgUncontrolled = 17749;
 constexpr std::int32_t kChangeLordPermission = 0;
 constexpr std::int32_t kMoveOfficerPermission = 1;
 
-const CSeiryoku* ClanOfCorps(const CGundan* corps) {
+const CSeiryoku* KouryakuClanOf(const CGundan* corps) {
   const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
   return IsValidRecord(corps) && IsValidRecord(clan) ? clan : nullptr;
 }
 
-bool IsLedByLord(const CGundan* corps) {
+bool KouryakuLedByLord(const CGundan* corps) {
   const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
   return clan != nullptr && corps->GetCommander() != nullptr &&
          corps->GetCommander() == clan->GetDaimyou();
 }
 
-bool IsCandidate(const std::vector<CKyoten*>& candidates, const CKyoten* base) {
+bool KouryakuIsCandidate(const std::vector<CKyoten*>& candidates, const CKyoten* base) {
   return std::find(candidates.begin(), candidates.end(), base) != candidates.end();
 }
 
-void AppendMemberBases(const std::vector<CGundan*>& corpsList, std::vector<CKyoten*>& out) {
+void KouryakuAppendMemberBases(const std::vector<CGundan*>& corpsList, std::vector<CKyoten*>& out) {
   for (const CGundan* corps : corpsList) {
     if (corps == nullptr) continue;
     for (CKyoten* base : corps->MemberBases())
-      if (base != nullptr && !IsCandidate(out, base)) out.push_back(base);
+      if (base != nullptr && !KouryakuIsCandidate(out, base)) out.push_back(base);
   }
 }
 
 }  // namespace
 
 CommandRefusal CheckKouryakuAvailable(const CGundan* playerCorps) {
-  const CSeiryoku* clan = ClanOfCorps(playerCorps);
+  const CSeiryoku* clan = KouryakuClanOf(playerCorps);
   if (clan == nullptr) return CommandRefusal{CommandRefusal::kWithoutText, {}};
   if (ListClanKyoten(clan, nullptr, nullptr, true) > 0) return CommandRefusal{};
   return RefuseForCorps(playerCorps, kKouryakuMsgNoBase);
@@ -67,7 +67,7 @@ void CollectKouryakuTargetBases(const CGundan* corps, std::vector<CKyoten*>& out
   if (services == nullptr || !IsValidRecord(corps)) return;
   std::vector<CGundan*> rivals;
   services->CollectRivalCandidates(corps, &rivals);
-  AppendMemberBases(rivals, out);
+  KouryakuAppendMemberBases(rivals, out);
 }
 
 void CollectKouryakuAssistBases(const CGundan* corps, std::vector<CKyoten*>& out) {
@@ -76,41 +76,44 @@ void CollectKouryakuAssistBases(const CGundan* corps, std::vector<CKyoten*>& out
   if (services == nullptr || !IsValidRecord(corps)) return;
   std::vector<CGundan*> partners;
   services->CollectCooperationCandidates(corps, &partners);
-  AppendMemberBases(partners, out);
+  KouryakuAppendMemberBases(partners, out);
 }
 
 CommandRefusal CheckKouryakuCorpsPick(const CGundan* playerCorps, const CKyoten* base) {
-  const CSeiryoku* clan = ClanOfCorps(playerCorps);
+  const CSeiryoku* clan = KouryakuClanOf(playerCorps);
   if (!IsActiveMapObject(base) || clan == nullptr)
     return CommandRefusal{CommandRefusal::kWithoutText, {}};
   if (base->GetSeiryoku() != clan) return RefuseForCorps(playerCorps, kKouryakuMsgNotOwnBase);
-  if (IsLedByLord(base->GetGundan())) return RefuseForCorps(playerCorps, kKouryakuMsgLordCorps);
+  if (KouryakuLedByLord(base->GetGundan()))
+    return RefuseForCorps(playerCorps, kKouryakuMsgLordCorps);
   return CommandRefusal{};
 }
 
 CommandRefusal CheckKouryakuTargetPick(const CGundan* playerCorps, const CKyoten* base,
                                        const std::vector<CKyoten*>& candidates) {
-  const CSeiryoku* clan = ClanOfCorps(playerCorps);
+  const CSeiryoku* clan = KouryakuClanOf(playerCorps);
   if (!IsActiveMapObject(base) || clan == nullptr)
     return CommandRefusal{CommandRefusal::kWithoutText, {}};
   if (base->GetSeiryoku() == clan) return RefuseForCorps(playerCorps, kKouryakuMsgOwnClanTarget);
   if (!IsKyotenHostileTo(base, clan)) return RefuseForCorps(playerCorps, kKouryakuMsgNotAttackable);
-  if (!IsCandidate(candidates, base)) return RefuseForCorps(playerCorps, kKouryakuMsgNotCandidate);
+  if (!KouryakuIsCandidate(candidates, base))
+    return RefuseForCorps(playerCorps, kKouryakuMsgNotCandidate);
   return CommandRefusal{};
 }
 
 CommandRefusal CheckKouryakuAssistPick(const CGundan* playerCorps, const CGundan* edited,
                                        const CKyoten* base,
                                        const std::vector<CKyoten*>& candidates) {
-  const CSeiryoku* clan = ClanOfCorps(playerCorps);
+  const CSeiryoku* clan = KouryakuClanOf(playerCorps);
   if (!IsActiveMapObject(base) || clan == nullptr || !IsValidRecord(edited))
     return CommandRefusal{CommandRefusal::kWithoutText, {}};
   const CGundan* corps = base->GetGundan();
   if (corps == edited) return RefuseForCorps(playerCorps, kKouryakuMsgEditedCorps);
   if (IsKyotenHostileTo(base, clan)) return RefuseForCorps(playerCorps, kKouryakuMsgEnemyAssist);
-  if (corps == nullptr || (!IsLedByLord(corps) && !corps->IsActive()))
+  if (corps == nullptr || (!KouryakuLedByLord(corps) && !corps->IsActive()))
     return RefuseForCorps(playerCorps, kKouryakuMsgUncontrolled);
-  if (!IsCandidate(candidates, base)) return RefuseForCorps(playerCorps, kKouryakuMsgNotCandidate);
+  if (!KouryakuIsCandidate(candidates, base))
+    return RefuseForCorps(playerCorps, kKouryakuMsgNotCandidate);
   return CommandRefusal{};
 }
 
@@ -157,5 +160,5 @@ void CancelKouryakuSettings(KouryakuSettings& settings) {
 }
 
 bool IsKouryakuEditRestricted(const CGundan* corps) {
-  return IsValidRecord(corps) && !corps->IsActive() && !IsLedByLord(corps);
+  return IsValidRecord(corps) && !corps->IsActive() && !KouryakuLedByLord(corps);
 }

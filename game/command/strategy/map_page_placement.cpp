@@ -6,7 +6,7 @@
 namespace {
 
 // value kept between the two ends, whichever of them is the smaller.
-std::int32_t KeepBetween(std::int32_t value, std::int32_t a, std::int32_t b) {
+std::int32_t PageKeepBetween(std::int32_t value, std::int32_t a, std::int32_t b) {
   return std::clamp(value, std::min(a, b), std::max(a, b));
 }
 
@@ -16,7 +16,7 @@ MapPagePosition PlaceMapPage(const MapPagePlacement& page, std::int32_t clickX, 
                              std::int32_t screenWidth, std::int32_t screenHeight,
                              std::int32_t topBarHeight) {
   constexpr std::int32_t kEdge = 5;
-  return {KeepBetween(clickX - page.left, kEdge, screenWidth - page.rightMargin),
-          KeepBetween(clickY - page.above, topBarHeight + page.topBand,
-                      screenHeight - page.bottomMargin)};
+  return {PageKeepBetween(clickX - page.left, kEdge, screenWidth - page.rightMargin),
+          PageKeepBetween(clickY - page.above, topBarHeight + page.topBand,
+                          screenHeight - page.bottomMargin)};
 }

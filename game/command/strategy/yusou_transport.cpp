@@ -28,12 +28,12 @@ const CSeiryoku* YusouClanOf(const CGundan* corps) {
   return IsValidRecord(corps) && IsValidRecord(clan) ? clan : nullptr;
 }
 
-void CopyBases(const GameList<CKyoten*>& bases, std::vector<CKyoten*>& out) {
+void YusouCopyBases(const GameList<CKyoten*>& bases, std::vector<CKyoten*>& out) {
   out.assign(bases.begin(), bases.end());
 }
 
 // The copy's levels as the transport amount reads them: an unset level is below 0.
-std::array<std::int8_t, 4> SignedLevels(const YusouSettings& settings) {
+std::array<std::int8_t, 4> YusouSignedLevels(const YusouSettings& settings) {
   std::array<std::int8_t, 4> levels{};
   for (std::size_t i = 0; i < levels.size(); ++i)
     levels[i] = settings.levels[i] <= 3 ? static_cast<std::int8_t>(settings.levels[i]) : -1;
@@ -58,14 +58,14 @@ void CollectTransportSourceBases(const CGundan* corps, std::vector<CKyoten*>& ou
   out.clear();
   GameList<CKyoten*> bases;
   ListControlledKyoten(corps, &bases);
-  CopyBases(bases, out);
+  YusouCopyBases(bases, out);
 }
 
 void CollectTransportTargetBases(const CGundan* corps, std::vector<CKyoten*>& out) {
   out.clear();
   GameList<CKyoten*> bases;
   ListTransportPartnerKyoten(corps, &bases);
-  CopyBases(bases, out);
+  YusouCopyBases(bases, out);
 }
 
 CommandRefusal CheckYusouSourcePick(const CGundan* playerCorps, const CKyoten* base) {
@@ -149,7 +149,7 @@ bool CanConfirmYusou(const YusouSettings& settings) {
 void ApplyYusouSettings(YusouSettings& settings) {
   CGundan* corps = settings.SourceCorps();
   if (corps != nullptr && settings.levels[kHorseLevel] != YusouSettings::kUnsetLevel) {
-    const std::array<std::int8_t, 4> levels = SignedLevels(settings);
+    const std::array<std::int8_t, 4> levels = YusouSignedLevels(settings);
     SetTransportInstruction(corps, settings.destination, levels.data(), settings.automatic);
   }
   settings.source = nullptr;
@@ -162,6 +162,6 @@ void CancelYusouSettings(YusouSettings& settings) {
 }
 
 std::int32_t YusouAmount(const YusouSettings& settings, TransportGood good) {
-  const std::array<std::int8_t, 4> levels = SignedLevels(settings);
+  const std::array<std::int8_t, 4> levels = YusouSignedLevels(settings);
   return CalcYusouAmount(settings.SourceCorps(), good, levels.data());
 }
