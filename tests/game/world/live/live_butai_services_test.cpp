@@ -280,4 +280,27 @@ TEST_F(LiveButaiServicesTest, ABaseFindsTheHostileUnitStandingAtItsVertex) {
   SetSiegeServices(previousSiege);
 }
 
+// The storming test holds for a besieger whose current order is the attack on a base, and
+// not for its assault, its hold or an attack on a unit.
+TEST_F(LiveButaiServicesTest, ABesiegerStormsWhileItAttacksTheBase) {
+  CLiveSiegeServices siege;
+  CButai* unit = NewUnit(45, 65, corps_);
+  CEntityRef atBase;
+  atBase.SetMapObject(base_);
+  CEntityRef atUnit;
+  atUnit.SetMapObject(unit);
+  struct Case {
+    std::uint8_t kind;
+    const CEntityRef* target;
+    bool storms;
+  };
+  for (const Case& c : {Case{4, &atBase, true}, Case{6, &atBase, false}, Case{7, &atBase, false},
+                        Case{4, &atUnit, false}}) {
+    unit->Actions().Reset();
+    unit->Actions().Push(c.kind, *c.target, 0);
+    EXPECT_EQ(siege.PassesStormingTest(unit), c.storms) << int{c.kind};
+  }
+  EXPECT_FALSE(siege.PassesStormingTest(nullptr));
+}
+
 }  // namespace
