@@ -31,6 +31,11 @@ class CSceneManagerRequests final : public ISimSceneRequests {
   bool SerializeSceneSection(CArchive& archive) override {
     return CSceneManager::Instance().Serialize(archive);
   }
+  int32_t GetCurrentSceneKind() override {
+    const CGameScene* current = CSceneManager::Instance().GetCurrentScene();
+    return current != nullptr ? current->GetType() : -1;
+  }
+  bool IsModalOpen() override { return CSceneManager::Instance().IsModalOpen(); }
 };
 
 CSceneManagerRequests& ProgramSceneRequests() {

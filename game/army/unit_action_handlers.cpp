@@ -85,14 +85,15 @@ CMapGraphElement* ActReferenceElement(const CEntityRef& reference) {
 }
 
 // Applies the mode found: request bits cleared, and on a change the previous mode kept,
-// the mode changed, kind 8 pushed and the relation cache told.
-void ActApplyButaiMode(CButai& unit, std::int32_t mode) {
+// the mode changed, kind 8 pushed and the relation cache told. True when the mode changed.
+bool ActApplyButaiMode(CButai& unit, std::int32_t mode) {
   unit.SetFlags(unit.GetFlags() & ~kActModeRequestBits);
-  if (mode == unit.GetPosture()) return;
+  if (mode == unit.GetPosture()) return false;
   unit.SetPostureState(unit.GetPosture());
   unit.SetPosture(static_cast<std::uint8_t>(mode));
   PushButaiAction(unit, kActModeDelay, CEntityRef());
   if (IButaiServices* services = GetButaiServices()) services->NoteUnitMoved(&unit);
+  return true;
 }
 
 // The route planning of a plan action and of the periodic re-route. The list is the
@@ -558,9 +559,9 @@ std::int32_t CalcModeChangeDelay(const CButai& unit) {
 
 bool RunRequestedModeSwitch(CButai& unit, bool startCountdown) {
   const std::int32_t mode = GetButaiMode(unit, startCountdown);
-  if (mode == kModeIdle) return false;
-  ActApplyButaiMode(unit, mode);
-  return true;
+  // A unit whose mode stays the same has not acted: a besieger in siege mode goes on to its
+  // assault.
+  return mode != kModeIdle && ActApplyButaiMode(unit, mode);
 }
 
 bool IsButaiActionValid(CButaiAction& action, CButai& unit) {

@@ -34,8 +34,8 @@ std::int32_t RunButaiActionStack(CButai& unit);
 
 // The requested-mode switch: the requested mode (bits 15, 14, 16, else the automatic
 // choice when bit 2 allows it; startCountdown arms the 8-step countdown); on a change the
-// previous mode is recorded, the mode changes and kind 8 is pushed. True when a mode was
-// found.
+// previous mode is recorded, the mode changes and kind 8 is pushed. True when the mode
+// changed.
 bool RunRequestedModeSwitch(CButai& unit, bool startCountdown);
 // The mode-change delay a kind-8 action holds the unit for.
 std::int32_t CalcModeChangeDelay(const CButai& unit);

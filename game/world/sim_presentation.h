@@ -204,6 +204,9 @@ class ISimPresentation {
   virtual void MerchantVoice(std::int32_t line) { static_cast<void>(line); }
   // The HUD's object tray forgets the object: the slot that holds it is cleared and hidden.
   virtual void RemoveFromObjectTray(const CMapObject* object) { static_cast<void>(object); }
+  // The user interface's list of map objects takes the army unit in, or lets it go.
+  virtual void RegisterUiMapObject(const CMapObject* unit) { static_cast<void>(unit); }
+  virtual void UnregisterUiMapObject(const CMapObject* unit) { static_cast<void>(unit); }
   // A sound effect kept on a channel so that it can be stopped later: the channel, or -1
   // when none plays it.
   virtual std::int32_t PlaySeOnChannel(std::int32_t id, std::int32_t parameter, std::int32_t mode) {
@@ -650,6 +653,10 @@ class ISimSceneRequests {
   // Writes or reads the scene manager's section of a save; true when the archive counted no
   // error.
   virtual bool SerializeSceneSection(CArchive& archive) = 0;
+  // The type of the current scene (-1 while there is none), and whether a modal window is
+  // open over it; the recorder has no scenes and no windows.
+  virtual std::int32_t GetCurrentSceneKind() { return -1; }
+  virtual bool IsModalOpen() { return false; }
 
  protected:
   ~ISimSceneRequests() = default;
@@ -755,6 +762,11 @@ class ISimMapView {
   // The army unit the stage draws highlighted while a question about it is open (null:
   // none).
   virtual void SetHighlightedButai(const CMapObject* unit) { static_cast<void>(unit); }
+  // An army unit's display object in the map's object display: created, destroyed, or placed
+  // anew (its placed and visible bits cleared first). A view without a stage keeps none.
+  virtual void CreateButaiDisplay(const CMapObject* unit) { static_cast<void>(unit); }
+  virtual void DestroyButaiDisplay(const CMapObject* unit) { static_cast<void>(unit); }
+  virtual void PlaceButaiDisplayAnew(const CMapObject* unit) { static_cast<void>(unit); }
 
  protected:
   ~ISimMapView() = default;

@@ -505,6 +505,8 @@ void CWorld::Clear() {
   meireiRegistry_ = CreateMeireiRegistry();
   services.ResetPerGameState();
   RelationCache::GetInstance().Reset();
+  // The units held at map-graph elements belong to the old game.
+  CMapGraph::GetInstance().Occupants().ClearAll();
   SetMapObjectRefreshSuspended(false);
   ResetAllRecords();
   ResetRouteSearches();

@@ -35,7 +35,6 @@ constexpr std::int32_t kNoTowerFireTrait = 105;
 constexpr std::int32_t kRoundActionAttack = 4;
 constexpr std::int32_t kRoundActionTowerFire = 6;
 constexpr std::int32_t kRoundActionHold = 7;
-constexpr std::int32_t kFullAttackParameter = 3;
 constexpr std::int32_t kTowerFireLine = 15;
 
 std::int32_t RoundWallTaikyuu(const CMapObject* object) {
@@ -306,7 +305,9 @@ void CKaisen::ResolveRound() {
     const CButaiAction& action = lead->Actions().Top();
     switch (action.GetKind()) {
       case kRoundActionAttack:
-        if (action.GetCounter() != kFullAttackParameter) return;
+        // Only an attack aimed at a base is a full round; the action's counter merely counts
+        // the steps it has run.
+        if (action.Target().GetKind() != EntityKind::Kyoten) return;
         break;
       case kRoundActionTowerFire: {
         if (base->SumDesignStat(kTowerStat, false) <= 0) return;

@@ -2,10 +2,12 @@
 #include "game/world/live/live_contracts.h"
 
 #include "game/ai/plan/ai_turn.h"
+#include "game/army/butai_services.h"
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/bases/kyoten_siege.h"
 #include "game/world/corps/gundan_services.h"
 #include "game/world/game_rules.h"
+#include "game/world/live/live_butai_services.h"
 #include "game/world/live/live_formula_objects.h"
 #include "game/world/live/live_game_rules.h"
 #include "game/world/live/live_gundan_services.h"
@@ -65,6 +67,11 @@ CLiveTradeMarket& GetLiveTradeMarket() {
   return market;
 }
 
+CLiveButaiServices& GetLiveButaiServices() {
+  static CLiveButaiServices services;
+  return services;
+}
+
 void InstallLiveContracts() {
   SetWorldContract(&GetLiveWorldContract());
   SetMapContract(&GetLiveMapContract());
@@ -75,6 +82,7 @@ void InstallLiveContracts() {
   SetDisloyalOfferServices(&GetLiveDisloyalOfferServices());
   SetKokujinServices(&GetLiveKokujinServices());
   SetSiegeServices(&GetLiveSiegeServices());
+  SetButaiServices(&GetLiveButaiServices());
   SetKyotenRuleServices(&GetLiveKyotenServices());
   SetGundanServices(&GetLiveGundanServices());
   SetDeathRules(&GetLiveDeathRules());
@@ -110,6 +118,7 @@ void RemoveLiveContracts() {
   if (market != &GetLiveTradeMarket()) SetTradeMarket(market);
   if (GetDeathRules() == &GetLiveDeathRules()) SetDeathRules(nullptr);
   if (GetSiegeServices() == &GetLiveSiegeServices()) SetSiegeServices(nullptr);
+  if (GetButaiServices() == &GetLiveButaiServices()) SetButaiServices(nullptr);
   if (GetKyotenRuleServices() == &GetLiveKyotenServices()) SetKyotenRuleServices(nullptr);
   if (GetGundanServices() == &GetLiveGundanServices()) SetGundanServices(nullptr);
   if (GetNegaeriServices() == &GetLiveNegaeriServices()) SetNegaeriServices(nullptr);

@@ -1,9 +1,11 @@
 // The program's answers to the world, map and formula-object questions, its game rules, the
-// trade rules, the services of base sieges, base rules, tribes and corps, the disloyal
-// officers' offer and the hand-over's follow-up: one instance of each live implementation,
-// installed at start-up once the world exists and removed at shut-down before it goes.
+// trade rules, the services of army units, base sieges, base rules, tribes and corps, the
+// disloyal officers' offer and the hand-over's follow-up: one instance of each live
+// implementation, installed at start-up once the world exists and removed at shut-down
+// before it goes.
 #pragma once
 
+class CLiveButaiServices;
 class CLiveFormulaObjects;
 class CLiveGameRules;
 class CLiveGundanServices;
@@ -21,6 +23,7 @@ CLiveSiegeServices& GetLiveSiegeServices();
 CLiveKyotenServices& GetLiveKyotenServices();
 CLiveGundanServices& GetLiveGundanServices();
 CLiveTradeMarket& GetLiveTradeMarket();
+CLiveButaiServices& GetLiveButaiServices();
 
 // Installs the live contracts and services (replacing whatever was installed).
 void InstallLiveContracts();

@@ -27,6 +27,8 @@ namespace {
 // The quest slots whose running state the threat warning looks at.
 constexpr std::int32_t kLiveSiegeFirstWatchedQuest = 200;
 constexpr std::int32_t kLiveSiegeQuestRunning = 1;
+// The unit action that attacks what it targets.
+constexpr std::uint8_t kLiveSiegeAttackKind = 4;
 
 }  // namespace
 
@@ -92,8 +94,14 @@ std::int32_t CLiveSiegeServices::GetCurrentOrderKind(const CButai* unit) {
   return unit != nullptr ? unit->Actions().Top().GetKind() : -1;
 }
 
-// No storming rule exists yet (the hostility evaluations own it).
-bool CLiveSiegeServices::PassesStormingTest(const CButai*) { return false; }
+// A besieger storms while its current order is the attack on a base (kind 4 aimed at a base
+// reference), the action its assault pushes on the storm request; the siege step has
+// already checked that the base is its engage target.
+bool CLiveSiegeServices::PassesStormingTest(const CButai* unit) {
+  if (unit == nullptr) return false;
+  const CButaiAction& top = unit->Actions().Top();
+  return top.GetKind() == kLiveSiegeAttackKind && top.Target().GetKind() == EntityKind::Kyoten;
+}
 
 // No route test from a base to an engagement exists yet (the army units' route rules own
 // it); a base counts as reachable, so bit 26 stays clear.

@@ -3,7 +3,8 @@
 // through the month-cycle scenes with every think module of the 120 clans and the live
 // rules. Each game day the operation codes of the units stay known ones and no corps records
 // two targets of one province; the capture sortie (module 16) raises units that march to
-// the bases they are sent against; the world stays consistent after every month-start turn;
+// the bases they are sent against, and at least one of those bases falls to a sortie's clan;
+// the world stays consistent after every month-start turn;
 // and two runs save the same bytes.
 //
 // The two-year run is the soak (suite FullSizeSoak, CTest label soak, run by scripts/bench);
@@ -69,16 +70,20 @@ class CaptureSortieWatch final : public IAiThinkModules {
       CKyoten* goal = unit->UnitGoal().GetKind() == EntityKind::Kyoten
                           ? unit->UnitGoal().GetKyotenRaw()
                           : nullptr;
-      if (goal != nullptr) raised_[unit] = goal;
+      if (goal != nullptr) raised_[unit] = {goal, unit->GetSeiryoku()};
     }
   }
 
-  // The units module 16 raised, with the base each was sent against.
-  const std::map<const CButai*, CKyoten*>& Raised() const { return raised_; }
+  // A unit module 16 raised: the base it was sent against and the clan it marched for.
+  struct Sortie {
+    CKyoten* goal;
+    const CSeiryoku* clan;
+  };
+  const std::map<const CButai*, Sortie>& Raised() const { return raised_; }
 
  private:
   IAiThinkModules* previous_ = nullptr;
-  std::map<const CButai*, CKyoten*> raised_;
+  std::map<const CButai*, Sortie> raised_;
 };
 
 class FullSizeWatchTest : public HeadlessGameTest {
@@ -109,6 +114,8 @@ class FullSizeWatchTest : public HeadlessGameTest {
     // Capture sorties seen standing at the base they were sent against.
     std::int32_t sortiesRaised = 0;
     std::int32_t sortiesAtTarget = 0;
+    // Bases sent against that came to the clan of a sortie sent against them.
+    std::int32_t basesCaptured = 0;
   };
 
   // The day's checks: operation codes and recorded targets.
@@ -143,6 +150,7 @@ class FullSizeWatchTest : public HeadlessGameTest {
         static_cast<const CPhaseHookScene*>(game.Scenes().GetScene(scene_type::kStrategy));
     ASSERT_NE(command, nullptr);
     std::set<const CButai*> arrived;
+    std::set<const CKyoten*> captured;
 
     CGameDate end;
     game.GetDate().AddHoursTo(end, months * CGameDate::kHoursPerMonth);
@@ -161,7 +169,9 @@ class FullSizeWatchTest : public HeadlessGameTest {
       day = date.day;
       CheckDay(date, out);
       // A unit record taken over by another order no longer counts.
-      for (const auto& [unit, goal] : sorties.Raised()) {
+      for (const auto& [unit, sortie] : sorties.Raised()) {
+        CKyoten* goal = sortie.goal;
+        if (goal->GetSeiryoku() == sortie.clan) captured.insert(goal);
         if (unit->IsOnMap() && GetOperation(unit) == kOpCapture &&
             unit->UnitGoal().GetKind() == EntityKind::Kyoten &&
             unit->UnitGoal().GetKyotenRaw() == goal && unit->GetCurrentElement() != nullptr &&
@@ -172,6 +182,7 @@ class FullSizeWatchTest : public HeadlessGameTest {
     }
     out.sortiesRaised = static_cast<std::int32_t>(sorties.Raised().size());
     out.sortiesAtTarget = static_cast<std::int32_t>(arrived.size());
+    out.basesCaptured = static_cast<std::int32_t>(captured.size());
     ASSERT_GE(game.GetDate().ToHours(), end.ToHours());
     EXPECT_EQ(fixtures::DescribeWorldInconsistencies(), "");
     ASSERT_TRUE(game.SaveSlot(slot)) << game.GetError();
@@ -187,6 +198,7 @@ class FullSizeWatchTest : public HeadlessGameTest {
       EXPECT_EQ(out.inconsistencies, std::vector<std::string>{});
       EXPECT_GT(out.sortiesRaised, 0);
       EXPECT_GT(out.sortiesAtTarget, 0) << out.sortiesRaised << " sorties raised";
+      EXPECT_GT(out.basesCaptured, 0) << out.sortiesAtTarget << " sorties at their target";
     }
     ExpectSlotsOneAndTwoAlike();
   }

@@ -1,11 +1,11 @@
 // A recording double of the unit services for the army tests: it logs the calls, answers
-// from its fields, and keeps the unit registries (group registry at nodes, element, road
-// and station buckets) and the siege-lift test as the game's rules define them.
+// from its fields, keeps the unit registries (group registry at nodes, element, road and
+// station buckets) in maps the tests read, and answers the siege-lift test by the game's rule.
 #pragma once
 
 #include "game/army/butai.h"
+#include "game/army/butai_cleanup.h"
 #include "game/army/butai_services.h"
-#include "game/core/param_table.h"
 #include "game/world/officers/bushou.h"
 
 #include <algorithm>
@@ -98,21 +98,11 @@ class ButaiServicesRecorder final : public IButaiServices {
   void NoteUnitMoved(CButai*) override { calls.push_back("moved"); }
   void PlaceDisplayAnew(CButai*) override { calls.push_back("display anew"); }
 
-  // The siege-lift rule: the non-tribe units among the besiegers have fewer soldiers than
-  // HOUI_KAIJO_PARAM times the defenders.
+  // The siege-lift rule is the game's own (butai_cleanup.h); the double records the lists.
   bool IsSiegeLifted(const std::vector<CMapObject*>& besiegers,
                      const std::vector<CMapObject*>& defenders) override {
     siegeTests.emplace_back(besiegers, defenders);
-    std::int64_t attacking = 0;
-    for (const CMapObject* object : besiegers) {
-      if (object != nullptr && object->IsButai() && !object->IsKokujinButai())
-        attacking += object->GetSoldiers();
-    }
-    std::int64_t defending = 0;
-    for (const CMapObject* object : defenders) {
-      if (object != nullptr) defending += object->GetSoldiers();
-    }
-    return attacking < std::int64_t{GetParam(ParamId::HOUI_KAIJO_PARAM)} * defending;
+    return ::IsSiegeLifted(besiegers, defenders);
   }
 
   template <class Key>

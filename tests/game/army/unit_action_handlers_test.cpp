@@ -171,6 +171,28 @@ TEST_F(UnitActionHandlersTest, AModeChangePushesTheDelayThatHoldsTheUnit) {
   EXPECT_EQ(steps, std::max(delay, 1) + 1);
 }
 
+// A mode switch that finds the unit's present mode has not acted: a besieger in siege mode
+// standing at a hostile base goes on from its plan to the assault of that base.
+TEST_F(UnitActionHandlersTest, ABesiegerWhoseModeStaysSiegeGoesOnToItsAssault) {
+  CKyoten* enemyBase = world_.PlaceKyoten(30, &Clan(2));
+  enemyBase->SetNodeIndex(12);
+  world_.World().GetMapNode(12)->SetOccupantKyoten(enemyBase);
+  ASSERT_EQ(E(c_)->GetKyoten(), enemyBase);
+  CButai* unit = UnitAt(5, 1, E(c_), 1000);
+  unit->SetPosture(2);
+  unit->SetFlags(unit->GetFlags() | CButai::kFlagPosture2);
+  EXPECT_FALSE(RunRequestedModeSwitch(*unit, false));
+  EXPECT_FALSE(unit->HasFlags(CButai::kFlagPosture2)) << "the request is consumed";
+  EXPECT_NE(unit->Actions().Top().GetKind(), 8) << "no delay without a change";
+
+  unit->SetFlags(unit->GetFlags() | CButai::kFlagPosture2);
+  unit->Actions().Push(1, CEntityRef(), 0);
+  unit->Actions().Top().SetCounter(1);
+  RunButaiAction(unit->Actions(), *unit);
+  ASSERT_EQ(unit->Actions().Top().GetKind(), 6);
+  EXPECT_EQ(unit->Actions().Top().Target().GetKyotenRaw(), enemyBase);
+}
+
 TEST_F(UnitActionHandlersTest, AnEngagementTheUnitCannotJoinEndsTheEngageActionAtOnce) {
   CButai* unit = UnitAt(5, 1, E(a_), 1000);
   CButai* enemy = UnitAt(6, 2, E(a_), 1000);

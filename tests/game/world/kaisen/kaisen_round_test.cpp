@@ -360,6 +360,32 @@ TEST_F(KaisenRoundTest, ASiegeRoundFollowsTheLeadsAction) {
   EXPECT_LT(besieger->GetSoldiers(), 5000);
 }
 
+// The attack on a base is a full round on every step it runs, whatever its step counter:
+// a storm pushed by the assault starts at counter 0 and counts up.
+TEST_F(KaisenRoundTest, AnAttackOnTheBaseIsAFullRoundAtEveryCounter) {
+  CKyoten* castle = world_.PlaceKyoten(10, &Clan(2));
+  world_.RepairMainBuilding(castle);
+  castle->SetTaikyuu(1000);
+  Garrison(castle, 2000);
+  CButai* besieger = Unit(1, 1, 5000);
+  CKaisen* k = Fight(besieger, castle);
+  k->SetKyoten(castle);
+  for (const std::uint16_t counter : {0, 1, 3, 40}) {
+    besieger->Actions().Reset();
+    Attack(besieger, castle, counter);
+    const std::int32_t before = castle->GetPendingBuildingLoss();
+    k->ResolveRound();
+    EXPECT_GT(castle->GetPendingBuildingLoss(), before) << counter;
+  }
+  // An attack aimed at a unit of the base's side is no siege round.
+  CButai* defender = Unit(2, 2, 3000);
+  besieger->Actions().Reset();
+  Attack(besieger, defender, 3);
+  const std::int32_t before = castle->GetPendingBuildingLoss();
+  k->ResolveRound();
+  EXPECT_EQ(castle->GetPendingBuildingLoss(), before);
+}
+
 TEST_F(KaisenRoundTest, TowersFireOnOddRoundsOnlyAndNeverAtAnAttackerWithTrait105) {
   CKyoten* castle = world_.PlaceKyoten(10, &Clan(2));
   world_.RepairMainBuilding(castle);
