@@ -231,6 +231,18 @@ TEST_F(FullSizeWatchTest, TheScenarioLoadsAsANewGameOfTheFullSize) {
   for (CSeiryoku* clan : world->GetSeiryokuList()) {
     ASSERT_NE(clan->GetHomeBase(), nullptr) << clan->GetIndex();
     EXPECT_EQ(clan->GetHomeBase()->GetSeiryoku(), clan);
+    // A falling base is taken by a corps of its conqueror's corps table: the table holds
+    // every corps of the clan, the lord's in slot 0.
+    ASSERT_NE(clan->GetGundan(0), nullptr) << clan->GetIndex();
+    EXPECT_EQ(clan->GetGundan(0)->GetIndex(), clan->GetIndex());
+  }
+  for (CGundan* corps : world->GetGundanList()) {
+    const CSeiryoku* clan = corps->GetSeiryoku();
+    ASSERT_NE(clan, nullptr) << corps->GetIndex();
+    bool listed = false;
+    for (std::int32_t slot = 0; slot < clan->GetGundanSlotCount(); ++slot)
+      listed = listed || clan->GetGundan(slot) == corps;
+    EXPECT_TRUE(listed) << corps->GetIndex();
   }
   EXPECT_EQ(fixtures::DescribeWorldInconsistencies(), "");
 }
