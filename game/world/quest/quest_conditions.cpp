@@ -113,7 +113,7 @@ std::int32_t CountClanFacilities(const CSeiryoku* clan, std::int32_t kind) {
 
 // Code 400: the lineage test of the clan's founder and lord, then the invert operand.
 bool TestFounderLineage(const std::byte* r) {
-  const CSeiryoku* clan = ResolveQuestClan(Op(r, 2));
+  const CSeiryoku* clan = FindQuestClan(Op(r, 2));
   bool value = false;
   if (clan != nullptr) {
     const CBushou* founder = clan->GetFounder();
@@ -195,7 +195,7 @@ bool TestGame(std::int32_t code, const std::byte* r) {
 }
 
 bool TestClan(std::int32_t code, const std::byte* r) {
-  CSeiryoku* clan = ResolveQuestClan(Op(r, 2));
+  CSeiryoku* clan = FindQuestClan(Op(r, 2));
   if (clan == nullptr) return false;
   switch (code) {
     case 410: {
@@ -295,7 +295,7 @@ bool TestClan(std::int32_t code, const std::byte* r) {
              CompareValues(contract->GetFriendship(clan, player), Op(r, 4), Op(r, 3));
     }
     case 1210: {
-      const CSeiryoku* other = ResolveQuestClan(Op(r, 3));
+      const CSeiryoku* other = FindQuestClan(Op(r, 3));
       return other != nullptr && TestRelation(clan, other, Op(r, 4));
     }
     case 1220: {
@@ -320,14 +320,14 @@ bool TestOfficer(std::int32_t code, const std::byte* r) {
   const CBushou* any = world != nullptr ? world->GetBushou(Op(r, 2)) : nullptr;
   if (code == 610) return any != nullptr && static_cast<std::int32_t>(any->status) == Op(r, 3);
   if (code == 820) {
-    const CSeiryoku* clan = ResolveQuestClan(Op(r, 3));
+    const CSeiryoku* clan = FindQuestClan(Op(r, 3));
     return any != nullptr && clan != nullptr && any->GetHolderSeiryoku() == clan;
   }
   const CBushou* officer = ResolveQuestOfficer(Op(r, 2));
   if (officer == nullptr) return false;
   switch (code) {
     case 600: {
-      const CSeiryoku* clan = ResolveQuestClan(Op(r, 3));
+      const CSeiryoku* clan = FindQuestClan(Op(r, 3));
       if (clan == nullptr || (Op(r, 4) == 0 && officer->IsPrisoner())) return false;
       return officer->GetSeiryoku() == clan;
     }
@@ -365,7 +365,7 @@ bool TestBase(std::int32_t code, const std::byte* r) {
   if (base == nullptr) return false;
   switch (code) {
     case 900: {
-      const CSeiryoku* clan = ResolveQuestClan(Op(r, 3));
+      const CSeiryoku* clan = FindQuestClan(Op(r, 3));
       return clan != nullptr && base->GetSeiryoku() == clan;
     }
     case 930:
@@ -403,7 +403,7 @@ bool TestRecords(std::int32_t code, const std::byte* r) {
   if (world == nullptr) return false;
   switch (code) {
     case 1400: {
-      const CSeiryoku* clan = ResolveQuestClan(Op(r, 2));
+      const CSeiryoku* clan = FindQuestClan(Op(r, 2));
       const CKokujin* tribe = world->GetKokujin(Op(r, 3));
       return clan != nullptr && IsActiveMapObject(tribe) &&
              CompareValues(tribe->GetRate(clan), Op(r, 5), Op(r, 4));
@@ -414,7 +414,7 @@ bool TestRecords(std::int32_t code, const std::byte* r) {
     }
     case 1430: {
       const CKahou* treasure = world->GetKahou(Op(r, 2));
-      const CSeiryoku* clan = ResolveQuestClan(Op(r, 3));
+      const CSeiryoku* clan = FindQuestClan(Op(r, 3));
       if (!IsValidRecord(treasure) || clan == nullptr) return false;
       const CSeiryoku* owner = treasure->GetOwnerClan();
       if (owner == clan) return true;
