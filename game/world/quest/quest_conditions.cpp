@@ -14,6 +14,7 @@
 #include "game/world/quest/quest_format.h"
 #include "game/world/quest/quest_manager.h"
 #include "game/world/quest/quest_operands.h"
+#include "game/world/quest/quest_world_effects.h"
 #include "game/world/records/kahou.h"
 #include "game/world/records/kaimei.h"
 #include "game/world/tribes/kokujin.h"
@@ -230,6 +231,13 @@ bool TestClan(std::int32_t code, const std::byte* r) {
       const CKyoten* origin = clan->GetHomeBase();
       return origin != nullptr && origin->GetSeiryoku() == clan;
     }
+    case 460: {
+      const std::int32_t mark = Op(r, 3);
+      const std::uint16_t bit = mark == 0   ? CSeiryoku::kFlagPolicyGate1
+                                : mark == 1 ? CSeiryoku::kFlagPolicyGate2
+                                            : 0;
+      return (clan->GetFlags() & bit) != 0;
+    }
     case 470: {
       const CGameState* state = ConditionGameState();
       return state != nullptr && !state->IsWatchMode() && state->GetPlayerSeiryoku() == clan;
@@ -270,8 +278,8 @@ bool TestClan(std::int32_t code, const std::byte* r) {
       return best >= 0 && CompareValues(best, Op(r, 5), Op(r, 4));
     }
     case 550: {
-      const std::int32_t stock = Op(r, 3);
-      if (stock < 0 || stock > 3) return false;
+      const std::int32_t stock = QuestStockToCorpsStock(Op(r, 3));
+      if (stock < 0) return false;
       if (Op(r, 6) != 0) return CompareValues(clan->SumGundanStock(stock), Op(r, 5), Op(r, 4));
       const CGundan* main = clan->GetGundan(0);
       return IsValidRecord(main) && CompareValues(main->GetStock(stock), Op(r, 5), Op(r, 4));

@@ -112,8 +112,11 @@ TEST(QuestConditionCodes, ClanTests) {
       {"530 tribes of kind 2", QuestCondition(530, {7, 2, 2, 0}), true},
       {"540 best leadership", QuestCondition(540, {7, 0, 2, leadership}), true},
       {"540 unknown ability", QuestCondition(540, {7, 4, 3, 0}), false},
-      {"550 main corps supplies", QuestCondition(550, {7, 1, 2, 300, 0}), true},
-      {"550 all corps supplies", QuestCondition(550, {7, 1, 2, 300, 1}), true},
+      {"550 main corps supplies", QuestCondition(550, {7, 0, 2, 300, 0}), true},
+      {"550 all corps supplies", QuestCondition(550, {7, 0, 2, 300, 1}), true},
+      {"550 gold is stock 1", QuestCondition(550, {7, 1, 2, 0, 0}), true},
+      {"460 no quest mark", QuestCondition(460, {7, 0}), false},
+      {"460 unknown mark", QuestCondition(460, {7, 2}), false},
       {"550 unknown stock", QuestCondition(550, {7, 4, 3, 0, 1}), false},
       {"560 lord trait", QuestCondition(560, {7, 5, 1, 0, 0}), true},
       {"560 no source asked", QuestCondition(560, {7, 5, 0, 0, 0}), false},
@@ -121,6 +124,9 @@ TEST(QuestConditionCodes, ClanTests) {
       {"560 trait table", QuestCondition(560, {7, 6, 0, 0, 1}), true},
       {"560 trait nobody has", QuestCondition(560, {7, 7, 1, 1, 1}), false},
   });
+  w.Player().SetPolicyGate2(true);
+  EXPECT_EQ(EvalCode(QuestCondition(460, {7, 1})), 1);
+  EXPECT_EQ(EvalCode(QuestCondition(460, {7, 0})), 0);
   w.World().SetMapObjectSeiryoku(&w.Home(), &w.Rival());
   EXPECT_EQ(EvalCode(QuestCondition(455, {7})), 0);
   EXPECT_EQ(EvalCode(QuestCondition(440, {7, 1})), 1);  // the origin stays the clan's
