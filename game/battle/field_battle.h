@@ -71,6 +71,17 @@ class IFieldBattle {
   virtual bool IsFieldBattleRunning() { return false; }
   virtual std::int32_t GetBattleNumber() { return -1; }
   virtual std::int32_t CountBattleUnits() { return 0; }
+  // Officer b serves in a battle unit of one of the two unit lists of officer a's unit.
+  virtual bool IsInUnitListsOf(const CBushou* /*a*/, const CBushou* /*b*/) { return false; }
+  // The officer leads a battle unit that stands in the first group of no pairing record.
+  virtual bool IsUnpaired(const CBushou* /*officer*/) { return false; }
+  // A pairing record of kind 1 holds officer a in its first group and b in its second.
+  virtual bool IsPairedAgainst(const CBushou* /*a*/, const CBushou* /*b*/) { return false; }
+  // The map cell (position / 1,024) of the officer's battle unit; false when he leads none.
+  virtual bool GetOfficerUnitCell(const CBushou* /*officer*/, std::int32_t& /*x*/,
+                                  std::int32_t& /*y*/) {
+    return false;
+  }
 
   // ---- the tutorial's scripted battle
   // Starts the field battle of a battle setup record without a camera record; false when the

@@ -518,6 +518,11 @@ void CQuestManager::RunTriggerPass() {
     cameraSaved_ = false;
   }
   ApplyPendingBaseActions();
+  if (CWorld* world = GetWorld()) {
+    RestoreQuestCamera(*world, pass_);
+    ::ApplyPendingBaseActions(*world, pass_);
+  }
+  pass_.inTriggerPass = false;
   ProcessRearms();
   passActive_ = false;
 }

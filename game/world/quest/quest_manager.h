@@ -9,6 +9,7 @@
 #include "game/world/quest/quest_files.h"
 #include "game/world/quest/quest_format.h"
 #include "game/world/quest/quest_pool.h"
+#include "game/world/quest/quest_world_effects.h"
 
 #include <array>
 #include <cstddef>
@@ -206,6 +207,9 @@ class CQuestManager {
   void ApplyPendingBaseActions();
   // A quest command saved the camera; the pass end restores it.
   void MarkCameraSaved() { cameraSaved_ = true; }
+  // What the world commands of one pass share (queued base actions, the saved camera); the
+  // pass end applies and restores it.
+  QuestPassState& GetPassState() { return pass_; }
 
   // ---- inspection
   std::int32_t GetScriptFileCount() const { return scriptFileCount_; }
@@ -265,6 +269,7 @@ class CQuestManager {
   std::int32_t pendingBaseB_ = -1;
   std::int32_t pendingBase_ = -1;
   bool passActive_ = false;
+  QuestPassState pass_;
   quest::QuestFileLocation location_ = quest::DefaultQuestFileLocation();
   IQuestHost* host_ = nullptr;
 };

@@ -4,24 +4,12 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
-#include "game/world/turn/game_state.h"
+#include "game/world/quest/quest_world_effects.h"
 #include "game/world/world.h"
 
-namespace {
-constexpr std::int32_t kPlayerClanCode = -2;
-}  // namespace
-
-CSeiryoku* ResolveQuestClan(std::int32_t houseCode) {
+CSeiryoku* FindQuestClan(std::int32_t houseCode) {
   CWorld* world = GetWorld();
-  if (world == nullptr) return nullptr;
-  CSeiryoku* clan = nullptr;
-  if (houseCode == kPlayerClanCode) {
-    const CGameState* state = world->GetGameState();
-    clan = state != nullptr && !state->IsWatchMode() ? state->GetPlayerSeiryoku() : nullptr;
-  } else {
-    clan = FindSeiryokuByHouseCode(houseCode);
-  }
-  return IsValidRecord(clan) ? clan : nullptr;
+  return world != nullptr ? FindQuestClan(*world, houseCode) : nullptr;
 }
 
 CBushou* ResolveQuestOfficer(std::int32_t id) {

@@ -8,9 +8,9 @@ class CBushou;
 class CKyoten;
 class CSeiryoku;
 
-// The first clan whose house code equals the code; -2 is the player's clan (none in watch
-// mode). Null when no valid clan answers.
-CSeiryoku* ResolveQuestClan(std::int32_t houseCode);
+// FindQuestClan (quest_world_effects.h) on the current world: the first valid clan with the
+// house code, -2 the player's clan (none in watch mode); null when none answers.
+CSeiryoku* FindQuestClan(std::int32_t houseCode);
 // The valid officer of the id, the active base of the id; null otherwise.
 CBushou* ResolveQuestOfficer(std::int32_t id);
 CKyoten* ResolveQuestBase(std::int32_t id);

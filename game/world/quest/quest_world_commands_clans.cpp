@@ -48,9 +48,6 @@ constexpr std::int32_t kClanCmdBaseCount = 601;
 constexpr std::int32_t kClanCmdOfficerCount = 3622;
 constexpr std::int32_t kClanCmdTraitCount = 247;
 constexpr std::int32_t kClanCmdTreasureCount = 160;
-// Quest stock indices in corps stock order: quest stock 0 is the supplies a departing unit
-// takes, 1 the gold, 2 and 3 the muskets and horses.
-constexpr std::int32_t kQuestStockToCorpsStock[4] = {1, 0, 2, 3};
 constexpr std::int32_t kQuestGoldStock = 1;
 // The gold ledger's rows for quest gold: gains are income total 4, losses category 7.
 constexpr std::int32_t kQuestGoldIncomeTotal = 4;
@@ -108,8 +105,8 @@ void QuestSetClanMark(CWorld& world, std::int32_t clan, std::int32_t mark) {
 
 void QuestAddCorpsStock(CWorld& world, std::int32_t clan, std::int32_t stock, std::int32_t amount) {
   CGundan* corps = QuestMainCorps(world, clan);
-  if (corps == nullptr || stock < 0 || stock > 3) return;
-  const std::int32_t index = kQuestStockToCorpsStock[stock];
+  const std::int32_t index = QuestStockToCorpsStock(stock);
+  if (corps == nullptr || index < 0) return;
   corps->SetStock(index, static_cast<std::int32_t>(std::clamp<std::int64_t>(
                              std::int64_t{corps->GetStock(index)} + amount, 0, INT32_MAX)));
   const CGameState* state = world.GetGameState();

@@ -71,6 +71,13 @@ void AbsorbClanByQuest(CSeiryoku* source, CSeiryoku* target, std::int32_t flag);
 // fewer, marking the related bases and units for refresh.
 void SetCeasefireAtLeast(CSeiryoku* a, CSeiryoku* b, std::int32_t months);
 
+// Quest stock 0..3 (0 supplies, 1 gold, 2 muskets, 3 horses: the order of command 420 and
+// condition 550) as a corps stock index; -1 for any other stock.
+constexpr std::int32_t QuestStockToCorpsStock(std::int32_t stock) {
+  constexpr std::int32_t kCorpsStock[4] = {1, 0, 2, 3};
+  return stock >= 0 && stock < 4 ? kCorpsStock[stock] : -1;
+}
+
 // ---- officers
 // Row 0..9 of the portrait change table (other rows nothing): the officer whose face id is
 // the row's match takes the new face id (and its voice set); his large portrait id takes
