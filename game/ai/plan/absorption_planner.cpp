@@ -96,7 +96,9 @@ bool CollectTorikomiCandidates(CGundan* corps, std::vector<CKokujin*>& candidate
                               policy->GetDomesticStyle() == kTorikomiHoldDomesticStyle))
       return false;
   }
-  const bool playerSide = (corps->GetFlags() & kTorikomiPlayerSideBit) != 0;
+  // The flag's bit 0 marks a player-side corps only in the player's clan.
+  const bool playerSide =
+      corps->IsPlayerClan() && (corps->GetFlags() & kTorikomiPlayerSideBit) != 0;
   if (playerSide && (corps->GetFlags() & kTorikomiOptionBit) == 0) return false;
   if (!CanCorpsAfford(corps, GetParam(ParamId::KOKUJIN_H07_TORIKOMI_COMMAND_COST))) return false;
   std::vector<TorikomiTargetState> states;

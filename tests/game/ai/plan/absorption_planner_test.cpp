@@ -111,6 +111,18 @@ TEST_F(AbsorptionPlannerTest, AnotherHouseOrAnUnfitKindIsNeverTaken) {
   EXPECT_EQ(gAbsorbed, (std::vector<std::string>{At(7)}));
 }
 
+TEST_F(AbsorptionPlannerTest, APlayerSideCorpsNeedsItsOption) {
+  Tribe(5);
+  player_->SetPlayer(true);
+  lordCorps_->SetActive(true);
+  lordCorps_->SetOption2(false);
+  AiPlanTorikomi(lordCorps_);
+  EXPECT_TRUE(gAbsorbed.empty());
+  lordCorps_->SetOption2(true);
+  AiPlanTorikomi(lordCorps_);
+  EXPECT_EQ(gAbsorbed, (std::vector<std::string>{At(5)}));
+}
+
 TEST_F(AbsorptionPlannerTest, NothingForANullOrClanlessCorps) {
   Tribe(5);
   AiPlanTorikomi(nullptr);
