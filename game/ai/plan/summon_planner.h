@@ -2,6 +2,7 @@
 // should hold it, summoned there as its castellan candidate.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 class CBushou;
