@@ -1,6 +1,7 @@
 // The program's planner entries of the strategy turn, one per step.
 #include "game/ai/plan/ai_turn.h"
 
+#include "game/ai/plan/absorption_planner.h"
 #include "game/ai/plan/castle_planner.h"
 #include "game/ai/plan/conciliation_planner.h"
 #include "game/ai/plan/development_planner.h"
@@ -9,21 +10,22 @@
 #include "game/ai/plan/loyalty_planner.h"
 #include "game/ai/plan/military_supplies_planner.h"
 #include "game/ai/plan/patrol_planner.h"
+#include "game/ai/plan/policy_planner.h"
 #include "game/ai/plan/provisions_trading_planner.h"
+#include "game/ai/plan/recruit_planner.h"
 #include "game/ai/plan/renovation_planner.h"
 #include "game/ai/plan/repair_planner.h"
 #include "game/ai/plan/scripted_succession_planner.h"
+#include "game/ai/plan/summon_planner.h"
 #include "game/ai/plan/tie_break_planner.h"
 #include "game/ai/plan/trait_teaching_planner.h"
 #include "game/ai/plan/transfer_planner.h"
 
 namespace {
 
-// Steps 3 (recruiting, AiPlanTouyou), 4 (winning over, AiPlanTorikomi), 6 (summoning,
-// AiPlanYobiyose), 13 (construction, AiPlanKenchiku), 15 (roads, AiPlanKaidou), 19
-// (policies, AiPlanSeisaku), 20 (stratagems, AiPlanKeiryaku), 21 (camps, AiPlanSetsuei) and
-// 22 (scouting, AiPlanTeisatsu) have no planner yet: their entries keep the steps' places in
-// the table and do nothing.
+// Steps 13 (construction, AiPlanKenchiku), 15 (roads, AiPlanKaidou), 20 (stratagems,
+// AiPlanKeiryaku), 21 (camps, AiPlanSetsuei) and 22 (scouting, AiPlanTeisatsu) have no
+// planner yet: their entries keep the steps' places in the table and do nothing.
 void AiTurnStepWithoutPlanner(CGundan*, std::int32_t, std::int32_t) {}
 
 constexpr AiTurnStepFn kNoPlanner = &AiTurnStepWithoutPlanner;
@@ -31,10 +33,10 @@ constexpr AiTurnStepFn kNoPlanner = &AiTurnStepWithoutPlanner;
 constexpr AiTurnStepTable kAiTurnSteps = {
     /* 1 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanScripted(corps); },
     /* 2 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanChikujou(corps); },
-    /* 3 */ kNoPlanner,
-    /* 4 */ kNoPlanner,
+    /* 3 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanTouyou(corps); },
+    /* 4 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanTorikomi(corps); },
     /* 5 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanIdou(corps); },
-    /* 6 */ kNoPlanner,
+    /* 6 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanYobiyose(corps); },
     /* 7 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanChuusei(corps); },
     /* 8 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanDenju(corps); },
     /* 9 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanHyourouBaibai(corps); },
@@ -53,7 +55,7 @@ constexpr AiTurnStepTable kAiTurnSteps = {
     /* 16 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanJunsatsu(corps, nullptr); },
     /* 17 */ [](CGundan* corps, std::int32_t a, std::int32_t b) { AiPlanKaihatsu(corps, 0, a, b); },
     /* 18 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanGunbi(corps); },
-    /* 19 */ kNoPlanner,
+    /* 19 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanSeisaku(corps); },
     /* 20 */ kNoPlanner,
     /* 21 */ kNoPlanner,
     /* 22 */ kNoPlanner,
