@@ -7,6 +7,7 @@
 #include "game/ai/corps/planner_gates.h"
 #include "game/ai/corps/unit_officer_selection.h"
 #include "game/command/strategy/idou_command.h"
+#include "game/command/strategy/yobiyose_command.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
@@ -30,11 +31,7 @@ constexpr std::int32_t kYobiyoseShortPeriodLevel = 2;
 constexpr std::int32_t kYobiyoseShortPeriod = 30;
 constexpr std::int32_t kYobiyoseWorthLevel = 3;
 
-void IssueYobiyoseByTransfer(const IdouRequest& request, bool playerFlag) {
-  IssueIdouOrder(request, playerFlag);
-}
-
-YobiyoseIssueFunction gYobiyoseIssue = &IssueYobiyoseByTransfer;
+YobiyoseIssueFunction gYobiyoseIssue = &IssueSummonOrders;
 
 std::int32_t YobiyoseTraitWorth(std::int32_t id) {
   const CTokusei* trait = GetTokusei(id);
@@ -45,7 +42,7 @@ std::int32_t YobiyoseTraitWorth(std::int32_t id) {
 
 YobiyoseIssueFunction SetYobiyoseIssueFunction(YobiyoseIssueFunction issue) {
   const YobiyoseIssueFunction previous = gYobiyoseIssue;
-  gYobiyoseIssue = issue != nullptr ? issue : &IssueYobiyoseByTransfer;
+  gYobiyoseIssue = issue != nullptr ? issue : &IssueSummonOrders;
   return previous;
 }
 

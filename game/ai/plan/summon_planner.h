@@ -25,8 +25,8 @@ std::int32_t CalcYobiyoseWorth(const CBushou* officer);
 // The higher worth first, then the lower id.
 bool YobiyoseGoesFirst(const CBushou* a, const CBushou* b);
 
-// The summon of one officer to the request's base, with the player flag off. Until the
-// summon command's own order issue is in, the transfer order (IssueIdouOrder) does it: for
-// one officer both make the same kind-7 order. Returns the previous one.
+// The summon of one officer to the request's base, with the player flag off: the summon
+// command's IssueSummonOrders unless a test puts another in (null puts it back). Returns
+// the previous one.
 using YobiyoseIssueFunction = void (*)(const IdouRequest& request, bool playerFlag);
 YobiyoseIssueFunction SetYobiyoseIssueFunction(YobiyoseIssueFunction issue);
