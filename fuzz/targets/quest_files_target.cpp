@@ -69,23 +69,23 @@ bool RunQuestFilesInput(std::span<const uint8_t> input) {
 std::vector<FuzzBytes> QuestFilesSeeds() {
   using fixtures::QuestCommand;
   using fixtures::QuestCondition;
-  fixtures::QuestScriptSpec spec;
-  fixtures::QuestEventSpec event;
+  fixtures::QuestScriptDesc desc;
+  fixtures::QuestEventDesc event;
   event.conditionA =
       fixtures::QuestAllOf({QuestCondition(0, {0, 3, 0}), QuestCondition(30, {1}, true)});
   event.conditionB = fixtures::QuestAnyOf({QuestCondition(10, {2, 2, 0}), QuestCondition(40, {1})});
   event.script0 = {QuestCommand(10, {2, 1, 1}), QuestCommand(30, {1}), QuestCommand(20, {1, 1})};
   event.script1 = {QuestCommand(0, {4, 0})};
-  fixtures::QuestEventSpec second;
+  fixtures::QuestEventDesc second;
   second.trigger = 1;
   second.priority = 7;
   second.script0 = {QuestCommand(110), QuestCommand(30, {0})};
-  spec.events = {event, second};
+  desc.events = {event, second};
   std::vector<quest::QuestInfoRecord> records = {
       fixtures::QuestInfo(5, "five"), fixtures::QuestInfo(5, ""), fixtures::QuestInfo(6, "six", 5)};
   fixtures::SetInfoText(records[0].lineA, sizeof records[0].lineA, "line");
   records[0].targetKind = 0;
-  return {WithKind(0, fixtures::WriteQuestScript(spec)),
+  return {WithKind(0, fixtures::WriteQuestScript(desc)),
           WithKind(1, fixtures::WriteQuestInfoFile(2, records))};
 }
 

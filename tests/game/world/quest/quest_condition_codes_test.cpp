@@ -250,12 +250,12 @@ class PairedBattle final : public IFieldBattle {
 // Whether the condition lets a type-0 event fire in a trigger pass.
 bool FiresInPass(const QuestWords& condition) {
   quest_test::QuestEngine engine;
-  fixtures::QuestEventSpec event;
+  fixtures::QuestEventDesc event;
   event.conditionA = condition;
   event.script0 = {fixtures::QuestCommand(20, {31, 1})};
-  fixtures::QuestScriptSpec spec;
-  spec.events = {event};
-  engine.AddScript("b.bsf", spec);
+  fixtures::QuestScriptDesc desc;
+  desc.events = {event};
+  engine.AddScript("b.bsf", desc);
   engine.Load();
   engine.Manager().CheckQuests(1);
   return engine.Manager().GetFileState(0)->TestFlag(31);

@@ -8,18 +8,18 @@ namespace {
 
 using fixtures::QuestCommand;
 using fixtures::QuestCondition;
-using fixtures::QuestScriptSpec;
+using fixtures::QuestScriptDesc;
 using quest_test::FlagEvent;
 using quest_test::OpenRules;
 using quest_test::QuestEngine;
 
-QuestScriptSpec ScriptFile(std::int32_t index, std::int32_t version, std::int32_t house = -1) {
-  QuestScriptSpec spec;
-  spec.index = index;
-  spec.version = version;
-  spec.houseCode = house;
-  spec.events = {FlagEvent(0)};
-  return spec;
+QuestScriptDesc ScriptFile(std::int32_t index, std::int32_t version, std::int32_t house = -1) {
+  QuestScriptDesc desc;
+  desc.index = index;
+  desc.version = version;
+  desc.houseCode = house;
+  desc.events = {FlagEvent(0)};
+  return desc;
 }
 
 void PutWord(std::vector<std::byte>& file, std::size_t at, std::int32_t value) {
@@ -41,15 +41,15 @@ TEST(QuestFormat, SizeTablesCoverEveryRecordTheWritersMake) {
 }
 
 TEST(QuestFormat, ValidatorAcceptsWrittenFilesWithEveryRecordSize) {
-  QuestScriptSpec spec = ScriptFile(3, 2);
-  fixtures::QuestEventSpec event;
+  QuestScriptDesc desc = ScriptFile(3, 2);
+  fixtures::QuestEventDesc event;
   for (const std::int32_t code : quest::CommandCodes()) event.script0.push_back(QuestCommand(code));
   std::vector<fixtures::QuestWords> conditions;
   for (const std::int32_t code : quest::ConditionCodes())
     conditions.push_back(QuestCondition(code));
   event.conditionA = fixtures::QuestAnyOf({fixtures::QuestAllOf(conditions)});
-  spec.events.push_back(event);
-  const auto header = quest::ValidateScriptFile(fixtures::WriteQuestScript(spec));
+  desc.events.push_back(event);
+  const auto header = quest::ValidateScriptFile(fixtures::WriteQuestScript(desc));
   ASSERT_TRUE(header.has_value());
   EXPECT_EQ(header->index, 3);
   EXPECT_EQ(header->version, 2);
@@ -63,11 +63,11 @@ struct FileDamage {
 };
 
 TEST(QuestFormat, ValidatorRejectsFilesThatReachOutsideThemselves) {
-  QuestScriptSpec spec = ScriptFile(0, 1);
-  spec.events.push_back(FlagEvent(1));
-  spec.events[1].conditionA =
+  QuestScriptDesc desc = ScriptFile(0, 1);
+  desc.events.push_back(FlagEvent(1));
+  desc.events[1].conditionA =
       fixtures::QuestAllOf({QuestCondition(30, {1}), QuestCondition(40, {0})});
-  const std::vector<std::byte> sound = fixtures::WriteQuestScript(spec);
+  const std::vector<std::byte> sound = fixtures::WriteQuestScript(desc);
   ASSERT_TRUE(quest::ValidateScriptFile(sound).has_value());
   const std::size_t event1 = static_cast<std::size_t>(WordOf(sound, 28));
   static std::size_t e1;
@@ -120,8 +120,8 @@ TEST(QuestFormat, DeadlinesCountThirtyDayMonthsFromTheStart) {
 
 TEST(QuestFiles, EqualVersionsKeepTheFileListedFirst) {
   QuestEngine engine;
-  QuestScriptSpec first = ScriptFile(5, 3);
-  QuestScriptSpec second = ScriptFile(5, 3);
+  QuestScriptDesc first = ScriptFile(5, 3);
+  QuestScriptDesc second = ScriptFile(5, 3);
   second.events.push_back(FlagEvent(1));
   engine.AddScript("a.bsf", first);
   engine.AddScript("b.bsf", second);
@@ -194,12 +194,12 @@ TEST(QuestFiles, AFullPoolSkipsTheFileAndKeepsTheOneHeld) {
   QuestEngine engine;
   engine.AddScript("a.bsf", ScriptFile(4, 1));
   // A newer file of the same index too large for the room the held one leaves.
-  QuestScriptSpec big = ScriptFile(4, 2);
+  QuestScriptDesc big = ScriptFile(4, 2);
   const std::size_t held = fixtures::WriteQuestScript(ScriptFile(4, 1)).size();
   const std::size_t bare = fixtures::WriteQuestScript(big).size() + 40;  // with one more event
   // Fits the empty pool, not beside the held file.
   const std::size_t target = CQuestPool::kCapacity - held + 8;
-  fixtures::QuestEventSpec padding;
+  fixtures::QuestEventDesc padding;
   padding.script0.assign((target - bare) / 8, QuestCommand(110));
   big.events.push_back(padding);
   const std::vector<std::byte> bigFile = fixtures::WriteQuestScript(big);
@@ -375,14 +375,14 @@ namespace {
 // Mutations of a sound file: every mutant is accepted or rejected by the validator, and the
 // accepted ones load and run a pass of every trigger type without a sanitizer report.
 TEST(QuestFormat, MutatedScriptFilesLoadOrAreRejected) {
-  QuestScriptSpec spec = ScriptFile(0, 1);
-  fixtures::QuestEventSpec event;
+  QuestScriptDesc desc = ScriptFile(0, 1);
+  fixtures::QuestEventDesc event;
   event.conditionA =
       fixtures::QuestAllOf({QuestCondition(0, {0, 3, 0}), QuestCondition(30, {1}, true)});
   event.conditionB = fixtures::QuestAnyOf({QuestCondition(10, {2, 2, 0}), QuestCondition(40, {1})});
   event.script0 = {QuestCommand(10, {2, 1, 1}), QuestCommand(30, {1}), QuestCommand(20, {1, 1})};
-  spec.events.push_back(event);
-  const std::vector<std::byte> sound = fixtures::WriteQuestScript(spec);
+  desc.events.push_back(event);
+  const std::vector<std::byte> sound = fixtures::WriteQuestScript(desc);
   std::uint32_t random = 12345;
   auto next = [&random] { return random = random * 1103515245u + 12345u; };
   QuestEngine engine;

@@ -10,16 +10,16 @@ namespace {
 
 using fixtures::QuestCommand;
 using fixtures::QuestCondition;
-using fixtures::QuestEventSpec;
-using fixtures::QuestScriptSpec;
+using fixtures::QuestEventDesc;
+using fixtures::QuestScriptDesc;
 using quest_test::FlagEvent;
 using quest_test::QuestEngine;
 
-QuestScriptSpec FileOf(std::int32_t index, std::vector<QuestEventSpec> events) {
-  QuestScriptSpec spec;
-  spec.index = index;
-  spec.events = std::move(events);
-  return spec;
+QuestScriptDesc FileOf(std::int32_t index, std::vector<QuestEventDesc> events) {
+  QuestScriptDesc desc;
+  desc.index = index;
+  desc.events = std::move(events);
+  return desc;
 }
 
 // A presentation whose plain message box runs a hook: a script reaches it through command
@@ -67,14 +67,14 @@ TEST(QuestPass, EqualPrioritiesKeepFileOrder) {
 
 TEST(QuestPass, AFiredEventWaitsForItsRearm) {
   QuestEngine engine;
-  QuestEventSpec count;
+  QuestEventDesc count;
   count.script0 = {QuestCommand(10, {0, 1, 1})};
-  QuestEventSpec rearm;
+  QuestEventDesc rearm;
   rearm.conditionA = QuestCondition(10, {0, 2, 1});
   // Out-of-range numbers and an event that has not fired are dropped.
   rearm.script0 = {QuestCommand(30, {0}), QuestCommand(30, {77}), QuestCommand(30, {-1}),
                    QuestCommand(30, {2})};
-  QuestEventSpec idle;
+  QuestEventDesc idle;
   idle.trigger = 1;
   engine.AddScript("a.bsf", FileOf(0, {count, rearm, idle}));
   engine.Load();
@@ -95,12 +95,12 @@ TEST(QuestPass, ARequestPushedByAScriptRunsNextThenTheScanRestarts) {
   HookPresentation ui;
   QuestEngine engine;
   ui.hook = [&] { engine.Manager().NotifyUnitLeaving(7); };
-  QuestEventSpec first = FlagEvent(0, 10);
+  QuestEventDesc first = FlagEvent(0, 10);
   first.script0.push_back(HookCommand());
   // Fires only before the later type-0 event has run, and only for unit 7.
-  QuestEventSpec unit = FlagEvent(1, 0, 1);
+  QuestEventDesc unit = FlagEvent(1, 0, 1);
   unit.conditionA = QuestCondition(10, {1, 2, 0});
-  QuestEventSpec later;
+  QuestEventDesc later;
   later.priority = 5;
   later.conditionA = QuestCondition(30, {1});
   later.script0 = {QuestCommand(10, {1, 1, 0})};
@@ -125,7 +125,7 @@ TEST(QuestPass, TriggersDuringAScriptOnlyPush) {
     engine.Manager().RunTriggerPass();
     seen.push_back(engine.Manager().GetRequestCount());
   };
-  QuestEventSpec hook;
+  QuestEventDesc hook;
   hook.script0 = {HookCommand(), QuestCommand(10, {2, 1, 1})};
   engine.AddScript("a.bsf", FileOf(0, {hook}));
   engine.Load();
@@ -171,7 +171,7 @@ TEST(QuestPass, RestrictedGamesExamineFilesZeroAndOneOnly) {
 
 TEST(QuestPass, DayChangesCountVariableZero) {
   QuestEngine engine;
-  QuestEventSpec stop;
+  QuestEventDesc stop;
   stop.conditionA = QuestCondition(0, {0, 3, 3});
   stop.script0 = {QuestCommand(0, {0, 1}), QuestCommand(0, {5, 0})};
   engine.AddScript("a.bsf", FileOf(2, {stop}));
@@ -244,7 +244,7 @@ TEST(QuestSave, ALoadDuringAScriptEmptiesTheRunner) {
   QuestEngine engine;
   std::vector<std::byte> saved;
   ui.hook = [&] { EXPECT_TRUE(LoadSection(engine.Manager(), saved)); };
-  QuestEventSpec hook;
+  QuestEventDesc hook;
   hook.script0 = {HookCommand(), QuestCommand(10, {2, 1, 1})};
   engine.AddScript("a.bsf", FileOf(0, {hook, FlagEvent(3)}));
   engine.Load();

@@ -13,8 +13,8 @@ using fixtures::QuestAllOf;
 using fixtures::QuestAnyOf;
 using fixtures::QuestCommand;
 using fixtures::QuestCondition;
-using fixtures::QuestEventSpec;
-using fixtures::QuestScriptSpec;
+using fixtures::QuestEventDesc;
+using fixtures::QuestScriptDesc;
 using fixtures::QuestWords;
 using quest_test::Bytes;
 using quest_test::QuestEngine;
@@ -30,12 +30,12 @@ std::int32_t Eval(const QuestWords& record) {
 bool HoldsInPass(const QuestWords& condition,
                  const std::function<void(QuestFileState&)>& setup = nullptr) {
   QuestEngine engine;
-  QuestEventSpec event;
+  QuestEventDesc event;
   event.conditionA = condition;
   event.script0 = {QuestCommand(20, {31, 1})};
-  QuestScriptSpec spec;
-  spec.events = {event};
-  engine.AddScript("c.bsf", spec);
+  QuestScriptDesc desc;
+  desc.events = {event};
+  engine.AddScript("c.bsf", desc);
   engine.Load();
   QuestFileState& state = *engine.Manager().GetFileState(0);
   if (setup) setup(state);
@@ -158,11 +158,11 @@ TEST(QuestConditions, BattleTestsHoldOnlyInsideAPass) {
 struct ScriptRun {
   explicit ScriptRun(std::vector<QuestWords> script,
                      const std::function<void(QuestFileState&)>& setup = nullptr) {
-    QuestEventSpec event;
+    QuestEventDesc event;
     event.script0 = std::move(script);
-    QuestScriptSpec spec;
-    spec.events = {event};
-    engine.AddScript("s.bsf", spec);
+    QuestScriptDesc desc;
+    desc.events = {event};
+    engine.AddScript("s.bsf", desc);
     engine.Load();
     if (setup) setup(State());
     engine.Manager().CheckQuests(1);

@@ -37,11 +37,11 @@ class QuestScriptWorldTest : public rules_test::BushouRulesWorld, public testing
   ~QuestScriptWorldTest() override { GetKinLedger().Clear(); }
 
   void RunScript(std::vector<QuestWords> script) {
-    fixtures::QuestEventSpec event;
+    fixtures::QuestEventDesc event;
     event.script0 = std::move(script);
-    fixtures::QuestScriptSpec spec;
-    spec.events = {event};
-    engine_.AddScript("w.bsf", spec);
+    fixtures::QuestScriptDesc desc;
+    desc.events = {event};
+    engine_.AddScript("w.bsf", desc);
     engine_.Load();
     engine_.Manager().CheckQuests(1);
   }

@@ -51,12 +51,12 @@ class QuestEngine {
   void AddScript(const std::string& name, const std::vector<std::byte>& bytes) {
     ASSERT_TRUE(fixtures::WriteQuestFile(Folder() + "/" + name, bytes));
   }
-  void AddScript(const std::string& name, const fixtures::QuestScriptSpec& spec) {
-    AddScript(name, fixtures::WriteQuestScript(spec));
+  void AddScript(const std::string& name, const fixtures::QuestScriptDesc& desc) {
+    AddScript(name, fixtures::WriteQuestScript(desc));
   }
   // A downloadable script file in content slot 8..31.
-  void AddContentScript(std::int32_t slot, const fixtures::QuestScriptSpec& spec) {
-    AddContent(dlc::ContentKind::kQuestScript, slot - 8, fixtures::WriteQuestScript(spec));
+  void AddContentScript(std::int32_t slot, const fixtures::QuestScriptDesc& desc) {
+    AddContent(dlc::ContentKind::kQuestScript, slot - 8, fixtures::WriteQuestScript(desc));
   }
   void AddContent(dlc::ContentKind kind, std::int32_t number, const std::vector<std::byte>& bytes) {
     const std::string path = Folder() + "/content_" + std::to_string(static_cast<int>(kind)) + "_" +
@@ -72,9 +72,9 @@ class QuestEngine {
 };
 
 // An event of the trigger type with the priority whose script sets flag `flag`.
-inline fixtures::QuestEventSpec FlagEvent(std::int32_t flag, std::uint32_t priority = 0,
+inline fixtures::QuestEventDesc FlagEvent(std::int32_t flag, std::uint32_t priority = 0,
                                           std::int32_t trigger = 0) {
-  fixtures::QuestEventSpec event;
+  fixtures::QuestEventDesc event;
   event.trigger = trigger;
   event.priority = priority;
   event.script0 = {fixtures::QuestCommand(20, {flag, 1})};
