@@ -8,7 +8,6 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/quest/quest_commands.h"
 #include "game/world/quest/quest_conditions.h"
-#include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/tutorial.h"
 #include "game/world/world.h"
@@ -34,16 +33,6 @@ IQuestHost& DefaultQuestHost() {
 
 std::int32_t EventField(const std::byte* event, EventWord w) {
   return WordAt(event, 4 * static_cast<std::size_t>(w));
-}
-
-// Bases whose single-base conversion the pending action runs, with its kind.
-constexpr std::int32_t kConvertibleBaseA = 38;
-constexpr std::int32_t kConvertibleBaseB = 44;
-
-bool IsActiveBase(std::int32_t id) {
-  CWorld* world = GetWorld();
-  if (world == nullptr || id < 0 || id > 600) return false;
-  return IsActiveMapObject(world->GetKyoten(id));
 }
 
 }  // namespace
@@ -234,8 +223,7 @@ void CQuestManager::Reset() {
   files_.fill(ScriptFile{});
   scriptFileCount_ = 0;
   currentEvent_ = nullptr;
-  cameraSaved_ = false;
-  pendingBaseA_ = pendingBaseB_ = pendingBase_ = -1;
+  pass_ = QuestPassState{};
 }
 
 void CQuestManager::ResetForLoad() {
@@ -248,8 +236,7 @@ void CQuestManager::ResetForLoad() {
   for (QuestEventList& list : lists_) list.Reset();
   ClearRequests();
   currentEvent_ = nullptr;
-  cameraSaved_ = false;
-  pendingBaseA_ = pendingBaseB_ = pendingBase_ = -1;
+  pass_ = QuestPassState{};
 }
 
 bool CQuestManager::Serialize(CArchive& archive) {
@@ -513,11 +500,6 @@ void CQuestManager::RunTriggerPass() {
     --requestCount_;
   }
   currentRequest_ = -1;
-  if (cameraSaved_) {
-    GetSimPresentation().RestoreQuestCamera();
-    cameraSaved_ = false;
-  }
-  ApplyPendingBaseActions();
   if (CWorld* world = GetWorld()) {
     RestoreQuestCamera(*world, pass_);
     ::ApplyPendingBaseActions(*world, pass_);
@@ -540,23 +522,6 @@ void CQuestManager::ProcessRearms() {
       Insert(EventOf(i, k));
     });
   }
-}
-
-void CQuestManager::SetPendingBasePair(std::int32_t a, std::int32_t b) {
-  pendingBaseA_ = a;
-  pendingBaseB_ = b;
-}
-
-void CQuestManager::SetPendingBase(std::int32_t base) { pendingBase_ = base; }
-
-void CQuestManager::ApplyPendingBaseActions() {
-  IQuestHost& host = host_ != nullptr ? *host_ : DefaultQuestHost();
-  if (IsActiveBase(pendingBaseA_) && IsActiveBase(pendingBaseB_))
-    host.ConvertBasePair(pendingBaseA_, pendingBaseB_);
-  if ((pendingBase_ == kConvertibleBaseA || pendingBase_ == kConvertibleBaseB) &&
-      IsActiveBase(pendingBase_))
-    host.ConvertBase(pendingBase_, pendingBase_ == kConvertibleBaseA ? 4 : 5);
-  pendingBaseA_ = pendingBaseB_ = pendingBase_ = -1;
 }
 
 void CheckQuests(std::int32_t sameDay) {

@@ -141,15 +141,6 @@ class IQuestHost {
   virtual bool IsShuffledGame() { return false; }
   // The army-unit sweep that ends each daily check; it may raise type-1 requests.
   virtual void SweepArmyUnits() {}
-  // The base conversions the pending base actions run at the end of a pass.
-  virtual void ConvertBasePair(std::int32_t a, std::int32_t b) {
-    static_cast<void>(a);
-    static_cast<void>(b);
-  }
-  virtual void ConvertBase(std::int32_t base, std::int32_t kind) {
-    static_cast<void>(base);
-    static_cast<void>(kind);
-  }
 };
 
 class CQuestManager {
@@ -202,11 +193,6 @@ class CQuestManager {
   // works on; null when neither.
   QuestFileState* GetActiveFileState();
 
-  void SetPendingBasePair(std::int32_t a, std::int32_t b);
-  void SetPendingBase(std::int32_t base);
-  void ApplyPendingBaseActions();
-  // A quest command saved the camera; the pass end restores it.
-  void MarkCameraSaved() { cameraSaved_ = true; }
   // What the world commands of one pass share (queued base actions, the saved camera); the
   // pass end applies and restores it.
   QuestPassState& GetPassState() { return pass_; }
@@ -264,10 +250,6 @@ class CQuestManager {
   std::array<ScriptFile, quest::kScriptFiles> files_{};
   std::int32_t scriptFileCount_ = 0;
   const std::byte* currentEvent_ = nullptr;
-  bool cameraSaved_ = false;
-  std::int32_t pendingBaseA_ = -1;
-  std::int32_t pendingBaseB_ = -1;
-  std::int32_t pendingBase_ = -1;
   bool passActive_ = false;
   QuestPassState pass_;
   quest::QuestFileLocation location_ = quest::DefaultQuestFileLocation();

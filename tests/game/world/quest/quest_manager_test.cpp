@@ -1,6 +1,8 @@
 // Trigger passes, event lists, re-arms, daily counting and the quest save section.
 #include "fixtures/world/test_world.h"
 #include "game/save/archive.h"
+#include "game/world/quest/quest_world_effects.h"
+#include "game/world/quest/quest_world_services.h"
 #include "game/world/sim_presentation.h"
 #include "tests/game/world/quest/quest_test_support.h"
 
@@ -266,13 +268,20 @@ TEST(QuestSave, ATruncatedSectionReportsAnError) {
 
 // ---- pending base actions
 
-class BaseHost final : public IQuestHost {
+class BaseServices final : public IQuestWorldServices {
  public:
-  void ConvertBasePair(std::int32_t a, std::int32_t b) override { calls.push_back({a, b}); }
-  void ConvertBase(std::int32_t base, std::int32_t kind) override {
-    calls.push_back({base, -kind});
+  BaseServices() : previous_(SetQuestWorldServices(this)) {}
+  ~BaseServices() { SetQuestWorldServices(previous_); }
+  void ConvertBasePair(CKyoten* a, CKyoten* b) override {
+    calls.push_back({a->GetIndex(), b->GetIndex()});
+  }
+  void ConvertBase(CKyoten* base, std::int32_t kind) override {
+    calls.push_back({base->GetIndex(), -kind});
   }
   std::vector<std::pair<std::int32_t, std::int32_t>> calls;
+
+ private:
+  IQuestWorldServices* previous_;
 };
 
 TEST(QuestPass, PendingBaseActionsRunOnceAtThePassEnd) {
@@ -281,18 +290,17 @@ TEST(QuestPass, PendingBaseActionsRunOnceAtThePassEnd) {
   world.MakeSeiryokuValid(clan);
   for (const std::int32_t id : {38, 44, 50}) world.PlaceKyoten(id, clan);
   QuestEngine engine;
-  BaseHost host;
-  engine.Manager().SetHost(&host);
-  engine.Manager().SetPendingBasePair(50, 38);
-  engine.Manager().SetPendingBase(44);
+  BaseServices host;
+  QuestPendingBaseActions& pending = engine.Manager().GetPassState().pendingBases;
+  pending.SetPair(50, 38);
+  pending.SetSingle(44);
   engine.Manager().CheckQuests(1);
   engine.Manager().CheckQuests(1);
-  engine.Manager().SetPendingBasePair(50, 51);  // 51 is not on the map
-  engine.Manager().SetPendingBase(50);          // not a convertible base
+  pending.SetPair(50, 51);  // 51 is not on the map
+  pending.SetSingle(50);    // not a convertible base
   engine.Manager().CheckQuests(1);
   const std::vector<std::pair<std::int32_t, std::int32_t>> expected = {{50, 38}, {44, -5}};
   EXPECT_EQ(host.calls, expected);
-  engine.Manager().SetHost(nullptr);
 }
 
 }  // namespace
