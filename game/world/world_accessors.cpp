@@ -41,6 +41,11 @@ CKokujin* GetKokujin(std::int32_t id) { return LookupRecord<CKokujin>(id); }
 CKuni* GetValidKuni(std::int32_t id) { return GetRecordIfValid<CKuni>(id); }
 CRengou* GetValidRengou(std::int32_t id) { return GetRecordIfValid<CRengou>(id); }
 
+CGameState* GetGameState() {
+  const CWorld* world = GetWorld();
+  return world != nullptr ? world->GetGameState() : nullptr;
+}
+
 CSeiryoku* GetPlayerSeiryoku() {
   const CWorld* world = GetWorld();
   return world != nullptr ? world->GetGameState()->GetPlayerSeiryoku() : nullptr;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class CArchive;
+class CGameState;
 class CKukaku;
 class CMapCell;
 
@@ -30,6 +31,8 @@ CKokujin* GetKokujin(std::int32_t id);
 CKuni* GetValidKuni(std::int32_t id);
 // Null unless the coalition is valid.
 CRengou* GetValidRengou(std::int32_t id);
+// The world's game state; null without a world.
+CGameState* GetGameState();
 // The clan of the game state's player corps; null without a world or a player corps.
 CSeiryoku* GetPlayerSeiryoku();
 // The map-cell record of an id. The world keeps no table of them, so always null.

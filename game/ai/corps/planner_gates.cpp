@@ -168,3 +168,9 @@ bool IsValuableOfficer(const CGundan* corps, const CBushou* officer) {
   if (lord != nullptr && lord->IsLiked(officer)) return true;
   return officer->IsKinOfLord();
 }
+
+bool KeepsDevelopmentOfficers(const CGundan* corps) {
+  const CGameState* state = GateGameState();
+  return corps != nullptr && corps->IsPlayerLordCorps() && state != nullptr &&
+         state->IsDevelopmentSetByPlayer();
+}

@@ -28,6 +28,9 @@ bool AreScriptedPlansOver();
 bool CheckScriptedPlanA(const CSeiryoku* clan, const CSeiryoku** target);
 bool CheckScriptedPlanB(const CSeiryoku* clan, const CSeiryoku** target);
 bool CheckScriptedPlanC(const CSeiryoku* clan, const CSeiryoku** target);
+// The player's lord corps keeps its development officers at home while the player has set
+// the month's development by hand: the planners then pass over them among the idle officers.
+bool KeepsDevelopmentOfficers(const CGundan* corps);
 // The officer holds an order of kind 0, 1, 3, 4 or 8..17 (kinds 2 and 5..7 do not block).
 bool HasBlockingOrder(const CBushou* officer);
 // The officer is worth keeping: one ability at its ALGO_H07_YUUSHUU_* threshold, the corps

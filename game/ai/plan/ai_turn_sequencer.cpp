@@ -10,13 +10,9 @@
 #include "game/world/map/map_object.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "game/world/world_accessors.h"
 
 namespace {
-
-CGameState* SequencerGameState() {
-  const CWorld* world = GetWorld();
-  return world != nullptr ? world->GetGameState() : nullptr;
-}
 
 // Phase 0 sets the corps up: the merchant that visits it with his quantities and
 // treasures, and (unless the player chose the lord corps' developments by hand) fresh
@@ -114,7 +110,7 @@ void CAiTurnSequencer::BuildCorpsList(Request request, GameList<CGundan*>& out) 
 void CAiTurnSequencer::AiTurnSequencerStep(bool modalOpen) {
   if (request_ == Request::kNone || hold_) return;
   if (lastWasPlayer_ && modalOpen) return;
-  const CGameState* state = SequencerGameState();
+  const CGameState* state = GetGameState();
   if (state == nullptr) return;
   // Entries that died or left their clan since the list was taken are passed over here,
   // in the same frame, so the next corps keeps its turn.
@@ -154,7 +150,7 @@ void CAiTurnSequencer::AiTurnSequencerStep(bool modalOpen) {
 void RequestCommandPhaseAiTurns(CAiTurnSequencer& sequencer, const AiTurnPhaseStart& start) {
   if (start.resume || start.fieldBattle || start.fullDelegation) return;
   sequencer.RequestComputerTurns();
-  const CGameState* state = SequencerGameState();
+  const CGameState* state = GetGameState();
   if (state != nullptr && IsValidRecord(state->GetPlayerSeiryoku())) sequencer.Hold();
 }
 
@@ -167,7 +163,7 @@ void RequestDelegatedPhaseAiTurns(CAiTurnSequencer& sequencer, const AiTurnPhase
     else
       sequencer.RequestAllWithDelegatedClan();
   } else {
-    const CGameState* state = SequencerGameState();
+    const CGameState* state = GetGameState();
     if (state != nullptr && IsValidRecord(state->GetPlayerSeiryoku()))
       sequencer.RequestPlayerClanTurns();
   }

@@ -9,6 +9,7 @@
 
 #include "game/ai/analysis/force_estimates.h"
 #include "game/ai/analysis/stock_estimates.h"
+#include "game/ai/corps/planner_gates.h"
 #include "game/ai/think/think_shared.h"
 #include "game/command/diplomacy/kaijuu_command.h"
 #include "game/command/diplomacy/kaijuu_order.h"
@@ -24,6 +25,7 @@
 #include "game/world/tribes/kokujin_support.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "game/world/world_accessors.h"
 
 #include <algorithm>
 #include <map>
@@ -37,23 +39,17 @@ constexpr std::int32_t kKaijuuAvailability = 1;
 // only with it.
 constexpr std::uint8_t kKaijuuPlayerSideAllowed = 0x2;
 // Bit 0 of the game state's flag word: the player set a development by hand this month.
-constexpr std::int32_t kKaijuuSetByHandBit = 0;
 // Computer corps of these combat classes never conciliate.
 constexpr std::int32_t kKaijuuNoCombatClassFrom = 3;
 
 using KaijuuSupporterCounts = std::map<const CKokujin*, std::int32_t>;
-
-const CGameState* KaijuuGameState() {
-  const CWorld* world = GetWorld();
-  return world != nullptr ? world->GetGameState() : nullptr;
-}
 
 std::int32_t KaijuuReserve() {
   return GetParam(ParamId::ALGO_H07_KAIJUU_KIN) + GetWinOverCommandCost();
 }
 
 const CSeiryoku* KaijuuPlayerClan() {
-  const CGameState* state = KaijuuGameState();
+  const CGameState* state = GetGameState();
   const CSeiryoku* player = state != nullptr ? state->GetPlayerSeiryoku() : nullptr;
   return IsValidRecord(player) ? player : nullptr;
 }
@@ -109,7 +105,7 @@ bool PrepareKaijuu(const CGundan* corps, std::vector<CKokujin*>& candidates,
   candidates.clear();
   counts.clear();
   const CWorld* world = GetWorld();
-  if (world == nullptr || KaijuuGameState() == nullptr) return false;
+  if (world == nullptr || GetGameState() == nullptr) return false;
   if (IsPlayerSideCorps(corps) && (corps->GetFlags() & kKaijuuPlayerSideAllowed) == 0) return false;
   if (!CanCorpsAfford(corps, KaijuuReserve())) return false;
   if (!corps->IsPlayerClan()) {
@@ -146,12 +142,6 @@ bool PrepareKaijuu(const CGundan* corps, std::vector<CKokujin*>& candidates,
     counts[tribe] = count;
   }
   return !candidates.empty();
-}
-
-bool KaijuuSkipsDevelopmentOfficers(const CGundan* corps) {
-  const CGameState* state = KaijuuGameState();
-  return corps->IsPlayerLordCorps() && state != nullptr &&
-         state->TestFlagWordBit(kKaijuuSetByHandBit);
 }
 
 // The free officers at the base, without the development officer when he is kept.
@@ -246,9 +236,9 @@ void OrderKaijuuCandidates(const CGundan* corps, const KaijuuSupporterCounts& co
 
 void PlanKaijuuOrders(CGundan* corps, std::vector<CKokujin*>& candidates,
                       const KaijuuSupporterCounts& counts, GameList<CKokujin*>* conciliated) {
-  if (!IsValidRecord(corps->GetSeiryoku()) || KaijuuGameState() == nullptr) return;
+  if (!IsValidRecord(corps->GetSeiryoku()) || GetGameState() == nullptr) return;
   OrderKaijuuCandidates(corps, counts, candidates);
-  const bool skipDevelopment = KaijuuSkipsDevelopmentOfficers(corps);
+  const bool skipDevelopment = KeepsDevelopmentOfficers(corps);
   for (CKokujin* tribe : candidates) {
     if (!CanCorpsAfford(corps, KaijuuReserve())) break;
     std::vector<CKyoten*> bases;

@@ -35,6 +35,7 @@
 #include "game/world/rules/bases/base_posts.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "game/world/world_accessors.h"
 #include "lib/owinsys/system/random.h"
 
 #include <algorithm>
@@ -50,7 +51,6 @@ constexpr std::int32_t kKaihatsuConscripts = 2;
 constexpr std::int32_t kKaihatsuKindCount = 3;
 constexpr std::int32_t kKaihatsuCommandId = 2;
 // Bit 0 of the game state's flag word: the player set a development by hand this month.
-constexpr std::int32_t kKaihatsuSetByHandBit = 0;
 constexpr std::int32_t kKaihatsuSummer = 1;
 // Threat grades from this one on put a base after the others.
 constexpr std::int32_t kKaihatsuThreatened = 4;
@@ -62,15 +62,6 @@ constexpr std::int32_t kKaihatsuPeacefulCombat = 4;
 constexpr std::int32_t kKaihatsuWaryDifficulty = 2;
 
 using KaihatsuOfficers = std::array<CBushou*, kKaihatsuKindCount>;
-
-const CGameState* KaihatsuGameState() {
-  const CWorld* world = GetWorld();
-  return world != nullptr ? world->GetGameState() : nullptr;
-}
-
-bool IsKaihatsuSetByHand(const CGameState& state) {
-  return state.TestFlagWordBit(kKaihatsuSetByHandBit);
-}
 
 bool HasKaihatsuDelegationBit(const CKyoten* base) { return base->TestFlag(kKyotenDelegatedBit); }
 
@@ -142,7 +133,7 @@ bool IsQuietKaihatsuBorderBase(const CKyoten* base) {
 
 // A month's output of the kind at the base under the officer, before the cut to the room.
 std::int32_t KaihatsuOutput(const CKyoten* base, const CBushou* officer, std::int32_t kind) {
-  const CGameState* state = KaihatsuGameState();
+  const CGameState* state = GetGameState();
   std::array<std::int32_t, kKaihatsuKindCount> out{};
   CalcDevelopment(&out[0], &out[1], &out[2], officer, base->GetSeiryoku(), GetKyotenProvince(base),
                   base, kind == kKaihatsuAgriculture, kind == kKaihatsuCrafts,
@@ -240,7 +231,7 @@ struct KaihatsuKindOrder {
 };
 
 bool BordersPlayerClan(const CSeiryoku* clan) {
-  const CGameState* state = KaihatsuGameState();
+  const CGameState* state = GetGameState();
   const CSeiryoku* player = state != nullptr ? state->GetPlayerSeiryoku() : nullptr;
   if (!IsValidRecord(player) || !IsValidRecord(clan)) return false;
   GameList<CSeiryoku*> neighbours;
@@ -272,7 +263,7 @@ void SortKaihatsuKinds(const CGundan* corps, const CKyoten* base, const Kaihatsu
   order.craftsFirst =
       SumBaseValueEx(corps, -1, false) < GetParam(ParamId::ALGO_H07_KAIHATSU_KIN_SHUUSHI);
   order.casual = IsCasualKaihatsuCorps(corps);
-  const CGameState* state = KaihatsuGameState();
+  const CGameState* state = GetGameState();
   order.summer = state != nullptr && state->GetSeason() == kKaihatsuSummer;
   std::stable_sort(kinds.begin(), kinds.end(),
                    [&order](std::int32_t x, std::int32_t y) { return order.Less(x, y); });
@@ -291,9 +282,9 @@ std::int32_t ChooseKaihatsuKind(const CGundan* corps, const CKyoten* base, std::
 std::vector<CKyoten*> FindKaihatsuTargets(const CGundan* corps, std::int32_t ownFlag,
                                           std::int32_t a, std::int32_t b) {
   std::vector<CKyoten*> targets;
-  const CGameState* state = KaihatsuGameState();
+  const CGameState* state = GetGameState();
   if (state == nullptr) return targets;
-  const bool setByHand = IsKaihatsuSetByHand(*state);
+  const bool setByHand = state->IsDevelopmentSetByPlayer();
   const auto& members = corps->MemberBases();
   if (ownFlag == 0 && corps->IsPlayerLordCorps() && setByHand &&
       std::none_of(members.begin(), members.end(), [](const CKyoten* base) {
@@ -360,7 +351,7 @@ std::int32_t CalcKaihatsuGain(const CKyoten* base, const CBushou* officer, std::
 }
 
 std::int32_t RecommendKaihatsu(const CGundan* corps, const CKyoten* base) {
-  if (corps == nullptr || base == nullptr || KaihatsuGameState() == nullptr) return -1;
+  if (corps == nullptr || base == nullptr || GetGameState() == nullptr) return -1;
   KaihatsuOfficers officers{};
   officers.fill(base->GetKaihatsuBushou());
   return ChooseKaihatsuKind(corps, base, SumCorpsKeySoldiers(corps, false), officers);

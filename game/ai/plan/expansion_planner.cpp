@@ -23,6 +23,7 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "game/world/world_accessors.h"
 #include "lib/owinsys/system/random.h"
 
 #include <algorithm>
@@ -33,7 +34,6 @@ namespace {
 constexpr std::int32_t kKakuchouAgriculture = 0;
 constexpr std::int32_t kKakuchouCommerce = 1;
 constexpr std::int32_t kKakuchouMilitary = 2;
-constexpr std::int32_t kKakuchouKaihatsuSetBit = 0;
 constexpr std::int32_t kKakuchouRecommendBit = 4;
 constexpr std::int32_t kKakuchouSkipDevelopmentOfficers = 1;
 constexpr std::int32_t kKakuchouCasualPolicy = 2;
@@ -41,22 +41,15 @@ constexpr std::int32_t kKakuchouGrowthPolicy = 1;
 constexpr std::int32_t kKakuchouNoTroopsPolicy = 4;
 constexpr std::int32_t kKakuchouSwaps = 15;
 
-const CGameState* KakuchouGameState() {
-  const CWorld* world = GetWorld();
-  return world != nullptr ? world->GetGameState() : nullptr;
-}
-
 bool KakuchouFlag(std::int32_t bit) {
-  const CGameState* state = KakuchouGameState();
+  const CGameState* state = GetGameState();
   return state != nullptr && state->TestFlagWordBit(bit);
 }
 
 bool KakuchouMarked(const CKyoten* base) { return base->TestFlag(kKyotenDelegatedBit); }
 
 std::int32_t KakuchouOfficerMode(const CGundan* corps) {
-  return corps->IsPlayerLordCorps() && KakuchouFlag(kKakuchouKaihatsuSetBit)
-             ? kKakuchouSkipDevelopmentOfficers
-             : 0;
+  return KeepsDevelopmentOfficers(corps) ? kKakuchouSkipDevelopmentOfficers : 0;
 }
 
 std::int32_t KakuchouFirstKind(const CGundan* corps) {
@@ -201,7 +194,7 @@ bool KakuchouBushouLess(const CBushou* x, const CBushou* y) {
 bool CollectKakuchouCandidates(CGundan* corps, GameList<CKyoten*>& list, bool recommend,
                                std::int32_t a, std::int32_t b) {
   list.clear();
-  if (KakuchouGameState() == nullptr || corps == nullptr || corps->GetSeiryoku() == nullptr)
+  if (GetGameState() == nullptr || corps == nullptr || corps->GetSeiryoku() == nullptr)
     return false;
   const bool recommendUsed = KakuchouFlag(kKakuchouRecommendBit);
   const GameList<CKyoten*>& members = corps->MemberBases();
@@ -234,7 +227,7 @@ bool CollectKakuchouCandidates(CGundan* corps, GameList<CKyoten*>& list, bool re
 }
 
 void ExecAiKakuchou(CGundan* corps, GameList<CKyoten*>& list, GameList<CKyoten*>* basesOut) {
-  if (corps == nullptr || corps->GetSeiryoku() == nullptr || KakuchouGameState() == nullptr) return;
+  if (corps == nullptr || corps->GetSeiryoku() == nullptr || GetGameState() == nullptr) return;
   const bool poor = KakuchouPoor(corps);
   std::vector<CKyoten*> sorted(list.begin(), list.end());
   std::stable_sort(sorted.begin(), sorted.end(), [poor](const CKyoten* x, const CKyoten* y) {

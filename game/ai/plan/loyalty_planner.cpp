@@ -20,6 +20,7 @@
 #include "game/world/records/kahou.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "game/world/world_accessors.h"
 #include "game/world/world_cursors.h"
 
 #include <algorithm>
@@ -32,11 +33,6 @@ constexpr std::int32_t kChuuseiMaidenBlockFirst = 1960;
 constexpr std::int32_t kChuuseiMaidenBlockLast = 2099;
 
 ChuuseiTradeFunction gChuuseiTrade = &ExecuteBaibai;
-
-const CGameState* ChuuseiGameState() {
-  const CWorld* world = GetWorld();
-  return world != nullptr ? world->GetGameState() : nullptr;
-}
 
 std::int32_t ChuuseiHighestAbility(const CBushou* officer) {
   return std::max(
@@ -93,7 +89,7 @@ bool ChuuseiHimeLess(const CBushou* a, const CBushou* b) {
 // The best treasure of the list that raises the officer's treasure factor by the need.
 CKahou* ChuuseiBestKahou(GameList<CKahou*>& treasures, const CBushou* officer, std::int32_t need,
                          const CGundan* corps, bool onOffer) {
-  const CGameState* state = ChuuseiGameState();
+  const CGameState* state = GetGameState();
   const std::int32_t factor = ChuuseiTreasureFactorOf(officer);
   treasures.remove_if([&](const CKahou* treasure) {
     if (treasure == nullptr || CalcKahouAffinity(officer, treasure) - factor < need) return true;
@@ -111,7 +107,7 @@ CKahou* ChuuseiBestKahou(GameList<CKahou*>& treasures, const CBushou* officer, s
 }
 
 bool ChuuseiMarry(CBushou* officer, std::int32_t need) {
-  const CGameState* state = ChuuseiGameState();
+  const CGameState* state = GetGameState();
   const std::int32_t year = state != nullptr ? state->GetCurrentDate().year : 0;
   if (CSystemConfig::GetInstance().GetLifespanSetting() != 0 &&
       officer->deathYear - year < GetParam(ParamId::ALGO_H07_DENJU_JUMYOU_BUFFER_2))
@@ -180,7 +176,7 @@ bool FindChuuseiCandidates(CGundan* corps, GameList<CBushou*>& candidates,
 void RaiseChuusei(CGundan* corps, const GameList<CBushou*>& candidates,
                   const std::map<const CBushou*, std::int32_t>& needs) {
   CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
-  if (ChuuseiGameState() == nullptr || !IsValidRecord(clan)) return;
+  if (GetGameState() == nullptr || !IsValidRecord(clan)) return;
   GameList<CBushou*> grooms;
   CollectHusbandCandidates(clan, grooms);
   GameList<CBushou*> clanTreasureTakers;

@@ -6,6 +6,7 @@
 #include "game/ai/analysis/front_line.h"
 #include "game/ai/analysis/reach_and_threat.h"
 #include "game/ai/analysis/stock_estimates.h"
+#include "game/ai/corps/planner_gates.h"
 #include "game/ai/plan/base_presence.h"
 #include "game/command/military/chousa_orders.h"
 #include "game/command/military/junsatsu_command.h"
@@ -26,6 +27,7 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "game/world/world_accessors.h"
 
 #include <algorithm>
 #include <map>
@@ -33,15 +35,9 @@
 namespace {
 
 // The development-set-by-hand bit of the game state's flag word.
-constexpr std::int32_t kJunsatsuDevelopmentByHandBit = 0;
 // Idle-officer selection that leaves the bases' development officers at home.
 constexpr std::int32_t kJunsatsuSkipDevelopmentOfficers = 1;
 constexpr std::int32_t kJunsatsuFrontLineKind = 1;
-
-CGameState* JunsatsuGameState() {
-  const CWorld* world = GetWorld();
-  return world != nullptr ? world->GetGameState() : nullptr;
-}
 
 bool JunsatsuWithinNodes(const CKyoten* base, CMapGraphVertex* vertex, std::int32_t nodes) {
   if (base == nullptr || vertex == nullptr) return false;
@@ -53,10 +49,7 @@ bool JunsatsuWithinNodes(const CKyoten* base, CMapGraphVertex* vertex, std::int3
 // The idle-officer selection: the player's lord corps keeps the development officers at home
 // while the player has set the month's development by hand.
 std::int32_t JunsatsuOfficerMode(const CGundan* corps) {
-  const CGameState* state = JunsatsuGameState();
-  const bool keep = corps->IsPlayerLordCorps() && state != nullptr &&
-                    state->TestFlagWordBit(kJunsatsuDevelopmentByHandBit);
-  return keep ? kJunsatsuSkipDevelopmentOfficers : 0;
+  return KeepsDevelopmentOfficers(corps) ? kJunsatsuSkipDevelopmentOfficers : 0;
 }
 
 // A road joins the base's node at one of its ends.
@@ -143,7 +136,7 @@ bool PrepareJunsatsu(CGundan* corps, GameList<CKyoten*>& patrolBases,
   patrolBases.clear();
   candidates.clear();
   pool.clear();
-  const CGameState* state = JunsatsuGameState();
+  const CGameState* state = GetGameState();
   if (corps == nullptr || !IsValidRecord(corps->GetSeiryoku()) || state == nullptr) return false;
   if (corps->IsPlayerLordCorps() && state->IsJunsatsuEntrusted()) return false;
   if (!CanCorpsAfford(corps, GetParam(ParamId::H07_JUNSATSU_COST))) return false;
@@ -160,7 +153,7 @@ void PlanJunsatsuOrders(CGundan* corps, GameList<CKyoten*>& patrolBases,
                         const GameList<CKyoten*>& /*candidates*/, GameList<CBushou*>& pool,
                         GameList<CKyoten*>* patrolled) {
   const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
-  if (clan == nullptr || !IsValidRecord(clan) || JunsatsuGameState() == nullptr) return;
+  if (clan == nullptr || !IsValidRecord(clan) || GetGameState() == nullptr) return;
   const std::int32_t most = GetParam(ParamId::ALGO_H07_JUNSATSU_ACTION_MAX);
   if (most <= 0) return;
   patrolBases.sort(JunsatsuKyotenLess);

@@ -25,6 +25,7 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "game/world/world_accessors.h"
 #include "lib/owinsys/system/random.h"
 
 #include <algorithm>
@@ -33,7 +34,6 @@
 
 namespace {
 
-constexpr std::int32_t kKaishuuKaihatsuSetBit = 0;
 constexpr std::int32_t kKaishuuRecommendBit = 8;
 constexpr std::int32_t kKaishuuSkipDevelopmentOfficers = 1;
 constexpr std::int32_t kKaishuuCasualPolicy = 2;
@@ -44,22 +44,15 @@ constexpr std::int32_t kKaishuuPlainSlot6Room = 10;
 using KaishuuDesigns = std::vector<CKaishuuDesign*>;
 using KaishuuKey = std::vector<std::int32_t>;
 
-const CGameState* KaishuuGameState() {
-  const CWorld* world = GetWorld();
-  return world != nullptr ? world->GetGameState() : nullptr;
-}
-
 bool KaishuuFlag(std::int32_t bit) {
-  const CGameState* state = KaishuuGameState();
+  const CGameState* state = GetGameState();
   return state != nullptr && state->TestFlagWordBit(bit);
 }
 
 bool KaishuuMarked(const CKyoten* base) { return base->TestFlag(kKyotenDelegatedBit); }
 
 std::int32_t KaishuuOfficerMode(const CGundan* corps) {
-  return corps->IsPlayerLordCorps() && KaishuuFlag(kKaishuuKaihatsuSetBit)
-             ? kKaishuuSkipDevelopmentOfficers
-             : 0;
+  return KeepsDevelopmentOfficers(corps) ? kKaishuuSkipDevelopmentOfficers : 0;
 }
 
 bool KaishuuAffordable(const CGundan* corps, bool partial) {
@@ -290,7 +283,7 @@ CKaishuuDesign* ChooseKaishuuDesign(const CGundan* corps, CKyoten* base, std::in
 bool CollectKaishuuCandidates(CGundan* corps, GameList<CKyoten*>& list, bool recommend,
                               std::int32_t a, std::int32_t b) {
   list.clear();
-  if (KaishuuGameState() == nullptr || corps == nullptr || corps->GetSeiryoku() == nullptr)
+  if (GetGameState() == nullptr || corps == nullptr || corps->GetSeiryoku() == nullptr)
     return false;
   const bool recommendUsed = KaishuuFlag(kKaishuuRecommendBit);
   const GameList<CKyoten*>& members = corps->MemberBases();
@@ -325,7 +318,7 @@ bool CollectKaishuuCandidates(CGundan* corps, GameList<CKyoten*>& list, bool rec
 void ExecAiKaishuu(CGundan* corps, GameList<CKyoten*>& list, GameList<CKyoten*>* basesOut,
                    GameList<CKaishuuDesign*>* designsOut, bool recommend, std::int32_t a,
                    std::int32_t b) {
-  if (corps == nullptr || corps->GetSeiryoku() == nullptr || KaishuuGameState() == nullptr) return;
+  if (corps == nullptr || corps->GetSeiryoku() == nullptr || GetGameState() == nullptr) return;
   std::vector<CKyoten*> work;
   if (recommend) {
     work.assign(list.begin(), list.end());

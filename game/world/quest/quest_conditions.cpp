@@ -20,6 +20,7 @@
 #include "game/world/tribes/kokujin.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "game/world/world_accessors.h"
 #include "game/world/world_contract.h"
 
 #include <algorithm>
@@ -28,11 +29,6 @@ namespace {
 
 // Operand word i of a record (word 0 the code, word 1 the negate flag).
 std::int32_t Op(const std::byte* record, std::size_t i) { return quest::WordAt(record, 4 * i); }
-
-CGameState* ConditionGameState() {
-  CWorld* world = GetWorld();
-  return world != nullptr ? world->GetGameState() : nullptr;
-}
 
 // Codes 1100..1160 hold only inside a trigger pass while a field battle runs.
 bool InBattleTrigger() {
@@ -139,7 +135,7 @@ bool TestRelation(const CSeiryoku* a, const CSeiryoku* b, std::int32_t relation)
     case 2:
       return a->GetTeisenMonths(b) > 0;
     case 3: {
-      const CGameState* state = ConditionGameState();
+      const CGameState* state = GetGameState();
       const CSeiryoku* player = state != nullptr ? state->GetPlayerSeiryoku() : nullptr;
       if (a == player) return b->GetKousenMonths(a) > 0;
       if (b == player) return a->GetKousenMonths(b) > 0;
@@ -174,7 +170,7 @@ bool TestFileState(const QuestFileState* state, std::int32_t code, const std::by
 }
 
 bool TestGame(std::int32_t code, const std::byte* r) {
-  const CGameState* state = ConditionGameState();
+  const CGameState* state = GetGameState();
   if (state == nullptr) return false;
   const CGameDate& date = state->GetCurrentDate();
   switch (code) {
@@ -239,7 +235,7 @@ bool TestClan(std::int32_t code, const std::byte* r) {
       return (clan->GetFlags() & bit) != 0;
     }
     case 470: {
-      const CGameState* state = ConditionGameState();
+      const CGameState* state = GetGameState();
       return state != nullptr && !state->IsWatchMode() && state->GetPlayerSeiryoku() == clan;
     }
     case 480:
@@ -296,7 +292,7 @@ bool TestClan(std::int32_t code, const std::byte* r) {
       return false;
     }
     case 1200: {
-      const CGameState* state = ConditionGameState();
+      const CGameState* state = GetGameState();
       const CSeiryoku* player = state != nullptr ? state->GetPlayerSeiryoku() : nullptr;
       IWorldContract* contract = GetWorldContract();
       return player != nullptr && contract != nullptr &&
@@ -307,7 +303,7 @@ bool TestClan(std::int32_t code, const std::byte* r) {
       return other != nullptr && TestRelation(clan, other, Op(r, 4));
     }
     case 1220: {
-      const CGameState* state = ConditionGameState();
+      const CGameState* state = GetGameState();
       const CSeiryoku* player = state != nullptr ? state->GetPlayerSeiryoku() : nullptr;
       IWorldContract* contract = GetWorldContract();
       return IsValidRecord(player) && contract != nullptr &&

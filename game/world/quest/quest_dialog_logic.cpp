@@ -6,6 +6,7 @@
 #include "game/world/records/quest.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "game/world/world_accessors.h"
 
 namespace {
 
@@ -25,11 +26,6 @@ constexpr std::int32_t kFirstNoticeEffect = 129;
 constexpr std::int32_t kCategoryOrder[] = {0, 3, 1, 2};
 constexpr std::int32_t kKeyYes = 0x59;
 constexpr std::int32_t kKeyNo = 0x4E;
-
-CGameState* DialogGameState() {
-  CWorld* world = GetWorld();
-  return world != nullptr ? world->GetGameState() : nullptr;
-}
 
 const CQuest* ValidQuest(std::int32_t id) {
   CWorld* world = GetWorld();
@@ -69,7 +65,7 @@ QuestAcceptKey QuestAcceptKeyFor(std::int32_t virtualKey) {
 
 QuestLists BuildQuestLists() {
   QuestLists lists;
-  const CGameState* state = DialogGameState();
+  const CGameState* state = GetGameState();
   if (state == nullptr) return lists;
   for (const std::int32_t category : kCategoryOrder) {
     for (std::int32_t id = 0; id < quest::kQuests; ++id) {
@@ -85,7 +81,7 @@ QuestLists BuildQuestLists() {
 }
 
 std::optional<std::string> QuestDeadlineText(std::int32_t id) {
-  CGameState* state = DialogGameState();
+  CGameState* state = GetGameState();
   const CQuest* quest = ValidQuest(id);
   if (state == nullptr || quest == nullptr) return std::nullopt;
   const std::int16_t* packed = state->GetQuestDate(id);
@@ -97,7 +93,7 @@ std::optional<std::string> QuestDeadlineText(std::int32_t id) {
 }
 
 bool QuitQuest(std::int32_t id) {
-  CGameState* state = DialogGameState();
+  CGameState* state = GetGameState();
   if (state == nullptr || ValidQuest(id) == nullptr || state->GetQuestState(id) != 1) return false;
   state->SetQuestState(id, 4);
   state->RebuildQuestTargets();
