@@ -1,15 +1,9 @@
-// The strategy turn on the full-size world laid out on a road map, every clan's corps its
-// lord corps, past the opening period: both phases of every corps' turn with the planners
-// that exist, beside the baseline of building the sequencer's ordered list of the computer
-// corps.
-#include "fixtures/world/grid_road_world.h"
+// The strategy turn on the full-size world laid out on a road map, past the opening period:
+// both phases of every corps' turn, beside the baseline of building the sequencer's ordered
+// list of the computer corps.
+#include "bench/game/ai/plan/strategy_turn_bench_world.h"
 #include "game/ai/plan/ai_turn.h"
 #include "game/ai/plan/ai_turn_sequencer.h"
-#include "game/world/bases/kyoten.h"
-#include "game/world/clans/seiryoku.h"
-#include "game/world/corps/gundan.h"
-#include "game/world/turn/game_state.h"
-#include "game/world/world.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,32 +13,9 @@
 
 namespace {
 
-fixtures::GridRoadWorld& AiTurnWorld() {
-  static fixtures::GridRoadWorld state;
-  static const bool prepared = [] {
-    CWorld& world = state.world.World();
-    // The placed bases' corps take their clans' first slots; the world's lists follow.
-    std::vector<CSeiryoku*> clans;
-    for (CKyoten* base : world.GetKyotenList()) {
-      CGundan* corps = base->GetGundan();
-      CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
-      if (!IsValidRecord(clan) || clan->GetGundanCount() != 0) continue;
-      clan->AddGundan(corps, false);
-      clans.push_back(clan);
-    }
-    state.world.SetSeiryokuInPlay(clans);
-    world.GetGameState()->ElapsedDays = 1000;
-    return true;
-  }();
-  benchmark::DoNotOptimize(prepared);
-  return state;
-}
-
-std::vector<CGundan*> LiveCorps() {
-  std::vector<CGundan*> corps;
-  for (CGundan* c : AiTurnWorld().world.World().GetGundanList())
-    if (IsValidRecord(c)) corps.push_back(c);
-  return corps;
+StrategyTurnBenchWorld& AiTurnWorld() {
+  static StrategyTurnBenchWorld world;
+  return world;
 }
 
 // Baseline: the sequencer's list of the computer corps, ordered by the clan order.
@@ -60,7 +31,7 @@ BENCHMARK(BM_AiTurnComputerCorpsList)->Unit(benchmark::kMicrosecond);
 
 // Phases 0 and 1 of every live corps; the counter gives the slowest single corps-phase.
 void BM_AiTurnEveryCorps(benchmark::State& state) {
-  const std::vector<CGundan*> corps = LiveCorps();
+  const std::vector<CGundan*> corps = AiTurnWorld().LiveCorps();
   double slowestMs = 0;
   for (auto _ : state) {
     for (CGundan* c : corps) {

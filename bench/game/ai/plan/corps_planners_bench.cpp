@@ -50,7 +50,6 @@ struct PlannerBenchWorld {
     for (std::int32_t b = 0; b < fixtures::kFullSizeBases; ++b) {
       CGundan* owner = w.GetKyoten(b)->GetGundan();
       owner->AddMemberBase(w.GetKyoten(b));
-      owner->GetSeiryoku()->AddGundan(owner, false);
       if (std::find(corps.begin(), corps.end(), owner) == corps.end()) corps.push_back(owner);
     }
     world.GameState().ElapsedDays = 0;
