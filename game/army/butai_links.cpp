@@ -63,6 +63,27 @@ IButaiServices* SetButaiServices(IButaiServices* services) {
   return std::exchange(gButaiServices, services);
 }
 
+void SetUnitCurrentElement(CButai& unit, CMapGraphElement* element) {
+  if (gButaiServices != nullptr)
+    gButaiServices->SetButaiCurrentElement(&unit, element);
+  else
+    unit.SetCurrentElement(element);
+}
+
+void SetUnitRoad(CButai& unit, CKaidou* road) {
+  if (gButaiServices != nullptr)
+    gButaiServices->SetButaiRoad(&unit, road);
+  else
+    unit.SetCurrentRoad(road);
+}
+
+void SetUnitStationElement(CButai& unit, CMapGraphElement* element) {
+  if (gButaiServices != nullptr)
+    gButaiServices->SetButaiStationElement(&unit, element);
+  else
+    unit.SetStationElement(element);
+}
+
 void CButai::InitAt(const GameList<CBushou*>& officers, CMapObject* object, std::int32_t soldiers,
                     std::int32_t horses, std::int32_t guns, std::uint8_t provisions) {
   if (object == nullptr) return;

@@ -37,18 +37,9 @@ void CButai::PlaceAt(MapPoint position, MapPoint heading, CMapGraphElement* elem
     currentNode_ = node;
   }
   const bool atNode = element == nullptr || element->IsVertex();
-  CKaidou* road = atNode ? nullptr : element->GetKaidou();
-  if (services != nullptr) {
-    services->SetButaiCurrentElement(this, element);
-    services->SetButaiRoad(this, road);
-    if (!IsKokujinButai()) services->SetButaiStationElement(this, atNode ? element : nullptr);
-  } else {
-    // Without the registries the unit keeps its place itself, as the unit step does: a unit
-    // without a current element could never plan a route.
-    currentElement_ = element;
-    currentRoad_ = road;
-    if (!IsKokujinButai()) stationElement_ = atNode ? element : nullptr;
-  }
+  SetUnitCurrentElement(*this, element);
+  SetUnitRoad(*this, atNode ? nullptr : element->GetKaidou());
+  if (!IsKokujinButai()) SetUnitStationElement(*this, atNode ? element : nullptr);
   if (departure != nullptr)
     departure_.SetMapObject(departure);
   else

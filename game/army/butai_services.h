@@ -102,3 +102,10 @@ class IButaiServices {
 IButaiServices* GetButaiServices();
 // Installs services (null removes them); returns the previous ones.
 IButaiServices* SetButaiServices(IButaiServices* services);
+
+// The unit's current element, road and station element: through the registries when
+// services are installed, else stored in the unit itself, so that a unit keeps its place
+// (and can plan a route) without them.
+void SetUnitCurrentElement(CButai& unit, CMapGraphElement* element);
+void SetUnitRoad(CButai& unit, CKaidou* road);
+void SetUnitStationElement(CButai& unit, CMapGraphElement* element);

@@ -105,22 +105,6 @@ void DropSeekTraits(CBushou* officer, std::int32_t variant) {
   }
 }
 
-// The unit's road and element through the registries when they are installed, else
-// stored directly.
-void StepSetRoad(CButai& unit, CKaidou* road) {
-  if (IButaiServices* services = GetButaiServices())
-    services->SetButaiRoad(&unit, road);
-  else
-    unit.SetCurrentRoad(road);
-}
-
-void StepSetElement(CButai& unit, CMapGraphElement* element) {
-  if (IButaiServices* services = GetButaiServices())
-    services->SetButaiCurrentElement(&unit, element);
-  else
-    unit.SetCurrentElement(element);
-}
-
 std::int32_t StepSoldierBlocks(const CButai& unit) {
   return unit.GetSoldiers() / kStepSoldierBlock;
 }
@@ -304,7 +288,7 @@ void UpdateButaiMove(CButai& unit) {
   std::int32_t budget = unit.GetPosture() == kModeMarch ? kMarchBudgetPosture1 : kMarchBudgetOther;
   if (unit.GetCurrentRoad() == nullptr && route.Length() > 1) {
     CMapGraphElement* first = route.First();
-    StepSetRoad(unit, first->IsVertex() ? first->GetKaidou(route.Second()) : first->GetKaidou());
+    SetUnitRoad(unit, first->IsVertex() ? first->GetKaidou(route.Second()) : first->GetKaidou());
   }
   if (const CKaidou* road = unit.GetCurrentRoad()) {
     const bool useRoad = !unit.HasFlags(CButai::kFlagRoadIndifferent);
@@ -375,14 +359,14 @@ void UpdateButaiMove(CButai& unit) {
     if (!route.IsValid()) break;
     // The element is reached: the unit stands on it and the route moves on.
     route.RemoveFirst();
-    StepSetElement(unit, next);
+    SetUnitCurrentElement(unit, next);
     while (!unit.Waypoints().empty() && unit.Waypoints().front().GetNetworkElementRouted() == next)
       unit.Waypoints().pop_front();
     if (next->IsVertex()) {
       reachedNode = true;
       unit.SetCurrentNode(next);
       if (services != nullptr) services->RegisterAtNode(&unit, next);
-      StepSetRoad(unit, nullptr);
+      SetUnitRoad(unit, nullptr);
       if (route.IsValid()) {
         // Beyond its first vertex hops the route holds vertices only: the next hop gets its
         // links from the vertex just reached.
@@ -396,10 +380,10 @@ void UpdateButaiMove(CButai& unit) {
         CKaidou* road = following == nullptr    ? nullptr
                         : following->IsVertex() ? next->GetKaidou(following)
                                                 : following->GetKaidou();
-        StepSetRoad(unit, road);
+        SetUnitRoad(unit, road);
       }
     } else if (unit.GetCurrentRoad() == nullptr) {
-      StepSetRoad(unit, next->GetKaidou());
+      SetUnitRoad(unit, next->GetKaidou());
     }
     if (!route.IsValid()) break;
   }
@@ -543,16 +527,11 @@ void ExchangeButaiPlaces(CButai& unit) {
     u.SetPosition(p.position);
     u.SetPreviousPosition(p.previousPosition);
     u.SetCurrentNode(p.currentNode);
-    if (services != nullptr) {
-      services->SetButaiCurrentElement(&u, p.currentElement);
-      services->SetButaiRoad(&u, p.currentRoad);
-      services->SetButaiStationElement(&u, p.stationElement);
-      if (p.currentNode != nullptr) services->RegisterAtNode(&u, p.currentNode);
-    } else {
-      u.SetCurrentElement(p.currentElement);
-      u.SetCurrentRoad(p.currentRoad);
-      u.SetStationElement(p.stationElement);
-    }
+    SetUnitCurrentElement(u, p.currentElement);
+    SetUnitRoad(u, p.currentRoad);
+    SetUnitStationElement(u, p.stationElement);
+    if (services != nullptr && p.currentNode != nullptr)
+      services->RegisterAtNode(&u, p.currentNode);
   };
   take(unit, theirs);
   take(*partner, mine);
