@@ -23,3 +23,20 @@ bool IsEnemyAtKyoten(const CKyoten* base) {
   }
   return false;
 }
+
+bool IsKyotenBorderBase(const CKyoten* base) {
+  if (!IsActiveMapObject(base)) return false;
+  const CSeiryoku* clan = base->GetSeiryoku();
+  const CMapGraphVertex* vertex = GetKyotenNetworkVertex(base);
+  if (!IsValidRecord(clan) || vertex == nullptr) return false;
+  for (std::int32_t i = 0; i < CMapGraphVertex::kSlots; ++i) {
+    const CMapGraphVertex* next = vertex->GetAdjacentVertex(i);
+    const CKyoten* other = next != nullptr ? next->GetKyoten() : nullptr;
+    if (other == nullptr || other == base || !IsActiveMapObject(other)) continue;
+    const CSeiryoku* owner = other->GetSeiryoku();
+    if (IsValidRecord(owner) && owner != clan &&
+        CheckSeiryokuHostility(clan, owner, false, nullptr))
+      return true;
+  }
+  return false;
+}

@@ -96,21 +96,6 @@ bool IsKaihatsuEnemy(const CSeiryoku* clan, const CSeiryoku* other) {
          CheckSeiryokuHostility(clan, other, false, nullptr);
 }
 
-// A base next to this one on the road network belongs to a clan its clan may fight.
-bool IsKaihatsuBorderBase(const CKyoten* base) {
-  const CSeiryoku* clan = base->GetSeiryoku();
-  const CMapGraphVertex* vertex = GetKyotenNetworkVertex(base);
-  if (!IsActiveMapObject(base) || !IsValidRecord(clan) || vertex == nullptr) return false;
-  for (std::int32_t i = 0; i < CMapGraphVertex::kSlots; ++i) {
-    const CMapGraphVertex* next = vertex->GetAdjacentVertex(i);
-    const CKyoten* other = next != nullptr ? next->GetKyoten() : nullptr;
-    if (other != nullptr && other != base && IsActiveMapObject(other) &&
-        IsKaihatsuEnemy(clan, other->GetSeiryoku()))
-      return true;
-  }
-  return false;
-}
-
 // No enemy at the base, but a clan it may fight holds a base in its province or a
 // neighbouring one.
 bool IsQuietKaihatsuBorderBase(const CKyoten* base) {
@@ -252,7 +237,7 @@ void SortKaihatsuKinds(const CGundan* corps, const CKyoten* base, const Kaihatsu
   }
   const bool computer = !corps->IsPlayerClan();
   const std::int32_t difficulty = CSystemConfig::GetInstance().GetOption4();
-  order.conscriptsLast = !IsKaihatsuBorderBase(base) ||
+  order.conscriptsLast = !IsKyotenBorderBase(base) ||
                          (computer && (KaihatsuCombatClass(corps) == kKaihatsuPeacefulCombat ||
                                        difficulty != kKaihatsuWaryDifficulty ||
                                        !BordersPlayerClan(corps->GetSeiryoku())));

@@ -3,9 +3,9 @@
 
 #include "game/ai/analysis/clan_alert.h"
 #include "game/ai/analysis/front_line.h"
-#include "game/ai/corps/corps_lists.h"
 #include "game/ai/corps/officer_places.h"
 #include "game/ai/corps/planner_gates.h"
+#include "game/ai/plan/base_presence.h"
 #include "game/command/strategy/idou_command.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
@@ -43,23 +43,6 @@ CKyoten* IdouStandingBase(const CBushou* officer) {
   if (officer->GetLocation().GetKind() != EntityKind::Kyoten) return nullptr;
   CKyoten* base = officer->GetLocationKyoten();
   return IsActiveMapObject(base) ? base : nullptr;
-}
-
-// A base next to this one on the road network belongs to a clan its clan may fight.
-bool IsIdouBorderBase(const CKyoten* base) {
-  if (!IsActiveMapObject(base)) return false;
-  const CSeiryoku* clan = base->GetSeiryoku();
-  if (!IsValidRecord(clan)) return false;
-  const CMapGraphVertex* vertex = GetKyotenNetworkVertex(base);
-  if (vertex == nullptr) return false;
-  for (std::int32_t i = 0; i < CMapGraphVertex::kSlots; ++i) {
-    const CMapGraphVertex* next = vertex->GetAdjacentVertex(i);
-    const CKyoten* other = next != nullptr ? next->GetKyoten() : nullptr;
-    if (other == nullptr || other == base || !IsActiveMapObject(other)) continue;
-    const CSeiryoku* owner = other->GetSeiryoku();
-    if (IsValidRecord(owner) && IsClanHostileInMode(clan, owner, 0)) return true;
-  }
-  return false;
 }
 
 // Active, in a corps and outside every engagement.
@@ -279,7 +262,7 @@ void ClassifyIdouBases(const CGundan* corps, IdouBaseClasses& classes) {
   for (CKyoten* base : corps->MemberBases()) {
     const bool developed = IsFullyDeveloped(base);
     std::size_t c = 4;
-    if (IsIdouBorderBase(base)) c = base->IsHonjou() ? 0 : 2;
+    if (IsKyotenBorderBase(base)) c = base->IsHonjou() ? 0 : 2;
     classes[c + (developed ? 1 : 0)].push_back(base);
   }
 }
