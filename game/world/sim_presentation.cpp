@@ -112,7 +112,6 @@ void CRecordingPresentation::Clear() {
   questNotices.clear();
   acceptQuestions.clear();
   acceptAnswers.clear();
-  questCameraRestores = 0;
   merchantVoices.clear();
   trayRemovals.clear();
   stoppedChannels.clear();

@@ -174,9 +174,6 @@ class ISimPresentation {
   }
   // The map camera moves to the map object, waiting for the move.
   virtual void FocusMapCamera(const CMapObject* object) { static_cast<void>(object); }
-  // The zoomed-out view that a quest script saved goes back on screen at the end of the
-  // quest pass.
-  virtual void RestoreQuestCamera() {}
   // A modal pause of that many seconds, running nested frames.
   virtual void WaitSeconds(float seconds) { static_cast<void>(seconds); }
   // A message with a picture (the dialogs' picture message).
@@ -409,7 +406,6 @@ class CRecordingPresentation final : public ISimPresentation {
     acceptAnswers.pop_front();
     return answer;
   }
-  void RestoreQuestCamera() override { ++questCameraRestores; }
   void ShowMessage(const char* text) override {
     plainMessages.emplace_back(text != nullptr ? text : "");
   }
@@ -538,7 +534,6 @@ class CRecordingPresentation final : public ISimPresentation {
   std::vector<QuestNotice> questNotices;
   std::vector<std::int32_t> acceptQuestions;
   std::deque<bool> acceptAnswers;
-  std::int32_t questCameraRestores = 0;
   std::vector<std::int32_t> merchantVoices;
   std::vector<const CMapObject*> trayRemovals;
   struct StoppedChannel {
