@@ -18,6 +18,7 @@
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_route_queries.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/orders/kinds/officer_moves.h"
 #include "game/world/records/koudou_log.h"
 #include "game/world/turn/game_state.h"
 
@@ -204,6 +205,23 @@ TEST_F(HonjinCommandTest, ThePreviewCountsWhatTheWorldsPreviewLists) {
             std::vector<CKyoten*>{bases_[3]});
   EXPECT_TRUE(CollectHonjinHoverBases(lordCorps_, bases_[1], bases_[1]).empty());
   EXPECT_TRUE(CollectHonjinHoverBases(lordCorps_, bases_[0], nullptr).empty());
+}
+
+TEST_F(HonjinCommandTest, TheAdvisorWarnsOfALoneOfficerWhileAnotherMovesBetweenTheGroups) {
+  ResideAt(40, bases_[0]);
+  ResideAt(42, bases_[3]);
+  // An officer on his way from D (left outside control) to A (kept by the lord's corps).
+  CMeireiIdou move;
+  move.SetKyoten(bases_[3]);
+  CEntityRef to;
+  to.SetKyoten(bases_[0]);
+  move.AddTarget(to);
+  bases_[0]->AwayOrders().push_back(&move);
+  EXPECT_EQ(PreviewHonjinMove(lordCorps_, bases_[1]).adviceMsgId, 15967);
+  // With a second officer the lord's corps is not left to one.
+  ResideAt(41, bases_[1]);
+  EXPECT_EQ(PreviewHonjinMove(lordCorps_, bases_[1]).adviceMsgId, 15806);
+  bases_[0]->AwayOrders().clear();
 }
 
 TEST_F(HonjinCommandTest, TheLordCorpsMovesItsHeadquartersAsPreviewed) {
