@@ -40,8 +40,8 @@ struct HonjinPreview {
 // from PreviewHeadquarters with the lord's location; all zero without an acting corps and
 // clan.
 HonjinPreview PreviewHonjinMove(const CGundan* acting, CKyoten* base);
-// The bases that would change group while the pointer rests on the candidate: the lord's
-// corps after the move followed by the bases outside control, for a candidate that passes
+// The bases that would change group while the pointer rests on the candidate: those that
+// would join the lord's corps, then those that would leave it, for a candidate that passes
 // the target test and is neither the picked base nor the headquarters; else empty.
 std::vector<CKyoten*> CollectHonjinHoverBases(const CGundan* acting, CKyoten* candidate,
                                               const CKyoten* picked);
