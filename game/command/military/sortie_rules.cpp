@@ -54,6 +54,12 @@ void SetSortieNoHorses(std::int32_t value) {
   config.SetOptions(options);
 }
 
+void AllowSortieHorses() {
+  if (IsSortieHorsesOn()) return;
+  SetSortieNoHorses(0);
+  CSystemConfig::GetInstance().StoreActiveOptions();
+}
+
 std::int32_t SortieTroopsByOption(const CKyoten* base, std::int32_t entered) {
   if (!IsActiveMapObject(base)) return 0;
   const std::int32_t share = SortieOption(kOptionSortieShare);

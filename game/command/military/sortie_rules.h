@@ -30,6 +30,10 @@ bool IsSortieHorsesOn();
 bool IsSortieGunsOn();
 // Stores option 37 through a copy of the active options.
 void SetSortieNoHorses(std::int32_t value);
+// A sortie the player sends with horses: option 37 becomes 0 and the options are stored for
+// the system file, only when it was set, so that sending unit after unit leaves the system
+// file alone.
+void AllowSortieHorses();
 
 // The troops a sortie from the base takes by option 36: 0..3 the stock rule of the sorties
 // (CalcSortieTroops) for the base's soldiers at share level 4, 3, 2, 1; 4 the entered

@@ -308,7 +308,8 @@ void MakeSortiePlanFromUnit(CSortiePlan& plan, const GameList<CMapObject*>& list
   plan.guns = unit->HasFlags(CButai::kFlagGuns)
                   ? ShijiPercent(plan.soldiers, ParamId::BUTAI_CARRY_TEPPOU_PARAM)
                   : 0;
-  plan.goal = unit->UnitGoal();
+  // A unit sent without a goal (support and defence) marches on its destination.
+  plan.goal = !unit->UnitGoal().IsEmpty() ? unit->UnitGoal() : unit->RequestedDestination();
   std::size_t i = 0;
   for (const CEntityRef& waypoint : unit->Waypoints()) {
     if (i == CSortiePlan::kWaypoints) break;

@@ -94,5 +94,6 @@ std::int32_t SumObjectSoldiers(const GameList<CMapObject*>& list);
 void RecallUnitOfKyoten(GameList<CMapObject*>& list, const CKyoten* base);
 // Clears the tray markers, puts every active unit back into its base and empties the list.
 void RecallAllUnits(GameList<CMapObject*>& list);
-// Fills the sortie plan from the base's preview unit on the list; nothing when none.
+// Fills the sortie plan from the base's preview unit on the list: its goal, or without one
+// its destination, becomes the plan's goal; nothing when none.
 void MakeSortiePlanFromUnit(CSortiePlan& plan, const GameList<CMapObject*>& list, CKyoten* base);

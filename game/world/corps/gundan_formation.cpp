@@ -382,19 +382,20 @@ void DissolveIntoLordCorps(CGundan* corps) {
   AssignKyotenToGundan(clan, lordCorps->GetHeadquarters(), false);
 }
 
-void AssignKyotenToGundan(CSeiryoku* clan, CKyoten* headquarters, bool notify) {
-  if (!IsValidRecord(clan) || !clan->IsPlayer()) return;
-  CMapObject* lordLocation = clan->GetDaimyouLocation();
+void PreviewHeadquarters(CKyoten* headquarters, CMapObject* lordLocation,
+                         std::vector<CKyoten*>& lordBases, std::vector<CKyoten*>& leftovers,
+                         bool notify) {
+  lordBases.clear();
+  leftovers.clear();
   CGundan* lordCorps = lordLocation != nullptr ? lordLocation->GetGundan() : nullptr;
-  if (lordCorps == nullptr) return;
-  const std::vector<CKyoten*> oldMembers(lordCorps->MemberBases().begin(),
-                                         lordCorps->MemberBases().end());
-  lordCorps->SetHeadquarters(headquarters);
+  CSeiryoku* clan = lordCorps != nullptr ? lordCorps->GetSeiryoku() : nullptr;
+  if (!IsValidRecord(clan)) return;
 
-  // Bases held by an active corps that lie within range of that corps' headquarters stay.
+  // Bases held by an active corps that lie within range of that corps' headquarters stay;
+  // the lord's corps is measured from the new headquarters.
   std::vector<CKyoten*> held;
-  std::vector<CGundan*> active;
-  for (CGundan* corps : clan->GetGundanList()) {
+  std::vector<const CGundan*> active;
+  for (const CGundan* corps : clan->GetGundanList()) {
     if (corps == nullptr || !corps->IsActive()) continue;
     active.push_back(corps);
     held.insert(held.end(), corps->MemberBases().begin(), corps->MemberBases().end());
@@ -402,14 +403,14 @@ void AssignKyotenToGundan(CSeiryoku* clan, CKyoten* headquarters, bool notify) {
   std::vector<CKyoten*> kept;
   for (const CGundan* corps : active) {
     std::vector<CKyoten*> near;
-    CollectBasesInRange(corps->GetHeadquarters(), 0, corps->GetSeiryoku(), nullptr, near);
+    const CKyoten* centre = corps == lordCorps ? headquarters : corps->GetHeadquarters();
+    CollectBasesInRange(centre, 0, corps->GetSeiryoku(), nullptr, near);
     for (CKyoten* base : near) {
       if (FormationListHas<CKyoten>(held, base)) kept.push_back(base);
     }
   }
 
   // The lord's territory; the rest are leftovers.
-  std::vector<CKyoten*> lordBases;
   const CSeiryoku* headquartersClan =
       headquarters != nullptr ? headquarters->GetSeiryoku() : nullptr;
   IKyotenSources* sources = GetKyotenSources();
@@ -420,22 +421,40 @@ void AssignKyotenToGundan(CSeiryoku* clan, CKyoten* headquarters, bool notify) {
   CollectBasesInRange(lordLocation, bonus, headquartersClan, &kept, lordBases);
   if (headquarters != nullptr && !FormationListHas<CKyoten>(lordBases, headquarters))
     lordBases.push_back(headquarters);
-  std::vector<CKyoten*> leftovers;
+  // The lord's corps also keeps the bases it holds within range of the new headquarters.
+  for (CKyoten* base : kept) {
+    if (base->GetGundan() == lordCorps && !FormationListHas<CKyoten>(lordBases, base))
+      lordBases.push_back(base);
+  }
   for (CKyoten* base : ClanBases(clan)) {
     if (!FormationListHas<CKyoten>(kept, base) && !FormationListHas<CKyoten>(lordBases, base))
       leftovers.push_back(base);
   }
-  if (!leftovers.empty()) {
-    std::vector<const CBushou*> residents;
-    CollectResidentsOfBases(leftovers, residents, nullptr);
-    if (residents.empty()) {
-      lordBases.insert(lordBases.end(), leftovers.begin(), leftovers.end());
-      leftovers.clear();
-      if (notify && kept.empty() && headquarters != nullptr)
-        TellCorpsChange(clan, PickBestOfficer(headquarters->GetGundan(), nullptr),
-                        clan->GetDaimyou(), kMsgLeftoversToLord, kLogLeftoversToLord, false, 1);
-    }
-  }
+  if (leftovers.empty()) return;
+  std::vector<const CBushou*> residents;
+  CollectResidentsOfBases(leftovers, residents, nullptr);
+  if (!residents.empty()) return;
+  lordBases.insert(lordBases.end(), leftovers.begin(), leftovers.end());
+  leftovers.clear();
+  if (notify && kept.empty() && headquarters != nullptr)
+    TellCorpsChange(clan, PickBestOfficer(headquarters->GetGundan(), nullptr), clan->GetDaimyou(),
+                    kMsgLeftoversToLord, kLogLeftoversToLord, false, 1);
+}
+
+void AssignKyotenToGundan(CSeiryoku* clan, CKyoten* headquarters, bool notify) {
+  if (!IsValidRecord(clan) || !clan->IsPlayer()) return;
+  CMapObject* lordLocation = clan->GetDaimyouLocation();
+  CGundan* lordCorps = lordLocation != nullptr ? lordLocation->GetGundan() : nullptr;
+  if (lordCorps == nullptr) return;
+  const std::vector<CKyoten*> oldMembers(lordCorps->MemberBases().begin(),
+                                         lordCorps->MemberBases().end());
+  lordCorps->SetHeadquarters(headquarters);
+  std::vector<CKyoten*> lordBases;
+  std::vector<CKyoten*> leftovers;
+  PreviewHeadquarters(headquarters, lordLocation, lordBases, leftovers, notify);
+  const auto activeCount = static_cast<std::int32_t>(
+      std::count_if(clan->GetGundanList().begin(), clan->GetGundanList().end(),
+                    [](const CGundan* corps) { return corps != nullptr && corps->IsActive(); }));
 
   // The corps that takes the leftovers: the clan's last inactive one, or a new one.
   CGundan* newCorps = nullptr;
@@ -458,7 +477,6 @@ void AssignKyotenToGundan(CSeiryoku* clan, CKyoten* headquarters, bool notify) {
     }
   }
 
-  const auto activeCount = static_cast<std::int32_t>(active.size());
   if (notify && leftovers.empty() && clan->GetGundanCount() >= activeCount + 2)
     TellCorpsChange(clan, PickBestOfficer(lordCorps, nullptr), clan->GetDaimyou(), kMsgCorpsIdle,
                     kLogCorpsIdle, true, 0);

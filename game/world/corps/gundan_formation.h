@@ -53,6 +53,16 @@ std::int32_t GetTerritoryMode();
 // a centre that is not on the map.
 void CollectBasesInRange(const CMapObject* centre, std::int32_t bonus, const CSeiryoku* clan,
                          const std::vector<CKyoten*>* exclusion, std::vector<CKyoten*>& out);
+// The bases that would form the lord's corps (lordBases) and those that would be left to a
+// corps outside control (leftovers) with the base as the lord's corps' headquarters, the
+// lord standing at lordLocation; nothing is moved. Bases an active corps holds within range
+// of its headquarters stay with it (those of the lord's corps are listed in lordBases);
+// leftovers without a resident officer fall to the lord's
+// corps, which with notify is announced when no corps keeps ground. Both lists are emptied
+// first; they stay empty when the lord's location has no corps of a valid clan.
+void PreviewHeadquarters(CKyoten* headquarters, CMapObject* lordLocation,
+                         std::vector<CKyoten*>& lordBases, std::vector<CKyoten*>& leftovers,
+                         bool notify);
 // Redistributes a player clan's bases among its corps: bases within range of a corps'
 // headquarters stay; the lord's corps takes the bases around the lord and the
 // headquarters; the rest form a new corps (or the clan's last inactive one) under the best
