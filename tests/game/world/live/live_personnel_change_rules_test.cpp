@@ -7,6 +7,7 @@
 #include "game/army/butai.h"
 #include "game/world/live/live_contracts.h"
 #include "game/world/map/map_node.h"
+#include "game/world/records/koudou_log.h"
 #include "tests/game/command/military/survey_map_harness.h"
 
 #include <algorithm>
@@ -85,6 +86,17 @@ TEST_F(LivePersonnelChangeRulesTest, TheTieBreakPenaltyMarksEveryOfficerButTheLo
   EXPECT_EQ(leader_->chuuseiFactors[18], 0) << "the lord is left alone";
   // The broken tie is dated today in the clan's record.
   EXPECT_EQ(player_->GetDate(3).ToDays(), world_.GameState().GetCurrentDate().ToDays());
+}
+
+TEST_F(LivePersonnelChangeRulesTest, TheAttitudeRefreshStoresTheStanceWithoutNotice) {
+  constexpr std::int32_t kUnset = -7;
+  rival_->SetAttitude(kUnset);
+  Rules().RefreshAttitude(rival_);
+  EXPECT_NE(rival_->GetAttitude(), kUnset);
+  EXPECT_GE(rival_->GetAttitude(), 0);
+  const CKoudouLog* log = GetKoudouLog();
+  EXPECT_TRUE(log == nullptr || log->Entries().empty()) << "nothing posted";
+  EXPECT_TRUE(GetHeadlessPresentation().sounds.empty());
 }
 
 TEST_F(LivePersonnelChangeRulesTest, ADemolishedFortressLeavesTheMapAndItsCorps) {
