@@ -15,11 +15,16 @@
 #include "game/world/game_rules.h"
 #include "game/world/map/map_object.h"
 #include "game/world/records/action_log.h"
+#include "game/world/tribes/kokujin.h"
+#include "game/world/tribes/kokujin_support.h"
 #include "game/world/turn/expense_ledger.h"
 #include "game/world/turn/turn_predicates.h"
+#include "game/world/world.h"
 #include "game/world/world_record.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 namespace {
 
@@ -49,6 +54,62 @@ std::int32_t TekkyoWorkers() { return GetCommandWorkerCount(kTekkyoCommand, null
 bool TekkyoListed(const GameList<CKyoten*>& list, const CMapObject* object) {
   return std::find(list.begin(), list.end(), object) != list.end();
 }
+
+// Everything the tribe trial changes, taken before it and put back when the snapshot goes,
+// whichever way the trial ends: each tribe's nearby bases, support table and owner, and the
+// tribe counts of every clan (an owner change recounts the old and the new owner's).
+class TekkyoTribeSnapshot {
+ public:
+  explicit TekkyoTribeSnapshot(const std::vector<CKokujin*>& tribes) {
+    for (CKokujin* tribe : tribes) {
+      TribeState& state = tribes_.emplace_back();
+      state.tribe = tribe;
+      state.nearby = tribe->NearbyBases();
+      for (std::int32_t i = 0; i < CKokujin::kSupportSlots; ++i)
+        state.supports[static_cast<std::size_t>(i)] = tribe->GetSupport(i);
+      state.owner = tribe->GetOwner();
+    }
+    const CWorld* world = GetWorld();
+    for (std::int32_t id = 0; world != nullptr && id < CSeiryoku::kCount; ++id) {
+      CSeiryoku* clan = world->GetSeiryoku(id);
+      if (clan == nullptr) continue;
+      ClanCounts& counts = clans_.emplace_back();
+      counts.clan = clan;
+      for (std::int32_t i = 0; i < kokujin_support::kKindCounts; ++i)
+        counts.values[static_cast<std::size_t>(i)] = clan->GetSmallTable(i);
+    }
+  }
+  ~TekkyoTribeSnapshot() {
+    for (TribeState& state : tribes_) {
+      state.tribe->NearbyBases() = state.nearby;
+      for (std::int32_t i = 0; i < CKokujin::kSupportSlots; ++i)
+        state.tribe->SetSupport(i, state.supports[static_cast<std::size_t>(i)]);
+      state.tribe->SetOwner(state.owner);
+    }
+    // Only the counts the trial changed are written back, so that a stored count the setter
+    // would clamp stays untouched.
+    for (const ClanCounts& counts : clans_)
+      for (std::int32_t i = 0; i < kokujin_support::kKindCounts; ++i)
+        if (counts.clan->GetSmallTable(i) != counts.values[static_cast<std::size_t>(i)])
+          counts.clan->SetSmallTable(i, counts.values[static_cast<std::size_t>(i)]);
+  }
+  TekkyoTribeSnapshot(const TekkyoTribeSnapshot&) = delete;
+  TekkyoTribeSnapshot& operator=(const TekkyoTribeSnapshot&) = delete;
+
+ private:
+  struct TribeState {
+    CKokujin* tribe = nullptr;
+    GameList<KokujinNearbyBase> nearby;
+    std::array<KokujinSupport, CKokujin::kSupportSlots> supports{};
+    CSeiryoku* owner = nullptr;
+  };
+  struct ClanCounts {
+    CSeiryoku* clan = nullptr;
+    std::array<std::uint8_t, kokujin_support::kKindCounts> values{};
+  };
+  std::vector<TribeState> tribes_;
+  std::vector<ClanCounts> clans_;
+};
 
 }  // namespace
 
@@ -96,6 +157,27 @@ TekkyoFigures GetTekkyoFigures(const CGundan* corps) {
   figures.goldNow = std::clamp(gold, 0, kTekkyoMaxGold);
   figures.goldAfter = std::clamp(gold - TekkyoCost(), 0, kTekkyoMaxGold);
   return figures;
+}
+
+bool WouldTribesDefect(const CGundan* corps, const CKyoten* fortress) {
+  CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
+  const CWorld* world = GetWorld();
+  if (clan == nullptr || fortress == nullptr || world == nullptr) return false;
+  std::vector<CKokujin*> tribes;
+  for (CKokujin* tribe : world->GetKokujinList())
+    if (tribe != nullptr && tribe->GetOwner() == clan) tribes.push_back(tribe);
+  if (tribes.empty()) return false;
+  const TekkyoTribeSnapshot snapshot(tribes);
+  for (CKokujin* tribe : tribes) RefreshNearbyBases(tribe, fortress);
+  bool defects = false;
+  for (CKokujin* tribe : tribes) {
+    SupportEntries entries;
+    const std::int32_t n = CalcSupportShares(tribe, entries, CKokujin::kSupportSlots);
+    WinOverResult none;
+    UpdateSupport(tribe, entries, n, none, nullptr, false, true, clan, fortress);
+    if (tribe->GetOwner() != clan) defects = true;
+  }
+  return defects;
 }
 
 void ExecuteTekkyo(CGundan* corps, CKyoten* fortress) {

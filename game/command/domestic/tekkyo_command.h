@@ -1,6 +1,7 @@
 // The fortress demolition command without its screen: the four nested candidate lists, the
-// resource and target tests with their refusal texts, the figures of the confirmation page
-// and the execution that pays and dismantles the fortress.
+// resource and target tests with their refusal texts, the figures of the confirmation page,
+// the tribe trial behind the adviser's comment and the execution that pays and dismantles
+// the fortress.
 #pragma once
 
 #include "game/command/command_refusal.h"
@@ -38,6 +39,13 @@ struct TekkyoFigures {
   std::int32_t workersNow = 0, workersAfter = 0, goldNow = 0, goldAfter = 0;
 };
 TekkyoFigures GetTekkyoFigures(const CGundan* corps);
+
+// Whether tearing the fortress down would make a tribe of the corps' clan change sides:
+// every such tribe's nearby bases are rebuilt without the fortress, then its support and
+// owner recomputed as after a base change (quietly). The tribes' nearby bases, support
+// tables and owners and the clans' tribe counts are restored exactly afterwards. False
+// without corps, clan or fortress.
+bool WouldTribesDefect(const CGundan* corps, const CKyoten* fortress);
 
 // Pays the workers and the gold; for the player's lord corps books the gold as ledger
 // category 3 and, during the command phase, the best officer reports 16796 (sound 22);

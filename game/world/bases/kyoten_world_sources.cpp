@@ -4,6 +4,7 @@
 #include "game/save/system_config.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/clans/seisaku.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
@@ -26,8 +27,8 @@ CMapNode* KyotenSourceNode(std::int32_t node) {
 
 std::int32_t CWorldKyotenSources::GetClanEffect(const CSeiryoku* clan, std::int32_t n,
                                                 bool withPolicies) {
-  if (withPolicies || !IsValidRecord(clan)) return 0;
-  return clan->GetEffect(n);
+  if (!IsValidRecord(clan)) return 0;
+  return withPolicies ? ::GetClanEffect(clan, n, true) : clan->GetEffect(n);
 }
 
 bool CWorldKyotenSources::TestClanFlag(const CSeiryoku* clan, std::int32_t n) {

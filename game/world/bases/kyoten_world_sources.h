@@ -1,15 +1,15 @@
 // The base formulas' questions answered from the world's own records: the clans' stored
-// effects, flag word and byte counters, the system options, the map nodes, the provinces and
-// the roads at a base's graph vertex. What no record holds yet answers 0: the sum of an
-// effect over a clan's policies (policies carry no effect values yet), the clans' market,
-// second building and rice rates, and the monthly income of a placed building.
+// effects and the sums over the policies they hold, flag word and byte counters, the system
+// options, the map nodes, the provinces and the roads at a base's graph vertex. What no
+// record holds yet answers 0: the clans' market, second building and rice rates, and the
+// monthly income of a placed building.
 #pragma once
 
 #include "game/world/bases/kyoten_sources.h"
 
 class CWorldKyotenSources final : public IKyotenSources {
  public:
-  // The stored effect total; 0 with the policy sum.
+  // The stored effect total, or with the flag the sum over the policies the clan holds now.
   std::int32_t GetClanEffect(const CSeiryoku* clan, std::int32_t n, bool withPolicies) override;
   // Bit n of the clan's 16-bit flag word; false for any n outside it.
   bool TestClanFlag(const CSeiryoku* clan, std::int32_t n) override;

@@ -16,6 +16,7 @@
 #include "game/world/live/live_kyoten_services.h"
 #include "game/world/live/live_map_contract.h"
 #include "game/world/live/live_marriage_ties.h"
+#include "game/world/live/live_personnel_change_rules.h"
 #include "game/world/live/live_quest_services.h"
 #include "game/world/live/live_rengou_rules.h"
 #include "game/world/live/live_rule_hooks.h"
@@ -88,6 +89,7 @@ void InstallLiveContracts() {
   SetDeathRules(&GetLiveDeathRules());
   SetRengouFormationRules(&GetLiveRengouFormationRules());
   SetMarriageTieRules(&GetLiveMarriageTieRules());
+  SetPersonnelChangeRules(&GetLivePersonnelChangeRules());
   SetTradeMarket(&GetLiveTradeMarket());
   SetWorldRuleHooks(&GetLiveWorldRuleHooks());
   SetCommandPhaseUpkeepServices(&GetLiveUpkeepServices());
@@ -113,6 +115,7 @@ void RemoveLiveContracts() {
   if (GetWorldRuleHooks() == &GetLiveWorldRuleHooks()) SetWorldRuleHooks(nullptr);
   if (GetRengouFormationRules() == &GetLiveRengouFormationRules()) SetRengouFormationRules(nullptr);
   if (GetMarriageTieRules() == &GetLiveMarriageTieRules()) SetMarriageTieRules(nullptr);
+  if (GetPersonnelChangeRules() == &GetLivePersonnelChangeRules()) SetPersonnelChangeRules(nullptr);
   // The trade rules' setter answers the previous ones: put back any that are not ours.
   ITradeMarket* market = SetTradeMarket(nullptr);
   if (market != &GetLiveTradeMarket()) SetTradeMarket(market);

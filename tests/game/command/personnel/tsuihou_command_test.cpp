@@ -6,6 +6,7 @@
 #include "game/world/corps/gundan.h"
 #include "tests/game/command/strategy/strategy_command_harness.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -106,6 +107,10 @@ TEST_F(BanishmentCommandTest, TheLastPossibleCommanderDissolvesHisCorps) {
   EXPECT_TRUE(HasLog("msg 17384"));
   EXPECT_TRUE(HasLog("msg 18622"));
   EXPECT_NE(commander->GetSeiryoku(), player_);
+  // The commanderless corps went into the main corps, its base with it.
+  const auto& corpsList = player_->GetGundanList();
+  EXPECT_EQ(std::find(corpsList.begin(), corpsList.end(), otherCorps_), corpsList.end());
+  EXPECT_EQ(far_->GetGundan(), lordCorps_);
 }
 
 TEST_F(BanishmentCommandTest, AMarriageLinkAsksAndCutsTheTiePenalisingOnlyWithContact) {
@@ -128,6 +133,21 @@ TEST_F(BanishmentCommandTest, AMarriageLinkAsksAndCutsTheTiePenalisingOnlyWithCo
   ExecuteBanishment({{second}, {}}, lordCorps_);
   EXPECT_EQ(rules_.penalties, 1);
   EXPECT_EQ(rules_.attitudes, 1);
+}
+
+TEST_F(BanishmentCommandTest, BanishingTheMarriageLinkBreaksTheTieOnBothSides) {
+  CBushou* link = Serve(41, base_, lordCorps_);
+  CSeiryoku* rival = LinkedClan(link);
+  CBushou* spouse = &world_.Bushou(300);
+  player_->GetRelation(rival->GetIndex())->engumiBushou = spouse;
+  ASSERT_TRUE(IsEngumi(player_, rival));
+  TsuihouRequest request;
+  ASSERT_TRUE(ConfirmTsuihouOfficers(lordCorps_, request, {link}));
+  ExecuteBanishment(request, lordCorps_);
+  EXPECT_FALSE(IsEngumi(player_, rival));
+  EXPECT_EQ(rival->GetRelation(player_->GetIndex())->engumiBushou, nullptr);
+  EXPECT_EQ(player_->GetRelation(rival->GetIndex())->engumiBushou, nullptr);
+  EXPECT_TRUE(HasLog("msg 18183"));
 }
 
 TEST_F(BanishmentCommandTest, SeveralLinkedClansAsk18843) {

@@ -151,6 +151,27 @@ TEST_F(SummonsCommandTest, ThreeOfficersTravelAloneAndTheDesignateAtHomeTakesThe
   EXPECT_GE(summoned, 3);
 }
 
+TEST_F(SummonsCommandTest, ThreeOfficersGiveExactlyThreeJourneysOfOneOfficerEach) {
+  CKyoten* dest = Base(21, lordCorps_);
+  CBushou* second = Officer(41, base_, lordCorps_);
+  CBushou* third = Officer(42, base_, lordCorps_);
+  ExecuteYobiyose(lordCorps_, {{leader_, second, third}, dest, nullptr});
+  const std::vector<CMeirei*> orders = Orders(CMeireiIdou::kKind);
+  ASSERT_EQ(orders.size(), 3u);
+  std::vector<const CBushou*> travellers;
+  for (const CMeirei* order : orders) {
+    ASSERT_EQ(order->Officers().size(), 1u);
+    travellers.push_back(order->Officers().front());
+  }
+  std::sort(travellers.begin(), travellers.end());
+  std::vector<const CBushou*> expected = {leader_, second, third};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(travellers, expected);
+  EXPECT_TRUE(HasLog("msg 18841"));
+  EXPECT_FALSE(HasLog("msg 18630")) << "no designate, no castellan at once";
+  EXPECT_EQ(dest->GetJoushu(), nullptr);
+}
+
 TEST_F(SummonsCommandTest, ComputerSummonsOnlyCreatesOrders) {
   CKyoten* dest = Base(21, lordCorps_);
   CBushou* second = Officer(41, base_, lordCorps_);
