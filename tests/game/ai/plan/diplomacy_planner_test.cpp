@@ -24,6 +24,8 @@
 namespace {
 
 constexpr std::int32_t kGaikouOption4Setting = 14;
+// The historical setting (the scripted plans run only while it is on).
+constexpr std::int32_t kGaikouHistoricalOption = 9;
 // The negotiation codes the proposal leaves in the target's relation record.
 constexpr std::int8_t kCodeVassalDemand = 2;
 constexpr std::int8_t kCodeSubmissionOffer = 4;
@@ -233,6 +235,48 @@ TEST_F(GaikouFarClanTest, TheAllianceTermFollowsTheNeighbourCounts) {
     AiPlanGaikou(far_->GetGundan(0));
     ASSERT_EQ(Pending(Clan(5), far_).negotiationKind, kCodeAlliance);
     EXPECT_EQ(Pending(Clan(5), far_).negotiationTerm, c.term);
+  }
+}
+
+// The scripted alliance of house 22 under lord 144 with house 60 (clan 5), with the
+// historical setting on: a long alliance (term 2) that needs no other reason and ignores the
+// target's allied count, held back only while house 60 is bound to house 40 (clan 6).
+TEST_F(GaikouFarClanTest, House22UnderLord144AlliesWithHouse60) {
+  enum class Change { kNone, kOtherLord, kBoundTo40, kUnboundHouse40, kTargetAlliedThrice, kOff };
+  const struct {
+    Change change;
+    bool sent;
+  } cases[] = {{Change::kNone, true},
+               {Change::kOtherLord, false},
+               {Change::kBoundTo40, false},
+               {Change::kUnboundHouse40, true},
+               {Change::kTargetAlliedThrice, true},
+               {Change::kOff, false}};
+  CBushou* lord144 = &world_.World().Bushou(144);
+  lord144->SetStatus(BushouStatus::General);
+  lord144->SetGundan(far_->GetGundan(0));
+  lord144->SetLocationKyoten(world_.World().World().GetKyoten(130));
+  world_.World().World().GetKyoten(130)->AddResident(0, lord144);
+  CBushou* otherLord = far_->GetDaimyou();
+  far_->SetHouseCode(22);
+  Clan(5)->SetHouseCode(60);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.change));
+    Clan(5)->GetRelation(far_->GetIndex())->negotiationKind = kCodeNone;
+    Clan(5)->GetRelation(far_->GetIndex())->negotiationDays = 0;
+    far_->SetDaimyou(c.change == Change::kOtherLord ? otherLord : lord144);
+    Clan(6)->SetHouseCode(
+        c.change == Change::kBoundTo40 || c.change == Change::kUnboundHouse40 ? 40 : 0);
+    Clan(5)->SetDoumeiMonths(Clan(6), c.change == Change::kBoundTo40 ? 12 : 0);
+    for (CSeiryoku* ally : {player_, weak_, middle_})
+      Clan(5)->SetDoumeiMonths(ally, c.change == Change::kTargetAlliedThrice ? 12 : 0);
+    CSystemConfig::GetInstance().GetOptions().Set(kGaikouHistoricalOption,
+                                                  c.change == Change::kOff ? 0 : 1);
+    AiPlanGaikou(far_->GetGundan(0));
+    EXPECT_EQ(AlliancesSent(), c.sent ? std::vector<std::int32_t>{5} : std::vector<std::int32_t>{});
+    if (c.sent) {
+      EXPECT_EQ(Pending(Clan(5), far_).negotiationTerm, 2);
+    }
   }
 }
 
