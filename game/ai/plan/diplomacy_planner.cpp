@@ -81,14 +81,6 @@ std::int32_t CountAllied(const CSeiryoku* clan) {
 
 std::int32_t ActivityLevel(const CSeiryoku* clan) { return GetClanAiGrade(clan); }
 
-// The difficulty the AI gates on: option 4 (2 for the player's clan) plus the clan's level.
-std::int32_t AiDifficulty(const CGundan* corps) {
-  if (corps == nullptr) return 0;
-  const CSeiryoku* clan = corps->GetSeiryoku();
-  const std::int32_t base = corps->IsPlayerClan() ? 2 : Setting4();
-  return base + ActivityLevel(clan);
-}
-
 GameList<CSeiryoku*> Neighbours(const CSeiryoku* clan, std::int32_t maximum = -1) {
   GameList<CSeiryoku*> out;
   ListNeighbourClans(clan, out, false, maximum);
@@ -363,7 +355,7 @@ void ChooseGaikouProposal(const CGundan* corps, const GameList<CSeiryoku*>& cand
     if (IsValidRecord(p) && p->IsPlayer() && Contains(candidates, p)) {
       const std::int32_t powerC = CalcKokuryoku(c);
       const std::int32_t powerP = CalcKokuryoku(p);
-      if (s4 != 0 && AiDifficulty(corps) > 3 && !IsFriendlyClan(c, p) && powerC < powerP) {
+      if (s4 != 0 && GetAiLevel(corps, false) > 3 && !IsFriendlyClan(c, p) && powerC < powerP) {
         target = FirstSorted(filtered([&](const CSeiryoku* x) {
                                return IsBordering(p, x) && AllianceOpen(c, x) &&
                                       CanProposeGaikou(corps, x, candidates, false);

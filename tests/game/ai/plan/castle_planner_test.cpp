@@ -7,6 +7,9 @@
 #include "game/command/domestic/chikujou_order.h"
 #include "game/command/domestic/chikujou_sites.h"
 #include "game/core/param_table.h"
+#include "game/world/bases/kuni.h"
+#include "game/world/bases/shisetsu_obj.h"
+#include "game/world/map/map_node.h"
 #include "game/world/meirei_registry.h"
 #include "tests/game/command/military/survey_map_harness.h"
 
@@ -66,6 +69,79 @@ TEST_F(ChikujouStretchTest, TheRestrictedLordChoosesNothingInProvince18) {
   const std::vector<CMapGraphElement*> stretch = Stretch(18, 7);
   EXPECT_EQ(SelectChikujouStretch(stretch, false).size(), 3u);
   EXPECT_TRUE(SelectChikujouStretch(stretch, true).empty());
+}
+
+// ---- the home-province sites of the third strategy
+
+// Provinces 5 and 18, each a road of four places: clan 1's main castle at the first, its
+// branch castle at the second, whose keep also stands on the nodes of the last two places
+// (the facility sites).
+class ChikujouHomeSitesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world_.World().Clear();
+    map_ = std::make_unique<fixtures::RoadMap>(world_);
+    own_ = &world_.Seiryoku(1);
+    world_.MakeSeiryokuValid(own_);
+    rival_ = &world_.Seiryoku(2);
+    world_.MakeSeiryokuValid(rival_);
+    for (std::int32_t id : {5, 18}) {
+      CKuni* province = map_->Province(id);
+      std::vector<fixtures::RoadMap::Handle> row;
+      for (std::int32_t i = 0; i < 4; ++i)
+        row.push_back(
+            map_->Place(province, {2000 * i, 40000 * static_cast<std::int32_t>(rows_.size())}));
+      for (std::size_t i = 0; i + 1 < row.size(); ++i) map_->Road(row[i], row[i + 1]);
+      rows_.push_back(row);
+    }
+    map_->Build(100, 3000);
+    std::int32_t baseId = 1;
+    for (const auto& row : rows_) {
+      map_->PlaceBase(baseId++, own_, row[0]);
+      CShisetsuObj* keep = map_->PlaceBase(baseId++, own_, row[1], false)->GetMainBuilding();
+      for (std::size_t i = 2; i < row.size(); ++i)
+        world_.World()
+            .GetMapNode(map_->Element(row[i])->GetNodeIndex())
+            ->SetOccupantShisetsuObj(keep);
+    }
+    corps_ = world_.CorpsOf(own_);
+  }
+  // The provinces of the sites collected, once each, in network order.
+  std::vector<std::int32_t> SiteProvinces(bool restricted) {
+    GameList<CMapGraphElement*> sites;
+    ChikujouProvinceMemo memo;
+    CollectChikujouHomeSites(corps_, restricted, sites, &memo);
+    std::vector<std::int32_t> provinces;
+    for (const CMapGraphElement* site : sites) {
+      const std::int32_t id = GetObjectNodeKuni(site)->GetIndex();
+      if (provinces.empty() || provinces.back() != id) provinces.push_back(id);
+    }
+    return provinces;
+  }
+
+  fixtures::TestWorld world_;
+  fixtures::ParamOverride params_;
+  std::unique_ptr<fixtures::RoadMap> map_;
+  std::vector<std::vector<fixtures::RoadMap::Handle>> rows_;
+  CSeiryoku* own_ = nullptr;
+  CSeiryoku* rival_ = nullptr;
+  CGundan* corps_ = nullptr;
+};
+
+TEST_F(ChikujouHomeSitesTest, TheRestrictedLordFindsNoHomeSiteInProvince18) {
+  EXPECT_EQ(SiteProvinces(false), (std::vector<std::int32_t>{5, 18}));
+  EXPECT_EQ(SiteProvinces(true), std::vector<std::int32_t>{5});
+}
+
+TEST_F(ChikujouHomeSitesTest, AnEnemyBaseInTheProvinceOrAnotherCorpsMainCastleExcludesIt) {
+  // A rival's base at the last place of province 5.
+  map_->PlaceBase(50, rival_, rows_[0][3], false);
+  EXPECT_EQ(SiteProvinces(false), std::vector<std::int32_t>{18});
+  // Province 18's main castle passes to another corps of the clan.
+  CGundan* other = world_.Record<CGundan>(60);
+  world_.MakeGundanValid(other, own_);
+  world_.World().GetKyoten(3)->SetGundan(other);
+  EXPECT_EQ(SiteProvinces(false), std::vector<std::int32_t>{});
 }
 
 // ---- the order and the gates, on the survey map (the far place is a buildable site)

@@ -178,6 +178,30 @@ INSTANTIATE_TEST_SUITE_P(
                       SuccessionCase{1561, 0, 5, true}, SuccessionCase{1561, 0, 3, false},
                       SuccessionCase{1562, -1, 5, false}));
 
+// The clan's delay is drawn from its id and the game alone: whatever the random state the
+// game's other draws left, the lord hands over on the same day.
+class ScriptedSuccessionDelayTest : public ScriptedSuccessionTest,
+                                    public ::testing::WithParamInterface<std::uint32_t> {
+ protected:
+  ~ScriptedSuccessionDelayTest() override { SetRandomState(savedRandom_); }
+  std::uint32_t savedRandom_ = GetRandomState();
+};
+
+TEST_P(ScriptedSuccessionDelayTest, TheClansDelayIsTheSameWhateverTheRandomState) {
+  SetRandomState(GetParam());
+  for (std::int32_t i = 0; i < 7; ++i) RandomNext();
+  At(1562, delay_ - 1);
+  AiPlanScripted(corpsA);
+  EXPECT_EQ(clanA->GetDaimyou(), lord_);
+  RandomNext();
+  At(1562, delay_);
+  AiPlanScripted(corpsA);
+  EXPECT_EQ(clanA->GetDaimyou(), heir_);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByRandomState, ScriptedSuccessionDelayTest,
+                         ::testing::Values(1u, 12345u, 0xDEADBEEFu));
+
 TEST_F(ScriptedSuccessionTest, AnHeirWhoIsNoServingKinOrALordElsewhereWaits) {
   At(1570, 1000);
   heir_->SetLineage(kPlanLineage + 1);
