@@ -137,8 +137,8 @@ void ExecuteChouteiEnvoy(CSeiryoku* clan, const ChouteiOrderParams& params) {
     AddGundanKin(corps, cost);
   }
   if (params.newAgent == nullptr) return;
-  auto* order = static_cast<CMeireiChoutei*>(CastMeirei(
-      CreateAndRegisterMeirei(CMeireiChoutei::kKind), CMeireiChoutei::kKind));
+  auto* order = static_cast<CMeireiChoutei*>(
+      CastMeirei(CreateAndRegisterMeirei(CMeireiChoutei::kKind), CMeireiChoutei::kKind));
   if (order == nullptr) return;
   GameList<CBushou*> officers;
   officers.push_back(params.newAgent);
@@ -287,7 +287,7 @@ void ConfirmChoutei(ChouteiTab tab, const ChouteiOrderParams& params) {
       CBushou* current = params.currentAgent;
       if (chosen == current) break;
       CBushou* speaker = chosen != nullptr ? chosen : current;
-      const std::int32_t msgId = current == nullptr ? kChouteiMsgAppointed
+      const std::int32_t msgId = current == nullptr  ? kChouteiMsgAppointed
                                  : chosen == nullptr ? kChouteiMsgRelieved
                                                      : kChouteiMsgReplaced;
       SpeakBushou(speaker, ChouteiMsg(msgId, {MsgArg::Of(speaker), MsgArg::Of(lord)}));

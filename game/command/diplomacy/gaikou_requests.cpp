@@ -39,8 +39,8 @@ bool AtWarWithoutTruceWithAnyone(const CSeiryoku* clan) {
   });
 }
 
-bool TeisenQualifies(const CSeiryoku* x, const CSeiryoku* player, const GameList<CSeiryoku*>& targets,
-                     std::int32_t playerPower) {
+bool TeisenQualifies(const CSeiryoku* x, const CSeiryoku* player,
+                     const GameList<CSeiryoku*>& targets, std::int32_t playerPower) {
   if (!IsValidRecord(x) || x == player) return false;
   if (x->GetKousenMonths(player) > 0) return false;
   if (std::find(targets.begin(), targets.end(), x) == targets.end()) return false;

@@ -74,7 +74,8 @@ bool AnyBudgetOrderRuns() {
   if (registry == nullptr) return false;
   const auto& orders = registry->LiveOrders();
   return std::any_of(orders.begin(), orders.end(), [](const CMeirei* order) {
-    return order != nullptr && !order->IsFinished() && order->GetKind() == CMeireiGaikouYosan::kKind;
+    return order != nullptr && !order->IsFinished() &&
+           order->GetKind() == CMeireiGaikouYosan::kKind;
   });
 }
 
@@ -95,8 +96,8 @@ CMeireiGaikouYosan* FindBudgetOrder(const CSeiryoku* clan) {
 
 void IssueBudgetOrder(const GaikouYosanArgs& args) {
   GetSimPresentation().RefreshHud();
-  auto* order = static_cast<CMeireiGaikouYosan*>(CastMeirei(
-      CreateAndRegisterMeirei(CMeireiGaikouYosan::kKind), CMeireiGaikouYosan::kKind));
+  auto* order = static_cast<CMeireiGaikouYosan*>(
+      CastMeirei(CreateAndRegisterMeirei(CMeireiGaikouYosan::kKind), CMeireiGaikouYosan::kKind));
   if (order == nullptr) return;
   const KaihatsuPostRelease posts(args.officers);
   order->Setup(args);
@@ -197,7 +198,7 @@ void CGaikouYosanCommand::Confirm() {
       AddGundanKin(mainCorps, -cost);
     if (player != nullptr) {
       CBushou* speaker = pending_ != nullptr ? pending_ : standing_;
-      const std::int32_t msgId = standing_ == nullptr ? kYosanMsgAppointed
+      const std::int32_t msgId = standing_ == nullptr  ? kYosanMsgAppointed
                                  : pending_ == nullptr ? kYosanMsgRelieved
                                                        : kYosanMsgReplaced;
       PlayCommandSe(pending_ != nullptr ? kYosanSeAppointed : kYosanSeRelieved);

@@ -143,7 +143,8 @@ TEST_F(ChouteiCommandTest, TheRankListLeavesOut95To97AndTestsPowerOnlyForANomine
   GameList<CTokusei*> ranks;
   CollectChouteiRanks(player_, ChouteiTab::kRequest, ranks);
   // By sort order within the one level.
-  EXPECT_EQ(ranks, (GameList<CTokusei*>{world_.World().GetTokusei(98), world_.World().GetTokusei(94)}));
+  EXPECT_EQ(ranks,
+            (GameList<CTokusei*>{world_.World().GetTokusei(98), world_.World().GetTokusei(94)}));
   params_.Set(ParamId::GAIKOU_H07ZV_CHOUTEI_KANI_KOKURYOKU_B, 1);
   CollectChouteiRanks(other_, ChouteiTab::kNomination, ranks);
   EXPECT_TRUE(ranks.empty());

@@ -97,10 +97,12 @@ TEST_F(GaikouYosanCommandTest, CheckTargetGivesTheFirstReasonThatApplies) {
       {"severed",
        [this] { target_->SetAttitude(static_cast<std::int32_t>(GaikouStance::Danzetsu)); },
        GaikouYosanTarget::kSevered},
-      {"no free officer", [this] { ruleServices_.unavailable = {leader_, second_}; },
+      {"no free officer",
+       [this] {
+         ruleServices_.unavailable = {leader_, second_};
+       },
        GaikouYosanTarget::kNoOfficer},
-      {"no gold", [this] { lordCorps_->SetGold(kYosanWorkMoney - 1); },
-       GaikouYosanTarget::kNoGold},
+      {"no gold", [this] { lordCorps_->SetGold(kYosanWorkMoney - 1); }, GaikouYosanTarget::kNoGold},
       {"the player serves a third clan",
        [this] {
          player_->SetSuzerain(third_);
