@@ -125,16 +125,18 @@ void PayCourtTrust(CSeiryoku* clan, std::int32_t cost) {
   clan->SetCourtFavour(std::max(0, clan->GetCourtFavour() - cost));
 }
 
+// The envoy's month is given back only for an order that was stopped, and charged only for
+// one that was created.
 void ExecuteChouteiEnvoy(CSeiryoku* clan, const ChouteiOrderParams& params) {
   if (params.newAgent == params.currentAgent) return;
   CGundan* corps = GetPlayerCommandCorps();
   const std::int32_t cost = GetParam(ParamId::GAIKOU_H07_WORK_MONEY);
   if (params.currentAgent != nullptr) {
-    if (CMeireiChoutei* order = FindChouteiOrder(clan)) {
-      order->Cancel();
-      order->Finish();
+    if (CMeireiChoutei* running = FindChouteiOrder(clan)) {
+      running->Cancel();
+      running->Finish();
+      AddGundanKin(corps, cost);
     }
-    AddGundanKin(corps, cost);
   }
   if (params.newAgent == nullptr) return;
   auto* order = static_cast<CMeireiChoutei*>(

@@ -94,14 +94,15 @@ CMeireiGaikouYosan* FindBudgetOrder(const CSeiryoku* clan) {
   return nullptr;
 }
 
-void IssueBudgetOrder(const GaikouYosanArgs& args) {
+CMeireiGaikouYosan* IssueBudgetOrder(const GaikouYosanArgs& args) {
   GetSimPresentation().RefreshHud();
   auto* order = static_cast<CMeireiGaikouYosan*>(
       CastMeirei(CreateAndRegisterMeirei(CMeireiGaikouYosan::kKind), CMeireiGaikouYosan::kKind));
-  if (order == nullptr) return;
+  if (order == nullptr) return nullptr;
   const KaihatsuPostRelease posts(args.officers);
   order->Setup(args);
   posts.Release();
+  return order;
 }
 
 std::int32_t CGaikouYosanCommand::CheckCommandState() {
@@ -181,21 +182,24 @@ void CGaikouYosanCommand::Confirm() {
   CSeiryoku* target = GetTargetClan();
   CSeiryoku* player = YosanPlayerClan();
   if (IsActiveMapObject(target_) && pending_ != standing_) {
-    if (CMeireiGaikouYosan* order = FindBudgetOrder(target)) {
-      order->Cancel();
-      order->Finish();
+    // The month is given back for an order stopped without a successor and charged for a
+    // new order that does not replace one.
+    bool stopped = false;
+    if (CMeireiGaikouYosan* running = FindBudgetOrder(target)) {
+      running->Cancel();
+      running->Finish();
+      stopped = true;
     }
+    bool issued = false;
     if (IsValidRecord(target) && IsValidRecord(pending_)) {
       GaikouYosanArgs args;
       args.target = target;
       args.officers.push_back(pending_);
-      IssueBudgetOrder(args);
+      issued = IssueBudgetOrder(args) != nullptr;
     }
     CGundan* mainCorps = YosanMainCorps(player);
-    if (const std::int32_t cost = GetPendingCost(); cost > 0)
-      SubGundanKin(mainCorps, cost);
-    else if (cost < 0)
-      AddGundanKin(mainCorps, -cost);
+    if (issued && !stopped) SubGundanKin(mainCorps, YosanMonthlyCost());
+    if (stopped && !issued) AddGundanKin(mainCorps, YosanMonthlyCost());
     if (player != nullptr) {
       CBushou* speaker = pending_ != nullptr ? pending_ : standing_;
       const std::int32_t msgId = standing_ == nullptr  ? kYosanMsgAppointed

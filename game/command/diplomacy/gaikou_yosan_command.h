@@ -34,8 +34,8 @@ enum class GaikouYosanTarget : std::int32_t {
 CMeireiGaikouYosan* FindBudgetOrder(const CSeiryoku* clan);
 // A new kind-11 order set up with the arguments (nothing is paid here); a listed officer who
 // is his base's development officer leaves the post and the base picks another. The HUD
-// refreshes.
-void IssueBudgetOrder(const GaikouYosanArgs& args);
+// refreshes. Null when the registry refuses the order.
+CMeireiGaikouYosan* IssueBudgetOrder(const GaikouYosanArgs& args);
 
 class CGaikouYosanCommand {
  public:
@@ -63,8 +63,8 @@ class CGaikouYosanCommand {
   void RevertPending();
   // The confirmation of a changed choice: the clan's running order is stopped, a new one is
   // issued for a pending envoy, the main corps pays one month for a new envoy or gets one
-  // month back for a relieved one, and the envoy reports (16092 appointed, 16093 relieved,
-  // 16094 replaced). The choice is closed in every case.
+  // month back for a relieved one (a replacement nets nothing), and the envoy reports (16092
+  // appointed, 16093 relieved, 16094 replaced). The choice is closed in every case.
   void Confirm();
   // Leaving without confirming: the choice is dropped and nothing changes.
   void Close();
