@@ -6,6 +6,7 @@
 #include "game/command/command_corps.h"
 #include "game/command/diplomacy/gaikou_orders.h"
 #include "game/command/kaihatsu_posts.h"
+#include "game/command/officer_candidates.h"
 #include "game/command/order_frame.h"
 #include "game/command/strategy/command_reports.h"
 #include "game/core/param_table.h"
@@ -107,19 +108,6 @@ std::int32_t ChouteiRequestGate(const CSeiryoku* player, ChouteiTab tab) {
   return -1;
 }
 
-bool ClanHasFreeOfficer(const CSeiryoku* clan) {
-  for (const CGundan* corps : clan->GetGundanList()) {
-    if (corps == nullptr) continue;
-    for (const CKyoten* base : corps->MemberBases())
-      if (base != nullptr && HasIdleOfficerAtBase(base, 0)) return true;
-  }
-  return false;
-}
-
-std::string ChouteiMsg(std::int32_t msgId, std::initializer_list<MsgArg> args) {
-  return OrderMsg(msgId, args);
-}
-
 // The clan's court trust less the cost, not below 0.
 void PayCourtTrust(CSeiryoku* clan, std::int32_t cost) {
   clan->SetCourtFavour(std::max(0, clan->GetCourtFavour() - cost));
@@ -194,7 +182,7 @@ std::int32_t GetChouteiDiplomacyState() {
   const CSeiryoku* clan = GetPlayerSeiryoku();
   if (corps == nullptr || clan == nullptr) return kChouteiNoOfficer;
   if (GetChouteiAgent(clan) != nullptr) return kChouteiOpen;
-  if (!ClanHasFreeOfficer(clan)) return kChouteiNoOfficer;
+  if (!ClanHasIdleOfficer(clan)) return kChouteiNoOfficer;
   if (corps->GetGold() < GetParam(ParamId::GAIKOU_H07_WORK_MONEY)) return kChouteiNoGold;
   return kChouteiOpen;
 }
@@ -292,27 +280,27 @@ void ConfirmChoutei(ChouteiTab tab, const ChouteiOrderParams& params) {
       const std::int32_t msgId = current == nullptr  ? kChouteiMsgAppointed
                                  : chosen == nullptr ? kChouteiMsgRelieved
                                                      : kChouteiMsgReplaced;
-      SpeakBushou(speaker, ChouteiMsg(msgId, {MsgArg::Of(speaker), MsgArg::Of(lord)}));
+      SpeakBushou(speaker, OrderMsg(msgId, {MsgArg::Of(speaker), MsgArg::Of(lord)}));
       break;
     }
     case ChouteiTab::kRequest:
       if (params.rank == nullptr) break;
       GetSimPresentation().ShowMessageList(
-          ChouteiMsg(kChouteiMsgRequestBox, {MsgArg::Text(rankName.c_str())}).c_str(),
+          OrderMsg(kChouteiMsgRequestBox, {MsgArg::Text(rankName.c_str())}).c_str(),
           kChouteiBoxStyle);
       PostActionLog(kChouteiLogCategory, kChouteiLogFlag,
-                    ChouteiMsg(kChouteiMsgRequestLog, {MsgArg::Text(rankName.c_str())}).c_str(),
+                    OrderMsg(kChouteiMsgRequestLog, {MsgArg::Text(rankName.c_str())}).c_str(),
                     player);
       break;
     case ChouteiTab::kNomination: {
       if (params.rank == nullptr || params.nominatedClan == nullptr) break;
       const MsgArg clanArg = MsgArg::Of(params.nominatedClan);
       GetSimPresentation().ShowMessageList(
-          ChouteiMsg(kChouteiMsgNominationBox, {clanArg, MsgArg::Text(rankName.c_str())}).c_str(),
+          OrderMsg(kChouteiMsgNominationBox, {clanArg, MsgArg::Text(rankName.c_str())}).c_str(),
           kChouteiBoxStyle);
       PostActionLog(
           kChouteiLogCategory, kChouteiLogFlag,
-          ChouteiMsg(kChouteiMsgNominationLog, {clanArg, MsgArg::Text(rankName.c_str())}).c_str(),
+          OrderMsg(kChouteiMsgNominationLog, {clanArg, MsgArg::Text(rankName.c_str())}).c_str(),
           player);
       break;
     }

@@ -68,14 +68,14 @@ CommandRefusal CheckChouteiPossible();
 // rank's sort order.
 void CollectChouteiRanks(const CSeiryoku* clan, ChouteiTab tab, GameList<CTokusei*>& out);
 
-// The execution for the clan (the player's). Envoy tab: a current envoy's order is stopped and
-// one month's "GAIKOU_H07_WORK_MONEY" goes back to the player's corps; a new envoy starts a
-// court order, the corps pays one month and he leaves a development post; choosing the envoy
-// who already works changes nothing. Request and nomination: the clan (or the nominated
-// clan) gets the rank and the days as its pending request, the clan pays the tab's trust cost
-// (not below 0) and the rank is no longer offered. False, with nothing changed, for a null
-// clan, a request or nomination without a rank, a nomination without a valid clan, or an
-// unknown tab.
+// The execution for the clan (the player's). Envoy tab: with a current envoy the clan's court
+// order is stopped and, when one ran, one month's "GAIKOU_H07_WORK_MONEY" goes back to the
+// player's corps; a new envoy starts a court order, the corps pays one month and he leaves a
+// development post; choosing the envoy who already works changes nothing. Request and nomination:
+// the clan (or the nominated clan) gets the rank and the days as its pending request, the clan pays
+// the tab's trust cost (not below 0) and the rank is no longer offered. False, with nothing
+// changed, for a null clan, a request or nomination without a rank, a nomination without a valid
+// clan, or an unknown tab.
 bool ExecuteChoutei(CSeiryoku* clan, ChouteiTab tab, const ChouteiOrderParams& params);
 // The confirmation: the envoy's speech (16321 appointed, 16322 relieved, 16323 replaced), the
 // request's message window 18525 and log entry 18526, or the nomination's 18527 and 18528;

@@ -6,6 +6,7 @@
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/command/diplomacy/gaikou_orders.h"
 #include "game/command/kaihatsu_posts.h"
+#include "game/command/officer_candidates.h"
 #include "game/command/order_frame.h"
 #include "game/command/strategy/command_reports.h"
 #include "game/core/param_table.h"
@@ -48,20 +49,6 @@ CGundan* YosanMainCorps(const CSeiryoku* clan) {
 CSeiryoku* YosanPlayerClan() {
   CSeiryoku* clan = GetPlayerSeiryoku();
   return IsValidRecord(clan) ? clan : nullptr;
-}
-
-bool CorpsHasFreeOfficer(const CGundan* corps) {
-  if (corps == nullptr) return false;
-  const auto& bases = corps->MemberBases();
-  return std::any_of(bases.begin(), bases.end(), [](const CKyoten* base) {
-    return base != nullptr && HasIdleOfficerAtBase(base, 0);
-  });
-}
-
-bool ClanCorpsHaveFreeOfficer(const CSeiryoku* clan) {
-  const auto& corpsList = clan->GetGundanList();
-  return std::any_of(corpsList.begin(), corpsList.end(),
-                     [](const CGundan* corps) { return CorpsHasFreeOfficer(corps); });
 }
 
 bool ServesOtherSuzerain(const CSeiryoku* clan, const CSeiryoku* allowed) {
@@ -118,7 +105,7 @@ std::int32_t CGaikouYosanCommand::CheckCommandState() {
     const CSeiryoku* owner = base != nullptr ? base->GetSeiryoku() : nullptr;
     if (!IsValidRecord(owner) || owner == player) continue;
     if (std::find(targets_.begin(), targets_.end(), owner) == targets_.end()) continue;
-    if (!CorpsHasFreeOfficer(mainCorps)) return kYosanStateNoOfficer;
+    if (!CorpsHasIdleOfficer(mainCorps)) return kYosanStateNoOfficer;
     return mainCorps->GetGold() < YosanMonthlyCost() ? kYosanStateNoGold : kYosanStateAvailable;
   }
   return kYosanStateNoTarget;
@@ -152,7 +139,7 @@ GaikouYosanTarget CGaikouYosanCommand::CheckTarget(const CMapObject* object) con
   if (GetAttitudeToPlayer(clan) == GaikouStance::Danzetsu) return GaikouYosanTarget::kSevered;
   if (IsRivalRengou(player, clan) && clan->IsRengouLeader()) return GaikouYosanTarget::kRivalLeader;
   if (FindBudgetOrder(clan) != nullptr) return GaikouYosanTarget::kValid;
-  if (!ClanCorpsHaveFreeOfficer(player)) return GaikouYosanTarget::kNoOfficer;
+  if (!ClanHasIdleOfficer(player)) return GaikouYosanTarget::kNoOfficer;
   const CGundan* mainCorps = YosanMainCorps(player);
   if (mainCorps == nullptr || mainCorps->GetGold() < YosanMonthlyCost())
     return GaikouYosanTarget::kNoGold;

@@ -229,12 +229,14 @@ TEST_F(ChouteiCommandTest, TheEnvoyCostsOneMonthAndRelievingGivesExactlyThatBack
   second->SetStatus(BushouStatus::General);
   second->SetGundan(lordCorps_);
   base_->AddResident(0, second);
+  base_->SetKaihatsuBushou(leader_);
   ChouteiOrderParams appoint;
   appoint.newAgent = leader_;
   ConfirmChoutei(ChouteiTab::kDiplomacy, appoint);
   EXPECT_EQ(CountCourtOrders(), 1);
   EXPECT_EQ(GetChouteiAgent(player_), leader_);
   EXPECT_EQ(lordCorps_->GetGold(), 10000 - kWorkMoney);
+  EXPECT_NE(base_->GetKaihatsuBushou(), leader_) << "the envoy gave up his development post";
 
   ChouteiOrderParams replace;
   replace.currentAgent = leader_;
@@ -251,6 +253,9 @@ TEST_F(ChouteiCommandTest, TheEnvoyCostsOneMonthAndRelievingGivesExactlyThatBack
   EXPECT_EQ(GetChouteiAgent(player_), nullptr);
   EXPECT_EQ(lordCorps_->GetGold(), 10000);
   EXPECT_EQ(ui_.msgIds, (std::vector<std::int32_t>{16321, 16323, 16322}));
+  // Relieving an envoy whose order no longer runs gives nothing back.
+  ExecuteChoutei(player_, ChouteiTab::kDiplomacy, relieve);
+  EXPECT_EQ(lordCorps_->GetGold(), 10000);
 }
 
 TEST_F(ChouteiCommandTest, TheEnvoyTabNeedsAFreeOfficerAndOneMonthsGold) {
