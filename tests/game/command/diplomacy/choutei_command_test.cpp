@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::int32_t kWorkMoney = 300;
+constexpr std::int32_t kChouteiWorkMoney = 300;
 
 class ChouteiCommandTest : public domestic_order_harness::DomesticOrderTest {
  protected:
@@ -34,7 +34,7 @@ class ChouteiCommandTest : public domestic_order_harness::DomesticOrderTest {
       world_.World().GetTokusei(id)->Reset();
       SetKaniAvailability(&world_.GameState(), id, 0);
     }
-    params_.Set(ParamId::GAIKOU_H07_WORK_MONEY, kWorkMoney)
+    params_.Set(ParamId::GAIKOU_H07_WORK_MONEY, kChouteiWorkMoney)
         .Set(ParamId::GAIKOU_H07ZV_COMMAND_CHOUTEI_KANI, 100)
         .Set(ParamId::GAIKOU_H07ZV_COMMAND_CHOUTEI_SUIKYO, 100)
         .Set(ParamId::GAIKOU_H07ZV_CHOUTEI_KANI_KOKURYOKU_A, 0)
@@ -235,7 +235,7 @@ TEST_F(ChouteiCommandTest, TheEnvoyCostsOneMonthAndRelievingGivesExactlyThatBack
   ConfirmChoutei(ChouteiTab::kDiplomacy, appoint);
   EXPECT_EQ(CountCourtOrders(), 1);
   EXPECT_EQ(GetChouteiAgent(player_), leader_);
-  EXPECT_EQ(lordCorps_->GetGold(), 10000 - kWorkMoney);
+  EXPECT_EQ(lordCorps_->GetGold(), 10000 - kChouteiWorkMoney);
   EXPECT_NE(base_->GetKaihatsuBushou(), leader_) << "the envoy gave up his development post";
 
   ChouteiOrderParams replace;
@@ -244,7 +244,7 @@ TEST_F(ChouteiCommandTest, TheEnvoyCostsOneMonthAndRelievingGivesExactlyThatBack
   ConfirmChoutei(ChouteiTab::kDiplomacy, replace);
   EXPECT_EQ(CountCourtOrders(), 1);
   EXPECT_EQ(GetChouteiAgent(player_), second);
-  EXPECT_EQ(lordCorps_->GetGold(), 10000 - kWorkMoney) << "replacing nets nothing";
+  EXPECT_EQ(lordCorps_->GetGold(), 10000 - kChouteiWorkMoney) << "replacing nets nothing";
 
   ChouteiOrderParams relieve;
   relieve.currentAgent = second;
@@ -261,10 +261,10 @@ TEST_F(ChouteiCommandTest, TheEnvoyCostsOneMonthAndRelievingGivesExactlyThatBack
 TEST_F(ChouteiCommandTest, TheEnvoyTabNeedsAFreeOfficerAndOneMonthsGold) {
   EXPECT_EQ(GetChouteiDiplomacyState(), 0);
   EXPECT_FALSE(CheckChouteiPossible().IsRefused());
-  lordCorps_->SetGold(kWorkMoney - 1);
+  lordCorps_->SetGold(kChouteiWorkMoney - 1);
   EXPECT_EQ(GetChouteiDiplomacyState(), 2);
   // A working envoy keeps the tab open whatever the gold.
-  lordCorps_->SetGold(kWorkMoney);
+  lordCorps_->SetGold(kChouteiWorkMoney);
   ChouteiOrderParams appoint;
   appoint.newAgent = leader_;
   ExecuteChoutei(player_, ChouteiTab::kDiplomacy, appoint);
