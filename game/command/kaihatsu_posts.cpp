@@ -4,6 +4,13 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/rules/bases/base_posts.h"
+#include "game/world/sim_presentation.h"
+
+#include <array>
+
+namespace {
+constexpr std::int32_t kKaihatsuLeavingQuestion = 17605;
+}  // namespace
 
 KaihatsuPostRelease::KaihatsuPostRelease(const GameList<CBushou*>& officers) {
   for (CBushou* officer : officers) {
@@ -18,4 +25,10 @@ void KaihatsuPostRelease::Release() const {
     post.base->SetKaihatsuBushou(nullptr);
     PickKaihatsuBushou(post.base);
   }
+}
+
+bool AcceptKaihatsuBushouLeaving(const CBushou* officer) {
+  if (officer == nullptr || !officer->IsKaihatsuBushou()) return true;
+  const std::array<MsgArg, 1> args = {MsgArg::Of(officer)};
+  return GetSimPresentation().Ask(kKaihatsuLeavingQuestion, args, 0) == 1;
 }

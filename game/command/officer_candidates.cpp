@@ -109,3 +109,17 @@ std::int32_t ListKaihatsuKyoten(GameList<CKyoten*>* list, const CGundan* corps,
   }
   return count;
 }
+
+bool CorpsHasIdleOfficer(const CGundan* corps) {
+  if (corps == nullptr) return false;
+  const auto& bases = corps->MemberBases();
+  return std::any_of(bases.begin(), bases.end(), [](const CKyoten* base) {
+    return base != nullptr && HasIdleOfficerAtBase(base, 0);
+  });
+}
+
+bool ClanHasIdleOfficer(const CSeiryoku* clan) {
+  if (clan == nullptr) return false;
+  const auto& corpsList = clan->GetGundanList();
+  return std::any_of(corpsList.begin(), corpsList.end(), &CorpsHasIdleOfficer);
+}

@@ -32,3 +32,8 @@ std::int32_t ListKyotenBushouAndMore(const CKyoten* base, const GameList<CBushou
 // not fully developed.
 std::int32_t ListKaihatsuKyoten(GameList<CKyoten*>* list, const CGundan* corps,
                                 bool ignoreDelegation, bool playerRequest);
+
+// Some member base of the corps, or of any corps of the clan, has an officer whom the
+// availability test counts as idle (CollectObjectsAt with argument 0).
+bool CorpsHasIdleOfficer(const CGundan* corps);
+bool ClanHasIdleOfficer(const CSeiryoku* clan);

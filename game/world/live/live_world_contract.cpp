@@ -13,6 +13,7 @@
 #include "game/world/officers/tokusei.h"
 #include "game/world/orders/meirei.h"
 #include "game/world/records/kahou.h"
+#include "game/world/rules/officers/court_rank.h"
 #include "game/world/rules/officers/tokusei_rules.h"
 #include "game/world/tribes/kokujin.h"
 #include "game/world/turn/march_trails.h"
@@ -224,10 +225,14 @@ bool CLiveWorldContract::CanLearnTokusei(const CBushou* bushou, std::int32_t tok
   return IsValidRecord(trait) && ::CanLearnTokusei(bushou, trait, flag != 0);
 }
 
-// No court command exists yet (the court command's office test owns this).
-bool CLiveWorldContract::CanGrantOffice(const CSeiryoku*, std::int32_t, std::int32_t,
-                                        std::int32_t) {
-  return false;
+// The court command's rank test: offered now, the lord's next rung, with the power test when
+// the flag is set. The context (a limit on the rank's requirement) is never given by the
+// court command, so ranks are tested without one.
+bool CLiveWorldContract::CanGrantOffice(const CSeiryoku* clan, std::int32_t tokusei,
+                                        std::int32_t flag, std::int32_t) {
+  const CWorld* world = GetWorld();
+  const CTokusei* rank = world != nullptr ? world->GetTokusei(tokusei) : nullptr;
+  return CanReceiveKani(clan, rank, false, flag != 0, false);
 }
 
 bool CLiveWorldContract::CanReceiveRankTrait(const CBushou* bushou, std::int32_t tokusei) {

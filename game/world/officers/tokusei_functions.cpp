@@ -49,10 +49,12 @@ bool IsRankOrOffice(const CTokusei* trait) {
 
 const CTokusei* FindHeldTraitOfCategory(const CBushou* officer, std::int32_t category) {
   if (!IsValidRecord(officer)) return nullptr;
+  // The officer's own trait bit first: most traits are not held, and the bit is cheaper
+  // than the trait's record.
   for (std::int32_t id = 0; id < kTokuseiCount; ++id) {
+    if (officer->HasTokusei(id) != 1) continue;
     const CTokusei* trait = LookupRecord<CTokusei>(id);
-    if (IsValidRecord(trait) && trait->GetCategory() == category && HoldsTrait(officer, trait))
-      return trait;
+    if (IsValidRecord(trait) && trait->GetCategory() == category) return trait;
   }
   return nullptr;
 }

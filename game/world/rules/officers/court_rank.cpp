@@ -70,25 +70,37 @@ void SetKaniAvailability(CGameState* state, std::int32_t id, std::int32_t word) 
 
 bool CanReceiveKani(const CSeiryoku* clan, const CTokusei* rank, bool ignoreAvailability,
                     bool checkPower, bool checkCost) {
-  if (clan == nullptr || rank == nullptr) return false;
+  return KaniEligibility(clan).CanReceive(rank, ignoreAvailability, checkPower, checkCost);
+}
+
+KaniEligibility::KaniEligibility(const CSeiryoku* clan)
+    : clan_(clan), lord_(clan != nullptr ? clan->GetDaimyou() : nullptr) {
+  if (lord_ != nullptr) held_ = FindOfficerOffice(lord_);
+}
+
+bool KaniEligibility::CanReceive(const CTokusei* rank, bool ignoreAvailability, bool checkPower,
+                                 bool checkCost) {
+  if (clan_ == nullptr || rank == nullptr) return false;
   if (rank->GetCategory() != CTokusei::kCategoryOffice) return false;
   if (!ignoreAvailability && GetKaniAvailability(CourtGameState(), rank->GetIndex()) == 0)
     return false;
-  const CBushou* lord = clan->GetDaimyou();
-  if (lord == nullptr) return false;
+  if (lord_ == nullptr) return false;
   const std::int32_t level = rank->GetByte302();
-  const CTokusei* held = FindOfficerOffice(lord);
-  const bool nextRung = held == nullptr ? level == 0 : level == held->GetByte302() + 1;
-  const bool forRetainers =
-      held != nullptr && clan->IsPlayer() && HoldsCourtKyoten(clan) && level < held->GetByte302();
+  const bool nextRung = held_ == nullptr ? level == 0 : level == held_->GetByte302() + 1;
+  bool forRetainers = held_ != nullptr && clan_->IsPlayer() && level < held_->GetByte302();
+  if (!nextRung && forRetainers) {
+    if (holdsCourtKyoten_ < 0) holdsCourtKyoten_ = HoldsCourtKyoten(clan_) ? 1 : 0;
+    forRetainers = holdsCourtKyoten_ != 0;
+  }
   if (!nextRung && !forRetainers) return false;
   if (checkPower) {
     const std::int32_t need =
         (level + 2) * (level + 2) * GetParam(ParamId::GAIKOU_H07ZV_CHOUTEI_KANI_KOKURYOKU_A) +
         GetParam(ParamId::GAIKOU_H07ZV_CHOUTEI_KANI_KOKURYOKU_B);
-    if (CalcKokuryoku(clan) < need) return false;
+    if (power_ < 0) power_ = CalcKokuryoku(clan_);
+    if (power_ < need) return false;
   }
-  return !checkCost || LordCorpsAffordsKani(lord, rank);
+  return !checkCost || LordCorpsAffordsKani(lord_, rank);
 }
 
 bool CanReceiveYakushoku(const CSeiryoku* clan, const CTokusei* post) {

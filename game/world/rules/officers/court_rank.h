@@ -38,6 +38,21 @@ inline constexpr std::int32_t kCourtKyotenId = 39;
 // lord's corps holds the rank's gold cost.
 bool CanReceiveKani(const CSeiryoku* clan, const CTokusei* rank, bool ignoreAvailability,
                     bool checkPower, bool checkCost);
+
+// The same test prepared for many ranks of one clan: the lord's held rank is looked up once,
+// the court-base holding and the national power at most once.
+class KaniEligibility {
+ public:
+  explicit KaniEligibility(const CSeiryoku* clan);
+  bool CanReceive(const CTokusei* rank, bool ignoreAvailability, bool checkPower, bool checkCost);
+
+ private:
+  const CSeiryoku* clan_;
+  const CBushou* lord_;
+  const CTokusei* held_ = nullptr;
+  std::int32_t holdsCourtKyoten_ = -1;  // -1 until asked
+  std::int32_t power_ = -1;             // -1 until asked
+};
 // Whether the clan's lord may receive the lord post (category 6) now: offered (post 90
 // always is) and above the post he holds.
 bool CanReceiveYakushoku(const CSeiryoku* clan, const CTokusei* post);

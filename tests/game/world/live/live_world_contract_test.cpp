@@ -2,6 +2,7 @@
 // records it reads, mostly through the officer and clan rules that ask it.
 #include "game/world/live/live_world_contract.h"
 
+#include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/town_builder.h"
@@ -16,6 +17,7 @@
 #include "game/world/officers/tokusei.h"
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/records/kahou.h"
+#include "game/world/rules/officers/court_rank.h"
 #include "game/world/world_accessors.h"
 
 #include <gtest/gtest.h>
@@ -365,7 +367,6 @@ TEST_F(LiveWorldContractTest, ATraitIsTemporaryWhenItCarriesADuration) {
 TEST_F(LiveWorldContractTest, QuestionsWithoutTheirSubsystemGetTheNothingInstalledAnswers) {
   CKyoten* base = world_.PlaceKyoten(15, &world_.Seiryoku(1));
   CMapObject* const noObject = nullptr;
-  EXPECT_FALSE(live_.CanGrantOffice(&world_.Seiryoku(1), 90, 0, 0));
   EXPECT_FALSE(live_.IsCustomKaoInUse(10000));
   EXPECT_FALSE(live_.IsFrontLineCached(base));
   EXPECT_EQ(live_.CalcKokuryoku(&world_.Seiryoku(1)), 0);
@@ -374,6 +375,23 @@ TEST_F(LiveWorldContractTest, QuestionsWithoutTheirSubsystemGetTheNothingInstall
   EXPECT_EQ(live_.CalcMitsudanChance(Officer(1), Officer(2), 0), 0);
   EXPECT_EQ(live_.GetBushouColumnValue(Officer(1), 14), 0);
   EXPECT_EQ(live_.GetAreaDistance(noObject, {0, 0}), 0);
+}
+
+TEST_F(LiveWorldContractTest, TheCourtsOfficeListAsksTheCourtRankTestWithThePowerTestAsTheFlag) {
+  for (std::int32_t id = 0; id < kTokuseiCount; ++id) world_.World().GetTokusei(id)->Reset();
+  CSeiryoku* clan = &world_.Seiryoku(1);
+  world_.MakeSeiryokuValid(clan, Officer(20));
+  CTokusei* rank = world_.World().GetTokusei(200);
+  world_.MakeTokuseiValid(rank);
+  rank->category = CTokusei::kCategoryOffice;
+  EXPECT_FALSE(live_.CanGrantOffice(clan, 200, 0, 0)) << "not offered";
+  SetKaniAvailability(&world_.GameState(), 200, 1);
+  fixtures::ParamOverride params;
+  params.Set(ParamId::GAIKOU_H07ZV_CHOUTEI_KANI_KOKURYOKU_A, 0)
+      .Set(ParamId::GAIKOU_H07ZV_CHOUTEI_KANI_KOKURYOKU_B, 1);
+  EXPECT_TRUE(live_.CanGrantOffice(clan, 200, 0, 0));
+  EXPECT_FALSE(live_.CanGrantOffice(clan, 200, 1, 0)) << "a clan without bases has no power";
+  EXPECT_FALSE(live_.CanGrantOffice(clan, 9999, 0, 0));
 }
 
 }  // namespace
