@@ -2,6 +2,7 @@
 #include "game/command/military/gundan_shiji_commands.h"
 
 #include "game/army/butai.h"
+#include "game/world/bases/kyoten.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "game/command/command_corps.h"
 #include "game/command/strategy/command_reports.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/turn/game_state.h"
