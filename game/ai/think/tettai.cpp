@@ -50,8 +50,11 @@ struct TettaiRoute {
   bool friendlyBase = false;
 };
 
+// The hostile base a unit marches on ends its route: only a hostile base passed on the way
+// counts, or no capture unit could ever reach its target.
 TettaiRoute TettaiWalkRoute(const CButai* unit, const CSeiryoku* clan) {
   TettaiRoute out;
+  const CKyoten* goal = GoalKyoten(unit);
   const std::vector<CMapGraphElement*> elements = unit->GetRoute().Elements();
   for (CMapGraphElement* element : elements) {
     if (element == nullptr) continue;
@@ -59,10 +62,11 @@ TettaiRoute TettaiWalkRoute(const CButai* unit, const CSeiryoku* clan) {
       const CKyoten* base = element->GetKyoten();
       if (element == unit->GetCurrentElement() || !IsActiveMapObject(base)) continue;
       const CSeiryoku* owner = base->GetSeiryoku();
-      if (IsValidRecord(owner) && CheckSeiryokuHostility(clan, owner, false, nullptr))
-        out.hostileBase = true;
-      else if (owner == clan || IsValidRecord(owner))
+      if (IsValidRecord(owner) && CheckSeiryokuHostility(clan, owner, false, nullptr)) {
+        if (base != goal) out.hostileBase = true;
+      } else if (owner == clan || IsValidRecord(owner)) {
         out.friendlyBase = true;
+      }
       continue;
     }
     std::vector<CMapObject*> standing;

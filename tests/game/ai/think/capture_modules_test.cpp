@@ -61,7 +61,8 @@ CSystemOptions& CaptureOptions() { return CSystemConfig::GetInstance().GetOption
 
 class CaptureModulesTest : public ::testing::Test {
  protected:
-  CaptureModulesTest() : savedOptions_(CaptureOptions()) {
+  CaptureModulesTest() : CaptureModulesTest(1000) {}
+  explicit CaptureModulesTest(std::int32_t spacing) : w_(spacing), savedOptions_(CaptureOptions()) {
     CaptureOptions().SetSetting2(13, 3);
     source_ = w_.map.PlaceBase(102, w_.Clan(1), w_.v[2]);
     Stock(source_);
@@ -309,6 +310,64 @@ TEST_F(CaptureModulesTest, AStrongCorpsWithNoCaptureUnderWayBreaksTheStalemate) 
       w_.baseA->Units().clear();
     }
     Recall();
+  }
+}
+
+// ---- intermediate targets
+
+// The places stand days of march apart: the way to a defender is measured within the days
+// to the target.
+class CaptureFarApartTest : public CaptureModulesTest {
+ protected:
+  CaptureFarApartTest() : CaptureModulesTest(8000) {}
+};
+
+TEST_F(CaptureFarApartTest, SourcesMeetTheDefenderOfAnEmptyTargetThatIsATargetToo) {
+  // Clan 2's base D at v1 holds no soldiers and is defended by E at v3 (E can send soldiers
+  // to it); S at v2 stands between them, A at v0 beside D. The attack on D needs nobody at D
+  // itself, so both sources march against E, the defender that is a target of the run too;
+  // with a garrison at D they are called back to D.
+  CKyoten* d = w_.map.PlaceBase(101, w_.Clan(2), w_.v[1]);
+  Stock(d, 0);
+  d->SetRefreshPending(true);
+  // E's garrison at its maximum, from which it can spare soldiers for D.
+  w_.baseE->SetJinkou(3000);
+  w_.baseE->SetKokudaka(1500);
+  w_.baseE->SetSoldiers(CKyoten::CalcMaxSoldiers(w_.baseE));
+  for (std::int32_t id = 7; id <= 9; ++id) w_.General(id, w_.baseE);
+  Stock(w_.baseA);
+  for (std::int32_t id = 4; id <= 6; ++id) w_.General(id, w_.baseA);
+  peers_.roadDays[{source_, d}] = 2;
+  peers_.roadDays[{w_.baseA, d}] = 2;
+  GameList<CKyoten*> defenders;
+  CalcDefencePower(d, false, &defenders);
+  ASSERT_NE(std::find(defenders.begin(), defenders.end(), w_.baseE), defenders.end());
+  // D, a target the corps names, is tried first: without the intermediate targets both
+  // sources would march on it.
+  Corps()->GoalBases().push_back(d);
+  State().GetCommandCandidates().DropAnalysis();
+  GameList<CKyoten*> found;
+  GameList<CKyoten*> agreements;
+  ASSERT_TRUE(CollectKouryakuTargets(Corps(), found, agreements));
+  std::vector<CKyoten*> targets(found.begin(), found.end());
+  KouryakuSources sources;
+  BuildKouryakuSources(Corps(), targets, sources);
+  SortKouryakuTargets({Corps(), &agreements, &sources}, targets);
+  ASSERT_EQ(targets, (std::vector<CKyoten*>{d, w_.baseE}));
+  for (const std::int32_t garrison : {0, 1000}) {
+    SCOPED_TRACE(garrison);
+    d->SetSoldiers(garrison);
+    RunKouryaku();
+    CKyoten* expected = garrison == 0 ? w_.baseE : d;
+    ASSERT_EQ(source_->Units().size(), 1u);
+    ASSERT_EQ(w_.baseA->Units().size(), 1u);
+    EXPECT_EQ(GoalKyoten(source_->Units().front()), expected);
+    EXPECT_EQ(GoalKyoten(w_.baseA->Units().front()), expected);
+    Recall();
+    for (CButai* unit : w_.baseA->Units()) unit->Reset();
+    w_.baseA->Units().clear();
+    Stock(w_.baseA);
+    for (std::int32_t id = 4; id <= 6; ++id) w_.General(id, w_.baseA);
   }
 }
 

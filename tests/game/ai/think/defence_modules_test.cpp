@@ -319,6 +319,30 @@ TEST_F(DefenceModulesTest, UnitReviewRecallsWeakUnitsToTheNearestOwnBase) {
   }
 }
 
+TEST_F(DefenceModulesTest, UnitReviewLetsACaptureUnitMarchOnItsHostileGoal) {
+  // The unit at v1 marches on E (v3) through v2; its planned route ends at E's vertex. Only
+  // a hostile base passed on the way ends the march.
+  for (const bool hostileOnTheWay : {false, true}) {
+    SCOPED_TRACE(hostileOnTheWay);
+    CKyoten* between = hostileOnTheWay ? w_.map.PlaceBase(102, w_.Clan(2), w_.v[2]) : nullptr;
+    CButai* unit = w_.Unit(20, 1, w_.v[1], 5000, kOpCapture, w_.baseA);
+    unit->SetGoal(RefOf(w_.baseE));
+    unit->SetAiFlags(kAiState8);
+    CEntityRef from;
+    from.SetButai(unit);
+    ASSERT_GE(CalcRouteDistance(from, RefOf(w_.baseE), GetParam(ParamId::ALGO_H07_MAX_DISTANCE_DAY),
+                                nullptr, false, false, nullptr, false, &unit->GetRoute()),
+              0);
+    w_.world.GameState().GetCommandCandidates().DropAnalysis();
+    AiThinkTettai(w_.Corps(1));
+    EXPECT_EQ(GetOperation(unit), hostileOnTheWay ? kOpRetreat : kOpCapture);
+    EXPECT_EQ(GoalKyoten(unit), hostileOnTheWay ? w_.baseA : w_.baseE);
+    unit->Reset();
+    w_.baseA->Units().clear();
+    if (between != nullptr) w_.world.SetInactive(between);
+  }
+}
+
 TEST_F(DefenceModulesTest, UnitReviewPrefersTheLowerBaseIdOnATie) {
   // A second own base B (id 102) at v2: a unit at v1 is as far from A (id 100) as from B.
   // With B listed first and the unit too weak to hold its home R, it still goes to A.

@@ -103,6 +103,55 @@ TEST_F(DefenceRequestModulesTest, AClanIsAskedForOneBaseOnlyTheLargestShortfallF
   EXPECT_EQ(gDefenceRequests, (Requests{{3, w_.baseA->GetIndex()}}));
 }
 
+TEST_F(DefenceRequestModulesTest, EachThreatenedBaseGetsOneRequestFromTheBestClanLeft) {
+  // Clan 4 takes the base at v2 and can reach A and R as well; clan 3 keeps v1.
+  CKyoten* second = w_.world.World().GetKyoten(102);
+  w_.Corps(3)->RemoveMemberBase(second);
+  w_.Clan(4)->AddGundan(w_.Corps(4), false);
+  second->SetGundan(w_.Corps(4));
+  w_.Corps(4)->AddMemberBase(second);
+  w_.Corps(4)->SetSupplies(100000);
+  w_.Corps(4)->SetPolicyById(1);
+  second->SetJinkou(100000);
+  second->SetKokudaka(20000);
+  second->SetHeishitsu(20000);
+  for (std::int32_t id = 8; id <= 10; ++id) w_.General(id, second);
+  w_.map.Neighbours(w_.map.Province(12), w_.map.Province(10));
+  w_.map.Neighbours(w_.map.Province(12), w_.map.Province(14));
+  Threaten(w_.baseA, 3, 10000);
+  Threaten(w_.baseR, 3, 12000);
+  for (CKyoten* base : {w_.baseA, w_.baseR}) peers_.roadDays[{second, base}] = 1;
+  using Requests = std::vector<std::pair<std::int32_t, std::int32_t>>;
+  const std::int32_t a = w_.baseA->GetIndex();
+  const std::int32_t r = w_.baseR->GetIndex();
+  struct Case {
+    const char* what;
+    std::int32_t helperSoldiers;  // clan 3's help; clan 4 brings 20,000
+    bool allied3;                 // clan 3 is clan 1's ally
+    bool player4;                 // clan 4 is the player's
+    Requests expected;
+  };
+  // R's shortfall is the larger: R is asked for first, then A of the clan left.
+  const Case cases[] = {
+      {"more help first", 30000, false, false, {{3, r}, {4, a}}},
+      {"more help first", 10000, false, false, {{4, r}, {3, a}}},
+      {"an ally before more help", 10000, true, false, {{3, r}, {4, a}}},
+      {"the lower id on a tie", 20000, false, false, {{3, r}, {4, a}}},
+      {"the player's clan on a tie", 20000, false, true, {{4, r}, {3, a}}},
+  };
+  second->SetSoldiers(20000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    helperBase_->SetSoldiers(c.helperSoldiers);
+    w_.Clan(1)->SetDoumeiMonths(w_.Clan(3), c.allied3 ? 24 : 0);
+    w_.Clan(3)->SetDoumeiMonths(w_.Clan(1), c.allied3 ? 24 : 0);
+    w_.Clan(4)->SetPlayer(c.player4);
+    gDefenceRequests.clear();
+    Run(AiThinkBoueiYousei);
+    EXPECT_EQ(gDefenceRequests, c.expected);
+  }
+}
+
 TEST_F(DefenceRequestModulesTest, NoRequestWithoutAShortfallOrFromACorpsOtherThanTheLords) {
   Threaten(w_.baseA, 3, 1500);  // 1,500 against a defence of 1,000 x 150 %: no shortfall
   Run(AiThinkBoueiYousei);
