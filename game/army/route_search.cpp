@@ -396,7 +396,38 @@ void CRouteSearch::BuildConnections() {
           static_cast<std::int32_t>(vertexConnections_.entries.size()));
     }
   }
+  // The parts of the map no road joins: every connection is taken both ways, so two
+  // elements of different parts are never joined, whatever a request refuses.
+  component_.resize(count);
+  for (std::size_t node = 0; node < count; ++node)
+    component_[node] = static_cast<std::int32_t>(node);
+  auto root = [this](std::int32_t node) {
+    while (component_[static_cast<std::size_t>(node)] != node) {
+      std::int32_t& up = component_[static_cast<std::size_t>(node)];
+      up = component_[static_cast<std::size_t>(up)];
+      node = up;
+    }
+    return node;
+  };
+  auto join = [&](const ConnectionTable& table, std::size_t nodes) {
+    for (std::size_t node = 0; node < nodes; ++node) {
+      for (auto i = table.first[node]; i < table.first[node + 1]; ++i) {
+        const std::int32_t a = root(static_cast<std::int32_t>(node));
+        const std::int32_t b = root(table.entries[static_cast<std::size_t>(i)].node);
+        component_[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+      }
+    }
+  };
+  join(linkConnections_, count);
+  join(vertexConnections_, vertices);
+  for (std::size_t node = 0; node < count; ++node)
+    component_[node] = root(static_cast<std::int32_t>(node));
   connectionsBuilt_ = true;
+}
+
+bool CRouteSearch::Joined(std::int32_t a, std::int32_t b) {
+  if (!connectionsBuilt_) BuildConnections();
+  return component_[static_cast<std::size_t>(a)] == component_[static_cast<std::size_t>(b)];
 }
 
 void CRouteSearch::Expand(std::int32_t current, std::int32_t goal) {
@@ -549,6 +580,8 @@ RouteCost CRouteSearch::SearchDirect(std::int32_t a, std::int32_t b, CRoute& rou
   }
   TakeUnitValues();
   NextSearchStamp();
+  // A goal in another part of the map would cost a flood of the start's part.
+  if (!Joined(a, b)) return kNoRoute;
   const RouteCost direct = SearchAdjacent(a, b, route, append);
   if (direct >= 0) return direct;
   return Search(a, b, route, append && !route.IsEmpty());

@@ -166,8 +166,13 @@ class CRouteSearch final : public CGraphSearch {
     std::vector<std::int32_t> first;
   };
   void BuildConnections();
+  // The two nodes lie in one part of the map (the connections join them, ignoring every
+  // restriction of the request).
+  bool Joined(std::int32_t a, std::int32_t b);
   ConnectionTable linkConnections_;
   ConnectionTable vertexConnections_;
+  // Per node, the least node of its part of the map.
+  std::vector<std::int32_t> component_;
   bool connectionsBuilt_ = false;
   void NextSearchStamp();
   bool ClanAdmits(std::int32_t candidate, std::int32_t goal, std::int32_t flags,
