@@ -4,9 +4,13 @@
 
 #include "game/core/param_table.h"
 #include "game/world/kaisen/kaisen.h"
+#include "lib/owinsys/system/process_log.h"
 #include "tests/game/army/army_step_map_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -79,6 +83,48 @@ TEST_F(UnitActionHandlersTest, AMarchOnAMovingUnitReplansEveryPeriodAndOnABaseOn
   PostStepButaiAction(unit->Actions().Top(), *unit);
   EXPECT_GT(unit->GetRoute().Length(), 1);
   EXPECT_FALSE(unit->HasFlags(CButai::kFlagRerouteRequested));
+}
+
+// A re-plan toward a link while the route pool has run out: with one id left the planned
+// route takes it and the searches to the link's end vertices find none, so the search
+// answers a cost with an empty route; with none left there is no planned route at all.
+// Either way the unit keeps the route it had, and the pool reports running out once.
+TEST_F(UnitActionHandlersTest, AReplanWithoutRouteIdsKeepsTheOldRouteAndIsLoggedOnce) {
+  const std::size_t lines = CProcessLog::Instance().PendingCount();
+  CMapGraphElement* goal = E(bcLinks_[4]);
+  for (const std::size_t left : {std::size_t{1}, std::size_t{0}}) {
+    CButai* unit = PlannedUnit(5, 2);
+    RunButaiAction(unit->Actions(), *unit);
+    ASSERT_EQ(unit->Actions().Top().GetKind(), 2);
+    unit->Destination() = ElementRef(goal);
+    ShortenRoute(*unit);
+    const std::vector<CMapGraphElement*> kept = unit->GetRoute().Elements();
+    std::vector<std::unique_ptr<CRoute>> held;
+    for (;;) {
+      auto route = std::make_unique<CRoute>();
+      if (!route->EnsureId()) break;
+      held.push_back(std::move(route));
+    }
+    held.resize(held.size() - left);
+    if (left == 1) {
+      CRoute probe;
+      ASSERT_TRUE(probe.EnsureId());
+      CRouteSearch::GetInstance().Setup(0, nullptr, nullptr, -1, nullptr);
+      EXPECT_GT(CRouteSearch::GetInstance().FindRoute(E(a_), goal, probe), 0);
+      EXPECT_TRUE(probe.IsEmpty()) << "a cost without a path";
+    }
+    unit->SetFlags(unit->GetFlags() | CButai::kFlagRerouteRequested);
+    PostStepButaiAction(unit->Actions().Top(), *unit);
+    EXPECT_EQ(unit->GetRoute().Elements(), kept) << left << " ids left";
+    // With the ids back the same re-plan reaches the link.
+    held.clear();
+    unit->SetFlags(unit->GetFlags() | CButai::kFlagRerouteRequested);
+    PostStepButaiAction(unit->Actions().Top(), *unit);
+    EXPECT_EQ(unit->GetRoute().Last(), goal) << left << " ids left";
+    EXPECT_GT(unit->GetRoute().Length(), 1);
+    unit->Reset();
+  }
+  EXPECT_EQ(CProcessLog::Instance().PendingCount(), lines + 1);
 }
 
 TEST_F(UnitActionHandlersTest, TheRouteWatchReplansWhenAHostileClanStandsOnItsRoute) {
