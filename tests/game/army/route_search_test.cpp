@@ -420,6 +420,68 @@ TEST(TravelCostTest, RoadMoveCostFollowsStrengthLevelAndInverse) {
   }
 }
 
+// RoadMoveCost along a road record: the road's grade, its end provinces' snow and the
+// request's switches pick the speed entry, the strength against the level's capacity the
+// factor; RoadReachLength along the same road gives the length back within the
+// truncations.
+TEST(TravelCostTest, RoadMoveCostAlongARoadFollowsItsGradeSnowAndTheSwitches) {
+  fixtures::TestWorld world;
+  RebuildRoadSpeedTable();
+  const RoadSpeedTable& speed = GetRoadSpeedTable();
+  CWorld& w = world.World();
+  CKaidou& road = *w.GetKaidou(7);
+  road.ends[0] = w.GetMapNode(30);
+  road.ends[1] = w.GetMapNode(31);
+  road.ends[0]->SetKuni(w.GetKuni(3));
+  road.ends[1]->SetKuni(w.GetKuni(4));
+  struct Case {
+    std::int32_t grade, strength, bonus;
+    bool useLevel, snowyEnd, useSnow;
+    std::int32_t factor;
+    std::size_t speedIndex;
+  };
+  const Case cases[] = {
+      {0, 5000, 0, true, false, true, 100, 0},
+      {0, 20000, 0, true, false, true, 125, 0},
+      {0, 0, 0, true, false, true, 75, 0},
+      {1, 4000, 0, true, false, true, 95, 1},
+      {4, 5000000, 0, true, false, true, 75, 4},
+      {3, 20000, 0, true, false, true, 95, 3},
+      // Without the level switch levels below 2 count as 2 (capacity and speed).
+      {0, 3000, 0, false, false, true, 90, 2},
+      {1, 20000, 0, false, false, true, 125, 2},
+      {3, 20000, 0, false, false, true, 95, 3},
+      // Snow at either end counts only with the snow switch.
+      {3, 20000, 0, true, true, true, 95, 8},
+      {3, 20000, 0, true, true, false, 95, 3},
+      {0, 0, 0, false, true, true, 75, 7},
+      // The march bonus takes its share after the first truncation.
+      {2, 1000, 30, true, false, true, 80, 2},
+      {2, 1000, -50, true, false, true, 80, 2},
+  };
+  for (const Case& c : cases) {
+    road.SetGrade(c.grade);
+    w.GetKuni(4)->SetFlag(2, c.snowyEnd);
+    for (const std::int32_t length : {1, 999, 12345, 65535}) {
+      const std::int64_t expected =
+          std::int64_t{c.factor} * speed[c.speedIndex] * length / 10000 * (100 - c.bonus) / 100;
+      const std::int32_t cost =
+          RoadMoveCost(length, &road, c.strength, c.bonus, c.useLevel, c.useSnow, false);
+      EXPECT_EQ(cost, expected) << "grade " << c.grade << " strength " << c.strength << " length "
+                                << length;
+      const std::int32_t back =
+          RoadReachLength(cost, &road, c.strength, c.bonus, c.useLevel, c.useSnow, false);
+      const double rate = double(c.factor) * speed[c.speedIndex];
+      const double slack = 10000 / rate + 1e6 / (rate * (100 - c.bonus)) + 100.0 / (100 - c.bonus);
+      EXPECT_LE(back, length) << "grade " << c.grade << " length " << length;
+      EXPECT_GE(back, length - slack - 1) << "grade " << c.grade << " length " << length;
+    }
+  }
+  EXPECT_EQ(RoadMoveCost(1234, nullptr, 5000, 20, false, false, true), 1234) << "no road";
+  EXPECT_EQ(RoadReachLength(1234, nullptr, 5000, 20, true, true, false), 1234) << "no road";
+  w.GetKuni(4)->SetFlag(2, false);
+}
+
 TEST(TravelCostTest, LargeProductsDoNotOverflowAndZeroSpeedsCountAsOne) {
   SetParam(ParamId::KAIDOU_LEVEL0_PARAM, 0);
   SetParam(ParamId::KAIDOU_LEVEL2_PARAM, 1000);
