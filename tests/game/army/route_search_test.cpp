@@ -393,6 +393,111 @@ TEST_F(RouteEndpointTest, AWaypointRouteWithAFailingLegIsEmpty) {
   EXPECT_TRUE(route.IsEmpty());
 }
 
+// Searches that start or end on a link run to the link's end vertices, which the link
+// lists in its slot order (here the road's first vertex, then its last). Between a vertex
+// and a link the cheaper end wins and the second on equal costs; an end the request avoids
+// is no start. S stands below the road P - g - Q, joined to P and Q by roads of level 4
+// whose bends lengthen them.
+TEST_F(RouteSearchTest, VertexToLinkEndsPreferTheSecondOnEqualCost) {
+  enum class Way { VertexToLink, LinkToVertex };
+  struct Case {
+    const char* name;
+    Way way;
+    std::int32_t bendP, bendQ;  // how far the bend of S-P and of S-Q is pushed out
+    bool avoidQ;
+    bool throughQ;
+  };
+  const Case cases[] = {
+      {"equal, to the link", Way::VertexToLink, 0, 0, false, true},
+      {"P nearer, to the link", Way::VertexToLink, 0, 3000, false, false},
+      {"Q nearer, to the link", Way::VertexToLink, 3000, 0, false, true},
+      {"equal, from the link", Way::LinkToVertex, 0, 0, false, true},
+      {"P nearer, from the link", Way::LinkToVertex, 0, 3000, false, false},
+      {"Q nearer but avoided, from the link", Way::LinkToVertex, 3000, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    MapGraphBuilder b;
+    const Handle sv = b.AddVertex(1, {10000, 0});
+    const Handle p = b.AddVertex(2, {0, 10000});
+    const Handle q = b.AddVertex(3, {20000, 10000});
+    const Handle g = b.Chain(p, {{10000, 13000}}, q).front();
+    b.Chain(sv, {{5000 - c.bendP, 5000 - c.bendP}}, p);
+    b.Chain(sv, {{15000 + c.bendQ, 5000 - c.bendQ}}, q);
+    BuildMap(b, [](std::int32_t) { return 4; });
+    ASSERT_EQ(E(b, g)->GetNeighbour(0), E(b, p)) << c.name;
+    CRouteSearch& search = CRouteSearch::GetInstance();
+    GameList<CEntityRef> avoid(1);
+    avoid.front().SetMapNetworkElement(E(b, q));
+    search.Setup(0, nullptr, c.avoidQ ? &avoid : nullptr, -1, nullptr);
+    CRoute route;
+    const bool toLink = c.way == Way::VertexToLink;
+    ASSERT_GT(toLink ? search.FindRoute(E(b, sv), E(b, g), route)
+                     : search.FindRoute(E(b, g), E(b, sv), route),
+              0)
+        << c.name;
+    const std::vector<std::int32_t> ids = Ids(route);
+    const std::int32_t end = b.IdOf(c.throughQ ? q : p);
+    EXPECT_EQ(ids.front(), b.IdOf(toLink ? sv : g)) << c.name;
+    EXPECT_EQ(ids.back(), b.IdOf(toLink ? g : sv)) << c.name;
+    EXPECT_NE(std::find(ids.begin(), ids.end(), end), ids.end()) << c.name;
+    route.Release();
+    TearDown();
+  }
+}
+
+// Between links on two roads the four pairs of end vertices are tried, the first road's
+// ends in their slot order, each with the second road's ends in theirs; the cheapest pair
+// wins, the earlier on equal costs. The road A1 - s - A2 lies below B1 - g - B2; A1-B1 and
+// A2-B2 are straight down unless bent, the crossing roads A1-B2 and A2-B1 longer.
+TEST_F(RouteSearchTest, LinkToLinkTakesTheCheapestOfFourEndPairsAndTheEarlierOnEqualCost) {
+  struct Case {
+    const char* name;
+    std::int32_t bendA1B1, bendA2B2, bendA1B2;
+    bool fromA2, toB2;
+  };
+  const Case cases[] = {
+      {"A1-B1 and A2-B2 equal", 0, 0, 0, false, false},
+      {"A1-B1 bent", 4000, 0, 0, true, true},
+      {"both straight roads bent far: the crossing roads are equal", 12000, 12000, 0, false, true},
+      {"A1-B2 bent too", 12000, 12000, 6000, true, false},
+  };
+  for (const Case& c : cases) {
+    MapGraphBuilder b;
+    const Handle a1 = b.AddVertex(1, {0, 0});
+    const Handle a2 = b.AddVertex(2, {20000, 0});
+    const Handle b1 = b.AddVertex(3, {0, 10000});
+    const Handle b2 = b.AddVertex(4, {20000, 10000});
+    const Handle s = b.Chain(a1, {{10000, -3000}}, a2).front();
+    const Handle g = b.Chain(b1, {{10000, 13000}}, b2).front();
+    b.Chain(a1, {{-c.bendA1B1, 5000}}, b1);
+    b.Chain(a2, {{20000 + c.bendA2B2, 5000}}, b2);
+    b.Chain(a1, {{9000, 4500 + c.bendA1B2}}, b2);
+    b.Chain(a2, {{11000, 4500}}, b1);
+    BuildMap(b, [](std::int32_t) { return 4; });
+    ASSERT_EQ(E(b, s)->GetNeighbour(0), E(b, a1)) << c.name;
+    ASSERT_EQ(E(b, g)->GetNeighbour(0), E(b, b1)) << c.name;
+    CRouteSearch& search = CRouteSearch::GetInstance();
+    search.Setup(0, nullptr, nullptr, -1, nullptr);
+    CRoute route;
+    const RouteCost cost = search.FindRoute(E(b, s), E(b, g), route);
+    ASSERT_GT(cost, 0) << c.name;
+    const std::vector<std::int32_t> ids = Ids(route);
+    ASSERT_GE(ids.size(), 4u) << c.name;
+    EXPECT_EQ(ids.front(), b.IdOf(s)) << c.name;
+    EXPECT_EQ(ids[1], b.IdOf(c.fromA2 ? a2 : a1)) << c.name;
+    EXPECT_EQ(ids[ids.size() - 2], b.IdOf(c.toB2 ? b2 : b1)) << c.name;
+    EXPECT_EQ(ids.back(), b.IdOf(g)) << c.name;
+    // The cost is that of the chosen pair alone.
+    CRoute pair;
+    search.Setup(CRouteSearch::kNoExpand, nullptr, nullptr, -1, nullptr);
+    EXPECT_EQ(search.FindRoute(E(b, c.fromA2 ? a2 : a1), E(b, c.toB2 ? b2 : b1), pair), cost)
+        << c.name;
+    route.Release();
+    pair.Release();
+    TearDown();
+  }
+}
+
 TEST(TravelCostTest, RoadMoveCostFollowsStrengthLevelAndInverse) {
   RebuildRoadSpeedTable();
   const RoadSpeedTable& speed = GetRoadSpeedTable();
