@@ -169,6 +169,73 @@ TEST_F(RouteSearchTest, CostsSaturateAndUnreachableGoalsLeaveTheRouteAlone) {
   SetParam(ParamId::KAIDOU_LEVEL2_PARAM, GetParamDecl(ParamId::KAIDOU_LEVEL2_PARAM).defaultValue);
 }
 
+// A line v0 - v1 - v2 - v5 on roads 1, 2 and 3 and apart from it v3 - v4 on road 4: each
+// way of not reaching the goal answers -1 and leaves the route of the last search as it
+// was; the rows that reach show the same request succeeding without the obstacle.
+TEST_F(RouteSearchTest, EveryUnreachableGoalGivesNoRouteAndLeavesTheRouteAlone) {
+  enum class Origin { None, PlayerUnit, ComputerUnit };
+  struct Case {
+    const char* name;
+    std::size_t start, goal;             // vertex indices
+    std::int32_t closedForGood, closed;  // road ids, 0 for none
+    Origin origin;
+    bool avoidV1;
+    bool reached;
+  };
+  const Case cases[] = {
+      {"into another part of the map", 0, 3, 0, 0, Origin::None, false, false},
+      {"out of another part, for a unit", 4, 5, 0, 0, Origin::ComputerUnit, false, false},
+      {"within the other part", 3, 4, 0, 0, Origin::None, false, true},
+      {"along the open line", 0, 5, 0, 0, Origin::None, false, true},
+      {"over a road closed for good", 0, 5, 2, 0, Origin::None, false, false},
+      {"over a closed road, for the player's unit", 0, 5, 0, 2, Origin::PlayerUnit, false, false},
+      {"over a closed road, for a computer clan's unit", 0, 5, 0, 2, Origin::ComputerUnit, false,
+       true},
+      {"over a closed road, for no unit", 0, 5, 0, 2, Origin::None, false, true},
+      {"through the avoided vertex", 0, 5, 0, 0, Origin::None, true, false},
+      {"to the avoided vertex", 0, 1, 0, 0, Origin::None, true, true},
+  };
+  MapGraphBuilder b;
+  std::vector<Handle> v;
+  for (std::int32_t i = 0; i < 6; ++i) v.push_back(b.AddVertex(40 + i, {i * 4000, i % 2 * 1000}));
+  b.Chain(v[0], {{2000, 0}}, v[1]);
+  b.Chain(v[1], {{6000, 500}}, v[2]);
+  b.Chain(v[2], {{18000, 0}}, v[5]);
+  b.Chain(v[3], {{14000, 500}}, v[4]);
+  BuildMap(b, [](std::int32_t chain) { return chain + 1; });
+  CWorld& w = world_.World();
+  world_.MakeSeiryokuValid(&world_.Seiryoku(1));
+  world_.MakeSeiryokuValid(&world_.Seiryoku(2));
+  world_.Seiryoku(1).SetPlayer(true);
+  const CMapObject* origins[] = {nullptr, world_.PlaceButai(3, &world_.Seiryoku(1)),
+                                 world_.PlaceButai(4, &world_.Seiryoku(2))};
+  GameList<CEntityRef> avoid(1);
+  avoid.front().SetMapNetworkElement(E(b, v[1]));
+  CRouteSearch& search = CRouteSearch::GetInstance();
+  for (const Case& c : cases) {
+    CRoute route;
+    search.Setup(CRouteSearch::kNoExpand, nullptr, nullptr, -1, nullptr);
+    ASSERT_GT(search.FindRoute(E(b, v[0]), E(b, v[2]), route), 0) << c.name;
+    const std::vector<std::int32_t> before = Ids(route);
+    if (c.closedForGood != 0) w.GetKaidou(c.closedForGood)->SetClosedForGood(true);
+    if (c.closed != 0) w.GetKaidou(c.closed)->SetClosed();
+    search.Setup(CRouteSearch::kNoExpand, origins[static_cast<std::size_t>(c.origin)],
+                 c.avoidV1 ? &avoid : nullptr, -1, nullptr);
+    const RouteCost cost = search.FindRoute(E(b, v[c.start]), E(b, v[c.goal]), route);
+    if (c.reached) {
+      EXPECT_GT(cost, 0) << c.name;
+      EXPECT_EQ(Id(route.Last()), b.IdOf(v[c.goal])) << c.name;
+    } else {
+      EXPECT_EQ(cost, kNoRoute) << c.name;
+      EXPECT_EQ(Ids(route), before) << c.name;
+    }
+    for (std::int32_t id = 1; id <= 4; ++id) {
+      w.GetKaidou(id)->SetClosedForGood(false);
+      w.GetKaidou(id)->ClearClosed();
+    }
+  }
+}
+
 // S - X - G and S - Y - G with equal lengths: the route goes through the neighbour whose
 // slot S lists first; S to S costs 0.
 TEST_F(RouteSearchTest, EqualCostsAreBrokenByInsertionOrder) {
