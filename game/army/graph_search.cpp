@@ -33,9 +33,17 @@ void CGraphSearch::ClearRecords() {
 }
 
 void CGraphSearch::ClearQueue() {
-  for (std::vector<QueueEntry>& bucket : buckets_) bucket.clear();
-  std::fill(std::begin(bucketLeast_), std::end(bucketLeast_), kMaxCost);
-  std::fill(std::begin(filled_), std::end(filled_), std::uint64_t{0});
+  // Only the buckets marked as holding entries hold any, or a least cost.
+  for (std::size_t word = 0; word < kFilledWords; ++word) {
+    for (std::uint64_t bits = filled_[word]; bits != 0; bits &= bits - 1) {
+      const std::size_t b = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+      buckets_[b].clear();
+      bucketLeast_[b] = kMaxCost;
+    }
+    filled_[word] = 0;
+  }
+  buckets_[0].clear();
+  bucketLeast_[0] = kMaxCost;
   firstUnread_ = 0;
   lastCost_ = 0;
 }

@@ -4,13 +4,14 @@
 // improves is inserted again (its older entry is skipped when it surfaces). As no step
 // cost is negative, no node enters the list below the cost last taken out, so the list is
 // a radix queue: a bucket > 0 holds the entries whose cost first differs from that last
-// cost at a given hex digit with a given value, bucket 0 those equal to it in insertion
-// order. Equal costs always
-// share a bucket and a bucket keeps its insertion order when it is spread over the lower
-// ones, so the order is exactly that of a (cost, insertion order) heap.
+// cost at a given byte with a given value, bucket 0 those equal to it in insertion order.
+// Equal costs always share a bucket and a bucket keeps its insertion order when it is
+// spread over the lower ones, so the order is exactly that of a (cost, insertion order)
+// heap.
 //
 // Each record carries the number of the search that last wrote it: a record of an older
-// search reads as cleared, so a new search clears nothing.
+// search reads as cleared, so a new search clears nothing, and the queue empties only the
+// buckets it filled.
 //
 // A concrete search says how a node expands (Expand, which relaxes admissible neighbours
 // through Relax with the cost of each step) and which nodes it marks avoided or allowed
@@ -40,7 +41,7 @@ class CGraphSearch {
   static constexpr std::int32_t kAllowed = 0x40;
   static constexpr std::uint32_t kMaxCost = 0xFFFFFFFFu;
 
-  CGraphSearch() = default;
+  CGraphSearch() { std::fill(std::begin(bucketLeast_), std::end(bucketLeast_), kMaxCost); }
   virtual ~CGraphSearch() = default;
   CGraphSearch(const CGraphSearch&) = delete;
   CGraphSearch& operator=(const CGraphSearch&) = delete;
@@ -139,10 +140,11 @@ class CGraphSearch {
     std::uint32_t cost;
     std::int32_t node;
   };
-  // The queue's radix is 16: bucket 0 holds the costs equal to the last cost taken out,
-  // bucket 1 + 16 * k + d those whose highest hex digit differing from it is digit k, of
-  // value d. Bucket order is cost order, and an entry moves at most once per digit.
-  static constexpr std::size_t kDigitBits = 4;
+  // The queue's radix is 256: bucket 0 holds the costs equal to the last cost taken out,
+  // bucket 1 + 256 * k + d those whose highest byte differing from it is byte k, of value
+  // d. Bucket order is cost order, and an entry moves at most once per byte (the costs of
+  // one search mostly span two or three bytes, so entries move about twice).
+  static constexpr std::size_t kDigitBits = 8;
   static constexpr std::size_t kDigitValues = std::size_t{1} << kDigitBits;
   static constexpr std::size_t kBuckets = 1 + 32 / kDigitBits * kDigitValues;
   static constexpr std::size_t kFilledWords = (kBuckets + 63) / 64;
@@ -167,9 +169,10 @@ class CGraphSearch {
     filled_[b / 64] |= std::uint64_t{1} << (b % 64);
   }
   std::vector<QueueEntry> buckets_[kBuckets];
-  std::uint64_t filled_[kFilledWords] = {};   // bit b: bucket b holds entries (bucket 0: may hold)
-  std::uint32_t bucketLeast_[kBuckets] = {};  // the least cost in each bucket (kMaxCost: empty)
-  std::size_t firstUnread_ = 0;               // the next entry of bucket 0
+  std::uint64_t filled_[kFilledWords] = {};  // bit b: bucket b holds entries (bucket 0: may hold)
+  // The least cost in each bucket (kMaxCost: empty).
+  std::uint32_t bucketLeast_[kBuckets] = {};
+  std::size_t firstUnread_ = 0;  // the next entry of bucket 0
   std::uint32_t lastCost_ = 0;
   std::vector<std::int32_t> path_;
   CRoutePool* pool_ = nullptr;
