@@ -3,19 +3,16 @@
 // headquarters preview, and the move, which only the player's lord corps makes.
 #include "game/command/strategy/honjin_command.h"
 
+#include "fixtures/world/corps/territory_row.h"
 #include "fixtures/world/game_rules_double.h"
 #include "fixtures/world/kyoten_sources_double.h"
-#include "fixtures/world/map_graph_builder.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
-#include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
-#include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_formation.h"
-#include "game/world/map/map_graph.h"
 #include "game/world/map/map_route_queries.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/orders/kinds/officer_moves.h"
@@ -25,32 +22,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Reaches every element of the map.
-class HonjinRouteSearch final : public IMapRouteSearch {
- public:
-  void Setup(std::int32_t, const CMapObject*, const void*, std::int32_t) override {}
-  void CollectElementsWithin(const CMapGraphElement*, std::vector<CMapGraphElement*>& out,
-                             std::int32_t) override {
-    out.insert(out.end(), reached.begin(), reached.end());
-  }
-  bool FindRoute(const CMapGraphElement*, const CMapGraphElement*, std::int32_t&,
-                 std::int32_t&) override {
-    return false;
-  }
-  bool FindRouteToObject(const CMapGraphElement*, const CMapObject*,
-                         std::vector<CMapGraphElement*>&) override {
-    return false;
-  }
-  void ListProvinceDistances(const CKuni*, std::vector<std::pair<CKuni*, std::int32_t>>&,
-                             std::int32_t) override {}
-
-  std::vector<CMapGraphElement*> reached;
-};
 
 // The player's clan 4 holds A (100, the headquarters, where the lord stands), B, C and D
 // (101..103) evenly spaced in a row, all in the lord's corps; a corps' territory
@@ -58,58 +34,19 @@ class HonjinRouteSearch final : public IMapRouteSearch {
 class HonjinCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousSearch_ = SetMapRouteSearch(&search_);
-    previousMode_ = CSystemConfig::GetInstance().GetOptions().GetSetting2(15);
-    CSystemConfig::GetInstance().GetOptions().SetSetting2(15, 0);
-    fixtures::MapGraphBuilder b;
-    std::vector<fixtures::MapGraphBuilder::Handle> vertices;
-    for (std::int32_t i = 0; i < 5; ++i) vertices.push_back(b.AddVertex(210 + i, {i * 100, 0}));
-    for (std::size_t i = 0; i + 1 < vertices.size(); ++i) b.Connect(vertices[i], vertices[i + 1]);
-    const std::vector<std::uint8_t> bytes = b.Build();
-    CMapGraph& graph = CMapGraph::GetInstance();
-    graph.Release();
-    ASSERT_TRUE(graph.BuildFromData(bytes.data(), bytes.size()));
-
-    clan_ = &world_.Seiryoku(4);
-    world_.MakeSeiryokuValid(clan_);
-    clan_->SetPlayer(true);
-    other_ = &world_.Seiryoku(5);
-    world_.MakeSeiryokuValid(other_);
-    lordCorps_ = world_.CorpsOf(clan_);
-    clan_->AddGundan(lordCorps_, false);
-    lordCorps_->SetActive(true);
-    for (std::int32_t i = 0; i < 5; ++i) {
-      CKyoten* base = world_.PlaceKyoten(100 + i, i < 4 ? clan_ : other_);
-      base->SetNodeIndex(210 + i);
-      CShisetsuObj* building = base->GetMainBuilding();
-      building->Place(building->GetShisetsu(), MapPoint{i * 10 * 64, 0}, 0,
-                      CShisetsuObj::kStateStanding, false);
-      world_.RepairMainBuilding(base);
-      base->RefreshPosition();
-      base->GetGundan()->AddMemberBase(base);
-      bases_.push_back(base);
-      search_.reached.push_back(graph.GetElementById(i));
-    }
-    graph.LinkKyotens();
-    lordCorps_->SetHeadquarters(bases_[0]);
-    lord_ = clan_->GetDaimyou();
-    lord_->location.SetKyoten(bases_[0]);
+    row_.emplace(world_, 5, 4);
+    ASSERT_TRUE(row_->built);
+    clan_ = row_->clan;
+    other_ = row_->other;
+    lordCorps_ = row_->lordCorps;
+    bases_ = row_->bases;
+    lord_ = row_->lord;
     lordCorps_->SetCommander(lord_);
     world_.GameState().SetPlayerGundan(lordCorps_);
     const std::int32_t step = bases_[1]->GetPosition().x - bases_[0]->GetPosition().x;
     params_.Set(ParamId::H07_GUNDAN_RADIUS, step + 1).Set(ParamId::H07_GUNDAN_RADIUS_2, 5);
   }
-  void TearDown() override {
-    CSystemConfig::GetInstance().GetOptions().SetSetting2(15, previousMode_);
-    CMapGraph::GetInstance().Release();
-    SetMapRouteSearch(previousSearch_);
-  }
-  CBushou* ResideAt(std::int32_t id, CKyoten* base) {
-    CBushou& officer = world_.Bushou(id);
-    officer.location.SetKyoten(base);
-    base->Residents(0)->push_back(&officer);
-    return &officer;
-  }
+  CBushou* ResideAt(std::int32_t id, CKyoten* base) { return row_->ResideAt(id, base); }
   // A second corps of the clan over the bases.
   CGundan* SecondCorps(bool active, std::initializer_list<CKyoten*> bases) {
     CGundan* corps = AllocClanGundan(clan_, false);
@@ -139,9 +76,7 @@ class HonjinCommandTest : public ::testing::Test {
   fixtures::KyotenSourcesDouble sources_;
   fixtures::GameRulesDouble rules_;
   fixtures::MessageIdPresentation ui_;
-  HonjinRouteSearch search_;
-  IMapRouteSearch* previousSearch_ = nullptr;
-  std::int32_t previousMode_ = 0;
+  std::optional<fixtures::TerritoryRow> row_;
   CSeiryoku* clan_ = nullptr;
   CSeiryoku* other_ = nullptr;
   CGundan* lordCorps_ = nullptr;

@@ -1,14 +1,13 @@
 // Corps territory: the bases within range of a centre, and a player clan's bases divided
 // among the lord's corps, the corps that keep their ground and a corps for the leftovers.
+#include "fixtures/world/corps/territory_row.h"
 #include "fixtures/world/game_rules_double.h"
 #include "fixtures/world/kyoten_sources_double.h"
-#include "fixtures/world/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/travel_cost.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
-#include "game/world/bases/shisetsu_obj.h"
 #include "game/world/corps/gundan_evaluation.h"
 #include "game/world/corps/gundan_formation.h"
 #include "game/world/map/map_graph.h"
@@ -20,40 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
-
-// Reaches the scripted elements; records the set-up and the limit it was asked for.
-class TerritoryRouteSearch final : public IMapRouteSearch {
- public:
-  void Setup(std::int32_t flags, const CMapObject* origin, const void*, std::int32_t) override {
-    setupFlags = flags;
-    setupOrigin = origin;
-  }
-  void CollectElementsWithin(const CMapGraphElement* element, std::vector<CMapGraphElement*>& out,
-                             std::int32_t limit) override {
-    from = element;
-    lastLimit = limit;
-    out.insert(out.end(), reached.begin(), reached.end());
-  }
-  bool FindRoute(const CMapGraphElement*, const CMapGraphElement*, std::int32_t&,
-                 std::int32_t&) override {
-    return false;
-  }
-  bool FindRouteToObject(const CMapGraphElement*, const CMapObject*,
-                         std::vector<CMapGraphElement*>&) override {
-    return false;
-  }
-  void ListProvinceDistances(const CKuni*, std::vector<std::pair<CKuni*, std::int32_t>>&,
-                             std::int32_t) override {}
-
-  std::vector<CMapGraphElement*> reached;
-  std::int32_t setupFlags = 0;
-  const CMapObject* setupOrigin = nullptr;
-  const CMapGraphElement* from = nullptr;
-  std::int32_t lastLimit = 0;
-};
 
 // Bases 100 (A, the lord's), 101 (B), 102 (C), 103 (D) on map nodes 210..213 in a row at
 // site columns 0, 10, 20, 30; the route search reaches all four. Clan 4 is the player's
@@ -61,52 +30,18 @@ class TerritoryRouteSearch final : public IMapRouteSearch {
 class GundanTerritoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousSearch_ = SetMapRouteSearch(&search_);
-    previousMode_ = CSystemConfig::GetInstance().GetOptions().GetSetting2(15);
-    CSystemConfig::GetInstance().GetOptions().SetSetting2(15, 0);
     GetHeadlessPresentation().Clear();
-    fixtures::MapGraphBuilder b;
-    std::vector<fixtures::MapGraphBuilder::Handle> vertices;
-    for (std::int32_t i = 0; i < 4; ++i) vertices.push_back(b.AddVertex(210 + i, {i * 100, 0}));
-    for (std::size_t i = 0; i + 1 < vertices.size(); ++i) b.Connect(vertices[i], vertices[i + 1]);
-    const std::vector<std::uint8_t> bytes = b.Build();
-    CMapGraph& graph = CMapGraph::GetInstance();
-    graph.Release();
-    ASSERT_TRUE(graph.BuildFromData(bytes.data(), bytes.size()));
-
-    clan_ = &world_.Seiryoku(4);
-    world_.MakeSeiryokuValid(clan_);
-    clan_->SetPlayer(true);
-    other_ = &world_.Seiryoku(5);
-    world_.MakeSeiryokuValid(other_);
-    lordCorps_ = world_.CorpsOf(clan_);
-    clan_->AddGundan(lordCorps_, false);
-    lordCorps_->SetActive(true);
-    for (std::int32_t i = 0; i < 4; ++i) {
-      CKyoten* base = world_.PlaceKyoten(100 + i, i < 3 ? clan_ : other_);
-      base->SetNodeIndex(210 + i);
-      CShisetsuObj* building = base->GetMainBuilding();
-      building->Place(building->GetShisetsu(), MapPoint{i * 10 * 64, 0}, 0,
-                      CShisetsuObj::kStateStanding, false);
-      world_.RepairMainBuilding(base);
-      base->RefreshPosition();
-      base->GetGundan()->AddMemberBase(base);
-      bases_.push_back(base);
-      search_.reached.push_back(graph.GetElementById(i));
-    }
-    graph.LinkKyotens();
-    lordCorps_->SetHeadquarters(bases_[0]);
-    world_.Bushou(3004).location.SetKyoten(bases_[0]);  // the lord stays at A
+    row_.emplace(world_, 4, 3);
+    ASSERT_TRUE(row_->built);
+    clan_ = row_->clan;
+    other_ = row_->other;
+    lordCorps_ = row_->lordCorps;
+    bases_ = row_->bases;
     // B lies within the radius, C exactly on it.
     const MapPoint a = bases_[0]->GetPosition();
     const MapPoint c = bases_[2]->GetPosition();
     ASSERT_LT(a.x, c.x);
     params_.Set(ParamId::H07_GUNDAN_RADIUS, c.x - a.x).Set(ParamId::H07_GUNDAN_RADIUS_2, 5);
-  }
-  void TearDown() override {
-    CSystemConfig::GetInstance().GetOptions().SetSetting2(15, previousMode_);
-    CMapGraph::GetInstance().Release();
-    SetMapRouteSearch(previousSearch_);
   }
   std::vector<CKyoten*> InRange(const CSeiryoku* clan, const std::vector<CKyoten*>* exclusion,
                                 std::int32_t bonus = 0) {
@@ -114,21 +49,13 @@ class GundanTerritoryTest : public ::testing::Test {
     CollectBasesInRange(bases_[0], bonus, clan, exclusion, out);
     return out;
   }
-  // An officer of the clan residing at the base.
-  CBushou* ResideAt(std::int32_t id, CKyoten* base) {
-    CBushou& officer = world_.Bushou(id);
-    officer.location.SetKyoten(base);
-    base->Residents(0)->push_back(&officer);
-    return &officer;
-  }
+  CBushou* ResideAt(std::int32_t id, CKyoten* base) { return row_->ResideAt(id, base); }
 
   fixtures::TestWorld world_;
   fixtures::ParamOverride params_;
   fixtures::KyotenSourcesDouble sources_;
   fixtures::GameRulesDouble rules_;
-  TerritoryRouteSearch search_;
-  IMapRouteSearch* previousSearch_ = nullptr;
-  std::int32_t previousMode_ = 0;
+  std::optional<fixtures::TerritoryRow> row_;
   CSeiryoku* clan_ = nullptr;
   CSeiryoku* other_ = nullptr;
   CGundan* lordCorps_ = nullptr;
@@ -137,18 +64,18 @@ class GundanTerritoryTest : public ::testing::Test {
 
 TEST_F(GundanTerritoryTest, BasesStrictlyWithinTheRadiusAndReachedByRoadAreInRange) {
   EXPECT_EQ(InRange(clan_, nullptr), (std::vector<CKyoten*>{bases_[0], bases_[1]}));
-  EXPECT_EQ(search_.setupFlags, 0x4802);
-  EXPECT_EQ(search_.setupOrigin, bases_[0]);
-  EXPECT_EQ(search_.from, CMapGraph::GetInstance().GetElementById(0));
-  EXPECT_EQ(search_.lastLimit, 5 * GetDailyMarchLength());
+  EXPECT_EQ(row_->search.setupFlags, 0x4802);
+  EXPECT_EQ(row_->search.setupOrigin, bases_[0]);
+  EXPECT_EQ(row_->search.from, CMapGraph::GetInstance().GetElementById(0));
+  EXPECT_EQ(row_->search.lastLimit, 5 * GetDailyMarchLength());
   // Without a clan every reached base counts; the exclusion list is left out.
   const std::vector<CKyoten*> exclusion = {bases_[1]};
   EXPECT_EQ(InRange(nullptr, &exclusion), (std::vector<CKyoten*>{bases_[0]}));
   // A bonus of 100 % doubles both reaches: C and D come within the radius.
   EXPECT_EQ(InRange(nullptr, nullptr, 100), bases_);
-  EXPECT_EQ(search_.lastLimit, 10 * GetDailyMarchLength());
+  EXPECT_EQ(row_->search.lastLimit, 10 * GetDailyMarchLength());
   // Bases the route search does not reach are out of range, however near.
-  search_.reached.resize(1);
+  row_->search.reached.resize(1);
   EXPECT_EQ(InRange(clan_, nullptr), (std::vector<CKyoten*>{bases_[0]}));
   // A centre off the map has no range.
   world_.SetInactive(bases_[0]);
@@ -159,10 +86,10 @@ TEST_F(GundanTerritoryTest, TerritoryModesWidenOrDropTheRadius) {
   params_.Set(ParamId::GUNDAN_H07ZV_RADIUS_EDIT, 50).Set(ParamId::GUNDAN_H07ZV_RADIUS_EDIT_2, 100);
   CSystemConfig::GetInstance().GetOptions().SetSetting2(15, 1);
   EXPECT_EQ(InRange(clan_, nullptr), (std::vector<CKyoten*>{bases_[0], bases_[1], bases_[2]}));
-  EXPECT_EQ(search_.lastLimit, 10 * GetDailyMarchLength());
+  EXPECT_EQ(row_->search.lastLimit, 10 * GetDailyMarchLength());
   // Mode 2: every base of the clan that lies in a province, without a route search.
   CSystemConfig::GetInstance().GetOptions().SetSetting2(15, 2);
-  search_.reached.clear();
+  row_->search.reached.clear();
   for (std::int32_t node = 210; node <= 212; ++node)
     world_.Record<CMapNode>(node)->SetKuni(world_.World().GetKuni(3));
   world_.Record<CMapNode>(211)->SetKuni(nullptr);
