@@ -4,6 +4,7 @@
 
 #include "game/core/param_table.h"
 #include "game/world/kaisen/kaisen.h"
+#include "game/world/map/map_node.h"
 #include "lib/owinsys/system/process_log.h"
 #include "tests/game/army/army_step_map_fixture.h"
 
