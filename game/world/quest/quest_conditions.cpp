@@ -31,6 +31,9 @@
 
 namespace {
 
+// Codes from here on test the world; the ones below test the event's file state.
+constexpr std::int32_t kFirstWorldCode = 200;
+
 // Operand word i of a record (word 0 the code, word 1 the negate flag).
 std::int32_t Op(const std::byte* record, std::size_t i) { return quest::WordAt(record, 4 * i); }
 
@@ -626,7 +629,6 @@ const QuestFileState* QuestConditionEvaluator::FileState() const {
 
 bool QuestConditionEvaluator::Test(std::int32_t code, const std::byte* r) const {
   if (code == 400) return TestFounderLineage(r);
-  if (code < 200) return TestFileState(FileState(), code, r);
   if (code < 400) return TestGame(code, r);
   if (code < 600) return TestClan(code, r);
   if (code < 900) return TestOfficer(code, r);
@@ -636,40 +638,69 @@ bool QuestConditionEvaluator::Test(std::int32_t code, const std::byte* r) const 
   return TestRecords(code, r);
 }
 
-const std::byte* QuestConditionEvaluator::Evaluate(const std::byte* record,
-                                                   std::int32_t& result) const {
-  result = 0;
-  if (record == nullptr) {
-    result = 1;
-    return nullptr;
+// The file-state codes are tested here rather than in Test: they make up most of what a
+// daily pass evaluates, and the world tests behind Test cost a heavy call each.
+inline const std::byte* QuestConditionEvaluator::EvaluatePlain(const std::byte* record,
+                                                               std::int32_t code,
+                                                               bool& value) const {
+  const std::size_t size = quest::ConditionSize(code);
+  if (size == 0) {
+    value = false;
+    return record;
   }
+  value = code < kFirstWorldCode ? TestFileState(FileState(), code, record) : Test(code, record);
+  return record + size;
+}
+
+const std::byte* QuestConditionEvaluator::EvaluateRecord(const std::byte* record,
+                                                         bool& value) const {
   const std::int32_t code = Op(record, 0);
-  const std::byte* next = record;
+  const std::byte* next = nullptr;
   if (code == quest::kAllOf || code == quest::kAnyOf) {
-    const std::int32_t count = Op(record, 2);
+    // Members after the one that decides the group are skipped through its length.
     const bool allOf = code == quest::kAllOf;
-    bool value = allOf;
+    const std::int32_t count = Op(record, 2);
+    value = allOf;
     const std::byte* at = record + quest::kCompoundHeaderSize;
     for (std::int32_t i = 0; i < count; ++i) {
-      std::int32_t member = 0;
-      at = Evaluate(at, member);
-      if ((member != 0) != allOf) {
+      const std::int32_t memberCode = Op(at, 0);
+      bool member = false;
+      at = memberCode == quest::kAllOf || memberCode == quest::kAnyOf
+               ? EvaluateRecord(at, member)
+               : EvaluatePlain(at, memberCode, member);
+      if (member != allOf) {
         value = !allOf;
         break;
       }
     }
-    result = value ? 1 : 0;
     next = record + quest::kCompoundHeaderSize + 4 * static_cast<std::size_t>(Op(record, 3));
-  } else if (const std::size_t size = quest::ConditionSize(code); size != 0) {
-    result = Test(code, record) ? 1 : 0;
-    next = record + size;
+  } else {
+    next = EvaluatePlain(record, code, value);
   }
-  if (Op(record, 1) != 0) result = result != 0 ? 0 : 1;
+  if (Op(record, 1) != 0) value = !value;
+  return next;
+}
+
+const std::byte* QuestConditionEvaluator::Evaluate(const std::byte* record,
+                                                   std::int32_t& result) const {
+  if (record == nullptr) {
+    result = 1;
+    return nullptr;
+  }
+  bool value = false;
+  const std::byte* next = EvaluateRecord(record, value);
+  result = value ? 1 : 0;
   return next;
 }
 
 bool EvaluateQuestCondition(const std::byte* record) {
   std::int32_t result = 0;
   QuestConditionEvaluator().Evaluate(record, result);
+  return result != 0;
+}
+
+bool EvaluateQuestCondition(const std::byte* record, const QuestFileState* state) {
+  std::int32_t result = 0;
+  QuestConditionEvaluator(state).Evaluate(record, result);
   return result != 0;
 }

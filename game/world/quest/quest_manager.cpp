@@ -306,6 +306,10 @@ std::byte* ReadIntoPool(CQuestPool& pool, const std::string& path, std::uint32_t
 }  // namespace
 
 void CQuestManager::LoadScripts(const QuestScriptRules& rules) {
+  // The lists and the runner point into the released blocks: a second load without a world
+  // load between (a new game after a game) would otherwise list stale events.
+  ClearRunner();
+  for (QuestEventList& list : lists_) list.Reset();
   ReleaseScripts();
   if (rules.tutorialActive) return;
   std::array<std::int32_t, quest::kScriptFiles> held;
@@ -436,8 +440,9 @@ bool CQuestManager::StartNextEvent(QuestEventList& list) {
       return offset != 0 ? block + offset : nullptr;
     };
     currentEvent_ = event;
-    const bool fires = EvaluateQuestCondition(at(quest::kEventConditionA));
-    const bool branch0 = fires && EvaluateQuestCondition(at(quest::kEventConditionB));
+    const QuestFileState* state = &states_[static_cast<std::size_t>(file)];
+    const bool fires = EvaluateQuestCondition(at(quest::kEventConditionA), state);
+    const bool branch0 = fires && EvaluateQuestCondition(at(quest::kEventConditionB), state);
     currentEvent_ = nullptr;
     if (!fires) continue;
     runner_.event = event;
