@@ -532,3 +532,7 @@ void CQuestManager::ProcessRearms() {
 void CheckQuests(std::int32_t sameDay) {
   if (CQuestManager* manager = CQuestManager::Instance()) manager->CheckQuests(sameDay);
 }
+
+void LoadQuestScripts() {
+  if (CQuestManager* manager = CQuestManager::Instance()) manager->LoadScripts();
+}

@@ -259,3 +259,8 @@ class CQuestManager {
 // The type-0 entry under the name the clock and the strategy screen use; nothing without a
 // manager.
 void CheckQuests(std::int32_t sameDay);
+// The scripts of the game just set up or loaded, under the current game's rules (the
+// tutorial's flag, options 9 and 39, the player's house code); nothing without a manager.
+// A load calls it after the world is read; the new-game path is to call it once the
+// scenario's world stands, the player's clan is chosen and the tutorial is reset.
+void LoadQuestScripts();

@@ -1,4 +1,6 @@
 // Quest script file validation and selection, and the quest information table.
+#include "fixtures/world/test_world.h"
+#include "game/save/system_config.h"
 #include "game/world/quest/quest_info_table.h"
 #include "tests/game/world/quest/quest_test_support.h"
 
@@ -190,6 +192,28 @@ TEST(QuestFiles, ALoadListsOnlyTheEventsOfItsOwnFiles) {
   EXPECT_EQ(engine.Manager().GetEventList(0).Count(), 0);
   engine.Manager().CheckQuests(1);
   EXPECT_EQ(engine.Manager().GetRequestCount(), 0);
+}
+
+// The entry of the load and new-game paths takes the game's own rules: option 39 lets
+// file 2 in, the tutorial keeps every file out.
+TEST(QuestFiles, TheGamesEntryLoadsUnderTheGamesRules) {
+  fixtures::TestWorld world;
+  CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
+  const std::int32_t before = options.Get(39);
+  QuestEngine engine;
+  engine.AddScript("a.bsf", ScriptFile(2, 1));
+  options.Set(39, 1);
+  LoadQuestScripts();
+  EXPECT_EQ(engine.Manager().GetScriptFileCount(), 1);
+  options.Set(39, 0);
+  LoadQuestScripts();
+  EXPECT_EQ(engine.Manager().GetScriptFileCount(), 0);
+  options.Set(39, 1);
+  world.SetTutorialRunning(true);
+  LoadQuestScripts();
+  EXPECT_EQ(engine.Manager().GetScriptFileCount(), 0);
+  world.SetTutorialRunning(false);
+  options.Set(39, before);
 }
 
 TEST(QuestFiles, RejectedFilesGiveTheirBlockBack) {
