@@ -72,9 +72,9 @@ bool AreEngaged(const CMapObject* a, const CMapObject* b) {
 }
 
 // Codes 910 and 920: an army unit of the engagement fought over the base (of the clan, when
-// one is given). Without `anyAction` the unit must be pressing an attack: its top action an
-// engagement (kind 4) three levels up its action stack, where an assault on the base puts
-// the engagement it pushes.
+// one is given). Without `anyAction` the unit must be pressing an attack: its current action
+// an engagement (kind 4) in stage 3, the stage being the level of the action stack it stands
+// at (the base entry is level 0).
 bool HasUnitInBaseKaisen(const CKyoten* base, const CSeiryoku* clan, bool anyAction) {
   constexpr std::uint8_t kEngageKind = 4;
   constexpr std::int32_t kAttackDepth = 3;
@@ -430,7 +430,7 @@ bool TestOfficer(std::int32_t code, const std::byte* r) {
       return trigger.unit != nullptr && UnitOf(officer) != trigger.unit;
     }
     case 750: {
-      // The unit's state number is its march state (9 for a unit that has not set out).
+      // The unit's state number is its march state (9 after a reset).
       const CButai* unit = UnitOf(officer);
       return unit != nullptr && unit->GetMarchState() == Op(r, 3);
     }
