@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 class CArchive;
 
@@ -86,6 +87,8 @@ class QuestEventList {
   void Reset();
   // False when the store is full (the event is then not listed).
   bool Insert(std::byte* event);
+  // Replaces the list by the events as Inserts of them in their order would list them.
+  void Build(std::span<std::byte* const> events);
   void Remove(const std::byte* event);
   bool Contains(const std::byte* event) const;
   std::int32_t Count() const { return count_; }
