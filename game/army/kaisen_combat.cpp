@@ -76,14 +76,9 @@ struct CombatSide {
   std::int32_t critical = 0;
 };
 
-// Bit n of the clan's 16-bit flag word; false beyond it.
-bool CombatClanFlag(const CSeiryoku* clan, std::int32_t n) {
-  return n >= 0 && n < 16 && (clan->GetFlags() >> n & 1u) != 0;
-}
-
 bool ClanHasAny(const CSeiryoku* clan, std::initializer_list<std::int32_t> flags) {
   return std::any_of(flags.begin(), flags.end(),
-                     [clan](std::int32_t f) { return CombatClanFlag(clan, f); });
+                     [clan](std::int32_t f) { return clan->TestFlag(f); });
 }
 
 std::int32_t DrawTroopClass(const CombatSide& side) {
@@ -126,7 +121,7 @@ std::int32_t CriticalOf(const CombatSide& side, std::int32_t draw) {
   std::int32_t extra = 0;
   for (std::int32_t flag : order) {
     for (const CSeiryoku* clan : side.clans) {
-      if (!CombatClanFlag(clan, flag)) continue;
+      if (!clan->TestFlag(flag)) continue;
       extra = clan->GetEffect(effect);
       break;
     }
@@ -142,11 +137,11 @@ std::vector<std::int32_t> AttackKindsOf(const CombatSide& side) {
     if (std::find(kinds.begin(), kinds.end(), k) == kinds.end()) kinds.push_back(k);
   };
   for (const CSeiryoku* clan : side.clans)
-    if (CombatClanFlag(clan, 1)) add(side.cavalry && side.guns ? 37 : 38);
+    if (clan->TestFlag(1)) add(side.cavalry && side.guns ? 37 : 38);
   for (const CSeiryoku* clan : side.clans) {
     if (side.cavalry && ClanHasAny(clan, {4, 15, 38})) add(39);
     if (side.guns && ClanHasAny(clan, {9, 15, 25, 11, 10, 18})) add(41);
-    if (!side.cavalry && CombatClanFlag(clan, 38)) add(40);
+    if (!side.cavalry && clan->TestFlag(38)) add(40);
     if (!side.guns && ClanHasAny(clan, {25, 11})) add(42);
   }
   return kinds;

@@ -690,7 +690,7 @@ bool CWorld::LoadGame(std::int32_t slot, const char* name) {
   GetWorldServices().RepairKyotenGundanLinks();
   gameState_->SetJustLoaded(true);
   // The loaded quest states decide which events are listed again.
-  if (CQuestManager* quests = CQuestManager::Instance()) quests->LoadScripts();
+  LoadQuestScripts();
   return true;
 }
 

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr std::uint8_t kMountainSiteFlag = 1u << 2;
-constexpr std::int32_t kClanFlagBits = 16;
 
 CMapNode* KyotenSourceNode(std::int32_t node) {
   const CWorld* world = GetWorld();
@@ -32,8 +31,7 @@ std::int32_t CWorldKyotenSources::GetClanEffect(const CSeiryoku* clan, std::int3
 }
 
 bool CWorldKyotenSources::TestClanFlag(const CSeiryoku* clan, std::int32_t n) {
-  if (clan == nullptr || n < 0 || n >= kClanFlagBits) return false;
-  return (clan->GetFlags() >> n & 1u) != 0;
+  return clan != nullptr && clan->TestFlag(n);
 }
 
 std::int32_t CWorldKyotenSources::GetClanAbilityCounter(const CSeiryoku* clan, std::int32_t i) {

@@ -306,6 +306,9 @@ class CSeiryoku : public CWorldRecord {
 
   // ---- flags
   std::uint16_t GetFlags() const { return flags_; }
+  // Bit n of the flag word. Clan flags are numbered 0..95, but the record keeps only the
+  // 16 bits of its flag word, so the higher ones read false.
+  bool TestFlag(std::int32_t n) const { return n >= 0 && n < 16 && (flags_ >> n & 1u) != 0; }
   bool IsPlayer() const { return (flags_ & kFlagPlayer) != 0; }
   void SetPlayer(bool on) { SetFlag(kFlagPlayer, on); }
   bool IsScriptFlagA() const { return (flags_ & kFlagScriptA) != 0; }

@@ -1,6 +1,7 @@
 // The quest condition evaluator and its tests.
 #include "game/world/quest/quest_conditions.h"
 
+#include "game/army/butai.h"
 #include "game/battle/field_battle.h"
 #include "game/world/bases/chihou.h"
 #include "game/world/bases/kaishuu_design.h"
@@ -10,6 +11,9 @@
 #include "game/world/clans/rengou.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/kaisen/kaisen.h"
+#include "game/world/map/map_node.h"
+#include "game/world/map/map_object_queries.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/quest/quest_format.h"
 #include "game/world/quest/quest_manager.h"
@@ -27,6 +31,9 @@
 
 namespace {
 
+// Codes from here on test the world; the ones below test the event's file state.
+constexpr std::int32_t kFirstWorldCode = 200;
+
 // Operand word i of a record (word 0 the code, word 1 the negate flag).
 std::int32_t Op(const std::byte* record, std::size_t i) { return quest::WordAt(record, 4 * i); }
 
@@ -35,6 +42,55 @@ bool InBattleTrigger() {
   CQuestManager* manager = CQuestManager::Instance();
   return manager != nullptr && manager->GetCurrentRequest() != nullptr &&
          GetFieldBattle().IsFieldBattleRunning();
+}
+
+// The trigger type of an army unit about to leave the map; its first parameter is the unit.
+constexpr std::int32_t kUnitTriggerType = 1;
+
+// The unit of the current army-unit trigger request: `current` is false outside such a
+// request, `unit` null when the unit is not on the map.
+struct QuestTriggerUnit {
+  bool current = false;
+  const CButai* unit = nullptr;
+};
+
+QuestTriggerUnit CurrentTriggerUnit() {
+  const CQuestManager* manager = CQuestManager::Instance();
+  const QuestTriggerRequest* request = manager != nullptr ? manager->GetCurrentRequest() : nullptr;
+  if (request == nullptr || request->type != kUnitTriggerType) return {};
+  const CWorld* world = GetWorld();
+  const CButai* unit = world != nullptr ? world->GetButai(request->param1) : nullptr;
+  return {true, IsActiveMapObject(unit) ? unit : nullptr};
+}
+
+// The usable army unit the officer is in; null when he is in none.
+const CButai* UnitOf(const CBushou* officer) { return officer->GetLocation().GetUsableUnit(); }
+
+// One engagement holds both objects as enemies.
+bool AreEngaged(const CMapObject* a, const CMapObject* b) {
+  return a != nullptr && b != nullptr && a != b && FindEngagementWith(a, b);
+}
+
+// Codes 910 and 920: an army unit of the engagement fought over the base (of the clan, when
+// one is given). Without `anyAction` the unit must be pressing an attack: its current action
+// an engagement (kind 4) in stage 3, the stage being the level of the action stack it stands
+// at (the base entry is level 0).
+bool HasUnitInBaseKaisen(const CKyoten* base, const CSeiryoku* clan, bool anyAction) {
+  constexpr std::uint8_t kEngageKind = 4;
+  constexpr std::int32_t kAttackDepth = 3;
+  const CKaisen* kaisen = FindKaisenOf(base, true);
+  if (kaisen == nullptr) return false;
+  for (auto it = kaisen->ParticipantsBegin(), end = kaisen->ParticipantsEnd(); it != end; ++it) {
+    const CMapObject* object = it->object;
+    if (!IsActiveMapObject(object) || !object->IsButai()) continue;
+    const auto* unit = static_cast<const CButai*>(object);
+    if (clan != nullptr && unit->GetSeiryoku() != clan) continue;
+    const CButaiActionStack& actions = unit->Actions();
+    if (anyAction ||
+        (actions.Top().GetKind() == kEngageKind && actions.GetTopIndex() == kAttackDepth))
+      return true;
+  }
+  return false;
 }
 
 // Effective ability 0 leadership, 1 valour, 2 intelligence, 3 politics; -1 for another.
@@ -186,6 +242,8 @@ bool TestGame(std::int32_t code, const std::byte* r) {
       return state->IsRecordBlocked();
     case 330:
       return CompareValues(date.day, Op(r, 3), Op(r, 2));
+    case 340:
+      return state->IsRecomputeHeld();
     default:
       return false;
   }
@@ -240,6 +298,8 @@ bool TestClan(std::int32_t code, const std::byte* r) {
     }
     case 480:
       return CompareValues(clan->GetInnovation(), Op(r, 4), Op(r, 3));
+    case 490:
+      return clan->TestFlag(Op(r, 3));
     case 500:
     case 510: {
       std::int32_t count = 0;
@@ -323,6 +383,7 @@ bool TestOfficer(std::int32_t code, const std::byte* r) {
   // Status tests also see officers who are not (or no longer) valid records.
   const CBushou* any = world != nullptr ? world->GetBushou(Op(r, 2)) : nullptr;
   if (code == 610) return any != nullptr && static_cast<std::int32_t>(any->status) == Op(r, 3);
+  if (code == 780) return any != nullptr && any->IsGone() && any->GetField45() == Op(r, 3);
   if (code == 820) {
     const CSeiryoku* clan = FindQuestClan(Op(r, 3));
     return any != nullptr && clan != nullptr && any->GetHolderSeiryoku() == clan;
@@ -353,9 +414,36 @@ bool TestOfficer(std::int32_t code, const std::byte* r) {
     }
     case 710:
       return officer->IsHeir();
+    case 720: {
+      const QuestTriggerUnit trigger = CurrentTriggerUnit();
+      const CBushou* member = ResolveQuestOfficer(Op(r, 3));
+      return trigger.unit != nullptr && member != nullptr && UnitOf(member) == trigger.unit &&
+             AreEngaged(UnitOf(officer), trigger.unit);
+    }
     case 730: {
       const std::int32_t ability = Ability(officer, Op(r, 3));
       return CompareValues(ability < 0 ? 0 : ability, Op(r, 5), Op(r, 4));
+    }
+    case 740: {
+      const QuestTriggerUnit trigger = CurrentTriggerUnit();
+      if (!trigger.current) return true;
+      return trigger.unit != nullptr && UnitOf(officer) != trigger.unit;
+    }
+    case 750: {
+      // The unit's state number is its march state (9 after a reset).
+      const CButai* unit = UnitOf(officer);
+      return unit != nullptr && unit->GetMarchState() == Op(r, 3);
+    }
+    case 760:
+      return IsInKaisen(UnitOf(officer));
+    case 770: {
+      const CBushou* other = ResolveQuestOfficer(Op(r, 3));
+      return other != nullptr && AreEngaged(UnitOf(officer), UnitOf(other));
+    }
+    case 800: {
+      const CButai* unit = UnitOf(officer);
+      return unit != nullptr && unit->GetCommander() == officer &&
+             CompareValues(unit->GetSoldiers(), Op(r, 4), Op(r, 3));
     }
     case 810:
       return officer->HasTokusei(Op(r, 3)) == 1;
@@ -365,12 +453,25 @@ bool TestOfficer(std::int32_t code, const std::byte* r) {
 }
 
 bool TestBase(std::int32_t code, const std::byte* r) {
+  if (code == 990) {
+    const CSeiryoku* clan = FindQuestClan(Op(r, 2));
+    const CWorld* world = GetWorld();
+    const CMapNode* node = world != nullptr ? world->GetMapNode(Op(r, 3)) : nullptr;
+    const CKyoten* base = node != nullptr ? node->GetOccupant().GetKyotenRaw() : nullptr;
+    return clan != nullptr && IsActiveMapObject(base) && base->GetSeiryoku() == clan;
+  }
   const CKyoten* base = ResolveQuestBase(Op(r, 2));
   if (base == nullptr) return false;
   switch (code) {
     case 900: {
       const CSeiryoku* clan = FindQuestClan(Op(r, 3));
       return clan != nullptr && base->GetSeiryoku() == clan;
+    }
+    case 910:
+      return HasUnitInBaseKaisen(base, nullptr, Op(r, 3) != 0);
+    case 920: {
+      const CSeiryoku* clan = FindQuestClan(Op(r, 3));
+      return clan != nullptr && HasUnitInBaseKaisen(base, clan, Op(r, 4) != 0);
     }
     case 930:
       return CompareValues(BaseAttribute(base, Op(r, 3)), Op(r, 5), Op(r, 4));
@@ -385,6 +486,16 @@ bool TestBase(std::int32_t code, const std::byte* r) {
       const CKyoten* other = ResolveQuestBase(Op(r, 3));
       return other != nullptr &&
              CompareValues(base->GetSoldiers() - other->GetSoldiers(), Op(r, 5), Op(r, 4));
+    }
+    case 970:
+      return CompareValues(base->GetDefence(), Op(r, 4), Op(r, 3));
+    case 980: {
+      // The map objects attached to a base are the army units on its unit list.
+      const CBushou* officer = ResolveQuestOfficer(Op(r, 3));
+      if (officer == nullptr) return false;
+      for (const CButai* unit : base->Units())
+        if (IsActiveMapObject(unit) && ListContains(unit->GetResidents(), officer)) return true;
+      return false;
     }
     case 1000: {
       const CBushou* officer = ResolveQuestOfficer(Op(r, 3));
@@ -518,7 +629,6 @@ const QuestFileState* QuestConditionEvaluator::FileState() const {
 
 bool QuestConditionEvaluator::Test(std::int32_t code, const std::byte* r) const {
   if (code == 400) return TestFounderLineage(r);
-  if (code < 200) return TestFileState(FileState(), code, r);
   if (code < 400) return TestGame(code, r);
   if (code < 600) return TestClan(code, r);
   if (code < 900) return TestOfficer(code, r);
@@ -528,40 +638,69 @@ bool QuestConditionEvaluator::Test(std::int32_t code, const std::byte* r) const 
   return TestRecords(code, r);
 }
 
-const std::byte* QuestConditionEvaluator::Evaluate(const std::byte* record,
-                                                   std::int32_t& result) const {
-  result = 0;
-  if (record == nullptr) {
-    result = 1;
-    return nullptr;
+// The file-state codes are tested here rather than in Test: they make up most of what a
+// daily pass evaluates, and the world tests behind Test cost a heavy call each.
+inline const std::byte* QuestConditionEvaluator::EvaluatePlain(const std::byte* record,
+                                                               std::int32_t code,
+                                                               bool& value) const {
+  const std::size_t size = quest::ConditionSize(code);
+  if (size == 0) {
+    value = false;
+    return record;
   }
+  value = code < kFirstWorldCode ? TestFileState(FileState(), code, record) : Test(code, record);
+  return record + size;
+}
+
+const std::byte* QuestConditionEvaluator::EvaluateRecord(const std::byte* record,
+                                                         bool& value) const {
   const std::int32_t code = Op(record, 0);
-  const std::byte* next = record;
+  const std::byte* next = nullptr;
   if (code == quest::kAllOf || code == quest::kAnyOf) {
-    const std::int32_t count = Op(record, 2);
+    // Members after the one that decides the group are skipped through its length.
     const bool allOf = code == quest::kAllOf;
-    bool value = allOf;
+    const std::int32_t count = Op(record, 2);
+    value = allOf;
     const std::byte* at = record + quest::kCompoundHeaderSize;
     for (std::int32_t i = 0; i < count; ++i) {
-      std::int32_t member = 0;
-      at = Evaluate(at, member);
-      if ((member != 0) != allOf) {
+      const std::int32_t memberCode = Op(at, 0);
+      bool member = false;
+      at = memberCode == quest::kAllOf || memberCode == quest::kAnyOf
+               ? EvaluateRecord(at, member)
+               : EvaluatePlain(at, memberCode, member);
+      if (member != allOf) {
         value = !allOf;
         break;
       }
     }
-    result = value ? 1 : 0;
     next = record + quest::kCompoundHeaderSize + 4 * static_cast<std::size_t>(Op(record, 3));
-  } else if (const std::size_t size = quest::ConditionSize(code); size != 0) {
-    result = Test(code, record) ? 1 : 0;
-    next = record + size;
+  } else {
+    next = EvaluatePlain(record, code, value);
   }
-  if (Op(record, 1) != 0) result = result != 0 ? 0 : 1;
+  if (Op(record, 1) != 0) value = !value;
+  return next;
+}
+
+const std::byte* QuestConditionEvaluator::Evaluate(const std::byte* record,
+                                                   std::int32_t& result) const {
+  if (record == nullptr) {
+    result = 1;
+    return nullptr;
+  }
+  bool value = false;
+  const std::byte* next = EvaluateRecord(record, value);
+  result = value ? 1 : 0;
   return next;
 }
 
 bool EvaluateQuestCondition(const std::byte* record) {
   std::int32_t result = 0;
   QuestConditionEvaluator().Evaluate(record, result);
+  return result != 0;
+}
+
+bool EvaluateQuestCondition(const std::byte* record, const QuestFileState* state) {
+  std::int32_t result = 0;
+  QuestConditionEvaluator(state).Evaluate(record, result);
   return result != 0;
 }

@@ -76,16 +76,17 @@ CQuestInfoTable* CQuestInfoTable::Instance() { return InfoTableInstance().get();
 
 CQuestInfoTable::CQuestInfoTable(quest::QuestFileLocation location)
     : location_(std::move(location)) {
-  cache_.fill(quest::ClearedInfoRecord());
-  index_.firstRecord.fill(-1);
-  index_.recordCount.fill(0);
-  index_.parentQuest.fill(-1);
-  cacheSlot_.fill(-1);
+  BuildIndex(nullptr, 0);
 }
 
 CQuestInfoTable::~CQuestInfoTable() = default;
 
 void CQuestInfoTable::Load() {
+  // A load that finds no file leaves an empty table, not the index of an earlier file.
+  BuildIndex(nullptr, 0);
+  source_ = -1;
+  sourcePath_.clear();
+  sourceKey_ = 0;
   InfoFile base;
   const std::string basePath = location_.folder + "/" + quest::kQuestInfoFileName;
   if (!OpenInfoFile(base, basePath, 0)) return;

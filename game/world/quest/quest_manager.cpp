@@ -12,6 +12,7 @@
 #include "game/world/tutorial.h"
 #include "game/world/world.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <utility>
@@ -135,6 +136,31 @@ bool QuestEventList::Insert(std::byte* event) {
   nodes_[before].prev = node;
   ++count_;
   return true;
+}
+
+void QuestEventList::Build(std::span<std::byte* const> events) {
+  Reset();
+  const std::size_t n = std::min(events.size(), static_cast<std::size_t>(kCapacity));
+  // Descending priority, equal priorities in the given order: the order n Inserts give,
+  // sorted once instead of walked once per event.
+  std::array<std::uint64_t, kCapacity> keys;
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto priority = static_cast<std::uint32_t>(EventField(events[i], quest::kEventPriority));
+    keys[i] = static_cast<std::uint64_t>(~priority) << 32 | i;
+  }
+  std::sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(n));
+  // Nodes are taken from the free ring in order, as Insert takes them.
+  std::int32_t previous = kHead;
+  for (std::size_t j = 0; j < n; ++j) {
+    const auto node = static_cast<std::int32_t>(j);
+    nodes_[node] = {events[keys[j] & 0xFFFFFFFFu], previous, kHead};
+    nodes_[previous].next = node;
+    nodes_[kHead].prev = node;
+    previous = node;
+  }
+  freeHead_ = static_cast<std::int32_t>(n) % kCapacity;
+  freeCount_ = kCapacity - static_cast<std::int32_t>(n);
+  count_ = static_cast<std::int32_t>(n);
 }
 
 void QuestEventList::Unlink(std::int32_t node) {
@@ -306,6 +332,10 @@ std::byte* ReadIntoPool(CQuestPool& pool, const std::string& path, std::uint32_t
 }  // namespace
 
 void CQuestManager::LoadScripts(const QuestScriptRules& rules) {
+  // The lists and the runner point into the released blocks: a second load without a world
+  // load between (a new game after a game) would otherwise list stale events.
+  ClearRunner();
+  for (QuestEventList& list : lists_) list.Reset();
   ReleaseScripts();
   if (rules.tutorialActive) return;
   std::array<std::int32_t, quest::kScriptFiles> held;
@@ -340,6 +370,9 @@ bool CQuestManager::Insert(std::byte* event) {
 }
 
 void CQuestManager::BuildEventLists() {
+  // Each list takes its events in file and event order, those beyond its capacity dropped.
+  std::array<std::array<std::byte*, QuestEventList::kCapacity>, quest::kTriggerTypes> listed;
+  std::array<std::size_t, quest::kTriggerTypes> counts{};
   for (std::int32_t i = 0; i < quest::kScriptFiles; ++i) {
     const ScriptFile& f = files_[static_cast<std::size_t>(i)];
     if (f.block == nullptr) continue;
@@ -347,9 +380,14 @@ void CQuestManager::BuildEventLists() {
     for (std::int32_t k = 0; k < count; ++k) {
       std::byte* event = EventOf(i, k);
       std::memcpy(event, &i, sizeof i);  // the record learns the file that holds it
-      Insert(event);
+      const std::int32_t type = EventField(event, quest::kEventTrigger);
+      if (type < 0 || type >= quest::kTriggerTypes) continue;
+      std::size_t& n = counts[static_cast<std::size_t>(type)];
+      if (n < QuestEventList::kCapacity) listed[static_cast<std::size_t>(type)][n++] = event;
     }
   }
+  for (std::size_t type = 0; type < lists_.size(); ++type)
+    lists_[type].Build({listed[type].data(), counts[type]});
   for (QuestEventList& list : lists_) {
     std::array<std::byte*, QuestEventList::kCapacity> fired{};
     std::size_t n = 0;
@@ -436,8 +474,9 @@ bool CQuestManager::StartNextEvent(QuestEventList& list) {
       return offset != 0 ? block + offset : nullptr;
     };
     currentEvent_ = event;
-    const bool fires = EvaluateQuestCondition(at(quest::kEventConditionA));
-    const bool branch0 = fires && EvaluateQuestCondition(at(quest::kEventConditionB));
+    const QuestFileState* state = &states_[static_cast<std::size_t>(file)];
+    const bool fires = EvaluateQuestCondition(at(quest::kEventConditionA), state);
+    const bool branch0 = fires && EvaluateQuestCondition(at(quest::kEventConditionB), state);
     currentEvent_ = nullptr;
     if (!fires) continue;
     runner_.event = event;
@@ -526,4 +565,8 @@ void CQuestManager::ProcessRearms() {
 
 void CheckQuests(std::int32_t sameDay) {
   if (CQuestManager* manager = CQuestManager::Instance()) manager->CheckQuests(sameDay);
+}
+
+void LoadQuestScripts() {
+  if (CQuestManager* manager = CQuestManager::Instance()) manager->LoadScripts();
 }

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 class CArchive;
 
@@ -86,6 +87,8 @@ class QuestEventList {
   void Reset();
   // False when the store is full (the event is then not listed).
   bool Insert(std::byte* event);
+  // Replaces the list by the events as Inserts of them in their order would list them.
+  void Build(std::span<std::byte* const> events);
   void Remove(const std::byte* event);
   bool Contains(const std::byte* event) const;
   std::int32_t Count() const { return count_; }
@@ -259,3 +262,8 @@ class CQuestManager {
 // The type-0 entry under the name the clock and the strategy screen use; nothing without a
 // manager.
 void CheckQuests(std::int32_t sameDay);
+// The scripts of the game just set up or loaded, under the current game's rules (the
+// tutorial's flag, options 9 and 39, the player's house code); nothing without a manager.
+// A load calls it after the world is read; the new-game path is to call it once the
+// scenario's world stands, the player's clan is chosen and the tutorial is reset.
+void LoadQuestScripts();

@@ -138,6 +138,7 @@ void CGameState::Reset() {
   std::fill(std::begin(UiFlags), std::end(UiFlags), std::uint8_t{0});
   JustLoaded = 0;
   EndingRunning = 0;
+  RecomputeHold = 0;
   Cleared = 0;
   CommandFlags = 0;
 }

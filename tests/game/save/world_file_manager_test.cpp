@@ -5,6 +5,7 @@
 #include "game/world/tutorial.h"
 
 #include "fixtures/save/temp_cloud.h"
+#include "fixtures/world/quest_files.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/battle/kaisen_resume_store.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -505,6 +507,65 @@ TEST_F(WorldFilesTest, TheQuestAndTutorialSectionsFollowMarkerForty) {
   CQuestManager::Instance()->GetFileState(31)->SetCounter(31, 0);
   ASSERT_TRUE(world_.World().LoadGame(4, nullptr)) << world_.World().GetLastErrorText();
   EXPECT_EQ(CQuestManager::Instance()->GetFileState(31)->GetCounter(31), 0x1234567);
+  CQuestManager::Destroy();
+}
+
+}  // namespace
+
+namespace {
+
+// The quest and tutorial sections of a saved world equal the bytes the fixture writer
+// makes from the same states: they end where the battle resume ring begins.
+TEST_F(WorldFilesTest, TheQuestAndTutorialSectionsEqualTheWrittenGolden) {
+  LoadPlayableScenario();
+  ASSERT_EQ(CQuestManager::Create(), 1);
+  CQuestManager& quests = *CQuestManager::Instance();
+  quests.SetFileLocation({folder_.Path(), nullptr});
+  std::array<fixtures::QuestSavedFileState, 32> golden{};
+  QuestFileState& first = *quests.GetFileState(0);
+  first.SetVariable(0, 5);
+  first.SetCounting(3, true);
+  first.SetCounter(2, 7);
+  golden[0].variables[0] = 5;
+  golden[0].countingMask[0] = 1u | 1u << 3;
+  golden[0].counters[2] = 7;
+  QuestFileState& middle = *quests.GetFileState(17);
+  middle.SetFlag(9, true);
+  middle.SetFired(200, true);
+  middle.SetCounting(0, false);
+  golden[17].flags = 1u << 9;
+  golden[17].firedEvents[6] = 1u << 8;
+  golden[17].countingMask[0] = 0;
+  QuestFileState& last = *quests.GetFileState(31);
+  last.SetVariable(63, -4);
+  last.SetCounting(40, true);
+  last.SetCounter(31, 0x1234567);
+  last.SetFired(0, true);
+  golden[31].variables[63] = -4;
+  golden[31].countingMask[1] = 1u << 8;
+  golden[31].counters[31] = 0x1234567;
+  golden[31].firedEvents[0] = 1;
+  // A game saved at tutorial step 12 with step 13 armed.
+  std::array<std::int32_t, 3> tutorialWords = {1, 12, 13};
+  CArchive tutorialIn;
+  ASSERT_TRUE(tutorialIn.OpenFixedBuffer(tutorialWords.data(), 12, CArchive::kModeLoad, false));
+  ASSERT_TRUE(world_.World().GetTutorial().Serialize(tutorialIn));
+  const std::vector<std::byte> expected =
+      fixtures::WriteQuestSaveSections(golden, fixtures::TutorialSavedState{1, 12, 13});
+  ASSERT_EQ(expected.size(), 4 + 13'696 + 4 + 12 + 4u);
+
+  ASSERT_EQ(SaveToSlot(5), 0);
+  const std::vector<std::uint8_t> body = ExpandedSaveBody("savedaZVEN05.h07");
+  std::vector<std::uint8_t> tail(64 * 1024);
+  CArchive tailArchive(kWorldDataVersion);
+  ASSERT_TRUE(tailArchive.OpenFixedBuffer(tail.data(), static_cast<std::int32_t>(tail.size()),
+                                          CArchive::kModeSave, false));
+  CWorldFileManager::SerializeTail(tailArchive);
+  constexpr std::size_t kEmptyRingBytes = 16 * 165 + 4;
+  const std::size_t ring =
+      body.size() - static_cast<std::size_t>(tailArchive.GetPosition()) - kEmptyRingBytes;
+  ASSERT_GE(ring, expected.size());
+  EXPECT_EQ(std::memcmp(body.data() + ring - expected.size(), expected.data(), expected.size()), 0);
   CQuestManager::Destroy();
 }
 

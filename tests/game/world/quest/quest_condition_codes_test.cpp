@@ -1,11 +1,14 @@
 // The condition codes on clans, officers, bases, relations, tribes and the field battle, one
 // row per case on a small world of two clans.
 #include "fixtures/world/test_world.h"
+#include "game/army/butai.h"
 #include "game/battle/field_battle.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/kaisen/kaisen.h"
+#include "game/world/map/map_node.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/quest/quest_conditions.h"
 #include "game/world/tribes/kokujin.h"
@@ -283,4 +286,130 @@ TEST(QuestConditionCodes, FieldBattleTests) {
     EXPECT_EQ(EvalCode(c.record), 0) << c.name << " outside a pass";
     EXPECT_EQ(FiresInPass(c.record), c.expected) << c.name;
   }
+}
+
+namespace {
+
+// Whether the condition lets a type-1 event fire in the pass of an army-unit trigger for
+// the unit.
+bool FiresInUnitPass(const QuestWords& condition, std::int32_t unit) {
+  quest_test::QuestEngine engine;
+  fixtures::QuestEventDesc event = quest_test::FlagEvent(31, 0, 1);
+  event.conditionA = condition;
+  fixtures::QuestScriptDesc desc;
+  desc.events = {event};
+  engine.AddScript("u.bsf", desc);
+  engine.Load();
+  engine.Manager().PushTriggerRequest(1, unit, -1);
+  engine.Manager().RunTriggerPass();
+  return engine.Manager().GetFileState(0)->TestFlag(31);
+}
+
+enum class Evaluated { Alone, InUnitPass };
+
+struct UnitCodeCase {
+  std::string name;
+  QuestWords record;
+  Evaluated where;
+  bool expected;
+};
+
+}  // namespace
+
+// The codes on the game state's processing flag, clan flags, army units and their
+// engagements, departures, siege endurance, units at a base and map nodes. Unit 5 of the
+// player's clan (commander: the lord, 3,000 soldiers, march state 2) fights unit 6 of the
+// rival (officer 11) in the field and besieges the rival's base 2, its top action an
+// engagement three levels up its stack; officer 12 is gone with departure reason 2.
+TEST(QuestConditionCodes, UnitEngagementAndStateTests) {
+  ConditionWorld w;
+  CBushou& lord = w.Lord();
+  CBushou& rivalLord = w.World().Bushou(11);
+  CButai* unit = w.World().PlaceButai(5, &w.Player());
+  CButai* enemy = w.World().PlaceButai(6, &w.Rival());
+  unit->Officers() = {&lord};
+  lord.SetLocationButai(unit);
+  enemy->Officers() = {&rivalLord};
+  rivalLord.SetLocationButai(enemy);
+  unit->SetSoldiers(3000);
+  unit->SetMarchState(2);
+  w.World().Contract().JoinKaisen(unit, 0);
+  w.World().Contract().JoinKaisen(enemy, 0);
+  w.Other().Units().push_back(enemy);
+  for (const std::uint8_t kind : {1, 6, 4}) unit->Actions().Push(kind, CEntityRef(), 0);
+  CKaisen* siege = GetKaisenManager().CreateKaisen();
+  ASSERT_NE(siege, nullptr);
+  siege->SetKyoten(&w.Other());
+  siege->AddParticipant(&w.Other());
+  siege->AddParticipant(unit);
+  CBushou& gone = w.World().Bushou(12);
+  gone.status = BushouStatus::Gone;
+  gone.SetField45(2);
+  w.Player().SetPolicyGate1(true);  // flag bit 8
+  CMapNode* node = w.World().World().GetMapNode(40);
+  node->SetOccupantKyoten(&w.Other());
+  const std::vector<UnitCodeCase> cases = {
+      {"340 flag clear", QuestCondition(340, {}), Evaluated::Alone, false},
+      {"490 bit 8", QuestCondition(490, {7, 8}), Evaluated::Alone, true},
+      {"490 bit 9", QuestCondition(490, {7, 9}), Evaluated::Alone, false},
+      {"490 bit beyond the flag word", QuestCondition(490, {7, 40}), Evaluated::Alone, false},
+      {"490 unknown clan", QuestCondition(490, {99, 8}), Evaluated::Alone, false},
+      {"720 outside a unit trigger", QuestCondition(720, {10, 11}), Evaluated::Alone, false},
+      {"720 member of the trigger's unit, engaged", QuestCondition(720, {10, 11}),
+       Evaluated::InUnitPass, true},
+      {"720 officer of the trigger's unit itself", QuestCondition(720, {11, 11}),
+       Evaluated::InUnitPass, false},
+      {"720 member not in the trigger's unit", QuestCondition(720, {11, 10}), Evaluated::InUnitPass,
+       false},
+      {"740 without a trigger", QuestCondition(740, {10}), Evaluated::Alone, true},
+      {"740 another unit's officer", QuestCondition(740, {10}), Evaluated::InUnitPass, true},
+      {"740 the trigger's own officer", QuestCondition(740, {11}), Evaluated::InUnitPass, false},
+      {"750 march state", QuestCondition(750, {10, 2}), Evaluated::Alone, true},
+      {"750 another state", QuestCondition(750, {10, 9}), Evaluated::Alone, false},
+      {"750 officer in no unit", QuestCondition(750, {12, 2}), Evaluated::Alone, false},
+      {"760 unit engaged", QuestCondition(760, {10}), Evaluated::Alone, true},
+      {"760 officer in no unit", QuestCondition(760, {13}), Evaluated::Alone, false},
+      {"770 engaged with each other", QuestCondition(770, {10, 11}), Evaluated::Alone, true},
+      {"770 one officer in no unit", QuestCondition(770, {10, 13}), Evaluated::Alone, false},
+      {"780 gone for reason 2", QuestCondition(780, {12, 2}), Evaluated::Alone, true},
+      {"780 another reason", QuestCondition(780, {12, 1}), Evaluated::Alone, false},
+      {"780 not gone", QuestCondition(780, {10, 0}), Evaluated::Alone, false},
+      {"800 commander's soldiers", QuestCondition(800, {10, 3, 3000}), Evaluated::Alone, true},
+      {"800 above", QuestCondition(800, {10, 4, 3000}), Evaluated::Alone, false},
+      {"910 unit pressing the attack", QuestCondition(910, {2, 0}), Evaluated::Alone, true},
+      {"910 no engagement at the base", QuestCondition(910, {1, 1}), Evaluated::Alone, false},
+      {"920 unit of the clan", QuestCondition(920, {2, 7, 0}), Evaluated::Alone, true},
+      {"920 no unit of the clan", QuestCondition(920, {2, 8, 1}), Evaluated::Alone, false},
+      {"920 unknown clan", QuestCondition(920, {2, 99, 1}), Evaluated::Alone, false},
+      {"970 full siege endurance", QuestCondition(970, {2, 2, w.Other().GetDefence()}),
+       Evaluated::Alone, true},
+      {"970 below", QuestCondition(970, {2, 0, w.Other().GetDefence()}), Evaluated::Alone, false},
+      {"980 officer of a unit of the base", QuestCondition(980, {2, 11}), Evaluated::Alone, true},
+      {"980 officer of another unit", QuestCondition(980, {2, 10}), Evaluated::Alone, false},
+      {"990 node of the clan's base", QuestCondition(990, {8, 40}), Evaluated::Alone, true},
+      {"990 another clan", QuestCondition(990, {7, 40}), Evaluated::Alone, false},
+      {"990 node without a base", QuestCondition(990, {8, 41}), Evaluated::Alone, false},
+  };
+  for (const UnitCodeCase& c : cases) {
+    const bool fired = c.where == Evaluated::Alone ? EvalCode(c.record) == 1
+                                                   : FiresInUnitPass(c.record, enemy->GetIndex());
+    EXPECT_EQ(fired, c.expected) << c.name;
+  }
+
+  // A unit the trigger names that has left the map: no officer is outside it, nobody in it.
+  w.World().SetInactive(enemy);
+  EXPECT_FALSE(FiresInUnitPass(QuestCondition(740, {10}), 6));
+  EXPECT_FALSE(FiresInUnitPass(QuestCondition(720, {10, 11}), 6));
+  w.World().SetActive(enemy);
+  // Without the engagement on top three levels up only any action counts.
+  unit->Actions().Pop();
+  EXPECT_EQ(EvalCode(QuestCondition(910, {2, 0})), 0);
+  EXPECT_EQ(EvalCode(QuestCondition(910, {2, 1})), 1);
+  unit->Actions().Push(5, CEntityRef(), 0);
+  EXPECT_EQ(EvalCode(QuestCondition(910, {2, 0})), 0);
+  // Not the commander: no soldier test.
+  unit->Officers() = {&w.World().Bushou(13), &lord};
+  EXPECT_EQ(EvalCode(QuestCondition(800, {10, 3, 0})), 0);
+  w.World().GameState().SetRecomputeHeld(true);
+  EXPECT_EQ(EvalCode(QuestCondition(340, {})), 1);
 }

@@ -47,9 +47,15 @@ class QuestInfoDialogTest : public ::testing::Test {
       records.push_back(r);
       return &records.back();
     };
-    add(3, 1, -1);
+    auto target = [](quest::QuestInfoRecord* r, std::int32_t node) {
+      r->targetKind = 0;
+      r->targetId = node;
+    };
+    target(add(3, 1, -1), 55);
     add(4, 3, -1);
-    add(5, 0, -1)->deadlineMonthOrDays = 45;
+    quest::QuestInfoRecord* five = add(5, 0, -1);
+    five->deadlineMonthOrDays = 45;
+    target(five, 77);
     add(6, 0, 5);
     add(7, 0, 5);
     add(8, 0, 5);
@@ -88,7 +94,13 @@ TEST_F(QuestInfoDialogTest, QuittingEndsTheQuestAndItsOpenChildren) {
   Game().SetQuestState(5, 1);
   Game().SetQuestState(6, 1);
   Game().SetQuestState(8, 2);
+  Game().SetQuestState(3, 1);
+  Game().RebuildQuestTargets();
+  ASSERT_EQ(Game().QuestTargetNodes[1], 77);
   ASSERT_TRUE(QuitQuest(5));
+  // The map targets are rebuilt without the quitted quest's.
+  EXPECT_EQ(Game().QuestTargetNodes[0], 55);
+  EXPECT_EQ(Game().QuestTargetNodes[1], -1);
   EXPECT_EQ(Game().GetQuestState(5), 4);
   EXPECT_EQ(Game().GetQuestState(6), 4);
   EXPECT_EQ(Game().GetQuestState(7), 4);

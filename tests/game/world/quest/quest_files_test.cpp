@@ -1,7 +1,10 @@
 // Quest script file validation and selection, and the quest information table.
+#include "fixtures/world/test_world.h"
+#include "game/save/system_config.h"
 #include "game/world/quest/quest_info_table.h"
 #include "tests/game/world/quest/quest_test_support.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -174,6 +177,43 @@ TEST(QuestFiles, TheTutorialLoadsNothing) {
   EXPECT_EQ(engine.Manager().GetScriptFileCount(), 0);
   for (std::int32_t type = 0; type < 3; ++type)
     EXPECT_EQ(engine.Manager().GetEventList(type).Count(), 0);
+}
+
+// Loading again lists the events of the files loaded now, not those of the blocks given back.
+TEST(QuestFiles, ALoadListsOnlyTheEventsOfItsOwnFiles) {
+  QuestEngine engine;
+  engine.AddScript("a.bsf", ScriptFile(2, 1));
+  engine.Load();
+  engine.Load();
+  EXPECT_EQ(engine.Manager().GetEventList(0).Count(), 1);
+  QuestScriptRules rules = OpenRules();
+  rules.tutorialActive = true;
+  engine.Load(rules);
+  EXPECT_EQ(engine.Manager().GetEventList(0).Count(), 0);
+  engine.Manager().CheckQuests(1);
+  EXPECT_EQ(engine.Manager().GetRequestCount(), 0);
+}
+
+// The entry of the load and new-game paths takes the game's own rules: option 39 lets
+// file 2 in, the tutorial keeps every file out.
+TEST(QuestFiles, TheGamesEntryLoadsUnderTheGamesRules) {
+  fixtures::TestWorld world;
+  CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
+  const std::int32_t before = options.Get(39);
+  QuestEngine engine;
+  engine.AddScript("a.bsf", ScriptFile(2, 1));
+  options.Set(39, 1);
+  LoadQuestScripts();
+  EXPECT_EQ(engine.Manager().GetScriptFileCount(), 1);
+  options.Set(39, 0);
+  LoadQuestScripts();
+  EXPECT_EQ(engine.Manager().GetScriptFileCount(), 0);
+  options.Set(39, 1);
+  world.SetTutorialRunning(true);
+  LoadQuestScripts();
+  EXPECT_EQ(engine.Manager().GetScriptFileCount(), 0);
+  world.SetTutorialRunning(false);
+  options.Set(39, before);
 }
 
 TEST(QuestFiles, RejectedFilesGiveTheirBlockBack) {
@@ -353,6 +393,61 @@ TEST_F(QuestInfoTableTest, ContentReplacesTheBaseOnlyWhenNewer) {
   CQuestInfoTable& table = Open();
   EXPECT_EQ(table.GetSource(), 10);
   EXPECT_STREQ(table.GetTitle(5), "newer");
+}
+
+// Mutations of a sound information file: every mutant is indexed or refused, and every read
+// of a quest it indexes stays inside its record, with its texts terminated there.
+TEST_F(QuestInfoTableTest, MutatedInformationFilesAreIndexedOrRefused) {
+  std::vector<quest::QuestInfoRecord> records;
+  for (const std::int32_t q : {0, 5, 6, 2047}) {
+    auto group = Group(q, q == 5 ? 3 : 1);
+    records.insert(records.end(), group.begin(), group.end());
+  }
+  records[1].targetKind = 0;
+  fixtures::SetInfoText(records[1].title, sizeof records[1].title, "five");
+  const std::vector<std::byte> sound = fixtures::WriteQuestInfoFile(1, records);
+  std::uint32_t random = 54321;
+  auto next = [&random] { return random = random * 1103515245u + 12345u; };
+  int indexed = 0;
+  CQuestInfoTable table({folder_.Path(), nullptr});
+  for (int i = 0; i < 10'000; ++i) {
+    std::vector<std::byte> file = sound;
+    const int flips = 1 + static_cast<int>(next() >> 28) % 4;
+    for (int f = 0; f < flips; ++f) {
+      // Every fourth flip lands in the header or a record's id and category.
+      const std::size_t at = next() % 4 == 0 ? (next() >> 8) % 16 : (next() >> 8) % file.size();
+      file[at] = static_cast<std::byte>(next() >> 24);
+    }
+    if (next() % 16 == 0) file.resize((next() >> 8) % file.size());
+    // Removed first: renaming over an existing file makes the file system flush it.
+    const std::string path = folder_.Path() + "/QuestInfo.bqi";
+    std::remove(path.c_str());
+    ASSERT_TRUE(fixtures::WriteQuestFile(path, file));
+    table.Load();
+    // The quests the mutant can index are the ids its records hold.
+    bool any = false;
+    for (std::size_t at = quest::kInfoHeaderSize; at + 4 <= file.size();
+         at += quest::kInfoRecordSize) {
+      const std::int32_t q = WordOf(file, at);
+      const std::int32_t n = table.GetRecordCount(q);
+      if (n == 0) continue;
+      any = true;
+      // Every mutant is indexed; the records of every fourth are read (each read opens the
+      // file again).
+      if (i % 4 != 0) continue;
+      ASSERT_LT(std::strlen(table.GetTitle(q)), quest::kInfoTitleSize) << i;
+      ASSERT_LT(std::strlen(table.GetDescription(q)), quest::kInfoDescriptionSize) << i;
+      const std::int32_t lines = table.CountLineTextsA(q);
+      ASSERT_LE(lines, n) << i;
+      ASSERT_LE(table.CountLineTextsB(q), n) << i;
+      ASSERT_LE(table.CountTargets(q), n) << i;
+      for (std::int32_t j = 0; j < lines; ++j)
+        ASSERT_LT(std::strlen(table.GetLineTextA(q, j)), quest::kInfoLineSize) << i;
+    }
+    indexed += any ? 1 : 0;
+  }
+  EXPECT_GT(indexed, 0);
+  EXPECT_LT(indexed, 10'000);
 }
 
 TEST_F(QuestInfoTableTest, TheWorldsQuestSlotsReadTheTable) {

@@ -6,7 +6,10 @@
 #include "game/world/sim_presentation.h"
 #include "tests/game/world/quest/quest_test_support.h"
 
+#include <array>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -301,6 +304,46 @@ TEST(QuestPass, PendingBaseActionsRunOnceAtThePassEnd) {
   engine.Manager().CheckQuests(1);
   const std::vector<std::pair<std::int32_t, std::int32_t>> expected = {{50, 38}, {44, -5}};
   EXPECT_EQ(host.calls, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// Building a list at once orders it as inserting its events one by one does: by descending
+// priority (unsigned), equal priorities in their order, nothing beyond the capacity.
+TEST(QuestEventLists, BuildingOrdersAsInsertingDoes) {
+  const std::vector<std::uint32_t> priorities = {5, 9, 5, 0, 9, 3, 0x80000000u, 5};
+  std::vector<std::array<std::int32_t, 10>> records(priorities.size());
+  std::vector<std::byte*> events;
+  for (std::size_t i = 0; i < priorities.size(); ++i) {
+    records[i][3] = static_cast<std::int32_t>(priorities[i]);
+    events.push_back(reinterpret_cast<std::byte*>(records[i].data()));
+  }
+  auto inserted = std::make_unique<QuestEventList>();
+  auto built = std::make_unique<QuestEventList>();
+  inserted->Reset();
+  for (std::byte* event : events) inserted->Insert(event);
+  built->Build(events);
+  auto order = [](const QuestEventList& list) {
+    std::vector<const std::byte*> out;
+    list.ForEach([&out](const std::byte* event) { out.push_back(event); });
+    return out;
+  };
+  EXPECT_EQ(order(*built), order(*inserted));
+  EXPECT_EQ(order(*built).front(), events[6]);
+  EXPECT_EQ(built->Count(), 8);
+  // Both go on from the same free nodes.
+  built->Remove(events[1]);
+  inserted->Remove(events[1]);
+  built->Insert(events[1]);
+  inserted->Insert(events[1]);
+  EXPECT_EQ(order(*built), order(*inserted));
+
+  const std::vector<std::byte*> many(QuestEventList::kCapacity + 5, events[0]);
+  built->Build(many);
+  EXPECT_EQ(built->Count(), QuestEventList::kCapacity);
+  EXPECT_FALSE(built->Insert(events[1]));
 }
 
 }  // namespace

@@ -591,6 +591,31 @@ TEST_F(QuestWorldCommandsTest, TheTerritoryExchangeLeavesEachClanABase) {
   east->Bases().clear();
 }
 
+// Scripts 1, 3, 4 and 5 give the clans of their house codes alternative names; other clans
+// keep theirs, and script 6 does nothing.
+TEST_F(QuestWorldCommandsTest, ScenarioScriptsGiveTheirClansTheAlternativeNames) {
+  services_.alternativeNames = {"Alt0", "Alt1", "Alt2", "Alt3", "Alt4", "Alt5", "Alt6"};
+  struct Case {
+    std::int32_t script;
+    std::int32_t houseA, houseB;
+    const char* nameA;
+    const char* nameB;
+  };
+  const Case cases[] = {
+      {1, 37, 61, "Alt2", "Alt3"}, {1, 61, 99, "Alt3", "B"},   {3, 975, 37, "Alt4", "B"},
+      {4, 11, 201, "A", "Alt5"},   {5, 860, 201, "Alt6", "B"}, {6, 37, 61, "A", "B"},
+  };
+  for (const Case& c : cases) {
+    clanA->SetHouseCode(c.houseA);
+    clanB->SetHouseCode(c.houseB);
+    clanA->SetName("A");
+    clanB->SetName("B");
+    QuestRunScenarioScript(World(), c.script);
+    EXPECT_STREQ(clanA->GetRawName(), c.nameA) << c.script << " " << c.houseA;
+    EXPECT_STREQ(clanB->GetRawName(), c.nameB) << c.script << " " << c.houseB;
+  }
+}
+
 TEST_F(QuestWorldCommandsTest, OtherScenarioScriptsNeedTheirNames) {
   clanB->SetHouseCode(975);
   const std::string before = clanB->GetRawName();
