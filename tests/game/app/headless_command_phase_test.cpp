@@ -96,6 +96,8 @@ class HeadlessCommandPhaseTest : public HeadlessScenarioTest {
 
 TEST_F(HeadlessCommandPhaseTest, TheFirstAndSecondPhasesRunTheirWorldStepsInOrder) {
   CHeadlessGame game;
+  // A question of the played month that the phase does not ask.
+  GetHeadlessPresentation().ScriptAnswer(16901, 0, 100);
   ASSERT_TRUE(game.StartFromScenario(1, fixtures::kPlayableClanPlayer)) << game.GetError();
   const std::size_t bases = GetWorld()->GetKyotenList().size();
   {
@@ -112,8 +114,10 @@ TEST_F(HeadlessCommandPhaseTest, TheFirstAndSecondPhasesRunTheirWorldStepsInOrde
   EXPECT_EQ(log.steps, (std::vector<std::string>{"assign notify", "workers", "develop",
                                                  "refresh all after the turns", "autosave"}));
   ASSERT_EQ(log.developments.size(), 3 * bases);
+  const std::vector<CKyoten*> list(GetWorld()->GetKyotenList().begin(),
+                                   GetWorld()->GetKyotenList().end());
   for (std::size_t i = 0; i < log.developments.size(); ++i) {
-    EXPECT_EQ(log.developments[i].base, GetWorld()->GetKyotenList()[i / 3]);
+    EXPECT_EQ(log.developments[i].base, list[i / 3]);
     EXPECT_EQ(log.developments[i].kind, static_cast<std::int32_t>(i % 3));
   }
   ASSERT_NE(GetMainGameScene(), nullptr);
