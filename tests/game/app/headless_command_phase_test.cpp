@@ -14,6 +14,7 @@
 
 #include "fixtures/world/scenario_builder.h"
 #include "game/command/phase/command_phase_rules.h"
+#include "game/command/phase/phase_start_events.h"
 #include "game/command_phase_scene.h"
 #include "game/core/scene_types.h"
 #include "game/main_game_scene.h"
@@ -138,6 +139,47 @@ TEST_F(HeadlessCommandPhaseTest, AWatchedPhaseOnlyDevelopsAndTwoRunsSaveAlike) {
     ASSERT_TRUE(game.SaveSlot(slot)) << game.GetError();
   }
   ExpectSlotsOneAndTwoAlike();
+}
+
+// The advice flags ride in the save; a game loaded into its command phase resumes it without
+// the greeting, the reports and the offers, and the phase clears the resumed flag.
+TEST_F(HeadlessCommandPhaseTest, ALoadedPhaseResumesWithoutItsStartAndKeepsTheAdviceFlags) {
+  GetHeadlessPresentation().ScriptAnswer(16901, 0, 100);
+  bool hold = true;
+  SetCommandPhaseHook(CommandPhaseStep::kPlayerScript, [&] { return !hold; });
+  {
+    CHeadlessGame game;
+    ASSERT_TRUE(game.StartFromScenario(1, fixtures::kPlayableClanPlayer)) << game.GetError();
+    for (int i = 0; i < 40 && game.GetCurrentSceneType() != scene_type::kStrategy; ++i)
+      ASSERT_TRUE(game.RunFrame()) << game.GetError();
+    ASSERT_TRUE(game.RunFrames(4)) << game.GetError();
+    ASSERT_EQ(game.GetCurrentSceneType(), scene_type::kStrategy);
+    CGameState& state = *GetWorld()->GetGameState();
+    for (PhaseAdvice advice : {PhaseAdvice::kConstruction, PhaseAdvice::kPolicy,
+                               PhaseAdvice::kRenovation, PhaseAdvice::kNationalPower})
+      SetAdviceGiven(state, advice);
+    state.SetMonthReport(1, true);
+    ASSERT_TRUE(game.SaveSlot(3)) << game.GetError();
+  }
+  GetWorld()->GetGameState()->Reset();
+  GetHeadlessPresentation().Clear();
+  GetHeadlessPresentation().ScriptAnswer(16901, 0, 100);
+  hold = false;
+  CHeadlessGame game;
+  PhaseStepLog log;
+  ASSERT_TRUE(game.StartFromSave(3)) << game.GetError();
+  const CGameState& state = *GetWorld()->GetGameState();
+  EXPECT_TRUE(state.IsResumed());
+  for (PhaseAdvice advice : {PhaseAdvice::kConstruction, PhaseAdvice::kPolicy,
+                             PhaseAdvice::kRenovation, PhaseAdvice::kNationalPower})
+    EXPECT_TRUE(IsAdviceGiven(state, advice));
+  RunThroughPhase(game, 1);
+  EXPECT_FALSE(state.IsResumed());
+  EXPECT_TRUE(log.steps.empty()) << ::testing::PrintToString(log.steps);
+  for (const CRecordingPresentation::Message& m : GetHeadlessPresentation().messages) {
+    EXPECT_NE(m.msgId, phase_msg::kGreeting);
+    EXPECT_NE(m.msgId, phase_msg::kReport1Title);
+  }
 }
 
 }  // namespace
