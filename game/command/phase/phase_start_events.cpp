@@ -2,16 +2,25 @@
 #include "game/command/phase/phase_start_events.h"
 
 #include "game/ai/diplomacy/clan_relations.h"
+#include "game/command/domestic/kaishuu_candidates.h"
+#include "game/command/domestic/kenchiku_candidates.h"
+#include "game/command/domestic/kenchiku_order.h"
 #include "game/command/strategy/command_reports.h"
 #include "game/core/param_table.h"
 #include "game/core/scene_types.h"
+#include "game/world/bases/kaishuu_design.h"
+#include "game/world/bases/kukaku.h"
+#include "game/world/bases/kuni_neighbourhood.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/shisetsu.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seisaku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_evaluation.h"
 #include "game/world/map/map_object.h"
 #include "game/world/map/map_object_queries.h"
+#include "game/world/orders/meirei.h"
+#include "game/world/record_table.h"
 #include "game/world/rules/clans/clan_ties.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/front_line_refresh.h"
@@ -20,6 +29,7 @@
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -36,6 +46,21 @@ constexpr std::int32_t kPolicyAdviceHelpPage = 6;
 constexpr std::int32_t kPolicyAdviceOpening = 16866;
 constexpr std::int32_t kPolicyAdviceStance[] = {16867, 16868, 16869};
 constexpr std::int32_t kPolicyAdviceClosing = 16870;
+constexpr std::int32_t kConstructionAdviceMonths = 5;
+constexpr std::int32_t kConstructionAdviceHelpPage = 8;
+constexpr std::int32_t kConstructionAdviceBase = 16864;
+constexpr std::int32_t kConstructionAdviceKinds = 16865;
+constexpr std::int32_t kConstructionOrderKind = 8;
+constexpr std::int32_t kDistrictChangeOrderKind = 13;
+// A facility of this grade or below does not count as production already built.
+constexpr std::int32_t kConstructionAdviceGrade = 1;
+// Base flag 0x2000 chooses the second crop facility.
+constexpr std::int32_t kConstructionCropFlagBit = 13;
+constexpr std::int32_t kRenovationAdviceMonths = 7;
+constexpr std::int32_t kRenovationAdviceHelpPage = 61;
+constexpr std::int32_t kRenovationAdviceMsgs[] = {16917, 16918, 16919};
+constexpr std::int32_t kRenovationOrderKind = 15;
+constexpr std::int32_t kCastleParts = 7;
 constexpr std::int32_t kRenewalSound = 15;
 constexpr std::array<std::int32_t, 3> kRenewalTermMonths = {6, 12, 24};
 constexpr std::array<ParamId, 3> kRenewalCosts = {ParamId::GAIKOU_H07_COMMAND_DOUMEI0,
@@ -73,6 +98,65 @@ std::int64_t ConscriptionDistance2(MapPoint a, MapPoint b) {
   return dx * dx + dy * dy;
 }
 
+// The corps can pay the amount from its gold.
+bool CanGundanAffordGold(const CGundan* corps, std::int32_t amount) {
+  return corps->GetGold() >= amount;
+}
+
+bool CorpsRunsOrderOfKind(const CGundan* corps, std::int32_t kind) {
+  for (auto it = corps->BaseOrdersBegin(); it != corps->BaseOrdersEnd(); ++it)
+    if (*it != nullptr && (*it)->GetKind() == kind) return true;
+  return false;
+}
+
+bool BaseRunsOrderOfKind(const CKyoten* base, std::int32_t kind) {
+  return std::any_of(
+      base->AwayOrders().begin(), base->AwayOrders().end(),
+      [kind](const CMeirei* order) { return order != nullptr && order->GetKind() == kind; });
+}
+
+// The highest gold cost among the district facility kinds 9..50.
+std::int32_t MaxShisetsuCost() {
+  std::int32_t most = 0;
+  for (std::int32_t k = CShisetsu::kFirstFacilityKind; k <= CShisetsu::kLastFacilityKind; ++k)
+    if (const CShisetsu* kind = GetWorld()->GetShisetsu(k); IsValidRecord(kind))
+      most = std::max(most, GetShisetsuGoldCost(kind));
+  return most;
+}
+
+// The highest gold cost of all renovation designs.
+std::int32_t MaxKaishuuDesignCost() {
+  std::int32_t most = 0;
+  for (std::int32_t id = 0; id < GetRecordTableCount(RecordTable::KaishuuDesign); ++id)
+    if (const CKaishuuDesign* design = GetWorld()->GetKaishuuDesign(id); design != nullptr)
+      most = std::max(most, design->GetGoldCost());
+  return most;
+}
+
+// A production facility above the lowest grade stands at one of the corps' bases.
+bool HasGradedFacility(const CGundan* corps) {
+  for (const CKyoten* base : corps->MemberBases()) {
+    if (base == nullptr) continue;
+    for (std::int32_t d = 0; d < CKyoten::kDistrictCount; ++d) {
+      const CShisetsu* kind = base->District(d).facility.GetKindRecord();
+      if (IsValidRecord(kind) && kind->Grade > kConstructionAdviceGrade) return true;
+    }
+  }
+  return false;
+}
+
+// A successor of one of the base's installed designs costs above 0 and below the most.
+bool HasCheaperKaishuuSuccessor(const CKyoten* base, std::int32_t most) {
+  for (std::int32_t slot = 0; slot < kCastleParts; ++slot) {
+    GameList<CKaishuuDesign*> successors;
+    CollectKaishuuSuccessors(successors, base->GetDesign(slot));
+    for (const CKaishuuDesign* design : successors)
+      if (design != nullptr && design->GetGoldCost() > 0 && design->GetGoldCost() < most)
+        return true;
+  }
+  return false;
+}
+
 std::int32_t CountAdoptedSeisaku(const CSeiryoku* clan) {
   std::int32_t count = 0;
   for (std::int32_t id = 0; id < CSeisaku::kCount; ++id) count += clan->IsPolicyAdopted(id) ? 1 : 0;
@@ -92,6 +176,8 @@ void SetAdviceGiven(CGameState& state, PhaseAdvice advice) {
 void RunPhaseStartEvents(CGundan* corps) {
   OfferEmergencyConscription(corps);
   AdvisePolicy(corps);
+  AdviseConstruction(corps);
+  AdviseRenovation(corps);
   OfferAllianceRenewal(corps);
 }
 
@@ -182,6 +268,78 @@ void AdvisePolicy(CGundan* corps) {
   SpeakBushou(officer, EventText(kPolicyAdviceStance[stance == 0 ? 0 : stance == 1 ? 1 : 2], args));
   SpeakBushou(officer, EventText(kPolicyAdviceClosing, args));
   SetAdviceGiven(*state, PhaseAdvice::kPolicy);
+}
+
+void AdviseConstruction(CGundan* corps) {
+  if (!PassesEventGates(corps, true, false, false)) return;
+  CGameState* state = EventGameState();
+  if (state == nullptr || IsAdviceGiven(*state, PhaseAdvice::kConstruction) ||
+      state->ElapsedMonths < kConstructionAdviceMonths || HasGradedFacility(corps) ||
+      CorpsRunsOrderOfKind(corps, kConstructionOrderKind) ||
+      corps->GetFreeWorkers() < GetParam(ParamId::H07NUMWOKER_CMDNAISEIKENCHIKU) ||
+      !CanGundanAffordGold(corps, MaxShisetsuCost() + GetParam(ParamId::ALGO_H07_KENSETSU_KIN)))
+    return;
+  GameList<CKyoten*> sites;
+  ListKenchikuKyoten(corps, true, &sites, false, true);
+  CKyoten* full = nullptr;
+  for (CKyoten* base : sites) {
+    // A district change at any candidate holds the advice back altogether.
+    if (BaseRunsOrderOfKind(base, kDistrictChangeOrderKind)) return;
+    if (full == nullptr && (base->GetShougyou() >= base->GetShougyouMax() ||
+                            base->GetKokudaka() >= base->GetKokudakaMax()))
+      full = base;
+  }
+  if (full == nullptr) return;
+  const bool craftsFull = full->GetShougyou() >= full->GetShougyouMax();
+  const char* word = craftsFull ? "Crops" : "Crafts";
+  const std::int32_t first = craftsFull ? 9 : 21;
+  const std::int32_t second =
+      craftsFull ? (full->TestFlag(kConstructionCropFlagBit) ? 10 : 13) : 22;
+  CBushou* officer = PickBestOfficer(corps, nullptr);
+  CBushou* lord = corps->GetDaimyou();
+  const MsgArg where[] = {MsgArg::Of(officer), MsgArg::Of(lord), MsgArg::Of(full),
+                          MsgArg::Text(word)};
+  SpeakBushou(officer, EventText(kConstructionAdviceBase, where));
+  GetSimPresentation().ShowFirstTimeHelp(kConstructionAdviceHelpPage);
+  const CShisetsu* kindA = GetWorld()->GetShisetsu(first);
+  const CShisetsu* kindB = GetWorld()->GetShisetsu(second);
+  const MsgArg what[] = {MsgArg::Of(officer), MsgArg::Of(lord), MsgArg::Text(word),
+                         MsgArg::Text(kindA != nullptr ? kindA->GetName() : ""),
+                         MsgArg::Text(kindB != nullptr ? kindB->GetName() : "")};
+  SpeakBushou(officer, EventText(kConstructionAdviceKinds, what));
+  SetAdviceGiven(*state, PhaseAdvice::kConstruction);
+}
+
+void AdviseRenovation(CGundan* corps) {
+  if (!PassesEventGates(corps, true, true, true)) return;
+  CGameState* state = EventGameState();
+  if (state == nullptr || IsAdviceGiven(*state, PhaseAdvice::kRenovation) ||
+      state->ElapsedMonths < kRenovationAdviceMonths ||
+      CorpsRunsOrderOfKind(corps, kRenovationOrderKind) ||
+      corps->GetFreeWorkers() < GetParam(ParamId::H07NUMWOKER_CMDNAISEIKAISHUU))
+    return;
+  GameList<CKyoten*> sites;
+  std::int32_t affordable = 1;
+  if (ListKaishuuKyoten(sites, corps, &affordable, false, true) <= 0) return;
+  const std::int32_t most = MaxKaishuuDesignCost();
+  if (!CanGundanAffordGold(corps, most + GetParam(ParamId::ALGO_H07_KENSETSU_KIN))) return;
+  std::vector<CKyoten*> kept;
+  for (CKyoten* base : sites)
+    if (!IsBaseThreatenedNear(base, 1) && HasCheaperKaishuuSuccessor(base, most))
+      kept.push_back(base);
+  if (kept.empty()) return;
+  std::stable_sort(kept.begin(), kept.end(), [](const CKyoten* a, const CKyoten* b) {
+    return a->GetJinkou() > b->GetJinkou();
+  });
+  CBushou* officer = PickBestOfficer(corps, nullptr);
+  const MsgArg where[] = {MsgArg::Of(officer), MsgArg::Of(corps->GetDaimyou()),
+                          MsgArg::Of(kept.front())};
+  SpeakBushou(officer, EventText(kRenovationAdviceMsgs[0], where));
+  GetSimPresentation().ShowFirstTimeHelp(kRenovationAdviceHelpPage);
+  const MsgArg args[] = {MsgArg::Of(officer), MsgArg::Of(corps->GetDaimyou())};
+  SpeakBushou(officer, EventText(kRenovationAdviceMsgs[1], args));
+  SpeakBushou(officer, EventText(kRenovationAdviceMsgs[2], args));
+  SetAdviceGiven(*state, PhaseAdvice::kRenovation);
 }
 
 void OfferAllianceRenewal(CGundan* corps) {

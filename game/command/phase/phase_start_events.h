@@ -33,8 +33,8 @@ inline constexpr std::int32_t kConscriptionPerBase = 500;
 inline constexpr std::int32_t kConscriptionLoyaltyCost = 10;
 inline constexpr std::int32_t kConscriptionMaxBases = 4;
 
-// The events in the order the phase runs them: the conscription offer, the policy advice,
-// the alliance renewal offer.
+// The events in the order the phase runs them: the conscription offer, the policy,
+// construction and renovation advice, the alliance renewal offer.
 void RunPhaseStartEvents(CGundan* corps);
 
 // Up to four bases of the player's lord corps near the lord's base (within
@@ -42,7 +42,18 @@ void RunPhaseStartEvents(CGundan* corps);
 // soldiers and loyalty offer 500 soldiers each to the lord's base, when it has room and no
 // hostile unit stands closer than that range; with two or more the lord is asked (17473).
 void OfferEmergencyConscription(CGundan* corps);
+// From the sixth month, once: a clan without a policy whose lord corps' monthly balance is
+// above JYOGEN_H07_SEISAKU_KINSEN_BORDER_0 and that can adopt one hears of policies.
 void AdvisePolicy(CGundan* corps);
+// From the fifth month, once: a corps without production facilities above the lowest grade,
+// no construction running, the workers and the gold for the dearest facility, hears of
+// building production at its first construction site whose crafts or crops are full (no
+// advice at all while a candidate site runs a district change).
+void AdviseConstruction(CGundan* corps);
+// From the seventh month, once: a corps without a renovation running, with the workers and
+// the gold for the dearest design, hears of renovating its most populous base off the front
+// where an installed design has a successor costing less than the dearest design.
+void AdviseRenovation(CGundan* corps);
 // For every clan whose alliance with the player's clan has one month left and whose
 // friendship is at least GAIKOU_H07_COMMAND_DOUMEI0, in clan-list order: asked (16254); on
 // yes the continuation dialog's term c (0..2: 6, 12, 24 months) renews the alliance of both
