@@ -2,19 +2,24 @@
 // player's marked developments, the development step of 601 bases for three kinds, the
 // month reports and the conscription offer's walk over the units), beside the development
 // step of the same bases alone.
+#include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/command/phase/command_phase_rules.h"
 #include "game/command/phase/phase_start_events.h"
+#include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/map/map_object.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <span>
 #include <vector>
 
 namespace {
@@ -42,9 +47,36 @@ struct PhaseBenchWorld {
   }
 };
 
+// The scene requests of a running strategy scene, where the offers run.
+class BenchStrategyScene final : public ISimSceneRequests {
+ public:
+  BenchStrategyScene() : previous_(SetSimSceneRequests(this)) {}
+  ~BenchStrategyScene() { SetSimSceneRequests(previous_); }
+  BenchStrategyScene(const BenchStrategyScene&) = delete;
+  BenchStrategyScene& operator=(const BenchStrategyScene&) = delete;
+  void PushScene(std::int32_t, std::span<const std::uint8_t>) override {}
+  void PopScene() override {}
+  void ChangeScene(std::int32_t, std::span<const std::uint8_t>) override {}
+  void EndCommandPhase() override {}
+  bool SerializeSceneSection(CArchive&) override { return true; }
+  std::int32_t GetCurrentSceneKind() override { return 6; }
+
+ private:
+  ISimSceneRequests* previous_;
+};
+
 void BM_CommandPhaseWorldWork(benchmark::State& state) {
   PhaseBenchWorld w;
+  BenchStrategyScene scene;
+  // The lord's base always has room and the range is 0, so that the offer walks every unit
+  // of the world (none is closer) and finds no giving base.
+  fixtures::ParamOverride params;
+  params.Set(ParamId::HYOUJOU_H07_RINJICHOUHEI_DAIMYOUKYOTEN_HEISUU_0, -1000000)
+      .Set(ParamId::HYOUJOU_H07_RINJICHOUHEI_DAIMYOUKYOTEN_HEISUU_1, 1000000)
+      .Set(ParamId::HYOUJOU_H07_RINJICHOUHEI_KYORI_0, 0);
   CGundan* corps = w.world.GameState().PlayerGundan;
+  const CMapObject* lordAt = corps->GetSeiryoku()->GetDaimyouLocation();
+  state.counters["lordAtBase"] = lordAt != nullptr && lordAt->IsKyoten() ? 1 : 0;
   CCommandPhaseRules rules;
   for (auto _ : state) {
     GetHeadlessPresentation().Clear();
