@@ -2,6 +2,7 @@
 #include "game/command/phase/phase_start_events.h"
 
 #include "game/ai/diplomacy/clan_relations.h"
+#include "game/army/butai.h"
 #include "game/command/domestic/kaishuu_candidates.h"
 #include "game/command/domestic/kenchiku_candidates.h"
 #include "game/command/domestic/kenchiku_order.h"

@@ -6,6 +6,7 @@
 #include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/clan_relations.h"
+#include "game/army/butai.h"
 #include "game/command/phase/phase_start_events.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
