@@ -5,18 +5,80 @@
 #include <utility>
 
 #include "game/ai_turn_wait_row.h"
+#include "game/command/phase/command_phase_rules.h"
 #include "game/core/scene_types.h"
+#include "game/main_game_scene.h"
 #include "game/scene_manager.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/turn/command_phase_upkeep.h"
 #include "game/world/turn/turn_predicates.h"
+#include "game/world/world_accessors.h"
 
 namespace {
 
-// The upkeep row starts with the month's command-phase upkeep, the computer turns' row with
-// their request and wait.
-std::array<PhaseHook, size_t(CommandPhaseStep::kCount)>& CommandPhaseRows() {
-  static std::array<PhaseHook, size_t(CommandPhaseStep::kCount)> rows = {
-      RunCommandPhaseUpkeep, nullptr, AiTurnWaitRow<&RequestCommandPhaseAiTurns>{}};
+using CommandPhaseRowTable = std::array<PhaseHook, size_t(CommandPhaseStep::kCount)>;
+
+// What the set-up decided for the rows after the computer turns: a watched phase, a
+// resumed one or one without a player's clan has no start-of-phase events.
+struct CommandPhaseRun {
+  bool startEvents = false;
+};
+
+CommandPhaseRun& CurrentCommandPhaseRun() {
+  static CommandPhaseRun run;
+  return run;
+}
+
+// The panels' bookkeeping, then by branch: the watched phase's upkeep; a resumed phase
+// nothing more; else the start (the first phase's quest triggers), the greeting and the
+// reports, and the development upkeep.
+bool RunCommandPhaseSetUp() {
+  CCommandPhaseRules rules;
+  CommandPhaseRun& run = CurrentCommandPhaseRun();
+  run.startEvents = false;
+  SetMonthEntryAction(false);
+  rules.SetUpPhase();
+  if (CCommandPhaseRules::IsWatchOnly()) {
+    rules.RunWatchOnly();
+    return true;
+  }
+  if (GetPlayerSeiryoku() == nullptr) {
+    rules.ChargeDevelopmentUpkeep();
+    return true;
+  }
+  if (rules.StartPhase() == PhaseStart::kResumed) return true;
+  rules.GreetAndReport();
+  rules.ChargeDevelopmentUpkeep();
+  run.startEvents = true;
+  return true;
+}
+
+bool RunCommandPhaseAfterTurns() {
+  if (!CurrentCommandPhaseRun().startEvents) return true;
+  CCommandPhaseRules rules;
+  rules.AfterComputerTurns();
+  rules.RunStartEvents();
+  return true;
+}
+
+bool RunCommandPhaseEnd() {
+  const PhaseEndRequest request = CCommandPhaseRules().EndPhase();
+  SetMonthEntryAction(request.entryAction);
+  SetMonthStartCountdown(request.countdown);
+  return true;
+}
+
+CommandPhaseRowTable DefaultCommandPhaseRows() {
+  return {RunCommandPhaseUpkeep,
+          RunCommandPhaseSetUp,
+          AiTurnWaitRow<&RequestCommandPhaseAiTurns>{},
+          RunCommandPhaseAfterTurns,
+          nullptr,
+          RunCommandPhaseEnd};
+}
+
+CommandPhaseRowTable& CommandPhaseRows() {
+  static CommandPhaseRowTable rows = DefaultCommandPhaseRows();
   return rows;
 }
 
@@ -33,3 +95,5 @@ void SetCommandPhaseHook(CommandPhaseStep step, PhaseHook hook) {
 void ClearCommandPhaseHooks() {
   for (PhaseHook& row : CommandPhaseRows()) row = nullptr;
 }
+
+void RestoreCommandPhaseHooks() { CommandPhaseRows() = DefaultCommandPhaseRows(); }

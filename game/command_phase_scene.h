@@ -1,9 +1,12 @@
 // Scene 6, the command phase, as a table of hooks in their running order: the month's
-// upkeep (filled from the start with RunCommandPhaseUpkeep), the phase's set-up steps, the computer
-// clans' turns (filled from the start: it requests them from the scene manager's AI turn
-// sequencer and reports done once the sequencer is idle), the player's commands
-// (a script when headless), and the end of the phase (which tells the time-running month to run its
-// entry action). With no row filled the scene counts its entry and pops on its first update.
+// upkeep (RunCommandPhaseUpkeep), the phase's set-up (the command-phase rules from the
+// panels' bookkeeping to the development upkeep), the computer clans' turns (it requests
+// them from the scene manager's AI turn sequencer and reports done once the sequencer is
+// idle), the steps after them (the stratagem re-check, the merchant visit, the
+// start-of-phase offers and advice, the autosave check), the player's commands (a script
+// when headless), and the end of the phase (the time-running month's entry action or its
+// start countdown). Every row but the player's is filled from the start. With no row filled
+// the scene counts its entry and pops on its first update.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +17,7 @@ enum class CommandPhaseStep : int32_t {
   kUpkeep,
   kSetUp,
   kComputerTurns,
+  kAfterTurns,
   kPlayerScript,
   kEndPhase,
   kCount,
@@ -28,3 +32,5 @@ class CCommandPhaseScene final : public CPhaseHookScene {
 void SetCommandPhaseHook(CommandPhaseStep step, PhaseHook hook);
 // Empties every row.
 void ClearCommandPhaseHooks();
+// Fills every row with its default (the player's row empty).
+void RestoreCommandPhaseHooks();

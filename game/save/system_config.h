@@ -81,6 +81,10 @@ class CSystemConfig {
   void SetStartupSavePath(const std::string& path) { m_startupSavePath = path; }
   const std::string& GetStartupScenarioPath() const { return m_startupScenarioPath; }
   void SetStartupScenarioPath(const std::string& path) { m_startupScenarioPath = path; }
+  // Whether the end of the command phase asks the time-running month for its entry action
+  // instead of the start countdown; set by the program, never stored.
+  bool GetMonthEntryFlag() const { return m_monthEntryFlag; }
+  void SetMonthEntryFlag(bool on) { m_monthEntryFlag = on; }
 
   // The file: one routine for both directions, the save, the start-up load and a plain load.
   bool SystemSerialize(CArchive& ar);
@@ -135,6 +139,7 @@ class CSystemConfig {
   std::string m_startupSavePath;
   std::string m_startupScenarioPath;
   std::string m_unusedPath;
+  bool m_monthEntryFlag = false;
   uint8_t m_dirty = 0;
 };
 

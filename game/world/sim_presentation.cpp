@@ -94,6 +94,8 @@ void CRecordingPresentation::Clear() {
   scriptedDispositionAnswers.clear();
   scriptedHimeChoices.clear();
   himeChoiceDialogs.clear();
+  scriptedAllianceTerms.clear();
+  allianceTermDialogs.clear();
   dispositionConfirmations.clear();
   questionScript.clear();
   questions.clear();
@@ -200,6 +202,15 @@ std::int32_t CRecordingPresentation::ShowHimeChoiceDialog(const CBushou* maiden)
   const std::int32_t choice = scriptedHimeChoices.front();
   scriptedHimeChoices.pop_front();
   return choice;
+}
+
+std::int32_t CRecordingPresentation::ChooseAllianceTerm(const CSeiryoku* ally,
+                                                        const CSeiryoku* clan) {
+  allianceTermDialogs.push_back({ally, clan});
+  if (scriptedAllianceTerms.empty()) return -1;
+  const std::int32_t term = scriptedAllianceTerms.front();
+  scriptedAllianceTerms.pop_front();
+  return term;
 }
 
 bool CRecordingPresentation::ConfirmDisposition(const DispositionConfirmation& confirmation) {

@@ -304,6 +304,15 @@ class ISimPresentation {
     return true;
   }
 
+  // The alliance continuation dialog of the ally and the player's clan: the term chosen,
+  // 0..2 (6, 12 or 24 months), or -1 when it is closed without a choice. A presentation that
+  // asks nobody answers -1.
+  virtual std::int32_t ChooseAllianceTerm(const CSeiryoku* ally, const CSeiryoku* clan) {
+    static_cast<void>(ally);
+    static_cast<void>(clan);
+    return -1;
+  }
+
   // ---- the one generic question
   // Asks the player message msgId expanded with the arguments. With choices 0 it is a yes/no
   // question: 1 yes, 0 no. With choices n >= 1 it offers n choices: 0..n-1, or -1 for none.
@@ -449,6 +458,9 @@ class CRecordingPresentation final : public ISimPresentation {
   // Scripted answer: the next queued maiden choice (0 when the queue is empty); every
   // maiden asked about is recorded.
   std::int32_t ShowHimeChoiceDialog(const CBushou* maiden) override;
+  // Scripted answer: the next queued alliance term (-1, none, when the queue is empty);
+  // every dialog is recorded with its two clans.
+  std::int32_t ChooseAllianceTerm(const CSeiryoku* ally, const CSeiryoku* clan) override;
   // The generic question answers from questionScript: the first entry of the message id
   // with answers left gives its answer. A question without such an entry (unscripted, or
   // asked more often than scripted) or with a scripted answer outside the question's range
@@ -580,6 +592,12 @@ class CRecordingPresentation final : public ISimPresentation {
   std::deque<bool> scriptedDispositionAnswers;
   std::deque<std::int32_t> scriptedHimeChoices;
   std::vector<const CBushou*> himeChoiceDialogs;
+  std::deque<std::int32_t> scriptedAllianceTerms;
+  struct AllianceTermDialog {
+    const CSeiryoku* ally;
+    const CSeiryoku* clan;
+  };
+  std::vector<AllianceTermDialog> allianceTermDialogs;
   std::vector<DispositionConfirmation> dispositionConfirmations;
 
   struct ScriptedAnswer {

@@ -689,6 +689,7 @@ bool CWorld::LoadGame(std::int32_t slot, const char* name) {
   ReattachMapObjects();
   GetWorldServices().RepairKyotenGundanLinks();
   gameState_->SetJustLoaded(true);
+  gameState_->SetResumed(true);
   // The loaded quest states decide which events are listed again.
   LoadQuestScripts();
   return true;

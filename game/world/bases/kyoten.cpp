@@ -211,6 +211,7 @@ void CKyoten::Reset() {
   position_ = MapPoint{};
   footprint_ = MapPoint{3, 3};
   ClearPendingDamage();
+  pendingReports_ = 0;
   display_.reset();
   displayCell_ = MapPoint{};
   const float noWorldPosition[4] = {-1.0f, -1.0f, -1.0f, 1.0f};

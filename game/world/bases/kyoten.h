@@ -365,6 +365,10 @@ class CKyoten : public CMapObject, public CWorldRecord {
     pendingDamage_ = 0;
     pendingBuildingLoss_ = 0;
   }
+  // The reports of the base waiting for the player (not saved): the month turn counts them,
+  // the command phase sums them over the player's corps.
+  std::int32_t GetPendingReportCount() const { return pendingReports_; }
+  void SetPendingReportCount(std::int32_t n) { pendingReports_ = n; }
 
   // ---- formulas (kyoten_formulas.cpp); each gives 0 for a null or inactive base
   // min(militia + kokudaka soldiers, 99,999).
@@ -418,6 +422,7 @@ class CKyoten : public CMapObject, public CWorldRecord {
   MapPoint footprint_{3, 3};
   std::int32_t pendingDamage_ = 0;
   std::int32_t pendingBuildingLoss_ = 0;
+  std::int32_t pendingReports_ = 0;
   MapPoint position_{};
   std::unique_ptr<IKyotenDisplay> display_;
   MapPoint displayCell_{};

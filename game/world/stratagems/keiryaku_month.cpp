@@ -214,6 +214,16 @@ void EndMitsudanOrders(const CBushou* target) {
   for (CMeirei* order : orders) EndMitsudan(order, false, false);
 }
 
+void RefreshStratagemOrders(const CSeiryoku* clan) {
+  std::vector<CMeirei*> orders = RunningMitsudanOrders();
+  if (clan != nullptr) {
+    std::erase_if(orders, [&](const CMeirei* order) {
+      return order->GetGundan() == nullptr || order->GetGundan()->GetSeiryoku() != clan;
+    });
+  }
+  for (CMeirei* order : orders) EndMitsudan(order, false, false);
+}
+
 void KeiryakuMonthPass() {
   const CSeiryoku* player = GetPlayerSeiryoku();
   const std::int32_t blue = BlueBorderOfMonth();

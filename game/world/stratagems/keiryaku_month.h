@@ -8,6 +8,7 @@
 
 class CBushou;
 class CMeirei;
+class CSeiryoku;
 
 // Why running secret talks end (see EndMitsudan), -1 while they go on.
 namespace mitsudan {
@@ -32,5 +33,9 @@ std::int32_t EndMitsudan(CMeirei* order, bool cancelled, bool keepOrder);
 // Ends every running secret-talks order, or those on the target only (null: all); the orders
 // are collected first and ended afterwards.
 void EndMitsudanOrders(const CBushou* target);
+// Re-checks the running secret-talks orders of the clan's corps (null: of every clan): each
+// ends when its outcome says so (EndMitsudan, not cancelled). The orders are collected
+// first and checked afterwards.
+void RefreshStratagemOrders(const CSeiryoku* clan);
 // The month-start pass.
 void KeiryakuMonthPass();

@@ -93,7 +93,10 @@ bool MonthStepEnd(MonthTurn& turn) {
   IMonthTurnServices& services = GetMonthTurnServices();
   // The quest scripts check once more at the end of the turn, without a day passing.
   CheckQuests(1);
-  if (CGameState* state = GetMonthTurnGameState()) state->SetJustLoaded(false);
+  if (CGameState* state = GetMonthTurnGameState()) {
+    state->SetJustLoaded(false);
+    state->SetResumed(false);
+  }
   // The turn ends here for good: Run advances the step to 54, where no step runs again,
   // so the pop requested now (kept with the scene requests in a save) is the only way out.
   GetSimSceneRequests().PopScene();

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -137,6 +138,10 @@ void CGameState::Reset() {
   std::fill(std::begin(QuestTargetOfficers), std::end(QuestTargetOfficers), -1);
   std::fill(std::begin(UiFlags), std::end(UiFlags), std::uint8_t{0});
   JustLoaded = 0;
+  Resumed = 0;
+  PhaseSequenceStarted = 0;
+  RecomputeHold = 0;
+  std::fill(std::begin(MonthReports), std::end(MonthReports), std::uint8_t{0});
   EndingRunning = 0;
   RecomputeHold = 0;
   Cleared = 0;

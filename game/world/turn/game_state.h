@@ -104,6 +104,7 @@ class CGameState : public CWorldRecord {
   static constexpr std::int32_t kCameraStack = 4;
   static constexpr std::int32_t kQuestTargets = 32;
   static constexpr std::int32_t kUiFlags = 12;
+  static constexpr std::int32_t kMonthReports = 4;
   static constexpr std::int32_t kMaxCountdown = 12;
   static constexpr std::int32_t kMaxSmallValue = 24;
   // Each coalition marker reads this after a reset (every byte 0x78).
@@ -221,6 +222,27 @@ class CGameState : public CWorldRecord {
   // waits while it is set. Not saved.
   bool IsJustLoaded() const { return JustLoaded != 0; }
   void SetJustLoaded(bool on) { JustLoaded = on ? 1 : 0; }
+  // Set when a saved game is loaded (and by the settings screen's way back); the command
+  // phase then resumes where it stood without its start-of-phase work, and clears it, as
+  // does the month-start turn. Not saved.
+  bool IsResumed() const { return Resumed != 0; }
+  void SetResumed(bool on) { Resumed = on ? 1 : 0; }
+  // Set once the command phase's start sequence has begun; cleared when it is set up. Not
+  // saved.
+  bool IsPhaseSequenceStarted() const { return PhaseSequenceStarted != 0; }
+  void SetPhaseSequenceStarted(bool on) { PhaseSequenceStarted = on ? 1 : 0; }
+  // Held while the first command phase of a new game runs its quest triggers and recounts
+  // the workers. Not saved.
+  bool IsRecomputeHeld() const { return RecomputeHold != 0; }
+  void SetRecomputeHeld(bool on) { RecomputeHold = on ? 1 : 0; }
+  // The month reports 1..4 the month-start turn raises for the player's next command phase
+  // (0 or an index outside 1..4 reads false). Not saved.
+  bool TestMonthReport(std::int32_t n) const {
+    return n >= 1 && n <= kMonthReports && MonthReports[n - 1] != 0;
+  }
+  void SetMonthReport(std::int32_t n, bool on) {
+    if (n >= 1 && n <= kMonthReports) MonthReports[n - 1] = on ? 1 : 0;
+  }
   // Set when the game's ending starts; it stays set for the rest of the game, so that the
   // ending plays at most once. Not saved.
   bool IsEndingRunning() const { return EndingRunning != 0; }
@@ -425,6 +447,10 @@ class CGameState : public CWorldRecord {
   std::int32_t QuestTargetOfficers[kQuestTargets];
   std::uint8_t UiFlags[kUiFlags];
   std::uint8_t JustLoaded = 0;
+  std::uint8_t Resumed = 0;
+  std::uint8_t PhaseSequenceStarted = 0;
+  std::uint8_t RecomputeHold = 0;
+  std::uint8_t MonthReports[kMonthReports] = {};
   std::uint8_t EndingRunning = 0;
   std::uint8_t Cleared = 0;
   std::uint8_t RecomputeHold = 0;
