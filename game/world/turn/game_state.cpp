@@ -143,7 +143,6 @@ void CGameState::Reset() {
   RecomputeHold = 0;
   std::fill(std::begin(MonthReports), std::end(MonthReports), std::uint8_t{0});
   EndingRunning = 0;
-  RecomputeHold = 0;
   Cleared = 0;
   CommandFlags = 0;
 }

@@ -232,7 +232,7 @@ class CGameState : public CWorldRecord {
   bool IsPhaseSequenceStarted() const { return PhaseSequenceStarted != 0; }
   void SetPhaseSequenceStarted(bool on) { PhaseSequenceStarted = on ? 1 : 0; }
   // Held while the first command phase of a new game runs its quest triggers and recounts
-  // the workers. Not saved.
+  // the workers; quest condition 340 reads it. Not saved.
   bool IsRecomputeHeld() const { return RecomputeHold != 0; }
   void SetRecomputeHeld(bool on) { RecomputeHold = on ? 1 : 0; }
   // The month reports 1..4 the month-start turn raises for the player's next command phase
@@ -250,10 +250,6 @@ class CGameState : public CWorldRecord {
   // Set when the ending has been played to its end. Not saved.
   bool IsCleared() const { return Cleared != 0; }
   void SetCleared(bool on) { Cleared = on ? 1 : 0; }
-  // Set by the strategy screen around the opening processing of a new game's first command
-  // phase (its first quest pass among it); quest condition 340 reads it. Not saved.
-  bool IsRecomputeHeld() const { return RecomputeHold != 0; }
-  void SetRecomputeHeld(bool on) { RecomputeHold = on ? 1 : 0; }
   // The player's lord corps has entrusted its patrols to the computer this month (bit 6 of
   // the command flag byte); the patrol planner then leaves that corps alone. Not saved.
   bool IsJunsatsuEntrusted() const { return (CommandFlags >> kCommandFlagJunsatsu & 1) != 0; }
@@ -453,7 +449,6 @@ class CGameState : public CWorldRecord {
   std::uint8_t MonthReports[kMonthReports] = {};
   std::uint8_t EndingRunning = 0;
   std::uint8_t Cleared = 0;
-  std::uint8_t RecomputeHold = 0;
   std::uint8_t CommandFlags = 0;
   static constexpr std::uint32_t kCommandFlagJunsatsu = 6;
 };
