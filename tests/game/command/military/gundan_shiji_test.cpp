@@ -19,6 +19,7 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_targets.h"
 #include "game/world/map/map_graph.h"
+#include "game/world/map/map_node.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 
