@@ -160,6 +160,11 @@ void CGundanShijiCommand::CollectCorpsCandidates() {
   state_.corpsCandidateBases.clear();
   const CGundan* player = PlayerCorps();
   if (player == nullptr) return;
+  CollectCorpsCandidateBases(player, state_.corpsCandidateBases);
+}
+
+void CGundanShijiCommand::CollectCorpsCandidateBases(const CGundan* player,
+                                                     std::vector<CKyoten*>& out) const {
   GameList<CKyoten*> bases;
   ListCommandableKyoten(player->GetSeiryoku(), &bases, nullptr);
   std::vector<const CGundan*> corpsList;
@@ -171,7 +176,7 @@ void CGundanShijiCommand::CollectCorpsCandidates() {
     if (ListSortieKyoten(corps, nullptr) == 0 || CollectTargets(player, corps, nullptr) == 0)
       continue;
     for (CKyoten* base : bases)
-      if (base->GetGundan() == corps) state_.corpsCandidateBases.push_back(base);
+      if (base->GetGundan() == corps) out.push_back(base);
   }
 }
 

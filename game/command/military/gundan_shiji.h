@@ -88,6 +88,9 @@ class CGundanShijiCommand {
   virtual bool SetsGoal() const = 0;
   // The units raised for the plan carry the instruction mark and return afterwards.
   virtual bool MarksUnits() const = 0;
+  // The bases the player clicks to choose a corps: by default the bases under the player
+  // clan's command whose corps has a sortie base and a target, corps by corps.
+  virtual void CollectCorpsCandidateBases(const CGundan* player, std::vector<CKyoten*>& out) const;
 
   // ---- the steps, as the player takes them
   // Starts the command afresh; the availability is checked (and answered).

@@ -10,11 +10,13 @@
 #include "game/ai/analysis/march_distances.h"
 #include "game/army/butai.h"
 #include "game/command/military/gundan_shiji_commands.h"
+#include "game/command/military/rengou_shiji.h"
 #include "game/command/military/sortie_rules.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
+#include "game/world/clans/rengou.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_targets.h"
@@ -393,6 +395,42 @@ TEST_F(GundanShijiTest, ExecuteAndContinueCommitsAndStartsAgain) {
   EXPECT_EQ(capture.State().step, ShijiStep::Review);
   EXPECT_EQ(capture.State().plannedUnits.size(), planned);
   capture.Close();
+}
+
+// The coalition instruction: the player's clan 3 leads coalition 0 with the clan of the
+// corps above as member; the enemy stands in the rival coalition 1, so its base T is a target
+// of the member's corps.
+TEST_F(GundanShijiTest, TheCoalitionInstructionOffersTheMembersCorpsThatCanAct) {
+  CSeiryoku* leader = world_.Clan(3);
+  CKyoten* own = world_.PlaceIn(106, leader, 2);
+  own->GetGundan()->SetActive(true);
+  world_.World().GameState().SetPlayerGundan(own->GetGundan());
+  CRengou* anti = world_.World().World().GetRengou(0);
+  CRengou* pro = world_.World().World().GetRengou(1);
+  world_.World().MakeRengouValid(anti, leader);
+  world_.World().MakeRengouValid(pro, enemy_);
+  for (CSeiryoku* member : {leader, own_}) {
+    if (!anti->HasMember(member)) anti->Members().push_back(member);
+    member->SetRengou(anti);
+  }
+  if (!pro->HasMember(enemy_)) pro->Members().push_back(enemy_);
+  enemy_->SetRengou(pro);
+  CRengouShijiCommand command;
+  EXPECT_TRUE(command.CheckAvailable().IsAvailable());
+  std::vector<CKyoten*> bases;
+  command.CollectCorpsCandidateBases(own->GetGundan(), bases);
+  EXPECT_EQ(bases, (std::vector<CKyoten*>{s1_, s2_, s3_}));
+  OpenAtTargetPick(command);
+  const auto& targets = command.State().targetCandidates;
+  EXPECT_NE(std::find(targets.begin(), targets.end(), target_), targets.end());
+  command.Close();
+  // Without the rival coalition the member's corps has no target left.
+  enemy_->SetRengou(nullptr);
+  pro->Members().clear();
+  bases.clear();
+  command.CollectCorpsCandidateBases(own->GetGundan(), bases);
+  EXPECT_TRUE(bases.empty());
+  EXPECT_EQ(command.CheckAvailable().msgId, 16656);
 }
 
 }  // namespace

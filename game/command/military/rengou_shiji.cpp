@@ -1,0 +1,100 @@
+// The coalition corps instruction.
+#include "game/command/military/rengou_shiji.h"
+
+#include "game/command/command_corps.h"
+#include "game/command/order_frame.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/rengou.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_evaluation.h"
+#include "game/world/map/map_object.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/world.h"
+
+namespace {
+
+constexpr std::int32_t kMsgRengouShijiNoCoalitions = 16353;
+constexpr std::int32_t kMsgRengouShijiNoCoalition = 16354;
+constexpr std::int32_t kMsgRengouShijiNotLeader = 16355;
+constexpr std::int32_t kMsgRengouShijiNoBase = 16356;
+constexpr std::int32_t kMsgRengouShijiNoCorps = 16656;
+constexpr std::int32_t kMsgRengouShijiRefused = 16358;
+constexpr std::int32_t kMsgRengouShijiCanAct = 18560;
+constexpr std::int32_t kMsgRengouShijiCannotAct = 17943;
+constexpr std::int32_t kMsgRengouShijiNothing = 18591;
+constexpr std::int32_t kRengouShijiLastStep = 8;
+
+std::string RengouShijiMsg(std::int32_t msgId) {
+  const char* text = GetSimPresentation().GetMsg(msgId, nullptr, 0);
+  return text != nullptr ? text : "";
+}
+
+}  // namespace
+
+std::int32_t CRengouShijiCommand::CollectTargets(const CGundan* player, const CGundan* corps,
+                                                 GameList<CMapObject*>* out) const {
+  return CountGundanThreats(player, corps, out, true);
+}
+
+std::int32_t CRengouShijiCommand::RequiredStrengthOfBase(CKyoten* base) const {
+  return CalcKouryakuNeed(base);
+}
+
+std::int32_t CRengouShijiCommand::RequiredStrengthOfUnit(const CButai* unit) const {
+  return CalcKouryakuTroopNeed(unit);
+}
+
+std::int32_t CRengouShijiCommand::AssessPlan(const CShijiPlan& plan) const {
+  return AssessGungiTarget(plan);
+}
+
+bool CRengouShijiCommand::CanAct(const CGundan* player, const CGundan* corps) const {
+  return corps != nullptr && ListSortieKyoten(corps, nullptr) > 0 &&
+         CollectTargets(player, corps, nullptr) > 0;
+}
+
+CommandRefusal CRengouShijiCommand::CheckAvailable() const {
+  const CGundan* player = PlayerCorps();
+  if (player == nullptr) return {CommandRefusal::kWithoutText, {}};
+  const CSeiryoku* clan = player->GetSeiryoku();
+  if (!BothRengouValid()) return RefuseForCorps(player, kMsgRengouShijiNoCoalitions);
+  const CRengou* coalition = clan->GetRengou();
+  if (coalition == nullptr) return RefuseForCorps(player, kMsgRengouShijiNoCoalition);
+  if (!clan->IsRengouLeader()) return RefuseForCorps(player, kMsgRengouShijiNotLeader);
+  if (ListRengouKyoten(clan, nullptr, nullptr) == 0)
+    return RefuseForCorps(player, kMsgRengouShijiNoBase);
+  for (const CSeiryoku* member : coalition->Members()) {
+    if (!IsValidRecord(member) || member == clan) continue;
+    for (const CGundan* corps : member->GetGundanList())
+      if (CanAct(player, corps)) return {};
+  }
+  return {kMsgRengouShijiNoCorps, {MsgArg::Of(PickBestOfficer(player, nullptr))}};
+}
+
+bool CRengouShijiCommand::AcceptsCorps(CGundan* corps) {
+  return AcceptsCorpsWith(corps, kMsgRengouShijiRefused);
+}
+
+void CRengouShijiCommand::CollectCorpsCandidateBases(const CGundan* player,
+                                                     std::vector<CKyoten*>& out) const {
+  GameList<CKyoten*> bases;
+  ListRengouKyoten(player->GetSeiryoku(), &bases, nullptr);
+  for (CKyoten* base : bases)
+    if (CanAct(player, base->GetGundan())) out.push_back(base);
+}
+
+std::int32_t CRengouShijiCommand::GetStepText(std::int32_t step) {
+  return step >= 0 && step <= kRengouShijiLastStep ? GetShijiMessageId(kCommandGundanAttack, step)
+                                                   : 0;
+}
+
+std::string CRengouShijiCommand::ExplainMemberHover(const CMapObject* object) const {
+  const CGundan* player = PlayerCorps();
+  if (player == nullptr || object == nullptr) return RengouShijiMsg(kMsgRengouShijiNothing);
+  const CSeiryoku* clan = player->GetSeiryoku();
+  std::string reason;
+  if (!CanRengouTarget(clan, clan->GetRengou(), object, &reason)) return reason;
+  return RengouShijiMsg(CanAct(player, object->GetGundan()) ? kMsgRengouShijiCanAct
+                                                            : kMsgRengouShijiCannotAct);
+}
