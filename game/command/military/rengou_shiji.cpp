@@ -1,6 +1,7 @@
 // The coalition corps instruction.
 #include "game/command/military/rengou_shiji.h"
 
+#include "game/army/butai.h"
 #include "game/command/command_corps.h"
 #include "game/command/order_frame.h"
 #include "game/world/bases/kyoten.h"
