@@ -4,6 +4,7 @@
 #include "game/ai/plan/absorption_planner.h"
 #include "game/ai/plan/castle_planner.h"
 #include "game/ai/plan/conciliation_planner.h"
+#include "game/ai/plan/construction_planner.h"
 #include "game/ai/plan/development_planner.h"
 #include "game/ai/plan/diplomacy_planner.h"
 #include "game/ai/plan/expansion_planner.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-// Steps 13 (construction, AiPlanKenchiku), 15 (roads, AiPlanKaidou), 20 (stratagems,
+// Steps 15 (roads, AiPlanKaidou), 20 (stratagems,
 // AiPlanKeiryaku), 21 (camps, AiPlanSetsuei) and 22 (scouting, AiPlanTeisatsu) have no
 // planner yet: their entries keep the steps' places in the table and do nothing.
 void AiTurnStepWithoutPlanner(CGundan*, std::int32_t, std::int32_t) {}
@@ -46,7 +47,10 @@ constexpr AiTurnStepTable kAiTurnSteps = {
     [](CGundan* corps, std::int32_t a, std::int32_t b) {
       AiPlanKakuchou(corps, nullptr, false, a, b);
     },
-    /* 13 */ kNoPlanner,
+    /* 13 */
+    [](CGundan* corps, std::int32_t a, std::int32_t b) {
+      AiPlanKenchiku(corps, nullptr, nullptr, false, a, b);
+    },
     /* 14 */
     [](CGundan* corps, std::int32_t a, std::int32_t b) {
       AiPlanKaishuu(corps, nullptr, nullptr, false, a, b);

@@ -1,7 +1,8 @@
 // The strategy turn on the full-size world laid out on a road map, past the opening period:
-// both phases of every corps' turn, with every planner and with the second share's steps
-// (3, 4, 6, 11 to 15 and 19 to 22) stubbed, beside the baseline of building the sequencer's
-// ordered list of the computer corps.
+// both phases of every corps' turn over the program's planners, over the first share's
+// steps alone (the second share's 3, 4, 6, 11 to 15 and 19 to 22 doing nothing) and over the
+// construction step alone, beside the baseline of building the sequencer's ordered list of
+// the computer corps.
 #include "bench/game/ai/plan/strategy_turn_bench_world.h"
 #include "game/ai/plan/ai_turn.h"
 #include "game/ai/plan/ai_turn_sequencer.h"
@@ -61,5 +62,13 @@ void BM_AiTurnFirstShareEveryCorps(benchmark::State& state) {
   RunEveryCorpsTurn(state, steps);
 }
 BENCHMARK(BM_AiTurnFirstShareEveryCorps)->Unit(benchmark::kMillisecond);
+
+// The construction step alone (step 13) for every live corps.
+void BM_AiTurnConstructionEveryCorps(benchmark::State& state) {
+  AiTurnStepTable steps{};
+  steps[12] = GetAiTurnSteps()[12];
+  RunEveryCorpsTurn(state, steps);
+}
+BENCHMARK(BM_AiTurnConstructionEveryCorps)->Unit(benchmark::kMillisecond);
 
 }  // namespace

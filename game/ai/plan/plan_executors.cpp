@@ -1,0 +1,29 @@
+#include "game/ai/plan/plan_executors.h"
+
+#include "game/command/domestic/construction_command.h"
+
+namespace {
+
+AiPlanExecutors CommandExecutors() {
+  AiPlanExecutors executors;
+  executors.construction = &IssueConstructionOrder;
+  return executors;
+}
+
+AiPlanExecutors& InstalledExecutors() {
+  static AiPlanExecutors installed = CommandExecutors();
+  return installed;
+}
+
+}  // namespace
+
+const AiPlanExecutors& GetAiPlanExecutors() { return InstalledExecutors(); }
+
+ScopedAiPlanExecutors::ScopedAiPlanExecutors(const AiPlanExecutors& executors)
+    : previous_(InstalledExecutors()) {
+  AiPlanExecutors next = CommandExecutors();
+  if (executors.construction != nullptr) next.construction = executors.construction;
+  InstalledExecutors() = next;
+}
+
+ScopedAiPlanExecutors::~ScopedAiPlanExecutors() { InstalledExecutors() = previous_; }

@@ -1,0 +1,27 @@
+// The command executions the planners of the strategy turn act through. The program uses
+// the commands' own executions; a test installs recording ones for the time of a scope to
+// see the exact sequence of commands a planner issues.
+#pragma once
+
+struct KenchikuRequest;
+
+struct AiPlanExecutors {
+  // The construction command's execution (IssueConstructionOrder; the planners' layer calls
+  // it ExecKenchiku). The planners pass report = false: no speech for a computer run.
+  void (*construction)(const KenchikuRequest& request, bool report) = nullptr;
+};
+
+// The executions in force: the commands' own unless a ScopedAiPlanExecutors is alive.
+const AiPlanExecutors& GetAiPlanExecutors();
+
+// Installs other executions for its lifetime (tests); a null entry keeps the command's own.
+class ScopedAiPlanExecutors {
+ public:
+  explicit ScopedAiPlanExecutors(const AiPlanExecutors& executors);
+  ~ScopedAiPlanExecutors();
+  ScopedAiPlanExecutors(const ScopedAiPlanExecutors&) = delete;
+  ScopedAiPlanExecutors& operator=(const ScopedAiPlanExecutors&) = delete;
+
+ private:
+  AiPlanExecutors previous_;
+};
