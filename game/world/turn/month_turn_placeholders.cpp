@@ -11,18 +11,3 @@ bool MonthStepKoukeishaHosei(MonthTurn& turn) {
   static_cast<void>(turn);
   return true;
 }
-
-bool MonthStepJuuzokuKaishou(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
-
-bool MonthStepJuuzokuKyuushuu(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
-
-bool MonthStepJuuzokuHime(MonthTurn& turn) {
-  static_cast<void>(turn);
-  return true;
-}
