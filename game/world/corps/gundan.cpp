@@ -67,7 +67,7 @@ void CGundan::Reset() {
   instructionParameter_ = 0;
   std::fill(std::begin(policyEffects_), std::end(policyEffects_), std::int16_t{0});
   std::fill(std::begin(countdowns_), std::end(countdowns_), std::int8_t{0});
-  reserved_ = 0;
+  mainCorpsByte_ = 0;
   riskCounter_ = 0;
   battleByte_ = 0;
   flags_ = 0;
@@ -120,7 +120,7 @@ bool CGundan::Serialize(CArchive& archive) {
   archive.Transfer(instructionParameter_);
   for (std::int16_t& effect : policyEffects_) archive.Transfer(effect);
   for (std::int8_t& countdown : countdowns_) archive.Transfer(countdown);
-  archive.Transfer(reserved_);
+  archive.Transfer(mainCorpsByte_);
   archive.Transfer(riskCounter_);
   archive.Transfer(battleByte_);
   archive.Transfer(flags_);

@@ -200,6 +200,10 @@ class CGundan : public CBasicRecord {
   void SetTransportLevel(TransportGood good, std::int32_t level);
   std::int32_t GetInstructionParameter() const { return instructionParameter_; }
   void SetInstructionParameter(std::int32_t v) { instructionParameter_ = v; }
+  // The main corps' byte of its clan: the months the clan has been the player's vassal
+  // (saved in the byte after the countdowns).
+  std::uint8_t GetMainCorpsByte() const { return mainCorpsByte_; }
+  void SetMainCorpsByte(std::uint8_t v) { mainCorpsByte_ = v; }
   std::int32_t GetBattleByte() const { return battleByte_; }
   void SetBattleByte(std::int32_t v) { battleByte_ = static_cast<std::uint8_t>(v); }
 
@@ -272,7 +276,7 @@ class CGundan : public CBasicRecord {
   std::int32_t instructionParameter_ = 0;
   std::int16_t policyEffects_[kPolicyEffects] = {};
   std::int8_t countdowns_[kCountdowns] = {};
-  std::uint8_t reserved_ = 0;
+  std::uint8_t mainCorpsByte_ = 0;
   std::int8_t riskCounter_ = 0;
   std::uint8_t battleByte_ = 0;
   std::uint8_t flags_ = 0;

@@ -5,6 +5,7 @@
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
+#include "game/world/corps/gundan.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_object.h"
@@ -148,9 +149,12 @@ void CLiveMapContract::AbortMeirei(CMeirei* order) {
 
 // ---- corps, treasures and facility kinds -------------------------------------------------
 
-// The corps record has no main-corps byte yet (the clan's main-corps rules own it).
-std::uint8_t CLiveMapContract::GetGundanByte(const CGundan*) { return 0; }
-void CLiveMapContract::SetGundanByte(CGundan*, std::uint8_t) {}
+std::uint8_t CLiveMapContract::GetGundanByte(const CGundan* gundan) {
+  return gundan != nullptr ? gundan->GetMainCorpsByte() : 0;
+}
+void CLiveMapContract::SetGundanByte(CGundan* gundan, std::uint8_t value) {
+  if (gundan != nullptr) gundan->SetMainCorpsByte(value);
+}
 
 // The corps has no per-base sum of two arguments yet (the corps' base rules own it).
 std::int32_t CLiveMapContract::SumGundanBaseValue(const CGundan*, std::int32_t, std::int32_t) {

@@ -195,7 +195,7 @@ TEST_F(LiveMapContractTest, QuestionsWithoutTheirSubsystemGetTheNothingInstalled
   EXPECT_EQ(live_.GetButaiNodeSlot(unit), 0);
   EXPECT_FALSE(live_.HasFirstObjectList(unit));
   live_.SetGundanByte(base->GetGundan(), 9);
-  EXPECT_EQ(live_.GetGundanByte(base->GetGundan()), 0);
+  EXPECT_EQ(live_.GetGundanByte(base->GetGundan()), 9);
   EXPECT_EQ(live_.SumGundanBaseValue(base->GetGundan(), 1, 2), 0);
   EXPECT_EQ(live_.GetKahouInnovation(world_.World().GetKahou(1)), 0);
   const ShisetsuMapInfo info = live_.GetShisetsuMapInfo(world_.World().GetShisetsu(9));
