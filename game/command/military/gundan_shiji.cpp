@@ -55,8 +55,6 @@ std::int32_t ShijiToday() {
   return state != nullptr ? state->GetCurrentDate().ToDays() : 0;
 }
 
-bool AskShiji(std::int32_t msgId) { return GetSimPresentation().Ask(msgId, {}, 0) == 1; }
-
 // Where a planned unit marches: its goal, else its destination.
 CEntityRef ShijiHeadingOf(const CButai* unit) {
   return !unit->UnitGoal().IsEmpty() ? unit->UnitGoal() : unit->RequestedDestination();
@@ -382,14 +380,18 @@ void CGundanShijiCommand::OnUnitEvent(ShijiUnitEvent kind, CMapObject* object) {
   state_.plan.committed = state_.plannedUnits;
 }
 
+bool CGundanShijiCommand::ConfirmPlan(bool cancelling) const {
+  return GetSimPresentation().Ask(cancelling ? kAskShijiCancel : kAskShijiExecute, {}, 0) == 1;
+}
+
 void CGundanShijiCommand::Execute() {
-  if (state_.plannedUnits.empty() || !AskShiji(kAskShijiExecute)) return;
+  if (state_.plannedUnits.empty() || !ConfirmPlan(false)) return;
   PlayCommandSe(kSeShijiExecute);
   state_.step = ShijiStep::Finished;
 }
 
 void CGundanShijiCommand::ExecuteAndContinue() {
-  if (state_.plannedUnits.empty() || !AskShiji(kAskShijiExecute)) return;
+  if (state_.plannedUnits.empty() || !ConfirmPlan(false)) return;
   PlayCommandSe(kSeShijiExecute);
   CommitInstruction(state_.corps, state_.target);
   state_.plannedUnits.clear();
@@ -400,7 +402,7 @@ void CGundanShijiCommand::ExecuteAndContinue() {
 }
 
 void CGundanShijiCommand::Cancel() {
-  if (!state_.plannedUnits.empty() && !AskShiji(kAskShijiCancel)) return;
+  if (!state_.plannedUnits.empty() && !ConfirmPlan(true)) return;
   state_.step = ShijiStep::Cancelled;
 }
 

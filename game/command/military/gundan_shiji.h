@@ -91,6 +91,9 @@ class CGundanShijiCommand {
   // The bases the player clicks to choose a corps: by default the bases under the player
   // clan's command whose corps has a sortie base and a target, corps by corps.
   virtual void CollectCorpsCandidateBases(const CGundan* player, std::vector<CKyoten*>& out) const;
+  // The player's yes to carrying out (Execute, Execute-and-continue) or to dropping the
+  // planned units (Cancel): by default questions 17728 and 18965 without arguments.
+  virtual bool ConfirmPlan(bool cancelling) const;
 
   // ---- the steps, as the player takes them
   // Starts the command afresh; the availability is checked (and answered).
@@ -127,10 +130,10 @@ class CGundanShijiCommand {
   void OnBaseButton(CKyoten* base);
   void OnUnitEvent(ShijiUnitEvent kind, CMapObject* object);
 
-  // The bar buttons. Execute and Execute-and-continue ask 17728 and Cancel asks 18965 while
-  // units are planned; on yes Execute finishes (the next Update commits), Execute-and-
-  // continue commits now and opens again, Cancel cancels. Re-plan returns every planned unit
-  // and finds the targets of the same corps again.
+  // The bar buttons. Execute and Execute-and-continue ask ConfirmPlan(false) and Cancel
+  // ConfirmPlan(true) while units are planned; on yes Execute finishes (the next Update commits),
+  // Execute-and- continue commits now and opens again, Cancel cancels. Re-plan returns every
+  // planned unit and finds the targets of the same corps again.
   void Execute();
   void ExecuteAndContinue();
   void Cancel();

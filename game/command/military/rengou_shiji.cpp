@@ -13,6 +13,8 @@
 #include "game/world/sim_presentation.h"
 #include "game/world/world.h"
 
+#include <array>
+
 namespace {
 
 constexpr std::int32_t kMsgRengouShijiNoCoalitions = 16353;
@@ -25,6 +27,8 @@ constexpr std::int32_t kMsgRengouShijiCanAct = 18560;
 constexpr std::int32_t kMsgRengouShijiCannotAct = 17943;
 constexpr std::int32_t kMsgRengouShijiNothing = 18591;
 constexpr std::int32_t kRengouShijiLastStep = 8;
+constexpr std::int32_t kAskRengouShijiExecute = 18561;
+constexpr std::int32_t kAskRengouShijiCancel = 18562;
 
 std::string RengouShijiMsg(std::int32_t msgId) {
   const char* text = GetSimPresentation().GetMsg(msgId, nullptr, 0);
@@ -83,6 +87,13 @@ void CRengouShijiCommand::CollectCorpsCandidateBases(const CGundan* player,
   ListRengouKyoten(player->GetSeiryoku(), &bases, nullptr);
   for (CKyoten* base : bases)
     if (CanAct(player, base->GetGundan())) out.push_back(base);
+}
+
+bool CRengouShijiCommand::ConfirmPlan(bool cancelling) const {
+  const CGundan* corps = State().corps;
+  const std::array<MsgArg, 1> args = {MsgArg::Of(corps != nullptr ? corps->GetDaimyou() : nullptr)};
+  return GetSimPresentation().Ask(cancelling ? kAskRengouShijiCancel : kAskRengouShijiExecute, args,
+                                  0) == 1;
 }
 
 std::int32_t CRengouShijiCommand::GetStepText(std::int32_t step) {

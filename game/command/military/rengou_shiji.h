@@ -29,6 +29,9 @@ class CRengouShijiCommand final : public CGundanShijiCommand {
   bool MarksUnits() const override { return true; }
   // The member bases the leader may use whose corps can act.
   void CollectCorpsCandidateBases(const CGundan* player, std::vector<CKyoten*>& out) const override;
+  // The instruction goes to another clan's corps: carrying it out asks 18561 and dropping it
+  // 18562, each naming the lord of the chosen corps' clan.
+  bool ConfirmPlan(bool cancelling) const override;
 
   // The guide of step n: 16344 + n for 0..8, none (0) for any other step.
   static std::int32_t GetStepText(std::int32_t step);

@@ -1,8 +1,10 @@
 // The start-of-phase offers and advice.
 #include "game/command/phase/phase_start_events.h"
 
+#include "game/ai/analysis/kokuryoku.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/army/butai.h"
+#include "game/command/diplomacy/rengou_command.h"
 #include "game/command/domestic/kaishuu_candidates.h"
 #include "game/command/domestic/kenchiku_candidates.h"
 #include "game/command/domestic/kenchiku_order.h"
@@ -62,6 +64,11 @@ constexpr std::int32_t kRenovationAdviceHelpPage = 61;
 constexpr std::int32_t kRenovationAdviceMsgs[] = {16917, 16918, 16919};
 constexpr std::int32_t kRenovationOrderKind = 15;
 constexpr std::int32_t kCastleParts = 7;
+constexpr std::int32_t kNationalPowerAdviceMonths = 8;
+constexpr std::int32_t kNationalPowerAdviceOpening = 16401;
+constexpr std::int32_t kNationalPowerAdviceStrong = 16402;
+constexpr std::int32_t kNationalPowerAdviceWeak = 16403;
+constexpr std::int32_t kNationalPowerAdviceVassal = 16405;
 constexpr std::int32_t kRenewalSound = 15;
 constexpr std::array<std::int32_t, 3> kRenewalTermMonths = {6, 12, 24};
 constexpr std::array<ParamId, 3> kRenewalCosts = {ParamId::GAIKOU_H07_COMMAND_DOUMEI0,
@@ -179,6 +186,7 @@ void RunPhaseStartEvents(CGundan* corps) {
   AdvisePolicy(corps);
   AdviseConstruction(corps);
   AdviseRenovation(corps);
+  AdviseNationalPower(corps);
   OfferAllianceRenewal(corps);
 }
 
@@ -341,6 +349,35 @@ void AdviseRenovation(CGundan* corps) {
   SpeakBushou(officer, EventText(kRenovationAdviceMsgs[1], args));
   SpeakBushou(officer, EventText(kRenovationAdviceMsgs[2], args));
   SetAdviceGiven(*state, PhaseAdvice::kRenovation);
+}
+
+void AdviseNationalPower(CGundan* corps) {
+  if (!PassesEventGates(corps, true, true, true)) return;
+  CGameState* state = EventGameState();
+  if (state == nullptr || IsAdviceGiven(*state, PhaseAdvice::kNationalPower) ||
+      state->ElapsedMonths < kNationalPowerAdviceMonths)
+    return;
+  // The formation test first, then the command's three; their refusals are not shown.
+  CommandRefusal ignored;
+  if (CanMusterRengou(&ignored) != 0 && !CanInviteRengouCommand(&ignored) &&
+      !CanJoinRengouCommand(&ignored) && !CanLeaveRengouCommand(&ignored, nullptr))
+    return;
+  CBushou* officer = PickBestOfficer(corps, nullptr);
+  CBushou* lord = corps->GetDaimyou();
+  const MsgArg args[] = {MsgArg::Of(officer), MsgArg::Of(lord)};
+  SpeakBushou(officer, EventText(kNationalPowerAdviceOpening, args));
+  const CSeiryoku* player = GetPlayerSeiryoku();
+  const CSeiryoku* suzerain = player != nullptr ? player->GetSuzerain() : nullptr;
+  if (player != nullptr &&
+      CalcKokuryoku(player) > GetParam(ParamId::GAIKOU_H07ZV_RENGOU_HYOUTEKI_KOKURYOKU)) {
+    SpeakBushou(officer, EventText(kNationalPowerAdviceStrong, args));
+  } else if (suzerain != nullptr) {
+    const MsgArg vassal[] = {MsgArg::Of(officer), MsgArg::Of(lord), MsgArg::Of(suzerain)};
+    SpeakBushou(officer, EventText(kNationalPowerAdviceVassal, vassal));
+  } else {
+    SpeakBushou(officer, EventText(kNationalPowerAdviceWeak, args));
+  }
+  SetAdviceGiven(*state, PhaseAdvice::kNationalPower);
 }
 
 void OfferAllianceRenewal(CGundan* corps) {

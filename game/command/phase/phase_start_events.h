@@ -34,7 +34,7 @@ inline constexpr std::int32_t kConscriptionLoyaltyCost = 10;
 inline constexpr std::int32_t kConscriptionMaxBases = 4;
 
 // The events in the order the phase runs them: the conscription offer, the policy,
-// construction and renovation advice, the alliance renewal offer.
+// construction, renovation and national power advice, the alliance renewal offer.
 void RunPhaseStartEvents(CGundan* corps);
 
 // Up to four bases of the player's lord corps near the lord's base (within
@@ -54,6 +54,10 @@ void AdviseConstruction(CGundan* corps);
 // the gold for the dearest design, hears of renovating its most populous base off the front
 // where an installed design has a successor costing less than the dearest design.
 void AdviseRenovation(CGundan* corps);
+// From the eighth month, once: when the clan may muster, invite into, join or leave a
+// coalition, hears of coalitions (16401), then of its national power: above
+// GAIKOU_H07ZV_RENGOU_HYOUTEKI_KOKURYOKU 16402, else under a suzerain 16405, else 16403.
+void AdviseNationalPower(CGundan* corps);
 // For every clan whose alliance with the player's clan has one month left and whose
 // friendship is at least GAIKOU_H07_COMMAND_DOUMEI0, in clan-list order: asked (16254); on
 // yes the continuation dialog's term c (0..2: 6, 12, 24 months) renews the alliance of both

@@ -108,6 +108,25 @@ class GundanShijiTest : public ::testing::Test {
     unit->SetCurrentNode(GetKyotenNetworkVertex(s1_));
     return unit;
   }
+  // The player's clan 3 leads coalition 0 with the clan of the corps above as member; the
+  // enemy stands in the rival coalition 1. Returns the player's own base.
+  CKyoten* LeadCoalition() {
+    CSeiryoku* leader = world_.Clan(3);
+    CKyoten* own = world_.PlaceIn(106, leader, 2);
+    own->GetGundan()->SetActive(true);
+    world_.World().GameState().SetPlayerGundan(own->GetGundan());
+    CRengou* anti = world_.World().World().GetRengou(0);
+    CRengou* pro = world_.World().World().GetRengou(1);
+    world_.World().MakeRengouValid(anti, leader);
+    world_.World().MakeRengouValid(pro, enemy_);
+    for (CSeiryoku* member : {leader, own_}) {
+      if (!anti->HasMember(member)) anti->Members().push_back(member);
+      member->SetRengou(anti);
+    }
+    if (!pro->HasMember(enemy_)) pro->Members().push_back(enemy_);
+    enemy_->SetRengou(pro);
+    return own;
+  }
   std::size_t UnitCount() { return world_.World().World().GetButaiList().size(); }
   std::vector<std::int32_t> Soldiers() const {
     return {s1_->GetSoldiers(), s2_->GetSoldiers(), s3_->GetSoldiers()};
@@ -401,20 +420,8 @@ TEST_F(GundanShijiTest, ExecuteAndContinueCommitsAndStartsAgain) {
 // corps above as member; the enemy stands in the rival coalition 1, so its base T is a target
 // of the member's corps.
 TEST_F(GundanShijiTest, TheCoalitionInstructionOffersTheMembersCorpsThatCanAct) {
-  CSeiryoku* leader = world_.Clan(3);
-  CKyoten* own = world_.PlaceIn(106, leader, 2);
-  own->GetGundan()->SetActive(true);
-  world_.World().GameState().SetPlayerGundan(own->GetGundan());
-  CRengou* anti = world_.World().World().GetRengou(0);
+  CKyoten* own = LeadCoalition();
   CRengou* pro = world_.World().World().GetRengou(1);
-  world_.World().MakeRengouValid(anti, leader);
-  world_.World().MakeRengouValid(pro, enemy_);
-  for (CSeiryoku* member : {leader, own_}) {
-    if (!anti->HasMember(member)) anti->Members().push_back(member);
-    member->SetRengou(anti);
-  }
-  if (!pro->HasMember(enemy_)) pro->Members().push_back(enemy_);
-  enemy_->SetRengou(pro);
   CRengouShijiCommand command;
   EXPECT_TRUE(command.CheckAvailable().IsAvailable());
   std::vector<CKyoten*> bases;
@@ -431,6 +438,32 @@ TEST_F(GundanShijiTest, TheCoalitionInstructionOffersTheMembersCorpsThatCanAct) 
   command.CollectCorpsCandidateBases(own->GetGundan(), bases);
   EXPECT_TRUE(bases.empty());
   EXPECT_EQ(command.CheckAvailable().msgId, 16656);
+}
+
+// The coalition instruction asks its own questions before carrying out or dropping the
+// member corps' plan; a no keeps the plan.
+TEST_F(GundanShijiTest, TheCoalitionInstructionConfirmsWithItsOwnQuestions) {
+  LeadCoalition();
+  CRengouShijiCommand command;
+  OpenAtTargetPick(command);
+  command.PickTarget(target_);
+  ASSERT_FALSE(command.State().plannedUnits.empty());
+  ui_.refused = {18561, 18562};
+  command.Execute();
+  command.Cancel();
+  EXPECT_EQ(ui_.questions, (std::vector<std::int32_t>{18561, 18562}));
+  EXPECT_EQ(command.State().step, ShijiStep::Review);
+  ui_.refused.clear();
+  command.Cancel();
+  EXPECT_EQ(ui_.questions.back(), 18562);
+  EXPECT_EQ(command.State().step, ShijiStep::Cancelled);
+  command.Close();
+  OpenAtTargetPick(command);
+  command.PickTarget(target_);
+  command.Execute();
+  EXPECT_EQ(ui_.questions.back(), 18561);
+  EXPECT_EQ(command.State().step, ShijiStep::Finished);
+  command.Close();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -72,6 +73,17 @@ TEST_F(RengouShijiTest, AMemberCorpsThatCannotActIsRefusedWith16358) {
   EXPECT_FALSE(command_.AcceptsCorps(member));
   EXPECT_EQ(ui_.sounds, (std::vector<std::int32_t>{37}));
   EXPECT_NE(std::find(ui_.msgIds.begin(), ui_.msgIds.end(), 16358), ui_.msgIds.end());
+}
+
+// Carrying out and dropping the instruction ask the coalition's own questions, not the
+// corps instructions' 17728 and 18965; a no keeps the plan.
+TEST_F(RengouShijiTest, ItsConfirmationsAreItsOwnQuestions) {
+  EXPECT_TRUE(command_.ConfirmPlan(false));
+  EXPECT_TRUE(command_.ConfirmPlan(true));
+  EXPECT_EQ(ui_.questions, (std::vector<std::int32_t>{18561, 18562}));
+  ui_.refused = {18561, 18562};
+  EXPECT_FALSE(command_.ConfirmPlan(false));
+  EXPECT_FALSE(command_.ConfirmPlan(true));
 }
 
 TEST_F(RengouShijiTest, EachStepUpToEightHasItsGuide) {
