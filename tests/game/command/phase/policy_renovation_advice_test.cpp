@@ -2,6 +2,7 @@
 // corps: each given once with its lines when the clan can act on it, and held back by the
 // rules' edges (a policy already held, successors only as dear as the dearest design).
 #include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "game/command/domestic/kaishuu_candidates.h"
