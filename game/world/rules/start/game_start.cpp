@@ -64,22 +64,9 @@ constexpr std::uint8_t kRoadStartFlag = 1u << 0;
 constexpr std::int32_t kRoadRepairableChance = 60;
 // Ore and mine buildings linked to a base are thinned out by 40 %.
 constexpr std::int32_t kBuildingThinningChance = 40;
-constexpr std::int32_t kTutorialPlayMode = 1;
-// District 1 of the tutorial's two mining bases holds this resource.
-constexpr std::int32_t kTutorialResource = 73;
-constexpr std::array<std::int32_t, 2> kTutorialResourceBases{32, 108};
+constexpr std::int32_t kNewGameTutorialMode = 1;
 // The renovation designs whose grade makes them known from the start.
 constexpr std::int32_t kLastSeenDesign = 84;
-
-struct HistoricalTransfer {
-  std::int32_t beforeYear;
-  std::int32_t from;
-  std::int32_t to;
-};
-// Resource sites that moved between bases in history: before the year they stand at the
-// second base.
-constexpr std::array<HistoricalTransfer, 3> kHistoricalTransfers{
-    {{1556, 32, 108}, {1552, 104, 19}, {1574, 114, 50}}};
 
 void ClampDevelopmentToMaxima(CKyoten* base) {
   for (std::int32_t c = 0; c < 3; ++c)
@@ -205,21 +192,6 @@ void ThinOutMineBuildings(CWorld* world) {
       RemoveShisetsuObj(building, nullptr);
 }
 
-bool IsActiveKyoten(const CKyoten* base) { return base != nullptr && base->IsOnMap(); }
-
-void ApplyHistoricalResources(CWorld* world, const CGameState& state) {
-  const std::int32_t year = state.GetStartDate().year;
-  for (const HistoricalTransfer& transfer : kHistoricalTransfers) {
-    CKyoten* from = world->GetKyoten(transfer.from);
-    CKyoten* to = world->GetKyoten(transfer.to);
-    if (year < transfer.beforeYear && IsActiveKyoten(from) && IsActiveKyoten(to))
-      CopyKukakuSpecial(from, to);
-  }
-  if (state.GetPlayMode() != kTutorialPlayMode) return;
-  for (std::int32_t id : kTutorialResourceBases)
-    if (CKyoten* base = world->GetKyoten(id)) base->District(1).specialKind = kTutorialResource;
-}
-
 void RecordAchievements(CWorld* world, CGameState& state, CSeiryoku* player) {
   CAchievementRecord& achievements = CSystemConfig::GetInstance().GetAchievements();
   for (const CKahou* treasure : world->GetKahouList()) {
@@ -229,7 +201,7 @@ void RecordAchievements(CWorld* world, CGameState& state, CSeiryoku* player) {
         (holder != nullptr && holder->GetSeiryoku() == player))
       achievements.SetKahouSeen(treasure->GetIndex(), true);
   }
-  if (state.GetPlayMode() == kTutorialPlayMode || state.GetEditedDataStartFlag() != 0) return;
+  if (state.GetPlayMode() == kNewGameTutorialMode || state.GetEditedDataStartFlag() != 0) return;
   if (player != nullptr && player->CountKyoten(true) == 0) state.SetCastleLessStartFlag(1);
   for (std::int32_t id = 0; id <= kLastSeenDesign; ++id) {
     const CKaishuuDesign* design = world->GetKaishuuDesign(id);
@@ -292,7 +264,8 @@ void StartNewGame() {
   CSeiryoku* player = state->GetPlayerSeiryoku();
 
   OrderSeiryokuForNewGame();
-  if (CKyoten* base = world->GetKyoten(kThreeSlotBase); IsActiveKyoten(base) && base->IsShijou())
+  if (CKyoten* base = world->GetKyoten(kThreeSlotBase);
+      base != nullptr && base->IsOnMap() && base->IsShijou())
     base->SetDistrictCount(kThreeSlotBaseSlots);
   FillKyotenForNewGame();
   ClearFlag7OfAllKyoten();
@@ -322,9 +295,7 @@ void StartNewGame() {
   RefreshKokujinReach();
   TieKokujinToOwners(world);
   ThinOutMineBuildings(world);
-  CleanUpSpecialResources();
-  if (state->GetPlayMode() != kTutorialPlayMode) RaiseOreVeinsToMinimum();
-  ApplyHistoricalResources(world, *state);
+  SettleStartResources(state->GetPlayMode(), state->GetStartDate().year);
 
   RecordAchievements(world, *state, player);
   CheckOfficerCollectionComplete();

@@ -21,33 +21,52 @@
 
 namespace {
 
-constexpr std::int32_t kCampKind = 51;
-constexpr std::int32_t kFlaggedCampKind = 52;
+constexpr std::int32_t kStartCampKind = 51;
+constexpr std::int32_t kStartFlaggedCampKind = 52;
 // Bit 1 of a tribe's flag byte: it keeps its recorded site (and its camp is of kind 52).
-constexpr std::uint8_t kTribeFixedSite = 1u << 1;
+constexpr std::uint8_t kStartTribeFixedSite = 1u << 1;
 // The swaps of the site shuffle: a fixed count, not one per site.
-constexpr std::int32_t kSiteSwaps = 4500;
-constexpr std::int32_t kKindCount = 16;
+constexpr std::int32_t kStartSiteSwaps = 4500;
+constexpr std::int32_t kStartKindCount = 16;
 // A tribe drawn the firearms kind far from any firearms province takes another kind.
-constexpr std::int32_t kFirearmsKind = 5;
-constexpr std::array<std::pair<std::int32_t, std::int32_t>, 5> kFirearmsReplacement{
+constexpr std::int32_t kStartFirearmsKind = 5;
+constexpr std::array<std::pair<std::int32_t, std::int32_t>, 5> kStartFirearmsReplacement{
     {{17, 4}, {22, 1}, {23, 10}, {28, 3}, {57, 10}}};
-constexpr std::int32_t kRandomReplacementKinds = 3;
+constexpr std::int32_t kStartRandomReplacementKinds = 3;
 
-constexpr std::int32_t kOreVein = 74;
-constexpr std::int32_t kOreVeinFallback = 67;
-constexpr std::int32_t kCraftResource = 72;
-constexpr std::int32_t kCraftResourceFallback = 66;
+constexpr std::int32_t kStartOreVein = 74;
+constexpr std::int32_t kStartOreVeinFallback = 67;
+constexpr std::int32_t kStartCraftResource = 72;
+constexpr std::int32_t kStartCraftResourceFallback = 66;
 // Bases with this flag keep their resources as the scenario gives them.
-constexpr std::int32_t kKeepResourcesFlag = 30;
+constexpr std::int32_t kStartKeepResourcesFlag = 30;
 
-bool IsFixedSite(const CKokujin* tribe) { return (tribe->GetStateFlags() & kTribeFixedSite) != 0; }
+constexpr std::int32_t kStartTutorialPlayMode = 1;
+// District 1 of the tutorial's two mining bases holds this resource.
+constexpr std::int32_t kStartTutorialResource = 73;
+constexpr std::array<std::int32_t, 2> kStartTutorialResourceBases{32, 108};
 
-bool IsResourceKind(std::int32_t kind) {
+struct StartHistoricalTransfer {
+  std::int32_t beforeYear;
+  std::int32_t from;
+  std::int32_t to;
+};
+// Resource sites that moved between bases in history: in a game starting before the year
+// the first base's sites stand at the second base.
+constexpr std::array<StartHistoricalTransfer, 3> kStartHistoricalTransfers{
+    {{1556, 32, 108}, {1552, 104, 19}, {1574, 114, 50}}};
+
+bool StartIsActiveKyoten(const CKyoten* base) { return base != nullptr && base->IsOnMap(); }
+
+bool StartIsFixedSite(const CKokujin* tribe) {
+  return (tribe->GetStateFlags() & kStartTribeFixedSite) != 0;
+}
+
+bool StartIsResourceKind(std::int32_t kind) {
   return kind >= CShisetsu::kFirstResourceKind && kind <= CShisetsu::kLastResourceKind;
 }
 
-bool NeighbourHasKokujin(const CMapGraphElement* element) {
+bool StartNeighbourHasKokujin(const CMapGraphElement* element) {
   for (std::int32_t i = 0; i < element->GetNeighbourSlots(); ++i) {
     const CMapGraphElement* neighbour = element->GetNeighbour(i);
     if (neighbour != nullptr && HasKokujinOccupant(neighbour)) return true;
@@ -56,44 +75,45 @@ bool NeighbourHasKokujin(const CMapGraphElement* element) {
 }
 
 // The kind the tribe's allowed-kind mask gives for the cursor; 0 for an empty mask.
-std::int32_t DrawKokujinKind(const CKokujin* tribe, std::int32_t cursor) {
-  std::array<std::int32_t, kKindCount> allowed{};
+std::int32_t StartDrawKokujinKind(const CKokujin* tribe, std::int32_t cursor) {
+  std::array<std::int32_t, kStartKindCount> allowed{};
   std::int32_t count = 0;
-  for (std::int32_t k = 0; k < kKindCount; ++k)
+  for (std::int32_t k = 0; k < kStartKindCount; ++k)
     if (tribe->TestFlag(k)) allowed[static_cast<std::size_t>(count++)] = k;
   if (count == 0) return 0;
   return allowed[static_cast<std::size_t>(RandomKeyed(count, 1, cursor, 0, 0, 0))];
 }
 
-bool KuniHasFirearms(const CKuni* province) {
+bool StartKuniHasFirearms(const CKuni* province) {
   return province != nullptr && province->GetEventFlagA() != 0;
 }
 
 // The firearms kind stays only in or next to a firearms province (a fixed tribe only in one).
-void ReplaceUnsupportedFirearmsKind(CKokujin* tribe, std::int32_t cursor) {
-  if (tribe->GetKind() != kFirearmsKind) return;
+void StartReplaceUnsupportedFirearmsKind(CKokujin* tribe, std::int32_t cursor) {
+  if (tribe->GetKind() != kStartFirearmsKind) return;
   const CKuni* province = tribe->GetKuni();
-  if (KuniHasFirearms(province)) return;
-  if (!IsFixedSite(tribe) && province != nullptr &&
-      std::any_of(province->Neighbours().begin(), province->Neighbours().end(), KuniHasFirearms))
+  if (StartKuniHasFirearms(province)) return;
+  if (!StartIsFixedSite(tribe) && province != nullptr &&
+      std::any_of(province->Neighbours().begin(), province->Neighbours().end(),
+                  StartKuniHasFirearms))
     return;
   const std::int32_t id = tribe->GetIndex();
-  for (const auto& [tribeId, kind] : kFirearmsReplacement) {
+  for (const auto& [tribeId, kind] : kStartFirearmsReplacement) {
     if (tribeId != id) continue;
     tribe->SetKind(kind);
     return;
   }
-  tribe->SetKind(RandomKeyed(kRandomReplacementKinds, 1, cursor, 0, 0, 0));
+  tribe->SetKind(RandomKeyed(kStartRandomReplacementKinds, 1, cursor, 0, 0, 0));
   tribe->SetRandomKindFlag(true);
 }
 
 // The bases whose flag bit 30 is clear, less the one nearest to each building of the kinds.
 template <class IsKind>
-std::vector<CKyoten*> KyotenAwayFrom(IsKind isKind) {
+std::vector<CKyoten*> StartKyotenAwayFrom(IsKind isKind) {
   CWorld* world = GetWorld();
   std::vector<CKyoten*> bases;
   for (CKyoten* base : world->GetKyotenList())
-    if (!base->TestFlag(kKeepResourcesFlag)) bases.push_back(base);
+    if (!base->TestFlag(kStartKeepResourcesFlag)) bases.push_back(base);
   for (const CShisetsuObj* building : world->GetShisetsuObjList()) {
     if (!isKind(building)) continue;
     const CKyoten* nearest = FindNearestKyoten(building->GetMapPoint());
@@ -102,7 +122,8 @@ std::vector<CKyoten*> KyotenAwayFrom(IsKind isKind) {
   return bases;
 }
 
-void ReplaceSpeciality(const std::vector<CKyoten*>& bases, std::int32_t from, std::int32_t to) {
+void StartReplaceSpeciality(const std::vector<CKyoten*>& bases, std::int32_t from,
+                            std::int32_t to) {
   for (CKyoten* base : bases)
     for (std::int32_t d = 0; d < CKyoten::kDistrictCount; ++d) {
       CKukaku& district = base->District(d);
@@ -112,7 +133,7 @@ void ReplaceSpeciality(const std::vector<CKyoten*>& bases, std::int32_t from, st
 }
 
 // The facility of the speciality may stand on the district's area kind.
-bool SpecialityFitsArea(const CKukaku& district) {
+bool StartSpecialityFitsArea(const CKukaku& district) {
   const CWorld* world = GetWorld();
   const CShisetsu* kind = world->GetShisetsu(district.specialKind);
   if (kind == nullptr) return false;
@@ -130,18 +151,18 @@ bool SpecialityFitsArea(const CKukaku& district) {
 
 // One district of the base becomes an ore vein: a built one whose resource may stand on its
 // area, else an unbuilt one, else any resource district. False when none qualifies.
-bool TurnDistrictIntoOreVein(CKyoten* base) {
+bool StartTurnDistrictIntoOreVein(CKyoten* base) {
   const auto convertible = [](const CKukaku& d) {
-    return d.IsValid() && IsResourceKind(d.specialKind) && d.specialKind != kOreVein;
+    return d.IsValid() && StartIsResourceKind(d.specialKind) && d.specialKind != kStartOreVein;
   };
   const std::array<bool (*)(const CKukaku&), 3> passes{
-      [](const CKukaku& d) { return d.IsBuilt() && SpecialityFitsArea(d); },
+      [](const CKukaku& d) { return d.IsBuilt() && StartSpecialityFitsArea(d); },
       [](const CKukaku& d) { return !d.IsBuilt(); }, [](const CKukaku&) { return true; }};
   for (const auto pass : passes)
     for (std::int32_t i = 0; i < CKyoten::kDistrictCount; ++i) {
       CKukaku& district = base->District(i);
       if (!convertible(district) || !pass(district)) continue;
-      district.specialKind = kOreVein;
+      district.specialKind = kStartOreVein;
       return true;
     }
   return false;
@@ -157,7 +178,7 @@ CShisetsuObj* PlaceKokujinAtSite(CMapGraphElement* site, CKokujin* tribe) {
   if (node != nullptr) node->SetOccupantKokujin(tribe);
   const MapPoint point = node != nullptr ? node->GetPoint() : site->mapPoint;
   const std::int32_t heading = node != nullptr ? FacingHeading(point, site->mapPoint) : 0;
-  const std::int32_t kind = IsFixedSite(tribe) ? kFlaggedCampKind : kCampKind;
+  const std::int32_t kind = StartIsFixedSite(tribe) ? kStartFlaggedCampKind : kStartCampKind;
   CShisetsuObj* camp = CreateShisetsuObjByKind(kind, point, static_cast<std::uint8_t>(heading),
                                                CShisetsuObj::kStateStanding);
   if (camp == nullptr) return nullptr;
@@ -181,7 +202,7 @@ std::vector<CMapGraphElement*> CollectFreeTribeSites() {
 
 void PlaceFixedKokujin() {
   for (CKokujin* tribe : GetWorld()->GetKokujinList())
-    if (tribe->GetHead() != nullptr && IsFixedSite(tribe))
+    if (tribe->GetHead() != nullptr && StartIsFixedSite(tribe))
       PlaceKokujinAtSite(tribe->GetNode(), tribe);
 }
 
@@ -190,32 +211,35 @@ void AssignFreeTribeSites() {
   const auto n = static_cast<std::int32_t>(sites.size());
   // With fewer than two sites every draw is position 0, which an empty list does not have.
   if (n >= 2)
-    for (std::int32_t i = 0; i < kSiteSwaps; ++i)
+    for (std::int32_t i = 0; i < kStartSiteSwaps; ++i)
       std::swap(sites[static_cast<std::size_t>(RandomKeyed(n, 1, i, 0, 0, 0))],
                 sites[static_cast<std::size_t>(RandomKeyed(n, 1, i, 256, 0, 0))]);
   std::int32_t cursor = 0;
   for (CKokujin* tribe : GetWorld()->GetKokujinList()) {
     if (cursor >= n) return;
     if (tribe->GetHead() == nullptr) continue;
-    if (!IsFixedSite(tribe)) {
-      while (cursor < n && NeighbourHasKokujin(sites[static_cast<std::size_t>(cursor)])) ++cursor;
+    if (!StartIsFixedSite(tribe)) {
+      while (cursor < n && StartNeighbourHasKokujin(sites[static_cast<std::size_t>(cursor)]))
+        ++cursor;
       if (cursor >= n) return;
       CMapGraphElement* site = sites[static_cast<std::size_t>(cursor++)];
       PlaceKokujinAtSite(site, tribe);
       tribe->SetName(GetElementNodeName(site));
       if (tribe->GetHistoricalHead() != nullptr) tribe->SetHead(tribe->GetHistoricalHead());
     }
-    tribe->SetKind(DrawKokujinKind(tribe, cursor));
-    ReplaceUnsupportedFirearmsKind(tribe, cursor);
+    tribe->SetKind(StartDrawKokujinKind(tribe, cursor));
+    StartReplaceUnsupportedFirearmsKind(tribe, cursor);
     if (tribe->GetHistoricalHead() == nullptr) CreateKokujinLeader(tribe);
   }
 }
 
 void CleanUpSpecialResources() {
-  ReplaceSpeciality(KyotenAwayFrom([](const CShisetsuObj* b) { return b->IsKind56or57(); }),
-                    kOreVein, kOreVeinFallback);
-  ReplaceSpeciality(KyotenAwayFrom([](const CShisetsuObj* b) { return b->IsKind53to55(); }),
-                    kCraftResource, kCraftResourceFallback);
+  StartReplaceSpeciality(
+      StartKyotenAwayFrom([](const CShisetsuObj* b) { return b->IsKind56or57(); }), kStartOreVein,
+      kStartOreVeinFallback);
+  StartReplaceSpeciality(
+      StartKyotenAwayFrom([](const CShisetsuObj* b) { return b->IsKind53to55(); }),
+      kStartCraftResource, kStartCraftResourceFallback);
 }
 
 void RaiseOreVeinsToMinimum() {
@@ -234,19 +258,35 @@ void RaiseOreVeinsToMinimum() {
     return count;
   };
   std::int32_t resources = 0;
-  for (const CKyoten* base : mines) resources += countDistricts(base, IsResourceKind);
+  for (const CKyoten* base : mines) resources += countDistricts(base, StartIsResourceKind);
   std::int32_t veins = 0;
   for (const CKyoten* base : world->GetKyotenList())
     if (base->IsOnMap())
-      veins += countDistricts(base, [](std::int32_t k) { return k == kOreVein; });
+      veins += countDistricts(base, [](std::int32_t k) { return k == kStartOreVein; });
   const std::int32_t minimum = GetParam(ParamId::SHIGEN_H07ZV_KOUMYAKU_MINIMUM);
   if (veins >= minimum || resources < minimum || mines.empty()) return;
   const auto count = static_cast<std::int32_t>(mines.size());
   for (std::int32_t tries = 0; tries < 3 * count && veins < minimum; ++tries) {
     for (std::int32_t i = RandomInt(count); i < count; ++i) {
-      if (!TurnDistrictIntoOreVein(mines[static_cast<std::size_t>(i)])) continue;
+      if (!StartTurnDistrictIntoOreVein(mines[static_cast<std::size_t>(i)])) continue;
       ++veins;
       break;
     }
   }
+}
+
+void SettleStartResources(std::int32_t playMode, std::int32_t startYear) {
+  CleanUpSpecialResources();
+  if (playMode != kStartTutorialPlayMode) RaiseOreVeinsToMinimum();
+  CWorld* world = GetWorld();
+  for (const StartHistoricalTransfer& transfer : kStartHistoricalTransfers) {
+    CKyoten* from = world->GetKyoten(transfer.from);
+    CKyoten* to = world->GetKyoten(transfer.to);
+    if (startYear < transfer.beforeYear && StartIsActiveKyoten(from) && StartIsActiveKyoten(to))
+      CopyKukakuSpecial(from, to);
+  }
+  if (playMode != kStartTutorialPlayMode) return;
+  for (std::int32_t id : kStartTutorialResourceBases)
+    if (CKyoten* base = world->GetKyoten(id))
+      base->District(1).specialKind = kStartTutorialResource;
 }

@@ -37,3 +37,7 @@ void CleanUpSpecialResources();
 // holds SHIGEN_H07ZV_KOUMYAKU_MINIMUM of them, when those bases hold that many resource
 // districts at all; the tries draw from the global generator.
 void RaiseOreVeinsToMinimum();
+// The resources of a new game: the clean-up, the ore-vein minimum (not in the tutorial,
+// play mode 1), the historical moves of resource sites by the start year, and in the
+// tutorial resource 73 in district 1 of bases 32 and 108.
+void SettleStartResources(std::int32_t playMode, std::int32_t startYear);
