@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/ai/diplomacy/clan_relations.h"
+#include "game/ai/diplomacy/relation_events.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kaishuu_design.h"
@@ -271,6 +272,9 @@ void StartNewGame() {
   ClearFlag7OfAllKyoten();
   if (player != nullptr) SetUpPlayerHome(player);
   SetNewGameDates(*state);
+  if (player != nullptr)
+    for (CSeiryoku* clan : world->GetSeiryokuList())
+      if (clan != player && clan->IsValid()) RefreshAttitudeToPlayer(clan, false, false, false);
   for (CSeiryoku* clan : world->GetSeiryokuList()) SetUpClan(clan, player);
 
   if (CSystemConfig::GetInstance().GetOptions().Get(kStartMaidenOption) != 0)
