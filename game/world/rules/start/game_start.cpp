@@ -305,7 +305,11 @@ void StartNewGame() {
   CheckOfficerCollectionComplete();
 
   world->GetTutorial().Reset();
-  if (CQuestManager* quests = CQuestManager::Instance()) quests->LoadScripts();
+  // A new game starts the quests afresh: nothing of an earlier game's quest state stays.
+  if (CQuestManager* quests = CQuestManager::Instance()) {
+    quests->Reset();
+    quests->LoadScripts();
+  }
   MarkRelatedKyotenForRefresh(nullptr, nullptr, false, false, -1, nullptr, nullptr);
   RecordTerritorySnapshot(nullptr, {0, 0}, {0, 0}, 0);
 }
