@@ -6,14 +6,19 @@
 #include "engine/core/system.h"
 
 #include "game/core/scene_types.h"
+#include "game/save/edit_bushou_store.h"
 #include "game/scene_manager.h"
 #include "game/scene_requests.h"
+#include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/rules/lifecycle/registered_bushou.h"
+#include "game/world/rules/start/game_start.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/map_display_mode.h"
 #include "game/world/turn/player_view.h"
-#include "game/world/tutorial.h"
+#include "game/world/turn/world_restamp.h"
 #include "game/world/world.h"
 #include "lib/owinsys/system/system_clock.h"
 #include "platform/os/clock.h"
@@ -27,6 +32,14 @@ constexpr obgl::S_SYSTEM_PARAM kHeadlessSystemParam{{0, 0, 0, 0, 0, 0}, nullptr}
 // A game start (not a load) begins with the overlay off and the map markers to be built.
 void HeadlessResetDisplayMode() {
   if (CMapDisplayMode* display = GetMapDisplayMode()) display->Reset();
+}
+
+// Where the player's view opens: the base where the lord stands, else the clan's home base.
+CMapObject* HeadlessPlayerView(const CSeiryoku& clan) {
+  const CBushou* lord = clan.GetDaimyou();
+  CMapObject* location = lord != nullptr ? lord->GetLocationObject() : nullptr;
+  if (location != nullptr && location->IsKyoten()) return location;
+  return clan.GetHomeBase();
 }
 
 }  // namespace
@@ -89,6 +102,11 @@ bool CHeadlessGame::StartFromScenario(std::int32_t scenario, std::int32_t player
   if (world == nullptr) return Fail("no world");
   if (!world->LoadScenario(scenario))
     return Fail("scenario " + std::to_string(scenario) + ": " + world->GetLastErrorText());
+  // The registered officers of the edit-data store join the scenario's.
+  if (CEditBushouStore::Instance().GetEntryCount() > 0) {
+    PrepareSpecialBushou();
+    AddRegisteredBushou();
+  }
   CSeiryoku* clan = nullptr;
   if (playerClan != kWatchMode) {
     clan = world->GetSeiryoku(playerClan);
@@ -104,7 +122,9 @@ bool CHeadlessGame::StartFromScenario(std::int32_t scenario, std::int32_t player
   if (clan != nullptr && state->GetPlayerSeiryoku() != clan)
     return Fail("clan " + std::to_string(playerClan) + " has no lord corps to play");
   state->SetWatchMode(clan == nullptr);
-  world->GetTutorial().Reset();
+  SetCurrentMapObject(clan != nullptr ? HeadlessPlayerView(*clan) : nullptr);
+  ::StartNewGame();
+  RestampDatesToToday();
   HeadlessResetDisplayMode();
   StartMonthCycle();
   return true;

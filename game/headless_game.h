@@ -47,10 +47,12 @@ class CHeadlessGame final : private INestedFrameHost {
   std::function<bool()> startNewGame;
 
   // ---- starting
-  // Loads scenario n, makes the clan the only player's clan (SetPlayerSeiryoku; kWatchMode:
-  // no clan is the player's and the game watches) and starts the month cycle at the phase
-  // selector, with the tutorial reset for the scenario's play mode. A clan without a lord
-  // corps (corps slot 0) cannot be played.
+  // The start menu's new-game path: loads scenario n, adds the edit-data store's registered
+  // officers when it holds any, makes the clan the only player's clan (SetPlayerSeiryoku;
+  // kWatchMode: no clan is the player's and the game watches) with the view on its lord's
+  // base, sets the game up (StartNewGame, seeded from the runner's clock), restamps the
+  // dated records with the start date and starts the month cycle at the phase selector. A
+  // clan without a lord corps (corps slot 0) cannot be played.
   bool StartFromScenario(std::int32_t scenario, std::int32_t playerClan);
   // Loads the save of a slot and restores its scene stack (the phase selector when the
   // save holds none).
