@@ -9,6 +9,7 @@
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/ai/diplomacy/gaikou_resolution.h"
+#include "game/battle/field_battle.h"
 #include "game/core/param_table.h"
 #include "game/world/clans/gaikou_proposal.h"
 #include "game/world/live/live_contracts.h"
@@ -182,6 +183,33 @@ TEST_F(LiveGaikouRulesTest, AProposalThePlayerRefusesBlocksTheProposerOnTheGates
   world_.GameState().GetCurrentDate().AddHoursTo(until, 90 * 24);
   EXPECT_EQ(Clan(1).GetDate(1).ToHours(), until.ToHours());
   EXPECT_EQ(Clan(0).GetDoumeiMonths(&Clan(1)), 12) << "refused: nothing applied";
+}
+
+// A field battle that runs while told so and counts the times it was closed.
+class ClosableBattle final : public IFieldBattle {
+ public:
+  ClosableBattle() : previous_(SetFieldBattle(this)) {}
+  ~ClosableBattle() { SetFieldBattle(previous_); }
+  ClosableBattle(const ClosableBattle&) = delete;
+  ClosableBattle& operator=(const ClosableBattle&) = delete;
+  bool IsFieldBattleRunning() override { return running; }
+  void CloseBattle() override { ++closed; }
+
+  bool running = false;
+  std::int32_t closed = 0;
+
+ private:
+  IFieldBattle* previous_;
+};
+
+TEST(LiveGaikouInterruptTest, AnEnvoyEndsOnlyARunningFieldBattle) {
+  ClosableBattle battle;
+  CLiveGaikouRules rules;
+  rules.InterruptKaisen(4);
+  EXPECT_EQ(battle.closed, 0);
+  battle.running = true;
+  rules.InterruptKaisen(4);
+  EXPECT_EQ(battle.closed, 1);
 }
 
 // Provinces 10 and 11 are neighbours; clan 1's main castle stands in 10.
