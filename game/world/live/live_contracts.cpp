@@ -9,6 +9,7 @@
 #include "game/world/game_rules.h"
 #include "game/world/live/live_butai_services.h"
 #include "game/world/live/live_formula_objects.h"
+#include "game/world/live/live_gaikou_rules.h"
 #include "game/world/live/live_game_rules.h"
 #include "game/world/live/live_gundan_services.h"
 #include "game/world/live/live_hand_over.h"
@@ -89,6 +90,7 @@ void InstallLiveContracts() {
   SetDeathRules(&GetLiveDeathRules());
   SetRengouFormationRules(&GetLiveRengouFormationRules());
   SetMarriageTieRules(&GetLiveMarriageTieRules());
+  SetGaikouRules(&GetLiveGaikouRules());
   SetPersonnelChangeRules(&GetLivePersonnelChangeRules());
   SetTradeMarket(&GetLiveTradeMarket());
   SetWorldRuleHooks(&GetLiveWorldRuleHooks());
@@ -115,6 +117,7 @@ void RemoveLiveContracts() {
   if (GetWorldRuleHooks() == &GetLiveWorldRuleHooks()) SetWorldRuleHooks(nullptr);
   if (GetRengouFormationRules() == &GetLiveRengouFormationRules()) SetRengouFormationRules(nullptr);
   if (GetMarriageTieRules() == &GetLiveMarriageTieRules()) SetMarriageTieRules(nullptr);
+  if (GetGaikouRules() == &GetLiveGaikouRules()) SetGaikouRules(nullptr);
   if (GetPersonnelChangeRules() == &GetLivePersonnelChangeRules()) SetPersonnelChangeRules(nullptr);
   // The trade rules' setter answers the previous ones: put back any that are not ours.
   ITradeMarket* market = SetTradeMarket(nullptr);

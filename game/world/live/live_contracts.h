@@ -1,8 +1,8 @@
 // The program's answers to the world, map and formula-object questions, its game rules, the
 // trade rules, the services of army units, base sieges, base rules, tribes and corps, the
-// disloyal officers' offer, the personnel commands' clan and base rules and the hand-over's
-// follow-up: one instance of each live implementation, installed at start-up once the world
-// exists and removed at shut-down before it goes.
+// disloyal officers' offer, the personnel commands' clan and base rules, the diplomacy tie
+// rules and the hand-over's follow-up: one instance of each live implementation, installed at
+// start-up once the world exists and removed at shut-down before it goes.
 #pragma once
 
 class CLiveButaiServices;

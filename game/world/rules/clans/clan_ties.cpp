@@ -252,11 +252,6 @@ void DissolveMarriage(CBushou* husband) {
 
 void ApplyEngunResult(CSeiryoku* requester, CSeiryoku* aiding, CBushou* envoy) {
   if (requester == nullptr || aiding == nullptr || envoy == nullptr) return;
-  aiding->SetEngunMonths(requester, GetParam(ParamId::GAIKOU_H07_ENGUN_ENGUNKIKAN));
-  aiding->SetEngunCounter(requester, 0);
-  const std::int32_t ceasefire = GetParam(ParamId::GAIKOU_H07_ENGUN_TEISENKIKAN);
-  if (requester->GetTeisenMonths(aiding) < ceasefire)
-    SetAgreementBBoth(requester, aiding, ceasefire);
   SeiryokuRelation* slots = aiding->GetRelation(requester->GetIndex());
   if (envoy->GetSeiryoku() == requester) {
     slots->partnerBushou = envoy;
@@ -265,6 +260,16 @@ void ApplyEngunResult(CSeiryoku* requester, CSeiryoku* aiding, CBushou* envoy) {
     slots->ownBushou = envoy;
     slots->partnerBushou = nullptr;
   }
+  StartEngun(requester, aiding);
+}
+
+void StartEngun(CSeiryoku* requester, CSeiryoku* aiding) {
+  if (requester == nullptr || aiding == nullptr) return;
+  aiding->SetEngunMonths(requester, GetParam(ParamId::GAIKOU_H07_ENGUN_ENGUNKIKAN));
+  aiding->SetEngunCounter(requester, 0);
+  const std::int32_t ceasefire = GetParam(ParamId::GAIKOU_H07_ENGUN_TEISENKIKAN);
+  if (requester->GetTeisenMonths(aiding) < ceasefire)
+    SetAgreementBBoth(requester, aiding, ceasefire);
   if (aiding->IsPlayer()) {
     const std::int32_t favour = GetFavour(aiding, requester);
     if (favour < 0) {

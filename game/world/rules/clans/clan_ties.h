@@ -36,6 +36,9 @@ void DissolveMarriage(CBushou* husband);
 // Military aid accepted: the aiding clan's aid period and the requester's ceasefire, envoys,
 // favour and friendship. Nothing unless all three are given.
 void ApplyEngunResult(CSeiryoku* requester, CSeiryoku* aiding, CBushou* envoy);
+// The same without an envoy (the envoy slots are left alone): the aid period, the ceasefire,
+// favour and friendship. Nothing unless both are given.
+void StartEngun(CSeiryoku* requester, CSeiryoku* aiding);
 // A ceasefire brokered by a computer clan (a player broker does nothing).
 void ApplyTeisenResult(CSeiryoku* a, CSeiryoku* b, CSeiryoku* broker);
 // Reconciliation: a ceasefire of at least 6 months and a's diplomacy points spent.
