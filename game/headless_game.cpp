@@ -144,15 +144,6 @@ bool CHeadlessGame::StartFromSave(std::int32_t slot) {
   return true;
 }
 
-bool CHeadlessGame::StartNewGame() {
-  if (Failed()) return false;
-  if (!startNewGame) return Fail("no new-game path");
-  if (!startNewGame()) return Fail("the new game could not be set up");
-  HeadlessResetDisplayMode();
-  StartMonthCycle();
-  return true;
-}
-
 // ---- Frames --------------------------------------------------------------------------------
 
 bool CHeadlessGame::RunFrame() {

@@ -16,7 +16,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,10 +41,6 @@ class CHeadlessGame final : private INestedFrameHost {
   CHeadlessGame(const CHeadlessGame&) = delete;
   CHeadlessGame& operator=(const CHeadlessGame&) = delete;
 
-  // ---- the seam until the new-game path lands
-  // The full new-game path; true when a game was set up.
-  std::function<bool()> startNewGame;
-
   // ---- starting
   // The start menu's new-game path: loads scenario n, adds the edit-data store's registered
   // officers when it holds any, makes the clan the only player's clan (SetPlayerSeiryoku;
@@ -57,7 +52,6 @@ class CHeadlessGame final : private INestedFrameHost {
   // Loads the save of a slot and restores its scene stack (the phase selector when the
   // save holds none).
   bool StartFromSave(std::int32_t slot);
-  bool StartNewGame();
 
   // ---- frames
   // One frame: the scene manager's update, then the drawing; the clock moves 16 ms. False

@@ -292,7 +292,7 @@ TEST_F(HeadlessGameTest, StartsThatCannotHappenFailWithAReason) {
   EXPECT_EQ(game.GetError().rfind("slot 7: ", 0), 0u) << game.GetError();
 }
 
-TEST_F(HeadlessGameTest, APlayersClanOrNoneAndTheNewGameSeam) {
+TEST_F(HeadlessGameTest, APlayersClanOrNone) {
   // The demo scenario's clans keep no corps in their slots; the player's clan gets its main
   // castle's corps as its lord corps.
   {
@@ -322,17 +322,6 @@ TEST_F(HeadlessGameTest, APlayersClanOrNoneAndTheNewGameSeam) {
     for (CSeiryoku* clan : GetWorld()->GetSeiryokuList()) players += clan->IsPlayer() ? 1 : 0;
     EXPECT_EQ(players, c.watch ? 0 : 1);
   }
-
-  CHeadlessGame fresh;
-  EXPECT_FALSE(fresh.StartNewGame());
-  EXPECT_EQ(fresh.GetError(), "no new-game path");
-  CHeadlessGame started;
-  int calls = 0;
-  started.startNewGame = [&] { return ++calls == 1; };
-  ASSERT_TRUE(started.StartNewGame()) << started.GetError();
-  ASSERT_TRUE(started.RunFrame());
-  EXPECT_EQ(started.GetCurrentSceneType(), scene_type::kPhaseSelect);
-  EXPECT_EQ(calls, 1);
 }
 
 }  // namespace
@@ -347,15 +336,14 @@ TEST(HeadlessGameDisplayModeTest, TheDisplayModeLivesAsLongAsTheHeadlessGame) {
   EXPECT_EQ(GetMapDisplayMode(), nullptr);
 }
 
-TEST(HeadlessGameDisplayModeTest, AGameStartTurnsTheOverlayOffAndTheMarkersDown) {
+TEST_F(HeadlessGameTest, AGameStartTurnsTheOverlayOffAndTheMarkersDown) {
   CHeadlessGame game;
   CMapDisplayMode* display = GetMapDisplayMode();
   ASSERT_NE(display, nullptr);
   display->SetOverlayOn(true);
   display->SetMarkersBuilt(true);
   display->SetMode(9);
-  game.startNewGame = [] { return true; };
-  ASSERT_TRUE(game.StartNewGame()) << game.GetError();
+  ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
   EXPECT_FALSE(display->IsOverlayOn());
   EXPECT_FALSE(display->AreMarkersBuilt());
   EXPECT_EQ(display->GetMode(), 9);
