@@ -82,14 +82,18 @@ std::int32_t CheckKoushouKind(const CSeiryoku* p, const CSeiryoku* t, std::int32
   }
 }
 
-CommandRefusal GetKoushouKindRefusal(const CSeiryoku* p, const CSeiryoku* t, std::int32_t kind) {
+std::int32_t GetKoushouRefusalMsg(std::int32_t kind, std::int32_t code) {
   const KoushouRefusalRow* row = FindKoushouRefusals(kind);
-  if (row == nullptr) return {CommandRefusal::kWithoutText, {}};
+  if (row == nullptr || code < 0 || code >= static_cast<std::int32_t>(row->msgByCode.size()))
+    return 0;
+  return row->msgByCode[static_cast<std::size_t>(code)];
+}
+
+CommandRefusal GetKoushouKindRefusal(const CSeiryoku* p, const CSeiryoku* t, std::int32_t kind) {
+  if (!IsKoushouKindOffered(kind)) return {CommandRefusal::kWithoutText, {}};
   const std::int32_t code = CheckKoushouKind(p, t, kind);
   if (code == 0) return {};
-  if (code < 0 || code >= static_cast<std::int32_t>(row->msgByCode.size()))
-    return {CommandRefusal::kWithoutText, {}};
-  const std::int32_t msgId = row->msgByCode[static_cast<std::size_t>(code)];
+  const std::int32_t msgId = GetKoushouRefusalMsg(kind, code);
   if (msgId == 0) return {CommandRefusal::kWithoutText, {}};
   if (msgId == kMsgDissolveContact)
     return {msgId, {MsgArg::Of(t != nullptr ? t->GetDaimyou() : nullptr)}};

@@ -38,6 +38,13 @@ bool IsKoushouKindOffered(std::int32_t kind);
 // The kind's check of P proposing to T: 0 when it may be proposed, the test's code otherwise;
 // -1 for a kind the dialog does not offer.
 std::int32_t CheckKoushouKind(const CSeiryoku* p, const CSeiryoku* t, std::int32_t kind);
+// The message that explains a refusal code of a kind's check, 0 for a code without one:
+//   alliance  2..7 -> 18167, 18168, 18169, 18170, 18171, 18315
+//   marriage  2..6 -> 18208..18212, 8 -> 18318, 9 -> 18317
+//   dissolve  1 -> 18181, 2 -> 18180, 3 -> 18566
+//   vassal    2..6 -> 18196, 18295, 18197, 18198, 18316
+//   submit    2..9 -> 18323..18330
+std::int32_t GetKoushouRefusalMsg(std::int32_t kind, std::int32_t code);
 // The reason the kind's button is disabled: none (msgId 0) when it may be proposed; the
 // check's message (the dissolve's army contact 18181 naming T's lord); refused without text
 // for a code the dialog does not explain and for a kind it does not offer.

@@ -174,6 +174,27 @@ TEST_F(KoushouTargetsTest, EachKindCheckCodeHasItsMessage) {
   EXPECT_TRUE(GetKoushouKindRefusal(&P(), &T(), koushou::kKindAlliance).IsAvailable());
 }
 
+TEST_F(KoushouTargetsTest, TheRefusalCodesOfTheFiveChecksMapToTheirMessages) {
+  const struct {
+    std::int32_t kind;
+    std::vector<std::int32_t> msgByCode;  // codes 0..9
+  } cases[] = {
+      {koushou::kKindAlliance, {0, 0, 18167, 18168, 18169, 18170, 18171, 18315, 0, 0}},
+      {koushou::kKindMarriage, {0, 0, 18208, 18209, 18210, 18211, 18212, 0, 18318, 18317}},
+      {koushou::kKindDissolve, {0, 18181, 18180, 18566, 0, 0, 0, 0, 0, 0}},
+      {koushou::kKindVassal, {0, 0, 18196, 18295, 18197, 18198, 18316, 0, 0, 0}},
+      {koushou::kKindSubmit, {0, 0, 18323, 18324, 18325, 18326, 18327, 18328, 18329, 18330}},
+  };
+  for (const auto& c : cases) {
+    for (std::int32_t code = 0; code < 10; ++code)
+      EXPECT_EQ(GetKoushouRefusalMsg(c.kind, code), c.msgByCode[static_cast<std::size_t>(code)])
+          << c.kind << " " << code;
+    EXPECT_EQ(GetKoushouRefusalMsg(c.kind, 10), 0);
+    EXPECT_EQ(GetKoushouRefusalMsg(c.kind, -1), 0);
+  }
+  EXPECT_EQ(GetKoushouRefusalMsg(0, 2), 0);
+}
+
 TEST_F(KoushouTargetsTest, OnlyTheFiveNegotiationKindsAreOffered) {
   for (std::int32_t kind = -1; kind <= 14; ++kind) {
     const bool offered = kind == 1 || kind == 2 || kind == 6 || kind == 7 || kind == 8;
