@@ -4,11 +4,13 @@
 #include "game/command/diplomacy/keiryaku_orders.h"
 #include "game/command/strategy/command_reports.h"
 #include "game/core/param_table.h"
+#include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seiryoku_hostility.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_formation.h"
+#include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/rules/corps/meirei_membership.h"
@@ -28,6 +30,13 @@ constexpr std::int32_t kMsgRelieve = 17249;
 constexpr std::array<std::int32_t, 7> kMitsudanRefusalMsgs = {15690, 15690, 15689, 15688,
                                                               15690, 15687, 15686};
 constexpr std::int32_t kMitsudanFeeCode = 6;
+// The map pick's guide texts.
+constexpr std::int32_t kGuideNoPlace = 17158;
+constexpr std::int32_t kGuideCandidate = 17208;
+constexpr std::int32_t kGuideOwnClan = 17228;
+constexpr std::int32_t kGuideNoEnemy = 17248;
+constexpr std::array<std::int32_t, 7> kMitsudanPlaceGuides = {17163, 17290, 17162, 17161,
+                                                              17163, 17160, 17159};
 // The sound and the speech of each outcome.
 constexpr std::array<std::int32_t, 3> kMitsudanOutcomeSe = {22, 18, 22};
 constexpr std::array<std::int32_t, 3> kMitsudanOutcomeMsgs = {15691, 15692, 15693};
@@ -82,7 +91,60 @@ void ReportMitsudanOutcome(std::int32_t outcome, const CBushou* speaker, const C
   SpeakBushou(speaker, text != nullptr ? text : "");
 }
 
+std::int32_t CheckMitsudanOfficers(const CGundan* corps, const GameList<CSeiryoku*>& clans,
+                                   const GameList<CBushou*>& officers,
+                                   GameList<CBushou*>* targets) {
+  return CheckMitsudanTargets(corps, officers, targets, HasFreeEmissaryBase(corps), false, &clans);
+}
+
 }  // namespace
+
+std::int32_t CheckMitsudanAtBase(const CGundan* corps, const CKyoten* base,
+                                 GameList<CBushou*>* targets) {
+  const GameList<CBushou*>* residents = base != nullptr ? base->Residents(0) : nullptr;
+  if (corps == nullptr || residents == nullptr) return 0;
+  GameList<CSeiryoku*> clans;
+  CollectClansInRange(clans, corps->GetSeiryoku());
+  return CheckMitsudanOfficers(corps, clans, *residents, targets);
+}
+
+GameList<CMapObject*> CollectMitsudanCandidatePlaces(const GameList<CBushou*>& targets) {
+  GameList<CMapObject*> places;
+  for (const CBushou* officer : targets) {
+    CMapObject* place = officer != nullptr ? officer->GetLocationObject() : nullptr;
+    if (place != nullptr && std::find(places.begin(), places.end(), place) == places.end())
+      places.push_back(place);
+  }
+  return places;
+}
+
+MitsudanPickTest TestMitsudanPick(const CGundan* corps, const CMapObject* object,
+                                  const GameList<CMapObject*>& candidatePlaces) {
+  if (!IsActiveMapObject(object)) return {false, kGuideNoPlace};
+  if (std::find(candidatePlaces.begin(), candidatePlaces.end(), object) != candidatePlaces.end())
+    return {true, kGuideCandidate};
+  const CSeiryoku* own = corps != nullptr ? corps->GetSeiryoku() : nullptr;
+  const CSeiryoku* owner = object->GetSeiryoku();
+  if (own == nullptr || owner == nullptr) return {};
+  if (owner == own) return {false, kGuideOwnClan};
+  if (!CheckSeiryokuHostility(own, owner, false, nullptr)) return {false, kGuideNoEnemy};
+  const std::int32_t code = CheckMitsudanAtBase(corps, AsKyoten(object), nullptr);
+  if (code == mitsudan::kAvailable) return {true, 0};
+  if (code < 0 || code >= static_cast<std::int32_t>(kMitsudanPlaceGuides.size())) return {};
+  return {false, kMitsudanPlaceGuides[static_cast<std::size_t>(code)]};
+}
+
+void SortMitsudanTargets(const CGundan* corps, GameList<CBushou*>& list) {
+  list.sort([](const CBushou* a, const CBushou* b) { return a->GetIndex() < b->GetIndex(); });
+  list.sort([](const CBushou* a, const CBushou* b) {
+    return GetEffectiveLoyalty(a) < GetEffectiveLoyalty(b);
+  });
+  list.sort([](const CBushou* a, const CBushou* b) { return a->hanshin > b->hanshin; });
+  list.sort([corps](const CBushou* a, const CBushou* b) {
+    return FindKeiryakuOrderOnTarget(corps, a) != nullptr &&
+           FindKeiryakuOrderOnTarget(corps, b) == nullptr;
+  });
+}
 
 std::int32_t CheckMitsudanCommand(const CGundan* corps, GameList<CBushou*>* targets) {
   if (targets != nullptr) targets->clear();

@@ -13,6 +13,8 @@
 
 class CBushou;
 class CGundan;
+class CKyoten;
+class CMapObject;
 
 namespace mitsudan {
 inline constexpr std::int32_t kCommand = 35;
@@ -45,6 +47,26 @@ std::int32_t GetMitsudanStatus(const CGundan* corps);
 // 15690, 15689, 15688, 15690, 15687 or 15686 (with the fee) for codes 0..6, spoken by the
 // corps' best officer to its lord.
 CommandRefusal CheckMitsudanAvailable(const CGundan* corps);
+
+// The same test for the officers standing at a base (its residents).
+std::int32_t CheckMitsudanAtBase(const CGundan* corps, const CKyoten* base,
+                                 GameList<CBushou*>* targets);
+// The places of the targets, each once, in the targets' order: the bases the map highlights.
+GameList<CMapObject*> CollectMitsudanCandidatePlaces(const GameList<CBushou*>& targets);
+// The map pick of a hovered object: accepted for a highlighted place (guide 17208); not an
+// active object 17158; an object of the corps' own clan 17228; of a clan that is no enemy
+// 17248; else the place's officers decide: accepted without guide, or 17163, 17290, 17162,
+// 17161, 17163, 17160, 17159 for codes 0..6. Without the corps' clan or the object's, refused
+// without guide (0).
+struct MitsudanPickTest {
+  bool accepted = false;
+  std::int32_t guideMsg = 0;
+};
+MitsudanPickTest TestMitsudanPick(const CGundan* corps, const CMapObject* object,
+                                  const GameList<CMapObject*>& candidatePlaces);
+// The target list's order: officers this corps already talks to first, then higher
+// discontent, lower loyalty and lower officer id.
+void SortMitsudanTargets(const CGundan* corps, GameList<CBushou*>& list);
 
 // The confirmation step's working state for one target: the emissary of the corps' running
 // talks when the step began (former) and the one the player has set now (current).

@@ -147,6 +147,40 @@ TEST_F(StratagemChoicesTest, EachSecretTalkRefusalCodeHasItsMessage) {
   EXPECT_EQ(GetMitsudanStatus(nullptr), mitsudan::kStatusNoCorps);
 }
 
+TEST_F(StratagemChoicesTest, TheMapPickExplainsEachPlace) {
+  GameList<CBushou*> targets;
+  ASSERT_EQ(CheckMitsudanCommand(corps_, &targets), mitsudan::kAvailable);
+  const GameList<CMapObject*> places = CollectMitsudanCandidatePlaces(targets);
+  EXPECT_EQ(places, GameList<CMapObject*>{enemyBase_});
+  const MitsudanPickTest candidate = TestMitsudanPick(corps_, enemyBase_, places);
+  EXPECT_TRUE(candidate.accepted);
+  EXPECT_EQ(candidate.guideMsg, 17208);
+  EXPECT_EQ(TestMitsudanPick(corps_, nullptr, places).guideMsg, 17158);
+  EXPECT_EQ(TestMitsudanPick(corps_, ownBase_, places).guideMsg, 17228);
+  // A place of an enemy whose officers are all too loyal.
+  target_->SetChuuseiFactor(0, 5);
+  const MitsudanPickTest loyal = TestMitsudanPick(corps_, enemyBase_, {});
+  EXPECT_FALSE(loyal.accepted);
+  EXPECT_EQ(loyal.guideMsg, 17162);
+  // An ally is no enemy.
+  P().SetDoumeiMonths(&E(), 12);
+  E().SetDoumeiMonths(&P(), 12);
+  EXPECT_EQ(TestMitsudanPick(corps_, enemyBase_, {}).guideMsg, 17248);
+}
+
+TEST_F(StratagemChoicesTest, TargetsAlreadyWorkedOnComeFirstThenTheMostDiscontented) {
+  CBushou* keen = Officer(101, enemyBase_, 80);
+  CBushou* twin = Officer(102, enemyBase_, 40);
+  CBushou* wavering = Officer(103, enemyBase_, 40);
+  target_->SetChuuseiFactor(0, -5);  // more loyal than the others
+  MitsudanChoice choice = BeginMitsudanChoice(corps_, twin);
+  ASSERT_TRUE(PickMitsudanEmissary(choice, envoy_));
+  ASSERT_EQ(IssueMitsudanOrder(choice), mitsudan::kStarted);
+  GameList<CBushou*> list = {target_, keen, twin, wavering};
+  SortMitsudanTargets(corps_, list);
+  EXPECT_EQ(list, (GameList<CBushou*>{twin, keen, wavering, target_}));
+}
+
 TEST_F(StratagemChoicesTest, ChoosingAnEmissaryMovesNoGoldUntilItIsConfirmed) {
   MitsudanChoice choice = BeginMitsudanChoice(corps_, target_);
   EXPECT_EQ(choice.former, nullptr);
