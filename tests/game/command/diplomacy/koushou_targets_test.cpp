@@ -4,6 +4,7 @@
 #include "game/command/diplomacy/koushou_targets.h"
 #include "game/command/diplomacy/koushou_dialog.h"
 
+#include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/clan_relations.h"

@@ -297,6 +297,20 @@ TEST_F(StratagemChoicesTest, TheCollusionKindsFollowTheirChecks) {
   EXPECT_EQ(page.kind, naitsuu::kNoKind);
 }
 
+TEST_F(StratagemChoicesTest, UnderTheTutorialAForbiddenKindExplainsTheTutorial) {
+  world_.SetTutorialRunning(true);
+  // Too little discontent for Betray, yet the tutorial's reason wins.
+  target_->SetHanshin(25);
+  const NaitsuuConfirm page = OpenNaitsuuConfirm(corps_, target_);
+  for (const std::int32_t kind : {naitsuu::kPacify, naitsuu::kBetray}) {
+    EXPECT_FALSE(IsNaitsuuKindEnabled(page, kind)) << kind;
+    EXPECT_EQ(GetNaitsuuKindGuide(page, kind), 17562) << kind;
+  }
+  world_.SetTutorialRunning(false);
+  EXPECT_TRUE(IsNaitsuuKindEnabled(page, naitsuu::kPacify));
+  EXPECT_EQ(GetNaitsuuKindGuide(page, naitsuu::kBetray), 17143);
+}
+
 TEST_F(StratagemChoicesTest, EachRefusedCollusionKindExplainsItself) {
   const struct {
     const char* what;
