@@ -84,17 +84,19 @@ void BM_ClanOfficerWalk(benchmark::State& state) {
 BENCHMARK(BM_ClanOfficerWalk)->Unit(benchmark::kMicrosecond);
 
 // The player's availability of the negotiation, gift and secret talks commands, as the HUD
-// asks it when the command menu opens.
+// asks it when the command menu opens (argument 0 all three, 1..3 each alone).
 void BM_PlayerDiplomacyAvailability(benchmark::State& state) {
   DiplomacyBenchWorld& w = DiplomacyWorld();
   const CSeiryoku* player = w.playerCorps->GetSeiryoku();
+  const std::int64_t which = state.range(0);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(HasKoushouTarget(player));
-    benchmark::DoNotOptimize(CheckOkurimonoCommand());
-    benchmark::DoNotOptimize(CheckMitsudanCommand(w.playerCorps, nullptr));
+    if (which == 0 || which == 1) benchmark::DoNotOptimize(HasKoushouTarget(player));
+    if (which == 0 || which == 2) benchmark::DoNotOptimize(CheckOkurimonoCommand());
+    if (which == 0 || which == 3)
+      benchmark::DoNotOptimize(CheckMitsudanCommand(w.playerCorps, nullptr));
   }
 }
-BENCHMARK(BM_PlayerDiplomacyAvailability)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayerDiplomacyAvailability)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 // Baseline: one plain walk of the clan list, each clan's lord place and friendship read.
 void BM_PlainClanWalk(benchmark::State& state) {
