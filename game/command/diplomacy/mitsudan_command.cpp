@@ -68,18 +68,20 @@ CBushou* MitsudanLeaderOf(const CGundan* corps, const CBushou* target) {
   return order != nullptr ? order->GetLeader() : nullptr;
 }
 
-void StartMitsudanOrder(CBushou* target, CBushou* emissary) {
+// False when no order could be made (the emissary stands at no base).
+bool StartMitsudanOrder(CBushou* target, CBushou* emissary) {
   auto* order = static_cast<CMeireiKeiryaku*>(
       CastMeirei(CreateAndRegisterMeirei(kKeiryakuOrderKind), kKeiryakuOrderKind));
-  if (order == nullptr) return;
+  if (order == nullptr) return false;
   KeiryakuArgs args;
   args.target = target;
   args.officers.push_back(emissary);
   if (!order->Setup(args)) {
     order->Finish();
-    return;
+    return false;
   }
   if (emissary->IsKaihatsuBushou()) ReleaseKaihatsuPost(emissary);
+  return true;
 }
 
 void ReportMitsudanOutcome(std::int32_t outcome, const CBushou* speaker, const CBushou* target) {
@@ -228,7 +230,12 @@ std::int32_t IssueMitsudanOrder(MitsudanChoice& choice) {
     if (GetNeglectCounter(target) == keiryaku::kNeglectIdle)
       SetNeglectCounter(target, GetParam(ParamId::KEIRYAKU_H07ZV_HANSHIN_NEGLECT_MONTH));
   }
-  if (choice.current != nullptr) StartMitsudanOrder(target, choice.current);
+  if (choice.current != nullptr && !StartMitsudanOrder(target, choice.current)) {
+    // Talks that could not start are neither paid for nor reported.
+    GetSimPresentation().RefreshHud();
+    choice.former = nullptr;
+    return mitsudan::kNothing;
+  }
   std::int32_t outcome = mitsudan::kChanged;
   if (choice.current == nullptr) {
     outcome = mitsudan::kStopped;

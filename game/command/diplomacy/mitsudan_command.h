@@ -99,7 +99,8 @@ std::int32_t GetMitsudanMonthlyCost(const MitsudanChoice& choice);
 // talks pay the fee, stopped talks get it back. Sound 22, 18 or 22 and the speech 15691,
 // 15692 or 15693 of the emissary (the former one when stopped) to the lord, naming the
 // target, report the outcome kStarted, kStopped or kChanged. kNothing, with nothing done,
-// without a corps or target or when nothing changes.
+// without a corps or target or when nothing changes; kNothing too, with nothing paid or
+// reported, when the new order cannot be made (the emissary stands at no base).
 std::int32_t IssueMitsudanOrder(MitsudanChoice& choice);
 
 // The months until the discontent reaches 100 at the monthly increase (at least 1), 0 for

@@ -236,6 +236,16 @@ TEST_F(StratagemChoicesTest, ConfirmingStartsChangesAndStopsTheTalks) {
   EXPECT_EQ(ui_.sounds, (std::vector<std::int32_t>{22, 22, 18}));
 }
 
+TEST_F(StratagemChoicesTest, TalksThatCannotStartAreNotPaidFor) {
+  envoy_->SetLocationKyoten(nullptr);
+  MitsudanChoice choice = BeginMitsudanChoice(corps_, target_);
+  ASSERT_TRUE(PickMitsudanEmissary(choice, envoy_));
+  EXPECT_EQ(IssueMitsudanOrder(choice), mitsudan::kNothing);
+  EXPECT_EQ(corps_->GetGold(), 10000);
+  EXPECT_EQ(TalksOnTarget(), nullptr);
+  EXPECT_TRUE(ui_.sounds.empty());
+}
+
 TEST_F(StratagemChoicesTest, ADevelopmentOfficerIsAskedAboutFirst) {
   ownBase_->SetKaihatsuBushou(envoy_);
   MitsudanChoice choice = BeginMitsudanChoice(corps_, target_);
