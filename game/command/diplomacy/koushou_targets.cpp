@@ -26,9 +26,11 @@ constexpr std::int32_t kGuideRivals = 18465;
 constexpr std::int32_t kMsgOwnRequest = 18119;
 constexpr std::int32_t kMsgOtherRequest = 18120;
 
-CBushou* LordOf(const CSeiryoku* clan) { return clan != nullptr ? clan->GetDaimyou() : nullptr; }
+CBushou* KoushouLordOf(const CSeiryoku* clan) {
+  return clan != nullptr ? clan->GetDaimyou() : nullptr;
+}
 
-bool HasOtherSuzerain(const CSeiryoku* clan, const CSeiryoku* other) {
+bool KoushouOtherSuzerain(const CSeiryoku* clan, const CSeiryoku* other) {
   const CSeiryoku* suzerain = clan->GetSuzerain();
   return IsValidRecord(suzerain) && suzerain != other;
 }
@@ -43,7 +45,8 @@ std::int32_t KoushouClanGuide(const CSeiryoku* p, const CSeiryoku* t) {
   return 0;
 }
 
-bool RequestBaseOwnedBy(const CSeiryoku* holder, const CSeiryoku* about, const CSeiryoku* owner) {
+bool KoushouRequestOwnedBy(const CSeiryoku* holder, const CSeiryoku* about,
+                           const CSeiryoku* owner) {
   const CKyoten* base = holder->GetEngunTarget(about->GetIndex());
   return base != nullptr && base->GetSeiryoku() == owner;
 }
@@ -58,7 +61,7 @@ KoushouPickTest TestKoushouTarget(const CSeiryoku* player, const CMapObject* obj
     guide = kGuideNoTarget;
   else if (!IsGaikouTarget(player, t))
     guide = kGuideOutOfReach;
-  else if (HasOtherSuzerain(player, t))
+  else if (KoushouOtherSuzerain(player, t))
     guide = kGuideOwnSuzerain;
   else if (t->GetSuzerain() != nullptr && t->GetSuzerain() != player)
     guide = kGuideTargetSuzerain;
@@ -69,7 +72,7 @@ KoushouPickTest TestKoushouTarget(const CSeiryoku* player, const CMapObject* obj
   test.accepted = guide == 0;
   test.guide.msgId = test.accepted ? koushou::kGuideAccepted : guide;
   if (test.guide.msgId == koushou::kGuideAccepted || test.guide.msgId == kGuidePending)
-    test.guide.args = {MsgArg::Of(LordOf(t))};
+    test.guide.args = {MsgArg::Of(KoushouLordOf(t))};
   return test;
 }
 
@@ -116,7 +119,7 @@ bool OtherHoldsClanObjectFor(const CSeiryoku* p, const CSeiryoku* t) {
   const CWorld* world = GetWorld();
   if (p == nullptr || t == nullptr || world == nullptr) return false;
   for (const CSeiryoku* other : world->GetSeiryokuList())
-    if (other != nullptr && other != p && RequestBaseOwnedBy(other, p, t)) return true;
+    if (other != nullptr && other != p && KoushouRequestOwnedBy(other, p, t)) return true;
   return false;
 }
 

@@ -24,7 +24,7 @@ bool IsNaitsuuKind(std::int32_t kind) {
   return kind >= naitsuu::kPacify && kind <= naitsuu::kExtract;
 }
 
-bool TutorialAllows(std::int32_t action) {
+bool NaitsuuTutorialAllows(std::int32_t action) {
   const CWorld* world = GetWorld();
   return world == nullptr || world->GetTutorial().IsActionAllowed(action) != 0;
 }
@@ -43,13 +43,13 @@ NaitsuuConfirm OpenNaitsuuConfirm(CGundan* corps, CBushou* target) {
 bool IsNaitsuuKindEnabled(const NaitsuuConfirm& page, std::int32_t kind) {
   switch (kind) {
     case naitsuu::kPacify:
-      return TutorialAllows(naitsuu::kTutorialActionStratagem);
+      return NaitsuuTutorialAllows(naitsuu::kTutorialActionStratagem);
     case naitsuu::kBetray:
       return page.betrayCheck == keiryaku::kEligible &&
-             TutorialAllows(naitsuu::kTutorialActionStratagem);
+             NaitsuuTutorialAllows(naitsuu::kTutorialActionStratagem);
     case naitsuu::kExtract:
       return page.extractCheck == keiryaku::kEligible &&
-             TutorialAllows(naitsuu::kTutorialActionExtract);
+             NaitsuuTutorialAllows(naitsuu::kTutorialActionExtract);
     default:
       return false;
   }
