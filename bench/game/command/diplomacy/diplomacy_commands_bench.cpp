@@ -5,7 +5,10 @@
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/command/diplomacy/koushou_command.h"
+#include "game/command/diplomacy/koushou_targets.h"
+#include "game/command/diplomacy/mitsudan_command.h"
 #include "game/command/diplomacy/naitsuu_command.h"
+#include "game/command/diplomacy/okurimono_command.h"
 #include "game/world/clans/gaikou_proposal.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
@@ -79,6 +82,36 @@ void BM_ClanOfficerWalk(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ClanOfficerWalk)->Unit(benchmark::kMicrosecond);
+
+// The player's availability of the negotiation, gift and secret talks commands, as the HUD
+// asks it when the command menu opens (argument 0 all three, 1..3 each alone).
+void BM_PlayerDiplomacyAvailability(benchmark::State& state) {
+  DiplomacyBenchWorld& w = DiplomacyWorld();
+  const CSeiryoku* player = w.playerCorps->GetSeiryoku();
+  const std::int64_t which = state.range(0);
+  for (auto _ : state) {
+    if (which == 0 || which == 1) benchmark::DoNotOptimize(HasKoushouTarget(player));
+    if (which == 0 || which == 2) benchmark::DoNotOptimize(CheckOkurimonoCommand());
+    if (which == 0 || which == 3)
+      benchmark::DoNotOptimize(CheckMitsudanCommand(w.playerCorps, nullptr));
+  }
+}
+BENCHMARK(BM_PlayerDiplomacyAvailability)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// Baseline: one plain walk of the clan list, each clan's lord place and friendship read.
+void BM_PlainClanWalk(benchmark::State& state) {
+  DiplomacyBenchWorld& w = DiplomacyWorld();
+  const CSeiryoku* player = w.playerCorps->GetSeiryoku();
+  for (auto _ : state) {
+    std::int32_t placed = 0;
+    for (const CSeiryoku* clan : w.world.World().GetSeiryokuList())
+      if (clan != player && clan->GetDaimyouLocation() != nullptr &&
+          clan->GetRelation(player->GetIndex())->friendship >= 0)
+        ++placed;
+    benchmark::DoNotOptimize(placed);
+  }
+}
+BENCHMARK(BM_PlainClanWalk)->Unit(benchmark::kMicrosecond);
 
 // 1,000 negotiations between computer clans of every kind the command starts, each writing
 // its record and computing its days.

@@ -1,0 +1,344 @@
+// The secret talks command (availability, the emissary choice and its confirmation) and the
+// collusion command's confirmation step (the kinds a target allows and their guide lines).
+#include "game/command/diplomacy/mitsudan_command.h"
+#include "game/command/diplomacy/naitsuu_confirm.h"
+
+#include "fixtures/world/game_rules_double.h"
+#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/map_double.h"
+#include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/test_world.h"
+#include "game/army/butai.h"
+#include "game/command/diplomacy/keiryaku_orders.h"
+#include "game/world/orders/meirei_manager.h"
+#include "game/world/stratagems/keiryaku.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kTalkFee = 700;
+constexpr std::int32_t kNeglectMonths = 3;
+
+class StratagemChoicesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallMeireiManager();
+    world_.World().Clear();
+    world_.SetSeiryokuInPlay({&P(), &E()});
+    world_.StartGame(CGameDate().Set(1560, 4, 1, 0));
+    P().SetPlayer(true);
+    params_.Set(ParamId::CHUUSEI_H07ZV_BLUE_BORDER, 10)
+        .Set(ParamId::CHUUSEI_H07ZV_RED_BORDER, 10)
+        .Set(ParamId::KEIRYAKU_H07ZV_JIKKOU_RANGE, 1000)
+        .Set(ParamId::GAIKOU_H07_KOUSHOU_SPEED, 16)
+        .Set(ParamId::KEIRYAKU_H07ZV_MITSUDAN_COMMAND_COST, kTalkFee)
+        .Set(ParamId::KEIRYAKU_H07ZV_HANSHIN_NEGLECT_MONTH, kNeglectMonths)
+        .Set(ParamId::KEIRYAKU_H07ZV_HANSHIN_INCREASE_SLOW, 10)
+        .Set(ParamId::KEIRYAKU_H07ZV_HANSHIN_INCREASE_FAST, 3)
+        .Set(ParamId::KEIRYAKU_H07ZV_FUSEN_HANSHIN_COST, 20)
+        .Set(ParamId::KEIRYAKU_H07ZV_NEGAERI_HANSHIN_COST, 30)
+        .Set(ParamId::KEIRYAKU_H07ZV_HIKINUKI_HANSHIN_COST, 40)
+        .Set(ParamId::KEIRYAKU_H07ZV_NEGAERI_COMMAND_COST, 1500)
+        .Set(ParamId::KEIRYAKU_H07ZV_HIKINUKI_COMMAND_COST, 2000)
+        .Set(ParamId::KEIRYAKU_H07ZV_FUSEN_ACTIVATE_LIMIT_DUE, 4)
+        .Set(ParamId::KEIRYAKU_H07ZV_NEGAERI_ACTIVATE_LIMIT_DUE, 6);
+    ownBase_ = AddBase(40, P(), {100, 100});
+    enemyBase_ = AddBase(41, E(), {110, 100});
+    corps_ = ownBase_->GetGundan();
+    corps_->SetHeadquarters(ownBase_);
+    corps_->SetGold(10000);
+    target_ = Officer(100, enemyBase_, 40);
+    envoy_ = Officer(200, ownBase_, 0);
+    second_ = Officer(201, ownBase_, 0);
+    map_.Of(ownBase_).point = ownBase_->GetPosition();
+    map_.Of(enemyBase_).point = enemyBase_->GetPosition();
+  }
+  // Back to the state after SetUp for the next case of a table.
+  void ResetCase() {
+    params_.Set(ParamId::KEIRYAKU_H07ZV_JIKKOU_RANGE, 1000);
+    target_->SetChuuseiFactor(0, -10);
+    target_->SetHanshin(40);
+    corps_->SetGold(10000);
+    baseRules_.unavailable.clear();
+  }
+
+  CSeiryoku& P() { return world_.Seiryoku(1); }
+  CSeiryoku& E() { return world_.Seiryoku(2); }
+  CKyoten* AddBase(std::int32_t id, CSeiryoku& clan, MapPoint site) {
+    CKyoten* base = world_.PlaceKyoten(id, &clan);
+    CShisetsuObj* building = base->GetMainBuilding();
+    building->Place(building->GetShisetsu(), site, 0, CShisetsuObj::kStateStanding, false);
+    world_.RepairMainBuilding(base);
+    base->RefreshPosition();
+    CGundan* corps = base->GetGundan();
+    corps->AddMemberBase(base);
+    clan.AddGundan(corps, false);
+    return base;
+  }
+  // A serving officer of the base's corps standing there; loyalty 0 unless told.
+  CBushou* Officer(std::int32_t id, CKyoten* base, std::int32_t hanshin, std::int32_t loyalty = 0) {
+    CBushou* officer = &world_.Bushou(id);
+    officer->SetStatus(BushouStatus::General);
+    officer->SetGundan(base->GetGundan());
+    base->GetGundan()->AddOfficer(officer);
+    officer->SetLocationKyoten(base);
+    base->AddResident(0, officer);
+    officer->SetChuuseiFactor(0, static_cast<std::int8_t>(loyalty - 10));
+    officer->SetPactIndex(keiryaku::kNoSlot);
+    officer->SetHanshin(static_cast<std::int8_t>(hanshin));
+    return officer;
+  }
+  CMeirei* TalksOnTarget() { return FindKeiryakuOrderOnTarget(corps_, target_); }
+
+  fixtures::TestWorld world_;
+  fixtures::ParamOverride params_;
+  fixtures::GameRulesDouble rules_;
+  fixtures::KyotenRuleServicesDouble baseRules_;
+  fixtures::MessageIdPresentation ui_;
+  fixtures::MapDouble map_{world_};
+  CKyoten* ownBase_ = nullptr;
+  CKyoten* enemyBase_ = nullptr;
+  CGundan* corps_ = nullptr;
+  CBushou* target_ = nullptr;
+  CBushou* envoy_ = nullptr;
+  CBushou* second_ = nullptr;
+};
+
+TEST_F(StratagemChoicesTest, EachSecretTalkRefusalCodeHasItsMessage) {
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+    std::int32_t code, msgId;
+  } cases[] = {
+      {"no clan in range", [this] { params_.Set(ParamId::KEIRYAKU_H07ZV_JIKKOU_RANGE, 0); }, 0,
+       15690},
+      {"loyal", [this] { target_->SetChuuseiFactor(0, 5); }, 2, 15689},
+      {"discontent already full", [this] { target_->SetHanshin(100); }, 3, 15688},
+      {"nobody free to send",
+       [this] {
+         baseRules_.unavailable = {envoy_, second_};
+       },
+       5, 15687},
+      {"poor", [this] { corps_->SetGold(kTalkFee - 1); }, 6, 15686},
+      {"gold equal to the fee", [this] { corps_->SetGold(kTalkFee); }, mitsudan::kAvailable, 0},
+  };
+  for (const auto& c : cases) {
+    ResetCase();
+    c.arrange();
+    EXPECT_EQ(CheckMitsudanCommand(corps_, nullptr), c.code) << c.what;
+    const CommandRefusal refusal = CheckMitsudanAvailable(corps_);
+    EXPECT_EQ(refusal.msgId, c.msgId) << c.what;
+    EXPECT_EQ(GetMitsudanStatus(corps_),
+              c.code < 0 ? mitsudan::kStatusUsable : mitsudan::kStatusRefusedBase + c.code)
+        << c.what;
+  }
+  ResetCase();
+  corps_->SetGold(0);
+  const CommandRefusal poor = CheckMitsudanAvailable(corps_);
+  ASSERT_EQ(poor.args.size(), 3u);
+  EXPECT_EQ(poor.args[2].number, kTalkFee);
+  EXPECT_EQ(CheckMitsudanAvailable(nullptr).msgId, CommandRefusal::kWithoutText);
+  EXPECT_EQ(GetMitsudanStatus(nullptr), mitsudan::kStatusNoCorps);
+}
+
+TEST_F(StratagemChoicesTest, TheMapPickExplainsEachPlace) {
+  GameList<CBushou*> targets;
+  ASSERT_EQ(CheckMitsudanCommand(corps_, &targets), mitsudan::kAvailable);
+  const GameList<CMapObject*> places = CollectMitsudanCandidatePlaces(targets);
+  EXPECT_EQ(places, GameList<CMapObject*>{enemyBase_});
+  const MitsudanPickTest candidate = TestMitsudanPick(corps_, enemyBase_, places);
+  EXPECT_TRUE(candidate.accepted);
+  EXPECT_EQ(candidate.guideMsg, 17208);
+  EXPECT_EQ(TestMitsudanPick(corps_, nullptr, places).guideMsg, 17158);
+  EXPECT_EQ(TestMitsudanPick(corps_, ownBase_, places).guideMsg, 17228);
+  // A place of an enemy whose officers are all too loyal.
+  target_->SetChuuseiFactor(0, 5);
+  const MitsudanPickTest loyal = TestMitsudanPick(corps_, enemyBase_, {});
+  EXPECT_FALSE(loyal.accepted);
+  EXPECT_EQ(loyal.guideMsg, 17162);
+  // An ally is no enemy.
+  P().SetDoumeiMonths(&E(), 12);
+  E().SetDoumeiMonths(&P(), 12);
+  EXPECT_EQ(TestMitsudanPick(corps_, enemyBase_, {}).guideMsg, 17248);
+}
+
+TEST_F(StratagemChoicesTest, TargetsAlreadyWorkedOnComeFirstThenTheMostDiscontented) {
+  CBushou* keen = Officer(101, enemyBase_, 80);
+  CBushou* twin = Officer(102, enemyBase_, 40);
+  CBushou* wavering = Officer(103, enemyBase_, 40);
+  target_->SetChuuseiFactor(0, -5);  // more loyal than the others
+  MitsudanChoice choice = BeginMitsudanChoice(corps_, twin);
+  ASSERT_TRUE(PickMitsudanEmissary(choice, envoy_));
+  ASSERT_EQ(IssueMitsudanOrder(choice), mitsudan::kStarted);
+  GameList<CBushou*> list = {target_, keen, twin, wavering};
+  SortMitsudanTargets(corps_, list);
+  EXPECT_EQ(list, (GameList<CBushou*>{twin, keen, wavering, target_}));
+}
+
+TEST_F(StratagemChoicesTest, ChoosingAnEmissaryMovesNoGoldUntilItIsConfirmed) {
+  MitsudanChoice choice = BeginMitsudanChoice(corps_, target_);
+  EXPECT_EQ(choice.former, nullptr);
+  ASSERT_TRUE(PickMitsudanEmissary(choice, envoy_));
+  EXPECT_TRUE(IsMitsudanChoiceChanged(choice));
+  EXPECT_EQ(GetMitsudanMonthlyCost(choice), kTalkFee);
+  // Relieving him again, or leaving the command here, changes nothing.
+  ASSERT_TRUE(StopMitsudan(choice));
+  EXPECT_FALSE(IsMitsudanChoiceChanged(choice));
+  EXPECT_EQ(corps_->GetGold(), 10000);
+  EXPECT_EQ(TalksOnTarget(), nullptr);
+  EXPECT_EQ(IssueMitsudanOrder(choice), mitsudan::kNothing);
+  EXPECT_EQ(corps_->GetGold(), 10000);
+  EXPECT_TRUE(ui_.sounds.empty());
+}
+
+TEST_F(StratagemChoicesTest, ConfirmingStartsChangesAndStopsTheTalks) {
+  // Started: the fee is paid and the emissary reports.
+  MitsudanChoice choice = BeginMitsudanChoice(corps_, target_);
+  ASSERT_TRUE(PickMitsudanEmissary(choice, envoy_));
+  EXPECT_EQ(IssueMitsudanOrder(choice), mitsudan::kStarted);
+  EXPECT_EQ(corps_->GetGold(), 10000 - kTalkFee);
+  CMeirei* first = TalksOnTarget();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetLeader(), envoy_);
+  ASSERT_FALSE(ui_.boxes.empty());
+  EXPECT_EQ(ui_.boxes.back(), std::make_pair(std::string("msg 15691"), (const CBushou*)envoy_));
+
+  // Changed: the old order ends, the idle decay counter starts, no gold moves.
+  SetNeglectCounter(target_, keiryaku::kNeglectIdle);
+  choice = BeginMitsudanChoice(corps_, target_);
+  EXPECT_EQ(choice.former, envoy_);
+  ASSERT_TRUE(PickMitsudanEmissary(choice, second_));
+  EXPECT_EQ(IssueMitsudanOrder(choice), mitsudan::kChanged);
+  EXPECT_TRUE(first->IsFinished());
+  EXPECT_EQ(GetNeglectCounter(target_), kNeglectMonths);
+  EXPECT_EQ(corps_->GetGold(), 10000 - kTalkFee);
+  ASSERT_NE(TalksOnTarget(), nullptr);
+  EXPECT_EQ(TalksOnTarget()->GetLeader(), second_);
+  EXPECT_EQ(ui_.boxes.back().first, "msg 15693");
+
+  // Stopped: the player is asked first (No keeps the emissary), then the fee comes back.
+  choice = BeginMitsudanChoice(corps_, target_);
+  ui_.refused = {17249};
+  EXPECT_FALSE(StopMitsudan(choice));
+  EXPECT_EQ(choice.current, second_);
+  ui_.refused.clear();
+  ASSERT_TRUE(StopMitsudan(choice));
+  EXPECT_EQ(IssueMitsudanOrder(choice), mitsudan::kStopped);
+  EXPECT_EQ(TalksOnTarget(), nullptr);
+  EXPECT_EQ(corps_->GetGold(), 10000);
+  EXPECT_EQ(ui_.boxes.back(), std::make_pair(std::string("msg 15692"), (const CBushou*)second_));
+  EXPECT_EQ(ui_.sounds, (std::vector<std::int32_t>{22, 22, 18}));
+}
+
+TEST_F(StratagemChoicesTest, TalksThatCannotStartAreNotPaidFor) {
+  envoy_->SetLocationKyoten(nullptr);
+  MitsudanChoice choice = BeginMitsudanChoice(corps_, target_);
+  ASSERT_TRUE(PickMitsudanEmissary(choice, envoy_));
+  EXPECT_EQ(IssueMitsudanOrder(choice), mitsudan::kNothing);
+  EXPECT_EQ(corps_->GetGold(), 10000);
+  EXPECT_EQ(TalksOnTarget(), nullptr);
+  EXPECT_TRUE(ui_.sounds.empty());
+}
+
+TEST_F(StratagemChoicesTest, ADevelopmentOfficerIsAskedAboutFirst) {
+  ownBase_->SetKaihatsuBushou(envoy_);
+  MitsudanChoice choice = BeginMitsudanChoice(corps_, target_);
+  ui_.refused = {17605};
+  EXPECT_FALSE(PickMitsudanEmissary(choice, envoy_));
+  EXPECT_EQ(choice.current, nullptr);
+  ui_.refused.clear();
+  ASSERT_TRUE(PickMitsudanEmissary(choice, envoy_));
+  EXPECT_EQ(IssueMitsudanOrder(choice), mitsudan::kStarted);
+  EXPECT_EQ(ownBase_->GetKaihatsuBushou(), nullptr);
+}
+
+TEST_F(StratagemChoicesTest, MonthsToReadyAndTheProjectionStyle) {
+  const struct {
+    std::int32_t discontent, increase, months;
+  } months[] = {{99, 5, 1}, {0, 30, 4}, {50, 0, 0}, {50, -3, 0}, {100, 10, 1}, {0, 1, 100}};
+  for (const auto& c : months)
+    EXPECT_EQ(MonthsToReady(c.discontent, c.increase), c.months)
+        << c.discontent << " " << c.increase;
+  const struct {
+    std::int32_t increase, style;
+  } styles[] = {{0, mitsudan::kStylePlain},
+                {10, mitsudan::kStyleSlow},
+                {11, mitsudan::kStylePlain},
+                {33, mitsudan::kStyleFast},
+                {100, mitsudan::kStyleFast}};
+  for (const auto& c : styles)
+    EXPECT_EQ(GetProjectedDiscontentStyle(c.increase), c.style) << c.increase;
+}
+
+TEST_F(StratagemChoicesTest, TheCollusionKindsFollowTheirChecks) {
+  // Loyalty exactly at the red border blocks nothing; the discontent equals Extract's cost.
+  target_->SetChuuseiFactor(0, 0);
+  target_->SetHanshin(40);
+  NaitsuuConfirm page = OpenNaitsuuConfirm(corps_, target_);
+  for (const std::int32_t kind : {naitsuu::kPacify, naitsuu::kBetray, naitsuu::kExtract}) {
+    EXPECT_TRUE(IsNaitsuuKindEnabled(page, kind)) << kind;
+    EXPECT_EQ(GetNaitsuuKindGuide(page, kind), 17141) << kind;
+  }
+  EXPECT_FALSE(CanExecuteNaitsuuConfirm(page));
+  ASSERT_TRUE(SelectNaitsuuKind(page, naitsuu::kExtract));
+  EXPECT_TRUE(CanExecuteNaitsuuConfirm(page));
+  EXPECT_EQ(GetNaitsuuDiscontentAfter(page), 0);
+  EXPECT_EQ(GetNaitsuuScheduledEntryDays(page), 2 * CalcKoushouDays(target_, &P()));
+  EXPECT_EQ(GetNaitsuuStratagemKind(naitsuu::kExtract), keiryaku::kKindHikinuki);
+  EXPECT_EQ(GetNaitsuuDeadlineMonths(naitsuu::kPacify), 4);
+  EXPECT_EQ(GetNaitsuuDeadlineMonths(naitsuu::kBetray), 6);
+  EXPECT_EQ(GetNaitsuuDeadlineMonths(naitsuu::kExtract), 0);
+
+  // In an army unit only Extract is refused.
+  CButai* unit = world_.PlaceButai(5, &E());
+  target_->SetLocationButai(unit);
+  page = OpenNaitsuuConfirm(corps_, target_);
+  EXPECT_TRUE(IsNaitsuuKindEnabled(page, naitsuu::kPacify));
+  EXPECT_TRUE(IsNaitsuuKindEnabled(page, naitsuu::kBetray));
+  EXPECT_FALSE(IsNaitsuuKindEnabled(page, naitsuu::kExtract));
+  EXPECT_EQ(GetNaitsuuKindGuide(page, naitsuu::kExtract), 17147);
+  EXPECT_FALSE(SelectNaitsuuKind(page, naitsuu::kExtract));
+  EXPECT_EQ(page.kind, naitsuu::kNoKind);
+}
+
+TEST_F(StratagemChoicesTest, UnderTheTutorialAForbiddenKindExplainsTheTutorial) {
+  world_.SetTutorialRunning(true);
+  // Too little discontent for Betray, yet the tutorial's reason wins.
+  target_->SetHanshin(25);
+  const NaitsuuConfirm page = OpenNaitsuuConfirm(corps_, target_);
+  for (const std::int32_t kind : {naitsuu::kPacify, naitsuu::kBetray}) {
+    EXPECT_FALSE(IsNaitsuuKindEnabled(page, kind)) << kind;
+    EXPECT_EQ(GetNaitsuuKindGuide(page, kind), 17562) << kind;
+  }
+  world_.SetTutorialRunning(false);
+  EXPECT_TRUE(IsNaitsuuKindEnabled(page, naitsuu::kPacify));
+  EXPECT_EQ(GetNaitsuuKindGuide(page, naitsuu::kBetray), 17143);
+}
+
+TEST_F(StratagemChoicesTest, EachRefusedCollusionKindExplainsItself) {
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+    std::int32_t betray, extract;
+  } cases[] = {
+      {"too loyal", [this] { target_->SetChuuseiFactor(0, 1); }, 17144, 17149},
+      {"too little discontent", [this] { target_->SetHanshin(29); }, 17143, 17148},
+      {"too little gold", [this] { corps_->SetGold(1499); }, 17142, 17146},
+  };
+  for (const auto& c : cases) {
+    ResetCase();
+    c.arrange();
+    const NaitsuuConfirm page = OpenNaitsuuConfirm(corps_, target_);
+    EXPECT_EQ(GetNaitsuuKindGuide(page, naitsuu::kBetray), c.betray) << c.what;
+    EXPECT_EQ(GetNaitsuuKindGuide(page, naitsuu::kExtract), c.extract) << c.what;
+    EXPECT_TRUE(IsNaitsuuKindEnabled(page, naitsuu::kPacify)) << c.what;
+  }
+}
+
+}  // namespace
