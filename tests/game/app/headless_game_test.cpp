@@ -324,18 +324,6 @@ TEST_F(HeadlessGameTest, APlayersClanOrNone) {
   }
 }
 
-}  // namespace
-
-TEST(HeadlessGameDisplayModeTest, TheDisplayModeLivesAsLongAsTheHeadlessGame) {
-  ASSERT_EQ(GetMapDisplayMode(), nullptr);
-  {
-    CHeadlessGame game;
-    ASSERT_NE(GetMapDisplayMode(), nullptr);
-    EXPECT_EQ(GetMapDisplayMode()->GetMode(), 0);
-  }
-  EXPECT_EQ(GetMapDisplayMode(), nullptr);
-}
-
 TEST_F(HeadlessGameTest, AGameStartTurnsTheOverlayOffAndTheMarkersDown) {
   CHeadlessGame game;
   CMapDisplayMode* display = GetMapDisplayMode();
@@ -347,4 +335,16 @@ TEST_F(HeadlessGameTest, AGameStartTurnsTheOverlayOffAndTheMarkersDown) {
   EXPECT_FALSE(display->IsOverlayOn());
   EXPECT_FALSE(display->AreMarkersBuilt());
   EXPECT_EQ(display->GetMode(), 9);
+}
+
+}  // namespace
+
+TEST(HeadlessGameDisplayModeTest, TheDisplayModeLivesAsLongAsTheHeadlessGame) {
+  ASSERT_EQ(GetMapDisplayMode(), nullptr);
+  {
+    CHeadlessGame game;
+    ASSERT_NE(GetMapDisplayMode(), nullptr);
+    EXPECT_EQ(GetMapDisplayMode()->GetMode(), 0);
+  }
+  EXPECT_EQ(GetMapDisplayMode(), nullptr);
 }
