@@ -76,9 +76,10 @@ bool MitsudanObjectOf(const CMapObject* object, const CSeiryoku* clan) {
   return object->IsKyoten() || object->IsButai();
 }
 
-// The corps and the target are in touch: one of the corps' units heads for the target's
-// clan, the target's unit heads for the corps' clan, or one of the two corps has the
-// other's base as its mission target.
+// The corps and the target are in touch: one of the corps' army units heads for a base or
+// unit of the target's clan, the target's unit heads for one of the corps' clan, or one of
+// the two corps has a base of the other as its mission target (the two corps face each
+// other).
 bool MitsudanContact(const CGundan* corps, const CBushou* target) {
   const CSeiryoku* own = corps->GetSeiryoku();
   const CSeiryoku* theirs = target->GetSeiryoku();
@@ -309,7 +310,7 @@ void AiPlanKeiryaku(CGundan* corps) {
   CBushou* abandon = nullptr;
   if (CollectMitsudanClans(corps, clans))
     ExecAiMitsudan(corps, clans);
-  else if (IsMitsudanToAbandon(corps, abandon) && IsValidRecord(corps))
+  else if (IsMitsudanToAbandon(corps, abandon))
     GetAiPlanExecutors().mitsudan(corps, abandon, nullptr, false);
   if (const CKeiryakuSlot* slot = IsNaitsuuReady(corps)) ExecAiNaitsuu(corps, *slot);
 }

@@ -14,9 +14,8 @@ class CGundan;
 class CSeiryoku;
 struct CKeiryakuSlot;
 
-// Nothing for a null or clanless corps. Talks are started only by a clan that has none
-// running, so a clan never starts and turns talks into a stratagem in the same call unless
-// it already had them.
+// Nothing for a null or clanless corps, or a corps of the player's clan. A clan with talks
+// running starts none; talks just started have no progress yet to turn into a stratagem.
 void AiPlanKeiryaku(CGundan* corps);
 
 // The hostile neighbour clans to court (true when there are any and the clan may start
