@@ -17,6 +17,7 @@
 #include "game/ai/plan/renovation_planner.h"
 #include "game/ai/plan/repair_planner.h"
 #include "game/ai/plan/scripted_succession_planner.h"
+#include "game/ai/plan/stratagem_planner.h"
 #include "game/ai/plan/summon_planner.h"
 #include "game/ai/plan/tie_break_planner.h"
 #include "game/ai/plan/trait_teaching_planner.h"
@@ -24,9 +25,9 @@
 
 namespace {
 
-// Steps 15 (roads, AiPlanKaidou), 20 (stratagems,
-// AiPlanKeiryaku), 21 (camps, AiPlanSetsuei) and 22 (scouting, AiPlanTeisatsu) have no
-// planner yet: their entries keep the steps' places in the table and do nothing.
+// Steps 15 (roads, AiPlanKaidou), 21 (camps, AiPlanSetsuei) and 22 (scouting,
+// AiPlanTeisatsu) have no planner yet: their entries keep the steps' places in the table and do
+// nothing.
 void AiTurnStepWithoutPlanner(CGundan*, std::int32_t, std::int32_t) {}
 
 constexpr AiTurnStepFn kNoPlanner = &AiTurnStepWithoutPlanner;
@@ -60,7 +61,7 @@ constexpr AiTurnStepTable kAiTurnSteps = {
     /* 17 */ [](CGundan* corps, std::int32_t a, std::int32_t b) { AiPlanKaihatsu(corps, 0, a, b); },
     /* 18 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanGunbi(corps); },
     /* 19 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanSeisaku(corps); },
-    /* 20 */ kNoPlanner,
+    /* 20 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanKeiryaku(corps); },
     /* 21 */ kNoPlanner,
     /* 22 */ kNoPlanner,
     /* 23 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanGaikou(corps); },

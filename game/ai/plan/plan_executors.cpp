@@ -1,5 +1,7 @@
 #include "game/ai/plan/plan_executors.h"
 
+#include "game/command/diplomacy/mitsudan_services.h"
+#include "game/command/diplomacy/naitsuu_command.h"
 #include "game/command/domestic/construction_command.h"
 
 namespace {
@@ -7,6 +9,8 @@ namespace {
 AiPlanExecutors CommandExecutors() {
   AiPlanExecutors executors;
   executors.construction = &IssueConstructionOrder;
+  executors.mitsudan = &SetAiMitsudan;
+  executors.collusion = &AiExecuteCollusion;
   return executors;
 }
 
@@ -23,6 +27,8 @@ ScopedAiPlanExecutors::ScopedAiPlanExecutors(const AiPlanExecutors& executors)
     : previous_(InstalledExecutors()) {
   AiPlanExecutors next = CommandExecutors();
   if (executors.construction != nullptr) next.construction = executors.construction;
+  if (executors.mitsudan != nullptr) next.mitsudan = executors.mitsudan;
+  if (executors.collusion != nullptr) next.collusion = executors.collusion;
   InstalledExecutors() = next;
 }
 

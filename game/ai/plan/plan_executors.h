@@ -3,12 +3,22 @@
 // see the exact sequence of commands a planner issues.
 #pragma once
 
+#include <cstdint>
+
+class CBushou;
+class CGundan;
 struct KenchikuRequest;
 
 struct AiPlanExecutors {
   // The construction command's execution (IssueConstructionOrder; the planners' layer calls
   // it ExecKenchiku). The planners pass report = false: no speech for a computer run.
   void (*construction)(const KenchikuRequest& request, bool report) = nullptr;
+
+  // Stratagems. Secret talks start or end (SetAiMitsudan; ExecMitsudan in the planners'
+  // layer); a stratagem of kind 1..3 is made (AiExecuteCollusion; ExecNaitsuu). Both are the
+  // computer's own forms, which speak no message.
+  void (*mitsudan)(CGundan* corps, CBushou* target, CBushou* agent, bool start) = nullptr;
+  bool (*collusion)(CGundan* corps, CBushou* target, std::int32_t kind) = nullptr;
 };
 
 // The executions in force: the commands' own unless a ScopedAiPlanExecutors is alive.
