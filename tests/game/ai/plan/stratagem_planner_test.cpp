@@ -5,6 +5,7 @@
 
 #include "fixtures/world/game_rules_double.h"
 #include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/map_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
