@@ -1,12 +1,15 @@
 #include "game/ai/plan/plan_executors.h"
 
 #include "game/command/domestic/construction_command.h"
+#include "game/command/military/chousa_orders.h"
+#include "game/command/military/teisatsu_command.h"
 
 namespace {
 
 AiPlanExecutors CommandExecutors() {
   AiPlanExecutors executors;
   executors.construction = &IssueConstructionOrder;
+  executors.scouting = &IssueTeisatsuOrder;
   return executors;
 }
 
@@ -23,6 +26,7 @@ ScopedAiPlanExecutors::ScopedAiPlanExecutors(const AiPlanExecutors& executors)
     : previous_(InstalledExecutors()) {
   AiPlanExecutors next = CommandExecutors();
   if (executors.construction != nullptr) next.construction = executors.construction;
+  if (executors.scouting != nullptr) next.scouting = executors.scouting;
   InstalledExecutors() = next;
 }
 

@@ -3,12 +3,17 @@
 // see the exact sequence of commands a planner issues.
 #pragma once
 
+struct ChousaArgs;
 struct KenchikuRequest;
 
 struct AiPlanExecutors {
   // The construction command's execution (IssueConstructionOrder; the planners' layer calls
   // it ExecKenchiku). The planners pass report = false: no speech for a computer run.
   void (*construction)(const KenchikuRequest& request, bool report) = nullptr;
+
+  // The scouting command's execution without the player's report (IssueTeisatsuOrder; the
+  // planners' layer calls it CreateTeisatsuOrder): one order of kind 3 for the target.
+  void (*scouting)(const ChousaArgs& request) = nullptr;
 };
 
 // The executions in force: the commands' own unless a ScopedAiPlanExecutors is alive.
