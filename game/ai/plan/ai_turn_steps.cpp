@@ -16,6 +16,7 @@
 #include "game/ai/plan/recruit_planner.h"
 #include "game/ai/plan/renovation_planner.h"
 #include "game/ai/plan/repair_planner.h"
+#include "game/ai/plan/scouting_planner.h"
 #include "game/ai/plan/scripted_succession_planner.h"
 #include "game/ai/plan/stratagem_planner.h"
 #include "game/ai/plan/summon_planner.h"
@@ -25,9 +26,8 @@
 
 namespace {
 
-// Steps 15 (roads, AiPlanKaidou), 21 (camps, AiPlanSetsuei) and 22 (scouting,
-// AiPlanTeisatsu) have no planner yet: their entries keep the steps' places in the table and do
-// nothing.
+// Steps 15 (roads, AiPlanKaidou) and 21 (camps, AiPlanSetsuei) have no planner yet: their
+// entries keep the steps' places in the table and do nothing.
 void AiTurnStepWithoutPlanner(CGundan*, std::int32_t, std::int32_t) {}
 
 constexpr AiTurnStepFn kNoPlanner = &AiTurnStepWithoutPlanner;
@@ -63,7 +63,7 @@ constexpr AiTurnStepTable kAiTurnSteps = {
     /* 19 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanSeisaku(corps); },
     /* 20 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanKeiryaku(corps); },
     /* 21 */ kNoPlanner,
-    /* 22 */ kNoPlanner,
+    /* 22 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanTeisatsu(corps, nullptr); },
     /* 23 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanGaikou(corps); },
     /* 24 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanJuuzokuHaki(corps); },
 };

@@ -3,6 +3,8 @@
 #include "game/command/diplomacy/mitsudan_services.h"
 #include "game/command/diplomacy/naitsuu_command.h"
 #include "game/command/domestic/construction_command.h"
+#include "game/command/military/chousa_orders.h"
+#include "game/command/military/teisatsu_command.h"
 
 namespace {
 
@@ -11,6 +13,7 @@ AiPlanExecutors CommandExecutors() {
   executors.construction = &IssueConstructionOrder;
   executors.mitsudan = &SetAiMitsudan;
   executors.collusion = &AiExecuteCollusion;
+  executors.scouting = &IssueTeisatsuOrder;
   return executors;
 }
 
@@ -29,6 +32,7 @@ ScopedAiPlanExecutors::ScopedAiPlanExecutors(const AiPlanExecutors& executors)
   if (executors.construction != nullptr) next.construction = executors.construction;
   if (executors.mitsudan != nullptr) next.mitsudan = executors.mitsudan;
   if (executors.collusion != nullptr) next.collusion = executors.collusion;
+  if (executors.scouting != nullptr) next.scouting = executors.scouting;
   InstalledExecutors() = next;
 }
 

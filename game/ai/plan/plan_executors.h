@@ -7,6 +7,7 @@
 
 class CBushou;
 class CGundan;
+struct ChousaArgs;
 struct KenchikuRequest;
 
 struct AiPlanExecutors {
@@ -19,6 +20,10 @@ struct AiPlanExecutors {
   // computer's own forms, which speak no message.
   void (*mitsudan)(CGundan* corps, CBushou* target, CBushou* agent, bool start) = nullptr;
   bool (*collusion)(CGundan* corps, CBushou* target, std::int32_t kind) = nullptr;
+
+  // The scouting command's execution without the player's report (IssueTeisatsuOrder; the
+  // planners' layer calls it CreateTeisatsuOrder): one order of kind 3 for the target.
+  void (*scouting)(const ChousaArgs& request) = nullptr;
 };
 
 // The executions in force: the commands' own unless a ScopedAiPlanExecutors is alive.
