@@ -28,6 +28,7 @@
 #include "game/world/clans/seiryoku_hostility.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/entity_ref.h"
+#include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
