@@ -158,47 +158,17 @@ void PlanJunsatsuOrders(CGundan* corps, GameList<CKyoten*>& patrolBases,
   if (most <= 0) return;
   patrolBases.sort(JunsatsuKyotenLess);
   const std::int32_t cost = GetParam(ParamId::H07_JUNSATSU_COST);
-  const std::int32_t nodesHi = GetParam(ParamId::CHOUSA_H07_NODE_HI);
-  const std::int32_t nodesMid = GetParam(ParamId::CHOUSA_H07_NODE_MID);
   const std::int32_t mode = JunsatsuOfficerMode(corps);
   std::int32_t issued = 0;
   while (!patrolBases.empty() && !pool.empty() && CanCorpsAfford(corps, cost)) {
     CKyoten* target = patrolBases.front();
-    CMapGraphVertex* vertex = GetKyotenNetworkVertex(target);
-    std::int32_t highCount = 0;
-    bool nearMid = false;
-    for (const CKyoten* other : patrolBases) {
-      if (other == target) continue;
-      if (highCount < 2 && JunsatsuWithinNodes(other, vertex, nodesHi)) ++highCount;
-      if (!nearMid) nearMid = JunsatsuWithinNodes(other, vertex, nodesMid);
-    }
-    const bool nearHigh = highCount >= 2 || (highCount == 1 && !nearMid);
-    std::map<const CMapObject*, std::int32_t> freeOfficers;
-    for (const CBushou* officer : pool) {
-      const CMapObject* place = officer->GetLocationObject();
-      if (!IsActiveMapObject(place) || freeOfficers.count(place) != 0) continue;
-      freeOfficers[place] =
-          place->IsKyoten() ? CountObjectsAt(static_cast<const CKyoten*>(place), mode) : 0;
-    }
-    const JunsatsuBushouOrder order{clan, target, nearMid, nearHigh, &freeOfficers};
-    pool.sort([&](const CBushou* a, const CBushou* b) { return JunsatsuBushouLess(a, b, order); });
-    CBushou* officer = pool.front();
+    CBushou* officer = ChooseSurveyOfficer(clan, target, patrolBases, pool, mode);
     PatrolParameters request;
     request.target = target;
     request.officers.push_back(officer);
     CreatePatrolOrder(request);
     if (patrolled != nullptr) patrolled->push_back(target);
-    const std::int32_t intelligence = officer->GetChiryaku();
-    std::int32_t reach = -1;
-    if (intelligence >= GetParam(ParamId::CHOUSA_H07_CHIRYAKU_HI))
-      reach = nodesHi;
-    else if (intelligence >= GetParam(ParamId::CHOUSA_H07_CHIRYAKU_MID))
-      reach = nodesMid;
-    if (reach >= 0) {
-      patrolBases.remove_if([&](const CKyoten* other) {
-        return other != target && JunsatsuWithinNodes(other, vertex, reach);
-      });
-    }
+    DropCoveredSurveyTargets(patrolBases, target, officer);
     patrolBases.remove(target);
     pool.remove(officer);
     if (++issued >= most) break;
@@ -213,4 +183,46 @@ void AiPlanJunsatsu(CGundan* corps, GameList<CKyoten*>* patrolled) {
   GameList<CBushou*> pool;
   if (PrepareJunsatsu(corps, patrolBases, candidates, pool))
     PlanJunsatsuOrders(corps, patrolBases, candidates, pool, patrolled);
+}
+
+CBushou* ChooseSurveyOfficer(const CSeiryoku* clan, CKyoten* target,
+                             const GameList<CKyoten*>& targets, GameList<CBushou*>& pool,
+                             std::int32_t mode) {
+  if (pool.empty()) return nullptr;
+  const std::int32_t nodesHi = GetParam(ParamId::CHOUSA_H07_NODE_HI);
+  const std::int32_t nodesMid = GetParam(ParamId::CHOUSA_H07_NODE_MID);
+  CMapGraphVertex* vertex = GetKyotenNetworkVertex(target);
+  std::int32_t highCount = 0;
+  bool nearMid = false;
+  for (const CKyoten* other : targets) {
+    if (other == target) continue;
+    if (highCount < 2 && JunsatsuWithinNodes(other, vertex, nodesHi)) ++highCount;
+    if (!nearMid) nearMid = JunsatsuWithinNodes(other, vertex, nodesMid);
+  }
+  const bool nearHigh = highCount >= 2 || (highCount == 1 && !nearMid);
+  std::map<const CMapObject*, std::int32_t> freeOfficers;
+  for (const CBushou* officer : pool) {
+    const CMapObject* place = officer->GetLocationObject();
+    if (!IsActiveMapObject(place) || freeOfficers.count(place) != 0) continue;
+    freeOfficers[place] =
+        place->IsKyoten() ? CountObjectsAt(static_cast<const CKyoten*>(place), mode) : 0;
+  }
+  const JunsatsuBushouOrder order{clan, target, nearMid, nearHigh, &freeOfficers};
+  pool.sort([&](const CBushou* a, const CBushou* b) { return JunsatsuBushouLess(a, b, order); });
+  return pool.front();
+}
+
+void DropCoveredSurveyTargets(GameList<CKyoten*>& targets, const CKyoten* target,
+                              const CBushou* officer) {
+  const std::int32_t intelligence = officer->GetChiryaku();
+  std::int32_t reach = -1;
+  if (intelligence >= GetParam(ParamId::CHOUSA_H07_CHIRYAKU_HI))
+    reach = GetParam(ParamId::CHOUSA_H07_NODE_HI);
+  else if (intelligence >= GetParam(ParamId::CHOUSA_H07_CHIRYAKU_MID))
+    reach = GetParam(ParamId::CHOUSA_H07_NODE_MID);
+  if (reach < 0) return;
+  CMapGraphVertex* vertex = GetKyotenNetworkVertex(target);
+  targets.remove_if([&](const CKyoten* other) {
+    return other != target && JunsatsuWithinNodes(other, vertex, reach);
+  });
 }

@@ -46,3 +46,15 @@ struct JunsatsuBushouOrder {
 // Officers sharp enough for the reach the neighbourhood asks for first, then fewer travel
 // months, officers of well-staffed places, the less intelligent, the lower id.
 bool JunsatsuBushouLess(const CBushou* a, const CBushou* b, const JunsatsuBushouOrder& order);
+
+// The patrol and scouting planners choose alike. The officer for a target: the pool sorted
+// by JunsatsuBushouLess for the target's neighbourhood among the other targets (within the
+// CHOUSA_H07_NODE_HI and _MID reaches) and the free officers (mode as CountObjectsAt) at
+// each officer's place; returns its first officer (null for an empty pool).
+CBushou* ChooseSurveyOfficer(const CSeiryoku* clan, CKyoten* target,
+                             const GameList<CKyoten*>& targets, GameList<CBushou*>& pool,
+                             std::int32_t mode);
+// After the officer is sent to the target, the other targets his intelligence covers
+// (CHOUSA_H07_CHIRYAKU_HI: the high reach, _MID: the middle one) leave the list.
+void DropCoveredSurveyTargets(GameList<CKyoten*>& targets, const CKyoten* target,
+                              const CBushou* officer);

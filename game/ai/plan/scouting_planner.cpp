@@ -64,13 +64,6 @@ std::int32_t TeisatsuOfficerMode(const CGundan* corps) {
   return KeepsDevelopmentOfficers(corps) ? kTeisatsuSkipDevelopmentOfficers : 0;
 }
 
-bool TeisatsuWithinNodes(const CKyoten* base, CMapGraphVertex* vertex, std::int32_t nodes) {
-  if (base == nullptr || vertex == nullptr) return false;
-  CEntityRef origin;
-  origin.SetKyoten(const_cast<CKyoten*>(base));
-  return IsWithinRoadNodes(origin, vertex, nodes, false, false, false, nullptr);
-}
-
 // The base's owner is hostile to the clan by the hostility rule with the given strictness.
 bool TeisatsuOwnerHostile(const CSeiryoku* clan, const CKyoten* base, bool strict) {
   return CheckSeiryokuHostility(clan, base->GetSeiryoku(), strict, nullptr);
@@ -201,49 +194,18 @@ void ExecAiTeisatsu(CGundan* corps, GameList<CKyoten*>& targets, GameList<CBusho
   if (most <= 0) return;
   const std::int32_t cost = GetParam(ParamId::H07_TEISATSU_COST);
   const std::int32_t spare = GetParam(ParamId::ALGO_H07_YOYUU_KIN);
-  const std::int32_t nodesHi = GetParam(ParamId::CHOUSA_H07_NODE_HI);
-  const std::int32_t nodesMid = GetParam(ParamId::CHOUSA_H07_NODE_MID);
   const std::int32_t mode = TeisatsuOfficerMode(corps);
   bool poorSeen = false;
   std::int32_t issued = 0;
   while (!targets.empty() && !officers.empty() && CanCorpsAfford(corps, cost)) {
     CKyoten* target = targets.front();
-    CMapGraphVertex* vertex = GetKyotenNetworkVertex(target);
-    std::int32_t highCount = 0;
-    bool nearMid = false;
-    for (const CKyoten* other : targets) {
-      if (other == target) continue;
-      if (highCount < 2 && TeisatsuWithinNodes(other, vertex, nodesHi)) ++highCount;
-      if (!nearMid) nearMid = TeisatsuWithinNodes(other, vertex, nodesMid);
-    }
-    const bool nearHigh = highCount >= 2 || (highCount == 1 && !nearMid);
-    std::map<const CMapObject*, std::int32_t> freeOfficers;
-    for (const CBushou* officer : officers) {
-      const CMapObject* place = officer->GetLocationObject();
-      if (!IsActiveMapObject(place) || freeOfficers.count(place) != 0) continue;
-      freeOfficers[place] =
-          place->IsKyoten() ? CountObjectsAt(static_cast<const CKyoten*>(place), mode) : 0;
-    }
-    const JunsatsuBushouOrder order{clan, target, nearMid, nearHigh, &freeOfficers};
-    officers.sort(
-        [&](const CBushou* a, const CBushou* b) { return JunsatsuBushouLess(a, b, order); });
-    CBushou* officer = officers.front();
+    CBushou* officer = ChooseSurveyOfficer(clan, target, targets, officers, mode);
     ChousaArgs request;
     request.target = target;
     request.officers.push_back(officer);
     GetAiPlanExecutors().scouting(request);
     if (sent != nullptr) sent->push_back(target);
-    const std::int32_t intelligence = officer->GetChiryaku();
-    std::int32_t reach = -1;
-    if (intelligence >= GetParam(ParamId::CHOUSA_H07_CHIRYAKU_HI))
-      reach = nodesHi;
-    else if (intelligence >= GetParam(ParamId::CHOUSA_H07_CHIRYAKU_MID))
-      reach = nodesMid;
-    if (reach >= 0) {
-      targets.remove_if([&](const CKyoten* other) {
-        return other != target && TeisatsuWithinNodes(other, vertex, reach);
-      });
-    }
+    DropCoveredSurveyTargets(targets, target, officer);
     // Once the corps has spent into its reserve it scouts only clans it may fight.
     if (!poorSeen && !CanCorpsAfford(corps, spare)) {
       poorSeen = true;
