@@ -74,7 +74,7 @@ CSeiryoku* PickedClan(const CMapObject* object) {
 
 }  // namespace
 
-void CollectTeisenCandidates(GameList<CSeiryoku*>& targets, GameList<CSeiryoku*>& candidates) {
+void CollectTruceCandidates(GameList<CSeiryoku*>& targets, GameList<CSeiryoku*>& candidates) {
   targets.clear();
   candidates.clear();
   const CSeiryoku* p = TeisenPlayer();
@@ -90,7 +90,7 @@ void CollectTeisenCandidates(GameList<CSeiryoku*>& targets, GameList<CSeiryoku*>
 }
 
 bool CanExecuteTeisen(TeisenCommandState& state) {
-  CollectTeisenCandidates(state.gaikouTargets, state.candidates);
+  CollectTruceCandidates(state.gaikouTargets, state.candidates);
   const CSeiryoku* p = TeisenPlayer();
   for (const CSeiryoku* c : state.candidates) {
     state.hasMediator = ListCeasefireMediators(p, c, state.mediatorCodes);
@@ -203,7 +203,7 @@ void ExecuteTeisen(const TeisenCommandState& state) {
 }
 
 bool CanExecuteWakai(WakaiCommandState& state) {
-  CollectTeisenCandidates(state.gaikouTargets, state.candidates);
+  CollectTruceCandidates(state.gaikouTargets, state.candidates);
   const CSeiryoku* p = TeisenPlayer();
   return p != nullptr && !state.candidates.empty() &&
          p->GetSmallValue2() >= GetParam(ParamId::GAIKOU_H07ZV_COMMAND_WAKAI);

@@ -19,7 +19,7 @@ class CSeiryoku;
 // The clans the player may end a war with, in the world's clan-list order: valid, not the
 // player's, no running truce with it, at war with it, among its diplomacy targets, without a
 // valid suzerain and not in the rival coalition. targets receives the diplomacy targets.
-void CollectTeisenCandidates(GameList<CSeiryoku*>& targets, GameList<CSeiryoku*>& candidates);
+void CollectTruceCandidates(GameList<CSeiryoku*>& targets, GameList<CSeiryoku*>& candidates);
 
 // ---- truce
 struct TeisenCommandState {

@@ -94,7 +94,7 @@ TEST_F(TeisenCommandTest, AClanAtWarButAVassalOfAThirdIsNeverACandidate) {
   Clan(3).SetSuzerain(&Clan(4));
   GameList<CSeiryoku*> targets;
   GameList<CSeiryoku*> candidates;
-  CollectTeisenCandidates(targets, candidates);
+  CollectTruceCandidates(targets, candidates);
   EXPECT_TRUE(Offers(candidates, 2));
   EXPECT_FALSE(Offers(candidates, 3));
   TeisenCommandState truce;
