@@ -284,12 +284,8 @@ CKaisenManager& GetKaisenManager() {
 bool CKaisenManager::Initialize() {
   if (IsSetUp()) return false;
   records_ = std::make_unique<CKaisen[]>(kKaisenCapacity);
-  for (std::int32_t i = 0; i < kKaisenCapacity; ++i) {
-    CKaisen& k = records_[static_cast<std::size_t>(i)];
-    k.slot_ = i;
-    k.next_ = i + 1 < kKaisenCapacity ? &records_[static_cast<std::size_t>(i + 1)] : nullptr;
-  }
-  freeHead_ = &records_[0];
+  for (std::int32_t i = 0; i < kKaisenCapacity; ++i)
+    records_[static_cast<std::size_t>(i)].slot_ = i;
   activeHead_ = activeTail_ = nullptr;
   activeCount_ = 0;
   participants_.Create(kKaisenParticipantNodes, kKaisenCapacity, false);
@@ -315,6 +311,12 @@ void CKaisenManager::Reset() {
   if (!IsSetUp()) return;
   while (activeHead_ != nullptr) FreeRecord(activeHead_);
   for (std::int32_t key = 0; key < kKaisenCapacity; ++key) participants_.ReleaseAll(key);
+  // The free list goes back to slot order, so a new or loaded game hands out the same slots
+  // (which saves record) whatever battles the game before left behind.
+  for (std::int32_t i = 0; i < kKaisenCapacity; ++i)
+    records_[static_cast<std::size_t>(i)].next_ =
+        i + 1 < kKaisenCapacity ? &records_[static_cast<std::size_t>(i + 1)] : nullptr;
+  freeHead_ = &records_[0];
 }
 
 void CKaisenManager::FreeRecord(CKaisen* k) {

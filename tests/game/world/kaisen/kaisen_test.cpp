@@ -80,6 +80,21 @@ TEST_F(KaisenTest, RecordsComeFromAFixedPoolInCreationOrder) {
   EXPECT_NE(Registry().CreateKaisen(), nullptr);
 }
 
+// Saves record each battle's slot: after a reset (a new or loaded game) the slots come in
+// the order of a fresh registry, whatever the battles before freed them in.
+TEST_F(KaisenTest, AResetHandsOutTheSlotsFromTheFirstAgain) {
+  std::vector<CKaisen*> created;
+  for (int i = 0; i < 4; ++i) created.push_back(Registry().CreateKaisen());
+  Registry().ReleaseKaisen(created[1]);
+  Registry().ReleaseKaisen(created[3]);
+  Registry().Reset();
+  for (std::int32_t slot = 0; slot < 4; ++slot) {
+    const CKaisen* k = Registry().CreateKaisen();
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->GetSlotIndex(), slot);
+  }
+}
+
 TEST_F(KaisenTest, ThePlayersUnitIsOnSideZeroWhicheverIsAddedFirst) {
   CButai* mine = Unit(1, 1);
   CButai* enemy = Unit(2, 2);
