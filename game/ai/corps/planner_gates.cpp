@@ -3,6 +3,7 @@
 
 #include "game/ai/analysis/force_estimates.h"
 #include "game/ai/diplomacy/clan_relations.h"
+#include "game/command/base_candidates.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
@@ -173,4 +174,26 @@ bool KeepsDevelopmentOfficers(const CGundan* corps) {
   const CGameState* state = GateGameState();
   return corps != nullptr && corps->IsPlayerLordCorps() && state != nullptr &&
          state->IsDevelopmentSetByPlayer();
+}
+
+bool IsRecommendationUsed(std::int32_t recommendBit) {
+  const CGameState* state = GetGameState();
+  return state != nullptr && state->TestFlagWordBit(recommendBit);
+}
+
+bool PassesRecommendationGate(const CGundan* corps, std::int32_t recommendBit) {
+  const bool recommendUsed = IsRecommendationUsed(recommendBit);
+  const GameList<CKyoten*>& members = corps->MemberBases();
+  if (corps->IsPlayerLordCorps() && recommendUsed &&
+      std::none_of(members.begin(), members.end(), [](const CKyoten* base) {
+        return base != nullptr && base->TestFlag(kKyotenDelegatedBit);
+      }))
+    return false;
+  return IsClanTurnByOption(corps) && IsClanTurnByGrade(corps);
+}
+
+bool CorpsRunsOrderOfKind(const CGundan* corps, std::int32_t kind) {
+  const GameList<CKyoten*>& members = corps->MemberBases();
+  return std::any_of(members.begin(), members.end(),
+                     [kind](const CKyoten* base) { return HasRunningOrderOfKind(base, kind); });
 }

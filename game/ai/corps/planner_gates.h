@@ -31,6 +31,15 @@ bool CheckScriptedPlanC(const CSeiryoku* clan, const CSeiryoku** target);
 // The player's lord corps keeps its development officers at home while the player has set
 // the month's development by hand: the planners then pass over them among the idle officers.
 bool KeepsDevelopmentOfficers(const CGundan* corps);
+// The opening gate of the planners behind a recommendation button (construction, expansion,
+// renovation): once the player has used the button (the game state's flag-word bit), his lord
+// corps plans only when one of its bases carries the delegation mark; then the clan's turns by
+// option and by grade.
+bool PassesRecommendationGate(const CGundan* corps, std::int32_t recommendBit);
+// The player has used the recommendation button of that flag-word bit.
+bool IsRecommendationUsed(std::int32_t recommendBit);
+// Some member base of the corps runs an order of the kind.
+bool CorpsRunsOrderOfKind(const CGundan* corps, std::int32_t kind);
 // The officer holds an order of kind 0, 1, 3, 4 or 8..17 (kinds 2 and 5..7 do not block).
 bool HasBlockingOrder(const CBushou* officer);
 // The officer is worth keeping: one ability at its ALGO_H07_YUUSHUU_* threshold, the corps

@@ -59,11 +59,6 @@ bool KenchikuOneOf(std::int32_t v, std::initializer_list<std::int32_t> set) {
   return std::find(set.begin(), set.end(), v) != set.end();
 }
 
-bool KenchikuFlag(std::int32_t bit) {
-  const CGameState* state = GetGameState();
-  return state != nullptr && state->TestFlagWordBit(bit);
-}
-
 bool KenchikuMarked(const CKyoten* base) { return base->TestFlag(kKyotenDelegatedBit); }
 
 bool KenchikuSite(const CKyoten* base, std::int32_t site) {
@@ -383,16 +378,10 @@ bool CollectKenchikuCandidates(CGundan* corps, GameList<CKyoten*>& list, bool re
   if (GetGameState() == nullptr) return false;
   list.clear();
   if (corps == nullptr || corps->GetSeiryoku() == nullptr) return false;
-  const bool recommendUsed = KenchikuFlag(kKenchikuRecommendBit);
+  if (!PassesRecommendationGate(corps, kKenchikuRecommendBit)) return false;
+  const bool recommendUsed = IsRecommendationUsed(kKenchikuRecommendBit);
   const GameList<CKyoten*>& members = corps->MemberBases();
-  if (corps->IsPlayerLordCorps() && recommendUsed &&
-      std::none_of(members.begin(), members.end(),
-                   [](const CKyoten* base) { return base != nullptr && KenchikuMarked(base); }))
-    return false;
-  if (!IsClanTurnByOption(corps) || !IsClanTurnByGrade(corps)) return false;
-  const bool running = std::any_of(members.begin(), members.end(), [](const CKyoten* base) {
-    return HasRunningOrderOfKind(base, CMeireiKenchiku::kKind);
-  });
+  const bool running = CorpsRunsOrderOfKind(corps, CMeireiKenchiku::kKind);
   const bool partial = recommend || members.empty() || !running;
   if (!KenchikuAffordable(corps, KenchikuMaximumCost(), partial)) return false;
   GameList<CKyoten*> accepted;

@@ -41,11 +41,6 @@ constexpr std::int32_t kKakuchouGrowthPolicy = 1;
 constexpr std::int32_t kKakuchouNoTroopsPolicy = 4;
 constexpr std::int32_t kKakuchouSwaps = 15;
 
-bool KakuchouFlag(std::int32_t bit) {
-  const CGameState* state = GetGameState();
-  return state != nullptr && state->TestFlagWordBit(bit);
-}
-
 bool KakuchouMarked(const CKyoten* base) { return base->TestFlag(kKyotenDelegatedBit); }
 
 std::int32_t KakuchouOfficerMode(const CGundan* corps) {
@@ -196,16 +191,10 @@ bool CollectKakuchouCandidates(CGundan* corps, GameList<CKyoten*>& list, bool re
   list.clear();
   if (GetGameState() == nullptr || corps == nullptr || corps->GetSeiryoku() == nullptr)
     return false;
-  const bool recommendUsed = KakuchouFlag(kKakuchouRecommendBit);
+  if (!PassesRecommendationGate(corps, kKakuchouRecommendBit)) return false;
+  const bool recommendUsed = IsRecommendationUsed(kKakuchouRecommendBit);
   const GameList<CKyoten*>& members = corps->MemberBases();
-  if (corps->IsPlayerLordCorps() && recommendUsed &&
-      std::none_of(members.begin(), members.end(),
-                   [](const CKyoten* base) { return base != nullptr && KakuchouMarked(base); }))
-    return false;
-  if (!IsClanTurnByOption(corps) || !IsClanTurnByGrade(corps)) return false;
-  const bool running = std::any_of(members.begin(), members.end(), [](const CKyoten* base) {
-    return HasRunningOrderOfKind(base, district_candidates::kKindExpansion);
-  });
+  const bool running = CorpsRunsOrderOfKind(corps, district_candidates::kKindExpansion);
   const bool partial = recommend || members.empty() || !running;
   if (!KakuchouAffordable(corps, partial)) return false;
   CommandAtBaseOptions options;

@@ -44,11 +44,6 @@ constexpr std::int32_t kKaishuuPlainSlot6Room = 10;
 using KaishuuDesigns = std::vector<CKaishuuDesign*>;
 using KaishuuKey = std::vector<std::int32_t>;
 
-bool KaishuuFlag(std::int32_t bit) {
-  const CGameState* state = GetGameState();
-  return state != nullptr && state->TestFlagWordBit(bit);
-}
-
 bool KaishuuMarked(const CKyoten* base) { return base->TestFlag(kKyotenDelegatedBit); }
 
 std::int32_t KaishuuOfficerMode(const CGundan* corps) {
@@ -285,16 +280,10 @@ bool CollectKaishuuCandidates(CGundan* corps, GameList<CKyoten*>& list, bool rec
   list.clear();
   if (GetGameState() == nullptr || corps == nullptr || corps->GetSeiryoku() == nullptr)
     return false;
-  const bool recommendUsed = KaishuuFlag(kKaishuuRecommendBit);
+  if (!PassesRecommendationGate(corps, kKaishuuRecommendBit)) return false;
+  const bool recommendUsed = IsRecommendationUsed(kKaishuuRecommendBit);
   const GameList<CKyoten*>& members = corps->MemberBases();
-  if (corps->IsPlayerLordCorps() && recommendUsed &&
-      std::none_of(members.begin(), members.end(),
-                   [](const CKyoten* base) { return base != nullptr && KaishuuMarked(base); }))
-    return false;
-  if (!IsClanTurnByOption(corps) || !IsClanTurnByGrade(corps)) return false;
-  const bool running = std::any_of(members.begin(), members.end(), [](const CKyoten* base) {
-    return HasRunningOrderOfKind(base, kaishuu_candidates::kKindKaishuu);
-  });
+  const bool running = CorpsRunsOrderOfKind(corps, kaishuu_candidates::kKindKaishuu);
   if (!KaishuuAffordable(corps, recommend || members.empty() || !running)) return false;
   GameList<CKyoten*> bases;
   std::int32_t affordable = 1;
