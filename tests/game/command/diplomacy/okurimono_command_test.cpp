@@ -53,15 +53,7 @@ class OkurimonoCommandTest : public ::testing::Test {
   CSeiryoku& T() { return world_.Seiryoku(2); }
   CSeiryoku& Q() { return world_.Seiryoku(3); }
   CKyoten* AddBase(std::int32_t id, CSeiryoku& clan, MapPoint site) {
-    CKyoten* base = world_.PlaceKyoten(id, &clan);
-    CShisetsuObj* building = base->GetMainBuilding();
-    building->Place(building->GetShisetsu(), site, 0, CShisetsuObj::kStateStanding, false);
-    world_.RepairMainBuilding(base);
-    base->RefreshPosition();
-    CGundan* corps = base->GetGundan();
-    corps->AddMemberBase(base);
-    clan.AddGundan(corps, false);
-    return base;
+    return world_.PlaceKyotenAt(id, clan, site);
   }
   CKahou* Treasure(std::int32_t id, std::int32_t value) {
     CKahou* treasure = world_.World().GetKahou(id);

@@ -71,15 +71,7 @@ class StratagemChoicesTest : public ::testing::Test {
   CSeiryoku& P() { return world_.Seiryoku(1); }
   CSeiryoku& E() { return world_.Seiryoku(2); }
   CKyoten* AddBase(std::int32_t id, CSeiryoku& clan, MapPoint site) {
-    CKyoten* base = world_.PlaceKyoten(id, &clan);
-    CShisetsuObj* building = base->GetMainBuilding();
-    building->Place(building->GetShisetsu(), site, 0, CShisetsuObj::kStateStanding, false);
-    world_.RepairMainBuilding(base);
-    base->RefreshPosition();
-    CGundan* corps = base->GetGundan();
-    corps->AddMemberBase(base);
-    clan.AddGundan(corps, false);
-    return base;
+    return world_.PlaceKyotenAt(id, clan, site);
   }
   // A serving officer of the base's corps standing there; loyalty 0 unless told.
   CBushou* Officer(std::int32_t id, CKyoten* base, std::int32_t hanshin, std::int32_t loyalty = 0) {
