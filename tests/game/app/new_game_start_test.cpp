@@ -71,4 +71,22 @@ TEST_F(NewGameStartTest, InWatchModeNoClanGetsAPlayersHomeOrTheCastleLessMark) {
   EXPECT_EQ(GetWorld()->GetGameState()->GetCastleLessStartFlag(), 0);
 }
 
+TEST_F(NewGameStartTest, EveryClanRecordsItsStartAndTheOpeningValuesAreDrawn) {
+  CHeadlessGame game;
+  ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+  const CGameState& state = *GetWorld()->GetGameState();
+  ASSERT_FALSE(GetWorld()->GetSeiryokuList().empty());
+  for (const CSeiryoku* clan : GetWorld()->GetSeiryokuList()) {
+    SCOPED_TRACE(clan->GetIndex());
+    EXPECT_EQ(clan->GetFounder(), clan->GetDaimyou());
+    EXPECT_EQ(clan->GetDate(5).year, state.GetStartDate().year);
+    EXPECT_EQ(clan->GetDate(5).month, state.GetStartDate().month);
+    EXPECT_EQ(clan->GetDate(5).day, state.GetStartDate().day);
+    EXPECT_EQ(clan->GetSmallValue2(), 0);
+    EXPECT_EQ(clan->GetSmallValue1(), clan->CountKyoten(true));
+  }
+  for (const std::int16_t value : state.SoldierEstimateFactors)
+    EXPECT_TRUE((value >= 70 && value <= 90) || (value >= 110 && value <= 140)) << value;
+}
+
 }  // namespace

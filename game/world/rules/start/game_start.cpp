@@ -33,6 +33,7 @@
 #include "game/world/rules/lifecycle/hime_rules.h"
 #include "game/world/rules/officers/loyalty_factors.h"
 #include "game/world/rules/officers/tokusei_rules.h"
+#include "game/world/rules/start/start_setup_steps.h"
 #include "game/world/rules/start/start_tribe_sites.h"
 #include "game/world/rules/world_passes.h"
 #include "game/world/rules/world_small_rules.h"
@@ -133,7 +134,8 @@ bool ClanHasBaseInFeatureKuni(const CSeiryoku* clan, bool second) {
   return false;
 }
 
-void SetUpClan(CSeiryoku* clan, CSeiryoku* player) {
+void SetUpClan(CSeiryoku* clan, CSeiryoku* player, const CGameDate& startDate) {
+  RecordSeiryokuStart(clan, startDate);
   if (player != nullptr && clan != player) RaiseFriendshipFloorsTowardPlayer(clan, player);
   if ((clan->GetFlags() & CSeiryoku::kFlagPolicyGate1) == 0 &&
       ClanHasBaseInFeatureKuni(clan, false))
@@ -152,6 +154,7 @@ void SetUpOfficer(CBushou* officer) {
     if (clan->GetDaimyou() != officer && base != nullptr && base->GetJoushu() == officer)
       officer->SetChuuseiFactor(
           kCastellanFactor, static_cast<std::int8_t>(GetParam(ParamId::CHUUSEI_H07_JOUSHU_HOSEI)));
+    SetStartTreasureFactor(officer);
   }
   GrowTokuseiRequest request;
   request.officer = officer;
@@ -172,12 +175,6 @@ void SetUpRoads(CWorld* world) {
     else
       road->SetClosedForGood(true);
   }
-}
-
-void TieKokujinToOwners(CWorld* world) {
-  for (CKokujin* tribe : world->GetKokujinList())
-    if (tribe->IsOnMap() && tribe->GetOwner() != nullptr && tribe->GetOwner()->IsValid())
-      tribe->GiveToClan(tribe->GetOwner());
 }
 
 void ThinOutMineBuildings(CWorld* world) {
@@ -275,7 +272,8 @@ void StartNewGame() {
   if (player != nullptr)
     for (CSeiryoku* clan : world->GetSeiryokuList())
       if (clan != player && clan->IsValid()) RefreshAttitudeToPlayer(clan, false, false, false);
-  for (CSeiryoku* clan : world->GetSeiryokuList()) SetUpClan(clan, player);
+  for (CSeiryoku* clan : world->GetSeiryokuList()) SetUpClan(clan, player, state->GetStartDate());
+  ApplyFeatureStartModes(*state);
 
   if (CSystemConfig::GetInstance().GetOptions().Get(kStartMaidenOption) != 0)
     for (std::int32_t id = kFirstStartMaiden; id <= kLastStartMaiden; ++id) {
@@ -296,13 +294,16 @@ void StartNewGame() {
 
   PlaceFixedKokujin();
   AssignFreeTribeSites();
+  RebuildKokujinAreasForNewGame();
   RefreshKokujinReach();
-  TieKokujinToOwners(world);
+  TieKokujinForNewGame();
   ThinOutMineBuildings(world);
   SettleStartResources(state->GetPlayMode(), state->GetStartDate().year);
+  MarkFreeTitlesAndReviewGundan();
 
   RecordAchievements(world, *state, player);
   CheckOfficerCollectionComplete();
+  DrawOpeningValues(*state);
 
   world->GetTutorial().Reset();
   // A new game starts the quests afresh: nothing of an earlier game's quest state stays.
