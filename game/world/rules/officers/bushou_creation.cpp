@@ -8,13 +8,17 @@
 #include "game/world/officers/kao_picture.h"
 #include "game/world/rules/officers/bushou_status.h"
 #include "game/world/rules/officers/bushou_transfer.h"
+#include "game/world/rules/people/life_steps.h"
+#include "game/world/tactics/senpou.h"
 #include "game/world/tribes/kokujin.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "lib/owinsys/system/random.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,7 +38,30 @@ constexpr std::array<std::int32_t, 32> kChildFaces = {
     8011, 8012, 8015, 8017, 8018, 8020, 8022, 8104, 8105, 8106, 8107, 8109, 8110, 8111, 8112, 8113,
     8124, 8125, 8126, 8127, 8128, 8129, 8130, 8131, 8132, 8150, 8151, 8152, 8154, 8156, 8157, 8164};
 
+// Fictional princesses are 11 years old when they appear and live 40..79 more years.
+constexpr std::int32_t kKakuuHimeRange = 4;
+constexpr std::int32_t kKakuuHimeAge = 11;
+constexpr std::int32_t kKakuuHimeLifeBase = 40;
+// Tactics no officer inherits, as inclusive id ranges, and the category that never passes.
+constexpr std::array<std::pair<std::int32_t, std::int32_t>, 5> kNotInheritedSenpou = {
+    {{9, 9}, {11, 17}, {25, 25}, {62, 64}, {70, 97}}};
+constexpr std::int32_t kNotInheritedSenpouCategory = 3;
+
 IChildBushouChoices* gChildBushouChoices = nullptr;
+
+// The installed choices, else the rules' own.
+IChildBushouChoices& ActiveChildChoices() {
+  static CRuleChildBushouChoices rules;
+  return gChildBushouChoices != nullptr ? *gChildBushouChoices : rules;
+}
+
+bool IsInheritableSenpou(const CSenpou* tactic, std::int32_t id) {
+  if (!IsValidRecord(tactic) || tactic->HasFlag() ||
+      tactic->GetCategory() == kNotInheritedSenpouCategory)
+    return false;
+  return std::none_of(kNotInheritedSenpou.begin(), kNotInheritedSenpou.end(),
+                      [id](const auto& r) { return id >= r.first && id <= r.second; });
+}
 
 bool IsGivenNameBorne(const std::string& given) {
   const CWorld* world = GetWorld();
@@ -50,11 +77,11 @@ bool IsGivenNameBorne(const std::string& given) {
 // Up to 100 draws from the given-name table: the first name no living officer bears that
 // fits the family name within 35 characters; empty when none does.
 std::string DrawChildGivenName(const std::string& family) {
-  IChildBushouChoices* choices = gChildBushouChoices;
-  const std::int32_t count = choices != nullptr ? choices->GivenNameCount() : 0;
+  IChildBushouChoices& choices = ActiveChildChoices();
+  const std::int32_t count = choices.GivenNameCount();
   if (count <= 0) return {};
   for (std::int32_t draw = 0; draw < kGivenNameDraws; ++draw) {
-    std::string given = choices->GivenName(RandomInt(count));
+    std::string given = choices.GivenName(RandomInt(count));
     if (family.size() + given.size() <= kMaxFullNameLength && !IsGivenNameBorne(given))
       return given;
   }
@@ -169,10 +196,9 @@ CBushou* CreateChildBushou(CBushou* parent, std::int32_t kind) {
   d.lineage = parent->lineage;
   d.father = parent->IsFemale() ? nullptr : parent;
   d.mother = parent->IsFemale() ? parent : nullptr;
-  if (IChildBushouChoices* choices = gChildBushouChoices) {
-    d.tokuseiProfile = choices->ChooseSeichouType(d);
-    if (CSenpou* tactic = choices->ChooseInheritedSenpou(parent, d)) d.senpouList.push_back(tactic);
-  }
+  IChildBushouChoices& choices = ActiveChildChoices();
+  d.tokuseiProfile = choices.ChooseSeichouType(d);
+  if (CSenpou* tactic = choices.ChooseInheritedSenpou(parent, d)) d.senpouList.push_back(tactic);
   CBushou* child = CreateBushouFromDescription(kind, d);
   if (child == nullptr) return nullptr;
   // The corps change keeps the corps' officer list in step.
@@ -183,6 +209,76 @@ CBushou* CreateChildBushou(CBushou* parent, std::int32_t kind) {
     base->AddResident(kServingResidents, child);
   if (CWorld* live = GetWorld()) live->AddBushou(child);
   return child;
+}
+
+CSenpou* ChooseInheritedSenpou(const CBushou* father, const BushouTemplate& description) {
+  if (father == nullptr || !IsValidRecord(father->GetFirstSenpou())) return nullptr;
+  std::vector<CSenpou*> candidates;
+  const std::int32_t count = RecordCountOf<CSenpou>();
+  for (std::int32_t id = 0; id < count; ++id) {
+    CSenpou* tactic = LookupRecord<CSenpou>(id);
+    if (IsInheritableSenpou(tactic, id)) candidates.push_back(tactic);
+  }
+  if (candidates.empty()) return nullptr;
+  const std::int32_t key =
+      description.tousotsu + description.buyuu + description.chiryaku + description.seiji;
+  return candidates[static_cast<std::size_t>(
+      RandomKeyed(static_cast<std::int32_t>(candidates.size()), 30, key, 0, 0, 0))];
+}
+
+std::int32_t CRuleChildBushouChoices::ChooseSeichouType(const BushouTemplate& description) {
+  return ::ChooseSeichouType(
+      {description.tousotsu, description.buyuu, description.chiryaku, description.seiji},
+      description.grade != 0);
+}
+
+CSenpou* CRuleChildBushouChoices::ChooseInheritedSenpou(const CBushou* parent,
+                                                        const BushouTemplate& description) {
+  return ::ChooseInheritedSenpou(parent, description);
+}
+
+CBushou* CreateKakuuHime(CBushou* father) {
+  if (father == nullptr) return nullptr;
+  const CWorld* world = GetWorld();
+  const CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
+  const std::int32_t year = state != nullptr ? state->GetCurrentDate().year : 0;
+  const std::int32_t id = father->GetIndex();
+  BushouTemplate d;
+  d.familyName = father->GetFamilyNameText();
+  d.givenName = DrawChildGivenName(d.familyName);
+  d.female = 1;
+  d.lineage = father->lineage;
+  d.kaoId = -1;
+  d.birthYear = year - kKakuuHimeAge;
+  d.debutYear = year;
+  d.deathYear = year + kKakuuHimeLifeBase + RandomKeyed(40, 30, id, 1, 0, 0);
+  d.tousotsu = InheritedAbility(father->tousotsu, 30, id, 2);
+  d.buyuu = InheritedAbility(father->buyuu, 30, id, 3);
+  d.chiryaku = InheritedAbility(father->chiryaku, 30, id, 4);
+  d.seiji = InheritedAbility(father->seiji, 30, id, 5);
+  d.giri = InheritedAbility(father->giri, 40, id, 10);
+  std::int32_t affinity = RandomKeyed(40, 30, id, 0, 0, 0) + father->aishou - 20;
+  if (affinity < 0) affinity += 99;
+  if (affinity >= 100) affinity -= 99;
+  d.aishou = affinity;
+  d.grade = father->GetFlagField19();
+  d.loyaltyLevel = 10;
+  IChildBushouChoices& choices = ActiveChildChoices();
+  if (CSenpou* tactic = choices.ChooseInheritedSenpou(father, d)) d.senpouList.push_back(tactic);
+  d.personality = ChildPersonality(father->GetPersonality(), id);
+  const std::int32_t ambition =
+      RandomKeyed(2, 30, id, 10, 0, 0) == 1 ? 16 - father->GetAmbition() : father->GetAmbition();
+  d.ambition = std::min(ambition, kMaxChildAmbition);
+  d.tokuseiProfile = choices.ChooseSeichouType(d);
+  d.status = static_cast<std::int32_t>(BushouStatus::Underage);
+  d.father = father;
+  d.gundan = father->GetGundan();
+  d.location = father->location;
+  CBushou* princess = CreateBushouFromDescription(kKakuuHimeRange, d);
+  if (princess == nullptr) return nullptr;
+  princess->SetAffinityA(father->GetAffinityA());
+  princess->SetAffinityB(father->GetAffinityB());
+  return princess;
 }
 
 CBushou* CreateKokujinLeader(CKokujin* tribe) {

@@ -39,9 +39,8 @@ void RegisterServingBushou(const BushouRegistration& request);
 void RegisterUnderageBushou(const BushouRegistration& request);
 
 // What a new child's description takes from the rules of coming of age (growth type and
-// inherited tactic) and from the built-in given-name table; the owners
-// install an implementation, tests a double. Without one, no given name is drawn and the
-// two choices keep the description's defaults.
+// inherited tactic) and from the built-in given-name table; tests install a double. Without
+// one the rules' own choices answer (CRuleChildBushouChoices).
 class IChildBushouChoices {
  public:
   // The number of entries of the given-name table, and entry i's given name.
@@ -59,12 +58,36 @@ class IChildBushouChoices {
 // Installs the choices (null removes them); returns the previous ones.
 IChildBushouChoices* SetChildBushouChoices(IChildBushouChoices* choices);
 
+// The tactic a new officer inherits: none unless the father's first tactic is valid; else a
+// keyed pick, by the sum of the description's four abilities, among the valid tactics that
+// are outside the reserved ids (9, 11..17, 25, 62..64, 70..97), carry no unique flag and are
+// not of category 3; none when no tactic qualifies.
+CSenpou* ChooseInheritedSenpou(const CBushou* father, const BushouTemplate& description);
+
+// The rules' choices: the growth type by the four abilities (the special flag is a non-zero
+// three-valued attribute, the description's grade) and the inherited tactic above. The
+// program carries no given-name table, so no given name is drawn.
+class CRuleChildBushouChoices final : public IChildBushouChoices {
+ public:
+  std::int32_t GivenNameCount() override { return 0; }
+  std::string GivenName(std::int32_t) override { return {}; }
+  std::int32_t ChooseSeichouType(const BushouTemplate& description) override;
+  CSenpou* ChooseInheritedSenpou(const CBushou* parent, const BushouTemplate& description) override;
+};
+
 // A grown child (15 years old, serving in the parent's corps where the parent stands) of the
 // parent, in the first free record of kind 6: the clan founder's family name (else the
 // parent's), a given name no living officer bears, one of 32 child faces, abilities from half
 // the parent's plus a keyed draw, the parent's personality or another, and his inherited
 // attributes. Null for no parent, another kind, or a full range.
 CBushou* CreateChildBushou(CBushou* parent, std::int32_t kind);
+
+// A fictional princess of the lord's line, 11 years old and under age, in the first free
+// record of kind 4 (ids 1960..2099): his family name, a drawn given name, half his abilities
+// plus keyed draws, an affinity near his, his personality or another, his loyalty demand or
+// its mirror (at most 9), the inherited tactic and growth type, his corps and place. Null
+// for no father or a full range.
+CBushou* CreateKakuuHime(CBushou* father);
 
 // A new head for the tribe: a copy of the template officer of its kind (id 2351 + kind),
 // named after the tribe (its head-name flag set) or after the map node of its site, serving

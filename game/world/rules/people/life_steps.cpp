@@ -19,6 +19,7 @@
 #include "game/world/rules/clans/clan_rules.h"
 #include "game/world/rules/lifecycle/hime_rules.h"
 #include "game/world/rules/lifecycle/officer_death.h"
+#include "game/world/rules/officers/bushou_creation.h"
 #include "game/world/rules/officers/bushou_status.h"
 #include "game/world/rules/officers/bushou_transfer.h"
 #include "game/world/sim_presentation.h"
@@ -49,6 +50,16 @@ constexpr std::int32_t kSeijinDrawPercent = 30;
 constexpr std::int32_t kSeijinFallbackBase = 39;
 constexpr std::int32_t kSeijinMaidenAge = 12;
 constexpr std::int32_t kTanjouSteward = 2326;
+// Lords who father no fictional princess (besides the placeholder records).
+constexpr std::int32_t kKakuuHimeBarredFirst = 2180;
+constexpr std::int32_t kKakuuHimeBarredLast = 2279;
+constexpr std::int32_t kKakuuHimeBarredLord = 515;
+constexpr std::int32_t kKakuuHimeFatherMinAge = 29;
+constexpr std::int32_t kKakuuHimeFatherMaxAge = 59;
+// The play modes in which princesses come on a schedule of four years.
+constexpr std::int32_t kKakuuHimeScheduleModeA = 7;
+constexpr std::int32_t kKakuuHimeScheduleModeB = 25;
+constexpr std::int32_t kKakuuHimeScheduledYears = 4;
 
 std::int32_t LifeYear() {
   const CWorld* world = GetWorld();
@@ -369,6 +380,46 @@ bool MonthStepTanjou(MonthTurn& turn) {
   return true;
 }
 
+bool MayFatherKakuuHime(const CBushou* lord) {
+  const CWorld* world = GetWorld();
+  if (lord == nullptr || world == nullptr || lord->IsFemale()) return false;
+  const std::int32_t id = lord->GetIndex();
+  if ((id >= kKakuuHimeBarredFirst && id <= kKakuuHimeBarredLast) || id == kKakuuHimeBarredLord)
+    return false;
+  if (lord->IsPlaceholder()) return false;
+  const CGameState* state = world->GetGameState();
+  const std::int32_t age = lord->GetAge();
+  const std::int32_t mode = state->GetPlayMode();
+  if (mode != kKakuuHimeScheduleModeA && mode != kKakuuHimeScheduleModeB)
+    return age >= kKakuuHimeFatherMinAge && age <= kKakuuHimeFatherMaxAge;
+  if (age < kKakuuHimeFatherMinAge) return false;
+  // The scheduled modes: in four years spaced by the interval, staggered by the lord's id.
+  const std::int32_t interval = GetParam(ParamId::H07_KAKUUHIME_BORN_INTERVAL);
+  if (interval <= 0) return false;
+  const std::int32_t first =
+      state->GetStartDate().year + GetParam(ParamId::H07_KAKUUHIME_BORN_START) + id % interval;
+  const std::int32_t year = state->GetCurrentDate().year;
+  for (std::int32_t n = 0; n < kKakuuHimeScheduledYears; ++n)
+    if (year == first + n * interval) return true;
+  return false;
+}
+
+void FatherKakuuHime() {
+  const CWorld* world = GetWorld();
+  if (world == nullptr) return;
+  const std::vector<CSeiryoku*> clans(world->GetSeiryokuList().begin(),
+                                      world->GetSeiryokuList().end());
+  for (CSeiryoku* clan : clans) {
+    if (!IsValidRecord(clan)) continue;
+    CBushou* lord = clan->GetDaimyou();
+    if (!MayFatherKakuuHime(lord) || !DrawKakuuHimeBirth(clan, lord)) continue;
+    if (CBushou* princess = CreateKakuuHime(lord)) {
+      JoinSeiryoku(princess, clan);
+      princess->Refresh();
+    }
+  }
+}
+
 std::int32_t ChooseSeichouType(const std::array<std::int32_t, 4>& a, bool special) {
   const std::int32_t kouun = GetParam(ParamId::SEICHOU_H07_TYPE_KOUUN);
   const std::int32_t fuun = GetParam(ParamId::SEICHOU_H07_TYPE_FUUN);
@@ -431,6 +482,7 @@ void ComeOfAge(CBushou* officer) { ComeOfAgeInto(officer, nullptr); }
 bool MonthStepSeijin(MonthTurn& turn) {
   const CWorld* world = GetWorld();
   if (world == nullptr) return true;
+  FatherKakuuHime();
   turn.comeOfAge.clear();
   turn.newMaidens.clear();
   const CGameDate& today = world->GetGameState()->GetCurrentDate();

@@ -41,6 +41,14 @@ IFieldBattleDeaths* SetFieldBattleDeaths(IFieldBattleDeaths* deaths);
 // second, else the first parent while serving. Null when none qualifies.
 CBushou* GetTanjouParent(const CBushou* child);
 
+// Whether the clan lord may father a fictional princess this year: not a barred or
+// placeholder record, not female, 29..59 years old, or in play modes 7 and 25 at least 29
+// in one of the four scheduled years after the game's start.
+bool MayFatherKakuuHime(const CBushou* lord);
+// The princess pass of the coming-of-age step: every clan lord who may and wins the draw
+// fathers a princess, who joins his clan.
+void FatherKakuuHime();
+
 // The growth type of a new officer from his four abilities and the special flag.
 std::int32_t ChooseSeichouType(const std::array<std::int32_t, 4>& abilities, bool special);
 
