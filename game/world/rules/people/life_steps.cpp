@@ -50,6 +50,8 @@ constexpr std::int32_t kSeijinDrawPercent = 30;
 constexpr std::int32_t kSeijinFallbackBase = 39;
 constexpr std::int32_t kSeijinMaidenAge = 12;
 constexpr std::int32_t kTanjouSteward = 2326;
+// Death events are scenes 0..1023 (the range of the seen-scene set).
+constexpr std::int32_t kLastShibouEvent = 1023;
 // Lords who father no fictional princess (besides the placeholder records).
 constexpr std::int32_t kKakuuHimeBarredFirst = 2180;
 constexpr std::int32_t kKakuuHimeBarredLast = 2279;
@@ -93,6 +95,7 @@ bool IsFightingInBattle(const CBushou* officer) {
 
 void ShowShibouMessage(CBushou* officer) {
   if (!officer->IsPlayerClan() && !officer->IsDaimyou()) return;
+  if (GetShibouEventId(officer) >= 0) return;
   ISimPresentation& ui = GetSimPresentation();
   CBushou* speaker = officer->GetDaimyou();
   const bool maiden = officer->IsHime();
@@ -298,18 +301,31 @@ bool IsShibouCandidate(const CBushou* officer) {
          officer->GetAgeIfBorn() > kLifeOldestAge;
 }
 
+std::int32_t GetShibouEventId(const CBushou* officer) {
+  const CWorld* world = GetWorld();
+  if (officer == nullptr || world == nullptr) return -1;
+  const std::int32_t event = world->GetGameState()->FindScriptValue(officer->GetIndex());
+  return event >= 0 && event <= kLastShibouEvent ? event : -1;
+}
+
 void ProcessShibou(CBushou* officer, std::uint8_t* stopRequested) {
   CSeiryoku* clan = officer->GetSeiryoku();
   const bool wasPlayer = IsLifePlayerClan(clan);
   if (officer->IsDaimyou() && wasPlayer) {
     ShowKaisenEndNotice(GetWorld()->GetBushou(kLifeNoticeOfficer), 2);
   }
+  const std::int32_t event = GetShibouEventId(officer);
+  if (event >= 0) {
+    GetSimPresentation().PlayEventScene(event);
+    CSystemConfig::GetInstance().GetOptions().SetScenePlayed(event, true);
+  }
   if (!officer->IsHime() || HasMaidenRefs(officer)) {
     ISimPresentation& ui = GetSimPresentation();
     std::int32_t channel = -1;
-    if (wasPlayer) {
+    // A death event's scene stands in for the death sounds.
+    if (event < 0 && wasPlayer) {
       channel = ui.PlaySeOnChannel(29, 0, 3);
-    } else if (officer->IsDaimyou()) {
+    } else if (event < 0 && officer->IsDaimyou()) {
       ui.PlaySe(12, 0, 3);
     }
     PostLifeLog(LifeMsg(ShibouLogMessage(officer), {MsgArg::Of(officer)}), clan);

@@ -16,7 +16,11 @@ std::int32_t CalcShibouYear(const CBushou* officer);
 // Whether the officer dies this month (maidens leave unmarried past 38 or at their death
 // year; anybody else once ill in or after his death year, on a keyed draw or past 109).
 bool IsShibouCandidate(const CBushou* officer);
-// Announces and carries out one death; sets *stopRequested when the death cost the player
+// The officer's death event: the scene the game state's script pairs keep under his id, -1
+// when none or above 1023.
+std::int32_t GetShibouEventId(const CBushou* officer);
+// Announces and carries out one death (a death event plays its scene, marked seen, in place
+// of the death sounds and messages); sets *stopRequested when the death cost the player
 // his clan.
 void ProcessShibou(CBushou* officer, std::uint8_t* stopRequested);
 

@@ -162,6 +162,54 @@ TEST_F(LifeDeathsTest, ThePlayersPeopleAreAnnouncedWithSoundAndLog) {
   EXPECT_EQ(std::string(GetKoudouLog()->Entries().back()->text), "msg 18747");
 }
 
+TEST_F(LifeDeathsTest, ADeathEventPlaysItsSceneInPlaceOfTheSoundsAndMessages) {
+  struct Case {
+    const char* what;
+    std::int32_t event;  // the script pair of the officer's id; -1 for none
+    bool plays;
+  };
+  const Case cases[] = {
+      {"event 700", 700, true},    {"event 0", 0, true},    {"event 1023", 1023, true},
+      {"event 1024", 1024, false}, {"no event", -1, false},
+  };
+  CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
+  State().SetPlayerGundan(corpsA);
+  std::int32_t id = 500;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_.sounds.clear();
+    ui_.eventScenes.clear();
+    ui_.eventMessages.clear();
+    ui_.messageLists.clear();
+    CBushou* officer = Dying(id, baseA);
+    if (c.event >= 0) {
+      State().AddScriptPair(id, c.event);
+      options.SetScenePlayed(c.event, false);
+    }
+    EXPECT_EQ(GetShibouEventId(officer), c.plays ? c.event : -1);
+    const std::int32_t before = GetKoudouLog()->GetCount();
+    ProcessShibou(officer, nullptr);
+    EXPECT_EQ(GetKoudouLog()->GetCount(), before + 1);
+    if (c.plays) {
+      EXPECT_EQ(ui_.eventScenes, std::vector<std::int32_t>{c.event});
+      EXPECT_TRUE(options.IsScenePlayed(c.event));
+      EXPECT_TRUE(ui_.sounds.empty());
+      EXPECT_TRUE(ui_.eventMessages.empty());
+      EXPECT_TRUE(ui_.messageLists.empty());
+    } else {
+      EXPECT_TRUE(ui_.eventScenes.empty());
+      EXPECT_EQ(ui_.sounds, std::vector<std::int32_t>{29});
+      EXPECT_EQ(ui_.eventMessages.size(), 1U);
+      EXPECT_EQ(ui_.messageLists.size(), 1U);
+    }
+    if (c.event >= 0) {
+      State().RemoveScriptKey(id);
+      options.SetScenePlayed(c.event, false);
+    }
+    ++id;
+  }
+}
+
 TEST_F(LifeStepsTest, ThePlayersHeirlessLordDyingStopsTheTurn) {
   IDeathRules* previous = SetDeathRules(&GetLiveDeathRules());
   CBushou* lord = &world_.Bushou(90);
