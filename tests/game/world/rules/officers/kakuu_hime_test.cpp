@@ -7,6 +7,7 @@
 #include "game/world/rules/people/life_steps.h"
 #include "game/world/tactics/senpou.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/turn/month_start_choices.h"
 #include "lib/owinsys/system/random.h"
 #include "tests/game/world/rules/bushou_rules_world.h"
 
@@ -123,6 +124,38 @@ TEST_F(KakuuHimeTest, WhichLordsMayFatherAPrincess) {
     world_.GameState().SetStartDate(start.Set(c.startYear, 1, 1, 0));
     EXPECT_EQ(MayFatherKakuuHime(lord), c.may);
   }
+}
+
+TEST_F(KakuuHimeTest, ALordWhoWinsTheDrawFathersAPrincessWhoJoinsHisClan) {
+  constexpr std::int32_t kFictionalMaidenOption = 8;
+  const std::int32_t option = Options().Get(kFictionalMaidenOption);
+  Options().Set(kFictionalMaidenOption, 1);
+  world_.SetSeiryokuInPlay({clanA, clanB});
+  CBushou* lord = &world_.Bushou(90);
+  lord->SetFamilyName("Oda");
+  lord->birthYear = 1520;
+  lord->deathYear = 1600;
+  // Clan B's lord is too old to father one.
+  world_.Bushou(91).birthYear = 1490;
+  const auto princesses = [&] {
+    std::vector<CBushou*> found;
+    for (std::int32_t id = 1960; id < 2100; ++id)
+      if (world_.Bushou(id).IsValid()) found.push_back(&world_.Bushou(id));
+    return found;
+  };
+  for (const bool wins : {false, true}) {
+    SCOPED_TRACE(wins);
+    std::int32_t key = 0;
+    while (DrawKakuuHimeBirth(clanA, lord) != wins) world_.GameState().SetGameRandomKey(++key);
+    FatherKakuuHime();
+    const std::vector<CBushou*> found = princesses();
+    ASSERT_EQ(found.size(), wins ? 1U : 0U);
+    if (wins) {
+      EXPECT_EQ(found.front()->father, lord);
+      EXPECT_EQ(found.front()->GetSeiryoku(), clanA);
+    }
+  }
+  Options().Set(kFictionalMaidenOption, option);
 }
 
 TEST_F(KakuuHimeTest, APrincessIsAnUnderageDaughterWithHalfHerFathersAbilities) {

@@ -155,7 +155,7 @@ TEST_F(StartSetupStepsTest, OpeningValuesLieInTheirTwoBandsAndFollowTheRandomKey
   }
 }
 
-TEST_F(StartSetupStepsTest, TheFreeTitlesAreMarkedAndTheCorpsReviewedOnce) {
+TEST_F(StartSetupStepsTest, AfterTheFreeTitlesTheCorpsAreReviewedOnce) {
   CRecordingMonthTurnServices& services = GetHeadlessMonthTurnServices();
   services.Clear();
   MarkFreeTitlesAndReviewGundan();
