@@ -1,0 +1,316 @@
+// The road planner on a row of ten map nodes 20..29 in one province: road 30 + i joins node
+// 20 + i and node 21 + i. The player's lord corps holds branch castles on some of the nodes;
+// which roads it improves, who leads the work, when a busy officer takes one more road and
+// when nothing happens.
+#include "game/ai/plan/road_planner.h"
+
+#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/map_graph_builder.h"
+#include "game/ai/plan/plan_executors.h"
+#include "game/command/domestic/kaidou_order.h"
+#include "game/command/domestic/road_command.h"
+#include "game/core/param_table.h"
+#include "game/world/bases/kuni.h"
+#include "game/world/map/kaidou.h"
+#include "game/world/map/map_graph.h"
+#include "game/world/map/map_node.h"
+#include "game/world/meirei_registry.h"
+#include "game/world/turn/game_date.h"
+#include "tests/game/command/strategy/strategy_command_harness.h"
+
+#include <cstring>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kRoadPlanNodes = 10;
+constexpr std::int32_t kRoadPlanFirstNode = 20;
+constexpr std::int32_t kRoadPlanFirstRoad = 30;
+constexpr std::int32_t kRoadPlanPopulationMax = 1000;
+// The leader and every officer here work 30 points a day.
+constexpr std::int32_t kRoadPlanDailyWork = 30;
+constexpr std::int32_t kRoadPlanOwnBit = 3;
+
+// {'N' new order or 'A' appended, officer, road} of every road given out, in order.
+using RoadPlanRecord = std::tuple<char, std::int32_t, std::int32_t>;
+using RoadPlanRecords = std::vector<RoadPlanRecord>;
+
+// What the recording executions do besides recording: the real command runs, the officer
+// is no longer available, and the order may be held at a fixed length in days.
+struct RoadPlanRecorder {
+  RoadPlanRecords records;
+  fixtures::KyotenRuleServicesDouble* services = nullptr;
+  std::int32_t newOrderDays = 0;
+  std::int32_t everyOrderDays = 0;
+};
+RoadPlanRecorder& RoadRecorder() {
+  static RoadPlanRecorder recorder;
+  return recorder;
+}
+
+void HoldRoadOrderLength(CMeirei* order, std::int32_t days) {
+  auto* task = static_cast<CMeireiTask*>(order);
+  CGameDate end;
+  end.FromDays(task->GetStartDate().ToDays() + days);
+  task->SetEndDate(end);
+}
+
+void RecordNewRoadOrder(const MeireiRequest& request, std::int32_t fromPanel) {
+  RoadPlanRecorder& r = RoadRecorder();
+  CBushou* officer = request.officers.front();
+  r.records.emplace_back('N', officer->GetIndex(), request.roads.front()->GetIndex());
+  IssueRoadOrder(request, fromPanel);
+  r.services->unavailable.insert(officer);
+  const std::int32_t days = r.everyOrderDays > 0 ? r.everyOrderDays : r.newOrderDays;
+  if (days > 0 && officer->GetMeirei() != nullptr) HoldRoadOrderLength(officer->GetMeirei(), days);
+}
+
+void RecordAppendedRoad(CMeireiKaidou& order, const KaidouExtraRoads& roads) {
+  RoadPlanRecorder& r = RoadRecorder();
+  r.records.emplace_back('A', roads.officers.front()->GetIndex(), roads.roads.front()->GetIndex());
+  order.AddRoads(roads);
+  if (r.everyOrderDays > 0) HoldRoadOrderLength(&order, r.everyOrderDays);
+}
+
+class RoadPlannerTest : public strategy_command_harness::StrategyCommandTest {
+ protected:
+  void SetUp() override {
+    StrategyCommandTest::SetUp();
+    params_.Set(ParamId::KAIDOU_COST, 50)
+        .Set(ParamId::SEIBI_H07ZV_ROAD_NUM_MAX, 8)
+        .Set(ParamId::H07NUMWOKER_CMDNAISEIKAIDOU, 3)
+        .Set(ParamId::NAISEI_H07_JINKOU_ROAD_LEVEL, 1)
+        .Set(ParamId::NAISEI_H07_SEIBI_POINT_ROAD0, 30 * kRoadPlanDailyWork);
+    for (ParamId id : {ParamId::JINKOU_H07_HONJOU_MAX_LV0, ParamId::JINKOU_H07_HONJOU_MAX_LV1,
+                       ParamId::JINKOU_H07_HONJOU_MAX_LV2, ParamId::JINKOU_H07_HONJOU_MAX_LV3,
+                       ParamId::JINKOU_H07_SHIJOU_MAX_LV0, ParamId::JINKOU_H07_SHIJOU_MAX_LV1,
+                       ParamId::JINKOU_H07_SHIJOU_MAX_LV2, ParamId::JINKOU_H07_SHIJOU_MAX_LV3})
+      params_.Set(id, kRoadPlanPopulationMax);
+    kuni_ = world_.World().GetKuni(6);
+    world_.MakeKuniValid(kuni_);
+    fixtures::MapGraphBuilder builder;
+    std::vector<fixtures::MapGraphBuilder::Handle> points;
+    for (std::int32_t i = 0; i < kRoadPlanNodes; ++i) {
+      CMapNode* node = world_.World().GetMapNode(kRoadPlanFirstNode + i);
+      std::strcpy(node->name, "Node");
+      node->SetKuni(kuni_);
+      node->SetPoint({1000 * i, 0});
+      points.push_back(builder.AddVertex(kRoadPlanFirstNode + i, {1000 * i, 0}));
+    }
+    for (std::int32_t i = 0; i + 1 < kRoadPlanNodes; ++i) {
+      builder.Chain(points[static_cast<std::size_t>(i)], {{1000 * i + 500, 0}},
+                    points[static_cast<std::size_t>(i + 1)]);
+      CKaidou* road = Road(i);
+      road->ends[0] = world_.World().GetMapNode(kRoadPlanFirstNode + i);
+      road->ends[1] = world_.World().GetMapNode(kRoadPlanFirstNode + i + 1);
+      road->SetRoadKind(0);
+      road->SetGrade(0);
+    }
+    // The harness's base 20 becomes a branch castle at node 20, full of people.
+    world_.SetHonjou(base_, false);
+    base_->SetNodeIndex(kRoadPlanFirstNode);
+    base_->SetJinkou(kRoadPlanPopulationMax);
+    kuni_->Bases().push_back(base_);
+    bytes_ = builder.Build();
+    CMapGraph& graph = CMapGraph::GetInstance();
+    graph.Release();
+    ASSERT_TRUE(graph.BuildFromData(bytes_.data(), bytes_.size()));
+    graph.LinkKyotens();
+    graph.AssignRoads();
+    RoadRecorder() = {};
+    RoadRecorder().services = &services_;
+  }
+  void TearDown() override {
+    RoadRecorder() = {};
+    CMapGraph::GetInstance().Release();
+    StrategyCommandTest::TearDown();
+  }
+
+  CKaidou* Road(std::int32_t i) { return world_.World().GetKaidou(kRoadPlanFirstRoad + i); }
+  // A branch castle of the lord corps at node 20 + node with the population.
+  CKyoten* Castle(std::int32_t id, std::int32_t node, std::int32_t population) {
+    CKyoten* base = world_.PlaceKyoten(id, player_, false);
+    base->SetGundan(lordCorps_);
+    lordCorps_->AddMemberBase(base);
+    base->SetNodeIndex(kRoadPlanFirstNode + node);
+    base->SetJinkou(population);
+    kuni_->Bases().push_back(base);
+    CMapGraph::GetInstance().LinkKyotens();
+    return base;
+  }
+  // An officer of the lord corps at the base with the leader's politics (30 work a day).
+  CBushou* Worker(std::int32_t id, CKyoten* base) {
+    CBushou* officer = Officer(id, base, lordCorps_);
+    officer->SetSeiji(leader_->GetSeiji());
+    return officer;
+  }
+  RoadPlanRecords Run(std::int32_t fromPanel = 0, std::vector<std::int32_t>* given = nullptr) {
+    const ScopedAiPlanExecutors recording(
+        {.road = &RecordNewRoadOrder, .roadAppend = &RecordAppendedRoad});
+    GameList<CKaidou*> list;
+    AiPlanKaidou(lordCorps_, &list, fromPanel);
+    if (given != nullptr)
+      for (const CKaidou* road : list) given->push_back(road->GetIndex());
+    return RoadRecorder().records;
+  }
+  // Every road order ends and its officers are free again; the corps' means come back.
+  void StartOver() {
+    for (CMeirei* order : Orders(CMeireiKaidou::kKind)) {
+      order->Cancel();
+      order->Finish();
+    }
+    services_.unavailable.clear();
+    RoadRecorder().records.clear();
+    lordCorps_->SetGold(10000);
+    lordCorps_->SetFreeWorkers(100);
+  }
+  std::int32_t Id(const CBushou* officer) const { return officer->GetIndex(); }
+
+  fixtures::KyotenRuleServicesDouble services_;
+  CKuni* kuni_ = nullptr;
+  std::vector<std::uint8_t> bytes_;
+};
+
+TEST_F(RoadPlannerTest, ABaseBelowNinetyPercentOfItsPeopleGetsItsUnbuiltRoads) {
+  struct Case {
+    const char* what;
+    std::int32_t population;
+    std::int32_t level;
+    RoadPlanRecords records;
+  };
+  const Case cases[] = {
+      {"89 percent", 890, 0, {{'N', 10, 30}}},
+      {"90 percent", 900, 0, {}},
+      {"89 percent, the road already at the population level", 890, 1, {}},
+  };
+  for (const Case& c : cases) {
+    StartOver();
+    base_->SetJinkou(c.population);
+    Road(0)->SetGrade(c.level);
+    std::vector<std::int32_t> given;
+    EXPECT_EQ(Run(0, &given), c.records) << c.what;
+    EXPECT_EQ(given.size(), c.records.size()) << c.what;
+  }
+}
+
+TEST_F(RoadPlannerTest, ABusyOfficerTakesAnotherRoadOnlyWhileHisOrderEndsWithinNinetyDays) {
+  // Base 21 at node 22 wants roads 31 and 32; its officer 11 is as able as the leader but
+  // comes after him by id. Each new order runs 60 days.
+  base_->SetJinkou(890);
+  Castle(21, 2, 890);
+  const CBushou* second = Worker(11, world_.World().GetKyoten(21));
+  struct Case {
+    const char* what;
+    std::int32_t roadDays;
+    RoadPlanRecords records;
+  };
+  const Case cases[] = {
+      {"30-day roads: the leader's 60 days take two more",
+       30,
+       {{'N', 10, 30}, {'A', 10, 31}, {'A', 10, 32}}},
+      {"31-day roads: the second officer takes one, then nobody is left",
+       31,
+       {{'N', 10, 30}, {'N', Id(second), 31}}},
+  };
+  for (const Case& c : cases) {
+    StartOver();
+    params_.Set(ParamId::NAISEI_H07_SEIBI_POINT_ROAD0, c.roadDays * kRoadPlanDailyWork);
+    RoadRecorder().newOrderDays = 60;
+    EXPECT_EQ(Run(), c.records) << c.what;
+  }
+}
+
+TEST_F(RoadPlannerTest, AnOrderTakesAtMostEightRoads) {
+  // Nine roads 30..38 next to five hungry castles; roads take a day and every order here
+  // runs 40 days, so the leader could take them all.
+  params_.Set(ParamId::NAISEI_H07_SEIBI_POINT_ROAD0, kRoadPlanDailyWork);
+  RoadRecorder().everyOrderDays = 40;
+  base_->SetJinkou(100);
+  for (std::int32_t i = 1; i < 5; ++i) Castle(20 + i, 2 * i, 100);
+  const CBushou* second = Worker(11, world_.World().GetKyoten(24));
+  RoadPlanRecords expected = {{'N', 10, 30}};
+  for (std::int32_t road = 31; road <= 37; ++road) expected.emplace_back('A', 10, road);
+  expected.emplace_back('N', Id(second), 38);
+  std::vector<std::int32_t> given;
+  EXPECT_EQ(Run(0, &given), expected);
+  EXPECT_EQ(given, (std::vector<std::int32_t>{30, 38})) << "appended roads are not listed";
+  const CMeirei* order = leader_->GetMeirei();
+  ASSERT_NE(order, nullptr);
+  EXPECT_EQ(static_cast<const CMeireiKaidou*>(order)->GetRoadCount(), 8);
+}
+
+TEST_F(RoadPlannerTest, AtEqualMonthsAnOfficerOfABaseWithSpareOfficersLeads) {
+  // Roads of 600 points: the leader needs 20 days (one month) alone at base 20; at base 21
+  // officer 12 needs 21 days (one month) and officer 11 55 days (two months).
+  params_.Set(ParamId::NAISEI_H07_SEIBI_POINT_ROAD0, 20 * kRoadPlanDailyWork);
+  base_->SetJinkou(890);
+  CKyoten* other = Castle(21, 5, kRoadPlanPopulationMax);
+  Worker(11, other)->SetSeiji(20);
+  CBushou* near = Worker(12, other);
+  near->SetSeiji(leader_->GetSeiji() - 5);
+  EXPECT_EQ(Run(), (RoadPlanRecords{{'N', Id(near), 30}}));
+}
+
+TEST_F(RoadPlannerTest, GatesThatHoldTheStepBack) {
+  base_->SetJinkou(890);
+  struct Case {
+    const char* what;
+    std::int32_t gold;
+    std::int32_t workers;
+    bool ownBit;
+    std::size_t records;
+  };
+  const Case cases[] = {
+      {"gold for a road", 10000, 100, false, 1},
+      {"the player keeps the roads of his lord corps", 10000, 100, true, 0},
+      {"gold below one road", 49, 100, false, 0},
+      {"too few workers", 10000, 2, false, 0},
+  };
+  for (const Case& c : cases) {
+    StartOver();
+    lordCorps_->SetGold(c.gold);
+    lordCorps_->SetFreeWorkers(c.workers);
+    world_.GameState().FlagWord = c.ownBit ? 1u << kRoadPlanOwnBit : 0u;
+    EXPECT_EQ(Run().size(), c.records) << c.what;
+  }
+}
+
+TEST_F(RoadPlannerTest, TwoRunsFromOneStateGiveTheSameRoads) {
+  base_->SetJinkou(890);
+  Castle(21, 3, 890);
+  Worker(11, world_.World().GetKyoten(21));
+  Worker(12, world_.World().GetKyoten(21));
+  const RoadPlanRecords first = Run();
+  StartOver();
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(Run(), first);
+}
+
+TEST_F(RoadPlannerTest, NothingForANullOrClanlessCorps) {
+  base_->SetJinkou(890);
+  const ScopedAiPlanExecutors recording(
+      {.road = &RecordNewRoadOrder, .roadAppend = &RecordAppendedRoad});
+  GameList<CKaidou*> given;
+  given.push_back(Road(0));
+  AiPlanKaidou(nullptr, &given, 1);
+  EXPECT_TRUE(given.empty());
+  AiPlanKaidou(world_.Record<CGundan>(45), &given, 1);
+  EXPECT_TRUE(given.empty());
+  EXPECT_TRUE(RoadRecorder().records.empty());
+}
+
+TEST(RoadPlannerCandidates, ARoadFoundUnderSeveralKindsKeepsTheMostUrgent) {
+  KaidouCandidates candidates;
+  CKaidou a;
+  CKaidou b;
+  candidates.Add(&a, KaidouLinkKind::Neighbour);
+  candidates.Add(&b, KaidouLinkKind::Province);
+  candidates.Add(&a, KaidouLinkKind::Castles);
+  candidates.Add(&b, KaidouLinkKind::Neighbour);
+  EXPECT_EQ(candidates.roads, (std::vector<CKaidou*>{&a, &b}));
+  EXPECT_EQ(candidates.kinds.at(&a), KaidouLinkKind::Castles);
+  EXPECT_EQ(candidates.kinds.at(&b), KaidouLinkKind::Province);
+}
+
+}  // namespace
