@@ -31,6 +31,8 @@ constexpr std::int32_t kRoadPlanPopulationMax = 1000;
 // The leader and every officer here work 30 points a day.
 constexpr std::int32_t kRoadPlanDailyWork = 30;
 constexpr std::int32_t kRoadPlanOwnBit = 3;
+constexpr std::int32_t kRoadPlanFrontBit = 21;
+constexpr std::int32_t kRoadPlanStaleBit = 28;
 
 // {'N' new order or 'A' appended, officer, road} of every road given out, in order.
 using RoadPlanRecord = std::tuple<char, std::int32_t, std::int32_t>;
@@ -274,6 +276,50 @@ TEST_F(RoadPlannerTest, GatesThatHoldTheStepBack) {
     world_.GameState().FlagWord = c.ownBit ? 1u << kRoadPlanOwnBit : 0u;
     EXPECT_EQ(Run().size(), c.records) << c.what;
   }
+}
+
+TEST_F(RoadPlannerTest, RoadsGoOutByKindThenFrontLineEndsThenLevelThenId) {
+  // Base 21 at node 23 is on the front line: roads 32 and 33 end there. Five officers, so
+  // that every road gets a new order of its own.
+  CKyoten* front = Castle(21, 3, kRoadPlanPopulationMax);
+  front->SetFlag(kRoadPlanFrontBit, 1);
+  front->SetFlag(kRoadPlanStaleBit, 0);
+  base_->SetFlag(kRoadPlanStaleBit, 0);
+  for (std::int32_t id = 11; id < 15; ++id) Worker(id, front);
+  Road(5)->SetGrade(1);
+  KaidouCandidates candidates;
+  candidates.Add(Road(6), KaidouLinkKind::Neighbour);
+  candidates.Add(Road(5), KaidouLinkKind::Province);
+  candidates.Add(Road(4), KaidouLinkKind::Province);
+  candidates.Add(Road(0), KaidouLinkKind::Castles);
+  candidates.Add(Road(2), KaidouLinkKind::Castles);
+  const ScopedAiPlanExecutors recording(
+      {.road = &RecordNewRoadOrder, .roadAppend = &RecordAppendedRoad});
+  ExecAiKaidou(lordCorps_, candidates, nullptr);
+  std::vector<std::int32_t> roads;
+  for (const RoadPlanRecord& record : RoadRecorder().records) roads.push_back(std::get<2>(record));
+  EXPECT_EQ(roads, (std::vector<std::int32_t>{32, 30, 34, 35, 36}));
+}
+
+TEST_F(RoadPlannerTest, AMarchRouteGivesItsRoadsUpToAHostileBase) {
+  CSeiryoku* rival = &world_.Seiryoku(7);
+  world_.MakeSeiryokuValid(rival);
+  CKyoten* hostile = world_.PlaceKyoten(40, rival, false);
+  hostile->SetNodeIndex(kRoadPlanFirstNode + 3);
+  CMapGraph& graph = CMapGraph::GetInstance();
+  graph.LinkKyotens();
+  std::vector<CMapGraphElement*> route;
+  for (std::int32_t i = 0; i < 6; ++i)
+    route.push_back(graph.NodeVertices().Get(static_cast<std::uint32_t>(i)));
+  KaidouCandidates candidates;
+  AddRouteRoads(KaidouLinkKind::Province, player_, route, candidates);
+  EXPECT_EQ(candidates.roads, (std::vector<CKaidou*>{Road(0), Road(1)}))
+      << "the walk stops at the hostile base at node 23, before the road into it";
+  // Nodes 20, 21 and 24: no road joins 21 and 24.
+  const std::vector<CMapGraphElement*> gap = {route[0], route[1], route[4]};
+  candidates = {};
+  AddRouteRoads(KaidouLinkKind::Province, player_, gap, candidates);
+  EXPECT_EQ(candidates.roads, (std::vector<CKaidou*>{Road(0)}));
 }
 
 TEST_F(RoadPlannerTest, TwoRunsFromOneStateGiveTheSameRoads) {
