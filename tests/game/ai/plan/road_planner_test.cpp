@@ -6,6 +6,7 @@
 
 #include "fixtures/world/kyoten_rule_services_double.h"
 #include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/road_map.h"
 #include "game/ai/plan/plan_executors.h"
 #include "game/command/domestic/kaidou_order.h"
 #include "game/command/domestic/road_command.h"
@@ -19,6 +20,7 @@
 #include "tests/game/command/strategy/strategy_command_harness.h"
 
 #include <cstring>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -73,6 +75,22 @@ void RecordAppendedRoad(CMeireiKaidou& order, const KaidouExtraRoads& roads) {
   r.records.emplace_back('A', roads.officers.front()->GetIndex(), roads.roads.front()->GetIndex());
   order.AddRoads(roads);
   if (r.everyOrderDays > 0) HoldRoadOrderLength(&order, r.everyOrderDays);
+}
+
+// Every road order ends and its officers are free again; the corps' means come back.
+void RoadPlanStartOver(fixtures::KyotenRuleServicesDouble& services, CGundan* corps) {
+  std::vector<CMeirei*> orders;
+  GetWorld()->GetMeireiRegistry()->ForEach([&](CMeirei* order) {
+    if (order != nullptr && order->GetKind() == CMeireiKaidou::kKind) orders.push_back(order);
+  });
+  for (CMeirei* order : orders) {
+    order->Cancel();
+    order->Finish();
+  }
+  services.unavailable.clear();
+  RoadRecorder().records.clear();
+  corps->SetGold(10000);
+  corps->SetFreeWorkers(100);
 }
 
 class RoadPlannerTest : public strategy_command_harness::StrategyCommandTest {
@@ -156,17 +174,7 @@ class RoadPlannerTest : public strategy_command_harness::StrategyCommandTest {
       for (const CKaidou* road : list) given->push_back(road->GetIndex());
     return RoadRecorder().records;
   }
-  // Every road order ends and its officers are free again; the corps' means come back.
-  void StartOver() {
-    for (CMeirei* order : Orders(CMeireiKaidou::kKind)) {
-      order->Cancel();
-      order->Finish();
-    }
-    services_.unavailable.clear();
-    RoadRecorder().records.clear();
-    lordCorps_->SetGold(10000);
-    lordCorps_->SetFreeWorkers(100);
-  }
+  void StartOver() { RoadPlanStartOver(services_, lordCorps_); }
   std::int32_t Id(const CBushou* officer) const { return officer->GetIndex(); }
 
   fixtures::KyotenRuleServicesDouble services_;
@@ -344,6 +352,115 @@ TEST_F(RoadPlannerTest, NothingForANullOrClanlessCorps) {
   AiPlanKaidou(world_.Record<CGundan>(45), &given, 1);
   EXPECT_TRUE(given.empty());
   EXPECT_TRUE(RoadRecorder().records.empty());
+}
+
+// Soldiers of a base with the room to hold them; its population stays full.
+void RoadPlanSoldiers(CKyoten* base, std::int32_t soldiers) {
+  base->SetKokudakaMax(30000);
+  base->SetKokudaka(30000);
+  base->SetHeishitsuMax(30000);
+  base->SetHeishitsu(30000);
+  base->SetJinkou(CKyoten::kMaxJinkou);
+  base->SetSoldiers(soldiers);
+}
+
+// Three provinces on a road map with the real route search: in province 6 the lord corps'
+// main castle 21 at place 0 and its branch castle 22 at place 2; in province 8, next to 6,
+// its main castle 23 at place 4; in province 9, next to 6, clan 7's main castle 40 at
+// place 5. Roads 30 (places 0-1), 31 (1-2), 32 (0-3), 33 (3-4) and 34..37 along places 0,
+// 6, 7, 8 and 5. Every base is full of people, so only march roads are found.
+class RoadPlannerMarchTest : public strategy_command_harness::StrategyCommandTest {
+ protected:
+  void SetUp() override {
+    StrategyCommandTest::SetUp();
+    params_.Set(ParamId::KAIDOU_COST, 50)
+        .Set(ParamId::SEIBI_H07ZV_ROAD_NUM_MAX, 8)
+        .Set(ParamId::H07NUMWOKER_CMDNAISEIKAIDOU, 3)
+        .Set(ParamId::NAISEI_H07_JINKOU_ROAD_LEVEL, 1)
+        .Set(ParamId::NAISEI_H07_SEIBI_POINT_ROAD0, 30 * kRoadPlanDailyWork)
+        .Set(ParamId::ALGO_H07_MAX_DISTANCE_DAY, 60);
+    lordCorps_->RemoveMemberBase(base_);
+    map_ = std::make_unique<fixtures::RoadMap>(world_);
+    CKuni* home = map_->Province(6);
+    CKuni* next = map_->Province(8);
+    CKuni* far = map_->Province(9);
+    map_->Neighbours(home, next);
+    map_->Neighbours(home, far);
+    const std::vector<fixtures::RoadMap::Handle> places = {
+        map_->Place(home, {0, 0}),    map_->Place(home, {1000, 0}), map_->Place(home, {2000, 0}),
+        map_->Place(next, {0, 1000}), map_->Place(next, {0, 2000}), map_->Place(far, {-1200, 0}),
+        map_->Place(far, {-300, 0}),  map_->Place(far, {-600, 0}),  map_->Place(far, {-900, 0})};
+    const std::pair<std::size_t, std::size_t> ends[] = {{0, 1}, {1, 2}, {0, 3}, {3, 4},
+                                                        {0, 6}, {6, 7}, {7, 8}, {8, 5}};
+    for (const auto& [a, b] : ends) map_->Road(places[a], places[b]);
+    map_->Build(100, 30000);
+    for (std::int32_t i = 0; i < 8; ++i) {
+      CKaidou* road = world_.World().GetKaidou(kRoadPlanFirstRoad + i);
+      const auto& [a, b] = ends[static_cast<std::size_t>(i)];
+      road->ends[0] = world_.World().GetMapNode(map_->Vertex(places[a])->GetNodeIndex());
+      road->ends[1] = world_.World().GetMapNode(map_->Vertex(places[b])->GetNodeIndex());
+      road->SetRoadKind(0);
+      road->SetGrade(1);
+      for (CMapNode* node : road->ends) std::strcpy(node->name, "Node");
+    }
+    CMapGraph::GetInstance().AssignRoads();
+    const std::tuple<std::int32_t, std::size_t, bool> bases[] = {
+        {21, 0, true}, {22, 2, false}, {23, 4, true}};
+    for (const auto& [id, at, honjou] : bases) {
+      CKyoten* base = map_->PlaceBase(id, player_, places[at], honjou);
+      world_.CorpsOf(player_)->RemoveMemberBase(base);
+      base->SetGundan(lordCorps_);
+      lordCorps_->AddMemberBase(base);
+      base->SetJinkou(base->GetJinkouMax());
+    }
+    rival_ = &world_.Seiryoku(7);
+    world_.MakeSeiryokuValid(rival_);
+    rivalCastle_ = map_->PlaceBase(40, rival_, places[5], true);
+    for (std::int32_t id = 11; id < 17; ++id) {
+      CBushou* officer = Officer(id, world_.World().GetKyoten(21), lordCorps_);
+      officer->SetSeiji(leader_->GetSeiji());
+    }
+    RoadRecorder() = {};
+    RoadRecorder().services = &services_;
+  }
+  void TearDown() override {
+    RoadRecorder() = {};
+    map_.reset();
+    StrategyCommandTest::TearDown();
+  }
+
+  fixtures::KyotenRuleServicesDouble services_;
+  std::unique_ptr<fixtures::RoadMap> map_;
+  CSeiryoku* rival_ = nullptr;
+  CKyoten* rivalCastle_ = nullptr;
+};
+
+TEST_F(RoadPlannerMarchTest, CastleLinksThenProvinceLinksThenTheMarchTowardAWeakerNeighbour) {
+  // The march toward clan 7's castle stops before it, and roads 36 and 37 lie too close to
+  // it for the road command.
+  struct Case {
+    const char* what;
+    std::int32_t rivalSoldiers;
+    std::vector<std::int32_t> roads;
+  };
+  const Case cases[] = {
+      {"10,000 more soldiers than clan 7", 0, {32, 33, 30, 31, 34, 35}},
+      {"one soldier short of that lead", 1, {32, 33, 30, 31}},
+  };
+  RoadPlanSoldiers(world_.World().GetKyoten(21), 10000);
+  for (const Case& c : cases) {
+    RoadPlanStartOver(services_, lordCorps_);
+    RoadPlanSoldiers(rivalCastle_, c.rivalSoldiers);
+    ASSERT_EQ(player_->CountSoldiers(), 10000);
+    ASSERT_EQ(rival_->CountSoldiers(), c.rivalSoldiers);
+    const ScopedAiPlanExecutors recording(
+        {.road = &RecordNewRoadOrder, .roadAppend = &RecordAppendedRoad});
+    AiPlanKaidou(lordCorps_, nullptr, 0);
+    std::vector<std::int32_t> roads;
+    for (const RoadPlanRecord& record : RoadRecorder().records)
+      roads.push_back(std::get<2>(record));
+    EXPECT_EQ(roads, c.roads) << c.what;
+  }
 }
 
 TEST(RoadPlannerCandidates, ARoadFoundUnderSeveralKindsKeepsTheMostUrgent) {
