@@ -286,6 +286,28 @@ TEST_F(RoadPlannerTest, GatesThatHoldTheStepBack) {
   }
 }
 
+TEST_F(RoadPlannerTest, AComputerClanBuildsRoadsFromAiLevelTwo) {
+  // Clan 6 played by the computer, with two more clans in play so that its lord's grade
+  // counts.
+  player_->SetPlayer(false);
+  player_->SetDaimyou(leader_);
+  world_.World().AddSeiryoku(player_);
+  for (std::int32_t id : {7, 8}) {
+    world_.MakeSeiryokuValid(&world_.Seiryoku(id));
+    world_.World().AddSeiryoku(&world_.Seiryoku(id));
+  }
+  base_->SetJinkou(890);
+  struct Case {
+    std::int32_t grade;
+    std::size_t records;
+  };
+  for (const Case& c : {Case{1, 0}, Case{2, 1}}) {
+    StartOver();
+    leader_->SetFlagField19(c.grade);
+    EXPECT_EQ(Run().size(), c.records) << "grade " << c.grade;
+  }
+}
+
 TEST_F(RoadPlannerTest, RoadsGoOutByKindThenFrontLineEndsThenLevelThenId) {
   // Base 21 at node 23 is on the front line: roads 32 and 33 end there. Five officers, so
   // that every road gets a new order of its own.
