@@ -16,6 +16,7 @@
 #include "game/ai/plan/recruit_planner.h"
 #include "game/ai/plan/renovation_planner.h"
 #include "game/ai/plan/repair_planner.h"
+#include "game/ai/plan/road_planner.h"
 #include "game/ai/plan/scouting_planner.h"
 #include "game/ai/plan/scripted_succession_planner.h"
 #include "game/ai/plan/stratagem_planner.h"
@@ -26,8 +27,8 @@
 
 namespace {
 
-// Steps 15 (roads, AiPlanKaidou) and 21 (camps, AiPlanSetsuei) have no planner yet: their
-// entries keep the steps' places in the table and do nothing.
+// Step 21 (camps, AiPlanSetsuei) has no planner yet: its entry keeps the step's place in
+// the table and does nothing.
 void AiTurnStepWithoutPlanner(CGundan*, std::int32_t, std::int32_t) {}
 
 constexpr AiTurnStepFn kNoPlanner = &AiTurnStepWithoutPlanner;
@@ -56,7 +57,7 @@ constexpr AiTurnStepTable kAiTurnSteps = {
     [](CGundan* corps, std::int32_t a, std::int32_t b) {
       AiPlanKaishuu(corps, nullptr, nullptr, false, a, b);
     },
-    /* 15 */ kNoPlanner,
+    /* 15 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanKaidou(corps, nullptr, 0); },
     /* 16 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanJunsatsu(corps, nullptr); },
     /* 17 */ [](CGundan* corps, std::int32_t a, std::int32_t b) { AiPlanKaihatsu(corps, 0, a, b); },
     /* 18 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanGunbi(corps); },

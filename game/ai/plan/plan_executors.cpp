@@ -3,10 +3,16 @@
 #include "game/command/diplomacy/mitsudan_services.h"
 #include "game/command/diplomacy/naitsuu_command.h"
 #include "game/command/domestic/construction_command.h"
+#include "game/command/domestic/kaidou_order.h"
+#include "game/command/domestic/road_command.h"
 #include "game/command/military/chousa_orders.h"
 #include "game/command/military/teisatsu_command.h"
 
 namespace {
+
+void AppendRoadsToOrder(CMeireiKaidou& order, const KaidouExtraRoads& roads) {
+  order.AddRoads(roads);
+}
 
 AiPlanExecutors CommandExecutors() {
   AiPlanExecutors executors;
@@ -14,6 +20,8 @@ AiPlanExecutors CommandExecutors() {
   executors.mitsudan = &SetAiMitsudan;
   executors.collusion = &AiExecuteCollusion;
   executors.scouting = &IssueTeisatsuOrder;
+  executors.road = &IssueRoadOrder;
+  executors.roadAppend = &AppendRoadsToOrder;
   return executors;
 }
 
@@ -33,6 +41,8 @@ ScopedAiPlanExecutors::ScopedAiPlanExecutors(const AiPlanExecutors& executors)
   if (executors.mitsudan != nullptr) next.mitsudan = executors.mitsudan;
   if (executors.collusion != nullptr) next.collusion = executors.collusion;
   if (executors.scouting != nullptr) next.scouting = executors.scouting;
+  if (executors.road != nullptr) next.road = executors.road;
+  if (executors.roadAppend != nullptr) next.roadAppend = executors.roadAppend;
   InstalledExecutors() = next;
 }
 

@@ -7,8 +7,11 @@
 
 class CBushou;
 class CGundan;
+class CMeireiKaidou;
 struct ChousaArgs;
+struct KaidouExtraRoads;
 struct KenchikuRequest;
+struct MeireiRequest;
 
 struct AiPlanExecutors {
   // The construction command's execution (IssueConstructionOrder; the planners' layer calls
@@ -24,6 +27,13 @@ struct AiPlanExecutors {
   // The scouting command's execution without the player's report (IssueTeisatsuOrder; the
   // planners' layer calls it CreateTeisatsuOrder): one order of kind 3 for the target.
   void (*scouting)(const ChousaArgs& request) = nullptr;
+
+  // Roads. A new kind-9 order (IssueRoadOrder; the planners' layer calls it
+  // CreateKaidouOrder), which the planner issues with fromPanel 0; and the extension of a
+  // running road order, which charges the gold and appends the roads (CMeireiKaidou::AddRoads;
+  // CKaidouOrder::AddRoad in the planners' layer).
+  void (*road)(const MeireiRequest& request, std::int32_t fromPanel) = nullptr;
+  void (*roadAppend)(CMeireiKaidou& order, const KaidouExtraRoads& roads) = nullptr;
 };
 
 // The executions in force: the commands' own unless a ScopedAiPlanExecutors is alive.

@@ -1,4 +1,4 @@
-// The recruiting, absorption, summon and policy planners for every live corps of the
+// The recruiting, absorption, summon, policy and road planners for every live corps of the
 // full-size world laid out on a road map, past the opening period, beside the castle
 // planner of the first share in the same run. The planners change the world as they act
 // (gold, officers, policies), so later iterations measure the settled world.
@@ -7,6 +7,7 @@
 #include "game/ai/plan/castle_planner.h"
 #include "game/ai/plan/policy_planner.h"
 #include "game/ai/plan/recruit_planner.h"
+#include "game/ai/plan/road_planner.h"
 #include "game/ai/plan/summon_planner.h"
 
 #include <benchmark/benchmark.h>
@@ -43,5 +44,15 @@ void BM_SecondSharePlannersEveryCorps(benchmark::State& state) {
   state.counters["corps"] = static_cast<double>(corps.size());
 }
 BENCHMARK(BM_SecondSharePlannersEveryCorps)->Unit(benchmark::kMillisecond);
+
+// The road planner (step 15) alone: its march route searches are its cost.
+void BM_RoadPlannerEveryCorps(benchmark::State& state) {
+  const std::vector<CGundan*> corps = SecondSharePlannerWorld().LiveCorps();
+  for (auto _ : state) {
+    for (CGundan* c : corps) AiPlanKaidou(c, nullptr, 0);
+  }
+  state.counters["corps"] = static_cast<double>(corps.size());
+}
+BENCHMARK(BM_RoadPlannerEveryCorps)->Unit(benchmark::kMillisecond);
 
 }  // namespace
