@@ -228,6 +228,20 @@ std::vector<char> EngunNeighbourhood(const CSeiryoku* clan) {
   return near;
 }
 
+// EngunNeighbourhood's bit of one base, without the whole world's map.
+bool EngunNearBase(const CSeiryoku* clan, const CKyoten* k) {
+  if (!IsActiveMapObject(k) || k->GetIndex() < 0) return false;
+  const std::int64_t d = GetParam(ParamId::GAIKOU_H07_ENGUN_KINRINKYORI);
+  const std::int64_t limit = d * d;
+  const MapPoint at = k->GetPosition();
+  for (const CGundan* corps : clan->GetGundanList()) {
+    if (corps == nullptr) continue;
+    for (const CKyoten* base : corps->MemberBases())
+      if (base != nullptr && SquaredDistance(base->GetPosition(), at) <= limit) return true;
+  }
+  return false;
+}
+
 bool EngunInNeighbourhood(const std::vector<char>& near, const CKyoten* base) {
   const std::int32_t i = base->GetIndex();
   return i >= 0 && static_cast<std::size_t>(i) < near.size() && near[static_cast<std::size_t>(i)];
@@ -557,9 +571,7 @@ bool CanProposeReinforcement(const CSeiryoku* a, const CSeiryoku* b, const CKyot
   const CSeiryoku* owner = k->GetSeiryoku();
   if (EngunRule8(a, b) && EngunIsPlayer(owner)) return false;
   if (owner == b || (HasSuzerain(a) && owner != a)) return false;
-  if (!EngunInNeighbourhood(EngunNeighbourhood(a), k) ||
-      !EngunInNeighbourhood(EngunNeighbourhood(b), k))
-    return false;
+  if (!EngunNearBase(a, k) || !EngunNearBase(b, k)) return false;
   bool passed = false;
   ForEachEngunBase(b, [&](CKyoten* c) {
     SortieCheckReason reason = SortieCheckReason::Possible;

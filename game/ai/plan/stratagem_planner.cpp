@@ -154,6 +154,18 @@ const CKeiryakuSlot* IsNaitsuuReady(const CGundan* corps) {
   return IsValidRecord(target) && MitsudanEnemy(corps, target) ? slot : nullptr;
 }
 
+// The sort key of MitsudanTargetLess.
+std::vector<std::int32_t> MitsudanTargetKey(const CBushou* b,
+                                            const std::vector<std::int32_t>& lacking) {
+  const std::int32_t limit = GetParam(ParamId::ALGO_H07ZV_KEIRYAKU_FUSOKUNOURYOKU);
+  std::vector<std::int32_t> k = {GetEffectiveLoyalty(b)};
+  for (std::int32_t a : lacking) k.push_back(MitsudanAbility(b, a) > limit ? 0 : 1);
+  k.push_back(b->IsPlayerClan() ? 0 : 1);
+  k.push_back(-MitsudanAbilitySum(b));
+  k.push_back(b->GetIndex());
+  return k;
+}
+
 void ExecAiMitsudan(CGundan* corps, const GameList<CSeiryoku*>& clans) {
   const bool agentAvailable = MitsudanHasAgent(corps);
   std::vector<CBushou*> candidates;
@@ -169,11 +181,17 @@ void ExecAiMitsudan(CGundan* corps, const GameList<CSeiryoku*>& clans) {
         candidates.push_back(officer);
   }
   if (candidates.empty()) return;
+  // The first in MitsudanTargetLess order, each key taken once: the candidates of every
+  // hostile neighbour clan are many, and a sort took their keys at every comparison.
   const std::vector<std::int32_t> lacking = ListGundanFusokuNouryoku(corps);
-  std::stable_sort(candidates.begin(), candidates.end(), [&](const CBushou* x, const CBushou* y) {
-    return MitsudanTargetLess(x, y, lacking);
-  });
-  CBushou* target = candidates.front();
+  CBushou* target = nullptr;
+  std::vector<std::int32_t> targetKey;
+  for (CBushou* candidate : candidates) {
+    std::vector<std::int32_t> key = MitsudanTargetKey(candidate, lacking);
+    if (target != nullptr && !(key < targetKey)) continue;
+    target = candidate;
+    targetKey = std::move(key);
+  }
 
   // One agent per personality, the most intelligent (the earlier on a tie).
   std::array<CBushou*, 8> slots{};
@@ -284,16 +302,7 @@ std::vector<std::int32_t> ListGundanFusokuNouryoku(const CGundan* corps) {
 
 bool MitsudanTargetLess(const CBushou* x, const CBushou* y,
                         const std::vector<std::int32_t>& lacking) {
-  const auto key = [&](const CBushou* b) {
-    const std::int32_t limit = GetParam(ParamId::ALGO_H07ZV_KEIRYAKU_FUSOKUNOURYOKU);
-    std::vector<std::int32_t> k = {GetEffectiveLoyalty(b)};
-    for (std::int32_t a : lacking) k.push_back(MitsudanAbility(b, a) > limit ? 0 : 1);
-    k.push_back(b->IsPlayerClan() ? 0 : 1);
-    k.push_back(-MitsudanAbilitySum(b));
-    k.push_back(b->GetIndex());
-    return k;
-  };
-  return key(x) < key(y);
+  return MitsudanTargetKey(x, lacking) < MitsudanTargetKey(y, lacking);
 }
 
 bool MitsudanAgentLess(const CBushou* x, const CBushou* y, const CBushou* target) {

@@ -45,12 +45,6 @@ struct HyourouBaseIndex {
   std::map<const CKyoten*, std::size_t> order;
 };
 
-struct HyourouRun {
-  CGundan* corps = nullptr;
-  const BaseValueMap* alert = nullptr;
-  HyourouBaseIndex index;
-};
-
 void BuildHyourouBaseIndex(HyourouBaseIndex& index) {
   const CWorld* world = GetWorld();
   if (world == nullptr) return;
@@ -62,6 +56,23 @@ void BuildHyourouBaseIndex(HyourouBaseIndex& index) {
   }
 }
 
+// The index is built on the first unit that asks for it: most runs find no unit in the
+// field, and building it for every corps run was most of the module's time.
+struct HyourouRun {
+  CGundan* corps = nullptr;
+  const BaseValueMap* alert = nullptr;
+
+  const HyourouBaseIndex& Index() {
+    if (!indexBuilt_) BuildHyourouBaseIndex(index_);
+    indexBuilt_ = true;
+    return index_;
+  }
+
+ private:
+  HyourouBaseIndex index_;
+  bool indexBuilt_ = false;
+};
+
 // The owner of the base may supply the clan's units: the clan itself, a marriage partner,
 // an agreement of two months or more, a suzerain or vassal, or a coalition partner.
 bool IsHyourouFriend(const CSeiryoku* clan, const CSeiryoku* owner) {
@@ -71,16 +82,17 @@ bool IsHyourouFriend(const CSeiryoku* clan, const CSeiryoku* owner) {
 
 // The unit's candidate supply bases, in the order of the world's base list: its home base
 // and the bases of its province and the neighbouring provinces that pass the tests.
-void ListHyourouKyoten(const HyourouRun& run, CButai* unit, std::vector<CKyoten*>& out) {
+void ListHyourouKyoten(HyourouRun& run, CButai* unit, std::vector<CKyoten*>& out) {
   out.clear();
   const CGundan* corps = unit->GetGundan();
   const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
   const CKuni* province = unit->GetKuni();
   if (!IsValidRecord(corps) || !IsValidRecord(clan) || !IsValidRecord(province)) return;
+  const HyourouBaseIndex& index = run.Index();
   std::vector<CKyoten*> examined;
   const auto addProvince = [&](const CKuni* kuni) {
-    const auto found = run.index.byProvince.find(kuni);
-    if (found != run.index.byProvince.end())
+    const auto found = index.byProvince.find(kuni);
+    if (found != index.byProvince.end())
       examined.insert(examined.end(), found->second.begin(), found->second.end());
   };
   addProvince(province);
@@ -88,9 +100,9 @@ void ListHyourouKyoten(const HyourouRun& run, CButai* unit, std::vector<CKyoten*
     if (next != province) addProvince(next);
   }
   CKyoten* home = unit->GetHomeKyoten();
-  if (home != nullptr && run.index.order.count(home) != 0) examined.push_back(home);
-  std::sort(examined.begin(), examined.end(), [&run](const CKyoten* a, const CKyoten* b) {
-    return run.index.order.at(a) < run.index.order.at(b);
+  if (home != nullptr && index.order.count(home) != 0) examined.push_back(home);
+  std::sort(examined.begin(), examined.end(), [&index](const CKyoten* a, const CKyoten* b) {
+    return index.order.at(a) < index.order.at(b);
   });
   examined.erase(std::unique(examined.begin(), examined.end()), examined.end());
   const CMapObject* routedTo = unit->Destination().GetMapObject();
@@ -261,7 +273,6 @@ void AiThinkHyourou(CGundan* corps) {
   HyourouRun run;
   run.corps = corps;
   run.alert = &analysis->alertBases;
-  BuildHyourouBaseIndex(run.index);
   std::vector<CButai*> units;
   if (!CollectHyourouButai(run, units)) return;
   bool shortage = false;

@@ -3,10 +3,14 @@
 #include "game/world/rules/people/life_steps.h"
 
 #include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/scenario_builder.h"
+#include "fixtures/world/test_world.h"
 #include "fixtures/world/world_consistency.h"
+#include "game/save/system_config.h"
 #include "game/world/records/koudou_log.h"
 #include "game/world/rules/lifecycle/officer_death.h"
 #include "game/world/rules/officers/bushou_status.h"
+#include "game/world/rules/people/officer_month_steps.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/month_turn.h"
@@ -319,6 +323,29 @@ TEST(LifeSeichouTypeTest, GrowthTypeFromTheFourAbilities) {
     EXPECT_EQ(ChooseSeichouType(c.abilities, c.special), c.expected)
         << c.abilities[0] << " " << c.abilities[3];
   }
+}
+
+// The full-size new game's chosen lords die in the game's second year: their lifespan ends
+// then and their illness, at their age, never heals; everybody else lives past the fourth.
+TEST(LifeFullSizeNewGameTest, OnlyTheChosenLordsReachTheirEndInTheSecondYear) {
+  fixtures::TestWorld world;
+  fixtures::BuildFullSizeWorld(world, fixtures::FullSizeShape::NewGame);
+  CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
+  const std::int32_t lifespan = options.Get(kLifespanOption);
+  options.Set(kLifespanOption, 1);
+  world.GameState().CurrentDate.Set(fixtures::kFullSizeNewGameYear + 1, 6, 1, 0);
+  for (std::int32_t id = 0; id < fixtures::kFullSizeOfficers; ++id) {
+    CBushou* officer = world.World().GetBushou(id);
+    if (id >= fixtures::kFullSizeLordsDyingInSecondYear) {
+      ASSERT_GE(CalcShibouYear(officer), fixtures::kFullSizeNewGameYear + 5) << id;
+      continue;
+    }
+    EXPECT_TRUE(officer->IsDaimyou()) << id;
+    EXPECT_EQ(CalcShibouYear(officer), fixtures::kFullSizeNewGameYear + 1) << id;
+    EXPECT_EQ(officer->GetCondition(), fixtures::kFullSizeDoomedLordCondition) << id;
+    EXPECT_FALSE(DrawByoukiRecovery(officer)) << id;
+  }
+  options.Set(kLifespanOption, lifespan);
 }
 
 }  // namespace

@@ -1,0 +1,598 @@
+// The full-size scenario played headless in watch mode with every system real: the new-game
+// world of the fixture builders on the grid road map, written as a scenario file and loaded
+// by the game's own path, runs through the month-cycle scenes as the program has them: the
+// command phase's rows (upkeep, set-up, the computer turns of all 24 planners until the
+// sequencer falls idle, the phase end), the delegated phase, the real-time days with every
+// think module, and the month-start turns.
+//
+// Checked throughout: the world stays consistent after every month-start turn and every
+// command phase; no corps stock is ever negative; the operation codes of the units stay
+// known ones and no corps records two targets of one province; the live officers change
+// only through births, comings of age, creations and the deaths the death rules carried
+// out; each command phase finishes its computer turns, one corps phase a frame over the
+// whole corps list, before its closing row. Two runs leave the same order registry and corps
+// stocks after every command phase and save the same bytes.
+//
+// The default run plays three months; the soak (suite FullSizeGameSoak, CTest label soak,
+// run by scripts/bench) plays two years (HZ_SOAK_YEARS sets another count), in which capture
+// sorties march to their targets and take bases, bases change hands and the lords whose
+// death year the fixture puts in the second year are succeeded.
+#include "game/headless_game.h"
+
+#include "tests/game/app/headless_scenario_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fixtures/world/grid_road_world.h"
+#include "fixtures/world/scenario_builder.h"
+#include "fixtures/world/world_consistency.h"
+#include "game/ai/plan/ai_turn_sequencer.h"
+#include "game/ai/think/think_modules.h"
+#include "game/ai/think/think_shared.h"
+#include "game/ai_turn_wait_row.h"
+#include "game/army/ai_think_queue.h"
+#include "game/army/butai.h"
+#include "game/command_phase_scene.h"
+#include "game/core/scene_types.h"
+#include "game/delegated_phase_scene.h"
+#include "game/phase_hook_scene.h"
+#include "game/save/system_config.h"
+#include "game/scene_manager.h"
+#include "game/world/bases/kuni.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/entity_ref.h"
+#include "game/world/live/live_contracts.h"
+#include "game/world/map/map_graph.h"
+#include "game/world/map/map_node.h"
+#include "game/world/meirei_registry.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/orders/meirei.h"
+#include "game/world/rules/lifecycle/death_rules.h"
+#include "game/world/rules/lifecycle/officer_death.h"
+#include "game/world/turn/game_date.h"
+#include "game/world/turn/turn_predicates.h"
+#include "game/world/world.h"
+
+namespace {
+
+// Far more frames than a month takes at the slowest game speed (12 frames a step).
+constexpr std::int64_t kWholeGameFramesPerMonth = 360 * 12 + 2000;
+constexpr std::int32_t kWholeGameDefaultMonths = 3;
+constexpr std::int32_t kWholeGameSoakYears = 2;
+// Game settings 3 (the game level) and 4 in the settings word.
+constexpr std::int32_t kWholeGameLevelSetting = 13;
+constexpr std::int32_t kWholeGameOption4Setting = 14;
+constexpr std::int32_t kWholeGameHardLevel = 2;
+
+// The order registry, one line an order in registry order.
+std::string DescribeWholeGameOrders() {
+  std::ostringstream out;
+  GetWorld()->GetMeireiRegistry()->ForEach([&out](CMeirei* order) {
+    if (order == nullptr) return;
+    out << "order " << order->GetId() << " kind " << order->GetKind() << " corps "
+        << (order->GetGundan() != nullptr ? order->GetGundan()->GetIndex() : -1) << " base "
+        << (order->GetKyoten() != nullptr ? order->GetKyoten()->GetIndex() : -1) << " days "
+        << order->GetTotalRemainingDays() << " finished " << order->IsFinished() << " officers";
+    for (const CBushou* officer : order->Officers())
+      out << ' ' << (officer != nullptr ? officer->GetIndex() : -1);
+    out << " targets";
+    for (const CEntityRef& target : order->Targets())
+      out << ' ' << static_cast<std::int32_t>(target.GetKind()) << ':' << target.GetIndex();
+    out << '\n';
+  });
+  return out.str();
+}
+
+// Every corps' clan and stocks, one line a corps.
+std::string DescribeWholeGameStocks() {
+  std::ostringstream out;
+  for (const CGundan* corps : GetWorld()->GetGundanList()) {
+    const CSeiryoku* clan = corps->GetSeiryoku();
+    out << "corps " << corps->GetIndex() << " clan " << (clan != nullptr ? clan->GetIndex() : -1)
+        << " gold " << corps->GetGold() << " rice " << corps->GetSupplies() << " guns "
+        << corps->GetMuskets() << " horses " << corps->GetHorses() << " workers "
+        << corps->GetFreeWorkers() << '\n';
+  }
+  return out.str();
+}
+
+// The program's think modules, noting the units each run of the capture sortie raised.
+class WholeGameSortieWatch final : public IAiThinkModules {
+ public:
+  WholeGameSortieWatch() : previous_(SetAiThinkModules(this)) {}
+  ~WholeGameSortieWatch() override { SetAiThinkModules(previous_); }
+  WholeGameSortieWatch(const WholeGameSortieWatch&) = delete;
+  WholeGameSortieWatch& operator=(const WholeGameSortieWatch&) = delete;
+
+  void Run(AiThinkModule module, CGundan& corps) override {
+    if (module != AiThinkModule::Kouryaku) {
+      GetProgramThinkModules().Run(module, corps);
+      return;
+    }
+    std::set<const CButai*> before;
+    for (const CButai* unit : GetWorld()->GetButaiList())
+      if (unit->IsOnMap()) before.insert(unit);
+    GetProgramThinkModules().Run(module, corps);
+    for (CButai* unit : GetWorld()->GetButaiList()) {
+      if (!unit->IsOnMap() || before.count(unit) != 0) continue;
+      CKyoten* goal = unit->UnitGoal().GetKind() == EntityKind::Kyoten
+                          ? unit->UnitGoal().GetKyotenRaw()
+                          : nullptr;
+      if (goal != nullptr) raised_[unit] = {goal, unit->GetSeiryoku()};
+    }
+  }
+
+  // A unit module 16 raised: the base it was sent against and the clan it marched for.
+  struct Sortie {
+    CKyoten* goal;
+    const CSeiryoku* clan;
+  };
+  const std::map<const CButai*, Sortie>& Raised() const { return raised_; }
+
+ private:
+  IAiThinkModules* previous_ = nullptr;
+  std::map<const CButai*, Sortie> raised_;
+};
+
+// The program's death rules, noting every officer they were asked to take out of the game.
+class WholeGameDeathLog final : public IDeathRules {
+ public:
+  WholeGameDeathLog() : previous_(SetDeathRules(this)) {}
+  ~WholeGameDeathLog() { SetDeathRules(previous_); }
+  WholeGameDeathLog(const WholeGameDeathLog&) = delete;
+  WholeGameDeathLog& operator=(const WholeGameDeathLog&) = delete;
+
+  void KillBushou(const KillBushouRequest& request) override {
+    if (request.officer != nullptr) killed_.insert(request.officer->GetIndex());
+    GetLiveDeathRules().KillBushou(request);
+  }
+  CBushou* ChooseSuccessor(CBushou* formerLord, CBushou* heir) override {
+    return GetLiveDeathRules().ChooseSuccessor(formerLord, heir);
+  }
+  void DestroySeiryoku(CSeiryoku* clan, CGundan* corps, CKyoten* base, CBushou* officer,
+                       bool show) override {
+    GetLiveDeathRules().DestroySeiryoku(clan, corps, base, officer, show);
+  }
+
+  // The officers asked to die since the last call.
+  std::set<std::int32_t> TakeKilled() { return std::exchange(killed_, {}); }
+
+ private:
+  IDeathRules* previous_ = nullptr;
+  std::set<std::int32_t> killed_;
+};
+
+// The status of every officer record, day after day: a record that comes into play, or
+// leaves it, must do so through a birth, a coming of age, a creation or a death.
+class OfficerLedger {
+ public:
+  static constexpr std::int8_t kInvalid = -2;
+
+  OfficerLedger() : status_(kBushouCount, kInvalid) { Observe(nullptr, nullptr); }
+
+  // Compares with the previous look; a change that no life event explains goes to faults.
+  void Observe(WholeGameDeathLog* deaths, std::vector<std::string>* faults) {
+    const std::set<std::int32_t> killed =
+        deaths != nullptr ? deaths->TakeKilled() : std::set<std::int32_t>{};
+    std::int32_t live = 0;
+    for (std::int32_t id = 0; id < kBushouCount; ++id) {
+      const CBushou* officer = GetWorld()->GetBushou(id);
+      const std::int8_t now = officer != nullptr && officer->IsValid()
+                                  ? static_cast<std::int8_t>(officer->status)
+                                  : kInvalid;
+      const std::int8_t before = status_[static_cast<std::size_t>(id)];
+      status_[static_cast<std::size_t>(id)] = now;
+      if (IsLive(now)) ++live;
+      if (faults == nullptr || now == before) continue;
+      const bool died = killed.count(id) != 0;
+      if (IsLive(before) && !IsLive(now)) {
+        if (died) {
+          ++deaths_;
+        } else {
+          faults->push_back("officer " + std::to_string(id) + " left play from status " +
+                            std::to_string(before) + " to " + std::to_string(now));
+        }
+      } else if (!IsLive(before) && IsLive(now)) {
+        if (before == kInvalid) {
+          ++creations_;
+        } else if (before == static_cast<std::int8_t>(BushouStatus::Underage)) {
+          ++comingsOfAge_;
+        } else {
+          faults->push_back("officer " + std::to_string(id) + " came into play from status " +
+                            std::to_string(before) + " to " + std::to_string(now));
+        }
+      } else if (before == static_cast<std::int8_t>(BushouStatus::NotBorn) &&
+                 now == static_cast<std::int8_t>(BushouStatus::Underage)) {
+        ++births_;
+      }
+    }
+    for (const std::int32_t id : killed)
+      if (IsLive(status_[static_cast<std::size_t>(id)]) && faults != nullptr)
+        faults->push_back("officer " + std::to_string(id) + " was killed but stays in play");
+    if (faults == nullptr) firstLive_ = live;
+    live_ = live;
+  }
+
+  // Officers serving, held, at large or in a clan's house.
+  static bool IsLive(std::int8_t status) {
+    switch (static_cast<BushouStatus>(status)) {
+      case BushouStatus::Ronin:
+      case BushouStatus::Prisoner:
+      case BushouStatus::Hostage:
+      case BushouStatus::Hime:
+      case BushouStatus::General:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  std::int32_t firstLive_ = 0;
+  std::int32_t live_ = 0;
+  std::int32_t births_ = 0;
+  std::int32_t comingsOfAge_ = 0;
+  std::int32_t creations_ = 0;
+  std::int32_t deaths_ = 0;
+
+ private:
+  std::vector<std::int8_t> status_;
+};
+
+class FullSizeGameWorld : public HeadlessGameTest {
+ protected:
+  // The scenario carries game setting 4; a negative value leaves the default.
+  explicit FullSizeGameWorld(std::int32_t setting4) : setting4_(setting4) {}
+
+  // One command phase as it ended.
+  struct CommandPhase {
+    // The computer corps when the turns were requested; 0 when nothing was requested (a
+    // field battle runs them in the delegated phase instead).
+    std::int32_t corps = 0;
+    // Updates the computer turns' row was asked before it reported done.
+    std::int32_t waits = 0;
+    bool turnsDone = false;
+    bool idleAtTheEnd = false;
+    std::string orders;
+    std::string stocks;
+  };
+
+  struct Outcome {
+    std::vector<CommandPhase> phases;
+    std::vector<std::string> badOps;
+    std::vector<std::string> doubleProvinceTargets;
+    std::vector<std::string> inconsistencies;
+    std::vector<std::string> negativeStocks;
+    std::vector<std::string> officerFaults;
+    std::int32_t monthTurns = 0;
+    std::int32_t liveAtStart = 0;
+    std::int32_t liveAtEnd = 0;
+    std::int32_t births = 0;
+    std::int32_t comingsOfAge = 0;
+    std::int32_t creations = 0;
+    std::int32_t deaths = 0;
+    // Bases whose clan changed at least once.
+    std::int32_t basesChangedHands = 0;
+    // Of the lords the fixture lets die in the second year: those no longer their clan's
+    // lord (or whose clan fell), and those whose clan went on under another lord.
+    std::int32_t doomedLordsGone = 0;
+    std::int32_t doomedLordsSucceeded = 0;
+    std::int32_t sortiesRaised = 0;
+    std::int32_t sortiesAtTarget = 0;
+    std::int32_t basesCapturedBySorties = 0;
+  };
+
+  void SetUp() override {
+    SetUpFolders();
+    fixtures::ScenarioFileDesc desc;
+    desc.title = "Full Size";
+    desc.startYear = fixtures::kFullSizeNewGameYear;
+    desc.startMonth = fixtures::kFullSizeNewGameMonth;
+    // The hard game: the capture sorties rest only for the first 30..149 days.
+    CSystemConfig::GetInstance().GetOptions().SetSetting2(kWholeGameLevelSetting,
+                                                          kWholeGameHardLevel);
+    if (setting4_ >= 0)
+      CSystemConfig::GetInstance().GetOptions().SetSetting2(kWholeGameOption4Setting, setting4_);
+    ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path()));
+    // Every row as the program fills it; the computer turns' row is watched through its
+    // asks.
+    RestoreCommandPhaseHooks();
+    SetCommandPhaseHook(CommandPhaseStep::kComputerTurns, [this] {
+      if (current_.waits++ == 0 && !IsKaisenActive()) {
+        GameList<CGundan*> corps;
+        CAiTurnSequencer::BuildCorpsList(CAiTurnSequencer::Request::kComputerTurns, corps);
+        current_.corps = static_cast<std::int32_t>(corps.size());
+      }
+      if (!computerTurns_()) return false;
+      current_.turnsDone = true;
+      return true;
+    });
+    ClearDelegatedPhaseHooks();
+    SetDelegatedPhaseHook(DelegatedPhaseStep::kCorpsTurns,
+                          AiTurnWaitRow<&RequestDelegatedPhaseAiTurns>{});
+    InstallLiveContracts();
+  }
+  void TearDown() override {
+    RemoveLiveContracts();
+    HeadlessGameTest::TearDown();
+  }
+
+  // The day's checks: operation codes and recorded targets.
+  static void CheckDay(const CGameDate& date, Outcome& out) {
+    const std::string when = std::to_string(date.year) + "/" + std::to_string(date.month) + "/" +
+                             std::to_string(date.day) + ": ";
+    for (CButai* unit : GetWorld()->GetButaiList()) {
+      if (!unit->IsOnMap()) continue;
+      const std::uint8_t op = GetOperation(unit);
+      if (op > 7 && op != 9)
+        out.badOps.push_back(when + "unit " + std::to_string(unit->GetIndex()) + " op " +
+                             std::to_string(op));
+    }
+    for (CGundan* corps : GetWorld()->GetGundanList()) {
+      std::set<const CKuni*> provinces;
+      for (const CKyoten* base : corps->OperationBases()) {
+        if (base == nullptr || base->GetKuni() == nullptr) continue;
+        if (!provinces.insert(base->GetKuni()).second)
+          out.doubleProvinceTargets.push_back(when + "corps " + std::to_string(corps->GetIndex()));
+      }
+    }
+  }
+
+  static void CheckStocks(std::int64_t frame, Outcome& out) {
+    for (const CGundan* corps : GetWorld()->GetGundanList())
+      if (corps->GetGold() < 0 || corps->GetSupplies() < 0 || corps->GetMuskets() < 0 ||
+          corps->GetHorses() < 0 || corps->GetFreeWorkers() < 0)
+        out.negativeStocks.push_back("frame " + std::to_string(frame) + " corps " +
+                                     std::to_string(corps->GetIndex()));
+  }
+
+  static void CheckConsistency(const char* when, const CGameDate& date, Outcome& out) {
+    const std::string report = fixtures::DescribeWorldInconsistencies();
+    if (!report.empty())
+      out.inconsistencies.push_back(std::string(when) + " " + std::to_string(date.year) + "/" +
+                                    std::to_string(date.month) + ": " + report);
+  }
+
+  // The new game as the scenario loader and StartNewGame leave it.
+  static void ExpectTheFullSizeNewGame() {
+    CWorld* world = GetWorld();
+    EXPECT_EQ(static_cast<std::int32_t>(world->GetSeiryokuList().size()), fixtures::kFullSizeClans);
+    EXPECT_EQ(static_cast<std::int32_t>(world->GetKyotenList().size()), fixtures::kFullSizeBases);
+    EXPECT_EQ(static_cast<std::int32_t>(world->GetGundanList().size()), fixtures::kFullSizeCorps);
+    EXPECT_EQ(world->GetButaiList().size(), 0u);
+    std::int32_t mainCastles = 0;
+    for (CKuni* province : world->GetKuniList()) {
+      if (!province->IsValid()) continue;
+      ASSERT_NE(province->GetMainCastle(), nullptr) << province->GetIndex();
+      ++mainCastles;
+    }
+    EXPECT_EQ(mainCastles, fixtures::GridRoadWorld::kProvinces);
+    for (CKyoten* base : world->GetKyotenList()) {
+      EXPECT_EQ(base->GetPosition(), fixtures::GridRoadWorld::PointOf(base->GetNodeIndex()))
+          << base->GetIndex();
+      EXPECT_EQ(base->GetSoldiers(), CKyoten::CalcMaxSoldiers(base)) << base->GetIndex();
+      EXPECT_GT(base->GetSoldiers(), 0) << base->GetIndex();
+      EXPECT_EQ(base->GetGundan()->GetSeiryoku(), base->GetSeiryoku()) << base->GetIndex();
+    }
+    for (CSeiryoku* clan : world->GetSeiryokuList()) {
+      ASSERT_NE(clan->GetHomeBase(), nullptr) << clan->GetIndex();
+      EXPECT_EQ(clan->GetHomeBase()->GetSeiryoku(), clan);
+      // A falling base is taken by a corps of its conqueror's corps table: the table holds
+      // every corps of the clan, the lord's in slot 0.
+      ASSERT_NE(clan->GetGundan(0), nullptr) << clan->GetIndex();
+      EXPECT_EQ(clan->GetGundan(0)->GetIndex(), clan->GetIndex());
+    }
+    for (CGundan* corps : world->GetGundanList()) {
+      const CSeiryoku* clan = corps->GetSeiryoku();
+      ASSERT_NE(clan, nullptr) << corps->GetIndex();
+      bool listed = false;
+      for (std::int32_t slot = 0; slot < clan->GetGundanSlotCount(); ++slot)
+        listed = listed || clan->GetGundan(slot) == corps;
+      EXPECT_TRUE(listed) << corps->GetIndex();
+    }
+    EXPECT_EQ(fixtures::DescribeWorldInconsistencies(), "");
+  }
+
+  static constexpr std::int32_t kNoSave = -1;
+
+  // Plays the months from the scenario's start in watch mode and saves into the slot (unless
+  // kNoSave).
+  void Watch(std::int32_t months, std::int32_t slot, Outcome& out) {
+    current_ = {};
+    WholeGameSortieWatch sorties;
+    WholeGameDeathLog deaths;
+    CHeadlessGame game;
+    ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+    ASSERT_NO_FATAL_FAILURE(ExpectTheFullSizeNewGame());
+    CWorld* world = GetWorld();
+    const auto* command =
+        static_cast<const CPhaseHookScene*>(game.Scenes().GetScene(scene_type::kStrategy));
+    ASSERT_NE(command, nullptr);
+
+    OfficerLedger officers;
+    std::vector<const CSeiryoku*> owners;
+    for (const CKyoten* base : world->GetKyotenList()) owners.push_back(base->GetSeiryoku());
+    std::set<const CKyoten*> changedHands;
+    std::set<const CButai*> arrived;
+    std::set<const CKyoten*> captured;
+
+    // The game's first command phase, then one after each month-start turn.
+    const auto phases = static_cast<std::size_t>(months + 1);
+    CGameDate end;
+    game.GetDate().AddHoursTo(end, months * CGameDate::kHoursPerMonth);
+    std::int32_t entries = command->GetEntryCount();
+    bool phaseOver = command->IsPhaseOver();
+    std::int32_t day = -1;
+    for (std::int64_t frame = 0; frame < (months + 1) * kWholeGameFramesPerMonth; ++frame) {
+      if (out.phases.size() == phases) break;
+      ASSERT_TRUE(game.RunFrame()) << game.GetError();
+      CheckStocks(frame, out);
+      const CGameDate date = game.GetDate();
+      // A new command phase follows the month-start turn (the first one the game's start).
+      if (command->GetEntryCount() != entries) {
+        if (entries > 0) ++out.monthTurns;
+        entries = command->GetEntryCount();
+        CheckConsistency("after the month-start turn of", date, out);
+      }
+      if (command->IsPhaseOver() != phaseOver) {
+        phaseOver = command->IsPhaseOver();
+        if (phaseOver) {
+          current_.idleAtTheEnd = CSceneManager::Instance().GetAiTurnSequencer().IsIdle();
+          current_.orders = DescribeWholeGameOrders();
+          current_.stocks = DescribeWholeGameStocks();
+          out.phases.push_back(current_);
+          current_ = {};
+          CheckConsistency("after the command phase of", date, out);
+        }
+      }
+      if (date.day == day) continue;
+      day = date.day;
+      officers.Observe(&deaths, &out.officerFaults);
+      CheckDay(date, out);
+      std::size_t b = 0;
+      for (const CKyoten* base : world->GetKyotenList()) {
+        if (base->GetSeiryoku() != owners[b]) changedHands.insert(base);
+        owners[b++] = base->GetSeiryoku();
+      }
+      // A unit record taken over by another order no longer counts.
+      for (const auto& [unit, sortie] : sorties.Raised()) {
+        CKyoten* goal = sortie.goal;
+        if (goal->GetSeiryoku() == sortie.clan) captured.insert(goal);
+        if (unit->IsOnMap() && GetOperation(unit) == kOpCapture &&
+            unit->UnitGoal().GetKind() == EntityKind::Kyoten &&
+            unit->UnitGoal().GetKyotenRaw() == goal && unit->GetCurrentElement() != nullptr &&
+            unit->GetCurrentElement() ==
+                static_cast<const CMapGraphElement*>(GetKyotenNetworkVertex(goal)))
+          arrived.insert(unit);
+      }
+    }
+    ASSERT_EQ(out.phases.size(), phases);
+    EXPECT_EQ(game.GetDate().ToHours(), end.ToHours());
+    officers.Observe(&deaths, &out.officerFaults);
+    CheckConsistency("at the end", game.GetDate(), out);
+    out.liveAtStart = officers.firstLive_;
+    out.liveAtEnd = officers.live_;
+    out.births = officers.births_;
+    out.comingsOfAge = officers.comingsOfAge_;
+    out.creations = officers.creations_;
+    out.deaths = officers.deaths_;
+    out.basesChangedHands = static_cast<std::int32_t>(changedHands.size());
+    for (std::int32_t lord = 0; lord < fixtures::kFullSizeLordsDyingInSecondYear; ++lord) {
+      const CSeiryoku* clan = world->GetSeiryoku(lord);
+      if (clan->GetDaimyou() == world->GetBushou(lord)) continue;
+      ++out.doomedLordsGone;
+      if (clan->IsValid()) ++out.doomedLordsSucceeded;
+    }
+    out.sortiesRaised = static_cast<std::int32_t>(sorties.Raised().size());
+    out.sortiesAtTarget = static_cast<std::int32_t>(arrived.size());
+    out.basesCapturedBySorties = static_cast<std::int32_t>(captured.size());
+    if (slot != kNoSave) {
+      ASSERT_TRUE(game.SaveSlot(slot)) << game.GetError();
+    }
+  }
+
+  // What every run of the months must show.
+  static void ExpectEveryCheckPassed(std::int32_t months, const Outcome& out) {
+    EXPECT_EQ(out.inconsistencies, std::vector<std::string>{});
+    EXPECT_EQ(out.negativeStocks, std::vector<std::string>{});
+    EXPECT_EQ(out.badOps, std::vector<std::string>{});
+    EXPECT_EQ(out.doubleProvinceTargets, std::vector<std::string>{});
+    EXPECT_EQ(out.officerFaults, std::vector<std::string>{});
+    EXPECT_EQ(out.liveAtEnd - out.liveAtStart, out.comingsOfAge + out.creations - out.deaths);
+    EXPECT_EQ(out.monthTurns, months);
+    EXPECT_EQ(static_cast<std::int32_t>(out.phases.size()), months + 1);
+    std::int32_t turnsRun = 0;
+    for (std::size_t m = 0; m < out.phases.size(); ++m) {
+      const CommandPhase& phase = out.phases[m];
+      SCOPED_TRACE(m);
+      EXPECT_TRUE(phase.turnsDone);
+      EXPECT_TRUE(phase.idleAtTheEnd);
+      if (phase.corps == 0) continue;
+      ++turnsRun;
+      // Both phases of every corps, a frame each, before the sequencer fell idle.
+      EXPECT_GT(phase.waits, 2 * phase.corps);
+    }
+    EXPECT_GT(turnsRun, 0);
+    bool ordered = false;
+    for (const CommandPhase& phase : out.phases) ordered = ordered || !phase.orders.empty();
+    EXPECT_TRUE(ordered) << "the planners issued no order at all";
+  }
+
+  // Two runs of the months: both pass every check and end alike.
+  void WatchTwice(std::int32_t months, Outcome (&runs)[2]) {
+    for (std::int32_t run = 0; run < 2; ++run) {
+      SCOPED_TRACE(run);
+      ASSERT_NO_FATAL_FAILURE(Watch(months, run + 1, runs[run]));
+      ExpectEveryCheckPassed(months, runs[run]);
+    }
+    ASSERT_EQ(runs[0].phases.size(), runs[1].phases.size());
+    for (std::size_t m = 0; m < runs[0].phases.size(); ++m) {
+      SCOPED_TRACE(m);
+      EXPECT_EQ(runs[0].phases[m].orders, runs[1].phases[m].orders);
+      EXPECT_EQ(runs[0].phases[m].stocks, runs[1].phases[m].stocks);
+    }
+    EXPECT_EQ(runs[0].deaths, runs[1].deaths);
+    EXPECT_EQ(runs[0].basesChangedHands, runs[1].basesChangedHands);
+    ExpectSlotsOneAndTwoAlike();
+  }
+
+  // The program's order registry: the planners' orders are stepped, end and are saved.
+  std::int32_t setting4_;
+  fixtures::GridRoadWorld grid_{fixtures::FullSizeShape::NewGame,
+                                fixtures::TestOrderRegistry::kProgram};
+  AiTurnWaitRow<&RequestCommandPhaseAiTurns> computerTurns_;
+  CommandPhase current_;
+};
+
+// Game setting 4 at 2 has no opening period for the transfers: the first command phase
+// already issues orders.
+class FullSizeGameTest : public FullSizeGameWorld {
+ protected:
+  FullSizeGameTest() : FullSizeGameWorld(2) {}
+};
+
+// One run: a watched month takes seconds under the sanitizers; the soak repeats its run.
+TEST_F(FullSizeGameTest, ThreeWatchedMonthsWithEverySystemRealPassEveryCheck) {
+  Outcome out;
+  ASSERT_NO_FATAL_FAILURE(Watch(kWholeGameDefaultMonths, kNoSave, out));
+  ExpectEveryCheckPassed(kWholeGameDefaultMonths, out);
+}
+
+// Two game years twice at the default setting 4: far beyond the default run's time budget
+// under the sanitizers.
+class FullSizeGameSoak : public FullSizeGameWorld {
+ protected:
+  FullSizeGameSoak() : FullSizeGameWorld(-1) {}
+
+  static std::int32_t SoakYears() {
+    const char* years = std::getenv("HZ_SOAK_YEARS");
+    const std::int32_t n = years != nullptr ? std::atoi(years) : 0;
+    return n > 0 ? n : kWholeGameSoakYears;
+  }
+};
+
+TEST_F(FullSizeGameSoak, TwoWatchedYearsTakeBasesSucceedTheDoomedLordsAndPassEveryCheckAlikeTwice) {
+  Outcome runs[2];
+  WatchTwice(12 * SoakYears(), runs);
+  for (const Outcome& out : runs) {
+    EXPECT_GT(out.sortiesRaised, 0);
+    EXPECT_GT(out.sortiesAtTarget, 0) << out.sortiesRaised << " sorties raised";
+    EXPECT_GT(out.basesCapturedBySorties, 0) << out.sortiesAtTarget << " sorties at their target";
+    EXPECT_GT(out.basesChangedHands, 0);
+    EXPECT_GT(out.deaths, 0);
+    EXPECT_EQ(out.doomedLordsGone, fixtures::kFullSizeLordsDyingInSecondYear);
+    EXPECT_EQ(out.doomedLordsSucceeded, out.doomedLordsGone);
+  }
+}
+
+}  // namespace
