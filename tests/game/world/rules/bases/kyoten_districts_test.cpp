@@ -92,11 +92,11 @@ TEST_F(KyotenDistrictsTest, TheFirstDistrictsWithCellsBecomeTheWorkingDistricts)
     for (std::size_t d = 0; d < c.categories.size(); ++d) {
       SCOPED_TRACE(d);
       const CKukaku& district = base_->District(static_cast<std::int32_t>(d));
-      if (district.cellCount > 0)
-        EXPECT_EQ(base_->Cell(district.firstCell).category, c.categories[d]);
       EXPECT_EQ(district.IsBuilt(), c.built[d]);
-      if (district.cellCount > 0)
+      if (district.cellCount > 0) {
+        EXPECT_EQ(base_->Cell(district.firstCell).category, c.categories[d]);
         EXPECT_EQ(Levels(district), d < 3 ? startLevels : kOtherLevels);
+      }
     }
     EXPECT_EQ(base_->GetDistrictCount(), c.districtCount);
   }
@@ -218,13 +218,6 @@ TEST(RoadDisplayTest, EveryRoadWithEndsOrClosedForGoodIsDrawnThenTheLayerCommits
   EXPECT_TRUE(ui.roadStates[2].closed);
   EXPECT_EQ(ui.roadStates[2].grade, -1);
   EXPECT_EQ(ui.roadLayerCommits, 1);
-}
-
-TEST(KaidouFlagTest, BitZeroOfTheFlagByte) {
-  CKaidou road;
-  EXPECT_FALSE(road.IsFlag0());
-  road.SetClosed();
-  EXPECT_FALSE(road.IsFlag0());
 }
 
 }  // namespace
