@@ -3,6 +3,7 @@
 // roles and the dealing of resource specialities by the province's weights.
 #include "game/world/rules/bases/kyoten_placement.h"
 
+#include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/world_consistency.h"
@@ -37,21 +38,6 @@ void NameBaseKinds() {
     kind->Category = 0;
   }
 }
-
-// Keeps a parameter for the length of a test.
-class ParamOverride {
- public:
-  ParamOverride(ParamId id, std::int32_t value) : id_(id), saved_(GetParam(id)) {
-    SetParam(id, value);
-  }
-  ~ParamOverride() { SetParam(id_, saved_); }
-  ParamOverride(const ParamOverride&) = delete;
-  ParamOverride& operator=(const ParamOverride&) = delete;
-
- private:
-  ParamId id_;
-  std::int32_t saved_;
-};
 
 class KyotenPlacementTest : public ::testing::Test {
  protected:
@@ -239,6 +225,8 @@ class DistrictResourcesTest : public KyotenPlacementTest {
     // Kind 70 grows on crop ground, kind 71 does not.
     world_.World().GetShisetsu(70)->Param10 = 0x2;
     world_.World().GetShisetsu(71)->Param10 = 0x4;
+    params_.Set(ParamId::SIGEN_H07ZV_PERCENTAGE_EXPANDED, 100)
+        .Set(ParamId::SIGEN_H07ZV_PERCENTAGE_NOTEXPANDED, 100);
     SetRandomState(12345);
   }
   CKuni& Province() { return *base_->GetKuni(); }
@@ -249,8 +237,7 @@ class DistrictResourcesTest : public KyotenPlacementTest {
     return kinds;
   }
 
-  ParamOverride unbuiltChance_{ParamId::SIGEN_H07ZV_PERCENTAGE_EXPANDED, 100};
-  ParamOverride builtChance_{ParamId::SIGEN_H07ZV_PERCENTAGE_NOTEXPANDED, 100};
+  fixtures::ParamOverride params_;
   CKyoten* base_ = nullptr;
 };
 
@@ -304,7 +291,7 @@ TEST_F(DistrictResourcesTest, NothingIsDealtWhereNothingMayBe) {
 
 TEST_F(DistrictResourcesTest, TheChanceGatesEachDistrict) {
   Province().SetSpareByte(70 - 66, 5);
-  ParamOverride noUnbuilt{ParamId::SIGEN_H07ZV_PERCENTAGE_EXPANDED, 0};
+  params_.Set(ParamId::SIGEN_H07ZV_PERCENTAGE_EXPANDED, 0);
   AssignDistrictResources(base_);
   for (std::int32_t d = 1; d < CKyoten::kDistrictCount; d += 2)
     EXPECT_EQ(base_->District(d).specialKind, -1) << d;
