@@ -1,10 +1,10 @@
 #include "game/world/quest/quest_world_services.h"
 
+#include "game/world/bases/kyoten.h"
 #include "game/world/coalitions/rengou_membership.h"
 #include "game/world/entity_ref.h"
 #include "game/world/game_rules.h"
 #include "game/world/map/map_object.h"
-#include "game/world/bases/kyoten.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/rules/bases/kyoten_placement.h"
 #include "game/world/rules/lifecycle/officer_death.h"

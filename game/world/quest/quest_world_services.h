@@ -5,8 +5,8 @@
 // game-state switches of the map display and of formed coalitions. The program installs the
 // implementation; while none is installed the default below answers: proposals, demands,
 // requests, returns and the allegiance refresh do nothing, the conversions are the rules'
-// role swap and main-building rebuild, a retirement is the officer's death, a dismissal his release, the confrontation the dissolution of both
-// coalitions, and the switches are kept here.
+// role swap and main-building rebuild, a retirement is the officer's death, a dismissal his
+// release, the confrontation the dissolution of both coalitions, and the switches are kept here.
 #pragma once
 
 #include <cstdint>

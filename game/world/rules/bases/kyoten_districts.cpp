@@ -137,7 +137,8 @@ void RefreshRoadDisplay() {
     if (!road->IsValid() && !road->IsClosedForGood()) continue;
     if (road->ends[0] == nullptr) continue;
     const bool closed = road->IsClosed() || road->IsClosedForGood();
-    const std::int32_t grade = road->IsValid() ? std::min(road->GetGrade(), CKaidou::kMaxGrade) : -1;
+    const std::int32_t grade =
+        road->IsValid() ? std::min(road->GetGrade(), CKaidou::kMaxGrade) : -1;
     ui.DrawRoadState(road, closed, grade);
   }
   ui.CommitRoadLayer();

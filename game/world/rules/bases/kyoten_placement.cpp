@@ -52,15 +52,8 @@ struct RoleKind {
   std::int32_t node;
   std::int32_t kind;
 };
-constexpr std::array<RoleKind, 9> kRoleKinds{{{16, 0},
-                                              {32, 0},
-                                              {124, 0},
-                                              {186, 0},
-                                              {18, 1},
-                                              {183, 1},
-                                              {553, 1},
-                                              {38, 4},
-                                              {44, 5}}};
+constexpr std::array<RoleKind, 9> kRoleKinds{
+    {{16, 0}, {32, 0}, {124, 0}, {186, 0}, {18, 1}, {183, 1}, {553, 1}, {38, 4}, {44, 5}}};
 constexpr std::int32_t kDefaultRoleKind = 2;
 
 // The resource dealing: the swaps of the drawn district order, the draw bound of a swap
@@ -156,8 +149,8 @@ void ApplyKyotenSettings(CKyoten* base, const CKyotenSettings& settings, CShiset
   ISimPresentation& ui = GetSimPresentation();
   ui.RequestView(ISimPresentation::ViewRequest::kRefreshStageNode, base, base->GetNodeIndex());
   ui.RequestView(ISimPresentation::ViewRequest::kRefreshKyotenDisplay, base, 0);
-  base->SetLevel(std::clamp(settings.castleLevel, 0,
-                            base->IsShijou() ? kBranchCastleMaxRank : kMaxRank));
+  base->SetLevel(
+      std::clamp(settings.castleLevel, 0, base->IsShijou() ? kBranchCastleMaxRank : kMaxRank));
   base->SetTaikyuu(std::min(CalcMaxTaikyuu(base), building->GetRequiredBuildPoints()));
   building->SetTaikyuu(base->GetTaikyuu());
   base->SetJinkou(std::clamp(settings.population, 0, CKyoten::kMaxJinkou));
@@ -170,8 +163,9 @@ void ApplyKyotenSettings(CKyoten* base, const CKyotenSettings& settings, CShiset
   ui.RequestView(ISimPresentation::ViewRequest::kRefreshKyotenDisplay, base, 0);
   base->SetOpenDistrictCount(CalcOpenDistrictCount(base->GetJinkou()));
   for (std::int32_t c = 0; c < 3; ++c)
-    base->SetDevelopment(c, std::clamp<std::int32_t>(settings.development[static_cast<std::size_t>(c)],
-                                                     0, base->GetDevelopmentMax(c)));
+    base->SetDevelopment(
+        c, std::clamp<std::int32_t>(settings.development[static_cast<std::size_t>(c)], 0,
+                                    base->GetDevelopmentMax(c)));
   AddDevelopment(0, 0, 0, base);
   for (std::int32_t c = 0; c < 3; ++c) {
     CheckKukakuUpgrade(base, c, false, false);
@@ -321,11 +315,10 @@ void AssignDistrictResources(CKyoten* base) {
     ++count;
     const bool built = district.IsBuilt();
     if (RandomInt(100) >= (built ? builtChance : unbuiltChance)) continue;
-    const std::int32_t kind =
-        built ? DrawResourceKind(*province, [](std::int32_t) { return true; })
-              : DrawResourceKind(*province, [&district](std::int32_t k) {
-                  return ResourceSuitsDistrict(district, k);
-                });
+    const std::int32_t kind = built ? DrawResourceKind(*province, [](std::int32_t) { return true; })
+                                    : DrawResourceKind(*province, [&district](std::int32_t k) {
+                                        return ResourceSuitsDistrict(district, k);
+                                      });
     if (kind < 0) continue;
     district.specialKind = static_cast<std::int16_t>(kind);
     if (!built) UpdateSpecialModel(base, d);

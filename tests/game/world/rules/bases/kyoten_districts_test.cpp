@@ -175,7 +175,8 @@ TEST(KukakuMaxLevelTest, TheLargestOfTheThreeLevels) {
   struct Case {
     std::int32_t crops, crafts, conscripts, expected;
   };
-  for (const Case& c : std::vector<Case>{{3, 7, 5, 7}, {0, 0, 0, 0}, {9, 1, 2, 9}, {1, 2, 31, 31}}) {
+  for (const Case& c :
+       std::vector<Case>{{3, 7, 5, 7}, {0, 0, 0, 0}, {9, 1, 2, 9}, {1, 2, 31, 31}}) {
     CKukaku district;
     district.SetLevel(0, c.crops);
     district.SetLevel(1, c.crafts);

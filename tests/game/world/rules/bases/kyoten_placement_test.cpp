@@ -45,9 +45,7 @@ class KyotenPlacementTest : public ::testing::Test {
     NameBaseKinds();
     world_.MakeSeiryokuValid(&world_.Seiryoku(1));
   }
-  ~KyotenPlacementTest() override {
-    EXPECT_EQ(fixtures::DescribeWorldInconsistencies(), "");
-  }
+  ~KyotenPlacementTest() override { EXPECT_EQ(fixtures::DescribeWorldInconsistencies(), ""); }
 
   // A base of the clan on map node `node` at the point, in a valid province.
   CKyoten* BaseOnNode(std::int32_t id, std::int32_t node, MapPoint point) {
