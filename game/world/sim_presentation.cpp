@@ -119,6 +119,8 @@ void CRecordingPresentation::Clear() {
   stoppedChannels.clear();
   cameraFocus.clear();
   viewRequests.clear();
+  roadStates.clear();
+  roadLayerCommits = 0;
   tutorialTexts.clear();
   commandMenuRefreshes = 0;
   soundSilences = 0;

@@ -17,6 +17,7 @@
 
 class CArchive;
 class CBushou;
+class CKaidou;
 class CKyoten;
 class CMapObject;
 class CSeiryoku;
@@ -240,6 +241,14 @@ class ISimPresentation {
     static_cast<void>(record);
     static_cast<void>(value);
   }
+  // The road layer of the strategy map draws the road closed or open, with its grade (-1:
+  // no grade drawn); the commit shows the states drawn since the last one.
+  virtual void DrawRoadState(const CKaidou* road, bool closed, std::int32_t grade) {
+    static_cast<void>(road);
+    static_cast<void>(closed);
+    static_cast<void>(grade);
+  }
+  virtual void CommitRoadLayer() {}
 
   // ---- the HUD and the screen at the tutorial's steps (a presentation without a HUD
   // ignores them)
@@ -432,6 +441,10 @@ class CRecordingPresentation final : public ISimPresentation {
   void RequestView(ViewRequest kind, const void* record, std::int32_t value) override {
     viewRequests.push_back({kind, record, value});
   }
+  void DrawRoadState(const CKaidou* road, bool closed, std::int32_t grade) override {
+    roadStates.push_back({road, closed, grade});
+  }
+  void CommitRoadLayer() override { ++roadLayerCommits; }
   void ShowTutorialText(const char* text) override {
     tutorialTexts.emplace_back(text != nullptr ? text : "");
   }
@@ -558,6 +571,13 @@ class CRecordingPresentation final : public ISimPresentation {
     std::int32_t value;
   };
   std::vector<ViewRequestEntry> viewRequests;
+  struct RoadState {
+    const CKaidou* road;
+    bool closed;
+    std::int32_t grade;
+  };
+  std::vector<RoadState> roadStates;
+  std::int32_t roadLayerCommits = 0;
   std::vector<std::string> tutorialTexts;
   std::int32_t commandMenuRefreshes = 0;
   std::int32_t soundSilences = 0;

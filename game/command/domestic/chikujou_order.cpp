@@ -21,6 +21,7 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/record_transfer.h"
 #include "game/world/records/action_log.h"
+#include "game/world/rules/bases/kyoten_placement.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/tribes/kokujin_support.h"
 #include "game/world/world.h"
@@ -126,13 +127,12 @@ bool CMeireiChikujou::PlaceCastle() {
     return true;
   }
   CMapGraphElement* site = GetSite();
-  CMapNode* node = GetObjectNode(site);
   const CBushou* leader = GetLeader();
-  CShisetsuObj* building = CreateCastleSite(node, leader->GetSeiryoku());
+  CShisetsuObj* building = CreateChikujouSite(site, leader->GetSeiryoku());
   if (building == nullptr) return false;
   if (FoundKyotenForBuilding(GetGundan(), building, site) == nullptr) {
     // Nothing can be founded on it: the site is free again.
-    node->ClearOccupant();
+    if (CMapNode* node = GetObjectNode(site); IsValidRecord(node)) node->ClearOccupant();
     building->Release();
     if (CWorld* world = GetWorld()) world->RemoveShisetsuObj(building);
     return false;

@@ -63,21 +63,6 @@ bool ApplyKaishuuDesign(CKyoten* base, std::int32_t part, CKaishuuDesign* design
   return true;
 }
 
-CShisetsuObj* CreateCastleSite(CMapNode* node, CSeiryoku* clan) {
-  CWorld* world = GetWorld();
-  if (world == nullptr || node == nullptr) return nullptr;
-  CShisetsu* kind = world->GetShisetsu(GetFoundingFacilityKind(node));
-  if (kind == nullptr) return nullptr;
-  CShisetsuObj* building = world->AllocShisetsuObj();
-  if (building == nullptr) return nullptr;
-  building->Place(kind, node->GetPoint(), 0, kCastleSiteState, true);
-  building->SetOwnerSeiryoku(clan);
-  building->SetKuni(node->GetKuni());
-  building->SetTaikyuuQuiet(0);
-  node->SetOccupantShisetsuObj(building);
-  return building;
-}
-
 void SetShisetsuObjState(CShisetsuObj* building, std::int32_t state) {
   if (building == nullptr) return;
   if (IMapContract* map = GetMapContract()) {

@@ -7,8 +7,6 @@
 
 class CKaishuuDesign;
 class CKyoten;
-class CMapNode;
-class CSeiryoku;
 class CShisetsuObj;
 
 // Adds work to the building's durability, clamped to 0..its required build points (the
@@ -30,13 +28,6 @@ void SetMainBuildingTaikyuu(CKyoten* base, std::int32_t value);
 // false), as is a part outside 0..6 or a base without a usable main building.
 bool ApplyKaishuuDesign(CKyoten* base, std::int32_t part, CKaishuuDesign* design);
 
-// The building state of a castle whose main building is still being raised.
-inline constexpr std::uint8_t kCastleSiteState = 1;
-// The main building of a new castle at a node for a clan: a placed building of facility
-// kind 8 (node terrain flag bit 2) or 7 at the node's point, under construction with
-// durability 0, owned by the clan and entered as the node's occupant. Null without a
-// world, a node, the facility kind or a free building slot.
-CShisetsuObj* CreateCastleSite(CMapNode* node, CSeiryoku* clan);
 // Sets a placed building's state (kStateStanding: complete) through the map's state rule,
 // which also refreshes its display; without a map contract only the state is stored.
 void SetShisetsuObjState(CShisetsuObj* building, std::int32_t state);

@@ -103,6 +103,9 @@ class CKuni : public CBasicRecord {
   void SetSpareByte(std::int32_t i, std::uint8_t value) {
     if (i >= 0 && i < 9) spareBytes_[i] = value;
   }
+  // The nine bytes are the province's weights of the resource kinds 66..74: 0 when the
+  // province has none of that resource; 0 also for another kind.
+  std::int32_t GetResourceWeight(std::int32_t kind) const { return GetSpareByte(kind - 66); }
 
   char name[15] = {};
 

@@ -317,7 +317,7 @@ std::int32_t SumDistrictValue(const CKyoten* base, std::int32_t d, std::int32_t 
   return sum;
 }
 
-void AutoBuildBasicFacilities(CKyoten* base, std::int32_t category, bool notify, bool apply) {
+void CheckKukakuUpgrade(CKyoten* base, std::int32_t category, bool notify, bool apply) {
   if (!IsActiveMapObject(base) || category < 0 || category > 2) return;
   const std::int32_t kind = CShisetsu::kBasicFacilityKinds[static_cast<std::size_t>(category)];
   const std::int32_t threshold = GetParam(ParamId::NAISEI_H07_KENSETSU_IKICHI0);

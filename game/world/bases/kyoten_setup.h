@@ -62,9 +62,10 @@ std::int32_t CalcOpenDistrictCount(std::int32_t population);
 void GrowKyotenJinkou(CKyoten* base);
 // The basic facility of the category (kinds 9, 21, 33) in every valid built district of the
 // category without facility whose cells have reached NAISEI_H07_KENSETSU_IKICHI0 percent of
-// its capacity contribution; stored only with apply, announced at the player's lord corps
-// with notify.
-void AutoBuildBasicFacilities(CKyoten* base, std::int32_t category, bool notify, bool apply);
+// its capacity contribution. Without apply only the districts change; with apply the
+// facility model is placed and the achievement record follows, and with notify the
+// player's lord corps is told.
+void CheckKukakuUpgrade(CKyoten* base, std::int32_t category, bool notify, bool apply);
 // The value of category c that the district's cells hold.
 std::int32_t SumDistrictValue(const CKyoten* base, std::int32_t d, std::int32_t c);
 // The value the crest table gives a crest; 0 for a crest not in it.

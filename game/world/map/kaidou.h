@@ -13,8 +13,10 @@ class CMapNode;
 class CKaidou : public CBasicRecord {
  public:
   static constexpr int kType = 29;
-  // flags: bit 1 closed (repairable), bit 3 set and cleared by the game-start setup, bit 4
-  // closed for good.
+  // flags: bit 0 a scenario road that the game start closes when it has no usable end,
+  // bit 1 closed (repairable), bit 3 set and cleared by the game-start setup, bit 4 closed
+  // for good.
+  static constexpr std::uint8_t kFlag0 = 1u << 0;
   static constexpr std::uint8_t kClosedFlag = 1u << 1;
   static constexpr std::uint8_t kFlag3 = 1u << 3;
   static constexpr std::uint8_t kClosedForGoodFlag = 1u << 4;
@@ -44,6 +46,7 @@ class CKaidou : public CBasicRecord {
   // Stores the grade when it is 0..4; any other value is ignored.
   void SetGrade(std::int32_t grade);
   std::uint8_t GetFlags() const { return flags_; }
+  bool IsFlag0() const { return (flags_ & kFlag0) != 0; }
   bool IsClosed() const { return (flags_ & kClosedFlag) != 0; }
   bool IsClosedForGood() const { return (flags_ & kClosedForGoodFlag) != 0; }
   void SetClosed() { flags_ |= kClosedFlag; }

@@ -1,10 +1,12 @@
 #include "game/world/quest/quest_world_services.h"
 
+#include "game/world/bases/kyoten.h"
 #include "game/world/coalitions/rengou_membership.h"
 #include "game/world/entity_ref.h"
 #include "game/world/game_rules.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/rules/bases/kyoten_placement.h"
 #include "game/world/rules/lifecycle/officer_death.h"
 #include "game/world/rules/officers/bushou_release.h"
 #include "game/world/rules/officers/bushou_transfer.h"
@@ -56,8 +58,12 @@ void IQuestWorldServices::ComeOfAge(CBushou* officer) {
   if (IGameRules* rules = GetGameRules()) rules->RefreshCastleLord(place);
 }
 void IQuestWorldServices::RefreshAllegiance() {}
-void IQuestWorldServices::ConvertBasePair(CKyoten*, CKyoten*) {}
-void IQuestWorldServices::ConvertBase(CKyoten*, std::int32_t) {}
+void IQuestWorldServices::ConvertBasePair(CKyoten* a, CKyoten* b) {
+  if (a != nullptr && b != nullptr) SwapKyotenRoles(a->GetIndex(), b->GetIndex());
+}
+void IQuestWorldServices::ConvertBase(CKyoten* base, std::int32_t kind) {
+  RebuildKyotenMainBuilding(base, kind, nullptr);
+}
 
 IQuestWorldServices& GetQuestWorldServices() {
   IQuestWorldServices* installed = InstalledServices();

@@ -4,9 +4,9 @@
 // allegiance refresh, the two base conversions run at the end of a trigger pass, and the
 // game-state switches of the map display and of formed coalitions. The program installs the
 // implementation; while none is installed the default below answers: proposals, demands,
-// requests, returns, the allegiance refresh and the conversions do nothing, a retirement is
-// the officer's death, a dismissal his release, the confrontation the dissolution of both
-// coalitions, and the switches are kept here.
+// requests, returns and the allegiance refresh do nothing, the conversions are the rules'
+// role swap and main-building rebuild, a retirement is the officer's death, a dismissal his
+// release, the confrontation the dissolution of both coalitions, and the switches are kept here.
 #pragma once
 
 #include <cstdint>
@@ -46,7 +46,8 @@ class IQuestWorldServices {
   // The officers' allegiances after a change of clan or base owner.
   virtual void RefreshAllegiance();
 
-  // The base-pair conversion and the single-base conversion (kind 4 or 5) of the rules.
+  // The base-pair conversion (SwapKyotenRoles) and the single-base conversion (a new main
+  // building of kind 4 or 5 without settings, RebuildKyotenMainBuilding) of the rules.
   virtual void ConvertBasePair(CKyoten* a, CKyoten* b);
   virtual void ConvertBase(CKyoten* base, std::int32_t kind);
 

@@ -28,6 +28,8 @@
 #include "game/world/quest/quest_manager.h"
 #include "game/world/records/kahou.h"
 #include "game/world/rules/bases/base_posts.h"
+#include "game/world/rules/bases/kyoten_districts.h"
+#include "game/world/rules/bases/kyoten_placement.h"
 #include "game/world/rules/clans/clan_status_factors.h"
 #include "game/world/rules/clans/clan_tokusei_stock.h"
 #include "game/world/rules/lifecycle/hime_rules.h"
@@ -62,7 +64,6 @@ constexpr std::int32_t kFirstStartMaiden = 1930;
 constexpr std::int32_t kLastStartMaiden = 1959;
 constexpr std::int32_t kStartMaidenMinAge = 11;
 // A road with bit 0 and no usable end is closed, repairable (bit 1) in 60 % of the draws.
-constexpr std::uint8_t kRoadStartFlag = 1u << 0;
 constexpr std::int32_t kRoadRepairableChance = 60;
 // Ore and mine buildings linked to a base are thinned out by 40 %.
 constexpr std::int32_t kBuildingThinningChance = 40;
@@ -165,7 +166,7 @@ void SetUpRoads(CWorld* world) {
   for (std::int32_t id = 0;; ++id) {
     CKaidou* road = world->GetKaidou(id);
     if (road == nullptr) break;
-    if (!road->IsValid() || (road->GetFlags() & kRoadStartFlag) == 0) continue;
+    if (!road->IsValid() || !road->IsFlag0()) continue;
     const bool usable = (GetNodeNetworkVertex(road->ends[0]) != nullptr ||
                          GetNodeNetworkVertex(road->ends[1]) != nullptr) &&
                         IsValidRecord(road->ends[0]) && IsValidRecord(road->ends[1]);
@@ -246,8 +247,15 @@ void FillKyotenForNewGame() {
     base->SetOpenDistrictCount(
         std::clamp(CalcOpenDistrictCount(base->GetJinkou()), 0, base->GetDistrictCount()));
   }
+  // Pass p checks the upgrades of development kind p; the construction check, the resource
+  // dealing and the site models follow each pass.
   for (CKyoten* base : world->GetKyotenList())
-    for (std::int32_t pass = 0; pass < 3; ++pass) CheckKukakuConstruction(base, false);
+    for (std::int32_t pass = 0; pass < 3; ++pass) {
+      CheckKukakuUpgrade(base, pass, false, false);
+      CheckKukakuConstruction(base, false);
+      AssignDistrictResources(base);
+      InitKyotenDistrictFlags(base);
+    }
   for (CKyoten* base : world->GetKyotenList()) GiveEmptyKyotenStartingDevelopment(base);
   for (CKyoten* base : world->GetKyotenList()) FillKyotenValues(base);
 }
@@ -265,6 +273,7 @@ void StartNewGame() {
   if (CKyoten* base = world->GetKyoten(kThreeSlotBase);
       base != nullptr && base->IsOnMap() && base->IsShijou())
     base->SetDistrictCount(kThreeSlotBaseSlots);
+  RefreshAllKyotenDistricts();
   FillKyotenForNewGame();
   ClearFlag7OfAllKyoten();
   if (player != nullptr) SetUpPlayerHome(player);
@@ -311,6 +320,7 @@ void StartNewGame() {
     quests->Reset();
     quests->LoadScripts();
   }
+  RefreshRoadDisplay();
   MarkRelatedKyotenForRefresh(nullptr, nullptr, false, false, -1, nullptr, nullptr);
   RecordTerritorySnapshot(nullptr, {0, 0}, {0, 0}, 0);
 }

@@ -18,7 +18,9 @@ void StartNewGame();
 // id (ties by ascending id).
 void OrderSeiryokuForNewGame();
 // Every base: development within its maxima, the usable district slots its population
-// allows, the starting development of a clan's empty base, then maximum durability,
+// allows; three passes over development kinds 0..2 of the district upgrade and
+// construction checks, the resource dealing and the site models of the working districts;
+// the starting development of a clan's empty base, then maximum durability,
 // main-building durability, popular support and soldiers at their maxima.
 void FillKyotenForNewGame();
 // The friendship floors of the clan toward the player's clan by their ties; nothing

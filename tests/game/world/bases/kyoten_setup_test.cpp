@@ -439,7 +439,7 @@ TEST_F(KyotenSetUpTest, FullDistrictsGetTheirCategorysBasicFacility) {
   BuildDistrict(base, 1, 1, 4, 4, 29, 400);
   BuildDistrict(base, 2, 0, 8, 4, 100, 400);  // another category
   BuildDistrict(base, 3, 1, 12, 4, 100, 0);   // contributes nothing
-  AutoBuildBasicFacilities(base, 1, true, true);
+  CheckKukakuUpgrade(base, 1, true, true);
   EXPECT_EQ(base->District(0).facility.kind, 21);
   EXPECT_EQ(base->District(0).facility.previousKind, CKukakuShisetsu::kNoKind);
   EXPECT_EQ(base->District(0).facility.state, CKukakuShisetsu::kStateComplete);
@@ -452,10 +452,10 @@ TEST_F(KyotenSetUpTest, FullDistrictsGetTheirCategorysBasicFacility) {
   EXPECT_EQ(GetHeadlessPresentation().messages[0].msgId, 19288);
   // A district that holds a facility keeps it; category 0 gets kind 9, quietly.
   GetHeadlessPresentation().Clear();
-  AutoBuildBasicFacilities(base, 0, false, true);
+  CheckKukakuUpgrade(base, 0, false, true);
   EXPECT_EQ(base->District(2).facility.kind, 9);
   EXPECT_TRUE(GetHeadlessPresentation().sounds.empty());
-  AutoBuildBasicFacilities(base, 1, true, true);
+  CheckKukakuUpgrade(base, 1, true, true);
   EXPECT_EQ(base->District(0).facility.kind, 21);
   EXPECT_TRUE(GetHeadlessPresentation().messages.empty());
 }
