@@ -5,6 +5,7 @@
 #include "game/command/domestic/construction_command.h"
 #include "game/command/military/chousa_orders.h"
 #include "game/command/military/teisatsu_command.h"
+#include "game/command/strategy/setsuei_command.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ AiPlanExecutors CommandExecutors() {
   executors.mitsudan = &SetAiMitsudan;
   executors.collusion = &AiExecuteCollusion;
   executors.scouting = &IssueTeisatsuOrder;
+  executors.camp = &IssueSetsueiOrder;
   return executors;
 }
 
@@ -33,6 +35,7 @@ ScopedAiPlanExecutors::ScopedAiPlanExecutors(const AiPlanExecutors& executors)
   if (executors.mitsudan != nullptr) next.mitsudan = executors.mitsudan;
   if (executors.collusion != nullptr) next.collusion = executors.collusion;
   if (executors.scouting != nullptr) next.scouting = executors.scouting;
+  if (executors.camp != nullptr) next.camp = executors.camp;
   InstalledExecutors() = next;
 }
 

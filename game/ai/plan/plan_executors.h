@@ -9,6 +9,7 @@ class CBushou;
 class CGundan;
 struct ChousaArgs;
 struct KenchikuRequest;
+struct SetsueiRequest;
 
 struct AiPlanExecutors {
   // The construction command's execution (IssueConstructionOrder; the planners' layer calls
@@ -24,6 +25,11 @@ struct AiPlanExecutors {
   // The scouting command's execution without the player's report (IssueTeisatsuOrder; the
   // planners' layer calls it CreateTeisatsuOrder): one order of kind 3 for the target.
   void (*scouting)(const ChousaArgs& request) = nullptr;
+
+  // The fortify command's execution (IssueSetsueiOrder; the planners' layer calls it
+  // CreateSetsueiOrder): one order of kind 0 for the request's officer and key point. The camp
+  // planner passes report = false.
+  void (*camp)(const SetsueiRequest& request, bool report) = nullptr;
 };
 
 // The executions in force: the commands' own unless a ScopedAiPlanExecutors is alive.
