@@ -2,6 +2,7 @@
 #include "game/ai/plan/ai_turn.h"
 
 #include "game/ai/plan/absorption_planner.h"
+#include "game/ai/plan/camp_planner.h"
 #include "game/ai/plan/castle_planner.h"
 #include "game/ai/plan/conciliation_planner.h"
 #include "game/ai/plan/construction_planner.h"
@@ -26,12 +27,6 @@
 #include "game/ai/plan/transfer_planner.h"
 
 namespace {
-
-// Step 21 (camps, AiPlanSetsuei) has no planner yet: its entry keeps the step's place in
-// the table and does nothing.
-void AiTurnStepWithoutPlanner(CGundan*, std::int32_t, std::int32_t) {}
-
-constexpr AiTurnStepFn kNoPlanner = &AiTurnStepWithoutPlanner;
 
 constexpr AiTurnStepTable kAiTurnSteps = {
     /* 1 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanScripted(corps); },
@@ -63,7 +58,7 @@ constexpr AiTurnStepTable kAiTurnSteps = {
     /* 18 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanGunbi(corps); },
     /* 19 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanSeisaku(corps); },
     /* 20 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanKeiryaku(corps); },
-    /* 21 */ kNoPlanner,
+    /* 21 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanSetsuei(corps, nullptr); },
     /* 22 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanTeisatsu(corps, nullptr); },
     /* 23 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanGaikou(corps); },
     /* 24 */ [](CGundan* corps, std::int32_t, std::int32_t) { AiPlanJuuzokuHaki(corps); },

@@ -7,6 +7,7 @@
 #include "game/command/domestic/road_command.h"
 #include "game/command/military/chousa_orders.h"
 #include "game/command/military/teisatsu_command.h"
+#include "game/command/strategy/setsuei_command.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ AiPlanExecutors CommandExecutors() {
   executors.scouting = &IssueTeisatsuOrder;
   executors.road = &IssueRoadOrder;
   executors.roadAppend = &AppendRoadsToOrder;
+  executors.camp = &IssueSetsueiOrder;
   return executors;
 }
 
@@ -43,6 +45,7 @@ ScopedAiPlanExecutors::ScopedAiPlanExecutors(const AiPlanExecutors& executors)
   if (executors.scouting != nullptr) next.scouting = executors.scouting;
   if (executors.road != nullptr) next.road = executors.road;
   if (executors.roadAppend != nullptr) next.roadAppend = executors.roadAppend;
+  if (executors.camp != nullptr) next.camp = executors.camp;
   InstalledExecutors() = next;
 }
 

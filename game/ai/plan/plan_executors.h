@@ -12,6 +12,7 @@ struct ChousaArgs;
 struct KaidouExtraRoads;
 struct KenchikuRequest;
 struct MeireiRequest;
+struct SetsueiRequest;
 
 struct AiPlanExecutors {
   // The construction command's execution (IssueConstructionOrder; the planners' layer calls
@@ -34,6 +35,10 @@ struct AiPlanExecutors {
   // CKaidouOrder::AddRoad in the planners' layer).
   void (*road)(const MeireiRequest& request, std::int32_t fromPanel) = nullptr;
   void (*roadAppend)(CMeireiKaidou& order, const KaidouExtraRoads& roads) = nullptr;
+  // The fortify command's execution (IssueSetsueiOrder; the planners' layer calls it
+  // CreateSetsueiOrder): one order of kind 0 for the request's officer and key point. The camp
+  // planner passes report = false.
+  void (*camp)(const SetsueiRequest& request, bool report) = nullptr;
 };
 
 // The executions in force: the commands' own unless a ScopedAiPlanExecutors is alive.

@@ -8,6 +8,7 @@
 #include "game/world/clans/seiryoku_hostility.h"
 #include "game/world/map/map_object.h"
 #include "game/world/world.h"
+#include "game/world/world_accessors.h"
 
 #include <set>
 
@@ -61,4 +62,21 @@ bool IsKyotenNearContested(const CKyoten* base) { return ContestedWithin(base, 2
 
 bool IsKyotenProvinceBorder(const CKyoten* base) {
   return IsKyotenNearContested(base) && !IsKyotenProvinceContested(base);
+}
+
+PlayerProvinceSets ListPlayerProvinces() {
+  PlayerProvinceSets sets;
+  const CWorld* world = GetWorld();
+  const CSeiryoku* player = GetPlayerSeiryoku();
+  if (world == nullptr || player == nullptr) return sets;
+  for (const CKyoten* base : world->GetKyotenList()) {
+    if (base == nullptr || base->GetSeiryoku() != player) continue;
+    const CKuni* province = base->GetKuni();
+    if (!IsValidRecord(province)) continue;
+    sets.own.insert(province->GetIndex());
+    sets.near.insert(province->GetIndex());
+    for (const CKuni* n : province->Neighbours())
+      if (IsValidRecord(n)) sets.near.insert(n->GetIndex());
+  }
+  return sets;
 }

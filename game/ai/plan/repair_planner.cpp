@@ -27,6 +27,7 @@
 #include "lib/owinsys/system/random.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 namespace {
@@ -87,24 +88,7 @@ bool ShuufukuCasualSkip(const CGundan* corps, const CKyoten* base) {
          GetParam(ParamId::ALGO_H07_TEKITOU_KAKURITSU);
 }
 
-void ShuufukuFillPlayerProvinces(ShuufukuOrder& order) {
-  const CWorld* world = GetWorld();
-  const CSeiryoku* player = GetPlayerSeiryoku();
-  if (world == nullptr || player == nullptr) return;
-  for (const CKyoten* base : world->GetKyotenList()) {
-    if (base == nullptr || base->GetSeiryoku() != player) continue;
-    const CKuni* province = base->GetKuni();
-    if (!IsValidRecord(province)) continue;
-    order.playerProvinces[province->GetIndex()] = true;
-    order.playerNeighbourhood[province->GetIndex()] = true;
-    for (const CKuni* n : province->Neighbours())
-      if (IsValidRecord(n)) order.playerNeighbourhood[n->GetIndex()] = true;
-  }
-}
-
-bool ShuufukuIn(const std::map<std::int32_t, bool>& set, std::int32_t id) {
-  return set.count(id) != 0;
-}
+bool ShuufukuIn(const std::set<std::int32_t>& set, std::int32_t id) { return set.count(id) != 0; }
 
 }  // namespace
 
@@ -124,11 +108,11 @@ bool ShuufukuKyotenLess(const CKyoten* x, const CKyoten* y, const ShuufukuOrder&
   const bool fy = ShuufukuFrontLine(y);
   if (fx != fy) return fx;
   if (order.computerClan && bothProvinces) {
-    const bool ix = ShuufukuIn(order.playerProvinces, px);
-    const bool iy = ShuufukuIn(order.playerProvinces, py);
+    const bool ix = ShuufukuIn(order.player.own, px);
+    const bool iy = ShuufukuIn(order.player.own, py);
     if (ix != iy) return ix;
-    const bool nx = ShuufukuIn(order.playerNeighbourhood, px);
-    const bool ny = ShuufukuIn(order.playerNeighbourhood, py);
+    const bool nx = ShuufukuIn(order.player.near, px);
+    const bool ny = ShuufukuIn(order.player.near, py);
     if (nx != ny) return nx;
   }
   const bool bx = IsKyotenProvinceBorder(x);
@@ -172,7 +156,7 @@ void ExecAiShuufuku(CGundan* corps, GameList<CKyoten*>& list) {
   if (corps == nullptr || corps->GetSeiryoku() == nullptr) return;
   ShuufukuOrder order;
   order.computerClan = !corps->IsPlayerClan();
-  ShuufukuFillPlayerProvinces(order);
+  order.player = ListPlayerProvinces();
   // The alert and the unit walk are the costly answers: once per base for the whole sort.
   const CMapObject* lordAt = corps->GetSeiryoku()->GetDaimyouLocation();
   for (const CKyoten* base : list) {

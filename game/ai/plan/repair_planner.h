@@ -2,6 +2,7 @@
 // endangered and most damaged first, each by its best repairer alone.
 #pragma once
 
+#include "game/ai/plan/province_contest.h"
 #include "game/core/node_pool.h"
 
 #include <cstdint>
@@ -30,8 +31,7 @@ struct ShuufukuOrder {
   bool computerClan = false;
   std::map<const CKyoten*, bool> threatened;
   std::map<const CKyoten*, bool> hostileUnit;
-  std::map<std::int32_t, bool> playerProvinces;      // province id -> held by the player
-  std::map<std::int32_t, bool> playerNeighbourhood;  // those and their neighbours
+  PlayerProvinceSets player;
 };
 // Threatened bases first, then bases with a province, a hostile unit in it, front-line
 // bases, (for a computer clan) bases near the player, border bases, more missing

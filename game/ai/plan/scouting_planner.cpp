@@ -37,6 +37,7 @@
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -69,19 +70,6 @@ bool TeisatsuOwnerHostile(const CSeiryoku* clan, const CKyoten* base, bool stric
   return CheckSeiryokuHostility(clan, base->GetSeiryoku(), strict, nullptr);
 }
 
-// One clan's distances, valid for the hour of play and the front provinces it was made for.
-struct TeisatsuCacheEntry {
-  const CWorld* world = nullptr;
-  std::int32_t hour = 0;
-  std::vector<const CKuni*> fronts;
-  TeisatsuDistanceMap distances;
-};
-
-std::map<std::int32_t, TeisatsuCacheEntry>& TeisatsuRouteCache() {
-  static std::map<std::int32_t, TeisatsuCacheEntry> cache;
-  return cache;
-}
-
 TeisatsuDistanceMap SearchTeisatsuDistances(const GameList<const CKuni*>& fronts) {
   TeisatsuDistanceMap distances;
   const std::size_t most =
@@ -107,21 +95,18 @@ TeisatsuDistanceMap SearchTeisatsuDistances(const GameList<const CKuni*>& fronts
 
 TeisatsuDistanceMap TeisatsuProvinceDistances(const CSeiryoku* clan,
                                               const GameList<const CKuni*>& fronts, bool useCache) {
-  const CGameState* state = GetGameState();
+  CGameState* state = GetGameState();
   if (!useCache || clan == nullptr || state == nullptr) return SearchTeisatsuDistances(fronts);
-  const std::vector<const CKuni*> key(fronts.begin(), fronts.end());
+  std::vector<const CKuni*> key(fronts.begin(), fronts.end());
   const std::int32_t hour = state->GetCurrentDate().ToHours();
-  TeisatsuCacheEntry& entry = TeisatsuRouteCache()[clan->GetIndex()];
-  if (entry.world != GetWorld() || entry.hour != hour || entry.fronts != key) {
-    entry.world = GetWorld();
-    entry.hour = hour;
-    entry.fronts = key;
-    entry.distances = SearchTeisatsuDistances(fronts);
-  }
-  return entry.distances;
+  CTeisatsuRouteCache& cache = state->GetTeisatsuRouteCache();
+  if (const TeisatsuDistanceMap* kept = cache.Find(clan->GetIndex(), hour, key)) return *kept;
+  return cache.Store(clan->GetIndex(), hour, std::move(key), SearchTeisatsuDistances(fronts));
 }
 
-void ClearTeisatsuRouteCache() { TeisatsuRouteCache().clear(); }
+void ClearTeisatsuRouteCache() {
+  if (CGameState* state = GetGameState()) state->GetTeisatsuRouteCache().Clear();
+}
 
 bool TeisatsuKyotenLess(const CKyoten* a, const CKyoten* b, const CSeiryoku* clan,
                         const TeisatsuDistanceMap& distances) {

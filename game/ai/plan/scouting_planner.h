@@ -4,20 +4,16 @@
 // officer's scouting also stands for the targets within his reach.
 #pragma once
 
+#include "game/ai/plan/scouting_route_cache.h"
 #include "game/core/node_pool.h"
 
 #include <cstdint>
-#include <map>
 
 class CBushou;
 class CGundan;
 class CKuni;
 class CKyoten;
 class CSeiryoku;
-
-// Province -> distance in province hops from the nearest front province in list order (0
-// for a front province).
-using TeisatsuDistanceMap = std::map<const CKuni*, std::int32_t>;
 
 // sent, when given, is emptied and receives the target of every scouting issued, in order;
 // the strategy turn passes none. Nothing for a null or clanless corps.
@@ -33,11 +29,13 @@ void ExecAiTeisatsu(CGundan* corps, GameList<CKyoten*>& targets, GameList<CBusho
                     const TeisatsuDistanceMap& distances, GameList<CKyoten*>* sent);
 
 // The provinces within ALGO_H07_TEISATSU_KEIYU_KUNI_NUM provinces of a front province, with
-// their distances. The province route searches are kept per clan for the current hour of
-// play while the front provinces stay the same; useCache false searches afresh.
+// their distances. The province route searches are kept per clan in the game state's route
+// cache for the command phase (the current date) while the front provinces stay the same;
+// useCache false searches afresh.
 TeisatsuDistanceMap TeisatsuProvinceDistances(const CSeiryoku* clan,
                                               const GameList<const CKuni*>& fronts, bool useCache);
-// Drops every kept province route search (a new game, a loaded state, tests).
+// Drops every kept province route search of the game state (benchmarks, tests); a new game
+// or a loaded state starts with none.
 void ClearTeisatsuRouteCache();
 
 // Targets of clans hostile now, then hostile by the lenient test, the nearer province, main

@@ -100,6 +100,7 @@ void CGameState::Reset() {
   AiDate.FromDays(0);
   if (ThinkQueue == nullptr) ThinkQueue = std::make_unique<CAiThinkQueue>();
   ThinkQueue->Reset();
+  TeisatsuRoutes.Clear();
   QuestFlag = 0;
   OfficerA = nullptr;
   OfficerB = nullptr;

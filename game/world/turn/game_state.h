@@ -8,6 +8,7 @@
 // is a world record of type 26 without a table, saved with every game and scenario.
 #pragma once
 
+#include "game/ai/plan/scouting_route_cache.h"
 #include "game/army/ai_think_queue.h"
 #include "game/core/node_pool.h"
 #include "game/world/turn/game_date.h"
@@ -335,6 +336,8 @@ class CGameState : public CWorldRecord {
 
   // ---- AI, lists and trade
   CAiThinkQueue& GetCommandCandidates() { return *ThinkQueue; }
+  // The scouting planner's route searches of the current command phase (not saved).
+  CTeisatsuRouteCache& GetTeisatsuRouteCache() { return TeisatsuRoutes; }
   GameList<CSeiryoku*>& GetSeiryokuRefList() { return SeiryokuRefList; }
   // Stock k (0..3); 0 for another k. Setting clamps to 0..60000; taking subtracts and
   // clamps the result.
@@ -405,6 +408,7 @@ class CGameState : public CWorldRecord {
   CGameDate ListDate;
   CGameDate AiDate;
   std::unique_ptr<CAiThinkQueue> ThinkQueue;
+  CTeisatsuRouteCache TeisatsuRoutes;
   std::uint8_t QuestFlag;
   CBushou* OfficerA;
   CBushou* OfficerB;

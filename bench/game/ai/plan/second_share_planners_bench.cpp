@@ -1,9 +1,10 @@
-// The recruiting, absorption, summon, policy and road planners for every live corps of the
+// The recruiting, absorption, summon, policy, road and camp planners for every live corps of the
 // full-size world laid out on a road map, past the opening period, beside the castle
 // planner of the first share in the same run. The planners change the world as they act
 // (gold, officers, policies), so later iterations measure the settled world.
 #include "bench/game/ai/plan/strategy_turn_bench_world.h"
 #include "game/ai/plan/absorption_planner.h"
+#include "game/ai/plan/camp_planner.h"
 #include "game/ai/plan/castle_planner.h"
 #include "game/ai/plan/policy_planner.h"
 #include "game/ai/plan/recruit_planner.h"
@@ -39,6 +40,7 @@ void BM_SecondSharePlannersEveryCorps(benchmark::State& state) {
       AiPlanTorikomi(c);
       AiPlanYobiyose(c);
       AiPlanSeisaku(c);
+      AiPlanSetsuei(c, nullptr);
     }
   }
   state.counters["corps"] = static_cast<double>(corps.size());

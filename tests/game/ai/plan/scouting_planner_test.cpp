@@ -4,10 +4,12 @@
 #include "game/ai/plan/scouting_planner.h"
 
 #include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/test_world.h"
 #include "game/ai/plan/ai_turn.h"
 #include "game/ai/plan/plan_executors.h"
 #include "game/command/military/chousa_orders.h"
 #include "game/core/param_table.h"
+#include "game/world/turn/game_state.h"
 #include "tests/game/command/military/survey_map_harness.h"
 
 #include <utility>
@@ -177,6 +179,34 @@ TEST_F(ScoutingPlannerTest, TheStrategyTurnScoutsForADelegatedPlayerCorpsButNeve
   Officer(100, 0, 10);
   RunAiTurn(steps, lordCorps_, 1, 1, 0);
   EXPECT_EQ(ScoutRecords().size(), 1u) << "a delegated player corps";
+}
+
+// The kept searches belong to one game: a stale answer planted for clan 6 at today's hour is
+// taken within the phase, but never after a new game or load (the world cleared) nor in a new
+// world.
+TEST(TeisatsuRouteCacheTest, ANewGameALoadAndANewWorldSearchAfresh) {
+  CGameDate today;
+  today.Set(1560, 5, 1, 0);
+  const auto plantStale = [&today](fixtures::TestWorld& world) {
+    CGameState& state = world.StartGame(today);
+    CSeiryoku* clan = &world.Seiryoku(6);
+    world.MakeSeiryokuValid(clan);
+    const TeisatsuDistanceMap stale{{world.World().GetKuni(6), 5}};
+    state.GetTeisatsuRouteCache().Store(clan->GetIndex(), today.ToHours(), {}, stale);
+    EXPECT_EQ(TeisatsuProvinceDistances(clan, {}, true), stale);
+  };
+  {
+    fixtures::TestWorld world;
+    plantStale(world);
+    world.World().Clear();
+    world.GameState().CurrentDate.Assign(today);
+    EXPECT_TRUE(TeisatsuProvinceDistances(&world.Seiryoku(6), {}, true).empty())
+        << "after a new game or load";
+    plantStale(world);
+  }
+  fixtures::TestWorld world;
+  world.GameState().CurrentDate.Assign(today);
+  EXPECT_TRUE(TeisatsuProvinceDistances(&world.Seiryoku(6), {}, true).empty()) << "in a new world";
 }
 
 }  // namespace
