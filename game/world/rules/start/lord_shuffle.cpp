@@ -391,8 +391,12 @@ void SwapKyoten(CKyoten* a, CKyoten* b) {
     b->AddResident(0, officer);
     PlaceBushouAt(officer, b);
   }
-  for (CBushou* officer : GetWorld()->GetBushouList()) {
-    if (officer == nullptr || !officer->IsNotBorn()) continue;
+  // Officers not yet born are in no list: the whole table is walked.
+  CWorld* world = GetWorld();
+  for (std::int32_t id = 0;; ++id) {
+    CBushou* officer = world->GetBushou(id);
+    if (officer == nullptr) break;
+    if (!officer->IsNotBorn()) continue;
     const CKyoten* at = officer->GetLocationKyoten();
     if (at == a) officer->SetLocationKyoten(b);
     if (at == b) officer->SetLocationKyoten(a);
@@ -408,10 +412,11 @@ void AssignShuffledBases(const std::vector<CSeiryoku*>& clans, const LordShuffle
     const auto own = ownBases.find(clan);
     if (count == counts.end() || own == ownBases.end()) continue;
     ShuffleLordList(own->second);
-    for (std::int32_t k = 0; k < count->second && next < pool.size(); ++k) {
+    const auto n = std::min<std::size_t>(static_cast<std::size_t>(std::max(count->second, 0)),
+                                         own->second.size());
+    for (std::size_t k = 0; k < n && next < pool.size(); ++k) {
       CKyoten* dealt = pool[next++];
-      if (static_cast<std::size_t>(k) >= own->second.size()) break;
-      CKyoten* mine = own->second[static_cast<std::size_t>(k)];
+      CKyoten* mine = own->second[k];
       if (dealt == mine) {
         if (followProvince) FollowProvince(dealt, clan, selection, true);
         continue;

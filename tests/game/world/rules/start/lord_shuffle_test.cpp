@@ -148,8 +148,18 @@ class SpreadMainCastleWorld {
     Serve(clan->GetDaimyou(), castle);
     castle->SetJoushu(clan->GetDaimyou());
     for (std::int32_t i = 0; i < retainers; ++i) Serve(Officer(10 + i), castle);
-    Serve(fixedClan->GetDaimyou(), AddBase(121, fixedClan, true));
+    fixedCastle = AddBase(121, fixedClan, true);
+    Serve(fixedClan->GetDaimyou(), fixedCastle);
+    fixedCastle->SetJoushu(fixedClan->GetDaimyou());
     world_.SetSeiryokuInPlay({clan, fixedClan});
+  }
+
+  // An officer of the table who is to appear at the base later.
+  CBushou* Unborn(std::int32_t id, CKyoten* base) {
+    CBushou* officer = Officer(id);
+    officer->SetStatus(BushouStatus::NotBorn);
+    officer->SetLocationKyoten(base);
+    return officer;
   }
 
   std::int32_t ServingAt(const CKyoten* base) const {
@@ -160,6 +170,7 @@ class SpreadMainCastleWorld {
   CSeiryoku* fixedClan = nullptr;
   CKyoten* castle = nullptr;
   CKyoten* fixedBase = nullptr;
+  CKyoten* fixedCastle = nullptr;
   std::vector<CKyoten*> minors;
 
  private:
@@ -231,6 +242,45 @@ TEST(SpreadMainCastleOfficersTest,
         EXPECT_EQ(officer->GetLocationObject(), base);
     EXPECT_EQ(fixtures::DescribeWorldInconsistencies(), "");
   }
+}
+
+TEST(LordShuffleBasesTest, TheNearbyMainCastleIsTheCorpsOwnElseWhereItsCommanderStands) {
+  SpreadMainCastleWorld world(2, 1);
+  // The province's main castle belongs to the corps of the minor base.
+  EXPECT_EQ(FindNearbyMainCastleOfCorps(world.minors[0]), world.castle);
+  // Another clan's base there, without a castle of its corps nearby, looks to its commander.
+  CGundan* fixedCorps = world.fixedBase->GetGundan();
+  fixedCorps->SetCommander(world.fixedClan->GetDaimyou());
+  EXPECT_EQ(FindNearbyMainCastleOfCorps(world.fixedBase), world.fixedCastle);
+  fixedCorps->SetCommander(nullptr);
+  EXPECT_EQ(FindNearbyMainCastleOfCorps(world.fixedBase), nullptr);
+  EXPECT_EQ(FindNearbyMainCastleOfCorps(nullptr), nullptr);
+}
+
+TEST(LordShuffleBasesTest, SwappedBasesExchangeCorpsCastellansOfficersAndTheUnbornComingThere) {
+  SpreadMainCastleWorld world(2, 1);
+  CKyoten* a = world.castle;
+  CKyoten* b = world.fixedCastle;
+  CGundan* corpsA = a->GetGundan();
+  CGundan* corpsB = b->GetGundan();
+  const std::vector<CBushou*> servingA(a->Residents(0)->begin(), a->Residents(0)->end());
+  CBushou* lordB = world.fixedClan->GetDaimyou();
+  CBushou* unbornA = world.Unborn(60, a);
+  CBushou* unbornB = world.Unborn(61, b);
+  SwapKyoten(a, b);
+  EXPECT_EQ(a->GetGundan(), corpsB);
+  EXPECT_EQ(b->GetGundan(), corpsA);
+  EXPECT_TRUE(corpsB->HasMemberBase(a));
+  EXPECT_FALSE(corpsB->HasMemberBase(b));
+  EXPECT_TRUE(corpsA->HasMemberBase(b));
+  EXPECT_EQ(a->GetJoushu(), lordB);
+  EXPECT_EQ(b->GetJoushu(), world.clan->GetDaimyou());
+  EXPECT_EQ(std::vector<CBushou*>(b->Residents(0)->begin(), b->Residents(0)->end()), servingA);
+  for (const CBushou* officer : servingA) EXPECT_EQ(officer->GetLocationObject(), b);
+  EXPECT_EQ(lordB->GetLocationObject(), a);
+  EXPECT_EQ(unbornA->GetLocationKyoten(), b);
+  EXPECT_EQ(unbornB->GetLocationKyoten(), a);
+  EXPECT_EQ(fixtures::DescribeWorldInconsistencies(), "");
 }
 
 }  // namespace
