@@ -79,14 +79,14 @@ void ShuffleLordList(std::vector<T>& list) {
   }
 }
 
-std::vector<CKyoten*> ActiveKyoten() {
+std::vector<CKyoten*> ShuffleActiveKyoten() {
   std::vector<CKyoten*> bases;
   for (CKyoten* base : GetWorld()->GetKyotenList())
     if (IsActiveMapObject(base)) bases.push_back(base);
   return bases;
 }
 
-std::vector<CKyoten*> ProvinceBases(const CKuni* province) {
+std::vector<CKyoten*> ShuffleProvinceBases(const CKuni* province) {
   std::vector<CKyoten*> bases;
   if (province == nullptr) return bases;
   for (CKyoten* base : province->Bases())
@@ -94,7 +94,7 @@ std::vector<CKyoten*> ProvinceBases(const CKuni* province) {
   return bases;
 }
 
-CKyoten* LordKyoten(const CSeiryoku* clan) {
+CKyoten* ShuffleLordKyoten(const CSeiryoku* clan) {
   const CBushou* lord = clan != nullptr ? clan->GetDaimyou() : nullptr;
   return lord != nullptr ? AsKyoten(lord->GetLocationObject()) : nullptr;
 }
@@ -112,7 +112,7 @@ bool MoveShuffledBaseToGundan(CKyoten* base, CGundan* corps) {
 }
 
 // A serving officer moves from one base's serving list to another's.
-void MoveServingResident(CBushou* officer, CKyoten* from, CKyoten* to) {
+void ShuffleMoveServingResident(CBushou* officer, CKyoten* from, CKyoten* to) {
   from->RemoveResident(0, officer);
   to->AddResident(0, officer);
   PlaceBushouAt(officer, to);
@@ -145,17 +145,17 @@ void EndClanTiesForShuffle(CSeiryoku* clan) {
 
 // Step 3: the posts are cleared everywhere; a shuffled clan's minor base sends its officers
 // to its corps' nearby main castle and joins the corps of its province's main castle.
-void GatherMinorBaseOfficers(const LordShuffleSelection& selection) {
-  for (CKyoten* base : ActiveKyoten()) {
+void ShuffleGatherMinorBaseOfficers(const LordShuffleSelection& selection) {
+  for (CKyoten* base : ShuffleActiveKyoten()) {
     base->SetJoushu(nullptr);
     base->SetKaihatsuBushou(nullptr);
   }
-  for (CKyoten* base : ActiveKyoten()) {
+  for (CKyoten* base : ShuffleActiveKyoten()) {
     if (base->IsHonjou() || !IsShuffledBase(selection, base)) continue;
     CKyoten* target = FindNearbyMainCastleOfCorps(base);
     if (target != nullptr && target != base) {
       const std::vector<CBushou*> serving(base->Residents(0)->begin(), base->Residents(0)->end());
-      for (CBushou* officer : serving) MoveServingResident(officer, base, target);
+      for (CBushou* officer : serving) ShuffleMoveServingResident(officer, base, target);
     }
     const CKuni* province = base->GetKuni();
     if (const CKyoten* castle = province != nullptr ? province->GetMainCastle() : nullptr)
@@ -189,7 +189,7 @@ ShuffleLists CollectShuffleLists(const LordShuffleSelection& selection) {
       lists.castlePool.insert(lists.castlePool.end(), castles.begin(), castles.end());
       lists.ownBases[clan] = std::move(castles);
     } else if (clan->CountKyoten(false) > 0) {
-      CKyoten* lordBase = LordKyoten(clan);
+      CKyoten* lordBase = ShuffleLordKyoten(clan);
       if (lordBase == nullptr) continue;
       lists.castleLess.push_back(clan);
       lists.counts[clan] = 1;
@@ -219,17 +219,17 @@ void SortShufflePools(ShuffleLists& lists, std::int32_t draw) {
 }
 
 // The minor bases of the province beside the dealt base that join the clan's lord corps.
-void FollowProvince(const CKyoten* dealt, CSeiryoku* clan, const LordShuffleSelection& selection,
-                    bool othersOnly) {
+void ShuffleFollowProvince(const CKyoten* dealt, CSeiryoku* clan,
+                           const LordShuffleSelection& selection, bool othersOnly) {
   CGundan* lordCorps = clan->GetGundan(0);
-  for (CKyoten* base : ProvinceBases(dealt->GetKuni())) {
+  for (CKyoten* base : ShuffleProvinceBases(dealt->GetKuni())) {
     if (base->IsHonjou() || !IsShuffledBase(selection, base)) continue;
     if (othersOnly && base->GetSeiryoku() == clan) continue;
     MoveShuffledBaseToGundan(base, lordCorps);
   }
 }
 
-std::vector<CKyoten*> BasesWithinRouteDays(const CKyoten* origin, std::int32_t days) {
+std::vector<CKyoten*> ShuffleBasesWithinRouteDays(const CKyoten* origin, std::int32_t days) {
   std::vector<CMapGraphElement*> reached;
   CollectElementsAroundKyoten(reached, origin, days * GetDailyMarchLength());
   std::vector<CKyoten*> bases;
@@ -241,20 +241,20 @@ std::vector<CKyoten*> BasesWithinRouteDays(const CKyoten* origin, std::int32_t d
   return bases;
 }
 
-struct ProvinceGuest {
+struct ShuffleProvinceGuest {
   CSeiryoku* clan;
   std::vector<CKyoten*> candidates;
 };
 
-void HandOverInProvince(const CKuni* province, const LordShuffleSelection& selection) {
+void ShuffleHandOverInProvince(const CKuni* province, const LordShuffleSelection& selection) {
   CKyoten* castle = province->GetMainCastle();
   if (!IsActiveMapObject(castle)) return;
-  CSeiryoku* owner = castle->GetSeiryoku();
+  const CSeiryoku* owner = castle->GetSeiryoku();
   if (owner == nullptr) return;
   const std::int32_t castleOfficers = CountAllOfficersOfBase(castle);
-  const std::vector<CKyoten*> bases = ProvinceBases(province);
+  const std::vector<CKyoten*> bases = ShuffleProvinceBases(province);
   std::vector<CKyoten*> ownerBases;
-  std::vector<ProvinceGuest> guests;
+  std::vector<ShuffleProvinceGuest> guests;
   for (CKyoten* base : bases) {
     CSeiryoku* clan = base->GetSeiryoku();
     if (base == castle || clan == nullptr) continue;
@@ -263,10 +263,10 @@ void HandOverInProvince(const CKuni* province, const LordShuffleSelection& selec
       continue;
     }
     if (std::any_of(guests.begin(), guests.end(),
-                    [clan](const ProvinceGuest& g) { return g.clan == clan; }))
+                    [clan](const ShuffleProvinceGuest& g) { return g.clan == clan; }))
       continue;
-    ProvinceGuest guest{clan, {}};
-    const std::vector<CKyoten*> near = BasesWithinRouteDays(base, kHandOverRouteDays);
+    ShuffleProvinceGuest guest{clan, {}};
+    const std::vector<CKyoten*> near = ShuffleBasesWithinRouteDays(base, kHandOverRouteDays);
     for (CKyoten* candidate : near)
       if (candidate != base && candidate->GetKuni() == province &&
           IsShuffledBase(selection, candidate))
@@ -275,23 +275,26 @@ void HandOverInProvince(const CKuni* province, const LordShuffleSelection& selec
   }
   if (guests.empty() || ownerBases.empty()) return;
   const auto lordBaseId = [](const CSeiryoku* clan) {
-    const CKyoten* base = LordKyoten(clan);
+    const CKyoten* base = ShuffleLordKyoten(clan);
     return base != nullptr ? base->GetIndex() : INT_MAX;
   };
   std::stable_sort(guests.begin(), guests.end(),
-                   [&](const ProvinceGuest& a, const ProvinceGuest& b) {
+                   [&](const ShuffleProvinceGuest& a, const ShuffleProvinceGuest& b) {
                      return lordBaseId(a.clan) < lordBaseId(b.clan);
                    });
   for (std::int32_t pass = 0; pass <= kHandOverExtraPasses && !ownerBases.empty(); ++pass) {
     bool handedOver = false;
-    for (ProvinceGuest& guest : guests) {
+    for (ShuffleProvinceGuest& guest : guests) {
       if (ownerBases.empty()) break;
-      CKyoten* lordBase = LordKyoten(guest.clan);
+      CKyoten* lordBase = ShuffleLordKyoten(guest.clan);
       if (lordBase == nullptr ||
           CountAllOfficersOfBase(lordBase) < castleOfficers + kHandOverMargin)
         continue;
-      auto pick = std::find_if(guest.candidates.begin(), guest.candidates.end(),
-                               [owner](const CKyoten* b) { return b->GetSeiryoku() == owner; });
+      // Only the main castle's clan's other bases change hands, never the castle itself.
+      const auto ownersBase = [&](const CKyoten* b) {
+        return std::find(ownerBases.begin(), ownerBases.end(), b) != ownerBases.end();
+      };
+      auto pick = std::find_if(guest.candidates.begin(), guest.candidates.end(), ownersBase);
       CKyoten* base = pick != guest.candidates.end() ? *pick : nullptr;
       if (base == nullptr) {
         const auto own = std::find_if(ownerBases.begin(), ownerBases.end(), [&](const CKyoten* b) {
@@ -310,7 +313,7 @@ void HandOverInProvince(const CKuni* province, const LordShuffleSelection& selec
         if (static_cast<std::int32_t>(leaving.size()) == kHandOverOfficers) break;
         if (officer != lord) leaving.push_back(officer);
       }
-      for (CBushou* officer : leaving) MoveServingResident(officer, lordBase, base);
+      for (CBushou* officer : leaving) ShuffleMoveServingResident(officer, lordBase, base);
       RefreshBasePosts(base, nullptr);
       handedOver = true;
     }
@@ -331,7 +334,7 @@ void PrepareWorldForLordShuffle() {
   CWorld* world = GetWorld();
   MergeAllGundanIntoMain();
   for (CSeiryoku* clan : world->GetSeiryokuList()) {
-    CKyoten* lordBase = LordKyoten(clan);
+    CKyoten* lordBase = ShuffleLordKyoten(clan);
     if (lordBase == nullptr) continue;
     std::vector<CBushou*> officers;
     for (const CGundan* corps : clan->GetGundanList())
@@ -341,7 +344,7 @@ void PrepareWorldForLordShuffle() {
     destination.SetKyoten(lordBase);
     for (CBushou* officer : officers) SetBushouStatus(officer, BushouStatus::General, &destination);
   }
-  for (CKyoten* base : ActiveKyoten()) RefreshMapObjectNow(base);
+  for (CKyoten* base : ShuffleActiveKyoten()) RefreshMapObjectNow(base);
   for (CBushou* officer : world->GetBushouList())
     if (officer != nullptr) officer->ClearChuuseiFactors();
   for (CKokujin* tribe : world->GetKokujinList())
@@ -418,7 +421,7 @@ void AssignShuffledBases(const std::vector<CSeiryoku*>& clans, const LordShuffle
       CKyoten* dealt = pool[next++];
       CKyoten* mine = own->second[k];
       if (dealt == mine) {
-        if (followProvince) FollowProvince(dealt, clan, selection, true);
+        if (followProvince) ShuffleFollowProvince(dealt, clan, selection, true);
         continue;
       }
       const CSeiryoku* former = dealt->GetSeiryoku();
@@ -426,7 +429,7 @@ void AssignShuffledBases(const std::vector<CSeiryoku*>& clans, const LordShuffle
       if (const auto formerOwn = ownBases.find(former); formerOwn != ownBases.end())
         std::replace(formerOwn->second.begin(), formerOwn->second.end(), dealt, mine);
       if (followProvince) {
-        FollowProvince(dealt, clan, selection, false);
+        ShuffleFollowProvince(dealt, clan, selection, false);
       } else if (dealt->GetSeiryoku() != nullptr) {
         RefreshBasePosts(dealt, nullptr);
       }
@@ -436,13 +439,13 @@ void AssignShuffledBases(const std::vector<CSeiryoku*>& clans, const LordShuffle
 
 void HandOverProvinceBases(const LordShuffleSelection& selection) {
   for (const CKuni* province : GetWorld()->GetKuniList())
-    if (province != nullptr) HandOverInProvince(province, selection);
+    if (province != nullptr) ShuffleHandOverInProvince(province, selection);
 }
 
 void SpreadMainCastleOfficers(const LordShuffleSelection& selection) {
   for (const CKuni* province : GetWorld()->GetKuniList()) {
     if (province == nullptr) continue;
-    const std::vector<CKyoten*> bases = ProvinceBases(province);
+    const std::vector<CKyoten*> bases = ShuffleProvinceBases(province);
     CKyoten* castle = province->GetMainCastle();
     if (bases.size() < 2 || !IsActiveMapObject(castle) || castle->Residents(0)->size() < 2)
       continue;
@@ -463,7 +466,7 @@ void SpreadMainCastleOfficers(const LordShuffleSelection& selection) {
         CBushou* officer = officers[next++];
         // The lord and the corps commanders stay, and nobody serves in another corps' base.
         if (!officer->IsRetainer() || officer->GetGundan() != base->GetGundan()) continue;
-        MoveServingResident(officer, castle, base);
+        ShuffleMoveServingResident(officer, castle, base);
       }
       RefreshBasePosts(base, nullptr);
     }
@@ -475,7 +478,7 @@ void SpreadMainCastleOfficers(const LordShuffleSelection& selection) {
 void ScatterFreeOfficers() {
   CWorld* world = GetWorld();
   for (CSeiryoku* clan : world->GetSeiryokuList()) {
-    CKyoten* lordBase = LordKyoten(clan);
+    CKyoten* lordBase = ShuffleLordKyoten(clan);
     if (lordBase == nullptr) continue;
     clan->SetHomeBase(lordBase);
     const std::vector<CBushou*> children(clan->GetUnderage().begin(), clan->GetUnderage().end());
@@ -488,7 +491,7 @@ void ScatterFreeOfficers() {
     CKyoten* castle = province != nullptr ? province->GetMainCastle() : nullptr;
     if (IsActiveMapObject(castle)) castles.push_back(castle);
   }
-  const std::vector<CKyoten*> bases = ActiveKyoten();
+  const std::vector<CKyoten*> bases = ShuffleActiveKyoten();
   for (const std::int32_t category : kScatteredCategories) {
     std::vector<std::pair<CBushou*, CKyoten*>> free;
     for (CKyoten* base : bases)
@@ -520,7 +523,7 @@ void RebuildWorldAfterLordShuffle(const LordShuffleSelection& given, bool repeat
   LordShuffleSelection selection = repeat ? stored.selection : given;
 
   PrepareWorldForLordShuffle();
-  GatherMinorBaseOfficers(selection);
+  ShuffleGatherMinorBaseOfficers(selection);
   ShuffleLists lists = CollectShuffleLists(selection);
   const std::int32_t draw =
       repeat ? stored.draw

@@ -1,7 +1,9 @@
 // The lord shuffle on the full-size new-game world laid on the grid road map: fixed clans
 // keep every base, a shuffled clan keeps its number of main castles and gets them as one run
-// of the dealing's geographic order, and the world stays consistent. The spreading of a
-// main castle's officers over the empty bases of its province on a small world of its own.
+// of the dealing's geographic order, and the world stays consistent. On a small world of one
+// province: the spreading of a main castle's officers over the empty bases, the nearby main
+// castle of a corps, the swap of two bases and the handover of a minor base to a clan whose
+// lord's base outnumbers the main castle.
 #include "game/world/rules/start/lord_shuffle.h"
 
 #include "fixtures/world/grid_road_world.h"
@@ -36,7 +38,7 @@ std::map<std::int32_t, std::int32_t> ShuffleOwnership() {
   return owners;
 }
 
-std::vector<CKyoten*> CastlesOf(const CSeiryoku* clan) {
+std::vector<CKyoten*> ShuffleCastlesOf(const CSeiryoku* clan) {
   std::vector<CKyoten*> castles;
   for (const CGundan* corps : clan->GetGundanList())
     for (CKyoten* base : corps->MemberBases())
@@ -86,19 +88,19 @@ TEST_F(LordShuffleFullSizeTest, AShuffledClanWithThreeCastlesGetsThreeInOneRunOf
     CKyoten* castle = province->GetMainCastle();
     if (castle != nullptr && castle->GetSeiryoku() != clan) foreign.push_back(castle);
   }
-  const auto own = static_cast<std::int32_t>(CastlesOf(clan).size());
+  const auto own = static_cast<std::int32_t>(ShuffleCastlesOf(clan).size());
   ASSERT_GE(minors.size(), static_cast<std::size_t>(3 - own));
   for (std::int32_t i = 0; own + i < 3; ++i)
     SwapKyoten(foreign[static_cast<std::size_t>(i) * 7], minors[static_cast<std::size_t>(i)]);
-  ASSERT_EQ(CastlesOf(clan).size(), 3u);
+  ASSERT_EQ(ShuffleCastlesOf(clan).size(), 3u);
   std::map<const CSeiryoku*, std::size_t> castlesBefore;
-  for (const CSeiryoku* c : world->GetSeiryokuList()) castlesBefore[c] = CastlesOf(c).size();
+  for (const CSeiryoku* c : world->GetSeiryokuList()) castlesBefore[c] = ShuffleCastlesOf(c).size();
 
   RebuildWorldAfterLordShuffle({}, false);
 
-  EXPECT_EQ(CastlesOf(clan).size(), 3u);
+  EXPECT_EQ(ShuffleCastlesOf(clan).size(), 3u);
   for (const CSeiryoku* c : world->GetSeiryokuList())
-    EXPECT_EQ(CastlesOf(c).size(), castlesBefore[c]) << c->GetIndex();
+    EXPECT_EQ(ShuffleCastlesOf(c).size(), castlesBefore[c]) << c->GetIndex();
   // In the geographic order every dealt castle holder's castles stand side by side.
   std::vector<const CKyoten*> castles;
   for (const CKuni* province : world->GetKuniList())
@@ -152,6 +154,11 @@ class SpreadMainCastleWorld {
     Serve(fixedClan->GetDaimyou(), fixedCastle);
     fixedCastle->SetJoushu(fixedClan->GetDaimyou());
     world_.SetSeiryokuInPlay({clan, fixedClan});
+  }
+
+  // Serving officers first .. first + count - 1 join the base's corps there.
+  void AddRetainers(CKyoten* base, std::int32_t first, std::int32_t count) {
+    for (std::int32_t id = first; id < first + count; ++id) Serve(Officer(id), base);
   }
 
   // An officer of the table who is to appear at the base later.
@@ -280,6 +287,22 @@ TEST(LordShuffleBasesTest, SwappedBasesExchangeCorpsCastellansOfficersAndTheUnbo
   EXPECT_EQ(lordB->GetLocationObject(), a);
   EXPECT_EQ(unbornA->GetLocationKyoten(), b);
   EXPECT_EQ(unbornB->GetLocationKyoten(), a);
+  EXPECT_EQ(fixtures::DescribeWorldInconsistencies(), "");
+}
+
+TEST(LordShuffleBasesTest, AClanWhoseLordsBaseOutnumbersTheMainCastleTakesAMinorBaseWithThree) {
+  // The main castle holds its lord alone; the other clan's lord stands with four retainers.
+  SpreadMainCastleWorld world(0, 2);
+  world.AddRetainers(world.fixedCastle, 30, 4);
+  const LordShuffleSelection selection{{world.fixedClan, 1}};
+  HandOverProvinceBases(selection);
+  // One base goes over with three of the retainers; then the lord's base has too few left.
+  EXPECT_EQ(world.minors[0]->GetSeiryoku(), world.fixedClan);
+  EXPECT_EQ(world.minors[0]->GetGundan(), world.fixedCastle->GetGundan());
+  EXPECT_EQ(world.ServingAt(world.minors[0]), 3);
+  EXPECT_EQ(world.minors[1]->GetSeiryoku(), world.clan);
+  EXPECT_EQ(world.ServingAt(world.fixedCastle), 2);
+  EXPECT_EQ(world.fixedClan->GetDaimyou()->GetLocationObject(), world.fixedCastle);
   EXPECT_EQ(fixtures::DescribeWorldInconsistencies(), "");
 }
 
