@@ -14,6 +14,7 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/rules/lifecycle/registered_bushou.h"
 #include "game/world/rules/start/game_start.h"
+#include "game/world/rules/start/lord_shuffle.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/map_display_mode.h"
@@ -96,12 +97,23 @@ void CHeadlessGame::StartMonthCycle() { Scenes().ChangeScene(scene_type::kPhaseS
 
 // ---- Starting ------------------------------------------------------------------------------
 
-bool CHeadlessGame::StartFromScenario(std::int32_t scenario, std::int32_t playerClan) {
+bool CHeadlessGame::StartFromScenario(std::int32_t scenario, std::int32_t playerClan,
+                                      const HeadlessLordShuffle* shuffle) {
   if (Failed()) return false;
   CWorld* world = GetWorld();
   if (world == nullptr) return Fail("no world");
   if (!world->LoadScenario(scenario))
     return Fail("scenario " + std::to_string(scenario) + ": " + world->GetLastErrorText());
+  if (shuffle != nullptr) {
+    LordShuffleSelection selection;
+    for (const auto& [id, value] : shuffle->selection) {
+      const CSeiryoku* clan = world->GetSeiryoku(id);
+      if (clan == nullptr)
+        return Fail("lord shuffle: clan " + std::to_string(id) + " is not in the scenario");
+      selection[clan] = value;
+    }
+    RebuildWorldAfterLordShuffle(selection, shuffle->repeat);
+  }
   // The registered officers of the edit-data store join the scenario's.
   if (CEditBushouStore::Instance().GetEntryCount() > 0) {
     PrepareSpecialBushou();

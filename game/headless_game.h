@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,14 @@
 namespace obgl {
 class CDX9System;
 }
+
+// The lord shuffle the new-game set-up deals before the player's clan is chosen: clan id ->
+// 1 keeps the clan's lands, any other value or no entry shuffles them; repeat deals as the
+// previous shuffle did.
+struct HeadlessLordShuffle {
+  std::map<std::int32_t, std::uint8_t> selection;
+  bool repeat = false;
+};
 
 class CHeadlessGame final : private INestedFrameHost {
  public:
@@ -42,13 +51,14 @@ class CHeadlessGame final : private INestedFrameHost {
   CHeadlessGame& operator=(const CHeadlessGame&) = delete;
 
   // ---- starting
-  // The start menu's new-game path: loads scenario n, adds the edit-data store's registered
-  // officers when it holds any, makes the clan the only player's clan (SetPlayerSeiryoku;
-  // kWatchMode: no clan is the player's and the game watches) with the view on its lord's
-  // base, sets the game up (StartNewGame, seeded from the runner's clock), restamps the
-  // dated records with the start date and starts the month cycle at the phase selector. A
-  // clan without a lord corps (corps slot 0) cannot be played.
-  bool StartFromScenario(std::int32_t scenario, std::int32_t playerClan);
+  // The start menu's new-game path: loads scenario n, deals the lord shuffle when one is
+  // given, adds the edit-data store's registered officers when it holds any, makes the clan the
+  // only player's clan (SetPlayerSeiryoku; kWatchMode: no clan is the player's and the game
+  // watches) with the view on its lord's base, sets the game up (StartNewGame, seeded from the
+  // runner's clock), restamps the dated records with the start date and starts the month cycle at
+  // the phase selector. A clan without a lord corps (corps slot 0) cannot be played.
+  bool StartFromScenario(std::int32_t scenario, std::int32_t playerClan,
+                         const HeadlessLordShuffle* shuffle = nullptr);
   // Loads the save of a slot and restores its scene stack (the phase selector when the
   // save holds none).
   bool StartFromSave(std::int32_t slot);
