@@ -123,12 +123,6 @@ bool ProposalInMaidens(const CBushou* o, const CSeiryoku* c) {
   return std::find(maidens.begin(), maidens.end(), o) != maidens.end();
 }
 
-void ProposalRemoveAll(std::vector<CBushou*>& list, const std::vector<CBushou*>& drop) {
-  std::erase_if(list, [&drop](const CBushou* o) {
-    return std::find(drop.begin(), drop.end(), o) != drop.end();
-  });
-}
-
 // The level byte of the lord's first trait of the category, -1 without one.
 std::int32_t ProposalLordTraitLevel(const CBushou* lord, std::int32_t category) {
   const CTokusei* t =
@@ -287,20 +281,8 @@ std::int32_t CanProposeMarriage(const CSeiryoku* a, const CSeiryoku* b, const CB
       return IsEligibleGroom(o2, b) && ProposalInMaidens(o1, a) && ProposalIsBride(o1) ? 0 : 7;
     return 7;
   }
-  std::vector<CBushou*> groomsA, bridesA, groomsB, bridesB, busy;
-  ListEngumiGrooms(a, groomsA);
-  ListEngumiBrides(a, bridesA);
-  ListEngumiGrooms(b, groomsB);
-  ListEngumiBrides(b, bridesB);
-  ListNegotiationBushou(a, busy);
-  ProposalRemoveAll(groomsA, busy);
-  ProposalRemoveAll(bridesA, busy);
-  busy.clear();
-  ListNegotiationBushou(b, busy);
-  ProposalRemoveAll(groomsB, busy);
-  ProposalRemoveAll(bridesB, busy);
-  const bool pair =
-      (!groomsA.empty() && !bridesB.empty()) || (!bridesA.empty() && !groomsB.empty());
+  const bool pair = (HasFreeEngumiGroom(a) && HasFreeEngumiBride(b)) ||
+                    (HasFreeEngumiBride(a) && HasFreeEngumiGroom(b));
   if (!pair) return 5;
   if (skipFriendship) return 0;
   if (player && GetFriendship(b, a) < GetParam(ParamId::GAIKOU_H07_COMMAND_ENGUMI)) return 6;
@@ -354,20 +336,23 @@ std::int32_t CanProposeSubmission(const CSeiryoku* a, const CSeiryoku* b) {
   if (a->GetSuzerain() == b || b->GetSuzerain() == a) return 2;
   if (HasSuzerain(b)) return 3;
   if (HasSuzerain(a)) return 4;
-  bool suzerainOfSome = false;
+  // Being some clan's suzerain outranks a tie elsewhere, so the walk ends at the first vassal
+  // and tests ties only until one is found.
   bool tiedElsewhere = false;
-  ForEachLiveClanOfList([&](const CSeiryoku* x) {
-    if (x->GetSuzerain() == a) suzerainOfSome = true;
-    if (x != b && x != a && (ProposalAllied(a, x) || IsEngumi(a, x))) tiedElsewhere = true;
-  });
-  if (suzerainOfSome) return 5;
+  for (const CSeiryoku* x : GetWorld()->GetSeiryokuList()) {
+    if (!IsValidRecord(x)) continue;
+    if (x->GetSuzerain() == a) return 5;
+    if (!tiedElsewhere && x != b && x != a && (ProposalAllied(a, x) || IsEngumi(a, x)))
+      tiedElsewhere = true;
+  }
   if (tiedElsewhere) return 6;
   const std::int32_t powerA = CalcKokuryoku(a);
   const std::int32_t powerB = CalcKokuryoku(b);
-  if (a->CountHonjou() >= GetParam(ParamId::GAIKOU_H07_SHINJUU_HONJOUSUU_MAX) ||
+  const std::int32_t castlesA = a->CountHonjou();
+  if (castlesA >= GetParam(ParamId::GAIKOU_H07_SHINJUU_HONJOUSUU_MAX) ||
       powerA >= GetParam(ParamId::GAIKOU_H07_SHINJUU_KOKURYOKU_MAX))
     return 7;
-  if (a->CountHonjou() >= b->CountHonjou() ||
+  if (castlesA >= b->CountHonjou() ||
       powerB - powerA < GetParam(ParamId::GAIKOU_H07_SHINJUU_KOKURYOKUSA) ||
       b->CountSoldiers() - a->CountSoldiers() < GetParam(ParamId::GAIKOU_H07_SHINJUU_SOUHEISUUSA) ||
       ProposalOfficerCount(b) - ProposalOfficerCount(a) <
@@ -539,39 +524,74 @@ bool ListCeasefireMediators(const CSeiryoku* a, const CSeiryoku* e,
 
 // ---- marriage candidates
 
+bool VisitEngumiBrides(const CSeiryoku* c, const BushouVisitor& visit) {
+  if (c == nullptr) return false;
+  for (CBushou* o : c->GetHime())
+    if (ProposalIsBride(o) && visit(o)) return true;
+  return false;
+}
+
+bool VisitEngumiGrooms(const CSeiryoku* c, const BushouVisitor& visit) {
+  if (c == nullptr) return false;
+  for (auto it = c->BushouBegin(0), end = c->BushouEnd(0); it != end; ++it)
+    if (IsEligibleGroom(*it, c) && visit(*it)) return true;
+  return false;
+}
+
+bool VisitNegotiationBushou(const CSeiryoku* c, const BushouVisitor& visit) {
+  const CWorld* world = GetWorld();
+  if (c == nullptr || world == nullptr) return false;
+  const auto named = [&](const CBushou* o) {
+    return o != nullptr && o->GetSeiryoku() == c && visit(const_cast<CBushou*>(o));
+  };
+  // Only a negotiation that still has days to run names anybody: a record left with 0 days
+  // (a refused proposal's kind) no longer binds its officers.
+  const auto namedBy = [&](const SeiryokuRelation* r) {
+    return r != nullptr && r->negotiationDays >= 1 &&
+           (named(r->partnerBushou) || named(r->ownBushou));
+  };
+  for (const CSeiryoku* x : world->GetSeiryokuList()) {
+    if (!IsValidRecord(x) || x == c) continue;
+    if (namedBy(c->GetRelation(x->GetIndex())) || namedBy(x->GetRelation(c->GetIndex())))
+      return true;
+  }
+  return false;
+}
+
 void ListEngumiBrides(const CSeiryoku* c, std::vector<CBushou*>& out) {
   out.clear();
-  if (c == nullptr) return;
-  for (CBushou* o : c->GetHime())
-    if (ProposalIsBride(o)) out.push_back(o);
+  VisitEngumiBrides(c, [&out](CBushou* o) {
+    out.push_back(o);
+    return false;
+  });
 }
 
 void ListEngumiGrooms(const CSeiryoku* c, std::vector<CBushou*>& out) {
   out.clear();
-  if (c == nullptr) return;
-  for (auto it = c->BushouBegin(0), end = c->BushouEnd(0); it != end; ++it)
-    if (IsEligibleGroom(*it, c) && std::find(out.begin(), out.end(), *it) == out.end())
-      out.push_back(*it);
+  VisitEngumiGrooms(c, [&out](CBushou* o) {
+    if (std::find(out.begin(), out.end(), o) == out.end()) out.push_back(o);
+    return false;
+  });
 }
 
 void ListNegotiationBushou(const CSeiryoku* c, std::vector<CBushou*>& out) {
   out.clear();
-  if (c == nullptr) return;
-  auto take = [&](const CBushou* o) {
-    if (o != nullptr && o->GetSeiryoku() == c) out.push_back(const_cast<CBushou*>(o));
-  };
-  // Only a negotiation that still has days to run names anybody: a record left with 0 days
-  // (a refused proposal's kind) no longer binds its officers.
-  auto takeRecord = [&](const SeiryokuRelation* r) {
-    if (r == nullptr || r->negotiationDays < 1) return;
-    take(r->partnerBushou);
-    take(r->ownBushou);
-  };
-  ForEachLiveClanOfList([&](const CSeiryoku* x) {
-    if (x == c) return;
-    takeRecord(c->GetRelation(x->GetIndex()));
-    takeRecord(x->GetRelation(c->GetIndex()));
+  VisitNegotiationBushou(c, [&out](CBushou* o) {
+    out.push_back(o);
+    return false;
   });
+}
+
+bool IsNegotiationBushou(const CSeiryoku* c, const CBushou* officer) {
+  return VisitNegotiationBushou(c, [officer](const CBushou* o) { return o == officer; });
+}
+
+bool HasFreeEngumiBride(const CSeiryoku* c) {
+  return VisitEngumiBrides(c, [c](const CBushou* o) { return !IsNegotiationBushou(c, o); });
+}
+
+bool HasFreeEngumiGroom(const CSeiryoku* c) {
+  return VisitEngumiGrooms(c, [c](const CBushou* o) { return !IsNegotiationBushou(c, o); });
 }
 
 std::int32_t CheckEngumiPair(const CBushou* o1, const CBushou* o2) {

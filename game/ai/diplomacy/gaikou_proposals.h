@@ -13,6 +13,7 @@
 #include "game/core/node_pool.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CBushou;
@@ -63,6 +64,19 @@ void ListEngumiGrooms(const CSeiryoku* c, std::vector<CBushou*>& out);
 // Every officer of C named by a pending negotiation (at least 1 day) in C's records for the
 // live clans or in their records for C.
 void ListNegotiationBushou(const CSeiryoku* c, std::vector<CBushou*>& out);
+// The visiting forms of the three lists, one implementation: each officer goes to visit in
+// list order until visit answers true; true when it did (the list forms visit everyone; the
+// grooms' list drops repeats).
+using BushouVisitor = std::function<bool(CBushou*)>;
+bool VisitEngumiBrides(const CSeiryoku* c, const BushouVisitor& visit);
+bool VisitEngumiGrooms(const CSeiryoku* c, const BushouVisitor& visit);
+bool VisitNegotiationBushou(const CSeiryoku* c, const BushouVisitor& visit);
+// The officer is one of C's named by a pending negotiation.
+bool IsNegotiationBushou(const CSeiryoku* c, const CBushou* officer);
+// Some bride (groom) of C is named by no pending negotiation: whether the list less
+// ListNegotiationBushou is not empty, stopping at the first such officer.
+bool HasFreeEngumiBride(const CSeiryoku* c);
+bool HasFreeEngumiGroom(const CSeiryoku* c);
 // Some army unit of A stands within one road node of a base of B; the pairs and the bases
 // are listed when the lists are given.
 struct ArmyContact {

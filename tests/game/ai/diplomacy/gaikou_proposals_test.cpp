@@ -204,6 +204,60 @@ TEST_F(GaikouProposalsTest, NegotiationOfficersAreThoseOfTheClanInRecordsWithDay
   EXPECT_TRUE(out.empty());
 }
 
+TEST_F(GaikouProposalsTest, TheFreeCandidateTestsAgreeWithTheListsLessThePromised) {
+  // Grooms 100 and 103 of clan 1, brides 101 and 104 of clan 2; `promised` names some of
+  // them in pending negotiations.
+  const struct {
+    const char* name;
+    std::vector<std::int32_t> promised;
+    bool freeGroom, freeBride;
+  } cases[] = {
+      {"nobody promised", {}, true, true},
+      {"the first of each promised", {100, 101}, true, true},
+      {"every groom promised", {100, 103}, false, true},
+      {"every bride promised", {101, 104}, true, false},
+  };
+  CSeiryoku* const others[] = {&Clan(3), &Clan(4)};
+  Groom(100, Clan(1));
+  Groom(103, Clan(1));
+  // The brides belong to clan 2 through its corps, as the negotiation records need.
+  for (const std::int32_t id : {101, 104})
+    Bride(id, Clan(2)).SetGundan(world_.World().GetKyoten(Clan(2).GetIndex())->GetGundan());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t i = 0; i < c.promised.size(); ++i) {
+      CBushou* o = &world_.Bushou(c.promised[i]);
+      CSeiryoku* side = o->IsFemale() ? &Clan(2) : &Clan(1);
+      SetNegotiationKind(others[i], side, 2);
+      SetNegotiationDays(others[i], side, 3);
+      SetNegotiationPartnerBushou(others[i], side, o);
+    }
+    std::vector<CBushou*> grooms, brides, promised;
+    ListEngumiGrooms(&Clan(1), grooms);
+    ListNegotiationBushou(&Clan(1), promised);
+    EXPECT_EQ(IsNegotiationBushou(&Clan(1), &world_.Bushou(100)),
+              std::find(promised.begin(), promised.end(), &world_.Bushou(100)) != promised.end());
+    std::erase_if(grooms, [&](CBushou* o) {
+      return std::find(promised.begin(), promised.end(), o) != promised.end();
+    });
+    ListEngumiBrides(&Clan(2), brides);
+    ListNegotiationBushou(&Clan(2), promised);
+    std::erase_if(brides, [&](CBushou* o) {
+      return std::find(promised.begin(), promised.end(), o) != promised.end();
+    });
+    EXPECT_EQ(HasFreeEngumiGroom(&Clan(1)), c.freeGroom);
+    EXPECT_EQ(!grooms.empty(), c.freeGroom);
+    EXPECT_EQ(HasFreeEngumiBride(&Clan(2)), c.freeBride);
+    EXPECT_EQ(!brides.empty(), c.freeBride);
+    EXPECT_EQ(CanProposeMarriage(&Clan(1), &Clan(2), nullptr, nullptr, true),
+              c.freeGroom && c.freeBride ? 0 : 5);
+    for (CSeiryoku* other : others) {
+      ClearNegotiation(other, &Clan(1));
+      ClearNegotiation(other, &Clan(2));
+    }
+  }
+}
+
 TEST_F(GaikouProposalsTest, CeasefireMediatorsGetOneCodePerLiveClan) {
   std::vector<std::int32_t> codes;
   EXPECT_FALSE(ListCeasefireMediators(&Clan(1), &Clan(1), codes));
