@@ -281,7 +281,8 @@ std::int32_t CanProposeMarriage(const CSeiryoku* a, const CSeiryoku* b, const CB
       return IsEligibleGroom(o2, b) && ProposalInMaidens(o1, a) && ProposalIsBride(o1) ? 0 : 7;
     return 7;
   }
-  const bool pair = (HasFreeEngumiGroom(a) && HasFreeEngumiBride(b)) ||
+  // The brides first: a clan's maidens are few, its grooms are found among all its officers.
+  const bool pair = (HasFreeEngumiBride(b) && HasFreeEngumiGroom(a)) ||
                     (HasFreeEngumiBride(a) && HasFreeEngumiGroom(b));
   if (!pair) return 5;
   if (skipFriendship) return 0;
@@ -483,43 +484,80 @@ std::int32_t CanWithdrawFromRengou(const CSeiryoku* a, const CSeiryoku* b, bool 
   return 0;
 }
 
+CeasefireMediatorScan::CeasefireMediatorScan(const CSeiryoku* a)
+    : a_(a), player_(ProposalIsPlayer(a)) {
+  if (a == nullptr) return;
+  GameList<CSeiryoku*> targets;
+  CollectGaikouTargetClans(targets, a, false);
+  for (const CSeiryoku* t : targets)
+    if (const std::int32_t id = t != nullptr ? t->GetIndex() : -1; id >= 0 && id < kClans)
+      targets_.set(static_cast<std::size_t>(id));
+}
+
+std::int32_t CeasefireMediatorScan::Power(const CSeiryoku* clan) {
+  const std::int32_t id = clan->GetIndex();
+  if (id < 0 || id >= kClans) return CalcKokuryoku(clan);
+  const auto slot = static_cast<std::size_t>(id);
+  if (!powerKnown_.test(slot)) {
+    power_[slot] = CalcKokuryoku(clan);
+    powerKnown_.set(slot);
+  }
+  return power_[slot];
+}
+
+bool CeasefireMediatorScan::IsTarget(const CSeiryoku* clan) const {
+  const std::int32_t id = clan->GetIndex();
+  return id >= 0 && id < kClans && targets_.test(static_cast<std::size_t>(id));
+}
+
+std::int32_t CeasefireMediatorScan::Code(const CSeiryoku* e, const CSeiryoku* x) {
+  static_assert(kClans == CSeiryoku::kCount);
+  const CSeiryoku* a = a_;
+  if (a == nullptr || e == nullptr || x == nullptr) return 1;
+  const CSeiryoku* sa = a->GetSuzerain();
+  const CSeiryoku* sx = x->GetSuzerain();
+  if (x == a || x == e || !IsTarget(x)) return 1;
+  if (sa != nullptr && sa != x) return 9;
+  if (sx != nullptr && sx != a) return 2;
+  if (Power(x) <= Power(e)) return 3;
+  if (x->GetKousenMonths(a) > 0) return 4;
+  if (x->GetKousenMonths(e) > 0 || e->GetKousenMonths(x) > 0) return 5;
+  if (player_ && ProposalSevered(x)) return 6;
+  if (player_ && GetFriendship(x, a) < GetParam(ParamId::GAIKOU_H07_COMMAND_TEISEN)) return 7;
+  if (ProposalIsPlayer(x)) return 8;
+  if (IsRivalRengou(a, x)) return 10;
+  return 0;
+}
+
+bool CeasefireMediatorScan::Visit(const CSeiryoku* e,
+                                  const std::function<bool(std::int32_t)>& visit) {
+  const CWorld* world = GetWorld();
+  if (a_ == nullptr || e == nullptr || a_ == e || world == nullptr) return false;
+  for (const CSeiryoku* x : world->GetSeiryokuList())
+    if (IsValidRecord(x) && visit(Code(e, x))) return true;
+  return false;
+}
+
+bool CeasefireMediatorScan::List(const CSeiryoku* e, std::vector<std::int32_t>& codes) {
+  codes.clear();
+  bool any = false;
+  Visit(e, [&](std::int32_t code) {
+    codes.push_back(code);
+    any = any || code == 0;
+    return false;
+  });
+  return any;
+}
+
+bool CeasefireMediatorScan::HasMediator(const CSeiryoku* e) {
+  return Visit(e, [](std::int32_t code) { return code == 0; });
+}
+
 bool ListCeasefireMediators(const CSeiryoku* a, const CSeiryoku* e,
                             std::vector<std::int32_t>& codes) {
   codes.clear();
   if (a == nullptr || e == nullptr || a == e) return false;
-  GameList<CSeiryoku*> targets;
-  CollectGaikouTargetClans(targets, a, false);
-  const bool player = ProposalIsPlayer(a);
-  const std::int32_t powerE = CalcKokuryoku(e);
-  bool any = false;
-  ForEachLiveClanOfList([&](const CSeiryoku* x) {
-    std::int32_t code = 0;
-    const CSeiryoku* sa = a->GetSuzerain();
-    const CSeiryoku* sx = x->GetSuzerain();
-    if (x == a || x == e || std::find(targets.begin(), targets.end(), x) == targets.end())
-      code = 1;
-    else if (sa != nullptr && sa != x)
-      code = 9;
-    else if (sx != nullptr && sx != a)
-      code = 2;
-    else if (CalcKokuryoku(x) <= powerE)
-      code = 3;
-    else if (x->GetKousenMonths(a) > 0)
-      code = 4;
-    else if (x->GetKousenMonths(e) > 0 || e->GetKousenMonths(x) > 0)
-      code = 5;
-    else if (player && ProposalSevered(x))
-      code = 6;
-    else if (player && GetFriendship(x, a) < GetParam(ParamId::GAIKOU_H07_COMMAND_TEISEN))
-      code = 7;
-    else if (ProposalIsPlayer(x))
-      code = 8;
-    else if (IsRivalRengou(a, x))
-      code = 10;
-    codes.push_back(code);
-    any = any || code == 0;
-  });
-  return any;
+  return CeasefireMediatorScan(a).List(e, codes);
 }
 
 // ---- marriage candidates

@@ -391,7 +391,9 @@ std::int32_t CheckFusenTargets(const CGundan* corps, const GameList<CBushou*>& o
     const std::int32_t result = CheckFusenTarget(corps, officer, useSlot, clansInRange);
     if (result == keiryaku::kEligible) {
       any = true;
-      if (eligibleOut != nullptr) eligibleOut->push_back(officer);
+      // One eligible officer settles the answer when nobody needs the list.
+      if (eligibleOut == nullptr) break;
+      eligibleOut->push_back(officer);
     } else {
       largest = std::max(largest, result);
     }

@@ -268,6 +268,37 @@ TEST_F(GaikouProposalsTest, CeasefireMediatorsGetOneCodePerLiveClan) {
   EXPECT_EQ(codes[2], 1);
 }
 
+TEST_F(GaikouProposalsTest, OneMediatorScanGivesEveryEnemysCodesAsTheListDoes) {
+  params_.Set(ParamId::GAIKOU_H07_TAISHOUSEIRYOKU_KYORI, 100000);
+  // Clan 3 holds two more bases: stronger than everyone, so it may mediate where it is at
+  // peace with both sides; clan 4 fights clan 1.
+  for (const std::int32_t id : {10, 11}) {
+    CKyoten* base = world_.PlaceKyoten(id, &Clan(3));
+    base->GetGundan()->AddMemberBase(base);
+  }
+  Clan(4).SetKousenMonths(&Clan(1), 6);
+  Clan(1).SetKousenMonths(&Clan(4), 6);
+  for (const std::int32_t a : {0, 1, 2}) {
+    CeasefireMediatorScan scan(&Clan(a));
+    for (std::int32_t e = 0; e < 5; ++e) {
+      SCOPED_TRACE(testing::Message() << a << " against " << e);
+      std::vector<std::int32_t> listed, scanned;
+      const bool any = ListCeasefireMediators(&Clan(a), &Clan(e), listed);
+      EXPECT_EQ(scan.List(&Clan(e), scanned), any);
+      EXPECT_EQ(scanned, listed);
+      EXPECT_EQ(scan.HasMediator(&Clan(e)), any);
+      EXPECT_EQ(any, std::find(listed.begin(), listed.end(), 0) != listed.end());
+    }
+  }
+  // Clan 3 mediates between clans 1 and 2; between 1 and 4 it does too; never for itself.
+  CeasefireMediatorScan scan(&Clan(1));
+  EXPECT_EQ(scan.Code(&Clan(2), &Clan(3)), 0);
+  EXPECT_EQ(scan.Code(&Clan(4), &Clan(3)), 0);
+  EXPECT_EQ(scan.Code(&Clan(3), &Clan(3)), 1);
+  EXPECT_EQ(scan.Code(&Clan(2), &Clan(4)), 3) << "no stronger than the enemy";
+  EXPECT_FALSE(CeasefireMediatorScan(nullptr).HasMediator(&Clan(2)));
+}
+
 TEST_F(GaikouProposalsTest, TheEntryPointsHandTheProposalToTheResolution) {
   ProposeAlliance(&Clan(1), &Clan(2), 1, true, false, 0);
   ASSERT_FALSE(rules_.calls.empty());
