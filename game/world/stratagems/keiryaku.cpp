@@ -317,7 +317,9 @@ std::int32_t CollectOrdersOfKind(const CGundan* corps, const CSeiryoku* clan, st
   if (world == nullptr || world->GetMeireiRegistry() == nullptr) return 0;
   std::int32_t count = 0;
   world->GetMeireiRegistry()->ForEach([&](CMeirei* order) {
-    if (order == nullptr || !order->IsKind(kind)) return;
+    // A finished order stays registered until the next order step deletes it; it runs no
+    // more.
+    if (order == nullptr || order->IsFinished() || !order->IsKind(kind)) return;
     const CGundan* owner = order->GetGundan();
     const bool belongs =
         corps != nullptr ? owner == corps : owner != nullptr && owner->GetSeiryoku() == clan;

@@ -311,6 +311,24 @@ TEST_F(StratagemChoicesTest, ConfirmingStartsChangesAndStopsTheTalks) {
   EXPECT_EQ(ui_.sounds, (std::vector<std::int32_t>{22, 22, 18}));
 }
 
+TEST_F(StratagemChoicesTest, StoppedTalksCountNoMoreBeforeTheRegistryDropsThem) {
+  MitsudanChoice choice = BeginMitsudanChoice(corps_, target_);
+  ASSERT_TRUE(PickMitsudanEmissary(choice, envoy_));
+  ASSERT_EQ(IssueMitsudanOrder(choice), mitsudan::kStarted);
+  CMeirei* talks = TalksOnTarget();
+  ASSERT_NE(talks, nullptr);
+  choice = BeginMitsudanChoice(corps_, target_);
+  ASSERT_TRUE(StopMitsudan(choice));
+  ASSERT_EQ(IssueMitsudanOrder(choice), mitsudan::kStopped);
+  // The stopped order is finished but still registered during the command phase.
+  ASSERT_TRUE(talks->IsFinished());
+  EXPECT_EQ(CollectOrdersOfKind(corps_, nullptr, kKeiryakuOrderKind, nullptr), 0);
+  EXPECT_EQ(GetMitsudanMonthlyCost(BeginMitsudanChoice(corps_, target_)), 0);
+  // Nobody free to send: the former target is no longer one the corps works on.
+  baseRules_.unavailable = {envoy_, second_};
+  EXPECT_EQ(CheckMitsudanCommand(corps_, nullptr), 5);
+}
+
 TEST_F(StratagemChoicesTest, TalksThatCannotStartAreNotPaidFor) {
   envoy_->SetLocationKyoten(nullptr);
   MitsudanChoice choice = BeginMitsudanChoice(corps_, target_);
