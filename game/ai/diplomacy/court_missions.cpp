@@ -40,11 +40,6 @@ constexpr std::int32_t kCourtFavourCap = 100;
 // The gold ledger's category of court payments (spent column).
 constexpr std::int32_t kCourtLedgerCategory = 7;
 constexpr std::int32_t kCourtGoldCap = 10000000;
-// The ranks whose holder outranks a lord who receives a gift, lowest first.
-constexpr std::int32_t kGiftRank95 = 95;
-constexpr std::int32_t kGiftRank96 = 96;
-constexpr std::int32_t kGiftRank97 = 97;
-
 // The gift's value bonus by treasure value 0..10.
 constexpr std::array<std::int32_t, 11> kGiftValueBonus = {0, 0, 1, 2, 3, 4, 5, 7, 9, 11, 13};
 // The gift's weight by the receiving lord's personality (rows) and the treasure's class.
@@ -182,11 +177,7 @@ bool AskCourtReply(std::int32_t mode, const CSeiryoku* p, const CBushou* speaker
 std::int32_t GiftAnswerMsg(const CSeiryoku* x, const CBushou* xLord, const CBushou* pLord,
                            std::int32_t personality, std::int32_t value, std::int32_t weight) {
   if (x->GetDiplomacyShort2() >= 1) return 16222;
-  const auto holds = [](const CBushou* lord, std::int32_t id) { return lord->HasTokusei(id) == 1; };
-  const bool outranked =
-      holds(pLord, kGiftRank97) || (holds(pLord, kGiftRank96) && !holds(xLord, kGiftRank97)) ||
-      (holds(pLord, kGiftRank95) && !holds(xLord, kGiftRank96) && !holds(xLord, kGiftRank97));
-  if (outranked) return 16223;
+  if (CheckOkurimonoTraits(pLord, xLord)) return 16223;
   if ((personality == 4 && value >= 6) || weight > 15) return 16213;
   return 16214 + std::clamp(x->GetAttitude(), 0, 7);
 }

@@ -123,12 +123,6 @@ bool ProposalInMaidens(const CBushou* o, const CSeiryoku* c) {
   return std::find(maidens.begin(), maidens.end(), o) != maidens.end();
 }
 
-void ProposalRemoveAll(std::vector<CBushou*>& list, const std::vector<CBushou*>& drop) {
-  std::erase_if(list, [&drop](const CBushou* o) {
-    return std::find(drop.begin(), drop.end(), o) != drop.end();
-  });
-}
-
 // The level byte of the lord's first trait of the category, -1 without one.
 std::int32_t ProposalLordTraitLevel(const CBushou* lord, std::int32_t category) {
   const CTokusei* t =
@@ -287,20 +281,9 @@ std::int32_t CanProposeMarriage(const CSeiryoku* a, const CSeiryoku* b, const CB
       return IsEligibleGroom(o2, b) && ProposalInMaidens(o1, a) && ProposalIsBride(o1) ? 0 : 7;
     return 7;
   }
-  std::vector<CBushou*> groomsA, bridesA, groomsB, bridesB, busy;
-  ListEngumiGrooms(a, groomsA);
-  ListEngumiBrides(a, bridesA);
-  ListEngumiGrooms(b, groomsB);
-  ListEngumiBrides(b, bridesB);
-  ListNegotiationBushou(a, busy);
-  ProposalRemoveAll(groomsA, busy);
-  ProposalRemoveAll(bridesA, busy);
-  busy.clear();
-  ListNegotiationBushou(b, busy);
-  ProposalRemoveAll(groomsB, busy);
-  ProposalRemoveAll(bridesB, busy);
-  const bool pair =
-      (!groomsA.empty() && !bridesB.empty()) || (!bridesA.empty() && !groomsB.empty());
+  // The brides first: a clan's maidens are few, its grooms are found among all its officers.
+  const bool pair = (HasFreeEngumiBride(b) && HasFreeEngumiGroom(a)) ||
+                    (HasFreeEngumiBride(a) && HasFreeEngumiGroom(b));
   if (!pair) return 5;
   if (skipFriendship) return 0;
   if (player && GetFriendship(b, a) < GetParam(ParamId::GAIKOU_H07_COMMAND_ENGUMI)) return 6;
@@ -354,20 +337,23 @@ std::int32_t CanProposeSubmission(const CSeiryoku* a, const CSeiryoku* b) {
   if (a->GetSuzerain() == b || b->GetSuzerain() == a) return 2;
   if (HasSuzerain(b)) return 3;
   if (HasSuzerain(a)) return 4;
-  bool suzerainOfSome = false;
+  // Being some clan's suzerain outranks a tie elsewhere, so the walk ends at the first vassal
+  // and tests ties only until one is found.
   bool tiedElsewhere = false;
-  ForEachLiveClanOfList([&](const CSeiryoku* x) {
-    if (x->GetSuzerain() == a) suzerainOfSome = true;
-    if (x != b && x != a && (ProposalAllied(a, x) || IsEngumi(a, x))) tiedElsewhere = true;
-  });
-  if (suzerainOfSome) return 5;
+  for (const CSeiryoku* x : GetWorld()->GetSeiryokuList()) {
+    if (!IsValidRecord(x)) continue;
+    if (x->GetSuzerain() == a) return 5;
+    if (!tiedElsewhere && x != b && x != a && (ProposalAllied(a, x) || IsEngumi(a, x)))
+      tiedElsewhere = true;
+  }
   if (tiedElsewhere) return 6;
   const std::int32_t powerA = CalcKokuryoku(a);
   const std::int32_t powerB = CalcKokuryoku(b);
-  if (a->CountHonjou() >= GetParam(ParamId::GAIKOU_H07_SHINJUU_HONJOUSUU_MAX) ||
+  const std::int32_t castlesA = a->CountHonjou();
+  if (castlesA >= GetParam(ParamId::GAIKOU_H07_SHINJUU_HONJOUSUU_MAX) ||
       powerA >= GetParam(ParamId::GAIKOU_H07_SHINJUU_KOKURYOKU_MAX))
     return 7;
-  if (a->CountHonjou() >= b->CountHonjou() ||
+  if (castlesA >= b->CountHonjou() ||
       powerB - powerA < GetParam(ParamId::GAIKOU_H07_SHINJUU_KOKURYOKUSA) ||
       b->CountSoldiers() - a->CountSoldiers() < GetParam(ParamId::GAIKOU_H07_SHINJUU_SOUHEISUUSA) ||
       ProposalOfficerCount(b) - ProposalOfficerCount(a) <
@@ -498,80 +484,152 @@ std::int32_t CanWithdrawFromRengou(const CSeiryoku* a, const CSeiryoku* b, bool 
   return 0;
 }
 
-bool ListCeasefireMediators(const CSeiryoku* a, const CSeiryoku* e,
-                            std::vector<std::int32_t>& codes) {
-  codes.clear();
-  if (a == nullptr || e == nullptr || a == e) return false;
+CeasefireMediatorScan::CeasefireMediatorScan(const CSeiryoku* a)
+    : a_(a), player_(ProposalIsPlayer(a)) {
+  if (a == nullptr) return;
   GameList<CSeiryoku*> targets;
   CollectGaikouTargetClans(targets, a, false);
-  const bool player = ProposalIsPlayer(a);
-  const std::int32_t powerE = CalcKokuryoku(e);
+  for (const CSeiryoku* t : targets)
+    if (const std::int32_t id = t != nullptr ? t->GetIndex() : -1; id >= 0 && id < kClans)
+      targets_.set(static_cast<std::size_t>(id));
+}
+
+std::int32_t CeasefireMediatorScan::Power(const CSeiryoku* clan) {
+  const std::int32_t id = clan->GetIndex();
+  if (id < 0 || id >= kClans) return CalcKokuryoku(clan);
+  const auto slot = static_cast<std::size_t>(id);
+  if (!powerKnown_.test(slot)) {
+    power_[slot] = CalcKokuryoku(clan);
+    powerKnown_.set(slot);
+  }
+  return power_[slot];
+}
+
+bool CeasefireMediatorScan::IsTarget(const CSeiryoku* clan) const {
+  const std::int32_t id = clan->GetIndex();
+  return id >= 0 && id < kClans && targets_.test(static_cast<std::size_t>(id));
+}
+
+std::int32_t CeasefireMediatorScan::Code(const CSeiryoku* e, const CSeiryoku* x) {
+  static_assert(kClans == CSeiryoku::kCount);
+  const CSeiryoku* a = a_;
+  if (a == nullptr || e == nullptr || x == nullptr) return 1;
+  const CSeiryoku* sa = a->GetSuzerain();
+  const CSeiryoku* sx = x->GetSuzerain();
+  if (x == a || x == e || !IsTarget(x)) return 1;
+  if (sa != nullptr && sa != x) return 9;
+  if (sx != nullptr && sx != a) return 2;
+  if (Power(x) <= Power(e)) return 3;
+  if (x->GetKousenMonths(a) > 0) return 4;
+  if (x->GetKousenMonths(e) > 0 || e->GetKousenMonths(x) > 0) return 5;
+  if (player_ && ProposalSevered(x)) return 6;
+  if (player_ && GetFriendship(x, a) < GetParam(ParamId::GAIKOU_H07_COMMAND_TEISEN)) return 7;
+  if (ProposalIsPlayer(x)) return 8;
+  if (IsRivalRengou(a, x)) return 10;
+  return 0;
+}
+
+bool CeasefireMediatorScan::Visit(const CSeiryoku* e,
+                                  const std::function<bool(std::int32_t)>& visit) {
+  const CWorld* world = GetWorld();
+  if (a_ == nullptr || e == nullptr || a_ == e || world == nullptr) return false;
+  for (const CSeiryoku* x : world->GetSeiryokuList())
+    if (IsValidRecord(x) && visit(Code(e, x))) return true;
+  return false;
+}
+
+bool CeasefireMediatorScan::List(const CSeiryoku* e, std::vector<std::int32_t>& codes) {
+  codes.clear();
   bool any = false;
-  ForEachLiveClanOfList([&](const CSeiryoku* x) {
-    std::int32_t code = 0;
-    const CSeiryoku* sa = a->GetSuzerain();
-    const CSeiryoku* sx = x->GetSuzerain();
-    if (x == a || x == e || std::find(targets.begin(), targets.end(), x) == targets.end())
-      code = 1;
-    else if (sa != nullptr && sa != x)
-      code = 9;
-    else if (sx != nullptr && sx != a)
-      code = 2;
-    else if (CalcKokuryoku(x) <= powerE)
-      code = 3;
-    else if (x->GetKousenMonths(a) > 0)
-      code = 4;
-    else if (x->GetKousenMonths(e) > 0 || e->GetKousenMonths(x) > 0)
-      code = 5;
-    else if (player && ProposalSevered(x))
-      code = 6;
-    else if (player && GetFriendship(x, a) < GetParam(ParamId::GAIKOU_H07_COMMAND_TEISEN))
-      code = 7;
-    else if (ProposalIsPlayer(x))
-      code = 8;
-    else if (IsRivalRengou(a, x))
-      code = 10;
+  Visit(e, [&](std::int32_t code) {
     codes.push_back(code);
     any = any || code == 0;
+    return false;
   });
   return any;
 }
 
+bool CeasefireMediatorScan::HasMediator(const CSeiryoku* e) {
+  return Visit(e, [](std::int32_t code) { return code == 0; });
+}
+
+bool ListCeasefireMediators(const CSeiryoku* a, const CSeiryoku* e,
+                            std::vector<std::int32_t>& codes) {
+  codes.clear();
+  if (a == nullptr || e == nullptr || a == e) return false;
+  return CeasefireMediatorScan(a).List(e, codes);
+}
+
 // ---- marriage candidates
+
+bool VisitEngumiBrides(const CSeiryoku* c, const BushouVisitor& visit) {
+  if (c == nullptr) return false;
+  for (CBushou* o : c->GetHime())
+    if (ProposalIsBride(o) && visit(o)) return true;
+  return false;
+}
+
+bool VisitEngumiGrooms(const CSeiryoku* c, const BushouVisitor& visit) {
+  if (c == nullptr) return false;
+  for (auto it = c->BushouBegin(0), end = c->BushouEnd(0); it != end; ++it)
+    if (IsEligibleGroom(*it, c) && visit(*it)) return true;
+  return false;
+}
+
+bool VisitNegotiationBushou(const CSeiryoku* c, const BushouVisitor& visit) {
+  const CWorld* world = GetWorld();
+  if (c == nullptr || world == nullptr) return false;
+  const auto named = [&](const CBushou* o) {
+    return o != nullptr && o->GetSeiryoku() == c && visit(const_cast<CBushou*>(o));
+  };
+  // Only a negotiation that still has days to run names anybody: a record left with 0 days
+  // (a refused proposal's kind) no longer binds its officers.
+  const auto namedBy = [&](const SeiryokuRelation* r) {
+    return r != nullptr && r->negotiationDays >= 1 &&
+           (named(r->partnerBushou) || named(r->ownBushou));
+  };
+  for (const CSeiryoku* x : world->GetSeiryokuList()) {
+    if (!IsValidRecord(x) || x == c) continue;
+    if (namedBy(c->GetRelation(x->GetIndex())) || namedBy(x->GetRelation(c->GetIndex())))
+      return true;
+  }
+  return false;
+}
 
 void ListEngumiBrides(const CSeiryoku* c, std::vector<CBushou*>& out) {
   out.clear();
-  if (c == nullptr) return;
-  for (CBushou* o : c->GetHime())
-    if (ProposalIsBride(o)) out.push_back(o);
+  VisitEngumiBrides(c, [&out](CBushou* o) {
+    out.push_back(o);
+    return false;
+  });
 }
 
 void ListEngumiGrooms(const CSeiryoku* c, std::vector<CBushou*>& out) {
   out.clear();
-  if (c == nullptr) return;
-  for (auto it = c->BushouBegin(0), end = c->BushouEnd(0); it != end; ++it)
-    if (IsEligibleGroom(*it, c) && std::find(out.begin(), out.end(), *it) == out.end())
-      out.push_back(*it);
+  VisitEngumiGrooms(c, [&out](CBushou* o) {
+    if (std::find(out.begin(), out.end(), o) == out.end()) out.push_back(o);
+    return false;
+  });
 }
 
 void ListNegotiationBushou(const CSeiryoku* c, std::vector<CBushou*>& out) {
   out.clear();
-  if (c == nullptr) return;
-  auto take = [&](const CBushou* o) {
-    if (o != nullptr && o->GetSeiryoku() == c) out.push_back(const_cast<CBushou*>(o));
-  };
-  // Only a negotiation that still has days to run names anybody: a record left with 0 days
-  // (a refused proposal's kind) no longer binds its officers.
-  auto takeRecord = [&](const SeiryokuRelation* r) {
-    if (r == nullptr || r->negotiationDays < 1) return;
-    take(r->partnerBushou);
-    take(r->ownBushou);
-  };
-  ForEachLiveClanOfList([&](const CSeiryoku* x) {
-    if (x == c) return;
-    takeRecord(c->GetRelation(x->GetIndex()));
-    takeRecord(x->GetRelation(c->GetIndex()));
+  VisitNegotiationBushou(c, [&out](CBushou* o) {
+    out.push_back(o);
+    return false;
   });
+}
+
+bool IsNegotiationBushou(const CSeiryoku* c, const CBushou* officer) {
+  return VisitNegotiationBushou(c, [officer](const CBushou* o) { return o == officer; });
+}
+
+bool HasFreeEngumiBride(const CSeiryoku* c) {
+  return VisitEngumiBrides(c, [c](const CBushou* o) { return !IsNegotiationBushou(c, o); });
+}
+
+bool HasFreeEngumiGroom(const CSeiryoku* c) {
+  return VisitEngumiGrooms(c, [c](const CBushou* o) { return !IsNegotiationBushou(c, o); });
 }
 
 std::int32_t CheckEngumiPair(const CBushou* o1, const CBushou* o2) {

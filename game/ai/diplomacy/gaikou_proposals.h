@@ -12,7 +12,10 @@
 
 #include "game/core/node_pool.h"
 
+#include <array>
+#include <bitset>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CBushou;
@@ -53,6 +56,30 @@ std::int32_t CanWithdrawFromRengou(const CSeiryoku* a, const CSeiryoku* b, bool 
 // its enemy E); true when some clan has code 0. Nothing is listed when A is E.
 bool ListCeasefireMediators(const CSeiryoku* a, const CSeiryoku* e,
                             std::vector<std::int32_t>& codes);
+// The same codes for A's ceasefires with any enemy E, for callers that ask about several
+// enemies at one moment: A's diplomacy targets and each clan's national power are found once
+// and kept, so a scan must not outlive a change of the world. Code gives x's code, Visit
+// hands each live clan's code in list order to visit until it answers true (true when it
+// did), List is ListCeasefireMediators and HasMediator stops at the first code 0.
+class CeasefireMediatorScan {
+ public:
+  explicit CeasefireMediatorScan(const CSeiryoku* a);
+  std::int32_t Code(const CSeiryoku* e, const CSeiryoku* x);
+  bool Visit(const CSeiryoku* e, const std::function<bool(std::int32_t)>& visit);
+  bool List(const CSeiryoku* e, std::vector<std::int32_t>& codes);
+  bool HasMediator(const CSeiryoku* e);
+
+ private:
+  static constexpr std::int32_t kClans = 120;
+  std::int32_t Power(const CSeiryoku* clan);
+  bool IsTarget(const CSeiryoku* clan) const;
+
+  const CSeiryoku* a_;
+  bool player_;
+  std::bitset<kClans> targets_;
+  std::bitset<kClans> powerKnown_;
+  std::array<std::int32_t, kClans> power_{};
+};
 
 // ---- marriage candidates
 // C's maidens that are women, unmarried, and maidens or serving officers at an active map
@@ -63,6 +90,19 @@ void ListEngumiGrooms(const CSeiryoku* c, std::vector<CBushou*>& out);
 // Every officer of C named by a pending negotiation (at least 1 day) in C's records for the
 // live clans or in their records for C.
 void ListNegotiationBushou(const CSeiryoku* c, std::vector<CBushou*>& out);
+// The visiting forms of the three lists, one implementation: each officer goes to visit in
+// list order until visit answers true; true when it did (the list forms visit everyone; the
+// grooms' list drops repeats).
+using BushouVisitor = std::function<bool(CBushou*)>;
+bool VisitEngumiBrides(const CSeiryoku* c, const BushouVisitor& visit);
+bool VisitEngumiGrooms(const CSeiryoku* c, const BushouVisitor& visit);
+bool VisitNegotiationBushou(const CSeiryoku* c, const BushouVisitor& visit);
+// The officer is one of C's named by a pending negotiation.
+bool IsNegotiationBushou(const CSeiryoku* c, const CBushou* officer);
+// Some bride (groom) of C is named by no pending negotiation: whether the list less
+// ListNegotiationBushou is not empty, stopping at the first such officer.
+bool HasFreeEngumiBride(const CSeiryoku* c);
+bool HasFreeEngumiGroom(const CSeiryoku* c);
 // Some army unit of A stands within one road node of a base of B; the pairs and the bases
 // are listed when the lists are given.
 struct ArmyContact {

@@ -50,15 +50,15 @@ bool HasFreeEmissaryBase(const CGundan* corps) {
 }
 
 // Every officer but the lord of every corps of the clans that the corps' clan may treat as
-// enemies.
-void CollectMitsudanOfficers(const CSeiryoku* own, const GameList<CSeiryoku*>& clans,
-                             GameList<CBushou*>& out) {
+// enemies goes to the scan, until it knows its answer.
+void ScanMitsudanOfficers(const CSeiryoku* own, const GameList<CSeiryoku*>& clans,
+                          MitsudanTargetScan& scan) {
   for (const CSeiryoku* clan : clans) {
     if (!CheckSeiryokuHostility(own, clan, false, nullptr)) continue;
     for (const CGundan* member : clan->GetGundanList()) {
       if (member == nullptr) continue;
       for (CBushou* officer : member->Officers())
-        if (officer != nullptr && !officer->IsDaimyou()) out.push_back(officer);
+        if (officer != nullptr && !officer->IsDaimyou() && scan.Visit(officer)) return;
     }
   }
 }
@@ -155,9 +155,9 @@ std::int32_t CheckMitsudanCommand(const CGundan* corps, GameList<CBushou*>* targ
   GameList<CSeiryoku*> clans;
   CollectClansInRange(clans, own);
   if (clans.empty()) return 0;
-  GameList<CBushou*> officers;
-  CollectMitsudanOfficers(own, clans, officers);
-  return CheckMitsudanTargets(corps, officers, targets, HasFreeEmissaryBase(corps), false, &clans);
+  MitsudanTargetScan scan(corps, targets, HasFreeEmissaryBase(corps), false, &clans);
+  ScanMitsudanOfficers(own, clans, scan);
+  return scan.Result();
 }
 
 std::int32_t GetMitsudanStatus(const CGundan* corps) {
@@ -185,6 +185,34 @@ MitsudanChoice BeginMitsudanChoice(CGundan* corps, CBushou* target) {
   choice.former = MitsudanLeaderOf(corps, target);
   choice.current = choice.former;
   return choice;
+}
+
+GameList<CBushou*> CollectMitsudanEmissaries(const MitsudanChoice& choice) {
+  GameList<CBushou*> out;
+  if (choice.corps == nullptr || choice.target == nullptr) return out;
+  if (CBushou* running = MitsudanLeaderOf(choice.corps, choice.target); IsValidRecord(running))
+    out.push_back(running);
+  for (const CKyoten* base : choice.corps->MemberBases()) CollectObjectsAt(base, &out, 0);
+  SortMitsudanEmissaries(choice.target, out);
+  return out;
+}
+
+MitsudanEmissaryKey GetMitsudanEmissaryKey(const CBushou* target, const CBushou* emissary) {
+  if (emissary == nullptr) return {};
+  return {CalcHanshinGain(target, emissary, false), emissary->GetChiryaku(), emissary->GetIndex()};
+}
+
+bool CompareMitsudanEmissaries(const MitsudanEmissaryKey& a, const MitsudanEmissaryKey& b) {
+  if (a.gain != b.gain) return a.gain > b.gain;
+  if (a.worth != b.worth) return a.worth > b.worth;
+  return a.id < b.id;
+}
+
+void SortMitsudanEmissaries(const CBushou* target, GameList<CBushou*>& list) {
+  list.sort([target](const CBushou* a, const CBushou* b) {
+    return CompareMitsudanEmissaries(GetMitsudanEmissaryKey(target, a),
+                                     GetMitsudanEmissaryKey(target, b));
+  });
 }
 
 bool PickMitsudanEmissary(MitsudanChoice& choice, CBushou* emissary) {

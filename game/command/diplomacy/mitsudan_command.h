@@ -80,6 +80,21 @@ struct MitsudanChoice {
 // The choice for the target as the step begins: former and current are the leader of the
 // corps' running talks on him, or none.
 MitsudanChoice BeginMitsudanChoice(CGundan* corps, CBushou* target);
+// The emissaries the player may choose for the choice's target: the leader of the corps'
+// running talks on him, then the officers free for a task (development officers included) at
+// each member base of the corps; ordered by SortMitsudanEmissaries.
+GameList<CBushou*> CollectMitsudanEmissaries(const MitsudanChoice& choice);
+// The emissary order's key of an officer: his monthly discontent gain on the target, his
+// worth (effective intelligence) and his id.
+struct MitsudanEmissaryKey {
+  std::int32_t gain = 0;
+  std::int32_t worth = 0;
+  std::int32_t id = 0;
+};
+MitsudanEmissaryKey GetMitsudanEmissaryKey(const CBushou* target, const CBushou* emissary);
+// Higher gain first, then higher worth, then lower id.
+bool CompareMitsudanEmissaries(const MitsudanEmissaryKey& a, const MitsudanEmissaryKey& b);
+void SortMitsudanEmissaries(const CBushou* target, GameList<CBushou*>& list);
 // The player picks an emissary: a development officer is first asked 17605 (naming him); No
 // keeps the current emissary and answers false.
 bool PickMitsudanEmissary(MitsudanChoice& choice, CBushou* emissary);

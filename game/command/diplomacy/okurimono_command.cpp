@@ -10,6 +10,7 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/map/map_object.h"
+#include "game/world/officers/tokusei_functions.h"
 #include "game/world/orders/meirei.h"
 #include "game/world/records/action_log.h"
 #include "game/world/records/kahou.h"
@@ -36,6 +37,27 @@ constexpr std::int32_t kMsgNoKahou = 16204;
 // clan shows the first.
 constexpr std::array<std::int32_t, 11> kOkurimonoGuides = {18234, 18234, 18236, 18230, 18231, 18232,
                                                            18233, 18235, 0,     18337, 18535};
+
+constexpr std::int32_t kAdviceNoTarget = 15807;
+constexpr std::int32_t kAdviceScoreHeld = 16209;
+constexpr std::int32_t kAdviceOutranked = 16211;
+constexpr std::int32_t kAdviceFine = 16207;
+constexpr std::int32_t kAdviceSplendid = 16206;
+constexpr std::int32_t kAdvicePlain = 16208;
+
+std::int32_t OkurimonoAdviceMsg(const CSeiryoku* target, const CKahou* treasure) {
+  if (target == nullptr) return kAdviceNoTarget;
+  if (target->GetGiftPoints() >= GetParam(ParamId::GAIKOU_H07_SHISEI_KEISAN_OKURIMONO_POINT))
+    return kAdviceScoreHeld;
+  const CSeiryoku* player = GetPlayerSeiryoku();
+  if (CheckOkurimonoTraits(player != nullptr ? player->GetDaimyou() : nullptr,
+                           target->GetDaimyou()))
+    return kAdviceOutranked;
+  const std::int32_t value = treasure != nullptr ? treasure->GetValue() : 0;
+  if (value >= 5 && value <= 7) return kAdviceFine;
+  if (value >= 8 && value <= 10) return kAdviceSplendid;
+  return kAdvicePlain;
+}
 
 CGundan* OkurimonoLordCorps() {
   CSeiryoku* player = GetPlayerSeiryoku();
@@ -115,6 +137,10 @@ GameList<CKahou*> CollectOkurimonoKahou(const CSeiryoku* player) {
   out.sort([](const CKahou* a, const CKahou* b) { return a->GetIndex() < b->GetIndex(); });
   out.sort([](const CKahou* a, const CKahou* b) { return a->GetValue() > b->GetValue(); });
   return out;
+}
+
+CommandRefusal GetOkurimonoAdvice(const CSeiryoku* target, const CKahou* treasure) {
+  return RefuseForCorps(OkurimonoLordCorps(), OkurimonoAdviceMsg(target, treasure));
 }
 
 void SendOkurimono(CSeiryoku* target, CKahou* treasure, std::int32_t days) {

@@ -58,6 +58,13 @@ std::int32_t GetOkurimonoDays(const CSeiryoku* target, const CSeiryoku* player);
 // lower treasure id.
 GameList<CKahou*> CollectOkurimonoKahou(const CSeiryoku* player);
 
+// The advisor line of the summary page, spoken by the best officer of the player's lord
+// corps to the lord: 15807 without a target; 16209 while the target still holds the score of
+// an earlier gift (at least "GAIKOU_H07_SHISEI_KEISAN_OKURIMONO_POINT"); otherwise 16211 when
+// the player's lord outranks the target's lord in gift ranks (CheckOkurimonoTraits), else by
+// the treasure's value 16207 (5..7), 16206 (8..10) or 16208 (any other, or no treasure).
+CommandRefusal GetOkurimonoAdvice(const CSeiryoku* target, const CKahou* treasure);
+
 // The execution record.
 struct OkurimonoRequest {
   CSeiryoku* target = nullptr;

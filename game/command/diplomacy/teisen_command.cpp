@@ -91,17 +91,16 @@ void CollectTruceCandidates(GameList<CSeiryoku*>& targets, GameList<CSeiryoku*>&
 
 bool CanExecuteTeisen(TeisenCommandState& state) {
   CollectTruceCandidates(state.gaikouTargets, state.candidates);
-  const CSeiryoku* p = TeisenPlayer();
+  CeasefireMediatorScan scan(TeisenPlayer());
   for (const CSeiryoku* c : state.candidates) {
-    state.hasMediator = ListCeasefireMediators(p, c, state.mediatorCodes);
+    state.hasMediator = scan.List(c, state.mediatorCodes);
     if (state.hasMediator) return true;
   }
   return false;
 }
 
 bool HasTeisenMediator(const TeisenCommandState&, const CSeiryoku* clan) {
-  std::vector<std::int32_t> scratch;
-  return ListCeasefireMediators(TeisenPlayer(), clan, scratch);
+  return CeasefireMediatorScan(TeisenPlayer()).HasMediator(clan);
 }
 
 bool BuildTeisenMediators(TeisenCommandState& state) {

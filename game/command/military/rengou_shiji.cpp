@@ -1,10 +1,12 @@
 // The coalition corps instruction.
 #include "game/command/military/rengou_shiji.h"
 
+#include "game/ai/diplomacy/clan_relations.h"
 #include "game/army/butai.h"
 #include "game/command/command_corps.h"
 #include "game/command/order_frame.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/clans/hostility_predicates.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
@@ -13,6 +15,7 @@
 #include "game/world/sim_presentation.h"
 #include "game/world/world.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -27,6 +30,12 @@ constexpr std::int32_t kMsgRengouShijiCanAct = 18560;
 constexpr std::int32_t kMsgRengouShijiCannotAct = 17943;
 constexpr std::int32_t kMsgRengouShijiNothing = 18591;
 constexpr std::int32_t kRengouShijiLastStep = 8;
+constexpr std::int32_t kGuideRengouShijiNotAttackable = 17425;
+constexpr std::int32_t kGuideRengouShijiNotTarget = 17929;
+constexpr std::int32_t kGuideRengouShijiRivalTarget = 17750;
+constexpr std::int32_t kGuideRengouShijiTarget = 17935;
+constexpr std::int32_t kGuideRengouShijiUnitOffMap = 17915;
+constexpr std::int32_t kGuideRengouShijiNothing = 17925;
 constexpr std::int32_t kAskRengouShijiExecute = 18561;
 constexpr std::int32_t kAskRengouShijiCancel = 18562;
 
@@ -109,4 +118,24 @@ std::string CRengouShijiCommand::ExplainMemberHover(const CMapObject* object) co
   if (!CanRengouTarget(clan, clan->GetRengou(), object, &reason)) return reason;
   return RengouShijiMsg(CanAct(player, object->GetGundan()) ? kMsgRengouShijiCanAct
                                                             : kMsgRengouShijiCannotAct);
+}
+
+PickGuide CRengouShijiCommand::ExplainTargetHover(const CMapObject* object) const {
+  const CGundan* player = PlayerCorps();
+  return ExplainTargetHover(player != nullptr ? player->GetSeiryoku() : nullptr,
+                            State().targetCandidates, object);
+}
+
+PickGuide CRengouShijiCommand::ExplainTargetHover(const CSeiryoku* clan,
+                                                  const GameList<CMapObject*>& targets,
+                                                  const CMapObject* object) {
+  if (object == nullptr || (AsKyoten(object) == nullptr && !object->IsButai()))
+    return PickGuide::Refuse(kGuideRengouShijiNothing);
+  if (object->IsButai() && !IsActiveMapObject(object))
+    return PickGuide::Refuse(kGuideRengouShijiUnitOffMap);
+  if (!IsKyotenHostileTo(object, clan)) return PickGuide::Refuse(kGuideRengouShijiNotAttackable);
+  if (std::find(targets.begin(), targets.end(), object) == targets.end())
+    return PickGuide::Refuse(kGuideRengouShijiNotTarget);
+  return PickGuide::Accept(IsRivalRengou(object->GetSeiryoku(), clan) ? kGuideRengouShijiRivalTarget
+                                                                      : kGuideRengouShijiTarget);
 }

@@ -5,6 +5,7 @@
 // and the texts.
 #pragma once
 
+#include "game/command/diplomacy/pick_guide.h"
 #include "game/command/military/gundan_shiji.h"
 
 #include <string>
@@ -37,6 +38,13 @@ class CRengouShijiCommand final : public CGundanShijiCommand {
   static std::int32_t GetStepText(std::int32_t step);
   // The guide text of an object hovered while a member corps is picked.
   std::string ExplainMemberHover(const CMapObject* object) const;
+  // The guide of an object hovered while the target is picked, for the player's clan and the
+  // chosen corps' targets: for a base or a unit on the map 17425 when the clan may not attack
+  // it, 17929 when it is none of the targets, else a pick with 17750 against a rival
+  // coalition's clan and 17935 otherwise; a unit off the map 17915; anything else 17925.
+  PickGuide ExplainTargetHover(const CMapObject* object) const;
+  static PickGuide ExplainTargetHover(const CSeiryoku* clan, const GameList<CMapObject*>& targets,
+                                      const CMapObject* object);
 
  private:
   // The corps has a sortie base and a target of the rival coalition.

@@ -197,6 +197,17 @@ std::int32_t KaniMoneyCost(const CTokusei* rank) {
 
 // ---- trait values ------------------------------------------------------------------------
 
+bool CheckOkurimonoTraits(const CBushou* lord, const CBushou* otherLord) {
+  constexpr std::int32_t kRank95 = 95;
+  constexpr std::int32_t kRank96 = 96;
+  constexpr std::int32_t kRank97 = 97;
+  const auto holds = [](const CBushou* officer, std::int32_t id) {
+    return officer != nullptr && officer->HasTokusei(id) == 1;
+  };
+  return holds(lord, kRank97) || (holds(lord, kRank96) && !holds(otherLord, kRank97)) ||
+         (holds(lord, kRank95) && !holds(otherLord, kRank96) && !holds(otherLord, kRank97));
+}
+
 std::int32_t OfficerTraitValue(const CBushou* officer, const CTokusei* trait) {
   if (!IsValidRecord(officer) || !HoldsTrait(officer, trait)) return 0;
   return trait->GetValue(0);

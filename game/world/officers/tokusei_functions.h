@@ -42,6 +42,10 @@ std::int32_t KaniLoyaltyCorrection(const CBushou* officer, const CTokusei* rank)
 // Money cost of a court rank: (grade + 1) times the money parameter.
 std::int32_t KaniMoneyCost(const CTokusei* rank);
 
+// The gift ranks 95 < 96 < 97: the giving lord's rank beats the receiving lord's (97 beats
+// everything, 96 beats all but 97, 95 beats no rank). A null lord holds no rank.
+bool CheckOkurimonoTraits(const CBushou* lord, const CBushou* otherLord);
+
 // Effect value 0 of the trait when the valid officer holds it, else 0.
 std::int32_t OfficerTraitValue(const CBushou* officer, const CTokusei* trait);
 // Effect value index summed over the officer's temporary traits and the other traits he

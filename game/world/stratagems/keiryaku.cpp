@@ -317,7 +317,9 @@ std::int32_t CollectOrdersOfKind(const CGundan* corps, const CSeiryoku* clan, st
   if (world == nullptr || world->GetMeireiRegistry() == nullptr) return 0;
   std::int32_t count = 0;
   world->GetMeireiRegistry()->ForEach([&](CMeirei* order) {
-    if (order == nullptr || !order->IsKind(kind)) return;
+    // A finished order stays registered until the next order step deletes it; it runs no
+    // more.
+    if (order == nullptr || order->IsFinished() || !order->IsKind(kind)) return;
     const CGundan* owner = order->GetGundan();
     const bool belongs =
         corps != nullptr ? owner == corps : owner != nullptr && owner->GetSeiryoku() == clan;
@@ -391,7 +393,9 @@ std::int32_t CheckFusenTargets(const CGundan* corps, const GameList<CBushou*>& o
     const std::int32_t result = CheckFusenTarget(corps, officer, useSlot, clansInRange);
     if (result == keiryaku::kEligible) {
       any = true;
-      if (eligibleOut != nullptr) eligibleOut->push_back(officer);
+      // One eligible officer settles the answer when nobody needs the list.
+      if (eligibleOut == nullptr) break;
+      eligibleOut->push_back(officer);
     } else {
       largest = std::max(largest, result);
     }
@@ -436,29 +440,43 @@ std::int32_t CheckMitsudanTarget(const CGundan* corps, const CBushou* officer,
   return keiryaku::kEligible;
 }
 
+MitsudanTargetScan::MitsudanTargetScan(const CGundan* corps, GameList<CBushou*>* eligibleOut,
+                                       bool executorAvailable, bool useSlot,
+                                       const GameList<CSeiryoku*>* clansInRange)
+    : corps_(corps),
+      eligibleOut_(eligibleOut),
+      executorAvailable_(executorAvailable),
+      useSlot_(useSlot),
+      clansInRange_(clansInRange) {
+  GameList<CMeirei*> talks;
+  CollectOrdersOfKind(corps, nullptr, kKeiryakuOrderKind, &talks);
+  for (const CMeirei* order : talks) {
+    const CEntityRef* target = order->GetFirstTarget();
+    if (target != nullptr && target->GetBushou() != nullptr)
+      currentTargets_.push_back(target->GetBushou());
+  }
+}
+
+bool MitsudanTargetScan::Visit(CBushou* officer) {
+  constexpr std::int32_t kFirstCorpsCode = 5;
+  const std::int32_t result = CheckMitsudanTarget(corps_, officer, currentTargets_,
+                                                  executorAvailable_, useSlot_, clansInRange_);
+  if (result == keiryaku::kEligible) {
+    any_ = true;
+    if (eligibleOut_ == nullptr) return true;
+    eligibleOut_->push_back(officer);
+    return false;
+  }
+  largest_ = std::max(largest_, result);
+  return eligibleOut_ == nullptr && result >= kFirstCorpsCode && currentTargets_.empty();
+}
+
 std::int32_t CheckMitsudanTargets(const CGundan* corps, const GameList<CBushou*>& officers,
                                   GameList<CBushou*>* eligibleOut, bool executorAvailable,
                                   bool useSlot, const GameList<CSeiryoku*>* clansInRange) {
   if (officers.empty()) return 0;
-  GameList<CMeirei*> talks;
-  CollectOrdersOfKind(corps, nullptr, kKeiryakuOrderKind, &talks);
-  GameList<CBushou*> currentTargets;
-  for (const CMeirei* order : talks) {
-    const CEntityRef* target = order->GetFirstTarget();
-    if (target != nullptr && target->GetBushou() != nullptr)
-      currentTargets.push_back(target->GetBushou());
-  }
-  std::int32_t largest = 0;
-  bool any = false;
-  for (CBushou* officer : officers) {
-    const std::int32_t result = CheckMitsudanTarget(corps, officer, currentTargets,
-                                                    executorAvailable, useSlot, clansInRange);
-    if (result == keiryaku::kEligible) {
-      any = true;
-      if (eligibleOut != nullptr) eligibleOut->push_back(officer);
-    } else {
-      largest = std::max(largest, result);
-    }
-  }
-  return any ? keiryaku::kEligible : largest;
+  MitsudanTargetScan scan(corps, eligibleOut, executorAvailable, useSlot, clansInRange);
+  for (CBushou* officer : officers)
+    if (scan.Visit(officer)) break;
+  return scan.Result();
 }

@@ -110,3 +110,26 @@ std::int32_t CheckMitsudanTarget(const CGundan* corps, const CBushou* officer,
 std::int32_t CheckMitsudanTargets(const CGundan* corps, const GameList<CBushou*>& officers,
                                   GameList<CBushou*>* eligibleOut, bool executorAvailable,
                                   bool useSlot, const GameList<CSeiryoku*>* clansInRange);
+// CheckMitsudanTargets one officer at a time, for callers that walk officers without listing
+// them. Without an output list the answer is often known before the last officer: at the
+// first eligible one, or at the first that fails only for the corps' own lack (no free
+// emissary, too little gold) while the corps runs no talks, since every later officer can at
+// most fail the same way. Visit answers true once the result can no longer change.
+class MitsudanTargetScan {
+ public:
+  MitsudanTargetScan(const CGundan* corps, GameList<CBushou*>* eligibleOut, bool executorAvailable,
+                     bool useSlot, const GameList<CSeiryoku*>* clansInRange);
+  bool Visit(CBushou* officer);
+  // kEligible when some officer was, else the highest code met (0 for none visited).
+  std::int32_t Result() const { return any_ ? keiryaku::kEligible : largest_; }
+
+ private:
+  const CGundan* corps_;
+  GameList<CBushou*>* eligibleOut_;
+  bool executorAvailable_;
+  bool useSlot_;
+  const GameList<CSeiryoku*>* clansInRange_;
+  GameList<CBushou*> currentTargets_;
+  std::int32_t largest_ = 0;
+  bool any_ = false;
+};

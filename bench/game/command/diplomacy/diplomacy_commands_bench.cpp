@@ -66,6 +66,13 @@ void BM_ComputeNaitsuuAvailability(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputeNaitsuuAvailability)->Unit(benchmark::kMicrosecond);
 
+// The same test as the HUD asks it, without the candidate list.
+void BM_NaitsuuAvailabilityWithoutList(benchmark::State& state) {
+  DiplomacyBenchWorld& w = DiplomacyWorld();
+  for (auto _ : state) benchmark::DoNotOptimize(ComputeNaitsuuAvailability(w.playerCorps, nullptr));
+}
+BENCHMARK(BM_NaitsuuAvailabilityWithoutList)->Unit(benchmark::kMicrosecond);
+
 // Baseline: every officer of every corps of every other clan read once for his discontent.
 void BM_ClanOfficerWalk(benchmark::State& state) {
   DiplomacyBenchWorld& w = DiplomacyWorld();

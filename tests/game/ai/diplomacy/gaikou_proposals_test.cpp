@@ -204,6 +204,60 @@ TEST_F(GaikouProposalsTest, NegotiationOfficersAreThoseOfTheClanInRecordsWithDay
   EXPECT_TRUE(out.empty());
 }
 
+TEST_F(GaikouProposalsTest, TheFreeCandidateTestsAgreeWithTheListsLessThePromised) {
+  // Grooms 100 and 103 of clan 1, brides 101 and 104 of clan 2; `promised` names some of
+  // them in pending negotiations.
+  const struct {
+    const char* name;
+    std::vector<std::int32_t> promised;
+    bool freeGroom, freeBride;
+  } cases[] = {
+      {"nobody promised", {}, true, true},
+      {"the first of each promised", {100, 101}, true, true},
+      {"every groom promised", {100, 103}, false, true},
+      {"every bride promised", {101, 104}, true, false},
+  };
+  CSeiryoku* const others[] = {&Clan(3), &Clan(4)};
+  Groom(100, Clan(1));
+  Groom(103, Clan(1));
+  // The brides belong to clan 2 through its corps, as the negotiation records need.
+  for (const std::int32_t id : {101, 104})
+    Bride(id, Clan(2)).SetGundan(world_.World().GetKyoten(Clan(2).GetIndex())->GetGundan());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t i = 0; i < c.promised.size(); ++i) {
+      CBushou* o = &world_.Bushou(c.promised[i]);
+      CSeiryoku* side = o->IsFemale() ? &Clan(2) : &Clan(1);
+      SetNegotiationKind(others[i], side, 2);
+      SetNegotiationDays(others[i], side, 3);
+      SetNegotiationPartnerBushou(others[i], side, o);
+    }
+    std::vector<CBushou*> grooms, brides, promised;
+    ListEngumiGrooms(&Clan(1), grooms);
+    ListNegotiationBushou(&Clan(1), promised);
+    EXPECT_EQ(IsNegotiationBushou(&Clan(1), &world_.Bushou(100)),
+              std::find(promised.begin(), promised.end(), &world_.Bushou(100)) != promised.end());
+    std::erase_if(grooms, [&](CBushou* o) {
+      return std::find(promised.begin(), promised.end(), o) != promised.end();
+    });
+    ListEngumiBrides(&Clan(2), brides);
+    ListNegotiationBushou(&Clan(2), promised);
+    std::erase_if(brides, [&](CBushou* o) {
+      return std::find(promised.begin(), promised.end(), o) != promised.end();
+    });
+    EXPECT_EQ(HasFreeEngumiGroom(&Clan(1)), c.freeGroom);
+    EXPECT_EQ(!grooms.empty(), c.freeGroom);
+    EXPECT_EQ(HasFreeEngumiBride(&Clan(2)), c.freeBride);
+    EXPECT_EQ(!brides.empty(), c.freeBride);
+    EXPECT_EQ(CanProposeMarriage(&Clan(1), &Clan(2), nullptr, nullptr, true),
+              c.freeGroom && c.freeBride ? 0 : 5);
+    for (CSeiryoku* other : others) {
+      ClearNegotiation(other, &Clan(1));
+      ClearNegotiation(other, &Clan(2));
+    }
+  }
+}
+
 TEST_F(GaikouProposalsTest, CeasefireMediatorsGetOneCodePerLiveClan) {
   std::vector<std::int32_t> codes;
   EXPECT_FALSE(ListCeasefireMediators(&Clan(1), &Clan(1), codes));
@@ -212,6 +266,37 @@ TEST_F(GaikouProposalsTest, CeasefireMediatorsGetOneCodePerLiveClan) {
   ASSERT_EQ(codes.size(), 5U);
   EXPECT_EQ(codes[1], 1);
   EXPECT_EQ(codes[2], 1);
+}
+
+TEST_F(GaikouProposalsTest, OneMediatorScanGivesEveryEnemysCodesAsTheListDoes) {
+  params_.Set(ParamId::GAIKOU_H07_TAISHOUSEIRYOKU_KYORI, 100000);
+  // Clan 3 holds two more bases: stronger than everyone, so it may mediate where it is at
+  // peace with both sides; clan 4 fights clan 1.
+  for (const std::int32_t id : {10, 11}) {
+    CKyoten* base = world_.PlaceKyoten(id, &Clan(3));
+    base->GetGundan()->AddMemberBase(base);
+  }
+  Clan(4).SetKousenMonths(&Clan(1), 6);
+  Clan(1).SetKousenMonths(&Clan(4), 6);
+  for (const std::int32_t a : {0, 1, 2}) {
+    CeasefireMediatorScan scan(&Clan(a));
+    for (std::int32_t e = 0; e < 5; ++e) {
+      SCOPED_TRACE(testing::Message() << a << " against " << e);
+      std::vector<std::int32_t> listed, scanned;
+      const bool any = ListCeasefireMediators(&Clan(a), &Clan(e), listed);
+      EXPECT_EQ(scan.List(&Clan(e), scanned), any);
+      EXPECT_EQ(scanned, listed);
+      EXPECT_EQ(scan.HasMediator(&Clan(e)), any);
+      EXPECT_EQ(any, std::find(listed.begin(), listed.end(), 0) != listed.end());
+    }
+  }
+  // Clan 3 mediates between clans 1 and 2; between 1 and 4 it does too; never for itself.
+  CeasefireMediatorScan scan(&Clan(1));
+  EXPECT_EQ(scan.Code(&Clan(2), &Clan(3)), 0);
+  EXPECT_EQ(scan.Code(&Clan(4), &Clan(3)), 0);
+  EXPECT_EQ(scan.Code(&Clan(3), &Clan(3)), 1);
+  EXPECT_EQ(scan.Code(&Clan(2), &Clan(4)), 3) << "no stronger than the enemy";
+  EXPECT_FALSE(CeasefireMediatorScan(nullptr).HasMediator(&Clan(2)));
 }
 
 TEST_F(GaikouProposalsTest, TheEntryPointsHandTheProposalToTheResolution) {

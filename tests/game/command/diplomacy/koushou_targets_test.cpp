@@ -6,8 +6,10 @@
 
 #include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/road_map.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/clan_relations.h"
+#include "game/army/butai.h"
 #include "game/command/diplomacy/koushou_command.h"
 #include "game/world/clans/rengou.h"
 
@@ -277,6 +279,66 @@ TEST_F(KoushouTargetsTest, MarriagePartnersGoIntoTheProposalWomanFirstAndSameSex
   EXPECT_EQ(dialog.proposal.groom, &otherMan);
   EXPECT_EQ(GetEngumiCompatibilityMsg(&man, &otherMan), 18202);
   EXPECT_EQ(GetEngumiCompatibilityMsg(&man, nullptr), 18207);
+}
+
+// Four places v0..v3 on a line 1,000 units apart, each in its own province, joined by roads;
+// one day's march is 100 units. The player P (base at v0) is allied with T (base at v1).
+class KoushouArmyContactTest : public ::testing::Test {
+ protected:
+  KoushouArmyContactTest() : map_(world_) {
+    world_.SetSeiryokuInPlay({&P(), &T()});
+    world_.StartGame(CGameDate().Set(1560, 4, 1, 0));
+    P().SetPlayer(true);
+    for (std::int32_t i = 0; i < 4; ++i) {
+      v_[i] = map_.Place(map_.Province(10 + i), {i * 1000, 0});
+      if (i > 0) map_.Road(v_[i - 1], v_[i]);
+    }
+    map_.Build(100, 1000);
+    ownBase_ = map_.PlaceBase(40, &P(), v_[0]);
+    map_.PlaceBase(41, &T(), v_[1]);
+    P().SetDoumeiMonths(&T(), 12);
+    T().SetDoumeiMonths(&P(), 12);
+  }
+  CSeiryoku& P() { return world_.Seiryoku(1); }
+  CSeiryoku& T() { return world_.Seiryoku(2); }
+
+  fixtures::TestWorld world_;
+  fixtures::RoadMap map_;
+  fixtures::RoadMap::Handle v_[4];
+  CKyoten* ownBase_ = nullptr;
+};
+
+TEST_F(KoushouArmyContactTest, AnArmyNextToTheAllysBaseBarsTheBreakOff) {
+  const struct {
+    const char* what;
+    std::int32_t at;  // the place of P's unit, -1 for none
+    bool active;
+    std::int32_t msgId;
+  } cases[] = {
+      {"no army out", -1, true, 0},
+      {"an army at the ally's base", 1, true, 18181},
+      {"an army one road node away", 0, true, 18181},
+      {"an army two road nodes away", 3, true, 0},
+      {"an army off the map", 1, false, 0},
+  };
+  ASSERT_NE(T().GetDaimyou(), nullptr);
+  std::int32_t unitId = 5;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ownBase_->Units().clear();
+    if (c.at >= 0) {
+      CButai* unit = map_.PlaceUnit(unitId++, &P(), v_[c.at]);
+      ownBase_->AddButai(unit);
+      if (!c.active) world_.SetInactive(unit);
+    }
+    const CommandRefusal refusal = GetKoushouKindRefusal(&P(), &T(), koushou::kKindDissolve);
+    EXPECT_EQ(refusal.msgId, c.msgId);
+    EXPECT_EQ(CheckKoushouKind(&P(), &T(), koushou::kKindDissolve), c.msgId == 0 ? 0 : 1);
+    if (c.msgId != 0) {
+      ASSERT_EQ(refusal.args.size(), 1u);
+      EXPECT_EQ(refusal.args[0].record, T().GetDaimyou()) << "naming the ally's lord";
+    }
+  }
 }
 
 }  // namespace

@@ -152,6 +152,44 @@ TEST_F(OkurimonoCommandTest, TreasuresAreListedByValueThenId) {
   EXPECT_EQ(CollectOkurimonoKahou(&P()), (GameList<CKahou*>{dear, bowl_, twin}));
 }
 
+TEST_F(OkurimonoCommandTest, TheAdvisorWeighsTheEarlierGiftTheRanksAndTheTreasure) {
+  constexpr std::int32_t kPoint = 300;
+  params_.Set(ParamId::GAIKOU_H07_SHISEI_KEISAN_OKURIMONO_POINT, kPoint);
+  CBushou* ownLord = P().GetDaimyou();
+  CBushou* otherLord = T().GetDaimyou();
+  const struct {
+    const char* what;
+    std::int32_t score, value;
+    std::int32_t ownRank, otherRank;  // 0: none
+    bool treasure;
+    std::int32_t msgId;
+  } cases[] = {
+      {"an earlier gift still counts", kPoint, 9, 97, 0, true, 16209},
+      {"the ranks tell", kPoint - 1, 9, 96, 95, true, 16211},
+      {"outranked by the receiver", kPoint - 1, 9, 95, 96, true, 16206},
+      {"value 5", kPoint - 1, 5, 0, 0, true, 16207},
+      {"value 7", kPoint - 1, 7, 0, 0, true, 16207},
+      {"value 8", kPoint - 1, 8, 0, 0, true, 16206},
+      {"value 10", kPoint - 1, 10, 0, 0, true, 16206},
+      {"value 4", kPoint - 1, 4, 0, 0, true, 16208},
+      {"no treasure chosen yet", -5, 0, 0, 0, false, 16208},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::int32_t rank : {95, 96, 97}) {
+      ownLord->SetTokusei(rank, rank == c.ownRank ? 1 : 0);
+      otherLord->SetTokusei(rank, rank == c.otherRank ? 1 : 0);
+    }
+    T().SetGiftPoints(c.score);
+    bowl_->SetValue(c.value);
+    const CommandRefusal advice = GetOkurimonoAdvice(&T(), c.treasure ? bowl_ : nullptr);
+    EXPECT_EQ(advice.msgId, c.msgId);
+    ASSERT_EQ(advice.args.size(), 2u);
+    EXPECT_EQ(advice.args[1].record, ownLord) << "spoken to the player's lord";
+  }
+  EXPECT_EQ(GetOkurimonoAdvice(nullptr, bowl_).msgId, 15807);
+}
+
 TEST_F(OkurimonoCommandTest, SendingPutsTheTreasureInTransitAsTheTargetsPendingGift) {
   ExecuteOkurimono({&T(), bowl_, 7});
   EXPECT_EQ(bowl_->GetState(), CKahou::kStateSetAside);

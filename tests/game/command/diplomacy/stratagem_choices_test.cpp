@@ -139,6 +139,43 @@ TEST_F(StratagemChoicesTest, EachSecretTalkRefusalCodeHasItsMessage) {
   EXPECT_EQ(GetMitsudanStatus(nullptr), mitsudan::kStatusNoCorps);
 }
 
+TEST_F(StratagemChoicesTest, TheTargetScanStopsOnlyWhenNoLaterOfficerCanChangeTheAnswer) {
+  // Officer 101 comes first and can fail only for the corps' lack; the target after him may
+  // be eligible because talks on him already run (the last case starts them).
+  CBushou* first = Officer(101, enemyBase_, 40);
+  GameList<CSeiryoku*> clans;
+  CollectClansInRange(clans, &P());
+  const GameList<CBushou*> officers = {first, target_};
+  const struct {
+    const char* what;
+    bool talksRun, emissaryFree;
+    std::int32_t gold, code;
+  } cases[] = {
+      {"no talks, nobody free", false, false, 10000, 5},
+      {"no talks, too poor", false, true, kTalkFee - 1, 6},
+      {"no talks, free and rich", false, true, 10000, -1},
+      {"talks run, nobody free: the target is still eligible", true, false, 10000, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.talksRun) {
+      MitsudanChoice talks = BeginMitsudanChoice(corps_, target_);
+      ASSERT_TRUE(PickMitsudanEmissary(talks, envoy_));
+      ASSERT_EQ(IssueMitsudanOrder(talks), mitsudan::kStarted);
+    }
+    corps_->SetGold(c.gold);
+    GameList<CBushou*> eligible;
+    EXPECT_EQ(CheckMitsudanTargets(corps_, officers, nullptr, c.emissaryFree, false, &clans),
+              c.code);
+    EXPECT_EQ(CheckMitsudanTargets(corps_, officers, &eligible, c.emissaryFree, false, &clans),
+              c.code);
+    EXPECT_EQ(eligible.empty(), c.code != -1);
+    if (!c.emissaryFree) baseRules_.unavailable = {envoy_, second_};
+    EXPECT_EQ(CheckMitsudanCommand(corps_, nullptr), c.code);
+    baseRules_.unavailable.clear();
+  }
+}
+
 TEST_F(StratagemChoicesTest, TheMapPickExplainsEachPlace) {
   GameList<CBushou*> targets;
   ASSERT_EQ(CheckMitsudanCommand(corps_, &targets), mitsudan::kAvailable);
@@ -171,6 +208,52 @@ TEST_F(StratagemChoicesTest, TargetsAlreadyWorkedOnComeFirstThenTheMostDisconten
   GameList<CBushou*> list = {target_, keen, twin, wavering};
   SortMitsudanTargets(corps_, list);
   EXPECT_EQ(list, (GameList<CBushou*>{twin, keen, wavering, target_}));
+}
+
+TEST_F(StratagemChoicesTest, EmissariesAreOrderedByGainThenWorthThenId) {
+  const struct {
+    const char* what;
+    MitsudanEmissaryKey a, b;
+    bool aFirst;
+  } cases[] = {
+      {"higher gain wins over worth", {6, 10, 9}, {5, 90, 1}, true},
+      {"lower gain loses", {5, 90, 1}, {6, 10, 9}, false},
+      {"equal gain: higher worth", {5, 70, 9}, {5, 60, 1}, true},
+      {"equal gain and worth: lower id", {5, 60, 1}, {5, 60, 9}, true},
+      {"equal gain and worth: higher id last", {5, 60, 9}, {5, 60, 1}, false},
+      {"the same officer is not before himself", {5, 60, 1}, {5, 60, 1}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CompareMitsudanEmissaries(c.a, c.b), c.aFirst) << c.what;
+}
+
+TEST_F(StratagemChoicesTest, TheEmissaryListHoldsTheRunningEmissaryAndTheFreeOfficers) {
+  // Talks already run on the target, led by a weak emissary.
+  CBushou* running = Officer(203, ownBase_, 0);
+  running->SetChiryaku(30);
+  MitsudanChoice started = BeginMitsudanChoice(corps_, target_);
+  ASSERT_TRUE(PickMitsudanEmissary(started, running));
+  ASSERT_EQ(IssueMitsudanOrder(started), mitsudan::kStarted);
+  baseRules_.unavailable = {running};  // he leads an order: not free for a task
+
+  // A second member base of the corps with its development officer, and a busy officer.
+  CKyoten* farm = AddBase(42, P(), {120, 120});
+  CBushou* steward = Officer(204, farm, 0);
+  farm->SetKaihatsuBushou(steward);
+  baseRules_.unavailable.insert(Officer(205, ownBase_, 0));
+  CBushou* equal = Officer(202, ownBase_, 0);
+  envoy_->SetChiryaku(50);
+  second_->SetChiryaku(80);
+  equal->SetChiryaku(80);
+  steward->SetChiryaku(60);
+
+  // At 99 every emissary's gain is capped at 1: worth and id decide.
+  target_->SetHanshin(99);
+  const MitsudanChoice choice = BeginMitsudanChoice(corps_, target_);
+  EXPECT_EQ(CollectMitsudanEmissaries(choice),
+            (GameList<CBushou*>{second_, equal, steward, envoy_, running}));
+  // Nobody is listed without a corps or a target.
+  EXPECT_TRUE(CollectMitsudanEmissaries({}).empty());
+  EXPECT_TRUE(CollectMitsudanEmissaries({corps_, nullptr, nullptr, nullptr}).empty());
 }
 
 TEST_F(StratagemChoicesTest, ChoosingAnEmissaryMovesNoGoldUntilItIsConfirmed) {
@@ -226,6 +309,24 @@ TEST_F(StratagemChoicesTest, ConfirmingStartsChangesAndStopsTheTalks) {
   EXPECT_EQ(corps_->GetGold(), 10000);
   EXPECT_EQ(ui_.boxes.back(), std::make_pair(std::string("msg 15692"), (const CBushou*)second_));
   EXPECT_EQ(ui_.sounds, (std::vector<std::int32_t>{22, 22, 18}));
+}
+
+TEST_F(StratagemChoicesTest, StoppedTalksCountNoMoreBeforeTheRegistryDropsThem) {
+  MitsudanChoice choice = BeginMitsudanChoice(corps_, target_);
+  ASSERT_TRUE(PickMitsudanEmissary(choice, envoy_));
+  ASSERT_EQ(IssueMitsudanOrder(choice), mitsudan::kStarted);
+  CMeirei* talks = TalksOnTarget();
+  ASSERT_NE(talks, nullptr);
+  choice = BeginMitsudanChoice(corps_, target_);
+  ASSERT_TRUE(StopMitsudan(choice));
+  ASSERT_EQ(IssueMitsudanOrder(choice), mitsudan::kStopped);
+  // The stopped order is finished but still registered during the command phase.
+  ASSERT_TRUE(talks->IsFinished());
+  EXPECT_EQ(CollectOrdersOfKind(corps_, nullptr, kKeiryakuOrderKind, nullptr), 0);
+  EXPECT_EQ(GetMitsudanMonthlyCost(BeginMitsudanChoice(corps_, target_)), 0);
+  // Nobody free to send: the former target is no longer one the corps works on.
+  baseRules_.unavailable = {envoy_, second_};
+  EXPECT_EQ(CheckMitsudanCommand(corps_, nullptr), 5);
 }
 
 TEST_F(StratagemChoicesTest, TalksThatCannotStartAreNotPaidFor) {

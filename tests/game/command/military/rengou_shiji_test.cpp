@@ -3,6 +3,7 @@
 #include "game/command/military/rengou_shiji.h"
 
 #include "fixtures/world/message_id_presentation.h"
+#include "game/army/butai.h"
 #include "game/world/clans/rengou.h"
 #include "tests/game/command/diplomacy/line_clans.h"
 
@@ -84,6 +85,37 @@ TEST_F(RengouShijiTest, ItsConfirmationsAreItsOwnQuestions) {
   ui_.refused = {18561, 18562};
   EXPECT_FALSE(command_.ConfirmPlan(false));
   EXPECT_FALSE(command_.ConfirmPlan(true));
+}
+
+TEST_F(RengouShijiTest, TheTargetHoverExplainsEachObject) {
+  FormCoalitions(0);
+  // Clan 2 leads the rival coalition, clan 3 is in none; units of clan 2 on and off the map.
+  CButai* onMap = world_.PlaceButai(5, &Clan(2));
+  CButai* offMap = world_.PlaceButai(6, &Clan(2));
+  world_.SetInactive(offMap);
+  const GameList<CMapObject*> targets = {bases_[2], bases_[3], onMap};
+  const struct {
+    const char* what;
+    const CMapObject* object;
+    bool selectable;
+    std::int32_t msgId;
+  } cases[] = {
+      {"nothing", nullptr, false, 17925},
+      {"a base of the own clan", bases_[0], false, 17425},
+      {"a base that is none of the targets", bases_[4], false, 17929},
+      {"a target of the rival coalition", bases_[2], true, 17750},
+      {"a target outside the coalitions", bases_[3], true, 17935},
+      {"a rival unit among the targets", onMap, true, 17750},
+      {"a unit off the map", offMap, false, 17915},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PickGuide guide = CRengouShijiCommand::ExplainTargetHover(&Clan(0), targets, c.object);
+    EXPECT_EQ(guide.selectable, c.selectable);
+    EXPECT_EQ(guide.msgId, c.msgId);
+  }
+  // Before a corps is chosen the command has no targets.
+  EXPECT_EQ(command_.ExplainTargetHover(bases_[2]).msgId, 17929);
 }
 
 TEST_F(RengouShijiTest, EachStepUpToEightHasItsGuide) {

@@ -54,6 +54,25 @@ class TokuseiFunctionsTest : public ::testing::Test {
   fixtures::ParamOverride params_;
 };
 
+TEST_F(TokuseiFunctionsTest, TheGiverOutranksTheReceiverInGiftRanks) {
+  const struct {
+    std::initializer_list<std::int32_t> giver, receiver;
+    bool outranks;
+  } cases[] = {
+      {{}, {}, false},    {{95}, {}, true},       {{95}, {96}, false},       {{95}, {97}, false},
+      {{96}, {}, true},   {{96}, {95}, true},     {{96}, {96}, true},        {{96}, {97}, false},
+      {{97}, {97}, true}, {{95, 96}, {96}, true}, {{}, {95, 96, 97}, false}, {{94}, {}, false},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    CBushou& giver = Officer(static_cast<std::int32_t>(300 + 2 * i), cases[i].giver);
+    CBushou& receiver = Officer(static_cast<std::int32_t>(301 + 2 * i), cases[i].receiver);
+    EXPECT_EQ(CheckOkurimonoTraits(&giver, &receiver), cases[i].outranks) << "case " << i;
+  }
+  EXPECT_FALSE(CheckOkurimonoTraits(nullptr, &world_.Bushou(301)));
+  CBushou& high = Officer(330, {96});
+  EXPECT_TRUE(CheckOkurimonoTraits(&high, nullptr)) << "a missing receiver holds no rank";
+}
+
 TEST_F(TokuseiFunctionsTest, RepresentativeTraitsAreRankOfficeAndOneOfAtLeastAverageTier) {
   Trait(10, 6);
   Trait(11, 7);

@@ -219,6 +219,15 @@ TEST_F(KeiryakuTest, PledgeCheckReasons) {
   EXPECT_EQ(CheckFusenTargets(plotter_, officers, &eligible, true, nullptr), 5);
   EXPECT_EQ(eligible.size(), 1u);
   EXPECT_EQ(CheckFusenTargets(plotter_, {}, &eligible, true, nullptr), 0);
+  // Without the list the walk stops at the first eligible officer with the same answer, the
+  // corps' gold deciding; an ineligible officer after him changes nothing.
+  const GameList<CBushou*> eligibleFirst = {target_, nullptr};
+  EXPECT_EQ(CheckFusenTargets(plotter_, eligibleFirst, nullptr, true, nullptr), 5);
+  plotter_->SetGold(1000000);
+  EXPECT_EQ(CheckFusenTargets(plotter_, eligibleFirst, nullptr, true, nullptr),
+            keiryaku::kEligible);
+  const GameList<CBushou*> eligibleLast = {nullptr, target_};
+  EXPECT_EQ(CheckFusenTargets(plotter_, eligibleLast, nullptr, true, nullptr), keiryaku::kEligible);
 }
 
 TEST_F(KeiryakuTest, ClansInRangeAreListedOnceEach) {
