@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -320,6 +321,10 @@ class PlayerGameSavesSoak : public PlayerGameTest {
     // The pause lies behind a game loaded from the save taken there.
     const MonthTurnPause pause(fromSlot == kTurnSlot ? 0 : MonthsAfter(start_, 2).month);
     auto* scene = static_cast<CMonthTurnScene*>(game.Scenes().GetScene(scene_type::kMonthTurn));
+    ASSERT_NE(scene, nullptr);
+    // The game's table again however the run ends.
+    const std::unique_ptr<CMonthTurnScene, void (*)(CMonthTurnScene*)> tableInUse(
+        scene, [](CMonthTurnScene* s) { s->SetStepTable(nullptr); });
     scene->SetStepTable(&pause.Table());
     if (fromSlot == kTurnSlot) {
       ASSERT_TRUE(game.RunFrame()) << game.GetError();
@@ -348,7 +353,6 @@ class PlayerGameSavesSoak : public PlayerGameTest {
         run.turnKeptSeed = scene->GetTurn()->savedSeed;
       }
     });
-    scene->SetStepTable(nullptr);
   }
 
   CGameDate start_;
