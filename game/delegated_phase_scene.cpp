@@ -11,9 +11,14 @@
 
 namespace {
 
-std::array<PhaseHook, size_t(DelegatedPhaseStep::kCount)>& DelegatedPhaseRows() {
-  static std::array<PhaseHook, size_t(DelegatedPhaseStep::kCount)> rows = {
-      nullptr, AiTurnWaitRow<&RequestDelegatedPhaseAiTurns>{}};
+using DelegatedPhaseRowTable = std::array<PhaseHook, size_t(DelegatedPhaseStep::kCount)>;
+
+DelegatedPhaseRowTable DefaultDelegatedPhaseRows() {
+  return {nullptr, AiTurnWaitRow<&RequestDelegatedPhaseAiTurns>{}};
+}
+
+DelegatedPhaseRowTable& DelegatedPhaseRows() {
+  static DelegatedPhaseRowTable rows = DefaultDelegatedPhaseRows();
   return rows;
 }
 
@@ -30,3 +35,5 @@ void SetDelegatedPhaseHook(DelegatedPhaseStep step, PhaseHook hook) {
 void ClearDelegatedPhaseHooks() {
   for (PhaseHook& row : DelegatedPhaseRows()) row = nullptr;
 }
+
+void RestoreDelegatedPhaseHooks() { DelegatedPhaseRows() = DefaultDelegatedPhaseRows(); }

@@ -25,3 +25,5 @@ class CDelegatedPhaseScene final : public CPhaseHookScene {
 void SetDelegatedPhaseHook(DelegatedPhaseStep step, PhaseHook hook);
 // Empties every row.
 void ClearDelegatedPhaseHooks();
+// Fills every row with its default (the corps' turns).
+void RestoreDelegatedPhaseHooks();

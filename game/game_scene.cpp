@@ -5,7 +5,10 @@
 
 #include "game/save/archive.h"
 
-void CGameScene::OnEnter() { ClearFrameCount(); }
+// A scene entered with its loaded record goes on counting from the saved frame count.
+void CGameScene::OnEnter() {
+  if (!m_loaded) ClearFrameCount();
+}
 
 void CGameScene::OnLeave() {
   ClearFrameCount();

@@ -27,7 +27,7 @@ class CGameScene {
   CGameScene(const CGameScene&) = delete;
   CGameScene& operator=(const CGameScene&) = delete;
 
-  // Clears the frame count.
+  // Clears the frame count, unless the scene holds a loaded record.
   virtual void OnEnter();
   virtual void OnActivate() {}
   virtual void Update() {}

@@ -182,6 +182,8 @@ class CSceneManager {
   bool IsOnStack(const CGameScene* scene) const;
   bool ReadSection(CArchive& archive);
   void WriteSection(CArchive& archive);
+  // Whether a restore of the loaded stack waits in the queue.
+  bool HasPendingRestore() const;
 
   SceneFactory m_factory;
   std::array<std::unique_ptr<CGameScene>, scene_type::kCount> m_table;

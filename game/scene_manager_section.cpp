@@ -41,17 +41,22 @@ bool CSceneManager::Serialize(CArchive& archive) {
 }
 
 void CSceneManager::WriteSection(CArchive& archive) {
-  int32_t count = GetStackDepth();
+  // While a loaded stack waits for its restore, it is the game's stack: a save taken before
+  // the next update writes it and its requests behind those queued meanwhile, as the
+  // restore will leave them. The restore request itself is not part of the game's state.
+  const bool restoring = m_has_loaded_stack && HasPendingRestore();
+  const std::vector<CGameScene*>& stack = restoring ? m_loaded_stack : m_stack;
+  int32_t count = int32_t(stack.size());
   archive.Transfer(count);
-  for (CGameScene* scene : m_stack) {
+  for (CGameScene* scene : stack) {
     int32_t type = scene->GetType();
     archive.Transfer(type);
     scene->Serialize(archive);
   }
-  // A restore waiting for the next update is not part of the game's state.
   int32_t requests =
       int32_t(std::count_if(m_requests.begin(), m_requests.end(),
                             [](const SceneRequest& r) { return r.op != SceneRequestOp::Restore; }));
+  if (restoring) requests += int32_t(m_loaded_requests.size());
   archive.Transfer(requests);
   for (const SceneRequest& request : m_requests) {
     if (request.op == SceneRequestOp::Restore) continue;
@@ -60,6 +65,18 @@ void CSceneManager::WriteSection(CArchive& archive) {
     archive.Transfer(op);
     archive.Transfer(type);
   }
+  if (!restoring) return;
+  for (const SavedRequest& request : m_loaded_requests) {
+    int32_t op = int32_t(request.op);
+    int32_t type = request.type;
+    archive.Transfer(op);
+    archive.Transfer(type);
+  }
+}
+
+bool CSceneManager::HasPendingRestore() const {
+  return std::any_of(m_requests.begin(), m_requests.end(),
+                     [](const SceneRequest& r) { return r.op == SceneRequestOp::Restore; });
 }
 
 bool CSceneManager::ReadSection(CArchive& archive) {

@@ -238,14 +238,20 @@ std::int32_t CRecordingPresentation::Ask(std::int32_t msgId, std::span<const Msg
   std::int32_t answer = refusal;
   std::string failure;
   bool scripted = false;
-  ScriptedAnswer* entry = nullptr;
-  for (ScriptedAnswer& candidate : questionScript) {
-    if (candidate.msgId != msgId) continue;
-    scripted = true;
-    if (candidate.times > 0) {
-      entry = &candidate;
-      break;
+  const auto entryOf = [&](std::int32_t id) -> ScriptedAnswer* {
+    for (ScriptedAnswer& candidate : questionScript) {
+      if (candidate.msgId != id) continue;
+      scripted = true;
+      if (candidate.times > 0) return &candidate;
     }
+    return nullptr;
+  };
+  ScriptedAnswer* entry = entryOf(msgId);
+  std::int32_t scriptedAnswer = entry != nullptr ? entry->answer : refusal;
+  if (entry == nullptr && msgId != kAnyQuestion) {
+    entry = entryOf(kAnyQuestion);
+    // A yes to every question takes the first choice of a choice question.
+    if (entry != nullptr) scriptedAnswer = choices == 0 ? entry->answer : entry->answer - 1;
   }
   if (entry == nullptr) {
     failure = scripted ? "asked more often than scripted" : "not scripted";
@@ -253,10 +259,10 @@ std::int32_t CRecordingPresentation::Ask(std::int32_t msgId, std::span<const Msg
     --entry->times;
     const std::int32_t low = choices == 0 ? 0 : -1;
     const std::int32_t high = choices == 0 ? 1 : choices - 1;
-    if (choices < 0 || entry->answer < low || entry->answer > high)
-      failure = "scripted answer " + std::to_string(entry->answer) + " out of range";
+    if (choices < 0 || scriptedAnswer < low || scriptedAnswer > high)
+      failure = "scripted answer " + std::to_string(scriptedAnswer) + " out of range";
     else
-      answer = entry->answer;
+      answer = scriptedAnswer;
   }
   if (!failure.empty())
     questionFailures.push_back("question " + std::to_string(msgId) + ": " + failure);

@@ -475,14 +475,19 @@ class CRecordingPresentation final : public ISimPresentation {
   // every dialog is recorded with its two clans.
   std::int32_t ChooseAllianceTerm(const CSeiryoku* ally, const CSeiryoku* clan) override;
   // The generic question answers from questionScript: the first entry of the message id
-  // with answers left gives its answer. A question without such an entry (unscripted, or
-  // asked more often than scripted) or with a scripted answer outside the question's range
-  // is a script failure: it is listed in questionFailures and answered no (or none).
+  // with answers left gives its answer; else the first kAnyQuestion entry with answers left,
+  // whose answer 1 is yes or the first choice and 0 no or none. A question without such an
+  // entry (unscripted, or asked more often than scripted) or with a scripted answer outside
+  // the question's range is a script failure: it is listed in questionFailures and answered
+  // no (or none).
   std::int32_t Ask(std::int32_t msgId, std::span<const MsgArg> args, std::int32_t choices) override;
   // The number entry answers the next scripted amount (kept within minimum..maximum; -1
   // cancels). An entry without a scripted amount is a script failure, listed in
   // questionFailures and answered as cancelled. Every entry is recorded.
   std::int32_t AskNumber(std::int32_t minimum, std::int32_t maximum, std::int32_t initial) override;
+  // The message id of a script entry that answers every question (yes/no: 1 or 0) which has
+  // no entry of its own.
+  static constexpr std::int32_t kAnyQuestion = -1;
   // Scripts `times` answers to the question of a message id, after those scripted before.
   void ScriptAnswer(std::int32_t msgId, std::int32_t answer, std::int32_t times = 1) {
     questionScript.push_back({msgId, answer, times});

@@ -63,6 +63,20 @@ TEST(GameScene, ReadingTheRecordBackMarksTheSceneLoaded) {
   EXPECT_TRUE(scene.IsDeleteWhenPopped());
 }
 
+// A scene entered with its loaded record counts on from the saved frame count, so that a
+// loaded game saves the frame counts an uninterrupted one does.
+TEST(GameScene, ALoadedSceneKeepsItsFrameCountThroughItsEntry) {
+  FrameSeeingScene scene;
+  ASSERT_TRUE(LoadSceneRecord(scene, {9, 0, 0, 0, 7, 0, 0, 0, 1}));
+  scene.OnEnter();
+  scene.RunFrame();
+  EXPECT_EQ(scene.seen, (std::vector<int32_t>{7}));
+  EXPECT_EQ(scene.GetFrameCount(), 8);
+  scene.OnLeave();
+  scene.OnEnter();
+  EXPECT_EQ(scene.GetFrameCount(), 0);
+}
+
 TEST(GameScene, ARecordOfAnotherTypeOrCutShortIsRefused) {
   for (const std::vector<uint8_t>& bytes :
        {std::vector<uint8_t>{5, 0, 0, 0, 7, 0, 0, 0, 0}, std::vector<uint8_t>{4, 0, 0, 0, 7}}) {

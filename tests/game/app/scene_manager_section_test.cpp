@@ -136,12 +136,39 @@ TEST_F(SceneSectionTest, RestoringLeavesTheLiveStackAndDropsWhatWasQueued) {
   EXPECT_EQ(fresh.GetPendingRequestCount(), 1);  // the saved pop, not the push of 4
 }
 
-TEST_F(SceneSectionTest, AScheduledRestoreIsNotWrittenToASave) {
-  ASSERT_TRUE(Load(fresh, SaveThreeNine()));
+// A save taken between a load and the next update holds the loaded stack and its requests
+// (the restore request itself is not written), behind a request queued meanwhile; once
+// restored, the stack saves the same bytes.
+TEST_F(SceneSectionTest, ASaveWhileARestoreWaitsWritesTheLoadedStack) {
+  const std::vector<uint8_t> bytes = SaveThreeNine();
+  ASSERT_TRUE(Load(fresh, bytes));
   fresh.RestoreLoadedStack();
+  {
+    SceneSectionBuffer out(CArchive::kModeSave);
+    EXPECT_TRUE(fresh.Serialize(out.archive));
+    EXPECT_EQ(out.Written(), bytes);
+  }
+  fresh.PushScene(4);
+  std::vector<uint8_t> expected(bytes.begin(), bytes.end() - 12);
+  PutSectionInt32(expected, 2);
+  PutSectionInt32(expected, 1);  // the push of 4
+  PutSectionInt32(expected, 4);
+  PutSectionInt32(expected, 2);  // the saved pop of 9
+  PutSectionInt32(expected, 9);
+  {
+    SceneSectionBuffer out(CArchive::kModeSave);
+    EXPECT_TRUE(fresh.Serialize(out.archive));
+    EXPECT_EQ(out.Written(), expected);
+  }
+  CSceneManager other{&scene_test::MakeLoggingScene};
+  other.ResetInputState();
+  ASSERT_TRUE(Load(other, bytes));
+  other.RestoreLoadedStack();
+  other.Update();
+  // The restored scenes keep their saved frame counts; the saved pop waits.
   SceneSectionBuffer out(CArchive::kModeSave);
-  EXPECT_TRUE(fresh.Serialize(out.archive));
-  EXPECT_EQ(out.Written(), std::vector<uint8_t>(8, 0));
+  EXPECT_TRUE(other.Serialize(out.archive));
+  EXPECT_EQ(out.Written(), bytes);
 }
 
 TEST_F(SceneSectionTest, WithoutALoadedStackThereIsNothingToRestore) {

@@ -73,6 +73,37 @@ TEST_F(SimQuestionTest, ScriptFailuresAreListedAndRefused) {
   }
 }
 
+// A script of one answer to every question: an entry of the message's own comes first, and
+// a choice question takes its first choice for a yes and none for a no.
+TEST_F(SimQuestionTest, AnAnswerToEveryQuestionStandsBehindTheMessagesOwnEntries) {
+  struct Case {
+    const char* name;
+    std::int32_t everyAnswer;
+    std::int32_t choices;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {"yes to a yes/no question", 1, 0, 1},
+      {"no to a yes/no question", 0, 0, 0},
+      {"yes to a choice question", 1, 3, 0},
+      {"no to a choice question", 0, 3, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder_.Clear();
+    recorder_.ScriptAnswer(CRecordingPresentation::kAnyQuestion, c.everyAnswer, 2);
+    recorder_.ScriptAnswer(400, 2);
+    EXPECT_EQ(recorder_.Ask(400, {}, 3), 2);
+    EXPECT_EQ(recorder_.Ask(400, {}, c.choices), c.expected);
+    EXPECT_EQ(recorder_.Ask(500, {}, c.choices), c.expected);
+    EXPECT_TRUE(recorder_.questionFailures.empty());
+    // Its answers run out like any other entry's.
+    EXPECT_EQ(recorder_.Ask(500, {}, 0), 0);
+    ASSERT_EQ(recorder_.questionFailures.size(), 1u);
+    EXPECT_EQ(recorder_.questionFailures[0], "question 500: asked more often than scripted");
+  }
+}
+
 TEST_F(SimQuestionTest, ClearForgetsScriptQuestionsAndFailures) {
   recorder_.ScriptAnswer(1, 1);
   recorder_.Ask(2, {}, 0);
