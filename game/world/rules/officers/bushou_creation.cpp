@@ -272,10 +272,11 @@ CBushou* CreateKakuuHime(CBushou* father) {
   d.tokuseiProfile = choices.ChooseSeichouType(d);
   d.status = static_cast<std::int32_t>(BushouStatus::Underage);
   d.father = father;
-  d.gundan = father->GetGundan();
   d.location = father->location;
   CBushou* princess = CreateBushouFromDescription(kKakuuHimeRange, d);
   if (princess == nullptr) return nullptr;
+  // The corps change keeps the corps' officer list in step.
+  SetBushouGundan(princess, father->GetGundan());
   princess->SetAffinityA(father->GetAffinityA());
   princess->SetAffinityB(father->GetAffinityB());
   return princess;

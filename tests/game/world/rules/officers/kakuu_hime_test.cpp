@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -169,6 +170,9 @@ TEST_F(KakuuHimeTest, APrincessIsAnUnderageDaughterWithHalfHerFathersAbilities) 
   EXPECT_STREQ(princess->GetFamilyNameText(), "Azai");
   EXPECT_EQ(princess->father, father_);
   EXPECT_EQ(princess->GetGundan(), corpsA);
+  // The corps lists her: its list and her record agree.
+  EXPECT_NE(std::find(corpsA->Officers().begin(), corpsA->Officers().end(), princess),
+            corpsA->Officers().end());
   EXPECT_EQ(princess->birthYear, 1560 - 11);
   EXPECT_GE(princess->deathYear, 1560 + 40);
   EXPECT_LT(princess->deathYear, 1560 + 80);
