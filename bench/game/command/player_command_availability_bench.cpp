@@ -51,21 +51,14 @@ struct PlayerCommandBenchWorld {
     InstallMeireiManager();
     world.World().Clear();
     fixtures::BuildFullSizeWorld(world);
+    fixtures::PutFullSizeClansInPlay(world);
     CWorld& w = world.World();
-    std::vector<CSeiryoku*> clans;
-    for (std::int32_t c = 0; c < fixtures::kFullSizeClans; ++c) clans.push_back(w.GetSeiryoku(c));
-    world.SetSeiryokuInPlay(clans);
-    for (std::int32_t b = 0; b < fixtures::kFullSizeBases; ++b) {
-      CGundan* corps = w.GetKyoten(b)->GetGundan();
-      corps->AddMemberBase(w.GetKyoten(b));
-      corps->GetSeiryoku()->AddGundan(corps, false);
-    }
     playerCorps = w.GetKyoten(0)->GetGundan();
     player = playerCorps->GetSeiryoku();
     player->SetPlayer(true);
     playerCorps->SetGold(100000);
     world.GameState().SetPlayerGundan(playerCorps);
-    for (CSeiryoku* clan : clans) {
+    for (CSeiryoku* clan : w.GetSeiryokuList()) {
       if (clan == player || clan->GetIndex() % 4 != 0) continue;
       clan->SetKousenMonths(player, 12);
       player->SetKousenMonths(clan, 12);

@@ -20,15 +20,8 @@ struct NegotiationBenchWorld {
 
   explicit NegotiationBenchWorld(std::int32_t count) {
     fixtures::BuildFullSizeWorld(world);
+    fixtures::PutFullSizeClansInPlay(world);
     CWorld& w = world.World();
-    std::vector<CSeiryoku*> clans;
-    for (std::int32_t c = 0; c < fixtures::kFullSizeClans; ++c) clans.push_back(w.GetSeiryoku(c));
-    world.SetSeiryokuInPlay(clans);
-    for (std::int32_t b = 0; b < fixtures::kFullSizeBases; ++b) {
-      CGundan* corps = w.GetKyoten(b)->GetGundan();
-      corps->AddMemberBase(w.GetKyoten(b));
-      corps->GetSeiryoku()->AddGundan(corps, false);
-    }
     world.GameState().SetPlayerGundan(w.GetKyoten(0)->GetGundan());
     for (std::int32_t i = 0; i < count; ++i) {
       CSeiryoku* r = w.GetSeiryoku(1 + i % 119);

@@ -85,11 +85,8 @@ void ResetKyotenDistricts(CKyoten* base) {
   for (std::int32_t d = 0; d < base->GetDistrictCount(); ++d) UpdateSpecialModel(base, d);
 }
 
-void SetUpNewKyotenDistricts(CKyoten* base) {
+void AddNewBranchCastleDevelopment(CKyoten* base) {
   if (base == nullptr) return;
-  RequestKyotenDisplay(base);
-  ApplyTownLayout(base);
-  ResetKyotenDistricts(base);
   AddDevelopment(
       std::min(base->GetKokudakaMax(), GetParam(ParamId::NAISEI_H07_SHIJOU_CHIKUJOU_SYOKIKOKUDAKA)),
       std::min(base->GetShougyouMax(), GetParam(ParamId::NAISEI_H07_SHIJOU_CHIKUJOU_SYOUGYOU)), 0,
@@ -99,6 +96,14 @@ void SetUpNewKyotenDistricts(CKyoten* base) {
                  std::min(base->GetEffectiveHeishitsuMax(),
                           GetParam(ParamId::NAISEI_H07_SHIJOU_CHIKUJOU_HEISYA)),
                  base);
+}
+
+void SetUpNewKyotenDistricts(CKyoten* base) {
+  if (base == nullptr) return;
+  RequestKyotenDisplay(base);
+  ApplyTownLayout(base);
+  ResetKyotenDistricts(base);
+  AddNewBranchCastleDevelopment(base);
   RebuildTownDisplay(base);
   if (ITownDisplay* display = GetTownDisplay()) display->RefreshTerrainForNode(*base);
   GetSimPresentation().RefreshHud();

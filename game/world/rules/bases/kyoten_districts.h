@@ -27,6 +27,9 @@ void ResetKyotenDistricts(CKyoten* base);
 // conscripts up to _HEISYA within the barracks maximum those give), and the town display
 // rebuilt with the HUD. Nothing for null.
 void SetUpNewKyotenDistricts(CKyoten* base);
+// The starting development of a newly built branch castle: crops and crafts up to their
+// caps, then the barracks up to the maximum the new crops allow.
+void AddNewBranchCastleDevelopment(CKyoten* base);
 // An active base's valid built districts show their resource site: the shown flag and the
 // site model. Nothing for an inactive or null base.
 void InitKyotenDistrictFlags(CKyoten* base);

@@ -83,15 +83,7 @@ void GiveEmptyKyotenStartingDevelopment(CKyoten* base) {
     return;
   if (base->GetKokudaka() != 0 && base->GetKokudaka() != startKokudaka) return;
   for (std::int32_t c = 0; c < 3; ++c) base->SetDevelopment(c, 0);
-  AddDevelopment(
-      std::min(base->GetKokudakaMax(), startKokudaka),
-      std::min(base->GetShougyouMax(), GetParam(ParamId::NAISEI_H07_SHIJOU_CHIKUJOU_SYOUGYOU)), 0,
-      base);
-  // The barracks maximum follows the kokudaka just set.
-  AddDevelopment(0, 0,
-                 std::min(base->GetEffectiveHeishitsuMax(),
-                          GetParam(ParamId::NAISEI_H07_SHIJOU_CHIKUJOU_HEISYA)),
-                 base);
+  AddNewBranchCastleDevelopment(base);
 }
 
 void FillKyotenValues(CKyoten* base) {
