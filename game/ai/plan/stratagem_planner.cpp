@@ -19,6 +19,7 @@
 #include "game/world/entity_ref.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/officers/bushou_group_ability.h"
 #include "game/world/stratagems/keiryaku.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
@@ -40,19 +41,6 @@ constexpr std::int32_t kMitsudanAbilityCount = 4;
 
 std::int32_t MitsudanGameLevel() { return CSystemConfig::GetInstance().GetOption4(); }
 bool MitsudanHardLevel() { return MitsudanGameLevel() >= 2; }
-
-std::int32_t MitsudanAbility(const CBushou* officer, std::int32_t ability) {
-  switch (ability) {
-    case 0:
-      return officer->GetTousotsu();
-    case 1:
-      return officer->GetBuyuu();
-    case 2:
-      return officer->GetChiryaku();
-    default:
-      return officer->GetSeiji();
-  }
-}
 
 std::int32_t MitsudanAbilitySum(const CBushou* officer) {
   return officer->GetTousotsu() + officer->GetBuyuu() + officer->GetChiryaku() +
@@ -159,7 +147,7 @@ std::vector<std::int32_t> MitsudanTargetKey(const CBushou* b,
                                             const std::vector<std::int32_t>& lacking) {
   const std::int32_t limit = GetParam(ParamId::ALGO_H07ZV_KEIRYAKU_FUSOKUNOURYOKU);
   std::vector<std::int32_t> k = {GetEffectiveLoyalty(b)};
-  for (std::int32_t a : lacking) k.push_back(MitsudanAbility(b, a) > limit ? 0 : 1);
+  for (std::int32_t a : lacking) k.push_back(GetBushouAbility(b, a) > limit ? 0 : 1);
   k.push_back(b->IsPlayerClan() ? 0 : 1);
   k.push_back(-MitsudanAbilitySum(b));
   k.push_back(b->GetIndex());
@@ -288,7 +276,7 @@ std::vector<std::int32_t> ListGundanFusokuNouryoku(const CGundan* corps) {
     if (officer == nullptr) continue;
     for (std::int32_t a = 0; a < kMitsudanAbilityCount; ++a)
       best[static_cast<std::size_t>(a)] =
-          std::max(best[static_cast<std::size_t>(a)], MitsudanAbility(officer, a));
+          std::max(best[static_cast<std::size_t>(a)], GetBushouAbility(officer, a));
   }
   // Weakest first; equal maxima keep the order 0, 1, 2, 3.
   std::vector<std::int32_t> order = {0, 1, 2, 3};
