@@ -119,16 +119,7 @@ class StratagemPlannerTest : public ::testing::Test {
     return base;
   }
   CBushou* Officer(std::int32_t id, CKyoten* base, std::int32_t hanshin, std::int32_t loyalty = 0) {
-    CBushou* officer = &world_.Bushou(id);
-    officer->SetStatus(BushouStatus::General);
-    officer->SetGundan(base->GetGundan());
-    base->GetGundan()->AddOfficer(officer);
-    officer->SetLocationKyoten(base);
-    base->AddResident(0, officer);
-    officer->SetChuuseiFactor(0, static_cast<std::int8_t>(loyalty - 10));
-    officer->SetPactIndex(keiryaku::kNoSlot);
-    officer->SetHanshin(static_cast<std::int8_t>(hanshin));
-    return officer;
+    return world_.PlaceStratagemOfficer(id, base, hanshin, loyalty);
   }
   // Running talks of clan E on the target at the given progress.
   void Talks(std::int32_t progress) {

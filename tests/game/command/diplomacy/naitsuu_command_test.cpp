@@ -86,16 +86,7 @@ class NaitsuuCommandTest : public ::testing::Test {
   }
   // A serving officer of the base's corps standing there, loyalty 0 unless told.
   CBushou* Officer(std::int32_t id, CKyoten* base, std::int32_t hanshin, std::int32_t loyalty = 0) {
-    CBushou* officer = &world_.Bushou(id);
-    officer->SetStatus(BushouStatus::General);
-    officer->SetGundan(base->GetGundan());
-    base->GetGundan()->AddOfficer(officer);
-    officer->SetLocationKyoten(base);
-    base->AddResident(0, officer);
-    officer->SetChuuseiFactor(0, static_cast<std::int8_t>(loyalty - 10));
-    officer->SetPactIndex(keiryaku::kNoSlot);
-    officer->SetHanshin(static_cast<std::int8_t>(hanshin));
-    return officer;
+    return world_.PlaceStratagemOfficer(id, base, hanshin, loyalty);
   }
   void FillSlots(std::int32_t first, std::int32_t end) {
     for (std::int32_t i = first; i < end; ++i)
