@@ -4,6 +4,7 @@
 // step of the same bases alone.
 #include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/scenario_builder.h"
+#include "fixtures/world/strategy_scene_requests.h"
 #include "fixtures/world/test_world.h"
 #include "game/command/phase/command_phase_rules.h"
 #include "game/command/phase/phase_start_events.h"
@@ -47,27 +48,9 @@ struct PhaseBenchWorld {
   }
 };
 
-// The scene requests of a running strategy scene, where the offers run.
-class BenchStrategyScene final : public ISimSceneRequests {
- public:
-  BenchStrategyScene() : previous_(SetSimSceneRequests(this)) {}
-  ~BenchStrategyScene() { SetSimSceneRequests(previous_); }
-  BenchStrategyScene(const BenchStrategyScene&) = delete;
-  BenchStrategyScene& operator=(const BenchStrategyScene&) = delete;
-  void PushScene(std::int32_t, std::span<const std::uint8_t>) override {}
-  void PopScene() override {}
-  void ChangeScene(std::int32_t, std::span<const std::uint8_t>) override {}
-  void EndCommandPhase() override {}
-  bool SerializeSceneSection(CArchive&) override { return true; }
-  std::int32_t GetCurrentSceneKind() override { return 6; }
-
- private:
-  ISimSceneRequests* previous_;
-};
-
 void BM_CommandPhaseWorldWork(benchmark::State& state) {
   PhaseBenchWorld w;
-  BenchStrategyScene scene;
+  fixtures::StrategySceneRequests scene;
   // The lord's base always has room and the range is 0, so that the offer walks every unit
   // of the world (none is closer) and finds no giving base.
   fixtures::ParamOverride params;

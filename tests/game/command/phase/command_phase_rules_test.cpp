@@ -4,6 +4,7 @@
 #include "game/command/phase/command_phase_rules.h"
 
 #include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/strategy_scene_requests.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/army/butai.h"
@@ -59,21 +60,9 @@ class RecordingPhaseWorld final : public ICommandPhaseWorld {
   ICommandPhaseWorld* previous_;
 };
 
-// The scene requests of a running strategy scene: the offers ask for it.
-class StrategySceneRequests final : public ISimSceneRequests {
- public:
-  void PushScene(std::int32_t, std::span<const std::uint8_t>) override {}
-  void PopScene() override {}
-  void ChangeScene(std::int32_t, std::span<const std::uint8_t>) override {}
-  void EndCommandPhase() override {}
-  bool SerializeSceneSection(CArchive&) override { return true; }
-  std::int32_t GetCurrentSceneKind() override { return 6; }
-};
-
 class CommandPhaseRulesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousScenes_ = SetSimSceneRequests(&scenes_);
     world_.World().Clear();
     CGameDate today;
     today.Set(1562, 4, 11, 0);
@@ -95,10 +84,7 @@ class CommandPhaseRulesTest : public ::testing::Test {
         .Set(ParamId::HYOUJOU_H07_RINJICHOUHEI_DAIMYOUKYOTEN_HEISUU_1, 1000000)
         .Set(ParamId::HYOUJOU_H07_RINJICHOUHEI_DAIMYOUKYOTEN_HEISUUWARIAI_0, 100);
   }
-  void TearDown() override {
-    GetHeadlessPresentation().Clear();
-    SetSimSceneRequests(previousScenes_);
-  }
+  void TearDown() override { GetHeadlessPresentation().Clear(); }
 
   // A base of the player's corps at a map site.
   CKyoten* Base(std::int32_t id, MapPoint site, CSeiryoku* clan = nullptr) {
@@ -136,8 +122,7 @@ class CommandPhaseRulesTest : public ::testing::Test {
     return titles;
   }
 
-  StrategySceneRequests scenes_;
-  ISimSceneRequests* previousScenes_ = nullptr;
+  fixtures::StrategySceneRequests scenes_;
   fixtures::TestWorld world_;
   fixtures::ParamOverride params_;
   CSeiryoku* player_ = nullptr;

@@ -2,6 +2,7 @@
 // once from the eighth month while a coalition option is open, its closing line by the
 // player clan's national power and suzerain.
 #include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/strategy_scene_requests.h"
 #include "game/ai/analysis/kokuryoku.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/command/diplomacy/rengou_command.h"
@@ -27,20 +28,9 @@ constexpr std::int32_t kStrong = 16402;
 constexpr std::int32_t kWeak = 16403;
 constexpr std::int32_t kVassal = 16405;
 
-// The advice speaks only in the strategy scene.
-class NationalPowerStrategyScene final : public ISimSceneRequests {
- public:
-  void PushScene(std::int32_t, std::span<const std::uint8_t>) override {}
-  void PopScene() override {}
-  void ChangeScene(std::int32_t, std::span<const std::uint8_t>) override {}
-  void EndCommandPhase() override {}
-  bool SerializeSceneSection(CArchive&) override { return true; }
-  std::int32_t GetCurrentSceneKind() override { return 6; }
-};
-
 class NationalPowerAdviceTest : public ::testing::Test {
  protected:
-  NationalPowerAdviceTest() : previousScenes_(SetSimSceneRequests(&scenes_)) {
+  NationalPowerAdviceTest() {
     line_clans::PlaceLineClans(world_, params_, ParamId::GAIKOU_H07_KOUSHOU_SPEED,
                                {0, 20, 7, 12, 3});
     for (std::int32_t a = 0; a < 5; ++a)
@@ -49,7 +39,6 @@ class NationalPowerAdviceTest : public ::testing::Test {
     corps_ = world_.GameState().GetPlayerGundan();
     world_.GameState().ElapsedMonths = 8;
   }
-  ~NationalPowerAdviceTest() override { SetSimSceneRequests(previousScenes_); }
 
   CSeiryoku& Clan(std::int32_t id) { return world_.Seiryoku(id); }
   // The player's clan a member of clan 1's coalition against clan 2, which leads the rival
@@ -71,8 +60,8 @@ class NationalPowerAdviceTest : public ::testing::Test {
     params_.Set(ParamId::GAIKOU_H07ZV_RENGOU_HYOUTEKI_KOKURYOKU, strong ? power - 1 : power);
   }
 
-  NationalPowerStrategyScene scenes_;
-  ISimSceneRequests* previousScenes_;
+  // The advice speaks only in the strategy scene.
+  fixtures::StrategySceneRequests scenes_;
   fixtures::TestWorld world_;
   fixtures::ParamOverride params_;
   fixtures::MessageIdPresentation ui_;

@@ -4,6 +4,7 @@
 #include "fixtures/world/kyoten_rule_services_double.h"
 #include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/strategy_scene_requests.h"
 #include "fixtures/world/test_world.h"
 #include "game/command/domestic/kaishuu_candidates.h"
 #include "game/command/phase/phase_start_events.h"
@@ -25,22 +26,11 @@
 
 namespace {
 
-// The renovation advice speaks only in the strategy scene.
-class AdviceStrategyScene final : public ISimSceneRequests {
- public:
-  void PushScene(std::int32_t, std::span<const std::uint8_t>) override {}
-  void PopScene() override {}
-  void ChangeScene(std::int32_t, std::span<const std::uint8_t>) override {}
-  void EndCommandPhase() override {}
-  bool SerializeSceneSection(CArchive&) override { return true; }
-  std::int32_t GetCurrentSceneKind() override { return 6; }
-};
-
 // Clan 1 is the player's, its lord corps holding base 100 with an officer, gold and
 // workers, and no delegation.
 class PlayerBaseAdviceTest : public ::testing::Test {
  protected:
-  PlayerBaseAdviceTest() : previousScenes_(SetSimSceneRequests(&scenes_)) {
+  PlayerBaseAdviceTest() {
     clan_ = &world_.Seiryoku(1);
     world_.MakeSeiryokuValid(clan_);
     world_.SetSeiryokuInPlay({clan_});
@@ -56,12 +46,11 @@ class PlayerBaseAdviceTest : public ::testing::Test {
     for (std::int32_t i = 0; i < CGameState::kDelegationSettings; ++i)
       world_.GameState().SetDelegationSetting(i, 0);
   }
-  ~PlayerBaseAdviceTest() override { SetSimSceneRequests(previousScenes_); }
 
   std::vector<std::int32_t> Lines() const { return ui_.msgIds; }
 
-  AdviceStrategyScene scenes_;
-  ISimSceneRequests* previousScenes_;
+  // The renovation advice speaks only in the strategy scene.
+  fixtures::StrategySceneRequests scenes_;
   fixtures::TestWorld world_;
   fixtures::KyotenRuleServicesDouble services_;
   fixtures::MessageIdPresentation ui_;
