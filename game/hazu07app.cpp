@@ -5,7 +5,6 @@
 
 #include "engine/core/system.h"
 #include "engine/fs/file_system.h"
-#include "game/army/route_search_queries.h"
 #include "game/battle/scene/map_scene_managers.h"
 #include "game/battle/scene/sound_emitter_manager.h"
 #include "game/command_line.h"
@@ -19,13 +18,12 @@
 #include "game/save/world_file_manager.h"
 #include "game/scene_manager.h"
 #include "game/scene_requests.h"
+#include "game/sim_seams.h"
 #include "game/sound_startup.h"
-#include "game/world/live/live_contracts.h"
 #include "game/world/map_managers.h"
 #include "game/world/officers/kao_picture.h"
 #include "game/world/orders/meirei_manager.h"
-#include "game/world/quest/quest_info_table.h"
-#include "game/world/quest/quest_manager.h"
+#include "game/world/quest/quest_engine.h"
 #include "game/world/turn/map_display_mode.h"
 #include "game/world/world.h"
 #include "lib/owinsys/app/app_messages.h"
@@ -131,19 +129,18 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   plat::fs::ToNativePath(m_base_folder, &native);
   LogParamFileReport(LoadParamFile(native));
   WorkerThread::Instance().Start();
+  // Every seam of the simulation gets its production answer from the seam table, as in the
+  // headless runner: the rules' questions to the world, the map and the formula objects, the
+  // scene requests. They stay until Destroy.
+  InstallSimulationSeams();
   // The world lives from here, before the first scene, until Destroy; its order registry
-  // is the orders' own.
+  // is the orders' own. Saves, scenarios and the fixed data go through the world file
+  // manager; the scenario files lie under the data folder.
   InstallMeireiManager();
-  // Saves, scenarios and the fixed data go through the world file manager; the scenario
-  // files lie under the data folder.
   InstallWorldFileManager();
   SetScenarioFolder(m_base_folder);
   CWorld::Create();
   CreateMapDisplayMode();
-  InstallRouteSearchQueries();
-  // The rules' questions to the world, the map and the formula objects are answered from
-  // the records from here until Destroy.
-  InstallLiveContracts();
   CProcessLog::Instance().PrintString(DescribeWorldTables(*GetWorld()) + "\n");
   StartMessageServices(native);
   // The content scan runs beside the framework's start-up; the first frame waits for it.
@@ -160,17 +157,14 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
     m_startup_exit_status = kExitStartupFailed;
   }
   if (hr == 0) {
-    // The rules' scene requests go to the scene manager; the boot scene runs first.
-    InstallSimSceneRequests();
+    // The boot scene runs first.
     StartGameSound(m_base_folder);
     ChangeScene(scene_type::kBoot);
   }
   content.WaitScan();
   // The quest descriptions are indexed once the content is known; the quest engine lives
   // from here to the end.
-  CQuestInfoTable::Create(quest::QuestFileLocationIn(m_base_folder));
-  if (CQuestManager::Create() == 1)
-    CQuestManager::Instance()->SetFileLocation(quest::QuestFileLocationIn(m_base_folder));
+  StartQuestEngine(m_base_folder);
   // The whole start-up is in the file before the first frame, whatever ends the run.
   CProcessLog::Instance().Flush();
   return hr;
@@ -197,16 +191,14 @@ void hazu07app::Destroy() {
   }
   // Before anything a running scan or its completion hook uses goes away.
   dlc::DlcManager::Instance().Shutdown();
-  RemoveSimSceneRequests();
   CSceneManager::Instance().Shutdown();
   StopGameSound();
   WorkerThread::Instance().Stop();
   StopMessageServices();
   m_map_managers.reset();
   SetMapSceneManagers(nullptr);
-  RemoveLiveContracts();
-  CQuestManager::Destroy();
-  CQuestInfoTable::Destroy();
+  RemoveSimulationSeams();
+  StopQuestEngine();
   DestroyWorld();
   DeleteMapDisplayMode();
   SetSaveManagerFactory(nullptr);

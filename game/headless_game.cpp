@@ -7,11 +7,13 @@
 
 #include "game/core/scene_types.h"
 #include "game/save/edit_bushou_store.h"
+#include "game/save/world_file_names.h"
 #include "game/scene_manager.h"
-#include "game/scene_requests.h"
+#include "game/sim_seams.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/quest/quest_engine.h"
 #include "game/world/rules/lifecycle/registered_bushou.h"
 #include "game/world/rules/start/game_start.h"
 #include "game/world/rules/start/lord_shuffle.h"
@@ -53,7 +55,9 @@ CHeadlessGame::CHeadlessGame() {
   if (systemBlock_)
     system_ = obgl::CDX9System::CreateInPlace(systemBlock_.get(), kHeadlessSystemBlock,
                                               &kHeadlessSystemParam);
-  InstallSimSceneRequests();
+  // The simulation's seams get the answers the program gives them, from the one table.
+  InstallSimulationSeams();
+  ownsQuestEngine_ = StartQuestEngine(GetScenarioFolder());
   // The display-mode record exists from start-up on, so that every save carries its word.
   ownsDisplayMode_ = CreateMapDisplayMode();
   previousHost_ = SetNestedFrameHost(this);
@@ -66,7 +70,8 @@ CHeadlessGame::CHeadlessGame() {
 CHeadlessGame::~CHeadlessGame() {
   Scenes().Shutdown();
   SetNestedFrameHost(previousHost_);
-  RemoveSimSceneRequests();
+  if (ownsQuestEngine_) StopQuestEngine();
+  RemoveSimulationSeams();
   if (ownsDisplayMode_) DeleteMapDisplayMode();
   if (system_ != nullptr) system_->Release();
   plat::os::DisableTestClock();

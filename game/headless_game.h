@@ -41,9 +41,11 @@ class CHeadlessGame final : private INestedFrameHost {
   // A clan id of StartFromScenario: no player's clan, the game watches.
   static constexpr std::int32_t kWatchMode = -1;
 
-  // Switches the process clock to the manual test clock at 0, installs the scene manager
-  // as the simulation's scene requests and itself as the nested-frame host, clears the
-  // headless presentation's records and script, and builds the scene table.
+  // Switches the process clock to the manual test clock at 0, installs the simulation's
+  // seams from the seam table as the program does (the scene manager as its scene requests
+  // among them) and itself as the nested-frame host, brings up the quest engine of the
+  // scenario folder unless one runs, clears the headless presentation's records and script,
+  // and builds the scene table.
   CHeadlessGame();
   // Shuts the scene manager down and takes back everything it installed.
   ~CHeadlessGame();
@@ -104,6 +106,7 @@ class CHeadlessGame final : private INestedFrameHost {
   obgl::CDX9System* system_ = nullptr;
   INestedFrameHost* previousHost_ = nullptr;
   bool ownsDisplayMode_ = false;
+  bool ownsQuestEngine_ = false;
   std::string error_;
   std::int64_t frames_ = 0;
   std::int64_t draws_ = 0;

@@ -3,14 +3,11 @@
 
 #include "game/program_report.h"
 #include "game/resource/label_tables.h"
-#include "game/resource/msg_args.h"
 #include "game/resource/msg_data.h"
-#include "game/world/world_msg_args.h"
 #include "lib/owinsys/system/process_log.h"
 #include "lib/owinsys/tables/option_caption_table.h"
 
 bool StartMessageServices(const std::string& dataFolder) {
-  SetMsgArgResolver(&GetWorldMsgArgResolver());
   SetSettingLabelSource(&GetSettingLabel);
   CMsgData& messages = CMsgData::Instance();
   std::string reason;
@@ -25,6 +22,5 @@ bool StartMessageServices(const std::string& dataFolder) {
 
 void StopMessageServices() {
   SetSettingLabelSource(nullptr);
-  SetMsgArgResolver(nullptr);
   CMsgData::Instance().Clear();
 }

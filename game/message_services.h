@@ -1,13 +1,13 @@
 // The program's message services: the message data, read from the data folder at start-up,
-// the world's message-argument resolver, and the setting labels that caption the voice-
-// language option. A message data that cannot be read is told (stderr and the log) and the
-// game runs with empty texts.
+// and the setting labels that caption the voice-language option (the world's message-argument
+// resolver is a seam of the simulation's table). A message data that cannot be read is told (stderr
+// and the log) and the game runs with empty texts.
 #pragma once
 
 #include <string>
 
-// Loads the message data of the data folder (a native path) and installs the resolver and
-// the setting labels; false when the message data was refused.
+// Loads the message data of the data folder (a native path) and installs the setting labels;
+// false when the message data was refused.
 bool StartMessageServices(const std::string& dataFolder);
 // Removes what StartMessageServices installed and empties the message data.
 void StopMessageServices();

@@ -12,6 +12,11 @@ CGameScene* PushSceneByType(int32_t type) { return CSceneManager::Instance().Pus
 void PopScene() { CSceneManager::Instance().PopScene(); }
 void EndScene() { CSceneManager::Instance().PopScene(); }
 
+int32_t CurrentProgramSceneType() {
+  const CGameScene* current = CSceneManager::Instance().GetCurrentScene();
+  return current != nullptr ? current->GetType() : -1;
+}
+
 namespace {
 
 class CSceneManagerRequests final : public ISimSceneRequests {
@@ -31,10 +36,7 @@ class CSceneManagerRequests final : public ISimSceneRequests {
   bool SerializeSceneSection(CArchive& archive) override {
     return CSceneManager::Instance().Serialize(archive);
   }
-  int32_t GetCurrentSceneKind() override {
-    const CGameScene* current = CSceneManager::Instance().GetCurrentScene();
-    return current != nullptr ? current->GetType() : -1;
-  }
+  int32_t GetCurrentSceneKind() override { return CurrentProgramSceneType(); }
   bool IsModalOpen() override { return CSceneManager::Instance().IsModalOpen(); }
 };
 
@@ -46,6 +48,12 @@ CSceneManagerRequests& ProgramSceneRequests() {
 }  // namespace
 
 void InstallSimSceneRequests() { SetSimSceneRequests(&ProgramSceneRequests()); }
+
+bool AreSimSceneRequestsInstalled() {
+  ISimSceneRequests* installed = SetSimSceneRequests(nullptr);
+  SetSimSceneRequests(installed);
+  return installed == &ProgramSceneRequests();
+}
 
 void RemoveSimSceneRequests() {
   // Only the manager's own installation is taken away.

@@ -19,7 +19,13 @@ CGameScene* PushSceneByType(int32_t type);
 void PopScene();
 void EndScene();
 
+// The type of the program's current scene; -1 without one. The orders read it through their
+// scene-type source.
+int32_t CurrentProgramSceneType();
+
 // Makes the program's scene manager the simulation's scene-request seam, and takes it away
 // again (the seam's headless recorder answers then).
 void InstallSimSceneRequests();
 void RemoveSimSceneRequests();
+// Whether the program's scene manager is the installed seam.
+bool AreSimSceneRequestsInstalled();

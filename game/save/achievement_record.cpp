@@ -5,6 +5,8 @@
 #include "game/save/bit_words.h"
 #include "game/save/local_clock.h"
 
+#include <utility>
+
 namespace {
 
 using bit_words::ChangeBit;
@@ -45,7 +47,9 @@ constexpr int32_t kDirectoryOfficers = 1855;
 
 }  // namespace
 
-void SetAchievementWorld(const IAchievementWorld* world) { g_world = world; }
+const IAchievementWorld* SetAchievementWorld(const IAchievementWorld* world) {
+  return std::exchange(g_world, world);
+}
 
 enum class CheckKind : uint8_t {
   TotalCAtLeast50,

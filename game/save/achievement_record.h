@@ -35,8 +35,9 @@ class IAchievementWorld {
   virtual bool IsOfficerCountable(int32_t officer) const = 0;
 };
 
-// The world the collection checks read; null (the default) fails every world check.
-void SetAchievementWorld(const IAchievementWorld* world);
+// The world the collection checks read; null (the default) fails every world check. Returns
+// the previous one.
+const IAchievementWorld* SetAchievementWorld(const IAchievementWorld* world);
 
 class CAchievementRecord {
  public:

@@ -4,6 +4,7 @@
 #include <sys/time.h>
 
 #include <ctime>
+#include <utility>
 
 namespace {
 
@@ -32,4 +33,6 @@ LocalDateTime GetLocalDateTimeNow() {
   return g_source != nullptr ? g_source() : SystemLocalDateTime();
 }
 
-void SetLocalClockSource(LocalClockSource source) { g_source = source; }
+LocalClockSource SetLocalClockSource(LocalClockSource source) {
+  return std::exchange(g_source, source);
+}

@@ -17,5 +17,5 @@ struct LocalDateTime {
 using LocalClockSource = LocalDateTime (*)();
 
 LocalDateTime GetLocalDateTimeNow();
-// Replaces the source; null restores the system clock.
-void SetLocalClockSource(LocalClockSource source);
+// Replaces the source; null restores the system clock. Returns the previous one.
+LocalClockSource SetLocalClockSource(LocalClockSource source);

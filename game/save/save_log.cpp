@@ -4,6 +4,8 @@
 #include "lib/owinsys/system/diag_log.h"
 #include "lib/owinsys/system/process_log.h"
 
+#include <utility>
+
 namespace {
 
 class CProgramSaveLog final : public ISaveLog {
@@ -18,5 +20,7 @@ ISaveLog* g_log = &g_programLog;
 
 }  // namespace
 
-void SetSaveLog(ISaveLog* log) { g_log = log != nullptr ? log : &g_programLog; }
+ISaveLog* SetSaveLog(ISaveLog* log) {
+  return std::exchange(g_log, log != nullptr ? log : &g_programLog);
+}
 ISaveLog& GetSaveLog() { return *g_log; }

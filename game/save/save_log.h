@@ -12,6 +12,6 @@ class ISaveLog {
   virtual void DiagLine(const char* text) = 0;
 };
 
-// Null restores the default.
-void SetSaveLog(ISaveLog* log);
+// Null restores the default. Returns the previous log.
+ISaveLog* SetSaveLog(ISaveLog* log);
 ISaveLog& GetSaveLog();

@@ -347,3 +347,9 @@ void CWorldFileManager::SerializeTail(CArchive& archive) {
 }
 
 void InstallWorldFileManager() { SetSaveManagerFactory(&MakeWorldFileManager); }
+
+bool IsWorldFileManagerInstalled() {
+  const SaveManagerFactory installed = SetSaveManagerFactory(nullptr);
+  SetSaveManagerFactory(installed);
+  return installed == &MakeWorldFileManager;
+}

@@ -104,3 +104,5 @@ class CWorldFileManager final : public CSaveManager {
 
 // Makes every save manager of the world a CWorldFileManager.
 void InstallWorldFileManager();
+// Whether the world's save managers are CWorldFileManagers now.
+bool IsWorldFileManagerInstalled();

@@ -25,7 +25,6 @@
 #include "game/save/system_config.h"
 #include "game/save/world_file_manager.h"
 #include "game/scene_manager.h"
-#include "game/world/live/live_contracts.h"
 #include "game/world/turn/game_date.h"
 #include "game/world/world.h"
 
@@ -57,10 +56,8 @@ struct HeadlessYearWorld {
     desc.startYear = fixtures::kFullSizeNewGameYear;
     desc.startMonth = fixtures::kFullSizeNewGameMonth;
     written = fixtures::WritePlayableScenarioFiles(folder.Path(), desc);
-    InstallLiveContracts();
   }
   ~HeadlessYearWorld() {
-    RemoveLiveContracts();
     SetSaveManagerFactory(previousFactory);
     SetScenarioFolder("");
   }

@@ -768,7 +768,7 @@ std::int32_t IsEngumiKin(const CSeiryoku* a, const CSeiryoku* b, const CBushou* 
 
 ReinforcementRequestTest SetReinforcementRequestTest(ReinforcementRequestTest test) {
   const ReinforcementRequestTest previous = gReinforcementRequestTest;
-  gReinforcementRequestTest = test;
+  gReinforcementRequestTest = test != nullptr ? test : &ReinforcementRequestAllowed;
   return previous;
 }
 

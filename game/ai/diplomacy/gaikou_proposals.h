@@ -139,8 +139,8 @@ void ProposeRengouInvitation(CSeiryoku* a, CSeiryoku* b, bool quiet, bool join);
 void NotifyRengouWithdrawal(CSeiryoku* a, CSeiryoku* b, bool quiet, bool join);
 
 // The reinforcement request's availability test (0: A may ask B to defend base K): the
-// reinforcement rules' CanProposeReinforcement unless a test installs another; with none
-// installed (null) no request is allowed. Returns the previous test.
+// reinforcement rules' CanProposeReinforcement unless a test installs another (null puts it
+// back). Returns the previous test.
 using ReinforcementRequestTest = std::int32_t (*)(const CSeiryoku* a, const CSeiryoku* b,
                                                   const CKyoten* base, bool flag);
 ReinforcementRequestTest SetReinforcementRequestTest(ReinforcementRequestTest test);

@@ -1,8 +1,6 @@
 // The program's answers to the world, map and formula-object questions, its game rules, the
-// trade rules, the services of army units, base sieges, base rules, tribes and corps, the
-// disloyal officers' offer, the personnel commands' clan and base rules, the diplomacy tie
-// rules and the hand-over's follow-up: one instance of each live implementation, installed at
-// start-up once the world exists and removed at shut-down before it goes.
+// trade rules and the services of army units, base sieges, base rules and corps: one instance
+// of each live implementation, installed by the seam table (game/sim_seams.h).
 #pragma once
 
 class CLiveButaiServices;
@@ -24,8 +22,3 @@ CLiveKyotenServices& GetLiveKyotenServices();
 CLiveGundanServices& GetLiveGundanServices();
 CLiveTradeMarket& GetLiveTradeMarket();
 CLiveButaiServices& GetLiveButaiServices();
-
-// Installs the live contracts and services (replacing whatever was installed).
-void InstallLiveContracts();
-// Removes those of them that are still installed; others are left alone.
-void RemoveLiveContracts();

@@ -95,6 +95,12 @@ CMeireiManager* GetMeireiManager() {
 
 void InstallMeireiManager() { SetMeireiRegistryFactory(&MakeMeireiManagerRegistry); }
 
+bool IsMeireiManagerInstalled() {
+  const MeireiRegistryFactory installed = SetMeireiRegistryFactory(nullptr);
+  SetMeireiRegistryFactory(installed);
+  return installed == &MakeMeireiManagerRegistry;
+}
+
 // ---- the registry ----------------------------------------------------------------------------
 
 CMeireiManager::CMeireiManager() { ResetFreeChain(); }

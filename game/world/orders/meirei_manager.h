@@ -81,6 +81,8 @@ class CMeireiManager final : public IMeireiRegistry {
 CMeireiManager* GetMeireiManager();
 // Makes the world build a CMeireiManager at every clear.
 void InstallMeireiManager();
+// Whether the world builds CMeireiManagers now.
+bool IsMeireiManagerInstalled();
 
 // A new unregistered order of the kind; null for kind 2, a kind outside 0..17, or when
 // memory is exhausted.

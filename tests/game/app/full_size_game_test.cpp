@@ -52,7 +52,6 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/entity_ref.h"
-#include "game/world/live/live_contracts.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/meirei_registry.h"
@@ -320,11 +319,6 @@ class FullSizeGameWorld : public HeadlessGameTest {
     ClearDelegatedPhaseHooks();
     SetDelegatedPhaseHook(DelegatedPhaseStep::kCorpsTurns,
                           AiTurnWaitRow<&RequestDelegatedPhaseAiTurns>{});
-    InstallLiveContracts();
-  }
-  void TearDown() override {
-    RemoveLiveContracts();
-    HeadlessGameTest::TearDown();
   }
 
   // The day's checks: operation codes and recorded targets.
@@ -410,8 +404,9 @@ class FullSizeGameWorld : public HeadlessGameTest {
   void Watch(std::int32_t months, std::int32_t slot, Outcome& out) {
     current_ = {};
     WholeGameSortieWatch sorties;
-    WholeGameDeathLog deaths;
+    // The runner installs the program's death rules; the log goes in front of them.
     CHeadlessGame game;
+    WholeGameDeathLog deaths;
     ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
     ASSERT_NO_FATAL_FAILURE(ExpectTheFullSizeNewGame());
     CWorld* world = GetWorld();

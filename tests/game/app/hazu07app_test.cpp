@@ -21,6 +21,7 @@
 #include "game/save/system_config.h"
 #include "game/save/world_file_manager.h"
 #include "game/scene_manager.h"
+#include "game/sim_seams.h"
 #include "game/world/formula_values.h"
 #include "game/world/live/live_contracts.h"
 #include "game/world/live/live_formula_objects.h"
@@ -236,6 +237,10 @@ TEST_F(GameStart, TheWorldLivesFromCreateToDestroyAndNoDoubleIsInstalled) {
   SetFormulaObjects(formulaObjects);
   EXPECT_EQ(formulaObjects, &GetLiveFormulaObjects());
   EXPECT_EQ(GetWorld()->GetMeireiRegistry(), nullptr);
+  // Every real seam of the census is answered by its production implementation.
+  std::string unwired;
+  for (const std::string& line : FindUnwiredSimulationSeams()) unwired += line + "\n";
+  EXPECT_EQ(unwired, "");
   // Saves and scenarios go through the world file manager.
   EXPECT_NE(dynamic_cast<CWorldFileManager*>(CreateSaveManager().get()), nullptr);
   app.Destroy();

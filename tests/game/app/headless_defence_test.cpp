@@ -21,7 +21,6 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/entity_ref.h"
-#include "game/world/live/live_contracts.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/turn/game_date.h"
@@ -41,12 +40,8 @@ class HeadlessDefenceTest : public HeadlessGameTest {
     desc.startMonth = BorderWatchWorld::kStartMonth;
     ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path(), desc));
     ClearHooks();
-    InstallLiveContracts();
   }
-  void TearDown() override {
-    RemoveLiveContracts();
-    HeadlessGameTest::TearDown();
-  }
+  void TearDown() override { HeadlessGameTest::TearDown(); }
 
   struct Outcome {
     std::vector<std::string> badOps;

@@ -79,5 +79,6 @@ class HeadlessScenarioTest : public HeadlessGameTest {
     ClearHooks();
   }
 
-  fixtures::TestWorld world_;
+  // The program's order registry, as in a game.
+  fixtures::TestWorld world_{fixtures::TestOrderRegistry::kProgram};
 };

@@ -35,7 +35,6 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
-#include "game/world/live/live_contracts.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_date.h"
@@ -129,12 +128,8 @@ class PlayerGameTest : public HeadlessScenarioTest {
       looked_ = !looked_;
       return !looked_;
     });
-    InstallLiveContracts();
   }
-  void TearDown() override {
-    RemoveLiveContracts();
-    HeadlessScenarioTest::TearDown();
-  }
+  void TearDown() override { HeadlessScenarioTest::TearDown(); }
 
   // The answer to every question: yes or no. A no to the successor's confirmation asks for
   // the successor again, so the no script says yes to it the second time.

@@ -5,6 +5,7 @@
 #include "game/command/domestic/tekkyo_command.h"
 #include "game/save/archive.h"
 #include "game/save/world_file_manager.h"
+#include "game/sim_seams.h"
 #include "game/world/live/live_contracts.h"
 #include "game/world/map/map_node.h"
 #include "game/world/shared_record_transfer.h"
@@ -23,13 +24,13 @@ class DemolitionTribeTrialTest : public survey_map_harness::SurveyMapTest {
  protected:
   void SetUp() override {
     SurveyMapTest::SetUp();
-    InstallLiveContracts();
+    InstallSimulationSeams();
     // A tribe leans on the bases at its own vertex only.
     params_.Set(ParamId::KOKUJIN_H07_SHIJI_RANGE_NODE, 0);
     world_.GameState().ElapsedTenDays = 3;
   }
   void TearDown() override {
-    RemoveLiveContracts();
+    RemoveSimulationSeams();
     SurveyMapTest::TearDown();
   }
   // A tribe of the player's at the vertex of base i, its nearby bases as the month left them.

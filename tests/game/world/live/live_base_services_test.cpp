@@ -7,6 +7,7 @@
 #include "fixtures/world/gundan_services_double.h"
 #include "game/army/butai.h"
 #include "game/command/trade/baibai_command.h"
+#include "game/sim_seams.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/bases/kyoten_siege.h"
@@ -32,33 +33,6 @@
 
 namespace {
 
-TEST(LiveContractsTest, InstallPutsInTheBaseAndCorpsServicesAndRemoveTakesOnlyThoseOut) {
-  ISiegeServices* siege = SetSiegeServices(nullptr);
-  IKyotenRuleServices* rules = SetKyotenRuleServices(nullptr);
-  IGundanServices* corps = SetGundanServices(nullptr);
-  ITradeMarket* market = SetTradeMarket(nullptr);
-
-  InstallLiveContracts();
-  EXPECT_EQ(SetTradeMarket(&GetLiveTradeMarket()), &GetLiveTradeMarket());
-  EXPECT_EQ(GetSiegeServices(), &GetLiveSiegeServices());
-  EXPECT_EQ(GetKyotenRuleServices(), &GetLiveKyotenServices());
-  EXPECT_EQ(GetGundanServices(), &GetLiveGundanServices());
-  {
-    // A double put in after the live services stays when they are removed.
-    fixtures::GundanServicesDouble corpsDouble;
-    RemoveLiveContracts();
-    EXPECT_EQ(GetSiegeServices(), nullptr);
-    EXPECT_EQ(GetKyotenRuleServices(), nullptr);
-    EXPECT_EQ(GetGundanServices(), &corpsDouble);
-    EXPECT_EQ(SetTradeMarket(nullptr), nullptr);
-  }
-
-  SetSiegeServices(siege);
-  SetKyotenRuleServices(rules);
-  SetGundanServices(corps);
-  SetTradeMarket(market);
-}
-
 // Clan 1 holds bases 100 (lord 90) and 101 (empty); clan 2 holds base 200 (lord 91); the
 // two clans are at war. Every live contract is installed.
 class LiveBaseServicesTest : public rules_test::BushouRulesWorld, public testing::Test {
@@ -68,11 +42,11 @@ class LiveBaseServicesTest : public rules_test::BushouRulesWorld, public testing
     EXPECT_EQ(RelationCache::GetInstance().Init(&allocator_), 1);
     RelationCache::GetInstance().Reset();
     RelationCache::GetInstance().MarkPairsStale();
-    InstallLiveContracts();
+    InstallSimulationSeams();
     GetHeadlessPresentation().Clear();
   }
   ~LiveBaseServicesTest() override {
-    RemoveLiveContracts();
+    RemoveSimulationSeams();
     GetKaisenManager().Reset();
     RelationCache::GetInstance().Release();
     GetHeadlessPresentation().Clear();

@@ -63,19 +63,6 @@ class LiveGaikouRulesTest : public ::testing::Test {
   CGaikouProposal proposal_;
 };
 
-TEST_F(LiveGaikouRulesTest, InstalledWithTheLiveContractsAndRemovedWithThem) {
-  SetGaikouRules(nullptr);
-  InstallLiveContracts();
-  EXPECT_EQ(GetGaikouRules(), &GetLiveGaikouRules());
-  RemoveLiveContracts();
-  EXPECT_EQ(GetGaikouRules(), nullptr);
-  // Rules installed by someone else stay when the live contracts go.
-  CLiveGaikouRules other;
-  SetGaikouRules(&other);
-  RemoveLiveContracts();
-  EXPECT_EQ(GetGaikouRules(), &other);
-}
-
 TEST_F(LiveGaikouRulesTest, AnAcceptedAllianceAlliesBothClansForTheTerm) {
   const struct {
     std::int32_t termClass, value, months;

@@ -6,6 +6,7 @@
 
 #include "fixtures/world/quest_data_double.h"
 #include "game/command/order_frame.h"
+#include "game/sim_seams.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/live/live_contracts.h"
 #include "game/world/sim_presentation.h"
@@ -73,7 +74,8 @@ TEST_F(LiveHandOverTest, InstalledInTheCommandPhaseItRunsTheTurnsAndEndsTheOpenQ
   world_.GameState().SetQuestState(5, 1);
   world_.GameState().SetQuestState(6, 1);
   gLiveHandOverScene = 6;
-  InstallLiveContracts();
+  InstallSimulationSeams();
+  SetSceneTypeSource(&LiveHandOverScene);
   services_.SetAiTurnRunner(&LiveHandOverRecordTurn);
 
   HandOverToComputer();
@@ -86,7 +88,7 @@ TEST_F(LiveHandOverTest, InstalledInTheCommandPhaseItRunsTheTurnsAndEndsTheOpenQ
   const auto& views = GetHeadlessPresentation().viewRequests;
   ASSERT_FALSE(views.empty());
   EXPECT_EQ(views.back().kind, ISimPresentation::ViewRequest::kRefreshStrategyScreen);
-  RemoveLiveContracts();
+  RemoveSimulationSeams();
   // Removal leaves no hand-over services: a later hand-over runs no turn.
   gLiveHandOverTurns.clear();
   clanB->SetPlayer(true);

@@ -7,6 +7,7 @@
 #include "game/army/butai.h"
 #include "game/command/diplomacy/kaijuu_command.h"
 #include "game/command/diplomacy/torikomi_command.h"
+#include "game/sim_seams.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kuni_neighbourhood.h"
 #include "game/world/live/live_contracts.h"
@@ -36,7 +37,7 @@ class LiveKokujinServicesTest : public survey_map_harness::SurveyMapTest {
     CheckSeiryokuHostilityReady();
   }
   void TearDown() override {
-    RemoveLiveContracts();
+    RemoveSimulationSeams();
     SurveyMapTest::TearDown();
   }
   // The rival clan must be an enemy of the player for the hostile-presence cases to mean
@@ -99,7 +100,7 @@ TEST_F(LiveKokujinServicesTest, AHostileBaseOrUnitWithinTheStepsIsFound) {
 }
 
 TEST_F(LiveKokujinServicesTest, TheProgramsServicesLetTheNearbyBasesSendANegotiator) {
-  InstallLiveContracts();
+  InstallSimulationSeams();
   ASSERT_EQ(GetKokujinServices(), &GetLiveKokujinServices());
   CKokujin* tribe = TribeAt(1, 40);
   RefreshNearbyBases(tribe, nullptr);
@@ -116,7 +117,7 @@ TEST_F(LiveKokujinServicesTest, TheProgramsServicesLetTheNearbyBasesSendANegotia
 }
 
 TEST_F(LiveKokujinServicesTest, AbsorptionIsRefusedNearAHostileBaseAndBringsTheHeadIntoService) {
-  InstallLiveContracts();
+  InstallSimulationSeams();
   CKyoten* castle = Base(0);
   ASSERT_EQ(kuni_->GetMainCastle(), castle);
   CKokujin* tribe = TribeAt(1, 100);

@@ -19,10 +19,10 @@ class LivePersonnelChangeRulesTest : public survey_map_harness::SurveyMapTest {
  protected:
   void SetUp() override {
     SurveyMapTest::SetUp();
-    InstallLiveContracts();
+    SetPersonnelChangeRules(&GetLivePersonnelChangeRules());
   }
   void TearDown() override {
-    RemoveLiveContracts();
+    SetPersonnelChangeRules(nullptr);
     SurveyMapTest::TearDown();
   }
   // A player unit raised from base 22 standing at the vertex of base i.
@@ -45,18 +45,6 @@ class LivePersonnelChangeRulesTest : public survey_map_harness::SurveyMapTest {
   }
   IPersonnelChangeRules& Rules() { return *GetPersonnelChangeRules(); }
 };
-
-TEST_F(LivePersonnelChangeRulesTest, InstalledWithTheLiveContractsAndRemovedWithThem) {
-  EXPECT_EQ(GetPersonnelChangeRules(), &GetLivePersonnelChangeRules());
-  RemoveLiveContracts();
-  EXPECT_EQ(GetPersonnelChangeRules(), nullptr);
-  // Rules installed by someone else stay when the live contracts go.
-  CLivePersonnelChangeRules other;
-  SetPersonnelChangeRules(&other);
-  RemoveLiveContracts();
-  EXPECT_EQ(GetPersonnelChangeRules(), &other);
-  SetPersonnelChangeRules(nullptr);
-}
 
 TEST_F(LivePersonnelChangeRulesTest, ContactIsAUnitWithinOneRoadNodeOfABaseOfTheOtherClan) {
   EXPECT_FALSE(Rules().TestClanContact(player_, rival_)) << "no unit out";

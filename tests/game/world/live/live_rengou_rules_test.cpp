@@ -44,17 +44,4 @@ TEST(LiveRengouRulesTest, DiplomacyIsLockedUntilTheLockDate) {
   EXPECT_FALSE(rules.IsDiplomacyLocked(clan));
 }
 
-TEST(LiveRengouRulesTest, TheProgramInstallsAndRemovesThem) {
-  IRengouFormationRules* before = SetRengouFormationRules(nullptr);
-  IMarriageTieRules* tiesBefore = SetMarriageTieRules(nullptr);
-  InstallLiveContracts();
-  EXPECT_EQ(GetRengouFormationRules(), &GetLiveRengouFormationRules());
-  EXPECT_EQ(GetMarriageTieRules(), &GetLiveMarriageTieRules());
-  RemoveLiveContracts();
-  EXPECT_EQ(GetRengouFormationRules(), nullptr);
-  EXPECT_EQ(GetMarriageTieRules(), nullptr);
-  SetRengouFormationRules(before);
-  SetMarriageTieRules(tiesBefore);
-}
-
 }  // namespace

@@ -2,6 +2,7 @@
 // abandoned and a player clan's kept policies are renewed when the command phase opens.
 #include "game/world/live/live_rule_hooks.h"
 
+#include "game/sim_seams.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seisaku.h"
@@ -21,20 +22,12 @@ class LiveRuleHooksTest : public rules_test::BushouRulesWorld, public testing::T
  protected:
   LiveRuleHooksTest() : BushouRulesWorld(true) {
     world_.SetSeiryokuInPlay({clanA, clanB});
-    InstallLiveContracts();
+    InstallSimulationSeams();
   }
-  ~LiveRuleHooksTest() override { RemoveLiveContracts(); }
+  ~LiveRuleHooksTest() override { RemoveSimulationSeams(); }
 
   rules_test::DeathRulesDouble deaths_;
 };
-
-TEST_F(LiveRuleHooksTest, InstalledWithTheLiveContractsAndRemovedWithThem) {
-  EXPECT_EQ(GetWorldRuleHooks(), &GetLiveWorldRuleHooks());
-  EXPECT_EQ(GetCommandPhaseUpkeepServices(), &GetLiveUpkeepServices());
-  RemoveLiveContracts();
-  EXPECT_EQ(GetWorldRuleHooks(), nullptr);
-  EXPECT_EQ(GetCommandPhaseUpkeepServices(), nullptr);
-}
 
 TEST_F(LiveRuleHooksTest, ABaseGivenUpIsAbandoned) {
   AbandonKyotenChecked(baseA2);

@@ -5,6 +5,7 @@
 
 #include "fixtures/world/world_consistency.h"
 #include "game/army/butai.h"
+#include "game/sim_seams.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
@@ -54,10 +55,10 @@ class LiveDisloyalOfferTest : public LiveStratagemServicesTest {
     world_.GameState().SetPlayerGundan(corpsA);
     corpsA->SetHeadquarters(baseA);
     GetHeadlessPresentation().Clear();
-    InstallLiveContracts();
+    InstallSimulationSeams();
   }
   ~LiveDisloyalOfferTest() override {
-    RemoveLiveContracts();
+    RemoveSimulationSeams();
     GetHeadlessPresentation().Clear();
     Achievements() = savedAchievements_;
   }
@@ -75,12 +76,6 @@ class LiveDisloyalOfferTest : public LiveStratagemServicesTest {
 
   CAchievementRecord savedAchievements_;
 };
-
-TEST_F(LiveDisloyalOfferTest, TheProgramInstallsTheOfferServicesWithItsOtherServices) {
-  EXPECT_EQ(GetDisloyalOfferServices(), &GetLiveDisloyalOfferServices());
-  RemoveLiveContracts();
-  EXPECT_EQ(GetDisloyalOfferServices(), nullptr);
-}
 
 TEST_F(LiveDisloyalOfferTest, AnAcceptedOfficerServesAtThePlayersHeadquartersAsANewMember) {
   CBushou* taken = Disloyal(41);

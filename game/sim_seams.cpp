@@ -1,0 +1,370 @@
+// The seam census: one row per process-wide installer of the game's code.
+#include "game/sim_seams.h"
+
+#include "game/ai/analysis/ai_evaluation_peers.h"
+#include "game/ai/diplomacy/allied_supplies.h"
+#include "game/ai/diplomacy/gaikou_proposals.h"
+#include "game/ai/diplomacy/gaikou_rules.h"
+#include "game/ai/diplomacy/gaikou_work.h"
+#include "game/ai/plan/absorption_planner.h"
+#include "game/ai/plan/ai_turn.h"
+#include "game/ai/plan/loyalty_planner.h"
+#include "game/ai/plan/recruit_planner.h"
+#include "game/ai/plan/summon_planner.h"
+#include "game/army/ai_think_queue.h"
+#include "game/army/butai_hooks.h"
+#include "game/army/butai_services.h"
+#include "game/army/prisoners.h"
+#include "game/army/route_search_queries.h"
+#include "game/army/unit_reports.h"
+#include "game/battle/field_battle.h"
+#include "game/command/domestic/chikujou_sites.h"
+#include "game/command/edit/data_edit_stage.h"
+#include "game/command/military/butai_column_texts.h"
+#include "game/command/order_frame.h"
+#include "game/command/personnel/personnel_change_rules.h"
+#include "game/command/phase/command_phase_rules.h"
+#include "game/command/trade/baibai_command.h"
+#include "game/main_game_callees.h"
+#include "game/nested_frames.h"
+#include "game/resource/msg_args.h"
+#include "game/resource/msg_column_source.h"
+#include "game/resource/wrap_text.h"
+#include "game/save/achievement_record.h"
+#include "game/save/edit_data_hooks.h"
+#include "game/save/local_clock.h"
+#include "game/save/save_log.h"
+#include "game/save/world_file_manager.h"
+#include "game/scene_requests.h"
+#include "game/world/bases/kyoten_recovery.h"
+#include "game/world/bases/kyoten_rules.h"
+#include "game/world/bases/kyoten_siege.h"
+#include "game/world/bases/kyoten_sources.h"
+#include "game/world/bases/kyoten_world_sources.h"
+#include "game/world/bases/town_display.h"
+#include "game/world/coalitions/rengou_diplomacy.h"
+#include "game/world/coalitions/rengou_logic.h"
+#include "game/world/corps/gundan_services.h"
+#include "game/world/formula_values.h"
+#include "game/world/game_rules.h"
+#include "game/world/kaisen/kaisen_services.h"
+#include "game/world/live/live_butai_services.h"
+#include "game/world/live/live_contracts.h"
+#include "game/world/live/live_formula_objects.h"
+#include "game/world/live/live_gaikou_rules.h"
+#include "game/world/live/live_game_rules.h"
+#include "game/world/live/live_gundan_services.h"
+#include "game/world/live/live_hand_over.h"
+#include "game/world/live/live_kokujin_services.h"
+#include "game/world/live/live_kyoten_services.h"
+#include "game/world/live/live_map_contract.h"
+#include "game/world/live/live_marriage_ties.h"
+#include "game/world/live/live_personnel_change_rules.h"
+#include "game/world/live/live_quest_services.h"
+#include "game/world/live/live_rengou_rules.h"
+#include "game/world/live/live_rule_hooks.h"
+#include "game/world/live/live_siege_services.h"
+#include "game/world/live/live_stratagem_services.h"
+#include "game/world/live/live_trade_market.h"
+#include "game/world/live/live_world_contract.h"
+#include "game/world/map/map_conversions.h"
+#include "game/world/map/map_route_queries.h"
+#include "game/world/map_contract.h"
+#include "game/world/map_managers.h"
+#include "game/world/meirei_registry.h"
+#include "game/world/officers/bushou_group_ability.h"
+#include "game/world/officers/group_ability_source.h"
+#include "game/world/orders/kinds/meirei_kind_services.h"
+#include "game/world/orders/meirei_manager.h"
+#include "game/world/quest/quest_info_table.h"
+#include "game/world/quest/quest_world_services.h"
+#include "game/world/records/quest.h"
+#include "game/world/rules/bases/kaisen_end.h"
+#include "game/world/rules/clans/agreement_countdown.h"
+#include "game/world/rules/clans/hand_over.h"
+#include "game/world/rules/clans/monthly_clan_update.h"
+#include "game/world/rules/clans/quest_failure.h"
+#include "game/world/rules/lifecycle/death_rules.h"
+#include "game/world/rules/lifecycle/officer_death.h"
+#include "game/world/rules/officers/bushou_creation.h"
+#include "game/world/rules/officers/bushou_rule_hooks.h"
+#include "game/world/rules/people/life_steps.h"
+#include "game/world/rules/world_rule_hooks.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/stratagems/disloyal_offer.h"
+#include "game/world/stratagems/keiryaku_pass_services.h"
+#include "game/world/stratagems/negaeri.h"
+#include "game/world/tribes/kokujin_services.h"
+#include "game/world/turn/command_phase_upkeep.h"
+#include "game/world/turn/front_line_refresh.h"
+#include "game/world/turn/game_clock.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/turn/month_turn_services.h"
+#include "game/world/turn/player_view.h"
+#include "game/world/turn/teppou_christ.h"
+#include "game/world/turn/trust_steps.h"
+#include "game/world/turn/upkeep_steps.h"
+#include "game/world/world_contract.h"
+#include "game/world/world_msg_args.h"
+#include "game/world/world_services.h"
+
+#include <array>
+
+namespace {
+
+// What an installer holds now: every installer answers the previous value, so setting null
+// and putting that value back reads it without changing anything.
+template <auto Set>
+auto SeamInstalled() {
+  auto installed = Set(nullptr);
+  Set(installed);
+  return installed;
+}
+
+// Whether the installer holds its own default: installing null puts the default in (or
+// nothing, for a seam whose default is none), and the value that replaces it is that default.
+template <auto Set>
+bool SeamHoldsDefault() {
+  auto installed = Set(nullptr);
+  auto fallback = Set(installed);
+  return installed == fallback;
+}
+
+// A real seam answered by one live object of the simulation, which the table installs.
+template <auto Set, auto Live>
+constexpr SimSeam LiveSeam(std::string_view installer, std::string_view answeredBy) {
+  return {installer,
+          SeamState::kReal,
+          answeredBy,
+          [] { Set(&Live()); },
+          [] {
+            if (SeamInstalled<Set>() == &Live()) Set(nullptr);
+          },
+          [] { return SeamInstalled<Set>() == &Live(); }};
+}
+
+// A real seam whose own default is the production answer: nothing to install, and it is
+// whole while nothing replaces the default.
+template <auto Set>
+constexpr SimSeam DefaultSeam(std::string_view installer, std::string_view answeredBy) {
+  return {installer, SeamState::kReal, answeredBy, nullptr, nullptr, &SeamHoldsDefault<Set>};
+}
+
+// A real seam that its owner installs (the world while it lives, the world's maker its order
+// registry and file manager, each runner its own frame host): the table only checks it.
+constexpr SimSeam OwnedSeam(std::string_view installer, std::string_view answeredBy,
+                            bool (*answersProduction)()) {
+  return {installer, SeamState::kReal, answeredBy, nullptr, nullptr, answersProduction};
+}
+
+constexpr SimSeam UiSeam(std::string_view installer, std::string_view answeredBy) {
+  return {installer, SeamState::kUiOnly, answeredBy, nullptr, nullptr, nullptr};
+}
+
+constexpr SimSeam WaitingSeam(std::string_view installer, std::string_view answeredBy) {
+  return {installer, SeamState::kWaiting, answeredBy, nullptr, nullptr, nullptr};
+}
+
+// ---- rows that need more than one call
+
+void InstallLiveHandOver() {
+  SetHandOverServices(&GetLiveHandOverServices());
+  GetLiveHandOverServices().SetAiTurnRunner(
+      [](CGundan* corps, std::int32_t phase, bool a, bool b) { AiTurn(corps, phase, a, b); });
+}
+
+void RemoveLiveHandOver() {
+  if (SeamInstalled<&SetHandOverServices>() != &GetLiveHandOverServices()) return;
+  GetLiveHandOverServices().SetAiTurnRunner(nullptr);
+  SetHandOverServices(nullptr);
+}
+
+bool LiveHandOverAnswers() {
+  CLiveHandOverServices& live = GetLiveHandOverServices();
+  const CLiveHandOverServices::AiTurnRunner runner = live.SetAiTurnRunner(nullptr);
+  live.SetAiTurnRunner(runner);
+  return SeamInstalled<&SetHandOverServices>() == &live && runner != nullptr;
+}
+
+void InstallProgramSceneType() { SetSceneTypeSource(&CurrentProgramSceneType); }
+void RemoveProgramSceneType() {
+  if (SeamInstalled<&SetSceneTypeSource>() == &CurrentProgramSceneType) SetSceneTypeSource(nullptr);
+}
+bool ProgramSceneTypeAnswers() {
+  return SeamInstalled<&SetSceneTypeSource>() == &CurrentProgramSceneType;
+}
+
+void InstallWorldMsgArgs() { SetMsgArgResolver(&GetWorldMsgArgResolver()); }
+void RemoveWorldMsgArgs() {
+  if (GetMsgArgResolver() == &GetWorldMsgArgResolver()) SetMsgArgResolver(nullptr);
+}
+bool WorldMsgArgsAnswer() { return GetMsgArgResolver() == &GetWorldMsgArgResolver(); }
+
+bool WorldGroupAbilityAnswers() {
+  return SeamInstalled<&SetGroupAbilitySource>() == &WorldGroupAbilitySource();
+}
+bool WorldKyotenSourcesAnswer() {
+  return SeamInstalled<&SetKyotenSources>() == &WorldKyotenSources();
+}
+bool QuestDescriptionsAnswer() {
+  const CQuestInfoTable* table = CQuestInfoTable::Instance();
+  return table != nullptr && SeamInstalled<&SetQuestData>() == table;
+}
+bool SomeFrameHostAnswers() { return SeamInstalled<&SetNestedFrameHost>() != nullptr; }
+
+// Rows in the order of the installers' names.
+constexpr std::array kSimSeams = {
+    WaitingSeam("SetAchievementWorld",
+                "the simulation assembled, part two: the world's answers "
+                "to the collection checks"),
+    WaitingSeam("SetAgreementRelationServices", "the simulation assembled, part one (in work)"),
+    DefaultSeam<&SetAiClanAnalysisBuilder>("SetAiClanAnalysisBuilder",
+                                           "the clan alert analysis (BuildClanAlertAnalysis)"),
+    DefaultSeam<&SetAiEvaluationPeers>("SetAiEvaluationPeers", "the live evaluation peers"),
+    DefaultSeam<&SetAiThinkModules>("SetAiThinkModules", "the program's think modules"),
+    WaitingSeam("SetBattleUnitLeaders", "the field battle's units"),
+    WaitingSeam("SetBushouRuleHooks",
+                "the simulation assembled, part two: the officer rules' "
+                "hooks (simulation half); the HUD and map for the rest"),
+    WaitingSeam("SetButaiHooks",
+                "the simulation assembled, part two: the unit hooks' "
+                "simulation half; the map for the rest"),
+    UiSeam("SetButaiReportView", "the army units' display on the strategy map"),
+    LiveSeam<&SetButaiServices, &GetLiveButaiServices>("SetButaiServices", "CLiveButaiServices"),
+    WaitingSeam("SetChikujouSiteValueSource", "the strategy map's stage data (site values)"),
+    DefaultSeam<&SetChildBushouChoices>("SetChildBushouChoices", "CRuleChildBushouChoices"),
+    DefaultSeam<&SetChuuseiTradeFunction>("SetChuuseiTradeFunction", "ExecuteBaibai"),
+    LiveSeam<&SetCommandPhaseUpkeepServices, &GetLiveUpkeepServices>(
+        "SetCommandPhaseUpkeepServices", "CLiveUpkeepServices"),
+    DefaultSeam<&SetCommandPhaseWorld>("SetCommandPhaseWorld", "the game's command-phase rules"),
+    UiSeam("SetDataEditStage", "the strategy map's stage renderer (the road layer)"),
+    LiveSeam<&SetDayChangeListener, &GetLiveQuestDayListener>("SetDayChangeListener",
+                                                              "CLiveQuestDayListener"),
+    LiveSeam<&SetDeathRules, &GetLiveDeathRules>("SetDeathRules", "CDeathRules"),
+    LiveSeam<&SetDisloyalOfferServices, &GetLiveDisloyalOfferServices>(
+        "SetDisloyalOfferServices", "CLiveDisloyalOfferServices"),
+    WaitingSeam("SetEditDataHooks",
+                "the simulation assembled, part two: the edit data's "
+                "transfer to officers"),
+    WaitingSeam("SetEnvoyOrdering", "the simulation assembled, part one (in work)"),
+    WaitingSeam("SetFieldBattle", "the field battle"),
+    WaitingSeam("SetFieldBattleDeaths", "the field battle"),
+    LiveSeam<&SetFormulaObjects, &GetLiveFormulaObjects>("SetFormulaObjects",
+                                                         "CLiveFormulaObjects"),
+    DefaultSeam<&SetFrontLineTest>("SetFrontLineTest", "ComputeFrontLine"),
+    LiveSeam<&SetGaikouRules, &GetLiveGaikouRules>("SetGaikouRules", "CLiveGaikouRules"),
+    WaitingSeam("SetGaikouYosanEndTest", "the simulation assembled, part one (in work)"),
+    LiveSeam<&SetGameRules, &GetLiveGameRules>("SetGameRules", "CLiveGameRules"),
+    UiSeam("SetGlyphWidthSource", "the game font's glyph widths"),
+    OwnedSeam("SetGroupAbilitySource", "the world's group ability source (CWorld::Create)",
+              &WorldGroupAbilityAnswers),
+    LiveSeam<&SetGundanServices, &GetLiveGundanServices>("SetGundanServices",
+                                                         "CLiveGundanServices"),
+    SimSeam{"SetHandOverServices", SeamState::kReal, "CLiveHandOverServices with the AI turn",
+            &InstallLiveHandOver, &RemoveLiveHandOver, &LiveHandOverAnswers},
+    WaitingSeam("SetKaisenEndHooks", "the field battle"),
+    WaitingSeam("SetKaisenServices", "the simulation assembled, part one (in work)"),
+    LiveSeam<&SetKeiryakuPassServices, &GetLiveKeiryakuPassServices>("SetKeiryakuPassServices",
+                                                                     "CLiveKeiryakuPassServices"),
+    LiveSeam<&SetKokujinServices, &GetLiveKokujinServices>("SetKokujinServices",
+                                                           "CLiveKokujinServices"),
+    LiveSeam<&SetKyotenRuleServices, &GetLiveKyotenServices>("SetKyotenRuleServices",
+                                                             "CLiveKyotenServices"),
+    WaitingSeam("SetKyotenSoldierRecovery", "the simulation assembled, part one (in work)"),
+    OwnedSeam("SetKyotenSources", "the world's base sources (CWorld::Create)",
+              &WorldKyotenSourcesAnswer),
+    DefaultSeam<&SetLocalClockSource>("SetLocalClockSource", "the system clock"),
+    DefaultSeam<&SetMainGameCallees>("SetMainGameCallees", "the program's main-game callees"),
+    UiSeam("SetMapCamera", "the strategy map's camera"),
+    LiveSeam<&SetMapContract, &GetLiveMapContract>("SetMapContract", "CLiveMapContract"),
+    WaitingSeam("SetMapGroundHeightQuery", "the strategy map's terrain height field"),
+    LiveSeam<&SetMapRouteSearch, &GetRouteSearchQueries>("SetMapRouteSearch",
+                                                         "the route search queries"),
+    UiSeam("SetMapSceneManagers", "the map's effect and positional-sound managers"),
+    LiveSeam<&SetMarriageTieRules, &GetLiveMarriageTieRules>("SetMarriageTieRules",
+                                                             "CLiveMarriageTieRules"),
+    WaitingSeam("SetMeireiKindServices",
+                "the simulation assembled, part two: the order kinds' "
+                "arrivals, recruitment and repairs"),
+    OwnedSeam("SetMeireiRegistryFactory", "CMeireiManager, installed by the world's maker",
+              &IsMeireiManagerInstalled),
+    UiSeam("SetMonthTurnServices", "the strategy map and the HUD"),
+    WaitingSeam("SetMonthlyClanServices", "the simulation assembled, part one (in work)"),
+    SimSeam{"SetMsgArgResolver", SeamState::kReal, "the world's message arguments",
+            &InstallWorldMsgArgs, &RemoveWorldMsgArgs, &WorldMsgArgsAnswer},
+    WaitingSeam("SetMsgColumnSource", "the information lists' column tables"),
+    LiveSeam<&SetNegaeriServices, &GetLiveNegaeriServices>("SetNegaeriServices",
+                                                           "CLiveNegaeriServices"),
+    OwnedSeam("SetNestedFrameHost", "the program's frame loop or the headless runner",
+              &SomeFrameHostAnswers),
+    LiveSeam<&SetPersonnelChangeRules, &GetLivePersonnelChangeRules>("SetPersonnelChangeRules",
+                                                                     "CLivePersonnelChangeRules"),
+    UiSeam("SetPlayerViewHud", "the HUD"),
+    DefaultSeam<&SetPrisonerJudgement>("SetPrisonerJudgement", "the prisoner rules' judgement"),
+    OwnedSeam("SetQuestData", "the quest descriptions (CQuestInfoTable)", &QuestDescriptionsAnswer),
+    LiveSeam<&SetQuestFailureServices, &GetLiveQuestFailureServices>("SetQuestFailureServices",
+                                                                     "CLiveQuestFailureServices"),
+    WaitingSeam("SetQuestWorldServices",
+                "the simulation assembled, part two: the quests' "
+                "proposals, demands and requests"),
+    DefaultSeam<&SetReinforcementRequestTest>("SetReinforcementRequestTest",
+                                              "CanProposeReinforcement"),
+    WaitingSeam("SetRengouDiplomacy", "the simulation assembled, part one (in work)"),
+    LiveSeam<&SetRengouFormationRules, &GetLiveRengouFormationRules>("SetRengouFormationRules",
+                                                                     "CLiveRengouFormationRules"),
+    DefaultSeam<&SetSaveLog>("SetSaveLog", "the program's process and diagnostic logs"),
+    OwnedSeam("SetSaveManagerFactory", "CWorldFileManager, installed by the world's maker",
+              &IsWorldFileManagerInstalled),
+    SimSeam{"SetSceneTypeSource", SeamState::kReal, "the program's scene manager",
+            &InstallProgramSceneType, &RemoveProgramSceneType, &ProgramSceneTypeAnswers},
+    LiveSeam<&SetSiegeServices, &GetLiveSiegeServices>("SetSiegeServices", "CLiveSiegeServices"),
+    UiSeam("SetSimMapView", "the strategy map's view"),
+    UiSeam("SetSimPresentation",
+           "the dialogs, the HUD and the map (the program puts the sound "
+           "in front of the recorder)"),
+    SimSeam{"SetSimSceneRequests", SeamState::kReal, "the program's scene manager",
+            &InstallSimSceneRequests, &RemoveSimSceneRequests, &AreSimSceneRequestsInstalled},
+    WaitingSeam("SetTeppouChristServices", "the simulation assembled, part one (in work)"),
+    DefaultSeam<&SetTorikomiExecFunction>("SetTorikomiExecFunction", "ExecuteKokujinTorikomi"),
+    DefaultSeam<&SetTouyouHireFunction>("SetTouyouHireFunction", "HireRonin"),
+    UiSeam("SetTownDisplay", "the castle towns on the strategy map"),
+    LiveSeam<&SetTradeMarket, &GetLiveTradeMarket>("SetTradeMarket", "CLiveTradeMarket"),
+    WaitingSeam("SetTrustServices", "the simulation assembled, part one (in work)"),
+    WaitingSeam("SetUpkeepStepServices", "the simulation assembled, part one (in work)"),
+    LiveSeam<&SetWorldContract, &GetLiveWorldContract>("SetWorldContract", "CLiveWorldContract"),
+    LiveSeam<&SetWorldRuleHooks, &GetLiveWorldRuleHooks>("SetWorldRuleHooks",
+                                                         "CLiveWorldRuleHooks"),
+    WaitingSeam("SetWorldServices",
+                "the simulation assembled, part two: the world services' "
+                "simulation operations; the UI issues for the rest"),
+    DefaultSeam<&SetYobiyoseIssueFunction>("SetYobiyoseIssueFunction", "IssueSummonOrders"),
+    // Installers of single objects.
+    WaitingSeam("CQuestManager::SetHost",
+                "the simulation assembled, part two: the quest "
+                "host's shuffled-game test and unit sweep"),
+};
+
+}  // namespace
+
+std::span<const SimSeam> GetSimSeams() { return kSimSeams; }
+
+void InstallSimulationSeams() {
+  for (const SimSeam& seam : kSimSeams)
+    if (seam.install != nullptr) seam.install();
+}
+
+void RemoveSimulationSeams() {
+  for (auto seam = kSimSeams.rbegin(); seam != kSimSeams.rend(); ++seam)
+    if (seam->remove != nullptr) seam->remove();
+}
+
+std::vector<std::string> FindUnwiredSimulationSeams() {
+  std::vector<std::string> unwired;
+  for (const SimSeam& seam : kSimSeams) {
+    if (seam.state != SeamState::kReal) continue;
+    if (seam.answersProduction == nullptr || !seam.answersProduction())
+      unwired.push_back(std::string(seam.installer) + ": not answered by " +
+                        std::string(seam.answeredBy));
+  }
+  return unwired;
+}

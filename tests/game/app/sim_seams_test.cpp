@@ -1,0 +1,84 @@
+// The seam census: the headless runner and the program's start-up leave every real seam to
+// its production implementation, and the table's install and removal keep other installers'
+// answers.
+#include "game/sim_seams.h"
+
+#include "tests/game/app/headless_scenario_test.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fixtures/world/gundan_services_double.h"
+#include "game/headless_game.h"
+#include "game/world/bases/kyoten_siege.h"
+#include "game/world/corps/gundan_services.h"
+#include "game/world/live/live_contracts.h"
+#include "game/world/live/live_gundan_services.h"
+#include "game/world/live/live_siege_services.h"
+#include "game/world/quest/quest_info_table.h"
+#include "game/world/quest/quest_manager.h"
+
+namespace {
+
+std::string JoinSeamLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+TEST(SimSeamTable, EveryRowNamesItsInstallerOnceAndSaysWhoAnswers) {
+  std::set<std::string> names;
+  for (const SimSeam& seam : GetSimSeams()) {
+    EXPECT_TRUE(names.insert(std::string(seam.installer)).second) << seam.installer;
+    EXPECT_FALSE(seam.answeredBy.empty()) << seam.installer;
+    if (seam.state == SeamState::kReal) {
+      EXPECT_NE(seam.answersProduction, nullptr) << seam.installer;
+      // What the table installs it also takes out.
+      EXPECT_EQ(seam.install == nullptr, seam.remove == nullptr) << seam.installer;
+    } else {
+      EXPECT_EQ(seam.install, nullptr) << seam.installer;
+    }
+  }
+}
+
+TEST(SimSeamTable, RemovalTakesOutOnlyWhatIsStillTheTablesOwn) {
+  ISiegeServices* siegeBefore = SetSiegeServices(nullptr);
+  IGundanServices* corpsBefore = SetGundanServices(nullptr);
+  InstallSimulationSeams();
+  EXPECT_EQ(GetSiegeServices(), &GetLiveSiegeServices());
+  EXPECT_EQ(GetGundanServices(), &GetLiveGundanServices());
+  {
+    // A double put in after the table stays when the table's answers go.
+    fixtures::GundanServicesDouble corpsDouble;
+    EXPECT_NE(JoinSeamLines(FindUnwiredSimulationSeams()).find("SetGundanServices"),
+              std::string::npos);
+    RemoveSimulationSeams();
+    EXPECT_EQ(GetSiegeServices(), nullptr);
+    EXPECT_EQ(GetGundanServices(), &corpsDouble);
+  }
+  SetSiegeServices(siegeBefore);
+  SetGundanServices(corpsBefore);
+}
+
+class SimSeamHeadlessTest : public HeadlessScenarioTest {};
+
+TEST_F(SimSeamHeadlessTest, TheHeadlessRunnerAnswersEveryRealSeamWithTheProgramsImplementation) {
+  {
+    CHeadlessGame game;
+    ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+    EXPECT_EQ(JoinSeamLines(FindUnwiredSimulationSeams()), "");
+    // The quest engine runs headless as in the program.
+    EXPECT_NE(CQuestManager::Instance(), nullptr);
+    EXPECT_NE(CQuestInfoTable::Instance(), nullptr);
+    ASSERT_TRUE(game.RunFrames(4)) << game.GetError();
+    EXPECT_EQ(JoinSeamLines(FindUnwiredSimulationSeams()), "");
+  }
+  // The runner takes back what it installed.
+  EXPECT_EQ(GetSiegeServices(), nullptr);
+  EXPECT_EQ(CQuestManager::Instance(), nullptr);
+}
+
+}  // namespace

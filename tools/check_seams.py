@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""Checks that every installer of the game's code has a row in the seam census.
+
+usage: check_seams.py ROOT
+
+An installer is a function declared at namespace scope in a header under game/ whose name
+begins with Set and whose one parameter is an interface pointer (a type named I...) or a
+hook type that the headers declare as a function pointer or std::function. Each must be
+named, in double quotes, in game/sim_seams.cpp; and every name there must still be an
+installer. Prints one line per fault and exits 1 if there is any.
+"""
+
+import os
+import re
+import sys
+
+HOOK_ALIAS = re.compile(r'^\s*using\s+(\w+)\s*=\s*(?:[^;]*\(\s*\*\s*\)\s*\(|std::function<)')
+SETTER = re.compile(r'^(?:const\s+)?[\w:<>]+\s*\**\s*(Set\w+)\s*\(\s*(?:const\s+)?(\w+)\s*(\*?)\s*\w*\s*\)\s*;')
+TABLE = os.path.join('game', 'sim_seams.cpp')
+ROW_NAME = re.compile(r'"((?:\w+::)?Set\w+)"')
+
+
+def headers(root):
+    for folder, _, files in os.walk(os.path.join(root, 'game')):
+        for name in sorted(files):
+            if name.endswith('.h'):
+                yield os.path.join(folder, name)
+
+
+def installers(root):
+    paths = list(headers(root))
+    hooks = set()
+    for path in paths:
+        with open(path, encoding='utf-8', errors='replace') as f:
+            for line in f:
+                m = HOOK_ALIAS.match(line)
+                if m:
+                    hooks.add(m.group(1))
+    found = {}
+    for path in paths:
+        with open(path, encoding='utf-8', errors='replace') as f:
+            for line in f:
+                m = SETTER.match(line)
+                if not m:
+                    continue
+                name, kind, pointer = m.groups()
+                if (pointer and re.match(r'I[A-Z]', kind)) or (not pointer and kind in hooks):
+                    found.setdefault(name, os.path.relpath(path, root))
+    return found
+
+
+def main():
+    root = sys.argv[1]
+    with open(os.path.join(root, TABLE), encoding='utf-8') as f:
+        rows = set(ROW_NAME.findall(f.read()))
+    found = installers(root)
+    faults = []
+    for name, path in sorted(found.items()):
+        if name not in rows:
+            faults.append(f'{path}: {name} installs a seam that has no row in {TABLE}')
+    for name in sorted(rows):
+        if '::' not in name and name not in found:
+            faults.append(f'{TABLE}: the row {name} names no installer of game/')
+    for fault in faults:
+        print(fault)
+    return 1 if faults else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
