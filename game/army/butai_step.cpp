@@ -604,6 +604,11 @@ void RefreshButaiTraitFlags(CButai& unit, bool notify) {
   }
 }
 
+void RecalcButaiValues(CButai& unit) {
+  RefreshButaiMarchModifiers(unit);
+  RefreshButaiTraitFlags(unit, false);
+}
+
 void RefreshButaiNearbyKyoten(CButai& unit) {
   unit.NearbyBases().clear();
   const CKaidou* road = unit.GetCurrentRoad();

@@ -40,6 +40,9 @@ void ExchangeButaiPlaces(CButai& unit);
 void RefreshButaiGroupHead(CButai& unit);
 void RefreshButaiMarchModifiers(CButai& unit);
 void RefreshButaiTraitFlags(CButai& unit, bool notify);
+// The unit recomputes its values after its clan's policies changed: the march modifiers and
+// the trait flags, without the first-time help a newly activated trait brings.
+void RecalcButaiValues(CButai& unit);
 void RefreshButaiNearbyKyoten(CButai& unit);
 bool ChooseButaiTargetByTrait(CButai& unit);
 bool ChooseButaiNearestEnemyByTrait(CButai& unit);

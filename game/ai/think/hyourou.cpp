@@ -13,7 +13,7 @@
 #include "game/core/param_table.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
-#include "game/world/bases/kyoten_recovery.h"
+#include "game/world/bases/kyoten_formulas.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/entity_ref.h"
@@ -31,8 +31,8 @@ namespace {
 constexpr std::int32_t kHyourouBarredAlert = 5;
 // Occupants at a relief goal's element that make the relief unit look for supply first.
 constexpr std::int32_t kHyourouCrowdedGoal = 3;
-// Variant of the soldier recovery the home-base test reads.
-constexpr std::int32_t kHyourouRecoveryVariant = 1;
+// Mode of the soldier recovery the home-base test reads: the recruiting rate.
+constexpr std::int32_t kHyourouRecoveryMode = 1;
 // The corps-slot permissions of the player's corps: leave to send castle lords, and other
 // officers, on to a base other than their own.
 constexpr std::int32_t kHyourouPermissionCastleLord = 0;
@@ -230,10 +230,12 @@ void PlanHyourouUnit(HyourouRun& run, CButai* unit, bool& shortage) {
     } else {
       if (unit->GetSoldiers() > GetRiceStock(run.corps)) shortage = true;
       if (shortage) {
-        const std::int64_t regained = CalcKyotenSoldierRecovery(home, kHyourouRecoveryVariant);
+        // What the home base regains in one recovery step; nothing when it is not active.
+        std::int32_t regained = 0;
+        CalcSoldierChange(&regained, nullptr, home, kHyourouRecoveryMode);
         const std::int64_t shortfall = std::max(homeDays - std::int32_t{unit->GetProvisions()}, 0);
         preferHome = unit->GetSoldiers() - shortfall * GetParam(ParamId::COMSUMPTION_FOOD_PARAM) >
-                     regained * homeDays;
+                     std::int64_t{regained} * homeDays;
       }
     }
   }

@@ -21,6 +21,7 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/record_transfer.h"
 #include "game/world/records/action_log.h"
+#include "game/world/rules/bases/kyoten_districts.h"
 #include "game/world/rules/bases/kyoten_placement.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/tribes/kokujin_support.h"
@@ -185,6 +186,9 @@ void CMeireiChikujou::Complete(CKyoten& base) {
   const bool master = leader != nullptr && leader->HasTokusei(kChikujouMasterTrait) != 0;
   SetUpKyoten(GetGundan(), &base, master ? GetParam(ParamId::NAISEI_H07_CHIKUJOUMEISYU_LEVEL) : 0,
               false);
+  // The new castle lays out its town: its working districts and its starting development
+  // (on the population the set-up gave it).
+  SetUpNewKyotenDistricts(&base);
   const MapPoint point = base.GetPosition();
   CSeiryoku* clan = base.GetSeiryoku();
   if (GetGundan() != nullptr && GetGundan()->IsPlayerClan()) {

@@ -10,6 +10,8 @@
 #include "game/world/corps/gundan_evaluation.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/records/action_log.h"
+#include "game/world/rules/lifecycle/officer_death.h"
+#include "game/world/rules/officers/bushou_creation.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/tribes/kokujin.h"
 #include "game/world/turn/game_state.h"
@@ -56,15 +58,6 @@ constexpr HistoricalMusketTribe kHistoricalMusketTribes[] = {{57, TeppouMonthKey
 
 constexpr std::int32_t kTribeCapabilityTeppou = 3;
 constexpr std::int32_t kTeppouTrialPercent = 50;
-
-class RecordingTeppouChristServices final : public ITeppouChristServices {
- public:
-  void PlayEventScene(std::int32_t scene) override { static_cast<void>(scene); }
-  void RenewKokujinLeader(CKokujin* tribe) override { static_cast<void>(tribe); }
-};
-
-RecordingTeppouChristServices gHeadlessTeppouChristServices;
-ITeppouChristServices* gTeppouChristServices = nullptr;
 
 std::int32_t TeppouDraw(std::int32_t key1, std::int32_t key2) {
   return RandomKeyed(100, 1, key1, key2, 0, 0);
@@ -194,6 +187,17 @@ bool IsTeppouSurrounded(const CKuni* province) {
                      [](const CKuni* k) { return k != nullptr && KuniHasTeppou(k); });
 }
 
+// A tribe without a clan that takes up muskets has a new leader: the old one's record is
+// wiped and a new head made from the template of the tribe's new kind. Without a template
+// or a free record the tribe is left without a head rather than with a wiped record.
+void RenewMusketTribeLeader(CKokujin* tribe) {
+  if (CBushou* old = tribe->GetHead(); old != nullptr) {
+    if (CWorld* world = GetWorld()) world->RemoveBushou(old);
+    ClearBushouRecord(old);
+  }
+  if (CreateKokujinLeader(tribe) == nullptr) tribe->SetHead(nullptr);
+}
+
 void ReportMusketTribe(CKokujin* tribe) {
   CSeiryoku* player = GetPlayerSeiryoku();
   if (player == nullptr) return;
@@ -235,7 +239,7 @@ void RunTeppouHalf(MonthTurn& turn, CGameState& state) {
     const CBushou* retainer = world->GetBushou(kTeppouHeroRetainer);
     const bool hero = IsArrivalHeroClan(holder) && retainer != nullptr && retainer->IsGeneral() &&
                       retainer->GetSeiryoku() == holder;
-    GetTeppouChristServices().PlayEventScene(hero ? kTeppouSceneHero : kTeppouSceneOther);
+    GetSimPresentation().PlayEventScene(hero ? kTeppouSceneHero : kTeppouSceneOther);
     SetKuniTeppou(south, true);
     SetArrivalByte(state, ArrivalByte::TeppouSouth, true);
   }
@@ -273,7 +277,7 @@ void RunTeppouHalf(MonthTurn& turn, CGameState& state) {
   for (CKokujin* tribe : marked) {
     if (!IsActiveMapObject(tribe)) continue;
     tribe->SetKind(kMusketKokujinKind);
-    if (tribe->GetOwner() == nullptr) GetTeppouChristServices().RenewKokujinLeader(tribe);
+    if (tribe->GetOwner() == nullptr) RenewMusketTribeLeader(tribe);
     converted.push_back(tribe);
   }
 
@@ -296,7 +300,7 @@ void RunChristHalf(MonthTurn& turn, CGameState& state) {
   if (arrival == nullptr || today < kChristArrivalDate) return;
   if (!KuniHasChrist(arrival)) {
     const bool hero = IsArrivalHeroClan(arrival->GetMainCastleClan());
-    GetTeppouChristServices().PlayEventScene(hero ? kChristSceneHero : kChristSceneOther);
+    GetSimPresentation().PlayEventScene(hero ? kChristSceneHero : kChristSceneOther);
     SetKuniChrist(arrival, true);
     SetArrivalByte(state, ArrivalByte::Christ, true);
   }
@@ -363,16 +367,6 @@ std::int32_t CountBoundKokujin(const CSeiryoku* clan, std::int32_t kind) {
     }
   }
   return count;
-}
-
-ITeppouChristServices& GetTeppouChristServices() {
-  return gTeppouChristServices != nullptr ? *gTeppouChristServices : gHeadlessTeppouChristServices;
-}
-
-ITeppouChristServices* SetTeppouChristServices(ITeppouChristServices* services) {
-  ITeppouChristServices* previous = gTeppouChristServices;
-  gTeppouChristServices = services;
-  return previous;
 }
 
 bool MonthStepTeppouChrist(MonthTurn& turn) {

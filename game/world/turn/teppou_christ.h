@@ -18,7 +18,6 @@
 #include <cstdint>
 
 class CGameState;
-class CKokujin;
 class CKuni;
 class CSeiryoku;
 class MonthTurn;
@@ -52,23 +51,9 @@ bool IsChristHistoryOff(const CGameState& state);
 // The number of the clan's tribes (owned by it and on the map) of the kind.
 std::int32_t CountBoundKokujin(const CSeiryoku* clan, std::int32_t kind);
 
-// What step 7 asks of subsystems with their own work: the event scenes of the arrivals,
-// and a new leader for a tribe that turns into a musket tribe without a clan (the old
-// leader's record wiped, a new one made). The program installs the real ones; while none
-// is installed no scene plays and the tribe keeps its leader.
-class ITeppouChristServices {
- public:
-  virtual void PlayEventScene(std::int32_t scene) = 0;
-  virtual void RenewKokujinLeader(CKokujin* tribe) = 0;
-
- protected:
-  ~ITeppouChristServices() = default;
-};
-ITeppouChristServices& GetTeppouChristServices();
-// Installs services (null restores the recorder); returns the previous ones.
-ITeppouChristServices* SetTeppouChristServices(ITeppouChristServices* services);
-
 // Step 7 (gate: month start): the firearms half unless its setting is off, then the
-// Christianity half unless its setting is off. The turn's firearm and Christian clan sets
-// receive the clans that took them up. Returns true.
+// Christianity half unless its setting is off. The arrivals in the south play their event
+// scenes; a tribe without a clan that turns into a musket tribe gets a new leader in place
+// of the old, whose record is wiped. The turn's firearm and Christian clan sets receive
+// the clans that took them up. Returns true.
 bool MonthStepTeppouChrist(MonthTurn& turn);

@@ -8,6 +8,7 @@
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/records/action_log.h"
 #include "game/world/rules/clans/agreement_countdown.h"
+#include "game/world/rules/officers/bushou_growth.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/month_turn.h"
@@ -22,18 +23,10 @@ namespace {
 constexpr std::int32_t kChouteiOrderKindOfStep = 17;
 constexpr std::int32_t kChouteiSuccessFavour = 100;
 constexpr std::int32_t kClanPairExpiryMonths = 60;
-
-IUpkeepStepServices* gUpkeepStepServices = nullptr;
+// Court work is growth of the "Foreign Diplomacy" kind.
+constexpr std::int32_t kChouteiSeichouKind = 8;
 
 }  // namespace
-
-IUpkeepStepServices* GetUpkeepStepServices() { return gUpkeepStepServices; }
-
-IUpkeepStepServices* SetUpkeepStepServices(IUpkeepStepServices* services) {
-  IUpkeepStepServices* previous = gUpkeepStepServices;
-  gUpkeepStepServices = services;
-  return previous;
-}
 
 bool MonthStepGaikouKigen(MonthTurn& turn) {
   static_cast<void>(turn);
@@ -61,9 +54,8 @@ bool CheckChouteiEnd(CMeirei* order) {
   CBushou* officer = order != nullptr ? order->GetLeader() : nullptr;
   CSeiryoku* player = GetPlayerSeiryoku();
   if (!IsValidRecord(officer) || !IsValidRecord(player)) return true;
-  if (IUpkeepStepServices* services = GetUpkeepStepServices()) {
-    services->GiveKousakuExp(officer, GetParam(ParamId::SEICHOU_EXP_KOUSAKU));
-  }
+  // The month-start turn grants for the day that has just ended: reported, dated.
+  GiveSeichouExp(officer, GetParam(ParamId::SEICHOU_EXP_KOUSAKU), kChouteiSeichouKind, true, true);
   if (player->GetCourtFavour() < kChouteiSuccessFavour) return false;
   ISimPresentation& ui = GetSimPresentation();
   const MsgArg titleArgs[] = {MsgArg::Of(officer)};

@@ -3,23 +3,8 @@
 // the player's court-maneuvering orders that have done their work (step 49).
 #pragma once
 
-class CBushou;
 class CMeirei;
 class MonthTurn;
-
-// What the steps ask of rules with their own work: the growth experience an officer of a
-// court order gains each month. While none is installed no experience is given.
-class IUpkeepStepServices {
- public:
-  // Intelligence growth experience (kind 8) of the amount, reported and dated.
-  virtual void GiveKousakuExp(CBushou* officer, int amount) = 0;
-
- protected:
-  ~IUpkeepStepServices() = default;
-};
-IUpkeepStepServices* GetUpkeepStepServices();
-// Installs services (null removes them); returns the previous ones.
-IUpkeepStepServices* SetUpkeepStepServices(IUpkeepStepServices* services);
 
 // Step 21 (gate: month start): the agreement countdown pass (RunAgreementCountdown).
 // Returns true.
@@ -29,8 +14,9 @@ bool MonthStepGaikouKigen(MonthTurn& turn);
 bool MonthStepExpireClanPairSlots(MonthTurn& turn);
 // The court check of a court-maneuvering order: true (the order ends, without report) when
 // its first officer or the player's clan is missing; otherwise the officer gains
-// SEICHOU_EXP_KOUSAKU experience, and the order ends with a log entry once the player's
-// court favour has reached 100.
+// SEICHOU_EXP_KOUSAKU intelligence growth experience of kind 8, reported and dated to the
+// day that just ended, and the order ends with a log entry once the player's court favour
+// has reached 100.
 bool CheckChouteiEnd(CMeirei* order);
 // Step 49 (gate: month start): collects the running court orders (kind 17) whose check
 // holds, then ends and finishes each. Returns true.

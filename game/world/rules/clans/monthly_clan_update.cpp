@@ -1,6 +1,8 @@
 // The monthly clan update (see monthly_clan_update.h).
 #include "game/world/rules/clans/monthly_clan_update.h"
 
+#include "game/army/butai.h"
+#include "game/army/butai_step.h"
 #include "game/core/param_table.h"
 #include "game/save/achievement_record.h"
 #include "game/save/system_config.h"
@@ -15,6 +17,7 @@
 #include "game/world/rules/officers/loyalty_factors.h"
 #include "game/world/turn/expense_ledger.h"
 #include "game/world/turn/turn_predicates.h"
+#include "game/world/world_cursors.h"
 #include "game/world/world_record.h"
 
 #include <cstdint>
@@ -31,8 +34,6 @@ constexpr std::int32_t kHarvestEffect = 3;
 // The achievement of the policy collection.
 constexpr std::int32_t kPolicyAchievement = 18;
 
-IMonthlyClanServices* gMonthlyClanServices = nullptr;
-
 // The stratagems running from the bases of the corps.
 std::int32_t CountRunningStratagems(const CGundan* corps) {
   std::int32_t n = 0;
@@ -41,6 +42,13 @@ std::int32_t CountRunningStratagems(const CGundan* corps) {
     if (order != nullptr && !order->IsFinished() && order->GetKind() == kStratagemOrderKind) ++n;
   }
   return n;
+}
+
+// Every unit of the corps' member bases.
+void RecalcGundanButai(const CGundan* corps) {
+  for (auto it = corps->GarrisonBegin(); it != corps->GarrisonEnd(); ++it) {
+    if (CButai* unit = *it; unit != nullptr) RecalcButaiValues(*unit);
+  }
 }
 
 // Steps 1 to 3: the adopted policies come into force; the player pays for them.
@@ -92,22 +100,12 @@ void RecomputeOfficerFactors(CSeiryoku* clan) {
 
 }  // namespace
 
-IMonthlyClanServices* GetMonthlyClanServices() { return gMonthlyClanServices; }
-
-IMonthlyClanServices* SetMonthlyClanServices(IMonthlyClanServices* services) {
-  IMonthlyClanServices* previous = gMonthlyClanServices;
-  gMonthlyClanServices = services;
-  return previous;
-}
-
 void MonthlyClanUpdate(CSeiryoku* clan) {
   if (clan == nullptr) return;
   const std::vector<CGundan*> corpsList(clan->GetGundanList().begin(), clan->GetGundanList().end());
   if (BringPoliciesIntoForce(clan)) {
-    if (IMonthlyClanServices* services = GetMonthlyClanServices()) {
-      for (CGundan* corps : corpsList) {
-        if (corps != nullptr) services->RecomputeGundanButai(corps);
-      }
+    for (const CGundan* corps : corpsList) {
+      if (corps != nullptr) RecalcGundanButai(corps);
     }
   }
   RebuildClanEffects(clan);

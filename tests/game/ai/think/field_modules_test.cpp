@@ -13,7 +13,7 @@
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
-#include "game/world/bases/kyoten_recovery.h"
+#include "game/world/bases/kyoten_formulas.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
@@ -321,6 +321,9 @@ TEST(SupplyModule, AfterTheCorpsRunsShortEveryLaterUnitOfTheRunReturns) {
   for (const Case c : {Case{1500, kOpSupply}, Case{100000, kOpCapture}}) {
     FieldThinkWorld w;
     w.Corps(1)->SetSupplies(c.rice);
+    // The home base H has no room for soldiers, so it regains none.
+    w.baseH->SetJinkou(0);
+    w.baseH->SetHeishitsu(0);
     CButai* large = w.Unit(1, 1, w.e0, 2000, kOpCapture, 0);
     CButai* small = w.Unit(2, 1, w.e0, 1000, kOpCapture, 0);
     FieldRunModule(w, AiThinkModule::Hyourou);
@@ -357,31 +360,30 @@ TEST(SupplyModule, AUnitThatReachesItsGoalFirstIsLeftUnlessAFriendHoldsItUp) {
   }
 }
 
-class FieldRecoveryDouble final : public IKyotenSoldierRecovery {
- public:
-  std::int32_t CalcSoldierRecovery(const CKyoten&, std::int32_t variant) override {
-    return variant == 1 ? regained : 0;
-  }
-  std::int32_t regained = 0;
-};
-
+// The home base H regains soldiers in one recovery step at the recruiting rate: nothing
+// with no room for soldiers, else 5 % of its maximum plus 250 (5 steps of 50), at most a
+// sixth of 20 % of the maximum: 3,333 for 99,999. A home that regains more in the days to
+// reach it than the unit would bring back is not preferred over the nearer base M.
 TEST_F(SupplyModuleTest, AHomeThatRecoversEnoughIsNotPreferredOverANearerBase) {
-  FieldRecoveryDouble recovery;
-  IKyotenSoldierRecovery* previous = SetKyotenSoldierRecovery(&recovery);
   w_.Corps(1)->SetSupplies(100);
   struct Case {
+    std::int32_t jinkou;
+    std::int32_t heishitsu;
     std::int32_t regained;
     CKyoten* goal;
   };
   std::int32_t id = 1;
-  for (const Case c : {Case{0, w_.baseH}, Case{5000, w_.baseM}}) {
-    recovery.regained = c.regained;
+  for (const Case c : {Case{0, 0, 0, w_.baseH}, Case{100000, 20000, 3333, w_.baseM}}) {
+    w_.baseH->SetJinkou(c.jinkou);
+    w_.baseH->SetHeishitsu(c.heishitsu);
+    std::int32_t regained = -1;
+    CalcSoldierChange(&regained, nullptr, w_.baseH, 1);
+    ASSERT_EQ(regained, c.regained);
     CButai* unit = w_.Unit(id++, 1, w_.e0, 1000, kOpCapture, 0);
     FieldRunModule(w_, AiThinkModule::Hyourou);
     EXPECT_EQ(GetOperation(unit), kOpSupply);
     EXPECT_EQ(GoalKyoten(unit), c.goal) << c.regained;
   }
-  SetKyotenSoldierRecovery(previous);
 }
 
 TEST_F(SupplyModuleTest, SupplyBasesBelongToFriendlyClans) {

@@ -1,14 +1,16 @@
 // The new castle order (kind 14): the main building and its base on the first working step,
 // the daily work to the maximum durability, the handing over with the starting level, the
-// reports, a stop that leaves the unfinished castle to the clan's first corps, a lost site
-// and the saved form.
+// new castle's town (working districts and starting development), the reports, a stop that
+// leaves the unfinished castle to the clan's first corps, a lost site and the saved form.
 #include "game/command/domestic/chikujou_order.h"
 
 #include "fixtures/world/map_graph_builder.h"
 #include "game/save/achievement_record.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/building_work.h"
+#include "game/world/bases/kukaku.h"
 #include "game/world/bases/kuni.h"
+#include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/bases/shisetsu.h"
 #include "game/world/bases/shisetsu_obj.h"
@@ -150,6 +152,59 @@ TEST_F(ChikujouOrderTest, AMountainNodeGetsKindEightAndAMasterBuilderTheStarting
   EXPECT_EQ(castle->GetLevel(), 2);
   EXPECT_EQ(CountMessages(19128), 1);
   EXPECT_EQ(CountMessages(19085), 0);
+}
+
+// The completed castle lays out its town. Districts 0..3 of its record have four cells
+// each: 0, 1 and 2 become working districts for crafts, conscripts and crops at the new
+// castle's levels (crops 1, crafts 2, conscripts 4), district 3 is not built. With 10 per
+// level and cell the maxima are crops 2 x 10 x 4 = 80, crafts 120, conscripts 200, and the
+// starting development is crops min(80, 200), crafts min(120, 50), conscripts min(200, the
+// 80 crops, 200). The new population opens three districts.
+TEST_F(ChikujouOrderTest, TheCompletedCastleLaysOutItsWorkingDistrictsAndStartingDevelopment) {
+  params_.Set(ParamId::NAISEI_H07_SHIJOU_CHIKUJOU_NOUGYOU, 1)
+      .Set(ParamId::NAISEI_H07_SHIJOU_CHIKUJOU_SHOUGYOU, 2)
+      .Set(ParamId::NAISEI_H07_SHIJOU_CHIKUJOU_HEISHA, 4)
+      .Set(ParamId::NAISEI_H07_SHISETSU_IKICHI, 10)
+      .Set(ParamId::NAISEI_H07_SHIJOU_CHIKUJOU_SYOKIKOKUDAKA, 200)
+      .Set(ParamId::NAISEI_H07_SHIJOU_CHIKUJOU_SYOUGYOU, 50)
+      .Set(ParamId::NAISEI_H07_SHIJOU_CHIKUJOU_HEISYA, 200)
+      .Set(ParamId::JINKOU_H07_SHIJOU_CHIKUJOU, 1000)
+      .Set(ParamId::JINKOU_SECT_JINKOU_1, 5000);
+  CMeireiChikujou* order = Issue();
+  ASSERT_NE(order, nullptr);
+  Pass(1, 8);
+  CKyoten* castle = NewBase(order);
+  ASSERT_NE(castle, nullptr);
+  for (std::int32_t d = 0; d < CKyoten::kDistrictCount; ++d) {
+    CKukaku& district = castle->District(d);
+    district.Reset(castle, d);
+    district.firstCell = static_cast<std::int16_t>(4 * d);
+    district.cellCount = d < 4 ? 4 : 0;
+  }
+  for (std::int32_t c = 0; c < 3; ++c) castle->SetDevelopment(c, 0);
+  Pass(2, 8);
+  Pass(3, 8);
+  ASSERT_EQ(castle->GetLevel(), 0) << "completed";
+  struct DistrictCase {
+    bool built;
+    std::int32_t category;
+  };
+  const DistrictCase districts[] = {{true, 1}, {true, 2}, {true, 0}, {false, -1}};
+  for (std::int32_t d = 0; d < 4; ++d) {
+    SCOPED_TRACE(d);
+    EXPECT_EQ(castle->District(d).IsBuilt(), districts[d].built);
+    if (districts[d].built) {
+      EXPECT_EQ(castle->Cell(4 * d).category, districts[d].category);
+    }
+  }
+  EXPECT_EQ(castle->GetDistrictCount(), 4);
+  EXPECT_EQ(castle->GetOpenDistrictCount(), 3);
+  EXPECT_EQ(castle->GetKokudakaMax(), 80);
+  EXPECT_EQ(castle->GetShougyouMax(), 120);
+  EXPECT_EQ(castle->GetHeishitsuMax(), 200);
+  EXPECT_EQ(castle->GetKokudaka(), 80);
+  EXPECT_EQ(castle->GetShougyou(), 50);
+  EXPECT_EQ(castle->GetHeishitsu(), 80);
 }
 
 TEST_F(ChikujouOrderTest, AStopAfterPlacementLeavesTheCastleToTheClansFirstCorps) {

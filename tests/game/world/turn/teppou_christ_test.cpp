@@ -1,7 +1,8 @@
 // Firearms and Christianity over a small map around province 74: where the flags are
 // saved, the arrivals of a scenario that starts after both dates, the quarterly spread's
-// limits, the clans and tribes that take them up, and the monthly news of step 8 (an
-// uprising notice no longer hides the Christianity news).
+// limits, the clans and tribes that take them up (a tribe without a clan with a new
+// leader), and the monthly news of step 8 (an uprising notice no longer hides the
+// Christianity news).
 #include "game/world/turn/teppou_christ.h"
 
 #include "fixtures/world/map_double.h"
@@ -13,8 +14,10 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/map/map_node.h"
+#include "game/world/officers/bushou.h"
 #include "game/world/records/koudou_log.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/tribes/kokujin.h"
 #include "game/world/turn/disasters.h"
 #include "game/world/turn/month_turn.h"
 #include "game/world/turn/monthly_checks.h"
@@ -38,14 +41,6 @@ std::vector<std::uint8_t> SaveTeppouRecordBytes(CWorldRecord& record) {
   return bytes;
 }
 
-class RecordingTeppouServices final : public ITeppouChristServices {
- public:
-  void PlayEventScene(std::int32_t scene) override { scenes.push_back(scene); }
-  void RenewKokujinLeader(CKokujin* tribe) override { renewed.push_back(tribe); }
-  std::vector<std::int32_t> scenes;
-  std::vector<CKokujin*> renewed;
-};
-
 // Province 74 in the middle, eight provinces around it, province 47 beyond the first.
 constexpr std::array<std::int32_t, 8> kRingKuni = {60, 61, 62, 63, 64, 65, 66, 67};
 
@@ -55,7 +50,6 @@ class TeppouChristTest : public ::testing::Test {
     for (const ParamId id : kTouchedParams) saved_.push_back(GetParam(id));
     GetHeadlessPresentation().Clear();
     CKaisenScene::Get().SetState(0);
-    previous_ = SetTeppouChristServices(&services_);
     Today(1550, 1);
     world_.GameState().MonthTurnValueA = 0;
     world_.GameState().MonthTurnValueB = 0;
@@ -76,7 +70,6 @@ class TeppouChristTest : public ::testing::Test {
     for (CKuni* province : world_.World().GetKuniList()) SetKuniSaigaiKind(province, kSaigaiNone);
   }
   void TearDown() override {
-    SetTeppouChristServices(previous_);
     for (std::size_t i = 0; i < kTouchedParams.size(); ++i) SetParam(kTouchedParams[i], saved_[i]);
     CKaisenScene::Get().SetState(0);
     GetHeadlessPresentation().Clear();
@@ -117,8 +110,6 @@ class TeppouChristTest : public ::testing::Test {
       ParamId::KOKUJIN_H07ZV_TEPPOU_DENPA_PACE, ParamId::H07ZV_CHRIST_DENPA_KUNI1};
   std::vector<std::int32_t> saved_;
   fixtures::TestWorld world_;
-  RecordingTeppouServices services_;
-  ITeppouChristServices* previous_ = nullptr;
   CSeiryoku* player_ = nullptr;
   CSeiryoku* other_ = nullptr;
   CKuni* center_ = nullptr;
@@ -169,7 +160,7 @@ TEST_F(TeppouChristTest, AScenarioAfterBothDatesGetsBothArrivalsInItsFirstTurn) 
   EXPECT_TRUE(KuniHasTeppou(center_));
   EXPECT_TRUE(KuniHasChrist(center_));
   EXPECT_FALSE(KuniHasTeppou(kii_)) << "Kii waits for 1584";
-  EXPECT_EQ(services_.scenes, (std::vector<std::int32_t>{148, 149}));
+  EXPECT_EQ(GetHeadlessPresentation().eventScenes, (std::vector<std::int32_t>{148, 149}));
   EXPECT_TRUE(GetArrivalByte(world_.GameState(), ArrivalByte::TeppouSouth));
   EXPECT_FALSE(GetArrivalByte(world_.GameState(), ArrivalByte::TeppouKii));
   EXPECT_TRUE(GetArrivalByte(world_.GameState(), ArrivalByte::Christ));
@@ -182,9 +173,9 @@ TEST_F(TeppouChristTest, AScenarioAfterBothDatesGetsBothArrivalsInItsFirstTurn) 
 
   // A second turn: nothing arrives again, the clans are not taken again.
   MonthTurn next;
-  services_.scenes.clear();
+  GetHeadlessPresentation().Clear();
   MonthStepTeppouChrist(next);
-  EXPECT_TRUE(services_.scenes.empty());
+  EXPECT_TRUE(GetHeadlessPresentation().eventScenes.empty());
   EXPECT_TRUE(next.firearmClans.empty());
 }
 
@@ -278,18 +269,40 @@ TEST_F(TeppouChristTest, TribesTurnToMusketsByThePaceRuleAndByHistory) {
   // The tribe supports the player: its conversion is reported to him.
   surrounded->SetSupport(0, {other_, 0, 0});
   surrounded->SetSupport(1, {player_, 30, 0});
+  // The clanless tribe's leader, and the template of a musket tribe's leader.
+  CBushou* oldLeader = &world_.Bushou(2370);
+  oldLeader->SetFamilyName("Old");
+  oldLeader->SetGivenName("Leader");
+  historical->SetHead(oldLeader);
+  historical->SetName("Negoro");
+  historical->SetHeadNamedFromTribe(true);
+  CBushou* model = &world_.Bushou(2351 + kMusketKokujinKind);
+  model->SetGivenName("Gunner");
+  model->tousotsu = 61;
+  CBushou* clanHead = &world_.Bushou(300);
+  surrounded->SetHead(clanHead);
 
   Today(1551, 5);  // not a month of the pace
   MonthTurn turn;
   MonthStepTeppouChrist(turn);
   EXPECT_NE(surrounded->GetKind(), kMusketKokujinKind);
   EXPECT_EQ(historical->GetKind(), kMusketKokujinKind);
-  EXPECT_EQ(services_.renewed, (std::vector<CKokujin*>{historical}));
+  // The old leader's record is wiped; the new one is the musket template in the first free
+  // record of the tribe leaders' range, named after the tribe.
+  EXPECT_FALSE(oldLeader->IsValid());
+  CBushou* newLeader = historical->GetHead();
+  ASSERT_NE(newLeader, nullptr);
+  EXPECT_EQ(newLeader->GetIndex(), 2366);
+  EXPECT_STREQ(newLeader->GetFamilyNameText(), "Negoro");
+  EXPECT_STREQ(newLeader->GetGivenNameText(), "Gunner");
+  EXPECT_EQ(newLeader->tousotsu, 61);
+  EXPECT_TRUE(newLeader->IsGeneral());
 
   Today(1551, 6);
   const std::size_t logBefore = GetKoudouLog()->Entries().size();
   MonthStepTeppouChrist(turn);
   EXPECT_EQ(surrounded->GetKind(), kMusketKokujinKind);
+  EXPECT_EQ(surrounded->GetHead(), clanHead) << "a tribe of a clan keeps its leader";
   EXPECT_NE(incapable->GetKind(), kMusketKokujinKind);
   EXPECT_NE(bare->GetKind(), kMusketKokujinKind);
   EXPECT_TRUE(Asked(17132));
