@@ -36,7 +36,6 @@
 #include "game/save/save_log.h"
 #include "game/save/world_file_manager.h"
 #include "game/scene_requests.h"
-#include "game/world/bases/kyoten_recovery.h"
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/bases/kyoten_siege.h"
 #include "game/world/bases/kyoten_sources.h"
@@ -82,7 +81,6 @@
 #include "game/world/rules/bases/kaisen_end.h"
 #include "game/world/rules/clans/agreement_countdown.h"
 #include "game/world/rules/clans/hand_over.h"
-#include "game/world/rules/clans/monthly_clan_update.h"
 #include "game/world/rules/clans/quest_failure.h"
 #include "game/world/rules/lifecycle/death_rules.h"
 #include "game/world/rules/lifecycle/officer_death.h"
@@ -101,9 +99,7 @@
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/month_turn_services.h"
 #include "game/world/turn/player_view.h"
-#include "game/world/turn/teppou_christ.h"
 #include "game/world/turn/trust_steps.h"
-#include "game/world/turn/upkeep_steps.h"
 #include "game/world/world_contract.h"
 #include "game/world/world_msg_args.h"
 #include "game/world/world_services.h"
@@ -270,7 +266,6 @@ constexpr std::array kSimSeams = {
                                                            "CLiveKokujinServices"),
     LiveSeam<&SetKyotenRuleServices, &GetLiveKyotenServices>("SetKyotenRuleServices",
                                                              "CLiveKyotenServices"),
-    WaitingSeam("SetKyotenSoldierRecovery", "the simulation assembled, part one (in work)"),
     OwnedSeam("SetKyotenSources", "the world's base sources (CWorld::Create)",
               &WorldKyotenSourcesAnswer),
     DefaultSeam<&SetLocalClockSource>("SetLocalClockSource", "the system clock"),
@@ -289,7 +284,6 @@ constexpr std::array kSimSeams = {
     OwnedSeam("SetMeireiRegistryFactory", "CMeireiManager, installed by the world's maker",
               &IsMeireiManagerInstalled),
     UiSeam("SetMonthTurnServices", "the strategy map and the HUD"),
-    WaitingSeam("SetMonthlyClanServices", "the simulation assembled, part one (in work)"),
     SimSeam{"SetMsgArgResolver", SeamState::kReal, "the world's message arguments",
             &InstallWorldMsgArgs, &RemoveWorldMsgArgs, &WorldMsgArgsAnswer},
     WaitingSeam("SetMsgColumnSource", "the information lists' column tables"),
@@ -324,13 +318,11 @@ constexpr std::array kSimSeams = {
            "in front of the recorder)"),
     SimSeam{"SetSimSceneRequests", SeamState::kReal, "the program's scene manager",
             &InstallSimSceneRequests, &RemoveSimSceneRequests, &AreSimSceneRequestsInstalled},
-    WaitingSeam("SetTeppouChristServices", "the simulation assembled, part one (in work)"),
     DefaultSeam<&SetTorikomiExecFunction>("SetTorikomiExecFunction", "ExecuteKokujinTorikomi"),
     DefaultSeam<&SetTouyouHireFunction>("SetTouyouHireFunction", "HireRonin"),
     UiSeam("SetTownDisplay", "the castle towns on the strategy map"),
     LiveSeam<&SetTradeMarket, &GetLiveTradeMarket>("SetTradeMarket", "CLiveTradeMarket"),
     WaitingSeam("SetTrustServices", "the simulation assembled, part one (in work)"),
-    WaitingSeam("SetUpkeepStepServices", "the simulation assembled, part one (in work)"),
     LiveSeam<&SetWorldContract, &GetLiveWorldContract>("SetWorldContract", "CLiveWorldContract"),
     LiveSeam<&SetWorldRuleHooks, &GetLiveWorldRuleHooks>("SetWorldRuleHooks",
                                                          "CLiveWorldRuleHooks"),
