@@ -1,6 +1,7 @@
 // Prisoners brought to a base: the capturing corps recruits, executes or releases each.
 #include "game/army/prisoners.h"
 
+#include "game/ai/analysis/force_estimates.h"
 #include "game/ai/corps/planner_gates.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
@@ -53,16 +54,8 @@ constexpr std::int32_t kLogReleaseMany = 18772;
 constexpr std::int32_t kMsgReleased = 16483;
 constexpr std::int32_t kRecruitHelpPage = 21;
 
-class DefaultPrisonerJudgement final : public IPrisonerJudgement {
- public:
-  bool IsWantedBushou(const CGundan* corps, const CBushou* officer) override {
-    return IsValuableOfficer(corps, officer);
-  }
-  int GetExecutionReadiness(const CSeiryoku*) override { return 0; }
-};
-
-DefaultPrisonerJudgement gDefaultPrisonerJudgement;
-IPrisonerJudgement* gPrisonerJudgement = nullptr;
+// A clan whose AI grade is above this is ready to execute prisoners.
+constexpr std::int32_t kExecutionGradeAbove = 2;
 
 std::int32_t PrisonerAbilitySum(const CBushou* b) {
   return b->GetTousotsu() + b->GetBuyuu() + b->GetChiryaku() + b->GetSeiji();
@@ -165,12 +158,11 @@ void DecideForComputer(std::vector<CBushou*> prisoners, CGundan* corps,
     const std::int32_t mb = PrisonerAbilityMax(b);
     return ma != mb ? ma > mb : a->GetIndex() < b->GetIndex();
   });
-  IPrisonerJudgement& judgement = GetPrisonerJudgement();
   const std::int32_t setting =
       CSystemConfig::GetInstance().GetOptions().GetSetting2(kExecutionSetting);
-  const bool ready = judgement.GetExecutionReadiness(clan) > 2;
+  const bool ready = GetClanAiGrade(clan) > kExecutionGradeAbove;
   for (CBushou* p : prisoners) {
-    const bool wanted = judgement.IsWantedBushou(corps, p);
+    const bool wanted = IsValuableOfficer(corps, p);
     const bool playerOfficer = p->IsPlayerClan();
     const bool special = p->HasField51();
     if (wanted && IsWillingToServe(p, clan)) {
@@ -204,16 +196,6 @@ bool TakePrisonerTreasure(CBushou* officer, CSeiryoku* clan) {
 }
 
 }  // namespace
-
-IPrisonerJudgement& GetPrisonerJudgement() {
-  return gPrisonerJudgement != nullptr ? *gPrisonerJudgement : gDefaultPrisonerJudgement;
-}
-
-IPrisonerJudgement* SetPrisonerJudgement(IPrisonerJudgement* judgement) {
-  IPrisonerJudgement* previous = gPrisonerJudgement;
-  gPrisonerJudgement = judgement;
-  return previous;
-}
 
 void DecidePrisoners(const std::vector<CBushou*>& prisoners, CGundan* corps) {
   std::vector<CBushou*> valid;

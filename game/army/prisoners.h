@@ -1,5 +1,8 @@
 // Prisoners brought to a base: the capturing corps recruits, executes or releases each. The
-// player decides through dialogs; computer corps by fixed rules with one keyed draw.
+// player decides through dialogs; computer corps by fixed rules with one keyed draw: the
+// corps keeps the officers the planners count as valuable (IsValuableOfficer), and a clan
+// whose AI grade is above 2 (GetClanAiGrade: a lord of grade 3 or more, or one of the last
+// two clans) is ready to execute the others.
 #pragma once
 
 #include <vector>
@@ -14,20 +17,3 @@ void DecidePrisoners(const std::vector<CBushou*>& prisoners, CGundan* corps);
 void ApplyPrisonerDecisions(const std::vector<CBushou*>& recruit,
                             const std::vector<CBushou*>& execute,
                             const std::vector<CBushou*>& release, CGundan* corps);
-
-class CSeiryoku;
-
-// What the prisoner rules ask of the AI evaluations: whether the corps wants the officer and
-// the clan's readiness to execute. The default wants the officers the planners count as
-// valuable (IsValuableOfficer) and has readiness 0; tests install a double.
-class IPrisonerJudgement {
- public:
-  virtual bool IsWantedBushou(const CGundan* corps, const CBushou* officer) = 0;
-  virtual int GetExecutionReadiness(const CSeiryoku* clan) = 0;
-
- protected:
-  ~IPrisonerJudgement() = default;
-};
-IPrisonerJudgement& GetPrisonerJudgement();
-// Installs a judgement (null restores the default); returns the previous one.
-IPrisonerJudgement* SetPrisonerJudgement(IPrisonerJudgement* judgement);

@@ -121,6 +121,15 @@ bool IsSeiryokuHostile(const CSeiryoku* a, const CSeiryoku* b) {
   return IsValidRecord(a) && IsValidRecord(b) && CachedHostility(a, b);
 }
 
+bool IsSeiryokuHostileToButai(const CSeiryoku* seiryoku, const CMapObject* object) {
+  if (!IsValidRecord(seiryoku) || !IsActiveMapObject(object)) return false;
+  if (IsButaiCoveredByPact(object, seiryoku) || IsKyotenCoveredByPact(object, seiryoku))
+    return false;
+  const CSeiryoku* owner =
+      object->IsKokujinSide() ? GetKokujinHostilityClan(object) : GetMapObjectClan(object);
+  return owner != nullptr && CachedHostility(seiryoku, owner);
+}
+
 bool IsButaiHostileToMeirei(const CMapObject* unit, const CMeirei* order) {
   IMapContract* map = GetMapContract();
   if (map == nullptr || !IsActiveMapObject(unit) || order == nullptr || !map->IsMeireiValid(order))

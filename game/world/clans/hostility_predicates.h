@@ -42,6 +42,9 @@ bool IsKyotenHostileTo(const CMapObject* base, const CSeiryoku* seiryoku);
 bool IsButaiHostileToButai(const CMapObject* x, const CMapObject* y);
 // Both clans are valid and the first may treat the second as an enemy.
 bool IsSeiryokuHostile(const CSeiryoku* a, const CSeiryoku* b);
+// The clan may treat the object (a unit, a tribe unit through the clan its tribe leans to, or
+// a base) as an enemy; never when a pact of the object's officers is in force for the clan.
+bool IsSeiryokuHostileToButai(const CSeiryoku* seiryoku, const CMapObject* object);
 // The unit may treat the clan that pays for the order as an enemy.
 bool IsButaiHostileToMeirei(const CMapObject* unit, const CMeirei* order);
 // x * x + y * y in signed 64-bit.

@@ -284,8 +284,8 @@ void CheckTargetProgress(CGundan* corps) {
   for (const CKyoten* home : corps->MemberBases()) {
     if (home == nullptr) continue;
     for (const CButai* unit : home->Units()) {
-      bound = bound || (unit != nullptr && (unit->GetFlags() & kButaiFlagCorpsTarget) != 0 &&
-                        unit->UnitGoal().GetMapObjectDirect() == target);
+      bound =
+          bound || (HasCorpsTargetMark(unit) && unit->UnitGoal().GetMapObjectDirect() == target);
     }
   }
   if (!bound) return;

@@ -12,16 +12,6 @@
 
 namespace {
 
-void MarkCorpsTargetUnit(CButai* unit, bool on) {
-  if (unit == nullptr) return;
-  const std::uint32_t flags = unit->GetFlags();
-  unit->SetFlags(on ? flags | kButaiFlagCorpsTarget : flags & ~kButaiFlagCorpsTarget);
-}
-
-bool HasCorpsTargetMark(const CButai* unit) {
-  return unit != nullptr && (unit->GetFlags() & kButaiFlagCorpsTarget) != 0;
-}
-
 template <class Visit>
 void ForEachCorpsUnit(const CGundan* corps, Visit visit) {
   for (CKyoten* base : corps->MemberBases()) {
@@ -44,6 +34,17 @@ const GameList<CGundan*>* CorpsInPlay() {
 
 }  // namespace
 
+bool HasCorpsTargetMark(const CButai* unit) {
+  return unit != nullptr && (unit->GetOrderFlags() & CButai::kOrderCorpsPlan) != 0;
+}
+
+void SetCorpsTargetMark(CButai* unit, bool on) {
+  if (unit == nullptr) return;
+  const std::uint16_t flags = unit->GetOrderFlags();
+  unit->SetOrderFlags(static_cast<std::uint16_t>(on ? flags | CButai::kOrderCorpsPlan
+                                                    : flags & ~CButai::kOrderCorpsPlan));
+}
+
 void SetCorpsTarget(CGundan* corps, CMapObject* target, const std::vector<CButai*>& units,
                     std::int32_t today) {
   if (corps == nullptr || target == nullptr) return;
@@ -51,14 +52,14 @@ void SetCorpsTarget(CGundan* corps, CMapObject* target, const std::vector<CButai
   CGameDate deadline;
   deadline.FromDays(today + kCorpsTargetDays);
   corps->SetTargetDeadline(deadline);
-  for (CButai* unit : units) MarkCorpsTargetUnit(unit, true);
+  for (CButai* unit : units) SetCorpsTargetMark(unit, true);
 }
 
 void ClearCorpsTarget(CGundan* corps) {
   if (!IsValidRecord(corps) || corps->GetTarget() == nullptr) return;
   corps->SetTarget(nullptr);
   corps->ClearTargetDeadline();
-  ForEachCorpsUnit(corps, [](CButai* unit) { MarkCorpsTargetUnit(unit, false); });
+  ForEachCorpsUnit(corps, [](CButai* unit) { SetCorpsTargetMark(unit, false); });
 }
 
 void ClearTargetsOn(const CMapObject* object) {
@@ -79,14 +80,14 @@ void ReleaseBaseUnitsFromTarget(CKyoten* base) {
   CGundan* corps = base->GetGundan();
   if (!IsValidRecord(corps) || corps->GetTarget() == nullptr) return;
   ForEachCorpsUnit(corps, [base](CButai* unit) {
-    if (HasCorpsTargetMark(unit) && unit->GetHomeKyoten() == base) MarkCorpsTargetUnit(unit, false);
+    if (HasCorpsTargetMark(unit) && unit->GetHomeKyoten() == base) SetCorpsTargetMark(unit, false);
   });
   if (!CorpsHasMarkedUnit(corps)) ClearCorpsTarget(corps);
 }
 
 void ReleaseUnitFromTarget(CButai* unit) {
   if (unit == nullptr) return;
-  MarkCorpsTargetUnit(unit, false);
+  SetCorpsTargetMark(unit, false);
   CGundan* corps = unit->GetGundan();
   if (IsValidRecord(corps) && corps->GetTarget() != nullptr && !CorpsHasMarkedUnit(corps))
     ClearCorpsTarget(corps);

@@ -12,10 +12,13 @@ class CKyoten;
 class CMapObject;
 class CSeiryoku;
 
-// Unit flag of a unit bound for its corps' target.
-inline constexpr std::uint32_t kButaiFlagCorpsTarget = 0x10;
 // Days from setting a target to its deadline.
 inline constexpr std::int32_t kCorpsTargetDays = 360;
+
+// A unit bound for its corps' target carries the plan mark of its order flags (the second
+// flag word; the main flag word's bit of that value is a trait's own drive).
+bool HasCorpsTargetMark(const CButai* unit);
+void SetCorpsTargetMark(CButai* unit, bool on);
 
 // Stores the target with the deadline today + 360 (day numbers) and marks the units;
 // nothing for a null target.

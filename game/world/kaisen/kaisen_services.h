@@ -1,8 +1,9 @@
-// What the engagement step and round ask of subsystems that come later: the map view
-// (zoom, what is on screen, effects, numbers, jingles, the camera), a unit's spoken lines,
-// the AI's combat and pact bookkeeping and the corps' plan markers. Those subsystems install
-// an implementation; tests install a double. While none is installed every call does
-// nothing: nothing is on screen, nothing is said, nothing is booked.
+// What the engagement step and round show through the map screens: the map view (zoom, what
+// is on screen, effects, numbers, jingles, the camera) and a unit's spoken lines. The map
+// screens install an implementation; tests install a recorder. While none is installed
+// nothing is on screen and nothing is said. Nothing here may decide a result of the
+// simulation: the engagement's bookkeeping (defections, pledges, the corps' plan marks) is
+// the engagement step's own and runs whatever is installed.
 #pragma once
 
 #include "game/core/map_point.h"
@@ -11,11 +12,8 @@
 
 class CBushou;
 class CButai;
-class CKaisen;
-class CKaisenScratchList;
 class CKyoten;
 class CMapObject;
-class CSeiryoku;
 
 class IKaisenServices {
  public:
@@ -66,18 +64,6 @@ class IKaisenServices {
     static_cast<void>(speaker);
     static_cast<void>(addressee);
   }
-
-  // ---- the AI's bookkeeping
-  // The clans' note of the fight (scratch: its participants before the step, or null).
-  virtual void NoteKaisenClans(const CKaisen* kaisen, const CKaisenScratchList* before) {
-    static_cast<void>(kaisen);
-    static_cast<void>(before);
-  }
-  // The pact bookkeeping of a unit newly in a fight.
-  virtual void NoteButaiEngaged(CButai* unit) { static_cast<void>(unit); }
-  // The unit is marked in its corps' plan and the plan's target unit is an enemy of the
-  // corps' clan: the unit leaves the plan.
-  virtual void ReleasePlanMarkerIfHostile(CButai* unit) { static_cast<void>(unit); }
 
  protected:
   ~IKaisenServices() = default;

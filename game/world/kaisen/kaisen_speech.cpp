@@ -32,7 +32,7 @@ constexpr std::int32_t kSpeechEven = 18;
 constexpr std::int32_t kFieldBattleHelpPage = 73;
 constexpr std::int32_t kStandInSpeakerId = 2332;
 
-// The default services: nothing on screen, nothing said or booked.
+// The default services: nothing on screen, nothing said.
 class CNoKaisenServices final : public IKaisenServices {};
 CNoKaisenServices gNoKaisenServices;
 IKaisenServices* gKaisenServices = nullptr;

@@ -10,14 +10,17 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/hostility_predicates.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_targets.h"
 #include "game/world/kaisen/kaisen.h"
-#include "game/world/kaisen/kaisen_services.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/records/action_log.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/stratagems/keiryaku_pass.h"
+#include "game/world/stratagems/negaeri.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/teppou_christ.h"
 #include "game/world/turn/turn_predicates.h"
@@ -114,6 +117,31 @@ void SpreadMuskets(CKaisen* kaisen) {
   }
 }
 
+// The engagement is still on the registry's active list: a defection's re-evaluation may
+// have dissolved it, or the one after it.
+bool IsKaisenStillActive(const CKaisenManager& registry, const CKaisen* kaisen) {
+  for (const CKaisen* k = registry.GetFirstKaisen(); k != nullptr; k = k->GetNext())
+    if (k == kaisen) return true;
+  return false;
+}
+
+// A unit of its corps' plan that is fighting leaves the plan while the plan's target is an
+// enemy of the corps' clan; the plan ends with its last marked unit.
+void ReleaseEngagedPlanMarker(CButai* unit) {
+  if (!HasCorpsTargetMark(unit)) return;
+  const CGundan* corps = unit->GetGundan();
+  if (!IsValidRecord(corps) || corps->GetTarget() == nullptr) return;
+  if (IsSeiryokuHostileToButai(corps->GetSeiryoku(), corps->GetTarget()))
+    ReleaseUnitFromTarget(unit);
+}
+
+std::vector<CButai*> KaisenParticipantUnits(const CKaisen* kaisen) {
+  std::vector<CButai*> units;
+  for (auto it = kaisen->ParticipantsBegin(); it != kaisen->ParticipantsEnd(); ++it)
+    if (CButai* unit = AsButai(it->object); unit != nullptr) units.push_back(unit);
+  return units;
+}
+
 }  // namespace
 
 void CKaisenManager::Step() {
@@ -130,7 +158,6 @@ void CKaisenManager::Step() {
 
 bool CKaisenManager::Update() {
   if (!IsSetUp()) return false;
-  IKaisenServices& services = GetKaisenServices();
   const GameList<CButai*>* units = WorldUnits();
   std::vector<CMapObject*> newlyEngaged;
   if (units != nullptr) {
@@ -172,19 +199,25 @@ bool CKaisenManager::Update() {
   MergeKaisen();
   FreezeBattleUnits();
 
-  for (CKaisen* k = activeHead_; k != nullptr; k = k->GetNext()) {
+  // The bookkeeping of each engagement: the armed defections and the pledges of its
+  // newcomers (those its membership rebuild took in; all of its participants when it formed
+  // in this step), and the corps' plans its units leave. A defection re-evaluates its
+  // engagement, which may dissolve that one or another, so the walk goes over the
+  // engagements as they stood.
+  std::vector<CKaisen*> standing;
+  for (CKaisen* k = activeHead_; k != nullptr; k = k->GetNext()) standing.push_back(k);
+  bool reevaluated = false;
+  for (CKaisen* k : standing) {
+    if (reevaluated && !IsKaisenStillActive(*this, k)) continue;
     const CKaisenScratchList& before = *scratch[static_cast<std::size_t>(k->GetSlotIndex())];
-    services.NoteKaisenClans(k, k->GetAge() != 0 ? &before : nullptr);
-    for (auto it = k->ParticipantsBegin(); it != k->ParticipantsEnd(); ++it) {
-      CButai* unit = AsButai(it->object);
-      if (unit == nullptr) continue;
-      if (k->GetAge() == 0 || !before.Contains(unit)) services.NoteButaiEngaged(unit);
+    if (CheckNegaeriInKaisen(k, k->GetAge() != 0 ? &before : nullptr) > 0) {
+      reevaluated = true;
+      if (!IsKaisenStillActive(*this, k)) continue;
     }
-    for (auto it = k->ParticipantsBegin(); it != k->ParticipantsEnd(); ++it) {
-      CButai* unit = AsButai(it->object);
-      if (unit != nullptr && unit->GetMarchState() != CButai::kMarchStateReset)
-        services.ReleasePlanMarkerIfHostile(unit);
-    }
+    for (CButai* unit : KaisenParticipantUnits(k))
+      if (k->GetAge() == 0 || !before.Contains(unit)) CheckFusenActivation(unit);
+    for (CButai* unit : KaisenParticipantUnits(k))
+      if (unit->GetMarchState() != CButai::kMarchStateReset) ReleaseEngagedPlanMarker(unit);
   }
 
   std::vector<const CMapObject*> spreadDone;

@@ -12,6 +12,7 @@
 #include "game/world/corps/gundan_evaluation.h"
 #include "game/world/corps/gundan_formation.h"
 #include "game/world/game_rules.h"
+#include "game/world/kaisen/kaisen.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/records/action_log.h"
 #include "game/world/records/kahou.h"
@@ -186,7 +187,7 @@ void ResignCorpsCommand(CBushou* officer, bool dissolve) {
 
 // ---- the engagement
 
-std::int32_t CheckNegaeriInKaisen(CKaisen* kaisen, const CMapObject* excluded) {
+std::int32_t CheckNegaeriInKaisen(CKaisen* kaisen, const CKaisenScratchList* excluded) {
   const std::vector<CMapObject*> participants = EngagementParticipants(kaisen);
   std::vector<const CSeiryoku*> clans;
   for (const CMapObject* participant : participants) {
@@ -196,7 +197,8 @@ std::int32_t CheckNegaeriInKaisen(CKaisen* kaisen, const CMapObject* excluded) {
   }
   std::int32_t ran = 0;
   for (CMapObject* participant : participants) {
-    if (participant == nullptr || participant == excluded) continue;
+    if (participant == nullptr || (excluded != nullptr && excluded->Contains(participant)))
+      continue;
     std::vector<CBushou*> defectors;
     for (CBushou* officer : participant->GetResidents()) {
       const CKeiryakuSlot* slot = GetKeiryakuSlot(officer);

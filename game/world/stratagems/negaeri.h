@@ -14,6 +14,7 @@
 class CBushou;
 class CButai;
 class CKaisen;
+class CKaisenScratchList;
 class CKyoten;
 class CMapObject;
 class CSeiryoku;
@@ -69,9 +70,11 @@ std::int32_t CalcMoraleLoss(const CBushou* officer, const CKyoten* base);
 // afterwards is merged into the clan's default corps.
 void ResignCorpsCommand(CBushou* officer, bool dissolve);
 
-// The armed defections of the engagement's participants run (the excluded participant
-// skipped); the engagement is re-evaluated once when any ran. The number that ran.
-std::int32_t CheckNegaeriInKaisen(CKaisen* kaisen, const CMapObject* excluded);
+// The armed defections of the engagement's participants run (those the excluded list holds
+// skipped: the engagement step passes the participants it had before the step, so only a
+// newcomer's meeting counts); the engagement is re-evaluated once when any ran. The number
+// that ran.
+std::int32_t CheckNegaeriInKaisen(CKaisen* kaisen, const CKaisenScratchList* excluded);
 // The defector leaves his unit: the code of what happened, or -1 when nothing could receive
 // him (no base of the plotting clan and no receiving unit).
 std::int32_t DefectFromUnit(CKaisen* kaisen, CBushou* officer, CButai* unit,

@@ -20,16 +20,6 @@
 
 namespace {
 
-// The computer wants the listed officers and never executes.
-class EnteringJudgementDouble final : public IPrisonerJudgement {
- public:
-  bool IsWantedBushou(const CGundan*, const CBushou* officer) override {
-    return std::find(wanted.begin(), wanted.end(), officer) != wanted.end();
-  }
-  int GetExecutionReadiness(const CSeiryoku*) override { return 0; }
-  std::vector<const CBushou*> wanted;
-};
-
 class ButaiCleanupTest : public army_test::ArmyEndTest {
  protected:
   // A unit sent out of base A with two officers and the soldiers.
@@ -270,18 +260,18 @@ TEST_F(ButaiCleanupTest, TheSiegeIsLiftedBelowFiveTimesTheDefenders) {
 }
 
 TEST_F(ButaiCleanupTest, APrisonerTheCorpsRecruitsEntersTheBaseWithTheUnitsOfficers) {
-  EnteringJudgementDouble judgement;
-  IPrisonerJudgement* previous = SetPrisonerJudgement(&judgement);
   baseC_->SetSoldiers(2000);
   CEntityRef toA;
   toA.SetKyoten(baseA_);
   CBushou* captor = Officer(80, baseC_);
   CButai* unit = DispatchButaiFromKyoten({captor}, baseC_, 500, 0, 0, 50, toA, true, true, true);
   ASSERT_NE(unit, nullptr);
-  // A player's officer willing to serve the computer clan, held by its unit.
+  // A player's officer of a leadership the computer values and willing to serve it, held
+  // by its unit.
   CBushou* prisoner = nullptr;
   for (std::int32_t id = 100; id < 160 && prisoner == nullptr; ++id) {
     CBushou* candidate = Officer(id, baseA_);
+    candidate->SetTousotsu(GetParam(ParamId::ALGO_H07_YUUSHUU_TOUSOTSU));
     if (IsWillingToServe(candidate, other_)) prisoner = candidate;
   }
   ASSERT_NE(prisoner, nullptr);
@@ -289,7 +279,6 @@ TEST_F(ButaiCleanupTest, APrisonerTheCorpsRecruitsEntersTheBaseWithTheUnitsOffic
   held.SetButai(unit);
   SetBushouStatus(prisoner, BushouStatus::Prisoner, &held);
   ASSERT_EQ(unit->Members().size(), 1u);
-  judgement.wanted = {prisoner};
 
   ButaiEnterKyoten(unit, baseC_, true, false);
 
@@ -298,7 +287,6 @@ TEST_F(ButaiCleanupTest, APrisonerTheCorpsRecruitsEntersTheBaseWithTheUnitsOffic
   const GameList<CBushou*>& residents = *baseC_->Residents(0);
   EXPECT_NE(std::find(residents.begin(), residents.end(), prisoner), residents.end());
   EXPECT_NE(std::find(residents.begin(), residents.end(), captor), residents.end());
-  SetPrisonerJudgement(previous);
 }
 
 class ButaiDeleteRelationCacheTest : public army_test::ArmyStepMapTest {};

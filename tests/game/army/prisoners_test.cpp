@@ -1,6 +1,8 @@
 // Prisoners brought to a base: the player's dialogs and the computer's rules.
 #include "game/army/prisoners.h"
 
+#include "game/ai/analysis/force_estimates.h"
+#include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/officers/bushou_relations.h"
 #include "tests/game/army/army_end_fixture.h"
@@ -8,31 +10,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
-
-// Wants nobody unless listed, with a fixed execution readiness.
-class PrisonerJudgementDouble final : public IPrisonerJudgement {
- public:
-  bool IsWantedBushou(const CGundan*, const CBushou* officer) override {
-    return std::find(wanted.begin(), wanted.end(), officer) != wanted.end();
-  }
-  int GetExecutionReadiness(const CSeiryoku*) override { return readiness; }
-
-  std::vector<const CBushou*> wanted;
-  int readiness = 0;
-};
 
 class PrisonersTest : public army_test::ArmyEndTest {
  protected:
   void SetUp() override {
     ArmyEndTest::SetUp();
     savedOptions_ = CSystemConfig::GetInstance().GetOptions();
-    previousJudgement_ = SetPrisonerJudgement(&judgement_);
+    // The computer corps has an officer for its one base: it is not short of officers, so
+    // it values only officers of high ability.
+    Officer(80, baseC_);
+    third_ = &world_.Seiryoku(3);
+    CGundan* corps = world_.CorpsOf(third_);
+    world_.MakeGundanValid(corps, third_);
+    third_->AddGundan(corps, false);
+    baseD_ = world_.PlaceKyoten(124, third_);
+    corps->AddMemberBase(baseD_);
   }
   void TearDown() override {
-    SetPrisonerJudgement(previousJudgement_);
     CSystemConfig::GetInstance().SetOptions(savedOptions_);
     ArmyEndTest::TearDown();
   }
@@ -54,15 +52,41 @@ class PrisonersTest : public army_test::ArmyEndTest {
     }));
   }
 
-  PrisonerJudgementDouble judgement_;
-  IPrisonerJudgement* previousJudgement_ = nullptr;
+  // An officer the computer values: his leadership reaches its threshold.
+  CBushou* Valued(CBushou* officer) {
+    officer->SetTousotsu(GetParam(ParamId::ALGO_H07_YUUSHUU_TOUSOTSU));
+    return officer;
+  }
+  // An officer holding a trait of tier 2: it represents him.
+  CBushou* WithTrait(CBushou* officer) {
+    CTokusei* trait = world_.World().GetTokusei(120);
+    world_.MakeTokuseiValid(trait);
+    trait->tier = 2;
+    officer->SetTokusei(120, 1);
+    return officer;
+  }
+  // The clans in play: the player's and the computer's, or a third one with them.
+  void ClansInPlay(bool three) {
+    if (three)
+      world_.MakeSeiryokuValid(third_);
+    else
+      third_->SetDaimyou(nullptr);
+    world_.World().RelinkAllRecords();
+  }
+  bool Executed(const CBushou* officer) const {
+    return std::find(deaths_.killed.begin(), deaths_.killed.end(), officer->GetIndex()) !=
+           deaths_.killed.end();
+  }
+
   CSystemOptions savedOptions_;
+  // A third clan with base D (the first fixtures leave only two clans in play).
+  CSeiryoku* third_ = nullptr;
+  CKyoten* baseD_ = nullptr;
 };
 
 TEST_F(PrisonersTest, AComputerClanWithoutALordReleasesEveryone) {
   const std::vector<CBushou*> prisoners = Prisoners(100, 5, baseA_);
-  judgement_.wanted.assign(prisoners.begin(), prisoners.end());
-  judgement_.readiness = 5;
+  for (CBushou* p : prisoners) WithTrait(Valued(p));
   SetExecutionSetting(3);
   other_->SetDaimyou(nullptr);
   DecidePrisoners(prisoners, baseC_->GetGundan());
@@ -71,16 +95,21 @@ TEST_F(PrisonersTest, AComputerClanWithoutALordReleasesEveryone) {
 }
 
 TEST_F(PrisonersTest, WithSetting4At0TheComputerNeverExecutesThePlayersOfficers) {
+  // With two clans left the computer is ready to execute, but not the player's officers at
+  // setting 0.
   const std::vector<CBushou*> prisoners = Prisoners(100, 200, baseA_);
-  judgement_.readiness = 5;
+  for (CBushou* p : prisoners) WithTrait(p);
+  ClansInPlay(false);
+  ASSERT_GT(GetClanAiGrade(other_), 2);
   SetExecutionSetting(0);
   DecidePrisoners(prisoners, baseC_->GetGundan());
   EXPECT_EQ(CountKilled(prisoners), 0);
 
-  // At setting 2 with the built-in 25 those rule b does not take die about half the time,
-  // while a special status always releases.
+  // At setting 2 with the built-in 25 those rule b does not take (a clan not ready, among
+  // three) die about half the time, while a special status always releases.
+  ClansInPlay(true);
+  ASSERT_EQ(GetClanAiGrade(other_), 0);
   SetExecutionSetting(2);
-  judgement_.readiness = 0;
   const std::vector<CBushou*> more = Prisoners(400, 200, baseA_);
   CBushou* special = more.front();
   special->SetField51(1);
@@ -91,14 +120,58 @@ TEST_F(PrisonersTest, WithSetting4At0TheComputerNeverExecutesThePlayersOfficers)
   EXPECT_EQ(CountKilled({special}), 0);
 }
 
+// The computer's readiness to execute is its clan's AI grade: its lord's grade, or 3 for one
+// of the last two clans. Above 2 it executes a prisoner it does not value who has a trait
+// to represent him and no special status; otherwise it releases one of another clan.
+TEST_F(PrisonersTest, AClanReadyAboveGrade2ExecutesThePrisonersItDoesNotValue) {
+  struct Case {
+    std::int32_t lordGrade;
+    bool threeClans;
+    bool trait;
+    bool special;
+    bool valued;
+    std::int32_t readiness;
+    bool executed;
+  };
+  const Case cases[] = {
+      {0, true, true, false, false, 0, false}, {2, true, true, false, false, 2, false},
+      {3, true, true, false, false, 3, true},  {5, true, true, false, false, 5, true},
+      {0, false, true, false, false, 3, true}, {3, true, false, false, false, 3, false},
+      {3, true, true, true, false, 3, false},  {3, true, true, false, true, 3, false},
+  };
+  SetExecutionSetting(0);
+  std::int32_t id = 200;
+  for (const Case& c : cases) {
+    ClansInPlay(c.threeClans);
+    other_->GetDaimyou()->SetFlagField19(c.lordGrade);
+    ASSERT_EQ(GetClanAiGrade(other_), c.readiness) << c.lordGrade << c.threeClans;
+    // An officer of the third clan, so that the player's protections play no part.
+    CBushou* prisoner = Officer(id++, baseD_);
+    if (c.trait) WithTrait(prisoner);
+    if (c.special) prisoner->SetField51(1);
+    if (c.valued) Valued(prisoner);
+    const bool willing = IsWillingToServe(prisoner, other_);
+    DecidePrisoners({prisoner}, baseC_->GetGundan());
+    const std::string label = std::to_string(c.lordGrade) + (c.threeClans ? " of 3" : " of 2") +
+                              (c.trait ? " trait" : "") + (c.special ? " special" : "") +
+                              (c.valued ? " valued" : "");
+    EXPECT_EQ(Executed(prisoner), c.executed) << label;
+    // A valued prisoner is recruited when he would serve; the others not executed go free.
+    const bool recruited = c.valued && willing;
+    if (!c.executed) {
+      EXPECT_EQ(prisoner->GetGundan(), recruited ? baseC_->GetGundan() : world_.CorpsOf(third_))
+          << label;
+    }
+  }
+}
+
 TEST_F(PrisonersTest, AWantedWillingPrisonerJoinsTheCapturingCorps) {
   // A prisoner of a third party whom the computer wants and who would serve.
   std::vector<CBushou*> candidates = Prisoners(100, 60, baseA_);
   CBushou* recruit = nullptr;
   for (CBushou* p : candidates)
-    if (recruit == nullptr && IsWillingToServe(p, other_)) recruit = p;
+    if (recruit == nullptr && IsWillingToServe(Valued(p), other_)) recruit = p;
   ASSERT_NE(recruit, nullptr);
-  judgement_.wanted = {recruit};
   SetExecutionSetting(0);
   DecidePrisoners({recruit}, baseC_->GetGundan());
   EXPECT_EQ(recruit->GetGundan(), baseC_->GetGundan());

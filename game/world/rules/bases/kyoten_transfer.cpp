@@ -264,8 +264,7 @@ void TransferKyoten(CKyoten* base, CGundan* corps, std::vector<CBushou*>* releas
   }
   if (CGundan* holder = base->GetGundan(); holder != nullptr && holder->GetTarget() != nullptr) {
     for (CButai* unit : base->Units()) {
-      if (unit != nullptr && unit->GetGundan() == holder)
-        unit->SetFlags(unit->GetFlags() & ~kButaiFlagCorpsTarget);
+      if (unit != nullptr && unit->GetGundan() == holder) SetCorpsTargetMark(unit, false);
     }
   }
   if (clansDiffer && oldClan != nullptr && oldClan->CountKyoten(false) == 1 &&

@@ -301,9 +301,9 @@ TEST_F(GundanShijiTest, CommitSetsTheTargetForThreeHundredSixtyDaysAndMarksTheUn
   EXPECT_EQ(corps_->GetTargetDeadline().ToDays(), today + 360);
   for (const CMapObject* object : planned) {
     EXPECT_TRUE(IsActiveMapObject(object));
-    EXPECT_NE(static_cast<const CButai*>(object)->GetFlags() & kButaiFlagCorpsTarget, 0u);
+    EXPECT_TRUE(HasCorpsTargetMark(static_cast<const CButai*>(object)));
   }
-  EXPECT_EQ(old->GetFlags() & kButaiFlagCorpsTarget, 0u);
+  EXPECT_FALSE(HasCorpsTargetMark(old));
   EXPECT_EQ(capture.State().step, ShijiStep::Start);
   EXPECT_TRUE(capture.State().plannedUnits.empty());
 }

@@ -1,5 +1,5 @@
-// May a clan treat a base as an enemy: the map-level rules (on the map, valid clan, pacts
-// of the base's officers) before the clan rule.
+// May a clan treat a base (or any map object) as an enemy: the map-level rules (on the map,
+// valid clan, pacts of the object's officers) before the clan rule.
 #include "fixtures/world/counting_allocator.h"
 #include "fixtures/world/map_double.h"
 #include "fixtures/world/test_world.h"
@@ -8,6 +8,8 @@
 #include "game/world/map/relation_cache.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
 
 namespace {
 
@@ -61,6 +63,36 @@ TEST_F(KyotenHostileToTest, APactOfTheBasesOfficersInForceForTheClanExcusesIt) {
   officer.pactIndex = 252;  // beyond the table: no pact
   EXPECT_TRUE(IsKyotenHostileTo(base.Object(), &Clan(1)));
   EXPECT_FALSE(IsKyotenCoveredByPact(nullptr, &Clan(1)));
+}
+
+// The corps' plan target test of the engagement step: any map object, units and bases alike.
+TEST_F(KyotenHostileToTest, AClanMayTreatAUnitOrABaseOfAClanAtWarAsAnEnemyUnlessAPactCoversIt) {
+  fixtures::TestMapObject& enemy = map_.AddButai(&Clan(2));
+  fixtures::TestMapObject& ally = map_.AddButai(&Clan(3));
+  fixtures::TestMapObject& base = map_.AddKyoten(&Clan(2));
+  fixtures::TestMapObject& pledged = map_.AddButai(&Clan(2));
+  CBushou& officer = world_.Bushou(31);
+  pledged.Members().push_back(&officer);
+  officer.pactIndex = 8;
+  PactSlot(8).plottingClan = 1;
+  PactSlot(8).remainingDays = 5;
+  fixtures::TestMapObject& gone = map_.AddButai(&Clan(2));
+  map_.SetActive(gone, false);
+  struct Case {
+    const CSeiryoku* clan;
+    const CMapObject* object;
+    bool hostile;
+  };
+  const Case cases[] = {
+      {&Clan(1), enemy.Object(), true},    {&Clan(2), enemy.Object(), false},
+      {&Clan(1), ally.Object(), false},    {&Clan(1), base.Object(), true},
+      {&Clan(1), pledged.Object(), false}, {&Clan(4), pledged.Object(), true},
+      {&Clan(1), gone.Object(), false},    {nullptr, enemy.Object(), false},
+      {&Clan(1), nullptr, false},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(IsSeiryokuHostileToButai(cases[i].clan, cases[i].object), cases[i].hostile)
+        << "case " << i;
 }
 
 }  // namespace

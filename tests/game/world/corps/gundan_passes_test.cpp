@@ -104,7 +104,8 @@ TEST_F(GundanPassesTest, LinksThatAreNoLongerCandidatesAreCleared) {
   corps_->SetTransportLevel(TransportGood::Gold, 2);
   CButai* unit = world_.PlaceButai(5, clan_);
   base_->AddButai(unit);
-  unit->SetFlags(kButaiFlagCooperation | kButaiFlagCorpsTarget);
+  unit->SetFlags(kButaiFlagCooperation);
+  SetCorpsTargetMark(unit, true);
   services_.cooperation[corps_] = {lordCorps_};
 
   // Only links to the lord's corps are examined: the rival and the partner stay.
@@ -122,7 +123,8 @@ TEST_F(GundanPassesTest, LinksThatAreNoLongerCandidatesAreCleared) {
   services_.cooperation.clear();
   ValidateCorpsLinks(nullptr, nullptr);
   EXPECT_EQ(corps_->GetCooperatingCorps(), nullptr);
-  EXPECT_EQ(unit->GetFlags(), kButaiFlagCorpsTarget);  // the cooperation mark is gone
+  EXPECT_EQ(unit->GetFlags(), 0U);  // the cooperation mark is gone
+  EXPECT_TRUE(HasCorpsTargetMark(unit));
 }
 
 TEST_F(GundanPassesTest, BasesAreCountedByThreat) {

@@ -2,6 +2,7 @@
 #include "game/world/corps/gundan_targets.h"
 
 #include "fixtures/world/test_world.h"
+#include "game/army/butai.h"
 
 #include <gtest/gtest.h>
 
@@ -32,13 +33,15 @@ TEST_F(GundanTargetTest, ATargetSetOnDay1000IsClearedOnDay1360) {
   SetCorpsTarget(corps_, enemy_, {unit_}, 1000);
   EXPECT_EQ(corps_->GetTarget(), enemy_);
   EXPECT_EQ(corps_->GetTargetDeadline().ToDays(), 1360);
-  EXPECT_NE(unit_->GetFlags() & kButaiFlagCorpsTarget, 0U);
+  EXPECT_TRUE(HasCorpsTargetMark(unit_));
+  EXPECT_EQ(unit_->GetOrderFlags(), CButai::kOrderCorpsPlan);
+  EXPECT_EQ(unit_->GetFlags() & CButai::kFlagTurnOnly, 0U);  // not the main flag word's bit
   CheckTargetDeadline(corps_, 1359);
   EXPECT_EQ(corps_->GetTarget(), enemy_);
   CheckTargetDeadline(corps_, 1360);
   EXPECT_EQ(corps_->GetTarget(), nullptr);
   EXPECT_EQ(corps_->GetTargetDeadline().ToDays(), 0);
-  EXPECT_EQ(unit_->GetFlags() & kButaiFlagCorpsTarget, 0U);
+  EXPECT_FALSE(HasCorpsTargetMark(unit_));
   SetCorpsTarget(corps_, nullptr, {unit_}, 1000);
   EXPECT_EQ(corps_->GetTarget(), nullptr);
 }

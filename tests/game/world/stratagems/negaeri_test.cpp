@@ -6,6 +6,7 @@
 #include "fixtures/world/test_world.h"
 #include "game/army/butai_services.h"
 #include "game/core/param_table.h"
+#include "game/world/kaisen/kaisen.h"
 #include "game/world/stratagems/keiryaku.h"
 
 #include <gtest/gtest.h>
@@ -249,8 +250,12 @@ TEST_F(NegaeriTest, TwoDefectorsOfOneEngagementCauseOneReevaluation) {
   Arm(a);
   GetKeiryakuSlot(&a)->activeLimit = 0;
   Arm(b);
-  EXPECT_EQ(CheckNegaeriInKaisen(nullptr, second), 0);
+  // The engagement step excludes the participants it had before the step.
+  CKaisenScratchList before;
+  ASSERT_TRUE(before.Add(second));
+  EXPECT_EQ(CheckNegaeriInKaisen(nullptr, &before), 0);
   EXPECT_EQ(butai_.refreshes, 1);
+  EXPECT_NE(GetKeiryakuSlot(&b), nullptr);  // still armed: it was not his meeting
 }
 
 TEST_F(NegaeriTest, TheMessagesOfEachCodeAndSide) {
