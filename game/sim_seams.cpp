@@ -14,7 +14,6 @@
 #include "game/army/ai_think_queue.h"
 #include "game/army/butai_hooks.h"
 #include "game/army/butai_services.h"
-#include "game/army/prisoners.h"
 #include "game/army/route_search_queries.h"
 #include "game/army/unit_reports.h"
 #include "game/battle/field_battle.h"
@@ -259,7 +258,7 @@ constexpr std::array kSimSeams = {
     SimSeam{"SetHandOverServices", SeamState::kReal, "CLiveHandOverServices with the AI turn",
             &InstallLiveHandOver, &RemoveLiveHandOver, &LiveHandOverAnswers},
     WaitingSeam("SetKaisenEndHooks", "the field battle"),
-    WaitingSeam("SetKaisenServices", "the simulation assembled, part one (in work)"),
+    UiSeam("SetKaisenServices", "the strategy map's view of the engagements (zoom, effects, speech)"),
     LiveSeam<&SetKeiryakuPassServices, &GetLiveKeiryakuPassServices>("SetKeiryakuPassServices",
                                                                      "CLiveKeiryakuPassServices"),
     LiveSeam<&SetKokujinServices, &GetLiveKokujinServices>("SetKokujinServices",
@@ -294,7 +293,6 @@ constexpr std::array kSimSeams = {
     LiveSeam<&SetPersonnelChangeRules, &GetLivePersonnelChangeRules>("SetPersonnelChangeRules",
                                                                      "CLivePersonnelChangeRules"),
     UiSeam("SetPlayerViewHud", "the HUD"),
-    DefaultSeam<&SetPrisonerJudgement>("SetPrisonerJudgement", "the prisoner rules' judgement"),
     OwnedSeam("SetQuestData", "the quest descriptions (CQuestInfoTable)", &QuestDescriptionsAnswer),
     LiveSeam<&SetQuestFailureServices, &GetLiveQuestFailureServices>("SetQuestFailureServices",
                                                                      "CLiveQuestFailureServices"),

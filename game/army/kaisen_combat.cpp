@@ -382,7 +382,7 @@ bool TryActivateTokusei(CBushou* officer, std::int32_t tokuseiId) {
     if (activation == kDailyActivationClass) ShowTokuseiActivation(unit, tokusei);
     if (tokusei->GetValue(11) != 0 && sound == 0) sound = 94;
     if (sound != 0 && unit->IsDisplayed())
-      GetKaisenServices().PlaySoundAt(sound, unit->GetPosition());
+      GetKaisenServices().PlaySoundAt(sound, 1, unit->GetPosition());
     return true;
   }
   if (tokusei->GetKind() == 1) {
@@ -395,7 +395,7 @@ bool TryActivateTokusei(CBushou* officer, std::int32_t tokuseiId) {
       if (commander != nullptr) {
         if (tokusei->GetValue(12) != 0) {
           if (!ChooseButaiTargetByTrait(*other)) return false;
-          if (other->IsDisplayed()) GetKaisenServices().PlaySoundAt(95, other->GetPosition());
+          if (other->IsDisplayed()) GetKaisenServices().PlaySoundAt(95, 1, other->GetPosition());
         }
         other->SetFlags(other->GetFlags() | kCombatFlagTraitActive);
         commander->SetTempTokusei(tokusei, duration);

@@ -148,7 +148,7 @@ void ShowKaisenDamage(const KaisenRoundDamage& damage, bool show,
     const std::int32_t troop = std::clamp(troopClasses[s], 0, 2);
     const std::int32_t shoutBase = troop == kTroopGuns ? 76 : 70;
     if (services.IsOnScreen(representative[s], 300))
-      services.PlaySoundAt(shoutBase + RandomInt(3), representative[s]->GetPosition());
+      services.PlaySoundAt(shoutBase, 3, representative[s]->GetPosition());
     for (const KaisenDamageEntry& entry : damage.lists[1 - s]) {
       if (show && services.IsOnScreen(entry.target, 300))
         services.PlayMapEffect(kAttackEffect[troop], representative[s]->GetPosition(),
@@ -217,7 +217,7 @@ void ApplyKaisenLosses(const KaisenRoundDamage& damage, bool skipWallAccounting)
           if (entry.damage >= wall) {
             services.ShowBreachEffect(base);
             if (marked && services.IsOnScreen(base, 300) && services.GetCameraZoomLevel() <= 2)
-              services.PlayJingle((IsPlayerCorpsObject(base) ? 8 : 6) + RandomInt(2));
+              services.PlayJingle(IsPlayerCorpsObject(base) ? 8 : 6, 2);
           }
         } else {
           base->AddPendingLoss(entry.damage);
@@ -296,7 +296,7 @@ void CKaisen::ResolveRound() {
         !base->TestFlag(kBitNoRoute) && !base->TestFlag(kBitRazing) &&
         !base->TestFlag(kBitStorming)) {
       services.PlayMapEffect(87, base->GetPosition(), base->GetPosition());
-      services.PlaySoundAt(92, base->GetPosition());
+      services.PlaySoundAt(92, 1, base->GetPosition());
     }
     const KaisenSideList& attackers = sides[static_cast<std::size_t>(1 - baseSide)];
     const CButai* first = AsButai(attackers.front());
@@ -325,7 +325,7 @@ void CKaisen::ResolveRound() {
       }
       case kRoundActionHold:
         if (services.IsOnScreen(lead, 300)) {
-          services.PlaySoundAt(99, base->GetPosition());
+          services.PlaySoundAt(99, 1, base->GetPosition());
           services.PlayMapEffect(88, lead->GetPosition(), base->GetPosition());
         }
         if (services.IsOnScreen(base, 300) && base->TestFlag(kBitRazing))

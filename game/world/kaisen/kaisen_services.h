@@ -33,8 +33,12 @@ class IKaisenServices {
     static_cast<void>(from);
     static_cast<void>(to);
   }
-  virtual void PlaySoundAt(std::int32_t sound, MapPoint at) {
-    static_cast<void>(sound);
+  // One of the variants consecutive sounds from the first, at a point. The view chooses the
+  // variant with a generator of its own: what is on screen never draws from the game's
+  // random sequence.
+  virtual void PlaySoundAt(std::int32_t firstSound, std::int32_t variants, MapPoint at) {
+    static_cast<void>(firstSound);
+    static_cast<void>(variants);
     static_cast<void>(at);
   }
   virtual void ShowDamageNumber(const CMapObject* over, std::int32_t amount) {
@@ -43,7 +47,11 @@ class IKaisenServices {
   }
   virtual void ShowBreachEffect(const CKyoten* base) { static_cast<void>(base); }
   virtual void ShowBaseDamageEffect(const CKyoten* base) { static_cast<void>(base); }
-  virtual void PlayJingle(std::int32_t jingle) { static_cast<void>(jingle); }
+  // One of the variants consecutive jingles from the first, chosen by the view.
+  virtual void PlayJingle(std::int32_t firstJingle, std::int32_t variants) {
+    static_cast<void>(firstJingle);
+    static_cast<void>(variants);
+  }
   // The unit's display object shows a balloon (kind 32 with an index) or a trait.
   virtual void ShowBalloon(const CButai* unit, std::int32_t index, std::int32_t tokusei) {
     static_cast<void>(unit);
