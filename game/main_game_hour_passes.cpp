@@ -7,6 +7,7 @@
 #include "game/ai/analysis/contribution_accounting.h"
 #include "game/main_game_callees.h"
 #include "game/world/bases/kyoten_siege.h"
+#include "game/world/bases/kyoten_soldiers.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan_passes.h"
 #include "game/world/stratagems/keiryaku_pass.h"
@@ -52,6 +53,10 @@ void RunDailySupplyAndSiege(IMainGameCallees& c, const CGameDate&) {
 }
 // Bases that give up: once a day, after the day's siege effects.
 void RunCheckSurrenderAll(IMainGameCallees&, const CGameDate&) { CheckSurrenderAll(); }
+// The bases not under siege take in recruits and lose deserters on the soldier step's days.
+void RunKyotenSoldierStep(IMainGameCallees&, const CGameDate& now) {
+  ::RunKyotenSoldierStep(now.day);
+}
 // Each clan's requests are checked, then its defence aid as supporter is counted.
 void RunCheckReinforcements(IMainGameCallees& c, const CGameDate&) {
   ForEveryLiveClan([&](CSeiryoku* clan) {
@@ -110,6 +115,7 @@ constexpr std::array kHourPassRows = {
     HourPassRow{kEveryDay, 2, "UpdateButaiDailyTraits", &RunButaiDailyTraits},
     HourPassRow{kEveryDay, 2, "UpdateDailySupplyAndSiege", &RunDailySupplyAndSiege},
     HourPassRow{kEveryDay, 2, "CheckSurrenderAll", &RunCheckSurrenderAll},
+    HourPassRow{kEveryDay, 2, "RunKyotenSoldierStep", &RunKyotenSoldierStep},
     HourPassRow{kWeatherDays, 10, "UpdateWeather", &RunUpdateWeather},
     HourPassRow{kEveryDay, 16, "CheckReinforcements", &RunCheckReinforcements},
     HourPassRow{kEveryDay, 16, "ShownCorpsPass", &RunShownCorpsPass},

@@ -122,10 +122,10 @@ TEST_F(MainGameStepTest, EachStepRunsItsWorkInOrderWithTheHoursRowsBeforeTheCloc
                                       "row UpdateLoyaltyStages", "row ClampAllTribes",
                                       "row MonthlyClanUpdate", "clock"}));
   stepper.Frame(callees, false);  // day 1, hour 2
-  EXPECT_EQ(StepLog(1),
-            (std::vector<std::string>{"think", "refresh 15", "butai", "registry", "tribes", "corps",
-                                      "row UpdateButaiDailyTraits", "row UpdateDailySupplyAndSiege",
-                                      "row CheckSurrenderAll", "clock"}));
+  EXPECT_EQ(StepLog(1), (std::vector<std::string>{
+                            "think", "refresh 15", "butai", "registry", "tribes", "corps",
+                            "row UpdateButaiDailyTraits", "row UpdateDailySupplyAndSiege",
+                            "row CheckSurrenderAll", "row RunKyotenSoldierStep", "clock"}));
   // Day 10 hour 0: loyalty stages, then the weather.
   callees.date.Set(1560, 4, 10, 0);
   stepper.Frame(callees, false);
