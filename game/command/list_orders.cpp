@@ -19,6 +19,23 @@ void SortBushouByIntellect(GameList<CBushou*>& list) {
   list.sort([](const CBushou* a, const CBushou* b) { return a->GetChiryaku() > b->GetChiryaku(); });
 }
 
+namespace {
+
+constexpr std::int32_t kEnvoyTrait = 27;
+
+}  // namespace
+
+void SortBushouByEnvoyTrait(GameList<CBushou*>& list) {
+  list.sort([](const CBushou* a, const CBushou* b) {
+    return a->HasTokusei(kEnvoyTrait) != 0 && b->HasTokusei(kEnvoyTrait) == 0;
+  });
+}
+
+void SortBushouAsEnvoys(GameList<CBushou*>& list) {
+  SortBushouByEnvoyTrait(list);
+  SortBushouByIntellect(list);
+}
+
 void SortBushouByAbilitySum(GameList<CBushou*>& list) {
   list.sort([](const CBushou* a, const CBushou* b) {
     return BushouTotalAbility(a) > BushouTotalAbility(b);

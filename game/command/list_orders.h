@@ -19,6 +19,12 @@ std::int32_t BushouLoyaltyValue(const CBushou* bushou);
 
 // Higher effective intellect first.
 void SortBushouByIntellect(GameList<CBushou*>& list);
+// Officers holding the envoy trait (27, the trait whose value adds to diplomatic and court
+// work) before the others.
+void SortBushouByEnvoyTrait(GameList<CBushou*>& list);
+// The two envoy orderings of the diplomacy commands: the envoy trait, then higher effective
+// intellect as the primary key.
+void SortBushouAsEnvoys(GameList<CBushou*>& list);
 // Higher total ability first.
 void SortBushouByAbilitySum(GameList<CBushou*>& list);
 // Lower total ability first.

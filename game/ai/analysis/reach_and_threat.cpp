@@ -247,6 +247,42 @@ bool AreClansInContact(const CSeiryoku* a, const CSeiryoku* b, bool requireHosti
   });
 }
 
+namespace {
+
+template <class T>
+void ReachAddUniqueTo(std::vector<T*>* list, T* item) {
+  if (list != nullptr && std::find(list->begin(), list->end(), item) == list->end())
+    list->push_back(item);
+}
+
+}  // namespace
+
+bool CollectBorderKyoten(const CSeiryoku* clan, const CSeiryoku* other, std::vector<CKyoten*>* own,
+                         std::vector<CKyoten*>* theirs) {
+  if (clan == nullptr || other == nullptr || clan == other) return false;
+  bool touching = false;
+  // The other's base touches the clan's base x: both found once.
+  const auto touch = [&](CKyoten* x, CKyoten* y) {
+    if (y == nullptr || y->GetSeiryoku() != other) return;
+    touching = true;
+    ReachAddUniqueTo(own, x);
+    ReachAddUniqueTo(theirs, y);
+  };
+  ReachForEachClanBase(clan, [&](CKyoten* x) {
+    const CKuni* province = x->GetKuni();
+    if (!IsValidRecord(province)) return;
+    for (CKyoten* y : province->Bases()) touch(x, y);
+    for (const CKuni* next : province->Neighbours()) {
+      if (x->IsHonjou()) {
+        for (CKyoten* y : next->Bases()) touch(x, y);
+      } else {
+        touch(x, next->GetMainCastle());
+      }
+    }
+  });
+  return touching;
+}
+
 bool IsProvinceHeldBy(std::int32_t provinceId, const CSeiryoku* clan, bool tolerant) {
   const CKuni* province = LookupRecord<CKuni>(provinceId);
   if (!IsValidRecord(province)) return true;

@@ -11,6 +11,7 @@
 #include "game/core/node_pool.h"
 
 #include <cstdint>
+#include <vector>
 
 class CButai;
 class CEntityRef;
@@ -64,6 +65,13 @@ bool IsBaseThreatenedByClan(CKyoten* base, const CSeiryoku* clan);
 // holds the main castle of a province next to one of A's other bases. Not symmetric: the
 // province's main castle is its first main-castle base.
 bool AreClansInContact(const CSeiryoku* a, const CSeiryoku* b, bool requireHostile);
+// The contact of AreClansInContact base by base: a base of the other stands in the province
+// of a base of the clan, or in a province next to it when the clan's base is a main castle,
+// or is the main castle of a province next to the clan's base. own receives the clan's bases
+// that touch, theirs the other's bases they touch (each once, in the order met; either may
+// be null); true when any touch.
+bool CollectBorderKyoten(const CSeiryoku* clan, const CSeiryoku* other, std::vector<CKyoten*>* own,
+                         std::vector<CKyoten*>* theirs);
 // Every base of the province with a valid clan belongs to the clan (tolerant: is not
 // hostile to it); true for an invalid province.
 bool IsProvinceHeldBy(std::int32_t provinceId, const CSeiryoku* clan, bool tolerant);

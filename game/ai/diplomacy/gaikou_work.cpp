@@ -2,6 +2,8 @@
 #include "game/ai/diplomacy/gaikou_work.h"
 
 #include "game/ai/diplomacy/clan_relations.h"
+#include "game/command/list_orders.h"
+#include "game/core/node_pool.h"
 #include "game/core/param_table.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seisaku.h"
@@ -219,8 +221,6 @@ constexpr std::int32_t kMsgCourtWorkLog = 18556;
 constexpr std::int32_t kCourtWorkLogCategory = 2;
 constexpr std::int32_t kCourtFavourFull = 100;
 
-IEnvoyOrdering* g_envoyOrdering = nullptr;
-
 }  // namespace
 
 std::int32_t FinishChouteiWorkMonth(const CMeirei* order) {
@@ -241,21 +241,13 @@ std::int32_t FinishChouteiWorkMonth(const CMeirei* order) {
   return 1;
 }
 
-IEnvoyOrdering* GetEnvoyOrdering() { return g_envoyOrdering; }
-
-IEnvoyOrdering* SetEnvoyOrdering(IEnvoyOrdering* ordering) {
-  IEnvoyOrdering* previous = g_envoyOrdering;
-  g_envoyOrdering = ordering;
-  return previous;
-}
-
 CBushou* ForecastBestEnvoyFriendship(const CSeiryoku* a, const CSeiryoku* x,
                                      std::int32_t& friendship) {
   friendship = 0;
   if (a == nullptr || x == nullptr) return nullptr;
-  std::vector<CBushou*> officers;
+  GameList<CBushou*> officers;
   for (auto it = a->BushouBegin(0), end = a->BushouEnd(0); it != end; ++it) officers.push_back(*it);
-  if (g_envoyOrdering != nullptr) g_envoyOrdering->SortEnvoys(officers);
+  SortBushouAsEnvoys(officers);
   if (officers.empty()) return nullptr;
   CBushou* envoy = officers.front();
   friendship = CalcFriendshipAfterWork(x, a, envoy, x->GetAttitude(), true);

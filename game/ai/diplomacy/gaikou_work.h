@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 class CBushou;
 class CMeirei;
@@ -36,21 +35,10 @@ std::int32_t GetGaikouWorkMoney();
 // envoy or player clan.
 std::int32_t FinishChouteiWorkMonth(const CMeirei* order);
 
-// The two envoy orderings of the negotiation command, which the command panel owns: they
-// sort a list of officers in place, the best envoy first. While none is installed the
-// officers keep their order.
-class IEnvoyOrdering {
- public:
-  virtual ~IEnvoyOrdering() = default;
-  virtual void SortEnvoys(std::vector<CBushou*>& officers) = 0;
-};
-IEnvoyOrdering* GetEnvoyOrdering();
-// Installs the orderings (null removes them); returns the previous ones.
-IEnvoyOrdering* SetEnvoyOrdering(IEnvoyOrdering* ordering);
-
 // The friendship X would have for A after one month of A's best envoy: A's officers (its
-// officer cursor, category 0) in the envoy orderings, the first of them working with X's
-// stored attitude and the live effects. Returns that envoy, or null with friendship 0 when
-// A has no officer (or A or X is null).
+// officer cursor, category 0) in the envoy orderings of the diplomacy commands
+// (SortBushouAsEnvoys), the first of them working with X's stored attitude and the live
+// effects. Returns that envoy, or null with friendship 0 when A has no officer (or A or X
+// is null).
 CBushou* ForecastBestEnvoyFriendship(const CSeiryoku* a, const CSeiryoku* x,
                                      std::int32_t& friendship);

@@ -1,17 +1,23 @@
 // Coalition membership, dissolution and creation.
 #include "game/world/coalitions/rengou_membership.h"
 
+#include "game/ai/diplomacy/clan_relations.h"
+#include "game/ai/diplomacy/relation_events.h"
 #include "game/core/param_table.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/clans/seiryoku.h"
-#include "game/world/coalitions/rengou_diplomacy.h"
 #include "game/world/coalitions/rengou_logic.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/records/action_log.h"
+#include "game/world/rules/clans/clan_ties.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/turn/front_line_refresh.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
-#include "game/world/world_contract.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -19,22 +25,42 @@ namespace {
 // Bit 10 of the game state's help flags: a coalition has been formed.
 constexpr std::int32_t kCoalitionFormedHelpBit = 10;
 
+constexpr std::int32_t kRengouReportSound = 12;
+constexpr std::int32_t kRengouSuzerainLeftTitleMsg = 18184;
+constexpr std::int32_t kRengouSuzerainLeftTextMsg = 18190;
+
+// The map objects in and next to the provinces of the clan's bases are marked for the
+// deferred refresh (the clan named as both sides); null refreshes every base at once.
 void MarkRengouClanForRefresh(CSeiryoku* clan) {
-  if (IRengouDiplomacy* diplomacy = GetRengouDiplomacy()) diplomacy->MarkRelatedForRefresh(clan);
+  MarkRelatedKyotenForRefresh(clan, clan, true, false, -1, nullptr, nullptr);
 }
 
-void UpdateRengouAttitude(CSeiryoku* clan) {
-  if (IRengouDiplomacy* diplomacy = GetRengouDiplomacy()) diplomacy->UpdateAttitude(clan);
-}
+void UpdateRengouAttitude(CSeiryoku* clan) { RefreshAttitudeToPlayer(clan, false, false, false); }
 
 // The clan's friendship toward the other is raised to the coalition base when below it.
 void RaiseToRengouBase(CSeiryoku* clan, CSeiryoku* toward) {
-  IRengouDiplomacy* diplomacy = GetRengouDiplomacy();
-  IWorldContract* contract = GetWorldContract();
-  if (diplomacy == nullptr || clan == nullptr || toward == nullptr) return;
+  if (clan == nullptr || toward == nullptr) return;
   const std::int32_t base = GetParam(ParamId::GAIKOU_H07ZV_BASE_RENGOU);
-  if (contract == nullptr || contract->GetFriendship(clan, toward) < base)
-    diplomacy->RaiseFriendship(clan, toward, base);
+  if (GetFriendship(clan, toward) < base) SetFriendship(clan, toward, base);
+}
+
+// A vassal tie between the two clans ends, whichever is the suzerain.
+void EndRengouVassalage(CSeiryoku* a, CSeiryoku* b) {
+  if (b->GetSuzerain() == a) ReleaseVassal(a, b);
+  if (a->GetSuzerain() == b) ReleaseVassal(b, a);
+}
+
+// The player left the coalition of his suzerain, who broke their ties: sound and a log
+// entry at the suzerain's lord.
+void ReportSuzerainTiesEnded(CSeiryoku* suzerain, const CSeiryoku* player) {
+  ISimPresentation& ui = GetSimPresentation();
+  const MsgArg args[] = {MsgArg::Of(suzerain)};
+  const std::string title = ui.GetMsg(kRengouSuzerainLeftTitleMsg, args, 1);
+  const std::string text = ui.GetMsg(kRengouSuzerainLeftTextMsg, args, 1);
+  ui.PlaySe(kRengouReportSound, 0, 3);
+  const CBushou* lord = suzerain->GetDaimyou();
+  const MapPoint at = lord != nullptr ? lord->GetMapPoint() : MapPoint{-1, -1};
+  PostActionLogNotice(&at, 1, 0, text.c_str(), player, title.c_str());
 }
 
 // Both clans forget their truce entries (and those of the map that follows) for each other.
@@ -72,7 +98,6 @@ void MarkCoalitionFormed() {
 
 bool AddRengouMember(CRengou& rengou, CSeiryoku* clan, bool keepVassals) {
   if (clan == nullptr || rengou.HasMember(clan)) return false;
-  IRengouDiplomacy* diplomacy = GetRengouDiplomacy();
   clan->SetRengou(&rengou);
   rengou.Members().push_back(clan);
   MarkRengouClanForRefresh(clan);
@@ -99,14 +124,10 @@ bool AddRengouMember(CRengou& rengou, CSeiryoku* clan, bool keepVassals) {
       AddRengouMember(rengou, other, false);
     }
     if (other == rengou.GetTarget() || IsInRivalRengou(rengou, other)) {
-      if (diplomacy != nullptr) {
-        diplomacy->DissolveTies(clan, other);
-        diplomacy->ClearDealings(clan, other);
-        diplomacy->SetMutualRelation(clan, other, 0);
-        if (keepVassals && (other->GetSuzerain() == clan || clan->GetSuzerain() == other)) {
-          diplomacy->EndVassalage(clan, other);
-        }
-      }
+      BreakAllTies(clan, other);
+      EndAgreementBBoth(clan, other);
+      SetFavour(clan, other, 0);
+      if (keepVassals) EndRengouVassalage(clan, other);
     }
   }
   return true;
@@ -114,7 +135,6 @@ bool AddRengouMember(CRengou& rengou, CSeiryoku* clan, bool keepVassals) {
 
 void RemoveRengouMember(CRengou& rengou, CSeiryoku* clan, bool penalise) {
   if (clan == nullptr) return;
-  IRengouDiplomacy* diplomacy = GetRengouDiplomacy();
   const bool left = rengou.HasMember(clan);
   if (left) {
     clan->SetRengou(nullptr);
@@ -128,10 +148,8 @@ void RemoveRengouMember(CRengou& rengou, CSeiryoku* clan, bool penalise) {
   if (left && player != nullptr) {
     if (clan == player) {
       for (CSeiryoku* member : rengou.Members()) {
-        if (penalise && diplomacy != nullptr) {
-          diplomacy->AddFriendship(member, player,
-                                   -GetParam(ParamId::GAIKOU_H07ZV_RENGOU_DATTAI_PENALTY));
-        }
+        if (penalise)
+          AddFriendship(member, player, -GetParam(ParamId::GAIKOU_H07ZV_RENGOU_DATTAI_PENALTY));
         UpdateRengouAttitude(member);
       }
       for (std::int32_t i = 0; i < CRengou::kSlots; ++i) {
@@ -149,14 +167,13 @@ void RemoveRengouMember(CRengou& rengou, CSeiryoku* clan, bool penalise) {
       RemoveRengouMember(rengou, vassal, penalise);
   }
 
-  if (!penalise || diplomacy == nullptr) return;
+  if (!penalise) return;
   const std::vector<CSeiryoku*> remaining(rengou.Members().begin(), rengou.Members().end());
   for (CSeiryoku* member : remaining) {
     const bool suzerain = clan->GetSuzerain() == member;
-    if (!diplomacy->HasAgreementA(member, clan) && !member->HasMarriageTieWith(clan) && !suzerain)
-      continue;
-    diplomacy->DissolveTies(member, clan);
-    if (clan == player && suzerain) diplomacy->ReportSuzerainTiesEnded(member);
+    if (member->GetDoumeiMonths(clan) <= 0 && !IsEngumi(member, clan) && !suzerain) continue;
+    BreakAllTies(member, clan);
+    if (clan == player && suzerain) ReportSuzerainTiesEnded(member, player);
   }
 }
 
@@ -167,7 +184,12 @@ void DissolveRengou(std::int32_t i) {
   for (CSeiryoku* member : rengou->Members()) {
     if (member != nullptr && member->GetSuzerain() == nullptr) leaving.push_back(member);
   }
+  // The members leave as one batch: the refresh of their map objects waits for the end,
+  // where every base is refreshed once.
+  const bool wasSuspended = IsMapObjectRefreshSuspended();
+  SetMapObjectRefreshSuspended(true);
   for (CSeiryoku* member : leaving) RemoveRengouMember(*rengou, member, false);
+  SetMapObjectRefreshSuspended(wasSuspended);
   MarkRengouClanForRefresh(nullptr);
   // Members left behind (vassals whose suzerain stayed out) lose their pointer with the slot.
   for (CSeiryoku* member : rengou->Members()) {

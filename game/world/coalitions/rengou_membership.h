@@ -2,7 +2,10 @@
 // effects on friendship, truces, ties and vassals; the dissolution of a coalition; and the
 // creation of the anti-coalition (slot 0) and the counter-coalition (slot 1).
 //
-// The diplomacy side effects go through IRengouDiplomacy (coalitions/rengou_diplomacy.h).
+// The side effects are the diplomacy rules': the attitude toward the player
+// (RefreshAttitudeToPlayer), friendship (AddFriendship, SetFriendship), the ties between two
+// clans (BreakAllTies, ReleaseVassal), the ceasefire (EndAgreementBBoth), the favour
+// balance (SetFavour) and the deferred refresh of related map objects.
 #pragma once
 
 #include <cstdint>

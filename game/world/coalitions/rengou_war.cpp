@@ -1,11 +1,12 @@
 // The end of a coalition war.
 #include "game/world/coalitions/rengou_war.h"
 
+#include "game/ai/diplomacy/clan_relations.h"
+#include "game/ai/think/counter_strike.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/clans/seiryoku.h"
-#include "game/world/coalitions/rengou_diplomacy.h"
 #include "game/world/coalitions/rengou_membership.h"
 #include "game/world/records/action_log.h"
 #include "game/world/sim_presentation.h"
@@ -52,22 +53,21 @@ constexpr std::int32_t kMsgRengouWarEndEvent = 18576;
 constexpr std::int32_t kRengouWarEndStyle = 14135;
 constexpr std::array<std::int32_t, 2> kRengouWarAchievements = {14, 27};
 
-// The player's side changes its standing with him (friendship, esteem, trust); the
-// friendship change he got.
+// The player's side changes its standing with him: each member's friendship toward him,
+// and on the winning side its esteem for him (its cooperation months) and his trust in it
+// (his friendship toward it). The friendship change he got.
 std::int32_t SettleStanding(const CRengou& own, CSeiryoku* player, bool won, std::int32_t grade,
                             bool forced) {
-  IRengouDiplomacy* diplomacy = GetRengouDiplomacy();
   const std::int32_t m = WinnerGradeTerm(grade, forced);
   const std::int32_t base = forced ? 20 : 40;
   const std::int32_t change = won ? m + base / 2 : LoserFriendshipChange(grade, forced);
-  if (diplomacy == nullptr) return change;
   const std::vector<CSeiryoku*> members(own.Members().begin(), own.Members().end());
   for (CSeiryoku* member : members) {
     if (member == player) continue;
-    if (change != 0) diplomacy->AddFriendship(member, player, change);
+    if (change != 0) AddFriendship(member, player, change);
     if (!won) continue;
-    diplomacy->SetEsteemToPlayer(member, (m + base) / 5 + 6);
-    diplomacy->SetPlayerTrust(member, (m + base) / 10 + 3);
+    member->SetCountdown((m + base) / 5 + 6);
+    SetFriendship(player, member, (m + base) / 10 + 3);
   }
   return change;
 }
@@ -145,11 +145,9 @@ RengouWarResult EndRengouWar(bool forced, const CSeiryoku* loser) {
                            static_cast<std::int32_t>(own.Members().size()), doubled);
     const bool won = playerSide == result.winner;
     change = SettleStanding(own, player, won, result.playerGrade, forced);
-    if (!forced) {
-      if (IRengouDiplomacy* diplomacy = GetRengouDiplomacy())
-        diplomacy->StrikeWinner(slots[1 - result.winner]->GetLeader(),
-                                slots[result.winner]->GetLeader(), StrikeCount(result.playerGrade));
-    }
+    if (!forced)
+      LaunchCounterStrike(slots[1 - result.winner]->GetLeader(), slots[result.winner]->GetLeader(),
+                          StrikeCount(result.playerGrade));
   }
   CRengou& winners = *slots[result.winner];
   GrantWinnersTruce(winners);

@@ -2,6 +2,7 @@
 #include "game/world/turn/trust_steps.h"
 
 #include "game/ai/diplomacy/clan_relations.h"
+#include "game/ai/diplomacy/court_missions.h"
 #include "game/core/param_table.h"
 #include "game/resource/text_tables.h"
 #include "game/world/clans/seiryoku.h"
@@ -9,6 +10,8 @@
 #include "game/world/clans/seisaku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_evaluation.h"
+#include "game/world/officers/tokusei.h"
+#include "game/world/officers/tokusei_functions.h"
 #include "game/world/records/action_log.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
@@ -24,8 +27,6 @@
 #include <vector>
 
 namespace {
-
-ITrustServices* gTrustServices = nullptr;
 
 constexpr std::array<ParamId, 8> kShinyouCaps = {ParamId::GAIKOU_H07ZV_SHINYOU_BONUS_MAX_FUTSUU,
                                                  ParamId::GAIKOU_H07ZV_SHINYOU_BONUS_MAX_DANZETSU,
@@ -46,14 +47,12 @@ std::int32_t TrustAttitude(const CSeiryoku* clan, const CSeiryoku* player) {
   return contract != nullptr ? contract->GetAttitudeToPlayer(clan, player) : 0;
 }
 
-HeldTitle TrustPost(const CBushou* officer) {
-  ITrustServices* services = GetTrustServices();
-  return services != nullptr && officer != nullptr ? services->GetLordPost(officer) : HeldTitle{};
+// The lord post (category 6) and the court rank (category 7) the officer holds, or null.
+const CTokusei* TrustPost(const CBushou* officer) {
+  return officer != nullptr ? FindOfficerRank(officer) : nullptr;
 }
-
-HeldTitle TrustRank(const CBushou* officer) {
-  ITrustServices* services = GetTrustServices();
-  return services != nullptr && officer != nullptr ? services->GetCourtRank(officer) : HeldTitle{};
+const CTokusei* TrustRank(const CBushou* officer) {
+  return officer != nullptr ? FindOfficerOffice(officer) : nullptr;
 }
 
 std::vector<CSeiryoku*> OtherTrustClans(const CSeiryoku* player) {
@@ -101,26 +100,18 @@ void ReportStance(CSeiryoku* clan, std::int32_t before, std::int32_t after, std:
 
 }  // namespace
 
-ITrustServices* GetTrustServices() { return gTrustServices; }
-
-ITrustServices* SetTrustServices(ITrustServices* services) {
-  ITrustServices* previous = gTrustServices;
-  gTrustServices = services;
-  return previous;
-}
-
 std::int32_t GetShinyouCap(std::int32_t attitude) {
   if (attitude < 0 || attitude >= static_cast<std::int32_t>(kShinyouCaps.size())) return 0;
   return GetParam(kShinyouCaps[static_cast<std::size_t>(attitude)]);
 }
 
-std::int32_t CalcShinyouBonus(const HeldTitle& post, std::int32_t attitude, std::int32_t stance,
+std::int32_t CalcShinyouBonus(const CTokusei* post, std::int32_t attitude, std::int32_t stance,
                               std::int32_t friendship) {
-  const std::int32_t level = post.held ? post.level : 0;
+  const std::int32_t level = post != nullptr ? post->GetByte302() : 0;
   const auto root = static_cast<std::int32_t>(std::sqrt(static_cast<double>(std::max(level, 0))));
   const auto index = static_cast<std::size_t>(std::clamp(stance, 0, 2));
   const std::int32_t rate =
-      post.held ? kShinyouRateWithPost[index] : kShinyouRateWithoutPost[index];
+      post != nullptr ? kShinyouRateWithPost[index] : kShinyouRateWithoutPost[index];
   const std::int32_t raw =
       (GetParam(ParamId::GAIKOU_H07ZV_SHINYOU_BONUS_BASE_YAKUSHOKU) + root) * rate / 10 +
       friendship;
@@ -131,7 +122,6 @@ bool MonthStepInnovationDrift(MonthTurn& turn) {
   static_cast<void>(turn);
   const CWorld* world = GetWorld();
   if (world == nullptr) return true;
-  ITrustServices* services = GetTrustServices();
   const std::int32_t step = GetParam(ParamId::TURN_H07_SOUZOUSEI_SUII);
   const std::vector<CSeiryoku*> clans(world->GetSeiryokuList().begin(),
                                       world->GetSeiryokuList().end());
@@ -139,9 +129,7 @@ bool MonthStepInnovationDrift(MonthTurn& turn) {
     if (clan == nullptr) continue;
     const std::int32_t before = GetStance(clan);
     const std::int32_t value = clan->GetInnovation();
-    const std::int32_t target = !clan->IsValid()      ? 0
-                                : services != nullptr ? services->CalcTargetInnovation(clan)
-                                                      : value;
+    const std::int32_t target = clan->IsValid() ? CalcInnovation(clan) : 0;
     if (target < value) {
       clan->SetInnovation(std::max(value - step, target));
     } else if (target > value) {
@@ -157,21 +145,20 @@ bool MonthStepGaikouShinyou(MonthTurn& turn) {
   static_cast<void>(turn);
   CSeiryoku* player = GetPlayerSeiryoku();
   if (GetWorld() == nullptr || player == nullptr) return true;
-  ITrustServices* services = GetTrustServices();
   const std::vector<CSeiryoku*> others = OtherTrustClans(player);
-  const HeldTitle playerPost = TrustPost(player->GetDaimyou());
+  const CTokusei* playerPost = TrustPost(player->GetDaimyou());
 
   // Lord posts.
-  if (services != nullptr && services->IsYakushoku94Seiryoku(player)) {
+  if (GetTitle94Clan() == player) {
     for (CSeiryoku* clan : others) {
       const std::int32_t a = TrustAttitude(clan, player);
       if (IsRivalRengou(clan, player) || a == kShinyouSkippedAttitude) continue;
-      const HeldTitle post = TrustPost(clan->GetDaimyou());
+      const CTokusei* post = TrustPost(clan->GetDaimyou());
       const std::int32_t stance = GetStance(clan);
-      if (!post.held && stance == 0 && !AreSeiryokuNeighbours(clan, player)) continue;
+      if (post == nullptr && stance == 0 && !AreSeiryokuNeighbours(clan, player)) continue;
       RaiseTrust(clan, player, CalcShinyouBonus(post, a, stance, GetFriendship(clan, player)));
     }
-  } else if (playerPost.held) {
+  } else if (playerPost != nullptr) {
     for (CSeiryoku* clan : others) {
       const std::int32_t a = TrustAttitude(clan, player);
       if (a == kShinyouSkippedAttitude || IsRivalRengou(clan, player) ||
@@ -184,14 +171,13 @@ bool MonthStepGaikouShinyou(MonthTurn& turn) {
   }
 
   // Court rank.
-  const HeldTitle rank = TrustRank(player->GetDaimyou());
-  if (rank.held) {
-    const auto bonus =
-        static_cast<std::int32_t>(std::sqrt(static_cast<double>(std::max(1, rank.level))));
+  if (const CTokusei* rank = TrustRank(player->GetDaimyou())) {
+    const auto bonus = static_cast<std::int32_t>(
+        std::sqrt(static_cast<double>(std::max<std::int32_t>(1, rank->GetByte302()))));
     for (CSeiryoku* clan : others) {
       const std::int32_t a = TrustAttitude(clan, player);
       if (a == kShinyouSkippedAttitude || IsRivalRengou(clan, player)) continue;
-      if (services == nullptr || !services->IsInGaikouReach(player, clan)) continue;
+      if (!IsGaikouTarget(player, clan)) continue;
       const std::int32_t f = GetFriendship(clan, player);
       RaiseTrust(clan, player, std::max(f, std::min(f + bonus, GetShinyouCap(a))));
     }

@@ -1,12 +1,16 @@
 // The monthly agreement countdown (see agreement_countdown.h).
 #include "game/world/rules/clans/agreement_countdown.h"
 
+#include "game/ai/analysis/reach_and_threat.h"
 #include "game/ai/diplomacy/clan_relations.h"
+#include "game/ai/diplomacy/reinforcement.h"
+#include "game/ai/diplomacy/relation_events.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan_evaluation.h"
 #include "game/world/records/action_log.h"
+#include "game/world/rules/clans/clan_ties.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/front_line_refresh.h"
 #include "game/world/turn/game_date.h"
@@ -29,27 +33,16 @@ constexpr std::int32_t kGrudgeAfterDoumeiEnd = 6;
 constexpr std::int32_t kAgreementLogCategory = 1;
 constexpr std::int32_t kAgreementCEndingSe = 12;
 
-IAgreementRelationServices* gAgreementRelationServices = nullptr;
-
 using AgreementEntries = std::vector<std::pair<CSeiryoku*, std::int32_t>>;
 
 AgreementEntries CopyAgreementEntries(const SeiryokuAgreementMap& map) {
   return {map.begin(), map.end()};
 }
 
+// border(clan, other): bases of the clan touch bases of the other; bases receives the
+// clan's bases that do.
 bool AgreementBorder(const CSeiryoku* clan, const CSeiryoku* other, std::vector<CKyoten*>* bases) {
-  IAgreementRelationServices* services = GetAgreementRelationServices();
-  if (services == nullptr) return false;
-  std::vector<CKyoten*> found;
-  const bool touching = services->CollectBorderKyoten(clan, other, found);
-  if (bases != nullptr) *bases = std::move(found);
-  return touching;
-}
-
-void AgreementBreach(CSeiryoku* clan, CSeiryoku* other) {
-  if (IAgreementRelationServices* services = GetAgreementRelationServices()) {
-    services->ApplyBorderBreach(clan, other);
-  }
+  return CollectBorderKyoten(clan, other, bases, nullptr);
 }
 
 void MarkAgreementPairForRefresh(CSeiryoku* a, CSeiryoku* b) {
@@ -125,10 +118,8 @@ void CountDownAgreementC(CSeiryoku* x) {
     const std::int32_t left = months - 1;
     x->SetEngunMonths(y, left);
     if (left == 0 && IsValidRecord(x) && IsValidRecord(y)) {
-      if (IAgreementRelationServices* services = GetAgreementRelationServices()) {
-        services->AgreementCExpired(x, y);
-        services->AgreementCFollowUp(x, y);
-      }
+      ExpireReinforcement(x, y);
+      ClearEngunTies(x, y);
     } else if (left == 1) {
       NoticeAgreementCEnding(x, y);
     }
@@ -188,14 +179,6 @@ void CountDownClanCounters(CSeiryoku* x) {
 
 }  // namespace
 
-IAgreementRelationServices* GetAgreementRelationServices() { return gAgreementRelationServices; }
-
-IAgreementRelationServices* SetAgreementRelationServices(IAgreementRelationServices* services) {
-  IAgreementRelationServices* previous = gAgreementRelationServices;
-  gAgreementRelationServices = services;
-  return previous;
-}
-
 void RunAgreementCountdown() {
   const CWorld* world = GetWorld();
   if (world == nullptr) return;
@@ -236,11 +219,11 @@ void EndDoumeiByExpiry(CSeiryoku* a, CSeiryoku* b) {
   if (withPlayer) PostAgreementNotice(sides, 16055, 18092);
   if (AgreementBorder(sides.player, sides.other, nullptr) &&
       sides.player->GetTeisenMonths(sides.other) <= 0) {
-    AgreementBreach(sides.player, sides.other);
+    RecordAggression(sides.player, sides.other);
     if (withPlayer) PostAgreementNotice(sides, 16056, 18093);
   }
   if (AgreementBorder(sides.other, sides.player, nullptr))
-    AgreementBreach(sides.other, sides.player);
+    RecordAggression(sides.other, sides.player);
   sides.player->SetDoumeiMonths(sides.other, 0);
   sides.other->SetDoumeiMonths(sides.player, 0);
   if (withPlayer) sides.other->SetCountdown(kGrudgeAfterDoumeiEnd);
@@ -266,11 +249,11 @@ void EndAgreementBByExpiry(CSeiryoku* a, CSeiryoku* b) {
   const bool friendly = AgreementPairHasFriendlyTie(a, b);
   if (withPlayer && !friendly) PostAgreementNotice(sides, 16060, 18107);
   if (!friendly && AgreementBorder(sides.player, sides.other, nullptr)) {
-    AgreementBreach(sides.player, sides.other);
+    RecordAggression(sides.player, sides.other);
     if (withPlayer) PostAgreementNotice(sides, 16061, 18108);
   }
   if (AgreementBorder(sides.other, sides.player, nullptr))
-    AgreementBreach(sides.other, sides.player);
+    RecordAggression(sides.other, sides.player);
   sides.player->SetTeisenMonths(sides.other, 0);
   sides.other->SetTeisenMonths(sides.player, 0);
   MarkAgreementPairForRefresh(sides.other, sides.player);

@@ -219,6 +219,45 @@ TEST_F(ReachTest, AClanSentAgainstABaseThreatensIt) {
   EXPECT_TRUE(IsBaseThreatenedByClan(base, Clan(2)));
 }
 
+TEST_F(ReachTest, BorderBasesAreTheBasesInContactBaseByBase) {
+  // Province 10: clan 1's ordinary base and its main castle at the far end of the line.
+  // Province 11: clan 2's main castle (the province's) and a second base of clan 2.
+  // Province 12: clan 2's base, next to clan 1's nothing.
+  CKyoten* ordinary = map_.PlaceBase(100, Clan(1), v_[0], false);
+  CKyoten* castle = map_.PlaceBase(101, Clan(1), v_[0], true);
+  CKyoten* main = map_.PlaceBase(102, Clan(2), v_[1], true);
+  CKyoten* second = map_.PlaceBase(103, Clan(2), v_[1], false);
+  map_.PlaceBase(104, Clan(2), v_[2], true);
+  struct Case {
+    const CSeiryoku* clan;
+    const CSeiryoku* other;
+    bool touching;
+    std::vector<CKyoten*> own, theirs;
+  };
+  const Case cases[] = {
+      // The main castle reaches every base next door, the ordinary base only the main
+      // castle there.
+      {Clan(1), Clan(2), true, {ordinary, castle}, {main, second}},
+      // Seen from clan 2: its main castle reaches both of clan 1's bases; its second base
+      // reaches the main castle of province 10, which is clan 1's castle.
+      {Clan(2), Clan(1), true, {main, second}, {ordinary, castle}},
+      {Clan(1), Clan(3), false, {}, {}},
+      {Clan(1), Clan(1), false, {}, {}},
+  };
+  ASSERT_EQ(province_[0]->GetMainCastle(), castle);
+  for (const Case& c : cases) {
+    std::vector<CKyoten*> own;
+    std::vector<CKyoten*> theirs;
+    EXPECT_EQ(CollectBorderKyoten(c.clan, c.other, &own, &theirs), c.touching)
+        << c.clan->GetIndex() << " " << c.other->GetIndex();
+    EXPECT_EQ(own, c.own);
+    EXPECT_EQ(theirs, c.theirs);
+    EXPECT_EQ(AreClansInContact(c.clan, c.other, false), c.touching) << "the same contact";
+  }
+  EXPECT_FALSE(CollectBorderKyoten(Clan(1), nullptr, nullptr, nullptr));
+  EXPECT_TRUE(CollectBorderKyoten(Clan(1), Clan(2), nullptr, nullptr));
+}
+
 TEST_F(ReachTest, ContactIsOneSidedWhereAMainCastleReachesFurther) {
   // Province 10: an ordinary base of clan 1. Province 11: clan 3's main castle, then a
   // second main-castle base of clan 2 (not the province's main castle).

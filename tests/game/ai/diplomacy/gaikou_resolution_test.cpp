@@ -10,6 +10,7 @@
 #include "game/save/system_config.h"
 #include "game/world/clans/gaikou_proposal.h"
 #include "game/world/clans/rengou.h"
+#include "game/world/coalitions/rengou_membership.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
@@ -263,6 +264,11 @@ TEST_F(GaikouResolutionTest, AFoundingIsAnsweredPlainlyByAWeakLordHalfTheTime) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // Each founding starts afresh: the last one's coalition is gone, and the attitude that
+    // joining it recomputed is back at 0.
+    DissolveRengou(0);
+    DissolveRengou(1);
+    Clan(1).SetAttitude(0);
     Headless().Clear();
     lord->SetFlagField19(c.grade);
     lord->SetBuyuu(c.ability);
@@ -318,6 +324,7 @@ TEST_F(GaikouResolutionTest, AnInvitationSpeaksByTheStageOfCoalition0) {
     world_.MakeRengouValid(pro, &Clan(3));
     state.GetCoalitionRecord(0).state = c.stage;
     rules_.coalitionPeriod = c.period;
+    Clan(1).SetAttitude(2);  // as before the last invitation recomputed it
     Headless().Clear();
     ResolveGaikouProposal(&Clan(1), &Clan(0), 6, &proposal_, false, false);
     EXPECT_EQ(Asked(16202), c.speaks);

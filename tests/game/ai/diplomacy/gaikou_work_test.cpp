@@ -10,6 +10,7 @@
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/officers/tokusei.h"
 #include "game/world/orders/meirei.h"
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/records/koudou_log.h"
@@ -175,49 +176,48 @@ TEST_F(CourtWorkMonthTest, NoEnvoyOrNoPlayerEndsTheWork) {
   EXPECT_TRUE(rules_.calls.empty()) << "nobody gains experience";
 }
 
-// Orders the envoys by intelligence, best first (a stand-in for the command's orderings).
-class IntelligenceOrdering final : public IEnvoyOrdering {
- public:
-  void SortEnvoys(std::vector<CBushou*>& officers) override {
-    ++calls;
-    std::stable_sort(officers.begin(), officers.end(), [](const CBushou* a, const CBushou* b) {
-      return a->GetChiryaku() > b->GetChiryaku();
-    });
-  }
-  std::int32_t calls = 0;
-};
-
-TEST_F(GaikouWorkTest, TheBestEnvoyForecastUsesTheOrderingsAndTheTargetsAttitude) {
-  // Y's officers stand at its base: the lord (intelligence 40) and the envoy (90).
+TEST_F(GaikouWorkTest, TheBestEnvoyForecastUsesTheEnvoyOrderingsAndTheTargetsAttitude) {
+  // Y's officers stand at its base in this order: the lord, the envoy and a third officer.
   CKyoten* base = world_.PlaceKyoten(2, &Y());
   base->GetGundan()->AddMemberBase(base);
   Y().AddGundan(base->GetGundan(), false);
   CBushou* lord = Y().GetDaimyou();
-  lord->SetGundan(base->GetGundan());
-  lord->SetChiryaku(40);
-  envoy_->SetGundan(base->GetGundan());
-  envoy_->SetChiryaku(90);
-  base->AddResident(0, lord);
-  base->AddResident(0, envoy_);
+  CBushou* third = &world_.Bushou(51);
+  for (CBushou* officer : {lord, envoy_, third}) {
+    officer->SetGundan(base->GetGundan());
+    base->AddResident(0, officer);
+  }
+  CTokusei* envoyTrait = world_.World().GetTokusei(27);
+  world_.MakeTokuseiValid(envoyTrait);
   X().SetAttitude(static_cast<std::int32_t>(GaikouStance::Kanshin));
   X().GetRelation(2)->friendship = 30;
   params_.Set(ParamId::GAIKOU_H07_KOUSAKU_KIHON_KANSHIN, 20);
-
-  IntelligenceOrdering ordering;
-  IEnvoyOrdering* previous = SetEnvoyOrdering(&ordering);
-  std::int32_t friendship = -1;
-  EXPECT_EQ(ForecastBestEnvoyFriendship(&Y(), &X(), friendship), envoy_);
-  EXPECT_EQ(ordering.calls, 1);
-  EXPECT_EQ(friendship, CalcFriendshipAfterWork(&X(), &Y(), envoy_, 5, true));
-  EXPECT_GT(friendship, 30);
-  // Without orderings the cursor's order stands.
-  SetEnvoyOrdering(nullptr);
-  EXPECT_EQ(ForecastBestEnvoyFriendship(&Y(), &X(), friendship), lord);
-  EXPECT_EQ(friendship, CalcFriendshipAfterWork(&X(), &Y(), lord, 5, true));
+  struct Case {
+    std::int32_t lordIntellect, envoyIntellect, thirdIntellect;
+    bool thirdHoldsTrait;
+    CBushou* best;
+  };
+  const Case cases[] = {
+      {40, 90, 60, false, envoy_},  // higher intellect first
+      {40, 90, 90, true, third},    // on equal intellect the envoy trait decides
+      {90, 90, 90, false, lord},    // all equal: the officer cursor's order
+      {40, 60, 90, true, third},
+  };
+  for (const Case& c : cases) {
+    lord->SetChiryaku(c.lordIntellect);
+    envoy_->SetChiryaku(c.envoyIntellect);
+    third->SetChiryaku(c.thirdIntellect);
+    third->SetTokusei(27, c.thirdHoldsTrait ? 1 : 0);
+    std::int32_t friendship = -1;
+    EXPECT_EQ(ForecastBestEnvoyFriendship(&Y(), &X(), friendship), c.best)
+        << c.lordIntellect << " " << c.envoyIntellect << " " << c.thirdIntellect;
+    EXPECT_EQ(friendship, CalcFriendshipAfterWork(&X(), &Y(), c.best, 5, true));
+    EXPECT_GT(friendship, 30);
+  }
   // A clan without officers: none, and 0.
+  std::int32_t friendship = -1;
   EXPECT_EQ(ForecastBestEnvoyFriendship(&X(), &Y(), friendship), nullptr);
   EXPECT_EQ(friendship, 0);
-  SetEnvoyOrdering(previous);
 }
 
 }  // namespace

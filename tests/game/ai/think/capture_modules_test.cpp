@@ -13,6 +13,7 @@
 #include "game/ai/analysis/reach_and_threat.h"
 #include "game/ai/diplomacy/attitude.h"
 #include "game/ai/diplomacy/gaikou_proposals.h"
+#include "game/ai/think/counter_strike.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/ai_think_queue.h"
 #include "game/army/butai.h"
@@ -149,6 +150,32 @@ TEST_F(CaptureModulesTest, TheSortieSendsOneCaptureUnitFromTheSourceAgainstTheTa
   EXPECT_TRUE(HasAiState(raised.front(), kAiState8));
   // One recorded target per province, in the order of the targets.
   EXPECT_EQ(Corps()->OperationBases().size(), 2u);
+}
+
+TEST_F(CaptureModulesTest, ACoalitionWarsLoserStrikesFromItsStrongBasesAtTheWinner) {
+  // Clan 1 lost to clan 2: its source S (stocked to its maximum) is its one strong base.
+  EXPECT_EQ(LaunchCounterStrike(w_.Clan(1), w_.Clan(2), 0), 0);
+  w_.Clan(1)->SetPlayer(true);
+  EXPECT_EQ(LaunchCounterStrike(w_.Clan(1), w_.Clan(2), 2), 0) << "the player has no AI";
+  w_.Clan(1)->SetPlayer(false);
+  w_.Clan(1)->SetDoumeiMonths(w_.Clan(2), 6);
+  w_.Clan(2)->SetDoumeiMonths(w_.Clan(1), 6);
+  EXPECT_EQ(LaunchCounterStrike(w_.Clan(1), w_.Clan(2), 2), 0) << "no strike at an ally";
+  w_.Clan(1)->SetDoumeiMonths(w_.Clan(2), 0);
+  w_.Clan(2)->SetDoumeiMonths(w_.Clan(1), 0);
+  EXPECT_TRUE(Raised().empty());
+
+  EXPECT_EQ(LaunchCounterStrike(w_.Clan(1), w_.Clan(2), 2), 1);
+  const std::vector<CButai*> raised = Raised();
+  ASSERT_EQ(raised.size(), 1u);
+  EXPECT_EQ(GetOperation(raised.front()), kOpCapture);
+  EXPECT_EQ(GoalKyoten(raised.front()), w_.baseE);
+  EXPECT_TRUE(HasAiState(raised.front(), kAiState8));
+
+  // A source of 200 soldiers is not strong enough.
+  Recall();
+  Stock(source_, 200);
+  EXPECT_EQ(LaunchCounterStrike(w_.Clan(1), w_.Clan(2), 2), 0);
 }
 
 TEST_F(CaptureModulesTest, TheModuleTableRunsTheCaptureSortieAtIndexSixteen) {

@@ -2,15 +2,19 @@
 // vassals and penalties, leaving, dissolving and the two creation operations.
 #include "game/world/coalitions/rengou_membership.h"
 
+#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/record_bytes.h"
 #include "fixtures/world/test_world.h"
+#include "game/ai/diplomacy/clan_relations.h"
+#include "game/core/param_table.h"
 #include "game/world/clans/rengou.h"
-#include "game/world/coalitions/rengou_diplomacy.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -18,58 +22,9 @@ namespace {
 using fixtures::RecordBytes;
 using fixtures::RecordPart;
 
-// Records every diplomacy call as text, naming clans by id.
-class RecordingRengouDiplomacy final : public IRengouDiplomacy {
- public:
-  void UpdateAttitude(CSeiryoku* clan) override { Log("attitude", clan); }
-  void RaiseFriendship(CSeiryoku* clan, CSeiryoku* toward, std::int32_t floor) override {
-    Log("raise", clan, toward, floor);
-  }
-  void AddFriendship(CSeiryoku* clan, CSeiryoku* toward, std::int32_t delta) override {
-    Log("friendship", clan, toward, delta);
-  }
-  void DissolveTies(CSeiryoku* a, CSeiryoku* b) override { Log("dissolve", a, b); }
-  void ClearDealings(CSeiryoku* a, CSeiryoku* b) override { Log("dealings", a, b); }
-  void SetMutualRelation(CSeiryoku* a, CSeiryoku* b, std::int32_t value) override {
-    Log("relation", a, b, value);
-  }
-  void EndVassalage(CSeiryoku* a, CSeiryoku* b) override { Log("vassalage", a, b); }
-  void MarkRelatedForRefresh(CSeiryoku* clan) override {
-    ++refreshes;
-    (void)clan;
-  }
-  bool HasAgreementA(const CSeiryoku* clan, const CSeiryoku* other) override {
-    return agreementA && clan != nullptr && other != nullptr;
-  }
-  void ReportSuzerainTiesEnded(CSeiryoku* suzerain) override { Log("suzerain report", suzerain); }
-
-  bool Called(const std::string& text) const {
-    for (const std::string& call : calls)
-      if (call == text) return true;
-    return false;
-  }
-
-  std::vector<std::string> calls;
-  std::int32_t refreshes = 0;
-  bool agreementA = false;
-
- private:
-  static std::string Id(const CSeiryoku* clan) {
-    return clan != nullptr ? std::to_string(clan->GetIndex()) : "none";
-  }
-  void Log(const char* what, const CSeiryoku* a, const CSeiryoku* b = nullptr,
-           std::int32_t value = 0) {
-    std::string text = std::string(what) + " " + Id(a);
-    if (b != nullptr) text += " " + Id(b);
-    if (value != 0) text += " " + std::to_string(value);
-    calls.push_back(text);
-  }
-};
-
 class RengouMembershipTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = SetRengouDiplomacy(&diplomacy_);
     std::vector<CSeiryoku*> clans;
     for (std::int32_t id = 0; id < 8; ++id) clans.push_back(&C(id));
     world_.SetSeiryokuInPlay(clans);
@@ -77,17 +32,19 @@ class RengouMembershipTest : public ::testing::Test {
     today.Set(1560, 4, 1, 20);
     world_.StartGame(today);
   }
-  void TearDown() override { SetRengouDiplomacy(previous_); }
-
   CSeiryoku& C(std::int32_t id) { return world_.Seiryoku(id); }
   void MakePlayer(std::int32_t id) {
     world_.GameState().SetPlayerGundan(world_.CorpsOf(&C(id)));
     C(id).SetPlayer(true);
   }
 
+  bool Shown(std::int32_t msg) const {
+    return std::find(ui_.msgIds.begin(), ui_.msgIds.end(), msg) != ui_.msgIds.end();
+  }
+
   fixtures::TestWorld world_;
-  RecordingRengouDiplomacy diplomacy_;
-  IRengouDiplomacy* previous_ = nullptr;
+  fixtures::ParamOverride params_;
+  fixtures::MessageIdPresentation ui_;
 };
 
 TEST_F(RengouMembershipTest, SavedFormRoundTripsByteForByteAndTypedModeWritesNothing) {
@@ -150,14 +107,39 @@ TEST_F(RengouMembershipTest, JoiningEndsTrucesAndTiesWithTheTarget) {
   C(2).SetTeisenMonths(&C(1), 6);
   C(1).SetTeisenMonths(&C(2), 6);
   C(2).SetTeisenMonths(&C(4), 6);
+  // Clan 2 is allied with the target, at a truce with it, and they owe each other favour.
+  C(2).SetDoumeiMonths(&C(7), 12);
+  C(7).SetDoumeiMonths(&C(2), 12);
+  C(2).SetTeisenMonths(&C(7), 5);
+  C(7).SetTeisenMonths(&C(2), 5);
+  SetFavour(&C(2), &C(7), 30);
+  // And with clan 4, outside the coalition's quarrel, the same.
+  C(2).SetDoumeiMonths(&C(4), 12);
+  C(4).SetDoumeiMonths(&C(2), 12);
+  SetFavour(&C(2), &C(4), 30);
   ASSERT_TRUE(JoinRengou(0, &C(2), false));
   EXPECT_EQ(C(2).GetTeisenMonths(&C(1)), 0);
   EXPECT_EQ(C(1).GetTeisenMonths(&C(2)), 0);
   EXPECT_EQ(C(2).GetTeisenMonths(&C(4)), 6);  // not a member
-  EXPECT_TRUE(diplomacy_.Called("dissolve 2 7"));
-  EXPECT_TRUE(diplomacy_.Called("dealings 2 7"));
-  EXPECT_FALSE(diplomacy_.Called("dissolve 2 4"));
+  for (const auto& [a, b] : {std::pair{&C(2), &C(7)}, std::pair{&C(7), &C(2)}}) {
+    EXPECT_EQ(a->GetDoumeiMonths(b), 0);
+    EXPECT_EQ(a->GetTeisenMonths(b), 0);
+    EXPECT_EQ(GetFavour(a, b), 0);
+  }
+  EXPECT_EQ(C(2).GetDoumeiMonths(&C(4)), 12);
+  EXPECT_EQ(GetFavour(&C(2), &C(4)), 30);
   EXPECT_TRUE(rengou->HasMember(&C(2)));
+}
+
+TEST_F(RengouMembershipTest, JoiningAgainstAClanKeepingVassalsEndsTheVassalTieWithIt) {
+  CreateAntiRengou(&C(1), &C(7), false);
+  C(2).SetSuzerain(&C(7));
+  C(2).SetDoumeiMonths(&C(7), 12);
+  C(7).SetDoumeiMonths(&C(2), 12);
+  ASSERT_TRUE(JoinRengou(0, &C(2), true));
+  // The alliance is the tie the break-off ends first; the vassalage ends as well.
+  EXPECT_EQ(C(2).GetDoumeiMonths(&C(7)), 0);
+  EXPECT_EQ(C(2).GetSuzerain(), nullptr);
 }
 
 TEST_F(RengouMembershipTest, VassalsJoinUnlessKeptOutThePlayersOrAlreadyInACoalition) {
@@ -198,21 +180,29 @@ TEST_F(RengouMembershipTest, TheLeaderCannotLeaveAndAVassalLeavesWithItsSuzerain
 }
 
 TEST_F(RengouMembershipTest, ThePlayerLeavingIsPenalisedAndTiesToTheSuzerainEnd) {
+  params_.Set(ParamId::GAIKOU_H07ZV_BASE_RENGOU, 20)
+      .Set(ParamId::GAIKOU_H07ZV_RENGOU_DATTAI_PENALTY, 15);
   MakePlayer(2);
   CRengou* rengou = CreateAntiRengou(&C(1), &C(7), false);
   JoinRengou(0, &C(3), false);
+  SetFriendship(&C(1), &C(2), 5);
+  SetFriendship(&C(3), &C(2), 70);
   JoinRengou(0, &C(2), false);
-  EXPECT_TRUE(diplomacy_.Called("raise 1 2 20"));
+  // The members' friendship toward the joining player is raised to the coalition base.
+  EXPECT_EQ(GetFriendship(&C(1), &C(2)), 20);
+  EXPECT_EQ(GetFriendship(&C(3), &C(2)), 70);
   C(2).SetSuzerain(&C(3));
-  diplomacy_.calls.clear();
+  ui_.msgIds.clear();
 
   LeaveRengou(0, &C(2));
-  EXPECT_TRUE(diplomacy_.Called("friendship 1 2 -20"));
-  EXPECT_TRUE(diplomacy_.Called("friendship 3 2 -20"));
-  EXPECT_TRUE(diplomacy_.Called("dissolve 3 2"));
-  EXPECT_TRUE(diplomacy_.Called("suzerain report 3"));
-  EXPECT_FALSE(diplomacy_.Called("dissolve 1 2"));
   EXPECT_FALSE(rengou->HasMember(&C(2)));
+  EXPECT_EQ(GetFriendship(&C(1), &C(2)), 5);
+  // The suzerain loses friendship too, then its tie with the player ends with a report.
+  EXPECT_EQ(GetFriendship(&C(3), &C(2)), 70 - 15);
+  EXPECT_EQ(C(2).GetSuzerain(), nullptr);
+  EXPECT_TRUE(Shown(18184));
+  EXPECT_TRUE(Shown(18190));
+  EXPECT_EQ(ui_.sounds, std::vector<std::int32_t>{12});
 }
 
 TEST_F(RengouMembershipTest, CreationNeedsAFreeSlotAndTheCounterCoalitionAValidFirst) {

@@ -2,9 +2,11 @@
 // friendship of his side, and both coalitions dissolved with the counters reset.
 #include "game/world/coalitions/rengou_war.h"
 
+#include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
+#include "game/ai/diplomacy/clan_relations.h"
+#include "game/core/param_table.h"
 #include "game/world/clans/rengou.h"
-#include "game/world/coalitions/rengou_diplomacy.h"
 #include "game/world/coalitions/rengou_membership.h"
 #include "game/world/sim_presentation.h"
 
@@ -18,40 +20,9 @@
 
 namespace {
 
-class FriendshipLog final : public IRengouDiplomacy {
- public:
-  void UpdateAttitude(CSeiryoku*) override {}
-  void RaiseFriendship(CSeiryoku*, CSeiryoku*, std::int32_t) override {}
-  void AddFriendship(CSeiryoku* clan, CSeiryoku* toward, std::int32_t delta) override {
-    calls.push_back(std::to_string(clan->GetIndex()) + ">" + std::to_string(toward->GetIndex()) +
-                    " " + std::to_string(delta));
-  }
-  void DissolveTies(CSeiryoku*, CSeiryoku*) override {}
-  void ClearDealings(CSeiryoku*, CSeiryoku*) override {}
-  void SetMutualRelation(CSeiryoku*, CSeiryoku*, std::int32_t) override {}
-  void EndVassalage(CSeiryoku*, CSeiryoku*) override {}
-  void MarkRelatedForRefresh(CSeiryoku*) override {}
-  bool HasAgreementA(const CSeiryoku*, const CSeiryoku*) override { return false; }
-  void ReportSuzerainTiesEnded(CSeiryoku*) override {}
-  void SetEsteemToPlayer(CSeiryoku* clan, std::int32_t value) override {
-    standing.push_back("esteem " + std::to_string(clan->GetIndex()) + " " + std::to_string(value));
-  }
-  void SetPlayerTrust(CSeiryoku* clan, std::int32_t value) override {
-    standing.push_back("trust " + std::to_string(clan->GetIndex()) + " " + std::to_string(value));
-  }
-  void StrikeWinner(CSeiryoku* loser, CSeiryoku* winner, std::int32_t count) override {
-    strikes.push_back(std::to_string(loser->GetIndex()) + ">" + std::to_string(winner->GetIndex()) +
-                      " " + std::to_string(count));
-  }
-  std::vector<std::string> calls;
-  std::vector<std::string> standing;
-  std::vector<std::string> strikes;
-};
-
 class RengouWarTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = SetRengouDiplomacy(&log_);
     std::vector<CSeiryoku*> clans;
     for (std::int32_t id = 0; id < 6; ++id) clans.push_back(&C(id));
     world_.SetSeiryokuInPlay(clans);
@@ -64,12 +35,18 @@ class RengouWarTest : public ::testing::Test {
     CreateProRengou(-1);
     JoinRengou(1, &C(5), false);
   }
-  void TearDown() override { SetRengouDiplomacy(previous_); }
   CSeiryoku& C(std::int32_t id) { return world_.Seiryoku(id); }
 
+  // Every member of the player's side starts at the same friendship toward him (2), which
+  // the coalition's floor of 0 leaves free to move either way.
+  void StartFriendship(std::int32_t value) {
+    params_.Set(ParamId::GAIKOU_H07ZV_BASE_RENGOU, 0);
+    for (std::int32_t id = 0; id < 6; ++id)
+      if (id != 2) SetFriendship(&C(id), &C(2), value);
+  }
+
   fixtures::TestWorld world_;
-  FriendshipLog log_;
-  IRengouDiplomacy* previous_ = nullptr;
+  fixtures::ParamOverride params_;
 };
 
 TEST_F(RengouWarTest, GradesByShareOfTheSidesMerit) {
@@ -121,16 +98,22 @@ TEST_F(RengouWarTest, TiesGoToTheCounterCoalitionAndALoserDecides) {
 TEST_F(RengouWarTest, ThePlayersSideChangesItsFriendshipByGrade) {
   world_.GameState().SetPlayerGundan(world_.CorpsOf(&C(2)));
   C(2).SetPlayer(true);
+  StartFriendship(30);
   C(1).SetRengouValue(10);
   C(2).SetRengouValue(90);  // share 90 of 100 among 3: grade 3
   const RengouWarResult result = EndRengouWar(false, nullptr);
   EXPECT_EQ(result.winner, 0);
   EXPECT_EQ(result.playerGrade, 3);
-  EXPECT_EQ(log_.calls, (std::vector<std::string>{"1>2 40", "3>2 40"}));
-  // m = 20: esteem (20 + 40) / 5 + 6, trust (20 + 40) / 10 + 3; the loser's AI strikes once.
-  EXPECT_EQ(log_.standing,
-            (std::vector<std::string>{"esteem 1 18", "trust 1 9", "esteem 3 18", "trust 3 9"}));
-  EXPECT_EQ(log_.strikes, (std::vector<std::string>{"4>1 1"}));
+  // m = 20: friendship + 40, esteem (the cooperation months) (20 + 40) / 5 + 6 and the
+  // player's trust (his friendship toward them) (20 + 40) / 10 + 3.
+  for (std::int32_t id : {1, 3}) {
+    EXPECT_EQ(GetFriendship(&C(id), &C(2)), 70) << id;
+    EXPECT_EQ(C(id).GetCountdown(), 18) << id;
+    EXPECT_EQ(GetFriendship(&C(2), &C(id)), 9) << id;
+  }
+  // The losing side is not touched.
+  EXPECT_EQ(GetFriendship(&C(4), &C(2)), 30);
+  EXPECT_EQ(C(4).GetCountdown(), 0);
 }
 
 TEST_F(RengouWarTest, TheWinnersKeepThePeaceForThreeMonthsAndTheEndIsAnnounced) {
@@ -140,7 +123,6 @@ TEST_F(RengouWarTest, TheWinnersKeepThePeaceForThreeMonthsAndTheEndIsAnnounced) 
   EXPECT_EQ(C(1).GetTeisenMonths(&C(2)), 3);
   EXPECT_EQ(C(3).GetTeisenMonths(&C(1)), 3);
   EXPECT_EQ(C(4).GetTeisenMonths(&C(5)), 0);  // the losers get nothing
-  EXPECT_TRUE(log_.strikes.empty());          // a forced end sends no strike
   ASSERT_EQ(GetHeadlessPresentation().sounds.size(), 1U);
   EXPECT_EQ(GetHeadlessPresentation().sounds[0].id, 12);
   // The event window names the date and both leaders, winner first.
@@ -167,12 +149,16 @@ TEST_F(RengouWarTest, AQuietEndShowsNoEventWindow) {
 TEST_F(RengouWarTest, ALosingPlayerWithAPoorGradeLosesFriendship) {
   world_.GameState().SetPlayerGundan(world_.CorpsOf(&C(2)));
   C(2).SetPlayer(true);
+  StartFriendship(30);
   C(4).SetRengouValue(1000);
   C(1).SetRengouValue(100);
   const RengouWarResult result = EndRengouWar(true, nullptr);
   EXPECT_EQ(result.winner, 1);
   EXPECT_EQ(result.playerGrade, 1);
-  EXPECT_EQ(log_.calls, (std::vector<std::string>{"1>2 -20", "3>2 -20"}));
+  for (std::int32_t id : {1, 3}) {
+    EXPECT_EQ(GetFriendship(&C(id), &C(2)), 10) << id;  // -20
+    EXPECT_EQ(C(id).GetCountdown(), 0) << id;
+  }
 }
 
 }  // namespace

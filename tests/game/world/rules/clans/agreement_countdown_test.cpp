@@ -1,74 +1,65 @@
 // The monthly agreement countdown: endless alliances stay, two-sided agreements count down
-// once per pair and end in both clans' tables with the player's notices, aid periods count
-// on their own side, and the clan's monthly counters run down.
+// once per pair and end in both clans' tables with the player's notices, the bases of the
+// two clans decide the border and its breach, aid periods count on their own side and run
+// out with their evaluation, and the clan's monthly counters run down.
 #include "game/world/rules/clans/agreement_countdown.h"
 
+#include "fixtures/world/ai_province_world.h"
 #include "fixtures/world/message_id_presentation.h"
-#include "fixtures/world/test_world.h"
+#include "game/ai/analysis/reach_and_threat.h"
+#include "game/ai/diplomacy/clan_relations.h"
+#include "game/ai/diplomacy/reinforcement.h"
+#include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/officers/bushou.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/turn/month_turn.h"
+#include "game/world/turn/upkeep_steps.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 namespace {
 
-class AgreementServicesDouble final : public IAgreementRelationServices {
- public:
-  AgreementServicesDouble() : previous_(SetAgreementRelationServices(this)) {}
-  ~AgreementServicesDouble() { SetAgreementRelationServices(previous_); }
-  AgreementServicesDouble(const AgreementServicesDouble&) = delete;
-  AgreementServicesDouble& operator=(const AgreementServicesDouble&) = delete;
-
-  bool CollectBorderKyoten(const CSeiryoku*, const CSeiryoku*,
-                           std::vector<CKyoten*>& bases) override {
-    bases = borderBases;
-    return !borderBases.empty();
-  }
-  void ApplyBorderBreach(CSeiryoku* clan, CSeiryoku* other) override {
-    breaches.emplace_back(clan, other);
-  }
-  void AgreementCExpired(CSeiryoku* clan, CSeiryoku* other) override {
-    expired.emplace_back(clan, other);
-  }
-  void AgreementCFollowUp(CSeiryoku* clan, CSeiryoku* other) override {
-    followUps.emplace_back(clan, other);
-  }
-
-  std::vector<CKyoten*> borderBases;
-  std::vector<std::pair<CSeiryoku*, CSeiryoku*>> breaches, expired, followUps;
-
- private:
-  IAgreementRelationServices* previous_;
-};
-
+// Clans 1 (a) and 2 (b) in a chain of three provinces; their bases are placed by the tests:
+// bases in one province touch, bases two provinces apart do not.
 class AgreementCountdownTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    world_.World().Clear();
-    CGameDate today;
-    today.Set(1570, 6, 1, 0);
-    world_.StartGame(today);
-    a_ = &world_.Seiryoku(1);
-    b_ = &world_.Seiryoku(2);
-    world_.SetSeiryokuInPlay({a_, b_});
+  AgreementCountdownTest() : provinces_(3) {
+    today_.Set(1570, 6, 1, 0);
+    World().StartGame(today_);
+    a_ = provinces_.Clan(1);
+    b_ = provinces_.Clan(2);
+    World().SetSeiryokuInPlay({a_, b_});
   }
+  fixtures::TestWorld& World() { return provinces_.World(); }
   bool Shown(std::int32_t msg) const {
     return std::find(ui_.msgIds.begin(), ui_.msgIds.end(), msg) != ui_.msgIds.end();
   }
   static void Turns(std::int32_t n) {
     for (std::int32_t i = 0; i < n; ++i) RunAgreementCountdown();
   }
+  // A base of each clan: in the same province when touching, else in provinces 0 and 2.
+  void PlaceBases(bool touching) {
+    aBase_ = provinces_.PlaceIn(20, a_, 0);
+    bBase_ = provinces_.PlaceIn(21, b_, touching ? 0 : 2);
+  }
+  // The broken-border effect on the clan: it recorded the date of its aggression and the
+  // act against the other in the dated clan-pair records.
+  bool Breached(const CSeiryoku* clan) const {
+    return HasClanPairRecord(clan) && clan->GetDate(3).ToHours() == today_.ToHours();
+  }
 
-  fixtures::TestWorld world_;
+  fixtures::AiProvinceWorld provinces_;
   fixtures::MessageIdPresentation ui_;
-  AgreementServicesDouble services_;
+  CGameDate today_;
   CSeiryoku* a_ = nullptr;
   CSeiryoku* b_ = nullptr;
+  CKyoten* aBase_ = nullptr;
+  CKyoten* bBase_ = nullptr;
 };
 
 TEST_F(AgreementCountdownTest, AnEndlessAllianceNeverCountsDown) {
@@ -98,6 +89,7 @@ TEST_F(AgreementCountdownTest, EveryPairCountsDownOnceAMonthAndAidPeriodsOnTheir
 
 TEST_F(AgreementCountdownTest, AnAllianceOfTwoMonthsGivesNoticeThenEndsInBothTables) {
   b_->SetPlayer(true);
+  PlaceBases(false);
   a_->SetDoumeiMonths(b_, 2);
   b_->SetDoumeiMonths(a_, 2);
   Turns(1);
@@ -114,27 +106,37 @@ TEST_F(AgreementCountdownTest, AnAllianceOfTwoMonthsGivesNoticeThenEndsInBothTab
   EXPECT_TRUE(Shown(18092));
   // The computer clan's grudge of 6 already ran down its first month in the same pass.
   EXPECT_EQ(a_->GetCountdown(), 5);
-  EXPECT_TRUE(services_.breaches.empty());  // no border, no broken-border effect
+  // Bases two provinces apart: no border, no broken-border effect.
+  EXPECT_FALSE(Breached(a_));
+  EXPECT_FALSE(Breached(b_));
 }
 
 TEST_F(AgreementCountdownTest, AnAllianceEndingAtTheBorderBreaksItUnlessACeasefireHolds) {
   b_->SetPlayer(true);
-  services_.borderBases = {world_.PlaceKyoten(5, b_)};
+  PlaceBases(true);
+  CBushou* retainer = provinces_.AddGeneral(bBase_);
+  bBase_->GetGundan()->Officers().push_back(retainer);
+  retainer->SetPersonality(4);
   struct Case {
     std::int32_t ceasefire;
-    std::size_t breaches;
+    bool playerBreached;  // the player's clan P breaks the border toward O
     bool playerNotice;
   };
-  for (const Case& c : {Case{0, 2, true}, Case{4, 1, false}}) {
+  for (const Case& c : {Case{0, true, true}, Case{4, false, false}}) {
     SCOPED_TRACE(c.ceasefire);
-    services_.breaches.clear();
+    for (std::int32_t i = 0; i < CGameState::kClanPairSlots; ++i)
+      World().GameState().ResetClanPairSlot(i);
+    for (CSeiryoku* clan : {a_, b_}) clan->SetDate(3, CGameDate{});
+    retainer->SetChuuseiFactor(18, 0);
     ui_.msgIds.clear();
     a_->SetDoumeiMonths(b_, 1);
     b_->SetDoumeiMonths(a_, 1);
     a_->SetTeisenMonths(b_, c.ceasefire);
     b_->SetTeisenMonths(a_, c.ceasefire);
     EndDoumeiByExpiry(a_, b_);
-    EXPECT_EQ(services_.breaches.size(), c.breaches);
+    EXPECT_EQ(Breached(b_), c.playerBreached);
+    EXPECT_EQ(retainer->chuuseiFactors[18], c.playerBreached ? -5 : 0);  // personality 4
+    EXPECT_TRUE(Breached(a_)) << "the other side's bases touch the player's too";
     EXPECT_EQ(Shown(16056), c.playerNotice);
     EXPECT_EQ(a_->GetDoumeiMonths(b_), 0);
   }
@@ -142,7 +144,7 @@ TEST_F(AgreementCountdownTest, AnAllianceEndingAtTheBorderBreaksItUnlessACeasefi
 
 TEST_F(AgreementCountdownTest, TheOneMonthNoticeIsSpokenAtTheBorder) {
   a_->SetPlayer(true);
-  services_.borderBases = {world_.PlaceKyoten(5, a_)};
+  PlaceBases(true);
   a_->SetDoumeiMonths(b_, 2);
   b_->SetDoumeiMonths(a_, 2);
   Turns(1);
@@ -151,18 +153,59 @@ TEST_F(AgreementCountdownTest, TheOneMonthNoticeIsSpokenAtTheBorder) {
   EXPECT_FALSE(Shown(16053));
 }
 
-TEST_F(AgreementCountdownTest, AnAidPeriodRunsOutThroughItsEndSteps) {
+TEST_F(AgreementCountdownTest, TheOneMonthNoticeAwayFromTheBorderIsLogged) {
+  a_->SetPlayer(true);
+  PlaceBases(false);
+  a_->SetDoumeiMonths(b_, 2);
+  b_->SetDoumeiMonths(a_, 2);
+  Turns(1);
+  EXPECT_FALSE(Shown(16052));
+  EXPECT_TRUE(Shown(16053));
+  EXPECT_TRUE(Shown(18086));
+}
+
+TEST_F(AgreementCountdownTest, AnAidPeriodRunsOutWithItsEvaluationAndClosesTheRequest) {
+  // a supports the player b in defending b's base, which b still holds at the end; a's aid
+  // reaches the good grade.
   b_->SetPlayer(true);
+  PlaceBases(false);
+  World().GameState().SetPlayerGundan(bBase_->GetGundan());
   a_->SetEngunMonths(b_, 2);
+  a_->SetEngunDefence(b_->GetIndex(), bBase_);
+  AddAidContribution(a_, b_, GetParam(ParamId::GAIKOU_H07_ENGUN_BOUEI_HYOUKA_0));
+  CBushou* envoy = &World().Bushou(60);
+  a_->GetRelation(b_->GetIndex())->ownBushou = envoy;
+
   Turns(1);
   EXPECT_EQ(ui_.sounds, std::vector<std::int32_t>{12});  // toward the player: a sound and a log
   EXPECT_TRUE(Shown(18099));
-  EXPECT_TRUE(services_.expired.empty());
-  Turns(1);
+  EXPECT_EQ(a_->GetEngunDefence(b_->GetIndex()), bBase_) << "the request still runs";
+
+  // The next month start's step 21: the months reach 0 and the request is closed.
+  MonthTurn turn;
+  EXPECT_TRUE(MonthStepGaikouKigen(turn));
   EXPECT_TRUE(a_->GetEngunTable().empty());
-  ASSERT_EQ(services_.expired.size(), 1u);
-  EXPECT_EQ(services_.expired[0], std::make_pair(a_, b_));
-  EXPECT_EQ(services_.followUps.size(), 1u);
+  EXPECT_EQ(a_->GetEngunDefence(b_->GetIndex()), nullptr);
+  EXPECT_EQ(GetAidContribution(a_, b_), 0);
+  EXPECT_EQ(a_->GetRelation(b_->GetIndex())->ownBushou, nullptr);
+  // The ward held: the player's messenger reports it (15772) and the log, dated yesterday,
+  // says so (17980); the supporter earns favour 2 for its good work.
+  EXPECT_TRUE(Shown(15772));
+  EXPECT_TRUE(Shown(17980));
+  EXPECT_EQ(GetFavour(a_, b_), 2);
+  // The supporter cooperates with the player for 6 months, one of which ran in this pass.
+  EXPECT_EQ(a_->GetCountdown(), 5);
+}
+
+TEST_F(AgreementCountdownTest, AnAidPeriodOfTwoComputerClansEndsSilently) {
+  PlaceBases(true);
+  a_->SetEngunMonths(b_, 2);
+  a_->SetEngunTarget(b_->GetIndex(), provinces_.PlaceIn(22, provinces_.Clan(3), 1));
+  Turns(2);
+  EXPECT_TRUE(a_->GetEngunTable().empty());
+  EXPECT_EQ(a_->GetEngunTarget(b_->GetIndex()), nullptr);
+  EXPECT_TRUE(ui_.msgIds.empty());
+  EXPECT_TRUE(ui_.sounds.empty());
 }
 
 TEST_F(AgreementCountdownTest, TheClanCountersRunDown) {
