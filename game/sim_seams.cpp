@@ -5,7 +5,6 @@
 #include "game/ai/diplomacy/allied_supplies.h"
 #include "game/ai/diplomacy/gaikou_proposals.h"
 #include "game/ai/diplomacy/gaikou_rules.h"
-#include "game/ai/diplomacy/gaikou_work.h"
 #include "game/ai/plan/absorption_planner.h"
 #include "game/ai/plan/ai_turn.h"
 #include "game/ai/plan/loyalty_planner.h"
@@ -40,7 +39,6 @@
 #include "game/world/bases/kyoten_sources.h"
 #include "game/world/bases/kyoten_world_sources.h"
 #include "game/world/bases/town_display.h"
-#include "game/world/coalitions/rengou_diplomacy.h"
 #include "game/world/coalitions/rengou_logic.h"
 #include "game/world/corps/gundan_services.h"
 #include "game/world/formula_values.h"
@@ -78,7 +76,6 @@
 #include "game/world/quest/quest_world_services.h"
 #include "game/world/records/quest.h"
 #include "game/world/rules/bases/kaisen_end.h"
-#include "game/world/rules/clans/agreement_countdown.h"
 #include "game/world/rules/clans/hand_over.h"
 #include "game/world/rules/clans/quest_failure.h"
 #include "game/world/rules/lifecycle/death_rules.h"
@@ -98,7 +95,6 @@
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/month_turn_services.h"
 #include "game/world/turn/player_view.h"
-#include "game/world/turn/trust_steps.h"
 #include "game/world/world_contract.h"
 #include "game/world/world_msg_args.h"
 #include "game/world/world_services.h"
@@ -212,7 +208,6 @@ constexpr std::array kSimSeams = {
     WaitingSeam("SetAchievementWorld",
                 "the simulation assembled, part two: the world's answers "
                 "to the collection checks"),
-    WaitingSeam("SetAgreementRelationServices", "the simulation assembled, part one (in work)"),
     DefaultSeam<&SetAiClanAnalysisBuilder>("SetAiClanAnalysisBuilder",
                                            "the clan alert analysis (BuildClanAlertAnalysis)"),
     DefaultSeam<&SetAiEvaluationPeers>("SetAiEvaluationPeers", "the live evaluation peers"),
@@ -241,7 +236,6 @@ constexpr std::array kSimSeams = {
     WaitingSeam("SetEditDataHooks",
                 "the simulation assembled, part two: the edit data's "
                 "transfer to officers"),
-    WaitingSeam("SetEnvoyOrdering", "the simulation assembled, part one (in work)"),
     WaitingSeam("SetFieldBattle", "the field battle"),
     WaitingSeam("SetFieldBattleDeaths", "the field battle"),
     LiveSeam<&SetFormulaObjects, &GetLiveFormulaObjects>("SetFormulaObjects",
@@ -302,7 +296,6 @@ constexpr std::array kSimSeams = {
                 "proposals, demands and requests"),
     DefaultSeam<&SetReinforcementRequestTest>("SetReinforcementRequestTest",
                                               "CanProposeReinforcement"),
-    WaitingSeam("SetRengouDiplomacy", "the simulation assembled, part one (in work)"),
     LiveSeam<&SetRengouFormationRules, &GetLiveRengouFormationRules>("SetRengouFormationRules",
                                                                      "CLiveRengouFormationRules"),
     DefaultSeam<&SetSaveLog>("SetSaveLog", "the program's process and diagnostic logs"),
@@ -321,7 +314,6 @@ constexpr std::array kSimSeams = {
     DefaultSeam<&SetTouyouHireFunction>("SetTouyouHireFunction", "HireRonin"),
     UiSeam("SetTownDisplay", "the castle towns on the strategy map"),
     LiveSeam<&SetTradeMarket, &GetLiveTradeMarket>("SetTradeMarket", "CLiveTradeMarket"),
-    WaitingSeam("SetTrustServices", "the simulation assembled, part one (in work)"),
     LiveSeam<&SetWorldContract, &GetLiveWorldContract>("SetWorldContract", "CLiveWorldContract"),
     LiveSeam<&SetWorldRuleHooks, &GetLiveWorldRuleHooks>("SetWorldRuleHooks",
                                                          "CLiveWorldRuleHooks"),
