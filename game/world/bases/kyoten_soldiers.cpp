@@ -8,6 +8,8 @@
 #include "game/world/map/map_object.h"
 #include "game/world/world.h"
 
+#include <algorithm>
+
 bool IsKyotenSoldierStepDay(std::int32_t day) {
   const std::int32_t length = GetParam(ParamId::HEISUU_H07_PER_MONTH);
   return length > 0 && day >= 1 && day <= 30 && day % length == 0;
@@ -18,7 +20,12 @@ void StepKyotenSoldiers(CKyoten* base) {
   std::int32_t gain = 0;
   std::int32_t loss = 0;
   CalcSoldierChange(&gain, &loss, base, 0);
-  base->AddSoldiers(gain - loss);
+  const std::int32_t maximum = CKyoten::CalcMaxSoldiers(base);
+  const std::int32_t soldiers = base->GetSoldiers();
+  if (soldiers < maximum)
+    base->SetSoldiers(std::min(maximum, soldiers + std::max(gain, 0)));
+  else if (soldiers > maximum)
+    base->SubtractSoldiers(std::min(soldiers - maximum, std::max(loss, 0)));
 }
 
 void RunKyotenSoldierStep(std::int32_t day) {

@@ -1,6 +1,8 @@
 // The bases' soldier step: every HEISUU_H07_PER_MONTH days of the month, each base on the map
-// that is not under siege takes in its recruits and loses its deserters (CalcSoldierChange),
-// its soldiers kept within 0..its maximum. A besieged base has the siege's own daily rules.
+// that is not under siege moves its soldiers toward its maximum (CKyoten::CalcMaxSoldiers): a
+// base below it takes in the step's recruits (the gain of CalcSoldierChange), a base above it
+// loses the step's loss, neither passing the maximum. A besieged base has the siege's own daily
+// rules.
 #pragma once
 
 #include <cstdint>

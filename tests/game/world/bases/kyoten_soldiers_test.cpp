@@ -1,5 +1,5 @@
-// The bases' soldier step on a fixture base: its days, one step's recruits and deserters by
-// the soldier formula, the bounds of the soldiers, and the bases it leaves alone.
+// The bases' soldier step on a fixture base: its days, one step's recruits or losses by the
+// soldier formula toward the maximum, and the bases it leaves alone.
 #include "game/world/bases/kyoten_soldiers.h"
 
 #include "fixtures/world/kyoten_sources_double.h"
@@ -57,7 +57,7 @@ TEST_F(KyotenSoldiersTest, TheStepComesEveryStepLengthOfDays) {
   EXPECT_FALSE(IsKyotenSoldierStepDay(30));
 }
 
-TEST_F(KyotenSoldiersTest, AStepAddsTheRecruitsLessTheDesertersWithinTheMaximum) {
+TEST_F(KyotenSoldiersTest, ABaseBelowItsMaximumTakesInRecruitsAndOneAboveLosesTheExcess) {
   ASSERT_EQ(CKyoten::CalcMaxSoldiers(base_), 4800);
   std::int32_t gain = 0;
   std::int32_t loss = 0;
@@ -68,19 +68,15 @@ TEST_F(KyotenSoldiersTest, AStepAddsTheRecruitsLessTheDesertersWithinTheMaximum)
     std::int32_t before;
     std::int32_t after;
   };
-  for (const Case& c : {Case{1000, 1055}, Case{0, 55}, Case{4780, 4800}, Case{4800, 4800}}) {
-    base_->SetSoldiers(c.before);
+  // Below the maximum: the gain, up to the maximum; at it: nothing; above it (soldiers back
+  // from a unit): the loss, down to the maximum.
+  for (const Case& c : {Case{1000, 1099}, Case{0, 99}, Case{4780, 4800}, Case{4800, 4800},
+                        Case{5000, 4956}, Case{4820, 4800}}) {
+    // Set through the map object, which does not clamp to the base's maximum.
+    base_->CMapObject::SetSoldiers(c.before);
     StepKyotenSoldiers(base_);
     EXPECT_EQ(base_->GetSoldiers(), c.after) << c.before;
   }
-  // More deserters than recruits: the base loses soldiers, never below 0.
-  params_.Set(ParamId::HEISUU_GENSHOURYOU, 40);
-  base_->SetSoldiers(300);
-  StepKyotenSoldiers(base_);
-  EXPECT_EQ(base_->GetSoldiers(), 300 + 99 - (40 * 5 + 24));
-  base_->SetSoldiers(50);
-  StepKyotenSoldiers(base_);
-  EXPECT_EQ(base_->GetSoldiers(), 0);
 }
 
 TEST_F(KyotenSoldiersTest, ABesiegedBaseOrOneOffTheMapKeepsItsSoldiers) {
@@ -92,10 +88,10 @@ TEST_F(KyotenSoldiersTest, ABesiegedBaseOrOneOffTheMapKeepsItsSoldiers) {
   RunKyotenSoldierStep(6);
   EXPECT_EQ(base_->GetSoldiers(), 1000);
   RunKyotenSoldierStep(10);
-  EXPECT_EQ(base_->GetSoldiers(), 1055);
+  EXPECT_EQ(base_->GetSoldiers(), 1099);
   world_.SetInactive(base_);
   StepKyotenSoldiers(base_);
-  EXPECT_EQ(base_->GetSoldiers(), 1055);
+  EXPECT_EQ(base_->GetSoldiers(), 1099);
 }
 
 }  // namespace
