@@ -56,7 +56,8 @@ void CButai::Reset() {
   nearbyBases_.clear();
   opponents_.clear();
   shownRoute_.Release();
-  registeredElements_.clear();
+  nearNodes_ = ButaiNearNodes{};
+  nodeSlot_ = 0;
   reportCountdown_ = 0;
   reportKind_ = kNoReport;
   reportSpeaker_ = nullptr;
@@ -67,6 +68,11 @@ void CButai::Reset() {
   threatExempt_ = false;
   aiFlags_ = 0;
   routeBlockers_.clear();
+}
+
+bool CButai::HasNearNode(const CMapGraphElement* element) const {
+  const auto* end = nearNodes_.vertices + std::clamp(nearNodes_.count, 0, 2);
+  return element != nullptr && std::find(nearNodes_.vertices, end, element) != end;
 }
 
 bool CButai::IsPlayerLordUnit() const {

@@ -13,6 +13,7 @@
 #include "game/core/node_pool.h"
 #include "game/world/entity_ref.h"
 #include "game/world/map/map_object.h"
+#include "game/world/map_contract.h"
 #include "game/world/world_record.h"
 
 #include <cstdint>
@@ -200,9 +201,16 @@ class CButai : public CMapObject, public CWorldRecord {
   void SetCurrentRoad(CKaidou* road) { currentRoad_ = road; }
   // The route's first element when the route is valid, else the current element.
   CMapGraphElement* GetRouteElement() const;
-  // The elements at which the relation cache holds the unit.
-  std::vector<CMapGraphElement*>& RegisteredElements() { return registeredElements_; }
-  const std::vector<CMapGraphElement*>& RegisteredElements() const { return registeredElements_; }
+  // The vertices under which the relation cache holds the unit in its near-node index (at
+  // most two); not saved.
+  ButaiNearNodes& NearNodes() { return nearNodes_; }
+  const ButaiNearNodes& NearNodes() const { return nearNodes_; }
+  bool HasNearNode(const CMapGraphElement* element) const;
+  // The unit's place in its group at its node: the ordinal in the low four bits, the high
+  // four bits all set for a bystander (kNodeSlotBystander); 0 at reset and after leaving a
+  // node. The node arrangement writes it anew; not saved.
+  std::uint8_t GetNodeSlot() const { return nodeSlot_; }
+  void SetNodeSlot(std::uint8_t slot) { nodeSlot_ = slot; }
   MapPoint GetHeadingPoint() const { return heading_; }
   void SetHeadingPoint(MapPoint point) { heading_ = point; }
   MapPoint GetPreviousPosition() const { return previousPosition_; }
@@ -490,7 +498,8 @@ class CButai : public CMapObject, public CWorldRecord {
   // Not saved.
   MapPoint previousPosition_{};
   CRoute shownRoute_;
-  std::vector<CMapGraphElement*> registeredElements_;
+  ButaiNearNodes nearNodes_;
+  std::uint8_t nodeSlot_ = 0;
   std::uint8_t reportCountdown_ = 0;
   std::uint8_t reportKind_ = kNoReport;
   CBushou* reportSpeaker_ = nullptr;

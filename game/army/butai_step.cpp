@@ -274,7 +274,7 @@ void UpdateButaiMove(CButai& unit) {
       services->SetButaiRoad(&unit, nullptr);
       if (!unit.IsKokujinButai() && unit.GetStationElement() != current)
         services->SetButaiStationElement(&unit, current);
-      if (unit.RegisteredElements().empty()) services->NoteUnitMoved(&unit);
+      if (unit.NearNodes().count == 0) services->NoteUnitMoved(&unit);
     }
     CMapObject* facing = unit.GetEngagementTarget();
     if (!IsActiveMapObject(facing) && current != nullptr) {

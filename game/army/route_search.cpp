@@ -1018,10 +1018,7 @@ bool RouteTouchesUnit(const CRoute& route, const CButai* unit, bool withExtra, b
       unit->GetRoute().IsValid() ? unit->GetRoute().First() : nullptr;
   for (const CMapGraphElement* e : route.Elements()) {
     if (e == resting || (routeFirst != nullptr && e == routeFirst)) return true;
-    if (withExtra) {
-      const auto& extra = unit->RegisteredElements();
-      if (std::find(extra.begin(), extra.end(), e) != extra.end()) return true;
-    }
+    if (withExtra && unit->HasNearNode(e)) return true;
     if (firstRoadOnly && e->IsVertex()) break;
   }
   return false;

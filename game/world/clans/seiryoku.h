@@ -342,11 +342,10 @@ class CSeiryoku : public CWorldRecord {
   }
 
   // ---- bookkeeping (clamped setters store the clamped argument)
+  // Small value 1 is the clan's recorded main-castle count, written at game start and at a
+  // lord's succession.
   std::uint8_t GetSmallValue1() const { return smallValue1_; }
   void SetSmallValue1(std::uint8_t v) { smallValue1_ = v; }
-  // Small value 1 is the clan's harvest byte, which the autumn harvest clears.
-  std::uint8_t GetHarvestByte() const { return smallValue1_; }
-  void SetHarvestByte(std::uint8_t v) { smallValue1_ = v; }
   std::uint8_t GetSmallValue2() const { return smallValue2_; }
   void SetSmallValue2(std::int32_t v) {
     smallValue2_ = static_cast<std::uint8_t>(Clamp(v, 0, 100));
@@ -388,8 +387,11 @@ class CSeiryoku : public CWorldRecord {
   void SetGiftMonths(std::int32_t v) { giftMonths_ = static_cast<std::uint8_t>(Clamp(v, 0, 16)); }
   std::uint8_t GetGiftByte() const { return giftByte_; }
   void SetGiftByte(std::uint8_t v) { giftByte_ = v; }
-  std::uint8_t GetPolicyByte() const { return policyByte_; }
-  void SetPolicyByte(std::uint8_t v) { policyByte_ = v; }
+  // The policy byte is the clan's harvest accumulator (a signed growth figure): the month
+  // update adds the policies' harvest effect, the autumn harvest clears it. It is the byte
+  // just after the 247 trait values, which is where the harvest forecasts read it.
+  std::uint8_t GetHarvestByte() const { return policyByte_; }
+  void SetHarvestByte(std::uint8_t v) { policyByte_ = v; }
   std::int16_t GetInnovation() const { return innovation_; }
   void SetInnovation(std::int32_t v) { innovation_ = static_cast<std::int16_t>(Clamp(v, 0, 1000)); }
   std::int16_t GetValue500A() const { return value500a_; }

@@ -10,6 +10,13 @@
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_object_queries.h"
+#include "game/world/map/relation_cache.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iterator>
+#include <limits>
 
 // ---- map objects ---------------------------------------------------------------------------
 
@@ -66,9 +73,10 @@ std::uint8_t CLiveFormulaButai::GetCounterByte(std::int32_t which) const {
   return 0;
 }
 
-// The unit record names no byte of two 4-bit fields nor the byte after it yet (the army
-// units' record owns them).
-std::uint8_t CLiveFormulaButai::GetNibbleByte() const { return 0; }
+// The byte of two 4-bit fields is the node slot: the ordinal in the group at the node, and
+// the bystander mark. No field of the unit record is known as the byte after it: 0, its
+// value at reset.
+std::uint8_t CLiveFormulaButai::GetNibbleByte() const { return unit_->GetNodeSlot(); }
 std::uint8_t CLiveFormulaButai::GetByteAfterNibbles() const { return 0; }
 
 bool CLiveFormulaButai::IsPlayerLordCorps() const { return unit_->IsPlayerDirect(); }
@@ -82,12 +90,40 @@ std::int32_t CLiveFormulaButai::GetGraphNodeIndex() const {
   return CMapGraph::GetInstance().GetNodeIndex(unit_->GetCurrentElement());
 }
 
-// No merge-group registry exists yet (the army units' merging owns it): every unit is
-// alone, so the group answers are the unit's own.
-std::int32_t CLiveFormulaButai::GroupTest() const { return 1; }
-std::int32_t CLiveFormulaButai::GroupSoldiers() const { return unit_->GetSoldiers(); }
-std::int32_t CLiveFormulaButai::GroupTousotsu() const { return unit_->GetTousotsu(); }
-const IFormulaButai* CLiveFormulaButai::GetGroupLeader() const { return this; }
+namespace {
+
+// The units of the unit's group at its node (the unit alone when it stands at none), the
+// unit itself included, and the sum of one value over them.
+template <class Value>
+std::int32_t SumOverLiveFormulaGroup(const CButai* unit, Value value) {
+  std::array<CMapObject*, RelationCache::kNodeGroupMax> members{};
+  const std::int32_t count =
+      RelationCache::GetInstance().CollectGroupAtNode(const_cast<CButai*>(unit), members.data());
+  std::int64_t sum = 0;
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (const CButai* member = AsButai(members[static_cast<std::size_t>(i)])) sum += value(*member);
+  }
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+// 1 for a unit alone or at the head of its group; 0 for a unit that follows another.
+std::int32_t CLiveFormulaButai::GroupTest() const { return unit_->GetGroupHead() == unit_ ? 1 : 0; }
+
+std::int32_t CLiveFormulaButai::GroupSoldiers() const {
+  return SumOverLiveFormulaGroup(unit_, [](const CButai& u) { return u.GetSoldiers(); });
+}
+
+std::int32_t CLiveFormulaButai::GroupTousotsu() const {
+  return SumOverLiveFormulaGroup(unit_, [](const CButai& u) { return u.GetTousotsu(); });
+}
+
+const IFormulaButai* CLiveFormulaButai::GetGroupLeader() const {
+  const CButai* head = unit_->GetGroupHead();
+  return head == unit_ || resolver_ == nullptr ? this : resolver_->GetUnitView(head);
+}
 
 bool CLiveFormulaButai::HasFriendlyTrackedUnit() const {
   // The tracked references are the objects the unit met in its last movement step.
@@ -142,16 +178,40 @@ std::int32_t CLiveFormulaKyoten::GetSoldiers() const { return base_->GetSoldiers
 std::uint32_t CLiveFormulaKyoten::GetFlags() const { return base_->GetFlags(); }
 std::int32_t CLiveFormulaKyoten::GetCastleLevel() const { return base_->GetLevel(); }
 
-// The base record names none of the following fields yet (the base record owns the byte
-// that gates development, the five 16-bit values, the two after the maximum durability,
-// the capped value, the 32-bit value and the two values before the development flags).
-std::uint8_t CLiveFormulaKyoten::GetDevelopmentByte() const { return 0; }
-std::int16_t CLiveFormulaKyoten::GetValue16(std::int32_t) const { return 0; }
-std::int16_t CLiveFormulaKyoten::GetValueAfterMaxTaikyuu(std::int32_t) const { return 0; }
-std::int32_t CLiveFormulaKyoten::GetCappedValue() const { return 0; }
-std::int32_t CLiveFormulaKyoten::GetValue32() const { return 0; }
-std::int8_t CLiveFormulaKyoten::GetByteBeforeDevelopment() const { return 0; }
-std::int16_t CLiveFormulaKyoten::GetValueBeforeDevelopment() const { return 0; }
+// The base record's fields in record order: the population (32-bit), then the five 16-bit
+// development values and maxima, the troop-quality maximum, the durability, the defence and
+// the recruiting counter, the popular support (signed byte) and the busy state, whose high
+// four bits bar domestic work; the map node id stands just before the development switches.
+std::uint8_t CLiveFormulaKyoten::GetDevelopmentByte() const { return base_->GetBusyState(); }
+
+std::int16_t CLiveFormulaKyoten::GetValue16(std::int32_t index) const {
+  const std::int32_t values[] = {base_->GetShougyou(), base_->GetKokudaka(), base_->GetHeishitsu(),
+                                 base_->GetShougyouMax(), base_->GetKokudakaMax()};
+  return index >= 0 && index < static_cast<std::int32_t>(std::size(values))
+             ? static_cast<std::int16_t>(values[index])
+             : std::int16_t{0};
+}
+
+std::int16_t CLiveFormulaKyoten::GetValueAfterMaxTaikyuu(std::int32_t index) const {
+  if (index == 0) return static_cast<std::int16_t>(base_->GetDefence());
+  if (index == 1) return static_cast<std::int16_t>(base_->GetRecruitCounter());
+  return 0;
+}
+
+// The troop-quality maximum as capped by the rice yield.
+std::int32_t CLiveFormulaKyoten::GetCappedValue() const {
+  return base_->GetEffectiveHeishitsuMax();
+}
+
+std::int32_t CLiveFormulaKyoten::GetValue32() const { return base_->GetJinkou(); }
+
+std::int8_t CLiveFormulaKyoten::GetByteBeforeDevelopment() const {
+  return static_cast<std::int8_t>(base_->GetTamichuu());
+}
+
+std::int16_t CLiveFormulaKyoten::GetValueBeforeDevelopment() const {
+  return static_cast<std::int16_t>(base_->GetNodeIndex());
+}
 
 // ---- the resolver ----------------------------------------------------------------------------
 
@@ -162,9 +222,12 @@ const IFormulaMapObject* CLiveFormulaObjects::GetMapObjectOrNetwork(const CEntit
 }
 
 const IFormulaButai* CLiveFormulaObjects::GetUsableUnit(const CEntityRef& ref) {
-  const CButai* unit = ref.GetUsableUnit();
+  return GetUnitView(ref.GetUsableUnit());
+}
+
+const IFormulaButai* CLiveFormulaObjects::GetUnitView(const CButai* unit) {
   if (unit == nullptr) return nullptr;
-  return &units_.try_emplace(unit, unit).first->second;
+  return &units_.try_emplace(unit, unit, this).first->second;
 }
 
 const IFormulaKyoten* CLiveFormulaObjects::GetKyoten(const CEntityRef& ref) {

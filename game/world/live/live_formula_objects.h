@@ -10,6 +10,7 @@
 
 class CButai;
 class CKyoten;
+class CLiveFormulaObjects;
 class CMapObject;
 
 // What the value opcodes read of a map object, from the record.
@@ -28,10 +29,13 @@ class CLiveFormulaMapObject final : public IFormulaMapObject {
   const CMapObject* object_;
 };
 
-// What the value opcodes read of an army unit, from the record.
+// What the value opcodes read of an army unit, from the record. Its merge group is the
+// group the relation cache keeps at the unit's node; the resolver gives the group leader's
+// view.
 class CLiveFormulaButai final : public IFormulaButai {
  public:
-  explicit CLiveFormulaButai(const CButai* unit) : unit_(unit) {}
+  CLiveFormulaButai(const CButai* unit, CLiveFormulaObjects* resolver)
+      : unit_(unit), resolver_(resolver) {}
 
   std::int32_t GetActionTop() const override;
   FormulaAction GetAction(std::int32_t index) const override;
@@ -57,6 +61,7 @@ class CLiveFormulaButai final : public IFormulaButai {
 
  private:
   const CButai* unit_;
+  CLiveFormulaObjects* resolver_;
 };
 
 // What the value opcodes read of a base, from the record.
@@ -91,6 +96,8 @@ class CLiveFormulaObjects final : public IFormulaObjects {
  public:
   const IFormulaMapObject* GetMapObjectOrNetwork(const CEntityRef& ref) override;
   const IFormulaButai* GetUsableUnit(const CEntityRef& ref) override;
+  // The view of one army unit (null for null).
+  const IFormulaButai* GetUnitView(const CButai* unit);
   const IFormulaKyoten* GetKyoten(const CEntityRef& ref) override;
   // No field-battle units exist yet (the field battle owns them): null.
   const IFormulaKaisenButai* GetKaisenButai(const CEntityRef& ref) override;

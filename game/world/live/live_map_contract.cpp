@@ -1,21 +1,29 @@
 // The map contract answered from the real records.
 #include "game/world/live/live_map_contract.h"
 
+#include "game/ai/diplomacy/reinforcement.h"
+#include "game/ai/diplomacy/relation_events.h"
 #include "game/army/butai.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/shisetsu.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_evaluation.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_object.h"
 #include "game/world/orders/meirei.h"
+#include "game/world/records/kahou.h"
 #include "game/world/rules/clans/game_ending.h"
 #include "game/world/tribes/kokujin.h"
 
 namespace {
 
 const CButai* LiveButaiOf(const CMapObject* unit) {
+  return unit != nullptr && unit->IsButai() ? AsButai(unit) : nullptr;
+}
+CButai* LiveButaiOf(CMapObject* unit) {
   return unit != nullptr && unit->IsButai() ? AsButai(unit) : nullptr;
 }
 
@@ -52,8 +60,19 @@ std::int32_t CLiveMapContract::GetDisplayedSoldiers(const CMapObject* object) {
 
 // ---- map network ---------------------------------------------------------------------------
 
-// The map graph keeps no objects per element yet (the map network's occupants own it).
-void CLiveMapContract::VisitElementObjects(const CMapGraphElement*, ContractVisitor, void*) {}
+// The army units the map graph registers on the element, in registration order.
+void CLiveMapContract::VisitElementObjects(const CMapGraphElement* element, ContractVisitor visit,
+                                           void* context) {
+  if (element == nullptr || visit == nullptr) return;
+  const CMapGraph& graph = CMapGraph::GetInstance();
+  const std::int32_t id = graph.GetNodeIndex(element);
+  if (id < 0) return;
+  for (const PoolNode* n = graph.GetOccupants(static_cast<std::uint32_t>(id)); n != nullptr;) {
+    const PoolNode* next = n->next;
+    if (!visit(context, n->As<CMapObject>())) return;
+    n = next;
+  }
+}
 
 // ---- army units ----------------------------------------------------------------------------
 
@@ -72,13 +91,32 @@ CMapGraphVertex* CLiveMapContract::GetButaiCurrentVertex(const CMapObject* unit)
   return butai != nullptr ? LiveVertexOf(butai->GetCurrentNode()) : nullptr;
 }
 
-// The unit record keeps no near-node list, node slot or object lists yet (the relation
-// cache's unit placement owns the next five).
-ButaiNearNodes* CLiveMapContract::GetButaiNearNodes(CMapObject*) { return nullptr; }
-std::uint8_t CLiveMapContract::GetButaiNodeSlot(const CMapObject*) { return 0; }
-void CLiveMapContract::SetButaiNodeSlot(CMapObject*, std::uint8_t) {}
-bool CLiveMapContract::HasFirstObjectList(const CMapObject*) { return false; }
-void CLiveMapContract::VisitSecondObjectList(const CMapObject*, ContractVisitor, void*) {}
+ButaiNearNodes* CLiveMapContract::GetButaiNearNodes(CMapObject* unit) {
+  CButai* butai = LiveButaiOf(unit);
+  return butai != nullptr ? &butai->NearNodes() : nullptr;
+}
+
+std::uint8_t CLiveMapContract::GetButaiNodeSlot(const CMapObject* unit) {
+  const CButai* butai = LiveButaiOf(unit);
+  return butai != nullptr ? butai->GetNodeSlot() : 0;
+}
+
+void CLiveMapContract::SetButaiNodeSlot(CMapObject* unit, std::uint8_t slot) {
+  if (CButai* butai = LiveButaiOf(unit)) butai->SetNodeSlot(slot);
+}
+
+// A map object's two lists are its hostile contacts and its other contacts (neighbours).
+bool CLiveMapContract::HasFirstObjectList(const CMapObject* unit) {
+  return unit != nullptr && !unit->HostileContacts().empty();
+}
+
+void CLiveMapContract::VisitSecondObjectList(const CMapObject* unit, ContractVisitor visit,
+                                             void* context) {
+  if (unit == nullptr || visit == nullptr) return;
+  for (CMapObject* object : unit->Neighbours()) {
+    if (!visit(context, object)) return;
+  }
+}
 
 std::uint8_t CLiveMapContract::GetButaiMode(const CMapObject* unit) {
   const CButai* butai = LiveButaiOf(unit);
@@ -156,17 +194,29 @@ void CLiveMapContract::SetGundanByte(CGundan* gundan, std::uint8_t value) {
   if (gundan != nullptr) gundan->SetMainCorpsByte(value);
 }
 
-// The corps has no per-base sum of two arguments yet (the corps' base rules own it).
-std::int32_t CLiveMapContract::SumGundanBaseValue(const CGundan*, std::int32_t, std::int32_t) {
-  return 0;
+// The corps' monthly gold balance over its member bases (a is not read by the income).
+std::int32_t CLiveMapContract::SumGundanBaseValue(const CGundan* gundan, std::int32_t a,
+                                                  std::int32_t b) {
+  return SumBaseValueEx(gundan, a, b != 0);
 }
 
-// The treasure record has no innovation value yet (the treasure rules own it).
-std::int32_t CLiveMapContract::GetKahouInnovation(const CKahou*) { return 0; }
+// The treasure's innovation effect (-20..20).
+std::int32_t CLiveMapContract::GetKahouInnovation(const CKahou* kahou) {
+  return CalcKahouEffect(kahou);
+}
 
-// The facility-kind record names no footprint, flag byte or map value yet (the placed
-// buildings' map part owns it); the defaults are the callers' own.
-ShisetsuMapInfo CLiveMapContract::GetShisetsuMapInfo(const CShisetsu*) { return {}; }
+// The footprint is the kind's first two numbered parameters (1 x 1 after a reset); a kind
+// whose parameters give no positive size keeps 1 x 1. No facility-kind field is known to
+// hold the flag byte (ruined at durability 0, completion effect) or the map's 16-bit value,
+// so those keep their defaults: never ruined, no completion effect.
+ShisetsuMapInfo CLiveMapContract::GetShisetsuMapInfo(const CShisetsu* kind) {
+  ShisetsuMapInfo info;
+  if (kind != nullptr && kind->Param1 > 0 && kind->Param2 > 0) {
+    info.width = kind->Param1;
+    info.height = kind->Param2;
+  }
+  return info;
+}
 
 // ---- records and achievements ------------------------------------------------------------
 
@@ -181,11 +231,16 @@ void CLiveMapContract::ReportTokuseiAchievement(std::int32_t) {}
 // No building display exists yet (the map's building models own it).
 void CLiveMapContract::SetBuildingDisplay(CShisetsuObj*, BuildingDisplayForm, CMapObject*) {}
 
-// No relation rules of an attack exist yet (the diplomacy rules own them).
-void CLiveMapContract::ApplyAttackConsequences(CSeiryoku*, CSeiryoku*) {}
+// An attack starts hostilities between the two clans.
+void CLiveMapContract::ApplyAttackConsequences(CSeiryoku* attacker, CSeiryoku* attacked) {
+  if (attacker != nullptr && attacked != nullptr) StartHostilities(attacker, attacked);
+}
 
-// No player-side follow-up exists yet (the player's base alerts own it).
-void CLiveMapContract::RunAttackedBaseFollowUp(CMapObject*) {}
+// The advisor may suggest a reinforcement request for the player's outnumbered base.
+void CLiveMapContract::RunAttackedBaseFollowUp(CMapObject* base) {
+  if (CKyoten* kyoten = base != nullptr ? AsKyoten(base) : nullptr)
+    SuggestReinforcementToPlayer(kyoten);
+}
 
 void CLiveMapContract::SetShisetsuObjState(CShisetsuObj* building, std::int32_t state) {
   if (building == nullptr) return;

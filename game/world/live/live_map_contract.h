@@ -1,6 +1,7 @@
 // CLiveMapContract: the program's answers to what the clan rules, the hostility
 // predicates, the relation cache and the placed buildings ask through the map contract,
-// read from the real map objects, army units, roads, provinces, orders and buildings.
+// read from the real map objects, army units, roads, provinces, orders and buildings, with
+// the attack consequences and the attacked base's follow-up left to the diplomacy rules.
 // Questions whose subsystem does not exist yet get the answer the callers give while no
 // contract is installed (empty, null, 0, false or nothing done); each says which
 // subsystem owns it.

@@ -2,7 +2,10 @@
 #include "game/world/live/live_world_contract.h"
 
 #include "game/ai/analysis/front_line.h"
+#include "game/ai/analysis/kokuryoku.h"
+#include "game/ai/diplomacy/gaikou_work.h"
 #include "game/army/butai.h"
+#include "game/resource/kao_store.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
@@ -15,6 +18,7 @@
 #include "game/world/records/kahou.h"
 #include "game/world/rules/officers/court_rank.h"
 #include "game/world/rules/officers/tokusei_rules.h"
+#include "game/world/stratagems/keiryaku.h"
 #include "game/world/tribes/kokujin.h"
 #include "game/world/turn/march_trails.h"
 #include "game/world/world.h"
@@ -53,8 +57,10 @@ bool CLiveWorldContract::IsTokuseiTemporary(const CTokusei* tokusei) {
   return tokusei != nullptr && tokusei->IsTemporary();
 }
 
-// No portrait store exists yet (the custom portrait store owns this).
-bool CLiveWorldContract::IsCustomKaoInUse(std::int32_t) { return false; }
+// The portrait store's management file marks the custom portrait's slot as holding a picture.
+bool CLiveWorldContract::IsCustomKaoInUse(std::int32_t kaoId) {
+  return IsKaoSlotUsed(kaoId, false);
+}
 
 // ---- tribes, districts and map objects -----------------------------------------------------
 
@@ -169,8 +175,9 @@ bool CLiveWorldContract::HasMeireiLinks(const CMeirei* order) {
 
 // ---- diplomacy, trait and treasure rules -----------------------------------------------------
 
-// No national-power rule exists yet (the diplomacy rules own it).
-std::int32_t CLiveWorldContract::CalcKokuryoku(const CSeiryoku*) { return 0; }
+std::int32_t CLiveWorldContract::CalcKokuryoku(const CSeiryoku* clan) {
+  return ::CalcKokuryoku(clan);
+}
 
 std::int32_t CLiveWorldContract::GetFriendship(const CSeiryoku* a, const CSeiryoku* b) {
   if (a == nullptr || b == nullptr) return 0;
@@ -184,19 +191,26 @@ std::int32_t CLiveWorldContract::GetAttitudeToPlayer(const CSeiryoku* clan,
   return clan != nullptr && player != nullptr ? clan->GetAttitude() : 0;
 }
 
-// No court or mission projection exists yet (the diplomacy commands own the next two).
-std::int32_t CLiveWorldContract::ProjectCourtStanding(const CSeiryoku*, const CBushou*,
-                                                      std::int32_t) {
-  return 0;
-}
-std::int32_t CLiveWorldContract::ProjectAttitude(const CSeiryoku*, const CSeiryoku*, const CBushou*,
-                                                 std::int32_t, std::int32_t) {
-  return 0;
+// The court favour after one month of the officer's court work.
+std::int32_t CLiveWorldContract::ProjectCourtStanding(const CSeiryoku* clan, const CBushou* bushou,
+                                                      std::int32_t flag) {
+  return CalcCourtFavourAfterWork(clan, bushou, flag != 0);
 }
 
-// No secret-talk rule exists yet (the stratagem rules own it).
-std::int32_t CLiveWorldContract::CalcMitsudanChance(const CBushou*, const CBushou*, std::int32_t) {
-  return 0;
+// The clan's friendship for the other clan after one month of the officer's diplomatic work,
+// the clan standing at the given attitude.
+std::int32_t CLiveWorldContract::ProjectAttitude(const CSeiryoku* clan, const CSeiryoku* other,
+                                                 const CBushou* bushou, std::int32_t attitude,
+                                                 std::int32_t flag) {
+  if (clan == nullptr || other == nullptr) return 0;
+  return CalcFriendshipAfterWork(clan, other, bushou, attitude, flag != 0);
+}
+
+// The disloyalty that one period of b's secret talks gains on a: capped at 100 minus a's
+// disloyalty, or at 100 with the flag.
+std::int32_t CLiveWorldContract::CalcMitsudanChance(const CBushou* a, const CBushou* b,
+                                                    std::int32_t flag) {
+  return CalcHanshinGain(a, b, flag != 0);
 }
 
 CMeirei* CLiveWorldContract::FindOrderTargeting(const CGundan* corps, const CBushou* bushou) {

@@ -1,9 +1,10 @@
 // CLiveWorldContract: the program's answers to the questions the officer and clan rules ask
 // through the world contract, read from the real records: the march trails, the tribes,
 // the districts, the army units' holding elements, the world's map objects, the running
-// orders and their registry, the clans' relation entries and the officers' traits.
-// Questions whose subsystem does not exist yet get the answer the callers give while no
-// contract is installed (empty, null, 0 or false); each says which subsystem owns it.
+// orders and their registry, the clans' relation entries and the officers' traits; the
+// diplomacy, court, secret-talk and portrait questions are answered by their own rules.
+// The officer information list's column value is the one question without its subsystem: it
+// gets the answer the callers give while no contract is installed (0).
 #pragma once
 
 #include "game/world/world_contract.h"

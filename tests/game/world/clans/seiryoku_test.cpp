@@ -224,6 +224,26 @@ TEST_F(SeiryokuTest, PopulatedClanLoadsBackIdentical) {
   EXPECT_TRUE(loaded.IsPlayer());
 }
 
+// The recorded main-castle count (small value 1) and the harvest accumulator (the policy
+// byte) are two bytes: writing one leaves the other, and each loads back on its own.
+TEST_F(SeiryokuTest, TheMainCastleCountAndTheHarvestByteAreSeparateSavedBytes) {
+  CSeiryoku& clan = Clan(1);
+  clan.SetSmallValue1(3);
+  clan.SetHarvestByte(0xFE);  // -2 as the signed growth figure
+  EXPECT_EQ(clan.GetSmallValue1(), 3);
+  clan.SetHarvestByte(0);
+  EXPECT_EQ(clan.GetSmallValue1(), 3);
+  clan.SetHarvestByte(5);
+  clan.SetSmallValue1(7);
+  EXPECT_EQ(clan.GetHarvestByte(), 5);
+  const std::vector<std::uint8_t> bytes = Save(clan, 34);
+  CSeiryoku& loaded = Clan(2);
+  ASSERT_TRUE(Load(loaded, bytes, 34));
+  EXPECT_EQ(loaded.GetSmallValue1(), 7);
+  EXPECT_EQ(loaded.GetHarvestByte(), 5);
+  EXPECT_EQ(Save(loaded, 34), bytes);
+}
+
 TEST_F(SeiryokuTest, Version33RestoresOnlyCorpsSlotsZeroToSeven) {
   Populate(Clan(1));
   const std::vector<std::uint8_t> bytes = Save(Clan(1), 33);

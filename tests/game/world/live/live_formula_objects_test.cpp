@@ -2,11 +2,14 @@
 // army units and bases through it from their records.
 #include "game/world/live/live_formula_objects.h"
 
+#include "fixtures/world/counting_allocator.h"
 #include "fixtures/world/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/world/bases/kyoten_formulas.h"
+#include "game/world/live/live_map_contract.h"
 #include "game/world/live/live_world_contract.h"
+#include "game/world/map/relation_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +149,93 @@ TEST_F(LiveFormulaObjectsTest, ABaseGivesItsBuildingResidentsUnitsAndFlagsFromIt
   }
   // A unit is no base.
   EXPECT_EQ(Read(76, a), 0);
+}
+
+TEST_F(LiveFormulaObjectsTest, ABaseGivesItsDevelopmentValuesSupportAndBusyStateInRecordOrder) {
+  CKyoten* base = world_.PlaceKyoten(33, &world_.Seiryoku(1));
+  base->SetJinkou(45678);
+  base->SetShougyou(1100);
+  base->SetKokudaka(1200);
+  base->SetHeishitsu(1300);
+  base->SetShougyouMax(2100);
+  base->SetKokudakaMax(2200);
+  base->SetHeishitsuMax(2500);
+  base->SetDefence(3300);
+  base->SetRecruitCounter(444);
+  base->SetTamichuu(66);
+  base->SetNodeIndex(77);
+  struct Case {
+    std::int32_t opcode;
+    std::int32_t value;
+  };
+  const auto check = [&](std::initializer_list<Case> cases) {
+    for (const Case& c : cases) EXPECT_EQ(Read(c.opcode, base), c.value) << c.opcode;
+  };
+  // The troop-quality maximum is capped by the rice yield (113).
+  check({Case{94, 0}, Case{108, 1100}, Case{109, 1200}, Case{110, 1300}, Case{111, 2100},
+         Case{112, 2200}, Case{113, 1200}, Case{114, 45678}, Case{115, 66}, Case{116, 3300},
+         Case{117, 444}, Case{119, 77}});
+  // The busy state's high bits bar domestic work.
+  base->SetBusyCounter(3);
+  check({Case{94, 0}});
+  base->SetBusyState2(1);
+  check({Case{94, 1}});
+}
+
+// Units at one node form a group under the relation cache's lead unit: the group test, the
+// group sums and the chain test read it, and the node slot is the unit's byte of two 4-bit
+// fields.
+TEST_F(LiveFormulaObjectsTest, AUnitsMergeGroupIsItsGroupAtTheNode) {
+  fixtures::CountingAllocator allocator{8 * 1024 * 1024};
+  RelationCache& cache = RelationCache::GetInstance();
+  ASSERT_EQ(cache.Init(&allocator), 1);
+  cache.Reset();
+  CLiveMapContract liveMap;
+  IMapContract* previousMap = SetMapContract(&liveMap);
+  CKyoten* base = world_.PlaceKyoten(34, &world_.Seiryoku(2));
+  CMapGraphVertex* node = map_.AddVertex(90, {0, 0});
+  CButai* lead = world_.PlaceButai(58, &world_.Seiryoku(1));
+  CButai* follower = world_.PlaceButai(57, &world_.Seiryoku(1));
+  CButai* alone = world_.PlaceButai(59, &world_.Seiryoku(1));
+  lead->SetSoldiers(800);
+  follower->SetSoldiers(300);
+  alone->SetSoldiers(450);
+  lead->Officers().push_back(&world_.Bushou(90));
+  follower->Officers().push_back(&world_.Bushou(91));
+  for (CButai* unit : {lead, follower}) {
+    unit->SetCurrentElement(node);
+    cache.MutableNodeUnits().Append(ToPoolValue(unit), 90);
+  }
+  // Equal priorities: the higher table index leads.
+  cache.ArrangeNode(90);
+  ASSERT_EQ(lead->GetGroupHead(), lead);
+  ASSERT_EQ(follower->GetGroupHead(), lead);
+  struct Case {
+    CButai* unit;
+    std::int32_t opcode;
+    std::int32_t value;
+  };
+  const std::int32_t groupTousotsu = lead->GetTousotsu() + follower->GetTousotsu();
+  for (const Case& c :
+       {Case{lead, 71, 1}, Case{follower, 71, 0}, Case{alone, 71, 1}, Case{lead, 72, 1100},
+        Case{follower, 72, 1100}, Case{alone, 72, 450}, Case{lead, 73, groupTousotsu},
+        Case{follower, 73, groupTousotsu}, Case{alone, 73, 0}, Case{lead, 69, 0},
+        Case{follower, 69, 1}, Case{follower, 70, 0}, Case{follower, 61, 0}}) {
+    EXPECT_EQ(Read(c.opcode, c.unit), c.value) << c.unit->GetIndex() << " " << c.opcode;
+  }
+  // The chain test follows the follower to its lead, whose siege decides.
+  CEntityRef target;
+  target.SetKyoten(base);
+  ASSERT_TRUE(follower->Actions().Push(6, target, 0));
+  EXPECT_EQ(Read(20, follower), 0);
+  ASSERT_TRUE(lead->Actions().Push(6, target, 0));
+  EXPECT_EQ(Read(20, follower), 1);
+  // A bystander's slot carries the mark in its high four bits.
+  follower->SetNodeSlot(static_cast<std::uint8_t>(kNodeSlotBystander | 2));
+  EXPECT_EQ(Read(69, follower), 2);
+  EXPECT_EQ(Read(70, follower), 1);
+  SetMapContract(previousMap);
+  cache.Release();
 }
 
 TEST_F(LiveFormulaObjectsTest, FieldBattleUnitsDoNotResolveYet) {

@@ -2,12 +2,21 @@
 // orders and buildings answered from their records.
 #include "game/world/live/live_map_contract.h"
 
+#include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/map_double.h"
 #include "fixtures/world/test_world.h"
+#include "game/ai/diplomacy/reinforcement.h"
 #include "game/army/butai.h"
+#include "game/core/param_table.h"
 #include "game/world/bases/kuni.h"
+#include "game/world/bases/shisetsu.h"
+#include "game/world/clans/seiryoku_stats.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_evaluation.h"
 #include "game/world/map/kaidou.h"
+#include "game/world/map/map_graph.h"
 #include "game/world/orders/meirei_manager.h"
+#include "game/world/records/kahou.h"
 
 #include <gtest/gtest.h>
 
@@ -184,26 +193,188 @@ TEST_F(LiveMapContractTest, QuestionsWithoutTheirSubsystemGetTheNothingInstalled
   CButai* unit = world_.PlaceButai(44, &world_.Seiryoku(1));
   CKyoten* base = world_.PlaceKyoten(25, &world_.Seiryoku(1));
   EXPECT_FALSE(live_.TestMapObjectState(unit));
-  std::int32_t visits = 0;
-  auto count = [&visits](CMapObject*) { ++visits; };
-  live_.VisitElementObjects(map_.AddVertex(60, {0, 0}), MakeVisitor<CMapObject, decltype(count)>(),
-                            &count);
-  live_.VisitSecondObjectList(unit, MakeVisitor<CMapObject, decltype(count)>(), &count);
-  EXPECT_EQ(visits, 0);
-  EXPECT_EQ(live_.GetButaiNearNodes(unit), nullptr);
-  live_.SetButaiNodeSlot(unit, 3);
-  EXPECT_EQ(live_.GetButaiNodeSlot(unit), 0);
-  EXPECT_FALSE(live_.HasFirstObjectList(unit));
   live_.SetGundanByte(base->GetGundan(), 9);
   EXPECT_EQ(live_.GetGundanByte(base->GetGundan()), 9);
-  EXPECT_EQ(live_.SumGundanBaseValue(base->GetGundan(), 1, 2), 0);
-  EXPECT_EQ(live_.GetKahouInnovation(world_.World().GetKahou(1)), 0);
-  const ShisetsuMapInfo info = live_.GetShisetsuMapInfo(world_.World().GetShisetsu(9));
-  EXPECT_EQ(info.width, 1);
-  EXPECT_EQ(info.height, 1);
-  EXPECT_EQ(info.flags, 0);
-  EXPECT_EQ(info.mapValue, 0);
   EXPECT_FALSE(live_.IsRecordKeepingBlocked());
+}
+
+// The units the map graph registers on an element are the element's objects, in order; the
+// clan neighbour tests walk them around a clan's bases.
+TEST_F(LiveMapContractTest, AnElementsObjectsAreTheUnitsTheMapGraphRegistersThere) {
+  CSeiryoku* a = &world_.Seiryoku(1);
+  CSeiryoku* b = &world_.Seiryoku(2);
+  CSeiryoku* c = &world_.Seiryoku(3);
+  // The test walks the bases of the clan with fewer bases: the others hold two each, away.
+  auto addBase = [&](std::int32_t id, CSeiryoku* clan, std::int32_t node) {
+    CKyoten* base = world_.PlaceKyoten(id, clan);
+    base->GetGundan()->AddMemberBase(base);
+    clan->AddGundan(base->GetGundan(), false);
+    base->SetNodeIndex(node);
+    return base;
+  };
+  world_.MakeSeiryokuValid(a, Officer(62));
+  addBase(26, a, 61);
+  for (CSeiryoku* other : {b, c, &world_.Seiryoku(4)}) {
+    addBase(30 + 2 * other->GetIndex(), other, 70 + 2 * other->GetIndex());
+    addBase(31 + 2 * other->GetIndex(), other, 71 + 2 * other->GetIndex());
+  }
+  CMapGraphVertex* at = map_.AddVertex(61, {0, 0});
+  CMapGraphVertex* next = map_.AddVertex(62, {500, 0});
+  CMapGraphVertex* far = map_.AddVertex(63, {9000, 0});
+  at->SetNeighbour(0, next);
+  at->neighbourCount = 1;
+  CMapGraph& graph = CMapGraph::GetInstance();
+  auto registerAt = [&](CButai* unit, const CMapGraphVertex* v) {
+    graph.Occupants().Append(ToPoolValue(unit), static_cast<std::uint32_t>(graph.GetNodeIndex(v)));
+  };
+  CButai* first = world_.PlaceButai(45, b);
+  CButai* second = world_.PlaceButai(46, c);
+  CButai* away = world_.PlaceButai(47, c);
+  registerAt(first, next);
+  registerAt(second, next);
+  registerAt(away, far);
+
+  std::vector<CMapObject*> seen;
+  auto collect = [&seen](CMapObject* o) { seen.push_back(o); };
+  live_.VisitElementObjects(next, MakeVisitor<CMapObject, decltype(collect)>(), &collect);
+  EXPECT_EQ(seen, (std::vector<CMapObject*>{first, second}));
+  seen.clear();
+  auto stopAtFirst = [&seen](CMapObject* o) {
+    seen.push_back(o);
+    return false;
+  };
+  live_.VisitElementObjects(next, MakeVisitor<CMapObject, decltype(stopAtFirst)>(), &stopAtFirst);
+  EXPECT_EQ(seen, (std::vector<CMapObject*>{first}));
+  seen.clear();
+  live_.VisitElementObjects(at, MakeVisitor<CMapObject, decltype(collect)>(), &collect);
+  EXPECT_TRUE(seen.empty());
+
+  struct Row {
+    CSeiryoku* other;
+    bool neighbours;
+  };
+  for (const Row& row :
+       {Row{b, true}, Row{c, true}, Row{&world_.Seiryoku(4), false}, Row{a, false}})
+    EXPECT_EQ(AreSeiryokuNeighbours(a, row.other), row.neighbours) << row.other->GetIndex();
+  EXPECT_EQ(FindNeighbourSeiryoku(a, [](const CSeiryoku*) { return true; }), b);
+}
+
+TEST_F(LiveMapContractTest, AUnitKeepsItsNearNodesNodeSlotAndContactLists) {
+  CButai* unit = world_.PlaceButai(48, &world_.Seiryoku(1));
+  CButai* hostile = world_.PlaceButai(49, &world_.Seiryoku(2));
+  CButai* friendA = world_.PlaceButai(50, &world_.Seiryoku(1));
+  CButai* friendB = world_.PlaceButai(51, &world_.Seiryoku(1));
+  CKyoten* base = world_.PlaceKyoten(27, &world_.Seiryoku(1));
+  // The near-node list is the unit's own; what the relation cache writes there stays.
+  ButaiNearNodes* near = live_.GetButaiNearNodes(unit);
+  ASSERT_EQ(near, &unit->NearNodes());
+  CMapGraphVertex* v = map_.AddVertex(64, {0, 0});
+  near->vertices[0] = v;
+  near->count = 1;
+  EXPECT_TRUE(unit->HasNearNode(v));
+  EXPECT_EQ(live_.GetButaiNearNodes(base), nullptr);
+  // The node slot: ordinal and bystander mark.
+  struct SlotRow {
+    std::uint8_t slot;
+  };
+  for (const SlotRow row :
+       {SlotRow{3}, SlotRow{static_cast<std::uint8_t>(2 | kNodeSlotBystander)}, SlotRow{0}}) {
+    live_.SetButaiNodeSlot(unit, row.slot);
+    EXPECT_EQ(live_.GetButaiNodeSlot(unit), row.slot);
+    EXPECT_EQ(unit->GetNodeSlot(), row.slot);
+  }
+  live_.SetButaiNodeSlot(base, 5);
+  EXPECT_EQ(live_.GetButaiNodeSlot(base), 0);
+  // The first list is the hostile contacts, the second the other contacts in order.
+  EXPECT_FALSE(live_.HasFirstObjectList(unit));
+  unit->HostileContacts().push_back(hostile);
+  EXPECT_TRUE(live_.HasFirstObjectList(unit));
+  unit->Neighbours().push_back(friendA);
+  unit->Neighbours().push_back(friendB);
+  std::vector<CMapObject*> seen;
+  auto collect = [&seen](CMapObject* o) { seen.push_back(o); };
+  live_.VisitSecondObjectList(unit, MakeVisitor<CMapObject, decltype(collect)>(), &collect);
+  EXPECT_EQ(seen, (std::vector<CMapObject*>{friendA, friendB}));
+  // A reset forgets the near nodes and the slot.
+  unit->SetNodeSlot(4);
+  unit->Reset();
+  EXPECT_EQ(unit->NearNodes().count, 0);
+  EXPECT_EQ(unit->GetNodeSlot(), 0);
+}
+
+TEST_F(LiveMapContractTest, CorpsTreasureAndFacilityValuesComeFromTheirRules) {
+  CKyoten* base = world_.PlaceKyoten(28, &world_.Seiryoku(1));
+  CGundan* corps = base->GetGundan();
+  corps->AddMemberBase(base);
+  EXPECT_EQ(live_.SumGundanBaseValue(corps, -1, 0), SumBaseValueEx(corps, -1, false));
+  EXPECT_EQ(live_.SumGundanBaseValue(corps, -1, 1), SumBaseValueEx(corps, -1, true));
+  EXPECT_EQ(live_.SumGundanBaseValue(nullptr, -1, 0), 0);
+
+  CKahou* treasure = world_.World().GetKahou(1);
+  struct TreasureRow {
+    std::int32_t effectType, category, value, innovation;
+  };
+  for (const TreasureRow& row : {TreasureRow{1, 0, 10, 12}, TreasureRow{0, 3, 10, -7},
+                                 TreasureRow{0, 0, 10, 0}, TreasureRow{1, 0, 0, 0}}) {
+    treasure->SetEffectType(row.effectType);
+    treasure->SetCategory(row.category);
+    treasure->SetValue(row.value);
+    EXPECT_EQ(live_.GetKahouInnovation(treasure), row.innovation) << row.effectType << row.category;
+    EXPECT_EQ(live_.GetKahouInnovation(treasure), CalcKahouEffect(treasure));
+  }
+
+  CShisetsu* kind = world_.World().GetShisetsu(9);
+  struct KindRow {
+    std::int32_t param1, param2, width, height;
+  };
+  for (const KindRow& row : {KindRow{3, 2, 3, 2}, KindRow{1, 1, 1, 1}, KindRow{0, 4, 1, 1}}) {
+    kind->Param1 = row.param1;
+    kind->Param2 = row.param2;
+    const ShisetsuMapInfo info = live_.GetShisetsuMapInfo(kind);
+    EXPECT_EQ(info.width, row.width) << row.param1;
+    EXPECT_EQ(info.height, row.height) << row.param1;
+    EXPECT_EQ(info.flags, 0);
+    EXPECT_EQ(info.mapValue, 0);
+  }
+  EXPECT_EQ(live_.GetShisetsuMapInfo(nullptr).width, 1);
+}
+
+// An attack starts hostilities: both sides' hostility months and attitude transition
+// months follow their lords' personality tables.
+TEST_F(LiveMapContractTest, AnAttackStartsHostilitiesBetweenTheTwoClans) {
+  fixtures::ParamOverride params;
+  params.Set(ParamId::GAIKOU_H07_SHISEI_IKOU_KIKAN, 4);
+  for (std::int32_t i = 0; i < 6; ++i)
+    params.Set(
+        static_cast<ParamId>(static_cast<std::int32_t>(ParamId::GAIKOU_H07_KOUSEN_KIKAN_0) + i),
+        12);
+  params.Set(ParamId::GAIKOU_H07ZV_KOUSEN_KIKAN_6, 12)
+      .Set(ParamId::GAIKOU_H07ZV_KOUSEN_KIKAN_7, 12);
+  CSeiryoku* attacker = &world_.Seiryoku(1);
+  CSeiryoku* attacked = &world_.Seiryoku(2);
+  world_.MakeSeiryokuValid(attacker, Officer(60));
+  world_.MakeSeiryokuValid(attacked, Officer(61));
+  live_.ApplyAttackConsequences(attacker, attacked);
+  EXPECT_EQ(attacker->GetKousenMonths(attacked), 12);
+  EXPECT_EQ(attacked->GetKousenMonths(attacker), 12);
+  EXPECT_EQ(attacker->GetShiseiIkouMonths(attacked), 16);
+  EXPECT_EQ(attacked->GetShiseiIkouMonths(attacker), 16);
+  live_.ApplyAttackConsequences(nullptr, attacked);
+  EXPECT_EQ(attacked->GetKousenMonths(attacker), 12);
+}
+
+// The follow-up of an attacked player base is the advisor's reinforcement suggestion: a base
+// that no army outnumbers gets none, and the base keeps its suggestion mark clear.
+TEST_F(LiveMapContractTest, AnAttackedBaseThatIsNotOutnumberedGetsNoSuggestion) {
+  CSeiryoku* player = &world_.Seiryoku(1);
+  player->SetPlayer(true);
+  CKyoten* base = world_.PlaceKyoten(29, player);
+  world_.GameState().SetPlayerGundan(base->GetGundan());
+  constexpr std::uint32_t kSuggestionMade = 1u << 27;
+  live_.RunAttackedBaseFollowUp(base);
+  EXPECT_EQ(base->GetFlags() & kSuggestionMade, 0u);
+  EXPECT_EQ(SuggestReinforcementToPlayer(base), 0);
+  live_.RunAttackedBaseFollowUp(world_.PlaceButai(52, player));
 }
 
 }  // namespace

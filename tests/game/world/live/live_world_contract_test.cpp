@@ -367,12 +367,7 @@ TEST_F(LiveWorldContractTest, ATraitIsTemporaryWhenItCarriesADuration) {
 TEST_F(LiveWorldContractTest, QuestionsWithoutTheirSubsystemGetTheNothingInstalledAnswers) {
   CKyoten* base = world_.PlaceKyoten(15, &world_.Seiryoku(1));
   CMapObject* const noObject = nullptr;
-  EXPECT_FALSE(live_.IsCustomKaoInUse(10000));
   EXPECT_FALSE(live_.IsFrontLineCached(base));
-  EXPECT_EQ(live_.CalcKokuryoku(&world_.Seiryoku(1)), 0);
-  EXPECT_EQ(live_.ProjectCourtStanding(&world_.Seiryoku(1), Officer(1), 1), 0);
-  EXPECT_EQ(live_.ProjectAttitude(&world_.Seiryoku(1), &world_.Seiryoku(2), Officer(1), 3, 1), 0);
-  EXPECT_EQ(live_.CalcMitsudanChance(Officer(1), Officer(2), 0), 0);
   EXPECT_EQ(live_.GetBushouColumnValue(Officer(1), 14), 0);
   EXPECT_EQ(live_.GetAreaDistance(noObject, {0, 0}), 0);
 }

@@ -59,6 +59,7 @@ TEST_F(MonthlyClanUpdateTest, AdoptedPoliciesComeIntoForceAndRebuildTheEffects) 
   clan_->SetPolicyInForce(10, true);  // dropped from the plan during the month
   clan_->AddEffect(9, 30);            // an effect of last month
   clan_->SetHarvestByte(5);
+  clan_->SetSmallValue1(4);  // the recorded main-castle count
   MonthlyClanUpdate(clan_);
   EXPECT_TRUE(clan_->IsPolicyInForce(3));
   EXPECT_TRUE(clan_->IsPolicyInForce(7));
@@ -68,6 +69,8 @@ TEST_F(MonthlyClanUpdateTest, AdoptedPoliciesComeIntoForceAndRebuildTheEffects) 
   EXPECT_EQ(clan_->GetEffect(3), 2);
   EXPECT_EQ(clan_->GetEffect(9), 0);
   EXPECT_EQ(clan_->GetHarvestByte(), 7);
+  // The harvest accumulates in its own byte: the main-castle count stays.
+  EXPECT_EQ(clan_->GetSmallValue1(), 4);
   EXPECT_EQ(GetKinLedger().GetCategory(1, false), 0);  // a computer clan pays no ledger entry
 }
 
