@@ -24,13 +24,13 @@ bool MonthStepEnd(MonthTurn& turn);           // 53: the quest trigger and the s
 // ---- monthly passes over the world's lists
 bool MonthStepKyotenRevolt(MonthTurn& turn);       // 6
 bool MonthStepNoop(MonthTurn& turn);               // 22
-bool MonthStepTamichuu(MonthTurn& turn);           // 29
-bool MonthStepRelations(MonthTurn& turn);          // 30
+bool MonthStepTamichuu(MonthTurn& turn);           // 29: popular support (GrowSupport)
+bool MonthStepRelations(MonthTurn& turn);          // 30: attitudes and marriage ties
 bool MonthStepClearKyotenFlag27(MonthTurn& turn);  // 32
-bool MonthStepKyotenGrowth(MonthTurn& turn);       // 33
+bool MonthStepKyotenGrowth(MonthTurn& turn);       // 33: population (GrowKyotenJinkou)
 bool MonthStepTerritorySnapshot(MonthTurn& turn);  // 34
-bool MonthStepWorldRecords(MonthTurn& turn);       // 39
-bool MonthStepGundanReview(MonthTurn& turn);       // 41
+bool MonthStepWorldRecords(MonthTurn& turn);       // 39: stratagem month pass
+bool MonthStepGundanReview(MonthTurn& turn);       // 41: computer corps' scripted policies
 bool MonthStepUragiriExpiry(MonthTurn& turn);      // 50
 bool MonthStepRengouCountdown(MonthTurn& turn);    // 51
 
