@@ -49,11 +49,7 @@ class IKyotenRuleServices {
   // choose how the base's flag bit 7 is read.
   virtual bool IsBaseCommandTarget(const CKyoten* base, std::int32_t a, std::int32_t b) = 0;
 
-  // ---- what the month turn and the set-up of bases tell and make
-  // A notice in the player's mail: a title, a text and the officer who sends it.
-  virtual void PostPlayerMail(const char* title, const char* text, const CBushou* sender) = 0;
-  // The largest-population record rises to the population when that is larger.
-  virtual void RaiseLargestPopulationRecord(std::int32_t population) = 0;
+  // ---- what the set-up of bases makes
   // A new marker of a base on the 3D map; null while there is no map display.
   virtual std::unique_ptr<IKyotenDisplay> MakeKyotenDisplay() = 0;
   // The unit's current order refers to an entry of kind 4 in state 3.

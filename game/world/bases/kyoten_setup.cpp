@@ -104,13 +104,12 @@ bool IsOfPlayerLordCorps(const CKyoten* base) {
   return corps != nullptr && corps->IsPlayerLordCorps();
 }
 
-// The player hears that the base's population opened new districts.
+// The player hears that the base's population opened new districts: an action-log entry
+// from the corps' best officer.
 void TellDistrictsOpened(CKyoten* base) {
-  IKyotenRuleServices* services = GetKyotenRuleServices();
-  if (services == nullptr) return;
   ISimPresentation& ui = GetSimPresentation();
   const CGundan* corps = base->GetGundan();
-  const CBushou* officer = PickBestOfficer(corps, nullptr);
+  CBushou* officer = PickBestOfficer(corps, nullptr);
   const CSeiryoku* clan = base->GetSeiryoku();
   const CBushou* lord = clan != nullptr ? clan->GetDaimyou() : nullptr;
   const MsgArg titleArgs[] = {MsgArg::Text(base->GetName())};
@@ -121,7 +120,15 @@ void TellDistrictsOpened(CKyoten* base) {
                              MsgArg::Number(workersNeeded)};
   const char* text = shortHanded ? ui.GetMsg(kMsgDistrictsOpenedShortHanded, textArgs, 4)
                                  : ui.GetMsg(kMsgDistrictsOpened, textArgs, 3);
-  services->PostPlayerMail(title.c_str(), text, officer);
+  PostActionLogClanDetail(0, 0, text, clan, officer, title.c_str());
+}
+
+// The play records follow the player clan's largest base population.
+void RecordPlayerPopulation(std::int32_t population) {
+  if (!CanUpdateRecords()) return;
+  CAchievementRecord& records = CSystemConfig::GetInstance().GetAchievements();
+  if (population > records.GetTotalA()) records.SetTotalA(population);
+  if (population >= kPopulationAchievementAt) records.Unlock(kPopulationAchievement);
 }
 
 }  // namespace
@@ -299,11 +306,7 @@ void GrowKyotenJinkou(CKyoten* base) {
       std::min(base->GetDistrictCount(), CalcOpenDistrictCount(base->GetJinkou()));
   base->SetOpenDistrictCount(std::clamp(open, 0, base->GetDistrictCount()));
   if (IsOfPlayerLordCorps(base) && open > previous) TellDistrictsOpened(base);
-  if (!base->IsPlayerClan()) return;
-  if (IKyotenRuleServices* services = GetKyotenRuleServices(); services != nullptr)
-    services->RaiseLargestPopulationRecord(base->GetJinkou());
-  if (base->GetJinkou() >= kPopulationAchievementAt)
-    CSystemConfig::GetInstance().GetAchievements().Unlock(kPopulationAchievement);
+  if (base->IsPlayerClan()) RecordPlayerPopulation(base->GetJinkou());
 }
 
 std::int32_t SumDistrictValue(const CKyoten* base, std::int32_t d, std::int32_t c) {

@@ -51,12 +51,6 @@ bool CLiveKyotenServices::IsBaseCommandTarget(const CKyoten*, std::int32_t, std:
   return false;
 }
 
-// No player mail exists yet (the mail screens own it).
-void CLiveKyotenServices::PostPlayerMail(const char*, const char*, const CBushou*) {}
-
-// No play records of populations exist yet (the play records own it).
-void CLiveKyotenServices::RaiseLargestPopulationRecord(std::int32_t) {}
-
 // The simulation makes no map markers; the map display installs its own maker.
 std::unique_ptr<IKyotenDisplay> CLiveKyotenServices::MakeKyotenDisplay() { return nullptr; }
 

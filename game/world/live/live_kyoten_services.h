@@ -17,8 +17,6 @@ class CLiveKyotenServices final : public IKyotenRuleServices {
   bool IsDistrictCommandTarget(const CKukaku* district) override;
   bool IsBaseCommandTarget(const CKyoten* base, std::int32_t a, std::int32_t b) override;
 
-  void PostPlayerMail(const char* title, const char* text, const CBushou* sender) override;
-  void RaiseLargestPopulationRecord(std::int32_t population) override;
   std::unique_ptr<IKyotenDisplay> MakeKyotenDisplay() override;
   bool IsOrderOnKind4State3(const CButai* unit) override;
 

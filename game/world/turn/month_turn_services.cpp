@@ -1,7 +1,6 @@
-// The month-start turn's services of later subsystems, and their headless recorder.
+// The month-start turn's services of the screens, and their headless recorder.
 #include "game/world/turn/month_turn_services.h"
 
-#include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/record_table.h"
 
@@ -28,14 +27,6 @@ void CRecordingMonthTurnServices::ShowSeasonChange(std::int32_t season) {
 
 void CRecordingMonthTurnServices::SetGameViewDisplayMode(std::int32_t mode) {
   calls.push_back(MonthServiceCall("display mode", mode));
-}
-
-void CRecordingMonthTurnServices::UpdateKyotenTamichuu(CKyoten* base) {
-  calls.push_back(MonthServiceCall("tamichuu", RecordIdOf(base)));
-}
-
-void CRecordingMonthTurnServices::UpdateKyotenGrowth(CKyoten* base) {
-  calls.push_back(MonthServiceCall("growth", RecordIdOf(base)));
 }
 
 void CRecordingMonthTurnServices::WarnRengouMember(CSeiryoku* playerClan, CSeiryoku* member,

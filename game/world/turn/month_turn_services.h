@@ -1,15 +1,14 @@
-// What the month-start turn's own steps call of subsystems that have no code here yet: the
-// game-over sequence, the field battle's end notice, the sound channels, the map's season look, the
-// game view, the monthly base rules, the relation pass, the world record and corps passes, the
-// coalition warning and the strategy view's settings. The program installs the real services as
-// those subsystems come; without them the recorder below answers.
+// What the month-start turn's own steps ask of the screens and the sound: the field battle's
+// end notice, the sound channels, the map's season look, the game view's display mode, the
+// coalition warning and the strategy view's settings. None of them decides a simulation
+// result. The program installs the real services with its screens; without them the
+// recorder below answers.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class CKyoten;
 class CSeiryoku;
 
 class IMonthTurnServices {
@@ -24,14 +23,6 @@ class IMonthTurnServices {
   virtual void ShowSeasonChange(std::int32_t season) = 0;
   // Sets the game-view screen's display mode when that screen exists.
   virtual void SetGameViewDisplayMode(std::int32_t mode) = 0;
-  // A base's monthly popular-support change, and its population growth and level update.
-  virtual void UpdateKyotenTamichuu(CKyoten* base) = 0;
-  virtual void UpdateKyotenGrowth(CKyoten* base) = 0;
-  // Every live clan's attitudes, then the relation of every pair of clans.
-  virtual void UpdateAllRelations() = 0;
-  // The monthly pass of the world record classes, and the review of every active corps.
-  virtual void RunWorldRecordMonthPass() = 0;
-  virtual void RunGundanMonthReview() = 0;
   // Warns the player about a member of his coalition: the map message unless mapShown is
   // set, else the action-log entry unless logPosted is set; sets the flag it used.
   virtual void WarnRengouMember(CSeiryoku* playerClan, CSeiryoku* member, std::int32_t& mapShown,
@@ -44,7 +35,7 @@ class IMonthTurnServices {
   ~IMonthTurnServices() = default;
 };
 
-// The headless services: every call is logged by name (with the record id it concerns);
+// The headless services: every call is logged by name (with the clan it concerns);
 // the map shows `mapSeason`; the coalition warning uses and sets the flags as the real one.
 class CRecordingMonthTurnServices final : public IMonthTurnServices {
  public:
@@ -53,11 +44,6 @@ class CRecordingMonthTurnServices final : public IMonthTurnServices {
   std::int32_t GetMapSeason() override { return mapSeason; }
   void ShowSeasonChange(std::int32_t season) override;
   void SetGameViewDisplayMode(std::int32_t mode) override;
-  void UpdateKyotenTamichuu(CKyoten* base) override;
-  void UpdateKyotenGrowth(CKyoten* base) override;
-  void UpdateAllRelations() override { calls.emplace_back("relations"); }
-  void RunWorldRecordMonthPass() override { calls.emplace_back("world records"); }
-  void RunGundanMonthReview() override { calls.emplace_back("corps review"); }
   void WarnRengouMember(CSeiryoku* playerClan, CSeiryoku* member, std::int32_t& mapShown,
                         std::int32_t& logPosted) override;
   void StoreStrategyViewSettings() override { calls.emplace_back("store view settings"); }

@@ -1,8 +1,6 @@
 // The 54 steps of the month-start turn, by step index, and the table that runs them. The
 // calendar steps are in calendar_steps.cpp, the monthly passes over the world's lists in
-// monthly_passes.cpp; the other steps are defined with their rules, and those whose rules
-// come with later work are placeholders that return true (month_turn_placeholders.cpp):
-// filling one means giving its function a body.
+// monthly_passes.cpp; the other steps are defined with their rules.
 #pragma once
 
 #include "game/world/turn/month_turn.h"
@@ -26,17 +24,17 @@ bool MonthStepEnd(MonthTurn& turn);           // 53: the quest trigger and the s
 // ---- monthly passes over the world's lists
 bool MonthStepKyotenRevolt(MonthTurn& turn);       // 6
 bool MonthStepNoop(MonthTurn& turn);               // 22
-bool MonthStepTamichuu(MonthTurn& turn);           // 29
-bool MonthStepRelations(MonthTurn& turn);          // 30
+bool MonthStepTamichuu(MonthTurn& turn);           // 29: popular support (GrowSupport)
+bool MonthStepRelations(MonthTurn& turn);          // 30: attitudes and marriage ties
 bool MonthStepClearKyotenFlag27(MonthTurn& turn);  // 32
-bool MonthStepKyotenGrowth(MonthTurn& turn);       // 33
+bool MonthStepKyotenGrowth(MonthTurn& turn);       // 33: population (GrowKyotenJinkou)
 bool MonthStepTerritorySnapshot(MonthTurn& turn);  // 34
-bool MonthStepWorldRecords(MonthTurn& turn);       // 39
-bool MonthStepGundanReview(MonthTurn& turn);       // 41
+bool MonthStepWorldRecords(MonthTurn& turn);       // 39: stratagem month pass
+bool MonthStepGundanReview(MonthTurn& turn);       // 41: computer corps' scripted policies
 bool MonthStepUragiriExpiry(MonthTurn& turn);      // 50
 bool MonthStepRengouCountdown(MonthTurn& turn);    // 51
 
-// ---- steps defined with their rules, or placeholders until their rules come
+// ---- steps defined with their rules
 bool MonthStepSaigai(MonthTurn& turn);               // 5: the year's disaster draw
 bool MonthStepTeppouChrist(MonthTurn& turn);         // 7: spread of firearms and Christianity
 bool MonthStepRunChecks(MonthTurn& turn);            // 8: monthly notices, end of uprisings

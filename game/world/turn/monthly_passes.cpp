@@ -1,10 +1,14 @@
 // The month-start steps that walk a world list and hand each record to its rule, or count
 // down a few game-state values: revolts, popular support, relations, the monthly base
-// flag, growth, the territory snapshot, the world record and corps passes, and the
+// flag, growth, the territory snapshot, the stratagem and corps-policy passes, and the
 // coalition records and counters.
+#include "game/ai/corps/scripted_strategies.h"
+#include "game/ai/diplomacy/allied_supplies.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_formulas.h"
 #include "game/world/bases/kyoten_rules.h"
+#include "game/world/bases/kyoten_setup.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/coalitions/rengou_war.h"
@@ -53,16 +57,15 @@ bool MonthStepNoop(MonthTurn& turn) {
 
 bool MonthStepTamichuu(MonthTurn& turn) {
   static_cast<void>(turn);
-  IMonthTurnServices& services = GetMonthTurnServices();
   for (CKyoten* base : CopyMonthPassKyotenList()) {
-    if (KyotenCanDevelop(base)) services.UpdateKyotenTamichuu(base);
+    if (KyotenCanDevelop(base)) GrowSupport(base);
   }
   return true;
 }
 
 bool MonthStepRelations(MonthTurn& turn) {
   static_cast<void>(turn);
-  GetMonthTurnServices().UpdateAllRelations();
+  RunMonthlyRelationChecks();
   return true;
 }
 
@@ -76,9 +79,8 @@ bool MonthStepClearKyotenFlag27(MonthTurn& turn) {
 
 bool MonthStepKyotenGrowth(MonthTurn& turn) {
   static_cast<void>(turn);
-  IMonthTurnServices& services = GetMonthTurnServices();
   for (CKyoten* base : CopyMonthPassKyotenList()) {
-    if (base != nullptr) services.UpdateKyotenGrowth(base);
+    if (base != nullptr) GrowKyotenJinkou(base);
   }
   return true;
 }
@@ -96,13 +98,12 @@ bool MonthStepTerritorySnapshot(MonthTurn& turn) {
 bool MonthStepWorldRecords(MonthTurn& turn) {
   static_cast<void>(turn);
   KeiryakuMonthPass();
-  GetMonthTurnServices().RunWorldRecordMonthPass();
   return true;
 }
 
 bool MonthStepGundanReview(MonthTurn& turn) {
   static_cast<void>(turn);
-  GetMonthTurnServices().RunGundanMonthReview();
+  ApplyScriptedClanStrategies();
   return true;
 }
 

@@ -116,10 +116,13 @@ void StayAtKyoten(CBushou* officer, MapPoint point, CKyoten* base) {
   if (order == nullptr) return;
   const CMeirei* running = officer->location.GetMeireiRaw();
   if (running != nullptr && IsAwayMeirei(running)) {
+    const CEntityRef oldPlace(officer->location);
     order->SetGundan(officer->GetGundan());
     order->SetKyoten(base);
     order->InitForOfficer(officer, point, base);
     AssignBushouListToMeirei({officer}, order);
+    // The order he left ends when he was its last officer, as when any officer leaves one.
+    RefreshPlaceAfterLeave(oldPlace);
     return;
   }
   const bool atBase = officer->location.GetKind() == EntityKind::Kyoten;

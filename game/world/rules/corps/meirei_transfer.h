@@ -28,7 +28,8 @@ void RegisterMeireiAtKyoten(CMeirei* order);
 // The officer travels to the base (a travel order), or stays there when he is already at
 // it; with no base and standing at a base or nowhere, he becomes a ronin.
 void SendBushouToKyoten(CBushou* officer, MapPoint point, CKyoten* base);
-// A stay order holds the officer at the base.
+// A stay order holds the officer at the base; the away order he leaves for it ends when he
+// was its last officer.
 void StayAtKyoten(CBushou* officer, MapPoint point, CKyoten* base);
 // SendBushouToKyoten to the base's point, then the base's castellan is refilled.
 void SendBushouAndRefresh(CBushou* officer, CKyoten* base);

@@ -71,7 +71,8 @@ std::int32_t YearsSinceSuccession(const CSeiryoku* clan) {
   return clan != nullptr ? CurrentYear() - clan->GetDate(kSuccessionDate).year : 0;
 }
 
-bool MonthStepChuuseiHosei() {
+bool MonthStepChuuseiHosei(MonthTurn& turn) {
+  static_cast<void>(turn);
   UpdateAllChuuseiHosei();
   return true;
 }
@@ -113,7 +114,8 @@ void UpdateAllChuuseiHosei() {
   }
 }
 
-bool MonthStepKoukeishaHosei() {
+bool MonthStepKoukeishaHosei(MonthTurn& turn) {
+  static_cast<void>(turn);
   CWorld* world = GetWorld();
   if (world == nullptr) return true;
   const GameList<CSeiryoku*> clans = world->GetSeiryokuList();

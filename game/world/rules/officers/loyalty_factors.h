@@ -9,6 +9,7 @@
 
 class CBushou;
 class CSeiryoku;
+class MonthTurn;
 
 // Loyalty factor indices with rules of their own.
 enum class ChuuseiHosei : std::int32_t {
@@ -50,10 +51,10 @@ std::int32_t GetClanEffectValue(const CSeiryoku* clan, std::int32_t effect);
 std::int32_t YearsSinceSuccession(const CSeiryoku* clan);
 
 // Month-start step 37 (always true) and the recomputation it runs over every valid clan.
-bool MonthStepChuuseiHosei();
+bool MonthStepChuuseiHosei(MonthTurn& turn);
 void UpdateAllChuuseiHosei();
 // Month-start step 38 (always true): the successor factor of every non-lord fades.
-bool MonthStepKoukeishaHosei();
+bool MonthStepKoukeishaHosei(MonthTurn& turn);
 
 bool UpdateChuuseiHosei2(CBushou* officer, std::int32_t daysServed);
 bool UpdateChuuseiHosei4(CBushou* officer);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/ai/corps/scripted_strategies.h"
 #include "game/ai/diplomacy/diplomatic_events.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/map/relation_cache.h"
@@ -11,7 +12,6 @@
 #include "game/world/tribes/kokujin.h"
 #include "game/world/tribes/kokujin_support.h"
 #include "game/world/turn/game_state.h"
-#include "game/world/turn/month_turn_services.h"
 #include "game/world/world.h"
 #include "lib/owinsys/system/random.h"
 
@@ -74,7 +74,7 @@ void TieKokujinForNewGame() {
 void MarkFreeTitlesAndReviewGundan() {
   RefreshRankAvailability();
   RefreshTitleAvailability();
-  GetMonthTurnServices().RunGundanMonthReview();
+  ApplyScriptedClanStrategies();
 }
 
 std::int32_t DrawOpeningValue(std::int32_t i) {

@@ -33,8 +33,8 @@ void SetStartTreasureFactor(CBushou* officer);
 void RebuildKokujinAreasForNewGame();
 void TieKokujinForNewGame();
 
-// The titles and court ranks nobody holds are marked free, then every active corps is
-// reviewed as at a month start.
+// The titles and court ranks nobody holds are marked free, then the computer clans' lord
+// corps take their scripted policies, as at a month start.
 void MarkFreeTitlesAndReviewGundan();
 
 // Opening value i (0..2): 70..90 or 110..140 by the keyed draws of i, i + 1 and i + 2; kept

@@ -19,12 +19,14 @@
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/map/map_object_grid.h"
+#include "game/world/records/koudou_log.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -369,7 +371,6 @@ TEST_F(KyotenSetUpTest, FlagSettersAndTheNearestActiveBase) {
 }
 
 TEST_F(KyotenSetUpTest, GrowthOpensDistrictsAndTellsThePlayer) {
-  fixtures::KyotenRuleServicesDouble services;
   std::int32_t threshold = 1000;
   for (const ParamId id : {ParamId::JINKOU_SECT_JINKOU_1, ParamId::JINKOU_SECT_JINKOU_2,
                            ParamId::JINKOU_SECT_JINKOU_3}) {
@@ -386,40 +387,54 @@ TEST_F(KyotenSetUpTest, GrowthOpensDistrictsAndTellsThePlayer) {
   const GrowthCase cases[] = {{0, 16850}, {999, 16861}};
   CKyoten* base = PlayerBase(100);
   base->SetDistrictCount(8);
+  CAchievementRecord& records = CSystemConfig::GetInstance().GetAchievements();
+  records.Reset();
   for (const GrowthCase& c : cases) {
     SetParamForTest(ParamId::H07NUMWOKER_CMDNAISEISECTEXPAND, c.workersNeeded);
-    services.mail.clear();
     GetHeadlessPresentation().Clear();
+    const std::int32_t entries = GetKoudouLog()->GetCount();
     base->SetJinkou(20000);
     base->SetOpenDistrictCount(3);
     GrowKyotenJinkou(base);
     EXPECT_GE(base->GetJinkou(), 20000);
     EXPECT_EQ(base->GetOpenDistrictCount(), 6);
-    ASSERT_EQ(services.mail.size(), 1u) << c.text;
+    // One action-log entry for the player's clan: the title names the base, the text the
+    // workers.
+    ASSERT_EQ(GetKoudouLog()->GetCount(), entries + 1) << c.text;
+    const KoudouLogEntry* entry = GetKoudouLog()->Entries().back();
+    EXPECT_EQ(std::string(entry->title), "msg 19282");
+    EXPECT_EQ(std::string(entry->text), "msg " + std::to_string(c.text));
+    EXPECT_EQ(entry->clanCode, world_.Seiryoku(1).GetHouseCode());
     const auto& messages = GetHeadlessPresentation().messages;
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].msgId, 19282);
     EXPECT_EQ(messages[1].msgId, c.text);
-    EXPECT_EQ(services.largestPopulation, base->GetJinkou());
+    EXPECT_EQ(records.GetTotalA(), base->GetJinkou());
   }
-  // Nothing more opens: no mail; the record still follows.
-  services.mail.clear();
+  // Nothing more opens: no entry; the record still follows.
+  const std::int32_t entries = GetKoudouLog()->GetCount();
   GrowKyotenJinkou(base);
   EXPECT_EQ(base->GetOpenDistrictCount(), 6);
-  EXPECT_TRUE(services.mail.empty());
-  EXPECT_FALSE(CSystemConfig::GetInstance().GetAchievements().IsUnlocked(1));
+  EXPECT_EQ(GetKoudouLog()->GetCount(), entries);
+  EXPECT_FALSE(records.IsUnlocked(1));
   base->SetJinkou(75000);
   GrowKyotenJinkou(base);
-  EXPECT_TRUE(CSystemConfig::GetInstance().GetAchievements().IsUnlocked(1));
-  EXPECT_GE(services.largestPopulation, 75000);
+  EXPECT_TRUE(records.IsUnlocked(1));
+  EXPECT_GE(records.GetTotalA(), 75000);
+  // A smaller population later leaves the record at its largest.
+  base->SetJinkou(30000);
+  const std::int32_t largest = records.GetTotalA();
+  GrowKyotenJinkou(base);
+  EXPECT_EQ(records.GetTotalA(), largest);
 }
 
 TEST_F(KyotenSetUpTest, NoGrowthWhileTheBaseIsBesiegedOrBusy) {
-  fixtures::KyotenRuleServicesDouble services;
   CKyoten* base = PlayerBase(100);
   base->SetDistrictCount(8);
   base->SetJinkou(20000);
   base->SetOpenDistrictCount(3);
+  const std::int32_t entries = GetKoudouLog()->GetCount();
+  const std::int32_t record = CSystemConfig::GetInstance().GetAchievements().GetTotalA();
   base->SetFlag(2, 1);
   GrowKyotenJinkou(base);
   base->SetFlag(2, 0);
@@ -427,7 +442,8 @@ TEST_F(KyotenSetUpTest, NoGrowthWhileTheBaseIsBesiegedOrBusy) {
   GrowKyotenJinkou(base);
   EXPECT_EQ(base->GetJinkou(), 20000);
   EXPECT_EQ(base->GetOpenDistrictCount(), 3);
-  EXPECT_TRUE(services.mail.empty());
+  EXPECT_EQ(GetKoudouLog()->GetCount(), entries);
+  EXPECT_EQ(CSystemConfig::GetInstance().GetAchievements().GetTotalA(), record);
   GrowKyotenJinkou(nullptr);
 }
 

@@ -1,8 +1,10 @@
 // The month-start turn's own steps over a test world: the time limit, the map's season, the
 // periodic province passes with the uprising months and the snow marks, the monthly passes
-// over the bases, the territory snapshot, the betrayal records and the coalition counters.
+// over the bases, the stratagem pass, the territory snapshot, the betrayal records and the
+// coalition counters.
 #include "game/world/turn/month_turn_steps.h"
 
+#include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/save/archive.h"
@@ -193,26 +195,32 @@ TEST_F(MonthTurnStepsTest, MarchMarksTheBasesOfSnowedInProvincesAndTheirNeighbou
 }
 
 TEST_F(MonthTurnStepsTest, MonthlyBasePasses) {
+  fixtures::ParamOverride params;
+  for (const ParamId id : {ParamId::JINKOU_H07_HONJOU_MAX_LV0, ParamId::JINKOU_H07_SHIJOU_MAX_LV0})
+    params.Set(id, 300000);
   CSeiryoku* clan = &world_.Seiryoku(1);
+  world_.MakeSeiryokuValid(clan);
   CKyoten* open = world_.PlaceKyoten(100, clan);
   CKyoten* blocked = world_.PlaceKyoten(101, clan);
   CKyoten* rising = world_.PlaceKyoten(102, clan);
   blocked->SetFlag(1, 1);
   rising->SetBusyState2(1);
   rising->SetBusyCounter(3);  // still running after this month's checks
-  for (CKyoten* base : {open, blocked, rising}) base->SetFlag(27, 1);
+  for (CKyoten* base : {open, blocked, rising}) {
+    base->SetFlag(27, 1);
+    base->SetTamichuu(50);
+    base->SetJinkou(10000);
+  }
 
   RunWholeTurn();
-  EXPECT_EQ(Services().Count("tamichuu 100"), 1);
-  EXPECT_EQ(Services().Count("tamichuu 101"), 0);
-  EXPECT_EQ(Services().Count("tamichuu 102"), 0);
-  for (const char* growth : {"growth 100", "growth 101", "growth 102"}) {
-    EXPECT_EQ(Services().Count(growth), 1) << growth;
+  // Support and population grow only where the base is open to development.
+  EXPECT_GT(open->GetTamichuu(), 50);
+  EXPECT_GT(open->GetJinkou(), 10000);
+  for (CKyoten* base : {blocked, rising}) {
+    EXPECT_EQ(base->GetTamichuu(), 50) << base->GetIndex();
+    EXPECT_EQ(base->GetJinkou(), 10000) << base->GetIndex();
   }
   for (CKyoten* base : {open, blocked, rising}) EXPECT_FALSE(base->TestFlag(27));
-  for (const char* pass : {"relations", "world records", "corps review"}) {
-    EXPECT_EQ(Services().Count(pass), 1) << pass;
-  }
 }
 
 TEST_F(MonthTurnStepsTest, TheWorldRecordStepRunsTheStratagemMonthPass) {

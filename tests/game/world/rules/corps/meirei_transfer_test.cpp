@@ -44,6 +44,29 @@ TEST_F(MeireiTransferTest, AnOfficerAlreadyAtTheBaseGetsAStayOrder) {
   EXPECT_EQ(CategoriesAt(baseA, officer), "");
 }
 
+TEST_F(MeireiTransferTest, AnOfficerWhoStopsTravellingToStayLeavesNoEmptyOrderBehind) {
+  // Alone in his travel order: the order he leaves ends.
+  CBushou* alone = Serve(46, baseA);
+  SendBushouToKyoten(alone, baseA2->GetPosition(), baseA2);
+  CMeirei* solo = AwayOrderOf(alone);
+  ASSERT_NE(solo, nullptr);
+  StayAtKyoten(alone, baseA2->GetPosition(), baseA2);
+  EXPECT_TRUE(solo->IsFinished());
+  ASSERT_NE(AwayOrderOf(alone), nullptr);
+  EXPECT_EQ(AwayOrderOf(alone)->GetKind(), CMeireiTaiki::kKind);
+  // With a companion: the order goes on with him.
+  CBushou* first = Serve(47, baseA);
+  CBushou* second = Serve(48, baseA);
+  MoveRequest request;
+  request.officers = {first, second};
+  request.destination = baseA2;
+  CMeirei* shared = CreateMoveOrder(request, false);
+  ASSERT_NE(shared, nullptr);
+  StayAtKyoten(first, baseA2->GetPosition(), baseA2);
+  EXPECT_FALSE(shared->IsFinished());
+  EXPECT_EQ(shared->GetLeader(), second);
+}
+
 TEST_F(MeireiTransferTest, NoDestinationForAnOfficerAtABaseMakesHimARonin) {
   CBushou* officer = Serve(42, baseA);
   SendBushouToKyoten(officer, {}, nullptr);

@@ -6,6 +6,7 @@
 
 #include "game/core/param_table.h"
 #include "game/world/rules/clans/clan_status_factors.h"
+#include "game/world/turn/month_turn.h"
 #include "tests/game/world/rules/bushou_rules_world.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,31 @@ TEST_F(LoyaltyFactorsTest, TerritoryFactorRecoversBeforeTheTerritoryRuleApplies)
   EXPECT_EQ(officer->chuuseiFactors[22], 2);
 }
 
+TEST_F(LoyaltyFactorsTest, StepThirtySevenMovesTheTimeFactorsOfEveryClansOfficers) {
+  clanA->AddEffect(24, 2);
+  CBushou* a = Serve(46, baseA);
+  CBushou* b = Serve(47, baseB);
+  for (CBushou* officer : {a, b}) {
+    officer->SetJoinDate(CGameDate{}.Set(1558, 5, 10, 0));  // 720 days of service
+    officer->SetChuuseiFactor(2, -3);
+    officer->SetChuuseiFactor(7, 3);
+    officer->SetChuuseiFactor(19, -2);
+  }
+  CBushou* lord = &world_.Bushou(90);
+  lord->SetChuuseiFactor(7, 3);
+  MonthTurn turn;
+  EXPECT_TRUE(MonthStepChuuseiHosei(turn));
+  for (CBushou* officer : {a, b}) {
+    SCOPED_TRACE(officer->GetIndex());
+    EXPECT_EQ(officer->chuuseiFactors[2], -1);  // two years of grudge forgiven
+    EXPECT_EQ(officer->chuuseiFactors[7], 2);
+    EXPECT_EQ(officer->chuuseiFactors[19], -1);
+  }
+  EXPECT_EQ(a->chuuseiFactors[21], 2);  // clan effect 24
+  EXPECT_EQ(b->chuuseiFactors[21], 0);
+  EXPECT_EQ(lord->chuuseiFactors[7], 3);
+}
+
 TEST_F(LoyaltyFactorsTest, StepThirtyEightFadesOnlyNegativeSuccessorFactors) {
   clanA->SetDate(5, CGameDate{}.Set(1557, 3, 1, 0));  // 3 years since the succession
   CBushou* fading = Serve(42, baseA);
@@ -115,7 +141,8 @@ TEST_F(LoyaltyFactorsTest, StepThirtyEightFadesOnlyNegativeSuccessorFactors) {
   fading->SetChuuseiFactor(15, -5);
   positive->SetChuuseiFactor(15, 2);
   world_.Bushou(90).SetChuuseiFactor(15, -5);
-  EXPECT_TRUE(MonthStepKoukeishaHosei());
+  MonthTurn turn;
+  EXPECT_TRUE(MonthStepKoukeishaHosei(turn));
   EXPECT_EQ(fading->chuuseiFactors[15], -2);
   EXPECT_EQ(positive->chuuseiFactors[15], 2);
   EXPECT_EQ(world_.Bushou(90).chuuseiFactors[15], -5);

@@ -1,13 +1,14 @@
 // The smaller steps of a new game's set-up over the two-clan officer world: the clans' start
 // record, the firearms and Christianity start modes, the treasure loyalty factor, the tribes'
-// ties to their owners and the opening values.
+// ties to their owners, the opening values and the corps' scripted policies.
 #include "game/world/rules/start/start_setup_steps.h"
 
 #include "game/world/bases/kuni.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_houshin.h"
 #include "game/world/records/kahou.h"
 #include "game/world/tribes/kokujin.h"
 #include "game/world/turn/game_state.h"
-#include "game/world/turn/month_turn_services.h"
 #include "tests/game/world/rules/bushou_rules_world.h"
 
 #include <gtest/gtest.h>
@@ -155,12 +156,14 @@ TEST_F(StartSetupStepsTest, OpeningValuesLieInTheirTwoBandsAndFollowTheRandomKey
   }
 }
 
-TEST_F(StartSetupStepsTest, AfterTheFreeTitlesTheCorpsAreReviewedOnce) {
-  CRecordingMonthTurnServices& services = GetHeadlessMonthTurnServices();
-  services.Clear();
+TEST_F(StartSetupStepsTest, AfterTheFreeTitlesTheComputerLordCorpsTakeTheirScriptedPolicies) {
+  world_.SetSeiryokuInPlay({clanA, clanB});
+  for (CGundan* corps : {corpsA, corpsA2, corpsB}) corps->SetPolicyById(9);
+  world_.GameState().PlayMode = 6;  // every computer lord corps on policy 3
   MarkFreeTitlesAndReviewGundan();
-  EXPECT_EQ(services.Count("corps review"), 1);
-  services.Clear();
+  EXPECT_EQ(corpsA->GetPolicy()->GetIndex(), 3);
+  EXPECT_EQ(corpsB->GetPolicy()->GetIndex(), 3);
+  EXPECT_EQ(corpsA2->GetPolicy()->GetIndex(), 9);  // not its clan's lord corps
 }
 
 }  // namespace
