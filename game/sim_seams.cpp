@@ -242,7 +242,6 @@ constexpr std::array kSimSeams = {
                                                          "CLiveFormulaObjects"),
     DefaultSeam<&SetFrontLineTest>("SetFrontLineTest", "ComputeFrontLine"),
     LiveSeam<&SetGaikouRules, &GetLiveGaikouRules>("SetGaikouRules", "CLiveGaikouRules"),
-    WaitingSeam("SetGaikouYosanEndTest", "the simulation assembled, part one (in work)"),
     LiveSeam<&SetGameRules, &GetLiveGameRules>("SetGameRules", "CLiveGameRules"),
     UiSeam("SetGlyphWidthSource", "the game font's glyph widths"),
     OwnedSeam("SetGroupAbilitySource", "the world's group ability source (CWorld::Create)",
