@@ -210,6 +210,17 @@ std::int32_t CalcKyotenStrength(const CKyoten* base, bool checkArrival, bool inc
   return static_cast<std::int32_t>(std::min<std::int64_t>(held + nearby, INT32_MAX));
 }
 
+std::int32_t CollectUnitsAimingAt(const CKyoten* base, GameList<CButai*>* out) {
+  if (base == nullptr) return 0;
+  std::int64_t soldiers = 0;
+  for (CButai* unit : const_cast<CKyoten*>(base)->Units2()) {
+    if (unit == nullptr) continue;
+    soldiers += unit->GetSoldiers();
+    if (out != nullptr) out->push_back(unit);
+  }
+  return static_cast<std::int32_t>(std::min<std::int64_t>(soldiers, INT32_MAX));
+}
+
 std::int32_t CalcDefencePower(const CKyoten* base, bool skipReinforcement,
                               GameList<CKyoten*>* reinforcingBases) {
   if (base == nullptr) return 0;

@@ -1,14 +1,16 @@
 // Force estimates of the AI: how strongly a clan plays (its grade and level), how many
-// soldiers a base can send, how strong a base is with the help that can reach it, how
-// much attacking power a corps brings against a base, whether enough is already on the
-// way, and how many days a march may take. All are pure queries; arithmetic is integer
-// and truncates toward zero, soldier amounts are rounded down to hundreds.
+// soldiers a base can send, how strong a base is with the help that can reach it, what
+// the units bound for a base bring, how much attacking power a corps brings against a
+// base, whether enough is already on the way, and how many days a march may take. All are pure
+// queries; arithmetic is integer and truncates toward zero, soldier amounts are rounded down to
+// hundreds.
 #pragma once
 
 #include "game/core/node_pool.h"
 
 #include <cstdint>
 
+class CButai;
 class CGundan;
 class CKyoten;
 class CMapObject;
@@ -35,6 +37,9 @@ std::int32_t CalcKyotenSortieTroops(const CKyoten* base, const CMapObject* desti
 // The base's soldiers (with its own units that can come back in time), capped at its
 // maximum, plus the friendly units near it that threaten no one but could help.
 std::int32_t CalcKyotenStrength(const CKyoten* base, bool checkArrival, bool includeOwnUnits);
+// The soldiers of the units bound for the base (the units whose goal is the base), of
+// every clan; the units go to out, in the base's list order, when given.
+std::int32_t CollectUnitsAimingAt(const CKyoten* base, GameList<CButai*>* out);
 // The base's strength with the reinforcements of its clan, never below its main
 // building's durability; the reinforcing bases go to the list when given.
 std::int32_t CalcDefencePower(const CKyoten* base, bool skipReinforcement,

@@ -67,11 +67,7 @@ std::int32_t StockInnovationUnderWay(const CSeiryoku* clan) {
       if (base == nullptr) continue;
       for (const CMeirei* order : base->AwayOrders()) {
         if (order == nullptr || order->GetKind() != CMeireiKenchiku::kKind) continue;
-        const auto* build = static_cast<const CMeireiKenchiku*>(order);
-        delta += CShisetsu::GetInnovation(build->GetShisetsu());
-        const std::int32_t d = build->GetTargetKukakuIndex();
-        if (d >= 0 && d < CKyoten::kDistrictCount)
-          delta -= CShisetsu::GetInnovation(base->District(d).facility.GetKindRecord());
+        delta += static_cast<const CMeireiKenchiku*>(order)->GetInnovationChange();
       }
     }
   }

@@ -125,6 +125,12 @@ CKukaku* CMeireiKenchiku::SiteDistrict() const {
   return index >= 0 ? GetKukaku(GetKyoten(), index) : nullptr;
 }
 
+std::int32_t CMeireiKenchiku::GetInnovationChange() const {
+  const CKukaku* district = SiteDistrict();
+  const CShisetsu* held = district != nullptr ? district->facility.GetKindRecord() : nullptr;
+  return CShisetsu::GetInnovation(shisetsu_) - CShisetsu::GetInnovation(held);
+}
+
 std::int32_t CMeireiKenchiku::GoldCost() const { return GetShisetsuGoldCost(shisetsu_); }
 
 std::int32_t CMeireiKenchiku::GetPlannedDays() const {

@@ -59,6 +59,9 @@ class CMeireiKenchiku final : public CMeireiTask {
   std::int32_t GetTargetKukakuIndex() const;
   std::int32_t GetPlannedDays() const;
   CShisetsu* GetShisetsu() const { return shisetsu_; }
+  // What the construction does to its clan's innovation: the innovation byte of the kind it
+  // builds less that of the kind its site district holds now (none: 0).
+  std::int32_t GetInnovationChange() const;
 
  private:
   CKukaku* SiteDistrict() const;

@@ -140,7 +140,7 @@ void RevokeWorkshopFacilities(IKyotenRuleServices& s, CKyoten* base) {
     SetDistrictFacility(base, d, basic, CKukakuShisetsu::kStateComplete, 0);
     RecomputeDistrictCapacities(base);
     ClampCellsToCapacity(base);
-    if (!s.HasShisetsuUpgrades(basic)) district.furtherByte = 0;
+    if (!s.HasShisetsuUpgrades(basic, base, &district)) district.furtherByte = 0;
     tell = tell || IsOfPlayerLordCorpsForRevocation(base);
   }
   for (CMeirei* order : RunningOrdersAt(base)) {

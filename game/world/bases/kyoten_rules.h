@@ -61,8 +61,10 @@ class IKyotenRuleServices {
   // The design a renovation order (kind 15) installs, with its slot; null for any other
   // order.
   virtual const CKaishuuDesign* GetRenovationDesign(const CMeirei* order, std::int32_t* slot) = 0;
-  // The facility kind can be upgraded further (it has upgrades in the construction list).
-  virtual bool HasShisetsuUpgrades(std::int32_t kind) = 0;
+  // The facility kind can be upgraded further: some kind of the construction list upgrades
+  // it that the base's clan and the district allow.
+  virtual bool HasShisetsuUpgrades(std::int32_t kind, const CKyoten* base,
+                                   const CKukaku* district) = 0;
 
  protected:
   ~IKyotenRuleServices() = default;

@@ -586,13 +586,11 @@ bool PredictCorpsStrike(const CGundan* a, const CGundan* b) {
   IGundanServices* services = GetGundanServices();
   ISiegeServices* siege = GetSiegeServices();
   if (services == nullptr || siege == nullptr) return false;
-  std::vector<CSeiryoku*> warring;
-  std::vector<CMapObject*> targets;
-  services->CollectWarringClans(a->GetSeiryoku(), warring);
-  services->CollectOperationTargets(a, targets);
+  GameList<CKyoten*> agreed;
+  services->ListAgreementTargetBases(a->GetSeiryoku(), agreed);
   std::vector<CKyoten*> candidates;
   for (CKyoten* base : b->MemberBases()) {
-    if (base != nullptr && services->IsAttackCandidate(a, base, warring, targets))
+    if (base != nullptr && services->IsAttackTargetAllowed(a, base, agreed))
       candidates.push_back(base);
   }
   if (candidates.empty()) return false;

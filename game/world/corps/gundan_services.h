@@ -1,12 +1,15 @@
 // What the corps logic asks of the AI evaluations, the command candidate lists, the message
 // names and the player's answers, which live in other subsystems: the soldier need of a
 // corps, the relation income, the rival, front and cooperation candidates, the strike
-// evaluations, the innovation data of construction orders and clan policies, the corps
-// name as an officer says it, and the yes/no questions, notices and first-time help of the
-// corps proposals. Those subsystems install the implementation; tests install a double.
-// While none is installed every question answers 0, false or an empty list, names are the
-// corps' own and every question to the player is answered no.
+// evaluations (agreed targets and the attack target test), the innovation data of
+// construction orders and clan policies, the corps name as an officer says it, and the
+// yes/no questions, notices and first-time help of the corps proposals. Those subsystems
+// install the implementation; tests install a double. While none is installed every
+// question answers 0, false or an empty list, names are the corps' own and every question
+// to the player is answered no.
 #pragma once
+
+#include "game/core/node_pool.h"
 
 #include <cstdint>
 #include <vector>
@@ -35,13 +38,13 @@ class IGundanServices {
   // or next to the provinces of the corps' bases.
   virtual std::int32_t CollectCooperationCandidates(const CGundan* corps,
                                                     std::vector<CGundan*>* out) = 0;
-  // The clans at war with the clan, and the operation targets of the corps.
-  virtual void CollectWarringClans(const CSeiryoku* clan, std::vector<CSeiryoku*>& out) = 0;
-  virtual void CollectOperationTargets(const CGundan* corps, std::vector<CMapObject*>& out) = 0;
-  // The corps may attack the base, given those clans and targets.
-  virtual bool IsAttackCandidate(const CGundan* corps, const CKyoten* base,
-                                 const std::vector<CSeiryoku*>& warring,
-                                 const std::vector<CMapObject*>& targets) = 0;
+  // The strike evaluations, as the capture of bases weighs a target: the bases that the
+  // clan's help agreements make its agreed targets (out is emptied first), and whether the
+  // corps may take the base as an attack target with those agreed targets (the test
+  // without the player's grace date and the vassal test).
+  virtual void ListAgreementTargetBases(const CSeiryoku* clan, GameList<CKyoten*>& out) = 0;
+  virtual bool IsAttackTargetAllowed(const CGundan* corps, const CKyoten* base,
+                                     const GameList<CKyoten*>& agreed) = 0;
   // The two objects lie farther apart than the days of travel.
   virtual bool IsFartherThan(const CMapObject* a, const CMapObject* b, std::int32_t days) = 0;
 

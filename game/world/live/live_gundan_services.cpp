@@ -1,11 +1,13 @@
-// The corps services: the AI evaluations and the clan-policy table answer what they
-// compute, the player's notices go through the presentation, the rest waits for the
-// subsystems that own them.
+// The corps services: the AI evaluations, the construction orders and the clan-policy table
+// answer what they compute, the player's notices go through the presentation.
 #include "game/world/live/live_gundan_services.h"
 
+#include "game/ai/analysis/attack_judgement.h"
 #include "game/ai/analysis/front_line.h"
 #include "game/ai/analysis/kokuryoku.h"
 #include "game/ai/analysis/stock_estimates.h"
+#include "game/ai/think/think_shared.h"
+#include "game/command/domestic/kenchiku_order.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -133,15 +135,13 @@ std::int32_t CLiveGundanServices::CollectCooperationCandidates(const CGundan* co
   return count;
 }
 
-// The strike prediction's three evaluations have no rule of their own yet: the attack
-// target test of the AI takes agreed target bases and no list of warring clans, so it does
-// not answer them. No clans, no targets and no candidate until that rule exists.
-void CLiveGundanServices::CollectWarringClans(const CSeiryoku*, std::vector<CSeiryoku*>&) {}
-void CLiveGundanServices::CollectOperationTargets(const CGundan*, std::vector<CMapObject*>&) {}
-bool CLiveGundanServices::IsAttackCandidate(const CGundan*, const CKyoten*,
-                                            const std::vector<CSeiryoku*>&,
-                                            const std::vector<CMapObject*>&) {
-  return false;
+void CLiveGundanServices::ListAgreementTargetBases(const CSeiryoku* clan, GameList<CKyoten*>& out) {
+  ::ListAgreementTargetBases(clan, out);
+}
+
+bool CLiveGundanServices::IsAttackTargetAllowed(const CGundan* corps, const CKyoten* base,
+                                                const GameList<CKyoten*>& agreed) {
+  return ::IsAttackTargetAllowed(corps, base, &agreed, 0, false);
 }
 
 // A straight-line test; an object the test cannot place is never farther.
@@ -155,8 +155,10 @@ bool CLiveGundanServices::IsFartherThan(const CMapObject* a, const CMapObject* b
   return IsBeyondMarchDays(first, second, days);
 }
 
-// Construction orders are stubs yet (the construction order kind owns this).
-std::int32_t CLiveGundanServices::GetConstructionInnovationChange(const CMeirei*) { return 0; }
+std::int32_t CLiveGundanServices::GetConstructionInnovationChange(const CMeirei* order) {
+  const auto* construction = dynamic_cast<const CMeireiKenchiku*>(order);
+  return construction != nullptr ? construction->GetInnovationChange() : 0;
+}
 
 // The innovation window of the clan-policy record; a missing record has none.
 bool CLiveGundanServices::GetPolicyInnovationBounds(std::int32_t policy, std::int32_t& lower,

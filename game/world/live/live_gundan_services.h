@@ -1,7 +1,7 @@
 // CLiveGundanServices: the program's answers to what the corps logic asks of the AI
 // evaluations, the order data and the player. The player's notices and help go to the
-// presentation; answers whose rule has no code yet give the value the corps logic assumes
-// while no services are installed; each says what it waits for.
+// presentation; the answers still without their rule (the spoken form of corps names,
+// questions of ready text) say what they wait for.
 #pragma once
 
 #include "game/world/corps/gundan_services.h"
@@ -14,11 +14,9 @@ class CLiveGundanServices final : public IGundanServices {
   std::int32_t CollectFrontRivals(const CGundan* corps, std::vector<CGundan*>* out) override;
   std::int32_t CollectCooperationCandidates(const CGundan* corps,
                                             std::vector<CGundan*>* out) override;
-  void CollectWarringClans(const CSeiryoku* clan, std::vector<CSeiryoku*>& out) override;
-  void CollectOperationTargets(const CGundan* corps, std::vector<CMapObject*>& out) override;
-  bool IsAttackCandidate(const CGundan* corps, const CKyoten* base,
-                         const std::vector<CSeiryoku*>& warring,
-                         const std::vector<CMapObject*>& targets) override;
+  void ListAgreementTargetBases(const CSeiryoku* clan, GameList<CKyoten*>& out) override;
+  bool IsAttackTargetAllowed(const CGundan* corps, const CKyoten* base,
+                             const GameList<CKyoten*>& agreed) override;
   bool IsFartherThan(const CMapObject* a, const CMapObject* b, std::int32_t days) override;
 
   std::int32_t GetConstructionInnovationChange(const CMeirei* order) override;

@@ -1,7 +1,7 @@
 // CLiveKyotenServices: the program's answers to what the base rules ask of the engagements,
-// the officers, the relation cache and the hostility test. Answers whose rule has no code
-// yet give the value the base rules assume while no services are installed; each says
-// what it waits for.
+// the officers, the relation cache, the hostility test, the AI's sortie estimate, the unit
+// limits, the expansion command's candidate tests, the construction and renovation orders,
+// the action log and the play records.
 #pragma once
 
 #include "game/world/bases/kyoten_rules.h"
@@ -22,5 +22,6 @@ class CLiveKyotenServices final : public IKyotenRuleServices {
 
   std::int32_t GetConstructionFacilityKind(const CMeirei* order) override;
   const CKaishuuDesign* GetRenovationDesign(const CMeirei* order, std::int32_t* slot) override;
-  bool HasShisetsuUpgrades(std::int32_t kind) override;
+  bool HasShisetsuUpgrades(std::int32_t kind, const CKyoten* base,
+                           const CKukaku* district) override;
 };

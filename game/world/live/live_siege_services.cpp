@@ -1,8 +1,10 @@
-// The siege and fall services answered from the real records.
+// The siege and fall services answered from the real records and the AI's estimates.
 #include "game/world/live/live_siege_services.h"
 
+#include "game/ai/analysis/force_estimates.h"
 #include "game/army/butai.h"
 #include "game/army/butai_cleanup.h"
+#include "game/army/unit_reports.h"
 #include "game/core/node_pool.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -13,6 +15,7 @@
 #include "game/world/map/map_object.h"
 #include "game/world/map/map_object_queries.h"
 #include "game/world/map/map_route_queries.h"
+#include "game/world/officers/bushou.h"
 #include "game/world/records/quest.h"
 #include "game/world/rules/bases/base_posts.h"
 #include "game/world/turn/game_state.h"
@@ -29,6 +32,25 @@ constexpr std::int32_t kLiveSiegeFirstWatchedQuest = 200;
 constexpr std::int32_t kLiveSiegeQuestRunning = 1;
 // The unit action that attacks what it targets.
 constexpr std::uint8_t kLiveSiegeAttackKind = 4;
+// The loyalty factor of an officer that a siege of his base sets.
+constexpr std::int32_t kLiveSiegeLoyaltyFactor = 11;
+// The clan's counter of fully held tribes of kind 8.
+constexpr std::int32_t kLiveSiegeTribeKind8 = 8;
+
+// The first live clan whose second per-clan base table holds the base at the base clan's
+// index and that accept takes; null when none.
+template <class Accept>
+const CSeiryoku* LiveSiegeFindBase2Holder(const CKyoten* base, const CSeiryoku* baseClan,
+                                          Accept accept) {
+  const CWorld* world = GetWorld();
+  if (base == nullptr || baseClan == nullptr || world == nullptr) return nullptr;
+  const std::int32_t index = baseClan->GetIndex();
+  for (const CSeiryoku* clan : world->GetSeiryokuList()) {
+    if (clan != nullptr && clan->GetEngunDefence(index) == base && accept(*clan, index))
+      return clan;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -103,8 +125,8 @@ bool CLiveSiegeServices::PassesStormingTest(const CButai* unit) {
   return top.GetKind() == kLiveSiegeAttackKind && top.Target().GetKind() == EntityKind::Kyoten;
 }
 
-// No route test from a base to an engagement exists yet (the army units' route rules own
-// it); a base counts as reachable, so bit 26 stays clear.
+// The besieger always counts as holding its route to the base, so bit 26 stays clear: no
+// test of the route from a base to its engagement is defined.
 bool CLiveSiegeServices::HasRouteToKaisen(const CKyoten*, const CKaisen*) { return true; }
 
 std::vector<CButai*> CLiveSiegeServices::CollectUnitsOfBase(const CKyoten* base) {
@@ -133,25 +155,53 @@ bool CLiveSiegeServices::IsHostile(const CKyoten* base, const CMapObject* object
   return IsHostileMapObject(base, object) && !IsCoveredByPactOf(object, base);
 }
 
-// No per-clan base tables exist yet (the clan records' AI tables own the next three).
-bool CLiveSiegeServices::IsInPerClanBase1(const CSeiryoku*, const CKyoten*) { return false; }
-const CSeiryoku* CLiveSiegeServices::FindHostileBase2Holder(const CKyoten*, const CSeiryoku*) {
-  return nullptr;
+// The first per-clan base table is the clan's reinforcement targets.
+bool CLiveSiegeServices::IsInPerClanBase1(const CSeiryoku* clan, const CKyoten* base) {
+  if (clan == nullptr || base == nullptr) return false;
+  for (std::int32_t id = 0; id < CSeiryoku::kCount; ++id)
+    if (clan->GetEngunTarget(id) == base) return true;
+  return false;
 }
-bool CLiveSiegeServices::IsInSomePerClanBase2(const CKyoten*, const CSeiryoku*) { return false; }
 
-// No count of a clan's tribes by kind exists yet (the tribe records own it).
-std::int32_t CLiveSiegeServices::CountClanTribesOfKind8(const CSeiryoku*) { return 0; }
+// The second per-clan base table is the clan's reinforcement wards; a holder counts while
+// its favour balance toward the base's clan is at most 0 (it owes that clan, or they are
+// even).
+const CSeiryoku* CLiveSiegeServices::FindHostileBase2Holder(const CKyoten* base,
+                                                            const CSeiryoku* baseClan) {
+  return LiveSiegeFindBase2Holder(base, baseClan, [](const CSeiryoku& clan, std::int32_t index) {
+    const SeiryokuRelation* relation = clan.GetRelation(index);
+    return relation != nullptr && relation->favour <= 0;
+  });
+}
 
-// No strength evaluations exist yet (the AI evaluations own the next two).
-std::int32_t CLiveSiegeServices::GetBaseStrength(const CKyoten*) { return 0; }
-std::int32_t CLiveSiegeServices::GetAimingUnitsStrength(const CKyoten*) { return 0; }
+bool CLiveSiegeServices::IsInSomePerClanBase2(const CKyoten* base, const CSeiryoku* baseClan) {
+  return LiveSiegeFindBase2Holder(base, baseClan,
+                                  [](const CSeiryoku&, std::int32_t) { return true; }) != nullptr;
+}
 
-// The officer record keeps no surrender value, three-bit status or siege value yet (the
-// officer record's packed fields own the next three).
-std::int32_t CLiveSiegeServices::GetSurrenderValue(const CBushou*) { return 0; }
-std::int32_t CLiveSiegeServices::GetStatus3(const CBushou*) { return 0; }
-void CLiveSiegeServices::ClearSiegeValue(CBushou*) {}
+std::int32_t CLiveSiegeServices::CountClanTribesOfKind8(const CSeiryoku* clan) {
+  return clan != nullptr ? clan->GetSmallTable(kLiveSiegeTribeKind8) : 0;
+}
+
+std::int32_t CLiveSiegeServices::GetBaseStrength(const CKyoten* base) {
+  return CalcKyotenStrength(base, false, false);
+}
+
+std::int32_t CLiveSiegeServices::GetAimingUnitsStrength(const CKyoten* base) {
+  return CollectUnitsAimingAt(base, nullptr);
+}
+
+// The surrender test weighs the lord's loyalty against his loyalty demand; a lord of
+// personality 4 never gives up.
+std::int32_t CLiveSiegeServices::GetSurrenderValue(const CBushou* lord) {
+  return lord != nullptr ? lord->GetAmbition() : 0;
+}
+std::int32_t CLiveSiegeServices::GetStatus3(const CBushou* lord) {
+  return lord != nullptr ? lord->GetPersonality() : 0;
+}
+void CLiveSiegeServices::ClearSiegeValue(CBushou* officer) {
+  if (officer != nullptr) officer->SetChuuseiFactor(kLiveSiegeLoyaltyFactor, 0);
+}
 
 // ---- after a fall ------------------------------------------------------------------------------
 
@@ -159,13 +209,13 @@ CBushou* CLiveSiegeServices::ChooseCastleLord(CKyoten* base) {
   return base != nullptr ? PickJoushu(base, nullptr) : nullptr;
 }
 
-// No target-base rule of delegated corps exists yet (the AI corps rules own it): the base
-// goes to the clan's slot-0 corps.
+// No rule picks among a delegated winner, the corps of its target base and the slot-0
+// corps: the base goes to the clan's slot-0 corps.
 CGundan* CLiveSiegeServices::ChooseFallOwner(CGundan*, CKyoten*, CGundan* lordCorps) {
   return lordCorps;
 }
 
-// No post-capture support table exists yet (the base tables own it): support keeps 0.
+// No table of the support a taken base starts with is defined: it starts with none.
 std::int32_t CLiveSiegeServices::GetPostCaptureSupport(const CKyoten*) { return 0; }
 
 // The key base's capture tells the tutorial: by the player's clan it reaches its last step,
@@ -178,12 +228,15 @@ void CLiveSiegeServices::RaiseQuestEvent(std::int32_t event) {
 }
 void CLiveSiegeServices::RaiseKeyBaseSecondEvent() { GetWorld()->GetTutorial().FailBaseTaken(); }
 
-// ---- notices ------------------------------------------------------------------------------------
+// ---- notices
 
-// No unit event notices exist yet (the army units' notices own them).
-void CLiveSiegeServices::AnnounceUnitEvent(CButai*, std::int32_t) {}
+// The besieger's commander reports the event over the unit at once.
+void CLiveSiegeServices::AnnounceUnitEvent(CButai* unit, std::int32_t event) {
+  if (unit != nullptr && event >= 0 && event < static_cast<std::int32_t>(kReportMessageIds.size()))
+    unit->PostReport(static_cast<std::uint8_t>(event), unit->GetCommander(), nullptr, true);
+}
 
-// The game state's interface flags name no silencing byte yet (the game state owns it).
+// None of the game state's interface flags is known to silence the announcements of a fall.
 bool CLiveSiegeServices::AreAnnouncementsSuppressed() { return false; }
 
 // ---- the threat warning -----------------------------------------------------------------------

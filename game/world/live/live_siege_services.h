@@ -1,7 +1,9 @@
 // CLiveSiegeServices: the program's answers to what a base's siege and fall ask of the
-// engagement registry, the army units, the hostility test, the base posts and the game
-// state. Answers whose rule has no code yet give the value the siege assumes while no
-// services are installed; each says what it waits for.
+// engagement registry, the army units and their reports, the hostility test, the clans'
+// reinforcement tables and tribe counters, the officers' loyalty values, the AI's strength
+// estimates, the base posts and the game state. Where no rule decides (the route test of
+// a siege, the owner among a delegated winner's corps, the support of a taken base, the
+// silenced announcements) the answer is the one the siege assumes without services.
 #pragma once
 
 #include "game/world/bases/kyoten_siege.h"

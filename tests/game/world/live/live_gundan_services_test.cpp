@@ -1,20 +1,35 @@
 // The live corps services answer the soldier need, the rival, front and cooperation
-// candidates, the travel distance test and the clan-policy innovation window from the AI
-// evaluations, the world's provinces and the policy table.
+// candidates, the strike evaluations, the travel distance test, the innovation change of a
+// construction and the clan-policy innovation window from the AI evaluations, the world's
+// provinces, the orders and the policy table.
 #include "game/world/live/live_gundan_services.h"
 
 #include "fixtures/world/ai_province_world.h"
+#include "fixtures/world/town_builder.h"
+#include "game/ai/analysis/attack_judgement.h"
 #include "game/ai/analysis/march_distances.h"
+#include "game/ai/diplomacy/reinforcement.h"
+#include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"
+#include "game/command/domestic/kaishuu_order.h"
+#include "game/command/domestic/kenchiku_order.h"
+#include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/shisetsu.h"
+#include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seisaku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_houshin.h"
+#include "game/world/corps/gundan_passes.h"
+#include "game/world/live/live_siege_services.h"
 #include "game/world/officers/bushou.h"
+#include "tests/game/command/domestic/domestic_order_harness.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -132,6 +147,122 @@ TEST_F(LiveGundanServicesTest, CooperationCandidatesAreOtherControlledCorpsOfNoE
   sister->SetCommander(lord);
   EXPECT_EQ(services_.CollectCooperationCandidates(corps, nullptr), 1) << "led by the lord";
   EXPECT_EQ(services_.CollectCooperationCandidates(nullptr, nullptr), 0);
+}
+
+// Clan 2's base 200 in province 1, next to clan 1's main castle, on the front line; clan 1's
+// corps follows a policy of type 3, which takes any enemy base on the front line.
+class LiveGundanStrikeTest : public LiveGundanServicesTest {
+ protected:
+  static constexpr std::int32_t kPolicy = 5;
+
+  LiveGundanStrikeTest() {
+    corps_ = base_->GetGundan();
+    corps_->SetPolicyById(kPolicy);
+    world_.World().World().GetGundanHoushin(kPolicy)->militaryStyle = 3;
+    enemy_ = world_.Clan(2);
+    target_ = world_.PlaceIn(200, enemy_, 1);
+    world_.SetFrontLine(target_);
+    SetMarchDistances(1000, 0);
+  }
+
+  CGundan* corps_ = nullptr;
+  CSeiryoku* enemy_ = nullptr;
+  CKyoten* target_ = nullptr;
+};
+
+TEST_F(LiveGundanStrikeTest, TheAgreedTargetsAndTheAttackTestAreTheCaptureModulesOwn) {
+  CSeiryoku* ally = world_.Clan(3);
+  own_->SetEngunTarget(ally->GetIndex(), target_);
+  world_.Peers().reinforcement[{own_, ally}] = kReinforcementPoor;
+  GameList<CKyoten*> agreed = {base_};
+  services_.ListAgreementTargetBases(own_, agreed);
+  GameList<CKyoten*> expected;
+  ListAgreementTargetBases(own_, expected);
+  EXPECT_EQ(agreed, expected) << "the list is emptied first";
+  EXPECT_EQ(agreed, GameList<CKyoten*>{target_});
+  world_.Peers().reinforcement[{own_, ally}] = 0;
+  services_.ListAgreementTargetBases(own_, agreed);
+  EXPECT_TRUE(agreed.empty()) << "the help is not poor";
+
+  CKyoten* quiet = world_.PlaceIn(201, enemy_, 1, false);
+  struct Case {
+    const char* what;
+    const CKyoten* base;
+    bool allowed;
+  };
+  const Case cases[] = {{"an enemy base on the front line", target_, true},
+                        {"the corps' own base", base_, false},
+                        {"an enemy base off the front line", quiet, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(services_.IsAttackTargetAllowed(corps_, c.base, agreed), c.allowed) << c.what;
+    EXPECT_EQ(IsAttackTargetAllowed(corps_, c.base, &agreed, 0, false), c.allowed) << c.what;
+  }
+}
+
+TEST_F(LiveGundanStrikeTest, ACorpsStrikesWhenItsNearBasesMatchTheTargetsStrength) {
+  world_.Params()
+      .Set(ParamId::ALGO_H07ZV_KEIRYAKU_YOSOKU_PARAM, 100)
+      .Set(ParamId::ALGO_H07ZV_KEIRYAKU_YOSOKU_DAY, 15);
+  CLiveSiegeServices siege;
+  ISiegeServices* previousSiege = SetSiegeServices(&siege);
+  IGundanServices* previousCorps = SetGundanServices(&services_);
+  world_.SetSoldiers(target_, 1000);
+  target_->GetMainBuilding()->SetTaikyuu(500);
+  world_.SetSoldiers(base_, 999);
+  EXPECT_FALSE(PredictCorpsStrike(corps_, target_->GetGundan())) << "999 soldiers against 1,000";
+  world_.SetSoldiers(base_, 1000);
+  EXPECT_TRUE(PredictCorpsStrike(corps_, target_->GetGundan()));
+  world_.SetFrontLine(target_, false);
+  EXPECT_FALSE(PredictCorpsStrike(corps_, target_->GetGundan())) << "no base to attack";
+  SetGundanServices(previousCorps);
+  SetSiegeServices(previousSiege);
+}
+
+// A construction of kind 13 (innovation +5) on district 1, which holds kind 12
+// (innovation -3), at the player's base of the domestic-order world.
+class LiveGundanConstructionTest : public domestic_order_harness::DomesticOrderTest {
+ protected:
+  void SetUp() override {
+    DomesticOrderTest::SetUp();
+    fixtures::LayOutTown(*base_, {{4, 0, 0, true}, {4, 1, 0, true}}, {0, 0}, 8, 64);
+    for (const std::int32_t id : {12, 13}) {
+      CShisetsu* kind = world_.World().GetShisetsu(id);
+      std::snprintf(kind->Name, sizeof kind->Name, "Kind%d", id);
+      kind->BuildAmount = 100;
+      kind->Param8 = 100;
+      kind->ByteParams[CShisetsu::kByteInnovation] = static_cast<std::uint8_t>(id == 12 ? -3 : 5);
+    }
+    SetDistrictFacility(base_, 1, 12, 2, 0);
+  }
+  CMeireiKenchiku* Build(std::int32_t kind, std::int32_t district) {
+    auto* order = static_cast<CMeireiKenchiku*>(CreateAndRegisterMeirei(CMeireiKenchiku::kKind));
+    KenchikuRequest request;
+    request.Reset(base_);
+    request.facility = world_.World().GetShisetsu(kind);
+    request.officers.push_back(leader_);
+    request.district = static_cast<std::int8_t>(district);
+    EXPECT_TRUE(order != nullptr && order->InitFromRequest(request));
+    return order;
+  }
+
+  CLiveGundanServices services_;
+};
+
+TEST_F(LiveGundanConstructionTest, AConstructionChangesTheInnovationByTheKindItReplaces) {
+  CMeireiKenchiku* order = Build(13, 1);
+  ASSERT_NE(order, nullptr);
+  EXPECT_EQ(services_.GetConstructionInnovationChange(order), 8);
+  EXPECT_EQ(order->GetInnovationChange(), 8);
+  order->Cancel();
+  order->Finish();
+  CMeireiKenchiku* onBasic = Build(12, 0);
+  ASSERT_NE(onBasic, nullptr);
+  EXPECT_EQ(services_.GetConstructionInnovationChange(onBasic), 0)
+      << "an empty district takes the kind it gets when the work is set up";
+  auto* renovation = static_cast<CMeireiKaishuu*>(CreateAndRegisterMeirei(CMeireiKaishuu::kKind));
+  ASSERT_NE(renovation, nullptr);
+  EXPECT_EQ(services_.GetConstructionInnovationChange(renovation), 0) << "not a construction";
+  EXPECT_EQ(services_.GetConstructionInnovationChange(nullptr), 0);
 }
 
 }  // namespace
