@@ -45,8 +45,10 @@ bool DeleteValue(Root root, const std::string& key, const std::string& name);
 // once when the outermost batch on the thread ends: one temporary, one fsync, one rename,
 // under the same exclusive lock as a single change, the gathered changes replayed on the file
 // as it is then (so what another process wrote meanwhile stays). Reads in the batch see its
-// changes. A change in a batch returns what it would have returned alone; a failure to write
-// at the end is told through the notice handler.
+// changes. A change in a batch returns what it would return alone, except that a file that
+// can be read but not written fails only at the end: that is told through the notice
+// handler, once per file, as for single changes. Changes to a file that cannot be read are
+// not gathered but made (and fail) at once.
 class WriteBatch {
  public:
   WriteBatch();

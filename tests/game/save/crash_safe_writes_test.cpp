@@ -55,11 +55,14 @@ constexpr CrashPoint kCrashPoints[] = {
 // reaches `step` on the file `target`; true when the child died so.
 bool KilledWhileWriting(const std::string& target, AtomicWriteStep step,
                         const std::function<void()>& write) {
+  // The writers name the file as the fs layer resolved it (a temporary folder given with a
+  // trailing separator makes "//" in the test's own path).
+  const fs::path file = fs::path(target).lexically_normal();
   const pid_t child = fork();
   if (child < 0) return false;
   if (child == 0) {
-    plat::fs::SetAtomicWriteObserver([&target, step](AtomicWriteStep at, const std::string& file) {
-      if (at == step && file == target) raise(SIGKILL);
+    plat::fs::SetAtomicWriteObserver([&file, step](AtomicWriteStep at, const std::string& path) {
+      if (at == step && fs::path(path).lexically_normal() == file) raise(SIGKILL);
     });
     write();
     _exit(3);  // the step was never reached
@@ -98,7 +101,7 @@ struct CrashWriter {
   std::function<void(int)> write;
 };
 
-std::string FileBytes(const std::string& path) {
+std::string CrashFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -113,14 +116,14 @@ void CheckCrashPoints(const CrashWriter& writer, std::span<const CrashPoint> poi
   int version = 1;
   for (const CrashPoint& point : points) {
     SCOPED_TRACE(point.what);
-    const std::string before = FileBytes(writer.target);
+    const std::string before = CrashFileBytes(writer.target);
     const int next = version + 1;
     ASSERT_TRUE(KilledWhileWriting(writer.target, point.step, [&] { writer.write(next); }));
     if (point.newFile) {
-      EXPECT_NE(FileBytes(writer.target), before);
+      EXPECT_NE(CrashFileBytes(writer.target), before);
       version = next;
     } else {
-      EXPECT_EQ(FileBytes(writer.target), before);
+      EXPECT_EQ(CrashFileBytes(writer.target), before);
     }
     EXPECT_EQ(writer.onDisk(), version);
     EXPECT_EQ(TemporariesOf(writer.target).size(), point.newFile ? 0u : 1u);
