@@ -498,25 +498,21 @@ bool ChangeTree(Root root, TreeChange change) {
 }
 
 // Replays each root's gathered changes on its file as it is now, under the exclusive lock:
-// one write per root that changed.
-bool CommitBatch() {
-  bool ok = true;
+// one write per root that changed (a failure is told by the write).
+void CommitBatch() {
   for (Root root : {Root::CurrentUser, Root::LocalMachine}) {
     BatchedRoot& batched = t_batch.roots[root == Root::CurrentUser ? 0 : 1];
     std::vector<TreeChange> changes = std::move(batched.changes);
     batched = BatchedRoot{};
     if (changes.empty()) continue;
-    ok = WithTree(root, true,
-                  [&changes](Tree& tree, bool& changed) {
-                    for (const TreeChange& change : changes) {
-                      bool one = false;
-                      if (change(tree, one) && one) changed = true;
-                    }
-                    return true;
-                  }) &&
-         ok;
+    WithTree(root, true, [&changes](Tree& tree, bool& changed) {
+      for (const TreeChange& change : changes) {
+        bool one = false;
+        if (change(tree, one) && one) changed = true;
+      }
+      return true;
+    });
   }
-  return ok;
 }
 
 }  // namespace
