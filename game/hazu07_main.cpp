@@ -3,6 +3,7 @@
 // statuses are described in game/command_line.h (and by --help).
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,8 +131,11 @@ int main(int argc, char** argv) {
     app.SetBaseDataFolder(FindBaseDataFolder());
     BindHostFolder(app.GetBaseDataFolder());
     // 5. The archive pool and the system configuration, once the folders they write to
-    // are known to be writable.
+    // are known to be writable. The settings the start-up changes (a first start's keys and
+    // values, the framework's own) reach the settings file in one write when it is through.
     ArchivePoolInit();
+    std::optional<plat::registry::WriteBatch> startupSettings;
+    startupSettings.emplace();
     if (!CheckSettingsFolders(app)) {
       exitCode = kExitFolderNotWritable;
     } else if (!LoadSystemConfigAtStartup()) {
@@ -143,6 +147,7 @@ int main(int argc, char** argv) {
       ApplyDisplayConfig();
       // 6. Lock, process log, archives, parameter file, save writer, window and device.
       const HRESULT hr = app.Create(nullptr, 0);
+      startupSettings.reset();
       if (hr != 0) {
         exitCode = app.StartupExitStatus() ? app.StartupExitStatus() : kExitStartupFailed;
       } else {

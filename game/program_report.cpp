@@ -1,15 +1,14 @@
 // The program's reports to its user and the writable-folder check.
 #include "game/program_report.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "lib/owinsys/system/process_log.h"
+#include "platform/fs/temporary_file.h"
 #include "platform/win/window.h"
 
 namespace {
@@ -48,10 +47,9 @@ bool CheckWritableFolder(const std::string& folder, std::string* error) {
   struct stat info {};
   if (::stat(folder.c_str(), &info) != 0) return fail(errno);
   if (!S_ISDIR(info.st_mode)) return fail(ENOTDIR);
-  const std::string probe = folder + "/.hz_write_probe_" + std::to_string(::getpid());
-  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return fail(errno);
-  ::close(fd);
-  ::unlink(probe.c_str());
-  return true;
+  // A temporary of a file that is never written: a fresh random name, so that no probe a
+  // stopped process left can make the folder look unwritable; removed at once.
+  plat::fs::TemporaryFile probe;
+  const int err = probe.Create(folder + "/.hz_write_probe", 0600);
+  return err == 0 || fail(err);
 }

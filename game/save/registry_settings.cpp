@@ -239,6 +239,8 @@ bool CreateProductFolder(const std::string& basePath) {
 }
 
 void ReadRegistrySettings(CSystemOptions& options) {
+  // Opening the sections creates their keys: one write at most, with the whole key set.
+  const reg::WriteBatch batch;
   for (const RegistryValue& v : kRegistryValues) {
     const int32_t fallback = v.keepCurrent ? CurrentValue(options, v) : v.defaultValue;
     Apply(options, v, RegReadInt(v.section, v.name, fallback));
@@ -265,6 +267,8 @@ void ReadRegistrySettings(CSystemOptions& options) {
 }
 
 void WriteRegistrySettings(const CSystemOptions& options) {
+  // The values are gathered and the file written once, with every value, at the end.
+  const reg::WriteBatch batch;
   for (size_t index : kWriteOrder) {
     const RegistryValue& v = kRegistryValues[index];
     RegWriteInt(v.section, v.name, CurrentValue(options, v));

@@ -10,6 +10,7 @@
 #include "game/save/local_clock.h"
 #include "game/save/registry_settings.h"
 #include "game/save/save_log.h"
+#include "platform/registry/registry.h"
 #include "platform/store/store.h"
 
 namespace {
@@ -250,6 +251,9 @@ bool CSystemConfig::ReadFile(bool& fileExisted) {
 }
 
 bool CSystemConfig::LoadAtStartup() {
+  // A first start reads the registry (creating its keys) and writes every value: one write
+  // of the settings file for all of it.
+  const plat::registry::WriteBatch registryBatch;
   bool fileExisted = false;
   if (!ReadFile(fileExisted)) {
     // The file that could not be read is kept aside before it is replaced; the new file

@@ -2,43 +2,77 @@
 // then fsync the folder so that the rename itself is on storage.
 #include "platform/fs/atomic_write.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <mutex>
 
 #include "platform/fs/path_internal.h"
+#include "platform/fs/temporary_file.h"
 
 namespace plat::fs {
 namespace {
 
 std::atomic<AtomicWriteFault> g_fault{AtomicWriteFault::None};
 
-SysError WriteAll(int fd, const void* data, std::size_t size) {
-  const auto* p = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = write(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return os::SysErrorFromErrno(errno);
-    p += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return SysError::Success;
+struct AtomicWriteObserverSlot {
+  std::mutex lock;
+  AtomicWriteObserver observer;
+};
+
+AtomicWriteObserverSlot& ObserverSlot() {
+  static AtomicWriteObserverSlot slot;
+  return slot;
 }
 
-void SyncFolder(const std::string& folder) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);  // best effort: some file systems refuse it on folders
-  close(fd);
+void TellAtomicWriteStep(AtomicWriteStep step, const std::string& target) {
+  AtomicWriteObserver observer;
+  {
+    std::lock_guard guard(ObserverSlot().lock);
+    observer = ObserverSlot().observer;
+  }
+  if (observer) observer(step, target);
 }
 
 }  // namespace
 
 void InjectAtomicWriteFault(AtomicWriteFault fault) { g_fault.store(fault); }
+
+void SetAtomicWriteObserver(AtomicWriteObserver observer) {
+  std::lock_guard guard(ObserverSlot().lock);
+  ObserverSlot().observer = std::move(observer);
+}
+
+int WriteNativeFileAtomic(const std::string& path, const void* data, std::size_t size,
+                          const AtomicWriteOptions& options) {
+  if (data == nullptr && size != 0) return EINVAL;
+  TemporaryFile temp;
+  int err = temp.Create(path, 0600);
+  if (err != 0) return err;
+  TellAtomicWriteStep(AtomicWriteStep::TemporaryCreated, path);
+
+  struct stat existing {};
+  const bool keep = options.keepTargetMode && ::stat(path.c_str(), &existing) == 0;
+  ::fchmod(temp.Descriptor(), keep ? (existing.st_mode & 07777) : options.mode);
+
+  if (options.fault == AtomicWriteFault::WriteFails) return ENOSPC;
+  err = temp.WriteAll(data, size);
+  if (err != 0) return err;
+  TellAtomicWriteStep(AtomicWriteStep::DataWritten, path);
+  err = temp.Sync();
+  if (err != 0) return err;
+  TellAtomicWriteStep(AtomicWriteStep::DataSynced, path);
+  if (options.fault == AtomicWriteFault::BeforeRename) {
+    temp.LeaveBehind();
+    return ECANCELED;
+  }
+  err = temp.Commit(options.replace);
+  if (err != 0) return err;
+  TellAtomicWriteStep(AtomicWriteStep::Renamed, path);
+  SyncFolder(detail::ParentOf(path));
+  return 0;
+}
 
 SysError WriteFileAtomic(std::string_view path, const void* data, std::size_t size) {
   if (data == nullptr && size != 0) return SysError::InvalidParameter;
@@ -46,32 +80,11 @@ SysError WriteFileAtomic(std::string_view path, const void* data, std::size_t si
   SysError err = ToNativePath(path, &target);
   if (err != SysError::Success) return err;
   if (target.back() == '/') return SysError::InvalidName;
-  const std::string folder = detail::ParentOf(target);
-  const std::string name = target.substr(target.find_last_of('/') + 1);
-
-  std::string temp = folder + "/." + name + ".tmp-XXXXXX";
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return detail::ErrorForPath(errno, temp);
-
-  struct stat existing {};
-  fchmod(fd, stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644);
-
-  const AtomicWriteFault fault = g_fault.exchange(AtomicWriteFault::None);
-  err = fault == AtomicWriteFault::WriteFails ? SysError::DiskFull : WriteAll(fd, data, size);
-  if (err == SysError::Success && fsync(fd) != 0) err = os::SysErrorFromErrno(errno);
-  if (close(fd) != 0 && err == SysError::Success) err = os::SysErrorFromErrno(errno);
-  if (err != SysError::Success) {
-    unlink(temp.c_str());
-    return err;
-  }
-  if (fault == AtomicWriteFault::BeforeRename) return SysError::OperationAborted;
-  if (rename(temp.c_str(), target.c_str()) != 0) {
-    err = detail::ErrorForPath(errno, target);
-    unlink(temp.c_str());
-    return err;
-  }
-  SyncFolder(folder);
-  return SysError::Success;
+  AtomicWriteOptions options;
+  options.fault = g_fault.exchange(AtomicWriteFault::None);
+  const int result = WriteNativeFileAtomic(target, data, size, options);
+  if (result == ECANCELED) return SysError::OperationAborted;
+  return result == 0 ? SysError::Success : detail::ErrorForPath(result, target);
 }
 
 }  // namespace plat::fs

@@ -11,6 +11,7 @@
 #include <jpeglib.h>
 #include <unistd.h>
 
+#include "platform/fs/atomic_write.h"
 #include "platform/gfx9/device.h"
 #include "platform/gfx9/format.h"
 #include "platform/gfx9/pixel_codec.h"
@@ -81,19 +82,13 @@ HRESULT ReadImage(IDirect3DSurface9* surface, const RECT& rect, RgbImage* image)
   return result;
 }
 
-// Writes the bytes to a temporary name and links it to the path, which fails when the path
-// exists, so an existing file is never replaced.
+// Writes the bytes whole through the shared atomic writer, linked into place only where no
+// file is, so an existing file is never replaced.
 HRESULT WriteNew(const std::string& path, const std::vector<uint8_t>& bytes) {
-  if (access(path.c_str(), F_OK) == 0) return E_FAIL;
-  const std::string temp = path + ".tmp" + std::to_string(getpid());
-  std::FILE* file = std::fopen(temp.c_str(), "wb");
-  if (!file) return E_FAIL;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = std::fclose(file) == 0;
-  HRESULT result = E_FAIL;
-  if (written && closed && link(temp.c_str(), path.c_str()) == 0) result = D3D_OK;
-  unlink(temp.c_str());
-  return result;
+  plat::fs::AtomicWriteOptions options;
+  options.replace = false;
+  return plat::fs::WriteNativeFileAtomic(path, bytes.data(), bytes.size(), options) == 0 ? D3D_OK
+                                                                                         : E_FAIL;
 }
 
 }  // namespace

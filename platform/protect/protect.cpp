@@ -12,6 +12,9 @@
 #include <fstream>
 #include <mutex>
 
+#include "platform/fs/atomic_write.h"
+#include "platform/fs/temporary_file.h"
+
 namespace plat::protect {
 namespace {
 
@@ -75,20 +78,21 @@ bool LoadUserKey(uint8_t (&key)[crypto_secretbox_KEYBYTES], bool create) {
     if (!MakeFolders(folder)) return false;
     uint8_t fresh[crypto_secretbox_KEYBYTES];
     crypto_secretbox_keygen(fresh);
-    const std::string temp = path + ".new" + std::to_string(::getpid());
-    const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0) return false;
-    bool ok = ::write(out, fresh, sizeof(fresh)) == static_cast<ssize_t>(sizeof(fresh)) &&
-              ::fsync(out) == 0;
-    ok = ::close(out) == 0 && ok;
+    // Written whole through a fresh temporary and linked into place only where no key is
+    // yet: a key another process made first is kept.
+    plat::fs::AtomicWriteOptions options;
+    options.mode = 0600;
+    options.keepTargetMode = false;
+    options.replace = false;
+    const int err = plat::fs::WriteNativeFileAtomic(path, fresh, sizeof(fresh), options);
     sodium_memzero(fresh, sizeof(fresh));
-    // link() keeps a key another process made first.
-    if (ok) ok = ::link(temp.c_str(), path.c_str()) == 0 || errno == EEXIST;
-    ::unlink(temp.c_str());
-    if (!ok) return false;
+    if (err != 0 && err != EEXIST) return false;
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   }
   if (fd < 0) return false;
+  // A key write that was stopped after the key was linked in leaves its temporary, and the
+  // key is never written again: such leftovers go whenever the key is loaded to protect.
+  if (create) plat::fs::RemoveStaleTemporaries(path);
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
             (st.st_mode & 077) == 0 && st.st_size == static_cast<off_t>(sizeof(key));

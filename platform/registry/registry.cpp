@@ -23,6 +23,9 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <vector>
+
+#include "platform/fs/atomic_write.h"
 
 namespace plat::registry {
 namespace {
@@ -327,22 +330,15 @@ void NotifyUnwritable(const std::string& path, int error) {
   NotifyUnwritable(path, "settings file " + path + " cannot be written: " + std::strerror(error));
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& content) {
-  const std::string temp = path + ".tmp" + std::to_string(::getpid());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    NotifyUnwritable(path, errno);
-    return false;
-  }
-  bool ok = WriteWhole(fd, content);
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    NotifyUnwritable(path, errno);
-    ::unlink(temp.c_str());
-  }
-  return ok;
+// The file is rewritten whole through the shared atomic writer: a fresh temporary, fsync,
+// rename, fsync of the folder; the file's leftover temporaries are removed first.
+bool WriteStoreFile(const std::string& path, const std::string& content) {
+  plat::fs::AtomicWriteOptions options;
+  options.mode = 0600;
+  options.keepTargetMode = false;
+  const int err = plat::fs::WriteNativeFileAtomic(path, content.data(), content.size(), options);
+  if (err != 0) NotifyUnwritable(path, err);
+  return err == 0;
 }
 
 // "<folder>/user_g_<local time to the millisecond>.reg" beside "<folder>/user.reg", the
@@ -385,7 +381,7 @@ bool RepairDamagedFile(const std::string& path, const std::string& content,
                                ") and no copy of it can be made: " + std::strerror(errno));
     return false;
   }
-  if (!WriteFileAtomic(path, Format(parsed.tree))) return false;
+  if (!WriteStoreFile(path, Format(parsed.tree))) return false;
   Notify("settings file " + path + " was damaged (" + parsed.damage +
          "); the old file is kept as " + copy + " and the readable values stay");
   return true;
@@ -429,7 +425,7 @@ bool WithTree(Root root, bool write, const std::function<bool(Tree&, bool&)>& fn
   if (ok) {
     bool changed = false;
     ok = fn(parsed.tree, changed);
-    if (ok && changed && write) ok = repaired && WriteFileAtomic(path, Format(parsed.tree));
+    if (ok && changed && write) ok = repaired && WriteStoreFile(path, Format(parsed.tree));
   }
   if (lockFd >= 0) ::close(lockFd);
   return ok;
@@ -447,7 +443,85 @@ void AddKeyWithParents(Tree& tree, const std::string& key, bool& changed) {
   }
 }
 
+// A change to a root's tree: true when it applies (sets changed when the tree differs). It
+// owns its arguments, since a batch keeps it to replay on the file when it ends.
+using TreeChange = std::function<bool(Tree&, bool&)>;
+
+// What a thread's batch gathers for one root: the tree as the batch sees it (the file when
+// first touched, with the batch's changes) and the changes to replay on the file.
+struct BatchedRoot {
+  bool loaded = false;
+  bool readable = false;
+  Tree tree;
+  std::vector<TreeChange> changes;
+};
+
+struct RegistryBatch {
+  int depth = 0;
+  BatchedRoot roots[2];
+};
+
+thread_local RegistryBatch t_batch;
+
+BatchedRoot& BatchedRootOf(Root root) {
+  BatchedRoot& batched = t_batch.roots[root == Root::CurrentUser ? 0 : 1];
+  if (!batched.loaded) {
+    batched.loaded = true;
+    batched.readable = WithTree(root, false, [&batched](Tree& tree, bool&) {
+      batched.tree = tree;
+      return true;
+    });
+  }
+  return batched;
+}
+
+// Runs a read on the root's tree: the batch's view inside a batch, else the file.
+bool ReadTree(Root root, const std::function<bool(const Tree&)>& read) {
+  if (t_batch.depth > 0) {
+    const BatchedRoot& batched = BatchedRootOf(root);
+    return batched.readable && read(batched.tree);
+  }
+  return WithTree(root, false, [&read](Tree& tree, bool&) { return read(tree); });
+}
+
+// Applies a change: gathered inside a batch, else written at once.
+bool ChangeTree(Root root, TreeChange change) {
+  if (t_batch.depth == 0) return WithTree(root, true, change);
+  BatchedRoot& batched = BatchedRootOf(root);
+  // A file that cannot be read is not gathered on: the change goes to the file at once and
+  // fails there as it would alone, and is told.
+  if (!batched.readable) return WithTree(root, true, change);
+  bool changed = false;
+  if (!change(batched.tree, changed)) return false;
+  if (changed) batched.changes.push_back(std::move(change));
+  return true;
+}
+
+// Replays each root's gathered changes on its file as it is now, under the exclusive lock:
+// one write per root that changed (a failure is told by the write).
+void CommitBatch() {
+  for (Root root : {Root::CurrentUser, Root::LocalMachine}) {
+    BatchedRoot& batched = t_batch.roots[root == Root::CurrentUser ? 0 : 1];
+    std::vector<TreeChange> changes = std::move(batched.changes);
+    batched = BatchedRoot{};
+    if (changes.empty()) continue;
+    WithTree(root, true, [&changes](Tree& tree, bool& changed) {
+      for (const TreeChange& change : changes) {
+        bool one = false;
+        if (change(tree, one) && one) changed = true;
+      }
+      return true;
+    });
+  }
+}
+
 }  // namespace
+
+WriteBatch::WriteBatch() { ++t_batch.depth; }
+
+WriteBatch::~WriteBatch() {
+  if (--t_batch.depth == 0) CommitBatch();
+}
 
 std::string GetStorePath(Root root) {
   std::lock_guard guard(State().lock);
@@ -467,9 +541,9 @@ void SetNoticeHandler(NoticeHandler handler) {
 }
 
 bool CreateKey(Root root, const std::string& key) {
-  const std::string path = NormalizeKey(key);
+  std::string path = NormalizeKey(key);
   if (path.empty()) return false;
-  return WithTree(root, true, [&](Tree& tree, bool& changed) {
+  return ChangeTree(root, [path = std::move(path)](Tree& tree, bool& changed) {
     AddKeyWithParents(tree, path, changed);
     return true;
   });
@@ -478,7 +552,7 @@ bool CreateKey(Root root, const std::string& key) {
 bool KeyExists(Root root, const std::string& key) {
   const std::string lower = Lower(NormalizeKey(key));
   bool found = false;
-  WithTree(root, false, [&](Tree& tree, bool&) {
+  ReadTree(root, [&](const Tree& tree) {
     found = tree.count(lower) != 0;
     return true;
   });
@@ -486,9 +560,9 @@ bool KeyExists(Root root, const std::string& key) {
 }
 
 bool DeleteKey(Root root, const std::string& key) {
-  const std::string lower = Lower(NormalizeKey(key));
+  std::string lower = Lower(NormalizeKey(key));
   if (lower.empty()) return false;
-  return WithTree(root, true, [&](Tree& tree, bool& changed) {
+  return ChangeTree(root, [lower = std::move(lower)](Tree& tree, bool& changed) {
     if (tree.count(lower) == 0) return false;
     for (auto it = tree.begin(); it != tree.end();) {
       if (it->first == lower || it->first.rfind(lower + "\\", 0) == 0) {
@@ -504,7 +578,7 @@ bool DeleteKey(Root root, const std::string& key) {
 
 bool QueryValue(Root root, const std::string& key, const std::string& name, Value& value) {
   const std::string lower = Lower(NormalizeKey(key));
-  return WithTree(root, false, [&](Tree& tree, bool&) {
+  return ReadTree(root, [&](const Tree& tree) {
     const auto node = tree.find(lower);
     if (node == tree.end()) return false;
     const auto found = node->second.values.find(Lower(name));
@@ -514,23 +588,29 @@ bool QueryValue(Root root, const std::string& key, const std::string& name, Valu
   });
 }
 
+// A value set to what it already holds (name, type and bytes) changes nothing, so the file is
+// not rewritten for it.
 bool SetValue(Root root, const std::string& key, const std::string& name, const Value& value) {
-  const std::string path = NormalizeKey(key);
+  std::string path = NormalizeKey(key);
   if (path.empty()) return false;
   if (value.type == ValueType::Dword && value.data.size() != 4) return false;
-  return WithTree(root, true, [&](Tree& tree, bool& changed) {
+  return ChangeTree(root, [path = std::move(path), name, value](Tree& tree, bool& changed) {
     AddKeyWithParents(tree, path, changed);
-    NamedValue& slot = tree[Lower(path)].values[Lower(name)];
-    slot.name = name;
-    slot.value = value;
-    changed = true;
+    auto [it, added] = tree[Lower(path)].values.try_emplace(Lower(name));
+    NamedValue& slot = it->second;
+    if (added || slot.name != name || slot.value.type != value.type ||
+        slot.value.data != value.data) {
+      slot.name = name;
+      slot.value = value;
+      changed = true;
+    }
     return true;
   });
 }
 
 bool DeleteValue(Root root, const std::string& key, const std::string& name) {
-  const std::string lower = Lower(NormalizeKey(key));
-  return WithTree(root, true, [&](Tree& tree, bool& changed) {
+  std::string lower = Lower(NormalizeKey(key));
+  return ChangeTree(root, [lower = std::move(lower), name](Tree& tree, bool& changed) {
     const auto node = tree.find(lower);
     if (node == tree.end()) return false;
     if (node->second.values.erase(Lower(name)) == 0) return false;

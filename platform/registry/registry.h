@@ -1,8 +1,10 @@
 // The user and machine registry the game and the launcher share.
 //
 // Each root is one typed text file (mode 0600) under the XDG config folder, read under
-// a shared file lock and rewritten whole under an exclusive one through a temporary
-// file and a rename, since the launcher writes it too. Key paths use '\' between
+// a shared file lock and rewritten whole under an exclusive one through the shared atomic
+// writer (platform/fs/atomic_write.h: a fresh temporary, fsync, rename, fsync of the folder;
+// leftover temporaries of the file are removed first), since the launcher writes it too. A
+// change that leaves the tree as it was writes nothing. Key paths use '\' between
 // components and, like value names, compare without regard to ASCII case.
 //
 // A file that cannot be read whole (no header, random bytes, empty, cut off, a section
@@ -38,6 +40,22 @@ bool QueryValue(Root root, const std::string& key, const std::string& name, Valu
 // Sets a value, creating the key when it is missing.
 bool SetValue(Root root, const std::string& key, const std::string& name, const Value& value);
 bool DeleteValue(Root root, const std::string& key, const std::string& name);
+
+// Gathers the changes the calling thread makes while it lives and writes each root's file
+// once when the outermost batch on the thread ends: one temporary, one fsync, one rename,
+// under the same exclusive lock as a single change, the gathered changes replayed on the file
+// as it is then (so what another process wrote meanwhile stays). Reads in the batch see its
+// changes. A change in a batch returns what it would return alone, except that a file that
+// can be read but not written fails only at the end: that is told through the notice
+// handler, once per file, as for single changes. Changes to a file that cannot be read are
+// not gathered but made (and fail) at once.
+class WriteBatch {
+ public:
+  WriteBatch();
+  ~WriteBatch();
+  WriteBatch(const WriteBatch&) = delete;
+  WriteBatch& operator=(const WriteBatch&) = delete;
+};
 
 // Typed helpers over QueryValue and SetValue.
 bool QueryDword(Root root, const std::string& key, const std::string& name, uint32_t& value);

@@ -5,11 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
-#include <random>
+
+#include "platform/fs/atomic_write.h"
 
 namespace plat::store {
 namespace {
@@ -54,35 +54,6 @@ bool MakeFolders(const std::string& path) {
 
 std::string PathOf(const std::string& name) { return GetBaseFolder() + "/" + name; }
 
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-std::string TemporaryName(const std::string& name) {
-  static std::atomic<uint32_t> counter{0};
-  std::random_device rd;
-  // Appended step by step: g++ 12 at -O3 mistakes a chain of operator+ for overlapping
-  // copies (-Wrestrict).
-  std::string out = ".";
-  out.append(name, 0, 200);
-  out += ".tmp";
-  out += std::to_string(::getpid());
-  out += '_';
-  out += std::to_string(counter++);
-  out += '_';
-  out += std::to_string(rd());
-  return out;
-}
-
 }  // namespace
 
 bool Startup() { return true; }
@@ -125,25 +96,15 @@ bool FileWrite(const std::string& name, const void* data, int32_t size) {
     fault = State().fault;
   }
 
-  const std::string temp = folder + "/" + TemporaryName(name);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  const size_t toWrite =
-      fault == Fault::ShortWrite ? static_cast<size_t>(size) / 2 : static_cast<size_t>(size);
-  bool ok = WriteAll(fd, static_cast<const uint8_t*>(data), toWrite) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (fault == Fault::BeforeRename || fault == Fault::ShortWrite) ok = false;
-  if (ok) ok = ::rename(temp.c_str(), (folder + "/" + name).c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
-  return true;
+  // The shared atomic writer: the file's leftover temporaries go first, and a fault stops
+  // the write as its name says (the temporary of a stop before the rename stays, unheld).
+  plat::fs::AtomicWriteOptions options;
+  options.mode = 0600;
+  options.keepTargetMode = false;
+  if (fault == Fault::BeforeRename) options.fault = plat::fs::AtomicWriteFault::BeforeRename;
+  if (fault == Fault::ShortWrite) options.fault = plat::fs::AtomicWriteFault::WriteFails;
+  return plat::fs::WriteNativeFileAtomic(folder + "/" + name, data, static_cast<size_t>(size),
+                                         options) == 0;
 }
 
 int32_t FileRead(const std::string& name, void* buffer, int32_t size) {

@@ -2,8 +2,10 @@
 //
 // Cloud files live in one flat folder (by default $XDG_DATA_HOME/BelduOrva/HAZU07ZV_EN/
 // cloud, mode 0700). Names are flat: no separators, no NUL, not "." or "..", at most 255
-// bytes. A write goes to a temporary file (O_EXCL, 0600), is synced and renamed over the
-// target, and the folder is synced; on failure the previous file stays intact.
+// bytes. A write goes through the shared atomic writer (platform/fs/atomic_write.h): the
+// file's leftover temporaries are removed, a fresh temporary (mode 0600) is written, synced
+// and renamed over the target, and the folder is synced; on failure the previous file stays
+// intact.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +33,8 @@ std::string GetBaseFolder();
 void SetBaseFolder(const std::string& folder);
 
 // Fault injection of the headless backend until reset to None: writes stop before the
-// rename or after half the bytes; reads deliver half the bytes.
+// rename (the temporary stays, as a stopped process leaves it, for the next write to remove)
+// or come short as on a full disk (nothing stays); reads deliver half the bytes.
 enum class Fault { None, BeforeRename, ShortWrite, ShortRead };
 void InjectFault(Fault fault);
 

@@ -4,11 +4,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "engine/core/memory_allocator.h"
 #include "lib/owinsys/codec/lwc_decoder.h"
 #include "lib/owinsys/codec/lwc_encoder.h"
+#include "platform/fs/atomic_write.h"
 
 namespace {
 
@@ -120,19 +120,10 @@ LwcResult ReadWholeFile(const char* path, obgl::IMemoryAllocator* allocator, voi
   return LwcResult::Ok;
 }
 
-// Writes data to path through a temporary name and a rename; on failure the path is
-// deleted.
+// Writes data to path through the shared atomic writer (a fresh temporary and a rename); on
+// failure the path is deleted.
 LwcResult WriteWholeFile(const char* path, const void* data, uint32_t size) {
-  std::string temporary = std::string(path) + ".tmp";
-  std::FILE* f = std::fopen(temporary.c_str(), "wb");
-  if (f == nullptr) {
-    std::remove(path);
-    return LwcResult::WriteError;
-  }
-  bool ok = std::fwrite(data, 1, size, f) == size;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok || std::rename(temporary.c_str(), path) != 0) {
-    std::remove(temporary.c_str());
+  if (plat::fs::WriteNativeFileAtomic(path, data, size) != 0) {
     std::remove(path);
     return LwcResult::WriteError;
   }

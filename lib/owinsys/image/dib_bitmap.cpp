@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "lib/owinsys/file/file_object.h"
-#include "platform/fs/drives.h"
+#include "platform/fs/atomic_write.h"
 
 namespace {
 
-constexpr uint32_t kCreateWriteMode = 0x1012;
 // Largest pixel block a BMP may ask for: guards the size arithmetic of damaged headers.
 constexpr uint64_t kMaxPixelBytes = uint64_t(1) << 30;
 
@@ -265,29 +264,12 @@ bool DibBitmap::SaveBmp(const std::string& path) const {
   Put32(fileHeader + 2, imageBytes + blockBytes + dib::kFileHeaderSize);
   Put32(fileHeader + 10, blockBytes + dib::kFileHeaderSize);
 
-  std::string temporary = path + ".tmp";
-  bool ok;
-  {
-    CFileObject file;
-    ok = file.Open(temporary, kCreateWriteMode) &&
-         file.Write(fileHeader, int32_t(sizeof fileHeader)) == int32_t(sizeof fileHeader) &&
-         file.Write(block.data(), int32_t(blockBytes)) == int32_t(blockBytes) &&
-         file.Write(bits_.get(), int32_t(imageBytes)) == int32_t(imageBytes);
-    ok = file.Close() == 0 && ok;
-  }
-  std::string nativeTemporary;
-  std::string nativePath;
-  if (plat::fs::ToNativePath(ResolveGameFileName(temporary), &nativeTemporary) !=
-      plat::fs::SysError::Success)
-    return false;
-  if (!ok ||
-      plat::fs::ToNativePath(ResolveGameFileName(path), &nativePath) !=
-          plat::fs::SysError::Success ||
-      std::rename(nativeTemporary.c_str(), nativePath.c_str()) != 0) {
-    std::remove(nativeTemporary.c_str());
-    return false;
-  }
-  return true;
+  // One whole-file write: readers see the old file or the new one, never a part.
+  std::vector<uint8_t> bytes(fileHeader, fileHeader + sizeof fileHeader);
+  bytes.insert(bytes.end(), block.begin(), block.end());
+  bytes.insert(bytes.end(), bits_.get(), bits_.get() + imageBytes);
+  return plat::fs::WriteFileAtomic(ResolveGameFileName(path), bytes.data(), bytes.size()) ==
+         plat::fs::SysError::Success;
 }
 
 void DibBitmap::ReplaceWith(DibBitmap& other) {

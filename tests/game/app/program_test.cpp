@@ -6,6 +6,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -173,6 +174,7 @@ class ProgramRun : public ::testing::Test {
     std::vector<std::string> copies = args;
     for (std::string& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
+    if (beforeExec_) beforeExec_();
     execv(program.c_str(), argv.data());
     _exit(123);
   }
@@ -223,6 +225,8 @@ class ProgramRun : public ::testing::Test {
   fs::path root_;
   // Runs a copy of the program in the test's folder, beside files the test puts there.
   bool runCopy_ = false;
+  // Called in the child just before it becomes the program (its pid is the program's).
+  std::function<void()> beforeExec_;
   fs::path outPath_, errPath_;
   Clock::time_point started_;
   int runs_ = 0;
@@ -500,6 +504,63 @@ TEST_F(ProgramRun, ADamagedSettingsFileIsKeptAsideAndTold) {
             std::string::npos)
       << now;
   EXPECT_EQ(now.find("Unclosed"), std::string::npos);
+}
+
+// A settings file's temporary left by a stopped game that had this game's pid (as in a PID
+// namespace, where the game always gets the same pid) neither stops the settings from being
+// saved nor stays: the run saves them, says nothing, and no leftover remains.
+TEST_F(ProgramRun, LeftoverTemporariesUnderTheGamesOwnPidAreRemoved) {
+  const fs::path config = root_ / "config" / "BelduOrva";
+  const fs::path cloud = ConfigFile().parent_path();
+  fs::create_directories(config);
+  fs::create_directories(cloud);
+  beforeExec_ = [config, cloud] {
+    const std::string pid = std::to_string(getpid());
+    std::ofstream(config / ("user.reg.tmp" + pid)) << "HZREG1\n[half";
+    std::ofstream(cloud / (".systemcfgZVEN.h07.tmp" + pid + "_0_12345")) << "half";
+  };
+  const ProgramEnd end = Run({"--frames", "2"});
+  beforeExec_ = nullptr;
+  EXPECT_EQ(end.status, 0) << end.err;
+  EXPECT_EQ(end.err, "");
+  EXPECT_NE(ReadWholeFile(config / "user.reg").find("\"WIDTH\"=dword:"), std::string::npos);
+  for (const fs::path& folder : {config, cloud}) {
+    for (const auto& entry : fs::directory_iterator(folder))
+      EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  }
+}
+
+// The settings file is written once when a first start makes it and once at each exit: each
+// write is one rename onto it, seen through inotify.
+TEST_F(ProgramRun, TheSettingsFileIsWrittenOnceAtAFirstStartAndOnceAtEachExit) {
+  const fs::path config = root_ / "config" / "BelduOrva";
+  fs::create_directories(config);
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, config.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+  // The renames onto user.reg since the last call.
+  auto writes = [watch] {
+    int count = 0;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (;;) {
+      const ssize_t n = read(watch, buffer, sizeof buffer);
+      if (n <= 0) return count;
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if ((event->mask & IN_MOVED_TO) != 0 && event->len > 0 &&
+            std::string(event->name) == "user.reg")
+          ++count;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+  };
+  ProgramEnd end = Run({"--frames", "2"});
+  EXPECT_EQ(end.status, 0) << end.err;
+  EXPECT_EQ(writes(), 2);  // the first start, the exit
+  end = Run({"--frames", "2"});
+  EXPECT_EQ(end.status, 0) << end.err;
+  EXPECT_EQ(writes(), 1);  // the exit
+  close(watch);
 }
 
 // ---- Messages and log ----------------------------------------------------------------------

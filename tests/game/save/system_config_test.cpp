@@ -14,6 +14,7 @@
 #include "game/save/archive_services.h"
 #include "game/save/registry_settings.h"
 #include "game/save/save_log.h"
+#include "platform/fs/atomic_write.h"
 #include "platform/registry/registry.h"
 #include "platform/store/store.h"
 
@@ -204,6 +205,37 @@ TEST_F(SystemConfigTest, SystemLoadResults) {
   std::memcpy(&shortFile[32], &version, 4);
   ASSERT_TRUE(plat::store::FileWrite(kSystemConfigFileName, shortFile.data(), 40));
   EXPECT_EQ(config.SystemLoad(), SystemLoadResult::SerializeError);
+}
+
+// The settings file is written once by a first start (the keys the read pass creates and
+// every value, together), not at all by a start that finds it, and once by each shutdown.
+TEST_F(SystemConfigTest, AFirstStartAndEachShutdownWriteTheSettingsFileOnce) {
+  int writes = 0;
+  plat::fs::SetAtomicWriteObserver([&](plat::fs::AtomicWriteStep step, const std::string& target) {
+    if (step == plat::fs::AtomicWriteStep::Renamed && target == m_stores.RegistryPath()) ++writes;
+  });
+  CSystemConfig first;
+  ASSERT_TRUE(first.LoadAtStartup());
+  EXPECT_EQ(writes, 1);
+  // The one write holds the whole key set: the table's 29 values, the account and the
+  // protected credential.
+  const std::string text = RegistryText();
+  size_t values = 0;
+  for (size_t at = text.find("\n\""); at != std::string::npos; at = text.find("\n\"", at + 1))
+    ++values;
+  EXPECT_EQ(values, 31u) << text;
+  for (const char* name : {"\"REG_VER\"", "\"OtherGraph\"", "\"MOVIE_PLAY\"", "\"BUFFER\""})
+    EXPECT_NE(text.find(name), std::string::npos) << name;
+
+  writes = 0;
+  CSystemConfig next;
+  ASSERT_TRUE(next.LoadAtStartup());
+  EXPECT_EQ(writes, 0);
+  ASSERT_TRUE(next.SystemSave());
+  EXPECT_EQ(writes, 1);
+  ASSERT_TRUE(next.SystemSave());
+  EXPECT_EQ(writes, 2);
+  plat::fs::SetAtomicWriteObserver(nullptr);
 }
 
 TEST_F(SystemConfigTest, EmptyRegistryGivesDefaultsAndCreatesKeys) {

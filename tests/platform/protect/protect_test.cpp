@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,30 @@ TEST_F(ProtectTest, MissingKeyCannotOpenOldBlob) {
   std::filesystem::remove(KeyPath());
   std::vector<uint8_t> plain;
   EXPECT_FALSE(protect::Unprotect(blob.data(), blob.size(), plain));
+}
+
+// A key write that a stopped process left half done, under this process's pid too, never
+// blocks the key: the next protection makes it, and the leftover goes.
+TEST_F(ProtectTest, ALeftoverKeyTemporaryNeverBlocksTheKey) {
+  std::filesystem::create_directories(m_root + "/keys");
+  const std::string leftover = KeyPath() + ".new" + std::to_string(::getpid());
+  std::ofstream(leftover) << "half";
+  const std::string secret = "credential";
+  std::vector<uint8_t> blob;
+  ASSERT_TRUE(protect::Protect(secret.data(), secret.size(), blob));
+  std::vector<uint8_t> plain;
+  ASSERT_TRUE(protect::Unprotect(blob.data(), blob.size(), plain));
+  EXPECT_EQ(std::string(plain.begin(), plain.end()), secret);
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+
+  // One left beside an existing key goes with the next protection.
+  const std::string besideKey = m_root + "/keys/.protect.key.tmp-0123456789ab";
+  std::ofstream(besideKey) << "half";
+  ASSERT_TRUE(protect::Protect(secret.data(), secret.size(), blob));
+  EXPECT_FALSE(std::filesystem::exists(besideKey));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_root + "/keys"),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/fs/atomic_write.h"
 
 namespace {
 
@@ -27,9 +30,19 @@ class RegistryTest : public ::testing::Test {
     reg::SetStorePath(Root::CurrentUser, m_root + "/cfg/user.reg");
   }
   void TearDown() override {
+    plat::fs::SetAtomicWriteObserver(nullptr);
     reg::SetStorePath(Root::CurrentUser, {});
     std::filesystem::remove_all(m_root);
   }
+  // Counts from now on the writes that put a new user.reg in place.
+  void CountWrites() {
+    plat::fs::SetAtomicWriteObserver(
+        [this](plat::fs::AtomicWriteStep step, const std::string& target) {
+          if (step == plat::fs::AtomicWriteStep::Renamed && target == m_root + "/cfg/user.reg")
+            ++m_writes;
+        });
+  }
+  int m_writes = 0;
   std::string FileText() const {
     std::ifstream in(m_root + "/cfg/user.reg");
     std::stringstream s;
@@ -227,6 +240,138 @@ TEST_F(RegistryTest, ConcurrentWritersLoseNoValue) {
     EXPECT_TRUE(reg::QueryDword(Root::CurrentUser, kKey, "V" + std::to_string(n), v)) << n;
     EXPECT_EQ(v, static_cast<uint32_t>(n % 10));
   }
+}
+
+// A temporary that a stopped process left, also under this process's own pid (as in a PID
+// namespace, where the game always gets the same pid), never stops the file from being
+// written, and the next write removes it.
+TEST_F(RegistryTest, ALeftoverTemporaryNeverBlocksTheFileAndGoes) {
+  const std::string folder = m_root + "/cfg";
+  uint32_t value = 1280;
+  for (const std::string& leftover :
+       {"user.reg.tmp" + std::to_string(::getpid()), std::string(".user.reg.tmp-Ab3dE5gH7jK9")}) {
+    SCOPED_TRACE(leftover);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/" + leftover) << "HZREG1\n[half";
+    std::vector<std::string> notices;
+    reg::SetNoticeHandler([&notices](const std::string& line) { notices.push_back(line); });
+    ++value;
+    EXPECT_TRUE(reg::SetDword(Root::CurrentUser, kKey, "WIDTH", value));
+    reg::SetNoticeHandler(nullptr);
+    EXPECT_TRUE(notices.empty()) << notices[0];
+    uint32_t width = 0;
+    EXPECT_TRUE(reg::QueryDword(Root::CurrentUser, kKey, "WIDTH", width));
+    EXPECT_EQ(width, value);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/" + leftover));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              2);  // user.reg and its lock file
+  }
+}
+
+// The changes of a batch are written once at its end, in the bytes the same changes made one
+// by one give; reads in the batch see them before.
+TEST_F(RegistryTest, ABatchWritesTheFileOnceInTheSameBytes) {
+  auto change = [] {
+    for (uint32_t i = 0; i < 30; ++i) {
+      EXPECT_TRUE(reg::SetDword(Root::CurrentUser, kKey, "V" + std::to_string(i), i));
+    }
+    EXPECT_TRUE(reg::SetString(Root::CurrentUser, kKey, "FB_ACCOUNT", "name"));
+    reg::Value blob{reg::ValueType::Binary, {1, 2, 3}};
+    EXPECT_TRUE(reg::SetValue(Root::CurrentUser, kKey, "BUFFER", blob));
+    EXPECT_TRUE(reg::CreateKey(Root::CurrentUser, "software\\BelduOrva\\HAZU07ZV_EN\\GameOption"));
+    EXPECT_TRUE(reg::DeleteValue(Root::CurrentUser, kKey, "V7"));
+    EXPECT_FALSE(reg::DeleteValue(Root::CurrentUser, kKey, "missing"));
+  };
+  change();
+  const std::string oneByOne = FileText();
+  std::filesystem::remove_all(m_root + "/cfg");
+
+  CountWrites();
+  {
+    const reg::WriteBatch batch;
+    change();
+    uint32_t v = 0;
+    EXPECT_TRUE(reg::QueryDword(Root::CurrentUser, kKey, "V29", v));
+    EXPECT_EQ(v, 29u);
+    EXPECT_FALSE(reg::QueryDword(Root::CurrentUser, kKey, "V7", v));
+    EXPECT_TRUE(reg::KeyExists(Root::CurrentUser, "software\\BelduOrva\\HAZU07ZV_EN\\GameOption"));
+    EXPECT_EQ(m_writes, 0);
+    EXPECT_FALSE(std::filesystem::exists(m_root + "/cfg/user.reg"));
+  }
+  EXPECT_EQ(m_writes, 1);
+  EXPECT_EQ(FileText(), oneByOne);
+}
+
+// Nested batches join the outermost; values set to what they hold, and batches that change
+// nothing, write nothing.
+TEST_F(RegistryTest, NestedBatchesWriteOnceAndUnchangedValuesNotAtAll) {
+  ASSERT_TRUE(reg::SetDword(Root::CurrentUser, kKey, "WIDTH", 1280));
+  CountWrites();
+  EXPECT_TRUE(reg::SetDword(Root::CurrentUser, kKey, "WIDTH", 1280));
+  EXPECT_TRUE(reg::CreateKey(Root::CurrentUser, kKey));
+  { const reg::WriteBatch nothing; }
+  EXPECT_EQ(m_writes, 0);
+  {
+    const reg::WriteBatch outer;
+    EXPECT_TRUE(reg::SetDword(Root::CurrentUser, kKey, "WIDTH", 1920));
+    {
+      const reg::WriteBatch inner;
+      EXPECT_TRUE(reg::SetDword(Root::CurrentUser, kKey, "HEIGHT", 1080));
+    }
+    EXPECT_EQ(m_writes, 0);
+  }
+  EXPECT_EQ(m_writes, 1);
+  uint32_t height = 0;
+  EXPECT_TRUE(reg::QueryDword(Root::CurrentUser, kKey, "HEIGHT", height));
+  EXPECT_EQ(height, 1080u);
+}
+
+// A batch replays its changes on the file as it is at its end: what another writer (another
+// thread here, the launcher in the field) wrote meanwhile stays.
+TEST_F(RegistryTest, ABatchKeepsWhatAnotherWriterWroteMeanwhile) {
+  ASSERT_TRUE(reg::SetDword(Root::CurrentUser, kKey, "SHARED", 1));
+  {
+    const reg::WriteBatch batch;
+    EXPECT_TRUE(reg::SetDword(Root::CurrentUser, kKey, "MINE", 2));
+    std::thread([] { EXPECT_TRUE(reg::SetDword(Root::CurrentUser, kKey, "THEIRS", 3)); }).join();
+  }
+  for (const auto& [name, expected] :
+       {std::pair{"SHARED", 1u}, std::pair{"MINE", 2u}, std::pair{"THEIRS", 3u}}) {
+    uint32_t v = 0;
+    EXPECT_TRUE(reg::QueryDword(Root::CurrentUser, kKey, name, v)) << name;
+    EXPECT_EQ(v, expected) << name;
+  }
+}
+
+// A batch whose file cannot be written tells it once, as single changes do: at its end, or
+// at once where the file cannot even be read.
+TEST_F(RegistryTest, ABatchThatCannotBeWrittenIsToldOnce) {
+  std::vector<std::string> notices;
+  reg::SetNoticeHandler([&notices](const std::string& line) { notices.push_back(line); });
+  std::filesystem::create_directories(m_root + "/cfg/user.reg.lock");  // no lock, no write
+  {
+    const reg::WriteBatch batch;
+    EXPECT_TRUE(reg::SetDword(Root::CurrentUser, kKey, "WIDTH", 1));
+    EXPECT_TRUE(reg::SetDword(Root::CurrentUser, kKey, "HEIGHT", 2));
+    EXPECT_TRUE(notices.empty());
+  }
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find(m_root + "/cfg/user.reg cannot be written"), std::string::npos)
+      << notices[0];
+
+  notices.clear();
+  std::ofstream(m_root + "/not_a_folder") << "x";
+  reg::SetStorePath(Root::CurrentUser, m_root + "/not_a_folder/user.reg");
+  {
+    const reg::WriteBatch batch;
+    EXPECT_FALSE(reg::SetDword(Root::CurrentUser, kKey, "WIDTH", 1));
+    EXPECT_FALSE(reg::SetDword(Root::CurrentUser, kKey, "HEIGHT", 2));
+  }
+  reg::SetNoticeHandler(nullptr);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("not_a_folder/user.reg cannot be written"), std::string::npos)
+      << notices[0];
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -75,23 +79,50 @@ TEST_F(StoreTest, InvalidNamesAreRefused) {
   EXPECT_TRUE(store::FileWrite(std::string(255, 'n'), "x", 1));
 }
 
+// The names in the cloud folder.
+std::vector<std::string> CloudNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A write stopped before its rename leaves the previous file and its temporary, as a process
+// stopped there does; a short write leaves only the previous file. The next write removes the
+// leftover.
 TEST_F(StoreTest, InterruptedWriteKeepsPreviousFile) {
   ASSERT_TRUE(store::FileWrite("keep.h07", "old content", 11));
-  for (store::Fault fault : {store::Fault::BeforeRename, store::Fault::ShortWrite}) {
-    store::InjectFault(fault);
-    EXPECT_FALSE(store::FileWrite("keep.h07", "new", 3));
-    EXPECT_EQ(Read("keep.h07"), "old content");
-  }
+  store::InjectFault(store::Fault::BeforeRename);
+  EXPECT_FALSE(store::FileWrite("keep.h07", "new", 3));
+  EXPECT_EQ(Read("keep.h07"), "old content");
+  EXPECT_EQ(CloudNames(m_root + "/cloud").size(), 2u);
+  store::InjectFault(store::Fault::ShortWrite);
+  EXPECT_FALSE(store::FileWrite("keep.h07", "new", 3));
+  EXPECT_EQ(Read("keep.h07"), "old content");
+  EXPECT_EQ(CloudNames(m_root + "/cloud"), std::vector<std::string>{"keep.h07"});
   store::InjectFault(store::Fault::None);
-  // No temporary file is left behind.
-  size_t files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(m_root + "/cloud")) {
-    static_cast<void>(entry);
-    ++files;
-  }
-  EXPECT_EQ(files, 1u);
   EXPECT_TRUE(store::FileWrite("keep.h07", "new", 3));
   EXPECT_EQ(Read("keep.h07"), "new");
+}
+
+// Leftover temporaries of a file, in the store's earlier form (this process's pid too) and in
+// the shared writer's, never block the file and go with its next write; another file's stay.
+TEST_F(StoreTest, TheNextWriteRemovesTheFilesLeftoverTemporaries) {
+  ASSERT_TRUE(store::FileWrite("systemcfgZVEN.h07", "old", 3));
+  ASSERT_TRUE(store::FileWrite("savedaZVEN01.h07", "save", 4));
+  const std::string pid = std::to_string(::getpid());
+  const std::string folder = m_root + "/cloud/";
+  for (const std::string& name : {".systemcfgZVEN.h07.tmp" + pid + "_0_3141592653",
+                                  std::string(".systemcfgZVEN.h07.tmp-") + "Zz09Aa18Bb27",
+                                  ".savedaZVEN01.h07.tmp" + pid + "_1_2718281828"}) {
+    std::ofstream(folder + name) << std::string(1000, 'x');
+  }
+  EXPECT_TRUE(store::FileWrite("systemcfgZVEN.h07", "new", 3));
+  EXPECT_EQ(Read("systemcfgZVEN.h07"), "new");
+  EXPECT_EQ(CloudNames(m_root + "/cloud"),
+            (std::vector<std::string>{".savedaZVEN01.h07.tmp" + pid + "_1_2718281828",
+                                      "savedaZVEN01.h07", "systemcfgZVEN.h07"}));
 }
 
 TEST_F(StoreTest, DefaultFolderFollowsXdgDataHome) {
