@@ -13,8 +13,11 @@
 // whole corps list, before its closing row. Two runs leave the same order registry and corps
 // stocks after every command phase and save the same bytes.
 //
+// At every command phase's opening a look at the fields the monthly rules change shows each
+// rule acting (or, for a rule that only the player sets going, staying still, and why).
+//
 // The default run plays three months; the soak (suite FullSizeGameSoak, CTest label soak,
-// run by scripts/bench) plays two years (HZ_SOAK_YEARS sets another count), in which capture
+// run by scripts/bench) plays three years (HZ_SOAK_YEARS sets another count), in which capture
 // sorties march to their targets and take bases, bases change hands and the lords whose
 // death year the fixture puts in the second year are succeeded.
 #include "game/headless_game.h"
@@ -35,6 +38,7 @@
 #include "fixtures/world/grid_road_world.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/world_consistency.h"
+#include "game/ai/diplomacy/clan_relations.h"
 #include "game/ai/plan/ai_turn_sequencer.h"
 #include "game/ai/think/think_modules.h"
 #include "game/ai/think/think_shared.h"
@@ -68,7 +72,7 @@ namespace {
 // Far more frames than a month takes at the slowest game speed (12 frames a step).
 constexpr std::int64_t kWholeGameFramesPerMonth = 360 * 12 + 2000;
 constexpr std::int32_t kWholeGameDefaultMonths = 3;
-constexpr std::int32_t kWholeGameSoakYears = 2;
+constexpr std::int32_t kWholeGameSoakYears = 3;
 // Game settings 3 (the game level) and 4 in the settings word.
 constexpr std::int32_t kWholeGameLevelSetting = 13;
 constexpr std::int32_t kWholeGameOption4Setting = 14;
@@ -104,6 +108,181 @@ std::string DescribeWholeGameStocks() {
         << corps->GetFreeWorkers() << '\n';
   }
   return out.str();
+}
+
+// What the monthly rules change, read when a command phase opens (the first one before any
+// month-start turn, then one after each).
+struct MonthStartLook {
+  std::int64_t population = 0;
+  // The bases' open districts (the level their population allows) and castle levels.
+  std::int64_t openDistricts = 0;
+  std::int64_t castleLevels = 0;
+  // Commerce, rice yield and troop quality, and the bases' durability, summed.
+  std::int64_t development = 0;
+  std::int64_t durability = 0;
+  // Bases with more soldiers than at the last look.
+  std::int32_t soldierRises = 0;
+  std::int32_t supportMin = 100;
+  std::int32_t supportMax = 0;
+  std::int64_t supportSum = 0;
+  // A checksum of every live officer's loyalty factors.
+  std::int64_t loyaltyFactors = 0;
+  // Live clans' friendship toward every other live clan, summed.
+  std::int64_t friendship = 0;
+  // The reinforcement months that supporters still owe, summed over every clan pair.
+  std::int64_t aidMonths = 0;
+  // Running diplomatic-budget (kind 11) and court (kind 17) orders.
+  std::int32_t budgetOrders = 0;
+  std::int32_t courtOrders = 0;
+  // Active corps whose policy differs from the last look.
+  std::int32_t policyChanges = 0;
+};
+
+// Reads the look; soldiers and policies hold the last look's values and take this one's.
+MonthStartLook LookAtTheMonthStart(std::vector<std::int32_t>& soldiers,
+                                   std::vector<const CGundanHoushin*>& policies) {
+  const CWorld* world = GetWorld();
+  MonthStartLook look;
+  for (const CKyoten* base : world->GetKyotenList()) {
+    look.population += base->GetJinkou();
+    look.openDistricts += base->GetOpenDistrictCount();
+    look.castleLevels += base->GetLevel();
+    look.development += base->GetShougyou() + base->GetKokudaka() + base->GetHeishitsu();
+    look.durability += base->GetTaikyuu();
+    look.supportMin = std::min<std::int32_t>(look.supportMin, base->GetTamichuu());
+    look.supportMax = std::max<std::int32_t>(look.supportMax, base->GetTamichuu());
+    look.supportSum += base->GetTamichuu();
+    const auto id = static_cast<std::size_t>(base->GetIndex());
+    if (soldiers.size() <= id) soldiers.resize(id + 1, 0);
+    if (base->GetSoldiers() > soldiers[id]) ++look.soldierRises;
+    soldiers[id] = base->GetSoldiers();
+  }
+  for (const CBushou* officer : world->GetBushouList()) {
+    for (std::size_t f = 0; f < std::size(officer->chuuseiFactors); ++f)
+      look.loyaltyFactors = look.loyaltyFactors * 31 + officer->chuuseiFactors[f];
+  }
+  for (const CSeiryoku* clan : world->GetSeiryokuList()) {
+    for (const CSeiryoku* other : world->GetSeiryokuList())
+      if (other != clan) look.friendship += GetFriendship(clan, other);
+    for (const auto& [supporter, months] : clan->GetEngunTable()) look.aidMonths += months;
+  }
+  GetWorld()->GetMeireiRegistry()->ForEach([&look](CMeirei* order) {
+    if (order == nullptr || order->IsFinished()) return;
+    if (order->GetKind() == 11) ++look.budgetOrders;
+    if (order->GetKind() == 17) ++look.courtOrders;
+  });
+  for (const CGundan* corps : world->GetGundanList()) {
+    const auto id = static_cast<std::size_t>(corps->GetIndex());
+    if (policies.size() <= id) policies.resize(id + 1, nullptr);
+    if (corps->IsActive() && corps->GetPolicy() != policies[id]) ++look.policyChanges;
+    policies[id] = corps->GetPolicy();
+  }
+  return look;
+}
+
+// Whether a field moved between some two consecutive looks, or between every two.
+template <class Field>
+bool MovedOnce(const std::vector<MonthStartLook>& looks, Field field) {
+  for (std::size_t i = 1; i < looks.size(); ++i)
+    if (field(looks[i]) != field(looks[i - 1])) return true;
+  return false;
+}
+template <class Field>
+bool MovedEveryMonth(const std::vector<MonthStartLook>& looks, Field field) {
+  for (std::size_t i = 1; i < looks.size(); ++i)
+    if (field(looks[i]) == field(looks[i - 1])) return false;
+  return looks.size() > 1;
+}
+
+// A monthly rule and how a watched game of the full-size world shows it acting.
+struct MonthlyRuleRow {
+  const char* rule;
+  // The looks a run needs for the rule to have shown itself; a shorter run skips the row.
+  std::size_t looksNeeded;
+  bool (*acted)(const std::vector<MonthStartLook>& looks);
+  // Why the rule leaves its field as it is in a watched game; null when it must act.
+  const char* constantBecause;
+};
+
+constexpr MonthlyRuleRow kMonthlyRuleRows[] = {
+    // The first month of the default game runs no event that moves a factor.
+    {"loyalty factors follow the month's events (step 37)", 4,
+     [](const auto& looks) {
+       std::size_t moved = 0;
+       for (std::size_t i = 1; i < looks.size(); ++i)
+         if (looks[i].loyaltyFactors != looks[i - 1].loyaltyFactors) ++moved;
+       return 4 * moved >= 3 * (looks.size() - 1);
+     },
+     nullptr},
+    {"popular support moves and stays within 0..100 (step 29)", 4,
+     [](const auto& looks) {
+       for (const MonthStartLook& l : looks)
+         if (l.supportMin < 0 || l.supportMax > 100) return false;
+       return MovedOnce(looks, [](const MonthStartLook& l) { return l.supportSum; });
+     },
+     nullptr},
+    {"populations grow (step 33)", 3,
+     [](const auto& looks) {
+       return MovedEveryMonth(looks, [](const MonthStartLook& l) { return l.population; });
+     },
+     nullptr},
+    {"bases open districts as their population grows (step 33)", 2,
+     [](const auto& looks) {
+       return !MovedOnce(looks, [](const MonthStartLook& l) { return l.openDistricts; });
+     },
+     "the full-size world's bases have no district beyond those open from the start"},
+    // The game starts every base at its maximum: the first rises follow the first sorties.
+    {"bases regain soldiers (the soldier step)", 4,
+     [](const auto& looks) {
+       for (std::size_t i = 1; i < looks.size(); ++i)
+         if (looks[i].soldierRises > 0) return true;
+       return false;
+     },
+     nullptr},
+    {"the corps review changes computer corps' policies (step 41)", 2,
+     [](const auto& looks) {
+       for (std::size_t i = 1; i < looks.size(); ++i)
+         if (looks[i].policyChanges > 0) return false;
+       return true;
+     },
+     "the review gives every computer lord corps the policy of its clan's AI grade unless the "
+     "clan's house has a script or a goal or a neighbour's lord corps aims at one of its bases; "
+     "the full-size world's clans have no house code, so the policies the review set at the "
+     "game's start stay"},
+    {"the relation pass recomputes attitudes and marriage ties (step 30)", 2,
+     [](const auto& looks) {
+       return !MovedOnce(looks, [](const MonthStartLook& l) { return l.friendship; });
+     },
+     "the attitudes it recomputes are those toward the player, whom a watched game lacks, and "
+     "the full-size world starts with no marriage tie to break"},
+    {"aid periods run out (step 21)", 13,
+     [](const auto& looks) {
+       for (std::size_t i = 1; i < looks.size(); ++i)
+         if (looks[i].aidMonths < looks[i - 1].aidMonths) return true;
+       return false;
+     },
+     nullptr},
+    {"diplomatic-budget orders end (step 31)", 2,
+     [](const auto& looks) {
+       return !MovedOnce(looks, [](const MonthStartLook& l) { return l.budgetOrders; });
+     },
+     "only the player's diplomacy commands issue budget orders, and a watched game has no player"},
+    {"court-order officers gain experience (step 49)", 2,
+     [](const auto& looks) {
+       return !MovedOnce(looks, [](const MonthStartLook& l) { return l.courtOrders; });
+     },
+     "only the player's court command issues court orders, and a watched game has no player"},
+};
+
+// Every row whose looks the run has: a rule that must act did; a constant one stayed so.
+void ExpectTheMonthlyRulesActed(const std::vector<MonthStartLook>& looks) {
+  for (const MonthlyRuleRow& row : kMonthlyRuleRows) {
+    if (looks.size() < row.looksNeeded) continue;
+    EXPECT_TRUE(row.acted(looks)) << row.rule
+                                  << (row.constantBecause != nullptr ? ": stays as it is because "
+                                                                     : "")
+                                  << (row.constantBecause != nullptr ? row.constantBecause : "");
+  }
 }
 
 // The program's think modules, noting the units each run of the capture sortie raised.
@@ -289,6 +468,8 @@ class FullSizeGameWorld : public HeadlessGameTest {
     std::int32_t sortiesRaised = 0;
     std::int32_t sortiesAtTarget = 0;
     std::int32_t basesCapturedBySorties = 0;
+    // One look at every command phase's opening.
+    std::vector<MonthStartLook> looks;
   };
 
   void SetUp() override {
@@ -420,6 +601,8 @@ class FullSizeGameWorld : public HeadlessGameTest {
     std::set<const CKyoten*> changedHands;
     std::set<const CButai*> arrived;
     std::set<const CKyoten*> captured;
+    std::vector<std::int32_t> soldiers;
+    std::vector<const CGundanHoushin*> policies;
 
     // The game's first command phase, then one after each month-start turn.
     const auto phases = static_cast<std::size_t>(months + 1);
@@ -437,6 +620,7 @@ class FullSizeGameWorld : public HeadlessGameTest {
       if (command->GetEntryCount() != entries) {
         if (entries > 0) ++out.monthTurns;
         entries = command->GetEntryCount();
+        out.looks.push_back(LookAtTheMonthStart(soldiers, policies));
         CheckConsistency("after the month-start turn of", date, out);
       }
       if (command->IsPhaseOver() != phaseOver) {
@@ -561,9 +745,10 @@ TEST_F(FullSizeGameTest, ThreeWatchedMonthsWithEverySystemRealPassEveryCheck) {
   Outcome out;
   ASSERT_NO_FATAL_FAILURE(Watch(kWholeGameDefaultMonths, kNoSave, out));
   ExpectEveryCheckPassed(kWholeGameDefaultMonths, out);
+  ExpectTheMonthlyRulesActed(out.looks);
 }
 
-// Two game years twice at the default setting 4: far beyond the default run's time budget
+// Three game years twice at the default setting 4: far beyond the default run's time budget
 // under the sanitizers.
 class FullSizeGameSoak : public FullSizeGameWorld {
  protected:
@@ -576,10 +761,13 @@ class FullSizeGameSoak : public FullSizeGameWorld {
   }
 };
 
-TEST_F(FullSizeGameSoak, TwoWatchedYearsTakeBasesSucceedTheDoomedLordsAndPassEveryCheckAlikeTwice) {
+TEST_F(
+    FullSizeGameSoak,
+    ThreeWatchedYearsRunEveryMonthlyRuleTakeBasesSucceedTheDoomedLordsAndPassEveryCheckAlikeTwice) {
   Outcome runs[2];
   WatchTwice(12 * SoakYears(), runs);
   for (const Outcome& out : runs) {
+    ExpectTheMonthlyRulesActed(out.looks);
     EXPECT_GT(out.sortiesRaised, 0);
     EXPECT_GT(out.sortiesAtTarget, 0) << out.sortiesRaised << " sorties raised";
     EXPECT_GT(out.basesCapturedBySorties, 0) << out.sortiesAtTarget << " sorties at their target";
