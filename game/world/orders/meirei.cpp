@@ -25,6 +25,13 @@ namespace {
 
 std::int32_t MeireiSpeed() { return GetParam(ParamId::BUSYOUUNIT_IDOU_SPEED); }
 
+// Officers travel BUSYOUUNIT_IDOU_SPEED map cells a day, as the army units do: the length in
+// map units over 1,024 x the speed. (Over the speed alone, 12 map units a day, a move to the
+// neighbouring castle took years.)
+std::int32_t MeireiTravelDays(MapPoint from, MapPoint to) {
+  return CalcTravelTimeScaled(from, to, MeireiSpeed());
+}
+
 std::int32_t MeireiVectorLength(MapPoint from, MapPoint to) {
   return battle_math::IntVecLength({to.x - from.x, to.y - from.y});
 }
@@ -170,7 +177,7 @@ bool CMeireiMove::Serialize(CArchive& archive) {
 }
 
 std::int32_t CMeireiMove::GetTotalDays() const {
-  return CalcTravelTime(GetDeparturePoint(), GetDestination(), MeireiSpeed());
+  return MeireiTravelDays(GetDeparturePoint(), GetDestination());
 }
 
 std::int32_t CMeireiMove::GetElapsedDays() const {
@@ -182,7 +189,7 @@ std::int32_t CMeireiMove::GetRemainingDays() const {
 }
 
 std::int32_t CMeireiMove::GetReturnDays() const {
-  return CalcTravelTime(GetFinalTargetPosition(), MeireiObjectPoint(GetKyoten()), MeireiSpeed());
+  return MeireiTravelDays(GetFinalTargetPosition(), MeireiObjectPoint(GetKyoten()));
 }
 
 void CMeireiMove::AddTarget(const CEntityRef& ref) {
@@ -268,13 +275,21 @@ MapPoint LerpMapPoint(MapPoint from, MapPoint to, std::int32_t total, std::int32
 
 MapPoint GetOrderTargetPosition(const CEntityRef& ref) {
   if (ref.GetKind() == EntityKind::Meirei) {
-    return MeireiObjectPoint(ref.GetMapObject());
+    const CMeirei* order = ref.GetMeireiRaw();
+    return MeireiObjectPoint(order != nullptr ? order->GetKyoten() : nullptr);
   }
   return ref.GetMapPosition();
 }
 
 MapPoint GetBushouPosition(const CBushou* officer) {
   return officer != nullptr ? GetOrderTargetPosition(officer->GetLocation()) : MapPoint{};
+}
+
+CMapObject* GetBushouPlace(const CBushou* officer) {
+  if (officer == nullptr) return nullptr;
+  if (const CMeirei* order = officer->GetLocation().GetMeireiRaw(); order != nullptr)
+    return order->GetKyoten();
+  return officer->GetLocationObject();
 }
 
 MapPoint GetLeaderPosition(const CMeirei& order) {

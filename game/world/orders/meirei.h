@@ -22,6 +22,7 @@ class CArchive;
 class CBushou;
 class CGundan;
 class CKyoten;
+class CMapObject;
 class CSeiryoku;
 
 class CMeirei : public CWorldObject {
@@ -170,7 +171,8 @@ class CMeireiMove : public CMeirei {
   bool IsKind(std::int32_t k) const override { return k == kMoveFamily; }
   MapPoint GetOrigin() const override { return OriginPoint(); }
   MapPoint GetDeparturePoint() const override { return OriginPoint(); }
-  // The travel days from the departure point to the destination.
+  // The travel days from the departure point to the destination, at BUSYOUUNIT_IDOU_SPEED
+  // map cells a day (CalcTravelTimeScaled).
   std::int32_t GetTotalDays() const override;
   // Days since the leg began, not below 0.
   std::int32_t GetElapsedDays() const override;
@@ -233,9 +235,13 @@ std::int32_t CalcTravelTime(MapPoint from, MapPoint to, std::int32_t speed);
 std::int32_t CalcTravelTimeScaled(MapPoint from, MapPoint to, std::int32_t speed);
 // from + (to - from) x min(step, total) / total per coordinate; from when total is 0.
 MapPoint LerpMapPoint(MapPoint from, MapPoint to, std::int32_t total, std::int32_t step);
-// Kind 5: the map point of the order's map object; other kinds: the entity's position.
+// Kind 5 (an order): the map point of the order's place, the base it belongs to; other
+// kinds: the entity's position.
 MapPoint GetOrderTargetPosition(const CEntityRef& ref);
 MapPoint GetBushouPosition(const CBushou* officer);
+// Where the officer stands: for an officer away in an order, the order's place (the base the
+// order belongs to), else the map object of his location; null for none.
+CMapObject* GetBushouPlace(const CBushou* officer);
 // The leader's position, or the order's origin without officers.
 MapPoint GetLeaderPosition(const CMeirei& order);
 // Today's day count on the game clock; 0 without a world.

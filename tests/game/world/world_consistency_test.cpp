@@ -6,10 +6,12 @@
 #include "fixtures/world/test_world.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/object_handle.h"
 #include "game/world/orders/meirei.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -137,6 +139,18 @@ TEST(WorldConsistency, EachBrokenLinkIsFound) {
     c.breakIt(w);
     EXPECT_FALSE(fixtures::FindWorldInconsistencies().empty());
   }
+}
+
+TEST(WorldConsistency, AnOfficerLeftStandingInAnOrderThatEndedIsFound) {
+  ConsistencyTestWorld w;
+  w.base->RemoveResident(0, w.officer);
+  CMeirei* order = w.NewOrder();
+  w.officer->location.SetMeirei(order);
+  CObjectHandle::NotifyDestroyed(order);
+  const std::vector<std::string> lines = fixtures::FindWorldInconsistencies();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "officer 10 stands in an order that has ended"),
+            lines.end())
+      << fixtures::DescribeWorldInconsistencies();
 }
 
 }  // namespace

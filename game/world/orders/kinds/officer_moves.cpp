@@ -1,6 +1,7 @@
 // The officer move orders: kinds 7, 6 and 5.
 #include "game/world/orders/kinds/officer_moves.h"
 
+#include "game/command/order_routines.h"
 #include "game/save/archive.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -12,12 +13,16 @@
 #include "game/world/map/map_object_queries.h"
 #include "game/world/map_contract.h"
 #include "game/world/officers/bushou.h"
-#include "game/world/orders/kinds/meirei_kind_services.h"
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/record_transfer.h"
 #include "game/world/records/action_log.h"
+#include "game/world/rules/corps/meirei_transfer.h"
+#include "game/world/rules/officers/ability_reports.h"
+#include "game/world/rules/officers/bushou_transfer.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/tactics/senpou_group.h"
+
+#include "lib/owinsys/system/random.h"
 
 #include <initializer_list>
 
@@ -42,6 +47,8 @@ constexpr std::int32_t kSeFailed = 17;
 constexpr int kArrivalMarkBit = 50;
 // The stat a successful recruitment raises (politics).
 constexpr std::int32_t kRecruitStat = 3;
+// A visit's own roll lies in 0..99: a chance of n percent beats n of the hundred rolls.
+constexpr std::int32_t kRecruitRollRange = 100;
 
 const char* MovesMsg(std::int32_t id, std::initializer_list<MsgArg> args) {
   return GetSimPresentation().GetMsg(id, args.begin(), static_cast<std::int32_t>(args.size()));
@@ -65,7 +72,7 @@ std::vector<CMapObject*> MovesRecordPlaces(const std::vector<CBushou*>& officers
   std::vector<CMapObject*> places;
   places.reserve(officers.size());
   for (const CBushou* officer : officers) {
-    CMapObject* place = officer != nullptr ? officer->GetLocationObject() : nullptr;
+    CMapObject* place = GetBushouPlace(officer);
     places.push_back(IsActiveMapObject(place) ? place : nullptr);
   }
   return places;
@@ -119,7 +126,7 @@ CMeireiIdou* CreateMoveOrder(const MoveRequest& request, bool announce) {
 void CMeireiIdou::InitMove(const MoveRequest* request) {
   if (request == nullptr) return;
   if (!request->officers.empty() && request->officers.front() != nullptr) {
-    CMapObject* place = request->officers.front()->GetLocationObject();
+    CMapObject* place = GetBushouPlace(request->officers.front());
     SetKyoten(AsKyoten(place));
     if (GetKyoten() != nullptr) {
       SetGundan(GetKyoten()->GetGundan());
@@ -210,12 +217,11 @@ std::int32_t CMeireiIdou::Step() {
 
 void CMeireiIdou::Arrive() {
   CMapObject* dest = GetFirstTarget() != nullptr ? GetFirstTarget()->GetMapObject() : nullptr;
-  IMeireiKindServices* services = GetMeireiKindServices();
-  if (IsPlayerClan() && services != nullptr) services->AnnounceArrival(this);
+  if (IsPlayerClan()) ReportArrivals(this);
 
   const std::vector<CBushou*> officers = MovesOfficerCopy(*this);
   const std::vector<CMapObject*> places = MovesRecordPlaces(officers);
-  if (services != nullptr) services->ArriveAtBase(this, AsKyoten(dest));
+  DisbandMeireiAtKyoten(this, AsKyoten(dest));
   MovesRefreshPlaces(places);
 
   // A corps whose commander left it for a base of another corps gets a new commander from
@@ -265,7 +271,7 @@ void CMeireiTaiki::InitFromOrder(CMeirei* order) {
 void CMeireiTaiki::InitFromOfficer(CBushou* officer) {
   if (officer == nullptr) return;
   SetOrigin(officer->GetMapPosition());
-  SetKyoten(AsKyoten(officer->GetLocationObject()));
+  SetKyoten(AsKyoten(GetBushouPlace(officer)));
   SetGundan(officer->GetGundan());
   AddTarget(MovesBaseRef(GetKyoten()));
 }
@@ -273,11 +279,10 @@ void CMeireiTaiki::InitFromOfficer(CBushou* officer) {
 void CMeireiTaiki::InitFromOfficers(const std::vector<CBushou*>& officers, CKyoten* base) {
   if (officers.empty()) return;
   CBushou* first = officers.front();
-  if (base == nullptr && first != nullptr) base = AsKyoten(first->GetLocationObject());
+  if (base == nullptr && first != nullptr) base = AsKyoten(GetBushouPlace(first));
   if (first != nullptr) SetOrigin(first->GetMapPosition());
   TargetBase(base);
-  if (IMeireiKindServices* services = GetMeireiKindServices(); services != nullptr)
-    services->TransferBushouToMeirei(officers, this);
+  AssignBushouListToMeirei(officers, this);
 }
 
 void CMeireiTaiki::InitForOfficer(CBushou* officer, MapPoint point, CKyoten* base) {
@@ -295,7 +300,7 @@ bool CMeireiTaiki::Validate() {
   if (first != nullptr && GetKyoten() != nullptr && first->GetMapObject() == GetKyoten())
     return false;
   CBushou* leader = GetLeader();
-  CMapObject* place = leader != nullptr ? leader->GetLocationObject() : nullptr;
+  CMapObject* place = GetBushouPlace(leader);
   if (IsPlayerLordCorps()) {
     MovesPostLog(kMsgStayRetarget,
                  {MsgArg::Of(leader), MsgArg::Of(place), MsgArg::Number(GetOfficerCount())},
@@ -314,32 +319,23 @@ std::int32_t CMeireiTaiki::Step() {
   if (!IsStarted()) SetStarted(true);
   if (GetRemainingDays() > 1) return 1;
 
-  IMeireiKindServices* services = GetMeireiKindServices();
   const CGundan* corps = GetGundan();
-  if (IsPlayerClan() && corps != nullptr && !corps->IsComputerRun() && services != nullptr)
-    services->AnnounceArrival(this);
+  if (IsPlayerClan() && corps != nullptr && !corps->IsComputerRun()) ReportArrivals(this);
   const std::vector<CMapObject*> places = MovesRecordPlaces(MovesOfficerCopy(*this));
-  CKyoten* base = GetKyoten();
-  if (services != nullptr) services->ArriveAtBase(this, base);
-  // What the order carries is delivered to its base and the base's corps.
-  if (base != nullptr) {
-    if (soldiers_ != 0) base->AddSoldiers(soldiers_);
-    if (gold_ != 0) AddGundanKin(base->GetGundan(), gold_);
-  }
-  soldiers_ = 0;
-  gold_ = 0;
+  // The officers enter the base, which also takes the soldiers and the gold carried.
+  DisbandMeireiAtKyoten(this, GetKyoten());
   MovesRefreshPlaces(places);
   return 0;
 }
 
 // ---- kind 5 ----------------------------------------------------------------------------------
 
-CMeireiKind5* CreateKind5(bool announce, std::int32_t threshold) {
+CMeireiKind5* CreateKind5(bool announce) {
   auto* order = static_cast<CMeireiKind5*>(
       CastMeirei(CreateAndRegisterMeirei(CMeireiKind5::kKind), CMeireiKind5::kKind));
   if (order == nullptr) return nullptr;
   order->SetAnnounce(announce);
-  order->SetThreshold(threshold);
+  order->SetThreshold(RandomInt(kRecruitRollRange));
   return order;
 }
 
@@ -364,8 +360,8 @@ bool CMeireiKind5::Validate() {
     Cancel();
     return true;
   }
-  const CMapObject* leaderPlace = leader->GetLocationObject();
-  const CMapObject* targetPlace = target->GetLocationObject();
+  const CMapObject* leaderPlace = GetBushouPlace(leader);
+  const CMapObject* targetPlace = GetBushouPlace(target);
   if (!target->IsRonin() && !target->IsPrisoner()) {
     if (leader->IsInPlayerLordCorps())
       MovesPostLog(kMsgRecruitHired, {MsgArg::Of(leader), MsgArg::Of(target)},
@@ -401,9 +397,7 @@ std::int32_t CMeireiKind5::Step() {
   }
   CBushou* leader = GetLeader();
   CBushou* target = GetFirstTarget()->GetBushou();
-  IMeireiKindServices* services = GetMeireiKindServices();
-  const std::int32_t chance =
-      services != nullptr ? services->CalcRecruitChance(leader, target, offer_) : 0;
+  const std::int32_t chance = CalcTouyouChance(leader, target, offer_);
   ISimPresentation& ui = GetSimPresentation();
   if (chance > threshold_) {
     if (leader->IsPlayerClan()) {
@@ -421,10 +415,11 @@ std::int32_t CMeireiKind5::Step() {
       ui.ShowBushouMessageAt(MovesMsg(kMsgRecruitSpeech, {MsgArg::Of(target), MsgArg::Of(lord)}),
                              target, nullptr);
     }
-    if (services != nullptr) {
-      services->RecruitBushou(target, GetGundan(), this, offer_);
-      services->RaiseBushouStat(leader, kRecruitStat, 1, false, true);
-    }
+    // The recruited officer joins this order and its corps, then goes on with the leader.
+    CEntityRef here;
+    here.SetMeirei(this);
+    MoveBushou(target, GetGundan(), &here, false);
+    ChangeAbilityExperience(leader, kRecruitStat, 1, false, true);
     Release();
     return 0;
   }

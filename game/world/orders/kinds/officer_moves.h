@@ -97,8 +97,8 @@ class CMeireiKind5 final : public CMeireiMove {
   bool Validate() override;
   std::int32_t GetExtraDays() const override { return waitDays_; }
 
-  // The recruitment succeeds when the chance exceeds the threshold; 0 until a creator sets
-  // it.
+  // The recruitment succeeds when the chance (CalcTouyouChance) exceeds the threshold, the
+  // visit's roll.
   std::int32_t GetThreshold() const { return threshold_; }
   void SetThreshold(std::int32_t v) { threshold_ = v; }
   std::int32_t GetOffer() const { return offer_; }
@@ -115,6 +115,6 @@ class CMeireiKind5 final : public CMeireiMove {
 // A registered kind-7 order set up from the request and attached; null when the registry
 // refuses it.
 CMeireiIdou* CreateMoveOrder(const MoveRequest& request, bool announce);
-// A registered kind-5 order with its announce flag and threshold; null when the registry
-// refuses it.
-CMeireiKind5* CreateKind5(bool announce, std::int32_t threshold);
+// A registered kind-5 order with its announce flag and its own roll of 0..99 from the game's
+// random sequence as the threshold; null when the registry refuses it.
+CMeireiKind5* CreateKind5(bool announce);

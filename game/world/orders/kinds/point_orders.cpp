@@ -2,12 +2,13 @@
 #include "game/world/orders/kinds/point_orders.h"
 
 #include "game/command/command_workers.h"
+#include "game/command/domestic/work_rates.h"
+#include "game/command/order_frame.h"
 #include "game/core/param_table.h"
 #include "game/save/archive.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
-#include "game/world/bases/kyoten_rules.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
@@ -17,11 +18,11 @@
 #include "game/world/game_rules.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
+#include "game/world/map/map_object.h"
 #include "game/world/map/map_object_queries.h"
 #include "game/world/map_contract.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/bushou_list_order.h"
-#include "game/world/orders/kinds/meirei_kind_services.h"
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/records/action_log.h"
 #include "game/world/sim_presentation.h"
@@ -58,17 +59,20 @@ constexpr std::int32_t kMsgWorksBonusText = 19273;
 constexpr std::int32_t kMsgRivalWorksTitle = 19137;
 constexpr std::int32_t kMsgRivalWorksText = 19138;
 constexpr std::int32_t kMsgTourEnd = 19329;
-constexpr std::int32_t kMsgRepairFailTitle = 19262;
-constexpr std::int32_t kMsgRepairFailEngaged = 19263;
-constexpr std::int32_t kMsgRepairFailBusy = 19264;
-constexpr std::int32_t kMsgRepairFailOther = 19265;
+constexpr OrderStopTexts kRepairStopTexts = {19262, 19263, 19264, 19265};
 constexpr std::int32_t kMsgRepairDone = 19266;
 constexpr std::int32_t kMsgRepairPartial = 19268;
 constexpr std::int32_t kMsgRepairDetail = 16843;
-// The busy counter above which a base takes no domestic work.
-constexpr std::int32_t kMaxBusyForWork = 15;
 constexpr std::int32_t kSePoint = 12;
 constexpr std::int32_t kSeFail = 17;
+// The sounds and the model effect the orders play at a base: the ambient work sound, the
+// raised works (sound and the construction model at two thirds of its size) and the
+// finished repair.
+constexpr std::int32_t kSeWork = 68;
+constexpr std::int32_t kSeWorksRaised = 89;
+constexpr std::int32_t kEffectConstruction = 43;
+constexpr float kConstructionScale = 0.66f;
+constexpr std::int32_t kSeRepairDone = 87;
 
 const char* PointMsg(std::int32_t id, std::initializer_list<MsgArg> args) {
   return GetSimPresentation().GetMsg(id, args.begin(), static_cast<std::int32_t>(args.size()));
@@ -81,14 +85,50 @@ MapPoint PointObjectPoint(const CMapObject* object) {
   return object != nullptr && map != nullptr ? map->GetMapPoint(object) : MapPoint{};
 }
 
-void PointRefreshDisplay(CMapObject* object) {
-  IMeireiKindServices* services = GetMeireiKindServices();
-  if (services != nullptr && object != nullptr) services->RefreshMapDisplay(object);
+// The map shows the base (the base of a point, or the repaired base) again.
+void PointRefreshDisplay(const CKyoten* base) {
+  if (base != nullptr)
+    GetSimPresentation().RequestView(ISimPresentation::ViewRequest::kRefreshKyotenDisplay, base, 0);
 }
 
-void PointPlayEffect(CMapObject* object, std::int32_t effect) {
-  IMeireiKindServices* services = GetMeireiKindServices();
-  if (services != nullptr && object != nullptr) services->PlayMapObjectEffect(object, effect);
+// The ambient work sound at the base's map point (days 5, 15 and 25, a draw of the game's
+// sequence).
+void PointPlayWorkSound(const CKyoten* base) {
+  if (base == nullptr) return;
+  const MapPoint site = base->GetPosition();
+  PlayOrderWorkSound(kSeWork, &site);
+}
+
+// A model effect at the base, at a scale, while the base is displayed.
+void PointPlayModelEffect(const CKyoten* base, std::int32_t effect, float scale) {
+  WorldPoint at;
+  if (IsActiveMapObject(base) && base->IsDisplayed() && base->GetWorldPosition(at))
+    GetSimMapView().PlayEffect(effect, at, nullptr, scale);
+}
+
+// A strategic point as a map-network reference.
+CEntityRef PointRef(CMapGraphElement* point) {
+  CEntityRef ref;
+  ref.SetMapNetworkElement(point);
+  return ref;
+}
+
+// The working days at one strategic point: the work of one node, or of one road when the
+// tour follows a road, at the leader's work rate.
+std::int32_t PointWorkDays(const GameList<CBushou*>& officers, CMapGraphElement* point,
+                           std::int32_t road) {
+  const CBushou* leader = officers.empty() ? nullptr : officers.front();
+  const CWorld* world = GetWorld();
+  CKaidou* kaidou = road >= 0 && world != nullptr ? world->GetKaidou(road) : nullptr;
+  GameList<CEntityRef> one;
+  if (kaidou != nullptr) {
+    CEntityRef ref;
+    ref.SetKaidou(kaidou);
+    one.push_back(ref);
+    return CalcSeibiDays(leader, nullptr, &one);
+  }
+  one.push_back(PointRef(point));
+  return CalcSeibiDays(leader, &one, nullptr);
 }
 
 // The command cost taken from the corps; the player's own corps books it.
@@ -96,12 +136,6 @@ void PointPay(CGundan* corps, std::int32_t cost) {
   SubGundanKin(corps, cost);
   if (corps != nullptr && corps->IsPlayerLordCorps())
     GetKinLedger().AddCategory(kPointLedgerCategory, cost, false);
-}
-
-void PointRefund(CGundan* corps, std::int32_t amount) {
-  AddGundanKin(corps, amount);
-  if (corps != nullptr && corps->IsPlayerLordCorps())
-    GetKinLedger().AddCategory(kPointLedgerCategory, amount, true);
 }
 
 void PointGiveExp(CBushou* officer, ParamId amount, std::int32_t kind) {
@@ -147,10 +181,7 @@ CMapGraphElement* CMeireiYousho::GetCurrentPoint() const {
 CKyoten* CMeireiYousho::GetCurrentBase() const { return GetObjectNodeBase(GetCurrentPoint()); }
 
 std::int32_t CMeireiYousho::GetPointDays() const {
-  IMeireiKindServices* services = GetMeireiKindServices();
-  const std::int32_t work =
-      services != nullptr ? services->CalcYoushoDays(Officers(), GetCurrentBase(), road_) : 0;
-  return work + GetRemainingDays();
+  return PointWorkDays(Officers(), GetCurrentPoint(), road_) + GetRemainingDays();
 }
 
 void CMeireiYousho::Init(const YoushoRequest& request) {
@@ -158,9 +189,10 @@ void CMeireiYousho::Init(const YoushoRequest& request) {
   CKyoten* base = PointRequestBase(request.officers);
   CGundan* corps = base != nullptr ? base->GetGundan() : nullptr;
   SubGundanWorkers(corps, GetCommandWorkerCount(kYoushoWorkerCommand, leader, GetId()));
-  IMeireiKindServices* services = GetMeireiKindServices();
-  const std::int32_t units =
-      services != nullptr ? services->CalcYoushoCost(leader, request.points) : 0;
+  // One cost unit per works item; the trait counts a point listed twice once.
+  GameList<CEntityRef> items;
+  for (CMapGraphElement* point : request.points) items.push_back(PointRef(point));
+  const std::int32_t units = CalcSeibiItemCount(leader, &items, nullptr);
   PointPay(corps, units * GetParam(ParamId::H07_NAISEI_YOUSYO_COMMAND_COST));
 
   SetOrigin(PointObjectPoint(base));
@@ -172,9 +204,7 @@ void CMeireiYousho::Init(const YoushoRequest& request) {
   for (CMapGraphElement* point : request.points) {
     if (skipRepeats && std::find(added.begin(), added.end(), point) != added.end()) continue;
     added.push_back(point);
-    CEntityRef ref;
-    ref.SetMapNetworkElement(point);
-    AddTarget(ref);
+    AddTarget(PointRef(point));
     ++pointCount_;
   }
   road_ = request.road;
@@ -187,9 +217,7 @@ void CMeireiYousho::Init(const YoushoRequest& request) {
 
   SetStartDate(GetTodayDate());
   CMapGraphElement* first = request.points.empty() ? nullptr : request.points.front();
-  const std::int32_t days =
-      services != nullptr ? services->CalcYoushoDays(Officers(), GetObjectNodeBase(first), road_)
-                          : 0;
+  const std::int32_t days = PointWorkDays(Officers(), first, road_);
   CGameDate end;
   PointAddDays(end, (days + GetRemainingDays()) * pointCount_);
   SetEndDate(end);
@@ -231,8 +259,9 @@ void CMeireiYousho::AnnounceFailure() {
   const std::string title = PointMsg(kMsgPointFailTitle, {MsgArg::Of(leader), MsgArg::Text(node)});
   const std::string text = PointMsg(kMsgPointFailText, {MsgArg::Of(leader), MsgArg::Text(node)});
   PointPlaySe(kSeFail);
-  if (IMeireiKindServices* services = GetMeireiKindServices(); services != nullptr)
-    services->PostMapNotice(currentBase_, title.c_str(), text.c_str(), leader->GetSeiryoku());
+  const MapPoint point = PointObjectPoint(currentBase_);
+  PostActionLogNotice(currentBase_ != nullptr ? &point : nullptr, 0, 0, text.c_str(),
+                      leader->GetSeiryoku(), title.c_str());
 }
 
 void CMeireiYousho::AnnounceNextPoint() {
@@ -300,8 +329,8 @@ bool CMeireiYousho::RaiseWorks() {
   }
   PointGiveExp(leader, ParamId::SEICHOU_EXP_SEIBI, kSeibiExpKind);
   AnnounceWorks(bonus);
-  PointPlayEffect(currentBase_, meirei_effect::kFortSound);
-  PointPlayEffect(currentBase_, meirei_effect::kConstruction);
+  PlayPositionalSound(currentBase_, kSeWorksRaised);
+  PointPlayModelEffect(currentBase_, kEffectConstruction, kConstructionScale);
   if (CGundan* corps = leader != nullptr ? leader->GetGundan() : nullptr; IsValidRecord(corps)) {
     const CSeiryoku* clan = corps->GetSeiryoku();
     const CBushou* lord = clan != nullptr ? clan->GetDaimyou() : nullptr;
@@ -341,13 +370,14 @@ std::int32_t CMeireiYousho::Step() {
     PointRefreshDisplay(currentBase_);
   }
   if (left <= 1) return RaiseWorks() ? 0 : 1;
-  if (arrived_ != 0) PointPlayEffect(currentBase_, meirei_effect::kWork);
+  if (arrived_ != 0) PointPlayWorkSound(currentBase_);
   return 1;
 }
 
 CMeirei* CMeireiYousho::Cancel() {
   if (GetElapsedDays() < GetRemainingDays())
-    PointRefund(GetGundan(), GetParam(ParamId::H07_NAISEI_YOUSYO_COMMAND_COST));
+    RefundOrderCost(GetGundan(), GetParam(ParamId::H07_NAISEI_YOUSYO_COMMAND_COST),
+                    kPointLedgerCategory);
   return Release();
 }
 
@@ -395,27 +425,8 @@ void CMeireiShuufuku::Init(const ShuufukuRequest& request) {
 }
 
 bool CMeireiShuufuku::Validate() {
-  CKyoten* base = GetKyoten();
-  CBushou* leader = GetLeader();
-  IMeireiKindServices* services = GetMeireiKindServices();
-  const bool ok = !IsCancelled() && base != nullptr && leader != nullptr &&
-                  leader->GetGundan() == GetGundan() && leader->GetLocationObject() == base &&
-                  base->IsOnMap() && KyotenCanDevelop(base);
-  if (IsPlayerLordCorps() && !ok && leader != nullptr && base != nullptr) {
-    const std::string title = PointMsg(kMsgRepairFailTitle, {MsgArg::Of(leader), MsgArg::Of(base)});
-    std::string text;
-    if (IsInKaisen(base)) {
-      text = PointMsg(kMsgRepairFailEngaged, {MsgArg::Of(leader)});
-    } else if (base->GetBusyState() <= kMaxBusyForWork) {
-      text = PointMsg(kMsgRepairFailOther, {MsgArg::Of(leader), MsgArg::Of(base)});
-    } else {
-      text = PointMsg(kMsgRepairFailBusy, {MsgArg::Of(leader)});
-    }
-    PointPlaySe(kSeFail);
-    if (services != nullptr)
-      services->PostMapNotice(base, title.c_str(), text.c_str(), leader->GetSeiryoku());
-  }
-  if (ok) return false;
+  if (!IsCancelled() && CanOrderWorkAtBase(*this)) return false;
+  if (IsPlayerLordCorps()) ReportOrderStop(*this, kRepairStopTexts, nullptr);
   Cancel();
   return true;
 }
@@ -428,13 +439,8 @@ std::int32_t CMeireiShuufuku::RepairDay() {
     Cancel();
     return -1;
   }
-  IMeireiKindServices* services = GetMeireiKindServices();
-  if (services != nullptr) {
-    const std::int32_t power = services->CalcRepairPower(Officers());
-    services->SetDurability(building,
-                            std::min(building->GetTaikyuu() + power, CalcMaxTaikyuu(base)));
-  }
-  PointPlayEffect(base, meirei_effect::kWork);
+  ApplyShuufukuDay(base, Officers());
+  PointPlayWorkSound(base);
   return GetExtraDays() > 1 ? 1 : 0;
 }
 
@@ -444,15 +450,14 @@ void CMeireiShuufuku::FinishTerm() {
   CShisetsuObj* building = base != nullptr ? base->GetMainBuilding() : nullptr;
   const std::int32_t durability = building != nullptr ? building->GetTaikyuu() : 0;
   const bool full = building != nullptr && durability >= CalcMaxTaikyuu(base);
-  IMeireiKindServices* services = GetMeireiKindServices();
-  // A building repaired in full loses its damaged state whoever owns it.
-  if (full && services != nullptr) services->FinishRepair(base);
+  // A building repaired in full shows its intact base again, whoever owns it.
+  if (full) PointRefreshDisplay(base);
   const CGundan* corps = GetGundan();
   if (IsPlayerClan() && corps != nullptr && !corps->IsComputerRun()) {
     const CSeiryoku* clan = GetClan();
     PointPlaySe(kSePoint);
     if (full) {
-      PointPlayEffect(base, meirei_effect::kRepairDone);
+      PlayPositionalSound(base, kSeRepairDone);
       PostActionLog(0, 0, PointMsg(kMsgRepairDone, {MsgArg::Of(leader)}), clan);
     } else {
       const std::string title = PointMsg(kMsgRepairPartial, {MsgArg::Of(leader)});
@@ -463,7 +468,6 @@ void CMeireiShuufuku::FinishTerm() {
           clan, leader, title.c_str());
     }
   }
-  if (services != nullptr) services->SetRepairMark(base, false);
   PointGiveExp(leader, ParamId::SEICHOU_EXP_KAISHUU, kKaishuuExpKind);
   Release();
 }
@@ -471,11 +475,7 @@ void CMeireiShuufuku::FinishTerm() {
 std::int32_t CMeireiShuufuku::Step() {
   if (GetTodayDate().hour != CMeireiManager::kMorningHour) return 1;
   if (Validate()) return 0;
-  if (!IsStarted()) {
-    SetStarted(true);
-    if (IMeireiKindServices* services = GetMeireiKindServices(); services != nullptr)
-      services->SetRepairMark(GetKyoten(), true);
-  }
+  if (!IsStarted()) SetStarted(true);
   const std::int32_t more = RepairDay();
   if (more < 0) return 0;
   if (more == 0) {
@@ -490,6 +490,7 @@ std::int32_t CMeireiShuufuku::Step() {
 
 CMeirei* CMeireiShuufuku::Cancel() {
   if (GetElapsedDays() == 0)
-    PointRefund(GetGundan(), GetOfficerCount() * GetParam(ParamId::SHUUFUKU_COMMAND_COST));
+    RefundOrderCost(GetGundan(), GetOfficerCount() * GetParam(ParamId::SHUUFUKU_COMMAND_COST),
+                    kPointLedgerCategory);
   return Release();
 }

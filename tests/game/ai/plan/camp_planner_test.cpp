@@ -13,7 +13,6 @@
 
 #include "fixtures/world/ai_evaluation_peers_double.h"
 #include "fixtures/world/kyoten_rule_services_double.h"
-#include "fixtures/world/meirei_kind_services_double.h"
 #include "fixtures/world/road_map.h"
 #include "game/ai/plan/ai_turn.h"
 #include "game/ai/plan/plan_executors.h"
@@ -194,8 +193,6 @@ class CampPlannerTest : public domestic_order_harness::DomesticOrderTest {
   const CSystemOptions savedOptions_ = CSystemConfig::GetInstance().GetOptions();
   fixtures::KyotenRuleServicesDouble ruleServices_;
   fixtures::AiEvaluationPeersDouble peers_;
-  // Each camp order costs one cost unit (50).
-  fixtures::MeireiKindServicesDouble kindServices_;
   ScopedAiPlanExecutors executors_{{.camp = &RecordCamp}};
   std::unique_ptr<fixtures::RoadMap> map_;
   CSeiryoku* clan_ = nullptr;

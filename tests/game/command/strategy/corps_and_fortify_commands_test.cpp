@@ -1,6 +1,5 @@
 // The fortify plan and order and the corps commands run without a screen.
 #include "fixtures/world/map_double.h"
-#include "fixtures/world/meirei_kind_services_double.h"
 #include "game/command/strategy/gundan_commands.h"
 #include "game/command/strategy/setsuei_command.h"
 #include "game/core/param_table.h"
@@ -34,7 +33,6 @@ class FortifyCommandTest : public StrategyCommandTest {
   }
 
   fixtures::MapDouble map_{world_, 128};
-  fixtures::MeireiKindServicesDouble services_;
   CSetsueiPlan plan_;
 };
 

@@ -104,7 +104,8 @@ TEST_F(MeireiOrderTest, TravelTimeDividesTheLengthBySpeedOfAtLeastOne) {
 TEST_F(MeireiOrderTest, AMoveOrderCountsItsLegFromTheLastTargetChange) {
   SetParam(ParamId::BUSYOUUNIT_IDOU_SPEED, 10);
   CKyoten* near = BaseAt(100, {0, 0});
-  CKyoten* far = BaseAt(101, {40, 0});
+  // Four days at 10 map cells (of 1,024 map units) a day.
+  CKyoten* far = BaseAt(101, {40 * 1024, 0});
   auto* order = static_cast<CMeireiMove*>(CreateMeirei(7));
   order->SetOrigin(PointOf(near));
   EXPECT_EQ(order->GetTotalDays(), 0);  // no destination yet: the origin itself
@@ -114,7 +115,8 @@ TEST_F(MeireiOrderTest, AMoveOrderCountsItsLegFromTheLastTargetChange) {
   EXPECT_EQ(order->GetStartDate().ToDays(), GetTodayDays());
   EXPECT_EQ(order->GetDestination(), PointOf(far));
   const std::int32_t total = order->GetTotalDays();
-  EXPECT_EQ(total, CalcTravelTime(PointOf(near), PointOf(far), 10));
+  EXPECT_EQ(total, 4);
+  EXPECT_EQ(total, CalcTravelTimeScaled(PointOf(near), PointOf(far), 10));
 
   // A second target leaves the leg as it is; the final target is the last one.
   CGameDate later;

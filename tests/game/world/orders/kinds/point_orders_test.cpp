@@ -1,12 +1,12 @@
-// The strategic-point tour and the repair on a timeline driven step by step: costs and
-// refunds, the works' levels with and without the trait, the tour's reports, and the
-// repair's term, daily progress and completion.
+// The strategic-point tour and the repair on a timeline driven step by step: costs in works
+// items and refunds, the working days from the leader's work rate, the works' levels with and
+// without the trait, the tour's reports, and the repair's term, daily repair power and
+// completion.
 #include "game/world/orders/kinds/point_orders.h"
 
 #include "fixtures/world/game_rules_double.h"
 #include "fixtures/world/game_step_driver.h"
 #include "fixtures/world/map_double.h"
-#include "fixtures/world/meirei_kind_services_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,12 @@ class PointOrdersTest : public ::testing::Test {
     PlaceOnNode(home_, 10, kuni_);
     corps_->SetGold(100000);
     leader_ = Resident(70);
+    // One day of work a point unless a test asks for the leader's real pace.
+    SetParam(ParamId::NAISEI_H07_SEIBI_POINT_NODE0, 1);
+  }
+  ~PointOrdersTest() override {
+    SetParam(ParamId::NAISEI_H07_SEIBI_POINT_NODE0, nodeWork_);
+    SetParam(ParamId::H07_REPAIR_RATE, repairRate_);
   }
 
   // A base stands on a map node of a province.
@@ -106,7 +113,6 @@ class PointOrdersTest : public ::testing::Test {
   fixtures::TestWorld world_;
   fixtures::GameRulesDouble rules_;
   fixtures::MapDouble map_{world_};
-  fixtures::MeireiKindServicesDouble services_;
   fixtures::MessageIdPresentation ui_;
   fixtures::GameStepDriver driver_{world_.GameState()};
   CSeiryoku* clan_ = nullptr;
@@ -114,6 +120,8 @@ class PointOrdersTest : public ::testing::Test {
   CKyoten* home_ = nullptr;
   CGundan* corps_ = nullptr;
   CBushou* leader_ = nullptr;
+  const std::int32_t nodeWork_ = GetParam(ParamId::NAISEI_H07_SEIBI_POINT_NODE0);
+  const std::int32_t repairRate_ = GetParam(ParamId::H07_REPAIR_RATE);
 };
 
 TEST_F(PointOrdersTest, ARepairTermOf0Is30DaysAndEveryStartedMonthCosts) {
@@ -156,34 +164,78 @@ TEST_F(PointOrdersTest, ARepairIsRefundedOnlyWhenCalledOffOnItsFirstDay) {
   EXPECT_EQ(corps_->GetGold(), paid);
 }
 
-TEST_F(PointOrdersTest, ARepairWorksEachMorningAndCompletesAtTheEndOfItsTerm) {
-  // (The base record counts a base as on the map only while its main building stands at
-  // full durability, so the repair is followed here on an intact building.)
+TEST_F(PointOrdersTest, ARepairAddsItsOfficersPowerEachMorningAndReportsItsEnd) {
   MakePlayer();
-  world_.RepairMainBuilding(home_);
+  SetParam(ParamId::H07_REPAIR_RATE, 25);
   CShisetsuObj* building = home_->GetMainBuilding();
   const std::int32_t max = CalcMaxTaikyuu(home_);
-  ASSERT_TRUE(home_->IsOnMap());
-  services_.repairPower = 20;
-  CMeireiShuufuku* order = Repair({leader_}, 3);
-  EXPECT_EQ(leader_->GetMeirei(), order);
-  driver_.StepDays(1);
-  EXPECT_TRUE(IsLive(order));
-  EXPECT_EQ(services_.Count("SetDurability " + std::to_string(max)), 1);
-  EXPECT_EQ(services_.Count("SetRepairMark 100 1"), 1);
-  EXPECT_EQ(services_.Count("FinishRepair"), 0);
-  // The last morning of the term: the work is done and reported.
-  driver_.StepDays(1);
-  EXPECT_FALSE(IsLive(order));
-  EXPECT_EQ(building->GetTaikyuu(), max);
-  EXPECT_EQ(services_.Count("SetDurability"), 2);
-  EXPECT_EQ(services_.Count("SetRepairMark 100 0"), 1);
-  EXPECT_EQ(services_.Count("FinishRepair 100"), 1);
-  EXPECT_EQ(CountText("msg 19266"), 1);
-  EXPECT_EQ(leader_->GetMeirei(), nullptr);
+  ASSERT_EQ(building->GetRequiredBuildPoints(), max);
+  struct Case {
+    std::int32_t politics;
+    std::int32_t term;
+    std::int32_t deficit;
+    // The durability below the maximum after each morning of the term.
+    std::vector<std::int32_t> left;
+    const char* report;
+  };
+  // The power is politics x 25 / 100 a day, at least 5: 80 repairs 20, 10 only 5. The
+  // building never goes beyond its maximum. The first morning after the order comes a day
+  // into its term, and its last day is not worked: a term of t days is t - 1 mornings (one
+  // at least).
+  const Case cases[] = {
+      {80, 4, 50, {30, 10, 0}, "msg 19266"},
+      {10, 3, 50, {45, 40}, "msg 19268"},
+      {80, 1, 15, {0}, "msg 19266"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.politics * 100 + c.term);
+    leader_->SetSeiji(c.politics);
+    leader_->seijiExp = 0;
+    building->SetTaikyuuQuiet(max - c.deficit);
+    ASSERT_TRUE(home_->IsOnMap());
+    const std::int32_t reported = CountText(c.report);
+    CMeireiShuufuku* order = Repair({leader_}, c.term);
+    EXPECT_EQ(leader_->GetMeirei(), order);
+    for (std::size_t day = 0; day < c.left.size(); ++day) {
+      EXPECT_TRUE(IsLive(order)) << day;
+      driver_.StepDays(1);
+      EXPECT_EQ(max - building->GetTaikyuu(), c.left[day]) << day;
+    }
+    // The last morning of the term ended the repair with its report and the experience.
+    EXPECT_FALSE(IsLive(order));
+    EXPECT_EQ(CountText(c.report), reported + 1);
+    EXPECT_EQ(leader_->GetMeirei(), nullptr);
+  }
   EXPECT_EQ(std::count_if(rules_.calls.begin(), rules_.calls.end(),
                           [](const std::string& s) { return s.rfind("GiveBushouExp 70", 0) == 0; }),
-            1);
+            3);
+}
+
+TEST_F(PointOrdersTest, ARepairAtABaseThatTakesNoWorkIsCalledOffWithItsNotice) {
+  MakePlayer();
+  struct Case {
+    const char* what;
+    std::function<void(bool)> set;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"busy", [this](bool on) { home_->SetBusyState2(on ? 1 : 0); }, "msg 19264"},
+      {"besieged", [this](bool on) { home_->SetFlag(2, on ? 1 : 0); }, "msg 19265"},
+  };
+  std::int32_t notices = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CMeireiShuufuku* order = Repair({leader_}, 10);
+    c.set(true);
+    ui_.sounds.clear();
+    driver_.StepDays(1);
+    EXPECT_FALSE(IsLive(order));
+    EXPECT_EQ(CountText("msg 19262"), ++notices);  // the title
+    EXPECT_EQ(CountText(c.reason), 1);
+    EXPECT_NE(std::find(ui_.sounds.begin(), ui_.sounds.end(), 17), ui_.sounds.end());
+    EXPECT_EQ(leader_->GetMeirei(), nullptr);
+    c.set(false);
+  }
 }
 
 TEST_F(PointOrdersTest, TheWorksRiseOneLevelUpTo2AndTheTraitLifts0To2) {
@@ -239,16 +291,33 @@ TEST_F(PointOrdersTest, ATourOfSeveralPointsReportsItsEndOnceAndTheTraitSkipsRep
   EXPECT_EQ(world_.World().GetMapNode(31)->GetFortLevel(), 2);
 }
 
-TEST_F(PointOrdersTest, ATourIsPaidOnceAndNotRefundedSinceItsOfficerArrivesAtOnce) {
+TEST_F(PointOrdersTest, ATourIsPaidPerWorksItemAndNotRefundedSinceItsOfficerArrivesAtOnce) {
   MakePlayer();
-  services_.youshoCost = 3;
   CMapGraphElement* a = Point(40, 240);
-  const std::int32_t gold = corps_->GetGold();
-  CMeireiYousho* order = Tour({a});
-  const std::int32_t cost = 3 * GetParam(ParamId::H07_NAISEI_YOUSYO_COMMAND_COST);
-  EXPECT_EQ(corps_->GetGold(), gold - cost);
-  order->Cancel();
-  EXPECT_EQ(corps_->GetGold(), gold - cost);
+  CMapGraphElement* b = Point(41, 241);
+  CMapGraphElement* c = Point(42, 242);
+  const std::int32_t unit = GetParam(ParamId::H07_NAISEI_YOUSYO_COMMAND_COST);
+  struct Case {
+    bool trait;
+    std::vector<CMapGraphElement*> points;
+    std::int32_t units;
+  };
+  // A point listed twice is two level steps; the trait does both in one item.
+  const Case cases[] = {
+      {false, {a}, 1},      {false, {a, b, c}, 3},      {false, {a, a, b}, 3},
+      {true, {a, a, b}, 2}, {true, {a, a, b, b, c}, 3},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.points.size() * 10 + k.trait);
+    leader_->SetTokusei(kPointTestTrait, k.trait ? 1 : 0);
+    const std::int32_t gold = corps_->GetGold();
+    CMeireiYousho* order = Tour(k.points);
+    EXPECT_EQ(corps_->GetGold(), gold - k.units * unit);
+    order->Cancel();
+    EXPECT_EQ(corps_->GetGold(), gold - k.units * unit);
+    order->Finish();
+  }
+  leader_->SetTokusei(kPointTestTrait, 0);
 
   // A leader who left the province's reach ends the tour with the failure notice.
   CMeireiYousho* away = Tour({a});
@@ -258,6 +327,51 @@ TEST_F(PointOrdersTest, ATourIsPaidOnceAndNotRefundedSinceItsOfficerArrivesAtOnc
   driver_.StepDays(1);
   EXPECT_FALSE(IsLive(away));
   EXPECT_EQ(std::count(ui_.msgIds.begin(), ui_.msgIds.end(), 19252), 1);
+  // The notice is a map notice in the action log, at the point's base.
+  EXPECT_EQ(CountText("msg 19252"), 1);
+  EXPECT_EQ(CountText("msg 19253"), 1);
+}
+
+TEST_F(PointOrdersTest, EachPointTakesTheDaysOfTheNodesWorkAtTheLeadersWorkRate) {
+  struct Case {
+    std::int32_t politics;
+    std::int32_t nodeWork;
+    std::int32_t days;
+  };
+  // The work rate is politics / 5 - 1, at least 3; the days round the work up.
+  const Case cases[] = {
+      {50, 40, 5},                 // (40 + 8) / 9
+      {50, 45, 5},                 // exactly five days of 9
+      {50, 46, 6},    {10, 9, 3},  // the floor of 3 a day
+      {100, 300, 16},              // (300 + 18) / 19
+  };
+  std::int32_t node = 50;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.politics * 1000 + c.nodeWork);
+    leader_->SetSeiji(c.politics);
+    leader_->seijiExp = 0;
+    SetParam(ParamId::NAISEI_H07_SEIBI_POINT_NODE0, c.nodeWork);
+    CMapGraphElement* first = Point(node, 200 + node);
+    CMapGraphElement* second = Point(node + 1, 201 + node);
+    CMapNode* mapNode = world_.World().GetMapNode(node);
+    node += 2;
+    const CGameDate start = world_.GameState().GetCurrentDate();
+    CMeireiYousho* order = Tour({first, second});
+    EXPECT_EQ(order->GetPointDays(), c.days);
+    EXPECT_EQ(order->GetTotalDays(), 2 * c.days);
+    // The works of the first point rise on the morning its last working day begins.
+    CGameDate before;
+    before.FromDays(start.ToDays() + c.days - 2);
+    before.hour = 8;
+    driver_.StepUntil(before);
+    EXPECT_EQ(mapNode->GetFortLevel(), 0);
+    driver_.StepDays(1);
+    EXPECT_EQ(mapNode->GetFortLevel(), 1);
+    EXPECT_EQ(order->GetCurrentPoint(), second);
+    order->Cancel();
+    order->Finish();
+    driver_.StepDays(1);
+  }
 }
 
 }  // namespace
