@@ -70,7 +70,6 @@
 #include "game/world/meirei_registry.h"
 #include "game/world/officers/bushou_group_ability.h"
 #include "game/world/officers/group_ability_source.h"
-#include "game/world/orders/kinds/meirei_kind_services.h"
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/quest/quest_info_table.h"
 #include "game/world/quest/quest_world_services.h"
@@ -271,9 +270,6 @@ constexpr std::array kSimSeams = {
     UiSeam("SetMapSceneManagers", "the map's effect and positional-sound managers"),
     LiveSeam<&SetMarriageTieRules, &GetLiveMarriageTieRules>("SetMarriageTieRules",
                                                              "CLiveMarriageTieRules"),
-    WaitingSeam("SetMeireiKindServices",
-                "the simulation assembled, part two: the order kinds' "
-                "arrivals, recruitment and repairs"),
     OwnedSeam("SetMeireiRegistryFactory", "CMeireiManager, installed by the world's maker",
               &IsMeireiManagerInstalled),
     UiSeam("SetMonthTurnServices", "the strategy map and the HUD"),
