@@ -4,10 +4,12 @@
 
 #include "fixtures/dlc/kao_store_files.h"
 #include "fixtures/save/temp_cloud.h"
+#include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/save_manager_double.h"
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/world_services_double.h"
 #include "game/army/butai.h"
+#include "game/core/param_table.h"
 #include "game/resource/kao_store.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kaishuu_design.h"
@@ -22,6 +24,7 @@
 #include "game/world/corps/gundan_houshin.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_node.h"
+#include "game/world/map/map_route_queries.h"
 #include "game/world/map/site_history.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/name_slot.h"
@@ -368,6 +371,48 @@ TEST_F(WorldLoadTest, ALoadRebuildsTheProvinceNeighbours) {
   ASSERT_TRUE(world_.World().LoadGame(0, "slot"));
   EXPECT_EQ(std::vector<CKuni*>(kuni->Neighbours().begin(), kuni->Neighbours().end()),
             std::vector<CKuni*>{next});
+}
+
+// A route search that reaches, from every province, province 2 at distance 1.
+class ReachSearch final : public IMapRouteSearch {
+ public:
+  void Setup(std::int32_t, const CMapObject*, const void*, std::int32_t) override {}
+  void CollectElementsWithin(const CMapGraphElement*, std::vector<CMapGraphElement*>&,
+                             std::int32_t) override {}
+  bool FindRoute(const CMapGraphElement*, const CMapGraphElement*, std::int32_t&,
+                 std::int32_t&) override {
+    return false;
+  }
+  bool FindRouteToObject(const CMapGraphElement*, const CMapObject*,
+                         std::vector<CMapGraphElement*>&) override {
+    return false;
+  }
+  void ListProvinceDistances(const CKuni*, std::vector<std::pair<CKuni*, std::int32_t>>& out,
+                             std::int32_t option) override {
+    options.push_back(option);
+    out = {{GetWorld()->GetKuni(2), 1}};
+  }
+  std::vector<std::int32_t> options;
+};
+
+// The provinces' reach is saved nowhere: every load asks the route search again, within
+// the configured number of province steps.
+TEST_F(WorldLoadTest, ALoadComputesEveryProvincesReach) {
+  fixtures::ParamOverride params;
+  params.Set(ParamId::ALGO_H07_SYUTSUJIN_KEIYU_KUNI_NUM, 3);
+  ReachSearch search;
+  IMapRouteSearch* previous = SetMapRouteSearch(&search);
+  saves_.onLoad = [this] {
+    CKyoten* base = world_.PlaceKyoten(120, &world_.Seiryoku(1));
+    for (std::int32_t id : {1, 2}) {
+      world_.World().GetKuni(id)->SetName("Kuni");
+      world_.World().GetKuni(id)->AddBase(base);
+    }
+  };
+  ASSERT_TRUE(world_.World().LoadGame(0, "slot"));
+  SetMapRouteSearch(previous);
+  EXPECT_EQ(search.options, (std::vector<std::int32_t>{3, 3}));
+  EXPECT_EQ(world_.World().GetKuni(1)->GetDistance(world_.World().GetKuni(2)), 1);
 }
 
 // Every scenario but the first takes the faces of the portrait assignment file.
