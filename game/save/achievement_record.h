@@ -111,6 +111,9 @@ class CAchievementRecord {
   void SetDirty(bool dirty) { m_dirty = dirty ? 1 : 0; }
 
   // The collection-wide checks in their fixed order; see achievement_record.cpp.
+  // The collection checks count what the world's fixed data holds (the valid facility
+  // kinds, the choosable designs, the valid policies, the ordinary traits, the quest events
+  // with an unset data value, the listed officers); without a world none of them holds.
   void CheckProgress(bool onlyWhenAllowed, bool finish);
   bool CheckFacilityCollection(bool onlyWhenAllowed, bool finish);
   bool CheckDesignCollection(bool onlyWhenAllowed, bool finish);
