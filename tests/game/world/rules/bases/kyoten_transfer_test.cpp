@@ -182,6 +182,20 @@ TEST_F(KyotenTransferTest, ACaptureRunsTheGameEndCheckAndAReassignmentDoesNot) {
   GetHeadlessSceneRequests().requests.clear();
 }
 
+// The units bound for a captured base refresh themselves: contacts that left the map go.
+TEST_F(KyotenTransferTest, TheUnitsBoundForACapturedBaseRefreshThemselves) {
+  CButai* bound = world_.PlaceButai(7, clanA);
+  bound->SetSoldiers(100);
+  baseA2->Units2().push_back(bound);
+  CButai* gone = world_.PlaceButai(8, clanB);
+  bound->HostileContacts().push_back(gone);
+  world_.SetInactive(gone);
+  Capture(baseA2, corpsB);
+  EXPECT_TRUE(bound->HostileContacts().empty());
+  baseA2->Units2().clear();
+  world_.SetInactive(bound);
+}
+
 TEST_F(KyotenTransferTest, TransferringToTheHoldingCorpsChangesNothing) {
   baseA2->SetSoldiers(0);
   baseA2->SetDefence(1234);
