@@ -13,10 +13,12 @@
 #include "game/world/clans/seisaku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_formation.h"
+#include "game/world/corps/gundan_targets.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/relation_cache.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"
+#include "game/world/quest/quest_manager.h"
 #include "game/world/records/action_log.h"
 #include "game/world/rules/bases/kyoten_transfer.h"
 #include "game/world/rules/corps/gundan_merge.h"
@@ -108,15 +110,12 @@ void HandOverUnitCorps(CButai* unit, CKyoten* base) {
     MergeGundanInto(unitCorps, baseCorps);
 }
 
-constexpr std::int32_t kQuestEventUnitGone = 1;
-
 // Removes a unit that lost its commander or its soldiers (the pre-step's removal): the
 // quest system hears of it, its marker is freed (tribe units keep none), then it dissolves.
 void RemoveUnitNow(CButai* unit) {
-  if (IButaiHooks* hooks = GetButaiHooks()) {
-    hooks->PostQuestEvent(kQuestEventUnitGone, unit->GetIndex());
-    if (!unit->IsKokujinButai()) hooks->ReleaseMapMarker(unit);
-  }
+  NotifyQuestUnitLeaving(unit->GetIndex());
+  if (IButaiHooks* hooks = GetButaiHooks(); hooks != nullptr && !unit->IsKokujinButai())
+    hooks->ReleaseMapMarker(unit);
   OnButaiDissolved(unit, true);
   RemoveDestroyedButai(unit, nullptr, nullptr, true);
 }
@@ -261,7 +260,9 @@ void DeleteButai(CButai* unit) {
   if (unit == nullptr) return;
   ReleasePrisonersOf(unit, nullptr, nullptr);
   unit->Members().clear();
-  if (IButaiHooks* hooks = GetButaiHooks()) hooks->DropOrdersTargeting(unit);
+  // The corps instructions and plans aimed at the unit end, and its own plan mark goes.
+  ClearTargetsOn(unit);
+  ReleaseUnitFromTarget(unit);
   unit->DetachFromMap();
   // The relation cache forgets the unit while its place still names its province and the
   // nodes it stands near.

@@ -3,7 +3,6 @@
 
 #include "game/army/butai.h"
 #include "game/army/butai_cleanup.h"
-#include "game/army/butai_hooks.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
@@ -15,6 +14,7 @@
 #include "game/world/map/map_object_queries.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei_functions.h"
+#include "game/world/quest/quest_manager.h"
 #include "game/world/records/action_log.h"
 #include "game/world/records/kahou.h"
 #include "game/world/rules/bases/base_posts.h"
@@ -25,6 +25,7 @@
 #include "game/world/rules/officers/bushou_growth.h"
 #include "game/world/rules/officers/bushou_status.h"
 #include "game/world/rules/officers/bushou_transfer.h"
+#include "game/world/rules/officers/captured_daimyou.h"
 #include "game/world/rules/officers/kahou_rules.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/tribes/kokujin.h"
@@ -70,13 +71,11 @@ constexpr std::int32_t kLogCapturedByPlayer = 18886;
 constexpr std::int32_t kLogPlayerOfficerCaptured = 18889;
 constexpr std::int32_t kLogTreasureTaken = 18833;
 constexpr std::int32_t kLogDaimyouExecuted = 18832;
-constexpr std::int32_t kLogDaimyouReleased = 18770;
 constexpr std::int32_t kLogSupportLost = 19032;
 constexpr std::int32_t kSeUnitLost = 17;
 constexpr std::int32_t kSeUnitBeaten = 15;
 constexpr std::int32_t kSeKilled = 12;
 constexpr std::int32_t kSeExecuted = 30;
-constexpr std::int32_t kSeDaimyouReleased = 23;
 constexpr std::int32_t kEffectDestroyed = 81;
 constexpr std::int32_t kEffectUnitGone = 98;
 constexpr std::int32_t kEffectUnitGoneFlagged = 80;
@@ -303,14 +302,7 @@ void ResolveDefeatedOfficers(CMapObject* defeated, CMapObject* victor, ButaiStep
       if (officer->IsDaimyou() &&
           (defeated->IsButai() || (lost != nullptr && lost->CountKyoten(false) != 1))) {
         // The captor decides: the player is asked; any other captor releases him.
-        bool execute = false;
-        if (victorIsPlayer) {
-          IButaiHooks* hooks = GetButaiHooks();
-          execute = hooks != nullptr && hooks->DecideCapturedDaimyou(officer, victor);
-        } else if (officer->GetSeiryoku() == player && player != nullptr) {
-          ui.PlaySe(kSeDaimyouReleased, 0, 0);
-          PostActionLog(3, 0, FateMsg(kLogDaimyouReleased, {MsgArg::Of(officer)}), player);
-        }
+        const bool execute = HandleCapturedDaimyou(officer, victor);
         if (notice != nullptr) notice->Offer(5, officer, victor);
         fate = execute ? OfficerFate::Executed : OfficerFate::Escapes;
       } else {
@@ -444,7 +436,7 @@ void DestroyButai(CButai* unit, CMapObject* victor, ButaiStepNotice* notice, boo
       ui.PlaySe(kSeUnitBeaten, 0, 0);
     }
   }
-  if (IButaiHooks* hooks = GetButaiHooks()) hooks->PostQuestEvent(1, unit->GetIndex());
+  NotifyQuestUnitLeaving(unit->GetIndex());
   if (!unit->IsKokujinButai()) CloseMarchTrail(unit, true);
   if (victor == nullptr || victor->IsKokujinButai())
     OnButaiDissolved(unit, announce);

@@ -4,15 +4,18 @@
 #include "game/save/archive.h"
 #include "game/save/bit_words.h"
 #include "game/save/local_clock.h"
-
-#include <utility>
+#include "game/world/bases/kaishuu_design.h"
+#include "game/world/bases/shisetsu.h"
+#include "game/world/clans/seisaku.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/officers/tokusei.h"
+#include "game/world/records/quest.h"
+#include "game/world/world.h"
 
 namespace {
 
 using bit_words::ChangeBit;
 using bit_words::TestBit;
-
-const IAchievementWorld* g_world = nullptr;
 
 // Two-bit codes: 0 none, 1 obtained, 3 obtained and seen; a stored 2 reads as none.
 template <size_t N>
@@ -45,11 +48,41 @@ int32_t OfficerBit(int32_t id) {
 constexpr int32_t kOfficerBits = 1885;
 constexpr int32_t kDirectoryOfficers = 1855;
 
-}  // namespace
-
-const IAchievementWorld* SetAchievementWorld(const IAchievementWorld* world) {
-  return std::exchange(g_world, world);
+// What the collection checks count of the world's fixed data.
+bool IsCountedFacilityKind(const CWorld& world, int32_t kind) {
+  const CShisetsu* facility = world.GetShisetsu(kind);
+  return facility != nullptr && facility->IsValid();
 }
+
+bool IsCountedDesign(const CWorld& world, int32_t id) {
+  const CKaishuuDesign* design = world.GetKaishuuDesign(id);
+  return design != nullptr && design->IsChoosable();
+}
+
+bool IsCountedPolicy(const CWorld& world, int32_t id) {
+  const CSeisaku* policy = world.GetSeisaku(id);
+  return policy != nullptr && policy->IsValid();
+}
+
+// Valid, not one of the traits kept out of ordinary use and not of category 9.
+bool IsCountedTrait(const CWorld& world, int32_t id) {
+  const CTokusei* trait = world.GetTokusei(id);
+  return trait != nullptr && trait->IsOrdinary();
+}
+
+// A quest event with data whose data value is unset.
+bool IsCountedEvent(const CWorld& world, int32_t id) {
+  const CQuest* event = world.GetQuest(id);
+  return event != nullptr && event->IsValid() && event->IsDataValueUnset();
+}
+
+// A valid officer whom the directory lists (his birth year is set).
+bool IsCountedOfficer(const CWorld& world, int32_t id) {
+  const CBushou* officer = world.GetBushou(id);
+  return officer != nullptr && officer->IsValid() && officer->birthYear != -1;
+}
+
+}  // namespace
 
 enum class CheckKind : uint8_t {
   TotalCAtLeast50,
@@ -294,18 +327,21 @@ void CAchievementRecord::SetSingleByte(uint8_t value) {
 }
 
 bool CAchievementRecord::EventsSeen(int32_t first, int32_t last) const {
-  if (g_world == nullptr) return false;
+  const CWorld* world = GetWorld();
+  if (world == nullptr) return false;
   for (int32_t i = first; i <= last; ++i) {
-    if (g_world->IsEventCountable(i) && GetEventState(i) != 2) return false;
+    if (IsCountedEvent(*world, i) && GetEventState(i) != 2) return false;
   }
   return true;
 }
 
 bool CAchievementRecord::ConditionHolds(const CheckStep& step) const {
-  const auto all = [](int32_t count, auto&& counted) {
-    if (g_world == nullptr) return false;
+  const CWorld* world = GetWorld();
+  // Without a world no world-dependent check holds.
+  const auto all = [world](int32_t count, auto&& counted) {
+    if (world == nullptr) return false;
     for (int32_t i = 0; i < count; ++i) {
-      if (!counted(i)) return false;
+      if (!counted(*world, i)) return false;
     }
     return true;
   };
@@ -317,18 +353,23 @@ bool CAchievementRecord::ConditionHolds(const CheckStep& step) const {
     case CheckKind::TotalBAbove4999:
       return m_totalB > 4999;
     case CheckKind::AllFacilities:
-      return all(kFacilityKinds,
-                 [&](int32_t i) { return !g_world->IsFacilityKindValid(i) || HasFacility(i); });
+      return all(kFacilityKinds, [&](const CWorld& w, int32_t i) {
+        return !IsCountedFacilityKind(w, i) || HasFacility(i);
+      });
     case CheckKind::AllDesigns:
-      return all(kDesigns,
-                 [&](int32_t i) { return !g_world->IsDesignCountable(i) || HasDesign(i) != 0; });
+      return all(kDesigns, [&](const CWorld& w, int32_t i) {
+        return !IsCountedDesign(w, i) || HasDesign(i) != 0;
+      });
     case CheckKind::AllPolicies:
-      return all(kPolicies, [&](int32_t i) { return !g_world->IsPolicyValid(i) || HasPolicy(i); });
+      return all(kPolicies, [&](const CWorld& w, int32_t i) {
+        return !IsCountedPolicy(w, i) || HasPolicy(i);
+      });
     case CheckKind::AllTraits:
-      return all(kTraits, [&](int32_t i) { return !g_world->IsTraitCountable(i) || HasTrait(i); });
+      return all(kTraits,
+                 [&](const CWorld& w, int32_t i) { return !IsCountedTrait(w, i) || HasTrait(i); });
     case CheckKind::AllOfficers:
-      return all(kDirectoryOfficers, [&](int32_t i) {
-        return !g_world->IsOfficerCountable(i) || IsOfficerRegistered(i);
+      return all(kDirectoryOfficers, [&](const CWorld& w, int32_t i) {
+        return !IsCountedOfficer(w, i) || IsOfficerRegistered(i);
       });
     case CheckKind::AllTreasures:
       for (int32_t i = 0; i < kTreasures; ++i) {

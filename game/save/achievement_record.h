@@ -19,26 +19,6 @@ struct UnlockStamp {
   uint8_t hour = 0;
 };
 
-// What the collection checks ask of the world's fixed data; installed by the world.
-class IAchievementWorld {
- public:
-  virtual ~IAchievementWorld() = default;
-  virtual bool IsFacilityKindValid(int32_t kind) const = 0;
-  // Valid and with a positive availability value.
-  virtual bool IsDesignCountable(int32_t design) const = 0;
-  virtual bool IsPolicyValid(int32_t policy) const = 0;
-  // Valid, not excluded by the trait's own test and not of category 9.
-  virtual bool IsTraitCountable(int32_t trait) const = 0;
-  // The event record is valid and its loaded data value is unset.
-  virtual bool IsEventCountable(int32_t event) const = 0;
-  // Valid and not marked as unlisted.
-  virtual bool IsOfficerCountable(int32_t officer) const = 0;
-};
-
-// The world the collection checks read; null (the default) fails every world check. Returns
-// the previous one.
-const IAchievementWorld* SetAchievementWorld(const IAchievementWorld* world);
-
 class CAchievementRecord {
  public:
   static constexpr int32_t kAchievements = 39;
@@ -131,6 +111,9 @@ class CAchievementRecord {
   void SetDirty(bool dirty) { m_dirty = dirty ? 1 : 0; }
 
   // The collection-wide checks in their fixed order; see achievement_record.cpp.
+  // The collection checks count what the world's fixed data holds (the valid facility
+  // kinds, the choosable designs, the valid policies, the ordinary traits, the quest events
+  // with an unset data value, the listed officers); without a world none of them holds.
   void CheckProgress(bool onlyWhenAllowed, bool finish);
   bool CheckFacilityCollection(bool onlyWhenAllowed, bool finish);
   bool CheckDesignCollection(bool onlyWhenAllowed, bool finish);

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "game/save/archive.h"
-#include "game/save/edit_data_hooks.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/kao_picture.h"
 #include "game/world/record_table.h"
 #include "game/world/record_transfer.h"
+#include "game/world/rules/officers/tokusei_rules.h"
 #include "game/world/tactics/senpou.h"
 #include "game/world/world_accessors.h"
 
@@ -100,9 +100,8 @@ std::int32_t CEditBushouData::CalcTier(std::int32_t lea, std::int32_t val, std::
 void CEditBushouData::SetDefaultTokusei() {
   tokusei.fill(-1);
   std::size_t filled = 0;
-  IEditDataHooks& hooks = GetEditDataHooks();
   for (std::int32_t t = 0; t < kTokuseiCount && filled < tokusei.size(); ++t) {
-    if (hooks.TokuseiFitsProfile(growthType, t, male == 0)) tokusei[filled++] = t;
+    if (TokuseiFitsProfile(t, growthType, male == 0, true)) tokusei[filled++] = t;
   }
 }
 

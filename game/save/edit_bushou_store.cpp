@@ -6,10 +6,10 @@
 #include "game/resource/dlc_lookup.h"
 #include "game/save/achievement_record.h"
 #include "game/save/archive.h"
-#include "game/save/edit_data_hooks.h"
 #include "game/save/system_config.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/kao_picture.h"
+#include "game/world/rules/lifecycle/registered_bushou.h"
 #include "game/world/world.h"
 #include "lib/owinsys/system/process_log.h"
 #include "platform/fs/find.h"
@@ -101,7 +101,7 @@ void CEditBushouStore::AddEntry(std::unique_ptr<CEditBushouEntry> entry) {
 }
 
 void CEditBushouStore::ApplyToOfficer(const CEditBushouData& record, CBushou& officer) const {
-  GetEditDataHooks().ApplyEditDataToBushou(record, officer);
+  BuildBushouFromEditRecord(&officer, &record);
 }
 
 void CEditBushouStore::Register(CEditBushouData* record) {

@@ -4,17 +4,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/command/edit/bushou_edit_transfer.h"
 #include "game/resource/dlc_lookup.h"
 #include "game/save/achievement_record.h"
 #include "game/save/archive.h"
 #include "game/save/edit_bushou_data.h"
 #include "game/save/edit_bushou_entry.h"
-#include "game/save/edit_data_hooks.h"
 #include "game/save/system_config.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/kao_picture.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/record_table.h"
+#include "game/world/rules/officers/tokusei_rules.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 #include "game/world/world_contract.h"
@@ -88,10 +89,9 @@ void HistEditRecord::FillDefaultTokusei() {
   Tokusei.fill(-1);
   const CBushou* officer = HistWorldOfficer(BushouId);
   const bool female = officer != nullptr && officer->IsFemale();
-  IEditDataHooks& hooks = GetEditDataHooks();
   std::size_t filled = 0;
   for (std::int32_t t = 0; t < kTokuseiCount && filled < Tokusei.size(); ++t) {
-    if (hooks.TokuseiFitsProfile(GrowthType, t, female)) {
+    if (TokuseiFitsProfile(t, GrowthType, female, true)) {
       Tokusei[filled++] = static_cast<std::int16_t>(t);
     }
   }
@@ -178,7 +178,7 @@ std::int32_t HistEditRecord::GetKaoPictureId(std::int32_t size) const {
 
 void HistEditRecord::ToEditData(const HistEditRecord& record, CEditBushouData& edit) {
   const CBushou* officer = HistWorldOfficer(record.BushouId);
-  if (officer != nullptr) GetEditDataHooks().FillEditDataFromBushou(*officer, edit);
+  if (officer != nullptr) FillEditDataFromBushou(edit, *officer);
   edit.editId = record.BushouId;
   edit.kaoId = record.KaoId != -1 ? record.KaoId : (officer != nullptr ? officer->kaoId : -1);
   edit.tousotsu = record.Tousotsu;

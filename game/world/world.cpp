@@ -40,6 +40,8 @@
 #include "game/world/records/koudou_log.h"
 #include "game/world/records/quest.h"
 #include "game/world/records/seisaku_kind.h"
+#include "game/world/rules/lifecycle/portrait_sets.h"
+#include "game/world/rules/world_passes.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/tactics/senpou.h"
 #include "game/world/tactics/senpou_group.h"
@@ -47,6 +49,7 @@
 #include "game/world/tribes/kokujin.h"
 #include "game/world/turn/front_line_refresh.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/turn/world_bookkeeping.h"
 #include "game/world/tutorial.h"
 #include "game/world/world_misc.h"
 #include "game/world/world_services.h"
@@ -176,7 +179,6 @@ void CWorld::Create() {
   SetGroupAbilitySource(&WorldGroupAbilitySource());
   SetKyotenSources(&WorldKyotenSources());
   InstallKukakuEntityAccess();
-  GetWorldServices().SetUpSaveFolder();
 }
 
 CWorld* GetWorld() { return WorldInstance().get(); }
@@ -197,7 +199,6 @@ void ResetWorld() {
   if (world == nullptr) return;
   GetWorldServices().ResetGameUi();
   world->Clear();
-  GetWorldServices().SetUpSaveFolder();
 }
 
 RecordTableView GetRecordTable(RecordTable table) {
@@ -227,7 +228,6 @@ void CWorld::AllocateTables() {
   misc_ = std::make_unique<CWorldMisc>();
   remarkBoard_ = std::make_unique<CGundanRemarkBoard>();
   tutorial_ = std::make_unique<CTutorial>(*this);
-  GetWorldServices().AllocateServices();
   // Without the map-data file the graph stays unbuilt and answers no elements.
   CMapGraph::GetInstance().Build();
   CreateHandleRegistry();
@@ -289,9 +289,9 @@ void CWorld::ReleaseTables() {
   meireiRegistry_.reset();
   pendingSave_.reset();
   DestroyHandleRegistry();
+  ReleaseRouteSearchObjects();
   GetKaisenManager().Shutdown();
   CMapGraph::GetInstance().Release();
-  GetWorldServices().ReleaseServices();
 }
 
 // ---- access --------------------------------------------------------------------------------
@@ -494,7 +494,6 @@ void CWorld::Clear() {
   koudouLog_.reset();
   koudouLog_ = std::make_unique<CKoudouLog>();
   meireiRegistry_.reset();
-  services.SetRefreshSuppressed(false);
   for (CButai* unit : butaiList_) unit->UnregisterFromGrid();
   for (CKyoten* base : kyotenList_) base->UnregisterFromGrid();
   ClearLists();
@@ -627,8 +626,9 @@ void CWorld::RelinkAllRecords() {
     policy->Relink();
   IWorldServices& services = GetWorldServices();
   for (CKyoten* base : kyotenList_) services.EnsureKyotenAuxObject(base);
-  services.ResetRouteSearch();
-  services.RebuildKuniLists();
+  // Each search resets its own working state; resetting the searches here would drop the
+  // routes the units just read.
+  RelinkKuniNeighbours();
   RecomputeCursors();
 }
 
@@ -658,7 +658,8 @@ void CWorld::ReattachMapObjects() {
   cache.RebuildNodeUnits();
   cache.RebuildNearNodeUnits();
   cache.RebuildKuniUnits();
-  for (CKuni* kuni : kuniList_) services.RefreshKuni(kuni);
+  // Every province's reach over the route search, which nothing saves.
+  RecomputeKuniReach();
   // A tribe's marker point and model box are not saved.
   for (CKokujin* tribe : kokujinList_) tribe->PlaceAtBuilding();
 }
@@ -666,13 +667,11 @@ void CWorld::ReattachMapObjects() {
 // ---- loading and saving --------------------------------------------------------------------
 
 std::int32_t CWorld::BeginLoad() {
-  IWorldServices& services = GetWorldServices();
-  services.ResetGameUi();
+  GetWorldServices().ResetGameUi();
   Clear();
-  services.SetUpSaveFolder();
   const std::unique_ptr<CSaveManager> fixData = CreateSaveManager();
   const std::int32_t result = fixData != nullptr ? fixData->LoadFixData() : kSaveResultUnavailable;
-  services.ResetRouteSearch();
+  ResetRouteSearches();
   return result;
 }
 
@@ -705,7 +704,7 @@ bool CWorld::LoadScenario(std::int32_t n) {
   if (result < 0) return false;
   RelinkAllRecords();
   RefreshAllRecords();
-  if (n != 1) GetWorldServices().ApplyPortraitAssignments();
+  if (n != 1) ApplyKaoAssignFile();
   ReattachMapObjects();
   scenarioNo_ = n;
   return true;

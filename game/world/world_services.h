@@ -1,56 +1,39 @@
-// What the world's whole-world passes ask of the subsystems around it: the game's UI
-// state, the save folder, the map's 3D object lists, the route search, the
-// engagement registry, the map graph, the corps remark board, the deferred base refresh,
-// the province state, the fader and the message box.
+// What the world's whole-world passes show or leave to subsystems without code here: the
+// game's UI state, the 3D map's object lists and displays, the field battle's placement
+// counters, the post-load base-corps repair, the fader and the message box. The rules of
+// those passes (route searches, province lists and reach, portrait assignments) are called
+// directly.
 //
-// Each subsystem's part is filled in as that subsystem exists; the program installs one
-// object that forwards to them. Every operation does nothing by default, which is also
-// what runs while none is installed.
+// The UI and the map install one object that forwards to them. Every operation does
+// nothing by default, which is also what runs while none is installed.
 #pragma once
 
-class CKuni;
 class CKyoten;
 class CShisetsuObj;
 
 class IWorldServices {
  public:
   // ---- life of the world
-  // With the tables: the engagement registry's allocator, the map graph from its data
-  // file, the route search's working memory.
-  virtual void AllocateServices() {}
-  // With the tables, in reverse: route search, map graph, engagement registry.
-  virtual void ReleaseServices() {}
   // Closes the game's open panels and resets the game's UI state.
   virtual void ResetGameUi() {}
-  // The save-folder set-up of the save subsystem.
-  virtual void SetUpSaveFolder() {}
 
   // ---- clearing
-  // Switches the deferred base refresh off (true) or back on (false).
-  virtual void SetRefreshSuppressed(bool) {}
   // Empties the 3D map's object lists.
   virtual void ClearMapObjectLists() {}
-  // The per-game state outside the world: the field-battle placement counters, the
-  // engagement registry, the map graph's dynamic state and the corps remark board.
+  // The per-game state of the field battle: its placement counters.
   virtual void ResetPerGameState() {}
 
   // ---- loading
-  // Resets the route search's working state.
-  virtual void ResetRouteSearch() {}
   // Hands a building under construction to the map's construction-site display.
   virtual void RegisterConstructionSite(CShisetsuObj*) {}
   // Gives a base on the map its auxiliary object when it has none.
   virtual void EnsureKyotenAuxObject(CKyoten*) {}
-  // Rebuilds each province's cached list.
-  virtual void RebuildKuniLists() {}
-  // Rebuilds the 3D object display manager's lists and the map graph's caches.
+  // Rebuilds the 3D object display manager's lists.
   virtual void RebuildMapDisplay() {}
-  // Refreshes the state of one province.
-  virtual void RefreshKuni(CKuni*) {}
-  // The post-load repair of the links between bases and corps.
+  // The post-load repair of the links between bases and corps. No rule of this program
+  // says what it mends: the corps of the independent bases (373..375) do not list their
+  // bases, so a repair that makes every base's corps list it changes a loaded game.
   virtual void RepairKyotenGundanLinks() {}
-  // Applies the custom portrait assignments to the officers.
-  virtual void ApplyPortraitAssignments() {}
 
   // ---- reporting a failed background save
   // Lets a running fade of the screen fader finish.

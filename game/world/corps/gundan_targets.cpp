@@ -4,6 +4,7 @@
 #include "game/army/butai.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/clans/seiryoku_hostility.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/record_table.h"
 #include "game/world/world.h"
@@ -67,6 +68,21 @@ void ClearTargetsOn(const CMapObject* object) {
   if (corpsList == nullptr || object == nullptr) return;
   for (CGundan* corps : *corpsList) {
     if (corps->GetTarget() == object) ClearCorpsTarget(corps);
+  }
+}
+
+void RevalidateGundanTargets() {
+  const GameList<CGundan*>* corpsList = CorpsInPlay();
+  if (corpsList == nullptr) return;
+  const std::vector<CGundan*> corpsInPlay(corpsList->begin(), corpsList->end());
+  for (CGundan* corps : corpsInPlay) {
+    const CMapObject* target = corps->GetTarget();
+    const CSeiryoku* holder = target != nullptr ? target->GetSeiryoku() : nullptr;
+    if (holder == nullptr) continue;
+    // Evaluated afresh: the ties that end the hostility have only just changed.
+    std::int32_t reason = 0;
+    if (!CheckSeiryokuHostility(corps->GetSeiryoku(), holder, false, &reason))
+      ClearCorpsTarget(corps);
   }
 }
 

@@ -28,6 +28,9 @@ void SetCorpsTarget(CGundan* corps, CMapObject* target, const std::vector<CButai
 void ClearCorpsTarget(CGundan* corps);
 // ClearCorpsTarget of every corps in play whose target is the object.
 void ClearTargetsOn(const CMapObject* object);
+// ClearCorpsTarget of every corps in play whose clan may no longer treat the clan holding
+// its target as an enemy (an unheld target stays).
+void RevalidateGundanTargets();
 // Clears the target once today reaches the deadline.
 void CheckTargetDeadline(CGundan* corps, std::int32_t today);
 // The units of an active base (or one unit) leave the corps target; the target goes when

@@ -1,6 +1,7 @@
 // The quest manager: script loading, event lists, trigger passes and the quest section.
 #include "game/world/quest/quest_manager.h"
 
+#include "game/army/butai_cleanup.h"
 #include "game/resource/dlc_file.h"
 #include "game/save/archive.h"
 #include "game/save/system_config.h"
@@ -416,7 +417,8 @@ void CQuestManager::CheckQuests(std::int32_t sameDay) {
   // A check raised by a running script waits for that script's pass.
   if (IsScriptRunning() || passActive_) return;
   RunTriggerPass();
-  (host_ != nullptr ? *host_ : DefaultQuestHost()).SweepArmyUnits();
+  // The army-unit sweep ends the check; a unit it removes raises its own type-1 request.
+  RemoveEmptyButai();
 }
 
 void CQuestManager::NotifyUnitLeaving(std::int32_t unitIndex) {
@@ -565,6 +567,10 @@ void CQuestManager::ProcessRearms() {
 
 void CheckQuests(std::int32_t sameDay) {
   if (CQuestManager* manager = CQuestManager::Instance()) manager->CheckQuests(sameDay);
+}
+
+void NotifyQuestUnitLeaving(std::int32_t unitIndex) {
+  if (CQuestManager* manager = CQuestManager::Instance()) manager->NotifyUnitLeaving(unitIndex);
 }
 
 void LoadQuestScripts() {

@@ -135,15 +135,14 @@ struct QuestScriptRules {
 // the player clan's house code.
 QuestScriptRules CurrentQuestScriptRules();
 
-// What the manager asks of the game outside the quest system; the default does nothing,
-// reports no shuffled game and keeps every file's mask bit.
+// What the manager asks of the game outside the quest system: the game state's
+// shuffled-daimyou flag, which the game state does not keep yet. The default reports no
+// shuffled game.
 class IQuestHost {
  public:
   virtual ~IQuestHost() = default;
-  // The game state's shuffled-daimyou flag: only script files 0 and 1 run in such a game.
+  // Only script files 0 and 1 run in a game started with shuffled daimyou.
   virtual bool IsShuffledGame() { return false; }
-  // The army-unit sweep that ends each daily check; it may raise type-1 requests.
-  virtual void SweepArmyUnits() {}
 };
 
 class CQuestManager {
@@ -173,7 +172,8 @@ class CQuestManager {
   void SetHost(IQuestHost* host);
 
   // ---- triggers
-  // The type-0 check: a day change (sameDay 0) first advances the counting variables.
+  // The type-0 check: a day change (sameDay 0) first advances the counting variables; the
+  // army-unit sweep (RemoveEmptyButai) ends it.
   void CheckQuests(std::int32_t sameDay);
   // An army unit about to leave the map, and the end of a field battle.
   void NotifyUnitLeaving(std::int32_t unitIndex);
@@ -262,6 +262,9 @@ class CQuestManager {
 // The type-0 entry under the name the clock and the strategy screen use; nothing without a
 // manager.
 void CheckQuests(std::int32_t sameDay);
+// The army unit about to leave the map raises its type-1 request, processed at once unless
+// a script is running; nothing without a manager.
+void NotifyQuestUnitLeaving(std::int32_t unitIndex);
 // The scripts of the game just set up or loaded, under the current game's rules (the
 // tutorial's flag, options 9 and 39, the player's house code); nothing without a manager.
 // A load calls it after the world is read; the new-game path is to call it once the

@@ -237,7 +237,7 @@ void QuestTransferBase(CWorld& world, std::int32_t base, std::int32_t clan, std:
     }
   }
   TransferKyoten(k, corps, nullptr, flag != 0, false, false, false);
-  GetQuestWorldServices().RefreshAllegiance();
+  ValidateWorldState();
 }
 
 void QuestAppointCastleLord(CWorld& world, std::int32_t base, std::int32_t officer) {

@@ -34,10 +34,12 @@ bool AreClansBound(const CSeiryoku* a, const CSeiryoku* b) {
          IsSuzerain(a, b) || IsSuzerain(b, a);
 }
 
+// The proposal routine with the script's value as its quiet switch (non-zero: no envoy or
+// speech boxes, and a player receiver accepts without being asked) and the join flag set.
 void ProposeByQuest(CSeiryoku* proposer, CSeiryoku* receiver, GaikouProposalKind kind,
                     const CGaikouProposal& proposal, std::int32_t value) {
-  GetQuestWorldServices().Propose(receiver, proposer, static_cast<std::int32_t>(kind), proposal,
-                                  value, true);
+  ResolveGaikouProposal(receiver, proposer, static_cast<std::int32_t>(kind), &proposal, value != 0,
+                        true);
 }
 
 CGaikouProposal EmptyProposal() {

@@ -12,8 +12,10 @@
 #include "game/world/quest/quest_world_services.h"
 #include "game/world/rules/clans/clan_ties.h"
 #include "game/world/rules/officers/bushou_growth.h"
+#include "game/world/rules/officers/bushou_relocation.h"
 #include "game/world/rules/officers/bushou_status.h"
 #include "game/world/rules/officers/bushou_transfer.h"
+#include "game/world/rules/officers/ronin_rules.h"
 #include "game/world/rules/officers/tokusei_rules.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
@@ -169,9 +171,8 @@ void QuestHandOverHeadship(CWorld& world, std::int32_t lord, std::int32_t office
 void QuestLeaveClan(CWorld& world, std::int32_t officer) {
   CBushou* b = QuestOfficer(world, officer);
   if (b == nullptr || b->IsDaimyou() || b->IsRonin()) return;
-  IQuestWorldServices& services = GetQuestWorldServices();
-  services.DismissBushou(b, b->GetSeiryoku());
-  services.RefreshAllegiance();
+  GetQuestWorldServices().DismissBushou(b, b->GetSeiryoku());
+  ValidateWorldState();
 }
 
 void QuestDefect(CWorld& world, std::int32_t officer, std::int32_t clanA, std::int32_t clanB) {
@@ -197,14 +198,14 @@ void QuestReturnAtLord(CWorld& world, std::int32_t officer, std::int32_t clan, s
   if (b == nullptr || s == nullptr || !b->IsGone()) return;
   CMapObject* place = s->GetDaimyouLocation();
   if (place == nullptr) return;
-  GetQuestWorldServices().ReturnBushou(b, place, stay == 0);
+  DebutBushou(b, AsKyoten(place), stay != 0);
 }
 
 void QuestReturnAtBase(CWorld& world, std::int32_t officer, std::int32_t base, std::int32_t stay) {
   CBushou* b = QuestOfficer(world, officer);
   CKyoten* k = QuestActiveBase(world, base);
   if (b == nullptr || k == nullptr || !b->IsGone()) return;
-  GetQuestWorldServices().ReturnBushou(b, k, stay == 0);
+  DebutBushou(b, k, stay != 0);
 }
 
 void QuestMarkOfficer(CWorld& world, std::int32_t officer, std::int32_t mark, std::int32_t value) {

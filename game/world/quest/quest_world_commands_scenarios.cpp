@@ -9,6 +9,7 @@
 #include "game/world/quest/quest_world_commands.h"
 #include "game/world/quest/quest_world_services.h"
 #include "game/world/rules/bases/kyoten_transfer.h"
+#include "game/world/rules/officers/bushou_relocation.h"
 #include "game/world/rules/officers/bushou_transfer.h"
 #include "game/world/rules/world_small_rules.h"
 #include "game/world/world.h"
@@ -98,7 +99,7 @@ void RunTerritoryExchange(const CWorld& world) {
   HandOverProvinces(world, kProvincesBToA, b, a);
   PostOfficers(world, kPostsOfA, a);
   PostOfficers(world, kPostsOfB, b);
-  GetQuestWorldServices().RefreshAllegiance();
+  ValidateWorldState();
 }
 
 }  // namespace

@@ -32,8 +32,6 @@ IQuestWorldServices*& InstalledServices() {
 
 }  // namespace
 
-void IQuestWorldServices::Propose(CSeiryoku*, CSeiryoku*, std::int32_t, const CGaikouProposal&,
-                                  std::int32_t, bool) {}
 void IQuestWorldServices::DemandKyoten(CSeiryoku*, CSeiryoku*, CKyoten*, std::int32_t) {}
 void IQuestWorldServices::RequestAgainst(CSeiryoku*, CSeiryoku*, CSeiryoku*, std::int32_t, bool) {}
 void IQuestWorldServices::EndRengouConfrontation() {
@@ -46,7 +44,6 @@ void IQuestWorldServices::RetireBushou(CBushou* officer) {
 void IQuestWorldServices::DismissBushou(CBushou* officer, CSeiryoku*) {
   ReleaseBushouFromClan(officer);
 }
-void IQuestWorldServices::ReturnBushou(CBushou*, CMapObject*, bool) {}
 void IQuestWorldServices::ComeOfAge(CBushou* officer) {
   if (officer == nullptr) return;
   CMapObject* place = officer->GetLocationObject();
@@ -57,7 +54,6 @@ void IQuestWorldServices::ComeOfAge(CBushou* officer) {
     officer->SetJoinDate(world->GetGameState()->GetCurrentDate());
   if (IGameRules* rules = GetGameRules()) rules->RefreshCastleLord(place);
 }
-void IQuestWorldServices::RefreshAllegiance() {}
 void IQuestWorldServices::ConvertBasePair(CKyoten* a, CKyoten* b) {
   if (a != nullptr && b != nullptr) SwapKyotenRoles(a->GetIndex(), b->GetIndex());
 }

@@ -1,10 +1,10 @@
-// What the quest commands ask of rules that live elsewhere and have no home in this layer
-// yet: the proposal routine of the relation code with its demand, three-clan request and
-// coalition invitation, the officer's retirement, dismissal, return and coming of age, the
-// allegiance refresh, the two base conversions run at the end of a trigger pass, and the
-// game-state switches of the map display and of formed coalitions. The program installs the
-// implementation; while none is installed the default below answers: proposals, demands,
-// requests, returns and the allegiance refresh do nothing, the conversions are the rules'
+// What the quest commands ask of rules that live elsewhere: the relation code's demand of a
+// base and three-clan request (which have no code in this program yet), the officer's
+// retirement, dismissal and coming of age, the two base conversions run at the end of a
+// trigger pass, and the game-state switches of the map display and of formed coalitions.
+// Proposals (ResolveGaikouProposal), returns (DebutBushou) and the allegiance refresh
+// (ValidateWorldState) are called directly. Tests install a double; while none is installed
+// the default below answers: demands and requests do nothing, the conversions are the rules'
 // role swap and main-building rebuild, a retirement is the officer's death, a dismissal his
 // release, the confrontation the dissolution of both coalitions, and the switches are kept here.
 #pragma once
@@ -12,17 +12,11 @@
 #include <cstdint>
 
 class CBushou;
-class CGaikouProposal;
 class CKyoten;
-class CMapObject;
 class CSeiryoku;
 
 class IQuestWorldServices {
  public:
-  // The proposal routine: `proposer` proposes `kind` to `receiver` with the filled proposal,
-  // the value and the flag; a player receiver answers in the reply windows.
-  virtual void Propose(CSeiryoku* receiver, CSeiryoku* proposer, std::int32_t kind,
-                       const CGaikouProposal& proposal, std::int32_t value, bool flag);
   // `demander` demands the base from `holder` (admissibility, the answer and its outcome are
   // the routine's).
   virtual void DemandKyoten(CSeiryoku* demander, CSeiryoku* holder, CKyoten* base,
@@ -37,14 +31,10 @@ class IQuestWorldServices {
   virtual void RetireBushou(CBushou* officer);
   // The officer is dismissed from the clan.
   virtual void DismissBushou(CBushou* officer, CSeiryoku* clan);
-  // A gone officer comes back at the map object; with join he also moves into it.
-  virtual void ReturnBushou(CBushou* officer, CMapObject* place, bool join);
   // A minor who has become a serving officer at his place comes of age there: he joins the
   // corps of that place, his service starts today and the place's castle lord is chosen
   // again.
   virtual void ComeOfAge(CBushou* officer);
-  // The officers' allegiances after a change of clan or base owner.
-  virtual void RefreshAllegiance();
 
   // The base-pair conversion (SwapKyotenRoles) and the single-base conversion (a new main
   // building of kind 4 or 5 without settings, RebuildKyotenMainBuilding) of the rules.

@@ -1,5 +1,6 @@
 #include "game/world/rules/world_passes.h"
 
+#include "game/ai/corps/unit_goals.h"
 #include "game/army/butai.h"
 #include "game/army/kuni_search.h"
 #include "game/army/route_search.h"
@@ -9,7 +10,6 @@
 #include "game/world/bases/shisetsu_obj_rules.h"
 #include "game/world/map/map_object.h"
 #include "game/world/map/site_history.h"
-#include "game/world/rules/officers/bushou_rule_hooks.h"
 #include "game/world/rules/world_rule_hooks.h"
 #include "game/world/tribes/kokujin.h"
 #include "game/world/tribes/kokujin_support.h"
@@ -58,12 +58,12 @@ void RelinkBuildingsToKyoten() {
 
 void RetargetButaiAfterLoss(CMapObject* object) {
   CWorld* world = GetWorld();
-  IBushouRuleHooks* hooks = GetBushouRuleHooks();
-  if (world == nullptr || hooks == nullptr || !IsActiveMapObject(object)) return;
-  const std::vector<CButai*> units(world->GetButaiList().begin(), world->GetButaiList().end());
-  for (CButai* unit : units) {
-    if (unit != nullptr && PassesUnitTargets(unit, object)) hooks->ReplanButai(unit);
+  if (world == nullptr || !IsActiveMapObject(object)) return;
+  std::vector<CButai*> units;
+  for (CButai* unit : world->GetButaiList()) {
+    if (unit != nullptr && PassesUnitTargets(unit, object)) units.push_back(unit);
   }
+  AssignAiUnitGoals(units);
 }
 
 void StoreAllMaxSoldiers() {

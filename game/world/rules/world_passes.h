@@ -17,7 +17,7 @@ void ReleaseRouteSearchObjects();
 void RelinkBuildingsToKyoten();
 
 // Every army unit whose goal or engagement target is the active map object gets new computer
-// orders; nothing for an object off the map.
+// orders (AssignAiUnitGoals); nothing for an object off the map.
 void RetargetButaiAfterLoss(CMapObject* object);
 
 // Every base's soldiers become its maximum soldiers.

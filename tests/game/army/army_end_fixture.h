@@ -32,32 +32,21 @@
 
 namespace army_test {
 
-// Records what unit creation and ending ask of the later subsystems.
+// Records what unit creation and ending show on the map.
 class ButaiHooksRecorder final : public IButaiHooks {
  public:
   void CreateMapMarker(CButai* unit) override { markers.push_back(unit->GetIndex()); }
   void ReleaseMapMarker(CButai* unit) override { released.push_back(unit->GetIndex()); }
-  void PostQuestEvent(std::int32_t kind, std::int32_t id) override {
-    questEvents.push_back({kind, id});
-  }
-  void DropOrdersTargeting(CButai* unit) override { dropped.push_back(unit->GetIndex()); }
   void ShowDispatchBalloon(CButai*, std::int32_t index, const CTokusei* trait) override {
     balloons.push_back({index, trait});
   }
-  bool DecideCapturedDaimyou(CBushou*, CMapObject*) override { return executeDaimyou; }
 
-  struct QuestEvent {
-    std::int32_t kind, id;
-    bool operator==(const QuestEvent&) const = default;
-  };
   struct Balloon {
     std::int32_t index;
     const CTokusei* trait;
   };
-  std::vector<std::int32_t> markers, released, dropped;
-  std::vector<QuestEvent> questEvents;
+  std::vector<std::int32_t> markers, released;
   std::vector<Balloon> balloons;
-  bool executeDaimyou = false;
 };
 
 class ArmyEndTest : public ::testing::Test {

@@ -1,5 +1,6 @@
-// What creating and ending units ask of the later subsystems: map markers, quest events,
-// targeting orders, the dispatch balloon and the captor's decision on a daimyou.
+// What creating and ending units show on the map (markers, the dispatch balloon) and what
+// their end asks of the rules around them: the quest's unit trigger, the corps targets and
+// plans aimed at them, and the captor's decision on a captured daimyou.
 #include "game/army/butai_hooks.h"
 
 #include "game/army/butai.h"
@@ -7,15 +8,16 @@
 #include "game/army/butai_create.h"
 #include "game/army/officer_fates.h"
 #include "game/save/system_config.h"
+#include "game/world/corps/gundan_targets.h"
 #include "tests/game/army/army_end_fixture.h"
+#include "tests/game/world/quest/quest_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
-
-using HookQuestEvent = army_test::ButaiHooksRecorder::QuestEvent;
 
 class ButaiHooksTest : public army_test::ArmyEndTest {
  protected:
@@ -27,7 +29,7 @@ class ButaiHooksTest : public army_test::ArmyEndTest {
   }
 };
 
-TEST_F(ButaiHooksTest, MarkersQuestEventsAndTargetingOrdersFollowTheUnitsLife) {
+TEST_F(ButaiHooksTest, MarkersFollowTheUnitsLife) {
   CButai* entering = Send({Officer(60, baseA_)}, true);
   CButai* emptied = Send({Officer(61, baseA_)}, true);
   CButai* beaten = Send({Officer(62, baseA_)}, true);
@@ -43,8 +45,70 @@ TEST_F(ButaiHooksTest, MarkersQuestEventsAndTargetingOrdersFollowTheUnitsLife) {
   DestroyButai(beaten, nullptr, nullptr, false);
 
   EXPECT_EQ(hooks_.released, (std::vector<std::int32_t>{a, b}));
-  EXPECT_EQ(hooks_.questEvents, (std::vector<HookQuestEvent>{{1, b}, {1, c}}));
-  EXPECT_EQ(hooks_.dropped, (std::vector<std::int32_t>{a, b, c}));
+}
+
+// A unit removed or destroyed raises the quest's unit trigger (a type-1 event of a loaded
+// script fires), also when the quest's daily check sweeps it away; one that enters a base
+// does not leave the map that way.
+TEST_F(ButaiHooksTest, AUnitThatLeavesTheMapRaisesTheQuestsUnitTrigger) {
+  struct Case {
+    const char* name;
+    std::function<void(CButai*)> end;
+    bool triggered;
+  };
+  const Case cases[] = {
+      {"enters a base", [&](CButai* u) { ButaiEnterKyoten(u, baseB_, true, false); }, false},
+      {"loses its soldiers",
+       [](CButai* u) {
+         u->SetSoldiers(0);
+         RemoveEmptyButai();
+       },
+       true},
+      {"is destroyed", [](CButai* u) { DestroyButai(u, nullptr, nullptr, false); }, true},
+      // The daily check ends with the army-unit sweep.
+      {"is swept by the daily quest check",
+       [](CButai* u) {
+         u->SetSoldiers(0);
+         CQuestManager::Instance()->CheckQuests(1);
+         EXPECT_FALSE(u->IsOnMap());
+       },
+       true},
+  };
+  std::int32_t officer = 60;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    quest_test::QuestEngine engine;
+    fixtures::QuestScriptDesc file;
+    file.index = 0;
+    file.events = {quest_test::FlagEvent(0, 0, 1)};
+    engine.AddScript("units.bsf", file);
+    engine.Load();
+    CButai* unit = Send({Officer(officer++, baseA_)}, true);
+    ASSERT_NE(unit, nullptr);
+    c.end(unit);
+    EXPECT_EQ(engine.Manager().GetFileState(0)->TestFlag(0), c.triggered);
+  }
+}
+
+// The corps whose target the unit was lose it; the corps whose plan it marched for loses
+// the plan with its last marked unit.
+TEST_F(ButaiHooksTest, AnEndedUnitTakesTheTargetsAndPlansAimedAtItAlong) {
+  world_.World().RelinkAllRecords();  // the corps in play are listed
+  CButai* target = Send({Officer(60, baseA_)}, true);
+  CButai* marked = Send({Officer(61, baseA_)}, true);
+  ASSERT_NE(marked, nullptr);
+  CGundan* hunter = baseC_->GetGundan();
+  SetCorpsTarget(hunter, target, {}, 0);
+  SetCorpsTarget(corps_, baseC_, {marked}, 0);
+  ASSERT_EQ(hunter->GetTarget(), target);
+  ASSERT_TRUE(HasCorpsTargetMark(marked));
+
+  DestroyButai(target, nullptr, nullptr, false);
+  EXPECT_EQ(hunter->GetTarget(), nullptr);
+  EXPECT_EQ(corps_->GetTarget(), baseC_);
+
+  DestroyButai(marked, nullptr, nullptr, false);
+  EXPECT_EQ(corps_->GetTarget(), nullptr);
 }
 
 TEST_F(ButaiHooksTest, ThePlayersUnitShowsItsBestOfficersTraitAsItMarchesOut) {
@@ -77,6 +141,8 @@ TEST_F(ButaiHooksTest, ThePlayersUnitShowsItsBestOfficersTraitAsItMarchesOut) {
   EXPECT_EQ(hooks_.balloons.size(), 1u);
 }
 
+// The player's treatment dialog decides: declined, the lord escapes; accepted, he is
+// executed.
 TEST_F(ButaiHooksTest, ThePlayerDecidesOnACapturedDaimyou) {
   CSystemOptions saved = CSystemConfig::GetInstance().GetOptions();
   CSystemOptions options = saved;
@@ -93,14 +159,17 @@ TEST_F(ButaiHooksTest, ThePlayerDecidesOnACapturedDaimyou) {
   victor->Officers().push_back(Officer(63, baseA_));
   victor->SetSoldiers(1000);
   ButaiStepNotice notice;
+  CRecordingPresentation& ui = GetHeadlessPresentation();
 
-  hooks_.executeDaimyou = false;
+  ui.scriptedConfirmations.push_back(false);
   ResolveDefeatedOfficers(second, victor, &notice);
   EXPECT_TRUE(deaths_.killed.empty());
   EXPECT_EQ(notice.kind, 5);
   EXPECT_EQ(lord->GetLocationKyoten(), baseC_);  // he escapes to his clan's nearest base
+  ASSERT_EQ(ui.officerQuestions.size(), 1u);
+  EXPECT_EQ(ui.officerQuestions[0].officers, (std::vector<CBushou*>{lord}));
 
-  hooks_.executeDaimyou = true;
+  ui.scriptedConfirmations.push_back(true);
   SetBushouStatus(lord, BushouStatus::General, &there);
   ResolveDefeatedOfficers(second, victor, &notice);
   EXPECT_EQ(deaths_.killed, (std::vector<std::int32_t>{lord->GetIndex()}));

@@ -8,21 +8,33 @@
 #include "fixtures/world/test_world.h"
 #include "game/save/archive.h"
 #include "game/save/local_clock.h"
+#include "game/world/bases/shisetsu.h"
+#include "game/world/records/quest.h"
+#include "game/world/world.h"
 
 namespace {
 
 LocalDateTime g_now;
 LocalDateTime ManualNow() { return g_now; }
 
-// A world where every entry counts, except the ones listed.
-class CWorldStub final : public IAchievementWorld {
+// Quest data in which the even events of 400..599 have a step and an unset data value, the
+// odd ones a data value of their own.
+class EvenEventsData final : public IQuestData {
  public:
-  bool IsFacilityKindValid(int32_t kind) const override { return kind != 41; }
-  bool IsDesignCountable(int32_t) const override { return true; }
-  bool IsPolicyValid(int32_t) const override { return true; }
-  bool IsTraitCountable(int32_t) const override { return true; }
-  bool IsEventCountable(int32_t event) const override { return event % 2 == 0; }
-  bool IsOfficerCountable(int32_t) const override { return true; }
+  std::int32_t GetStepCount(std::int32_t) const override { return 1; }
+  std::int32_t GetStepValue(std::int32_t, std::int32_t step) const override {
+    return step == 0 ? 1 : -1;
+  }
+  const char* GetStepText(std::int32_t, std::int32_t) const override { return ""; }
+  const char* GetStepResultText(std::int32_t, std::int32_t) const override { return ""; }
+  const char* GetTitle(std::int32_t) const override { return ""; }
+  const char* GetSummary(std::int32_t) const override { return ""; }
+  std::int32_t GetKind(std::int32_t) const override { return -1; }
+  std::int32_t GetValueA(std::int32_t) const override { return -1; }
+  std::int32_t GetValueB(std::int32_t) const override { return -1; }
+  std::int32_t GetDataValue(std::int32_t quest) const override { return quest % 2 == 0 ? -1 : 7; }
+  std::int32_t GetParent(std::int32_t) const override { return -1; }
+  std::int32_t GetTargets(std::int32_t, QuestTarget*, std::int32_t) const override { return 0; }
 };
 
 class AchievementTest : public ::testing::Test {
@@ -30,17 +42,12 @@ class AchievementTest : public ::testing::Test {
   void SetUp() override {
     g_now = {2026, 12, 17, 9, 0, 0, 0};
     SetLocalClockSource(&ManualNow);
-    SetAchievementWorld(&m_world);
   }
-  void TearDown() override {
-    SetLocalClockSource(nullptr);
-    SetAchievementWorld(nullptr);
-  }
+  void TearDown() override { SetLocalClockSource(nullptr); }
   // Records are blocked the way a game blocks them: by its game state's record-block flag.
   void SetRecordsAllowed(bool allowed) { m_game.GameState().SetRecordBlocked(!allowed); }
 
   fixtures::TestWorld m_game;
-  CWorldStub m_world;
   CAchievementRecord m_record;
 };
 
@@ -147,19 +154,31 @@ TEST_F(AchievementTest, CheckProgressGrantsItemsWhileBlockedButSetsNoBit) {
   EXPECT_TRUE(m_record.IsUnlocked(10));
 }
 
+// The checks count what the world's fixed data holds: the valid facility kinds, and the
+// quest events with data whose data value is unset.
 TEST_F(AchievementTest, CollectionChecksFollowTheWorld) {
-  for (int32_t k = 0; k < 41; ++k) m_record.SetFacility(k, true);  // kind 41 is not valid
+  for (int32_t k = 0; k < 41; ++k) std::strcpy(m_game.World().GetShisetsu(k)->Name, "Kind");
+  for (int32_t k = 0; k < 40; ++k) m_record.SetFacility(k, true);
+  EXPECT_FALSE(m_record.CheckFacilityCollection(true, false));  // kind 40 is missing
+  m_record.SetFacility(40, true);                               // kind 41 is not valid
   EXPECT_TRUE(m_record.CheckFacilityCollection(true, false));
   EXPECT_TRUE(m_record.IsUnlocked(11));
   EXPECT_EQ(m_record.GetItemState(14), 1);
+
+  EvenEventsData data;
+  const IQuestData* previous = SetQuestData(&data);
   // Events 400..499: only the even ones count.
   for (int32_t e = 400; e <= 499; e += 2) m_record.SetEventState(e, 2);
   m_record.CheckProgress(true, false);
   EXPECT_TRUE(m_record.IsUnlocked(21));
   for (int32_t item : {21, 22, 23}) EXPECT_EQ(m_record.GetItemState(item), 1);
   EXPECT_FALSE(m_record.IsUnlocked(22));
-  // Without a world no world-dependent check holds.
-  SetAchievementWorld(nullptr);
+  SetQuestData(previous);
+}
+
+// Without a world no world-dependent check holds.
+TEST(AchievementWithoutWorld, NoCollectionCheckHolds) {
+  ASSERT_EQ(GetWorld(), nullptr);
   CAchievementRecord fresh;
   EXPECT_FALSE(fresh.CheckFacilityCollection(false, false));
   EXPECT_FALSE(fresh.IsUnlocked(11));

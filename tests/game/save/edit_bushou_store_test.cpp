@@ -219,12 +219,12 @@ TEST_F(EditBushouStoreTest, ContentOfficersFollowTheirSeenBits) {
   ASSERT_EQ(officer2, &setup_.world.Bushou(1912));
   EXPECT_TRUE(store_.IsContentSeen(1912));
   EXPECT_FALSE(store_.IsContentEnabled(1912));
-  EXPECT_EQ(setup_.hooks.AppliedTo(officer2), 1);
+  EXPECT_STREQ(officer2->familyName, "Content");  // the record went into the officer
   // Its source officer is registered already: bits cleared, kept, not filled.
   CBushou* officer3 = store_.GetContentBushou(1913);
   ASSERT_EQ(officer3, &setup_.world.Bushou(1913));
   EXPECT_FALSE(store_.IsContentSeen(1913) || store_.IsContentEnabled(1913));
-  EXPECT_EQ(setup_.hooks.AppliedTo(officer3), 0);
+  EXPECT_STRNE(officer3->familyName, "Taken");
   // No file: bits cleared, no officer.
   EXPECT_EQ(store_.GetContentBushou(1910), nullptr);
   EXPECT_FALSE(store_.IsContentSeen(1910) || store_.IsContentEnabled(1910));
@@ -254,7 +254,7 @@ TEST_F(EditBushouStoreTest, ContentOfficersNotPlacedAreReadAgain) {
   EXPECT_EQ(store_.GetContentBushou(1914), &setup_.world.Bushou(1914));
   EXPECT_TRUE(store_.IsContentSeen(1914));
   EXPECT_EQ(store_.GetContentBushou(1915), nullptr);
-  EXPECT_EQ(setup_.hooks.AppliedTo(placed), 0);
+  EXPECT_STRNE(placed->familyName, "Late");
 }
 
 TEST_F(EditBushouStoreTest, AFailedSaveLeavesThePreviousFile) {

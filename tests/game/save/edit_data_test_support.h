@@ -1,9 +1,9 @@
-// What the edit-data tests share: a recording double of the edit-data hooks (which records
-// were applied to which officer, and a growth type that grants traits 3, 5 and 9 to men and
-// 4 to women) and a store set up in a temporary home over a test world.
+// What the edit-data tests share: growth types of the test world that grant traits from the
+// start, and a store set up in a temporary home over a test world.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,43 +12,28 @@
 #include "fixtures/world/test_world.h"
 #include "game/save/achievement_record.h"
 #include "game/save/edit_bushou_store.h"
-#include "game/save/edit_data_hooks.h"
+#include "game/world/officers/tokusei.h"
 
 namespace edit_test {
 
-class RecordingEditDataHooks final : public IEditDataHooks {
- public:
-  struct Applied {
-    const CBushou* officer;
-    std::string name;
-    std::int32_t enabled;
-  };
-  RecordingEditDataHooks() : previous_(SetEditDataHooks(this)) {}
-  ~RecordingEditDataHooks() override { SetEditDataHooks(previous_); }
-
-  void ApplyEditDataToBushou(const CEditBushouData& record, CBushou& officer) override {
-    applied.push_back({&officer, record.JoinedName(), record.enabled});
+// Growth types 3 and 8 of the world grant traits 3, 5 and 9 from the start to men and women
+// alike and trait 4 to women only (requirement 0: no minimum; requirement 1: no minimum,
+// women only).
+inline void GiveStartTraitProfiles(fixtures::TestWorld& world) {
+  for (const std::int32_t id : {3, 4, 5, 9}) world.MakeTokuseiValid(world.Record<CTokusei>(id));
+  CTokuseiJouken* anyone = world.Record<CTokuseiJouken>(0);
+  CTokuseiJouken* women = world.Record<CTokuseiJouken>(1);
+  for (CTokuseiJouken* rule : {anyone, women}) {
+    rule->minLea = rule->minVal = rule->minInt = rule->minPol = 0;
+    rule->femaleOnly = rule == women ? 1 : 0;
   }
-  void FillEditDataFromBushou(const CBushou& officer, CEditBushouData& record) override {
-    filled.push_back(&officer);
-    record.birthYear = officer.birthYear;
+  for (const std::int32_t type : {3, 8}) {
+    CTokuseiProfile* profile = world.Record<CTokuseiProfile>(type);
+    std::strcpy(profile->name, "Growth");
+    for (const std::int32_t id : {3, 5, 9}) profile->requirement[id] = 0;
+    profile->requirement[4] = 1;
   }
-  bool TokuseiFitsProfile(std::int32_t growthType, std::int32_t trait, bool female) override {
-    if (growthType != 8 && growthType != 3) return false;
-    return female ? trait == 4 : (trait == 3 || trait == 5 || trait == 9);
-  }
-  std::int32_t AppliedTo(const CBushou* officer) const {
-    std::int32_t n = 0;
-    for (const Applied& a : applied) n += a.officer == officer ? 1 : 0;
-    return n;
-  }
-
-  std::vector<Applied> applied;
-  std::vector<const CBushou*> filled;
-
- private:
-  IEditDataHooks* previous_;
-};
+}
 
 inline fixtures::EditRecordDesc NamedOfficer(const std::string& family, std::int32_t editId,
                                              std::int32_t birth = 1540, std::int32_t death = 1600) {
@@ -99,7 +84,6 @@ class EditStoreSetup {
 
   fixtures::EditDataHome home;
   fixtures::TestWorld world;
-  RecordingEditDataHooks hooks;
   CAchievementRecord achievements;
   CEditBushouStore store;
 };

@@ -18,6 +18,7 @@ using fixtures::HistRecordDesc;
 class HistEditStoreTest : public ::testing::Test {
  protected:
   HistEditStoreTest() {
+    edit_test::GiveStartTraitProfiles(world_);
     for (std::int32_t id : {5, 7, 1148, 1943}) {
       CBushou& officer = world_.Bushou(id);
       officer.birthYear = 1540;
@@ -66,7 +67,6 @@ class HistEditStoreTest : public ::testing::Test {
 
   fixtures::EditDataHome home_;
   fixtures::TestWorld world_;
-  edit_test::RecordingEditDataHooks hooks_;
 };
 
 TEST_F(HistEditStoreTest, AnEmptySetDataFolderGetsAFileOfUneditedRecords) {
@@ -208,7 +208,8 @@ TEST_F(HistEditStoreTest, EditorConversionsAndRules) {
   HistEditRecord::ToEditData(record, edit);
   EXPECT_EQ(edit.editId, 5);
   EXPECT_EQ(edit.kaoId, 1250);
-  EXPECT_EQ(hooks_.filled.size(), 1u);
+  EXPECT_EQ(edit.birthYear, 1540);  // filled from the world officer first
+  EXPECT_EQ(edit.tousotsu, 88);     // then from the record
   HistEditRecord back = record;
   HistEditRecord::FromEditData(edit, back);
   EXPECT_EQ(back, record);

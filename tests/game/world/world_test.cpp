@@ -2,10 +2,15 @@
 // records, the lists, loading through the save manager and the background save's result.
 #include "game/world/world.h"
 
+#include "fixtures/dlc/kao_store_files.h"
+#include "fixtures/save/temp_cloud.h"
+#include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/save_manager_double.h"
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/world_services_double.h"
 #include "game/army/butai.h"
+#include "game/core/param_table.h"
+#include "game/resource/kao_store.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kuni.h"
@@ -19,6 +24,7 @@
 #include "game/world/corps/gundan_houshin.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_node.h"
+#include "game/world/map/map_route_queries.h"
 #include "game/world/map/site_history.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/name_slot.h"
@@ -332,33 +338,101 @@ TEST_F(WorldLoadTest, ASuccessfulLoadRunsThePassesInOrder) {
   world_.Calls().clear();
   ASSERT_TRUE(world_.World().LoadGame(0, "slot"));
   EXPECT_EQ(world_.World().GetLastErrorText(), "");
-  const std::vector<std::string> expected = {"reset game ui",
-                                             "reset per-game state",
-                                             "set up save folder",
-                                             "reset route search",
-                                             "read save",
-                                             "rebind officers",
-                                             "reset route search",
-                                             "rebuild province lists",
-                                             "post-load fix-up",
-                                             "rebuild map display",
-                                             "repair base-corps links"};
+  const std::vector<std::string> expected = {
+      "reset game ui",          "reset per-game state", "read save",
+      "rebind officers",        "post-load fix-up",     "rebuild map display",
+      "repair base-corps links"};
   EXPECT_EQ(world_.Calls(), expected);
 }
 
+// What a save does not carry is rebuilt after the load: the provinces' neighbour lists
+// follow their adjacency entries (kind 2 is no neighbour, nor a province without a main
+// castle).
+TEST_F(WorldLoadTest, ALoadRebuildsTheProvinceNeighbours) {
+  CKuni* kuni = nullptr;
+  CKuni* next = nullptr;
+  CKuni* far = nullptr;
+  saves_.onLoad = [&] {
+    CSeiryoku* clan = &world_.Seiryoku(1);
+    world_.MakeSeiryokuValid(clan);
+    CKyoten* base = world_.PlaceKyoten(120, clan);
+    world_.SetHonjou(base, true);
+    kuni = world_.World().GetKuni(1);
+    next = world_.World().GetKuni(2);
+    far = world_.World().GetKuni(3);
+    for (CKuni* k : {kuni, next, far}) {
+      k->SetName("Kuni");
+      k->AddBase(base);
+    }
+    kuni->Adjacency() = {{next, 1}, {far, 2}};
+    kuni->Neighbours().clear();
+    kuni->Neighbours().push_back(far);
+  };
+  ASSERT_TRUE(world_.World().LoadGame(0, "slot"));
+  EXPECT_EQ(std::vector<CKuni*>(kuni->Neighbours().begin(), kuni->Neighbours().end()),
+            std::vector<CKuni*>{next});
+}
+
+// A route search that reaches, from every province, province 2 at distance 1.
+class ReachSearch final : public IMapRouteSearch {
+ public:
+  void Setup(std::int32_t, const CMapObject*, const void*, std::int32_t) override {}
+  void CollectElementsWithin(const CMapGraphElement*, std::vector<CMapGraphElement*>&,
+                             std::int32_t) override {}
+  bool FindRoute(const CMapGraphElement*, const CMapGraphElement*, std::int32_t&,
+                 std::int32_t&) override {
+    return false;
+  }
+  bool FindRouteToObject(const CMapGraphElement*, const CMapObject*,
+                         std::vector<CMapGraphElement*>&) override {
+    return false;
+  }
+  void ListProvinceDistances(const CKuni*, std::vector<std::pair<CKuni*, std::int32_t>>& out,
+                             std::int32_t option) override {
+    options.push_back(option);
+    out = {{GetWorld()->GetKuni(2), 1}};
+  }
+  std::vector<std::int32_t> options;
+};
+
+// The provinces' reach is saved nowhere: every load asks the route search again, within
+// the configured number of province steps.
+TEST_F(WorldLoadTest, ALoadComputesEveryProvincesReach) {
+  fixtures::ParamOverride params;
+  params.Set(ParamId::ALGO_H07_SYUTSUJIN_KEIYU_KUNI_NUM, 3);
+  ReachSearch search;
+  IMapRouteSearch* previous = SetMapRouteSearch(&search);
+  saves_.onLoad = [this] {
+    CKyoten* base = world_.PlaceKyoten(120, &world_.Seiryoku(1));
+    for (std::int32_t id : {1, 2}) {
+      world_.World().GetKuni(id)->SetName("Kuni");
+      world_.World().GetKuni(id)->AddBase(base);
+    }
+  };
+  ASSERT_TRUE(world_.World().LoadGame(0, "slot"));
+  SetMapRouteSearch(previous);
+  EXPECT_EQ(search.options, (std::vector<std::int32_t>{3, 3}));
+  EXPECT_EQ(world_.World().GetKuni(1)->GetDistance(world_.World().GetKuni(2)), 1);
+}
+
+// Every scenario but the first takes the faces of the portrait assignment file.
 TEST_F(WorldLoadTest, AScenarioAppliesThePortraitsUnlessItIsTheFirst) {
+  fixtures::CTempFolder folder;
+  SetKaoStoreUserFolder(folder.Path());
+  std::vector<std::int32_t> faces(kKaoAssignOfficers, 1200);
+  faces[5] = 1234;
+  ASSERT_TRUE(fixtures::WriteKaoAssignFile(folder.Path(), fixtures::MakeKaoAssignBytes(faces)));
+  saves_.onLoad = [this] {
+    world_.Bushou(5).SetGivenName("Loaded");
+    world_.Bushou(5).kaoId = 1000;
+  };
   for (const std::int32_t n : {1, 2}) {
-    world_.Calls().clear();
+    SCOPED_TRACE(n);
     ASSERT_TRUE(world_.World().LoadScenario(n));
     EXPECT_EQ(world_.World().GetScenarioNo(), n);
-    const auto& calls = world_.Calls();
-    const auto portraits = std::find(calls.begin(), calls.end(), "apply portraits");
-    EXPECT_EQ(portraits != calls.end(), n != 1) << n;
-    if (portraits != calls.end()) {
-      EXPECT_LT(std::find(calls.begin(), calls.end(), "post-load fix-up"), portraits);
-      EXPECT_LT(portraits, std::find(calls.begin(), calls.end(), "rebuild map display"));
-    }
+    EXPECT_EQ(world_.Bushou(5).kaoId, n == 1 ? 1000 : 1234);
   }
+  SetKaoStoreUserFolder({});
 }
 
 TEST_F(WorldLoadTest, TheOfficerListLeavesOutTheUnlistedCategory) {

@@ -1,15 +1,18 @@
 #include "game/world/rules/bases/kyoten_transfer.h"
+#include "game/ai/corps/unit_goals.h"
 #include "game/army/butai.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/clans/tenka_status.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_formation.h"
 #include "game/world/corps/gundan_targets.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/orders/meirei.h"
 #include "game/world/rules/bases/base_posts.h"
+#include "game/world/rules/bases/kaisen_end.h"
 #include "game/world/rules/corps/gundan_merge.h"
 #include "game/world/rules/corps/meirei_transfer.h"
 #include "game/world/rules/lifecycle/death_rules.h"
@@ -18,6 +21,7 @@
 #include "game/world/rules/officers/bushou_rule_hooks.h"
 #include "game/world/rules/officers/bushou_transfer.h"
 #include "game/world/rules/officers/ronin_rules.h"
+#include "game/world/tribes/kokujin_support.h"
 #include "game/world/turn/front_line_refresh.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
@@ -30,6 +34,10 @@ namespace {
 
 // Game setting 13 picks the attack cool-down a clan gets after taking a base.
 constexpr std::int32_t kCaptureCooldownSetting = 13;
+// The end-of-game notice of a player's clan that lost its last base: kind 3, told by the
+// narrator officer.
+constexpr std::int32_t kPlayerFallNoticeOfficer = 2332;
+constexpr std::int32_t kPlayerFallNoticeKind = 3;
 
 bool StandsAtKyoten(const CBushou* officer, const CKyoten* base) {
   return officer != nullptr && officer->GetLocationObject() == base;
@@ -153,13 +161,12 @@ void MoveButaiIntoKyoten(CButai* unit, CKyoten* base) {
 
 void MoveKyotenToGundan(CKyoten* base, CGundan* corps) {
   if (base == nullptr) return;
-  IBushouRuleHooks* hooks = GetBushouRuleHooks();
   CGundan* oldCorps = base->GetGundan();
   if (corps != oldCorps) {
     if (oldCorps != nullptr) oldCorps->RemoveMemberBase(base);
     if (corps != nullptr && !corps->HasMemberBase(base)) corps->AddMemberBase(base);
     base->SetGundan(corps);
-    if (hooks != nullptr) hooks->RevalidateGundanTargets();
+    RevalidateGundanTargets();
   }
   const std::vector<CBushou*> stationed(base->Residents(0)->begin(), base->Residents(0)->end());
   for (CBushou* officer : stationed) MoveBushou(officer, corps, nullptr, false);
@@ -173,12 +180,14 @@ void MoveKyotenToGundan(CKyoten* base, CGundan* corps) {
   const bool isPlayers = IsPlayerLordGundan(corps);
   for (CButai* unit : units) {
     if (unit == nullptr) continue;
-    if (hooks != nullptr && wasPlayers && !isPlayers) hooks->ReplanButai(unit);
-    if (hooks != nullptr && !wasPlayers && isPlayers) hooks->HandButaiToPlayer(unit);
+    // Units leaving the player's lord corps get computer orders; units joining it are the
+    // player's to command.
+    if (wasPlayers && !isPlayers) AssignAiUnitGoals({unit});
+    if (!wasPlayers && isPlayers) ReleaseUnitsFromAi({unit});
     MoveButaiToGundan(unit, corps, oldCorps);
   }
   base->ClearKaihatsuFlags();
-  if (hooks != nullptr) hooks->RefreshHudKyoten(base);
+  if (IBushouRuleHooks* hooks = GetBushouRuleHooks()) hooks->RefreshHudKyoten(base);
 }
 
 void ApplyKyotenCapture(CKyoten* base, CGundan* oldCorps, CGundan* corps, bool /*a*/, bool /*b*/,
@@ -195,15 +204,17 @@ void ApplyKyotenCapture(CKyoten* base, CGundan* oldCorps, CGundan* corps, bool /
     hooks->MarkKyotenSeenByPlayer(base);
   if (hooks != nullptr) hooks->RefreshKyotenBuildingModel(base);
   const bool oldClanHoldsBases = oldClan != nullptr && oldClan->CountKyoten(false) > 0;
-  if (hooks != nullptr && oldClan != nullptr && !oldClanHoldsBases && oldClan->IsPlayer())
-    hooks->ShowPlayerFallNotice();
+  if (oldClan != nullptr && !oldClanHoldsBases && oldClan->IsPlayer())
+    ShowKaisenEndNotice(LookupRecord<CBushou>(kPlayerFallNoticeOfficer), kPlayerFallNoticeKind);
   if (oldCorps != nullptr && oldCorps->GetHeadquarters() == base &&
       (oldCorps->IsPlayerLordCorps() || (oldCorps->IsPlayerClan() && oldCorps->IsActive())))
     oldCorps->SetHeadquarters(ChooseReplacementHeadquarters(oldCorps, base));
   MarkRelatedKyotenForRefresh(oldClan, newClan, false, false, 0, base, nullptr);
-  if (hooks != nullptr) hooks->RefreshButaiWatching(base);
+  // The units bound for the base look again at who holds it.
+  const std::vector<CButai*> watching(base->Units2().begin(), base->Units2().end());
+  for (CButai* unit : watching) unit->Refresh();
   if (oldClan == nullptr || oldClanHoldsBases) {
-    if (hooks != nullptr) hooks->CheckGameEnd();
+    CheckTenkaToitsu();
   } else {
     DestroySeiryoku(oldClan, corps, base, oldClan->GetDaimyou(), c);
   }
@@ -286,7 +297,6 @@ void TransferKyoten(CKyoten* base, CGundan* corps, std::vector<CBushou*>* releas
   MoveKyotenToGundan(base, corps);
   ApplyKyotenCapture(base, oldCorps, corps, a, b, c);
   if (ClanOfGundan(oldCorps) != newClan && !quiet) {
-    if (IBushouRuleHooks* hooks = GetBushouRuleHooks())
-      hooks->RefreshKokujinForKyoten(nullptr, base);
+    RefreshTribesAfterBaseChange(newClan, base);
   }
 }

@@ -15,7 +15,6 @@
 #include "game/world/rules/bases/base_posts.h"
 #include "game/world/rules/lifecycle/death_rules.h"
 #include "game/world/rules/officers/bushou_relocation.h"
-#include "game/world/rules/officers/bushou_rule_hooks.h"
 #include "game/world/rules/officers/bushou_status.h"
 #include "game/world/rules/officers/bushou_transfer.h"
 #include "game/world/sim_presentation.h"
@@ -65,7 +64,7 @@ std::vector<const CMapObject*> TiesBasesOf(const CSeiryoku* clan) {
 void TiesDropTargets(CSeiryoku* a, CSeiryoku* b) {
   RemoveDesignatedBases(a, TiesBasesOf(b));
   RemoveDesignatedBases(b, TiesBasesOf(a));
-  if (IBushouRuleHooks* hooks = GetBushouRuleHooks()) hooks->RevalidateGundanTargets();
+  RevalidateGundanTargets();
 }
 
 void TiesSetLockDate(CSeiryoku* clan, std::int32_t days) {

@@ -1,5 +1,6 @@
 #include "game/world/rules/clans/hand_over.h"
 
+#include "game/ai/corps/unit_goals.h"
 #include "game/army/butai.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -9,7 +10,6 @@
 #include "game/world/records/kahou.h"
 #include "game/world/rules/corps/gundan_merge.h"
 #include "game/world/rules/officers/bushou_relocation.h"
-#include "game/world/rules/officers/bushou_rule_hooks.h"
 #include "game/world/rules/officers/kahou_rules.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/player_view.h"
@@ -44,8 +44,6 @@ std::vector<CSeiryoku*> HandOverMergePlayerCorps(const CWorld& world) {
 }
 
 void HandOverReplanLordCorpsUnits(const CWorld& world) {
-  IBushouRuleHooks* hooks = GetBushouRuleHooks();
-  if (hooks == nullptr) return;
   std::vector<CButai*> units;
   for (const CGundan* corps : world.GetGundanList()) {
     if (!corps->IsPlayerLordCorps()) continue;
@@ -53,7 +51,7 @@ void HandOverReplanLordCorpsUnits(const CWorld& world) {
       for (CButai* unit : base->Units()) units.push_back(unit);
     }
   }
-  for (CButai* unit : units) hooks->ReplanButai(unit);
+  AssignAiUnitGoals(units);
 }
 
 void HandOverEndPlayerOrders(const CWorld& world) {

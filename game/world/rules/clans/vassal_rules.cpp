@@ -15,7 +15,6 @@
 #include "game/world/records/quest.h"
 #include "game/world/rules/clans/clan_ties.h"
 #include "game/world/rules/clans/quest_failure.h"
-#include "game/world/rules/officers/bushou_rule_hooks.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/front_line_refresh.h"
 #include "game/world/turn/game_state.h"
@@ -106,7 +105,7 @@ void VassalSettleMember(CSeiryoku* s, CSeiryoku* x) {
   }
   RemoveDesignatedBases(s, VassalBasesOf(x));
   RemoveDesignatedBases(x, VassalBasesOf(s));
-  if (IBushouRuleHooks* hooks = GetBushouRuleHooks()) hooks->RevalidateGundanTargets();
+  RevalidateGundanTargets();
   MarkRelatedKyotenForRefresh(s, x, false, true, 255, nullptr, nullptr);
 }
 

@@ -157,11 +157,10 @@ CBushou* ChoosePlayerSuccessor(const std::vector<CBushou*>& candidates, CGundan*
     const MsgArg args[] = {MsgArg::Of(picked), MsgArg::Of(lord)};
     const std::size_t failures = GetHeadlessPresentation().questionFailures.size();
     if (ui.Ask(kSuccessionConfirmMsg, args, 0) == 1) return picked;
-    // A headless run whose script has no answer records the failure; asking again would
-    // never end, so the pick stands.
-    if (&ui == &GetHeadlessPresentation() &&
-        GetHeadlessPresentation().questionFailures.size() != failures)
-      return picked;
+    // Only a player who declines sees the choice again. A no that nobody gave (the
+    // recorder's answer to a question its script lacks, whichever presentation stands in
+    // front of it) would come back forever: the pick stands.
+    if (GetHeadlessPresentation().questionFailures.size() != failures) return picked;
   }
 }
 

@@ -50,6 +50,8 @@ void ClearBushouRecord(CBushou* officer);
 // (children included), otherwise every officer of his clan; never himself.
 std::vector<CBushou*> CollectSuccessionCandidates(CBushou* lord, bool kin);
 // The player picks the heir among the candidates and confirms; asked again until confirmed.
+// A no that the headless recorder gives to a question its script lacks, also through a
+// presentation in front of it, lets the pick stand.
 CBushou* ChoosePlayerSuccessor(const std::vector<CBushou*>& candidates, CGundan* corps);
 // The heir becomes the clan's lord with what hangs on the post; report is passed to the
 // learning of the court rank, reportPost to that of the lord post (a lord's death always

@@ -2,6 +2,7 @@
 
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_setup.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/entity_ref.h"
 #include "game/world/officers/bushou.h"
@@ -12,7 +13,6 @@
 #include "game/world/rules/corps/meirei_membership.h"
 #include "game/world/rules/lifecycle/death_rules.h"
 #include "game/world/rules/officers/bushou_kin.h"
-#include "game/world/rules/officers/bushou_rule_hooks.h"
 #include "game/world/rules/officers/bushou_status.h"
 #include "game/world/rules/officers/bushou_transfer.h"
 #include "game/world/rules/officers/court_rank.h"
@@ -59,10 +59,15 @@ void MakeBushouMasterless(CBushou* officer, CKyoten* place) {
   officer->SetCaptureDate(CGameDate{}.Set(0, 1, 1, 0));
 }
 
+CKyoten* ChooseRoninBase(const CBushou* officer, const CSeiryoku* /*hint*/) {
+  if (officer == nullptr) return nullptr;
+  if (CKyoten* here = AsKyoten(officer->GetLocationObject()); IsActiveMapObject(here)) return here;
+  return FindNearestKyoten(GetBushouPosition(officer));
+}
+
 CKyoten* ReleaseBushouFromClan(CBushou* officer) {
   if (officer == nullptr) return nullptr;
-  IBushouRuleHooks* hooks = GetBushouRuleHooks();
-  CKyoten* target = hooks != nullptr ? hooks->ChooseRoninBase(officer, nullptr) : nullptr;
+  CKyoten* target = ChooseRoninBase(officer, nullptr);
   CEntityRef oldPlace(officer->location);
   if (officer->IsPrisoner()) oldPlace.Release();
   MakeBushouMasterless(officer, target);

@@ -6,6 +6,10 @@ class CBushou;
 class CKyoten;
 class CSeiryoku;
 
+// The base where an officer who becomes a ronin stays: the nearest active base, that is the
+// base where he stands when it is active, else the active base nearest to his position; null
+// without any. The hint (the clan he leaves for, or null) does not narrow the choice.
+CKyoten* ChooseRoninBase(const CBushou* officer, const CSeiryoku* hint);
 // The core of making an officer masterless at the base (his clan's office trait goes to
 // the clan's trait stock, his clan ties are reset).
 void MakeBushouMasterless(CBushou* officer, CKyoten* place);

@@ -109,7 +109,6 @@ void MoveButaiToKyoten(CButai* unit, CKyoten* base) {
 void ValidateWorldState() {
   CWorld* world = GetWorld();
   if (world == nullptr) return;
-  IBushouRuleHooks* hooks = GetBushouRuleHooks();
   const GameList<CButai*> units = world->GetButaiList();
   for (CButai* unit : units) {
     if (unit != nullptr && unit->IsOnMap()) unit->ValidateDestinations();
@@ -129,14 +128,14 @@ void ValidateWorldState() {
     if (here != nullptr && here != order->GetKyoten()) RehomeMeirei(order, here);
   }
   for (CMeirei* order : ended) order->Finish();
-  if (hooks == nullptr) return;
+  // The corps and clans revalidate themselves through their record refresh.
   const GameList<CGundan*> corpsList = world->GetGundanList();
   for (CGundan* corps : corpsList) {
-    if (IsValidRecord(corps)) hooks->RevalidateGundan(corps);
+    if (IsValidRecord(corps)) corps->Refresh();
   }
   const GameList<CSeiryoku*> clans = world->GetSeiryokuList();
   for (CSeiryoku* clan : clans) {
-    if (IsValidRecord(clan)) hooks->RevalidateSeiryoku(clan);
+    if (IsValidRecord(clan)) clan->Refresh();
   }
-  hooks->PruneFormationGroups();
+  if (IBushouRuleHooks* hooks = GetBushouRuleHooks()) hooks->PruneFormationGroups();
 }

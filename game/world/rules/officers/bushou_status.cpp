@@ -1,12 +1,14 @@
 #include "game/world/rules/officers/bushou_status.h"
 
 #include "game/army/butai.h"
+#include "game/command/diplomacy/keiryaku_orders.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/orders/meirei.h"
 #include "game/world/records/kahou.h"
+#include "game/world/rules/corps/meirei_membership.h"
 #include "game/world/rules/officers/bushou_placement.h"
 #include "game/world/rules/officers/bushou_rule_hooks.h"
 #include "game/world/rules/officers/bushou_transfer.h"
@@ -81,6 +83,13 @@ void LeaveServing(CBushou* officer, const CEntityRef& oldPlace) {
 // list: the list holds every officer whose corps it is.
 void ReleaseStatusPrisoner(CBushou* officer, const CEntityRef& oldPlace) {
   if (CMapObject* holder = oldPlace.GetMapObjectRaw()) holder->RemoveMember(officer);
+}
+
+// The running secret talks (order kind 16) aimed at the officer are called off.
+void CancelKeiryakuOrdersAgainst(const CBushou* officer) {
+  GameList<CMeirei*> talks;
+  if (CountKeiryakuOrdersOnTarget(officer, &talks) == 0) return;
+  for (CMeirei* order : talks) AbortMeirei(order);
 }
 
 }  // namespace
@@ -316,7 +325,7 @@ void SetBushouStatus(CBushou* officer, BushouStatus s, const CEntityRef* destina
       } else if (s == BushouStatus::General) {
         PlaceServingBushou(officer, dest);
       }
-      if (IBushouRuleHooks* hooks = GetBushouRuleHooks()) hooks->CancelStratagemsAgainst(officer);
+      CancelKeiryakuOrdersAgainst(officer);
       break;
     }
     default:

@@ -16,6 +16,7 @@
 #include "game/world/rules/officers/bushou_status.h"
 #include "game/world/rules/officers/tokusei_rules.h"
 #include "game/world/rules/world_small_rules.h"
+#include "game/world/turn/command_phase_upkeep.h"
 #include "game/world/world.h"
 
 namespace {
@@ -107,8 +108,7 @@ void MoveBushouToGundan(CBushou* officer, CGundan* corps) {
   officer->likedBushou.clear();
   officer->dislikedBushou.clear();
   if (corps != oldCorps) SetBushouGundan(officer, corps);
-  if (corps != nullptr && corps->IsPlayerClan() && hooks != nullptr)
-    hooks->RecordPlayerCollections(officer);
+  if (corps != nullptr && corps->IsPlayerClan()) RecordPlayerCollections(officer);
   if (corps != oldCorps && hooks != nullptr) hooks->RefreshTopBarOfficers();
   if (corps != nullptr && corps->IsPlayerLordCorps()) CheckOfficerCollectionComplete();
 }

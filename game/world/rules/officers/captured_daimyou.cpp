@@ -1,8 +1,8 @@
 #include "game/world/rules/officers/captured_daimyou.h"
 
-#include "game/army/butai.h"
 #include "game/save/system_config.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/records/action_log.h"
 #include "game/world/sim_presentation.h"
@@ -50,10 +50,10 @@ bool IsBushouCompatible(const CBushou* officer, const CBushou* other) {
          other->GetAffinityB() == officer->GetAffinityB();
 }
 
-bool HandleCapturedDaimyou(CBushou* lord, CButai* unit) {
-  if (lord == nullptr || unit == nullptr) return false;
+bool HandleCapturedDaimyou(CBushou* lord, CMapObject* captorObject) {
+  if (lord == nullptr || captorObject == nullptr) return false;
   CSeiryoku* player = CapturePlayerSeiryoku();
-  CSeiryoku* captor = unit->GetSeiryoku();
+  CSeiryoku* captor = captorObject->GetSeiryoku();
   ISimPresentation& ui = GetSimPresentation();
   if (player != nullptr && captor == player) {
     CBushou* playerLord = captor->GetDaimyou();

@@ -17,7 +17,6 @@
 #include "game/world/rules/lifecycle/death_rules.h"
 #include "game/world/rules/officers/bushou_placement.h"
 #include "game/world/rules/officers/bushou_release.h"
-#include "game/world/rules/officers/bushou_rule_hooks.h"
 #include "game/world/rules/officers/bushou_status.h"
 #include "game/world/rules/officers/bushou_transfer.h"
 #include "game/world/rules/officers/kahou_rules.h"
@@ -38,13 +37,12 @@ void MakeRonin(CBushou* officer, CSeiryoku* hint) {
     ReleaseBushouFromClan(officer);
     return;
   }
-  IBushouRuleHooks* hooks = GetBushouRuleHooks();
   if (CGundan* corps = officer->GetGundan(); corps != nullptr && corps->GetCommander() == officer) {
     const std::vector<const CBushou*> exclusion = {officer};
     ReselectCommander(corps, &exclusion);
     if (corps->GetCommander() == officer) MergeGundanInto(corps, nullptr);
   }
-  CKyoten* dest = hooks != nullptr ? hooks->ChooseRoninBase(officer, hint) : nullptr;
+  CKyoten* dest = ChooseRoninBase(officer, hint);
   CEntityRef oldPlace(officer->location);
   if (officer->IsPrisoner()) oldPlace.Release();
   SyncKahouOwner(officer);

@@ -244,6 +244,19 @@ bool CanLearnTokusei(const CBushou* officer, const CTokusei* trait, bool useProf
   return CanLearnTokusei(officer, trait, useProfile, TokuseiLineIndex{});
 }
 
+bool TokuseiFitsProfile(const CTokusei* trait, const CTokuseiProfile* profile, bool female,
+                        bool start) {
+  const CTokuseiJouken* rule = profile != nullptr ? profile->GetRequirement(trait) : nullptr;
+  if (rule == nullptr || (rule->femaleOnly != 0 && !female)) return false;
+  return !start ||
+         (rule->minLea == 0 && rule->minVal == 0 && rule->minInt == 0 && rule->minPol == 0);
+}
+
+bool TokuseiFitsProfile(std::int32_t traitId, std::int32_t growthType, bool female, bool start) {
+  return TokuseiFitsProfile(LookupRecord<CTokusei>(traitId),
+                            LookupRecord<CTokuseiProfile>(growthType), female, start);
+}
+
 const CTokusei* GetTokuseiToReplace(const CBushou* officer, const CTokusei* trait) {
   return FindHeldTraitInChain(officer, trait);
 }

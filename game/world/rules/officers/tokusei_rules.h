@@ -61,6 +61,13 @@ bool IsTokuseiLineFree(const CBushou* officer, const CTokusei* trait,
 bool CanLearnTokusei(const CBushou* officer, const CTokusei* trait, bool useProfile,
                      const TokuseiLineIndex& index);
 bool CanLearnTokusei(const CBushou* officer, const CTokusei* trait, bool useProfile);
+// The growth type's rule for the trait accepts an officer of the sex: the rule exists and is
+// not for women only when he is a man; with start, the rule grants the trait from the start
+// (its four ability minimums are 0). False for a null growth type or trait.
+bool TokuseiFitsProfile(const CTokusei* trait, const CTokuseiProfile* profile, bool female,
+                        bool start);
+// The same for trait and growth-type ids of the world's tables.
+bool TokuseiFitsProfile(std::int32_t traitId, std::int32_t growthType, bool female, bool start);
 // The held trait that acquiring the trait replaces: its side trait when held and of a lower
 // tier, else the first held trait along its lower links; null when none.
 const CTokusei* GetTokuseiToReplace(const CBushou* officer, const CTokusei* trait);

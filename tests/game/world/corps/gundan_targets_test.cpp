@@ -60,6 +60,32 @@ TEST_F(GundanTargetTest, TheTargetGoesWithTheLastMarkedUnit) {
   EXPECT_EQ(corps_->GetTarget(), nullptr);
 }
 
+// After a change of ties every corps keeps only targets held by clans it may still treat
+// as enemies.
+TEST_F(GundanTargetTest, ARevalidationDropsTargetsNoLongerHostile) {
+  world_.World().RelinkAllRecords();  // the corps in play are listed
+  CSeiryoku& own = world_.Seiryoku(1);
+  CSeiryoku& other = world_.Seiryoku(2);
+  struct Case {
+    const char* name;
+    CKyoten* target;
+    bool suzerain;  // the target's clan is the corps' clan's suzerain
+    bool kept;
+  };
+  const Case cases[] = {{"a hostile clan's base", enemy_, false, true},
+                        {"the suzerain's base", enemy_, true, false},
+                        {"a base of its own clan", base_, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    own.SetSuzerain(c.suzerain ? &other : nullptr);
+    SetCorpsTarget(corps_, c.target, {}, 10);
+    RevalidateGundanTargets();
+    EXPECT_EQ(corps_->GetTarget(), c.kept ? c.target : nullptr);
+    ClearCorpsTarget(corps_);
+  }
+  own.SetSuzerain(nullptr);
+}
+
 TEST_F(GundanTargetTest, ATransportToAnInvalidPartnerStoresNoneAndZeroLevels) {
   const std::int8_t levels[4] = {1, 2, 3, 3};
   CGundan* partner = world_.CorpsOf(&world_.Seiryoku(2));

@@ -2,6 +2,7 @@
 
 #include "fixtures/world/quest_world_services_double.h"
 #include "game/ai/diplomacy/clan_relations.h"
+#include "game/ai/diplomacy/gaikou_rules.h"
 #include "game/army/butai.h"
 #include "game/battle/field_battle.h"
 #include "game/world/bases/kaishuu_design.h"
@@ -11,6 +12,7 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/coalitions/rengou_membership.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/live/live_gaikou_rules.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/quest/quest_world_effects.h"
 #include "game/world/turn/expense_ledger.h"
@@ -39,12 +41,18 @@ class QuestWorldCommandsTest : public rules_test::BushouRulesWorld, public testi
     world_.GameState().PlayerGundan = corpsA;
     world_.GameState().SetWatchMode(false);
     GetKinLedger().Clear();
+    previousGaikou_ = SetGaikouRules(&GetLiveGaikouRules());
   }
-  ~QuestWorldCommandsTest() override { GetKinLedger().Clear(); }
+  ~QuestWorldCommandsTest() override {
+    SetGaikouRules(previousGaikou_);
+    GetKinLedger().Clear();
+  }
 
   CWorld& World() { return world_.World(); }
 
   fixtures::QuestWorldServicesDouble services_;
+  // The proposals' effects go through the diplomacy rules.
+  IGaikouRules* previousGaikou_ = nullptr;
 };
 
 TEST_F(QuestWorldCommandsTest, ClanOperandsResolveByHouseCodeAndMinusTwoIsThePlayer) {
@@ -139,38 +147,34 @@ TEST_F(QuestWorldCommandsTest, FriendshipTowardThePlayerIsKeptWithinItsRange) {
   EXPECT_EQ(clanB->GetRelation(clanA->GetIndex())->GetFriendship(), 0);
 }
 
-// Command 1230: the female officer is the first party whatever the operand order.
+// Command 1230: the female officer is the first party whatever the operand order; with a
+// value the proposal goes through quietly and the two marry.
 TEST_F(QuestWorldCommandsTest, MarriageProposalMakesTheFemaleOfficerTheBride) {
-  CBushou* groom = Serve(120, baseA);
-  CBushou* bride = Serve(121, baseB);
-  bride->SetFemale(1);
-  QuestProposeMarriage(World(), kPlayerHouse, kRivalHouse, 120, 121, 9);
-  QuestProposeMarriage(World(), kPlayerHouse, kRivalHouse, 121, 120, 9);
-
-  ASSERT_EQ(services_.proposals.size(), 2u);
-  for (const auto& p : services_.proposals) {
-    EXPECT_EQ(p.receiver, clanB);
-    EXPECT_EQ(p.proposer, clanA);
-    EXPECT_EQ(p.kind, 1);
-    EXPECT_EQ(p.proposal.bride, bride);
-    EXPECT_EQ(p.proposal.groom, groom);
-    EXPECT_EQ(p.value, 9);
-    EXPECT_TRUE(p.flag);
+  for (const bool femaleFirst : {false, true}) {
+    SCOPED_TRACE(femaleFirst);
+    const std::int32_t groomId = femaleFirst ? 123 : 120;
+    const std::int32_t brideId = femaleFirst ? 122 : 121;
+    CBushou* groom = Serve(groomId, baseA);
+    CBushou* bride = Serve(brideId, baseB);
+    bride->SetFemale(1);
+    QuestProposeMarriage(World(), kPlayerHouse, 999, groomId, brideId, 9);  // no such clan
+    EXPECT_FALSE(bride->HasSpouse());
+    if (femaleFirst) {
+      QuestProposeMarriage(World(), kPlayerHouse, kRivalHouse, brideId, groomId, 9);
+    } else {
+      QuestProposeMarriage(World(), kPlayerHouse, kRivalHouse, groomId, brideId, 9);
+    }
+    EXPECT_TRUE(bride->IsSpouseOf(groom));
+    EXPECT_TRUE(groom->IsSpouseOf(bride));
   }
-  QuestProposeMarriage(World(), kPlayerHouse, 999, 120, 121, 9);
-  EXPECT_EQ(services_.proposals.size(), 2u);
 }
 
+// Command 1220: the proposal's own term in months; the value makes the player's clan accept
+// it without being asked.
 TEST_F(QuestWorldCommandsTest, AllianceProposalCarriesItsOwnTermAndTheSecondValue) {
   QuestProposeAlliance(World(), kRivalHouse, -2, 18, 5);
-  ASSERT_EQ(services_.proposals.size(), 1u);
-  const auto& p = services_.proposals[0];
-  EXPECT_EQ(p.receiver, clanA);
-  EXPECT_EQ(p.proposer, clanB);
-  EXPECT_EQ(p.kind, 0);
-  EXPECT_EQ(p.proposal.amount, 3);
-  EXPECT_EQ(p.proposal.value, 18);
-  EXPECT_EQ(p.value, 5);
+  EXPECT_EQ(clanA->GetDoumeiMonths(clanB), 18);
+  EXPECT_EQ(clanB->GetDoumeiMonths(clanA), 18);
 }
 
 // Command 1245: bound clans get none; months only ever rise; the player hears of it anyway.
@@ -258,13 +262,21 @@ TEST_F(QuestWorldCommandsTest, ReturnsAndDismissalsGoThroughTheRules) {
   CBushou* gone = Serve(160, baseA);
   gone->SetStatus(BushouStatus::Gone);
   Serve(161, baseA);
+  // Back at the rival lord's base, he joins its corps; once back, a second return is nothing.
   QuestReturnAtLord(World(), 160, kRivalHouse, 0);
+  EXPECT_TRUE(gone->IsGeneral());
+  EXPECT_EQ(gone->GetGundan(), baseB->GetGundan());
   QuestReturnAtBase(World(), 160, 101, 1);
-  QuestReturnAtBase(World(), 161, 101, 1);
+  EXPECT_EQ(gone->GetGundan(), baseB->GetGundan());
+  // Told to stay, he comes back as a ronin.
+  CBushou* ronin = Serve(162, baseA);
+  ronin->SetStatus(BushouStatus::Gone);
+  QuestReturnAtBase(World(), 162, 101, 1);
+  EXPECT_TRUE(ronin->IsRonin());
+  QuestReturnAtBase(World(), 161, 101, 1);  // not gone: nothing
   QuestLeaveClan(World(), 161);
   QuestLeaveClan(World(), 90);
-  EXPECT_EQ(services_.calls, (std::vector<std::string>{"return 160 200 join", "return 160 101 stay",
-                                                       "dismiss 161 1", "refresh allegiance"}));
+  EXPECT_EQ(services_.calls, (std::vector<std::string>{"dismiss 161 1"}));
 }
 
 TEST_F(QuestWorldCommandsTest, ClanMarksAndBonuses) {
@@ -498,9 +510,8 @@ TEST_F(QuestWorldCommandsTest, ABasePassesToTheClansMainCorpsOnce) {
   CKyoten* border = MakeBase(102, corpsB);
   QuestTransferBase(World(), 102, kPlayerHouse, 0);
   EXPECT_EQ(border->GetGundan(), corpsA);
-  EXPECT_EQ(services_.calls, std::vector<std::string>{"refresh allegiance"});
   QuestTransferBase(World(), 102, kPlayerHouse, 0);
-  EXPECT_EQ(services_.calls.size(), 1u);
+  EXPECT_EQ(border->GetGundan(), corpsA);
 }
 
 TEST_F(QuestWorldCommandsTest, EnteringServiceDependsOnTheOfficersStatus) {
@@ -586,7 +597,6 @@ TEST_F(QuestWorldCommandsTest, TheTerritoryExchangeLeavesEachClanABase) {
   EXPECT_NE(stationed->GetSeiryoku(), clanB);
   // Clan 42 holds two bases now, so its base in province 18 passes back.
   EXPECT_EQ(baseB->GetSeiryoku(), clanA);
-  EXPECT_EQ(services_.calls, std::vector<std::string>{"refresh allegiance"});
   west->Bases().clear();
   east->Bases().clear();
 }
@@ -655,18 +665,16 @@ TEST_F(QuestWorldCommandsTest, ABreakOffIsProposedOnlyBetweenBoundClans) {
   clanA->SetTeisenMonths(clanB, 4);
   QuestProposeBreakOff(World(), kRivalHouse, kPlayerHouse, 0);
   EXPECT_EQ(clanA->GetTeisenMonths(clanB), 4);
-  EXPECT_TRUE(services_.proposals.empty());
 
   QuestProposeBreakOff(World(), kRivalHouse, kPlayerHouse, 1);
   EXPECT_EQ(clanA->GetTeisenMonths(clanB), 0);
-  EXPECT_TRUE(services_.proposals.empty());
 
+  // Allied, the clans break off: the alliance ends both ways.
+  clanA->SetDoumeiMonths(clanB, 6);
   clanB->SetDoumeiMonths(clanA, 6);
   QuestProposeBreakOff(World(), kRivalHouse, kPlayerHouse, 1);
-  ASSERT_EQ(services_.proposals.size(), 1u);
-  EXPECT_EQ(services_.proposals[0].kind, 3);
-  EXPECT_EQ(services_.proposals[0].proposer, clanB);
-  EXPECT_EQ(services_.proposals[0].value, 1);
+  EXPECT_EQ(clanA->GetDoumeiMonths(clanB), 0);
+  EXPECT_EQ(clanB->GetDoumeiMonths(clanA), 0);
 }
 
 TEST_F(QuestWorldCommandsTest, DemandsRequestsAndPlainProposalsReachTheRelationCode) {
@@ -676,11 +684,11 @@ TEST_F(QuestWorldCommandsTest, DemandsRequestsAndPlainProposalsReachTheRelationC
   QuestDemandBase(World(), kRivalHouse, kPlayerHouse, 100, 12);
   QuestDemandBase(World(), kRivalHouse, kPlayerHouse, 600, 12);
   QuestRequestAgainst(World(), kRivalHouse, kPlayerHouse, 33, 4);
-  QuestProposeSubordination(World(), kRivalHouse, kPlayerHouse, 8);
+  EXPECT_EQ(services_.calls, (std::vector<std::string>{"demand 2 1 100 12", "request 2 1 3 4"}));
+  // Command 1265: the player's clan offers its submission; quietly taken, the rival becomes
+  // its suzerain.
   QuestProposeSubmission(World(), kPlayerHouse, kRivalHouse, 9);
-  EXPECT_EQ(services_.calls,
-            (std::vector<std::string>{"demand 2 1 100 12", "request 2 1 3 4", "propose 2 1 kind 2",
-                                      "propose 1 2 kind 4"}));
+  EXPECT_EQ(clanA->GetSuzerain(), clanB);
 }
 
 TEST_F(QuestWorldCommandsTest, TheScriptedAttitudeIsStoredWithItsOffset) {

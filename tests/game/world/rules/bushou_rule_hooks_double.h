@@ -1,6 +1,6 @@
 // A double of the officer rules' hooks for the tests: it logs every call as a line
-// ("posts <base id>", "grow <officer>", ...) and answers the power score
-// and the crest table from values of its own. Installed for its lifetime.
+// ("hud base <base id>", "jump add <unit>", ...) and answers the crest table from values of
+// its own. Installed for its lifetime.
 #pragma once
 
 #include "game/army/butai.h"
@@ -24,36 +24,19 @@ class BushouRuleHooksDouble final : public IBushouRuleHooks {
   BushouRuleHooksDouble(const BushouRuleHooksDouble&) = delete;
   BushouRuleHooksDouble& operator=(const BushouRuleHooksDouble&) = delete;
 
-  CKyoten* ChooseRoninBase(CBushou* officer, CSeiryoku*) override {
-    if (roninBase != nullptr) return roninBase;
-    return AsKyoten(officer->GetLocationObject());
-  }
   std::int32_t GetCrestHouseCode(std::int32_t crest) override {
     return crest < 200 ? 1000 + crest : -1;
   }
-  void RevalidateGundan(CGundan*) override {}
-  void RevalidateSeiryoku(CSeiryoku*) override {}
-  void PruneFormationGroups() override {}
-  void CancelStratagemsAgainst(CBushou* officer) override { Log("stratagems " + IdOf(officer)); }
-  void RecordPlayerCollections(CBushou* officer) override { Log("records " + IdOf(officer)); }
+  void PruneFormationGroups() override { Log("formation groups"); }
   void RefreshTopBarOfficers() override { Log("top bar"); }
   void TellHudUnitChanged(CButai*) override { Log("hud unit"); }
   void ResetUiSelections() override { Log("ui selections"); }
-  void RevalidateGundanTargets() override { Log("revalidate targets"); }
-  void ReplanButai(CButai* unit) override { Log("replan " + IdOf(unit)); }
-  void HandButaiToPlayer(CButai* unit) override { Log("to player " + IdOf(unit)); }
   void RefreshHudKyoten(CKyoten* base) override { Log("hud base " + IdOf(base)); }
   void UpdatePlayerJumpList(CButai* unit, bool add) override {
     Log(std::string(add ? "jump add " : "jump remove ") + IdOf(unit));
   }
   void MarkKyotenSeenByPlayer(CKyoten* base) override { Log("seen " + IdOf(base)); }
   void RefreshKyotenBuildingModel(CKyoten* base) override { Log("model " + IdOf(base)); }
-  void ShowPlayerFallNotice() override { Log("player fall notice"); }
-  void CheckGameEnd() override { Log("game end check"); }
-  void RefreshButaiWatching(CKyoten* base) override { Log("watchers " + IdOf(base)); }
-  void RefreshKokujinForKyoten(CBushou* officer, CKyoten* base) override {
-    Log("tribes " + IdOf(officer) + " " + IdOf(base));
-  }
 
   bool Saw(const std::string& line) const {
     for (const std::string& entry : log) {
@@ -63,8 +46,6 @@ class BushouRuleHooksDouble final : public IBushouRuleHooks {
   }
 
   std::vector<std::string> log;
-  // The base a new ronin goes to; null: where he stands.
-  CKyoten* roninBase = nullptr;
 
  private:
   template <class T>

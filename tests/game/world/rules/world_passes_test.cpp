@@ -7,6 +7,7 @@
 #include "fixtures/world/kokujin_services_double.h"
 #include "fixtures/world/map_double.h"
 #include "fixtures/world/test_world.h"
+#include "game/ai/corps/unit_goals.h"
 #include "game/army/butai.h"
 #include "game/army/kuni_search.h"
 #include "game/army/route_search.h"
@@ -83,19 +84,31 @@ TEST_F(WorldListPassesTest, StandingSpecialBuildingsBelongToTheBaseWhoseLandHold
 }
 
 TEST_F(WorldListPassesTest, UnitsAimingAtALostObjectArePlannedAnew) {
-  CButai* goalUnit = world_.PlaceButai(3, clanB);
+  CEntityRef home;
+  home.SetKyoten(baseB);
+  const auto unitAt = [&](std::int32_t id) {
+    CButai* unit = world_.PlaceButai(id, clanB);
+    unit->SetGundan(corpsB);
+    unit->SetHome(home);
+    return unit;
+  };
+  // The computer's goal assignment marks the units it planned.
+  const auto planned = [](const CButai* unit) {
+    return (unit->GetAiFlags() & kAiFlagGoalsAssigned) != 0;
+  };
+  CButai* goalUnit = unitAt(3);
   goalUnit->UnitGoal().SetKyoten(baseA);
-  CButai* elsewhere = world_.PlaceButai(4, clanB);
+  CButai* elsewhere = unitAt(4);
   elsewhere->UnitGoal().SetKyoten(baseA2);
-  CButai* idle = world_.PlaceButai(5, clanB);
-  static_cast<void>(idle);
+  CButai* idle = unitAt(5);
   RetargetButaiAfterLoss(baseA);
-  EXPECT_EQ(hooks_.log, (std::vector<std::string>{"replan 3"}));
-  hooks_.log.clear();
+  EXPECT_TRUE(planned(goalUnit));
+  EXPECT_FALSE(planned(elsewhere));
+  EXPECT_FALSE(planned(idle));
   world_.SetInactive(baseA2);
   RetargetButaiAfterLoss(baseA2);
   RetargetButaiAfterLoss(nullptr);
-  EXPECT_TRUE(hooks_.log.empty()) << "an object off the map is no loss to plan around";
+  EXPECT_FALSE(planned(elsewhere)) << "an object off the map is no loss to plan around";
 }
 
 TEST_F(WorldListPassesTest, EveryBaseIsFilledToItsMaximumSoldiers) {

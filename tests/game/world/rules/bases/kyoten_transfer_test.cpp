@@ -7,11 +7,15 @@
 #include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/world_consistency.h"
 #include "game/army/butai.h"
+#include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/clans/tenka_status.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/live/live_map_contract.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/rules/corps/meirei_transfer.h"
+#include "game/world/turn/game_state.h"
 #include "tests/game/world/rules/bushou_rules_world.h"
 #include "tests/game/world/rules/death_rules_double.h"
 #include "tests/game/world/rules/order_rules_forwarder.h"
@@ -138,7 +142,58 @@ TEST_F(KyotenTransferTest, AReassignmentWithinTheClanSkipsEveryCaptureConsequenc
   EXPECT_EQ(baseA2->GetSoldiers(), 8000);
   EXPECT_EQ(baseA2->GetDefence(), 1234);
   EXPECT_EQ(clanA->GetRestCounter(), 4);
-  EXPECT_FALSE(hooks_.Saw("game end check"));
+}
+
+// The game-end check follows a capture that leaves the old clan with bases, and no
+// reassignment inside a clan: here the player's clan A, a vassal of B, leads with B, which
+// holds the capital, so the check ends the game for B.
+TEST_F(KyotenTransferTest, ACaptureRunsTheGameEndCheckAndAReassignmentDoesNot) {
+  struct Case {
+    const char* name;
+    CGundan* corps;
+    bool ends;
+  };
+  // The ending writes its marks into the system configuration: kept and put back.
+  CSystemConfig& config = CSystemConfig::GetInstance();
+  const CSystemOptions savedOptions = config.GetOptions();
+  const CAchievementRecord savedRecord = config.GetAchievements();
+  CLiveMapContract map;
+  IMapContract* previousMap = SetMapContract(&map);
+  params_.Set(ParamId::TOUITSU_H07_SOUBUJIREI_NUM, 1);
+  world_.SetSeiryokuInPlay({clanA, clanB});
+  clanA->SetPlayer(true);
+  world_.GameState().SetPlayerGundan(corpsA);
+  clanA->SetSuzerain(clanB);
+  world_.SetHonjou(MakeBase(kCapitalKyotenId, corpsB), true);
+  const Case cases[] = {{"reassigned within the clan", corpsA, false},
+                        {"captured by the suzerain", corpsB, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world_.GameState().SetEndingRunning(false);
+    Capture(baseA2, c.corps);
+    EXPECT_EQ(world_.GameState().IsEndingRunning(), c.ends);
+  }
+  world_.GameState().SetEndingRunning(false);
+  clanA->SetSuzerain(nullptr);
+  clanA->SetPlayer(false);
+  SetMapContract(previousMap);
+  config.SetOptions(savedOptions);
+  config.GetAchievements() = savedRecord;
+  GetHeadlessSceneRequests().requests.clear();
+}
+
+// The units bound for a captured base refresh themselves: contacts that left the map go.
+TEST_F(KyotenTransferTest, TheUnitsBoundForACapturedBaseRefreshThemselves) {
+  CButai* bound = world_.PlaceButai(7, clanA);
+  bound->SetSoldiers(100);
+  baseA2->Units2().push_back(bound);
+  CButai* gone = world_.PlaceButai(8, clanB);
+  bound->HostileContacts().push_back(gone);
+  world_.SetInactive(gone);
+  Capture(baseA2, corpsB);
+  EXPECT_TRUE(bound->HostileContacts().empty());
+  baseA2->Units2().clear();
+  world_.SetInactive(bound);
 }
 
 TEST_F(KyotenTransferTest, TransferringToTheHoldingCorpsChangesNothing) {
@@ -195,7 +250,6 @@ TEST_F(KyotenTransferTest, APlayerCorpsThatLosesItsHeadquartersTakesTheNearestOt
   Serve(42, baseA3);
   Capture(baseA2, corpsB);
   EXPECT_EQ(corpsA2->GetHeadquarters(), baseA3);
-  EXPECT_TRUE(hooks_.Saw("game end check"));
 
   // Its last base gone too, the corps has no headquarters left to take.
   corpsA2->SetCommander(nullptr);
@@ -218,12 +272,18 @@ TEST_F(KyotenTransferTest, OrdersAndUnitsOfTheBaseFollowItIntoTheNewCorps) {
   home.SetKyoten(baseA2);
   unit->SetHome(home);
   baseA2->AddButai(unit);
+  unit->SetMissionKind(0);
+  unit->SetGoal(home);
+  unit->SetAiFlags(0x1F);
   Capture(baseA2, corpsA);
   EXPECT_EQ(order->GetGundan(), corpsA);
   EXPECT_EQ(traveller->GetGundan(), corpsA);
   EXPECT_EQ(unit->GetGundan(), corpsA);
-  // Into the player's lord corps: the unit is handed to the player and joins the jump list.
-  EXPECT_TRUE(hooks_.Saw("to player 5"));
+  // Into the player's lord corps: the unit is handed to the player (no mission, no goal,
+  // the AI's flags cleared) and joins the jump list.
+  EXPECT_EQ(unit->GetMissionKind(), CButai::kNoMission);
+  EXPECT_TRUE(unit->UnitGoal().IsEmpty());
+  EXPECT_EQ(unit->GetAiFlags(), 0x10);
   EXPECT_TRUE(hooks_.Saw("jump add 5"));
   EXPECT_TRUE(hooks_.Saw("hud base 101"));
   world_.SetInactive(unit);

@@ -130,7 +130,6 @@ TEST_F(MeireiTransferTest, LosingTheLastBaseTurnsTheOfficersOfItsUnitsIntoRonin)
   }();
   SetBushouStatus(rider, BushouStatus::General, &inUnit);
   ASSERT_EQ(rider->location.GetButaiRaw(), unit);
-  hooks_.roninBase = baseB;
   EvacuateLostKyoten(baseB, clanB, clanA, false, nullptr);
   EXPECT_TRUE(rider->IsRonin());
   EXPECT_EQ(rider->GetGundan(), nullptr);

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -199,6 +201,73 @@ TEST_F(OfficerDeathTest, ThePlayerPicksTheHeirAndACancelShowsTheChoiceAgain) {
   EXPECT_FALSE(Showed(17370));
   EXPECT_FALSE(Showed(17371));
   clanA->SetPlayer(false);
+}
+
+// A presentation in front of the headless recorder, as the program's sound presentation
+// stands in front of it: the questions and the officer choice go through to the recorder.
+class ForwardingPresentation final : public ISimPresentation {
+ public:
+  const char* GetMsg(std::int32_t msgId, const MsgArg* args, std::int32_t count) override {
+    return Inner().GetMsg(msgId, args, count);
+  }
+  void PlaySe(std::int32_t id, std::int32_t parameter, std::int32_t mode) override {
+    Inner().PlaySe(id, parameter, mode);
+  }
+  void PlaySystemVoice(std::int32_t n) override { Inner().PlaySystemVoice(n); }
+  void ShowBushouMessageAt(const char* text, const CBushou* bushou,
+                           const MapPoint* point) override {
+    Inner().ShowBushouMessageAt(text, bushou, point);
+  }
+  const char* ToPlainVowelText(const char* text) override { return Inner().ToPlainVowelText(text); }
+  void PlayMapEffect(std::int32_t effectId, MapPoint finePoint) override {
+    Inner().PlayMapEffect(effectId, finePoint);
+  }
+  std::uint32_t PackArgbToned(std::uint32_t argb) override { return Inner().PackArgbToned(argb); }
+  OfficerChoice ChooseOfficers(const OfficerChoiceRequest& request,
+                               std::span<CBushou* const> candidates,
+                               std::span<CBushou* const> preselected) override {
+    return Inner().ChooseOfficers(request, candidates, preselected);
+  }
+  std::int32_t Ask(std::int32_t msgId, std::span<const MsgArg> args,
+                   std::int32_t choices) override {
+    return Inner().Ask(msgId, args, choices);
+  }
+
+ private:
+  static CRecordingPresentation& Inner() { return GetHeadlessPresentation(); }
+};
+
+// Behind a presentation in front of the recorder the player's successor is chosen as with
+// the recorder alone: a scripted no shows the choice again, and a no the script lacks lets
+// the pick stand instead of asking forever.
+TEST_F(OfficerDeathTest, ThePlayersSuccessorChoiceEndsBehindAPresentationInFrontOfTheRecorder) {
+  struct Case {
+    const char* name;
+    std::int32_t lord;  // the lord who dies and his son
+    std::int32_t son;
+    std::vector<std::int32_t> script;  // the answers to the confirmation
+    std::size_t choices;               // how often the choice is shown
+    std::size_t failures;              // the confirmations the script lacked
+  };
+  const Case cases[] = {{"unscripted", 94, 95, {}, 1, 1}, {"no then yes", 96, 97, {0, 1}, 2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui().Clear();
+    MakePlayer(clanA, corpsA);
+    CBushou* lord = Serve(c.lord, baseA);
+    clanA->SetDaimyou(lord);
+    CBushou* son = Serve(c.son, baseA);
+    son->SetFather(lord);
+    for (const std::int32_t answer : c.script) ui().ScriptAnswer(15806, answer);
+    ForwardingPresentation front;
+    ISimPresentation* previous = SetSimPresentation(&front);
+    Kill(lord);
+    SetSimPresentation(previous);
+    EXPECT_EQ(clanA->GetDaimyou(), son);
+    EXPECT_EQ(ui().officerChoices.size(), c.choices);
+    EXPECT_EQ(ui().questionFailures.size(), c.failures);
+    clanA->SetPlayer(false);
+  }
 }
 
 TEST_F(OfficerDeathTest, ADeadHusbandLeavesHisWifeWithoutSpouseOrMarriageBonus) {

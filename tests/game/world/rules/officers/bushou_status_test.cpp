@@ -3,6 +3,7 @@
 // attach step for prisoners and hostages.
 #include "game/world/rules/officers/bushou_status.h"
 
+#include "game/command/diplomacy/keiryaku_orders.h"
 #include "game/world/records/kahou.h"
 #include "game/world/rules/officers/bushou_placement.h"
 #include "game/world/sim_presentation.h"
@@ -10,9 +11,35 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 class BushouStatusTest : public ::testing::Test, protected rules_test::BushouRulesWorld {};
+
+// A running secret-talks order (kind 16) aimed at its first target.
+class TalksOrder final : public CMeirei {
+ public:
+  MapPoint GetMapPosition() const override { return {}; }
+  std::int32_t GetKind() const override { return kKeiryakuOrderKind; }
+  bool IsKind(std::int32_t k) const override { return k == kKeiryakuOrderKind; }
+  bool KeepsOfficersInBase() const override { return true; }
+  std::int32_t Step() override { return 1; }
+  CMeirei* Cancel() override {
+    ++cancels;
+    return nullptr;
+  }
+  MapPoint GetOrigin() const override { return {}; }
+  MapPoint GetDeparturePoint() const override { return {}; }
+  std::int32_t GetTotalDays() const override { return 0; }
+  std::int32_t GetElapsedDays() const override { return 0; }
+  void SetOrigin(MapPoint) override {}
+  void AddTarget(const CEntityRef& ref) override { MutableTargets().push_back(ref); }
+  void PushFrontTarget(const CEntityRef& ref) override { MutableTargets().push_front(ref); }
+  void PopTarget() override { MutableTargets().pop_front(); }
+
+  std::int32_t cancels = 0;
+};
 
 using S = BushouStatus;
 
@@ -56,10 +83,25 @@ TEST_F(BushouStatusTest, ServingWithoutDestinationKeepsOrderAndPlaceAndCancelsSt
   world_.Registry().Add(&order, 5);
   order.AddOfficer(officer);
   officer->SetMeirei(&order);
+  // The secret talks of another clan's agent aimed at him, and talks aimed at someone else.
+  CBushou* agent = Serve(60, baseB);
+  CBushou* other = Serve(61, baseA);
+  TalksOrder talks;
+  TalksOrder elsewhere;
+  for (const auto& [t, target, id] : {std::tuple{&talks, officer, 6}, {&elsewhere, other, 7}}) {
+    world_.Registry().Add(t, id);
+    t->AddOfficer(agent);
+    CEntityRef aim;
+    aim.SetBushou(target);
+    t->AddTarget(aim);
+  }
   SetBushouStatus(officer, S::General, nullptr);
   EXPECT_EQ(officer->GetMeirei(), &order);
   EXPECT_EQ(CategoriesAt(baseA, officer), "0");
-  EXPECT_TRUE(hooks_.Saw("stratagems 42"));
+  EXPECT_EQ(talks.cancels, 1);
+  EXPECT_TRUE(talks.IsFinished());
+  EXPECT_EQ(elsewhere.cancels, 0);
+  EXPECT_FALSE(elsewhere.IsFinished());
   EXPECT_FALSE(order.IsFinished());
 }
 

@@ -4,6 +4,7 @@
 #include "game/world/rules/officers/bushou_transfer.h"
 
 #include "game/core/param_table.h"
+#include "game/save/system_config.h"
 #include "game/world/corps/gundan_formation.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/rules/corps/meirei_membership.h"
@@ -156,9 +157,13 @@ TEST_F(BushouTransferTest, JoiningThePlayersClanUpdatesItsRecordsAndTheTopBar) {
   world_.GameState().SetPlayerGundan(corpsA);
   CBushou* officer = Serve(47, baseB);
   const CEntityRef dest = At(baseA);
+  CAchievementRecord& records = CSystemConfig::GetInstance().GetAchievements();
+  records.SetOfficerRegistered(47, false);
+  ASSERT_FALSE(records.IsOfficerRegistered(47));
   MoveBushou(officer, corpsA, &dest, false);
-  EXPECT_TRUE(hooks_.Saw("records 47"));
+  EXPECT_TRUE(records.IsOfficerRegistered(47));  // the officer collection learns of him
   EXPECT_TRUE(hooks_.Saw("top bar"));
+  records.SetOfficerRegistered(47, false);
 }
 
 TEST_F(BushouTransferTest, TheLastOfficerLeavingAnOrderPlaceAbortsItAndItsBaseRepicksPosts) {

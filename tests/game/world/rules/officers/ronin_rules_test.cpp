@@ -22,11 +22,25 @@ class RoninRulesTest : public ::testing::Test, protected rules_test::BushouRules
   rules_test::DeathRulesDouble deaths_;
 };
 
+// A new ronin stays at the active base where he stands, else at the active base nearest to
+// where he is.
+TEST_F(RoninRulesTest, ARoninStaysAtTheNearestActiveBase) {
+  CBushou* atBase = Serve(42, baseB);
+  EXPECT_EQ(ChooseRoninBase(atBase, clanA), baseB);
+  CButai* unit = world_.PlaceButai(6, clanB);
+  unit->SetPosition(baseA->GetPosition());
+  CBushou* rider = Serve(43, baseB);
+  rider->location.SetButai(unit);
+  EXPECT_EQ(ChooseRoninBase(rider, nullptr), baseA);
+  EXPECT_EQ(ChooseRoninBase(nullptr, nullptr), nullptr);
+  rider->location.SetKyoten(baseB);
+  world_.SetInactive(unit);
+}
+
 TEST_F(RoninRulesTest, APrisonerMadeRoninIsOnlyReleased) {
   CBushou* prisoner = Serve(40, baseB);
   const CEntityRef atA = At(baseA);
   SetBushouStatus(prisoner, BushouStatus::Prisoner, &atA);
-  hooks_.roninBase = baseA;
   MakeRonin(prisoner, nullptr);
   EXPECT_TRUE(prisoner->IsRonin());
   EXPECT_EQ(prisoner->GetGundan(), nullptr);

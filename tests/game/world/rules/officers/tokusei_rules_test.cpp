@@ -151,6 +151,36 @@ TEST_F(TokuseiRulesTest, GrowthFollowsTheProfileRequirementAndItsExcludedEntries
   EXPECT_TRUE(CanLearnTokusei(officer_, &Trait(30), false));
 }
 
+// The edit data's default traits: the growth type's rule accepts the sex, and from the start
+// only a rule without minimums grants the trait.
+TEST_F(TokuseiRulesTest, AGrowthTypeGrantsFromTheStartOnlyTraitsWithoutMinimums) {
+  SetNeed(Need(3), 0, 0, 0, 0);
+  Need(3).femaleOnly = 1;
+  Offer(30, 4, 1);
+  const struct {
+    const char* name;
+    std::uint8_t requirement;
+    bool female;
+    bool start;
+    bool fits;
+  } cases[] = {
+      {"no minimum, from the start", 1, false, true, true},
+      {"a minimum, from the start", 2, false, true, false},
+      {"a minimum, later on", 2, false, false, true},
+      {"for women, a man", 3, false, true, false},
+      {"for women, a woman", 3, true, true, true},
+      {"not in the growth type", CTokuseiProfile::kNotInProfile, true, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Profile(0).requirement[30] = c.requirement;
+    EXPECT_EQ(TokuseiFitsProfile(&Trait(30), &Profile(0), c.female, c.start), c.fits);
+    EXPECT_EQ(TokuseiFitsProfile(30, 0, c.female, c.start), c.fits);
+  }
+  EXPECT_FALSE(TokuseiFitsProfile(&Trait(30), nullptr, true, false));
+  EXPECT_FALSE(TokuseiFitsProfile(31, 0, true, false));  // not a valid trait
+}
+
 TEST_F(TokuseiRulesTest, TheTwentyFirstOrdinaryTraitComesOnlyByReplacementAndRanksNeverCount) {
   for (std::int32_t id = 0; id < 20; ++id) {
     Offer(id, 4, 1);
