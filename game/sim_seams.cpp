@@ -28,8 +28,6 @@
 #include "game/resource/msg_args.h"
 #include "game/resource/msg_column_source.h"
 #include "game/resource/wrap_text.h"
-#include "game/save/achievement_record.h"
-#include "game/save/edit_data_hooks.h"
 #include "game/save/local_clock.h"
 #include "game/save/save_log.h"
 #include "game/save/world_file_manager.h"
@@ -204,20 +202,15 @@ bool SomeFrameHostAnswers() { return SeamInstalled<&SetNestedFrameHost>() != nul
 
 // Rows in the order of the installers' names.
 constexpr std::array kSimSeams = {
-    WaitingSeam("SetAchievementWorld",
-                "the simulation assembled, part two: the world's answers "
-                "to the collection checks"),
     DefaultSeam<&SetAiClanAnalysisBuilder>("SetAiClanAnalysisBuilder",
                                            "the clan alert analysis (BuildClanAlertAnalysis)"),
     DefaultSeam<&SetAiEvaluationPeers>("SetAiEvaluationPeers", "the live evaluation peers"),
     DefaultSeam<&SetAiThinkModules>("SetAiThinkModules", "the program's think modules"),
     WaitingSeam("SetBattleUnitLeaders", "the field battle's units"),
-    WaitingSeam("SetBushouRuleHooks",
-                "the simulation assembled, part two: the officer rules' "
-                "hooks (simulation half); the HUD and map for the rest"),
-    WaitingSeam("SetButaiHooks",
-                "the simulation assembled, part two: the unit hooks' "
-                "simulation half; the map for the rest"),
+    UiSeam("SetBushouRuleHooks",
+           "the HUD and the map (jump list, building models, seen bases, selections); the crest "
+           "table and the field battle's formation groups"),
+    UiSeam("SetButaiHooks", "the map's unit markers and dispatch balloons"),
     UiSeam("SetButaiReportView", "the army units' display on the strategy map"),
     LiveSeam<&SetButaiServices, &GetLiveButaiServices>("SetButaiServices", "CLiveButaiServices"),
     WaitingSeam("SetChikujouSiteValueSource", "the strategy map's stage data (site values)"),
@@ -232,9 +225,6 @@ constexpr std::array kSimSeams = {
     LiveSeam<&SetDeathRules, &GetLiveDeathRules>("SetDeathRules", "CDeathRules"),
     LiveSeam<&SetDisloyalOfferServices, &GetLiveDisloyalOfferServices>(
         "SetDisloyalOfferServices", "CLiveDisloyalOfferServices"),
-    WaitingSeam("SetEditDataHooks",
-                "the simulation assembled, part two: the edit data's "
-                "transfer to officers"),
     WaitingSeam("SetFieldBattle", "the field battle"),
     WaitingSeam("SetFieldBattleDeaths", "the field battle"),
     LiveSeam<&SetFormulaObjects, &GetLiveFormulaObjects>("SetFormulaObjects",
@@ -286,9 +276,9 @@ constexpr std::array kSimSeams = {
     OwnedSeam("SetQuestData", "the quest descriptions (CQuestInfoTable)", &QuestDescriptionsAnswer),
     LiveSeam<&SetQuestFailureServices, &GetLiveQuestFailureServices>("SetQuestFailureServices",
                                                                      "CLiveQuestFailureServices"),
-    WaitingSeam("SetQuestWorldServices",
-                "the simulation assembled, part two: the quests' "
-                "proposals, demands and requests"),
+    WaitingSeam(
+        "SetQuestWorldServices",
+        "the diplomacy's demand of a base and its three-clan request, which have no code yet"),
     DefaultSeam<&SetReinforcementRequestTest>("SetReinforcementRequestTest",
                                               "CanProposeReinforcement"),
     LiveSeam<&SetRengouFormationRules, &GetLiveRengouFormationRules>("SetRengouFormationRules",
@@ -312,14 +302,12 @@ constexpr std::array kSimSeams = {
     LiveSeam<&SetWorldContract, &GetLiveWorldContract>("SetWorldContract", "CLiveWorldContract"),
     LiveSeam<&SetWorldRuleHooks, &GetLiveWorldRuleHooks>("SetWorldRuleHooks",
                                                          "CLiveWorldRuleHooks"),
-    WaitingSeam("SetWorldServices",
-                "the simulation assembled, part two: the world services' "
-                "simulation operations; the UI issues for the rest"),
+    UiSeam("SetWorldServices",
+           "the UI state, the map's lists and displays, the fader and the message box; the field "
+           "battle's counters"),
     DefaultSeam<&SetYobiyoseIssueFunction>("SetYobiyoseIssueFunction", "IssueSummonOrders"),
     // Installers of single objects.
-    WaitingSeam("CQuestManager::SetHost",
-                "the simulation assembled, part two: the quest "
-                "host's shuffled-game test and unit sweep"),
+    WaitingSeam("CQuestManager::SetHost", "the game state's shuffled-game flag"),
 };
 
 }  // namespace
