@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -38,6 +39,7 @@
 #include "fixtures/world/grid_road_world.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/world_consistency.h"
+#include "game/ai/analysis/kokuryoku.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/ai/plan/ai_turn_sequencer.h"
 #include "game/ai/think/think_modules.h"
@@ -136,6 +138,17 @@ struct MonthStartLook {
   std::int32_t courtOrders = 0;
   // Active corps whose policy differs from the last look.
   std::int32_t policyChanges = 0;
+  // Running orders, in all and of kind 7 (officers travelling to a base); live army units.
+  std::int32_t runningOrders = 0;
+  std::int32_t travelOrders = 0;
+  std::int32_t liveUnits = 0;
+  // The live clans' national power: the strongest's, and how many have none, and how many
+  // distinct values there are.
+  std::int32_t strongestPower = 0;
+  std::int32_t powerlessClans = 0;
+  std::int32_t distinctPowers = 0;
+  // Capture sorties raised since the game's start.
+  std::int32_t sortiesRaised = 0;
 };
 
 // Reads the look; soldiers and policies hold the last look's values and take this one's.
@@ -168,9 +181,22 @@ MonthStartLook LookAtTheMonthStart(std::vector<std::int32_t>& soldiers,
   }
   GetWorld()->GetMeireiRegistry()->ForEach([&look](CMeirei* order) {
     if (order == nullptr || order->IsFinished()) return;
+    ++look.runningOrders;
+    if (order->GetKind() == 7) ++look.travelOrders;
     if (order->GetKind() == 11) ++look.budgetOrders;
     if (order->GetKind() == 17) ++look.courtOrders;
   });
+  for (const CButai* unit : world->GetButaiList())
+    if (unit->IsOnMap()) ++look.liveUnits;
+  std::set<std::int32_t> powers;
+  for (const CSeiryoku* clan : world->GetSeiryokuList()) {
+    if (!clan->IsValid()) continue;
+    const std::int32_t power = CalcKokuryoku(clan);
+    look.strongestPower = std::max(look.strongestPower, power);
+    if (power == 0) ++look.powerlessClans;
+    powers.insert(power);
+  }
+  look.distinctPowers = static_cast<std::int32_t>(powers.size());
   for (const CGundan* corps : world->GetGundanList()) {
     const auto id = static_cast<std::size_t>(corps->GetIndex());
     if (policies.size() <= id) policies.resize(id + 1, nullptr);
@@ -282,6 +308,39 @@ void ExpectTheMonthlyRulesActed(const std::vector<MonthStartLook>& looks) {
                                   << (row.constantBecause != nullptr ? ": stays as it is because "
                                                                      : "")
                                   << (row.constantBecause != nullptr ? row.constantBecause : "");
+  }
+}
+
+// The running orders never come near the registry's 2,281 places: orders end.
+constexpr std::int32_t kWholeGameMostRunningOrders = 600;
+
+// One line a game year (the look at its last month start): sorties raised in the year, the
+// orders running and the officers travelling, the live units, the national powers.
+void LogTheYears(const std::vector<MonthStartLook>& looks) {
+  for (std::size_t end = 12; end < looks.size(); end += 12) {
+    const MonthStartLook& last = looks[end];
+    std::printf(
+        "year %zu: %d sorties raised, %d orders running (%d travelling), %d live units, "
+        "strongest national power %d, %d of the clans without power, %d distinct powers\n",
+        end / 12, last.sortiesRaised - looks[end - 12].sortiesRaised, last.runningOrders,
+        last.travelOrders, last.liveUnits, last.strongestPower, last.powerlessClans,
+        last.distinctPowers);
+  }
+}
+
+// What every game year of a watched full-size game shows of the rules that issue and end
+// orders: bases send armies every year, orders end (the registry stays far from full, and no
+// travel order outlives a month), and national power ranks the clans.
+void ExpectEveryYearPlays(const std::vector<MonthStartLook>& looks) {
+  for (std::size_t end = 12; end < looks.size(); end += 12) {
+    SCOPED_TRACE(end / 12);
+    EXPECT_GT(looks[end].sortiesRaised, looks[end - 12].sortiesRaised);
+  }
+  for (std::size_t m = 1; m < looks.size(); ++m) {
+    SCOPED_TRACE(m);
+    EXPECT_LT(looks[m].runningOrders, kWholeGameMostRunningOrders);
+    EXPECT_GT(looks[m].strongestPower, 0);
+    EXPECT_GT(looks[m].distinctPowers, 1);
   }
 }
 
@@ -621,6 +680,7 @@ class FullSizeGameWorld : public HeadlessGameTest {
         if (entries > 0) ++out.monthTurns;
         entries = command->GetEntryCount();
         out.looks.push_back(LookAtTheMonthStart(soldiers, policies));
+        out.looks.back().sortiesRaised = static_cast<std::int32_t>(sorties.Raised().size());
         CheckConsistency("after the month-start turn of", date, out);
       }
       if (command->IsPhaseOver() != phaseOver) {
@@ -746,6 +806,8 @@ TEST_F(FullSizeGameTest, ThreeWatchedMonthsWithEverySystemRealPassEveryCheck) {
   ASSERT_NO_FATAL_FAILURE(Watch(kWholeGameDefaultMonths, kNoSave, out));
   ExpectEveryCheckPassed(kWholeGameDefaultMonths, out);
   ExpectTheMonthlyRulesActed(out.looks);
+  // Travel orders end on arrival: none is still running when a command phase opens.
+  for (const MonthStartLook& look : out.looks) EXPECT_EQ(look.travelOrders, 0);
 }
 
 // Three game years twice at the default setting 4: far beyond the default run's time budget
@@ -766,8 +828,10 @@ TEST_F(
     ThreeWatchedYearsRunEveryMonthlyRuleTakeBasesSucceedTheDoomedLordsAndPassEveryCheckAlikeTwice) {
   Outcome runs[2];
   WatchTwice(12 * SoakYears(), runs);
+  LogTheYears(runs[0].looks);
   for (const Outcome& out : runs) {
     ExpectTheMonthlyRulesActed(out.looks);
+    ExpectEveryYearPlays(out.looks);
     EXPECT_GT(out.sortiesRaised, 0);
     EXPECT_GT(out.sortiesAtTarget, 0) << out.sortiesRaised << " sorties raised";
     EXPECT_GT(out.basesCapturedBySorties, 0) << out.sortiesAtTarget << " sorties at their target";
