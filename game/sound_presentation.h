@@ -39,6 +39,9 @@ class CSoundPresentation final : public ISimPresentation {
                    std::int32_t choices) override {
     return inner_.Ask(msgId, args, choices);
   }
+  bool AskTextYesNo(const char* text, const CBushou* speaker) override {
+    return inner_.AskTextYesNo(text, speaker);
+  }
   bool HidePanel(SimPanel panel) override { return inner_.HidePanel(panel); }
   void ShowPanel(SimPanel panel) override { inner_.ShowPanel(panel); }
   void StartMapCameraZoom(std::int32_t level, std::int32_t length) override {

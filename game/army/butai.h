@@ -221,6 +221,8 @@ class CButai : public CMapObject, public CWorldRecord {
   const CButaiActionStack& Actions() const { return actions_; }
   // The top action has kind 4 or 5.
   bool IsAttacking() const;
+  // The top action is an attack (kind 4) on a base.
+  bool IsAttackingKyoten() const;
 
   // ---- numbers
   std::uint16_t GetInitialSoldiers() const { return initialSoldiers_; }
@@ -455,7 +457,6 @@ class CButai : public CMapObject, public CWorldRecord {
   CButai* ClearRequestsUpToHead();
   // The unit the order-state tests read (see IsOrderAOn).
   const CButai* OrderStateUnit() const;
-  bool IsAttackingKyoten() const;
   void ApplyPostureWaypointRule();
   void SerializeSmallFields(CArchive& archive, bool narrow);
   // The march modifiers and trait flags after the officer list changed.

@@ -100,6 +100,8 @@ void CRecordingPresentation::Clear() {
   questionScript.clear();
   questions.clear();
   questionFailures.clear();
+  textQuestionScript.clear();
+  textQuestions.clear();
   scriptedNumbers.clear();
   numberEntries.clear();
   shownPanels.clear();
@@ -267,6 +269,44 @@ std::int32_t CRecordingPresentation::Ask(std::int32_t msgId, std::span<const Msg
   if (!failure.empty())
     questionFailures.push_back("question " + std::to_string(msgId) + ": " + failure);
   questions.push_back({msgId, RecordArgs(args), choices, answer});
+  return answer;
+}
+
+bool CRecordingPresentation::AskTextYesNo(const char* text, const CBushou* speaker) {
+  const std::string asked = text != nullptr ? text : "";
+  bool scripted = false;
+  std::int32_t* answersLeft = nullptr;
+  std::int32_t scriptedAnswer = 0;
+  for (ScriptedTextAnswer& candidate : textQuestionScript) {
+    if (candidate.text != asked) continue;
+    scripted = true;
+    if (candidate.times > 0) {
+      answersLeft = &candidate.times;
+      scriptedAnswer = candidate.answer;
+      break;
+    }
+  }
+  if (answersLeft == nullptr) {
+    for (ScriptedAnswer& candidate : questionScript) {
+      if (candidate.msgId != kAnyQuestion || candidate.times <= 0) continue;
+      answersLeft = &candidate.times;
+      scriptedAnswer = candidate.answer;
+      break;
+    }
+  }
+  std::string failure;
+  bool answer = false;
+  if (answersLeft == nullptr) {
+    failure = scripted ? "asked more often than scripted" : "not scripted";
+  } else {
+    --*answersLeft;
+    if (scriptedAnswer != 0 && scriptedAnswer != 1)
+      failure = "scripted answer " + std::to_string(scriptedAnswer) + " out of range";
+    else
+      answer = scriptedAnswer == 1;
+  }
+  if (!failure.empty()) questionFailures.push_back("text question \"" + asked + "\": " + failure);
+  textQuestions.push_back({asked, speaker, answer});
   return answer;
 }
 

@@ -332,6 +332,16 @@ class ISimPresentation {
     return choices == 0 ? 1 : -1;
   }
 
+  // ---- the question of a ready text
+  // Asks the player a yes/no question whose text is already made, spoken by the officer
+  // (none: a question without a speaker): true for yes. A presentation that asks nobody
+  // answers yes, as for the generic question.
+  virtual bool AskTextYesNo(const char* text, const CBushou* speaker) {
+    static_cast<void>(text);
+    static_cast<void>(speaker);
+    return true;
+  }
+
   // The number entry dialog: an amount from minimum to maximum, starting at initial; -1
   // when the player cancels. A presentation that asks nobody takes the initial value.
   virtual std::int32_t AskNumber(std::int32_t minimum, std::int32_t maximum, std::int32_t initial) {
@@ -492,6 +502,17 @@ class CRecordingPresentation final : public ISimPresentation {
   void ScriptAnswer(std::int32_t msgId, std::int32_t answer, std::int32_t times = 1) {
     questionScript.push_back({msgId, answer, times});
   }
+  // The ready-text question answers as the generic yes/no question does, from
+  // textQuestionScript: the first entry of the same text with answers left; else the first
+  // kAnyQuestion entry of questionScript with answers left. A question without such an
+  // entry, or with a scripted answer other than 0 and 1, is a script failure: it is listed
+  // in questionFailures and answered no. Every question is recorded in textQuestions.
+  bool AskTextYesNo(const char* text, const CBushou* speaker) override;
+  // Scripts `times` answers (1 yes, 0 no) to the ready-text question of that text, after
+  // those scripted before.
+  void ScriptTextAnswer(std::string text, std::int32_t answer, std::int32_t times = 1) {
+    textQuestionScript.push_back({std::move(text), answer, times});
+  }
   // Panels in shownPanels hide (and leave the list) and show again (and return to it);
   // every hide and show is recorded.
   bool HidePanel(SimPanel panel) override;
@@ -645,6 +666,18 @@ class CRecordingPresentation final : public ISimPresentation {
   std::vector<NumberEntry> numberEntries;
   // One line per failed question, naming the message id and what went wrong.
   std::vector<std::string> questionFailures;
+  struct ScriptedTextAnswer {
+    std::string text;
+    std::int32_t answer;
+    std::int32_t times;  // answers left
+  };
+  std::vector<ScriptedTextAnswer> textQuestionScript;
+  struct TextQuestion {
+    std::string text;
+    const CBushou* speaker;
+    bool answer;
+  };
+  std::vector<TextQuestion> textQuestions;
 
   struct PanelEvent {
     SimPanel panel;

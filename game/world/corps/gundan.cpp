@@ -198,6 +198,14 @@ const char* CGundan::GetFullName() const {
   return commander_ != nullptr ? ScratchPrintf("%s %s", commander_->GetName(), "Province") : "";
 }
 
+const char* CGundan::GetNameFor(const CBushou* officer) const {
+  const CSeiryoku* clan = seiryoku_;
+  if (clan == nullptr) return "";
+  if (officer == nullptr || officer->GetSeiryoku() != clan) return clan->GetName();
+  if (commander_ != nullptr && commander_ == clan->GetDaimyou()) return kLordProvinceText;
+  return GetName();
+}
+
 // ---- links and lists ------------------------------------------------------------------------
 
 void CGundan::SetClan(CSeiryoku* clan) {

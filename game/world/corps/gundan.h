@@ -49,6 +49,10 @@ class CGundan : public CBasicRecord {
   const char* GetName() const override;
   const char* GetCommanderName() const;
   const char* GetFullName() const;
+  // The name the officer gives the corps: the lord's province for the corps his clan's lord
+  // leads, the corps' own name for another corps of his clan, its clan's name for a corps
+  // of another clan (or when he has none).
+  const char* GetNameFor(const CBushou* officer) const;
 
   // Every field back to the free record's value.
   void Reset();

@@ -109,6 +109,13 @@ void ReleaseUnitFromTarget(CButai* unit) {
     ClearCorpsTarget(corps);
 }
 
+void ReleaseKyotenFromInstructions(CKyoten* base) {
+  if (base == nullptr) return;
+  ReleaseBaseUnitsFromTarget(base);
+  ClearTargetsOn(base);
+  RemoveDesignatedBases(nullptr, {base});
+}
+
 void SetTransportInstruction(CGundan* corps, CGundan* partner, const std::int8_t levels[4],
                              bool option) {
   if (!IsValidRecord(corps)) return;

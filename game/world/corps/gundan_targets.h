@@ -37,6 +37,11 @@ void CheckTargetDeadline(CGundan* corps, std::int32_t today);
 // no marked unit remains.
 void ReleaseBaseUnitsFromTarget(CKyoten* base);
 void ReleaseUnitFromTarget(CButai* unit);
+// A base that is given up leaves the corps' instructions: its units leave their corps'
+// target (ReleaseBaseUnitsFromTarget), and the corps whose target or designated base it is
+// drop it (ClearTargetsOn, RemoveDesignatedBases for every clan). Run while the base is
+// still on the map.
+void ReleaseKyotenFromInstructions(CKyoten* base);
 // The partner with the levels (gold, horses, supplies, muskets) when it is a valid corps,
 // else none and every level 0; the transport option bit.
 void SetTransportInstruction(CGundan* corps, CGundan* partner, const std::int8_t levels[4],

@@ -1,5 +1,6 @@
-// The corps services: the AI evaluations, the construction orders and the clan-policy table
-// answer what they compute, the player's notices go through the presentation.
+// The corps services: the AI evaluations, the construction orders, the clan-policy table and
+// the corps' names answer what they compute; the player's notices and questions go through
+// the presentation.
 #include "game/world/live/live_gundan_services.h"
 
 #include "game/ai/analysis/attack_judgement.h"
@@ -170,9 +171,8 @@ bool CLiveGundanServices::GetPolicyInnovationBounds(std::int32_t policy, std::in
   return true;
 }
 
-// No spoken forms of corps names exist yet (the message names own them): the corps' own.
-const char* CLiveGundanServices::GetGundanNameFor(const CBushou*, const CGundan* corps) {
-  return corps != nullptr ? corps->GetName() : "";
+const char* CLiveGundanServices::GetGundanNameFor(const CBushou* officer, const CGundan* corps) {
+  return corps != nullptr ? corps->GetNameFor(officer) : "";
 }
 
 void CLiveGundanServices::ShowBushouNotice(const char* text, const CBushou* officer) {
@@ -183,7 +183,10 @@ void CLiveGundanServices::ShowFirstTimeHelp(std::int32_t page) {
   GetSimPresentation().ShowFirstTimeHelp(page);
 }
 
-// The presentation asks questions by message id only; a question of ready text waits for
-// a text question there, and is answered no as while no services are installed.
-bool CLiveGundanServices::AskYesNo(const char*) { return false; }
-bool CLiveGundanServices::AskBushouYesNo(const char*, const CBushou*) { return false; }
+bool CLiveGundanServices::AskYesNo(const char* text) {
+  return GetSimPresentation().AskTextYesNo(text, nullptr);
+}
+
+bool CLiveGundanServices::AskBushouYesNo(const char* text, const CBushou* officer) {
+  return GetSimPresentation().AskTextYesNo(text, officer);
+}

@@ -1,7 +1,6 @@
 // CLiveGundanServices: the program's answers to what the corps logic asks of the AI
-// evaluations, the order data and the player. The player's notices and help go to the
-// presentation; the answers still without their rule (the spoken form of corps names,
-// questions of ready text) say what they wait for.
+// evaluations, the order data, the corps' names and the player. The player's notices, help
+// and questions go to the presentation.
 #pragma once
 
 #include "game/world/corps/gundan_services.h"

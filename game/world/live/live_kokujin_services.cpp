@@ -68,8 +68,16 @@ bool CLiveKokujinServices::HasHostileNear(const CSeiryoku* clan, const CMapGraph
 }
 
 std::int32_t CLiveKokujinServices::GetObjectCategory(const CMapObject* object) {
-  const CKyoten* base = object != nullptr ? AsKyoten(object) : nullptr;
-  const CShisetsuObj* building = base != nullptr ? base->GetMainBuilding() : nullptr;
+  // A unit answers for what it came from: a base, a tribe, or a unit that came from one (the
+  // walk stops after as many steps as there are units).
+  for (std::int32_t step = 0; step < CButai::kCount && object != nullptr && object->IsButai();
+       ++step)
+    object = AsButai(object)->GetHome().GetMapObjectRaw();
+  const CShisetsuObj* building = nullptr;
+  if (const CKyoten* base = AsKyoten(object))
+    building = base->GetMainBuilding();
+  else if (IsKokujinProper(object))
+    building = static_cast<const CKokujin*>(object)->GetBuilding();
   return building != nullptr ? building->GetCategory() : -1;
 }
 

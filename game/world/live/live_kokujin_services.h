@@ -16,7 +16,8 @@ class CLiveKokujinServices final : public IKokujinServices {
   // vertex is one of them, may treat the clan as an enemy (IsHostileToClan).
   bool HasHostileNear(const CSeiryoku* clan, const CMapGraphElement* element,
                       std::int32_t steps) override;
-  // A base answers the category of its main building's facility kind; other objects -1.
+  // The category of the facility kind of the object's building: a base's main building, a
+  // tribe's camp; an army unit answers for the base or tribe it came from. -1 without one.
   std::int32_t GetObjectCategory(const CMapObject* object) override;
   // Some officer at the base or in one of its units passes the availability test.
   bool CanProvideOfficer(const CKyoten* base, std::int32_t flag) override;

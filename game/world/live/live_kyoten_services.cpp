@@ -2,6 +2,7 @@
 #include "game/world/live/live_kyoten_services.h"
 
 #include "game/ai/analysis/stock_estimates.h"
+#include "game/army/butai.h"
 #include "game/army/unit_limits.h"
 #include "game/command/domestic/district_candidates.h"
 #include "game/command/domestic/kaishuu_order.h"
@@ -73,8 +74,11 @@ bool CLiveKyotenServices::IsBaseCommandTarget(const CKyoten* base, std::int32_t 
 // The simulation makes no map markers; the map display installs its own maker.
 std::unique_ptr<IKyotenDisplay> CLiveKyotenServices::MakeKyotenDisplay() { return nullptr; }
 
-// Army units keep no link to a command order yet (the unit's order link owns this).
-bool CLiveKyotenServices::IsOrderOnKind4State3(const CButai*) { return false; }
+// A unit's current order is the top entry of its action stack: an attack (kind 4) whose
+// target is a base.
+bool CLiveKyotenServices::IsOrderOnKind4State3(const CButai* unit) {
+  return unit != nullptr && unit->IsAttackingKyoten();
+}
 
 std::int32_t CLiveKyotenServices::GetConstructionFacilityKind(const CMeirei* order) {
   const auto* construction = dynamic_cast<const CMeireiKenchiku*>(order);

@@ -4,6 +4,8 @@
 #include "game/ai/diplomacy/reinforcement.h"
 #include "game/ai/diplomacy/relation_events.h"
 #include "game/army/butai.h"
+#include "game/save/achievement_record.h"
+#include "game/save/system_config.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu.h"
@@ -17,8 +19,12 @@
 #include "game/world/records/kahou.h"
 #include "game/world/rules/clans/game_ending.h"
 #include "game/world/tribes/kokujin.h"
+#include "game/world/turn/turn_predicates.h"
 
 namespace {
+
+// The map effect of a branch castle that stands.
+constexpr std::int32_t kLiveShijouStandingEffect = 0;
 
 const CButai* LiveButaiOf(const CMapObject* unit) {
   return unit != nullptr && unit->IsButai() ? AsButai(unit) : nullptr;
@@ -220,11 +226,16 @@ ShisetsuMapInfo CLiveMapContract::GetShisetsuMapInfo(const CShisetsu* kind) {
 
 // ---- records and achievements ------------------------------------------------------------
 
-// The game state names no record-keeping flag yet (the play records own it).
-bool CLiveMapContract::IsRecordKeepingBlocked() { return false; }
+// The game state's record block, set once the game was handed over to the computer. The
+// other reasons the records stay unchanged (the tutorial, edited data) do not count: the
+// realm's ending asks only whether the player still plays his own clan.
+bool CLiveMapContract::IsRecordKeepingBlocked() { return IsRecordBlocked(); }
 
-// No achievement record exists yet (the achievements own it).
-void CLiveMapContract::ReportTokuseiAchievement(std::int32_t) {}
+// The trait joins the trait collection of the achievement record, which refuses it while
+// the records may not be updated.
+void CLiveMapContract::ReportTokuseiAchievement(std::int32_t tokusei) {
+  CSystemConfig::GetInstance().GetAchievements().MarkTokusei(tokusei);
+}
 
 // ---- rules the records call ----------------------------------------------------------------
 
@@ -242,11 +253,13 @@ void CLiveMapContract::RunAttackedBaseFollowUp(CMapObject* base) {
     SuggestReinforcementToPlayer(kyoten);
 }
 
+// A branch castle that stands (finished, or standing again) shows map effect 0 there; the
+// display is refreshed from the new state.
 void CLiveMapContract::SetShisetsuObjState(CShisetsuObj* building, std::int32_t state) {
   if (building == nullptr) return;
   building->SetBuildState(static_cast<std::uint8_t>(state));
-  // The branch castle's building effect on state 2 waits for the building effects; the
-  // display is refreshed from the new state.
+  if (state == CShisetsuObj::kStateStanding && building->IsShijouKind())
+    building->PlayEffect(kLiveShijouStandingEffect);
   building->GetDisplayModel();
 }
 

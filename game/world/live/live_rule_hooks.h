@@ -5,8 +5,8 @@
 #include "game/world/rules/world_rule_hooks.h"
 #include "game/world/turn/command_phase_upkeep.h"
 
-// Bases given up are abandoned by the base rules. The base checks, the map lookup and the
-// portrait sets have no rules of their own yet and do nothing, as without hooks.
+// A base given up first leaves the corps' instructions, then the base rules abandon it; a
+// map point belongs to the nearest base; the portrait sets are the portrait rules.
 class CLiveWorldRuleHooks final : public IWorldRuleHooks {
  public:
   void RunKyotenChecks(CKyoten* base) override;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/world/officers/bushou.h"
 #include "game/world/sim_presentation.h"
 
 namespace {
@@ -143,6 +144,72 @@ TEST_F(SimQuestionTest, RecordedTextArgumentsOutliveTheCallersString) {
   EXPECT_STREQ(recorder_.questions[0].args[0].text, "Sakai");
   ASSERT_EQ(recorder_.messages.size(), 1u);
   EXPECT_STREQ(recorder_.messages[0].args[0].text, "Sakai");
+}
+
+// The ready-text question is scripted by its text the way the generic one is by its
+// message: each text keeps its own answers in order, a yes to every question stands behind
+// them, and the speaker is recorded with the answer.
+TEST_F(SimQuestionTest, ATextQuestionAnswersFromItsTextsScriptThenFromTheAnswerToEvery) {
+  recorder_.ScriptTextAnswer("Stop the works?", 1);
+  recorder_.ScriptTextAnswer("Send the gold?", 0);
+  recorder_.ScriptTextAnswer("Stop the works?", 0);
+  const CBushou officer;
+  const CBushou* speaker = &officer;
+  EXPECT_FALSE(recorder_.AskTextYesNo("Send the gold?", nullptr));
+  EXPECT_TRUE(recorder_.AskTextYesNo("Stop the works?", speaker));
+  EXPECT_FALSE(recorder_.AskTextYesNo("Stop the works?", nullptr));
+  recorder_.ScriptAnswer(CRecordingPresentation::kAnyQuestion, 1);
+  EXPECT_TRUE(recorder_.AskTextYesNo("Stop the works?", nullptr)) << "its own answers ran out";
+  EXPECT_TRUE(recorder_.questionFailures.empty());
+  ASSERT_EQ(recorder_.textQuestions.size(), 4u);
+  EXPECT_EQ(recorder_.textQuestions[0].text, "Send the gold?");
+  EXPECT_FALSE(recorder_.textQuestions[0].answer);
+  EXPECT_EQ(recorder_.textQuestions[1].speaker, speaker);
+  EXPECT_TRUE(recorder_.textQuestions[1].answer);
+  EXPECT_EQ(recorder_.textQuestions[2].speaker, nullptr);
+  EXPECT_TRUE(recorder_.questions.empty()) << "no message question was asked";
+}
+
+TEST_F(SimQuestionTest, TextQuestionScriptFailuresAreListedAndAnsweredNo) {
+  struct Case {
+    const char* name;
+    std::int32_t scriptedAnswer;  // -99: nothing scripted
+    std::int32_t asks;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"unscripted", -99, 1, "text question \"Go?\": not scripted"},
+      {"asked too often", 1, 2, "text question \"Go?\": asked more often than scripted"},
+      {"answer out of range", 2, 1, "text question \"Go?\": scripted answer 2 out of range"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder_.Clear();
+    if (c.scriptedAnswer != -99) recorder_.ScriptTextAnswer("Go?", c.scriptedAnswer);
+    bool answer = true;
+    for (std::int32_t i = 0; i < c.asks; ++i) answer = recorder_.AskTextYesNo("Go?", nullptr);
+    EXPECT_FALSE(answer);
+    ASSERT_EQ(recorder_.questionFailures.size(), 1u);
+    EXPECT_EQ(recorder_.questionFailures[0], c.failure);
+  }
+  recorder_.Clear();
+  EXPECT_TRUE(recorder_.textQuestionScript.empty());
+  EXPECT_TRUE(recorder_.textQuestions.empty());
+  EXPECT_TRUE(recorder_.questionFailures.empty());
+}
+
+// A presentation that asks nobody answers yes, as for the generic question.
+TEST(SimQuestionDefaultsTest, APresentationThatAsksNobodyAnswersATextQuestionYes) {
+  struct Silent final : ISimPresentation {
+    const char* GetMsg(std::int32_t, const MsgArg*, std::int32_t) override { return ""; }
+    void PlaySe(std::int32_t, std::int32_t, std::int32_t) override {}
+    void PlaySystemVoice(std::int32_t) override {}
+    void ShowBushouMessageAt(const char*, const CBushou*, const MapPoint*) override {}
+    const char* ToPlainVowelText(const char* text) override { return text; }
+    void PlayMapEffect(std::int32_t, MapPoint) override {}
+    std::uint32_t PackArgbToned(std::uint32_t argb) override { return argb; }
+  } silent;
+  EXPECT_TRUE(silent.AskTextYesNo("Go?", nullptr));
 }
 
 }  // namespace

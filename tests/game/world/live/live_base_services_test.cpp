@@ -196,7 +196,8 @@ TEST_F(LiveBaseServicesTest, CorpsNoticesAndHelpGoToThePresentation) {
   ASSERT_EQ(GetHeadlessPresentation().messageBoxes.size(), 1u);
   EXPECT_EQ(GetHeadlessPresentation().messageBoxes[0].text, "notice");
   EXPECT_EQ(GetHeadlessPresentation().messageBoxes[0].bushou, &world_.Bushou(90));
-  EXPECT_STREQ(GetGundanNameFor(&world_.Bushou(90), corpsA), corpsA->GetName());
+  // The corps the lord leads is the lord's province to a man of his clan.
+  EXPECT_STREQ(GetGundanNameFor(&world_.Bushou(90), corpsA), "Daimy\xAA Province");
 }
 
 }  // namespace

@@ -24,12 +24,14 @@
 #include "game/world/corps/gundan_passes.h"
 #include "game/world/live/live_siege_services.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/sim_presentation.h"
 #include "tests/game/command/domestic/domestic_order_harness.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -89,6 +91,68 @@ TEST_F(LiveGundanServicesTest, PolicyInnovationBoundsComeFromThePolicyRecord) {
   EXPECT_FALSE(services_.GetPolicyInnovationBounds(-1, lower, upper));
   EXPECT_EQ(lower, 7) << "a missing record leaves the outputs alone";
   EXPECT_EQ(upper, 7);
+}
+
+// An officer names the corps his clan's lord leads the lord's province, another corps of his
+// clan by its own name, and a corps of another clan by that clan's name.
+TEST_F(LiveGundanServicesTest, AnOfficerNamesACorpsAsHisClanSeesIt) {
+  own_->SetName("Oda");
+  CBushou* lord = own_->GetDaimyou();
+  CGundan* lordCorps = base_->GetGundan();
+  lord->SetGundan(lordCorps);
+  lordCorps->SetCommander(lord);
+  CGundan* second = world_.NewCorps(own_);
+  CBushou* general = &world_.World().Bushou(300);
+  general->SetFamilyName("Shibata");
+  general->SetGivenName("Katsuie");
+  general->SetGundan(second);
+  second->SetCommander(general);
+  CSeiryoku* rival = world_.Clan(2);
+  CBushou* stranger = &world_.World().Bushou(301);
+  stranger->SetGundan(world_.NewCorps(rival));
+  struct Row {
+    const char* what;
+    const CBushou* officer;
+    const CGundan* corps;
+    std::string expected;
+  };
+  for (const Row& row :
+       {Row{"the lord's corps, to a man of his clan", general, lordCorps, "Daimy\xAA Province"},
+        Row{"another corps of his clan", lord, second, "Katsuie Shibata Province"},
+        Row{"a corps of another clan", stranger, lordCorps, "Oda Clan"},
+        Row{"no officer", nullptr, second, "Oda Clan"}}) {
+    EXPECT_EQ(services_.GetGundanNameFor(row.officer, row.corps), row.expected) << row.what;
+    EXPECT_EQ(row.corps->GetNameFor(row.officer), row.expected) << row.what << " (the rule)";
+  }
+  EXPECT_STREQ(services_.GetGundanNameFor(lord, nullptr), "");
+  IGundanServices* previous = SetGundanServices(&services_);
+  EXPECT_STREQ(GetGundanNameFor(general, lordCorps), "Daimy\xAA Province")
+      << "the null-safe form asks the installed services";
+  SetGundanServices(previous);
+}
+
+// The corps' questions of ready text reach the presentation, with the officer who asks; the
+// headless script answers them.
+TEST_F(LiveGundanServicesTest, TheCorpsQuestionsOfReadyTextAreAskedThroughThePresentation) {
+  CRecordingPresentation& ui = GetHeadlessPresentation();
+  ui.Clear();
+  CBushou* commander = own_->GetDaimyou();
+  ui.ScriptTextAnswer("Stop the works?", 1);
+  ui.ScriptTextAnswer("Stop the works?", 0);
+  ui.ScriptTextAnswer("Send the gold?", 0);
+  ui.ScriptTextAnswer("Send the gold?", 1);
+  EXPECT_TRUE(services_.AskBushouYesNo("Stop the works?", commander));
+  EXPECT_FALSE(services_.AskBushouYesNo("Stop the works?", commander));
+  EXPECT_FALSE(services_.AskYesNo("Send the gold?"));
+  EXPECT_TRUE(services_.AskYesNo("Send the gold?"));
+  EXPECT_TRUE(ui.questionFailures.empty());
+  ASSERT_EQ(ui.textQuestions.size(), 4u);
+  EXPECT_EQ(ui.textQuestions[0].speaker, commander);
+  EXPECT_EQ(ui.textQuestions[2].speaker, nullptr);
+  EXPECT_EQ(ui.textQuestions[2].text, "Send the gold?");
+  EXPECT_FALSE(services_.AskYesNo("Unscripted?")) << "an unscripted question is a failure: no";
+  EXPECT_EQ(ui.questionFailures.size(), 1u);
+  ui.Clear();
 }
 
 // Provinces 0 - 1 - 2 - 3 in a chain; clan 1's main castle stands in province 0, and

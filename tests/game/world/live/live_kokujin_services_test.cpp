@@ -10,7 +10,10 @@
 #include "game/sim_seams.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kuni_neighbourhood.h"
+#include "game/world/bases/shisetsu.h"
+#include "game/world/bases/shisetsu_obj.h"
 #include "game/world/live/live_contracts.h"
+#include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/tribes/kokujin.h"
 #include "game/world/tribes/kokujin_soldiers.h"
@@ -97,6 +100,56 @@ TEST_F(LiveKokujinServicesTest, AHostileBaseOrUnitWithinTheStepsIsFound) {
   unit->SetCurrentElement(V(1));
   EXPECT_TRUE(services_.HasHostileNear(player_, V(0), 1));
   EXPECT_FALSE(services_.HasHostileNear(player_, V(0), 0));
+}
+
+// The category of an object is its building's facility kind category: a base's main
+// building, a tribe's camp; an army unit answers for the base or tribe it came from.
+TEST_F(LiveKokujinServicesTest, AnObjectsCategoryIsItsBuildingsOrThatOfWhatItCameFrom) {
+  constexpr std::int32_t kKeepCategory = 6;
+  CShisetsu* keepKind = world_.World().GetShisetsu(60);
+  keepKind->Category = kKeepCategory;
+  CKokujin* keep = world_.PlaceKokujin(6, player_);
+  CShisetsuObj* camp = world_.World().AllocShisetsuObj();
+  camp->Place(keepKind, {}, 0, CShisetsuObj::kStateStanding, false);
+  camp->SetOwnerKokujin(keep);
+  keep->SetBuilding(camp);
+  CKokujin* bare = world_.PlaceKokujin(7, player_);
+  CButai* fromKeep = world_.PlaceButai(41, player_);
+  world_.SetUnitOwner(fromKeep, keep);
+  CButai* fromUnit = world_.PlaceButai(42, player_);
+  world_.SetUnitOwner(fromUnit, fromKeep);
+  CButai* fromBase = world_.PlaceButai(43, player_);
+  world_.SetUnitOwner(fromBase, Base(0));
+  CButai* fromNothing = world_.PlaceButai(44, player_);
+  struct Row {
+    const char* what;
+    const CMapObject* object;
+    std::int32_t expected;
+  };
+  const std::int32_t castle = Base(0)->GetMainBuilding()->GetCategory();
+  for (const Row& row :
+       {Row{"a base: its main building", Base(0), castle},
+        Row{"a tribe: its camp", keep, kKeepCategory},
+        Row{"a unit from the tribe", fromKeep, kKeepCategory},
+        Row{"a unit from that unit", fromUnit, kKeepCategory},
+        Row{"a unit from a base", fromBase, castle}, Row{"a tribe without a camp", bare, -1},
+        Row{"a unit from nowhere", fromNothing, -1}, Row{"nothing", nullptr, -1}})
+    EXPECT_EQ(services_.GetObjectCategory(row.object), row.expected) << row.what;
+
+  // A tribe of kind 7 reaches an element where a unit of its owner from a keep stands.
+  InstallSimulationSeams();
+  CKokujin* tribe = world_.PlaceKokujin(8, player_);
+  tribe->SetKind(7);
+  CMapGraph& graph = CMapGraph::GetInstance();
+  const auto key = static_cast<std::uint32_t>(graph.GetNodeIndex(V(2)));
+  EXPECT_FALSE(CanTribeReachElement(V(2), tribe)) << "nobody stands there";
+  graph.Occupants().Append(ToPoolValue(fromBase), key);
+  EXPECT_FALSE(CanTribeReachElement(V(2), tribe)) << "a unit from a castle";
+  graph.Occupants().Append(ToPoolValue(fromKeep), key);
+  EXPECT_TRUE(CanTribeReachElement(V(2), tribe));
+  tribe->SetOwner(rival_);
+  EXPECT_FALSE(CanTribeReachElement(V(2), tribe)) << "the unit is of another clan";
+  graph.Occupants().ClearKey(key);
 }
 
 TEST_F(LiveKokujinServicesTest, TheProgramsServicesLetTheNearbyBasesSendANegotiator) {

@@ -252,4 +252,35 @@ TEST_F(LiveKyotenSortieTest, TheUnitLimitIsTheLimitStateOfTheCorps) {
   EXPECT_EQ(reason, SortieReason::UnitLimit5);
 }
 
+// A unit's current order is the top entry of its action stack; the base rules ask for an
+// attack (kind 4) on a base.
+TEST_F(LiveKyotenSortieTest, AUnitsOrderIsOnABaseWhenItsTopActionAttacksOne) {
+  CButai* unit = world_.AddUnit(base_, 500);
+  CKyoten* enemy = world_.PlaceIn(101, world_.Clan(2), 1);
+  CButai* enemyUnit = world_.AddUnit(enemy, 500);
+  CEntityRef onBase;
+  onBase.SetKyoten(enemy);
+  CEntityRef onUnit;
+  onUnit.SetButai(enemyUnit);
+  constexpr std::uint8_t kAttack = 4;
+  constexpr std::uint8_t kAssault = 6;
+  const auto row = [&](const char* what, std::uint8_t kind, const CEntityRef* target,
+                       std::int32_t expected) {
+    return LiveKyotenRow{what,
+                         [=, this] {
+                           unit->Actions().Clear();
+                           if (target != nullptr) unit->Actions().Push(kind, *target, 0);
+                           return services_.IsOrderOnKind4State3(unit) ? 1 : 0;
+                         },
+                         [=] { return unit->IsAttackingKyoten() ? 1 : 0; }, expected};
+  };
+  ExpectLiveKyotenRows({
+      row("an attack on a base", kAttack, &onBase, 1),
+      row("an attack on a unit", kAttack, &onUnit, 0),
+      row("an assault on a base", kAssault, &onBase, 0),
+      row("an idle unit", 0, nullptr, 0),
+  });
+  EXPECT_FALSE(services_.IsOrderOnKind4State3(nullptr));
+}
+
 }  // namespace

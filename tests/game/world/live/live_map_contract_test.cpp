@@ -8,6 +8,8 @@
 #include "game/ai/diplomacy/reinforcement.h"
 #include "game/army/butai.h"
 #include "game/core/param_table.h"
+#include "game/save/achievement_record.h"
+#include "game/save/system_config.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/shisetsu.h"
 #include "game/world/clans/seiryoku_stats.h"
@@ -17,6 +19,9 @@
 #include "game/world/map/map_graph.h"
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/records/kahou.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/turn/turn_predicates.h"
 
 #include <gtest/gtest.h>
 
@@ -195,7 +200,99 @@ TEST_F(LiveMapContractTest, QuestionsWithoutTheirSubsystemGetTheNothingInstalled
   EXPECT_FALSE(live_.TestMapObjectState(unit));
   live_.SetGundanByte(base->GetGundan(), 9);
   EXPECT_EQ(live_.GetGundanByte(base->GetGundan()), 9);
-  EXPECT_FALSE(live_.IsRecordKeepingBlocked());
+}
+
+// The realm's ending asks for the game state's record block alone: the tutorial and edited
+// data keep the records unchanged too, but the player still plays his own clan there.
+TEST_F(LiveMapContractTest, RecordKeepingIsBlockedByTheGameStatesRecordBlockAlone) {
+  struct Row {
+    const char* what;
+    bool blocked;
+    std::int32_t playMode;
+    std::int32_t inGameEdit;
+    bool expected;
+  };
+  CGameState& state = world_.GameState();
+  const std::int32_t playMode = state.PlayMode;
+  for (const Row& row :
+       {Row{"nothing set", false, 0, 0, false}, Row{"handed over: the block", true, 0, 0, true},
+        Row{"the tutorial", false, 1, 0, false}, Row{"edited during play", false, 0, 1, false},
+        Row{"the block in the tutorial", true, 1, 0, true}}) {
+    state.SetRecordBlocked(row.blocked);
+    state.PlayMode = row.playMode;
+    state.SetInGameEditFlag(row.inGameEdit);
+    EXPECT_EQ(live_.IsRecordKeepingBlocked(), row.expected) << row.what;
+    EXPECT_EQ(IsRecordBlocked(), row.expected) << row.what << " (the rule itself)";
+  }
+  state.SetRecordBlocked(false);
+  state.PlayMode = playMode;
+  state.SetInGameEditFlag(0);
+}
+
+// A trait value that rises for the player's clan joins the trait collection of the
+// achievement record, unless the records may not be updated.
+TEST_F(LiveMapContractTest, APlayerClansRisingTraitJoinsTheTraitCollection) {
+  CAchievementRecord& record = CSystemConfig::GetInstance().GetAchievements();
+  CSeiryoku* player = &world_.Seiryoku(1);
+  CSeiryoku* other = &world_.Seiryoku(2);
+  CKyoten* base = world_.PlaceKyoten(30, player);
+  world_.GameState().SetPlayerGundan(base->GetGundan());
+  struct Row {
+    const char* what;
+    CSeiryoku* clan;
+    std::int32_t delta;
+    bool blocked;
+    bool collected;
+  };
+  constexpr std::int32_t kTrait = 41;
+  for (const Row& row : {Row{"the player's rising trait", player, 5, false, true},
+                         Row{"a falling trait", player, -5, false, false},
+                         Row{"another clan's rising trait", other, 5, false, false},
+                         Row{"records blocked", player, 5, true, false}}) {
+    record.Reset();
+    world_.GameState().SetRecordBlocked(row.blocked);
+    row.clan->AddTokuseiValue(kTrait, row.delta);
+    EXPECT_EQ(record.HasTrait(kTrait), row.collected) << row.what;
+  }
+  // The live answer and the record's own rule mark the same trait.
+  world_.GameState().SetRecordBlocked(false);
+  record.Reset();
+  live_.ReportTokuseiAchievement(kTrait);
+  CAchievementRecord direct;
+  direct.MarkTokusei(kTrait);
+  EXPECT_TRUE(record.HasTrait(kTrait));
+  EXPECT_EQ(record.HasTrait(kTrait), direct.HasTrait(kTrait));
+  live_.ReportTokuseiAchievement(CAchievementRecord::kTraits);
+  EXPECT_FALSE(record.HasTrait(CAchievementRecord::kTraits));
+  record.Reset();
+}
+
+// A branch castle that stands shows map effect 0 at its building; the state is stored in
+// every case.
+TEST_F(LiveMapContractTest, ABranchCastleThatStandsShowsItsMapEffect) {
+  struct Row {
+    const char* what;
+    bool honjou;
+    std::int32_t state;
+    bool effect;
+  };
+  CRecordingPresentation& ui = GetHeadlessPresentation();
+  std::int32_t id = 31;
+  for (const Row& row : {Row{"a branch castle stands", false, CShisetsuObj::kStateStanding, true},
+                         Row{"a branch castle is ruined", false, CShisetsuObj::kStateRuined, false},
+                         Row{"a main castle stands", true, CShisetsuObj::kStateStanding, false}}) {
+    CKyoten* base = world_.PlaceKyoten(id++, &world_.Seiryoku(1), row.honjou);
+    CShisetsuObj* building = base->GetMainBuilding();
+    ASSERT_NE(building, nullptr) << row.what;
+    ui.Clear();
+    live_.SetShisetsuObjState(building, row.state);
+    EXPECT_EQ(building->GetBuildState(), row.state) << row.what;
+    ASSERT_EQ(ui.effects.size(), row.effect ? 1u : 0u) << row.what;
+    if (row.effect) {
+      EXPECT_EQ(ui.effects[0].id, 0) << row.what;
+    }
+  }
+  ui.Clear();
 }
 
 // The units the map graph registers on an element are the element's objects, in order; the
