@@ -101,6 +101,27 @@ TEST_F(SoundStartupTest, TheSimulationsSoundsReachTheSoundManager) {
   EXPECT_EQ(recorder.sounds[0].id, 12);
 }
 
+// The sound layer answers only the sounds: every question and every other request reaches the
+// presentation behind it, so the program and the headless runner play alike.
+TEST_F(SoundStartupTest, TheSoundLayerPassesEveryQuestionToThePresentationBehindIt) {
+  CRecordingPresentation& recorder = GetHeadlessPresentation();
+  recorder.Clear();
+  CSoundPresentation sound(recorder);
+  recorder.acceptAnswers.push_back(false);
+  EXPECT_FALSE(sound.AskAcceptQuest(7));
+  EXPECT_EQ(recorder.acceptQuestions, std::vector<std::int32_t>{7});
+  recorder.ScriptAnswer(16000, 1);
+  EXPECT_EQ(sound.Ask(16000, {}, 2), 1);
+  recorder.ScriptTextAnswer("Go on?", 0);
+  EXPECT_FALSE(sound.AskTextYesNo("Go on?", nullptr));
+  recorder.scriptedNumbers.push_back(6);
+  EXPECT_EQ(sound.AskNumber(1, 9, 4), 6);
+  sound.RefreshCommandMenu();
+  EXPECT_EQ(recorder.commandMenuRefreshes, 1);
+  EXPECT_TRUE(recorder.questionFailures.empty());
+  recorder.Clear();
+}
+
 TEST_F(SoundStartupTest, WithoutASoundDeviceTheRecorderKeepsTheSounds) {
   plat::audio::InstallAudioDriver([] { return std::unique_ptr<plat::audio::Backend>(); });
   CRecordingPresentation& recorder = GetHeadlessPresentation();
