@@ -13,6 +13,7 @@
 #include "game/command/domestic/work_rates.h"
 #include "game/command/strategy/shuufuku_command.h"
 #include "game/core/param_table.h"
+#include "game/world/bases/building_work.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
@@ -66,7 +67,7 @@ bool HasHostileButaiInKuni(const CKuni* province, const CMapObject* object) {
 }
 
 std::int32_t ShuufukuMissing(const CKyoten* base) {
-  return CalcMaxTaikyuu(base) - base->GetTaikyuu();
+  return CalcMaxTaikyuu(base) - GetMainBuildingTaikyuu(base);
 }
 
 std::int32_t ShuufukuProvinceId(const CKyoten* base) {

@@ -7,6 +7,7 @@
 #include "game/army/butai.h"
 #include "game/army/combat_formulas.h"
 #include "game/core/param_table.h"
+#include "game/world/bases/building_work.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/corps/gundan.h"
@@ -142,7 +143,7 @@ bool DecideHoui(const CGundan* corps, const CKaisen* kaisen) {
   const std::int32_t days = ForecastKaisenDays(kaisen);
   if (days < 0) return false;
   const std::int32_t damage = std::max(EstimateSiegeDamage(defended, kaisen), 1);
-  const std::int32_t wallDays = (defended->GetTaikyuu() + damage - 1) / damage;
+  const std::int32_t wallDays = (GetMainBuildingTaikyuu(defended) + damage - 1) / damage;
   return days < wallDays - GetParam(ParamId::ALGO_H07_HOUI_PRIORITY_BUFFER);
 }
 

@@ -2,6 +2,7 @@
 #include "game/command/domestic/district_candidates.h"
 
 #include "game/command/base_candidates.h"
+#include "game/world/bases/building_work.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
@@ -36,7 +37,9 @@ bool IsBelowDistrictLimits(const CKyoten* base) {
   return built < base->GetDistrictCount() && built < base->GetOpenDistrictCount();
 }
 
-bool NeedsRepair(const CKyoten* base) { return base->GetTaikyuu() < CalcMaxTaikyuu(base); }
+bool NeedsRepair(const CKyoten* base) {
+  return GetMainBuildingTaikyuu(base) < CalcMaxTaikyuu(base);
+}
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "game/command/order_frame.h"
 #include "game/command/strategy/command_reports.h"
 #include "game/core/param_table.h"
+#include "game/world/bases/building_work.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/corps/gundan.h"
@@ -48,7 +49,7 @@ std::int32_t ShuufukuPower(const std::vector<CBushou*>& officers) {
 }
 
 std::int32_t ShuufukuDamage(const CKyoten* base) {
-  return std::max(0, CalcMaxTaikyuu(base) - base->GetTaikyuu());
+  return std::max(0, CalcMaxTaikyuu(base) - GetMainBuildingTaikyuu(base));
 }
 
 std::int32_t ShuufukuCeilDiv(std::int32_t a, std::int32_t b) { return (a + b - 1) / b; }

@@ -36,6 +36,11 @@ std::int32_t AddShisetsuObjWork(CShisetsuObj* building, std::int32_t amount, boo
   return building->GetTaikyuu();
 }
 
+std::int32_t GetMainBuildingTaikyuu(const CKyoten* base) {
+  const CShisetsuObj* building = base != nullptr ? base->GetMainBuilding() : nullptr;
+  return building != nullptr ? building->GetTaikyuu() : 0;
+}
+
 void SetMainBuildingTaikyuu(CKyoten* base, std::int32_t value) {
   if (!IsActiveMapObject(base)) return;
   CShisetsuObj* building = base->GetMainBuilding();

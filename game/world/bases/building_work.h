@@ -15,6 +15,10 @@ class CShisetsuObj;
 // plays when the site is in view. Answers the new durability; 0 for a null building.
 std::int32_t AddShisetsuObjWork(CShisetsuObj* building, std::int32_t amount, bool inView);
 
+// A base's durability: that of its main building (the base's own durability field holds its
+// maximum). 0 without a main building.
+std::int32_t GetMainBuildingTaikyuu(const CKyoten* base);
+
 // Stores the main building's durability of an active base (nothing for an inactive base or
 // one without a valid main building); when the value changed and now equals the build
 // amount, the building is completed (state 2 through the map contract's state rule).

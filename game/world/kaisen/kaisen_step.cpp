@@ -7,6 +7,7 @@
 #include "game/army/combat_formulas.h"
 #include "game/battle/field_battle.h"
 #include "game/core/param_table.h"
+#include "game/world/bases/building_work.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/hostility_predicates.h"
 #include "game/world/clans/seiryoku.h"
@@ -521,7 +522,7 @@ void CKaisen::UpdateSignature() {
     add(o->GetSoldiers());
     if (const CSeiryoku* clan = o->GetSeiryoku(); clan != nullptr) add(clan->GetIndex());
     if (o->IsKyoten()) {
-      add(static_cast<const CKyoten*>(o)->GetTaikyuu());
+      add(GetMainBuildingTaikyuu(static_cast<const CKyoten*>(o)));
     } else if (const CButai* unit = AsButai(o); unit != nullptr) {
       add(std::int64_t{unit->GetIndex() + 1} *
           (unit->Actions().Top().GetKind() + (unit->GetFlags() & 0x4008F1u)));

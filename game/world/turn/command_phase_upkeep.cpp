@@ -236,9 +236,9 @@ void StartCommandPhaseUpkeep() {
   CGameState* state = UpkeepGameState();
   if (world == nullptr || state == nullptr) return;
   ClearUpkeepNotices(*state, kUpkeepFirstNotices);
-  for (CGundan* corps : world->GetGundanList()) {
-    if (corps != nullptr && corps->IsActive()) RecomputeFreeWorkers(corps);
-  }
+  // Every corps in play, whatever its active flag: a corps read from a scenario has the flag
+  // clear, and nothing else gives a computer corps its workers back.
+  for (CGundan* corps : world->GetGundanList()) RecomputeFreeWorkers(corps);
   ClearUpkeepNotices(*state, kUpkeepLaterNotices);
   const std::vector<CSeiryoku*> clans(world->GetSeiryokuList().begin(),
                                       world->GetSeiryokuList().end());

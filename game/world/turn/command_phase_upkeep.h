@@ -53,10 +53,10 @@ bool CompareGaikouMeirei(const CMeirei* a, const CMeirei* b);
 bool CompareMitsudanMeirei(const CMeirei* a, const CMeirei* b, bool playerCorps);
 
 // The whole start-of-phase work (see the header comment), in order: the month's notices
-// cleared; every active corps' free workers recomputed; every player clan's kept policies
-// renewed and every other clan's policies dropped; every clan's power score and base count
-// recorded; the diplomatic and stratagem upkeep paid; the growth notice posted and cleared;
-// the player's collections recorded.
+// cleared; the free workers of every corps in play (open or not) recomputed; every player
+// clan's kept policies renewed and every other clan's policies dropped; every clan's power
+// score and base count recorded; the diplomatic and stratagem upkeep paid; the growth notice
+// posted and cleared; the player's collections recorded.
 void StartCommandPhaseUpkeep();
 // The upkeep unless the game state's skip flag is set; true (the phase goes on). The
 // command phase scene's upkeep row.

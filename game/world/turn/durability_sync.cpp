@@ -8,9 +8,10 @@
 
 void SyncKyotenMaxDurability(CKyoten* base) {
   if (base == nullptr) return;
-  // The maximum is computed from the base's records whenever it is asked for, so only the
-  // durability has to follow it.
+  // The rules compute the maximum whenever they ask for it; the stored one is kept with it
+  // for the saves and the base's records.
   const std::int32_t maximum = CalcMaxTaikyuu(base);
+  if (base->GetTaikyuu() != maximum) base->SetTaikyuu(maximum);
   CShisetsuObj* building = base->GetMainBuilding();
   if (building != nullptr && building->GetTaikyuu() > maximum) building->SetTaikyuuQuiet(maximum);
 }

@@ -5,8 +5,9 @@
 
 class CKyoten;
 
-// Lowers the main building's durability to the base's current maximum when it stands
-// above it (no map effect, no display change); nothing for a null base.
+// Stores the base's current maximum durability as its maximum and lowers the main
+// building's durability to it when it stands above it (no map effect, no display change);
+// nothing for a null base.
 void SyncKyotenMaxDurability(CKyoten* base);
 // The same for every base of the world's base list.
 void SyncAllMaxDurability();

@@ -6,6 +6,7 @@
 #include "fixtures/world/kyoten_rule_services_double.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten_formulas.h"
+#include "game/world/bases/shisetsu_obj.h"
 #include "game/world/meirei_registry.h"
 #include "game/world/orders/kinds/point_orders.h"
 #include "tests/game/command/military/survey_map_harness.h"
@@ -46,7 +47,7 @@ class RepairPlannerTest : public survey_map_harness::SurveyMapTest {
     lordCorps_->SetGold(20000);
   }
   void Damage(std::int32_t i, std::int32_t missing) {
-    Base(i)->SetTaikyuu(CalcMaxTaikyuu(Base(i)) - missing);
+    Base(i)->GetMainBuilding()->SetTaikyuuQuiet(CalcMaxTaikyuu(Base(i)) - missing);
   }
   void FrontLine(std::int32_t i, bool on) { Base(i)->SetFlag(kShuufukuFrontBit, on ? 1 : 0); }
   // The bases of the running repair orders in issue order (the registry walks newest first).

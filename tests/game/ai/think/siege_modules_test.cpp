@@ -292,8 +292,8 @@ TEST_F(SiegeModulesTest, ADailyDamageOfZeroOrOneLeavesTheWholeDurabilityToBreak)
     SCOPED_TRACE(c.daily);
     w_.params.Set(ParamId::DAMEGE_BASE_PARAM, c.perRound);
     ASSERT_EQ(EstimateSiegeDamage(w_.baseE, kaisen), c.daily);
-    w_.baseE->SetTaikyuu(400);
-    const std::int32_t wall = w_.baseE->GetTaikyuu();
+    w_.baseE->GetMainBuilding()->SetTaikyuuQuiet(400);
+    const std::int32_t wall = w_.baseE->GetMainBuilding()->GetTaikyuu();
     ASSERT_GT(wall, 1);
     const std::int32_t days = ForecastKaisenDays(kaisen);
     ASSERT_GE(days, 0);

@@ -12,6 +12,7 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/bases/kyoten_rules.h"
+#include "game/world/bases/shisetsu_obj.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/orders/kinds/point_orders.h"
 #include "game/world/turn/game_state.h"
@@ -252,15 +253,17 @@ TEST_F(DistrictCandidatesTest, ExpansionBasesOfACorpsInMemberOrder) {
   EXPECT_EQ(ListKakuchouKyoten(nullptr, &list), 0);
 }
 
+// The durability is the main building's; the base's own field stands at the maximum.
 TEST_F(DistrictCandidatesTest, RepairNeedsDurabilityBelowTheMaximum) {
   const std::int32_t maximum = CalcMaxTaikyuu(base_);
   ASSERT_GT(maximum, 1);
   base_->SetTaikyuu(maximum);
+  base_->GetMainBuilding()->SetTaikyuuQuiet(maximum);
   std::string reason;
   EXPECT_FALSE(CanShuufukuKyoten(base_, &reason, false, true));
   EXPECT_EQ(reason, DistrictMsg(district_candidates::kMsgFullDurability));
   EXPECT_EQ(ListShuufukuKyoten(corps_, nullptr), 0);
-  base_->SetTaikyuu(maximum - 1);
+  base_->GetMainBuilding()->SetTaikyuuQuiet(maximum - 1);
   reason.clear();
   EXPECT_TRUE(CanShuufukuKyoten(base_, &reason, false, true));
   EXPECT_EQ(reason, "");

@@ -10,6 +10,7 @@
 #include "game/command/trade/baibai_command.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten_formulas.h"
+#include "game/world/bases/shisetsu_obj.h"
 #include "game/world/live/live_contracts.h"
 #include "game/world/live/live_trade_market.h"
 #include "game/world/officers/bushou_group_ability.h"
@@ -39,7 +40,7 @@ class RepairCommandTest : public StrategyCommandTest {
     params_.Set(ParamId::SHUUFUKU_COMMAND_COST, 100)
         .Set(ParamId::TAIKYUU_H07_HONJOU_MAX_LV0, 1000)
         .Set(ParamId::H07NUMWOKER_CMDNAISEISHUUFUKU, 5);
-    base_->SetTaikyuu(400);
+    base_->GetMainBuilding()->SetTaikyuuQuiet(400);
     // No work of the player's clan is delegated.
     for (std::int32_t i = 0; i < CGameState::kDelegationSettings; ++i)
       world_.GameState().SetDelegationSetting(i, 0);
@@ -125,7 +126,7 @@ TEST_F(RepairCommandTest, AvailabilityGivesItsReasons) {
   lordCorps_->SetGold(99);
   EXPECT_FALSE(CheckRepairPossible(&text));
   EXPECT_EQ(text, "msg 16807");
-  base_->SetTaikyuu(CalcMaxTaikyuu(base_));
+  base_->GetMainBuilding()->SetTaikyuuQuiet(CalcMaxTaikyuu(base_));
   EXPECT_FALSE(CheckRepairPossible(&text));
   EXPECT_EQ(text, "msg 16801");
   world_.GameState().SetPlayerGundan(nullptr);

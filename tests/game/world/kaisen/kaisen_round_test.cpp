@@ -444,6 +444,20 @@ TEST_F(KaisenRoundTest, TheFieldBattlesUnitsAreHeldAtTheirSnapshot) {
   EXPECT_FALSE(mine->HasFlags(CButai::kFlagFixed));
 }
 
+// The engagement's signature counts the walls' durability, the main building's.
+TEST_F(KaisenRoundTest, AHitOnTheWallsMarksTheEngagementChanged) {
+  CKyoten* castle = world_.PlaceKyoten(10, &Clan(2));
+  world_.RepairMainBuilding(castle);
+  CKaisen* k = Fight(Unit(1, 1, 3000), castle);
+  k->UpdateSignature();
+  k->UpdateSignature();
+  ASSERT_EQ(k->GetFlags() & kKaisenChanged, 0u);
+  CShisetsuObj* walls = castle->GetMainBuilding();
+  walls->SetTaikyuuQuiet(walls->GetTaikyuu() - 100);
+  k->UpdateSignature();
+  EXPECT_NE(k->GetFlags() & kKaisenChanged, 0u);
+}
+
 TEST_F(KaisenRoundTest, ABaseWithoutDurabilityLeavesTheFightToItsNeighbours) {
   CKyoten* castle = world_.PlaceKyoten(10, &Clan(2));
   castle->SetTaikyuu(0);

@@ -221,6 +221,24 @@ TEST_F(CommandPhaseUpkeepTest, TheMonthsNoticesAreClearedAndTheMonthlyFiguresRec
   EXPECT_EQ(calm_->GetValue601(), 2);
 }
 
+// A corps read from a scenario carries neither the active flag nor workers: every corps in
+// play has its workers recomputed, open or not, or a computer corps would never get any.
+TEST_F(CommandPhaseUpkeepTest, EveryCorpsInPlayHasItsWorkersRecomputedWhetherOpenOrNot) {
+  CKyoten* base = MemberBase(125, calm_);
+  MemberBase(126, calm_);
+  base->SetJinkou(40000);
+  CGundan* corps = base->GetGundan();
+  calm_->AddGundan(corps, false);
+  for (const bool open : {false, true}) {
+    SCOPED_TRACE(open);
+    corps->SetActive(open);
+    corps->SetFreeWorkers(0);
+    StartCommandPhaseUpkeep();
+    EXPECT_GT(CalcFreeWorkers(corps), 0);
+    EXPECT_EQ(corps->GetFreeWorkers(), CalcFreeWorkers(corps));
+  }
+}
+
 TEST_F(CommandPhaseUpkeepTest, TheFeaturedGrowthOfficerIsPostedOnceAndTheGrowthNoticesCleared) {
   CBushou& grown = world_.Bushou(707);
   grown.status = BushouStatus::General;

@@ -1,5 +1,6 @@
 // The durability cap: a base whose renovation is torn down gets a lower maximum and its main
-// building's durability follows, at every frame of the month-start turn.
+// building's durability follows, at every frame of the month-start turn; the base stores its
+// maximum as it changes.
 #include "game/world/turn/durability_sync.h"
 
 #include "fixtures/world/test_world.h"
@@ -47,6 +48,24 @@ TEST_F(DurabilitySyncTest, ADurabilityBelowTheMaximumStays) {
   base_->SetDesign(0, nullptr);
   SyncAllMaxDurability();
   EXPECT_EQ(base_->GetMainBuilding()->GetTaikyuu(), 100);
+}
+
+// The base keeps its maximum with the computed one, higher or lower; a higher maximum leaves
+// the main building's durability as it is, for a repair to raise.
+TEST_F(DurabilitySyncTest, TheStoredMaximumFollowsTheComputedOneEitherWay) {
+  struct Case {
+    CKaishuuDesign* design;
+    std::int32_t maximum;
+    std::int32_t building;
+  };
+  for (const Case& c :
+       {Case{nullptr, full_ - 500, full_ - 500}, Case{design_, full_, full_ - 500}}) {
+    SCOPED_TRACE(c.maximum);
+    base_->SetDesign(0, c.design);
+    SyncKyotenMaxDurability(base_);
+    EXPECT_EQ(base_->GetTaikyuu(), c.maximum);
+    EXPECT_EQ(base_->GetMainBuilding()->GetTaikyuu(), c.building);
+  }
 }
 
 TEST_F(DurabilitySyncTest, EveryFrameOfTheTurnSyncsEvenWhenNoStepRuns) {
