@@ -53,6 +53,7 @@
 #include "game/phase_hook_scene.h"
 #include "game/save/system_config.h"
 #include "game/scene_manager.h"
+#include "game/world/bases/building_work.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -119,9 +120,11 @@ struct MonthStartLook {
   // The bases' open districts (the level their population allows) and castle levels.
   std::int64_t openDistricts = 0;
   std::int64_t castleLevels = 0;
-  // Commerce, rice yield and troop quality, and the bases' durability, summed.
+  // Commerce, rice yield and troop quality, and the main buildings' durability, summed.
   std::int64_t development = 0;
   std::int64_t durability = 0;
+  // Bases whose main building has more durability than at the last look (repaired).
+  std::int32_t repairedBases = 0;
   // Bases with more soldiers than at the last look.
   std::int32_t soldierRises = 0;
   std::int32_t supportMin = 100;
@@ -151,8 +154,10 @@ struct MonthStartLook {
   std::int32_t sortiesRaised = 0;
 };
 
-// Reads the look; soldiers and policies hold the last look's values and take this one's.
+// Reads the look; soldiers, durability and policies hold the last look's values and take this
+// one's.
 MonthStartLook LookAtTheMonthStart(std::vector<std::int32_t>& soldiers,
+                                   std::vector<std::int32_t>& durability,
                                    std::vector<const CGundanHoushin*>& policies) {
   const CWorld* world = GetWorld();
   MonthStartLook look;
@@ -161,7 +166,8 @@ MonthStartLook LookAtTheMonthStart(std::vector<std::int32_t>& soldiers,
     look.openDistricts += base->GetOpenDistrictCount();
     look.castleLevels += base->GetLevel();
     look.development += base->GetShougyou() + base->GetKokudaka() + base->GetHeishitsu();
-    look.durability += base->GetTaikyuu();
+    const std::int32_t wall = GetMainBuildingTaikyuu(base);
+    look.durability += wall;
     look.supportMin = std::min<std::int32_t>(look.supportMin, base->GetTamichuu());
     look.supportMax = std::max<std::int32_t>(look.supportMax, base->GetTamichuu());
     look.supportSum += base->GetTamichuu();
@@ -169,6 +175,9 @@ MonthStartLook LookAtTheMonthStart(std::vector<std::int32_t>& soldiers,
     if (soldiers.size() <= id) soldiers.resize(id + 1, 0);
     if (base->GetSoldiers() > soldiers[id]) ++look.soldierRises;
     soldiers[id] = base->GetSoldiers();
+    if (durability.size() <= id) durability.resize(id + 1, wall);
+    if (wall > durability[id]) ++look.repairedBases;
+    durability[id] = wall;
   }
   for (const CBushou* officer : world->GetBushouList()) {
     for (std::size_t f = 0; f < std::size(officer->chuuseiFactors); ++f)
@@ -281,6 +290,18 @@ constexpr MonthlyRuleRow kMonthlyRuleRows[] = {
      },
      "the attitudes it recomputes are those toward the player, whom a watched game lacks, and "
      "the full-size world starts with no marriage tie to break"},
+    {"computer corps develop their bases (the command phase's development)", 13,
+     [](const auto& looks) {
+       return MovedOnce(looks, [](const MonthStartLook& l) { return l.development; });
+     },
+     nullptr},
+    {"repairs restore the main buildings that sieges wore down", 37,
+     [](const auto& looks) {
+       for (std::size_t i = 1; i < looks.size(); ++i)
+         if (looks[i].repairedBases > 0) return true;
+       return false;
+     },
+     nullptr},
     {"aid periods run out (step 21)", 13,
      [](const auto& looks) {
        for (std::size_t i = 1; i < looks.size(); ++i)
@@ -661,6 +682,7 @@ class FullSizeGameWorld : public HeadlessGameTest {
     std::set<const CButai*> arrived;
     std::set<const CKyoten*> captured;
     std::vector<std::int32_t> soldiers;
+    std::vector<std::int32_t> durability;
     std::vector<const CGundanHoushin*> policies;
 
     // The game's first command phase, then one after each month-start turn.
@@ -679,7 +701,7 @@ class FullSizeGameWorld : public HeadlessGameTest {
       if (command->GetEntryCount() != entries) {
         if (entries > 0) ++out.monthTurns;
         entries = command->GetEntryCount();
-        out.looks.push_back(LookAtTheMonthStart(soldiers, policies));
+        out.looks.push_back(LookAtTheMonthStart(soldiers, durability, policies));
         out.looks.back().sortiesRaised = static_cast<std::int32_t>(sorties.Raised().size());
         CheckConsistency("after the month-start turn of", date, out);
       }
