@@ -83,8 +83,6 @@ class IWorldContract {
   // The first of the corps's base orders that passes its kind query 16 and targets the
   // officer, or null.
   virtual CMeirei* FindOrderTargeting(const CGundan* corps, const CBushou* bushou) = 0;
-  // Travel days between two points at a speed (a speed below 1 counts as 1).
-  virtual std::int32_t CalcTravelTime(MapPoint from, MapPoint to, std::int32_t speed) = 0;
   // Trait learning test, and the rank-trait test (no category-7 trait held, or one of a
   // lower tier).
   virtual bool CanLearnTokusei(const CBushou* bushou, std::int32_t tokusei, std::int32_t flag) = 0;

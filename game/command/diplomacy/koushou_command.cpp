@@ -82,8 +82,8 @@ std::int32_t KoushouTravelDays(const CSeiryoku* proposer, const CSeiryoku* targe
   const CMapObject* from = proposer->GetDaimyouLocation();
   const CMapObject* to = target->GetDaimyouLocation();
   if (!IsActiveMapObject(from) || !IsActiveMapObject(to)) return 0;
-  return std::clamp(CalcTravelTime(from->GetPosition(), to->GetPosition(),
-                                   GetParam(ParamId::GAIKOU_H07_KOUSHOU_SPEED)),
+  return std::clamp(CalcTravelTimeScaled(from->GetPosition(), to->GetPosition(),
+                                         GetParam(ParamId::GAIKOU_H07_KOUSHOU_SPEED)),
                     koushou::kMinDays, koushou::kMaxDays);
 }
 

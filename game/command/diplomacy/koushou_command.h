@@ -26,8 +26,8 @@ inline constexpr std::int32_t kMaxDays = 25;
 // Starts the negotiation of the kind from proposer to target. The proposal (null counts as
 // a cleared one) gives the alliance term (amount, 0..2), the marriage partners (bride and
 // groom fields, in either order) and the days (extra5; 0 = the lords' travel time at
-// "GAIKOU_H07_KOUSHOU_SPEED", 5..25, or 0 when either lord stands nowhere on the map).
-// Nothing happens unless both clans are valid or for an alliance whose term lies outside
-// 0..2; any other kind only asks for a HUD refresh.
+// "GAIKOU_H07_KOUSHOU_SPEED" map cells a day, 5..25, or 0 when either lord stands nowhere
+// on the map). Nothing happens unless both clans are valid or for an alliance whose term
+// lies outside 0..2; any other kind only asks for a HUD refresh.
 void ExecuteKoushou(CSeiryoku* proposer, CSeiryoku* target, std::int32_t kind,
                     const CGaikouProposal* proposal);

@@ -46,8 +46,8 @@ std::int32_t KoushouDialogDays(const CSeiryoku* proposer, const CSeiryoku* targe
   const CMapObject* from = proposer != nullptr ? proposer->GetDaimyouLocation() : nullptr;
   const CMapObject* to = target != nullptr ? target->GetDaimyouLocation() : nullptr;
   if (from == nullptr || to == nullptr) return 0;
-  return std::clamp(CalcTravelTime(to->GetPosition(), from->GetPosition(),
-                                   GetParam(ParamId::GAIKOU_H07_KOUSHOU_SPEED)),
+  return std::clamp(CalcTravelTimeScaled(to->GetPosition(), from->GetPosition(),
+                                         GetParam(ParamId::GAIKOU_H07_KOUSHOU_SPEED)),
                     koushou::kMinDays, koushou::kMaxDays);
 }
 

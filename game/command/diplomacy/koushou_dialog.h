@@ -81,8 +81,8 @@ struct KoushouDialog {
 };
 
 // The dialog for the proposer and the picked object (its owner is the target clan): the
-// proposal cleared, its days the lords' travel time at "GAIKOU_H07_KOUSHOU_SPEED", 5..25,
-// 0 when either lord's place is missing.
+// proposal cleared, its days the lords' travel time at "GAIKOU_H07_KOUSHOU_SPEED" map cells a
+// day, 5..25, 0 when either lord's place is missing.
 KoushouDialog OpenKoushouDialog(CSeiryoku* proposer, const CMapObject* target);
 // Choices of the player; each is refused (false, nothing changes) when its button would be
 // disabled: a kind not offered or refused by its check, a term above the highest allowed.

@@ -180,8 +180,8 @@ void SortNaitsuuTargets(GameList<CBushou*>& list) {
 std::int32_t GetNaitsuuArrivalDays(const CGundan* corps, const CBushou* target) {
   const CKyoten* headquarters = corps != nullptr ? corps->GetHeadquarters() : nullptr;
   if (headquarters == nullptr || target == nullptr) return 0;
-  return std::clamp(CalcTravelTime(headquarters->GetPosition(), target->GetMapPosition(),
-                                   GetParam(ParamId::GAIKOU_H07_KOUSHOU_SPEED)),
+  return std::clamp(CalcTravelTimeScaled(headquarters->GetPosition(), target->GetMapPosition(),
+                                         GetParam(ParamId::GAIKOU_H07_KOUSHOU_SPEED)),
                     5, 25);
 }
 

@@ -62,8 +62,8 @@ bool ConfirmNaitsuuTarget(const CGundan* corps, const CBushou* target);
 // The order of the officer list: highest discontent first, then lowest loyalty, then
 // lowest officer id.
 void SortNaitsuuTargets(GameList<CBushou*>& list);
-// Days from the corps' headquarters to the target at "GAIKOU_H07_KOUSHOU_SPEED", 5..25; 0
-// without a corps, its headquarters or a target.
+// Days from the corps' headquarters to the target at "GAIKOU_H07_KOUSHOU_SPEED" map cells
+// a day, 5..25; 0 without a corps, its headquarters or a target.
 std::int32_t GetNaitsuuArrivalDays(const CGundan* corps, const CBushou* target);
 
 // The player's collusion of stratagem kind 1..3 against the target: every secret-talk order

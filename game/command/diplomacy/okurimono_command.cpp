@@ -124,8 +124,8 @@ std::int32_t GetOkurimonoDays(const CSeiryoku* target, const CSeiryoku* player) 
   const CMapObject* from = target != nullptr ? target->GetDaimyouLocation() : nullptr;
   const CMapObject* to = player != nullptr ? player->GetDaimyouLocation() : nullptr;
   if (from == nullptr || to == nullptr) return 0;
-  return std::clamp(CalcTravelTime(from->GetPosition(), to->GetPosition(),
-                                   GetParam(ParamId::GAIKOU_H07_OKURIMONO_SPEED)),
+  return std::clamp(CalcTravelTimeScaled(from->GetPosition(), to->GetPosition(),
+                                         GetParam(ParamId::GAIKOU_H07_OKURIMONO_SPEED)),
                     okurimono::kMinDays, okurimono::kMaxDays);
 }
 

@@ -52,7 +52,7 @@ std::int32_t CheckOkurimonoCommand();
 CommandRefusal CheckOkurimonoAvailable();
 
 // The delivery days from the target lord's place to the player lord's at
-// "GAIKOU_H07_OKURIMONO_SPEED", 5..25; 0 when either place is missing.
+// "GAIKOU_H07_OKURIMONO_SPEED" map cells a day, 5..25; 0 when either place is missing.
 std::int32_t GetOkurimonoDays(const CSeiryoku* target, const CSeiryoku* player);
 // The player's treasures that may be sent (in the storehouse), highest value first, then
 // lower treasure id.

@@ -165,8 +165,8 @@ std::int32_t RengouTravelDays(const CSeiryoku* from, const CSeiryoku* to) {
   const CMapObject* a = from->GetDaimyouLocation();
   const CMapObject* b = to->GetDaimyouLocation();
   if (!IsActiveMapObject(a) || !IsActiveMapObject(b)) return 0;
-  return ClampToRange(CalcTravelTime(a->GetPosition(), b->GetPosition(),
-                                     GetParam(ParamId::GAIKOU_H07_KOUSHOU_SPEED)),
+  return ClampToRange(CalcTravelTimeScaled(a->GetPosition(), b->GetPosition(),
+                                           GetParam(ParamId::GAIKOU_H07_KOUSHOU_SPEED)),
                       kRengouMinDays, kRengouMaxDays);
 }
 

@@ -77,8 +77,8 @@ std::int32_t RengouInviteCost(const CSeiryoku* receiver);
 
 // ---- execution
 // The receiver answers the proposer after days; with 0 days the travel time between both
-// lords (5..25) when both stand at active map objects. The stored days are kept in 0..31;
-// returns the days.
+// lords at "GAIKOU_H07_KOUSHOU_SPEED" map cells a day (5..25) when both stand at active map
+// objects. The stored days are kept in 0..31; returns the days.
 std::int32_t ScheduleRengouReply(CSeiryoku* proposer, CSeiryoku* receiver, std::int32_t days);
 // Carries out the action for the acting clan; the receivers pay friendship only when the
 // acting clan is the player's. An incomplete request changes and shows nothing.

@@ -176,8 +176,8 @@ std::int32_t CalcYakushokuDays(const CSeiryoku* clan) {
   const CMapObject* from = p->GetDaimyouLocation();
   const CMapObject* to = clan->GetDaimyouLocation();
   if (from == nullptr || to == nullptr) return 0;
-  return ClampToRange(CalcTravelTime(from->GetPosition(), to->GetPosition(),
-                                     GetParam(ParamId::GAIKOU_H07ZV_YAKUSHOKU_SPEED)),
+  return ClampToRange(CalcTravelTimeScaled(from->GetPosition(), to->GetPosition(),
+                                           GetParam(ParamId::GAIKOU_H07ZV_YAKUSHOKU_SPEED)),
                       kYakushokuMinDays, kYakushokuMaxDays);
 }
 

@@ -68,8 +68,8 @@ bool IsTitleGrantable(const CSeiryoku* clan, const CTokusei* title);
 // The titles the clan's lord may receive (never 91..94), by rank descending, then the
 // order byte, then the index.
 std::vector<CTokusei*> ListGrantableTitles(const CSeiryoku* clan);
-// The travel days between the player's lord and the clan's lord (5..25); 0 without both
-// places.
+// The travel days between the player's lord and the clan's lord at
+// "GAIKOU_H07ZV_YAKUSHOKU_SPEED" map cells a day (5..25); 0 without both places.
 std::int32_t CalcYakushokuDays(const CSeiryoku* clan);
 
 // The map pick: target, its base and days; the title is kept only when the same target is

@@ -142,8 +142,9 @@ std::vector<CBushou*> CollectYobiyoseCandidates(const CGundan* corps, const CKyo
   for (CBushou* officer : out) {
     const CMapObject* place = officer->GetLocationObject();
     const std::int32_t days =
-        place != nullptr ? CalcTravelTime(place->GetPosition(), destination->GetPosition(), speed)
-                         : 0;
+        place != nullptr
+            ? CalcTravelTimeScaled(place->GetPosition(), destination->GetPosition(), speed)
+            : 0;
     keyed.push_back({days, place != nullptr ? place->GetIndex() : -1, BushouTotalAbility(officer),
                      officer->GetIndex(), officer});
   }

@@ -25,8 +25,8 @@ CommandRefusal CheckYobiyoseDestination(const CGundan* corps, const CKyoten* bas
 // The generals the destination can summon from the acting corps' other bases outside
 // engagements: a base of another corps that has exactly one remaining officer gives none,
 // and the clan lord comes only within the destination's corps. Sorted for the choice list:
-// travel time to the destination, then present base id, then total ability descending, then
-// officer id.
+// travel days to the destination (at "BUSYOUUNIT_IDOU_SPEED" map cells a day, as the
+// journey itself), then present base id, then total ability descending, then officer id.
 std::vector<CBushou*> CollectYobiyoseCandidates(const CGundan* corps, const CKyoten* destination);
 // The destination candidates of the map pick: the clan's free bases that can summon someone.
 std::vector<CKyoten*> CollectYobiyoseDestinations(const CGundan* corps);

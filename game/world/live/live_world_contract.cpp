@@ -228,10 +228,6 @@ CMeirei* CLiveWorldContract::FindOrderTargeting(const CGundan* corps, const CBus
   return nullptr;
 }
 
-std::int32_t CLiveWorldContract::CalcTravelTime(MapPoint from, MapPoint to, std::int32_t speed) {
-  return ::CalcTravelTime(from, to, speed);
-}
-
 bool CLiveWorldContract::CanLearnTokusei(const CBushou* bushou, std::int32_t tokusei,
                                          std::int32_t flag) {
   const CWorld* world = GetWorld();

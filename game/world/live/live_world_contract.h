@@ -45,7 +45,6 @@ class CLiveWorldContract final : public IWorldContract {
                                std::int32_t attitude, std::int32_t flag) override;
   std::int32_t CalcMitsudanChance(const CBushou* a, const CBushou* b, std::int32_t flag) override;
   CMeirei* FindOrderTargeting(const CGundan* corps, const CBushou* bushou) override;
-  std::int32_t CalcTravelTime(MapPoint from, MapPoint to, std::int32_t speed) override;
   bool CanLearnTokusei(const CBushou* bushou, std::int32_t tokusei, std::int32_t flag) override;
   bool CanReceiveRankTrait(const CBushou* bushou, std::int32_t tokusei) override;
   bool CanGrantOffice(const CSeiryoku* clan, std::int32_t tokusei, std::int32_t flag,

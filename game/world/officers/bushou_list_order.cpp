@@ -10,6 +10,7 @@
 #include "game/world/officers/bushou_kinship.h"
 #include "game/world/officers/bushou_relations.h"
 #include "game/world/officers/tokusei.h"
+#include "game/world/orders/meirei.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 #include "game/world/world_contract.h"
@@ -269,9 +270,8 @@ bool CompareAttitudeGain::operator()(const CBushou* a, const CBushou* b) const {
 std::int32_t GetTravelTimeToTarget(const CBushou* bushou, const std::optional<MapPoint>& target,
                                    std::int32_t speed) {
   constexpr std::int32_t kNoTarget = -2;
-  IWorldContract* world = GetWorldContract();
-  if (!target || world == nullptr) return kNoTarget;
-  return world->CalcTravelTime(bushou->GetMapPosition(), *target, speed);
+  if (!target) return kNoTarget;
+  return CalcTravelTimeScaled(bushou->GetMapPosition(), *target, speed);
 }
 
 bool CompareTravelTime::operator()(const CBushou* a, const CBushou* b) const {

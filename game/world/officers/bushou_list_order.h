@@ -79,8 +79,8 @@ struct CompareAttitudeGain {
   bool operator()(const CBushou* a, const CBushou* b) const;
 };
 
-// Shorter travel time from the officer's position to the target first; every officer
-// counts -2 while no target is set.
+// Shorter travel time from the officer's position to the target, at speed map cells a day,
+// first; every officer counts -2 while no target is set.
 struct CompareTravelTime {
   std::optional<MapPoint> target;
   std::int32_t speed = 1;

@@ -256,10 +256,6 @@ void CMeireiTask::PopTarget() {
 
 // ---- free functions --------------------------------------------------------------------------
 
-std::int32_t CalcTravelTime(MapPoint from, MapPoint to, std::int32_t speed) {
-  return MeireiVectorLength(from, to) / std::max(speed, 1);
-}
-
 std::int32_t CalcTravelTimeScaled(MapPoint from, MapPoint to, std::int32_t speed) {
   const std::int64_t divisor = std::max<std::int64_t>(static_cast<std::int64_t>(speed) * 1024, 1);
   return static_cast<std::int32_t>(MeireiVectorLength(from, to) / divisor);

@@ -228,10 +228,8 @@ class CMeireiTask : public CMeirei {
   std::int32_t value2_ = 0;
 };
 
-// Travel days: the integer length of to - from divided by speed (a speed below 1 counts
-// as 1).
-std::int32_t CalcTravelTime(MapPoint from, MapPoint to, std::int32_t speed);
-// The same length divided by speed x 1024 (a product below 1 counts as 1).
+// Travel days at speed map cells a day: the integer length of to - from divided by
+// speed x 1024 (a product below 1 counts as 1).
 std::int32_t CalcTravelTimeScaled(MapPoint from, MapPoint to, std::int32_t speed);
 // from + (to - from) x min(step, total) / total per coordinate; from when total is 0.
 MapPoint LerpMapPoint(MapPoint from, MapPoint to, std::int32_t total, std::int32_t step);

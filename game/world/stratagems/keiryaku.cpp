@@ -95,11 +95,6 @@ std::int32_t PowerAtLeastOne(const CSeiryoku* clan) {
   return std::max(power, 1);
 }
 
-std::int32_t TravelDays(MapPoint from, MapPoint to, std::int32_t speed) {
-  IWorldContract* contract = GetWorldContract();
-  return contract != nullptr ? contract->CalcTravelTime(from, to, speed) : 0;
-}
-
 std::int32_t TemperamentTerm(std::int32_t temperament) {
   static constexpr std::array<ParamId, 8> kTemperamentTerms = {
       ParamId::KEIRYAKU_H07ZV_HANSHIN_SHIDOU_HOSEI_MEI,
@@ -267,7 +262,7 @@ std::int32_t CalcKoushouDays(const CBushou* officer, const CSeiryoku* clan) {
     const std::int32_t speed = GetParam(ParamId::GAIKOU_H07_KOUSHOU_SPEED);
     for (const CKyoten* base : world->GetKyotenList()) {
       if (base == nullptr || base->GetSeiryoku() != clan) continue;
-      best = std::min(best, TravelDays(from, base->GetPosition(), speed));
+      best = std::min(best, CalcTravelTimeScaled(from, base->GetPosition(), speed));
       if (best < kMinDays + 1) break;
     }
   }
@@ -288,9 +283,10 @@ std::int32_t CalcHanshinGain(const CBushou* target, const CBushou* executor, boo
   const CSeiryoku* executorClan = executor->GetSeiryoku();
   const std::int32_t power =
       std::clamp(PowerAtLeastOne(target->GetSeiryoku()) / PowerAtLeastOne(executorClan), 1, 3);
+  // One step of distance for every 30 days of travel at the distance speed (map cells a day).
   const std::int32_t distance =
-      std::clamp(TravelDays(target->GetMapPosition(), executor->GetMapPosition(),
-                            GetParam(ParamId::KEIRYAKU_H07ZV_HANSHIN_KYORI_HOSEI)) /
+      std::clamp(CalcTravelTimeScaled(target->GetMapPosition(), executor->GetMapPosition(),
+                                      GetParam(ParamId::KEIRYAKU_H07ZV_HANSHIN_KYORI_HOSEI)) /
                      30,
                  1, 4);
   const std::int32_t espionage =

@@ -74,7 +74,8 @@ void ReduceHanshinPlain(CBushou* officer, std::int32_t amount);
 // Days a pledge keeps the unit out of the fight: (effect time + the commander's bonus) /
 // officerCount (0 for no officers).
 std::int32_t CalcFusenEffectTime(bool isCommander, std::int32_t officerCount);
-// Negotiation travel days from the officer to the nearest base of the clan, 5..25.
+// Negotiation travel days from the officer to the nearest base of the clan at
+// "GAIKOU_H07_KOUSHOU_SPEED" map cells a day, 5..25.
 std::int32_t CalcKoushouDays(const CBushou* officer, const CSeiryoku* clan);
 // b's worth plus politics is less than a's.
 bool CompareWorthAndPolitics(const CBushou* a, const CBushou* b);

@@ -16,9 +16,9 @@
 
 namespace {
 
-// A site unit is 16 map units: 10 site units are one day at this speed.
-constexpr std::int32_t kSpeed = 160;
-constexpr std::int32_t kSitePerDay = 10;
+// One map cell a day: a day is one cell of sites.
+constexpr std::int32_t kSpeed = 1;
+constexpr std::int32_t kSitePerDay = CShisetsuObj::kSiteUnitsPerCell;
 
 class KoushouCommandTest : public ::testing::Test {
  protected:

@@ -26,7 +26,7 @@ class KoushouTargetsTest : public ::testing::Test {
     world_.SetSeiryokuInPlay({&P(), &T(), &Q()});
     world_.StartGame(CGameDate().Set(1560, 4, 1, 0));
     P().SetPlayer(true);
-    params_.Set(ParamId::GAIKOU_H07_KOUSHOU_SPEED, 160)
+    params_.Set(ParamId::GAIKOU_H07_KOUSHOU_SPEED, 1)
         .Set(ParamId::GAIKOU_H07_TAISHOUSEIRYOKU_KYORI, 100000)
         .Set(ParamId::GAIKOU_H07_COMMAND_DOUMEI0, 10)
         .Set(ParamId::GAIKOU_H07_COMMAND_DOUMEI1, 20)
@@ -232,8 +232,11 @@ TEST_F(KoushouTargetsTest, TheFriendshipDecidesTheLongestTermAndNoTermCostsNothi
 }
 
 TEST_F(KoushouTargetsTest, TheDialogsDaysAreTheLordsTravelTimeWithinFiveToTwentyFive) {
+  // The lords stand within a cell of each other: no day of travel, at least 5.
   EXPECT_EQ(OpenKoushouDialog(&P(), lordBase_).proposal.extra5, 5);
-  lordBase_->GetMainBuilding()->Place(lordBase_->GetMainBuilding()->GetShisetsu(), {1100, 100}, 0,
+  // 40 cells at one cell a day.
+  lordBase_->GetMainBuilding()->Place(lordBase_->GetMainBuilding()->GetShisetsu(),
+                                      {100 + 40 * CShisetsuObj::kSiteUnitsPerCell, 100}, 0,
                                       CShisetsuObj::kStateStanding, false);
   lordBase_->RefreshPosition();
   EXPECT_EQ(OpenKoushouDialog(&P(), lordBase_).proposal.extra5, 25);

@@ -5,6 +5,7 @@
 
 #include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
+#include "game/world/bases/shisetsu_obj.h"
 
 #include <array>
 #include <cstdint>
@@ -12,9 +13,11 @@
 
 namespace line_clans {
 
-// A site unit is 16 map units: 10 site units are one day at this speed.
-inline constexpr std::int32_t kSpeed = 160;
-inline constexpr std::int32_t kSitePerDay = 10;
+// One map cell a day: a day is one cell of the line.
+inline constexpr std::int32_t kSpeed = 1;
+inline constexpr std::int32_t kSitePerDay = CShisetsuObj::kSiteUnitsPerCell;
+// The site of clan 0's base; the others lie east of it.
+inline constexpr MapPoint kLineStart = {100, 100};
 
 inline std::vector<CKyoten*> PlaceLineClans(fixtures::TestWorld& world,
                                             fixtures::ParamOverride& params, ParamId speed,
@@ -30,8 +33,8 @@ inline std::vector<CKyoten*> PlaceLineClans(fixtures::TestWorld& world,
     CKyoten* base = world.PlaceKyoten(40 + id, &clan);
     CShisetsuObj* building = base->GetMainBuilding();
     building->Place(building->GetShisetsu(),
-                    {100 + days[static_cast<std::size_t>(id)] * kSitePerDay, 100}, 0,
-                    CShisetsuObj::kStateStanding, false);
+                    {kLineStart.x + days[static_cast<std::size_t>(id)] * kSitePerDay, kLineStart.y},
+                    0, CShisetsuObj::kStateStanding, false);
     world.RepairMainBuilding(base);
     base->RefreshPosition();
     base->GetGundan()->AddMemberBase(base);

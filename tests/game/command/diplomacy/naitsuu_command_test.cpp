@@ -253,13 +253,21 @@ TEST_F(NaitsuuCommandTest, TheListPutsDiscontentFirstThenLowLoyaltyThenLowIds) {
   EXPECT_EQ(list, (GameList<CBushou*>{b, c, d, a}));
 }
 
-TEST_F(NaitsuuCommandTest, ArrivalDaysRunFromTheHeadquartersWithinFiveToTwentyFive) {
-  // 10 site units are 160 map units: 10 days at speed 16.
-  EXPECT_EQ(GetNaitsuuArrivalDays(corps_, target_), 10);
-  params_.Set(ParamId::GAIKOU_H07_KOUSHOU_SPEED, 160);
+TEST_F(NaitsuuCommandTest, ArrivalDaysRunFromTheHeadquartersInMapCellsADay) {
+  // The target's base stands within a cell of the headquarters: no day, at least 5.
   EXPECT_EQ(GetNaitsuuArrivalDays(corps_, target_), 5);
-  params_.Set(ParamId::GAIKOU_H07_KOUSHOU_SPEED, 1);
-  EXPECT_EQ(GetNaitsuuArrivalDays(corps_, target_), 25);
+  const struct {
+    std::int32_t cells, speed, days;
+  } cases[] = {{12, 1, 12}, {36, 3, 12}, {160, 16, 10}, {160, 1, 25}, {12, 0, 25}};
+  std::int32_t id = 0;
+  for (const auto& c : cases) {
+    CKyoten* base = AddBase(50 + id, E(), {100 + c.cells * CShisetsuObj::kSiteUnitsPerCell, 100});
+    map_.Of(base).point = base->GetPosition();
+    CBushou* officer = Officer(130 + id, base, 40);
+    ++id;
+    params_.Set(ParamId::GAIKOU_H07_KOUSHOU_SPEED, c.speed);
+    EXPECT_EQ(GetNaitsuuArrivalDays(corps_, officer), c.days) << c.cells << " cells at " << c.speed;
+  }
   EXPECT_EQ(GetNaitsuuArrivalDays(corps_, nullptr), 0);
   EXPECT_EQ(GetNaitsuuArrivalDays(nullptr, target_), 0);
 }
@@ -282,7 +290,7 @@ TEST_F(NaitsuuCommandTest, ThePlayersCollusionRecordsChargesAndReports) {
     EXPECT_LT(target_->pactIndex, 100) << c.kind;
     EXPECT_EQ(slot->kind, c.kind);
     EXPECT_EQ(slot->plottingClan, P().GetIndex());
-    EXPECT_EQ(slot->delay, 10);
+    EXPECT_EQ(slot->delay, 5) << "the target stands within a cell of the headquarters";
     EXPECT_EQ(world_.GameState().GetPactSlot(old)->target, -1) << "the old entry is freed";
     EXPECT_EQ(target_->hanshin, 40 - c.hanshinCost);
     EXPECT_TRUE(ownTalks->IsFinished());

@@ -18,8 +18,9 @@
 
 namespace {
 
-// A site unit is 16 map units: 10 site units are one day at this speed.
-constexpr std::int32_t kGiftSpeed = 160;
+// One map cell a day: a day is one cell of sites.
+constexpr std::int32_t kGiftSpeed = 1;
+constexpr std::int32_t kGiftSitePerDay = CShisetsuObj::kSiteUnitsPerCell;
 
 class OkurimonoCommandTest : public ::testing::Test {
  public:
@@ -30,9 +31,9 @@ class OkurimonoCommandTest : public ::testing::Test {
     params_.Set(ParamId::GAIKOU_H07_OKURIMONO_SPEED, kGiftSpeed)
         .Set(ParamId::GAIKOU_H07_TAISHOUSEIRYOKU_KYORI, 100000);
     ownBase_ = AddBase(40, P(), {100, 100});
-    lordBase_ = AddBase(41, T(), {100 + 3 * 10, 100});
-    otherBase_ = AddBase(42, T(), {200, 100});
-    AddBase(43, Q(), {300, 100});
+    lordBase_ = AddBase(41, T(), {100 + 3 * kGiftSitePerDay, 100});
+    otherBase_ = AddBase(42, T(), {100 + 10 * kGiftSitePerDay, 100});
+    AddBase(43, Q(), {100 + 40 * kGiftSitePerDay, 100});
     world_.GameState().SetPlayerGundan(ownBase_->GetGundan());
     P().GetDaimyou()->SetLocationKyoten(ownBase_);
     T().GetDaimyou()->SetLocationKyoten(lordBase_);
@@ -137,8 +138,7 @@ TEST_F(OkurimonoCommandTest, TheDeliveryDaysStayWithinFiveToTwentyFive) {
   T().GetDaimyou()->SetLocationKyoten(otherBase_);
   EXPECT_EQ(GetOkurimonoDays(&T(), &P()), 10);
   T().GetDaimyou()->SetLocationKyoten(world_.World().GetKyoten(43));
-  params_.Set(ParamId::GAIKOU_H07_OKURIMONO_SPEED, 1);
-  EXPECT_EQ(GetOkurimonoDays(&T(), &P()), 25);
+  EXPECT_EQ(GetOkurimonoDays(&T(), &P()), 25);  // 40 days of travel
   T().GetDaimyou()->SetLocationKyoten(nullptr);
   EXPECT_EQ(GetOkurimonoDays(&T(), &P()), 0);
 }

@@ -1,11 +1,13 @@
 // The summons command without a screen: its availability table, the destination's
 // candidates, the officers who refuse to leave their corps, and one journey per officer.
 #include "game/command/strategy/yobiyose_command.h"
+#include "game/world/bases/shisetsu_obj.h"
 #include "game/world/corps/gundan_evaluation.h"
 #include "game/world/orders/kinds/officer_moves.h"
 #include "tests/game/command/strategy/strategy_command_harness.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -31,6 +33,18 @@ class SummonsCommandTest : public StrategyCommandTest {
     lord_->SetGundan(corps);
     lord_->SetLocationKyoten(base);
     base->AddResident(0, lord_);
+  }
+  // A base of the player's clan whose main building stands the cells east of the first.
+  CKyoten* BaseAt(std::int32_t id, CGundan* corps, std::int32_t cells) {
+    CKyoten* base = Base(id, corps);
+    CShisetsuObj* building = base->GetMainBuilding();
+    building->Place(
+        building->GetShisetsu(),
+        {(1 + cells) * CShisetsuObj::kSiteUnitsPerCell, CShisetsuObj::kSiteUnitsPerCell}, 0,
+        CShisetsuObj::kStateStanding, false);
+    world_.RepairMainBuilding(base);
+    base->RefreshPosition();
+    return base;
   }
   static std::int32_t MsgOf(const CommandRefusal& refusal) { return refusal.msgId; }
 
@@ -88,6 +102,31 @@ TEST_F(SummonsCommandTest, CandidatesSkipLastOfficerCorpsAndTheLordAcrossCorps) 
   EXPECT_EQ(std::count(found.begin(), found.end(), lord_), 0);
   EXPECT_EQ(found.size(), 2u);
   EXPECT_TRUE(CollectYobiyoseCandidates(lordCorps_, dest).size() == 5u);
+}
+
+TEST_F(SummonsCommandTest, CandidatesComeByWholeDaysOfTravelInMapCellsThenByBase) {
+  CKyoten* dest = BaseAt(21, lordCorps_, 0);
+  // Officer 41 at base 22, 23 cells away; 42 at 23, 12 cells; 43 at 24, 24 cells; 44 at 25,
+  // 6 cells.
+  const std::int32_t cells[] = {23, 12, 24, 6};
+  for (std::int32_t i = 0; i < 4; ++i)
+    Officer(41 + i, BaseAt(22 + i, lordCorps_, cells[i]), lordCorps_);
+  const struct {
+    std::int32_t speed;
+    std::vector<std::int32_t> order;
+  } cases[] = {
+      {1, {44, 42, 41, 43}},   // 6, 12, 23 and 24 days
+      {12, {44, 41, 42, 43}},  // 0, 1, 1 and 2 days: the lower base first among equal days
+      {30, {41, 42, 43, 44}},  // no whole day anywhere: by base
+  };
+  for (const auto& c : cases) {
+    params_.Set(ParamId::BUSYOUUNIT_IDOU_SPEED, c.speed);
+    std::vector<std::int32_t> order;
+    for (const CBushou* officer : CollectYobiyoseCandidates(lordCorps_, dest))
+      if (officer->GetIndex() >= 41 && officer->GetIndex() <= 44)
+        order.push_back(officer->GetIndex());
+    EXPECT_EQ(order, c.order) << "at " << c.speed << " cells a day";
+  }
 }
 
 TEST_F(SummonsCommandTest, TheLastPossibleCommanderRefusesAndTheRestGoOn) {

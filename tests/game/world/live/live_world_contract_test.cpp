@@ -321,12 +321,6 @@ TEST_F(LiveWorldContractTest, TraitLearningAndWantedTreasuresFollowTheRules) {
   EXPECT_EQ(live_.CountBetterKahou(officer, 0, true), 0);
 }
 
-TEST_F(LiveWorldContractTest, TravelTimeIsTheOrdersTravelTime) {
-  EXPECT_EQ(live_.CalcTravelTime({0, 0}, {300, 400}, 10), 50);
-  EXPECT_EQ(live_.CalcTravelTime({0, 0}, {300, 400}, 0), 500);
-  EXPECT_EQ(live_.CalcTravelTime({10, 10}, {10, 10}, 3), 0);
-}
-
 TEST_F(LiveWorldContractTest, EngagementQuestionsAskTheRegistry) {
   for (int id = 1; id <= 2; ++id) world_.Seiryoku(id).SetDaimyou(&world_.Bushou(id));
   world_.SetSeiryokuInPlay({&world_.Seiryoku(1), &world_.Seiryoku(2)});

@@ -443,20 +443,36 @@ TEST_F(BushouListTest, AttitudeGainOrdersNothingWithoutPlayerOrClan) {
   EXPECT_FALSE(CompareAttitudeGain{otherClan_}(&world_.Bushou(30), &world_.Bushou(30)));
 }
 
-TEST_F(BushouListTest, TravelTimeToTheTarget) {
+TEST_F(BushouListTest, TravelTimeToTheTargetIsInMapCellsADay) {
+  constexpr std::int32_t kCell = 1024;
   map_.Of(Kyoten(1)).point = {0, 0};
-  map_.Of(Kyoten(2)).point = {300, 400};
-  map_.Of(Kyoten(3)).point = {60, 80};
+  map_.Of(Kyoten(2)).point = {30 * kCell, 40 * kCell};  // 50 cells from base 1
+  map_.Of(Kyoten(3)).point = {6 * kCell, 8 * kCell};    // 10 cells from base 1
   ServingAt(30, 2);
   ServingAt(31, 3);
   ServingAt(32, 1);
-  EXPECT_EQ(GetTravelTimeToTarget(&world_.Bushou(30), std::nullopt, 5), -2);
-  EXPECT_EQ(GetTravelTimeToTarget(&world_.Bushou(30), MapPoint{0, 0}, 5), 100);
-  EXPECT_EQ(GetTravelTimeToTarget(&world_.Bushou(30), MapPoint{0, 0}, 0), 500)
-      << "speed below 1 counts as 1";
+  const MapPoint home{0, 0};
+  const struct {
+    const char* what;
+    std::int32_t officer;
+    std::optional<MapPoint> target;
+    std::int32_t speed, days;
+  } cases[] = {
+      {"no target", 30, std::nullopt, 5, -2},
+      {"50 cells at 5 a day", 30, home, 5, 10},
+      {"50 cells at the officers' 12 a day", 30, home, 12, 4},
+      {"10 cells at 5 a day", 31, home, 5, 2},
+      {"a day begun is not counted", 31, home, 3, 3},
+      {"at the target", 32, home, 5, 0},
+      {"a speed of 0 divides by one map unit", 30, home, 0, 50 * kCell},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(GetTravelTimeToTarget(&world_.Bushou(c.officer), c.target, c.speed), c.days)
+        << c.what;
   EXPECT_EQ(Sorted({30, 31, 32}, CompareTravelTime{std::nullopt, 5}), (IdList{30, 31, 32}));
-  EXPECT_EQ(Sorted({30, 31, 32}, CompareTravelTime{MapPoint{0, 0}, 5}), (IdList{32, 31, 30}));
-  EXPECT_EQ(Sorted({30, 31, 32}, CompareTravelTime{MapPoint{300, 400}, 5}), (IdList{30, 31, 32}));
+  EXPECT_EQ(Sorted({30, 31, 32}, CompareTravelTime{home, 5}), (IdList{32, 31, 30}));
+  EXPECT_EQ(Sorted({30, 31, 32}, CompareTravelTime{MapPoint{30 * kCell, 40 * kCell}, 5}),
+            (IdList{30, 31, 32}));
 }
 
 TEST_F(BushouListTest, DevelopmentOfficerFiltersAndPost) {

@@ -90,10 +90,7 @@ TEST_F(MeireiOrderTest, ATaskOrderSavesItsFieldsInOrder) {
   delete copy;
 }
 
-TEST_F(MeireiOrderTest, TravelTimeDividesTheLengthBySpeedOfAtLeastOne) {
-  EXPECT_EQ(CalcTravelTime({0, 0}, {30, 40}, 10), 5);
-  EXPECT_EQ(CalcTravelTime({0, 0}, {30, 40}, 0), 50);
-  EXPECT_EQ(CalcTravelTime({0, 0}, {30, 40}, -3), 50);
+TEST_F(MeireiOrderTest, TravelTimeDividesTheLengthBySpeedInMapCells) {
   EXPECT_EQ(CalcTravelTimeScaled({0, 0}, {3000, 4000}, 1), 4);
   EXPECT_EQ(CalcTravelTimeScaled({0, 0}, {30, 40}, 0), 50);
   EXPECT_EQ(LerpMapPoint({10, 10}, {20, 30}, 0, 5), (MapPoint{10, 10}));

@@ -3,6 +3,8 @@
 
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
+#include "game/world/bases/shisetsu_obj.h"
+#include "game/world/live/live_map_contract.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +23,18 @@ class KeiryakuTest : public ::testing::Test {
     plotter_ = world_.CorpsOf(&C(1));
     plotter_->SetGold(100000);
     target_ = &MakeOfficer(100, 2);
+    previousMap_ = SetMapContract(&map_);
   }
-  void TearDown() override { GetParamTable() = saved_; }
+  void TearDown() override {
+    SetMapContract(previousMap_);
+    GetParamTable() = saved_;
+  }
 
   CSeiryoku& C(std::int32_t id) { return world_.Seiryoku(id); }
+  // The site the cells east of the first cell's.
+  static MapPoint KeiryakuSite(std::int32_t cells) {
+    return {(1 + cells) * CShisetsuObj::kSiteUnitsPerCell, CShisetsuObj::kSiteUnitsPerCell};
+  }
   // A serving officer of the clan with loyalty score 10 + loyaltyDelta and no adjustment.
   CBushou& MakeOfficer(std::int32_t id, std::int32_t clan, std::int32_t loyaltyDelta = -10) {
     CBushou& officer = world_.Bushou(id);
@@ -41,6 +51,9 @@ class KeiryakuTest : public ::testing::Test {
 
   fixtures::TestWorld world_;
   CParamTable saved_;
+  // Officers stand where the map says their base is.
+  CLiveMapContract map_;
+  IMapContract* previousMap_ = nullptr;
   CGundan* plotter_ = nullptr;
   CBushou* target_ = nullptr;
 };
@@ -133,6 +146,51 @@ TEST_F(KeiryakuTest, NegotiationDaysStayWithinFiveToTwentyFive) {
   CKyoten* base = world_.PlaceKyoten(400, &C(1));
   target_->SetLocationKyoten(base);
   EXPECT_EQ(CalcKoushouDays(target_, &C(1)), 5);
+}
+
+TEST_F(KeiryakuTest, NegotiationDaysTravelTheEnvoySpeedInMapCellsADay) {
+  // The clan's base and one 300 cells south of it, farther from every case; the officer
+  // stands at a base of his own clan the cells east of the first.
+  world_.PlaceKyotenAt(400, C(1), KeiryakuSite(0));
+  MapPoint south = KeiryakuSite(0);
+  south.y += 300 * CShisetsuObj::kSiteUnitsPerCell;
+  world_.PlaceKyotenAt(401, C(1), south);
+  const struct {
+    std::int32_t cells, speed, days;
+  } cases[] = {{3, 1, 5},   {12, 1, 12},   {36, 3, 12},   {38, 3, 12},
+               {36, 12, 5}, {240, 12, 20}, {400, 12, 25}, {12, 0, 25}};
+  std::int32_t id = 410;
+  for (const auto& c : cases) {
+    CKyoten* own = world_.PlaceKyotenAt(id++, C(2), KeiryakuSite(c.cells));
+    target_->SetLocationKyoten(own);
+    SetParam(ParamId::GAIKOU_H07_KOUSHOU_SPEED, c.speed);
+    EXPECT_EQ(CalcKoushouDays(target_, &C(1)), c.days) << c.cells << " cells at " << c.speed;
+  }
+}
+
+TEST_F(KeiryakuTest, DisloyaltyGainFallsWithEveryThirtyDaysOfTravelUpToAQuarter) {
+  // The gain at a distance term of 1 is 10 x 4 x (3 + 20) / 10 = 92: the officers share the
+  // first temperament and affinity 3, the executor's cunning is 4.
+  SetParam(ParamId::KEIRYAKU_H07ZV_HANSHIN_ADJUST_HOSEI, 1);
+  SetParam(ParamId::KEIRYAKU_H07ZV_HANSHIN_SHIDOU_HOSEI_MEI, 20);
+  SetParam(ParamId::KEIRYAKU_H07ZV_HANSHIN_ENSEKI_HOSEI_1, 0);
+  CBushou& executor = MakeOfficer(200, 1);
+  executor.SetChiryaku(4);
+  executor.SetLocationKyoten(world_.PlaceKyotenAt(400, C(1), KeiryakuSite(0)));
+  target_->SetHanshin(0);
+  const struct {
+    std::int32_t cells, speed, gain;
+  } cases[] = {
+      {0, 1, 92},   {29, 1, 92},  {60, 1, 46},   {90, 1, 30},
+      {120, 1, 23}, {400, 1, 23}, {400, 10, 92}, {12, 0, 23},
+  };
+  std::int32_t id = 410;
+  for (const auto& c : cases) {
+    target_->SetLocationKyoten(world_.PlaceKyotenAt(id++, C(2), KeiryakuSite(c.cells)));
+    SetParam(ParamId::KEIRYAKU_H07ZV_HANSHIN_KYORI_HOSEI, c.speed);
+    EXPECT_EQ(CalcHanshinGain(target_, &executor, false), c.gain)
+        << c.cells << " cells at " << c.speed;
+  }
 }
 
 TEST_F(KeiryakuTest, PledgeEffectTimeSharesTheTimeAmongTheOfficers) {
