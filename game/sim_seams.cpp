@@ -306,8 +306,6 @@ constexpr std::array kSimSeams = {
            "the UI state, the map's lists and displays, the fader and the message box; the field "
            "battle's counters"),
     DefaultSeam<&SetYobiyoseIssueFunction>("SetYobiyoseIssueFunction", "IssueSummonOrders"),
-    // Installers of single objects.
-    WaitingSeam("CQuestManager::SetHost", "the game state's shuffled-game flag"),
 };
 
 }  // namespace

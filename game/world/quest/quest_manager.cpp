@@ -28,11 +28,6 @@ std::unique_ptr<CQuestManager>& ManagerInstance() {
   return manager;
 }
 
-IQuestHost& DefaultQuestHost() {
-  static IQuestHost host;
-  return host;
-}
-
 std::int32_t EventField(const std::byte* event, EventWord w) {
   return WordAt(event, 4 * static_cast<std::size_t>(w));
 }
@@ -233,8 +228,6 @@ void CQuestManager::Destroy() {
 CQuestManager* CQuestManager::Instance() { return ManagerInstance().get(); }
 
 CQuestManager::CQuestManager() { Reset(); }
-
-void CQuestManager::SetHost(IQuestHost* host) { host_ = host; }
 
 void CQuestManager::ClearRequests() {
   requests_.fill(QuestTriggerRequest{});
@@ -461,8 +454,7 @@ std::int32_t CQuestManager::GetScriptFileVersion(std::int32_t index) const {
 bool CQuestManager::IsRestrictedMode() {
   CWorld* world = GetWorld();
   const CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
-  if (state != nullptr && state->IsRecordBlocked()) return true;
-  return (host_ != nullptr ? *host_ : DefaultQuestHost()).IsShuffledGame();
+  return state != nullptr && (state->IsRecordBlocked() || state->IsShuffledGame());
 }
 
 bool CQuestManager::StartNextEvent(QuestEventList& list) {

@@ -135,16 +135,6 @@ struct QuestScriptRules {
 // the player clan's house code.
 QuestScriptRules CurrentQuestScriptRules();
 
-// What the manager asks of the game outside the quest system: the game state's
-// shuffled-daimyou flag, which the game state does not keep yet. The default reports no
-// shuffled game.
-class IQuestHost {
- public:
-  virtual ~IQuestHost() = default;
-  // Only script files 0 and 1 run in a game started with shuffled daimyou.
-  virtual bool IsShuffledGame() { return false; }
-};
-
 class CQuestManager {
  public:
   static constexpr std::int32_t kMaxRequests = 32;
@@ -168,8 +158,6 @@ class CQuestManager {
   void LoadScripts(const QuestScriptRules& rules);
   void LoadScripts() { LoadScripts(CurrentQuestScriptRules()); }
   void SetFileLocation(quest::QuestFileLocation location) { location_ = std::move(location); }
-  // Installs the host (null restores the default).
-  void SetHost(IQuestHost* host);
 
   // ---- triggers
   // The type-0 check: a day change (sameDay 0) first advances the counting variables; the
@@ -256,7 +244,6 @@ class CQuestManager {
   bool passActive_ = false;
   QuestPassState pass_;
   quest::QuestFileLocation location_ = quest::DefaultQuestFileLocation();
-  IQuestHost* host_ = nullptr;
 };
 
 // The type-0 entry under the name the clock and the strategy screen use; nothing without a

@@ -295,7 +295,8 @@ class CGameState : public CWorldRecord {
   void SetHelpFlag(std::int32_t bit, bool on);
   // The record gates. The record-block (state flag 2) and handover (state flag 6) flags
   // are set only by the handover to the computer; the in-game edit, edited-data start and
-  // castle-less start flags are kept in LateValues 0, 1 and 2 so that saves carry them.
+  // castle-less start flags are kept in LateValues 0, 1 and 2, and the shuffled-daimyou flag
+  // (set when a game begins with the lords shuffled) in LateValues 3, so that saves carry them.
   static constexpr std::int32_t kStateFlagRecordBlocked = 2;
   static constexpr std::int32_t kStateFlagHandedOver = 6;
   bool IsRecordBlocked() const { return TestStateFlag(kStateFlagRecordBlocked); }
@@ -308,6 +309,8 @@ class CGameState : public CWorldRecord {
   void SetEditedDataStartFlag(std::int32_t flag) { LateValues[1] = flag; }
   std::int32_t GetCastleLessStartFlag() const { return LateValues[2]; }
   void SetCastleLessStartFlag(std::int32_t flag) { LateValues[2] = flag; }
+  bool IsShuffledGame() const { return LateValues[3] != 0; }
+  void SetShuffledGame(bool on) { LateValues[3] = on ? 1 : 0; }
 
   // ---- quests
   std::int32_t GetQuestState(std::int32_t quest) const;

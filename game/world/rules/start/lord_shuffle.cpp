@@ -549,6 +549,8 @@ void RebuildWorldAfterLordShuffle(const LordShuffleSelection& given, bool repeat
   HandOverProvinceBases(selection);
   SpreadMainCastleOfficers(selection);
   ScatterFreeOfficers();
+  // The game begins with shuffled lords: its quests keep to the first two script files.
+  if (CGameState* state = world->GetGameState()) state->SetShuffledGame(true);
   // The view's markers are rebuilt from the new holdings when the map is next shown.
   if (CMapDisplayMode* display = GetMapDisplayMode()) display->SetMarkersBuilt(false);
 }

@@ -148,18 +148,12 @@ TEST(QuestPass, TheThirtyThirdRequestIsDropped) {
   EXPECT_EQ(engine.Manager().GetRequestCount(), 0);
 }
 
-class ShuffledHost final : public IQuestHost {
- public:
-  bool IsShuffledGame() override { return true; }
-};
-
 TEST(QuestPass, RestrictedGamesExamineFilesZeroAndOneOnly) {
   for (const bool shuffled : {true, false}) {
     fixtures::TestWorld world;
     QuestEngine engine;
-    ShuffledHost host;
     if (shuffled) {
-      engine.Manager().SetHost(&host);
+      world.GameState().SetShuffledGame(true);
     } else {
       world.GameState().SetRecordBlocked(true);
     }
@@ -170,7 +164,6 @@ TEST(QuestPass, RestrictedGamesExamineFilesZeroAndOneOnly) {
     EXPECT_TRUE(engine.Manager().GetFileState(0)->TestFlag(0));
     EXPECT_TRUE(engine.Manager().GetFileState(1)->TestFlag(0));
     EXPECT_FALSE(engine.Manager().GetFileState(2)->TestFlag(0));
-    engine.Manager().SetHost(nullptr);
   }
 }
 

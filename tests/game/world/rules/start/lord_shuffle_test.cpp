@@ -14,6 +14,7 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/map/map_node.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/turn/game_state.h"
 #include "game/world/turn/lord_shuffle_memory.h"
 #include "game/world/world.h"
 #include "lib/owinsys/system/random.h"
@@ -120,8 +121,11 @@ TEST_F(LordShuffleFullSizeTest, AShuffledClanWithThreeCastlesGetsThreeInOneRunOf
 
 TEST_F(LordShuffleFullSizeTest, AShuffleMovesLandsAndEveryLordStaysInHisClan) {
   const auto before = ShuffleOwnership();
+  ASSERT_FALSE(GetWorld()->GetGameState()->IsShuffledGame());
   RebuildWorldAfterLordShuffle({}, false);
   EXPECT_NE(ShuffleOwnership(), before);
+  // The game is marked as begun with shuffled lords (its quests keep to two script files).
+  EXPECT_TRUE(GetWorld()->GetGameState()->IsShuffledGame());
   for (const CSeiryoku* clan : GetWorld()->GetSeiryokuList()) {
     const CKyoten* home = clan->GetHomeBase();
     ASSERT_NE(home, nullptr) << clan->GetIndex();
