@@ -5,6 +5,7 @@
 #include "fixtures/dlc/kao_store_files.h"
 #include "fixtures/save/temp_cloud.h"
 #include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/reach_route_search_double.h"
 #include "fixtures/world/save_manager_double.h"
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/world_services_double.h"
@@ -373,34 +374,13 @@ TEST_F(WorldLoadTest, ALoadRebuildsTheProvinceNeighbours) {
             std::vector<CKuni*>{next});
 }
 
-// A route search that reaches, from every province, province 2 at distance 1.
-class ReachSearch final : public IMapRouteSearch {
- public:
-  void Setup(std::int32_t, const CMapObject*, const void*, std::int32_t) override {}
-  void CollectElementsWithin(const CMapGraphElement*, std::vector<CMapGraphElement*>&,
-                             std::int32_t) override {}
-  bool FindRoute(const CMapGraphElement*, const CMapGraphElement*, std::int32_t&,
-                 std::int32_t&) override {
-    return false;
-  }
-  bool FindRouteToObject(const CMapGraphElement*, const CMapObject*,
-                         std::vector<CMapGraphElement*>&) override {
-    return false;
-  }
-  void ListProvinceDistances(const CKuni*, std::vector<std::pair<CKuni*, std::int32_t>>& out,
-                             std::int32_t option) override {
-    options.push_back(option);
-    out = {{GetWorld()->GetKuni(2), 1}};
-  }
-  std::vector<std::int32_t> options;
-};
-
 // The provinces' reach is saved nowhere: every load asks the route search again, within
 // the configured number of province steps.
 TEST_F(WorldLoadTest, ALoadComputesEveryProvincesReach) {
   fixtures::ParamOverride params;
   params.Set(ParamId::ALGO_H07_SYUTSUJIN_KEIYU_KUNI_NUM, 3);
-  ReachSearch search;
+  fixtures::ReachRouteSearchDouble search;
+  search.reach = {{world_.World().GetKuni(2), 1}};
   IMapRouteSearch* previous = SetMapRouteSearch(&search);
   saves_.onLoad = [this] {
     CKyoten* base = world_.PlaceKyoten(120, &world_.Seiryoku(1));
@@ -411,7 +391,8 @@ TEST_F(WorldLoadTest, ALoadComputesEveryProvincesReach) {
   };
   ASSERT_TRUE(world_.World().LoadGame(0, "slot"));
   SetMapRouteSearch(previous);
-  EXPECT_EQ(search.options, (std::vector<std::int32_t>{3, 3}));
+  ASSERT_EQ(search.queries.size(), 2u);
+  for (const auto& [kuni, steps] : search.queries) EXPECT_EQ(steps, 3) << kuni->GetIndex();
   EXPECT_EQ(world_.World().GetKuni(1)->GetDistance(world_.World().GetKuni(2)), 1);
 }
 

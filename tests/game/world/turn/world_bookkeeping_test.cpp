@@ -3,6 +3,7 @@
 #include "game/world/turn/world_bookkeeping.h"
 
 #include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/reach_route_search_double.h"
 #include "fixtures/world/save_manager_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/command/base_candidates.h"
@@ -163,30 +164,6 @@ TEST_F(WorldBookkeepingTest, TheLordShuffleMemoryStoresAndRestoresCopies) {
   EXPECT_EQ(GetEditPlacementAnswer(), 1);
 }
 
-// Lists a fixed reach for every province and records what it was asked.
-class ReachRouteSearchDouble final : public IMapRouteSearch {
- public:
-  void Setup(std::int32_t, const CMapObject*, const void*, std::int32_t) override {}
-  void CollectElementsWithin(const CMapGraphElement*, std::vector<CMapGraphElement*>&,
-                             std::int32_t) override {}
-  bool FindRoute(const CMapGraphElement*, const CMapGraphElement*, std::int32_t&,
-                 std::int32_t&) override {
-    return false;
-  }
-  bool FindRouteToObject(const CMapGraphElement*, const CMapObject*,
-                         std::vector<CMapGraphElement*>&) override {
-    return false;
-  }
-  void ListProvinceDistances(const CKuni* kuni, std::vector<std::pair<CKuni*, std::int32_t>>& out,
-                             std::int32_t option) override {
-    out = reach;
-    queries.emplace_back(kuni, option);
-  }
-
-  std::vector<std::pair<CKuni*, std::int32_t>> reach;
-  std::vector<std::pair<const CKuni*, std::int32_t>> queries;
-};
-
 TEST_F(WorldBookkeepingTest, EveryProvinceRecomputesItsReachWithinTheStepLimit) {
   fixtures::ParamOverride params;
   params.Set(ParamId::ALGO_H07_SYUTSUJIN_KEIYU_KUNI_NUM, 3);
@@ -196,7 +173,7 @@ TEST_F(WorldBookkeepingTest, EveryProvinceRecomputesItsReachWithinTheStepLimit) 
   world_.MakeKuniValid(first);
   world_.MakeKuniValid(second);
   world_.World().RelinkAllRecords();
-  ReachRouteSearchDouble search;
+  fixtures::ReachRouteSearchDouble search;
   search.reach = {{far, 70}};
   IMapRouteSearch* previous = SetMapRouteSearch(&search);
   RecomputeKuniReach();
