@@ -100,6 +100,19 @@ std::int32_t TravelDays(MapPoint from, MapPoint to, std::int32_t speed) {
   return contract != nullptr ? contract->CalcTravelTime(from, to, speed) : 0;
 }
 
+// A map cell is 1,024 map units.
+constexpr std::int32_t kKeiryakuMapUnitsPerCell = 1024;
+
+// The months (1..4) between the two officers' places, at KEIRYAKU_H07ZV_HANSHIN_KYORI_HOSEI
+// map cells a day, as officers on the move travel. Over the map units alone every two
+// officers more than a cell and a bit apart stood the full four months apart.
+std::int32_t HanshinDistanceMonths(const CBushou* target, const CBushou* executor) {
+  const std::int32_t speed = GetParam(ParamId::KEIRYAKU_H07ZV_HANSHIN_KYORI_HOSEI);
+  const std::int32_t days = TravelDays(target->GetMapPosition(), executor->GetMapPosition(),
+                                       speed * kKeiryakuMapUnitsPerCell);
+  return std::clamp(days / 30, 1, 4);
+}
+
 std::int32_t TemperamentTerm(std::int32_t temperament) {
   static constexpr std::array<ParamId, 8> kTemperamentTerms = {
       ParamId::KEIRYAKU_H07ZV_HANSHIN_SHIDOU_HOSEI_MEI,
@@ -288,11 +301,7 @@ std::int32_t CalcHanshinGain(const CBushou* target, const CBushou* executor, boo
   const CSeiryoku* executorClan = executor->GetSeiryoku();
   const std::int32_t power =
       std::clamp(PowerAtLeastOne(target->GetSeiryoku()) / PowerAtLeastOne(executorClan), 1, 3);
-  const std::int32_t distance =
-      std::clamp(TravelDays(target->GetMapPosition(), executor->GetMapPosition(),
-                            GetParam(ParamId::KEIRYAKU_H07ZV_HANSHIN_KYORI_HOSEI)) /
-                     30,
-                 1, 4);
+  const std::int32_t distance = HanshinDistanceMonths(target, executor);
   const std::int32_t espionage =
       executorClan != nullptr ? executorClan->GetSmallTable(kEspionageAbility) : 0;
   const std::int32_t skill =
