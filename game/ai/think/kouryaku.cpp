@@ -13,6 +13,7 @@
 #include "game/ai/analysis/force_estimates.h"
 #include "game/ai/analysis/reach_and_threat.h"
 #include "game/ai/analysis/sortie_feasibility.h"
+#include "game/ai/analysis/stock_estimates.h"
 #include "game/ai/corps/corps_lists.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/ai/diplomacy/gaikou_proposals.h"
@@ -856,7 +857,10 @@ void ExecuteKouryaku(CGundan* corps, std::vector<CKyoten*>& targets,
   for (CKyoten* t : targets) {
     if (IsBaseThreatenedByClan(t, run.clan)) run.engaged.push_back(t);
   }
-  run.standing = corps->SumBaseSoldiers();
+  // The standing troops the rice must cover: what the bases of the corps' front area can
+  // hold, not what its bases hold now (a base that has just sent its soldiers out still
+  // has to be fed once they are back).
+  run.standing = SumCorpsKeySoldiers(corps, false);
   run.restValue = KouryakuRestValue();
   run.fullSetting = ThinkSetting13() == 3;
   for (CKyoten* t : targets) {

@@ -7,6 +7,7 @@
 #include "game/ai/analysis/clan_alert.h"
 #include "game/ai/analysis/force_estimates.h"
 #include "game/ai/analysis/reach_and_threat.h"
+#include "game/ai/analysis/stock_estimates.h"
 #include "game/ai/corps/corps_lists.h"
 #include "game/ai/think/think_modules.h"
 #include "game/ai/think/think_shared.h"
@@ -152,7 +153,8 @@ bool RensenKouryakuCollect(const CGundan* corps, const AiClanAnalysis& analysis,
   const bool cautious =
       !corps->IsPlayerClan() && policy != nullptr && policy->GetMilitaryStyle() == 3;
   if (!bold || cautious) return false;
-  const std::int64_t reserve = std::int64_t{corps->SumBaseSoldiers()} *
+  // Rice for the standing troops of the corps' front area, as many as its bases can hold.
+  const std::int64_t reserve = std::int64_t{SumCorpsKeySoldiers(corps, false)} *
                                GetParam(ParamId::ALGO_H07_RENSEN_KOURYAKU_JOUBI_HYOUROU_RATE) / 100;
   if (corps->GetSupplies() < reserve) return false;
   std::vector<CButai*> stationed;

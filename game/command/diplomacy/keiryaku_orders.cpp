@@ -113,6 +113,10 @@ bool CMeireiKeiryaku::Setup(const KeiryakuArgs& args) {
   SetGundan(base->GetGundan());
   SetOrigin(base->GetPosition());
   for (CBushou* officer : args.officers) AddOfficer(officer);
+  // The talks have no end date of their own: they start today and the finish date stays
+  // on the start, as the diplomatic orders keep it.
+  SetStartDate(GetTodayDate());
+  SetEndDate(GetTodayDate());
   SetValue2(0);
   SetStarted(false);
   if (IGameRules* rules = GetGameRules()) rules->AttachMeirei(this);
@@ -136,6 +140,7 @@ std::int32_t CMeireiKeiryaku::Step() {
   CBushou* target = GetTargetBushou();
   CBushou* leader = GetLeaderIfValid();
   if (target == nullptr || leader == nullptr) return 1;
+  SetStarted(true);
   const std::int32_t gain =
       KeiryakuDailyGain(CalcHanshinGain(target, leader, true), GetTodayDate().day);
   if (gain == 0) return 1;

@@ -42,8 +42,9 @@ class CMeireiKeiryaku final : public CMeireiTask {
   // True (the order stopped) on the stop mark or when the stratagem rules end the talks.
   bool Validate() override;
 
-  // Sets the order up at the leader's base and records the target's clan and the clan of
-  // the leader's place; nothing is paid. False without a target or a leader at a base.
+  // Sets the order up at the leader's base, starting today, and records the target's clan
+  // and the clan of the leader's place; nothing is paid. False without a target or a leader
+  // at a base. The first day's work marks the order started.
   bool Setup(const KeiryakuArgs& args);
   // The first officer while he is a valid record.
   CBushou* GetLeaderIfValid() const;

@@ -94,6 +94,13 @@ class CaptureModulesTest : public ::testing::Test {
     w_.world.MakeSeiryokuValid(w_.Clan(3));
     w_.world.SetSeiryokuInPlay({w_.Clan(1), w_.Clan(2), w_.Clan(3)});
   }
+  // The provinces of A, of R and between A and S hold no base but clan 1's, so that only
+  // S's and A's provinces (within two steps of E's) make the corps' front area, R's not.
+  void Hinterland() {
+    CKyoten* none = w_.world.World().GetKyoten(0);
+    for (CKuni* province : {w_.baseA->GetKuni(), w_.baseR->GetKuni(), w_.map.Province(11)})
+      province->Bases().remove(none);
+  }
   // One run of the capture sortie with a fresh analysis.
   void RunKouryaku() {
     State().GetCommandCandidates().DropAnalysis();
@@ -237,6 +244,35 @@ TEST_F(CaptureModulesTest, AnUnfulfilledHelpAgreementLiftsTheRestGates) {
   RunKouryaku();
   ASSERT_EQ(Raised().size(), 1u);
   EXPECT_EQ(GoalKyoten(Raised().front()), w_.baseE);
+}
+
+TEST_F(CaptureModulesTest, TheRiceReserveCoversWhatTheFrontBasesCanHoldNotTheRearGarrison) {
+  // S and A lie in the front area (within two provinces of E's); R, a province further
+  // west, does not.
+  Hinterland();
+  struct Case {
+    const char* what;
+    std::int32_t frontA;  // A's soldiers: its maximum or none
+    std::int32_t rear;    // R's soldiers
+    std::int32_t rice;
+    bool attacks;
+  };
+  const std::int32_t room = CKyoten::CalcMaxSoldiers(source_);
+  ASSERT_EQ(CKyoten::CalcMaxSoldiers(w_.baseA), room);
+  for (const Case c : {
+           // 150 % of S's and A's room is 3 x room; the soldiers of all three bases would
+           // ask for 4.5 x room.
+           Case{"a full rear garrison", room, room, 4 * room, true},
+           // A's soldiers are away: its room still asks for rice.
+           Case{"an emptied front base", 0, 0, 2 * room, false},
+       }) {
+    w_.baseA->SetSoldiers(c.frontA);
+    w_.baseR->SetSoldiers(c.rear);
+    Corps()->SetSupplies(c.rice);
+    RunKouryaku();
+    EXPECT_EQ(Raised().size(), c.attacks ? 1u : 0u) << c.what;
+    Recall();
+  }
 }
 
 // ---- the force test
@@ -721,6 +757,33 @@ TEST_F(FieldCaptureTest, ARetreatingUnitTakesANearTargetOnlyWithOneAndAHalfTimes
     RunConsecutive();
     EXPECT_EQ(GetOperation(unit) == kOpCapture && GoalKyoten(unit) == w_.baseE, c.sent)
         << c.defence << " " << c.soldiers;
+    unit->Reset();
+    w_.baseA->Units().clear();
+  }
+}
+
+TEST_F(FieldCaptureTest, TheRiceReserveCoversHalfOfWhatTheFrontBasesCanHold) {
+  // As for the capture sortie: S's and A's room counts, R's garrison in the rear does not.
+  Hinterland();
+  struct Case {
+    const char* what;
+    std::int32_t frontA;
+    std::int32_t rear;
+    std::int32_t rice;
+    bool sent;
+  };
+  const std::int32_t room = CKyoten::CalcMaxSoldiers(source_);
+  for (const Case c : {
+           // 50 % of S's and A's room is one room; of all three garrisons, 1.5 rooms.
+           Case{"a full rear garrison", room, room, room + room / 5, true},
+           Case{"an emptied front base", 0, 0, room - room / 5, false},
+       }) {
+    w_.baseA->SetSoldiers(c.frontA);
+    w_.baseR->SetSoldiers(c.rear);
+    Corps()->SetSupplies(c.rice);
+    CButai* unit = w_.Unit(20, 1, w_.v[2], 5000, kOpRetreat, w_.baseA);
+    RunConsecutive();
+    EXPECT_EQ(GetOperation(unit) == kOpCapture, c.sent) << c.what;
     unit->Reset();
     w_.baseA->Units().clear();
   }

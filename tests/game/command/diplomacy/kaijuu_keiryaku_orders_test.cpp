@@ -1,11 +1,13 @@
 // The winning-over order (kind 10) and the secret-talk order (kind 16): how the winning-over
 // ends and gives its cost back, the daily progress of the talks, the questions at the
-// thresholds (also when a day's gain jumps over one), the end at 100 and the saved forms.
+// thresholds (also when a day's gain jumps over one), the end at 100, a computer clan's
+// talks from their start to their end, and the saved forms.
 #include "game/command/diplomacy/kaijuu_order.h"
 #include "game/command/diplomacy/keiryaku_orders.h"
 
 #include "game/world/clans/seiryoku.h"
 #include "game/world/records/action_log.h"
+#include "game/world/stratagems/keiryaku.h"
 #include "game/world/tribes/kokujin.h"
 #include "tests/game/command/military/survey_map_harness.h"
 
@@ -151,6 +153,55 @@ TEST_F(KaijuuKeiryakuOrdersTest, ReachingAHundredEndsTheTalksWithItsReport) {
   EXPECT_EQ(CountMessages(15738), 1);
   EXPECT_TRUE(GetHeadlessPresentation().questions.empty());
   EXPECT_EQ(Orders(), 0);
+}
+
+TEST_F(KaijuuKeiryakuOrdersTest,
+       AComputerClansTalksStartRaiseTheirRecordAndEndWhenTheTargetTurnsLoyal) {
+  // Clan 7's leader works on an officer of the player's clan at 30 a month.
+  CBushou* target = &world_.Bushou(13);
+  target->SetStatus(BushouStatus::General);
+  target->SetGundan(lordCorps_);
+  target->SetLocationKyoten(Base(1));
+  Base(1)->Residents(0)->push_back(target);
+  rivalLeader_->SetChiryaku(0);
+  rival_->ClearEffects();
+  rival_->AddEffect(kHanshinRateEffect, 29);
+  ASSERT_NE(SetKeiryakuMitsudan(target, rivalCorps_), keiryaku::kNoSlot);
+  auto* order = static_cast<CMeireiKeiryaku*>(CreateAndRegisterMeirei(CMeireiKeiryaku::kKind));
+  ASSERT_NE(order, nullptr);
+  KeiryakuArgs args;
+  args.target = target;
+  args.officers.push_back(rivalLeader_);
+  ASSERT_TRUE(order->Setup(args));
+  // Set up today, not yet started; no end date of its own.
+  EXPECT_EQ(order->GetStartDate().ToDays(), GetTodayDays());
+  EXPECT_EQ(order->GetElapsedDays(), 0);
+  EXPECT_EQ(order->GetTotalDays(), 0);
+  EXPECT_FALSE(order->IsStarted());
+
+  // The registry's passes of one month, the game state (and the record in it) kept.
+  const auto pass = [this](std::int32_t day, std::int32_t hour, std::int32_t month = 5) {
+    CGameDate today;
+    today.Set(1560, month, day, hour);
+    world_.GameState().SetCurrentDate(today);
+    GetMeireiManager()->Update();
+  };
+  pass(1, 22);
+  EXPECT_FALSE(order->IsStarted()) << "only the morning step works";
+  pass(1, 8);
+  EXPECT_TRUE(order->IsStarted());
+  EXPECT_EQ(GetKeiryakuSlot(target)->disloyalty, 1);
+  for (std::int32_t day = 2; day <= 30; ++day) pass(day, 8);
+  EXPECT_EQ(GetKeiryakuSlot(target)->disloyalty, 30);
+  EXPECT_EQ(target->hanshin, 0) << "a computer clan's talks raise the record, not the officer";
+  EXPECT_EQ(order->GetElapsedDays(), 29);
+  EXPECT_EQ(Orders(), 1);
+
+  // The target turns loyal: the next morning ends the talks and frees the record.
+  params_.Set(ParamId::CHUUSEI_H07ZV_BLUE_BORDER, -20);
+  pass(1, 8, 6);
+  EXPECT_EQ(Orders(), 0);
+  EXPECT_EQ(GetKeiryakuSlot(target), nullptr);
 }
 
 TEST_F(KaijuuKeiryakuOrdersTest, MilestonesAreCrossingsWithTheHighestFirst) {

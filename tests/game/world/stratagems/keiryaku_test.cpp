@@ -1,6 +1,7 @@
 // Stratagem slots, the officer fields they use, the shared formulas and the command checks.
 #include "game/world/stratagems/keiryaku.h"
 
+#include "fixtures/world/road_map.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/shisetsu_obj.h"
@@ -233,6 +234,32 @@ TEST_F(KeiryakuTest, DisloyaltyGainIsRepeatableAndGrowsWithSkill) {
   EXPECT_EQ(CalcHanshinGain(target_, &executor, false), first);
   executor.SetChiryaku(100);
   EXPECT_GE(CalcHanshinGain(target_, &executor, false), first);
+}
+
+TEST_F(KeiryakuTest, TheDistanceTermCountsMonthsAtItsSpeedInMapCellsADay) {
+  // At a cell a day (a cell is 1,024 map units): a neighbour 20 cells away is a month away
+  // like one in the same place; 125 cells take the full four months.
+  SetParam(ParamId::KEIRYAKU_H07ZV_HANSHIN_KYORI_HOSEI, 1);
+  SetParam(ParamId::KEIRYAKU_H07ZV_HANSHIN_ADJUST_HOSEI, 150);
+  fixtures::RoadMap map(world_);
+  CKuni* province = map.Province(1);
+  const fixtures::RoadMap::Handle here = map.Place(province, {0, 0});
+  const fixtures::RoadMap::Handle near = map.Place(province, {20 * 1024, 0});
+  const fixtures::RoadMap::Handle far = map.Place(province, {125 * 1024, 0});
+  map.Road(here, near);
+  map.Road(near, far);
+  map.Build(1024, 125 * 1024);
+  target_->SetLocationKyoten(map.PlaceBase(300, &C(2), here));
+  CBushou& executor = MakeOfficer(200, 1);
+  executor.SetChiryaku(120);
+  const auto gainAt = [&](std::int32_t id, fixtures::RoadMap::Handle at) {
+    executor.SetLocationKyoten(map.PlaceBase(id, &C(1), at));
+    return CalcHanshinGain(target_, &executor, true);
+  };
+  const std::int32_t sameBase = gainAt(301, here);
+  ASSERT_GE(sameBase, 8) << "four times the far gain must show";
+  EXPECT_EQ(gainAt(302, near), sameBase);
+  EXPECT_EQ(gainAt(303, far), sameBase / 4);
 }
 
 TEST_F(KeiryakuTest, BordersOfTheLoyaltyChecks) {
