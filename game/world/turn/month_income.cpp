@@ -15,6 +15,7 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/records/action_log.h"
 #include "game/world/rules/officers/bushou_growth.h"
+#include "game/world/rules/officers/tokusei_rules.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/expense_ledger.h"
 #include "game/world/turn/game_date.h"
@@ -211,10 +212,12 @@ bool MonthStepJoushuExp(MonthTurn& turn) {
   bool noted = false;
   const GameList<CBushou*>& all = world->GetBushouList();
   const std::vector<CBushou*> list(all.begin(), all.end());
+  // The trait index serves every castle lord whose ability rises this month.
+  const TokuseiLineIndex index;
   for (CBushou* officer : list) {
     if (officer == nullptr || !officer->IsJoushu()) continue;
-    const bool rose =
-        GiveJoushuSeichouExp(officer, amount, kJoushuSeichouKind, true, true, {&officers, &traits});
+    const bool rose = GiveJoushuSeichouExp(officer, amount, kJoushuSeichouKind, true, true,
+                                           {&officers, &traits, &index});
     if (rose && officer->IsInPlayerLordCorps()) noted = true;
   }
   CSeiryoku* player = GetPlayerSeiryoku();

@@ -80,6 +80,7 @@ void GrowTraitsAfterRise(CBushou* officer, LearnedTokuseiLists learned) {
   request.officer = officer;
   request.learnedOfficers = learned.officers;
   request.learnedTraits = learned.traits;
+  request.index = learned.index;
   GrowTokusei(request);
 }
 

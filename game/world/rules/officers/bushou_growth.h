@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+class TokuseiLineIndex;
+
 class CBushou;
 class CKyoten;
 class CTokusei;
@@ -18,10 +20,12 @@ inline constexpr std::int32_t kSeichouKinds = 21;
 inline constexpr std::int32_t kJoushuSeichouKind = 12;
 
 // Collects the traits the player's officers acquire: officers and traits at the same
-// position. Either may be null.
+// position. Either may be null. A caller that grows many officers gives the trait index they
+// share (built once for the batch instead of once an officer); null builds one each time.
 struct LearnedTokuseiLists {
   std::vector<CBushou*>* officers = nullptr;
   std::vector<const CTokusei*>* traits = nullptr;
+  const TokuseiLineIndex* index = nullptr;
 };
 
 // The single-ability grants (leadership, valour, intelligence, politics): the amount, raised
