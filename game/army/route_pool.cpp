@@ -7,6 +7,7 @@
 #include "lib/owinsys/system/process_log.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 void CRoutePool::Allocate(std::int32_t cells, std::int32_t routeIds) {
@@ -21,6 +22,7 @@ void CRoutePool::Free() {
   routes_.clear();
   routes_.shrink_to_fit();
   freeIds_.clear();
+  freeIdCount_ = 0;
   taken_.clear();
   ++generation_;
   freeCell_ = -1;
@@ -37,26 +39,39 @@ void CRoutePool::ResetAll() {
   std::fill(routes_.begin(), routes_.end(), RouteCells{});
   taken_.assign(routes_.size(), false);
   ++generation_;
-  freeIds_.clear();
-  // Ids are handed out lowest first.
-  for (auto id = static_cast<std::int32_t>(routes_.size()); id-- > 0;) freeIds_.push_back(id);
+  freeIds_.assign((routes_.size() + 63) / 64, 0);
+  for (std::size_t id = 0; id < routes_.size(); ++id)
+    freeIds_[id / 64] |= std::uint64_t{1} << (id % 64);
+  freeIdCount_ = static_cast<std::int32_t>(routes_.size());
   exhaustionLogged_ = false;
 }
 
-std::int32_t CRoutePool::TakeId() {
-  if (freeIds_.empty()) {
-    if (!exhaustionLogged_ && Exists()) {
-      exhaustionLogged_ = true;
-      CProcessLog::Instance().Printf("route pool: no route id left (%d in use)",
-                                     static_cast<int>(routes_.size()));
-    }
-    return kNone;
-  }
-  const std::int32_t id = freeIds_.back();
-  freeIds_.pop_back();
+void CRoutePool::MarkTaken(std::int32_t id) {
+  freeIds_[Idx(id) / 64] &= ~(std::uint64_t{1} << (Idx(id) % 64));
+  --freeIdCount_;
   routes_[Idx(id)] = RouteCells{};
   taken_[Idx(id)] = true;
-  return id;
+}
+
+std::int32_t CRoutePool::TakeId() {
+  for (std::size_t word = 0; word < freeIds_.size(); ++word) {
+    if (freeIds_[word] == 0) continue;
+    const auto id = static_cast<std::int32_t>(word * 64 + std::countr_zero(freeIds_[word]));
+    MarkTaken(id);
+    return id;
+  }
+  if (!exhaustionLogged_ && Exists()) {
+    exhaustionLogged_ = true;
+    CProcessLog::Instance().Printf("route pool: no route id left (%d in use)",
+                                   static_cast<int>(routes_.size()));
+  }
+  return kNone;
+}
+
+bool CRoutePool::TakeId(std::int32_t id) {
+  if (id < 0 || id >= static_cast<std::int32_t>(routes_.size()) || taken_[Idx(id)]) return false;
+  MarkTaken(id);
+  return true;
 }
 
 void CRoutePool::ClearRoute(std::int32_t id) {
@@ -76,7 +91,8 @@ void CRoutePool::ReleaseId(std::int32_t id) {
   if (!Valid(id)) return;
   ClearRoute(id);
   taken_[Idx(id)] = false;
-  freeIds_.push_back(id);
+  freeIds_[Idx(id) / 64] |= std::uint64_t{1} << (Idx(id) % 64);
+  ++freeIdCount_;
 }
 
 void* CRoutePool::First(std::int32_t id) const {
@@ -174,6 +190,16 @@ bool CRoute::EnsureId() {
     generation_ = pool_->Generation();
   }
   return id_ >= 0;
+}
+
+bool CRoute::TakeIdNear(std::int32_t wanted) {
+  Release();
+  if (pool_->TakeId(wanted)) {
+    id_ = wanted;
+    generation_ = pool_->Generation();
+    return true;
+  }
+  return EnsureId();
 }
 
 std::int32_t CRoute::Release() {
@@ -276,8 +302,16 @@ bool CRoute::Serialize(CArchive& archive) {
     archive.CountError();
     return false;
   }
+  // The route takes back the id it held, so that the loaded game saves it alike and hands
+  // out the same ids from then on; an empty route that held an id holds one again (it can
+  // be appended to, as in the saving game).
+  if (savedId < 0) {
+    if (count == 0) return true;
+    EnsureId();
+  } else {
+    TakeIdNear(savedId);
+  }
   if (count == 0) return true;
-  EnsureId();
   for (std::int32_t i = 0; i < count; ++i) {
     std::int32_t index = 0;
     archive.Transfer(index);

@@ -34,8 +34,12 @@ class CRoutePool {
   // Every cell and every id free again (handles that still name an id must not be used).
   void ResetAll();
 
-  // A free route id, or -1 when none is left. The first exhaustion is logged once.
+  // The lowest free route id, or -1 when none is left. The first exhaustion is logged once.
+  // Lowest first makes the ids a function of the routes alive, not of their history: a
+  // loaded game hands out the ids the saving game would have.
   std::int32_t TakeId();
+  // Takes that id when it is free; false otherwise.
+  bool TakeId(std::int32_t id);
   // Returns the route's cells and its id.
   void ReleaseId(std::int32_t id);
   // Returns the route's cells; the id stays taken.
@@ -61,7 +65,7 @@ class CRoutePool {
   std::int32_t NextCell(std::int32_t cell) const { return cells_[Idx(cell)].next; }
   void* CellElement(std::int32_t cell) const { return cells_[Idx(cell)].element; }
 
-  std::int32_t FreeIdCount() const { return static_cast<std::int32_t>(freeIds_.size()); }
+  std::int32_t FreeIdCount() const { return freeIdCount_; }
   // Counts the resets and reallocations: a handle taken before one no longer names a route.
   std::uint32_t Generation() const { return generation_; }
   std::int32_t FreeCellCount() const { return freeCellCount_; }
@@ -85,7 +89,11 @@ class CRoutePool {
 
   std::vector<Cell> cells_;
   std::vector<RouteCells> routes_;
-  std::vector<std::int32_t> freeIds_;
+  void MarkTaken(std::int32_t id);
+
+  // Bit i of word i / 64 is set while id i is free.
+  std::vector<std::uint64_t> freeIds_;
+  std::int32_t freeIdCount_ = 0;
   std::vector<bool> taken_;
   std::uint32_t generation_ = 0;
   std::int32_t freeCell_ = -1;
@@ -115,6 +123,9 @@ class CRoute {
   std::int32_t GetId() const { return generation_ == pool_->Generation() ? id_ : -1; }
   // Takes an id when the route has none; false when the pool has none left.
   bool EnsureId();
+  // Gives back the id held and takes the wanted one when it is free, else the lowest free
+  // one; false when the pool has none left.
+  bool TakeIdNear(std::int32_t wanted);
   // Returns the cells and the id; the id becomes -1. The id given back, or -1 when the
   // handle held none (a second release does nothing).
   std::int32_t Release();

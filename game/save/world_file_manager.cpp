@@ -79,6 +79,11 @@ constexpr std::array kFixedBodyTables = {
 
 void TransferWorldMarker(CArchive& archive, std::int32_t marker) { archive.Transfer(marker); }
 
+void Mark(SaveBodyMarks* marks, const CArchive& archive, const char* section,
+          std::int32_t record = -1) {
+  if (marks != nullptr) marks->push_back({section, record, archive.GetPosition()});
+}
+
 // The int32 data version that opens a body; the value in hand becomes the archive's.
 void TransferBodyVersion(CArchive& archive) {
   std::int32_t version = archive.IsLoading() ? 0 : kWorldDataVersion;
@@ -255,8 +260,10 @@ void CWorldFileManager::FinishLoad(bool read, const CarriedBlock& carried) {
 
 // ---- bodies ----------------------------------------------------------------------------
 
-void CWorldFileManager::SerializeTable(CArchive& archive, RecordTable table, bool fixed) {
+void CWorldFileManager::SerializeTable(CArchive& archive, RecordTable table, bool fixed,
+                                       SaveBodyMarks* marks) {
   const CWorld* world = GetWorld();
+  Mark(marks, archive, GetRecordTableInfo(table).className);
   const std::int32_t size = GetRecordTableCount(table);
   std::int32_t count = size;
   archive.Transfer(count);
@@ -267,6 +274,7 @@ void CWorldFileManager::SerializeTable(CArchive& archive, RecordTable table, boo
   }
   for (std::int32_t i = 0; i < count && archive.IsHealthy(); ++i) {
     CWorldRecord* record = world->GetRecord(table, i);
+    Mark(marks, archive, GetRecordTableInfo(table).className, i);
     if (fixed) {
       record->SerializeFixed(archive);
     } else {
@@ -275,46 +283,56 @@ void CWorldFileManager::SerializeTable(CArchive& archive, RecordTable table, boo
   }
 }
 
-void CWorldFileManager::SerializeWorld(CArchive& archive) {
+void CWorldFileManager::SerializeWorld(CArchive& archive, SaveBodyMarks* marks) {
   CWorld* world = GetWorld();
+  Mark(marks, archive, "version");
   TransferBodyVersion(archive);
   TransferWorldMarker(archive, 1);
+  Mark(marks, archive, "orders");
   if (CMeireiManager* orders = GetMeireiManager(); orders != nullptr) orders->Serialize(archive);
   std::int32_t marker = 2;
   for (const RecordTable table : kWorldBodyTables) {
     TransferWorldMarker(archive, marker++);
-    SerializeTable(archive, table, false);
+    SerializeTable(archive, table, false, marks);
   }
   TransferWorldMarker(archive, 28);
+  Mark(marks, archive, "settings and game state");
   CSystemConfig::GetInstance().SerializeGameSettings(archive);
   if (world != nullptr && world->GetGameState() != nullptr)
     world->GetGameState()->Serialize(archive);
   TransferWorldMarker(archive, 29);
+  Mark(marks, archive, "action log");
   if (world != nullptr && world->GetKoudouLog() != nullptr)
     world->GetKoudouLog()->Serialize(archive);
   TransferWorldMarker(archive, 30);
   marker = 31;
   for (const RecordTable table : kWorldBodyLateTables) {
     TransferWorldMarker(archive, marker++);
-    SerializeTable(archive, table, false);
+    SerializeTable(archive, table, false, marks);
   }
   TransferWorldMarker(archive, 35);
+  Mark(marks, archive, "misc");
   if (world != nullptr && world->GetMisc() != nullptr) world->GetMisc()->Serialize(archive);
   TransferWorldMarker(archive, 38);
+  Mark(marks, archive, "engagements");
   GetKaisenManager().Serialize(archive);
   // Marker 40; the quest section and marker 41 when the quest manager exists; the
   // tutorial's section and marker 42 (the tutorial lives with the world); then the battle
   // resume records, without a marker (nothing in a typed archive).
   TransferWorldMarker(archive, 40);
+  Mark(marks, archive, "quests");
   if (CQuestManager* quests = CQuestManager::Instance()) {
     if (!quests->Serialize(archive)) archive.CountError();
     TransferWorldMarker(archive, 41);
   }
+  Mark(marks, archive, "tutorial");
   if (world != nullptr) {
     if (!world->GetTutorial().Serialize(archive)) archive.CountError();
     TransferWorldMarker(archive, 42);
   }
+  Mark(marks, archive, "battle resume records");
   GetResumeStore().Serialize(archive);
+  Mark(marks, archive, "end");
 }
 
 void CWorldFileManager::SerializeFixedData(CArchive& archive) {

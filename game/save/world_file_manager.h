@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CArchive;
 class CFileObject;
@@ -34,6 +35,16 @@ class CFileObject;
 inline constexpr std::int32_t kSaveResultNoFile = -1;
 inline constexpr std::int32_t kSaveResultLoadFailed = -2;
 inline constexpr std::int32_t kSaveResultSaveFailed = -3;
+
+// Where a part of a saved world body starts: a section (its marker's name) or, within a
+// record table, one record (-1 for the table's count). Tools that compare two saves split
+// the bodies at these marks.
+struct SaveBodyMark {
+  const char* section;
+  std::int32_t record;
+  std::int32_t position;
+};
+using SaveBodyMarks = std::vector<SaveBodyMark>;
 
 class CWorldFileManager final : public CSaveManager {
  public:
@@ -71,10 +82,12 @@ class CWorldFileManager final : public CSaveManager {
 
   // The world body, the fixed-data body, the save's tail and one table section, in the
   // archive's direction.
-  static void SerializeWorld(CArchive& archive);
+  // The world body notes where each part starts into the marks when given some.
+  static void SerializeWorld(CArchive& archive, SaveBodyMarks* marks = nullptr);
   static void SerializeFixedData(CArchive& archive);
   static void SerializeTail(CArchive& archive);
-  static void SerializeTable(CArchive& archive, RecordTable table, bool fixed);
+  static void SerializeTable(CArchive& archive, RecordTable table, bool fixed,
+                             SaveBodyMarks* marks = nullptr);
 
  private:
   // Starts a call on a slot: a fresh result, nothing left open, a new shared-object pass.

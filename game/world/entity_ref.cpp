@@ -567,7 +567,14 @@ bool CEntityRef::Serialize(CArchive& archive) {
       const CWorld* world = GetWorld();
       const std::int32_t id = TransferRecordId(
           archive, loading || world == nullptr ? -1 : world->GetMeireiId(GetMeireiRaw()));
-      if (loading) SetMeirei(id >= 0 && world != nullptr ? world->FindMeirei(id) : nullptr);
+      if (loading) {
+        CMeirei* order = id >= 0 && world != nullptr ? world->FindMeirei(id) : nullptr;
+        SetMeirei(order);
+        // A reference saved after its order ended is loaded as it was held: still an order
+        // reference, one that resolves to nothing, so that the loaded game reads it (as an
+        // officer away on an order, say) as the saving game did and saves it alike.
+        if (order == nullptr) kind_ = EntityKind::Meirei;
+      }
       break;
     }
     case EntityKind::Empty:

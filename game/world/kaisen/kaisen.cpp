@@ -322,8 +322,12 @@ void CKaisenManager::Reset() {
 void CKaisenManager::FreeRecord(CKaisen* k) {
   k->Clear();
   Unlink(k);
-  k->next_ = freeHead_;
-  freeHead_ = k;
+  // The free list stays in slot order: the lowest free slot is handed out first, so the
+  // slots that saves record follow from the engagements alive, not from their history.
+  CKaisen** link = &freeHead_;
+  while (*link != nullptr && (*link)->slot_ < k->slot_) link = &(*link)->next_;
+  k->next_ = *link;
+  *link = k;
 }
 
 void CKaisenManager::ClearFocusIf(const CKaisen* k) {
@@ -345,10 +349,13 @@ void CKaisenManager::Unlink(CKaisen* k) {
   --activeCount_;
 }
 
-CKaisen* CKaisenManager::CreateKaisen() {
+CKaisen* CKaisenManager::CreateKaisen(std::int32_t slot) {
   if (freeHead_ == nullptr) return nullptr;
-  CKaisen* k = freeHead_;
-  freeHead_ = k->next_;
+  CKaisen** link = &freeHead_;
+  while (*link != nullptr && (*link)->slot_ != slot) link = &(*link)->next_;
+  if (*link == nullptr) link = &freeHead_;
+  CKaisen* k = *link;
+  *link = k->next_;
   // Free records are cleared when they are freed.
   k->flags_ = kKaisenChanged;
   k->next_ = nullptr;

@@ -226,9 +226,10 @@ class CKaisenManager {
   // battle engagement.
   void Reset();
 
-  // Takes the head of the free records and appends it to the active list (age 0, flags 2,
-  // no base); null when all 128 are active.
-  CKaisen* CreateKaisen();
+  // Takes the free record of the slot, or when that one is not free the lowest free one,
+  // and appends it to the active list (age 0, flags 2, no base); null when all 128 are
+  // active. A loaded engagement takes back its saved slot.
+  CKaisen* CreateKaisen(std::int32_t slot = -1);
   // Clears the engagement and returns it to the free records; the battle and focus
   // engagements are cleared when they were that one.
   void ReleaseKaisen(CKaisen* kaisen);

@@ -3,7 +3,8 @@
 // Per active engagement, oldest first: int32 slot index, uint32 age, int32 participant
 // count, then per participant a uint8 side (data versions above 9) and a map-object
 // reference. Flags, signature and the field-battle state are not saved: a loaded
-// engagement is marked changed, and a participating base is the base fought over.
+// engagement is marked changed, takes back its saved slot, and a participating base is the
+// base fought over.
 #include "game/world/kaisen/kaisen.h"
 
 #include "game/army/butai.h"
@@ -80,11 +81,12 @@ bool CKaisenManager::Serialize(CArchive& archive) {
     return false;
   }
   for (std::int32_t i = 0; i < count && archive.IsHealthy(); ++i) {
-    CKaisen* k = CreateKaisen();
     std::int32_t slot = 0;
     std::uint32_t age = 0;
     std::int32_t n = 0;
-    archive.Transfer(slot);  // the record keeps its own slot
+    archive.Transfer(slot);
+    // The engagement takes back its slot, so that the loaded game saves it alike.
+    CKaisen* k = CreateKaisen(slot);
     archive.Transfer(age);
     archive.Transfer(n);
     if (n < 0 || n > kKaisenMaxParticipants) {

@@ -114,12 +114,18 @@ TEST(EntityRefTest, AnOrderSavesItsRegistryIdAndLoadsThroughTheRegistry) {
   ASSERT_TRUE(Load(loaded, saved));
   EXPECT_TRUE(loaded.Equals(ref));
 
-  // An id the registry does not hold, and the none id, load an empty reference.
-  loaded.SetKyoten(world.Record<CKyoten>(2));
-  ASSERT_TRUE(Load(loaded, {5, 0, 0, 0, 0x07, 0x00}));
-  EXPECT_TRUE(loaded.IsEmpty());
-  ASSERT_TRUE(Load(loaded, {5, 0, 0, 0, 0xFF, 0xFF}));
-  EXPECT_TRUE(loaded.IsEmpty());
+  // An id the registry does not hold, and the none id, load an order reference that
+  // resolves to nothing, as a reference to an ended order is held in play: it reads empty,
+  // keeps its kind and saves as it was saved.
+  for (const std::vector<std::uint8_t>& bytes :
+       {std::vector<std::uint8_t>{5, 0, 0, 0, 0x07, 0x00}, {5, 0, 0, 0, 0xFF, 0xFF}}) {
+    loaded.SetKyoten(world.Record<CKyoten>(2));
+    ASSERT_TRUE(Load(loaded, bytes));
+    EXPECT_TRUE(loaded.IsEmpty());
+    EXPECT_EQ(loaded.GetKind(), EntityKind::Meirei);
+    EXPECT_EQ(loaded.GetMeireiRaw(), nullptr);
+    EXPECT_EQ(Save(loaded), (std::vector<std::uint8_t>{5, 0, 0, 0, 0xFF, 0xFF}));
+  }
 
   // An order that is no longer registered saves as none.
   int gone = 0;
