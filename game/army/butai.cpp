@@ -276,7 +276,17 @@ bool CButai::Serialize(CArchive& archive) {
   TransferNarrowByte(archive, marchState_, narrow);
   TransferNarrowByte(archive, posture_, narrow);
   TransferNarrowByte(archive, postureState_, narrow);
-  for (std::uint8_t& counter : stepCounters_) archive.Transfer(counter);
+  // The third step counter is a spare byte: it carries the AI's mission for the unit, which
+  // a loaded game needs as the saving game held it.
+  for (std::size_t i = 0; i < std::size(stepCounters_); ++i) {
+    std::uint8_t counter = i == kMissionCounter ? missionKind_ : stepCounters_[i];
+    archive.Transfer(counter);
+    if (!archive.IsLoading()) continue;
+    if (i == kMissionCounter)
+      missionKind_ = counter;
+    else
+      stepCounters_[i] = counter;
+  }
   TransferElementRef(archive, stationElement_);
   if (services != nullptr) services->RegisterButaiStationElement(this);
   TransferButaiRefList(archive, contacts_);

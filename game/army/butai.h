@@ -420,6 +420,8 @@ class CButai : public CMapObject, public CWorldRecord {
   // 9 = no mission (a new unit, or one handed to the player); 0 = sent against a hostile
   // target; 1..7 other missions of the goal assignment.
   static constexpr std::uint8_t kNoMission = 9;
+  // The step counter whose saved byte carries the mission.
+  static constexpr std::size_t kMissionCounter = 2;
   std::uint8_t GetMissionKind() const { return missionKind_; }
   void SetMissionKind(std::uint8_t kind) { missionKind_ = kind; }
   // Left out of the threat tests of the bases it heads for.

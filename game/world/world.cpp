@@ -684,6 +684,11 @@ bool CWorld::LoadGame(std::int32_t slot, const char* name) {
   SetLastError(result < 0 ? result : 0, true);
   if (result < 0) return false;
   RelinkAllRecords();
+  // The unit-search cursors as the saving game held them, when the save carries them.
+  if (const std::int32_t cursors = gameState_->SavedButaiCursors; cursors != 0) {
+    lastButai_[0] = (cursors & 0xFFFF) - 1;
+    lastButai_[1] = ((cursors >> 16) & 0xFFFF) - 1;
+  }
   RefreshAllRecords();
   ReattachMapObjects();
   GetWorldServices().RepairKyotenGundanLinks();

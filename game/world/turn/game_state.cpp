@@ -12,6 +12,7 @@
 #include "game/world/records/quest.h"
 #include "game/world/turn/expense_ledger.h"
 #include "game/world/turn/game_state_arrays.h"
+#include "game/world/world.h"
 #include "lib/owinsys/system/random.h"
 #include "lib/owinsys/system/system_clock.h"
 
@@ -20,6 +21,16 @@
 #include <iterator>
 
 namespace {
+
+// The world's unit-search cursors, each plus one, range 0 in the low half; 0 without a world.
+std::int32_t PackButaiSearchCursors() {
+  const CWorld* world = GetWorld();
+  if (world == nullptr) return 0;
+  const auto half = [world](std::int32_t range) {
+    return static_cast<std::uint32_t>(std::clamp(world->GetLastButai(range) + 1, 0, 0xFFFF));
+  };
+  return static_cast<std::int32_t>(half(0) | half(1) << 16);
+}
 
 IMapCamera* gMapCamera = nullptr;
 std::int32_t* gSavedOverlayWord = nullptr;
@@ -211,8 +222,12 @@ bool CGameState::Serialize(CArchive& archive) {
   if (IsGameStateVersionAbove(archive, GameStateVersion::LateValues)) {  // 17
     for (std::int32_t& value : LateValues) archive.Transfer(value);
   }
-  std::int32_t reserved = 0;  // 18
-  archive.Transfer(reserved);
+  // 18: a reserved word (0 in older saves). Ours carry the world's two unit-search cursors,
+  // each plus one (range 0 in the low half): a cursor is the unit id handed out last, which
+  // the units alive do not tell, and a loaded game must hand out the ids the saving game would.
+  std::int32_t cursors = loading ? 0 : PackButaiSearchCursors();
+  archive.Transfer(cursors);
+  if (loading) SavedButaiCursors = cursors;
   ThinkQueue->Serialize(archive);                   // 19
   TransferRecordRefList(archive, SeiryokuRefList);  // 20
   archive.Transfer(PanelKind);                      // 21

@@ -439,6 +439,8 @@ class CGameState : public CWorldRecord {
   std::int32_t WatchMode;
   std::int32_t DelegationSettings[kDelegationSettings];
   std::int32_t LateValues[kLateValues];
+  // The unit-search cursors a loaded save carried (see Serialize); 0 when it carried none.
+  std::int32_t SavedButaiCursors = 0;
   std::uint8_t StateFlags;
   std::uint16_t HelpFlags;
   CKeiryakuSlot PactTable[kPactSlots];

@@ -8,6 +8,7 @@
 #include "game/army/route_search_queries.h"
 #include "game/army/travel_cost.h"
 #include "game/core/param_table.h"
+#include "game/save/archive.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
@@ -761,6 +762,58 @@ TEST_F(RouteHostilityTest, HostileBasesAndUnitsAreGoneAroundWhenAsked) {
   // A friendly unit there is no obstacle.
   enemy->SetGundan(world_.CorpsOf(&world_.Seiryoku(1)));
   EXPECT_EQ(RouteAToC(CRouteSearch::kNoExpand | CRouteSearch::kAvoidHostileUnits), throughD);
+}
+
+// Route ids are handed out lowest first whatever order they came back in, and a loaded
+// route takes back its saved id (an empty one too): the ids in a save follow from the routes
+// alive, so a loaded game saves them alike.
+TEST_F(RouteEndpointTest, RouteIdsComeLowestFirstAndALoadedRouteKeepsItsId) {
+  CRoute a, b, c;
+  ASSERT_TRUE(a.EnsureId() && b.EnsureId() && c.EnsureId());
+  const std::int32_t first = a.GetId();
+  EXPECT_EQ(b.GetId(), first + 1);
+  EXPECT_EQ(c.GetId(), first + 2);
+  c.Release();
+  a.Release();
+  CRoute d;
+  ASSERT_TRUE(d.EnsureId());
+  EXPECT_EQ(d.GetId(), first);
+
+  CRoute routed;
+  CRouteSearch::GetInstance().Setup(CRouteSearch::kNoExpand, nullptr, nullptr, -1, nullptr);
+  ASSERT_GT(CRouteSearch::GetInstance().FindRoute(E(a_), E(c_), routed), 0);
+  CRoute empty;
+  ASSERT_TRUE(empty.EnsureId());
+  const auto save = [](CRoute& route) {
+    std::vector<std::uint8_t> buffer(4096);
+    CArchive archive(34);
+    archive.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()),
+                            CArchive::kModeSave, false);
+    EXPECT_TRUE(route.Serialize(archive));
+    buffer.resize(static_cast<std::size_t>(archive.GetPosition()));
+    return buffer;
+  };
+  const auto load = [](CRoute& route, std::vector<std::uint8_t> bytes) {
+    CArchive archive(34);
+    archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
+                            CArchive::kModeLoad, false);
+    EXPECT_TRUE(route.Serialize(archive));
+  };
+  for (CRoute* route : {&routed, &empty}) {
+    const std::vector<std::uint8_t> bytes = save(*route);
+    const std::int32_t id = route->GetId();
+    route->Release();
+    CRoute loaded;
+    load(loaded, bytes);
+    EXPECT_EQ(loaded.GetId(), id);
+    EXPECT_EQ(save(loaded), bytes);
+    *route = std::move(loaded);
+  }
+  // An id that is taken is not handed out twice: the loaded route takes the lowest free one.
+  CRoute copy;
+  load(copy, save(routed));
+  EXPECT_NE(copy.GetId(), routed.GetId());
+  EXPECT_EQ(copy.Elements(), routed.Elements());
 }
 
 TEST_F(RouteEndpointTest, AnExhaustedPoolStillGivesTheCost) {

@@ -95,6 +95,31 @@ TEST_F(KaisenTest, AResetHandsOutTheSlotsFromTheFirstAgain) {
   }
 }
 
+// The slots that saves record follow from the battles alive: the lowest free slot comes
+// first, and a loaded battle takes back its saved slot, so that the loaded game saves it
+// alike and hands out the same slots from then on.
+TEST_F(KaisenTest, TheLowestFreeSlotComesFirstAndALoadKeepsEverySlot) {
+  std::vector<CKaisen*> created;
+  for (int i = 0; i < 6; ++i) created.push_back(Registry().CreateKaisen());
+  Registry().ReleaseKaisen(created[4]);
+  Registry().ReleaseKaisen(created[1]);
+  Registry().ReleaseKaisen(created[0]);
+  EXPECT_EQ(Registry().CreateKaisen()->GetSlotIndex(), 0);
+  // Active oldest first: slots 2, 3, 5, 0.
+  for (CKaisen* k = Registry().GetFirstKaisen(); k != nullptr; k = k->GetNext())
+    k->AddParticipant(Unit(10 + k->GetSlotIndex(), 1 + k->GetSlotIndex() % 2));
+  const std::vector<std::uint8_t> saved = Save(Registry(), 34);
+  ASSERT_TRUE(Load(Registry(), saved, 34));
+  std::vector<std::int32_t> slots;
+  for (const CKaisen* k = Registry().GetFirstKaisen(); k != nullptr; k = k->GetNext())
+    slots.push_back(k->GetSlotIndex());
+  EXPECT_EQ(slots, (std::vector<std::int32_t>{2, 3, 5, 0}));
+  EXPECT_EQ(Save(Registry(), 34), saved);
+  EXPECT_EQ(Registry().CreateKaisen()->GetSlotIndex(), 1);
+  EXPECT_EQ(Registry().CreateKaisen()->GetSlotIndex(), 4);
+  EXPECT_EQ(Registry().CreateKaisen()->GetSlotIndex(), 6);
+}
+
 TEST_F(KaisenTest, ThePlayersUnitIsOnSideZeroWhicheverIsAddedFirst) {
   CButai* mine = Unit(1, 1);
   CButai* enemy = Unit(2, 2);
