@@ -47,6 +47,21 @@ CMeirei* FindKeiryakuOrderOnTarget(const CGundan* corps, const CBushou* officer)
   return nullptr;
 }
 
+CMeirei* FindClanKeiryakuOrderOnTarget(const CGundan* corps, const CBushou* officer) {
+  if (CMeirei* own = FindKeiryakuOrderOnTarget(corps, officer)) return own;
+  const CWorld* world = GetWorld();
+  if (!IsValidRecord(corps) || !IsValidRecord(officer) || corps->GetSeiryoku() == nullptr ||
+      world == nullptr || world->GetMeireiRegistry() == nullptr)
+    return nullptr;
+  CMeirei* found = nullptr;
+  world->GetMeireiRegistry()->ForEach([&](CMeirei* order) {
+    if (found == nullptr && !order->IsFinished() && IsKeiryakuOrderOn(order, officer) &&
+        order->GetClan() == corps->GetSeiryoku())
+      found = order;
+  });
+  return found;
+}
+
 std::int32_t CountKeiryakuOrdersOnTarget(const CBushou* officer, GameList<CMeirei*>* out) {
   const CWorld* world = GetWorld();
   if (!IsValidRecord(officer) || world == nullptr || world->GetMeireiRegistry() == nullptr)

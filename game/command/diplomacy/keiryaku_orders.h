@@ -75,6 +75,10 @@ std::int32_t KeiryakuMilestoneCrossed(std::int32_t before, std::int32_t after);
 // member bases in order and each base's order list in order; null unless both are valid
 // records.
 CMeirei* FindKeiryakuOrderOnTarget(const CGundan* corps, const CBushou* officer);
+// The corps' secret-talk order on the officer, or else the first running one of another
+// corps of its clan (in registry order): a computer clan keeps one talks record, whichever of
+// its corps started the talks, so ending the record must end that corps' order too.
+CMeirei* FindClanKeiryakuOrderOnTarget(const CGundan* corps, const CBushou* officer);
 // The number of registered secret-talk orders, of every corps and clan, whose target is the
 // officer, each appended to out when given; 0 unless the officer is a valid record.
 std::int32_t CountKeiryakuOrdersOnTarget(const CBushou* officer, GameList<CMeirei*>* out);

@@ -37,7 +37,8 @@ void StartAiMitsudan(CGundan* corps, CBushou* target, CBushou* emissary) {
 }
 
 void EndAiMitsudan(CGundan* corps, CBushou* target) {
-  AbortMeirei(FindKeiryakuOrderOnTarget(corps, target));
+  // Another corps of the clan may have started the talks that this corps gives up.
+  AbortMeirei(FindClanKeiryakuOrderOnTarget(corps, target));
   ClearKeiryakuSlot(target);
   corps->AddGold(MitsudanAiCost());
 }

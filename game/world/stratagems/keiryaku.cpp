@@ -179,7 +179,9 @@ std::int32_t CreateKeiryakuSlot(std::int32_t kind, CBushou* target, const CGunda
   target->SetPactIndex(static_cast<std::uint8_t>(index));
   if (paid) ReduceHanshinPlain(target, HanshinCostOfKind(kind));
   if (kind >= keiryaku::kKindFusen && kind <= keiryaku::kKindHikinuki) {
-    CMeirei* talks = FindKeiryakuOrderOnTarget(corps, target);
+    // The talks end also when another corps of the clan held them: they would feed the
+    // stratagem's record from then on.
+    CMeirei* talks = FindClanKeiryakuOrderOnTarget(corps, target);
     IGameRules* rules = GetGameRules();
     if (talks != nullptr && rules != nullptr) rules->EndMeireiNow(talks);
   }

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
@@ -51,6 +52,8 @@
 #include "game/core/scene_types.h"
 #include "game/delegated_phase_scene.h"
 #include "game/phase_hook_scene.h"
+#include "game/save/save_header.h"
+#include "game/save/scenario_header.h"
 #include "game/save/system_config.h"
 #include "game/scene_manager.h"
 #include "game/world/bases/building_work.h"
@@ -67,6 +70,7 @@
 #include "game/world/rules/lifecycle/death_rules.h"
 #include "game/world/rules/lifecycle/officer_death.h"
 #include "game/world/turn/game_date.h"
+#include "game/world/turn/game_state.h"
 #include "game/world/turn/turn_predicates.h"
 #include "game/world/world.h"
 
@@ -507,6 +511,272 @@ class OfficerLedger {
   std::vector<std::int8_t> status_;
 };
 
+// Every order the registry held, poll after poll (every game hour the watch sees): its kind,
+// when it appeared and left, and how long it stayed registered once finished. An id handed
+// out again (the registry reuses freed ids) starts a new life: a poll that finds another order
+// record, another kind or an unfinished order where a finished one stood.
+class WholeGameOrderLedger {
+ public:
+  struct Life {
+    std::int32_t id = -1;
+    std::int32_t kind = -1;
+    std::int32_t firstHour = 0;
+    std::int32_t lastHour = 0;
+    // The first poll that saw the order finished; -1 while it ran at every poll.
+    std::int32_t finishedHour = -1;
+    bool gone = false;
+    std::int32_t goneHour = 0;
+    // The most days the order planned while it ran (its travel days or its term), and the clan
+    // that pays for it.
+    std::int32_t plannedDays = 0;
+    std::int32_t clan = -1;
+
+    // Hours from the first poll that saw it to the first that no longer did (or to now).
+    std::int32_t HoursLived(std::int32_t now) const { return (gone ? goneHour : now) - firstHour; }
+    // Hours the registry held it finished.
+    std::int32_t HoursFinished(std::int32_t now) const {
+      return finishedHour < 0 ? 0 : (gone ? goneHour : now) - finishedHour;
+    }
+  };
+
+  // A kind's lives in short.
+  struct KindSum {
+    std::int32_t issued = 0;
+    std::int32_t ended = 0;
+    std::int32_t running = 0;
+    std::int32_t longestHours = 0;
+    std::int32_t longestFinishedHours = 0;
+  };
+
+  void Observe(std::int32_t hour) {
+    now_ = hour;
+    running_ = 0;
+    finishedRegistered_ = 0;
+    std::set<std::int32_t> seen;
+    std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> runningByClan;
+    const IMeireiRegistry* registry = GetWorld()->GetMeireiRegistry();
+    registry->ForEach([&](CMeirei* order) {
+      if (order == nullptr) {
+        faults_.push_back(When() + "the registry lists a null order");
+        return;
+      }
+      const std::int32_t id = order->GetId();
+      if (id < 0 || id >= CMeirei::kIdCount || registry->Find(id) != order ||
+          registry->GetId(order) != id || !seen.insert(id).second) {
+        faults_.push_back(When() + "order " + std::to_string(id) + " is not listed by its id");
+        return;
+      }
+      const bool finished = order->IsFinished();
+      if (finished) {
+        ++finishedRegistered_;
+      } else {
+        ++running_;
+      }
+      const auto open = open_.find(id);
+      if (open == open_.end() || open->second.record != order ||
+          lives_[open->second.life].kind != order->GetKind() ||
+          (lives_[open->second.life].finishedHour >= 0 && !finished)) {
+        if (open != open_.end()) End(open->second.life);
+        open_[id] = {order, lives_.size()};
+        lives_.push_back({id, order->GetKind(), hour, hour, finished ? hour : -1});
+        lives_.back().clan = order->GetClan() != nullptr ? order->GetClan()->GetIndex() : -1;
+      }
+      Life& life = lives_[open_[id].life];
+      life.lastHour = hour;
+      if (finished && life.finishedHour < 0) life.finishedHour = hour;
+      if (!finished) {
+        life.plannedDays = std::max(life.plannedDays, order->GetTotalDays());
+        ++runningByClan[{life.kind, life.clan}];
+      }
+    });
+    for (const auto& [kindAndClan, count] : runningByClan)
+      mostRunningOfAClan_[kindAndClan.first] =
+          std::max(mostRunningOfAClan_[kindAndClan.first], count);
+    for (auto it = open_.begin(); it != open_.end();) {
+      if (seen.count(it->first) != 0) {
+        ++it;
+        continue;
+      }
+      End(it->second.life);
+      it = open_.erase(it);
+    }
+    if (running_ > mostRunning_) {
+      mostRunning_ = running_;
+      mostRunningHour_ = hour;
+      mostRunningByKind_ = RegisteredByKind();
+    }
+  }
+
+  // The orders running at the last poll, and those finished but still registered.
+  std::int32_t Running() const { return running_; }
+  std::int32_t FinishedRegistered() const { return finishedRegistered_; }
+  std::int32_t MostRunning() const { return mostRunning_; }
+  // When the most orders ran, and how they were made up: "hour h: 7:512+0 16:110+0".
+  std::string DescribeTheMostRunning() const {
+    std::ostringstream out;
+    out << "hour " << mostRunningHour_ << ':';
+    for (const auto& [kind, counts] : mostRunningByKind_)
+      out << ' ' << kind << ':' << counts.first << '+' << counts.second;
+    return out.str();
+  }
+  const std::vector<Life>& Lives() const { return lives_; }
+  const std::vector<std::string>& Faults() const { return faults_; }
+  std::int32_t Now() const { return now_; }
+  // The most orders of the kind that one clan ran at once.
+  std::int32_t MostRunningOfAClan(std::int32_t kind) const {
+    const auto it = mostRunningOfAClan_.find(kind);
+    return it != mostRunningOfAClan_.end() ? it->second : 0;
+  }
+
+  // The registered orders at the last poll by kind: running, finished.
+  std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> RegisteredByKind() const {
+    std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> kinds;
+    for (const auto& [id, open] : open_) {
+      const Life& life = lives_[open.life];
+      auto& [running, finished] = kinds[life.kind];
+      ++(life.finishedHour >= 0 ? finished : running);
+    }
+    return kinds;
+  }
+
+  std::map<std::int32_t, KindSum> SumByKind() const {
+    std::map<std::int32_t, KindSum> kinds;
+    for (const Life& life : lives_) {
+      KindSum& sum = kinds[life.kind];
+      ++sum.issued;
+      ++(life.gone ? sum.ended : sum.running);
+      sum.longestHours = std::max(sum.longestHours, life.HoursLived(now_));
+      sum.longestFinishedHours = std::max(sum.longestFinishedHours, life.HoursFinished(now_));
+    }
+    return kinds;
+  }
+
+ private:
+  struct Open {
+    const CMeirei* record = nullptr;
+    std::size_t life = 0;
+  };
+
+  void End(std::size_t life) {
+    lives_[life].gone = true;
+    lives_[life].goneHour = now_;
+  }
+  std::string When() const { return "hour " + std::to_string(now_) + ": "; }
+
+  std::map<std::int32_t, Open> open_;
+  std::vector<Life> lives_;
+  std::vector<std::string> faults_;
+  std::int32_t now_ = 0;
+  std::int32_t running_ = 0;
+  std::int32_t finishedRegistered_ = 0;
+  std::int32_t mostRunning_ = 0;
+  std::int32_t mostRunningHour_ = 0;
+  std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> mostRunningByKind_;
+  std::map<std::int32_t, std::int32_t> mostRunningOfAClan_;
+};
+
+// The month-start line of the order log: "1570/5/1: 37 orders running, 2 finished but
+// registered; by kind (running+finished) 7:30+2 8:7+0".
+std::string DescribeTheOrdersAtMonthStart(const CGameDate& date,
+                                          const WholeGameOrderLedger& orders) {
+  std::ostringstream out;
+  out << date.year << '/' << static_cast<std::int32_t>(date.month) << '/'
+      << static_cast<std::int32_t>(date.day) << ": " << orders.Running() << " orders running, "
+      << orders.FinishedRegistered() << " finished but registered; by kind (running+finished)";
+  for (const auto& [kind, counts] : orders.RegisteredByKind())
+    out << ' ' << kind << ':' << counts.first << '+' << counts.second;
+  return out.str();
+}
+
+// How an order kind that the computer clans issue ends, and what a watched game lets it live.
+struct OrderKindRow {
+  std::int32_t kind;
+  const char* name;
+  const char* endsWhen;
+  // Timed kinds: no order outlives the days it planned (its travel days or its term, the most
+  // it planned while it ran) by more than this. Negative for a kind without an end date of
+  // its own, which ends by the rules only.
+  std::int32_t daysBeyondPlan;
+  // The most orders of the kind that one clan may run at once; 0 for no limit.
+  std::int32_t mostOfAClan;
+};
+
+constexpr OrderKindRow kOrderKindRows[] = {
+    {0, "camp tour", "the works at its last point are raised, or its check fails", 1, 0},
+    {1, "castle repair", "its term (30 days for the planners) is over, or its check fails", 1, 0},
+    {6, "staying", "its officers reach their base at 22:00 of the last travel day", 1, 0},
+    {7, "travel", "its officers arrive at 22:00 of the last travel day, or the move is cancelled",
+     1, 0},
+    {15, "castle renovation", "the 8:00 work reaches the design's work amount, or its check fails",
+     1, 0},
+    // The clan's talks record is single: a clan starts talks only without one.
+    {16, "secret talks",
+     "the clan gives them up, sets a stratagem on the target, or the target turns loyal, leaves "
+     "or stops being hostile",
+     -1, 1},
+};
+
+// Between two month starts the travel orders that the command phase issued run together: at
+// every hour the running orders fill less than half of the registry's places.
+constexpr std::int32_t kWholeGameMostRunningOrdersAtAnyHour = CMeirei::kIdCount / 2;
+// A finished order leaves the registry at the next 8:00 or 22:00 pass, 14 hours at most.
+constexpr std::int32_t kWholeGameMostHoursFinished = 14;
+
+const OrderKindRow* FindOrderKindRow(std::int32_t kind) {
+  for (const OrderKindRow& row : kOrderKindRows)
+    if (row.kind == kind) return &row;
+  return nullptr;
+}
+
+// One line a kind: issued, ended, still running, the longest life in days.
+void LogTheOrderKinds(const WholeGameOrderLedger& orders) {
+  std::printf("most orders running at once: %d (%s)\n", orders.MostRunning(),
+              orders.DescribeTheMostRunning().c_str());
+  for (const auto& [kind, sum] : orders.SumByKind()) {
+    const OrderKindRow* row = FindOrderKindRow(kind);
+    std::printf(
+        "order kind %d (%s): %d issued, %d ended, %d running, longest life %.1f days, longest "
+        "finished in the registry %d hours, at most %d of a clan at once\n",
+        kind, row != nullptr ? row->name : "no row", sum.issued, sum.ended, sum.running,
+        sum.longestHours / 24.0, sum.longestFinishedHours, orders.MostRunningOfAClan(kind));
+  }
+}
+
+// What every run shows of the registry: the polls found every order under its id, the running
+// orders stay far from the registry's places, and finished orders leave at the next pass.
+void ExpectTheOrderLedgerConsistent(const WholeGameOrderLedger& orders) {
+  EXPECT_EQ(orders.Faults(), std::vector<std::string>{});
+  EXPECT_LT(orders.MostRunning(), kWholeGameMostRunningOrdersAtAnyHour)
+      << orders.DescribeTheMostRunning();
+  EXPECT_FALSE(orders.Lives().empty()) << "the planners issued no order at all";
+  for (const WholeGameOrderLedger::Life& life : orders.Lives())
+    EXPECT_LE(life.HoursFinished(orders.Now()), kWholeGameMostHoursFinished)
+        << "order " << life.id << " of kind " << life.kind << " seen first at hour "
+        << life.firstHour;
+}
+
+// Every kind the computer clans issued has a row, has orders that ended, and none of its
+// orders lived longer than the row allows.
+void ExpectEveryOrderKindEnds(const WholeGameOrderLedger& orders) {
+  for (const auto& [kind, sum] : orders.SumByKind()) {
+    SCOPED_TRACE("order kind " + std::to_string(kind));
+    const OrderKindRow* row = FindOrderKindRow(kind);
+    ASSERT_NE(row, nullptr) << "a kind the table has no row for: add how its design ends it";
+    EXPECT_GT(sum.ended, 0) << row->name << " orders end when " << row->endsWhen;
+    if (row->mostOfAClan > 0) {
+      EXPECT_LE(orders.MostRunningOfAClan(kind), row->mostOfAClan);
+    }
+    if (row->daysBeyondPlan < 0) continue;
+    for (const WholeGameOrderLedger::Life& life : orders.Lives()) {
+      if (life.kind != kind) continue;
+      EXPECT_LE(life.HoursLived(orders.Now()),
+                (life.plannedDays + row->daysBeyondPlan) * CGameDate::kHoursPerDay)
+          << row->name << " order " << life.id << " seen first at hour " << life.firstHour
+          << " planned " << life.plannedDays << " days; it ends when " << row->endsWhen;
+    }
+  }
+}
+
 class FullSizeGameWorld : public HeadlessGameTest {
  protected:
   // The scenario carries game setting 4; a negative value leaves the default.
@@ -550,20 +820,20 @@ class FullSizeGameWorld : public HeadlessGameTest {
     std::int32_t basesCapturedBySorties = 0;
     // One look at every command phase's opening.
     std::vector<MonthStartLook> looks;
+    // The order registry, polled every game hour, and one line at every command phase's
+    // opening: the orders running and those finished but still registered, by kind.
+    WholeGameOrderLedger orders;
+    std::vector<std::string> orderMonths;
   };
 
   void SetUp() override {
     SetUpFolders();
-    fixtures::ScenarioFileDesc desc;
-    desc.title = "Full Size";
-    desc.startYear = fixtures::kFullSizeNewGameYear;
-    desc.startMonth = fixtures::kFullSizeNewGameMonth;
     // The hard game: the capture sorties rest only for the first 30..149 days.
     CSystemConfig::GetInstance().GetOptions().SetSetting2(kWholeGameLevelSetting,
                                                           kWholeGameHardLevel);
     if (setting4_ >= 0)
       CSystemConfig::GetInstance().GetOptions().SetSetting2(kWholeGameOption4Setting, setting4_);
-    ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path()));
+    ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path(), desc_));
     // Every row as the program fills it; the computer turns' row is watched through its
     // asks.
     RestoreCommandPhaseHooks();
@@ -670,6 +940,7 @@ class FullSizeGameWorld : public HeadlessGameTest {
     WholeGameDeathLog deaths;
     ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
     ASSERT_NO_FATAL_FAILURE(ExpectTheFullSizeNewGame());
+    ASSERT_NO_FATAL_FAILURE(ExpectTheScenarioAsDescribed());
     CWorld* world = GetWorld();
     const auto* command =
         static_cast<const CPhaseHookScene*>(game.Scenes().GetScene(scene_type::kStrategy));
@@ -703,6 +974,8 @@ class FullSizeGameWorld : public HeadlessGameTest {
         entries = command->GetEntryCount();
         out.looks.push_back(LookAtTheMonthStart(soldiers, durability, policies));
         out.looks.back().sortiesRaised = static_cast<std::int32_t>(sorties.Raised().size());
+        out.orders.Observe(date.ToHours());
+        out.orderMonths.push_back(DescribeTheOrdersAtMonthStart(date, out.orders));
         CheckConsistency("after the month-start turn of", date, out);
       }
       if (command->IsPhaseOver() != phaseOver) {
@@ -716,6 +989,7 @@ class FullSizeGameWorld : public HeadlessGameTest {
           CheckConsistency("after the command phase of", date, out);
         }
       }
+      if (date.ToHours() != out.orders.Now()) out.orders.Observe(date.ToHours());
       if (date.day == day) continue;
       day = date.day;
       officers.Observe(&deaths, &out.officerFaults);
@@ -759,6 +1033,7 @@ class FullSizeGameWorld : public HeadlessGameTest {
     out.basesCapturedBySorties = static_cast<std::int32_t>(captured.size());
     if (slot != kNoSave) {
       ASSERT_TRUE(game.SaveSlot(slot)) << game.GetError();
+      ExpectTheSaveHeaderAsDescribed(slot, months);
     }
   }
 
@@ -787,6 +1062,8 @@ class FullSizeGameWorld : public HeadlessGameTest {
     bool ordered = false;
     for (const CommandPhase& phase : out.phases) ordered = ordered || !phase.orders.empty();
     EXPECT_TRUE(ordered) << "the planners issued no order at all";
+    ExpectTheOrderLedgerConsistent(out.orders);
+    EXPECT_EQ(out.orderMonths.size(), out.phases.size());
   }
 
   // Two runs of the months: both pass every check and end alike.
@@ -807,7 +1084,49 @@ class FullSizeGameWorld : public HeadlessGameTest {
     ExpectSlotsOneAndTwoAlike();
   }
 
+  // The scenario's header: the name and start date of the world the fixture builds.
+  static fixtures::ScenarioFileDesc FullSizeScenarioDesc() {
+    fixtures::ScenarioFileDesc desc;
+    desc.title = "Full Size";
+    desc.startYear = fixtures::kFullSizeNewGameYear;
+    desc.startMonth = fixtures::kFullSizeNewGameMonth;
+    return desc;
+  }
+
+  // The scenario list shows the header's name and start date, and the game started from it
+  // carries them.
+  void ExpectTheScenarioAsDescribed() {
+    std::vector<CScenarioHeader> list;
+    ScanScenarioHeaders(list, {desc_.category}, desc_.number, desc_.number + 1);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(std::string(list[0].title), desc_.title);
+    EXPECT_EQ(list[0].startYear, desc_.startYear);
+    EXPECT_EQ(list[0].startMonth, desc_.startMonth);
+    const CGameState* state = GetWorld()->GetGameState();
+    EXPECT_EQ(std::string(state->Title), desc_.title);
+    EXPECT_EQ(state->GetStartDate().year, desc_.startYear);
+    EXPECT_EQ(state->GetStartDate().month, desc_.startMonth);
+  }
+
+  // The save header of a slot names the scenario and the date the months led to (offsets as
+  // the save header lays them out).
+  void ExpectTheSaveHeaderAsDescribed(std::int32_t slot, std::int32_t months) {
+    const std::vector<std::uint8_t> bytes = SlotBytes(slot);
+    ASSERT_GT(bytes.size(), static_cast<std::size_t>(CSaveHeader::kBodyOffset));
+    const auto int16At = [&bytes](std::size_t at) {
+      return static_cast<std::int16_t>(bytes[at] | bytes[at + 1] << 8);
+    };
+    const char* title = reinterpret_cast<const char*>(&bytes[54]);
+    EXPECT_EQ(std::string(title, strnlen(title, 28)), desc_.title);
+    const std::int32_t month = desc_.startMonth - 1 + months;
+    EXPECT_EQ(int16At(246), desc_.startYear + month / 12);
+    EXPECT_EQ(bytes[250], month % 12 + 1);
+    // The header counts the years played in years of 365 days.
+    EXPECT_EQ(int16At(274), months * CGameDate::kDaysPerMonth / 365) << "years played";
+  }
+
   // The program's order registry: the planners' orders are stepped, end and are saved.
+  fixtures::ScenarioFileDesc desc_ = FullSizeScenarioDesc();
   std::int32_t setting4_;
   fixtures::GridRoadWorld grid_{fixtures::FullSizeShape::NewGame,
                                 fixtures::TestOrderRegistry::kProgram};
@@ -825,7 +1144,7 @@ class FullSizeGameTest : public FullSizeGameWorld {
 // One run: a watched month takes seconds under the sanitizers; the soak repeats its run.
 TEST_F(FullSizeGameTest, ThreeWatchedMonthsWithEverySystemRealPassEveryCheck) {
   Outcome out;
-  ASSERT_NO_FATAL_FAILURE(Watch(kWholeGameDefaultMonths, kNoSave, out));
+  ASSERT_NO_FATAL_FAILURE(Watch(kWholeGameDefaultMonths, 1, out));
   ExpectEveryCheckPassed(kWholeGameDefaultMonths, out);
   ExpectTheMonthlyRulesActed(out.looks);
   // Travel orders end on arrival: none is still running when a command phase opens.
@@ -851,6 +1170,8 @@ TEST_F(
   Outcome runs[2];
   WatchTwice(12 * SoakYears(), runs);
   LogTheYears(runs[0].looks);
+  for (const std::string& line : runs[0].orderMonths) std::printf("orders %s\n", line.c_str());
+  LogTheOrderKinds(runs[0].orders);
   for (const Outcome& out : runs) {
     ExpectTheMonthlyRulesActed(out.looks);
     ExpectEveryYearPlays(out.looks);
@@ -861,6 +1182,7 @@ TEST_F(
     EXPECT_GT(out.deaths, 0);
     EXPECT_EQ(out.doomedLordsGone, fixtures::kFullSizeLordsDyingInSecondYear);
     EXPECT_EQ(out.doomedLordsSucceeded, out.doomedLordsGone);
+    ExpectEveryOrderKindEnds(out.orders);
   }
 }
 

@@ -56,6 +56,28 @@ TEST_F(KeiryakuOrdersTest, FindsTheCorpsFirstSecretTalkOnTheOfficerInBaseOrder) 
   EXPECT_EQ(FindKeiryakuOrderOnTarget(corps_, &world_.Bushou(52)), nullptr);
 }
 
+TEST_F(KeiryakuOrdersTest, TheClanSearchTakesTheCorpsOwnTalksFirstThenAnotherCorpsOfItsClan) {
+  CGundan* sibling = world_.Record<CGundan>(5);
+  world_.MakeGundanValid(sibling, &world_.Seiryoku(2));
+  CGundan* foreign = world_.Record<CGundan>(6);
+  world_.MakeGundanValid(foreign, &world_.Seiryoku(7));
+  Order(16, target_, nullptr)->SetGundan(foreign);
+  EXPECT_EQ(FindClanKeiryakuOrderOnTarget(corps_, target_), nullptr) << "another clan's talks";
+  CMeirei* ended = Order(16, target_, nullptr);
+  ended->SetGundan(sibling);
+  ended->Finish();
+  EXPECT_EQ(FindClanKeiryakuOrderOnTarget(corps_, target_), nullptr) << "finished talks";
+  CMeirei* siblings = Order(16, target_, nullptr);
+  siblings->SetGundan(sibling);
+  Order(16, other_, nullptr)->SetGundan(sibling);
+  EXPECT_EQ(FindClanKeiryakuOrderOnTarget(corps_, target_), siblings);
+  CMeirei* own = Order(16, target_, Base(2));
+  own->SetGundan(corps_);
+  EXPECT_EQ(FindClanKeiryakuOrderOnTarget(corps_, target_), own);
+  EXPECT_EQ(FindClanKeiryakuOrderOnTarget(nullptr, target_), nullptr);
+  EXPECT_EQ(FindClanKeiryakuOrderOnTarget(corps_, nullptr), nullptr);
+}
+
 TEST_F(KeiryakuOrdersTest, InvalidCorpsOrOfficersFindNothing) {
   Order(16, target_, Base(1));
   EXPECT_EQ(FindKeiryakuOrderOnTarget(nullptr, target_), nullptr);

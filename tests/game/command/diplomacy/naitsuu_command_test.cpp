@@ -372,6 +372,27 @@ TEST_F(NaitsuuCommandTest, AComputerCorpsStartsAndEndsSecretTalks) {
   EXPECT_EQ(enemyCorps_->GetGold(), 10000 + kMitsudanAiCost);
 }
 
+// The clan keeps one talks entry whichever corps started them: another corps that gives them up
+// ends the order too, which would otherwise go on without an entry of its own (and feed the
+// next entry made on the officer).
+TEST_F(NaitsuuCommandTest, AnotherCorpsOfTheClanGivingUpTheTalksEndsTheirOrder) {
+  CKyoten* second = AddBase(43, E(), {120, 100});
+  CGundan* sibling = second->GetGundan();
+  ASSERT_NE(sibling, enemyCorps_);
+  ASSERT_EQ(sibling->GetSeiryoku(), enemyCorps_->GetSeiryoku());
+  sibling->SetGold(10000);
+  CBushou* emissary = Officer(130, enemyBase_, 0);
+  CBushou* ours = Officer(131, ownBase_, 0);
+  SetAiMitsudan(enemyCorps_, ours, emissary, true);
+  CMeirei* talks = FindKeiryakuOrderOnTarget(enemyCorps_, ours);
+  ASSERT_NE(talks, nullptr);
+  ASSERT_EQ(FindKeiryakuOrderOnTarget(sibling, ours), nullptr);
+  SetAiMitsudan(sibling, ours, nullptr, false);
+  EXPECT_TRUE(talks->IsFinished());
+  EXPECT_EQ(ours->pactIndex, keiryaku::kNoSlot);
+  EXPECT_EQ(sibling->GetGold(), 10000 + kMitsudanAiCost);
+}
+
 TEST_F(NaitsuuCommandTest, SecretTalksOfThePlayerOrWithoutAnEntryChangeNothing) {
   CBushou* emissary = Officer(130, ownBase_, 0);
   SetAiMitsudan(corps_, target_, emissary, true);
