@@ -66,7 +66,6 @@ void CButai::Reset() {
   spottedBy_.clear();
   missionKind_ = kNoMission;
   threatExempt_ = false;
-  aiFlags_ = 0;
   routeBlockers_.clear();
 }
 

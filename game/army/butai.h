@@ -416,9 +416,10 @@ class CButai : public CMapObject, public CWorldRecord {
   };
   void GetPlacement(Placement& out) const;
 
-  // ---- the AI's hold on the unit (not saved: the AI gives them anew)
-  // 9 = no mission (a new unit, or one handed to the player); 0 = sent against a hostile
-  // target; 1..7 other missions of the goal assignment.
+  // ---- the AI's hold on the unit
+  // The mission: 9 = none (a new unit, or one handed to the player); 0 = sent against a
+  // hostile target; 1..7 other missions of the goal assignment. Saved in the spare step
+  // counter's byte.
   static constexpr std::uint8_t kNoMission = 9;
   // The step counter whose saved byte carries the mission.
   static constexpr std::size_t kMissionCounter = 2;
@@ -427,8 +428,11 @@ class CButai : public CMapObject, public CWorldRecord {
   // Left out of the threat tests of the bases it heads for.
   bool IsThreatExempt() const { return threatExempt_; }
   void SetThreatExempt(bool exempt) { threatExempt_ = exempt; }
-  std::uint16_t GetAiFlags() const { return aiFlags_; }
-  void SetAiFlags(std::uint16_t flags) { aiFlags_ = flags; }
+  // The AI's state bits are the second flag word: the goal assignment's and the think
+  // modules' bits 0x4 and 0x8 are the route options that keep the unit away from units and
+  // bases, 0x10 the corps plan's marker, and the word is saved with the unit.
+  std::uint16_t GetAiFlags() const { return orderFlags_; }
+  void SetAiFlags(std::uint16_t flags) { orderFlags_ = flags; }
   // Map-graph elements (kind 17) the unit's route keeps away from.
   GameList<CEntityRef>& RouteBlockers() { return routeBlockers_; }
   const GameList<CEntityRef>& RouteBlockers() const { return routeBlockers_; }
@@ -513,7 +517,6 @@ class CButai : public CMapObject, public CWorldRecord {
   std::vector<CButai*> spottedBy_;
   std::uint8_t missionKind_ = kNoMission;
   bool threatExempt_ = false;
-  std::uint16_t aiFlags_ = 0;
   GameList<CEntityRef> routeBlockers_;
 };
 

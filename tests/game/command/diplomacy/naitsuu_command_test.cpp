@@ -377,7 +377,14 @@ TEST_F(NaitsuuCommandTest, AComputerCorpsStartsAndEndsSecretTalks) {
 // next entry made on the officer).
 TEST_F(NaitsuuCommandTest, AnotherCorpsOfTheClanGivingUpTheTalksEndsTheirOrder) {
   CKyoten* second = AddBase(43, E(), {120, 100});
-  CGundan* sibling = second->GetGundan();
+  // A second corps of the clan holds the second base.
+  CGundan* sibling = GetWorld()->GetGundan(77);
+  ASSERT_FALSE(sibling->IsValid());
+  sibling->SetSeiryoku(&E());
+  enemyCorps_->RemoveMemberBase(second);
+  second->SetGundan(sibling);
+  sibling->AddMemberBase(second);
+  E().AddGundan(sibling, false);
   ASSERT_NE(sibling, enemyCorps_);
   ASSERT_EQ(sibling->GetSeiryoku(), enemyCorps_->GetSeiryoku());
   sibling->SetGold(10000);
