@@ -19,6 +19,7 @@
 #include "game/world/record_transfer.h"
 #include "game/world/records/kahou.h"
 #include "game/world/records/kaihatsu_kind.h"
+#include "game/world/saved_reference_observer.h"
 #include "game/world/shared_record_transfer.h"
 #include "game/world/tactics/senpou.h"
 #include "game/world/tactics/senpou_group.h"
@@ -543,6 +544,8 @@ CButai* CEntityRef::GetUsableUnit() const {
 
 bool CEntityRef::Serialize(CArchive& archive) {
   const bool loading = archive.IsLoading();
+  if (ISavedReferenceObserver* observer = SavedReferenceObserverFor(archive))
+    observer->OnEntityRef(*this, archive.GetPosition());
   auto kind = static_cast<std::int32_t>(kind_);
   archive.Transfer(kind);
   if (loading) {
