@@ -392,6 +392,11 @@ void* TransferSharedEntity(CArchive& archive, void* object, EntityKind kind) {
 
 }  // namespace
 
+RecordTable EntityKindRecordTable(EntityKind kind) {
+  const auto k = static_cast<std::size_t>(kind);
+  return k < kEntityKindTables.size() ? kEntityKindTables[k] : RecordTable::Count;
+}
+
 void SetEntityDistrictAccess(const EntityDistrictAccess& access) { gDistrictAccess = access; }
 
 SharedEntityCodec SetSharedEntityCodec(EntityKind kind, const SharedEntityCodec& codec) {
