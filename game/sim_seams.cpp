@@ -81,6 +81,7 @@
 #include "game/world/rules/officers/bushou_rule_hooks.h"
 #include "game/world/rules/people/life_steps.h"
 #include "game/world/rules/world_rule_hooks.h"
+#include "game/world/saved_reference_observer.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/stratagems/disloyal_offer.h"
 #include "game/world/stratagems/keiryaku_pass_services.h"
@@ -286,6 +287,9 @@ constexpr std::array kSimSeams = {
     DefaultSeam<&SetSaveLog>("SetSaveLog", "the program's process and diagnostic logs"),
     OwnedSeam("SetSaveManagerFactory", "CWorldFileManager, installed by the world's maker",
               &IsWorldFileManagerInstalled),
+    DefaultSeam<&SetSavedReferenceObserver>(
+        "SetSavedReferenceObserver",
+        "none: only tools that check references install one, while they save"),
     SimSeam{"SetSceneTypeSource", SeamState::kReal, "the program's scene manager",
             &InstallProgramSceneType, &RemoveProgramSceneType, &ProgramSceneTypeAnswers},
     LiveSeam<&SetSiegeServices, &GetLiveSiegeServices>("SetSiegeServices", "CLiveSiegeServices"),

@@ -19,6 +19,7 @@
 #include "game/world/record_transfer.h"
 #include "game/world/records/kahou.h"
 #include "game/world/records/kaihatsu_kind.h"
+#include "game/world/saved_reference_observer.h"
 #include "game/world/shared_record_transfer.h"
 #include "game/world/tactics/senpou.h"
 #include "game/world/tactics/senpou_group.h"
@@ -391,6 +392,11 @@ void* TransferSharedEntity(CArchive& archive, void* object, EntityKind kind) {
 
 }  // namespace
 
+RecordTable EntityKindRecordTable(EntityKind kind) {
+  const auto k = static_cast<std::size_t>(kind);
+  return k < kEntityKindTables.size() ? kEntityKindTables[k] : RecordTable::Count;
+}
+
 void SetEntityDistrictAccess(const EntityDistrictAccess& access) { gDistrictAccess = access; }
 
 SharedEntityCodec SetSharedEntityCodec(EntityKind kind, const SharedEntityCodec& codec) {
@@ -543,6 +549,8 @@ CButai* CEntityRef::GetUsableUnit() const {
 
 bool CEntityRef::Serialize(CArchive& archive) {
   const bool loading = archive.IsLoading();
+  if (ISavedReferenceObserver* observer = SavedReferenceObserverFor(archive))
+    observer->OnEntityRef(*this, archive.GetPosition());
   auto kind = static_cast<std::int32_t>(kind_);
   archive.Transfer(kind);
   if (loading) {

@@ -52,6 +52,10 @@ enum class EntityKind : std::int32_t {
 
 inline constexpr std::int32_t kEntityKindCount = 23;
 
+// The record table whose id a reference of the kind saves; RecordTable::Count for the kinds
+// saved otherwise (orders, map cells, the network, districts, shared objects) or not at all.
+RecordTable EntityKindRecordTable(EntityKind kind);
+
 class CEntityRef {
  public:
   // The shortest saved form: the 4-byte kind and a 2-byte payload.

@@ -15,6 +15,7 @@
 #include "game/core/node_pool.h"
 #include "game/save/archive.h"
 #include "game/world/record_table.h"
+#include "game/world/saved_reference_observer.h"
 
 #include <cstdint>
 #include <limits>
@@ -35,6 +36,8 @@ inline std::int32_t TransferRecordId(CArchive& archive, std::int32_t id) {
 // A record pointer as its 16-bit id.
 template <class T>
 void TransferRecordRef(CArchive& archive, T*& record) {
+  if (ISavedReferenceObserver* observer = SavedReferenceObserverFor(archive))
+    observer->OnRecordRef(TableOf(static_cast<const T*>(nullptr)), record, archive.GetPosition());
   const std::int32_t id = TransferRecordId(archive, archive.IsLoading() ? -1 : RecordIdOf(record));
   if (archive.IsLoading()) record = LookupRecord<T>(id);
 }

@@ -3,6 +3,7 @@
 
 #include "game/save/archive.h"
 #include "game/world/record_transfer.h"
+#include "game/world/saved_reference_observer.h"
 #include "game/world/world.h"
 
 #include <new>
@@ -122,7 +123,9 @@ CArchive& TransferMeireiList(CArchive& archive, GameList<CMeirei*>& list) {
   const CWorld* world = GetWorld();
   if (!archive.IsLoading()) {
     TransferBoundedCount(archive, static_cast<std::int32_t>(list.size()), 0, 2);
+    ISavedReferenceObserver* observer = SavedReferenceObserverFor(archive);
     for (CMeirei* order : list) {
+      if (observer != nullptr) observer->OnOrderRef(order, archive.GetPosition());
       const std::int32_t id = world != nullptr ? world->GetMeireiId(order) : -1;
       TransferRecordId(archive, id);
     }

@@ -12,6 +12,7 @@
 #include "game/world/officers/kao_picture.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/record_transfer.h"
+#include "game/world/saved_reference_observer.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
@@ -233,7 +234,10 @@ void CBushou::TransferTempTokusei(CArchive& archive, GameMap<CTokusei*, std::int
   constexpr std::int32_t kEntryBytes = 6;  // trait id and counter
   if (!archive.IsLoading()) {
     TransferBoundedCount(archive, static_cast<std::int32_t>(map.size()), 0, kEntryBytes);
+    ISavedReferenceObserver* observer = SavedReferenceObserverFor(archive);
     for (auto& [tokusei, counter] : map) {
+      if (observer != nullptr)
+        observer->OnRecordRef(RecordTable::Tokusei, tokusei, archive.GetPosition());
       TransferRecordId(archive, RecordIdOf(tokusei));
       std::int32_t value = counter;
       archive.Transfer(value);
@@ -285,6 +289,8 @@ bool CBushou::Serialize(CArchive& archive) {
   {
     const CWorld* world = GetWorld();
     std::int32_t id = -1;
+    if (ISavedReferenceObserver* observer = SavedReferenceObserverFor(archive))
+      observer->OnOrderRef(meirei, archive.GetPosition());
     if (!loading && world != nullptr && meirei != nullptr) id = world->GetMeireiId(meirei);
     id = TransferRecordId(archive, id);
     if (loading) meirei = id >= 0 && world != nullptr ? world->FindMeirei(id) : nullptr;
