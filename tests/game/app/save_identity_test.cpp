@@ -3,7 +3,9 @@
 // gives the same bytes (the header's save time and slot aside), at month starts, in the
 // command phase after the computer turns, mid-month and right after month-turn steps 20 and
 // 45; and a game loaded at a month start or mid-month plays on to the same end save as the
-// uninterrupted game. Every load is also checked for the world's consistency.
+// uninterrupted game. Every load is also checked for the world's consistency and every
+// reference of the world (fixtures/world/reference_check.h), and so is every month-start
+// turn of the soak.
 //
 // The default run round-trips at the starts of months 2 and 3; the soaks (label soak) round-
 // trip at every point of three game years and continue games loaded at months 2, 12, mid-13,
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/world/reference_check.h"
 #include "fixtures/world/save_anatomy.h"
 #include "fixtures/world/world_consistency.h"
 #include "game/headless_game.h"
@@ -40,6 +43,7 @@ void ExpectTheRoundTripIsAnIdentity(fixtures::FullSizeGameHost& host, CHeadlessG
   ASSERT_TRUE(game.StartFromSave(kSaveIdentitySlot)) << game.GetError();
   runner.Rebind();
   EXPECT_EQ(fixtures::DescribeWorldInconsistencies(), "") << "after the load";
+  EXPECT_EQ(fixtures::FindBrokenReferences(), std::vector<std::string>{}) << "after the load";
   ASSERT_TRUE(game.SaveSlot(kSaveIdentityAgainSlot)) << game.GetError();
   const std::vector<std::uint8_t> saved = host.SaveBytes(host.SlotFileName(kSaveIdentitySlot));
   ASSERT_GT(saved.size(), 378u) << "no save in slot 1";
@@ -106,6 +110,10 @@ TEST(FullSizeSaveIdentitySoak, SavesRoundTripAtEveryPointOfThreeYears) {
         continue;
       ASSERT_TRUE(runner.RunTo(point)) << runner.GetError();
       const CGameDate now = game.GetDate();
+      if (point == GamePoint::kMonthStart) {
+        EXPECT_EQ(fixtures::FindBrokenReferences(), std::vector<std::string>{})
+            << "after the month-start turn of " << now.Format();
+      }
       ASSERT_NO_FATAL_FAILURE(ExpectTheRoundTripIsAnIdentity(
           host, game, runner, std::string(fixtures::GamePointName(point)) + " of " + now.Format()));
     }
