@@ -72,15 +72,23 @@ CGameDate GameMonth(const CGameDate& start, std::int32_t month, std::int32_t day
   return date;
 }
 
+// Every reference is sound at the start, after each month-start turn and after each load.
+void ExpectNoBrokenReference(const std::string& where) {
+  EXPECT_EQ(fixtures::FindBrokenReferences(), std::vector<std::string>{}) << where;
+  std::printf("%s: %s\n", where.c_str(), fixtures::CountReferences().ToString().c_str());
+}
+
 TEST(FullSizeSaveIdentityTest, SavesLoadedAtTheStartsOfMonthsTwoAndThreeSaveAgainAlike) {
   fixtures::FullSizeGameHost host;
   ASSERT_TRUE(host.IsReady());
   CHeadlessGame game;
   ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+  ExpectNoBrokenReference("at the start");
   fixtures::GamePointRunner runner(game);
   ASSERT_TRUE(runner.RunTo(GamePoint::kMonthStart)) << runner.GetError();
   for (std::int32_t month = 2; month <= 3; ++month) {
     ASSERT_TRUE(runner.RunTo(GamePoint::kMonthStart)) << runner.GetError();
+    ExpectNoBrokenReference("after the month-start turn of month " + std::to_string(month));
     ASSERT_NO_FATAL_FAILURE(
         ExpectTheRoundTripIsAnIdentity(host, game, runner, "month " + std::to_string(month)));
   }
