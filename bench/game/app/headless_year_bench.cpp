@@ -1,37 +1,35 @@
-// A headless game year of the full-size scenario in watch mode at the fastest game speed:
-// the scenario of the fixture builders loaded by the game's own path, the month-cycle scenes
-// with every row as the program fills it and every rule real. Each run plays twelve months
-// once (a run takes seconds) and reports the game days per wall second and the shares of the
-// wall time spent in the command phase (its upkeep and the computer turns of the 24
-// planners), in the real-time days (the think modules among them) and in the month-start
-// turns. The baseline runs the same year with the think modules and the planners stubbed.
+// Game years of the full-size world played headless in watch mode on the hard level at the
+// fastest game speed: the scenario of the fixture builders loaded by the game's own path,
+// the month-cycle scenes with every row as the program fills it and every rule real. One
+// game is played through three years (once per program run and kind of AI; a year takes
+// seconds), and each benchmark reports one year: its game days per wall second, that figure
+// over the first year's, and the shares of the wall time spent in the command phase (its
+// upkeep and the computer turns of the 24 planners), in the real-time days (the think
+// modules among them) and in the month-start turns. The baselines play the same years with
+// the think modules and the planners stubbed.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <string>
 
-#include "fixtures/save/temp_cloud.h"
-#include "fixtures/world/grid_road_world.h"
-#include "fixtures/world/scenario_builder.h"
+#include "fixtures/game/full_size_game.h"
 #include "game/ai_turn_wait_row.h"
 #include "game/army/ai_think_queue.h"
 #include "game/command_phase_scene.h"
 #include "game/core/scene_types.h"
 #include "game/delegated_phase_scene.h"
 #include "game/headless_game.h"
-#include "game/phase_hook_scene.h"
-#include "game/save/save_manager.h"
 #include "game/save/system_config.h"
-#include "game/save/world_file_manager.h"
 #include "game/scene_manager.h"
 #include "game/world/turn/game_date.h"
-#include "game/world/world.h"
 
 namespace {
 
-constexpr std::int32_t kYearMonths = 12;
-constexpr std::int64_t kYearFrameLimit = kYearMonths * (360 * 12 + 2000);
+constexpr std::int32_t kYearCount = 3;
+constexpr std::int64_t kYearFrameLimit = 12 * (360 * 12 + 2000);
 // Game setting 2 (the game speed) in the options word, at its fastest.
 constexpr std::int32_t kYearSpeedOption = 3;
 constexpr std::int32_t kYearFastestSpeed = 3;
@@ -42,105 +40,112 @@ class IdleThinkModules final : public IAiThinkModules {
   void Run(AiThinkModule, CGundan&) override {}
 };
 
-// The full-size scenario files in a temporary folder, the world they load into and the
-// game's services, for the life of the benchmark program.
-struct HeadlessYearWorld {
-  HeadlessYearWorld() {
-    previousFactory = SetSaveManagerFactory(nullptr);
-    InstallWorldFileManager();
-    fixtures::UseScenarioFolder(folder.Path());
-    CSystemConfig::GetInstance().ResetToDefaults();
-    CSystemConfig::GetInstance().GetOptions().Set(kYearSpeedOption, kYearFastestSpeed);
-    fixtures::ScenarioFileDesc desc;
-    desc.title = "Full Size";
-    desc.startYear = fixtures::kFullSizeNewGameYear;
-    desc.startMonth = fixtures::kFullSizeNewGameMonth;
-    written = fixtures::WritePlayableScenarioFiles(folder.Path(), desc);
-  }
-  ~HeadlessYearWorld() {
-    SetSaveManagerFactory(previousFactory);
-    SetScenarioFolder("");
-  }
-
-  fixtures::CTempFolder folder;
-  SaveManagerFactory previousFactory = nullptr;
-  fixtures::GridRoadWorld grid{fixtures::FullSizeShape::NewGame,
-                               fixtures::TestOrderRegistry::kProgram};
-  bool written = false;
-};
-
-HeadlessYearWorld& YearWorld() {
-  static HeadlessYearWorld world;
-  return world;
-}
-
-// The command phase and the delegated phase as the program fills them; with stubbed
-// planners their computer turns' rows request nothing.
-void FillPhaseRows(bool planners) {
-  RestoreCommandPhaseHooks();
-  ClearDelegatedPhaseHooks();
-  if (!planners) {
-    SetCommandPhaseHook(CommandPhaseStep::kComputerTurns, [] { return true; });
-    return;
-  }
-  SetDelegatedPhaseHook(DelegatedPhaseStep::kCorpsTurns,
-                        AiTurnWaitRow<&RequestDelegatedPhaseAiTurns>{});
-}
-
-void RunHeadlessYear(benchmark::State& state, bool realAi) {
-  if (!YearWorld().written) {
-    state.SkipWithError("the scenario files were not written");
-    return;
-  }
-  IdleThinkModules idle;
-  IAiThinkModules* previousModules = realAi ? nullptr : SetAiThinkModules(&idle);
-  FillPhaseRows(realAi);
-  using Clock = std::chrono::steady_clock;
-  std::map<std::int32_t, double> secondsByScene;
+struct YearFigures {
   double seconds = 0;
   std::int64_t days = 0;
-  for (auto _ : state) {
+  std::map<std::int32_t, double> secondsByScene;
+};
+
+struct GameYears {
+  std::array<YearFigures, kYearCount> years;
+  std::string error;
+};
+
+// With stubbed planners the computer turns' rows request nothing.
+void StubThePlanners() {
+  SetCommandPhaseHook(CommandPhaseStep::kComputerTurns, [] { return true; });
+  ClearDelegatedPhaseHooks();
+}
+
+GameYears PlayGameYears(bool realAi) {
+  GameYears out;
+  fixtures::FullSizeGameHost host;
+  if (!host.IsReady()) {
+    out.error = "the scenario files were not written";
+    return out;
+  }
+  CSystemConfig::GetInstance().GetOptions().Set(kYearSpeedOption, kYearFastestSpeed);
+  IdleThinkModules idle;
+  IAiThinkModules* previousModules = realAi ? nullptr : SetAiThinkModules(&idle);
+  if (!realAi) StubThePlanners();
+  {
     CHeadlessGame game;
     if (!game.StartFromScenario(1, CHeadlessGame::kWatchMode)) {
-      state.SkipWithError(game.GetError().c_str());
-      break;
-    }
-    const CGameDate start = game.GetDate();
-    CGameDate end;
-    start.AddHoursTo(end, kYearMonths * CGameDate::kHoursPerMonth);
-    const auto runStart = Clock::now();
-    for (std::int64_t frame = 0;
-         frame < kYearFrameLimit && game.GetDate().ToHours() < end.ToHours(); ++frame) {
-      const std::int32_t scene = game.GetCurrentSceneType();
-      const auto frameStart = Clock::now();
-      if (!game.RunFrame()) {
-        state.SkipWithError(game.GetError().c_str());
-        break;
+      out.error = game.GetError();
+    } else {
+      using Clock = std::chrono::steady_clock;
+      for (YearFigures& year : out.years) {
+        const CGameDate start = game.GetDate();
+        CGameDate end;
+        start.AddHoursTo(end, CGameDate::kHoursPerYear);
+        const auto yearStart = Clock::now();
+        for (std::int64_t frame = 0; frame < kYearFrameLimit && game.GetDate() < end; ++frame) {
+          const std::int32_t scene = game.GetCurrentSceneType();
+          const auto frameStart = Clock::now();
+          if (!game.RunFrame()) {
+            out.error = game.GetError();
+            break;
+          }
+          year.secondsByScene[scene] +=
+              std::chrono::duration<double>(Clock::now() - frameStart).count();
+        }
+        year.seconds = std::chrono::duration<double>(Clock::now() - yearStart).count();
+        year.days = (game.GetDate().ToHours() - start.ToHours()) / CGameDate::kHoursPerDay;
+        if (!out.error.empty()) break;
       }
-      secondsByScene[scene] += std::chrono::duration<double>(Clock::now() - frameStart).count();
     }
-    seconds += std::chrono::duration<double>(Clock::now() - runStart).count();
-    days += (game.GetDate().ToHours() - start.ToHours()) / CGameDate::kHoursPerDay;
   }
   if (!realAi) SetAiThinkModules(previousModules);
-  ClearCommandPhaseHooks();
-  ClearDelegatedPhaseHooks();
-  if (seconds <= 0) return;
+  return out;
+}
+
+const GameYears& Years(bool realAi) {
+  static std::map<bool, GameYears> played;
+  const auto it = played.find(realAi);
+  return it != played.end() ? it->second
+                            : played.emplace(realAi, PlayGameYears(realAi)).first->second;
+}
+
+void RunGameYear(benchmark::State& state, bool realAi) {
+  const GameYears& game = Years(realAi);
+  if (!game.error.empty()) {
+    state.SkipWithError(game.error.c_str());
+    return;
+  }
+  const auto index = static_cast<std::size_t>(state.range(0) - 1);
+  const YearFigures& year = game.years[index];
+  for (auto _ : state) state.SetIterationTime(year.seconds);
+  if (year.seconds <= 0) return;
   const auto share = [&](std::initializer_list<std::int32_t> scenes) {
     double spent = 0;
-    for (const std::int32_t scene : scenes) spent += secondsByScene[scene];
-    return 100.0 * spent / seconds;
+    for (const std::int32_t scene : scenes) {
+      const auto it = year.secondsByScene.find(scene);
+      if (it != year.secondsByScene.end()) spent += it->second;
+    }
+    return 100.0 * spent / year.seconds;
   };
-  state.counters["game_days_per_s"] = static_cast<double>(days) / seconds;
+  const auto rate = [](const YearFigures& y) {
+    return y.seconds > 0 ? static_cast<double>(y.days) / y.seconds : 0.0;
+  };
+  state.counters["game_days_per_s"] = rate(year);
+  state.counters["vs_year_1"] = rate(game.years[0]) > 0 ? rate(year) / rate(game.years[0]) : 0;
   state.counters["command_phase_pct"] = share({scene_type::kStrategy, scene_type::kAiTurn});
   state.counters["real_time_pct"] = share({scene_type::kMainGame, scene_type::kFieldBattle});
   state.counters["month_turn_pct"] = share({scene_type::kMonthTurn});
 }
 
-void BM_HeadlessYearWithTheAi(benchmark::State& state) { RunHeadlessYear(state, true); }
-BENCHMARK(BM_HeadlessYearWithTheAi)->Iterations(1)->Unit(benchmark::kSecond);
+void BM_HeadlessYearWithTheAi(benchmark::State& state) { RunGameYear(state, true); }
+BENCHMARK(BM_HeadlessYearWithTheAi)
+    ->DenseRange(1, kYearCount)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
-void BM_HeadlessYearWithTheAiStubbed(benchmark::State& state) { RunHeadlessYear(state, false); }
-BENCHMARK(BM_HeadlessYearWithTheAiStubbed)->Iterations(1)->Unit(benchmark::kSecond);
+void BM_HeadlessYearWithTheAiStubbed(benchmark::State& state) { RunGameYear(state, false); }
+BENCHMARK(BM_HeadlessYearWithTheAiStubbed)
+    ->DenseRange(1, kYearCount)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
