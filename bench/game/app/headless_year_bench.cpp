@@ -6,7 +6,8 @@
 // over the first year's, and the shares of the wall time spent in the command phase (its
 // upkeep and the computer turns of the 24 planners), in the real-time days (the think
 // modules among them) and in the month-start turns. The baselines play the same years with
-// the think modules and the planners stubbed.
+// the think modules and the planners stubbed. A second benchmark times single real-time steps
+// at months 1 and 24 beside a step of a world without orders and units.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -147,5 +148,76 @@ BENCHMARK(BM_HeadlessYearWithTheAiStubbed)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
+
+}  // namespace
+
+namespace {
+
+constexpr std::int64_t kStepFrameLimit = 2 * (360 * 12 + 2000);
+
+// Real-time steps of the full-size world at the fastest speed (one step a frame) from day 2
+// of a month of the game: with the real AI at months 1 and 24, and beside them at month 1
+// with the think modules and planners stubbed, so that no order and no unit exists.
+void BM_RealTimeStep(benchmark::State& state) {
+  const auto month = static_cast<std::int32_t>(state.range(0));
+  const bool realAi = state.range(1) != 0;
+  fixtures::FullSizeGameHost host;
+  if (!host.IsReady()) {
+    state.SkipWithError("the scenario files were not written");
+    return;
+  }
+  CSystemConfig::GetInstance().GetOptions().Set(kYearSpeedOption, kYearFastestSpeed);
+  IdleThinkModules idle;
+  IAiThinkModules* previousModules = realAi ? nullptr : SetAiThinkModules(&idle);
+  if (!realAi) StubThePlanners();
+  {
+    CHeadlessGame game;
+    bool ready = game.StartFromScenario(1, CHeadlessGame::kWatchMode);
+    fixtures::GamePointRunner runner(game);
+    CGameDate target;
+    game.GetDate().AddHoursTo(target,
+                              (month - 1) * CGameDate::kHoursPerMonth + CGameDate::kHoursPerDay);
+    // A month at a time: the runner guards each leg against a hang.
+    while (ready && game.GetDate() < target) {
+      CGameDate leg;
+      game.GetDate().AddHoursTo(leg, CGameDate::kHoursPerMonth);
+      ready = runner.RunUntil(leg < target ? leg : target);
+    }
+    // Frames outside the time-running scene (a command phase, a month-start turn) are not
+    // steps: they run untimed.
+    const auto toTheNextStep = [&game] {
+      for (std::int64_t frame = 0; frame < kStepFrameLimit; ++frame) {
+        if (game.GetCurrentSceneType() == scene_type::kMainGame) return true;
+        if (!game.RunFrame()) return false;
+      }
+      return false;
+    };
+    if (!ready || !toTheNextStep()) {
+      state.SkipWithError(ready ? "no time-running scene" : runner.GetError().c_str());
+    } else {
+      for (auto _ : state) {
+        if (!game.RunFrame()) {
+          state.SkipWithError(game.GetError().c_str());
+          break;
+        }
+        state.PauseTiming();
+        const bool next = toTheNextStep();
+        state.ResumeTiming();
+        if (!next) {
+          state.SkipWithError("no time-running scene");
+          break;
+        }
+      }
+    }
+  }
+  if (!realAi) SetAiThinkModules(previousModules);
+}
+BENCHMARK(BM_RealTimeStep)
+    ->Args({1, 1})
+    ->Args({24, 1})
+    ->Args({1, 0})
+    ->ArgNames({"month", "ai"})
+    ->Iterations(2000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
