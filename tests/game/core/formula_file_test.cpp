@@ -145,8 +145,10 @@ TEST_F(FormulaFileTest, MissingFileIsOneLogLineWithTheWindowsAndTheRealPath) {
   log.Close();
   std::ifstream in(logPath, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, "formula file missing or unreadable: " + plat::fs::ToWindowsPath(missing) + " (" +
-                      missing + ")\n\r\nlog end.");
+  // The file layer's line about the failed open comes first; the loader's own line follows.
+  const std::string both = plat::fs::ToWindowsPath(missing) + " (" + missing + ")";
+  EXPECT_EQ(text, "file:failed to open file " + both + ": no such folder\n" +
+                      "formula file missing or unreadable: " + both + "\n\r\nlog end.");
 }
 
 TEST_F(FormulaFileTest, FileEndingInsideARecordIsLoggedAndEndsTheFile) {
