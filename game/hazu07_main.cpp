@@ -102,6 +102,8 @@ int main(int argc, char** argv) {
   plat::os::InstallStopSignalHandlers();
   // Damaged settings files kept aside and settings that cannot be saved: stderr and the log.
   plat::registry::SetNoticeHandler([](const std::string& line) { ReportProgramNotice(line); });
+  // A log that cannot be opened or written: stderr, once, and the game goes on.
+  CProcessLog::Instance().SetNoticeHandler(&PrintProgramLine);
 
   plat::shell::VersionRecord version;
   if (plat::shell::ParseVersion(HZ_VERSION, &version))
@@ -136,14 +138,16 @@ int main(int argc, char** argv) {
     ArchivePoolInit();
     std::optional<plat::registry::WriteBatch> startupSettings;
     startupSettings.emplace();
+    std::string configNotice;
     if (!CheckSettingsFolders(app)) {
       exitCode = kExitFolderNotWritable;
-    } else if (!LoadSystemConfigAtStartup()) {
+    } else if (!LoadSystemConfigAtStartup(&configNotice)) {
       ReportProgramFailure("the configuration file " + plat::store::GetBaseFolder() +
                                "/systemcfgZVEN.h07 can neither be read nor written",
                            FrameworkText(GetAppMessage(28)));
       exitCode = kExitStartupFailed;
     } else {
+      if (!configNotice.empty()) PrintProgramLine(configNotice);
       ApplyDisplayConfig();
       // 6. Lock, process log, archives, parameter file, save writer, window and device.
       const HRESULT hr = app.Create(nullptr, 0);
@@ -161,6 +165,7 @@ int main(int argc, char** argv) {
     app.Destroy();
   }
   plat::registry::SetNoticeHandler(nullptr);
+  CProcessLog::Instance().SetNoticeHandler(nullptr);
   ArchivePoolRelease();
   plat::store::Shutdown();
   win::Shutdown();

@@ -15,22 +15,22 @@ namespace {
 
 constexpr char kProgramName[] = "HAZU07ZV";
 
-void PrintStartupLine(const std::string& line) {
+}  // namespace
+
+void PrintProgramLine(const std::string& line) {
   std::fprintf(stderr, "%s: %s\n", kProgramName, line.c_str());
   std::fflush(stderr);
 }
 
-}  // namespace
-
 void ReportProgramFailure(const std::string& line, const std::string& boxText) {
-  PrintStartupLine(line);
+  PrintProgramLine(line);
   CProcessLog::Instance().PrintString(line + "\n");
   plat::win::MessageBox(nullptr, boxText.empty() ? line : boxText, kProgramName,
                         plat::win::MB_ICONERROR);
 }
 
 void ReportProgramNotice(const std::string& line) {
-  PrintStartupLine(line);
+  PrintProgramLine(line);
   CProcessLog::Instance().PrintString(line + "\n");
 }
 

@@ -10,6 +10,9 @@
 void ReportProgramFailure(const std::string& line, const std::string& boxText = {});
 // "HAZU07ZV: <line>" on stderr and the line in the process log.
 void ReportProgramNotice(const std::string& line);
+// "HAZU07ZV: <line>" on stderr only, for a line its owner has put in the log already (or
+// that tells why there is no log).
+void PrintProgramLine(const std::string& line);
 
 // Makes the folder (and its parents) when missing and writes and removes a probe file in
 // it; false with "<folder>: <reason>" in *error when that fails.

@@ -82,11 +82,13 @@ bool DefineFormulasFromBytes(const void* data, std::uint32_t size) {
 void FormulaFileLoader(const std::string& path) {
   std::vector<std::uint8_t> bytes;
   if (!ReadWholeFile(path, bytes)) {
-    CProcessLog::Instance().Printf("formula file missing or unreadable: %s", path.c_str());
+    CProcessLog::Instance().PrintString("formula file missing or unreadable: " + PathForLog(path) +
+                                        "\n");
     return;
   }
   if (!DefineFormulasFromBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size())))
-    CProcessLog::Instance().Printf("formula file ends inside a record: %s", path.c_str());
+    CProcessLog::Instance().PrintString("formula file ends inside a record: " + PathForLog(path) +
+                                        "\n");
 }
 
 void LoadFormulaFilesFrom(std::string folder) {

@@ -3,7 +3,9 @@
 
 #include "game/save/system_config.h"
 
-bool LoadSystemConfigAtStartup() { return CSystemConfig::GetInstance().LoadAtStartup(); }
+bool LoadSystemConfigAtStartup(std::string* notice) {
+  return CSystemConfig::GetInstance().LoadAtStartup(notice);
+}
 
 bool SaveSystemConfigAtShutdown() { return CSystemConfig::GetInstance().SystemSave(); }
 

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Start-up, once the store client is up and the archive pool reserved, before the
 // application object is created: loads "systemcfgZVEN.h07" (the first start writes it).
 // False means it could neither be read nor written; the entry then shows the framework's
-// message naming the file and ends the program.
-bool LoadSystemConfigAtStartup();
+// message naming the file and ends the program. A file that could not be read and was
+// replaced is told in *notice (already in the log) for the entry to put on stderr.
+bool LoadSystemConfigAtStartup(std::string* notice = nullptr);
 
 // Shutdown, after the main loop ends: writes the configuration and the registry values.
 bool SaveSystemConfigAtShutdown();

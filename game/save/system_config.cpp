@@ -250,20 +250,26 @@ bool CSystemConfig::ReadFile(bool& fileExisted) {
          SystemSerialize(ar);
 }
 
-bool CSystemConfig::LoadAtStartup() {
+bool CSystemConfig::LoadAtStartup(std::string* notice) {
   // A first start reads the registry (creating its keys) and writes every value: one write
   // of the settings file for all of it.
   const plat::registry::WriteBatch registryBatch;
   bool fileExisted = false;
   if (!ReadFile(fileExisted)) {
-    // The file that could not be read is kept aside before it is replaced; the new file
-    // starts from a fresh record with the registry's values (the launcher's settings and
-    // the stored credential), never from a half-read one.
-    std::string copy;
-    if (fileExisted && BackupFileWithTimestamp(kSystemConfigFileName, &copy)) {
-      const std::string line = std::string(kSystemConfigFileName) +
-                               " could not be read; the old file is kept as " + copy + "\n";
-      ProcessLog(line.c_str());
+    // The file that could not be read (damaged, cut short or empty) is kept aside before it
+    // is replaced, and told; the new file starts from a fresh record with the registry's
+    // values (the launcher's settings and the stored credential), never from a half-read one.
+    if (fileExisted) {
+      const std::string folder = plat::store::GetBaseFolder() + "/";
+      std::string line =
+          "the configuration file " + folder + kSystemConfigFileName + " could not be read; ";
+      std::string copy;
+      if (BackupFileWithTimestamp(kSystemConfigFileName, &copy))
+        line += "the old file is kept as " + folder + copy + " and a new one is written";
+      else
+        line += "the old file could not be kept aside and is replaced";
+      ProcessLog((line + "\n").c_str());
+      if (notice != nullptr) *notice = line;
     }
     ResetRecord();
     ReadRegistrySettings(m_stored);
@@ -354,10 +360,11 @@ bool CSystemConfig::BackupFileWithTimestamp(const std::string& path, std::string
                 t.hour, t.minute, t.second, t.millisecond);
   const std::string target = head + stamp + tail;
 
+  // An empty file is kept aside as well: it is what a crash of another writer leaves.
   const int32_t size = plat::store::GetFileSize(path);
   std::vector<uint8_t> bytes(static_cast<size_t>(size > 0 ? size : 0));
-  const bool ok = size > 0 && !plat::store::FileExists(target) &&
-                  plat::store::FileRead(path, bytes.data(), size) == size &&
+  const bool ok = plat::store::FileExists(path) && !plat::store::FileExists(target) &&
+                  (size == 0 || plat::store::FileRead(path, bytes.data(), size) == size) &&
                   plat::store::FileWrite(target, bytes.data(), size);
   if (!ok) {
     const std::string line = "CopyFile Error " + path + " -> " + target + "\n";

@@ -89,12 +89,16 @@ class CSystemConfig {
   // The file: one routine for both directions, the save, the start-up load and a plain load.
   bool SystemSerialize(CArchive& ar);
   bool SystemSave();
-  bool LoadAtStartup();
+  // Loads the file, or writes a new one when it is missing or cannot be read; a file that
+  // could not be read is kept aside and the line that tells it goes to the log and to
+  // *notice (when not null). False when no file could be written either.
+  bool LoadAtStartup(std::string* notice = nullptr);
   SystemLoadResult SystemLoad();
   // The per-game part of the options inside every save.
   virtual bool SerializeGameSettings(CArchive& ar);
 
-  // Copies a cloud file to "<name>_g_<yyyymmddhhmmssmmm>.h07"; never overwrites. The copy's
+  // Copies a cloud file (an empty one too) to "<name>_g_<yyyymmddhhmmssmmm>.h07"; never
+  // overwrites. The copy's
   // name goes to *copy (when not null) on success.
   static bool BackupFileWithTimestamp(const std::string& path, std::string* copy = nullptr);
   void WriteSettingsToLog();

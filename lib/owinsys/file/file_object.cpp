@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "lib/owinsys/system/path_routines.h"
 #include "lib/owinsys/system/process_log.h"
 #include "platform/fs/file.h"
 #include "platform/fs/find.h"
@@ -25,6 +26,30 @@ bool StartsWithHost(std::string_view name) {
 }
 
 plat::fs::FileHandle Native(int64_t handle) { return plat::fs::FileHandle(handle); }
+
+// What a failed open tells in the log, by the system's error code.
+struct FileObjectOpenReason {
+  plat::fs::SysError error;
+  const char* text;
+};
+constexpr FileObjectOpenReason kFileObjectOpenReasons[] = {
+    {plat::fs::SysError::FileNotFound, "no such file"},
+    {plat::fs::SysError::PathNotFound, "no such folder"},
+    {plat::fs::SysError::AccessDenied, "permission denied"},
+    {plat::fs::SysError::SharingViolation, "in use"},
+    {plat::fs::SysError::TooManyOpenFiles, "too many open files"},
+    {plat::fs::SysError::DiskFull, "disk full"},
+    {plat::fs::SysError::Directory, "a folder"},
+    {plat::fs::SysError::InvalidName, "bad name"},
+    {plat::fs::SysError::InvalidParameter, "neither read nor write asked"},
+};
+
+std::string FileObjectOpenReasonText(plat::fs::SysError error) {
+  for (const FileObjectOpenReason& reason : kFileObjectOpenReasons) {
+    if (reason.error == error) return reason.text;
+  }
+  return "system error " + std::to_string(static_cast<unsigned>(error));
+}
 
 constexpr size_t kInfoNameLength = sizeof(CFileInfo::name) - 1;
 constexpr size_t kFixedNameLength = 256;
@@ -91,13 +116,13 @@ int32_t CFileObject::Open(std::string_view name, uint32_t mode) {
     disposition = (mode & file_open_mode::kKeepContents) ? OPEN_ALWAYS : CREATE_ALWAYS;
 
   FileHandle file = INVALID_HANDLE_VALUE;
+  const std::string path = ResolveGameFileName(name);
   SysError e = access == 0 ? SysError::InvalidParameter
-                           : CreateFile(ResolveGameFileName(name), access, FILE_SHARE_READ,
-                                        disposition, FILE_ATTRIBUTE_NORMAL, &file);
+                           : CreateFile(path, access, FILE_SHARE_READ, disposition,
+                                        FILE_ATTRIBUTE_NORMAL, &file);
   if (e != SysError::Success) {
-    CProcessLog& log = CProcessLog::Instance();
-    log.Write("file:");
-    log.Write("failed to open file\n");
+    CProcessLog::Instance().PrintString("file:failed to open file " + PathForLog(path) + ": " +
+                                        FileObjectOpenReasonText(e) + "\n");
     return 0;
   }
   handle_ = file;

@@ -247,6 +247,11 @@ bool ContainsChar(char c, const char* text) {
 
 std::string PathForLog(const std::string& path) {
   std::string native;
+  if (!path.empty() && path.front() == '/') {
+    // A real path: its Windows form first, as the program names its files.
+    const std::string windows = plat::fs::ToWindowsPath(path);
+    return windows.empty() ? path : windows + " (" + path + ")";
+  }
   if (plat::fs::ToNativePath(path, &native) != plat::fs::SysError::Success || native == path)
     return path;
   return path + " (" + native + ")";

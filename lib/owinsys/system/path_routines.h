@@ -37,7 +37,8 @@ void StripCommonTail(const std::string& path, const std::string& tail, std::stri
 // Appends the part of text after its longest common start with base.
 void AppendRemainder(const std::string& text, const std::string& base, std::string& out);
 // A path in the program's Windows form for a log line, followed by the real path it names
-// on this system: "C:\tmp\demo\ (/tmp/demo/)". A path that does not map stays as it is.
+// on this system: "C:\tmp\demo\ (/tmp/demo/)"; a real path ("/tmp/demo/") gives the same. A
+// path that does not map stays as it is.
 std::string PathForLog(const std::string& path);
 void ToLowerAscii(std::string& text);
 void ToUpperAscii(std::string& text);

@@ -1,10 +1,13 @@
 // The process log.
 #include "lib/owinsys/system/process_log.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 
 #include "lib/owinsys/file/file_object.h"
+#include "lib/owinsys/system/path_routines.h"
 #include "platform/text/code_page.h"
 
 namespace {
@@ -36,22 +39,48 @@ CProcessLog::CProcessLog() = default;
 
 CProcessLog::~CProcessLog() { Close(); }
 
-void CProcessLog::Open(const std::string& path) {
+void CProcessLog::SetNoticeHandler(NoticeHandler handler) {
   Hold hold(lock_);
-  if (file_ && file_->IsOpen()) file_->Close();
-  file_ = std::make_unique<CFileObject>();
-  if (file_->Open(path, kCreateReadWrite) || file_->Open(path, kExistingReadWrite)) return;
-  file_.reset();
-  char line[kPrintfChars];
-  std::snprintf(line, sizeof line, kOpenFailed, path.c_str());
-  pending_.emplace_back(line);
+  notice_ = handler;
+}
+
+void CProcessLog::Tell(const std::string& notice) {
+  NoticeHandler handler = nullptr;
+  {
+    Hold hold(lock_);
+    if (notice.empty() || told_) return;
+    told_ = true;
+    handler = notice_;
+  }
+  if (handler != nullptr) handler(notice);
+}
+
+void CProcessLog::Open(const std::string& path) {
+  {
+    Hold hold(lock_);
+    if (file_ && file_->IsOpen()) file_->Close();
+    path_ = path;
+    told_ = false;
+    file_ = std::make_unique<CFileObject>();
+    if (file_->Open(path, kCreateReadWrite) || file_->Open(path, kExistingReadWrite)) return;
+    file_.reset();
+    char line[kPrintfChars];
+    std::snprintf(line, sizeof line, kOpenFailed, path.c_str());
+    pending_.emplace_back(line);
+  }
+  Tell("the log file " + PathForLog(path) + " cannot be opened for writing; the game runs " +
+       "without a log");
 }
 
 void CProcessLog::Append(std::string line) {
-  Hold hold(lock_);
-  if (threshold_ == 0) return;
-  pending_.push_back(std::move(line));
-  if (pending_.size() >= size_t(threshold_)) FlushLocked();
+  std::string notice;
+  {
+    Hold hold(lock_);
+    if (threshold_ == 0) return;
+    pending_.push_back(std::move(line));
+    if (pending_.size() >= size_t(threshold_)) notice = FlushLocked();
+  }
+  Tell(notice);
 }
 
 void CProcessLog::Write(const char* text) {
@@ -93,16 +122,32 @@ void CProcessLog::PrintfW(const wchar_t* format, ...) {
 }
 
 void CProcessLog::Flush() {
-  Hold hold(lock_);
-  FlushLocked();
+  std::string notice;
+  {
+    Hold hold(lock_);
+    notice = FlushLocked();
+  }
+  Tell(notice);
 }
 
-void CProcessLog::FlushLocked() {
+std::string CProcessLog::FlushLocked() {
+  bool lost = false;
+  int error = 0;
   if (file_ && file_->IsOpen() && !pending_.empty()) {
-    for (const std::string& line : pending_) file_->Write(line.data(), int32_t(line.size()));
+    for (const std::string& line : pending_) {
+      errno = 0;
+      if (file_->Write(line.data(), int32_t(line.size())) != int32_t(line.size()) && !lost) {
+        lost = true;
+        error = errno;
+      }
+    }
     file_->Flush();
   }
   pending_.clear();
+  if (!lost) return {};
+  return "the log file " + PathForLog(path_) + " cannot be written (" +
+         (error != 0 ? std::strerror(error) : "short write") + "); the game goes on, its log " +
+         "lines are lost";
 }
 
 void CProcessLog::SetFlushThreshold(int32_t threshold) {
@@ -111,13 +156,17 @@ void CProcessLog::SetFlushThreshold(int32_t threshold) {
 }
 
 void CProcessLog::Close() {
-  Hold hold(lock_);
-  FlushLocked();
-  if (file_ && file_->IsOpen()) {
-    file_->Write(kEndMarker, int32_t(sizeof kEndMarker - 1));
-    file_->Close();
+  std::string notice;
+  {
+    Hold hold(lock_);
+    notice = FlushLocked();
+    if (file_ && file_->IsOpen()) {
+      file_->Write(kEndMarker, int32_t(sizeof kEndMarker - 1));
+      file_->Close();
+    }
+    file_.reset();
   }
-  file_.reset();
+  Tell(notice);
 }
 
 size_t CProcessLog::PendingCount() {

@@ -27,9 +27,14 @@ class CProcessLog {
   CProcessLog(const CProcessLog&) = delete;
   CProcessLog& operator=(const CProcessLog&) = delete;
 
+  // Who hears that the log has no file or lost lines (the program: stderr). Told once per
+  // opened path, never from under the log's lock; null: nobody.
+  using NoticeHandler = void (*)(const std::string& line);
+  void SetNoticeHandler(NoticeHandler handler);
+
   // Opens path created or emptied (read and write); failing that, the existing file
-  // without truncation; failing both, records "<path>ファイルの作成に失敗しました" and
-  // goes on without a file.
+  // without truncation; failing both, records "<path>ファイルの作成に失敗しました",
+  // tells the notice handler and goes on without a file.
   void Open(const std::string& path);
   // Records one line exactly as given; flushes when the pending count reaches the
   // threshold. Nothing is recorded while the threshold is 0.
@@ -51,12 +56,17 @@ class CProcessLog {
 
  private:
   void Append(std::string line);
-  void FlushLocked();
+  // Writes the pending lines; the notice to tell (once) when the file took fewer bytes.
+  std::string FlushLocked();
+  void Tell(const std::string& notice);
 
   std::unique_ptr<CFileObject> file_;
   std::vector<std::string> pending_;
   plat::os::CriticalSection lock_;
   int32_t threshold_ = kDefaultFlushThreshold;
+  std::string path_;
+  bool told_ = false;
+  NoticeHandler notice_ = nullptr;
 };
 
 // Writes the process log's pending lines to its file.

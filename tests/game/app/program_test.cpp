@@ -506,6 +506,66 @@ TEST_F(ProgramRun, ADamagedSettingsFileIsKeptAsideAndTold) {
   EXPECT_EQ(now.find("Unclosed"), std::string::npos);
 }
 
+// A configuration file that cannot be read is kept aside and told in one line, on stderr
+// and in the log; the game starts on a new one.
+TEST_F(ProgramRun, ADamagedConfigurationFileIsKeptAsideAndTold) {
+  const fs::path folder = ConfigFile().parent_path();
+  fs::create_directories(folder);
+  for (const std::string& damaged :
+       {std::string("HZ\x01garbage, not a configuration"), std::string()}) {
+    SCOPED_TRACE(damaged.empty() ? "empty" : "garbage");
+    for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+    std::ofstream(ConfigFile(), std::ios::binary) << damaged;
+    const ProgramEnd end = Run({"--frames", "2"});
+    EXPECT_EQ(end.status, 0) << end.err;
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().filename().string().rfind("systemcfgZVEN_g_", 0) == 0)
+        copies.push_back(entry.path());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadWholeFile(copies[0]), damaged);
+    const std::string line = "the configuration file " + ConfigFile().string() +
+                             " could not be read; the old file is kept as " + copies[0].string() +
+                             " and a new one is written";
+    EXPECT_EQ(end.err, "HAZU07ZV: " + line + "\n");
+    EXPECT_NE(ReadWholeFile(LogPath()).find(line + "\n"), std::string::npos);
+    EXPECT_GT(fs::file_size(ConfigFile()), 0u);
+  }
+}
+
+// A log file that takes no bytes (a full disk: /dev/full) or cannot be opened (read-only) is
+// told once on stderr, and the game runs to its end.
+TEST_F(ProgramRun, ALogThatCannotBeWrittenIsToldOnceAndTheGameRuns) {
+  fs::create_directories(LogPath().parent_path());
+  if (fs::exists("/dev/full")) {
+    fs::create_symlink("/dev/full", LogPath());
+    const ProgramEnd end = Run({"--frames", "2"});
+    EXPECT_EQ(end.status, 0) << end.err;
+    const std::string line = "HAZU07ZV: the log file ";
+    EXPECT_EQ(end.err.rfind(line, 0), 0u) << end.err;
+    EXPECT_NE(end.err.find(" cannot be written (No space left on device); the game goes on, its "
+                           "log lines are lost\n"),
+              std::string::npos)
+        << end.err;
+    EXPECT_EQ(end.err.find('\n'), end.err.size() - 1) << "one line: " << end.err;
+    fs::remove(LogPath());
+  }
+  std::ofstream(LogPath()) << "an old log";
+  fs::permissions(LogPath(),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  GiveFoldersToTheChildUser();
+  const ProgramEnd end = Run({"--frames", "2"}, ChildUser::kUnprivileged);
+  EXPECT_EQ(end.status, 0) << end.err;
+  // The path in the program's Windows form, then the real one.
+  EXPECT_EQ(end.err.rfind("HAZU07ZV: the log file C:\\", 0), 0u) << end.err;
+  EXPECT_NE(end.err.find(" (" + LogPath().string() +
+                         ") cannot be opened for writing; the game runs without a log\n"),
+            std::string::npos)
+      << end.err;
+  EXPECT_EQ(end.err.find('\n'), end.err.size() - 1) << "one line: " << end.err;
+  EXPECT_EQ(ReadWholeFile(LogPath()), "an old log");
+}
+
 // A settings file's temporary left by a stopped game that had this game's pid (as in a PID
 // namespace, where the game always gets the same pid) neither stops the settings from being
 // saved nor stays: the run saves them, says nothing, and no leftover remains.

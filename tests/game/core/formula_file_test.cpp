@@ -6,10 +6,13 @@
 #include "fixtures/world/counting_allocator.h"
 #include "game/core/formula.h"
 #include "lib/owinsys/system/process_log.h"
+#include "platform/fs/drives.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -129,6 +132,23 @@ TEST_F(FormulaFileTest, MissingSecondFileKeepsTheFirstAndIsLogged) {
   LoadBoth();
   EXPECT_EQ(Value(8), 2);
   EXPECT_GT(CProcessLog::Instance().PendingCount(), lines);
+}
+
+// The line ends with its own line break and names the file in both forms.
+TEST_F(FormulaFileTest, MissingFileIsOneLogLineWithTheWindowsAndTheRealPath) {
+  const std::string logPath = (folder_ / "log.txt").string();
+  CProcessLog& log = CProcessLog::Instance();
+  log.Flush();
+  log.Open(logPath);
+  const std::string missing = fixtures::FormulaFilePath(folder_.string(), 1);
+  FormulaFileLoader(missing);
+  log.Close();
+  std::ifstream in(logPath, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The file layer's line about the failed open comes first; the loader's own line follows.
+  const std::string both = plat::fs::ToWindowsPath(missing) + " (" + missing + ")";
+  EXPECT_EQ(text, "file:failed to open file " + both + ": no such folder\n" +
+                      "formula file missing or unreadable: " + both + "\n\r\nlog end.");
 }
 
 TEST_F(FormulaFileTest, FileEndingInsideARecordIsLoggedAndEndsTheFile) {

@@ -87,8 +87,9 @@ TEST(ParamDeclarations, UseNinetyThreeRangesAndTwoParametersGoUnchecked) {
 
 TEST(ParamDeclarations, DefaultsDifferFromInitialValuesPerBlock) {
   const int blockEnds[] = {409, 767, 1047, 1435, 1764};
-  // The patrol reach parameters (block 3) fall back to their initial values.
-  const int expected[] = {9, 33, 22, 147, 9};
+  // The patrol reach parameters (block 3) fall back to their initial values. In block 1 the
+  // node combat penalty and the tribe absorption reach start at their defaults.
+  const int expected[] = {9, 31, 22, 147, 9};
   int differing[5] = {};
   for (const ParamDecl& decl : kParamDecls) {
     if (decl.defaultValue == decl.initial) {
@@ -105,19 +106,23 @@ TEST(ParamDeclarations, DefaultsDifferFromInitialValuesPerBlock) {
     EXPECT_EQ(differing[block], expected[block]) << "block " << block;
     total += differing[block];
   }
-  EXPECT_EQ(total, 220);
+  EXPECT_EQ(total, 218);
 }
 
-TEST(ParamDeclarations, OnlyTwoInitialValuesLieOutsideTheirRange) {
-  std::vector<int> outside;
+// A start without a parameter file runs on the initial values: one outside its range would
+// be replaced (and logged) at every such start.
+TEST(ParamDeclarations, EveryInitialValueLiesInsideItsRange) {
   for (const ParamDecl& decl : kParamDecls) {
-    if (!decl.range.Accepts(decl.initial)) {
-      outside.push_back(decl.position);
-    }
+    EXPECT_TRUE(decl.range.Accepts(decl.initial))
+        << decl.key << " (position " << decl.position << "): initial " << decl.initial
+        << " outside " << decl.range.minimum << ".." << decl.range.maximum;
   }
-  EXPECT_EQ(outside, (std::vector<int>{462, 515}));
   EXPECT_EQ(Position(ParamId::NAISEI_H07_NODE_KOUSEN_MINUS), 462);
   EXPECT_EQ(Position(ParamId::KOKUJIN_H07_TORIKOMI_RANGE_NODE), 515);
+  // The penalty amount is subtracted each month, so it starts as its positive default; the
+  // tribe absorption reach starts at the top of its range, its default.
+  EXPECT_EQ(GetParamDecl(ParamId::NAISEI_H07_NODE_KOUSEN_MINUS).initial, 100);
+  EXPECT_EQ(GetParamDecl(ParamId::KOKUJIN_H07_TORIKOMI_RANGE_NODE).initial, 2);
 }
 
 // Validation stores the default into a value outside the range, so a default outside it
@@ -170,31 +175,24 @@ TEST(ParamTable, StartsWithInitialValues) {
 
 TEST(ParamTable, ProcessWideTableHoldsInitialValuesBeforeLoading) {
   EXPECT_EQ(GetParam(ParamId::szSQUARE), 1024);
-  EXPECT_EQ(GetParam(ParamId::NAISEI_H07_NODE_KOUSEN_MINUS), -10);
+  EXPECT_EQ(GetParam(ParamId::NAISEI_H07_NODE_KOUSEN_MINUS), 100);
   EXPECT_EQ(&GetParamTable(), &GetParamTable());
 }
 
-TEST_F(ParamFileTest, WithoutAFileValidationReplacesOnlyTheTwoInitialValuesOutOfRange) {
+TEST_F(ParamFileTest, WithoutAFileEveryParameterKeepsItsInitialValue) {
   CParamTable table;
   ParamFileReport report;
   EXPECT_FALSE(table.ReadParamFile(PathOf("missing.h07"), &report));
   EXPECT_FALSE(report.opened);
 
   std::vector<ParamReplacement> replaced;
-  EXPECT_FALSE(table.ValidateParams(&replaced));
-  ASSERT_EQ(replaced.size(), 2u);
+  EXPECT_TRUE(table.ValidateParams(&replaced));
+  EXPECT_TRUE(replaced.empty());
   for (const ParamDecl& decl : kParamDecls) {
-    if (decl.id == ParamId::NAISEI_H07_NODE_KOUSEN_MINUS) {
-      EXPECT_EQ(table.Get(decl.id), 100);
-    } else if (decl.id == ParamId::KOKUJIN_H07_TORIKOMI_RANGE_NODE) {
-      EXPECT_EQ(table.Get(decl.id), 2);
-    } else {
-      ASSERT_EQ(table.Get(decl.id), decl.initial) << decl.key;
-    }
+    ASSERT_EQ(table.Get(decl.id), decl.initial) << decl.key;
   }
-  // The defaults lie inside their ranges, so a second validation replaces nothing.
-  EXPECT_TRUE(table.ValidateParams());
   EXPECT_EQ(table.Get(ParamId::NAISEI_H07_NODE_KOUSEN_MINUS), 100);
+  EXPECT_EQ(table.Get(ParamId::KOKUJIN_H07_TORIKOMI_RANGE_NODE), 2);
 }
 
 // The population scale divides the clan population in the policy cost: a value below 1
@@ -540,27 +538,19 @@ TEST_F(ParamFileTest, ReportQuotesANumberBeyondThe32BitRangeAsWritten) {
       << lines[1];
 }
 
-TEST_F(ParamFileTest, LoadWithoutAFileReportsItAndTheTwoReplacements) {
+TEST_F(ParamFileTest, LoadWithoutAFileReportsItAndReplacesNothing) {
   const CParamTable saved = GetParamTable();
   const ParamFileReport report = LoadParamFile(m_dir.string() + "/");
   EXPECT_EQ(GetParam(ParamId::KOKUJIN_H07_TORIKOMI_RANGE_NODE), 2);
+  EXPECT_EQ(GetParam(ParamId::NAISEI_H07_NODE_KOUSEN_MINUS), 100);
   GetParamTable() = saved;
 
   EXPECT_FALSE(report.opened);
   EXPECT_EQ(report.path, (m_dir / "param_zv.h07").string());
   std::vector<std::string> lines;
   WriteParamFileReport(report, [&](const std::string& line) { lines.push_back(line); });
-  ASSERT_EQ(lines.size(), 3u);
+  ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("not opened"), std::string::npos) << lines[0];
-  EXPECT_NE(
-      lines[1].find(
-          "NAISEI_H07_NODE_KOUSEN_MINUS (position 462) = -10 outside 0..100, replaced by 100"),
-      std::string::npos)
-      << lines[1];
-  EXPECT_NE(lines[2].find(
-                "KOKUJIN_H07_TORIKOMI_RANGE_NODE (position 515) = 3 outside 0..2, replaced by 2"),
-            std::string::npos)
-      << lines[2];
 }
 
 TEST(ParamLoad, ReadsFromTheProgramFolder) {

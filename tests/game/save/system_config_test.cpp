@@ -155,8 +155,8 @@ TEST_F(SystemConfigTest, WrongVersionIsReplacedKeepingBackupAndRegistry) {
   CSystemConfig config;
   ASSERT_TRUE(config.LoadAtStartup());
   EXPECT_NE(m_log.process.find("SystemFile Version error!\n"), std::string::npos);
-  EXPECT_NE(m_log.process.find("systemcfgZVEN.h07 could not be read; the old file is kept as "
-                               "systemcfgZVEN_g_"),
+  EXPECT_NE(m_log.process.find("systemcfgZVEN.h07 could not be read; the old file is kept as " +
+                               plat::store::GetBaseFolder() + "/systemcfgZVEN_g_"),
             std::string::npos);
   EXPECT_EQ(config.GetOptions().GetWidth(), 1920);
   EXPECT_EQ(RegReadInt(kSectionConfigs, "WIDTH", 0), 1920);
@@ -183,6 +183,66 @@ TEST_F(SystemConfigTest, CorruptFileIsReplacedFromAFreshRecord) {
   ASSERT_TRUE(config.LoadAtStartup());
   EXPECT_EQ(config.GetOptions().Get(7), 3);
   EXPECT_EQ(config.SystemLoad(), SystemLoadResult::Ok);
+}
+
+// A file that cannot be read, whatever its damage, is kept aside byte for byte, told in one
+// line (the log and the caller's notice) and replaced by a readable one.
+TEST_F(SystemConfigTest, EveryUnreadableFileIsKeptAsideToldAndReplaced) {
+  std::vector<uint8_t> whole;
+  {
+    CSystemConfig config;
+    ASSERT_TRUE(config.SystemSave());
+    whole.resize(static_cast<size_t>(plat::store::GetFileSize(kSystemConfigFileName)));
+    ASSERT_EQ(plat::store::FileRead(kSystemConfigFileName, whole.data(), int32_t(whole.size())),
+              int32_t(whole.size()));
+  }
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"empty", {}},
+      {"garbage", std::vector<uint8_t>(100, 0x5A)},
+      {"cut short", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : std::filesystem::directory_iterator(plat::store::GetBaseFolder()))
+      std::filesystem::remove(entry.path());
+    ASSERT_TRUE(
+        plat::store::FileWrite(kSystemConfigFileName, c.bytes.data(), int32_t(c.bytes.size())));
+    m_log.process.clear();
+    CSystemConfig config;
+    std::string notice;
+    ASSERT_TRUE(config.LoadAtStartup(&notice));
+    const std::string folder = plat::store::GetBaseFolder() + "/";
+    EXPECT_EQ(notice.rfind("the configuration file " + folder +
+                               "systemcfgZVEN.h07 could not be read; the old file is kept as " +
+                               folder + "systemcfgZVEN_g_",
+                           0),
+              0u)
+        << notice;
+    EXPECT_NE(notice.find(" and a new one is written"), std::string::npos) << notice;
+    EXPECT_EQ(m_log.process.find(notice + "\n") != std::string::npos, true) << m_log.process;
+    std::vector<std::string> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(plat::store::GetBaseFolder())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("systemcfgZVEN_g_", 0) == 0) copies.push_back(name);
+    }
+    ASSERT_EQ(copies.size(), 1u);
+    std::vector<uint8_t> copy(c.bytes.size());
+    EXPECT_EQ(plat::store::GetFileSize(copies[0]), int32_t(c.bytes.size()));
+    if (!copy.empty()) {
+      EXPECT_EQ(plat::store::FileRead(copies[0], copy.data(), int32_t(copy.size())),
+                int32_t(copy.size()));
+    }
+    EXPECT_EQ(copy, c.bytes);
+    EXPECT_EQ(config.SystemLoad(), SystemLoadResult::Ok);
+  }
+  // A readable file is no news.
+  CSystemConfig config;
+  std::string notice;
+  ASSERT_TRUE(config.LoadAtStartup(&notice));
+  EXPECT_EQ(notice, "");
 }
 
 TEST_F(SystemConfigTest, StartupFailsWhenTheFileCannotBeWritten) {

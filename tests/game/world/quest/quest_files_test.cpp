@@ -300,6 +300,14 @@ std::vector<quest::QuestInfoRecord> Group(std::int32_t quest, std::int32_t n) {
   return records;
 }
 
+// The demo data carries the information file the program opens at every start.
+TEST_F(QuestInfoTableTest, TheDemoDataCarriesTheInformationFile) {
+  ASSERT_TRUE(fixtures::WriteDemoQuestFiles(folder_.Path()));
+  CQuestInfoTable table(quest::QuestFileLocationIn(folder_.Path()));
+  table.Load();
+  EXPECT_STREQ(table.GetTitle(0), "Demo quest");
+}
+
 TEST_F(QuestInfoTableTest, CountsStopAtTheFirstEmptyLine) {
   std::vector<quest::QuestInfoRecord> records = Group(5, 3);
   records[0].targetKind = 0;

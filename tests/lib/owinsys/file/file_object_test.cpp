@@ -74,7 +74,12 @@ TEST(FileObject, MissingFileFailsAndLogs) {
   EXPECT_FALSE(f.IsOpen());
   EXPECT_EQ(f.Read(nullptr, 4), 0);
   log.Close();
-  EXPECT_EQ(ReadFileText(logPath), "file:failed to open file\n\r\nlog end.");
+  // The line names the file in the program's Windows form, the real path and the reason.
+  const std::string missing = dir.File("missing.bin");
+  std::string windows = "C:" + missing;
+  std::replace(windows.begin(), windows.end(), '/', '\\');
+  EXPECT_EQ(ReadFileText(logPath), "file:failed to open file " + windows + " (" + missing +
+                                       "): no such file\n\r\nlog end.");
   EXPECT_FALSE(f.OpenByName(0x1));  // the failed name stays; opening it fails again
   CFileObject empty;
   EXPECT_FALSE(empty.OpenByName(std::string(), 0x1));

@@ -109,6 +109,8 @@ TEST(PathRoutines, PathForLogAddsTheNativePath) {
   ASSERT_NE(windows, native);
   EXPECT_EQ(PathForLog(windows), windows + " (" + native + ")");
   EXPECT_EQ(PathForLog("\\\\server\\share"), "\\\\server\\share");  // maps to nothing
+  // A real path gets its Windows form in front.
+  EXPECT_EQ(PathForLog(native), windows + " (" + native + ")");
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/lib/owinsys/support/temp_dir.h"
 
@@ -92,6 +95,56 @@ TEST(ProcessLog, OpenFailureIsRecordedAndTheLogGoesOn) {
   log.Write("x\n");
   log.Close();
   EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+std::vector<std::string>& ProcessLogNotices() {
+  static std::vector<std::string> notices;
+  return notices;
+}
+void RecordProcessLogNotice(const std::string& line) { ProcessLogNotices().push_back(line); }
+
+// A log without a file is told once, with the path, and the lines still go nowhere quietly.
+TEST(ProcessLog, OpenFailureIsToldOnceToTheNoticeHandler) {
+  owtest::TempDir dir;
+  const std::string path = dir.File("missing/folder/log.txt");
+  ProcessLogNotices().clear();
+  CProcessLog log;
+  log.SetNoticeHandler(&RecordProcessLogNotice);
+  log.Open(path);
+  log.Write("x\n");
+  log.Flush();
+  log.Close();
+  ASSERT_EQ(ProcessLogNotices().size(), 1u);
+  EXPECT_NE(ProcessLogNotices()[0].find("the log file "), std::string::npos);
+  EXPECT_NE(ProcessLogNotices()[0].find(" (" + path +
+                                        ") cannot be opened for writing; the game "
+                                        "runs without a log"),
+            std::string::npos)
+      << ProcessLogNotices()[0];
+}
+
+// /dev/full takes the open and refuses every byte, as a full disk does.
+TEST(ProcessLog, AFullDiskIsToldOnceAndTheLogGoesOn) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ProcessLogNotices().clear();
+  CProcessLog log;
+  log.SetNoticeHandler(&RecordProcessLogNotice);
+  log.Open("/dev/full");
+  for (int i = 0; i < 3; ++i) {
+    log.Write("line\n");
+    log.Flush();
+  }
+  log.Close();
+  ASSERT_EQ(ProcessLogNotices().size(), 1u);
+  EXPECT_NE(ProcessLogNotices()[0].find("(/dev/full) cannot be written (No space left on device); "
+                                        "the game goes on, its log lines are lost"),
+            std::string::npos)
+      << ProcessLogNotices()[0];
+  // A log opened again is told again: a new file, a new chance.
+  log.Open("/dev/full");
+  log.Write("line\n");
+  log.Close();
+  EXPECT_EQ(ProcessLogNotices().size(), 2u);
 }
 
 TEST(ProcessLog, LongFormattedLinesAreCutAndTerminated) {
