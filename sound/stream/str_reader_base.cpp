@@ -87,7 +87,8 @@ void CObslStrReaderBase::GetInfo(StreamInfo* info) const {
   info->sample_rate = format_.Format.nSamplesPerSec;
   info->total_frames = total_frames_;
   info->loop_start = GetLoopStart();
-  info->last_frame = total_frames_ - 1;
+  // A stream without frames has no last frame: 0, as its total of 0 tells.
+  info->last_frame = total_frames_ != 0 ? total_frames_ - 1 : 0;
 }
 
 bool CObslStrReaderBase::IsInMemory() const { return source_ != nullptr && source_->IsInMemory(); }
@@ -143,6 +144,7 @@ void CObslStrReaderBase::ClearStreamCounters() {
   ring_start_ = 0;
   filled_.store(0, std::memory_order_release);
   failed_.store(false, std::memory_order_release);
+  failure_pending_ = false;
 }
 
 HRESULT CObslStrReaderBase::StartStreaming(bool one_pass) {
@@ -211,6 +213,13 @@ int CObslStrReaderBase::FillStep() {
   if (state == EStrReaderState::kIdle || state == EStrReaderState::kFinished) return 0;
   const auto filled = static_cast<std::uint32_t>(filled_.load(std::memory_order_acquire));
   if (filled >= ring_size_) return 0;
+  if (failure_pending_) {
+    // The frames made before the failure are in the ring and the voice has made room (see
+    // below): they play out, then the voice sees the failure.
+    failed_.store(true, std::memory_order_release);
+    state_.store(EStrReaderState::kFinished, std::memory_order_release);
+    return 0;
+  }
   const std::uint32_t write = (ring_start_ + filled) % ring_size_;
   const std::uint32_t room = std::min({ring_size_ - filled, ring_size_ - write, kStrFillStepBytes});
 
@@ -226,19 +235,28 @@ int CObslStrReaderBase::FillStep() {
   }
   plat::os::EnterCriticalSection(&lock_);
 
-  if (result == EProduce::kFailed) failed_.store(true, std::memory_order_release);
-  if (result == EProduce::kFailed || (result == EProduce::kEnd && produced == 0)) {
-    state_.store(EStrReaderState::kFinished, std::memory_order_release);
-  }
-  if (State() == EStrReaderState::kFinished) return 0;
+  // What the step made before a failure is good data: it goes into the ring, and the voice
+  // plays it before it sees the failure.
   const std::int32_t now_filled =
       filled_.fetch_add(static_cast<std::int32_t>(produced), std::memory_order_acq_rel) +
       static_cast<std::int32_t>(produced);
-  if (static_cast<std::uint32_t>(now_filled) < ring_size_) return 1;
-  if (State() == EStrReaderState::kOnePass) {
+  const bool full = static_cast<std::uint32_t>(now_filled) >= ring_size_;
+  if (result == EProduce::kFailed) {
+    if (full && state == EStrReaderState::kStreaming) {
+      // A finished ring is read by its unread span, which a ring filled to the brim shows as
+      // empty: the failure waits for a step after the voice has made room.
+      failure_pending_ = true;
+      return 0;
+    }
+    failed_.store(true, std::memory_order_release);
     state_.store(EStrReaderState::kFinished, std::memory_order_release);
+    return 0;
   }
-  return 0;
+  if ((result == EProduce::kEnd && produced == 0) || (full && state == EStrReaderState::kOnePass)) {
+    state_.store(EStrReaderState::kFinished, std::memory_order_release);
+    return 0;
+  }
+  return full ? 0 : 1;
 }
 
 bool CObslStrReaderBase::ReadFromRing(BYTE* destination, std::uint32_t n) {
@@ -323,6 +341,8 @@ HRESULT CObslStrReaderBase::SubmitPcm(StreamVoiceOutput& output, BYTE* buffer,
     }
     if (!ReadFromRing(buffer, frames * frame_bytes)) return plat::audio::S_FALSE;
   } else {
+    // A source that failed part way through the last buffer has nothing more to give.
+    if (Failed()) return plat::audio::E_FAIL;
     next = current_frame_ + frames;
     if (loop_length != 0 && next >= loop_end && loops != 0) {
       if (loops != kStrLoopForever) --loops;
@@ -335,8 +355,18 @@ HRESULT CObslStrReaderBase::SubmitPcm(StreamVoiceOutput& output, BYTE* buffer,
       end = true;
     }
     if (frames == 0) return plat::audio::S_FALSE;
-    if (!DirectRead(buffer, frames * frame_bytes)) return plat::audio::E_FAIL;
-    if (wrap && !RewindToLoopStart()) return plat::audio::E_FAIL;
+    const std::uint32_t made = DirectRead(buffer, frames * frame_bytes);
+    if (made < frames * frame_bytes) {
+      // The frames made before the failure still play; the next submit reports it.
+      failed_.store(true, std::memory_order_release);
+      frames = made / frame_bytes;
+      if (frames == 0) return plat::audio::E_FAIL;
+      loops = *loops_left;
+      wrap = end = false;
+      next = current_frame_ + frames;
+    } else if (wrap && !RewindToLoopStart()) {
+      return plat::audio::E_FAIL;
+    }
   }
   *loops_left = loops;
   current_frame_ = next;

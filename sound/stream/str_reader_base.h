@@ -24,6 +24,8 @@ using plat::audio::WAVEFORMATEXTENSIBLE;
 
 // 0x8007065E: the file does not start with a magic the reader knows.
 inline constexpr HRESULT kStrUnsupportedType = static_cast<HRESULT>(0x8007065Eu);
+// 0x8007000E: the work buffer cannot hold the ring a file source of this format streams with.
+inline constexpr HRESULT kStrWorkBufferTooSmall = plat::audio::E_OUTOFMEMORY;
 // Loops left meaning "without end".
 inline constexpr std::uint32_t kStrLoopForever = 0xFFFFFFFFu;
 // The most one fill step writes into the ring.
@@ -114,7 +116,8 @@ class CObslStrReaderBase {
   int FillStep();
 
   EStrReaderState State() const { return state_.load(std::memory_order_acquire); }
-  // True when the source failed (a read or decode error, or data that ended early).
+  // True when the source failed (a read or decode error, or data that ended early); the
+  // frames made before the failure are still delivered.
   bool Failed() const { return failed_.load(std::memory_order_acquire); }
   // Signals the decode thread unless the stream has finished.
   void Wake();
@@ -156,8 +159,9 @@ class CObslStrReaderBase {
                     StreamBufferRecord* record, std::uint32_t* loops_left, std::uint32_t loop_start,
                     std::uint32_t loop_length);
   // Direct mode (memory source, no thread): reads or decodes `bytes` at the source's
-  // position into `destination`, and moves the source to the loop start.
-  virtual bool DirectRead(BYTE* /*destination*/, std::uint32_t /*bytes*/) { return false; }
+  // position into `destination` and answers how many it made (fewer when the source failed);
+  // and moves the source to the loop start.
+  virtual std::uint32_t DirectRead(BYTE* /*destination*/, std::uint32_t /*bytes*/) { return 0; }
   virtual bool RewindToLoopStart() { return false; }
   bool HasDecodeThread() const { return thread_ != nullptr; }
   // Current frame = start position; read index, ring start, filled and failure cleared.
@@ -173,6 +177,8 @@ class CObslStrReaderBase {
   std::uint32_t read_index_ = 0;
   std::atomic<EStrReaderState> state_{EStrReaderState::kIdle};
   std::atomic<bool> failed_{false};
+  // The last fill step failed after filling the ring to the brim (the decode thread's own).
+  bool failure_pending_ = false;
 
   CObslStrFile* source_ = nullptr;
   WAVEFORMATEXTENSIBLE format_{};
