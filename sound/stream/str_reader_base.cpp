@@ -144,7 +144,6 @@ void CObslStrReaderBase::ClearStreamCounters() {
   ring_start_ = 0;
   filled_.store(0, std::memory_order_release);
   failed_.store(false, std::memory_order_release);
-  failure_pending_ = false;
 }
 
 HRESULT CObslStrReaderBase::StartStreaming(bool one_pass) {
@@ -213,13 +212,6 @@ int CObslStrReaderBase::FillStep() {
   if (state == EStrReaderState::kIdle || state == EStrReaderState::kFinished) return 0;
   const auto filled = static_cast<std::uint32_t>(filled_.load(std::memory_order_acquire));
   if (filled >= ring_size_) return 0;
-  if (failure_pending_) {
-    // The frames made before the failure are in the ring and the voice has made room (see
-    // below): they play out, then the voice sees the failure.
-    failed_.store(true, std::memory_order_release);
-    state_.store(EStrReaderState::kFinished, std::memory_order_release);
-    return 0;
-  }
   const std::uint32_t write = (ring_start_ + filled) % ring_size_;
   const std::uint32_t room = std::min({ring_size_ - filled, ring_size_ - write, kStrFillStepBytes});
 
@@ -236,18 +228,13 @@ int CObslStrReaderBase::FillStep() {
   plat::os::EnterCriticalSection(&lock_);
 
   // What the step made before a failure is good data: it goes into the ring, and the voice
-  // plays it before it sees the failure.
+  // plays it before it sees the failure. (A failed step made less than it was offered, so the
+  // finished ring is never full: its unread span would then read as empty.)
   const std::int32_t now_filled =
       filled_.fetch_add(static_cast<std::int32_t>(produced), std::memory_order_acq_rel) +
       static_cast<std::int32_t>(produced);
   const bool full = static_cast<std::uint32_t>(now_filled) >= ring_size_;
   if (result == EProduce::kFailed) {
-    if (full && state == EStrReaderState::kStreaming) {
-      // A finished ring is read by its unread span, which a ring filled to the brim shows as
-      // empty: the failure waits for a step after the voice has made room.
-      failure_pending_ = true;
-      return 0;
-    }
     failed_.store(true, std::memory_order_release);
     state_.store(EStrReaderState::kFinished, std::memory_order_release);
     return 0;

@@ -129,7 +129,8 @@ class CObslStrReaderBase {
 
   // Writes at most `capacity` bytes of the stream at `destination` without the reader lock;
   // `*produced` gets their count. kEnd when the data is exhausted (a looping reader seeks
-  // back to its loop start itself and reports the bytes it made after that).
+  // back to its loop start itself and reports the bytes it made after that). kFailed with the
+  // bytes made before the failure, always fewer than `capacity`.
   virtual EProduce Produce(BYTE* destination, std::uint32_t capacity, std::uint32_t* produced) = 0;
 
   // Takes a reference on `file` after checking it is open; E_FAIL otherwise.
@@ -177,8 +178,6 @@ class CObslStrReaderBase {
   std::uint32_t read_index_ = 0;
   std::atomic<EStrReaderState> state_{EStrReaderState::kIdle};
   std::atomic<bool> failed_{false};
-  // The last fill step failed after filling the ring to the brim (the decode thread's own).
-  bool failure_pending_ = false;
 
   CObslStrFile* source_ = nullptr;
   WAVEFORMATEXTENSIBLE format_{};
