@@ -45,7 +45,7 @@ struct StreamInfo {
   std::uint32_t sample_rate = 0;
   std::uint32_t total_frames = 0;
   std::uint32_t loop_start = 0;
-  std::uint32_t last_frame = 0;
+  std::uint32_t last_frame = 0;  // total frames - 1; 0 for a stream without frames
 };
 
 // Buffer record states and flags.
