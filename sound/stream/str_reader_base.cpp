@@ -87,7 +87,8 @@ void CObslStrReaderBase::GetInfo(StreamInfo* info) const {
   info->sample_rate = format_.Format.nSamplesPerSec;
   info->total_frames = total_frames_;
   info->loop_start = GetLoopStart();
-  info->last_frame = total_frames_ - 1;
+  // A stream without frames has no last frame: 0, as its total of 0 tells.
+  info->last_frame = total_frames_ != 0 ? total_frames_ - 1 : 0;
 }
 
 bool CObslStrReaderBase::IsInMemory() const { return source_ != nullptr && source_->IsInMemory(); }
@@ -226,19 +227,23 @@ int CObslStrReaderBase::FillStep() {
   }
   plat::os::EnterCriticalSection(&lock_);
 
-  if (result == EProduce::kFailed) failed_.store(true, std::memory_order_release);
-  if (result == EProduce::kFailed || (result == EProduce::kEnd && produced == 0)) {
-    state_.store(EStrReaderState::kFinished, std::memory_order_release);
-  }
-  if (State() == EStrReaderState::kFinished) return 0;
+  // What the step made before a failure is good data: it goes into the ring, and the voice
+  // plays it before it sees the failure. (A failed step made less than it was offered, so the
+  // finished ring is never full: its unread span would then read as empty.)
   const std::int32_t now_filled =
       filled_.fetch_add(static_cast<std::int32_t>(produced), std::memory_order_acq_rel) +
       static_cast<std::int32_t>(produced);
-  if (static_cast<std::uint32_t>(now_filled) < ring_size_) return 1;
-  if (State() == EStrReaderState::kOnePass) {
+  const bool full = static_cast<std::uint32_t>(now_filled) >= ring_size_;
+  if (result == EProduce::kFailed) {
+    failed_.store(true, std::memory_order_release);
     state_.store(EStrReaderState::kFinished, std::memory_order_release);
+    return 0;
   }
-  return 0;
+  if ((result == EProduce::kEnd && produced == 0) || (full && state == EStrReaderState::kOnePass)) {
+    state_.store(EStrReaderState::kFinished, std::memory_order_release);
+    return 0;
+  }
+  return full ? 0 : 1;
 }
 
 bool CObslStrReaderBase::ReadFromRing(BYTE* destination, std::uint32_t n) {
@@ -323,6 +328,8 @@ HRESULT CObslStrReaderBase::SubmitPcm(StreamVoiceOutput& output, BYTE* buffer,
     }
     if (!ReadFromRing(buffer, frames * frame_bytes)) return plat::audio::S_FALSE;
   } else {
+    // A source that failed part way through the last buffer has nothing more to give.
+    if (Failed()) return plat::audio::E_FAIL;
     next = current_frame_ + frames;
     if (loop_length != 0 && next >= loop_end && loops != 0) {
       if (loops != kStrLoopForever) --loops;
@@ -335,8 +342,18 @@ HRESULT CObslStrReaderBase::SubmitPcm(StreamVoiceOutput& output, BYTE* buffer,
       end = true;
     }
     if (frames == 0) return plat::audio::S_FALSE;
-    if (!DirectRead(buffer, frames * frame_bytes)) return plat::audio::E_FAIL;
-    if (wrap && !RewindToLoopStart()) return plat::audio::E_FAIL;
+    const std::uint32_t made = DirectRead(buffer, frames * frame_bytes);
+    if (made < frames * frame_bytes) {
+      // The frames made before the failure still play; the next submit reports it.
+      failed_.store(true, std::memory_order_release);
+      frames = made / frame_bytes;
+      if (frames == 0) return plat::audio::E_FAIL;
+      loops = *loops_left;
+      wrap = end = false;
+      next = current_frame_ + frames;
+    } else if (wrap && !RewindToLoopStart()) {
+      return plat::audio::E_FAIL;
+    }
   }
   *loops_left = loops;
   current_frame_ = next;

@@ -24,6 +24,8 @@ using plat::audio::WAVEFORMATEXTENSIBLE;
 
 // 0x8007065E: the file does not start with a magic the reader knows.
 inline constexpr HRESULT kStrUnsupportedType = static_cast<HRESULT>(0x8007065Eu);
+// 0x8007000E: the work buffer cannot hold the ring a file source of this format streams with.
+inline constexpr HRESULT kStrWorkBufferTooSmall = plat::audio::E_OUTOFMEMORY;
 // Loops left meaning "without end".
 inline constexpr std::uint32_t kStrLoopForever = 0xFFFFFFFFu;
 // The most one fill step writes into the ring.
@@ -43,7 +45,7 @@ struct StreamInfo {
   std::uint32_t sample_rate = 0;
   std::uint32_t total_frames = 0;
   std::uint32_t loop_start = 0;
-  std::uint32_t last_frame = 0;
+  std::uint32_t last_frame = 0;  // total frames - 1; 0 for a stream without frames
 };
 
 // Buffer record states and flags.
@@ -114,7 +116,8 @@ class CObslStrReaderBase {
   int FillStep();
 
   EStrReaderState State() const { return state_.load(std::memory_order_acquire); }
-  // True when the source failed (a read or decode error, or data that ended early).
+  // True when the source failed (a read or decode error, or data that ended early); the
+  // frames made before the failure are still delivered.
   bool Failed() const { return failed_.load(std::memory_order_acquire); }
   // Signals the decode thread unless the stream has finished.
   void Wake();
@@ -126,7 +129,8 @@ class CObslStrReaderBase {
 
   // Writes at most `capacity` bytes of the stream at `destination` without the reader lock;
   // `*produced` gets their count. kEnd when the data is exhausted (a looping reader seeks
-  // back to its loop start itself and reports the bytes it made after that).
+  // back to its loop start itself and reports the bytes it made after that). kFailed with the
+  // bytes made before the failure, always fewer than `capacity`.
   virtual EProduce Produce(BYTE* destination, std::uint32_t capacity, std::uint32_t* produced) = 0;
 
   // Takes a reference on `file` after checking it is open; E_FAIL otherwise.
@@ -156,8 +160,9 @@ class CObslStrReaderBase {
                     StreamBufferRecord* record, std::uint32_t* loops_left, std::uint32_t loop_start,
                     std::uint32_t loop_length);
   // Direct mode (memory source, no thread): reads or decodes `bytes` at the source's
-  // position into `destination`, and moves the source to the loop start.
-  virtual bool DirectRead(BYTE* /*destination*/, std::uint32_t /*bytes*/) { return false; }
+  // position into `destination` and answers how many it made (fewer when the source failed);
+  // and moves the source to the loop start.
+  virtual std::uint32_t DirectRead(BYTE* /*destination*/, std::uint32_t /*bytes*/) { return 0; }
   virtual bool RewindToLoopStart() { return false; }
   bool HasDecodeThread() const { return thread_ != nullptr; }
   // Current frame = start position; read index, ring start, filled and failure cleared.

@@ -202,6 +202,14 @@ HRESULT CObslVorbisStrReader::DescribeStream(std::uint32_t oovs_mask) {
     format_.dwChannelMask = oovs_mask != 0 ? oovs_mask : DefaultVorbisMask(channels);
     if (format_.dwChannelMask == 0 && layer_count_ == 1) return E_FAIL;
   }
+  // The format and the frame count describe the whole stream, so every link of a chained
+  // file must share the first one's rate and channels.
+  for (long link = 1; link < ov_streams(&decoder_); ++link) {
+    const vorbis_info* other = ov_info(&decoder_, static_cast<int>(link));
+    if (other == nullptr || other->rate != info->rate || other->channels != info->channels) {
+      return E_UNEXPECTED;
+    }
+  }
   const ogg_int64_t total = ov_pcm_total(&decoder_, -1);
   if (total < 0 || total > std::numeric_limits<std::uint32_t>::max()) return E_FAIL;
   total_frames_ = static_cast<std::uint32_t>(total);
@@ -271,17 +279,17 @@ CObslStrReaderBase::EProduce CObslVorbisStrReader::Produce(BYTE* destination,
   return EProduce::kBytes;
 }
 
-bool CObslVorbisStrReader::DirectRead(BYTE* destination, std::uint32_t bytes) {
+std::uint32_t CObslVorbisStrReader::DirectRead(BYTE* destination, std::uint32_t bytes) {
   std::uint32_t done = 0;
   while (done < bytes) {
     int bitstream = 0;
     const long result = ov_read(&decoder_, reinterpret_cast<char*>(destination + done),
                                 static_cast<int>(bytes - done), kVorbisLittleEndian,
                                 kVorbisWordBytes, kVorbisSigned, &bitstream);
-    if (result <= 0) return false;  // an error, or data that ended early
+    if (result <= 0) break;  // an error, or data that ended early
     done += static_cast<std::uint32_t>(result);
   }
-  return true;
+  return done;
 }
 
 bool CObslVorbisStrReader::RewindToLoopStart() { return ov_pcm_seek(&decoder_, loop_start_) == 0; }

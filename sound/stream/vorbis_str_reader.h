@@ -29,7 +29,7 @@ class CObslVorbisStrReader final : public CObslStrReaderBase {
 
  private:
   EProduce Produce(BYTE* destination, std::uint32_t capacity, std::uint32_t* produced) override;
-  bool DirectRead(BYTE* destination, std::uint32_t bytes) override;
+  std::uint32_t DirectRead(BYTE* destination, std::uint32_t bytes) override;
   bool RewindToLoopStart() override;
   HRESULT OpenDecoder(const std::uint8_t (&head)[32], std::uint64_t offset);
   HRESULT DescribeStream(std::uint32_t oovs_mask);

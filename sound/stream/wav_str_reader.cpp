@@ -32,6 +32,8 @@ bool IsPlayableWavFormat(const WAVEFORMATEXTENSIBLE& format) {
   }
   // The sample sizes the mixer plays; also keeps the frame size above 0.
   if (base.wBitsPerSample != 16 && base.wBitsPerSample != 32) return false;
+  // The voice takes only whole frames as blocks.
+  if (base.nBlockAlign != base.nChannels * base.wBitsPerSample / 8) return false;
   switch (base.wFormatTag) {
     case plat::audio::WAVE_FORMAT_PCM:
     case plat::audio::WAVE_FORMAT_IEEE_FLOAT:
@@ -123,7 +125,16 @@ HRESULT CObslWavStrReader::ParseChunks(std::uint64_t offset, std::uint32_t riff_
   }
   read_position_ = 0;
   duration_ = static_cast<float>(total_frames_) / static_cast<float>(format_.Format.nSamplesPerSec);
+  // Refused here rather than at the first seek: a player that opened the stream would
+  // otherwise fail only when it starts to play.
+  if (!source_->IsInMemory() && work_size_ < RingBytesNeeded()) return kStrWorkBufferTooSmall;
   return S_OK;
+}
+
+std::uint32_t CObslWavStrReader::RingBytesNeeded() const {
+  const std::uint64_t half_second =
+      static_cast<std::uint64_t>(GetFrameBytes()) * format_.Format.nSamplesPerSec / 2;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(half_second, data_bytes_));
 }
 
 HRESULT CObslWavStrReader::Prepare(std::uint32_t start) {
@@ -137,9 +148,7 @@ HRESULT CObslWavStrReader::Prepare(std::uint32_t start) {
   ClearStreamCounters();
   if (source_->IsInMemory()) return S_OK;
 
-  const std::uint32_t half_second =
-      static_cast<std::uint32_t>(format_.Format.nBlockAlign) * format_.Format.nSamplesPerSec / 2;
-  if (work_ == nullptr || work_size_ < half_second) return E_FAIL;
+  if (work_ == nullptr || work_size_ < RingBytesNeeded()) return E_FAIL;
   const std::uint32_t frame_bytes = GetFrameBytes();
   ring_ = work_;
   ring_size_ = work_size_ / frame_bytes * frame_bytes;
@@ -160,11 +169,11 @@ CObslStrReaderBase::EProduce CObslWavStrReader::Produce(BYTE* destination, std::
   return EProduce::kBytes;
 }
 
-bool CObslWavStrReader::DirectRead(BYTE* destination, std::uint32_t bytes) {
-  if (bytes > data_bytes_ - read_position_) return false;
-  if (!ReadSource(destination, bytes, data_offset_ + read_position_)) return false;
+std::uint32_t CObslWavStrReader::DirectRead(BYTE* destination, std::uint32_t bytes) {
+  if (bytes > data_bytes_ - read_position_) return 0;
+  if (!ReadSource(destination, bytes, data_offset_ + read_position_)) return 0;
   read_position_ += bytes;
-  return true;
+  return bytes;
 }
 
 bool CObslWavStrReader::RewindToLoopStart() {
