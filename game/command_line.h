@@ -37,14 +37,15 @@ struct ProgramArguments {
 ProgramArguments ReadProgramArguments(int argc, const char* const* argv);
 
 // The environment's settings: HZ_QUIT_AFTER_FRAMES=N as --frames N (the command line
-// wins) and HZ_GRAPHICS=egl for OpenGL over EGL when headless. A value the program does not
-// know is left out with a line in *warnings.
+// wins), HZ_GRAPHICS=egl for OpenGL over EGL when headless, and HZ_HEADLESS (1, true, yes
+// as --headless; 0, false, no or empty not; the window layer reads it when it picks its
+// driver). A value the program does not know is left out with a line in *warnings.
 struct ProgramEnvironment {
   uint32_t frames = 0;
   bool eglGraphics = false;
 };
 ProgramEnvironment ReadProgramEnvironment(const char* quitAfterFrames, const char* graphics,
-                                          std::vector<std::string>* warnings);
+                                          const char* headless, std::vector<std::string>* warnings);
 
 // The usage text, several lines, each ending with a line feed.
 const char* ProgramUsage();

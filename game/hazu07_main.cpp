@@ -95,8 +95,9 @@ int main(int argc, char** argv) {
       break;
   }
   std::vector<std::string> warnings;
-  const ProgramEnvironment env = ReadProgramEnvironment(std::getenv("HZ_QUIT_AFTER_FRAMES"),
-                                                        std::getenv("HZ_GRAPHICS"), &warnings);
+  const ProgramEnvironment env =
+      ReadProgramEnvironment(std::getenv("HZ_QUIT_AFTER_FRAMES"), std::getenv("HZ_GRAPHICS"),
+                             std::getenv("HZ_HEADLESS"), &warnings);
   for (const std::string& warning : warnings) ReportProgramNotice(warning);
   // Before any library could install its own: SIGINT and SIGTERM end the game in order.
   plat::os::InstallStopSignalHandlers();

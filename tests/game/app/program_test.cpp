@@ -285,6 +285,35 @@ TEST_F(ProgramRun, UnknownEnvironmentValuesAreToldAndTheDefaultsServe) {
             "default serves\n");
 }
 
+// HZ_HEADLESS turns headless on only with a true value: 0 (or false, no, empty) leaves the
+// window on, here seen by the missing display being told; an unknown value is told too.
+TEST_F(ProgramRun, OnlyATrueHeadlessValueRunsHeadless) {
+  const std::string noDisplay =
+      "HAZU07ZV: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); running headless\n";
+  const struct {
+    const char* value;
+    std::string err;
+  } cases[] = {
+      {"1", ""},
+      {"yes", ""},
+      {"0", noDisplay},
+      {"false", noDisplay},
+      {"", noDisplay},
+      {"maybe",
+       "HAZU07ZV: HZ_HEADLESS=maybe is not 1, true, yes, 0, false or no; the default serves (a "
+       "window where there is a display)\n" +
+           noDisplay},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const ProgramEnd end =
+        Run({"--frames", "2"},
+            {{"HZ_HEADLESS", c.value}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}});
+    EXPECT_EQ(end.status, 0) << end.err;
+    EXPECT_EQ(end.err, c.err);
+  }
+}
+
 // ---- Stop signals --------------------------------------------------------------------------
 
 // SIGINT ends a headless run within a second through the window's close path: exit 0, a
