@@ -21,7 +21,8 @@ constexpr char kProgramUsage[] =
     "Environment: HZ_HEADLESS=1 (true, yes) as --headless, 0 (false, no) not;\n"
     "  HZ_QUIT_AFTER_FRAMES=N as --frames N;\n"
     "  HZ_GRAPHICS=egl draws headless through OpenGL on EGL.\n"
-    "SIGINT or SIGTERM ends the game as closing its window does; a second one at once.\n"
+    "SIGINT, SIGTERM or SIGHUP ends the game as closing its window does; a second one at\n"
+    "  once, the process killed by it (a shell shows 128 + its number: 130 for SIGINT).\n"
     "Exit status: 0 ended normally; 1 a start-up step failed (data, configuration, window,\n"
     "  device); 2 bad command line; 3 the home, settings or log folder cannot be written;\n"
     "  4 another instance is running; 5 the instance lock file cannot be opened.\n";

@@ -13,7 +13,7 @@
 
 // What the program ends with; the README lists them.
 enum ExitStatus : int {
-  kExitOk = 0,                 // ended normally, also after SIGINT or SIGTERM
+  kExitOk = 0,                 // ended normally, also after SIGINT, SIGTERM or SIGHUP
   kExitStartupFailed = 1,      // a start-up step failed: data, configuration, window, device
   kExitUsage = 2,              // an unknown option or a bad value
   kExitFolderNotWritable = 3,  // the home, settings or log folder cannot be written

@@ -99,7 +99,8 @@ int main(int argc, char** argv) {
       ReadProgramEnvironment(std::getenv("HZ_QUIT_AFTER_FRAMES"), std::getenv("HZ_GRAPHICS"),
                              std::getenv("HZ_HEADLESS"), &warnings);
   for (const std::string& warning : warnings) ReportProgramNotice(warning);
-  // Before any library could install its own: SIGINT and SIGTERM end the game in order.
+  // Before any library could install its own: SIGINT, SIGTERM and SIGHUP end the game in
+  // order.
   plat::os::InstallStopSignalHandlers();
   // Damaged settings files kept aside and settings that cannot be saved: stderr and the log.
   plat::registry::SetNoticeHandler([](const std::string& line) { ReportProgramNotice(line); });
