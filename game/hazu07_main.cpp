@@ -104,6 +104,8 @@ int main(int argc, char** argv) {
   plat::os::InstallStopSignalHandlers();
   // Damaged settings files kept aside and settings that cannot be saved: stderr and the log.
   plat::registry::SetNoticeHandler([](const std::string& line) { ReportProgramNotice(line); });
+  // No sound device: one line, instead of the sound libraries' own.
+  plat::audio::SetAudioNoticeHandler([](const std::string& line) { ReportProgramNotice(line); });
 
   plat::shell::VersionRecord version;
   if (plat::shell::ParseVersion(HZ_VERSION, &version))
@@ -163,6 +165,7 @@ int main(int argc, char** argv) {
     app.Destroy();
   }
   plat::registry::SetNoticeHandler(nullptr);
+  plat::audio::SetAudioNoticeHandler(nullptr);
   ArchivePoolRelease();
   plat::store::Shutdown();
   win::Shutdown();

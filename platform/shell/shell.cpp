@@ -57,8 +57,16 @@ std::string GetLockFilePath(const std::string& name) {
   // The temporary folder is everybody's: the user's number keeps one user's lock (or a file
   // another user left) from refusing the next user.
   const bool shared = LockFolderOverride().empty() && !ShellRuntimeFolder();
-  if (shared) file += "-" + std::to_string(geteuid());
-  return GetLockFolder() + "/" + file + ".lock";
+  // Appended piece by piece: g++ 12 at -O3 mistakes "-" + text for overlapping copies.
+  if (shared) {
+    file += '-';
+    file += std::to_string(geteuid());
+  }
+  std::string path = GetLockFolder();
+  path += '/';
+  path += file;
+  path += ".lock";
+  return path;
 }
 
 InstanceLock::Result InstanceLock::Acquire(const std::string& name) {

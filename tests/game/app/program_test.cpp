@@ -377,7 +377,9 @@ TEST_F(ProgramRun, ASecondStopSignalEndsAtOnce) {
   EXPECT_TRUE(end.status == SIGTERM || end.status == SIGINT) << end.status;
 }
 
-// The same in a window on a virtual X server.
+// The same in a window on a virtual X server, with no sound device there (ALSA asked for one
+// that does not exist): one line tells that the game runs without sound, and nothing else is
+// said on stderr.
 TEST_F(ProgramRun, SigintEndsAWindowedRunInOrder) {
   if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
   // Xvfb picks a free display number itself and writes it to the pipe once it listens, so
@@ -401,7 +403,10 @@ TEST_F(ProgramRun, SigintEndsAWindowedRunInOrder) {
   close(ready[0]);
   ASSERT_FALSE(number.empty()) << "Xvfb did not start";
   const std::string display = ":" + number;
-  const pid_t pid = Start({}, {{"DISPLAY", display.c_str()}, {"HZ_HEADLESS", nullptr}});
+  const pid_t pid = Start({}, {{"DISPLAY", display.c_str()},
+                               {"HZ_HEADLESS", nullptr},
+                               {"SDL_AUDIODRIVER", "alsa"},
+                               {"AUDIODEV", "hz_no_such_device"}});
   const bool started = WaitForStart();
   kill(pid, SIGINT);
   const ProgramEnd end = Wait(pid);
@@ -415,8 +420,11 @@ TEST_F(ProgramRun, SigintEndsAWindowedRunInOrder) {
   EXPECT_NE(log.find("SIGINT: closing\n"), std::string::npos);
   EXPECT_EQ(log.substr(log.size() - 10), "\r\nlog end.");
   EXPECT_EQ(plat::text::Utf16ToUtf8(plat::text::Utf8ToUtf16(log)), log);  // UTF-8 throughout
-  // No fallback to headless was needed.
+  // No fallback to headless was needed; the missing sound is told in one line.
   EXPECT_EQ(end.err.find("running headless"), std::string::npos) << end.err;
+  EXPECT_EQ(end.err.rfind("HAZU07ZV: no sound output (", 0), 0u) << end.err;
+  EXPECT_EQ(end.err.find('\n'), end.err.size() - 1) << "one line: " << end.err;
+  EXPECT_NE(log.find("; the game runs without sound\n"), std::string::npos);
 }
 
 // ---- Start-up failures ---------------------------------------------------------------------
