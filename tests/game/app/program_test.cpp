@@ -318,6 +318,8 @@ TEST_F(ProgramRun, StopSignalsEndAHeadlessRunInOrder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
+    // The previous run's log would tell WaitForStart of a start not yet made.
+    fs::remove(LogPath());
     const pid_t pid = Start({});
     ASSERT_TRUE(WaitForStart());
     struct stat before {};
