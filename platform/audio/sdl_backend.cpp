@@ -42,7 +42,7 @@ std::string SdlAudioError() {
 }
 
 void TellNoSound(const std::string& why) {
-  TellAudioNoticeOnce("no sound output (" + why + "); the game runs without sound");
+  TellAudioNoticeOnce("no sound device (" + why + "); the game runs without sound");
 }
 
 bool SdlStartAudio() {

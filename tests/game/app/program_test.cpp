@@ -424,7 +424,7 @@ TEST_F(ProgramRun, SigintEndsAWindowedRunInOrder) {
   EXPECT_EQ(plat::text::Utf16ToUtf8(plat::text::Utf8ToUtf16(log)), log);  // UTF-8 throughout
   // No fallback to headless was needed; the missing sound is told in one line.
   EXPECT_EQ(end.err.find("running headless"), std::string::npos) << end.err;
-  EXPECT_EQ(end.err.rfind("HAZU07ZV: no sound output (", 0), 0u) << end.err;
+  EXPECT_EQ(end.err.rfind("HAZU07ZV: no sound device (", 0), 0u) << end.err;
   EXPECT_EQ(end.err.find('\n'), end.err.size() - 1) << "one line: " << end.err;
   EXPECT_NE(log.find("; the game runs without sound\n"), std::string::npos);
 }

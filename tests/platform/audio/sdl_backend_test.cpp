@@ -127,8 +127,8 @@ TEST(SdlAudioBackend, WithoutASoundDeviceTheLayerTellsOnceAndTheLibrariesSayNoth
     const char* line;  // the start of the one notice
   } cases[] = {
       // ALSA on a device that is not there, as on a machine without a sound card.
-      {"ALSA without the device", "alsa", "no sound output (no audio device can be opened: "},
-      {"no such SDL driver", "hz-no-such-driver", "no sound output (SDL audio cannot start: "},
+      {"ALSA without the device", "alsa", "no sound device (no audio device can be opened: "},
+      {"no such SDL driver", "hz-no-such-driver", "no sound device (SDL audio cannot start: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
