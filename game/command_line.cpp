@@ -4,21 +4,25 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/win/window.h"
+
 namespace {
 
 constexpr char kProgramUsage[] =
     "Usage: HAZU07ZV [--headless] [--frames N] [-i ADAPTER] [-m]\n"
     "       HAZU07ZV --help | --version\n"
     "Runs the game on the data in its own folder (or the current folder).\n"
-    "  --headless     run without a window (also with HZ_HEADLESS set, or without a display)\n"
+    "  --headless     run without a window (also with HZ_HEADLESS=1, or without a display)\n"
     "  --frames N     end after N drawn frames (N from 1); also --frames=N\n"
     "  -i ADAPTER     use that graphics adapter (also /i)\n"
     "  -m             the framework's m switch (also /m)\n"
     "  -h, --help     show this text and end\n"
     "  --version      show the version and end\n"
-    "Environment: HZ_HEADLESS=1 as --headless; HZ_QUIT_AFTER_FRAMES=N as --frames N;\n"
+    "Environment: HZ_HEADLESS=1 (true, yes) as --headless, 0 (false, no) not;\n"
+    "  HZ_QUIT_AFTER_FRAMES=N as --frames N;\n"
     "  HZ_GRAPHICS=egl draws headless through OpenGL on EGL.\n"
-    "SIGINT or SIGTERM ends the game as closing its window does; a second one at once.\n"
+    "SIGINT, SIGTERM or SIGHUP ends the game as closing its window does; a second one at\n"
+    "  once, the process killed by it (a shell shows 128 + its number: 130 for SIGINT).\n"
     "Exit status: 0 ended normally; 1 a start-up step failed (data, configuration, window,\n"
     "  device); 2 bad command line; 3 the home, settings or log folder cannot be written;\n"
     "  4 another instance is running; 5 the instance lock file cannot be opened.\n";
@@ -114,6 +118,7 @@ ProgramArguments ReadProgramArguments(int argc, const char* const* argv) {
 }
 
 ProgramEnvironment ReadProgramEnvironment(const char* quitAfterFrames, const char* graphics,
+                                          const char* headless,
                                           std::vector<std::string>* warnings) {
   ProgramEnvironment result;
   if (quitAfterFrames && *quitAfterFrames && !ReadFrameCount(quitAfterFrames, &result.frames))
@@ -126,6 +131,10 @@ ProgramEnvironment ReadProgramEnvironment(const char* quitAfterFrames, const cha
       warnings->push_back("HZ_GRAPHICS=" + std::string(graphics) +
                           " is not a known graphics driver (known: egl); the default serves");
   }
+  if (!plat::win::ReadHeadlessValue(headless))
+    warnings->push_back("HZ_HEADLESS=" + std::string(headless) +
+                        " is not 1, true, yes, 0, false or no; the default serves (a window "
+                        "where there is a display)");
   return result;
 }
 

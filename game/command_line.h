@@ -13,7 +13,7 @@
 
 // What the program ends with; the README lists them.
 enum ExitStatus : int {
-  kExitOk = 0,                 // ended normally, also after SIGINT or SIGTERM
+  kExitOk = 0,                 // ended normally, also after SIGINT, SIGTERM or SIGHUP
   kExitStartupFailed = 1,      // a start-up step failed: data, configuration, window, device
   kExitUsage = 2,              // an unknown option or a bad value
   kExitFolderNotWritable = 3,  // the home, settings or log folder cannot be written
@@ -37,14 +37,15 @@ struct ProgramArguments {
 ProgramArguments ReadProgramArguments(int argc, const char* const* argv);
 
 // The environment's settings: HZ_QUIT_AFTER_FRAMES=N as --frames N (the command line
-// wins) and HZ_GRAPHICS=egl for OpenGL over EGL when headless. A value the program does not
-// know is left out with a line in *warnings.
+// wins), HZ_GRAPHICS=egl for OpenGL over EGL when headless, and HZ_HEADLESS (1, true, yes
+// as --headless; 0, false, no or empty not; the window layer reads it when it picks its
+// driver). A value the program does not know is left out with a line in *warnings.
 struct ProgramEnvironment {
   uint32_t frames = 0;
   bool eglGraphics = false;
 };
 ProgramEnvironment ReadProgramEnvironment(const char* quitAfterFrames, const char* graphics,
-                                          std::vector<std::string>* warnings);
+                                          const char* headless, std::vector<std::string>* warnings);
 
 // The usage text, several lines, each ending with a line feed.
 const char* ProgramUsage();

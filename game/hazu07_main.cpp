@@ -95,15 +95,19 @@ int main(int argc, char** argv) {
       break;
   }
   std::vector<std::string> warnings;
-  const ProgramEnvironment env = ReadProgramEnvironment(std::getenv("HZ_QUIT_AFTER_FRAMES"),
-                                                        std::getenv("HZ_GRAPHICS"), &warnings);
+  const ProgramEnvironment env =
+      ReadProgramEnvironment(std::getenv("HZ_QUIT_AFTER_FRAMES"), std::getenv("HZ_GRAPHICS"),
+                             std::getenv("HZ_HEADLESS"), &warnings);
   for (const std::string& warning : warnings) ReportProgramNotice(warning);
-  // Before any library could install its own: SIGINT and SIGTERM end the game in order.
+  // Before any library could install its own: SIGINT, SIGTERM and SIGHUP end the game in
+  // order.
   plat::os::InstallStopSignalHandlers();
   // Damaged settings files kept aside and settings that cannot be saved: stderr and the log.
   plat::registry::SetNoticeHandler([](const std::string& line) { ReportProgramNotice(line); });
   // A log that cannot be opened or written: stderr, once, and the game goes on.
   CProcessLog::Instance().SetNoticeHandler(&PrintProgramLine);
+  // No sound device: one line, instead of the sound libraries' own.
+  plat::audio::SetAudioNoticeHandler([](const std::string& line) { ReportProgramNotice(line); });
 
   plat::shell::VersionRecord version;
   if (plat::shell::ParseVersion(HZ_VERSION, &version))
@@ -166,6 +170,7 @@ int main(int argc, char** argv) {
   }
   plat::registry::SetNoticeHandler(nullptr);
   CProcessLog::Instance().SetNoticeHandler(nullptr);
+  plat::audio::SetAudioNoticeHandler(nullptr);
   ArchivePoolRelease();
   plat::store::Shutdown();
   win::Shutdown();

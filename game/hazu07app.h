@@ -22,7 +22,7 @@ class hazu07app : public od3d_app {
 
   HRESULT Create(void* instance, int32_t iconId) override;
   void Destroy() override;
-  // A stop signal (SIGINT, SIGTERM) closes the window, as the desktop's close button does.
+  // A stop signal (SIGINT, SIGTERM, SIGHUP) closes the window, as the desktop's close button does.
   void RunFrame(MSG* msg) override;
   HRESULT OnRender() override;
   const char* GetProfileName() override { return "HAZU07ZV_EN"; }

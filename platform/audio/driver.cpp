@@ -12,6 +12,8 @@ namespace {
 struct InstalledAudioDriver {
   std::mutex mutex;
   BackendFactory factory;
+  AudioNoticeHandler notices;
+  bool told = false;
 };
 
 InstalledAudioDriver& AudioDriver() {
@@ -25,6 +27,25 @@ void InstallAudioDriver(BackendFactory factory) {
   InstalledAudioDriver& driver = AudioDriver();
   std::lock_guard lock(driver.mutex);
   driver.factory = std::move(factory);
+}
+
+void SetAudioNoticeHandler(AudioNoticeHandler handler) {
+  InstalledAudioDriver& driver = AudioDriver();
+  std::lock_guard lock(driver.mutex);
+  driver.notices = std::move(handler);
+  driver.told = false;
+}
+
+void TellAudioNoticeOnce(const std::string& line) {
+  AudioNoticeHandler handler;
+  {
+    InstalledAudioDriver& driver = AudioDriver();
+    std::lock_guard lock(driver.mutex);
+    if (driver.told || !driver.notices) return;
+    driver.told = true;
+    handler = driver.notices;
+  }
+  handler(line);
 }
 
 HRESULT CreateAudioEngine(std::unique_ptr<Backend> backend, IXAudio2** engine) {

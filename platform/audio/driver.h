@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/audio/backend.h"
 #include "platform/audio/xaudio2.h"
@@ -18,5 +19,13 @@ void InstallAudioDriver(BackendFactory factory);
 
 // An engine over the given backend (one reference).
 HRESULT CreateAudioEngine(std::unique_ptr<Backend> backend, IXAudio2** engine);
+
+// Where the layer tells the user what they will notice (the game runs without sound): one
+// line without a line feed; null: nowhere. A notice is told once a process; installing a
+// handler starts afresh.
+using AudioNoticeHandler = std::function<void(const std::string& line)>;
+void SetAudioNoticeHandler(AudioNoticeHandler handler);
+// Tells the notice unless one was told since the handler was installed (for the drivers).
+void TellAudioNoticeOnce(const std::string& line);
 
 }  // namespace plat::audio

@@ -1,20 +1,60 @@
 #include "platform/audio/sdl_backend.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <string>
 #include <vector>
 
+#include "platform/audio/driver.h"
 #include "platform/audio/xaudio2.h"
 
 namespace plat::audio {
 
 namespace {
 
+// ALSA prints every failed device probe on stderr (eight lines where there is no sound
+// card) unless its error handler is replaced; SDL loads the library itself, so the handler
+// goes into the same copy, loaded here first and kept for the process.
+using SdlAlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err,
+                                     const char* format, ...);
+void SdlAlsaQuiet(const char*, int, const char*, int, const char*, ...) {}
+
+void SdlQuietAlsa() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (alsa == nullptr) return;
+    using SetHandler = int (*)(SdlAlsaErrorHandler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+      set(&SdlAlsaQuiet);
+  });
+}
+
+// SDL's reason, on one line.
+std::string SdlAudioError() {
+  std::string error = SDL_GetError();
+  std::replace(error.begin(), error.end(), '\n', ' ');
+  return error.empty() ? "no reason given" : error;
+}
+
+void TellNoSound(const std::string& why) {
+  TellAudioNoticeOnce("no sound device (" + why + "); the game runs without sound");
+}
+
+bool SdlStartAudio() {
+  SdlQuietAlsa();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
+  TellNoSound("SDL audio cannot start: " + SdlAudioError());
+  return false;
+}
+
 class SdlBackend final : public Backend {
  public:
-  SdlBackend() : initialised_(SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {}
+  SdlBackend() : initialised_(SdlStartAudio()) {}
   ~SdlBackend() override {
     Close();
     if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -46,6 +86,7 @@ class SdlBackend final : public Backend {
     SDL_AudioSpec have{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
+      TellNoSound("no audio device can be opened: " + SdlAudioError());
       source_ = nullptr;
       return XAUDIO2_E_DEVICE_INVALIDATED;
     }

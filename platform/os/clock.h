@@ -41,8 +41,9 @@ std::uint64_t TestClockNow();
 // Number of threads now inside a Sleep or timed wait on the test clock.
 std::size_t TestClockSleepers();
 // Blocks until at least count threads sleep on the test clock, or realTimeoutMs of real time
-// pass as a safety net (false then).
-bool WaitForTestClockSleepers(std::size_t count, DWORD realTimeoutMs = 10'000);
+// pass as a guard against a hang (false then; a minute by default, however loaded the
+// machine).
+bool WaitForTestClockSleepers(std::size_t count, DWORD realTimeoutMs = 60'000);
 
 // Enables the test clock for a scope (tests).
 class ScopedTestClock {

@@ -29,7 +29,8 @@ void InstallStopSignalHandlers() {
   sigemptyset(&action.sa_mask);
   // Interrupted waits resume: the loop notices the stop at its next frame.
   action.sa_flags = SA_RESTART;
-  for (int signal : {SIGINT, SIGTERM}) ::sigaction(signal, &action, nullptr);
+  // SIGHUP: the terminal closed; the game ends as for SIGTERM, its settings saved.
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
 }
 
 int TakeStopSignal() {
@@ -44,6 +45,8 @@ const char* StopSignalName(int signal) {
       return "SIGINT";
     case SIGTERM:
       return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
     default:
       return "signal";
   }

@@ -1,16 +1,17 @@
-// The stop signals of a terminal or a service manager (SIGINT, SIGTERM): the first one is
+// The stop signals of a terminal or a service manager (SIGINT, SIGTERM, and SIGHUP when the
+// terminal closes): the first one is
 // only noted, for the program to end in order at its next frame; a second one ends the
 // process at once, as the signal's default action does.
 #pragma once
 
 namespace plat::os {
 
-// Installs the handlers of SIGINT and SIGTERM (before any library installs its own).
+// Installs the handlers of SIGINT, SIGTERM and SIGHUP (before any library installs its own).
 void InstallStopSignalHandlers();
 // The first stop signal's number once it has arrived, 0 before; the next calls give 0 again
 // (a stop is taken once).
 int TakeStopSignal();
-// Name of a stop signal ("SIGINT", "SIGTERM"; "signal" for another number).
+// Name of a stop signal ("SIGINT", "SIGTERM", "SIGHUP"; "signal" for another number).
 const char* StopSignalName(int signal);
 
 }  // namespace plat::os

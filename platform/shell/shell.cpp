@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,17 +33,41 @@ OwnVersion& Own() {
   return own;
 }
 
+// $XDG_RUNTIME_DIR when it is there and writable: a folder of this user alone.
+const char* ShellRuntimeFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return runtime && *runtime && access(runtime, W_OK) == 0 ? runtime : nullptr;
+}
+
 }  // namespace
 
 std::string GetLockFolder() {
   if (!LockFolderOverride().empty()) return LockFolderOverride();
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime && access(runtime, W_OK) == 0) return runtime;
+  if (const char* runtime = ShellRuntimeFolder()) return runtime;
   const char* tmp = std::getenv("TMPDIR");
   return (tmp && *tmp) ? tmp : "/tmp";
 }
 
 void SetLockFolder(const std::string& folder) { LockFolderOverride() = folder; }
+
+std::string GetLockFilePath(const std::string& name) {
+  std::string file = name;
+  for (char& c : file)
+    if (c == '\\' || c == '/') c = '_';
+  // The temporary folder is everybody's: the user's number keeps one user's lock (or a file
+  // another user left) from refusing the next user.
+  const bool shared = LockFolderOverride().empty() && !ShellRuntimeFolder();
+  // Appended piece by piece: g++ 12 at -O3 mistakes "-" + text for overlapping copies.
+  if (shared) {
+    file += '-';
+    file += std::to_string(geteuid());
+  }
+  std::string path = GetLockFolder();
+  path += '/';
+  path += file;
+  path += ".lock";
+  return path;
+}
 
 InstanceLock::Result InstanceLock::Acquire(const std::string& name) {
   Release();
@@ -52,13 +77,18 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& name) {
     error_ = EINVAL;
     return Result::Failed;
   }
-  std::string file = name;
-  for (char& c : file)
-    if (c == '\\' || c == '/') c = '_';
-  path_ = GetLockFolder() + "/" + file + ".lock";
-  int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  path_ = GetLockFilePath(name);
+  // Never through a link, and only a file of this user's: in a shared folder anyone may have
+  // put either there.
+  int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     error_ = errno;
+    return Result::Failed;
+  }
+  struct stat file {};
+  if (fstat(fd, &file) != 0 || file.st_uid != geteuid() || !S_ISREG(file.st_mode)) {
+    close(fd);
+    error_ = EPERM;
     return Result::Failed;
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {

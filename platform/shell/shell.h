@@ -19,8 +19,8 @@ class InstanceLock {
   InstanceLock& operator=(const InstanceLock&) = delete;
 
   enum class Result { Acquired, AlreadyHeld, Failed };
-  // Takes the lock of the name: flock on "<runtime folder>/<name>.lock" (names with '\\' or
-  // '/' use '_' in the file name).
+  // Takes the lock of the name: flock on the file GetLockFilePath gives, made with mode 0600.
+  // A link there, or a file of another user's, is refused (Failed, EPERM or ELOOP).
   Result Acquire(const std::string& name);
   void Release();
   bool Held() const { return fd_ >= 0; }
@@ -35,10 +35,13 @@ class InstanceLock {
   int error_ = 0;
 };
 
-// The folder of the lock files: $XDG_RUNTIME_DIR, else the temporary folder; overridden by
-// SetLockFolder (tests; an empty text restores the default).
+// The folder of the lock files: $XDG_RUNTIME_DIR, else the temporary folder ($TMPDIR or
+// /tmp); overridden by SetLockFolder (tests; an empty text restores the default).
 std::string GetLockFolder();
 void SetLockFolder(const std::string& folder);
+// The lock file of a name: "<lock folder>/<name>.lock", names with '\\' or '/' using '_';
+// in the shared temporary folder "<name>-<user id>.lock", one per user.
+std::string GetLockFilePath(const std::string& name);
 
 // Starts a program with arguments, without waiting; the child's process id, or -1.
 int Spawn(const std::string& program, const std::vector<std::string>& arguments);

@@ -2,11 +2,15 @@
 // driver chosen at start-up.
 #include "platform/win/window.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <deque>
 #include <map>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 #include "platform/os/clock.h"
 #include "platform/win/driver.h"
@@ -118,10 +122,25 @@ void Initialize(std::unique_ptr<Driver> driver) {
   if (driver) S().driver = std::move(driver);
 }
 
+std::optional<bool> ReadHeadlessValue(const char* value) {
+  static constexpr std::pair<const char*, bool> kWords[] = {
+      {"", false}, {"0", false},   {"false", false}, {"no", false},
+      {"1", true}, {"true", true}, {"yes", true},
+  };
+  const std::string_view text = value ? value : "";
+  for (const auto& [word, on] : kWords) {
+    const std::string_view w = word;
+    if (w.size() == text.size() && std::equal(w.begin(), w.end(), text.begin(), [](char a, char b) {
+          return a == std::tolower(static_cast<unsigned char>(b));
+        }))
+      return on;
+  }
+  return std::nullopt;
+}
+
 DriverKind InitializeAuto(std::string* why) {
   if (why) why->clear();
-  const char* headless = std::getenv("HZ_HEADLESS");
-  if (headless && *headless) {
+  if (ReadHeadlessValue(std::getenv("HZ_HEADLESS")).value_or(false)) {
     Initialize(DriverKind::kNull);
     return DriverKind::kNull;
   }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -184,8 +185,11 @@ class Driver;
 bool Initialize(DriverKind kind);
 // Starts afresh on a driver of the caller's (tests); null keeps the null driver.
 void Initialize(std::unique_ptr<Driver> driver);
-// The real driver when a display is there and HZ_HEADLESS is not set to a non-empty value
-// and SDL video starts; else the null driver. When the null driver serves although
+// The value of HZ_HEADLESS: 1, true or yes (in any case) turn headless on; 0, false, no, the
+// empty text and no variable turn it off; anything else is no value (nullopt, and off).
+std::optional<bool> ReadHeadlessValue(const char* value);
+// The real driver when a display is there and HZ_HEADLESS does not turn headless on and
+// SDL video starts; else the null driver. When the null driver serves although
 // HZ_HEADLESS did not ask for it, *why (when not null) says why in one line: no display, or
 // the display that cannot be opened and SDL's reason; else *why is emptied.
 DriverKind InitializeAuto(std::string* why = nullptr);

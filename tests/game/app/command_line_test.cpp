@@ -70,20 +70,27 @@ TEST(ProgramArguments, OptionsAndValues) {
 
 TEST(ProgramEnvironment, KnownValuesServeAndOthersAreTold) {
   std::vector<std::string> warnings;
-  ProgramEnvironment env = ReadProgramEnvironment("25", "egl", &warnings);
+  ProgramEnvironment env = ReadProgramEnvironment("25", "egl", "1", &warnings);
   EXPECT_EQ(env.frames, 25u);
   EXPECT_TRUE(env.eglGraphics);
   EXPECT_TRUE(warnings.empty());
-  env = ReadProgramEnvironment(nullptr, "", &warnings);
+  env = ReadProgramEnvironment(nullptr, "", nullptr, &warnings);
   EXPECT_EQ(env.frames, 0u);
   EXPECT_FALSE(env.eglGraphics);
   EXPECT_TRUE(warnings.empty());
-  env = ReadProgramEnvironment("0", "EGL", &warnings);
+  env = ReadProgramEnvironment("0", "EGL", "on", &warnings);
   EXPECT_EQ(env.frames, 0u);
   EXPECT_FALSE(env.eglGraphics);
-  ASSERT_EQ(warnings.size(), 2u);
+  ASSERT_EQ(warnings.size(), 3u);
   EXPECT_EQ(warnings[0].rfind("HZ_QUIT_AFTER_FRAMES=0 is not", 0), 0u);
   EXPECT_EQ(warnings[1].rfind("HZ_GRAPHICS=EGL is not a known graphics driver", 0), 0u);
+  EXPECT_EQ(warnings[2].rfind("HZ_HEADLESS=on is not 1, true, yes, 0, false or no", 0), 0u);
+  // The true and false words of HZ_HEADLESS are known.
+  for (const char* known : {"0", "1", "true", "FALSE", "yes", "No", ""}) {
+    warnings.clear();
+    ReadProgramEnvironment(nullptr, nullptr, known, &warnings);
+    EXPECT_TRUE(warnings.empty()) << known;
+  }
 }
 
 TEST(ProgramUsage, ListsEveryOptionAndExitStatus) {

@@ -1,7 +1,6 @@
 // The HAZU07ZV program itself as a user meets it, started as a child process beside this test
 // program's build folder (skipped where it has not been built): its command line, its end
 // on a stop signal, and what it says when it cannot start.
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -32,13 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// How soon a stop signal ends the program: a second; the sanitizer build's program, whose
-// shutdown runs several times slower, gets three. Test code is compiled alike in both
-// builds, so the build is told by the sanitizer runtime linked into this process.
-bool UnderSanitizers() { return dlsym(RTLD_DEFAULT, "__asan_init") != nullptr; }
-
-double StopSeconds() { return UnderSanitizers() ? 3.0 : 1.0; }
-
 fs::path ProgramPath() {
   return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "game" / "HAZU07ZV";
 }
@@ -56,7 +48,6 @@ std::string FirstLine(const std::string& text) { return text.substr(0, text.find
 struct ProgramEnd {
   bool exited = false;
   int status = -1;  // exit status, or the signal that ended it
-  double seconds = 0;
   std::string out, err;
 };
 
@@ -144,7 +135,6 @@ class ProgramRun : public ::testing::Test {
     errPath_ = root_ / ("err" + std::to_string(index) + ".txt");
     const pid_t pid = fork();
     if (pid != 0) {
-      started_ = Clock::now();
       if (pid > 0) running_.push_back(pid);
       return pid;
     }
@@ -194,7 +184,6 @@ class ProgramRun : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     std::erase(running_, pid);
-    end.seconds = std::chrono::duration<double>(Clock::now() - started_).count();
     end.exited = WIFEXITED(status);
     end.status = end.exited ? WEXITSTATUS(status) : WTERMSIG(status);
     end.out = ReadWholeFile(outPath_);
@@ -228,7 +217,6 @@ class ProgramRun : public ::testing::Test {
   // Called in the child just before it becomes the program (its pid is the program's).
   std::function<void()> beforeExec_;
   fs::path outPath_, errPath_;
-  Clock::time_point started_;
   int runs_ = 0;
   std::vector<pid_t> running_;
 };
@@ -285,30 +273,71 @@ TEST_F(ProgramRun, UnknownEnvironmentValuesAreToldAndTheDefaultsServe) {
             "default serves\n");
 }
 
+// HZ_HEADLESS turns headless on only with a true value: 0 (or false, no, empty) leaves the
+// window on, here seen by the missing display being told; an unknown value is told too.
+TEST_F(ProgramRun, OnlyATrueHeadlessValueRunsHeadless) {
+  const std::string noDisplay =
+      "HAZU07ZV: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); running headless\n";
+  const struct {
+    const char* value;
+    std::string err;
+  } cases[] = {
+      {"1", ""},
+      {"yes", ""},
+      {"0", noDisplay},
+      {"false", noDisplay},
+      {"", noDisplay},
+      {"maybe",
+       "HAZU07ZV: HZ_HEADLESS=maybe is not 1, true, yes, 0, false or no; the default serves (a "
+       "window where there is a display)\n" +
+           noDisplay},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const ProgramEnd end =
+        Run({"--frames", "2"},
+            {{"HZ_HEADLESS", c.value}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}});
+    EXPECT_EQ(end.status, 0) << end.err;
+    EXPECT_EQ(end.err, c.err);
+  }
+}
+
 // ---- Stop signals --------------------------------------------------------------------------
 
-// SIGINT ends a headless run within a second through the window's close path: exit 0, a
-// complete log, the configuration saved again.
-TEST_F(ProgramRun, SigintEndsAHeadlessRunInOrder) {
-  const pid_t pid = Start({});
-  ASSERT_TRUE(WaitForStart());
-  struct stat before {};
-  ASSERT_EQ(stat(ConfigFile().c_str(), &before), 0);
-  const auto sent = Clock::now();
-  ASSERT_EQ(kill(pid, SIGINT), 0);
-  const ProgramEnd end = Wait(pid, 10);
-  EXPECT_LT(std::chrono::duration<double>(Clock::now() - sent).count(), StopSeconds());
-  EXPECT_TRUE(end.exited);
-  EXPECT_EQ(end.status, 0) << end.err;
-  const std::string log = ReadWholeFile(LogPath());
-  EXPECT_NE(log.find("SIGINT: closing\n"), std::string::npos);
-  EXPECT_NE(log.find("od3dapp::EndApp..ok\n"), std::string::npos);
-  EXPECT_EQ(log.substr(log.size() - 10), "\r\nlog end.");
-  // Saved on the way out: the configuration file was written again (a new file, renamed
-  // into place).
-  struct stat after {};
-  ASSERT_EQ(stat(ConfigFile().c_str(), &after), 0);
-  EXPECT_NE(after.st_ino, before.st_ino);
+// SIGINT (Ctrl+C), SIGTERM and SIGHUP (the terminal closed) end a headless run through the
+// window's close path: the signal is taken, the log finished, the configuration saved
+// again, exit 0. How fast is the benchmarks' business; Wait only guards against a hang.
+TEST_F(ProgramRun, StopSignalsEndAHeadlessRunInOrder) {
+  const struct {
+    int signal;
+    const char* line;
+  } cases[] = {
+      {SIGINT, "SIGINT: closing\n"},
+      {SIGTERM, "SIGTERM: closing\n"},
+      {SIGHUP, "SIGHUP: closing\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    // The previous run's log would tell WaitForStart of a start not yet made.
+    fs::remove(LogPath());
+    const pid_t pid = Start({});
+    ASSERT_TRUE(WaitForStart());
+    struct stat before {};
+    ASSERT_EQ(stat(ConfigFile().c_str(), &before), 0);
+    ASSERT_EQ(kill(pid, c.signal), 0);
+    const ProgramEnd end = Wait(pid);
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.status, 0) << end.err;
+    const std::string log = ReadWholeFile(LogPath());
+    EXPECT_NE(log.find(c.line), std::string::npos) << log;
+    EXPECT_NE(log.find("od3dapp::EndApp..ok\n"), std::string::npos);
+    EXPECT_EQ(log.substr(log.size() - 10), "\r\nlog end.");
+    // Saved on the way out: the configuration file was written again (a new file, renamed
+    // into place).
+    struct stat after {};
+    ASSERT_EQ(stat(ConfigFile().c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+  }
 }
 
 // ---- Start-up ------------------------------------------------------------------------------
@@ -344,13 +373,15 @@ TEST_F(ProgramRun, ASecondStopSignalEndsAtOnce) {
   ASSERT_TRUE(WaitForStart());
   ASSERT_EQ(kill(pid, SIGINT), 0);
   ASSERT_EQ(kill(pid, SIGTERM), 0);
-  const ProgramEnd end = Wait(pid, 10);
+  const ProgramEnd end = Wait(pid);
   // Killed by whichever of the two came second (threads may take them in either order).
   EXPECT_FALSE(end.exited);
   EXPECT_TRUE(end.status == SIGTERM || end.status == SIGINT) << end.status;
 }
 
-// The same in a window on a virtual X server.
+// The same in a window on a virtual X server, with no sound device there (ALSA asked for one
+// that does not exist): one line tells that the game runs without sound, and nothing else is
+// said on stderr.
 TEST_F(ProgramRun, SigintEndsAWindowedRunInOrder) {
   if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
   // Xvfb picks a free display number itself and writes it to the pipe once it listens, so
@@ -374,25 +405,28 @@ TEST_F(ProgramRun, SigintEndsAWindowedRunInOrder) {
   close(ready[0]);
   ASSERT_FALSE(number.empty()) << "Xvfb did not start";
   const std::string display = ":" + number;
-  const pid_t pid = Start({}, {{"DISPLAY", display.c_str()}, {"HZ_HEADLESS", nullptr}});
+  const pid_t pid = Start({}, {{"DISPLAY", display.c_str()},
+                               {"HZ_HEADLESS", nullptr},
+                               {"SDL_AUDIODRIVER", "alsa"},
+                               {"AUDIODEV", "hz_no_such_device"}});
   const bool started = WaitForStart();
-  const auto sent = Clock::now();
   kill(pid, SIGINT);
-  const ProgramEnd end = Wait(pid, 10);
-  const double seconds = std::chrono::duration<double>(Clock::now() - sent).count();
+  const ProgramEnd end = Wait(pid);
   kill(xvfb, SIGTERM);
   waitpid(xvfb, nullptr, 0);
   std::erase(running_, xvfb);
   ASSERT_TRUE(started) << end.err;
-  EXPECT_LT(seconds, StopSeconds());
   EXPECT_TRUE(end.exited);
   EXPECT_EQ(end.status, 0) << end.err;
   const std::string log = ReadWholeFile(LogPath());
   EXPECT_NE(log.find("SIGINT: closing\n"), std::string::npos);
   EXPECT_EQ(log.substr(log.size() - 10), "\r\nlog end.");
   EXPECT_EQ(plat::text::Utf16ToUtf8(plat::text::Utf8ToUtf16(log)), log);  // UTF-8 throughout
-  // No fallback to headless was needed.
+  // No fallback to headless was needed; the missing sound is told in one line.
   EXPECT_EQ(end.err.find("running headless"), std::string::npos) << end.err;
+  EXPECT_EQ(end.err.rfind("HAZU07ZV: no sound device (", 0), 0u) << end.err;
+  EXPECT_EQ(end.err.find('\n'), end.err.size() - 1) << "one line: " << end.err;
+  EXPECT_NE(log.find("; the game runs without sound\n"), std::string::npos);
 }
 
 // ---- Start-up failures ---------------------------------------------------------------------

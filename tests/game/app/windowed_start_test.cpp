@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -57,7 +58,9 @@ class WindowedStart : public ::testing::Test {
     ASSERT_GT(xvfb_, 0);
     std::snprintf(text, sizeof text, "/tmp/.X11-unix/X%d", display_);
     std::string socket = text;
-    for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
+    // A guard against a hang only: a minute for the server to listen.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(socket) && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(std::filesystem::exists(socket));
     setenv("DISPLAY", name.c_str(), 1);

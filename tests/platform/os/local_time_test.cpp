@@ -105,12 +105,17 @@ TEST(LocalTime, NowIsAfterTheProjectStarted) {
   SYSTEMTIME now;
   GetLocalTime(&now);
   EXPECT_GE(now.wYear, 2024);
+  // The system time lies between two readings of the C library's clock, however long the
+  // machine took between them.
+  const std::time_t before = std::time(nullptr);
   FILETIME ft;
   GetSystemTimeAsFileTime(&ft);
+  const std::time_t after = std::time(nullptr);
   std::int64_t seconds = 0;
   std::int64_t nanoseconds = 0;
   FileTimeToUnix(ft, &seconds, &nanoseconds);
-  EXPECT_NEAR(static_cast<double>(seconds), static_cast<double>(std::time(nullptr)), 5.0);
+  EXPECT_GE(seconds, static_cast<std::int64_t>(before));
+  EXPECT_LE(seconds, static_cast<std::int64_t>(after));
 }
 
 }  // namespace

@@ -22,10 +22,25 @@ TEST(StopSignalsDeathTest, TheFirstSignalIsTakenOnceAndASecondEndsAtOnce) {
       ::testing::KilledBySignal(SIGTERM), "");
 }
 
+// A closed terminal (SIGHUP) is a stop signal as SIGTERM is: noted first, fatal second.
+TEST(StopSignalsDeathTest, HangUpIsAStopSignal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        plat::os::InstallStopSignalHandlers();
+        ::raise(SIGHUP);
+        if (plat::os::TakeStopSignal() != SIGHUP) std::_Exit(11);
+        ::raise(SIGHUP);
+        std::_Exit(13);  // not reached
+      },
+      ::testing::KilledBySignal(SIGHUP), "");
+}
+
 TEST(StopSignals, Names) {
   EXPECT_STREQ(plat::os::StopSignalName(SIGINT), "SIGINT");
   EXPECT_STREQ(plat::os::StopSignalName(SIGTERM), "SIGTERM");
-  EXPECT_STREQ(plat::os::StopSignalName(SIGHUP), "signal");
+  EXPECT_STREQ(plat::os::StopSignalName(SIGHUP), "SIGHUP");
+  EXPECT_STREQ(plat::os::StopSignalName(SIGUSR1), "signal");
 }
 
 }  // namespace

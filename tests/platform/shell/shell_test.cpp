@@ -1,12 +1,16 @@
 #include "platform/shell/shell.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace plat::shell {
 namespace {
@@ -53,6 +57,80 @@ TEST_F(ShellTest, ALockThatCannotBeOpenedTellsItsFileAndWhy) {
   EXPECT_FALSE(lock.Held());
   EXPECT_EQ(lock.FilePath(), (folder_ / "plain" / "LOCKNAME.lock").string());
   EXPECT_EQ(lock.Error(), ENOTDIR);
+}
+
+// Sets an environment variable (null: unsets it) for the life of the object.
+class ShellEnvValue {
+ public:
+  ShellEnvValue(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ShellEnvValue() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  ShellEnvValue(const ShellEnvValue&) = delete;
+  ShellEnvValue& operator=(const ShellEnvValue&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// In the shared temporary folder a lock file of another user's (or root's) must not lock this
+// user out: each user's lock file there carries the user's number, is made with mode 0600,
+// and a link or another user's file in its place is refused, not followed.
+TEST_F(ShellTest, WithoutARuntimeFolderEachUserHasItsOwnLockFileInTheTemporaryFolder) {
+  SetLockFolder("");
+  ShellEnvValue runtime("XDG_RUNTIME_DIR", nullptr);
+  ShellEnvValue tmp("TMPDIR", folder_.c_str());
+  const std::string uid = std::to_string(geteuid());
+  const std::filesystem::path own = folder_ / ("Global_APP_MUTEX-" + uid + ".lock");
+  // The file the earlier versions shared, left unreadable by someone else.
+  {
+    FILE* f = std::fopen((folder_ / "Global_APP_MUTEX.lock").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    std::filesystem::permissions(folder_ / "Global_APP_MUTEX.lock", std::filesystem::perms::none);
+  }
+  InstanceLock lock;
+  const mode_t mask = umask(0);
+  const InstanceLock::Result result = lock.Acquire("Global\\APP_MUTEX");
+  umask(mask);
+  EXPECT_EQ(result, InstanceLock::Result::Acquired) << std::strerror(lock.Error());
+  EXPECT_EQ(lock.FilePath(), own.string());
+  struct stat file {};
+  ASSERT_EQ(stat(own.c_str(), &file), 0);
+  EXPECT_EQ(file.st_mode & 07777, 0600u);
+  lock.Release();
+
+  // A link in its place is not followed.
+  std::filesystem::remove(own);
+  std::filesystem::create_symlink(folder_ / "elsewhere", own);
+  EXPECT_EQ(lock.Acquire("Global\\APP_MUTEX"), InstanceLock::Result::Failed);
+  EXPECT_EQ(lock.Error(), ELOOP);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "elsewhere"));
+  std::filesystem::remove(own);
+
+  // A file of another user's in its place (only root can make one) is refused.
+  if (geteuid() == 0) {
+    std::fclose(std::fopen(own.c_str(), "w"));
+    ASSERT_EQ(chown(own.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(lock.Acquire("Global\\APP_MUTEX"), InstanceLock::Result::Failed);
+    EXPECT_EQ(lock.Error(), EPERM);
+  }
+
+  // With a runtime folder (the user's own) the name carries no number.
+  std::filesystem::create_directories(folder_ / "runtime");
+  ShellEnvValue ownRuntime("XDG_RUNTIME_DIR", (folder_ / "runtime").c_str());
+  EXPECT_EQ(lock.Acquire("Global\\APP_MUTEX"), InstanceLock::Result::Acquired);
+  EXPECT_EQ(lock.FilePath(), (folder_ / "runtime" / "Global_APP_MUTEX.lock").string());
 }
 
 TEST_F(ShellTest, AnotherProcessIsRefusedWhileTheLockIsHeld) {

@@ -111,6 +111,35 @@ TEST_F(DriverSelection, AutomaticChoiceIsNullWithoutADisplayOrWhenHeadlessIsAske
   }
 }
 
+// Only a true value of HZ_HEADLESS turns headless on; a false, empty or unknown one leaves the
+// choice to the display (here one whose video cannot start, so the reason shows the try).
+TEST_F(DriverSelection, HeadlessIsAskedForOnlyByATrueValue) {
+  const struct {
+    std::optional<std::string> value;
+    bool headless;
+  } cases[] = {
+      {"1", true},      {"true", true}, {"yes", true}, {"TRUE", true},        {"0", false},
+      {"false", false}, {"no", false},  {"", false},   {std::nullopt, false}, {"maybe", false},
+  };
+  DesktopLeaksIgnored sdl;
+  DriverTestEnv display("DISPLAY", ":0");
+  DriverTestEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+  DriverTestEnv video("SDL_VIDEODRIVER", "no-such-driver");
+  for (const auto& c : cases) {
+    const std::string what = c.value ? "'" + *c.value + "'" : "unset";
+    EXPECT_EQ(ReadHeadlessValue(c.value ? c.value->c_str() : nullptr),
+              c.value == "maybe" ? std::nullopt : std::optional<bool>(c.headless))
+        << what;
+    DriverTestEnv headless("HZ_HEADLESS", c.value);
+    std::string why = "left over";
+    EXPECT_EQ(InitializeAuto(&why), DriverKind::kNull) << what;
+    if (c.headless)
+      EXPECT_EQ(why, "") << what;
+    else
+      EXPECT_EQ(why.rfind("the display :0 cannot be opened (", 0), 0u) << what << ": " << why;
+  }
+}
+
 TEST_F(DriverSelection, ARealDriverThatCannotStartLeavesTheNullDriverAndItsScripts) {
   DriverTestEnv video("SDL_VIDEODRIVER", "no-such-driver");
   DesktopLeaksIgnored sdl;

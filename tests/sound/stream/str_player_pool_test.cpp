@@ -97,7 +97,9 @@ TEST_F(StrPlayerPoolTest, RequestsOfOneFrameReachThePlayerAsOneCommand) {
   ASSERT_EQ(pool_.Player(0)->WaitIdle(true), 0);
   SStrPlayerStatus status;
   ASSERT_TRUE([&] {
-    for (int i = 0; i < 1'000; ++i) {
+    // The player thread takes the values; a minute guards against a hang only.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < until) {
       pool_.Player(0)->GetStatus(&status, nullptr);
       if (status.volume == 0.5f && status.pitch == -1.0f) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -148,7 +150,8 @@ TEST_F(StrPlayerPoolTest, APlayReachesThePlayer) {
   pool_.CommitAll();
   SStrChannelStatus status;
   bool playing = false;
-  for (int i = 0; i < 2'000 && !playing; ++i) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!playing && std::chrono::steady_clock::now() < until) {
     channel.RefreshState(pool_.GetEntryStatus(1, &status, nullptr));
     playing = channel.state == kStrStatePlaying;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

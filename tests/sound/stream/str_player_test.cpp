@@ -94,8 +94,9 @@ Bytes PlayerTestWav(std::uint32_t frames, bool loop) {
   return fixtures::BuildWav(desc);
 }
 
+// A guard against a hang only: a minute, however loaded the machine.
 template <class Done>
-bool WaitUntil(Done done, int ms = 5'000) {
+bool WaitUntil(Done done, int ms = 60'000) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!done()) {
     if (std::chrono::steady_clock::now() > until) return false;

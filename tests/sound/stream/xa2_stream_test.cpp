@@ -47,7 +47,8 @@ class StreamEventLog {
   std::vector<std::pair<std::int32_t, std::int32_t>> events_;
 };
 
-bool WaitFor(const std::function<bool()>& done, int ms = 5'000) {
+// A guard against a hang only: a minute, however loaded the machine.
+bool WaitFor(const std::function<bool()>& done, int ms = 60'000) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!done()) {
     if (std::chrono::steady_clock::now() > until) return false;

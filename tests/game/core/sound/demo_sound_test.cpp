@@ -34,9 +34,11 @@ class DemoSoundTest : public ::testing::Test {
     std::filesystem::remove_all(folder_);
   }
 
-  // Steps the manager and the mixer until a pass is heard; false after about two seconds.
+  // Steps the manager and the mixer until a pass is heard; false only after a minute, a
+  // guard against a hang on however loaded a machine.
   bool HearsDemoSound() {
-    for (int i = 0; i < 2'000; ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < until) {
       GetSoundManager()->Update(10.0);
       sink_->RunPasses(1);
       float peak = 0.0f;

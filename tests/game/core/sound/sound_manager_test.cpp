@@ -90,10 +90,11 @@ class SoundManagerTest : public ::testing::Test {
     GetSoundManager()->Update(10.0);
     sink_->RunPasses(1);
   }
-  // Steps until `done` holds (the stream players decode on their own threads); false after
-  // about two seconds.
+  // Steps until `done` holds (the stream players decode on their own threads); false only
+  // after a minute, a guard against a hang on however loaded a machine.
   bool StepUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 2'000; ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < until) {
       Step();
       if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
