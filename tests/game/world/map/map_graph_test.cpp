@@ -8,10 +8,12 @@
 #include "game/save/archive.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_node.h"
+#include "lib/owinsys/system/process_log.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -262,6 +264,56 @@ TEST(MapGraphFileTest, TruncatedAndMalformedFilesAreRefused) {
   }
   CMapGraph graph;
   EXPECT_TRUE(graph.BuildFromData(good.data(), good.size()));
+}
+
+TEST(MapGraphFileTest, ElementsOffTheMapAreRefusedWithTheReasonInTheLog) {
+  constexpr std::int32_t kLow = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kHigh = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kWide = kMapSquaresWide * CMapGraph::kDefaultSquare;
+  constexpr std::int32_t kHigh384 = kMapSquaresHigh * CMapGraph::kDefaultSquare;
+  struct Case {
+    const char* what;
+    MapPoint vertex;
+    MapPoint link;
+    std::int32_t square;
+    bool built;
+  };
+  const Case cases[] = {
+      {"both corners of the map", {0, 0}, {kWide, kHigh384}, CMapGraph::kDefaultSquare, true},
+      {"left of the map", {-1, 0}, {10, 10}, CMapGraph::kDefaultSquare, false},
+      {"above the map", {0, -1}, {10, 10}, CMapGraph::kDefaultSquare, false},
+      {"right of the map", {kWide + 1, 0}, {10, 10}, CMapGraph::kDefaultSquare, false},
+      {"below the map", {0, kHigh384 + 1}, {10, 10}, CMapGraph::kDefaultSquare, false},
+      {"a link off the map", {10, 10}, {10, kHigh384 + 1}, CMapGraph::kDefaultSquare, false},
+      {"the lowest coordinates", {kLow, kLow}, {10, 10}, CMapGraph::kDefaultSquare, false},
+      {"the highest coordinates", {10, 10}, {kHigh, kHigh}, CMapGraph::kDefaultSquare, false},
+      {"on a map of larger squares", {kWide + 1, kHigh384 + 1}, {10, 10}, 2048, true},
+  };
+  for (const Case& c : cases) {
+    MapGraphBuilder builder;
+    const Handle v = builder.AddVertex(0, c.vertex);
+    builder.Connect(v, builder.AddLink(c.link));
+    const std::vector<std::uint8_t> bytes = builder.Build();
+    CProcessLog::Instance().Flush();
+    CMapGraph graph;
+    EXPECT_EQ(graph.BuildFromData(bytes.data(), bytes.size(), c.square), c.built) << c.what;
+    EXPECT_EQ(graph.IsBuilt(), c.built) << c.what;
+    EXPECT_EQ(CProcessLog::Instance().PendingCount(), c.built ? 0u : 1u) << c.what;
+  }
+}
+
+TEST(MapGraphFileTest, NearestVertexOfAFarPointIsTheNearestOne) {
+  MapGraphBuilder builder;
+  builder.AddVertex(0, {0, 0});
+  builder.AddVertex(1, {kMapSquaresWide * CMapGraph::kDefaultSquare, 0});
+  CMapGraph graph;
+  ASSERT_TRUE(BuildGraph(graph, builder));
+  // Points at the ends of the coordinate range, as a damaged save may place a unit.
+  constexpr std::int32_t kLow = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kHigh = std::numeric_limits<std::int32_t>::max();
+  EXPECT_EQ(graph.FindNearestNodeVertex({kLow, kLow}), graph.NodeVertices().Get(0));
+  EXPECT_EQ(graph.FindNearestNodeVertex({kHigh, kLow}), graph.NodeVertices().Get(1));
+  EXPECT_EQ(graph.FindNearestNodeVertex({kHigh, kHigh}), graph.NodeVertices().Get(1));
 }
 
 TEST(MapGraphFileTest, MapsWithoutLinksOrWithoutAnythingBuild) {
