@@ -5,12 +5,20 @@
 #include <limits>
 
 // The strategy map spans 768 x 384 squares of the square size ("szSQUARE", 1..10,000 map
-// units); a point of a map file lies on the largest such map or is damaged.
+// units).
 inline constexpr std::int32_t kMapSquaresWide = 768;
 inline constexpr std::int32_t kMapSquaresHigh = 384;
 inline constexpr std::int32_t kLargestMapSquare = 10000;
 inline constexpr std::int32_t kLargestMapWidth = kMapSquaresWide * kLargestMapSquare;
 inline constexpr std::int32_t kLargestMapHeight = kMapSquaresHigh * kLargestMapSquare;
+
+// Whether a point read from a map file lies within the largest map's width and height of
+// the origin, on either side (points just off the map's edge, which its spatial lookups
+// clamp, are kept): farther out it is damaged.
+constexpr bool IsWithinMapReach(std::int32_t x, std::int32_t y) {
+  return x >= -kLargestMapWidth && x <= kLargestMapWidth && y >= -kLargestMapHeight &&
+         y <= kLargestMapHeight;
+}
 
 struct MapPoint {
   std::int32_t x = 0;

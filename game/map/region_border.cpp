@@ -34,13 +34,11 @@ bool ReadBorderCount(std::span<const std::uint8_t> bytes, std::size_t& offset, s
   return BorderFileRefused(what);
 }
 
-// Border points are map units on the map: no polyline of a sound file leaves the largest one.
+// Border points are map units: no polyline of a sound file leaves the map's reach.
 bool BorderPointsOnTheMap(const std::uint8_t* points, std::int32_t count) {
   for (std::int32_t i = 0; i < count; ++i) {
     const std::uint8_t* p = points + static_cast<std::size_t>(i) * kBorderPointBytes;
-    const std::int32_t x = ReadBorderInt(p);
-    const std::int32_t y = ReadBorderInt(p + 4);
-    if (x < 0 || y < 0 || x > kLargestMapWidth || y > kLargestMapHeight) return false;
+    if (!IsWithinMapReach(ReadBorderInt(p), ReadBorderInt(p + 4))) return false;
   }
   return true;
 }
@@ -178,7 +176,7 @@ bool CBorderData::Load(std::span<const std::uint8_t> bytes) {
         return false;
       }
       if (!BorderPointsOnTheMap(bytes.data() + offset, pointCount))
-        return BorderFileRefused("a point lies off the map");
+        return BorderFileRefused("a point lies far off the map");
       entry.polylines.emplace_back(bytes.data() + offset, pointCount);
       offset += static_cast<std::size_t>(pointCount) * kBorderPointBytes;
     }

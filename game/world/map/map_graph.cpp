@@ -232,19 +232,14 @@ bool CMapGraph::ParseAndLoad(const std::uint8_t* data, std::size_t size, std::in
       size < 8 + kRecord * (static_cast<std::size_t>(v) + static_cast<std::size_t>(l))) {
     return MapDataRefused("link count negative or link records cut short");
   }
-  // Every element lies on the map, the area the spatial index covers, and every neighbour
-  // id names an element of the file.
-  const std::int64_t s = square > 0 ? square : kDefaultSquare;
-  const std::int64_t width = kMapSquaresWide * s;
-  const std::int64_t height = kMapSquaresHigh * s;
+  // Every element lies within the map's reach and every neighbour id names an element of
+  // the file.
   const std::int64_t total = std::int64_t{v} + l;
   for (std::int64_t e = 0; e < total; ++e) {
     const std::uint8_t* record = e < v ? data + 4 + kRecord * static_cast<std::size_t>(e)
                                        : linkPart + 4 + kRecord * static_cast<std::size_t>(e - v);
-    const std::int32_t x = ReadGraphInt32(record + 4);
-    const std::int32_t y = ReadGraphInt32(record + 8);
-    if (x < 0 || y < 0 || x > width || y > height) {
-      return MapDataRefused("an element lies off the map");
+    if (!IsWithinMapReach(ReadGraphInt32(record + 4), ReadGraphInt32(record + 8))) {
+      return MapDataRefused("an element lies far off the map");
     }
     for (std::int32_t i = 0; i < 4; ++i) {
       if (ReadGraphInt16(record + 12 + 2 * i) >= total) {
@@ -265,8 +260,9 @@ bool CMapGraph::ParseAndLoad(const std::uint8_t* data, std::size_t size, std::in
     links_.Get(static_cast<std::uint32_t>(i))
         ->LoadFromRecord(linkPart + 4 + kRecord * static_cast<std::size_t>(i), *this);
   }
-  if (!index_.Init(0.0F, 0.0F, static_cast<float>(width), static_cast<float>(height),
-                   kIndexLevels)) {
+  const float s = static_cast<float>(square > 0 ? square : kDefaultSquare);
+  if (!index_.Init(0.0F, 0.0F, static_cast<float>(kMapSquaresWide) * s,
+                   static_cast<float>(kMapSquaresHigh) * s, kIndexLevels)) {
     return false;
   }
   for (std::int32_t i = 0; i < v; ++i) {

@@ -46,4 +46,15 @@ TEST(MapPointDistance, DistancesBeyondSixtyFourBitsSaturate) {
   static_assert(SquaredDistance({kLow, kLow}, {kHigh, kHigh}) == kMax);
 }
 
+TEST(MapPointReach, PointsWithinTheLargestMapsSizeOfTheOriginAreInReach) {
+  EXPECT_TRUE(IsWithinMapReach(0, 0));
+  EXPECT_TRUE(IsWithinMapReach(-1, -1)) << "just off the edge";
+  EXPECT_TRUE(IsWithinMapReach(kLargestMapWidth, kLargestMapHeight));
+  EXPECT_TRUE(IsWithinMapReach(-kLargestMapWidth, -kLargestMapHeight));
+  EXPECT_FALSE(IsWithinMapReach(kLargestMapWidth + 1, 0));
+  EXPECT_FALSE(IsWithinMapReach(0, -kLargestMapHeight - 1));
+  EXPECT_FALSE(IsWithinMapReach(kLow, 0));
+  EXPECT_FALSE(IsWithinMapReach(0, kHigh));
+}
+
 }  // namespace

@@ -209,7 +209,7 @@ TEST(RegionBorder, CountsRunningPastTheFileFailTheLoad) {
   EXPECT_TRUE(LoadedBorders(good).loaded);
 }
 
-TEST(RegionBorderFile, PointsOffTheMapAreRefusedWithTheReasonInTheLog) {
+TEST(RegionBorderFile, PointsFarOffTheMapAreRefusedWithTheReasonInTheLog) {
   constexpr std::int32_t kLow = std::numeric_limits<std::int32_t>::min();
   constexpr std::int32_t kHigh = std::numeric_limits<std::int32_t>::max();
   struct Case {
@@ -218,11 +218,12 @@ TEST(RegionBorderFile, PointsOffTheMapAreRefusedWithTheReasonInTheLog) {
     bool loaded;
   };
   const Case cases[] = {
-      {"the far corner of the largest map", kLargestMapWidth, kLargestMapHeight, true},
-      {"left of the map", -1, 0, false},
-      {"above the map", 0, -1, false},
-      {"right of the largest map", kLargestMapWidth + 1, 0, false},
-      {"below the largest map", 0, kLargestMapHeight + 1, false},
+      {"the far corner of the map's reach", kLargestMapWidth, kLargestMapHeight, true},
+      {"the near corner of the map's reach", -kLargestMapWidth, -kLargestMapHeight, true},
+      {"left of the reach", -kLargestMapWidth - 1, 0, false},
+      {"above the reach", 0, -kLargestMapHeight - 1, false},
+      {"right of the reach", kLargestMapWidth + 1, 0, false},
+      {"below the reach", 0, kLargestMapHeight + 1, false},
       {"the lowest coordinates", kLow, kLow, false},
       {"the highest coordinates", kHigh, kHigh, false},
   };
@@ -238,10 +239,10 @@ TEST(RegionBorderFile, PointsOffTheMapAreRefusedWithTheReasonInTheLog) {
 }
 
 TEST(RegionBorderOutlines, FarApartEndsStartANewRingWithoutOverflow) {
-  // Polylines at opposite corners of the largest map: the squared gap is far beyond 32 bits.
+  // Polylines at opposite corners of the map's reach: the squared gap is far beyond 32 bits.
   BorderFileBuilder b;
   b.Entry(1, kBorderOutside)
-      .Line({{0, 0}, {10, 0}, {10, 10}})
+      .Line({{-kLargestMapWidth, -kLargestMapHeight}, {10, 0}, {10, 10}})
       .Line({{kLargestMapWidth, kLargestMapHeight},
              {kLargestMapWidth - 10, kLargestMapHeight},
              {kLargestMapWidth - 10, kLargestMapHeight - 10}});

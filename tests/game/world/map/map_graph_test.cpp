@@ -266,28 +266,27 @@ TEST(MapGraphFileTest, TruncatedAndMalformedFilesAreRefused) {
   EXPECT_TRUE(graph.BuildFromData(good.data(), good.size()));
 }
 
-TEST(MapGraphFileTest, ElementsOffTheMapAreRefusedWithTheReasonInTheLog) {
+TEST(MapGraphFileTest, ElementsFarOffTheMapAreRefusedWithTheReasonInTheLog) {
   constexpr std::int32_t kLow = std::numeric_limits<std::int32_t>::min();
   constexpr std::int32_t kHigh = std::numeric_limits<std::int32_t>::max();
-  constexpr std::int32_t kWide = kMapSquaresWide * CMapGraph::kDefaultSquare;
-  constexpr std::int32_t kHigh384 = kMapSquaresHigh * CMapGraph::kDefaultSquare;
+  constexpr std::int32_t kWide = kLargestMapWidth;
+  constexpr std::int32_t kTall = kLargestMapHeight;
   struct Case {
     const char* what;
     MapPoint vertex;
     MapPoint link;
-    std::int32_t square;
     bool built;
   };
   const Case cases[] = {
-      {"both corners of the map", {0, 0}, {kWide, kHigh384}, CMapGraph::kDefaultSquare, true},
-      {"left of the map", {-1, 0}, {10, 10}, CMapGraph::kDefaultSquare, false},
-      {"above the map", {0, -1}, {10, 10}, CMapGraph::kDefaultSquare, false},
-      {"right of the map", {kWide + 1, 0}, {10, 10}, CMapGraph::kDefaultSquare, false},
-      {"below the map", {0, kHigh384 + 1}, {10, 10}, CMapGraph::kDefaultSquare, false},
-      {"a link off the map", {10, 10}, {10, kHigh384 + 1}, CMapGraph::kDefaultSquare, false},
-      {"the lowest coordinates", {kLow, kLow}, {10, 10}, CMapGraph::kDefaultSquare, false},
-      {"the highest coordinates", {10, 10}, {kHigh, kHigh}, CMapGraph::kDefaultSquare, false},
-      {"on a map of larger squares", {kWide + 1, kHigh384 + 1}, {10, 10}, 2048, true},
+      {"the far corners of the map's reach", {-kWide, -kTall}, {kWide, kTall}, true},
+      {"just off the map's edge", {-1, -1}, {10, 10}, true},
+      {"left of the reach", {-kWide - 1, 0}, {10, 10}, false},
+      {"above the reach", {0, -kTall - 1}, {10, 10}, false},
+      {"right of the reach", {kWide + 1, 0}, {10, 10}, false},
+      {"below the reach", {0, kTall + 1}, {10, 10}, false},
+      {"a link out of reach", {10, 10}, {10, kTall + 1}, false},
+      {"the lowest coordinates", {kLow, kLow}, {10, 10}, false},
+      {"the highest coordinates", {10, 10}, {kHigh, kHigh}, false},
   };
   for (const Case& c : cases) {
     MapGraphBuilder builder;
@@ -296,7 +295,7 @@ TEST(MapGraphFileTest, ElementsOffTheMapAreRefusedWithTheReasonInTheLog) {
     const std::vector<std::uint8_t> bytes = builder.Build();
     CProcessLog::Instance().Flush();
     CMapGraph graph;
-    EXPECT_EQ(graph.BuildFromData(bytes.data(), bytes.size(), c.square), c.built) << c.what;
+    EXPECT_EQ(graph.BuildFromData(bytes.data(), bytes.size()), c.built) << c.what;
     EXPECT_EQ(graph.IsBuilt(), c.built) << c.what;
     EXPECT_EQ(CProcessLog::Instance().PendingCount(), c.built ? 0u : 1u) << c.what;
   }
