@@ -26,6 +26,9 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"stream_file", RunStreamFileInput, StreamFileSeeds},
     FuzzTarget{"world_save", RunWorldSaveInput, WorldSaveSeeds},
     FuzzTarget{"quest_files", RunQuestFilesInput, QuestFilesSeeds},
+    FuzzTarget{"map_data", RunMapDataInput, MapDataSeeds},
+    FuzzTarget{"region_border", RunRegionBorderInput, RegionBorderSeeds},
+    FuzzTarget{"event_file", RunEventFileInput, EventFileSeeds},
 };
 
 }  // namespace

@@ -64,5 +64,11 @@ bool RunWorldSaveInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> WorldSaveSeeds();
 bool RunQuestFilesInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> QuestFilesSeeds();
+bool RunMapDataInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> MapDataSeeds();
+bool RunRegionBorderInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> RegionBorderSeeds();
+bool RunEventFileInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> EventFileSeeds();
 
 }  // namespace hzfuzz

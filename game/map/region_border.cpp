@@ -1,5 +1,8 @@
 #include "game/map/region_border.h"
 
+#include "game/core/map_point.h"
+#include "lib/owinsys/system/process_log.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -14,14 +17,30 @@ std::int32_t ReadBorderInt(const std::uint8_t* p) {
   return static_cast<std::int32_t>(v);
 }
 
+// Logs why the border file is refused; false.
+bool BorderFileRefused(const char* reason) {
+  CProcessLog::Instance().Printf("border data: refused, %s\n", reason);
+  return false;
+}
+
 // Reads a count at offset that must be at least 0 and, with unit bytes per element, fit
 // in the bytes left after it.
 bool ReadBorderCount(std::span<const std::uint8_t> bytes, std::size_t& offset, std::size_t unit,
-                     std::int32_t& count) {
-  if (bytes.size() - offset < 4) return false;
+                     std::int32_t& count, const char* what) {
+  if (bytes.size() - offset < 4) return BorderFileRefused("the file is cut short");
   count = ReadBorderInt(bytes.data() + offset);
   offset += 4;
-  return count >= 0 && static_cast<std::size_t>(count) <= (bytes.size() - offset) / unit;
+  if (count >= 0 && static_cast<std::size_t>(count) <= (bytes.size() - offset) / unit) return true;
+  return BorderFileRefused(what);
+}
+
+// Border points are map units: no polyline of a sound file leaves the map's reach.
+bool BorderPointsOnTheMap(const std::uint8_t* points, std::int32_t count) {
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::uint8_t* p = points + static_cast<std::size_t>(i) * kBorderPointBytes;
+    if (!IsWithinMapReach(ReadBorderInt(p), ReadBorderInt(p + 4))) return false;
+  }
+  return true;
 }
 
 // A polyline of the region in the direction it is walked.
@@ -32,9 +51,7 @@ struct BorderSegment {
 };
 
 std::int64_t BorderDistanceSquared(BorderPoint a, BorderPoint b) {
-  const std::int64_t dx = static_cast<std::int64_t>(a.x) - b.x;
-  const std::int64_t dy = static_cast<std::int64_t>(a.y) - b.y;
-  return dx * dx + dy * dy;
+  return SquaredCoordinateDistance(a.x, a.y, b.x, b.y);
 }
 
 // The region's outer polylines: each member's edge against the outside and against every
@@ -141,19 +158,25 @@ bool CBorderData::Load(std::span<const std::uint8_t> bytes) {
   std::size_t offset = 0;
   std::int32_t entryCount = 0;
   // An entry takes at least 12 bytes, a polyline 4, a point 12.
-  if (!ReadBorderCount(bytes, offset, 12, entryCount)) return false;
+  if (!ReadBorderCount(bytes, offset, 12, entryCount, "entry count beyond the file")) return false;
   std::vector<BorderEntry> entries(static_cast<std::size_t>(entryCount));
   for (BorderEntry& entry : entries) {
-    if (bytes.size() - offset < 8) return false;
+    if (bytes.size() - offset < 8) return BorderFileRefused("the file is cut short");
     entry.provinceA = ReadBorderInt(bytes.data() + offset);
     entry.provinceB = ReadBorderInt(bytes.data() + offset + 4);
     offset += 8;
     std::int32_t lineCount = 0;
-    if (!ReadBorderCount(bytes, offset, 4, lineCount)) return false;
+    if (!ReadBorderCount(bytes, offset, 4, lineCount, "polyline count beyond the file"))
+      return false;
     entry.polylines.reserve(static_cast<std::size_t>(lineCount));
     for (std::int32_t l = 0; l < lineCount; ++l) {
       std::int32_t pointCount = 0;
-      if (!ReadBorderCount(bytes, offset, kBorderPointBytes, pointCount)) return false;
+      if (!ReadBorderCount(bytes, offset, kBorderPointBytes, pointCount,
+                           "point count beyond the file")) {
+        return false;
+      }
+      if (!BorderPointsOnTheMap(bytes.data() + offset, pointCount))
+        return BorderFileRefused("a point lies far off the map");
       entry.polylines.emplace_back(bytes.data() + offset, pointCount);
       offset += static_cast<std::size_t>(pointCount) * kBorderPointBytes;
     }

@@ -53,8 +53,9 @@ struct BorderEntry {
 class CBorderData {
  public:
   // Checks and indexes the file: every entry, polyline and point count must fit in the
-  // bytes left. False (and an empty index) for a damaged or truncated file; the bytes are
-  // not copied and must outlive the object.
+  // bytes left and every point must lie within the map's reach (IsWithinMapReach). False
+  // (an empty index, and the reason in the process log) for a damaged or truncated file;
+  // the bytes are not copied and must outlive the object.
   bool Load(std::span<const std::uint8_t> bytes);
   std::int32_t GetEntryCount() const { return static_cast<std::int32_t>(entries_.size()); }
   const std::vector<BorderEntry>& Entries() const { return entries_; }

@@ -3,6 +3,8 @@
 
 #include "game/ai/analysis/march_distances.h"
 #include "game/army/butai.h"
+#include "game/army/kuni_search.h"
+#include "game/army/route_pool.h"
 #include "game/army/route_search.h"
 #include "game/battle/kaisen_resume_store.h"
 #include "game/save/save_manager.h"
@@ -60,7 +62,24 @@
 
 namespace {
 
+// The process-wide objects a world calls while it ends: its Clear resets the route searches,
+// the map graph's occupants, the relation cache and the battle stores, and its units' routes
+// give their cells back to the road route pool.
+void MakeWorldTeardownObjects() {
+  GetRoadRoutePool();
+  CRouteSearch::GetInstance();
+  CKuniSearch::GetInstance();
+  CMapGraph::GetInstance();
+  RelationCache::GetInstance();
+  GetKaisenManager();
+  GetResumeStore();
+}
+
+// The only owner of a world. The objects its end calls are made before the holder, so that
+// they are destroyed after it at exit, whichever the program happened to use first: a world
+// left to the holder is released while they still stand.
 std::unique_ptr<CWorld>& WorldInstance() {
+  [[maybe_unused]] static const bool teardownObjectsFirst = (MakeWorldTeardownObjects(), true);
   static std::unique_ptr<CWorld> world;
   return world;
 }

@@ -14,6 +14,7 @@
 #include "game/world/record_table.h"
 #include "game/world/world.h"
 #include "lib/owinsys/archive/data_file_loader.h"
+#include "lib/owinsys/system/process_log.h"
 #include "lib/owinsys/system/random.h"
 
 #include <algorithm>
@@ -35,6 +36,12 @@ std::int16_t ReadGraphInt16(const std::uint8_t* p) {
 std::uint16_t SegmentLength(const CMapGraphElement* a, const CMapGraphElement* b) {
   return static_cast<std::uint16_t>(MapVectorLength(std::int64_t{b->mapPoint.x} - a->mapPoint.x,
                                                     std::int64_t{b->mapPoint.y} - a->mapPoint.y));
+}
+
+// Logs why the map data is refused; false.
+bool MapDataRefused(const char* reason) {
+  CProcessLog::Instance().Printf("map data: refused, %s\n", reason);
+  return false;
 }
 
 // Allocator settings of the graph's private block.
@@ -211,25 +218,33 @@ bool CMapGraph::BuildFromData(const std::uint8_t* data, std::size_t size, std::i
 
 bool CMapGraph::ParseAndLoad(const std::uint8_t* data, std::size_t size, std::int32_t square) {
   constexpr std::size_t kRecord = CMapGraphElement::kRecordBytes;
-  if (data == nullptr || size < 8) return false;
+  if (data == nullptr || size < 8) return MapDataRefused("shorter than its two counts");
   const std::int32_t v = ReadGraphInt32(data);
-  if (v < 0 || static_cast<std::uint32_t>(v) > kMapNodeCount ||
-      size < 8 + kRecord * static_cast<std::size_t>(v)) {
-    return false;
+  if (v < 0 || static_cast<std::uint32_t>(v) > kMapNodeCount) {
+    return MapDataRefused("vertex count outside 0..1500");
+  }
+  if (size < 8 + kRecord * static_cast<std::size_t>(v)) {
+    return MapDataRefused("vertex records cut short");
   }
   const std::uint8_t* linkPart = data + 4 + kRecord * static_cast<std::size_t>(v);
   const std::int32_t l = ReadGraphInt32(linkPart);
   if (l < 0 || static_cast<std::size_t>(l) > (size - 8) / kRecord ||
       size < 8 + kRecord * (static_cast<std::size_t>(v) + static_cast<std::size_t>(l))) {
-    return false;
+    return MapDataRefused("link count negative or link records cut short");
   }
-  // Every neighbour id must name an element of the file.
+  // Every element lies within the map's reach and every neighbour id names an element of
+  // the file.
   const std::int64_t total = std::int64_t{v} + l;
   for (std::int64_t e = 0; e < total; ++e) {
     const std::uint8_t* record = e < v ? data + 4 + kRecord * static_cast<std::size_t>(e)
                                        : linkPart + 4 + kRecord * static_cast<std::size_t>(e - v);
+    if (!IsWithinMapReach(ReadGraphInt32(record + 4), ReadGraphInt32(record + 8))) {
+      return MapDataRefused("an element lies far off the map");
+    }
     for (std::int32_t i = 0; i < 4; ++i) {
-      if (ReadGraphInt16(record + 12 + 2 * i) >= total) return false;
+      if (ReadGraphInt16(record + 12 + 2 * i) >= total) {
+        return MapDataRefused("a neighbour id names no element");
+      }
     }
   }
   if (!CreateTables(static_cast<std::uint32_t>(v), static_cast<std::uint32_t>(l), &allocator_)) {
@@ -245,8 +260,11 @@ bool CMapGraph::ParseAndLoad(const std::uint8_t* data, std::size_t size, std::in
     links_.Get(static_cast<std::uint32_t>(i))
         ->LoadFromRecord(linkPart + 4 + kRecord * static_cast<std::size_t>(i), *this);
   }
-  const auto s = static_cast<float>(square > 0 ? square : kDefaultSquare);
-  if (!index_.Init(0.0F, 0.0F, 768.0F * s, 384.0F * s, kIndexLevels)) return false;
+  const float s = static_cast<float>(square > 0 ? square : kDefaultSquare);
+  if (!index_.Init(0.0F, 0.0F, static_cast<float>(kMapSquaresWide) * s,
+                   static_cast<float>(kMapSquaresHigh) * s, kIndexLevels)) {
+    return false;
+  }
   for (std::int32_t i = 0; i < v; ++i) {
     if (!index_.Insert(vertices_.Get(static_cast<std::uint32_t>(i)))) return false;
   }

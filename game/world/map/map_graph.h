@@ -153,8 +153,10 @@ class CMapGraph {
   // Builds the graph once from the bytes of a map-data file: V, V vertex records, L, L
   // link records (20 bytes each, little-endian). False, leaving the graph unbuilt, when it
   // was built already, the block cannot be had, a count is negative, V exceeds 1,500, the
-  // data is shorter than 8 + 20 (V + L) bytes, a neighbour id is V + L or more, or an
-  // allocation fails. The square is the spatial index's scale ("szSQUARE").
+  // data is shorter than 8 + 20 (V + L) bytes, an element lies out of the map's reach
+  // (IsWithinMapReach), a neighbour id is V + L or more, or an allocation fails; the
+  // process log gives the reason of a refused file. The square is the spatial index's
+  // scale ("szSQUARE").
   bool BuildFromData(const std::uint8_t* data, std::size_t size,
                      std::int32_t square = kDefaultSquare);
   // Frees everything Build made and gives the private block back; a later build starts

@@ -11,6 +11,7 @@
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "lib/owinsys/archive/archive_entry_file.h"
+#include "lib/owinsys/system/process_log.h"
 
 #include <cstring>
 #include <vector>
@@ -22,6 +23,8 @@ constexpr std::int32_t kMsgEventMissing = 19434;
 constexpr std::int32_t kPlaceholderLord = 10000;
 constexpr std::int32_t kPlaceholderSuzerainLord = 10002;
 constexpr std::int32_t kLastSuzerainLordId = 3621;
+// Picture numbers 200 and above name image ids from 31602 on.
+constexpr std::int32_t kFirstHighPictureImage = 31602;
 
 bool ReadEventImage(CFileObject& file, std::int32_t number, EventFile& out) {
   std::vector<std::byte> image(EventFile::kSize);
@@ -40,6 +43,11 @@ bool ParseEventFile(std::span<const std::byte> file, std::int32_t number, EventF
   for (CEventLine& line : out.lines) {
     line.name[CEventLine::kNameSize - 1] = '\0';
     line.text[CEventLine::kTextSize - 1] = '\0';
+    if (line.picture > EventFile::kLastPicture) {
+      CProcessLog::Instance().Printf("event %d: refused, picture %d names no image\n", number,
+                                     line.picture);
+      return false;
+    }
   }
   return true;
 }
@@ -78,7 +86,8 @@ std::int32_t EventPictureImage(std::int32_t picture) {
   if (picture < 0) return -1;
   if (picture < 100) return 14164 + picture;
   if (picture < 200) return 13996 + picture;
-  return 31602 + picture;
+  if (picture > EventFile::kLastPicture) return -1;
+  return kFirstHighPictureImage + picture;
 }
 
 void ResolveEventPlaceholders(EventFile& event) {

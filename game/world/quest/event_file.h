@@ -36,19 +36,22 @@ struct EventFile {
   static constexpr std::int32_t kEvents = 1000;
   static constexpr std::int32_t kFirstContentEvent = 900;
   static constexpr std::uint32_t kFirstFileId = 1313;
+  // The highest picture number: it names image 51947, the last image id.
+  static constexpr std::int32_t kLastPicture = 51947 - 31602;
 
   std::array<CEventLine, kLines> lines;
 };
 
-// Reads event number's file image: its first word must be the number and the 256 lines
-// must all be there. Every text gets a terminator in its last byte.
+// Reads event number's file image: its first word must be the number, the 256 lines must
+// all be there and no picture number may exceed kLastPicture (the reason of that refusal
+// goes to the process log). Every text gets a terminator in its last byte.
 bool ParseEventFile(std::span<const std::byte> file, std::int32_t number, EventFile& out);
 // Loads event number from the archives or downloadable content. A content event whose file
 // does not open shows message 19434. False when the event cannot be shown.
 bool LoadEventFile(std::int32_t number, EventFile& out);
 // One more than the last line holding an end action; 0 without one.
 std::int32_t EventLength(const EventFile& event);
-// The image id of a line's picture number; -1 for none.
+// The image id of a line's picture number; -1 for none and for a number past kLastPicture.
 std::int32_t EventPictureImage(std::int32_t picture);
 // Replaces the officer placeholders 10000 (the player's lord), 10001 (the announcer of the
 // player's first corps) and 10002 (the suzerain's lord) once, when the event starts.

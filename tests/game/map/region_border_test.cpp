@@ -1,10 +1,13 @@
 #include "game/map/region_border.h"
 
 #include "fixtures/world/border_file.h"
+#include "game/core/map_point.h"
+#include "lib/owinsys/system/process_log.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -204,6 +207,51 @@ TEST(RegionBorder, CountsRunningPastTheFileFailTheLoad) {
     EXPECT_FALSE(f.loaded) << cut;
   }
   EXPECT_TRUE(LoadedBorders(good).loaded);
+}
+
+TEST(RegionBorderFile, PointsFarOffTheMapAreRefusedWithTheReasonInTheLog) {
+  constexpr std::int32_t kLow = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kHigh = std::numeric_limits<std::int32_t>::max();
+  struct Case {
+    const char* what;
+    std::int32_t x, y;
+    bool loaded;
+  };
+  const Case cases[] = {
+      {"the far corner of the map's reach", kLargestMapWidth, kLargestMapHeight, true},
+      {"the near corner of the map's reach", -kLargestMapWidth, -kLargestMapHeight, true},
+      {"left of the reach", -kLargestMapWidth - 1, 0, false},
+      {"above the reach", 0, -kLargestMapHeight - 1, false},
+      {"right of the reach", kLargestMapWidth + 1, 0, false},
+      {"below the reach", 0, kLargestMapHeight + 1, false},
+      {"the lowest coordinates", kLow, kLow, false},
+      {"the highest coordinates", kHigh, kHigh, false},
+  };
+  for (const Case& c : cases) {
+    BorderFileBuilder b;
+    b.Entry(1, kBorderOutside).Line({{0, 0}, {c.x, c.y}, {10, 10}});
+    CProcessLog::Instance().Flush();
+    LoadedBorders f(b.Bytes());
+    EXPECT_EQ(f.loaded, c.loaded) << c.what;
+    EXPECT_EQ(f.data.GetEntryCount(), c.loaded ? 1 : 0) << c.what;
+    EXPECT_EQ(CProcessLog::Instance().PendingCount(), c.loaded ? 0u : 1u) << c.what;
+  }
+}
+
+TEST(RegionBorderOutlines, FarApartEndsStartANewRingWithoutOverflow) {
+  // Polylines at opposite corners of the map's reach: the squared gap is far beyond 32 bits.
+  BorderFileBuilder b;
+  b.Entry(1, kBorderOutside)
+      .Line({{-kLargestMapWidth, -kLargestMapHeight}, {10, 0}, {10, 10}})
+      .Line({{kLargestMapWidth, kLargestMapHeight},
+             {kLargestMapWidth - 10, kLargestMapHeight},
+             {kLargestMapWidth - 10, kLargestMapHeight - 10}});
+  LoadedBorders f(b.Bytes());
+  ASSERT_TRUE(f.loaded);
+  const std::int32_t region[] = {1};
+  std::vector<OutlineRing> rings;
+  ASSERT_TRUE(BuildRegionOutlines(f.data, region, rings, false));
+  EXPECT_EQ(rings.size(), 2u);
 }
 
 }  // namespace

@@ -297,9 +297,9 @@ TEST_F(ReachTest, ProvinceHoldings) {
 }
 
 TEST_F(ReachTest, ClanPairRecordsInUseNameTheirFirstClan) {
-  CGameState& state = world_.StartGame(CGameDate(1560, 1, 1));
+  CGameState& state = world_.StartGame(CGameDate{1560, 1, 1});
   EXPECT_FALSE(HasClanPairRecord(Clan(1)));
-  state.SetClanPairSlot(5, CGameDate(1560, 1, 1), Clan(1), Clan(2), 3);
+  state.SetClanPairSlot(5, CGameDate{1560, 1, 1}, Clan(1), Clan(2), 3);
   EXPECT_TRUE(HasClanPairRecord(Clan(1)));
   EXPECT_FALSE(HasClanPairRecord(Clan(2))) << "only the first clan";
   EXPECT_FALSE(HasClanPairRecord(nullptr));

@@ -8,10 +8,12 @@
 #include "game/save/archive.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_node.h"
+#include "lib/owinsys/system/process_log.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -262,6 +264,55 @@ TEST(MapGraphFileTest, TruncatedAndMalformedFilesAreRefused) {
   }
   CMapGraph graph;
   EXPECT_TRUE(graph.BuildFromData(good.data(), good.size()));
+}
+
+TEST(MapGraphFileTest, ElementsFarOffTheMapAreRefusedWithTheReasonInTheLog) {
+  constexpr std::int32_t kLow = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kHigh = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kWide = kLargestMapWidth;
+  constexpr std::int32_t kTall = kLargestMapHeight;
+  struct Case {
+    const char* what;
+    MapPoint vertex;
+    MapPoint link;
+    bool built;
+  };
+  const Case cases[] = {
+      {"the far corners of the map's reach", {-kWide, -kTall}, {kWide, kTall}, true},
+      {"just off the map's edge", {-1, -1}, {10, 10}, true},
+      {"left of the reach", {-kWide - 1, 0}, {10, 10}, false},
+      {"above the reach", {0, -kTall - 1}, {10, 10}, false},
+      {"right of the reach", {kWide + 1, 0}, {10, 10}, false},
+      {"below the reach", {0, kTall + 1}, {10, 10}, false},
+      {"a link out of reach", {10, 10}, {10, kTall + 1}, false},
+      {"the lowest coordinates", {kLow, kLow}, {10, 10}, false},
+      {"the highest coordinates", {10, 10}, {kHigh, kHigh}, false},
+  };
+  for (const Case& c : cases) {
+    MapGraphBuilder builder;
+    const Handle v = builder.AddVertex(0, c.vertex);
+    builder.Connect(v, builder.AddLink(c.link));
+    const std::vector<std::uint8_t> bytes = builder.Build();
+    CProcessLog::Instance().Flush();
+    CMapGraph graph;
+    EXPECT_EQ(graph.BuildFromData(bytes.data(), bytes.size()), c.built) << c.what;
+    EXPECT_EQ(graph.IsBuilt(), c.built) << c.what;
+    EXPECT_EQ(CProcessLog::Instance().PendingCount(), c.built ? 0u : 1u) << c.what;
+  }
+}
+
+TEST(MapGraphFileTest, NearestVertexOfAFarPointIsTheNearestOne) {
+  MapGraphBuilder builder;
+  builder.AddVertex(0, {0, 0});
+  builder.AddVertex(1, {kMapSquaresWide * CMapGraph::kDefaultSquare, 0});
+  CMapGraph graph;
+  ASSERT_TRUE(BuildGraph(graph, builder));
+  // Points at the ends of the coordinate range, as a damaged save may place a unit.
+  constexpr std::int32_t kLow = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kHigh = std::numeric_limits<std::int32_t>::max();
+  EXPECT_EQ(graph.FindNearestNodeVertex({kLow, kLow}), graph.NodeVertices().Get(0));
+  EXPECT_EQ(graph.FindNearestNodeVertex({kHigh, kLow}), graph.NodeVertices().Get(1));
+  EXPECT_EQ(graph.FindNearestNodeVertex({kHigh, kHigh}), graph.NodeVertices().Get(1));
 }
 
 TEST(MapGraphFileTest, MapsWithoutLinksOrWithoutAnythingBuild) {

@@ -5,10 +5,12 @@
 #include "game/world/quest/event_file.h"
 #include "game/world/quest/quest_dialog_logic.h"
 #include "game/world/quest/quest_info_table.h"
+#include "lib/owinsys/system/process_log.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -148,6 +150,29 @@ TEST(EventFiles, PictureNumbersMapToImages) {
   EXPECT_EQ(EventPictureImage(150), 14146);
   EXPECT_EQ(EventPictureImage(200), 31802);
   EXPECT_EQ(EventPictureImage(-1), -1);
+  EXPECT_EQ(EventPictureImage(EventFile::kLastPicture), 51947) << "the last image id";
+  EXPECT_EQ(EventPictureImage(EventFile::kLastPicture + 1), -1);
+  EXPECT_EQ(EventPictureImage(std::numeric_limits<std::int32_t>::max()), -1);
+}
+
+TEST(EventFiles, PicturesPastTheLastImageAreRefusedWithTheReasonInTheLog) {
+  struct Case {
+    std::int32_t picture;
+    bool parsed;
+  };
+  const Case cases[] = {{-5, true},
+                        {EventFile::kLastPicture, true},
+                        {EventFile::kLastPicture + 1, false},
+                        {std::numeric_limits<std::int32_t>::max(), false}};
+  for (const Case& c : cases) {
+    CEventLine line = fixtures::BlankEventLine();
+    line.picture = c.picture;
+    EventFile event;
+    CProcessLog::Instance().Flush();
+    EXPECT_EQ(ParseEventFile(fixtures::WriteEventFile(4, {{200, line}}), 4, event), c.parsed)
+        << c.picture;
+    EXPECT_EQ(CProcessLog::Instance().PendingCount(), c.parsed ? 0u : 1u) << c.picture;
+  }
 }
 
 TEST(EventFiles, PlaceholdersNameThePlayersOfficers) {
