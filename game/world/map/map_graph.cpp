@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -185,56 +186,75 @@ CMapGraph::CMapGraph() = default;
 
 CMapGraph::~CMapGraph() { Release(); }
 
-bool CMapGraph::Build() {
+bool CMapGraph::Build(std::string* error) {
   if (IsBuilt()) return false;
   void* data = nullptr;
   std::uint32_t size = 0;
-  if (!CDataFileLoader::LoadFile(kMapDataFileId, &data, &size) || data == nullptr) return false;
-  const std::int32_t square = GetParam(ParamId::szSQUARE);
-  return BuildFromData(static_cast<const std::uint8_t*>(data), size, square);
+  std::string why;
+  if (!CDataFileLoader::LoadFile(kMapDataFileId, &data, &size) || data == nullptr) {
+    why = DescribeLoadFault(kMapDataFileId);
+  } else if (BuildFromData(static_cast<const std::uint8_t*>(data), size,
+                           GetParam(ParamId::szSQUARE), &why)) {
+    return true;
+  }
+  if (error != nullptr && !why.empty())
+    *error = DescribeArchiveFile(kMapDataFileId) + ", the map data: " + why;
+  return false;
 }
 
-bool CMapGraph::BuildFromData(const std::uint8_t* data, std::size_t size, std::int32_t square) {
+bool CMapGraph::BuildFromData(const std::uint8_t* data, std::size_t size, std::int32_t square,
+                              std::string* error) {
   if (IsBuilt()) return false;
   block_.reset(new (std::nothrow) std::byte[kBlockBytes]);
+  std::string why;
   if (block_ == nullptr || !allocator_.Initialize(block_.get(), kBlockBytes, kGraphAlignmentShift,
                                                   kGraphClassShift, kGraphFreeLists)) {
-    Release();
-    return false;
+    why = "no memory for the graph's block";
+  } else {
+    why = ParseAndLoad(data, size, square);
   }
-  if (!ParseAndLoad(data, size, square)) {
-    Release();
-    return false;
-  }
-  return true;
+  if (why.empty()) return true;
+  Release();
+  if (error != nullptr) *error = why;
+  return false;
 }
 
-bool CMapGraph::ParseAndLoad(const std::uint8_t* data, std::size_t size, std::int32_t square) {
+std::string CMapGraph::ParseAndLoad(const std::uint8_t* data, std::size_t size,
+                                    std::int32_t square) {
   constexpr std::size_t kRecord = CMapGraphElement::kRecordBytes;
-  if (data == nullptr || size < 8) return false;
+  const auto bytes = [](std::size_t n) { return std::to_string(n) + " bytes"; };
+  if (data == nullptr || size < 8)
+    return "cut short (" + bytes(size) + "; the two counts alone take 8)";
   const std::int32_t v = ReadGraphInt32(data);
-  if (v < 0 || static_cast<std::uint32_t>(v) > kMapNodeCount ||
-      size < 8 + kRecord * static_cast<std::size_t>(v)) {
-    return false;
-  }
+  if (v < 0) return "damaged (a vertex count of " + std::to_string(v) + ")";
+  if (static_cast<std::uint32_t>(v) > kMapNodeCount)
+    return "damaged (" + std::to_string(v) + " vertices; a map holds at most " +
+           std::to_string(kMapNodeCount) + ")";
+  if (size < 8 + kRecord * static_cast<std::size_t>(v))
+    return "cut short (" + bytes(size) + "; its " + std::to_string(v) + " vertices need " +
+           bytes(8 + kRecord * static_cast<std::size_t>(v)) + ")";
   const std::uint8_t* linkPart = data + 4 + kRecord * static_cast<std::size_t>(v);
   const std::int32_t l = ReadGraphInt32(linkPart);
-  if (l < 0 || static_cast<std::size_t>(l) > (size - 8) / kRecord ||
-      size < 8 + kRecord * (static_cast<std::size_t>(v) + static_cast<std::size_t>(l))) {
-    return false;
-  }
+  if (l < 0) return "damaged (a link count of " + std::to_string(l) + ")";
+  const std::size_t needed =
+      8 + kRecord * (static_cast<std::size_t>(v) + static_cast<std::size_t>(l));
+  if (static_cast<std::size_t>(l) > (size - 8) / kRecord || size < needed)
+    return "cut short (" + bytes(size) + "; its " + std::to_string(v) + " vertices and " +
+           std::to_string(l) + " links need " + bytes(needed) + ")";
   // Every neighbour id must name an element of the file.
   const std::int64_t total = std::int64_t{v} + l;
   for (std::int64_t e = 0; e < total; ++e) {
     const std::uint8_t* record = e < v ? data + 4 + kRecord * static_cast<std::size_t>(e)
                                        : linkPart + 4 + kRecord * static_cast<std::size_t>(e - v);
     for (std::int32_t i = 0; i < 4; ++i) {
-      if (ReadGraphInt16(record + 12 + 2 * i) >= total) return false;
+      const std::int16_t id = ReadGraphInt16(record + 12 + 2 * i);
+      if (id >= total)
+        return "damaged (element " + std::to_string(e) + " names neighbour " + std::to_string(id) +
+               "; there are " + std::to_string(total) + " elements)";
     }
   }
-  if (!CreateTables(static_cast<std::uint32_t>(v), static_cast<std::uint32_t>(l), &allocator_)) {
-    return false;
-  }
+  if (!CreateTables(static_cast<std::uint32_t>(v), static_cast<std::uint32_t>(l), &allocator_))
+    return "no memory for its tables";
   for (std::int32_t i = 0; i < v; ++i) {
     CMapGraphVertex* vertex = vertices_.Get(static_cast<std::uint32_t>(i));
     vertex->LoadFromRecord(data + 4 + kRecord * static_cast<std::size_t>(i), *this);
@@ -246,11 +266,13 @@ bool CMapGraph::ParseAndLoad(const std::uint8_t* data, std::size_t size, std::in
         ->LoadFromRecord(linkPart + 4 + kRecord * static_cast<std::size_t>(i), *this);
   }
   const auto s = static_cast<float>(square > 0 ? square : kDefaultSquare);
-  if (!index_.Init(0.0F, 0.0F, 768.0F * s, 384.0F * s, kIndexLevels)) return false;
+  if (!index_.Init(0.0F, 0.0F, 768.0F * s, 384.0F * s, kIndexLevels))
+    return "no memory for its spatial index";
   for (std::int32_t i = 0; i < v; ++i) {
-    if (!index_.Insert(vertices_.Get(static_cast<std::uint32_t>(i)))) return false;
+    if (!index_.Insert(vertices_.Get(static_cast<std::uint32_t>(i))))
+      return "no memory for its spatial index";
   }
-  return true;
+  return {};
 }
 
 bool CMapGraph::CreateTables(std::uint32_t vertexCount, std::uint32_t linkCount,
