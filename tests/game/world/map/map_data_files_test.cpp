@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -138,10 +137,8 @@ TEST_F(MapDataFilesTest, TheLargeMapLoadsWithEveryNodeBound) {
 // the line that tells it: the archive, the file and why. Good map data tells nothing.
 TEST_F(MapDataFilesTest, MapDataThatMakesNoMapIsToldByTheWorldsCreation) {
   const std::vector<std::uint8_t> good = fixtures::MinimalMapGraph().Build();
-  const std::string file = (std::filesystem::path(folder_.Path()) / "RES_ZV" / "res_stage.bin")
-                               .lexically_normal()
-                               .string() +
-                           " file 720 (entry 3), the map data: ";
+  const std::string file =
+      folder_.Path() + "/RES_ZV/res_stage.bin file 720 (entry 3), the map data: ";
   const struct {
     const char* name;
     std::vector<std::uint8_t> mapData;
