@@ -139,7 +139,11 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   InstallMeireiManager();
   InstallWorldFileManager();
   SetScenarioFolder(m_base_folder);
-  CWorld::Create();
+  // Map data that cannot be used is told; the world comes up without a map and the game
+  // goes on.
+  std::string mapNotice;
+  CWorld::Create(&mapNotice);
+  if (!mapNotice.empty()) ReportProgramNotice(mapNotice);
   CreateMapDisplayMode();
   CProcessLog::Instance().PrintString(DescribeWorldTables(*GetWorld()) + "\n");
   StartMessageServices(native);

@@ -189,10 +189,12 @@ bool WorldRandomGameValues(RandomGameValues& values) {
 
 // ---- life ----------------------------------------------------------------------------------
 
-void CWorld::Create() {
+void CWorld::Create(std::string* notice) {
   std::unique_ptr<CWorld>& world = WorldInstance();
   if (world != nullptr) return;
   world.reset(new CWorld());
+  if (notice != nullptr && !world->mapDataFault_.empty())
+    *notice = world->mapDataFault_ + "; the game goes on without a map";
   WorkerThread::Instance().SetFinisher(world.get());
   SetRandomGameValuesSource(&WorldRandomGameValues);
   SetGroupAbilitySource(&WorldGroupAbilitySource());
@@ -247,8 +249,10 @@ void CWorld::AllocateTables() {
   misc_ = std::make_unique<CWorldMisc>();
   remarkBoard_ = std::make_unique<CGundanRemarkBoard>();
   tutorial_ = std::make_unique<CTutorial>(*this);
-  // Without the map-data file the graph stays unbuilt and answers no elements.
-  CMapGraph::GetInstance().Build();
+  // A map-data file that cannot be used leaves the graph unbuilt: it answers no elements,
+  // and Create tells why. A graph built already (by a test) is kept.
+  mapDataFault_.clear();
+  CMapGraph::GetInstance().Build(&mapDataFault_);
   CreateHandleRegistry();
   GetKaisenManager().Initialize();
   AllocateTable<CGundanHoushin>(RecordTable::GundanHoushin);

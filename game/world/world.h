@@ -53,8 +53,11 @@ class CWorld final : public ISaveFinisher {
   static constexpr std::int32_t kOptionUnwedWide = 60;
   static constexpr std::int32_t kOptionReportedWhileSaving = 3;
 
-  // Makes the world when none exists and keeps it as the program's world.
-  static void Create();
+  // Makes the world when none exists and keeps it as the program's world. When the map
+  // graph cannot be built from its map-data file, *notice (when given) gets the line that
+  // tells it, naming the archive, the file and why; the world runs on without a map (the
+  // unbuilt graph answers no elements).
+  static void Create(std::string* notice = nullptr);
 
   ~CWorld() override;
   CWorld(const CWorld&) = delete;
@@ -295,6 +298,8 @@ class CWorld final : public ISaveFinisher {
   std::unique_ptr<CWorldMisc> misc_;
   std::unique_ptr<CGundanRemarkBoard> remarkBoard_;
   std::unique_ptr<CTutorial> tutorial_;
+  // Why AllocateTables could not build the map graph; empty when it could.
+  std::string mapDataFault_;
   mutable std::mutex lastErrorLock_;
   std::string lastErrorText_;
   std::unique_ptr<CSaveManager> pendingSave_;

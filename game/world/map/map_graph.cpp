@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -36,12 +37,6 @@ std::int16_t ReadGraphInt16(const std::uint8_t* p) {
 std::uint16_t SegmentLength(const CMapGraphElement* a, const CMapGraphElement* b) {
   return static_cast<std::uint16_t>(MapVectorLength(std::int64_t{b->mapPoint.x} - a->mapPoint.x,
                                                     std::int64_t{b->mapPoint.y} - a->mapPoint.y));
-}
-
-// Logs why the map data is refused; false.
-bool MapDataRefused(const char* reason) {
-  CProcessLog::Instance().Printf("map data: refused, %s\n", reason);
-  return false;
 }
 
 // Allocator settings of the graph's private block.
@@ -192,64 +187,79 @@ CMapGraph::CMapGraph() = default;
 
 CMapGraph::~CMapGraph() { Release(); }
 
-bool CMapGraph::Build() {
+bool CMapGraph::Build(std::string* error) {
   if (IsBuilt()) return false;
   void* data = nullptr;
   std::uint32_t size = 0;
-  if (!CDataFileLoader::LoadFile(kMapDataFileId, &data, &size) || data == nullptr) return false;
-  const std::int32_t square = GetParam(ParamId::szSQUARE);
-  return BuildFromData(static_cast<const std::uint8_t*>(data), size, square);
+  std::string why;
+  if (!CDataFileLoader::LoadFile(kMapDataFileId, &data, &size) || data == nullptr) {
+    why = DescribeLoadFault(kMapDataFileId);
+  } else if (BuildFromData(static_cast<const std::uint8_t*>(data), size,
+                           GetParam(ParamId::szSQUARE), &why)) {
+    return true;
+  }
+  if (error != nullptr && !why.empty())
+    *error = DescribeArchiveFile(kMapDataFileId) + ", the map data: " + why;
+  return false;
 }
 
-bool CMapGraph::BuildFromData(const std::uint8_t* data, std::size_t size, std::int32_t square) {
+bool CMapGraph::BuildFromData(const std::uint8_t* data, std::size_t size, std::int32_t square,
+                              std::string* error) {
   if (IsBuilt()) return false;
   block_.reset(new (std::nothrow) std::byte[kBlockBytes]);
+  std::string why;
   if (block_ == nullptr || !allocator_.Initialize(block_.get(), kBlockBytes, kGraphAlignmentShift,
                                                   kGraphClassShift, kGraphFreeLists)) {
-    Release();
-    return false;
+    why = "no memory for the graph's block";
+  } else {
+    why = ParseAndLoad(data, size, square);
   }
-  if (!ParseAndLoad(data, size, square)) {
-    Release();
-    return false;
-  }
-  return true;
+  if (why.empty()) return true;
+  Release();
+  CProcessLog::Instance().Printf("map data: refused, %s\n", why.c_str());
+  if (error != nullptr) *error = why;
+  return false;
 }
 
-bool CMapGraph::ParseAndLoad(const std::uint8_t* data, std::size_t size, std::int32_t square) {
+std::string CMapGraph::ParseAndLoad(const std::uint8_t* data, std::size_t size,
+                                    std::int32_t square) {
   constexpr std::size_t kRecord = CMapGraphElement::kRecordBytes;
-  if (data == nullptr || size < 8) return MapDataRefused("shorter than its two counts");
+  const auto bytes = [](std::size_t n) { return std::to_string(n) + " bytes"; };
+  if (data == nullptr || size < 8)
+    return "cut short (" + bytes(size) + "; the two counts alone take 8)";
   const std::int32_t v = ReadGraphInt32(data);
-  if (v < 0 || static_cast<std::uint32_t>(v) > kMapNodeCount) {
-    return MapDataRefused("vertex count outside 0..1500");
-  }
-  if (size < 8 + kRecord * static_cast<std::size_t>(v)) {
-    return MapDataRefused("vertex records cut short");
-  }
+  if (v < 0) return "damaged (a vertex count of " + std::to_string(v) + ")";
+  if (static_cast<std::uint32_t>(v) > kMapNodeCount)
+    return "damaged (" + std::to_string(v) + " vertices; a map holds at most " +
+           std::to_string(kMapNodeCount) + ")";
+  if (size < 8 + kRecord * static_cast<std::size_t>(v))
+    return "cut short (" + bytes(size) + "; its " + std::to_string(v) + " vertices need " +
+           bytes(8 + kRecord * static_cast<std::size_t>(v)) + ")";
   const std::uint8_t* linkPart = data + 4 + kRecord * static_cast<std::size_t>(v);
   const std::int32_t l = ReadGraphInt32(linkPart);
-  if (l < 0 || static_cast<std::size_t>(l) > (size - 8) / kRecord ||
-      size < 8 + kRecord * (static_cast<std::size_t>(v) + static_cast<std::size_t>(l))) {
-    return MapDataRefused("link count negative or link records cut short");
-  }
+  if (l < 0) return "damaged (a link count of " + std::to_string(l) + ")";
+  const std::size_t needed =
+      8 + kRecord * (static_cast<std::size_t>(v) + static_cast<std::size_t>(l));
+  if (static_cast<std::size_t>(l) > (size - 8) / kRecord || size < needed)
+    return "cut short (" + bytes(size) + "; its " + std::to_string(v) + " vertices and " +
+           std::to_string(l) + " links need " + bytes(needed) + ")";
   // Every element lies within the map's reach and every neighbour id names an element of
   // the file.
   const std::int64_t total = std::int64_t{v} + l;
   for (std::int64_t e = 0; e < total; ++e) {
     const std::uint8_t* record = e < v ? data + 4 + kRecord * static_cast<std::size_t>(e)
                                        : linkPart + 4 + kRecord * static_cast<std::size_t>(e - v);
-    if (!IsWithinMapReach(ReadGraphInt32(record + 4), ReadGraphInt32(record + 8))) {
-      return MapDataRefused("an element lies far off the map");
-    }
+    if (!IsWithinMapReach(ReadGraphInt32(record + 4), ReadGraphInt32(record + 8)))
+      return "damaged (element " + std::to_string(e) + " lies far off the map)";
     for (std::int32_t i = 0; i < 4; ++i) {
-      if (ReadGraphInt16(record + 12 + 2 * i) >= total) {
-        return MapDataRefused("a neighbour id names no element");
-      }
+      const std::int16_t id = ReadGraphInt16(record + 12 + 2 * i);
+      if (id >= total)
+        return "damaged (element " + std::to_string(e) + " names neighbour " + std::to_string(id) +
+               "; there are " + std::to_string(total) + " elements)";
     }
   }
-  if (!CreateTables(static_cast<std::uint32_t>(v), static_cast<std::uint32_t>(l), &allocator_)) {
-    return false;
-  }
+  if (!CreateTables(static_cast<std::uint32_t>(v), static_cast<std::uint32_t>(l), &allocator_))
+    return "no memory for its tables";
   for (std::int32_t i = 0; i < v; ++i) {
     CMapGraphVertex* vertex = vertices_.Get(static_cast<std::uint32_t>(i));
     vertex->LoadFromRecord(data + 4 + kRecord * static_cast<std::size_t>(i), *this);
@@ -260,15 +270,15 @@ bool CMapGraph::ParseAndLoad(const std::uint8_t* data, std::size_t size, std::in
     links_.Get(static_cast<std::uint32_t>(i))
         ->LoadFromRecord(linkPart + 4 + kRecord * static_cast<std::size_t>(i), *this);
   }
-  const float s = static_cast<float>(square > 0 ? square : kDefaultSquare);
+  const auto s = static_cast<float>(square > 0 ? square : kDefaultSquare);
   if (!index_.Init(0.0F, 0.0F, static_cast<float>(kMapSquaresWide) * s,
-                   static_cast<float>(kMapSquaresHigh) * s, kIndexLevels)) {
-    return false;
-  }
+                   static_cast<float>(kMapSquaresHigh) * s, kIndexLevels))
+    return "no memory for its spatial index";
   for (std::int32_t i = 0; i < v; ++i) {
-    if (!index_.Insert(vertices_.Get(static_cast<std::uint32_t>(i)))) return false;
+    if (!index_.Insert(vertices_.Get(static_cast<std::uint32_t>(i))))
+      return "no memory for its spatial index";
   }
-  return true;
+  return {};
 }
 
 bool CMapGraph::CreateTables(std::uint32_t vertexCount, std::uint32_t linkCount,

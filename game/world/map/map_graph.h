@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CArchive;
@@ -148,17 +149,18 @@ class CMapGraph {
   CMapGraph(const CMapGraph&) = delete;
   CMapGraph& operator=(const CMapGraph&) = delete;
 
-  // Loads the map-data file (resource 720) and builds from it; see BuildFromData.
-  bool Build();
+  // Loads the map-data file (resource 720) and builds from it; see BuildFromData. When the
+  // file cannot be loaded or used, *error (when given) names the archive, the file and why.
+  bool Build(std::string* error = nullptr);
   // Builds the graph once from the bytes of a map-data file: V, V vertex records, L, L
   // link records (20 bytes each, little-endian). False, leaving the graph unbuilt, when it
   // was built already, the block cannot be had, a count is negative, V exceeds 1,500, the
   // data is shorter than 8 + 20 (V + L) bytes, an element lies out of the map's reach
   // (IsWithinMapReach), a neighbour id is V + L or more, or an allocation fails; the
-  // process log gives the reason of a refused file. The square is the spatial index's
-  // scale ("szSQUARE").
+  // process log and *error (when given) then say which, except for a graph built already,
+  // which is no fault of the data. The square is the spatial index's scale ("szSQUARE").
   bool BuildFromData(const std::uint8_t* data, std::size_t size,
-                     std::int32_t square = kDefaultSquare);
+                     std::int32_t square = kDefaultSquare, std::string* error = nullptr);
   // Frees everything Build made and gives the private block back; a later build starts
   // afresh.
   void Release();
@@ -271,7 +273,8 @@ class CMapGraph {
   template <class Visit>
   CMapGraphElement* WalkChain(const CMapGraphElement* previous, CMapGraphElement* start,
                               Visit visit) const;
-  bool ParseAndLoad(const std::uint8_t* data, std::size_t size, std::int32_t square);
+  // Why the data cannot make a graph; empty when it made one.
+  std::string ParseAndLoad(const std::uint8_t* data, std::size_t size, std::int32_t square);
 
   std::int32_t elementCount_ = 0;
   ObjectArray<CMapGraphVertex> vertices_;

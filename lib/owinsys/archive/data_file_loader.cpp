@@ -319,6 +319,28 @@ void MapFileId(uint32_t id, int32_t* archive, uint32_t* index) {
   }
 }
 
+std::string DescribeArchiveFile(uint32_t id) {
+  int32_t archive = -1;
+  uint32_t index = 0;
+  MapFileId(id, &archive, &index);
+  if (archive < 0) return "file " + std::to_string(id) + " (in no archive)";
+  std::string path;
+  BuildArchivePath(path, archive);
+  return ResolveGameFileName(path) + " file " + std::to_string(id) + " (entry " +
+         std::to_string(index) + ")";
+}
+
+std::string DescribeLoadFault(uint32_t id) {
+  if (!CDataFileLoader::IsReady()) return "the resource archives are not open";
+  EntryRef ref{};
+  if (!FindEntry(id, ref)) return "its archive's index does not reach it";
+  if (ref.size == 0) return "absent (its entry is empty)";
+  if (ref.size > State().freeSize)
+    return "too large (" + std::to_string(ref.size) + " bytes; the load buffer has " +
+           std::to_string(State().freeSize) + " free)";
+  return "its bytes cannot be read";
+}
+
 bool ReadArchiveEntry(uint32_t id, uint32_t offset, uint32_t size, bool whole, void** data,
                       uint32_t* sizeOut, int32_t* ioError) {
   LoaderState& s = State();

@@ -62,6 +62,14 @@ class CDataFileLoader {
 // Archive and index of a global id; outputs untouched when no archive holds it.
 void MapFileId(uint32_t id, int32_t* archive, uint32_t* index);
 
+// A file by global id as the lines that tell it name it: "<the archive's real path> file
+// <id> (entry <index>)", or "file <id> (in no archive)".
+std::string DescribeArchiveFile(uint32_t id);
+// Why a whole load of id failed: the archives are not open, the id lies beyond its
+// archive's index, its entry is empty (the file is absent), it is larger than the load
+// buffer's free area, or else its bytes could not be read.
+std::string DescribeLoadFault(uint32_t id);
+
 // Reads an entry into the free area. I/O error 1 for a failed seek or read, 0 for an
 // unknown id, an empty entry or a request that does not fit; out values are set only on
 // success.

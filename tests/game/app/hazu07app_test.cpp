@@ -12,6 +12,7 @@
 #include "fixtures/dlc/dlc_content_builder.h"
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/owinsys/link_archive_builder.h"
+#include "fixtures/world/map_data_files.h"
 #include "game/command_line.h"
 #include "game/core/scene_types.h"
 #include "game/resource/dlc_file.h"
@@ -59,6 +60,7 @@ class GameStart : public ::testing::Test {
     std::filesystem::create_directories(root_ / "home" / "Documents");
     std::filesystem::create_directories(root_ / "data");
     ASSERT_TRUE(fixtures::WriteResourceArchives((root_ / "data").string()));
+    ASSERT_TRUE(fixtures::WriteDemoMapData((root_ / "data").string()));
     ASSERT_TRUE(fixtures::WriteDemoMessageData((root_ / "data").string()));
     setenv("HOME", (root_ / "home").c_str(), 1);
     plat::registry::SetStorePath(plat::registry::Root::CurrentUser, (root_ / "user.reg").string());

@@ -24,6 +24,8 @@
 #include "fixtures/formula/formula_file_builder.h"
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/owinsys/link_archive_builder.h"
+#include "fixtures/world/map_data_files.h"
+#include "lib/owinsys/archive/archive_format.h"
 #include "platform/text/code_page.h"
 
 namespace {
@@ -68,6 +70,7 @@ class ProgramRun : public ::testing::Test {
     fs::create_directories(root_ / "runtime");
     fs::permissions(root_ / "runtime", fs::perms::all);
     ASSERT_TRUE(fixtures::WriteResourceArchives((root_ / "data").string()));
+    ASSERT_TRUE(fixtures::WriteDemoMapData((root_ / "data").string()));
     ASSERT_TRUE(fixtures::WriteDemoMessageData((root_ / "data").string()));
   }
   void TearDown() override {
@@ -474,6 +477,63 @@ TEST_F(ProgramRun, StartupFailureTable) {
     EXPECT_EQ(end.err.rfind(c.line, 0), 0u) << end.err;
     EXPECT_EQ(end.err.find('\n'), end.err.size() - 1) << "one line: " << end.err;
   }
+}
+
+// ---- Damaged resource files ----------------------------------------------------------------
+
+// Map data whose archive index is intact but whose bytes make no map: one line on stderr and
+// in the log names the archive, the file and why; the world comes up without a map and the
+// game runs to its end.
+TEST_F(ProgramRun, UnusableMapDataIsToldAndTheGameGoesOn) {
+  const std::vector<std::uint8_t> good = fixtures::MinimalMapGraph().Build();
+  ASSERT_EQ(good.size(), 8u + 20u * 18u);  // 6 vertices, 12 links
+  std::vector<std::uint8_t> farNeighbour = good;
+  farNeighbour[4 + 20 * 2 + 12] = 40;  // vertex 2's first neighbour: element 40 of 18
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> mapData;
+    const char* why;
+  } cases[] = {
+      {"cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + 100),
+       "cut short (100 bytes; its 6 vertices need 128 bytes)"},
+      {"a neighbour beyond the elements", farNeighbour,
+       "damaged (element 2 names neighbour 40; there are 18 elements)"},
+      {"absent", {}, "absent (its entry is empty)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(fixtures::WriteStageArchive((root_ / "data").string(), c.mapData));
+    const ProgramEnd end = Run({"--frames", "2"});
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.status, 0) << end.err;
+    const std::string line = ArchivePath("res_stage.bin").string() +
+                             " file 720 (entry 3), the map data: " + c.why +
+                             "; the game goes on without a map";
+    EXPECT_EQ(end.err, "HAZU07ZV: " + line + "\n");
+    const std::string log = ReadWholeFile(LogPath());
+    EXPECT_NE(log.find(line + "\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("od3dapp::EndApp..ok"), std::string::npos) << log;
+  }
+}
+
+// No start-up step reads a file of res_else or res_grp (the index is all the start reads of
+// them): their contents may be damaged throughout and the game starts and ends as usual.
+TEST_F(ProgramRun, DamagedContentsOfArchivesNoStartUpStepReadsGoUnseen) {
+  for (const int archive : {1, 3}) {  // res_else, res_grp
+    fixtures::LinkArchiveBuilder builder(2048);
+    for (std::uint32_t id = link_archive::kIdBounds[static_cast<std::size_t>(archive)];
+         id < link_archive::kIdBounds[static_cast<std::size_t>(archive) + 1]; ++id) {
+      fixtures::Bytes bytes = fixtures::SampleResource(id).stored;
+      for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(~b);
+      builder.Add(std::move(bytes));
+    }
+    ASSERT_TRUE(builder.WriteTo(
+        (root_ / "data" / link_archive::kPaths[static_cast<std::size_t>(archive)]).string()));
+  }
+  const ProgramEnd end = Run({"--frames", "2"});
+  EXPECT_EQ(end.status, 0) << end.err;
+  EXPECT_EQ(end.err, "");
+  EXPECT_NE(ReadWholeFile(LogPath()).find("od3dapp::EndApp..ok"), std::string::npos);
 }
 
 // A second instance is refused before it touches the running one's log; a lock file that

@@ -14,6 +14,7 @@
 
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/owinsys/link_archive_builder.h"
+#include "fixtures/world/map_data_files.h"
 #include "game/hazu07app.h"
 #include "lib/owinsys/app/config.h"
 #include "platform/fs/drives.h"
@@ -48,6 +49,7 @@ class WindowedStart : public ::testing::Test {
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "home" / "Documents");
     ASSERT_TRUE(fixtures::WriteResourceArchives((root_ / "data").string()));
+    ASSERT_TRUE(fixtures::WriteDemoMapData((root_ / "data").string()));
     ASSERT_TRUE(fixtures::WriteDemoMessageData((root_ / "data").string()));
     display_ = 200 + getpid() % 500;
     char text[64];

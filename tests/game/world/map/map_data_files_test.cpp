@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -130,6 +131,45 @@ TEST_F(MapDataFilesTest, TheLargeMapLoadsWithEveryNodeBound) {
   EXPECT_LT(graph.GetMaxPathLength(), 2 * fixtures::kLargeMapSpacing);
   EXPECT_EQ(graph.GetNodeVertex(96)->kind, fixtures::kSeaVertexKind);
   EXPECT_EQ(graph.GetNodeVertex(95)->kind, 0);
+}
+
+// Map data that makes no map leaves the graph unbuilt, and the world's creation hands back
+// the line that tells it: the archive, the file and why. Good map data tells nothing.
+TEST_F(MapDataFilesTest, MapDataThatMakesNoMapIsToldByTheWorldsCreation) {
+  const std::vector<std::uint8_t> good = fixtures::MinimalMapGraph().Build();
+  const std::string file =
+      folder_.Path() + "/RES_ZV/res_stage.bin file 720 (entry 3), the map data: ";
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> mapData;
+    std::string notice;
+  } cases[] = {
+      {"good", good, ""},
+      {"cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + 130),
+       file + "cut short (130 bytes; its 6 vertices and 12 links need 368 bytes)"},
+      {"absent", {}, file + "absent (its entry is empty)"},
+  };
+  ASSERT_TRUE(fixtures::WriteResourceArchives(folder_.Path()));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(fixtures::WriteStageArchive(folder_.Path(), c.mapData));
+    ASSERT_TRUE(CDataFileLoader::Init());
+    std::string notice;
+    CWorld::Create(&notice);
+    EXPECT_EQ(notice, c.notice.empty() ? "" : c.notice + "; the game goes on without a map");
+    EXPECT_EQ(CMapGraph::GetInstance().IsBuilt(), c.notice.empty());
+    EXPECT_EQ(CMapGraph::GetInstance().GetElementById(0) != nullptr, c.notice.empty());
+    DestroyWorld();
+    CDataFileLoader::Destroy();
+  }
+  // Without the archives open (a test's world) the reason says so.
+  std::string notice;
+  CWorld::Create(&notice);
+  EXPECT_EQ(notice,
+            DescribeArchiveFile(720) +
+                ", the map data: the resource archives are not open; the game goes on without "
+                "a map");
+  DestroyWorld();
 }
 
 TEST_F(MapDataFilesTest, TheLargeMapIsTheSameForTheSameSeed) {

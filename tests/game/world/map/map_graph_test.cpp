@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -232,38 +233,57 @@ std::vector<std::uint8_t> SmallMapFile() {
   return b.Build();
 }
 
-TEST(MapGraphFileTest, TruncatedAndMalformedFilesAreRefused) {
+TEST(MapGraphFileTest, TruncatedAndMalformedFilesAreRefusedWithTheirReason) {
   const std::vector<std::uint8_t> good = SmallMapFile();
   ASSERT_EQ(good.size(), 8u + 20u * 3u);
   struct Case {
     const char* what;
     std::vector<std::uint8_t> bytes;
+    std::string why;
   };
   std::vector<Case> cases;
-  cases.push_back({"empty", {}});
-  cases.push_back({"count only", {2, 0, 0, 0}});
-  cases.push_back({"one byte short", std::vector<std::uint8_t>(good.begin(), good.end() - 1)});
-  cases.push_back({"no link count", std::vector<std::uint8_t>(good.begin(), good.begin() + 44)});
+  cases.push_back({"empty", {}, "cut short (0 bytes; the two counts alone take 8)"});
+  cases.push_back({"count only", {2, 0, 0, 0}, "cut short (4 bytes; the two counts alone take 8)"});
+  cases.push_back({"one byte short", std::vector<std::uint8_t>(good.begin(), good.end() - 1),
+                   "cut short (67 bytes; its 2 vertices and 1 links need 68 bytes)"});
+  cases.push_back({"no link count", std::vector<std::uint8_t>(good.begin(), good.begin() + 44),
+                   "cut short (44 bytes; its 2 vertices need 48 bytes)"});
   std::vector<std::uint8_t> negative = good;
   negative[0] = negative[1] = negative[2] = negative[3] = 0xFF;
-  cases.push_back({"negative vertex count", negative});
+  cases.push_back({"negative vertex count", negative, "damaged (a vertex count of -1)"});
+  std::vector<std::uint8_t> negativeLinks = good;
+  negativeLinks[47] = 0x80;
+  cases.push_back({"negative link count", negativeLinks, "damaged (a link count of -2147483647)"});
   std::vector<std::uint8_t> manyLinks = good;
   manyLinks[44] = 2;  // two links announced, one present
-  cases.push_back({"link count beyond the data", manyLinks});
+  cases.push_back({"link count beyond the data", manyLinks,
+                   "cut short (68 bytes; its 2 vertices and 2 links need 88 bytes)"});
   std::vector<std::uint8_t> farId = good;
   farId[4 + 12] = 3;  // vertex 0's first neighbour: id 3 = V + L
-  cases.push_back({"neighbour id beyond the elements", farId});
+  cases.push_back({"neighbour id beyond the elements", farId,
+                   "damaged (element 0 names neighbour 3; there are 3 elements)"});
   MapGraphBuilder big;
   for (std::int32_t i = 0; i < 1501; ++i) big.AddVertex(i % 1500, {i, 0});
-  cases.push_back({"more than 1,500 vertices", big.Build()});
+  cases.push_back({"more than 1,500 vertices", big.Build(),
+                   "damaged (1501 vertices; a map holds at most 1500)"});
   for (const Case& c : cases) {
     CMapGraph graph;
-    EXPECT_FALSE(graph.BuildFromData(c.bytes.data(), c.bytes.size())) << c.what;
+    std::string why;
+    EXPECT_FALSE(
+        graph.BuildFromData(c.bytes.data(), c.bytes.size(), CMapGraph::kDefaultSquare, &why))
+        << c.what;
+    EXPECT_EQ(why, c.why) << c.what;
     EXPECT_FALSE(graph.IsBuilt()) << c.what;
     EXPECT_EQ(graph.VertexCount(), 0u) << c.what;
   }
   CMapGraph graph;
-  EXPECT_TRUE(graph.BuildFromData(good.data(), good.size()));
+  std::string why;
+  EXPECT_TRUE(graph.BuildFromData(good.data(), good.size(), CMapGraph::kDefaultSquare, &why));
+  EXPECT_EQ(why, "");
+  // A second build is refused without a reason: the data is not at fault.
+  EXPECT_FALSE(graph.BuildFromData(good.data(), good.size(), CMapGraph::kDefaultSquare, &why));
+  EXPECT_EQ(why, "");
+  EXPECT_TRUE(graph.IsBuilt());
 }
 
 TEST(MapGraphFileTest, ElementsFarOffTheMapAreRefusedWithTheReasonInTheLog) {

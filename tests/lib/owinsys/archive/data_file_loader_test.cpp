@@ -145,6 +145,34 @@ TEST_F(LoaderTest, ShortenedArchivesRefuseTheMissingIds) {
   EXPECT_EQ(ioError, 1);
 }
 
+// The lines that tell a file that cannot be used name it by its archive's real path, its id
+// and its entry, and say why its load failed.
+TEST_F(LoaderTest, AFileThatCannotLoadIsNamedWithTheReason) {
+  EXPECT_EQ(DescribeLoadFault(720), "the resource archives are not open");
+  std::array<uint32_t, 8> counts = fixtures::kFullArchiveCounts;
+  counts[5] = 100;  // res_stage.bin holds only ids 717..816
+  ASSERT_TRUE(Write(counts));
+  ASSERT_TRUE(CDataFileLoader::Init());
+  const std::string stage = std::filesystem::path(ArchivePath(5)).lexically_normal().string();
+  EXPECT_EQ(DescribeArchiveFile(720), stage + " file 720 (entry 3)");
+  EXPECT_EQ(DescribeArchiveFile(2427), "file 2427 (in no archive)");
+  EXPECT_EQ(DescribeLoadFault(717 + 100), "its archive's index does not reach it");
+  EXPECT_EQ(DescribeLoadFault(749), "absent (its entry is empty)");  // id % 50 == 49
+  // res_eff.bin cut inside its last entry's data once it is open.
+  std::string eff = owtest::ReadFileText(ArchivePath(0));
+  owtest::WriteFileBytes(ArchivePath(0), eff.substr(0, eff.size() - 64));
+  void* data = nullptr;
+  uint32_t size = 0;
+  ASSERT_FALSE(CDataFileLoader::LoadFile(321, &data, &size));
+  EXPECT_EQ(DescribeLoadFault(321), "its bytes cannot be read");
+  // An entry larger than what the reserved regions leave free.
+  void* region = ReserveRegion(uint32_t(CDataFileLoader::kLoadBufferSize - 16), 1);
+  ASSERT_NE(region, nullptr);
+  ASSERT_FALSE(CDataFileLoader::LoadFile(720, &data, &size));
+  EXPECT_EQ(DescribeLoadFault(720).rfind("too large (", 0), 0u) << DescribeLoadFault(720);
+  ReleaseRegion(region);
+}
+
 // Each archive's index is checked against its file when it is opened: a damaged or missing
 // archive fails Init with its path and the reason.
 TEST_F(LoaderTest, DamagedArchivesFailInitNamingTheFileAndTheReason) {
