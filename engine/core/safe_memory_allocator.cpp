@@ -86,13 +86,13 @@ size_t CLockedMemoryAllocator::GetTotalSize() {
   return allocator_.GetTotalSize();
 }
 void* CLockedMemoryAllocator::Allocate(size_t size, const S_ALLOCATION_TAG& tag) {
-  if (cache_.Engaged()) {
+  if (cache_.Shared()) {
     if (void* p = cache_.Acquire(size, tag)) return p;
   }
   return Locked([&] { return allocator_.Allocate(size, tag); });
 }
 void* CLockedMemoryAllocator::AllocateZeroed(size_t size, const S_ALLOCATION_TAG& tag) {
-  if (cache_.Engaged()) {
+  if (cache_.Shared()) {
     void* p = Allocate(size, tag);
     if (p != nullptr) std::memset(p, 0, size);
     return p;
@@ -101,21 +101,17 @@ void* CLockedMemoryAllocator::AllocateZeroed(size_t size, const S_ALLOCATION_TAG
 }
 void* CLockedMemoryAllocator::AllocateAligned(size_t size, size_t alignment,
                                               const S_ALLOCATION_TAG& tag) {
-  cache_.Engaged();
   return Locked([&] { return allocator_.AllocateAligned(size, alignment, tag); });
 }
 void* CLockedMemoryAllocator::AllocateAlignedZeroed(size_t size, size_t alignment,
                                                     const S_ALLOCATION_TAG& tag) {
-  cache_.Engaged();
   return Locked([&] { return allocator_.AllocateAlignedZeroed(size, alignment, tag); });
 }
 void* CLockedMemoryAllocator::Reallocate(void* pointer, size_t size, const S_ALLOCATION_TAG& tag) {
-  cache_.Engaged();
   return Locked([&] { return allocator_.Reallocate(pointer, size, tag); });
 }
 void* CLockedMemoryAllocator::ReallocateAligned(void* pointer, size_t size, size_t alignment,
                                                 const S_ALLOCATION_TAG& tag) {
-  cache_.Engaged();
   return Locked([&] { return allocator_.ReallocateAligned(pointer, size, alignment, tag); });
 }
 void CLockedMemoryAllocator::Free(void* pointer) {

@@ -2,7 +2,7 @@
 // pool stop queueing on its lock for every request.
 //
 // A pool only one thread has used is left exactly as it would be without caches: nothing is
-// cached until a second thread makes a request, so a single thread sees the same blocks, the
+// cached until a second thread gives a block back, so a single thread sees the same blocks, the
 // same statistics and the same block layout as from the bare allocator. From then on each
 // thread keeps blocks it frees (still allocated in the pool, with their header and tag) by
 // size class and hands them out again to its own requests of that class without the lock;
@@ -52,7 +52,8 @@ class CThreadBlockCache {
   CThreadBlockCache(const CThreadBlockCache&) = delete;
   CThreadBlockCache& operator=(const CThreadBlockCache&) = delete;
 
-  // Whether the calling thread should use the cache: true once a second thread has asked.
+  // Whether a block the calling thread gives back may be cached: true once a second thread
+  // has given one back. Requests use the caches only when Shared.
   bool Engaged() {
     if (shared_.load(std::memory_order_relaxed)) return true;
     return NoteUser();

@@ -201,7 +201,11 @@ void* GameHeap::AllocateQuiet(uint32_t size, uint32_t alignment) {
     const uint32_t bin = size == 0 ? 0 : (size - 1) / kCacheUnit;
     if (void* p = tHeapCache.Pop(bin)) return p;
   }
-  if (alignment <= kCacheUnit && size > kCacheLargest && largeCache_.Engaged()) {
+  return AllocateFromBlock(size, alignment);
+}
+
+void* GameHeap::AllocateFromBlock(uint32_t size, uint32_t alignment) {
+  if (alignment <= kCacheUnit && size > kCacheLargest && largeCache_.Shared()) {
     if (void* p = largeCache_.Acquire(size, obgl::S_ALLOCATION_TAG{kTag, 0})) return p;
   }
   void* p = AllocateLocked(size, alignment);
@@ -232,6 +236,10 @@ void GameHeap::Free(void* pointer) {
       cache.Push(pointer, uint32_t(payload / kCacheUnit) - 1)) {
     return;
   }
+  FreeToBlock(pointer, payload);
+}
+
+void GameHeap::FreeToBlock(void* pointer, size_t payload) {
   if (payload > kCacheLargest && largeCache_.Engaged() && largeCache_.Release(pointer)) return;
   std::lock_guard<Lock> hold(lock_);
   allocator_.Free(pointer);

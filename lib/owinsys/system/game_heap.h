@@ -79,6 +79,9 @@ class GameHeap final : private obgl::IThreadCachedPool {
   };
 
   void* AllocateLocked(uint32_t size, uint32_t alignment);
+  // The requests the small caches do not serve, kept apart from their fast paths.
+  [[gnu::noinline]] void* AllocateFromBlock(uint32_t size, uint32_t alignment);
+  [[gnu::noinline]] void FreeToBlock(void* pointer, size_t payload);
   void LockPool() override { lock_.lock(); }
   void UnlockPool() override { lock_.unlock(); }
 
