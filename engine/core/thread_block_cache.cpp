@@ -118,12 +118,6 @@ struct ThreadBlockReaper {
 };
 thread_local ThreadBlockReaper t_threadBlockReaper;
 
-// Identifies the calling thread among the threads alive.
-uintptr_t ThreadBlockUser() {
-  static constinit thread_local char token = 0;
-  return reinterpret_cast<uintptr_t>(&token);
-}
-
 // Frees the chain's blocks under their pool's lock.
 void ThreadBlockFreeChain(const ThreadBlockChain& chain, IThreadCachedPool& pool,
                           CMemoryAllocator& allocator) {
@@ -158,8 +152,7 @@ CThreadBlockCache::~CThreadBlockCache() {
   }
 }
 
-bool CThreadBlockCache::NoteUser() {
-  const uintptr_t me = ThreadBlockUser();
+bool CThreadBlockCache::NoteUser(uintptr_t me) {
   uintptr_t first = firstUser_.load(std::memory_order_relaxed);
   if (first == me) return false;
   if (first == 0 && firstUser_.compare_exchange_strong(first, me, std::memory_order_relaxed)) {

@@ -56,7 +56,8 @@ class CThreadBlockCache {
   // has given one back. Requests use the caches only when Shared.
   bool Engaged() {
     if (shared_.load(std::memory_order_relaxed)) return true;
-    return NoteUser();
+    const uintptr_t me = CurrentThread();
+    return firstUser_.load(std::memory_order_relaxed) != me && NoteUser(me);
   }
   // Whether any thread may hold cached blocks.
   bool Shared() const { return shared_.load(std::memory_order_relaxed); }
@@ -83,7 +84,12 @@ class CThreadBlockCache {
  private:
   friend struct SThreadBlockBins;
 
-  bool NoteUser();
+  // Identifies the calling thread among the threads alive.
+  static uintptr_t CurrentThread() {
+    static constinit thread_local char token = 0;
+    return reinterpret_cast<uintptr_t>(&token);
+  }
+  bool NoteUser(uintptr_t me);
   SThreadBlockBins* BinsOfThread(bool bind);
 
   IThreadCachedPool& pool_;
