@@ -15,7 +15,12 @@ std::atomic<uint32_t> g_settingFlags{0};
 // Largest area one allocator manages: payload sizes and offsets must fit in 31 bits.
 constexpr int64_t kMaxUsable = 0x7FFFFF00;
 
-ICMemoryAllocatorCallBack* CallBack() { return g_callBack.load(std::memory_order_acquire); }
+// Depth of the calling thread's CQuietAllocatorFailures scopes.
+constinit thread_local int t_quietFailures = 0;
+
+ICMemoryAllocatorCallBack* CallBack() {
+  return t_quietFailures > 0 ? nullptr : g_callBack.load(std::memory_order_acquire);
+}
 
 void NotifyAllocate(size_t size, const S_ALLOCATION_TAG& tag) {
   if (auto* cb = CallBack()) cb->OnAllocateFailed(size, tag);
@@ -38,6 +43,9 @@ uintptr_t AlignUp(uintptr_t value, uintptr_t alignment) {
 bool IsPowerOfTwo(size_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
 }  // namespace
+
+CQuietAllocatorFailures::CQuietAllocatorFailures() { ++t_quietFailures; }
+CQuietAllocatorFailures::~CQuietAllocatorFailures() { --t_quietFailures; }
 
 ICMemoryAllocatorCallBack* SetMemoryAllocatorCallBack(ICMemoryAllocatorCallBack* callBack,
                                                       bool queryOnly) {

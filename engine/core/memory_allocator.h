@@ -32,6 +32,16 @@ class ICMemoryAllocatorCallBack {
 // is returned and nothing changes.
 ICMemoryAllocatorCallBack* SetMemoryAllocatorCallBack(ICMemoryAllocatorCallBack* callBack,
                                                       bool queryOnly);
+// While one lives, failed requests of the calling thread notify no callback: for owners that
+// try a failed request again after giving blocks back, and notify only when that fails too.
+class CQuietAllocatorFailures {
+ public:
+  CQuietAllocatorFailures();
+  ~CQuietAllocatorFailures();
+  CQuietAllocatorFailures(const CQuietAllocatorFailures&) = delete;
+  CQuietAllocatorFailures& operator=(const CQuietAllocatorFailures&) = delete;
+};
+
 // Two process-wide allocator settings that are stored only: a value and three flags (bits 2,
 // 1 and 0). Each returns the setting after the call.
 uint32_t SetMemoryAllocatorValue(uint32_t value, bool queryOnly);

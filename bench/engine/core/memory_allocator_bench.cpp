@@ -1,6 +1,7 @@
 // Allocator benchmarks: alloc/free pairs of mixed sizes in the locked pool beside glibc's
-// malloc/free, on one and on eight threads, and the cost of a large request in a pool
-// fragmented into many small free blocks.
+// malloc/free, on one to eight threads (the one-thread run first, on a pool no other thread
+// has used), and the cost of a large request in a pool fragmented into many small free
+// blocks.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -90,8 +91,8 @@ void BM_PlainPoolAllocateFree(benchmark::State& state) {
 BENCHMARK(BM_GlibcMallocFree);
 BENCHMARK(BM_SafePoolAllocateFree);
 BENCHMARK(BM_PlainPoolAllocateFree);
-BENCHMARK(BM_GlibcMallocFree)->Threads(8)->UseRealTime();
-BENCHMARK(BM_SafePoolAllocateFree)->Threads(8)->UseRealTime();
+BENCHMARK(BM_GlibcMallocFree)->ThreadRange(2, 8)->UseRealTime();
+BENCHMARK(BM_SafePoolAllocateFree)->ThreadRange(2, 8)->UseRealTime();
 
 // 10^5 live blocks of 256..1,024 bytes with every other one freed leave about 50,000 free
 // blocks in list 15 ahead of the large remainder: a 1 MiB request walks all of them. The pool

@@ -1,4 +1,4 @@
-// Hot paths of the system services: the game heap against glibc (1 and 8 threads), the
+// Hot paths of the system services: the game heap against glibc (1 to 8 threads), the
 // scratch ring, the random generator, and process-log lines from four threads.
 #include <benchmark/benchmark.h>
 
@@ -16,14 +16,20 @@
 
 namespace {
 
-// The program's heap, as every allocation of the game reaches it.
-GameHeap& BenchHeap() { return GameHeap::Instance(); }
+// A heap of the program's size for each pair, so that the pair's one-thread run sees a heap
+// no other thread has used, as a program of one thread would.
+template <size_t kFirst, size_t kLast>
+GameHeap& BenchHeap() {
+  static GameHeap heap;
+  return heap;
+}
 
 // One allocation and its release, the size cycling through 16..512 bytes (the sizes a
-// thread's cache keeps) or 1..8 KiB (every pair through the heap's lock).
+// thread's small cache keeps) or 1..8 KiB (through the lock on one thread, from the
+// threads' caches once several threads share the heap).
 template <size_t kFirst, size_t kLast>
 void GameHeapPairOf(benchmark::State& state) {
-  GameHeap& heap = BenchHeap();
+  GameHeap& heap = BenchHeap<kFirst, kLast>();
   size_t size = kFirst;
   for (auto _ : state) {
     void* p = heap.Allocate(uint32_t(size), 0);
@@ -49,10 +55,10 @@ void GlibcPair(benchmark::State& state) { GlibcPairOf<16, 512>(state); }
 void GameHeapLargePair(benchmark::State& state) { GameHeapPairOf<1024, 8192>(state); }
 void GlibcLargePair(benchmark::State& state) { GlibcPairOf<1024, 8192>(state); }
 
-BENCHMARK(GameHeapPair)->Threads(1)->Threads(8)->UseRealTime();
-BENCHMARK(GlibcPair)->Threads(1)->Threads(8)->UseRealTime();
-BENCHMARK(GameHeapLargePair)->Threads(1)->Threads(8)->UseRealTime();
-BENCHMARK(GlibcLargePair)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(GameHeapPair)->ThreadRange(1, 8)->UseRealTime();
+BENCHMARK(GlibcPair)->ThreadRange(1, 8)->UseRealTime();
+BENCHMARK(GameHeapLargePair)->ThreadRange(1, 8)->UseRealTime();
+BENCHMARK(GlibcLargePair)->ThreadRange(1, 8)->UseRealTime();
 
 void ScratchRingGetNext(benchmark::State& state) {
   TextBufferRing& ring = TextBufferRing::Instance();

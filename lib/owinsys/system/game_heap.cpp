@@ -162,6 +162,7 @@ GameHeap::GameHeap(size_t blockSize) {
     std::free(block_);
     block_ = nullptr;
   }
+  if (block_ != nullptr) largeCache_.Resize(allocator_.GetTotalSize());
 }
 
 GameHeap::~GameHeap() {
@@ -180,6 +181,8 @@ GameHeap::~GameHeap() {
     }
     caches_ = nullptr;
   }
+  largeCache_.ForgetAll();
+  largeCache_.Resize(0);
   allocator_.Clear();
   std::free(block_);
 }
@@ -198,11 +201,21 @@ void* GameHeap::AllocateQuiet(uint32_t size, uint32_t alignment) {
     const uint32_t bin = size == 0 ? 0 : (size - 1) / kCacheUnit;
     if (void* p = tHeapCache.Pop(bin)) return p;
   }
+  return AllocateFromBlock(size, alignment);
+}
+
+void* GameHeap::AllocateFromBlock(uint32_t size, uint32_t alignment) {
+  if (alignment <= kCacheUnit && size > kCacheLargest && largeCache_.Shared()) {
+    if (void* p = largeCache_.Acquire(size, obgl::S_ALLOCATION_TAG{kTag, 0})) return p;
+  }
   void* p = AllocateLocked(size, alignment);
-  if (p == nullptr && tHeapCache.heap.load(std::memory_order_relaxed) == this &&
-      !tHeapCache.Empty()) {
-    FlushThreadCache();
-    p = AllocateLocked(size, alignment);
+  if (p == nullptr) {
+    const bool small =
+        tHeapCache.heap.load(std::memory_order_relaxed) == this && !tHeapCache.Empty();
+    if (small) FlushThreadCache();
+    const bool large = largeCache_.Shared();
+    if (large) largeCache_.DrainAll();
+    if (small || large) p = AllocateLocked(size, alignment);
   }
   return p;
 }
@@ -223,6 +236,11 @@ void GameHeap::Free(void* pointer) {
       cache.Push(pointer, uint32_t(payload / kCacheUnit) - 1)) {
     return;
   }
+  FreeToBlock(pointer, payload);
+}
+
+void GameHeap::FreeToBlock(void* pointer, size_t payload) {
+  if (payload > kCacheLargest && largeCache_.Engaged() && largeCache_.Release(pointer)) return;
   std::lock_guard<Lock> hold(lock_);
   allocator_.Free(pointer);
 }
@@ -234,6 +252,7 @@ void GameHeap::FlushThreadCache() {
 }
 
 int GameHeap::Validate() {
+  if (largeCache_.Shared()) largeCache_.DrainAll();
   std::lock_guard<std::mutex> registry(HeapCacheRegistry());
   std::lock_guard<Lock> hold(lock_);
   const int count = allocator_.Validate();
@@ -245,6 +264,7 @@ int GameHeap::Validate() {
 }
 
 size_t GameHeap::UsedSize() {
+  if (largeCache_.Shared()) largeCache_.DrainAll();
   std::lock_guard<std::mutex> registry(HeapCacheRegistry());
   std::lock_guard<Lock> hold(lock_);
   int cached = 0;

@@ -4,7 +4,9 @@
 //
 // Small blocks a thread frees wait in that thread's cache (a few per 16-byte size class) and
 // serve its next requests of the same class without the lock; they stay allocated in the
-// block, with the heap's tag, and the statistics leave them out.
+// block, with the heap's tag, and the statistics leave them out. Once a second thread uses the
+// heap, blocks of up to 8 KiB above that range are cached per thread too
+// (engine/core/thread_block_cache.h); the statistics give those back before they count.
 #pragma once
 
 #include <cstddef>
@@ -14,10 +16,11 @@
 #include <mutex>
 
 #include "engine/core/memory_allocator.h"
+#include "engine/core/thread_block_cache.h"
 
 struct GameHeapThreadCache;
 
-class GameHeap {
+class GameHeap final : private obgl::IThreadCachedPool {
  public:
   static constexpr size_t kBlockSize = 178257920;  // 0xAA00000, 170 MiB
   static constexpr uint32_t kTag = 43;
@@ -76,12 +79,19 @@ class GameHeap {
   };
 
   void* AllocateLocked(uint32_t size, uint32_t alignment);
+  // The requests the small caches do not serve, kept apart from their fast paths.
+  [[gnu::noinline]] void* AllocateFromBlock(uint32_t size, uint32_t alignment);
+  [[gnu::noinline]] void FreeToBlock(void* pointer, size_t payload);
+  void LockPool() override { lock_.lock(); }
+  void UnlockPool() override { lock_.unlock(); }
 
   obgl::CMemoryAllocator allocator_;
   void* block_ = nullptr;
   Lock lock_;
   // Thread caches bound to this heap, under the cache registry's lock.
   GameHeapThreadCache* caches_ = nullptr;
+  // Blocks above the small caches' range, cached once the heap is shared.
+  obgl::CThreadBlockCache largeCache_{*this, allocator_, kCacheLargest + kCacheUnit};
 };
 
 // The heap's failure routine: logs "new error %d\n" with the size to the process log

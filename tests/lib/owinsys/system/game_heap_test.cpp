@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <thread>
@@ -149,6 +154,64 @@ TEST(GameHeap, ManyThreadsKeepTheInvariants) {
   for (auto& th : threads) th.join();
   EXPECT_EQ(heap.Validate(), 0);
   EXPECT_EQ(heap.UsedSize(), 0u);
+}
+
+TEST(GameHeap, ThreadsSharingBlocksUpTo8KiBKeepExactCounts) {
+  GameHeap heap(64 << 20);
+  constexpr int kThreads = 8;
+  std::vector<std::vector<void*>> kept(kThreads);
+  std::atomic<int> clashes{0};
+  std::atomic<int> ended{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      std::minstd_rand rng(uint32_t(t + 101));
+      const auto mark = uint8_t(t + 1);
+      void* held[24] = {};
+      for (int i = 0; i < 200000; ++i) {
+        void*& slot = held[rng() % 24];
+        if (slot != nullptr) {
+          // A block handed to two owners at once would carry another thread's mark.
+          if (*static_cast<uint8_t*>(slot) != mark) clashes.fetch_add(1);
+          heap.Free(slot);
+          slot = nullptr;
+          continue;
+        }
+        const uint32_t size = 1 + uint32_t(rng() % 8192);
+        slot = heap.Allocate(size, 0);
+        ASSERT_NE(slot, nullptr);
+        std::memset(slot, mark, size);
+      }
+      for (void* p : held) {
+        if (p != nullptr) kept[size_t(t)].push_back(p);
+      }
+      ended.fetch_add(1);
+    });
+  }
+  // A run that has not ended after two minutes is a hang: stop with a message.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (ended.load() < kThreads) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      std::fprintf(stderr, "game heap threads hang\n");
+      std::abort();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(clashes.load(), 0);
+  int count = 0;
+  for (const auto& list : kept) count += int(list.size());
+  EXPECT_EQ(heap.Validate(), count);  // quiet: only the blocks the threads still hold
+  EXPECT_GT(heap.UsedSize(), 0u);
+  for (const auto& list : kept) {
+    for (void* p : list) heap.Free(p);
+  }
+  EXPECT_EQ(heap.Validate(), 0);
+  EXPECT_EQ(heap.UsedSize(), 0u);
+  // The whole block in one piece again: nothing is left behind in any thread's cache.
+  void* whole = heap.AllocateQuiet((64 << 20) - 4096, 0);
+  EXPECT_NE(whole, nullptr);
+  heap.Free(whole);
 }
 
 }  // namespace
