@@ -26,6 +26,19 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"stream_file", RunStreamFileInput, StreamFileSeeds},
     FuzzTarget{"world_save", RunWorldSaveInput, WorldSaveSeeds},
     FuzzTarget{"quest_files", RunQuestFilesInput, QuestFilesSeeds},
+    FuzzTarget{"scenario_files", RunScenarioFilesInput, ScenarioFilesSeeds,
+               PrepareScenarioFilesTarget},
+    FuzzTarget{"world_load", RunWorldLoadInput, WorldLoadSeeds, PrepareWorldFilesTarget},
+    FuzzTarget{"edit_data", RunEditDataInput, EditDataSeeds},
+    FuzzTarget{"map_files", RunMapFilesInput, MapFilesSeeds},
+    FuzzTarget{"motion_files", RunMotionFilesInput, MotionFilesSeeds},
+    FuzzTarget{"event_file", RunEventFileInput, EventFileSeeds},
+    FuzzTarget{"kao_store", RunKaoStoreInput, KaoStoreSeeds},
+    FuzzTarget{"msg_data", RunMsgDataInput, MsgDataSeeds},
+    FuzzTarget{"music_file", RunMusicFileInput, MusicFileSeeds},
+    FuzzTarget{"shader_constants", RunShaderConstantsInput, ShaderConstantsSeeds},
+    FuzzTarget{"profile_settings", RunProfileSettingsInput, ProfileSettingsSeeds},
+    FuzzTarget{"command_line", RunCommandLineInput, CommandLineSeeds},
 };
 
 }  // namespace
