@@ -7,7 +7,6 @@
 
 #include "fixtures/battle/motion_files.h"
 #include "fixtures/gfx/device_host.h"
-#include "fuzz/targets/fuzz_device.h"
 #include "fuzz/targets/fuzz_target.h"
 #include "game/battle/scene/figure_motion_tables.h"
 #include "game/battle/scene/motion_key_tables.h"
@@ -15,6 +14,12 @@
 
 namespace hzfuzz {
 namespace {
+
+// The tables' allocator; the shared device's engine is more than the tables need.
+fixtures::HeapAllocator& MotionFuzzHeap() {
+  static fixtures::HeapAllocator heap;
+  return heap;
+}
 
 // Answers every file id with the input.
 class MotionFuzzFiles final : public IResourceFileSource {
@@ -33,7 +38,8 @@ class MotionFuzzFiles final : public IResourceFileSource {
 bool RunMotionFuzzFile(std::span<const std::uint8_t> file) {
   MotionFuzzFiles files(file);
   CFigureMotionTables tables;
-  if (!tables.Init(&FuzzHeap(), kFigureMotionMapLevel | kFigureMotionBattleLevel, 0.5f, files))
+  if (!tables.Init(&MotionFuzzHeap(), kFigureMotionMapLevel | kFigureMotionBattleLevel, 0.5f,
+                   files))
     return false;
   for (int k = 0; k < kFigureMotionCount; ++k) {
     tables.FrameCount(k);
@@ -48,7 +54,8 @@ bool RunMotionFuzzFile(std::span<const std::uint8_t> file) {
 
 bool RunMotionKeyFuzzFile(std::span<const std::uint8_t> file) {
   CMotionKeyTable table;
-  if (!table.Build(file.data(), static_cast<std::uint32_t>(file.size()), &FuzzHeap())) return false;
+  if (!table.Build(file.data(), static_cast<std::uint32_t>(file.size()), &MotionFuzzHeap()))
+    return false;
   for (std::int32_t row = -1; row <= table.Rows(); ++row) {
     table.LastKeyOfRow(row);
     for (std::int32_t column = -1; column <= table.Columns(); ++column) {
