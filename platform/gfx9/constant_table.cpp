@@ -91,6 +91,12 @@ ID3DXConstantTable* ID3DXConstantTable::Parse(const uint8_t* block, size_t size,
     d.Rows = in.U16(type_info + 4);
     d.Columns = in.U16(type_info + 6);
     d.Elements = std::max<UINT>(1, in.U16(type_info + 8));
+    // Each element of an array takes a register of its own at least; an array of more
+    // elements than registers is damaged (and would make every element a handle of nothing).
+    if (d.Elements > 1 && d.Elements > d.RegisterCount) {
+      table->Release();
+      return nullptr;
+    }
     d.StructMembers = in.U16(type_info + 10);
     d.Bytes = 4 * d.Rows * d.Columns * d.Elements;
     if (default_value != 0) {

@@ -146,6 +146,8 @@ TEST(ConstantTableTest, DamagedTablesAreRefused) {
   std::memcpy(&name_offset, &t[28], 4);
   t.resize(name_offset + 3);
   refuse(t, "unterminated name");
+  // An array of more elements than it has registers: each element needs one.
+  refuse(BuildTable({{"lights", 2, 12, 2, 1, 3, 1, 4, 6, {}}}), "six elements in two registers");
 
   // A comment whose length runs past the code is refused without reading it.
   auto code = BuildShader(0xFFFF0300, good);
