@@ -16,6 +16,11 @@ const hzfuzz::FuzzTarget& ChosenFuzzTarget() {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (ChosenFuzzTarget().prepare != nullptr) ChosenFuzzTarget().prepare();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ChosenFuzzTarget().run(std::span<const uint8_t>(data, size));
   return 0;

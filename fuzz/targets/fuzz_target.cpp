@@ -29,6 +29,17 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"map_data", RunMapDataInput, MapDataSeeds},
     FuzzTarget{"region_border", RunRegionBorderInput, RegionBorderSeeds},
     FuzzTarget{"event_file", RunEventFileInput, EventFileSeeds},
+    FuzzTarget{"scenario_files", RunScenarioFilesInput, ScenarioFilesSeeds,
+               PrepareScenarioFilesTarget},
+    FuzzTarget{"world_load", RunWorldLoadInput, WorldLoadSeeds, PrepareWorldFilesTarget},
+    FuzzTarget{"edit_data", RunEditDataInput, EditDataSeeds},
+    FuzzTarget{"motion_files", RunMotionFilesInput, MotionFilesSeeds},
+    FuzzTarget{"kao_store", RunKaoStoreInput, KaoStoreSeeds},
+    FuzzTarget{"msg_data", RunMsgDataInput, MsgDataSeeds},
+    FuzzTarget{"music_file", RunMusicFileInput, MusicFileSeeds},
+    FuzzTarget{"shader_constants", RunShaderConstantsInput, ShaderConstantsSeeds},
+    FuzzTarget{"profile_settings", RunProfileSettingsInput, ProfileSettingsSeeds},
+    FuzzTarget{"command_line", RunCommandLineInput, CommandLineSeeds},
 };
 
 }  // namespace

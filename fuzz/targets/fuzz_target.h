@@ -21,6 +21,9 @@ struct FuzzTarget {
   bool (*run)(std::span<const uint8_t> input);
   // Inputs made by the fixture builders; the loader accepts each of them.
   std::vector<FuzzBytes> (*seeds)();
+  // Set-up too slow for the first input's time limit (a world built and its files written),
+  // run once before the fuzzing starts; null when the target needs none.
+  void (*prepare)() = nullptr;
 };
 
 std::span<const FuzzTarget> AllFuzzTargets();
@@ -70,5 +73,28 @@ bool RunRegionBorderInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> RegionBorderSeeds();
 bool RunEventFileInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> EventFileSeeds();
+bool RunScenarioFilesInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> ScenarioFilesSeeds();
+bool RunWorldLoadInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> WorldLoadSeeds();
+bool RunEditDataInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> EditDataSeeds();
+bool RunMotionFilesInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> MotionFilesSeeds();
+bool RunKaoStoreInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> KaoStoreSeeds();
+bool RunMsgDataInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> MsgDataSeeds();
+bool RunMusicFileInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> MusicFileSeeds();
+bool RunShaderConstantsInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> ShaderConstantsSeeds();
+bool RunProfileSettingsInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> ProfileSettingsSeeds();
+bool RunCommandLineInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> CommandLineSeeds();
+// The set-up of the targets that load world files (fuzz_world_files.h).
+void PrepareWorldFilesTarget();
+void PrepareScenarioFilesTarget();
 
 }  // namespace hzfuzz

@@ -12,55 +12,19 @@
 #include "fuzz/targets/fuzz_target.h"
 #include "fuzz/targets/fuzz_user_stores.h"
 #include "fuzz/targets/fuzz_world.h"
-#include "game/save/archive.h"
-#include "game/save/save_header.h"
+#include "fuzz/targets/fuzz_world_files.h"
 #include "game/save/world_file_manager.h"
 #include "game/save/world_file_names.h"
 #include "platform/store/store.h"
 
 namespace hzfuzz {
-namespace {
-
-constexpr int32_t kWorldSaveFuzzSlot = 8;
-// The header's compressed byte (file offset, after the int32 data version).
-constexpr size_t kWorldSaveCompressedAt = 255;
-
-std::vector<uint8_t> ReadWorldSaveFuzzFile(const std::string& name) {
-  const int32_t size = plat::store::GetFileSize(name);
-  if (size <= 0) return {};
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (plat::store::FileRead(name, bytes.data(), size) != size) return {};
-  return bytes;
-}
-
-// The same save with a plain body: the compressed byte cleared and the expanded body after
-// the header; empty when the file does not expand.
-std::vector<uint8_t> PlainWorldSave(const std::vector<uint8_t>& file) {
-  if (file.size() < static_cast<size_t>(CSaveHeader::kBodyOffset)) return {};
-  std::vector<uint8_t> copy = file;
-  CArchive archive(kWorldDataVersion);
-  archive.OpenFixedBuffer(copy.data(), static_cast<int32_t>(copy.size()), CArchive::kModeLoad,
-                          false);
-  int32_t version = 0;
-  archive.Transfer(version);
-  CSaveHeader header;
-  if (!header.Serialize(archive) || !archive.Decode()) return {};
-  std::vector<uint8_t> plain(file.begin(), file.begin() + CSaveHeader::kBodyOffset);
-  plain[kWorldSaveCompressedAt] = 0;
-  const uint8_t* body = archive.GetData() + archive.GetPosition();
-  plain.insert(plain.end(), body, body + archive.GetRemaining());
-  return plain;
-}
-
-}  // namespace
-
 bool RunWorldSaveInput(std::span<const uint8_t> input) {
   FuzzUserStores();  // cloud storage in a temporary folder
   FuzzWorld();
-  const std::string name = GetSaveFileName(kWorldSaveFuzzSlot);
+  const std::string name = GetSaveFileName(kFuzzSaveSlot);
   if (!plat::store::FileWrite(name, input.data(), static_cast<int32_t>(input.size()))) return false;
   CWorldFileManager manager;
-  const int32_t result = manager.Load(kWorldSaveFuzzSlot, nullptr);
+  const int32_t result = manager.Load(kFuzzSaveSlot, nullptr);
   // An empty file is one the store cannot open for reading; anything stored otherwise is
   // read and either accepted or refused as damaged.
   const bool known = result == 0 || result == kSaveResultLoadFailed ||
@@ -76,8 +40,8 @@ std::vector<FuzzBytes> WorldSaveSeeds() {
   fixtures::BuildPlayableWorld(FuzzWorld().world);
   std::vector<FuzzBytes> seeds;
   CWorldFileManager manager;
-  if (manager.Save(kWorldSaveFuzzSlot, nullptr) != 0 || manager.Finish() != 0) return seeds;
-  std::vector<uint8_t> file = ReadWorldSaveFuzzFile(GetSaveFileName(kWorldSaveFuzzSlot));
+  if (manager.Save(kFuzzSaveSlot, nullptr) != 0 || manager.Finish() != 0) return seeds;
+  std::vector<uint8_t> file = ReadFuzzCloudFile(GetSaveFileName(kFuzzSaveSlot));
   if (file.empty()) return seeds;
   std::vector<uint8_t> plain = PlainWorldSave(file);
   seeds.push_back(std::move(file));

@@ -11,6 +11,16 @@
 namespace gfx9 {
 namespace {
 
+// Every float of the bytes converts to an int32 (finite and within its range).
+bool ConstantDefaultsAreInts(const std::vector<uint8_t>& bytes) {
+  for (size_t at = 0; at + 4 <= bytes.size(); at += 4) {
+    float f;
+    std::memcpy(&f, &bytes[at], 4);
+    if (!(f >= -2147483648.0f && f < 2147483648.0f)) return false;
+  }
+  return true;
+}
+
 constexpr uint32_t kCtab = MakeFourCC('C', 'T', 'A', 'B');
 constexpr size_t kHeaderSize = 28;
 constexpr size_t kConstantInfoSize = 20;
@@ -91,6 +101,12 @@ ID3DXConstantTable* ID3DXConstantTable::Parse(const uint8_t* block, size_t size,
     d.Rows = in.U16(type_info + 4);
     d.Columns = in.U16(type_info + 6);
     d.Elements = std::max<UINT>(1, in.U16(type_info + 8));
+    // Each element of an array takes a register of its own at least; an array of more
+    // elements than registers is damaged (and would make every element a handle of nothing).
+    if (d.Elements > 1 && d.Elements > d.RegisterCount) {
+      table->Release();
+      return nullptr;
+    }
     d.StructMembers = in.U16(type_info + 10);
     d.Bytes = 4 * d.Rows * d.Columns * d.Elements;
     if (default_value != 0) {
@@ -99,6 +115,12 @@ ID3DXConstantTable* ID3DXConstantTable::Parse(const uint8_t* block, size_t size,
         return nullptr;
       }
       constant.default_value.assign(in.At(default_value), in.At(default_value) + d.Bytes);
+      // Defaults are stored as floats; an integer register takes each as an int32.
+      if (d.RegisterSet == D3DXREGISTER_SET::D3DXRS_INT4 &&
+          !ConstantDefaultsAreInts(constant.default_value)) {
+        table->Release();
+        return nullptr;
+      }
     }
     table->constants_.push_back(std::move(constant));
   }

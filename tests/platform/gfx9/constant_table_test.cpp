@@ -146,6 +146,10 @@ TEST(ConstantTableTest, DamagedTablesAreRefused) {
   std::memcpy(&name_offset, &t[28], 4);
   t.resize(name_offset + 3);
   refuse(t, "unterminated name");
+  // An array of more elements than it has registers: each element needs one.
+  refuse(BuildTable({{"lights", 2, 12, 2, 1, 3, 1, 4, 6, {}}}), "six elements in two registers");
+  // Integer defaults are stored as floats; one beyond an int32 cannot be set.
+  refuse(BuildTable({{"count", 1, 0, 1, 0, 2, 1, 1, 1, {3e9f}}}), "integer default of 3e9");
 
   // A comment whose length runs past the code is refused without reading it.
   auto code = BuildShader(0xFFFF0300, good);
