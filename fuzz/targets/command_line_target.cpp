@@ -1,6 +1,7 @@
 // Fuzz target: the program's command line and environment. The input is words separated by
-// NUL bytes: the first two are the values of HZ_QUIT_AFTER_FRAMES and HZ_GRAPHICS, the rest
-// the arguments after the program's name. Both are read as the program's start-up reads them.
+// NUL bytes: the first three are the values of HZ_QUIT_AFTER_FRAMES, HZ_GRAPHICS and HZ_HEADLESS,
+// the rest the arguments after the program's name. Both are read as the program's start-up reads
+// them.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,9 +42,9 @@ bool RunCommandLineInput(std::span<const std::uint8_t> input) {
   const std::vector<std::string> words = CommandLineFuzzWords(input);
   std::vector<std::string> warnings;
   ReadProgramEnvironment(words[0].c_str(), words.size() > 1 ? words[1].c_str() : nullptr,
-                         &warnings);
+                         words.size() > 2 ? words[2].c_str() : nullptr, &warnings);
   std::vector<const char*> argv = {"HAZU07ZV"};
-  for (std::size_t i = 2; i < words.size(); ++i) argv.push_back(words[i].c_str());
+  for (std::size_t i = 3; i < words.size(); ++i) argv.push_back(words[i].c_str());
   argv.push_back(nullptr);
   const ProgramArguments arguments =
       ReadProgramArguments(static_cast<int>(argv.size() - 1), argv.data());
@@ -52,9 +53,10 @@ bool RunCommandLineInput(std::span<const std::uint8_t> input) {
 
 // Every option in both spellings, and the environment's values.
 std::vector<FuzzBytes> CommandLineSeeds() {
-  return {CommandLineFuzzInput({"", "", "--headless", "--frames", "12", "-i", "1", "-m"}),
-          CommandLineFuzzInput({"300", "egl", "--frames=4294967295", "/i", "0", "/m"}),
-          CommandLineFuzzInput({"7", "", "--help"}), CommandLineFuzzInput({"", "", "--version"})};
+  return {CommandLineFuzzInput({"", "", "", "--headless", "--frames", "12", "-i", "1", "-m"}),
+          CommandLineFuzzInput({"300", "egl", "yes", "--frames=4294967295", "/i", "0", "/m"}),
+          CommandLineFuzzInput({"7", "", "0", "--help"}),
+          CommandLineFuzzInput({"", "", "no", "--version"})};
 }
 
 }  // namespace hzfuzz
