@@ -23,7 +23,6 @@ void CRoutePool::Free() {
   routes_.shrink_to_fit();
   freeIds_.clear();
   freeIdCount_ = 0;
-  taken_.clear();
   ++generation_;
   freeCell_ = -1;
   freeCellCount_ = 0;
@@ -37,7 +36,6 @@ void CRoutePool::ResetAll() {
   freeCell_ = cellCount > 0 ? 0 : -1;
   freeCellCount_ = cellCount;
   std::fill(routes_.begin(), routes_.end(), RouteCells{});
-  taken_.assign(routes_.size(), false);
   ++generation_;
   freeIds_.assign((routes_.size() + 63) / 64, 0);
   for (std::size_t id = 0; id < routes_.size(); ++id)
@@ -50,7 +48,6 @@ void CRoutePool::MarkTaken(std::int32_t id) {
   freeIds_[Idx(id) / 64] &= ~(std::uint64_t{1} << (Idx(id) % 64));
   --freeIdCount_;
   routes_[Idx(id)] = RouteCells{};
-  taken_[Idx(id)] = true;
 }
 
 std::int32_t CRoutePool::TakeId() {
@@ -69,7 +66,7 @@ std::int32_t CRoutePool::TakeId() {
 }
 
 bool CRoutePool::TakeId(std::int32_t id) {
-  if (id < 0 || id >= static_cast<std::int32_t>(routes_.size()) || taken_[Idx(id)]) return false;
+  if (id < 0 || id >= static_cast<std::int32_t>(routes_.size()) || !IsFree(id)) return false;
   MarkTaken(id);
   return true;
 }
@@ -90,7 +87,6 @@ void CRoutePool::ClearRoute(std::int32_t id) {
 void CRoutePool::ReleaseId(std::int32_t id) {
   if (!Valid(id)) return;
   ClearRoute(id);
-  taken_[Idx(id)] = false;
   freeIds_[Idx(id) / 64] |= std::uint64_t{1} << (Idx(id) % 64);
   ++freeIdCount_;
 }

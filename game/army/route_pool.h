@@ -83,18 +83,20 @@ class CRoutePool {
   };
   static std::size_t Idx(std::int32_t i) { return static_cast<std::size_t>(i); }
   bool Valid(std::int32_t id) const {
-    return id >= 0 && id < static_cast<std::int32_t>(routes_.size()) && taken_[Idx(id)];
+    return id >= 0 && id < static_cast<std::int32_t>(routes_.size()) && !IsFree(id);
   }
   std::int32_t TakeCell(void* element);
 
   std::vector<Cell> cells_;
   std::vector<RouteCells> routes_;
   void MarkTaken(std::int32_t id);
+  bool IsFree(std::int32_t id) const {
+    return ((freeIds_[Idx(id) / 64] >> (Idx(id) % 64)) & 1) != 0;
+  }
 
   // Bit i of word i / 64 is set while id i is free.
   std::vector<std::uint64_t> freeIds_;
   std::int32_t freeIdCount_ = 0;
-  std::vector<bool> taken_;
   std::uint32_t generation_ = 0;
   std::int32_t freeCell_ = -1;
   std::int32_t freeCellCount_ = 0;
