@@ -37,6 +37,7 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures/game/full_size_game.h"
 #include "fixtures/world/grid_road_world.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/world_consistency.h"
@@ -81,9 +82,6 @@ constexpr std::int64_t kWholeGameFramesPerMonth = 360 * 12 + 2000;
 constexpr std::int32_t kWholeGameDefaultMonths = 3;
 constexpr std::int32_t kWholeGameSoakYears = 3;
 // Game settings 3 (the game level) and 4 in the settings word.
-constexpr std::int32_t kWholeGameLevelSetting = 13;
-constexpr std::int32_t kWholeGameOption4Setting = 14;
-constexpr std::int32_t kWholeGameHardLevel = 2;
 
 // The order registry, one line an order in registry order.
 std::string DescribeWholeGameOrders() {
@@ -829,10 +827,9 @@ class FullSizeGameWorld : public HeadlessGameTest {
   void SetUp() override {
     SetUpFolders();
     // The hard game: the capture sorties rest only for the first 30..149 days.
-    CSystemConfig::GetInstance().GetOptions().SetSetting2(kWholeGameLevelSetting,
-                                                          kWholeGameHardLevel);
-    if (setting4_ >= 0)
-      CSystemConfig::GetInstance().GetOptions().SetSetting2(kWholeGameOption4Setting, setting4_);
+    fixtures::FullSizeGameSettings settings;
+    settings.option4 = setting4_;
+    fixtures::ApplyFullSizeGameSettings(settings);
     ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path(), desc_));
     // Every row as the program fills it; the computer turns' row is watched through its
     // asks.
@@ -1084,15 +1081,6 @@ class FullSizeGameWorld : public HeadlessGameTest {
     ExpectSlotsOneAndTwoAlike();
   }
 
-  // The scenario's header: the name and start date of the world the fixture builds.
-  static fixtures::ScenarioFileDesc FullSizeScenarioDesc() {
-    fixtures::ScenarioFileDesc desc;
-    desc.title = "Full Size";
-    desc.startYear = fixtures::kFullSizeNewGameYear;
-    desc.startMonth = fixtures::kFullSizeNewGameMonth;
-    return desc;
-  }
-
   // The scenario list shows the header's name and start date, and the game started from it
   // carries them.
   void ExpectTheScenarioAsDescribed() {
@@ -1126,7 +1114,7 @@ class FullSizeGameWorld : public HeadlessGameTest {
   }
 
   // The program's order registry: the planners' orders are stepped, end and are saved.
-  fixtures::ScenarioFileDesc desc_ = FullSizeScenarioDesc();
+  fixtures::ScenarioFileDesc desc_ = fixtures::FullSizeScenarioDesc();
   std::int32_t setting4_;
   fixtures::GridRoadWorld grid_{fixtures::FullSizeShape::NewGame,
                                 fixtures::TestOrderRegistry::kProgram};
