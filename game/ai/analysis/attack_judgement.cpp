@@ -32,6 +32,8 @@ constexpr std::int32_t kAttackCentralProvince = 39;
 constexpr std::int32_t kAttackExemptBitA = 15;
 constexpr std::int32_t kAttackExemptBitB = 16;
 
+static_assert(AttackTargetScan::kAttackClanSlots == CSeiryoku::kCount);
+
 std::int32_t AttackSetting13() { return CSystemConfig::GetInstance().GetOptions().GetSetting2(13); }
 
 std::int32_t AttackPolicyType(const CGundan* corps) {
@@ -125,86 +127,6 @@ AttackPolicyJudgement AttackByPolicyType(const CGundan* corps, const CKuni* prov
   }
 }
 
-// Step 5 of the full test: reasons to skip the policy judgement.
-bool AttackSkipsPolicy(const CGundan* corps, const CKyoten* target, const CSeiryoku* owner) {
-  const bool playerBase = IsPlayerKyoten(target);
-  if (AttackPolicyType(corps) == 4 && !playerBase) return true;
-  if (corps->GetOperationMode() != 0) return true;
-  if (corps->IsPlayerClan()) {
-    const GaikouStance stance = GetAttitudeToPlayer(owner);
-    if (stance != GaikouStance::Danzetsu && stance != GaikouStance::Tekishi &&
-        stance != GaikouStance::Keibu)
-      return true;
-  }
-  if ((corps->GetFlags() & 1u) != 0) {
-    const std::int32_t mode = corps->GetSettingA();
-    const CGundanHoushin* policy = corps->GetPolicy();
-    const bool policyFlag = policy != nullptr && policy->HasBehaviour(0);
-    if (mode > 1 || (mode == 1 && (corps->GetCountdown(0) != 0 || !policyFlag))) return true;
-  }
-  if (target->TestFlag(kAttackExemptBitA) || target->TestFlag(kAttackExemptBitB)) return true;
-  const CSeiryoku* player = GetPlayerSeiryoku();
-  const std::int32_t setting = AttackSetting13();
-  if (playerBase && setting < 2 && IsValidRecord(player)) {
-    // The player's bases that already have one of our attacking units on the way.
-    std::int32_t attacked = 0;
-    bool targetAttacked = false;
-    for (const CGundan* playerCorps : player->GetGundanList()) {
-      if (playerCorps == nullptr) continue;
-      for (CKyoten* base : playerCorps->MemberBases()) {
-        if (base == nullptr) continue;
-        const bool hit =
-            std::any_of(base->Units2().begin(), base->Units2().end(),
-                        [](const CButai* u) { return u != nullptr && u->GetMissionKind() == 0; });
-        if (!hit) continue;
-        ++attacked;
-        if (base == target) targetAttacked = true;
-      }
-    }
-    const std::int32_t cap = setting != 0 ? GetParam(ParamId::ALGO_H07_SHUTSUJIN_USER_TARGET_MAX_1)
-                                          : GetParam(ParamId::ALGO_H07_SHUTSUJIN_USER_TARGET_MAX_0);
-    if (!targetAttacked && attacked >= cap) return true;
-  }
-  return false;
-}
-
-// Step 6: the target lies where the corps may go (its base places and the ways from them
-// to the clan's provinces).
-bool AttackApproaches(const CGundan* corps, const CKyoten* target, const CSeiryoku* owner,
-                      const GameList<CKyoten*>* preset) {
-  const CSeiryoku* clan = corps->GetSeiryoku();
-  if (AttackRiskPositive(target) && !corps->IsPlayerClan()) return true;
-  if ((corps->GetFlags() & 1u) != 0 && corps->GetRivalCorps() != nullptr &&
-      corps->GetRivalCorps() == target->GetGundan())
-    return true;
-  if (preset != nullptr && std::find(preset->begin(), preset->end(), target) != preset->end())
-    return true;
-  if (IsValidRecord(corps->GetOperationClan()) && corps->GetOperationClan() == owner) return true;
-  if (!IsCorpsOnOffensive(corps)) return false;
-  const CKuni* province = target->GetKuni();
-  const std::vector<const CKuni*> own = AttackClanProvinces(clan);
-  CKuniSearch& search = CKuniSearch::GetInstance();
-  for (std::int32_t i = 0; i < CGundan::kDesignatedBases; ++i) {
-    const CKyoten* place = corps->GetDesignatedBase(i);
-    if (!IsActiveMapObject(place)) continue;
-    const CKuni* from = place->GetKuni();
-    if (from == province) return true;
-    std::int32_t best = -1;
-    std::vector<const CKuni*> onRoutes;
-    for (const CKuni* to : own) {
-      CRoute route(search.Pool());
-      const RouteCost length = search.KuniRouteByObject(from, to, route);
-      if (length < 0) continue;
-      if (best >= 0 && length > best) continue;
-      if (best < 0 || length < best) onRoutes.clear();
-      best = static_cast<std::int32_t>(length);
-      for (void* p : route.RawElements()) onRoutes.push_back(static_cast<const CKuni*>(p));
-    }
-    if (std::find(onRoutes.begin(), onRoutes.end(), province) != onRoutes.end()) return true;
-  }
-  return false;
-}
-
 // Step 7: another clan hostile to the owner threatens the target.
 bool AttackThreatenedByOthers(const CKyoten* target, const CSeiryoku* clan,
                               const CSeiryoku* owner) {
@@ -220,91 +142,232 @@ bool AttackThreatenedByOthers(const CKyoten* target, const CSeiryoku* clan,
   return false;
 }
 
-// Step 7's exemption: the target is the aim of a running reinforcement request between
-// the clan and another.
-bool AttackIsRequestTarget(const CKyoten* target, const CSeiryoku* clan) {
-  const CWorld* world = GetWorld();
-  if (world == nullptr) return false;
-  for (const CSeiryoku* other : world->GetSeiryokuList()) {
-    if (other == nullptr || other == clan) continue;
-    if (clan->GetEngunTarget(other->GetIndex()) == target ||
-        other->GetEngunTarget(clan->GetIndex()) == target)
-      return true;
-  }
-  return false;
-}
-
 }  // namespace
 
-AttackPolicyJudgement JudgeAttackByPolicy(const CGundan* corps, const CKyoten* target) {
-  if (!IsValidRecord(corps) || !IsActiveMapObject(target))
+AttackTargetScan::AttackTargetScan(const CGundan* corps, const GameList<CKyoten*>* presetTargets,
+                                   bool full)
+    : corps_(corps),
+      clan_(corps != nullptr ? corps->GetSeiryoku() : nullptr),
+      preset_(presetTargets),
+      full_(full),
+      setting13_(AttackSetting13()) {}
+
+AttackPolicyJudgement AttackTargetScan::JudgeByPolicy(const CKyoten* target) {
+  return JudgeByPolicyIn(target, IsActiveMapObject(target) ? target->GetKuni() : nullptr);
+}
+
+AttackPolicyJudgement AttackTargetScan::JudgeByPolicyIn(const CKyoten* target,
+                                                        const CKuni* province) {
+  if (!IsValidRecord(corps_) || !IsActiveMapObject(target))
     return AttackPolicyJudgement::NotByPolicyAlone;
-  if (AttackSetting13() == 3 || corps->IsPlayerClan() || AttackRiskPositive(target))
+  if (setting13_ == 3 || corps_->IsPlayerClan() || AttackRiskPositive(target))
     return AttackPolicyJudgement::Never;
-  const CSeiryoku* clan = corps->GetSeiryoku();
-  const CKuni* province = target->GetKuni();
   if (province == nullptr) return AttackPolicyJudgement::NotByPolicyAlone;
+  // Fibonacci hashing of the address, linear probing; a table filling up stops memoising.
+  std::size_t slot = static_cast<std::size_t>(
+      (reinterpret_cast<std::uintptr_t>(province) * 0x9E3779B97F4A7C15ull) >> 56);
+  for (;; slot = (slot + 1) % kProvinceSlots) {
+    ProvinceSlot& entry = provinceSlots_[slot];
+    if (entry.province == province) return entry.judgement;
+    if (entry.province != nullptr) continue;
+    const AttackPolicyJudgement judgement = JudgeProvince(province);
+    if (provincesKnown_ < kProvinceSlots / 2) {
+      entry = {province, judgement};
+      ++provincesKnown_;
+    }
+    return judgement;
+  }
+}
+
+bool AttackTargetScan::RivalAtCentre() {
+  if (!rivalAtCentre_) {
+    const CWorld* world = GetWorld();
+    const CKuni* central = world != nullptr ? world->GetKuni(kAttackCentralProvince) : nullptr;
+    const CSeiryoku* clan = clan_;
+    rivalAtCentre_ =
+        central != nullptr &&
+        std::any_of(central->Bases().begin(), central->Bases().end(), [clan](const CKyoten* b) {
+          const CSeiryoku* owner = b != nullptr ? b->GetSeiryoku() : nullptr;
+          return (b != nullptr && b->IsHonjou() && owner != clan) ||
+                 (owner != nullptr && IsClanHostileInMode(clan, owner, 0));
+        });
+  }
+  return *rivalAtCentre_;
+}
+
+AttackPolicyJudgement AttackTargetScan::JudgeProvince(const CKuni* province) {
   bool vassalBase = false;
   for (const CKyoten* base : province->Bases()) {
     if (base == nullptr) continue;
-    if (base->GetGundan() == corps) return AttackPolicyJudgement::Never;
+    if (base->GetGundan() == corps_) return AttackPolicyJudgement::Never;
     const CSeiryoku* owner = base->GetSeiryoku();
-    if (owner != nullptr && owner->GetSuzerain() == clan) vassalBase = true;
+    if (owner != nullptr && owner->GetSuzerain() == clan_) vassalBase = true;
   }
   if (vassalBase) {
     for (const CKuni* next : province->Neighbours()) {
       if (next == nullptr) continue;
       for (const CKyoten* base : next->Bases())
-        if (base != nullptr && base->GetGundan() == corps) return AttackPolicyJudgement::Never;
+        if (base != nullptr && base->GetGundan() == corps_) return AttackPolicyJudgement::Never;
     }
   }
-  const std::int32_t type = AttackPolicyType(corps);
+  const std::int32_t type = AttackPolicyType(corps_);
   if (type == 3) return AttackPolicyJudgement::Allowed;
-  const CWorld* world = GetWorld();
-  const CKuni* central = world != nullptr ? world->GetKuni(kAttackCentralProvince) : nullptr;
-  const bool rivalAtCentre =
-      central != nullptr &&
-      std::any_of(central->Bases().begin(), central->Bases().end(), [clan](const CKyoten* b) {
-        const CSeiryoku* owner = b != nullptr ? b->GetSeiryoku() : nullptr;
-        return (b != nullptr && b->IsHonjou() && owner != clan) ||
-               (owner != nullptr && IsClanHostileInMode(clan, owner, 0));
-      });
-  if (!rivalAtCentre) return AttackPolicyJudgement::Allowed;
-  return AttackByPolicyType(corps, province, type);
+  if (!RivalAtCentre()) return AttackPolicyJudgement::Allowed;
+  return AttackByPolicyType(corps_, province, type);
 }
 
-bool IsAttackTargetAllowed(const CGundan* corps, const CKyoten* target,
-                           const GameList<CKyoten*>* presetTargets, std::int32_t, bool full) {
-  const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
+// Step 5 of the full test: reasons to skip the policy judgement.
+bool AttackTargetScan::SkipsPolicy(const CKyoten* target, bool playerBase, const CSeiryoku* owner) {
+  if (AttackPolicyType(corps_) == 4 && !playerBase) return true;
+  if (corps_->GetOperationMode() != 0) return true;
+  if (corps_->IsPlayerClan()) {
+    const GaikouStance stance = GetAttitudeToPlayer(owner);
+    if (stance != GaikouStance::Danzetsu && stance != GaikouStance::Tekishi &&
+        stance != GaikouStance::Keibu)
+      return true;
+  }
+  if ((corps_->GetFlags() & 1u) != 0) {
+    const std::int32_t mode = corps_->GetSettingA();
+    const CGundanHoushin* policy = corps_->GetPolicy();
+    const bool policyFlag = policy != nullptr && policy->HasBehaviour(0);
+    if (mode > 1 || (mode == 1 && (corps_->GetCountdown(0) != 0 || !policyFlag))) return true;
+  }
+  if (target->TestFlag(kAttackExemptBitA) || target->TestFlag(kAttackExemptBitB)) return true;
+  const CSeiryoku* player = GetPlayerSeiryoku();
+  if (playerBase && setting13_ < 2 && IsValidRecord(player)) {
+    if (!attackedPlayerBases_) {
+      attackedPlayerBases_.emplace();
+      for (const CGundan* playerCorps : player->GetGundanList()) {
+        if (playerCorps == nullptr) continue;
+        for (CKyoten* base : playerCorps->MemberBases()) {
+          if (base == nullptr) continue;
+          const bool hit =
+              std::any_of(base->Units2().begin(), base->Units2().end(),
+                          [](const CButai* u) { return u != nullptr && u->GetMissionKind() == 0; });
+          if (hit) attackedPlayerBases_->push_back(base);
+        }
+      }
+    }
+    const std::vector<const CKyoten*>& attacked = *attackedPlayerBases_;
+    const bool targetAttacked =
+        std::find(attacked.begin(), attacked.end(), target) != attacked.end();
+    const std::int32_t cap = setting13_ != 0
+                                 ? GetParam(ParamId::ALGO_H07_SHUTSUJIN_USER_TARGET_MAX_1)
+                                 : GetParam(ParamId::ALGO_H07_SHUTSUJIN_USER_TARGET_MAX_0);
+    if (!targetAttacked && static_cast<std::int32_t>(attacked.size()) >= cap) return true;
+  }
+  return false;
+}
+
+// Step 6: the target lies where the corps may go (its base places and the ways from them
+// to the clan's provinces).
+bool AttackTargetScan::Approaches(const CKyoten* target, const CSeiryoku* owner,
+                                  const CKuni* province) {
+  if (AttackRiskPositive(target) && !corps_->IsPlayerClan()) return true;
+  if ((corps_->GetFlags() & 1u) != 0 && corps_->GetRivalCorps() != nullptr &&
+      corps_->GetRivalCorps() == target->GetGundan())
+    return true;
+  if (preset_ != nullptr && std::find(preset_->begin(), preset_->end(), target) != preset_->end())
+    return true;
+  if (IsValidRecord(corps_->GetOperationClan()) && corps_->GetOperationClan() == owner) return true;
+  if (!IsCorpsOnOffensive(corps_)) return false;
+  if (!approachProvinces_) {
+    // Per designated base: its own province and every province on the shortest routes from
+    // it to one of the clan's provinces (equal shortest routes all count).
+    std::vector<const CKuni*>& reach = approachProvinces_.emplace();
+    const std::vector<const CKuni*> own = AttackClanProvinces(clan_);
+    CKuniSearch& search = CKuniSearch::GetInstance();
+    for (std::int32_t i = 0; i < CGundan::kDesignatedBases; ++i) {
+      const CKyoten* place = corps_->GetDesignatedBase(i);
+      if (!IsActiveMapObject(place)) continue;
+      const CKuni* from = place->GetKuni();
+      if (from != nullptr) reach.push_back(from);
+      std::int32_t best = -1;
+      std::vector<const CKuni*> onRoutes;
+      for (const CKuni* to : own) {
+        CRoute route(search.Pool());
+        const RouteCost length = search.KuniRouteByObject(from, to, route);
+        if (length < 0) continue;
+        if (best >= 0 && length > best) continue;
+        if (best < 0 || length < best) onRoutes.clear();
+        best = static_cast<std::int32_t>(length);
+        for (void* p : route.RawElements()) onRoutes.push_back(static_cast<const CKuni*>(p));
+      }
+      reach.insert(reach.end(), onRoutes.begin(), onRoutes.end());
+    }
+  }
+  return std::find(approachProvinces_->begin(), approachProvinces_->end(), province) !=
+         approachProvinces_->end();
+}
+
+// Step 7's exemption: the target is the aim of a running reinforcement request between
+// the clan and another.
+bool AttackTargetScan::IsRequestTarget(const CKyoten* target) {
+  if (!requestTargets_) {
+    std::vector<const CKyoten*>& aims = requestTargets_.emplace();
+    if (const CWorld* world = GetWorld(); world != nullptr) {
+      for (const CSeiryoku* other : world->GetSeiryokuList()) {
+        if (other == nullptr || other == clan_) continue;
+        // The target is a base, so requests without an aim never match.
+        for (const CKyoten* aim :
+             {clan_->GetEngunTarget(other->GetIndex()), other->GetEngunTarget(clan_->GetIndex())})
+          if (aim != nullptr) aims.push_back(aim);
+      }
+    }
+  }
+  return std::find(requestTargets_->begin(), requestTargets_->end(), target) !=
+         requestTargets_->end();
+}
+
+bool AttackTargetScan::IsOwnerClosed(const CSeiryoku* owner) {
+  auto closed = [this, owner] {
+    return GetNegotiationDays(owner, clan_) > 0 || !IsClanHostileInMode(clan_, owner, 0);
+  };
+  const std::int32_t index = owner->GetIndex();
+  if (index < 0 || static_cast<std::size_t>(index) >= ownerStates_.size()) return closed();
+  std::uint8_t& state = ownerStates_[static_cast<std::size_t>(index)];
+  if (state == 0) state = closed() ? 2 : 1;
+  return state == 2;
+}
+
+bool AttackTargetScan::IsAllowed(const CKyoten* target) {
   const CSeiryoku* owner = target != nullptr ? target->GetSeiryoku() : nullptr;
-  if (!IsValidRecord(clan) || !IsValidRecord(owner) || !IsValidRecord(target->GetKuni()))
-    return false;
+  if (!IsValidRecord(clan_) || !IsValidRecord(owner)) return false;
+  const CKuni* province = target->GetKuni();
+  if (!IsValidRecord(province)) return false;
   const bool playerBase = IsPlayerKyoten(target);
-  if (playerBase && GetAttitudeToPlayer(clan) == GaikouStance::Shinrai) return false;
+  if (playerBase && GetAttitudeToPlayer(clan_) == GaikouStance::Shinrai) return false;
   if (CSystemConfig::GetInstance().GetOption4() == 0 && playerBase && target->IsHonjou() &&
       owner->CountKyoten(true) == 1)
     return false;
-  if (GetNegotiationDays(owner, clan) > 0 || !IsClanHostileInMode(clan, owner, 0)) return false;
+  if (IsOwnerClosed(owner)) return false;
   // Every gate below only refuses, so the cheap cached front-line test may come first: most
   // bases of a world are off every front line and need no province routes or threat scan.
   if (!IsFrontLineCached(target, 0)) return false;
   bool approachTest = true;
-  if (!AttackSkipsPolicy(corps, target, owner)) {
-    approachTest = JudgeAttackByPolicy(corps, target) == AttackPolicyJudgement::NotByPolicyAlone;
-  }
-  if (approachTest && !AttackApproaches(corps, target, owner, presetTargets)) return false;
-  const std::int32_t setting = AttackSetting13();
-  const bool skipThreats = AttackRiskPositive(target) || (setting >= 2 && playerBase) ||
-                           AttackIsRequestTarget(target, clan);
-  if (!skipThreats && AttackThreatenedByOthers(target, clan, owner)) return false;
-  if (IsAttackAlreadyCommitted(corps, target, true, nullptr) != 0) return false;
-  if (!full) return true;
-  if (IsPlayerGraceWaived(corps) == 0 && setting < 2 && playerBase) {
+  if (!SkipsPolicy(target, playerBase, owner))
+    approachTest = JudgeByPolicyIn(target, province) == AttackPolicyJudgement::NotByPolicyAlone;
+  if (approachTest && !Approaches(target, owner, province)) return false;
+  const bool skipThreats =
+      AttackRiskPositive(target) || (setting13_ >= 2 && playerBase) || IsRequestTarget(target);
+  if (!skipThreats && AttackThreatenedByOthers(target, clan_, owner)) return false;
+  if (IsAttackAlreadyCommitted(corps_, target, true, nullptr) != 0) return false;
+  if (!full_) return true;
+  if (IsPlayerGraceWaived(corps_) == 0 && setting13_ < 2 && playerBase) {
     const CWorld* world = GetWorld();
     const CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
     if (state != nullptr && state->GetCurrentDate().ToDays() < state->PlanDate.ToDays())
       return false;
   }
-  if (IsValidRecord(owner->GetSuzerain()) && IsFriendlyClan(clan, owner)) return false;
+  if (IsValidRecord(owner->GetSuzerain()) && IsFriendlyClan(clan_, owner)) return false;
   return true;
+}
+
+AttackPolicyJudgement JudgeAttackByPolicy(const CGundan* corps, const CKyoten* target) {
+  return AttackTargetScan(corps, nullptr, false).JudgeByPolicy(target);
+}
+
+bool IsAttackTargetAllowed(const CGundan* corps, const CKyoten* target,
+                           const GameList<CKyoten*>* presetTargets, std::int32_t, bool full) {
+  return AttackTargetScan(corps, presetTargets, full).IsAllowed(target);
 }

@@ -6,10 +6,16 @@
 
 #include "game/core/node_pool.h"
 
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class CGundan;
+class CKuni;
 class CKyoten;
+class CSeiryoku;
 
 // The answers of the policy judgement.
 enum class AttackPolicyJudgement : std::int32_t {
@@ -23,3 +29,54 @@ AttackPolicyJudgement JudgeAttackByPolicy(const CGundan* corps, const CKyoten* t
 // effect. Without the full flag the player's grace date and the vassal test are skipped.
 bool IsAttackTargetAllowed(const CGundan* corps, const CKyoten* target,
                            const GameList<CKyoten*>* presetTargets, std::int32_t unused, bool full);
+
+// The full test of many targets for one corps, as a target list asks it: the answers that
+// depend only on the corps, on a target's owner or on a target's province are learnt once
+// per scan instead of once per base. Each answer is the one the single tests give; the
+// world must not change while a scan lives.
+class AttackTargetScan {
+ public:
+  static constexpr std::size_t kAttackClanSlots = 120;
+
+  AttackTargetScan(const CGundan* corps, const GameList<CKyoten*>* presetTargets, bool full);
+
+  bool IsAllowed(const CKyoten* target);
+  AttackPolicyJudgement JudgeByPolicy(const CKyoten* target);
+
+ private:
+  static constexpr std::size_t kProvinceSlots = 256;
+  struct ProvinceSlot {
+    const CKuni* province = nullptr;
+    AttackPolicyJudgement judgement = AttackPolicyJudgement::Never;
+  };
+
+  AttackPolicyJudgement JudgeByPolicyIn(const CKyoten* target, const CKuni* province);
+  // The policy judgement past its tests of the target itself: it reads only the province.
+  AttackPolicyJudgement JudgeProvince(const CKuni* province);
+  bool RivalAtCentre();
+  bool SkipsPolicy(const CKyoten* target, bool playerBase, const CSeiryoku* owner);
+  bool Approaches(const CKyoten* target, const CSeiryoku* owner, const CKuni* province);
+  bool IsRequestTarget(const CKyoten* target);
+  // Diplomacy closes the attack on every base of the owner.
+  bool IsOwnerClosed(const CSeiryoku* owner);
+
+  const CGundan* corps_;
+  const CSeiryoku* clan_;
+  const GameList<CKyoten*>* preset_;
+  bool full_;
+  std::int32_t setting13_;
+  // Nearly every target of a scan reaches the policy judgement: its province's answer comes
+  // from an open-addressed table keyed by the province.
+  std::array<ProvinceSlot, kProvinceSlots> provinceSlots_{};
+  std::size_t provincesKnown_ = 0;
+  std::optional<bool> rivalAtCentre_;
+  // By clan index: 0 unknown, 1 open, 2 closed.
+  std::array<std::uint8_t, kAttackClanSlots> ownerStates_{};
+  // The player's bases with one of our attacking units on the way.
+  std::optional<std::vector<const CKyoten*>> attackedPlayerBases_;
+  // The provinces the corps' designated bases reach by the shortest province routes to the
+  // clan's own provinces (the bases' own provinces included).
+  std::optional<std::vector<const CKuni*>> approachProvinces_;
+  // The bases that running reinforcement requests between the clan and another aim at.
+  std::optional<std::vector<const CKyoten*>> requestTargets_;
+};

@@ -132,8 +132,9 @@ void ListAttackTargets(const CGundan* corps, const GameList<CKyoten*>* presetTar
   out.clear();
   const CWorld* world = GetWorld();
   if (world == nullptr || corps == nullptr || !IsValidRecord(corps->GetSeiryoku())) return;
+  AttackTargetScan scan(corps, presetTargets, full);
   for (CKyoten* target : world->GetKyotenList()) {
-    if (IsAttackTargetAllowed(corps, target, presetTargets, 0, full)) out.push_back(target);
+    if (scan.IsAllowed(target)) out.push_back(target);
   }
 }
 
