@@ -5,6 +5,8 @@
 // Slot order: OnEnter (pushed), OnActivate (on top, after a push or when the scene above it
 // left), Update (once per frame), OnSuspend (covered by a push, or about to leave), OnLeave
 // (popped or cleared away), Draw (its own drawing in a frame), Serialize (its saved record).
+// A frame is drawn only when its image may have changed: a scene whose drawing changes while
+// it stays current asks the scene manager for a redraw (CSceneManager::RequestRedraw).
 // Some callers name the first and fifth slots Reset and ResetOnResume, the second and
 // fourth Enter and Exit.
 #pragma once

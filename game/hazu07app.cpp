@@ -217,11 +217,18 @@ HRESULT hazu07app::OnRender() {
   if (!device) return gfx9::E_FAIL;
   device->Clear(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil, m_background_colour,
                 1.0f, 0);
+  m_drawn_background = m_background_colour;
   CSceneManager::Instance().Draw();
   ++m_drawn_frames;
   if (m_quit_after_frames && m_drawn_frames == m_quit_after_frames && m_hwnd)
     win::PostMessage(m_hwnd, win::WM_CLOSE, 0, 0);
   return od3d_app::OnRender();
+}
+
+bool hazu07app::HasFrameContentChanged() {
+  // The scene manager's change is taken on every ask, so that it is not counted twice.
+  const bool scenes = CSceneManager::Instance().TakeDrawingChanged();
+  return scenes || m_quit_after_frames != 0 || m_background_colour != m_drawn_background;
 }
 
 int32_t hazu07app::GetConfiguredAdapter() {

@@ -25,6 +25,10 @@ class hazu07app : public od3d_app {
   // A stop signal (SIGINT, SIGTERM, SIGHUP) closes the window, as the desktop's close button does.
   void RunFrame(MSG* msg) override;
   HRESULT OnRender() override;
+  // The frame shows the background colour and the current scene's drawing: it changed when
+  // the colour differs from the one last drawn or the scene manager's drawing changed. While
+  // a frame limit counts, every paced frame is drawn.
+  bool HasFrameContentChanged() override;
   const char* GetProfileName() override { return "HAZU07ZV_EN"; }
   const char* GetProductFolderName() override { return "HAZU07ZV_EN"; }
   const char* GetBaseFolderName() override { return "HAZU07_EN"; }
@@ -67,6 +71,8 @@ class hazu07app : public od3d_app {
   plat::DriverKind m_headless_graphics = plat::DriverKind::kNull;
   uint32_t m_quit_after_frames = 0;
   uint32_t m_drawn_frames = 0;
+  // The background colour of the last drawn frame.
+  uint32_t m_drawn_background = 0;
   // A stop signal taken but not yet turned into a close: the framework ignores a close
   // request while the device is not ready, so the request waits until it would be heard.
   bool m_stop_pending = false;

@@ -123,6 +123,7 @@ void CSceneManager::ClearStack() {
 // A scene that is on the stack already is never entered a second time: a set (other than
 // of the top itself) or a push of it is dropped.
 void CSceneManager::CarryOut(const SceneRequest& request) {
+  m_drawing_changed = true;
   CGameScene* scene = request.scene;
   switch (request.op) {
     case SceneRequestOp::Set:
@@ -202,6 +203,12 @@ bool CSceneManager::IsModalOpen() const {
                      [](ISceneManagerHook* hook) { return hook->IsModalOpen(); });
 }
 
+bool CSceneManager::TakeDrawingChanged() {
+  const bool changed = m_drawing_changed;
+  m_drawing_changed = false;
+  return changed;
+}
+
 bool CSceneManager::TakeRedrawRequest() {
   const bool requested = m_redraw_request;
   m_redraw_request = false;
@@ -243,6 +250,7 @@ void CSceneManager::Shutdown() {
   m_root_pending = false;
   m_modal_closed = false;
   m_redraw_request = false;
+  m_drawing_changed = true;
   const std::vector<ISceneManagerHook*> hooks = std::move(m_hooks);
   m_hooks.assign(1, &m_ai_turn_hook);
   m_ai_turn_sequencer.Reset();

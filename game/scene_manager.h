@@ -108,10 +108,15 @@ class CSceneManager {
   void UpdateNested();
   // The current scene's own drawing.
   void Draw();
+  // Whether what Draw shows may have changed since the last call: a request was carried out
+  // (the stack, so the current scene, changed) or the manager was shut down. A scene whose
+  // own drawing changes while it stays current asks for a redraw instead.
+  bool TakeDrawingChanged();
   bool IsModalOpen() const;
   // A modal window closed: the next update without a modal window runs OnModalClosed.
   void NotifyModalClosed() { m_modal_closed = true; }
-  // A frame is drawn even while the game loop is behind.
+  // A frame is drawn at the next step, even while the game loop is behind: what a scene
+  // draws changed.
   void RequestRedraw() { m_redraw_request = true; }
   bool TakeRedrawRequest();
 
@@ -205,6 +210,8 @@ class CSceneManager {
   bool m_root_pending = false;
   bool m_modal_closed = false;
   bool m_redraw_request = false;
+  // Nothing was drawn yet.
+  bool m_drawing_changed = true;
 
   bool m_has_loaded_stack = false;
   std::vector<CGameScene*> m_loaded_stack;

@@ -175,6 +175,10 @@ class od3d_app {
   // The widget toolkit's per-frame calls of the render body; null while there is no toolkit
   // (the render body then draws no UI and no software cursor).
   virtual WidgetFrameHooks* GetWidgetFrameHooks();
+  // Whether what OnRender draws may differ from the last presented frame. The loop draws a
+  // paced frame only when it may: the default answers yes, so a body that does not tell its
+  // changes is drawn at every paced frame.
+  virtual bool HasFrameContentChanged();
 
   // ---- Non-virtual operations -----------------------------------------------------------
   // A message box of UTF-8 text with the title of GetTitleName, also written to stderr.
@@ -212,6 +216,10 @@ class od3d_app {
   void SetNormalRect(const plat::win::RECT& rect) { m_normal_rect = rect; }
   // Whether the loop sleeps until the next step's deadline when it is early (on by default).
   void SetIdleSleep(bool on) { m_idle_sleep = on; }
+  // The window may show other than the last presented frame (it was exposed, resized or
+  // shown black, the device was reset): the next paced frame is drawn. A presented frame
+  // clears it.
+  void InvalidateFrame() { m_frame_invalid = true; }
   FramePacingState& Pacing() { return m_pacing; }
 
   // Settings store under HKEY_CURRENT_USER "software\<maker>\<profile>\<section>", or,
@@ -328,6 +336,17 @@ class od3d_app {
   void MakeUserFolder(const char* lastLevel, std::string& out);
   void SaveScreenshots();
   void ReleaseGraphics();
+  // The screenshot keys held while the application is active: F9 (when enabled) for the
+  // numbered bitmap, Print for the named JPEG.
+  struct ScreenshotKeys {
+    bool bmp = false;
+    bool jpeg = false;
+  };
+  ScreenshotKeys HeldScreenshotKeys() const;
+  // Whether a paced frame would show anything new: the window's frame is invalid, the body's
+  // content changed, a toolkit draws (it does not tell its changes), or the frame serves a
+  // capture, a clear or a screenshot.
+  bool IsFrameWanted();
 
   obgl::CDX9System* m_system = nullptr;
   void* m_system_block = nullptr;
@@ -337,6 +356,8 @@ class od3d_app {
   plat::win::RECT m_normal_rect;
   bool m_was_minimised = false;
   bool m_idle_sleep = true;
+  // Nothing is presented before the first frame.
+  bool m_frame_invalid = true;
   bool m_close_frame_installed = false;
   FramePacingState m_pacing;
   const obgl::CFontset* m_text_fonts[3] = {};

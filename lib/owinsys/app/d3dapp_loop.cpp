@@ -131,8 +131,17 @@ void od3d_app::Run_sub_render() {
   ++m_update_count;
   p.lastUpdateMs = now;
   UpdateGame(elapsed);
-  bool draw = m_draw_hold > 0 || p.lagMs >= 0.0 || sinceRender >= bound;
-  if (!draw && !TakeRedrawRequest()) return;
+  const bool due = m_draw_hold > 0 || p.lagMs >= 0.0 || sinceRender >= bound;
+  // A request is met by whichever frame is drawn next, so it is taken on every step.
+  const bool requested = TakeRedrawRequest();
+  if (!due && !requested) return;
+  // A frame that would show the image the window shows already is not drawn again: an
+  // idle window then costs the game steps alone, not a full draw and present per step. The
+  // pacing counts it as drawn, as the window is up to date.
+  if (!requested && m_draw_hold <= 0 && !IsFrameWanted()) {
+    ClampFrameTime();
+    return;
+  }
   if (m_ready) {
     HRESULT hr = Render();
     DxErrorLine("Run_sub_render", hr, kSrcD3dAppWin, 949);
@@ -148,6 +157,24 @@ void od3d_app::ClampFrameTime() {
 }
 
 WidgetFrameHooks* od3d_app::GetWidgetFrameHooks() { return nullptr; }
+bool od3d_app::HasFrameContentChanged() { return true; }
+
+od3d_app::ScreenshotKeys od3d_app::HeldScreenshotKeys() const {
+  ScreenshotKeys keys;
+  if (!m_active) return keys;
+  keys.bmp = m_f9_enabled && (win::GetAsyncKeyState(win::VK_F9) & 0x8000) != 0;
+  keys.jpeg = (win::GetAsyncKeyState(win::VK_SNAPSHOT) & 0x8000) != 0;
+  return keys;
+}
+
+bool od3d_app::IsFrameWanted() {
+  // The body's answer is asked first and always: it may take the changes it reports.
+  if (HasFrameContentChanged()) m_frame_invalid = true;
+  if (m_frame_invalid || m_capture_request || m_clear_request) return true;
+  if (GetWidgetFrameHooks() != nullptr) return true;
+  const ScreenshotKeys keys = HeldScreenshotKeys();
+  return keys.bmp || keys.jpeg;
+}
 
 HRESULT od3d_app::OnRender() {
   WidgetFrameHooks* widgets = GetWidgetFrameHooks();
@@ -184,17 +211,14 @@ HRESULT od3d_app::Render() {
   if (pre < 0) return DxErrorLine("PreRender", pre, kSrcD3dApp, 446);
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   if (!device || !device->BeginFrame(kClearAll, PackArgbToned(0, 0, 0, 255), 1.0f, 0)) return pre;
-  m_bmp_request = false;
-  m_jpeg_request = false;
-  if (m_active) {
-    if (m_f9_enabled && (win::GetAsyncKeyState(win::VK_F9) & 0x8000)) m_bmp_request = true;
-    if (win::GetAsyncKeyState(win::VK_SNAPSHOT) & 0x8000) {
-      plat::os::SYSTEMTIME t;
-      plat::os::GetLocalTime(&t);
-      std::snprintf(m_jpeg_name, sizeof m_jpeg_name, "%04d_%02d_%02d-%02d-%02d-%02d-%03d.jpg",
-                    t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds);
-      m_jpeg_request = true;
-    }
+  const ScreenshotKeys keys = HeldScreenshotKeys();
+  m_bmp_request = keys.bmp;
+  m_jpeg_request = keys.jpeg;
+  if (keys.jpeg) {
+    plat::os::SYSTEMTIME t;
+    plat::os::GetLocalTime(&t);
+    std::snprintf(m_jpeg_name, sizeof m_jpeg_name, "%04d_%02d_%02d-%02d-%02d-%02d-%03d.jpg",
+                  t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds);
   }
   HRESULT hr = OnRender();
   if (hr < 0) {
@@ -220,7 +244,10 @@ HRESULT od3d_app::Render() {
     if (device->BeginFrame(kClearAll, PackArgbToned(0, 0, 0, 255), 1.0f, 0)) device->EndFrame();
     m_clear_request = false;
   }
+  // Cleared before presenting: a device reset inside Present invalidates the frame again.
+  m_frame_invalid = false;
   device->Present(nullptr);
+  if (device->IsLost()) m_frame_invalid = true;
   return 0;
 }
 
@@ -262,6 +289,8 @@ bool od3d_app::ResetDevice(bool flag) {
   present.deviceWindow = m_hwnd;
   present.windowed = system && !system->IsWindowed() ? 0 : 1;
   present.resolver = &m_device_lost_resolver;
+  // A reset leaves the back buffers undefined.
+  InvalidateFrame();
   return device->ResetDisplay(display, &present);
 }
 
@@ -274,9 +303,11 @@ void od3d_app::RedrawBlack() {
     if (device->BeginFrame(kClearAll, PackArgbToned(0, 0, 0, 255), 1.0f, 0)) device->EndFrame();
     system->Present();
   }
+  InvalidateFrame();
 }
 
 void od3d_app::RestoreAfterReset(bool keepCursor) {
+  InvalidateFrame();
   if (CD3D9System* system = CD3D9System::GetInstance()) system->OnDeviceRestored();
   if (!keepCursor) {
     SetCursorId(5, 0, 0);

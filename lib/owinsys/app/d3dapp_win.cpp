@@ -65,6 +65,9 @@ LRESULT od3d_app::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM
        message == win::WM_RBUTTONUP) &&
       !m_text_entry && KeyDown(win::VK_RETURN))
     wParam |= win::MK_LBUTTON;
+  // Whatever reaches the window (an exposure, a resize, focus, input) may change what it must
+  // show; an idle window gets no messages and draws nothing new.
+  InvalidateFrame();
   if (m_msg_hook) m_msg_hook(window, message, wParam, lParam);
   if ((message == win::WM_KEYDOWN || message == win::WM_KEYUP) && wParam == win::VK_RETURN &&
       !m_text_entry) {

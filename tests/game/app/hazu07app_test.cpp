@@ -36,10 +36,12 @@
 #include "lib/owinsys/app/app_messages.h"
 #include "lib/owinsys/app/config.h"
 #include "lib/owinsys/system/process_log.h"
+#include "lib/owinsys/system/system_clock.h"
 #include "lib/owinsys/tables/option_caption_table.h"
 #include "platform/fs/drives.h"
 #include "platform/gfx9/direct3d.h"
 #include "platform/gfx9/recording_backend.h"
+#include "platform/os/clock.h"
 #include "platform/os/stop_signals.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/shell.h"
@@ -207,6 +209,44 @@ TEST_F(GameStart, AStopSignalWaitsUntilTheDeviceIsReadyThenCloses) {
   app.m_ready = true;
   EXPECT_EQ(app.MainLoop(), 0);
   EXPECT_NE(Log().find("SIGINT: closing\n"), std::string::npos);
+  app.Destroy();
+}
+
+// An idle game draws a frame when what it shows changed (the scene, the background colour, a
+// scene's redraw request, the window's exposure) and none otherwise; its steps go on.
+TEST_F(GameStart, AnIdleGameDrawsOnlyTheFramesWhoseImageChanged) {
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  app.SetIdleSleep(false);
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  plat::os::ScopedTestClock clock(plat::os::TestClockMode::Manual, 1000 * 1'000'000ull);
+  app.m_last_render_ms = uint32_t(GetTimeMs());
+  app.Pacing().lastYieldMs = uint32_t(GetTimeMs());
+  CSceneManager& scenes = CSceneManager::Instance();
+  // The frames drawn over that many sixteen-millisecond steps.
+  auto framesOver = [&](int steps) {
+    const uint32_t before = app.DrawnFrames();
+    for (int i = 0; i < steps; ++i) {
+      plat::os::AdvanceTestClockMs(16);
+      app.RunFrame(app.GetMessageRecord());
+    }
+    return app.DrawnFrames() - before;
+  };
+  app.RunFrame(app.GetMessageRecord());  // takes the start time
+  // The boot scene is entered, then it changes to the start-up scene, which shows the same
+  // until something changes.
+  EXPECT_EQ(framesOver(2), 2u);
+  ASSERT_EQ(scenes.GetCurrentScene()->GetType(), scene_type::kStartup);
+  EXPECT_EQ(framesOver(30), 0u);
+  app.m_background_colour = 0xFF336699u;
+  EXPECT_EQ(framesOver(3), 1u);
+  scenes.RequestRedraw();
+  EXPECT_EQ(framesOver(3), 1u);
+  scenes.ChangeScene(scene_type::kStartup);
+  EXPECT_EQ(framesOver(3), 1u);
+  win::PostMessage(app.m_hwnd, win::WM_PAINT, 0, 0);
+  EXPECT_EQ(framesOver(3), 1u);
+  EXPECT_EQ(framesOver(30), 0u);
   app.Destroy();
 }
 

@@ -298,6 +298,25 @@ TEST_F(SceneManagerTest, ARedrawRequestIsTakenOnce) {
   EXPECT_FALSE(manager.TakeRedrawRequest());
 }
 
+TEST_F(SceneManagerTest, TheDrawingChangesWithEveryCarriedOutRequestAndTheShutdown) {
+  EXPECT_TRUE(manager.TakeDrawingChanged());  // nothing was drawn yet
+  EXPECT_FALSE(manager.TakeDrawingChanged());
+  manager.Update();  // no request, no change
+  EXPECT_FALSE(manager.TakeDrawingChanged());
+  manager.PushScene(3);
+  EXPECT_FALSE(manager.TakeDrawingChanged());  // only queued
+  manager.Update();
+  EXPECT_TRUE(manager.TakeDrawingChanged());
+  manager.Update();  // the scene runs, the stack stays
+  EXPECT_FALSE(manager.TakeDrawingChanged());
+  ASSERT_TRUE(manager.PopScene());
+  manager.Update();
+  EXPECT_TRUE(manager.TakeDrawingChanged());
+  EXPECT_FALSE(manager.TakeDrawingChanged());
+  manager.Shutdown();
+  EXPECT_TRUE(manager.TakeDrawingChanged());
+}
+
 TEST(SceneManager, ResetInputStateBuildsTheTableOnceAndTakesTheScreenSize) {
   od3d_config& config = od3d_config::Instance();
   const od3d_config saved = config;
