@@ -31,7 +31,7 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"event_file", RunEventFileInput, EventFileSeeds},
     FuzzTarget{"scenario_files", RunScenarioFilesInput, ScenarioFilesSeeds,
                PrepareScenarioFilesTarget},
-    FuzzTarget{"world_load", RunWorldLoadInput, WorldLoadSeeds, PrepareWorldFilesTarget},
+    FuzzTarget{"world_load", RunWorldLoadInput, WorldLoadSeeds, PrepareWorldLoadTarget},
     FuzzTarget{"edit_data", RunEditDataInput, EditDataSeeds},
     FuzzTarget{"motion_files", RunMotionFilesInput, MotionFilesSeeds},
     FuzzTarget{"kao_store", RunKaoStoreInput, KaoStoreSeeds},

@@ -93,8 +93,10 @@ bool RunProfileSettingsInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> ProfileSettingsSeeds();
 bool RunCommandLineInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> CommandLineSeeds();
-// The set-up of the targets that load world files (fuzz_world_files.h).
+// The set-up of the targets that load world files (fuzz_world_files.h); the world load's
+// also keeps what each of its inputs starts from.
 void PrepareWorldFilesTarget();
+void PrepareWorldLoadTarget();
 void PrepareScenarioFilesTarget();
 
 }  // namespace hzfuzz

@@ -4,6 +4,7 @@
 // is the save file, stored in cloud storage under a save slot's name; the fixed data is the
 // playable world's. The one world is reused: the load clears it itself.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -16,10 +17,14 @@
 #include "fuzz/targets/fuzz_target.h"
 #include "fuzz/targets/fuzz_world.h"
 #include "fuzz/targets/fuzz_world_files.h"
+#include "game/save/archive.h"
 #include "game/save/save_header.h"
+#include "game/save/system_config.h"
 #include "game/save/world_file_manager.h"
 #include "game/save/world_file_names.h"
+#include "game/world/quest/quest_manager.h"
 #include "game/world/record_table.h"
+#include "game/world/tutorial.h"
 #include "game/world/world.h"
 #include "game/world/world_record.h"
 #include "platform/store/store.h"
@@ -121,9 +126,53 @@ std::vector<std::uint8_t> TrimmedWorldBody(const fixtures::WorldBodyImage& full,
   return out;
 }
 
+// What a load writes outside the world and its clear leaves as it was: the per-game options
+// and the quest and tutorial steps. A save refused before their sections would carry an
+// earlier input's values past the next load, so every input starts from the set-up's.
+constexpr std::int32_t kWorldLoadStepBytes = 64;
+
+struct WorldLoadCarriedState {
+  CSystemOptions active;
+  CSystemOptions stored;
+  std::array<std::uint8_t, kWorldLoadStepBytes> steps{};
+};
+
+void TransferWorldLoadSteps(std::array<std::uint8_t, kWorldLoadStepBytes>& steps,
+                            std::int32_t mode) {
+  CArchive archive(kWorldDataVersion);
+  archive.OpenFixedBuffer(steps.data(), kWorldLoadStepBytes, mode, false);
+  if (CQuestManager* quests = CQuestManager::Instance()) quests->Serialize(archive);
+  GetWorld()->GetTutorial().Serialize(archive);
+}
+
+WorldLoadCarriedState CaptureWorldLoadCarriedState() {
+  PrepareFuzzWorldFiles();
+  CSystemConfig& config = CSystemConfig::GetInstance();
+  WorldLoadCarriedState state{config.GetOptions(), config.GetStoredOptions(), {}};
+  TransferWorldLoadSteps(state.steps, CArchive::kModeSave);
+  return state;
+}
+
+const WorldLoadCarriedState& SetUpWorldLoadCarriedState() {
+  static const WorldLoadCarriedState state = CaptureWorldLoadCarriedState();
+  return state;
+}
+
+void RestoreWorldLoadCarriedState() {
+  WorldLoadCarriedState state = SetUpWorldLoadCarriedState();
+  CSystemConfig& config = CSystemConfig::GetInstance();
+  config.GetOptions() = state.active;
+  config.GetStoredOptions() = state.stored;
+  TransferWorldLoadSteps(state.steps, CArchive::kModeLoad);
+}
+
 }  // namespace
+
+void PrepareWorldLoadTarget() { SetUpWorldLoadCarriedState(); }
+
 bool RunWorldLoadInput(std::span<const uint8_t> input) {
   if (!RestoreFuzzWorldFile(FuzzWorldFile::kFixData)) return false;
+  RestoreWorldLoadCarriedState();
   const std::string name = GetSaveFileName(kFuzzSaveSlot);
   if (!plat::store::FileWrite(name, input.data(), static_cast<int32_t>(input.size()))) return false;
   return FuzzWorld().world.World().LoadGame(kFuzzSaveSlot, nullptr);
@@ -133,6 +182,7 @@ bool RunWorldLoadInput(std::span<const uint8_t> input) {
 // (compressed), and the same save with its body plain.
 std::vector<FuzzBytes> WorldLoadSeeds() {
   std::vector<FuzzBytes> seeds;
+  SetUpWorldLoadCarriedState();
   if (!RestoreFuzzWorldFile(FuzzWorldFile::kFixData) ||
       !RestoreFuzzWorldFile(FuzzWorldFile::kScenario))
     return seeds;

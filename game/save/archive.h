@@ -70,6 +70,15 @@ class CArchive {
   // 16 bytes, one transfer per byte.
   void TransferBytes16(uint8_t (&bytes)[16]) { TransferArray(bytes); }
 
+  // n single bytes as n one-byte transfers: moved as one block when the stream is healthy
+  // and has room for them all, else byte by byte, so that a short or damaged stream leaves
+  // the same bytes as the single transfers would.
+  void TransferByteRun(void* bytes, size_t n) {
+    if (MoveInPlace(bytes, n)) return;
+    auto* byte = static_cast<uint8_t*>(bytes);
+    for (size_t i = 0; i < n; ++i) Transfer(byte[i]);
+  }
+
   // A string: int32 length L (text length + 1, 0 for an empty string), then L bytes.
   bool TransferString(std::string& text);
 

@@ -176,14 +176,14 @@ void TransferEntityRefList(CArchive& archive, GameList<CEntityRef>& list);
 // vector to the count. Bytes other than 0 and 1 load as set bits.
 void TransferBitVector(CArchive& archive, std::vector<bool>& bits);
 
-// A byte array of N bytes, one transfer per byte.
+// A byte array of N bytes, as one transfer per byte.
 template <std::size_t N>
 void TransferBytes(CArchive& archive, std::uint8_t (&bytes)[N]) {
-  for (std::uint8_t& byte : bytes) archive.Transfer(byte);
+  archive.TransferByteRun(bytes, N);
 }
 template <std::size_t N>
 void TransferBytes(CArchive& archive, char (&bytes)[N]) {
-  for (char& byte : bytes) archive.Transfer(byte);
+  archive.TransferByteRun(bytes, N);
 }
 
 // 2,281 16-bit values, in order (the order registry's free chain).

@@ -24,10 +24,14 @@
 #include "lib/owinsys/text/text_buffer_ring.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 
 namespace {
+
+// The plots as a reset leaves them, copied over a base's plots in one move.
+constexpr std::array<CKyotenCell, CKyoten::kCellCount> kKyotenEmptyCells{};
 
 template <std::size_t N>
 void CopyKyotenNamePart(char (&field)[N], const char* text) {
@@ -203,7 +207,7 @@ void CKyoten::Reset() {
   std::fill(std::begin(designProgress_), std::end(designProgress_), std::int16_t{0});
   std::fill(std::begin(cellQuota_), std::end(cellQuota_), std::int16_t{0});
   std::fill(std::begin(cellCount_), std::end(cellCount_), std::int16_t{0});
-  for (CKyotenCell& cell : cells_) cell.Reset();
+  std::copy(kKyotenEmptyCells.begin(), kKyotenEmptyCells.end(), std::begin(cells_));
   openDistrictCount_ = 0;
   districtCount_ = 0;
   lastGrownDistrict_ = -1;
