@@ -90,6 +90,8 @@ MachineProfile DefaultMachineProfile() {
   adapter.texture_formats = EngineTextureFormats();
   adapter.texture_formats.push_back(D3DFMT_X1R5G5B5);
   adapter.texture_formats.push_back(D3DFMT_R8G8B8);
+  adapter.texture_formats.push_back(D3DFMT_L8);
+  adapter.texture_formats.push_back(D3DFMT_A8L8);
   adapter.render_target_formats = {D3DFMT_A8R8G8B8,      D3DFMT_X8R8G8B8,      D3DFMT_A8B8G8R8,
                                    D3DFMT_R32F,          D3DFMT_G16R16F,       D3DFMT_R16F,
                                    D3DFMT_A16B16G16R16F, D3DFMT_A32B32G32R32F, D3DFMT_G32R32F,
