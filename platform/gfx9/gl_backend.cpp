@@ -1098,6 +1098,19 @@ MachineProfile OpenGlMachineProfile(GlContext& context) {
   if (!s3tc) {
     std::erase_if(adapter.texture_formats, [](D3DFORMAT f) { return IsBlockFormat(f); });
   }
+  // sRGB reads and writes both stand on the sRGB texture forms, made only with decoding
+  // switchable per sampler (GlBackend::Initialize).
+  if (!epoxy_has_gl_extension("GL_EXT_texture_sRGB_decode")) {
+    adapter.srgb_read_formats.clear();
+    adapter.srgb_write_formats.clear();
+  } else {
+    if (!epoxy_has_gl_extension("GL_EXT_texture_sRGB_R8")) {
+      std::erase(adapter.srgb_read_formats, D3DFMT_L8);
+    }
+    if (!s3tc || !epoxy_has_gl_extension("GL_EXT_texture_sRGB")) {
+      std::erase_if(adapter.srgb_read_formats, [](D3DFORMAT f) { return IsBlockFormat(f); });
+    }
+  }
   if (SDL_WasInit(SDL_INIT_VIDEO)) {
     SDL_DisplayMode desktop;
     if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {

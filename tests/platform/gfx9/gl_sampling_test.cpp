@@ -665,5 +665,22 @@ TEST_F(GlSamplingTest, ColorWriteMasksKeepTheMaskedChannels) {
   }
 }
 
+TEST_F(GlSamplingTest, SrgbReadCapsAreTheFormatsSamplersDecode) {
+  std::string why;
+  IDirect3D9* d3d = testing::MakeDirect3D(plat::DriverKind::kReal, &why);
+  ASSERT_TRUE(d3d) << why;
+  for (const D3DFORMAT format :
+       {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_A8B8G8R8, D3DFMT_R8G8B8, D3DFMT_L8, D3DFMT_A8,
+        D3DFMT_A8L8, D3DFMT_R5G6B5, D3DFMT_A4R4G4B4, D3DFMT_DXT1, D3DFMT_DXT3, D3DFMT_DXT5,
+        D3DFMT_A16B16G16R16F, D3DFMT_R32F}) {
+    const HRESULT result =
+        d3d->CheckDeviceFormat(0, D3DDEVTYPE::D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8,
+                               D3DUSAGE_QUERY_SRGBREAD, D3DRESOURCETYPE::D3DRTYPE_TEXTURE, format);
+    EXPECT_EQ(result == D3D_OK, reference::FormatReadsSrgb(format))
+        << static_cast<uint32_t>(format);
+  }
+  d3d->Release();
+}
+
 }  // namespace
 }  // namespace gfx9
