@@ -112,6 +112,8 @@ HRESULT IDirect3D9::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT /
   } else {
     ok = FormatListContains(a->texture_formats, check_format);
   }
+  if (usage & D3DUSAGE_QUERY_SRGBREAD)
+    ok = ok && FormatListContains(a->srgb_read_formats, check_format);
   if (usage & D3DUSAGE_QUERY_SRGBWRITE)
     ok = ok && FormatListContains(a->srgb_write_formats, check_format);
   if (resource_type == D3DRESOURCETYPE::D3DRTYPE_VOLUMETEXTURE &&

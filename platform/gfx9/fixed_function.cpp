@@ -7,15 +7,32 @@ namespace {
 constexpr const char* kVertexHeader = R"(#version 330 core
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec4 aColor;
-layout(location = 2) in vec2 aTexCoord;
+layout(location = 2) in vec4 aSpecular;
+layout(location = 3) in vec4 aTexCoord0;
+layout(location = 4) in vec4 aTexCoord1;
+layout(location = 5) in vec4 aTexCoord2;
+layout(location = 6) in vec4 aTexCoord3;
+layout(location = 7) in vec4 aTexCoord4;
+layout(location = 8) in vec4 aTexCoord5;
+layout(location = 9) in vec4 aTexCoord6;
+layout(location = 10) in vec4 aTexCoord7;
 uniform vec4 uViewport;
 uniform mat4 uWvp;
 uniform vec2 uDepthRange;
 out vec4 vColor;
-out vec2 vTexCoord;
+out vec4 vSpecular;
+out vec4 vTexCoord[8];
 void main() {
   vColor = aColor;
-  vTexCoord = aTexCoord;
+  vSpecular = aSpecular;
+  vTexCoord[0] = aTexCoord0;
+  vTexCoord[1] = aTexCoord1;
+  vTexCoord[2] = aTexCoord2;
+  vTexCoord[3] = aTexCoord3;
+  vTexCoord[4] = aTexCoord4;
+  vTexCoord[5] = aTexCoord5;
+  vTexCoord[6] = aTexCoord6;
+  vTexCoord[7] = aTexCoord7;
 )";
 
 // Screen coordinates with pixel centres on integers; rhw gives the perspective.
@@ -34,18 +51,30 @@ constexpr const char* kTransformed = R"(  vec4 p = uWvp * vec4(aPosition.xyz, 1.
 }
 )";
 
-std::string Argument(uint8_t argument) {
+// The value of a stage argument (a vec4 expression) with its modifiers.
+std::string StageArgument(uint8_t argument, int stage) {
   std::string value;
   switch (argument & D3DTA_SELECTMASK) {
     case D3DTA_DIFFUSE:
-    case D3DTA_CURRENT:  // stage 0: current is the diffuse colour
       value = "vColor";
       break;
+    case D3DTA_CURRENT:  // stage 0: current starts as the diffuse colour
+      value = "current";
+      break;
     case D3DTA_TEXTURE:
-      value = "texel";
+      value = "texel" + std::to_string(stage);
       break;
     case D3DTA_TFACTOR:
       value = "uTFactor";
+      break;
+    case D3DTA_SPECULAR:
+      value = "vSpecular";
+      break;
+    case D3DTA_TEMP:
+      value = "temp";
+      break;
+    case D3DTA_CONSTANT:
+      value = "uConstant[" + std::to_string(stage) + "]";
       break;
     default:
       value = "vec4(0.0)";
@@ -56,24 +85,65 @@ std::string Argument(uint8_t argument) {
   return value;
 }
 
-std::string Operation(uint8_t op, uint8_t arg1, uint8_t arg2) {
-  const std::string a1 = Argument(arg1);
-  const std::string a2 = Argument(arg2);
+// One operation as a vec4 expression of its arguments (unclamped).
+std::string StageOperation(uint8_t op, uint8_t arg0, uint8_t arg1, uint8_t arg2, int stage) {
+  const std::string a0 = StageArgument(arg0, stage);
+  const std::string a1 = StageArgument(arg1, stage);
+  const std::string a2 = StageArgument(arg2, stage);
+  const std::string texel = "texel" + std::to_string(stage);
+  auto blend = [&](const std::string& alpha) {
+    return "mix(" + a2 + ", " + a1 + ", " + alpha + ")";
+  };
   switch (op) {
-    case D3DTOP_DISABLE:
-      return "vColor";
     case D3DTOP_SELECTARG1:
       return a1;
     case D3DTOP_SELECTARG2:
       return a2;
-    case D3DTOP_MODULATE2X:
-      return "min(" + a1 + " * " + a2 + " * 2.0, vec4(1.0))";
-    case D3DTOP_MODULATE4X:
-      return "min(" + a1 + " * " + a2 + " * 4.0, vec4(1.0))";
-    case D3DTOP_ADD:
-      return "min(" + a1 + " + " + a2 + ", vec4(1.0))";
-    default:
+    case D3DTOP_MODULATE:
       return "(" + a1 + " * " + a2 + ")";
+    case D3DTOP_MODULATE2X:
+      return "(" + a1 + " * " + a2 + " * 2.0)";
+    case D3DTOP_MODULATE4X:
+      return "(" + a1 + " * " + a2 + " * 4.0)";
+    case D3DTOP_ADD:
+      return "(" + a1 + " + " + a2 + ")";
+    case D3DTOP_ADDSIGNED:
+      return "(" + a1 + " + " + a2 + " - vec4(0.5))";
+    case D3DTOP_ADDSIGNED2X:
+      return "((" + a1 + " + " + a2 + " - vec4(0.5)) * 2.0)";
+    case D3DTOP_SUBTRACT:
+      return "(" + a1 + " - " + a2 + ")";
+    case D3DTOP_ADDSMOOTH:
+      return "(" + a1 + " + " + a2 + " * (vec4(1.0) - " + a1 + "))";
+    case D3DTOP_BLENDDIFFUSEALPHA:
+      return blend("vColor.a");
+    case D3DTOP_BLENDTEXTUREALPHA:
+      return blend(texel + ".a");
+    case D3DTOP_BLENDFACTORALPHA:
+      return blend("uTFactor.a");
+    case D3DTOP_BLENDCURRENTALPHA:
+      return blend("current.a");
+    case D3DTOP_BLENDTEXTUREALPHAPM:
+      return "(" + a1 + " + " + a2 + " * (1.0 - " + texel + ".a))";
+    case D3DTOP_MODULATEALPHA_ADDCOLOR:
+      return "vec4((" + a1 + ").rgb + (" + a1 + ").a * (" + a2 + ").rgb, (" + a1 + ").a)";
+    case D3DTOP_MODULATECOLOR_ADDALPHA:
+      return "vec4((" + a1 + ").rgb * (" + a2 + ").rgb + vec3((" + a1 + ").a), (" + a1 + ").a)";
+    case D3DTOP_MODULATEINVALPHA_ADDCOLOR:
+      return "vec4((1.0 - (" + a1 + ").a) * (" + a2 + ").rgb + (" + a1 + ").rgb, (" + a1 + ").a)";
+    case D3DTOP_MODULATEINVCOLOR_ADDALPHA:
+      return "vec4((vec3(1.0) - (" + a1 + ").rgb) * (" + a2 + ").rgb + vec3((" + a1 + ").a), (" +
+             a1 + ").a)";
+    case D3DTOP_DOTPRODUCT3:
+      return "vec4(4.0 * dot((" + a1 + ").rgb - vec3(0.5), (" + a2 + ").rgb - vec3(0.5)))";
+    case D3DTOP_MULTIPLYADD:
+      return "(" + a0 + " + " + a1 + " * " + a2 + ")";
+    case D3DTOP_LERP:
+      return "mix(" + a2 + ", " + a1 + ", " + a0 + ")";
+    default:
+      // DISABLE (the alpha of an enabled stage), and the operations that need states this
+      // layer does not hold (PREMODULATE, the bump-mapping ones): the stage passes current on.
+      return "current";
   }
 }
 
@@ -96,30 +166,66 @@ const char* Comparison(uint8_t func) {
   }
 }
 
-}  // namespace
-
-uint64_t FixedFunctionKey::Packed() const {
-  return static_cast<uint64_t>(color_op) | static_cast<uint64_t>(color_arg1) << 8 |
-         static_cast<uint64_t>(color_arg2) << 16 | static_cast<uint64_t>(alpha_op) << 24 |
-         static_cast<uint64_t>(alpha_arg1) << 32 | static_cast<uint64_t>(alpha_arg2) << 40 |
-         static_cast<uint64_t>(alpha_func) << 48 | static_cast<uint64_t>(textured) << 56 |
-         static_cast<uint64_t>(pretransformed) << 57;
+const char* SamplerType(StageTexture texture) {
+  switch (texture) {
+    case StageTexture::kCube:
+      return "samplerCube";
+    case StageTexture::kVolume:
+      return "sampler3D";
+    default:
+      return "sampler2D";
+  }
 }
 
-FixedFunctionKey FixedFunctionKeyOf(const DeviceState& state, bool textured, bool pretransformed) {
+}  // namespace
+
+size_t FixedFunctionKey::Hash() const {
+  // FNV-1a over the fields that make the program.
+  uint64_t hash = 1469598103934665603ull;
+  auto mix = [&](uint8_t byte) { hash = (hash ^ byte) * 1099511628211ull; };
+  for (uint8_t i = 0; i < stage_count; ++i) {
+    const FixedFunctionStage& s = stages[i];
+    for (uint8_t byte :
+         {s.color_op, s.color_arg0, s.color_arg1, s.color_arg2, s.alpha_op, s.alpha_arg0,
+          s.alpha_arg1, s.alpha_arg2, s.result_arg, s.texcoord, static_cast<uint8_t>(s.texture)}) {
+      mix(byte);
+    }
+  }
+  mix(stage_count);
+  mix(alpha_func);
+  mix(pretransformed);
+  return static_cast<size_t>(hash);
+}
+
+FixedFunctionKey FixedFunctionKeyOf(const DeviceState& state, const StageTextures& textures,
+                                    bool pretransformed) {
   using enum D3DTEXTURESTAGESTATETYPE;
   auto byte = [](DWORD v) { return static_cast<uint8_t>(v); };
+  FixedFunctionKey key;
+  for (uint32_t i = 0; i < kTextureStageCount; ++i) {
+    if (state.Stage(i, D3DTSS_COLOROP) == D3DTOP_DISABLE) break;
+    FixedFunctionStage& s = key.stages[i];
+    s.color_op = byte(state.Stage(i, D3DTSS_COLOROP));
+    s.color_arg0 = byte(state.Stage(i, D3DTSS_COLORARG0));
+    s.color_arg1 = byte(state.Stage(i, D3DTSS_COLORARG1));
+    s.color_arg2 = byte(state.Stage(i, D3DTSS_COLORARG2));
+    s.alpha_op = byte(state.Stage(i, D3DTSS_ALPHAOP));
+    s.alpha_arg0 = byte(state.Stage(i, D3DTSS_ALPHAARG0));
+    s.alpha_arg1 = byte(state.Stage(i, D3DTSS_ALPHAARG1));
+    s.alpha_arg2 = byte(state.Stage(i, D3DTSS_ALPHAARG2));
+    s.result_arg =
+        byte((state.Stage(i, D3DTSS_RESULTARG) & D3DTA_SELECTMASK) == D3DTA_TEMP ? D3DTA_TEMP
+                                                                                 : D3DTA_CURRENT);
+    // The low bits name the coordinate set; generated coordinates are not offered.
+    s.texcoord = byte(state.Stage(i, D3DTSS_TEXCOORDINDEX) & 7);
+    s.texture = textures[i];
+    key.stage_count = static_cast<uint8_t>(i + 1);
+  }
   const bool alpha_test = state.Render(D3DRENDERSTATETYPE::D3DRS_ALPHATESTENABLE) != 0;
-  return FixedFunctionKey{
-      byte(state.Stage(0, D3DTSS_COLOROP)),
-      byte(state.Stage(0, D3DTSS_COLORARG1)),
-      byte(state.Stage(0, D3DTSS_COLORARG2)),
-      byte(state.Stage(0, D3DTSS_ALPHAOP)),
-      byte(state.Stage(0, D3DTSS_ALPHAARG1)),
-      byte(state.Stage(0, D3DTSS_ALPHAARG2)),
-      byte(alpha_test ? state.Render(D3DRENDERSTATETYPE::D3DRS_ALPHAFUNC) : D3DCMP_ALWAYS),
-      textured,
-      pretransformed};
+  key.alpha_func =
+      byte(alpha_test ? state.Render(D3DRENDERSTATETYPE::D3DRS_ALPHAFUNC) : D3DCMP_ALWAYS);
+  key.pretransformed = pretransformed;
+  return key;
 }
 
 std::string FixedFunctionVertexSource(const FixedFunctionKey& key) {
@@ -129,27 +235,56 @@ std::string FixedFunctionVertexSource(const FixedFunctionKey& key) {
 std::string FixedFunctionFragmentSource(const FixedFunctionKey& key) {
   std::string source = R"(#version 330 core
 in vec4 vColor;
-in vec2 vTexCoord;
-uniform sampler2D uTexture;
+in vec4 vSpecular;
+in vec4 vTexCoord[8];
 uniform vec4 uTFactor;
 uniform float uAlphaRef;
-out vec4 oColor;
-void main() {
+uniform vec4 uConstant[8];
 )";
-  // Sampling a stage without a texture gives opaque white.
-  source += key.textured ? "  vec4 texel = texture(uTexture, vTexCoord);\n"
-                         : "  vec4 texel = vec4(1.0);\n";
-  source +=
-      "  vec3 color = (" + Operation(key.color_op, key.color_arg1, key.color_arg2) + ").rgb;\n";
-  source +=
-      "  float alpha = (" + Operation(key.alpha_op, key.alpha_arg1, key.alpha_arg2) + ").a;\n";
+  for (int i = 0; i < key.stage_count; ++i) {
+    if (key.stages[i].texture == StageTexture::kNone) continue;
+    source += std::string("uniform ") + SamplerType(key.stages[i].texture) + " uTexture" +
+              std::to_string(i) + ";\n";
+  }
+  source += R"(out vec4 oColor;
+void main() {
+  vec4 current = vColor;
+  vec4 temp = vec4(0.0);
+)";
+  for (int i = 0; i < key.stage_count; ++i) {
+    const FixedFunctionStage& s = key.stages[i];
+    const std::string n = std::to_string(i);
+    const std::string coord = "vTexCoord[" + std::to_string(s.texcoord) + "]";
+    // Sampling a stage without a texture gives opaque white.
+    switch (s.texture) {
+      case StageTexture::kNone:
+        source += "  vec4 texel" + n + " = vec4(1.0);\n";
+        break;
+      case StageTexture::k2D:
+        source += "  vec4 texel" + n + " = texture(uTexture" + n + ", " + coord + ".xy);\n";
+        break;
+      default:
+        source += "  vec4 texel" + n + " = texture(uTexture" + n + ", " + coord + ".xyz);\n";
+        break;
+    }
+    const std::string color =
+        StageOperation(s.color_op, s.color_arg0, s.color_arg1, s.color_arg2, i);
+    // A dot product goes to alpha too; a disabled alpha operation passes current alpha on.
+    const std::string alpha =
+        s.color_op == D3DTOP_DOTPRODUCT3
+            ? color
+            : StageOperation(s.alpha_op, s.alpha_arg0, s.alpha_arg1, s.alpha_arg2, i);
+    const char* result = s.result_arg == D3DTA_TEMP ? "temp" : "current";
+    source += std::string("  ") + result + " = clamp(vec4((" + color + ").rgb, (" + alpha +
+              ").a), 0.0, 1.0);\n";
+  }
   if (key.alpha_func == D3DCMP_NEVER) {
     source += "  discard;\n";
   } else if (const char* compare = Comparison(key.alpha_func)) {
-    source +=
-        std::string("  if (!(floor(alpha * 255.0 + 0.5) ") + compare + " uAlphaRef)) discard;\n";
+    source += std::string("  if (!(floor(current.a * 255.0 + 0.5) ") + compare +
+              " uAlphaRef)) discard;\n";
   }
-  source += "  oColor = vec4(color, alpha);\n}\n";
+  source += "  oColor = current;\n}\n";
   return source;
 }
 

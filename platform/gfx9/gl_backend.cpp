@@ -15,17 +15,32 @@
 namespace gfx9 {
 namespace {
 
-// Compressed formats of the S3TC extension (the values the extension defines).
+// Compressed formats of the S3TC extension and their sRGB forms, and the one-channel sRGB
+// format (the values the extensions define).
 constexpr GLenum kDxt1 = 0x83F1;
 constexpr GLenum kDxt3 = 0x83F2;
 constexpr GLenum kDxt5 = 0x83F3;
+constexpr GLenum kSrgbDxt1 = 0x8C4D;
+constexpr GLenum kSrgbDxt3 = 0x8C4E;
+constexpr GLenum kSrgbDxt5 = 0x8C4F;
+constexpr GLenum kSrgbR8 = 0x8FBD;
+// Sampler parameters of the sRGB-decode and anisotropic-filtering extensions.
+constexpr GLenum kSrgbDecode = 0x8A48;
+constexpr GLint kDecode = 0x8A49;
+constexpr GLint kSkipDecode = 0x8A4A;
+constexpr GLenum kMaxAnisotropy = 0x84FE;
 
 // Kinds of backend object kept in BackendHandle::aux.
 enum class GlKind : uint32_t { kNone, kTexture2D, kCube, kVolume, kRenderbuffer };
 
 struct GlFormat {
   D3DFORMAT format;
-  GLenum internal, data_format, type;
+  GLenum internal;
+  // The sRGB form that holds the same bytes (0: none). Such a format is made in its sRGB
+  // form, so that each sampler decodes it or not (SRGBTEXTURE) and each draw encodes into
+  // it or not (SRGBWRITEENABLE); copies and readback move the bytes unchanged either way.
+  GLenum srgb;
+  GLenum data_format, type;
   bool compressed;
   std::array<GLint, 4> swizzle;
 };
@@ -35,41 +50,46 @@ constexpr std::array<GLint, 4> kRgb1 = {GL_RED, GL_GREEN, GL_BLUE, GL_ONE};
 constexpr std::array<GLint, 4> kAlphaOnly = {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED};
 constexpr std::array<GLint, 4> kR111 = {GL_RED, GL_ONE, GL_ONE, GL_ONE};
 constexpr std::array<GLint, 4> kRg11 = {GL_RED, GL_GREEN, GL_ONE, GL_ONE};
+constexpr std::array<GLint, 4> kLuminance = {GL_RED, GL_RED, GL_RED, GL_ONE};
+constexpr std::array<GLint, 4> kLuminanceAlpha = {GL_RED, GL_RED, GL_RED, GL_GREEN};
 
 using enum D3DFORMAT;
 constexpr GlFormat kGlFormats[] = {
-    {D3DFMT_A8R8G8B8, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, false, kRgba},
-    {D3DFMT_X8R8G8B8, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, false, kRgb1},
-    {D3DFMT_A8B8G8R8, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, false, kRgba},
-    {D3DFMT_X8B8G8R8, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, false, kRgb1},
-    {D3DFMT_R8G8B8, GL_RGB8, GL_BGR, GL_UNSIGNED_BYTE, false, kRgb1},
-    {D3DFMT_R5G6B5, GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, false, kRgb1},
-    {D3DFMT_A1R5G5B5, GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, false, kRgba},
-    {D3DFMT_X1R5G5B5, GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, false, kRgb1},
-    {D3DFMT_A4R4G4B4, GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, false, kRgba},
-    {D3DFMT_A8, GL_R8, GL_RED, GL_UNSIGNED_BYTE, false, kAlphaOnly},
-    {D3DFMT_A2B10G10R10, GL_RGB10_A2, GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV, false, kRgba},
-    {D3DFMT_G16R16, GL_RG16, GL_RG, GL_UNSIGNED_SHORT, false, kRg11},
-    {D3DFMT_A16B16G16R16, GL_RGBA16, GL_RGBA, GL_UNSIGNED_SHORT, false, kRgba},
-    {D3DFMT_R16F, GL_R16F, GL_RED, GL_HALF_FLOAT, false, kR111},
-    {D3DFMT_G16R16F, GL_RG16F, GL_RG, GL_HALF_FLOAT, false, kRg11},
-    {D3DFMT_A16B16G16R16F, GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, false, kRgba},
-    {D3DFMT_R32F, GL_R32F, GL_RED, GL_FLOAT, false, kR111},
-    {D3DFMT_G32R32F, GL_RG32F, GL_RG, GL_FLOAT, false, kRg11},
-    {D3DFMT_A32B32G32R32F, GL_RGBA32F, GL_RGBA, GL_FLOAT, false, kRgba},
-    {D3DFMT_DXT1, kDxt1, 0, 0, true, kRgba},
-    {D3DFMT_DXT2, kDxt3, 0, 0, true, kRgba},
-    {D3DFMT_DXT3, kDxt3, 0, 0, true, kRgba},
-    {D3DFMT_DXT4, kDxt5, 0, 0, true, kRgba},
-    {D3DFMT_DXT5, kDxt5, 0, 0, true, kRgba},
-    {D3DFMT_D24S8, GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, false, kRgba},
-    {D3DFMT_D24X8, GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, false, kRgba},
-    {D3DFMT_D24FS8, GL_DEPTH32F_STENCIL8, GL_DEPTH_STENCIL, GL_FLOAT_32_UNSIGNED_INT_24_8_REV,
+    {D3DFMT_A8R8G8B8, GL_RGBA8, GL_SRGB8_ALPHA8, GL_BGRA, GL_UNSIGNED_BYTE, false, kRgba},
+    {D3DFMT_X8R8G8B8, GL_RGBA8, GL_SRGB8_ALPHA8, GL_BGRA, GL_UNSIGNED_BYTE, false, kRgb1},
+    {D3DFMT_A8B8G8R8, GL_RGBA8, GL_SRGB8_ALPHA8, GL_RGBA, GL_UNSIGNED_BYTE, false, kRgba},
+    {D3DFMT_X8B8G8R8, GL_RGBA8, GL_SRGB8_ALPHA8, GL_RGBA, GL_UNSIGNED_BYTE, false, kRgb1},
+    {D3DFMT_R8G8B8, GL_RGB8, GL_SRGB8, GL_BGR, GL_UNSIGNED_BYTE, false, kRgb1},
+    {D3DFMT_R5G6B5, GL_RGB565, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, false, kRgb1},
+    {D3DFMT_A1R5G5B5, GL_RGB5_A1, 0, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, false, kRgba},
+    {D3DFMT_X1R5G5B5, GL_RGB5_A1, 0, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, false, kRgb1},
+    {D3DFMT_A4R4G4B4, GL_RGBA4, 0, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, false, kRgba},
+    {D3DFMT_A8, GL_R8, 0, GL_RED, GL_UNSIGNED_BYTE, false, kAlphaOnly},
+    {D3DFMT_L8, GL_R8, kSrgbR8, GL_RED, GL_UNSIGNED_BYTE, false, kLuminance},
+    // Alpha shares the texel with luminance here, and an sRGB form would decode both.
+    {D3DFMT_A8L8, GL_RG8, 0, GL_RG, GL_UNSIGNED_BYTE, false, kLuminanceAlpha},
+    {D3DFMT_A2B10G10R10, GL_RGB10_A2, 0, GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV, false, kRgba},
+    {D3DFMT_G16R16, GL_RG16, 0, GL_RG, GL_UNSIGNED_SHORT, false, kRg11},
+    {D3DFMT_A16B16G16R16, GL_RGBA16, 0, GL_RGBA, GL_UNSIGNED_SHORT, false, kRgba},
+    {D3DFMT_R16F, GL_R16F, 0, GL_RED, GL_HALF_FLOAT, false, kR111},
+    {D3DFMT_G16R16F, GL_RG16F, 0, GL_RG, GL_HALF_FLOAT, false, kRg11},
+    {D3DFMT_A16B16G16R16F, GL_RGBA16F, 0, GL_RGBA, GL_HALF_FLOAT, false, kRgba},
+    {D3DFMT_R32F, GL_R32F, 0, GL_RED, GL_FLOAT, false, kR111},
+    {D3DFMT_G32R32F, GL_RG32F, 0, GL_RG, GL_FLOAT, false, kRg11},
+    {D3DFMT_A32B32G32R32F, GL_RGBA32F, 0, GL_RGBA, GL_FLOAT, false, kRgba},
+    {D3DFMT_DXT1, kDxt1, kSrgbDxt1, 0, 0, true, kRgba},
+    {D3DFMT_DXT2, kDxt3, kSrgbDxt3, 0, 0, true, kRgba},
+    {D3DFMT_DXT3, kDxt3, kSrgbDxt3, 0, 0, true, kRgba},
+    {D3DFMT_DXT4, kDxt5, kSrgbDxt5, 0, 0, true, kRgba},
+    {D3DFMT_DXT5, kDxt5, kSrgbDxt5, 0, 0, true, kRgba},
+    {D3DFMT_D24S8, GL_DEPTH24_STENCIL8, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, false, kRgba},
+    {D3DFMT_D24X8, GL_DEPTH24_STENCIL8, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, false, kRgba},
+    {D3DFMT_D24FS8, GL_DEPTH32F_STENCIL8, 0, GL_DEPTH_STENCIL, GL_FLOAT_32_UNSIGNED_INT_24_8_REV,
      false, kRgba},
-    {D3DFMT_D16, GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, false, kRgba},
-    {D3DFMT_D16_LOCKABLE, GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, false,
+    {D3DFMT_D16, GL_DEPTH_COMPONENT16, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, false, kRgba},
+    {D3DFMT_D16_LOCKABLE, GL_DEPTH_COMPONENT16, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, false,
      kRgba},
-    {D3DFMT_D32, GL_DEPTH_COMPONENT32, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, false, kRgba},
+    {D3DFMT_D32, GL_DEPTH_COMPONENT32, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, false, kRgba},
 };
 
 const GlFormat* FindFormat(D3DFORMAT format) {
@@ -77,6 +97,16 @@ const GlFormat* FindFormat(D3DFORMAT format) {
     if (f.format == format) return &f;
   }
   return nullptr;
+}
+
+// The internal format a colour texture or surface is made in: the sRGB form where the
+// context has it (EXT_texture_sRGB_decode lets samplers skip the decoding).
+GLenum TextureFormat(const GlFormat& format, const GlSrgbForms& forms) {
+  if (format.srgb == 0) return format.internal;
+  const bool offered = format.compressed        ? forms.blocks
+                       : format.srgb == kSrgbR8 ? forms.luminance
+                                                : forms.color;
+  return offered ? format.srgb : format.internal;
 }
 
 // The CPU copy uploads directly when its layout matches the OpenGL one.
@@ -213,7 +243,13 @@ bool GlBackend::Initialize(std::string* error) {
   glGenBuffers(1, &index_buffer_);
   glGenFramebuffers(1, &draw_fbo_);
   glGenFramebuffers(1, &read_fbo_);
-  glGenSamplers(1, &sampler_);
+  glGenSamplers(static_cast<GLsizei>(samplers_.size()), samplers_.data());
+  srgb_.color = epoxy_has_gl_extension("GL_EXT_texture_sRGB_decode");
+  srgb_.luminance = srgb_.color && epoxy_has_gl_extension("GL_EXT_texture_sRGB_R8");
+  srgb_.blocks = srgb_.color && epoxy_has_gl_extension("GL_EXT_texture_sRGB") &&
+                 epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+  anisotropy_ = version >= 46 || epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic") ||
+                epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
   // Top-left origin and a 0..1 depth range, as Direct3D has them.
   glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
   glFrontFace(GL_CW);
@@ -227,13 +263,14 @@ bool GlBackend::Initialize(std::string* error) {
   // The most common program, made now so that a driver that cannot build it fails here.
   DeviceState defaults;
   SetDefaultStates(defaults);
-  if (!ProgramFor(FixedFunctionKeyOf(defaults, true, true), error)) return false;
+  StageTextures textures{};
+  textures[0] = StageTexture::k2D;
+  if (!ProgramFor(FixedFunctionKeyOf(defaults, textures, true), error)) return false;
   return true;
 }
 
 const GlBackend::Program* GlBackend::ProgramFor(const FixedFunctionKey& key, std::string* error) {
-  const uint64_t packed = key.Packed();
-  if (auto found = programs_.find(packed); found != programs_.end()) return &found->second;
+  if (auto found = programs_.find(key); found != programs_.end()) return &found->second;
   const std::string vs_source = FixedFunctionVertexSource(key);
   const std::string fs_source = FixedFunctionFragmentSource(key);
   const GLuint vs = Compile(GL_VERTEX_SHADER, vs_source.c_str(), error);
@@ -262,9 +299,12 @@ const GlBackend::Program* GlBackend::ProgramFor(const FixedFunctionKey& key, std
   program.depth_range = uniform("uDepthRange");
   program.tfactor = uniform("uTFactor");
   program.alpha_ref = uniform("uAlphaRef");
+  program.constant = uniform("uConstant");
   glUseProgram(program.id);
-  glUniform1i(uniform("uTexture"), 0);
-  return &programs_.emplace(packed, program).first->second;
+  for (GLint i = 0; i < static_cast<GLint>(kTextureStageCount); ++i) {
+    glUniform1i(uniform(("uTexture" + std::to_string(i)).c_str()), i);
+  }
+  return &programs_.emplace(key, program).first->second;
 }
 
 GlBackend::~GlBackend() {
@@ -275,7 +315,7 @@ GlBackend::~GlBackend() {
   glDeleteBuffers(1, &index_buffer_);
   glDeleteFramebuffers(1, &draw_fbo_);
   glDeleteFramebuffers(1, &read_fbo_);
-  glDeleteSamplers(1, &sampler_);
+  glDeleteSamplers(static_cast<GLsizei>(samplers_.size()), samplers_.data());
 }
 
 // ---- Device cursor ---------------------------------------------------------------------
@@ -423,7 +463,7 @@ bool GlBackend::MakeSurface(IDirect3DSurface9& surface) {
   } else {
     glGenTextures(1, &handle.name);
     glBindTexture(GL_TEXTURE_2D, handle.name);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format->internal),
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(TextureFormat(*format, srgb_)),
                  static_cast<GLsizei>(desc.Width), static_cast<GLsizei>(desc.Height), 0,
                  format->data_format, format->type, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -445,6 +485,7 @@ bool GlBackend::MakeTexture(IDirect3DBaseTexture9& texture) {
     target = GL_TEXTURE_3D;
     kind = GlKind::kVolume;
   }
+  const GLenum internal = TextureFormat(*format, srgb_);
   BackendHandle& handle = texture.Backend();
   glGenTextures(1, &handle.name);
   handle.aux = static_cast<uint32_t>(kind);
@@ -458,12 +499,12 @@ bool GlBackend::MakeTexture(IDirect3DBaseTexture9& texture) {
       volume.GetLevelDesc(level, &desc);
       if (format->compressed) {
         const size_t size = LevelSize(texture.Format(), desc.Width, desc.Height) * desc.Depth;
-        glCompressedTexImage3D(target, static_cast<GLint>(level), format->internal,
+        glCompressedTexImage3D(target, static_cast<GLint>(level), internal,
                                static_cast<GLsizei>(desc.Width), static_cast<GLsizei>(desc.Height),
                                static_cast<GLsizei>(desc.Depth), 0, static_cast<GLsizei>(size),
                                volume.LevelMemory(level));
       } else {
-        glTexImage3D(target, static_cast<GLint>(level), static_cast<GLint>(format->internal),
+        glTexImage3D(target, static_cast<GLint>(level), static_cast<GLint>(internal),
                      static_cast<GLsizei>(desc.Width), static_cast<GLsizei>(desc.Height),
                      static_cast<GLsizei>(desc.Depth), 0, format->data_format, format->type,
                      nullptr);
@@ -476,11 +517,11 @@ bool GlBackend::MakeTexture(IDirect3DBaseTexture9& texture) {
       const auto w = static_cast<GLsizei>(surface->Desc().Width);
       const auto h = static_cast<GLsizei>(surface->Desc().Height);
       if (format->compressed) {
-        glCompressedTexImage2D(image_target, static_cast<GLint>(level), format->internal, w, h, 0,
+        glCompressedTexImage2D(image_target, static_cast<GLint>(level), internal, w, h, 0,
                                static_cast<GLsizei>(surface->MemorySize()), surface->Memory());
       } else {
-        glTexImage2D(image_target, static_cast<GLint>(level), static_cast<GLint>(format->internal),
-                     w, h, 0, format->data_format, format->type, nullptr);
+        glTexImage2D(image_target, static_cast<GLint>(level), static_cast<GLint>(internal), w, h, 0,
+                     format->data_format, format->type, nullptr);
       }
     }
   }
@@ -501,7 +542,7 @@ void GlBackend::UploadLevel(IDirect3DBaseTexture9& texture, uint32_t level, uint
       const size_t size = LevelSize(texture.Format(), desc.Width, desc.Height) * desc.Depth;
       glCompressedTexSubImage3D(GL_TEXTURE_3D, static_cast<GLint>(level), 0, 0, 0,
                                 static_cast<GLsizei>(desc.Width), static_cast<GLsizei>(desc.Height),
-                                static_cast<GLsizei>(desc.Depth), format->internal,
+                                static_cast<GLsizei>(desc.Depth), TextureFormat(*format, srgb_),
                                 static_cast<GLsizei>(size), volume.LevelMemory(level));
     } else {
       glTexSubImage3D(GL_TEXTURE_3D, static_cast<GLint>(level), 0, 0, 0,
@@ -519,7 +560,8 @@ void GlBackend::UploadLevel(IDirect3DBaseTexture9& texture, uint32_t level, uint
   const auto w = static_cast<GLsizei>(surface->Desc().Width);
   const auto h = static_cast<GLsizei>(surface->Desc().Height);
   if (format->compressed) {
-    glCompressedTexSubImage2D(image_target, static_cast<GLint>(level), 0, 0, w, h, format->internal,
+    glCompressedTexSubImage2D(image_target, static_cast<GLint>(level), 0, 0, w, h,
+                              TextureFormat(*format, srgb_),
                               static_cast<GLsizei>(surface->MemorySize()), surface->Memory());
   } else {
     glTexSubImage2D(image_target, static_cast<GLint>(level), 0, 0, w, h, format->data_format,
@@ -625,6 +667,7 @@ bool GlBackend::BindSingle(GLuint framebuffer, IDirect3DSurface9& surface) {
 void GlBackend::Clear(const DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags,
                       D3DCOLOR color, float z, DWORD stencil) {
   if (!Ready() || !BindTargets(state)) return;
+  glDisable(GL_FRAMEBUFFER_SRGB);
   RECT area{static_cast<int32_t>(state.viewport.X), static_cast<int32_t>(state.viewport.Y),
             static_cast<int32_t>(state.viewport.X + state.viewport.Width),
             static_cast<int32_t>(state.viewport.Y + state.viewport.Height)};
@@ -688,6 +731,7 @@ bool GlBackend::StretchRect(IDirect3DSurface9& source, const RECT& source_rect,
   const bool depth = IsDepthFormat(source.Desc().Format);
   if (!BindSingle(read_fbo_, source) || !BindSingle(draw_fbo_, dest)) return false;
   glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_FRAMEBUFFER_SRGB);
   glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBlitFramebuffer(
       source_rect.left, source_rect.top, source_rect.right, source_rect.bottom, dest_rect.left,
@@ -699,6 +743,7 @@ bool GlBackend::StretchRect(IDirect3DSurface9& source, const RECT& source_rect,
 
 bool GlBackend::ColorFill(IDirect3DSurface9& surface, const RECT& rect, D3DCOLOR color) {
   if (!Ready() || !BindSingle(draw_fbo_, surface)) return false;
+  glDisable(GL_FRAMEBUFFER_SRGB);
   glEnable(GL_SCISSOR_TEST);
   glScissor(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
   glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -719,6 +764,7 @@ HRESULT GlBackend::Present(IDirect3DSurface9& back_buffer) {
   if (!BindSingle(read_fbo_, back_buffer)) return D3DERR_DRIVERINTERNALERROR;
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_FRAMEBUFFER_SRGB);
   // Our images keep their top row first; the window's framebuffer has it last.
   glBlitFramebuffer(0, 0, static_cast<GLint>(back_buffer.Desc().Width),
                     static_cast<GLint>(back_buffer.Desc().Height), 0, height, width, 0,
@@ -779,6 +825,12 @@ void GlBackend::ApplyStates(const DeviceState& state) {
   } else {
     glDisable(GL_BLEND);
   }
+  // Only draws encode: clears, colour fills and copies move the bytes as they are.
+  if (state.Render(D3DRS_SRGBWRITEENABLE)) {
+    glEnable(GL_FRAMEBUFFER_SRGB);
+  } else {
+    glDisable(GL_FRAMEBUFFER_SRGB);
+  }
   constexpr D3DRENDERSTATETYPE kWriteMasks[] = {D3DRS_COLORWRITEENABLE, D3DRS_COLORWRITEENABLE1,
                                                 D3DRS_COLORWRITEENABLE2, D3DRS_COLORWRITEENABLE3};
   for (GLuint i = 0; i < kMaxRenderTargets; ++i) {
@@ -802,67 +854,131 @@ void GlBackend::ApplyStates(const DeviceState& state) {
                 state.Render(D3DRS_FILLMODE) == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
 }
 
-void GlBackend::ApplySampler(const DeviceState& state) {
+void GlBackend::BindTexture(const DeviceState& state, uint32_t unit,
+                            const IDirect3DBaseTexture9& texture) {
   using enum D3DSAMPLERSTATETYPE;
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, state.textures[0]->Backend().name);
-  glBindSampler(0, sampler_);
-  glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, AddressMode(state.Sampler(0, D3DSAMP_ADDRESSU)));
-  glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, AddressMode(state.Sampler(0, D3DSAMP_ADDRESSV)));
-  const bool mag_linear = state.Sampler(0, D3DSAMP_MAGFILTER) >= 2;
-  const bool min_linear = state.Sampler(0, D3DSAMP_MINFILTER) >= 2;
-  const DWORD mip = state.Sampler(0, D3DSAMP_MIPFILTER);
+  const uint32_t kind = texture.Backend().aux;
+  GLenum target = GL_TEXTURE_2D;
+  if (static_cast<GlKind>(kind) == GlKind::kCube) target = GL_TEXTURE_CUBE_MAP;
+  if (static_cast<GlKind>(kind) == GlKind::kVolume) target = GL_TEXTURE_3D;
+  const DWORD mip = state.Sampler(unit, D3DSAMP_MIPFILTER);
+  const auto last = static_cast<GLint>(texture.GetLevelCount()) - 1;
+  const GLint max_mip_level = std::min(
+      static_cast<GLint>(std::min<DWORD>(state.Sampler(unit, D3DSAMP_MAXMIPLEVEL), 15)), last);
+  glActiveTexture(GL_TEXTURE0 + unit);
+  glBindTexture(target, texture.Backend().name);
+  // Without mipmapping the one level read is MAXMIPLEVEL; that is the texture's base level.
+  glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, mip == 0 ? max_mip_level : 0);
+  const GLuint sampler = samplers_[unit];
+  glBindSampler(unit, sampler);
+  SamplerCache& cache = sampler_cache_[unit];
+  if (cache.valid && cache.kind == kind && cache.states == state.sampler[unit]) return;
+  cache.valid = true;
+  cache.kind = kind;
+  cache.states = state.sampler[unit];
+
+  const bool cube = static_cast<GlKind>(kind) == GlKind::kCube;
+  auto wrap = [&](D3DSAMPLERSTATETYPE type) {
+    return cube ? GL_CLAMP_TO_EDGE : AddressMode(state.Sampler(unit, type));
+  };
+  glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap(D3DSAMP_ADDRESSU));
+  glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap(D3DSAMP_ADDRESSV));
+  glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, wrap(D3DSAMP_ADDRESSW));
+  // NONE reads as point and ANISOTROPIC as linear, with the anisotropy limit on top.
+  const DWORD mag = state.Sampler(unit, D3DSAMP_MAGFILTER);
+  const DWORD min = state.Sampler(unit, D3DSAMP_MINFILTER);
+  const bool mag_linear = mag >= 2;
+  const bool min_linear = min >= 2;
   GLint min_filter = min_linear ? GL_LINEAR : GL_NEAREST;
   if (mip == 1) min_filter = min_linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
   if (mip >= 2) min_filter = min_linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-  glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, mag_linear ? GL_LINEAR : GL_NEAREST);
-  glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, min_filter);
-  glSamplerParameterf(sampler_, GL_TEXTURE_MIN_LOD,
-                      static_cast<float>(state.Sampler(0, D3DSAMP_MAXMIPLEVEL)));
-  glSamplerParameterf(sampler_, GL_TEXTURE_LOD_BIAS,
-                      std::bit_cast<float>(state.Sampler(0, D3DSAMP_MIPMAPLODBIAS)));
-  const D3DCOLOR border = state.Sampler(0, D3DSAMP_BORDERCOLOR);
+  glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, mag_linear ? GL_LINEAR : GL_NEAREST);
+  glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, min_filter);
+  // With mipmapping MAXMIPLEVEL clamps the level of detail from below.
+  glSamplerParameterf(
+      sampler, GL_TEXTURE_MIN_LOD,
+      mip == 0 ? -1000.0f : static_cast<float>(state.Sampler(unit, D3DSAMP_MAXMIPLEVEL)));
+  glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS,
+                      std::bit_cast<float>(state.Sampler(unit, D3DSAMP_MIPMAPLODBIAS)));
+  const D3DCOLOR border = state.Sampler(unit, D3DSAMP_BORDERCOLOR);
   const float border_rgba[4] = {((border >> 16) & 0xFF) / 255.0f, ((border >> 8) & 0xFF) / 255.0f,
                                 (border & 0xFF) / 255.0f, (border >> 24) / 255.0f};
-  glSamplerParameterfv(sampler_, GL_TEXTURE_BORDER_COLOR, border_rgba);
+  glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border_rgba);
+  if (anisotropy_) {
+    const bool anisotropic = mag == 3 || min == 3;
+    const DWORD limit = std::clamp<DWORD>(state.Sampler(unit, D3DSAMP_MAXANISOTROPY), 1, 16);
+    glSamplerParameterf(sampler, kMaxAnisotropy, anisotropic ? static_cast<float>(limit) : 1.0f);
+  }
+  if (srgb_.color) {
+    glSamplerParameteri(sampler, kSrgbDecode,
+                        state.Sampler(unit, D3DSAMP_SRGBTEXTURE) ? kDecode : kSkipDecode);
+  }
 }
 
 void GlBackend::Draw(const DeviceState& state, const DrawCall& call) {
   // Only the fixed-function path runs here: a declaration with a position (pre-transformed
-  // FLOAT4 or FLOAT3 through the transforms), an optional D3DCOLOR and TEXCOORD0 FLOAT2.
+  // FLOAT4 or FLOAT3 through the transforms), optional D3DCOLOR diffuse and specular colours
+  // and texture coordinate sets 0-7 of one to four floats, all in stream 0.
   if (state.vertex_shader || state.pixel_shader || !state.declaration) return;
+  constexpr GLuint kDiffuse = 1, kSpecular = 2, kFirstTexCoord = 3;
   const D3DVERTEXELEMENT9* position = nullptr;
-  const D3DVERTEXELEMENT9* color = nullptr;
-  const D3DVERTEXELEMENT9* texcoord = nullptr;
+  std::array<const D3DVERTEXELEMENT9*, 2> colors{};
+  std::array<const D3DVERTEXELEMENT9*, kTextureStageCount> texcoords{};
   for (const D3DVERTEXELEMENT9& e : state.declaration->Elements()) {
     if (e.Stream != 0) continue;
     if ((e.Usage == D3DDECLUSAGE_POSITIONT && e.Type == D3DDECLTYPE_FLOAT4) ||
         (e.Usage == D3DDECLUSAGE_POSITION && e.Type == D3DDECLTYPE_FLOAT3 && e.UsageIndex == 0)) {
       position = &e;
-    } else if (e.Usage == D3DDECLUSAGE_COLOR && e.UsageIndex == 0 &&
+    } else if (e.Usage == D3DDECLUSAGE_COLOR && e.UsageIndex < colors.size() &&
                e.Type == D3DDECLTYPE_D3DCOLOR) {
-      color = &e;
-    } else if (e.Usage == D3DDECLUSAGE_TEXCOORD && e.UsageIndex == 0 &&
-               e.Type == D3DDECLTYPE_FLOAT2) {
-      texcoord = &e;
+      colors[e.UsageIndex] = &e;
+    } else if (e.Usage == D3DDECLUSAGE_TEXCOORD && e.UsageIndex < texcoords.size() &&
+               e.Type <= D3DDECLTYPE_FLOAT4) {
+      texcoords[e.UsageIndex] = &e;
     }
   }
   const StreamBinding& stream = state.streams[0];
   if (!position || !stream.buffer || !Ready() || !BindTargets(state)) return;
   const bool pretransformed = position->Usage == D3DDECLUSAGE_POSITIONT;
-  const IDirect3DBaseTexture9* texture = state.textures[0];
-  const bool textured = texture && texture->Backend().name != 0 &&
-                        static_cast<GlKind>(texture->Backend().aux) == GlKind::kTexture2D;
+  StageTextures textures{};
+  for (uint32_t i = 0; i < kTextureStageCount; ++i) {
+    const IDirect3DBaseTexture9* texture = state.textures[i];
+    if (!texture || texture->Backend().name == 0) continue;
+    switch (static_cast<GlKind>(texture->Backend().aux)) {
+      case GlKind::kTexture2D:
+        textures[i] = StageTexture::k2D;
+        break;
+      case GlKind::kCube:
+        textures[i] = StageTexture::kCube;
+        break;
+      case GlKind::kVolume:
+        textures[i] = StageTexture::kVolume;
+        break;
+      default:
+        break;
+    }
+  }
   std::string error;
-  const Program* program = ProgramFor(FixedFunctionKeyOf(state, textured, pretransformed), &error);
+  const FixedFunctionKey key = FixedFunctionKeyOf(state, textures, pretransformed);
+  const Program* program = ProgramFor(key, &error);
   if (!program) return;
   ApplyStates(state);
   glUseProgram(program->id);
   glBindVertexArray(vao_);
-  if (textured) ApplySampler(state);
-  const D3DCOLOR factor = state.Render(D3DRENDERSTATETYPE::D3DRS_TEXTUREFACTOR);
-  glUniform4f(program->tfactor, ((factor >> 16) & 0xFF) / 255.0f, ((factor >> 8) & 0xFF) / 255.0f,
-              (factor & 0xFF) / 255.0f, (factor >> 24) / 255.0f);
+  for (uint32_t i = 0; i < key.stage_count; ++i) {
+    if (key.stages[i].texture != StageTexture::kNone) BindTexture(state, i, *state.textures[i]);
+  }
+  auto color_of = [](D3DCOLOR c) {
+    return std::array<float, 4>{((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f,
+                                (c & 0xFF) / 255.0f, (c >> 24) / 255.0f};
+  };
+  const auto factor = color_of(state.Render(D3DRENDERSTATETYPE::D3DRS_TEXTUREFACTOR));
+  glUniform4fv(program->tfactor, 1, factor.data());
+  std::array<std::array<float, 4>, kTextureStageCount> constants;
+  for (uint32_t i = 0; i < kTextureStageCount; ++i) {
+    constants[i] = color_of(state.Stage(i, D3DTEXTURESTAGESTATETYPE::D3DTSS_CONSTANT));
+  }
+  glUniform4fv(program->constant, kTextureStageCount, constants[0].data());
   glUniform1f(program->alpha_ref,
               static_cast<float>(state.Render(D3DRENDERSTATETYPE::D3DRS_ALPHAREF) & 0xFF));
   glUniform4f(program->viewport, static_cast<float>(state.viewport.X),
@@ -891,20 +1007,28 @@ void GlBackend::Draw(const DeviceState& state, const DrawCall& call) {
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, pretransformed ? 4 : 3, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
                         offset(position));
-  if (color) {
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, static_cast<GLsizei>(stride),
-                          offset(color));
-  } else {
-    glDisableVertexAttribArray(1);
-    glVertexAttrib4f(1, 1.0f, 1.0f, 1.0f, 1.0f);
+  // A vertex without a diffuse colour is white, without a specular one black.
+  for (GLuint i = 0; i < colors.size(); ++i) {
+    const GLuint location = i == 0 ? kDiffuse : kSpecular;
+    if (colors[i]) {
+      glEnableVertexAttribArray(location);
+      glVertexAttribPointer(location, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE,
+                            static_cast<GLsizei>(stride), offset(colors[i]));
+    } else {
+      glDisableVertexAttribArray(location);
+      const float value = i == 0 ? 1.0f : 0.0f;
+      glVertexAttrib4f(location, value, value, value, value);
+    }
   }
-  if (texcoord) {
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride), offset(texcoord));
-  } else {
-    glDisableVertexAttribArray(2);
-    glVertexAttrib4f(2, 0.0f, 0.0f, 0.0f, 1.0f);
+  for (GLuint i = 0; i < texcoords.size(); ++i) {
+    if (texcoords[i]) {
+      glEnableVertexAttribArray(kFirstTexCoord + i);
+      glVertexAttribPointer(kFirstTexCoord + i, texcoords[i]->Type - D3DDECLTYPE_FLOAT1 + 1,
+                            GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride), offset(texcoords[i]));
+    } else {
+      glDisableVertexAttribArray(kFirstTexCoord + i);
+      glVertexAttrib4f(kFirstTexCoord + i, 0.0f, 0.0f, 0.0f, 1.0f);
+    }
   }
 
   const GLenum mode = PrimitiveMode(call.type);
@@ -973,6 +1097,19 @@ MachineProfile OpenGlMachineProfile(GlContext& context) {
   }
   if (!s3tc) {
     std::erase_if(adapter.texture_formats, [](D3DFORMAT f) { return IsBlockFormat(f); });
+  }
+  // sRGB reads and writes both stand on the sRGB texture forms, made only with decoding
+  // switchable per sampler (GlBackend::Initialize).
+  if (!epoxy_has_gl_extension("GL_EXT_texture_sRGB_decode")) {
+    adapter.srgb_read_formats.clear();
+    adapter.srgb_write_formats.clear();
+  } else {
+    if (!epoxy_has_gl_extension("GL_EXT_texture_sRGB_R8")) {
+      std::erase(adapter.srgb_read_formats, D3DFMT_L8);
+    }
+    if (!s3tc || !epoxy_has_gl_extension("GL_EXT_texture_sRGB")) {
+      std::erase_if(adapter.srgb_read_formats, [](D3DFORMAT f) { return IsBlockFormat(f); });
+    }
   }
   if (SDL_WasInit(SDL_INIT_VIDEO)) {
     SDL_DisplayMode desktop;

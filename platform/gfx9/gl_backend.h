@@ -26,6 +26,12 @@ struct SDL_Cursor;
 
 namespace gfx9 {
 
+// Which sRGB forms of the formats the context offers, with sampler-side decoding switched
+// per sampler: the 8-bit colour formats, one-channel L8, the S3TC blocks.
+struct GlSrgbForms {
+  bool color = false, luminance = false, blocks = false;
+};
+
 class GlBackend final : public Backend {
  public:
   // A backend on the context (made current here); null with the reason in *error when the
@@ -66,7 +72,14 @@ class GlBackend final : public Backend {
   };
   struct Program {
     GLuint id = 0;
-    GLint viewport = -1, wvp = -1, depth_range = -1, tfactor = -1, alpha_ref = -1;
+    GLint viewport = -1, wvp = -1, depth_range = -1, tfactor = -1, alpha_ref = -1, constant = -1;
+  };
+  // The sampler states a sampler object was last given, and the kind of texture (its
+  // BackendHandle::aux) they were set for: a cube clamps at its face edges whatever the states.
+  struct SamplerCache {
+    std::array<DWORD, kSamplerStateCount> states{};
+    uint32_t kind = 0;
+    bool valid = false;
   };
 
   // Work asked for on another thread (resources made by loader threads), done by the thread
@@ -95,7 +108,9 @@ class GlBackend final : public Backend {
   bool BindSingle(GLuint framebuffer, IDirect3DSurface9& surface);
   void UploadPlainSurface(IDirect3DSurface9& surface);
   void ApplyStates(const DeviceState& state);
-  void ApplySampler(const DeviceState& state);
+  // Binds a texture to unit `unit` and brings the unit's sampler object to the states of
+  // sampler `unit`.
+  void BindTexture(const DeviceState& state, uint32_t unit, const IDirect3DBaseTexture9& texture);
   // The program for a fixed-function state, made and cached on first use.
   const Program* ProgramFor(const FixedFunctionKey& key, std::string* error);
 
@@ -107,8 +122,11 @@ class GlBackend final : public Backend {
   GLuint index_buffer_ = 0;
   GLuint draw_fbo_ = 0;
   GLuint read_fbo_ = 0;
-  GLuint sampler_ = 0;
-  std::unordered_map<uint64_t, Program> programs_;
+  std::array<GLuint, kSamplerCount> samplers_{};
+  std::array<SamplerCache, kSamplerCount> sampler_cache_{};
+  GlSrgbForms srgb_;
+  bool anisotropy_ = false;
+  std::unordered_map<FixedFunctionKey, Program, FixedFunctionKeyHash> programs_;
   std::array<Attachment, 5> bound_{};  // colour 0-3, depth
   bool complete_ = false;
   std::thread::id render_thread_;

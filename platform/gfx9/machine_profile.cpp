@@ -90,12 +90,17 @@ MachineProfile DefaultMachineProfile() {
   adapter.texture_formats = EngineTextureFormats();
   adapter.texture_formats.push_back(D3DFMT_X1R5G5B5);
   adapter.texture_formats.push_back(D3DFMT_R8G8B8);
+  adapter.texture_formats.push_back(D3DFMT_L8);
+  adapter.texture_formats.push_back(D3DFMT_A8L8);
   adapter.render_target_formats = {D3DFMT_A8R8G8B8,      D3DFMT_X8R8G8B8,      D3DFMT_A8B8G8R8,
                                    D3DFMT_R32F,          D3DFMT_G16R16F,       D3DFMT_R16F,
                                    D3DFMT_A16B16G16R16F, D3DFMT_A32B32G32R32F, D3DFMT_G32R32F,
                                    D3DFMT_A2B10G10R10,   D3DFMT_G16R16,        D3DFMT_A16B16G16R16,
                                    D3DFMT_R5G6B5,        D3DFMT_A1R5G5B5};
   adapter.depth_formats = {D3DFMT_D16, D3DFMT_D24X8, D3DFMT_D24S8, D3DFMT_D24FS8, D3DFMT_D32};
+  adapter.srgb_read_formats = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_A8B8G8R8, D3DFMT_R8G8B8,
+                               D3DFMT_L8,       D3DFMT_DXT1,     D3DFMT_DXT2,     D3DFMT_DXT3,
+                               D3DFMT_DXT4,     D3DFMT_DXT5};
   adapter.srgb_write_formats = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_A8B8G8R8};
   adapter.multisample_types = {D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_2_SAMPLES,
                                D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_4_SAMPLES};

@@ -25,6 +25,7 @@ struct AdapterProfile {
   std::vector<D3DFORMAT> texture_formats;              // usable as textures (any pool)
   std::vector<D3DFORMAT> render_target_formats;        // usable as render targets
   std::vector<D3DFORMAT> depth_formats;                // usable as depth-stencil surfaces
+  std::vector<D3DFORMAT> srgb_read_formats;            // textures whose samplers decode sRGB
   std::vector<D3DFORMAT> srgb_write_formats;           // render targets that allow sRGB writes
   std::vector<D3DMULTISAMPLE_TYPE> multisample_types;  // besides NONE
   UINT available_texture_mem = 512u << 20;
