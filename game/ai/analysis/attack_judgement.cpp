@@ -218,19 +218,25 @@ AttackPolicyJudgement AttackTargetScan::JudgeProvince(const CKuni* province) {
 
 // Step 5 of the full test: reasons to skip the policy judgement.
 bool AttackTargetScan::SkipsPolicy(const CKyoten* target, bool playerBase, const CSeiryoku* owner) {
-  if (AttackPolicyType(corps_) == 4 && !playerBase) return true;
-  if (corps_->GetOperationMode() != 0) return true;
-  if (corps_->IsPlayerClan()) {
+  if (!corpsSkipsPolicy_) {
+    // The corps' own reasons, the same for every target.
+    bool skips = corps_->GetOperationMode() != 0;
+    if ((corps_->GetFlags() & 1u) != 0) {
+      const std::int32_t mode = corps_->GetSettingA();
+      const CGundanHoushin* policy = corps_->GetPolicy();
+      const bool policyFlag = policy != nullptr && policy->HasBehaviour(0);
+      if (mode > 1 || (mode == 1 && (corps_->GetCountdown(0) != 0 || !policyFlag))) skips = true;
+    }
+    corpsSkipsPolicy_ = skips;
+    policyTypeFour_ = AttackPolicyType(corps_) == 4;
+    playerCorps_ = corps_->IsPlayerClan();
+  }
+  if (*corpsSkipsPolicy_ || (policyTypeFour_ && !playerBase)) return true;
+  if (playerCorps_) {
     const GaikouStance stance = GetAttitudeToPlayer(owner);
     if (stance != GaikouStance::Danzetsu && stance != GaikouStance::Tekishi &&
         stance != GaikouStance::Keibu)
       return true;
-  }
-  if ((corps_->GetFlags() & 1u) != 0) {
-    const std::int32_t mode = corps_->GetSettingA();
-    const CGundanHoushin* policy = corps_->GetPolicy();
-    const bool policyFlag = policy != nullptr && policy->HasBehaviour(0);
-    if (mode > 1 || (mode == 1 && (corps_->GetCountdown(0) != 0 || !policyFlag))) return true;
   }
   if (target->TestFlag(kAttackExemptBitA) || target->TestFlag(kAttackExemptBitB)) return true;
   const CSeiryoku* player = GetPlayerSeiryoku();
@@ -337,7 +343,7 @@ bool AttackTargetScan::IsAllowed(const CKyoten* target) {
   if (!IsValidRecord(province)) return false;
   const bool playerBase = IsPlayerKyoten(target);
   if (playerBase && GetAttitudeToPlayer(clan_) == GaikouStance::Shinrai) return false;
-  if (CSystemConfig::GetInstance().GetOption4() == 0 && playerBase && target->IsHonjou() &&
+  if (playerBase && CSystemConfig::GetInstance().GetOption4() == 0 && target->IsHonjou() &&
       owner->CountKyoten(true) == 1)
     return false;
   if (IsOwnerClosed(owner)) return false;

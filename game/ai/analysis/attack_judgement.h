@@ -70,6 +70,10 @@ class AttackTargetScan {
   std::array<ProvinceSlot, kProvinceSlots> provinceSlots_{};
   std::size_t provincesKnown_ = 0;
   std::optional<bool> rivalAtCentre_;
+  // The corps' reasons to skip the policy judgement, learnt at the first target that asks.
+  std::optional<bool> corpsSkipsPolicy_;
+  bool policyTypeFour_ = false;
+  bool playerCorps_ = false;
   // By clan index: 0 unknown, 1 open, 2 closed.
   std::array<std::uint8_t, kAttackClanSlots> ownerStates_{};
   // The player's bases with one of our attacking units on the way.
