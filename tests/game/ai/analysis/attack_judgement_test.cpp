@@ -167,4 +167,43 @@ TEST_F(AttackJudgementTest, ListAttackTargetsKeepsTheWorldsBaseOrder) {
   EXPECT_TRUE(out.empty());
 }
 
+// One scan learns per province, per owner and per corps what the single tests ask per base:
+// the answers it gives for bases sharing a province and an owner but differing in what only a
+// base has (the risk of its corps, its exemption flags, the front line) are the single ones.
+TEST_F(AttackJudgementTest, AScanAnswersEveryBaseAsTheSingleTests) {
+  CGundan* riskyCorps = world_.NewCorps(enemy_);
+  riskyCorps->AddRiskCounter(1);
+  CKyoten* risky = world_.PlaceIn(106, enemy_, 1, false, riskyCorps);
+  CKyoten* exempt = world_.PlaceIn(107, enemy_, 1, false);
+  exempt->SetFlag(15, 1);
+  CKyoten* quiet = world_.PlaceIn(108, enemy_, 1, false);
+  CKyoten* far = world_.PlaceIn(109, enemy_, 3, false);
+  for (CKyoten* base : {risky, exempt, far}) world_.SetFrontLine(base);
+  world_.SetFrontLine(quiet, false);
+  struct Case {
+    std::int32_t policyType;
+    std::int32_t operationMode;
+    bool offensivePlace;
+  };
+  for (const Case c : {Case{0, 0, false}, Case{1, 0, false}, Case{2, 0, false}, Case{3, 0, false},
+                       Case{4, 0, false}, Case{0, 2, true}}) {
+    SetPolicyType(c.policyType);
+    corps_->SetOperationMode(c.operationMode);
+    if (c.offensivePlace) corps_->SetDesignatedBase(0, home_);
+    for (const bool full : {false, true}) {
+      GameList<CKyoten*> expected;
+      for (CKyoten* base : world_.World().World().GetKyotenList()) {
+        if (IsAttackTargetAllowed(corps_, base, nullptr, 0, full)) expected.push_back(base);
+        AttackTargetScan scan(corps_, nullptr, full);
+        for (CKyoten* other : world_.World().World().GetKyotenList()) scan.JudgeByPolicy(other);
+        EXPECT_EQ(scan.JudgeByPolicy(base), JudgeAttackByPolicy(corps_, base))
+            << "policy " << c.policyType << ", base " << base->GetIndex();
+      }
+      GameList<CKyoten*> listed;
+      ListAttackTargets(corps_, nullptr, listed, full);
+      EXPECT_EQ(listed, expected) << "policy " << c.policyType << ", mode " << c.operationMode;
+    }
+  }
+}
+
 }  // namespace
