@@ -80,6 +80,17 @@ constexpr std::array kOpcodeTable = {
     OpcodeInfo{O::kBreakP, "breakp", F::kSources, 1, kDynamicModels, 3, false, R::kBreak},
 };
 
+// Table row of each opcode number, for the reader's lookup of every instruction.
+constexpr uint8_t kNoOpcode = 0xFF;
+constexpr auto kOpcodeIndex = [] {
+  std::array<uint8_t, static_cast<size_t>(O::kBreakP) + 1> index{};
+  index.fill(kNoOpcode);
+  for (size_t row = 0; row < kOpcodeTable.size(); ++row) {
+    index[static_cast<size_t>(kOpcodeTable[row].opcode)] = static_cast<uint8_t>(row);
+  }
+  return index;
+}();
+
 struct OpcodeTexLoadEntry {
   TexLoadKind kind;
   std::string_view mnemonic;
@@ -122,10 +133,9 @@ uint8_t ModelBitOf(const ShaderVersion& version) {
 }
 
 const OpcodeInfo* FindOpcode(Opcode opcode) {
-  for (const OpcodeInfo& info : kOpcodeTable) {
-    if (info.opcode == opcode) return &info;
-  }
-  return nullptr;
+  const auto code = static_cast<size_t>(opcode);
+  if (code >= kOpcodeIndex.size() || kOpcodeIndex[code] == kNoOpcode) return nullptr;
+  return &kOpcodeTable[kOpcodeIndex[code]];
 }
 
 const OpcodeInfo* FindOpcode(std::string_view mnemonic) {
