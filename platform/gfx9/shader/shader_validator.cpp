@@ -349,6 +349,16 @@ class ShaderValidation {
     if (ins.dst.type != kTemp) return Refuse(ins.dst.offset, Reason::kBadDestination);
     const SourceOperand& coordinate = ins.Source(0);
     if (auto refusal = CheckValueSource(coordinate)) return refusal;
+    // Model 2 pixel programs load from a texture coordinate or a temp, as it is; ps_2_0
+    // takes no swizzle on it either.
+    if (Pixel() && !Model3()) {
+      if (coordinate.type != kTemp && coordinate.type != kAddress) {
+        return Refuse(coordinate.offset, Reason::kBadOperand);
+      }
+      if (coordinate.modifier != SourceModifier::kNone) {
+        return Refuse(coordinate.offset, Reason::kBadSourceModifier);
+      }
+    }
     if (ModelBitOf(version_) == kPs20 && coordinate.swizzle != std::array<uint8_t, 4>{0, 1, 2, 3}) {
       return Refuse(coordinate.offset, Reason::kBadSwizzle);
     }

@@ -179,6 +179,18 @@ const RefusalCase kValidatorRefusals[] = {
      0, 2, 1, Reason::kBadWriteMask},
     {"defb with a value beyond true", "ps_3_0\ndefb b0, 0x00000002\nmov oC0, c0\n", false,
      std::nullopt, 0, 2, 2, Reason::kBadConstant},
+    {"a model-2 texture load from a constant", "ps_2_0\ndcl_2d s0\ntexld r0, c0, s0\nmov oC0, r0\n",
+     true, std::nullopt, 0, 3, 2, Reason::kBadOperand},
+    {"a negated texture coordinate in ps_2_x",
+     "ps_2_x\ndcl t0\ndcl_2d s0\ntexld r0, -t0, s0\nmov oC0, r0\n", true, std::nullopt, 0, 4, 2,
+     Reason::kBadSourceModifier},
+    {"a swizzled texture coordinate in ps_2_0",
+     "ps_2_0\ndcl t0\ndcl_2d s0\ntexld r0, t0.yx, s0\nmov oC0, r0\n", true, std::nullopt, 0, 4, 2,
+     Reason::kBadSwizzle},
+    {"a sampler declared without a texture type", "ps_3_0\ndcl s0\nmov oC0, c0\n", true,
+     std::nullopt, 0, 2, 1, Reason::kBadDeclaration},
+    {"a vs_3_0 output written without its dcl", "vs_3_0\ndcl_position o0\nmov o0, c0\nmov o1, c0\n",
+     true, std::nullopt, 0, 4, 1, Reason::kUndeclaredRegister},
     {"ps_2_0 beyond 32 texture loads",
      "ps_2_0\ndcl t0\ndcl_2d s0\n"
      "texld r0, t0, s0\ntexld r0, t0, s0\ntexld r0, t0, s0\ntexld r0, t0, s0\n"
@@ -218,6 +230,59 @@ TEST(ShaderValidatorTest, ReaderNeverLooksPastTheGivenWords) {
     ShaderProgram decoded;
     EXPECT_TRUE(ReadValidShader(prefix, ShaderStage::kPixel, decoded)) << size;
   }
+}
+
+}  // namespace
+}  // namespace gfx9::shader
+
+namespace gfx9::shader {
+namespace {
+
+// Creates a pixel or vertex program on the recorder; the refusal reason, or none.
+std::optional<Reason> CreateOnRecorder(IDirect3DDevice9* device, const std::string& text) {
+  const AssembledShader shader = fixtures::AssembleShader(text, nullptr, {false});
+  EXPECT_TRUE(shader.ok()) << shader.error;
+  HRESULT result = D3D_OK;
+  if (text.starts_with("ps")) {
+    Ref<IDirect3DPixelShader9> pixel;
+    result = device->CreatePixelShader(shader.code.data(), pixel.out(), shader.code.size());
+  } else {
+    Ref<IDirect3DVertexShader9> vertex;
+    result = device->CreateVertexShader(shader.code.data(), vertex.out(), shader.code.size());
+  }
+  if (result == D3D_OK) return std::nullopt;
+  return device->LastShaderRefusal() ? device->LastShaderRefusal()->reason : Reason::kNoCode;
+}
+
+TEST(ShaderCapsTest, TheCapsPromiseWhatCreationAccepts) {
+  DeviceHolder device(CreateRecordingDirect3D(), 16, 16);
+  D3DCAPS9 caps{};
+  ASSERT_EQ(device->GetDeviceCaps(&caps), D3D_OK);
+  const auto temp_program = [](int temps) {
+    const std::string last = "r" + std::to_string(temps - 1);
+    return "ps_2_x\nmov " + last + ", c0\nmov oC0, " + last + "\n";
+  };
+  EXPECT_EQ(CreateOnRecorder(device.get(), temp_program(caps.PS20Caps.NumTemps)), std::nullopt);
+  EXPECT_EQ(CreateOnRecorder(device.get(), temp_program(caps.PS20Caps.NumTemps + 1)),
+            Reason::kRegisterOutOfRange);
+  const auto slot_program = [](int slots) {
+    std::string text = "ps_2_x\n";
+    for (int i = 1; i < slots; ++i) text += "mov r0, c0\n";
+    return text + "mov oC0, r0\n";
+  };
+  EXPECT_EQ(CreateOnRecorder(device.get(), slot_program(caps.PS20Caps.NumInstructionSlots)),
+            std::nullopt);
+  EXPECT_EQ(CreateOnRecorder(device.get(), slot_program(caps.PS20Caps.NumInstructionSlots + 1)),
+            Reason::kTooManyInstructions);
+  const auto constant_program = [](DWORD constants) {
+    return "vs_3_0\ndcl_position o0\nmov o0, c" + std::to_string(constants - 1) + "\n";
+  };
+  EXPECT_EQ(CreateOnRecorder(device.get(), constant_program(caps.MaxVertexShaderConst)),
+            std::nullopt);
+  EXPECT_EQ(CreateOnRecorder(device.get(), constant_program(caps.MaxVertexShaderConst + 1)),
+            Reason::kRegisterOutOfRange);
+  EXPECT_EQ(caps.PixelShaderVersion, 0xFFFF0300u);
+  EXPECT_EQ(caps.VertexShaderVersion, 0xFFFE0300u);
 }
 
 }  // namespace
