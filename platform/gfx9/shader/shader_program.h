@@ -28,7 +28,8 @@ struct ShaderVersion {
 };
 
 // Relative addressing of a register: `c5[a0.x]` adds a0's x component to 5; `v0[aL]` adds
-// the loop counter. `type` is kAddress (a0) or kLoop (aL); `component` 0..3 picks x..w.
+// the loop counter. `type` is kAddress (a0) or kLoop (aL); `component` 0..3 picks a0's x..w
+// (0 for aL, which is read whole).
 struct RelativeAddress {
   RegisterType type = RegisterType::kAddress;
   uint32_t number = 0;

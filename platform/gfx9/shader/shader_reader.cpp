@@ -77,7 +77,8 @@ class ReaderOperands {
     return std::nullopt;
   }
 
-  // The word after a relatively addressed operand: a0 or aL, one component, no modifier.
+  // The word after a relatively addressed operand: a0 with one component replicated, or aL
+  // read whole (identity swizzle, as the loop instruction names it); no modifier.
   std::optional<ShaderRefusal> Relative(RelativeAddress& address) {
     const size_t offset = at_;
     uint32_t token = 0;
@@ -86,15 +87,16 @@ class ReaderOperands {
     const RegisterType type = ParameterRegisterType(token);
     const uint32_t swizzle = (token >> kSwizzleShift) & 0xFF;
     const uint32_t component = swizzle & 3;
-    const bool replicate = swizzle == component * 0x55;
+    const bool swizzle_ok =
+        type == RegisterType::kLoop ? swizzle == kIdentitySwizzle : swizzle == component * 0x55;
     if ((type != RegisterType::kAddress && type != RegisterType::kLoop) ||
-        (token & kRegisterNumberMask) != 0 || !replicate || (token & kRelativeBit) != 0 ||
+        (token & kRegisterNumberMask) != 0 || !swizzle_ok || (token & kRelativeBit) != 0 ||
         ((token >> kSourceModifierShift) & 0xF) != 0) {
       return ReaderRefusal(offset, Reason::kBadRelativeAddress);
     }
     address.type = type;
     address.number = 0;
-    address.component = static_cast<uint8_t>(component);
+    address.component = type == RegisterType::kLoop ? 0 : static_cast<uint8_t>(component);
     return std::nullopt;
   }
 
