@@ -128,7 +128,8 @@ void PrintResultModifiers(const DestinationOperand& dst, std::string& out) {
 
 void PrintFloat(uint32_t bits, std::string& out) {
   const float value = std::bit_cast<float>(bits);
-  if (!std::isfinite(value)) {
+  // NaN, infinities and subnormals as their bits: no decimal form reads back as them.
+  if (!std::isfinite(value) || (value != 0.0f && !std::isnormal(value))) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%08x", bits);
     out += hex;
