@@ -38,6 +38,7 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"msg_data", RunMsgDataInput, MsgDataSeeds},
     FuzzTarget{"music_file", RunMusicFileInput, MusicFileSeeds},
     FuzzTarget{"shader_constants", RunShaderConstantsInput, ShaderConstantsSeeds},
+    FuzzTarget{"shader_bytecode", RunShaderBytecodeInput, ShaderBytecodeSeeds},
     FuzzTarget{"profile_settings", RunProfileSettingsInput, ProfileSettingsSeeds},
     FuzzTarget{"command_line", RunCommandLineInput, CommandLineSeeds},
 };

@@ -89,6 +89,8 @@ bool RunMusicFileInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> MusicFileSeeds();
 bool RunShaderConstantsInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> ShaderConstantsSeeds();
+bool RunShaderBytecodeInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> ShaderBytecodeSeeds();
 bool RunProfileSettingsInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> ProfileSettingsSeeds();
 bool RunCommandLineInput(std::span<const uint8_t> input);

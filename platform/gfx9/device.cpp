@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <span>
 
 #include "platform/gfx9/direct3d.h"
 #include "platform/gfx9/format.h"
+#include "platform/gfx9/shader/shader_validator.h"
 
 namespace gfx9 {
 namespace {
@@ -527,36 +529,40 @@ HRESULT IDirect3DDevice9::CreateVertexDeclaration(const D3DVERTEXELEMENT9* eleme
   return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::CreateVertexShader(const DWORD* code, IDirect3DVertexShader9** shader,
-                                             size_t max_words) {
-  const size_t words = ShaderCodeLength(code, max_words);
-  log_.Record(Op::kCreateVertexShader, {words});
-  if (!shader || words == 0 || (code[0] >> 16) != 0xFFFE) return D3DERR_INVALIDCALL;
-  auto* object =
-      new (std::nothrow) IDirect3DVertexShader9(this, std::vector<DWORD>(code, code + words));
+template <class T>
+HRESULT IDirect3DDevice9::CreateShader(const DWORD* code, T** out, size_t max_words,
+                                       shader::ShaderStage stage) {
+  const bool pixel = stage == shader::ShaderStage::kPixel;
+  log_.Record(pixel ? Op::kCreatePixelShader : Op::kCreateVertexShader,
+              {ShaderCodeLength(code, max_words)});
+  if (!out) return D3DERR_INVALIDCALL;
+  // The program is checked here, before any backend sees it, so the recorder refuses
+  // exactly what a real run refuses.
+  shader::ShaderProgram program;
+  const std::span<const DWORD> words =
+      code ? std::span<const DWORD>(code, max_words) : std::span<const DWORD>();
+  last_shader_refusal_ = shader::ReadValidShader(words, stage, program);
+  if (last_shader_refusal_) return D3DERR_INVALIDCALL;
+  std::vector<DWORD> kept(code, code + program.words);
+  auto* object = new (std::nothrow) T(this, std::move(kept), std::move(program));
   if (!object) return E_OUTOFMEMORY;
-  if (!backend_->CreateShader(*object, false)) {
+  if (!backend_->CreateShader(*object, pixel)) {
     object->Release();
+    last_shader_refusal_ = shader::ShaderRefusal{0, shader::ShaderRefusalReason::kBackendRefused};
     return D3DERR_INVALIDCALL;
   }
-  *shader = object;
+  *out = object;
   return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::CreatePixelShader(const DWORD* code, IDirect3DPixelShader9** shader,
+HRESULT IDirect3DDevice9::CreateVertexShader(const DWORD* code, IDirect3DVertexShader9** out,
+                                             size_t max_words) {
+  return CreateShader(code, out, max_words, shader::ShaderStage::kVertex);
+}
+
+HRESULT IDirect3DDevice9::CreatePixelShader(const DWORD* code, IDirect3DPixelShader9** out,
                                             size_t max_words) {
-  const size_t words = ShaderCodeLength(code, max_words);
-  log_.Record(Op::kCreatePixelShader, {words});
-  if (!shader || words == 0 || (code[0] >> 16) != 0xFFFF) return D3DERR_INVALIDCALL;
-  auto* object =
-      new (std::nothrow) IDirect3DPixelShader9(this, std::vector<DWORD>(code, code + words));
-  if (!object) return E_OUTOFMEMORY;
-  if (!backend_->CreateShader(*object, true)) {
-    object->Release();
-    return D3DERR_INVALIDCALL;
-  }
-  *shader = object;
-  return D3D_OK;
+  return CreateShader(code, out, max_words, shader::ShaderStage::kPixel);
 }
 
 // ---- Surfaces ------------------------------------------------------------------------

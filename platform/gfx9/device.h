@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "platform/gfx9/backend.h"
 #include "platform/gfx9/call_log.h"
 #include "platform/gfx9/device_state.h"
 #include "platform/gfx9/machine_profile.h"
 #include "platform/gfx9/resources.h"
+#include "platform/gfx9/shader/shader_refusal.h"
 #include "platform/gfx9/types.h"
 
 namespace gfx9 {
@@ -71,12 +73,18 @@ class IDirect3DDevice9 : public Unknown {
                                       IDirect3DSurface9** surface, HANDLE* shared);
   HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
                                   IDirect3DVertexDeclaration9** declaration);
-  // `max_words` bounds the scan for the end token when the caller knows the code's size.
+  // `max_words` bounds the code when the caller knows its size. Both backends validate the
+  // program first: a refusal answers D3DERR_INVALIDCALL and LastShaderRefusal says where
+  // and why.
   HRESULT CreateVertexShader(const DWORD* code, IDirect3DVertexShader9** shader,
                              size_t max_words = kUnboundedCode);
   HRESULT CreatePixelShader(const DWORD* code, IDirect3DPixelShader9** shader,
                             size_t max_words = kUnboundedCode);
   static constexpr size_t kUnboundedCode = 1u << 20;
+  // Why the last shader creation failed; empty after one that succeeded.
+  const std::optional<shader::ShaderRefusal>& LastShaderRefusal() const {
+    return last_shader_refusal_;
+  }
 
   // ---- Surfaces ----------------------------------------------------------------------
   HRESULT GetRenderTargetData(IDirect3DSurface9* render_target, IDirect3DSurface9* dest);
@@ -165,6 +173,8 @@ class IDirect3DDevice9 : public Unknown {
   HRESULT Finish(T* object, T** out, bool backend_ok);
   template <class T>
   static void Swap(T*& slot, T* value);
+  template <class T>
+  HRESULT CreateShader(const DWORD* code, T** out, size_t max_words, shader::ShaderStage stage);
   static uint64_t Id(const Resource* resource) { return resource ? resource->Serial() : 0; }
 
   IDirect3D9* direct3d_;
@@ -186,6 +196,7 @@ class IDirect3DDevice9 : public Unknown {
   bool lost_ = false;
   uint32_t lost_answers_ = 0;
   BOOL cursor_shown_ = 0;
+  std::optional<shader::ShaderRefusal> last_shader_refusal_;
 };
 
 }  // namespace gfx9

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "platform/gfx9/shader/shader_limits.h"
+
 namespace gfx9 {
 
 using enum D3DFORMAT;
@@ -53,18 +55,19 @@ D3DCAPS9 ShaderModel3Caps(DWORD max_texture_size, DWORD simultaneous_render_targ
   caps.MaxStreams = 16;
   caps.MaxStreamStride = 508;
   caps.VertexShaderVersion = D3DVS_VERSION(3, 0);
-  caps.MaxVertexShaderConst = 256;
+  caps.MaxVertexShaderConst = shader::MaxVertexShaderFloatConstants();
   caps.PixelShaderVersion = D3DPS_VERSION(3, 0);
   caps.PixelShader1xMaxValue = 65504.0f;
   caps.DeclTypes = D3DDTCAPS_UBYTE4 | D3DDTCAPS_UBYTE4N | D3DDTCAPS_FLOAT16_2 | D3DDTCAPS_FLOAT16_4;
   caps.NumSimultaneousRTs = simultaneous_render_targets;
   caps.StretchRectFilterCaps = 0x03000300;  // min and mag filter: point and linear
-  caps.VS20Caps = D3DVSHADERCAPS2_0{1, 24, 32, 4};
-  caps.PS20Caps = D3DPSHADERCAPS2_0{0x1F, 24, 32, 4, 512};
+  // The shader caps are the limits the device's validator holds programs to.
+  caps.VS20Caps = shader::VertexShader2xCaps();
+  caps.PS20Caps = shader::PixelShader2xCaps();
   caps.MaxVShaderInstructionsExecuted = 65535;
   caps.MaxPShaderInstructionsExecuted = 65535;
-  caps.MaxVertexShader30InstructionSlots = 32768;
-  caps.MaxPixelShader30InstructionSlots = 32768;
+  caps.MaxVertexShader30InstructionSlots = shader::MaxVertexShader30Slots();
+  caps.MaxPixelShader30InstructionSlots = shader::MaxPixelShader30Slots();
   return caps;
 }
 

@@ -405,8 +405,9 @@ HRESULT IDirect3DVertexDeclaration9::GetDeclaration(D3DVERTEXELEMENT9* elements,
   return D3D_OK;
 }
 
-ShaderResource::ShaderResource(IDirect3DDevice9* device, std::vector<DWORD> code)
-    : code_(std::move(code)), serial_(device->NextSerial()) {}
+ShaderResource::ShaderResource(IDirect3DDevice9* device, std::vector<DWORD> code,
+                               shader::ShaderProgram program)
+    : code_(std::move(code)), program_(std::move(program)), serial_(device->NextSerial()) {}
 
 HRESULT ShaderResource::GetFunction(void* data, UINT* size) const {
   if (!size) return D3DERR_INVALIDCALL;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/gfx9/shader/shader_program.h"
 #include "platform/gfx9/types.h"
 
 namespace gfx9 {
@@ -258,32 +259,37 @@ class IDirect3DVertexDeclaration9 : public Unknown {
   uint32_t serial_;
 };
 
-// Shader bytecode as handed to the device.
+// Shader bytecode as handed to the device, with the program the validator accepted.
 class ShaderResource : public Unknown {
  public:
   HRESULT GetFunction(void* data, UINT* size) const;
   const std::vector<DWORD>& Code() const { return code_; }
+  // The decoded program the backends translate.
+  const shader::ShaderProgram& Program() const { return program_; }
   uint32_t Serial() const { return serial_; }
   BackendHandle& Backend() { return backend_; }
 
  protected:
-  ShaderResource(IDirect3DDevice9* device, std::vector<DWORD> code);
+  ShaderResource(IDirect3DDevice9* device, std::vector<DWORD> code, shader::ShaderProgram program);
 
  private:
   std::vector<DWORD> code_;
+  shader::ShaderProgram program_;
   uint32_t serial_;
   BackendHandle backend_;
 };
 
 class IDirect3DVertexShader9 : public ShaderResource {
  public:
-  IDirect3DVertexShader9(IDirect3DDevice9* device, std::vector<DWORD> code)
-      : ShaderResource(device, std::move(code)) {}
+  IDirect3DVertexShader9(IDirect3DDevice9* device, std::vector<DWORD> code,
+                         shader::ShaderProgram program)
+      : ShaderResource(device, std::move(code), std::move(program)) {}
 };
 class IDirect3DPixelShader9 : public ShaderResource {
  public:
-  IDirect3DPixelShader9(IDirect3DDevice9* device, std::vector<DWORD> code)
-      : ShaderResource(device, std::move(code)) {}
+  IDirect3DPixelShader9(IDirect3DDevice9* device, std::vector<DWORD> code,
+                        shader::ShaderProgram program)
+      : ShaderResource(device, std::move(code), std::move(program)) {}
 };
 
 // Length in DWORDs of shader bytecode up to and including its end token, or 0 when the

@@ -3,9 +3,11 @@
 
 #include <cstring>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "engine/gfx/graphics_device.h"
+#include "fixtures/shader/shader_assembler.h"
 #include "tests/engine/gfx/device_fixture.h"
 
 namespace obgl {
@@ -154,22 +156,25 @@ TEST_F(StreamsTest, DynamicIndexStreamsKeepTheirFormatAfterADeviceLoss) {
 namespace obgl {
 namespace {
 
-// Shader-model-3 bytecode with an empty "CTAB" block when `withTable`, else without one.
-std::vector<uint32_t> ShaderCode(uint32_t version, bool withTable) {
-  std::vector<uint32_t> code{version};
-  if (withTable) {
-    uint32_t table[9] = {28, 28, version, 0, 28, 0, 0, 0, 0};
-    std::memcpy(&table[7], "hand", 5);
-    code.push_back(0xFFFE | (10u << 16));
-    code.push_back(gfx9::MakeFourCC('C', 'T', 'A', 'B'));
-    code.insert(code.end(), std::begin(table), std::end(table));
-  }
-  code.insert(code.end(), {0x02000001, 0x800F0000, 0xA0E40000, 0x0000FFFF});
-  return code;
+// A program of each stage with an empty constant table when `withTable`, else without one.
+std::vector<uint32_t> ShaderCode(bool pixel, bool withTable) {
+  constexpr std::string_view kVertex =
+      "vs_3_0\n"
+      "dcl_position v0\n"
+      "dcl_position o0\n"
+      "mov o0, v0\n";
+  constexpr std::string_view kPixel =
+      "ps_3_0\n"
+      "mov oC0, c0\n";
+  const fixtures::ShaderConstantTable table;
+  const fixtures::AssembledShader shader =
+      fixtures::AssembleShader(pixel ? kPixel : kVertex, withTable ? &table : nullptr);
+  EXPECT_TRUE(shader.ok()) << shader.error;
+  return shader.code;
 }
 
 TEST_F(StreamsTest, ShadersKeepTheirConstantTable) {
-  const std::vector<uint32_t> vs = ShaderCode(0xFFFE0300, true);
+  const std::vector<uint32_t> vs = ShaderCode(false, true);
   CDX9HLVertexShader* shader = device_->CreateVertexShader(vs.data(), vs.size());
   ASSERT_NE(shader, nullptr);
   EXPECT_NE(shader->ConstantTable(), nullptr);
@@ -177,11 +182,11 @@ TEST_F(StreamsTest, ShadersKeepTheirConstantTable) {
   EXPECT_EQ(shader->GetRefCount(), 2);
   device_->SetVertexShader(nullptr);
   shader->Release();
-  const std::vector<uint32_t> ps = ShaderCode(0xFFFF0300, true);
+  const std::vector<uint32_t> ps = ShaderCode(true, true);
   CDX9HLPixelShader* pixel = device_->CreatePixelShader(ps.data(), ps.size());
   ASSERT_NE(pixel, nullptr);
   pixel->Release();
-  const std::vector<uint32_t> bare = ShaderCode(0xFFFE0300, false);
+  const std::vector<uint32_t> bare = ShaderCode(false, false);
   EXPECT_EQ(device_->CreateVertexShader(bare.data(), bare.size()), nullptr);
 }
 

@@ -1,92 +1,62 @@
-// Constant tables read from hand-built "CTAB" blocks.
+// Constant tables read from the "CTAB" blocks the shader assembler writes beside programs.
 #include "platform/gfx9/constant_table.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "fixtures/shader/shader_assembler.h"
 #include "platform/gfx9/direct3d.h"
 #include "tests/platform/gfx9/test_device.h"
 
 namespace gfx9 {
 namespace {
 
+using fixtures::ShaderConstant;
 using testing::DeviceHolder;
+using enum D3DXREGISTER_SET;
+using enum D3DXPARAMETER_CLASS;
+using enum D3DXPARAMETER_TYPE;
 
-struct ConstantEntry {
-  std::string name;
-  uint16_t register_set;
-  uint16_t index;
-  uint16_t count;
-  uint16_t klass, type, rows, columns, elements;
-  std::vector<float> default_value;
-};
+constexpr std::string_view kPixelProgram =
+    "ps_3_0\n"
+    "dcl_texcoord v0.xy\n"
+    "dcl_2d s2\n"
+    "texld r0, v0, s2\n"
+    "mad r0, r0, c0, c1\n"
+    "mov oC0, r0\n";
+constexpr std::string_view kVertexProgram =
+    "vs_3_0\n"
+    "dcl_position v0\n"
+    "dcl_position o0\n"
+    "m4x4 o0, v0, c4\n";
 
-// Builds the table bytes (the part after "CTAB"): header, constant infos, type infos,
-// default values, then the strings.
-std::vector<uint8_t> BuildTable(const std::vector<ConstantEntry>& constants) {
-  std::vector<uint8_t> out(28 + 20 * constants.size() + 16 * constants.size(), 0);
-  auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&out[at], &v, 4); };
-  auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&out[at], &v, 2); };
-  auto append = [&](const void* data, size_t size) {
-    const size_t at = out.size();
-    out.insert(out.end(), static_cast<const uint8_t*>(data),
-               static_cast<const uint8_t*>(data) + size);
-    while (out.size() % 4) out.push_back(0);
-    return static_cast<uint32_t>(at);
-  };
-  put32(0, 28);
-  put32(8, 0xFFFE0300);
-  put32(12, static_cast<uint32_t>(constants.size()));
-  put32(16, 28);
-  for (size_t i = 0; i < constants.size(); ++i) {
-    const ConstantEntry& c = constants[i];
-    const size_t info = 28 + 20 * i;
-    const size_t type = 28 + 20 * constants.size() + 16 * i;
-    put16(info + 4, c.register_set);
-    put16(info + 6, c.index);
-    put16(info + 8, c.count);
-    put32(info + 12, static_cast<uint32_t>(type));
-    put16(type, c.klass);
-    put16(type + 2, c.type);
-    put16(type + 4, c.rows);
-    put16(type + 6, c.columns);
-    put16(type + 8, c.elements);
-    if (!c.default_value.empty()) {
-      put32(info + 16, append(c.default_value.data(), c.default_value.size() * 4));
-    }
-  }
-  for (size_t i = 0; i < constants.size(); ++i) {
-    put32(28 + 20 * i, append(constants[i].name.c_str(), constants[i].name.size() + 1));
-  }
-  const char creator[] = "hand";
-  put32(4, append(creator, sizeof creator));
-  return out;
+// The table bytes (after "CTAB") as the assembler writes them beside a program.
+std::vector<uint8_t> BuildTable(const std::vector<ShaderConstant>& constants) {
+  fixtures::ShaderConstantTable table;
+  table.creator = "hand";
+  table.constants = constants;
+  return fixtures::ConstantTableBytes(table, 0xFFFE0300);
 }
 
-// Wraps table bytes into shader-model-3 bytecode: version, the CTAB comment, one
-// instruction, the end token.
-std::vector<DWORD> BuildShader(DWORD version, const std::vector<uint8_t>& table) {
-  std::vector<DWORD> code{version};
-  const size_t words = (table.size() + 3) / 4;
-  code.push_back(0xFFFE | static_cast<DWORD>((words + 1) << 16));
-  code.push_back(MakeFourCC('C', 'T', 'A', 'B'));
-  std::vector<DWORD> body(words, 0);
-  std::memcpy(body.data(), table.data(), table.size());
-  code.insert(code.end(), body.begin(), body.end());
-  code.insert(code.end(), {0x02000001, 0x800F0000, 0xA0E40000, 0x0000FFFF});
-  return code;
+// A program of the stage with the table bytes as its "CTAB" comment.
+std::vector<DWORD> BuildShader(bool pixel, const std::vector<uint8_t>& table) {
+  const fixtures::AssembledShader shader =
+      fixtures::AssembleShaderWithTableBytes(pixel ? kPixelProgram : kVertexProgram, table);
+  EXPECT_TRUE(shader.ok()) << shader.error;
+  return shader.code;
 }
 
-const std::vector<ConstantEntry> kTwoVectors = {
-    {"scale_txcd", 2, 0, 1, 1, 3, 1, 4, 1, {}},
-    {"param", 2, 1, 1, 1, 3, 1, 4, 1, {}},
+const std::vector<ShaderConstant> kTwoVectors = {
+    {"scale_txcd", D3DXRS_FLOAT4, 0, 1, D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 4, 1, {}},
+    {"param", D3DXRS_FLOAT4, 1, 1, D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 4, 1, {}},
 };
 
 TEST(ConstantTableTest, NamesGiveTheirRegisters) {
-  const auto code = BuildShader(0xFFFF0300, BuildTable(kTwoVectors));
+  const auto code = BuildShader(true, BuildTable(kTwoVectors));
   ID3DXConstantTable* table = nullptr;
   ASSERT_EQ(D3DXGetShaderConstantTable(code.data(), &table, code.size()), D3D_OK);
   D3DXCONSTANTTABLE_DESC table_desc;
@@ -117,7 +87,7 @@ TEST(ConstantTableTest, NamesGiveTheirRegisters) {
 TEST(ConstantTableTest, DamagedTablesAreRefused) {
   const std::vector<uint8_t> good = BuildTable(kTwoVectors);
   auto refuse = [](const std::vector<uint8_t>& table, const char* what) {
-    const auto code = BuildShader(0xFFFF0300, table);
+    const auto code = BuildShader(true, table);
     ID3DXConstantTable* out = reinterpret_cast<ID3DXConstantTable*>(1);
     EXPECT_EQ(D3DXGetShaderConstantTable(code.data(), &out, code.size()), D3DERR_INVALIDCALL)
         << what;
@@ -147,27 +117,35 @@ TEST(ConstantTableTest, DamagedTablesAreRefused) {
   t.resize(name_offset + 3);
   refuse(t, "unterminated name");
   // An array of more elements than it has registers: each element needs one.
-  refuse(BuildTable({{"lights", 2, 12, 2, 1, 3, 1, 4, 6, {}}}), "six elements in two registers");
+  refuse(BuildTable({{"lights", D3DXRS_FLOAT4, 12, 2, D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 4, 6, {}}}),
+         "six elements in two registers");
   // Integer defaults are stored as floats; one beyond an int32 cannot be set.
-  refuse(BuildTable({{"count", 1, 0, 1, 0, 2, 1, 1, 1, {3e9f}}}), "integer default of 3e9");
+  refuse(BuildTable({{"count", D3DXRS_INT4, 0, 1, D3DXPC_SCALAR, D3DXPT_INT, 1, 1, 1, {3e9f}}}),
+         "integer default of 3e9");
 
   // A comment whose length runs past the code is refused without reading it.
-  auto code = BuildShader(0xFFFF0300, good);
+  auto code = BuildShader(true, good);
   ID3DXConstantTable* out = nullptr;
   EXPECT_EQ(D3DXGetShaderConstantTable(code.data(), &out, 10), D3DERR_INVALIDCALL);
-  const DWORD no_table[] = {0xFFFF0300, 0x0000FFFF};
-  EXPECT_EQ(D3DXGetShaderConstantTable(no_table, &out, 2), D3DERR_INVALIDCALL);
+  const fixtures::AssembledShader no_table = fixtures::AssembleShader(kPixelProgram);
+  ASSERT_TRUE(no_table.ok()) << no_table.error;
+  EXPECT_EQ(D3DXGetShaderConstantTable(no_table.code.data(), &out, no_table.code.size()),
+            D3DERR_INVALIDCALL);
 }
 
 TEST(ConstantTableTest, SettersWriteTheShaderRegisters) {
   DeviceHolder device(CreateRecordingDirect3D(), 16, 16);
-  const std::vector<ConstantEntry> constants = {
-      {"world", 2, 4, 3, 2, 3, 3, 4, 1, {}},    // float3x4 rows in c4..c6
-      {"columns", 2, 8, 2, 3, 3, 4, 2, 1, {}},  // column-major 4x2 in c8..c9
-      {"tint", 2, 10, 1, 1, 3, 1, 3, 1, {1, 2, 3}}, {"flags", 0, 2, 1, 0, 1, 1, 1, 1, {}},
-      {"count", 1, 1, 1, 0, 2, 1, 1, 1, {}},        {"diffuse", 3, 5, 1, 4, 12, 1, 1, 1, {}},
+  const std::vector<ShaderConstant> constants = {
+      // float3x4 rows in c4..c6
+      {"world", D3DXRS_FLOAT4, 4, 3, D3DXPC_MATRIX_ROWS, D3DXPT_FLOAT, 3, 4, 1, {}},
+      // column-major 4x2 in c8..c9
+      {"columns", D3DXRS_FLOAT4, 8, 2, D3DXPC_MATRIX_COLUMNS, D3DXPT_FLOAT, 4, 2, 1, {}},
+      {"tint", D3DXRS_FLOAT4, 10, 1, D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 3, 1, {1, 2, 3}},
+      {"flags", D3DXRS_BOOL, 2, 1, D3DXPC_SCALAR, D3DXPT_BOOL, 1, 1, 1, {}},
+      {"count", D3DXRS_INT4, 1, 1, D3DXPC_SCALAR, D3DXPT_INT, 1, 1, 1, {}},
+      {"diffuse", D3DXRS_SAMPLER, 5, 1, D3DXPC_OBJECT, D3DXPT_SAMPLER2D, 1, 1, 1, {}},
   };
-  const auto code = BuildShader(0xFFFE0300, BuildTable(constants));
+  const auto code = BuildShader(false, BuildTable(constants));
   ID3DXConstantTable* table = nullptr;
   ASSERT_EQ(D3DXGetShaderConstantTable(code.data(), &table, code.size()), D3D_OK);
   D3DXMATRIX m;
@@ -194,8 +172,9 @@ TEST(ConstantTableTest, SettersWriteTheShaderRegisters) {
 }
 
 TEST(ConstantTableTest, ArrayElementsHaveTheirOwnRegisters) {
-  const std::vector<ConstantEntry> constants = {{"lights", 2, 12, 6, 1, 3, 1, 4, 6, {}}};
-  const auto code = BuildShader(0xFFFF0300, BuildTable(constants));
+  const std::vector<ShaderConstant> constants = {
+      {"lights", D3DXRS_FLOAT4, 12, 6, D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 4, 6, {}}};
+  const auto code = BuildShader(true, BuildTable(constants));
   ID3DXConstantTable* table = nullptr;
   ASSERT_EQ(D3DXGetShaderConstantTable(code.data(), &table, code.size()), D3D_OK);
   D3DXHANDLE array = table->GetConstantByName(nullptr, "lights");
@@ -207,6 +186,62 @@ TEST(ConstantTableTest, ArrayElementsHaveTheirOwnRegisters) {
   EXPECT_EQ(desc.RegisterIndex, 14u);
   EXPECT_EQ(desc.RegisterCount, 1u);
   EXPECT_EQ(table->GetConstantElement(array, 6), nullptr);
+  table->Release();
+}
+
+// The tables the game's programs carry, read through the layer's parser.
+TEST(ConstantTableTest, GameTablesGiveTheirSetsRegistersAndElements) {
+  const std::vector<ShaderConstant> constants = {
+      {"gbOff", D3DXRS_FLOAT4, 10, 7, D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 4, 7, {}},
+      {"mW2P", D3DXRS_FLOAT4, 20, 4, D3DXPC_MATRIX_ROWS, D3DXPT_FLOAT, 4, 4, 1, {}},
+      {"NDFNum", D3DXRS_INT4, 3, 1, D3DXPC_SCALAR, D3DXPT_INT, 1, 1, 1, {}},
+      {"sceneTex", D3DXRS_SAMPLER, 2, 1, D3DXPC_OBJECT, D3DXPT_SAMPLER2D, 1, 1, 1, {}},
+  };
+  const auto code = BuildShader(true, BuildTable(constants));
+  ID3DXConstantTable* table = nullptr;
+  ASSERT_EQ(D3DXGetShaderConstantTable(code.data(), &table, code.size()), D3D_OK);
+  const struct {
+    const char* name;
+    D3DXREGISTER_SET set;
+    UINT index, count, elements;
+    D3DXPARAMETER_CLASS klass;
+  } cases[] = {
+      {"gbOff", D3DXRS_FLOAT4, 10, 7, 7, D3DXPC_VECTOR},
+      {"mW2P", D3DXRS_FLOAT4, 20, 4, 1, D3DXPC_MATRIX_ROWS},
+      {"NDFNum", D3DXRS_INT4, 3, 1, 1, D3DXPC_SCALAR},
+      {"sceneTex", D3DXRS_SAMPLER, 2, 1, 1, D3DXPC_OBJECT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    D3DXHANDLE handle = table->GetConstantByName(nullptr, c.name);
+    ASSERT_NE(handle, nullptr);
+    D3DXCONSTANT_DESC desc;
+    UINT count = 1;
+    ASSERT_EQ(table->GetConstantDesc(handle, &desc, &count), D3D_OK);
+    EXPECT_EQ(desc.RegisterSet, c.set);
+    EXPECT_EQ(desc.RegisterIndex, c.index);
+    EXPECT_EQ(desc.RegisterCount, c.count);
+    EXPECT_EQ(desc.Elements, c.elements);
+    EXPECT_EQ(desc.Class, c.klass);
+  }
+  EXPECT_EQ(table->GetSamplerIndex(table->GetConstantByName(nullptr, "sceneTex")), 2u);
+  EXPECT_EQ(table->GetConstantByName(nullptr, "param"), nullptr);
+  table->Release();
+
+  // The same matrix in the columns class keeps its four registers.
+  const auto columns = BuildShader(
+      false,
+      BuildTable(
+          {{"mW2P", D3DXRS_FLOAT4, 4, 4, D3DXPC_MATRIX_COLUMNS, D3DXPT_FLOAT, 4, 4, 1, {}}}));
+  ASSERT_EQ(D3DXGetShaderConstantTable(columns.data(), &table, columns.size()), D3D_OK);
+  D3DXCONSTANT_DESC desc;
+  UINT count = 1;
+  ASSERT_EQ(table->GetConstantDesc(table->GetConstantByName(nullptr, "mW2P"), &desc, &count),
+            D3D_OK);
+  EXPECT_EQ(desc.Class, D3DXPC_MATRIX_COLUMNS);
+  EXPECT_EQ(desc.RegisterCount, 4u);
+  EXPECT_EQ(desc.Rows, 4u);
+  EXPECT_EQ(desc.Columns, 4u);
   table->Release();
 }
 

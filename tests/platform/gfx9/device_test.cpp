@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fixtures/shader/shader_assembler.h"
 #include "platform/gfx9/direct3d.h"
 #include "platform/gfx9/format.h"
 #include "platform/gfx9/recording_backend.h"
@@ -307,17 +308,25 @@ TEST(DeviceTest, BindingsHoldReferences) {
 
 TEST(DeviceTest, ShaderCreationKeepsCodeUpToTheEndToken) {
   DeviceHolder device(CreateRecordingDirect3D(), 64, 32);
-  // vs_3_0, a comment of two words, a two-word instruction, the end token, trailing junk.
-  const DWORD code[] = {0xFFFE0300, 0x0002FFFE, 0x11111111, 0x22222222, 0x02000001,
-                        0x800F0000, 0xA0E40000, 0x0000FFFF, 0xDEADBEEF};
+  const fixtures::ShaderConstantTable table;
+  const fixtures::AssembledShader vertex = fixtures::AssembleShader(
+      "vs_3_0\n"
+      "dcl_position v0\n"
+      "dcl_position o0\n"
+      "mov o0, v0\n",
+      &table);
+  ASSERT_TRUE(vertex.ok()) << vertex.error;
+  std::vector<DWORD> code = vertex.code;
+  code.push_back(0xDEADBEEF);  // words after the end token are not the program's
   Ref<IDirect3DVertexShader9> shader;
-  ASSERT_EQ(device->CreateVertexShader(code, shader.out(), std::size(code)), D3D_OK);
-  EXPECT_EQ(shader->Code().size(), 8u);
+  ASSERT_EQ(device->CreateVertexShader(code.data(), shader.out(), code.size()), D3D_OK);
+  EXPECT_EQ(shader->Code(), vertex.code);
+  EXPECT_FALSE(device->LastShaderRefusal());
+  // A vertex program is no pixel program.
   Ref<IDirect3DPixelShader9> pixel;
-  EXPECT_EQ(device->CreatePixelShader(code, pixel.out(), std::size(code)), D3DERR_INVALIDCALL);
-  const DWORD unterminated[] = {0xFFFF0300, 0x02000001, 0x800F0000, 0xA0E40000};
-  EXPECT_EQ(device->CreatePixelShader(unterminated, pixel.out(), std::size(unterminated)),
-            D3DERR_INVALIDCALL);
+  EXPECT_EQ(device->CreatePixelShader(code.data(), pixel.out(), code.size()), D3DERR_INVALIDCALL);
+  ASSERT_TRUE(device->LastShaderRefusal());
+  EXPECT_EQ(device->LastShaderRefusal()->reason, gfx9::shader::ShaderRefusalReason::kWrongStage);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "fixtures/shader/shader_assembler.h"
 #include "platform/gfx9/direct3d.h"
 #include "platform/gfx9/format.h"
 #include "tests/platform/gfx9/backends.h"
@@ -568,10 +569,17 @@ TEST_F(GlDrawTest, TexturesMadeOnALoaderThreadDrawOnTheRenderThread) {
 }
 
 TEST_F(GlDrawTest, ShadersAreRefusedUntilTheyCanRun) {
-  const DWORD code[] = {0xFFFF0300, 0x0000FFFF};
+  // A valid program passes the validator and is refused by the backend after it.
+  const fixtures::AssembledShader program = fixtures::AssembleShader(
+      "ps_3_0\n"
+      "mov oC0, c0\n");
+  ASSERT_TRUE(program.ok()) << program.error;
   Ref<IDirect3DPixelShader9> shader;
-  EXPECT_EQ(dev()->CreatePixelShader(code, shader.out(), 2), D3DERR_INVALIDCALL);
+  EXPECT_EQ(dev()->CreatePixelShader(program.code.data(), shader.out(), program.code.size()),
+            D3DERR_INVALIDCALL);
   EXPECT_FALSE(shader);
+  ASSERT_TRUE(dev()->LastShaderRefusal());
+  EXPECT_EQ(dev()->LastShaderRefusal()->reason, gfx9::shader::ShaderRefusalReason::kBackendRefused);
 }
 
 }  // namespace
