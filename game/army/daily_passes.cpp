@@ -63,18 +63,29 @@ std::int32_t DailyTodayNumber() {
   return state != nullptr ? state->GetCurrentDate().ToDays() : 0;
 }
 
+// The traits with a positive free-day interval (value 1), with that value: the only ones
+// that can shorten a unit's interval. Trait values are fixed data.
+using DailyIntervalTraits = std::vector<std::pair<const CTokusei*, std::int32_t>>;
+
+DailyIntervalTraits DailyListIntervalTraits() {
+  DailyIntervalTraits out;
+  for (std::int32_t id = 0; id < kTokuseiCount; ++id) {
+    const CTokusei* trait = GetTokusei(id);
+    if (trait == nullptr) continue;
+    const std::int32_t value = trait->GetValue(kDailyIntervalValueIndex);
+    if (value > 0) out.emplace_back(trait, value);
+  }
+  return out;
+}
+
 // The free-day interval of the unit: the smallest positive value 1 among its officers'
 // traits, no larger than the home base's design stat 17.
-std::int32_t DailyFoodInterval(const CButai& unit) {
+std::int32_t DailyFoodInterval(const CButai& unit, const DailyIntervalTraits& traits) {
   std::int32_t interval = kDailyNoLimit;
   for (const CBushou* officer : unit.Officers()) {
     if (officer == nullptr) continue;
-    for (std::int32_t id = 0; id < kTokuseiCount; ++id) {
-      const CTokusei* trait = GetTokusei(id);
-      if (trait == nullptr || !officer->HasAnyTokusei(trait)) continue;
-      const std::int32_t value = trait->GetValue(kDailyIntervalValueIndex);
-      if (value > 0) interval = std::min(interval, value);
-    }
+    for (const auto& [trait, value] : traits)
+      if (officer->HasAnyTokusei(trait)) interval = std::min(interval, value);
   }
   if (const CKyoten* home = unit.GetHomeKyoten())
     interval = std::min(interval, home->SumDesignStat(kDailyIntervalDesignStat, false));
@@ -94,7 +105,7 @@ void WarnStarved(CButai& unit) {
   presentation.ShowFirstTimeHelp(kDailyStarvedHelpPage);
 }
 
-void FeedButai(CButai& unit) {
+void FeedButai(CButai& unit, const DailyIntervalTraits& intervalTraits) {
   const std::int32_t ration = GetParam(ParamId::COMSUMPTION_FOOD_PARAM);
   const CButai* lead = unit.GetGroupHead();
   if (lead != nullptr && lead->Actions().Top().GetKind() == kDailyHoldAction) {
@@ -103,7 +114,7 @@ void FeedButai(CButai& unit) {
     const std::int32_t refilled = unit.GetProvisions() + (doubled ? 2 * ration : ration);
     unit.SetProvisions(static_cast<std::uint8_t>(std::clamp(refilled, 0, kDailyMaxProvisions)));
   } else {
-    const std::int32_t interval = DailyFoodInterval(unit);
+    const std::int32_t interval = DailyFoodInterval(unit, intervalTraits);
     const bool freeDay = interval != kDailyNoLimit && interval != 0 &&
                          (unit.GetIndex() + DailyTodayNumber()) % interval == 0;
     if (!freeDay) {
@@ -199,8 +210,9 @@ void UpdateButaiDailyTraits() {
 void UpdateDailySupplyAndSiege() {
   CWorld* world = GetWorld();
   if (world == nullptr) return;
+  const DailyIntervalTraits intervalTraits = DailyListIntervalTraits();
   for (CButai* unit : world->GetButaiList())
-    if (unit != nullptr && !unit->IsKokujinButai()) FeedButai(*unit);
+    if (unit != nullptr && !unit->IsKokujinButai()) FeedButai(*unit, intervalTraits);
   for (CKyoten* base : world->GetKyotenList()) {
     if (base == nullptr) continue;
     if (base->TestFlag(kyoten_siege::kBitBesieged)) {

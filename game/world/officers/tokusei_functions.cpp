@@ -219,11 +219,14 @@ std::int32_t SumOfficerTraitValues(const CBushou* officer, std::int32_t index) {
   for (const auto& [trait, counter] : officer->tempTokusei) {
     if (trait != nullptr) sum += trait->GetValue(index);
   }
+  const RecordTableView traits = GetRecordTable(RecordTable::Tokusei);
   for (std::int32_t id = 0; id < kTokuseiCount; ++id) {
-    const CTokusei* trait = LookupRecord<CTokusei>(id);
-    // A temporary trait counts through the map above, not through its bit.
-    if (trait == nullptr || trait->IsTemporary() || !HoldsTrait(officer, trait)) continue;
-    sum += trait->GetValue(index);
+    const auto* trait = static_cast<const CTokusei*>(traits.At(id));
+    // A temporary trait counts through the map above, not through its bit; most traits
+    // hold nothing at the index, and their holders need no look.
+    if (trait == nullptr || trait->IsTemporary()) continue;
+    const std::int32_t value = trait->GetValue(index);
+    if (value != 0 && HoldsTrait(officer, trait)) sum += value;
   }
   return sum;
 }
