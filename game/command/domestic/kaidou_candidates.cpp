@@ -22,6 +22,8 @@
 #include "game/world/world.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -70,11 +72,95 @@ bool IsOpenSeibiRoad(const CKaidou* road) {
   return road != nullptr && road->IsValid() && !road->IsClosed() && !road->IsClosedForGood();
 }
 
-void SortSeibiPoints(GameList<CMapGraphElement*>& points) {
-  std::vector<CMapGraphElement*> sorted(points.begin(), points.end());
-  std::sort(sorted.begin(), sorted.end());
-  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-  points.assign(sorted.begin(), sorted.end());
+CMapGraphElement* SeibiPointOfBase(const CKyoten* base) {
+  if (base == nullptr || base->GetNodeIndex() < 0) return nullptr;
+  return CMapGraph::GetInstance().GetNodeVertex(static_cast<std::uint32_t>(base->GetNodeIndex()));
+}
+
+// Point lists are worked on as vectors and copied into a GameList once, at the end.
+using SeibiPoints = std::vector<CMapGraphElement*>;
+
+void SortSeibiPoints(SeibiPoints& points) {
+  std::sort(points.begin(), points.end());
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+}
+
+// Grows a sorted point set without repeats by steps links. A point can first be reached
+// only from a point added by the step before, so each step follows the links of those
+// alone (the seeds at first).
+void ExpandSeibiPoints(SeibiPoints& points, std::int32_t steps, bool openRoadsOnly) {
+  SeibiPoints frontier = points;
+  SeibiPoints reached;
+  SeibiPoints merged;
+  for (std::int32_t step = 0; step < steps && !frontier.empty(); ++step) {
+    reached.clear();
+    for (CMapGraphElement* point : frontier) {
+      auto* vertex = dynamic_cast<CMapGraphVertex*>(point);
+      if (vertex == nullptr) continue;
+      for (std::int32_t i = 0; i < CMapGraphVertex::kSlots; ++i) {
+        CMapGraphVertex* next = vertex->GetAdjacentVertex(i);
+        if (next == nullptr) continue;
+        if (openRoadsOnly && !IsOpenSeibiRoad(vertex->GetKaidou(next))) continue;
+        reached.push_back(next);
+      }
+    }
+    SortSeibiPoints(reached);
+    frontier.clear();
+    std::set_difference(reached.begin(), reached.end(), points.begin(), points.end(),
+                        std::back_inserter(frontier));
+    merged.clear();
+    std::merge(points.begin(), points.end(), frontier.begin(), frontier.end(),
+               std::back_inserter(merged));
+    points.swap(merged);
+  }
+}
+
+// ListGundanSeibiPoints before its sort: in any order, with repeats.
+void CollectGundanSeibiPoints(const CGundan* corps, SeibiPoints& out) {
+  out.clear();
+  if (!IsValidRecord(corps)) return;
+  CMapGraph& graph = CMapGraph::GetInstance();
+  const std::uint32_t count = graph.VertexCount();
+  for (std::uint32_t i = 0; i < count; ++i) {
+    CMapGraphVertex* point = graph.NodeVertices().Get(i);
+    const CMapNode* node = point != nullptr ? GetObjectNode(point) : nullptr;
+    const CKuni* kuni = node != nullptr ? node->GetKuni() : nullptr;
+    if (kuni == nullptr || kuni->GetMainCastleCorps() != corps) continue;
+    if (IsExcludedSeibiPoint(point)) continue;
+    out.push_back(point);
+  }
+  SeibiPoints near;
+  for (const CKyoten* base : corps->MemberBases()) {
+    if (!IsActiveMapObject(base) || base->GetGundan() != corps) continue;
+    if (CMapGraphElement* point = SeibiPointOfBase(base)) near.push_back(point);
+  }
+  SortSeibiPoints(near);
+  ExpandSeibiPoints(near, 2, true);
+  for (CMapGraphElement* point : near) {
+    if (point != nullptr && !IsExcludedSeibiPoint(point)) out.push_back(point);
+  }
+}
+
+// ListHostilePoints before its sort: in any order, with repeats.
+void CollectHostilePoints(const CSeiryoku* clan, SeibiPoints& out) {
+  out.clear();
+  const CWorld* world = GetWorld();
+  if (!IsValidRecord(clan) || world == nullptr) return;
+  // Built on the first unit that needs it; the graph does not change during the call.
+  std::optional<CNodeVertexGrid> nearest;
+  const auto visit = [&](const CMapObject* object, CMapGraphElement* ownPoint) {
+    if (!IsActiveMapObject(object) || object->IsKokujinSide()) return;
+    const CSeiryoku* owner = object->GetSeiryoku();
+    if (!IsValidRecord(owner) || !CheckSeiryokuHostility(owner, clan, false, nullptr)) return;
+    CMapGraphElement* point = ownPoint;
+    if (point == nullptr) {
+      if (!nearest) nearest.emplace(CMapGraph::GetInstance());
+      point = nearest->FindNearest(object->GetPosition());
+    }
+    if (point != nullptr) out.push_back(point);
+  };
+  for (const CKyoten* base : world->GetKyotenList()) visit(base, SeibiPointOfBase(base));
+  for (const CButai* unit : world->GetButaiList()) visit(unit, nullptr);
 }
 
 void SortSeibiBases(GameList<CKyoten*>& bases) {
@@ -82,11 +168,6 @@ void SortSeibiBases(GameList<CKyoten*>& bases) {
   std::sort(sorted.begin(), sorted.end());
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
   bases.assign(sorted.begin(), sorted.end());
-}
-
-CMapGraphElement* SeibiPointOfBase(const CKyoten* base) {
-  if (base == nullptr || base->GetNodeIndex() < 0) return nullptr;
-  return CMapGraph::GetInstance().GetNodeVertex(static_cast<std::uint32_t>(base->GetNodeIndex()));
 }
 
 // The working bases of a province and of its neighbours, appended.
@@ -99,7 +180,7 @@ void CollectProvinceSideKyoten(const CGundan* corps, const CKuni* kuni, GameList
 }
 
 // Node indices of a point list, for the end-node tests over whole road tables.
-std::vector<bool> SeibiNodeMask(const GameList<CMapGraphElement*>& points) {
+std::vector<bool> SeibiNodeMask(const SeibiPoints& points) {
   std::vector<bool> mask(CMapGraph::kMapNodeCount, false);
   for (const CMapGraphElement* point : points) {
     const std::int32_t node = point != nullptr ? point->GetNodeIndex() : -1;
@@ -143,67 +224,28 @@ std::vector<const CKaidou*> RoadsOfRunningOrders() {
 
 std::int32_t ExpandPointSet(const GameList<CMapGraphElement*>& seeds, std::int32_t steps,
                             bool openRoadsOnly, GameList<CMapGraphElement*>& out) {
-  out.assign(seeds.begin(), seeds.end());
-  for (std::int32_t step = 0; step < steps; ++step) {
-    std::vector<CMapGraphElement*> reached;
-    for (CMapGraphElement* point : out) {
-      auto* vertex = dynamic_cast<CMapGraphVertex*>(point);
-      if (vertex == nullptr) continue;
-      for (std::int32_t i = 0; i < CMapGraphVertex::kSlots; ++i) {
-        CMapGraphVertex* next = vertex->GetAdjacentVertex(i);
-        if (next == nullptr) continue;
-        if (openRoadsOnly && !IsOpenSeibiRoad(vertex->GetKaidou(next))) continue;
-        reached.push_back(next);
-      }
-    }
-    out.insert(out.end(), reached.begin(), reached.end());
-    SortSeibiPoints(out);
+  SeibiPoints points(seeds.begin(), seeds.end());
+  // No step leaves the seeds as they came.
+  if (steps > 0) {
+    SortSeibiPoints(points);
+    ExpandSeibiPoints(points, steps, openRoadsOnly);
   }
+  out.assign(points.begin(), points.end());
   return static_cast<std::int32_t>(out.size());
 }
 
 void ListGundanSeibiPoints(const CGundan* corps, GameList<CMapGraphElement*>& out) {
-  out.clear();
-  if (!IsValidRecord(corps)) return;
-  CMapGraph& graph = CMapGraph::GetInstance();
-  const std::uint32_t count = graph.VertexCount();
-  for (std::uint32_t i = 0; i < count; ++i) {
-    CMapGraphVertex* point = graph.NodeVertices().Get(i);
-    const CMapNode* node = point != nullptr ? GetObjectNode(point) : nullptr;
-    const CKuni* kuni = node != nullptr ? node->GetKuni() : nullptr;
-    if (kuni == nullptr || kuni->GetMainCastleCorps() != corps) continue;
-    if (IsExcludedSeibiPoint(point)) continue;
-    out.push_back(point);
-  }
-  GameList<CMapGraphElement*> seeds;
-  for (const CKyoten* base : corps->MemberBases()) {
-    if (!IsActiveMapObject(base) || base->GetGundan() != corps) continue;
-    if (CMapGraphElement* point = SeibiPointOfBase(base)) seeds.push_back(point);
-  }
-  GameList<CMapGraphElement*> near;
-  ExpandPointSet(seeds, 2, true, near);
-  for (CMapGraphElement* point : near) {
-    if (point != nullptr && !IsExcludedSeibiPoint(point)) out.push_back(point);
-  }
-  SortSeibiPoints(out);
+  SeibiPoints points;
+  CollectGundanSeibiPoints(corps, points);
+  SortSeibiPoints(points);
+  out.assign(points.begin(), points.end());
 }
 
 std::int32_t ListHostilePoints(const CSeiryoku* clan, GameList<CMapGraphElement*>& out) {
-  out.clear();
-  const CWorld* world = GetWorld();
-  if (!IsValidRecord(clan) || world == nullptr) return 0;
-  const CMapGraph& graph = CMapGraph::GetInstance();
-  const auto visit = [&](const CMapObject* object, CMapGraphElement* ownPoint) {
-    if (!IsActiveMapObject(object) || object->IsKokujinSide()) return;
-    const CSeiryoku* owner = object->GetSeiryoku();
-    if (!IsValidRecord(owner) || !CheckSeiryokuHostility(owner, clan, false, nullptr)) return;
-    CMapGraphElement* point =
-        ownPoint != nullptr ? ownPoint : graph.FindNearestNodeVertex(object->GetPosition());
-    if (point != nullptr) out.push_back(point);
-  };
-  for (const CKyoten* base : world->GetKyotenList()) visit(base, SeibiPointOfBase(base));
-  for (const CButai* unit : world->GetButaiList()) visit(unit, nullptr);
-  SortSeibiPoints(out);
+  SeibiPoints points;
+  CollectHostilePoints(clan, points);
+  SortSeibiPoints(points);
+  out.assign(points.begin(), points.end());
   return static_cast<std::int32_t>(out.size());
 }
 
@@ -270,12 +312,13 @@ std::int32_t ListKaidouCandidates(const CGundan* corps, GameList<CKaidou*>& out,
   p3.clear();
   const CWorld* world = GetWorld();
   if (world == nullptr) return 0;
-  GameList<CMapGraphElement*> workable;
-  ListGundanSeibiPoints(corps, workable);
-  GameList<CMapGraphElement*> hostile;
-  GameList<CMapGraphElement*> hostileNear;
-  ListHostilePoints(corps != nullptr ? corps->GetSeiryoku() : nullptr, hostile);
-  ExpandPointSet(hostile, 2, false, hostileNear);
+  // Only the node masks of the point lists are asked, so their order does not matter.
+  SeibiPoints workable;
+  CollectGundanSeibiPoints(corps, workable);
+  SeibiPoints hostileNear;
+  CollectHostilePoints(corps != nullptr ? corps->GetSeiryoku() : nullptr, hostileNear);
+  SortSeibiPoints(hostileNear);
+  ExpandSeibiPoints(hostileNear, 2, false);
   const std::vector<bool> workableMask = SeibiNodeMask(workable);
   const std::vector<bool> hostileMask = SeibiNodeMask(hostileNear);
   const std::int32_t roads = GetRecordTableCount(RecordTable::Kaidou);
