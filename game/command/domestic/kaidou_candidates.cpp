@@ -115,10 +115,9 @@ void ExpandSeibiPoints(SeibiPoints& points, std::int32_t steps, bool openRoadsOn
   }
 }
 
-// ListGundanSeibiPoints before its sort: in any order, with repeats.
-void CollectGundanSeibiPoints(const CGundan* corps, SeibiPoints& out) {
-  out.clear();
-  if (!IsValidRecord(corps)) return;
+// Every vertex of the provinces whose main castle the corps holds, excluded points left out.
+template <class Visit>
+void ForEachMainCastleSeibiPoint(const CGundan* corps, Visit visit) {
   CMapGraph& graph = CMapGraph::GetInstance();
   const std::uint32_t count = graph.VertexCount();
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -127,18 +126,18 @@ void CollectGundanSeibiPoints(const CGundan* corps, SeibiPoints& out) {
     const CKuni* kuni = node != nullptr ? node->GetKuni() : nullptr;
     if (kuni == nullptr || kuni->GetMainCastleCorps() != corps) continue;
     if (IsExcludedSeibiPoint(point)) continue;
-    out.push_back(point);
+    visit(point);
   }
-  SeibiPoints near;
+}
+
+// The points of the corps' active member bases.
+SeibiPoints GundanBaseSeibiPoints(const CGundan* corps) {
+  SeibiPoints points;
   for (const CKyoten* base : corps->MemberBases()) {
     if (!IsActiveMapObject(base) || base->GetGundan() != corps) continue;
-    if (CMapGraphElement* point = SeibiPointOfBase(base)) near.push_back(point);
+    if (CMapGraphElement* point = SeibiPointOfBase(base)) points.push_back(point);
   }
-  SortSeibiPoints(near);
-  ExpandSeibiPoints(near, 2, true);
-  for (CMapGraphElement* point : near) {
-    if (point != nullptr && !IsExcludedSeibiPoint(point)) out.push_back(point);
-  }
+  return points;
 }
 
 // ListHostilePoints before its sort: in any order, with repeats.
@@ -179,19 +178,35 @@ void CollectProvinceSideKyoten(const CGundan* corps, const CKuni* kuni, GameList
   }
 }
 
-// Node indices of a point list, for the end-node tests over whole road tables.
-std::vector<bool> SeibiNodeMask(const SeibiPoints& points) {
-  std::vector<bool> mask(CMapGraph::kMapNodeCount, false);
-  for (const CMapGraphElement* point : points) {
-    const std::int32_t node = point != nullptr ? point->GetNodeIndex() : -1;
-    if (node >= 0 && node < static_cast<std::int32_t>(mask.size()))
-      mask[static_cast<std::size_t>(node)] = true;
+// Node indices of point lists, for the end-node tests over whole road tables.
+using SeibiNodeMask = std::vector<bool>;
+
+void MarkSeibiNode(SeibiNodeMask& mask, const CMapGraphElement* point) {
+  const std::int32_t node = point != nullptr ? point->GetNodeIndex() : -1;
+  if (node >= 0 && node < static_cast<std::int32_t>(mask.size()))
+    mask[static_cast<std::size_t>(node)] = true;
+}
+
+// Marks the nodes of the points within steps links of point (ExpandPointSet's set, with
+// excluded points left unmarked when asked). Walking every path without tracking the points
+// seen is cheaper than sorting them away at two steps of four links.
+void MarkSeibiNodesWithin(SeibiNodeMask& mask, CMapGraphElement* point, std::int32_t steps,
+                          bool openRoadsOnly, bool skipExcluded) {
+  if (point != nullptr && !(skipExcluded && IsExcludedSeibiPoint(point)))
+    MarkSeibiNode(mask, point);
+  if (steps <= 0) return;
+  auto* vertex = dynamic_cast<CMapGraphVertex*>(point);
+  if (vertex == nullptr) return;
+  for (std::int32_t i = 0; i < CMapGraphVertex::kSlots; ++i) {
+    CMapGraphVertex* next = vertex->GetAdjacentVertex(i);
+    if (next == nullptr) continue;
+    if (openRoadsOnly && !IsOpenSeibiRoad(vertex->GetKaidou(next))) continue;
+    MarkSeibiNodesWithin(mask, next, steps - 1, openRoadsOnly, skipExcluded);
   }
-  return mask;
 }
 
 // HasBothEndsIn over a node mask of the same list.
-bool SeibiRoadEndsIn(const std::vector<bool>& mask, const CKaidou* road) {
+bool SeibiRoadEndsIn(const SeibiNodeMask& mask, const CKaidou* road) {
   if (road == nullptr || road->ends[0] == nullptr || road->ends[1] == nullptr) return false;
   if (!road->ends[0]->IsValid() || !road->ends[1]->IsValid()) return false;
   const auto in = [&mask](std::int32_t node) {
@@ -235,8 +250,17 @@ std::int32_t ExpandPointSet(const GameList<CMapGraphElement*>& seeds, std::int32
 }
 
 void ListGundanSeibiPoints(const CGundan* corps, GameList<CMapGraphElement*>& out) {
+  out.clear();
+  if (!IsValidRecord(corps)) return;
   SeibiPoints points;
-  CollectGundanSeibiPoints(corps, points);
+  ForEachMainCastleSeibiPoint(corps,
+                              [&points](CMapGraphElement* point) { points.push_back(point); });
+  SeibiPoints near = GundanBaseSeibiPoints(corps);
+  SortSeibiPoints(near);
+  ExpandSeibiPoints(near, 2, true);
+  for (CMapGraphElement* point : near) {
+    if (point != nullptr && !IsExcludedSeibiPoint(point)) points.push_back(point);
+  }
   SortSeibiPoints(points);
   out.assign(points.begin(), points.end());
 }
@@ -312,15 +336,18 @@ std::int32_t ListKaidouCandidates(const CGundan* corps, GameList<CKaidou*>& out,
   p3.clear();
   const CWorld* world = GetWorld();
   if (world == nullptr) return 0;
-  // Only the node masks of the point lists are asked, so their order does not matter.
-  SeibiPoints workable;
-  CollectGundanSeibiPoints(corps, workable);
-  SeibiPoints hostileNear;
-  CollectHostilePoints(corps != nullptr ? corps->GetSeiryoku() : nullptr, hostileNear);
-  SortSeibiPoints(hostileNear);
-  ExpandSeibiPoints(hostileNear, 2, false);
-  const std::vector<bool> workableMask = SeibiNodeMask(workable);
-  const std::vector<bool> hostileMask = SeibiNodeMask(hostileNear);
+  // Only the nodes of the point lists are asked, so the lists are never made.
+  SeibiNodeMask workableMask(CMapGraph::kMapNodeCount, false);
+  if (IsValidRecord(corps)) {
+    ForEachMainCastleSeibiPoint(
+        corps, [&workableMask](CMapGraphElement* point) { MarkSeibiNode(workableMask, point); });
+    for (CMapGraphElement* point : GundanBaseSeibiPoints(corps))
+      MarkSeibiNodesWithin(workableMask, point, 2, true, true);
+  }
+  SeibiPoints hostile;
+  CollectHostilePoints(corps != nullptr ? corps->GetSeiryoku() : nullptr, hostile);
+  SeibiNodeMask hostileMask(CMapGraph::kMapNodeCount, false);
+  for (CMapGraphElement* point : hostile) MarkSeibiNodesWithin(hostileMask, point, 2, false, false);
   const std::int32_t roads = GetRecordTableCount(RecordTable::Kaidou);
   for (std::int32_t id = 0; id < roads; ++id) {
     CKaidou* road = world->GetKaidou(id);
