@@ -120,11 +120,19 @@ template <class Visit>
 void ForEachMainCastleSeibiPoint(const CGundan* corps, Visit visit) {
   CMapGraph& graph = CMapGraph::GetInstance();
   const std::uint32_t count = graph.VertexCount();
+  // The vertices of a province mostly follow each other: its answer is kept for the next.
+  const CKuni* lastKuni = nullptr;
+  bool lastHeld = false;
   for (std::uint32_t i = 0; i < count; ++i) {
     CMapGraphVertex* point = graph.NodeVertices().Get(i);
     const CMapNode* node = point != nullptr ? GetObjectNode(point) : nullptr;
     const CKuni* kuni = node != nullptr ? node->GetKuni() : nullptr;
-    if (kuni == nullptr || kuni->GetMainCastleCorps() != corps) continue;
+    if (kuni == nullptr) continue;
+    if (kuni != lastKuni) {
+      lastKuni = kuni;
+      lastHeld = kuni->GetMainCastleCorps() == corps;
+    }
+    if (!lastHeld) continue;
     if (IsExcludedSeibiPoint(point)) continue;
     visit(point);
   }
@@ -233,6 +241,24 @@ std::vector<const CKaidou*> RoadsOfRunningOrders() {
   });
   std::sort(roads.begin(), roads.end());
   return roads;
+}
+
+// Points in the target list of any running key-point order (kinds 14 and 0).
+SeibiPoints PointsOfRunningOrders() {
+  SeibiPoints points;
+  CWorld* world = GetWorld();
+  IMeireiRegistry* registry = world != nullptr ? world->GetMeireiRegistry() : nullptr;
+  if (registry == nullptr) return points;
+  registry->ForEach([&points](CMeirei* order) {
+    if (order == nullptr || order->IsFinished()) return;
+    const std::int32_t kind = order->GetKind();
+    if (kind != kaidou_candidates::kKindChikujou && kind != kaidou_candidates::kKindYousho) return;
+    for (auto it = order->TargetsBegin(); it != order->TargetsEnd(); ++it) {
+      if (it->GetKind() == EntityKind::MapNetwork) points.push_back(it->GetNetworkElement());
+    }
+  });
+  SortSeibiPoints(points);
+  return points;
 }
 
 }  // namespace
@@ -394,8 +420,9 @@ std::int32_t ListYoushoCandidates(const CGundan* corps, GameList<CMapGraphElemen
     if (node->GetFortClan() != nullptr && node->GetFortClan() != clan) continue;
     p1.push_back(point);
   }
+  const SeibiPoints worked = PointsOfRunningOrders();
   for (CMapGraphElement* point : p1) {
-    if (!FindYoushoMeirei(point, false, nullptr, nullptr, true)) p2.push_back(point);
+    if (!std::binary_search(worked.begin(), worked.end(), point)) p2.push_back(point);
   }
   p3.assign(p2.begin(), p2.end());
   for (CMapGraphElement* point : p3) {

@@ -10,6 +10,7 @@
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
+#include "game/world/orders/meirei_manager.h"
 #include "tests/game/command/domestic/domestic_order_harness.h"
 
 #include <algorithm>
@@ -211,6 +212,29 @@ TEST_F(KaidouCandidateListsTest, KeyPointsAreOfferedByTheirNode) {
   for (const CMapGraphElement* point : out) nodes.push_back(point->GetNodeIndex());
   std::sort(nodes.begin(), nodes.end());
   EXPECT_EQ(nodes, (std::vector<std::int32_t>{23, 24, 25}));
+}
+
+TEST_F(KaidouCandidateListsTest, AKeyPointInARunningKeyPointOrderIsNotOfferedAgain) {
+  CMapGraph& graph = CMapGraph::GetInstance();
+  const auto target = [](CMeirei* order, CMapGraphElement* point) {
+    ASSERT_NE(order, nullptr);
+    CEntityRef ref;
+    ref.SetMapNetworkElement(point);
+    order->AddTarget(ref);
+  };
+  // Any target of an order of kind 0 or 14 counts; a road order on a point does not.
+  target(CreateAndRegisterMeirei(kaidou_candidates::kKindYousho), graph.GetNodeVertex(21));
+  CMeirei* castle = CreateAndRegisterMeirei(kaidou_candidates::kKindChikujou);
+  target(castle, graph.GetNodeVertex(22));
+  target(castle, graph.GetNodeVertex(24));
+  target(CreateAndRegisterMeirei(CMeireiKaidou::kKind), graph.GetNodeVertex(25));
+  GameList<CMapGraphElement*> out, p1, p2, p3;
+  EXPECT_EQ(ListYoushoCandidates(lordCorps_, out, p1, p2, p3), 3);
+  EXPECT_EQ(p1.size(), 6U);
+  std::vector<std::int32_t> nodes;
+  for (const CMapGraphElement* point : p2) nodes.push_back(point->GetNodeIndex());
+  std::sort(nodes.begin(), nodes.end());
+  EXPECT_EQ(nodes, (std::vector<std::int32_t>{20, 23, 25}));
 }
 
 }  // namespace
