@@ -328,8 +328,9 @@ void CollectChikujouHomeSites(const CGundan* corps, bool restricted,
   CMapGraph& graph = CMapGraph::GetInstance();
   for (std::int32_t id = 0; id < graph.ElementCount(); ++id) {
     CMapGraphElement* element = graph.GetElementById(id);
-    if (element == nullptr || GetObjectNode(element) == nullptr) continue;
-    const CKuni* province = GetObjectNodeKuni(element);
+    const CMapNode* node = element != nullptr ? GetObjectNode(element) : nullptr;
+    if (node == nullptr) continue;
+    const CKuni* province = node->GetKuni();
     if (province == nullptr || (restricted && province->GetIndex() == kChikujouRestrictedProvince))
       continue;
     if (ChikujouFacilityAt(element) == nullptr) continue;

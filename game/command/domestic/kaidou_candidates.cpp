@@ -195,22 +195,28 @@ void MarkSeibiNode(SeibiNodeMask& mask, const CMapGraphElement* point) {
     mask[static_cast<std::size_t>(node)] = true;
 }
 
+// Marks the nodes of the vertices within steps links of vertex, vertex itself left out.
+void MarkSeibiNodesAround(SeibiNodeMask& mask, const CMapGraphVertex* vertex, std::int32_t steps,
+                          bool openRoadsOnly, bool skipExcluded) {
+  for (std::int32_t i = 0; i < CMapGraphVertex::kSlots; ++i) {
+    const CMapGraphVertex* next = vertex->GetAdjacentVertex(i);
+    if (next == nullptr) continue;
+    if (openRoadsOnly && !IsOpenSeibiRoad(vertex->GetKaidou(next))) continue;
+    if (!(skipExcluded && IsExcludedSeibiPoint(next))) MarkSeibiNode(mask, next);
+    if (steps > 1) MarkSeibiNodesAround(mask, next, steps - 1, openRoadsOnly, skipExcluded);
+  }
+}
+
 // Marks the nodes of the points within steps links of point (ExpandPointSet's set, with
 // excluded points left unmarked when asked). Walking every path without tracking the points
 // seen is cheaper than sorting them away at two steps of four links.
-void MarkSeibiNodesWithin(SeibiNodeMask& mask, CMapGraphElement* point, std::int32_t steps,
+void MarkSeibiNodesWithin(SeibiNodeMask& mask, const CMapGraphElement* point, std::int32_t steps,
                           bool openRoadsOnly, bool skipExcluded) {
-  if (point != nullptr && !(skipExcluded && IsExcludedSeibiPoint(point)))
-    MarkSeibiNode(mask, point);
-  if (steps <= 0) return;
-  auto* vertex = dynamic_cast<CMapGraphVertex*>(point);
-  if (vertex == nullptr) return;
-  for (std::int32_t i = 0; i < CMapGraphVertex::kSlots; ++i) {
-    CMapGraphVertex* next = vertex->GetAdjacentVertex(i);
-    if (next == nullptr) continue;
-    if (openRoadsOnly && !IsOpenSeibiRoad(vertex->GetKaidou(next))) continue;
-    MarkSeibiNodesWithin(mask, next, steps - 1, openRoadsOnly, skipExcluded);
-  }
+  if (point == nullptr) return;
+  if (!(skipExcluded && IsExcludedSeibiPoint(point))) MarkSeibiNode(mask, point);
+  const auto* vertex = dynamic_cast<const CMapGraphVertex*>(point);
+  if (vertex != nullptr && steps > 0)
+    MarkSeibiNodesAround(mask, vertex, steps, openRoadsOnly, skipExcluded);
 }
 
 // HasBothEndsIn over a node mask of the same list.
