@@ -555,23 +555,30 @@ CNodeVertexGrid::CNodeVertexGrid(const CMapGraph& graph) {
     maxX = std::max<std::int64_t>(maxX, e.point.x);
     maxY = std::max<std::int64_t>(maxY, e.point.y);
   }
-  // About one vertex per cell.
-  const auto side = static_cast<std::int32_t>(
+  // About one vertex per cell; cells a power of two wide and high, so that shifts find them.
+  const auto side = static_cast<std::int64_t>(
       std::clamp(std::sqrt(static_cast<double>(listed.size())), 1.0, 64.0));
-  columns_ = side;
-  rows_ = side;
-  cellWidth_ = (maxX - minX_) / columns_ + 1;
-  cellHeight_ = (maxY - minY_) / rows_ + 1;
-  const auto cellOf = [this](const MapPoint& p) {
-    return static_cast<std::size_t>((p.y - minY_) / cellHeight_ * columns_ +
-                                    (p.x - minX_) / cellWidth_);
+  const auto shiftFor = [side](std::int64_t span) {
+    std::int32_t shift = 0;
+    while ((span >> shift) >= side) ++shift;
+    return shift;
   };
+  shiftX_ = shiftFor(maxX - minX_);
+  shiftY_ = shiftFor(maxY - minY_);
+  columns_ = static_cast<std::int32_t>(((maxX - minX_) >> shiftX_) + 1);
+  rows_ = static_cast<std::int32_t>(((maxY - minY_) >> shiftY_) + 1);
+  std::vector<std::uint32_t> cells(listed.size());
   cellStart_.assign(static_cast<std::size_t>(columns_) * rows_ + 1, 0);
-  for (const Entry& e : listed) ++cellStart_[cellOf(e.point) + 1];
+  for (std::size_t k = 0; k < listed.size(); ++k) {
+    const MapPoint& p = listed[k].point;
+    cells[k] = static_cast<std::uint32_t>(((p.y - minY_) >> shiftY_) * columns_ +
+                                          ((p.x - minX_) >> shiftX_));
+    ++cellStart_[cells[k] + 1];
+  }
   for (std::size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
   entries_.resize(listed.size());
   std::vector<std::uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
-  for (const Entry& e : listed) entries_[fill[cellOf(e.point)]++] = e;
+  for (std::size_t k = 0; k < listed.size(); ++k) entries_[fill[cells[k]]++] = listed[k];
 }
 
 CMapGraphVertex* CNodeVertexGrid::FindNearest(const MapPoint& point) const {
@@ -579,10 +586,10 @@ CMapGraphVertex* CNodeVertexGrid::FindNearest(const MapPoint& point) const {
   const std::int64_t px = point.x;
   const std::int64_t py = point.y;
   // A point off the grid searches outwards from the nearest edge cell.
-  const auto cx = static_cast<std::int32_t>(
-      std::clamp<std::int64_t>((px - minX_) / cellWidth_, 0, columns_ - 1));
+  const auto cx =
+      static_cast<std::int32_t>(std::clamp<std::int64_t>((px - minX_) >> shiftX_, 0, columns_ - 1));
   const auto cy =
-      static_cast<std::int32_t>(std::clamp<std::int64_t>((py - minY_) / cellHeight_, 0, rows_ - 1));
+      static_cast<std::int32_t>(std::clamp<std::int64_t>((py - minY_) >> shiftY_, 0, rows_ - 1));
   const Entry* best = nullptr;
   std::int64_t bestDistance = 0;
   const auto visitCell = [&](std::int32_t column, std::int32_t row) {
@@ -622,10 +629,10 @@ CMapGraphVertex* CNodeVertexGrid::FindNearest(const MapPoint& point) const {
     // inside the block on that axis, so the gap to the side bounds its distances. Only a
     // bound above the best distance rules out a nearer vertex or an earlier one as near.
     std::int64_t gap = std::numeric_limits<std::int64_t>::max();
-    if (moreLeft) gap = std::min(gap, px - (minX_ + left * cellWidth_));
-    if (moreRight) gap = std::min(gap, minX_ + (right + 1) * cellWidth_ - px);
-    if (moreTop) gap = std::min(gap, py - (minY_ + top * cellHeight_));
-    if (moreBottom) gap = std::min(gap, minY_ + (bottom + 1) * cellHeight_ - py);
+    if (moreLeft) gap = std::min(gap, px - (minX_ + (std::int64_t{left} << shiftX_)));
+    if (moreRight) gap = std::min(gap, minX_ + (std::int64_t{right + 1} << shiftX_) - px);
+    if (moreTop) gap = std::min(gap, py - (minY_ + (std::int64_t{top} << shiftY_)));
+    if (moreBottom) gap = std::min(gap, minY_ + (std::int64_t{bottom + 1} << shiftY_) - py);
     if (NodeGridSquaredGap(gap) > bestDistance) break;
   }
   return best != nullptr ? best->vertex : nullptr;

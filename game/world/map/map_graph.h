@@ -305,8 +305,9 @@ class CNodeVertexGrid {
 
   std::int64_t minX_ = 0;
   std::int64_t minY_ = 0;
-  std::int64_t cellWidth_ = 1;
-  std::int64_t cellHeight_ = 1;
+  // Cells are 2^shiftX_ map units wide and 2^shiftY_ high.
+  std::int32_t shiftX_ = 0;
+  std::int32_t shiftY_ = 0;
   std::int32_t columns_ = 0;
   std::int32_t rows_ = 0;
   // Entries of cell c (row-major) are entries_[cellStart_[c] .. cellStart_[c + 1]).

@@ -571,6 +571,20 @@ TEST(NodeVertexGridTest, AnswersAsTheScanOverEveryVertexTiesIncluded) {
   graph.ReleaseTables();
 }
 
+TEST(NodeVertexGridTest, VerticesOnOnePointGiveTheEarliestOnANode) {
+  fixtures::CountingAllocator memory;
+  CMapGraph graph;
+  ASSERT_TRUE(graph.CreateTables(3, 0, &memory));
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    graph.NodeVertices().Get(i)->mapPoint = {-400, 900};
+    graph.NodeVertices().Get(i)->mapNodeIndex = i == 0 ? -1 : static_cast<std::int32_t>(i);
+  }
+  const CNodeVertexGrid grid(graph);
+  for (const MapPoint p : std::vector<MapPoint>{{-400, 900}, {0, 0}, {-2147483647 - 1, 2147483647}})
+    EXPECT_EQ(grid.FindNearest(p), graph.NodeVertices().Get(1)) << p.x << " " << p.y;
+  graph.ReleaseTables();
+}
+
 TEST(NodeVertexGridTest, AGraphWithoutNodeVerticesHasNoNearest) {
   fixtures::CountingAllocator memory;
   CMapGraph graph;
