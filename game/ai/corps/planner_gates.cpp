@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -102,12 +103,18 @@ bool IsClanTurnByOption(const CGundan* corps) {
   const CGameState* state = GateGameState();
   const CWorld* world = GetWorld();
   if (state == nullptr || world == nullptr) return false;
-  std::int64_t mainCastles = 0;
-  for (const CKyoten* base : world->GetKyotenList())
-    if (base != nullptr && base->IsHonjou()) ++mainCastles;
-  const std::int64_t needed = mainCastles * GetParam(ParamId::ALGO_H07_TENKABITO_HONJOU) / 100;
+  // The share of the main castles a player's clan must hold; counted only when a player's
+  // clan is there to compare (never in watch mode).
+  std::optional<std::int64_t> needed;
   for (const CSeiryoku* clan : world->GetSeiryokuList()) {
-    if (clan != nullptr && clan->IsPlayer() && clan->CountKyoten(true) >= needed) return true;
+    if (clan == nullptr || !clan->IsPlayer()) continue;
+    if (!needed) {
+      std::int64_t mainCastles = 0;
+      for (const CKyoten* base : world->GetKyotenList())
+        if (base != nullptr && base->IsHonjou()) ++mainCastles;
+      needed = mainCastles * GetParam(ParamId::ALGO_H07_TENKABITO_HONJOU) / 100;
+    }
+    if (clan->CountKyoten(true) >= *needed) return true;
   }
   const CSeiryoku* clan = corps->GetSeiryoku();
   if (clan != nullptr && clan->IsPlayer()) return true;

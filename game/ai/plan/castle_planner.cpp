@@ -27,6 +27,7 @@
 #include "game/world/map/map_object.h"
 #include "game/world/map/map_route_queries.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/record_table.h"
 #include "game/world/tribes/kokujin.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
@@ -326,10 +327,15 @@ void CollectChikujouHomeSites(const CGundan* corps, bool restricted,
                               GameList<CMapGraphElement*>& out, ChikujouProvinceMemo* memo) {
   out.clear();
   CMapGraph& graph = CMapGraph::GetInstance();
+  // GetObjectNode's table, looked up once for the walk over every element.
+  const RecordTableView nodes = GetRecordTable(RecordTable::MapNode);
   for (std::int32_t id = 0; id < graph.ElementCount(); ++id) {
     CMapGraphElement* element = graph.GetElementById(id);
-    if (element == nullptr || GetObjectNode(element) == nullptr) continue;
-    const CKuni* province = GetObjectNodeKuni(element);
+    const auto* node = element != nullptr
+                           ? static_cast<const CMapNode*>(nodes.At(element->GetNodeIndex()))
+                           : nullptr;
+    if (node == nullptr) continue;
+    const CKuni* province = node->GetKuni();
     if (province == nullptr || (restricted && province->GetIndex() == kChikujouRestrictedProvince))
       continue;
     if (ChikujouFacilityAt(element) == nullptr) continue;

@@ -22,6 +22,8 @@
 #include "game/world/world.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -70,11 +72,102 @@ bool IsOpenSeibiRoad(const CKaidou* road) {
   return road != nullptr && road->IsValid() && !road->IsClosed() && !road->IsClosedForGood();
 }
 
-void SortSeibiPoints(GameList<CMapGraphElement*>& points) {
-  std::vector<CMapGraphElement*> sorted(points.begin(), points.end());
-  std::sort(sorted.begin(), sorted.end());
-  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-  points.assign(sorted.begin(), sorted.end());
+CMapGraphElement* SeibiPointOfBase(const CKyoten* base) {
+  if (base == nullptr || base->GetNodeIndex() < 0) return nullptr;
+  return CMapGraph::GetInstance().GetNodeVertex(static_cast<std::uint32_t>(base->GetNodeIndex()));
+}
+
+// Point lists are worked on as vectors and copied into a GameList once, at the end.
+using SeibiPoints = std::vector<CMapGraphElement*>;
+
+void SortSeibiPoints(SeibiPoints& points) {
+  std::sort(points.begin(), points.end());
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+}
+
+// Grows a sorted point set without repeats by steps links. A point can first be reached
+// only from a point added by the step before, so each step follows the links of those
+// alone (the seeds at first).
+void ExpandSeibiPoints(SeibiPoints& points, std::int32_t steps, bool openRoadsOnly) {
+  SeibiPoints frontier = points;
+  SeibiPoints reached;
+  SeibiPoints merged;
+  for (std::int32_t step = 0; step < steps && !frontier.empty(); ++step) {
+    reached.clear();
+    for (CMapGraphElement* point : frontier) {
+      auto* vertex = dynamic_cast<CMapGraphVertex*>(point);
+      if (vertex == nullptr) continue;
+      for (std::int32_t i = 0; i < CMapGraphVertex::kSlots; ++i) {
+        CMapGraphVertex* next = vertex->GetAdjacentVertex(i);
+        if (next == nullptr) continue;
+        if (openRoadsOnly && !IsOpenSeibiRoad(vertex->GetKaidou(next))) continue;
+        reached.push_back(next);
+      }
+    }
+    SortSeibiPoints(reached);
+    frontier.clear();
+    std::set_difference(reached.begin(), reached.end(), points.begin(), points.end(),
+                        std::back_inserter(frontier));
+    merged.clear();
+    std::merge(points.begin(), points.end(), frontier.begin(), frontier.end(),
+               std::back_inserter(merged));
+    points.swap(merged);
+  }
+}
+
+// Every vertex of the provinces whose main castle the corps holds, excluded points left out.
+template <class Visit>
+void ForEachMainCastleSeibiPoint(const CGundan* corps, Visit visit) {
+  CMapGraph& graph = CMapGraph::GetInstance();
+  const std::uint32_t count = graph.VertexCount();
+  // The vertices of a province mostly follow each other: its answer is kept for the next.
+  const CKuni* lastKuni = nullptr;
+  bool lastHeld = false;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    CMapGraphVertex* point = graph.NodeVertices().Get(i);
+    const CMapNode* node = point != nullptr ? GetObjectNode(point) : nullptr;
+    const CKuni* kuni = node != nullptr ? node->GetKuni() : nullptr;
+    if (kuni == nullptr) continue;
+    if (kuni != lastKuni) {
+      lastKuni = kuni;
+      lastHeld = kuni->GetMainCastleCorps() == corps;
+    }
+    if (!lastHeld) continue;
+    if (IsExcludedSeibiPoint(point)) continue;
+    visit(point);
+  }
+}
+
+// The points of the corps' active member bases.
+SeibiPoints GundanBaseSeibiPoints(const CGundan* corps) {
+  SeibiPoints points;
+  for (const CKyoten* base : corps->MemberBases()) {
+    if (!IsActiveMapObject(base) || base->GetGundan() != corps) continue;
+    if (CMapGraphElement* point = SeibiPointOfBase(base)) points.push_back(point);
+  }
+  return points;
+}
+
+// ListHostilePoints before its sort: in any order, with repeats.
+void CollectHostilePoints(const CSeiryoku* clan, SeibiPoints& out) {
+  out.clear();
+  const CWorld* world = GetWorld();
+  if (!IsValidRecord(clan) || world == nullptr) return;
+  // Built on the first unit that needs it; the graph does not change during the call.
+  std::optional<CNodeVertexGrid> nearest;
+  const auto visit = [&](const CMapObject* object, CMapGraphElement* ownPoint) {
+    if (!IsActiveMapObject(object) || object->IsKokujinSide()) return;
+    const CSeiryoku* owner = object->GetSeiryoku();
+    if (!IsValidRecord(owner) || !CheckSeiryokuHostility(owner, clan, false, nullptr)) return;
+    CMapGraphElement* point = ownPoint;
+    if (point == nullptr) {
+      if (!nearest) nearest.emplace(CMapGraph::GetInstance());
+      point = nearest->FindNearest(object->GetPosition());
+    }
+    if (point != nullptr) out.push_back(point);
+  };
+  for (const CKyoten* base : world->GetKyotenList()) visit(base, SeibiPointOfBase(base));
+  for (const CButai* unit : world->GetButaiList()) visit(unit, nullptr);
 }
 
 void SortSeibiBases(GameList<CKyoten*>& bases) {
@@ -82,11 +175,6 @@ void SortSeibiBases(GameList<CKyoten*>& bases) {
   std::sort(sorted.begin(), sorted.end());
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
   bases.assign(sorted.begin(), sorted.end());
-}
-
-CMapGraphElement* SeibiPointOfBase(const CKyoten* base) {
-  if (base == nullptr || base->GetNodeIndex() < 0) return nullptr;
-  return CMapGraph::GetInstance().GetNodeVertex(static_cast<std::uint32_t>(base->GetNodeIndex()));
 }
 
 // The working bases of a province and of its neighbours, appended.
@@ -98,19 +186,41 @@ void CollectProvinceSideKyoten(const CGundan* corps, const CKuni* kuni, GameList
   }
 }
 
-// Node indices of a point list, for the end-node tests over whole road tables.
-std::vector<bool> SeibiNodeMask(const GameList<CMapGraphElement*>& points) {
-  std::vector<bool> mask(CMapGraph::kMapNodeCount, false);
-  for (const CMapGraphElement* point : points) {
-    const std::int32_t node = point != nullptr ? point->GetNodeIndex() : -1;
-    if (node >= 0 && node < static_cast<std::int32_t>(mask.size()))
-      mask[static_cast<std::size_t>(node)] = true;
+// Node indices of point lists, for the end-node tests over whole road tables.
+using SeibiNodeMask = std::vector<bool>;
+
+void MarkSeibiNode(SeibiNodeMask& mask, const CMapGraphElement* point) {
+  const std::int32_t node = point != nullptr ? point->GetNodeIndex() : -1;
+  if (node >= 0 && node < static_cast<std::int32_t>(mask.size()))
+    mask[static_cast<std::size_t>(node)] = true;
+}
+
+// Marks the nodes of the vertices within steps links of vertex, vertex itself left out.
+void MarkSeibiNodesAround(SeibiNodeMask& mask, const CMapGraphVertex* vertex, std::int32_t steps,
+                          bool openRoadsOnly, bool skipExcluded) {
+  for (std::int32_t i = 0; i < CMapGraphVertex::kSlots; ++i) {
+    const CMapGraphVertex* next = vertex->GetAdjacentVertex(i);
+    if (next == nullptr) continue;
+    if (openRoadsOnly && !IsOpenSeibiRoad(vertex->GetKaidou(next))) continue;
+    if (!(skipExcluded && IsExcludedSeibiPoint(next))) MarkSeibiNode(mask, next);
+    if (steps > 1) MarkSeibiNodesAround(mask, next, steps - 1, openRoadsOnly, skipExcluded);
   }
-  return mask;
+}
+
+// Marks the nodes of the points within steps links of point (ExpandPointSet's set, with
+// excluded points left unmarked when asked). Walking every path without tracking the points
+// seen is cheaper than sorting them away at two steps of four links.
+void MarkSeibiNodesWithin(SeibiNodeMask& mask, const CMapGraphElement* point, std::int32_t steps,
+                          bool openRoadsOnly, bool skipExcluded) {
+  if (point == nullptr) return;
+  if (!(skipExcluded && IsExcludedSeibiPoint(point))) MarkSeibiNode(mask, point);
+  const auto* vertex = dynamic_cast<const CMapGraphVertex*>(point);
+  if (vertex != nullptr && steps > 0)
+    MarkSeibiNodesAround(mask, vertex, steps, openRoadsOnly, skipExcluded);
 }
 
 // HasBothEndsIn over a node mask of the same list.
-bool SeibiRoadEndsIn(const std::vector<bool>& mask, const CKaidou* road) {
+bool SeibiRoadEndsIn(const SeibiNodeMask& mask, const CKaidou* road) {
   if (road == nullptr || road->ends[0] == nullptr || road->ends[1] == nullptr) return false;
   if (!road->ends[0]->IsValid() || !road->ends[1]->IsValid()) return false;
   const auto in = [&mask](std::int32_t node) {
@@ -139,71 +249,59 @@ std::vector<const CKaidou*> RoadsOfRunningOrders() {
   return roads;
 }
 
+// Points in the target list of any running key-point order (kinds 14 and 0).
+SeibiPoints PointsOfRunningOrders() {
+  SeibiPoints points;
+  CWorld* world = GetWorld();
+  IMeireiRegistry* registry = world != nullptr ? world->GetMeireiRegistry() : nullptr;
+  if (registry == nullptr) return points;
+  registry->ForEach([&points](CMeirei* order) {
+    if (order == nullptr || order->IsFinished()) return;
+    const std::int32_t kind = order->GetKind();
+    if (kind != kaidou_candidates::kKindChikujou && kind != kaidou_candidates::kKindYousho) return;
+    for (auto it = order->TargetsBegin(); it != order->TargetsEnd(); ++it) {
+      if (it->GetKind() == EntityKind::MapNetwork) points.push_back(it->GetNetworkElement());
+    }
+  });
+  SortSeibiPoints(points);
+  return points;
+}
+
 }  // namespace
 
 std::int32_t ExpandPointSet(const GameList<CMapGraphElement*>& seeds, std::int32_t steps,
                             bool openRoadsOnly, GameList<CMapGraphElement*>& out) {
-  out.assign(seeds.begin(), seeds.end());
-  for (std::int32_t step = 0; step < steps; ++step) {
-    std::vector<CMapGraphElement*> reached;
-    for (CMapGraphElement* point : out) {
-      auto* vertex = dynamic_cast<CMapGraphVertex*>(point);
-      if (vertex == nullptr) continue;
-      for (std::int32_t i = 0; i < CMapGraphVertex::kSlots; ++i) {
-        CMapGraphVertex* next = vertex->GetAdjacentVertex(i);
-        if (next == nullptr) continue;
-        if (openRoadsOnly && !IsOpenSeibiRoad(vertex->GetKaidou(next))) continue;
-        reached.push_back(next);
-      }
-    }
-    out.insert(out.end(), reached.begin(), reached.end());
-    SortSeibiPoints(out);
+  SeibiPoints points(seeds.begin(), seeds.end());
+  // No step leaves the seeds as they came.
+  if (steps > 0) {
+    SortSeibiPoints(points);
+    ExpandSeibiPoints(points, steps, openRoadsOnly);
   }
+  out.assign(points.begin(), points.end());
   return static_cast<std::int32_t>(out.size());
 }
 
 void ListGundanSeibiPoints(const CGundan* corps, GameList<CMapGraphElement*>& out) {
   out.clear();
   if (!IsValidRecord(corps)) return;
-  CMapGraph& graph = CMapGraph::GetInstance();
-  const std::uint32_t count = graph.VertexCount();
-  for (std::uint32_t i = 0; i < count; ++i) {
-    CMapGraphVertex* point = graph.NodeVertices().Get(i);
-    const CMapNode* node = point != nullptr ? GetObjectNode(point) : nullptr;
-    const CKuni* kuni = node != nullptr ? node->GetKuni() : nullptr;
-    if (kuni == nullptr || kuni->GetMainCastleCorps() != corps) continue;
-    if (IsExcludedSeibiPoint(point)) continue;
-    out.push_back(point);
-  }
-  GameList<CMapGraphElement*> seeds;
-  for (const CKyoten* base : corps->MemberBases()) {
-    if (!IsActiveMapObject(base) || base->GetGundan() != corps) continue;
-    if (CMapGraphElement* point = SeibiPointOfBase(base)) seeds.push_back(point);
-  }
-  GameList<CMapGraphElement*> near;
-  ExpandPointSet(seeds, 2, true, near);
+  SeibiPoints points;
+  ForEachMainCastleSeibiPoint(corps,
+                              [&points](CMapGraphElement* point) { points.push_back(point); });
+  SeibiPoints near = GundanBaseSeibiPoints(corps);
+  SortSeibiPoints(near);
+  ExpandSeibiPoints(near, 2, true);
   for (CMapGraphElement* point : near) {
-    if (point != nullptr && !IsExcludedSeibiPoint(point)) out.push_back(point);
+    if (point != nullptr && !IsExcludedSeibiPoint(point)) points.push_back(point);
   }
-  SortSeibiPoints(out);
+  SortSeibiPoints(points);
+  out.assign(points.begin(), points.end());
 }
 
 std::int32_t ListHostilePoints(const CSeiryoku* clan, GameList<CMapGraphElement*>& out) {
-  out.clear();
-  const CWorld* world = GetWorld();
-  if (!IsValidRecord(clan) || world == nullptr) return 0;
-  const CMapGraph& graph = CMapGraph::GetInstance();
-  const auto visit = [&](const CMapObject* object, CMapGraphElement* ownPoint) {
-    if (!IsActiveMapObject(object) || object->IsKokujinSide()) return;
-    const CSeiryoku* owner = object->GetSeiryoku();
-    if (!IsValidRecord(owner) || !CheckSeiryokuHostility(owner, clan, false, nullptr)) return;
-    CMapGraphElement* point =
-        ownPoint != nullptr ? ownPoint : graph.FindNearestNodeVertex(object->GetPosition());
-    if (point != nullptr) out.push_back(point);
-  };
-  for (const CKyoten* base : world->GetKyotenList()) visit(base, SeibiPointOfBase(base));
-  for (const CButai* unit : world->GetButaiList()) visit(unit, nullptr);
-  SortSeibiPoints(out);
+  SeibiPoints points;
+  CollectHostilePoints(clan, points);
+  SortSeibiPoints(points);
+  out.assign(points.begin(), points.end());
   return static_cast<std::int32_t>(out.size());
 }
 
@@ -270,14 +368,18 @@ std::int32_t ListKaidouCandidates(const CGundan* corps, GameList<CKaidou*>& out,
   p3.clear();
   const CWorld* world = GetWorld();
   if (world == nullptr) return 0;
-  GameList<CMapGraphElement*> workable;
-  ListGundanSeibiPoints(corps, workable);
-  GameList<CMapGraphElement*> hostile;
-  GameList<CMapGraphElement*> hostileNear;
-  ListHostilePoints(corps != nullptr ? corps->GetSeiryoku() : nullptr, hostile);
-  ExpandPointSet(hostile, 2, false, hostileNear);
-  const std::vector<bool> workableMask = SeibiNodeMask(workable);
-  const std::vector<bool> hostileMask = SeibiNodeMask(hostileNear);
+  // Only the nodes of the point lists are asked, so the lists are never made.
+  SeibiNodeMask workableMask(CMapGraph::kMapNodeCount, false);
+  if (IsValidRecord(corps)) {
+    ForEachMainCastleSeibiPoint(
+        corps, [&workableMask](CMapGraphElement* point) { MarkSeibiNode(workableMask, point); });
+    for (CMapGraphElement* point : GundanBaseSeibiPoints(corps))
+      MarkSeibiNodesWithin(workableMask, point, 2, true, true);
+  }
+  SeibiPoints hostile;
+  CollectHostilePoints(corps != nullptr ? corps->GetSeiryoku() : nullptr, hostile);
+  SeibiNodeMask hostileMask(CMapGraph::kMapNodeCount, false);
+  for (CMapGraphElement* point : hostile) MarkSeibiNodesWithin(hostileMask, point, 2, false, false);
   const std::int32_t roads = GetRecordTableCount(RecordTable::Kaidou);
   for (std::int32_t id = 0; id < roads; ++id) {
     CKaidou* road = world->GetKaidou(id);
@@ -324,8 +426,9 @@ std::int32_t ListYoushoCandidates(const CGundan* corps, GameList<CMapGraphElemen
     if (node->GetFortClan() != nullptr && node->GetFortClan() != clan) continue;
     p1.push_back(point);
   }
+  const SeibiPoints worked = PointsOfRunningOrders();
   for (CMapGraphElement* point : p1) {
-    if (!FindYoushoMeirei(point, false, nullptr, nullptr, true)) p2.push_back(point);
+    if (!std::binary_search(worked.begin(), worked.end(), point)) p2.push_back(point);
   }
   p3.assign(p2.begin(), p2.end());
   for (CMapGraphElement* point : p3) {

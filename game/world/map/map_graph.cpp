@@ -18,7 +18,9 @@
 #include "lib/owinsys/system/random.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 
@@ -503,13 +505,28 @@ CMapGraphVertex* CMapGraph::FindNearestWithinRadius(const MapPoint& point, std::
   return nearest;
 }
 
+namespace {
+
+// The vertices FindNearestNodeVertex considers: those on a map node.
+bool NodeGridTakesVertex(const CMapGraphVertex* v) {
+  return v->mapNodeIndex >= 0 &&
+         v->mapNodeIndex < static_cast<std::int32_t>(CMapGraph::kMapNodeCount);
+}
+
+// gap², saturating like SquaredDistance.
+std::int64_t NodeGridSquaredGap(std::int64_t gap) {
+  constexpr std::int64_t kLargestSquarable = 3037000499;  // floor(sqrt(2^63 - 1))
+  return gap > kLargestSquarable ? std::numeric_limits<std::int64_t>::max() : gap * gap;
+}
+
+}  // namespace
+
 CMapGraphVertex* CMapGraph::FindNearestNodeVertex(const MapPoint& point) const {
   const CMapGraphVertex* nearest = nullptr;
   std::int64_t best = 0;
   for (std::uint32_t i = 0; i < vertices_.Size(); ++i) {
     const CMapGraphVertex* v = vertices_.Get(i);
-    if (v->mapNodeIndex < 0 || v->mapNodeIndex >= static_cast<std::int32_t>(kMapNodeCount))
-      continue;
+    if (!NodeGridTakesVertex(v)) continue;
     const std::int64_t d = SquaredDistance(v->mapPoint, point);
     if (nearest == nullptr || d < best) {
       nearest = v;
@@ -517,6 +534,108 @@ CMapGraphVertex* CMapGraph::FindNearestNodeVertex(const MapPoint& point) const {
     }
   }
   return const_cast<CMapGraphVertex*>(nearest);
+}
+
+CNodeVertexGrid::CNodeVertexGrid(const CMapGraph& graph) {
+  const ObjectArray<CMapGraphVertex>& vertices = graph.NodeVertices();
+  std::vector<Entry> listed;
+  listed.reserve(vertices.Size());
+  for (std::uint32_t i = 0; i < vertices.Size(); ++i) {
+    const CMapGraphVertex* v = vertices.Get(i);
+    if (NodeGridTakesVertex(v)) listed.push_back({v->mapPoint, i, const_cast<CMapGraphVertex*>(v)});
+  }
+  if (listed.empty()) return;
+  std::int64_t maxX = listed.front().point.x;
+  std::int64_t maxY = listed.front().point.y;
+  minX_ = maxX;
+  minY_ = maxY;
+  for (const Entry& e : listed) {
+    minX_ = std::min<std::int64_t>(minX_, e.point.x);
+    minY_ = std::min<std::int64_t>(minY_, e.point.y);
+    maxX = std::max<std::int64_t>(maxX, e.point.x);
+    maxY = std::max<std::int64_t>(maxY, e.point.y);
+  }
+  // About one vertex per cell; cells a power of two wide and high, so that shifts find them.
+  const auto side = static_cast<std::int64_t>(
+      std::clamp(std::sqrt(static_cast<double>(listed.size())), 1.0, 64.0));
+  const auto shiftFor = [side](std::int64_t span) {
+    std::int32_t shift = 0;
+    while ((span >> shift) >= side) ++shift;
+    return shift;
+  };
+  shiftX_ = shiftFor(maxX - minX_);
+  shiftY_ = shiftFor(maxY - minY_);
+  columns_ = static_cast<std::int32_t>(((maxX - minX_) >> shiftX_) + 1);
+  rows_ = static_cast<std::int32_t>(((maxY - minY_) >> shiftY_) + 1);
+  std::vector<std::uint32_t> cells(listed.size());
+  cellStart_.assign(static_cast<std::size_t>(columns_) * rows_ + 1, 0);
+  for (std::size_t k = 0; k < listed.size(); ++k) {
+    const MapPoint& p = listed[k].point;
+    cells[k] = static_cast<std::uint32_t>(((p.y - minY_) >> shiftY_) * columns_ +
+                                          ((p.x - minX_) >> shiftX_));
+    ++cellStart_[cells[k] + 1];
+  }
+  for (std::size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
+  entries_.resize(listed.size());
+  std::vector<std::uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
+  for (std::size_t k = 0; k < listed.size(); ++k) entries_[fill[cells[k]]++] = listed[k];
+}
+
+CMapGraphVertex* CNodeVertexGrid::FindNearest(const MapPoint& point) const {
+  if (entries_.empty()) return nullptr;
+  const std::int64_t px = point.x;
+  const std::int64_t py = point.y;
+  // A point off the grid searches outwards from the nearest edge cell.
+  const auto cx =
+      static_cast<std::int32_t>(std::clamp<std::int64_t>((px - minX_) >> shiftX_, 0, columns_ - 1));
+  const auto cy =
+      static_cast<std::int32_t>(std::clamp<std::int64_t>((py - minY_) >> shiftY_, 0, rows_ - 1));
+  const Entry* best = nullptr;
+  std::int64_t bestDistance = 0;
+  const auto visitCell = [&](std::int32_t column, std::int32_t row) {
+    const std::size_t cell = static_cast<std::size_t>(row) * columns_ + column;
+    for (std::uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+      const Entry& e = entries_[k];
+      const std::int64_t d = SquaredDistance(e.point, point);
+      if (best == nullptr || d < bestDistance || (d == bestDistance && e.order < best->order)) {
+        best = &e;
+        bestDistance = d;
+      }
+    }
+  };
+  for (std::int32_t r = 0;; ++r) {
+    const std::int32_t left = cx - r;
+    const std::int32_t right = cx + r;
+    const std::int32_t top = cy - r;
+    const std::int32_t bottom = cy + r;
+    // The ring of cells r steps from the point's cell.
+    for (std::int32_t row = std::max(top, 0); row <= std::min(bottom, rows_ - 1); ++row) {
+      if (row == top || row == bottom) {
+        for (std::int32_t column = std::max(left, 0); column <= std::min(right, columns_ - 1);
+             ++column)
+          visitCell(column, row);
+      } else {
+        if (left >= 0) visitCell(left, row);
+        if (right < columns_ && right != left) visitCell(right, row);
+      }
+    }
+    const bool moreLeft = left > 0;
+    const bool moreRight = right < columns_ - 1;
+    const bool moreTop = top > 0;
+    const bool moreBottom = bottom < rows_ - 1;
+    if (!moreLeft && !moreRight && !moreTop && !moreBottom) break;
+    if (best == nullptr) continue;
+    // Every cell not yet searched lies beyond one of the block's open sides; the point is
+    // inside the block on that axis, so the gap to the side bounds its distances. Only a
+    // bound above the best distance rules out a nearer vertex or an earlier one as near.
+    std::int64_t gap = std::numeric_limits<std::int64_t>::max();
+    if (moreLeft) gap = std::min(gap, px - (minX_ + (std::int64_t{left} << shiftX_)));
+    if (moreRight) gap = std::min(gap, minX_ + (std::int64_t{right + 1} << shiftX_) - px);
+    if (moreTop) gap = std::min(gap, py - (minY_ + (std::int64_t{top} << shiftY_)));
+    if (moreBottom) gap = std::min(gap, minY_ + (std::int64_t{bottom + 1} << shiftY_) - py);
+    if (NodeGridSquaredGap(gap) > bestDistance) break;
+  }
+  return best != nullptr ? best->vertex : nullptr;
 }
 
 void CMapGraph::CollectChainEnds(const CMapGraphElement* element,

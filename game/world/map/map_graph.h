@@ -287,6 +287,34 @@ class CMapGraph {
   obgl::CMemoryAllocator allocator_;
 };
 
+// CMapGraph::FindNearestNodeVertex for many points in a row, with the very same answers
+// (ties included) from a grid of buckets over the node vertices. It copies the vertices'
+// points and node indices when made, so it serves one pass during which they do not change.
+class CNodeVertexGrid {
+ public:
+  explicit CNodeVertexGrid(const CMapGraph& graph);
+  CMapGraphVertex* FindNearest(const MapPoint& point) const;
+
+ private:
+  struct Entry {
+    MapPoint point;
+    // Position in the graph's vertex array: the earlier vertex wins a tie.
+    std::uint32_t order = 0;
+    CMapGraphVertex* vertex = nullptr;
+  };
+
+  std::int64_t minX_ = 0;
+  std::int64_t minY_ = 0;
+  // Cells are 2^shiftX_ map units wide and 2^shiftY_ high.
+  std::int32_t shiftX_ = 0;
+  std::int32_t shiftY_ = 0;
+  std::int32_t columns_ = 0;
+  std::int32_t rows_ = 0;
+  // Entries of cell c (row-major) are entries_[cellStart_[c] .. cellStart_[c + 1]).
+  std::vector<std::uint32_t> cellStart_;
+  std::vector<Entry> entries_;
+};
+
 // Repeatable random orderings for lists of roads and of elements: each gets the key
 // RandomKeyedSingle(65535, id) of its id; the smaller key comes first, equal keys by the
 // smaller id. True when a comes before b.

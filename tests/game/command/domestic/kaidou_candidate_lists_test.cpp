@@ -10,8 +10,10 @@
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
+#include "game/world/orders/meirei_manager.h"
 #include "tests/game/command/domestic/domestic_order_harness.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -121,6 +123,53 @@ TEST_F(KaidouCandidateListsTest, RoadsWithBothEndsNearAHostileObjectAreLeftOut) 
   EXPECT_EQ(Candidates(), (std::vector<std::int32_t>{30, 31, 32}));
 }
 
+TEST_F(KaidouCandidateListsTest, AHostileUnitCountsAtThePointNearestToIt) {
+  CSeiryoku* rival = &world_.Seiryoku(9);
+  world_.MakeSeiryokuValid(rival);
+  CButai* near22 = world_.PlaceButai(3, rival);
+  near22->SetPosition({2400, 300});
+  CButai* between = world_.PlaceButai(4, rival);
+  between->SetPosition({2500, 0});  // as near to node 23: the earlier point, node 22, wins
+  GameList<CMapGraphElement*> points;
+  ASSERT_EQ(ListHostilePoints(player_, points), 1);
+  EXPECT_EQ(points.front()->GetNodeIndex(), 22);
+  near22->SetPosition({4900, -50});
+  ASSERT_EQ(ListHostilePoints(player_, points), 2);
+  EXPECT_EQ(points.front()->GetNodeIndex(), 22);
+  EXPECT_EQ(points.back()->GetNodeIndex(), 25);
+  // A unit of the clan itself is no threat.
+  world_.SetMapObjectSeiryoku(between, player_);
+  ASSERT_EQ(ListHostilePoints(player_, points), 1);
+  EXPECT_EQ(points.front()->GetNodeIndex(), 25);
+}
+
+TEST_F(KaidouCandidateListsTest, PointSetsGrowByLinksInIdentityOrder) {
+  CMapGraph& graph = CMapGraph::GetInstance();
+  const auto nodesOf = [](const GameList<CMapGraphElement*>& points) {
+    std::vector<std::int32_t> nodes;
+    for (const CMapGraphElement* point : points) nodes.push_back(point->GetNodeIndex());
+    return nodes;
+  };
+  CMapGraphVertex* seed = graph.GetNodeVertex(22);
+  GameList<CMapGraphElement*> out;
+  // No step: the seeds as they came, repeats kept.
+  EXPECT_EQ(ExpandPointSet({seed, seed}, 0, false, out), 2);
+  EXPECT_EQ(ExpandPointSet({seed, seed}, 1, false, out), 3);
+  EXPECT_TRUE(std::is_sorted(out.begin(), out.end()));
+  EXPECT_EQ(nodesOf(out), (std::vector<std::int32_t>{21, 22, 23}));
+  EXPECT_EQ(ExpandPointSet({graph.GetNodeVertex(25), seed}, 2, false, out), 6);
+  EXPECT_TRUE(std::is_sorted(out.begin(), out.end()));
+  EXPECT_EQ(nodesOf(out), (std::vector<std::int32_t>{20, 21, 22, 23, 24, 25}));
+  // Along open roads only: road 32 (22-23) closed stops the walk east.
+  Road(2)->SetClosed();
+  EXPECT_EQ(ExpandPointSet({seed}, 3, true, out), 3);
+  EXPECT_EQ(nodesOf(out), (std::vector<std::int32_t>{20, 21, 22}));
+  // A link is kept but leads nowhere.
+  CMapGraphElement* link = graph.LinkVertices().Get(0);
+  EXPECT_EQ(ExpandPointSet({link}, 2, false, out), 1);
+  EXPECT_EQ(out.front(), link);
+}
+
 TEST_F(KaidouCandidateListsTest, WithoutAnOfficerAtAWorkingBaseNothingIsOffered) {
   services_.unavailable.insert(leader_);
   GameList<CKaidou*> out, p1, p2, p3;
@@ -163,6 +212,29 @@ TEST_F(KaidouCandidateListsTest, KeyPointsAreOfferedByTheirNode) {
   for (const CMapGraphElement* point : out) nodes.push_back(point->GetNodeIndex());
   std::sort(nodes.begin(), nodes.end());
   EXPECT_EQ(nodes, (std::vector<std::int32_t>{23, 24, 25}));
+}
+
+TEST_F(KaidouCandidateListsTest, AKeyPointInARunningKeyPointOrderIsNotOfferedAgain) {
+  CMapGraph& graph = CMapGraph::GetInstance();
+  const auto target = [](CMeirei* order, CMapGraphElement* point) {
+    ASSERT_NE(order, nullptr);
+    CEntityRef ref;
+    ref.SetMapNetworkElement(point);
+    order->AddTarget(ref);
+  };
+  // Any target of an order of kind 0 or 14 counts; a road order on a point does not.
+  target(CreateAndRegisterMeirei(kaidou_candidates::kKindYousho), graph.GetNodeVertex(21));
+  CMeirei* castle = CreateAndRegisterMeirei(kaidou_candidates::kKindChikujou);
+  target(castle, graph.GetNodeVertex(22));
+  target(castle, graph.GetNodeVertex(24));
+  target(CreateAndRegisterMeirei(CMeireiKaidou::kKind), graph.GetNodeVertex(25));
+  GameList<CMapGraphElement*> out, p1, p2, p3;
+  EXPECT_EQ(ListYoushoCandidates(lordCorps_, out, p1, p2, p3), 3);
+  EXPECT_EQ(p1.size(), 6U);
+  std::vector<std::int32_t> nodes;
+  for (const CMapGraphElement* point : p2) nodes.push_back(point->GetNodeIndex());
+  std::sort(nodes.begin(), nodes.end());
+  EXPECT_EQ(nodes, (std::vector<std::int32_t>{20, 23, 25}));
 }
 
 }  // namespace

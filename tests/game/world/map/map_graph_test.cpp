@@ -521,6 +521,81 @@ TEST_F(HandFilledGraphTest, NearestVertexSkipsOffNodeVerticesAndPrefersTheEarlie
   EXPECT_EQ(graph_.FindNearestNodeVertex({-2000000000, 2000000000}), graph_.NodeVertices().Get(2));
 }
 
+TEST_F(HandFilledGraphTest, TheNodeVertexGridFindsTheSameNearestVertex) {
+  const CNodeVertexGrid grid(graph_);
+  for (const MapPoint p : std::vector<MapPoint>{
+           {90, 5}, {0, 50}, {99, 99}, {50, 50}, {-2000000000, 2000000000}, {2000000000, -7}}) {
+    EXPECT_EQ(grid.FindNearest(p), graph_.FindNearestNodeVertex(p)) << p.x << " " << p.y;
+  }
+}
+
+// Many vertices on a coarse lattice, so that points often lie as near to several of them.
+TEST(NodeVertexGridTest, AnswersAsTheScanOverEveryVertexTiesIncluded) {
+  fixtures::CountingAllocator memory;
+  CMapGraph graph;
+  constexpr std::uint32_t kCount = 400;
+  ASSERT_TRUE(graph.CreateTables(kCount, 0, &memory));
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](std::uint32_t bound) {
+    seed = seed * 1103515245U + 12345U;
+    return static_cast<std::int32_t>((seed >> 16) % bound);
+  };
+  for (std::uint32_t i = 0; i < kCount; ++i) {
+    CMapGraphVertex* v = graph.NodeVertices().Get(i);
+    v->mapPoint = {250 * next(21), 250 * next(13)};
+    // Every tenth stands on no map node, one of them below the range.
+    v->mapNodeIndex = i % 10 == 3 ? 1500 : i % 10 == 7 ? -1 : static_cast<std::int32_t>(i);
+  }
+  const CNodeVertexGrid grid(graph);
+  std::int32_t ties = 0;
+  for (std::int32_t x = -3000; x <= 8000; x += 125) {
+    for (std::int32_t y = -3000; y <= 6000; y += 125) {
+      const MapPoint p{x, y};
+      const CMapGraphVertex* expected = graph.FindNearestNodeVertex(p);
+      ASSERT_EQ(grid.FindNearest(p), expected) << x << " " << y;
+      for (std::uint32_t i = 0; i < kCount; ++i) {
+        const CMapGraphVertex* v = graph.NodeVertices().Get(i);
+        if (v != expected && v->mapNodeIndex >= 0 && v->mapNodeIndex < 1500 &&
+            SquaredDistance(v->mapPoint, p) == SquaredDistance(expected->mapPoint, p)) {
+          ++ties;
+          break;
+        }
+      }
+    }
+  }
+  EXPECT_GT(ties, 100);  // the lattice made the tie rule matter
+  for (const MapPoint p : std::vector<MapPoint>{
+           {-2000000000, -2000000000}, {2147483647, 2147483647}, {-2147483647 - 1, 3000}}) {
+    EXPECT_EQ(grid.FindNearest(p), graph.FindNearestNodeVertex(p)) << p.x << " " << p.y;
+  }
+  graph.ReleaseTables();
+}
+
+TEST(NodeVertexGridTest, VerticesOnOnePointGiveTheEarliestOnANode) {
+  fixtures::CountingAllocator memory;
+  CMapGraph graph;
+  ASSERT_TRUE(graph.CreateTables(3, 0, &memory));
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    graph.NodeVertices().Get(i)->mapPoint = {-400, 900};
+    graph.NodeVertices().Get(i)->mapNodeIndex = i == 0 ? -1 : static_cast<std::int32_t>(i);
+  }
+  const CNodeVertexGrid grid(graph);
+  for (const MapPoint p : std::vector<MapPoint>{{-400, 900}, {0, 0}, {-2147483647 - 1, 2147483647}})
+    EXPECT_EQ(grid.FindNearest(p), graph.NodeVertices().Get(1)) << p.x << " " << p.y;
+  graph.ReleaseTables();
+}
+
+TEST(NodeVertexGridTest, AGraphWithoutNodeVerticesHasNoNearest) {
+  fixtures::CountingAllocator memory;
+  CMapGraph graph;
+  ASSERT_TRUE(graph.CreateTables(2, 0, &memory));
+  graph.NodeVertices().Get(0)->mapNodeIndex = 1500;
+  graph.NodeVertices().Get(1)->mapNodeIndex = CMapGraphElement::kNoNode;
+  EXPECT_EQ(CNodeVertexGrid(graph).FindNearest({0, 0}), nullptr);
+  graph.ReleaseTables();
+  EXPECT_EQ(CNodeVertexGrid(graph).FindNearest({0, 0}), nullptr);
+}
+
 TEST_F(HandFilledGraphTest, OccupantsAreKeyedByElement) {
   int unit = 0;
   ASSERT_NE(graph_.Occupants().Append(ToPoolValue(&unit), 6), nullptr);
