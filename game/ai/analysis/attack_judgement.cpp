@@ -76,55 +76,33 @@ bool AttackHostileInOwnProvinces(const CSeiryoku* clan) {
   return false;
 }
 
-AttackPolicyJudgement AttackByPolicyType(const CGundan* corps, const CKuni* province,
-                                         std::int32_t type) {
-  const CSeiryoku* clan = corps->GetSeiryoku();
-  switch (type) {
-    case 0: {
-      std::int32_t all = 0;
-      std::int32_t whole = 0;
-      for (const CKuni* next : province->Neighbours()) {
-        if (next == nullptr) continue;
-        ++all;
-        const bool ours = std::all_of(
-            next->Bases().begin(), next->Bases().end(),
-            [clan](const CKyoten* b) { return b == nullptr || b->GetSeiryoku() == clan; });
-        if (ours) ++whole;
-      }
-      return all <= 2 * whole ? AttackPolicyJudgement::Allowed
-                              : AttackPolicyJudgement::NotByPolicyAlone;
-    }
-    case 1: {
-      GameList<CSeiryoku*> neighbours;
-      ListNeighbourClans(clan, neighbours, true, -1);
-      std::int32_t free = 0;
-      for (const CSeiryoku* other : neighbours) {
-        if (IsValidRecord(other->GetSuzerain())) continue;
-        const CGundan* lord = other->GetGundan(0);
-        if (lord == nullptr || AttackPolicyType(lord) != 4) ++free;
-      }
-      if (free > 2) return AttackPolicyJudgement::NotByPolicyAlone;
-      return AttackHostileInOwnProvinces(clan) ? AttackPolicyJudgement::NotByPolicyAlone
-                                               : AttackPolicyJudgement::Allowed;
-    }
-    case 2: {
-      const GameList<CKyoten*>& targets = const_cast<CGundan*>(corps)->GoalBases();
-      const bool aimed = std::any_of(targets.begin(), targets.end(), [province](const CKyoten* b) {
-        return b != nullptr && b->IsHonjou() && b->GetKuni() == province;
-      });
-      if (!aimed) return AttackPolicyJudgement::NotByPolicyAlone;
-      GameList<CSeiryoku*> neighbours;
-      ListNeighbourClans(clan, neighbours, false, -1);
-      const auto calm = std::count_if(
-          neighbours.begin(), neighbours.end(),
-          [clan](const CSeiryoku* other) { return !IsClanHostileInMode(clan, other, 0); });
-      if (calm < 2) return AttackPolicyJudgement::NotByPolicyAlone;
-      return AttackHostileInOwnProvinces(clan) ? AttackPolicyJudgement::NotByPolicyAlone
-                                               : AttackPolicyJudgement::Allowed;
-    }
-    default:
-      return AttackPolicyJudgement::NotByPolicyAlone;
+// Policy type 1 past the centre test: few free hostile neighbours and no hostile base in
+// the clan's own provinces. It reads only the clan.
+AttackPolicyJudgement AttackByFewFreeNeighbours(const CSeiryoku* clan) {
+  GameList<CSeiryoku*> neighbours;
+  ListNeighbourClans(clan, neighbours, true, -1);
+  std::int32_t free = 0;
+  for (const CSeiryoku* other : neighbours) {
+    if (IsValidRecord(other->GetSuzerain())) continue;
+    const CGundan* lord = other->GetGundan(0);
+    if (lord == nullptr || AttackPolicyType(lord) != 4) ++free;
   }
+  if (free > 2) return AttackPolicyJudgement::NotByPolicyAlone;
+  return AttackHostileInOwnProvinces(clan) ? AttackPolicyJudgement::NotByPolicyAlone
+                                           : AttackPolicyJudgement::Allowed;
+}
+
+// Policy type 2 for an aimed-at province: calm neighbours and no hostile base in the clan's
+// own provinces. It reads only the clan.
+AttackPolicyJudgement AttackByCalmNeighbours(const CSeiryoku* clan) {
+  GameList<CSeiryoku*> neighbours;
+  ListNeighbourClans(clan, neighbours, false, -1);
+  const auto calm = std::count_if(
+      neighbours.begin(), neighbours.end(),
+      [clan](const CSeiryoku* other) { return !IsClanHostileInMode(clan, other, 0); });
+  if (calm < 2) return AttackPolicyJudgement::NotByPolicyAlone;
+  return AttackHostileInOwnProvinces(clan) ? AttackPolicyJudgement::NotByPolicyAlone
+                                           : AttackPolicyJudgement::Allowed;
 }
 
 // Step 7: another clan hostile to the owner threatens the target.
@@ -163,20 +141,38 @@ AttackPolicyJudgement AttackTargetScan::JudgeByPolicyIn(const CKyoten* target,
   if (setting13_ == 3 || corps_->IsPlayerClan() || AttackRiskPositive(target))
     return AttackPolicyJudgement::Never;
   if (province == nullptr) return AttackPolicyJudgement::NotByPolicyAlone;
+  ProvinceSlot* slot = FindProvinceSlot(province);
+  if (slot == nullptr) return JudgeProvince(province);
+  if (!slot->judgement) slot->judgement = JudgeProvince(province);
+  return *slot->judgement;
+}
+
+AttackTargetScan::ProvinceSlot* AttackTargetScan::FindProvinceSlot(const CKuni* province) {
   // Fibonacci hashing of the address, linear probing; a table filling up stops memoising.
-  std::size_t slot = static_cast<std::size_t>(
+  std::size_t at = static_cast<std::size_t>(
       (reinterpret_cast<std::uintptr_t>(province) * 0x9E3779B97F4A7C15ull) >> 56);
-  for (;; slot = (slot + 1) % kProvinceSlots) {
-    ProvinceSlot& entry = provinceSlots_[slot];
-    if (entry.province == province) return entry.judgement;
+  for (;; at = (at + 1) % kProvinceSlots) {
+    ProvinceSlot& entry = provinceSlots_[at];
+    if (entry.province == province) return &entry;
     if (entry.province != nullptr) continue;
-    const AttackPolicyJudgement judgement = JudgeProvince(province);
-    if (provincesKnown_ < kProvinceSlots / 2) {
-      entry = {province, judgement};
-      ++provincesKnown_;
-    }
-    return judgement;
+    if (provincesKnown_ >= kProvinceSlots / 2) return nullptr;
+    ++provincesKnown_;
+    entry.province = province;
+    return &entry;
   }
+}
+
+bool AttackTargetScan::IsWhollyOwned(const CKuni* province) {
+  const CSeiryoku* clan = clan_;
+  auto whole = [province, clan] {
+    return std::all_of(
+        province->Bases().begin(), province->Bases().end(),
+        [clan](const CKyoten* b) { return b == nullptr || b->GetSeiryoku() == clan; });
+  };
+  ProvinceSlot* slot = FindProvinceSlot(province);
+  if (slot == nullptr) return whole();
+  if (!slot->whollyOwned) slot->whollyOwned = whole();
+  return *slot->whollyOwned;
 }
 
 bool AttackTargetScan::RivalAtCentre() {
@@ -213,7 +209,34 @@ AttackPolicyJudgement AttackTargetScan::JudgeProvince(const CKuni* province) {
   const std::int32_t type = AttackPolicyType(corps_);
   if (type == 3) return AttackPolicyJudgement::Allowed;
   if (!RivalAtCentre()) return AttackPolicyJudgement::Allowed;
-  return AttackByPolicyType(corps_, province, type);
+  switch (type) {
+    case 0: {
+      // At least half the neighbour provinces wholly the clan's.
+      std::int32_t all = 0;
+      std::int32_t whole = 0;
+      for (const CKuni* next : province->Neighbours()) {
+        if (next == nullptr) continue;
+        ++all;
+        if (IsWhollyOwned(next)) ++whole;
+      }
+      return all <= 2 * whole ? AttackPolicyJudgement::Allowed
+                              : AttackPolicyJudgement::NotByPolicyAlone;
+    }
+    case 1:
+      if (!clanJudgement_) clanJudgement_ = AttackByFewFreeNeighbours(clan_);
+      return *clanJudgement_;
+    case 2: {
+      const GameList<CKyoten*>& targets = const_cast<CGundan*>(corps_)->GoalBases();
+      const bool aimed = std::any_of(targets.begin(), targets.end(), [province](const CKyoten* b) {
+        return b != nullptr && b->IsHonjou() && b->GetKuni() == province;
+      });
+      if (!aimed) return AttackPolicyJudgement::NotByPolicyAlone;
+      if (!clanJudgement_) clanJudgement_ = AttackByCalmNeighbours(clan_);
+      return *clanJudgement_;
+    }
+    default:
+      return AttackPolicyJudgement::NotByPolicyAlone;
+  }
 }
 
 // Step 5 of the full test: reasons to skip the policy judgement.

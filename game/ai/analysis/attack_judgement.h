@@ -47,12 +47,17 @@ class AttackTargetScan {
   static constexpr std::size_t kProvinceSlots = 256;
   struct ProvinceSlot {
     const CKuni* province = nullptr;
-    AttackPolicyJudgement judgement = AttackPolicyJudgement::Never;
+    std::optional<AttackPolicyJudgement> judgement;
+    // Every base of the province is the clan's (policy type 0 counts such neighbours).
+    std::optional<bool> whollyOwned;
   };
 
   AttackPolicyJudgement JudgeByPolicyIn(const CKyoten* target, const CKuni* province);
   // The policy judgement past its tests of the target itself: it reads only the province.
   AttackPolicyJudgement JudgeProvince(const CKuni* province);
+  // The province's memo slot; null once the table is half full.
+  ProvinceSlot* FindProvinceSlot(const CKuni* province);
+  bool IsWhollyOwned(const CKuni* province);
   bool RivalAtCentre();
   bool SkipsPolicy(const CKyoten* target, bool playerBase, const CSeiryoku* owner);
   bool Approaches(const CKyoten* target, const CSeiryoku* owner, const CKuni* province);
@@ -65,11 +70,13 @@ class AttackTargetScan {
   const GameList<CKyoten*>* preset_;
   bool full_;
   std::int32_t setting13_;
-  // Nearly every target of a scan reaches the policy judgement: its province's answer comes
+  // Nearly every target of a scan reaches the policy judgement: its province's answers come
   // from an open-addressed table keyed by the province.
   std::array<ProvinceSlot, kProvinceSlots> provinceSlots_{};
   std::size_t provincesKnown_ = 0;
   std::optional<bool> rivalAtCentre_;
+  // Policy types 1 and 2 past their tests of the province read only the clan.
+  std::optional<AttackPolicyJudgement> clanJudgement_;
   // The corps' reasons to skip the policy judgement, learnt at the first target that asks.
   std::optional<bool> corpsSkipsPolicy_;
   bool policyTypeFour_ = false;
