@@ -390,11 +390,6 @@ bool CSeiryoku::IsInPlayerRengou() const {
   return IsValidRecord(rengou_) && player != nullptr && player->rengou_ == rengou_;
 }
 
-bool CSeiryoku::TestBit(const std::array<std::uint32_t, 3>& bits, std::int32_t id) {
-  if (id < 0 || id / 32 > 2) return false;
-  return (bits[static_cast<std::size_t>(id / 32)] >> (id % 32) & 1u) != 0;
-}
-
 void CSeiryoku::SetBit(std::array<std::uint32_t, 3>& bits, std::int32_t id, bool on) {
   if (id < 0 || id / 32 > 2) return;
   const std::uint32_t mask = 1u << (id % 32);

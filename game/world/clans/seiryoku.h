@@ -441,7 +441,10 @@ class CSeiryoku : public CWorldRecord {
   }
   static std::int32_t Get(const SeiryokuAgreementMap& map, const CSeiryoku* c);
   static void Set(SeiryokuAgreementMap& map, CSeiryoku* c, std::int32_t value);
-  static bool TestBit(const std::array<std::uint32_t, 3>& bits, std::int32_t id);
+  static bool TestBit(const std::array<std::uint32_t, 3>& bits, std::int32_t id) {
+    if (id < 0 || id / 32 > 2) return false;
+    return (bits[static_cast<std::size_t>(id / 32)] >> (id % 32) & 1u) != 0;
+  }
   static void SetBit(std::array<std::uint32_t, 3>& bits, std::int32_t id, bool on);
   void SetFlag(std::uint16_t mask, bool on) { flags_ = on ? flags_ | mask : flags_ & ~mask; }
 
