@@ -359,15 +359,6 @@ void CSeiryoku::SetEngunMonths(CSeiryoku* c, std::int32_t months) {
   MarkRelationsStale();
 }
 
-CKyoten* CSeiryoku::GetEngunTarget(std::int32_t clanId) const {
-  return clanId >= 0 && clanId < kCount ? engunTargets_[static_cast<std::size_t>(clanId)] : nullptr;
-}
-
-CKyoten* CSeiryoku::GetEngunDefence(std::int32_t clanId) const {
-  return clanId >= 0 && clanId < kCount ? engunDefences_[static_cast<std::size_t>(clanId)]
-                                        : nullptr;
-}
-
 void CSeiryoku::SetEngunTarget(std::int32_t clanId, CKyoten* base) {
   if (clanId >= 0 && clanId < kCount) engunTargets_[static_cast<std::size_t>(clanId)] = base;
 }

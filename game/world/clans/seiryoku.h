@@ -274,8 +274,14 @@ class CSeiryoku : public CWorldRecord {
   const SeiryokuAgreementMap& GetShiseiIkouTable() const { return shiseiIkou_; }
 
   // Reinforcement targets per requesting clan id; null / ignored above 119.
-  CKyoten* GetEngunTarget(std::int32_t clanId) const;
-  CKyoten* GetEngunDefence(std::int32_t clanId) const;
+  CKyoten* GetEngunTarget(std::int32_t clanId) const {
+    return clanId >= 0 && clanId < kCount ? engunTargets_[static_cast<std::size_t>(clanId)]
+                                          : nullptr;
+  }
+  CKyoten* GetEngunDefence(std::int32_t clanId) const {
+    return clanId >= 0 && clanId < kCount ? engunDefences_[static_cast<std::size_t>(clanId)]
+                                          : nullptr;
+  }
   void SetEngunTarget(std::int32_t clanId, CKyoten* base);
   void SetEngunDefence(std::int32_t clanId, CKyoten* base);
 
