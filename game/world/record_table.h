@@ -119,6 +119,18 @@ struct RecordTableView {
   std::size_t stride = 0;
   std::int32_t count = 0;
 
+  RecordTableView() = default;
+  RecordTableView(const std::byte* records, std::size_t recordSize, std::int32_t recordCount)
+      : base(records), stride(recordSize), count(recordCount) {
+    if (stride == 0) return;
+    // stride = odd * 2^shift; the odd factor's inverse modulo 2^64 by Newton's iteration
+    // (each step doubles the correct low bits, from 3).
+    while (((stride >> divShift_) & 1u) == 0) ++divShift_;
+    const std::uint64_t odd = stride >> divShift_;
+    divInverse_ = odd;
+    for (int step = 0; step < 5; ++step) divInverse_ *= 2 - odd * divInverse_;
+  }
+
   // The record of id, or null for a negative id or one at or beyond the count.
   void* At(std::int32_t id) const {
     if (base == nullptr || id < 0 || id >= count) return nullptr;
@@ -130,9 +142,17 @@ struct RecordTableView {
     const auto b = reinterpret_cast<std::uintptr_t>(base);
     if (record == nullptr || base == nullptr || stride == 0 || p < b) return -1;
     const std::uintptr_t offset = p - b;
-    if (offset % stride != 0 || offset / stride >= static_cast<std::uintptr_t>(count)) return -1;
-    return static_cast<std::int32_t>(offset / stride);
+    // Lookups by address run everywhere, so no division: for a multiple of the odd factor
+    // the product with its inverse is the exact quotient (at most 2^64 / odd); for any other
+    // offset it is larger than that, so beyond the count as well.
+    if ((offset & ((std::uintptr_t{1} << divShift_) - 1)) != 0) return -1;
+    const std::uint64_t id = (static_cast<std::uint64_t>(offset) >> divShift_) * divInverse_;
+    return id < static_cast<std::uint64_t>(count) ? static_cast<std::int32_t>(id) : -1;
   }
+
+ private:
+  std::uint32_t divShift_ = 0;
+  std::uint64_t divInverse_ = 0;
 };
 
 // The table of each record class, chosen by overload on a pointer of the class.
@@ -172,8 +192,16 @@ constexpr RecordTable TableOf(const CButai*) { return RecordTable::Butai; }
 constexpr RecordTable TableOf(const CRengou*) { return RecordTable::Rengou; }
 constexpr RecordTable TableOf(const CKaishuuDesign*) { return RecordTable::KaishuuDesign; }
 
+// The views of the current world's tables, indexed by RecordTable; null while there is no
+// world. Only the world sets it (when it becomes, and stops being, the current one). Record
+// lookups run on every step of the simulation, so they read it inline.
+extern const RecordTableView* gCurrentRecordTableViews;
+
 // The view of a table of the world; empty while there is no world.
-RecordTableView GetRecordTable(RecordTable table);
+inline RecordTableView GetRecordTable(RecordTable table) {
+  const RecordTableView* views = gCurrentRecordTableViews;
+  return views != nullptr ? views[static_cast<std::size_t>(table)] : RecordTableView{};
+}
 
 // The record of a table by id; null for -1, an id beyond the table, or no world.
 template <class T>

@@ -193,6 +193,7 @@ void CWorld::Create(std::string* notice) {
   std::unique_ptr<CWorld>& world = WorldInstance();
   if (world != nullptr) return;
   world.reset(new CWorld());
+  gCurrentRecordTableViews = world->views_.data();
   if (notice != nullptr && !world->mapDataFault_.empty())
     *notice = world->mapDataFault_ + "; the game goes on without a map";
   WorkerThread::Instance().SetFinisher(world.get());
@@ -212,6 +213,8 @@ void DestroyWorld() {
   SetGroupAbilitySource(nullptr);
   SetKyotenSources(nullptr);
   WorkerThread::Instance().SetFinisher(nullptr);
+  // The world stops being current before it is torn down (lookups from its end find none).
+  gCurrentRecordTableViews = nullptr;
   world.reset();
 }
 
@@ -222,21 +225,23 @@ void ResetWorld() {
   world->Clear();
 }
 
-RecordTableView GetRecordTable(RecordTable table) {
-  const CWorld* world = GetWorld();
-  return world != nullptr ? world->GetTableView(table) : RecordTableView{};
-}
+const RecordTableView* gCurrentRecordTableViews = nullptr;
 
 CWorld::CWorld() { AllocateTables(); }
 
-CWorld::~CWorld() { ReleaseTables(); }
+CWorld::~CWorld() {
+  ReleaseTables();
+  // A world the holder frees at exit is current until its end.
+  if (gCurrentRecordTableViews == views_.data()) gCurrentRecordTableViews = nullptr;
+}
 
 template <class T>
 void CWorld::AllocateTable(RecordTable table) {
   const std::int32_t count = GetRecordTableCount(table);
   T* records = new T[static_cast<std::size_t>(count)];
   Table& t = tables_[static_cast<std::size_t>(table)];
-  t.view = {reinterpret_cast<const std::byte*>(records), sizeof(T), count};
+  views_[static_cast<std::size_t>(table)] = {reinterpret_cast<const std::byte*>(records), sizeof(T),
+                                             count};
   t.reset = [](CWorldRecord* record) { static_cast<T*>(record)->Reset(); };
   t.destroy = [](void* array) { delete[] static_cast<T*>(array); };
   t.records.resize(static_cast<std::size_t>(count));
@@ -301,10 +306,12 @@ void CWorld::AllocateTables() {
 void CWorld::ReleaseTables() {
   Clear();
   bushouPointers_.clear();
-  for (Table& table : tables_) {
+  for (std::size_t t = 0; t < kRecordTableCount; ++t) {
+    Table& table = tables_[t];
     table.records.clear();
-    if (table.destroy != nullptr) table.destroy(const_cast<std::byte*>(table.view.base));
+    if (table.destroy != nullptr) table.destroy(const_cast<std::byte*>(views_[t].base));
     table = Table{};
+    views_[t] = RecordTableView{};
   }
   gameState_.reset();
   misc_.reset();

@@ -65,7 +65,7 @@ class CWorld final : public ISaveFinisher {
 
   // ---- tables
   RecordTableView GetTableView(RecordTable table) const {
-    return tables_[static_cast<std::size_t>(table)].view;
+    return views_[static_cast<std::size_t>(table)];
   }
   // A record of a table as a world record; null for an id outside the table.
   CWorldRecord* GetRecord(RecordTable table, std::int32_t id) const;
@@ -260,9 +260,9 @@ class CWorld final : public ISaveFinisher {
     return static_cast<T*>(GetTableView(TableOf(static_cast<const T*>(nullptr))).At(id));
   }
 
-  // One table: its records, the records as world records, and how to reset and free them.
+  // One table: its records as world records, and how to reset and free them; where the
+  // records lie is in views_ (the current world's views are read by every record lookup).
   struct Table {
-    RecordTableView view;
     std::vector<CWorldRecord*> records;
     void (*reset)(CWorldRecord* record) = nullptr;
     void (*destroy)(void* records) = nullptr;
@@ -290,6 +290,7 @@ class CWorld final : public ISaveFinisher {
   std::int32_t scenarioNo_ = -1;
 
   std::array<Table, kRecordTableCount> tables_{};
+  std::array<RecordTableView, kRecordTableCount> views_{};
   std::vector<CBushou*> bushouPointers_;
 
   std::unique_ptr<IMeireiRegistry> meireiRegistry_;

@@ -214,10 +214,20 @@ bool IsBaseThreatenedByClan(CKyoten* base, const CSeiryoku* clan) {
     return false;
   };
   if (threatens(clan, true)) return true;
+  // Only a clan with a unit near the base can threaten it: the clans' helpers are asked
+  // only for those.
+  std::vector<const CSeiryoku*> owners;
+  for (const CMapObject* object : near.near) {
+    if (!IsActiveMapObject(object) || !object->IsButai()) continue;
+    const CSeiryoku* owner = static_cast<const CButai*>(object)->GetSeiryoku();
+    if (std::find(owners.begin(), owners.end(), owner) == owners.end()) owners.push_back(owner);
+  }
+  if (owners.empty()) return false;
   const CWorld* world = GetWorld();
   if (world == nullptr) return false;
   for (const CSeiryoku* other : world->GetSeiryokuList()) {
-    if (other == nullptr) continue;
+    if (other == nullptr || std::find(owners.begin(), owners.end(), other) == owners.end())
+      continue;
     const CKyoten* request = other->GetEngunTarget(clan->GetIndex());
     if (!IsActiveMapObject(request) || request == base) continue;
     if (threatens(other, false)) return true;

@@ -181,8 +181,10 @@ void ListReinforcingBases(const CKyoten* destination, GameList<CKyoten*>& out) {
   const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
   if (!IsValidRecord(clan)) return;
   IAiEvaluationPeers& peers = GetAiEvaluationPeers();
+  // The clan's alerts cost a pass over every unit: they are built for the first base that
+  // gets as far as the alert test (most lie too far away), from the same world.
   AiClanAnalysis alerts;
-  peers.BuildClanAlert(clan, alerts);
+  bool alertsBuilt = false;
   const std::int32_t steps = GetParam(ParamId::ALGO_H07_SYUTSUJIN_KEIYU_KUNI_NUM);
   for (const CGundan* member : clan->GetGundanList()) {
     if (member == nullptr) continue;
@@ -190,6 +192,10 @@ void ListReinforcingBases(const CKyoten* destination, GameList<CKyoten*>& out) {
       if (base == nullptr || base == destination) continue;
       if (!SortieProvincesWithin(base, destination, steps) || base->GetSeiryoku() != clan) continue;
       if (!corps->IsPlayerClan() && !SortieGeneralsOfList(base)) continue;
+      if (!alertsBuilt) {
+        peers.BuildClanAlert(clan, alerts);
+        alertsBuilt = true;
+      }
       if (peers.BaseAlertForClan(clan, base, alerts) >= 1) continue;
       if (CalcKyotenSortieTroops(base, destination, 3) <= 0) continue;
       if (!IsReinforcementRouteOk(destination, corps, base, 0, nullptr, nullptr, nullptr)) continue;

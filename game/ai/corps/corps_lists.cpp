@@ -74,8 +74,9 @@ void ListCorpsUnits(const CGundan* corps, GameList<CButai*>& out) {
   const CWorld* world = GetWorld();
   if (world == nullptr) return;
   for (const CGundan* other : world->GetGundanList()) {
-    if (!IsValidRecord(other) || (other->GetFlags() & kCorpsLinkedFlag) == 0 ||
-        other->GetCooperatingCorps() != corps)
+    // Few corps cooperate with this one: their partner is asked first.
+    if (other == nullptr || other->GetCooperatingCorps() != corps ||
+        (other->GetFlags() & kCorpsLinkedFlag) == 0 || !other->IsValid())
       continue;
     for (const CKyoten* base : other->MemberBases()) {
       if (base == nullptr) continue;

@@ -359,15 +359,6 @@ void CSeiryoku::SetEngunMonths(CSeiryoku* c, std::int32_t months) {
   MarkRelationsStale();
 }
 
-CKyoten* CSeiryoku::GetEngunTarget(std::int32_t clanId) const {
-  return clanId >= 0 && clanId < kCount ? engunTargets_[static_cast<std::size_t>(clanId)] : nullptr;
-}
-
-CKyoten* CSeiryoku::GetEngunDefence(std::int32_t clanId) const {
-  return clanId >= 0 && clanId < kCount ? engunDefences_[static_cast<std::size_t>(clanId)]
-                                        : nullptr;
-}
-
 void CSeiryoku::SetEngunTarget(std::int32_t clanId, CKyoten* base) {
   if (clanId >= 0 && clanId < kCount) engunTargets_[static_cast<std::size_t>(clanId)] = base;
 }
@@ -388,11 +379,6 @@ bool CSeiryoku::IsRengouLeader() const {
 bool CSeiryoku::IsInPlayerRengou() const {
   const CSeiryoku* player = GetPlayerSeiryoku();
   return IsValidRecord(rengou_) && player != nullptr && player->rengou_ == rengou_;
-}
-
-bool CSeiryoku::TestBit(const std::array<std::uint32_t, 3>& bits, std::int32_t id) {
-  if (id < 0 || id / 32 > 2) return false;
-  return (bits[static_cast<std::size_t>(id / 32)] >> (id % 32) & 1u) != 0;
 }
 
 void CSeiryoku::SetBit(std::array<std::uint32_t, 3>& bits, std::int32_t id, bool on) {

@@ -274,8 +274,14 @@ class CSeiryoku : public CWorldRecord {
   const SeiryokuAgreementMap& GetShiseiIkouTable() const { return shiseiIkou_; }
 
   // Reinforcement targets per requesting clan id; null / ignored above 119.
-  CKyoten* GetEngunTarget(std::int32_t clanId) const;
-  CKyoten* GetEngunDefence(std::int32_t clanId) const;
+  CKyoten* GetEngunTarget(std::int32_t clanId) const {
+    return clanId >= 0 && clanId < kCount ? engunTargets_[static_cast<std::size_t>(clanId)]
+                                          : nullptr;
+  }
+  CKyoten* GetEngunDefence(std::int32_t clanId) const {
+    return clanId >= 0 && clanId < kCount ? engunDefences_[static_cast<std::size_t>(clanId)]
+                                          : nullptr;
+  }
   void SetEngunTarget(std::int32_t clanId, CKyoten* base);
   void SetEngunDefence(std::int32_t clanId, CKyoten* base);
 
@@ -441,7 +447,10 @@ class CSeiryoku : public CWorldRecord {
   }
   static std::int32_t Get(const SeiryokuAgreementMap& map, const CSeiryoku* c);
   static void Set(SeiryokuAgreementMap& map, CSeiryoku* c, std::int32_t value);
-  static bool TestBit(const std::array<std::uint32_t, 3>& bits, std::int32_t id);
+  static bool TestBit(const std::array<std::uint32_t, 3>& bits, std::int32_t id) {
+    if (id < 0 || id / 32 > 2) return false;
+    return (bits[static_cast<std::size_t>(id / 32)] >> (id % 32) & 1u) != 0;
+  }
   static void SetBit(std::array<std::uint32_t, 3>& bits, std::int32_t id, bool on);
   void SetFlag(std::uint16_t mask, bool on) { flags_ = on ? flags_ | mask : flags_ & ~mask; }
 

@@ -99,10 +99,13 @@ std::int32_t GetSeiryokuPopulation(const CSeiryoku* clan) {
 std::int32_t GetClanEffect(const CSeiryoku* clan, std::int32_t index, bool live) {
   if (!IsValidRecord(clan) || index < 0 || index >= CSeisaku::kEffectCount) return 0;
   if (!live) return clan->GetEffect(index);
+  // Asked for every base's output: the adopted bit is tested before the policy is read.
+  const RecordTableView policies = GetRecordTable(RecordTable::Seisaku);
   std::int32_t total = 0;
-  for (std::int32_t id = 0; id < RecordCountOf<CSeisaku>(); ++id) {
-    const CSeisaku* policy = LookupRecord<CSeisaku>(id);
-    if (policy->IsValid() && clan->IsPolicyAdopted(id)) total += policy->effect[index];
+  for (std::int32_t id = 0; id < policies.count; ++id) {
+    if (!clan->IsPolicyAdopted(id)) continue;
+    const auto* policy = static_cast<const CSeisaku*>(policies.At(id));
+    if (policy->IsValid()) total += policy->effect[index];
   }
   return total;
 }
