@@ -593,7 +593,7 @@ TEST_F(GlPixelProgramValueTest, InstructionsFollowTheReferenceRulesAtTheirEdges)
        0},
       {"lrp",
        "def c0, 0.25, 0.5, 0, 1\ndef c1, 4, 8, 2, 6\nlrp r0, c0, c1, c1.wzyx",
-       {7, 5, 8, 6},
+       {5.5f, 5, 8, 6},
        1e-6f},
       {"dp2add",
        "def c0, 1, 2, 3, 4\ndef c1, 5, 6, 7, 8\ndp2add r0, c0, c1, c1.w",
