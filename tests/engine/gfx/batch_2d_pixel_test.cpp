@@ -10,6 +10,7 @@
 #include "platform/gfx9/gl_backend.h"
 #include "platform/gfx9/gl_context.h"
 #include "tests/engine/gfx/device_fixture.h"
+#include "tests/platform/gfx9/backends.h"
 
 namespace obgl {
 namespace {
@@ -17,7 +18,10 @@ namespace {
 TEST(Batch2DPixels, RectangleCoversExactlyItsPixels) {
   std::string why;
   std::shared_ptr<gfx9::GlContext> context = gfx9::CreateSurfacelessContext(&why);
-  if (!context) GTEST_SKIP() << "OpenGL unavailable: " << why;
+  if (!context) {
+    gfx9::testing::FailIfEglRequired(why);
+    GTEST_SKIP() << "OpenGL unavailable: " << why;
+  }
   gfx9::IDirect3D9* direct3d =
       gfx9::CreateGlDirect3D(context, gfx9::OpenGlMachineProfile(*context));
   ASSERT_NE(direct3d, nullptr);
