@@ -107,6 +107,7 @@ class PixelEmission {
     for (const Instruction& ins : program_.instructions) {
       if (auto refusal = Scan(ins)) return refusal;
     }
+    body_.reserve(64 * program_.instructions.size());
     for (const Instruction& ins : program_.instructions) {
       if (auto refusal = Translate(ins)) return refusal;
     }
