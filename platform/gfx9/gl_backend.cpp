@@ -321,18 +321,19 @@ const GlBackend::Program* GlBackend::ProgramFor(const FixedFunctionKey& key, std
   return &programs_.emplace(key, program).first->second;
 }
 
-bool GlBackend::CreateShader(ShaderResource& shader, bool pixel) {
-  if (!pixel) return false;
+std::optional<shader::ShaderRefusal> GlBackend::CreateShader(ShaderResource& shader, bool pixel) {
+  constexpr shader::ShaderRefusal kRefused{0, shader::ShaderRefusalReason::kBackendRefused};
+  if (!pixel) return kRefused;
   shader::EmittedPixelProgram emitted;
-  if (shader::EmitPixelProgram(shader.Program(), {}, &emitted)) return false;
+  if (auto refusal = shader::EmitPixelProgram(shader.Program(), {}, &emitted)) return refusal;
   // Another thread cannot reach the context: the program is built at its first draw.
-  if (!OnRenderThread()) return true;
-  if (!Ready()) return false;
+  if (!OnRenderThread()) return std::nullopt;
+  if (!Ready()) return kRefused;
   std::string error;
   const GLuint fs = Compile(GL_FRAGMENT_SHADER, emitted.source.c_str(), &error);
-  if (!fs) return false;
+  if (!fs) return kRefused;
   glDeleteShader(fs);
-  return true;
+  return std::nullopt;
 }
 
 GlBackend::Program* GlBackend::PixelProgramFor(const ShaderResource& shader,

@@ -54,7 +54,7 @@ class GlBackend final : public Backend {
   // Pixel programs the GLSL translator runs are accepted (and compiled at once on the
   // rendering thread, so that a program the driver cannot build fails its creation);
   // vertex programs are refused for now.
-  bool CreateShader(ShaderResource& shader, bool pixel) override;
+  std::optional<shader::ShaderRefusal> CreateShader(ShaderResource& shader, bool pixel) override;
   void Clear(const DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags,
              D3DCOLOR color, float z, DWORD stencil) override;
   void Draw(const DeviceState& state, const DrawCall& call) override;

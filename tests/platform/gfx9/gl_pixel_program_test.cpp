@@ -4,6 +4,7 @@
 // cost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -471,6 +472,110 @@ TEST_F(GlPixelProgramTest, TexkillKeepsTheClearedColourWhereACoordinateIsNegativ
   }
 }
 
+TEST_F(GlPixelProgramTest, TextureLoadsReadTheirLevelFaceAndSlice) {
+  constexpr D3DCOLOR kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
+  // Sampler 0: level 0 red, level 1 green, read 1:1 by the quad's coordinates.
+  Ref<IDirect3DTexture9> levels;
+  ASSERT_EQ(dev()->CreateTexture(kSize, kSize, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL::D3DPOOL_MANAGED,
+                                 levels.out(), nullptr),
+            D3D_OK);
+  for (UINT level = 0; level < 2; ++level) {
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(levels->LockRect(level, &locked, nullptr, 0), D3D_OK);
+    for (UINT y = 0; y < (kSize >> level); ++y) {
+      auto* row =
+          reinterpret_cast<D3DCOLOR*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch);
+      std::fill(row, row + (kSize >> level), level == 0 ? kRed : kGreen);
+    }
+    levels->UnlockRect(level);
+  }
+  // Sampler 1: red on the left half, blue on the right.
+  std::vector<D3DCOLOR> halves(kSize * kSize);
+  for (UINT i = 0; i < halves.size(); ++i) halves[i] = i % kSize < kSize / 2 ? kRed : kBlue;
+  auto split = Texture(kSize, halves);
+  // Sampler 2: a cube whose faces differ; sampler 3: a volume whose slices differ.
+  constexpr D3DCOLOR kFaces[6] = {0xFF112233, 0xFF445566, 0xFF778899,
+                                  0xFFAABBCC, 0xFFDDEEFF, 0xFF102030};
+  Ref<IDirect3DCubeTexture9> cube;
+  ASSERT_EQ(dev()->CreateCubeTexture(1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL::D3DPOOL_MANAGED, cube.out(),
+                                     nullptr),
+            D3D_OK);
+  for (int face = 0; face < 6; ++face) {
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(cube->LockRect(static_cast<D3DCUBEMAP_FACES>(face), 0, &locked, nullptr, 0), D3D_OK);
+    std::memcpy(locked.pBits, &kFaces[face], 4);
+    cube->UnlockRect(static_cast<D3DCUBEMAP_FACES>(face), 0);
+  }
+  constexpr D3DCOLOR kSlices[4] = {0xFF200000, 0xFF002000, 0xFF0000C0, 0xFF404040};
+  Ref<IDirect3DVolumeTexture9> volume;
+  ASSERT_EQ(dev()->CreateVolumeTexture(4, 4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL::D3DPOOL_MANAGED,
+                                       volume.out(), nullptr),
+            D3D_OK);
+  D3DLOCKED_BOX box;
+  ASSERT_EQ(volume->LockBox(0, &box, nullptr, 0), D3D_OK);
+  for (UINT z = 0; z < 4; ++z) {
+    for (UINT y = 0; y < 4; ++y) {
+      auto* row = reinterpret_cast<D3DCOLOR*>(static_cast<uint8_t*>(box.pBits) +
+                                              z * box.SlicePitch + y * box.RowPitch);
+      std::fill(row, row + 4, kSlices[z]);
+    }
+  }
+  volume->UnlockBox(0);
+  dev()->SetTexture(0, levels.get());
+  dev()->SetTexture(1, split.get());
+  dev()->SetTexture(2, cube.get());
+  dev()->SetTexture(3, volume.get());
+  constexpr auto kPoint = static_cast<DWORD>(D3DTEXTUREFILTERTYPE::D3DTEXF_POINT);
+  for (DWORD unit = 0; unit < 4; ++unit) {
+    dev()->SetSamplerState(unit, D3DSAMP_MINFILTER, kPoint);
+    dev()->SetSamplerState(unit, D3DSAMP_MAGFILTER, kPoint);
+    dev()->SetSamplerState(unit, D3DSAMP_MIPFILTER, kPoint);
+  }
+  // c0 = (0, 1, 2, 0); c1, c2 the gradients of two texels a pixel; c3 a direction to +X;
+  // c4 the centre of slice 2.
+  const std::string head =
+      "ps_3_0\n"
+      "def c0, 0, 1, 2, 0\n"
+      "def c1, 0.03125, 0, 0, 0\n"
+      "def c2, 0, 0.03125, 0, 0\n"
+      "def c3, 1, 0.1, -0.2, 0\n"
+      "def c4, 0.5, 0.5, 0.625, 0\n"
+      "dcl_texcoord0 v0\n"
+      "dcl_2d s0\n"
+      "dcl_2d s1\n"
+      "dcl_cube s2\n"
+      "dcl_volume s3\n"
+      "mov r1, v0\n";
+  const struct {
+    const char* what;
+    const char* body;
+    D3DCOLOR want;
+  } cases[] = {
+      {"texld reads level 0", "texld r0, v0, s0\n", kRed},
+      {"texldb +1 reads level 1", "mov r1.w, c0.y\ntexldb r0, r1, s0\n", kGreen},
+      {"texldl 1 reads level 1", "mov r1.w, c0.y\ntexldl r0, r1, s0\n", kGreen},
+      {"texldl 0 reads level 0", "mov r1.w, c0.x\ntexldl r0, r1, s0\n", kRed},
+      {"texldd of two texels a pixel reads level 1", "texldd r0, v0, s0, c1, c2\n", kGreen},
+      {"texld reads the right half at column 40", "texld r0, v0, s1\n", kBlue},
+      {"texldp with w = 2 reads (u/2, v/2)", "mov r1.w, c0.z\ntexldp r0, r1, s1\n", kRed},
+      {"cube face +X", "texld r0, c3, s2\n", kFaces[0]},
+      {"volume slice 2", "texld r0, c4, s3\n", kSlices[2]},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto shader = Program(head + c.body + "mov oC0, r0\n");
+    ASSERT_TRUE(shader);
+    dev()->SetPixelShader(shader.get());
+    DrawRect(0, 0, kSize, kSize, 0xFFFFFFFF);
+    const fixtures::FrameImage frame = ReadBack("TextureLoads");
+    const std::array<int, 4> want = {
+        static_cast<int>((c.want >> 16) & 0xFF), static_cast<int>((c.want >> 8) & 0xFF),
+        static_cast<int>(c.want & 0xFF), static_cast<int>(c.want >> 24)};
+    EXPECT_EQ(At(frame, 40, 20), want);
+  }
+  for (DWORD unit = 0; unit < 4; ++unit) dev()->SetTexture(unit, nullptr);
+}
+
 TEST_F(GlPixelProgramTest, OneProgramServesThousandsOfDrawsAndEachAlphaFunction) {
   auto shader = Program(kAlphaByColumn);
   ASSERT_TRUE(shader);
@@ -624,25 +729,35 @@ TEST_F(GlPixelProgramValueTest, InstructionsFollowTheReferenceRulesAtTheirEdges)
   }
 }
 
-TEST_F(GlPixelProgramTest, EveryPs20InstructionOfTheSampleCompiles) {
+TEST_F(GlPixelProgramTest, EveryPs20InstructionOfTheSampleCompilesAndLinks) {
   for (const fixtures::ShaderSample& sample : fixtures::EveryInstructionShaders()) {
     if (sample.model != "ps_2_0") continue;
-    EXPECT_TRUE(Program(std::string(sample.text))) << sample.text;
+    auto shader = Program(std::string(sample.text));
+    ASSERT_TRUE(shader) << sample.text;
+    // Its first draw links it to the vertex side (centroid inputs included).
+    const uint64_t linked = counters().programs_linked;
+    dev()->SetPixelShader(shader.get());
+    DrawRect(0, 0, 4, 4, 0xFFFFFFFF);
+    EXPECT_EQ(counters().programs_linked, linked + 1);
   }
 }
 
 TEST_F(GlPixelProgramTest, WhatTheTranslatorDoesNotRunIsRefusedAtCreation) {
+  // The refusal names the instruction (line) and the word within it at fault; a vertex
+  // program is refused as a whole (offset 0).
   const struct {
     const char* what;
     const char* text;
+    size_t line;
+    uint32_t word;
   } cases[] = {
-      {"vertex program", "vs_2_0\ndcl_position v0\nmov oPos, v0\n"},
-      {"flow control", "ps_3_0\ndefb b0, true\nif b0\nmov oC0, c0\nendif\n"},
-      {"predicate", "ps_2_x\nsetp_gt p0, c0, c1\n(p0) mov r0, c0\nmov oC0, r0\n"},
-      {"vFace", "ps_3_0\ndcl vFace\nmov oC0, c0\n"},
+      {"vertex program", "vs_2_0\ndcl_position v0\nmov oPos, v0\n", 0, 0},
+      {"flow control", "ps_3_0\ndefb b0, true\nif b0\nmov oC0, c0\nendif\n", 3, 0},
+      {"predicate", "ps_2_x\nsetp_gt p0, c0, c1\n(p0) mov r0, c0\nmov oC0, r0\n", 2, 0},
+      {"vFace", "ps_3_0\ndcl vFace\nmov oC0, c0\n", 2, 2},
+      // Relative addressing needs the loop counter, so its loop is what is refused first.
       {"relative addressing",
-       "ps_3_0\ndefi i0, 2, 0, 0, 0\nrep i0\nmov r0, c0[aL]\nendrep\n"
-       "mov oC0, r0\n"},
+       "ps_3_0\ndefi i0, 2, 0, 0, 0\nrep i0\nmov r0, c0[aL]\nendrep\nmov oC0, r0\n", 3, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -662,6 +777,8 @@ TEST_F(GlPixelProgramTest, WhatTheTranslatorDoesNotRunIsRefusedAtCreation) {
     ASSERT_TRUE(dev()->LastShaderRefusal());
     EXPECT_EQ(dev()->LastShaderRefusal()->reason,
               gfx9::shader::ShaderRefusalReason::kBackendRefused);
+    const uint32_t offset = c.line ? assembled.OffsetOfLine(c.line) + c.word : 0;
+    EXPECT_EQ(dev()->LastShaderRefusal()->offset, offset);
   }
 }
 
