@@ -135,10 +135,9 @@ class PixelEmission {
       if (ins.dst.type != kConst || ins.dst.number >= defined_.size()) {
         return Refused(ins.dst.offset);
       }
+      // A register defined twice holds the later value.
       defined_[ins.dst.number] = true;
-      defines_ += "  vec4 k" + std::to_string(ins.dst.number) + " = uintBitsToFloat(uvec4(" +
-                  EmitterHex(ins.literal[0]) + ", " + EmitterHex(ins.literal[1]) + ", " +
-                  EmitterHex(ins.literal[2]) + ", " + EmitterHex(ins.literal[3]) + "));\n";
+      literals_[ins.dst.number] = ins.literal;
       return std::nullopt;
     }
     if (ins.has_dst) {
@@ -463,7 +462,13 @@ class PixelEmission {
     for (uint32_t i = 0; i < 4; ++i) {
       if (out_.color_outputs & (1 << i)) text += "  oC" + std::to_string(i) + " = vec4(0.0);\n";
     }
-    return text + defines_;
+    for (uint32_t i = 0; i < defined_.size(); ++i) {
+      if (!defined_[i]) continue;
+      const std::array<uint32_t, 4>& l = literals_[i];
+      text += "  vec4 k" + std::to_string(i) + " = uintBitsToFloat(uvec4(" + EmitterHex(l[0]) +
+              ", " + EmitterHex(l[1]) + ", " + EmitterHex(l[2]) + ", " + EmitterHex(l[3]) + "));\n";
+    }
+    return text;
   }
 
   std::string Epilogue() const {
@@ -487,6 +492,7 @@ class PixelEmission {
   const PixelEmitOptions& options_;
   EmittedPixelProgram& out_;
   std::array<bool, 256> defined_{};
+  std::array<std::array<uint32_t, 4>, 256> literals_{};
   std::array<InputBinding, 16> inputs_{};
   std::array<InputBinding, 16> texcoords_{};
   std::array<bool, 16> used_inputs_{};
@@ -495,7 +501,6 @@ class PixelEmission {
   uint16_t varyings_ = 0;
   bool uses_position_ = false;
   bool uses_kill_ = false;
-  std::string defines_;
   std::string body_;
 };
 
