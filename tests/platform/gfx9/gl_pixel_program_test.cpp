@@ -130,15 +130,8 @@ class GlPixelProgramTest : public ::testing::Test {
       dev()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE::D3DBACKBUFFER_TYPE_MONO, back.out());
       surface = back.get();
     }
-    Ref<IDirect3DSurface9> copy;
-    EXPECT_EQ(dev()->CreateOffscreenPlainSurface(kSize, kSize, surface->Desc().Format,
-                                                 D3DPOOL::D3DPOOL_SYSTEMMEM, copy.out(), nullptr),
-              D3D_OK);
-    EXPECT_EQ(dev()->GetRenderTargetData(surface, copy.get()), D3D_OK);
     fixtures::FrameImage image;
-    image.width = image.height = kSize;
-    image.rgba.assign(kSize * kSize * 4, 0);
-    EXPECT_TRUE(fixtures::ReadFrame(copy.get(), &image));
+    EXPECT_TRUE(fixtures::ReadFrame(surface, &image));
     fixtures::WriteFramePng("GlPixelProgram_" + name, image);
     return image;
   }
