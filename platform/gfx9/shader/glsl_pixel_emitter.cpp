@@ -14,7 +14,9 @@ using enum RegisterType;
 
 // Where GLSL's built-ins differ from the instruction set's rules, these helpers give the
 // instruction's result: rcp and rsq of 0 are +inf, rsq, log and pow read |x|, log 0 is
-// -FLT_MAX, and nrm scales all four components by the reciprocal length of xyz.
+// -FLT_MAX, and nrm scales all four components by the reciprocal length of xyz. GLSL leaves
+// those cases undefined; llvmpipe gives +inf for 1.0 / 0.0 and inversesqrt(0.0), but NaN for
+// inversesqrt, log2 and pow of a negative and -inf for log2(0.0).
 constexpr const char* kEmitterHelpers = R"(const float hzInf = uintBitsToFloat(0x7F800000u);
 const float hzMinusFltMax = uintBitsToFloat(0xFF7FFFFFu);
 float hzRcp(float f) { return f == 1.0 ? 1.0 : (f == 0.0 ? hzInf : 1.0 / f); }
