@@ -281,6 +281,10 @@ TEST_F(GlPixelProgramTest, AlphaTestRunsInsideTheProgram) {
       {D3DCMP_LESSEQUAL, 140, [](int a, int r) { return a <= r; }},
       {D3DCMP_EQUAL, 120, [](int a, int r) { return a == r; }},
       {D3DCMP_NEVER, 0, [](int, int) { return false; }},
+      {D3DCMP_LESS, 130, [](int a, int r) { return a < r; }},
+      {D3DCMP_NOTEQUAL, 150, [](int a, int r) { return a != r; }},
+      {D3DCMP_GREATEREQUAL, 160, [](int a, int r) { return a >= r; }},
+      {D3DCMP_ALWAYS, 255, [](int, int) { return true; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.func);
