@@ -710,6 +710,9 @@ TEST_F(GlPixelProgramValueTest, InstructionsFollowTheReferenceRulesAtTheirEdges)
        "m3x2 r0.xy, c0, c1",
        {6, 2, 0, 0},
        0},
+      // The quad's u and v grow 1/64 a pixel to the right and down.
+      {"dsx of u", "dcl_texcoord0 v0\ndsx r0, v0", {0.015625f, 0, 0, 0}, 1e-6f},
+      {"dsy of v", "dcl_texcoord0 v0\ndsy r0, v0", {0, 0.015625f, 0, 0}, 1e-6f},
       {"saturate and negate", "def c0, 1.5, -0.5, 0.25, 2\nmov_sat r0, -c0", {0, 0.5f, 0, 0}, 0},
   };
   for (const auto& c : cases) {
