@@ -338,9 +338,12 @@ std::optional<shader::ShaderRefusal> GlBackend::CreateShader(ShaderResource& sha
 
 GlBackend::Program* GlBackend::PixelProgramFor(const ShaderResource& shader,
                                                const PixelProgramKey& key, std::string* error) {
+  // A program that failed to build stays in the cache without a name, so that its draws are
+  // dropped without building it again each time.
   if (auto found = pixel_programs_.find(key); found != pixel_programs_.end()) {
-    return &found->second;
+    return found->second.id != 0 ? &found->second : nullptr;
   }
+  Program& program = pixel_programs_[key];
   shader::EmittedPixelProgram emitted;
   if (shader::EmitPixelProgram(shader.Program(), {key.alpha_func}, &emitted)) {
     *error = "the pixel program cannot be translated";
@@ -354,13 +357,12 @@ GlBackend::Program* GlBackend::PixelProgramFor(const ShaderResource& shader,
     if (vs) glDeleteShader(vs);
     return nullptr;
   }
-  Program program;
   if (!Link(vs, fs, &program, error)) return nullptr;
   program.uploaded.resize(emitted.constant_count);
   for (size_t i = 0; i < kSamplerCount; ++i) {
     program.sampler_types[i] = static_cast<uint8_t>(emitted.samplers[i]);
   }
-  return &pixel_programs_.emplace(key, std::move(program)).first->second;
+  return &program;
 }
 
 void GlBackend::PreparePixelProgram(const DeviceState& state, Program& program) {
@@ -395,7 +397,9 @@ void GlBackend::PreparePixelProgram(const DeviceState& state, Program& program) 
 GlBackend::~GlBackend() {
   if (!context_->MakeCurrent()) return;
   for (const auto& entry : programs_) glDeleteProgram(entry.second.id);
-  for (const auto& entry : pixel_programs_) glDeleteProgram(entry.second.id);
+  for (const auto& entry : pixel_programs_) {
+    if (entry.second.id != 0) glDeleteProgram(entry.second.id);
+  }
   glDeleteVertexArrays(1, &vao_);
   glDeleteBuffers(1, &vertex_buffer_);
   glDeleteBuffers(1, &index_buffer_);
