@@ -2,7 +2,8 @@
 // 32-bit words; a last partial word is dropped), created as a vertex or pixel program as its
 // version word says. A program the device accepts must print as text that the assembler
 // turns back into the same instruction words: the reader, validator and printer agree on
-// every program they let through.
+// every program they let through. The GLSL translator runs over every accepted pixel
+// program and writes a shader or refuses it.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "fuzz/targets/fuzz_device.h"
 #include "fuzz/targets/fuzz_target.h"
 #include "platform/gfx9/device.h"
+#include "platform/gfx9/shader/glsl_pixel_emitter.h"
 #include "platform/gfx9/shader/shader_printer.h"
 #include "platform/gfx9/shader/shader_tokens.h"
 
@@ -58,6 +60,11 @@ bool RunShaderBytecodeInput(std::span<const std::uint8_t> input) {
     gfx9::IDirect3DPixelShader9* shader = nullptr;
     if (device->CreatePixelShader(code.data(), &shader, code.size()) < 0) return false;
     CheckShaderFuzzRoundTrip(shader);
+    gfx9::shader::EmittedPixelProgram emitted;
+    if (!gfx9::shader::EmitPixelProgram(shader->Program(), {}, &emitted) &&
+        emitted.source.empty()) {
+      std::abort();
+    }
     shader->Release();
     return true;
   }

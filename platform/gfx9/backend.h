@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/gfx9/device_state.h"
 #include "platform/gfx9/machine_profile.h"
+#include "platform/gfx9/shader/shader_refusal.h"
 #include "platform/gfx9/types.h"
 
 namespace gfx9 {
@@ -45,8 +47,9 @@ class Backend {
   virtual void DestroyResource(Resource& resource) = 0;
   // The CPU copy of one level (and face) changed; volume textures pass face 0.
   virtual void UpdateLevel(IDirect3DBaseTexture9& texture, uint32_t level, uint32_t face) = 0;
-  // Shader bytecode the backend can run; false makes the creation fail.
-  virtual bool CreateShader(ShaderResource& shader, bool pixel) = 0;
+  // Takes a validated program the backend is to run; a refusal (kBackendRefused at the token
+  // the backend cannot run) makes the creation fail.
+  virtual std::optional<shader::ShaderRefusal> CreateShader(ShaderResource& shader, bool pixel) = 0;
 
   virtual void Clear(const DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags,
                      D3DCOLOR color, float z, DWORD stencil) = 0;

@@ -546,9 +546,9 @@ HRESULT IDirect3DDevice9::CreateShader(const DWORD* code, T** out, size_t max_wo
   std::vector<DWORD> kept(code, code + program.words);
   auto* object = new (std::nothrow) T(this, std::move(kept), std::move(program));
   if (!object) return E_OUTOFMEMORY;
-  if (!backend_->CreateShader(*object, pixel)) {
+  if (auto refusal = backend_->CreateShader(*object, pixel)) {
     object->Release();
-    last_shader_refusal_ = shader::ShaderRefusal{0, shader::ShaderRefusalReason::kBackendRefused};
+    last_shader_refusal_ = refusal;
     return D3DERR_INVALIDCALL;
   }
   *out = object;

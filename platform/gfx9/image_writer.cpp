@@ -47,7 +47,7 @@ HRESULT ReadImage(IDirect3DSurface9* surface, const RECT& rect, RgbImage* image)
   IDirect3DSurface9* source = surface;
   IDirect3DSurface9* copy = nullptr;
   if (!surface->Lockable()) {
-    IDirect3DDevice9* device = surface->Device();
+    IDirect3DDevice9* device = surface->OwnerDevice();
     if (!device) return D3DERR_INVALIDCALL;
     HRESULT result = device->CreateOffscreenPlainSurface(
         desc.Width, desc.Height, desc.Format, D3DPOOL::D3DPOOL_SYSTEMMEM, &copy, nullptr);

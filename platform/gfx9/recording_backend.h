@@ -19,7 +19,9 @@ class RecordingBackend : public Backend {
   bool CreateTexture(IDirect3DBaseTexture9& texture) override;
   void DestroyResource(Resource&) override {}
   void UpdateLevel(IDirect3DBaseTexture9&, uint32_t, uint32_t) override {}
-  bool CreateShader(ShaderResource&, bool) override { return true; }
+  std::optional<shader::ShaderRefusal> CreateShader(ShaderResource&, bool) override {
+    return std::nullopt;
+  }
   void Clear(const DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags,
              D3DCOLOR color, float z, DWORD stencil) override;
   void Draw(const DeviceState&, const DrawCall&) override {}

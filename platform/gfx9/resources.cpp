@@ -149,6 +149,10 @@ HRESULT IDirect3DSurface9::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DW
   return D3D_OK;
 }
 
+IDirect3DDevice9* IDirect3DSurface9::OwnerDevice() const {
+  return container_ ? container_->Device() : Device();
+}
+
 HRESULT IDirect3DSurface9::UnlockRect() {
   if (!locked_) return D3DERR_INVALIDCALL;
   locked_ = false;

@@ -114,6 +114,9 @@ class IDirect3DSurface9 : public Resource {
   bool Lockable() const { return lockable_; }
   bool Locked() const { return locked_; }
   IDirect3DBaseTexture9* Container() const { return container_; }
+  // The device the surface belongs to: its own, or its texture's for a texture level (which
+  // stays off the device's list and so holds none itself).
+  IDirect3DDevice9* OwnerDevice() const;
   uint32_t Level() const { return level_; }
   uint32_t Face() const { return face_; }
   uint32_t Pitch() const { return pitch_; }

@@ -1,14 +1,18 @@
 // 10,000 2D quads per frame through the front end, the way the engine's 2D batch sends them
 // (a locked dynamic vertex buffer, 255 quads per indexed draw): CPU time per quad on the
 // recorder, frame time on the OpenGL backend, and beside it a direct OpenGL draw of the same
-// quads with the same batching.
+// quads with the same batching; and the quads through a pixel program (the 2D batch's mode
+// 5) with a constant change every 100 quads, beside the fixed-function path with the same
+// batches in the same run (target: within 1.3x).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "fixtures/shader/shader_assembler.h"
 #include "platform/gfx9/direct3d.h"
 #include "platform/gfx9/gl_backend.h"
 #include "platform/gfx9/gl_context.h"
@@ -123,19 +127,44 @@ class QuadScene {
     device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
   }
   ~QuadScene() {
-    for (Unknown* object : std::initializer_list<Unknown*>{texture_, indices_, vertices_,
-                                                           declaration_, device_, d3d_}) {
+    for (Unknown* object : std::initializer_list<Unknown*>{
+             pixel_shader_, texture_, indices_, vertices_, declaration_, device_, d3d_}) {
       if (object) object->Release();
     }
   }
   bool Ready() const { return device_ && texture_; }
   IDirect3DDevice9* Device() const { return device_; }
 
-  void DrawFrame(const std::vector<Quad>& quads) {
+  // The 2D batch's mode-5 program: texture x diffuse x c0.
+  bool MakePixelProgram() {
+    const fixtures::AssembledShader assembled = fixtures::AssembleShader(
+        "ps_2_0\n"
+        "dcl t0.xy\n"
+        "dcl v0\n"
+        "dcl_2d s0\n"
+        "texld r0, t0, s0\n"
+        "mul r0, r0, v0\n"
+        "mul r0, r0, c0\n"
+        "mov oC0, r0\n");
+    return assembled.ok() && SUCCEEDED(device_->CreatePixelShader(
+                                 assembled.code.data(), &pixel_shader_, assembled.code.size()));
+  }
+  // Binds the pixel program (true) or the fixed-function path (false).
+  void UsePixelProgram(bool use) { device_->SetPixelShader(use ? pixel_shader_ : nullptr); }
+
+  // Draws the quads in draws of `per_draw`; with `change_constant`, c0 takes a new value
+  // before every draw.
+  void DrawFrame(const std::vector<Quad>& quads, size_t per_draw = kQuadsPerBatch,
+                 bool change_constant = false) {
     device_->BeginScene();
     device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-    for (size_t first = 0; first < quads.size(); first += kQuadsPerBatch) {
-      const size_t count = std::min<size_t>(kQuadsPerBatch, quads.size() - first);
+    for (size_t first = 0; first < quads.size(); first += per_draw) {
+      const size_t count = std::min<size_t>(per_draw, quads.size() - first);
+      if (change_constant) {
+        const float shade = 0.5f + static_cast<float>(first % 512) / 1024.0f;
+        const float c0[4] = {shade, shade, 1.0f, 1.0f};
+        device_->SetPixelShaderConstantF(0, c0, 1);
+      }
       void* data = nullptr;
       vertices_->Lock(0, 0, &data, D3DLOCK_DISCARD);
       auto* v = static_cast<Vertex*>(data);
@@ -155,6 +184,7 @@ class QuadScene {
   IDirect3DVertexBuffer9* vertices_ = nullptr;
   IDirect3DIndexBuffer9* indices_ = nullptr;
   IDirect3DTexture9* texture_ = nullptr;
+  IDirect3DPixelShader9* pixel_shader_ = nullptr;
 };
 
 void BM_RecorderQuads(benchmark::State& state) {
@@ -200,6 +230,48 @@ void BM_OpenGLFrontEndQuads(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kQuads);
 }
 BENCHMARK(BM_OpenGLFrontEndQuads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Frames of the quads in draws of 100, through the mode-5 pixel program with c0 changed
+// before every draw and through the fixed-function path, alternately in each iteration;
+// the counters give each path's frame time and their ratio.
+void BM_OpenGLPixelProgramBesideFixedFunctionQuads(benchmark::State& state) {
+  std::string why;
+  std::shared_ptr<GlContext> context = Context(&why);
+  if (!context) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  constexpr size_t kPerConstant = 100;
+  const std::vector<Quad> quads = MakeQuads();
+  QuadScene scene(CreateGlDirect3D(context, OpenGlMachineProfile(*context)));
+  if (!scene.Ready() || !scene.MakePixelProgram()) {
+    state.SkipWithError("OpenGL device or pixel program not created");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  Clock::duration fixed{}, program{};
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    scene.UsePixelProgram(false);
+    scene.DrawFrame(quads, kPerConstant);
+    glFinish();
+    const Clock::time_point middle = Clock::now();
+    scene.UsePixelProgram(true);
+    scene.DrawFrame(quads, kPerConstant, true);
+    glFinish();
+    fixed += middle - start;
+    program += Clock::now() - middle;
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  const double fixed_ms = std::chrono::duration<double, std::milli>(fixed).count() / iterations;
+  const double program_ms = std::chrono::duration<double, std::milli>(program).count() / iterations;
+  state.counters["fixed_function_ms"] = fixed_ms;
+  state.counters["pixel_program_ms"] = program_ms;
+  state.counters["program_vs_fixed"] = fixed_ms > 0 ? program_ms / fixed_ms : 0;
+}
+BENCHMARK(BM_OpenGLPixelProgramBesideFixedFunctionQuads)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The same quads drawn with plain OpenGL: one program, one streamed vertex buffer per batch
 // of 255 quads, one indexed draw each, into a framebuffer object of the same size.

@@ -753,6 +753,8 @@ TEST_F(ProgramRun, NoDisplayIsToldAndTheLogIsUtf8) {
   EXPECT_EQ(egl.status, 0) << egl.err;
   const std::string eglLog = ReadWholeFile(LogPath());
   EXPECT_NE(eglLog.find("od3dapp::EndApp..ok"), std::string::npos);
+  // The device passed the framework's shader-model check (no message 5 ends the start).
+  EXPECT_NE(eglLog.find("od3dapp::InitDevice..ok"), std::string::npos);
   EXPECT_EQ(plat::text::Utf16ToUtf8(plat::text::Utf8ToUtf16(eglLog)), eglLog);
   // The world is made at start-up with every table at its game size.
   EXPECT_NE(log.find("world tables: CGundanHoushin 16 CMapNode 1500 CShisetsuObj 800"),

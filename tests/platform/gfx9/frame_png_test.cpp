@@ -142,6 +142,27 @@ TEST_F(FramePngTest, RenderTargetIsReadBackAndWrittenToTheFrameFolder) {
   EXPECT_EQ(decoded.rgba[3], 0xFF);
 }
 
+// A level of a render-target texture holds no device of its own; it is read through its
+// texture's.
+TEST_F(FramePngTest, RenderTargetTextureLevelIsReadBack) {
+  DeviceHolder device(CreateRecordingDirect3D(), 8, 4);
+  ASSERT_EQ(device.result(), D3D_OK);
+  Ref<IDirect3DTexture9> texture;
+  ASSERT_EQ(device->CreateTexture(4, 2, 1, D3DUSAGE_RENDERTARGET, D3DFORMAT::D3DFMT_A8R8G8B8,
+                                  D3DPOOL::D3DPOOL_DEFAULT, texture.out(), nullptr),
+            D3D_OK);
+  Ref<IDirect3DSurface9> level;
+  ASSERT_EQ(texture->GetSurfaceLevel(0, level.out()), D3D_OK);
+  ASSERT_EQ(device->ColorFill(level.get(), nullptr, 0xFF204060), D3D_OK);
+  fixtures::FrameImage image;
+  ASSERT_TRUE(fixtures::ReadFrame(level.get(), &image));
+  ASSERT_EQ(image.rgba.size(), 4u * 2u * 4u);
+  EXPECT_EQ(image.rgba[0], 0x20);
+  EXPECT_EQ(image.rgba[1], 0x40);
+  EXPECT_EQ(image.rgba[2], 0x60);
+  EXPECT_EQ(image.rgba[3], 0xFF);
+}
+
 TEST_F(FramePngTest, FloatChannelsAreClampedToEightBits) {
   DeviceHolder device(CreateRecordingDirect3D(), 8, 4);
   ASSERT_EQ(device.result(), D3D_OK);

@@ -122,11 +122,12 @@ TEST_P(ShaderRefusalTest, ValidProgramsPassTheValidatorOnEitherBackend) {
       Ref<IDirect3DVertexShader9> shader;
       result = device->CreateVertexShader(program.code.data(), shader.out(), program.code.size());
     }
-    if (!rasterizes) {
+    // The OpenGL backend runs pixel programs without flow control (here ps_2_0's) and
+    // refuses the others after the validator.
+    if (!rasterizes || sample.model == "ps_2_0") {
       EXPECT_EQ(result, D3D_OK);
       EXPECT_FALSE(device->LastShaderRefusal());
     } else {
-      // The OpenGL backend cannot run programs yet; it refuses them after the validator.
       EXPECT_EQ(result, D3DERR_INVALIDCALL);
       ASSERT_TRUE(device->LastShaderRefusal());
       EXPECT_EQ(device->LastShaderRefusal()->reason, Reason::kBackendRefused);
