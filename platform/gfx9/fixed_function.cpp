@@ -1,10 +1,12 @@
 // GLSL generation for the fixed-function pipeline.
 #include "platform/gfx9/fixed_function.h"
 
+#include <utility>
+
 namespace gfx9 {
 namespace {
 
-constexpr const char* kVertexHeader = R"(#version 330 core
+constexpr const char* kVertexInputs = R"(#version 330 core
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec4 aSpecular;
@@ -19,21 +21,20 @@ layout(location = 10) in vec4 aTexCoord7;
 uniform vec4 uViewport;
 uniform mat4 uWvp;
 uniform vec2 uDepthRange;
-out vec4 vColor;
-out vec4 vSpecular;
-out vec4 vTexCoord[8];
-void main() {
-  vColor = aColor;
-  vSpecular = aSpecular;
-  vTexCoord[0] = aTexCoord0;
-  vTexCoord[1] = aTexCoord1;
-  vTexCoord[2] = aTexCoord2;
-  vTexCoord[3] = aTexCoord3;
-  vTexCoord[4] = aTexCoord4;
-  vTexCoord[5] = aTexCoord5;
-  vTexCoord[6] = aTexCoord6;
-  vTexCoord[7] = aTexCoord7;
 )";
+
+// The vertex side's outputs in FixedFunctionVarying bit order, with the input each copies.
+constexpr std::array<std::pair<const char*, const char*>, kFixedFunctionVaryings> kVertexOutputs = {
+    {{"vColor", "aColor"},
+     {"vSpecular", "aSpecular"},
+     {"vTexCoord0", "aTexCoord0"},
+     {"vTexCoord1", "aTexCoord1"},
+     {"vTexCoord2", "aTexCoord2"},
+     {"vTexCoord3", "aTexCoord3"},
+     {"vTexCoord4", "aTexCoord4"},
+     {"vTexCoord5", "aTexCoord5"},
+     {"vTexCoord6", "aTexCoord6"},
+     {"vTexCoord7", "aTexCoord7"}}};
 
 // Screen coordinates with pixel centres on integers; rhw gives the perspective.
 constexpr const char* kPretransformed = R"(  float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;
@@ -228,15 +229,29 @@ FixedFunctionKey FixedFunctionKeyOf(const DeviceState& state, const StageTexture
   return key;
 }
 
+std::string FixedFunctionVertexSource(bool pretransformed, uint16_t centroid_varyings) {
+  std::string source = kVertexInputs;
+  std::string copies;
+  for (size_t i = 0; i < kVertexOutputs.size(); ++i) {
+    const bool centroid = (centroid_varyings >> i) & 1;
+    source +=
+        std::string(centroid ? "centroid " : "") + "out vec4 " + kVertexOutputs[i].first + ";\n";
+    copies +=
+        std::string("  ") + kVertexOutputs[i].first + " = " + kVertexOutputs[i].second + ";\n";
+  }
+  return source + "void main() {\n" + copies + (pretransformed ? kPretransformed : kTransformed);
+}
+
 std::string FixedFunctionVertexSource(const FixedFunctionKey& key) {
-  return std::string(kVertexHeader) + (key.pretransformed ? kPretransformed : kTransformed);
+  return FixedFunctionVertexSource(key.pretransformed, 0);
 }
 
 std::string FixedFunctionFragmentSource(const FixedFunctionKey& key) {
   std::string source = R"(#version 330 core
 in vec4 vColor;
 in vec4 vSpecular;
-in vec4 vTexCoord[8];
+in vec4 vTexCoord0, vTexCoord1, vTexCoord2, vTexCoord3, vTexCoord4, vTexCoord5, vTexCoord6,
+    vTexCoord7;
 uniform vec4 uTFactor;
 uniform float uAlphaRef;
 uniform vec4 uConstant[8];
@@ -254,7 +269,7 @@ void main() {
   for (int i = 0; i < key.stage_count; ++i) {
     const FixedFunctionStage& s = key.stages[i];
     const std::string n = std::to_string(i);
-    const std::string coord = "vTexCoord[" + std::to_string(s.texcoord) + "]";
+    const std::string coord = "vTexCoord" + std::to_string(s.texcoord);
     // Sampling a stage without a texture gives opaque white.
     switch (s.texture) {
       case StageTexture::kNone:

@@ -45,11 +45,24 @@ struct FixedFunctionKeyHash {
 FixedFunctionKey FixedFunctionKeyOf(const DeviceState& state, const StageTextures& textures,
                                     bool pretransformed);
 
+// The vertex side's outputs as bits (for the centroid interpolation a pixel program asks of
+// them): vColor, vSpecular, then vTexCoord0-7.
+enum FixedFunctionVarying : uint16_t {
+  kVaryingColor = 1,
+  kVaryingSpecular = 2,
+  kVaryingTexCoord0 = 4,  // vTexCoord# is kVaryingTexCoord0 << #
+};
+inline constexpr size_t kFixedFunctionVaryings = 10;
+
 // Sources of the program's two stages. Vertex inputs: 0 position, 1 diffuse, 2 specular,
-// 3-10 texture coordinates 0-7. Uniforms: uViewport (x, y, width, height), uWvp (world x
+// 3-10 texture coordinates 0-7. Outputs of the vertex stage:
+// vColor, vSpecular, vTexCoord0-7. Uniforms: uViewport (x, y, width, height), uWvp (world x
 // view x projection, row-vector order), uDepthRange, uTFactor, uAlphaRef, uConstant[8]
 // (each stage's D3DTSS_CONSTANT), uTexture0-7 (stage i samples texture unit i).
 std::string FixedFunctionVertexSource(const FixedFunctionKey& key);
+// The vertex stage alone, as pixel programs run over it: the outputs whose bits are in
+// `centroid_varyings` are interpolated at the centroid.
+std::string FixedFunctionVertexSource(bool pretransformed, uint16_t centroid_varyings);
 std::string FixedFunctionFragmentSource(const FixedFunctionKey& key);
 
 }  // namespace gfx9

@@ -11,6 +11,7 @@
 #include "platform/gfx9/fixed_function.h"
 #include "platform/gfx9/format.h"
 #include "platform/gfx9/resources.h"
+#include "platform/gfx9/shader/glsl_pixel_emitter.h"
 
 namespace gfx9 {
 namespace {
@@ -269,6 +270,42 @@ bool GlBackend::Initialize(std::string* error) {
   return true;
 }
 
+bool GlBackend::Link(GLuint vs, GLuint fs, Program* program, std::string* error) {
+  program->id = glCreateProgram();
+  glAttachShader(program->id, vs);
+  glAttachShader(program->id, fs);
+  glLinkProgram(program->id);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint linked = 0;
+  glGetProgramiv(program->id, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    char log[1024] = {};
+    glGetProgramInfoLog(program->id, sizeof log, nullptr, log);
+    *error = std::string("a program does not link: ") + log;
+    glDeleteProgram(program->id);
+    program->id = 0;
+    return false;
+  }
+  ++counters_.programs_linked;
+  auto uniform = [&](const char* name) { return glGetUniformLocation(program->id, name); };
+  program->viewport = uniform("uViewport");
+  program->wvp = uniform("uWvp");
+  program->depth_range = uniform("uDepthRange");
+  program->tfactor = uniform("uTFactor");
+  program->alpha_ref = uniform("uAlphaRef");
+  program->constant = uniform("uConstant");
+  program->shader_constants = uniform("uC");
+  glUseProgram(program->id);
+  for (GLint i = 0; i < static_cast<GLint>(kTextureStageCount); ++i) {
+    glUniform1i(uniform(("uTexture" + std::to_string(i)).c_str()), i);
+  }
+  for (GLint i = 0; i < static_cast<GLint>(kSamplerCount); ++i) {
+    glUniform1i(uniform(("uS" + std::to_string(i)).c_str()), i);
+  }
+  return true;
+}
+
 const GlBackend::Program* GlBackend::ProgramFor(const FixedFunctionKey& key, std::string* error) {
   if (auto found = programs_.find(key); found != programs_.end()) return &found->second;
   const std::string vs_source = FixedFunctionVertexSource(key);
@@ -280,36 +317,84 @@ const GlBackend::Program* GlBackend::ProgramFor(const FixedFunctionKey& key, std
     return nullptr;
   }
   Program program;
-  program.id = glCreateProgram();
-  glAttachShader(program.id, vs);
-  glAttachShader(program.id, fs);
-  glLinkProgram(program.id);
-  glDeleteShader(vs);
+  if (!Link(vs, fs, &program, error)) return nullptr;
+  return &programs_.emplace(key, program).first->second;
+}
+
+bool GlBackend::CreateShader(ShaderResource& shader, bool pixel) {
+  if (!pixel) return false;
+  shader::EmittedPixelProgram emitted;
+  if (shader::EmitPixelProgram(shader.Program(), {}, &emitted)) return false;
+  // Another thread cannot reach the context: the program is built at its first draw.
+  if (!OnRenderThread()) return true;
+  if (!Ready()) return false;
+  std::string error;
+  const GLuint fs = Compile(GL_FRAGMENT_SHADER, emitted.source.c_str(), &error);
+  if (!fs) return false;
   glDeleteShader(fs);
-  GLint linked = 0;
-  glGetProgramiv(program.id, GL_LINK_STATUS, &linked);
-  if (!linked) {
-    *error = "a fixed-function program does not link";
-    glDeleteProgram(program.id);
+  return true;
+}
+
+GlBackend::Program* GlBackend::PixelProgramFor(const ShaderResource& shader,
+                                               const PixelProgramKey& key, std::string* error) {
+  if (auto found = pixel_programs_.find(key); found != pixel_programs_.end()) {
+    return &found->second;
+  }
+  shader::EmittedPixelProgram emitted;
+  if (shader::EmitPixelProgram(shader.Program(), {key.alpha_func}, &emitted)) {
+    *error = "the pixel program cannot be translated";
     return nullptr;
   }
-  auto uniform = [&](const char* name) { return glGetUniformLocation(program.id, name); };
-  program.viewport = uniform("uViewport");
-  program.wvp = uniform("uWvp");
-  program.depth_range = uniform("uDepthRange");
-  program.tfactor = uniform("uTFactor");
-  program.alpha_ref = uniform("uAlphaRef");
-  program.constant = uniform("uConstant");
-  glUseProgram(program.id);
-  for (GLint i = 0; i < static_cast<GLint>(kTextureStageCount); ++i) {
-    glUniform1i(uniform(("uTexture" + std::to_string(i)).c_str()), i);
+  const std::string vs_source =
+      FixedFunctionVertexSource(key.pretransformed, emitted.centroid_varyings);
+  const GLuint vs = Compile(GL_VERTEX_SHADER, vs_source.c_str(), error);
+  const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, emitted.source.c_str(), error) : 0;
+  if (!fs) {
+    if (vs) glDeleteShader(vs);
+    return nullptr;
   }
-  return &programs_.emplace(key, program).first->second;
+  Program program;
+  if (!Link(vs, fs, &program, error)) return nullptr;
+  program.uploaded.resize(emitted.constant_count);
+  for (size_t i = 0; i < kSamplerCount; ++i) {
+    program.sampler_types[i] = static_cast<uint8_t>(emitted.samplers[i]);
+  }
+  return &pixel_programs_.emplace(key, std::move(program)).first->second;
+}
+
+void GlBackend::PreparePixelProgram(const DeviceState& state, Program& program) {
+  for (uint32_t unit = 0; unit < kSamplerCount; ++unit) {
+    const auto type = static_cast<shader::SamplerTextureType>(program.sampler_types[unit]);
+    if (type == shader::SamplerTextureType::kUnknown) continue;
+    const IDirect3DBaseTexture9* texture = state.textures[unit];
+    if (texture && texture->Backend().name != 0) {
+      BindTexture(state, unit, *texture);
+      continue;
+    }
+    // No texture: the unit reads an incomplete texture, (0, 0, 0, 1).
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(type == shader::SamplerTextureType::kCube     ? GL_TEXTURE_CUBE_MAP
+                  : type == shader::SamplerTextureType::kVolume ? GL_TEXTURE_3D
+                                                                : GL_TEXTURE_2D,
+                  0);
+  }
+  const size_t count = program.uploaded.size();
+  if (count == 0) return;
+  const auto& constants = state.ps_constants.f;
+  if (program.uploaded_valid &&
+      std::memcmp(program.uploaded.data(), constants.data(), count * sizeof constants[0]) == 0) {
+    return;
+  }
+  std::copy_n(constants.begin(), count, program.uploaded.begin());
+  program.uploaded_valid = true;
+  glUniform4fv(program.shader_constants, static_cast<GLsizei>(count), program.uploaded[0].data());
+  ++counters_.constant_uploads;
 }
 
 GlBackend::~GlBackend() {
   if (!context_->MakeCurrent()) return;
   for (const auto& entry : programs_) glDeleteProgram(entry.second.id);
+  for (const auto& entry : pixel_programs_) glDeleteProgram(entry.second.id);
   glDeleteVertexArrays(1, &vao_);
   glDeleteBuffers(1, &vertex_buffer_);
   glDeleteBuffers(1, &index_buffer_);
@@ -916,10 +1001,11 @@ void GlBackend::BindTexture(const DeviceState& state, uint32_t unit,
 }
 
 void GlBackend::Draw(const DeviceState& state, const DrawCall& call) {
-  // Only the fixed-function path runs here: a declaration with a position (pre-transformed
-  // FLOAT4 or FLOAT3 through the transforms), optional D3DCOLOR diffuse and specular colours
-  // and texture coordinate sets 0-7 of one to four floats, all in stream 0.
-  if (state.vertex_shader || state.pixel_shader || !state.declaration) return;
+  // The fixed-function vertex side runs here, with the fixed-function pixel side or a pixel
+  // program: a declaration with a position (pre-transformed FLOAT4 or FLOAT3 through the
+  // transforms), optional D3DCOLOR diffuse and specular colours and texture coordinate sets
+  // 0-7 of one to four floats, all in stream 0.
+  if (state.vertex_shader || !state.declaration) return;
   constexpr GLuint kDiffuse = 1, kSpecular = 2, kFirstTexCoord = 3;
   const D3DVERTEXELEMENT9* position = nullptr;
   std::array<const D3DVERTEXELEMENT9*, 2> colors{};
@@ -960,13 +1046,23 @@ void GlBackend::Draw(const DeviceState& state, const DrawCall& call) {
   }
   std::string error;
   const FixedFunctionKey key = FixedFunctionKeyOf(state, textures, pretransformed);
-  const Program* program = ProgramFor(key, &error);
+  Program* shader_program = nullptr;
+  if (state.pixel_shader) {
+    const PixelProgramKey pixel_key{state.pixel_shader->Serial(), key.alpha_func, pretransformed};
+    shader_program = PixelProgramFor(*state.pixel_shader, pixel_key, &error);
+    if (!shader_program) return;
+  }
+  const Program* program = shader_program ? shader_program : ProgramFor(key, &error);
   if (!program) return;
   ApplyStates(state);
   glUseProgram(program->id);
   glBindVertexArray(vao_);
-  for (uint32_t i = 0; i < key.stage_count; ++i) {
-    if (key.stages[i].texture != StageTexture::kNone) BindTexture(state, i, *state.textures[i]);
+  if (shader_program) {
+    PreparePixelProgram(state, *shader_program);
+  } else {
+    for (uint32_t i = 0; i < key.stage_count; ++i) {
+      if (key.stages[i].texture != StageTexture::kNone) BindTexture(state, i, *state.textures[i]);
+    }
   }
   auto color_of = [](D3DCOLOR c) {
     return std::array<float, 4>{((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f,

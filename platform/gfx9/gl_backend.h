@@ -32,6 +32,13 @@ struct GlSrgbForms {
   bool color = false, luminance = false, blocks = false;
 };
 
+// What the backend did, for tests and benchmarks: programs linked (fixed-function and pixel
+// programs alike) and uploads of pixel-program float constants.
+struct GlBackendCounters {
+  uint64_t programs_linked = 0;
+  uint64_t constant_uploads = 0;
+};
+
 class GlBackend final : public Backend {
  public:
   // A backend on the context (made current here); null with the reason in *error when the
@@ -44,9 +51,10 @@ class GlBackend final : public Backend {
   bool CreateTexture(IDirect3DBaseTexture9& texture) override;
   void DestroyResource(Resource& resource) override;
   void UpdateLevel(IDirect3DBaseTexture9& texture, uint32_t level, uint32_t face) override;
-  // Shader bytecode is kept by the front end; running it needs the translator to GLSL,
-  // which this backend does not have, so every shader is refused.
-  bool CreateShader(ShaderResource&, bool) override { return false; }
+  // Pixel programs the GLSL translator runs are accepted (and compiled at once on the
+  // rendering thread, so that a program the driver cannot build fails its creation);
+  // vertex programs are refused for now.
+  bool CreateShader(ShaderResource& shader, bool pixel) override;
   void Clear(const DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags,
              D3DCOLOR color, float z, DWORD stencil) override;
   void Draw(const DeviceState& state, const DrawCall& call) override;
@@ -59,6 +67,8 @@ class GlBackend final : public Backend {
   void SetCursorImage(const uint8_t* argb, uint32_t pitch, uint32_t width, uint32_t height,
                       uint32_t hot_x, uint32_t hot_y) override;
   void ShowCursor(bool show) override;
+
+  const GlBackendCounters& Counters() const { return counters_; }
 
  private:
   struct CursorDeleter {
@@ -73,6 +83,26 @@ class GlBackend final : public Backend {
   struct Program {
     GLuint id = 0;
     GLint viewport = -1, wvp = -1, depth_range = -1, tfactor = -1, alpha_ref = -1, constant = -1;
+    // Pixel programs: the float constants uC, the values they were last given, and the
+    // texture type each sampler is read as (shader::SamplerTextureType, 0 unused).
+    GLint shader_constants = -1;
+    std::vector<std::array<float, 4>> uploaded;
+    bool uploaded_valid = false;
+    std::array<uint8_t, kSamplerCount> sampler_types{};
+  };
+  // A pixel program over the fixed-function vertex side: the shader (its serial), the
+  // vertex side (pre-transformed or not) and the alpha-test variant.
+  struct PixelProgramKey {
+    uint32_t shader = 0;
+    uint8_t alpha_func = 0;
+    bool pretransformed = false;
+    bool operator==(const PixelProgramKey&) const = default;
+  };
+  struct PixelProgramKeyHash {
+    size_t operator()(const PixelProgramKey& key) const {
+      return (static_cast<size_t>(key.shader) << 9) ^ (static_cast<size_t>(key.alpha_func) << 1) ^
+             static_cast<size_t>(key.pretransformed);
+    }
   };
   // The sampler states a sampler object was last given, and the kind of texture (its
   // BackendHandle::aux) they were set for: a cube clamps at its face edges whatever the states.
@@ -113,6 +143,13 @@ class GlBackend final : public Backend {
   void BindTexture(const DeviceState& state, uint32_t unit, const IDirect3DBaseTexture9& texture);
   // The program for a fixed-function state, made and cached on first use.
   const Program* ProgramFor(const FixedFunctionKey& key, std::string* error);
+  // The program of a pixel shader for a vertex side and alpha test, made on first use.
+  Program* PixelProgramFor(const ShaderResource& shader, const PixelProgramKey& key,
+                           std::string* error);
+  // Links two compiled stages (and deletes them); the uniform locations filled in.
+  bool Link(GLuint vs, GLuint fs, Program* program, std::string* error);
+  // Binds the textures a pixel program samples and uploads its constants when they changed.
+  void PreparePixelProgram(const DeviceState& state, Program& program);
 
   std::shared_ptr<GlContext> context_;
   std::unique_ptr<SDL_Cursor, CursorDeleter> cursor_;
@@ -127,6 +164,8 @@ class GlBackend final : public Backend {
   GlSrgbForms srgb_;
   bool anisotropy_ = false;
   std::unordered_map<FixedFunctionKey, Program, FixedFunctionKeyHash> programs_;
+  std::unordered_map<PixelProgramKey, Program, PixelProgramKeyHash> pixel_programs_;
+  GlBackendCounters counters_;
   std::array<Attachment, 5> bound_{};  // colour 0-3, depth
   bool complete_ = false;
   std::thread::id render_thread_;

@@ -568,14 +568,15 @@ TEST_F(GlDrawTest, TexturesMadeOnALoaderThreadDrawOnTheRenderThread) {
   dev()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);  // runs the deferred delete
 }
 
-TEST_F(GlDrawTest, ShadersAreRefusedUntilTheyCanRun) {
+TEST_F(GlDrawTest, VertexProgramsAreRefusedUntilTheyCanRun) {
   // A valid program passes the validator and is refused by the backend after it.
   const fixtures::AssembledShader program = fixtures::AssembleShader(
-      "ps_3_0\n"
-      "mov oC0, c0\n");
+      "vs_2_0\n"
+      "dcl_position v0\n"
+      "mov oPos, v0\n");
   ASSERT_TRUE(program.ok()) << program.error;
-  Ref<IDirect3DPixelShader9> shader;
-  EXPECT_EQ(dev()->CreatePixelShader(program.code.data(), shader.out(), program.code.size()),
+  Ref<IDirect3DVertexShader9> shader;
+  EXPECT_EQ(dev()->CreateVertexShader(program.code.data(), shader.out(), program.code.size()),
             D3DERR_INVALIDCALL);
   EXPECT_FALSE(shader);
   ASSERT_TRUE(dev()->LastShaderRefusal());
