@@ -22,6 +22,9 @@ struct ArithCase {
   uint8_t models;
   float relative;
   const char* body;
+  // The size of the products a dot product or matrix sums (see FloatsMatch): its result
+  // keeps their rounding when they cancel.
+  float magnitude = 1.0f;
 };
 
 // The constants every batch may read; c4..c7 also serve as a matrix.
@@ -70,7 +73,8 @@ constexpr ArithCase kArithCases[] = {
      "dp3 r8.x, r0, r1\n"
      "dp4 r8.y, r1, r2\n"
      "dp2add r8.z, r0, r2, c1.z\n"
-     "dp3_sat r8.w, r0, c2\n"},
+     "dp3_sat r8.w, r0, c2\n",
+     16.0f},
     {"rcp_and_rsq", kArithAll, 1e-6f,
      "rcp r8.x, r2.w\n"
      "rcp r8.y, -r3.z\n"
@@ -86,22 +90,30 @@ constexpr ArithCase kArithCases[] = {
      "pow r8.y, r1.x, c3.y\n"
      "pow r8.z, r2.x, r0.x\n"
      "pow_sat r8.w, r3.z, c0.w\n"},
+    // rcp and rsq of 0 are +infinity (FLT_MAX and up), log 0 is -FLT_MAX, pow takes |x|.
+    {"special_values", kArithAll, 1e-4f,
+     "rcp r8.x, c2.y\n"
+     "rsq r8.y, -c2.y\n"
+     "log r8.z, c2.y\n"
+     "pow r8.w, c2.z, c0.x\n"},
     {"nrm_and_crs", kArithAll, 1e-6f,
      "nrm r4, r0\n"
      "mov r8, r4\n"
      "crs r5.xyz, r1, r2\n"
      "mul r8.xz, r8, r5\n"},
-    {"m4x4", kArithAll, 1e-6f, "m4x4 r8, r0, c4\n"},
+    {"m4x4", kArithAll, 1e-6f, "m4x4 r8, r0, c4\n", 8.0f},
     {"m4x3_and_m3x2", kArithAll, 1e-6f,
      "m4x3 r8.xyz, r1, c4\n"
      "m3x2 r4.xy, r2, c5\n"
-     "mov r8.w, r4.y\n"},
-    {"m3x4", kArithAll, 1e-6f, "m3x4 r8, r2, c4\n"},
+     "mov r8.w, r4.y\n",
+     8.0f},
+    {"m3x4", kArithAll, 1e-6f, "m3x4 r8, r2, c4\n", 8.0f},
     {"m3x3_and_masked_macros", kArithAll, 1e-6f,
      "mov r8, c2\n"
      "m3x3 r8.xyz, r0, c5\n"
      "m3x2 r4.xy, r1, c4\n"
-     "add r8.w, r4.x, r4.y\n"},
+     "add r8.w, r4.x, r4.y\n",
+     8.0f},
     // Model 2 takes two constants beside the angle; the angles stay within [-pi, pi].
     {"sincos", kArith20 | kArith2x, 1e-4f,
      "def c10, -1.5500992e-006, -2.1701389e-005, 0.0026041667, 0.00026041668\n"
@@ -195,6 +207,7 @@ TEST_P(GlPixelArithmeticTest, MatchesTheInterpreterOnEveryCoveredPixel) {
   for (uint32_t i = 0; i < std::size(kArithConstants); ++i) SetConstant(i, kArithConstants[i]);
   FrameCheck check;
   check.relative = param.test->relative;
+  check.magnitude = param.test->magnitude;
   ExpectFrameMatches(ArithScene(), ArithModelName(param.model), check);
 }
 

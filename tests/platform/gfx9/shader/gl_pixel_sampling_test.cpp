@@ -223,9 +223,13 @@ TEST_F(GlPixelSamplingTest, FormatsReadTheirChannels) {
       states.mag = states.min = filter;
       SetSamplerStates(3, states);
       // 1.1 across: no pixel centre on a texel edge of the 8x8 texture.
+      FrameCheck check = Bytes();
+      // A block's interpolated colours are rounded once more by the renderer's decoder, and
+      // its linear filter weighs in 8-bit steps: together one step more than a texel's own.
+      if (f.format == D3DFMT_DXT1 && filter == Filter::D3DTEXF_LINEAR) check.byte_tolerance = 2;
       ExpectFrameMatches(
           SampleScene(1.1f),
-          std::string(f.name) + (filter == Filter::D3DTEXF_POINT ? "_point" : "_linear"), Bytes());
+          std::string(f.name) + (filter == Filter::D3DTEXF_POINT ? "_point" : "_linear"), check);
     }
     // What each format's missing channels read.
     const std::vector<PixelOutputs> out = Interpret(SampleScene(1.1f));

@@ -79,9 +79,9 @@ class PixelInterpreter {
 };
 
 // Comparison of a backend's float value with the interpreter's: within `relative` of the
-// larger of |want| and 1 (values of magnitude below 1 are compared to `relative` absolutely,
-// as rounding in a chain of instructions is absolute there); +infinity and values from
-// FLT_MAX up match each other (likewise downwards); NaN matches NaN.
-bool FloatsMatch(float got, float want, float relative);
+// larger of |want| and `magnitude`, the size of the terms the value was summed from (a sum
+// that cancels keeps the rounding of its terms; 1 compares values below 1 absolutely);
+// +infinity and values from FLT_MAX up match each other (likewise downwards); NaN matches NaN.
+bool FloatsMatch(float got, float want, float relative, float magnitude = 1.0f);
 
 }  // namespace gfx9::reference

@@ -427,12 +427,12 @@ PixelInterpreter::QuadOutputs PixelInterpreter::RunQuad(const Quad& quad) const 
   return outputs;
 }
 
-bool FloatsMatch(float got, float want, float relative) {
+bool FloatsMatch(float got, float want, float relative, float magnitude) {
   if (std::isnan(want)) return std::isnan(got);
   if (want >= FLT_MAX) return got >= FLT_MAX;
   if (want <= -FLT_MAX) return got <= -FLT_MAX;
   if (!std::isfinite(got)) return false;
-  const float scale = std::fabs(want) > 1.0f ? std::fabs(want) : 1.0f;
+  const float scale = std::fabs(want) > magnitude ? std::fabs(want) : magnitude;
   return std::fabs(got - want) <= relative * scale;
 }
 

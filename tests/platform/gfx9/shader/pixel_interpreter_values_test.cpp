@@ -369,6 +369,8 @@ TEST(PixelInterpreterValues, FloatsMatchWithinTolerance) {
   EXPECT_TRUE(FloatsMatch(100.0001f, 100.0f, 1e-6f * 2));
   EXPECT_FALSE(FloatsMatch(100.001f, 100.0f, 1e-6f));
   EXPECT_TRUE(FloatsMatch(1e-7f, 0.0f, 1e-6f));
+  EXPECT_FALSE(FloatsMatch(-0.357502f, -0.3575f, 1e-6f));
+  EXPECT_TRUE(FloatsMatch(-0.357502f, -0.3575f, 1e-6f, 8.0f));
   EXPECT_TRUE(FloatsMatch(INFINITY, FLT_MAX, 1e-6f));
   EXPECT_TRUE(FloatsMatch(FLT_MAX, INFINITY, 1e-6f));
   EXPECT_FALSE(FloatsMatch(1.0f, INFINITY, 1e-6f));

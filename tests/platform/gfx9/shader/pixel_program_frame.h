@@ -49,6 +49,10 @@ enum class FrameTarget : uint8_t {
 struct FrameCheck {
   FrameTarget target = FrameTarget::kFloat;
   float relative = 1e-6f;
+  // The size of the terms of the values compared, when it exceeds 1 (see FloatsMatch).
+  float magnitude = 1.0f;
+  // How far a byte of an 8-bit target may be from the interpreter's stored value.
+  int byte_tolerance = 1;
   bool srgb_write = false;  // the target encodes colour channels (SRGBWRITEENABLE)
   // Which channels are compared (bit 0 red .. bit 3 alpha); a program need not define all.
   uint8_t channels = 15;

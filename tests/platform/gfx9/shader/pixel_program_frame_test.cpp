@@ -289,11 +289,12 @@ void PixelProgramFrameTest::ExpectFrameMatches(const FrameScene& scene, const st
         if (to_float) {
           const float g = float_frame_[at + c];
           got.rgba[at + c] = static_cast<uint8_t>(StoreUnorm8(g));
-          match = drawn ? FloatsMatch(g, value, check.relative) : std::fabs(g - value) <= 1e-6f;
+          match = drawn ? FloatsMatch(g, value, check.relative, check.magnitude)
+                        : std::fabs(g - value) <= 1e-6f;
           got_text = std::to_string(g);
         } else {
           got.rgba[at + c] = bytes[at + c];
-          match = std::abs(bytes[at + c] - stored) <= (drawn ? 1 : 0);
+          match = std::abs(bytes[at + c] - stored) <= (drawn ? check.byte_tolerance : 0);
           got_text = std::to_string(bytes[at + c]) + " (want " + std::to_string(stored) + ")";
         }
         if (compared && !match && wrong++ == 0) {
