@@ -2,14 +2,18 @@
 // a rectangle covers exactly the pixels it names.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/gfx/graphics_device.h"
+#include "fixtures/shader/shader_assembler.h"
 #include "platform/gfx9/gl_backend.h"
 #include "platform/gfx9/gl_context.h"
 #include "tests/engine/gfx/device_fixture.h"
+#include "tests/platform/gfx9/backends.h"
 
 namespace obgl {
 namespace {
@@ -17,7 +21,10 @@ namespace {
 TEST(Batch2DPixels, RectangleCoversExactlyItsPixels) {
   std::string why;
   std::shared_ptr<gfx9::GlContext> context = gfx9::CreateSurfacelessContext(&why);
-  if (!context) GTEST_SKIP() << "OpenGL unavailable: " << why;
+  if (!context) {
+    gfx9::testing::FailIfEglRequired(why);
+    GTEST_SKIP() << "OpenGL unavailable: " << why;
+  }
   gfx9::IDirect3D9* direct3d =
       gfx9::CreateGlDirect3D(context, gfx9::OpenGlMachineProfile(*context));
   ASSERT_NE(direct3d, nullptr);
@@ -53,6 +60,108 @@ TEST(Batch2DPixels, RectangleCoversExactlyItsPixels) {
     }
   }
   EXPECT_EQ(wrong, 0);
+  device->Release();
+  direct3d->Release();
+}
+
+// Mode 5 draws through the device's 2D pixel program; with c0 white the program
+// texture x diffuse x c0 gives what mode 3 (texture x diffuse in colour and alpha) gives.
+TEST(Batch2DPixels, PixelModeFiveGivesTheFixedFunctionPixels) {
+  std::string why;
+  std::shared_ptr<gfx9::GlContext> context = gfx9::CreateSurfacelessContext(&why);
+  if (!context) {
+    gfx9::testing::FailIfEglRequired(why);
+    GTEST_SKIP() << "OpenGL unavailable: " << why;
+  }
+  gfx9::IDirect3D9* direct3d =
+      gfx9::CreateGlDirect3D(context, gfx9::OpenGlMachineProfile(*context));
+  ASSERT_NE(direct3d, nullptr);
+  testing::EngineSystem system;
+  testing::HeapAllocator heap;
+  S_DX9_GD_DESC desc;
+  desc.direct3d = direct3d;
+  CDX9GraphicsDevice* device = CDX9GraphicsDevice::Create(desc, &heap);
+  ASSERT_NE(device, nullptr);
+  S_DX9_GD_DISPLAY_SETTINGS settings;
+  settings.width = settings.minDepthWidth = 64;
+  settings.height = settings.minDepthHeight = 64;
+  settings.colourSpace = 0;
+  ASSERT_TRUE(device->Reset(settings, true));
+  gfx9::IDirect3DDevice9* d3d = device->D3DDevice();
+  gfx9::IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(d3d->CreateTexture(4, 4, 1, 0, gfx9::D3DFORMAT::D3DFMT_A8R8G8B8,
+                               gfx9::D3DPOOL::D3DPOOL_MANAGED, &texture, nullptr),
+            gfx9::D3D_OK);
+  gfx9::D3DLOCKED_RECT locked;
+  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), gfx9::D3D_OK);
+  for (uint32_t i = 0; i < 16; ++i) {
+    const uint32_t texel =
+        ((0x30 + 12 * i) << 24) | ((0xF0 - 9 * i) << 16) | ((0x20 + 13 * i) << 8) | (0x80 + 5 * i);
+    std::memcpy(static_cast<uint8_t*>(locked.pBits) + (i / 4) * locked.Pitch + (i % 4) * 4, &texel,
+                4);
+  }
+  texture->UnlockRect(0);
+  const float white[4] = {1, 1, 1, 1};
+  d3d->SetPixelShaderConstantF(0, white, 1);
+  const char* forms[] = {
+      "ps_2_0\n"
+      "dcl t0.xy\n"
+      "dcl v0\n"
+      "dcl_2d s0\n"
+      "texld r0, t0, s0\n"
+      "mul r0, r0, v0\n"
+      "mul r0, r0, c0\n"
+      "mov oC0, r0\n",
+      "ps_3_0\n"
+      "dcl_texcoord0 v3.xy\n"
+      "dcl_color0 v1\n"
+      "dcl_2d s0\n"
+      "texld r0, v3, s0\n"
+      "mul r0, r0, v1\n"
+      "mul r0, r0, c0\n"
+      "mov oC0, r0\n",
+  };
+  for (const char* text : forms) {
+    SCOPED_TRACE(text);
+    // The engine reads every program's constant table: c0 is its "param".
+    fixtures::ShaderConstantTable table;
+    fixtures::ShaderConstant param;
+    param.name = "param";
+    table.constants.push_back(param);
+    const fixtures::AssembledShader assembled = fixtures::AssembleShader(text, &table);
+    ASSERT_TRUE(assembled.ok()) << assembled.error;
+    CDX9HLPixelShader* shader =
+        device->CreatePixelShader(assembled.code.data(), assembled.code.size());
+    ASSERT_NE(shader, nullptr);
+    ASSERT_TRUE(device->BeginFrame(kClearColour | kClearDepth, 0xFF000000u, 1.0f, 0));
+    ASSERT_TRUE(device->Begin2D());
+    d3d->SetTexture(0, texture);
+    // The left half through mode 3, the right half through mode 5, the same texels.
+    device->Set2DPixelMode(3, nullptr);
+    device->DrawRect2D(0, 8, 32, 56, 0.f, 0.f, 1.f, 1.f, 0xC0A0D0F0u, 0.f);
+    device->Set2DPixelMode(5, shader);
+    device->DrawRect2D(32, 8, 64, 56, 0.f, 0.f, 1.f, 1.f, 0xC0A0D0F0u, 0.f);
+    device->End2D();
+    std::vector<uint8_t> pixels(64 * 4 * 64);
+    ASSERT_EQ(
+        device->ReadRenderTarget(pixels.data(), static_cast<uint32_t>(pixels.size()), 0, 64 * 4),
+        pixels.size());
+    device->EndFrame();
+    device->Set2DPixelMode(0, nullptr);
+    int wrong = 0, drawn = 0;
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        const uint8_t* left = &pixels[(y * 64 + x) * 4];
+        const uint8_t* right = left + 32 * 4;
+        for (int c = 0; c < 4; ++c) wrong += std::abs(left[c] - right[c]) > 1;
+        drawn += y >= 8 && y < 56 && right[3] != 0xFF;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(drawn, 32 * 48);  // every covered pixel took the texel's alpha
+    shader->Release();
+  }
+  texture->Release();
   device->Release();
   direct3d->Release();
 }

@@ -12,6 +12,7 @@
 #include "fixtures/dlc/dlc_content_builder.h"
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/owinsys/link_archive_builder.h"
+#include "fixtures/shader/shader_assembler.h"
 #include "fixtures/world/map_data_files.h"
 #include "game/command_line.h"
 #include "game/core/scene_types.h"
@@ -46,6 +47,7 @@
 #include "platform/registry/registry.h"
 #include "platform/shell/shell.h"
 #include "platform/win/window.h"
+#include "tests/platform/gfx9/backends.h"
 
 namespace {
 
@@ -145,6 +147,72 @@ TEST_F(GameStart, HeadlessStartBuildsTheScenesRunsTheBootSceneAndClosesThroughTh
   EXPECT_FALSE(scenes.IsSceneTableBuilt());
   EXPECT_EQ(scenes.GetCurrentScene(), nullptr);
   EXPECT_EQ(&GetSimSceneRequests(), &GetHeadlessSceneRequests());
+}
+
+// With OpenGL on EGL (HZ_GRAPHICS=egl) the device reports shader model 3.0 to the
+// framework's check, so no message 5 stops the start, and it creates and draws the 2D
+// batch's pixel-mode-5 program.
+TEST_F(GameStart, HeadlessOnOpenGlPassesTheShaderModelCheckAndDrawsPixelModeFive) {
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  app.SetIdleSleep(false);
+  app.SetHeadlessGraphics(plat::DriverKind::kReal);
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  ASSERT_NE(device, nullptr);
+  gfx9::IDirect3DDevice9* d3d = device->D3DDevice();
+  if (!d3d->GetBackend().Rasterizes()) {
+    app.Destroy();
+    gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
+    GTEST_SKIP() << "no EGL surfaceless context";
+  }
+  EXPECT_NE(Log().find("od3dapp::InitDevice..ok"), std::string::npos);
+  EXPECT_TRUE(win::ShownMessageBoxes().empty());
+  gfx9::D3DCAPS9 caps{};
+  ASSERT_EQ(d3d->GetDeviceCaps(&caps), gfx9::D3D_OK);
+  EXPECT_GE(caps.PixelShaderVersion & 0xFFFF, 0x300u);
+
+  fixtures::ShaderConstantTable table;
+  fixtures::ShaderConstant param;
+  param.name = "param";
+  table.constants.push_back(param);
+  const fixtures::AssembledShader assembled = fixtures::AssembleShader(
+      "ps_2_0\n"
+      "dcl t0.xy\n"
+      "dcl v0\n"
+      "dcl_2d s0\n"
+      "texld r0, t0, s0\n"
+      "mul r0, r0, v0\n"
+      "mul r0, r0, c0\n"
+      "mov oC0, r0\n",
+      &table);
+  ASSERT_TRUE(assembled.ok()) << assembled.error;
+  obgl::CDX9HLPixelShader* shader =
+      device->CreatePixelShader(assembled.code.data(), assembled.code.size());
+  ASSERT_NE(shader, nullptr);
+  // No texture: the sampler reads (0, 0, 0, 1), so the program writes opaque black.
+  const float white[4] = {1, 1, 1, 1};
+  d3d->SetPixelShaderConstantF(0, white, 1);
+  d3d->SetTexture(0, nullptr);
+  ASSERT_TRUE(device->BeginFrame(obgl::kClearColour, 0xFF808080u, 1.0f, 0));
+  ASSERT_TRUE(device->Begin2D());
+  device->Set2DPixelMode(5, shader);
+  device->DrawRect2D(0, 0, 16, 16, 0.f, 0.f, 1.f, 1.f, 0xFFFFFFFFu, 0.f);
+  device->End2D();
+  std::vector<uint8_t> pixels(1280 * 4 * 720);
+  EXPECT_EQ(
+      device->ReadRenderTarget(pixels.data(), static_cast<uint32_t>(pixels.size()), 0, 1280 * 4),
+      pixels.size());
+  device->EndFrame();
+  device->Set2DPixelMode(0, nullptr);
+  const uint8_t* inside = &pixels[(8 * 1280 + 8) * 4];  // B, G, R, A
+  const uint8_t* outside = &pixels[(8 * 1280 + 20) * 4];
+  EXPECT_EQ(inside[0], 0);
+  EXPECT_EQ(inside[1], 0);
+  EXPECT_EQ(inside[2], 0);
+  EXPECT_EQ(outside[2], 0x80);
+  shader->Release();
+  app.Destroy();
 }
 
 // Create returns after the content scan has ended; Destroy forgets what it found.

@@ -19,6 +19,7 @@ IDirect3D9* MakeDirect3D(plat::DriverKind kind, std::string* why) {
   std::shared_ptr<GlContext> context = CreateSurfacelessContext(why);
   if (!context) {
     *why = "OpenGL tests skipped: " + *why;
+    FailIfEglRequired(*why);
     return nullptr;
   }
   return CreateGlDirect3D(context, OpenGlMachineProfile(*context));

@@ -9,6 +9,7 @@
 
 #include "platform/gfx9/gl_context.h"
 #include "platform/gfx9/recording_backend.h"
+#include "tests/platform/gfx9/backends.h"
 #include "tests/platform/gfx9/test_device.h"
 
 namespace gfx9 {
@@ -70,7 +71,10 @@ TEST(DriverChoice, TheProgramsRecorderKeepsNoCallLogUnlessAsked) {
 
 TEST(DriverChoice, WithoutAWindowTheRealDriverDrawsThroughOpenGlOnEgl) {
   std::string why;
-  if (!CreateSurfacelessContext(&why)) GTEST_SKIP() << "no EGL surfaceless context: " << why;
+  if (!CreateSurfacelessContext(&why)) {
+    testing::FailIfEglRequired(why);
+    GTEST_SKIP() << "no EGL surfaceless context: " << why;
+  }
   std::string error = "left over";
   EXPECT_EQ(InstallDriverForWindow(plat::NativeWindow{}, plat::DriverKind::kReal, &error),
             plat::DriverKind::kReal);

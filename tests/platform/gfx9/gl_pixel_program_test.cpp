@@ -527,6 +527,103 @@ TEST_F(GlPixelProgramTest, ConstantsUploadOnlyWhenTheyChange) {
   EXPECT_EQ(counters().constant_uploads, uploads + 2);
 }
 
+// The value a program writes to a 32-bit float target, at pixel (2, 2).
+class GlPixelProgramValueTest : public GlPixelProgramTest {
+ protected:
+  std::array<float, 4> Run(const std::string& text) {
+    auto shader = Program(text);
+    if (!shader) return {};
+    if (!target_) {
+      EXPECT_EQ(dev()->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A32B32G32R32F,
+                                     D3DPOOL::D3DPOOL_DEFAULT, target_.out(), nullptr),
+                D3D_OK);
+      target_->GetSurfaceLevel(0, surface_.out());
+      EXPECT_EQ(dev()->CreateOffscreenPlainSurface(
+                    8, 8, D3DFMT_A32B32G32R32F, D3DPOOL::D3DPOOL_SYSTEMMEM, copy_.out(), nullptr),
+                D3D_OK);
+    }
+    dev()->SetRenderTarget(0, surface_.get());
+    dev()->SetPixelShader(shader.get());
+    DrawRect(0, 0, 8, 8, 0xFFFFFFFF);
+    dev()->SetPixelShader(nullptr);
+    EXPECT_EQ(dev()->GetRenderTargetData(surface_.get(), copy_.get()), D3D_OK);
+    D3DLOCKED_RECT locked;
+    std::array<float, 4> value{};
+    if (copy_->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+      std::memcpy(value.data(), static_cast<uint8_t*>(locked.pBits) + 2 * locked.Pitch + 2 * 16,
+                  16);
+      copy_->UnlockRect();
+    }
+    return value;
+  }
+
+  Ref<IDirect3DTexture9> target_;
+  Ref<IDirect3DSurface9> surface_, copy_;
+};
+
+constexpr float kProgramFltMax = 3.402823466e+38f;
+
+TEST_F(GlPixelProgramValueTest, InstructionsFollowTheReferenceRulesAtTheirEdges) {
+  // Each program writes r0 after `def c0, ...` (and c1 where given).
+  const struct {
+    const char* what;
+    const char* text;
+    std::array<float, 4> want;
+    float tolerance;
+  } cases[] = {
+      {"rcp of 0 is +inf", "def c0, 0, 0, 0, 0\nrcp r0, c0.x", {kProgramFltMax, 0, 0, 0}, -1},
+      {"rsq reads |x|", "def c0, -4, 0, 0, 0\nrsq r0, c0.x", {0.5f, 0.5f, 0.5f, 0.5f}, 1e-6f},
+      {"rsq of 0 is +inf", "def c0, 0, 0, 0, 0\nrsq r0, c0.x", {kProgramFltMax, 0, 0, 0}, -1},
+      {"log reads |x|", "def c0, -8, 0, 0, 0\nlog r0, c0.x", {3, 3, 3, 3}, 1e-4f},
+      {"log of 0 is -FLT_MAX", "def c0, 0, 0, 0, 0\nlog r0.x, c0.x", {-kProgramFltMax, 0, 0, 0}, 0},
+      {"pow reads |x|", "def c0, -8, 0.3333333433, 0, 0\npow r0, c0.x, c0.y", {2, 2, 2, 2}, 1e-4f},
+      {"exp is 2^x", "def c0, 3, 0, 0, 0\nexp r0, c0.x", {8, 8, 8, 8}, 1e-4f},
+      {"frc of a negative",
+       "def c0, -1.25, 0, 0, 0\nfrc r0, c0.x",
+       {0.75f, 0.75f, 0.75f, 0.75f},
+       1e-6f},
+      {"sincos puts cos in x",
+       "def c0, 0.5235987902, 0, 0, 0\nmov r0, c0.w\nsincos r0.xy, c0.x",
+       {0.8660254f, 0.5f, 0, 0},
+       1e-4f},
+      {"nrm of (3, 4, 0)", "def c0, 3, 4, 0, 5\nnrm r0, c0", {0.6f, 0.8f, 0, 1}, 1e-6f},
+      {"cmp picks by sign",
+       "def c0, -1, 0, 2, -0.5\ndef c1, 1, 2, 3, 4\ncmp r0, c0, c1, -c1",
+       {-1, 2, 3, -4},
+       0},
+      {"lrp",
+       "def c0, 0.25, 0.5, 0, 1\ndef c1, 4, 8, 2, 6\nlrp r0, c0, c1, c1.wzyx",
+       {5.5f, 5, 8, 6},
+       1e-6f},
+      {"dp2add",
+       "def c0, 1, 2, 3, 4\ndef c1, 5, 6, 7, 8\ndp2add r0, c0, c1, c1.w",
+       {25, 25, 25, 25},
+       1e-6f},
+      {"crs",
+       "def c0, 1, 0, 0, 0\ndef c1, 0, 1, 0, 0\nmov r0, c1.x\ncrs r0.xyz, c0, c1",
+       {0, 0, 1, 0},
+       0},
+      {"m3x2",
+       "def c0, 1, 2, 3, 0\ndef c1, 1, 1, 1, 0\ndef c2, 0, 1, 0, 0\nmov r0, c0.w\n"
+       "m3x2 r0.xy, c0, c1",
+       {6, 2, 0, 0},
+       0},
+      {"saturate and negate", "def c0, 1.5, -0.5, 0.25, 2\nmov_sat r0, -c0", {0, 0.5f, 0, 0}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::array<float, 4> got = Run(std::string("ps_3_0\n") + c.text + "\nmov oC0, r0\n");
+    for (int i = 0; i < 4; ++i) {
+      if (c.tolerance < 0 && i == 0) {
+        EXPECT_GE(got[i], kProgramFltMax) << "component " << i;
+      } else if (c.tolerance >= 0) {
+        EXPECT_NEAR(got[i], c.want[i], c.tolerance * std::max(1.0f, std::abs(c.want[i])))
+            << "component " << i;
+      }
+    }
+  }
+}
+
 TEST_F(GlPixelProgramTest, EveryPs20InstructionOfTheSampleCompiles) {
   for (const fixtures::ShaderSample& sample : fixtures::EveryInstructionShaders()) {
     if (sample.model != "ps_2_0") continue;
