@@ -125,8 +125,13 @@ TEST_P(ShaderRefusalTest, ValidProgramsPassTheValidatorOnEitherBackend) {
     if (!rasterizes) {
       EXPECT_EQ(result, D3D_OK);
       EXPECT_FALSE(device->LastShaderRefusal());
+    } else if (sample.model == "ps_2_0") {
+      // Pixel programs without flow control, predicates and relative addressing run on GL.
+      EXPECT_EQ(result, D3D_OK);
+      EXPECT_FALSE(device->LastShaderRefusal());
     } else {
-      // The OpenGL backend cannot run programs yet; it refuses them after the validator.
+      // Vertex programs and the other samples' flow control the OpenGL backend cannot run
+      // yet; it refuses them after the validator.
       EXPECT_EQ(result, D3DERR_INVALIDCALL);
       ASSERT_TRUE(device->LastShaderRefusal());
       EXPECT_EQ(device->LastShaderRefusal()->reason, Reason::kBackendRefused);
