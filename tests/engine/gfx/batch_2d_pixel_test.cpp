@@ -2,6 +2,7 @@
 // a rectangle covers exactly the pixels it names.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -18,27 +19,44 @@
 namespace obgl {
 namespace {
 
-TEST(Batch2DPixels, RectangleCoversExactlyItsPixels) {
-  std::string why;
-  std::shared_ptr<gfx9::GlContext> context = gfx9::CreateSurfacelessContext(&why);
-  if (!context) {
-    gfx9::testing::FailIfEglRequired(why);
-    GTEST_SKIP() << "OpenGL unavailable: " << why;
+// The engine's graphics device on the OpenGL backend with a 64-pixel-wide back buffer.
+class Batch2DPixels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    std::shared_ptr<gfx9::GlContext> context = gfx9::CreateSurfacelessContext(&why);
+    if (!context) {
+      gfx9::testing::FailIfEglRequired(why);
+      GTEST_SKIP() << "OpenGL unavailable: " << why;
+    }
+    direct3d_ = gfx9::CreateGlDirect3D(context, gfx9::OpenGlMachineProfile(*context));
+    ASSERT_NE(direct3d_, nullptr);
+    S_DX9_GD_DESC desc;
+    desc.direct3d = direct3d_;
+    device_ = CDX9GraphicsDevice::Create(desc, &heap_);
+    ASSERT_NE(device_, nullptr);
   }
-  gfx9::IDirect3D9* direct3d =
-      gfx9::CreateGlDirect3D(context, gfx9::OpenGlMachineProfile(*context));
-  ASSERT_NE(direct3d, nullptr);
-  testing::EngineSystem system;
-  testing::HeapAllocator heap;
-  S_DX9_GD_DESC desc;
-  desc.direct3d = direct3d;
-  CDX9GraphicsDevice* device = CDX9GraphicsDevice::Create(desc, &heap);
-  ASSERT_NE(device, nullptr);
-  S_DX9_GD_DISPLAY_SETTINGS settings;
-  settings.width = settings.minDepthWidth = 64;
-  settings.height = settings.minDepthHeight = 48;
-  settings.colourSpace = 0;
-  ASSERT_TRUE(device->Reset(settings, true));
+  void TearDown() override {
+    if (device_ != nullptr) device_->Release();
+    if (direct3d_ != nullptr) direct3d_->Release();
+  }
+  bool Reset(std::uint32_t height) {
+    S_DX9_GD_DISPLAY_SETTINGS settings;
+    settings.width = settings.minDepthWidth = 64;
+    settings.height = settings.minDepthHeight = height;
+    settings.colourSpace = 0;
+    return device_->Reset(settings, true);
+  }
+
+  testing::EngineSystem system_;
+  testing::HeapAllocator heap_;
+  gfx9::IDirect3D9* direct3d_ = nullptr;
+  CDX9GraphicsDevice* device_ = nullptr;
+};
+
+TEST_F(Batch2DPixels, RectangleCoversExactlyItsPixels) {
+  CDX9GraphicsDevice* device = device_;
+  ASSERT_TRUE(Reset(48));
   ASSERT_TRUE(device->BeginFrame(kClearColour | kClearDepth, 0xFF000000u, 1.0f, 0));
   ASSERT_TRUE(device->Begin2D());
   device->Set2DPixelMode(0, nullptr);
@@ -60,33 +78,13 @@ TEST(Batch2DPixels, RectangleCoversExactlyItsPixels) {
     }
   }
   EXPECT_EQ(wrong, 0);
-  device->Release();
-  direct3d->Release();
 }
 
 // Mode 5 draws through the device's 2D pixel program; with c0 white the program
 // texture x diffuse x c0 gives what mode 3 (texture x diffuse in colour and alpha) gives.
-TEST(Batch2DPixels, PixelModeFiveGivesTheFixedFunctionPixels) {
-  std::string why;
-  std::shared_ptr<gfx9::GlContext> context = gfx9::CreateSurfacelessContext(&why);
-  if (!context) {
-    gfx9::testing::FailIfEglRequired(why);
-    GTEST_SKIP() << "OpenGL unavailable: " << why;
-  }
-  gfx9::IDirect3D9* direct3d =
-      gfx9::CreateGlDirect3D(context, gfx9::OpenGlMachineProfile(*context));
-  ASSERT_NE(direct3d, nullptr);
-  testing::EngineSystem system;
-  testing::HeapAllocator heap;
-  S_DX9_GD_DESC desc;
-  desc.direct3d = direct3d;
-  CDX9GraphicsDevice* device = CDX9GraphicsDevice::Create(desc, &heap);
-  ASSERT_NE(device, nullptr);
-  S_DX9_GD_DISPLAY_SETTINGS settings;
-  settings.width = settings.minDepthWidth = 64;
-  settings.height = settings.minDepthHeight = 64;
-  settings.colourSpace = 0;
-  ASSERT_TRUE(device->Reset(settings, true));
+TEST_F(Batch2DPixels, PixelModeFiveGivesTheFixedFunctionPixels) {
+  CDX9GraphicsDevice* device = device_;
+  ASSERT_TRUE(Reset(64));
   gfx9::IDirect3DDevice9* d3d = device->D3DDevice();
   gfx9::IDirect3DTexture9* texture = nullptr;
   ASSERT_EQ(d3d->CreateTexture(4, 4, 1, 0, gfx9::D3DFORMAT::D3DFMT_A8R8G8B8,
@@ -162,8 +160,6 @@ TEST(Batch2DPixels, PixelModeFiveGivesTheFixedFunctionPixels) {
     shader->Release();
   }
   texture->Release();
-  device->Release();
-  direct3d->Release();
 }
 
 }  // namespace
