@@ -288,9 +288,7 @@ void CWorld::AllocateTables() {
   AllocateTable<CButai>(RecordTable::Butai);
   AllocateTable<CRengou>(RecordTable::Rengou);
   AllocateTable<CKaishuuDesign>(RecordTable::KaishuuDesign);
-  lastShisetsuObj_ = 0;
-  lastNewKyoten_ = CKyoten::kFirstNodeSlot;
-  lastButai_[0] = lastButai_[1] = 0;
+  ResetCursors();
   scenarioNo_ = -1;
   const Table& officers = tables_[static_cast<std::size_t>(RecordTable::Bushou)];
   bushouPointers_.clear();
@@ -531,6 +529,10 @@ void CWorld::Clear() {
   CMapGraph::GetInstance().Occupants().ClearAll();
   SetMapObjectRefreshSuspended(false);
   ResetAllRecords();
+  // What the records and the game state do not hold: a cleared world hands out ids and runs
+  // the tutorial as a new one would, whatever game it held.
+  ResetCursors();
+  if (tutorial_ != nullptr) tutorial_->Reset();
   ResetRouteSearches();
   ResetMarchDistances();
 }
@@ -638,6 +640,12 @@ void CWorld::RecomputeCursors() {
       }
     }
   }
+}
+
+void CWorld::ResetCursors() {
+  lastShisetsuObj_ = 0;
+  lastNewKyoten_ = CKyoten::kFirstNodeSlot;
+  lastButai_[0] = lastButai_[1] = 0;
 }
 
 void CWorld::RelinkAllRecords() {

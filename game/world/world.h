@@ -253,6 +253,8 @@ class CWorld final : public ISaveFinisher {
   void ClearLists();
   void RebuildLists();
   void RecomputeCursors();
+  // The allocation cursors as a new world has them.
+  void ResetCursors();
   bool IsUnwedCandidate(const CBushou* officer, bool wide) const;
 
   template <class T>
