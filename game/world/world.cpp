@@ -237,7 +237,11 @@ void CWorld::AllocateTable(RecordTable table) {
   T* records = new T[static_cast<std::size_t>(count)];
   Table& t = tables_[static_cast<std::size_t>(table)];
   t.view = {reinterpret_cast<const std::byte*>(records), sizeof(T), count};
-  t.reset = [](CWorldRecord* record) { static_cast<T*>(record)->Reset(); };
+  // One call a table, over the array itself: a clear resets some 14,000 records.
+  t.reset = [](void* array, std::int32_t n) {
+    T* first = static_cast<T*>(array);
+    for (T* record = first; record != first + n; ++record) record->Reset();
+  };
   t.destroy = [](void* array) { delete[] static_cast<T*>(array); };
   t.records.resize(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) t.records[static_cast<std::size_t>(i)] = &records[i];
@@ -540,8 +544,8 @@ void CWorld::Clear() {
 void CWorld::ResetAllRecords() {
   for (RecordTable id : kResetOrder) {
     Table& table = tables_[static_cast<std::size_t>(id)];
-    if (table.reset == nullptr) continue;
-    for (CWorldRecord* record : table.records) table.reset(record);
+    if (table.reset != nullptr)
+      table.reset(const_cast<std::byte*>(table.view.base), table.view.count);
   }
   if (gameState_ != nullptr) gameState_->Reset();
   if (misc_ != nullptr) misc_->Reset();

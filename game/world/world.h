@@ -266,7 +266,8 @@ class CWorld final : public ISaveFinisher {
   struct Table {
     RecordTableView view;
     std::vector<CWorldRecord*> records;
-    void (*reset)(CWorldRecord* record) = nullptr;
+    // Resets the table's records, given its array and count.
+    void (*reset)(void* records, std::int32_t count) = nullptr;
     void (*destroy)(void* records) = nullptr;
   };
   template <class T>
