@@ -24,7 +24,6 @@
 #include "game/save/world_file_names.h"
 #include "game/world/quest/quest_manager.h"
 #include "game/world/record_table.h"
-#include "game/world/tutorial.h"
 #include "game/world/world.h"
 #include "game/world/world_record.h"
 #include "platform/store/store.h"
@@ -127,8 +126,8 @@ std::vector<std::uint8_t> TrimmedWorldBody(const fixtures::WorldBodyImage& full,
 }
 
 // What a load writes outside the world and its clear leaves as it was: the per-game options
-// and the quest and tutorial steps. A save refused before their sections would carry an
-// earlier input's values past the next load, so every input starts from the set-up's.
+// and the quest steps. A save refused before their sections would carry an earlier input's
+// values past the next load, so every input starts from the set-up's.
 constexpr std::int32_t kWorldLoadStepBytes = 64;
 
 struct WorldLoadCarriedState {
@@ -142,7 +141,6 @@ void TransferWorldLoadSteps(std::array<std::uint8_t, kWorldLoadStepBytes>& steps
   CArchive archive(kWorldDataVersion);
   archive.OpenFixedBuffer(steps.data(), kWorldLoadStepBytes, mode, false);
   if (CQuestManager* quests = CQuestManager::Instance()) quests->Serialize(archive);
-  GetWorld()->GetTutorial().Serialize(archive);
 }
 
 WorldLoadCarriedState CaptureWorldLoadCarriedState() {

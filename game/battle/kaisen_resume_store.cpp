@@ -17,7 +17,9 @@ void TransferResumePoint(CArchive& archive, KaisenPoint& point) {
 CKaisenResumeStore::CKaisenResumeStore() { Reset(); }
 
 void CKaisenResumeStore::Reset() {
-  for (KaisenResumeRecord& record : records_) record.unitCount = 0;
+  // Whole records: a save writes a free record's fields too, so nothing of an earlier game
+  // may stay in them.
+  records_.fill(KaisenResumeRecord{});
   nextIndex_ = 0;
 }
 

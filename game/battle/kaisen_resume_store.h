@@ -117,7 +117,7 @@ class CKaisenResumeStore {
   CKaisenResumeStore(const CKaisenResumeStore&) = delete;
   CKaisenResumeStore& operator=(const CKaisenResumeStore&) = delete;
 
-  // Frees every record and puts the ring position back to 0.
+  // Empties every record (all its fields) and puts the ring position back to 0.
   void Reset();
 
   // Record min(i, 16): the seventeenth is a spare that out-of-range indexes reach.

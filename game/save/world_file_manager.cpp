@@ -21,8 +21,10 @@
 #include "lib/owinsys/file/file_object.h"
 #include "platform/store/store.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -30,17 +32,59 @@ namespace {
 constexpr std::uint32_t kWorldFileReadMode = 17;
 
 // Reads the data version, the header and the body (decompressed first when the header
-// says so); true when the archive counted no error.
+// says so, unless the archive holds the body expanded already); true when the archive
+// counted no error.
 template <class Header, class Body>
-bool ReadWorldFile(CArchive& archive, Header& header, std::int32_t& headerSize, Body body) {
+bool ReadWorldFile(CArchive& archive, Header& header, std::int32_t& headerSize, Body body,
+                   bool expanded = false) {
   std::int32_t version = 0;
   archive.Transfer(version);
   archive.SetVersion(version);
   header.Serialize(archive);
   headerSize = archive.GetPosition();
-  if (archive.IsHealthy() && header.IsCompressed() && !archive.Decode()) archive.CountError();
+  if (archive.IsHealthy() && header.IsCompressed() && !expanded && !archive.Decode())
+    archive.CountError();
   if (archive.IsHealthy()) body(archive);
   return archive.IsHealthy();
+}
+
+// The fixed-data file as last read and decoded: its bytes, and the archive's bytes once the
+// body was expanded. Every load reads the same file again; comparing its bytes costs little
+// next to expanding them, and equal bytes expand alike, so the parse reads the kept image.
+struct FixDataImage {
+  std::vector<std::uint8_t> file;
+  std::vector<std::uint8_t> expanded;
+};
+
+FixDataImage& LastFixDataImage() {
+  static FixDataImage image;
+  return image;
+}
+
+// The fixed-data file in the archive (opened on it, nothing read yet): its header and body.
+// The archive is replaced by one over the kept image when the file's bytes are the kept ones.
+bool ReadFixDataFile(std::unique_ptr<CArchive>& archive, CScenarioHeader& header,
+                     std::int32_t& headerSize) {
+  const auto body = [](CArchive& a) { CWorldFileManager::SerializeFixedData(a); };
+  FixDataImage& last = LastFixDataImage();
+  const std::uint8_t* bytes = archive->GetData();
+  const auto size = static_cast<std::size_t>(archive->GetRemaining());
+  if (!last.expanded.empty() && bytes != nullptr &&
+      std::equal(bytes, bytes + size, last.file.begin(), last.file.end())) {
+    archive = std::make_unique<CArchive>(kWorldDataVersion);
+    archive->OpenFixedBuffer(last.expanded.data(), static_cast<std::int32_t>(last.expanded.size()),
+                             CArchive::kModeLoad, true);
+    return ReadWorldFile(*archive, header, headerSize, body, true);
+  }
+  last = FixDataImage{};
+  if (bytes != nullptr) last.file.assign(bytes, bytes + size);
+  return ReadWorldFile(*archive, header, headerSize, [&](CArchive& a) {
+    // The body is reached with the file expanded (or plain): that image is kept.
+    const std::uint8_t* image = a.GetData();
+    if (image != nullptr && bytes != nullptr)
+      last.expanded.assign(image, image + a.GetPosition() + a.GetRemaining());
+    body(a);
+  });
 }
 // The int32 that ends a save's tail.
 constexpr std::int32_t kSaveTailEnd = 42;
@@ -237,13 +281,9 @@ std::int32_t CWorldFileManager::LoadScenarioBody(bool fixed) {
     return result_;
   }
   CScenarioHeader header;
-  const bool read = ReadWorldFile(archive, header, headerSize_, [fixed](CArchive& body) {
-    if (fixed) {
-      SerializeFixedData(body);
-    } else {
-      SerializeWorld(body);
-    }
-  });
+  const bool read = fixed ? ReadFixDataFile(archive_, header, headerSize_)
+                          : ReadWorldFile(archive, header, headerSize_,
+                                          [](CArchive& body) { SerializeWorld(body); });
   compressed_ = header.IsCompressed();
   FinishLoad(read, header.carried);
   return result_;

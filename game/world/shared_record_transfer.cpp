@@ -11,6 +11,8 @@
 namespace {
 
 constexpr std::uint32_t kLastSharedNumber = 0xFFFF;
+// The sort of the bases every pass numbers first.
+constexpr std::int32_t kSharedKyotenSort = 3;
 
 }  // namespace
 
@@ -24,25 +26,48 @@ SharedRecordState* CreateSharedRecordState() { return new (std::nothrow) SharedR
 void SharedObjectTable::Reset() {
   byObject_.clear();
   byNumber_.clear();
+  bases_ = RecordTableView{};
+  firstBase_ = 0;
   next_ = 1;
 }
 
 void SharedObjectTable::RegisterBases() {
   const CWorld* world = GetWorld();
   if (world == nullptr) return;
-  constexpr std::int32_t kKyotenSort = 3;
-  for (std::int32_t id = 0; id < GetRecordTableCount(RecordTable::Kyoten); ++id)
-    Register(world->GetKyoten(id), kKyotenSort);
+  const RecordTableView bases = world->GetTableView(RecordTable::Kyoten);
+  const std::uint32_t count = static_cast<std::uint32_t>(bases.count);
+  // The range holds only bases numbered in one run of fresh numbers; anything else is
+  // numbered one by one.
+  if (bases_.base == nullptr && next_ - 1 + count <= kLastSharedNumber) {
+    bases_ = bases;
+    firstBase_ = next_;
+    next_ += count;
+    return;
+  }
+  for (std::int32_t id = 0; id < bases.count; ++id) Register(bases.At(id), kSharedKyotenSort);
+}
+
+std::int32_t SharedObjectTable::BaseIdOf(std::uint16_t number) const {
+  if (bases_.base == nullptr || number < firstBase_) return -1;
+  const std::uint32_t id = number - firstBase_;
+  return id < static_cast<std::uint32_t>(bases_.count) ? static_cast<std::int32_t>(id) : -1;
+}
+
+bool SharedObjectTable::IsNumbered(std::uint16_t number) const {
+  return byNumber_.count(number) != 0 || BaseIdOf(number) >= 0;
 }
 
 std::uint16_t SharedObjectTable::NumberOf(const void* object) const {
-  const auto it = byObject_.find(object);
-  return it == byObject_.end() ? 0 : it->second;
+  if (const auto it = byObject_.find(object); it != byObject_.end()) return it->second;
+  const std::int32_t id = bases_.IdOf(object);
+  return id >= 0 ? static_cast<std::uint16_t>(firstBase_ + static_cast<std::uint32_t>(id)) : 0;
 }
 
 void* SharedObjectTable::ObjectOf(std::uint16_t number, std::int32_t sort) const {
-  const auto it = byNumber_.find(number);
-  return it != byNumber_.end() && it->second.sort == sort ? it->second.object : nullptr;
+  if (const auto it = byNumber_.find(number); it != byNumber_.end())
+    return it->second.sort == sort ? it->second.object : nullptr;
+  const std::int32_t id = BaseIdOf(number);
+  return id >= 0 && sort == kSharedKyotenSort ? bases_.At(id) : nullptr;
 }
 
 std::uint16_t SharedObjectTable::Register(const void* object, std::int32_t sort) {

@@ -57,7 +57,7 @@ class SharedObjectTable {
   // The object of a number when it is of the sort; null otherwise.
   void* ObjectOf(std::uint16_t number, std::int32_t sort) const;
   // Whether a number is taken (by an object of any sort).
-  bool IsNumbered(std::uint16_t number) const { return byNumber_.count(number) != 0; }
+  bool IsNumbered(std::uint16_t number) const;
   // Gives a new object the next number and returns it; 0 when the numbers are used up.
   std::uint16_t Register(const void* object, std::int32_t sort);
   // Records a loaded object under its number.
@@ -68,6 +68,14 @@ class SharedObjectTable {
     void* object;
     std::int32_t sort;
   };
+  // The base numbered by the base range, or -1.
+  std::int32_t BaseIdOf(std::uint16_t number) const;
+
+  // Every pass numbers the same 601 bases first, so they are held as one range over the
+  // base table rather than as map entries; the maps hold what was numbered after them and
+  // take precedence, as a later entry replaced an earlier one.
+  RecordTableView bases_;
+  std::uint32_t firstBase_ = 0;
   std::map<const void*, std::uint16_t> byObject_;
   std::map<std::uint16_t, Entry> byNumber_;
   std::uint32_t next_ = 1;

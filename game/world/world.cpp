@@ -242,7 +242,11 @@ void CWorld::AllocateTable(RecordTable table) {
   Table& t = tables_[static_cast<std::size_t>(table)];
   views_[static_cast<std::size_t>(table)] = {reinterpret_cast<const std::byte*>(records), sizeof(T),
                                              count};
-  t.reset = [](CWorldRecord* record) { static_cast<T*>(record)->Reset(); };
+  // One call a table, over the array itself: a clear resets some 14,000 records.
+  t.reset = [](void* array, std::int32_t n) {
+    T* first = static_cast<T*>(array);
+    for (T* record = first; record != first + n; ++record) record->Reset();
+  };
   t.destroy = [](void* array) { delete[] static_cast<T*>(array); };
   t.records.resize(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) t.records[static_cast<std::size_t>(i)] = &records[i];
@@ -293,9 +297,7 @@ void CWorld::AllocateTables() {
   AllocateTable<CButai>(RecordTable::Butai);
   AllocateTable<CRengou>(RecordTable::Rengou);
   AllocateTable<CKaishuuDesign>(RecordTable::KaishuuDesign);
-  lastShisetsuObj_ = 0;
-  lastNewKyoten_ = CKyoten::kFirstNodeSlot;
-  lastButai_[0] = lastButai_[1] = 0;
+  ResetCursors();
   scenarioNo_ = -1;
   const Table& officers = tables_[static_cast<std::size_t>(RecordTable::Bushou)];
   bushouPointers_.clear();
@@ -538,15 +540,19 @@ void CWorld::Clear() {
   CMapGraph::GetInstance().Occupants().ClearAll();
   SetMapObjectRefreshSuspended(false);
   ResetAllRecords();
+  // What the records and the game state do not hold: a cleared world hands out ids and runs
+  // the tutorial as a new one would, whatever game it held.
+  ResetCursors();
+  if (tutorial_ != nullptr) tutorial_->Reset();
   ResetRouteSearches();
   ResetMarchDistances();
 }
 
 void CWorld::ResetAllRecords() {
   for (RecordTable id : kResetOrder) {
-    Table& table = tables_[static_cast<std::size_t>(id)];
-    if (table.reset == nullptr) continue;
-    for (CWorldRecord* record : table.records) table.reset(record);
+    const Table& table = tables_[static_cast<std::size_t>(id)];
+    const RecordTableView& view = views_[static_cast<std::size_t>(id)];
+    if (table.reset != nullptr) table.reset(const_cast<std::byte*>(view.base), view.count);
   }
   if (gameState_ != nullptr) gameState_->Reset();
   if (misc_ != nullptr) misc_->Reset();
@@ -645,6 +651,12 @@ void CWorld::RecomputeCursors() {
       }
     }
   }
+}
+
+void CWorld::ResetCursors() {
+  lastShisetsuObj_ = 0;
+  lastNewKyoten_ = CKyoten::kFirstNodeSlot;
+  lastButai_[0] = lastButai_[1] = 0;
 }
 
 void CWorld::RelinkAllRecords() {

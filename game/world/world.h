@@ -253,6 +253,8 @@ class CWorld final : public ISaveFinisher {
   void ClearLists();
   void RebuildLists();
   void RecomputeCursors();
+  // The allocation cursors as a new world has them.
+  void ResetCursors();
   bool IsUnwedCandidate(const CBushou* officer, bool wide) const;
 
   template <class T>
@@ -264,7 +266,8 @@ class CWorld final : public ISaveFinisher {
   // records lie is in views_ (the current world's views are read by every record lookup).
   struct Table {
     std::vector<CWorldRecord*> records;
-    void (*reset)(CWorldRecord* record) = nullptr;
+    // Resets the table's records, given its array and count.
+    void (*reset)(void* records, std::int32_t count) = nullptr;
     void (*destroy)(void* records) = nullptr;
   };
   template <class T>

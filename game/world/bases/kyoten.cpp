@@ -207,7 +207,10 @@ void CKyoten::Reset() {
   std::fill(std::begin(designProgress_), std::end(designProgress_), std::int16_t{0});
   std::fill(std::begin(cellQuota_), std::end(cellQuota_), std::int16_t{0});
   std::fill(std::begin(cellCount_), std::end(cellCount_), std::int16_t{0});
-  std::copy(kKyotenEmptyCells.begin(), kKyotenEmptyCells.end(), std::begin(cells_));
+  // Most bases have no plots laid out: comparing their plots costs less than writing them.
+  // Equal bytes are equal plots; any difference, padding included, writes them all.
+  if (std::memcmp(cells_, kKyotenEmptyCells.data(), sizeof cells_) != 0)
+    std::copy(kKyotenEmptyCells.begin(), kKyotenEmptyCells.end(), std::begin(cells_));
   openDistrictCount_ = 0;
   districtCount_ = 0;
   lastGrownDistrict_ = -1;

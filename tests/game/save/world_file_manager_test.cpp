@@ -6,6 +6,7 @@
 
 #include "fixtures/save/temp_cloud.h"
 #include "fixtures/world/quest_files.h"
+#include "fixtures/world/save_anatomy.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/battle/kaisen_resume_store.h"
@@ -197,6 +198,36 @@ TEST_F(WorldFilesTest, WatchModeHeaderAndALongComment) {
   for (std::size_t i = 82; i < 153; ++i) EXPECT_EQ(file[i], 'c') << i;
   EXPECT_EQ(file[248], 255);
   for (std::size_t i = 272; i < 302; ++i) EXPECT_EQ(file[i], 0) << i;
+}
+
+// A refused load leaves the world as a refused load leaves a new one: cleared, with the
+// fixed data read, whatever game stood before it: its battle resume records, tutorial steps
+// and unit-search cursors (which a save writes) included.
+TEST_F(WorldFilesTest, ARefusedLoadLeavesNothingOfTheGameBeforeIt) {
+  fixtures::BuildPlayableWorld(world_, {});
+  ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path(), {}));
+  WriteCloudFileBytes("savedaZVEN09.h07", {0xFF});
+  ASSERT_FALSE(world_.World().LoadGame(9, nullptr));
+  const fixtures::WorldBodyImage fresh = fixtures::CaptureWorldBody();
+
+  ASSERT_TRUE(world_.World().LoadScenario(1)) << world_.World().GetLastErrorText();
+  KaisenResumeRecord& record = GetResumeStore().Record(2);
+  record.unitCount = 1;
+  record.units[0].officerIds = {3, -1, -1};
+  record.units[0].troops = 4500;
+  record.gauge0 = 77;
+  record.date.Set(1560, 5, 2, 0);
+  GetResumeStore().SetNextIndex(3);
+  ASSERT_EQ(SaveToSlot(3), 0);
+  ASSERT_TRUE(world_.World().LoadGame(3, nullptr)) << world_.World().GetLastErrorText();
+  ASSERT_FALSE(world_.World().LoadGame(9, nullptr));
+  const fixtures::WorldBodyImage refused = fixtures::CaptureWorldBody();
+  for (const std::string& line : fixtures::DescribeBodyDifferences(fresh, refused))
+    ADD_FAILURE() << line;
+  EXPECT_EQ(GetResumeStore().Record(2).gauge0, 0);
+  EXPECT_EQ(GetResumeStore().GetNextIndex(), 0);
+  EXPECT_EQ(world_.World().GetLastButai(0), 0);
+  EXPECT_EQ(world_.World().GetTutorial().GetCurrentStep(), CTutorial::kNoStep);
 }
 
 TEST_F(WorldFilesTest, SaveFileNames) {

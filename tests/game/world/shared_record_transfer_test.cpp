@@ -2,9 +2,11 @@
 
 #include "fixtures/world/test_world.h"
 #include "game/save/archive.h"
+#include "game/world/bases/kyoten.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -85,6 +87,53 @@ TEST(SharedObjectTest, NumberingRestartsAtOneOnTheNextSave) {
     TransferSharedObject(save.archive, pointer);
     EXPECT_EQ(save.Written()[0], 1) << pass;
   }
+}
+
+// A pass numbers the world's bases 1..601 in table order as the base sort (3); the next
+// object gets 602, and a loaded object recorded under a base's number replaces the base
+// there while the base keeps its own number.
+TEST(SharedObjectTest, APassNumbersTheBasesFirstAndLaterEntriesTakeTheirPlace) {
+  TestWorld world;
+  constexpr std::int32_t kBaseSort = 3;
+  const std::int32_t bases = GetRecordTableCount(RecordTable::Kyoten);
+  BeginSharedObjectPass();
+  SharedObjectTable& table = GetSharedObjectTable();
+  for (const std::int32_t id : {0, 1, 300, bases - 1}) {
+    CKyoten* base = world.Record<CKyoten>(id);
+    const auto number = static_cast<std::uint16_t>(id + 1);
+    EXPECT_EQ(table.NumberOf(base), number) << id;
+    EXPECT_TRUE(table.IsNumbered(number)) << id;
+    EXPECT_EQ(table.ObjectOf(number, kBaseSort), base) << id;
+    EXPECT_EQ(table.ObjectOf(number, SharedObjectTable::kSortSharedState), nullptr) << id;
+  }
+  const auto past = static_cast<std::uint16_t>(bases + 1);
+  EXPECT_FALSE(table.IsNumbered(0));
+  EXPECT_FALSE(table.IsNumbered(past));
+  EXPECT_EQ(table.ObjectOf(past, kBaseSort), nullptr);
+  // A pointer inside a base but not at its start is not a base.
+  EXPECT_EQ(table.NumberOf(reinterpret_cast<const std::byte*>(world.Record<CKyoten>(2)) + 1), 0);
+
+  SharedRecordState state;
+  EXPECT_EQ(table.Register(&state, SharedObjectTable::kSortSharedState), past);
+  EXPECT_EQ(table.ObjectOf(past, SharedObjectTable::kSortSharedState), &state);
+
+  SharedRecordState loaded;
+  table.Record(5, &loaded, SharedObjectTable::kSortSharedState);
+  EXPECT_EQ(table.ObjectOf(5, SharedObjectTable::kSortSharedState), &loaded);
+  EXPECT_EQ(table.ObjectOf(5, kBaseSort), nullptr);
+  EXPECT_EQ(table.NumberOf(&loaded), 5);
+  EXPECT_EQ(table.NumberOf(world.Record<CKyoten>(4)), 5);
+
+  // Registering the bases again numbers them anew, after what is taken.
+  table.RegisterBases();
+  const auto again = static_cast<std::uint16_t>(past + 1);
+  EXPECT_EQ(table.NumberOf(world.Record<CKyoten>(0)), again);
+  EXPECT_EQ(table.ObjectOf(again, kBaseSort), world.Record<CKyoten>(0));
+  EXPECT_EQ(table.ObjectOf(1, kBaseSort), world.Record<CKyoten>(0));
+
+  table.Reset();
+  EXPECT_FALSE(table.IsNumbered(1));
+  EXPECT_EQ(table.NumberOf(world.Record<CKyoten>(0)), 0);
 }
 
 TEST(SharedObjectTest, ValidityOfTheKind) {
