@@ -57,9 +57,14 @@ void UpdateButaiStep() {
   RemoveEmptyButai();
   GetMapObjectGrid().ReindexMoved();
 
-  for (CKyoten* base : world->GetKyotenList()) base->ClearContacts();
+  // A base's scan reads only the graph's occupants and clan relations, never another
+  // object's contacts: each base is cleared and scanned in one visit, before the units
+  // clear theirs.
+  for (CKyoten* base : world->GetKyotenList()) {
+    base->ClearContacts();
+    base->ScanContacts();
+  }
   for (CButai* unit : world->GetButaiList()) ClearButaiContacts(*unit);
-  for (CKyoten* base : world->GetKyotenList()) base->ScanContacts();
   for (CButai* unit : world->GetButaiList()) CollectButaiContacts(*unit);
   for (CButai* unit : world->GetButaiList()) UpdateButaiState(*unit);
   for (CButai* unit : world->GetButaiList()) UpdateButaiMove(*unit);

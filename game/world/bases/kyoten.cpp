@@ -453,7 +453,8 @@ void CKyoten::SaveKaihatsuFlags() {
 // ---- soldiers -----------------------------------------------------------------------------
 
 std::int32_t CKyoten::SetSoldiers(std::int32_t n) {
-  StoreSoldiers(std::clamp(n, 0, std::max(CalcMaxSoldiers(this), 0)));
+  // The floor of 0 wins over any maximum: an emptied garrison needs no maximum computed.
+  StoreSoldiers(n <= 0 ? 0 : std::clamp(n, 0, std::max(CalcMaxSoldiers(this), 0)));
   return GetSoldiers();
 }
 

@@ -466,9 +466,11 @@ SiegeState UpdateSiegeState(CKyoten* base) {
 void CKyoten::ScanContacts() {
   ISiegeServices* s = GetSiegeServices();
   CMapGraph& graph = CMapGraph::GetInstance();
-  const std::int32_t id = graph.GetNodeIndex(GetKyotenNetworkVertex(this));
-  if (s == nullptr || id < 0) return;
-  const auto key = static_cast<std::uint32_t>(id);
+  const CMapGraphVertex* vertex = GetKyotenNetworkVertex(this);
+  if (s == nullptr || vertex == nullptr) return;
+  // A vertex's element id is its place in the vertex array: found without reading the
+  // vertex itself, which every base of every step would otherwise fetch.
+  const std::uint32_t key = graph.NodeVertices().PositionOf(vertex);
   std::vector<CButai*> hostile;
   for (PoolNode* n = graph.GetOccupants(key); n != nullptr;) {
     PoolNode* next = n->next;

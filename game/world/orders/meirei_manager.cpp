@@ -20,6 +20,7 @@
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 
+#include <bit>
 #include <memory>
 #include <new>
 #include <set>
@@ -113,23 +114,58 @@ void CMeireiManager::ResetFreeChain() {
   freeHead_ = static_cast<std::int16_t>(kIdCount - 1);
 }
 
+void CMeireiManager::PutOrder(std::int32_t id, CMeirei* order) {
+  const auto i = static_cast<std::size_t>(id);
+  if (orderById_[i] == nullptr) ++orderCount_;
+  orderById_[i] = order;
+  orderIdBits_[i / 64] |= std::uint64_t{1} << (i % 64);
+}
+
+void CMeireiManager::EraseOrder(std::int32_t id) {
+  const auto i = static_cast<std::size_t>(id);
+  if (orderById_[i] == nullptr) return;
+  --orderCount_;
+  orderById_[i] = nullptr;
+  orderIdBits_[i / 64] &= ~(std::uint64_t{1} << (i % 64));
+}
+
+void CMeireiManager::ClearOrders() {
+  orderById_.fill(nullptr);
+  orderIdBits_.fill(0);
+  orderCount_ = 0;
+}
+
+std::int32_t CMeireiManager::NextOrderId(std::int32_t from) const {
+  if (from < 0) from = 0;
+  auto word = static_cast<std::size_t>(from) / 64;
+  if (word >= kOrderWordCount) return -1;
+  std::uint64_t bits =
+      orderIdBits_[word] & (~std::uint64_t{0} << (static_cast<std::size_t>(from) % 64));
+  while (bits == 0) {
+    if (++word == kOrderWordCount) return -1;
+    bits = orderIdBits_[word];
+  }
+  return static_cast<std::int32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+}
+
 CMeirei* CMeireiManager::Find(std::int32_t id) const {
-  const auto it = meireiMap_.find(id);
-  return it != meireiMap_.end() ? it->second : nullptr;
+  return IsMeireiIdInRange(id) ? orderById_[static_cast<std::size_t>(id)] : nullptr;
 }
 
 std::int32_t CMeireiManager::GetId(const CMeirei* order) const {
   if (order == nullptr) return -1;
-  const auto it = meireiMap_.find(order->GetId());
-  return it != meireiMap_.end() && it->second == order ? order->GetId() : -1;
+  return Find(order->GetId()) == order ? order->GetId() : -1;
 }
 
+// An order registered by a visit is visited in this walk when its id comes later.
 void CMeireiManager::ForEach(const std::function<void(CMeirei*)>& visit) const {
-  for (const auto& [id, order] : meireiMap_) visit(order);
+  for (std::int32_t id = NextOrderId(0); id >= 0; id = NextOrderId(id + 1))
+    visit(orderById_[static_cast<std::size_t>(id)]);
 }
 
 void CMeireiManager::RebindOfficers() {
-  for (const auto& [id, order] : meireiMap_) {
+  for (std::int32_t id = NextOrderId(0); id >= 0; id = NextOrderId(id + 1)) {
+    CMeirei* order = orderById_[static_cast<std::size_t>(id)];
     if (order->IsFinished()) continue;
     for (CBushou* officer : order->Officers()) {
       if (officer == nullptr) continue;
@@ -149,7 +185,7 @@ bool CMeireiManager::Register(CMeirei* order) {
   const std::int32_t id = static_cast<std::uint16_t>(freeHead_);
   if (order == nullptr || !IsMeireiIdInRange(id)) return false;
   freeHead_ = freeChain_[static_cast<std::size_t>(id)];
-  meireiMap_[id] = order;
+  PutOrder(id, order);
   meireiList_.push_back(order);
   order->SetId(id);
   return true;
@@ -174,19 +210,16 @@ void CMeireiManager::Update() {
   if (hour != kMorningHour && hour != kEveningHour) return;
 
   // Step pass in id order. An order registered meanwhile is stepped in this pass when its
-  // id comes later; orders only leave the map in the delete pass, so the next entry is
+  // id comes later; orders only leave the table in the delete pass, so the next entry is
   // found again after each step.
-  for (auto it = meireiMap_.begin(); it != meireiMap_.end();) {
-    const std::int32_t id = it->first;
-    CMeirei* order = it->second;
+  for (std::int32_t id = NextOrderId(0); id >= 0; id = NextOrderId(id + 1)) {
+    CMeirei* order = orderById_[static_cast<std::size_t>(id)];
     if (order->GetOfficerCount() > 0 && !order->IsFinished()) order->StepOnce();
-    it = meireiMap_.upper_bound(id);
   }
 
   for (CMeirei* order : deleteList_) {
     const std::int32_t id = order->GetId();
-    const auto entry = meireiMap_.find(id);
-    if (entry != meireiMap_.end() && entry->second == order) meireiMap_.erase(entry);
+    if (IsMeireiIdInRange(id) && orderById_[static_cast<std::size_t>(id)] == order) EraseOrder(id);
     if (IsMeireiIdInRange(id)) {
       freeChain_[static_cast<std::size_t>(id)] = freeHead_;
       freeHead_ = static_cast<std::int16_t>(id);
@@ -202,13 +235,14 @@ void CMeireiManager::Update() {
 void CMeireiManager::Clear() {
   for (CMeirei* order : meireiList_) DestroyOrder(order);
   for (CMeirei* order : deleteList_) DestroyOrder(order);
-  meireiMap_.clear();
+  ClearOrders();
   meireiList_.clear();
   deleteList_.clear();
 }
 
 void CMeireiManager::AfterLoad() {
-  for (const auto& [id, order] : meireiMap_) order->AfterLoad();
+  for (std::int32_t id = NextOrderId(0); id >= 0; id = NextOrderId(id + 1))
+    orderById_[static_cast<std::size_t>(id)]->AfterLoad();
   for (CMeirei* order : meireiList_) order->AfterLoad();
 }
 
@@ -240,7 +274,7 @@ bool CMeireiManager::TransferOrderList(CArchive& archive, GameList<CMeirei*>& li
   std::uint32_t count = 0;
   archive.Transfer(count);
   if (!archive.IsHealthy()) return false;
-  if (count > static_cast<std::uint32_t>(kIdCount) - meireiMap_.size()) {
+  if (count > static_cast<std::uint32_t>(kIdCount - orderCount_)) {
     archive.CountError();
     return false;
   }
@@ -255,11 +289,11 @@ bool CMeireiManager::TransferOrderList(CArchive& archive, GameList<CMeirei*>& li
     // Held by the list before anything else can fail, so that a failed load frees it.
     list.push_back(order);
     const std::int32_t id = order->Serialize(archive) ? order->GetId() : -1;
-    if (!IsMeireiIdInRange(id) || meireiMap_.count(id) != 0) {
+    if (!IsMeireiIdInRange(id) || Find(id) != nullptr) {
       archive.CountError();
       return false;
     }
-    meireiMap_[id] = order;
+    PutOrder(id, order);
   }
   return true;
 }

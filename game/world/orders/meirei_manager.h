@@ -14,7 +14,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 
 class CArchive;
 
@@ -61,7 +60,7 @@ class CMeireiManager final : public IMeireiRegistry {
 
   const GameList<CMeirei*>& LiveOrders() const { return meireiList_; }
   const GameList<CMeirei*>& DeleteList() const { return deleteList_; }
-  std::int32_t GetOrderCount() const { return static_cast<std::int32_t>(meireiMap_.size()); }
+  std::int32_t GetOrderCount() const { return orderCount_; }
   std::int16_t GetFreeHead() const { return freeHead_; }
 
  private:
@@ -69,8 +68,18 @@ class CMeireiManager final : public IMeireiRegistry {
   bool TransferOrderList(CArchive& archive, GameList<CMeirei*>& list);
   bool IsFreeChainValid() const;
   void DestroyOrder(CMeirei* order);
+  // The order table by id: the order held under an id, every id marked in a bit word so
+  // that a walk in id order skips the empty ones without reading their slots.
+  void PutOrder(std::int32_t id, CMeirei* order);
+  void EraseOrder(std::int32_t id);
+  void ClearOrders();
+  // The lowest id at or above `from` that holds an order; -1 when none.
+  std::int32_t NextOrderId(std::int32_t from) const;
 
-  std::map<std::int32_t, CMeirei*> meireiMap_;
+  static constexpr std::size_t kOrderWordCount = (kIdCount + 63) / 64;
+  std::array<CMeirei*, kIdCount> orderById_{};
+  std::array<std::uint64_t, kOrderWordCount> orderIdBits_{};
+  std::int32_t orderCount_ = 0;
   GameList<CMeirei*> meireiList_;
   GameList<CMeirei*> deleteList_;
   std::array<std::int16_t, kIdCount> freeChain_{};

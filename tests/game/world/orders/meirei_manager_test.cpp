@@ -297,6 +297,38 @@ TEST_F(MeireiManagerTest, ClearDestroysEveryOrderAndKeepsTheChain) {
   EXPECT_EQ(Manager().GetFreeHead(), 2278);
 }
 
+TEST_F(MeireiManagerTest, AWalkGoesUpTheIdsAndMeetsAnOrderRegisteredLaterInIt) {
+  // 70 orders take ids 2211..2280, across two words of the id table; the top one is freed,
+  // so the first registration during the walk takes 2280 (still ahead) and the second 2210
+  // (behind it).
+  std::vector<CMeirei*> orders;
+  for (std::int32_t i = 0; i < 70; ++i) orders.push_back(CreateAndRegisterMeirei(0));
+  ASSERT_EQ(orders.back()->GetId(), 2211);
+  orders.front()->Finish();
+  Manager().Update();
+  ASSERT_EQ(Manager().GetFreeHead(), 2280);
+
+  std::vector<std::int32_t> visited;
+  CMeirei* ahead = nullptr;
+  CMeirei* behind = nullptr;
+  Manager().ForEach([&](CMeirei* order) {
+    visited.push_back(order->GetId());
+    if (ahead != nullptr) return;
+    ahead = CreateAndRegisterMeirei(0);
+    behind = CreateAndRegisterMeirei(0);
+  });
+  ASSERT_NE(ahead, nullptr);
+  ASSERT_NE(behind, nullptr);
+  EXPECT_EQ(ahead->GetId(), 2280);
+  EXPECT_EQ(behind->GetId(), 2210);
+  std::vector<std::int32_t> expected;
+  for (std::int32_t id = 2211; id <= 2280; ++id) expected.push_back(id);
+  EXPECT_EQ(visited, expected);
+  EXPECT_EQ(Manager().GetOrderCount(), 71);
+  EXPECT_EQ(Manager().Find(2210), behind);
+  EXPECT_EQ(Manager().GetId(behind), 2210);
+}
+
 TEST_F(MeireiManagerTest, RebindingLinksOfficersToTheirOrders) {
   CMeirei* task = CreateAndRegisterMeirei(0);
   CMeirei* away = CreateAndRegisterMeirei(7);
