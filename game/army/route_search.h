@@ -75,6 +75,10 @@ class CRouteSearch final : public CGraphSearch {
 
   void Setup(std::uint32_t flags, const CMapObject* origin, const GameList<CEntityRef>* avoid,
              std::int32_t limit, const std::vector<CKuni*>* allowed);
+  // After Setup (which lifts it): the searches of the request spread no further from nodes
+  // dearer than the bound, so a route dearer than it comes out as none or at some cost above
+  // the bound. For a caller that takes any route dearer than the bound for none.
+  void BoundCost(RouteCost bound);
   std::uint32_t GetFlags() const { return flags_; }
   std::int32_t GetLimit() const { return limit_; }
   const CSeiryoku* GetOriginClan() const { return originClan_; }
@@ -203,6 +207,8 @@ class CRouteSearch final : public CGraphSearch {
   bool seaIndifferent_ = false;
   bool useLevel_ = true;
   bool useSnow_ = true;
+  // The bound of BoundCost (kMaxCost: none).
+  std::uint32_t costBound_ = kMaxCost;
   // ReachableElements runs with its own admission rules.
   bool reachMode_ = false;
 };
@@ -253,6 +259,12 @@ std::int32_t UnitRouteDaysTo(CRoute& route, const CEntityRef& origin, const CEnt
                              const GameList<CEntityRef>* waypoints, bool avoidHostileUnits,
                              bool avoidHostileBases, const GameList<CEntityRef>* avoid, bool exact,
                              bool expand, std::int32_t limit);
+// UnitRouteDaysTo for a caller that wants only the days: the search gives up as soon as the
+// route must cost more than a limit of 0 or more, and the route is then left unspecified.
+std::int32_t UnitRouteDaysWithin(CRoute& route, const CEntityRef& origin,
+                                 const CEntityRef& destination, bool avoidHostileUnits,
+                                 bool avoidHostileBases, const GameList<CEntityRef>* avoid,
+                                 bool exact, bool expand, std::int32_t limit);
 
 // The province of a map-graph element: a vertex's map node's province, for a link the
 // province of the first vertex its chain reaches; null when none.

@@ -75,8 +75,8 @@ std::int32_t SortieRouteDays(const CGundan* corps, const CKyoten* source, const 
   if (beyond) return -1;
   const std::int32_t limit = MarchCostClass4(std::int64_t{budget} * DayMarchDistance());
   CRoute route;
-  return UnitRouteDaysTo(route, from, dest, nullptr, false, false, list.empty() ? nullptr : &list,
-                         false, true, limit);
+  return UnitRouteDaysWithin(route, from, dest, false, false, list.empty() ? nullptr : &list, false,
+                             true, limit);
 }
 
 bool SortieJudgeDays(std::int32_t days, std::int32_t budget, bool anyRoute,
