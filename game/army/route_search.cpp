@@ -187,6 +187,7 @@ void CRouteSearch::Build() {
   linkConnections_ = ConnectionTable{};
   vertexConnections_ = ConnectionTable{};
   connectionsBuilt_ = false;
+  provinceVertices_.clear();
 }
 
 void CRouteSearch::NextSearchStamp() {
@@ -276,17 +277,25 @@ void CRouteSearch::MarkAvoided() {
   for (const std::int32_t node : extraAvoided_) AddFlags(node, kAvoided);
 }
 
-void CRouteSearch::MarkAllowed() {
-  const std::vector<CKuni*>& provinces = corridor_.empty() ? allowed_ : corridor_;
-  for (const CKuni* kuni : provinces) {
-    if (kuni == nullptr) continue;
+const std::vector<std::int32_t>& CRouteSearch::ProvinceVertices(const CKuni* kuni) {
+  const auto [at, added] = provinceVertices_.try_emplace(kuni);
+  if (added) {
     for (const CMapNode* node : kuni->Nodes()) {
       if (node == nullptr) continue;
       const std::int32_t id = node->GetIndex();
       if (id < 0) continue;
       const std::int32_t vertex = IndexOf(graph_->GetNodeVertex(static_cast<std::uint32_t>(id)));
-      if (vertex >= 0) AddFlags(vertex, kAllowed);
+      if (vertex >= 0) at->second.push_back(vertex);
     }
+  }
+  return at->second;
+}
+
+void CRouteSearch::MarkAllowed() {
+  const std::vector<CKuni*>& provinces = corridor_.empty() ? allowed_ : corridor_;
+  for (const CKuni* kuni : provinces) {
+    if (kuni == nullptr) continue;
+    for (const std::int32_t vertex : ProvinceVertices(kuni)) AddFlags(vertex, kAllowed);
   }
 }
 

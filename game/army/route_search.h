@@ -17,6 +17,7 @@
 #include "game/world/entity_ref.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -173,6 +174,10 @@ class CRouteSearch final : public CGraphSearch {
   // The two nodes lie in one part of the map (the connections join them, ignoring every
   // restriction of the request).
   bool Joined(std::int32_t a, std::int32_t b);
+  // The vertices of a province's map nodes, in node order: map data, read at a province's
+  // first use after each Build like the connections.
+  const std::vector<std::int32_t>& ProvinceVertices(const CKuni* kuni);
+  std::unordered_map<const CKuni*, std::vector<std::int32_t>> provinceVertices_;
   ConnectionTable linkConnections_;
   ConnectionTable vertexConnections_;
   // Per node, the least node of its part of the map.
