@@ -187,6 +187,7 @@ void CRouteSearch::Build() {
   linkConnections_ = ConnectionTable{};
   vertexConnections_ = ConnectionTable{};
   connectionsBuilt_ = false;
+  provinceVertices_.clear();
 }
 
 void CRouteSearch::NextSearchStamp() {
@@ -240,6 +241,7 @@ void CRouteSearch::Setup(std::uint32_t flags, const CMapObject* origin,
   if (avoid != nullptr) avoid_.assign(avoid->begin(), avoid->end());
   extraAvoided_.clear();
   limit_ = limit;
+  costBound_ = kMaxCost;
   hasAllowed_ = allowed != nullptr;
   allowed_.clear();
   if (allowed != nullptr) allowed_ = *allowed;
@@ -262,6 +264,11 @@ void CRouteSearch::Setup(std::uint32_t flags, const CMapObject* origin,
   useSnow_ = true;
 }
 
+void CRouteSearch::BoundCost(RouteCost bound) {
+  costBound_ =
+      bound < 0 ? kMaxCost : static_cast<std::uint32_t>(std::min<RouteCost>(bound, kMaxCost));
+}
+
 void CRouteSearch::MarkAvoided() {
   for (const CEntityRef& ref : avoid_) {
     const std::int32_t node = IndexOf(ref.GetNetworkElementRouted());
@@ -270,17 +277,25 @@ void CRouteSearch::MarkAvoided() {
   for (const std::int32_t node : extraAvoided_) AddFlags(node, kAvoided);
 }
 
-void CRouteSearch::MarkAllowed() {
-  const std::vector<CKuni*>& provinces = corridor_.empty() ? allowed_ : corridor_;
-  for (const CKuni* kuni : provinces) {
-    if (kuni == nullptr) continue;
+const std::vector<std::int32_t>& CRouteSearch::ProvinceVertices(const CKuni* kuni) {
+  const auto [at, added] = provinceVertices_.try_emplace(kuni);
+  if (added) {
     for (const CMapNode* node : kuni->Nodes()) {
       if (node == nullptr) continue;
       const std::int32_t id = node->GetIndex();
       if (id < 0) continue;
       const std::int32_t vertex = IndexOf(graph_->GetNodeVertex(static_cast<std::uint32_t>(id)));
-      if (vertex >= 0) AddFlags(vertex, kAllowed);
+      if (vertex >= 0) at->second.push_back(vertex);
     }
+  }
+  return at->second;
+}
+
+void CRouteSearch::MarkAllowed() {
+  const std::vector<CKuni*>& provinces = corridor_.empty() ? allowed_ : corridor_;
+  for (const CKuni* kuni : provinces) {
+    if (kuni == nullptr) continue;
+    for (const std::int32_t vertex : ProvinceVertices(kuni)) AddFlags(vertex, kAllowed);
   }
 }
 
@@ -431,6 +446,9 @@ bool CRouteSearch::Joined(std::int32_t a, std::int32_t b) {
 }
 
 void CRouteSearch::Expand(std::int32_t current, std::int32_t goal) {
+  // Nodes come out in nondecreasing cost: one dearer than the bound leads to no goal within
+  // it, and every node within it spreads exactly as without the bound.
+  if (Touched(current).cost > costBound_) return;
   if (!connectionsBuilt_) BuildConnections();
   const bool vertexLevel = (working_ & kVertexLevel) != 0 || reachMode_;
   // A link has no whole-road connections.
@@ -582,7 +600,11 @@ RouteCost CRouteSearch::SearchDirect(std::int32_t a, std::int32_t b, CRoute& rou
   NextSearchStamp();
   // A goal in another part of the map would cost a flood of the start's part.
   if (!Joined(a, b)) return kNoRoute;
+  // The search along the adjacency runs unbounded: whether it finds a route at all decides
+  // whether the wider search runs.
+  const std::uint32_t bound = std::exchange(costBound_, kMaxCost);
   const RouteCost direct = SearchAdjacent(a, b, route, append);
+  costBound_ = bound;
   if (direct >= 0) return direct;
   return Search(a, b, route, append && !route.IsEmpty());
 }
@@ -1031,10 +1053,12 @@ bool IsReachableForClan(const CEntityRef& reference, const CSeiryoku* clan) {
 
 // ---- unit routes -----------------------------------------------------------------------------
 
-std::int32_t UnitRouteDays(CRoute& route, const CEntityRef& origin,
-                           const GameList<CEntityRef>& waypoints, bool avoidHostileUnits,
-                           bool avoidHostileBases, const GameList<CEntityRef>* avoid, bool exact,
-                           bool expand, std::int32_t limit) {
+namespace {
+
+std::int32_t RouteSearchUnitDays(CRoute& route, const CEntityRef& origin,
+                                 const GameList<CEntityRef>& waypoints, bool avoidHostileUnits,
+                                 bool avoidHostileBases, const GameList<CEntityRef>* avoid,
+                                 bool exact, bool expand, std::int32_t limit, bool bounded) {
   const CMapObject* object = origin.GetMapObject();
   const CButai* unit = AsButai(object);
   if (unit != nullptr && unit->IsOnMap()) {
@@ -1054,11 +1078,32 @@ std::int32_t UnitRouteDays(CRoute& route, const CEntityRef& origin,
   if (!expand) flags |= CRouteSearch::kNoExpand;
   CRouteSearch& search = CRouteSearch::GetInstance();
   search.Setup(flags, object, avoid, limit, nullptr);
+  if (bounded) search.BoundCost(limit);
   const RouteCost cost =
       search.RouteThroughWaypoints(origin.GetNetworkElementRouted(), waypoints, route);
   // The search itself runs unbounded; a route dearer than the limit is no route.
   if (cost < 0 || (limit >= 0 && cost > limit)) return -1;
   return static_cast<std::int32_t>(cost / kCostPerDay);
+}
+
+}  // namespace
+
+std::int32_t UnitRouteDays(CRoute& route, const CEntityRef& origin,
+                           const GameList<CEntityRef>& waypoints, bool avoidHostileUnits,
+                           bool avoidHostileBases, const GameList<CEntityRef>* avoid, bool exact,
+                           bool expand, std::int32_t limit) {
+  return RouteSearchUnitDays(route, origin, waypoints, avoidHostileUnits, avoidHostileBases, avoid,
+                             exact, expand, limit, false);
+}
+
+std::int32_t UnitRouteDaysWithin(CRoute& route, const CEntityRef& origin,
+                                 const CEntityRef& destination, bool avoidHostileUnits,
+                                 bool avoidHostileBases, const GameList<CEntityRef>* avoid,
+                                 bool exact, bool expand, std::int32_t limit) {
+  GameList<CEntityRef> list;
+  list.push_back(destination);
+  return RouteSearchUnitDays(route, origin, list, avoidHostileUnits, avoidHostileBases, avoid,
+                             exact, expand, limit, true);
 }
 
 std::int32_t UnitRouteDaysTo(CRoute& route, const CEntityRef& origin, const CEntityRef& destination,

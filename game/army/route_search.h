@@ -17,6 +17,7 @@
 #include "game/world/entity_ref.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -75,6 +76,10 @@ class CRouteSearch final : public CGraphSearch {
 
   void Setup(std::uint32_t flags, const CMapObject* origin, const GameList<CEntityRef>* avoid,
              std::int32_t limit, const std::vector<CKuni*>* allowed);
+  // After Setup (which lifts it): the searches of the request spread no further from nodes
+  // dearer than the bound, so a route dearer than it comes out as none or at some cost above
+  // the bound. For a caller that takes any route dearer than the bound for none.
+  void BoundCost(RouteCost bound);
   std::uint32_t GetFlags() const { return flags_; }
   std::int32_t GetLimit() const { return limit_; }
   const CSeiryoku* GetOriginClan() const { return originClan_; }
@@ -169,6 +174,10 @@ class CRouteSearch final : public CGraphSearch {
   // The two nodes lie in one part of the map (the connections join them, ignoring every
   // restriction of the request).
   bool Joined(std::int32_t a, std::int32_t b);
+  // The vertices of a province's map nodes, in node order: map data, read at a province's
+  // first use after each Build like the connections.
+  const std::vector<std::int32_t>& ProvinceVertices(const CKuni* kuni);
+  std::unordered_map<const CKuni*, std::vector<std::int32_t>> provinceVertices_;
   ConnectionTable linkConnections_;
   ConnectionTable vertexConnections_;
   // Per node, the least node of its part of the map.
@@ -203,6 +212,8 @@ class CRouteSearch final : public CGraphSearch {
   bool seaIndifferent_ = false;
   bool useLevel_ = true;
   bool useSnow_ = true;
+  // The bound of BoundCost (kMaxCost: none).
+  std::uint32_t costBound_ = kMaxCost;
   // ReachableElements runs with its own admission rules.
   bool reachMode_ = false;
 };
@@ -253,6 +264,12 @@ std::int32_t UnitRouteDaysTo(CRoute& route, const CEntityRef& origin, const CEnt
                              const GameList<CEntityRef>* waypoints, bool avoidHostileUnits,
                              bool avoidHostileBases, const GameList<CEntityRef>* avoid, bool exact,
                              bool expand, std::int32_t limit);
+// UnitRouteDaysTo for a caller that wants only the days: the search gives up as soon as the
+// route must cost more than a limit of 0 or more, and the route is then left unspecified.
+std::int32_t UnitRouteDaysWithin(CRoute& route, const CEntityRef& origin,
+                                 const CEntityRef& destination, bool avoidHostileUnits,
+                                 bool avoidHostileBases, const GameList<CEntityRef>* avoid,
+                                 bool exact, bool expand, std::int32_t limit);
 
 // The province of a map-graph element: a vertex's map node's province, for a link the
 // province of the first vertex its chain reaches; null when none.

@@ -63,17 +63,20 @@ std::int32_t SortieRouteDays(const CGundan* corps, const CKyoten* source, const 
                              std::int32_t budget, GameList<CEntityRef>* blocked) {
   GameList<CEntityRef> own;
   GameList<CEntityRef>& list = blocked != nullptr ? *blocked : own;
-  IAiEvaluationPeers& peers = GetAiEvaluationPeers();
-  peers.CollectRouteBlockers(list, corps, source, to);
   CEntityRef from;
   from.SetKyoten(const_cast<CKyoten*>(source));
   CEntityRef dest;
   dest.SetKyoten(const_cast<CKyoten*>(to));
-  if (IsBeyondMarchDays(from, dest, budget)) return -1;
+  // The blockers cost a route search of their own: a caller that wants only the days
+  // learns from the straight line first that no march can make it.
+  const bool beyond = IsBeyondMarchDays(from, dest, budget);
+  if (beyond && blocked == nullptr) return -1;
+  GetAiEvaluationPeers().CollectRouteBlockers(list, corps, source, to);
+  if (beyond) return -1;
   const std::int32_t limit = MarchCostClass4(std::int64_t{budget} * DayMarchDistance());
   CRoute route;
-  return UnitRouteDaysTo(route, from, dest, nullptr, false, false, list.empty() ? nullptr : &list,
-                         false, true, limit);
+  return UnitRouteDaysWithin(route, from, dest, false, false, list.empty() ? nullptr : &list, false,
+                             true, limit);
 }
 
 bool SortieJudgeDays(std::int32_t days, std::int32_t budget, bool anyRoute,
@@ -175,6 +178,26 @@ bool CanSendSortie(const CGundan* corps, const CKyoten* target, const CKyoten* s
   return IsSortieRouteOk(corps, target, source, days, nullptr, blocked, wide);
 }
 
+ReinforcementAlertCache* ReinforcementAlertScope::installed_ = nullptr;
+
+ReinforcementAlertScope::ReinforcementAlertScope(ReinforcementAlertCache& cache) {
+  installed_ = &cache;
+}
+
+ReinforcementAlertScope::~ReinforcementAlertScope() { installed_ = nullptr; }
+
+const AiClanAnalysis& ReinforcementAlertScope::AlertsOf(const CSeiryoku* clan,
+                                                        AiClanAnalysis& local) {
+  IAiEvaluationPeers& peers = GetAiEvaluationPeers();
+  if (installed_ == nullptr) {
+    peers.BuildClanAlert(clan, local);
+    return local;
+  }
+  const auto [at, added] = installed_->alerts_.try_emplace(clan);
+  if (added) peers.BuildClanAlert(clan, at->second);
+  return at->second;
+}
+
 void ListReinforcingBases(const CKyoten* destination, GameList<CKyoten*>& out) {
   out.clear();
   const CGundan* corps = destination != nullptr ? destination->GetGundan() : nullptr;
@@ -182,9 +205,10 @@ void ListReinforcingBases(const CKyoten* destination, GameList<CKyoten*>& out) {
   if (!IsValidRecord(clan)) return;
   IAiEvaluationPeers& peers = GetAiEvaluationPeers();
   // The clan's alerts cost a pass over every unit: they are built for the first base that
-  // gets as far as the alert test (most lie too far away), from the same world.
-  AiClanAnalysis alerts;
-  bool alertsBuilt = false;
+  // gets as far as the alert test (most lie too far away), from the same world, or taken
+  // from the installed cache.
+  AiClanAnalysis local;
+  const AiClanAnalysis* alerts = nullptr;
   const std::int32_t steps = GetParam(ParamId::ALGO_H07_SYUTSUJIN_KEIYU_KUNI_NUM);
   for (const CGundan* member : clan->GetGundanList()) {
     if (member == nullptr) continue;
@@ -192,11 +216,8 @@ void ListReinforcingBases(const CKyoten* destination, GameList<CKyoten*>& out) {
       if (base == nullptr || base == destination) continue;
       if (!SortieProvincesWithin(base, destination, steps) || base->GetSeiryoku() != clan) continue;
       if (!corps->IsPlayerClan() && !SortieGeneralsOfList(base)) continue;
-      if (!alertsBuilt) {
-        peers.BuildClanAlert(clan, alerts);
-        alertsBuilt = true;
-      }
-      if (peers.BaseAlertForClan(clan, base, alerts) >= 1) continue;
+      if (alerts == nullptr) alerts = &ReinforcementAlertScope::AlertsOf(clan, local);
+      if (peers.BaseAlertForClan(clan, base, *alerts) >= 1) continue;
       if (CalcKyotenSortieTroops(base, destination, 3) <= 0) continue;
       if (!IsReinforcementRouteOk(destination, corps, base, 0, nullptr, nullptr, nullptr)) continue;
       out.push_back(base);

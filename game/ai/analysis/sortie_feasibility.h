@@ -4,14 +4,16 @@
 // of its bases.
 #pragma once
 
+#include "game/army/ai_think_queue.h"
 #include "game/core/node_pool.h"
 
 #include <cstdint>
+#include <map>
 
 class CEntityRef;
 class CGundan;
 class CKyoten;
-struct AiClanAnalysis;
+class CSeiryoku;
 
 // The reason codes of the checks.
 enum class SortieCheckReason : std::int32_t {
@@ -46,3 +48,33 @@ bool IsSortieRouteOk(const CGundan* corps, const CKyoten* target, const CKyoten*
 // The bases of the destination's clan that could reinforce it, in the order of the clan's
 // corps and their base lists.
 void ListReinforcingBases(const CKyoten* destination, GameList<CKyoten*>& out);
+
+// The clan alerts ListReinforcingBases builds, kept per clan for a caller that asks about
+// several bases while the world stands still (a think run weighing one target after the
+// other). The owner drops them after anything that may move, raise or remove a unit, or
+// change a base's soldiers or owner, since the alerts read all of these.
+class ReinforcementAlertCache {
+ public:
+  void Drop() { alerts_.clear(); }
+
+ private:
+  friend class ReinforcementAlertScope;
+  std::map<const CSeiryoku*, AiClanAnalysis> alerts_;
+};
+
+// While it lives, ListReinforcingBases reads and fills the given cache instead of building
+// the alerts for every call. Scopes do not nest.
+class ReinforcementAlertScope {
+ public:
+  explicit ReinforcementAlertScope(ReinforcementAlertCache& cache);
+  ~ReinforcementAlertScope();
+  ReinforcementAlertScope(const ReinforcementAlertScope&) = delete;
+  ReinforcementAlertScope& operator=(const ReinforcementAlertScope&) = delete;
+
+  // The clan's alerts from the installed cache (built on the first request), or built
+  // into local when no cache is installed.
+  static const AiClanAnalysis& AlertsOf(const CSeiryoku* clan, AiClanAnalysis& local);
+
+ private:
+  static ReinforcementAlertCache* installed_;
+};

@@ -357,6 +357,9 @@ struct KouryakuRun {
   std::int32_t standing = 0;
   std::int32_t restValue = -1;
   bool fullSetting = false;
+  // The defending clans' alerts for the force tests; dropped after every step that may
+  // change the world (a help request made, an attack launched).
+  ReinforcementAlertCache alerts;
 };
 
 // One target's working data.
@@ -491,10 +494,13 @@ std::int32_t KouryakuPercent(const KouryakuRun& run, const CKyoten* target) {
 }
 
 // The force test: the own force against the defence.
-void KouryakuForceTest(const KouryakuRun& run, KouryakuTry& attempt) {
+void KouryakuForceTest(KouryakuRun& run, KouryakuTry& attempt) {
   GameList<CKyoten*> chosen(attempt.chosen.begin(), attempt.chosen.end());
   attempt.own = CalcAttackPower(run.corps, attempt.target, chosen);
-  attempt.defence = CalcDefencePower(attempt.target, false, &attempt.defenders);
+  {
+    const ReinforcementAlertScope scope(run.alerts);
+    attempt.defence = CalcDefencePower(attempt.target, false, &attempt.defenders);
+  }
   attempt.defenceKnown = true;
   const std::int32_t percent = KouryakuPercent(run, attempt.target);
   const bool owed = KouryakuHelpOwed(run, attempt.target);
@@ -819,6 +825,8 @@ bool KouryakuTryTarget(KouryakuRun& run, CKyoten* t) {
   bool helpAsked = false;
   if (!attempt.go) {
     const std::int32_t help = RequestKouryakuHelp(run, attempt);
+    // Only a request actually made changes the world.
+    if (help != kKouryakuHelpNone) run.alerts.Drop();
     if (help == kKouryakuHelpPlayer) return false;
     if (help == kKouryakuHelpComputer) {
       attempt.go = true;
@@ -830,8 +838,9 @@ bool KouryakuTryTarget(KouryakuRun& run, CKyoten* t) {
     attempt.go = true;
     attempt.fullForce = true;
   }
-  if (!KouryakuAttack(run, attempt)) return false;
-  return !helpAsked;
+  const bool goOn = KouryakuAttack(run, attempt);
+  run.alerts.Drop();
+  return goOn && !helpAsked;
 }
 
 }  // namespace

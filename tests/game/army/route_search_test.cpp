@@ -376,6 +376,43 @@ TEST_F(RouteSearchTest, RandomMapRoutesFollowTheReferenceHeapExactly) {
   EXPECT_GT(compared, 250);
 }
 
+TEST_F(RouteSearchTest, ABoundKeepsTheRoutesWithinItAndGivesUpOnDearerOnes) {
+  std::mt19937 random(20261230);
+  BuildMap(fixtures::RandomMapGraph(random, 600, 2400, 16));
+  CRouteSearch& search = CRouteSearch::GetInstance();
+  std::uniform_int_distribution<std::int32_t> pick(0, 599);
+  std::int32_t within = 0;
+  std::int32_t beyond = 0;
+  for (std::int32_t n = 0; n < 200; ++n) {
+    const std::int32_t a = pick(random);
+    const std::int32_t g = pick(random);
+    search.Setup(CRouteSearch::kNoExpand, nullptr, nullptr, -1, nullptr);
+    CRoute free;
+    const RouteCost cost = search.FindRouteByIndex(a, g, free);
+    if (cost <= 0) continue;
+    for (const RouteCost bound : {cost, cost - 1, cost / 2}) {
+      search.Setup(CRouteSearch::kNoExpand, nullptr, nullptr, -1, nullptr);
+      search.BoundCost(bound);
+      CRoute route;
+      const RouteCost bounded = search.FindRouteByIndex(a, g, route);
+      if (bound >= cost) {
+        ASSERT_EQ(bounded, cost) << a << " -> " << g;
+        EXPECT_EQ(Ids(route), Ids(free)) << a << " -> " << g;
+        ++within;
+      } else {
+        EXPECT_TRUE(bounded < 0 || bounded > bound) << a << " -> " << g << " within " << bound;
+        ++beyond;
+      }
+    }
+    // Setup lifts the bound.
+    search.Setup(CRouteSearch::kNoExpand, nullptr, nullptr, -1, nullptr);
+    CRoute again;
+    EXPECT_EQ(search.FindRouteByIndex(a, g, again), cost);
+  }
+  EXPECT_GT(within, 150);
+  EXPECT_GT(beyond, 300);
+}
+
 // A -(3 links)- B -(1 link)- C, A -(1 link)- D -(1 link)- C, and a lone vertex E; every
 // road is of level 4, so costs follow lengths. B-C is long: B to C through A and D is
 // shorter than their own road.
@@ -439,6 +476,24 @@ TEST_F(RouteEndpointTest, VertexRoutesAreExpandedAndAdjacentVerticesUseTheirRoad
       CMapGraph::IndexOfAdjacentVertex(b, static_cast<const CMapGraphVertex*>(E(c_)));
   EXPECT_EQ(RouteLength(route), b->GetPathLength(slot));
   EXPECT_GT(RouteLength(route), 30000);
+}
+
+TEST_F(RouteEndpointTest, ABoundBelowTheOwnRoadOfAdjacentVerticesTakesNoDetour) {
+  CRouteSearch& search = CRouteSearch::GetInstance();
+  search.Setup(0, nullptr, nullptr, -1, nullptr);
+  CRoute route;
+  const RouteCost own = search.FindRoute(E(bv_), E(c_), route);
+  ASSERT_GT(own, 0);
+  // The way through A and D is cheaper than B-C's own road, but unbounded the answer is the
+  // own road, so a bound just below it must not turn up the detour.
+  search.Setup(0, nullptr, nullptr, -1, nullptr);
+  search.BoundCost(own - 1);
+  const RouteCost bounded = search.FindRoute(E(bv_), E(c_), route);
+  EXPECT_TRUE(bounded < 0 || bounded > own - 1) << bounded;
+  search.Setup(0, nullptr, nullptr, -1, nullptr);
+  search.BoundCost(own);
+  EXPECT_EQ(search.FindRoute(E(bv_), E(c_), route), own);
+  EXPECT_EQ(Ids(route), (std::vector<std::int32_t>{I(bv_), I(bc_[0]), I(c_)}));
 }
 
 TEST_F(RouteEndpointTest, AWaypointRouteWithAFailingLegIsEmpty) {
