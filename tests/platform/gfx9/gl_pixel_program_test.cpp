@@ -757,7 +757,7 @@ TEST_F(GlPixelProgramTest, WhatTheTranslatorDoesNotRunIsRefusedAtCreation) {
       {"vFace", "ps_3_0\ndcl vFace\nmov oC0, c0\n", 2, 2},
       // Relative addressing needs the loop counter, so its loop is what is refused first.
       {"relative addressing",
-       "ps_3_0\ndefi i0, 2, 0, 0, 0\nrep i0\nmov r0, c0[aL]\nendrep\nmov oC0, r0\n", 3, 0},
+       "ps_3_0\ndefi i0, 2, 0, 0, 0\nloop aL, i0\nmov r0, c0[aL]\nendloop\nmov oC0, r0\n", 3, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
