@@ -64,7 +64,9 @@ class PixelInterpreter {
   // Empty when the program can run here; else why not.
   const std::string& refusal() const { return refusal_; }
 
-  QuadOutputs RunQuad(const Quad& quad) const;
+  // A run cut off at `step_limit` instructions gives what the pixels held then.
+  QuadOutputs RunQuad(const Quad& quad,
+                      uint64_t step_limit = ShaderMachine::kDefaultStepLimit) const;
 
  private:
   class QuadStage;

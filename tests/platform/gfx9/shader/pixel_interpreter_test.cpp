@@ -151,7 +151,8 @@ PixelInterpreter::PixelInterpreter(const shader::ShaderProgram& program,
   machine_.emplace(program, InterpMachineConstants(constants));
 }
 
-PixelInterpreter::QuadOutputs PixelInterpreter::RunQuad(const Quad& quad) const {
+PixelInterpreter::QuadOutputs PixelInterpreter::RunQuad(const Quad& quad,
+                                                        uint64_t step_limit) const {
   QuadOutputs outputs{};
   if (!machine_) return outputs;
   std::array<MachineLane, 4> lanes{};
@@ -173,7 +174,7 @@ PixelInterpreter::QuadOutputs PixelInterpreter::RunQuad(const Quad& quad) const 
     lane.face = in.face;
   }
   const QuadStage stage(samplers_);
-  machine_->Run(lanes, &stage);
+  machine_->Run(lanes, &stage, step_limit);
   for (int p = 0; p < 4; ++p) {
     const MachineLane& lane = lanes[p];
     PixelOutputs& out = outputs[p];
