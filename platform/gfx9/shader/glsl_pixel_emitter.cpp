@@ -194,26 +194,15 @@ class PixelEmission {
     uint32_t usage_index = 0;
   };
 
-  // The vertex side's output an input register reads, with its varying bit; empty for an
-  // input the fixed-function vertex side does not write (it reads as zero).
-  std::pair<std::string, uint16_t> Varying(RegisterType type, uint32_t number) const {
-    DeclUsage usage = DeclUsage::kTexCoord;
-    uint32_t index = number;
-    if (type == kInput) {
-      if (Model3()) {
-        usage = inputs_[number].usage;
-        index = inputs_[number].usage_index;
-      } else {
-        usage = DeclUsage::kColor;
-      }
+  // The semantic an input register reads.
+  LinkedVarying Semantic(RegisterType type, uint32_t number) const {
+    if (type == kInput && Model3()) {
+      return {static_cast<BYTE>(inputs_[number].usage),
+              static_cast<BYTE>(inputs_[number].usage_index), inputs_[number].centroid};
     }
-    if (usage == DeclUsage::kColor && index == 0) return {"vColor", kVaryingColor};
-    if (usage == DeclUsage::kColor && index == 1) return {"vSpecular", kVaryingSpecular};
-    if (usage == DeclUsage::kTexCoord && index < 8) {
-      return {"vTexCoord" + std::to_string(index),
-              static_cast<uint16_t>(kVaryingTexCoord0 << index)};
-    }
-    return {"", 0};
+    const InputBinding& binding = (type == kInput ? inputs_ : texcoords_)[number];
+    return {type == kInput ? D3DDECLUSAGE_COLOR : D3DDECLUSAGE_TEXCOORD, static_cast<BYTE>(number),
+            binding.centroid};
   }
 
   std::string RegisterName(RegisterType type, uint32_t number) {
@@ -402,19 +391,23 @@ class PixelEmission {
       for (RegisterType type : {kInput, kAddress}) {
         const bool used = (type == kInput ? used_inputs_ : used_texcoords_)[i];
         if (!used) continue;
-        const InputBinding& binding = (type == kInput ? inputs_ : texcoords_)[i];
-        const auto [name, bit] = Varying(type, i);
-        if (bit == 0 || (varyings_ & bit)) continue;
-        varyings_ |= bit;
-        if (binding.centroid) out_.centroid_varyings |= bit;
+        const LinkedVarying varying = Semantic(type, i);
+        auto same = [&](const LinkedVarying& v) {
+          return v.usage == varying.usage && v.usage_index == varying.usage_index;
+        };
+        const auto found = std::find_if(out_.varyings.begin(), out_.varyings.end(), same);
+        if (found == out_.varyings.end()) {
+          out_.varyings.push_back(varying);
+        } else {
+          found->centroid = found->centroid || varying.centroid;
+        }
       }
     }
-    for (uint16_t bit = 1, i = 0; i < 10; ++i, bit = static_cast<uint16_t>(bit << 1)) {
-      if (!(varyings_ & bit)) continue;
-      const char* name = i == 0 ? "vColor" : i == 1 ? "vSpecular" : nullptr;
-      text += std::string(out_.centroid_varyings & bit ? "centroid " : "") + "in vec4 " +
-              (name ? std::string(name) : "vTexCoord" + std::to_string(i - 2)) + ";\n";
+    for (const LinkedVarying& varying : out_.varyings) {
+      text += std::string(varying.centroid ? "centroid " : "") + "in vec4 " +
+              VaryingName(varying.usage, varying.usage_index) + ";\n";
     }
+    text += FogDeclarations(options_.fog);
     if (out_.constant_count > 0) {
       text += "uniform vec4 uC[" + std::to_string(out_.constant_count) + "];\n";
     }
@@ -453,8 +446,8 @@ class PixelEmission {
       for (RegisterType type : {kInput, kAddress}) {
         if (!(type == kInput ? used_inputs_ : used_texcoords_)[i]) continue;
         const std::string name = std::string(type == kInput ? "v" : "t") + std::to_string(i);
-        const std::string varying = Varying(type, i).first;
-        text += "  vec4 " + name + " = " + (varying.empty() ? "vec4(0.0)" : varying) + ";\n";
+        const LinkedVarying varying = Semantic(type, i);
+        text += "  vec4 " + name + " = " + VaryingName(varying.usage, varying.usage_index) + ";\n";
       }
     }
     // vPos is the pixel's integer position: Direct3D puts pixel centres on integers.
@@ -477,6 +470,7 @@ class PixelEmission {
     std::string text;
     if (uses_kill_) text += "  if (hzKill) discard;\n";
     if (out_.writes_depth) text += "  gl_FragDepth = clamp(hzDepth.x, 0.0, 1.0);\n";
+    if (out_.color_outputs & 1) text += FogStatements(options_.fog, "oC0");
     constexpr std::array<const char*, 9> kCompare = {
         nullptr, nullptr, "<", "==", "<=", ">", "!=", ">=", nullptr};
     if (options_.alpha_func == 1) {
@@ -500,7 +494,6 @@ class PixelEmission {
   std::array<bool, 16> used_inputs_{};
   std::array<bool, 16> used_texcoords_{};
   uint32_t temps_ = 0;
-  uint16_t varyings_ = 0;
   bool uses_position_ = false;
   bool uses_kill_ = false;
   std::string body_;

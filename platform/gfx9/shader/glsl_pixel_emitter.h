@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/gfx9/fixed_function.h"
 #include "platform/gfx9/shader/shader_program.h"
 #include "platform/gfx9/shader/shader_refusal.h"
 
@@ -23,15 +25,16 @@ struct PixelEmitOptions {
   // The alpha test run on oC0 at the end, as a D3DCMP value (1 NEVER .. 8 ALWAYS); each
   // function is its own program variant, the reference value a uniform.
   uint8_t alpha_func = 8;
+  // Fixed-function fog on oC0 (never asked for ps_3_0).
+  FogMode fog = FogMode::kNone;
 };
 
 struct EmittedPixelProgram {
   std::string source;
   // Number of float constants read from uC (highest register read + 1).
   uint32_t constant_count = 0;
-  // The vertex side's outputs the program reads with centroid interpolation
-  // (FixedFunctionVarying bits).
-  uint16_t centroid_varyings = 0;
+  // The vertex side's outputs the program reads, by semantic, with their interpolation.
+  std::vector<LinkedVarying> varyings;
   // The texture type each sampler is read as; kUnknown for samplers the program leaves alone.
   std::array<SamplerTextureType, 16> samplers{};
   uint8_t color_outputs = 0;  // bit # for oC#
