@@ -12,6 +12,7 @@
 #include "platform/gfx9/format.h"
 #include "platform/gfx9/resources.h"
 #include "platform/gfx9/shader/glsl_pixel_emitter.h"
+#include "platform/gfx9/shader/glsl_vertex_emitter.h"
 
 namespace gfx9 {
 namespace {
@@ -338,6 +339,8 @@ GlBackend::Program* GlBackend::ProgramFor(const ProgramKey& key, const DeviceSta
     fs_source = std::move(emitted.source);
     varyings = std::move(emitted.varyings);
     program.pixel_f.values.resize(emitted.constant_count);
+    if (emitted.reads_ints) program.pixel_i.values.resize(kShaderConstantsI);
+    if (emitted.reads_bools) program.pixel_b.values.resize(kShaderConstantsB);
     for (size_t i = 0; i < kSamplerCount; ++i) {
       program.sampler_types[i] = static_cast<uint8_t>(emitted.samplers[i]);
     }
@@ -345,12 +348,26 @@ GlBackend::Program* GlBackend::ProgramFor(const ProgramKey& key, const DeviceSta
   } else {
     fs_source = FixedFunctionFragmentSource(key.fixed);
   }
+  std::string vs_source;
   if (key.vertex_shader != 0) {
-    *error = "vertex programs do not run on this backend";
-    return nullptr;
+    shader::EmittedVertexProgram emitted;
+    if (shader::EmitVertexProgram(state.vertex_shader->Program(),
+                                  {varyings, key.fixed.fog == FogMode::kVertex}, &emitted)) {
+      *error = "the vertex program cannot be translated";
+      return nullptr;
+    }
+    vs_source = std::move(emitted.source);
+    program.vertex_f.values.resize(emitted.constant_count);
+    for (const shader::VertexProgramInput& input : emitted.inputs) {
+      program.vertex_inputs.push_back(
+          {input.reg, input.usage, input.usage_index, {0.0f, 0.0f, 0.0f, 1.0f}});
+    }
+    if (emitted.reads_ints) program.vertex_i.values.resize(kShaderConstantsI);
+    if (emitted.reads_bools) program.vertex_b.values.resize(kShaderConstantsB);
+  } else {
+    vs_source = FixedFunctionVertexSource(FixedFunctionVertexOptions{
+        key.fixed.pretransformed, key.fixed.fog, key.fixed.vertex_fog, varyings});
   }
-  const std::string vs_source = FixedFunctionVertexSource(FixedFunctionVertexOptions{
-      key.fixed.pretransformed, key.fixed.fog, key.fixed.vertex_fog, varyings});
   const GLuint vs = Compile(GL_VERTEX_SHADER, vs_source.c_str(), error);
   const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fs_source.c_str(), error) : 0;
   if (!fs) {
@@ -363,16 +380,24 @@ GlBackend::Program* GlBackend::ProgramFor(const ProgramKey& key, const DeviceSta
 
 std::optional<shader::ShaderRefusal> GlBackend::CreateShader(ShaderResource& shader, bool pixel) {
   constexpr shader::ShaderRefusal kRefused{0, shader::ShaderRefusalReason::kBackendRefused};
-  if (!pixel) return kRefused;
-  shader::EmittedPixelProgram emitted;
-  if (auto refusal = shader::EmitPixelProgram(shader.Program(), {}, &emitted)) return refusal;
+  std::string source;
+  if (pixel) {
+    shader::EmittedPixelProgram emitted;
+    if (auto refusal = shader::EmitPixelProgram(shader.Program(), {}, &emitted)) return refusal;
+    source = std::move(emitted.source);
+  } else {
+    shader::EmittedVertexProgram emitted;
+    if (auto refusal = shader::EmitVertexProgram(shader.Program(), {}, &emitted)) return refusal;
+    source = std::move(emitted.source);
+  }
   // Another thread cannot reach the context: the program is built at its first draw.
   if (!OnRenderThread()) return std::nullopt;
   if (!Ready()) return kRefused;
   std::string error;
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, emitted.source.c_str(), &error);
-  if (!fs) return kRefused;
-  glDeleteShader(fs);
+  const GLuint compiled =
+      Compile(pixel ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER, source.c_str(), &error);
+  if (!compiled) return kRefused;
+  glDeleteShader(compiled);
   return std::nullopt;
 }
 
@@ -1055,11 +1080,12 @@ void GlBackend::BindTexture(const DeviceState& state, uint32_t unit,
 void GlBackend::Draw(const DeviceState& state, const DrawCall& call) {
   // The vertex side is a vertex program or the fixed-function one: pre-transformed with a
   // POSITIONT element, else POSITION 0 through the transforms.
-  if (!state.declaration || state.vertex_shader) return;
+  if (!state.declaration) return;
   const auto& elements = state.declaration->Elements();
-  const bool pretransformed = std::any_of(elements.begin(), elements.end(), [](const auto& e) {
-    return e.Usage == D3DDECLUSAGE_POSITIONT && e.UsageIndex == 0;
-  });
+  const bool pretransformed =
+      !state.vertex_shader && std::any_of(elements.begin(), elements.end(), [](const auto& e) {
+        return e.Usage == D3DDECLUSAGE_POSITIONT && e.UsageIndex == 0;
+      });
   if (!Ready() || !BindTargets(state)) return;
   StageTextures textures{};
   for (uint32_t i = 0; i < kTextureStageCount; ++i) {
@@ -1081,6 +1107,10 @@ void GlBackend::Draw(const DeviceState& state, const DrawCall& call) {
   }
   ProgramKey key;
   key.fixed = FixedFunctionKeyOf(state, textures, pretransformed);
+  if (state.vertex_shader) {
+    key.vertex_shader = state.vertex_shader->Serial();
+    key.fixed.vertex_fog = 0;
+  }
   if (state.pixel_shader) {
     // A pixel program keeps of the fixed-function key only what holds for every pixel side;
     // a ps_3_0 is never fogged.
@@ -1151,7 +1181,11 @@ void GlBackend::Draw(const DeviceState& state, const DrawCall& call) {
     }
   }
 
-  streams_.Bind(state, call, FixedFunctionVertexInputs(pretransformed));
+  if (state.vertex_shader) {
+    streams_.Bind(state, call, program->vertex_inputs);
+  } else {
+    streams_.Bind(state, call, FixedFunctionVertexInputs(pretransformed));
+  }
 
   const GLenum mode = PrimitiveMode(call.type);
   UINT count = call.primitive_count;

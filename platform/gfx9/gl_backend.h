@@ -52,9 +52,8 @@ class GlBackend final : public Backend {
   bool CreateTexture(IDirect3DBaseTexture9& texture) override;
   void DestroyResource(Resource& resource) override;
   void UpdateLevel(IDirect3DBaseTexture9& texture, uint32_t level, uint32_t face) override;
-  // Pixel programs the GLSL translator runs are accepted (and compiled at once on the
-  // rendering thread, so that a program the driver cannot build fails its creation);
-  // vertex programs are refused for now.
+  // Programs the GLSL translators run are accepted (and compiled at once on the rendering
+  // thread, so that a program the driver cannot build fails its creation).
   std::optional<shader::ShaderRefusal> CreateShader(ShaderResource& shader, bool pixel) override;
   void Clear(const DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags,
              D3DCOLOR color, float z, DWORD stencil) override;
@@ -100,6 +99,8 @@ class GlBackend final : public Backend {
     // (shader::SamplerTextureType, 0 unused).
     std::array<uint8_t, kSamplerCount> sampler_types{};
     bool pixel_program = false;
+    // A vertex program's inputs, by the declaration's elements.
+    std::vector<GlVertexInput> vertex_inputs;
   };
   // A program is a vertex side and a pixel side: a vertex program (its serial) or the
   // fixed-function vertex side, a pixel program or the fixed-function stages of `fixed`,

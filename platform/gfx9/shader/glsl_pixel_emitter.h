@@ -1,12 +1,11 @@
 // Translation of a decoded pixel program (ps_2_0, ps_2_x, ps_3_0) into a GLSL 3.30 core
-// fragment shader that runs over the fixed-function vertex side. Flow control, predicates,
-// vFace and relative addressing are refused for now, as are vertex programs.
+// fragment shader, flow control, predicates, vFace and v[aL] included.
 //
-// The shader it writes reads the vertex side's outputs by the names FixedFunctionVertexSource
-// gives them (vColor, vSpecular, vTexCoord0-7) and has these uniforms: uC[constant_count]
-// (the float constants c0.., without those the program defines itself), uS0-uS15 (sampler s#
-// reads texture unit #) and uAlphaRef (the alpha reference, 0..255). Colour output oC# goes
-// to fragment output location #.
+// The shader reads the vertex side's outputs by semantic (VaryingName) and has these
+// uniforms: uC[constant_count] (the float constants c0.., those the program defines itself
+// aside), uI[16] and uB[16] (int and bool constants), uS0-uS15 (sampler s# reads texture
+// unit #), uAlphaRef (the alpha reference, 0..255) and the fog's. Colour output oC# goes to
+// fragment output location #.
 #pragma once
 
 #include <array>
@@ -31,8 +30,11 @@ struct PixelEmitOptions {
 
 struct EmittedPixelProgram {
   std::string source;
-  // Number of float constants read from uC (highest register read + 1).
+  // Number of float constants read from uC (highest register read + 1; the whole file when
+  // the program reads it relatively), and whether it reads the ints uI[16] and bools uB[16].
   uint32_t constant_count = 0;
+  bool reads_ints = false;
+  bool reads_bools = false;
   // The vertex side's outputs the program reads, by semantic, with their interpolation.
   std::vector<LinkedVarying> varyings;
   // The texture type each sampler is read as; kUnknown for samplers the program leaves alone.
