@@ -24,6 +24,12 @@ constexpr uint16_t kLimitsLabels = 2048;
 constexpr uint16_t kLimitsTemps2x = 32;
 constexpr uint8_t kLimitsDynamicDepth2x = 24;
 constexpr uint8_t kLimitsStaticDepth = 4;
+constexpr uint8_t kLimitsDynamicDepth3 = 24;
+// vs_2_0 nests no loop in a loop and calls no subroutine from a subroutine.
+constexpr uint8_t kLimitsStaticDepthVs20 = 1;
+// Nesting of if on a boolean constant: 16 in model 2, 24 in model 3.
+constexpr uint8_t kLimitsStaticIfDepth2 = 16;
+constexpr uint8_t kLimitsStaticIfDepth3 = 24;
 constexpr uint16_t kLimitsPixel2xSlots = 512;
 constexpr uint32_t kLimitsModel3Slots = 32768;
 
@@ -40,7 +46,7 @@ constexpr std::array kShaderModelLimits = {
                                           {kConstBool, 16},
                                           {kLoop, 1},
                                           {kLabel, kLimitsLabels}}),
-                      256, 0, 0, kLimitsStaticDepth, 0},
+                      256, 0, 0, kLimitsStaticDepthVs20, 0, kLimitsStaticIfDepth2},
     ShaderModelLimits{kVs2x,
                       LimitsRegisterFile({{kTemp, kLimitsTemps2x},
                                           {kInput, 16},
@@ -54,7 +60,7 @@ constexpr std::array kShaderModelLimits = {
                                           {kLoop, 1},
                                           {kLabel, kLimitsLabels},
                                           {kPredicate, 1}}),
-                      256, 0, 0, kLimitsStaticDepth, kLimitsDynamicDepth2x},
+                      256, 0, 0, kLimitsStaticDepth, kLimitsDynamicDepth2x, kLimitsStaticIfDepth2},
     ShaderModelLimits{kVs30,
                       LimitsRegisterFile({{kTemp, 32},
                                           {kInput, 16},
@@ -67,7 +73,8 @@ constexpr std::array kShaderModelLimits = {
                                           {kLabel, kLimitsLabels},
                                           {kPredicate, 1},
                                           {kSampler, 4}}),
-                      kLimitsModel3Slots, 0, 0, kLimitsStaticDepth, 24},
+                      kLimitsModel3Slots, 0, 0, kLimitsStaticDepth, kLimitsDynamicDepth3,
+                      kLimitsStaticIfDepth3},
     ShaderModelLimits{kPs20,
                       LimitsRegisterFile({{kTemp, 12},
                                           {kInput, 2},
@@ -76,7 +83,7 @@ constexpr std::array kShaderModelLimits = {
                                           {kSampler, 16},
                                           {kColorOut, 4},
                                           {kDepthOut, 1}}),
-                      96, 64, 32, 0, 0},
+                      96, 64, 32, 0, 0, 0},
     ShaderModelLimits{kPs2x,
                       LimitsRegisterFile({{kTemp, kLimitsTemps2x},
                                           {kInput, 2},
@@ -89,7 +96,8 @@ constexpr std::array kShaderModelLimits = {
                                           {kConstBool, 16},
                                           {kLabel, kLimitsLabels},
                                           {kPredicate, 1}}),
-                      kLimitsPixel2xSlots, 0, 0, kLimitsStaticDepth, kLimitsDynamicDepth2x},
+                      kLimitsPixel2xSlots, 0, 0, kLimitsStaticDepth, kLimitsDynamicDepth2x,
+                      kLimitsStaticIfDepth2},
     ShaderModelLimits{kPs30,
                       LimitsRegisterFile({{kTemp, 32},
                                           {kInput, 10},
@@ -103,7 +111,8 @@ constexpr std::array kShaderModelLimits = {
                                           {kMisc, 2},
                                           {kLabel, kLimitsLabels},
                                           {kPredicate, 1}}),
-                      kLimitsModel3Slots, 0, 0, kLimitsStaticDepth, 24},
+                      kLimitsModel3Slots, 0, 0, kLimitsStaticDepth, kLimitsDynamicDepth3,
+                      kLimitsStaticIfDepth3},
 };
 
 const ShaderModelLimits& LimitsOfModel(uint8_t model) {

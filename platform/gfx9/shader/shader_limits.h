@@ -19,8 +19,9 @@ struct ShaderModelLimits {
   uint32_t instruction_slots;  // all instructions together
   uint16_t arithmetic_slots;   // ps_2_0 counts arithmetic and texture instructions apart;
   uint16_t texture_slots;      // 0 where only the total counts
-  uint8_t static_flow_depth;   // nesting of loop and rep
-  uint8_t dynamic_flow_depth;  // nesting of if and ifc
+  uint8_t static_flow_depth;   // nesting of loop and rep, and of call chains
+  uint8_t dynamic_flow_depth;  // nesting of ifc and of if on a predicate
+  uint8_t static_if_depth;     // nesting of if on a boolean constant
 
   uint32_t Count(RegisterType type) const {
     const auto index = static_cast<size_t>(type);

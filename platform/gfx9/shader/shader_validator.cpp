@@ -2,6 +2,8 @@
 #include "platform/gfx9/shader/shader_validator.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx9/shader/opcode_table.h"
@@ -13,9 +15,6 @@ namespace {
 
 using Reason = ShaderRefusalReason;
 using enum RegisterType;
-
-// Nesting of if blocks every model with flow control allows.
-constexpr size_t kValidatorIfDepth = 24;
 
 // Swizzles ps_2_0 allows on arithmetic sources: none, the four replicates and three
 // rotations (x, y, z, w read from the listed components).
@@ -54,9 +53,28 @@ bool IsOutputType(RegisterType type) {
 
 ShaderRefusal Refuse(uint32_t offset, Reason reason) { return ShaderRefusal{offset, reason}; }
 
+enum class ValidatorBlockKind : uint8_t { kStaticIf, kDynamicIf, kLoop, kRep };
+
 struct ValidatorBlock {
-  FlowRole role;
+  ValidatorBlockKind kind;
   bool has_else = false;
+
+  bool IsIf() const {
+    return kind == ValidatorBlockKind::kStaticIf || kind == ValidatorBlockKind::kDynamicIf;
+  }
+};
+
+struct ValidatorCall {
+  uint32_t label;
+  uint32_t offset;  // of the call instruction
+  bool in_loop;     // inside a loop block of the calling routine
+};
+
+// The main program or a subroutine: the calls it makes and where it reads aL outside its
+// own loops.
+struct ValidatorRoutine {
+  std::vector<ValidatorCall> calls;
+  std::optional<uint32_t> loop_counter_use;
 };
 
 class ShaderValidation {
@@ -70,6 +88,7 @@ class ShaderValidation {
         labels_.push_back(ins.Source(0).number);
       }
     }
+    routines_.resize(1 + labels_.size());
     for (const Instruction& ins : program_.instructions) {
       if (auto refusal = Check(ins)) return refusal;
     }
@@ -110,6 +129,7 @@ class ShaderValidation {
     saw_code_ = true;
     if (auto refusal = CheckFlow(info, ins)) return refusal;
     if (auto refusal = CountSlots(info, ins)) return refusal;
+    NoteLoopCounterUse(ins);
     return CheckOperands(info, ins);
   }
 
@@ -321,7 +341,9 @@ class ShaderValidation {
                                   ins.opcode) != kValidatorScalarOpcodes.end() ||
                         (ins.opcode == Opcode::kSinCos && s == 0) ||
                         (ins.opcode == Opcode::kDp2Add && s == 2);
-    if (scalar && !src.IsReplicate()) return Refuse(src.offset, Reason::kBadSwizzle);
+    // vFace holds one value in all four components, so every swizzle of it is a replicate.
+    const bool face = src.type == kMisc && src.number == kMiscFace;
+    if (scalar && !face && !src.IsReplicate()) return Refuse(src.offset, Reason::kBadSwizzle);
     return std::nullopt;
   }
 
@@ -447,37 +469,59 @@ class ShaderValidation {
 
   // ---- Program structure ------------------------------------------------------------
 
+  // The kind of block an if opens: on a boolean constant (static) or on a comparison or
+  // the predicate (dynamic); each kind has its own nesting depth.
+  static ValidatorBlockKind IfKind(const Instruction& ins) {
+    const bool on_constant =
+        ins.opcode == Opcode::kIf && ins.source_count == 1 && ins.Source(0).type == kConstBool;
+    return on_constant ? ValidatorBlockKind::kStaticIf : ValidatorBlockKind::kDynamicIf;
+  }
+
+  ValidatorRoutine& Routine() { return routines_[current_routine_]; }
+
   std::optional<ShaderRefusal> CheckFlow(const OpcodeInfo& info, const Instruction& ins) {
     const auto refuse = [&] { return Refuse(ins.offset, Reason::kBadFlowControl); };
     if (main_ended_ && !in_subroutine_ && info.flow != FlowRole::kLabel) return refuse();
     switch (info.flow) {
-      case FlowRole::kIf:
-        blocks_.push_back({FlowRole::kIf});
-        if (Depth(FlowRole::kIf) > kValidatorIfDepth) {
-          return Refuse(ins.offset, Reason::kNestingTooDeep);
-        }
+      case FlowRole::kIf: {
+        const ValidatorBlockKind kind = IfKind(ins);
+        blocks_.push_back({kind});
+        const size_t limit = kind == ValidatorBlockKind::kStaticIf ? limits_.static_if_depth
+                                                                   : limits_.dynamic_flow_depth;
+        if (Depth(kind) > limit) return Refuse(ins.offset, Reason::kNestingTooDeep);
         return std::nullopt;
+      }
       case FlowRole::kElse:
-        if (blocks_.empty() || blocks_.back().role != FlowRole::kIf || blocks_.back().has_else) {
+        if (blocks_.empty() || !blocks_.back().IsIf() || blocks_.back().has_else) {
           return refuse();
         }
         blocks_.back().has_else = true;
         return std::nullopt;
       case FlowRole::kEndIf:
-        return Close(FlowRole::kIf, ins.offset);
+        if (blocks_.empty() || !blocks_.back().IsIf()) return refuse();
+        blocks_.pop_back();
+        return std::nullopt;
       case FlowRole::kLoop:
       case FlowRole::kRep:
-        blocks_.push_back({info.flow});
-        if (Depth(FlowRole::kLoop) + Depth(FlowRole::kRep) > limits_.static_flow_depth) {
+        blocks_.push_back(
+            {info.flow == FlowRole::kLoop ? ValidatorBlockKind::kLoop : ValidatorBlockKind::kRep});
+        if (Depth(ValidatorBlockKind::kLoop) + Depth(ValidatorBlockKind::kRep) >
+            limits_.static_flow_depth) {
           return Refuse(ins.offset, Reason::kNestingTooDeep);
         }
         return std::nullopt;
       case FlowRole::kEndLoop:
-        return Close(FlowRole::kLoop, ins.offset);
+        return Close(ValidatorBlockKind::kLoop, ins.offset);
       case FlowRole::kEndRep:
-        return Close(FlowRole::kRep, ins.offset);
+        return Close(ValidatorBlockKind::kRep, ins.offset);
       case FlowRole::kBreak:
-        if (Depth(FlowRole::kLoop) + Depth(FlowRole::kRep) == 0) return refuse();
+        if (Depth(ValidatorBlockKind::kLoop) + Depth(ValidatorBlockKind::kRep) == 0) {
+          return refuse();
+        }
+        return std::nullopt;
+      case FlowRole::kCall:
+        Routine().calls.push_back(
+            {ins.Source(0).number, ins.offset, Depth(ValidatorBlockKind::kLoop) > 0});
         return std::nullopt;
       case FlowRole::kLabel:
         if (!main_ended_ || in_subroutine_ || !blocks_.empty() ||
@@ -485,6 +529,7 @@ class ShaderValidation {
           return refuse();
         }
         in_subroutine_ = true;
+        current_routine_ = RoutineOfLabel(ins.Source(0).number);
         return std::nullopt;
       case FlowRole::kRet:
         if (!blocks_.empty()) return refuse();
@@ -499,17 +544,84 @@ class ShaderValidation {
     }
   }
 
-  size_t Depth(FlowRole role) const {
+  size_t Depth(ValidatorBlockKind kind) const {
     return static_cast<size_t>(
         std::count_if(blocks_.begin(), blocks_.end(),
-                      [role](const ValidatorBlock& b) { return b.role == role; }));
+                      [kind](const ValidatorBlock& b) { return b.kind == kind; }));
   }
 
-  std::optional<ShaderRefusal> Close(FlowRole role, uint32_t offset) {
-    if (blocks_.empty() || blocks_.back().role != role) {
+  std::optional<ShaderRefusal> Close(ValidatorBlockKind kind, uint32_t offset) {
+    if (blocks_.empty() || blocks_.back().kind != kind) {
       return Refuse(offset, Reason::kBadFlowControl);
     }
     blocks_.pop_back();
+    return std::nullopt;
+  }
+
+  // Routine 0 is the main program; label l# is routine 1 + its place among the labels.
+  size_t RoutineOfLabel(uint32_t label) const {
+    const auto it = std::find(labels_.begin(), labels_.end(), label);
+    return 1 + static_cast<size_t>(it - labels_.begin());
+  }
+
+  // aL read by an operand: inside a loop of its own routine, or in a subroutine that only
+  // loops call (checked once the calls are known).
+  void NoteLoopCounterUse(const Instruction& ins) {
+    bool uses = ins.has_dst && ins.dst.relative && ins.dst.address.type == kLoop;
+    for (const SourceOperand& src : ins.Sources()) {
+      uses = uses || (src.relative && src.address.type == kLoop);
+    }
+    if (!uses || Depth(ValidatorBlockKind::kLoop) > 0) return;
+    ValidatorRoutine& routine = Routine();
+    if (!routine.loop_counter_use) routine.loop_counter_use = ins.offset;
+  }
+
+  // The calls between routines: no routine reached again from itself, no chain of calls
+  // deeper than the model's depth, and aL only where a loop encloses every call.
+  std::optional<ShaderRefusal> CheckCalls() const {
+    const size_t count = routines_.size();
+    // Depth-first order from the main program; a call back into a routine on the way is
+    // recursion.
+    std::vector<uint8_t> state(count, 0);  // 0 unseen, 1 on the way, 2 done
+    std::vector<size_t> order;             // routines after all they call
+    std::vector<std::pair<size_t, size_t>> stack{{0, 0}};
+    state[0] = 1;
+    while (!stack.empty()) {
+      auto& [routine, next] = stack.back();
+      const std::vector<ValidatorCall>& calls = routines_[routine].calls;
+      if (next == calls.size()) {
+        state[routine] = 2;
+        order.push_back(routine);
+        stack.pop_back();
+        continue;
+      }
+      const ValidatorCall& call = calls[next++];
+      const size_t callee = RoutineOfLabel(call.label);
+      if (state[callee] == 1) return Refuse(call.offset, Reason::kBadFlowControl);
+      if (state[callee] == 0) {
+        state[callee] = 1;
+        stack.emplace_back(callee, 0);
+      }
+    }
+    // Callers come before their callees in reverse order: each routine's level (calls
+    // above it) and whether some chain reaches it outside every loop are final when met.
+    std::vector<size_t> level(count, 0);
+    std::vector<bool> outside_loop(count, false);
+    outside_loop[0] = true;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+      const ValidatorRoutine& routine = routines_[*it];
+      if (outside_loop[*it] && routine.loop_counter_use) {
+        return Refuse(*routine.loop_counter_use, Reason::kBadRelativeAddress);
+      }
+      for (const ValidatorCall& call : routine.calls) {
+        if (level[*it] + 1 > limits_.static_flow_depth) {
+          return Refuse(call.offset, Reason::kNestingTooDeep);
+        }
+        const size_t callee = RoutineOfLabel(call.label);
+        level[callee] = std::max(level[callee], level[*it] + 1);
+        if (outside_loop[*it] && !call.in_loop) outside_loop[callee] = true;
+      }
+    }
     return std::nullopt;
   }
 
@@ -525,6 +637,7 @@ class ShaderValidation {
 
   std::optional<ShaderRefusal> Finish() const {
     if (!blocks_.empty() || in_subroutine_) return Refuse(EndOffset(), Reason::kBadFlowControl);
+    if (auto refusal = CheckCalls()) return refusal;
     bool has_output = false;
     if (Pixel()) {
       has_output = Written(kColorOut, 0);
@@ -545,6 +658,8 @@ class ShaderValidation {
   std::array<uint32_t, kRegisterTypeCount> written_{};
   std::vector<uint32_t> position_outputs_;
   std::vector<ValidatorBlock> blocks_;
+  std::vector<ValidatorRoutine> routines_;
+  size_t current_routine_ = 0;
   bool saw_code_ = false;
   bool main_ended_ = false;
   bool in_subroutine_ = false;

@@ -47,6 +47,33 @@ const EncodingCase kEncodings[] = {
     {"ps_2_0\nsincos r0.xy, r1.x, c0, c1",
      {0x04000025, 0x80030000, 0x80000001, 0xA0E40000, 0xA0E40001}},
     {"ps_3_0\nsincos r0.xy, r1.x", {0x02000025, 0x80030000, 0x80000001}},
+    // Vertex outputs of model 2 and declarations of model 3.
+    {"vs_2_0\nmov oD1, r0", {0x02000001, 0xD00F0001, 0x80E40000}},
+    {"vs_2_0\nmov oT7.xy, r0", {0x02000001, 0xE0030007, 0x80E40000}},
+    {"vs_2_0\nmov oFog.x, r0.x", {0x02000001, 0xC0010001, 0x80000000}},
+    {"vs_2_0\nmov oPts.x, r0.y", {0x02000001, 0xC0010002, 0x80550000}},
+    {"vs_3_0\ndcl_texcoord3 o7.xy", {0x0200001F, 0x80030005, 0xE0030007}},
+    {"vs_3_0\ndcl_blendindices v1", {0x0200001F, 0x80000002, 0x900F0001}},
+    // Relative addressing: the address token after the register's.
+    {"vs_2_0\nmova a0.x, r0.x", {0x0200002E, 0xB0010000, 0x80000000}},
+    {"vs_2_0\nmov r0, c[a0.x + 10]", {0x03000001, 0x800F0000, 0xA0E4200A, 0xB0000000}},
+    {"vs_2_x\nmov r0, c3[a0.w]", {0x03000001, 0x800F0000, 0xA0E42003, 0xB0FF0000}},
+    {"ps_3_0\nadd r0, r0, v0[aL]", {0x04000002, 0x800F0000, 0x80E40000, 0x90E42000, 0xF0E40800}},
+    // Flow control and the predicate.
+    {"vs_2_0\nrep i0", {0x01000026, 0xF0E40000}},
+    {"vs_3_0\nloop aL, i1", {0x0200001B, 0xF0E40800, 0xF0E40001}},
+    {"vs_2_0\ncall l0", {0x01000019, 0xA0E41000}},
+    {"vs_2_0\ncallnz l1, b1", {0x0200001A, 0xA0E41001, 0xE0E40801}},
+    {"vs_2_x\ncallnz l1, !p0.z", {0x0200001A, 0xA0E41001, 0xBDAA1000}},
+    {"vs_2_x\nbreakp !p0.x", {0x01000060, 0xBD001000}},
+    {"vs_3_0\n(p0.y) add r0, r1, r2", {0x14000002, 0x800F0000, 0xB0551000, 0x80E40001, 0x80E40002}},
+    {"vs_2_x\nif_gt r0.x, c0.y", {0x02010029, 0x80000000, 0xA0550000}},
+    {"ps_3_0\nbreak_ge r0.x, c0.y", {0x0203002D, 0x80000000, 0xA0550000}},
+    {"ps_3_0\nbreakc_ne r0.x, c0.y", {0x0205002D, 0x80000000, 0xA0550000}},
+    {"vs_2_x\nsetp_eq p0.xy, r0, c0", {0x0302005E, 0xB0031000, 0x80E40000, 0xA0E40000}},
+    {"vs_2_0\nif b3", {0x01000028, 0xE0E40803}},
+    {"vs_2_0\ndefb b15, false", {0x0200002F, 0xE00F080F, 0}},
+    {"vs_2_0\ndefi i15, 255, 0, -128, 0", {0x05000030, 0xF00F000F, 255, 0, 0xFFFFFF80, 0}},
 };
 
 TEST(ShaderAssemblerTest, InstructionsBecomeThePublicTokenWords) {

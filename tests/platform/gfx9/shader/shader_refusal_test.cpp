@@ -2,6 +2,7 @@
 // word offset and the reason; valid ones pass the validator on both.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -288,6 +289,147 @@ TEST(ShaderCapsTest, TheCapsPromiseWhatCreationAccepts) {
             Reason::kRegisterOutOfRange);
   EXPECT_EQ(caps.PixelShaderVersion, 0xFFFF0300u);
   EXPECT_EQ(caps.VertexShaderVersion, 0xFFFE0300u);
+}
+
+}  // namespace
+}  // namespace gfx9::shader
+
+namespace gfx9::shader {
+namespace {
+
+// `depth` blocks opened by `open` (one line, "%" standing for the depth so far) nested in
+// one another around a move, each closed by `close`, inside the frame of a program.
+std::string NestedProgram(std::string_view head, std::string_view open, std::string_view close,
+                          int depth, std::string_view tail) {
+  std::string text(head);
+  for (int d = 0; d < depth; ++d) text += std::string(open) + "\n";
+  text += "mov r0, c0\n";
+  for (int d = 0; d < depth; ++d) text += std::string(close) + "\n";
+  return text + std::string(tail);
+}
+
+// Nesting up to the depth the caps report is accepted, one deeper refused at the block that
+// goes too deep.
+TEST(ShaderCapsTest, NestingOneDeeperThanTheCapsIsRefused) {
+  DeviceHolder device(CreateRecordingDirect3D(), 16, 16);
+  D3DCAPS9 caps{};
+  ASSERT_EQ(device->GetDeviceCaps(&caps), D3D_OK);
+  const int vs_static = caps.VS20Caps.StaticFlowControlDepth;
+  const int vs_dynamic = caps.VS20Caps.DynamicFlowControlDepth;
+  const int ps_static = caps.PS20Caps.StaticFlowControlDepth;
+  const int ps_dynamic = caps.PS20Caps.DynamicFlowControlDepth;
+  ASSERT_GT(vs_static, 1);
+  ASSERT_GT(vs_dynamic, 0);
+  constexpr std::string_view kVs2x = "vs_2_x\ndefi i0, 2, 0, 1, 0\ndefb b0, true\n";
+  constexpr std::string_view kVs2xEnd = "mov oPos, r0\n";
+  constexpr std::string_view kVs30 = "vs_3_0\ndefi i0, 2, 0, 1, 0\ndcl_position o0\n";
+  constexpr std::string_view kVs30End = "mov o0, r0\n";
+  constexpr std::string_view kPs2x = "ps_2_x\ndefi i0, 2, 0, 1, 0\ndefb b0, true\n";
+  constexpr std::string_view kPs30 = "ps_3_0\ndefi i0, 2, 0, 1, 0\n";
+  constexpr std::string_view kPsEnd = "mov oC0, r0\n";
+  const struct {
+    const char* what;
+    std::string_view head, open, close;
+    int depth;  // the depth the model allows
+    std::string_view tail;
+  } cases[] = {
+      {"vs_2_x rep", kVs2x, "rep i0", "endrep", vs_static, kVs2xEnd},
+      {"vs_2_x loop", kVs2x, "loop aL, i0", "endloop", vs_static, kVs2xEnd},
+      {"vs_2_x ifc", kVs2x, "if_gt c0.x, c1.x", "endif", vs_dynamic, kVs2xEnd},
+      {"vs_3_0 loop", kVs30, "loop aL, i0", "endloop", 4, kVs30End},
+      {"vs_3_0 ifc", kVs30, "ifc_lt c0.x, c1.x", "endif", 24, kVs30End},
+      {"ps_2_x rep", kPs2x, "rep i0", "endrep", ps_static, kPsEnd},
+      {"ps_2_x ifc", kPs2x, "if_ne c0.x, c1.x", "endif", ps_dynamic, kPsEnd},
+      {"ps_3_0 rep", kPs30, "rep i0", "endrep", 4, kPsEnd},
+      {"ps_3_0 ifc", kPs30, "if_ge c0.x, c1.x", "endif", 24, kPsEnd},
+      {"vs_2_0 loop", "vs_2_0\ndefi i0, 2, 0, 1, 0\n", "loop aL, i0", "endloop", 1, kVs2xEnd},
+      {"vs_2_x if on a constant", kVs2x, "if b0", "endif", 16, kVs2xEnd},
+      {"ps_3_0 if on a constant", "ps_3_0\ndefb b0, true\n", "if b0", "endif", 24, kPsEnd},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(
+        CreateOnRecorder(device.get(), NestedProgram(c.head, c.open, c.close, c.depth, c.tail)),
+        std::nullopt);
+    const std::string deeper = NestedProgram(c.head, c.open, c.close, c.depth + 1, c.tail);
+    EXPECT_EQ(CreateOnRecorder(device.get(), deeper), Reason::kNestingTooDeep);
+    // At the innermost opening line: the head's lines, then the blocks.
+    const AssembledShader shader = fixtures::AssembleShader(deeper, nullptr, {false});
+    ShaderProgram program;
+    const ShaderStage stage = deeper.starts_with("ps") ? ShaderStage::kPixel : ShaderStage::kVertex;
+    const auto refusal = ReadValidShader(shader.code, stage, program);
+    ASSERT_TRUE(refusal);
+    const size_t head_lines = static_cast<size_t>(std::count(c.head.begin(), c.head.end(), '\n'));
+    EXPECT_EQ(refusal->offset, shader.OffsetOfLine(head_lines + static_cast<size_t>(c.depth) + 1));
+  }
+}
+
+// A chain of calls: main calls l1, l1 calls l2, ... down to l`depth`.
+std::string CallChainProgram(std::string_view head, int depth, std::string_view tail) {
+  std::string text(head);
+  text += "call l1\n" + std::string(tail) + "ret\n";
+  for (int d = 1; d <= depth; ++d) {
+    text += "label l" + std::to_string(d) + "\n";
+    if (d < depth) text += "call l" + std::to_string(d + 1) + "\n";
+    text += "mov r0, c0\nret\n";
+  }
+  return text;
+}
+
+TEST(ShaderCapsTest, CallChainsDeeperThanTheCapsAndRecursionAreRefused) {
+  DeviceHolder device(CreateRecordingDirect3D(), 16, 16);
+  D3DCAPS9 caps{};
+  ASSERT_EQ(device->GetDeviceCaps(&caps), D3D_OK);
+  const int depth = caps.VS20Caps.StaticFlowControlDepth;
+  EXPECT_EQ(CreateOnRecorder(device.get(), CallChainProgram("vs_2_x\n", depth, "mov oPos, c0\n")),
+            std::nullopt);
+  EXPECT_EQ(
+      CreateOnRecorder(device.get(), CallChainProgram("vs_2_x\n", depth + 1, "mov oPos, c0\n")),
+      Reason::kNestingTooDeep);
+  EXPECT_EQ(CreateOnRecorder(device.get(), CallChainProgram("vs_2_0\n", 1, "mov oPos, c0\n")),
+            std::nullopt);
+  EXPECT_EQ(CreateOnRecorder(device.get(), CallChainProgram("vs_2_0\n", 2, "mov oPos, c0\n")),
+            Reason::kNestingTooDeep);
+  EXPECT_EQ(CreateOnRecorder(device.get(),
+                             CallChainProgram("ps_2_x\n", caps.PS20Caps.StaticFlowControlDepth + 1,
+                                              "mov oC0, c0\n")),
+            Reason::kNestingTooDeep);
+  const std::string recursion =
+      "ps_3_0\ncall l0\nmov oC0, c0\nret\n"
+      "label l0\ncall l1\nret\n"
+      "label l1\ncall l0\nret\n";
+  EXPECT_EQ(CreateOnRecorder(device.get(), recursion), Reason::kBadFlowControl);
+}
+
+TEST(ShaderValidatorTest, TheLoopCounterIsReadOnlyInsideALoop) {
+  DeviceHolder device(CreateRecordingDirect3D(), 16, 16);
+  const std::string head = "vs_3_0\ndefi i0, 2, 0, 1, 0\ndcl_position o0\n";
+  const struct {
+    const char* what;
+    std::string body;
+    std::optional<Reason> refusal;
+  } cases[] = {
+      {"inside its loop", "loop aL, i0\nadd r0, r0, c2[aL]\nendloop\nmov o0, r0\n", std::nullopt},
+      {"after its loop", "loop aL, i0\nendloop\nmov o0, c2[aL]\n", Reason::kBadRelativeAddress},
+      {"inside a rep only", "rep i0\nadd r0, r0, c2[aL]\nendrep\nmov o0, r0\n",
+       Reason::kBadRelativeAddress},
+      {"in a subroutine every loop calls",
+       "loop aL, i0\ncall l0\nendloop\nmov o0, r0\nret\nlabel l0\nadd r0, r0, c2[aL]\nret\n",
+       std::nullopt},
+      {"in a subroutine called outside a loop",
+       "loop aL, i0\ncall l0\nendloop\ncall l0\nmov o0, r0\nret\n"
+       "label l0\nadd r0, r0, c2[aL]\nret\n",
+       Reason::kBadRelativeAddress},
+      {"through a subroutine called outside a loop",
+       "call l1\nmov o0, r0\nret\nlabel l1\ncall l0\nret\nlabel l0\nmov r0, c2[aL]\nret\n",
+       Reason::kBadRelativeAddress},
+      {"an output written through aL after the loop", "loop aL, i0\nendloop\nmov o0[aL], c0\n",
+       Reason::kBadRelativeAddress},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(CreateOnRecorder(device.get(), head + c.body), c.refusal);
+  }
 }
 
 }  // namespace

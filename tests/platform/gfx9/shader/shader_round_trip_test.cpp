@@ -56,6 +56,38 @@ TEST(ShaderRoundTripTest, SpecialLiteralsAndOperandFormsPrintAsWritten) {
       "mov o1[aL].xw, -c2[aL].wzyx\n"
       "endloop\n"
       "mov o0, v3\n",
+      "vs_2_x\n"
+      "defb b1, true\n"
+      "dcl_position v0\n"
+      "dcl_blendindices v1\n"
+      "mova a0.x, v1.x\n"
+      "mov r0, c10[a0.x]\n"
+      "setp_gt p0, v0, c0\n"
+      "(p0.y) add r0, r0, c1\n"
+      "(!p0) mov r1, c2\n"
+      "rep i0\n"
+      "breakp p0.x\n"
+      "ifc_ge r0.w, c1.w\n"
+      "breakc_lt r0.z, c2.z\n"
+      "endif\n"
+      "endrep\n"
+      "callnz l0, b1\n"
+      "mov oPos, r0\n"
+      "mov oD0, r1\n"
+      "mov oT1.xy, r0\n"
+      "ret\n"
+      "label l0\n"
+      "mov r2, c3\n"
+      "ret\n",
+      "ps_3_0\n"
+      "dcl_texcoord v0\n"
+      "dcl vFace\n"
+      "ifc_gt vFace, c0.x\n"
+      "mov r0, v0\n"
+      "else\n"
+      "mov r0, -v0\n"
+      "endif\n"
+      "mov oC0, r0\n",
   };
   for (std::string_view text : kTexts) {
     const fixtures::AssembledShader first = fixtures::AssembleShader(text);
