@@ -753,7 +753,7 @@ TEST_F(GlPixelProgramTest, FlowControlPredicatesFaceRelativeReadsAndVertexProgra
       {"predicate", "ps_2_x\nsetp_gt p0, c0, c1\n(p0) mov r0, c0\nmov oC0, r0\n"},
       {"vFace", "ps_3_0\ndcl vFace\nmov oC0, c0\n"},
       {"relative addressing",
-       "ps_3_0\ndefi i0, 2, 0, 0, 0\nrep i0\nmov r0, c0[aL]\nendrep\nmov oC0, r0\n"},
+       "ps_3_0\ndefi i0, 2, 0, 1, 0\nloop aL, i0\nmov r0, c0[aL]\nendloop\nmov oC0, r0\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
