@@ -69,7 +69,8 @@ constexpr const char* kPretransformed = R"(  float w = aPosition.w != 0.0 ? 1.0 
 constexpr const char* kTransformed = R"(  vec4 p = uWvp * vec4(aPosition.xyz, 1.0);
   vec4 world = uWorld * vec4(aPosition.xyz, 1.0);
   for (int i = 0; i < 6; ++i) gl_ClipDistance[i] = dot(uClipPlane[i], world);
-  p.xy += vec2(1.0 / uViewport.z, -1.0 / uViewport.w) * p.w;
+  p.xy += )";
+constexpr const char* kTransformedEnd = R"( * p.w;
   gl_Position = p;
 }
 )";
@@ -327,8 +328,9 @@ std::string FixedFunctionVertexSource(const FixedFunctionVertexOptions& options)
     }
     copies += std::string("  ") + kFogVarying + " = " + kVertexFogs[mode] + ";\n";
   }
-  return source + "void main() {\n" + copies +
-         (options.pretransformed ? kPretransformed : kTransformed);
+  source += "void main() {\n" + copies;
+  if (options.pretransformed) return source + kPretransformed;
+  return source + kTransformed + "vec2(1.0 / uViewport.z, -1.0 / uViewport.w)" + kTransformedEnd;
 }
 
 std::string FixedFunctionVertexSource(const FixedFunctionKey& key) {

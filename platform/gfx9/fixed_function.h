@@ -68,6 +68,13 @@ struct LinkedVarying {
 // The GLSL name of a semantic's varying: COLOR0 vColor, COLOR1 vSpecular, TEXCOORD0-7
 // vTexCoord0-7, any other vU<usage>_<index>.
 std::string VaryingName(BYTE usage, uint32_t usage_index);
+// The move of a vertex program's clip x and y, per unit of w, that puts Direct3D's pixel
+// centres (on integers) where OpenGL samples (on halves), in terms of uViewport. It moves y
+// down by 1/128 pixel less than a half, so that an edge lying on a pixel centre falls as
+// Direct3D's top-left rule has it (a full-target quad keeps its top row): with the
+// upper-left origin OpenGL leaves a top edge on a centre out and a bottom one in.
+inline constexpr const char* kHalfPixelOffset =
+    "vec2(1.0 / uViewport.z, -(1.0 - 1.0 / 64.0) / uViewport.w)";
 // The vertex side's fog value, a float, when the pixel side fogs with FogMode::kVertex.
 inline constexpr const char* kFogVarying = "vFog";
 

@@ -1171,15 +1171,19 @@ void GlBackend::Draw(const DeviceState& state, const DrawCall& call) {
   }
   // Planes apply to transformed vertices only: pre-transformed ones are past clipping.
   const DWORD planes = pretransformed ? 0 : state.Render(D3DRS_CLIPPLANEENABLE);
-  glUniform4fv(program->clip_plane, static_cast<GLsizei>(state.clip_planes.size()),
-               state.clip_planes[0].data());
+  // A plane switched off is given as 0, which keeps every vertex, besides being disabled:
+  // the programs write all six distances.
+  std::array<std::array<float, 4>, 6> enabled_planes{};
   for (GLenum i = 0; i < state.clip_planes.size(); ++i) {
     if (planes & (1u << i)) {
+      enabled_planes[i] = state.clip_planes[i];
       glEnable(GL_CLIP_DISTANCE0 + i);
     } else {
       glDisable(GL_CLIP_DISTANCE0 + i);
     }
   }
+  glUniform4fv(program->clip_plane, static_cast<GLsizei>(enabled_planes.size()),
+               enabled_planes[0].data());
 
   if (state.vertex_shader) {
     streams_.Bind(state, call, program->vertex_inputs);

@@ -180,7 +180,7 @@ class VertexEmission final : public GlslProgramWriter {
     std::string text = "  vec4 hzP = " + (position.empty() ? "vec4(0.0)" : position) + ";\n";
     // The planes are in clip space, before the half-pixel offset moves the position.
     text += "  for (int i = 0; i < 6; ++i) gl_ClipDistance[i] = dot(uClipPlane[i], hzP);\n";
-    text += "  hzP.xy += vec2(1.0 / uViewport.z, -1.0 / uViewport.w) * hzP.w;\n";
+    text += std::string("  hzP.xy += ") + kHalfPixelOffset + " * hzP.w;\n";
     text += "  gl_Position = hzP;\n";
     for (const LinkedVarying& varying : options_.varyings) {
       const std::string value =
