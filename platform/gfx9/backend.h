@@ -27,6 +27,8 @@ struct DrawCall {
   UINT num_vertices;    // vertices used
   UINT start;           // first vertex (plain) or first index (indexed)
   UINT primitive_count;
+  // Copies of the geometry (indexed draws over instancing streams; 1 otherwise).
+  UINT instances = 1;
 };
 
 // Pixel and draw work of a device. Every operation gets validated arguments; the surfaces

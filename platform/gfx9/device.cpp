@@ -1015,6 +1015,27 @@ UINT VerticesFor(D3DPRIMITIVETYPE type, UINT primitives) {
   return 0;
 }
 
+// Whether every stream the declaration reads has a buffer holding the vertices
+// [first, first + count) (or, for per-instance data, an element for every instance step).
+bool StreamsHold(const DeviceState& state, int64_t first, UINT count, const StreamRepeat& repeat) {
+  std::array<uint32_t, kMaxStreams> extent{};
+  for (const D3DVERTEXELEMENT9& e : state.declaration->Elements()) {
+    extent[e.Stream] = std::max(extent[e.Stream], e.Offset + DeclTypeSize(e.Type));
+  }
+  for (uint32_t i = 0; i < kMaxStreams; ++i) {
+    if (extent[i] == 0) continue;
+    const StreamBinding& stream = state.streams[i];
+    if (!stream.buffer || stream.stride == 0) return false;
+    const UINT divisor = InstanceDivisor(stream, repeat);
+    const uint64_t elements =
+        divisor ? (repeat.instances + divisor - 1) / divisor : static_cast<uint64_t>(first) + count;
+    if (elements == 0) continue;
+    const uint64_t end = stream.offset + (elements - 1) * stream.stride + extent[i];
+    if (end > stream.buffer->Size()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex,
@@ -1024,12 +1045,7 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex
   if (vertices == 0 && primitive_count != 0) return D3DERR_INVALIDCALL;
   if (!state_.declaration) return D3DERR_INVALIDCALL;
   if (primitive_count == 0 || lost_ || !backend_->Rasterizes()) return D3D_OK;
-  const StreamBinding& stream = state_.streams[0];
-  if (!stream.buffer || stream.stride == 0 ||
-      stream.offset + static_cast<uint64_t>(start_vertex + vertices) * stream.stride >
-          stream.buffer->Size()) {
-    return D3DERR_INVALIDCALL;
-  }
+  if (!StreamsHold(state_, start_vertex, vertices, StreamRepeat{})) return D3DERR_INVALIDCALL;
   backend_->Draw(state_,
                  DrawCall{type, false, 0, start_vertex, vertices, start_vertex, primitive_count});
   return D3D_OK;
@@ -1046,16 +1062,15 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t ba
   if (!state_.declaration || !state_.indices) return D3DERR_INVALIDCALL;
   if (primitive_count == 0 || lost_ || !backend_->Rasterizes()) return D3D_OK;
   const UINT index_size = state_.indices->Format() == D3DFORMAT::D3DFMT_INDEX16 ? 2 : 4;
-  const StreamBinding& stream = state_.streams[0];
   const int64_t first_vertex = static_cast<int64_t>(base_vertex) + min_index;
+  const StreamRepeat repeat = DrawRepeat(state_, true);
   if (static_cast<uint64_t>(start_index + indices) * index_size > state_.indices->Size() ||
-      !stream.buffer || stream.stride == 0 || first_vertex < 0 ||
-      stream.offset + static_cast<uint64_t>(first_vertex + num_vertices) * stream.stride >
-          stream.buffer->Size()) {
+      first_vertex < 0 || !StreamsHold(state_, first_vertex, num_vertices, repeat)) {
     return D3DERR_INVALIDCALL;
   }
-  backend_->Draw(state_, DrawCall{type, true, base_vertex, min_index, num_vertices, start_index,
-                                  primitive_count});
+  DrawCall call{type, true, base_vertex, min_index, num_vertices, start_index, primitive_count};
+  call.instances = repeat.instances;
+  backend_->Draw(state_, call);
   return D3D_OK;
 }
 

@@ -1,7 +1,11 @@
 // Documented default states of a new or reset device.
 #include "platform/gfx9/device_state.h"
 
+#include <algorithm>
 #include <bit>
+#include <iterator>
+
+#include "platform/gfx9/resources.h"
 
 namespace gfx9 {
 namespace {
@@ -14,6 +18,33 @@ struct RenderDefault {
 DWORD F(float value) { return std::bit_cast<DWORD>(value); }
 
 }  // namespace
+
+uint32_t DeclTypeSize(BYTE type) {
+  constexpr uint8_t kSizes[] = {4, 8, 12, 16, 4, 4, 4, 8, 4, 4, 8, 4, 8, 4, 4, 4, 8};
+  return type < std::size(kSizes) ? kSizes[type] : 0;
+}
+
+StreamRepeat DrawRepeat(const DeviceState& state, bool indexed) {
+  StreamRepeat repeat;
+  if (!indexed || !state.declaration) return repeat;
+  // Instancing needs both kinds of stream: the geometry's count and data that steps.
+  UINT count = 0;
+  bool stepping = false;
+  for (const D3DVERTEXELEMENT9& e : state.declaration->Elements()) {
+    const UINT setting = state.streams[e.Stream].frequency;
+    if (setting & D3DSTREAMSOURCE_INDEXEDDATA) count = setting & 0x3FFFFFFFu;
+    if (setting & D3DSTREAMSOURCE_INSTANCEDATA) stepping = true;
+  }
+  if (count == 0) return repeat;
+  repeat.instanced = stepping;
+  repeat.instances = count;
+  return repeat;
+}
+
+UINT InstanceDivisor(const StreamBinding& stream, const StreamRepeat& repeat) {
+  if (!repeat.instanced || !(stream.frequency & D3DSTREAMSOURCE_INSTANCEDATA)) return 0;
+  return std::max<UINT>(stream.frequency & 0x3FFFFFFFu, 1);
+}
 
 D3DMATRIX IdentityMatrix() {
   D3DMATRIX m{};

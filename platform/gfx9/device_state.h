@@ -72,4 +72,19 @@ void SetDefaultStates(DeviceState& state);
 
 D3DMATRIX IdentityMatrix();
 
+// Bytes an element of a declaration type takes in its vertex (0 for UNUSED and beyond).
+uint32_t DeclTypeSize(BYTE type);
+
+// How an indexed draw repeats: `instances` copies of the geometry when a stream the
+// declaration reads is marked INDEXEDDATA (its count), 1 otherwise. A stream marked
+// INSTANCEDATA then steps one element every `divisor` instances.
+struct StreamRepeat {
+  bool instanced = false;  // some stream holds per-instance data
+  UINT instances = 1;
+};
+StreamRepeat DrawRepeat(const DeviceState& state, bool indexed);
+// The divisor of an instance-data stream (0: the stream holds per-vertex data) while a draw
+// repeats as `repeat` says.
+UINT InstanceDivisor(const StreamBinding& stream, const StreamRepeat& repeat);
+
 }  // namespace gfx9

@@ -1,6 +1,7 @@
 // GLSL generation for the fixed-function pipeline.
 #include "platform/gfx9/fixed_function.h"
 
+#include <iterator>
 #include <utility>
 
 namespace gfx9 {
@@ -20,21 +21,39 @@ layout(location = 9) in vec4 aTexCoord6;
 layout(location = 10) in vec4 aTexCoord7;
 uniform vec4 uViewport;
 uniform mat4 uWvp;
+uniform mat4 uWorld;
+uniform mat4 uView;
 uniform vec2 uDepthRange;
+uniform vec4 uClipPlane[6];
+uniform vec4 uFog;
+out float gl_ClipDistance[6];
 )";
 
-// The vertex side's outputs in FixedFunctionVarying bit order, with the input each copies.
-constexpr std::array<std::pair<const char*, const char*>, kFixedFunctionVaryings> kVertexOutputs = {
-    {{"vColor", "aColor"},
-     {"vSpecular", "aSpecular"},
-     {"vTexCoord0", "aTexCoord0"},
-     {"vTexCoord1", "aTexCoord1"},
-     {"vTexCoord2", "aTexCoord2"},
-     {"vTexCoord3", "aTexCoord3"},
-     {"vTexCoord4", "aTexCoord4"},
-     {"vTexCoord5", "aTexCoord5"},
-     {"vTexCoord6", "aTexCoord6"},
-     {"vTexCoord7", "aTexCoord7"}}};
+constexpr std::array<LinkedVarying, 10> kFixedFunctionVaryings = {{
+    {D3DDECLUSAGE_COLOR, 0, false},
+    {D3DDECLUSAGE_COLOR, 1, false},
+    {D3DDECLUSAGE_TEXCOORD, 0, false},
+    {D3DDECLUSAGE_TEXCOORD, 1, false},
+    {D3DDECLUSAGE_TEXCOORD, 2, false},
+    {D3DDECLUSAGE_TEXCOORD, 3, false},
+    {D3DDECLUSAGE_TEXCOORD, 4, false},
+    {D3DDECLUSAGE_TEXCOORD, 5, false},
+    {D3DDECLUSAGE_TEXCOORD, 6, false},
+    {D3DDECLUSAGE_TEXCOORD, 7, false},
+}};
+
+// The input the fixed-function vertex side copies to a varying, or null.
+const char* FixedFunctionSourceOf(const LinkedVarying& varying) {
+  if (varying.usage == D3DDECLUSAGE_COLOR && varying.usage_index < 2) {
+    return varying.usage_index == 0 ? "aColor" : "aSpecular";
+  }
+  constexpr const char* kTexCoords[] = {"aTexCoord0", "aTexCoord1", "aTexCoord2", "aTexCoord3",
+                                        "aTexCoord4", "aTexCoord5", "aTexCoord6", "aTexCoord7"};
+  if (varying.usage == D3DDECLUSAGE_TEXCOORD && varying.usage_index < 8) {
+    return kTexCoords[varying.usage_index];
+  }
+  return nullptr;
+}
 
 // Screen coordinates with pixel centres on integers; rhw gives the perspective.
 constexpr const char* kPretransformed = R"(  float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;
@@ -45,9 +64,13 @@ constexpr const char* kPretransformed = R"(  float w = aPosition.w != 0.0 ? 1.0 
 }
 )";
 
-// Clip space moved by half a pixel so that pixel centres fall where Direct3D puts them.
+// Clip space moved by half a pixel so that pixel centres fall where Direct3D puts them;
+// the clip planes are in world space.
 constexpr const char* kTransformed = R"(  vec4 p = uWvp * vec4(aPosition.xyz, 1.0);
-  p.xy += vec2(1.0 / uViewport.z, -1.0 / uViewport.w) * p.w;
+  vec4 world = uWorld * vec4(aPosition.xyz, 1.0);
+  for (int i = 0; i < 6; ++i) gl_ClipDistance[i] = dot(uClipPlane[i], world);
+  p.xy += )";
+constexpr const char* kTransformedEnd = R"( * p.w;
   gl_Position = p;
 }
 )";
@@ -195,6 +218,8 @@ size_t FixedFunctionKey::Hash() const {
   mix(stage_count);
   mix(alpha_func);
   mix(pretransformed);
+  mix(static_cast<uint8_t>(fog));
+  mix(vertex_fog);
   return static_cast<size_t>(hash);
 }
 
@@ -226,24 +251,91 @@ FixedFunctionKey FixedFunctionKeyOf(const DeviceState& state, const StageTexture
   key.alpha_func =
       byte(alpha_test ? state.Render(D3DRENDERSTATETYPE::D3DRS_ALPHAFUNC) : D3DCMP_ALWAYS);
   key.pretransformed = pretransformed;
+  if (state.Render(D3DRENDERSTATETYPE::D3DRS_FOGENABLE)) {
+    constexpr FogMode kTableModes[] = {FogMode::kVertex, FogMode::kExp, FogMode::kExp2,
+                                       FogMode::kLinear};
+    const DWORD table = state.Render(D3DRENDERSTATETYPE::D3DRS_FOGTABLEMODE);
+    key.fog = table < std::size(kTableModes) ? kTableModes[table] : FogMode::kNone;
+    const DWORD vertex = state.Render(D3DRENDERSTATETYPE::D3DRS_FOGVERTEXMODE);
+    if (key.fog == FogMode::kVertex && !pretransformed && vertex <= 3)
+      key.vertex_fog = byte(vertex);
+  }
   return key;
 }
 
-std::string FixedFunctionVertexSource(bool pretransformed, uint16_t centroid_varyings) {
+std::string VaryingName(BYTE usage, uint32_t usage_index) {
+  if (usage == D3DDECLUSAGE_COLOR && usage_index < 2)
+    return usage_index == 0 ? "vColor" : "vSpecular";
+  if (usage == D3DDECLUSAGE_TEXCOORD && usage_index < 8) {
+    return "vTexCoord" + std::to_string(usage_index);
+  }
+  return "vU" + std::to_string(usage) + "_" + std::to_string(usage_index);
+}
+
+std::span<const LinkedVarying> FixedFunctionVaryings() { return kFixedFunctionVaryings; }
+
+std::string FogDeclarations(FogMode fog) {
+  switch (fog) {
+    case FogMode::kNone:
+      return "";
+    case FogMode::kVertex:
+      return std::string("in float ") + kFogVarying + ";\nuniform vec4 uFogColor;\n";
+    default:
+      return "uniform vec4 uFogColor;\nuniform vec4 uFog;\n";
+  }
+}
+
+std::string FogStatements(FogMode fog, const std::string& color) {
+  std::string factor;
+  switch (fog) {
+    case FogMode::kNone:
+      return "";
+    case FogMode::kVertex:
+      factor = kFogVarying;
+      break;
+    case FogMode::kLinear:
+      factor = "(uFog.y - gl_FragCoord.z) / (uFog.y - uFog.x)";
+      break;
+    case FogMode::kExp:
+      factor = "exp(-uFog.z * gl_FragCoord.z)";
+      break;
+    case FogMode::kExp2:
+      factor = "exp(-(uFog.z * gl_FragCoord.z) * (uFog.z * gl_FragCoord.z))";
+      break;
+  }
+  return "  " + color + ".rgb = mix(uFogColor.rgb, " + color + ".rgb, clamp(" + factor +
+         ", 0.0, 1.0));\n";
+}
+
+std::string FixedFunctionVertexSource(const FixedFunctionVertexOptions& options) {
   std::string source = kVertexInputs;
   std::string copies;
-  for (size_t i = 0; i < kVertexOutputs.size(); ++i) {
-    const bool centroid = (centroid_varyings >> i) & 1;
-    source +=
-        std::string(centroid ? "centroid " : "") + "out vec4 " + kVertexOutputs[i].first + ";\n";
-    copies +=
-        std::string("  ") + kVertexOutputs[i].first + " = " + kVertexOutputs[i].second + ";\n";
+  for (const LinkedVarying& varying : options.varyings) {
+    const std::string name = VaryingName(varying.usage, varying.usage_index);
+    source += std::string(varying.centroid ? "centroid " : "") + "out vec4 " + name + ";\n";
+    const char* input = FixedFunctionSourceOf(varying);
+    copies += "  " + name + " = " + (input ? input : "vec4(0.0)") + ";\n";
   }
-  return source + "void main() {\n" + copies + (pretransformed ? kPretransformed : kTransformed);
+  if (options.fog == FogMode::kVertex) {
+    source += std::string("out float ") + kFogVarying + ";\n";
+    // Table fog modes' formulas on the distance to the eye (the view-space z).
+    const char* kVertexFogs[] = {"aSpecular.a", "exp(-uFog.z * d)",
+                                 "exp(-(uFog.z * d) * (uFog.z * d))",
+                                 "(uFog.y - d) / (uFog.y - uFog.x)"};
+    const uint8_t mode = options.pretransformed ? 0 : options.vertex_fog & 3;
+    if (mode != 0) {
+      copies += "  float d = (uView * (uWorld * vec4(aPosition.xyz, 1.0))).z;\n";
+    }
+    copies += std::string("  ") + kFogVarying + " = " + kVertexFogs[mode] + ";\n";
+  }
+  source += "void main() {\n" + copies;
+  if (options.pretransformed) return source + kPretransformed;
+  return source + kTransformed + "vec2(1.0 / uViewport.z, -1.0 / uViewport.w)" + kTransformedEnd;
 }
 
 std::string FixedFunctionVertexSource(const FixedFunctionKey& key) {
-  return FixedFunctionVertexSource(key.pretransformed, 0);
+  return FixedFunctionVertexSource(
+      FixedFunctionVertexOptions{key.pretransformed, key.fog, key.vertex_fog});
 }
 
 std::string FixedFunctionFragmentSource(const FixedFunctionKey& key) {
@@ -256,6 +348,7 @@ uniform vec4 uTFactor;
 uniform float uAlphaRef;
 uniform vec4 uConstant[8];
 )";
+  source += FogDeclarations(key.fog);
   for (int i = 0; i < key.stage_count; ++i) {
     if (key.stages[i].texture == StageTexture::kNone) continue;
     source += std::string("uniform ") + SamplerType(key.stages[i].texture) + " uTexture" +
@@ -299,6 +392,7 @@ void main() {
     source += std::string("  if (!(floor(current.a * 255.0 + 0.5) ") + compare +
               " uAlphaRef)) discard;\n";
   }
+  source += FogStatements(key.fog, "current");
   source += "  oColor = current;\n}\n";
   return source;
 }

@@ -12,6 +12,7 @@
 #include "platform/gfx9/format.h"
 #include "platform/gfx9/resources.h"
 #include "platform/gfx9/shader/glsl_pixel_emitter.h"
+#include "platform/gfx9/shader/glsl_vertex_emitter.h"
 
 namespace gfx9 {
 namespace {
@@ -240,7 +241,7 @@ bool GlBackend::Initialize(std::string* error) {
     return false;
   }
   glGenVertexArrays(1, &vao_);
-  glGenBuffers(1, &vertex_buffer_);
+  streams_.Create();
   glGenBuffers(1, &index_buffer_);
   glGenFramebuffers(1, &draw_fbo_);
   glGenFramebuffers(1, &read_fbo_);
@@ -266,7 +267,10 @@ bool GlBackend::Initialize(std::string* error) {
   SetDefaultStates(defaults);
   StageTextures textures{};
   textures[0] = StageTexture::k2D;
-  if (!ProgramFor(FixedFunctionKeyOf(defaults, textures, true), error)) return false;
+  if (!ProgramFor(ProgramKey{0, 0, FixedFunctionKeyOf(defaults, textures, true)}, defaults,
+                  error)) {
+    return false;
+  }
   return true;
 }
 
@@ -291,11 +295,21 @@ bool GlBackend::Link(GLuint vs, GLuint fs, Program* program, std::string* error)
   auto uniform = [&](const char* name) { return glGetUniformLocation(program->id, name); };
   program->viewport = uniform("uViewport");
   program->wvp = uniform("uWvp");
+  program->world = uniform("uWorld");
+  program->view = uniform("uView");
   program->depth_range = uniform("uDepthRange");
   program->tfactor = uniform("uTFactor");
   program->alpha_ref = uniform("uAlphaRef");
   program->constant = uniform("uConstant");
-  program->shader_constants = uniform("uC");
+  program->clip_plane = uniform("uClipPlane");
+  program->fog = uniform("uFog");
+  program->fog_color = uniform("uFogColor");
+  program->pixel_f.location = uniform("uC");
+  program->pixel_i.location = uniform("uI");
+  program->pixel_b.location = uniform("uB");
+  program->vertex_f.location = uniform("uVC");
+  program->vertex_i.location = uniform("uVI");
+  program->vertex_b.location = uniform("uVB");
   glUseProgram(program->id);
   for (GLint i = 0; i < static_cast<GLint>(kTextureStageCount); ++i) {
     glUniform1i(uniform(("uTexture" + std::to_string(i)).c_str()), i);
@@ -306,66 +320,88 @@ bool GlBackend::Link(GLuint vs, GLuint fs, Program* program, std::string* error)
   return true;
 }
 
-const GlBackend::Program* GlBackend::ProgramFor(const FixedFunctionKey& key, std::string* error) {
-  if (auto found = programs_.find(key); found != programs_.end()) return &found->second;
-  const std::string vs_source = FixedFunctionVertexSource(key);
-  const std::string fs_source = FixedFunctionFragmentSource(key);
+GlBackend::Program* GlBackend::ProgramFor(const ProgramKey& key, const DeviceState& state,
+                                          std::string* error) {
+  if (auto found = programs_.find(key); found != programs_.end()) {
+    return found->second.id != 0 ? &found->second : nullptr;
+  }
+  Program& program = programs_[key];
+  std::string fs_source;
+  std::vector<LinkedVarying> varyings(FixedFunctionVaryings().begin(),
+                                      FixedFunctionVaryings().end());
+  if (key.pixel_shader != 0) {
+    shader::EmittedPixelProgram emitted;
+    if (shader::EmitPixelProgram(state.pixel_shader->Program(),
+                                 {key.fixed.alpha_func, key.fixed.fog}, &emitted)) {
+      *error = "the pixel program cannot be translated";
+      return nullptr;
+    }
+    fs_source = std::move(emitted.source);
+    varyings = std::move(emitted.varyings);
+    program.pixel_f.values.resize(emitted.constant_count);
+    if (emitted.reads_ints) program.pixel_i.values.resize(kShaderConstantsI);
+    if (emitted.reads_bools) program.pixel_b.values.resize(kShaderConstantsB);
+    for (size_t i = 0; i < kSamplerCount; ++i) {
+      program.sampler_types[i] = static_cast<uint8_t>(emitted.samplers[i]);
+    }
+    program.pixel_program = true;
+  } else {
+    fs_source = FixedFunctionFragmentSource(key.fixed);
+  }
+  std::string vs_source;
+  if (key.vertex_shader != 0) {
+    shader::EmittedVertexProgram emitted;
+    if (shader::EmitVertexProgram(state.vertex_shader->Program(),
+                                  {varyings, key.fixed.fog == FogMode::kVertex}, &emitted)) {
+      *error = "the vertex program cannot be translated";
+      return nullptr;
+    }
+    vs_source = std::move(emitted.source);
+    program.vertex_f.values.resize(emitted.constant_count);
+    for (const shader::VertexProgramInput& input : emitted.inputs) {
+      program.vertex_inputs.push_back(
+          {input.reg, input.usage, input.usage_index, {0.0f, 0.0f, 0.0f, 1.0f}});
+    }
+    if (emitted.reads_ints) program.vertex_i.values.resize(kShaderConstantsI);
+    if (emitted.reads_bools) program.vertex_b.values.resize(kShaderConstantsB);
+  } else {
+    vs_source = FixedFunctionVertexSource(FixedFunctionVertexOptions{
+        key.fixed.pretransformed, key.fixed.fog, key.fixed.vertex_fog, varyings});
+  }
   const GLuint vs = Compile(GL_VERTEX_SHADER, vs_source.c_str(), error);
   const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fs_source.c_str(), error) : 0;
   if (!fs) {
     if (vs) glDeleteShader(vs);
     return nullptr;
   }
-  Program program;
   if (!Link(vs, fs, &program, error)) return nullptr;
-  return &programs_.emplace(key, program).first->second;
+  return &program;
 }
 
 std::optional<shader::ShaderRefusal> GlBackend::CreateShader(ShaderResource& shader, bool pixel) {
   constexpr shader::ShaderRefusal kRefused{0, shader::ShaderRefusalReason::kBackendRefused};
-  if (!pixel) return kRefused;
-  shader::EmittedPixelProgram emitted;
-  if (auto refusal = shader::EmitPixelProgram(shader.Program(), {}, &emitted)) return refusal;
+  std::string source;
+  if (pixel) {
+    shader::EmittedPixelProgram emitted;
+    if (auto refusal = shader::EmitPixelProgram(shader.Program(), {}, &emitted)) return refusal;
+    source = std::move(emitted.source);
+  } else {
+    shader::EmittedVertexProgram emitted;
+    if (auto refusal = shader::EmitVertexProgram(shader.Program(), {}, &emitted)) return refusal;
+    source = std::move(emitted.source);
+  }
   // Another thread cannot reach the context: the program is built at its first draw.
   if (!OnRenderThread()) return std::nullopt;
   if (!Ready()) return kRefused;
   std::string error;
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, emitted.source.c_str(), &error);
-  if (!fs) return kRefused;
-  glDeleteShader(fs);
+  const GLuint compiled =
+      Compile(pixel ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER, source.c_str(), &error);
+  if (!compiled) return kRefused;
+  glDeleteShader(compiled);
   return std::nullopt;
 }
 
-GlBackend::Program* GlBackend::PixelProgramFor(const ShaderResource& shader,
-                                               const PixelProgramKey& key, std::string* error) {
-  // A program that failed to build stays in the cache without a name, so that its draws are
-  // dropped without building it again each time.
-  if (auto found = pixel_programs_.find(key); found != pixel_programs_.end()) {
-    return found->second.id != 0 ? &found->second : nullptr;
-  }
-  Program& program = pixel_programs_[key];
-  shader::EmittedPixelProgram emitted;
-  if (shader::EmitPixelProgram(shader.Program(), {key.alpha_func}, &emitted)) {
-    *error = "the pixel program cannot be translated";
-    return nullptr;
-  }
-  const std::string vs_source =
-      FixedFunctionVertexSource(key.pretransformed, emitted.centroid_varyings);
-  const GLuint vs = Compile(GL_VERTEX_SHADER, vs_source.c_str(), error);
-  const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, emitted.source.c_str(), error) : 0;
-  if (!fs) {
-    if (vs) glDeleteShader(vs);
-    return nullptr;
-  }
-  if (!Link(vs, fs, &program, error)) return nullptr;
-  program.uploaded.resize(emitted.constant_count);
-  for (size_t i = 0; i < kSamplerCount; ++i) {
-    program.sampler_types[i] = static_cast<uint8_t>(emitted.samplers[i]);
-  }
-  return &program;
-}
-
-void GlBackend::PreparePixelProgram(const DeviceState& state, Program& program) {
+void GlBackend::BindProgramTextures(const DeviceState& state, const Program& program) {
   for (uint32_t unit = 0; unit < kSamplerCount; ++unit) {
     const auto type = static_cast<shader::SamplerTextureType>(program.sampler_types[unit]);
     if (type == shader::SamplerTextureType::kUnknown) continue;
@@ -381,27 +417,63 @@ void GlBackend::PreparePixelProgram(const DeviceState& state, Program& program) 
                                                                 : GL_TEXTURE_2D,
                   0);
   }
-  const size_t count = program.uploaded.size();
-  if (count == 0) return;
-  const auto& constants = state.ps_constants.f;
-  if (program.uploaded_valid &&
-      std::memcmp(program.uploaded.data(), constants.data(), count * sizeof constants[0]) == 0) {
-    return;
+}
+
+namespace {
+
+// Uploads the first `values.size()` registers of a constant file when they differ from
+// what the program was last given; true when it uploaded.
+template <class T, size_t N, class Upload>
+bool GlUploadChanged(const std::array<T, N>& file, std::vector<T>& values, bool& valid,
+                     Upload upload) {
+  const size_t count = std::min(values.size(), N);
+  if (count == 0) return false;
+  if (valid &&
+      std::equal(values.begin(), values.begin() + static_cast<ptrdiff_t>(count), file.begin())) {
+    return false;
   }
-  std::copy_n(constants.begin(), count, program.uploaded.begin());
-  program.uploaded_valid = true;
-  glUniform4fv(program.shader_constants, static_cast<GLsizei>(count), program.uploaded[0].data());
-  ++counters_.constant_uploads;
+  std::copy_n(file.begin(), count, values.begin());
+  valid = true;
+  upload(static_cast<GLsizei>(count));
+  return true;
+}
+
+}  // namespace
+
+void GlBackend::UploadConstants(const DeviceState& state, Program& program) {
+  auto floats = [&](const auto& file, UniformCache<std::array<float, 4>>& cache) {
+    if (cache.location < 0) return;
+    counters_.constant_uploads += GlUploadChanged(file, cache.values, cache.valid, [&](GLsizei n) {
+      glUniform4fv(cache.location, n, cache.values[0].data());
+    });
+  };
+  auto ints = [&](const auto& file, UniformCache<std::array<int32_t, 4>>& cache) {
+    if (cache.location < 0) return;
+    counters_.constant_uploads += GlUploadChanged(file, cache.values, cache.valid, [&](GLsizei n) {
+      glUniform4iv(cache.location, n, cache.values[0].data());
+    });
+  };
+  auto bools = [&](const auto& file, UniformCache<int32_t>& cache) {
+    if (cache.location < 0) return;
+    counters_.constant_uploads += GlUploadChanged(file, cache.values, cache.valid, [&](GLsizei n) {
+      glUniform1iv(cache.location, n, cache.values.data());
+    });
+  };
+  floats(state.ps_constants.f, program.pixel_f);
+  ints(state.ps_constants.i, program.pixel_i);
+  bools(state.ps_constants.b, program.pixel_b);
+  floats(state.vs_constants.f, program.vertex_f);
+  ints(state.vs_constants.i, program.vertex_i);
+  bools(state.vs_constants.b, program.vertex_b);
 }
 
 GlBackend::~GlBackend() {
   if (!context_->MakeCurrent()) return;
-  for (const auto& entry : programs_) glDeleteProgram(entry.second.id);
-  for (const auto& entry : pixel_programs_) {
+  for (const auto& entry : programs_) {
     if (entry.second.id != 0) glDeleteProgram(entry.second.id);
   }
   glDeleteVertexArrays(1, &vao_);
-  glDeleteBuffers(1, &vertex_buffer_);
+  streams_.Destroy();
   glDeleteBuffers(1, &index_buffer_);
   glDeleteFramebuffers(1, &draw_fbo_);
   glDeleteFramebuffers(1, &read_fbo_);
@@ -1006,31 +1078,15 @@ void GlBackend::BindTexture(const DeviceState& state, uint32_t unit,
 }
 
 void GlBackend::Draw(const DeviceState& state, const DrawCall& call) {
-  // The fixed-function vertex side runs here, with the fixed-function pixel side or a pixel
-  // program: a declaration with a position (pre-transformed FLOAT4 or FLOAT3 through the
-  // transforms), optional D3DCOLOR diffuse and specular colours and texture coordinate sets
-  // 0-7 of one to four floats, all in stream 0.
-  if (state.vertex_shader || !state.declaration) return;
-  constexpr GLuint kDiffuse = 1, kSpecular = 2, kFirstTexCoord = 3;
-  const D3DVERTEXELEMENT9* position = nullptr;
-  std::array<const D3DVERTEXELEMENT9*, 2> colors{};
-  std::array<const D3DVERTEXELEMENT9*, kTextureStageCount> texcoords{};
-  for (const D3DVERTEXELEMENT9& e : state.declaration->Elements()) {
-    if (e.Stream != 0) continue;
-    if ((e.Usage == D3DDECLUSAGE_POSITIONT && e.Type == D3DDECLTYPE_FLOAT4) ||
-        (e.Usage == D3DDECLUSAGE_POSITION && e.Type == D3DDECLTYPE_FLOAT3 && e.UsageIndex == 0)) {
-      position = &e;
-    } else if (e.Usage == D3DDECLUSAGE_COLOR && e.UsageIndex < colors.size() &&
-               e.Type == D3DDECLTYPE_D3DCOLOR) {
-      colors[e.UsageIndex] = &e;
-    } else if (e.Usage == D3DDECLUSAGE_TEXCOORD && e.UsageIndex < texcoords.size() &&
-               e.Type <= D3DDECLTYPE_FLOAT4) {
-      texcoords[e.UsageIndex] = &e;
-    }
-  }
-  const StreamBinding& stream = state.streams[0];
-  if (!position || !stream.buffer || !Ready() || !BindTargets(state)) return;
-  const bool pretransformed = position->Usage == D3DDECLUSAGE_POSITIONT;
+  // The vertex side is a vertex program or the fixed-function one: pre-transformed with a
+  // POSITIONT element, else POSITION 0 through the transforms.
+  if (!state.declaration) return;
+  const auto& elements = state.declaration->Elements();
+  const bool pretransformed =
+      !state.vertex_shader && std::any_of(elements.begin(), elements.end(), [](const auto& e) {
+        return e.Usage == D3DDECLUSAGE_POSITIONT && e.UsageIndex == 0;
+      });
+  if (!Ready() || !BindTargets(state)) return;
   StageTextures textures{};
   for (uint32_t i = 0; i < kTextureStageCount; ++i) {
     const IDirect3DBaseTexture9* texture = state.textures[i];
@@ -1049,87 +1105,90 @@ void GlBackend::Draw(const DeviceState& state, const DrawCall& call) {
         break;
     }
   }
-  std::string error;
-  const FixedFunctionKey key = FixedFunctionKeyOf(state, textures, pretransformed);
-  Program* shader_program = nullptr;
-  if (state.pixel_shader) {
-    const PixelProgramKey pixel_key{state.pixel_shader->Serial(), key.alpha_func, pretransformed};
-    shader_program = PixelProgramFor(*state.pixel_shader, pixel_key, &error);
-    if (!shader_program) return;
+  ProgramKey key;
+  key.fixed = FixedFunctionKeyOf(state, textures, pretransformed);
+  if (state.vertex_shader) {
+    key.vertex_shader = state.vertex_shader->Serial();
+    key.fixed.vertex_fog = 0;
   }
-  const Program* program = shader_program ? shader_program : ProgramFor(key, &error);
+  if (state.pixel_shader) {
+    // A pixel program keeps of the fixed-function key only what holds for every pixel side;
+    // a ps_3_0 is never fogged.
+    key.pixel_shader = state.pixel_shader->Serial();
+    key.fixed.stages = {};
+    key.fixed.stage_count = 0;
+    if (state.pixel_shader->Program().version.IsModel3()) {
+      key.fixed.fog = FogMode::kNone;
+      key.fixed.vertex_fog = 0;
+    }
+  }
+  std::string error;
+  Program* program = ProgramFor(key, state, &error);
   if (!program) return;
   ApplyStates(state);
   glUseProgram(program->id);
   glBindVertexArray(vao_);
-  if (shader_program) {
-    PreparePixelProgram(state, *shader_program);
+  if (program->pixel_program) {
+    BindProgramTextures(state, *program);
   } else {
-    for (uint32_t i = 0; i < key.stage_count; ++i) {
-      if (key.stages[i].texture != StageTexture::kNone) BindTexture(state, i, *state.textures[i]);
+    for (uint32_t i = 0; i < key.fixed.stage_count; ++i) {
+      if (key.fixed.stages[i].texture != StageTexture::kNone) {
+        BindTexture(state, i, *state.textures[i]);
+      }
     }
   }
+  UploadConstants(state, *program);
   auto color_of = [](D3DCOLOR c) {
     return std::array<float, 4>{((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f,
                                 (c & 0xFF) / 255.0f, (c >> 24) / 255.0f};
   };
-  const auto factor = color_of(state.Render(D3DRENDERSTATETYPE::D3DRS_TEXTUREFACTOR));
+  using enum D3DRENDERSTATETYPE;
+  const auto factor = color_of(state.Render(D3DRS_TEXTUREFACTOR));
   glUniform4fv(program->tfactor, 1, factor.data());
   std::array<std::array<float, 4>, kTextureStageCount> constants;
   for (uint32_t i = 0; i < kTextureStageCount; ++i) {
     constants[i] = color_of(state.Stage(i, D3DTEXTURESTAGESTATETYPE::D3DTSS_CONSTANT));
   }
   glUniform4fv(program->constant, kTextureStageCount, constants[0].data());
-  glUniform1f(program->alpha_ref,
-              static_cast<float>(state.Render(D3DRENDERSTATETYPE::D3DRS_ALPHAREF) & 0xFF));
+  glUniform1f(program->alpha_ref, static_cast<float>(state.Render(D3DRS_ALPHAREF) & 0xFF));
   glUniform4f(program->viewport, static_cast<float>(state.viewport.X),
               static_cast<float>(state.viewport.Y), static_cast<float>(state.viewport.Width),
               static_cast<float>(state.viewport.Height));
   glUniform2f(program->depth_range, state.viewport.MinZ, state.viewport.MaxZ);
+  const auto fog_color = color_of(state.Render(D3DRS_FOGCOLOR));
+  glUniform4fv(program->fog_color, 1, fog_color.data());
+  glUniform4f(program->fog, std::bit_cast<float>(state.Render(D3DRS_FOGSTART)),
+              std::bit_cast<float>(state.Render(D3DRS_FOGEND)),
+              std::bit_cast<float>(state.Render(D3DRS_FOGDENSITY)), 0.0f);
   if (!pretransformed) {
     D3DMATRIX world_view, wvp;
     Multiply(state.world, state.view, &world_view);
     Multiply(world_view, state.projection, &wvp);
     // Row-major for row vectors reads as the column-major matrix for column vectors.
     glUniformMatrix4fv(program->wvp, 1, GL_FALSE, &wvp.m[0][0]);
+    glUniformMatrix4fv(program->world, 1, GL_FALSE, &state.world.m[0][0]);
+    glUniformMatrix4fv(program->view, 1, GL_FALSE, &state.view.m[0][0]);
   }
+  // Planes apply to transformed vertices only: pre-transformed ones are past clipping.
+  const DWORD planes = pretransformed ? 0 : state.Render(D3DRS_CLIPPLANEENABLE);
+  // A plane switched off is given as 0, which keeps every vertex, besides being disabled:
+  // the programs write all six distances.
+  std::array<std::array<float, 4>, 6> enabled_planes{};
+  for (GLenum i = 0; i < state.clip_planes.size(); ++i) {
+    if (planes & (1u << i)) {
+      enabled_planes[i] = state.clip_planes[i];
+      glEnable(GL_CLIP_DISTANCE0 + i);
+    } else {
+      glDisable(GL_CLIP_DISTANCE0 + i);
+    }
+  }
+  glUniform4fv(program->clip_plane, static_cast<GLsizei>(enabled_planes.size()),
+               enabled_planes[0].data());
 
-  // Upload the vertices the draw uses, first one at the buffer's start.
-  const int64_t first = call.indexed ? static_cast<int64_t>(call.base_vertex) + call.min_index
-                                     : static_cast<int64_t>(call.start);
-  const size_t stride = stream.stride;
-  const uint8_t* vertices = stream.buffer->Data() + stream.offset + first * stride;
-  glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(call.num_vertices * stride), vertices,
-               GL_STREAM_DRAW);
-  const auto offset = [](const D3DVERTEXELEMENT9* e) {
-    return reinterpret_cast<const void*>(static_cast<uintptr_t>(e->Offset));
-  };
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, pretransformed ? 4 : 3, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
-                        offset(position));
-  // A vertex without a diffuse colour is white, without a specular one black.
-  for (GLuint i = 0; i < colors.size(); ++i) {
-    const GLuint location = i == 0 ? kDiffuse : kSpecular;
-    if (colors[i]) {
-      glEnableVertexAttribArray(location);
-      glVertexAttribPointer(location, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE,
-                            static_cast<GLsizei>(stride), offset(colors[i]));
-    } else {
-      glDisableVertexAttribArray(location);
-      const float value = i == 0 ? 1.0f : 0.0f;
-      glVertexAttrib4f(location, value, value, value, value);
-    }
-  }
-  for (GLuint i = 0; i < texcoords.size(); ++i) {
-    if (texcoords[i]) {
-      glEnableVertexAttribArray(kFirstTexCoord + i);
-      glVertexAttribPointer(kFirstTexCoord + i, texcoords[i]->Type - D3DDECLTYPE_FLOAT1 + 1,
-                            GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride), offset(texcoords[i]));
-    } else {
-      glDisableVertexAttribArray(kFirstTexCoord + i);
-      glVertexAttrib4f(kFirstTexCoord + i, 0.0f, 0.0f, 0.0f, 1.0f);
-    }
+  if (state.vertex_shader) {
+    streams_.Bind(state, call, program->vertex_inputs);
+  } else {
+    streams_.Bind(state, call, FixedFunctionVertexInputs(pretransformed));
   }
 
   const GLenum mode = PrimitiveMode(call.type);
@@ -1157,9 +1216,10 @@ void GlBackend::Draw(const DeviceState& state, const DrawCall& call) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * index_size),
                  state.indices->Data() + call.start * index_size, GL_STREAM_DRAW);
-    glDrawElementsBaseVertex(mode, static_cast<GLsizei>(count),
-                             wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr,
-                             -static_cast<GLint>(call.min_index));
+    // The streams start at the draw's first vertex, base vertex + min index.
+    glDrawElementsInstancedBaseVertex(
+        mode, static_cast<GLsizei>(count), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr,
+        static_cast<GLsizei>(call.instances), -static_cast<GLint>(call.min_index));
   } else {
     glDrawArrays(mode, 0, static_cast<GLsizei>(count));
   }

@@ -21,6 +21,7 @@
 #include "platform/gfx9/direct3d.h"
 #include "platform/gfx9/fixed_function.h"
 #include "platform/gfx9/gl_context.h"
+#include "platform/gfx9/gl_vertex_input.h"
 
 struct SDL_Cursor;
 
@@ -32,8 +33,8 @@ struct GlSrgbForms {
   bool color = false, luminance = false, blocks = false;
 };
 
-// What the backend did, for tests and benchmarks: programs linked (fixed-function and pixel
-// programs alike) and uploads of pixel-program float constants.
+// What the backend did, for tests and benchmarks: programs linked (fixed-function sides and
+// programs alike) and uploads of a program's constant files (one per file that changed).
 struct GlBackendCounters {
   uint64_t programs_linked = 0;
   uint64_t constant_uploads = 0;
@@ -51,9 +52,8 @@ class GlBackend final : public Backend {
   bool CreateTexture(IDirect3DBaseTexture9& texture) override;
   void DestroyResource(Resource& resource) override;
   void UpdateLevel(IDirect3DBaseTexture9& texture, uint32_t level, uint32_t face) override;
-  // Pixel programs the GLSL translator runs are accepted (and compiled at once on the
-  // rendering thread, so that a program the driver cannot build fails its creation);
-  // vertex programs are refused for now.
+  // Programs the GLSL translators run are accepted (and compiled at once on the rendering
+  // thread, so that a program the driver cannot build fails its creation).
   std::optional<shader::ShaderRefusal> CreateShader(ShaderResource& shader, bool pixel) override;
   void Clear(const DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags,
              D3DCOLOR color, float z, DWORD stencil) override;
@@ -80,28 +80,41 @@ class GlBackend final : public Backend {
     GLint level = 0;
     bool operator==(const Attachment&) const = default;
   };
+  // Values a program's uniform array was last given, so that a draw uploads only changes.
+  template <class T>
+  struct UniformCache {
+    GLint location = -1;
+    std::vector<T> values;
+    bool valid = false;
+  };
   struct Program {
     GLuint id = 0;
-    GLint viewport = -1, wvp = -1, depth_range = -1, tfactor = -1, alpha_ref = -1, constant = -1;
-    // Pixel programs: the float constants uC, the values they were last given, and the
-    // texture type each sampler is read as (shader::SamplerTextureType, 0 unused).
-    GLint shader_constants = -1;
-    std::vector<std::array<float, 4>> uploaded;
-    bool uploaded_valid = false;
+    GLint viewport = -1, wvp = -1, world = -1, view = -1, depth_range = -1, tfactor = -1,
+          alpha_ref = -1, constant = -1, clip_plane = -1, fog = -1, fog_color = -1;
+    // Programs' constant files: float, int and bool, pixel side then vertex side.
+    UniformCache<std::array<float, 4>> pixel_f, vertex_f;
+    UniformCache<std::array<int32_t, 4>> pixel_i, vertex_i;
+    UniformCache<int32_t> pixel_b, vertex_b;
+    // The texture type each sampler of a pixel program is read as
+    // (shader::SamplerTextureType, 0 unused).
     std::array<uint8_t, kSamplerCount> sampler_types{};
+    bool pixel_program = false;
+    // A vertex program's inputs, by the declaration's elements.
+    std::vector<GlVertexInput> vertex_inputs;
   };
-  // A pixel program over the fixed-function vertex side: the shader (its serial), the
-  // vertex side (pre-transformed or not) and the alpha-test variant.
-  struct PixelProgramKey {
-    uint32_t shader = 0;
-    uint8_t alpha_func = 0;
-    bool pretransformed = false;
-    bool operator==(const PixelProgramKey&) const = default;
+  // A program is a vertex side and a pixel side: a vertex program (its serial) or the
+  // fixed-function vertex side, a pixel program or the fixed-function stages of `fixed`,
+  // whose alpha test, vertex kind and fog fields hold for both kinds of pixel side.
+  struct ProgramKey {
+    uint32_t vertex_shader = 0;
+    uint32_t pixel_shader = 0;
+    FixedFunctionKey fixed;
+    bool operator==(const ProgramKey&) const = default;
   };
-  struct PixelProgramKeyHash {
-    size_t operator()(const PixelProgramKey& key) const {
-      return (static_cast<size_t>(key.shader) << 9) ^ (static_cast<size_t>(key.alpha_func) << 1) ^
-             static_cast<size_t>(key.pretransformed);
+  struct ProgramKeyHash {
+    size_t operator()(const ProgramKey& key) const {
+      return key.fixed.Hash() ^ (static_cast<size_t>(key.vertex_shader) * 0x9E3779B97F4A7C15ull) ^
+             (static_cast<size_t>(key.pixel_shader) << 20);
     }
   };
   // The sampler states a sampler object was last given, and the kind of texture (its
@@ -141,21 +154,20 @@ class GlBackend final : public Backend {
   // Binds a texture to unit `unit` and brings the unit's sampler object to the states of
   // sampler `unit`.
   void BindTexture(const DeviceState& state, uint32_t unit, const IDirect3DBaseTexture9& texture);
-  // The program for a fixed-function state, made and cached on first use.
-  const Program* ProgramFor(const FixedFunctionKey& key, std::string* error);
-  // The program of a pixel shader for a vertex side and alpha test, made on first use.
-  Program* PixelProgramFor(const ShaderResource& shader, const PixelProgramKey& key,
-                           std::string* error);
+  // The program for a pair of sides, made and cached on first use; null when it cannot be
+  // built (it stays in the cache without a name, so the draws are dropped at once).
+  Program* ProgramFor(const ProgramKey& key, const DeviceState& state, std::string* error);
   // Links two compiled stages (and deletes them); the uniform locations filled in.
   bool Link(GLuint vs, GLuint fs, Program* program, std::string* error);
-  // Binds the textures a pixel program samples and uploads its constants when they changed.
-  void PreparePixelProgram(const DeviceState& state, Program& program);
+  // Binds the textures a pixel program samples.
+  void BindProgramTextures(const DeviceState& state, const Program& program);
+  // Uploads the constant files a program reads when they changed since its last draw.
+  void UploadConstants(const DeviceState& state, Program& program);
 
   std::shared_ptr<GlContext> context_;
   std::unique_ptr<SDL_Cursor, CursorDeleter> cursor_;
   bool cursor_shown_ = false;
   GLuint vao_ = 0;
-  GLuint vertex_buffer_ = 0;
   GLuint index_buffer_ = 0;
   GLuint draw_fbo_ = 0;
   GLuint read_fbo_ = 0;
@@ -163,8 +175,8 @@ class GlBackend final : public Backend {
   std::array<SamplerCache, kSamplerCount> sampler_cache_{};
   GlSrgbForms srgb_;
   bool anisotropy_ = false;
-  std::unordered_map<FixedFunctionKey, Program, FixedFunctionKeyHash> programs_;
-  std::unordered_map<PixelProgramKey, Program, PixelProgramKeyHash> pixel_programs_;
+  GlVertexStreams streams_;
+  std::unordered_map<ProgramKey, Program, ProgramKeyHash> programs_;
   GlBackendCounters counters_;
   std::array<Attachment, 5> bound_{};  // colour 0-3, depth
   bool complete_ = false;

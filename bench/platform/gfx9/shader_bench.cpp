@@ -85,7 +85,8 @@ void BM_GlCompileAndLinkPs30(benchmark::State& state) {
     state.SkipWithError("the program is refused");
     return;
   }
-  const std::string vertex = FixedFunctionVertexSource(true, emitted.centroid_varyings);
+  const std::string vertex = FixedFunctionVertexSource(
+      FixedFunctionVertexOptions{true, FogMode::kNone, 0, emitted.varyings});
   for (auto _ : state) {
     const GLuint vs = ShaderBenchCompile(GL_VERTEX_SHADER, vertex);
     const GLuint fs = ShaderBenchCompile(GL_FRAGMENT_SHADER, emitted.source);

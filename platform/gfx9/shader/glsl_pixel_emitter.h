@@ -1,19 +1,20 @@
 // Translation of a decoded pixel program (ps_2_0, ps_2_x, ps_3_0) into a GLSL 3.30 core
-// fragment shader that runs over the fixed-function vertex side. Flow control, predicates,
-// vFace and relative addressing are refused for now, as are vertex programs.
+// fragment shader, flow control, predicates, vFace and v[aL] included.
 //
-// The shader it writes reads the vertex side's outputs by the names FixedFunctionVertexSource
-// gives them (vColor, vSpecular, vTexCoord0-7) and has these uniforms: uC[constant_count]
-// (the float constants c0.., without those the program defines itself), uS0-uS15 (sampler s#
-// reads texture unit #) and uAlphaRef (the alpha reference, 0..255). Colour output oC# goes
-// to fragment output location #.
+// The shader reads the vertex side's outputs by semantic (VaryingName) and has these
+// uniforms: uC[constant_count] (the float constants c0.., those the program defines itself
+// aside), uI[16] and uB[16] (int and bool constants), uS0-uS15 (sampler s# reads texture
+// unit #), uAlphaRef (the alpha reference, 0..255) and the fog's. Colour output oC# goes to
+// fragment output location #.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/gfx9/fixed_function.h"
 #include "platform/gfx9/shader/shader_program.h"
 #include "platform/gfx9/shader/shader_refusal.h"
 
@@ -23,15 +24,19 @@ struct PixelEmitOptions {
   // The alpha test run on oC0 at the end, as a D3DCMP value (1 NEVER .. 8 ALWAYS); each
   // function is its own program variant, the reference value a uniform.
   uint8_t alpha_func = 8;
+  // Fixed-function fog on oC0 (never asked for ps_3_0).
+  FogMode fog = FogMode::kNone;
 };
 
 struct EmittedPixelProgram {
   std::string source;
-  // Number of float constants read from uC (highest register read + 1).
+  // Number of float constants read from uC (highest register read + 1; the whole file when
+  // the program reads it relatively), and whether it reads the ints uI[16] and bools uB[16].
   uint32_t constant_count = 0;
-  // The vertex side's outputs the program reads with centroid interpolation
-  // (FixedFunctionVarying bits).
-  uint16_t centroid_varyings = 0;
+  bool reads_ints = false;
+  bool reads_bools = false;
+  // The vertex side's outputs the program reads, by semantic, with their interpolation.
+  std::vector<LinkedVarying> varyings;
   // The texture type each sampler is read as; kUnknown for samplers the program leaves alone.
   std::array<SamplerTextureType, 16> samplers{};
   uint8_t color_outputs = 0;  // bit # for oC#

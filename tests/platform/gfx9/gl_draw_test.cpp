@@ -568,12 +568,15 @@ TEST_F(GlDrawTest, TexturesMadeOnALoaderThreadDrawOnTheRenderThread) {
   dev()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);  // runs the deferred delete
 }
 
-TEST_F(GlDrawTest, VertexProgramsAreRefusedUntilTheyCanRun) {
-  // A valid program passes the validator and is refused by the backend after it.
+TEST_F(GlDrawTest, VertexTextureFetchIsRefusedAfterTheValidator) {
+  // No vertex texture format is offered: the sampler's dcl is refused where it stands.
   const fixtures::AssembledShader program = fixtures::AssembleShader(
-      "vs_2_0\n"
+      "vs_3_0\n"
       "dcl_position v0\n"
-      "mov oPos, v0\n");
+      "dcl_position o0\n"
+      "dcl_2d s0\n"
+      "texldl r0, v0, s0\n"
+      "mov o0, r0\n");
   ASSERT_TRUE(program.ok()) << program.error;
   Ref<IDirect3DVertexShader9> shader;
   EXPECT_EQ(dev()->CreateVertexShader(program.code.data(), shader.out(), program.code.size()),
@@ -581,6 +584,7 @@ TEST_F(GlDrawTest, VertexProgramsAreRefusedUntilTheyCanRun) {
   EXPECT_FALSE(shader);
   ASSERT_TRUE(dev()->LastShaderRefusal());
   EXPECT_EQ(dev()->LastShaderRefusal()->reason, gfx9::shader::ShaderRefusalReason::kBackendRefused);
+  EXPECT_EQ(dev()->LastShaderRefusal()->offset, program.OffsetOfLine(4) + 2);
 }
 
 }  // namespace

@@ -742,30 +742,25 @@ TEST_F(GlPixelProgramTest, EveryPs20InstructionOfTheSampleCompilesAndLinks) {
   }
 }
 
-TEST_F(GlPixelProgramTest, WhatTheTranslatorDoesNotRunIsRefusedAtCreation) {
-  // The refusal names the instruction (line) and the word within it at fault; a vertex
-  // program is refused as a whole (offset 0).
+TEST_F(GlPixelProgramTest, FlowControlPredicatesFaceRelativeReadsAndVertexProgramsCreate) {
+  // What the first translator refused, the translators now run.
   const struct {
     const char* what;
     const char* text;
-    size_t line;
-    uint32_t word;
   } cases[] = {
-      {"vertex program", "vs_2_0\ndcl_position v0\nmov oPos, v0\n", 0, 0},
-      {"flow control", "ps_3_0\ndefb b0, true\nif b0\nmov oC0, c0\nendif\n", 3, 0},
-      {"predicate", "ps_2_x\nsetp_gt p0, c0, c1\n(p0) mov r0, c0\nmov oC0, r0\n", 2, 0},
-      {"vFace", "ps_3_0\ndcl vFace\nmov oC0, c0\n", 2, 2},
-      // Relative addressing needs the loop counter, so its loop is what is refused first.
+      {"vertex program", "vs_2_0\ndcl_position v0\nmov oPos, v0\n"},
+      {"flow control", "ps_3_0\ndefb b0, true\nif b0\nmov oC0, c0\nendif\n"},
+      {"predicate", "ps_2_x\nsetp_gt p0, c0, c1\n(p0) mov r0, c0\nmov oC0, r0\n"},
+      {"vFace", "ps_3_0\ndcl vFace\nmov oC0, c0\n"},
       {"relative addressing",
-       "ps_3_0\ndefi i0, 2, 0, 0, 0\nloop aL, i0\nmov r0, c0[aL]\nendloop\nmov oC0, r0\n", 3, 0},
+       "ps_3_0\ndefi i0, 2, 0, 1, 0\nloop aL, i0\nmov r0, c0[aL]\nendloop\nmov oC0, r0\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const fixtures::AssembledShader assembled = fixtures::AssembleShader(c.text);
     ASSERT_TRUE(assembled.ok()) << assembled.error;
-    const bool vertex = c.text[0] == 'v';
     HRESULT result;
-    if (vertex) {
+    if (c.text[0] == 'v') {
       Ref<IDirect3DVertexShader9> shader;
       result =
           dev()->CreateVertexShader(assembled.code.data(), shader.out(), assembled.code.size());
@@ -773,12 +768,8 @@ TEST_F(GlPixelProgramTest, WhatTheTranslatorDoesNotRunIsRefusedAtCreation) {
       Ref<IDirect3DPixelShader9> shader;
       result = dev()->CreatePixelShader(assembled.code.data(), shader.out(), assembled.code.size());
     }
-    EXPECT_EQ(result, D3DERR_INVALIDCALL);
-    ASSERT_TRUE(dev()->LastShaderRefusal());
-    EXPECT_EQ(dev()->LastShaderRefusal()->reason,
-              gfx9::shader::ShaderRefusalReason::kBackendRefused);
-    const uint32_t offset = c.line ? assembled.OffsetOfLine(c.line) + c.word : 0;
-    EXPECT_EQ(dev()->LastShaderRefusal()->offset, offset);
+    EXPECT_EQ(result, D3D_OK);
+    EXPECT_FALSE(dev()->LastShaderRefusal());
   }
 }
 

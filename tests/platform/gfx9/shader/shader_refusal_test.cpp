@@ -107,9 +107,8 @@ TEST_P(ShaderRefusalTest, InvalidProgramsAreRefusedWithOffsetAndReason) {
   }
 }
 
-TEST_P(ShaderRefusalTest, ValidProgramsPassTheValidatorOnEitherBackend) {
+TEST_P(ShaderRefusalTest, ValidProgramsCreateOnEitherBackend) {
   IDirect3DDevice9* device = device_->get();
-  const bool rasterizes = GetParam() == plat::DriverKind::kReal;
   for (const fixtures::ShaderSample& sample : fixtures::EveryInstructionShaders()) {
     SCOPED_TRACE(std::string(sample.model));
     const fixtures::ShaderConstantTable table;
@@ -123,16 +122,21 @@ TEST_P(ShaderRefusalTest, ValidProgramsPassTheValidatorOnEitherBackend) {
       Ref<IDirect3DVertexShader9> shader;
       result = device->CreateVertexShader(program.code.data(), shader.out(), program.code.size());
     }
-    // The OpenGL backend runs pixel programs without flow control (here ps_2_0's) and
-    // refuses the others after the validator.
-    if (!rasterizes || sample.model == "ps_2_0") {
-      EXPECT_EQ(result, D3D_OK);
-      EXPECT_FALSE(device->LastShaderRefusal());
-    } else {
+    // Both backends create every valid program of every model, but for vertex texture fetch
+    // on OpenGL, which offers no vertex texture format.
+    const bool vertex_texture =
+        sample.model.starts_with("vs") &&
+        std::string_view(sample.text).find("texldl") != std::string_view::npos;
+    if (vertex_texture && GetParam() == plat::DriverKind::kReal) {
       EXPECT_EQ(result, D3DERR_INVALIDCALL);
       ASSERT_TRUE(device->LastShaderRefusal());
       EXPECT_EQ(device->LastShaderRefusal()->reason, Reason::kBackendRefused);
+      continue;
     }
+    EXPECT_EQ(result, D3D_OK) << (device->LastShaderRefusal()
+                                      ? ShaderRefusalText(device->LastShaderRefusal()->reason)
+                                      : "");
+    EXPECT_FALSE(device->LastShaderRefusal());
   }
 }
 
