@@ -70,8 +70,12 @@ bool ui_font::RenderGlyphs() {
       written = false;
       continue;
     }
-    for (int b = 0x20; b < 256; ++b)
-      if (used_[size_t(b)]) page.glyphs->CacheGlyph(UiFontCharacter(static_cast<uint8_t>(b)));
+    const uint16_t* map = page.set->View().CharMap(0);
+    for (int b = 0x20; b < 256; ++b) {
+      const uint16_t character = UiFontCharacter(static_cast<uint8_t>(b));
+      // A character the page has no glyph for stays uncached, so it draws nothing.
+      if (used_[size_t(b)] && map && map[character] != 0) page.glyphs->CacheGlyph(character);
+    }
     page.glyphs->EndWrite();
   }
   return written;
