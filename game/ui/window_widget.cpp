@@ -13,6 +13,12 @@ window_widget::window_widget(widget* parentWidget, int32_t px, int32_t py, int32
                              uint32_t flags)
     : widget(parentWidget, px, py, w, h, flags) {
   SetPassEventsToParent(false);
+  // The base constructor attached this as a plain widget (no window while it was built):
+  // the parent now keeps it with its windows.
+  if (parent != nullptr) {
+    parent->RemoveChild(this);
+    parent->AddChild(this);
+  }
 }
 
 window_widget::~window_widget() {
@@ -185,14 +191,15 @@ void modal_window::RunModalLoop() {
   const int32_t kind = host.GetCursorKind();
   const bool keepCursor = kind == -4 || kind == -3 || kind == -2;
   if (!keepCursor) host.SetCursorKind(14);
-  while ((state & ws::kModalRunning) != 0) {
+  // At least one step: a window that ends itself while it opens is still shown once.
+  do {
     // A closing program ends every open loop with its cancel answer.
     if (host.IsClosing()) {
       result = GetCancelResult();
       break;
     }
     host.RunMainLoopStep();
-  }
+  } while ((state & ws::kModalRunning) != 0);
   state &= ~ws::kModalRunning;
   if (!keepCursor) host.SetCursorKind(kind);
 }
