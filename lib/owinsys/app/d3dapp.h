@@ -41,8 +41,9 @@ class OverlayElement {
   virtual ~OverlayElement() = default;
 };
 
-// The widget toolkit's calls in the base render body: its drawing passes and the mouse
-// position it keeps (client coordinates).
+// The widget toolkit's calls in the framework: its drawing passes and the mouse position it
+// keeps (client coordinates) in the base render body, its per-frame update before every
+// drawn frame, the reset of its input state, its modal test and its relayout request.
 class WidgetFrameHooks {
  public:
   virtual ~WidgetFrameHooks() = default;
@@ -50,6 +51,15 @@ class WidgetFrameHooks {
   virtual void UpdatePopupWindows() = 0;
   virtual void DrawPopupWindows() = 0;
   virtual plat::win::POINT GetMousePos() = 0;
+  // Before every Render of the pacing pass and of CWaitCursor.
+  virtual void UpdateWidgets(int32_t flag) { static_cast<void>(flag); }
+  // After pending input was discarded and after a device reset: the key and button states
+  // the toolkit keeps are cleared.
+  virtual void ResetWidgetInput() {}
+  // A modal window is open: the desktop's close request is refused meanwhile.
+  virtual bool HasModalWindow() { return false; }
+  // The screen may have changed size: the toolkit re-reads it at its next update.
+  virtual void RequestRelayout() {}
 };
 
 // The software cursor: the toolkit's image element of the cursor image, drawn by the base
