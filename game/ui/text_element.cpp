@@ -102,6 +102,11 @@ void text_element::SetColours(int32_t mainId, int32_t effectId1, int32_t effectI
   SetAlpha(alpha);
 }
 
+void text_element::SetMainColour(int32_t colourId) {
+  colourId_ = colourId;
+  colour_ = (GetPaletteColor(colourId) & 0x00FFFFFFu) | (colour_ & 0xFF000000u);
+}
+
 void text_element::SetBoxSize(float width, float height) {
   boxWidth_ = width;
   boxHeight_ = height;

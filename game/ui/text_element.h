@@ -50,6 +50,8 @@ class text_element : public draw_element {
   // Palette ids of the main colour, effect colours 1 and 2 and the gradient colour; the
   // current alpha stays.
   void SetColours(int32_t mainId, int32_t effectId1, int32_t effectId2, int32_t gradientId);
+  // The main colour alone from a palette id; the alpha stays.
+  void SetMainColour(int32_t colourId);
   void SetBoxSize(float width, float height);
   void SetAlignLeft() { SetAlignment(text_flag::kAlignLeft); }
   void SetAlignCentre() { SetAlignment(text_flag::kAlignCentre); }

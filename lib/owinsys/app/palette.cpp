@@ -20,15 +20,15 @@ constexpr std::array<uint32_t, 45> kFirstTable = {
 constexpr int32_t kGameFirstId = 45;
 constexpr size_t kGameCount = size_t(kPaletteSize - kGameFirstId);
 
-// The game's table stores blue in bits 16-23 and red in bits 0-7.
+// The game's table holds 0xAARRGGBB words; the device's colour words carry red in bits 0-7.
 constexpr uint32_t PaletteSwapRedBlue(uint32_t c) {
   return (c & 0xFF00FF00u) | (c >> 16 & 0xFFu) | (c & 0xFFu) << 16;
 }
 
-// The values the game's table is known to hold (in its own channel order).
+// The values the game's table is known to hold.
 struct GameEntry {
   int32_t id;
-  uint32_t abgr;
+  uint32_t argb;
 };
 constexpr GameEntry kKnownGameEntries[] = {{46, 0xFFF2EFE6}, {50, 0xFF1A1A1A}, {54, 0xFFFA4332},
                                            {58, 0xFFE8D3D1}, {59, 0xFF985B56}, {60, 0xFF522D2A},
@@ -76,14 +76,14 @@ constexpr uint32_t PaletteEffectColour(uint32_t main, int32_t slot) {
 
 constexpr std::optional<uint32_t> KnownGameEntry(int32_t id) {
   for (const GameEntry& e : kKnownGameEntries)
-    if (e.id == id) return PaletteSwapRedBlue(e.abgr);
+    if (e.id == id) return e.argb;
   return std::nullopt;
 }
 
-// The whole table, in the game's channel order.
+// The whole table.
 constexpr std::array<uint32_t, kGameCount> BuildGameTable() {
   std::array<uint32_t, kGameCount> argb{};
-  for (uint32_t& c : argb) c = kUnstyledGrey;
+  argb.fill(kUnstyledGrey);
   for (size_t b = 0; b + 1 < std::size(kPaletteStyleBlocks); ++b) {
     const StyleBlock block = kPaletteStyleBlocks[b];
     const int32_t count = kPaletteStyleBlocks[b + 1].firstStyle - block.firstStyle;
@@ -96,10 +96,7 @@ constexpr std::array<uint32_t, kGameCount> BuildGameTable() {
             KnownGameEntry(id + slot).value_or(PaletteEffectColour(main, slot));
     }
   }
-  std::array<uint32_t, kGameCount> table{};
-  for (size_t i = 0; i < kGameCount; ++i) table[i] = PaletteSwapRedBlue(argb[i]);
-  for (const GameEntry& e : kKnownGameEntries) table[size_t(e.id - kGameFirstId)] = e.abgr;
-  return table;
+  return argb;
 }
 constexpr std::array<uint32_t, kGameCount> kGameTable = BuildGameTable();
 
