@@ -17,13 +17,13 @@ void CAppUiHost::ModalDepthChanged(bool leaving) {
 int32_t CAppUiHost::GetCursorKind() { return app_.GetCursorId(); }
 void CAppUiHost::SetCursorKind(int32_t kind) { app_.SetCursorId(kind, 0, 0); }
 void CAppUiHost::RequestInputFlush(bool flush) { app_.RequestInputFlush(flush); }
-void CAppUiHost::NotifyModalClosed() { CSceneManager::Instance().NotifyModalClosed(); }
+void CAppUiHost::NotifyModalClosed() { scenes_.NotifyModalClosed(); }
 
 void CAppUiHost::RunMainLoopStep() {
   // Inside a scene's update the frame is a nested one: it never runs a scene's update nor a
   // queued scene request again, so a request made in the loop is carried out after the
   // update that opened it has returned.
-  if (CSceneManager::Instance().IsInSceneUpdate()) {
+  if (scenes_.IsInSceneUpdate()) {
     RunOneFrame(float(kNestedFrameMs), 0);
     return;
   }

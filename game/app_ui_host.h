@@ -9,10 +9,11 @@
 #include "game/ui/ui_host.h"
 
 class hazu07app;
+class CSceneManager;
 
 class CAppUiHost final : public IUiHost {
  public:
-  explicit CAppUiHost(hazu07app& app) : app_(app) {}
+  CAppUiHost(hazu07app& app, CSceneManager& scenes) : app_(app), scenes_(scenes) {}
 
   void ModalDepthChanged(bool leaving) override;
   int32_t GetCursorKind() override;
@@ -30,6 +31,7 @@ class CAppUiHost final : public IUiHost {
 
  private:
   hazu07app& app_;
+  CSceneManager& scenes_;
   bool blur_ = false;
   float blur_power_ = 0.0f;
 };

@@ -138,7 +138,7 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   LogParamFileReport(LoadParamFile(native));
   WorkerThread::Instance().Start();
   // The toolkit answers the framework from here: its host, its scene hook.
-  m_ui_host = std::make_unique<CAppUiHost>(*this);
+  m_ui_host = std::make_unique<CAppUiHost>(*this, CSceneManager::Instance());
   SetUiHost(m_ui_host.get());
   m_toolkit_hook = std::make_unique<CToolkitSceneHook>();
   CSceneManager::Instance().AddHook(m_toolkit_hook.get());
