@@ -18,6 +18,11 @@ void CToolkitFrameHooks::ResetWidgetInput() { ::ResetWidgetInput(); }
 bool CToolkitFrameHooks::HasModalWindow() { return GetTopModalWindow() != nullptr; }
 void CToolkitFrameHooks::RequestRelayout() { SetRelayoutFlag(true); }
 
+bool CToolkitFrameHooks::HasWidgets() {
+  return GetRootWidget() != nullptr || GetTopModalWindow() != nullptr ||
+         GetTopPopupWindow() != nullptr;
+}
+
 CToolkitFrameHooks& GetToolkitFrameHooks() {
   static CToolkitFrameHooks hooks;
   return hooks;

@@ -14,6 +14,8 @@ class CToolkitFrameHooks final : public WidgetFrameHooks {
   void ResetWidgetInput() override;
   bool HasModalWindow() override;
   void RequestRelayout() override;
+  // A root or an open modal or popup window.
+  bool HasWidgets() override;
 };
 
 // The program's one instance.

@@ -60,6 +60,9 @@ class WidgetFrameHooks {
   virtual bool HasModalWindow() { return false; }
   // The screen may have changed size: the toolkit re-reads it at its next update.
   virtual void RequestRelayout() {}
+  // Whether the toolkit has widgets to draw; it does not tell their changes, so every paced
+  // frame is drawn while it has.
+  virtual bool HasWidgets() { return true; }
 };
 
 // The software cursor: the toolkit's image element of the cursor image, drawn by the base

@@ -173,7 +173,8 @@ bool od3d_app::IsFrameWanted() {
   // The body's answer is asked first and always: it may take the changes it reports.
   if (HasFrameContentChanged()) m_frame_invalid = true;
   if (m_frame_invalid || m_capture_request || m_clear_request) return true;
-  if (GetWidgetFrameHooks() != nullptr) return true;
+  if (WidgetFrameHooks* widgets = GetWidgetFrameHooks(); widgets && widgets->HasWidgets())
+    return true;
   const ScreenshotKeys keys = HeldScreenshotKeys();
   return keys.bmp || keys.jpeg;
 }
