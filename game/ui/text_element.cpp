@@ -75,7 +75,7 @@ void text_element::TakeFont() {
 
 void text_element::SetText(const char* text) {
   text_ = text ? text : "";
-  hasText_ = font_ != nullptr && !text_.empty();
+  TakeFont();
 }
 
 void text_element::SetTextFlags(uint32_t flags) {

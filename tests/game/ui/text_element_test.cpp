@@ -251,6 +251,26 @@ TEST_F(TextElementTest, AFontSizeGivesItsSizeFlagAndAOneLineBox) {
   EXPECT_EQ(given.GetHeight(), 28);
 }
 
+TEST_F(TextElementTest, TheFontIsTakenAgainWhenTheTextChanges) {
+  SetUiFont(nullptr);
+  text_element element("A", 0, 0, 100, 40, 0, 35);
+  EXPECT_FALSE(element.HasText());
+  SetUiFont(font_.Get());
+  element.SetText("B");
+  EXPECT_TRUE(element.HasText());
+  element.SetText("");
+  EXPECT_FALSE(element.HasText());
+}
+
+TEST_F(TextElementTest, TheTrayTextElementIsATextElementOfABox) {
+  CTextDrawElement tray("A", CPoint(4, 6), 50, 20, text_flag::kTop, 19);
+  EXPECT_EQ(tray.GetX(), 4.f);
+  EXPECT_EQ(tray.GetWidth(), 50);
+  EXPECT_EQ(tray.GetHeight(), 20);
+  EXPECT_EQ(tray.GetColourId(), 19);
+  EXPECT_EQ(DrawOnce(tray).size(), 1u);
+}
+
 TEST_F(TextElementTest, LayoutMarksTheCharactersInUse) {
   ui_font* font = font_.Get();
   text_element element("\x01", 0, 0, 100, 40, 0, 35);
