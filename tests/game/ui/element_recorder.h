@@ -72,7 +72,8 @@ inline void ElementRecorder::Begin() {
 }
 
 inline std::vector<RecordedQuad> ElementRecorder::End() {
-  Device()->End2D();
+  // The 2D streams stay bound until End2D puts the 3D ones back.
+  Device()->Flush2DBatch();
   std::vector<RecordedQuad> quads;
   gfx9::IDirect3DDevice9* d3d = Device()->D3DDevice();
   for (const gfx9::Call& call : d3d->Log().CallsSince(mark_)) {
@@ -101,6 +102,7 @@ inline std::vector<RecordedQuad> ElementRecorder::End() {
       quads.push_back(quad);
     }
   }
+  Device()->End2D();
   Device()->EndFrame();
   return quads;
 }
