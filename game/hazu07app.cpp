@@ -5,6 +5,7 @@
 
 #include "engine/core/system.h"
 #include "engine/fs/file_system.h"
+#include "game/app_ui_host.h"
 #include "game/battle/scene/map_scene_managers.h"
 #include "game/battle/scene/sound_emitter_manager.h"
 #include "game/command_line.h"
@@ -20,6 +21,10 @@
 #include "game/scene_requests.h"
 #include "game/sim_seams.h"
 #include "game/sound_startup.h"
+#include "game/toolkit_scene_hook.h"
+#include "game/ui/toolkit_frame_hooks.h"
+#include "game/ui/widget_frame.h"
+#include "game/ui/widget_input.h"
 #include "game/world/map_managers.h"
 #include "game/world/officers/kao_picture.h"
 #include "game/world/orders/meirei_manager.h"
@@ -83,13 +88,16 @@ class CAppFrameHost final : public INestedFrameHost {
     }
   }
   void UpdateSound(double frameMs) override { UpdateGameSound(frameMs); }
-  void DrawFrame() override { app_.Render(); }
+  void DrawFrame() override {
+    UpdateWidgets(0);
+    app_.Render();
+  }
 
  private:
   hazu07app& app_;
 };
 
-hazu07app::hazu07app() = default;
+hazu07app::hazu07app() { SetMessageHook(&HandleWidgetMessage); }
 hazu07app::~hazu07app() = default;
 
 bool hazu07app::TakeInstanceLock() {
@@ -129,6 +137,11 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   plat::fs::ToNativePath(m_base_folder, &native);
   LogParamFileReport(LoadParamFile(native));
   WorkerThread::Instance().Start();
+  // The toolkit answers the framework from here: its host, its scene hook.
+  m_ui_host = std::make_unique<CAppUiHost>(*this, CSceneManager::Instance());
+  SetUiHost(m_ui_host.get());
+  m_toolkit_hook = std::make_unique<CToolkitSceneHook>();
+  CSceneManager::Instance().AddHook(m_toolkit_hook.get());
   // Every seam of the simulation gets its production answer from the seam table, as in the
   // headless runner: the rules' questions to the world, the map and the formula objects, the
   // scene requests. They stay until Destroy.
@@ -179,6 +192,7 @@ void hazu07app::RunFrame(MSG* msg) {
     CProcessLog::Instance().Printf("%s: closing\n", plat::os::StopSignalName(signal));
     m_stop_pending = true;
   }
+  // While a modal window runs, its loop sees the pending close and ends first.
   if (m_stop_pending && m_hwnd && QueryClose()) {
     win::PostMessage(m_hwnd, win::WM_CLOSE, 0, 0);
     m_stop_pending = false;
@@ -196,6 +210,15 @@ void hazu07app::Destroy() {
   // Before anything a running scan or its completion hook uses goes away.
   dlc::DlcManager::Instance().Shutdown();
   CSceneManager::Instance().Shutdown();
+  if (m_toolkit_hook) {
+    CSceneManager::Instance().RemoveHook(m_toolkit_hook.get());
+    m_toolkit_hook.reset();
+  }
+  if (m_ui_host) {
+    IUiHost* previous = SetUiHost(nullptr);
+    if (previous != m_ui_host.get()) SetUiHost(previous);
+    m_ui_host.reset();
+  }
   StopGameSound();
   WorkerThread::Instance().Stop();
   StopMessageServices();
@@ -218,10 +241,11 @@ HRESULT hazu07app::OnRender() {
   device->Clear(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil, m_background_colour,
                 1.0f, 0);
   m_drawn_background = m_background_colour;
+  PreDrawWidgets();
   CSceneManager::Instance().Draw();
   ++m_drawn_frames;
-  if (m_quit_after_frames && m_drawn_frames == m_quit_after_frames && m_hwnd)
-    win::PostMessage(m_hwnd, win::WM_CLOSE, 0, 0);
+  // The frame limit closes as a stop signal does, after the open modal loops end.
+  if (m_quit_after_frames && m_drawn_frames == m_quit_after_frames) m_stop_pending = true;
   return od3d_app::OnRender();
 }
 
@@ -283,6 +307,8 @@ void hazu07app::SetSoundActive(bool active) {
   if (active) GetSoundEmitterManager().StopAllEmitters();
   SetGameSoundActive(active);
 }
+
+WidgetFrameHooks* hazu07app::GetWidgetFrameHooks() { return &GetToolkitFrameHooks(); }
 
 bool hazu07app::TakeRedrawRequest() { return CSceneManager::Instance().TakeRedrawRequest(); }
 

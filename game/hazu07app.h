@@ -14,6 +14,8 @@
 
 class CMapManagerBlock;
 class CAppFrameHost;
+class CAppUiHost;
+class CToolkitSceneHook;
 
 class hazu07app : public od3d_app {
  public:
@@ -46,6 +48,11 @@ class hazu07app : public od3d_app {
   void SetSoundActive(bool active) override;
   bool TakeRedrawRequest() override;
   void QueueCloseScene() override;
+  // The toolkit: its frame passes, its router as the message hook, its scene hook.
+  WidgetFrameHooks* GetWidgetFrameHooks() override;
+  // A close of the program's own (a stop signal, the frame limit) waits: it first ends the
+  // open modal loops with their cancel results, then closes the window.
+  bool IsClosePending() const { return m_stop_pending; }
 
   // The folder the archives and the parameter file are read from.
   void SetBaseDataFolder(const std::string& folder) { m_base_folder = folder; }
@@ -68,13 +75,17 @@ class hazu07app : public od3d_app {
   std::unique_ptr<CMapManagerBlock> m_map_managers;
   // The frames a wait or a long step runs: window messages, sound and a drawn frame.
   std::unique_ptr<CAppFrameHost> m_frame_host;
+  // The toolkit's host and its part in the scene manager's update, from Create to Destroy.
+  std::unique_ptr<CAppUiHost> m_ui_host;
+  std::unique_ptr<CToolkitSceneHook> m_toolkit_hook;
   plat::DriverKind m_headless_graphics = plat::DriverKind::kNull;
   uint32_t m_quit_after_frames = 0;
   uint32_t m_drawn_frames = 0;
   // The background colour of the last drawn frame.
   uint32_t m_drawn_background = 0;
-  // A stop signal taken but not yet turned into a close: the framework ignores a close
-  // request while the device is not ready, so the request waits until it would be heard.
+  // A stop signal or the frame limit taken but not yet turned into a close: the framework
+  // ignores a close request while the device is not ready or a modal window runs, so the
+  // request waits until it would be heard (the open modal loops end meanwhile).
   bool m_stop_pending = false;
   // The close scene was asked for and is not entered yet.
   bool m_close_queued = false;

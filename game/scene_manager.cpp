@@ -158,8 +158,13 @@ void CSceneManager::Update() {
   // The hooks may add or remove hooks while they run; each step walks the list as it was.
   const std::vector<ISceneManagerHook*> hooks = m_hooks;
   InstallPendingRoot(hooks);
-  if (!IsModalOpen())
-    if (CGameScene* current = GetCurrentScene()) current->RunFrame();
+  if (!IsModalOpen()) {
+    if (CGameScene* current = GetCurrentScene()) {
+      ++m_scene_update_depth;
+      current->RunFrame();
+      --m_scene_update_depth;
+    }
+  }
   if (!m_requests.empty()) {
     const SceneRequest request = m_requests.front();
     m_requests.pop_front();

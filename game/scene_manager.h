@@ -113,6 +113,9 @@ class CSceneManager {
   // own drawing changes while it stays current asks for a redraw instead.
   bool TakeDrawingChanged();
   bool IsModalOpen() const;
+  // True while the current scene's update runs (a modal loop opened from it runs nested
+  // frames).
+  bool IsInSceneUpdate() const { return m_scene_update_depth > 0; }
   // A modal window closed: the next update without a modal window runs OnModalClosed.
   void NotifyModalClosed() { m_modal_closed = true; }
   // A frame is drawn at the next step, even while the game loop is behind: what a scene
@@ -209,6 +212,7 @@ class CSceneManager {
   widget* m_pending_root = nullptr;
   bool m_root_pending = false;
   bool m_modal_closed = false;
+  int32_t m_scene_update_depth = 0;
   bool m_redraw_request = false;
   // Nothing was drawn yet.
   bool m_drawing_changed = true;

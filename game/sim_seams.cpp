@@ -303,6 +303,9 @@ constexpr std::array kSimSeams = {
     DefaultSeam<&SetTouyouHireFunction>("SetTouyouHireFunction", "HireRonin"),
     UiSeam("SetTownDisplay", "the castle towns on the strategy map"),
     LiveSeam<&SetTradeMarket, &GetLiveTradeMarket>("SetTradeMarket", "CLiveTradeMarket"),
+    UiSeam("SetUiHost",
+           "the application's toolkit host (modal depth, cursor, sounds, main-loop step); the "
+           "toolkit's own default headless"),
     LiveSeam<&SetWorldContract, &GetLiveWorldContract>("SetWorldContract", "CLiveWorldContract"),
     LiveSeam<&SetWorldRuleHooks, &GetLiveWorldRuleHooks>("SetWorldRuleHooks",
                                                          "CLiveWorldRuleHooks"),

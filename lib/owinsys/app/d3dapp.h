@@ -41,8 +41,9 @@ class OverlayElement {
   virtual ~OverlayElement() = default;
 };
 
-// The widget toolkit's calls in the base render body: its drawing passes and the mouse
-// position it keeps (client coordinates).
+// The widget toolkit's calls in the framework: its drawing passes and the mouse position it
+// keeps (client coordinates) in the base render body, its per-frame update before every
+// drawn frame, the reset of its input state, its modal test and its relayout request.
 class WidgetFrameHooks {
  public:
   virtual ~WidgetFrameHooks() = default;
@@ -50,6 +51,18 @@ class WidgetFrameHooks {
   virtual void UpdatePopupWindows() = 0;
   virtual void DrawPopupWindows() = 0;
   virtual plat::win::POINT GetMousePos() = 0;
+  // Before every Render of the pacing pass and of CWaitCursor.
+  virtual void UpdateWidgets(int32_t flag) { static_cast<void>(flag); }
+  // After pending input was discarded and after a device reset: the key and button states
+  // the toolkit keeps are cleared.
+  virtual void ResetWidgetInput() {}
+  // A modal window is open: the desktop's close request is refused meanwhile.
+  virtual bool HasModalWindow() { return false; }
+  // The screen may have changed size: the toolkit re-reads it at its next update.
+  virtual void RequestRelayout() {}
+  // Whether the toolkit has widgets to draw; it does not tell their changes, so every paced
+  // frame is drawn while it has.
+  virtual bool HasWidgets() { return true; }
 };
 
 // The software cursor: the toolkit's image element of the cursor image, drawn by the base
@@ -74,6 +87,18 @@ struct TextSize {
   int32_t cx = 0;
   int32_t cy = 0;
 };
+
+// The font sets whose glyph widths measure text: the 13, 18 and 28 point sets, font 0 of each.
+struct TextFontSets {
+  const obgl::CFontset* set13 = nullptr;
+  const obgl::CFontset* set18 = nullptr;
+  const obgl::CFontset* set28 = nullptr;
+};
+// od3d_app::MeasureText and od3d_app::AlignText over the given font sets.
+int32_t MeasureTextWith(const TextFontSets& fonts, const char* text, TextSize* size,
+                        uint32_t flags);
+void AlignTextWith(const TextFontSets& fonts, const char* text, uint32_t flags,
+                   plat::win::RECT* rect, plat::win::POINT* position);
 
 // Advance width of one character at a font size: the 13, 18 or 28 point set (size <= 13,
 // size > 18, else 18) scaled to the size and rounded up; 0 without that set.
@@ -360,7 +385,7 @@ class od3d_app {
   bool m_frame_invalid = true;
   bool m_close_frame_installed = false;
   FramePacingState m_pacing;
-  const obgl::CFontset* m_text_fonts[3] = {};
+  TextFontSets m_text_fonts;
 };
 
 // Shows a cursor around a long operation: the constructor sets the cursor and draws two

@@ -77,6 +77,7 @@ void od3d_app::FlushInputMessages() {
     while (win::PeekMessage(&discard, m_hwnd, range[0], range[1], win::PM_REMOVE) &&
            discard.message != win::WM_QUIT) {}
   m_flush_input = false;
+  if (WidgetFrameHooks* widgets = GetWidgetFrameHooks()) widgets->ResetWidgetInput();
 }
 
 void od3d_app::PumpMessages(MSG* msg) {
@@ -143,6 +144,7 @@ void od3d_app::Run_sub_render() {
     return;
   }
   if (m_ready) {
+    if (WidgetFrameHooks* widgets = GetWidgetFrameHooks()) widgets->UpdateWidgets(0);
     HRESULT hr = Render();
     DxErrorLine("Run_sub_render", hr, kSrcD3dAppWin, 949);
     ++m_render_count;
@@ -171,7 +173,8 @@ bool od3d_app::IsFrameWanted() {
   // The body's answer is asked first and always: it may take the changes it reports.
   if (HasFrameContentChanged()) m_frame_invalid = true;
   if (m_frame_invalid || m_capture_request || m_clear_request) return true;
-  if (GetWidgetFrameHooks() != nullptr) return true;
+  if (WidgetFrameHooks* widgets = GetWidgetFrameHooks(); widgets && widgets->HasWidgets())
+    return true;
   const ScreenshotKeys keys = HeldScreenshotKeys();
   return keys.bmp || keys.jpeg;
 }
@@ -313,6 +316,7 @@ void od3d_app::RestoreAfterReset(bool keepCursor) {
     SetCursorId(5, 0, 0);
     SetCursorId(14, 0, 0);
   }
+  if (WidgetFrameHooks* widgets = GetWidgetFrameHooks()) widgets->ResetWidgetInput();
   RequestScreenRefresh();
 }
 
@@ -324,7 +328,9 @@ void od3d_app::DeviceLostResolver::Restore(obgl::CDX9GraphicsDevice*) {
   if (od3d_app* app = od3d_app::GetInstance()) app->RestoreAfterReset(false);
 }
 
-void od3d_app::RequestScreenRefresh() {}
+void od3d_app::RequestScreenRefresh() {
+  if (WidgetFrameHooks* widgets = GetWidgetFrameHooks()) widgets->RequestRelayout();
+}
 
 void od3d_app::Restore() {
   if (m_ready) RedrawBlack();
@@ -346,6 +352,7 @@ CWaitCursor::CWaitCursor(int32_t cursorId, void (*function)()) {
   previous_ = app->GetCursorId();
   app->SetCursorId(cursorId, 0, 0);
   for (int i = 0; i < 2; ++i) {
+    if (WidgetFrameHooks* widgets = app->GetWidgetFrameHooks()) widgets->UpdateWidgets(0);
     if (function) {
       app->ClampFrameTime();
       function();

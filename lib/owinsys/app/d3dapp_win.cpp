@@ -145,7 +145,12 @@ void od3d_app::OnDestroy() {
   m_hwnd = nullptr;
 }
 
-bool od3d_app::QueryClose() { return m_ready; }
+bool od3d_app::QueryClose() {
+  // Linux cannot grey the window's close button: a close while a modal window runs is
+  // refused here instead.
+  WidgetFrameHooks* widgets = GetWidgetFrameHooks();
+  return m_ready && !(widgets && widgets->HasModalWindow());
+}
 
 void od3d_app::OnClose() {
   if (!QueryClose()) return;

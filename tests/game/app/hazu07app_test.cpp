@@ -24,6 +24,9 @@
 #include "game/save/world_file_manager.h"
 #include "game/scene_manager.h"
 #include "game/sim_seams.h"
+#include "game/ui/widget.h"
+#include "game/ui/widget_frame.h"
+#include "game/ui/window_widget.h"
 #include "game/world/formula_values.h"
 #include "game/world/live/live_contracts.h"
 #include "game/world/live/live_formula_objects.h"
@@ -467,6 +470,128 @@ TEST_F(GameStart, SmallWorkAreaClearsTheWindowBitsOfBothOptionRecords) {
   EXPECT_EQ(config.GetStoredOptions().GetFlagWord() & (0x20 | (uint64_t(0x10000) << 32)), 0u);
   ASSERT_FALSE(win::ShownMessageBoxes().empty());
   EXPECT_EQ(win::ShownMessageBoxes()[0].text, FrameworkText(GetAppMessage(11)));
+  app.Destroy();
+}
+
+// ---- The toolkit in the program -------------------------------------------------------------
+
+// Counts the draws and left clicks it gets, and says when it is destroyed.
+class CountingWidget : public widget {
+ public:
+  CountingWidget(widget* parentWidget, bool* destroyed)
+      : widget(parentWidget, 100, 100, 50, 50, 1), destroyed_(destroyed) {}
+  ~CountingWidget() override { *destroyed_ = true; }
+  void Draw() override { ++draws; }
+  void OnLButtonUp(const input_event&) override { ++clicks; }
+  int draws = 0;
+  int clicks = 0;
+
+ private:
+  bool* destroyed_;
+};
+
+// A root set through the scene manager draws in the next frame, takes a click posted to the
+// window and is gone after the scene manager's shutdown; on the recorder and on OpenGL.
+class ToolkitInTheProgram : public GameStart,
+                            public ::testing::WithParamInterface<plat::DriverKind> {};
+
+TEST_P(ToolkitInTheProgram, ARootDrawsInTheNextFrameTakesAClickAndIsGoneAfterShutdown) {
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  app.SetIdleSleep(false);
+  app.SetHeadlessGraphics(GetParam());
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  if (GetParam() == plat::DriverKind::kReal &&
+      !obgl::CDX9GraphicsDevice::GetDevice()->D3DDevice()->GetBackend().Rasterizes()) {
+    app.Destroy();
+    gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
+    GTEST_SKIP() << "no EGL surfaceless context";
+  }
+  plat::os::ScopedTestClock clock(plat::os::TestClockMode::Manual, 1000 * 1'000'000ull);
+  app.m_last_render_ms = uint32_t(GetTimeMs());
+  app.Pacing().lastYieldMs = uint32_t(GetTimeMs());
+  auto frames = [&](int steps) {
+    for (int i = 0; i < steps; ++i) {
+      plat::os::AdvanceTestClockMs(16);
+      app.RunFrame(app.GetMessageRecord());
+    }
+  };
+  frames(3);  // the boot scene runs and gives way to the start-up scene
+  bool destroyed = false;
+  auto* root = new widget(nullptr, 0, 0, 1280, 720, 1);
+  auto* counting = new CountingWidget(root, &destroyed);
+  CSceneManager::Instance().SetRootWidget(root);
+  frames(1);
+  EXPECT_EQ(GetRootWidget(), root);
+  EXPECT_GE(counting->draws, 1);
+  const auto at = LPARAM((120 << 16) | 120);
+  win::PostMessage(app.m_hwnd, win::WM_MOUSEMOVE, 0, at);
+  win::PostMessage(app.m_hwnd, win::WM_LBUTTONDOWN, win::MK_LBUTTON, at);
+  win::PostMessage(app.m_hwnd, win::WM_LBUTTONUP, 0, at);
+  frames(1);
+  EXPECT_EQ(counting->clicks, 1);
+  app.Destroy();
+  EXPECT_TRUE(destroyed);
+  EXPECT_EQ(GetRootWidget(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ToolkitInTheProgram,
+                         ::testing::Values(plat::DriverKind::kNull, plat::DriverKind::kReal));
+
+// A box that cancels with -1 and notes whether the window's Close was greyed while it ran.
+class CancelBox : public modal_window {
+ public:
+  explicit CancelBox(HWND window) : modal_window(0, 0, 100, 100, true), window_(window) {
+    result = -1;
+  }
+  void Initialize() override {
+    closeGreyed = !win::IsSystemMenuItemEnabled(window_, win::SC_CLOSE);
+    modal_window::Initialize();
+  }
+  bool closeGreyed = false;
+
+ private:
+  HWND window_;
+};
+
+// Opens the box from its first update.
+class OpeningRoot : public widget {
+ public:
+  OpeningRoot(HWND window, int32_t* result, bool* greyed)
+      : widget(nullptr, 0, 0, 1280, 720, 1), window_(window), result_(result), greyed_(greyed) {}
+  void Update() override {
+    widget::Update();
+    if (opened_) return;
+    opened_ = true;
+    CancelBox box(window_);
+    *result_ = box.DoModal();
+    *greyed_ = box.closeGreyed;
+  }
+
+ private:
+  HWND window_;
+  int32_t* result_;
+  bool* greyed_;
+  bool opened_ = false;
+};
+
+// The program's own close (the frame limit here; a stop signal takes the same way) first ends
+// the open modal loop with its cancel result, then the program with status 0.
+TEST_F(GameStart, TheProgramsOwnCloseEndsTheOpenModalLoopWithItsCancelResultAndThenTheProgram) {
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  app.SetIdleSleep(false);
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  int32_t result = 0;
+  bool greyed = false;
+  CSceneManager::Instance().SetRootWidget(new OpeningRoot(app.m_hwnd, &result, &greyed));
+  // The box opens before the first frame is drawn; the limit is reached inside its loop.
+  app.SetQuitAfterFrames(4);
+  EXPECT_EQ(app.MainLoop(), 0);
+  EXPECT_EQ(result, -1);
+  EXPECT_TRUE(greyed);
+  EXPECT_GE(app.DrawnFrames(), 4u);
+  EXPECT_EQ(GetTopModalWindow(), nullptr);
   app.Destroy();
 }
 

@@ -1,0 +1,37 @@
+// The program's answers to the toolkit: the application's modal depth behind its close
+// lock, its cursor kinds and input flush, the sound manager, the main-loop step (the
+// application's frame at the top level, a nested frame inside a scene's update), the
+// program's close, and the stage's blur, recorded until the stage has its post effects.
+#pragma once
+
+#include <cstdint>
+
+#include "game/ui/ui_host.h"
+
+class hazu07app;
+class CSceneManager;
+
+class CAppUiHost final : public IUiHost {
+ public:
+  CAppUiHost(hazu07app& app, CSceneManager& scenes) : app_(app), scenes_(scenes) {}
+
+  void ModalDepthChanged(bool leaving) override;
+  int32_t GetCursorKind() override;
+  void SetCursorKind(int32_t kind) override;
+  void RequestInputFlush(bool flush) override;
+  void NotifyModalClosed() override;
+  void RunMainLoopStep() override;
+  bool IsClosing() override;
+  int32_t PlaySe(int32_t id, int32_t parameter, int32_t mode) override;
+  void SetScreenBlur(bool on) override { blur_ = on; }
+  void SetScreenBlurPower(float power) override { blur_power_ = power; }
+
+  bool IsScreenBlurOn() const { return blur_; }
+  float GetScreenBlurPower() const { return blur_power_; }
+
+ private:
+  hazu07app& app_;
+  CSceneManager& scenes_;
+  bool blur_ = false;
+  float blur_power_ = 0.0f;
+};

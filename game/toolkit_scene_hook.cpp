@@ -1,0 +1,18 @@
+// CToolkitSceneHook: the scene manager's calls reach the toolkit.
+#include "game/toolkit_scene_hook.h"
+
+#include "game/ui/ui_timers.h"
+#include "game/ui/widget.h"
+#include "game/ui/widget_frame.h"
+
+void CToolkitSceneHook::InstallRootWidget(widget* newRoot, widget* oldRoot) {
+  ::SetRootWidget(newRoot);
+  if (oldRoot == nullptr || oldRoot == newRoot) return;
+  if ((oldRoot->state & widget_state::kFinalized) == 0) oldRoot->Finalize();
+  delete oldRoot;
+}
+
+widget* CToolkitSceneHook::GetActiveTopWidget() { return ::GetActiveTopWidget(); }
+bool CToolkitSceneHook::IsModalOpen() { return GetTopModalWindow() != nullptr; }
+void CToolkitSceneHook::TickUiTimers() { ::TickUiTimers(); }
+void CToolkitSceneHook::ShutdownWidgets() { ::ShutdownWidgets(); }

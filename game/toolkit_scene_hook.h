@@ -1,0 +1,15 @@
+// The widget toolkit's part in the scene manager's update: the root swap, the modal test,
+// the UI timers and the shutdown of the widgets.
+#pragma once
+
+#include "game/scene_manager_hook.h"
+
+class CToolkitSceneHook final : public ISceneManagerHook {
+ public:
+  // The toolkit's root becomes newRoot; oldRoot is finalized when it is not yet and deleted.
+  void InstallRootWidget(widget* newRoot, widget* oldRoot) override;
+  widget* GetActiveTopWidget() override;
+  bool IsModalOpen() override;
+  void TickUiTimers() override;
+  void ShutdownWidgets() override;
+};

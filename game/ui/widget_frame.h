@@ -1,0 +1,57 @@
+// The toolkit's frame passes and stacks: the root widget, the modal and popup stacks, the
+// per-frame update with its deferred close, the drawing passes, the clip rectangle and the
+// screen resize, the registered pumped widgets and the shutdown.
+#pragma once
+
+#include <cstdint>
+
+#include "lib/owinsys/types/geometry.h"
+
+class widget;
+class window_widget;
+class modal_window;
+
+void SetRootWidget(widget* root);
+widget* GetRootWidget();
+
+modal_window* GetTopModalWindow();
+bool IsModalWindowOpen();
+int32_t GetModalDepthOfStack();
+// Pushes a window on the modal stack (never twice) and protects it; the host's modal depth
+// goes up at every push.
+void PushModalWindow(modal_window* window);
+// Removes the window from the stack; the depth goes down; the scene manager is told.
+void PopModalWindow(modal_window* window);
+window_widget* GetTopPopupWindow();
+void PushPopupWindow(window_widget* window);
+void PopPopupWindow(window_widget* window);
+// The enabled top popup window, else the enabled top modal window, else the root.
+widget* GetActiveTopWidget();
+// The top popup window, else the top modal window, else the root (hidden or not).
+widget* GetInputTop();
+
+// Once per rendered frame before drawing: resize, hover, the root's update (only while no
+// modal or popup window is open) and post-update, then the modal windows.
+void UpdateWidgets(int32_t flag = 0);
+void UpdateModalWindows();
+void PreDrawWidgets();
+void DrawWidgets();
+void UpdatePopupWindows();
+void DrawPopupWindows();
+
+// The deferred close: hides, finalizes and deletes the widgets marked close_pending that
+// nothing keeps, initializes those never initialized; whether the widget survives.
+bool ProcessDeferredClose(widget* w);
+
+// When the relayout flag is set: the clip rectangle becomes the whole screen and every tree
+// is refreshed.
+void ApplyScreenResize();
+void SetClipRect(const CRect& rect, CRect* previous);
+CRect GetClipRect();
+
+void RegisterPumpedWidget(widget* w);
+void UnregisterPumpedWidget(widget* w);
+void PumpRegisteredWidgets();
+
+// Empties the stacks, finalizes and deletes the root, empties the timer list.
+void ShutdownWidgets();
