@@ -753,5 +753,100 @@ TEST(ReferenceRasterStates, FloatTargetsReadBackOnOpenGl) {
   EXPECT_FALSE(ReadFloatTargetPixels(*dev, back.get(), &pixels));  // not a float target
 }
 
+// Pretransformed vertices on OpenGL against the rasteriser: screen positions on whole pixel
+// centres and perspective from rhw. Every pixel the rasteriser covers is drawn and no other
+// (no centre lies on an edge), and the inside pixels' interpolated coordinates match.
+TEST(ReferenceRasteriserOnOpenGl, PretransformedTriangleCoversThePixelsTheRasteriserCovers) {
+  std::string why;
+  IDirect3D9* d3d = testing::MakeDirect3D(plat::DriverKind::kReal, &why);
+  if (!d3d) GTEST_SKIP() << why;
+  testing::DeviceHolder device(d3d, kRasterSize, kRasterSize);
+  ASSERT_EQ(device.result(), D3D_OK);
+  IDirect3DDevice9* dev = device.get();
+  using enum D3DRENDERSTATETYPE;
+
+  struct Vertex {
+    float x, y, z, rhw;
+    float u, v, s, t;
+  };
+  const Vertex vertices[3] = {
+      {5.3f, 3.7f, 0.25f, 1.0f, 0.0f, 0.0f, 0.5f, 1.0f},
+      {60.2f, 10.1f, 0.25f, 0.5f, 1.0f, 0.0f, 0.25f, 1.0f},
+      {12.4f, 58.9f, 0.25f, 0.25f, 0.0f, 1.0f, 0.75f, 1.0f},
+  };
+  testing::Ref<IDirect3DVertexBuffer9> buffer;
+  ASSERT_EQ(dev->CreateVertexBuffer(sizeof vertices, D3DUSAGE_WRITEONLY, 0,
+                                    D3DPOOL::D3DPOOL_MANAGED, buffer.out(), nullptr),
+            D3D_OK);
+  void* data = nullptr;
+  ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+  std::memcpy(data, vertices, sizeof vertices);
+  buffer->Unlock();
+  const D3DVERTEXELEMENT9 elements[] = {
+      {0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITIONT, 0},
+      {0, 16, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_TEXCOORD, 0},
+      D3DDECL_END,
+  };
+  testing::Ref<IDirect3DVertexDeclaration9> declaration;
+  ASSERT_EQ(dev->CreateVertexDeclaration(elements, declaration.out()), D3D_OK);
+  const fixtures::AssembledShader assembled = fixtures::AssembleShader(
+      "ps_2_0\n"
+      "dcl t0\n"
+      "mov oC0, t0\n");
+  ASSERT_TRUE(assembled.ok()) << assembled.error;
+  ShaderProgram program;
+  ASSERT_FALSE(shader::ReadValidShader(assembled.code, shader::ShaderStage::kPixel, program));
+  testing::Ref<IDirect3DPixelShader9> shader;
+  ASSERT_EQ(dev->CreatePixelShader(assembled.code.data(), shader.out(), assembled.code.size()),
+            D3D_OK);
+  testing::Ref<IDirect3DSurface9> target;
+  ASSERT_EQ(dev->CreateRenderTarget(kRasterSize, kRasterSize, D3DFORMAT::D3DFMT_A32B32G32R32F,
+                                    D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE, 0, 0, target.out(),
+                                    nullptr),
+            D3D_OK);
+  ASSERT_EQ(dev->SetRenderTarget(0, target.get()), D3D_OK);
+  dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  dev->SetRenderState(D3DRS_LIGHTING, 0);
+  dev->SetRenderState(D3DRS_ZENABLE, 0);
+  dev->SetVertexDeclaration(declaration.get());
+  dev->SetStreamSource(0, buffer.get(), 0, sizeof(Vertex));
+  dev->SetPixelShader(shader.get());
+  ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(dev->DrawPrimitive(D3DPRIMITIVETYPE::D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+  std::vector<float> pixels;
+  ASSERT_TRUE(ReadFloatTargetPixels(*dev, target.get(), &pixels));
+  dev->SetPixelShader(nullptr);
+
+  // The same triangle in clip space: w = 1 / rhw.
+  std::vector<VertexOutputs> outputs;
+  for (const Vertex& v : vertices) {
+    const float w = 1.0f / v.rhw;
+    outputs.push_back(AtPosition(ScreenPoint(v.x, v.y, w, v.z),
+                                 {{{DeclUsage::kTexCoord, 0}, {v.u, v.v, v.s, v.t}}}));
+  }
+  const PixelInterpreter interpreter(program, {}, {});
+  ASSERT_EQ(interpreter.refusal(), "");
+  RasterStates states;
+  states.cull_mode = D3DCULL_NONE;
+  ReferenceFrame frame(kRasterSize, kRasterSize);
+  const uint32_t indices[] = {0, 1, 2};
+  RasteriseTriangles(outputs, indices, {&interpreter, {}}, states, &frame);
+  int coverage_differs = 0;
+  for (uint32_t y = 0; y < kRasterSize; ++y) {
+    for (uint32_t x = 0; x < kRasterSize; ++x) {
+      const bool drawn = pixels[(y * kRasterSize + x) * 4 + 3] != 0.0f;  // t0.w = 1
+      if (drawn != frame.At(x, y).covered && coverage_differs++ < 4) {
+        ADD_FAILURE() << "pixel (" << x << "," << y << ") "
+                      << (drawn ? "drawn but not covered" : "covered but not drawn");
+      }
+    }
+  }
+  EXPECT_EQ(coverage_differs, 0);
+  const FrameComparison compared =
+      CompareWithFloatTarget(frame, pixels, {1e-6f, 1.0f, 15, {}}, "pretransformed");
+  EXPECT_GT(compared.compared, 400u);
+  EXPECT_TRUE(compared.ok()) << compared.wrong << " values differ, first at " << compared.first;
+}
+
 }  // namespace
 }  // namespace gfx9::reference
