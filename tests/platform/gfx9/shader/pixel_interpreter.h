@@ -63,6 +63,7 @@ class PixelInterpreter {
 
   // Empty when the program can run here; else why not.
   const std::string& refusal() const { return refusal_; }
+  const shader::ShaderProgram& program() const { return program_; }
 
   // A run cut off at `step_limit` instructions gives what the pixels held then.
   QuadOutputs RunQuad(const Quad& quad,
