@@ -177,6 +177,8 @@ class CDX9GraphicsDevice final : public CSafeResource {
   void SetColorWriteEnable(uint32_t target, bool rgb, bool alpha);
   void SetScissorTestEnable(bool enable);
   void SetScissorRect(int32_t x, int32_t y, int32_t width, int32_t height);
+  // The scissor rectangle recorded for the current render target; zeros without one.
+  S_DX9_GD_RECT GetScissorRect() const;
   void SetViewport(const S_DX9_GD_VIEWPORT& viewport);
   void SetDepthBias(float slopeScale, float bias);
   void SetDepthBiasPreset(uint8_t preset);
@@ -185,6 +187,10 @@ class CDX9GraphicsDevice final : public CSafeResource {
   void Set2DPixelMode(int32_t mode, CDX9HLPixelShader* shader);
   void SetVertexShader(CDX9HLVertexShader* shader);
   void SetPixelShader(CDX9HLPixelShader* shader);
+  // Constants of the bound pixel program through its constant table (the pending 2D batch is
+  // drawn first, with the old values); nothing without a bound program or for a null handle.
+  void SetShaderConstant(gfx9::D3DXHANDLE constant, const void* eightBytes);
+  void SetShaderConstantFloats(gfx9::D3DXHANDLE constant, const float* values, uint32_t count);
   void Set2DVertexShader(CDX9HLVertexShader* shader);
   void SetVertexDeclaration(CDX9VertexDeclaration* declaration);
   void SetIndices(CDX9IndexStream* stream);
@@ -208,6 +214,15 @@ class CDX9GraphicsDevice final : public CSafeResource {
   void FlushPending() { FlushIfLocked(); }
   bool UnbindAll();
   bool GetZEnable() const { return m_zEnable; }
+  // The cached 2D states that the UI's draw elements leave at their defaults.
+  int32_t Get2DPixelMode() const { return m_2dPixelMode; }
+  CDX9HLPixelShader* Get2DPixelShader() const { return m_2dPixelShader; }
+  CDX9HLPixelShader* GetBoundPixelShader() const { return m_pixelShader; }
+  bool GetAlphaTestEnable() const { return m_alphaTest; }
+  int32_t GetAlphaFunc() const { return m_alphaFunc; }
+  int32_t GetAlphaRef() const { return m_alphaRef; }
+  bool GetAlphaBlendEnable(uint32_t slot) const { return slot < 4 && m_alphaBlend[slot] != 0; }
+  bool GetScissorTestEnable() const { return m_scissorTest; }
 
   // ---- 2D batch ----------------------------------------------------------------------
   bool Begin2D();

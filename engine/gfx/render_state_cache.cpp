@@ -241,6 +241,10 @@ void CDX9GraphicsDevice::SetScissorRect(int32_t x, int32_t y, int32_t width, int
   m_currentSurface->m_scissorDirty = false;
 }
 
+S_DX9_GD_RECT CDX9GraphicsDevice::GetScissorRect() const {
+  return m_currentSurface ? m_currentSurface->m_scissor : S_DX9_GD_RECT{};
+}
+
 void CDX9GraphicsDevice::SetViewport(const S_DX9_GD_VIEWPORT& viewport) {
   FlushIfLocked();
   m_minZ = viewport.minZ;
@@ -317,6 +321,19 @@ void CDX9GraphicsDevice::SetPixelShader(CDX9HLPixelShader* shader) {
     m_pixelShader = shader;
   }
   if (old) old->Release();
+}
+
+void CDX9GraphicsDevice::SetShaderConstant(D3DXHANDLE constant, const void* eightBytes) {
+  if (!m_pixelShader || !m_pixelShader->ConstantTable() || !constant) return;
+  FlushIfLocked();
+  m_pixelShader->ConstantTable()->SetValue(m_d3dDevice, constant, eightBytes, 8);
+}
+
+void CDX9GraphicsDevice::SetShaderConstantFloats(D3DXHANDLE constant, const float* values,
+                                                 uint32_t count) {
+  if (!m_pixelShader || !m_pixelShader->ConstantTable() || !constant) return;
+  FlushIfLocked();
+  m_pixelShader->ConstantTable()->SetFloatArray(m_d3dDevice, constant, values, count);
 }
 
 void CDX9GraphicsDevice::Set2DVertexShader(CDX9HLVertexShader* shader) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "game/resource/dlc_file.h"
 #include "platform/little_endian.h"
@@ -57,7 +58,7 @@ FaceFileError CheckFaceFile(DLCFile& file, int32_t faceId, FaceFileHead& head) {
   const int64_t size = file.GetSize();
   if (size < int64_t{kFaceHeadSize} + kFacePackHeaderSize) return FaceFileError::kShort;
   const auto fileSize = static_cast<uint64_t>(size);
-  std::array<uint8_t, kFaceHeadSize + kFacePackHeaderSize> start{};
+  std::array<uint8_t, kFaceHeadSize> start{};
   if (!ReadFaceFileAt(file, 0, start.data(), int32_t(start.size()))) return FaceFileError::kShort;
 
   if (!FaceFileMagicIs(start.data(), kFaceHeadMagic)) return FaceFileError::kHeadMagic;
@@ -68,25 +69,28 @@ FaceFileError CheckFaceFile(DLCFile& file, int32_t faceId, FaceFileHead& head) {
   if (head.owner < (ownerNeeded ? 0 : kFaceNoOwner) || head.owner > kLastOwnerOfficer)
     return FaceFileError::kOwner;
 
-  const uint8_t* pack = start.data() + kFaceHeadSize;
-  if (!FaceFileMagicIs(pack, kFacePackMagic)) return FaceFileError::kPackMagic;
-  const uint32_t blocks = plat::LoadLe32(pack + 4);
-  const uint32_t blockTable = plat::LoadLe32(pack + 8);
-  const uint32_t entries = plat::LoadLe32(pack + 12);
-  const uint32_t entryTable = plat::LoadLe32(pack + 16);
-  if (blocks != kFacePackBlocks || entries != kFacePackEntries) return FaceFileError::kPackShape;
-  if (!FacePackRangeFits(blockTable, uint64_t(blocks) * kFaceBlockRecordSize, fileSize))
-    return FaceFileError::kBlockTable;
-  if (!FacePackRangeFits(entryTable, uint64_t(entries) * kFaceEntryRecordSize, fileSize))
-    return FaceFileError::kEntryTable;
-
-  std::array<uint8_t, kFaceBlockRecordSize> block{};
-  if (!ReadFaceFileAt(file, uint64_t(kFaceHeadSize) + blockTable, block.data(),
-                      int32_t(block.size())))
-    return FaceFileError::kBlockTable;
-  const uint32_t dataOffset = plat::LoadLe32(block.data());
-  const uint32_t dataSize = plat::LoadLe32(block.data() + 4);
-  if (dataSize == 0 || !FacePackRangeFits(dataOffset, dataSize, fileSize))
+  ui_pack::PackHeader pack;
+  switch (ui_pack::ReadPackHeader(file, kFaceHeadSize, pack)) {
+    case ui_pack::PackIndexError::kNone:
+      break;
+    case ui_pack::PackIndexError::kMagic:
+      return FaceFileError::kPackMagic;
+    default:
+      return FaceFileError::kShort;
+  }
+  if (pack.blockCount != kFacePackBlocks || pack.entryCount != kFacePackEntries)
+    return FaceFileError::kPackShape;
+  std::vector<ui_pack::PackBlock> blocks;
+  std::vector<ui_pack::PackEntry> entries;
+  switch (ui_pack::ReadPackTables(file, kFaceHeadSize, pack, blocks, entries)) {
+    case ui_pack::PackIndexError::kNone:
+      break;
+    case ui_pack::PackIndexError::kEntryTable:
+      return FaceFileError::kEntryTable;
+    default:
+      return FaceFileError::kBlockTable;
+  }
+  if (blocks[0].size == 0 || !FacePackRangeFits(blocks[0].offset, blocks[0].size, fileSize))
     return FaceFileError::kBlockData;
   return FaceFileError::kNone;
 }

@@ -10,18 +10,20 @@
 #include <cstdint>
 #include <string_view>
 
+#include "game/resource/ui_pack.h"
+
 class DLCFile;
 
 namespace dlc {
 
 inline constexpr uint32_t kFaceHeadSize = 16;
 inline constexpr std::string_view kFaceHeadMagic = "STIL";
-inline constexpr std::string_view kFacePackMagic = "LINK";
-inline constexpr uint32_t kFacePackHeaderSize = 32;
+inline constexpr std::string_view kFacePackMagic = ui_pack::kMagic;
+inline constexpr uint32_t kFacePackHeaderSize = ui_pack::kHeaderSize;
 inline constexpr uint32_t kFacePackBlocks = 1;
 inline constexpr uint32_t kFacePackEntries = 5;
-inline constexpr uint32_t kFaceBlockRecordSize = 8;   // u32 offset, u32 size
-inline constexpr uint32_t kFaceEntryRecordSize = 12;  // u16 x, y, width, height; u32 texture
+inline constexpr uint32_t kFaceBlockRecordSize = ui_pack::kBlockRecordSize;
+inline constexpr uint32_t kFaceEntryRecordSize = ui_pack::kEntryRecordSize;
 
 inline constexpr int32_t kFaceNoOwner = -1;
 inline constexpr int32_t kLastOwnerOfficer = 3621;

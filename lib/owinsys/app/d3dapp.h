@@ -88,6 +88,18 @@ struct TextSize {
   int32_t cy = 0;
 };
 
+// The font sets whose glyph widths measure text: the 13, 18 and 28 point sets, font 0 of each.
+struct TextFontSets {
+  const obgl::CFontset* set13 = nullptr;
+  const obgl::CFontset* set18 = nullptr;
+  const obgl::CFontset* set28 = nullptr;
+};
+// od3d_app::MeasureText and od3d_app::AlignText over the given font sets.
+int32_t MeasureTextWith(const TextFontSets& fonts, const char* text, TextSize* size,
+                        uint32_t flags);
+void AlignTextWith(const TextFontSets& fonts, const char* text, uint32_t flags,
+                   plat::win::RECT* rect, plat::win::POINT* position);
+
 // Advance width of one character at a font size: the 13, 18 or 28 point set (size <= 13,
 // size > 18, else 18) scaled to the size and rounded up; 0 without that set.
 int32_t CharAdvance(const obgl::CFontset* set13, const obgl::CFontset* set18,
@@ -373,7 +385,7 @@ class od3d_app {
   bool m_frame_invalid = true;
   bool m_close_frame_installed = false;
   FramePacingState m_pacing;
-  const obgl::CFontset* m_text_fonts[3] = {};
+  TextFontSets m_text_fonts;
 };
 
 // Shows a cursor around a long operation: the constructor sets the cursor and draws two

@@ -35,12 +35,11 @@ int32_t CharAdvance(const obgl::CFontset* set13, const obgl::CFontset* set18,
 
 void od3d_app::SetTextFonts(const obgl::CFontset* set13, const obgl::CFontset* set18,
                             const obgl::CFontset* set28) {
-  m_text_fonts[0] = set13;
-  m_text_fonts[1] = set18;
-  m_text_fonts[2] = set28;
+  m_text_fonts = TextFontSets{set13, set18, set28};
 }
 
-int32_t od3d_app::MeasureText(const char* text, TextSize* size, uint32_t flags) {
+int32_t MeasureTextWith(const TextFontSets& fonts, const char* text, TextSize* size,
+                        uint32_t flags) {
   int32_t lineHeight = 0;
   int32_t spacing = 0;
   TextStyleMetrics(&lineHeight, &spacing, flags);
@@ -59,8 +58,8 @@ int32_t od3d_app::MeasureText(const char* text, TextSize* size, uint32_t flags) 
     } else if (*p == '\\' && p[1] == 'c' && IsDigit(p[2])) {
       p += 2;
     } else {
-      lineWidth += CharAdvance(m_text_fonts[0], m_text_fonts[1], m_text_fonts[2],
-                               static_cast<uint8_t>(*p), lineHeight);
+      lineWidth +=
+          CharAdvance(fonts.set13, fonts.set18, fonts.set28, static_cast<uint8_t>(*p), lineHeight);
       width = std::max(width, lineWidth);
     }
   }
@@ -68,15 +67,19 @@ int32_t od3d_app::MeasureText(const char* text, TextSize* size, uint32_t flags) 
   return lines;
 }
 
+int32_t od3d_app::MeasureText(const char* text, TextSize* size, uint32_t flags) {
+  return MeasureTextWith(m_text_fonts, text, size, flags);
+}
+
 int32_t od3d_app::MeasureText(const std::string& text, TextSize* size, uint32_t flags) {
   return MeasureText(text.c_str(), size, flags);
 }
 
-void od3d_app::AlignText(const char* text, uint32_t flags, plat::win::RECT* rect,
-                         plat::win::POINT* position) {
+void AlignTextWith(const TextFontSets& fonts, const char* text, uint32_t flags,
+                   plat::win::RECT* rect, plat::win::POINT* position) {
   if (!rect) return;
   TextSize size;
-  MeasureText(text, &size, flags);
+  MeasureTextWith(fonts, text, &size, flags);
   if (rect->right - rect->left <= 0 || rect->bottom - rect->top <= 0) {
     rect->right = rect->left + size.cx;
     rect->bottom = rect->top + size.cy;
@@ -90,6 +93,11 @@ void od3d_app::AlignText(const char* text, uint32_t flags, plat::win::RECT* rect
     x = rect->left + std::max(0, width - size.cx) / 2;
   const int32_t y = (flags & 0x40) ? rect->top : rect->top + std::max(0, height - size.cy) / 2;
   if (position) *position = plat::win::POINT{x, y};
+}
+
+void od3d_app::AlignText(const char* text, uint32_t flags, plat::win::RECT* rect,
+                         plat::win::POINT* position) {
+  AlignTextWith(m_text_fonts, text, flags, rect, position);
 }
 
 void od3d_app::AlignText(const std::string& text, uint32_t flags, plat::win::RECT* rect,

@@ -4,38 +4,38 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "lib/owinsys/text/cp1252.h"
 #include "platform/os/clock.h"
 
+namespace {
+
+// A flag bit and what it selects; the first row whose bit is set wins.
+struct TextMetricRule {
+  uint32_t bit;
+  int32_t value;
+};
+// Font sizes: 22 before 28, so flags 0x30 draw at 22 as the text element does.
+constexpr TextMetricRule kTextSizeRules[] = {
+    {0x20, 22}, {0x10, 28}, {0x40000, 15}, {0x80000, 16}, {0x800, 13}};
+constexpr int32_t kDefaultTextSize = 18;
+// Line gaps: the explicit gap bits first, then the gap of the size class.
+constexpr TextMetricRule kTextGapRules[] = {{0x100, 0}, {0x200, 4}, {0x400, 8},
+                                            {0x80, 6},  {0x30, 8},  {0xC0800, 2}};
+constexpr int32_t kDefaultTextGap = 4;
+
+int32_t FirstTextMetric(std::span<const TextMetricRule> rules, uint32_t flags, int32_t fallback) {
+  for (const TextMetricRule& rule : rules)
+    if (flags & rule.bit) return rule.value;
+  return fallback;
+}
+
+}  // namespace
+
 void TextStyleMetrics(int32_t* fontSize, int32_t* lineGap, uint32_t flags) {
-  int32_t size;
-  int32_t gap;
-  if (flags & 0x10) {
-    size = 28;
-    gap = 8;
-  } else if (flags & 0x20) {
-    size = 22;
-    gap = 8;
-  } else {
-    gap = 2;
-    if (flags & 0x40000)
-      size = 15;
-    else if (flags & 0x80000)
-      size = 16;
-    else if (flags & 0x800)
-      size = 13;
-    else {
-      size = 18;
-      gap = 4;
-    }
-  }
-  if (flags & 0x100)
-    gap = 0;
-  else if (flags & 0x200)
-    gap = 4;
-  if (fontSize) *fontSize = size;
-  if (lineGap) *lineGap = gap;
+  if (fontSize) *fontSize = FirstTextMetric(kTextSizeRules, flags, kDefaultTextSize);
+  if (lineGap) *lineGap = FirstTextMetric(kTextGapRules, flags, kDefaultTextGap);
 }
 
 namespace {

@@ -7,7 +7,10 @@
 
 #include "platform/gfx9/types.h"
 
-// Font size and line gap of a text style's flags.
+// Font size and line gap of a text style's flags. Size: 0x20 22, else 0x10 28, else 0x40000
+// 15, else 0x80000 16, else 0x800 13, else 18. Gap: 0x100 0, else 0x200 4, else 0x400 8,
+// else 0x80 6, else 8 for 22 and 28, 2 for 13, 15 and 16, else 4. Measuring and drawing
+// share it, so a measured box holds the drawn lines.
 void TextStyleMetrics(int32_t* fontSize, int32_t* lineGap, uint32_t flags);
 
 // The stopwatch: 0 reset, 1 start, 2 stop, 3 advance 0.1 s, 4 absolute time, 5 time since

@@ -14,8 +14,22 @@ TEST(FrameworkUtils, TextStyleMetricsTable) {
   const struct {
     uint32_t flags;
     int32_t size, gap;
-  } cases[] = {{0, 18, 4},     {0x10, 28, 8},  {0x110, 28, 0},    {0x220, 22, 4},
-               {0x800, 13, 2}, {0xA00, 13, 4}, {0x840000, 15, 2}, {0x80000, 16, 2}};
+  } cases[] = {{0, 18, 4},
+               {0x10, 28, 8},
+               {0x110, 28, 0},
+               {0x220, 22, 4},
+               {0x800, 13, 2},
+               {0xA00, 13, 4},
+               {0x840000, 15, 2},
+               {0x80000, 16, 2},
+               // 0x20 wins over 0x10; the explicit gaps over the size class's.
+               {0x30, 22, 8},
+               {0x130, 22, 0},
+               {0x410, 28, 8},
+               {0x80, 18, 6},
+               {0x880, 13, 6},
+               {0x480, 18, 8},
+               {0x10800, 13, 2}};
   for (auto c : cases) {
     int32_t size = 0, gap = 0;
     TextStyleMetrics(&size, &gap, c.flags);

@@ -1,0 +1,72 @@
+// A text element drawn on the recording device with the fixture font: the cost per glyph of
+// plain text beside outlined text (0x2000, eight copies under every glyph), items = glyphs.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/input_stream.h"
+#include "engine/font/fontset.h"
+#include "engine/gfx/graphics_device.h"
+#include "fixtures/gfx/device_host.h"
+#include "fixtures/gfx/ui_font_builder.h"
+#include "game/ui/text_element.h"
+#include "game/ui/ui_font.h"
+
+namespace {
+
+// The fixture font on a recording device, every glyph cached, installed as the UI font.
+struct TextBenchFont {
+  fixtures::RecordingDeviceHost host;
+  std::array<std::vector<uint8_t>, 3> files;
+  std::unique_ptr<ui_font> font;
+  TextBenchFont() {
+    std::array<obgl::CFontset*, 3> sets{};
+    for (size_t p = 0; p < 3; ++p) {
+      files[p] = fixtures::BuildUiFontPage(fixtures::kUiFontPageSizes[p]);
+      obgl::CByteArrayInputStream stream;
+      if (stream.Open(files[p].data(), 0, uint32_t(files[p].size())))
+        sets[p] = obgl::CFontset::Create(stream, nullptr);
+    }
+    if (host.Device() && sets[0] && sets[1] && sets[2]) font = ui_font::Create(host.Device(), sets);
+    for (obgl::CFontset* set : sets)
+      if (set) set->Release();
+    if (!font) return;
+    std::string all;
+    for (int b = 0x20; b < 0x7F; ++b) all.push_back(char(b));
+    font->RegisterUsedChars(all.c_str());
+    font->RenderGlyphs();
+    SetUiFont(font.get());
+  }
+  ~TextBenchFont() { SetUiFont(nullptr); }
+};
+
+void DrawText(benchmark::State& state, uint32_t flags) {
+  TextBenchFont bench;
+  obgl::CDX9GraphicsDevice* device = bench.host.Device();
+  if (!bench.font || !device) {
+    state.SkipWithError("no device or font");
+    return;
+  }
+  const std::string text = "The quick brown fox jumps over 13 lazy dogs";
+  text_element element(text.c_str(), 10, 10, 300, 40, flags, 35);
+  element.Layout(nullptr);
+  device->BeginFrame(obgl::kClearColour, 0, 1.0f, 0);
+  device->Begin2D();
+  for (auto _ : state) {
+    element.Draw();
+    device->Flush2DBatch();
+  }
+  device->End2D();
+  device->EndFrame();
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+void BM_TextPlainGlyphs(benchmark::State& state) { DrawText(state, 0); }
+void BM_TextOutlinedGlyphs(benchmark::State& state) { DrawText(state, 0x2000); }
+BENCHMARK(BM_TextPlainGlyphs);
+BENCHMARK(BM_TextOutlinedGlyphs);
+
+}  // namespace
