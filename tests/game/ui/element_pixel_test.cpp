@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int32_t kPixelSide = 48;
+constexpr int32_t kElementPixelSide = 48;
 
 // The engine's device on OpenGL with a small back buffer, one frame in the 2D phase at a time.
 class ElementPixels : public ::testing::Test {
@@ -37,8 +37,8 @@ class ElementPixels : public ::testing::Test {
     device_ = obgl::CDX9GraphicsDevice::Create(desc, &heap_);
     ASSERT_NE(device_, nullptr);
     obgl::S_DX9_GD_DISPLAY_SETTINGS settings;
-    settings.width = settings.minDepthWidth = kPixelSide;
-    settings.height = settings.minDepthHeight = kPixelSide;
+    settings.width = settings.minDepthWidth = kElementPixelSide;
+    settings.height = settings.minDepthHeight = kElementPixelSide;
     settings.colourSpace = 0;
     ASSERT_TRUE(device_->Reset(settings, true));
   }
@@ -54,17 +54,18 @@ class ElementPixels : public ::testing::Test {
   // Ends the frame; its pixels (red, green, blue, alpha), also written as a PNG frame.
   fixtures::FrameImage EndFrame(const std::string& name) {
     device_->End2D();
-    std::vector<uint8_t> bgra(kPixelSide * kPixelSide * 4);
-    EXPECT_EQ(device_->ReadRenderTarget(bgra.data(), uint32_t(bgra.size()), 0, kPixelSide * 4),
-              bgra.size());
+    std::vector<uint8_t> bgra(kElementPixelSide * kElementPixelSide * 4);
+    EXPECT_EQ(
+        device_->ReadRenderTarget(bgra.data(), uint32_t(bgra.size()), 0, kElementPixelSide * 4),
+        bgra.size());
     device_->EndFrame();
-    fixtures::FrameImage image{kPixelSide, kPixelSide, bgra};
+    fixtures::FrameImage image{kElementPixelSide, kElementPixelSide, bgra};
     for (size_t i = 0; i < bgra.size(); i += 4) std::swap(image.rgba[i], image.rgba[i + 2]);
     fixtures::WriteFramePng(name, image);
     return image;
   }
   static const uint8_t* At(const fixtures::FrameImage& image, int32_t x, int32_t y) {
-    return &image.rgba[size_t(y * kPixelSide + x) * 4];
+    return &image.rgba[size_t(y * kElementPixelSide + x) * 4];
   }
   static bool IsBlack(const uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] == 0; }
 
@@ -82,8 +83,8 @@ TEST_F(ElementPixels, ARedFillCoversExactlyItsPixels) {
   fill.Draw();
   const fixtures::FrameImage image = EndFrame("element_red_fill");
   int32_t wrong = 0;
-  for (int32_t y = 0; y < kPixelSide; ++y)
-    for (int32_t x = 0; x < kPixelSide; ++x) {
+  for (int32_t y = 0; y < kElementPixelSide; ++y)
+    for (int32_t x = 0; x < kElementPixelSide; ++x) {
       const uint8_t* p = At(image, x, y);
       const bool inside = x >= 10 && x < 20 && y >= 10 && y < 20;
       const bool red = p[0] == 0xFF && p[1] == 0 && p[2] == 0;
@@ -116,8 +117,8 @@ TEST_F(ElementPixels, TextInABoxTouchesNothingOutsideIt) {
     int32_t inked = 0;
     const int32_t lo = 12 - c.margin;
     const int32_t hi = 32 + c.margin;
-    for (int32_t y = 0; y < kPixelSide; ++y)
-      for (int32_t x = 0; x < kPixelSide; ++x) {
+    for (int32_t y = 0; y < kElementPixelSide; ++y)
+      for (int32_t x = 0; x < kElementPixelSide; ++x) {
         const bool inBox = x >= lo && x < hi && y >= lo && y < hi;
         const bool lit = !IsBlack(At(image, x, y));
         outside += !inBox && lit;

@@ -4,7 +4,7 @@
 
 #include "game/ui/fill_element.h"
 #include "game/ui/shape_element.h"
-#include "tests/game/ui/quad_capture.h"
+#include "tests/game/ui/element_recorder.h"
 
 namespace {
 
@@ -23,13 +23,12 @@ class FillShapeTest : public ::testing::Test {
   void SetUp() override { ASSERT_NE(recorder_.Device(), nullptr); }
   std::vector<RecordedQuad> DrawOnce(draw_element& element, const CRect* clip = nullptr) {
     element.Layout(clip);
-    frame_.Begin();
+    recorder_.Begin();
     element.Draw();
     ExpectDefaultUiState(recorder_.Device());
-    return frame_.End();
+    return recorder_.End();
   }
   uitest::ElementRecorder recorder_;
-  uitest::QuadCapture frame_{recorder_.Device()};
 };
 
 TEST_F(FillShapeTest, AFillIsOneUntexturedQuadOfItsRectangle) {
@@ -126,15 +125,16 @@ TEST_F(FillShapeTest, ShapesDrawTheirPrimitivesUntexturedAndLeaveTheDefaultState
     for (size_t i = 0; i < c.points; ++i)
       points.push_back({int32_t(10 * i), int32_t(i % 2 ? 10 : 0), 0xFFFFFFFFu});
     shape_element shape(CPoint(20, 20), c.kind, points);
-    frame_.Begin();
+    recorder_.Begin();
+    const size_t mark = recorder_.Device()->D3DDevice()->Log().Mark();
     shape.Draw();
     ExpectDefaultUiState(recorder_.Device());
     recorder_.Device()->Flush2DBatch();
     uint64_t drawn = 0;
-    for (const gfx9::Call& call : recorder_.Device()->D3DDevice()->Log().CallsSince(frame_.Mark()))
+    for (const gfx9::Call& call : recorder_.Device()->D3DDevice()->Log().CallsSince(mark))
       if (call.op == gfx9::Op::kDrawIndexedPrimitive && call.Arg(0) == c.primitive)
         drawn += call.Arg(5);
-    frame_.End();
+    recorder_.End();
     EXPECT_EQ(drawn, c.count);
   }
 }

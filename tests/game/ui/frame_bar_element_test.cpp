@@ -5,7 +5,7 @@
 #include "game/ui/bar_element.h"
 #include "game/ui/frame_element.h"
 #include "game/ui/image_element.h"
-#include "tests/game/ui/quad_capture.h"
+#include "tests/game/ui/element_recorder.h"
 #include "tests/game/ui/ui_archive_fixture.h"
 
 namespace {
@@ -23,14 +23,13 @@ class FrameBarTest : public uitest::UiArchiveTest {
   }
   std::vector<RecordedQuad> DrawOnce(draw_element& element, const CRect* clip = nullptr) {
     element.Layout(clip);
-    uitest::QuadCapture frame(recorder_.Device());
-    frame.Begin();
+    recorder_.Begin();
     element.Draw();
     EXPECT_EQ(recorder_.Device()->Get2DPixelMode(), kUiDrawModeTextured);
     EXPECT_EQ(recorder_.Device()->Get2DPixelShader(), nullptr);
     EXPECT_FALSE(recorder_.Device()->GetAlphaTestEnable());
     EXPECT_FALSE(recorder_.Device()->GetScissorTestEnable());
-    return frame.End();
+    return recorder_.End();
   }
 };
 

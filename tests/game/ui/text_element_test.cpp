@@ -9,7 +9,7 @@
 #include "fixtures/gfx/ui_font_builder.h"
 #include "game/ui/text_style.h"
 #include "lib/owinsys/app/palette.h"
-#include "tests/game/ui/quad_capture.h"
+#include "tests/game/ui/element_recorder.h"
 #include "tests/game/ui/ui_font_fixture.h"
 
 namespace {
@@ -21,9 +21,9 @@ class TextElementTest : public ::testing::Test {
   void SetUp() override { ASSERT_NE(font_.Get(), nullptr); }
   std::vector<RecordedQuad> DrawOnce(text_element& element, const CRect* clip = nullptr) {
     element.Layout(clip);
-    frame_.Begin();
+    recorder_.Begin();
     element.Draw();
-    return frame_.End();
+    return recorder_.End();
   }
   size_t ScissorRectCalls(size_t mark) const {
     const auto calls = recorder_.Device()->D3DDevice()->Log().CallsSince(mark);
@@ -33,7 +33,6 @@ class TextElementTest : public ::testing::Test {
   }
 
   uitest::ElementRecorder recorder_;
-  uitest::QuadCapture frame_{recorder_.Device()};
   uitest::InstalledUiFont font_{recorder_.Device()};
 };
 
@@ -61,12 +60,12 @@ TEST_F(TextElementTest, AnOutlineDrawsEightHalfAlphaCopiesOfEveryGlyphBeforeAnyG
   element.SetColours(46, 47, 48, 49);
   element.Layout(nullptr);
   EXPECT_EQ(element.BoxRect(), CRect(28, 28, 132, 72));  // 2 pixels more on every side
-  frame_.Begin();
+  recorder_.Begin();
   const size_t mark = recorder_.Device()->D3DDevice()->Log().Mark();
   element.Draw();
   EXPECT_EQ(ScissorRectCalls(mark), 2u);  // set for the box, then restored
   EXPECT_FALSE(recorder_.Device()->GetScissorTestEnable());
-  const std::vector<RecordedQuad> quads = frame_.End();
+  const std::vector<RecordedQuad> quads = recorder_.End();
   ASSERT_EQ(quads.size(), 18u);
   // The colours keep the alpha of palette colour 35 (0x80); outlines have half of it.
   const uint32_t outline = SetAlpha(GetPaletteColor(47), 0x40);
@@ -184,13 +183,13 @@ TEST_F(TextElementTest, AClipBecomesTheBoxAndTheScissorRectangle) {
   const CRect clip(20, 5, 40, 30);
   element.Layout(&clip);
   EXPECT_EQ(element.BoxRect(), clip);
-  frame_.Begin();
+  recorder_.Begin();
   recorder_.Device()->SetScissorRect(1, 2, 3, 4);
   const size_t mark = recorder_.Device()->D3DDevice()->Log().Mark();
   element.Draw();
   const auto calls = recorder_.Device()->D3DDevice()->Log().CallsSince(mark);
   const obgl::S_DX9_GD_RECT restored = recorder_.Device()->GetScissorRect();
-  frame_.End();
+  recorder_.End();
   std::vector<const gfx9::Call*> scissors;
   for (const gfx9::Call& call : calls)
     if (call.op == gfx9::Op::kSetScissorRect) scissors.push_back(&call);

@@ -10,7 +10,7 @@
 #include "game/ui/text_style.h"
 #include "game/ui/widget_frame.h"
 #include "lib/owinsys/app/palette.h"
-#include "tests/game/ui/quad_capture.h"
+#include "tests/game/ui/element_recorder.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
 #include "tests/game/ui/ui_font_fixture.h"
 
@@ -133,14 +133,14 @@ TEST_F(TextWidgetTest, ALabelDrawsItsBackgroundUnderItsText) {
   auto* label = new text_widget(parent_.get(), "A", 0, 0, 80, 30, 0, 35, 36, -1);
   parent_->Initialize();
   label->PostUpdate();
-  uitest::QuadCapture frame(recorder_.Device());
-  frame.Begin();
+  recorder_.Begin();
+  const size_t mark = recorder_.Device()->D3DDevice()->Log().Mark();
   parent_->Draw();
   recorder_.Device()->Flush2DBatch();
   std::vector<uint64_t> drawn;  // vertex counts in drawing order
-  for (const gfx9::Call& call : recorder_.Device()->D3DDevice()->Log().CallsSince(frame.Mark()))
+  for (const gfx9::Call& call : recorder_.Device()->D3DDevice()->Log().CallsSince(mark))
     if (call.op == gfx9::Op::kDrawIndexedPrimitive) drawn.push_back(call.Arg(3));
-  frame.End();
+  recorder_.End();
   SetClipRect(previous, nullptr);
   // The rectangle's two triangles (six vertices), then the glyph's quad.
   EXPECT_EQ(drawn, (std::vector<uint64_t>{6, 4}));
