@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "game/ui/fill_element.h"
 #include "game/ui/window_widget.h"
+#include "lib/owinsys/app/pixel_format.h"
+#include "tests/game/ui/element_recorder.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
 
 namespace {
@@ -278,6 +281,31 @@ TEST_F(ModalWindowTest, PumpedWidgetsArePumpedThenUpdatedInOrder) {
   PumpRegisteredWidgets();
   UnregisterPumpedWidget(&b);
   EXPECT_EQ(journal_, (Journal{"a pump", "a update", "b pump", "b update", "b pump", "b update"}));
+}
+
+// On the element recorder's device, whose screen is 320 x 240.
+TEST(ModalWindowDim, ADimmedWindowDarkensTheWholeScreenUnderItWhileItIsInitialized) {
+  uitest::ElementRecorder recorder;
+  ASSERT_NE(recorder.Device(), nullptr);
+  modal_window plain(0, 0, 10, 10, false);
+  plain.Initialize();
+  EXPECT_EQ(plain.GetDimElement(), nullptr);
+  modal_window box(100, 100, 200, 100, true);
+  box.Initialize();
+  ASSERT_NE(box.GetDimElement(), nullptr);
+  recorder.Begin();
+  box.PostUpdate();
+  box.Draw();
+  const std::vector<uitest::RecordedQuad> quads = recorder.End();
+  ASSERT_EQ(quads.size(), 1u);
+  EXPECT_EQ(quads[0].Left(), 0.0f);
+  EXPECT_EQ(quads[0].Top(), 0.0f);
+  EXPECT_EQ(quads[0].Width(), 320.0f);
+  EXPECT_EQ(quads[0].Height(), 240.0f);
+  EXPECT_EQ(quads[0].c[0].colour, PackArgbToned(0, 0, 0, 0xD8));
+  box.Finalize();
+  plain.Finalize();
+  EXPECT_EQ(box.GetDimElement(), nullptr);
 }
 
 }  // namespace
