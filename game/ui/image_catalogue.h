@@ -98,9 +98,18 @@ class image_catalogue {
 
  private:
   void RegisterEditKaoPacks();
+  void AppendPack(image_pack&& pack);
   static void ReleaseSet(image_pack& pack);
 
+  struct pack_range {
+    uint32_t first;
+    uint32_t last;
+  };
+
   std::vector<image_pack> packs_;
+  // The id range of packs_[i], packed tight: every lookup walks them, and the walk stays
+  // within a few cache lines instead of touching each pack record.
+  std::vector<pack_range> ranges_;
   std::unique_ptr<uint16_t[]> usage_;
   bool hold_ = false;
   uint32_t packDataLoads_ = 0;
