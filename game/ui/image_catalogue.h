@@ -73,6 +73,8 @@ class image_catalogue {
   // From the entry, without loading anything.
   bool GetImageSize(uint32_t id, int32_t* width, int32_t* height) const;
   bool GetImageRect(uint32_t id, CRect* rect) const;
+  // The first pack whose range holds the id. A pack keeps the range it was registered with:
+  // the walk reads the ranges recorded then.
   image_pack* FindPack(uint32_t id);
   const image_pack* FindPack(uint32_t id) const;
   // Overwrites the id's rectangle when its pack holds an entry for it.
