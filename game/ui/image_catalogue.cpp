@@ -55,9 +55,14 @@ void image_catalogue::RegisterEditKaoPacks() {
         pack.entries.push_back({0, 0, static_cast<uint16_t>(band.shownWidth),
                                 static_cast<uint16_t>(band.shownHeight), 0});
       }
-      packs_.push_back(std::move(pack));
+      AppendPack(std::move(pack));
     }
   }
+}
+
+void image_catalogue::AppendPack(image_pack&& pack) {
+  ranges_.push_back({pack.first, pack.last});
+  packs_.push_back(std::move(pack));
 }
 
 bool image_catalogue::AddArchivePack(uint32_t archiveIndex, const std::string& name, uint32_t first,
@@ -79,7 +84,7 @@ bool image_catalogue::AddArchivePack(uint32_t archiveIndex, const std::string& n
     stream.Close();
   }
   if (!read) return false;
-  packs_.push_back(std::move(pack));
+  AppendPack(std::move(pack));
   return true;
 }
 
@@ -177,8 +182,11 @@ bool image_catalogue::GetImageRect(uint32_t id, CRect* rect) const {
 }
 
 image_pack* image_catalogue::FindPack(uint32_t id) {
-  for (image_pack& pack : packs_) {
-    if (pack.Holds(id)) return &pack;
+  // One unsigned comparison per range: ids below first wrap above the range's span.
+  const pack_range* begin = ranges_.data();
+  const pack_range* end = begin + ranges_.size();
+  for (const pack_range* r = begin; r != end; ++r) {
+    if (id - r->first <= r->last - r->first) return &packs_[size_t(r - begin)];
   }
   return nullptr;
 }
@@ -213,6 +221,7 @@ void image_catalogue::ReleaseUnusedPacks() {
 void image_catalogue::Clear() {
   for (image_pack& pack : packs_) ReleaseSet(pack);
   packs_.clear();
+  ranges_.clear();
   usage_.reset();
 }
 

@@ -73,6 +73,8 @@ class image_catalogue {
   // From the entry, without loading anything.
   bool GetImageSize(uint32_t id, int32_t* width, int32_t* height) const;
   bool GetImageRect(uint32_t id, CRect* rect) const;
+  // The first pack whose range holds the id. A pack keeps the range it was registered with:
+  // the walk reads the ranges recorded then.
   image_pack* FindPack(uint32_t id);
   const image_pack* FindPack(uint32_t id) const;
   // Overwrites the id's rectangle when its pack holds an entry for it.
@@ -98,9 +100,18 @@ class image_catalogue {
 
  private:
   void RegisterEditKaoPacks();
+  void AppendPack(image_pack&& pack);
   static void ReleaseSet(image_pack& pack);
 
+  struct pack_range {
+    uint32_t first;
+    uint32_t last;
+  };
+
   std::vector<image_pack> packs_;
+  // The id range of packs_[i], packed tight: every lookup walks them, and the walk stays
+  // within a few cache lines instead of touching each pack record.
+  std::vector<pack_range> ranges_;
   std::unique_ptr<uint16_t[]> usage_;
   bool hold_ = false;
   uint32_t packDataLoads_ = 0;

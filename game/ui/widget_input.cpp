@@ -244,8 +244,10 @@ void DeliverEvent(widget* target, uint32_t message, bool isKey, int32_t* result)
   if (forced || target->IsActive()) {
     bool stop = DeliverToOne(target, message, outer, top, result, consumedHere);
     widget* current = target;
-    while (!stop && (forced || (current->state & ws::kPassToParent) != 0) && current->IsActive() &&
-           current->GetParent() != nullptr) {
+    // A forced event (a key, a right release that asks for it) climbs to the top of the
+    // tree also from an inactive widget; a mouse event only through active pass-on widgets.
+    while (!stop && current->GetParent() != nullptr &&
+           (forced || ((current->state & ws::kPassToParent) != 0 && current->IsActive()))) {
       current = current->GetParent();
       stop = DeliverToOne(current, message, outer, top, result, consumedHere);
     }
@@ -409,6 +411,7 @@ void ForgetWidget(widget* w) {
 
 void ResetWidgetRouting() {
   RouterState& r = Router();
+  r.event = input_event{};
   r.hovered = nullptr;
   r.capture = nullptr;
   r.hoverDepth = 0;

@@ -63,5 +63,6 @@ void ShiftTransitionWord();
 
 // The toolkit forgets a widget that is being destroyed (hover, capture, root).
 void ForgetWidget(widget* w);
-// Empties the router's state (hover, capture, keys, protected set, transition word).
+// Empties the router's state (the event and mouse position, hover, capture, keys, protected
+// set, transition word).
 void ResetWidgetRouting();

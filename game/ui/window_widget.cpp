@@ -1,9 +1,11 @@
 // window_widget, screen_window and modal_window.
 #include "game/ui/window_widget.h"
 
+#include "game/ui/fill_element.h"
 #include "game/ui/ui_host.h"
 #include "game/ui/widget_frame.h"
 #include "game/ui/widget_input.h"
+#include "lib/owinsys/app/pixel_format.h"
 
 namespace ws = widget_state;
 
@@ -162,14 +164,55 @@ modal_window::modal_window(int32_t px, int32_t py, int32_t w, int32_t h, bool di
 
 modal_window::~modal_window() = default;
 
+namespace {
+
+// The darkening under a dimmed modal window: black at alpha 216.
+constexpr uint8_t kModalDimAlpha = 0xD8;
+
+}  // namespace
+
 void modal_window::Initialize() {
-  GetUiHost().SaveGlyphSet();
+  IUiHost& host = GetUiHost();
+  host.SaveGlyphSet();
+  if (dim_background_ && !dim_element_) {
+    const CSize screen = host.GetScreenSize();
+    dim_element_ = std::make_unique<fill_element>(0.0f, 0.0f, screen.cx, screen.cy,
+                                                  PackArgbToned(0, 0, 0, kModalDimAlpha));
+  }
   window_widget::Initialize();
 }
 
 void modal_window::Finalize() {
   window_widget::Finalize();
+  dim_element_.reset();
   GetUiHost().RestoreGlyphSet();
+}
+
+void modal_window::PostUpdate() {
+  if (IsActive() && dim_element_) {
+    // Before the first screen resize the toolkit has no clip rectangle yet.
+    const CRect clip = ::GetClipRect();
+    dim_element_->Layout(clip.IsRectEmpty() ? nullptr : &clip);
+  }
+  window_widget::PostUpdate();
+}
+
+void modal_window::Draw() {
+  if (IsActive() && dim_background_ && dim_element_ && !dim_element_->IsHidden()) {
+    // The screen may have changed size since the window opened.
+    const CSize screen = GetUiHost().GetScreenSize();
+    dim_element_->SetWidth(screen.cx);
+    dim_element_->SetHeight(screen.cy);
+    dim_element_->Layout(nullptr);
+    dim_element_->Draw();
+  }
+  window_widget::Draw();
+}
+
+void modal_window::MoveBy(CPoint delta, bool moveSelf) {
+  if (dim_element_) dim_element_->MoveBy(float(delta.x), float(delta.y));
+  state |= ws::kLayoutPending;
+  window_widget::MoveBy(delta, moveSelf);
 }
 
 int32_t modal_window::DoModal() {

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "game/ui/widget.h"
+
+class fill_element;
 
 class window_widget : public widget {
  public:
@@ -72,8 +75,14 @@ class modal_window : public window_widget {
   bool IsKindOf(int32_t id) const override {
     return id == widget_type::kModalWindow || window_widget::IsKindOf(id);
   }
+  // With a dimmed background the first Initialize makes the full-screen darkening element.
   void Initialize() override;
+  // Deletes the darkening element.
   void Finalize() override;
+  void PostUpdate() override;
+  // The darkening over the whole screen, then the window.
+  void Draw() override;
+  void MoveBy(CPoint delta, bool moveSelf) override;
 
   // Pushes the window, runs the modal loop until EndModal and pops it; the result.
   virtual int32_t DoModal();
@@ -89,9 +98,13 @@ class modal_window : public window_widget {
   // cancel answer (the result it holds unless a class says otherwise).
   virtual int32_t GetCancelResult() const { return result; }
   bool IsDimmed() const { return dim_background_; }
+  // The full-screen darkening element while the window is initialized with a dimmed
+  // background; null otherwise.
+  fill_element* GetDimElement() const { return dim_element_.get(); }
 
   int32_t result = 0;
 
  private:
   bool dim_background_ = false;
+  std::unique_ptr<fill_element> dim_element_;
 };

@@ -1,10 +1,14 @@
 // Image elements on the OpenGL backend (Mesa's software renderer): a neutral picture reads
-// back unchanged, and the mask program shows the picture only where the mask is at most the
-// level. Each frame is written as a PNG for a person to look at.
+// back unchanged, an additive picture brightens what lies under it by texel x alpha, the
+// style program keeps the picture's colour with its alpha times the style picture's, and the
+// mask program shows the picture only where the mask is at most the level. Each frame is
+// written as a PNG for a person to look at.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,6 +23,7 @@
 #include "game/ui/image_catalogue.h"
 #include "game/ui/image_element.h"
 #include "game/ui/masked_image_element.h"
+#include "game/ui/styled_image_element.h"
 #include "game/ui/ui_shaders.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
@@ -29,6 +34,20 @@
 namespace {
 
 constexpr int32_t kPixelSide = 32;
+
+// Pictures sample with sRGB decoding (the catalogue turns it on for every pack) and the back
+// buffer encodes what blending gives, so expected bytes go through the sRGB transfer. The
+// neutral element colour 0x80, doubled by the textured mode, passes a texel on.
+constexpr float kUiPixelNeutralGain = 0x80 / 255.0f * 2;
+float UiPixelToLinear(int byte) {
+  const float v = static_cast<float>(byte) / 255.0f;
+  return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+}
+int UiPixelToByte(float linear) {
+  const float v = std::clamp(linear, 0.0f, 1.0f);
+  const float encoded = v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
+  return static_cast<int>(std::lround(encoded * 255.0f));
+}
 
 class ImageElementPixels : public ::testing::Test {
  protected:
@@ -74,9 +93,11 @@ class ImageElementPixels : public ::testing::Test {
     SetImageCatalogue(&catalogue_);
     ASSERT_TRUE(catalogue_.Build());
   }
-  // Draws the element over black; the frame as blue, green, red, alpha bytes.
-  std::vector<uint8_t> DrawOver(draw_element& element, const char* name) {
-    device_->BeginFrame(obgl::kClearColour, 0xFF000000u, 1.0f, 0);
+  // Draws the element over the background (black unless given); the frame as blue, green,
+  // red, alpha bytes.
+  std::vector<uint8_t> DrawOver(draw_element& element, const char* name,
+                                uint32_t background = 0xFF000000u) {
+    device_->BeginFrame(obgl::kClearColour, background, 1.0f, 0);
     device_->Begin2D();
     ResetUiRenderStates();
     element.Draw();
@@ -117,6 +138,75 @@ TEST_F(ImageElementPixels, ANeutralPictureReadsBackUnchanged) {
     EXPECT_NEAR(At(pixels, 16, 16)[c], 0x80, 2) << c;
     EXPECT_EQ(At(pixels, 2, 2)[c], 0) << c;
   }
+}
+
+TEST_F(ImageElementPixels, AnAdditivePictureBrightensGreyByTexelTimesAlpha) {
+  // Texel colour 0x60 at half alpha; the neutral element colour passes it through.
+  Build({{652, fixtures::BuildSolidUiPack(1, 4, 4, 2, 0x80606060u)}});
+  texture_range_image_element element(31403);
+  element.SetPosition(8.0f, 8.0f);
+  element.SetSize(16, 16);
+  element.SetColour(0x80808080u);
+  element.additive = 1;
+  element.Layout(nullptr);
+  const std::vector<uint8_t> pixels = DrawOver(element, "ui_additive_range", 0xFF404040u);
+  // Grey plus texel x alpha, in linear light: 0x40 becomes about 0x5D.
+  const float alpha = std::min(1.0f, 0x80 / 255.0f * kUiPixelNeutralGain);
+  const int brightened =
+      UiPixelToByte(UiPixelToLinear(0x40) + UiPixelToLinear(0x60) * kUiPixelNeutralGain * alpha);
+  ASSERT_GT(brightened, 0x40 + 24);
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_NEAR(At(pixels, 16, 16)[c], brightened, 2) << c;
+    EXPECT_NEAR(At(pixels, 9, 22)[c], brightened, 2) << c;
+    EXPECT_EQ(At(pixels, 2, 2)[c], 0x40) << c;
+    EXPECT_EQ(At(pixels, 26, 16)[c], 0x40) << c;
+  }
+}
+
+TEST_F(ImageElementPixels, TheStyleProgramGivesThePicturesColourAtItsStylesAlpha) {
+  // Style 0 shapes with picture 31395 (pack 638) at 30 x 30: a 4 x 4 style texture opaque on
+  // its left half and at alpha 0x40 on its right. The picture is an opaque orange.
+  fixtures::TextureFileContent styleTexture;
+  fixtures::TextureContent halves;
+  halves.log2Width = 2;
+  halves.log2Height = 2;
+  std::vector<uint8_t> texels;
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x)
+      texels.insert(texels.end(), {0, 0, 0, uint8_t(x < 2 ? 0xFF : 0x40)});
+  }
+  halves.texelBytes.push_back(texels);
+  styleTexture.textures.push_back(halves);
+  fixtures::UiPackContent styles;
+  styles.blocks.push_back(fixtures::BuildTextureFile(styleTexture));
+  styles.entries.assign(31402 - 30923 + 1, {0, 0, 4, 4, 0});
+  Build({{652, fixtures::BuildSolidUiPack(1, 4, 4, 2, 0xFFC08040u)},
+         {638, fixtures::BuildUiPack(styles)}});
+  ASSERT_TRUE(LoadUiShaders());
+  styled_image_element element(31403, 0);
+  ASSERT_EQ(element.StylePicture().GetImageId(), 31395);
+  element.SetPosition(0.0f, 0.0f);
+  element.SetColour(0x80808080u);
+  element.Layout(nullptr);
+  const std::vector<uint8_t> pixels = DrawOver(element, "ui_styled_picture");
+  // The program's colour: texel x colour x 2 (the texel), alpha 1 x 2 x colour alpha x the
+  // style's alpha; blended over black that is the texel times that alpha.
+  struct Sample {
+    int x, y;
+    int styleAlpha;
+  };
+  for (const Sample& s :
+       {Sample{7, 7, 0xFF}, Sample{7, 22, 0xFF}, Sample{22, 7, 0x40}, Sample{22, 22, 0x40}}) {
+    const float alpha = std::min(1.0f, kUiPixelNeutralGain * s.styleAlpha / 255.0f);
+    const uint8_t* p = At(pixels, s.x, s.y);
+    const int texel[3] = {0x40, 0x80, 0xC0};  // blue, green, red
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_NEAR(p[c], UiPixelToByte(UiPixelToLinear(texel[c]) * kUiPixelNeutralGain * alpha), 3)
+          << s.x << "," << s.y << " channel " << c;
+    }
+  }
+  EXPECT_GT(At(pixels, 7, 7)[2], At(pixels, 22, 7)[2] + 60);
+  EXPECT_EQ(At(pixels, 31, 31)[2], 0);  // outside the 30 x 30 style size
 }
 
 TEST_F(ImageElementPixels, TheMaskProgramShowsThePictureWhereTheMaskIsAtMostTheLevel) {

@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "game/ui/fill_element.h"
 #include "game/ui/window_widget.h"
+#include "lib/owinsys/app/pixel_format.h"
+#include "tests/game/ui/element_recorder.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
 
 namespace {
@@ -221,6 +224,88 @@ TEST_F(ModalWindowTest, ARelayoutRefreshesEveryTreeAndResetsTheClipRectangle) {
   UpdateWidgets(0);
   EXPECT_EQ(root->refreshes, before + 1);
   EXPECT_EQ(GetClipRect(), CRect(0, 0, 1280, 720));
+}
+
+TEST_F(ModalWindowTest, TheDeferredCloseKeepsProtectedWidgetsAndInitializesOnlyNewOnes) {
+  widget* root = MakeRoot();
+  auto* finalized = new widget(root, 0, 0, 10, 10, 1);
+  auto* fresh = new widget(root, 0, 0, 10, 10, 1);
+  finalized->Initialize();
+  finalized->Finalize();
+  EXPECT_TRUE(ProcessDeferredClose(root));
+  EXPECT_TRUE(finalized->HasState(ws::kFinalized));  // left finalized
+  EXPECT_TRUE(fresh->IsActive());
+  modal_window box(0, 0, 10, 10, false);
+  PushModalWindow(&box);
+  box.state |= ws::kClosePending;
+  EXPECT_TRUE(ProcessDeferredClose(&box));  // on the stack: kept
+  PopModalWindow(&box);
+  box.state &= ~ws::kClosePending;
+}
+
+TEST_F(ModalWindowTest, ANewTooltipClosesTheOldOneThroughTheDeferredClose) {
+  struct Tipped : window_widget {
+    Tipped() : window_widget(nullptr, 0, 0, 100, 100, 1) {}
+    widget* CreateTooltip(const char*, int32_t colour, widget*) override {
+      EXPECT_EQ(colour, 35);
+      return new widget(this, 0, 0, 10, 10, 0);
+    }
+  };
+  auto* frame = new Tipped;
+  SetRootWidget(frame);
+  frame->Initialize();
+  frame->SetTooltip("one", nullptr);
+  widget* first = frame->GetTooltip();
+  ASSERT_NE(first, nullptr);
+  frame->SetTooltip("two", nullptr);
+  EXPECT_TRUE(first->HasState(ws::kClosePending));
+  EXPECT_EQ(frame->ChildCount(), 2);
+  UpdateWidgets(0);
+  EXPECT_EQ(frame->ChildCount(), 1);
+  frame->SetTooltip("", nullptr);
+  EXPECT_EQ(frame->GetTooltip(), nullptr);
+}
+
+TEST_F(ModalWindowTest, PumpedWidgetsArePumpedThenUpdatedInOrder) {
+  struct Pumped : widget {
+    Pumped(Journal* j, std::string n) : journal(j), name(std::move(n)) {}
+    void OnPump() override { journal->push_back(name + " pump"); }
+    void Update() override { journal->push_back(name + " update"); }
+    Journal* journal;
+    std::string name;
+  } a(&journal_, "a"), b(&journal_, "b");
+  RegisterPumpedWidget(&a);
+  RegisterPumpedWidget(&b);
+  PumpRegisteredWidgets();
+  UnregisterPumpedWidget(&a);
+  PumpRegisteredWidgets();
+  UnregisterPumpedWidget(&b);
+  EXPECT_EQ(journal_, (Journal{"a pump", "a update", "b pump", "b update", "b pump", "b update"}));
+}
+
+// On the element recorder's device, whose screen is 320 x 240.
+TEST(ModalWindowDim, ADimmedWindowDarkensTheWholeScreenUnderItWhileItIsInitialized) {
+  uitest::ElementRecorder recorder;
+  ASSERT_NE(recorder.Device(), nullptr);
+  modal_window plain(0, 0, 10, 10, false);
+  plain.Initialize();
+  EXPECT_EQ(plain.GetDimElement(), nullptr);
+  modal_window box(100, 100, 200, 100, true);
+  box.Initialize();
+  ASSERT_NE(box.GetDimElement(), nullptr);
+  recorder.Begin();
+  box.PostUpdate();
+  box.Draw();
+  const std::vector<uitest::RecordedQuad> quads = recorder.End();
+  ASSERT_EQ(quads.size(), 1u);
+  EXPECT_EQ(quads[0].Left(), 0.0f);
+  EXPECT_EQ(quads[0].Top(), 0.0f);
+  EXPECT_EQ(quads[0].Width(), 320.0f);
+  EXPECT_EQ(quads[0].Height(), 240.0f);
+  EXPECT_EQ(quads[0].c[0].colour, PackArgbToned(0, 0, 0, 0xD8));
+  box.Finalize();
+  plain.Finalize();
+  EXPECT_EQ(box.GetDimElement(), nullptr);
 }
 
 }  // namespace

@@ -44,12 +44,19 @@ class UiArchiveTest : public ::testing::Test {
   // Writes the archives (with the given entries replaced), mounts them and builds the
   // catalogue; Build's result.
   bool Build(const std::map<uint32_t, std::vector<uint8_t>>& replace = {}) {
+    return BuildInto(catalogue_, replace);
+  }
+  // The same into a catalogue of the test's own (one deriving from it); the test destroys it
+  // before TearDown.
+  bool BuildInto(image_catalogue& catalogue,
+                 const std::map<uint32_t, std::vector<uint8_t>>& replace = {}) {
     EXPECT_TRUE(fixtures::WriteUiResourceArchives(folder_.string(), replace));
     SetHostFolder(folder_.string());
     EXPECT_TRUE(CDataFileLoader::Init());
-    SetImageCatalogue(&catalogue_);
-    return catalogue_.Build();
+    SetImageCatalogue(&catalogue);
+    return catalogue.Build();
   }
+  std::string UserFolder() const { return (folder_ / "user").string(); }
 
   std::filesystem::path folder_;
   ElementRecorder recorder_;

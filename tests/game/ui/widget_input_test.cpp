@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,100 @@ TEST_F(WidgetInputTest, AWidgetClosedInItsOwnHandlerGoesAtTheNextUpdate) {
   UpdateWidgets(0);
   EXPECT_EQ(root->ChildCount(), 0);
   EXPECT_EQ(GetHoveredWidget(), nullptr);
+}
+
+TEST_F(WidgetInputTest, ABusyCursorDropsKeysAndPressesButNotReleasesOrMoves) {
+  widget* root = MakeRoot();
+  auto* target = new EventWidget(&journal_, "T", root, 0, 0, 100, 100);
+  target->Initialize();
+  for (int32_t busy : {-3, -2, 7}) {
+    journal_.clear();
+    host_.SetCursorKind(busy);
+    PostMouse(win::WM_MOUSEMOVE, 10 + busy, 10);
+    PostMouse(win::WM_LBUTTONDOWN, 10, 10, win::MK_LBUTTON);
+    PostKey(win::WM_KEYDOWN, 'A');
+    PostMouse(win::WM_LBUTTONUP, 10, 10);
+    Pump();
+    EXPECT_EQ(std::count(journal_.begin(), journal_.end(), "T down"), 0) << busy;
+    EXPECT_EQ(std::count(journal_.begin(), journal_.end(), "T key 65"), 0) << busy;
+    EXPECT_EQ(std::count(journal_.begin(), journal_.end(), "T up"), 1) << busy;
+    EXPECT_EQ(std::count(journal_.begin(), journal_.end(), "T move"), 1) << busy;
+  }
+  host_.SetCursorKind(14);
+}
+
+TEST_F(WidgetInputTest, ARightReleaseBubblesToEveryAncestorWhenTheTargetAsksEvenIfInactive) {
+  widget* root = MakeRoot();
+  auto* grand = new EventWidget(&journal_, "G", root, 0, 0, 400, 400);
+  auto* parentWidget = new EventWidget(&journal_, "P", grand, 0, 0, 300, 300);
+  auto* child = new EventWidget(&journal_, "C", parentWidget, 0, 0, 100, 100);
+  grand->Initialize();
+  child->hit_options |= widget_hit::kRightUpBubbles;
+  SetCaptureWidget(child);
+  child->SetHidden(true);  // inactive; the capture went with it
+  SetCaptureWidget(child);
+  journal_.clear();
+  PostMouse(win::WM_RBUTTONUP, 10, 10);
+  Pump();
+  std::erase_if(journal_,
+                [](const std::string& line) { return line.find(" rup") == std::string::npos; });
+  EXPECT_EQ(journal_, (Journal{"C rup", "P rup", "G rup"}));
+  SetCaptureWidget(nullptr);
+}
+
+TEST_F(WidgetInputTest, XButtonsRouteByTheirNumberAndOtherNumbersAreDropped) {
+  widget* root = MakeRoot();
+  struct XWidget : widget {
+    using widget::widget;
+    void OnX1Down(const input_event&) override { ++x1; }
+    void OnX2Down(const input_event&) override { ++x2; }
+    int x1 = 0, x2 = 0;
+  };
+  auto* target = new XWidget(root, 0, 0, 100, 100, 1);
+  target->Initialize();
+  PostMouse(win::WM_MOUSEMOVE, 10, 10);
+  for (uint32_t number : {1u, 2u, 3u})
+    win::PostMessage(app_->GetWindow(), 0x20B, win::WPARAM(number << 16), PackPoint(10, 10));
+  Pump();
+  EXPECT_EQ(target->x1, 1);
+  EXPECT_EQ(target->x2, 1);
+  EXPECT_EQ(GetToolkitKeyState(5), 1);
+  EXPECT_EQ(GetToolkitKeyState(6), 1);
+}
+
+TEST_F(WidgetInputTest, BothButtonsMarkedDownAfterADeliveryAreBothCleared) {
+  widget* root = MakeRoot();
+  (new EventWidget(&journal_, "T", root, 0, 0, 100, 100))->Initialize();
+  PostMouse(win::WM_RBUTTONDOWN, 10, 10, win::MK_RBUTTON);
+  Pump();
+  EXPECT_EQ(GetToolkitKeyState(2), 1);
+  // A key message of the left button's code marks it too: after that delivery neither stays.
+  PostKey(win::WM_KEYDOWN, 1);
+  Pump();
+  EXPECT_EQ(GetToolkitKeyState(1), 0);
+  EXPECT_EQ(GetToolkitKeyState(2), 0);
+}
+
+TEST_F(WidgetInputTest, ATransitionCountsAsRunningUntilAWholeUpdatePassesWithoutOne) {
+  MakeRoot();
+  MarkTransitionRunning();
+  EXPECT_FALSE(IsTransitionRunning());
+  UpdateWidgets(0);
+  EXPECT_TRUE(IsTransitionRunning());
+  UpdateWidgets(0);
+  EXPECT_FALSE(IsTransitionRunning());
+}
+
+TEST_F(WidgetInputTest, ResetWidgetInputClearsTheKeyAndButtonStates) {
+  widget* root = MakeRoot();
+  (new EventWidget(&journal_, "T", root, 0, 0, 100, 100))->Initialize();
+  PostKey(win::WM_KEYDOWN, 'Q');
+  PostMouse(win::WM_LBUTTONDOWN, 10, 10, win::MK_LBUTTON);
+  Pump();
+  EXPECT_TRUE(IsKeyDown('Q'));
+  app_->FlushInputMessages();
+  EXPECT_FALSE(IsKeyDown('Q'));
+  EXPECT_EQ(GetToolkitKeyState(1), 0);
 }
 
 }  // namespace
