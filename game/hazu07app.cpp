@@ -22,6 +22,7 @@
 #include "game/sim_seams.h"
 #include "game/sound_startup.h"
 #include "game/toolkit_scene_hook.h"
+#include "game/ui/overlay_elements.h"
 #include "game/ui/toolkit_frame_hooks.h"
 #include "game/ui/widget_frame.h"
 #include "game/ui/widget_input.h"
@@ -309,6 +310,11 @@ void hazu07app::SetSoundActive(bool active) {
 }
 
 WidgetFrameHooks* hazu07app::GetWidgetFrameHooks() { return &GetToolkitFrameHooks(); }
+
+std::unique_ptr<OverlayElement> hazu07app::MakeOverlayElement(int32_t imageId, int32_t x,
+                                                              int32_t y) {
+  return std::make_unique<image_overlay>(imageId, x, y);
+}
 
 bool hazu07app::TakeRedrawRequest() { return CSceneManager::Instance().TakeRedrawRequest(); }
 

@@ -50,6 +50,9 @@ class hazu07app : public od3d_app {
   void QueueCloseScene() override;
   // The toolkit: its frame passes, its router as the message hook, its scene hook.
   WidgetFrameHooks* GetWidgetFrameHooks() override;
+  // The overlays are the toolkit's image elements.
+  std::unique_ptr<OverlayElement> MakeOverlayElement(int32_t imageId, int32_t x,
+                                                     int32_t y) override;
   // A close of the program's own (a stop signal, the frame limit) waits: it first ends the
   // open modal loops with their cancel results, then closes the window.
   bool IsClosePending() const { return m_stop_pending; }
