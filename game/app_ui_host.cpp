@@ -30,7 +30,11 @@ void CAppUiHost::RunMainLoopStep() {
   app_.RunFrame(app_.GetMessageRecord());
 }
 
-bool CAppUiHost::IsClosing() { return app_.IsClosePending(); }
+// Also once the loop took the quit message (the window went): the main loop sees it in the
+// message record when the modal loops have ended.
+bool CAppUiHost::IsClosing() {
+  return app_.IsClosePending() || app_.GetMessageRecord()->message == plat::win::WM_QUIT;
+}
 
 int32_t CAppUiHost::PlaySe(int32_t id, int32_t parameter, int32_t mode) {
   return ::PlaySe(id, parameter, mode);

@@ -22,7 +22,10 @@
 #include "game/sim_seams.h"
 #include "game/sound_startup.h"
 #include "game/toolkit_scene_hook.h"
+#include "game/ui/image_catalogue.h"
+#include "game/ui/overlay_elements.h"
 #include "game/ui/toolkit_frame_hooks.h"
+#include "game/ui/ui_shaders.h"
 #include "game/ui/widget_frame.h"
 #include "game/ui/widget_input.h"
 #include "game/world/map_managers.h"
@@ -173,6 +176,7 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
     CProcessLog::Instance().Write("od3d_app::Create failed\n");
     m_startup_exit_status = kExitStartupFailed;
   }
+  if (hr == 0) hr = InitFrameBuffer();
   if (hr == 0) {
     // The boot scene runs first.
     StartGameSound(m_base_folder);
@@ -230,6 +234,13 @@ void hazu07app::Destroy() {
   DeleteMapDisplayMode();
   SetSaveManagerFactory(nullptr);
   SetScenarioFolder("");
+  // The pictures and the UI's programs go before the device.
+  ReleaseUiShaders();
+  if (m_image_catalogue) {
+    if (GetImageCatalogue() == m_image_catalogue.get()) SetImageCatalogue(nullptr);
+    m_image_catalogue->Clear();
+    m_image_catalogue.reset();
+  }
   // Also after a failed Init, which may leave some archives open.
   CDataFileLoader::Shutdown();
   od3d_app::Destroy();
@@ -308,7 +319,26 @@ void hazu07app::SetSoundActive(bool active) {
   SetGameSoundActive(active);
 }
 
+HRESULT hazu07app::InitFrameBuffer() {
+  // The UI's pixel programs; a program that does not build leaves its elements undrawn.
+  if (!LoadUiShaders())
+    ReportProgramNotice("the interface's pixel programs (data files 630, 631) cannot be built");
+  m_image_catalogue = std::make_unique<image_catalogue>();
+  SetImageCatalogue(m_image_catalogue.get());
+  if (m_image_catalogue->Build()) return 0;
+  m_startup_exit_status = kExitStartupFailed;
+  ReportProgramFailure(
+      "the interface pictures cannot be read: a picture pack of the resource archives is "
+      "missing or damaged (InitFrameBuffer)");
+  return gfx9::E_FAIL;
+}
+
 WidgetFrameHooks* hazu07app::GetWidgetFrameHooks() { return &GetToolkitFrameHooks(); }
+
+std::unique_ptr<OverlayElement> hazu07app::MakeOverlayElement(int32_t imageId, int32_t x,
+                                                              int32_t y) {
+  return std::make_unique<image_overlay>(imageId, x, y);
+}
 
 bool hazu07app::TakeRedrawRequest() { return CSceneManager::Instance().TakeRedrawRequest(); }
 

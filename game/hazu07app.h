@@ -16,6 +16,7 @@ class CMapManagerBlock;
 class CAppFrameHost;
 class CAppUiHost;
 class CToolkitSceneHook;
+class image_catalogue;
 
 class hazu07app : public od3d_app {
  public:
@@ -50,6 +51,9 @@ class hazu07app : public od3d_app {
   void QueueCloseScene() override;
   // The toolkit: its frame passes, its router as the message hook, its scene hook.
   WidgetFrameHooks* GetWidgetFrameHooks() override;
+  // The overlays are the toolkit's image elements.
+  std::unique_ptr<OverlayElement> MakeOverlayElement(int32_t imageId, int32_t x,
+                                                     int32_t y) override;
   // A close of the program's own (a stop signal, the frame limit) waits: it first ends the
   // open modal loops with their cancel results, then closes the window.
   bool IsClosePending() const { return m_stop_pending; }
@@ -67,6 +71,9 @@ class hazu07app : public od3d_app {
   int StartupExitStatus() const { return m_startup_exit_status; }
 
  private:
+  // After the device: the UI's pixel programs and the image catalogue over the resource
+  // archives' picture packs; a catalogue that cannot be built fails the start.
+  HRESULT InitFrameBuffer();
   // Takes the single-instance lock before anything touches the log; a refusal is reported.
   bool TakeInstanceLock();
 
@@ -78,6 +85,8 @@ class hazu07app : public od3d_app {
   // The toolkit's host and its part in the scene manager's update, from Create to Destroy.
   std::unique_ptr<CAppUiHost> m_ui_host;
   std::unique_ptr<CToolkitSceneHook> m_toolkit_hook;
+  // The image catalogue every image element looks its pictures up in.
+  std::unique_ptr<image_catalogue> m_image_catalogue;
   plat::DriverKind m_headless_graphics = plat::DriverKind::kNull;
   uint32_t m_quit_after_frames = 0;
   uint32_t m_drawn_frames = 0;

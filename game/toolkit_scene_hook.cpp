@@ -1,6 +1,7 @@
 // CToolkitSceneHook: the scene manager's calls reach the toolkit.
 #include "game/toolkit_scene_hook.h"
 
+#include "game/ui/image_catalogue.h"
 #include "game/ui/ui_timers.h"
 #include "game/ui/widget.h"
 #include "game/ui/widget_frame.h"
@@ -14,5 +15,11 @@ void CToolkitSceneHook::InstallRootWidget(widget* newRoot, widget* oldRoot) {
 
 widget* CToolkitSceneHook::GetActiveTopWidget() { return ::GetActiveTopWidget(); }
 bool CToolkitSceneHook::IsModalOpen() { return GetTopModalWindow() != nullptr; }
+void CToolkitSceneHook::ReleaseUnusedImages() {
+  if (image_catalogue* catalogue = GetImageCatalogue()) catalogue->ReleaseUnusedPacks();
+}
+
+void CToolkitSceneHook::OnModalClosed() { ReleaseUnusedImages(); }
+
 void CToolkitSceneHook::TickUiTimers() { ::TickUiTimers(); }
 void CToolkitSceneHook::ShutdownWidgets() { ::ShutdownWidgets(); }

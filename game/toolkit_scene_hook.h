@@ -10,6 +10,9 @@ class CToolkitSceneHook final : public ISceneManagerHook {
   void InstallRootWidget(widget* newRoot, widget* oldRoot) override;
   widget* GetActiveTopWidget() override;
   bool IsModalOpen() override;
+  // The image catalogue's on-demand packs that nothing shows are released.
+  void ReleaseUnusedImages() override;
+  void OnModalClosed() override;
   void TickUiTimers() override;
   void ShutdownWidgets() override;
 };

@@ -96,4 +96,14 @@ TEST(AppUiHost, ASceneRequestQueuedInAModalLoopOpenedFromASceneUpdateRunsAfterTh
   scenes.Shutdown();
 }
 
+TEST(AppUiHost, TheProgramIsClosingOnceTheLoopTookTheQuitMessage) {
+  hazu07app app;
+  CSceneManager scenes(&MakeScriptedScene);
+  CAppUiHost host(app, scenes);
+  EXPECT_FALSE(host.IsClosing());
+  app.GetMessageRecord()->message = plat::win::WM_QUIT;
+  EXPECT_TRUE(host.IsClosing());
+  app.GetMessageRecord()->message = 0;
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/owinsys/link_archive_builder.h"
 #include "fixtures/shader/shader_assembler.h"
+#include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/world/map_data_files.h"
 #include "game/command_line.h"
 #include "game/core/scene_types.h"
@@ -66,7 +67,7 @@ class GameStart : public ::testing::Test {
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "home" / "Documents");
     std::filesystem::create_directories(root_ / "data");
-    ASSERT_TRUE(fixtures::WriteResourceArchives((root_ / "data").string()));
+    ASSERT_TRUE(fixtures::WriteUiResourceArchives((root_ / "data").string()));
     ASSERT_TRUE(fixtures::WriteDemoMapData((root_ / "data").string()));
     ASSERT_TRUE(fixtures::WriteDemoMessageData((root_ / "data").string()));
     setenv("HOME", (root_ / "home").c_str(), 1);
@@ -592,6 +593,18 @@ TEST_F(GameStart, TheProgramsOwnCloseEndsTheOpenModalLoopWithItsCancelResultAndT
   EXPECT_TRUE(greyed);
   EXPECT_GE(app.DrawnFrames(), 4u);
   EXPECT_EQ(GetTopModalWindow(), nullptr);
+  app.Destroy();
+}
+
+// A picture pack of the archives that is no pack fails the start with status 1, told once.
+TEST_F(GameStart, ADamagedPicturePackEndsTheStartWithOne) {
+  ASSERT_TRUE(fixtures::WriteUiResourceArchives((root_ / "data").string(),
+                                                {{652, std::vector<uint8_t>(64, 0x5A)}}));
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  EXPECT_EQ(app.Create(nullptr, 0), gfx9::E_FAIL);
+  EXPECT_EQ(app.StartupExitStatus(), kExitStartupFailed);
+  EXPECT_NE(Log().find("the interface pictures cannot be read"), std::string::npos);
   app.Destroy();
 }
 

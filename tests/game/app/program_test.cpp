@@ -24,6 +24,7 @@
 #include "fixtures/formula/formula_file_builder.h"
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/owinsys/link_archive_builder.h"
+#include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/world/map_data_files.h"
 #include "lib/owinsys/archive/archive_format.h"
 #include "platform/text/code_page.h"
@@ -69,7 +70,7 @@ class ProgramRun : public ::testing::Test {
     fs::create_directories(root_ / "home" / "Documents");
     fs::create_directories(root_ / "runtime");
     fs::permissions(root_ / "runtime", fs::perms::all);
-    ASSERT_TRUE(fixtures::WriteResourceArchives((root_ / "data").string()));
+    ASSERT_TRUE(fixtures::WriteUiResourceArchives((root_ / "data").string()));
     ASSERT_TRUE(fixtures::WriteDemoMapData((root_ / "data").string()));
     ASSERT_TRUE(fixtures::WriteDemoMessageData((root_ / "data").string()));
   }
@@ -516,24 +517,37 @@ TEST_F(ProgramRun, UnusableMapDataIsToldAndTheGameGoesOn) {
   }
 }
 
-// No start-up step reads a file of res_else or res_grp (the index is all the start reads of
-// them): their contents may be damaged throughout and the game starts and ends as usual.
-TEST_F(ProgramRun, DamagedContentsOfArchivesNoStartUpStepReadsGoUnseen) {
-  for (const int archive : {1, 3}) {  // res_else, res_grp
-    fixtures::LinkArchiveBuilder builder(2048);
-    for (std::uint32_t id = link_archive::kIdBounds[static_cast<std::size_t>(archive)];
-         id < link_archive::kIdBounds[static_cast<std::size_t>(archive) + 1]; ++id) {
-      fixtures::Bytes bytes = fixtures::SampleResource(id).stored;
-      for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(~b);
-      builder.Add(std::move(bytes));
-    }
-    ASSERT_TRUE(builder.WriteTo(
-        (root_ / "data" / link_archive::kPaths[static_cast<std::size_t>(archive)]).string()));
+// Damages every file of an archive: each sample's bytes inverted.
+bool WriteInvertedArchive(const std::filesystem::path& data, int archive) {
+  fixtures::LinkArchiveBuilder builder(2048);
+  for (std::uint32_t id = link_archive::kIdBounds[static_cast<std::size_t>(archive)];
+       id < link_archive::kIdBounds[static_cast<std::size_t>(archive) + 1]; ++id) {
+    fixtures::Bytes bytes = fixtures::SampleResource(id).stored;
+    for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(~b);
+    builder.Add(std::move(bytes));
   }
+  return builder.WriteTo((data / link_archive::kPaths[static_cast<std::size_t>(archive)]).string());
+}
+
+// No start-up step reads a file of res_else (the index is all the start reads of it): its
+// contents may be damaged throughout and the game starts and ends as usual.
+TEST_F(ProgramRun, DamagedContentsOfArchivesNoStartUpStepReadsGoUnseen) {
+  ASSERT_TRUE(WriteInvertedArchive(root_ / "data", 1));  // res_else
   const ProgramEnd end = Run({"--frames", "2"});
   EXPECT_EQ(end.status, 0) << end.err;
   EXPECT_EQ(end.err, "");
   EXPECT_NE(ReadWholeFile(LogPath()).find("od3dapp::EndApp..ok"), std::string::npos);
+}
+
+// The start reads the index of every picture pack of res_grp: packs that are no packs end it
+// with status 1, told in one line.
+TEST_F(ProgramRun, DamagedPicturePacksEndTheStartWithOne) {
+  ASSERT_TRUE(WriteInvertedArchive(root_ / "data", 3));  // res_grp
+  const ProgramEnd end = Run({"--frames", "2"});
+  EXPECT_EQ(end.status, 1) << end.err;
+  EXPECT_EQ(end.err,
+            "HAZU07ZV: the interface pictures cannot be read: a picture pack of the resource "
+            "archives is missing or damaged (InitFrameBuffer)\n");
 }
 
 // A second instance is refused before it touches the running one's log; a lock file that

@@ -14,6 +14,7 @@
 
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/owinsys/link_archive_builder.h"
+#include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/world/map_data_files.h"
 #include "game/hazu07app.h"
 #include "lib/owinsys/app/config.h"
@@ -48,7 +49,7 @@ class WindowedStart : public ::testing::Test {
     root_ = std::filesystem::temp_directory_path() / ("hz_windowed_" + std::to_string(getpid()));
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "home" / "Documents");
-    ASSERT_TRUE(fixtures::WriteResourceArchives((root_ / "data").string()));
+    ASSERT_TRUE(fixtures::WriteUiResourceArchives((root_ / "data").string()));
     ASSERT_TRUE(fixtures::WriteDemoMapData((root_ / "data").string()));
     ASSERT_TRUE(fixtures::WriteDemoMessageData((root_ / "data").string()));
     display_ = 200 + getpid() % 500;
