@@ -135,13 +135,11 @@ TEST_F(ModalWindowTest, AClosingProgramEndsTheOpenLoopsWithTheirCancelResults) {
     Cancelling() : modal_window(0, 0, 10, 10, false) { result = -1; }
   } outer, inner;
   int32_t innerResult = 0;
+  // Steps are counted across both loops: the inner one runs steps 2 and 3. (The handler must
+  // not replace itself while it runs: that would destroy the closure under its own feet.)
   host_.onStep = [&](int32_t step) {
-    if (step == 1) {
-      host_.onStep = [&](int32_t innerStep) {
-        if (innerStep == 3) host_.closing = true;
-      };
-      innerResult = inner.DoModal();
-    }
+    if (step == 1) innerResult = inner.DoModal();
+    if (step == 3) host_.closing = true;
   };
   EXPECT_EQ(outer.DoModal(), -1);
   EXPECT_EQ(innerResult, -1);
