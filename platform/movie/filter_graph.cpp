@@ -29,6 +29,8 @@ constexpr std::size_t kSoundBuffersAhead = 8;
 constexpr std::size_t kSoundBuffersHeld = 32;
 // With sound, the voice's passes wake the thread; this bounds a wait all the same.
 constexpr DWORD kSoundClockWaitMs = 20;
+// With nothing to present the thread waits for a command, looking again now and then.
+constexpr DWORD kIdleWaitMs = 1'000;
 
 std::mutex& GraphAudioMutex() {
   static std::mutex mutex;
@@ -812,7 +814,7 @@ class FilterGraph final : public IGraphBuilder,
       wake_pending_ = false;
       if (seek_pending_) DoSeek();
       has_deadline_ = false;
-      DWORD wait_ms = INFINITE;
+      DWORD wait_ms = kIdleWaitMs;
       if (state_ != State_Stopped && decoder_ != nullptr) {
         Fill();
         if (first_pending_ && !pictures_.empty()) {
