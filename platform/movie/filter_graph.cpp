@@ -455,7 +455,11 @@ class FilterGraph final : public IGraphBuilder,
     std::lock_guard<std::mutex> lock(mutex_);
     if (!thread_.joinable() || state_ == State_Stopped) return true;
     if (!idle_ || wake_pending_.load()) return false;
-    return !has_deadline_ || ClockNow() < deadline_;
+    if (!has_deadline_ || ClockNow() < deadline_) return true;
+    // The clock passed the deadline before the thread's timed wait began (that wait then
+    // counts from the later time): wake it.
+    Wake();
+    return false;
   }
 
  private:

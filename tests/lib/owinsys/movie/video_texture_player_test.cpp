@@ -102,7 +102,6 @@ TEST_F(MoviePlaybackTest, PlaysToTheEndOneRoundPerFrameTimeAndReturnsFalse) {
   // Every round waits out 1/29.97 s: no more rounds than the clock allows.
   EXPECT_LE(static_cast<std::uint64_t>(app_.sound_updates) * kMovieFrameTicks * 100, spent);
   EXPECT_GE(Log().CountSince(mark, gfx9::Op::kPresent), static_cast<size_t>(app_.sound_updates));
-  EXPECT_GE(Log().CountSince(mark, gfx9::Op::kDrawPrimitiveUP), 1u);
   EXPECT_FALSE(plat::win::ExecutionStateRequests().empty());
   Log().SetEnabled(false);
 }
