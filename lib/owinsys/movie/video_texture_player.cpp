@@ -68,14 +68,11 @@ int32_t MovieSettingsLevel() {
   return MovieLevelOfMusicVolume(app != nullptr ? app->GetMusicVolume() : 100);
 }
 
-// Waits out the rest of one drawing period from `mark`; sleeping, not spinning, so a movie
-// costs what its drawing costs.
+// Waits out the rest of one drawing period from `mark`; sleeping to the tick, not spinning,
+// so a movie costs what its drawing costs and keeps its pace exactly.
 void WaitMovieFrame(int64_t mark) {
-  for (;;) {
-    const int64_t elapsed = MovieCounterNow() - mark;
-    if (elapsed >= kMovieFrameTicks) return;
-    const int64_t rest = kMovieFrameTicks - elapsed;
-    plat::os::Sleep(static_cast<plat::os::DWORD>((rest + 9'999) / 10'000));
+  while (MovieCounterNow() - mark < kMovieFrameTicks) {
+    plat::os::SleepUntilCounter(mark + kMovieFrameTicks);
   }
 }
 

@@ -60,6 +60,7 @@ class CVideoTexturePlayer {
   int32_t VideoWidth() const { return m_renderer != nullptr ? m_renderer->VideoWidth() : 0; }
   int32_t VideoHeight() const { return m_renderer != nullptr ? m_renderer->VideoHeight() : 0; }
   CVideoTextureRenderer* Renderer() const { return m_renderer; }
+  plat::movie::IGraphBuilder* Graph() const { return m_graph; }
   void LockRenderer();
   void UnlockRenderer();
 

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -11,6 +13,7 @@
 #include "fixtures/movie/movie_clip_builder.h"
 #include "lib/owinsys/app/d3dapp.h"
 #include "platform/os/clock.h"
+#include "platform/os/thread.h"
 #include "tests/lib/owinsys/app/app_fixture.h"
 
 namespace {
@@ -52,6 +55,74 @@ class MovieApp : public od3d_app {
   void UpdateMovieSound() override { ++sound_updates; }
 };
 
+// Plays a movie on a thread of its own while the test moves the manual clock. Each step lands
+// while the player is parked in its frame wait and the graph's streaming thread has caught up
+// with the clock, so what every round does depends on the clock alone.
+class SteppedMovie {
+ public:
+  SteppedMovie(od3d_app& app, const std::string& path, uint8_t flag) : flag_(flag) {
+    thread_ = std::thread([this, &app, path] {
+      tid_ = plat::os::GetCurrentThreadId();
+      result_ = app.PlayMovie(path.c_str(), &flag_, nullptr);
+      done_ = true;
+    });
+  }
+  ~SteppedMovie() { Finish(); }
+  SteppedMovie(const SteppedMovie&) = delete;
+  SteppedMovie& operator=(const SteppedMovie&) = delete;
+
+  // Waits until the player is parked in its frame wait (true) or has returned (false).
+  bool Park() {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!done_) {
+      const plat::os::DWORD tid = tid_.load();
+      if (tid != 0 && plat::os::WaitForTestClockSleeper(tid, 10)) {
+        CatchUpStreaming();
+        return true;
+      }
+      if (std::chrono::steady_clock::now() > give_up) {
+        ADD_FAILURE() << "the player neither waits for its next frame nor ends";
+        plat::os::DisableTestClock();
+        return false;
+      }
+      std::this_thread::yield();
+    }
+    return false;
+  }
+  // Moves the clock to the parked player's deadline: one tick short first, so the streaming
+  // thread has handled everything before it when the player looks at the graph again.
+  void StepShort() {
+    plat::os::AdvanceTestClock(kMovieFrameTicks * 100 - 100);
+    CatchUpStreaming();
+  }
+  void StepRest() { plat::os::AdvanceTestClock(100); }
+  bool StillParked() const { return plat::os::WaitForTestClockSleeper(tid_.load(), 0); }
+  // Steps until the movie returns; its result.
+  bool Finish() {
+    while (Park()) {
+      StepShort();
+      StepRest();
+    }
+    if (thread_.joinable()) thread_.join();
+    return result_;
+  }
+  uint8_t Flag() const { return flag_; }
+
+ private:
+  static void CatchUpStreaming() {
+    CMoviePlayback* playback = CurrentMoviePlayback();
+    if (playback != nullptr && playback->player != nullptr && playback->player->Graph()) {
+      EXPECT_TRUE(plat::movie::WaitForMovieStreamingIdle(playback->player->Graph()));
+    }
+  }
+
+  uint8_t flag_;
+  bool result_ = true;
+  std::atomic<plat::os::DWORD> tid_{0};
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
 class MoviePlaybackTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -66,22 +137,12 @@ class MoviePlaybackTest : public ::testing::Test {
   }
   void TearDown() override { app_.Destroy(); }
   gfx9::CallLog& Log() { return obgl::CDX9GraphicsDevice::GetDevice()->D3DDevice()->Log(); }
-  // Plays on a thread of its own while this one moves the manual test clock a millisecond
-  // at a time, each step once the player and the graph's streaming thread both wait on it;
-  // the clock time the movie took.
-  std::uint64_t PlayStepped(const std::string& path, uint8_t* flag, bool* result) {
-    std::atomic<bool> done{false};
-    const std::uint64_t start = plat::os::TestClockNow();
-    std::thread player([&] {
-      *result = app_.PlayMovie(path.c_str(), flag, nullptr);
-      done = true;
-    });
-    while (!done) {
-      plat::os::WaitForTestClockSleepers(2, 200);
-      plat::os::AdvanceTestClockMs(1);
-    }
-    player.join();
-    return plat::os::TestClockNow() - start;
+  // Plays to the end on the stepped clock; PlayMovie's result, the flag in `flag`.
+  bool PlayStepped(const std::string& path, uint8_t* flag) {
+    SteppedMovie movie(app_, path, *flag);
+    const bool result = movie.Finish();
+    *flag = movie.Flag();
+    return result;
   }
 
   app_test::HeadlessEnvironment env_;
@@ -89,20 +150,101 @@ class MoviePlaybackTest : public ::testing::Test {
   std::string clip_;
 };
 
-TEST_F(MoviePlaybackTest, PlaysToTheEndOneRoundPerFrameTimeAndReturnsFalse) {
+// What one round between two parks of the player did on the device.
+struct MovieRoundCalls {
+  size_t presents = 0;
+  size_t draws = 0;
+  std::vector<uint32_t> clear_colours;
+  std::vector<uint64_t> draw_colour_ops;  // stage 0's colour operation at each draw
+  std::vector<uint64_t> draw_textures;    // stage 0's texture at each draw
+};
+
+MovieRoundCalls CountMovieRound(const gfx9::CallLog& log, size_t mark) {
+  MovieRoundCalls calls;
+  uint64_t colour_op = 0;
+  uint64_t texture = 0;
+  for (const gfx9::Call& c : log.CallsSince(mark)) {
+    switch (c.op) {
+      case gfx9::Op::kPresent:
+        ++calls.presents;
+        break;
+      case gfx9::Op::kClear:
+        calls.clear_colours.push_back(static_cast<uint32_t>(c.Arg(3)));
+        break;
+      case gfx9::Op::kSetTexture:
+        if (c.Arg(0) == 0) texture = c.Arg(1);
+        break;
+      case gfx9::Op::kSetTextureStageState:
+        if (c.Arg(0) == 0 &&
+            c.Arg(1) == static_cast<uint64_t>(gfx9::D3DTEXTURESTAGESTATETYPE::D3DTSS_COLOROP)) {
+          colour_op = c.Arg(2);
+        }
+        break;
+      case gfx9::Op::kDrawIndexedPrimitive:
+        ++calls.draws;
+        calls.draw_colour_ops.push_back(colour_op);
+        calls.draw_textures.push_back(texture);
+        break;
+      default:
+        break;
+    }
+  }
+  return calls;
+}
+
+TEST_F(MoviePlaybackTest, PlaysToTheEndOneRoundPerFramePeriodAndReturnsFalse) {
   plat::os::ScopedTestClock clock;
   Log().SetEnabled(true);
-  const size_t mark = Log().Mark();
-  uint8_t flag = 0;
-  bool result = true;
-  const std::uint64_t spent = PlayStepped(clip_, &flag, &result);
-  EXPECT_FALSE(result);
-  EXPECT_EQ(flag, 0);
-  ASSERT_GE(app_.sound_updates, 1);
-  // Every round waits out 1/29.97 s: no more rounds than the clock allows.
-  EXPECT_LE(static_cast<std::uint64_t>(app_.sound_updates) * kMovieFrameTicks * 100, spent);
-  EXPECT_GE(Log().CountSince(mark, gfx9::Op::kPresent), static_cast<size_t>(app_.sound_updates));
-  EXPECT_FALSE(plat::win::ExecutionStateRequests().empty());
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  size_t mark = Log().Mark();
+  SteppedMovie movie(app_, clip_, 0);
+  int rounds = 0;
+  while (movie.Park()) {
+    ++rounds;
+    SCOPED_TRACE("round " + std::to_string(rounds));
+    // The first round is drawn at once; every later one exactly one period after the last.
+    EXPECT_EQ(plat::os::TestClockNow(), static_cast<uint64_t>(rounds - 1) * kMovieFrameTicks * 100);
+    const MovieRoundCalls calls = CountMovieRound(Log(), mark);
+    EXPECT_EQ(calls.presents, rounds == 1 ? 2u : 1u) << Log().Dump(mark);
+    ASSERT_FALSE(calls.clear_colours.empty());
+    // The frame opens cleared to opaque black; the round's own clear is black too.
+    EXPECT_EQ(calls.clear_colours.front(), 0xFF000000u);
+    for (uint32_t colour : calls.clear_colours) EXPECT_EQ(colour & 0xFFFFFFu, 0u);
+    ASSERT_EQ(calls.draws, 1u) << Log().Dump(mark);
+    EXPECT_EQ(calls.draw_colour_ops[0],
+              static_cast<uint64_t>(gfx9::D3DTOP_MODULATE));  // pixel mode 3
+    EXPECT_EQ(device->Get2DPixelMode(), 4);
+    // The one quad: the movie's texture, flipped, its picture's share of the texture.
+    CVideoTextureRenderer* renderer = CurrentMoviePlayback()->player->Renderer();
+    const obgl::S_DX9_GD_TEX_RECORD& texture = renderer->Texture()->Record();
+    EXPECT_EQ(calls.draw_textures[0], texture.texture->Serial());
+    const gfx9::IDirect3DVertexBuffer9* vb = device->VertexBuffer2D();
+    ASSERT_NE(vb, nullptr);
+    float v[4][7];
+    std::memcpy(v, vb->Data(), sizeof v);
+    const float u1 = static_cast<float>(renderer->VideoWidth()) / texture.width;
+    const float v0 = static_cast<float>(renderer->VideoHeight()) / texture.height;
+    EXPECT_EQ(v[0][5], 0.0f);
+    EXPECT_EQ(v[0][6], v0);
+    EXPECT_EQ(v[3][5], u1);
+    EXPECT_EQ(v[3][6], 0.0f);
+    // The sound engine has been kept going once a round since the first.
+    EXPECT_EQ(app_.sound_updates, rounds - 1);
+
+    // Nothing happens before the period is over.
+    mark = Log().Mark();
+    movie.StepShort();
+    EXPECT_TRUE(movie.StillParked());
+    EXPECT_EQ(CountMovieRound(Log(), mark).presents, 0u);
+    EXPECT_EQ(app_.sound_updates, rounds - 1);
+    movie.StepRest();
+  }
+  EXPECT_FALSE(movie.Finish());
+  EXPECT_EQ(movie.Flag(), 0);
+  // The 10-frame clip lasts 1/3 s: ten periods of 1/29.97 s cover it, nine do not.
+  EXPECT_EQ(rounds, 10);
+  EXPECT_EQ(app_.sound_updates, 9);
+  EXPECT_GE(plat::win::ExecutionStateRequests().size(), 9u);
   Log().SetEnabled(false);
 }
 
@@ -110,16 +252,13 @@ TEST_F(MoviePlaybackTest, AClickSkipsASkippableMovieOnly) {
   plat::os::ScopedTestClock clock;
   plat::win::PostMessage(app_.m_hwnd, plat::win::WM_LBUTTONDOWN, 0, 0);
   uint8_t flag = 1;
-  bool result = true;
-  PlayStepped(clip_, &flag, &result);
-  EXPECT_FALSE(result);
+  EXPECT_FALSE(PlayStepped(clip_, &flag));
   EXPECT_EQ(flag, 1);
   EXPECT_LE(app_.sound_updates, 2);
 
   plat::win::PostMessage(app_.m_hwnd, plat::win::WM_LBUTTONDOWN, 0, 0);
   flag = 0;
-  PlayStepped(clip_, &flag, &result);
-  EXPECT_FALSE(result);
+  EXPECT_FALSE(PlayStepped(clip_, &flag));
   EXPECT_EQ(flag, 0);
   EXPECT_GE(app_.sound_updates, 1);
 }
@@ -129,9 +268,7 @@ TEST_F(MoviePlaybackTest, AltsKeyDownIsDroppedAndItsKeyUpDispatched) {
   plat::win::PostMessage(app_.m_hwnd, plat::win::WM_SYSKEYDOWN, plat::win::VK_MENU, 0);
   plat::win::PostMessage(app_.m_hwnd, plat::win::WM_SYSKEYUP, plat::win::VK_MENU, 0);
   uint8_t flag = 0;
-  bool result = true;
-  PlayStepped(clip_, &flag, &result);
-  EXPECT_FALSE(result);
+  EXPECT_FALSE(PlayStepped(clip_, &flag));
   EXPECT_EQ(plat::win::PendingMessageCount(), 0u);
 }
 
@@ -158,8 +295,7 @@ TEST_F(MoviePlaybackTest, ACutClipPlaysWhatDecodesAndEnds) {
   const std::string cut = (env_.Root() / "cut.wmv").string();
   ASSERT_TRUE(fixtures::CutMovieFile(clip_, cut, std::filesystem::file_size(clip_) / 2));
   uint8_t flag = 0;
-  bool result = true;
-  PlayStepped(cut, &flag, &result);
+  EXPECT_FALSE(PlayStepped(cut, &flag));
   EXPECT_EQ(flag, 0);
 }
 
