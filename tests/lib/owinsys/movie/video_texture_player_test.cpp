@@ -9,9 +9,12 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "fixtures/movie/movie_clip_builder.h"
 #include "lib/owinsys/app/d3dapp.h"
+#include "platform/audio/driver.h"
+#include "platform/audio/offline_backend.h"
 #include "platform/os/clock.h"
 #include "platform/os/thread.h"
 #include "tests/lib/owinsys/app/app_fixture.h"
@@ -246,6 +249,94 @@ TEST_F(MoviePlaybackTest, PlaysToTheEndOneRoundPerFramePeriodAndReturnsFalse) {
   EXPECT_EQ(app_.sound_updates, 9);
   EXPECT_GE(plat::win::ExecutionStateRequests().size(), 9u);
   Log().SetEnabled(false);
+}
+
+// The 1280 x 720 window on the 1920 x 1080 desktop: the 4:3 picture is boxed into the back
+// buffer, not into the desktop's display mode, so none of it is cut off.
+TEST_F(MoviePlaybackTest, InAWindowThePictureIsBoxedToTheBackBuffer) {
+  plat::os::ScopedTestClock clock;
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  ASSERT_EQ(device->GetBackBufferWidth(), 1280);
+  ASSERT_EQ(device->GetBackBufferHeight(), 720);
+  SteppedMovie movie(app_, clip_, 0);
+  ASSERT_TRUE(movie.Park());
+  const MovieRect r = CurrentMoviePlayback()->player->GetDrawRect();
+  EXPECT_EQ(r.x, 160);
+  EXPECT_EQ(r.y, 0);
+  EXPECT_EQ(r.width, 960);
+  EXPECT_EQ(r.height, 720);
+  float v[4][7];
+  std::memcpy(v, device->VertexBuffer2D()->Data(), sizeof v);
+  EXPECT_EQ(v[0][0], 159.5f);
+  EXPECT_EQ(v[0][1], -0.5f);
+  EXPECT_EQ(v[3][0], 1118.5f);
+  EXPECT_EQ(v[3][1], 718.5f);
+  EXPECT_FALSE(movie.Finish());
+}
+
+// The engine a movie's sound plays on: the offline sink, whose passes nobody runs here.
+class MovieSoundApp : public MovieApp {
+ public:
+  MovieSoundApp() {
+    auto backend = std::make_unique<plat::audio::OfflineBackend>(2);
+    plat::audio::CreateAudioEngine(std::move(backend), &engine_);
+    engine_->CreateMasteringVoice(&master_, 2);
+  }
+  ~MovieSoundApp() override {
+    master_->DestroyVoice();
+    engine_->Release();
+  }
+  plat::movie::MovieAudioOutput AcquireMovieAudioOutput() override {
+    engine_->AddRef();
+    return {engine_, nullptr};
+  }
+
+ private:
+  plat::audio::IXAudio2* engine_ = nullptr;
+  plat::audio::IXAudio2MasteringVoice* master_ = nullptr;
+};
+
+std::vector<plat::movie::LONG> g_movie_volumes_seen;
+
+plat::movie::LONG MovieVolumeNow() {
+  plat::movie::IBasicAudio* audio = nullptr;
+  plat::movie::LONG volume = 1;
+  if (plat::movie::SUCCEEDED(CurrentMoviePlayback()->player->Graph()->QueryInterface(
+          plat::movie::IID_IBasicAudio, reinterpret_cast<void**>(&audio)))) {
+    audio->get_Volume(&volume);
+    audio->Release();
+  }
+  return volume;
+}
+
+// Sets levels on the playback in progress from its first frame, then stops it.
+void SetMovieVolumesOnTheFirstFrame(int32_t) {
+  for (int32_t level : {-3, 40, 11, 0, 15}) {
+    SetMovieVolume(level);
+    g_movie_volumes_seen.push_back(MovieVolumeNow());
+  }
+  StopMovie();
+}
+
+TEST(MovieVolume, ALevelBelowZeroIsSilenceAndAboveFifteenFull) {
+  app_test::HeadlessEnvironment env;
+  MovieSoundApp app;
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  fixtures::MovieClipDesc desc;
+  desc.frames = 10;
+  desc.tone_hz = 1'000.0;
+  const std::string clip = (env.Root() / "tone.wmv").string();
+  ASSERT_TRUE(fixtures::WriteMovieClip(clip, desc));
+  g_movie_volumes_seen.clear();
+  uint8_t flag = 0;
+  EXPECT_EQ(PlayMovieToTexture(clip.c_str(), &flag, SetMovieVolumesOnTheFirstFrame), 0);
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(g_movie_volumes_seen, (std::vector<plat::movie::LONG>{-10'000, 0, -200, -10'000, 0}));
+  // Nothing is left to act on once the playback has returned.
+  EXPECT_EQ(CurrentMoviePlayback(), nullptr);
+  SetMovieVolume(5);
+  StopMovie();
+  app.Destroy();
 }
 
 TEST_F(MoviePlaybackTest, AClickSkipsASkippableMovieOnly) {

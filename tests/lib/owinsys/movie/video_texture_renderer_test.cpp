@@ -162,4 +162,56 @@ TEST(CopyRgb24Rows, OnlyTheTopLeftOfALargerTextureIsWritten) {
   }
 }
 
+// A device that needs power-of-two textures: the default machine with the cap set.
+gfx9::MachineProfile PowerOfTwoMachine() {
+  gfx9::MachineProfile profile = gfx9::DefaultMachineProfile();
+  for (gfx9::AdapterProfile& adapter : profile.adapters) {
+    adapter.caps.TextureCaps |= D3DPTEXTURECAPS_POW2;
+  }
+  return profile;
+}
+
+TEST(VideoTextureRendererPowerOfTwo, A640By360PictureGetsA1024By512TextureWrittenOnlyAtItsTopLeft) {
+  fixtures::RecordingDeviceHost host(PowerOfTwoMachine());
+  ASSERT_NE(host.Device(), nullptr);
+  ASSERT_NE(host.Device()->Caps().TextureCaps & D3DPTEXTURECAPS_POW2, 0u);
+  HRESULT made = gfx9::E_FAIL;
+  CVideoTextureRenderer* renderer = new CVideoTextureRenderer(nullptr, &made);
+  ASSERT_EQ(made, gfx9::S_OK);
+  PictureType type(640, 360, plat::movie::MEDIASUBTYPE_RGB24);
+  ASSERT_EQ(renderer->SetMediaType(&type.type), gfx9::S_OK);
+  obgl::CDX9Texture* texture = renderer->Texture();
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->Record().width, 1024);
+  EXPECT_EQ(texture->Record().height, 512);
+  int32_t pitch = 0;
+  auto* texels = static_cast<uint8_t*>(texture->LockRect(0, 0, pitch));
+  ASSERT_NE(texels, nullptr);
+  for (int32_t y = 0; y < 512; ++y) std::memset(texels + y * pitch, 0x11, 1024 * 4);
+  texture->UnlockRect(0);
+
+  BytesSample sample(
+      std::vector<uint8_t>(static_cast<size_t>(renderer->SourcePitch()) * 360, 0x40));
+  ASSERT_EQ(renderer->DoRenderSample(&sample), gfx9::S_OK);
+  texels = static_cast<uint8_t*>(texture->LockRect(0, 0, pitch));
+  ASSERT_NE(texels, nullptr);
+  size_t written = 0;
+  size_t outside = 0;
+  for (int32_t y = 0; y < 512; ++y) {
+    for (int32_t x = 0; x < 1024; ++x) {
+      uint32_t texel = 0;
+      std::memcpy(&texel, texels + y * pitch + x * 4, 4);
+      if (x < 640 && y < 360) {
+        written += texel == 0xFF404040u;
+      } else {
+        outside += texel != 0x11111111u;
+      }
+    }
+  }
+  texture->UnlockRect(0);
+  EXPECT_EQ(written, size_t{640} * 360);
+  EXPECT_EQ(outside, 0u);
+  renderer->Release();
+}
+
 }  // namespace
