@@ -5,19 +5,23 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "fixtures/gfx/png/frame_png.h"
 #include "fixtures/movie/movie_clip_builder.h"
 #include "lib/owinsys/app/d3dapp.h"
 #include "platform/audio/driver.h"
 #include "platform/audio/offline_backend.h"
+#include "platform/gfx9/driver_choice.h"
 #include "platform/os/clock.h"
 #include "platform/os/thread.h"
 #include "tests/lib/owinsys/app/app_fixture.h"
+#include "tests/platform/gfx9/backends.h"
 
 namespace {
 
@@ -336,6 +340,89 @@ TEST(MovieVolume, ALevelBelowZeroIsSilenceAndAboveFifteenFull) {
   EXPECT_EQ(CurrentMoviePlayback(), nullptr);
   SetMovieVolume(5);
   StopMovie();
+  app.Destroy();
+}
+
+// An application that draws with OpenGL on an EGL surfaceless context.
+class MovieEglApp : public od3d_app {
+ public:
+  void PrepareGraphics(HWND) override {
+    std::string error;
+    gfx9::InstallDriverForWindow(plat::NativeWindow{}, plat::DriverKind::kReal, &error);
+  }
+};
+
+// The back buffer as the movie's frame callback finds it (the quad is drawn by then: the
+// switch to pixel mode 4 flushes it), kept from the last frame whose picture shows.
+fixtures::FrameImage g_movie_frame;
+
+void KeepMovieFrame(int32_t) {
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  const uint32_t width = static_cast<uint32_t>(device->GetBackBufferWidth());
+  const uint32_t height = static_cast<uint32_t>(device->GetBackBufferHeight());
+  std::vector<uint8_t> bgra(static_cast<size_t>(width) * height * 4);
+  if (device->ReadRenderTarget(bgra.data(), static_cast<uint32_t>(bgra.size()), 0, width * 4) !=
+      bgra.size()) {
+    return;
+  }
+  const uint8_t* centre = &bgra[(static_cast<size_t>(height / 2) * width + width / 2) * 4];
+  if (centre[0] < 64 && centre[2] < 64) return;  // no picture in the texture yet
+  g_movie_frame.width = width;
+  g_movie_frame.height = height;
+  g_movie_frame.rgba.resize(bgra.size());
+  for (size_t i = 0; i < bgra.size(); i += 4) {
+    g_movie_frame.rgba[i] = bgra[i + 2];
+    g_movie_frame.rgba[i + 1] = bgra[i + 1];
+    g_movie_frame.rgba[i + 2] = bgra[i];
+    g_movie_frame.rgba[i + 3] = 255;
+  }
+}
+
+bool MovieFramePixelNear(int x, int y, uint32_t colour) {
+  const uint8_t* p = &g_movie_frame.rgba[(static_cast<size_t>(y) * g_movie_frame.width + x) * 4];
+  const int r = static_cast<int>(colour >> 16 & 0xFF);
+  const int g = static_cast<int>(colour >> 8 & 0xFF);
+  const int b = static_cast<int>(colour & 0xFF);
+  return std::abs(p[0] - r) <= 16 && std::abs(p[1] - g) <= 16 && std::abs(p[2] - b) <= 16;
+}
+
+// On OpenGL: a 4:3 clip red above and blue below, boxed into a 128 x 72 back buffer, shows
+// red at the top of the picture, blue at its bottom and black bars beside it.
+TEST(MoviePixels, TheClipIsDrawnUprightBetweenBlackBars) {
+  app_test::HeadlessEnvironment env;
+  od3d_config::Instance().width = 128;
+  od3d_config::Instance().height = 72;
+  MovieEglApp app;
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  ASSERT_NE(device, nullptr);
+  if (!device->D3DDevice()->GetBackend().Rasterizes()) {
+    app.Destroy();
+    gfx9::testing::FailIfEglRequired("the application fell back to the recorder");
+    GTEST_SKIP() << "no EGL surfaceless context";
+  }
+  ASSERT_EQ(device->GetBackBufferWidth(), 128);
+  ASSERT_EQ(device->GetBackBufferHeight(), 72);
+  fixtures::MovieClipDesc desc;
+  desc.frames = 6;
+  desc.colours.assign(6, fixtures::ClipFrameColours{0xFF0000, 0x0000FF});
+  const std::string clip = (env.Root() / "bands.wmv").string();
+  ASSERT_TRUE(fixtures::WriteMovieClip(clip, desc));
+  g_movie_frame = {};
+  uint8_t flag = 0;
+  EXPECT_EQ(PlayMovieToTexture(clip.c_str(), &flag, KeepMovieFrame), 0);
+  ASSERT_EQ(g_movie_frame.width, 128u) << "no drawn frame showed the picture";
+  const std::string png = fixtures::WriteFramePng("movie_bands_128x72", g_movie_frame);
+  EXPECT_FALSE(png.empty());
+  // 64 x 48 into 128 x 72: 96 x 72 at x 16.
+  for (int x : {24, 64, 104}) {
+    EXPECT_TRUE(MovieFramePixelNear(x, 4, 0xFF0000)) << x << " " << png;
+    EXPECT_TRUE(MovieFramePixelNear(x, 67, 0x0000FF)) << x << " " << png;
+  }
+  for (int y : {4, 36, 67}) {
+    EXPECT_TRUE(MovieFramePixelNear(6, y, 0x000000)) << y << " " << png;
+    EXPECT_TRUE(MovieFramePixelNear(121, y, 0x000000)) << y << " " << png;
+  }
   app.Destroy();
 }
 
