@@ -11,6 +11,7 @@
 #include "game/command_line.h"
 #include "game/core/param_table.h"
 #include "game/core/scene_types.h"
+#include "game/core/sound/sound_device_table.h"
 #include "game/message_services.h"
 #include "game/nested_frames.h"
 #include "game/program_report.h"
@@ -268,6 +269,20 @@ bool hazu07app::HasFrameContentChanged() {
 
 int32_t hazu07app::GetConfiguredAdapter() {
   return CSystemConfig::GetInstance().GetOptions().GetAdapter();
+}
+
+int32_t hazu07app::GetMusicVolume() { return CSystemConfig::GetInstance().GetBgmVolume(); }
+
+void hazu07app::UpdateMovieSound() {
+  if (obgl::CSoundDevice* device = obgl::GetSoundDevice(0)) device->UpdateSoundEngine(0);
+}
+
+plat::movie::MovieAudioOutput hazu07app::AcquireMovieAudioOutput() {
+  obgl::CSoundDevice* device = obgl::GetSoundDevice(0);
+  if (device == nullptr) return {};
+  plat::audio::IXAudio2* engine = device->Core().AcquireEngine();
+  if (engine == nullptr) return {};
+  return {engine, device->Core().MainOutput()};
 }
 
 void hazu07app::OnForceFullScreen() {

@@ -39,6 +39,11 @@ class hazu07app : public od3d_app {
   const char* GetMutexName() override { return "HAZU07ZV_MUTEX"; }
   const char* GetTitleName() override { return "HAZU07ZV"; }
   int32_t GetConfiguredAdapter() override;
+  // Movies follow the music volume option, keep sound device 0 working while they hold the
+  // main loop, and play their sound on that device's engine into its main output.
+  int32_t GetMusicVolume() override;
+  void UpdateMovieSound() override;
+  plat::movie::MovieAudioOutput AcquireMovieAudioOutput() override;
   void OnForceFullScreen() override;
   void PrepareGraphics(HWND window) override;
   // The scene flow: the device's follow-up builds the scene table (ResetInputState), a game

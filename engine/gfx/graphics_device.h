@@ -145,6 +145,10 @@ class CDX9GraphicsDevice final : public CSafeResource {
   int32_t DrawCalls2D() const { return m_lastDrawCalls2D; }
   int32_t FrameDrawCalls3D() const { return m_drawCalls3D; }
   int32_t FrameDrawCalls2D() const { return m_drawCalls2D; }
+  // The 2D pixel mode the next 2D draw uses (Set2DPixelMode).
+  int32_t Get2DPixelMode() const { return m_2dPixelMode; }
+  // The vertices of the 2D batch (each Begin2D fills it from the start).
+  const gfx9::IDirect3DVertexBuffer9* VertexBuffer2D() const { return m_2dVertexBuffer; }
   CDX9Surface* CurrentRenderSurface() const { return m_currentSurface; }
   // Width and height of the current render surface (thin form of its size).
   bool GetRenderTargetSize(int32_t& width, int32_t& height) const;

@@ -41,6 +41,7 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"shader_bytecode", RunShaderBytecodeInput, ShaderBytecodeSeeds},
     FuzzTarget{"profile_settings", RunProfileSettingsInput, ProfileSettingsSeeds},
     FuzzTarget{"command_line", RunCommandLineInput, CommandLineSeeds},
+    FuzzTarget{"movie_file", RunMovieFileInput, MovieFileSeeds},
 };
 
 }  // namespace

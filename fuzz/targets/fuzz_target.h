@@ -95,6 +95,8 @@ bool RunProfileSettingsInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> ProfileSettingsSeeds();
 bool RunCommandLineInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> CommandLineSeeds();
+bool RunMovieFileInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> MovieFileSeeds();
 // The set-up of the targets that load world files (fuzz_world_files.h); the world load's
 // also keeps what each of its inputs starts from.
 void PrepareWorldFilesTarget();

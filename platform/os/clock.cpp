@@ -1,6 +1,7 @@
 // The process clock: real monotonic time, or the manual test clock when a test enables it.
 #include "platform/os/clock.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/os/kernel_internal.h"
@@ -21,8 +22,12 @@ std::uint64_t RealNowNs() {
 
 void AdvanceLocked(std::uint64_t nanoseconds) {
   ClockState& clock = Clock();
-  clock.nowNs.store(clock.nowNs.load() + nanoseconds);
+  const std::uint64_t now = clock.nowNs.load() + nanoseconds;
+  clock.nowNs.store(now);
   for (Waiter* w : clock.sleepers) w->cv.notify_one();
+  const auto released =
+      std::erase_if(clock.sleepers, [now](const Waiter* w) { return w->testDeadlineNs <= now; });
+  if (released > 0) clock.sleepersChanged.notify_all();
 }
 
 }  // namespace detail
@@ -86,6 +91,15 @@ bool WaitForTestClockSleepers(std::size_t count, DWORD realTimeoutMs) {
   detail::ClockState& clock = detail::Clock();
   return clock.sleepersChanged.wait_for(lock, std::chrono::milliseconds(realTimeoutMs),
                                         [&] { return clock.sleepers.size() >= count; });
+}
+
+bool WaitForTestClockSleeper(DWORD threadId, DWORD realTimeoutMs) {
+  std::unique_lock lock(detail::KernelMutex());
+  detail::ClockState& clock = detail::Clock();
+  return clock.sleepersChanged.wait_for(lock, std::chrono::milliseconds(realTimeoutMs), [&] {
+    return std::any_of(clock.sleepers.begin(), clock.sleepers.end(),
+                       [threadId](const detail::Waiter* w) { return w->tid == threadId; });
+  });
 }
 
 }  // namespace plat::os

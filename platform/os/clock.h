@@ -44,6 +44,10 @@ std::size_t TestClockSleepers();
 // pass as a guard against a hang (false then; a minute by default, however loaded the
 // machine).
 bool WaitForTestClockSleepers(std::size_t count, DWORD realTimeoutMs = 60'000);
+// Blocks until the thread (GetCurrentThreadId's number) sleeps on the test clock, or
+// realTimeoutMs of real time pass (false then). Other threads' sleeps do not count, so a test
+// can step the clock exactly when the thread it drives is parked.
+bool WaitForTestClockSleeper(DWORD threadId, DWORD realTimeoutMs = 60'000);
 
 // Enables the test clock for a scope (tests).
 class ScopedTestClock {

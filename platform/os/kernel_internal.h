@@ -17,7 +17,9 @@ namespace plat::os::detail {
 struct Waiter {
   std::condition_variable cv;
   bool waitAll = false;
-  int pulsedIndex = -1;  // set by PulseEvent: the wait ends on that object
+  int pulsedIndex = -1;              // set by PulseEvent: the wait ends on that object
+  DWORD tid = 0;                     // the waiting thread
+  std::uint64_t testDeadlineNs = 0;  // on the test clock, when timed
 };
 
 struct Registration {
@@ -41,11 +43,15 @@ struct ClockState {
 ClockState& Clock();
 // Real monotonic nanoseconds.
 std::uint64_t RealNowNs();
-// Moves the test clock and wakes its sleepers; KernelMutex held.
+// Moves the test clock and wakes its sleepers; those whose deadline it passes stop counting
+// as sleepers at once, so a test that steps the clock never sees a waiter it has released.
+// KernelMutex held.
 void AdvanceLocked(std::uint64_t nanoseconds);
 
 // Waits on count objects (0 = a plain sleep, which needs a finite time-out).
 DWORD Wait(const HANDLE* objects, DWORD count, bool waitAll, DWORD milliseconds);
+// The same until a point of the process clock in nanoseconds (a plain sleep when count is 0).
+DWORD WaitUntilNs(const HANDLE* objects, DWORD count, bool waitAll, std::uint64_t deadlineNs);
 
 }  // namespace plat::os::detail
 

@@ -91,18 +91,33 @@ std::mutex& KernelMutex() {
   return mutex;
 }
 
-DWORD Wait(const HANDLE* objects, DWORD count, bool waitAll, DWORD milliseconds) {
+namespace {
+
+// A wait's time limit: none, a span from the wait's start, or a point of the process clock.
+struct KernelWaitLimit {
+  bool timed = false;
+  bool absolute = false;
+  std::uint64_t ns = 0;
+};
+
+DWORD KernelWait(const HANDLE* objects, DWORD count, bool waitAll, KernelWaitLimit limit) {
   std::unique_lock lock(KernelMutex());
   const DWORD tid = GetCurrentThreadId();
   ClockState& clock = Clock();
-  const bool timed = milliseconds != INFINITE;
+  const bool timed = limit.timed;
   const bool onTestClock = clock.test.load();
-  const std::uint64_t testDeadline = clock.nowNs.load() + std::uint64_t{milliseconds} * 1'000'000;
-  const auto realDeadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  const bool immediate = timed && !limit.absolute && limit.ns == 0;
+  const std::uint64_t startNs = onTestClock ? clock.nowNs.load() : RealNowNs();
+  const std::uint64_t deadlineNs = limit.absolute ? limit.ns : startNs + limit.ns;
+  const std::uint64_t testDeadline = deadlineNs;
+  const std::chrono::steady_clock::time_point realDeadline{
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+          std::chrono::nanoseconds(deadlineNs))};
 
   Waiter waiter;
   waiter.waitAll = waitAll;
+  waiter.tid = tid;
+  waiter.testDeadlineNs = testDeadline;
   bool registered = false;
   auto unregister = [&] {
     if (!registered) return;
@@ -130,9 +145,9 @@ DWORD Wait(const HANDLE* objects, DWORD count, bool waitAll, DWORD milliseconds)
     }
     if (timed) {
       // A wait measured on a test clock that has since been switched off ends as timed out.
-      const bool passed = milliseconds == 0 ||
-                          (onTestClock ? (!clock.test.load() || clock.nowNs.load() >= testDeadline)
-                                       : std::chrono::steady_clock::now() >= realDeadline);
+      const bool passed =
+          immediate || (onTestClock ? (!clock.test.load() || clock.nowNs.load() >= testDeadline)
+                                    : std::chrono::steady_clock::now() >= realDeadline);
       if (passed) {
         unregister();
         return WAIT_TIMEOUT;
@@ -157,6 +172,17 @@ DWORD Wait(const HANDLE* objects, DWORD count, bool waitAll, DWORD milliseconds)
       waiter.cv.wait(lock);
     }
   }
+}
+
+}  // namespace
+
+DWORD Wait(const HANDLE* objects, DWORD count, bool waitAll, DWORD milliseconds) {
+  return KernelWait(objects, count, waitAll,
+                    {milliseconds != INFINITE, false, std::uint64_t{milliseconds} * 1'000'000});
+}
+
+DWORD WaitUntilNs(const HANDLE* objects, DWORD count, bool waitAll, std::uint64_t deadlineNs) {
+  return KernelWait(objects, count, waitAll, {true, true, deadlineNs});
 }
 
 }  // namespace detail

@@ -205,6 +205,18 @@ void Sleep(DWORD milliseconds) {
   }
 }
 
+void SleepUntilCounter(std::int64_t count) {
+  constexpr std::uint64_t kNsPerTick = 1'000'000'000 / kCounterFrequency;
+  const std::uint64_t deadlineNs =
+      static_cast<std::uint64_t>(std::max<std::int64_t>(count, 0)) * kNsPerTick;
+  if (TestClockEnabled()) {
+    detail::WaitUntilNs(nullptr, 0, false, deadlineNs);
+    return;
+  }
+  const std::uint64_t now = detail::RealNowNs();
+  if (deadlineNs > now) std::this_thread::sleep_for(std::chrono::nanoseconds(deadlineNs - now));
+}
+
 bool SwitchToThread() { return sched_yield() == 0; }
 
 }  // namespace plat::os

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/os/sync.h"
@@ -59,6 +60,9 @@ bool ThreadStopRequested();
 
 // Blocks for the given milliseconds on the process clock; 0 only yields.
 void Sleep(DWORD milliseconds);
+// Blocks until the performance counter (QueryPerformanceCounter) reaches `count`; at once when
+// it has. Finer than Sleep's milliseconds, so a pace of 1/29.97 s is kept to the tick.
+void SleepUntilCounter(std::int64_t count);
 // Gives the rest of the time slice to another ready thread.
 bool SwitchToThread();
 

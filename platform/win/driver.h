@@ -62,6 +62,8 @@ class Driver {
   // ---- Input method --------------------------------------------------------------------
   virtual bool GetTextInput(HWND window) const = 0;
   virtual void SetTextInput(HWND window, bool open) = 0;
+  // Holds the desktop's screen saver off, or lets it come back.
+  virtual void HoldScreenSaver(bool /*hold*/) {}
 };
 
 }  // namespace plat::win

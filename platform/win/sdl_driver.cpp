@@ -279,6 +279,12 @@ class SdlDriver final : public Driver {
     else
       SDL_StopTextInput();
   }
+  void HoldScreenSaver(bool hold) override {
+    if (hold)
+      SDL_DisableScreenSaver();
+    else
+      SDL_EnableScreenSaver();
+  }
 
  private:
   SDL_Window* Native(HWND window) const {

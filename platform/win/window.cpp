@@ -9,6 +9,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <utility>
 
@@ -54,6 +55,11 @@ struct State {
   CursorObject arrow{true, {}, 0};
   std::vector<std::unique_ptr<CursorObject>> cursors;
   HCURSOR currentCursor = &arrow;
+  // Messages posted from other threads, taken into the queue on the window thread.
+  std::mutex inboxMutex;
+  std::vector<MSG> inbox;
+  DWORD executionState = ES_CONTINUOUS;
+  std::vector<DWORD> executionRequests;
 };
 
 State& S() {
@@ -336,9 +342,54 @@ void PostQuitMessage(int exitCode) {
   S().quitCode = exitCode;
 }
 
+bool PostMessageFromAnyThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (window == nullptr) return false;
+  MSG m;
+  m.hwnd = window;
+  m.message = message;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  m.time = os::GetTickCount();
+  State& s = S();
+  std::lock_guard<std::mutex> lock(s.inboxMutex);
+  s.inbox.push_back(m);
+  return true;
+}
+
+namespace {
+
+// Moves the other threads' messages into the queue, dropping those of gone windows.
+void TakeInbox(State& s) {
+  std::vector<MSG> taken;
+  {
+    std::lock_guard<std::mutex> lock(s.inboxMutex);
+    taken.swap(s.inbox);
+  }
+  for (MSG& m : taken) {
+    if (!Find(m.hwnd)) continue;
+    m.pt = s.driver->CursorPos();
+    s.queue.push_back(m);
+  }
+}
+
+}  // namespace
+
+DWORD SetThreadExecutionState(DWORD flags) {
+  State& s = S();
+  s.executionRequests.push_back(flags);
+  const DWORD previous = s.executionState;
+  s.driver->HoldScreenSaver((flags & (ES_SYSTEM_REQUIRED | ES_DISPLAY_REQUIRED)) != 0);
+  if ((flags & ES_CONTINUOUS) != 0) s.executionState = flags;
+  return previous;
+}
+
+std::vector<DWORD> ExecutionStateRequests() { return S().executionRequests; }
+void ClearExecutionStateRequests() { S().executionRequests.clear(); }
+
 bool PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
   State& s = S();
   s.driver->PumpEvents();
+  TakeInbox(s);
   for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
     if (window && it->hwnd != window) continue;
     if (!InFilter(it->message, filterMin, filterMax)) continue;
@@ -401,7 +452,10 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-size_t PendingMessageCount() { return S().queue.size() + (S().quitPosted ? 1 : 0); }
+size_t PendingMessageCount() {
+  TakeInbox(S());
+  return S().queue.size() + (S().quitPosted ? 1 : 0);
+}
 
 void WaitForEvents(DWORD milliseconds) {
   if (S().queue.empty()) S().driver->WaitForEvents(milliseconds);

@@ -92,6 +92,7 @@ enum : UINT {
   WM_IME_SETCONTEXT = 0x0281,
   WM_DISPLAYCHANGE = 0x007E,
   WM_SYSMENU_REQUEST = 0x0313,
+  WM_USER = 0x0400,
   WM_APP = 0x8000,
 };
 // Virtual-key codes.
@@ -228,10 +229,27 @@ bool AdjustWindowRect(RECT* rect, DWORD style);
 // null driver and for an unknown window.
 NativeWindow GetNativeWindow(HWND window);
 
+// ---- Power -----------------------------------------------------------------------------
+enum : DWORD {
+  ES_SYSTEM_REQUIRED = 0x00000001,
+  ES_DISPLAY_REQUIRED = 0x00000002,
+  ES_CONTINUOUS = 0x80000000,
+};
+// Keeps the screen saver off while the flags ask for the system or the display (ES_CONTINUOUS
+// alone lets it come back); returns the previous flags. The desktop driver switches its screen
+// saver; every call is recorded.
+DWORD SetThreadExecutionState(DWORD flags);
+// The flags of every call since the last clear (tests).
+std::vector<DWORD> ExecutionStateRequests();
+void ClearExecutionStateRequests();
+
 // ---- Messages --------------------------------------------------------------------------
 bool PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
+// Posts from any thread (a streaming thread's notifications): the message joins the queue,
+// behind what is there, at the window thread's next look at it. False for a null window.
+bool PostMessageFromAnyThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Takes desktop events into the queue, then finds the first message of the window (null:
 // any) within [filterMin, filterMax] (both 0: any); WM_QUIT is found with any filter.
 bool PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);

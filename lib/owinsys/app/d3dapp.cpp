@@ -130,6 +130,9 @@ bool od3d_app::TakeRedrawRequest() { return false; }
 void od3d_app::QueueCloseScene() {}
 void od3d_app::SetSoundActive(bool) {}
 int32_t od3d_app::GetConfiguredAdapter() { return 0; }
+int32_t od3d_app::GetMusicVolume() { return 100; }
+void od3d_app::UpdateMovieSound() {}
+plat::movie::MovieAudioOutput od3d_app::AcquireMovieAudioOutput() { return {}; }
 void od3d_app::OnForceFullScreen() {}
 void od3d_app::PrepareGraphics(HWND) {}
 obgl::CDX9Texture* od3d_app::GetStageCaptureTexture() { return nullptr; }

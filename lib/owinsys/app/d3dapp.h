@@ -13,6 +13,7 @@
 
 #include "engine/gfx/graphics_device.h"
 #include "platform/gfx9/types.h"
+#include "platform/movie/filter_graph.h"
 #include "platform/shell/shell.h"
 #include "platform/win/window.h"
 
@@ -176,6 +177,10 @@ class od3d_app {
   virtual LRESULT OnWindowPosChanging();
   virtual void OnWindowPosChanged();
   virtual void GetFramePacing(double* step, double* bound);
+  // Plays a movie file to its end, letter-boxed on a black screen (the rectangle is accepted
+  // and not used); true when it could not be played. The flag: non-zero on entry lets a click
+  // skip; on return 1 when the user or minimising interrupted it, else 0.
+  virtual bool PlayMovie(const char* path, uint8_t* interruptFlag, const plat::win::RECT* rect);
 
   // ---- Seams to the neighbouring subsystems (their owners fill them in) -----------------
   // The game update of one pacing step (scene manager, then sound manager).
@@ -188,6 +193,14 @@ class od3d_app {
   virtual void SetSoundActive(bool active);
   // The configured adapter of the options.
   virtual int32_t GetConfiguredAdapter();
+  // The music volume option, 0..100, that movies follow (100 without settings).
+  virtual int32_t GetMusicVolume();
+  // Applies pending sound-engine work while a movie holds the main loop (nothing without a
+  // sound device).
+  virtual void UpdateMovieSound();
+  // The engine a movie's sound plays on, with a reference, and the voice it sends to; none
+  // without a sound device.
+  virtual plat::movie::MovieAudioOutput AcquireMovieAudioOutput();
   // The option records' switch to full screen when the work area is too small.
   virtual void OnForceFullScreen();
   // Chooses the graphics driver for the window before the first Direct3D object is made.
@@ -405,6 +418,11 @@ class CWaitCursor {
 // The application's default and close frame functions.
 void DefaultFrame(MSG* msg);
 void CloseFrame(MSG* msg);
+// While the window movie player plays: every waiting message up to WM_APP dispatched, then
+// 50 ms of sleep.
+void MovieFrame(MSG* msg);
+// A message hook that ignores every message (installed with MovieFrame).
+LRESULT NullMessageHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The registered window procedure: forwards to the singleton's HandleMessage.
 LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

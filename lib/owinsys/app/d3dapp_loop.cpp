@@ -61,6 +61,22 @@ void DefaultFrame(MSG* msg) {
   if (msg->message != win::WM_QUIT) app->Run_sub_render();
 }
 
+void MovieFrame(MSG* msg) {
+  if (od3d_app::GetInstance() == nullptr) return;
+  MSG m;
+  while (win::PeekMessage(&m, nullptr, 0, win::WM_APP, win::PM_REMOVE)) {
+    if (m.message == win::WM_QUIT) {
+      if (msg != nullptr) *msg = m;
+      break;
+    }
+    win::TranslateMessage(&m);
+    win::DispatchMessage(&m);
+  }
+  plat::os::Sleep(50);
+}
+
+LRESULT NullMessageHook(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
 void CloseFrame(MSG* msg) {
   od3d_app* app = od3d_app::GetInstance();
   if (!app) return;

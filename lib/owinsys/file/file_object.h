@@ -97,6 +97,8 @@ class CFileObject {
   bool Flush() { return Commit(); }
 
   bool IsOpen() const { return handle_ != kNoHandle; }
+  // The system handle of the open file (kNoHandle when none), for a layer that writes to it.
+  int64_t EngineHandle() const { return handle_; }
   int64_t SeekToBegin() { return Seek(0, kSeekBegin); }
   int64_t SeekToEnd() { return Seek(0, kSeekEnd); }
   int64_t GetLength() { return GetSize(); }

@@ -5,11 +5,16 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "fixtures/dlc/dlc_content_builder.h"
+#include "fixtures/movie/movie_clip_builder.h"
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/owinsys/link_archive_builder.h"
 #include "fixtures/shader/shader_assembler.h"
@@ -17,6 +22,7 @@
 #include "fixtures/world/map_data_files.h"
 #include "game/command_line.h"
 #include "game/core/scene_types.h"
+#include "game/core/sound/sound_device_table.h"
 #include "game/resource/dlc_file.h"
 #include "game/resource/dlc_lookup.h"
 #include "game/resource/get_msg.h"
@@ -43,6 +49,8 @@
 #include "lib/owinsys/system/process_log.h"
 #include "lib/owinsys/system/system_clock.h"
 #include "lib/owinsys/tables/option_caption_table.h"
+#include "platform/audio/driver.h"
+#include "platform/audio/offline_backend.h"
 #include "platform/fs/drives.h"
 #include "platform/gfx9/direct3d.h"
 #include "platform/gfx9/recording_backend.h"
@@ -217,6 +225,62 @@ TEST_F(GameStart, HeadlessOnOpenGlPassesTheShaderModelCheckAndDrawsPixelModeFive
   EXPECT_EQ(outside[2], 0x80);
   shader->Release();
   app.Destroy();
+}
+
+// The game plays a demo movie through slot 16 on OpenGL over EGL: its sound goes to sound
+// device 0's engine (whose passes a thread runs here), the movie follows the music option,
+// and PlayMovie returns false once the movie has played to its end.
+TEST_F(GameStart, HeadlessOnOpenGlPlaysADemoMovieWithItsSoundOnSoundDeviceZero) {
+  std::atomic<plat::audio::OfflineBackend*> sink{nullptr};
+  plat::audio::InstallAudioDriver([&sink] {
+    auto backend = std::make_unique<plat::audio::OfflineBackend>(2);
+    sink = backend.get();
+    return std::unique_ptr<plat::audio::Backend>(std::move(backend));
+  });
+  ASSERT_TRUE(fixtures::WriteDemoMovies((root_ / "data").string(), {"MOVIE\\OP.wmv"}));
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  app.SetIdleSleep(false);
+  app.SetHeadlessGraphics(plat::DriverKind::kReal);
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  ASSERT_NE(device, nullptr);
+  if (!device->D3DDevice()->GetBackend().Rasterizes()) {
+    app.Destroy();
+    plat::audio::InstallAudioDriver(nullptr);
+    gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
+    GTEST_SKIP() << "no EGL surfaceless context";
+  }
+  obgl::CSoundDevice* sound = obgl::GetSoundDevice(0);
+  ASSERT_NE(sound, nullptr);
+  ASSERT_NE(sink.load(), nullptr);
+  const plat::movie::MovieAudioOutput output = app.AcquireMovieAudioOutput();
+  ASSERT_NE(output.engine, nullptr);
+  EXPECT_EQ(output.send, sound->Core().MainOutput());
+  output.engine->Release();
+  EXPECT_EQ(app.GetMusicVolume(), CSystemConfig::GetInstance().GetBgmVolume());
+  app.m_active = true;
+  app.m_activated = true;
+  sink.load()->TakeOutput();
+
+  std::atomic<bool> done{false};
+  std::thread mixer([&] {
+    while (!done) {
+      sink.load()->RunPasses(1);
+      std::this_thread::yield();
+    }
+  });
+  uint8_t flag = 0;
+  const bool failed = app.PlayMovie((DataFolder() + "MOVIE\\OP.wmv").c_str(), &flag, nullptr);
+  done = true;
+  mixer.join();
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(flag, 0);
+  float peak = 0.0f;
+  for (float sample : sink.load()->TakeOutput()) peak = std::max(peak, std::abs(sample));
+  EXPECT_GT(peak, 0.02f);  // the tone was heard
+  app.Destroy();
+  plat::audio::InstallAudioDriver(nullptr);
 }
 
 // Create returns after the content scan has ended; Destroy forgets what it found.
