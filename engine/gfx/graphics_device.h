@@ -145,8 +145,6 @@ class CDX9GraphicsDevice final : public CSafeResource {
   int32_t DrawCalls2D() const { return m_lastDrawCalls2D; }
   int32_t FrameDrawCalls3D() const { return m_drawCalls3D; }
   int32_t FrameDrawCalls2D() const { return m_drawCalls2D; }
-  // The 2D pixel mode the next 2D draw uses (Set2DPixelMode).
-  int32_t Get2DPixelMode() const { return m_2dPixelMode; }
   // The vertices of the 2D batch (each Begin2D fills it from the start).
   const gfx9::IDirect3DVertexBuffer9* VertexBuffer2D() const { return m_2dVertexBuffer; }
   CDX9Surface* CurrentRenderSurface() const { return m_currentSurface; }
@@ -218,7 +216,8 @@ class CDX9GraphicsDevice final : public CSafeResource {
   void FlushPending() { FlushIfLocked(); }
   bool UnbindAll();
   bool GetZEnable() const { return m_zEnable; }
-  // The cached 2D states that the UI's draw elements leave at their defaults.
+  // The cached 2D states that the UI's draw elements leave at their defaults; the pixel mode
+  // is the one the next 2D draw uses (Set2DPixelMode).
   int32_t Get2DPixelMode() const { return m_2dPixelMode; }
   CDX9HLPixelShader* Get2DPixelShader() const { return m_2dPixelShader; }
   CDX9HLPixelShader* GetBoundPixelShader() const { return m_pixelShader; }
