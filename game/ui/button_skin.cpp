@@ -110,7 +110,7 @@ void default_button_skin::Update(image_button& button) {
 
 void default_button_skin::PostUpdate(image_button& button) {
   if (!button.IsActive() || (button.state & (ws::kUpdated | ws::kGeometryChanged)) == 0) return;
-  const CRect clip = button.GatherClip();
+  const CRect clip = button.SkinClip();
   const CRect* clipOrNone = clip.IsRectEmpty() ? nullptr : &clip;
   const CPoint at = button.GetAbsolutePosition();
   for (const auto& element : button.Elements()) {

@@ -209,19 +209,8 @@ void image_button::SetElementsMarkFlag(bool on) {
     if (element != nullptr) element->SetMarkFlag(on);
 }
 
-CRect image_button::GatherClip() const {
-  CRect gathered(0, 0, 0, 0);
-  if ((state & ws::kClipToParents) != 0) {
-    for (const widget* w = this; w != nullptr; w = w->GetParent()) {
-      CRect clip(0, 0, 0, 0);
-      w->GetClipRect(&clip);
-      if (clip.IsRectEmpty()) continue;
-      if (gathered.IsRectEmpty())
-        gathered = clip;
-      else
-        gathered.IntersectRect(clip);
-    }
-  }
+CRect image_button::SkinClip() const {
+  const CRect gathered = (state & ws::kClipToParents) != 0 ? GatherClip() : CRect(0, 0, 0, 0);
   return gathered.IsRectEmpty() ? ::GetClipRect() : gathered;
 }
 

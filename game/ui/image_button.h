@@ -113,7 +113,7 @@ class image_button : public button_widget {
 
   // The clip of the button: gathered from its ancestors when it clips to them, else (or
   // when that is empty) the toolkit's clip rectangle.
-  CRect GatherClip() const;
+  CRect SkinClip() const;
 
  private:
   void BuildMainElement(int32_t kind);
