@@ -59,16 +59,7 @@ text_widget::~text_widget() = default;
 
 CRect text_widget::LabelClip() const {
   if ((state & widget_state::kClipToParents) != 0) {
-    CRect gathered(0, 0, 0, 0);
-    for (const widget* w = this; w != nullptr; w = w->GetParent()) {
-      CRect clip(0, 0, 0, 0);
-      w->GetClipRect(&clip);
-      if (clip.IsRectEmpty()) continue;
-      if (gathered.IsRectEmpty())
-        gathered = clip;
-      else
-        gathered.IntersectRect(clip);
-    }
+    const CRect gathered = GatherClip();
     if (!gathered.IsRectEmpty()) return gathered;
   }
   return ::GetClipRect();

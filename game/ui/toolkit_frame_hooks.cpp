@@ -1,6 +1,7 @@
 // CToolkitFrameHooks: the framework's calls reach the toolkit's frame passes and router.
 #include "game/ui/toolkit_frame_hooks.h"
 
+#include "game/ui/button_skin.h"
 #include "game/ui/widget_frame.h"
 #include "game/ui/widget_input.h"
 
@@ -22,6 +23,8 @@ bool CToolkitFrameHooks::HasWidgets() {
   return GetRootWidget() != nullptr || GetTopModalWindow() != nullptr ||
          GetTopPopupWindow() != nullptr;
 }
+
+void CToolkitFrameHooks::ReleaseWidgetRegistries() { ShutdownButtonSkins(); }
 
 CToolkitFrameHooks& GetToolkitFrameHooks() {
   static CToolkitFrameHooks hooks;

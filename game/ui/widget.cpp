@@ -205,20 +205,25 @@ widget* widget::HitTest(CPoint point) {
   return deeper != nullptr ? deeper : child;
 }
 
+CRect widget::GatherClip() const {
+  CRect gathered(0, 0, 0, 0);
+  for (const widget* w = this; w != nullptr; w = w->parent) {
+    CRect clip(0, 0, 0, 0);
+    w->GetClipRect(&clip);
+    if (clip.IsRectEmpty()) continue;
+    if (gathered.IsRectEmpty())
+      gathered = clip;
+    else
+      gathered.IntersectRect(clip);
+  }
+  return gathered;
+}
+
 bool widget::ContainsPoint(CPoint point) const {
   const CPoint at = GetAbsolutePosition();
   CRect rect(at.x, at.y, at.x + width, at.y + height);
   if ((state & ws::kClipToParents) != 0) {
-    CRect gathered(0, 0, 0, 0);
-    for (const widget* w = this; w != nullptr; w = w->parent) {
-      CRect clip(0, 0, 0, 0);
-      w->GetClipRect(&clip);
-      if (clip.IsRectEmpty()) continue;
-      if (gathered.IsRectEmpty())
-        gathered = clip;
-      else
-        gathered.IntersectRect(clip);
-    }
+    const CRect gathered = GatherClip();
     if (!gathered.IsRectEmpty()) rect.IntersectRect(gathered);
   }
   return rect.PtInRect(point);

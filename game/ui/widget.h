@@ -145,6 +145,9 @@ class widget {
   void ResetLook();
 
   bool IsActive() const;
+  // The intersection of the non-empty clip rectangles of this widget and its ancestors;
+  // empty when none reports one.
+  CRect GatherClip() const;
   bool HasState(uint32_t bits) const { return (state & bits) == bits; }
   widget* GetParent() const { return parent; }
   widget* FirstChild() const { return children.First(); }

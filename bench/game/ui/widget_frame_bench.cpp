@@ -4,7 +4,8 @@
 // toolkit's widget update and its drawing into the 2D batch, beside the same elements drawn
 // straight to the batch; allocations are counted with operator new (the toolkit's part alone
 // and the whole frame with the recording device's). The relayout after a
-// screen resize refreshes every tree and places every element again.
+// screen resize refreshes every tree and places every element again. A steady frame of 140
+// captioned image buttons with the default skin runs beside one of 140 plain pictures.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -23,7 +24,9 @@
 #include "fixtures/gfx/device_host.h"
 #include "fixtures/gfx/ui_font_builder.h"
 #include "fixtures/ui/ui_resource_archives.h"
+#include "game/ui/element_widgets.h"
 #include "game/ui/frame_element.h"
+#include "game/ui/image_button.h"
 #include "game/ui/image_catalogue.h"
 #include "game/ui/image_element.h"
 #include "game/ui/text_widget.h"
@@ -81,7 +84,11 @@ class FrameBenchElementWidget : public widget {
   std::unique_ptr<draw_element> element_;
 };
 
+// What a bench screen holds: the mixed screen with the modal box, or 140 buttons or pictures.
+enum class FrameBenchLayout { kMixed, kButtons, kPictures };
+
 struct FrameBenchScreen {
+  FrameBenchLayout layout = FrameBenchLayout::kMixed;
   std::filesystem::path folder;
   fixtures::RecordingDeviceHost host;
   std::array<std::vector<uint8_t>, 3> fontFiles;
@@ -92,7 +99,7 @@ struct FrameBenchScreen {
   std::vector<text_widget*> labels;
   bool ready = false;
 
-  FrameBenchScreen() {
+  explicit FrameBenchScreen(FrameBenchLayout what = FrameBenchLayout::kMixed) : layout(what) {
     folder = std::filesystem::temp_directory_path() /
              ("hz_ui_frame_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -117,7 +124,10 @@ struct FrameBenchScreen {
     font->RegisterUsedChars(all.c_str());
     font->RenderGlyphs();
     SetUiFont(font.get());
-    Build();
+    if (layout == FrameBenchLayout::kMixed)
+      Build();
+    else
+      BuildRow();
     ready = true;
   }
   ~FrameBenchScreen() {
@@ -162,6 +172,22 @@ struct FrameBenchScreen {
                                        20, 0, 35, kNoLabelBackground, kNoLabelIcon));
     PushModalWindow(box.get());
     box->Initialize();
+  }
+
+  // 14 rows of 10 at 1280 x 720, 100 x 40 each.
+  void BuildRow() {
+    auto* root = new screen_window(1280, 720);
+    SetRootWidget(root);
+    for (int i = 0; i < 140; ++i) {
+      const int32_t px = (i % 10) * 120;
+      const int32_t py = (i / 10) * 48;
+      if (layout == FrameBenchLayout::kButtons)
+        new image_button(root, "Button", px, py, 100, 40,
+                         {31403, 31403, 31403, 31403, 31403, 31403}, 0, i);
+      else
+        new picture_widget(root, 31403, px, py, 100, 40, nullptr);
+    }
+    root->Initialize();
   }
 
   // The widget update, then the frame: the toolkit's allocations (the update, the drawing
@@ -238,5 +264,30 @@ void BM_RelayoutAfterAScreenResize(benchmark::State& state) {
   PopModalWindow(screen.box.get());
 }
 BENCHMARK(BM_RelayoutAfterAScreenResize)->Unit(benchmark::kMicrosecond);
+
+// A steady frame of 140 image buttons with the default skin (each updates its look, lays out
+// its picture and its label, and draws both), beside 140 plain pictures in the same run.
+void RunRowFrames(benchmark::State& state, FrameBenchLayout layout) {
+  FrameBenchScreen screen(layout);
+  if (!screen.ready) {
+    state.SkipWithError("no device, font or packs");
+    return;
+  }
+  for (int i = 0; i < 3; ++i) screen.DrawFrame();
+  screen.toolkitNews = 0;
+  for (auto _ : state) screen.DrawFrame();
+  state.counters["toolkit_allocations_per_frame"] =
+      double(screen.toolkitNews) / double(state.iterations());
+}
+
+void BM_SteadyFrameOf140ImageButtons(benchmark::State& state) {
+  RunRowFrames(state, FrameBenchLayout::kButtons);
+}
+BENCHMARK(BM_SteadyFrameOf140ImageButtons)->Unit(benchmark::kMicrosecond);
+
+void BM_SteadyFrameOf140Pictures(benchmark::State& state) {
+  RunRowFrames(state, FrameBenchLayout::kPictures);
+}
+BENCHMARK(BM_SteadyFrameOf140Pictures)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -431,6 +431,7 @@ HRESULT od3d_app::EndApp() {
 
 void od3d_app::Destroy() {
   CProcessLog::Instance().Write("od3d_app::Destroy\n");
+  if (WidgetFrameHooks* widgets = GetWidgetFrameHooks()) widgets->ReleaseWidgetRegistries();
   m_p_cursor_image.reset();
   m_p_overlay2.reset();
   m_p_overlay1.reset();

@@ -64,6 +64,9 @@ class WidgetFrameHooks {
   // Whether the toolkit has widgets to draw; it does not tell their changes, so every paced
   // frame is drawn while it has.
   virtual bool HasWidgets() { return true; }
+  // The application is being destroyed: the toolkit empties its registries (the button
+  // skins).
+  virtual void ReleaseWidgetRegistries() {}
 };
 
 // The software cursor: the toolkit's image element of the cursor image, drawn by the base

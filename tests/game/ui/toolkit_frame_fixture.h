@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,10 +48,13 @@ class RecordingUiHost final : public IUiHost {
     UpdateWidgets(0);
     DrawWidgets();
   }
-  int32_t PlaySe(int32_t id, int32_t, int32_t) override {
+  int32_t PlaySe(int32_t id, int32_t parameter, int32_t mode) override {
     sounds.push_back(id);
+    soundCalls.push_back({id, parameter, mode});
     return 0;
   }
+  void SetScreenBlur(bool on) override { blur.push_back(on ? "on" : "off"); }
+  void SetScreenBlurPower(float power) override { blurPowers.push_back(power); }
   void RequestInputFlush(bool flush) override { flushes += flush ? 1 : 0; }
   void NotifyModalClosed() override { ++modalClosed; }
   bool IsClosing() override { return closing; }
@@ -60,6 +64,10 @@ class RecordingUiHost final : public IUiHost {
   int32_t steps = 0;
   std::vector<int32_t> depths;
   std::vector<int32_t> sounds;
+  // Every PlaySe call: (id, parameter, mode).
+  std::vector<std::array<int32_t, 3>> soundCalls;
+  std::vector<std::string> blur;
+  std::vector<float> blurPowers;
   int32_t flushes = 0;
   int32_t modalClosed = 0;
   bool closing = false;
