@@ -252,6 +252,22 @@ void ZoomIn(button_wrapper& wrapper, float scale, int32_t duration) {
                           kDefaultDistance);
 }
 
+void ZoomAround(button_wrapper& wrapper, float pivot, float scale, int32_t duration) {
+  wrapper.SetHidden(false);
+  if (pivot != 1.0f) {
+    const auto w = int32_t(float(wrapper.home_width) * pivot);
+    const auto h = int32_t(float(wrapper.home_height) * pivot);
+    const CPoint at(wrapper.home_x + (wrapper.home_width - w) / 2,
+                    wrapper.home_y + (wrapper.home_height - h) / 2);
+    wrapper.SetPositionAndHome(at);
+    wrapper.SetSizeAndHome(CSize(w, h));
+    AnimButtonSizeInner(wrapper);
+    scale /= pivot;
+  }
+  wrapper.SetTargetScale(scale, scale);
+  wrapper.StartTransition(tk::kZoomIn, duration, kDefaultDistance);
+}
+
 void ResetZoom(button_wrapper& wrapper) {
   wrapper.x = wrapper.home_x;
   wrapper.y = wrapper.home_y;

@@ -180,5 +180,8 @@ void StartDelayed(anim_button& wrapper, int32_t kind, int32_t duration, int32_t 
                   int32_t delay);
 // Kind 13 at the scale; a duration below 1 is 300 ms.
 void ZoomIn(button_wrapper& wrapper, float scale, int32_t duration);
+// Kind 15 at the scale; a pivot scale other than 1 first scales the home rectangle by it
+// about its centre (wrapper and inner widget) and divides the scale by it.
+void ZoomAround(button_wrapper& wrapper, float pivot, float scale, int32_t duration);
 // Position, size and scale back at home; the inner widget takes the size.
 void ResetZoom(button_wrapper& wrapper);

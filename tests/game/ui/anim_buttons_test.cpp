@@ -104,6 +104,23 @@ TEST_F(AnimButtonTest, ZoomInBelowOneMillisecondLastsThreeHundred) {
   }
 }
 
+TEST_F(AnimButtonTest, ZoomAroundAPivotScalesTheHomeAboutItsCentreAndResetZoomRestoresIt) {
+  anim_button* wrapper = MakeButton();
+  wrapper->SetPositionAndHome(CPoint(100, 100));
+  wrapper->SetSizeAndHome(CSize(80, 40));
+  ZoomAround(*wrapper, 2.0f, 3.0f, 100);
+  EXPECT_EQ(wrapper->kind, tk::kZoomIn);
+  EXPECT_EQ(wrapper->target_scale_x, 1.5f);
+  EXPECT_EQ(CPoint(wrapper->home_x, wrapper->home_y), CPoint(60, 80));
+  EXPECT_EQ(CSize(wrapper->home_width, wrapper->home_height), CSize(160, 80));
+  EXPECT_EQ(wrapper->inner()->width, 160);
+  wrapper->FinishTransition();
+  wrapper->width = 10;
+  ResetZoom(*wrapper);
+  EXPECT_EQ(wrapper->width, 160);
+  EXPECT_EQ(wrapper->target_scale_x, 1.0f);
+}
+
 TEST_F(AnimButtonTest, ADelayedSlideInHidesTheInnerButtonUntilItBegins) {
   anim_button* wrapper = MakeButton();
   wrapper->SetPositionAndHome(CPoint(100, 100));
