@@ -114,17 +114,17 @@ void styled_picture_widget::SetImage(int32_t imageId) {
 
 void ShowElementWidgetHover(widget& w) {
   if ((w.state & widget_state::kEnabled) != 0)
-    w.state |= widget_state::kPressedLook | widget_state::kLayoutPending;
+    w.state |= button_state::kHover | widget_state::kLayoutPending;
 }
 
 void LeaveElementWidgetHover(widget& w) {
-  const bool checkable = (w.state & (widget_state::kToggleKind | widget_state::kRadioKind)) != 0;
-  if (checkable && (w.state & widget_state::kChecked) != 0) {
-    w.state = (w.state & ~widget_state::kPressedLook) | widget_state::kLayoutPending;
+  const bool checkable = (w.state & (button_state::kToggle | button_state::kRadio)) != 0;
+  if (checkable && (w.state & button_state::kChecked) != 0) {
+    w.state = (w.state & ~button_state::kHover) | widget_state::kLayoutPending;
     return;
   }
-  w.state &= ~(widget_state::kChecked | widget_state::kHoverLook | widget_state::kPressedLook);
-  w.state |= widget_state::kLookLatch | widget_state::kLayoutPending;
+  w.state &= ~(button_state::kChecked | button_state::kPressed | button_state::kHover);
+  w.state |= button_state::kLookChanged | widget_state::kLayoutPending;
 }
 
 namespace {
@@ -151,14 +151,14 @@ hover_picture_widget::hover_picture_widget(const picture_widget_record& record)
 
 void hover_picture_widget::OnMouseEnter() {
   ShowElementWidgetHover(*this);
-  sig_enter.Fire(this);
+  sig_enter(this);
   cb_enter.Call(this);
   widget::OnMouseEnter();
 }
 
 void hover_picture_widget::OnMouseLeave() {
   LeaveElementWidgetHover(*this);
-  sig_leave.Fire(this);
+  sig_leave(this);
   cb_leave.Call(this);
   widget::OnMouseLeave();
 }
@@ -194,12 +194,12 @@ hover_bar_frame_widget::hover_bar_frame_widget(const bar_frame_widget_record& r)
 
 void hover_bar_frame_widget::OnMouseEnter() {
   ShowElementWidgetHover(*this);
-  sig_enter.Fire(this);
+  sig_enter(this);
   widget::OnMouseEnter();
 }
 
 void hover_bar_frame_widget::OnMouseLeave() {
   LeaveElementWidgetHover(*this);
-  sig_leave.Fire(this);
+  sig_leave(this);
   widget::OnMouseLeave();
 }

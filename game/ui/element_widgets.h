@@ -5,15 +5,15 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <vector>
 
 #include "game/ui/bar_element.h"
+#include "game/ui/button_widget.h"
 #include "game/ui/frame_element.h"
 #include "game/ui/image_element.h"
 #include "game/ui/widget.h"
 #include "game/ui/widget_frame.h"
+#include "game/ui/widget_signal.h"
 
 namespace widget_type {
 inline constexpr int32_t kPictureWidget = 1;
@@ -23,24 +23,7 @@ inline constexpr int32_t kFrameWidget = 2;
 namespace widget_state {
 // The containment test succeeds on the widget's rectangle alone.
 inline constexpr uint32_t kRectangleHit = 0x800000;
-// The toggle and radio kinds of buttons: their checked look survives a mouse leave.
-inline constexpr uint32_t kToggleKind = 0x8000;
-inline constexpr uint32_t kRadioKind = 0x10000;
 }  // namespace widget_state
-
-// Subscribers called with the widget that fired, in the order they connected.
-class widget_event_signal {
- public:
-  using slot = std::function<void(widget*)>;
-  void Connect(slot s) { slots_.push_back(std::move(s)); }
-  void Fire(widget* w) const {
-    for (const slot& s : slots_) s(w);
-  }
-  bool IsEmpty() const { return slots_.empty(); }
-
- private:
-  std::vector<slot> slots_;
-};
 
 // A callback with the user value its owner registered it with.
 struct widget_event_callback {
@@ -192,8 +175,8 @@ class hover_picture_widget : public element_widget<image_element> {
   void OnMouseEnter() override;
   void OnMouseLeave() override;
 
-  widget_event_signal sig_enter;
-  widget_event_signal sig_leave;
+  widget_signal sig_enter;
+  widget_signal sig_leave;
   widget_event_callback cb_enter;
   widget_event_callback cb_leave;
 };
@@ -259,6 +242,6 @@ class hover_bar_frame_widget : public bar_frame_widget {
   void OnMouseEnter() override;
   void OnMouseLeave() override;
 
-  widget_event_signal sig_enter;
-  widget_event_signal sig_leave;
+  widget_signal sig_enter;
+  widget_signal sig_leave;
 };

@@ -75,6 +75,57 @@ text_widget* CreateTextWidgetInRect(widget* parent, const char* text, const layo
                          kTextInRectColour, kNoLabelBackground, kNoLabelIcon);
 }
 
+state_image_ids ButtonRecordStates(const button_record& r) {
+  return {r.normal, r.disabled, r.hovered, r.lit, r.disabled, r.litHovered};
+}
+
+state_image_ids ButtonRecordStates(const button_record_ex& r) {
+  return {r.normal, r.disabled, r.hovered, r.lit, r.disabledLit, r.litHovered};
+}
+
+namespace {
+
+constexpr uint32_t kFactoryButtonOptions = 1;
+
+image_button* FactoryImageButton(widget* parent, int32_t kind, const state_image_ids& images,
+                                 const char* label, const layout_rect& rect) {
+  const layout_rect r = ResolveLayoutRect(parent, rect);
+  return new image_button(parent, label, r.x, r.y, r.width, r.height, kind, images,
+                          kFactoryButtonOptions, 0);
+}
+
+}  // namespace
+
+image_button* CreateImageButton(widget* parent, const button_record& record,
+                                const layout_rect& rect) {
+  return FactoryImageButton(parent, image_button_kind::kBar, ButtonRecordStates(record),
+                            record.label, rect);
+}
+
+image_button* CreateImageButton2(widget* parent, const button_record_ex& record,
+                                 const layout_rect& rect) {
+  return FactoryImageButton(parent, image_button_kind::kBar, ButtonRecordStates(record),
+                            record.label, rect);
+}
+
+image_button* CreateImageButton3(widget* parent, const button_record& record,
+                                 const layout_rect& rect) {
+  return FactoryImageButton(parent, image_button_kind::kSingle, ButtonRecordStates(record),
+                            record.label, rect);
+}
+
+image_button* CreateImageButton4(widget* parent, const button_record_ex& record,
+                                 const layout_rect& rect) {
+  return FactoryImageButton(parent, image_button_kind::kSingle, ButtonRecordStates(record),
+                            record.label, rect);
+}
+
+image_button* CreateFrameImageButton(widget* parent, const button_record& record,
+                                     const layout_rect& rect) {
+  return FactoryImageButton(parent, image_button_kind::kFrame, ButtonRecordStates(record),
+                            record.label, rect);
+}
+
 frame_widget* CreatePanelFrame(widget* parent, int32_t kind, int32_t px, int32_t py, int32_t w,
                                int32_t h, panel_record* record) {
   frame_widget* frame = kind == kStandardPanelKind

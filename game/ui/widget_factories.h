@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/ui/element_widgets.h"
+#include "game/ui/image_button.h"
 #include "game/ui/layout_records.h"
 #include "game/ui/part_widget.h"
 #include "game/ui/text_widget.h"
@@ -33,6 +34,24 @@ framed_text_widget* CreateTextLabel(widget* parent, const label_record& label,
                                     const layout_rect& rect);
 // Text flags 1, colour 15, no background, no icon.
 text_widget* CreateTextWidgetInRect(widget* parent, const char* text, const layout_rect& rect);
+
+// Image buttons from a button record (options 1: a push button until a group gives it a
+// toggle or radio kind; user value 0). The bar kind takes the first of three ids per state,
+// the frame kind the first of nine, the single kind the picture; state 0 of -1 builds no
+// main element.
+image_button* CreateImageButton(widget* parent, const button_record& record,
+                                const layout_rect& rect);
+image_button* CreateImageButton2(widget* parent, const button_record_ex& record,
+                                 const layout_rect& rect);
+image_button* CreateImageButton3(widget* parent, const button_record& record,
+                                 const layout_rect& rect);
+image_button* CreateImageButton4(widget* parent, const button_record_ex& record,
+                                 const layout_rect& rect);
+image_button* CreateFrameImageButton(widget* parent, const button_record& record,
+                                     const layout_rect& rect);
+// The state images of a record in the button's order: state 4 repeats the disabled image.
+state_image_ids ButtonRecordStates(const button_record& record);
+state_image_ids ButtonRecordStates(const button_record_ex& record);
 
 // Kind 12: the standard nine-piece panel frame; the record (when given) takes the parent,
 // the frame as part 4 and the edges.

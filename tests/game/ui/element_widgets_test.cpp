@@ -189,24 +189,24 @@ TEST_F(HoverPictureTest, APlainPictureLetsTheClickThroughAndAHoverPictureTakesIt
   EXPECT_EQ(GetHoveredWidget(), hover);
   EXPECT_EQ(fired, (std::vector<std::string>{"enter"}));
   EXPECT_EQ(calls_, 1);
-  EXPECT_EQ(hover->state & ws::kPressedLook, ws::kPressedLook);
-  hover->state |= ws::kChecked;  // not a toggle: the leave clears the checked look too
+  EXPECT_EQ(hover->state & button_state::kHover, button_state::kHover);
+  hover->state |= button_state::kChecked;  // not a toggle: the leave clears the checked look too
   PostMouse(win::WM_MOUSEMOVE, 5, 150);
   Pump();
   EXPECT_EQ(fired, (std::vector<std::string>{"enter", "leave"}));
-  EXPECT_EQ(hover->state & (ws::kPressedLook | ws::kChecked), 0u);
+  EXPECT_EQ(hover->state & (button_state::kHover | button_state::kChecked), 0u);
 }
 
 TEST(ElementWidgetHover, ACheckedToggleKeepsItsCheckedLookOnLeave) {
   widget w(nullptr, 0, 0, 10, 10, 1);
-  w.state |= ws::kToggleKind | ws::kChecked;
+  w.state |= button_state::kToggle | button_state::kChecked;
   ShowElementWidgetHover(w);
   LeaveElementWidgetHover(w);
-  EXPECT_EQ(w.state & ws::kChecked, ws::kChecked);
-  EXPECT_EQ(w.state & ws::kPressedLook, 0u);
+  EXPECT_EQ(w.state & button_state::kChecked, button_state::kChecked);
+  EXPECT_EQ(w.state & button_state::kHover, 0u);
   w.state &= ~ws::kEnabled;
   ShowElementWidgetHover(w);
-  EXPECT_EQ(w.state & ws::kPressedLook, 0u);
+  EXPECT_EQ(w.state & button_state::kHover, 0u);
 }
 
 }  // namespace

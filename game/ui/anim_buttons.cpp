@@ -1,0 +1,281 @@
+// Command buttons and their transition wrappers.
+#include "game/ui/anim_buttons.h"
+
+#include "game/ui/ui_host.h"
+
+namespace {
+
+namespace tk = transition_kind;
+
+constexpr int32_t kPressZoomMs = 75;
+constexpr float kPressZoomScale = 0.9f;
+constexpr int32_t kHighlightMs = 75;
+constexpr int32_t kZoomInDefaultMs = 300;
+constexpr int32_t kDefaultDistance = -1;
+constexpr uint32_t kLabelFlags = 0x80001;
+constexpr int32_t kLabelStyle = 1;
+constexpr int32_t kIconSize = 32;
+constexpr uint8_t kIconAlphaLow = 40;
+constexpr uint8_t kIconAlphaHigh = 128;
+
+state_image_ids AnimButtonFiveStates(const std::array<int32_t, 5>& i) {
+  return {i[0], i[1], i[2], i[3], i[1], i[4]};
+}
+
+// The inner widget at the wrapper's current rectangle.
+void AnimButtonSizeInner(button_wrapper& wrapper) {
+  widget* inner = wrapper.inner();
+  if (inner == nullptr) return;
+  inner->width = wrapper.width;
+  inner->height = wrapper.height;
+  inner->state |= widget_state::kLayoutPending;
+}
+
+}  // namespace
+
+void button_wrapper::SetHidden(bool hidden) {
+  transition_widget::SetHidden(hidden);
+  if (widget* w = inner()) w->SetHidden(hidden);
+}
+
+anim_image_button::anim_image_button(widget* parent, const char* label, int32_t px, int32_t py,
+                                     int32_t w, int32_t h, int32_t kind,
+                                     const state_image_ids& images, uint32_t options,
+                                     int32_t userValue)
+    : image_button(parent, label, px, py, w, h, kind, images, options, userValue) {
+  state |= image_button_state::kWholeRectHits;
+}
+
+bool anim_image_button::ContainsPoint(CPoint point) const {
+  if (hit_size.cx <= 0) return image_button::ContainsPoint(point);
+  const CPoint at = (parent != nullptr ? parent->GetAbsolutePosition() : CPoint(0, 0)) + hit_offset;
+  return CRect(at.x, at.y, at.x + hit_size.cx, at.y + hit_size.cy).PtInRect(point);
+}
+
+void anim_image_button::SetFrame(const frame_image (&images)[4]) {
+  if (frame == nullptr) {
+    const widget* wrapper = GetParent();
+    frame = new part_widget(this, 0, 0, wrapper ? wrapper->width : width,
+                            wrapper ? wrapper->height : height);
+    if ((state & widget_state::kInitialized) != 0) frame->Initialize();
+  }
+  for (const frame_image& image : images) {
+    const CPoint offset(image.x, image.y);
+    const int32_t index = frame->AddPart(new image_element(image.imageId), &offset, false, true);
+    frame->SetPartVisible(index, false);
+  }
+}
+
+void anim_image_button::ShowFramePart(int32_t part) {
+  if (frame == nullptr || frame_visible == 0) return;
+  if (part < 0) {
+    for (int32_t i = 0; i < frame->GetPartCount(); ++i) frame->SetPartVisible(i, false);
+    frame_visible = 0;
+    frame_part = -1;
+    return;
+  }
+  frame->SetPartVisible(frame_part, false);
+  frame->SetPartVisible(part, true);
+  frame_part = part;
+}
+
+void anim_image_button::SetHitRect(CPoint offset, CSize size) {
+  hit_offset = offset;
+  hit_size = size;
+}
+
+bool anim_button::ContainsPoint(CPoint point) const {
+  return inner_ != nullptr && inner_->ContainsPoint(point);
+}
+
+anim_image_button* anim_button::CreateInner(const state_image_ids& images) {
+  delete inner_;
+  inner_ = new anim_image_button(this, "", 0, 0, width, height, image_button_kind::kSingle, images,
+                                 0, 0);
+  if ((state & widget_state::kInitialized) != 0) inner_->Initialize();
+  return inner_;
+}
+
+anim_image_button* anim_button::CreateInner(const std::array<int32_t, 5>& images) {
+  return CreateInner(AnimButtonFiveStates(images));
+}
+
+void anim_button::Begin() {
+  if (inner_ != nullptr) {
+    if (kind == tk::kSlideInFromLeft || kind == 22) {
+      inner_->SetHidden(false);
+      inner_->SetAlpha(0);
+    } else if (kind == tk::kScaleToTarget || kind == tk::kScaleFromTarget) {
+      inner_->anim_state = anim_state_value::kZooming;
+    } else if (kind == tk::kFadeInFromCurrent || kind == tk::kFadeOutAndShow) {
+      inner_->anim_state = anim_state_value::kCrossFading;
+    }
+    inner_->state |= widget_state::kLayoutPending;
+  }
+  transition_widget::Begin();
+}
+
+bool anim_button::Finish() {
+  if (kind == tk::kScaleToTarget) press_latched = 0;
+  if (kind == tk::kScaleFromTarget) press_latched = 1;
+  if (kind == tk::kScaleToTarget || kind == tk::kScaleFromTarget) SetTargetScale(1.0f, 1.0f);
+  if (inner_ != nullptr) {
+    if (kind == tk::kSlideOutLeft || kind == tk::kFadeOut) inner_->state &= ~(button_state::kHover);
+    inner_->anim_state = anim_state_value::kNone;
+    inner_->state |= widget_state::kLayoutPending;
+  }
+  return transition_widget::Finish();
+}
+
+anim_picture::anim_picture(widget* parent, int32_t px, int32_t py, int32_t w, int32_t h)
+    : button_wrapper(parent, px, py, w, h),
+      picture_(new picture_widget(this, kInitialImage, 0, 0, w, h, nullptr)) {
+  SetPassEventsToParent(true);
+}
+
+void anim_picture::SetImage(int32_t imageId, int32_t px, int32_t py) {
+  picture_->SetImage(imageId);
+  picture_->FitToImage();
+  if (px != -1 || py != -1) SetPositionAndHome(CPoint(px, py));
+  SetSizeAndHome(CSize(picture_->width, picture_->height));
+}
+
+void labelled_button::Initialize() {
+  if (label_ == nullptr)
+    label_ =
+        new framed_text_widget(this, "", 37, -1, 120, 44, kLabelFlags, kLabelStyle, kNoLabelIcon);
+  button_wrapper::Initialize();
+}
+
+void labelled_button::Update() {
+  if (icon_ != nullptr)
+    icon_->SetAlpha(uint8_t(
+        PingPong(GetUiHost().NowMs() - icon_start_, kIconPeriodMs, kIconAlphaLow, kIconAlphaHigh)));
+  button_wrapper::Update();
+}
+
+image_button* labelled_button::CreateInnerImageButton(const std::array<int32_t, 5>& images,
+                                                      const char* text) {
+  delete inner_;
+  inner_ = new image_button(this, text, 0, 0, width, height, image_button_kind::kSingle,
+                            AnimButtonFiveStates(images), 0, 0);
+  if ((state & widget_state::kInitialized) != 0) inner_->Initialize();
+  return inner_;
+}
+
+void labelled_button::SetText(const char* text) {
+  if (label_ == nullptr) return;
+  label_->SetText(text);
+  if (icon_ != nullptr) icon_->SetSize(kIconSize, kIconSize);
+}
+
+void labelled_button::ShowIcon() {
+  if (label_ == nullptr) return;
+  HideIcon();
+  icon_ = label_->AddIcon(kIconImage, nullptr, nullptr);
+  icon_start_ = GetUiHost().NowMs();
+}
+
+void labelled_button::HideIcon() {
+  if (label_ != nullptr) label_->ClearIcons();
+  icon_ = nullptr;
+}
+
+uint32_t DisableInnerButton(button_wrapper& wrapper) {
+  widget* inner = wrapper.inner();
+  if (inner == nullptr) return 0;
+  const uint32_t before = inner->state & widget_state::kEnabled;
+  if (before != 0)
+    inner->state = (inner->state & ~widget_state::kEnabled) | widget_state::kLayoutPending;
+  return before;
+}
+
+uint32_t EnableInnerButton(button_wrapper& wrapper) {
+  widget* inner = wrapper.inner();
+  if (inner == nullptr) return 0;
+  const uint32_t before = inner->state & widget_state::kEnabled;
+  if (before == 0) inner->state |= widget_state::kEnabled | widget_state::kLayoutPending;
+  return before;
+}
+
+uint32_t IsInnerButtonEnabled(const button_wrapper& wrapper) {
+  const widget* inner = wrapper.inner();
+  return inner != nullptr ? inner->state & widget_state::kEnabled : 0;
+}
+
+void SetInnerHidden(button_wrapper& wrapper, bool hidden) {
+  if (widget* inner = wrapper.inner()) inner->SetHidden(hidden);
+}
+
+void StartPressAnimation(anim_button& wrapper, bool pressed) {
+  const widget* inner = wrapper.inner();
+  if (inner != nullptr && (inner->state & widget_state::kEnabled) == 0) return;
+  const int32_t wanted = pressed ? tk::kScaleFromTarget : tk::kScaleToTarget;
+  if (wrapper.IsRunning()) {
+    if (wrapper.kind == wanted) return;
+    wrapper.CompleteTransition();
+  }
+  const bool hovered = inner != nullptr && (inner->state & button_state::kHover) != 0;
+  if (pressed && hovered && wrapper.press_latched != 0) return;
+  if (!pressed && !hovered) {
+    wrapper.press_latched = 0;
+    return;
+  }
+  wrapper.SetTargetScale(kPressZoomScale, kPressZoomScale);
+  wrapper.StartTransition(wanted, kPressZoomMs, kDefaultDistance);
+}
+
+void StartHighlight(button_wrapper& wrapper, bool on) {
+  wrapper.StartTransition(on ? tk::kFadeInFromCurrent : tk::kFadeOutAndShow, kHighlightMs,
+                          kDefaultDistance);
+}
+
+void StartDelayed(anim_button& wrapper, int32_t kind, int32_t duration, int32_t distance,
+                  int32_t delay) {
+  wrapper.SetHidden(false);
+  if (delay > 0) {
+    if (kind == tk::kSlideInFromLeft || kind == 22) SetInnerHidden(wrapper, true);
+    wrapper.default_kind = kind;
+    wrapper.default_duration = delay;
+    wrapper.StartTransition(tk::kChained, duration, distance);
+    return;
+  }
+  wrapper.default_kind = tk::kNone;
+  wrapper.default_duration = 0;
+  wrapper.StartTransition(kind, duration, distance);
+}
+
+void ZoomIn(button_wrapper& wrapper, float scale, int32_t duration) {
+  wrapper.SetHidden(false);
+  wrapper.SetTargetScale(scale, scale);
+  wrapper.StartTransition(tk::kZoomOutFading, duration < 1 ? kZoomInDefaultMs : duration,
+                          kDefaultDistance);
+}
+
+void ZoomAround(button_wrapper& wrapper, float pivot, float scale, int32_t duration) {
+  wrapper.SetHidden(false);
+  if (pivot != 1.0f) {
+    const auto w = int32_t(float(wrapper.home_width) * pivot);
+    const auto h = int32_t(float(wrapper.home_height) * pivot);
+    const CPoint at(wrapper.home_x + (wrapper.home_width - w) / 2,
+                    wrapper.home_y + (wrapper.home_height - h) / 2);
+    wrapper.SetPositionAndHome(at);
+    wrapper.SetSizeAndHome(CSize(w, h));
+    AnimButtonSizeInner(wrapper);
+    scale /= pivot;
+  }
+  wrapper.SetTargetScale(scale, scale);
+  wrapper.StartTransition(tk::kZoomIn, duration, kDefaultDistance);
+}
+
+void ResetZoom(button_wrapper& wrapper) {
+  wrapper.x = wrapper.home_x;
+  wrapper.y = wrapper.home_y;
+  wrapper.width = wrapper.home_width;
+  wrapper.height = wrapper.home_height;
+  wrapper.scale_x = 1.0f;
+  wrapper.scale_y = 1.0f;
+  wrapper.SetTargetScale(1.0f, 1.0f);
+  AnimButtonSizeInner(wrapper);
+  wrapper.state |= widget_state::kLayoutPending;
+}
