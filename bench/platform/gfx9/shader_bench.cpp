@@ -1,7 +1,8 @@
 // Reading and validating a 64-instruction ps_3_0 program, the work the device does in
 // CreatePixelShader before a backend sees it, then with the GLSL emitter's step (target:
-// read, validate and emit within 50 us), beside a plain copy of its bytecode; and what
-// compiling and linking the emitted program costs on the OpenGL driver (llvmpipe in tests).
+// read, validate and emit within 50 us), beside a plain copy of its bytecode; what
+// compiling and linking the emitted program costs on the OpenGL driver (llvmpipe in tests);
+// and reading and validating a 200-instruction vs_3_0 with loops and calls.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -107,6 +108,36 @@ void BM_GlCompileAndLinkPs30(benchmark::State& state) {
   state.SetLabel(renderer ? renderer : "");
 }
 BENCHMARK(BM_GlCompileAndLinkPs30)->Unit(benchmark::kMillisecond);
+
+// The 200-instruction vs_3_0 with loops and calls: read and validated as the device does in
+// CreateVertexShader (target with the emitter's step: 150 us), beside a copy of its bytecode.
+std::vector<uint32_t> LongVertexProgramCode() {
+  return fixtures::AssembleShader(fixtures::LongVertexShader(200)).code;
+}
+
+void BM_ReadAndValidateVs30(benchmark::State& state) {
+  const std::vector<uint32_t> code = LongVertexProgramCode();
+  for (auto _ : state) {
+    ShaderProgram program;
+    auto refusal = ReadValidShader(code, ShaderStage::kVertex, program);
+    if (refusal) {
+      state.SkipWithError("the program is refused");
+      return;
+    }
+    benchmark::DoNotOptimize(program.instructions.data());
+  }
+  state.counters["words"] = static_cast<double>(code.size());
+}
+BENCHMARK(BM_ReadAndValidateVs30)->Unit(benchmark::kMicrosecond);
+
+void BM_CopyVs30Bytecode(benchmark::State& state) {
+  const std::vector<uint32_t> code = LongVertexProgramCode();
+  for (auto _ : state) {
+    std::vector<uint32_t> copy(code);
+    benchmark::DoNotOptimize(copy.data());
+  }
+}
+BENCHMARK(BM_CopyVs30Bytecode);
 
 void BM_CopyPs30Bytecode(benchmark::State& state) {
   const std::vector<uint32_t> code = LongProgramCode();

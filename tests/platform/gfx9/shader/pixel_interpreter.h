@@ -1,15 +1,10 @@
 // The reference interpreter of pixel programs (test code): runs a decoded ps_2_0, ps_2_x or
-// ps_3_0 program in plain C++ floats, one 2x2 quad of pixels at a time in lockstep, so that
-// dsx, dsy and the level of detail of texture loads are differences within the quad. It
-// samples through the reference sampler and shares no code with the backends, so a frame a
-// backend draws can be checked against it pixel by pixel.
-//
-// Rules where the public reference's text and its code fragments differ follow the code
-// fragments: rsq, log and pow take |x|; sincos puts the cosine in .x and the sine in .y;
-// rcp and rsq of 0 give +infinity; log of 0 gives -FLT_MAX.
-//
-// What the OpenGL backend does not run in this part is not interpreted either: flow control,
-// predicates, relative addressing and vFace. Such a program is refused with a reason.
+// ps_3_0 program in plain C++ floats on the interpreter's core (shader_machine.h), one 2x2
+// quad of pixels at a time in lockstep, so that dsx, dsy and the level of detail of texture
+// loads are differences within the quad. It samples through the reference sampler and
+// shares no code with the backends, so a frame a backend draws can be checked against it
+// pixel by pixel. Flow control, predicates, relative addressing (v#[aL], c#[aL]), vFace and
+// the integer and boolean constants run as the core defines them.
 #pragma once
 
 #include <array>
@@ -19,6 +14,7 @@
 
 #include "platform/gfx9/shader/shader_program.h"
 #include "tests/platform/gfx9/shader/reference_sampler.h"
+#include "tests/platform/gfx9/shader/shader_machine.h"
 
 namespace gfx9::reference {
 
@@ -30,11 +26,15 @@ struct PixelInputs {
   // vPos: the pixel's column and row counted from the top-left pixel (its top-left corner;
   // z and w read 0).
   Float4 position{};
+  // vFace: positive on a front face (clockwise on screen), negative on a back face.
+  float face = 1.0f;
 };
 
-// The constant registers the device holds; a program's def overrides its register.
+// The constant registers the device holds; a program's def, defi and defb override theirs.
 struct PixelConstants {
   std::array<Float4, 224> f{};
+  std::array<Int4, 16> i{};
+  std::array<bool, 16> b{};
 };
 
 // What one sampler stage reads: the texture's copy (null when no texture is set, which reads
@@ -63,14 +63,18 @@ class PixelInterpreter {
 
   // Empty when the program can run here; else why not.
   const std::string& refusal() const { return refusal_; }
+  const shader::ShaderProgram& program() const { return program_; }
 
-  QuadOutputs RunQuad(const Quad& quad) const;
+  // A run cut off at `step_limit` instructions gives what the pixels held then.
+  QuadOutputs RunQuad(const Quad& quad,
+                      uint64_t step_limit = ShaderMachine::kDefaultStepLimit) const;
 
  private:
+  class QuadStage;
+
   const shader::ShaderProgram& program_;
-  PixelConstants constants_;  // with the program's def literals written over
+  std::optional<ShaderMachine> machine_;
   std::array<SamplerBinding, 16> samplers_;
-  std::array<shader::SamplerTextureType, 16> sampler_types_{};
   // ps_3_0: which semantic each input register v# holds (index into the colour or texture
   // coordinate arrays, colour when `input_is_color_`).
   std::array<uint8_t, 16> input_index_{};

@@ -324,7 +324,8 @@ TEST(PixelInterpreterValues, TextureLoadVariants) {
   const uint8_t* texel = &level0[(2 * 4 + 1) * 4];
   const Float4 level0_texel{texel[2] / 255.0f, texel[1] / 255.0f, texel[0] / 255.0f,
                             texel[3] / 255.0f};
-  const Float4 grey = InterpReplicate(0x40 / 255.0f);
+  constexpr float kGrey = 0x40 / 255.0f;
+  const Float4 grey{kGrey, kGrey, kGrey, kGrey};
   EXPECT_EQ(out[0].color[0], level0_texel);
   EXPECT_EQ(out[0].color[1], level0_texel);
   EXPECT_EQ(out[0].color[2], grey);
@@ -332,37 +333,56 @@ TEST(PixelInterpreterValues, TextureLoadVariants) {
   EXPECT_EQ(*out[0].depth, grey[0]);
 }
 
-TEST(PixelInterpreterValues, RefusesWhatTheBackendDoesNotRunYet) {
-  const std::string_view programs[] = {
-      "ps_3_0\n"
-      "defi i0, 2, 0, 1, 0\n"
-      "rep i0\n"
-      "add r0, r0, c0\n"
-      "endrep\n"
-      "mov oC0, r0\n",
-      "ps_3_0\n"
-      "setp_gt p0, c0, c1\n"
-      "(p0) mov r0, c0\n"
-      "mov oC0, r0\n",
-      "ps_3_0\n"
-      "dcl vFace\n"
-      "cmp r0, vFace, c0, c1\n"
-      "mov oC0, r0\n",
-      "ps_3_0\n"
-      "dcl_texcoord0 v0\n"
-      "defi i0, 2, 0, 1, 0\n"
-      "mov r0, c0\n"
-      "loop aL, i0\n"
-      "add r0, r0, c1[aL]\n"
-      "endloop\n"
-      "mov oC0, r0\n",
+// The programs part one's interpreter refused now run (flow control, predicates, vFace and
+// aL-relative reads; shader_flow_values_test.cpp has the full table). What stays refused is
+// what no pixel program may hold: a vertex program.
+TEST(PixelInterpreterValues, RunsFlowControlPredicatesFaceAndRelativeReads) {
+  const struct {
+    std::string_view text;
+    Float4 want;
+  } cases[] = {
+      {"ps_3_0\n"
+       "defi i0, 2, 0, 1, 0\n"
+       "mov r0, c0\n"
+       "rep i0\n"
+       "add r0, r0, c0\n"
+       "endrep\n"
+       "mov oC0, r0\n",
+       {0.75f, 1.5f, 2.25f, 3}},
+      {"ps_3_0\n"
+       "setp_gt p0, c0, c1\n"
+       "(p0) mov r0, c0\n"
+       "mov oC0, r0\n",
+       {0, 0.5f, 0, 1}},
+      {"ps_3_0\n"
+       "dcl vFace\n"
+       "cmp r0, vFace, c0, c1\n"
+       "mov oC0, r0\n",
+       {0.25f, 0.5f, 0.75f, 1}},
+      {"ps_3_0\n"
+       "dcl_texcoord0 v0\n"
+       "defi i0, 2, 0, 1, 0\n"
+       "mov r0, c0\n"
+       "loop aL, i0\n"
+       "add r0, r0, c1[aL]\n"
+       "endloop\n"
+       "mov oC0, r0\n",
+       {0.75f, 0.75f, 1.75f, 1.25f}},
   };
-  for (const std::string_view text : programs) {
-    const InterpRun run = InterpLoad(text);
-    ASSERT_EQ(run.error, "") << text;
-    const PixelInterpreter interpreter(run.program, {}, {});
-    EXPECT_NE(interpreter.refusal(), "") << text;
+  PixelConstants constants;
+  constants.f[0] = {0.25f, 0.5f, 0.75f, 1};
+  constants.f[1] = {0.5f, 0.25f, 1, 0};
+  constants.f[2] = {0, 0, 0, 0.25f};
+  for (const auto& c : cases) {
+    const InterpRun run = InterpLoad(c.text);
+    ASSERT_EQ(run.error, "") << c.text;
+    const PixelInterpreter interpreter(run.program, constants, {});
+    EXPECT_EQ(interpreter.refusal(), "") << c.text;
+    EXPECT_EQ(interpreter.RunQuad(InterpUniformQuad({}))[0].color[0], c.want) << c.text;
   }
+  ShaderProgram vertex;
+  vertex.version = {shader::ShaderStage::kVertex, 3, 0};
+  EXPECT_NE(PixelInterpreter(vertex, {}, {}).refusal(), "");
 }
 
 TEST(PixelInterpreterValues, FloatsMatchWithinTolerance) {
