@@ -434,5 +434,116 @@ TEST_F(GlVertexFrameTest, FlowControlInEachStage) {
   }
 }
 
+TEST_F(GlVertexFrameTest, LinkageBySemanticAcrossRegistersAndModels) {
+  const struct {
+    const char* what;
+    const char* vertex;
+    const char* pixel;
+  } cases[] = {
+      // Texture coordinate 3 in o7.xy and colour 1 in o2, read back in another order.
+      {"model 3 in another order",
+       "vs_3_0\ndcl_position v0\ndcl_texcoord0 v1\ndcl_texcoord1 v2\n"
+       "dcl_position o0\ndcl_color1 o2\ndcl_texcoord3 o7.xy\n"
+       "mov o0, v0\nmov o2, v1\nmov o7.xy, v2.wzyx\n",
+       "ps_3_0\ndcl_texcoord3 v0.xy\ndcl_color1 v5\n"
+       "mov r0.xy, v0\nadd r0.zw, v5.xyxy, v5.zwzw\nmov oC0, r0\n"},
+      // 2.0's oD0 and oT1 reach v0 and t1; colours are clamped to 0..1 on the way.
+      {"model 2 colour and texcoord",
+       "vs_2_0\ndcl_position v0\ndcl_texcoord0 v1\ndcl_texcoord1 v2\n"
+       "mov oPos, v0\nmov oD0, v1\nmov oT1, v2\n",
+       "ps_2_0\ndcl v0\ndcl t1\nmad r0, t1, c0.x, v0\nmov oC0, r0\n"},
+      // A model 2 program's outputs read by a ps_3_0 through their semantics; the colour
+      // nobody wrote reads 0.
+      {"model 2 into model 3",
+       "vs_2_0\ndcl_position v0\ndcl_texcoord0 v1\ndcl_texcoord1 v2\n"
+       "mov oPos, v0\nmov oT2, v1\nmov oD1, v2\n",
+       "ps_3_0\ndcl_color1 v3\ndcl_texcoord2 v1\ndcl_color0 v2\n"
+       "add r0, v1, v3\nadd oC0, r0, v2\n"},
+  };
+  for (const auto& c : cases) {
+    FrameDraw draw;
+    draw.vertex = c.vertex;
+    draw.pixel = c.pixel;
+    draw.bytes = BytesOf(MakeMesh(-1.0f, 1.5f));
+    draw.pixel_constants.f[0] = {0.5f, 0, 0, 0};
+    draw.states.cull_mode = D3DCULL_NONE;
+    draw.tolerance.relative = 1e-5f;
+    draw.tolerance.magnitude = 4.0f;
+    ExpectFrameMatches(draw, c.what);
+  }
+}
+
+TEST_F(GlVertexFrameTest, PalettePickedPerVertexByAnIndexElement) {
+  // 96 rows (c0-c95): each vertex's UBYTE4 index picks a row through a0 that moves the
+  // vertex and the row after it that colours it.
+  struct PaletteVertex {
+    float x, y, z, w;
+    uint8_t index[4];
+  };
+  std::vector<PaletteVertex> mesh;
+  MeshValues values;
+  for (const MeshVertex& v : MakeMesh(0.0f, 1.0f)) {
+    const auto index = static_cast<uint8_t>(std::min(94.0f, values.Next(0.0f, 95.0f)));
+    mesh.push_back({v.x, v.y, v.z, v.w, {index, 0, 0, 0}});
+  }
+  FrameDraw draw;
+  draw.vertex =
+      "vs_3_0\ndcl_position v0\ndcl_blendindices v1\ndcl_position o0\ndcl_color0 o1\n"
+      "mova a0.x, v1.x\nmad o0, c[a0.x], v0.w, v0\nmov o1, c[a0.x + 1]\n";
+  draw.pixel = "ps_3_0\ndcl_color0 v0\nmov oC0, v0\n";
+  draw.elements = {{0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITION, 0},
+                   {0, 16, D3DDECLTYPE_UBYTE4, 0, D3DDECLUSAGE_BLENDINDICES, 0},
+                   D3DDECL_END};
+  draw.bytes = BytesOf(mesh);
+  draw.stride = sizeof(PaletteVertex);
+  for (int r = 0; r < 96; ++r) {
+    draw.vertex_constants.f[r] = {values.Next(-0.04f, 0.04f), values.Next(-0.04f, 0.04f),
+                                  values.Next(0.0f, 0.1f), 0.0f};
+    draw.vertex_constants.f[r][3] = static_cast<float>(r) / 96.0f;
+  }
+  draw.states.cull_mode = D3DCULL_NONE;
+  draw.tolerance.relative = 1e-5f;
+  ExpectFrameMatches(draw, "palette", 600);
+}
+
+TEST_F(GlVertexFrameTest, FogAfterModelTwoAndFixedFunctionStagesButNeverAfterModelThree) {
+  // The depth varies per vertex (z = v1.x w), the fog value per vertex from v1.y, the
+  // colour from v2.
+  constexpr const char* kFogVertex =
+      "vs_2_0\ndcl_position v0\ndcl_texcoord0 v1\ndcl_texcoord1 v2\n"
+      "mov r0, v0\nmul r0.z, v1.x, v0.w\nmov oPos, r0\nmov oFog.x, v1.y\nmov oT0, v2\nmov oD0, v2\n";
+  const struct {
+    const char* what;
+    const char* pixel;  // null: the fixed-function stages, diffuse
+    reference::RasterFogMode mode;
+  } cases[] = {
+      {"vertex fog after ps_2_0", "ps_2_0\ndcl t0\nmov oC0, t0\n", reference::RasterFogMode::kNone},
+      {"linear table fog after ps_2_0", "ps_2_0\ndcl t0\nmov oC0, t0\n",
+       reference::RasterFogMode::kLinear},
+      {"exp table fog after ps_2_0", "ps_2_0\ndcl t0\nmov oC0, t0\n",
+       reference::RasterFogMode::kExp},
+      {"exp2 table fog after the fixed-function stages", nullptr, reference::RasterFogMode::kExp2},
+      {"vertex fog after the fixed-function stages", nullptr, reference::RasterFogMode::kNone},
+      {"never after ps_3_0", "ps_3_0\ndcl_texcoord0 v0\nmov oC0, v0\n",
+       reference::RasterFogMode::kLinear},
+  };
+  for (const auto& c : cases) {
+    FrameDraw draw;
+    draw.vertex = kFogVertex;
+    if (c.pixel) draw.pixel = c.pixel;
+    draw.bytes = BytesOf(MakeMesh(0.0f, 1.0f));
+    draw.states.cull_mode = D3DCULL_NONE;
+    draw.states.fog_enable = true;
+    draw.states.fog_color = 0xFFC04020;
+    draw.states.fog_table_mode = c.mode;
+    draw.states.fog_start = 0.2f;
+    draw.states.fog_end = 0.9f;
+    draw.states.fog_density = 1.5f;
+    draw.tolerance.relative = 1e-4f;
+    ExpectFrameMatches(draw, c.what);
+  }
+  dev()->SetRenderState(D3DRS_FOGENABLE, 0);
+}
+
 }  // namespace
 }  // namespace gfx9
