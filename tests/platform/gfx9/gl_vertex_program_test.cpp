@@ -14,6 +14,8 @@
 
 #include "fixtures/gfx/png/frame_png.h"
 #include "fixtures/shader/shader_assembler.h"
+#include "platform/gfx9/constant_table.h"
+#include "platform/gfx9/d3dx_math.h"
 #include "platform/gfx9/device.h"
 #include "platform/gfx9/direct3d.h"
 #include "platform/gfx9/gl_backend.h"
@@ -453,6 +455,62 @@ TEST_F(GlVertexProgramTest, EdgesOnPixelCentresFollowTheTopLeftRuleOnEveryPath) 
       }
       EXPECT_EQ(wrong, 0);
     }
+  }
+}
+
+TEST_F(GlVertexProgramTest, MatrixSetThroughTheConstantTableGivesTheRowVectorProduct) {
+  // mW2P with row i, column j holding (4i + j + 1) / 10: the row vector (1, 2, 3, 4) times it
+  // is (9, 10, 11, 12); times its transpose it would be (3, 7, 11, 15).
+  D3DXMATRIX matrix;
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) matrix(i, j) = static_cast<float>(4 * i + j + 1) / 10.0f;
+  }
+  const struct {
+    const char* what;
+    D3DXPARAMETER_CLASS klass;
+    const char* product;  // of v1 and c4-c7 into o1
+  } cases[] = {
+      {"columns read by m4x4", D3DXPARAMETER_CLASS::D3DXPC_MATRIX_COLUMNS, "m4x4 o1, v1, c4\n"},
+      {"rows read by mul and mad", D3DXPARAMETER_CLASS::D3DXPC_MATRIX_ROWS,
+       "mul r0, v1.x, c4\nmad r0, v1.y, c5, r0\nmad r0, v1.z, c6, r0\nmad o1, v1.w, c7, r0\n"},
+  };
+  auto ps = Pixel(kPassPixel);
+  dev()->SetPixelShader(ps.get());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixtures::ShaderConstantTable table;
+    table.constants = {{"mW2P",
+                        D3DXREGISTER_SET::D3DXRS_FLOAT4,
+                        4,
+                        4,
+                        c.klass,
+                        D3DXPARAMETER_TYPE::D3DXPT_FLOAT,
+                        4,
+                        4,
+                        1,
+                        {}}};
+    const std::string text = std::string(
+                                 "vs_3_0\ndcl_position v0\ndcl_texcoord0 v1\ndcl_position o0\n"
+                                 "dcl_texcoord0 o1\nmov o0, v0\n") +
+                             c.product;
+    const fixtures::AssembledShader assembled = fixtures::AssembleShader(text, &table);
+    ASSERT_TRUE(assembled.ok()) << assembled.error;
+    Ref<IDirect3DVertexShader9> vs;
+    ASSERT_EQ(dev()->CreateVertexShader(assembled.code.data(), vs.out(), assembled.code.size()),
+              D3D_OK);
+    ID3DXConstantTable* constants = nullptr;
+    ASSERT_EQ(D3DXGetShaderConstantTable(assembled.code.data(), &constants, assembled.code.size()),
+              D3D_OK);
+    // Whatever the registers held before, the table's setter writes the whole matrix.
+    const std::vector<float> stale(16, -7.0f);
+    dev()->SetVertexShaderConstantF(4, stale.data(), 4);
+    EXPECT_EQ(constants->SetMatrix(dev(), constants->GetConstantByName(nullptr, "mW2P"), &matrix),
+              D3D_OK);
+    constants->Release();
+    dev()->SetVertexShader(vs.get());
+    Clear();
+    DrawFull({1, 2, 3, 4});
+    ExpectNear(At(Read(std::string("matrix_") + c.what), 32, 32), {9, 10, 11, 12}, 1e-6f);
   }
 }
 
