@@ -511,7 +511,8 @@ TEST_F(GlVertexFrameTest, FogAfterModelTwoAndFixedFunctionStagesButNeverAfterMod
   // colour from v2.
   constexpr const char* kFogVertex =
       "vs_2_0\ndcl_position v0\ndcl_texcoord0 v1\ndcl_texcoord1 v2\n"
-      "mov r0, v0\nmul r0.z, v1.x, v0.w\nmov oPos, r0\nmov oFog.x, v1.y\nmov oT0, v2\nmov oD0, v2\n";
+      "mov r0, v0\nmul r0.z, v1.x, v0.w\nmov oPos, r0\nmov oFog.x, v1.y\nmov oT0, v2\nmov oD0, "
+      "v2\n";
   const struct {
     const char* what;
     const char* pixel;  // null: the fixed-function stages, diffuse
