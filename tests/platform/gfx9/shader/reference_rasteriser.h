@@ -23,6 +23,7 @@
 //   to 0..1; FOGTABLEMODE NONE takes f from the interpolated vertex fog (oFog; 0 when no
 //   output writes it), LINEAR (end - z) / (end - start), EXP e^(-density z) and EXP2
 //   e^(-(density z)^2) on the pixel's depth z after the viewport. Alpha is never fogged.
+//   A factor that is not a number (LINEAR with start = end at z = end) reads 0.
 #pragma once
 
 #include <array>

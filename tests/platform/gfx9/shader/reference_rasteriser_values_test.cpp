@@ -27,12 +27,12 @@ constexpr uint32_t kRasterSize = 64;
 
 // The clip-space position of screen point (sx, sy) of a 64x64 viewport at z/w = `depth`,
 // scaled by `w`.
-Float4 ScreenPoint(double sx, double sy, float w = 1.0f, float depth = 0.0f) {
+Float4 RasterScreenPoint(double sx, double sy, float w = 1.0f, float depth = 0.0f) {
   return {static_cast<float>((sx / 32.0 - 1.0) * w), static_cast<float>((1.0 - sy / 32.0) * w),
           depth * w, w};
 }
 
-VertexOutputs AtPosition(const Float4& position, std::vector<VertexOutputValue> values = {}) {
+VertexOutputs RasterVertexAt(const Float4& position, std::vector<VertexOutputValue> values = {}) {
   VertexOutputs v;
   v.position = position;
   v.values = std::move(values);
@@ -41,25 +41,26 @@ VertexOutputs AtPosition(const Float4& position, std::vector<VertexOutputValue> 
 
 // Two triangles over the corners top-left, top-right, bottom-left, bottom-right, both
 // clockwise on screen.
-constexpr uint32_t kQuadIndices[] = {0, 1, 2, 2, 1, 3};
+constexpr uint32_t kRasterQuadIndices[] = {0, 1, 2, 2, 1, 3};
 
-ReferenceFrame DrawQuad(const std::array<VertexOutputs, 4>& corners,
-                        const RasterStates& states = {}, const RasterPixelStage& stage = {}) {
+ReferenceFrame RasterDrawQuad(const std::array<VertexOutputs, 4>& corners,
+                              const RasterStates& states = {}, const RasterPixelStage& stage = {}) {
   ReferenceFrame frame(kRasterSize, kRasterSize);
-  RasteriseTriangles(corners, kQuadIndices, stage, states, &frame);
+  RasteriseTriangles(corners, kRasterQuadIndices, stage, states, &frame);
   return frame;
 }
 
-ReferenceFrame DrawScreenRect(double left, double top, double right, double bottom,
-                              const RasterStates& states = {}, float w = 1.0f) {
-  return DrawQuad(
-      {AtPosition(ScreenPoint(left, top, w)), AtPosition(ScreenPoint(right, top, w)),
-       AtPosition(ScreenPoint(left, bottom, w)), AtPosition(ScreenPoint(right, bottom, w))},
-      states);
+ReferenceFrame RasterDrawScreenRect(double left, double top, double right, double bottom,
+                                    const RasterStates& states = {}, float w = 1.0f) {
+  return RasterDrawQuad({RasterVertexAt(RasterScreenPoint(left, top, w)),
+                         RasterVertexAt(RasterScreenPoint(right, top, w)),
+                         RasterVertexAt(RasterScreenPoint(left, bottom, w)),
+                         RasterVertexAt(RasterScreenPoint(right, bottom, w))},
+                        states);
 }
 
 // The covered pixels as "x,y" in row order.
-std::vector<std::string> CoveredPixels(const ReferenceFrame& frame) {
+std::vector<std::string> RasterCoveredPixels(const ReferenceFrame& frame) {
   std::vector<std::string> out;
   for (uint32_t y = 0; y < frame.height; ++y) {
     for (uint32_t x = 0; x < frame.width; ++x) {
@@ -70,8 +71,8 @@ std::vector<std::string> CoveredPixels(const ReferenceFrame& frame) {
 }
 
 // Whether exactly the pixels of columns [x0, x1) and rows [y0, y1) are covered.
-::testing::AssertionResult CoversExactly(const ReferenceFrame& frame, uint32_t x0, uint32_t y0,
-                                         uint32_t x1, uint32_t y1) {
+::testing::AssertionResult RasterCoversExactly(const ReferenceFrame& frame, uint32_t x0,
+                                               uint32_t y0, uint32_t x1, uint32_t y1) {
   for (uint32_t y = 0; y < frame.height; ++y) {
     for (uint32_t x = 0; x < frame.width; ++x) {
       const bool want = x >= x0 && x < x1 && y >= y0 && y < y1;
@@ -95,32 +96,34 @@ ShaderProgram RasterLoad(std::string_view text, shader::ShaderStage stage) {
 
 TEST(ReferenceRasteriser, CentresOnWholeCoordinatesDecideCoverage) {
   // The screen rectangle (9.5, 19.5)-(11.5, 21.5), here at w = 2, covers pixels 10-11 x 20-21.
-  EXPECT_EQ(CoveredPixels(DrawScreenRect(9.5, 19.5, 11.5, 21.5, {}, 2.0f)),
+  EXPECT_EQ(RasterCoveredPixels(RasterDrawScreenRect(9.5, 19.5, 11.5, 21.5, {}, 2.0f)),
             (std::vector<std::string>{"10,20", "11,20", "10,21", "11,21"}));
   // Edges through centres: top and left edges own them, bottom and right ones do not.
-  EXPECT_TRUE(CoversExactly(DrawScreenRect(10, 20, 12, 22), 10, 20, 12, 22));
+  EXPECT_TRUE(RasterCoversExactly(RasterDrawScreenRect(10, 20, 12, 22), 10, 20, 12, 22));
   // Clip y = +w is the top row: the band from y = +w down one pixel covers row 0 only.
-  EXPECT_TRUE(CoversExactly(DrawScreenRect(0, 0, 64, 1), 0, 0, 64, 1));
+  EXPECT_TRUE(RasterCoversExactly(RasterDrawScreenRect(0, 0, 64, 1), 0, 0, 64, 1));
   // The full clip square covers the whole target, and nothing lies outside the viewport.
-  EXPECT_TRUE(CoversExactly(DrawScreenRect(0, 0, 64, 64), 0, 0, 64, 64));
-  EXPECT_TRUE(CoversExactly(DrawScreenRect(-100, -50, 200, 300), 0, 0, 64, 64));
+  EXPECT_TRUE(RasterCoversExactly(RasterDrawScreenRect(0, 0, 64, 64), 0, 0, 64, 64));
+  EXPECT_TRUE(RasterCoversExactly(RasterDrawScreenRect(-100, -50, 200, 300), 0, 0, 64, 64));
   RasterStates inner;
   inner.viewport = {16, 8, 32, 16, 0.0f, 1.0f};
   // The clip square maps onto the viewport's pixels.
   const Float4 corners[4] = {{-1, 1, 0, 1}, {1, 1, 0, 1}, {-1, -1, 0, 1}, {1, -1, 0, 1}};
-  EXPECT_TRUE(CoversExactly(DrawQuad({AtPosition(corners[0]), AtPosition(corners[1]),
-                                      AtPosition(corners[2]), AtPosition(corners[3])},
-                                     inner),
-                            16, 8, 48, 24));
+  EXPECT_TRUE(
+      RasterCoversExactly(RasterDrawQuad({RasterVertexAt(corners[0]), RasterVertexAt(corners[1]),
+                                          RasterVertexAt(corners[2]), RasterVertexAt(corners[3])},
+                                         inner),
+                          16, 8, 48, 24));
   const Float4 beyond[4] = {{-3, 3, 0, 1}, {3, 3, 0, 1}, {-3, -3, 0, 1}, {3, -3, 0, 1}};
-  EXPECT_TRUE(CoversExactly(DrawQuad({AtPosition(beyond[0]), AtPosition(beyond[1]),
-                                      AtPosition(beyond[2]), AtPosition(beyond[3])},
-                                     inner),
-                            16, 8, 48, 24));
+  EXPECT_TRUE(
+      RasterCoversExactly(RasterDrawQuad({RasterVertexAt(beyond[0]), RasterVertexAt(beyond[1]),
+                                          RasterVertexAt(beyond[2]), RasterVertexAt(beyond[3])},
+                                         inner),
+                          16, 8, 48, 24));
 }
 
 TEST(ReferenceRasteriser, InsidePixelsLieAPixelWithinTheTriangle) {
-  const ReferenceFrame frame = DrawScreenRect(0, 0, 64, 64);
+  const ReferenceFrame frame = RasterDrawScreenRect(0, 0, 64, 64);
   const struct {
     uint32_t x, y;
     bool inside;
@@ -140,7 +143,7 @@ TEST(ReferenceRasteriser, InsidePixelsLieAPixelWithinTheTriangle) {
     EXPECT_EQ(frame.At(c.x, c.y).inside, c.inside);
   }
   // A rectangle two pixels wide has no pixel a pixel inside.
-  const ReferenceFrame thin = DrawScreenRect(9.5, 19.5, 11.5, 21.5);
+  const ReferenceFrame thin = RasterDrawScreenRect(9.5, 19.5, 11.5, 21.5);
   for (const RasterPixel& p : thin.pixels) EXPECT_FALSE(p.inside);
 }
 
@@ -160,9 +163,9 @@ TEST(ReferenceRasteriser, DepthIsZOverWAfterTheViewport) {
     std::array<VertexOutputs, 4> corners;
     const double xs[2] = {0, 64};
     for (int i = 0; i < 4; ++i) {
-      corners[i] = AtPosition(ScreenPoint(xs[i & 1], xs[i >> 1], 4.0f, c.z_over_w));
+      corners[i] = RasterVertexAt(RasterScreenPoint(xs[i & 1], xs[i >> 1], 4.0f, c.z_over_w));
     }
-    const ReferenceFrame frame = DrawQuad(corners, states);
+    const ReferenceFrame frame = RasterDrawQuad(corners, states);
     ASSERT_TRUE(frame.At(7, 40).covered);
     EXPECT_NEAR(frame.At(7, 40).depth, c.want, 1e-6f);
   }
@@ -196,15 +199,17 @@ TEST(ReferenceRasteriser, ClipsToDepthRangeAndEnabledPlanes) {
     states.clip_planes[c.plane_index] = c.plane;
     std::array<VertexOutputs, 4> corners;
     for (int i = 0; i < 4; ++i) {
-      corners[i] =
-          AtPosition(ScreenPoint(xs[i & 1], xs[i >> 1], 2.0f, i < 2 ? c.top_z : c.bottom_z));
+      corners[i] = RasterVertexAt(
+          RasterScreenPoint(xs[i & 1], xs[i >> 1], 2.0f, i < 2 ? c.top_z : c.bottom_z));
     }
-    EXPECT_TRUE(CoversExactly(DrawQuad(corners, states), 0, c.first_row, 64, c.end_row));
+    EXPECT_TRUE(
+        RasterCoversExactly(RasterDrawQuad(corners, states), 0, c.first_row, 64, c.end_row));
   }
 }
 
 TEST(ReferenceRasteriser, WindingGivesVFaceAndCulling) {
-  const Float4 a = ScreenPoint(4, 4), b = ScreenPoint(60, 4), c = ScreenPoint(4, 60);
+  const Float4 a = RasterScreenPoint(4, 4), b = RasterScreenPoint(60, 4),
+               c = RasterScreenPoint(4, 60);
   const struct {
     bool clockwise;
     DWORD cull;
@@ -218,7 +223,8 @@ TEST(ReferenceRasteriser, WindingGivesVFaceAndCulling) {
     RasterStates states;
     states.cull_mode = k.cull;
     // (4, 4) -> (60, 4) -> (4, 60) turns clockwise on a screen whose y grows downwards.
-    const std::vector<VertexOutputs> vertices = {AtPosition(a), AtPosition(b), AtPosition(c)};
+    const std::vector<VertexOutputs> vertices = {RasterVertexAt(a), RasterVertexAt(b),
+                                                 RasterVertexAt(c)};
     const std::vector<uint32_t> indices =
         k.clockwise ? std::vector<uint32_t>{0, 1, 2} : std::vector<uint32_t>{0, 2, 1};
     ReferenceFrame frame(kRasterSize, kRasterSize);
@@ -247,8 +253,9 @@ TEST(ReferenceRasteriser, WindingGivesVFaceAndCulling) {
   ASSERT_EQ(interpreter.refusal(), "");
   RasterStates none;
   none.cull_mode = D3DCULL_NONE;
-  const std::vector<VertexOutputs> vertices = {AtPosition(a), AtPosition(b), AtPosition(c),
-                                               AtPosition(ScreenPoint(60, 60))};
+  const std::vector<VertexOutputs> vertices = {RasterVertexAt(a), RasterVertexAt(b),
+                                               RasterVertexAt(c),
+                                               RasterVertexAt(RasterScreenPoint(60, 60))};
   ReferenceFrame frame(kRasterSize, kRasterSize);
   // Clockwise (0, 1, 2), then counter-clockwise (1, 2, 3) over the lower right.
   const uint32_t indices[] = {0, 1, 2, 1, 2, 3};
@@ -266,10 +273,11 @@ TEST(ReferenceRasteriser, InterpolatesPerspectiveCorrectlyAtCentres) {
   const double xs[2] = {0, 64};
   for (int i = 0; i < 4; ++i) {
     const float w = i < 2 ? 1.0f : 3.0f;
-    corners[i] = AtPosition(ScreenPoint(xs[i & 1], xs[i >> 1], w),
-                            {{{DeclUsage::kTexCoord, 0}, {0, static_cast<float>(i >> 1), 0, 1}}});
+    corners[i] =
+        RasterVertexAt(RasterScreenPoint(xs[i & 1], xs[i >> 1], w),
+                       {{{DeclUsage::kTexCoord, 0}, {0, static_cast<float>(i >> 1), 0, 1}}});
   }
-  const ReferenceFrame frame = DrawQuad(corners);
+  const ReferenceFrame frame = RasterDrawQuad(corners);
   for (const uint32_t row : {0u, 17u, 31u, 63u}) {
     SCOPED_TRACE(row);
     const double f = row / 64.0;  // the centre of row r lies at r, not r + 0.5
@@ -289,9 +297,9 @@ TEST(ReferenceRasteriser, QuadsGiveDerivativesAtTheTrianglesEdges) {
   const double xs[2] = {10.5, 12.5}, ys[2] = {20.5, 22.5};
   for (int i = 0; i < 4; ++i) {
     const double x = xs[i & 1], y = ys[i >> 1];
-    corners[i] = AtPosition(ScreenPoint(x, y),
-                            {{{DeclUsage::kTexCoord, 0},
-                              {static_cast<float>(x / 64), static_cast<float>(y / 32), 0, 0}}});
+    corners[i] = RasterVertexAt(RasterScreenPoint(x, y),
+                                {{{DeclUsage::kTexCoord, 0},
+                                  {static_cast<float>(x / 64), static_cast<float>(y / 32), 0, 0}}});
   }
   const ShaderProgram program = RasterLoad(
       "ps_2_x\n"
@@ -303,8 +311,9 @@ TEST(ReferenceRasteriser, QuadsGiveDerivativesAtTheTrianglesEdges) {
       shader::ShaderStage::kPixel);
   const PixelInterpreter interpreter(program, {}, {});
   ASSERT_EQ(interpreter.refusal(), "");
-  const ReferenceFrame frame = DrawQuad(corners, {}, {&interpreter, {}});
-  EXPECT_EQ(CoveredPixels(frame), (std::vector<std::string>{"11,21", "12,21", "11,22", "12,22"}));
+  const ReferenceFrame frame = RasterDrawQuad(corners, {}, {&interpreter, {}});
+  EXPECT_EQ(RasterCoveredPixels(frame),
+            (std::vector<std::string>{"11,21", "12,21", "11,22", "12,22"}));
   for (const uint32_t x : {11u, 12u}) {
     for (const uint32_t y : {21u, 22u}) {
       const Float4& c = frame.At(x, y).outputs.color[0];
@@ -329,7 +338,7 @@ class ReferenceDrawTest : public ::testing::Test {
     vertices_.clear();
     const double xs[2] = {0, 64};
     for (int i = 0; i < 4; ++i) {
-      const Float4 p = ScreenPoint(xs[i & 1], xs[i >> 1], 2.0f, depth);
+      const Float4 p = RasterScreenPoint(xs[i & 1], xs[i >> 1], 2.0f, depth);
       vertices_.push_back({p[0], p[1], p[2], p[3], 0xFFFFFFFF});
     }
     bytes_.resize(vertices_.size() * sizeof(RasterTestVertex));
@@ -371,14 +380,14 @@ class ReferenceDrawTest : public ::testing::Test {
   ReferenceDraw draw_;
 };
 
-constexpr std::string_view kFogVertex =
+constexpr std::string_view kRasterFogVertex =
     "vs_2_0\n"
     "dcl_position v0\n"
     "dcl_color v1\n"
     "mov oPos, v0\n"
     "mov oD0, v1\n"
     "mov oFog.x, c0.x\n";
-constexpr std::string_view kGreenPixels =
+constexpr std::string_view kRasterGreenPixels =
     "ps_2_0\n"
     "def c0, 0, 1, 0, 1\n"
     "mov oC0, c0\n";
@@ -461,7 +470,7 @@ TEST_F(ReferenceDrawTest, FogAfterModel2ProgramsAndFixedFunctionStages) {
     draw_.states.fog_color = c.fog_color;
     for (const bool fixed_function : {false, true}) {
       SCOPED_TRACE(fixed_function ? "fixed-function stages" : "ps_2_0");
-      SetPrograms(kFogVertex, fixed_function ? "" : kGreenPixels);
+      SetPrograms(kRasterFogVertex, fixed_function ? "" : kRasterGreenPixels);
       draw_.fixed_function = [](const PixelInputs&) { return Float4{0, 1, 0, 1}; };
       const ReferenceFrame frame = Draw();
       ASSERT_TRUE(frame.At(20, 20).inside);
@@ -492,7 +501,7 @@ TEST_F(ReferenceDrawTest, FogNeverFollowsPs30NorADisabledFog) {
       "vs_2_0\n"
       "dcl_position v0\n"
       "mov oPos, v0\n",
-      kGreenPixels);
+      kRasterGreenPixels);
   EXPECT_EQ(Draw().At(20, 20).outputs.color[0], (Float4{0, 1, 0, 1}));
   draw_.states.fog_enable = true;
   EXPECT_EQ(Draw().At(20, 20).outputs.color[0], (Float4{1, 0, 0, 1}));
@@ -543,7 +552,7 @@ TEST_F(ReferenceDrawTest, ReadsTheDeclarationOncePerInstance) {
   vertices_.clear();
   const double xs[2] = {0, 16};
   for (int i = 0; i < 4; ++i) {
-    const Float4 p = ScreenPoint(xs[i & 1], xs[i >> 1] + 8);
+    const Float4 p = RasterScreenPoint(xs[i & 1], xs[i >> 1] + 8);
     vertices_.push_back({p[0], p[1], p[2], p[3], i == 3 ? 0xFF00FF00u : 0xFFFF0000u});
   }
   std::memcpy(bytes_.data(), vertices_.data(), bytes_.size());
@@ -573,7 +582,7 @@ TEST_F(ReferenceDrawTest, ReadsTheDeclarationOncePerInstance) {
       "dcl_color v0\n"
       "mov oC0, v0\n");
   const ReferenceFrame frame = Draw();
-  EXPECT_EQ(CoveredPixels(frame).size(), 2u * 16u * 16u);
+  EXPECT_EQ(RasterCoveredPixels(frame).size(), 2u * 16u * 16u);
   for (const uint32_t left : {0u, 32u}) {
     SCOPED_TRACE(left);
     EXPECT_TRUE(frame.At(left, 8).covered);
@@ -595,7 +604,7 @@ TEST_F(ReferenceDrawTest, ReadsTheDeclarationOncePerInstance) {
 
 TEST_F(ReferenceDrawTest, RefusesWhatItCannotDraw) {
   SetQuad();
-  SetPrograms(kFogVertex, kGreenPixels);
+  SetPrograms(kRasterFogVertex, kRasterGreenPixels);
   const uint32_t five[] = {0, 1, 2, 2, 1};
   const struct {
     const char* name;
@@ -626,10 +635,10 @@ TEST(ReferenceFrameComparison, ComparesInsidePixelsAndWritesBothFrames) {
   std::array<VertexOutputs, 4> corners;
   const double xs[2] = {8, 40};
   for (int i = 0; i < 4; ++i) {
-    corners[i] = AtPosition(ScreenPoint(xs[i & 1], xs[i >> 1]),
-                            {{{DeclUsage::kColor, 0}, {0.25f * i, 0.5f, 1.0f, 1.0f}}});
+    corners[i] = RasterVertexAt(RasterScreenPoint(xs[i & 1], xs[i >> 1]),
+                                {{{DeclUsage::kColor, 0}, {0.25f * i, 0.5f, 1.0f, 1.0f}}});
   }
-  const ReferenceFrame frame = DrawQuad(corners);
+  const ReferenceFrame frame = RasterDrawQuad(corners);
   const FrameTolerance tolerance{1e-6f, 1.0f, 15, {0.125f, 0.25f, 0.5f, 1.0f}};
   std::vector<float> target(kRasterSize * kRasterSize * 4);
   uint32_t inside = 0;
@@ -680,8 +689,8 @@ TEST(ReferenceFrameComparison, AKilledPixelKeepsTheBackground) {
   ASSERT_EQ(interpreter.refusal(), "");
   std::array<VertexOutputs, 4> corners;
   const double xs[2] = {0, 64};
-  for (int i = 0; i < 4; ++i) corners[i] = AtPosition(ScreenPoint(xs[i & 1], xs[i >> 1]));
-  const ReferenceFrame frame = DrawQuad(corners, {}, {&interpreter, {}});
+  for (int i = 0; i < 4; ++i) corners[i] = RasterVertexAt(RasterScreenPoint(xs[i & 1], xs[i >> 1]));
+  const ReferenceFrame frame = RasterDrawQuad(corners, {}, {&interpreter, {}});
   ASSERT_TRUE(frame.At(5, 5).outputs.killed);
   const FrameTolerance tolerance{1e-6f, 1.0f, 15, {0.5f, 0.5f, 0.5f, 1.0f}};
   std::vector<float> background(kRasterSize * kRasterSize * 4);
@@ -751,6 +760,101 @@ TEST(ReferenceRasterStates, FloatTargetsReadBackOnOpenGl) {
   EXPECT_NEAR(pixels[4 * 9 + 3], 128 / 255.0f, 1e-6f);
   dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE::D3DBACKBUFFER_TYPE_MONO, back.out());
   EXPECT_FALSE(ReadFloatTargetPixels(*dev, back.get(), &pixels));  // not a float target
+}
+
+// Pretransformed vertices on OpenGL against the rasteriser: screen positions on whole pixel
+// centres and perspective from rhw. Every pixel the rasteriser covers is drawn and no other
+// (no centre lies on an edge), and the inside pixels' interpolated coordinates match.
+TEST(ReferenceRasteriserOnOpenGl, PretransformedTriangleCoversThePixelsTheRasteriserCovers) {
+  std::string why;
+  IDirect3D9* d3d = testing::MakeDirect3D(plat::DriverKind::kReal, &why);
+  if (!d3d) GTEST_SKIP() << why;
+  testing::DeviceHolder device(d3d, kRasterSize, kRasterSize);
+  ASSERT_EQ(device.result(), D3D_OK);
+  IDirect3DDevice9* dev = device.get();
+  using enum D3DRENDERSTATETYPE;
+
+  struct Vertex {
+    float x, y, z, rhw;
+    float u, v, s, t;
+  };
+  const Vertex vertices[3] = {
+      {5.3f, 3.7f, 0.25f, 1.0f, 0.0f, 0.0f, 0.5f, 1.0f},
+      {60.2f, 10.1f, 0.25f, 0.5f, 1.0f, 0.0f, 0.25f, 1.0f},
+      {12.4f, 58.9f, 0.25f, 0.25f, 0.0f, 1.0f, 0.75f, 1.0f},
+  };
+  testing::Ref<IDirect3DVertexBuffer9> buffer;
+  ASSERT_EQ(dev->CreateVertexBuffer(sizeof vertices, D3DUSAGE_WRITEONLY, 0,
+                                    D3DPOOL::D3DPOOL_MANAGED, buffer.out(), nullptr),
+            D3D_OK);
+  void* data = nullptr;
+  ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+  std::memcpy(data, vertices, sizeof vertices);
+  buffer->Unlock();
+  const D3DVERTEXELEMENT9 elements[] = {
+      {0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITIONT, 0},
+      {0, 16, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_TEXCOORD, 0},
+      D3DDECL_END,
+  };
+  testing::Ref<IDirect3DVertexDeclaration9> declaration;
+  ASSERT_EQ(dev->CreateVertexDeclaration(elements, declaration.out()), D3D_OK);
+  const fixtures::AssembledShader assembled = fixtures::AssembleShader(
+      "ps_2_0\n"
+      "dcl t0\n"
+      "mov oC0, t0\n");
+  ASSERT_TRUE(assembled.ok()) << assembled.error;
+  ShaderProgram program;
+  ASSERT_FALSE(shader::ReadValidShader(assembled.code, shader::ShaderStage::kPixel, program));
+  testing::Ref<IDirect3DPixelShader9> shader;
+  ASSERT_EQ(dev->CreatePixelShader(assembled.code.data(), shader.out(), assembled.code.size()),
+            D3D_OK);
+  testing::Ref<IDirect3DSurface9> target;
+  ASSERT_EQ(dev->CreateRenderTarget(kRasterSize, kRasterSize, D3DFORMAT::D3DFMT_A32B32G32R32F,
+                                    D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE, 0, 0, target.out(),
+                                    nullptr),
+            D3D_OK);
+  ASSERT_EQ(dev->SetRenderTarget(0, target.get()), D3D_OK);
+  dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  dev->SetRenderState(D3DRS_LIGHTING, 0);
+  dev->SetRenderState(D3DRS_ZENABLE, 0);
+  dev->SetVertexDeclaration(declaration.get());
+  dev->SetStreamSource(0, buffer.get(), 0, sizeof(Vertex));
+  dev->SetPixelShader(shader.get());
+  ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(dev->DrawPrimitive(D3DPRIMITIVETYPE::D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+  std::vector<float> pixels;
+  ASSERT_TRUE(ReadFloatTargetPixels(*dev, target.get(), &pixels));
+  dev->SetPixelShader(nullptr);
+
+  // The same triangle in clip space: w = 1 / rhw.
+  std::vector<VertexOutputs> outputs;
+  for (const Vertex& v : vertices) {
+    const float w = 1.0f / v.rhw;
+    outputs.push_back(RasterVertexAt(RasterScreenPoint(v.x, v.y, w, v.z),
+                                     {{{DeclUsage::kTexCoord, 0}, {v.u, v.v, v.s, v.t}}}));
+  }
+  const PixelInterpreter interpreter(program, {}, {});
+  ASSERT_EQ(interpreter.refusal(), "");
+  RasterStates states;
+  states.cull_mode = D3DCULL_NONE;
+  ReferenceFrame frame(kRasterSize, kRasterSize);
+  const uint32_t indices[] = {0, 1, 2};
+  RasteriseTriangles(outputs, indices, {&interpreter, {}}, states, &frame);
+  int coverage_differs = 0;
+  for (uint32_t y = 0; y < kRasterSize; ++y) {
+    for (uint32_t x = 0; x < kRasterSize; ++x) {
+      const bool drawn = pixels[(y * kRasterSize + x) * 4 + 3] != 0.0f;  // t0.w = 1
+      if (drawn != frame.At(x, y).covered && coverage_differs++ < 4) {
+        ADD_FAILURE() << "pixel (" << x << "," << y << ") "
+                      << (drawn ? "drawn but not covered" : "covered but not drawn");
+      }
+    }
+  }
+  EXPECT_EQ(coverage_differs, 0);
+  const FrameComparison compared =
+      CompareWithFloatTarget(frame, pixels, {1e-6f, 1.0f, 15, {}}, "pretransformed");
+  EXPECT_GT(compared.compared, 400u);
+  EXPECT_TRUE(compared.ok()) << compared.wrong << " values differ, first at " << compared.first;
 }
 
 }  // namespace
