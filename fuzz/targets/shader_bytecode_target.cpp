@@ -2,8 +2,8 @@
 // 32-bit words; a last partial word is dropped), created as a vertex or pixel program as its
 // version word says. A program the device accepts must print as text that the assembler
 // turns back into the same instruction words: the reader, validator and printer agree on
-// every program they let through. The GLSL translator runs over every accepted pixel
-// program and writes a shader or refuses it.
+// every program they let through. The GLSL translators run over every accepted pixel and
+// vertex program and write a shader or refuse it.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +16,7 @@
 #include "fuzz/targets/fuzz_target.h"
 #include "platform/gfx9/device.h"
 #include "platform/gfx9/shader/glsl_pixel_emitter.h"
+#include "platform/gfx9/shader/glsl_vertex_emitter.h"
 #include "platform/gfx9/shader/shader_printer.h"
 #include "platform/gfx9/shader/shader_tokens.h"
 
@@ -71,11 +72,15 @@ bool RunShaderBytecodeInput(std::span<const std::uint8_t> input) {
   gfx9::IDirect3DVertexShader9* shader = nullptr;
   if (device->CreateVertexShader(code.data(), &shader, code.size()) < 0) return false;
   CheckShaderFuzzRoundTrip(shader);
+  gfx9::shader::EmittedVertexProgram emitted;
+  if (!gfx9::shader::EmitVertexProgram(shader->Program(), {}, &emitted) && emitted.source.empty()) {
+    std::abort();
+  }
   shader->Release();
   return true;
 }
 
-// Programs of every model, each with a constant table, and a long pixel program.
+// Programs of every model, each with a constant table, and the long pixel and vertex programs.
 std::vector<FuzzBytes> ShaderBytecodeSeeds() {
   fixtures::ShaderConstantTable table;
   fixtures::ShaderConstant param;
@@ -90,6 +95,7 @@ std::vector<FuzzBytes> ShaderBytecodeSeeds() {
   };
   for (const fixtures::ShaderSample& sample : fixtures::EveryInstructionShaders()) add(sample.text);
   add(fixtures::LongPixelShader(64));
+  add(fixtures::LongVertexShader(200));
   return seeds;
 }
 

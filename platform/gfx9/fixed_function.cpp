@@ -24,9 +24,7 @@ uniform mat4 uWvp;
 uniform mat4 uWorld;
 uniform mat4 uView;
 uniform vec2 uDepthRange;
-uniform vec4 uClipPlane[6];
 uniform vec4 uFog;
-out float gl_ClipDistance[6];
 )";
 
 constexpr std::array<LinkedVarying, 10> kFixedFunctionVaryings = {{
@@ -55,24 +53,20 @@ const char* FixedFunctionSourceOf(const LinkedVarying& varying) {
   return nullptr;
 }
 
-// Screen coordinates with pixel centres on integers; rhw gives the perspective.
+// Screen coordinates with pixel centres on integers; rhw gives the perspective. Screen y
+// runs down the rows as the lower-left origin's window y does (see GlPositionOf).
 constexpr const char* kPretransformed = R"(  float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;
-  vec2 ndc = vec2((aPosition.x + 0.5 - uViewport.x) / uViewport.z * 2.0 - 1.0,
-                  1.0 - (aPosition.y + 0.5 - uViewport.y) / uViewport.w * 2.0);
+  vec2 ndc = (aPosition.xy + vec2(0.5) - uViewport.xy) / uViewport.zw * 2.0 - vec2(1.0);
   float z = (aPosition.z - uDepthRange.x) / max(uDepthRange.y - uDepthRange.x, 1e-6);
   gl_Position = vec4(ndc, z, 1.0) * w;
 }
 )";
 
-// Clip space moved by half a pixel so that pixel centres fall where Direct3D puts them;
-// the clip planes are in world space.
 constexpr const char* kTransformed = R"(  vec4 p = uWvp * vec4(aPosition.xyz, 1.0);
-  vec4 world = uWorld * vec4(aPosition.xyz, 1.0);
+)";
+// The clip planes are in world space.
+constexpr const char* kWorldClipDistances = R"(  vec4 world = uWorld * vec4(aPosition.xyz, 1.0);
   for (int i = 0; i < 6; ++i) gl_ClipDistance[i] = dot(uClipPlane[i], world);
-  p.xy += )";
-constexpr const char* kTransformedEnd = R"( * p.w;
-  gl_Position = p;
-}
 )";
 
 // The value of a stage argument (a vec4 expression) with its modifiers.
@@ -309,6 +303,8 @@ std::string FogStatements(FogMode fog, const std::string& color) {
 
 std::string FixedFunctionVertexSource(const FixedFunctionVertexOptions& options) {
   std::string source = kVertexInputs;
+  const bool clips = options.clip_planes && !options.pretransformed;
+  if (clips) source += kClipDistanceDeclarations;
   std::string copies;
   for (const LinkedVarying& varying : options.varyings) {
     const std::string name = VaryingName(varying.usage, varying.usage_index);
@@ -330,7 +326,13 @@ std::string FixedFunctionVertexSource(const FixedFunctionVertexOptions& options)
   }
   source += "void main() {\n" + copies;
   if (options.pretransformed) return source + kPretransformed;
-  return source + kTransformed + "vec2(1.0 / uViewport.z, -1.0 / uViewport.w)" + kTransformedEnd;
+  return source + kTransformed + (clips ? kWorldClipDistances : "") +
+         "  gl_Position = " + GlPositionOf("p") + ";\n}\n";
+}
+
+std::string GlPositionOf(const std::string& clip) {
+  return "vec4(" + clip + ".x + " + clip + ".w / uViewport.z, " + clip + ".w / uViewport.w - " +
+         clip + ".y, " + clip + ".zw)";
 }
 
 std::string FixedFunctionVertexSource(const FixedFunctionKey& key) {

@@ -68,13 +68,23 @@ struct LinkedVarying {
 // The GLSL name of a semantic's varying: COLOR0 vColor, COLOR1 vSpecular, TEXCOORD0-7
 // vTexCoord0-7, any other vU<usage>_<index>.
 std::string VaryingName(BYTE usage, uint32_t usage_index);
-// The move of a vertex program's clip x and y, per unit of w, that puts Direct3D's pixel
-// centres (on integers) where OpenGL samples (on halves), in terms of uViewport. It moves y
-// down by 1/128 pixel less than a half, so that an edge lying on a pixel centre falls as
-// Direct3D's top-left rule has it (a full-target quad keeps its top row): with the
-// upper-left origin OpenGL leaves a top edge on a centre out and a bottom one in.
-inline constexpr const char* kHalfPixelOffset =
-    "vec2(1.0 / uViewport.z, -(1.0 - 1.0 / 64.0) / uViewport.w)";
+// The value of gl_Position for a vertex at `clip`, a vec4 in Direct3D's clip space (GLSL
+// text, read three times). It moves x and y by half a pixel (in terms of uViewport), which
+// puts Direct3D's pixel centres (on integers) where OpenGL samples (on halves), and it
+// negates y: the backend draws with OpenGL's lower-left origin, where window y grows with
+// the row index and row 0 is Direct3D's top row. That origin, not the upper-left one that
+// would need no negation, is what gives Direct3D's top-left rule for centres on edges: Mesa
+// keeps a centre on an edge at the lower row index and drops one at the higher under the
+// lower-left origin, and turns that over under the upper-left one; left and right are the
+// same under both. One rule for every vertex side, with no sub-pixel nudge: a nudge that
+// keeps horizontal edges right moves sloped edges through centres to the wrong side.
+std::string GlPositionOf(const std::string& clip);
+// What a vertex side that clips by planes declares: the planes (uClipPlane[6]) and the six
+// distances it writes, which the GL_CLIP_DISTANCEi enables select from. Only such a side
+// declares them: with every GL_CLIP_DISTANCEi disabled, Mesa clips by each distance the
+// program writes all the same, so a side for draws with no plane writes none.
+inline constexpr const char* kClipDistanceDeclarations =
+    "uniform vec4 uClipPlane[6];\nout float gl_ClipDistance[6];\n";
 // The vertex side's fog value, a float, when the pixel side fogs with FogMode::kVertex.
 inline constexpr const char* kFogVarying = "vFog";
 
@@ -85,13 +95,15 @@ std::span<const LinkedVarying> FixedFunctionVaryings();
 // The fixed-function vertex stage. Inputs: 0 position, 1 diffuse, 2 specular, 3-10 texture
 // coordinates 0-7. It writes every varying the pixel side reads (those it has no value for
 // as 0) and, for vertex fog, vFog. Uniforms: uViewport (x, y, width, height), uWvp (world x
-// view x projection, row-vector order), uWorld, uView, uDepthRange, uClipPlane[6] (world
-// space), uFog (start, end, density).
+// view x projection, row-vector order), uWorld, uView, uDepthRange, uFog (start, end,
+// density) and, for clip_planes, uClipPlane[6] (world space; pre-transformed vertices are
+// past clipping).
 struct FixedFunctionVertexOptions {
   bool pretransformed = false;
   FogMode fog = FogMode::kNone;
   uint8_t vertex_fog = 0;
   std::span<const LinkedVarying> varyings = FixedFunctionVaryings();
+  bool clip_planes = false;
 };
 std::string FixedFunctionVertexSource(const FixedFunctionVertexOptions& options);
 std::string FixedFunctionVertexSource(const FixedFunctionKey& key);

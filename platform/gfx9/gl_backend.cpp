@@ -252,9 +252,12 @@ bool GlBackend::Initialize(std::string* error) {
                  epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
   anisotropy_ = version >= 46 || epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic") ||
                 epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
-  // Top-left origin and a 0..1 depth range, as Direct3D has them.
-  glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
-  glFrontFace(GL_CW);
+  // A 0..1 depth range, as Direct3D has it. Window y grows with the row index under the
+  // lower-left origin, so row 0 is the top row with the vertex sides negating y
+  // (GlPositionOf says why this origin); clockwise on Direct3D's screen, with y down, is
+  // counter-clockwise in those window coordinates.
+  glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+  glFrontFace(GL_CCW);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glBindVertexArray(vao_);
@@ -352,7 +355,8 @@ GlBackend::Program* GlBackend::ProgramFor(const ProgramKey& key, const DeviceSta
   if (key.vertex_shader != 0) {
     shader::EmittedVertexProgram emitted;
     if (shader::EmitVertexProgram(state.vertex_shader->Program(),
-                                  {varyings, key.fixed.fog == FogMode::kVertex}, &emitted)) {
+                                  {varyings, key.fixed.fog == FogMode::kVertex, key.clip_planes},
+                                  &emitted)) {
       *error = "the vertex program cannot be translated";
       return nullptr;
     }
@@ -366,7 +370,7 @@ GlBackend::Program* GlBackend::ProgramFor(const ProgramKey& key, const DeviceSta
     if (emitted.reads_bools) program.vertex_b.values.resize(kShaderConstantsB);
   } else {
     vs_source = FixedFunctionVertexSource(FixedFunctionVertexOptions{
-        key.fixed.pretransformed, key.fixed.fog, key.fixed.vertex_fog, varyings});
+        key.fixed.pretransformed, key.fixed.fog, key.fixed.vertex_fog, varyings, key.clip_planes});
   }
   const GLuint vs = Compile(GL_VERTEX_SHADER, vs_source.c_str(), error);
   const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fs_source.c_str(), error) : 0;
@@ -1107,6 +1111,11 @@ void GlBackend::Draw(const DeviceState& state, const DrawCall& call) {
   }
   ProgramKey key;
   key.fixed = FixedFunctionKeyOf(state, textures, pretransformed);
+  // Planes apply to transformed vertices only: pre-transformed ones are past clipping.
+  const DWORD planes = pretransformed ? 0
+                                      : state.Render(D3DRENDERSTATETYPE::D3DRS_CLIPPLANEENABLE) &
+                                            ((1u << state.clip_planes.size()) - 1);
+  key.clip_planes = planes != 0;
   if (state.vertex_shader) {
     key.vertex_shader = state.vertex_shader->Serial();
     key.fixed.vertex_fog = 0;
@@ -1169,21 +1178,17 @@ void GlBackend::Draw(const DeviceState& state, const DrawCall& call) {
     glUniformMatrix4fv(program->world, 1, GL_FALSE, &state.world.m[0][0]);
     glUniformMatrix4fv(program->view, 1, GL_FALSE, &state.view.m[0][0]);
   }
-  // Planes apply to transformed vertices only: pre-transformed ones are past clipping.
-  const DWORD planes = pretransformed ? 0 : state.Render(D3DRS_CLIPPLANEENABLE);
-  // A plane switched off is given as 0, which keeps every vertex, besides being disabled:
-  // the programs write all six distances.
-  std::array<std::array<float, 4>, 6> enabled_planes{};
+  if (key.clip_planes) {
+    glUniform4fv(program->clip_plane, static_cast<GLsizei>(state.clip_planes.size()),
+                 state.clip_planes[0].data());
+  }
   for (GLenum i = 0; i < state.clip_planes.size(); ++i) {
     if (planes & (1u << i)) {
-      enabled_planes[i] = state.clip_planes[i];
       glEnable(GL_CLIP_DISTANCE0 + i);
     } else {
       glDisable(GL_CLIP_DISTANCE0 + i);
     }
   }
-  glUniform4fv(program->clip_plane, static_cast<GLsizei>(enabled_planes.size()),
-               enabled_planes[0].data());
 
   if (state.vertex_shader) {
     streams_.Bind(state, call, program->vertex_inputs);

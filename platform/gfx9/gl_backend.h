@@ -105,16 +105,19 @@ class GlBackend final : public Backend {
   // A program is a vertex side and a pixel side: a vertex program (its serial) or the
   // fixed-function vertex side, a pixel program or the fixed-function stages of `fixed`,
   // whose alpha test, vertex kind and fog fields hold for both kinds of pixel side.
+  // A vertex side for draws that clip by planes writes the clip distances; the others write
+  // none (see kClipDistanceDeclarations).
   struct ProgramKey {
     uint32_t vertex_shader = 0;
     uint32_t pixel_shader = 0;
     FixedFunctionKey fixed;
+    bool clip_planes = false;
     bool operator==(const ProgramKey&) const = default;
   };
   struct ProgramKeyHash {
     size_t operator()(const ProgramKey& key) const {
       return key.fixed.Hash() ^ (static_cast<size_t>(key.vertex_shader) * 0x9E3779B97F4A7C15ull) ^
-             (static_cast<size_t>(key.pixel_shader) << 20);
+             (static_cast<size_t>(key.pixel_shader) << 20) ^ (key.clip_planes ? 1ull << 63 : 0);
     }
   };
   // The sampler states a sampler object was last given, and the kind of texture (its

@@ -2,7 +2,8 @@
 // CreatePixelShader before a backend sees it, then with the GLSL emitter's step (target:
 // read, validate and emit within 50 us), beside a plain copy of its bytecode; what
 // compiling and linking the emitted program costs on the OpenGL driver (llvmpipe in tests);
-// and reading and validating a 200-instruction vs_3_0 with loops and calls.
+// and reading and validating a 200-instruction vs_3_0 with loops and calls, then with the
+// vertex emitter's step (target: 150 us), beside a copy of its bytecode.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "platform/gfx9/fixed_function.h"
 #include "platform/gfx9/gl_context.h"
 #include "platform/gfx9/shader/glsl_pixel_emitter.h"
+#include "platform/gfx9/shader/glsl_vertex_emitter.h"
 #include "platform/gfx9/shader/shader_validator.h"
 
 namespace gfx9::shader {
@@ -129,6 +131,24 @@ void BM_ReadAndValidateVs30(benchmark::State& state) {
   state.counters["words"] = static_cast<double>(code.size());
 }
 BENCHMARK(BM_ReadAndValidateVs30)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadValidateAndEmitVs30(benchmark::State& state) {
+  const std::vector<uint32_t> code = LongVertexProgramCode();
+  size_t glsl_bytes = 0;
+  for (auto _ : state) {
+    ShaderProgram program;
+    EmittedVertexProgram emitted;
+    if (ReadValidShader(code, ShaderStage::kVertex, program) ||
+        EmitVertexProgram(program, {}, &emitted)) {
+      state.SkipWithError("the program is refused");
+      return;
+    }
+    glsl_bytes = emitted.source.size();
+    benchmark::DoNotOptimize(emitted.source.data());
+  }
+  state.counters["glsl_bytes"] = static_cast<double>(glsl_bytes);
+}
+BENCHMARK(BM_ReadValidateAndEmitVs30)->Unit(benchmark::kMicrosecond);
 
 void BM_CopyVs30Bytecode(benchmark::State& state) {
   const std::vector<uint32_t> code = LongVertexProgramCode();

@@ -141,7 +141,8 @@ class VertexEmission final : public GlslProgramWriter {
               VaryingName(varying.usage, varying.usage_index) + ";\n";
     }
     if (options_.fog) text += std::string("out float ") + kFogVarying + ";\n";
-    text += "out float gl_ClipDistance[6];\nuniform vec4 uViewport;\nuniform vec4 uClipPlane[6];\n";
+    text += "uniform vec4 uViewport;\n";
+    if (options_.clip_planes) text += kClipDistanceDeclarations;
     for (uint32_t i = 0; i < inputs_.size(); ++i) {
       if (inputs_[i]) text += "vec4 v" + std::to_string(i) + ";\n";
     }
@@ -178,10 +179,11 @@ class VertexEmission final : public GlslProgramWriter {
   std::string Epilogue() const {
     std::string position = OutputOf(DeclUsage::kPosition, 0);
     std::string text = "  vec4 hzP = " + (position.empty() ? "vec4(0.0)" : position) + ";\n";
-    // The planes are in clip space, before the half-pixel offset moves the position.
-    text += "  for (int i = 0; i < 6; ++i) gl_ClipDistance[i] = dot(uClipPlane[i], hzP);\n";
-    text += std::string("  hzP.xy += ") + kHalfPixelOffset + " * hzP.w;\n";
-    text += "  gl_Position = hzP;\n";
+    if (options_.clip_planes) {
+      // The planes are in clip space, before the half-pixel offset moves the position.
+      text += "  for (int i = 0; i < 6; ++i) gl_ClipDistance[i] = dot(uClipPlane[i], hzP);\n";
+    }
+    text += "  gl_Position = " + GlPositionOf("hzP") + ";\n";
     for (const LinkedVarying& varying : options_.varyings) {
       const std::string value =
           OutputOf(static_cast<DeclUsage>(varying.usage), varying.usage_index);

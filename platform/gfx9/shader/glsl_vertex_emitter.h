@@ -7,7 +7,8 @@
 // the 2.x outputs oD0-1 (clamped to 0..1) are COLOR0-1 and oT0-7 TEXCOORD0-7, vs_3_0
 // outputs are named by their dcl; a varying the program has no value for is 0. Clip space
 // keeps z in 0..w; the half-pixel offset comes from the viewport size. Uniforms: uVC (float
-// constants), uVI[16], uVB[16], uViewport (x, y, width, height), uClipPlane[6] (clip space).
+// constants), uVI[16], uVB[16], uViewport (x, y, width, height) and, for clip planes,
+// uClipPlane[6] (clip space).
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,8 @@ struct VertexEmitOptions {
   std::span<const LinkedVarying> varyings = FixedFunctionVaryings();
   // Whether the pixel side fogs with the vertex's fog value (vFog, from oFog).
   bool fog = false;
+  // Whether the program writes the distances to uClipPlane[6] (clip space).
+  bool clip_planes = false;
 };
 
 // An input register with the element that feeds it.

@@ -14,6 +14,8 @@
 
 #include "fixtures/gfx/png/frame_png.h"
 #include "fixtures/shader/shader_assembler.h"
+#include "platform/gfx9/constant_table.h"
+#include "platform/gfx9/d3dx_math.h"
 #include "platform/gfx9/device.h"
 #include "platform/gfx9/direct3d.h"
 #include "platform/gfx9/gl_backend.h"
@@ -333,6 +335,183 @@ TEST_F(GlVertexProgramTest, ScreenRectangleDepthAndViewportConventions) {
   EXPECT_EQ(At(column, 0, 5)[0], 1.0f);
   EXPECT_EQ(At(column, 1, 5)[0], 1.0f);
   EXPECT_EQ(At(column, 2, 5)[0], 0.0f);
+}
+
+TEST_F(GlVertexProgramTest, EdgesOnPixelCentresFollowTheTopLeftRuleOnEveryPath) {
+  // The square (8, 8)-(16, 16) cut along its diagonals: every edge of the four triangles
+  // runs through pixel centres. Direct3D keeps a centre on a top or a left edge (a left edge
+  // has the inside towards +x, whichever way it slopes) and drops one on a bottom or right
+  // edge, so the four cover the 64 pixels of the square once each.
+  struct Triangle {
+    const char* what;
+    std::array<std::array<float, 2>, 3> corners;  // screen x, y
+    bool (*covers)(int x, int y);
+  };
+  const Triangle triangles[] = {
+      // Top edge kept, the left diagonal (inside up and right) kept, the right one dropped.
+      {"top",
+       {{{8, 8}, {16, 8}, {12, 12}}},
+       [](int x, int y) { return y >= 8 && x >= y && x + y < 24; }},
+      // Bottom edge dropped, the left diagonal (inside down and right) kept.
+      {"bottom",
+       {{{8, 16}, {16, 16}, {12, 12}}},
+       [](int x, int y) { return y < 16 && x + y >= 24 && x < y; }},
+      // Left edge kept, both diagonals are right edges.
+      {"left",
+       {{{8, 8}, {8, 16}, {12, 12}}},
+       [](int x, int y) { return x >= 8 && y > x && x + y < 24; }},
+      // Right edge dropped, both diagonals are left edges.
+      {"right",
+       {{{16, 8}, {16, 16}, {12, 12}}},
+       [](int x, int y) { return x < 16 && x + y >= 24 && y <= x; }},
+  };
+  const Float4 one{1, 1, 1, 1};
+  // Screen to clip space for the 64 x 64 viewport.
+  auto clip = [&](const std::array<float, 2>& s) {
+    return ClipVertex{s[0] / 32 - 1, 1 - s[1] / 32, 0, 1, one};
+  };
+  struct ScreenVertex {
+    float x, y, z, rhw;
+    D3DCOLOR color;
+  };
+  struct WorldVertex {
+    float x, y, z;
+    D3DCOLOR color;
+  };
+  const D3DVERTEXELEMENT9 screen_elements[] = {
+      {0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITIONT, 0},
+      {0, 16, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+      D3DDECL_END};
+  const D3DVERTEXELEMENT9 world_elements[] = {
+      {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+      {0, 12, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+      D3DDECL_END};
+  Ref<IDirect3DVertexDeclaration9> screen_declaration, world_declaration;
+  ASSERT_EQ(dev()->CreateVertexDeclaration(screen_elements, screen_declaration.out()), D3D_OK);
+  ASSERT_EQ(dev()->CreateVertexDeclaration(world_elements, world_declaration.out()), D3D_OK);
+  auto vs = Vertex(kPassVertex);
+  auto ps = Pixel(kPassPixel);
+  dev()->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  dev()->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+  dev()->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+  dev()->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+
+  enum class Path { kProgram, kTransformed, kPretransformed };
+  const struct {
+    const char* what;
+    Path path;
+  } paths[] = {{"program", Path::kProgram},
+               {"transformed", Path::kTransformed},
+               {"pretransformed", Path::kPretransformed}};
+  for (const auto& path : paths) {
+    for (const Triangle& t : triangles) {
+      SCOPED_TRACE(std::string(path.what) + " " + t.what);
+      Clear();
+      switch (path.path) {
+        case Path::kProgram: {
+          dev()->SetVertexShader(vs.get());
+          dev()->SetPixelShader(ps.get());
+          std::vector<ClipVertex> v;
+          for (const auto& c : t.corners) v.push_back(clip(c));
+          DrawClip(v);
+          break;
+        }
+        case Path::kTransformed: {
+          // Identity transforms: the positions are clip space.
+          dev()->SetVertexShader(nullptr);
+          dev()->SetPixelShader(nullptr);
+          std::vector<WorldVertex> v;
+          for (const auto& c : t.corners) {
+            const ClipVertex p = clip(c);
+            v.push_back({p.x, p.y, p.z, 0xFFFFFFFF});
+          }
+          buffers_.push_back(Buffer(v.data(), v.size() * sizeof(WorldVertex)));
+          dev()->SetVertexDeclaration(world_declaration.get());
+          dev()->SetStreamSource(0, buffers_.back().get(), 0, sizeof(WorldVertex));
+          ASSERT_EQ(dev()->DrawPrimitive(D3DPRIMITIVETYPE::D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+          break;
+        }
+        case Path::kPretransformed: {
+          dev()->SetVertexShader(nullptr);
+          dev()->SetPixelShader(nullptr);
+          std::vector<ScreenVertex> v;
+          for (const auto& c : t.corners) v.push_back({c[0], c[1], 0, 1, 0xFFFFFFFF});
+          buffers_.push_back(Buffer(v.data(), v.size() * sizeof(ScreenVertex)));
+          dev()->SetVertexDeclaration(screen_declaration.get());
+          dev()->SetStreamSource(0, buffers_.back().get(), 0, sizeof(ScreenVertex));
+          ASSERT_EQ(dev()->DrawPrimitive(D3DPRIMITIVETYPE::D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+          break;
+        }
+      }
+      const auto pixels = Read(std::string("edges_") + path.what + "_" + t.what);
+      int wrong = 0;
+      for (int y = 0; y < static_cast<int>(kSize); ++y) {
+        for (int x = 0; x < static_cast<int>(kSize); ++x) {
+          const bool want = t.covers(x, y);
+          if ((At(pixels, x, y)[0] == 1.0f) != want && ++wrong <= 8) {
+            ADD_FAILURE() << "pixel " << x << "," << y << (want ? " left out" : " drawn");
+          }
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}
+
+TEST_F(GlVertexProgramTest, MatrixSetThroughTheConstantTableGivesTheRowVectorProduct) {
+  // mW2P with row i, column j holding (4i + j + 1) / 10: the row vector (1, 2, 3, 4) times it
+  // is (9, 10, 11, 12); times its transpose it would be (3, 7, 11, 15).
+  D3DXMATRIX matrix;
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) matrix(i, j) = static_cast<float>(4 * i + j + 1) / 10.0f;
+  }
+  const struct {
+    const char* what;
+    D3DXPARAMETER_CLASS klass;
+    const char* product;  // of v1 and c4-c7 into o1
+  } cases[] = {
+      {"columns read by m4x4", D3DXPARAMETER_CLASS::D3DXPC_MATRIX_COLUMNS, "m4x4 o1, v1, c4\n"},
+      {"rows read by mul and mad", D3DXPARAMETER_CLASS::D3DXPC_MATRIX_ROWS,
+       "mul r0, v1.x, c4\nmad r0, v1.y, c5, r0\nmad r0, v1.z, c6, r0\nmad o1, v1.w, c7, r0\n"},
+  };
+  auto ps = Pixel(kPassPixel);
+  dev()->SetPixelShader(ps.get());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixtures::ShaderConstantTable table;
+    table.constants = {{"mW2P",
+                        D3DXREGISTER_SET::D3DXRS_FLOAT4,
+                        4,
+                        4,
+                        c.klass,
+                        D3DXPARAMETER_TYPE::D3DXPT_FLOAT,
+                        4,
+                        4,
+                        1,
+                        {}}};
+    const std::string text = std::string(
+                                 "vs_3_0\ndcl_position v0\ndcl_texcoord0 v1\ndcl_position o0\n"
+                                 "dcl_texcoord0 o1\nmov o0, v0\n") +
+                             c.product;
+    const fixtures::AssembledShader assembled = fixtures::AssembleShader(text, &table);
+    ASSERT_TRUE(assembled.ok()) << assembled.error;
+    Ref<IDirect3DVertexShader9> vs;
+    ASSERT_EQ(dev()->CreateVertexShader(assembled.code.data(), vs.out(), assembled.code.size()),
+              D3D_OK);
+    ID3DXConstantTable* constants = nullptr;
+    ASSERT_EQ(D3DXGetShaderConstantTable(assembled.code.data(), &constants, assembled.code.size()),
+              D3D_OK);
+    // Whatever the registers held before, the table's setter writes the whole matrix.
+    const std::vector<float> stale(16, -7.0f);
+    dev()->SetVertexShaderConstantF(4, stale.data(), 4);
+    EXPECT_EQ(constants->SetMatrix(dev(), constants->GetConstantByName(nullptr, "mW2P"), &matrix),
+              D3D_OK);
+    constants->Release();
+    dev()->SetVertexShader(vs.get());
+    Clear();
+    DrawFull({1, 2, 3, 4});
+    ExpectNear(At(Read(std::string("matrix_") + c.what), 32, 32), {9, 10, 11, 12}, 1e-6f);
+  }
 }
 
 TEST_F(GlVertexProgramTest, VertexInstructionsGiveTheReferenceValues) {
@@ -694,6 +873,83 @@ TEST_F(GlVertexProgramTest, ClipPlanesInClipSpaceAndAProgramFeedingStageZero) {
   DrawFull({0.5f, 1.0f, 0.25f, 1.0f});
   ExpectNear(At(Read("stage_zero"), 32, 32),
              {0.5f * 1.0f, 1.0f * 128 / 255.0f, 0.25f * 64 / 255.0f, 128 / 255.0f}, 1e-5f);
+}
+
+TEST_F(GlVertexProgramTest, ClipPlanesSwitchOnAndOffOnEveryVertexSide) {
+  // Plane 0 keeps y >= 0 (the upper half), plane 2 keeps x >= 0 (the right half). Each
+  // draw probes the four quadrants; planes switched off clip nothing, whatever they hold.
+  const float upper[4] = {0, 1, 0, 0}, right[4] = {1, 0, 0, 0};
+  dev()->SetClipPlane(0, upper);
+  dev()->SetClipPlane(2, right);
+  struct ScreenVertex {
+    float x, y, z, rhw;
+    D3DCOLOR color;
+  };
+  struct WorldVertex {
+    float x, y, z;
+    D3DCOLOR color;
+  };
+  const D3DVERTEXELEMENT9 world_elements[] = {
+      {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+      {0, 12, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+      D3DDECL_END};
+  Ref<IDirect3DVertexDeclaration9> world_declaration;
+  ASSERT_EQ(dev()->CreateVertexDeclaration(world_elements, world_declaration.out()), D3D_OK);
+  const WorldVertex world_quad[] = {{-1, 1, 0, 0xFFFFFFFF},
+                                    {1, 1, 0, 0xFFFFFFFF},
+                                    {-1, -1, 0, 0xFFFFFFFF},
+                                    {1, -1, 0, 0xFFFFFFFF}};
+  auto world_buffer = Buffer(world_quad, sizeof world_quad);
+  auto vs = Vertex(kPassVertex);
+  auto ps = Pixel(kPassPixel);
+  dev()->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  dev()->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+  dev()->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+  dev()->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+
+  const struct {
+    const char* what;
+    bool program;
+    DWORD enabled;
+    // Drawn: upper left, upper right, lower left, lower right.
+    std::array<bool, 4> drawn;
+  } steps[] = {
+      {"program upper", true, 1, {true, true, false, false}},
+      {"program off", true, 0, {true, true, true, true}},
+      {"program upper and right", true, 5, {false, true, false, false}},
+      {"program right", true, 4, {false, true, false, true}},
+      {"program off again", true, 0, {true, true, true, true}},
+      {"fixed function upper", false, 1, {true, true, false, false}},
+      {"fixed function off", false, 0, {true, true, true, true}},
+      {"fixed function right", false, 4, {false, true, false, true}},
+      {"program after fixed function, off", true, 0, {true, true, true, true}},
+      {"program after fixed function, upper", true, 1, {true, true, false, false}},
+      {"fixed function off at last", false, 0, {true, true, true, true}},
+  };
+  int frame = 0;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    dev()->SetRenderState(D3DRS_CLIPPLANEENABLE, step.enabled);
+    Clear();
+    if (step.program) {
+      dev()->SetVertexShader(vs.get());
+      dev()->SetPixelShader(ps.get());
+      DrawFull({1, 1, 1, 1});
+    } else {
+      dev()->SetVertexShader(nullptr);
+      dev()->SetPixelShader(nullptr);
+      dev()->SetVertexDeclaration(world_declaration.get());
+      dev()->SetStreamSource(0, world_buffer.get(), 0, sizeof(WorldVertex));
+      ASSERT_EQ(dev()->DrawPrimitive(D3DPRIMITIVETYPE::D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    }
+    const auto pixels = Read("clip_switch_" + std::to_string(frame++));
+    const UINT probes[4][2] = {{8, 8}, {56, 8}, {8, 56}, {56, 56}};
+    for (size_t q = 0; q < 4; ++q) {
+      EXPECT_EQ(At(pixels, probes[q][0], probes[q][1])[0], step.drawn[q] ? 1.0f : 0.0f)
+          << "quadrant " << q;
+    }
+  }
+  dev()->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
 }
 
 TEST_F(GlVertexProgramTest, InstanceStreamsRepeatTheGeometryAndFrequencyOneDrawsOnce) {
