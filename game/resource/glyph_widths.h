@@ -72,10 +72,22 @@ constexpr std::int32_t ReferenceSizeOf(std::int32_t size) {
   return 28;
 }
 
-constexpr const Table& TableOf(std::int32_t referenceSize) {
-  if (referenceSize == 13) return kWidths13;
-  if (referenceSize == 18) return kWidths18;
-  return kWidths28;
+// A table spread over every byte value, so that a measuring pass reads one entry a byte.
+using ByteTable = std::array<std::int32_t, 256>;
+constexpr ByteTable SpreadOverBytes(const Table& table) {
+  ByteTable bytes{};
+  for (std::size_t b = 0; b < bytes.size(); ++b)
+    bytes[b] = WidthIn(table, static_cast<std::uint8_t>(b));
+  return bytes;
+}
+inline constexpr ByteTable kByteWidths13 = SpreadOverBytes(kWidths13);
+inline constexpr ByteTable kByteWidths18 = SpreadOverBytes(kWidths18);
+inline constexpr ByteTable kByteWidths28 = SpreadOverBytes(kWidths28);
+
+constexpr const ByteTable& ByteTableOf(std::int32_t referenceSize) {
+  if (referenceSize == 13) return kByteWidths13;
+  if (referenceSize == 18) return kByteWidths18;
+  return kByteWidths28;
 }
 
 }  // namespace glyph_widths
@@ -95,7 +107,8 @@ constexpr std::int32_t GlyphWidthAt28(std::uint8_t byte) {
 inline std::int32_t GetGlyphWidth(std::uint8_t byte, std::int32_t size) {
   if (size <= 0) return 0;
   const std::int32_t reference = glyph_widths::ReferenceSizeOf(size);
-  const std::int32_t width = glyph_widths::WidthIn(glyph_widths::TableOf(reference), byte);
+  const std::int32_t width = glyph_widths::ByteTableOf(reference)[byte];
+  if (size == reference) return width;  // the quotient below would be the width itself
   // The product is formed unsigned and divided in single precision, as the fonts were laid
   // out; a whole quotient stays whole, so reference sizes give the table's own widths.
   const auto product = static_cast<std::uint32_t>(size) * static_cast<std::uint32_t>(width);
