@@ -43,7 +43,7 @@ anim_image_button::anim_image_button(widget* parent, const char* label, int32_t 
                                      const state_image_ids& images, uint32_t options,
                                      int32_t userValue)
     : image_button(parent, label, px, py, w, h, kind, images, options, userValue) {
-  state |= image_button_state::kWholeRectHits;
+  state |= widget_state::kRectangleHit;
 }
 
 bool anim_image_button::ContainsPoint(CPoint point) const {

@@ -61,7 +61,7 @@ TEST_F(AnimButtonTest, TheInnerButtonHasStatesZeroToThreeStateFourAsOneAndFive) 
   EXPECT_EQ(inner->GetStateImage(4), 11);
   EXPECT_EQ(inner->GetStateImage(5), 15);
   EXPECT_EQ(inner->width, 80);
-  EXPECT_NE(inner->state & image_button_state::kWholeRectHits, 0u);
+  EXPECT_NE(inner->state & widget_state::kRectangleHit, 0u);
   // The wrapper is a transition widget that answers as an image button.
   EXPECT_EQ(wrapper->GetTypeId(), widget_type::kImageButton);
   EXPECT_TRUE(wrapper->IsKindOf(widget_type::kTransition));
