@@ -7,11 +7,20 @@
 
 #include <cstdint>
 
+#include "game/ui/button_skin.h"
 #include "game/ui/element_widgets.h"
 #include "game/ui/image_button.h"
 #include "game/ui/part_widget.h"
 #include "game/ui/text_widget.h"
 #include "game/ui/transition_widget.h"
+
+// The command buttons' own transition kinds (plain delays to other transition widgets).
+namespace anim_transition_kind {
+// Slides in from the left like kind 5, to 2 px past home.
+inline constexpr int32_t kSlideInPastHome = 22;
+// Slides from 2 px past home back to home.
+inline constexpr int32_t kSettleBack = 23;
+}  // namespace anim_transition_kind
 
 // The common base of the wrappers.
 class button_wrapper : public transition_widget {
@@ -64,6 +73,11 @@ class anim_image_button : public image_button {
   // A negative part hides the frame; another is shown and the previous one hidden.
   void ShowFramePart(int32_t part);
   void SetHitRect(CPoint offset, CSize size);
+  // Shows a state image (0..5) on the main element or makes an extra element (6..8) the
+  // current one, and remembers the choice; the current element.
+  draw_element* SetStateIndex(int32_t index);
+  // The element slot exists (the extra slots 6..8 are made by AddElement).
+  bool HasElementSlot(int32_t index) const { return GetElement(index) != nullptr; }
 
   int32_t anim_state = anim_state_value::kNone;
   CRect zoom_anchor{0, 0, 0, 0};
@@ -75,7 +89,28 @@ class anim_image_button : public image_button {
   part_widget* frame = nullptr;
   int32_t frame_visible = 0;
   int32_t frame_part = -1;
+  int32_t state_index = -1;
 };
+
+// The skin of the command buttons' inner buttons: it chooses among the state images, the
+// extra elements and the frame parts, stretches the picture into the zoom rectangle while
+// the wrapper zooms, and draws the normal picture under the fading highlighted one. It never
+// accepts a button by itself: the wrappers attach it.
+class anim_button_skin : public button_skin {
+ public:
+  static constexpr int32_t kPriority = -3;
+
+  int32_t GetPriority() const override { return kPriority; }
+  bool Accepts(const image_button&) const override { return false; }
+  void Attach(image_button& button) override { button.state |= button_state::kDirty; }
+  void OnEnter(image_button&) override {}
+  void OnLeave(image_button&) override {}
+  void Update(image_button& button) override;
+  void PostUpdate(image_button& button) override;
+  void Draw(image_button& button) override;
+};
+
+anim_button_skin& GetAnimButtonSkin();
 
 // The wrapper of a command button.
 class anim_button : public button_wrapper {
@@ -88,6 +123,12 @@ class anim_button : public button_wrapper {
   anim_image_button* GetAnimInner() const { return inner_; }
   bool ContainsPoint(CPoint point) const override;
   const char* GetHint() const override { return inner_ ? inner_->GetHint() : nullptr; }
+  // Keeps a zooming or cross-fading inner button redrawn every frame.
+  void Update() override;
+  // While the press zoom runs, the inner button draws into the wrapper's scaled rectangle.
+  void PostUpdate() override;
+  // A cross-fade fades only the inner button's main element.
+  void SetAlpha(int32_t alpha) override;
 
   // The inner button of the single-picture kind at (0, 0) with the wrapper's size.
   anim_image_button* CreateInner(const state_image_ids& images);
@@ -95,13 +136,26 @@ class anim_button : public button_wrapper {
   anim_image_button* CreateInner(const std::array<int32_t, 5>& images);
 
   void Begin() override;
+  // A finished slide in (kind 22) drops 2 px and settles back for 50 ms (kind 23).
+  void CompleteTransition() override;
   bool Finish() override;
+  // Kind 22 slides in from the left to 2 px past home, kind 23 slides back to home.
+  void Apply(float t) override;
   int32_t DefaultDuration() const override { return default_duration; }
   int32_t DefaultKind() const override { return default_kind; }
 
   int32_t default_duration = 0;
   int32_t default_kind = transition_kind::kNone;
   int32_t press_latched = 0;
+
+  // The inner button's hover (0x1000) and pressed (0x2000) looks, set with a redraw of both
+  // widgets; ClearHover also forgets a finished press zoom.
+  void SetHover();
+  void ClearHover();
+  bool IsHover() const;
+  void SetPressed();
+  // The inner button's checked look for toggle and radio buttons, else its pressed look.
+  bool IsLit() const;
 
  private:
   anim_image_button* inner_ = nullptr;
@@ -118,10 +172,37 @@ class anim_picture : public button_wrapper {
   picture_widget* GetPicture() const { return picture_; }
   // The picture fitted to the image; the wrapper moves to (x, y) unless both are -1 and takes
   // the picture's size as its home and current size.
-  void SetImage(int32_t imageId, int32_t px, int32_t py);
+  virtual void SetImage(int32_t imageId, int32_t px, int32_t py);
+  // During the zooms (kinds 13..17) the picture keeps the wrapper's size.
+  void PostUpdate() override;
+  // A finished zoom in (kind 15) restores the home size.
+  void CompleteTransition() override;
 
  private:
   picture_widget* picture_ = nullptr;
+};
+
+// A picture wrapper that remembers the home rectangle of its last image and zooms from the
+// scaled rectangle at once, with an optional weaker fade of the zoom out and an alpha floor of
+// the zoom in.
+class anim_picture_home : public anim_picture {
+ public:
+  anim_picture_home(widget* parent, int32_t px, int32_t py, int32_t w, int32_t h)
+      : anim_picture(parent, px, py, w, h) {}
+
+  bool IsKindOf(int32_t id) const override { return id == -1 || id == widget_type::kImageButton; }
+  void SetImage(int32_t imageId, int32_t px, int32_t py) override;
+  void Begin() override;
+  bool Finish() override;
+  void Apply(float t) override;
+
+  CRect home_rect_saved{0, 0, 0, 0};
+  // The zoom out (kind 13) fades to (1 - t) x fade_scale x 128.
+  float fade_scale = 1.0f;
+  // The zoom in (kind 15) fades in from this alpha.
+  int32_t fade_floor = 0;
+  // The zoom in (kind 15) ends hidden.
+  bool hide_after_zoom_in = false;
 };
 
 // A wrapper of a plain image button with a label beside it that can show a pulsing icon.

@@ -49,14 +49,13 @@ void button_widget::Create(widget* parentWidget, int32_t px, int32_t py, int32_t
   callbacks_.fill({});
 }
 
-void button_widget::SetCallback(button_signal which, button_callback function, void* user) {
+void button_widget::SetCallback(button_signal which, widget_callback function, void* user) {
   callbacks_[size_t(which)] = {function, user};
 }
 
 void button_widget::Emit(button_signal which) {
   signals_[size_t(which)](this);
-  const callback_pair& pair = callbacks_[size_t(which)];
-  if (pair.function != nullptr) pair.function(pair.user, this);
+  callbacks_[size_t(which)].Call(this);
 }
 
 bool button_widget::IsLit() const {

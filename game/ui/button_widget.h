@@ -56,9 +56,6 @@ enum class button_signal : int32_t {
 };
 inline constexpr size_t kButtonSignalCount = 10;
 
-// A plain callback: (user data, button).
-using button_callback = void (*)(void* user, widget* button);
-
 // Flips the checked bit (0x40000) and marks the widget for layout.
 void ToggleChecked(widget* w);
 
@@ -103,7 +100,7 @@ class button_widget : public widget {
   const char* GetHelpText() const { return GetHint(); }
 
   widget_signal& Signal(button_signal which) { return signals_[size_t(which)]; }
-  void SetCallback(button_signal which, button_callback function, void* user);
+  void SetCallback(button_signal which, widget_callback function, void* user);
 
   bool IsEnabled() const { return (state & widget_state::kEnabled) != 0; }
   bool IsToggleOrRadio() const {
@@ -144,13 +141,8 @@ class button_widget : public widget {
   void RestoreCapture();
 
  private:
-  struct callback_pair {
-    button_callback function = nullptr;
-    void* user = nullptr;
-  };
-
   std::array<widget_signal, kButtonSignalCount> signals_;
-  std::array<callback_pair, kButtonSignalCount> callbacks_{};
+  std::array<widget_callback_pair, kButtonSignalCount> callbacks_{};
   widget* saved_capture_ = nullptr;
   bool holds_saved_capture_ = false;
   std::string hint_text_;

@@ -20,20 +20,6 @@ inline constexpr int32_t kPictureWidget = 1;
 inline constexpr int32_t kFrameWidget = 2;
 }  // namespace widget_type
 
-namespace widget_state {
-// The containment test succeeds on the widget's rectangle alone.
-inline constexpr uint32_t kRectangleHit = 0x800000;
-}  // namespace widget_state
-
-// A callback with the user value its owner registered it with.
-struct widget_event_callback {
-  void (*function)(intptr_t user, widget* w) = nullptr;
-  intptr_t user = 0;
-  void Call(widget* w) const {
-    if (function != nullptr) function(user, w);
-  }
-};
-
 // The family's common part over one element kind. The element may be null (creation gave
 // nothing): the widget then draws and hits nothing of its own but still manages children.
 template <class Element>
@@ -177,8 +163,8 @@ class hover_picture_widget : public element_widget<image_element> {
 
   widget_signal sig_enter;
   widget_signal sig_leave;
-  widget_event_callback cb_enter;
-  widget_event_callback cb_leave;
+  widget_callback_pair cb_enter;
+  widget_callback_pair cb_leave;
 };
 
 // A picture with four corner colours (all palette colour 35 at first).

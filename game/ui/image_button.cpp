@@ -218,7 +218,7 @@ CRect image_button::SkinClip() const {
 
 bool image_button::ContainsPoint(CPoint point) const {
   if (!widget::ContainsPoint(point)) return false;
-  if ((state & ibs::kWholeRectHits) != 0) return true;
+  if ((state & widget_state::kRectangleHit) != 0) return true;
   return current_element_ != nullptr && current_element_->HitTest(point.x, point.y);
 }
 

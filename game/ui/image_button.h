@@ -31,7 +31,6 @@ inline constexpr int32_t kFrame = 9;
 namespace image_button_state {
 inline constexpr uint32_t kSingleImage = 0x200000;
 inline constexpr uint32_t kLabelStyles = 0x400000;
-inline constexpr uint32_t kWholeRectHits = 0x800000;
 inline constexpr uint32_t kFrameImage = 0x20000000;
 }  // namespace image_button_state
 

@@ -87,7 +87,7 @@ void tab_widget::OnTabChanged() {
   prev_tab_ = cur_tab_;
   cur_tab_ = tab_group_ != nullptr ? tab_group_->IndexOf(tab_group_->GetCurrent()) : -1;
   sig_tab_changed(this);
-  if (on_tab_changed_.function != nullptr) on_tab_changed_.function(on_tab_changed_.user, this);
+  on_tab_changed_.Call(this);
   if (widget* previous = GetPage(prev_tab_)) previous->SetHidden(true);
   if (widget* current = GetPage(cur_tab_)) current->SetHidden(false);
 }

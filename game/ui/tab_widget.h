@@ -24,9 +24,6 @@ inline constexpr int32_t kTabUnderlineHeight = 4;
 inline constexpr int32_t kTabFirstX = 4;
 inline constexpr int32_t kTabClickSound = 36;
 
-// (user data, tab widget).
-using tab_callback = void (*)(void* user, widget* tabs);
-
 class tab_widget : public widget {
  public:
   tab_widget(widget* parent, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t flags);
@@ -68,15 +65,11 @@ class tab_widget : public widget {
   int32_t GetNextTabX() const { return next_tab_x_; }
   void SetUnderlineWidth(int32_t width);
   void SetTabsHidden(bool hidden);
-  void SetOnTabChanged(tab_callback function, void* user) { on_tab_changed_ = {function, user}; }
+  void SetOnTabChanged(widget_callback function, void* user) { on_tab_changed_ = {function, user}; }
 
   widget_signal sig_tab_changed;
 
  private:
-  struct callback_pair {
-    tab_callback function = nullptr;
-    void* user = nullptr;
-  };
   void MakeGroupAndStrip(int32_t groupWidth, int32_t groupHeight);
   void TakePage(widget* page);
   void OnTabChanged();
@@ -88,5 +81,5 @@ class tab_widget : public widget {
   int32_t next_tab_x_ = kTabFirstX;
   int32_t cur_tab_ = -1;
   int32_t prev_tab_ = -1;
-  callback_pair on_tab_changed_;
+  widget_callback_pair on_tab_changed_;
 };

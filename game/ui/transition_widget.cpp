@@ -127,8 +127,8 @@ bool transition_widget::Finish() {
 }
 
 void transition_widget::Apply(float t) {
-  const float in = float(distance) * (1.0f - t);  // the offset of a slide in
-  const float out = float(distance) * t;          // the offset of a slide out
+  const auto in = float(SlideInOffset(t));  // the offset of a slide in
+  const float out = float(distance) * t;    // the offset of a slide out
   const int32_t fadeIn = TransitionAlphaOf(t);
   const int32_t fadeOut = TransitionAlphaOf(1.0f - t);
   switch (kind) {
@@ -206,6 +206,12 @@ void transition_widget::Apply(float t) {
     FollowScale();
   state |= widget_state::kLayoutPending;
 }
+
+int32_t transition_widget::SlideInOffset(float t) const {
+  return int32_t(float(distance) * (1.0f - t));
+}
+
+int32_t transition_widget::FadeInAlpha(float t) { return TransitionAlphaOf(t); }
 
 void transition_widget::FollowScale() {
   width = int32_t(float(home_width) * scale_x);

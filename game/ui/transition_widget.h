@@ -101,8 +101,13 @@ class transition_widget : public widget {
   float target_scale_x = 1.0f;
   float target_scale_y = 1.0f;
 
- private:
-  void StepTransition();
+ protected:
   // The geometry of the current scale, centred on the home rectangle.
   void FollowScale();
+  // The slide offset of a slide in at the eased progress t, and the alpha of a fade in.
+  int32_t SlideInOffset(float t) const;
+  static int32_t FadeInAlpha(float t);
+
+ private:
+  void StepTransition();
 };

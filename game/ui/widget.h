@@ -39,6 +39,9 @@ inline constexpr uint32_t kUpdated = 0x100;
 inline constexpr uint32_t kGeometryChanged = 0x200;
 inline constexpr uint32_t kClipToParents = 0x400;
 inline constexpr uint32_t kEnabled = 0x20000;
+// The containment test succeeds on the widget's rectangle alone (element widgets and image
+// buttons; transparent pixels of their pictures then still hit).
+inline constexpr uint32_t kRectangleHit = 0x800000;
 inline constexpr uint32_t kDoubleClick = 0x2000000;
 inline constexpr uint32_t kInLeave = 0x4000000;
 inline constexpr uint32_t kDestroying = 0x10000000;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "game/ui/image_catalogue.h"
+#include "game/ui/text_element.h"
 
 namespace {
 
@@ -11,6 +12,13 @@ constexpr std::array<int32_t, 9> kStandardPanelPieces{29916, 29917, 29918, 29919
                                                       29921, 29922, 29923, 29924};
 constexpr int32_t kTextInRectFlags = 1;
 constexpr int32_t kTextInRectColour = 15;
+
+constexpr int32_t kStandardTabNormal = 29305;
+constexpr int32_t kStandardTabDisabled = 29308;
+constexpr int32_t kStandardTabHover = 29311;
+constexpr int32_t kStandardTabSelected = 29314;
+constexpr CPoint kStandardTabTextOffset{-2, -3};
+constexpr uint32_t kStandardTabTextFlags = text_flag::kSize13 | text_flag::kAlignCentre;
 
 }  // namespace
 
@@ -193,4 +201,21 @@ void SetPanelPartsHitTarget(const panel_record& record, uint32_t flag) {
 void SetPanelPartsPassEvents(const panel_record& record, bool on) {
   for (widget* part : PanelParts(record))
     if (part != nullptr) part->SetPassEventsToParent(on);
+}
+
+image_button* AddStandardTab(tab_widget& tabs, widget* page, const char* caption, int32_t tabWidth,
+                             int32_t tabHeight) {
+  tabs.AddTab(page, caption, tabWidth, tabHeight, kStandardTabNormal, kStandardTabDisabled,
+              kStandardTabHover, kStandardTabSelected);
+  image_button* button = tabs.GetTabButton(tabs.GetPageCount() - 1);
+  if (button == nullptr) return nullptr;
+  button->SetTextOffset(kStandardTabTextOffset);
+  button->click_sound = kTabClickSound;
+  if (text_element* label = button->GetTextElement()) label->SetTextFlags(kStandardTabTextFlags);
+  // Every state index names the main element: one rescale covers them all.
+  if (draw_element* element = button->GetElement(0)) {
+    element->SetScale(1.0f, 1.0f);
+    button->state |= button_state::kDirty;
+  }
+  return button;
 }

@@ -9,6 +9,7 @@
 #include "game/ui/image_button.h"
 #include "game/ui/layout_records.h"
 #include "game/ui/part_widget.h"
+#include "game/ui/tab_widget.h"
 #include "game/ui/text_widget.h"
 
 // The pictures an invalid id shows (placeholder choice non-zero, zero).
@@ -61,6 +62,11 @@ frame_widget* CreatePanelFrame(widget* parent, int32_t kind, int32_t px, int32_t
 part_widget* CreatePanel(widget* parent, int32_t kind, int32_t px, int32_t py, int32_t w, int32_t h,
                          panel_record* record);
 // Lays the panel's parts out for a new size; the new bottom.
+// A page and its captioned tab in the game's standard tab look (pictures 29305, 29308, 29311,
+// 29314; the caption centred in the 13 px font, 2 px left and 3 px up); the tab button.
+image_button* AddStandardTab(tab_widget& tabs, widget* page, const char* caption, int32_t tabWidth,
+                             int32_t tabHeight);
+
 int32_t ResizePanel(panel_record& record, int32_t w, int32_t h, bool full);
 void SetPanelPartsHitTarget(const panel_record& record, uint32_t flag);
 void SetPanelPartsPassEvents(const panel_record& record, bool on);

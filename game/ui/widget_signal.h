@@ -10,6 +10,18 @@
 
 class widget;
 
+// The plain form of a handler that screens register with a user value: (user data, widget).
+using widget_callback = void (*)(void* user, widget* w);
+
+// A registered plain handler; Call does nothing while none is set.
+struct widget_callback_pair {
+  widget_callback function = nullptr;
+  void* user = nullptr;
+  void Call(widget* w) const {
+    if (function != nullptr) function(user, w);
+  }
+};
+
 class widget_signal {
  public:
   using slot = std::function<void(widget*)>;

@@ -5,7 +5,8 @@
 // straight to the batch; allocations are counted with operator new (the toolkit's part alone
 // and the whole frame with the recording device's). The relayout after a
 // screen resize refreshes every tree and places every element again. A steady frame of 140
-// captioned image buttons with the default skin runs beside one of 140 plain pictures.
+// uncaptioned image buttons with the default skin runs beside one of 140 plain pictures of
+// the same picture and size, so both draw the same elements.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -182,8 +183,8 @@ struct FrameBenchScreen {
       const int32_t px = (i % 10) * 120;
       const int32_t py = (i / 10) * 48;
       if (layout == FrameBenchLayout::kButtons)
-        new image_button(root, "Button", px, py, 100, 40,
-                         {31403, 31403, 31403, 31403, 31403, 31403}, 0, i);
+        new image_button(root, nullptr, px, py, 100, 40, {31403, 31403, 31403, 31403, 31403, 31403},
+                         0, i);
       else
         new picture_widget(root, 31403, px, py, 100, 40, nullptr);
     }
@@ -265,8 +266,9 @@ void BM_RelayoutAfterAScreenResize(benchmark::State& state) {
 }
 BENCHMARK(BM_RelayoutAfterAScreenResize)->Unit(benchmark::kMicrosecond);
 
-// A steady frame of 140 image buttons with the default skin (each updates its look, lays out
-// its picture and its label, and draws both), beside 140 plain pictures in the same run.
+// A steady frame of 140 image buttons with the default skin and no caption (each chooses its
+// state image and draws its picture), beside 140 plain pictures of the same picture in the
+// same run: the two draw the same elements, so the gap is the buttons' own cost.
 void RunRowFrames(benchmark::State& state, FrameBenchLayout layout) {
   FrameBenchScreen screen(layout);
   if (!screen.ready) {

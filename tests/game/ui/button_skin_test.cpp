@@ -37,7 +37,7 @@ class ButtonSkinTest : public ToolkitFrameTest {
   image_button* MakeImageButton(const state_image_ids& ids, uint32_t kind, int32_t userValue = 0,
                                 const char* label = "OK") {
     auto* b = new image_button(root_, label, 100, 100, 80, 30, ids, kind, userValue);
-    b->state |= image_button_state::kWholeRectHits;
+    b->state |= widget_state::kRectangleHit;
     b->Initialize();
     return b;
   }

@@ -178,8 +178,7 @@ TEST_F(HoverPictureTest, APlainPictureLetsTheClickThroughAndAHoverPictureTakesIt
   std::vector<std::string> fired;
   hover->sig_enter.Connect([&](widget* w) { fired.push_back(w == hover ? "enter" : "?"); });
   hover->sig_leave.Connect([&](widget*) { fired.push_back("leave"); });
-  hover->cb_enter = {[](intptr_t user, widget*) { ++*reinterpret_cast<int*>(user); },
-                     reinterpret_cast<intptr_t>(&calls_)};
+  hover->cb_enter = {[](void* user, widget*) { ++*static_cast<int*>(user); }, &calls_};
   under->Initialize();
   Click(20, 20);
   EXPECT_EQ(journal, (std::vector<std::string>{"U enter", "U move", "U down", "U up"}));

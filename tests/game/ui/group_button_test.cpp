@@ -189,7 +189,7 @@ class TabWidgetTest : public GroupButtonTest {
     for (int32_t i = 0; i < 3; ++i) {
       pages_[i] = new widget(tabs, 0, 30, 300, 170, 0);
       tabs->AddTab(pages_[i], "tab", widths[i], 24, 1000, 1003, 1006, 1009);
-      tabs->GetTabButton(i)->state |= image_button_state::kWholeRectHits;
+      tabs->GetTabButton(i)->state |= widget_state::kRectangleHit;
     }
     tabs->sig_tab_changed.Connect([this](widget*) { ++changes_; });
     tabs->Initialize();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "game/ui/continue_indicator.h"
+#include "game/ui/text_element.h"
 #include "tests/game/ui/ui_archive_fixture.h"
 
 namespace {
@@ -126,6 +127,28 @@ TEST(ContinueIndicator, BlinkWalksFramesZeroOneTwoOneOverSeventeenSteps) {
       frames.push_back(indicator->GetShownFrame());
   }
   EXPECT_EQ(frames, (std::vector<int32_t>{0, 1, 2, 1, 0}));
+}
+
+TEST(StandardTab, TabsTakeTheStandardPicturesCaptionPlaceAndSound) {
+  tab_widget tabs(nullptr, 0, 0, 400, 300, 1);
+  auto* first = new widget(&tabs, 0, 30, 400, 270, 0);
+  auto* second = new widget(&tabs, 0, 30, 400, 270, 0);
+  image_button* a = AddStandardTab(tabs, first, "Basic", 57, 28);
+  image_button* b = AddStandardTab(tabs, second, "Upgrade", 85, 28);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(tabs.GetTabButton(1), b);
+  EXPECT_EQ(CPoint(a->x, a->y), CPoint(4, 0));
+  EXPECT_EQ(CPoint(b->x, b->width), CPoint(61, 85));
+  const state_image_ids expected{29305, 29308, 29311, 29314, 29314, 29314};
+  for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(b->GetStateImage(i), expected[size_t(i)]) << i;
+  EXPECT_EQ(b->GetTextOffset(), CPoint(-2, -3));
+  EXPECT_EQ(b->GetTextLitOffset(), CPoint(0, 0));
+  EXPECT_EQ(b->click_sound, 36);
+  ASSERT_NE(b->GetTextElement(), nullptr);
+  EXPECT_STREQ(b->GetLabelText(), "Upgrade");
+  EXPECT_EQ(b->GetTextElement()->GetTextFlags(), 0x80Cu);
+  EXPECT_NE(b->state & ws::kLayoutPending, 0u);
 }
 
 }  // namespace
