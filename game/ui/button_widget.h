@@ -18,12 +18,12 @@ inline constexpr int32_t kButton = 8;
 
 // The bits buttons add to the state word.
 namespace button_state {
-inline constexpr uint32_t kLookChanged = 0x800;
-inline constexpr uint32_t kHover = 0x1000;
-inline constexpr uint32_t kPressed = 0x2000;
+inline constexpr uint32_t kLookChanged = widget_state::kLookChanged;
+inline constexpr uint32_t kHover = widget_state::kHover;
+inline constexpr uint32_t kPressed = widget_state::kPressed;
 inline constexpr uint32_t kToggle = 0x8000;
 inline constexpr uint32_t kRadio = 0x10000;
-inline constexpr uint32_t kChecked = 0x40000;
+inline constexpr uint32_t kChecked = widget_state::kChecked;
 inline constexpr uint32_t kDirty = widget_state::kLayoutPending;
 // What losing hover, press and check clears, and what it sets.
 inline constexpr uint32_t kLookBits = kHover | kPressed | kChecked;

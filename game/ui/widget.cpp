@@ -165,12 +165,12 @@ void widget::SetVisibleBit(bool on) {
 }
 
 void widget::ShowNormalLook() {
-  state &= ~(ws::kPressedLook | ws::kHoverLook | ws::kChecked);
-  state |= ws::kLayoutPending | ws::kLookLatch;
+  state &= ~(ws::kHover | ws::kPressed | ws::kChecked);
+  state |= ws::kLayoutPending | ws::kLookChanged;
 }
 
 void widget::ResetLook() {
-  state &= ~(ws::kLookLatch | ws::kPressedLook | ws::kHoverLook | ws::kChecked);
+  state &= ~(ws::kLookChanged | ws::kHover | ws::kPressed | ws::kChecked);
   state |= ws::kLayoutPending;
 }
 

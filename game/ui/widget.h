@@ -47,10 +47,10 @@ inline constexpr uint32_t kInLeave = 0x4000000;
 inline constexpr uint32_t kDestroying = 0x10000000;
 // needs_layout and geometry_changed, set together whenever look or geometry changes.
 inline constexpr uint32_t kLayoutPending = kNeedsLayout | kGeometryChanged;
-// The look bits of buttons and hover panels that the look operations set and clear.
-inline constexpr uint32_t kLookLatch = 0x800;
-inline constexpr uint32_t kPressedLook = 0x1000;
-inline constexpr uint32_t kHoverLook = 0x2000;
+// The look bits of buttons and hover panels, which the look operations set and clear.
+inline constexpr uint32_t kLookChanged = 0x800;
+inline constexpr uint32_t kHover = 0x1000;
+inline constexpr uint32_t kPressed = 0x2000;
 inline constexpr uint32_t kChecked = 0x40000;
 }  // namespace widget_state
 
@@ -141,8 +141,9 @@ class widget {
   void SetDisabled(bool disabled) { SetHidden(disabled); }
   // Sets or clears the input bit: a widget without it is drawn but never hit.
   void SetVisibleBit(bool on);
-  // Hover look and a redraw.
-  void ShowHoverLook() { state |= widget_state::kHoverLook | widget_state::kLayoutPending; }
+  // The look the screens call "hover" and a redraw: bit 0x2000, which a button draws as its
+  // pressed look (the screens' boxes are no buttons and only want them lit).
+  void ShowHoverLook() { state |= widget_state::kPressed | widget_state::kLayoutPending; }
   // Leaves the hover or pressed look and asks for a redraw.
   void ShowNormalLook();
   void ResetLook();

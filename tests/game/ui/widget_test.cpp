@@ -174,14 +174,14 @@ TEST_F(WidgetTreeTest, ClippedHitTestsTakeTheAncestorsClipRectangles) {
 
 TEST_F(WidgetTreeTest, LookOperationsSetTheirStateBits) {
   widget w(nullptr, 0, 0, 1, 1, 1);
-  w.state = ws::kPressedLook | ws::kChecked;
+  w.state = ws::kHover | ws::kChecked;
   w.ShowHoverLook();
   EXPECT_EQ(w.state & 0x2280u, 0x2280u);
   w.ShowNormalLook();
-  EXPECT_EQ(w.state & (ws::kPressedLook | ws::kHoverLook | ws::kChecked), 0u);
+  EXPECT_EQ(w.state & (ws::kHover | ws::kPressed | ws::kChecked), 0u);
   EXPECT_EQ(w.state & 0xA80u, 0xA80u);
   w.ResetLook();
-  EXPECT_EQ(w.state & ws::kLookLatch, 0u);
+  EXPECT_EQ(w.state & ws::kLookChanged, 0u);
   w.SetVisibleBit(false);
   EXPECT_EQ(w.state & ws::kInput, 0u);
   w.Initialize();
