@@ -6,6 +6,7 @@
 #include "game/hazu07app.h"
 #include "game/nested_frames.h"
 #include "game/scene_manager.h"
+#include "game/ui/texture_cache.h"
 
 void CAppUiHost::ModalDepthChanged(bool leaving) {
   const int32_t before = GetModalDepth();
@@ -38,4 +39,8 @@ bool CAppUiHost::IsClosing() {
 
 int32_t CAppUiHost::PlaySe(int32_t id, int32_t parameter, int32_t mode) {
   return ::PlaySe(id, parameter, mode);
+}
+
+int32_t CAppUiHost::GetFaceState(int32_t faceIndex) {
+  return CTextureCache::GetDlcFaceState(faceIndex);
 }

@@ -24,6 +24,7 @@
 #include "game/toolkit_scene_hook.h"
 #include "game/ui/image_catalogue.h"
 #include "game/ui/overlay_elements.h"
+#include "game/ui/texture_cache.h"
 #include "game/ui/toolkit_frame_hooks.h"
 #include "game/ui/ui_shaders.h"
 #include "game/ui/widget_frame.h"
@@ -183,6 +184,8 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
     ChangeScene(scene_type::kBoot);
   }
   content.WaitScan();
+  // The downloadable faces' pictures have their standard sizes from the first frame.
+  if (hr == 0) GetTextureCache()->RegisterDlcFaceTextures();
   // The quest descriptions are indexed once the content is known; the quest engine lives
   // from here to the end.
   StartQuestEngine(m_base_folder);
@@ -234,12 +237,12 @@ void hazu07app::Destroy() {
   DeleteMapDisplayMode();
   SetSaveManagerFactory(nullptr);
   SetScenarioFolder("");
-  // The pictures and the UI's programs go before the device.
+  // The pictures and the UI's programs go before the device; the framework deletes the
+  // emptied cache.
   ReleaseUiShaders();
-  if (m_image_catalogue) {
-    if (GetImageCatalogue() == m_image_catalogue.get()) SetImageCatalogue(nullptr);
-    m_image_catalogue->Clear();
-    m_image_catalogue.reset();
+  if (CTextureCache* cache = GetTextureCache()) {
+    if (GetImageCatalogue() == cache) SetImageCatalogue(nullptr);
+    cache->Clear();
   }
   // Also after a failed Init, which may leave some archives open.
   CDataFileLoader::Shutdown();
@@ -323,14 +326,21 @@ HRESULT hazu07app::InitFrameBuffer() {
   // The UI's pixel programs; a program that does not build leaves its elements undrawn.
   if (!LoadUiShaders())
     ReportProgramNotice("the interface's pixel programs (data files 630, 631) cannot be built");
-  m_image_catalogue = std::make_unique<image_catalogue>();
-  SetImageCatalogue(m_image_catalogue.get());
-  if (m_image_catalogue->Build()) return 0;
+  auto cache = std::make_unique<CTextureCache>();
+  CTextureCache* built = cache.get();
+  m_p_image_cache = std::move(cache);
+  SetImageCatalogue(built);
+  if (built->Build()) return 0;
   m_startup_exit_status = kExitStartupFailed;
   ReportProgramFailure(
       "the interface pictures cannot be read: a picture pack of the resource archives is "
-      "missing or damaged (InitFrameBuffer)");
+      "missing or damaged (InitFrameBuffer)",
+      FrameworkText(GetAppMessage(9)));
   return gfx9::E_FAIL;
+}
+
+CTextureCache* hazu07app::GetTextureCache() const {
+  return static_cast<CTextureCache*>(m_p_image_cache.get());
 }
 
 WidgetFrameHooks* hazu07app::GetWidgetFrameHooks() { return &GetToolkitFrameHooks(); }

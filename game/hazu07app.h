@@ -16,7 +16,7 @@ class CMapManagerBlock;
 class CAppFrameHost;
 class CAppUiHost;
 class CToolkitSceneHook;
-class image_catalogue;
+class CTextureCache;
 
 class hazu07app : public od3d_app {
  public:
@@ -70,10 +70,15 @@ class hazu07app : public od3d_app {
   // The exit status of a failed Create (ExitStatus of game/command_line.h); 0 after success.
   int StartupExitStatus() const { return m_startup_exit_status; }
 
+  // After the device: the UI's pixel programs and the texture cache (m_p_image_cache) over
+  // the resource archives' picture packs, with the downloadable faces' standard rectangles
+  // once the content scan has ended; a catalogue that cannot be built shows framework
+  // message 9 and fails the start with E_FAIL.
+  HRESULT InitFrameBuffer() override;
+  // The application's texture cache; null before InitFrameBuffer.
+  CTextureCache* GetTextureCache() const;
+
  private:
-  // After the device: the UI's pixel programs and the image catalogue over the resource
-  // archives' picture packs; a catalogue that cannot be built fails the start.
-  HRESULT InitFrameBuffer();
   // Takes the single-instance lock before anything touches the log; a refusal is reported.
   bool TakeInstanceLock();
 
@@ -85,8 +90,6 @@ class hazu07app : public od3d_app {
   // The toolkit's host and its part in the scene manager's update, from Create to Destroy.
   std::unique_ptr<CAppUiHost> m_ui_host;
   std::unique_ptr<CToolkitSceneHook> m_toolkit_hook;
-  // The image catalogue every image element looks its pictures up in.
-  std::unique_ptr<image_catalogue> m_image_catalogue;
   plat::DriverKind m_headless_graphics = plat::DriverKind::kNull;
   uint32_t m_quit_after_frames = 0;
   uint32_t m_drawn_frames = 0;

@@ -126,6 +126,8 @@ int od3d_app::ShowMessageText(const std::string& text, UINT type) {
 // ---- Seams -------------------------------------------------------------------------------
 
 void od3d_app::UpdateGame(double) {}
+HRESULT od3d_app::InitFrameBuffer() { return S_OK; }
+HRESULT od3d_app::InitFont() { return S_OK; }
 bool od3d_app::TakeRedrawRequest() { return false; }
 void od3d_app::QueueCloseScene() {}
 void od3d_app::SetSoundActive(bool) {}
@@ -431,6 +433,7 @@ void od3d_app::Destroy() {
   m_p_cursor_image.reset();
   m_p_overlay2.reset();
   m_p_overlay1.reset();
+  m_p_image_cache.reset();
   if (CD3D9System* system = CD3D9System::GetInstance()) system->ReleaseDeviceObjects();
   ReleaseGraphics();
   EndApp();

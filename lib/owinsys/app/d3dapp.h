@@ -75,6 +75,13 @@ class SoftwareCursorElement {
   virtual void Draw() = 0;
 };
 
+// The application's image cache (image ids 0..51947; the game's texture cache derives from
+// it): made by the application's frame-buffer step, deleted by Destroy before the device.
+class ApplicationImageCache {
+ public:
+  virtual ~ApplicationImageCache() = default;
+};
+
 // Images of the two overlays.
 inline constexpr int32_t kOverlay1ImageId = 31403;
 inline constexpr int32_t kOverlay2ImageId = 31193;
@@ -204,6 +211,9 @@ class od3d_app {
   // paced frame only when it may: the default answers yes, so a body that does not tell its
   // changes is drawn at every paced frame.
   virtual bool HasFrameContentChanged();
+  // The application's start-up steps after the base Create: its image cache, its font.
+  virtual HRESULT InitFrameBuffer();
+  virtual HRESULT InitFont();
 
   // ---- Non-virtual operations -----------------------------------------------------------
   // A message box of UTF-8 text with the title of GetTitleName, also written to stderr.
@@ -308,6 +318,8 @@ class od3d_app {
   int32_t m_cursor_id = -2;
   // The software cursor image of cursor mode 2 (set by the application's cursor code).
   std::unique_ptr<SoftwareCursorElement> m_p_cursor_image;
+  // The image cache of InitFrameBuffer; null before it.
+  std::unique_ptr<ApplicationImageCache> m_p_image_cache;
   int32_t m_cursor_mode = 0;
   uint32_t m_window_style = 0x00CA0000;
   int32_t m_adapter = -1;
