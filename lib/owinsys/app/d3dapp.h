@@ -95,11 +95,15 @@ struct TextSize {
   int32_t cy = 0;
 };
 
-// The font sets whose glyph widths measure text: the 13, 18 and 28 point sets, font 0 of each.
+// The font sets whose glyph widths measure text: the 13, 18 and 28 point sets, and the font
+// of each (0 unless one set holds them all).
 struct TextFontSets {
   const obgl::CFontset* set13 = nullptr;
   const obgl::CFontset* set18 = nullptr;
   const obgl::CFontset* set28 = nullptr;
+  uint32_t font13 = 0;
+  uint32_t font18 = 0;
+  uint32_t font28 = 0;
 };
 // od3d_app::MeasureText and od3d_app::AlignText over the given font sets.
 int32_t MeasureTextWith(const TextFontSets& fonts, const char* text, TextSize* size,
@@ -111,6 +115,8 @@ void AlignTextWith(const TextFontSets& fonts, const char* text, uint32_t flags,
 // size > 18, else 18) scaled to the size and rounded up; 0 without that set.
 int32_t CharAdvance(const obgl::CFontset* set13, const obgl::CFontset* set18,
                     const obgl::CFontset* set28, uint8_t character, int32_t size);
+// The same over the sets and fonts of a TextFontSets.
+int32_t CharAdvance(const TextFontSets& fonts, uint8_t character, int32_t size);
 
 // The pacing state of the main loop; each application keeps its own.
 struct FramePacingState {
@@ -277,6 +283,7 @@ class od3d_app {
   // sets, font 0 of each); the caller keeps them alive while they are set.
   void SetTextFonts(const obgl::CFontset* set13, const obgl::CFontset* set18,
                     const obgl::CFontset* set28);
+  void SetTextFonts(const TextFontSets& fonts) { m_text_fonts = fonts; }
   // Size of a text in the style of the flags; "\n", "\r" and "\r\n" end lines, a backslash,
   // "c" and a digit are a colour escape without width. The number of lines (0 when empty).
   int32_t MeasureText(const char* text, TextSize* size, uint32_t flags);

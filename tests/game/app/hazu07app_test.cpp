@@ -25,6 +25,7 @@
 #include "game/save/world_file_manager.h"
 #include "game/scene_manager.h"
 #include "game/sim_seams.h"
+#include "game/ui/texture_cache.h"
 #include "game/ui/widget.h"
 #include "game/ui/widget_frame.h"
 #include "game/ui/window_widget.h"
@@ -606,6 +607,33 @@ TEST_F(GameStart, ADamagedPicturePackEndsTheStartWithOne) {
   EXPECT_EQ(app.StartupExitStatus(), kExitStartupFailed);
   EXPECT_NE(Log().find("the interface pictures cannot be read"), std::string::npos);
   app.Destroy();
+}
+
+// A catalogue row whose pack is missing: the frame-buffer step shows framework message 9 once
+// and fails; over whole archives it succeeds and the application holds the texture cache.
+TEST_F(GameStart, AMissingPicturePackShowsTheGraphicsDataMessageOnce) {
+  ASSERT_TRUE(fixtures::WriteUiResourceArchives((root_ / "data").string(),
+                                                {{661, std::vector<uint8_t>{}}}));
+  {
+    hazu07app app;
+    app.SetBaseDataFolder(DataFolder());
+    EXPECT_EQ(app.Create(nullptr, 0), gfx9::E_FAIL);
+    const std::vector<win::MessageBoxRecord>& boxes = win::ShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, FrameworkText(GetAppMessage(9)));
+    app.Destroy();
+  }
+  win::ClearShownMessageBoxes();
+  ASSERT_TRUE(fixtures::WriteUiResourceArchives((root_ / "data").string()));
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  EXPECT_TRUE(win::ShownMessageBoxes().empty());
+  ASSERT_NE(app.GetTextureCache(), nullptr);
+  EXPECT_EQ(GetImageCatalogue(), app.GetTextureCache());
+  app.Destroy();
+  EXPECT_EQ(app.m_p_image_cache, nullptr);
+  EXPECT_EQ(GetImageCatalogue(), nullptr);
 }
 
 }  // namespace
