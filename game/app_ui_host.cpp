@@ -44,3 +44,8 @@ int32_t CAppUiHost::PlaySe(int32_t id, int32_t parameter, int32_t mode) {
 int32_t CAppUiHost::GetFaceState(int32_t faceIndex) {
   return CTextureCache::GetDlcFaceState(faceIndex);
 }
+
+void CAppUiHost::BeginGlyphFrame() { app_.BeginGlyphPass(); }
+void CAppUiHost::EndGlyphFrame() { app_.RenderGlyphs(); }
+void CAppUiHost::SaveGlyphSet() { app_.SaveGlyphSet(); }
+void CAppUiHost::RestoreGlyphSet() { app_.RestoreGlyphSet(); }

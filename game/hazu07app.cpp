@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "engine/core/input_stream.h"
 #include "engine/core/system.h"
+#include "engine/font/fontset.h"
 #include "engine/fs/file_system.h"
 #include "game/app_ui_host.h"
 #include "game/battle/scene/map_scene_managers.h"
@@ -22,10 +24,12 @@
 #include "game/sim_seams.h"
 #include "game/sound_startup.h"
 #include "game/toolkit_scene_hook.h"
+#include "game/ui/draw_element.h"
 #include "game/ui/image_catalogue.h"
 #include "game/ui/overlay_elements.h"
 #include "game/ui/texture_cache.h"
 #include "game/ui/toolkit_frame_hooks.h"
+#include "game/ui/ui_font.h"
 #include "game/ui/ui_shaders.h"
 #include "game/ui/widget_frame.h"
 #include "game/ui/widget_input.h"
@@ -177,6 +181,11 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
     CProcessLog::Instance().Write("od3d_app::Create failed\n");
     m_startup_exit_status = kExitStartupFailed;
   }
+  if (hr == 0 && InitFont() != 0) {
+    // Text draws nothing without the font; the game goes on.
+    CProcessLog::Instance().Write("InitFont failed\n");
+    ReportProgramNotice("the interface font (data file 644) cannot be read (InitFont)");
+  }
   if (hr == 0) hr = InitFrameBuffer();
   if (hr == 0) {
     // The boot scene runs first.
@@ -237,9 +246,14 @@ void hazu07app::Destroy() {
   DeleteMapDisplayMode();
   SetSaveManagerFactory(nullptr);
   SetScenarioFolder("");
-  // The pictures and the UI's programs go before the device; the framework deletes the
-  // emptied cache.
+  // The pictures, the font and the UI's programs go before the device; the framework deletes
+  // the emptied cache.
   ReleaseUiShaders();
+  if (m_font) {
+    if (GetUiFont() == m_font.get()) SetUiFont(nullptr);
+    SetTextFonts(TextFontSets{});
+    m_font.reset();
+  }
   if (CTextureCache* cache = GetTextureCache()) {
     if (GetImageCatalogue() == cache) SetImageCatalogue(nullptr);
     cache->Clear();
@@ -257,6 +271,8 @@ HRESULT hazu07app::OnRender() {
   m_drawn_background = m_background_colour;
   PreDrawWidgets();
   CSceneManager::Instance().Draw();
+  // The 2D phase starts from the interface's states whatever the stage left.
+  ResetUiRenderStates();
   ++m_drawn_frames;
   // The frame limit closes as a stop signal does, after the open modal loops end.
   if (m_quit_after_frames && m_drawn_frames == m_quit_after_frames) m_stop_pending = true;
@@ -338,6 +354,68 @@ HRESULT hazu07app::InitFrameBuffer() {
       FrameworkText(GetAppMessage(9)));
   return gfx9::E_FAIL;
 }
+
+HRESULT hazu07app::InitFont() {
+  constexpr uint32_t kFontSetFile = 644;
+  constexpr uint32_t kGlyphCapacity = 320;
+  constexpr int32_t kGlyphTextureWidth = 2800;
+  constexpr int32_t kGlyphTextureHeight = 88;
+  constexpr uint32_t kWriterQuads = 320;
+  void* data = nullptr;
+  uint32_t size = 0;
+  if (!CDataFileLoader::LoadFile(kFontSetFile, &data, &size) || size == 0) return gfx9::E_FAIL;
+  // The set copies the file image out of the shared load buffer.
+  obgl::CByteArrayInputStream stream;
+  obgl::CFontset* set =
+      stream.Open(data, 0, size) ? obgl::CFontset::Create(stream, nullptr) : nullptr;
+  stream.Close();
+  if (set == nullptr) return gfx9::E_FAIL;
+  m_font = ui_font::CreateShared(obgl::CDX9GraphicsDevice::GetDevice(), set, kGlyphCapacity,
+                                 kGlyphTextureWidth, kGlyphTextureHeight, kWriterQuads);
+  set->Release();
+  if (!m_font) return gfx9::E_FAIL;
+  SetUiFont(m_font.get());
+  SetTextFonts(m_font->FontSets());
+  return 0;
+}
+
+void hazu07app::BeginGlyphPass() {
+  if (m_font) m_font->BeginGlyphPass();
+}
+
+void hazu07app::RenderGlyphs() {
+  if (m_font) m_font->RenderGlyphs();
+}
+
+void hazu07app::SaveGlyphSet() {
+  if (m_font) m_font->SaveGlyphSet();
+}
+
+void hazu07app::RestoreGlyphSet() {
+  if (m_font) m_font->RestoreGlyphSet();
+}
+
+void hazu07app::RegisterUsedChars(const char* text) {
+  if (m_font) m_font->RegisterUsedChars(text);
+}
+
+void hazu07app::RegisterUsedChars(const char* text, bool atLayout) {
+  if (!m_font) return;
+  if (atLayout)
+    m_font->RegisterLayoutChars(text);
+  else
+    m_font->RegisterUsedChars(text);
+}
+
+void hazu07app::BeginTextBatch() {
+  if (m_font) m_font->BeginTextBatch();
+}
+
+void hazu07app::EndTextBatch() {
+  if (m_font) m_font->EndTextBatch();
+}
+
+bool hazu07app::IsTextBatchOpen() const { return m_font && m_font->IsTextBatchOpen(); }
 
 CTextureCache* hazu07app::GetTextureCache() const {
   return static_cast<CTextureCache*>(m_p_image_cache.get());

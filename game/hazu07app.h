@@ -17,6 +17,7 @@ class CAppFrameHost;
 class CAppUiHost;
 class CToolkitSceneHook;
 class CTextureCache;
+class ui_font;
 
 class hazu07app : public od3d_app {
  public:
@@ -77,6 +78,26 @@ class hazu07app : public od3d_app {
   HRESULT InitFrameBuffer() override;
   // The application's texture cache; null before InitFrameBuffer.
   CTextureCache* GetTextureCache() const;
+  // After the device: the font set of data file 644 as the application's font (one glyph
+  // cache of 320 glyphs over three 2800 x 88 textures, a writer of 320 quads), and its fonts
+  // as the framework's text-measure fonts. Without it text draws nothing; E_FAIL then.
+  HRESULT InitFont() override;
+  ui_font* GetGlyphSet() const { return m_font.get(); }
+
+  // The glyph bookkeeping of a frame (the toolkit calls it BeginGlyphFrame and
+  // EndGlyphFrame): a pass collects the characters text elements use, and its end writes the
+  // glyphs the textures lack. A modal window saves and restores the outer frame's sets.
+  void BeginGlyphPass();
+  void RenderGlyphs();
+  void SaveGlyphSet();
+  void RestoreGlyphSet();
+  // The draw form marks every byte of the text; the layout form only while a pass collects.
+  void RegisterUsedChars(const char* text);
+  void RegisterUsedChars(const char* text, bool atLayout);
+  // The text batch: texts drawn while it is open are drawn together at its end.
+  void BeginTextBatch();
+  void EndTextBatch();
+  bool IsTextBatchOpen() const;
 
  private:
   // Takes the single-instance lock before anything touches the log; a refusal is reported.
@@ -90,6 +111,7 @@ class hazu07app : public od3d_app {
   // The toolkit's host and its part in the scene manager's update, from Create to Destroy.
   std::unique_ptr<CAppUiHost> m_ui_host;
   std::unique_ptr<CToolkitSceneHook> m_toolkit_hook;
+  std::unique_ptr<ui_font> m_font;
   plat::DriverKind m_headless_graphics = plat::DriverKind::kNull;
   uint32_t m_quit_after_frames = 0;
   uint32_t m_drawn_frames = 0;

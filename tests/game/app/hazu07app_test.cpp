@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "fixtures/dlc/dlc_content_builder.h"
+#include "fixtures/gfx/ui_font_builder.h"
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/owinsys/link_archive_builder.h"
 #include "fixtures/shader/shader_assembler.h"
@@ -26,6 +27,8 @@
 #include "game/scene_manager.h"
 #include "game/sim_seams.h"
 #include "game/ui/texture_cache.h"
+#include "game/ui/ui_font.h"
+#include "game/ui/ui_host.h"
 #include "game/ui/widget.h"
 #include "game/ui/widget_frame.h"
 #include "game/ui/window_widget.h"
@@ -634,6 +637,40 @@ TEST_F(GameStart, AMissingPicturePackShowsTheGraphicsDataMessageOnce) {
   app.Destroy();
   EXPECT_EQ(app.m_p_image_cache, nullptr);
   EXPECT_EQ(GetImageCatalogue(), nullptr);
+}
+
+// The start-up reads font set 644 as the application's font; the toolkit's frame runs its
+// glyph pass through the application, and its text measures with the font's fonts.
+TEST_F(GameStart, TheFontComesFromFile644AndTheToolkitsFrameRunsItsGlyphPass) {
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  ui_font* font = app.GetGlyphSet();
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(GetUiFont(), font);
+  EXPECT_NE(font->Writer(), nullptr);
+  TextSize size;
+  app.MeasureText("AA", &size, 0);
+  EXPECT_EQ(size.cx, 2 * fixtures::UiFontAdvance('A', 18));
+  // A frame: the pass collects and its end writes the glyphs the frame asked for.
+  GetUiHost().BeginGlyphFrame();
+  EXPECT_TRUE(font->IsCollecting());
+  app.RegisterUsedChars("Ab", true);
+  GetUiHost().EndGlyphFrame();
+  EXPECT_FALSE(font->IsCollecting());
+  EXPECT_NE(font->FindGlyph(1, 'b'), nullptr);
+  const uint32_t writes = font->GlyphWrites();
+  UpdateWidgets(0);
+  EXPECT_EQ(font->GlyphWrites(), writes);
+  app.RegisterUsedChars("Z", true);
+  EXPECT_FALSE(font->IsCharUsed('Z'));
+  EXPECT_FALSE(app.IsTextBatchOpen());
+  app.BeginTextBatch();
+  EXPECT_TRUE(app.IsTextBatchOpen());
+  app.EndTextBatch();
+  EXPECT_FALSE(app.IsTextBatchOpen());
+  app.Destroy();
+  EXPECT_EQ(GetUiFont(), nullptr);
 }
 
 }  // namespace
