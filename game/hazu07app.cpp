@@ -7,6 +7,7 @@
 #include "engine/core/system.h"
 #include "engine/font/fontset.h"
 #include "engine/fs/file_system.h"
+#include "game/app_cursors.h"
 #include "game/app_ui_host.h"
 #include "game/battle/scene/map_scene_managers.h"
 #include "game/battle/scene/sound_emitter_manager.h"
@@ -181,11 +182,9 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
     CProcessLog::Instance().Write("od3d_app::Create failed\n");
     m_startup_exit_status = kExitStartupFailed;
   }
-  if (hr == 0 && InitFont() != 0) {
-    // Text draws nothing without the font; the game goes on.
-    CProcessLog::Instance().Write("InitFont failed\n");
-    ReportProgramNotice("the interface font (data file 644) cannot be read (InitFont)");
-  }
+  // Text draws nothing without the font; the game goes on.
+  if (hr == 0 && InitFont() != 0)
+    CProcessLog::Instance().Write("InitFont failed: data file 644 is no font set\n");
   if (hr == 0) hr = InitFrameBuffer();
   if (hr == 0) {
     // The boot scene runs first.
@@ -413,6 +412,32 @@ void hazu07app::BeginTextBatch() {
 
 void hazu07app::EndTextBatch() {
   if (m_font) m_font->EndTextBatch();
+}
+
+int32_t hazu07app::GetCursorId() { return m_cursor_id; }
+
+bool hazu07app::IsSystemCursor(int32_t id) { return od3d_app::IsSystemCursor(id); }
+
+void hazu07app::SetCursorId(int32_t id, int32_t x, int32_t y) {
+  if (!CAppCursors::IsKnownKind(id)) {
+    if (m_unknown_cursor_kinds.insert(id).second)
+      CProcessLog::Instance().Printf("cursor %d: no such cursor kind\n", int(id));
+    return;
+  }
+  const CursorImage* picture = nullptr;
+  if (id >= 0) {
+    if (!m_cursors) m_cursors = std::make_unique<CAppCursors>(m_base_folder);
+    picture = m_cursors->Picture(id);
+    // A picture that cannot be had keeps the cursor shown now.
+    if (picture == nullptr) return;
+  }
+  m_hcursor = picture;
+  od3d_app::SetCursorId(id, x, y);
+  if (m_ready) {
+    // The device cursor of full screen takes the new picture; the window shows it at once.
+    if (picture != nullptr) SetCursorMode(m_cursor_mode);
+    ShowCurrentCursor();
+  }
 }
 
 bool hazu07app::IsTextBatchOpen() const { return m_font && m_font->IsTextBatchOpen(); }

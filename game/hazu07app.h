@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "lib/owinsys/app/d3dapp.h"
@@ -16,6 +17,7 @@ class CMapManagerBlock;
 class CAppFrameHost;
 class CAppUiHost;
 class CToolkitSceneHook;
+class CAppCursors;
 class CTextureCache;
 class ui_font;
 
@@ -94,6 +96,18 @@ class hazu07app : public od3d_app {
   // The draw form marks every byte of the text; the layout form only while a pass collects.
   void RegisterUsedChars(const char* text);
   void RegisterUsedChars(const char* text, bool atLayout);
+  // The cursor: a kind of the application's cursor table (its picture read once from the
+  // cursor folder) or a system kind (-2 wait, -3 arrow, -4 none). A kind the table does not
+  // know, or whose file is missing or damaged, keeps the current cursor (told once).
+  int32_t GetCursorId() override;
+  void SetCursorId(int32_t id, int32_t x, int32_t y) override;
+  bool IsSystemCursor(int32_t id) override;
+  int32_t GetCursorKind() { return GetCursorId(); }
+  void SetCursorKind(int32_t kind, int32_t x, int32_t y) { SetCursorId(kind, x, y); }
+  // The cursor selection by number.
+  void SelectCursor(int32_t number) { SetCursorId(number, 0, 0); }
+  CAppCursors* GetCursorTable() const { return m_cursors.get(); }
+
   // The text batch: texts drawn while it is open are drawn together at its end.
   void BeginTextBatch();
   void EndTextBatch();
@@ -112,6 +126,9 @@ class hazu07app : public od3d_app {
   std::unique_ptr<CAppUiHost> m_ui_host;
   std::unique_ptr<CToolkitSceneHook> m_toolkit_hook;
   std::unique_ptr<ui_font> m_font;
+  std::unique_ptr<CAppCursors> m_cursors;
+  // The kinds already told as unknown.
+  std::set<int32_t> m_unknown_cursor_kinds;
   plat::DriverKind m_headless_graphics = plat::DriverKind::kNull;
   uint32_t m_quit_after_frames = 0;
   uint32_t m_drawn_frames = 0;

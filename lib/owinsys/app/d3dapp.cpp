@@ -1,6 +1,7 @@
 // od3d_app: construction, start-up (InitApp, Create, graphics bootstrap, InitDevice) and
 // teardown, identity strings, the settings store and the user folders.
 #include "lib/owinsys/app/d3dapp.h"
+#include "lib/owinsys/app/screen_info.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -253,6 +254,7 @@ HRESULT od3d_app::Create(void* instance, int32_t) {
   hr = InitDevice(m_adapter);
   if (hr < 0) return hr;
   hr = AfterInitDevice();
+  UpdateScreenInfo();
   m_ready = true;
   m_window_style = win::GetWindowStyle(m_hwnd);
   CD3D9System* system = CD3D9System::GetInstance();
@@ -582,6 +584,7 @@ void od3d_app::SetScreenSize(int32_t width, int32_t height) {
   od3d_config::Instance().height = height;
   WriteInt("Configs", "WIDTH", width);
   WriteInt("Configs", "HEIGHT", height);
+  UpdateScreenInfo();
 }
 
 ScreenSizeRecord GetScreenSize() {

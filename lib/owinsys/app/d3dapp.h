@@ -239,6 +239,11 @@ class od3d_app {
   // 0 device cursor, 1 window cursor, 2 software cursor image. In full screen a non-zero
   // mode hides the device cursor; mode 0 makes m_hcursor the device cursor and shows it.
   void SetCursorMode(int32_t mode);
+  // Shows the cursor of the cursor id and mode: the window cursor (m_hcursor, or without it
+  // the system cursor of id -2 or -3, else none) in mode 1 and in windowed mode 0, the device
+  // cursor in full screen mode 0, none in mode 2 (the render body draws the software cursor).
+  void ShowCurrentCursor();
+  plat::win::HCURSOR CurrentWindowCursor() const;
   // Opens or closes the window's input method when its state differs.
   void SetImeOpen(bool open);
   bool IsImeOpen();

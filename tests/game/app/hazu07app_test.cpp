@@ -7,15 +7,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "fixtures/dlc/dlc_content_builder.h"
+#include "fixtures/gfx/cursor_file_builder.h"
 #include "fixtures/gfx/ui_font_builder.h"
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/owinsys/link_archive_builder.h"
 #include "fixtures/shader/shader_assembler.h"
 #include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/world/map_data_files.h"
+#include "game/app_cursors.h"
 #include "game/command_line.h"
 #include "game/core/scene_types.h"
 #include "game/resource/dlc_file.h"
@@ -44,6 +47,7 @@
 #include "game/world/world_msg_args.h"
 #include "lib/owinsys/app/app_messages.h"
 #include "lib/owinsys/app/config.h"
+#include "lib/owinsys/app/screen_info.h"
 #include "lib/owinsys/system/process_log.h"
 #include "lib/owinsys/system/system_clock.h"
 #include "lib/owinsys/tables/option_caption_table.h"
@@ -671,6 +675,77 @@ TEST_F(GameStart, TheFontComesFromFile644AndTheToolkitsFrameRunsItsGlyphPass) {
   EXPECT_FALSE(app.IsTextBatchOpen());
   app.Destroy();
   EXPECT_EQ(GetUiFont(), nullptr);
+}
+
+// The cursor table's kinds show pictures of the cursor folder, each file read once.
+TEST_F(GameStart, CursorKindsShowTheirOwnPicturesEachReadOnce) {
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  const int32_t kinds[] = {14, 2, 5, 4, 1};
+  std::set<const CursorImage*> pictures;
+  for (const int32_t kind : kinds) {
+    app.SetCursorKind(kind, 0, 0);
+    EXPECT_EQ(app.GetCursorKind(), kind);
+    ASSERT_NE(app.m_hcursor, nullptr) << kind;
+    pictures.insert(app.m_hcursor);
+    EXPECT_EQ(app.m_hcursor->colour.pixels[size_t(5 * 32 + 5)], fixtures::AppCursorColour(kind));
+    EXPECT_EQ(app.m_hcursor->hotX, 1u);
+  }
+  EXPECT_EQ(pictures.size(), 5u);
+  const uint32_t reads = app.GetCursorTable()->FileReads();
+  for (int i = 0; i < 100; ++i) app.SelectCursor(kinds[i % 5]);
+  EXPECT_EQ(app.GetCursorTable()->FileReads(), reads);
+  EXPECT_LE(reads, 5u + 1u);  // and perhaps the modal loops' normal cursor before
+  // The system kinds: the wait cursor and none.
+  app.SetCursorId(-2, 0, 0);
+  EXPECT_EQ(app.GetCursorId(), -2);
+  EXPECT_TRUE(app.IsSystemCursor(-2));
+  EXPECT_TRUE(win::IsWaitCursor(app.CurrentWindowCursor()));
+  app.SetCursorId(-4, 0, 0);
+  EXPECT_EQ(app.CurrentWindowCursor(), nullptr);
+  // An unknown kind keeps the current cursor.
+  app.SetCursorId(14, 0, 0);
+  const CursorImage* normal = app.m_hcursor;
+  app.SetCursorId(99, 0, 0);
+  EXPECT_EQ(app.GetCursorId(), 14);
+  EXPECT_EQ(app.m_hcursor, normal);
+  app.Destroy();
+  EXPECT_NE(Log().find("cursor 99: no such cursor kind"), std::string::npos);
+}
+
+// A cursor file cut short keeps the current cursor, told once.
+TEST_F(GameStart, ATruncatedCursorFileKeepsTheCurrentCursor) {
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  std::filesystem::resize_file(root_ / "data" / "CURSOR" / "carry.cur", 100);
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  app.SetCursorId(2, 0, 0);
+  const CursorImage* pan = app.m_hcursor;
+  ASSERT_NE(pan, nullptr);
+  for (int i = 0; i < 3; ++i) app.SetCursorId(5, 0, 0);
+  EXPECT_EQ(app.GetCursorId(), 2);
+  EXPECT_EQ(app.m_hcursor, pan);
+  app.Destroy();
+  const std::string log = Log();
+  const size_t told = log.find("cursor 5: ");
+  ASSERT_NE(told, std::string::npos);
+  EXPECT_EQ(log.find("cursor 5: ", told + 1), std::string::npos);
+}
+
+// ScreenInfo holds the configured resolution from the start and after a change.
+TEST_F(GameStart, ScreenInfoFollowsTheResolution) {
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  EXPECT_EQ(ScreenInfo->W, 1280);
+  EXPECT_EQ(ScreenInfo->H, 720);
+  app.SetScreenSize(1600, 900);
+  EXPECT_EQ(ScreenInfo->W, 1600);
+  EXPECT_EQ(ScreenInfo->H, 900);
+  app.Destroy();
 }
 
 }  // namespace
