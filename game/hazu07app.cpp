@@ -24,6 +24,7 @@
 #include "game/scene_requests.h"
 #include "game/sim_seams.h"
 #include "game/sound_startup.h"
+#include "game/texture_presentation.h"
 #include "game/toolkit_scene_hook.h"
 #include "game/ui/draw_element.h"
 #include "game/ui/image_catalogue.h"
@@ -187,6 +188,8 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
     CProcessLog::Instance().Write("InitFont failed: data file 644 is no font set\n");
   if (hr == 0) hr = InitFrameBuffer();
   if (hr == 0) {
+    // A new game's downloadable portraits reach the texture cache.
+    InstallTexturePresentation();
     // The boot scene runs first.
     StartGameSound(m_base_folder);
     ChangeScene(scene_type::kBoot);
@@ -235,6 +238,7 @@ void hazu07app::Destroy() {
     m_ui_host.reset();
   }
   StopGameSound();
+  RemoveTexturePresentation();
   WorkerThread::Instance().Stop();
   StopMessageServices();
   m_map_managers.reset();

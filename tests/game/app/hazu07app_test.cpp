@@ -748,4 +748,28 @@ TEST_F(GameStart, ScreenInfoFollowsTheResolution) {
   app.Destroy();
 }
 
+// The start-up gives the present downloadable faces their standard rectangles once the scan
+// has ended, and a new game's request through the presentation does so again.
+TEST_F(GameStart, DownloadableFacesHaveTheirStandardRectangles) {
+  ASSERT_TRUE(fixtures::WriteDlcFace((root_ / "data").string(), 7100, -1));
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  CTextureCache* cache = app.GetTextureCache();
+  ASSERT_NE(cache, nullptr);
+  int32_t width = 0, height = 0;
+  ASSERT_TRUE(cache->GetImageSize(34252, &width, &height));
+  EXPECT_EQ(width, 422);
+  EXPECT_EQ(height, 600);
+  ASSERT_TRUE(cache->GetImageSize(34253, &width, &height));  // face 7101: no content
+  EXPECT_NE(width, 422);
+  cache->SetEntryRect(23252, 0, 0, 1, 1);
+  GetSimPresentation().RegisterDlcFaceTextures();
+  ASSERT_TRUE(cache->GetImageSize(23252, &width, &height));
+  EXPECT_EQ(width, 48);
+  EXPECT_EQ(height, 48);
+  EXPECT_NE(cache->GetCachedTexture(23252), nullptr);
+  app.Destroy();
+}
+
 }  // namespace
