@@ -27,7 +27,6 @@
 #include "game/nested_frames.h"
 #include "game/resource/msg_args.h"
 #include "game/resource/msg_column_source.h"
-#include "game/resource/wrap_text.h"
 #include "game/save/local_clock.h"
 #include "game/save/save_log.h"
 #include "game/save/world_file_manager.h"
@@ -233,7 +232,6 @@ constexpr std::array kSimSeams = {
     DefaultSeam<&SetFrontLineTest>("SetFrontLineTest", "ComputeFrontLine"),
     LiveSeam<&SetGaikouRules, &GetLiveGaikouRules>("SetGaikouRules", "CLiveGaikouRules"),
     LiveSeam<&SetGameRules, &GetLiveGameRules>("SetGameRules", "CLiveGameRules"),
-    UiSeam("SetGlyphWidthSource", "the game font's glyph widths"),
     OwnedSeam("SetGroupAbilitySource", "the world's group ability source (CWorld::Create)",
               &WorldGroupAbilityAnswers),
     LiveSeam<&SetGundanServices, &GetLiveGundanServices>("SetGundanServices",

@@ -2,15 +2,13 @@
 #include "game/resource/wrap_text.h"
 
 #include <algorithm>
-#include <atomic>
 #include <string_view>
 
+#include "game/resource/glyph_widths.h"
 #include "lib/owinsys/text/mbcs.h"
 #include "lib/owinsys/text/text_buffer_ring.h"
 
 namespace {
-
-std::atomic<const IGlyphWidthSource*> g_glyphWidthSource{nullptr};
 
 bool IsColourEscapeAt(std::string_view text, std::size_t i) {
   return i + 2 < text.size() && text[i] == '\\' && text[i + 1] == 'c' && text[i + 2] >= '0' &&
@@ -23,11 +21,7 @@ bool IsWrapBreak(char c) { return c == '\n' || c == '\r'; }
 class TextWrapper {
  public:
   TextWrapper(std::string& out, std::int32_t width, std::int32_t size)
-      : out_(out),
-        width_(width),
-        size_(size),
-        source_(g_glyphWidthSource.load()),
-        doubleByte_(IsLeadByte(0x81)) {}
+      : out_(out), width_(width), size_(size), doubleByte_(IsLeadByte(0x81)) {}
 
   void Run(std::string_view text, bool keepBreaks) {
     std::size_t i = 0;
@@ -47,9 +41,7 @@ class TextWrapper {
   }
 
  private:
-  std::int32_t Width(std::uint8_t byte) const {
-    return source_ != nullptr ? std::max(0, source_->GetGlyphWidth(byte, size_)) : 0;
-  }
+  std::int32_t Width(std::uint8_t byte) const { return GetGlyphWidth(byte, size_); }
 
   void AddSpace() {
     // Spaces at the start of a wrapped line are dropped.
@@ -149,7 +141,6 @@ class TextWrapper {
   std::string& out_;
   const std::int32_t width_;
   const std::int32_t size_;
-  const IGlyphWidthSource* source_;
   const bool doubleByte_;
   std::vector<WrapUnit> units_;
   std::int32_t lineWidth_ = 0;
@@ -161,10 +152,6 @@ class TextWrapper {
 };
 
 }  // namespace
-
-const IGlyphWidthSource* SetGlyphWidthSource(const IGlyphWidthSource* source) {
-  return g_glyphWidthSource.exchange(source);
-}
 
 std::int32_t WrapText(const char* text, std::string& out, std::int32_t width,
                       std::vector<std::string>* lines, bool keepBreaks, std::int32_t size) {

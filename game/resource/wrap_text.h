@@ -8,25 +8,12 @@
 // keepBreaks the text's own line breaks (LF, CR LF, CR) stay; without it they count as
 // spaces. Lines are joined with LF.
 //
-// Glyph widths come from the installed glyph-width source; without one every glyph has
-// width 0 and only the text's own breaks (with keepBreaks) make lines.
+// Glyphs measure their game-font widths at the size (GetGlyphWidth, glyph_widths.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class IGlyphWidthSource {
- public:
-  // Advance width in pixels of a byte's glyph at a text size.
-  virtual std::int32_t GetGlyphWidth(std::uint8_t byte, std::int32_t size) const = 0;
-
- protected:
-  ~IGlyphWidthSource() = default;
-};
-
-// Installs the glyph-width source (null removes it); returns the previous one.
-const IGlyphWidthSource* SetGlyphWidthSource(const IGlyphWidthSource* source);
 
 // Wraps text into out (and, when given, each line into lines); returns the number of
 // lines, 0 for an empty text.

@@ -84,7 +84,6 @@ void CRecordingPresentation::Clear() {
   voices.clear();
   messageBoxes.clear();
   effects.clear();
-  plainTexts.clear();
   recordedTexts_.clear();
   officerQuestions.clear();
   scriptedSelections.clear();
@@ -338,11 +337,6 @@ void CRecordingPresentation::ShowPanel(SimPanel panel) {
   if (std::find(shownPanels.begin(), shownPanels.end(), panel) == shownPanels.end())
     shownPanels.push_back(panel);
   panelEvents.push_back({panel, true});
-}
-
-const char* CRecordingPresentation::ToPlainVowelText(const char* text) {
-  plainTexts.emplace_back(text != nullptr ? text : "");
-  return plainTexts.back().c_str();
 }
 
 CRecordingPresentation& GetHeadlessPresentation() {

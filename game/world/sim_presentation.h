@@ -116,9 +116,6 @@ class ISimPresentation {
   // The officer's modal message box with a text at a map point.
   virtual void ShowBushouMessageAt(const char* text, const CBushou* bushou,
                                    const MapPoint* point) = 0;
-  // The text with the long-vowel letters of the game's font replaced by plain vowels, in a
-  // scratch text buffer.
-  virtual const char* ToPlainVowelText(const char* text) = 0;
   // Starts map effect id at a fine-grid point inside the map, without a direction, when
   // the point is visible on the map.
   virtual void PlayMapEffect(std::int32_t effectId, MapPoint finePoint) = 0;
@@ -383,7 +380,6 @@ class CForwardingPresentation : public ISimPresentation {
                            const MapPoint* point) override {
     inner_.ShowBushouMessageAt(text, bushou, point);
   }
-  const char* ToPlainVowelText(const char* text) override { return inner_.ToPlainVowelText(text); }
   void PlayMapEffect(std::int32_t effectId, MapPoint finePoint) override {
     inner_.PlayMapEffect(effectId, finePoint);
   }
@@ -523,7 +519,6 @@ class CRecordingPresentation final : public ISimPresentation {
   void PlaySystemVoice(std::int32_t n) override { voices.push_back(n); }
   void ShowBushouMessageAt(const char* text, const CBushou* bushou, const MapPoint* point) override;
   // Records the text and answers it unchanged.
-  const char* ToPlainVowelText(const char* text) override;
   void PlayMapEffect(std::int32_t effectId, MapPoint finePoint) override {
     effects.push_back({effectId, finePoint});
   }
@@ -665,7 +660,6 @@ class CRecordingPresentation final : public ISimPresentation {
     MapPoint finePoint;
   };
   std::vector<Effect> effects;
-  std::deque<std::string> plainTexts;  // a deque keeps earlier answers valid
   // Music requests in order: a track, or a stop (kStopMusic, kStopMusicAndSounds).
   static constexpr std::int32_t kStopMusic = -1;
   static constexpr std::int32_t kStopMusicAndSounds = -2;

@@ -2,6 +2,7 @@
 // vowels folded to plain vowels, so that names sort by their letters alone.
 #pragma once
 
-// A copy of the text in a scratch text buffer (at most 2,047 bytes) with the bytes 0xA1 to
-// 0xAA folded to A, I, U, E, O, a, i, u, e, o; an empty key for a null text.
+// CopyWithoutMacrons (game/resource/text_encoding.h) into a scratch text buffer: at most
+// 2,047 bytes, the bytes 0xA1 to 0xAA folded to A, I, U, E, O, a, i, u, e, o; an empty key
+// for a null text.
 const char* MakeSortKey(const char* text);

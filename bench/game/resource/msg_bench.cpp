@@ -39,14 +39,7 @@ class MsgBenchResolver final : public IMsgArgResolver {
   }
 };
 
-class MsgBenchGlyphs final : public IGlyphWidthSource {
- public:
-  std::int32_t GetGlyphWidth(std::uint8_t byte, std::int32_t size) const override {
-    return (byte % 5 + 5) * size / 18;
-  }
-};
-
-// Message data in a temporary folder, loaded, with the resolver and glyph widths installed.
+// Message data in a temporary folder, loaded, with the resolver installed.
 class MsgBenchData {
  public:
   MsgBenchData()
@@ -57,14 +50,12 @@ class MsgBenchData {
         .Write(folder_.string());
     CMsgData::Instance().Load(folder_.string());
     SetMsgArgResolver(&resolver_);
-    SetGlyphWidthSource(&glyphs_);
   }
   ~MsgBenchData() { fs::remove_all(folder_); }
 
  private:
   fs::path folder_;
   MsgBenchResolver resolver_;
-  MsgBenchGlyphs glyphs_;
 };
 
 const MsgBenchData& BenchData() {

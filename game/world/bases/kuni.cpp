@@ -1,6 +1,7 @@
 // CKuni: a province, its links to other provinces and its conditions.
 #include "game/world/bases/kuni.h"
 
+#include "game/resource/text_encoding.h"
 #include "game/resource/wrap_text.h"
 #include "game/save/archive.h"
 #include "game/world/bases/kyoten.h"
@@ -8,7 +9,7 @@
 #include "game/world/record_names.h"
 #include "game/world/record_table.h"
 #include "game/world/record_transfer.h"
-#include "game/world/sim_presentation.h"
+#include "lib/owinsys/text/text_buffer_ring.h"
 
 #include <algorithm>
 #include <cstring>
@@ -51,7 +52,7 @@ const char* CKuni::GetWrappedName() const {
 }
 
 const char* CKuni::GetFormattedName() const {
-  return GetSimPresentation().ToPlainVowelText(GetName());
+  return CopyWithoutMacrons(GetScratchText(), GetName());
 }
 
 GameList<CKyoten*>::iterator CKuni::FindBase(const CKyoten* base) {

@@ -3,6 +3,7 @@
 
 #include "game/army/butai.h"
 #include "game/core/param_table.h"
+#include "game/resource/text_encoding.h"
 #include "game/save/archive.h"
 #include "game/world/bases/chihou.h"
 #include "game/world/bases/kaishuu_design.h"
@@ -18,7 +19,6 @@
 #include "game/world/record_table.h"
 #include "game/world/record_transfer.h"
 #include "game/world/shared_record_transfer.h"
-#include "game/world/sim_presentation.h"
 #include "game/world/world_accessors.h"
 #include "lib/owinsys/system/random.h"
 #include "lib/owinsys/text/text_buffer_ring.h"
@@ -97,7 +97,7 @@ const char* CKyoten::GetSeiryokuName() const {
 
 const char* CKyoten::GetNameForDisplay() const {
   if (nameRecord_ == nullptr) return "";
-  return ScratchPrintf("%s", GetSimPresentation().ToPlainVowelText(nameRecord_->name));
+  return CopyWithoutMacrons(GetScratchText(), nameRecord_->name);
 }
 
 CKuni* CKyoten::GetKuni() const {

@@ -1,6 +1,7 @@
 // CSeiryoku: the clan record, its saved part and its accessors.
 #include "game/world/clans/seiryoku.h"
 
+#include "game/resource/text_encoding.h"
 #include "game/save/archive.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/clans/seiryoku_colours.h"
@@ -183,7 +184,7 @@ void CSeiryoku::DropInactiveEngunTargets() {
 }
 
 const char* CSeiryoku::GetPlainName() const {
-  return GetSimPresentation().ToPlainVowelText(name_.data());
+  return CopyWithoutMacrons(GetScratchText(), name_.data());
 }
 
 std::uint32_t CSeiryoku::GetColour() const {

@@ -4,6 +4,7 @@
 #include "game/army/butai.h"
 #include "game/core/officer_ability.h"
 #include "game/core/param_table.h"
+#include "game/resource/text_encoding.h"
 #include "game/save/archive.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -358,7 +359,7 @@ const char* CBushou::GetFamilyNameText() const {
 }
 const char* CBushou::GetGivenNameText() const { return IsSingleWordName() ? GetName() : givenName; }
 const char* CBushou::GetPlainGivenName() const {
-  return GetSimPresentation().ToPlainVowelText(GetGivenNameText());
+  return CopyWithoutMacrons(GetScratchText(), GetGivenNameText());
 }
 
 // ---- identity --------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // CKahou: a treasure, and the small rules on treasures.
 #include "game/world/records/kahou.h"
 
+#include "game/resource/text_encoding.h"
 #include "game/save/archive.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
@@ -8,6 +9,7 @@
 #include "game/world/record_transfer.h"
 #include "game/world/sim_presentation.h"
 #include "lib/owinsys/system/random.h"
+#include "lib/owinsys/text/text_buffer_ring.h"
 
 #include <algorithm>
 #include <cstring>
@@ -81,7 +83,7 @@ const char* CKahou::GetNameTwoLines() const { return JoinNameParts(nameHead_, na
 const char* CKahou::GetNameHead() const { return FieldText(nameHead_); }
 
 const char* CKahou::GetPlainName() const {
-  return GetSimPresentation().ToPlainVowelText(GetNameHead());
+  return CopyWithoutMacrons(GetScratchText(), GetNameHead());
 }
 
 std::int32_t CKahou::GetPictureId(std::int32_t size) const {

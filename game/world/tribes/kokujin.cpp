@@ -2,6 +2,7 @@
 #include "game/world/tribes/kokujin.h"
 
 #include "game/core/param_table.h"
+#include "game/resource/text_encoding.h"
 #include "game/save/archive.h"
 #include "game/world/bases/kyoten_sources.h"
 #include "game/world/bases/shisetsu_obj.h"
@@ -12,7 +13,6 @@
 #include "game/world/record_table.h"
 #include "game/world/record_transfer.h"
 #include "game/world/shared_record_transfer.h"
-#include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "lib/owinsys/text/text_buffer_ring.h"
@@ -64,9 +64,7 @@ const char* CKokujin::GetName() const { return ScratchPrintf("%s Tribe", name); 
 const char* CKokujin::GetNameTwoLines() const { return ScratchPrintf("%s\nTribe", name); }
 const char* CKokujin::GetPlainName() const { return ScratchPrintf("%s", name); }
 
-const char* CKokujin::GetSortName() const {
-  return ScratchPrintf("%s", GetSimPresentation().ToPlainVowelText(name));
-}
+const char* CKokujin::GetSortName() const { return CopyWithoutMacrons(GetScratchText(), name); }
 
 CKuni* CKokujin::GetKuni() const { return GetObjectNodeKuni(node_); }
 

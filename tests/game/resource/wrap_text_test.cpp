@@ -1,4 +1,4 @@
-// Word wrapping to a pixel width with a fixed glyph width.
+// Word wrapping to a pixel width with the game fonts' glyph widths.
 #include "game/resource/wrap_text.h"
 
 #include <cstring>
@@ -7,30 +7,22 @@
 
 #include <gtest/gtest.h>
 
+#include "game/resource/text_measure.h"
 #include "lib/owinsys/text/mbcs.h"
 
 namespace {
 
-// Every glyph `width` pixels wide at every size.
-class WrapTestGlyphWidths final : public IGlyphWidthSource {
- public:
-  explicit WrapTestGlyphWidths(std::int32_t width) : width_(width) {}
-  std::int32_t GetGlyphWidth(std::uint8_t, std::int32_t) const override { return width_; }
-
- private:
-  std::int32_t width_;
-};
+// The width of a text at the tests' size, 13.
+std::int32_t W(const char* text) { return MeasureTextBlock(text, 13); }
 
 class WrapTextTest : public ::testing::Test {
  protected:
-  void SetUp() override { previous_ = SetGlyphWidthSource(&widths_); }
-  void TearDown() override { SetGlyphWidthSource(previous_); }
-
   // The wrapped text with its lines joined by "|".
-  static std::string Wrap(const char* text, std::int32_t width, bool keepBreaks = true) {
+  static std::string Wrap(const char* text, std::int32_t width, bool keepBreaks = true,
+                          std::int32_t size = 13) {
     std::string out;
     std::vector<std::string> lines;
-    const std::int32_t count = WrapText(text, out, width, &lines, keepBreaks, 13);
+    const std::int32_t count = WrapText(text, out, width, &lines, keepBreaks, size);
     EXPECT_EQ(count, static_cast<std::int32_t>(lines.size())) << text;
     std::string joined;
     for (std::size_t i = 0; i < lines.size(); ++i) joined += (i ? "|" : "") + lines[i];
@@ -40,9 +32,6 @@ class WrapTextTest : public ::testing::Test {
     EXPECT_EQ(fromOut, joined) << text;
     return joined;
   }
-
-  WrapTestGlyphWidths widths_{10};
-  const IGlyphWidthSource* previous_ = nullptr;
 };
 
 TEST_F(WrapTextTest, WrapsAtSpacesToTheWidth) {
@@ -51,16 +40,17 @@ TEST_F(WrapTextTest, WrapsAtSpacesToTheWidth) {
     std::int32_t width;
     const char* wrapped;
   };
+  // c, e, g, h, n, o, p, q, u and v are all 8 pixels wide at 13.
   const Case cases[] = {
-      {"aaa bbb ccc", 75, "aaa bbb|ccc"},
-      {"aaa bbb ccc", 70, "aaa bbb|ccc"},
-      {"aaa bbb ccc", 69, "aaa|bbb|ccc"},
-      {"aaa bbb ccc", 110, "aaa bbb ccc"},
-      {"aaa    bbb", 50, "aaa|bbb"},        // the spaces at the wrap go
-      {"  aaa bbb", 60, "  aaa|bbb"},       // the text's own indent stays
-      {"abcdefghij", 35, "abc|def|ghi|j"},  // a long word breaks before the glyph
-      {"ab abcdefgh", 40, "ab|abcd|efgh"},  // a long word starts on its own line
-      {"abc", 5, "a|b|c"},                  // every line takes one glyph
+      {"aaa bbb ccc", W("aaa bbb") + 5, "aaa bbb|ccc"},
+      {"aaa bbb ccc", W("aaa bbb"), "aaa bbb|ccc"},
+      {"aaa bbb ccc", W("aaa bbb") - 1, "aaa|bbb|ccc"},
+      {"aaa bbb ccc", W("aaa bbb ccc"), "aaa bbb ccc"},
+      {"aaa    bbb", W("aaa "), "aaa|bbb"},      // the spaces at the wrap go
+      {"  aaa bbb", W("  aaa b"), "  aaa|bbb"},  // the text's own indent stays
+      {"ceghnopquv", 27, "ceg|hno|pqu|v"},       // a long word breaks before the glyph
+      {"ce ceghnopq", 35, "ce|cegh|nopq"},       // a long word starts on its own line
+      {"abc", 5, "a|b|c"},                       // every line takes one glyph
       {"abc", 0, "a|b|c"},
   };
   for (const Case& c : cases)
@@ -68,12 +58,12 @@ TEST_F(WrapTextTest, WrapsAtSpacesToTheWidth) {
 }
 
 TEST_F(WrapTextTest, ColourEscapesHaveNoWidthAndStayWhole) {
-  EXPECT_EQ(Wrap("\\c1aaa\\c0 bbb", 70), "\\c1aaa\\c0 bbb");
-  EXPECT_EQ(Wrap("aaa \\c1bbb\\c0", 60), "aaa|\\c1bbb\\c0");
-  EXPECT_EQ(Wrap("ab\\c1cd", 20), "ab|\\c1cd");
-  EXPECT_EQ(Wrap("aaa\\c1 bbb", 30), "aaa\\c1|bbb");
+  EXPECT_EQ(Wrap("\\c1aaa\\c0 bbb", W("aaa bbb")), "\\c1aaa\\c0 bbb");
+  EXPECT_EQ(Wrap("aaa \\c1bbb\\c0", W("aaa bbb") - 1), "aaa|\\c1bbb\\c0");
+  EXPECT_EQ(Wrap("ab\\c1cd", W("cd")), "ab|\\c1cd");
+  EXPECT_EQ(Wrap("aaa\\c1 bbb", W("aaa")), "aaa\\c1|bbb");
   // A backslash without "c" and a digit is a glyph.
-  EXPECT_EQ(Wrap("a\\cx", 20), "a\\|cx");
+  EXPECT_EQ(Wrap("a\\cx", W("a\\")), "a\\|cx");
 }
 
 TEST_F(WrapTextTest, KeepFlagKeepsTheTextsBreaks) {
@@ -82,7 +72,7 @@ TEST_F(WrapTextTest, KeepFlagKeepsTheTextsBreaks) {
   EXPECT_EQ(Wrap("a\n\nb", 100, true), "a||b");
   EXPECT_EQ(Wrap(" a\n  b", 100, true), " a|  b");
   EXPECT_EQ(Wrap("a\nb", 100, false), "a b");
-  EXPECT_EQ(Wrap("aaa\nbbb", 50, false), "aaa|bbb");
+  EXPECT_EQ(Wrap("aaa\nbbb", W("aaa "), false), "aaa|bbb");
 }
 
 TEST_F(WrapTextTest, LineCountsAndShortForms) {
@@ -90,25 +80,55 @@ TEST_F(WrapTextTest, LineCountsAndShortForms) {
   EXPECT_EQ(WrapText("", out, 100, 13), 0);
   EXPECT_EQ(out, "");
   EXPECT_EQ(WrapText(nullptr, out, 100, 13), 0);
-  EXPECT_EQ(WrapText("aaa bbb ccc", out, 75, 18), 2);
+  EXPECT_EQ(WrapText("aaa bbb ccc", out, MeasureTextBlock("aaa bbb", 18) + 5, 18), 2);
   EXPECT_EQ(out, "aaa bbb\nccc");
   EXPECT_EQ(WrapText("a\n", out, 75, 18), 2);
-  EXPECT_STREQ(WrapTextToScratch("aaa bbb ccc", 35, 13), "aaa\nbbb\nccc");
+  EXPECT_STREQ(WrapTextToScratch("aaa bbb ccc", W("aaa "), 13), "aaa\nbbb\nccc");
+}
+
+TEST_F(WrapTextTest, TheSizeClassGivesTheWidths) {
+  // "Oda Nobunaga" is 93 pixels at 13 and 186 at 28: a line of 150 holds it only at 13.
+  ASSERT_EQ(W("Oda Nobunaga"), 93);
+  ASSERT_EQ(MeasureTextBlock("Oda Nobunaga", 28), 186);
+  EXPECT_EQ(Wrap("Oda Nobunaga", 150, true, 13), "Oda Nobunaga");
+  EXPECT_EQ(Wrap("Oda Nobunaga", 150, true, 28), "Oda|Nobunaga");
+}
+
+TEST_F(WrapTextTest, AParagraphBreaksWhereTheNextWordWouldPassTheWidth) {
+  const char* paragraph =
+      "The lord of Owari marched on the capital with thirty thousand men, and the houses "
+      "of the home provinces sent envoys to his camp before the autumn rains began.";
+  constexpr std::int32_t kWidth = 200;
+  std::vector<std::string> lines;
+  std::string out;
+  const std::int32_t count = WrapText(paragraph, out, kWidth, &lines, true, 18);
+  ASSERT_GE(count, 3);
+  std::string rejoined;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_LE(MeasureTextBlock(lines[i].c_str(), 18), kWidth) << lines[i];
+    if (i + 1 < lines.size()) {
+      // The next line's first word did not fit after a space.
+      const std::string next = lines[i + 1].substr(0, lines[i + 1].find(' '));
+      EXPECT_GT(MeasureTextBlock((lines[i] + " " + next).c_str(), 18), kWidth) << lines[i];
+    }
+    rejoined += (i ? " " : "") + lines[i];
+  }
+  EXPECT_EQ(rejoined, paragraph);
 }
 
 TEST_F(WrapTextTest, DoubleByteCharactersStayWholeAndMayBreakAnywhere) {
   const std::uint32_t previous = SetRuntimeCodePage(932);
-  // Three two-byte characters of 20 pixels each.
-  EXPECT_EQ(Wrap("\x82\xA0\x82\xA2\x82\xA4", 45), "\x82\xA0\x82\xA2|\x82\xA4");
+  // Three two-byte characters of 10 pixels each (a lead byte of no width and an A).
+  EXPECT_EQ(Wrap("\x82"
+                 "A\x82"
+                 "A\x82"
+                 "A",
+                 25),
+            "\x82"
+            "A\x82"
+            "A|\x82"
+            "A");
   SetRuntimeCodePage(previous);
-}
-
-TEST(WrapTextWithoutGlyphsTest, OnlyTheTextsBreaksMakeLines) {
-  const IGlyphWidthSource* previous = SetGlyphWidthSource(nullptr);
-  std::string out;
-  EXPECT_EQ(WrapText("aaa bbb ccc\nddd", out, 10, nullptr, true, 13), 2);
-  EXPECT_EQ(out, "aaa bbb ccc\nddd");
-  SetGlyphWidthSource(previous);
 }
 
 }  // namespace

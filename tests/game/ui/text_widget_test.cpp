@@ -61,7 +61,8 @@ TEST_F(TextWidgetTest, AMeasuredLabelHasItsWidestLineAndItsLines) {
   EXPECT_EQ(label->GetTextElement()->GetWidth(), 5 * fixtures::UiFontAdvance('A', 18));
   EXPECT_EQ(label->GetTextElement()->GetHeight(), 18 + 18 + 4);
   auto* tagged = new text_widget(parent_.get(), std::string("\\c1AB"), 0, 0, 0, 35, 37, -1);
-  EXPECT_EQ(tagged->GetTextElement()->GetWidth(), 2 * fixtures::UiFontAdvance('A', 18));
+  EXPECT_EQ(tagged->GetTextElement()->GetWidth(),
+            fixtures::UiFontAdvance('A', 18) + fixtures::UiFontAdvance('B', 18));
 }
 
 TEST_F(TextWidgetTest, IconsFollowTheTextAndFurtherIconsStay) {

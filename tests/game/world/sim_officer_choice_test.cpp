@@ -18,7 +18,6 @@ class SeamDefaultsPresentation final : public ISimPresentation {
   void PlaySe(std::int32_t, std::int32_t, std::int32_t) override {}
   void PlaySystemVoice(std::int32_t) override {}
   void ShowBushouMessageAt(const char*, const CBushou*, const MapPoint*) override {}
-  const char* ToPlainVowelText(const char* text) override { return text; }
   void PlayMapEffect(std::int32_t, MapPoint) override {}
   std::uint32_t PackArgbToned(std::uint32_t argb) override { return argb; }
 };

@@ -205,7 +205,6 @@ TEST(SimQuestionDefaultsTest, APresentationThatAsksNobodyAnswersATextQuestionYes
     void PlaySe(std::int32_t, std::int32_t, std::int32_t) override {}
     void PlaySystemVoice(std::int32_t) override {}
     void ShowBushouMessageAt(const char*, const CBushou*, const MapPoint*) override {}
-    const char* ToPlainVowelText(const char* text) override { return text; }
     void PlayMapEffect(std::int32_t, MapPoint) override {}
     std::uint32_t PackArgbToned(std::uint32_t argb) override { return argb; }
   } silent;

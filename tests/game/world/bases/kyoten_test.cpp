@@ -364,15 +364,12 @@ TEST_F(KyotenRecordTest, ProvinceAndRegionComeFromTheBasesNode) {
   EXPECT_STREQ(base.GetChihouName(), "");
 }
 
-TEST_F(KyotenRecordTest, TheDisplayNameGoesThroughTheDisplayTextConversion) {
+TEST_F(KyotenRecordTest, TheDisplayNameWritesTheLongVowelsAsPlainVowels) {
   EXPECT_STREQ(Base(5).GetNameForDisplay(), "");  // no name record
   CKyoten& base = *world_.PlaceKyoten(6, &world_.Seiryoku(2));
-  base.SetName("Ky\xA1to");
-  GetHeadlessPresentation().Clear();
-  EXPECT_STREQ(base.GetNameForDisplay(), "Ky\xA1to");  // the headless conversion keeps it
-  ASSERT_EQ(GetHeadlessPresentation().plainTexts.size(), 1u);
-  EXPECT_EQ(GetHeadlessPresentation().plainTexts[0], "Ky\xA1to");
-  GetHeadlessPresentation().Clear();
+  base.SetName("Ky\xA5to");
+  EXPECT_STREQ(base.GetNameForDisplay(), "KyOto");
+  EXPECT_STREQ(base.GetName(), "Ky\xA5to Castle");  // the name itself keeps its letters
 }
 
 TEST_F(KyotenRecordTest, PendingDamageCollectsAndResets) {

@@ -306,18 +306,8 @@ class InvertingPresentation final : public ISimPresentation {
   void PlaySe(std::int32_t, std::int32_t, std::int32_t) override {}
   void PlaySystemVoice(std::int32_t) override {}
   void ShowBushouMessageAt(const char*, const CBushou*, const MapPoint*) override {}
-  const char* ToPlainVowelText(const char* text) override {
-    plain_ = text;
-    for (char& c : plain_) {
-      if (static_cast<unsigned char>(c) == 0xA1) c = 'A';
-    }
-    return plain_.c_str();
-  }
   void PlayMapEffect(std::int32_t, MapPoint) override {}
   std::uint32_t PackArgbToned(std::uint32_t argb) override { return argb ^ 0x00FFFFFFu; }
-
- private:
-  std::string plain_;
 };
 
 TEST_F(SeiryokuStatsTest, ColourComesFromTheTableThroughTheDisplayToneCorrection) {
@@ -338,15 +328,13 @@ TEST_F(SeiryokuStatsTest, ColourComesFromTheTableThroughTheDisplayToneCorrection
   SetSimPresentation(previous);
 }
 
-TEST_F(SeiryokuStatsTest, PlainNameGoesThroughTheDisplayTextConversion) {
+TEST_F(SeiryokuStatsTest, PlainNameWritesTheLongVowelsAsPlainVowels) {
   clan_->SetName("M\xA1ri");
+  EXPECT_STREQ(clan_->GetPlainName(), "MAri");  // headless as with a display
   InvertingPresentation display;
   ISimPresentation* previous = SetSimPresentation(&display);
   EXPECT_STREQ(clan_->GetPlainName(), "MAri");
   SetSimPresentation(previous);
-  GetHeadlessPresentation().Clear();
-  EXPECT_STREQ(clan_->GetPlainName(), "M\xA1ri");
-  ASSERT_EQ(GetHeadlessPresentation().plainTexts.size(), 1u);
 }
 
 // Orders of officers travelling to one of the clan's bases: the base is a stand-in base

@@ -344,20 +344,21 @@ TEST_F(BushouAccessorsTest, SameLineageAsAnotherOfficer) {
   EXPECT_FALSE(a.IsSameLineageAs(nullptr));
 }
 
-TEST_F(BushouAccessorsTest, PlainGivenNameGoesThroughTheDisplayTextConversion) {
-  CRecordingPresentation display;
-  ISimPresentation* previous = SetSimPresentation(&display);
+TEST_F(BushouAccessorsTest, PlainGivenNameWritesTheLongVowelsAsPlainVowels) {
+  // Headless, with no display installed, the name folds as a display's run does.
   CBushou& b = Officer();
   b.SetFamilyName("Kat\xA1");
-  b.SetGivenName("Y\xA3ki");
+  b.SetGivenName("\xA1ki\xA8");
   b.SetSingleWordName(0);
-  EXPECT_STREQ(b.GetPlainGivenName(), "Y\xA3ki");
+  EXPECT_STREQ(b.GetPlainGivenName(), "Akiu");
   b.SetSingleWordName(1);  // a single-word name converts the whole name
-  EXPECT_STREQ(b.GetPlainGivenName(), "Kat\xA1Y\xA3ki");
+  EXPECT_STREQ(b.GetPlainGivenName(), "KatAAkiu");
+  EXPECT_STREQ(b.GetGivenNameText(), "Kat\xA1\xA1ki\xA8");
+  // A display's run folds alike: the fold asks no display.
+  CRecordingPresentation display;
+  ISimPresentation* previous = SetSimPresentation(&display);
+  EXPECT_STREQ(b.GetPlainGivenName(), "KatAAkiu");
   SetSimPresentation(previous);
-  ASSERT_EQ(display.plainTexts.size(), 2u);
-  EXPECT_EQ(display.plainTexts[0], "Y\xA3ki");
-  EXPECT_EQ(display.plainTexts[1], "Kat\xA1Y\xA3ki");
 }
 
 TEST_F(BushouAccessorsTest, PlaceRolesAndThePlayerLordCorps) {

@@ -189,14 +189,12 @@ TEST_F(KokujinTest, TheWorthIsTheHeadsEffectiveIntelligence) {
   EXPECT_GT(object.GetMaxResidentWorth(), 0);
 }
 
-TEST_F(KokujinTest, TheSortNameGoesThroughTheDisplayTextConversion) {
+TEST_F(KokujinTest, TheSortNameWritesTheLongVowelsAsPlainVowels) {
   CKokujin& tribe = Tribe(3);
   tribe.SetName("Iga");
-  GetHeadlessPresentation().Clear();
   EXPECT_STREQ(tribe.GetSortName(), "Iga");
-  ASSERT_EQ(GetHeadlessPresentation().plainTexts.size(), 1u);
-  EXPECT_EQ(GetHeadlessPresentation().plainTexts[0], "Iga");
-  GetHeadlessPresentation().Clear();
+  tribe.SetName("K\xA5ga");
+  EXPECT_STREQ(tribe.GetSortName(), "KOga");
 }
 
 TEST_F(KokujinTest, TheProvinceIsTheOneOfTheTribesNetworkNode) {

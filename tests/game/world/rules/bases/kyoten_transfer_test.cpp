@@ -15,6 +15,7 @@
 #include "game/world/live/live_map_contract.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/rules/corps/meirei_transfer.h"
+#include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "tests/game/world/rules/bushou_rules_world.h"
 #include "tests/game/world/rules/death_rules_double.h"

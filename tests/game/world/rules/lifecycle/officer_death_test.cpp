@@ -218,7 +218,6 @@ class ForwardingPresentation final : public ISimPresentation {
                            const MapPoint* point) override {
     Inner().ShowBushouMessageAt(text, bushou, point);
   }
-  const char* ToPlainVowelText(const char* text) override { return Inner().ToPlainVowelText(text); }
   void PlayMapEffect(std::int32_t effectId, MapPoint finePoint) override {
     Inner().PlayMapEffect(effectId, finePoint);
   }

@@ -37,7 +37,6 @@ class TokuseiReportPresentation final : public ISimPresentation {
   void ShowBushouMessageAt(const char* text, const CBushou* bushou, const MapPoint*) override {
     boxes.push_back({text, bushou});
   }
-  const char* ToPlainVowelText(const char* text) override { return text; }
   void PlayMapEffect(std::int32_t, MapPoint) override {}
   std::uint32_t PackArgbToned(std::uint32_t argb) override { return argb; }
   void Clear() {
