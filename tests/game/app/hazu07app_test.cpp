@@ -12,6 +12,7 @@
 
 #include "fixtures/dlc/dlc_content_builder.h"
 #include "fixtures/gfx/cursor_file_builder.h"
+#include "fixtures/gfx/png/frame_png.h"
 #include "fixtures/gfx/ui_font_builder.h"
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/owinsys/link_archive_builder.h"
@@ -29,6 +30,9 @@
 #include "game/save/world_file_manager.h"
 #include "game/scene_manager.h"
 #include "game/sim_seams.h"
+#include "game/ui/draw_element.h"
+#include "game/ui/text_element.h"
+#include "game/ui/text_flags.h"
 #include "game/ui/texture_cache.h"
 #include "game/ui/ui_font.h"
 #include "game/ui/ui_host.h"
@@ -769,6 +773,62 @@ TEST_F(GameStart, DownloadableFacesHaveTheirStandardRectangles) {
   EXPECT_EQ(width, 48);
   EXPECT_EQ(height, 48);
   EXPECT_NE(cache->GetCachedTexture(23252), nullptr);
+  app.Destroy();
+}
+
+// The program on OpenGL over EGL: a label drawn through the text element with the font of file
+// 644 inks its box with the font's glyphs and nothing outside it.
+TEST_F(GameStart, OnOpenGlALabelShowsTheFontsGlyphsInsideItsBoxOnly) {
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  app.SetIdleSleep(false);
+  app.SetHeadlessGraphics(plat::DriverKind::kReal);
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  ASSERT_NE(device, nullptr);
+  if (!device->D3DDevice()->GetBackend().Rasterizes()) {
+    app.Destroy();
+    gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
+    GTEST_SKIP() << "no EGL surfaceless context";
+  }
+  ASSERT_NE(app.GetGlyphSet(), nullptr);
+  // "Ab" at 18 px, white, in a 60 x 30 box at (40, 50).
+  text_element label("Ab", 40, 50, 60, 30, text_flag::kTop, 35);
+  label.SetColour(0xFFFFFFFFu);
+  GetUiHost().BeginGlyphFrame();
+  label.Layout(nullptr);
+  GetUiHost().EndGlyphFrame();
+  ASSERT_TRUE(device->BeginFrame(obgl::kClearColour | obgl::kClearDepth, 0xFF000000u, 1.f, 0));
+  ASSERT_TRUE(device->Begin2D());
+  ResetUiRenderStates();
+  label.Draw();
+  device->End2D();
+  const ScreenSizeRecord screen = GetScreenSize();
+  std::vector<uint8_t> bgra(size_t(screen.width) * size_t(screen.height) * 4);
+  ASSERT_EQ(device->ReadRenderTarget(bgra.data(), uint32_t(bgra.size()), 0, screen.width * 4),
+            bgra.size());
+  device->EndFrame();
+  fixtures::FrameImage image{uint32_t(screen.width), uint32_t(screen.height), bgra};
+  for (size_t i = 0; i < bgra.size(); i += 4) std::swap(image.rgba[i], image.rgba[i + 2]);
+  fixtures::WriteFramePng("program_label_glyphs", image);
+  auto lit = [&](int32_t x, int32_t y) {
+    const uint8_t* p = &image.rgba[(size_t(y) * size_t(screen.width) + size_t(x)) * 4];
+    return p[0] > 0x80 && p[1] > 0x80 && p[2] > 0x80;
+  };
+  int32_t outside = 0;
+  int32_t inked = 0;
+  for (int32_t y = 0; y < screen.height; ++y)
+    for (int32_t x = 0; x < screen.width; ++x) {
+      const bool inBox = x >= 40 && x < 100 && y >= 50 && y < 80;
+      outside += !inBox && lit(x, y);
+      inked += inBox && lit(x, y);
+    }
+  EXPECT_EQ(outside, 0);
+  // The fixture glyph of "A" is inked from its column 1 and row 2 of its cell.
+  EXPECT_TRUE(lit(41, 53));
+  EXPECT_FALSE(lit(40, 50));
+  const int32_t advanceA = fixtures::UiFontAdvance('A', 18);
+  EXPECT_EQ(inked, (advanceA - 2 + fixtures::UiFontAdvance('b', 18) - 2) * (18 - 4));
   app.Destroy();
 }
 
