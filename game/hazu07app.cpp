@@ -26,6 +26,7 @@
 #include "game/sound_startup.h"
 #include "game/texture_presentation.h"
 #include "game/toolkit_scene_hook.h"
+#include "game/ui/cursor_picture_element.h"
 #include "game/ui/draw_element.h"
 #include "game/ui/image_catalogue.h"
 #include "game/ui/overlay_elements.h"
@@ -436,6 +437,11 @@ void hazu07app::SetCursorId(int32_t id, int32_t x, int32_t y) {
     if (picture == nullptr) return;
   }
   m_hcursor = picture;
+  // Cursor mode 2 draws the same picture.
+  if (picture != nullptr)
+    m_p_cursor_image = std::make_unique<cursor_picture_element>(*picture);
+  else
+    m_p_cursor_image.reset();
   od3d_app::SetCursorId(id, x, y);
   if (m_ready) {
     // The device cursor of full screen takes the new picture; the window shows it at once.

@@ -30,6 +30,7 @@
 #include "game/save/world_file_manager.h"
 #include "game/scene_manager.h"
 #include "game/sim_seams.h"
+#include "game/ui/cursor_picture_element.h"
 #include "game/ui/draw_element.h"
 #include "game/ui/text_element.h"
 #include "game/ui/text_flags.h"
@@ -698,6 +699,10 @@ TEST_F(GameStart, CursorKindsShowTheirOwnPicturesEachReadOnce) {
     EXPECT_EQ(app.m_hcursor->hotX, 1u);
   }
   EXPECT_EQ(pictures.size(), 5u);
+  // The software cursor of mode 2 is the same picture.
+  const auto* software = dynamic_cast<const cursor_picture_element*>(app.m_p_cursor_image.get());
+  ASSERT_NE(software, nullptr);
+  EXPECT_TRUE(software->HasPicture());
   const uint32_t reads = app.GetCursorTable()->FileReads();
   for (int i = 0; i < 100; ++i) app.SelectCursor(kinds[i % 5]);
   EXPECT_EQ(app.GetCursorTable()->FileReads(), reads);
