@@ -58,9 +58,11 @@ int32_t CTextureCache::Lookup(uint32_t id, obgl::CDX9TexContext** set, int32_t* 
   if (id >= kImageIdCount) return kImageFail;
   DlcPortrait portrait;
   const bool dlc = FindDlcPortrait(static_cast<int32_t>(id), &portrait);
-  if (dlc && GetDlcFaceState(portrait.face) != -1) {
-    face_set* loaded = nullptr;
-    if (LoadFaceSet(portrait.face, &loaded) != kImageOk) return kImageFail;
+  // A loaded face was present when it was read; only an unread one asks the scan.
+  auto found = dlc ? faces_.find(portrait.face) : faces_.end();
+  if (found != faces_.end() || (dlc && GetDlcFaceState(portrait.face) != -1)) {
+    face_set* loaded = found != faces_.end() ? &found->second : nullptr;
+    if (loaded == nullptr && LoadFaceSet(portrait.face, &loaded) != kImageOk) return kImageFail;
     const image_entry& entry = loaded->entries[size_t(portrait.band)];
     loaded->held |= uint8_t(1u << portrait.band);
     *textureIndex = static_cast<int32_t>(entry.texture);

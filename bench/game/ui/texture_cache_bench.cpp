@@ -171,14 +171,19 @@ void BM_EndGlyphFrameWith100NewGlyphs(benchmark::State& state) {
   const std::vector<std::string> texts = GlyphBenchTexts();
   size_t n = 0;
   for (auto _ : state) {
-    // Each frame asks for the 100 characters the one before did not.
+    // A frame without text puts nothing aside, so the next one's 100 characters are all
+    // missing from the textures, which hold the 100 of the frame before.
+    state.PauseTiming();
     bench.Font()->BeginGlyphPass();
-    bench.Font()->RegisterLayoutChars(texts[n].c_str());
+    bench.Font()->RenderGlyphs();
     n ^= 1;
     bench.Font()->BeginGlyphPass();
     bench.Font()->RegisterLayoutChars(texts[n].c_str());
+    state.ResumeTiming();
     benchmark::DoNotOptimize(bench.Font()->RenderGlyphs());
   }
+  if (bench.Font()->GlyphWrites() < uint32_t(state.iterations()))
+    state.SkipWithError("a frame wrote no glyphs");
   state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
@@ -193,8 +198,10 @@ void BM_EndGlyphFrameWithNoNewGlyph(benchmark::State& state) {
   bench.Font()->RegisterLayoutChars(texts[0].c_str());
   bench.Font()->RenderGlyphs();
   for (auto _ : state) {
+    state.PauseTiming();
     bench.Font()->BeginGlyphPass();
     bench.Font()->RegisterLayoutChars(texts[0].c_str());
+    state.ResumeTiming();
     benchmark::DoNotOptimize(bench.Font()->RenderGlyphs());
   }
   state.SetItemsProcessed(int64_t(state.iterations()));
