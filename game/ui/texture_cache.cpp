@@ -45,6 +45,8 @@ void CTextureCache::Clear() {
   faces_.clear();
   for (auto& [id, set] : edited_) set->Release();
   edited_.clear();
+  failedFaces_.clear();
+  failedEdited_.clear();
   image_catalogue::Clear();
 }
 
@@ -103,8 +105,12 @@ int32_t CTextureCache::LoadFaceSet(int32_t face, face_set** out) {
     *out = &found->second;
     return kImageOk;
   }
+  if (failedFaces_.count(face) != 0) return kImageFail;
   DLCFile file;
-  if (!OpenDlcFaceFile(face, file)) return kImageFail;
+  if (!OpenDlcFaceFile(face, file)) {
+    failedFaces_.insert(face);
+    return kImageFail;
+  }
   ++textureReads_;
   image_pack pack;
   GameHeapBytes bytes;
@@ -113,9 +119,11 @@ int32_t CTextureCache::LoadFaceSet(int32_t face, face_set** out) {
                     pack.entries.size() >= kCustomKaoBands.size() &&
                     ReadDlcFaceTextureSet(file, pack.blocks[0], bytes);
   file.Close();
-  if (!read) return kImageFail;
-  obgl::CDX9TexContext* set = TextureCacheLoadSet(bytes);
-  if (set == nullptr) return kImageFail;
+  obgl::CDX9TexContext* set = read ? TextureCacheLoadSet(bytes) : nullptr;
+  if (set == nullptr) {
+    failedFaces_.insert(face);
+    return kImageFail;
+  }
   face_set& loaded = faces_[face];
   loaded.set = set;
   for (size_t band = 0; band < kCustomKaoBands.size(); ++band)
@@ -129,11 +137,16 @@ int32_t CTextureCache::LoadEditedPortrait(uint32_t id, obgl::CDX9TexContext** ou
     *out = found->second;
     return kImageOk;
   }
+  if (failedEdited_.count(id) != 0) return kImageFail;
   GameHeapBytes bytes;
   ++textureReads_;
-  if (!ReadEditedPortraitBlock(static_cast<int32_t>(id), bytes)) return kImageFail;
-  obgl::CDX9TexContext* set = TextureCacheLoadSet(bytes);
-  if (set == nullptr) return kImageFail;
+  obgl::CDX9TexContext* set = ReadEditedPortraitBlock(static_cast<int32_t>(id), bytes)
+                                  ? TextureCacheLoadSet(bytes)
+                                  : nullptr;
+  if (set == nullptr) {
+    failedEdited_.insert(id);
+    return kImageFail;
+  }
   edited_[id] = set;
   *out = set;
   return kImageOk;
@@ -143,6 +156,7 @@ void CTextureCache::UnloadImage(uint32_t id) {
   DlcPortrait portrait;
   const bool dlc = FindDlcPortrait(static_cast<int32_t>(id), &portrait);
   if (dlc && GetDlcFaceState(portrait.face) != -1) {
+    failedFaces_.erase(portrait.face);
     auto found = faces_.find(portrait.face);
     if (found == faces_.end()) return;
     found->second.held &= uint8_t(~(1u << portrait.band));
@@ -154,6 +168,7 @@ void CTextureCache::UnloadImage(uint32_t id) {
     return;
   }
   if (!dlc && id < kImageIdCount && TextureCacheIsEditedId(id)) {
+    failedEdited_.erase(id);
     auto found = edited_.find(id);
     if (found == edited_.end()) return;
     found->second->Release();

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "game/ui/image_catalogue.h"
 
@@ -28,7 +29,8 @@ class CTextureCache final : public image_catalogue {
 
   // Reads a downloadable or edited picture when it is not loaded: kImageOk, or kImageFail
   // for an id outside the catalogue or of neither kind, a face that is not present, or a
-  // file that is missing, damaged or shorter than the picture's block.
+  // file that is missing, damaged or shorter than the picture's block (not read again until
+  // UnloadImage of the id).
   int32_t LoadTexture(uint32_t id);
   // The texture set of a picture, loading it when absent; null when it cannot be had.
   obgl::CDX9TexContext* GetCachedTexture(uint32_t id);
@@ -60,6 +62,10 @@ class CTextureCache final : public image_catalogue {
 
   std::unordered_map<int32_t, face_set> faces_;
   std::unordered_map<uint32_t, obgl::CDX9TexContext*> edited_;
+  // Files that could not be read are not read again every frame; UnloadImage of one of
+  // their ids (the portrait editor wrote the file anew) or Clear forgets them.
+  std::unordered_set<int32_t> failedFaces_;
+  std::unordered_set<uint32_t> failedEdited_;
   uint32_t textureReads_ = 0;
 };
 

@@ -116,6 +116,15 @@ TEST_F(TextureCacheTest, AnEditedPortraitPastTheFilesEndIsNoTexture) {
   EXPECT_EQ(cache_.LoadTexture(kCacheEditedSS7), kImageFail);
   EXPECT_EQ(cache_.GetCachedTexture(kCacheEditedSS7), nullptr);
   EXPECT_EQ(cache_.Lookup(kCacheEditedSS5, &set, &index, &rect), kImageOk);
+  // The short file is not read again at every lookup, until the picture is let go (its
+  // file written anew).
+  const uint32_t reads = cache_.TextureReads();
+  EXPECT_EQ(cache_.Lookup(kCacheEditedSS7, &set, &index, &rect), kImageFail);
+  EXPECT_EQ(cache_.TextureReads(), reads);
+  std::filesystem::resize_file(SlotFile(), 257 + 8 * record);
+  cache_.UnloadImage(kCacheEditedSS7);
+  EXPECT_EQ(cache_.Lookup(kCacheEditedSS7, &set, &index, &rect), kImageOk);
+  EXPECT_EQ(cache_.TextureReads(), reads + 1);
   // A slot file that is missing altogether: no texture either.
   EXPECT_EQ(cache_.LoadTexture(uint32_t(kCustomKaoBands[1].firstPicture)), kImageFail);
 }
