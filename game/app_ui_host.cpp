@@ -6,6 +6,7 @@
 #include "game/hazu07app.h"
 #include "game/nested_frames.h"
 #include "game/scene_manager.h"
+#include "game/ui/texture_cache.h"
 
 void CAppUiHost::ModalDepthChanged(bool leaving) {
   const int32_t before = GetModalDepth();
@@ -39,3 +40,12 @@ bool CAppUiHost::IsClosing() {
 int32_t CAppUiHost::PlaySe(int32_t id, int32_t parameter, int32_t mode) {
   return ::PlaySe(id, parameter, mode);
 }
+
+int32_t CAppUiHost::GetFaceState(int32_t faceIndex) {
+  return CTextureCache::GetDlcFaceState(faceIndex);
+}
+
+void CAppUiHost::BeginGlyphFrame() { app_.BeginGlyphPass(); }
+void CAppUiHost::EndGlyphFrame() { app_.RenderGlyphs(); }
+void CAppUiHost::SaveGlyphSet() { app_.SaveGlyphSet(); }
+void CAppUiHost::RestoreGlyphSet() { app_.RestoreGlyphSet(); }

@@ -23,6 +23,13 @@ class CAppUiHost final : public IUiHost {
   void RunMainLoopStep() override;
   bool IsClosing() override;
   int32_t PlaySe(int32_t id, int32_t parameter, int32_t mode) override;
+  // The application's glyph bookkeeping.
+  void BeginGlyphFrame() override;
+  void EndGlyphFrame() override;
+  void SaveGlyphSet() override;
+  void RestoreGlyphSet() override;
+  // The texture cache's face state: the content scan's answer.
+  int32_t GetFaceState(int32_t faceIndex) override;
   void SetScreenBlur(bool on) override { blur_ = on; }
   void SetScreenBlurPower(float power) override { blur_power_ = power; }
 

@@ -3,8 +3,11 @@
 
 #include <cstring>
 
+#include "engine/core/input_stream.h"
 #include "engine/core/system.h"
+#include "engine/font/fontset.h"
 #include "engine/fs/file_system.h"
+#include "game/app_cursors.h"
 #include "game/app_ui_host.h"
 #include "game/battle/scene/map_scene_managers.h"
 #include "game/battle/scene/sound_emitter_manager.h"
@@ -22,10 +25,15 @@
 #include "game/scene_requests.h"
 #include "game/sim_seams.h"
 #include "game/sound_startup.h"
+#include "game/texture_presentation.h"
 #include "game/toolkit_scene_hook.h"
+#include "game/ui/cursor_picture_element.h"
+#include "game/ui/draw_element.h"
 #include "game/ui/image_catalogue.h"
 #include "game/ui/overlay_elements.h"
+#include "game/ui/texture_cache.h"
 #include "game/ui/toolkit_frame_hooks.h"
+#include "game/ui/ui_font.h"
 #include "game/ui/ui_shaders.h"
 #include "game/ui/widget_frame.h"
 #include "game/ui/widget_input.h"
@@ -177,13 +185,20 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
     CProcessLog::Instance().Write("od3d_app::Create failed\n");
     m_startup_exit_status = kExitStartupFailed;
   }
+  // Text draws nothing without the font; the game goes on.
+  if (hr == 0 && InitFont() != 0)
+    CProcessLog::Instance().Write("InitFont failed: data file 644 is no font set\n");
   if (hr == 0) hr = InitFrameBuffer();
   if (hr == 0) {
+    // A new game's downloadable portraits reach the texture cache.
+    InstallTexturePresentation();
     // The boot scene runs first.
     StartGameSound(m_base_folder);
     ChangeScene(scene_type::kBoot);
   }
   content.WaitScan();
+  // The downloadable faces' pictures have their standard sizes from the first frame.
+  if (hr == 0) GetTextureCache()->RegisterDlcFaceTextures();
   // The quest descriptions are indexed once the content is known; the quest engine lives
   // from here to the end.
   StartQuestEngine(m_base_folder);
@@ -225,6 +240,7 @@ void hazu07app::Destroy() {
     m_ui_host.reset();
   }
   StopGameSound();
+  RemoveTexturePresentation();
   WorkerThread::Instance().Stop();
   StopMessageServices();
   m_map_managers.reset();
@@ -235,12 +251,17 @@ void hazu07app::Destroy() {
   DeleteMapDisplayMode();
   SetSaveManagerFactory(nullptr);
   SetScenarioFolder("");
-  // The pictures and the UI's programs go before the device.
+  // The pictures, the font and the UI's programs go before the device; the framework deletes
+  // the emptied cache.
   ReleaseUiShaders();
-  if (m_image_catalogue) {
-    if (GetImageCatalogue() == m_image_catalogue.get()) SetImageCatalogue(nullptr);
-    m_image_catalogue->Clear();
-    m_image_catalogue.reset();
+  if (m_font) {
+    if (GetUiFont() == m_font.get()) SetUiFont(nullptr);
+    SetTextFonts(TextFontSets{});
+    m_font.reset();
+  }
+  if (CTextureCache* cache = GetTextureCache()) {
+    if (GetImageCatalogue() == cache) SetImageCatalogue(nullptr);
+    cache->Clear();
   }
   // Also after a failed Init, which may leave some archives open.
   CDataFileLoader::Shutdown();
@@ -255,6 +276,8 @@ HRESULT hazu07app::OnRender() {
   m_drawn_background = m_background_colour;
   PreDrawWidgets();
   CSceneManager::Instance().Draw();
+  // The 2D phase starts from the interface's states whatever the stage left.
+  ResetUiRenderStates();
   ++m_drawn_frames;
   // The frame limit closes as a stop signal does, after the open modal loops end.
   if (m_quit_after_frames && m_drawn_frames == m_quit_after_frames) m_stop_pending = true;
@@ -338,14 +361,114 @@ HRESULT hazu07app::InitFrameBuffer() {
   // The UI's pixel programs; a program that does not build leaves its elements undrawn.
   if (!LoadUiShaders())
     ReportProgramNotice("the interface's pixel programs (data files 630, 631) cannot be built");
-  m_image_catalogue = std::make_unique<image_catalogue>();
-  SetImageCatalogue(m_image_catalogue.get());
-  if (m_image_catalogue->Build()) return 0;
+  auto cache = std::make_unique<CTextureCache>();
+  CTextureCache* built = cache.get();
+  m_p_image_cache = std::move(cache);
+  SetImageCatalogue(built);
+  if (built->Build()) return 0;
   m_startup_exit_status = kExitStartupFailed;
   ReportProgramFailure(
       "the interface pictures cannot be read: a picture pack of the resource archives is "
-      "missing or damaged (InitFrameBuffer)");
+      "missing or damaged (InitFrameBuffer)",
+      FrameworkText(GetAppMessage(9)));
   return gfx9::E_FAIL;
+}
+
+HRESULT hazu07app::InitFont() {
+  constexpr uint32_t kFontSetFile = 644;
+  constexpr uint32_t kGlyphCapacity = 320;
+  constexpr int32_t kGlyphTextureWidth = 2800;
+  constexpr int32_t kGlyphTextureHeight = 88;
+  constexpr uint32_t kWriterQuads = 320;
+  void* data = nullptr;
+  uint32_t size = 0;
+  if (!CDataFileLoader::LoadFile(kFontSetFile, &data, &size) || size == 0) return gfx9::E_FAIL;
+  // The set copies the file image out of the shared load buffer.
+  obgl::CByteArrayInputStream stream;
+  obgl::CFontset* set =
+      stream.Open(data, 0, size) ? obgl::CFontset::Create(stream, nullptr) : nullptr;
+  stream.Close();
+  if (set == nullptr) return gfx9::E_FAIL;
+  m_font = ui_font::CreateShared(obgl::CDX9GraphicsDevice::GetDevice(), set, kGlyphCapacity,
+                                 kGlyphTextureWidth, kGlyphTextureHeight, kWriterQuads);
+  set->Release();
+  if (!m_font) return gfx9::E_FAIL;
+  SetUiFont(m_font.get());
+  SetTextFonts(m_font->FontSets());
+  return 0;
+}
+
+void hazu07app::BeginGlyphPass() {
+  if (m_font) m_font->BeginGlyphPass();
+}
+
+void hazu07app::RenderGlyphs() {
+  if (m_font) m_font->RenderGlyphs();
+}
+
+void hazu07app::SaveGlyphSet() {
+  if (m_font) m_font->SaveGlyphSet();
+}
+
+void hazu07app::RestoreGlyphSet() {
+  if (m_font) m_font->RestoreGlyphSet();
+}
+
+void hazu07app::RegisterUsedChars(const char* text) {
+  if (m_font) m_font->RegisterUsedChars(text);
+}
+
+void hazu07app::RegisterUsedChars(const char* text, bool atLayout) {
+  if (!m_font) return;
+  if (atLayout)
+    m_font->RegisterLayoutChars(text);
+  else
+    m_font->RegisterUsedChars(text);
+}
+
+void hazu07app::BeginTextBatch() {
+  if (m_font) m_font->BeginTextBatch();
+}
+
+void hazu07app::EndTextBatch() {
+  if (m_font) m_font->EndTextBatch();
+}
+
+int32_t hazu07app::GetCursorId() { return m_cursor_id; }
+
+bool hazu07app::IsSystemCursor(int32_t id) { return od3d_app::IsSystemCursor(id); }
+
+void hazu07app::SetCursorId(int32_t id, int32_t x, int32_t y) {
+  if (!CAppCursors::IsKnownKind(id)) {
+    if (m_unknown_cursor_kinds.insert(id).second)
+      CProcessLog::Instance().Printf("cursor %d: no such cursor kind\n", int(id));
+    return;
+  }
+  const CursorImage* picture = nullptr;
+  if (id >= 0) {
+    if (!m_cursors) m_cursors = std::make_unique<CAppCursors>(m_base_folder);
+    picture = m_cursors->Picture(id);
+    // A picture that cannot be had keeps the cursor shown now.
+    if (picture == nullptr) return;
+  }
+  m_hcursor = picture;
+  // Cursor mode 2 draws the same picture.
+  if (picture != nullptr)
+    m_p_cursor_image = std::make_unique<cursor_picture_element>(*picture);
+  else
+    m_p_cursor_image.reset();
+  od3d_app::SetCursorId(id, x, y);
+  if (m_ready) {
+    // The device cursor of full screen takes the new picture; the window shows it at once.
+    if (picture != nullptr) SetCursorMode(m_cursor_mode);
+    ShowCurrentCursor();
+  }
+}
+
+bool hazu07app::IsTextBatchOpen() const { return m_font && m_font->IsTextBatchOpen(); }
+
+CTextureCache* hazu07app::GetTextureCache() const {
+  return static_cast<CTextureCache*>(m_p_image_cache.get());
 }
 
 WidgetFrameHooks* hazu07app::GetWidgetFrameHooks() { return &GetToolkitFrameHooks(); }

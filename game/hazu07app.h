@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "lib/owinsys/app/d3dapp.h"
@@ -16,7 +17,9 @@ class CMapManagerBlock;
 class CAppFrameHost;
 class CAppUiHost;
 class CToolkitSceneHook;
-class image_catalogue;
+class CAppCursors;
+class CTextureCache;
+class ui_font;
 
 class hazu07app : public od3d_app {
  public:
@@ -75,10 +78,47 @@ class hazu07app : public od3d_app {
   // The exit status of a failed Create (ExitStatus of game/command_line.h); 0 after success.
   int StartupExitStatus() const { return m_startup_exit_status; }
 
+  // After the device: the UI's pixel programs and the texture cache (m_p_image_cache) over
+  // the resource archives' picture packs, with the downloadable faces' standard rectangles
+  // once the content scan has ended; a catalogue that cannot be built shows framework
+  // message 9 and fails the start with E_FAIL.
+  HRESULT InitFrameBuffer() override;
+  // The application's texture cache; null before InitFrameBuffer.
+  CTextureCache* GetTextureCache() const;
+  // After the device: the font set of data file 644 as the application's font (one glyph
+  // cache of 320 glyphs over three 2800 x 88 textures, a writer of 320 quads), and its fonts
+  // as the framework's text-measure fonts. Without it text draws nothing; E_FAIL then.
+  HRESULT InitFont() override;
+  ui_font* GetGlyphSet() const { return m_font.get(); }
+
+  // The glyph bookkeeping of a frame (the toolkit calls it BeginGlyphFrame and
+  // EndGlyphFrame): a pass collects the characters text elements use, and its end writes the
+  // glyphs the textures lack. A modal window saves and restores the outer frame's sets.
+  void BeginGlyphPass();
+  void RenderGlyphs();
+  void SaveGlyphSet();
+  void RestoreGlyphSet();
+  // The draw form marks every byte of the text; the layout form only while a pass collects.
+  void RegisterUsedChars(const char* text);
+  void RegisterUsedChars(const char* text, bool atLayout);
+  // The cursor: a kind of the application's cursor table (its picture read once from the
+  // cursor folder) or a system kind (-2 wait, -3 arrow, -4 none). A kind the table does not
+  // know, or whose file is missing or damaged, keeps the current cursor (told once).
+  int32_t GetCursorId() override;
+  void SetCursorId(int32_t id, int32_t x, int32_t y) override;
+  bool IsSystemCursor(int32_t id) override;
+  int32_t GetCursorKind() { return GetCursorId(); }
+  void SetCursorKind(int32_t kind, int32_t x, int32_t y) { SetCursorId(kind, x, y); }
+  // The cursor selection by number.
+  void SelectCursor(int32_t number) { SetCursorId(number, 0, 0); }
+  CAppCursors* GetCursorTable() const { return m_cursors.get(); }
+
+  // The text batch: texts drawn while it is open are drawn together at its end.
+  void BeginTextBatch();
+  void EndTextBatch();
+  bool IsTextBatchOpen() const;
+
  private:
-  // After the device: the UI's pixel programs and the image catalogue over the resource
-  // archives' picture packs; a catalogue that cannot be built fails the start.
-  HRESULT InitFrameBuffer();
   // Takes the single-instance lock before anything touches the log; a refusal is reported.
   bool TakeInstanceLock();
 
@@ -90,8 +130,10 @@ class hazu07app : public od3d_app {
   // The toolkit's host and its part in the scene manager's update, from Create to Destroy.
   std::unique_ptr<CAppUiHost> m_ui_host;
   std::unique_ptr<CToolkitSceneHook> m_toolkit_hook;
-  // The image catalogue every image element looks its pictures up in.
-  std::unique_ptr<image_catalogue> m_image_catalogue;
+  std::unique_ptr<ui_font> m_font;
+  std::unique_ptr<CAppCursors> m_cursors;
+  // The kinds already told as unknown.
+  std::set<int32_t> m_unknown_cursor_kinds;
   plat::DriverKind m_headless_graphics = plat::DriverKind::kNull;
   uint32_t m_quit_after_frames = 0;
   uint32_t m_drawn_frames = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/resource/ui_pack.h"
+#include "lib/owinsys/app/d3dapp.h"
 #include "lib/owinsys/types/geometry.h"
 
 class CFileObject;
@@ -49,10 +50,10 @@ struct image_pack {
   uint32_t BlockCount() const;  // as the header says
 };
 
-class image_catalogue {
+class image_catalogue : public ApplicationImageCache {
  public:
   image_catalogue();
-  virtual ~image_catalogue();
+  ~image_catalogue() override;
   image_catalogue(const image_catalogue&) = delete;
   image_catalogue& operator=(const image_catalogue&) = delete;
 
@@ -83,7 +84,7 @@ class image_catalogue {
   // the hold flag is set.
   void ReleaseUnusedPacks();
   // Releases every texture set and forgets every pack.
-  void Clear();
+  virtual void Clear();
   // The pack index of a stream at base into the pack's header, blocks and entries.
   static bool ReadPackIndex(CFileObject& stream, image_pack& pack, uint64_t base);
   int32_t LoadPack(image_pack* pack);

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "game/resource/portrait_pictures.h"
+
 struct image_pack_row {
   uint32_t archiveIndex;
   uint32_t first;
@@ -38,7 +40,7 @@ inline constexpr uint32_t kEditKaoFirstLL = 36318;
 // Distance of each class's first id below the LL one, in the order LL, L, M, S, SS.
 inline constexpr std::array<uint32_t, 5> kEditKaoClassDistance = {0, 32270, 25222, 18047, 11000};
 // Picture i of a slot file: a 40-byte head and w x h x 4 texel bytes at 257 + i x (w x h x 4
-// + 297).
-inline constexpr uint32_t kEditKaoFileHead = 257;
-inline constexpr uint32_t kEditKaoPictureHead = 40;
-inline constexpr uint32_t kEditKaoPictureGap = 297;
+// + 297), as the portrait readers lay it out.
+inline constexpr uint32_t kEditKaoFileHead = kEditedPortraitFileHead;
+inline constexpr uint32_t kEditKaoPictureHead = kEditedPortraitHead;
+inline constexpr uint32_t kEditKaoPictureGap = kEditedPortraitGap;

@@ -5,60 +5,35 @@
 #include <array>
 
 #include "engine/gfx/texture.h"
-#include "game/resource/dlc_lookup.h"
 #include "game/resource/kao_store.h"
+#include "game/resource/portrait_pictures.h"
 #include "game/ui/image_catalogue.h"
+#include "game/ui/ui_host.h"
 #include "lib/owinsys/app/palette.h"
 
 namespace {
 
-struct PortraitRange {
-  int32_t first;
-  int32_t last;
-  int32_t firstFace;
-  int32_t placeholder;  // -1: none
-};
-
-// Downloadable faces 7100..7499 in the LL, L, M, S and SS sizes.
-constexpr std::array<PortraitRange, 5> kDlcPortraitRanges = {{
-    {34252, 34651, 7100, -1},
-    {1982, 2381, 7100, kBlankFaceL},
-    {9030, 9429, 7100, kBlankFaceM},
-    {16205, 16604, 7100, kBlankFaceS},
-    {23252, 23651, 7100, kBlankFaceSS},
-}};
-// Edited faces 10000..12999 in the L, M, S and SS sizes (LL has no blank face).
-constexpr std::array<PortraitRange, 4> kEditPortraitRanges = {{
-    {4048, 7047, 10000, kBlankFaceL},
-    {11096, 14095, 10000, kBlankFaceM},
-    {18271, 21270, 10000, kBlankFaceS},
-    {25318, 28317, 10000, kBlankFaceSS},
-}};
-constexpr int32_t kBonusFaceFirst = 7400;
-constexpr int32_t kBonusFaceLast = 7409;
+// The blank faces of the sizes LL, L, M, S and SS, by band of kCustomKaoBands (LL has none).
+constexpr std::array<int32_t, 5> kPortraitBlankFaces = {-1, kBlankFaceL, kBlankFaceM, kBlankFaceS,
+                                                        kBlankFaceSS};
 constexpr float kImagePullBottom = 0.995f;
-
-template <size_t N>
-const PortraitRange* FindPortraitRange(const std::array<PortraitRange, N>& ranges, int32_t id) {
-  for (const PortraitRange& r : ranges) {
-    if (id >= r.first && id <= r.last) return &r;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
 int32_t ResolvePortraitPlaceholder(int32_t id) {
-  if (const PortraitRange* r = FindPortraitRange(kDlcPortraitRanges, id)) {
-    const int32_t face = r->firstFace + (id - r->first);
-    const bool bonus = face >= kBonusFaceFirst && face <= kBonusFaceLast;
-    if (bonus) return id;
-    if (GetDlcFaceState(face) == -1 && r->placeholder >= 0) return r->placeholder;
+  // A downloadable face the host says is not available shows its size's blank face.
+  if (DlcPortrait portrait; FindDlcPortrait(id, &portrait)) {
+    const int32_t blank = kPortraitBlankFaces[size_t(portrait.band)];
+    if (blank >= 0 && GetUiHost().GetFaceState(portrait.face) == -1) return blank;
     return id;
   }
-  if (const PortraitRange* r = FindPortraitRange(kEditPortraitRanges, id)) {
-    const int32_t face = r->firstFace + (id - r->first);
-    if (!IsKaoSlotUsed(face, false)) return r->placeholder;
+  // An edited face without a picture likewise.
+  for (size_t band = 0; band < kCustomKaoBands.size(); ++band) {
+    const int32_t first = kCustomKaoBands[band].firstPicture;
+    if (id < first || id >= first + kCustomKaoSlots) continue;
+    const int32_t blank = kPortraitBlankFaces[band];
+    if (blank >= 0 && !IsKaoSlotUsed(kFirstCustomKaoId + (id - first), false)) return blank;
+    break;
   }
   return id;
 }

@@ -124,7 +124,7 @@ void text_element::Layout(const CRect* clip) {
   const ScreenSizeRecord screen = GetScreenSize();
   if (box_.left >= screen.width || box_.right < 0 || box_.top >= screen.height || box_.bottom < 0)
     return;
-  if (font_) font_->RegisterUsedChars(text_.c_str());
+  if (font_) font_->RegisterLayoutChars(text_.c_str());
 }
 
 text_element::TagState text_element::SaveTags() const {
@@ -162,6 +162,7 @@ void text_element::Draw() {
   CRect clipped;
   if (!::IntersectRect(&clipped, &box_, &screenRect)) return;
   if (!font_->BeginText()) return;
+  drawClip_ = clipped;
   const text_metrics metrics = TextMetricsOf(flags_text_);
   const int32_t page = ui_font::PageOfSize(metrics.size);
 
@@ -236,12 +237,11 @@ void text_element::DrawGlyph(Layer layer, int32_t page, uint8_t byte, int32_t si
   if (!drawn[size_t(layer)]) return;
   const obgl::S_FONTSET_CACHE_ENTRY* glyph = font_->FindGlyph(page, byte);
   if (glyph == nullptr) return;
-  obgl::CDX9GraphicsDevice* device = GetUiDevice();
   auto quad = [&](TextOffset offset, uint32_t colour) {
     const int32_t left = x + offset.dx;
     const int32_t top = y + offset.dy;
-    device->DrawRect2D(left, top, left + size, top + size, glyph->uLeft, glyph->vTop, glyph->uRight,
-                       glyph->vBottom, colour, 0.f);
+    font_->DrawGlyphQuad(page, drawClip_, CRect(left, top, left + size, top + size), *glyph, colour,
+                         colour, false);
   };
   switch (layer) {
     case Layer::Shadow:
@@ -255,8 +255,8 @@ void text_element::DrawGlyph(Layer layer, int32_t page, uint8_t byte, int32_t si
       break;
     case Layer::Main:
       if (flags & text_flag::kGradient)
-        device->DrawRect2DColours(x, y, x + size, y + size, glyph->uLeft, glyph->vTop,
-                                  glyph->uRight, glyph->vBottom, colour_, gradient_, 0.f);
+        font_->DrawGlyphQuad(page, drawClip_, CRect(x, y, x + size, y + size), *glyph, colour_,
+                             gradient_, true);
       else
         quad({0, 0}, colour_);
       break;

@@ -82,6 +82,8 @@ class text_element : public draw_element {
 
   ui_font* font_ = nullptr;
   CRect box_;
+  // The box on the screen while Draw runs: the clip of every glyph.
+  CRect drawClip_;
   std::string text_;
   float boxWidth_;
   float boxHeight_;

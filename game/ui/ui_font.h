@@ -8,14 +8,18 @@
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "lib/owinsys/app/d3dapp.h"
+#include "lib/owinsys/types/geometry.h"
 
 namespace obgl {
 class CDX9GraphicsDevice;
 class CDX9Texture;
 class CFontset;
 class CFontsetCacheMapper;
+class CFontsetWriter;
 struct S_FONTSET_CACHE_ENTRY;
 }  // namespace obgl
 
@@ -33,15 +37,53 @@ class ui_font {
   ui_font(const ui_font&) = delete;
   ui_font& operator=(const ui_font&) = delete;
 
+  // The application's font from one font set whose fonts 0, 1 and 2 are the 28, 18 and
+  // 13 px pages (data file 644): one glyph cache of `capacity` glyphs over three textures of
+  // width x height, and a writer of `quads` quads for the framework's text. Null when the
+  // set has fewer than three fonts or a texture, the cache or the writer cannot be made.
+  static std::unique_ptr<ui_font> CreateShared(obgl::CDX9GraphicsDevice* device,
+                                               obgl::CFontset* set, uint32_t capacity,
+                                               int32_t width, int32_t height, uint32_t quads);
+
   // The glyph page of a font size: 0 above 18, 1 for 14..18, 2 below.
   static int32_t PageOfSize(int32_t size);
 
-  // Marks each byte of the text as used, so that RenderGlyphs caches its glyph.
+  // The characters a frame uses: one bit per byte of the code page.
+  using GlyphSet = std::bitset<256>;
+
+  // Marks each byte of the text as used (the draw form: always).
   void RegisterUsedChars(const char* text);
+  // The layout form: marks only while a glyph pass collects.
+  void RegisterLayoutChars(const char* text);
   bool IsCharUsed(uint8_t byte) const { return used_[byte]; }
-  // Caches the glyphs of every used byte on every page (the glyph textures are written
-  // again); false when a page's texture cannot be written.
+  // Starts a glyph pass: the set of the last frame goes aside and a new one collects.
+  void BeginGlyphPass();
+  bool IsCollecting() const { return collecting_; }
+  // Ends the pass. When it recorded a byte whose glyph is not cached, the glyphs of this
+  // frame's and the last frame's bytes are cached on every page (the glyph textures are
+  // written again); a pass that recorded nothing new writes nothing. False when a page's
+  // texture cannot be written.
   bool RenderGlyphs();
+  // A modal window keeps the outer frame's sets while it runs and gives them back.
+  void SaveGlyphSet();
+  void RestoreGlyphSet();
+  const GlyphSet& UsedGlyphs() const { return used_; }
+  const GlyphSet& CachedGlyphs() const { return cached_; }
+  // Times the glyph textures were written, and the glyphs the last writing cached per page.
+  uint32_t GlyphWrites() const { return glyphWrites_; }
+  uint32_t LastCachedGlyphs() const { return lastCached_; }
+
+  // The text batch: text drawn while it is open is kept and drawn in one pass at its end,
+  // each glyph with the clip of its text.
+  void BeginTextBatch();
+  void EndTextBatch();
+  bool IsTextBatchOpen() const { return batchOpen_; }
+  // A glyph quad of a text (screen pixels, the glyph's texture rectangle, one colour or a
+  // top-to-bottom gradient), clipped to clip: drawn now (the caller has set the page's
+  // texture and the clip), or kept while the batch is open.
+  void DrawGlyphQuad(int32_t page, const CRect& clip, const CRect& quad,
+                     const obgl::S_FONTSET_CACHE_ENTRY& glyph, uint32_t colour, uint32_t bottom,
+                     bool gradient);
 
   // Begins drawing; false while a text is already drawing.
   bool BeginText();
@@ -56,17 +98,48 @@ class ui_font {
   // The framework's text extent for the flags (width of the widest line, height of the lines).
   TextSize Measure(const char* text, uint32_t flags) const;
   const TextFontSets& FontSets() const { return sets_; }
+  // The writer of a shared font; null for a font of page sets.
+  obgl::CFontsetWriter* Writer() const { return writer_; }
 
  private:
   ui_font() = default;
-  struct Page {
-    obgl::CFontset* set = nullptr;
+  // A glyph cache over its three rotating textures; the pages it serves select their font.
+  struct Cache {
     obgl::CFontsetCacheMapper* glyphs = nullptr;
     std::array<obgl::CDX9Texture*, 3> textures{};
   };
+  struct Page {
+    obgl::CFontset* set = nullptr;
+    uint32_t font = 0;
+    uint32_t cache = 0;
+  };
+  bool AddCache(obgl::CDX9GraphicsDevice* device, obgl::CFontset* set, uint32_t capacity,
+                int32_t width, int32_t height);
+  obgl::CFontsetCacheMapper* Glyphs(int32_t page) const;
+
+  std::vector<Cache> caches_;
   std::array<Page, kUiFontPageCount> pages_{};
+  obgl::CFontsetWriter* writer_ = nullptr;
   TextFontSets sets_;
-  std::bitset<256> used_;
+  struct BatchQuad {
+    int32_t page;
+    CRect clip;
+    CRect quad;
+    float u0, v0, u1, v1;
+    uint32_t colour, bottom;
+    bool gradient;
+  };
+  void DrawQuadNow(const BatchQuad& q) const;
+
+  GlyphSet used_;
+  GlyphSet aside_;
+  GlyphSet cached_;
+  std::vector<std::pair<GlyphSet, GlyphSet>> saved_;
+  bool collecting_ = false;
+  uint32_t glyphWrites_ = 0;
+  uint32_t lastCached_ = 0;
+  std::vector<BatchQuad> batch_;
+  bool batchOpen_ = false;
   bool drawing_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/system.h"
+#include "game/resource/dlc_lookup.h"
 #include "game/ui/widget_frame.h"
 #include "lib/owinsys/app/d3dapp.h"
 #include "lib/owinsys/system/system_clock.h"
@@ -46,7 +47,7 @@ uint32_t IUiHost::NowMs() {
 
 int32_t IUiHost::PlaySe(int32_t, int32_t, int32_t) { return -1; }
 
-int32_t IUiHost::GetFaceState(int32_t) { return -1; }
+int32_t IUiHost::GetFaceState(int32_t faceIndex) { return GetDlcFaceState(faceIndex); }
 
 IUiHost* SetUiHost(IUiHost* host) {
   IUiHost* previous = InstalledUiHost();

@@ -48,7 +48,8 @@ class IUiHost {
   virtual void EndGlyphFrame() {}
   virtual void SaveGlyphSet() {}
   virtual void RestoreGlyphSet() {}
-  // The state of a downloadable-content face: -1 when the face is not available.
+  // The state of a downloadable-content face: -1 when the face is not available (the
+  // default answers from the content scan).
   virtual int32_t GetFaceState(int32_t faceIndex);
 
   // ---- The stage ------------------------------------------------------------------------

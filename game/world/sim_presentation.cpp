@@ -126,6 +126,7 @@ void CRecordingPresentation::Clear() {
   commandMenuRefreshes = 0;
   soundSilences = 0;
   hudPopupCloses = 0;
+  dlcFaceTextureRegistrations = 0;
   screenFades.clear();
 }
 

@@ -257,6 +257,9 @@ class ISimPresentation {
   virtual void SilenceSounds() {}
   // The HUD's hover and tooltip pop-ups close and every HUD part shows the current values.
   virtual void CloseHudPopups() {}
+  // A new game's last step: the portraits of the downloadable faces get their standard sizes
+  // in the application's texture store.
+  virtual void RegisterDlcFaceTextures() {}
   // A fade of the whole screen to a palette colour over that many seconds, waited for.
   virtual void FadeOutScreen(std::int32_t paletteColour, float seconds) {
     static_cast<void>(paletteColour);
@@ -443,6 +446,7 @@ class CForwardingPresentation : public ISimPresentation {
   void RefreshCommandMenu() override { inner_.RefreshCommandMenu(); }
   void SilenceSounds() override { inner_.SilenceSounds(); }
   void CloseHudPopups() override { inner_.CloseHudPopups(); }
+  void RegisterDlcFaceTextures() override { inner_.RegisterDlcFaceTextures(); }
   void FadeOutScreen(std::int32_t paletteColour, float seconds) override {
     inner_.FadeOutScreen(paletteColour, seconds);
   }
@@ -588,6 +592,7 @@ class CRecordingPresentation final : public ISimPresentation {
   void RefreshCommandMenu() override { ++commandMenuRefreshes; }
   void SilenceSounds() override { ++soundSilences; }
   void CloseHudPopups() override { ++hudPopupCloses; }
+  void RegisterDlcFaceTextures() override { ++dlcFaceTextureRegistrations; }
   void FadeOutScreen(std::int32_t paletteColour, float seconds) override {
     screenFades.push_back({paletteColour, seconds});
   }
@@ -732,6 +737,7 @@ class CRecordingPresentation final : public ISimPresentation {
   std::int32_t roadLayerCommits = 0;
   std::vector<std::string> tutorialTexts;
   std::int32_t commandMenuRefreshes = 0;
+  std::int32_t dlcFaceTextureRegistrations = 0;
   std::int32_t soundSilences = 0;
   std::int32_t hudPopupCloses = 0;
   struct ScreenFade {

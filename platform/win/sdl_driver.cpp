@@ -306,7 +306,9 @@ class SdlDriver final : public Driver {
     if (it != cursors_.end()) return it->second;
     const CursorPicture* picture = GetCursorPicture(cursor);
     SDL_Cursor* native =
-        picture ? CreatePictureCursor(*picture) : SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+        picture ? CreatePictureCursor(*picture)
+                : SDL_CreateSystemCursor(IsWaitCursor(cursor) ? SDL_SYSTEM_CURSOR_WAIT
+                                                              : SDL_SYSTEM_CURSOR_ARROW);
     if (native) cursors_[cursor] = native;
     return native;
   }

@@ -20,9 +20,11 @@
 
 namespace plat::win {
 
-// A cursor of the layer: the standard arrow or one made from a picture.
+// A cursor of the layer: a standard one (the arrow, the wait cursor) or one made from a
+// picture.
 struct CursorObject {
   bool arrow = false;
+  bool wait = false;
   CursorPicture picture;
   uint64_t hash = 0;
 };
@@ -52,7 +54,8 @@ struct State {
   std::vector<PopupMenuRecord> popups;
   bool quitPosted = false;
   int quitCode = 0;
-  CursorObject arrow{true, {}, 0};
+  CursorObject arrow{true, false, {}, 0};
+  CursorObject wait{true, true, {}, 0};
   std::vector<std::unique_ptr<CursorObject>> cursors;
   HCURSOR currentCursor = &arrow;
   // Messages posted from other threads, taken into the queue on the window thread.
@@ -490,7 +493,12 @@ bool SetCursorPos(int32_t x, int32_t y) {
   return true;
 }
 
-HCURSOR LoadCursor(UINT id) { return id == IDC_ARROW ? &S().arrow : nullptr; }
+HCURSOR LoadCursor(UINT id) {
+  if (id == IDC_ARROW) return &S().arrow;
+  return id == IDC_WAIT ? &S().wait : nullptr;
+}
+
+bool IsWaitCursor(HCURSOR cursor) { return cursor != nullptr && cursor->wait; }
 
 HCURSOR CreateCursorFromPicture(const CursorPicture& p) {
   if (p.width <= 0 || p.height <= 0 || p.pixels.size() != size_t(p.width) * size_t(p.height))

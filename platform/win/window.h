@@ -284,7 +284,7 @@ bool ClientToScreen(HWND window, POINT* point);
 // cursor, so a caller may make it again on every use instead of keeping the handle.
 struct CursorObject;
 using HCURSOR = const CursorObject*;
-enum : UINT { IDC_ARROW = 32512 };
+enum : UINT { IDC_ARROW = 32512, IDC_WAIT = 32514 };
 // A cursor picture: width x height pixels 0xAARRGGBB, top row first, with its hot spot.
 struct CursorPicture {
   int32_t width = 0;
@@ -293,8 +293,10 @@ struct CursorPicture {
   int32_t hotY = 0;
   std::vector<uint32_t> pixels;
 };
-// The standard cursor of an id (only IDC_ARROW is known); null for another id.
+// The standard cursor of an id (IDC_ARROW, IDC_WAIT); null for another id.
 HCURSOR LoadCursor(UINT id);
+// Whether the cursor is the standard wait cursor.
+bool IsWaitCursor(HCURSOR cursor);
 // The cursor of a picture; null when the picture has no pixels, does not hold width x height
 // pixels, or its hot spot lies outside it.
 HCURSOR CreateCursorFromPicture(const CursorPicture& picture);
@@ -302,7 +304,7 @@ HCURSOR CreateCursorFromPicture(const CursorPicture& picture);
 // current at start-up and after Shutdown.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
-// The picture a cursor was made from; null for the standard arrow and for null.
+// The picture a cursor was made from; null for the standard cursors and for null.
 const CursorPicture* GetCursorPicture(HCURSOR cursor);
 
 // ---- Monitor and display modes ---------------------------------------------------------

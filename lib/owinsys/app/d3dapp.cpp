@@ -1,6 +1,7 @@
 // od3d_app: construction, start-up (InitApp, Create, graphics bootstrap, InitDevice) and
 // teardown, identity strings, the settings store and the user folders.
 #include "lib/owinsys/app/d3dapp.h"
+#include "lib/owinsys/app/screen_info.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -126,6 +127,8 @@ int od3d_app::ShowMessageText(const std::string& text, UINT type) {
 // ---- Seams -------------------------------------------------------------------------------
 
 void od3d_app::UpdateGame(double) {}
+HRESULT od3d_app::InitFrameBuffer() { return S_OK; }
+HRESULT od3d_app::InitFont() { return S_OK; }
 bool od3d_app::TakeRedrawRequest() { return false; }
 void od3d_app::QueueCloseScene() {}
 void od3d_app::SetSoundActive(bool) {}
@@ -254,6 +257,7 @@ HRESULT od3d_app::Create(void* instance, int32_t) {
   hr = InitDevice(m_adapter);
   if (hr < 0) return hr;
   hr = AfterInitDevice();
+  UpdateScreenInfo();
   m_ready = true;
   m_window_style = win::GetWindowStyle(m_hwnd);
   CD3D9System* system = CD3D9System::GetInstance();
@@ -435,6 +439,7 @@ void od3d_app::Destroy() {
   m_p_cursor_image.reset();
   m_p_overlay2.reset();
   m_p_overlay1.reset();
+  m_p_image_cache.reset();
   if (CD3D9System* system = CD3D9System::GetInstance()) system->ReleaseDeviceObjects();
   ReleaseGraphics();
   EndApp();
@@ -583,6 +588,7 @@ void od3d_app::SetScreenSize(int32_t width, int32_t height) {
   od3d_config::Instance().height = height;
   WriteInt("Configs", "WIDTH", width);
   WriteInt("Configs", "HEIGHT", height);
+  UpdateScreenInfo();
 }
 
 ScreenSizeRecord GetScreenSize() {

@@ -79,6 +79,13 @@ class SoftwareCursorElement {
   virtual void Draw() = 0;
 };
 
+// The application's image cache (image ids 0..51947; the game's texture cache derives from
+// it): made by the application's frame-buffer step, deleted by Destroy before the device.
+class ApplicationImageCache {
+ public:
+  virtual ~ApplicationImageCache() = default;
+};
+
 // Images of the two overlays.
 inline constexpr int32_t kOverlay1ImageId = 31403;
 inline constexpr int32_t kOverlay2ImageId = 31193;
@@ -92,11 +99,15 @@ struct TextSize {
   int32_t cy = 0;
 };
 
-// The font sets whose glyph widths measure text: the 13, 18 and 28 point sets, font 0 of each.
+// The font sets whose glyph widths measure text: the 13, 18 and 28 point sets, and the font
+// of each (0 unless one set holds them all).
 struct TextFontSets {
   const obgl::CFontset* set13 = nullptr;
   const obgl::CFontset* set18 = nullptr;
   const obgl::CFontset* set28 = nullptr;
+  uint32_t font13 = 0;
+  uint32_t font18 = 0;
+  uint32_t font28 = 0;
 };
 // od3d_app::MeasureText and od3d_app::AlignText over the given font sets.
 int32_t MeasureTextWith(const TextFontSets& fonts, const char* text, TextSize* size,
@@ -108,6 +119,8 @@ void AlignTextWith(const TextFontSets& fonts, const char* text, uint32_t flags,
 // size > 18, else 18) scaled to the size and rounded up; 0 without that set.
 int32_t CharAdvance(const obgl::CFontset* set13, const obgl::CFontset* set18,
                     const obgl::CFontset* set28, uint8_t character, int32_t size);
+// The same over the sets and fonts of a TextFontSets.
+int32_t CharAdvance(const TextFontSets& fonts, uint8_t character, int32_t size);
 
 // The pacing state of the main loop; each application keeps its own.
 struct FramePacingState {
@@ -220,6 +233,9 @@ class od3d_app {
   // paced frame only when it may: the default answers yes, so a body that does not tell its
   // changes is drawn at every paced frame.
   virtual bool HasFrameContentChanged();
+  // The application's start-up steps after the base Create: its image cache, its font.
+  virtual HRESULT InitFrameBuffer();
+  virtual HRESULT InitFont();
 
   // ---- Non-virtual operations -----------------------------------------------------------
   // A message box of UTF-8 text with the title of GetTitleName, also written to stderr.
@@ -239,6 +255,11 @@ class od3d_app {
   // 0 device cursor, 1 window cursor, 2 software cursor image. In full screen a non-zero
   // mode hides the device cursor; mode 0 makes m_hcursor the device cursor and shows it.
   void SetCursorMode(int32_t mode);
+  // Shows the cursor of the cursor id and mode: the window cursor (m_hcursor, or without it
+  // the system cursor of id -2 or -3, else none) in mode 1 and in windowed mode 0, the device
+  // cursor in full screen mode 0, none in mode 2 (the render body draws the software cursor).
+  void ShowCurrentCursor();
+  plat::win::HCURSOR CurrentWindowCursor() const;
   // Opens or closes the window's input method when its state differs.
   void SetImeOpen(bool open);
   bool IsImeOpen();
@@ -283,6 +304,7 @@ class od3d_app {
   // sets, font 0 of each); the caller keeps them alive while they are set.
   void SetTextFonts(const obgl::CFontset* set13, const obgl::CFontset* set18,
                     const obgl::CFontset* set28);
+  void SetTextFonts(const TextFontSets& fonts) { m_text_fonts = fonts; }
   // Size of a text in the style of the flags; "\n", "\r" and "\r\n" end lines, a backslash,
   // "c" and a digit are a colour escape without width. The number of lines (0 when empty).
   int32_t MeasureText(const char* text, TextSize* size, uint32_t flags);
@@ -324,6 +346,8 @@ class od3d_app {
   int32_t m_cursor_id = -2;
   // The software cursor image of cursor mode 2 (set by the application's cursor code).
   std::unique_ptr<SoftwareCursorElement> m_p_cursor_image;
+  // The image cache of InitFrameBuffer; null before it.
+  std::unique_ptr<ApplicationImageCache> m_p_image_cache;
   int32_t m_cursor_mode = 0;
   uint32_t m_window_style = 0x00CA0000;
   int32_t m_adapter = -1;

@@ -255,17 +255,36 @@ LRESULT od3d_app::OnSetCursor(int32_t hitTest, int32_t mouseMessage) {
     win::SetCursor(win::LoadCursor(win::IDC_ARROW));
     return 1;
   }
+  ShowCurrentCursor();
+  return 1;
+}
+
+// The window cursor: the picture m_hcursor, or without one the system cursor of the cursor
+// id (-2 wait, -3 arrow) or none.
+win::HCURSOR od3d_app::CurrentWindowCursor() const {
+  if (m_hcursor != nullptr) return WindowCursor(m_hcursor);
+  switch (m_cursor_id) {
+    case -2:
+      return win::LoadCursor(win::IDC_WAIT);
+    case -3:
+      return win::LoadCursor(win::IDC_ARROW);
+    default:
+      return nullptr;
+  }
+}
+
+void od3d_app::ShowCurrentCursor() {
   switch (m_cursor_mode) {
     case 0:
       if (!IsSystemFullScreen()) {
-        win::SetCursor(WindowCursor(m_hcursor));
+        win::SetCursor(CurrentWindowCursor());
       } else if (gfx9::IDirect3DDevice9* device = CurrentD3DDevice()) {
         win::SetCursor(nullptr);
         device->ShowCursor(1);
       }
       break;
     case 1:
-      win::SetCursor(WindowCursor(m_hcursor));
+      win::SetCursor(CurrentWindowCursor());
       break;
     case 2:
       win::SetCursor(nullptr);
@@ -273,7 +292,6 @@ LRESULT od3d_app::OnSetCursor(int32_t hitTest, int32_t mouseMessage) {
     default:
       break;
   }
-  return 1;
 }
 
 LRESULT od3d_app::OnNcHitTest(int32_t, int32_t) { return win::HTCLIENT; }

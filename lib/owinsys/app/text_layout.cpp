@@ -15,17 +15,24 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 int32_t CharAdvance(const obgl::CFontset* set13, const obgl::CFontset* set18,
                     const obgl::CFontset* set28, uint8_t character, int32_t size) {
-  const obgl::CFontset* set = set18;
+  return CharAdvance(TextFontSets{set13, set18, set28}, character, size);
+}
+
+int32_t CharAdvance(const TextFontSets& fonts, uint8_t character, int32_t size) {
+  const obgl::CFontset* set = fonts.set18;
+  uint32_t font = fonts.font18;
   int32_t base = 18;
   if (size <= 13) {
-    set = set13;
+    set = fonts.set13;
+    font = fonts.font13;
     base = 13;
   } else if (size > 18) {
-    set = set28;
+    set = fonts.set28;
+    font = fonts.font28;
     base = 28;
   }
   if (!set || size <= 0) return 0;
-  const uint16_t* map = set->View().CharMap(0);
+  const uint16_t* map = set->View().CharMap(font);
   if (!map) return 0;
   const auto unicode = static_cast<uint16_t>(plat::text::Cp1252ToUnicode(character));
   const int32_t advance = set->View().Glyph(map, unicode).advance;
@@ -58,8 +65,7 @@ int32_t MeasureTextWith(const TextFontSets& fonts, const char* text, TextSize* s
     } else if (*p == '\\' && p[1] == 'c' && IsDigit(p[2])) {
       p += 2;
     } else {
-      lineWidth +=
-          CharAdvance(fonts.set13, fonts.set18, fonts.set28, static_cast<uint8_t>(*p), lineHeight);
+      lineWidth += CharAdvance(fonts, static_cast<uint8_t>(*p), lineHeight);
       width = std::max(width, lineWidth);
     }
   }

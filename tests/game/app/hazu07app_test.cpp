@@ -10,16 +10,21 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
 #include "fixtures/dlc/dlc_content_builder.h"
+#include "fixtures/gfx/cursor_file_builder.h"
+#include "fixtures/gfx/png/frame_png.h"
+#include "fixtures/gfx/ui_font_builder.h"
 #include "fixtures/movie/movie_clip_builder.h"
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/owinsys/link_archive_builder.h"
 #include "fixtures/shader/shader_assembler.h"
 #include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/world/map_data_files.h"
+#include "game/app_cursors.h"
 #include "game/command_line.h"
 #include "game/core/scene_types.h"
 #include "game/core/sound/sound_device_table.h"
@@ -31,6 +36,13 @@
 #include "game/save/world_file_manager.h"
 #include "game/scene_manager.h"
 #include "game/sim_seams.h"
+#include "game/ui/cursor_picture_element.h"
+#include "game/ui/draw_element.h"
+#include "game/ui/text_element.h"
+#include "game/ui/text_flags.h"
+#include "game/ui/texture_cache.h"
+#include "game/ui/ui_font.h"
+#include "game/ui/ui_host.h"
 #include "game/ui/widget.h"
 #include "game/ui/widget_frame.h"
 #include "game/ui/window_widget.h"
@@ -46,6 +58,7 @@
 #include "game/world/world_msg_args.h"
 #include "lib/owinsys/app/app_messages.h"
 #include "lib/owinsys/app/config.h"
+#include "lib/owinsys/app/screen_info.h"
 #include "lib/owinsys/system/process_log.h"
 #include "lib/owinsys/system/system_clock.h"
 #include "lib/owinsys/tables/option_caption_table.h"
@@ -669,6 +682,222 @@ TEST_F(GameStart, ADamagedPicturePackEndsTheStartWithOne) {
   EXPECT_EQ(app.Create(nullptr, 0), gfx9::E_FAIL);
   EXPECT_EQ(app.StartupExitStatus(), kExitStartupFailed);
   EXPECT_NE(Log().find("the interface pictures cannot be read"), std::string::npos);
+  app.Destroy();
+}
+
+// A catalogue row whose pack is missing: the frame-buffer step shows framework message 9 once
+// and fails; over whole archives it succeeds and the application holds the texture cache.
+TEST_F(GameStart, AMissingPicturePackShowsTheGraphicsDataMessageOnce) {
+  ASSERT_TRUE(fixtures::WriteUiResourceArchives((root_ / "data").string(),
+                                                {{661, std::vector<uint8_t>{}}}));
+  {
+    hazu07app app;
+    app.SetBaseDataFolder(DataFolder());
+    EXPECT_EQ(app.Create(nullptr, 0), gfx9::E_FAIL);
+    const std::vector<win::MessageBoxRecord>& boxes = win::ShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, FrameworkText(GetAppMessage(9)));
+    app.Destroy();
+  }
+  win::ClearShownMessageBoxes();
+  ASSERT_TRUE(fixtures::WriteUiResourceArchives((root_ / "data").string()));
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  EXPECT_TRUE(win::ShownMessageBoxes().empty());
+  ASSERT_NE(app.GetTextureCache(), nullptr);
+  EXPECT_EQ(GetImageCatalogue(), app.GetTextureCache());
+  app.Destroy();
+  EXPECT_EQ(app.m_p_image_cache, nullptr);
+  EXPECT_EQ(GetImageCatalogue(), nullptr);
+}
+
+// The start-up reads font set 644 as the application's font; the toolkit's frame runs its
+// glyph pass through the application, and its text measures with the font's fonts.
+TEST_F(GameStart, TheFontComesFromFile644AndTheToolkitsFrameRunsItsGlyphPass) {
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  ui_font* font = app.GetGlyphSet();
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(GetUiFont(), font);
+  EXPECT_NE(font->Writer(), nullptr);
+  TextSize size;
+  app.MeasureText("AA", &size, 0);
+  EXPECT_EQ(size.cx, 2 * fixtures::UiFontAdvance('A', 18));
+  // A frame: the pass collects and its end writes the glyphs the frame asked for.
+  GetUiHost().BeginGlyphFrame();
+  EXPECT_TRUE(font->IsCollecting());
+  app.RegisterUsedChars("Ab", true);
+  GetUiHost().EndGlyphFrame();
+  EXPECT_FALSE(font->IsCollecting());
+  EXPECT_NE(font->FindGlyph(1, 'b'), nullptr);
+  const uint32_t writes = font->GlyphWrites();
+  UpdateWidgets(0);
+  EXPECT_EQ(font->GlyphWrites(), writes);
+  app.RegisterUsedChars("Z", true);
+  EXPECT_FALSE(font->IsCharUsed('Z'));
+  EXPECT_FALSE(app.IsTextBatchOpen());
+  app.BeginTextBatch();
+  EXPECT_TRUE(app.IsTextBatchOpen());
+  app.EndTextBatch();
+  EXPECT_FALSE(app.IsTextBatchOpen());
+  app.Destroy();
+  EXPECT_EQ(GetUiFont(), nullptr);
+}
+
+// The cursor table's kinds show pictures of the cursor folder, each file read once.
+TEST_F(GameStart, CursorKindsShowTheirOwnPicturesEachReadOnce) {
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  const int32_t kinds[] = {14, 2, 5, 4, 1};
+  std::set<const CursorImage*> pictures;
+  for (const int32_t kind : kinds) {
+    app.SetCursorKind(kind, 0, 0);
+    EXPECT_EQ(app.GetCursorKind(), kind);
+    ASSERT_NE(app.m_hcursor, nullptr) << kind;
+    pictures.insert(app.m_hcursor);
+    EXPECT_EQ(app.m_hcursor->colour.pixels[size_t(5 * 32 + 5)], fixtures::AppCursorColour(kind));
+    EXPECT_EQ(app.m_hcursor->hotX, 1u);
+  }
+  EXPECT_EQ(pictures.size(), 5u);
+  // The software cursor of mode 2 is the same picture.
+  const auto* software = dynamic_cast<const cursor_picture_element*>(app.m_p_cursor_image.get());
+  ASSERT_NE(software, nullptr);
+  EXPECT_TRUE(software->HasPicture());
+  const uint32_t reads = app.GetCursorTable()->FileReads();
+  for (int i = 0; i < 100; ++i) app.SelectCursor(kinds[i % 5]);
+  EXPECT_EQ(app.GetCursorTable()->FileReads(), reads);
+  EXPECT_LE(reads, 5u + 1u);  // and perhaps the modal loops' normal cursor before
+  // The system kinds: the wait cursor and none.
+  app.SetCursorId(-2, 0, 0);
+  EXPECT_EQ(app.GetCursorId(), -2);
+  EXPECT_TRUE(app.IsSystemCursor(-2));
+  EXPECT_TRUE(win::IsWaitCursor(app.CurrentWindowCursor()));
+  app.SetCursorId(-4, 0, 0);
+  EXPECT_EQ(app.CurrentWindowCursor(), nullptr);
+  // An unknown kind keeps the current cursor.
+  app.SetCursorId(14, 0, 0);
+  const CursorImage* normal = app.m_hcursor;
+  app.SetCursorId(99, 0, 0);
+  EXPECT_EQ(app.GetCursorId(), 14);
+  EXPECT_EQ(app.m_hcursor, normal);
+  app.Destroy();
+  EXPECT_NE(Log().find("cursor 99: no such cursor kind"), std::string::npos);
+}
+
+// A cursor file cut short keeps the current cursor, told once.
+TEST_F(GameStart, ATruncatedCursorFileKeepsTheCurrentCursor) {
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  std::filesystem::resize_file(root_ / "data" / "CURSOR" / "carry.cur", 100);
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  app.SetCursorId(2, 0, 0);
+  const CursorImage* pan = app.m_hcursor;
+  ASSERT_NE(pan, nullptr);
+  for (int i = 0; i < 3; ++i) app.SetCursorId(5, 0, 0);
+  EXPECT_EQ(app.GetCursorId(), 2);
+  EXPECT_EQ(app.m_hcursor, pan);
+  app.Destroy();
+  const std::string log = Log();
+  const size_t told = log.find("cursor 5: ");
+  ASSERT_NE(told, std::string::npos);
+  EXPECT_EQ(log.find("cursor 5: ", told + 1), std::string::npos);
+}
+
+// ScreenInfo holds the configured resolution from the start and after a change.
+TEST_F(GameStart, ScreenInfoFollowsTheResolution) {
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  EXPECT_EQ(ScreenInfo->W, 1280);
+  EXPECT_EQ(ScreenInfo->H, 720);
+  app.SetScreenSize(1600, 900);
+  EXPECT_EQ(ScreenInfo->W, 1600);
+  EXPECT_EQ(ScreenInfo->H, 900);
+  app.Destroy();
+}
+
+// The start-up gives the present downloadable faces their standard rectangles once the scan
+// has ended, and a new game's request through the presentation does so again.
+TEST_F(GameStart, DownloadableFacesHaveTheirStandardRectangles) {
+  ASSERT_TRUE(fixtures::WriteDlcFace((root_ / "data").string(), 7100, -1));
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  CTextureCache* cache = app.GetTextureCache();
+  ASSERT_NE(cache, nullptr);
+  int32_t width = 0, height = 0;
+  ASSERT_TRUE(cache->GetImageSize(34252, &width, &height));
+  EXPECT_EQ(width, 422);
+  EXPECT_EQ(height, 600);
+  ASSERT_TRUE(cache->GetImageSize(34253, &width, &height));  // face 7101: no content
+  EXPECT_NE(width, 422);
+  cache->SetEntryRect(23252, 0, 0, 1, 1);
+  GetSimPresentation().RegisterDlcFaceTextures();
+  ASSERT_TRUE(cache->GetImageSize(23252, &width, &height));
+  EXPECT_EQ(width, 48);
+  EXPECT_EQ(height, 48);
+  EXPECT_NE(cache->GetCachedTexture(23252), nullptr);
+  app.Destroy();
+}
+
+// The program on OpenGL over EGL: a label drawn through the text element with the font of file
+// 644 inks its box with the font's glyphs and nothing outside it.
+TEST_F(GameStart, OnOpenGlALabelShowsTheFontsGlyphsInsideItsBoxOnly) {
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  app.SetIdleSleep(false);
+  app.SetHeadlessGraphics(plat::DriverKind::kReal);
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  ASSERT_NE(device, nullptr);
+  if (!device->D3DDevice()->GetBackend().Rasterizes()) {
+    app.Destroy();
+    gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
+    GTEST_SKIP() << "no EGL surfaceless context";
+  }
+  ASSERT_NE(app.GetGlyphSet(), nullptr);
+  // "Ab" at 18 px, white, in a 60 x 30 box at (40, 50).
+  text_element label("Ab", 40, 50, 60, 30, text_flag::kTop, 35);
+  label.SetColour(0xFFFFFFFFu);
+  GetUiHost().BeginGlyphFrame();
+  label.Layout(nullptr);
+  GetUiHost().EndGlyphFrame();
+  ASSERT_TRUE(device->BeginFrame(obgl::kClearColour | obgl::kClearDepth, 0xFF000000u, 1.f, 0));
+  ASSERT_TRUE(device->Begin2D());
+  ResetUiRenderStates();
+  label.Draw();
+  device->End2D();
+  const ScreenSizeRecord screen = GetScreenSize();
+  std::vector<uint8_t> bgra(size_t(screen.width) * size_t(screen.height) * 4);
+  ASSERT_EQ(device->ReadRenderTarget(bgra.data(), uint32_t(bgra.size()), 0, screen.width * 4),
+            bgra.size());
+  device->EndFrame();
+  fixtures::FrameImage image{uint32_t(screen.width), uint32_t(screen.height), bgra};
+  for (size_t i = 0; i < bgra.size(); i += 4) std::swap(image.rgba[i], image.rgba[i + 2]);
+  fixtures::WriteFramePng("program_label_glyphs", image);
+  auto lit = [&](int32_t x, int32_t y) {
+    const uint8_t* p = &image.rgba[(size_t(y) * size_t(screen.width) + size_t(x)) * 4];
+    return p[0] > 0x80 && p[1] > 0x80 && p[2] > 0x80;
+  };
+  int32_t outside = 0;
+  int32_t inked = 0;
+  for (int32_t y = 0; y < screen.height; ++y)
+    for (int32_t x = 0; x < screen.width; ++x) {
+      const bool inBox = x >= 40 && x < 100 && y >= 50 && y < 80;
+      outside += !inBox && lit(x, y);
+      inked += inBox && lit(x, y);
+    }
+  EXPECT_EQ(outside, 0);
+  // The fixture glyph of "A" is inked from its column 1 and row 2 of its cell.
+  EXPECT_TRUE(lit(41, 53));
+  EXPECT_FALSE(lit(40, 50));
+  const int32_t advanceA = fixtures::UiFontAdvance('A', 18);
+  EXPECT_EQ(inked, (advanceA - 2 + fixtures::UiFontAdvance('b', 18) - 2) * (18 - 4));
   app.Destroy();
 }
 

@@ -52,6 +52,17 @@ class HeadlessGameTest : public HeadlessScenarioTest {
   }
 };
 
+// The new game's last step asks the presentation once to register the downloadable faces'
+// portraits; headless that is all it does.
+TEST_F(HeadlessGameTest, ANewGameRegistersTheDownloadablePortraitsOnce) {
+  GetHeadlessPresentation().Clear();
+  CHeadlessGame game;
+  ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+  EXPECT_EQ(GetHeadlessPresentation().dlcFaceTextureRegistrations, 1);
+  ASSERT_TRUE(game.RunFrames(4)) << game.GetError();
+  EXPECT_EQ(GetHeadlessPresentation().dlcFaceTextureRegistrations, 1);
+}
+
 TEST_F(HeadlessGameTest, AWatchModeStartRunsThePhasesOfTheMonthInTurn) {
   CHeadlessGame game;
   std::vector<std::int32_t> order;

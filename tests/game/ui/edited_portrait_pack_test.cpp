@@ -1,14 +1,13 @@
 // The edited-portrait file packs over slot files the portrait editor's format writes: the
 // blocks the catalogue records hold each record's picture as an engine texture file, and
-// image elements show an edited portrait through a catalogue that loads those blocks (as
-// the game's texture cache does), a face without picture as its blank face.
+// image elements show an edited portrait through the game's texture cache, which loads
+// those blocks, a face without picture as its blank face.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "game/resource/kao_store.h"
 #include "game/ui/image_catalogue.h"
 #include "game/ui/image_element.h"
+#include "game/ui/texture_cache.h"
 #include "tests/game/ui/ui_archive_fixture.h"
 
 namespace {
@@ -52,41 +52,6 @@ std::vector<uint8_t> ReadEditedPortraitBlock(const image_pack& pack, uint32_t id
   if (!file) bytes.clear();
   return bytes;
 }
-
-// Stands in for the game's texture cache: ids of the edited-portrait file packs load their
-// picture's block, one texture set per id; every other id goes to the catalogue.
-class EditedPortraitCache final : public image_catalogue {
- public:
-  explicit EditedPortraitCache(obgl::CDX9GraphicsDevice* device) : device_(device) {}
-  ~EditedPortraitCache() override {
-    for (const auto& [id, set] : sets_) set->Release();
-  }
-  int32_t Lookup(uint32_t id, obgl::CDX9TexContext** set, int32_t* textureIndex,
-                 CRect* rect) override {
-    const image_pack* pack = FindPack(id);
-    if (pack == nullptr || pack->archiveIndex != kImagePackFileIndex)
-      return image_catalogue::Lookup(id, set, textureIndex, rect);
-    *set = nullptr;
-    const image_entry* entry = pack->Entry(id);
-    if (entry == nullptr) return kImageFail;
-    if (sets_.count(id) == 0) {
-      const std::vector<uint8_t> bytes = ReadEditedPortraitBlock(*pack, id);
-      obgl::CByteArrayInputStream stream;
-      if (bytes.empty() || !stream.Open(bytes.data(), 0, uint32_t(bytes.size()))) return kImageFail;
-      obgl::CDX9TexContext* loaded = device_->LoadTexture(stream, 0, 0x7fffffff);
-      if (loaded == nullptr) return kImageFail;
-      sets_[id] = loaded;
-    }
-    *set = sets_[id];
-    *textureIndex = static_cast<int32_t>(entry->texture);
-    *rect = CRect(entry->x, entry->y, entry->x + entry->width, entry->y + entry->height);
-    return kImageOk;
-  }
-
- private:
-  obgl::CDX9GraphicsDevice* device_;
-  std::map<uint32_t, obgl::CDX9TexContext*> sets_;
-};
 
 class EditedPortraitPack : public uitest::UiArchiveTest {
  protected:
@@ -170,7 +135,7 @@ TEST_F(EditedPortraitPack, EachRecordedBlockIsItsRecordsPictureAsATextureFile) {
 }
 
 TEST_F(EditedPortraitPack, AnImageElementShowsTheShownPartOfItsFacesPicture) {
-  EditedPortraitCache cache(recorder_.Device());
+  CTextureCache cache;
   ASSERT_TRUE(BuildInto(cache));
   struct Case {
     int32_t id;
@@ -197,7 +162,7 @@ TEST_F(EditedPortraitPack, AnImageElementShowsTheShownPartOfItsFacesPicture) {
 }
 
 TEST_F(EditedPortraitPack, AFaceWithoutPictureShowsItsBlankFaceAndAnLLOneNothing) {
-  EditedPortraitCache cache(recorder_.Device());
+  CTextureCache cache;
   ASSERT_TRUE(BuildInto(cache));
   image_element blank(kPortraitLWithoutPicture);
   EXPECT_EQ(blank.GetImageId(), kBlankFaceL);

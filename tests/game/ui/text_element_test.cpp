@@ -270,12 +270,18 @@ TEST_F(TextElementTest, TheTrayTextElementIsATextElementOfABox) {
   EXPECT_EQ(DrawOnce(tray).size(), 1u);
 }
 
-TEST_F(TextElementTest, LayoutMarksTheCharactersInUse) {
+// The layout form marks only while a glyph pass collects (the draw form always does).
+TEST_F(TextElementTest, LayoutMarksTheCharactersInUseWhileAGlyphPassCollects) {
   ui_font* font = font_.Get();
   text_element element("\x01", 0, 0, 100, 40, 0, 35);
   EXPECT_FALSE(font->IsCharUsed(0x01));
   element.Layout(nullptr);
+  EXPECT_FALSE(font->IsCharUsed(0x01));
+  font->BeginGlyphPass();
+  element.Layout(nullptr);
   EXPECT_TRUE(font->IsCharUsed(0x01));
+  font->RenderGlyphs();
+  EXPECT_FALSE(font->IsCollecting());
 }
 
 }  // namespace

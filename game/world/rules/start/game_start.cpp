@@ -39,6 +39,7 @@
 #include "game/world/rules/start/start_tribe_sites.h"
 #include "game/world/rules/world_passes.h"
 #include "game/world/rules/world_small_rules.h"
+#include "game/world/sim_presentation.h"
 #include "game/world/tribes/kokujin.h"
 #include "game/world/turn/front_line_refresh.h"
 #include "game/world/turn/game_state.h"
@@ -315,4 +316,5 @@ void StartNewGame() {
   RefreshRoadDisplay();
   MarkRelatedKyotenForRefresh(nullptr, nullptr, false, false, -1, nullptr, nullptr);
   RecordTerritorySnapshot(nullptr, {0, 0}, {0, 0}, 0);
+  GetSimPresentation().RegisterDlcFaceTextures();
 }

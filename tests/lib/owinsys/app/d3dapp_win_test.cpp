@@ -250,6 +250,8 @@ TEST_F(AppWindowTest, SetCursorChoosesTheWindowCursorByStateAndMode) {
   const win::HCURSOR sentinel =
       win::CreateCursorFromPicture({2, 2, 0, 0, std::vector<uint32_t>(4, 0xFFFF0000u)});
   ASSERT_NE(sentinel, nullptr);
+  // A picture id: without its image no cursor shows (the system ids have their own test).
+  app_.m_cursor_id = 14;
   for (const Case& c : cases) {
     win::ShowWindow(w, c.minimised ? win::SW_MINIMIZE : win::SW_RESTORE);
     DrainMessages();
@@ -303,6 +305,39 @@ TEST_F(AppWindowTest, SetCursorChoosesTheWindowCursorByStateAndMode) {
   DrainMessages();
   app_.m_ready = true;
   app_.m_hcursor = nullptr;
+  app_.m_cursor_id = -2;
+}
+
+// Without a picture the system ids show the system's cursors: -2 the wait cursor, -3 the
+// arrow, -4 none; a picture always wins.
+TEST_F(AppWindowTest, SystemCursorIdsShowTheSystemsCursors) {
+  HWND w = app_.GetWindow();
+  app_.m_active = true;
+  app_.m_cursor_mode = 1;
+  const CursorImage cursor = SmallCursor();
+  struct Case {
+    int32_t id;
+    const CursorImage* image;
+    win::HCURSOR shown;
+  };
+  const Case cases[] = {{-2, nullptr, win::LoadCursor(win::IDC_WAIT)},
+                        {-3, nullptr, win::LoadCursor(win::IDC_ARROW)},
+                        {-4, nullptr, nullptr},
+                        {-2, &cursor, nullptr}};
+  for (const Case& c : cases) {
+    app_.m_cursor_id = c.id;
+    app_.m_hcursor = c.image;
+    win::SendMessage(w, win::WM_SETCURSOR, reinterpret_cast<WPARAM>(w),
+                     (win::WM_MOUSEMOVE << 16) | win::HTCLIENT);
+    if (c.image != nullptr)
+      EXPECT_NE(win::GetCursorPicture(win::GetCursor()), nullptr) << c.id;
+    else
+      EXPECT_EQ(win::GetCursor(), c.shown) << c.id;
+  }
+  EXPECT_TRUE(win::IsWaitCursor(win::LoadCursor(win::IDC_WAIT)));
+  EXPECT_FALSE(win::IsWaitCursor(win::LoadCursor(win::IDC_ARROW)));
+  app_.m_hcursor = nullptr;
+  app_.m_cursor_id = -2;
 }
 
 TEST_F(AppWindowTest, OneCursorImageGivesOneWindowCursor) {
