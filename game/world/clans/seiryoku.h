@@ -282,6 +282,11 @@ class CSeiryoku : public CWorldRecord {
     return clanId >= 0 && clanId < kCount ? engunDefences_[static_cast<std::size_t>(clanId)]
                                           : nullptr;
   }
+  // Some clan's entry names a base to defend (a read of the table alone).
+  bool HasEngunDefence() const {
+    return std::any_of(engunDefences_.begin(), engunDefences_.end(),
+                       [](const CKyoten* base) { return base != nullptr; });
+  }
   void SetEngunTarget(std::int32_t clanId, CKyoten* base);
   void SetEngunDefence(std::int32_t clanId, CKyoten* base);
 
