@@ -25,12 +25,14 @@ ButaiCounts CountButai() {
   if (world == nullptr) return counts;
   for (const CButai* unit : world->GetButaiList()) {
     const CGundan* corps = unit != nullptr ? unit->GetGundan() : nullptr;
-    if (IsValidRecord(corps) && corps->IsPlayerLordCorps())
-      ++counts.lord;
-    else if (IsValidRecord(corps) && corps->IsPlayerClan())
-      ++counts.player;
-    else
+    // The lord corps is one of the player's: most units are the computer clans' and need no
+    // look at their corps' slot.
+    if (!IsValidRecord(corps) || !corps->IsPlayerClan())
       ++counts.other;
+    else if (corps->IsPlayerLordCorps())
+      ++counts.lord;
+    else
+      ++counts.player;
   }
   return counts;
 }

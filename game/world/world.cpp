@@ -78,10 +78,23 @@ void MakeWorldTeardownObjects() {
 // The only owner of a world. The objects its end calls are made before the holder, so that
 // they are destroyed after it at exit, whichever the program happened to use first: a world
 // left to the holder is released while they still stand.
+// The holder keeps gCurrentWorld equal to the world it holds, also while a world left to it is
+// deleted at exit (the pointer goes only once the world is gone).
+struct WorldHolder {
+  WorldHolder() = default;
+  WorldHolder(const WorldHolder&) = delete;
+  WorldHolder& operator=(const WorldHolder&) = delete;
+  ~WorldHolder() {
+    delete world.release();
+    gCurrentWorld = nullptr;
+  }
+  std::unique_ptr<CWorld> world;
+};
+
 std::unique_ptr<CWorld>& WorldInstance() {
   [[maybe_unused]] static const bool teardownObjectsFirst = (MakeWorldTeardownObjects(), true);
-  static std::unique_ptr<CWorld> world;
-  return world;
+  static WorldHolder holder;
+  return holder.world;
 }
 
 // The tables of the relink pass, in its order.
@@ -193,6 +206,7 @@ void CWorld::Create(std::string* notice) {
   std::unique_ptr<CWorld>& world = WorldInstance();
   if (world != nullptr) return;
   world.reset(new CWorld());
+  gCurrentWorld = world.get();
   gCurrentRecordTableViews = world->views_.data();
   if (notice != nullptr && !world->mapDataFault_.empty())
     *notice = world->mapDataFault_ + "; the game goes on without a map";
@@ -203,7 +217,7 @@ void CWorld::Create(std::string* notice) {
   InstallKukakuEntityAccess();
 }
 
-CWorld* GetWorld() { return WorldInstance().get(); }
+CWorld* gCurrentWorld = nullptr;
 
 void DestroyWorld() {
   std::unique_ptr<CWorld>& world = WorldInstance();
@@ -215,6 +229,7 @@ void DestroyWorld() {
   WorkerThread::Instance().SetFinisher(nullptr);
   // The world stops being current before it is torn down (lookups from its end find none).
   gCurrentRecordTableViews = nullptr;
+  gCurrentWorld = nullptr;
   world.reset();
 }
 

@@ -310,8 +310,10 @@ class CWorld final : public ISaveFinisher {
   std::atomic<std::int32_t> pendingSaveResult_{0};
 };
 
-// The program's world; null before CWorld::Create and after DestroyWorld.
-CWorld* GetWorld();
+// The program's world; null before CWorld::Create and after DestroyWorld. Nearly every step
+// of the simulation asks for it, so it is read inline; only the world's holder writes it.
+extern CWorld* gCurrentWorld;
+inline CWorld* GetWorld() { return gCurrentWorld; }
 // Resets the game's UI state, deletes the world and forgets it.
 void DestroyWorld();
 // When the world exists: resets the game's UI state, clears the world and sets up the save

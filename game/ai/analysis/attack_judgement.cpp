@@ -128,7 +128,15 @@ AttackTargetScan::AttackTargetScan(const CGundan* corps, const GameList<CKyoten*
       clan_(corps != nullptr ? corps->GetSeiryoku() : nullptr),
       preset_(presetTargets),
       full_(full),
-      setting13_(AttackSetting13()) {}
+      setting13_(AttackSetting13()),
+      corpsValid_(IsValidRecord(corps)),
+      clanValid_(IsValidRecord(clan_)) {
+  if (corps == nullptr) return;
+  corpsPlayer_ = corps->IsPlayerClan();
+  corpsOffensive_ = IsCorpsOnOffensive(corps);
+  if ((corps->GetFlags() & 1u) != 0) linkedRival_ = corps->GetRivalCorps();
+  if (IsValidRecord(corps->GetOperationClan())) operationClan_ = corps->GetOperationClan();
+}
 
 AttackPolicyJudgement AttackTargetScan::JudgeByPolicy(const CKyoten* target) {
   return JudgeByPolicyIn(target, IsActiveMapObject(target) ? target->GetKuni() : nullptr);
@@ -136,9 +144,8 @@ AttackPolicyJudgement AttackTargetScan::JudgeByPolicy(const CKyoten* target) {
 
 AttackPolicyJudgement AttackTargetScan::JudgeByPolicyIn(const CKyoten* target,
                                                         const CKuni* province) {
-  if (!IsValidRecord(corps_) || !IsActiveMapObject(target))
-    return AttackPolicyJudgement::NotByPolicyAlone;
-  if (setting13_ == 3 || corps_->IsPlayerClan() || AttackRiskPositive(target))
+  if (!corpsValid_ || !IsActiveMapObject(target)) return AttackPolicyJudgement::NotByPolicyAlone;
+  if (setting13_ == 3 || corpsPlayer_ || AttackRiskPositive(target))
     return AttackPolicyJudgement::Never;
   if (province == nullptr) return AttackPolicyJudgement::NotByPolicyAlone;
   ProvinceSlot* slot = FindProvinceSlot(province);
@@ -240,30 +247,35 @@ AttackPolicyJudgement AttackTargetScan::JudgeProvince(const CKuni* province) {
 }
 
 // Step 5 of the full test: reasons to skip the policy judgement.
-bool AttackTargetScan::SkipsPolicy(const CKyoten* target, bool playerBase, const CSeiryoku* owner) {
-  if (!corpsSkipsPolicy_) {
-    // The corps' own reasons, the same for every target.
-    bool skips = corps_->GetOperationMode() != 0;
-    if ((corps_->GetFlags() & 1u) != 0) {
-      const std::int32_t mode = corps_->GetSettingA();
-      const CGundanHoushin* policy = corps_->GetPolicy();
-      const bool policyFlag = policy != nullptr && policy->HasBehaviour(0);
-      if (mode > 1 || (mode == 1 && (corps_->GetCountdown(0) != 0 || !policyFlag))) skips = true;
-    }
-    corpsSkipsPolicy_ = skips;
-    policyTypeFour_ = AttackPolicyType(corps_) == 4;
-    playerCorps_ = corps_->IsPlayerClan();
+void AttackTargetScan::LearnCorpsPolicySkips() {
+  // The corps' own reasons, the same for every target.
+  bool skips = corps_->GetOperationMode() != 0;
+  if ((corps_->GetFlags() & 1u) != 0) {
+    const std::int32_t mode = corps_->GetSettingA();
+    const CGundanHoushin* policy = corps_->GetPolicy();
+    const bool policyFlag = policy != nullptr && policy->HasBehaviour(0);
+    if (mode > 1 || (mode == 1 && (corps_->GetCountdown(0) != 0 || !policyFlag))) skips = true;
   }
+  corpsSkipsPolicy_ = skips;
+  policyTypeFour_ = AttackPolicyType(corps_) == 4;
+}
+
+bool AttackTargetScan::SkipsPolicy(const CKyoten* target, bool playerBase, const CSeiryoku* owner) {
+  if (!corpsSkipsPolicy_) LearnCorpsPolicySkips();
   if (*corpsSkipsPolicy_ || (policyTypeFour_ && !playerBase)) return true;
-  if (playerCorps_) {
+  if (corpsPlayer_) {
     const GaikouStance stance = GetAttitudeToPlayer(owner);
     if (stance != GaikouStance::Danzetsu && stance != GaikouStance::Tekishi &&
         stance != GaikouStance::Keibu)
       return true;
   }
   if (target->TestFlag(kAttackExemptBitA) || target->TestFlag(kAttackExemptBitB)) return true;
-  const CSeiryoku* player = GetPlayerSeiryoku();
-  if (playerBase && setting13_ < 2 && IsValidRecord(player)) {
+  // The cap on attacked player bases is all that is left; most bases are not the player's.
+  return playerBase && setting13_ < 2 && PlayerTargetsCapped(target);
+}
+
+bool AttackTargetScan::PlayerTargetsCapped(const CKyoten* target) {
+  if (const CSeiryoku* player = GetPlayerSeiryoku(); IsValidRecord(player)) {
     if (!attackedPlayerBases_) {
       attackedPlayerBases_.emplace();
       for (const CGundan* playerCorps : player->GetGundanList()) {
@@ -292,14 +304,15 @@ bool AttackTargetScan::SkipsPolicy(const CKyoten* target, bool playerBase, const
 // to the clan's provinces).
 bool AttackTargetScan::Approaches(const CKyoten* target, const CSeiryoku* owner,
                                   const CKuni* province) {
-  if (AttackRiskPositive(target) && !corps_->IsPlayerClan()) return true;
-  if ((corps_->GetFlags() & 1u) != 0 && corps_->GetRivalCorps() != nullptr &&
-      corps_->GetRivalCorps() == target->GetGundan())
-    return true;
+  if (AttackRiskPositive(target) && !corpsPlayer_) return true;
+  if (linkedRival_ != nullptr && linkedRival_ == target->GetGundan()) return true;
   if (preset_ != nullptr && std::find(preset_->begin(), preset_->end(), target) != preset_->end())
     return true;
-  if (IsValidRecord(corps_->GetOperationClan()) && corps_->GetOperationClan() == owner) return true;
-  if (!IsCorpsOnOffensive(corps_)) return false;
+  if (operationClan_ != nullptr && operationClan_ == owner) return true;
+  return corpsOffensive_ && OnApproachRoutes(province);
+}
+
+bool AttackTargetScan::OnApproachRoutes(const CKuni* province) {
   if (!approachProvinces_) {
     // Per designated base: its own province and every province on the shortest routes from
     // it to one of the clan's provinces (equal shortest routes all count).
@@ -348,20 +361,22 @@ bool AttackTargetScan::IsRequestTarget(const CKyoten* target) {
          requestTargets_->end();
 }
 
+bool AttackTargetScan::LearnOwnerClosed(const CSeiryoku* owner) const {
+  return GetNegotiationDays(owner, clan_) > 0 || !IsClanHostileInMode(clan_, owner, 0);
+}
+
 bool AttackTargetScan::IsOwnerClosed(const CSeiryoku* owner) {
-  auto closed = [this, owner] {
-    return GetNegotiationDays(owner, clan_) > 0 || !IsClanHostileInMode(clan_, owner, 0);
-  };
   const std::int32_t index = owner->GetIndex();
-  if (index < 0 || static_cast<std::size_t>(index) >= ownerStates_.size()) return closed();
+  if (index < 0 || static_cast<std::size_t>(index) >= ownerStates_.size())
+    return LearnOwnerClosed(owner);
   std::uint8_t& state = ownerStates_[static_cast<std::size_t>(index)];
-  if (state == 0) state = closed() ? 2 : 1;
+  if (state == 0) state = LearnOwnerClosed(owner) ? 2 : 1;
   return state == 2;
 }
 
 bool AttackTargetScan::IsAllowed(const CKyoten* target) {
   const CSeiryoku* owner = target != nullptr ? target->GetSeiryoku() : nullptr;
-  if (!IsValidRecord(clan_) || !IsValidRecord(owner)) return false;
+  if (!clanValid_ || !IsValidRecord(owner)) return false;
   const CKuni* province = target->GetKuni();
   if (!IsValidRecord(province)) return false;
   const bool playerBase = IsPlayerKyoten(target);

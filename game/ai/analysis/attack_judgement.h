@@ -60,16 +60,30 @@ class AttackTargetScan {
   bool IsWhollyOwned(const CKuni* province);
   bool RivalAtCentre();
   bool SkipsPolicy(const CKyoten* target, bool playerBase, const CSeiryoku* owner);
+  void LearnCorpsPolicySkips();
+  // The cap on the player's bases under attack refuses a further one.
+  bool PlayerTargetsCapped(const CKyoten* target);
   bool Approaches(const CKyoten* target, const CSeiryoku* owner, const CKuni* province);
+  // The province lies on the ways of an offensive corps.
+  bool OnApproachRoutes(const CKuni* province);
   bool IsRequestTarget(const CKyoten* target);
   // Diplomacy closes the attack on every base of the owner.
   bool IsOwnerClosed(const CSeiryoku* owner);
+  bool LearnOwnerClosed(const CSeiryoku* owner) const;
 
   const CGundan* corps_;
   const CSeiryoku* clan_;
   const GameList<CKyoten*>* preset_;
   bool full_;
   std::int32_t setting13_;
+  // What every target asks of the scanning corps, learnt at construction.
+  bool corpsValid_ = false;
+  bool clanValid_ = false;
+  bool corpsPlayer_ = false;
+  bool corpsOffensive_ = false;
+  // The rival corps when the corps is linked to it; the operation clan when valid.
+  const CGundan* linkedRival_ = nullptr;
+  const CSeiryoku* operationClan_ = nullptr;
   // Nearly every target of a scan reaches the policy judgement: its province's answers come
   // from an open-addressed table keyed by the province.
   std::array<ProvinceSlot, kProvinceSlots> provinceSlots_{};
@@ -80,7 +94,6 @@ class AttackTargetScan {
   // The corps' reasons to skip the policy judgement, learnt at the first target that asks.
   std::optional<bool> corpsSkipsPolicy_;
   bool policyTypeFour_ = false;
-  bool playerCorps_ = false;
   // By clan index: 0 unknown, 1 open, 2 closed.
   std::array<std::uint8_t, kAttackClanSlots> ownerStates_{};
   // The player's bases with one of our attacking units on the way.

@@ -65,8 +65,11 @@ std::int32_t UnitThreatLevel(const CMapObject* viewpoint, const CSeiryoku* clan,
   nearest.clear();
   if (unit == nullptr) return 0;
   if (const CMapGraphElement* element = unit->GetCurrentElement()) {
+    // Every unit of the world is asked for each clan: the owner, cheaper to read, goes first
+    // (most bases a unit stands on are another clan's).
     CKyoten* here = element->GetKyoten();
-    if (IsActiveMapObject(here) && here->GetSeiryoku() == clan && IsUnitHostileToBase(unit, here)) {
+    if (here != nullptr && here->GetSeiryoku() == clan && here->IsOnMap() &&
+        IsUnitHostileToBase(unit, here)) {
       nearest.push_back(here);
       return 5;
     }

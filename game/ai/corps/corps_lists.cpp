@@ -71,8 +71,9 @@ void ListCorpsUnits(const CGundan* corps, GameList<CButai*>& out) {
     for (CButai* unit : base->Units())
       if (unit != nullptr && !IsSupportUnit(unit)) out.push_back(unit);
   }
+  // Most corps have no corps cooperating with them: the world's corps need no visit.
   const CWorld* world = GetWorld();
-  if (world == nullptr) return;
+  if (world == nullptr || corps->CountCooperators() == 0) return;
   for (const CGundan* other : world->GetGundanList()) {
     // Few corps cooperate with this one: their partner is asked first.
     if (other == nullptr || other->GetCooperatingCorps() != corps ||

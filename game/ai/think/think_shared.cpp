@@ -63,8 +63,9 @@ CKyoten* GetEngunKyoten(const CSeiryoku* clan, const CSeiryoku* other) {
 
 void ListEngunKyoten(const CSeiryoku* clan, GameList<CKyoten*>& out) {
   out.clear();
+  // Most clans defend no base of another: their table answers without a visit to each clan.
   const CWorld* world = GetWorld();
-  if (world == nullptr) return;
+  if (world == nullptr || !IsValidRecord(clan) || !clan->HasEngunDefence()) return;
   for (const CSeiryoku* other : world->GetSeiryokuList()) {
     if (CKyoten* base = GetEngunKyoten(clan, other)) out.push_back(base);
   }

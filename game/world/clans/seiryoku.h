@@ -282,6 +282,11 @@ class CSeiryoku : public CWorldRecord {
     return clanId >= 0 && clanId < kCount ? engunDefences_[static_cast<std::size_t>(clanId)]
                                           : nullptr;
   }
+  // Some clan's entry names a base to defend (a read of the table alone).
+  bool HasEngunDefence() const {
+    return std::any_of(engunDefences_.begin(), engunDefences_.end(),
+                       [](const CKyoten* base) { return base != nullptr; });
+  }
   void SetEngunTarget(std::int32_t clanId, CKyoten* base);
   void SetEngunDefence(std::int32_t clanId, CKyoten* base);
 
@@ -295,6 +300,10 @@ class CSeiryoku : public CWorldRecord {
 
   // ---- policies, effects and traits (ids whose word index is above 2 are ignored)
   bool IsPolicyAdopted(std::int32_t id) const { return TestBit(adoptedPolicies_, id); }
+  // The adopted ids as bits, 32 ids a word from id 0.
+  const std::array<std::uint32_t, kPolicyWords>& AdoptedPolicyWords() const {
+    return adoptedPolicies_;
+  }
   void SetPolicyAdopted(std::int32_t id, bool on) { SetBit(adoptedPolicies_, id, on); }
   bool IsPolicyInForce(std::int32_t id) const { return TestBit(policiesInForce_, id); }
   void SetPolicyInForce(std::int32_t id, bool on) { SetBit(policiesInForce_, id, on); }
@@ -460,7 +469,7 @@ class CSeiryoku : public CWorldRecord {
   mutable std::int32_t index_ = -1;
 
   std::array<char, kNameChars + 1> name_{};
-  std::array<std::uint32_t, 3> adoptedPolicies_{};
+  std::array<std::uint32_t, kPolicyWords> adoptedPolicies_{};
   std::array<std::uint32_t, 3> policiesInForce_{};
   std::array<std::int16_t, kEffectCount> effects_{};
   CSeisaku* currentPolicy_ = nullptr;

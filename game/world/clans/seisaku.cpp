@@ -13,6 +13,7 @@
 #include "game/world/sort_key.h"
 #include "game/world/world_accessors.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -99,13 +100,18 @@ std::int32_t GetSeiryokuPopulation(const CSeiryoku* clan) {
 std::int32_t GetClanEffect(const CSeiryoku* clan, std::int32_t index, bool live) {
   if (!IsValidRecord(clan) || index < 0 || index >= CSeisaku::kEffectCount) return 0;
   if (!live) return clan->GetEffect(index);
-  // Asked for every base's output: the adopted bit is tested before the policy is read.
+  // Asked for every base's output: only the adopted ids are visited, in id order, by the set
+  // bits of the clan's words.
   const RecordTableView policies = GetRecordTable(RecordTable::Seisaku);
   std::int32_t total = 0;
-  for (std::int32_t id = 0; id < policies.count; ++id) {
-    if (!clan->IsPolicyAdopted(id)) continue;
-    const auto* policy = static_cast<const CSeisaku*>(policies.At(id));
-    if (policy->IsValid()) total += policy->effect[index];
+  const auto& words = clan->AdoptedPolicyWords();
+  for (std::size_t word = 0; word < words.size(); ++word) {
+    for (std::uint32_t bits = words[word]; bits != 0; bits &= bits - 1) {
+      const auto id = static_cast<std::int32_t>(word * 32 + std::countr_zero(bits));
+      if (id >= policies.count) return total;
+      const auto* policy = static_cast<const CSeisaku*>(policies.At(id));
+      if (policy->IsValid()) total += policy->effect[index];
+    }
   }
   return total;
 }

@@ -62,7 +62,8 @@ void CGundan::Reset() {
   officers_.clear();
   targetDeadline_.FromDays(0);
   target_ = nullptr;
-  rival_ = cooperating_ = transportPartner_ = nullptr;
+  rival_ = transportPartner_ = nullptr;
+  LinkCooperatingCorps(nullptr);
   std::fill(std::begin(transportLevels_), std::end(transportLevels_), std::uint8_t{0});
   instructionParameter_ = 0;
   std::fill(std::begin(policyEffects_), std::end(policyEffects_), std::int16_t{0});
@@ -113,7 +114,9 @@ bool CGundan::Serialize(CArchive& archive) {
     if (kind != kGundanTargetNone) archive.CountError();
   }
   TransferGundanRef(archive, rival_);
-  TransferGundanRef(archive, cooperating_);
+  CGundan* cooperating = cooperating_;
+  TransferGundanRef(archive, cooperating);
+  if (archive.IsLoading()) LinkCooperatingCorps(cooperating);
   TransferGundanRef(archive, transportPartner_);
   for (TransportGood good : kGundanSavedTransportOrder)
     archive.Transfer(transportLevels_[static_cast<std::size_t>(good)]);
@@ -317,7 +320,12 @@ void CGundan::SetRivalCorps(CGundan* c) {
   if (c == nullptr || c->IsValid()) rival_ = c;
 }
 void CGundan::SetCooperatingCorps(CGundan* c) {
-  if (c == nullptr || c->IsValid()) cooperating_ = c;
+  if (c == nullptr || c->IsValid()) LinkCooperatingCorps(c);
+}
+void CGundan::LinkCooperatingCorps(CGundan* c) {
+  if (cooperating_ != nullptr) --cooperating_->cooperators_;
+  cooperating_ = c;
+  if (c != nullptr) ++c->cooperators_;
 }
 void CGundan::SetTransportPartner(CGundan* c) {
   if (c == nullptr || c->IsValid()) transportPartner_ = c;

@@ -192,6 +192,9 @@ class CGundan : public CBasicRecord {
   void ClearTargetDeadline();
   CGundan* GetRivalCorps() const { return rival_; }
   CGundan* GetCooperatingCorps() const { return cooperating_; }
+  // How many corps name this one as their cooperating corps: never fewer, and more only after
+  // a corps was destroyed without its reset. At 0 no search for them is needed.
+  std::int32_t CountCooperators() const { return cooperators_; }
   CGundan* GetTransportPartner() const { return transportPartner_; }
   // Stored when null or a valid record; otherwise the field stays.
   void SetRivalCorps(CGundan* c);
@@ -253,6 +256,9 @@ class CGundan : public CBasicRecord {
   std::int32_t SumReservedBaseValue() const;
 
  private:
+  // Every change of the cooperating corps goes through here, keeping the counts right.
+  void LinkCooperatingCorps(CGundan* c);
+
   std::int32_t AddStock(std::int32_t i, std::int32_t d);
   std::int32_t SubStock(std::int32_t i, std::int32_t d);
   void SetFlagBit(std::int32_t bit, bool on);
@@ -275,6 +281,7 @@ class CGundan : public CBasicRecord {
   CMapObject* target_ = nullptr;
   CGundan* rival_ = nullptr;
   CGundan* cooperating_ = nullptr;
+  std::int32_t cooperators_ = 0;
   CGundan* transportPartner_ = nullptr;
   std::uint8_t transportLevels_[4] = {};  // by TransportGood
   std::int32_t instructionParameter_ = 0;

@@ -180,16 +180,25 @@ TEST_F(AttackJudgementTest, AScanAnswersEveryBaseAsTheSingleTests) {
   CKyoten* far = world_.PlaceIn(109, enemy_, 3, false);
   for (CKyoten* base : {risky, exempt, far}) world_.SetFrontLine(base);
   world_.SetFrontLine(quiet, false);
+  CGundan* farCorps = far->GetGundan();
   struct Case {
     std::int32_t policyType;
     std::int32_t operationMode;
     bool offensivePlace;
+    // The corps is linked to the far base's corps as its rival, or aims at the enemy clan.
+    bool rival;
+    bool operationClan;
   };
-  for (const Case c : {Case{0, 0, false}, Case{1, 0, false}, Case{2, 0, false}, Case{3, 0, false},
-                       Case{4, 0, false}, Case{0, 2, true}}) {
+  for (const Case c : {Case{0, 0, false, false, false}, Case{1, 0, false, false, false},
+                       Case{2, 0, false, false, false}, Case{3, 0, false, false, false},
+                       Case{4, 0, false, false, false}, Case{0, 2, true, false, false},
+                       Case{0, 0, false, true, false}, Case{0, 0, false, false, true}}) {
     SetPolicyType(c.policyType);
     corps_->SetOperationMode(c.operationMode);
     if (c.offensivePlace) corps_->SetDesignatedBase(0, home_);
+    corps_->SetActive(c.rival);
+    corps_->SetRivalCorps(c.rival ? farCorps : nullptr);
+    corps_->SetOperationClan(c.operationClan ? enemy_ : nullptr);
     for (const bool full : {false, true}) {
       GameList<CKyoten*> expected;
       for (CKyoten* base : world_.World().World().GetKyotenList()) {
@@ -199,9 +208,13 @@ TEST_F(AttackJudgementTest, AScanAnswersEveryBaseAsTheSingleTests) {
         EXPECT_EQ(scan.JudgeByPolicy(base), JudgeAttackByPolicy(corps_, base))
             << "policy " << c.policyType << ", base " << base->GetIndex();
       }
+      if (c.rival || c.operationClan) {
+        EXPECT_TRUE(ListContains(expected, far)) << "off the way but the rival's or the aim's";
+      }
       GameList<CKyoten*> listed;
       ListAttackTargets(corps_, nullptr, listed, full);
-      EXPECT_EQ(listed, expected) << "policy " << c.policyType << ", mode " << c.operationMode;
+      EXPECT_EQ(listed, expected) << "policy " << c.policyType << ", mode " << c.operationMode
+                                  << ", rival " << c.rival << ", aim " << c.operationClan;
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "game/army/butai.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/entity_ref.h"
@@ -89,6 +90,11 @@ TEST_F(ClanAlertTest, AUnitAtAHostileBaseGivesLevelFiveForThatBaseOnly) {
   ClanAlert(Clan(1), &soldiers, &alert, nullptr, nullptr, nullptr);
   EXPECT_EQ(soldiers, (BaseValueMap{{base_[1], 900}}));
   EXPECT_EQ(alert, (BaseValueMap{{base_[1], 5}}));
+  // A base of the clan whose main building no longer stands is off the map: the unit on it
+  // counts by its distances alone.
+  base_[1]->GetMainBuilding()->SetBuildState(CShisetsuObj::kStateStanding + 1);
+  EXPECT_EQ(UnitThreatLevel(nullptr, Clan(1), unit, nearest), 4);
+  EXPECT_EQ(nearest, std::vector<CKyoten*>{base_[1]});
 }
 
 TEST_F(ClanAlertTest, EquidistantBasesShareTheSoldiers) {

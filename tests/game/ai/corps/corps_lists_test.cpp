@@ -55,6 +55,14 @@ TEST_F(CorpsListsTest, SupportUnitsCountForTheCorpsTheySupport) {
   corps_->SetActive(false);
   ListCorpsUnits(supported, out);
   EXPECT_EQ(out, GameList<CButai*>{otherUnit}) << "not linked";
+  // A change of partner moves the support units with it.
+  corps_->SetActive(true);
+  corps_->SetCooperatingCorps(nullptr);
+  ListCorpsUnits(supported, out);
+  EXPECT_EQ(out, GameList<CButai*>{otherUnit}) << "no partner";
+  corps_->SetCooperatingCorps(supported);
+  ListCorpsUnits(supported, out);
+  EXPECT_EQ(out, (GameList<CButai*>{otherUnit, support})) << "the partner again";
 }
 
 TEST_F(CorpsListsTest, AMainCastleTargetStandsForItsWholeProvince) {

@@ -6,6 +6,7 @@
 #include "fixtures/world/think_world.h"
 #include "game/ai/analysis/clan_alert.h"
 #include "game/ai/think/think_modules.h"
+#include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"
 #include "game/army/route_pool.h"
 #include "game/army/route_search.h"
@@ -123,6 +124,24 @@ TEST_F(ThinkSharedTest, AUnitAtTwoBasesCountsHalfItsSoldiersAgainstEach) {
   EXPECT_EQ(analysis->threatSoldiers.at(w_.baseA), 500);
   EXPECT_EQ(analysis->threatSoldiers.at(w_.baseR), 500);
   SetAiClanAnalysisBuilder(standIn);
+}
+
+// A clan's defended bases are the active bases its table names for the other clans, and a
+// table emptied again lists none.
+TEST_F(ThinkSharedTest, TheDefendedBasesAreTheActiveOnesTheTableNamesForOtherClans) {
+  CSeiryoku* own = w_.Clan(1);
+  GameList<CKyoten*> out = {w_.baseR};
+  ListEngunKyoten(own, out);
+  EXPECT_TRUE(out.empty());
+  own->SetEngunDefence(w_.Clan(2)->GetIndex(), w_.baseE);
+  own->SetEngunDefence(own->GetIndex(), w_.baseA);
+  ListEngunKyoten(own, out);
+  EXPECT_EQ(out, GameList<CKyoten*>{w_.baseE}) << "the clan's own entry is no defence";
+  own->SetEngunDefence(w_.Clan(2)->GetIndex(), nullptr);
+  ListEngunKyoten(own, out);
+  EXPECT_TRUE(out.empty()) << "only the own entry is left";
+  ListEngunKyoten(nullptr, out);
+  EXPECT_TRUE(out.empty());
 }
 
 }  // namespace

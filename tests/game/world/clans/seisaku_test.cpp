@@ -101,6 +101,17 @@ TEST_F(SeisakuTest, LiveEffectsCountAPolicyAdoptedSinceTheStoredTotal) {
   EXPECT_EQ(GetClanEffect(clan_, 64, false), 0);
   EXPECT_EQ(GetClanEffect(clan_, -1, true), 0);
   EXPECT_EQ(GetClanEffect(&world_.Seiryoku(5), 27, true), 0);
+  // Adopted ids in the second and third bit words count alike; a nameless policy does not.
+  for (const std::int32_t id : {33, 70}) std::strcpy(Policy(id).name, "Policy");
+  Policy(33).effect[27] = 11;
+  Policy(70).effect[27] = 100;
+  Policy(40).effect[27] = 50;
+  clan_->SetPolicyAdopted(40, true);
+  clan_->SetPolicyAdopted(33, true);
+  clan_->SetPolicyAdopted(70, true);
+  EXPECT_EQ(GetClanEffect(clan_, 27, true), 116);
+  clan_->SetPolicyAdopted(1, false);
+  EXPECT_EQ(GetClanEffect(clan_, 27, true), 109);
 }
 
 TEST_F(SeisakuTest, EachAdoptionStepCanRefuse) {

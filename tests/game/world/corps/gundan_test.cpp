@@ -221,4 +221,40 @@ TEST_F(GundanTest, FrontLineBasesAreCountedByTheCachedTestAndTheReservedSumIsZer
   EXPECT_EQ(corps.SumReservedBaseValue(), 0);
 }
 
+// The count of corps naming a corps as their cooperating corps follows the setter, a reset
+// and a load, so that a corps found with none may skip the search for them.
+TEST_F(GundanTest, TheCooperatorCountFollowsEveryChangeOfTheCooperatingCorps) {
+  CSeiryoku& clan = world_.Seiryoku(6);
+  CGundan& a = Corps(200);
+  CGundan& b = Corps(201);
+  CGundan& helper = Corps(202);
+  CGundan& other = Corps(203);
+  for (CGundan* corps : {&a, &b, &helper, &other}) corps->SetClan(&clan);
+  helper.SetCooperatingCorps(&a);
+  other.SetCooperatingCorps(&a);
+  EXPECT_EQ(a.CountCooperators(), 2);
+  helper.SetCooperatingCorps(&b);
+  EXPECT_EQ(a.CountCooperators(), 1);
+  EXPECT_EQ(b.CountCooperators(), 1);
+  CGundan& invalid = Corps(204);
+  helper.SetCooperatingCorps(&invalid);
+  EXPECT_EQ(helper.GetCooperatingCorps(), &b) << "an invalid corps is not taken";
+  EXPECT_EQ(b.CountCooperators(), 1);
+  other.Reset();
+  EXPECT_EQ(a.CountCooperators(), 0);
+
+  // A load replaces the loaded corps' partner: the old one loses it, the saved one gains it.
+  const std::vector<std::uint8_t> toB = fixtures::SaveRecordPart(helper, false);
+  helper.SetCooperatingCorps(nullptr);
+  const std::vector<std::uint8_t> toNone = fixtures::SaveRecordPart(helper, false);
+  EXPECT_EQ(b.CountCooperators(), 0);
+  helper.SetCooperatingCorps(&a);
+  ASSERT_TRUE(fixtures::LoadRecordPart(helper, toB, false));
+  EXPECT_EQ(helper.GetCooperatingCorps(), &b);
+  EXPECT_EQ(a.CountCooperators(), 0);
+  EXPECT_EQ(b.CountCooperators(), 1);
+  ASSERT_TRUE(fixtures::LoadRecordPart(helper, toNone, false));
+  EXPECT_EQ(b.CountCooperators(), 0);
+}
+
 }  // namespace
