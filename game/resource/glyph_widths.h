@@ -128,6 +128,23 @@ constexpr const SizeRow* RowOf(std::int32_t size) {
   return &kSizeRows[static_cast<std::size_t>(size < 0 ? 0 : size)];
 }
 
+// The advances of one size for a loop templated on how it reads them: its row, or the
+// formula past the rows. WithWidthsOf calls visit with the one that serves the size, so the
+// loop tests the size once and not at every byte.
+struct RowWidths {
+  const SizeRow& row;
+  constexpr std::int32_t operator()(std::uint8_t byte) const { return row[byte]; }
+};
+struct FormulaWidths {
+  std::int32_t size;
+  constexpr std::int32_t operator()(std::uint8_t byte) const { return ScaledWidth(byte, size); }
+};
+template <typename Visit>
+constexpr decltype(auto) WithWidthsOf(std::int32_t size, Visit&& visit) {
+  const SizeRow* row = RowOf(size);
+  return row != nullptr ? visit(RowWidths{*row}) : visit(FormulaWidths{size});
+}
+
 }  // namespace glyph_widths
 
 constexpr std::int32_t GlyphWidthAt13(std::uint8_t byte) {

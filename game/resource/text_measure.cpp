@@ -37,17 +37,6 @@ constexpr bool MeasureRowsAreZeroOutsideTheMeasuredBytes() {
 }
 static_assert(MeasureRowsAreZeroOutsideTheMeasuredBytes());
 
-struct MeasureRowWidths {
-  const glyph_widths::SizeRow& row;
-  std::int32_t operator()(unsigned char byte) const { return row[byte]; }
-};
-struct MeasureFormulaWidths {
-  std::int32_t size;
-  std::int32_t operator()(unsigned char byte) const {
-    return glyph_widths::ScaledWidth(byte, size);
-  }
-};
-
 // The width of the bytes from p up to an end byte of stops; bytes receives the bytes passed
 // over (a letter C after the escape byte excluded).
 template <typename WidthOf>
@@ -101,10 +90,8 @@ std::int32_t MeasureWord(const char* text, std::int32_t* count, bool wholeLine, 
     return *p == ' ' ? GetGlyphWidth(' ', size) : 0;
   }
   std::int32_t bytes = 0;
-  const glyph_widths::SizeRow* row = glyph_widths::RowOf(size);
-  const std::int32_t width = row != nullptr
-                                 ? MeasureRun(p, stops, MeasureRowWidths{*row}, bytes)
-                                 : MeasureRun(p, stops, MeasureFormulaWidths{size}, bytes);
+  const std::int32_t width = glyph_widths::WithWidthsOf(
+      size, [&](auto widthOf) { return MeasureRun(p, stops, widthOf, bytes); });
   if (count != nullptr) *count = bytes;
   return width;
 }
@@ -112,7 +99,5 @@ std::int32_t MeasureWord(const char* text, std::int32_t* count, bool wholeLine, 
 std::int32_t MeasureTextBlock(const char* text, std::int32_t size) {
   if (text == nullptr) return 0;
   const auto* p = reinterpret_cast<const unsigned char*>(text);
-  const glyph_widths::SizeRow* row = glyph_widths::RowOf(size);
-  return row != nullptr ? MeasureBlock(p, MeasureRowWidths{*row})
-                        : MeasureBlock(p, MeasureFormulaWidths{size});
+  return glyph_widths::WithWidthsOf(size, [p](auto widthOf) { return MeasureBlock(p, widthOf); });
 }
