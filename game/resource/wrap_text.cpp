@@ -159,27 +159,45 @@ class TextWrapper {
   // that still fits go onto the line as they stand: each word would neither wrap nor break,
   // and the spaces before it would be kept. So one pass sums the widths up to a break, a
   // backslash or the byte that would pass the width, and gives back the bytes after the
-  // last word end; the word-by-word path goes on from there. Returns where the words end.
+  // last word end. When the width was passed and a glyph follows the spaces after that
+  // end, the next word would wrap: the pass starts a line there and goes on. Returns where
+  // the words it took end; the word-by-word path goes on from there.
   std::size_t AddFittingWords(std::string_view text, std::size_t start) {
-    const std::int32_t room = width_ - lineWidth_;
-    std::int32_t sum = 0;  // the width of text[start, end)
-    std::size_t end = start;
-    for (; end < text.size(); ++end) {
-      const auto byte = static_cast<std::uint8_t>(text[end]);
-      const WrapByte kind = kWrapBytes[byte];
-      if (kind != WrapByte::kGlyph && kind != WrapByte::kSpace) break;
-      const std::int32_t next = sum + Width(byte);
-      if (next > room) break;
-      sum = next;
+    for (;;) {
+      const std::int32_t room = width_ - lineWidth_;
+      std::int32_t sum = 0;  // the width of text[start, end)
+      std::size_t end = start;
+      bool passed = false;
+      for (; end < text.size(); ++end) {
+        const auto byte = static_cast<std::uint8_t>(text[end]);
+        const WrapByte kind = kWrapBytes[byte];
+        if (kind != WrapByte::kGlyph && kind != WrapByte::kSpace) break;
+        const std::int32_t next = sum + Width(byte);
+        if (next > room) {
+          passed = true;
+          break;
+        }
+        sum = next;
+      }
+      // A word ends at a space after a glyph: back to the last one at or before the stop.
+      while (end > start && !(end < text.size() && text[end] == ' ' && text[end - 1] != ' ')) {
+        --end;
+        sum -= Width(static_cast<std::uint8_t>(text[end]));
+      }
+      out_.append(text.substr(start, end - start));
+      lineWidth_ += sum;
+      lineHasGlyph_ = lineHasGlyph_ || end > start;
+      if (!passed || !lineHasGlyph_) return end;
+      // The spaces and the word after the end pass the width together, so that word wraps
+      // and the spaces go with the wrap.
+      std::size_t word = end;
+      while (word < text.size() && text[word] == ' ') ++word;
+      if (word == text.size() ||
+          kWrapBytes[static_cast<std::uint8_t>(text[word])] != WrapByte::kGlyph)
+        return end;
+      StartLine(true);
+      start = word;
     }
-    // A word ends at a space after a glyph: back to the last one at or before the stop.
-    while (end > start && !(end < text.size() && text[end] == ' ' && text[end - 1] != ' ')) {
-      --end;
-      sum -= Width(static_cast<std::uint8_t>(text[end]));
-    }
-    out_.append(text.substr(start, end - start));
-    lineWidth_ += sum;
-    return end;
   }
 
   // A word wider than the rest of the line: it breaks before each glyph that would pass the
