@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "game/resource/glyph_widths.h"
@@ -21,6 +22,16 @@ constexpr std::array<WrapByte, 256> kWrapBytes = [] {
   bytes['\\'] = WrapByte::kBackslash;
   return bytes;
 }();
+
+// Whether any of eight bytes is a line break or a backslash: the bytes that stop the summing
+// pass (the zero-byte test is exact in whether a zero byte is present).
+constexpr bool WrapChunkHasStop(std::uint64_t chunk) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  const auto hasZeroByte = [](std::uint64_t v) { return ((v - kOnes) & ~v & kHighs) != 0; };
+  return hasZeroByte(chunk ^ (kOnes * '\n')) || hasZeroByte(chunk ^ (kOnes * '\r')) ||
+         hasZeroByte(chunk ^ (kOnes * '\\'));
+}
 
 bool IsColourEscapeAt(std::string_view text, std::size_t i) {
   return i + 2 < text.size() && text[i] == '\\' && text[i + 1] == 'c' && text[i + 2] >= '0' &&
@@ -168,6 +179,19 @@ class TextWrapper {
       std::int32_t sum = 0;  // the width of text[start, end)
       std::size_t end = start;
       bool passed = false;
+      // Eight bytes at a time while none stops the pass and they fit, then byte by byte to
+      // the stop.
+      while (end + 8 <= text.size()) {
+        std::uint64_t chunk = 0;
+        std::memcpy(&chunk, text.data() + end, sizeof chunk);
+        if (WrapChunkHasStop(chunk)) break;
+        std::int32_t chunkWidth = 0;
+        for (std::size_t k = 0; k < 8; ++k)
+          chunkWidth += Width(static_cast<std::uint8_t>(text[end + k]));
+        if (chunkWidth > room - sum) break;
+        sum += chunkWidth;
+        end += 8;
+      }
       for (; end < text.size(); ++end) {
         const auto byte = static_cast<std::uint8_t>(text[end]);
         const WrapByte kind = kWrapBytes[byte];
@@ -270,7 +294,8 @@ std::int32_t WrapText(const char* text, std::string& out, std::int32_t width,
 }
 
 const char* WrapTextToScratch(const char* text, std::int32_t width, std::int32_t size) {
-  std::string wrapped;
+  // Name getters wrap in every column refresh: the string's storage is kept between calls.
+  thread_local std::string wrapped;
   WrapText(text, wrapped, width, size);
   char* buffer = GetScratchText();
   wrapped.copy(buffer, std::min(wrapped.size(), TextBufferRing::kChars - 1));
