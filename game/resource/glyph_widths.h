@@ -9,7 +9,6 @@
 #pragma once
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 
 namespace glyph_widths {
@@ -90,6 +89,62 @@ constexpr const ByteTable& ByteTableOf(std::int32_t referenceSize) {
   return kByteWidths28;
 }
 
+// The advance of a byte at a font size, by the formula: the width of its size class's table
+// scaled by size / reference size and rounded up (0 for a size below 1). The product is
+// formed unsigned and divided in single precision, as the fonts were laid out; a whole
+// quotient stays whole, so reference sizes give the table's own widths.
+constexpr std::int32_t ScaledWidth(std::uint8_t byte, std::int32_t size) {
+  if (size <= 0) return 0;
+  const std::int32_t reference = ReferenceSizeOf(size);
+  const std::int32_t width = ByteTableOf(reference)[byte];
+  const auto product = static_cast<std::uint32_t>(size) * static_cast<std::uint32_t>(width);
+  const float scaled = static_cast<float>(product) / static_cast<float>(reference);
+  // The ceiling of a non-negative quotient far below 2^31, taken without <cmath> so that
+  // the tables below can be built at compile time.
+  const auto whole = static_cast<std::int32_t>(scaled);
+  return static_cast<float>(whole) < scaled ? whole + 1 : whole;
+}
+
+// Every byte's advance at every font size up to kMaxRowSize, built with ScaledWidth: a
+// measuring pass picks its size's row once and then reads one byte a glyph. Larger sizes
+// use the formula.
+inline constexpr std::int32_t kMaxRowSize = 64;
+using SizeRow = std::array<std::uint8_t, 256>;
+using SizeRows = std::array<SizeRow, kMaxRowSize + 1>;
+constexpr SizeRows BuildSizeRows() {
+  SizeRows rows{};
+  for (std::int32_t size = 0; size <= kMaxRowSize; ++size)
+    for (std::size_t b = 0; b < 256; ++b)
+      rows[static_cast<std::size_t>(size)][b] =
+          static_cast<std::uint8_t>(ScaledWidth(static_cast<std::uint8_t>(b), size));
+  return rows;
+}
+inline constexpr SizeRows kSizeRows = BuildSizeRows();
+static_assert(ScaledWidth(192, kMaxRowSize) <= 255, "the widest glyph fits a row entry");
+
+// The row of a font size; null for a size above kMaxRowSize. Sizes below 1 measure 0.
+constexpr const SizeRow* RowOf(std::int32_t size) {
+  if (size > kMaxRowSize) return nullptr;
+  return &kSizeRows[static_cast<std::size_t>(size < 0 ? 0 : size)];
+}
+
+// The advances of one size for a loop templated on how it reads them: its row, or the
+// formula past the rows. WithWidthsOf calls visit with the one that serves the size, so the
+// loop tests the size once and not at every byte.
+struct RowWidths {
+  const SizeRow& row;
+  constexpr std::int32_t operator()(std::uint8_t byte) const { return row[byte]; }
+};
+struct FormulaWidths {
+  std::int32_t size;
+  constexpr std::int32_t operator()(std::uint8_t byte) const { return ScaledWidth(byte, size); }
+};
+template <typename Visit>
+constexpr decltype(auto) WithWidthsOf(std::int32_t size, Visit&& visit) {
+  const SizeRow* row = RowOf(size);
+  return row != nullptr ? visit(RowWidths{*row}) : visit(FormulaWidths{size});
+}
+
 }  // namespace glyph_widths
 
 constexpr std::int32_t GlyphWidthAt13(std::uint8_t byte) {
@@ -104,16 +159,9 @@ constexpr std::int32_t GlyphWidthAt28(std::uint8_t byte) {
 
 // The advance of a byte at a font size: the width of its size class's table scaled by
 // size / reference size and rounded up (0 for a byte without glyph or a size below 1).
-inline std::int32_t GetGlyphWidth(std::uint8_t byte, std::int32_t size) {
-  if (size <= 0) return 0;
-  const std::int32_t reference = glyph_widths::ReferenceSizeOf(size);
-  const std::int32_t width = glyph_widths::ByteTableOf(reference)[byte];
-  if (size == reference) return width;  // the quotient below would be the width itself
-  // The product is formed unsigned and divided in single precision, as the fonts were laid
-  // out; a whole quotient stays whole, so reference sizes give the table's own widths.
-  const auto product = static_cast<std::uint32_t>(size) * static_cast<std::uint32_t>(width);
-  const float scaled = static_cast<float>(product) / static_cast<float>(reference);
-  return static_cast<std::int32_t>(std::ceil(static_cast<double>(scaled)));
+constexpr std::int32_t GetGlyphWidth(std::uint8_t byte, std::int32_t size) {
+  const glyph_widths::SizeRow* row = glyph_widths::RowOf(size);
+  return row != nullptr ? (*row)[byte] : glyph_widths::ScaledWidth(byte, size);
 }
 
 // Whether the byte has a glyph in the game fonts (a non-zero 28-px width).

@@ -1,6 +1,9 @@
 // The game fonts' glyph widths: the three tables, scaling by size class, the glyph tests.
 #include "game/resource/glyph_widths.h"
 
+#include <cmath>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,6 +25,32 @@ TEST(GlyphWidthsTest, ReferenceSizesGiveTheirTablesWidths) {
     EXPECT_EQ(GetGlyphWidth(byte, 13), GlyphWidthAt13(byte)) << b;
     EXPECT_EQ(GetGlyphWidth(byte, 18), GlyphWidthAt18(byte)) << b;
     EXPECT_EQ(GetGlyphWidth(byte, 28), GlyphWidthAt28(byte)) << b;
+  }
+}
+
+// The width at a size by the plain formula, in double-precision ceil as the fonts define it.
+std::int32_t PlainScaledWidth(std::uint8_t byte, std::int32_t size) {
+  if (size <= 0) return 0;
+  const std::int32_t reference = size <= 13 ? 13 : size <= 18 ? 18 : 28;
+  const std::int32_t width = reference == 13   ? GlyphWidthAt13(byte)
+                             : reference == 18 ? GlyphWidthAt18(byte)
+                                               : GlyphWidthAt28(byte);
+  const auto product = static_cast<std::uint32_t>(size) * static_cast<std::uint32_t>(width);
+  const float scaled = static_cast<float>(product) / static_cast<float>(reference);
+  return static_cast<std::int32_t>(std::ceil(static_cast<double>(scaled)));
+}
+
+TEST(GlyphWidthsTest, EverySizeGivesThePlainFormulasWidth) {
+  // The sizes with a ready row, the first sizes past them, and a few far ones.
+  std::vector<std::int32_t> sizes;
+  for (std::int32_t size = -2; size <= 80; ++size) sizes.push_back(size);
+  for (const std::int32_t size : {100, 255, 1000, 65536}) sizes.push_back(size);
+  for (const std::int32_t size : sizes) {
+    for (int b = 0; b < 256; ++b) {
+      const auto byte = static_cast<std::uint8_t>(b);
+      ASSERT_EQ(GetGlyphWidth(byte, size), PlainScaledWidth(byte, size))
+          << "byte " << b << " at " << size;
+    }
   }
 }
 

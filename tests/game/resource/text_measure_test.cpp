@@ -1,6 +1,8 @@
 // Word and block widths in the game fonts.
 #include "game/resource/text_measure.h"
 
+#include <algorithm>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -96,6 +98,85 @@ TEST(MeasureTextBlockTest, TheWidestLineWins) {
   EXPECT_EQ(MeasureTextBlock("", 18), 0);
   EXPECT_EQ(MeasureTextBlock(nullptr, 18), 0);
   EXPECT_EQ(MeasureTextBlockAt18("x y\nzz"), GlyphSum("x y", 18));
+}
+
+// Plain byte-at-a-time forms of the measuring rules, to hold the measuring functions to.
+bool PlainIsMeasured(unsigned char c) { return c >= 32 && c <= 222; }
+
+std::int32_t PlainMeasureWord(const std::string& text, std::int32_t& count, bool wholeLine,
+                              std::int32_t size) {
+  const auto stops = [wholeLine](unsigned char c) {
+    return c == '\0' || c == '\n' || (!wholeLine && c == ' ');
+  };
+  const auto at = [&text](std::size_t i) -> unsigned char {
+    return i < text.size() ? static_cast<unsigned char>(text[i]) : '\0';
+  };
+  if (stops(at(0))) {
+    count = 1;
+    return at(0) == ' ' ? GetGlyphWidth(' ', size) : 0;
+  }
+  std::int32_t width = 0;
+  count = 0;
+  for (std::size_t i = 0; !stops(at(i)); ++i) {
+    ++count;
+    if (PlainIsMeasured(at(i)))
+      width += GetGlyphWidth(at(i), size);
+    else if (at(i) == 27 && at(i + 1) == 'C')
+      ++i;
+  }
+  return width;
+}
+
+std::int32_t PlainMeasureTextBlock(const std::string& text, std::int32_t size) {
+  std::int32_t widest = 0;
+  std::int32_t line = 0;
+  for (std::size_t i = 0; i < text.size() && text[i] != '\0'; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (PlainIsMeasured(c)) {
+      line += GetGlyphWidth(c, size);
+    } else if (c == '\n') {
+      widest = std::max(widest, line);
+      line = 0;
+    } else if (c == 27 && i + 1 < text.size() && text[i + 1] == 'C') {
+      ++i;
+    }
+  }
+  return std::max(widest, line);
+}
+
+// Random texts over every byte value, weighted towards the bytes the rules treat apart.
+std::string RandomMeasureText(std::mt19937& random) {
+  const std::string special = {' ', '\n', '\x1B', 'C', '\x1B', 'C', ' ', '\0'};
+  std::uniform_int_distribution<int> length(0, 60);
+  std::uniform_int_distribution<int> kind(0, 3);
+  std::uniform_int_distribution<int> anyByte(1, 255);
+  std::uniform_int_distribution<std::size_t> pick(0, special.size() - 1);
+  std::string text;
+  for (int n = length(random); n > 0; --n)
+    text += kind(random) == 0 ? special[pick(random)] : static_cast<char>(anyByte(random));
+  return text;
+}
+
+TEST(MeasureRandomTextTest, MeasuringAgreesWithThePlainRules) {
+  std::mt19937 random(83);
+  // Sizes of every class, below 1 and past the sizes with a ready width row.
+  const std::int32_t sizes[] = {0, 1, 9, 13, 14, 16, 18, 20, 22, 28, 40, 64, 65, 90, 300};
+  for (int round = 0; round < 3000; ++round) {
+    const std::string text = RandomMeasureText(random);
+    for (const std::int32_t size : sizes) {
+      ASSERT_EQ(MeasureTextBlock(text.c_str(), size), PlainMeasureTextBlock(text, size))
+          << "at " << size << ": " << ::testing::PrintToString(text);
+      for (const bool wholeLine : {false, true}) {
+        std::int32_t expectedCount = 0;
+        std::int32_t count = -1;
+        ASSERT_EQ(MeasureWord(text.c_str(), &count, wholeLine, size),
+                  PlainMeasureWord(text, expectedCount, wholeLine, size))
+            << "at " << size << " whole line " << wholeLine << ": "
+            << ::testing::PrintToString(text);
+        ASSERT_EQ(count, expectedCount) << ::testing::PrintToString(text);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // Word wrapping to a pixel width with the game fonts' glyph widths.
 #include "game/resource/wrap_text.h"
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "game/resource/glyph_widths.h"
 #include "game/resource/text_measure.h"
 #include "lib/owinsys/text/mbcs.h"
 
@@ -129,6 +132,190 @@ TEST_F(WrapTextTest, DoubleByteCharactersStayWholeAndMayBreakAnywhere) {
             "A|\x82"
             "A");
   SetRuntimeCodePage(previous);
+}
+
+// The wrapping rules glyph by glyph, without shortcuts: the wrapper must write what this
+// writes.
+class PlainWrapper {
+ public:
+  PlainWrapper(std::int32_t width, std::int32_t size) : width_(width), size_(size) {}
+
+  std::string Wrap(const std::string& text, bool keepBreaks) {
+    for (std::size_t i = 0; i < text.size();) {
+      const char c = text[i];
+      const bool lineBreak = c == '\n' || c == '\r';
+      if (lineBreak && keepBreaks) {
+        i += c == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+        Flush();
+        NewLine(false);
+      } else if (c == ' ' || lineBreak) {
+        ++i;
+        if (wrapped_ && !lineHasAny_) continue;  // spaces at a wrapped line's start go
+        ++spaces_;
+        spaceWidth_ += GetGlyphWidth(' ', size_);
+      } else {
+        i = Word(text, i);
+      }
+    }
+    Flush();
+    return out_;
+  }
+
+ private:
+  struct Unit {
+    std::string bytes;
+    std::int32_t width;
+    bool escape;
+  };
+
+  std::size_t Word(const std::string& text, std::size_t i) {
+    std::vector<Unit> units;
+    std::int32_t wordWidth = 0;
+    const std::size_t start = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\n' && text[i] != '\r') {
+      const auto byte = static_cast<std::uint8_t>(text[i]);
+      if (i + 2 < text.size() && text[i] == '\\' && text[i + 1] == 'c' && text[i + 2] >= '0' &&
+          text[i + 2] <= '9') {
+        units.push_back({text.substr(i, 3), 0, true});
+        i += 3;
+      } else if (IsLeadByte(byte) && i + 1 < text.size()) {
+        if (i > start) break;
+        const std::int32_t w = GetGlyphWidth(byte, size_) +
+                               GetGlyphWidth(static_cast<std::uint8_t>(text[i + 1]), size_);
+        units.push_back({text.substr(i, 2), w, false});
+        wordWidth += w;
+        i += 2;
+        break;
+      } else {
+        units.push_back({text.substr(i, 1), GetGlyphWidth(byte, size_), false});
+        wordWidth += units.back().width;
+        ++i;
+      }
+    }
+    if (lineHasGlyph_ && lineWidth_ + spaceWidth_ + wordWidth > width_)
+      NewLine(true);
+    else
+      Flush();
+    std::string escapes;
+    for (const Unit& unit : units) {
+      if (unit.escape) {
+        escapes += unit.bytes;
+        continue;
+      }
+      if (lineHasGlyph_ && lineWidth_ + unit.width > width_) NewLine(true);
+      Place(escapes);
+      escapes.clear();
+      out_ += unit.bytes;
+      lineWidth_ += unit.width;
+      lineHasGlyph_ = lineHasAny_ = true;
+    }
+    Place(escapes);
+    return i;
+  }
+
+  void Place(const std::string& escapes) {
+    if (escapes.empty()) return;
+    out_ += escapes;
+    lineHasAny_ = true;
+  }
+
+  void Flush() {
+    if (lineWidth_ + spaceWidth_ <= width_ || !lineHasGlyph_) {
+      out_.append(static_cast<std::size_t>(spaces_), ' ');
+      lineWidth_ += spaceWidth_;
+    }
+    spaces_ = 0;
+    spaceWidth_ = 0;
+  }
+
+  void NewLine(bool wrapped) {
+    out_ += '\n';
+    lineWidth_ = spaces_ = spaceWidth_ = 0;
+    lineHasGlyph_ = lineHasAny_ = false;
+    wrapped_ = wrapped;
+  }
+
+  const std::int32_t width_;
+  const std::int32_t size_;
+  std::string out_;
+  std::int32_t lineWidth_ = 0;
+  std::int32_t spaces_ = 0;
+  std::int32_t spaceWidth_ = 0;
+  bool lineHasGlyph_ = false;
+  bool lineHasAny_ = false;  // a glyph or a colour escape
+  bool wrapped_ = false;
+};
+
+// Texts of words, runs of spaces, breaks, colour escapes, stray backslashes, bytes without a
+// glyph and (for code page 932) lead bytes.
+std::string RandomWrapText(std::mt19937& random) {
+  static const char* const pieces[] = {"a",
+                                       "mm",
+                                       "Oda",
+                                       "Nobunaga",
+                                       "W",
+                                       "iiiiiiiiiiii",
+                                       " ",
+                                       " ",
+                                       " ",
+                                       "   ",
+                                       "\n",
+                                       "\r\n",
+                                       "\r",
+                                       "\\c1",
+                                       "\\c0",
+                                       "\\",
+                                       "\\c",
+                                       "\x01",
+                                       "\xAB",
+                                       "\xC0",
+                                       "\x82"
+                                       "A",
+                                       "\x82",
+                                       "\xE0"
+                                       " ",
+                                       "\x81"
+                                       "\n",
+                                       "ceghnopquvceghnopquv"};
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+  std::uniform_int_distribution<int> length(0, 40);
+  std::string text;
+  for (int n = length(random); n > 0; --n) text += pieces[pick(random)];
+  return text;
+}
+
+TEST_F(WrapTextTest, RandomTextsWrapAsTheRulesGlyphByGlyph) {
+  std::mt19937 random(8383);
+  const std::int32_t widths[] = {0, 5, 20, 37, 60, 100, 150, 400};
+  const std::int32_t sizes[] = {13, 18, 22, 28, 90};
+  for (const std::uint32_t codePage : {1252u, 932u}) {
+    const std::uint32_t previous = SetRuntimeCodePage(codePage);
+    for (int round = 0; round < 400; ++round) {
+      const std::string text = RandomWrapText(random);
+      for (const std::int32_t width : widths) {
+        for (const std::int32_t size : sizes) {
+          for (const bool keepBreaks : {true, false}) {
+            const std::string expected = PlainWrapper(width, size).Wrap(text, keepBreaks);
+            std::string out;
+            std::vector<std::string> lines = {"stale", "lines", "from", "before"};
+            const std::int32_t count = WrapText(text.c_str(), out, width, &lines, keepBreaks, size);
+            ASSERT_EQ(out, expected)
+                << "code page " << codePage << ", width " << width << " at " << size << ", keep "
+                << keepBreaks << ": " << ::testing::PrintToString(text);
+            std::string joined;
+            for (std::size_t i = 0; i < lines.size(); ++i) joined += (i ? "\n" : "") + lines[i];
+            ASSERT_EQ(joined, text.empty() ? "" : expected) << ::testing::PrintToString(text);
+            ASSERT_EQ(count, text.empty()
+                                 ? 0
+                                 : static_cast<std::int32_t>(
+                                       std::count(expected.begin(), expected.end(), '\n') + 1))
+                << ::testing::PrintToString(text);
+          }
+        }
+      }
+    }
+    SetRuntimeCodePage(previous);
+  }
 }
 
 }  // namespace
