@@ -6,7 +6,7 @@
 #include "game/hazu07app.h"
 #include "game/nested_frames.h"
 #include "game/scene_manager.h"
-#include "game/ui/texture_cache.h"
+#include "game/ui/resources/texture_cache.h"
 
 void CAppUiHost::ModalDepthChanged(bool leaving) {
   const int32_t before = GetModalDepth();

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/ui/ui_host.h"
+#include "game/ui/core/ui_host.h"
 
 class hazu07app;
 class CSceneManager;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "game/ui/texture_cache.h"
+#include "game/ui/resources/texture_cache.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // CToolkitSceneHook: the scene manager's calls reach the toolkit.
 #include "game/toolkit_scene_hook.h"
 
-#include "game/ui/image_catalogue.h"
-#include "game/ui/ui_timers.h"
-#include "game/ui/widget.h"
-#include "game/ui/widget_frame.h"
+#include "game/ui/core/ui_timers.h"
+#include "game/ui/core/widget.h"
+#include "game/ui/core/widget_frame.h"
+#include "game/ui/resources/image_catalogue.h"
 
 void CToolkitSceneHook::InstallRootWidget(widget* newRoot, widget* oldRoot) {
   ::SetRootWidget(newRoot);

@@ -16,9 +16,9 @@
 
 #include "fixtures/gfx/device_host.h"
 #include "fixtures/ui/ui_resource_archives.h"
-#include "game/ui/image_catalogue.h"
-#include "game/ui/image_catalogue_rows.h"
-#include "game/ui/image_element.h"
+#include "game/ui/elements/image_element.h"
+#include "game/ui/resources/image_catalogue.h"
+#include "game/ui/resources/image_catalogue_rows.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
 

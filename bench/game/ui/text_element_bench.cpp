@@ -12,8 +12,8 @@
 #include "engine/gfx/graphics_device.h"
 #include "fixtures/gfx/device_host.h"
 #include "fixtures/gfx/ui_font_builder.h"
-#include "game/ui/text_element.h"
-#include "game/ui/ui_font.h"
+#include "game/ui/elements/text_element.h"
+#include "game/ui/resources/ui_font.h"
 
 namespace {
 

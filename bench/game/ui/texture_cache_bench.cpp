@@ -24,8 +24,8 @@
 #include "game/resource/dlc_manager.h"
 #include "game/resource/kao_store.h"
 #include "game/resource/portrait_pictures.h"
-#include "game/ui/texture_cache.h"
-#include "game/ui/ui_font.h"
+#include "game/ui/resources/texture_cache.h"
+#include "game/ui/resources/ui_font.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "game/ui/widget.h"
-#include "game/ui/widget_frame.h"
-#include "game/ui/widget_input.h"
+#include "game/ui/core/widget.h"
+#include "game/ui/core/widget_frame.h"
+#include "game/ui/core/widget_input.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "game/nested_frames.h"
 #include "game/scene_manager.h"
 #include "game/toolkit_scene_hook.h"
-#include "game/ui/widget_frame.h"
-#include "game/ui/window_widget.h"
+#include "game/ui/core/widget_frame.h"
+#include "game/ui/core/window_widget.h"
 
 namespace {
 

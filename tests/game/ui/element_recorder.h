@@ -12,7 +12,7 @@
 #include "engine/gfx/graphics_device.h"
 #include "fixtures/gfx/device_host.h"
 #include "fixtures/gfx/texture_file_builder.h"
-#include "game/ui/draw_element.h"
+#include "game/ui/elements/draw_element.h"
 #include "platform/gfx9/device.h"
 
 namespace uitest {

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "game/ui/toolkit_frame_hooks.h"
-#include "game/ui/ui_host.h"
-#include "game/ui/ui_timers.h"
-#include "game/ui/widget.h"
-#include "game/ui/widget_frame.h"
-#include "game/ui/widget_input.h"
+#include "game/ui/core/toolkit_frame_hooks.h"
+#include "game/ui/core/ui_host.h"
+#include "game/ui/core/ui_timers.h"
+#include "game/ui/core/widget.h"
+#include "game/ui/core/widget_frame.h"
+#include "game/ui/core/widget_input.h"
 #include "lib/owinsys/system/system_clock.h"
 #include "platform/os/clock.h"
 #include "platform/win/window.h"

@@ -14,7 +14,7 @@
 
 #include "fixtures/ui/ui_resource_archives.h"
 #include "game/resource/kao_store.h"
-#include "game/ui/image_catalogue.h"
+#include "game/ui/resources/image_catalogue.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
 #include "tests/game/ui/element_recorder.h"

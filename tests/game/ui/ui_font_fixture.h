@@ -9,7 +9,7 @@
 #include "engine/core/input_stream.h"
 #include "engine/font/fontset.h"
 #include "fixtures/gfx/ui_font_builder.h"
-#include "game/ui/ui_font.h"
+#include "game/ui/resources/ui_font.h"
 
 namespace uitest {
 

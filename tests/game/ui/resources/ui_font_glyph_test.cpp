@@ -1,0 +1,131 @@
+// The application's font from one font set (the fixture's three pages as fonts 0..2): its
+// glyph passes, the save and restore around a modal window, the layout and draw forms of the
+// character marks, and the text batch.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/input_stream.h"
+#include "engine/font/fontset.h"
+#include "fixtures/gfx/ui_font_builder.h"
+#include "game/ui/elements/text_element.h"
+#include "game/ui/resources/ui_font.h"
+#include "tests/game/ui/element_recorder.h"
+
+namespace {
+
+class UiFontGlyphTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    file_ = fixtures::BuildUiFontSet();
+    obgl::CByteArrayInputStream stream;
+    ASSERT_TRUE(stream.Open(file_.data(), 0, uint32_t(file_.size())));
+    obgl::CFontset* set = obgl::CFontset::Create(stream, nullptr);
+    ASSERT_NE(set, nullptr);
+    font_ = ui_font::CreateShared(recorder_.Device(), set, 320, 2800, 88, 320);
+    set->Release();
+    ASSERT_NE(font_, nullptr);
+    SetUiFont(font_.get());
+  }
+  void TearDown() override { SetUiFont(nullptr); }
+  // One frame's glyph pass over the texts, each marked by its layout.
+  void GlyphFrame(const std::vector<const char*>& texts) {
+    font_->BeginGlyphPass();
+    for (const char* text : texts) font_->RegisterLayoutChars(text);
+    font_->RenderGlyphs();
+  }
+  bool Cached(uint8_t byte) const {
+    for (int32_t page = 0; page < kUiFontPageCount; ++page)
+      if (font_->FindGlyph(page, byte) == nullptr) return false;
+    return true;
+  }
+
+  uitest::ElementRecorder recorder_;
+  std::vector<uint8_t> file_;
+  std::unique_ptr<ui_font> font_;
+};
+
+TEST_F(UiFontGlyphTest, AFrameRendersTheGlyphsItRegisteredOnceAndAnEmptyFrameNothing) {
+  GlyphFrame({"Ab"});
+  EXPECT_EQ(font_->GlyphWrites(), 1u);
+  EXPECT_EQ(font_->LastCachedGlyphs(), 2u);
+  EXPECT_TRUE(Cached('A'));
+  EXPECT_TRUE(Cached('b'));
+  EXPECT_FALSE(Cached('C'));
+  // The same characters again, or none: the textures are not written.
+  GlyphFrame({"bA", "A"});
+  GlyphFrame({});
+  EXPECT_EQ(font_->GlyphWrites(), 1u);
+  EXPECT_TRUE(Cached('A'));
+  EXPECT_FALSE(font_->IsCollecting());
+}
+
+TEST_F(UiFontGlyphTest, TheLayoutFormMarksOnlyWhileAPassCollects) {
+  font_->RegisterLayoutChars("Q");
+  EXPECT_FALSE(font_->IsCharUsed('Q'));
+  font_->RegisterUsedChars("R");
+  EXPECT_TRUE(font_->IsCharUsed('R'));
+  font_->BeginGlyphPass();
+  EXPECT_TRUE(font_->IsCollecting());
+  font_->RegisterLayoutChars("Q");
+  EXPECT_TRUE(font_->IsCharUsed('Q'));
+  // The last frame's characters went aside.
+  EXPECT_FALSE(font_->IsCharUsed('R'));
+  font_->RenderGlyphs();
+  EXPECT_TRUE(Cached('Q'));
+  EXPECT_TRUE(Cached('R'));
+}
+
+TEST_F(UiFontGlyphTest, ASingleByteLetterIsOneGlyph) {
+  GlyphFrame({"\xE9"});
+  EXPECT_EQ(font_->UsedGlyphs().count(), 1u);
+  EXPECT_EQ(font_->LastCachedGlyphs(), 1u);
+  EXPECT_TRUE(Cached(0xE9));
+}
+
+TEST_F(UiFontGlyphTest, AModalsSaveAndRestoreLeaveTheOuterSetUnchanged) {
+  font_->BeginGlyphPass();
+  font_->RegisterLayoutChars("outer");
+  const ui_font::GlyphSet outer = font_->UsedGlyphs();
+  font_->SaveGlyphSet();
+  GlyphFrame({"modal box"});
+  GlyphFrame({"Z"});
+  font_->RestoreGlyphSet();
+  EXPECT_EQ(font_->UsedGlyphs(), outer);
+  // A restore without a save keeps the set.
+  font_->RestoreGlyphSet();
+  EXPECT_EQ(font_->UsedGlyphs(), outer);
+}
+
+TEST_F(UiFontGlyphTest, TextDrawnInABatchIsDrawnOnceInOnePassAtItsEnd) {
+  GlyphFrame({"AbAb"});
+  text_element first("Ab", 10, 10, 200, 40, 0, 35);
+  text_element second("bA", 10, 60, 200, 40, 0, 35);
+  first.Layout(nullptr);
+  second.Layout(nullptr);
+  recorder_.Begin();
+  EXPECT_FALSE(font_->IsTextBatchOpen());
+  font_->BeginTextBatch();
+  EXPECT_TRUE(font_->IsTextBatchOpen());
+  first.Draw();
+  second.Draw();
+  const std::vector<uitest::RecordedQuad> during = recorder_.End();
+  EXPECT_TRUE(during.empty());
+  recorder_.Begin();
+  font_->EndTextBatch();
+  EXPECT_FALSE(font_->IsTextBatchOpen());
+  const std::vector<uitest::RecordedQuad> atEnd = recorder_.End();
+  ASSERT_EQ(atEnd.size(), 4u);
+  EXPECT_EQ(atEnd[0].Top(), atEnd[1].Top());
+  EXPECT_GT(atEnd[2].Top(), atEnd[0].Top());
+  // Nothing is kept for a second end.
+  recorder_.Begin();
+  font_->EndTextBatch();
+  EXPECT_TRUE(recorder_.End().empty());
+  // Without a batch the text draws at once.
+  recorder_.Begin();
+  first.Draw();
+  EXPECT_EQ(recorder_.End().size(), 2u);
+}
+
+}  // namespace
