@@ -81,6 +81,8 @@ class ToolkitFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     env_ = std::make_unique<app_test::HeadlessEnvironment>();
+    InstallGraphicsDriver();
+    if (IsSkipped() || HasFatalFailure()) return;
     app_ = std::make_unique<ToolkitTestApp>();
     ASSERT_EQ(app_->Create(nullptr, 0), 0);
     app_->SetMessageHook(&HandleWidgetMessage);
@@ -92,10 +94,14 @@ class ToolkitFrameTest : public ::testing::Test {
   void TearDown() override {
     ShutdownWidgets();
     SetUiHost(nullptr);
-    app_->Destroy();
+    if (app_ != nullptr) app_->Destroy();
     app_.reset();
     env_.reset();
   }
+  // Runs after the environment has installed the recording driver and before the application
+  // makes the process's one graphics device: a fixture that draws for real installs its
+  // driver here (the device it makes is the device every element draws on).
+  virtual void InstallGraphicsDriver() {}
   // Posts a mouse message at (x, y) with the MK_ bits to the window.
   void PostMouse(win::UINT message, int32_t px, int32_t py, win::WPARAM bits = 0) {
     win::PostMessage(app_->GetWindow(), message, bits, PackPoint(px, py));
