@@ -1,5 +1,5 @@
 // The date the main screen's date display last showed.
-#include "game/ui/startup_ui_records.h"
+#include "game/ui/controls/startup_ui_records.h"
 
 #include "game/world/turn/game_date.h"
 

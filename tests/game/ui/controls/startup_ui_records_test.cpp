@@ -1,6 +1,6 @@
 // The shared interface records set up before the game starts: the date display's last-shown
 // date, the hover panels' button image sets and the officer editor's set buttons.
-#include "game/ui/startup_ui_records.h"
+#include "game/ui/controls/startup_ui_records.h"
 
 #include <gtest/gtest.h>
 
