@@ -17,6 +17,7 @@
 #include "game/world/turn/game_date.h"
 #include "game/world/world_record.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -272,6 +273,8 @@ class CKyoten : public CMapObject, public CWorldRecord {
   // design where one exists and its installed design otherwise; each design's share as
   // GetDesignStat gives it (game/world/turn/kyoten_design_stat.cpp).
   std::int32_t SumDesignStat(std::int32_t n, bool planned) const;
+  // SumDesignStat of the installed designs for two stats in one pass over the slots.
+  std::array<std::int32_t, 2> SumDesignStatPair(std::int32_t a, std::int32_t b) const;
   // The design's stat n at the base: districts changed to one of its two related facility
   // kinds raise it by the related-facility rate each (stat 17 shrinks instead); 0 for a
   // null base or design.

@@ -18,6 +18,7 @@
 #include "game/world/world.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -321,24 +322,58 @@ std::int32_t CKyoten::CalcTamichuuLimit(const CKyoten* base, bool effectFlag, bo
   return std::min(std::min(p + y, 70) + t110 + h + g + t22 + d + e, 100);
 }
 
-std::int32_t CalcKokudakaSoldiersCore(const CKyoten* base, std::int32_t value, bool effectFlag) {
-  if (base == nullptr) return 0;
-  const std::int32_t e = GetKyotenEffect(base, base->IsHonjou() ? 12 : 45, effectFlag);
-  const I64 b =
-      std::max<I64>(static_cast<I64>(DesignStat(base, 9)) + 10 * static_cast<I64>(e), -100);
+namespace {
+
+// The design stats the militia and the kokudaka soldiers read.
+constexpr std::int32_t kMinpeiDesignStat = 8;
+constexpr std::int32_t kKokudakaSoldiersDesignStat = 9;
+
+// The base's effect on its kokudaka soldiers.
+std::int32_t KokudakaSoldiersEffect(const CKyoten* base, bool effectFlag) {
+  return GetKyotenEffect(base, base->IsHonjou() ? 12 : 45, effectFlag);
+}
+
+// The kokudaka soldiers of a value under effect e and design stat f.
+std::int32_t KokudakaSoldiersFrom(std::int32_t value, std::int32_t e, std::int32_t f) {
+  const I64 b = std::max<I64>(static_cast<I64>(f) + 10 * static_cast<I64>(e), -100);
   return Saturate32(static_cast<I64>(value) * P(ParamId::HEISUU_KOKUDAKA_KEISUU) / 2 * (b + 100) /
                     100);
+}
+
+// The militia of a population and support under clan effect e and design stat f.
+std::int32_t MinpeiFrom(std::int32_t population, std::int32_t support, I64 e, I64 f) {
+  const I64 x = static_cast<I64>(P(ParamId::JINKOU_MINPEI_RATE)) * population /
+                std::max(P(ParamId::JINKOU_MINPEI_RATE2), 1);
+  const I64 y = x * support / 100;
+  return Saturate32(y * (100 + 10 * e + f) / 100);
+}
+
+// The maximum of an active base: its militia plus its kokudaka soldiers, the two design
+// stats summed in one pass (the maximum is taken for every base at every step).
+std::int32_t MaxSoldiersOf(const CKyoten* base, std::int32_t population, std::int32_t support,
+                           std::int32_t heishitsu) {
+  const std::array<std::int32_t, 2> design =
+      base->SumDesignStatPair(kMinpeiDesignStat, kKokudakaSoldiersDesignStat);
+  const I64 sum =
+      static_cast<I64>(MinpeiFrom(population, support, ClanEffectOf(base->GetSeiryoku(), 11, false),
+                                  design[0])) +
+      KokudakaSoldiersFrom(heishitsu, KokudakaSoldiersEffect(base, false), design[1]);
+  return static_cast<std::int32_t>(std::clamp<I64>(sum, INT32_MIN, CKyoten::kMaxSoldiers));
+}
+
+}  // namespace
+
+std::int32_t CalcKokudakaSoldiersCore(const CKyoten* base, std::int32_t value, bool effectFlag) {
+  if (base == nullptr) return 0;
+  return KokudakaSoldiersFrom(value, KokudakaSoldiersEffect(base, effectFlag),
+                              DesignStat(base, kKokudakaSoldiersDesignStat));
 }
 
 std::int32_t CalcMinpei(const CKyoten* base, std::int32_t population, std::int32_t support,
                         bool effectFlag) {
   if (!IsKyotenActive(base)) return 0;
-  const I64 e = ClanEffectOf(base->GetSeiryoku(), 11, effectFlag);
-  const I64 f = DesignStat(base, 8);
-  const I64 x = static_cast<I64>(P(ParamId::JINKOU_MINPEI_RATE)) * population /
-                std::max(P(ParamId::JINKOU_MINPEI_RATE2), 1);
-  const I64 y = x * support / 100;
-  return Saturate32(y * (100 + 10 * e + f) / 100);
+  return MinpeiFrom(population, support, ClanEffectOf(base->GetSeiryoku(), 11, effectFlag),
+                    DesignStat(base, kMinpeiDesignStat));
 }
 
 std::int32_t CKyoten::CalcKokudakaSoldiers(const CKyoten* base, bool effectFlag) {
@@ -347,23 +382,18 @@ std::int32_t CKyoten::CalcKokudakaSoldiers(const CKyoten* base, bool effectFlag)
 }
 
 std::int32_t CKyoten::CalcMaxSoldiers(const CKyoten* base) {
-  return IsKyotenActive(base) ? CalcMaxSoldiersWith(base, base->GetHeishitsu()) : 0;
+  return CalcMaxSoldiersWith(base, base != nullptr ? base->GetHeishitsu() : 0);
 }
 
 std::int32_t CalcMaxSoldiersWith(const CKyoten* base, std::int32_t heishitsu) {
-  if (!IsKyotenActive(base)) return 0;
-  const I64 sum =
-      static_cast<I64>(CalcMinpei(base, base->GetJinkou(), base->GetTamichuu(), false)) +
-      CalcKokudakaSoldiersCore(base, heishitsu, false);
-  return static_cast<std::int32_t>(std::clamp<I64>(sum, INT32_MIN, CKyoten::kMaxSoldiers));
+  return IsKyotenActive(base)
+             ? MaxSoldiersOf(base, base->GetJinkou(), base->GetTamichuu(), heishitsu)
+             : 0;
 }
 
 std::int32_t CalcMaxSoldiersFor(const CKyoten* base, std::int32_t population,
                                 std::int32_t support) {
-  if (!IsKyotenActive(base)) return 0;
-  const I64 sum = static_cast<I64>(CalcMinpei(base, population, support, false)) +
-                  CalcKokudakaSoldiersCore(base, base->GetHeishitsu(), false);
-  return static_cast<std::int32_t>(std::clamp<I64>(sum, INT32_MIN, CKyoten::kMaxSoldiers));
+  return IsKyotenActive(base) ? MaxSoldiersOf(base, population, support, base->GetHeishitsu()) : 0;
 }
 
 bool AreAllValuesAtMaximum(const CKyoten* base) {

@@ -22,16 +22,22 @@ std::int32_t CountRelatedDistricts(const CKyoten* base, const CKaishuuDesign* de
   return n;
 }
 
+std::int32_t RelatedDistrictRate(const CKyoten* base, const CKaishuuDesign* design) {
+  return GetParam(ParamId::SIGEN_H07ZV_RELATEDSHISETSU_RATE) * CountRelatedDistricts(base, design) +
+         100;
+}
+
+std::int32_t ScaleDesignStat(const CKaishuuDesign* design, std::int32_t n, std::int32_t rate) {
+  const std::int32_t value = design->GetStat(n);
+  return n == kShrinkingDesignStat ? value * 100 / rate : value * rate / 100;
+}
+
 }  // namespace
 
 std::int32_t CKyoten::GetDesignStat(const CKyoten* base, std::int32_t n,
                                     const CKaishuuDesign* design) {
   if (base == nullptr || design == nullptr) return 0;
-  const std::int32_t value = design->GetStat(n);
-  const std::int32_t rate =
-      GetParam(ParamId::SIGEN_H07ZV_RELATEDSHISETSU_RATE) * CountRelatedDistricts(base, design) +
-      100;
-  return n == kShrinkingDesignStat ? value * 100 / rate : value * rate / 100;
+  return ScaleDesignStat(design, n, RelatedDistrictRate(base, design));
 }
 
 std::int32_t CKyoten::SumDesignStat(std::int32_t n, bool planned) const {
@@ -42,4 +48,16 @@ std::int32_t CKyoten::SumDesignStat(std::int32_t n, bool planned) const {
     sum += GetDesignStat(this, n, design);
   }
   return sum;
+}
+
+std::array<std::int32_t, 2> CKyoten::SumDesignStatPair(std::int32_t a, std::int32_t b) const {
+  std::array<std::int32_t, 2> sums{};
+  for (const CKaishuuDesign* design : designs_) {
+    if (design == nullptr) continue;
+    // The related districts are counted once for both stats.
+    const std::int32_t rate = RelatedDistrictRate(this, design);
+    sums[0] += ScaleDesignStat(design, a, rate);
+    sums[1] += ScaleDesignStat(design, b, rate);
+  }
+  return sums;
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -113,6 +114,26 @@ TEST_F(KyotenDesignStatTest, PlannedDesignsReplaceTheInstalledOnes) {
   EXPECT_EQ(base_->SumDesignStat(0, true), 10 + 50) << "the planned design only, never both";
   base_->SetPlannedDesign(4, related_, 0);  // an empty slot with a running renovation
   EXPECT_EQ(base_->SumDesignStat(0, true), 10 + 50 + 50);
+}
+
+TEST_F(KyotenDesignStatTest, ThePairedSumGivesEachStatsSumOfTheInstalledDesigns) {
+  related_->stats16[0] = 50;  // type 0
+  related_->stats8[4] = 70;   // type 17
+  plain_->stats16[0] = -7;
+  plain_->stats8[4] = 9;
+  base_->SetDesign(2, related_);
+  base_->SetDesign(5, plain_);
+  base_->SetPlannedDesign(0, related_, 0);  // planned designs do not count
+  ChangeDistrict(0, 12);
+  ChangeDistrict(1, 14);
+  const std::array<std::int32_t, 2> pair = base_->SumDesignStatPair(0, 17);
+  EXPECT_EQ(pair[0], base_->SumDesignStat(0, false));
+  EXPECT_EQ(pair[1], base_->SumDesignStat(17, false));
+  EXPECT_EQ(pair[0], 70 - 7);
+  EXPECT_EQ(pair[1], 50 + 9);
+  const std::array<std::int32_t, 2> swapped = base_->SumDesignStatPair(17, 0);
+  EXPECT_EQ(swapped[0], pair[1]);
+  EXPECT_EQ(swapped[1], pair[0]);
 }
 
 }  // namespace
