@@ -42,6 +42,10 @@ constexpr uint32_t kTriples = uint32_t(1) << kTripleBits;
 // each of the 8,192 position slots in the parent table, the tree and chain heads in the
 // next table.
 static_assert(kParentInts * 2 >= 3 * size_t(kDic) && kNextInts * 2 >= kHeads + kTriples);
+// The common runs the last walk measured, per position slot, sit behind the chain links in
+// the parent table (two bytes each) and behind the newest runs in the prev table (the
+// walk's stamp).
+static_assert(kParentInts * 2 >= 4 * size_t(kDic) && kPrevInts >= 256 + size_t(kDic));
 
 // The trees order strings by their first differing byte, that byte taken XOR a constant
 // that depends on its index. Any such order keeps the strings sharing a prefix together,
@@ -163,6 +167,8 @@ class MatchFinder {
         runEnd_(t.childCount),
         runOlder_(t.position),
         runNewest_(t.prev),
+        walkLen_(sons_ + 3 * kDic),
+        walkStamp_(reinterpret_cast<uint32_t*>(t.prev + 256)),
         input_(data),
         inputLeft_(length),
         progress_(progress),
@@ -179,6 +185,7 @@ class MatchFinder {
     std::fill(runStart_, runStart_ + kDic, 0);
     std::fill(runEnd_, runEnd_ + kDic, 0);
     std::fill(runNewest_, runNewest_ + 256, kNoRun);
+    std::fill(walkStamp_, walkStamp_ + kDic, kNoWalk);
     run_ = 0;
   }
 
@@ -211,6 +218,7 @@ class MatchFinder {
 
  private:
   static constexpr int32_t kNoRun = -1;
+  static constexpr uint32_t kNoWalk = UINT32_MAX;  // no walk has this number
 
   size_t Refill(int32_t at) {
     size_t n = std::min<size_t>(inputLeft_, kDic);
@@ -266,6 +274,13 @@ class MatchFinder {
   int32_t* runEnd_;
   int32_t* runOlder_;
   int32_t* runNewest_;
+  // The common run of each position the last walk met with the string it walked for
+  // (slot p & 8,191), and the number of that walk; walk n searches for the n-th text
+  // position, so a slot stamped with the number before the current one holds the run of
+  // the position before the current string.
+  Link* walkLen_;
+  uint32_t* walkStamp_;
+  uint32_t walk_ = 0;
   int32_t run_ = 0;          // run length at the previous position (0: none before)
   int32_t runStartPos_ = 0;  // where the current run of 512 or more bytes began
   const uint8_t* input_;
@@ -280,6 +295,12 @@ int32_t MatchFinder::SearchTree(uint32_t head, int32_t& bestPos) {
   heads_[head] = Link(pos_);
   // Where the next smaller and the next greater position hang, and the runs they are
   // known to share with the new string (every position between them shares the shorter).
+  // Strings one byte on share one byte less: a candidate whose predecessor the walk for
+  // the position before met with a common run of r >= 1 bytes shares r - 1 bytes with the
+  // new string (at least 511 when r is 512), with no byte compared. Shifted by one, the
+  // trees' orders are much alike, so repeated records meet such candidates all the way down.
+  const uint32_t walk = walk_;
+  const uint32_t previousWalk = walk - 1;
   Link* smaller = &sons_[2 * (pos_ & (kDic - 1))];
   Link* greater = smaller + 1;
   int32_t smallerLen = 0;
@@ -293,8 +314,18 @@ int32_t MatchFinder::SearchTree(uint32_t head, int32_t& bestPos) {
       break;
     }
     const uint8_t* other = w_ + candidate;
-    const int32_t len = CommonLength(cur, other, std::min(smallerLen, greaterLen), kMaxMatch);
-    Link* pair = &sons_[2 * (candidate & (kDic - 1))];
+    const int32_t slot = candidate & (kDic - 1);
+    const int32_t before = (candidate - 1) & (kDic - 1);
+    int32_t len;
+    if (walkStamp_[before] == previousWalk && walkLen_[before] != 0) {
+      const int32_t known = walkLen_[before] - 1;
+      len = known < kMaxMatch - 1 ? known : CommonLength(cur, other, known, kMaxMatch);
+    } else {
+      len = CommonLength(cur, other, std::min(smallerLen, greaterLen), kMaxMatch);
+    }
+    walkStamp_[slot] = walk;
+    walkLen_[slot] = Link(len);
+    Link* pair = &sons_[2 * slot];
     if (len > best) {
       best = len;
       bestPos = candidate;
@@ -378,6 +409,7 @@ void MatchFinder::AddRun(uint8_t b, int32_t start, int32_t end) {
 }
 
 void MatchFinder::Insert() {
+  ++walk_;
   const uint8_t* cur = w_ + pos_;
   const uint8_t b = cur[0];
   const bool inRun = run_ > 1;  // the previous position starts with the same byte
