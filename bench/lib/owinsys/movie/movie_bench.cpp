@@ -3,14 +3,13 @@
 // a 640 x 360 clip on the recording device beside a loop that yields for its wait (one
 // round's wait done by spinning takes a whole core).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
+#include "bench/lib/owinsys/headless_app_bench.h"
 #include "fixtures/movie/movie_clip_builder.h"
 #include "lib/owinsys/app/config.h"
 #include "lib/owinsys/app/d3dapp.h"
@@ -61,43 +60,9 @@ void BM_MovieMemcpySameBytes1080p(benchmark::State& state) {
 }
 BENCHMARK(BM_MovieMemcpySameBytes1080p)->Unit(benchmark::kMillisecond);
 
-// Every store in a temporary folder, the null window and the recording device.
-struct MovieBenchHeadless {
-  std::filesystem::path root =
-      std::filesystem::temp_directory_path() / ("hz_bench_movie_" + std::to_string(getpid()));
-  MovieBenchHeadless() {
-    std::filesystem::create_directories(root / "home" / "Documents");
-    setenv("HOME", (root / "home").c_str(), 1);
-    plat::registry::SetStorePath(plat::registry::Root::CurrentUser, (root / "user.reg").string());
-    plat::registry::SetDword(plat::registry::Root::CurrentUser,
-                             "software\\BelduOrva\\Hazumira??\\CONFIG", "CPU_CHECK", 0);
-    plat::shell::SetLockFolder(root.string());
-    plat::win::Initialize(plat::DriverKind::kNull);
-    CProcessLog::Instance().Open((root / "H07ERROR.TXT").string());
-    od3d_config::Instance().width = 1280;
-    od3d_config::Instance().height = 720;
-    gfx9::InstallDriver(gfx9::DefaultMachineProfile(),
-                        [](const gfx9::D3DPRESENT_PARAMETERS&) -> std::unique_ptr<gfx9::Backend> {
-                          return std::make_unique<gfx9::RecordingBackend>();
-                        });
-  }
-  ~MovieBenchHeadless() {
-    CProcessLog::Instance().Close();
-    plat::win::Shutdown();
-    std::filesystem::remove_all(root);
-  }
-};
-
-double MovieBenchCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // Plays a 10 s, 640 x 360 clip to its end; the process's CPU use in percent of one core.
 void BM_MoviePlay640x360Cpu(benchmark::State& state) {
-  MovieBenchHeadless env;
+  bench_app::HeadlessEnvironment env("movie");
   fixtures::MovieClipDesc desc;
   desc.width = 640;
   desc.height = 360;
@@ -116,13 +81,13 @@ void BM_MoviePlay640x360Cpu(benchmark::State& state) {
   app.m_active = true;
   app.m_activated = true;
   for (auto _ : state) {
-    const double cpu0 = MovieBenchCpuSeconds();
+    const double cpu0 = bench_app::CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     uint8_t flag = 0;
     if (app.PlayMovie(clip.c_str(), &flag, nullptr)) state.SkipWithError("the clip did not play");
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["cpu_percent"] = 100.0 * (MovieBenchCpuSeconds() - cpu0) / wall;
+    state.counters["cpu_percent"] = 100.0 * (bench_app::CpuSeconds() - cpu0) / wall;
   }
   app.Destroy();
 }
@@ -131,7 +96,7 @@ BENCHMARK(BM_MoviePlay640x360Cpu)->Iterations(1)->Unit(benchmark::kSecond)->UseR
 // The baseline: 10 s of rounds whose wait yields until the period is over.
 void BM_MovieYieldingWaitCpu(benchmark::State& state) {
   for (auto _ : state) {
-    const double cpu0 = MovieBenchCpuSeconds();
+    const double cpu0 = bench_app::CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     int64_t mark = 0;
     plat::os::QueryPerformanceCounter(&mark);
@@ -145,7 +110,7 @@ void BM_MovieYieldingWaitCpu(benchmark::State& state) {
     }
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["cpu_percent"] = 100.0 * (MovieBenchCpuSeconds() - cpu0) / wall;
+    state.counters["cpu_percent"] = 100.0 * (bench_app::CpuSeconds() - cpu0) / wall;
   }
 }
 BENCHMARK(BM_MovieYieldingWaitCpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
