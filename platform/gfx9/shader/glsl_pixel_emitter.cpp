@@ -248,15 +248,7 @@ class PixelEmission final : public GlslProgramWriter {
     if (uses_face_) text += "vec4 hzFace;\n";
     if (out_.writes_depth) text += "vec4 hzDepth;\n";
     text += "bool hzKill;\n";
-    if (ReadsInputsRelatively()) {
-      text += "vec4 hzV(int i) {\n";
-      for (uint32_t i = 0; i < inputs_.size(); ++i) {
-        if (used_inputs_[i]) {
-          text += "  if (i == " + std::to_string(i) + ") return v" + std::to_string(i) + ";\n";
-        }
-      }
-      text += "  return vec4(0.0);\n}\n";
-    }
+    if (ReadsInputsRelatively()) text += GlslRelativeInputReader(used_inputs_);
     return text;
   }
 

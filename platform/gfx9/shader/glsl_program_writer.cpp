@@ -564,4 +564,13 @@ std::string GlslProgramWriter::Initialisation() const {
   return text;
 }
 
+std::string GlslRelativeInputReader(const std::array<bool, 16>& used) {
+  std::string text = "vec4 hzV(int i) {\n";
+  for (uint32_t i = 0; i < used.size(); ++i) {
+    if (used[i])
+      text += "  if (i == " + std::to_string(i) + ") return v" + std::to_string(i) + ";\n";
+  }
+  return text + "  return vec4(0.0);\n}\n";
+}
+
 }  // namespace gfx9::shader

@@ -122,4 +122,8 @@ class GlslProgramWriter {
 // expp and logp where GLSL's built-ins differ or are missing.
 extern const char* const kGlslInstructionHelpers;
 
+// hzV(i): the input register v<i> for each i in `used`, (0, 0, 0, 0) for any other index, so a
+// relative read outside the file never indexes outside anything.
+std::string GlslRelativeInputReader(const std::array<bool, 16>& used);
+
 }  // namespace gfx9::shader

@@ -150,15 +150,7 @@ class VertexEmission final : public GlslProgramWriter {
     for (uint32_t i = 0; i < written_.size(); ++i) {
       text += std::string("vec4 ") + (Model3() ? "o" : "oT") + std::to_string(i) + ";\n";
     }
-    if (ReadsInputsRelatively()) {
-      text += "vec4 hzV(int i) {\n";
-      for (uint32_t i = 0; i < inputs_.size(); ++i) {
-        if (inputs_[i]) {
-          text += "  if (i == " + std::to_string(i) + ") return v" + std::to_string(i) + ";\n";
-        }
-      }
-      text += "  return vec4(0.0);\n}\n";
-    }
+    if (ReadsInputsRelatively()) text += GlslRelativeInputReader(inputs_);
     return text;
   }
 
