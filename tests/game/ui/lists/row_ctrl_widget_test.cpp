@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -384,6 +386,59 @@ TEST_F(RowListTest, ResizingToAnotherLineCountRebuildsTheRing) {
   EXPECT_EQ(list->GetRendererCount(), 6);
   EXPECT_EQ(list->created, created + 6);
   EXPECT_EQ(list->GetScrollBar()->height, 200 - 32);
+}
+
+}  // namespace
+
+namespace {
+
+// A list whose records live in its own array, appended to the displayed rows directly; its
+// deletion hook only unbinds them.
+class OwnStoreList : public plain_row_list {
+ public:
+  explicit OwnStoreList(widget* parent) : plain_row_list(parent, 0, 0, 300, 400) {
+    for (size_t i = 0; i < store.size(); ++i)
+      store[i] = std::make_unique<plain_row>(nullptr, std::vector<std::string>{"e"});
+  }
+  ~OwnStoreList() override { Reset(); }
+  void DestroyRow(row_record* record, bool silent) override {
+    static_cast<void>(silent);
+    ++destroyed;
+    for (int32_t i = 0; i < GetRendererCount(); ++i)
+      if (row_renderer* r = GetRenderer(i); r != nullptr && r->GetRow() == record)
+        r->BindRow(nullptr, *this);
+  }
+  void Append(size_t i, void* rowData) {
+    store[i]->data = rowData;
+    DisplayedRows().push_back(store[i].get());
+    ClearFilterDirty();
+    RequestRecount();
+  }
+  std::array<std::unique_ptr<plain_row>, 4> store;
+  int32_t destroyed = 0;
+};
+
+TEST_F(RowListTest, RemovalPathsGoThroughTheDeletionHookAndForgetRowsOnlyDisplayed) {
+  auto* list = new OwnStoreList(root_);
+  list->Create(0, 0);
+  list->Initialize();
+  int data[4] = {};
+  for (size_t i = 0; i < 4; ++i) list->Append(i, &data[i]);
+  Frame();
+  ASSERT_EQ(list->GetRowCount(), 4);
+  EXPECT_EQ(list->GetRenderer(1)->GetRow(), list->store[1].get());
+  list->RemoveRowAt(1);
+  list->RemoveRowsOfData(&data[3]);
+  EXPECT_EQ(list->destroyed, 2);
+  EXPECT_EQ(list->GetRowCount(), 2);
+  Frame();
+  list->Reset();  // the displayed entries are forgotten, not freed
+  EXPECT_EQ(list->GetRowCount(), 0);
+  EXPECT_EQ(list->destroyed, 2);
+  for (const auto& entry : list->store) EXPECT_STREQ(entry->GetColumnText(0), "e");
+  list->Append(0, &data[0]);
+  Frame();
+  delete list;
 }
 
 }  // namespace
