@@ -1,0 +1,54 @@
+// row_record: the data half of a row of the toolkit's row lists. A record holds the row's
+// state bits, the game object the row shows and the weight the row counts toward the list's
+// selection limit; concrete records answer the texts of their cells. The list owns its
+// records and deletes them; the game object behind `data` belongs to the game.
+#pragma once
+
+#include <cstdint>
+
+class row_ctrl_widget;
+
+// State bits of row_record::flags, set and cleared by the list.
+namespace row_flag {
+inline constexpr uint32_t kSelected = 0x2;
+// Cannot be marked or selected by the user; drawn like a greyed row.
+inline constexpr uint32_t kLocked = 0x4;
+// Inside the range of the running drag selection.
+inline constexpr uint32_t kMarked = 0x8;
+// Content or state changed: the renderer bound to the row must restyle.
+inline constexpr uint32_t kChanged = 0x8000;
+}  // namespace row_flag
+
+// Which of the list's four cursor bars a row uses.
+enum class row_highlight : int32_t { kNormal = 0, kSelected = 1, kLocked = 2, kMarked = 3 };
+
+class row_record {
+ public:
+  row_record() = default;
+  row_record(uint32_t rowFlags, void* rowData, int32_t rowWeight = 1)
+      : flags(rowFlags), data(rowData), weight(rowWeight) {}
+  virtual ~row_record() = default;
+  row_record(const row_record&) = delete;
+  row_record& operator=(const row_record&) = delete;
+
+  // The cell's text; never null ("" when there is none).
+  virtual const char* GetColumnText(int32_t column) const = 0;
+  // The text flags the cell's text element is given.
+  virtual uint32_t GetTextFlags(int32_t column) const = 0;
+
+  // Under the list's additive marking a marked row shows as marked even when selected.
+  row_highlight GetHighlightKind(const row_ctrl_widget& list) const;
+
+  bool IsSelected() const { return (flags & row_flag::kSelected) != 0; }
+  bool IsLocked() const { return (flags & row_flag::kLocked) != 0; }
+  bool IsMarked() const { return (flags & row_flag::kMarked) != 0; }
+  bool IsChanged() const { return (flags & row_flag::kChanged) != 0; }
+  void SetChanged(bool on) {
+    flags = on ? (flags | row_flag::kChanged) : (flags & ~row_flag::kChanged);
+  }
+
+  uint32_t flags = 0;
+  // The game object the row shows; never freed by the list.
+  void* data = nullptr;
+  int32_t weight = 1;
+};
