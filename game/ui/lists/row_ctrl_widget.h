@@ -270,7 +270,9 @@ class row_ctrl_widget : public widget {
   void GreyRenderers(bool full);
   void RecountSelectedWeight();
   int32_t SelectedWeightOfAll() const;
-  bool IsLineIndex(int32_t hit) const { return hit >= 0 && hit < GetRowCount(); }
+  // The row a hit code's line shows, or -1 for a code that is no line or a line past the
+  // rows.
+  int32_t RowUnderHit(int32_t hit) const;
   // The hover refresh after a scroll or a move: a line under the point becomes the cursor
   // row, anything else leaves its hit code in hover_row.
   void FollowPointer(CPoint point);
