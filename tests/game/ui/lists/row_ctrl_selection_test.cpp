@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/ui/lists/row_ctrl_widget.h"
+#include "game/ui/lists/scrollbar.h"
 #include "tests/game/ui/lists/plain_row_list.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
 
@@ -285,6 +286,68 @@ TEST_F(RowSelectionTest, MaximumWeightZeroLetsTheMouseSelectNothing) {
   ClickLine(1);
   EXPECT_TRUE(Selected().empty());
   EXPECT_EQ(journal_, (Journal{"release"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RowSelectionTest, ReleasingTheListsOwnThumbOverTheRowsChangesNothingInTheList) {
+  MakeList(20, 0, 60);
+  scrollbar* bar = list_->GetScrollBar();
+  ASSERT_NE(bar, nullptr);
+  const CPoint at = bar->GetAbsolutePosition();
+  const int32_t thumbY = at.y + bar->GetThumb()->y + 4;
+  PostMouse(win::WM_MOUSEMOVE, at.x + 8, thumbY);
+  PostMouse(win::WM_LBUTTONDOWN, at.x + 8, thumbY, win::MK_LBUTTON);
+  Pump();
+  ASSERT_TRUE(bar->IsDragging());
+  // The first move records the drag's origin, the next one moves the thumb over the rows.
+  PostMouse(win::WM_MOUSEMOVE, at.x + 8, thumbY + 1, win::MK_LBUTTON);
+  PostMouse(win::WM_MOUSEMOVE, 100, thumbY + 60, win::MK_LBUTTON);
+  PostMouse(win::WM_LBUTTONUP, 100, thumbY + 60);
+  Pump();
+  Frame();
+  EXPECT_GT(list_->GetScrollOffset(), 0);
+  EXPECT_TRUE(Selected().empty());
+  EXPECT_EQ(MarkedCount(), 0);
+  EXPECT_TRUE(journal_.empty());
+}
+
+TEST_F(RowSelectionTest, ARowWhoseWeightNoLongerFitsIsGreyedAndRefused) {
+  MakeList(3, 0);
+  list_->SetWeightOfData(&values_[4], 2);
+  list_->SetRowSelected(0, true, false);
+  list_->SetRowSelected(1, true, false);
+  Frame();
+  EXPECT_FALSE(list_->GetRenderer(3)->IsGreyed());
+  EXPECT_TRUE(list_->GetRenderer(4)->IsGreyed());
+  EXPECT_FALSE(list_->GetRenderer(0)->IsGreyed());
+  EXPECT_EQ(list_->SetRowSelected(4, true, true) & row_flag::kSelected, 0u);
+  EXPECT_EQ(Selected(), (std::vector<int32_t>{0, 1}));
+  list_->SetRowSelected(3, true, false);
+  Frame();
+  for (int32_t slot : {5, 6, 7}) EXPECT_TRUE(list_->GetRenderer(slot)->IsGreyed()) << slot;
+}
+
+TEST_F(RowSelectionTest, QueriesReadTheSelectionInRecordAndDisplayOrder) {
+  MakeList(5, 0);
+  list_->SetRowSelected(3, true, false);
+  list_->SetRowSelected(1, true, false);
+  EXPECT_EQ(list_->GetFirstSelectedIndex(), 1);
+  std::vector<void*> data;
+  EXPECT_EQ(list_->GetSelectedDataInOrder(data), 2);
+  EXPECT_EQ(data, (std::vector<void*>{&values_[1], &values_[3]}));
+  // Away from the rows the current data is the first selected record's.
+  PostMouse(win::WM_MOUSEMOVE, 600, 600);
+  Pump();
+  EXPECT_EQ(list_->GetCurrentData(), &values_[1]);
+  PostMouse(win::WM_MOUSEMOVE, 40, LineY(4));
+  Pump();
+  EXPECT_EQ(list_->GetCurrentData(), &values_[4]);
+  list_->SetRowSelected(1, false, false);
+  list_->SetRowSelected(3, false, false);
+  EXPECT_EQ(list_->GetFirstSelectedIndex(), -1);
 }
 
 }  // namespace

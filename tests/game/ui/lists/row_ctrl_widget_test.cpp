@@ -310,3 +310,80 @@ TEST_F(RowListTest, AFilterTextLongerThanTheScratchBufferIsCutOnAWholeCharacter)
 }
 
 }  // namespace
+
+namespace {
+
+// Records the passes the list runs on its renderers: the layers drawn by slot, and the slot
+// laid out as the cursor line.
+class PassLogRenderer : public row_list_test::plain_renderer {
+ public:
+  PassLogRenderer(int32_t* populates, int32_t slot, std::vector<std::string>* log)
+      : plain_renderer(populates), slot_(slot), log_(log) {}
+  void DrawLayer(row_ctrl_widget& list, int32_t layer) override {
+    log_->push_back("draw " + std::to_string(layer) + " " + std::to_string(slot_));
+    plain_renderer::DrawLayer(list, layer);
+  }
+  void Layout(row_ctrl_widget& list, const CRect& clip, bool cursor) override {
+    if (cursor) log_->push_back("cursor " + std::to_string(slot_));
+    lastClip = clip;
+    plain_renderer::Layout(list, clip, cursor);
+  }
+  CRect lastClip{0, 0, 0, 0};
+
+ private:
+  int32_t slot_;
+  std::vector<std::string>* log_;
+};
+
+class PassLogList : public plain_row_list {
+ public:
+  PassLogList(widget* parent, std::vector<std::string>* log)
+      : plain_row_list(parent, 10, 20, 300, 120), log_(log) {}
+  std::unique_ptr<row_renderer> CreateRenderer() override {
+    ++created;
+    return std::make_unique<PassLogRenderer>(&populates, created - 1, log_);
+  }
+
+ private:
+  std::vector<std::string>* log_;
+};
+
+TEST_F(RowListTest, EveryFrameIsDrawnBeforeAnyTextAndOnlyTheHoveredLineIsTheCursorLine) {
+  std::vector<std::string> log;
+  values_.resize(10);
+  auto* list = new PassLogList(root_, &log);
+  list->Create(0, 0);  // page height 92: three lines
+  list->AddPlainRows(values_);
+  list->Initialize();
+  Frame();
+  ASSERT_EQ(list->GetVisibleRowCount(), 3);
+  PostMouse(win::WM_MOUSEMOVE, 40, 20 + 32 + 32 + 5);  // line 1
+  Pump();
+  log.clear();
+  Frame();
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"cursor 1", "draw -1 0", "draw -1 1", "draw -1 2", "draw 5 0",
+                                      "draw 5 1", "draw 5 2", "draw 6 0", "draw 6 1", "draw 6 2",
+                                      "draw 7 0", "draw 7 1", "draw 7 2"}));
+  // Each line is clipped to its own band inside the content rectangle.
+  const auto* second = static_cast<const PassLogRenderer*>(list->GetRenderer(1));
+  EXPECT_EQ(second->lastClip, CRect(10, 20 + 32 + 32, 10 + 280, 20 + 32 + 64));
+  const auto* third = static_cast<const PassLogRenderer*>(list->GetRenderer(2));
+  EXPECT_EQ(third->lastClip, CRect(10, 20 + 32 + 64, 10 + 280, 20 + 120));
+  ASSERT_NE(list->GetCursorBar(), nullptr);
+  EXPECT_EQ(list->GetCursorBar()->GetY(), float(20 + 32 + 32 - 2));
+}
+
+TEST_F(RowListTest, ResizingToAnotherLineCountRebuildsTheRing) {
+  plain_row_list* list = MakeList(30);
+  const int32_t created = list->created;
+  list->SetSize(300, 410);  // still 12 lines
+  EXPECT_EQ(list->created, created);
+  list->SetSize(300, 200);
+  EXPECT_EQ(list->GetVisibleRowCount(), 6);
+  EXPECT_EQ(list->GetRendererCount(), 6);
+  EXPECT_EQ(list->created, created + 6);
+  EXPECT_EQ(list->GetScrollBar()->height, 200 - 32);
+}
+
+}  // namespace
