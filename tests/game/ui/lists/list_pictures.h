@@ -1,0 +1,85 @@
+// The row lists' pictures in tests: the catalogue rows that hold the list's frames, check
+// boxes and headers (639: ids 29036..29644) and the scroll bar's parts (638: ids
+// 30923..31402) as packs of 16 x 16 one-colour pictures, each id in the colour a test chooses,
+// mounted in a fresh folder and built into a catalogue on the application's device.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fixtures/gfx/texture_file_builder.h"
+#include "fixtures/ui/ui_pack_builder.h"
+#include "fixtures/ui/ui_resource_archives.h"
+#include "game/ui/resources/image_catalogue.h"
+#include "lib/owinsys/archive/data_file_loader.h"
+#include "lib/owinsys/file/file_object.h"
+
+namespace list_pictures {
+
+struct picture_row {
+  uint32_t archive;
+  int32_t first;
+  int32_t last;
+};
+inline constexpr picture_row kListPictureRows[] = {{639, 29036, 29644}, {638, 30923, 31402}};
+
+// 0xAARRGGBB of an id.
+using colour_of = std::function<uint32_t(int32_t id)>;
+
+// One texture per colour used; every entry a 16 x 16 picture of its id's colour.
+inline std::vector<uint8_t> BuildListPicturePack(const picture_row& row, const colour_of& colour) {
+  fixtures::TextureFileContent textures;
+  std::map<uint32_t, uint32_t> textureOf;
+  fixtures::UiPackContent content;
+  for (int32_t id = row.first; id <= row.last; ++id) {
+    const uint32_t argb = colour(id);
+    auto [at, added] = textureOf.emplace(argb, uint32_t(textures.textures.size()));
+    if (added) textures.textures.push_back(fixtures::SolidTexture(4, 4, argb));
+    content.entries.push_back({0, 0, 16, 16, at->second});
+  }
+  content.blocks.insert(content.blocks.begin(), fixtures::BuildTextureFile(textures));
+  return fixtures::BuildUiPack(content);
+}
+
+// Mounts the packs and builds the catalogue; Unmount before the device goes.
+class mounted_list_pictures {
+ public:
+  bool Mount(const colour_of& colour) {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("hz_lists_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    std::map<uint32_t, std::vector<uint8_t>> packs;
+    for (const picture_row& row : kListPictureRows)
+      packs[row.archive] = BuildListPicturePack(row, colour);
+    if (!fixtures::WriteUiResourceArchives(folder_.string(), packs)) return false;
+    SetHostFolder(folder_.string());
+    if (!CDataFileLoader::Init()) return false;
+    SetImageCatalogue(&catalogue_);
+    return catalogue_.Build();
+  }
+  void Unmount() {
+    SetImageCatalogue(nullptr);
+    catalogue_.Clear();
+    CDataFileLoader::Destroy();
+    SetHostFolder("");
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    folder_.clear();
+  }
+
+ private:
+  std::filesystem::path folder_;
+  image_catalogue catalogue_;
+};
+
+}  // namespace list_pictures
