@@ -1,6 +1,7 @@
 // The row list's selection and pointer input, scripted through the window's messages: single
 // and weighed multi-selection, drag ranges, the selection lock, locking, the refusal sound,
 // auto-scroll while the button is held above the rows, and the cursor row's announcement.
+// Every case runs on a plain row list and on a two-column column list of the same metrics.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "game/ui/controls/element_widgets.h"
+#include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/row_ctrl_widget.h"
 #include "game/ui/lists/scrollbar.h"
 #include "tests/game/ui/lists/plain_row_list.h"
@@ -19,6 +22,15 @@ namespace {
 using namespace toolkit_test;
 using row_list_test::plain_row_list;
 using Journal = std::vector<std::string>;
+
+// Which list a case drives.
+enum class SelectionListKind { kPlain, kColumn };
+
+const char* RowSelectionCellText(void* data) {
+  static std::string text;
+  text = std::to_string(*static_cast<int*>(data));
+  return text.c_str();
+}
 
 struct RowSelectionNote {
   Journal* journal;
@@ -34,19 +46,30 @@ void NoteRowListCallback(void* user, widget* w) {
   note->journal->push_back(line);
 }
 
-class RowSelectionTest : public ToolkitFrameTest {
+class RowSelectionTest : public ToolkitFrameTest,
+                         public ::testing::WithParamInterface<SelectionListKind> {
  protected:
   void SetUp() override {
     ToolkitFrameTest::SetUp();
     root_ = MakeRoot();
   }
   // A 20-row list at (0, 0), 300 x 400, whose callbacks write the journal.
-  plain_row_list* MakeList(int32_t maxWeight, uint32_t style, int32_t rows = 20) {
+  row_ctrl_widget* MakeList(int32_t maxWeight, uint32_t style, int32_t rows = 20) {
     values_.resize(size_t(rows));
     std::iota(values_.begin(), values_.end(), 0);
-    list_ = new plain_row_list(root_, 0, 0, 300, 400);
-    list_->Create(maxWeight, style);
-    list_->AddPlainRows(values_);
+    if (GetParam() == SelectionListKind::kPlain) {
+      auto* plain = new plain_row_list(root_, 0, 0, 300, 400);
+      plain->Create(maxWeight, style);
+      plain->AddPlainRows(values_);
+      list_ = plain;
+    } else {
+      auto* columns = new column_list_widget(root_, 0, 0, 300, 400, 0);
+      columns->SetColumnSimple(0, 0, 0, "n", 120, nullptr, &RowSelectionCellText, nullptr, nullptr);
+      columns->SetColumnSimple(1, 0, 0, "m", 120, nullptr, &RowSelectionCellText, nullptr, nullptr);
+      columns->Setup(maxWeight, style);
+      for (int& v : values_) columns->AddRow(&v, 0);
+      list_ = columns;
+    }
     list_->cb_select = {&NoteRowListCallback, &notes_[0]};
     list_->cb_deselect = {&NoteRowListCallback, &notes_[1]};
     list_->cb_selection_changed = {&NoteRowListCallback, &notes_[2]};
@@ -54,6 +77,13 @@ class RowSelectionTest : public ToolkitFrameTest {
     list_->Initialize();
     Frame();
     return list_;
+  }
+  // One more row for the data, of the list's own kind.
+  void AddRowOf(int* data) {
+    if (GetParam() == SelectionListKind::kPlain)
+      list_->AddRow(new row_list_test::plain_row(data, {"twin"}));
+    else
+      static_cast<column_list_widget*>(list_)->AddRow(data, 0);
   }
   void Frame() {
     UpdateWidgets(0);
@@ -99,7 +129,7 @@ class RowSelectionTest : public ToolkitFrameTest {
   }
 
   widget* root_ = nullptr;
-  plain_row_list* list_ = nullptr;
+  row_ctrl_widget* list_ = nullptr;
   std::vector<int> values_;
   Journal journal_;
   RowSelectionNote notes_[4] = {{&journal_, "select", true},
@@ -108,7 +138,7 @@ class RowSelectionTest : public ToolkitFrameTest {
                                 {&journal_, "release", false}};
 };
 
-TEST_F(RowSelectionTest, SingleSelectionMovesFromRowToRowWithEveryCallback) {
+TEST_P(RowSelectionTest, SingleSelectionMovesFromRowToRowWithEveryCallback) {
   MakeList(1, row_style::kSingleSelect);
   ClickLine(3);
   ClickLine(5);
@@ -120,7 +150,7 @@ TEST_F(RowSelectionTest, SingleSelectionMovesFromRowToRowWithEveryCallback) {
   EXPECT_EQ(host_.sounds.back(), kRowClickSound);
 }
 
-TEST_F(RowSelectionTest, AFullSelectionRefusesAPressWithTheRefusalSound) {
+TEST_P(RowSelectionTest, AFullSelectionRefusesAPressWithTheRefusalSound) {
   MakeList(3, 0);
   for (int32_t i : {0, 1, 2}) list_->SetRowSelected(i, true, false);
   Frame();
@@ -136,7 +166,7 @@ TEST_F(RowSelectionTest, AFullSelectionRefusesAPressWithTheRefusalSound) {
   EXPECT_EQ(Selected(), (std::vector<int32_t>{0, 2}));
 }
 
-TEST_F(RowSelectionTest, ADragSelectsTheRangeAndADragFromASelectedRowDeselectsOnlySelectedOnes) {
+TEST_P(RowSelectionTest, ADragSelectsTheRangeAndADragFromASelectedRowDeselectsOnlySelectedOnes) {
   MakeList(20, 0);
   Down(2);
   MoveTo(LineY(4));
@@ -152,7 +182,7 @@ TEST_F(RowSelectionTest, ADragSelectsTheRangeAndADragFromASelectedRowDeselectsOn
   EXPECT_EQ(Selected(), (std::vector<int32_t>{2, 3}));
 }
 
-TEST_F(RowSelectionTest, AJumpToTheLastDragsLineStillMarksTheWholeRange) {
+TEST_P(RowSelectionTest, AJumpToTheLastDragsLineStillMarksTheWholeRange) {
   MakeList(20, 0);
   Down(2);
   MoveTo(LineY(6));
@@ -165,7 +195,7 @@ TEST_F(RowSelectionTest, AJumpToTheLastDragsLineStillMarksTheWholeRange) {
   EXPECT_EQ(Selected(), (std::vector<int32_t>{2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
-TEST_F(RowSelectionTest, AnchorOnlyRangesNeverLeaveTheAnchorRow) {
+TEST_P(RowSelectionTest, AnchorOnlyRangesNeverLeaveTheAnchorRow) {
   MakeList(20, row_style::kAnchorOnly);
   Down(2);
   MoveTo(LineY(6));
@@ -174,7 +204,7 @@ TEST_F(RowSelectionTest, AnchorOnlyRangesNeverLeaveTheAnchorRow) {
   EXPECT_EQ(Selected(), (std::vector<int32_t>{2}));
 }
 
-TEST_F(RowSelectionTest, TheSelectionLockMovesTheCursorAndReleasesButSelectsNothing) {
+TEST_P(RowSelectionTest, TheSelectionLockMovesTheCursorAndReleasesButSelectsNothing) {
   MakeList(5, row_style::kSelectLock);
   ClickLine(4);
   EXPECT_EQ(journal_, (Journal{"release"}));
@@ -183,7 +213,7 @@ TEST_F(RowSelectionTest, TheSelectionLockMovesTheCursorAndReleasesButSelectsNoth
   EXPECT_EQ(list_->SetRowMarked(4, true), 0u);
 }
 
-TEST_F(RowSelectionTest, AdditiveMarkingSelectsEveryRowOfTheDragAgain) {
+TEST_P(RowSelectionTest, AdditiveMarkingSelectsEveryRowOfTheDragAgain) {
   MakeList(20, row_style::kAdditive);
   list_->SetRowSelected(3, true, false);
   Down(2);
@@ -195,7 +225,7 @@ TEST_F(RowSelectionTest, AdditiveMarkingSelectsEveryRowOfTheDragAgain) {
   EXPECT_EQ(list_->GetSelectedWeight(), 3);
 }
 
-TEST_F(RowSelectionTest, LockingASelectedRowFirstOnlyDeselectsIt) {
+TEST_P(RowSelectionTest, LockingASelectedRowFirstOnlyDeselectsIt) {
   MakeList(5, 0);
   list_->SetRowSelected(2, true, false);
   const uint32_t first = list_->SetRowLocked(2, true, true);
@@ -216,9 +246,9 @@ TEST_F(RowSelectionTest, LockingASelectedRowFirstOnlyDeselectsIt) {
   EXPECT_FALSE(list_->GetRow(2)->IsLocked());
 }
 
-TEST_F(RowSelectionTest, TheThinFormsActOnEveryRowOfTheData) {
+TEST_P(RowSelectionTest, TheThinFormsActOnEveryRowOfTheData) {
   MakeList(5, 0);
-  list_->AddRow(new row_list_test::plain_row(&values_[1], {"twin"}));
+  AddRowOf(&values_[1]);
   EXPECT_EQ(list_->FocusRowsOfData(&values_[1], true, false), 2);
   EXPECT_EQ(Selected(), (std::vector<int32_t>{1, 20}));
   EXPECT_EQ(list_->SelectRow(1, false, false) & row_flag::kSelected, row_flag::kSelected);
@@ -229,7 +259,7 @@ TEST_F(RowSelectionTest, TheThinFormsActOnEveryRowOfTheData) {
   EXPECT_EQ(data[0], &values_[1]);
 }
 
-TEST_F(RowSelectionTest, SelectingARowOutOfViewScrollsItToTheTop) {
+TEST_P(RowSelectionTest, SelectingARowOutOfViewScrollsItToTheTop) {
   MakeList(20, 0, 40);
   list_->SetRowSelected(20, true, false);
   EXPECT_EQ(list_->GetScrollOffset(), 20 * 32);
@@ -239,7 +269,7 @@ TEST_F(RowSelectionTest, SelectingARowOutOfViewScrollsItToTheTop) {
   EXPECT_EQ(list_->SetRowSelected(40, true, false), 0u);
 }
 
-TEST_F(RowSelectionTest, HoldingTheButtonAboveTheRowsScrollsOneLinePerRepeatTick) {
+TEST_P(RowSelectionTest, HoldingTheButtonAboveTheRowsScrollsOneLinePerRepeatTick) {
   MakeList(20, 0, 40);
   list_->SetScrollOffset(10 * 32);
   Frame();
@@ -261,7 +291,7 @@ TEST_F(RowSelectionTest, HoldingTheButtonAboveTheRowsScrollsOneLinePerRepeatTick
   EXPECT_EQ(Selected(), (std::vector<int32_t>{6, 7, 8, 9, 10}));
 }
 
-TEST_F(RowSelectionTest, TheCursorRowIsAnnouncedAgainAfterThePointerLeavesAndComesBack) {
+TEST_P(RowSelectionTest, TheCursorRowIsAnnouncedAgainAfterThePointerLeavesAndComesBack) {
   MakeList(5, 0);
   int32_t hovers = 0;
   list_->cb_hover = {[](void* user, widget*) { ++*static_cast<int32_t*>(user); }, &hovers};
@@ -281,7 +311,7 @@ TEST_F(RowSelectionTest, TheCursorRowIsAnnouncedAgainAfterThePointerLeavesAndCom
   EXPECT_EQ(list_->GetHoverRow(), 2);
 }
 
-TEST_F(RowSelectionTest, MaximumWeightZeroLetsTheMouseSelectNothing) {
+TEST_P(RowSelectionTest, MaximumWeightZeroLetsTheMouseSelectNothing) {
   MakeList(0, 0);
   ClickLine(1);
   EXPECT_TRUE(Selected().empty());
@@ -292,7 +322,7 @@ TEST_F(RowSelectionTest, MaximumWeightZeroLetsTheMouseSelectNothing) {
 
 namespace {
 
-TEST_F(RowSelectionTest, ReleasingTheListsOwnThumbOverTheRowsChangesNothingInTheList) {
+TEST_P(RowSelectionTest, ReleasingTheListsOwnThumbOverTheRowsChangesNothingInTheList) {
   MakeList(20, 0, 60);
   scrollbar* bar = list_->GetScrollBar();
   ASSERT_NE(bar, nullptr);
@@ -314,7 +344,7 @@ TEST_F(RowSelectionTest, ReleasingTheListsOwnThumbOverTheRowsChangesNothingInThe
   EXPECT_TRUE(journal_.empty());
 }
 
-TEST_F(RowSelectionTest, ARowWhoseWeightNoLongerFitsIsGreyedAndRefused) {
+TEST_P(RowSelectionTest, ARowWhoseWeightNoLongerFitsIsGreyedAndRefused) {
   MakeList(3, 0);
   list_->SetWeightOfData(&values_[4], 2);
   list_->SetRowSelected(0, true, false);
@@ -330,7 +360,7 @@ TEST_F(RowSelectionTest, ARowWhoseWeightNoLongerFitsIsGreyedAndRefused) {
   for (int32_t slot : {5, 6, 7}) EXPECT_TRUE(list_->GetRenderer(slot)->IsGreyed()) << slot;
 }
 
-TEST_F(RowSelectionTest, QueriesReadTheSelectionInRecordAndDisplayOrder) {
+TEST_P(RowSelectionTest, QueriesReadTheSelectionInRecordAndDisplayOrder) {
   MakeList(5, 0);
   list_->SetRowSelected(3, true, false);
   list_->SetRowSelected(1, true, false);
@@ -349,5 +379,15 @@ TEST_F(RowSelectionTest, QueriesReadTheSelectionInRecordAndDisplayOrder) {
   list_->SetRowSelected(3, false, false);
   EXPECT_EQ(list_->GetFirstSelectedIndex(), -1);
 }
+
+}  // namespace
+
+namespace {
+
+INSTANTIATE_TEST_SUITE_P(PlainAndColumnLists, RowSelectionTest,
+                         ::testing::Values(SelectionListKind::kPlain, SelectionListKind::kColumn),
+                         [](const ::testing::TestParamInfo<SelectionListKind>& info) {
+                           return info.param == SelectionListKind::kPlain ? "Plain" : "Column";
+                         });
 
 }  // namespace

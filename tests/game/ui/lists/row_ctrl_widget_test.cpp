@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "game/ui/elements/bar_element.h"
+#include "game/ui/lists/scrollbar.h"
 #include "tests/game/ui/lists/plain_row_list.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
 
