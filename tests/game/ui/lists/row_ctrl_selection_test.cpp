@@ -311,6 +311,30 @@ TEST_P(RowSelectionTest, TheCursorRowIsAnnouncedAgainAfterThePointerLeavesAndCom
   EXPECT_EQ(list_->GetHoverRow(), 2);
 }
 
+TEST_P(RowSelectionTest, TheWheelScrollsALinePerNotchAndTheCursorFollowsTheRowsUnderIt) {
+  MakeList(5, 0, 40);
+  const auto wheel = [this](int32_t delta, uint32_t keys) {
+    PostMouse(win::WM_MOUSEMOVE, 40, LineY(3));
+    win::PostMessage(app_->GetWindow(), win::WM_MOUSEWHEEL,
+                     win::WPARAM((uint32_t(delta & 0xFFFF) << 16) | keys), PackPoint(40, LineY(3)));
+    Pump();
+  };
+  wheel(-120, 0);
+  EXPECT_EQ(list_->GetFirstRow(), 1);
+  EXPECT_EQ(list_->GetCursorRow(), 4);
+  wheel(-240, 0);
+  EXPECT_EQ(list_->GetFirstRow(), 3);
+  EXPECT_EQ(list_->GetCursorRow(), 6);
+  wheel(120, 0);
+  EXPECT_EQ(list_->GetFirstRow(), 2);
+  wheel(60, 0);
+  EXPECT_EQ(list_->GetFirstRow(), 2);
+  wheel(-120, 0x4);  // with Shift the rows stay
+  EXPECT_EQ(list_->GetFirstRow(), 2);
+  Frame();
+  EXPECT_EQ(list_->GetRenderer((2 + 0) % 12)->GetRow(), list_->GetRow(2));
+}
+
 TEST_P(RowSelectionTest, MaximumWeightZeroLetsTheMouseSelectNothing) {
   MakeList(0, 0);
   ClickLine(1);
