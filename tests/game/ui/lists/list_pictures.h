@@ -1,6 +1,7 @@
 // The row lists' pictures in tests: the catalogue rows that hold the list's frames, check
 // boxes and headers (639: ids 29036..29644) and the scroll bar's parts (638: ids
-// 30923..31402) as packs of 16 x 16 one-colour pictures, each id in the colour a test chooses,
+// 30923..31402) as packs of 16 x 28 one-colour pictures (a frame's part fills a row's
+// drawn height), each id in the colour a test chooses,
 // mounted in a fresh folder and built into a catalogue on the application's device.
 #pragma once
 
@@ -34,7 +35,7 @@ inline constexpr picture_row kListPictureRows[] = {{639, 29036, 29644}, {638, 30
 // 0xAARRGGBB of an id.
 using colour_of = std::function<uint32_t(int32_t id)>;
 
-// One texture per colour used; every entry a 16 x 16 picture of its id's colour.
+// One texture per colour used; every entry a 16 x 28 picture of its id's colour.
 inline std::vector<uint8_t> BuildListPicturePack(const picture_row& row, const colour_of& colour) {
   fixtures::TextureFileContent textures;
   std::map<uint32_t, uint32_t> textureOf;
@@ -42,8 +43,8 @@ inline std::vector<uint8_t> BuildListPicturePack(const picture_row& row, const c
   for (int32_t id = row.first; id <= row.last; ++id) {
     const uint32_t argb = colour(id);
     auto [at, added] = textureOf.emplace(argb, uint32_t(textures.textures.size()));
-    if (added) textures.textures.push_back(fixtures::SolidTexture(4, 4, argb));
-    content.entries.push_back({0, 0, 16, 16, at->second});
+    if (added) textures.textures.push_back(fixtures::SolidTexture(5, 5, argb));
+    content.entries.push_back({0, 0, 16, 28, at->second});
   }
   content.blocks.insert(content.blocks.begin(), fixtures::BuildTextureFile(textures));
   return fixtures::BuildUiPack(content);

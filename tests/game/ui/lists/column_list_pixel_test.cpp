@@ -1,0 +1,208 @@
+// The column list on the OpenGL backend (Mesa's software renderer on EGL surfaceless): a
+// 12-line list of fixture rows whose frames are one colour per state, probed in the frame read
+// back and written as a PNG per frame: the selected row's frame across its line and nowhere
+// else, a long cell text that stays out of the next column, and a one-line wheel scroll.
+//
+// The OpenGL driver is installed before the application makes the process's one graphics
+// device; the pictures and the font are let go before the application releases it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/gfx/graphics_device.h"
+#include "fixtures/gfx/png/frame_png.h"
+#include "game/ui/lists/column_list_widget.h"
+#include "game/ui/lists/column_row.h"
+#include "lib/owinsys/app/config.h"
+#include "platform/gfx9/gl_backend.h"
+#include "platform/gfx9/gl_context.h"
+#include "tests/game/ui/lists/column_list_test_rows.h"
+#include "tests/game/ui/lists/list_pictures.h"
+#include "tests/game/ui/toolkit_frame_fixture.h"
+#include "tests/game/ui/ui_font_fixture.h"
+#include "tests/platform/gfx9/backends.h"
+
+namespace {
+
+using namespace column_list_test;
+namespace win = toolkit_test::win;
+
+// The list is 220 x 400 at (0, 0): rows 200 wide, 12 lines of pitch 32 below a 32-pixel header.
+constexpr int32_t kListPixelWidth = 224;
+constexpr int32_t kListPixelHeight = 404;
+constexpr int32_t kListPixelLines = 12;
+
+constexpr uint32_t kListPixelNormal = 0xFFFF0000u;
+constexpr uint32_t kListPixelSelected = 0xFF00FF00u;
+constexpr uint32_t kListPixelOther = 0xFF0000FFu;
+
+using ListPixelRgb = std::array<uint8_t, 3>;
+constexpr ListPixelRgb kListPixelRed{0xFF, 0, 0};
+constexpr ListPixelRgb kListPixelGreen{0, 0xFF, 0};
+
+// The frames of a normal row red, of a selected row green, every other picture blue.
+uint32_t ListPixelColour(int32_t id) {
+  for (const auto& frames : {kFirstCellFrames, kOtherCellFrames}) {
+    for (int32_t part : frames[0])
+      if (part == id) return kListPixelNormal;
+    for (int32_t part : frames[1])
+      if (part == id) return kListPixelSelected;
+  }
+  return kListPixelOther;
+}
+
+// Each channel rounded to full or empty.
+struct ListPixelFrame {
+  std::vector<ListPixelRgb> pixels;
+  ListPixelRgb At(int32_t px, int32_t py) const {
+    return pixels[size_t(py) * kListPixelWidth + size_t(px)];
+  }
+};
+
+// The frame band of line i: the 28 drawn pixels below the line's top.
+int32_t ListPixelLineTop(int32_t line) { return 32 + line * 32; }
+
+class ColumnListPixels : public toolkit_test::ToolkitFrameTest {
+ protected:
+  void InstallGraphicsDriver() override {
+    std::string why;
+    std::shared_ptr<gfx9::GlContext> context = gfx9::CreateSurfacelessContext(&why);
+    if (!context) {
+      gfx9::testing::FailIfEglRequired(why);
+      GTEST_SKIP() << "OpenGL unavailable: " << why;
+    }
+    gfx9::MachineProfile profile = gfx9::OpenGlMachineProfile(*context);
+    for (gfx9::AdapterProfile& a : profile.adapters) a.offers_ref = true;
+    gfx9::InstallDriver(
+        std::move(profile),
+        [context](const gfx9::D3DPRESENT_PARAMETERS&) -> std::unique_ptr<gfx9::Backend> {
+          std::string error;
+          return gfx9::GlBackend::Create(context, &error);
+        });
+    od3d_config::Instance().width = kListPixelWidth;
+    od3d_config::Instance().height = kListPixelHeight;
+  }
+  void SetUp() override {
+    ToolkitFrameTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    device_ = obgl::CDX9GraphicsDevice::GetDevice();
+    ASSERT_NE(device_, nullptr);
+    ASSERT_TRUE(pictures_.Mount(&ListPixelColour));
+    font_ = std::make_unique<uitest::InstalledUiFont>(device_);
+    ASSERT_NE(font_->Get(), nullptr);
+    SetClipRect(CRect(0, 0, kListPixelWidth, kListPixelHeight), &savedClip_);
+    for (int32_t i = 0; i < 20; ++i) items_.push_back({i, "", 0, i});
+    widget* root = MakeRoot(kListPixelWidth, kListPixelHeight);
+    list_ = new column_list_widget(root, 0, 0, 220, 400, 0);
+    list_->SetColumnSimple(0, 0, 0, "Name", 100, nullptr, &ItemText, &ItemKeyLess, nullptr);
+    list_->SetColumnSimple(1, 0, 0, "Value", 100, nullptr, &ItemNoText, &ItemKeyLess, nullptr);
+    list_->Setup(1, row_style::kSingleSelect);
+    for (sort_item& item : items_) list_->AddRow(&item, 0);
+    list_->Initialize();
+  }
+  void TearDown() override {
+    ShutdownWidgets();
+    if (device_ != nullptr) {
+      SetClipRect(savedClip_, nullptr);
+      font_.reset();
+      pictures_.Unmount();
+    }
+    ToolkitFrameTest::TearDown();
+  }
+  ListPixelFrame Frame(const char* name) {
+    UpdateWidgets(0);
+    EXPECT_TRUE(device_->BeginFrame(obgl::kClearColour, 0xFF000000u, 1.0f, 0));
+    EXPECT_TRUE(device_->Begin2D());
+    ResetUiRenderStates();
+    DrawWidgets();
+    device_->End2D();
+    std::vector<uint8_t> bgra(size_t(kListPixelWidth) * kListPixelHeight * 4);
+    EXPECT_EQ(device_->ReadRenderTarget(bgra.data(), uint32_t(bgra.size()), 0, kListPixelWidth * 4),
+              bgra.size());
+    device_->EndFrame();
+    fixtures::FrameImage image{kListPixelWidth, kListPixelHeight, {}};
+    ListPixelFrame frame;
+    for (size_t p = 0; p < bgra.size(); p += 4) {
+      image.rgba.insert(image.rgba.end(), {bgra[p + 2], bgra[p + 1], bgra[p], 255});
+      frame.pixels.push_back({uint8_t(bgra[p + 2] >= 0x80 ? 0xFF : 0),
+                              uint8_t(bgra[p + 1] >= 0x80 ? 0xFF : 0),
+                              uint8_t(bgra[p] >= 0x80 ? 0xFF : 0)});
+    }
+    fixtures::WriteFramePng(name, image);
+    return frame;
+  }
+  // The colour of the middle of each line's two cells.
+  static std::vector<ListPixelRgb> LineColours(const ListPixelFrame& frame, int32_t x) {
+    std::vector<ListPixelRgb> colours;
+    for (int32_t line = 0; line < kListPixelLines; ++line)
+      colours.push_back(frame.At(x, ListPixelLineTop(line) + 14));
+    return colours;
+  }
+  static std::vector<ListPixelRgb> Expected(int32_t greenLine) {
+    std::vector<ListPixelRgb> colours(kListPixelLines, kListPixelRed);
+    colours[size_t(greenLine)] = kListPixelGreen;
+    return colours;
+  }
+
+  obgl::CDX9GraphicsDevice* device_ = nullptr;
+  list_pictures::mounted_list_pictures pictures_;
+  std::unique_ptr<uitest::InstalledUiFont> font_;
+  CRect savedClip_{0, 0, 0, 0};
+  std::vector<sort_item> items_;
+  column_list_widget* list_ = nullptr;
+};
+
+TEST_F(ColumnListPixels, TheSelectedRowShowsItsFrameAcrossItsLineAndNowhereElse) {
+  list_->SelectRow(3, true, false);
+  const ListPixelFrame frame = Frame("column_list_selected_row");
+  for (int32_t x : {10, 50, 150, 190}) EXPECT_EQ(LineColours(frame, x), Expected(3)) << x;
+  const int32_t top = ListPixelLineTop(3);
+  int32_t strayGreen = 0;
+  int32_t bandGreen = 0;
+  for (int32_t py = 0; py < kListPixelHeight; ++py)
+    for (int32_t px = 0; px < kListPixelWidth; ++px) {
+      const bool green = frame.At(px, py) == kListPixelGreen;
+      const bool inBand = py >= top && py < top + 28;
+      strayGreen += green && !inBand;
+      bandGreen += green && inBand;
+    }
+  EXPECT_EQ(strayGreen, 0);
+  // Both cells' frames (98 pixels each) over the whole drawn height.
+  EXPECT_EQ(bandGreen, 2 * 98 * 28);
+}
+
+TEST_F(ColumnListPixels, ALongCellTextLeavesTheNextColumnUntouched) {
+  // Far more than the column's 100 pixels; the rows are bound at the first frame.
+  items_[2].text = std::string(40, 'W');
+  const ListPixelFrame frame = Frame("column_list_long_text");
+  const int32_t top = ListPixelLineTop(2);
+  int32_t inked = 0;
+  int32_t spilled = 0;
+  for (int32_t py = top; py < top + 28; ++py) {
+    for (int32_t px = 0; px < 98; ++px) inked += frame.At(px, py) != kListPixelRed;
+    // Column 1 starts at x 100: its frame (to 198) and its 2-pixel gap are untouched.
+    for (int32_t px = 100; px < 200; ++px)
+      spilled += frame.At(px, py) != (px < 198 ? kListPixelRed : ListPixelRgb{0, 0, 0});
+  }
+  EXPECT_GT(inked, 100);
+  EXPECT_EQ(spilled, 0);
+}
+
+TEST_F(ColumnListPixels, AfterAOneLineWheelScrollTheFirstLineShowsWhatWasTheSecond) {
+  list_->SelectRow(1, true, false);
+  EXPECT_EQ(LineColours(Frame("column_list_before_wheel"), 50), Expected(1));
+  PostMouse(win::WM_MOUSEMOVE, 50, 100);
+  win::PostMessage(app_->GetWindow(), win::WM_MOUSEWHEEL,
+                   win::WPARAM(uint32_t(uint16_t(int16_t(-120))) << 16),
+                   toolkit_test::PackPoint(50, 100));
+  // The pointer leaves the list, so that no cursor bar covers a line.
+  PostMouse(win::WM_MOUSEMOVE, 222, 402);
+  Pump();
+  EXPECT_EQ(list_->GetFirstRow(), 1);
+  EXPECT_EQ(LineColours(Frame("column_list_after_wheel"), 50), Expected(0));
+}
+
+}  // namespace
