@@ -14,6 +14,7 @@
 
 #include "engine/gfx/graphics_device.h"
 #include "fixtures/gfx/png/frame_png.h"
+#include "game/ui/core/widget_frame.h"
 #include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/column_row.h"
 #include "lib/owinsys/app/config.h"
@@ -189,6 +190,38 @@ TEST_F(ColumnListPixels, ALongCellTextLeavesTheNextColumnUntouched) {
   }
   EXPECT_GT(inked, 100);
   EXPECT_EQ(spilled, 0);
+}
+
+TEST_F(ColumnListPixels, ScrolledColumnTextsStayRightOfTheFrozenColumnAndLeftOfTheBar) {
+  // Column 0 (frozen) without text, columns 1 and 2 with long texts, shifted 50 to the left:
+  // column 1's text starts at x 53 under the frozen column, column 2's runs past the row's
+  // right edge (200) toward the bar.
+  delete list_;
+  for (sort_item& item : items_) item.text = std::string(40, 'W');
+  list_ = new column_list_widget(GetRootWidget(), 0, 0, 220, 400, 0);
+  list_->SetColumnSimple(0, 0, 0, "A", 100, nullptr, &ItemNoText, &ItemKeyLess, nullptr);
+  list_->SetColumnSimple(1, 0, 0, "B", 100, nullptr, &ItemText, &ItemKeyLess, nullptr);
+  list_->SetColumnSimple(2, 0, 0, "C", 100, nullptr, &ItemText, &ItemKeyLess, nullptr);
+  list_->Setup(1, row_style::kSingleSelect);
+  for (sort_item& item : items_) list_->AddRow(&item, 0);
+  list_->Initialize();
+  list_->SetHorizontalOffset(50);
+  const ListPixelFrame frame = Frame("column_list_frozen_offset");
+  constexpr ListPixelRgb kWhite{0xFF, 0xFF, 0xFF};
+  int32_t underFrozen = 0;
+  int32_t shown = 0;
+  int32_t pastRow = 0;
+  for (int32_t line = 0; line < kListPixelLines; ++line)
+    for (int32_t py = ListPixelLineTop(line); py < ListPixelLineTop(line) + 28; ++py)
+      for (int32_t px = 0; px < kListPixelWidth; ++px) {
+        const bool text = frame.At(px, py) == kWhite;
+        underFrozen += text && px < 100;
+        shown += text && px >= 100 && px < 200;
+        pastRow += text && px >= 200;
+      }
+  EXPECT_EQ(underFrozen, 0);
+  EXPECT_GT(shown, 100);
+  EXPECT_EQ(pastRow, 0);
 }
 
 TEST_F(ColumnListPixels, AfterAOneLineWheelScrollTheFirstLineShowsWhatWasTheSecond) {
