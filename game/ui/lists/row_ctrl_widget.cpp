@@ -18,11 +18,12 @@ bool RowFilterIsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || c
 // starts on a trailing byte.
 bool RowFilterContains(const char* text, const char* needle) {
   const size_t n = std::strlen(needle);
+  if (n == 0) return true;
   for (const char* p = text; *p != '\0';) {
-    if (std::strncmp(p, needle, n) == 0) return true;
+    if (*p == needle[0] && std::strncmp(p, needle, n) == 0) return true;
     p += RowFilterIsLeadByte(static_cast<unsigned char>(*p)) && p[1] != '\0' ? 2 : 1;
   }
-  return n == 0;
+  return false;
 }
 
 // The formatted text was cut on a byte: a lead byte left without its trailing byte goes too,
@@ -39,6 +40,12 @@ void RowFilterDropDanglingLead(char* text) {
     }
     ++i;
   }
+}
+
+// "key=cell text" in a buffer of the scratch size, cut on a whole character when longer.
+void RowFilterFormat(char* out, const char* key, const char* cell) {
+  const int full = StrPrintfN(out, TextBufferRing::kChars, "%s=%s", key, cell);
+  if (full >= int(TextBufferRing::kChars)) RowFilterDropDanglingLead(out);
 }
 
 }  // namespace
@@ -190,9 +197,8 @@ void row_ctrl_widget::FlushVisiblePending() {
 
 bool row_ctrl_widget::RowContainsText(row_record& record, const char* text) {
   for (int32_t c = 0; c < GetColumnCount(); ++c) {
-    char* s = GetScratchText();
-    StrPrintfN(s, TextBufferRing::kChars, "%s=%s", GetColumnKey(c), record.GetColumnText(c));
-    RowFilterDropDanglingLead(s);
+    char s[TextBufferRing::kChars];
+    RowFilterFormat(s, GetColumnKey(c), record.GetColumnText(c));
     if (RowFilterContains(s, text)) return true;
   }
   return false;
@@ -202,9 +208,8 @@ bool row_ctrl_widget::MatchesFilter(row_record& record) {
   if (filter_text_.empty()) return true;
   if (filter_predicate == nullptr) return RowContainsText(record, filter_text_.c_str());
   for (int32_t c = 0; c < GetColumnCount(); ++c) {
-    char* s = GetScratchText();
-    StrPrintfN(s, TextBufferRing::kChars, "%s=%s", GetColumnKey(c), record.GetColumnText(c));
-    RowFilterDropDanglingLead(s);
+    char s[TextBufferRing::kChars];
+    RowFilterFormat(s, GetColumnKey(c), record.GetColumnText(c));
     if (filter_predicate(record.data, s, filter_text_.c_str())) return true;
   }
   return false;
