@@ -223,6 +223,9 @@ constexpr std::array kSimSeams = {
     LiveSeam<&SetDayChangeListener, &GetLiveQuestDayListener>("SetDayChangeListener",
                                                               "CLiveQuestDayListener"),
     LiveSeam<&SetDeathRules, &GetLiveDeathRules>("SetDeathRules", "CDeathRules"),
+    UiSeam("SetDialogSeams",
+           "the fader, the main game screen's camera and game view, the field-battle scene and the "
+           "tutorial, for the dialogs"),
     LiveSeam<&SetDisloyalOfferServices, &GetLiveDisloyalOfferServices>(
         "SetDisloyalOfferServices", "CLiveDisloyalOfferServices"),
     WaitingSeam("SetFieldBattle", "the field battle"),
