@@ -241,6 +241,7 @@ constexpr std::array kSimSeams = {
                                                          "CLiveGundanServices"),
     SimSeam{"SetHandOverServices", SeamState::kReal, "CLiveHandOverServices with the AI turn",
             &InstallLiveHandOver, &RemoveLiveHandOver, &LiveHandOverAnswers},
+    UiSeam("SetHelpBalloon", "the game-view screen's help balloon, for the layout helpers"),
     WaitingSeam("SetKaisenEndHooks", "the field battle"),
     UiSeam("SetKaisenServices",
            "the strategy map's view of the engagements (zoom, effects, speech)"),
