@@ -6,7 +6,11 @@
 #include "game/resource/wrap_text.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/text_widget.h"
+#include "game/ui/dialogs/officer_name_plate.h"
+#include "game/ui/elements/styled_image_element.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/world_accessors.h"
 #include "game/world/world_record.h"
 
 namespace {
@@ -37,6 +41,12 @@ constexpr int32_t kPlateCompactFaceStyle = 10;
 constexpr int32_t kPlateCompactFacePicture = 7049;
 constexpr int32_t kPlateFaceVariant = 3;
 constexpr int32_t kPlateCompactFaceVariant = 2;
+constexpr CPoint kPlateNameAt{4, 148};
+constexpr CPoint kPlateCompactNameAt{0, 70};
+constexpr CPoint kPlateFaceOffset{10, -144};
+constexpr CPoint kPlateCompactFaceOffset{0, -70};
+// The officer flag whose clear state switches the name to the plate's second style.
+constexpr int kPlateNameStyleBit = 58;
 
 bool MessageRowIsCompact(int32_t row) {
   return row == message_row::kTallCorner || row == message_row::kCorner;
@@ -78,29 +88,41 @@ void message_body::SetText(const char* text) {
 officer_plate::officer_plate(widget* parentWidget, int32_t row, const CRect& rect)
     : widget(parentWidget, rect.left, rect.top, rect.Width(), rect.Height(), 1), row_(row) {
   SetPassEventsToParent(true);
-  if (MessageRowIsCompact(row)) {
-    face_ = new styled_picture_widget(this, kPlateCompactFacePicture, 0, 0, kPlateCompactFaceStyle);
-    name_ = new framed_text_widget(this, "", 0, 70, 140, 36, kMessageTextFlags, kMessageTextStyle,
-                                   kNoLabelIcon);
-  } else {
+  const bool compact = MessageRowIsCompact(row);
+  if (!compact) {
     frame_ = new frame_widget(this, kMessageFrame, 0, 0, width, height);
     frame_->SetPassEventsToParent(true);
-    face_ = new styled_picture_widget(this, -1, 14, 4, kPlateFaceStyle);
-    name_ = new framed_text_widget(this, "", 4, 148, 140, 36, kMessageTextFlags, kMessageTextStyle,
-                                   kNoLabelIcon);
   }
+  const CPoint plateAt = compact ? kPlateCompactNameAt : kPlateNameAt;
+  name_plate_ =
+      new officer_name_plate(this, plateAt.x, plateAt.y, officer_name_plate::kDefaultWidth,
+                             officer_name_plate::kDefaultHeight, kMessageTextStyle, -1, "", false);
+  face_ = new styled_image_element(compact ? kPlateCompactFacePicture : -1,
+                                   compact ? kPlateCompactFaceStyle : kPlateFaceStyle);
+  const CPoint faceOffset = compact ? kPlateCompactFaceOffset : kPlateFaceOffset;
+  name_plate_->AddPart(face_, &faceOffset, true, true);
+  if (compact) name_plate_->SetForm(officer_name_plate::kCompactForm);
 }
 
 void officer_plate::SetOfficer(const CBushou* officer) {
   if (!IsValidRecord(officer)) {
-    name_->SetHidden(true);
+    name_plate_->SetHidden(true);
     return;
   }
   const bool compact = MessageRowIsCompact(row_);
   face_->SetImage(officer->GetKaoPictureId(compact ? kPlateCompactFaceVariant : kPlateFaceVariant));
-  name_->SetText(officer->GetName());
-  name_->SetHidden(false);
-  SetHidden(false);
+  if (!compact) {
+    // An officer without a crest shows the player's clan's.
+    int32_t crest = officer->GetClanCrestPictureId();
+    const bool fallback = crest == -1;
+    if (fallback)
+      if (const CSeiryoku* player = GetPlayerSeiryoku()) crest = player->GetKamonPictureId(0);
+    name_plate_->SetCrestPicture(crest);
+    name_plate_->SetFallbackCrest(fallback);
+    name_plate_->SetSecondStyle(((officer->flags >> kPlateNameStyleBit) & 1) == 0);
+  }
+  name_plate_->SetNameText(officer->GetName());
+  name_plate_->SetHidden(false);
 }
 
 // ---- officer_message_body ------------------------------------------------------------------

@@ -11,7 +11,8 @@
 class CBushou;
 class frame_widget;
 class framed_text_widget;
-class styled_picture_widget;
+class officer_name_plate;
+class styled_image_element;
 
 struct message_layout_row {
   CSize box;
@@ -64,16 +65,17 @@ class officer_plate : public widget {
  public:
   officer_plate(widget* parent, int32_t row, const CRect& rect);
 
-  // A record that is no officer hides the name.
+  // A record that is no officer hides the name plate.
   void SetOfficer(const CBushou* officer);
-  framed_text_widget* GetName() const { return name_; }
-  styled_picture_widget* GetFace() const { return face_; }
+  officer_name_plate* GetNamePlate() const { return name_plate_; }
+  // The face, a part of the name plate.
+  styled_image_element* GetFace() const { return face_; }
 
  private:
   int32_t row_;
   frame_widget* frame_ = nullptr;
-  framed_text_widget* name_ = nullptr;
-  styled_picture_widget* face_ = nullptr;
+  officer_name_plate* name_plate_ = nullptr;
+  styled_image_element* face_ = nullptr;
 };
 
 class officer_message_body : public widget {
