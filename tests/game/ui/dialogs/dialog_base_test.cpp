@@ -190,6 +190,34 @@ TEST_F(DialogBaseTest, TheCaptionPanelIsHiddenUntilShownAndSizesToItsText) {
   dialog.DoModal();
 }
 
+TEST_F(DialogBaseTest, TheCaptionFadesInThroughItsChainAndOutQuickly) {
+  MakeRoot();
+  dialog_base dialog(100, 100, 300, 200, false);
+  host_.onStep = [&](int32_t step) {
+    AdvanceMs(50);
+    caption_panel* caption = dialog.GetCaption();
+    if (step == 1) {
+      dialog.SetCaptionText("Hint");
+      dialog.ShowCaption(true);
+      caption->Show();
+      EXPECT_EQ(caption->kind, transition_kind::kChained);
+      EXPECT_EQ(caption->alpha, 0);
+    }
+    // The chain waits its 200 ms, then fades in (kind 11) over 250 ms.
+    if (step == 7) {
+      EXPECT_EQ(caption->kind, transition_kind::kFadeIn);
+    }
+    if (step == 20) {
+      EXPECT_FALSE(caption->IsRunning());
+      caption->Hide();
+      EXPECT_EQ(caption->kind, transition_kind::kFadeOut);
+      EXPECT_EQ(caption->duration, 75);
+    }
+    if (step == 21) dialog.EndModal(0);
+  };
+  dialog.DoModal();
+}
+
 TEST_F(DialogBaseTest, ADialogsTooltipIsTheGameTooltipBox) {
   MakeRoot();
   dialog_base dialog(100, 100, 400, 300, false);

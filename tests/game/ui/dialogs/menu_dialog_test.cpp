@@ -126,6 +126,26 @@ TEST_F(MenuDialogTest, ADisabledItemRefusesTheClickAndKeepsTheMenuOpen) {
   EXPECT_FALSE(menu.GetButtons()[1]->IsEnabled());
 }
 
+TEST_F(MenuDialogTest, TheGuideTextIsTheTooltipOrElseTheAnchorsHint) {
+  const char* texts[] = {"One"};
+  menu_dialog menu(texts, 1, -1, -1, false);
+  Run(menu, [&](int32_t step) {
+    if (step != 1) return;
+    image_button* button = menu.GetButtons()[0];
+    button->SetHint("Starts a new game", nullptr);
+    menu.SetTooltip("Shown", button);
+    EXPECT_EQ(menu.GetGuideText(), "Shown");
+    menu.SetTooltip("", button);
+    EXPECT_EQ(menu.GetGuideText(), "Starts a new game");
+    menu.SetGuideText(nullptr, nullptr);
+    EXPECT_EQ(menu.GetGuideText(), "");
+    menu.EndModal(0);
+  });
+  EXPECT_EQ(menu.GetTypeId(), 386);
+  EXPECT_TRUE(menu.IsKindOf(393));
+  EXPECT_TRUE(menu.IsKindOf(34));
+}
+
 TEST_F(MenuDialogTest, TheTimedWaitDialogClosesAfterItsDuration) {
   CTimedWaitDialog wait(500);
   host_.steps = 0;
