@@ -8,6 +8,7 @@
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/game_dialog_count.h"
+#include "game/ui/dialogs/tooltip_box.h"
 #include "tests/game/ui/dialogs/dialog_test_fixture.h"
 
 namespace {
@@ -185,6 +186,20 @@ TEST_F(DialogBaseTest, TheCaptionPanelIsHiddenUntilShownAndSizesToItsText) {
       EXPECT_FALSE(caption->IsRunning());
       dialog.EndModal(0);
     }
+  };
+  dialog.DoModal();
+}
+
+TEST_F(DialogBaseTest, ADialogsTooltipIsTheGameTooltipBox) {
+  MakeRoot();
+  dialog_base dialog(100, 100, 400, 300, false);
+  auto* anchor = new widget(&dialog, 150, 100, 60, 20, 1);
+  host_.onStep = [&](int32_t) {
+    dialog.SetTooltip("A hint", anchor);
+    EXPECT_NE(dynamic_cast<tooltip_box*>(dialog.GetTooltip()), nullptr);
+    dialog.SetTooltip("", anchor);
+    EXPECT_EQ(dialog.GetTooltip(), nullptr);
+    dialog.EndModal(0);
   };
   dialog.DoModal();
 }
