@@ -265,6 +265,9 @@ constexpr std::array kSimSeams = {
                                                              "CLiveMarriageTieRules"),
     OwnedSeam("SetMeireiRegistryFactory", "CMeireiManager, installed by the world's maker",
               &IsMeireiManagerInstalled),
+    UiSeam("SetMovieDialogServices",
+           "the movie table of the start-up code, for the movie dialog (device steps, player and "
+           "sound go to the application meanwhile)"),
     UiSeam("SetMonthTurnServices", "the strategy map and the HUD"),
     SimSeam{"SetMsgArgResolver", SeamState::kReal, "the world's message arguments",
             &InstallWorldMsgArgs, &RemoveWorldMsgArgs, &WorldMsgArgsAnswer},

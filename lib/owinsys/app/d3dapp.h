@@ -250,6 +250,11 @@ class od3d_app {
   void RedrawBlack();
   bool ResetDevice(bool flag);
   void RestoreAfterReset(bool keepCursor);
+  // The device-dependent objects around a reset the application asks for itself (the movie
+  // playback mode and back): invalidated before it, restored after it through
+  // RestoreAfterReset (keepCursor leaves the cursor as it is).
+  void ReleaseDeviceResources();
+  void RestoreDeviceResources(bool keepCursor) { RestoreAfterReset(keepCursor); }
   bool GetCursorClientPos(plat::win::POINT* point);
   void SetCursorClientPos(const plat::win::POINT& point);
   // 0 device cursor, 1 window cursor, 2 software cursor image. In full screen a non-zero

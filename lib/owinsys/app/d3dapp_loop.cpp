@@ -325,6 +325,12 @@ void od3d_app::RedrawBlack() {
   InvalidateFrame();
 }
 
+void od3d_app::ReleaseDeviceResources() {
+  // Invalidation, not CD3D9System::ReleaseDeviceObjects: that one deletes the objects and
+  // marks the system not ready, after which nothing presents again.
+  if (CD3D9System* system = CD3D9System::GetInstance()) system->OnDeviceLost();
+}
+
 void od3d_app::RestoreAfterReset(bool keepCursor) {
   InvalidateFrame();
   if (CD3D9System* system = CD3D9System::GetInstance()) system->OnDeviceRestored();
