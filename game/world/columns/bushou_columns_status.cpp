@@ -21,6 +21,7 @@
 #include "game/world/tribes/kokujin.h"
 #include "game/world/tribes/kokujin_support.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/world.h"
 #include "game/world/world_accessors.h"
 #include "game/world/world_contract.h"
 
@@ -364,14 +365,13 @@ std::int32_t StatusClanArrivalDays(const CBushou& b) {
   if (clan == nullptr) return COLUMN_NO_VALUE;
   const MapPoint from = b.GetMapPosition();
   const std::int32_t speed = GetParam(ParamId::GAIKOU_H07_KOUSHOU_SPEED);
+  const CWorld* world = GetWorld();
+  if (world == nullptr) return COLUMN_NO_VALUE;
   std::optional<std::int32_t> best;
-  for (const CGundan* corps : clan->GetGundanList()) {
-    if (corps == nullptr) continue;
-    for (const CKyoten* base : corps->MemberBases()) {
-      if (base == nullptr) continue;
-      const std::int32_t days = CalcTravelTimeScaled(from, base->GetPosition(), speed);
-      if (!best || days < *best) best = days;
-    }
+  for (const CKyoten* base : world->GetKyotenList()) {
+    if (base == nullptr || base->GetSeiryoku() != clan) continue;
+    const std::int32_t days = CalcTravelTimeScaled(from, base->GetPosition(), speed);
+    if (!best || days < *best) best = days;
   }
   return best ? std::clamp(*best, 5, 25) : COLUMN_NO_VALUE;
 }
