@@ -46,7 +46,7 @@ template <int32_t Column>
 const char* ColumnBenchCell(void* data) {
   return static_cast<ColumnBenchItem*>(data)->cells[Column].c_str();
 }
-bool ColumnBenchTextLess(const row_record& a, const row_record& b) {
+bool ColumnBenchTextLess(const list_row_state& a, const list_row_state& b) {
   return std::strcmp(static_cast<ColumnBenchItem*>(a.data)->cells[0].c_str(),
                      static_cast<ColumnBenchItem*>(b.data)->cells[0].c_str()) < 0;
 }

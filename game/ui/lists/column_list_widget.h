@@ -49,7 +49,8 @@ inline constexpr int32_t kColumnHeaderSound = 61;
 inline constexpr int32_t kColumnFillerSlack = 16;
 
 using column_text_getter = const char* (*)(void* data);
-using column_compare = bool (*)(const row_record& a, const row_record& b);
+// Comparators read the row part that the column descriptors' comparators read.
+using column_compare = column_less_fn;
 using column_key_getter = int32_t (*)(void* data);
 using column_caption_getter = const char* (*)();
 

@@ -1,16 +1,19 @@
 // row_record: the data half of a row of the toolkit's row lists. A record holds the row's
 // state bits, the game object the row shows and the weight the row counts toward the list's
 // selection limit; concrete records answer the texts of their cells. The list owns its
-// records and deletes them; the game object behind `data` belongs to the game.
+// records and deletes them; the game object behind `data` belongs to the game. The state,
+// data and weight are the row part that column comparators read (list_row_state).
 #pragma once
 
 #include <cstdint>
+
+#include "game/world/columns/column_desc.h"
 
 class row_ctrl_widget;
 
 // State bits of row_record::flags, set and cleared by the list.
 namespace row_flag {
-inline constexpr uint32_t kSelected = 0x2;
+inline constexpr uint32_t kSelected = list_row_state::kSelectedBit;
 // Cannot be marked or selected by the user; drawn like a greyed row.
 inline constexpr uint32_t kLocked = 0x4;
 // Inside the range of the running drag selection.
@@ -22,11 +25,11 @@ inline constexpr uint32_t kChanged = 0x8000;
 // Which of the list's four cursor bars a row uses.
 enum class row_highlight : int32_t { kNormal = 0, kSelected = 1, kLocked = 2, kMarked = 3 };
 
-class row_record {
+class row_record : public list_row_state {
  public:
   row_record() = default;
   row_record(uint32_t rowFlags, void* rowData, int32_t rowWeight = 1)
-      : flags(rowFlags), data(rowData), weight(rowWeight) {}
+      : list_row_state{rowFlags, rowData, rowWeight} {}
   virtual ~row_record() = default;
   row_record(const row_record&) = delete;
   row_record& operator=(const row_record&) = delete;
@@ -39,16 +42,10 @@ class row_record {
   // Under the list's additive marking a marked row shows as marked even when selected.
   row_highlight GetHighlightKind(const row_ctrl_widget& list) const;
 
-  bool IsSelected() const { return (flags & row_flag::kSelected) != 0; }
   bool IsLocked() const { return (flags & row_flag::kLocked) != 0; }
   bool IsMarked() const { return (flags & row_flag::kMarked) != 0; }
   bool IsChanged() const { return (flags & row_flag::kChanged) != 0; }
   void SetChanged(bool on) {
     flags = on ? (flags | row_flag::kChanged) : (flags & ~row_flag::kChanged);
   }
-
-  uint32_t flags = 0;
-  // The game object the row shows; never freed by the list.
-  void* data = nullptr;
-  int32_t weight = 1;
 };

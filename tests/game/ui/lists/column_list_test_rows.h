@@ -18,17 +18,17 @@ struct sort_item {
   int32_t id = 0;
 };
 
-inline const sort_item& ItemOf(const row_record& r) { return *static_cast<sort_item*>(r.data); }
+inline const sort_item& ItemOf(const list_row_state& r) { return *static_cast<sort_item*>(r.data); }
 inline const char* ItemText(void* data) { return static_cast<sort_item*>(data)->text.c_str(); }
 inline const char* ItemNoText(void*) { return ""; }
 inline int32_t ItemSortKey(void* data) { return static_cast<sort_item*>(data)->sort_key; }
-inline bool ItemKeyLess(const row_record& a, const row_record& b) {
+inline bool ItemKeyLess(const list_row_state& a, const list_row_state& b) {
   return ItemOf(a).key < ItemOf(b).key;
 }
-inline bool ItemKeyGreater(const row_record& a, const row_record& b) {
+inline bool ItemKeyGreater(const list_row_state& a, const list_row_state& b) {
   return ItemOf(a).key > ItemOf(b).key;
 }
-inline bool ItemTextLess(const row_record& a, const row_record& b) {
+inline bool ItemTextLess(const list_row_state& a, const list_row_state& b) {
   return ItemOf(a).text < ItemOf(b).text;
 }
 

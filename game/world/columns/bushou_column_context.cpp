@@ -1,0 +1,19 @@
+// The officer columns' context.
+#include "game/world/columns/bushou_column_context.h"
+
+#include "game/save/edit_bushou_store.h"
+#include "game/save/hist_edit_store.h"
+
+namespace {
+
+bushou_column_context gBushouColumnContext;
+
+}  // namespace
+
+bushou_column_context& BushouColumnContext() { return gBushouColumnContext; }
+
+void ResetBushouColumnContext() { gBushouColumnContext = bushou_column_context{}; }
+
+const CEditBushouStore* BushouColumnEditorRegistry() { return g_activeEditBushouStore; }
+
+const HistEditStore* BushouColumnEditStore() { return ActiveHistEditStore; }
