@@ -242,6 +242,8 @@ constexpr std::array kSimSeams = {
     SimSeam{"SetHandOverServices", SeamState::kReal, "CLiveHandOverServices with the AI turn",
             &InstallLiveHandOver, &RemoveLiveHandOver, &LiveHandOverAnswers},
     UiSeam("SetHelpBalloon", "the game-view screen's help balloon, for the layout helpers"),
+    UiSeam("SetInfoListDialogs",
+           "the details dialog and the trait sort settings dialog, for the information lists"),
     WaitingSeam("SetKaisenEndHooks", "the field battle"),
     UiSeam("SetKaisenServices",
            "the strategy map's view of the engagements (zoom, effects, speech)"),

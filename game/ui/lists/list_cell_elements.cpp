@@ -7,17 +7,20 @@
 
 #include "game/army/butai.h"
 #include "game/command/military/butai_column_texts.h"
+#include "game/command/personnel/kahou_grant.h"
 #include "game/save/system_config.h"
 #include "game/ui/elements/image_element.h"
 #include "game/ui/lists/column_row.h"
 #include "game/ui/lists/row_ctrl_widget.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/columns/record_column_contexts.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/entity_ref.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/bushou_relations.h"
 #include "game/world/orders/meirei.h"
+#include "game/world/records/kahou.h"
 #include "game/world/tribes/kokujin.h"
 #include "game/world/world_record.h"
 
@@ -28,6 +31,8 @@ constexpr int32_t kListCrestVariant = 0;
 // Bits of a unit's state word the target crest reads.
 constexpr uint32_t kUnitBattleTargetShown = 1U << 31;
 constexpr uint32_t kUnitFiguresHidden = 1U << 8;
+// The "New Loyalty" value of a receiver without loyalty (the column's no-value).
+constexpr int32_t kNoNewLoyalty = -2;
 
 // What a function needs of the cell: the record, its place in the definition's column ids,
 // the caption of its column and the list's row height.
@@ -365,6 +370,39 @@ cell_element MarkCorpsColour(row_ctrl_widget* list, row_record* row, int32_t col
                           place.row_height, kCorpsMarkerOffsetY);
     element->SetColour(0xFF000000U | uint32_t(p3) << 16 | uint32_t(p2) << 8 | uint32_t(p1));
   }
+  pen->x += kCellElementStep;
+  return element;
+}
+
+// ---- Treasures ---------------------------------------------------------------------------
+
+cell_element DecorateTreasureCell(row_ctrl_widget* list, row_record* row, int32_t column,
+                                  int32_t pass, CPoint* pen, uint32_t*) {
+  cell_place place;
+  if (!CellPlaceOf(list, row, column, pass, &place)) return nullptr;
+  const auto* treasure = static_cast<const CKahou*>(place.record);
+  if (CaptionIs(place, "New Loyalty")) {
+    const CBushou* receiver = KahouColumnReceiver();
+    const int32_t loyalty = receiver == nullptr || HasNoLoyalty(receiver)
+                                ? kNoNewLoyalty
+                                : PredictLoyaltyWithKahou(receiver, treasure);
+    cell_element element =
+        PlacedImage(GetLoyaltyMarkMessageId(receiver, loyalty),
+                    CPoint(pen->x + kNewLoyaltyMarkOffset, pen->y), place.row_height);
+    pen->x += kNewLoyaltyMarkStep;
+    return element;
+  }
+  if (place.pos == 4) {
+    if (treasure->GetOwnerClan() == nullptr) return nullptr;
+    cell_element element =
+        CrestAt(ClanCrestPictureId(treasure->GetOwnerClan()), *pen, place.row_height);
+    pen->x += kCellElementStep;
+    return element;
+  }
+  if (place.pos != 5) return nullptr;
+  const CBushou* holder = treasure->GetHolder();
+  cell_element element = CrestAt(holder != nullptr ? ClanCrestPictureId(holder->GetSeiryoku()) : -1,
+                                 *pen, place.row_height);
   pen->x += kCellElementStep;
   return element;
 }

@@ -97,6 +97,11 @@ cell_element DecorateCorpsCell(row_ctrl_widget* list, row_record* row, int32_t c
 // Corps: the tinted colour marker at 0, except for a corps its clan's lord leads.
 cell_element MarkCorpsColour(row_ctrl_widget* list, row_record* row, int32_t column, int32_t pass,
                              CPoint* pen, uint32_t* layerFlags);
+// Treasures: "New Loyalty" gets the receiver's loyalty mark with the treasure (the text
+// then starts 17 pixels left of the pen); the owner clan's crest at 4, the holder's clan's
+// at 5.
+cell_element DecorateTreasureCell(row_ctrl_widget* list, row_record* row, int32_t column,
+                                  int32_t pass, CPoint* pen, uint32_t* layerFlags);
 // Tribes: the tribe's crest at 0, its owning clan's at 5.
 cell_element DecorateTribeCell(row_ctrl_widget* list, row_record* row, int32_t column, int32_t pass,
                                CPoint* pen, uint32_t* layerFlags);
