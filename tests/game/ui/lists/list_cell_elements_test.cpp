@@ -9,15 +9,18 @@
 
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
+#include "game/command/personnel/kahou_grant.h"
 #include "game/ui/elements/image_element.h"
 #include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/column_row.h"
 #include "game/ui/lists/list_cell_elements.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/columns/record_column_contexts.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/bushou_relations.h"
+#include "game/world/records/kahou.h"
 #include "game/world/tribes/kokujin.h"
 #include "tests/game/ui/lists/list_pictures.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
@@ -269,6 +272,38 @@ TEST_F(ListCellElementsTest, BasesAndTribesShowTheirOwnersCrests) {
   call_result ownerless = Call(&DecorateTribeCell, tribes, tribe, 5);
   EXPECT_EQ(ownerless.element, nullptr);
   EXPECT_EQ(ownerless.pen, kCellPen);
+}
+
+TEST_F(ListCellElementsTest, TheNewLoyaltyMarkSitsSixRightAndTheTextStarts17PixelsLeft) {
+  CKyoten* base = world_.PlaceKyoten(9, clan_);
+  CBushou* receiver = world_.PlaceStratagemOfficer(40, base, 0, 8);
+  CKahou* treasure = world_.Record<CKahou>(2);
+  column_list_widget& list =
+      MakeList({"Treasure", "Kind", "Rank", "New Loyalty", "Owner", "Holder"}, false);
+  SetKahouColumnReceiver(receiver);
+  call_result r = Call(&DecorateTreasureCell, list, treasure, 3);
+  ASSERT_NE(r.element, nullptr);
+  EXPECT_EQ(r.element->GetImageId(),
+            GetLoyaltyMarkMessageId(receiver, PredictLoyaltyWithKahou(receiver, treasure)));
+  EXPECT_EQ(r.element->GetX(), float(kCellPen.x + 6));
+  EXPECT_EQ(r.pen.x, kCellPen.x - 17);
+  // Without a receiver the mark is made all the same (it shows nothing).
+  SetKahouColumnReceiver(nullptr);
+  call_result none = Call(&DecorateTreasureCell, list, treasure, 3);
+  ASSERT_NE(none.element, nullptr);
+  EXPECT_EQ(none.pen.x, kCellPen.x - 17);
+  // The owner clan at 4 (nothing and no gap without one), the holder's clan at 5.
+  call_result ownerless = Call(&DecorateTreasureCell, list, treasure, 4);
+  EXPECT_EQ(ownerless.element, nullptr);
+  EXPECT_EQ(ownerless.pen, kCellPen);
+  treasure->SetOwnerClan(clan_);
+  treasure->SetHolder(receiver);
+  for (const int32_t pos : {4, 5}) {
+    call_result crest = Call(&DecorateTreasureCell, list, treasure, pos);
+    ASSERT_NE(crest.element, nullptr);
+    EXPECT_EQ(crest.element->GetImageId(), 28783 + 17);
+    EXPECT_EQ(crest.pen.x, kCellPen.x + 21);
+  }
 }
 
 TEST_F(ListCellElementsTest, ARowWithoutARecordGetsNothing) {
