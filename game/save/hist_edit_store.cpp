@@ -257,6 +257,11 @@ HistEditRecord* HistEditStore::GetRecord(const CBushou* officer) {
   return officer != nullptr ? GetRecordById(officer->GetIndex()) : nullptr;
 }
 
+const HistEditRecord* HistEditStore::FindRecord(const CBushou* officer) const {
+  if (officer == nullptr || !IsEditable(officer->GetIndex())) return nullptr;
+  return &records_[static_cast<std::size_t>(officer->GetIndex())];
+}
+
 void HistEditStore::SetRecord(std::int32_t id, const HistEditRecord& record) {
   if (IsEditable(id)) records_[static_cast<std::size_t>(id)] = record;
 }

@@ -86,6 +86,8 @@ class HistEditStore {
   bool IsEditable(std::int32_t id) const;
   HistEditRecord* GetRecord(const CBushou* officer);
   HistEditRecord* GetRecordById(std::int32_t id);
+  // The officer's record for readers (the list columns); null outside the editable ids.
+  const HistEditRecord* FindRecord(const CBushou* officer) const;
   void SetRecord(std::int32_t id, const HistEditRecord& record);
   void ListEditableBushou(std::vector<CBushou*>& out, bool sort) const;
   void ListEditedBushou(std::vector<CBushou*>& out, bool sort) const;

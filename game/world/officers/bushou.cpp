@@ -579,22 +579,40 @@ void CBushou::SetJoinYear(std::int32_t year) { joinDate.Set(year, 1, 1, 0); }
 
 // ---- corps preferences -------------------------------------------------------------------
 
-std::int32_t CBushou::GetPreferredPolicy() const {
-  const std::int32_t growth[4] = {tousotsuExp, buyuuExp, chiryakuExp, seijiExp};
-  constexpr std::int32_t kStrongGrowth = 70;
+namespace {
+
+// The corps policy four values (leadership, valour, intelligence, politics) point to: 6, 7, 8
+// or 9 for the first that is at least 70 and larger than the other three; otherwise 11 when
+// two of them are equal, else 10.
+std::int32_t BushouPolicyOfFour(const std::int32_t (&values)[4]) {
+  constexpr std::int32_t kStrongValue = 70;
   constexpr std::int32_t kFirstAbilityPolicy = 6;
   for (std::int32_t i = 0; i < 4; ++i) {
-    if (growth[i] < kStrongGrowth) continue;
+    if (values[i] < kStrongValue) continue;
     bool largest = true;
-    for (std::int32_t j = 0; j < 4; ++j) largest = largest && (j == i || growth[i] > growth[j]);
+    for (std::int32_t j = 0; j < 4; ++j) largest = largest && (j == i || values[i] > values[j]);
     if (largest) return kFirstAbilityPolicy + i;
   }
   for (std::int32_t i = 0; i < 4; ++i) {
     for (std::int32_t j = i + 1; j < 4; ++j) {
-      if (growth[i] == growth[j]) return 11;
+      if (values[i] == values[j]) return 11;
     }
   }
   return 10;
+}
+
+}  // namespace
+
+std::int32_t CBushou::GetPreferredPolicy() const {
+  return BushouPolicyOfFour({tousotsuExp, buyuuExp, chiryakuExp, seijiExp});
+}
+
+std::int32_t CBushou::GetCapability() const {
+  return BushouPolicyOfFour({tousotsu, buyuu, chiryaku, seiji});
+}
+
+std::int32_t CBushou::GetStyleIndex(std::int32_t level) const {
+  return 3 * GetCapability() + level - 1;
 }
 
 std::int32_t CBushou::GetInnovationStance() const {

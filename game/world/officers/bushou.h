@@ -237,6 +237,11 @@ class CBushou : public CWorldObject {
   // intelligence, politics): 6, 7, 8 or 9 for the first that is at least 70 and larger than
   // the other three; otherwise 11 when two of them are equal, else 10.
   std::int32_t GetPreferredPolicy() const;
+  // The capability the officer lists show: the same rule over his stored abilities, as the
+  // number of a corps policy.
+  std::int32_t GetCapability() const;
+  // The entry of the corps-policy effect table that holds effect level 1..3 of his capability.
+  std::int32_t GetStyleIndex(std::int32_t level) const;
   // Innovation stance from giri (the personal value the clan's innovation follows): 0 at 70
   // or more, 1 for 40..69, 2 below.
   std::int32_t GetInnovationStance() const;

@@ -13,6 +13,7 @@
 #include "game/world/record_table.h"
 #include "game/world/record_transfer.h"
 #include "game/world/shared_record_transfer.h"
+#include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "lib/owinsys/text/text_buffer_ring.h"
