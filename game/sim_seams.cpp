@@ -223,6 +223,9 @@ constexpr std::array kSimSeams = {
     LiveSeam<&SetDayChangeListener, &GetLiveQuestDayListener>("SetDayChangeListener",
                                                               "CLiveQuestDayListener"),
     LiveSeam<&SetDeathRules, &GetLiveDeathRules>("SetDeathRules", "CDeathRules"),
+    UiSeam("SetDialogSeams",
+           "the fader, the main game screen's camera and game view, the field-battle scene and the "
+           "tutorial, for the dialogs"),
     LiveSeam<&SetDisloyalOfferServices, &GetLiveDisloyalOfferServices>(
         "SetDisloyalOfferServices", "CLiveDisloyalOfferServices"),
     WaitingSeam("SetFieldBattle", "the field battle"),
@@ -238,6 +241,7 @@ constexpr std::array kSimSeams = {
                                                          "CLiveGundanServices"),
     SimSeam{"SetHandOverServices", SeamState::kReal, "CLiveHandOverServices with the AI turn",
             &InstallLiveHandOver, &RemoveLiveHandOver, &LiveHandOverAnswers},
+    UiSeam("SetHelpBalloon", "the game-view screen's help balloon, for the layout helpers"),
     WaitingSeam("SetKaisenEndHooks", "the field battle"),
     UiSeam("SetKaisenServices",
            "the strategy map's view of the engagements (zoom, effects, speech)"),
