@@ -30,6 +30,7 @@
 #include "game/ui/core/toolkit_frame_hooks.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/core/widget_input.h"
+#include "game/ui/dialogs/box_presentation.h"
 #include "game/ui/elements/cursor_picture_element.h"
 #include "game/ui/elements/draw_element.h"
 #include "game/ui/elements/overlay_elements.h"
@@ -194,6 +195,9 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
     InstallTexturePresentation();
     // The boot scene runs first.
     StartGameSound(m_base_folder);
+    // In a window the rules' messages and questions appear as the game's boxes, in front of
+    // the sound; headless, the recorder and its script answer them.
+    if (win::CurrentDriver() == plat::DriverKind::kReal) InstallBoxPresentation(&ModalPause);
     ChangeScene(scene_type::kBoot);
   }
   content.WaitScan();
@@ -239,6 +243,8 @@ void hazu07app::Destroy() {
     if (previous != m_ui_host.get()) SetUiHost(previous);
     m_ui_host.reset();
   }
+  // The boxes stand in front of the sound presentation, so they go first.
+  RemoveBoxPresentation();
   StopGameSound();
   RemoveTexturePresentation();
   WorkerThread::Instance().Stop();
