@@ -89,17 +89,7 @@ class CAppFrameHost final : public INestedFrameHost {
  public:
   explicit CAppFrameHost(hazu07app& app) : app_(app) {}
   CSceneManager& Scenes() override { return CSceneManager::Instance(); }
-  void PumpInput() override {
-    MSG msg;
-    while (win::PeekMessage(&msg, app_.GetWindow(), 0, 0, win::PM_REMOVE)) {
-      if (msg.message == win::WM_QUIT) {
-        win::PostQuitMessage(static_cast<int>(msg.wParam));
-        return;
-      }
-      win::TranslateMessage(&msg);
-      win::DispatchMessage(&msg);
-    }
-  }
+  void PumpInput() override { PumpWindowMessages(app_.GetWindow()); }
   void UpdateSound(double frameMs) override { UpdateGameSound(frameMs); }
   void DrawFrame() override {
     UpdateWidgets(0);

@@ -15,6 +15,7 @@
 #include "game/ui/dialogs/event_message_box.h"
 #include "game/ui/dialogs/message_box.h"
 #include "game/ui/dialogs/message_box_kinds.h"
+#include "game/world/live/live_gundan_services.h"
 #include "game/world/officers/bushou.h"
 #include "tests/game/ui/dialogs/dialog_test_fixture.h"
 
@@ -152,6 +153,25 @@ TEST_F(BoxPresentationTest, AReadyTextQuestionIsAskedByItsOfficer) {
     EXPECT_EQ(kinds_, std::vector<std::string>{c.kind});
   }
   EXPECT_TRUE(recorder_.textQuestions.empty());
+}
+
+// The corps' questions of ready text reach the boxes through the installed presentation:
+// the commander's question box, whose No answers as the script's no does.
+TEST_F(BoxPresentationTest, TheCorpsOfficerQuestionIsAskedOnTheOfficerQuestionBox) {
+  const CBushou commander;
+  CLiveGundanServices services;
+  recorder_.ScriptTextAnswer("Stop the works?", 0);
+  ISimPresentation* previous = SetSimPresentation(&recorder_);
+  const bool scripted = services.AskBushouYesNo("Stop the works?", &commander);
+  SetSimPresentation(&boxes_);
+  OnceBoxOpen([&](message_box& box) { ClickChoice(box, 1); });
+  const bool answered = services.AskBushouYesNo("Stop the works?", &commander);
+  SetSimPresentation(previous);
+  EXPECT_FALSE(scripted);
+  EXPECT_EQ(answered, scripted);
+  EXPECT_EQ(kinds_, std::vector<std::string>{"officer question"});
+  EXPECT_TRUE(recorder_.questionFailures.empty());
+  EXPECT_EQ(recorder_.textQuestions.size(), 1u) << "the recorder behind the boxes was not asked";
 }
 
 // A box the closing program ends was answered by nobody, so a rule that asks again after a
