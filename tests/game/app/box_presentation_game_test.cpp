@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "game/ui/dialogs/message_box.h"
 #include "game/ui/dialogs/message_box_kinds.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/officers/bushou.h"
 #include "game/world/rules/bases/kaisen_end.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_date.h"
@@ -54,8 +56,8 @@ class BoxGameKaisenEnd final : public IKaisenEndHooks {
   std::int32_t ends = 0;
 };
 
-// The month-start turn with an officer's speech before its step 21 (a step of every month's
-// turn): the player's lord speaks once.
+// The month-start turn with an officer's speech and an officer choice before its step 21 (a
+// step of every month's turn): the player's lord speaks once.
 class BoxGameSpeakingTurn {
  public:
   static constexpr std::size_t kStep = 21;
@@ -74,6 +76,9 @@ class BoxGameSpeakingTurn {
       const CSeiryoku* clan = GetWorld()->GetSeiryoku(fixtures::kPlayableClanPlayer);
       GetSimPresentation().ShowBushouMessageAt("A new month, my lord.", clan->GetDaimyou(),
                                                nullptr);
+      // A choice that has no screen yet: the recorder answers it behind the boxes too.
+      CBushou* const lord = clan->GetDaimyou();
+      GetSimPresentation().ChooseOfficers({}, std::span<CBushou* const>(&lord, 1), {});
     }
     return GetMonthStepTable()[kStep](turn);
   }
@@ -208,6 +213,7 @@ class BoxPresentationGameTest : public HeadlessScenarioTest {
     EXPECT_TRUE(BoxGameSpeakingTurn::Spoken());
     EXPECT_EQ(GetHeadlessPresentation().messageBoxes.size(), boxes ? 0u : 1u)
         << "the recorder heard the speech only without boxes";
+    EXPECT_EQ(GetHeadlessPresentation().officerChoices.size(), 1u);
     EXPECT_TRUE(game.SaveSlot(slot)) << game.GetError();
     if (boxes) SetSimPresentation(previous);
     // The boxes asked the recorder nothing; the script answered the question once.
