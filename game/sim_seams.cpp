@@ -303,6 +303,7 @@ constexpr std::array kSimSeams = {
             &InstallSimSceneRequests, &RemoveSimSceneRequests, &AreSimSceneRequestsInstalled},
     DefaultSeam<&SetTorikomiExecFunction>("SetTorikomiExecFunction", "ExecuteKokujinTorikomi"),
     DefaultSeam<&SetTouyouHireFunction>("SetTouyouHireFunction", "HireRonin"),
+    UiSeam("SetTextInputWindowFactory", "the text-entry window, for the text fields"),
     UiSeam("SetTownDisplay", "the castle towns on the strategy map"),
     LiveSeam<&SetTradeMarket, &GetLiveTradeMarket>("SetTradeMarket", "CLiveTradeMarket"),
     UiSeam("SetUiHost",

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/game/ui/ui_bench_allocations.h"
 #include "engine/core/input_stream.h"
 #include "engine/font/fontset.h"
 #include "engine/gfx/graphics_device.h"
@@ -57,6 +58,8 @@ void* operator new(std::size_t size) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
+
+uint64_t UiBenchAllocationCount() { return g_frame_bench_news.load(std::memory_order_relaxed); }
 
 namespace {
 

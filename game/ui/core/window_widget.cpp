@@ -188,6 +188,11 @@ void modal_window::Finalize() {
   GetUiHost().RestoreGlyphSet();
 }
 
+void modal_window::RemoveDimBackground() {
+  dim_element_.reset();
+  dim_background_ = false;
+}
+
 void modal_window::PostUpdate() {
   if (IsActive() && dim_element_) {
     // Before the first screen resize the toolkit has no clip rectangle yet.

@@ -101,6 +101,8 @@ class modal_window : public window_widget {
   // The full-screen darkening element while the window is initialized with a dimmed
   // background; null otherwise.
   fill_element* GetDimElement() const { return dim_element_.get(); }
+  // Deletes the darkening element and stops dimming (a dialog that is told to show none).
+  void RemoveDimBackground();
 
   int32_t result = 0;
 

@@ -8,6 +8,7 @@
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_input.h"
 #include "game/ui/dialogs/game_dialog_count.h"
+#include "game/ui/dialogs/tooltip_box.h"
 
 namespace {
 
@@ -134,6 +135,10 @@ int32_t dialog_base::DoModal() {
   IUiHost& host = GetUiHost();
   if (!DialogKeepsCursor(host.GetCursorKind())) host.SetCursorKind(kDialogCursorKind);
   return modal_window::DoModal();
+}
+
+widget* dialog_base::CreateTooltip(const char* text, int32_t textColour, widget* anchor) {
+  return CreateGameTooltip(this, text, textColour, anchor);
 }
 
 // A qualified call: modal_window::EndModal() only clears the running bit. Calling the

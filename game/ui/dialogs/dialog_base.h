@@ -78,6 +78,8 @@ class dialog_base : public modal_window {
   int32_t IsInputBlocked() override { return IsClosing() ? 1 : 0; }
   // Switches the cursor to kind 14 unless the application shows one of its busy kinds.
   int32_t DoModal() override;
+  // The game's tooltip box.
+  widget* CreateTooltip(const char* text, int32_t textColour, widget* anchor) override;
   // Closes through Close.
   void EndModal() override;
   using modal_window::EndModal;

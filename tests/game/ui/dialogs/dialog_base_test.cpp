@@ -8,6 +8,7 @@
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/game_dialog_count.h"
+#include "game/ui/dialogs/tooltip_box.h"
 #include "tests/game/ui/dialogs/dialog_test_fixture.h"
 
 namespace {
@@ -185,6 +186,48 @@ TEST_F(DialogBaseTest, TheCaptionPanelIsHiddenUntilShownAndSizesToItsText) {
       EXPECT_FALSE(caption->IsRunning());
       dialog.EndModal(0);
     }
+  };
+  dialog.DoModal();
+}
+
+TEST_F(DialogBaseTest, TheCaptionFadesInThroughItsChainAndOutQuickly) {
+  MakeRoot();
+  dialog_base dialog(100, 100, 300, 200, false);
+  host_.onStep = [&](int32_t step) {
+    AdvanceMs(50);
+    caption_panel* caption = dialog.GetCaption();
+    if (step == 1) {
+      dialog.SetCaptionText("Hint");
+      dialog.ShowCaption(true);
+      caption->Show();
+      EXPECT_EQ(caption->kind, transition_kind::kChained);
+      EXPECT_EQ(caption->alpha, 0);
+    }
+    // The chain waits its 200 ms, then fades in (kind 11) over 250 ms.
+    if (step == 7) {
+      EXPECT_EQ(caption->kind, transition_kind::kFadeIn);
+    }
+    if (step == 20) {
+      EXPECT_FALSE(caption->IsRunning());
+      caption->Hide();
+      EXPECT_EQ(caption->kind, transition_kind::kFadeOut);
+      EXPECT_EQ(caption->duration, 75);
+    }
+    if (step == 21) dialog.EndModal(0);
+  };
+  dialog.DoModal();
+}
+
+TEST_F(DialogBaseTest, ADialogsTooltipIsTheGameTooltipBox) {
+  MakeRoot();
+  dialog_base dialog(100, 100, 400, 300, false);
+  auto* anchor = new widget(&dialog, 150, 100, 60, 20, 1);
+  host_.onStep = [&](int32_t) {
+    dialog.SetTooltip("A hint", anchor);
+    EXPECT_NE(dynamic_cast<tooltip_box*>(dialog.GetTooltip()), nullptr);
+    dialog.SetTooltip("", anchor);
+    EXPECT_EQ(dialog.GetTooltip(), nullptr);
+    dialog.EndModal(0);
   };
   dialog.DoModal();
 }

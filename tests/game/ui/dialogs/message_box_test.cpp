@@ -343,4 +343,17 @@ TEST_F(MessageBoxTest, KeyAdvanceClosesAsAClickDoes) {
   EXPECT_LE(host_.steps, 5);
 }
 
+TEST_F(MessageBoxTest, TheChoiceModeFormAnswersByItsBar) {
+  message_box box(int32_t(choice_mask::kYesNo), 88);
+  EXPECT_EQ(box.GetTextStyle(), 88);
+  ASSERT_NE(box.GetChoiceBar(), nullptr);
+  EXPECT_EQ(box.GetChoiceBar()->GetMask(), choice_mask::kYesNo);
+  StepEvery100Ms([&](int32_t step) {
+    if (step == 2) RightClick(640, 360);  // not cancelable
+    if (step == 3) Click(108 + 50, 24);   // the second button: no
+  });
+  EXPECT_EQ(box.DoModal(), message_result::kNo);
+  EXPECT_GE(host_.steps, 3);
+}
+
 }  // namespace
