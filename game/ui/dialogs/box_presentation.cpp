@@ -32,6 +32,11 @@ void CBoxPresentation::ShowMessageList(const char* text, std::int32_t style) {
 
 void CBoxPresentation::ShowBushouMessageAt(const char* text, const CBushou* bushou,
                                            const MapPoint* point) {
+  // The rules' plain notices come this way without a speaker: no empty portrait for them.
+  if (bushou == nullptr && point == nullptr) {
+    ::ShowMessageList(text != nullptr ? text : "");
+    return;
+  }
   ::ShowBushouMessageAt(text, bushou, point);
 }
 

@@ -27,8 +27,8 @@ class CBoxPresentation final : public CForwardingPresentation {
   // Style 0 is the plain box that also closes after the message wait; any other style is
   // the event picture of that number, shown full screen with the text.
   void ShowMessageList(const char* text, std::int32_t style) override;
-  // The officer's speech box (a plain box without an officer), the camera at the point
-  // while it is open.
+  // The officer's speech box, the camera at the point while it is open; without an officer
+  // and a point, the plain box that also closes after the message wait.
   void ShowBushouMessageAt(const char* text, const CBushou* bushou, const MapPoint* point) override;
   // The full-screen event message, the officer on the left.
   void ShowBushouEventMessage(const char* text, const CBushou* bushou,
