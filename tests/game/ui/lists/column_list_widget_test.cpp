@@ -132,7 +132,7 @@ struct CursorCase {
   int32_t first;  // first visible row afterwards
 };
 
-TEST_F(ColumnListWidgetTest, SetCursorRowScrollsTheRowIntoViewAndMakesItTheCursorRow) {
+TEST_F(ColumnListWidgetTest, SetCursorRowScrollsTheRowIntoViewAndMakesItTheCursorAndHoverRow) {
   column_list_widget* list = MakeList();
   // Twelve lines over 50 rows: the last page starts at row 38.
   for (const CursorCase c : {CursorCase{5, 0}, CursorCase{30, 30}, CursorCase{35, 30},
@@ -140,6 +140,7 @@ TEST_F(ColumnListWidgetTest, SetCursorRowScrollsTheRowIntoViewAndMakesItTheCurso
     list->SetCursorRow(c.row);
     EXPECT_EQ(list->GetFirstRow(), c.first) << c.row;
     EXPECT_EQ(list->GetCursorRow(), c.row) << c.row;
+    EXPECT_EQ(list->GetHoverRow(), c.row) << c.row;
   }
   list->SetCursorRow(50);
   list->SetCursorRow(-1);
