@@ -8,6 +8,8 @@
 #include "game/world/columns/column_text.h"
 #include "game/world/columns/select_column.h"
 
+#include <vector>
+
 namespace {
 
 struct desc_test_item {
@@ -92,10 +94,12 @@ TEST(ColumnDescTest, TheMarkerColumnHasAnImageHeaderAndOrdersSelectedRowsFirst) 
   EXPECT_EQ(marker[1].width, -1);
 }
 
-TEST(ColumnDescTest, TheOfficerTableHasOneRecordPerIdAndTheEndRecord) {
+TEST(ColumnDescTest, TheOfficerTableHasARecordOfItsFamiliesForEveryIdAndTheEndRecord) {
   const auto table = BushouColumns();
   ASSERT_EQ(table.size(), static_cast<std::size_t>(kBushouColumnCount + 1));
   EXPECT_EQ(table.back().width, -1);
+  // Every id 0..185 comes from one of the five families.
+  EXPECT_EQ(FindMissingBushouColumns(), std::vector<std::int32_t>{});
   for (std::int32_t id = 0; id < kBushouColumnCount; ++id) {
     EXPECT_EQ(GetBushouColumn(id), &table[id]);
     EXPECT_EQ(GetOfficerColumn(id), GetBushouColumn(id));
