@@ -392,11 +392,15 @@ std::int32_t CEditBushouStore::GetKind(const CBushou* officer) const {
 }
 
 CBushou* CEditBushouStore::GetFatherBushou(const CEditBushouData& record) const {
-  if (record.father >= 0 && record.father <= kLastWorldOfficerId) {
+  return GetReferencedBushou(record.father);
+}
+
+CBushou* CEditBushouStore::GetReferencedBushou(std::int32_t id) const {
+  if (id >= 0 && id <= kLastWorldOfficerId) {
     CWorld* world = GetWorld();
-    return world != nullptr ? world->GetBushou(record.father) : nullptr;
+    return world != nullptr ? world->GetBushou(id) : nullptr;
   }
-  return GetSlotOfficer(record.father);
+  return GetSlotOfficer(id);
 }
 
 CBushou* CEditBushouStore::GetSpecialBushou(std::int32_t id) const {

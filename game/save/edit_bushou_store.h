@@ -98,6 +98,9 @@ class CEditBushouStore {
   CBushou* GetSlotOfficer(std::int32_t editId) const;
   std::int32_t GetKind(const CBushou* officer) const;
   CBushou* GetFatherBushou(const CEditBushouData& record) const;
+  // The officer a record's reference names: a world officer 0..3621, else a registered
+  // officer's slot officer by edit id; null for none.
+  CBushou* GetReferencedBushou(std::int32_t id) const;
   CBushou* GetSpecialBushou(std::int32_t id) const;
   std::int32_t GetSpecialIndex(const CBushou* officer) const;
   std::int32_t GetAvailableSpecialCount() const;

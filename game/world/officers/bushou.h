@@ -160,6 +160,13 @@ class CBushou : public CWorldObject {
   bool IsSpouseBound() const;
   bool IsAbilityGrowthNotice() const;
   bool IsPlaceholder() const;
+  // The station order of the lists: lord, commander of an active corps, castle lord (with
+  // stationMode: the officer whose list-word role is 1), retired serving officer, serving kin
+  // of the lord, other serving officers, hostages, prisoners, then everyone else, who compare
+  // equal. The descending twin reverses it key by key. Both are strict: equal officers give
+  // false both ways.
+  static bool CompareStation(const CBushou* a, const CBushou* b, bool stationMode);
+  static bool CompareStationDesc(const CBushou* a, const CBushou* b, bool stationMode);
 
   // ---- clan, corps and holders
   CSeiryoku* GetSeiryoku() const;

@@ -32,28 +32,40 @@ bool IsActiveCommander(const CBushou* b) {
   const CGundan* corps = b->GetGundan();
   return b->IsGundanchou() && corps != nullptr && corps->IsActive();
 }
-bool IsRankedCastleLord(const CBushou* b) {
-  if (gTransferMode) return ((b->revealMask >> kTransferMarkShift) & kTransferMarkMask) == 1;
+// The castle-lord key: the post itself, or in the transfer (station) mode the transfer mark.
+bool IsRankedCastleLord(const CBushou* b, bool markMode) {
+  if (markMode) return ((b->revealMask >> kTransferMarkShift) & kTransferMarkMask) == 1;
   return b->IsJoushu();
 }
 bool IsServingKinOfLord(const CBushou* b) { return b->IsGeneral() && b->IsKinOfLord(); }
 
-using StatusKey = bool (*)(const CBushou*);
+// Each key reads the castle-lord mode; only the castle-lord key uses it.
+using StatusKey = bool (*)(const CBushou*, bool markMode);
 constexpr std::array<StatusKey, 13> kStatusKeys = {
-    [](const CBushou* b) { return b->IsDaimyou(); },
-    IsActiveCommander,
+    [](const CBushou* b, bool) { return b->IsDaimyou(); },
+    [](const CBushou* b, bool) { return IsActiveCommander(b); },
     IsRankedCastleLord,
-    [](const CBushou* b) { return b->IsHeir() && b->IsGeneral(); },
-    IsServingKinOfLord,
-    [](const CBushou* b) { return b->IsGeneral(); },
-    [](const CBushou* b) { return b->IsHostage(); },
-    [](const CBushou* b) { return b->IsPrisoner(); },
-    [](const CBushou* b) { return b->IsRonin(); },
-    [](const CBushou* b) { return b->IsHime(); },
-    [](const CBushou* b) { return b->IsUnderage(); },
-    [](const CBushou* b) { return b->IsNotFound(); },
-    [](const CBushou* b) { return b->IsNotBorn(); },
+    [](const CBushou* b, bool) { return b->IsHeir() && b->IsGeneral(); },
+    [](const CBushou* b, bool) { return IsServingKinOfLord(b); },
+    [](const CBushou* b, bool) { return b->IsGeneral(); },
+    [](const CBushou* b, bool) { return b->IsHostage(); },
+    [](const CBushou* b, bool) { return b->IsPrisoner(); },
+    [](const CBushou* b, bool) { return b->IsRonin(); },
+    [](const CBushou* b, bool) { return b->IsHime(); },
+    [](const CBushou* b, bool) { return b->IsUnderage(); },
+    [](const CBushou* b, bool) { return b->IsNotFound(); },
+    [](const CBushou* b, bool) { return b->IsNotBorn(); },
 };
+// The station order stops after the prisoner key: everyone below it is "the rest".
+constexpr std::size_t kStationKeyCount = 8;
+
+bool CompareStatusKeys(const CBushou* a, const CBushou* b, std::size_t count, bool markMode) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const bool ka = kStatusKeys[i](a, markMode), kb = kStatusKeys[i](b, markMode);
+    if (ka != kb) return ka;
+  }
+  return false;
+}
 
 std::int32_t LoyaltyMargin(const CBushou* b) { return b->GetLoyaltyScore() - b->GetAmbition(); }
 
@@ -189,17 +201,21 @@ bool IsBrideCandidate(const CBushou* groom, const CBushou* woman, bool skipFamil
 void SetBushouTransferMode(bool on) { gTransferMode = on; }
 
 bool CompareBushouStatus(const CBushou* a, const CBushou* b) {
-  for (StatusKey key : kStatusKeys) {
-    const bool ka = key(a), kb = key(b);
-    if (ka != kb) return ka;
-  }
-  return false;
+  return CompareStatusKeys(a, b, kStatusKeys.size(), gTransferMode);
 }
 
 std::uint32_t BushouStatusMask(const CBushou* bushou) {
   std::uint32_t mask = 0;
-  for (StatusKey key : kStatusKeys) mask = (mask << 1) | (key(bushou) ? 1u : 0u);
+  for (StatusKey key : kStatusKeys) mask = (mask << 1) | (key(bushou, gTransferMode) ? 1u : 0u);
   return mask;
+}
+
+bool CBushou::CompareStation(const CBushou* a, const CBushou* b, bool stationMode) {
+  return CompareStatusKeys(a, b, kStationKeyCount, stationMode);
+}
+
+bool CBushou::CompareStationDesc(const CBushou* a, const CBushou* b, bool stationMode) {
+  return CompareStatusKeys(b, a, kStationKeyCount, stationMode);
 }
 
 void SortByBushouStatus(std::vector<const CBushou*>& list) {
@@ -265,6 +281,10 @@ bool CompareMitsudanTarget::operator()(const CBushou* a, const CBushou* b) const
 bool CompareAttitudeGain::operator()(const CBushou* a, const CBushou* b) const {
   IWorldContract* world = GetWorldContract();
   return AttitudeGain(clan, a, world) > AttitudeGain(clan, b, world);
+}
+
+std::int32_t GetAttitudeGain(const CSeiryoku* clan, const CBushou* bushou) {
+  return AttitudeGain(clan, bushou, GetWorldContract());
 }
 
 std::int32_t GetTravelTimeToTarget(const CBushou* bushou, const std::optional<MapPoint>& target,

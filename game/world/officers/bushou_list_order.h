@@ -79,6 +79,9 @@ struct CompareAttitudeGain {
   bool operator()(const CBushou* a, const CBushou* b) const;
 };
 
+// The gain that order sorts by.
+std::int32_t GetAttitudeGain(const CSeiryoku* clan, const CBushou* bushou);
+
 // Shorter travel time from the officer's position to the target, at speed map cells a day,
 // first; every officer counts -2 while no target is set.
 struct CompareTravelTime {

@@ -112,6 +112,43 @@ TEST_F(BushouListOrderTest, TransferModeRanksTheTransferMarkAsCastleLord) {
   EXPECT_FALSE(CompareBushouStatus(&marked, &world_.Bushou(21)));
 }
 
+// The station order of the Station column: the status order's first eight keys, everyone
+// below the prisoners equal; the station mode (not the transfer mode) picks the castle-lord key.
+TEST_F(BushouListOrderTest, StationOrderEndsWithPrisonersAndTakesItsOwnMode) {
+  BuildStatuses();
+  const auto station = [](const CBushou* a, const CBushou* b) {
+    return CBushou::CompareStation(a, b, false);
+  };
+  const auto stationDesc = [](const CBushou* a, const CBushou* b) {
+    return CBushou::CompareStationDesc(a, b, false);
+  };
+  const std::vector<std::int32_t> shuffled = {13, 21, 6, 9, 1, 11, 4, 20, 8, 2, 12, 5, 10, 7, 3};
+  std::vector<const CBushou*> list;
+  for (std::int32_t id : shuffled) list.push_back(&world_.Bushou(id));
+  const auto ids = [](const std::vector<const CBushou*>& l) {
+    std::vector<std::int32_t> out;
+    for (const CBushou* b : l) out.push_back(b->GetIndex());
+    return out;
+  };
+  std::stable_sort(list.begin(), list.end(), station);
+  EXPECT_EQ(ids(list),
+            (std::vector<std::int32_t>{1, 2, 3, 4, 5, 21, 6, 20, 7, 8, 13, 9, 11, 12, 10}))
+      << "ronin, maiden, underage, not found and not born keep their order";
+  std::stable_sort(list.begin(), list.end(), stationDesc);
+  EXPECT_EQ(ids(list),
+            (std::vector<std::int32_t>{13, 9, 11, 12, 10, 8, 7, 21, 6, 20, 5, 4, 3, 2, 1}));
+  for (const CBushou* b : list) EXPECT_FALSE(station(b, b));
+
+  CBushou& marked = world_.Bushou(20);
+  marked.revealMask = 1 << 3;
+  CBushou& castleLord = world_.Bushou(3);
+  SetBushouTransferMode(true);
+  EXPECT_TRUE(CBushou::CompareStation(&castleLord, &marked, false));
+  SetBushouTransferMode(false);
+  EXPECT_TRUE(CBushou::CompareStation(&marked, &castleLord, true));
+  EXPECT_TRUE(CBushou::CompareStationDesc(&castleLord, &marked, true));
+}
+
 TEST_F(BushouListOrderTest, LoyaltyMarginOrder) {
   BuildStatuses();
   CBushou& low = world_.Bushou(20);
