@@ -300,8 +300,8 @@ constexpr std::array kSimSeams = {
     LiveSeam<&SetSiegeServices, &GetLiveSiegeServices>("SetSiegeServices", "CLiveSiegeServices"),
     UiSeam("SetSimMapView", "the strategy map's view"),
     UiSeam("SetSimPresentation",
-           "the dialogs, the HUD and the map (the program puts the sound "
-           "in front of the recorder)"),
+           "the dialogs, the HUD and the map (the program puts the sound in front of the "
+           "recorder and, in a window, the message boxes in front of the sound)"),
     SimSeam{"SetSimSceneRequests", SeamState::kReal, "the program's scene manager",
             &InstallSimSceneRequests, &RemoveSimSceneRequests, &AreSimSceneRequestsInstalled},
     DefaultSeam<&SetTorikomiExecFunction>("SetTorikomiExecFunction", "ExecuteKokujinTorikomi"),

@@ -263,6 +263,8 @@ class row_ctrl_widget : public widget {
   void ClearFilterDirty() { filter_dirty_ = false; }
   void SetFilterDirty() { filter_dirty_ = true; }
   void RequestRebind() { rebind_pending_ = true; }
+  // The row the pointer is taken to rest on (the column list moves it with its cursor row).
+  void SetHoverRowIndex(int32_t row) { hover_row_ = row; }
 
  private:
   void OnScrollBarChanged();

@@ -354,6 +354,13 @@ const char* CBushou::FormatName(const char* twoPartFormat) const {
 
 const char* CBushou::GetName() const { return FormatName("%s %s"); }
 const char* CBushou::GetNameTwoLines() const { return FormatName("%s\n%s"); }
+
+const char* BushouNameOrNewText(const CBushou& officer) {
+  return (officer.revealMask & 7) == 7 ? officer.GetNameTwoLines() : "New";
+}
+const char* BushouNameOrNewTextSingle(const CBushou& officer) {
+  return (officer.revealMask & 7) == 7 ? officer.GetName() : "New";
+}
 const char* CBushou::GetFamilyNameText() const {
   return IsSingleWordName() ? GetName() : familyName;
 }
