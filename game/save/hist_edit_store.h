@@ -85,9 +85,9 @@ class HistEditStore {
 
   bool IsEditable(std::int32_t id) const;
   HistEditRecord* GetRecord(const CBushou* officer);
-  // The record of an editable officer, for readers such as the list columns; null otherwise.
-  const HistEditRecord* FindRecord(const CBushou* officer) const;
   HistEditRecord* GetRecordById(std::int32_t id);
+  // The officer's record for readers (the list columns); null outside the editable ids.
+  const HistEditRecord* FindRecord(const CBushou* officer) const;
   void SetRecord(std::int32_t id, const HistEditRecord& record);
   void ListEditableBushou(std::vector<CBushou*>& out, bool sort) const;
   void ListEditedBushou(std::vector<CBushou*>& out, bool sort) const;
