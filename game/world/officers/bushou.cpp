@@ -446,8 +446,11 @@ bool CBushou::IsKinOfLord() const {
 }
 
 bool CBushou::IsSpouseBound() const {
+  // Most officers have no spouse: that test first, since the loyalty columns ask it in every
+  // comparison of a sort.
+  if (!IsValidRecord(spouse)) return false;
   CSeiryoku* seiryoku = GetSeiryoku();
-  if (!IsValidRecord(seiryoku) || !IsValidRecord(spouse)) return false;
+  if (!IsValidRecord(seiryoku)) return false;
   if (!spouse->IsGeneral() || spouse->GetSeiryoku() != seiryoku) return false;
   return IsFemale() || spouse->IsDaimyou();
 }
