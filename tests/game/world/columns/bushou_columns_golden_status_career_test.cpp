@@ -451,4 +451,77 @@ TEST_F(BushouStatusCareerGoldenTest, EveryFamilyColumnHasACase) {
   }
 }
 
+// The officer editor's registry: an entry's father, relative, hidden years and category.
+TEST_F(BushouStatusCareerGoldenTest, EditorColumnsReadTheRegistryEntry) {
+  edit_test::EditStoreSetup setup;
+  fixtures::BuildPlayableWorld(setup.world);
+  Clear();
+  setup.store.Load();
+  auto entry = std::make_unique<CEditBushouEntry>(std::make_unique<CEditBushouData>());
+  CEditBushouData& record = *entry->GetRecord();
+  record.SetFamilyName("Oda");
+  record.SetGivenName("Kazu");
+  record.sourceId = 1860;
+  record.birthYear = 1400;
+  record.deathYear = 1700;
+  record.father = 0;
+  record.relative = 4;
+  CBushou* slot = setup.store.AddImported(std::move(entry));
+  ASSERT_NE(slot, nullptr);
+  auto other = std::make_unique<CEditBushouEntry>(std::make_unique<CEditBushouData>());
+  other->GetRecord()->SetFamilyName("Ota");
+  CBushou* orphan = setup.store.AddImported(std::move(other));
+  ASSERT_NE(orphan, nullptr);
+  g_activeEditBushouStore = &setup.store;
+
+  const struct {
+    std::int32_t column;
+    CBushou* officer;
+    const char* text;
+    std::int32_t value;
+  } cases[] = {
+      {58, slot, "-", kNone},
+      {60, slot, "-", kNone},
+      {61, slot, "-", 301},
+      {162, slot, "Harunobu\nAki", 1},
+      {162, orphan, "", kNone},
+      {162, &setup.world.Bushou(1), "", -2},
+      {163, slot, "Yoshiteru\nSena", 4},
+      {163, orphan, "", -2},
+      {164, slot, "", 0},
+      {164, &setup.world.Bushou(1910), "Extra", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "column " << c.column << ", officer " << c.officer->GetName());
+    const column_desc& desc = *GetBushouColumn(c.column);
+    EXPECT_EQ(std::string(GetColumnCellText(desc, c.officer)), c.text);
+    EXPECT_EQ(desc.value_getter(c.officer), c.value);
+  }
+  // Without the registry the same officer shows his own father and no category.
+  g_activeEditBushouStore = nullptr;
+  EXPECT_STREQ(GetColumnCellText(*GetBushouColumn(164), &setup.world.Bushou(1910)), "");
+}
+
+// A growth type shows its profile's name; the edit store's growth type replaces the officer's.
+TEST_F(BushouStatusCareerGoldenTest, GrowthTypeShowsTheProfileName) {
+  fixtures::TestWorld world;
+  fixtures::BuildPlayableWorld(world);
+  Clear();
+  CTokuseiProfile* own = world.World().GetTokuseiProfile(2);
+  CTokuseiProfile* edited = world.World().GetTokuseiProfile(5);
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(edited, nullptr);
+  std::snprintf(own->name, sizeof own->name, "Warrior");
+  std::snprintf(edited->name, sizeof edited->name, "Sage");
+  CBushou& officer = world.Bushou(1);
+  officer.tokuseiProfile = 2;
+  const column_desc& growth = *GetBushouColumn(145);
+  EXPECT_STREQ(GetColumnCellText(growth, &officer), "Warrior");
+  EXPECT_EQ(growth.value_getter(&officer), 2);
+  EditRecordOf(officer).GrowthType = 5;
+  EXPECT_STREQ(GetColumnCellText(growth, &officer), "Sage");
+  EXPECT_EQ(growth.value_getter(&officer), 5);
+}
+
 }  // namespace status_career_golden
