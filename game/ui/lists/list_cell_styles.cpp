@@ -10,6 +10,7 @@
 #include "game/save/hist_edit_store.h"
 #include "game/ui/lists/row_ctrl_widget.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/columns/bushou_column_context.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/info/base_info.h"
 #include "game/world/map/map_object.h"
@@ -60,7 +61,7 @@ bool OfficerGrowthSlowed(const CBushou& officer) {
 }
 
 bool EditStoreHasRoom() {
-  const CEditDataStore* store = g_activeEditBushouStore;
+  const CEditDataStore* store = BushouColumnEditorRegistry();
   return store != nullptr && store->GetCapacity() > store->GetRegisteredCount();
 }
 
@@ -117,8 +118,8 @@ int32_t StyleEditConditionCell(row_ctrl_widget* list, row_record* row, int32_t c
   if (!CellStyleCaption(list, row, column, &record, &caption)) return -1;
   const auto* officer = static_cast<const CBushou*>(record);
   if (!IsListedOfficer(*officer) || caption != "Condition") return -1;
-  if (ActiveHistEditStore == nullptr) return -1;
-  const HistEditRecord* edit = ActiveHistEditStore->GetRecord(officer);
+  const HistEditStore* store = BushouColumnEditStore();
+  const HistEditRecord* edit = store != nullptr ? store->FindRecord(officer) : nullptr;
   if (edit == nullptr || edit->Edited == 0) return -1;
   return CellStyleOf(edit->Enabled != 0 ? kCellStyleSetD : kCellStyleSetE, state);
 }
