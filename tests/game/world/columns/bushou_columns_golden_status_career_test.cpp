@@ -524,4 +524,40 @@ TEST_F(BushouStatusCareerGoldenTest, GrowthTypeShowsTheProfileName) {
   EXPECT_EQ(growth.value_getter(&officer), 5);
 }
 
+// The fixed name tables of officers 2320..2349: only 2320's names are known, the others show
+// the empty text (a data gap); the officers around the range show their own names, and sorting
+// by the name columns still reads every officer's own name fields.
+TEST_F(BushouStatusCareerGoldenTest, FixedNamesCoverOfficers2320To2349Only) {
+  fixtures::TestWorld world;
+  fixtures::BuildPlayableWorld(world);
+  Clear();
+  for (const std::int32_t id : {2319, 2320, 2321, 2335, 2349, 2350}) {
+    world.Bushou(id).SetFamilyName("Own");
+    world.Bushou(id).SetGivenName("Name");
+  }
+  const struct {
+    std::int32_t officer;
+    const char* family;
+    const char* given;
+  } cases[] = {
+      {2319, "Own", "Name"}, {2320, "Ishida", "Sakichi"}, {2321, "", ""}, {2335, "", ""},
+      {2349, "", ""},        {2350, "Own", "Name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.officer);
+    CBushou& officer = world.Bushou(c.officer);
+    EXPECT_STREQ(GetColumnCellText(*GetBushouColumn(2), &officer), c.family);
+    EXPECT_STREQ(GetColumnCellText(*GetBushouColumn(4), &officer), c.family);
+    EXPECT_STREQ(GetColumnCellText(*GetBushouColumn(3), &officer), c.given);
+    EXPECT_STREQ(GetColumnCellText(*GetBushouColumn(5), &officer), c.given);
+  }
+  // "Last Name" orders by the given names, which the fixed tables do not replace.
+  world.Bushou(2321).SetGivenName("Aaa");
+  world.Bushou(2319).SetGivenName("Zzz");
+  const list_row_state first{0, &world.Bushou(2321), 1};
+  const list_row_state second{0, &world.Bushou(2319), 1};
+  EXPECT_TRUE(GetBushouColumn(2)->less(first, second));
+  EXPECT_FALSE(GetBushouColumn(2)->less(second, first));
+}
+
 }  // namespace status_career_golden
