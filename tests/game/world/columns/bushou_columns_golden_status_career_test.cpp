@@ -177,6 +177,13 @@ void EditedIdeals(fixtures::TestWorld&, CBushou& b) {
   record.Enabled = 1;
 }
 void EditedNotApplied(fixtures::TestWorld&, CBushou& b) { EditRecordOf(b).Enabled = 0; }
+// A record that sets neither ideals nor tenet leaves the officer's own.
+void EditedUnset(fixtures::TestWorld&, CBushou& b) {
+  b.SetPersonality(4);
+  HistEditRecord& record = EditRecordOf(b);
+  record.Ideals = 15;
+  record.Tenet = 255;
+}
 void Progressive(fixtures::TestWorld&, CBushou& b) { b.SetGiri(75); }
 void Injured(fixtures::TestWorld&, CBushou& b) { b.SetCondition(1); }
 void Sick(fixtures::TestWorld&, CBushou& b) { b.SetCondition(2); }
@@ -310,6 +317,8 @@ const GoldenCase kGoldenCases[] = {
     {140, 1, Progressive, "PRGS", 0},
     {140, 1, EditedIdeals, "NTRL", 1},
     {140, 1, NotShown, "-", 0},
+    {47, 1, EditedUnset, "Justice", 4},
+    {140, 1, EditedUnset, "CNSV", 2},
     {167, 1, EditedIdeals, "\xCC", 1},
     {167, 1, Plain, "", 0},
     {168, 1, EditedIdeals, "Apply", 1},
