@@ -30,6 +30,7 @@
 #include "game/ui/core/toolkit_frame_hooks.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/core/widget_input.h"
+#include "game/ui/dialogs/box_presentation.h"
 #include "game/ui/elements/cursor_picture_element.h"
 #include "game/ui/elements/draw_element.h"
 #include "game/ui/elements/overlay_elements.h"
@@ -88,17 +89,7 @@ class CAppFrameHost final : public INestedFrameHost {
  public:
   explicit CAppFrameHost(hazu07app& app) : app_(app) {}
   CSceneManager& Scenes() override { return CSceneManager::Instance(); }
-  void PumpInput() override {
-    MSG msg;
-    while (win::PeekMessage(&msg, app_.GetWindow(), 0, 0, win::PM_REMOVE)) {
-      if (msg.message == win::WM_QUIT) {
-        win::PostQuitMessage(static_cast<int>(msg.wParam));
-        return;
-      }
-      win::TranslateMessage(&msg);
-      win::DispatchMessage(&msg);
-    }
-  }
+  void PumpInput() override { PumpWindowMessages(app_.GetWindow()); }
   void UpdateSound(double frameMs) override { UpdateGameSound(frameMs); }
   void DrawFrame() override {
     UpdateWidgets(0);
@@ -194,6 +185,9 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
     InstallTexturePresentation();
     // The boot scene runs first.
     StartGameSound(m_base_folder);
+    // In a window the rules' messages and questions appear as the game's boxes, in front of
+    // the sound; headless, the recorder and its script answer them.
+    if (win::CurrentDriver() == plat::DriverKind::kReal) InstallBoxPresentation(&ModalPause);
     ChangeScene(scene_type::kBoot);
   }
   content.WaitScan();
@@ -239,6 +233,8 @@ void hazu07app::Destroy() {
     if (previous != m_ui_host.get()) SetUiHost(previous);
     m_ui_host.reset();
   }
+  // The boxes stand in front of the sound presentation, so they go first.
+  RemoveBoxPresentation();
   StopGameSound();
   RemoveTexturePresentation();
   WorkerThread::Instance().Stop();

@@ -10,6 +10,7 @@
 #include "game/save/world_file_names.h"
 #include "game/scene_manager.h"
 #include "game/sim_seams.h"
+#include "game/ui/core/widget_frame.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
@@ -23,8 +24,10 @@
 #include "game/world/turn/player_view.h"
 #include "game/world/turn/world_restamp.h"
 #include "game/world/world.h"
+#include "lib/owinsys/app/d3dapp.h"
 #include "lib/owinsys/system/system_clock.h"
 #include "platform/os/clock.h"
+#include "platform/win/window.h"
 
 namespace {
 
@@ -43,6 +46,13 @@ CMapObject* HeadlessPlayerView(const CSeiryoku& clan) {
   CMapObject* location = lord != nullptr ? lord->GetLocationObject() : nullptr;
   if (location != nullptr && location->IsKyoten()) return location;
   return clan.GetHomeBase();
+}
+
+// The application's window, when there is one.
+void* HeadlessGameWindow() {
+  const od3d_app* app = od3d_app::GetInstance();
+  void* window = app != nullptr ? app->GetWindow() : nullptr;
+  return window != nullptr && plat::win::IsWindow(window) ? window : nullptr;
 }
 
 }  // namespace
@@ -79,7 +89,13 @@ CHeadlessGame::~CHeadlessGame() {
 
 CSceneManager& CHeadlessGame::Scenes() { return CSceneManager::Instance(); }
 
+void CHeadlessGame::PumpInput() {
+  if (void* window = HeadlessGameWindow()) PumpWindowMessages(window);
+}
+
 void CHeadlessGame::DrawFrame() {
+  // The boxes of a window's presentation open, answer and close in the widget frame.
+  if (HeadlessGameWindow() != nullptr) UpdateWidgets(0);
   Scenes().Draw();
   ++draws_;
   plat::os::AdvanceTestClockMs(kFrameMs);

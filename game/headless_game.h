@@ -11,6 +11,10 @@
 // not answer (or answers out of range) fails the run, and every later call then fails
 // with the same error.
 //
+// When the application has a window (a test's, on the null window driver), the nested
+// frames also take its messages and run the widget frame, so that a presentation that
+// answers on the message boxes is answered by input posted to that window.
+//
 // The world itself (CWorld::Create, the save manager, the scenario folder) is the caller's;
 // only one headless game exists at a time.
 #pragma once
@@ -90,6 +94,7 @@ class CHeadlessGame final : private INestedFrameHost {
   CSceneManager& Scenes() override;
 
  private:
+  void PumpInput() override;
   void DrawFrame() override;
   std::uint64_t NowMs() override;
   bool Fail(const std::string& error);

@@ -8,6 +8,7 @@
 #include "game/world/sim_presentation.h"
 #include "lib/owinsys/system/system_clock.h"
 #include "platform/os/clock.h"
+#include "platform/win/window.h"
 
 namespace {
 
@@ -43,6 +44,19 @@ void RunTimedPause(float seconds, SimPanel panel) {
 }  // namespace
 
 void INestedFrameHost::DrawFrame() { Scenes().Draw(); }
+
+void PumpWindowMessages(void* window) {
+  namespace win = plat::win;
+  win::MSG msg;
+  while (win::PeekMessage(&msg, window, 0, 0, win::PM_REMOVE)) {
+    if (msg.message == win::WM_QUIT) {
+      win::PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    win::TranslateMessage(&msg);
+    win::DispatchMessage(&msg);
+  }
+}
 
 std::uint64_t INestedFrameHost::NowMs() {
   if (obgl::CDX9System::Get() != nullptr) return GetTimeMs();

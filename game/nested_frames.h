@@ -33,6 +33,11 @@ class INestedFrameHost {
   ~INestedFrameHost() = default;
 };
 
+// A nested frame's input from a window: its waiting messages go to its window procedure
+// (the toolkit's routing among them); a quit message is posted again and ends the pump, so
+// that the main loop still sees it. The handle is the window layer's.
+void PumpWindowMessages(void* window);
+
 // Installs the host (null: the program's scene manager with nothing else); returns the
 // previous one.
 INestedFrameHost* SetNestedFrameHost(INestedFrameHost* host);

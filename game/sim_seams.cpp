@@ -242,6 +242,8 @@ constexpr std::array kSimSeams = {
     SimSeam{"SetHandOverServices", SeamState::kReal, "CLiveHandOverServices with the AI turn",
             &InstallLiveHandOver, &RemoveLiveHandOver, &LiveHandOverAnswers},
     UiSeam("SetHelpBalloon", "the game-view screen's help balloon, for the layout helpers"),
+    UiSeam("SetInfoListDialogs",
+           "the details dialog and the trait sort settings dialog, for the information lists"),
     WaitingSeam("SetKaisenEndHooks", "the field battle"),
     UiSeam("SetKaisenServices",
            "the strategy map's view of the engagements (zoom, effects, speech)"),
@@ -300,8 +302,8 @@ constexpr std::array kSimSeams = {
     LiveSeam<&SetSiegeServices, &GetLiveSiegeServices>("SetSiegeServices", "CLiveSiegeServices"),
     UiSeam("SetSimMapView", "the strategy map's view"),
     UiSeam("SetSimPresentation",
-           "the dialogs, the HUD and the map (the program puts the sound "
-           "in front of the recorder)"),
+           "the dialogs, the HUD and the map (the program puts the sound in front of the "
+           "recorder and, in a window, the message boxes in front of the sound)"),
     SimSeam{"SetSimSceneRequests", SeamState::kReal, "the program's scene manager",
             &InstallSimSceneRequests, &RemoveSimSceneRequests, &AreSimSceneRequestsInstalled},
     DefaultSeam<&SetTorikomiExecFunction>("SetTorikomiExecFunction", "ExecuteKokujinTorikomi"),

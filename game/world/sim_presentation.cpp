@@ -101,6 +101,7 @@ void CRecordingPresentation::Clear() {
   questionFailures.clear();
   textQuestionScript.clear();
   textQuestions.clear();
+  lastQuestionAnswered_ = false;
   scriptedNumbers.clear();
   numberEntries.clear();
   shownPanels.clear();
@@ -268,6 +269,7 @@ std::int32_t CRecordingPresentation::Ask(std::int32_t msgId, std::span<const Msg
   }
   if (!failure.empty())
     questionFailures.push_back("question " + std::to_string(msgId) + ": " + failure);
+  lastQuestionAnswered_ = failure.empty();
   questions.push_back({msgId, RecordArgs(args), choices, answer});
   return answer;
 }
@@ -306,6 +308,7 @@ bool CRecordingPresentation::AskTextYesNo(const char* text, const CBushou* speak
       answer = scriptedAnswer == 1;
   }
   if (!failure.empty()) questionFailures.push_back("text question \"" + asked + "\": " + failure);
+  lastQuestionAnswered_ = failure.empty();
   textQuestions.push_back({asked, speaker, answer});
   return answer;
 }

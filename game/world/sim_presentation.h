@@ -342,6 +342,13 @@ class ISimPresentation {
     return true;
   }
 
+  // Whether the last yes/no question (the generic one or the one of a ready text) was
+  // answered by someone: the player on a box, or the script of a headless run. False when
+  // nobody answered it (a script that lacked it, a box the closing program ended), so that a
+  // rule that asks again after a no can tell a refusal from a silence. A presentation that
+  // asks nobody answers false: its yes is nobody's.
+  virtual bool LastQuestionAnswered() { return false; }
+
   // The number entry dialog: an amount from minimum to maximum, starting at initial; -1
   // when the player cancels. A presentation that asks nobody takes the initial value.
   virtual std::int32_t AskNumber(std::int32_t minimum, std::int32_t maximum, std::int32_t initial) {
@@ -481,6 +488,7 @@ class CForwardingPresentation : public ISimPresentation {
   bool AskTextYesNo(const char* text, const CBushou* speaker) override {
     return inner_.AskTextYesNo(text, speaker);
   }
+  bool LastQuestionAnswered() override { return inner_.LastQuestionAnswered(); }
   std::int32_t AskNumber(std::int32_t minimum, std::int32_t maximum,
                          std::int32_t initial) override {
     return inner_.AskNumber(minimum, maximum, initial);
@@ -645,6 +653,8 @@ class CRecordingPresentation final : public ISimPresentation {
   void ScriptTextAnswer(std::string text, std::int32_t answer, std::int32_t times = 1) {
     textQuestionScript.push_back({std::move(text), answer, times});
   }
+  // False after a question that was a script failure.
+  bool LastQuestionAnswered() override { return lastQuestionAnswered_; }
   // Panels in shownPanels hide (and leave the list) and show again (and return to it);
   // every hide and show is recorded.
   bool HidePanel(SimPanel panel) override;
@@ -824,6 +834,7 @@ class CRecordingPresentation final : public ISimPresentation {
   std::vector<MsgArg> RecordArgs(std::span<const MsgArg> args);
 
   std::deque<std::string> recordedTexts_;  // a deque keeps earlier texts in place
+  bool lastQuestionAnswered_ = false;
 };
 
 // The installed presentation; the process-wide recorder while none is installed.

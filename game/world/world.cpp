@@ -852,7 +852,9 @@ void CWorld::ReportPendingSaveResult() {
   CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
   const std::int32_t saved = options.Get(kOptionReportedWhileSaving);
   options.Set(kOptionReportedWhileSaving, 0);
-  services.ShowMessageBox(FormatWorldMessage(kMsgBackgroundSaveFailed, code));
+  // The message must be copied: the box runs frames whose lookups reuse the scratch text.
+  const std::string text = FormatWorldMessage(kMsgBackgroundSaveFailed, code);
+  GetSimPresentation().ShowMessageList(text.c_str(), 0);
   options.Set(kOptionReportedWhileSaving, saved);
   // A newer failure reported meanwhile stays pending.
   std::int32_t expected = code;

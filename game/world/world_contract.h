@@ -96,11 +96,6 @@ class IWorldContract {
   virtual std::int32_t CountBetterKahou(const CBushou* bushou, std::int32_t threshold,
                                         bool allClans) = 0;
 
-  // ---- information lists
-  // An officer's value in a column of the officer information list, with the list's
-  // display rules: 14..17 the effective abilities, 18..21 the stored abilities.
-  virtual std::int32_t GetBushouColumnValue(const CBushou* bushou, std::int32_t column) = 0;
-
  protected:
   ~IWorldContract() = default;
 };

@@ -35,10 +35,10 @@ class IWorldServices {
   // bases, so a repair that makes every base's corps list it changes a loaded game.
   virtual void RepairKyotenGundanLinks() {}
 
-  // ---- reporting a failed background save
+  // ---- reporting a failed background save (the report itself is a message window of the
+  // presentation seam)
   // Lets a running fade of the screen fader finish.
   virtual void WaitForFader() {}
-  virtual void ShowMessageBox(const char*) {}
 
  protected:
   ~IWorldServices() = default;

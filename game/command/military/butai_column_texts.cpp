@@ -31,11 +31,8 @@ const char* TacticNameOf(const CBushou* officer) {
 // Game setting 4 hides what the player cannot know.
 bool HidesForeignInformation() { return CSystemConfig::GetInstance().GetOption4() != 0; }
 
-// The name of a field-battle unit's leader: his name when the player knows him (the low
-// three state bits set), else "New".
 const char* BattleLeaderName(const CBushou* leader, bool twoLines) {
-  if ((leader->revealMask & 7) != 7) return "New";
-  return twoLines ? leader->GetNameTwoLines() : leader->GetName();
+  return twoLines ? BushouNameOrNewText(*leader) : BushouNameOrNewTextSingle(*leader);
 }
 
 const char* TacticColumn1(const CButai* u) { return GetButaiOfficerTacticText(u, 0); }

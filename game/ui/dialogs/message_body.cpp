@@ -121,7 +121,7 @@ void officer_plate::SetOfficer(const CBushou* officer) {
     name_plate_->SetFallbackCrest(fallback);
     name_plate_->SetSecondStyle(((officer->flags >> kPlateNameStyleBit) & 1) == 0);
   }
-  name_plate_->SetNameText(officer->GetName());
+  name_plate_->SetNameText(BushouNameOrNewText(*officer));
   name_plate_->SetHidden(false);
 }
 

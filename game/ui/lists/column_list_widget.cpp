@@ -356,6 +356,7 @@ void column_list_widget::SetCursorRow(int32_t index) {
     const int32_t lastPage = std::max(GetRowCount() - visible, 0);
     SetScrollOffset(std::min(index, lastPage) * GetRowPitch());
   }
+  SetHoverRowIndex(index);
   RequestRebind();
   SetHoverRow(index);
 }

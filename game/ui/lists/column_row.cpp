@@ -139,8 +139,15 @@ void column_row_renderer::ResetContent() {
     for (size_t k = keep; k < entries.size(); ++k) victims.push_back(entries[k].element);
   };
   for (int32_t c = 0; c < column_count_; ++c) {
-    for (int32_t s = 0; s < row_frame_state::kCount; ++s) takeAll(Layer(s, c), 1);
+    // Only layer 0 holds what BuildCells made (the frame or the divider, its first entry): a
+    // builder's element in another state layer would otherwise stay under every later row.
+    for (int32_t s = 0; s < row_frame_state::kCount; ++s)
+      takeAll(Layer(s, c), s == row_frame_state::kNormal ? 1 : 0);
     takeAll(Layer(row_layer::kDecoration, c), 0);
+    // What builders filed in the text layer goes too; the cell's own text (its first entry)
+    // stays.
+    if (size_t(c) < cell_texts_.size() && cell_texts_[size_t(c)] != nullptr)
+      takeAll(Layer(row_layer::kText, c), 1);
   }
   for (int32_t s = 0; s < row_frame_state::kCount; ++s) takeAll(Layer(row_layer::kOverlay, s), 0);
   if (victims.empty()) return;
@@ -150,9 +157,8 @@ void column_row_renderer::ResetContent() {
   for (int32_t c = 0; c < CellCount(); ++c)
     for (int32_t l = 0; l < row_layer::kOverlay; ++l) {
       row_layer_list& entries = Layer(l, c);
-      // The frame (the first entry of a state layer) stays.
-      const auto keep =
-          l < row_frame_state::kCount && !entries.empty() ? entries.begin() + 1 : entries.begin();
+      const bool keepsFirst = l == row_frame_state::kNormal || l == row_layer::kText;
+      const auto keep = keepsFirst && !entries.empty() ? entries.begin() + 1 : entries.begin();
       entries.erase(std::remove_if(keep, entries.end(), isVictim), entries.end());
     }
   for (int32_t s = 0; s < row_frame_state::kCount; ++s)
@@ -214,19 +220,24 @@ void column_row_renderer::Populate(row_ctrl_widget& rowList) {
     const char* text = row_ != nullptr ? row_->GetColumnText(i) : "";
     const uint32_t flags = row_ != nullptr ? row_->GetTextFlags(i) : 1;
     if ((flags & 0x1) != 0) pen.x += 1;
+    if (size_t(i) >= cell_texts_.size()) cell_texts_.resize(size_t(i) + 1, nullptr);
     row_layer_list& texts = Layer(row_layer::kText, i);
-    if (texts.empty()) {
+    if (cell_texts_[size_t(i)] == nullptr) {
       auto label = std::make_unique<text_element>(
           text, CPoint(0, 0), CPoint(c->width - kCellTextBoxSlack, list.GetRowHeight()), flags,
           kCellTextColour);
       ApplyTextStyle(label.get(), text_style_, false);
+      cell_texts_[size_t(i)] = label.get();
       AddElement(std::move(label), pen, row_layer::kFlagText, i);
+      // The cell's own text leads its layer, ahead of any text a builder filed there: it is
+      // the one restyled and re-filled.
+      std::rotate(texts.begin(), texts.end() - 1, texts.end());
       createdText = true;
     } else {
       row_layer_entry& first = texts.front();
       first.x = pen.x;
       first.y = pen.y;
-      auto* label = static_cast<text_element*>(first.element);
+      text_element* label = cell_texts_[size_t(i)];
       label->SetText(text);
       label->SetTextFlags(flags);
       ApplyTextStyle(label, text_style_, false);
@@ -330,6 +341,7 @@ void column_row_renderer::DrawLayerOf(int32_t layer, row_ctrl_widget& list) {
 
 void column_row_renderer::Clear() {
   layers_.ClearAll();
+  cell_texts_.clear();
   layered_row_renderer::Clear();
   filler_ = 0;
   populated_ = false;

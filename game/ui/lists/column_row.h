@@ -8,11 +8,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "game/ui/lists/row_record.h"
 #include "game/ui/lists/row_renderer.h"
 
 class column_list_widget;
+class text_element;
 
 class column_row_record : public row_record {
  public:
@@ -89,6 +91,8 @@ class column_row_renderer : public layered_row_renderer {
   void FileCellElements(column_list_widget& list, int32_t column, CPoint pen);
 
   row_layer_table layers_;
+  // Each column's own text element (the first of its text layer), once made.
+  std::vector<text_element*> cell_texts_;
   int32_t filler_ = 0;
   bool populated_ = false;
 };

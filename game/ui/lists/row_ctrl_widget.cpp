@@ -299,6 +299,14 @@ bool row_ctrl_widget::CopyRowsFrom(row_ctrl_widget& other) {
   return true;
 }
 
+void row_ctrl_widget::InvalidateRows() {
+  for (row_record* r : all_rows_) r->SetChanged(true);
+  for (row_record* r : pending_rows_) r->SetChanged(true);
+  rebind_pending_ = true;
+  recount_pending_ = true;
+  SetLayoutPending(true);
+}
+
 void row_ctrl_widget::DrainRows() {
   if (!drain_pending_) return;
   constexpr int32_t kPerFrame = 10;

@@ -164,6 +164,9 @@ class row_ctrl_widget : public widget {
   void InsertRowBefore(const void* data, row_record* record);
   void Clear(bool silent);
   bool CopyRowsFrom(row_ctrl_widget& other);
+  // Every record marked changed (the texts are fetched and styled again) and the rows bound
+  // and drawn again at the next pass.
+  void InvalidateRows();
   void SetDrainEnabled(bool on) { drain_enabled_ = on; }
   bool IsDrainPending() const { return drain_pending_; }
   void RequestRecount() { recount_pending_ = true; }
@@ -263,6 +266,8 @@ class row_ctrl_widget : public widget {
   void ClearFilterDirty() { filter_dirty_ = false; }
   void SetFilterDirty() { filter_dirty_ = true; }
   void RequestRebind() { rebind_pending_ = true; }
+  // The row the pointer is taken to rest on (the column list moves it with its cursor row).
+  void SetHoverRowIndex(int32_t row) { hover_row_ = row; }
 
  private:
   void OnScrollBarChanged();

@@ -20,6 +20,16 @@ column_tier BushouColumnTierOf(bool aFirst, bool bFirst) {
   return aFirst ? column_tier::kBefore : column_tier::kAfter;
 }
 
+// The name key composed in the caller's buffer: a comparator takes no scratch text, so a
+// getter's text that a caller holds survives any number of comparisons.
+void BushouNameKeyInto(std::array<char, TextBufferRing::kChars>& key, const CBushou& officer) {
+  if (officer.IsSingleWordName())
+    StrPrintfN(key.data(), key.size(), "%s%s", officer.familyName, officer.givenName);
+  else
+    StrPrintfN(key.data(), key.size(), "%s", officer.givenName);
+  CopyWithoutMacrons(key.data(), key.data());
+}
+
 }  // namespace
 
 bool IsBushouShown(const CBushou& officer) {
@@ -35,8 +45,8 @@ const char* GetBushouNameKeyText(const CBushou& officer) { return officer.GetGiv
 int CompareBushouNameKeys(const CBushou& a, const CBushou& b) {
   std::array<char, TextBufferRing::kChars> keyA;
   std::array<char, TextBufferRing::kChars> keyB;
-  CopyWithoutMacrons(keyA.data(), GetBushouNameKeyText(a));
-  CopyWithoutMacrons(keyB.data(), GetBushouNameKeyText(b));
+  BushouNameKeyInto(keyA, a);
+  BushouNameKeyInto(keyB, b);
   // strcmp compares as unsigned bytes; a lead byte and its trail in turn order a double-byte
   // character exactly as comparing it whole does.
   return std::strcmp(keyA.data(), keyB.data());

@@ -87,12 +87,10 @@ std::int32_t IdentObjectIndex(const CMapObject* object) {
 // ---- names (0 to 5, 106, 146, 147, 176)
 
 const char* IdentOfficerText(void* record) {
-  const CBushou* b = &BushouOfRecord(record);
-  return IsBushouShown(*b) ? b->GetName() : NEW_TEXT;
+  return BushouNameOrNewTextSingle(BushouOfRecord(record));
 }
 const char* IdentOfficerTwoLineText(void* record) {
-  const CBushou* b = &BushouOfRecord(record);
-  return IsBushouShown(*b) ? b->GetNameTwoLines() : NEW_TEXT;
+  return BushouNameOrNewText(BushouOfRecord(record));
 }
 std::int32_t IdentOfficerId(void* record) { return BushouOfRecord(record).GetIndex(); }
 

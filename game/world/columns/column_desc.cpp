@@ -18,3 +18,11 @@ const column_desc* LookupColumn(const column_desc* table, std::int32_t count, st
   if (table == nullptr || id < 0 || id >= count) return &COLUMN_END_RECORD;
   return &table[id];
 }
+
+bool ColumnLookupsAssert() {
+#ifdef NDEBUG
+  return false;
+#else
+  return true;
+#endif
+}

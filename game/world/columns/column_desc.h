@@ -70,3 +70,5 @@ const char* GetColumnCellText(const column_desc& desc, void* record);
 // The descriptor of id in a table of count columns; outside it the end record, after a debug
 // assertion (ids come from constant lists, so an id outside is a programming fault).
 const column_desc* LookupColumn(const column_desc* table, std::int32_t count, std::int32_t id);
+// Whether a lookup outside its table stops the program: in builds with assertions only.
+bool ColumnLookupsAssert();

@@ -258,8 +258,3 @@ std::int32_t CLiveWorldContract::CountBetterKahou(const CBushou* bushou, std::in
                                                   bool allClans) {
   return CollectWantedKahou(nullptr, bushou, allClans);
 }
-
-// ---- information lists -----------------------------------------------------------------------
-
-// No officer information list exists yet (the list controls own its column table).
-std::int32_t CLiveWorldContract::GetBushouColumnValue(const CBushou*, std::int32_t) { return 0; }

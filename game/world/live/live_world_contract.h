@@ -52,9 +52,6 @@ class CLiveWorldContract final : public IWorldContract {
   std::int32_t CountBetterKahou(const CBushou* bushou, std::int32_t threshold,
                                 bool allClans) override;
 
-  // ---- information lists
-  std::int32_t GetBushouColumnValue(const CBushou* bushou, std::int32_t column) override;
-
  private:
   // The last answer of GetGundanMeireiList; valid until the next call.
   GameList<CMeirei*> gundanOrders_;

@@ -354,6 +354,13 @@ const char* CBushou::FormatName(const char* twoPartFormat) const {
 
 const char* CBushou::GetName() const { return FormatName("%s %s"); }
 const char* CBushou::GetNameTwoLines() const { return FormatName("%s\n%s"); }
+
+const char* BushouNameOrNewText(const CBushou& officer) {
+  return (officer.revealMask & 7) == 7 ? officer.GetNameTwoLines() : "New";
+}
+const char* BushouNameOrNewTextSingle(const CBushou& officer) {
+  return (officer.revealMask & 7) == 7 ? officer.GetName() : "New";
+}
 const char* CBushou::GetFamilyNameText() const {
   return IsSingleWordName() ? GetName() : familyName;
 }
@@ -439,8 +446,11 @@ bool CBushou::IsKinOfLord() const {
 }
 
 bool CBushou::IsSpouseBound() const {
+  // Most officers have no spouse: that test first, since the loyalty columns ask it in every
+  // comparison of a sort.
+  if (!IsValidRecord(spouse)) return false;
   CSeiryoku* seiryoku = GetSeiryoku();
-  if (!IsValidRecord(seiryoku) || !IsValidRecord(spouse)) return false;
+  if (!IsValidRecord(seiryoku)) return false;
   if (!spouse->IsGeneral() || spouse->GetSeiryoku() != seiryoku) return false;
   return IsFemale() || spouse->IsDaimyou();
 }

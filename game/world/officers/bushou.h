@@ -465,3 +465,8 @@ class CBushou : public CWorldObject {
   const char* FormatName(const char* twoPartFormat) const;
   void TransferTempTokusei(CArchive& archive, GameMap<CTokusei*, std::int32_t>& map);
 };
+
+// The name the player may see: the officer's two-line name once the player knows him (the low
+// three reveal bits all set), else "New"; the Single form gives the single-line name.
+const char* BushouNameOrNewText(const CBushou& officer);
+const char* BushouNameOrNewTextSingle(const CBushou& officer);

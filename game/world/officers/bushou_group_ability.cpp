@@ -3,11 +3,11 @@
 
 #include "game/core/param_table.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/columns/bushou_columns.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/world_accessors.h"
-#include "game/world/world_contract.h"
 
 #include <algorithm>
 
@@ -278,10 +278,12 @@ std::int32_t GetTokuseiValueIfHeld(const CBushou* bushou, std::int32_t tokuseiId
 }
 
 std::int32_t SumAbilityColumns(const CBushou* bushou, bool aptitudes) {
-  IWorldContract* world = GetWorldContract();
-  if (!IsValidRecord(bushou) || world == nullptr) return 0;
+  if (!IsValidRecord(bushou)) return 0;
   std::int32_t sum = 0;
   const auto& columns = aptitudes ? kStoredAbilityColumns : kEffectiveAbilityColumns;
-  for (std::int32_t column : columns) sum += world->GetBushouColumnValue(bushou, column);
+  // The officer table's values, with the list's display rules (an edited value, a maiden's
+  // COLUMN_NO_VALUE); the record is only read.
+  for (std::int32_t column : columns)
+    sum += GetBushouColumn(column)->value_getter(const_cast<CBushou*>(bushou));
   return sum;
 }

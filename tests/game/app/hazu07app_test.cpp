@@ -40,6 +40,7 @@
 #include "game/ui/core/widget.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/core/window_widget.h"
+#include "game/ui/dialogs/box_presentation.h"
 #include "game/ui/elements/cursor_picture_element.h"
 #include "game/ui/elements/draw_element.h"
 #include "game/ui/elements/text_element.h"
@@ -842,6 +843,21 @@ TEST_F(GameStart, DownloadableFacesHaveTheirStandardRectangles) {
   EXPECT_EQ(width, 48);
   EXPECT_EQ(height, 48);
   EXPECT_NE(cache->GetCachedTexture(23252), nullptr);
+  app.Destroy();
+}
+
+// Without a desktop (the null window driver) nobody could answer a box: the rules' messages
+// and questions stay with the recorder and its script.
+TEST_F(GameStart, WithoutADesktopTheRulesQuestionsStayWithTheRecorder) {
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  EXPECT_EQ(GetBoxPresentation(), nullptr);
+  CRecordingPresentation& recorder = GetHeadlessPresentation();
+  recorder.plainMessages.clear();
+  GetSimPresentation().ShowMessage("The rice is in.");
+  EXPECT_EQ(recorder.plainMessages, std::vector<std::string>{"The rice is in."});
+  recorder.plainMessages.clear();
   app.Destroy();
 }
 

@@ -114,6 +114,10 @@ TEST_F(SoundStartupTest, TheSoundLayerPassesEveryQuestionToThePresentationBehind
   EXPECT_EQ(sound.Ask(16000, {}, 2), 1);
   recorder.ScriptTextAnswer("Go on?", 0);
   EXPECT_FALSE(sound.AskTextYesNo("Go on?", nullptr));
+  EXPECT_TRUE(sound.LastQuestionAnswered()) << "the scripted no was an answer";
+  EXPECT_FALSE(sound.AskTextYesNo("Unscripted?", nullptr));
+  EXPECT_FALSE(sound.LastQuestionAnswered());
+  recorder.questionFailures.clear();
   recorder.scriptedNumbers.push_back(6);
   EXPECT_EQ(sound.AskNumber(1, 9, 4), 6);
   sound.RefreshCommandMenu();

@@ -64,6 +64,8 @@ TEST_F(SimQuestionTest, ScriptFailuresAreListedAndRefused) {
     std::int32_t answer = 0;
     for (std::int32_t i = 0; i < c.asks; ++i) answer = recorder_.Ask(300, {}, c.choices);
     EXPECT_EQ(answer, c.lastAnswer);
+    EXPECT_EQ(recorder_.LastQuestionAnswered(), c.failure == nullptr)
+        << "a failed question was answered by nobody";
     if (c.failure == nullptr) {
       EXPECT_TRUE(recorder_.questionFailures.empty());
     } else {
@@ -160,6 +162,7 @@ TEST_F(SimQuestionTest, ATextQuestionAnswersFromItsTextsScriptThenFromTheAnswerT
   EXPECT_FALSE(recorder_.AskTextYesNo("Stop the works?", nullptr));
   recorder_.ScriptAnswer(CRecordingPresentation::kAnyQuestion, 1);
   EXPECT_TRUE(recorder_.AskTextYesNo("Stop the works?", nullptr)) << "its own answers ran out";
+  EXPECT_TRUE(recorder_.LastQuestionAnswered()) << "the answer to every question is an answer";
   EXPECT_TRUE(recorder_.questionFailures.empty());
   ASSERT_EQ(recorder_.textQuestions.size(), 4u);
   EXPECT_EQ(recorder_.textQuestions[0].text, "Send the gold?");
@@ -189,6 +192,7 @@ TEST_F(SimQuestionTest, TextQuestionScriptFailuresAreListedAndAnsweredNo) {
     bool answer = true;
     for (std::int32_t i = 0; i < c.asks; ++i) answer = recorder_.AskTextYesNo("Go?", nullptr);
     EXPECT_FALSE(answer);
+    EXPECT_FALSE(recorder_.LastQuestionAnswered());
     ASSERT_EQ(recorder_.questionFailures.size(), 1u);
     EXPECT_EQ(recorder_.questionFailures[0], c.failure);
   }

@@ -36,6 +36,7 @@
 #include "game/world/records/kaimei.h"
 #include "game/world/records/quest.h"
 #include "game/world/records/seisaku_kind.h"
+#include "game/world/sim_presentation.h"
 #include "game/world/tactics/senpou.h"
 #include "game/world/tactics/senpou_group.h"
 #include "game/world/tactics/senpou_kouka.h"
@@ -529,12 +530,16 @@ TEST_F(WorldLoadTest, TheWriterThreadReportsAFailedSaveToTheMainThread) {
   CSystemOptions& options = Options();
   const std::int32_t option3 = options.Get(CWorld::kOptionReportedWhileSaving);
   options.Set(CWorld::kOptionReportedWhileSaving, 1);
+  CRecordingPresentation& ui = GetHeadlessPresentation();
+  ui.messageLists.clear();
   world_.World().ReportPendingSaveResult();
-  EXPECT_EQ(services_.messageBoxes, std::vector<std::string>{"msg 10209 -5"});
+  ASSERT_EQ(ui.messageLists.size(), 1u) << "a message window of the presentation";
+  EXPECT_EQ(ui.messageLists[0].text, "msg 10209 -5");
+  EXPECT_EQ(ui.messageLists[0].style, 0);
   EXPECT_EQ(world_.World().GetPendingSaveResult(), 0);
   EXPECT_EQ(options.Get(CWorld::kOptionReportedWhileSaving), 1) << "the option is restored";
   world_.World().ReportPendingSaveResult();
-  EXPECT_EQ(services_.messageBoxes.size(), 1u) << "nothing pending: nothing shown";
+  EXPECT_EQ(ui.messageLists.size(), 1u) << "nothing pending: nothing shown";
   options.Set(CWorld::kOptionReportedWhileSaving, option3);
 }
 

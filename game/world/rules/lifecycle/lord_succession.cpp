@@ -155,12 +155,11 @@ CBushou* ChoosePlayerSuccessor(const std::vector<CBushou*>& candidates, CGundan*
     }
     CBushou* picked = AskSuccessor(candidates, clan);
     const MsgArg args[] = {MsgArg::Of(picked), MsgArg::Of(lord)};
-    const std::size_t failures = GetHeadlessPresentation().questionFailures.size();
     if (ui.Ask(kSuccessionConfirmMsg, args, 0) == 1) return picked;
-    // Only a player who declines sees the choice again. A no that nobody gave (the
-    // recorder's answer to a question its script lacks, whichever presentation stands in
-    // front of it) would come back forever: the pick stands.
-    if (GetHeadlessPresentation().questionFailures.size() != failures) return picked;
+    // Only a player who declines sees the choice again. A no that nobody gave (a script
+    // that lacks the question, a box the closing program ended, a presentation that asks
+    // nobody) would come back forever: the pick stands.
+    if (!ui.LastQuestionAnswered()) return picked;
   }
 }
 

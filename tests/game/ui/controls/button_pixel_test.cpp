@@ -1,38 +1,18 @@
 // Buttons and tabs on the OpenGL backend (Mesa's software renderer on EGL surfaceless), driven
 // by posted mouse messages through the window layer's null driver: what each state shows,
 // probed in the frame read back and written as a PNG per frame.
-//
-// The application of the frame fixture makes the process's one graphics device, and the
-// engine hands that device to every later creation; so the OpenGL driver is installed before
-// the application starts, and the pictures, the catalogue and the data files are let go
-// before the application releases the device.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <array>
-#include <filesystem>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/gfx/graphics_device.h"
-#include "fixtures/gfx/png/frame_png.h"
 #include "fixtures/ui/ui_pack_builder.h"
-#include "fixtures/ui/ui_resource_archives.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/tab_widget.h"
-#include "game/ui/elements/draw_element.h"
-#include "game/ui/resources/image_catalogue.h"
-#include "lib/owinsys/app/config.h"
-#include "lib/owinsys/archive/data_file_loader.h"
-#include "lib/owinsys/file/file_object.h"
-#include "platform/gfx9/gl_backend.h"
-#include "platform/gfx9/gl_context.h"
-#include "tests/game/ui/toolkit_frame_fixture.h"
-#include "tests/platform/gfx9/backends.h"
+#include "tests/game/ui/ui_pixel_fixture.h"
 
 namespace {
 
@@ -45,7 +25,7 @@ using toolkit_test::win::WM_MOUSEMOVE;
 constexpr int32_t kButtonPixelWidth = 224;
 constexpr int32_t kButtonPixelHeight = 40;
 
-using ButtonPixelRgb = std::array<uint8_t, 3>;
+using ButtonPixelRgb = ui_pixel_test::Rgb;
 
 // A picture id and the one-colour pack of its catalogue row (0xAARRGGBB).
 struct ButtonPixelPicture {
@@ -68,102 +48,25 @@ constexpr std::array<ButtonPixelPicture, 6> kButtonPixelStates = {{
 constexpr ButtonPixelPicture kButtonPixelStrip = {kTabUnderlineImage, 639, 29644 - 29036 + 1,
                                                   0xFFFFFFFFu};
 
-ButtonPixelRgb ButtonPixelChannels(uint32_t argb) {
-  return {uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb)};
-}
+ButtonPixelRgb ButtonPixelChannels(uint32_t argb) { return ui_pixel_test::Channels(argb); }
 
-// A frame read back: (red, green, blue) per pixel, each channel rounded to full or empty so
-// that filtering at a picture's edge reads as one of the pure colours.
-struct ButtonPixelFrame {
-  std::vector<ButtonPixelRgb> pixels;
-  ButtonPixelRgb At(int32_t px, int32_t py) const {
-    return pixels[size_t(py) * kButtonPixelWidth + size_t(px)];
-  }
-};
-
-class ButtonPixels : public toolkit_test::ToolkitFrameTest {
+class ButtonPixels : public ui_pixel_test::UiPixelTest<toolkit_test::ToolkitFrameTest,
+                                                       kButtonPixelWidth, kButtonPixelHeight> {
  protected:
-  void InstallGraphicsDriver() override {
-    std::string why;
-    std::shared_ptr<gfx9::GlContext> context = gfx9::CreateSurfacelessContext(&why);
-    if (!context) {
-      gfx9::testing::FailIfEglRequired(why);
-      GTEST_SKIP() << "OpenGL unavailable: " << why;
-    }
-    gfx9::MachineProfile profile = gfx9::OpenGlMachineProfile(*context);
-    // The adapter survey of the application's start wants both device types offered.
-    for (gfx9::AdapterProfile& a : profile.adapters) a.offers_ref = true;
-    gfx9::InstallDriver(
-        std::move(profile),
-        [context](const gfx9::D3DPRESENT_PARAMETERS&) -> std::unique_ptr<gfx9::Backend> {
-          std::string error;
-          return gfx9::GlBackend::Create(context, &error);
-        });
-    // The application's window, and so its back buffer, stay small.
-    od3d_config::Instance().width = kButtonPixelWidth;
-    od3d_config::Instance().height = kButtonPixelHeight;
-  }
-  void SetUp() override {
-    ToolkitFrameTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    device_ = obgl::CDX9GraphicsDevice::GetDevice();
-    ASSERT_NE(device_, nullptr);
-    ASSERT_EQ(device_->GetBackBufferWidth(), kButtonPixelWidth);
-    ASSERT_EQ(device_->GetBackBufferHeight(), kButtonPixelHeight);
-    folder_ = std::filesystem::temp_directory_path() /
-              ("hz_btnpx_" + std::to_string(::getpid()) +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
+  std::map<uint32_t, std::vector<uint8_t>> Packs() const override {
     std::map<uint32_t, std::vector<uint8_t>> packs;
     for (const ButtonPixelPicture& p : kButtonPixelStates)
       packs[p.archive] = fixtures::BuildSolidUiPack(p.count, 16, 16, 6, p.argb);
     packs[kButtonPixelStrip.archive] =
         fixtures::BuildSolidUiPack(kButtonPixelStrip.count, 16, 16, 6, kButtonPixelStrip.argb);
-    ASSERT_TRUE(fixtures::WriteUiResourceArchives(folder_.string(), packs));
-    SetHostFolder(folder_.string());
-    ASSERT_TRUE(CDataFileLoader::Init());
-    // The catalogue's textures are made on the application's device, which exists by now.
-    SetImageCatalogue(&catalogue_);
-    ASSERT_TRUE(catalogue_.Build());
-    // Elements lay themselves out within the toolkit's clip: the whole screen here.
-    SetClipRect(CRect(0, 0, kButtonPixelWidth, kButtonPixelHeight), &savedClip_);
+    return packs;
   }
-  void TearDown() override {
-    // Widgets give their pictures back, then the catalogue its textures, while the device
-    // still lives; the application releases it last.
-    ShutdownWidgets();
-    SetClipRect(savedClip_, nullptr);
-    SetImageCatalogue(nullptr);
-    catalogue_.Clear();
-    CDataFileLoader::Destroy();
-    SetHostFolder("");
-    ToolkitFrameTest::TearDown();
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-  }
-  // One widget frame on the back buffer, read back before the frame ends and written as a
-  // PNG.
-  ButtonPixelFrame Frame(const char* name) {
-    UpdateWidgets(0);
-    EXPECT_TRUE(device_->BeginFrame(obgl::kClearColour, 0xFF000000u, 1.0f, 0));
-    EXPECT_TRUE(device_->Begin2D());
-    ResetUiRenderStates();
-    DrawWidgets();
-    device_->End2D();
-    std::vector<uint8_t> bgra(size_t(kButtonPixelWidth) * kButtonPixelHeight * 4);
-    EXPECT_EQ(
-        device_->ReadRenderTarget(bgra.data(), uint32_t(bgra.size()), 0, kButtonPixelWidth * 4),
-        bgra.size());
-    device_->EndFrame();
-    fixtures::FrameImage image{kButtonPixelWidth, kButtonPixelHeight, {}};
-    ButtonPixelFrame frame;
-    for (size_t p = 0; p < bgra.size(); p += 4) {
-      image.rgba.insert(image.rgba.end(), {bgra[p + 2], bgra[p + 1], bgra[p], 255});
-      frame.pixels.push_back({uint8_t(bgra[p + 2] >= 0x80 ? 0xFF : 0),
-                              uint8_t(bgra[p + 1] >= 0x80 ? 0xFF : 0),
-                              uint8_t(bgra[p] >= 0x80 ? 0xFF : 0)});
-    }
-    fixtures::WriteFramePng(name, image);
+  // A frame on black with each channel rounded to full or empty, so that filtering at a
+  // picture's edge reads as one of the pure colours.
+  ui_pixel_test::PixelFrame Frame(const char* name) {
+    ui_pixel_test::PixelFrame frame = UiPixelTest::Frame(name, 0xFF000000u);
+    for (ButtonPixelRgb& rgb : frame.pixels)
+      for (uint8_t& channel : rgb) channel = channel >= 0x80 ? 0xFF : 0;
     return frame;
   }
 
@@ -198,7 +101,7 @@ class ButtonPixels : public toolkit_test::ToolkitFrameTest {
       SCOPED_TRACE(step.name);
       step.act();
       Pump();
-      const ButtonPixelFrame frame = Frame(step.name);
+      const ui_pixel_test::PixelFrame frame = Frame(step.name);
       const ButtonPixelRgb shown = ButtonPixelChannels(kButtonPixelStates[step.shown].argb);
       for (const auto& [px, py] : {std::pair{16, 16}, std::pair{8, 8}, std::pair{23, 23}})
         EXPECT_EQ(frame.At(px, py), shown) << px << "," << py;
@@ -207,11 +110,6 @@ class ButtonPixels : public toolkit_test::ToolkitFrameTest {
         EXPECT_EQ(frame.At(px, py), (ButtonPixelRgb{0, 0, 0})) << px << "," << py;
     }
   }
-
-  obgl::CDX9GraphicsDevice* device_ = nullptr;
-  std::filesystem::path folder_;
-  image_catalogue catalogue_;
-  CRect savedClip_{0, 0, 0, 0};
 };
 
 TEST_F(ButtonPixels, APushButtonShowsEachStatesPictureAtItsCentre) {
@@ -264,7 +162,7 @@ TEST_F(ButtonPixels, TheSelectedTabIsLitAcrossItsOwnWidthOnly) {
   // The pointer rests below the tabs, so no tab shows its hover picture.
   PostMouse(WM_MOUSEMOVE, 200, 36);
   Pump();
-  const ButtonPixelFrame frame = Frame("tab_selected_1");
+  const ui_pixel_test::PixelFrame frame = Frame("tab_selected_1");
   // Along a row inside the tabs: the first tab from x 4, the selected one from 64, the third
   // from 144 to 214; nothing else on the row.
   for (int32_t px = 0; px < kButtonPixelWidth; ++px) {

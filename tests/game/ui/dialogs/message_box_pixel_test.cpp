@@ -4,33 +4,15 @@
 // the stage writes sRGB). The frame is written as a PNG.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <array>
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
+#include <cstdint>
 #include <map>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "engine/gfx/graphics_device.h"
-#include "fixtures/gfx/png/frame_png.h"
 #include "fixtures/ui/ui_pack_builder.h"
-#include "fixtures/ui/ui_resource_archives.h"
-#include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/message_box_kinds.h"
-#include "game/ui/elements/draw_element.h"
-#include "game/ui/resources/image_catalogue.h"
-#include "lib/owinsys/app/config.h"
-#include "lib/owinsys/archive/data_file_loader.h"
-#include "lib/owinsys/file/file_object.h"
-#include "platform/gfx9/gl_backend.h"
-#include "platform/gfx9/gl_context.h"
 #include "platform/os/clock.h"
 #include "tests/game/ui/dialogs/dialog_test_fixture.h"
-#include "tests/platform/gfx9/backends.h"
+#include "tests/game/ui/ui_pixel_fixture.h"
 
 namespace {
 
@@ -45,93 +27,21 @@ constexpr uint32_t kBoxButtonArchive = 638;
 constexpr uint32_t kBoxButtonCount = 31402 - 30923 + 1;
 constexpr uint32_t kBoxButtonArgb = 0xFF0000C0u;
 
-using BoxRgb = std::array<int32_t, 3>;
+using BoxRgb = ui_pixel_test::Rgb;
 
-class MessageBoxPixels : public dialog_test::DialogFrameTest {
+class MessageBoxPixels : public ui_pixel_test::UiPixelTest<dialog_test::DialogFrameTest,
+                                                           kBoxPixelWidth, kBoxPixelHeight> {
  protected:
-  void InstallGraphicsDriver() override {
-    std::string why;
-    std::shared_ptr<gfx9::GlContext> context = gfx9::CreateSurfacelessContext(&why);
-    if (!context) {
-      gfx9::testing::FailIfEglRequired(why);
-      GTEST_SKIP() << "OpenGL unavailable: " << why;
-    }
-    gfx9::MachineProfile profile = gfx9::OpenGlMachineProfile(*context);
-    for (gfx9::AdapterProfile& a : profile.adapters) a.offers_ref = true;
-    gfx9::InstallDriver(
-        std::move(profile),
-        [context](const gfx9::D3DPRESENT_PARAMETERS&) -> std::unique_ptr<gfx9::Backend> {
-          std::string error;
-          return gfx9::GlBackend::Create(context, &error);
-        });
-    od3d_config::Instance().width = kBoxPixelWidth;
-    od3d_config::Instance().height = kBoxPixelHeight;
+  std::map<uint32_t, std::vector<uint8_t>> Packs() const override {
+    return {
+        {kBoxFrameArchive, fixtures::BuildSolidUiPack(kBoxFrameCount, 16, 16, 6, kBoxFrameArgb)},
+        {kBoxButtonArchive,
+         fixtures::BuildSolidUiPack(kBoxButtonCount, 16, 16, 6, kBoxButtonArgb)}};
   }
-  void SetUp() override {
-    DialogFrameTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    device_ = obgl::CDX9GraphicsDevice::GetDevice();
-    ASSERT_NE(device_, nullptr);
-    ASSERT_EQ(device_->GetBackBufferWidth(), kBoxPixelWidth);
-    folder_ = std::filesystem::temp_directory_path() /
-              ("hz_boxpx_" + std::to_string(::getpid()) +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
-    std::map<uint32_t, std::vector<uint8_t>> packs;
-    packs[kBoxFrameArchive] = fixtures::BuildSolidUiPack(kBoxFrameCount, 16, 16, 6, kBoxFrameArgb);
-    packs[kBoxButtonArchive] =
-        fixtures::BuildSolidUiPack(kBoxButtonCount, 16, 16, 6, kBoxButtonArgb);
-    ASSERT_TRUE(fixtures::WriteUiResourceArchives(folder_.string(), packs));
-    SetHostFolder(folder_.string());
-    ASSERT_TRUE(CDataFileLoader::Init());
-    SetImageCatalogue(&catalogue_);
-    ASSERT_TRUE(catalogue_.Build());
-    SetClipRect(CRect(0, 0, kBoxPixelWidth, kBoxPixelHeight), &savedClip_);
-  }
-  void TearDown() override {
-    ShutdownWidgets();
-    SetClipRect(savedClip_, nullptr);
-    SetImageCatalogue(nullptr);
-    catalogue_.Clear();
-    CDataFileLoader::Destroy();
-    SetHostFolder("");
-    DialogFrameTest::TearDown();
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-  }
-  // One widget frame on a white back buffer, read back and written as a PNG.
-  std::vector<BoxRgb> Frame(const char* name) {
-    UpdateWidgets(0);
-    EXPECT_TRUE(device_->BeginFrame(obgl::kClearColour, 0xFFFFFFFFu, 1.0f, 0));
-    EXPECT_TRUE(device_->Begin2D());
-    ResetUiRenderStates();
-    DrawWidgets();
-    device_->End2D();
-    std::vector<uint8_t> bgra(size_t(kBoxPixelWidth) * kBoxPixelHeight * 4);
-    EXPECT_EQ(device_->ReadRenderTarget(bgra.data(), uint32_t(bgra.size()), 0, kBoxPixelWidth * 4),
-              bgra.size());
-    device_->EndFrame();
-    fixtures::FrameImage image{kBoxPixelWidth, kBoxPixelHeight, {}};
-    std::vector<BoxRgb> pixels;
-    pixels.reserve(bgra.size() / 4);
-    for (size_t p = 0; p < bgra.size(); p += 4) {
-      image.rgba.insert(image.rgba.end(), {bgra[p + 2], bgra[p + 1], bgra[p], 255});
-      pixels.push_back({bgra[p + 2], bgra[p + 1], bgra[p]});
-    }
-    fixtures::WriteFramePng(name, image);
-    return pixels;
-  }
-
-  obgl::CDX9GraphicsDevice* device_ = nullptr;
-  std::filesystem::path folder_;
-  image_catalogue catalogue_;
-  CRect savedClip_{0, 0, 0, 0};
 };
 
 bool BoxPixelNear(const BoxRgb& got, const BoxRgb& want) {
-  for (size_t i = 0; i < 3; ++i)
-    if (std::abs(got[i] - want[i]) > 2) return false;
-  return true;
+  return ui_pixel_test::Near(got, want, 2);
 }
 
 TEST_F(MessageBoxPixels, ADimmedQuestionBoxDarkensEverythingAroundIt) {
@@ -141,21 +51,18 @@ TEST_F(MessageBoxPixels, ADimmedQuestionBoxDarkensEverythingAroundIt) {
   PushModalWindow(&box);
   box.Initialize();
   // Past the 75 ms open fade.
-  std::vector<BoxRgb> pixels;
+  ui_pixel_test::PixelFrame pixels;
   for (int i = 0; i < 4; ++i) {
     plat::os::AdvanceTestClockMs(50);
-    pixels = Frame("question_box_dimmed");
+    pixels = Frame("question_box_dimmed", 0xFFFFFFFFu);
   }
   box.Finalize();
   PopModalWindow(&box);
-  const auto at = [&](int32_t px, int32_t py) {
-    return pixels[size_t(py) * kBoxPixelWidth + size_t(px)];
-  };
+  const auto at = [&](int32_t px, int32_t py) { return pixels.At(px, py); };
   const BoxRgb frame{0x00, 0xC0, 0x00};
   const BoxRgb button{0x00, 0x00, 0xC0};
   // White under black at 216 / 255; the stage blends in linear light and writes sRGB.
-  const double linear = 1.0 - 216.0 / 255.0;
-  const auto dimmed = int32_t(255.0 * (1.055 * std::pow(linear, 1.0 / 2.4) - 0.055) + 0.5);
+  const auto dimmed = uint8_t(ui_pixel_test::SrgbEncoded(1.0 - 216.0 / 255.0));
   const BoxRgb outside{dimmed, dimmed, dimmed};
   const CRect boxRect(402, 291, 878, 429);
   const CRect buttonRect(533, 378, 637, 426);
@@ -179,8 +86,8 @@ TEST_F(MessageBoxPixels, ADimmedQuestionBoxDarkensEverythingAroundIt) {
       }
       if (inBox && py >= 378 && py < 426 && px >= 641 && px < 745) continue;  // the No button
       if (!BoxPixelNear(at(px, py), want) && ++wrong <= 10)
-        ADD_FAILURE() << "pixel (" << px << ", " << py << ") is " << at(px, py)[0] << ","
-                      << at(px, py)[1] << "," << at(px, py)[2];
+        ADD_FAILURE() << "pixel (" << px << ", " << py << ") is " << int(at(px, py)[0]) << ","
+                      << int(at(px, py)[1]) << "," << int(at(px, py)[2]);
     }
   EXPECT_EQ(wrong, 0);
   EXPECT_TRUE(BoxPixelNear(at(533, 378), button));

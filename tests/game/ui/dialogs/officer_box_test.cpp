@@ -61,7 +61,7 @@ TEST_F(OfficerBoxTest, ThePlateTakesTheOfficersFaceNameAndCrest) {
   ASSERT_NE(plate, nullptr);
   officer_name_plate* name = plate->GetNamePlate();
   EXPECT_FALSE(name->HasState(widget_state::kHidden));
-  EXPECT_STREQ(name->GetNameLabel()->GetText(), Officer().GetName());
+  EXPECT_STREQ(name->GetNameLabel()->GetText(), BushouNameOrNewText(Officer()));
   EXPECT_EQ(plate->GetFace()->GetImageId(), Officer().GetKaoPictureId(3));
   EXPECT_EQ(name->IsFallbackCrest(), Officer().GetClanCrestPictureId() == -1);
   // No officer: the name plate is hidden.

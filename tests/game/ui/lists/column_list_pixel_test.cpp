@@ -2,29 +2,20 @@
 // 12-line list of fixture rows whose frames are one colour per state, probed in the frame read
 // back and written as a PNG per frame: the selected row's frame across its line and nowhere
 // else, a long cell text that stays out of the next column, and a one-line wheel scroll.
-//
-// The OpenGL driver is installed before the application makes the process's one graphics
-// device; the pictures and the font are let go before the application releases it.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/gfx/graphics_device.h"
-#include "fixtures/gfx/png/frame_png.h"
-#include "game/ui/core/widget_frame.h"
 #include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/column_row.h"
-#include "lib/owinsys/app/config.h"
-#include "platform/gfx9/gl_backend.h"
-#include "platform/gfx9/gl_context.h"
 #include "tests/game/ui/lists/column_list_test_rows.h"
 #include "tests/game/ui/lists/list_pictures.h"
-#include "tests/game/ui/toolkit_frame_fixture.h"
 #include "tests/game/ui/ui_font_fixture.h"
-#include "tests/platform/gfx9/backends.h"
+#include "tests/game/ui/ui_pixel_fixture.h"
 
 namespace {
 
@@ -40,7 +31,7 @@ constexpr uint32_t kListPixelNormal = 0xFFFF0000u;
 constexpr uint32_t kListPixelSelected = 0xFF00FF00u;
 constexpr uint32_t kListPixelOther = 0xFF0000FFu;
 
-using ListPixelRgb = std::array<uint8_t, 3>;
+using ListPixelRgb = ui_pixel_test::Rgb;
 constexpr ListPixelRgb kListPixelRed{0xFF, 0, 0};
 constexpr ListPixelRgb kListPixelGreen{0, 0xFF, 0};
 
@@ -55,46 +46,25 @@ uint32_t ListPixelColour(int32_t id) {
   return kListPixelOther;
 }
 
-// Each channel rounded to full or empty.
-struct ListPixelFrame {
-  std::vector<ListPixelRgb> pixels;
-  ListPixelRgb At(int32_t px, int32_t py) const {
-    return pixels[size_t(py) * kListPixelWidth + size_t(px)];
-  }
-};
+using ListPixelFrame = ui_pixel_test::PixelFrame;
 
 // The frame band of line i: the 28 drawn pixels below the line's top.
 int32_t ListPixelLineTop(int32_t line) { return 32 + line * 32; }
 
-class ColumnListPixels : public toolkit_test::ToolkitFrameTest {
+class ColumnListPixels : public ui_pixel_test::UiPixelTest<toolkit_test::ToolkitFrameTest,
+                                                           kListPixelWidth, kListPixelHeight> {
  protected:
-  void InstallGraphicsDriver() override {
-    std::string why;
-    std::shared_ptr<gfx9::GlContext> context = gfx9::CreateSurfacelessContext(&why);
-    if (!context) {
-      gfx9::testing::FailIfEglRequired(why);
-      GTEST_SKIP() << "OpenGL unavailable: " << why;
-    }
-    gfx9::MachineProfile profile = gfx9::OpenGlMachineProfile(*context);
-    for (gfx9::AdapterProfile& a : profile.adapters) a.offers_ref = true;
-    gfx9::InstallDriver(
-        std::move(profile),
-        [context](const gfx9::D3DPRESENT_PARAMETERS&) -> std::unique_ptr<gfx9::Backend> {
-          std::string error;
-          return gfx9::GlBackend::Create(context, &error);
-        });
-    od3d_config::Instance().width = kListPixelWidth;
-    od3d_config::Instance().height = kListPixelHeight;
+  std::map<uint32_t, std::vector<uint8_t>> Packs() const override {
+    std::map<uint32_t, std::vector<uint8_t>> packs;
+    for (const list_pictures::picture_row& row : list_pictures::kListPictureRows)
+      packs[row.archive] = list_pictures::BuildListPicturePack(row, &ListPixelColour);
+    return packs;
   }
   void SetUp() override {
-    ToolkitFrameTest::SetUp();
+    UiPixelTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    device_ = obgl::CDX9GraphicsDevice::GetDevice();
-    ASSERT_NE(device_, nullptr);
-    ASSERT_TRUE(pictures_.Mount(&ListPixelColour));
     font_ = std::make_unique<uitest::InstalledUiFont>(device_);
     ASSERT_NE(font_->Get(), nullptr);
-    SetClipRect(CRect(0, 0, kListPixelWidth, kListPixelHeight), &savedClip_);
     for (int32_t i = 0; i < 20; ++i) items_.push_back({i, "", 0, i});
     widget* root = MakeRoot(kListPixelWidth, kListPixelHeight);
     list_ = new column_list_widget(root, 0, 0, 220, 400, 0);
@@ -105,34 +75,16 @@ class ColumnListPixels : public toolkit_test::ToolkitFrameTest {
     list_->Initialize();
   }
   void TearDown() override {
+    // The widgets give their glyphs back before the font goes.
     ShutdownWidgets();
-    if (device_ != nullptr) {
-      SetClipRect(savedClip_, nullptr);
-      font_.reset();
-      pictures_.Unmount();
-    }
-    ToolkitFrameTest::TearDown();
+    font_.reset();
+    UiPixelTest::TearDown();
   }
+  // A frame on black with each channel rounded to full or empty.
   ListPixelFrame Frame(const char* name) {
-    UpdateWidgets(0);
-    EXPECT_TRUE(device_->BeginFrame(obgl::kClearColour, 0xFF000000u, 1.0f, 0));
-    EXPECT_TRUE(device_->Begin2D());
-    ResetUiRenderStates();
-    DrawWidgets();
-    device_->End2D();
-    std::vector<uint8_t> bgra(size_t(kListPixelWidth) * kListPixelHeight * 4);
-    EXPECT_EQ(device_->ReadRenderTarget(bgra.data(), uint32_t(bgra.size()), 0, kListPixelWidth * 4),
-              bgra.size());
-    device_->EndFrame();
-    fixtures::FrameImage image{kListPixelWidth, kListPixelHeight, {}};
-    ListPixelFrame frame;
-    for (size_t p = 0; p < bgra.size(); p += 4) {
-      image.rgba.insert(image.rgba.end(), {bgra[p + 2], bgra[p + 1], bgra[p], 255});
-      frame.pixels.push_back({uint8_t(bgra[p + 2] >= 0x80 ? 0xFF : 0),
-                              uint8_t(bgra[p + 1] >= 0x80 ? 0xFF : 0),
-                              uint8_t(bgra[p] >= 0x80 ? 0xFF : 0)});
-    }
-    fixtures::WriteFramePng(name, image);
+    ListPixelFrame frame = UiPixelTest::Frame(name, 0xFF000000u);
+    for (ListPixelRgb& rgb : frame.pixels)
+      for (uint8_t& channel : rgb) channel = channel >= 0x80 ? 0xFF : 0;
     return frame;
   }
   // The colour of the middle of each line's two cells.
@@ -148,10 +100,7 @@ class ColumnListPixels : public toolkit_test::ToolkitFrameTest {
     return colours;
   }
 
-  obgl::CDX9GraphicsDevice* device_ = nullptr;
-  list_pictures::mounted_list_pictures pictures_;
   std::unique_ptr<uitest::InstalledUiFont> font_;
-  CRect savedClip_{0, 0, 0, 0};
   std::vector<sort_item> items_;
   column_list_widget* list_ = nullptr;
 };

@@ -231,4 +231,62 @@ TEST_F(ColumnRowTest, AnAdditiveListMakesNoRenderersAndDrawsWithoutThem) {
   EXPECT_EQ(list->GetRowCount(), 30);
 }
 
+// Pass 0 a decoration 20 pixels wide, pass 1 a text of the builder's own, then the end.
+std::unique_ptr<draw_element> ColumnRowTestBuilder(row_ctrl_widget*, row_record*, int32_t,
+                                                   int32_t index, CPoint* pen, uint32_t* flags) {
+  if (index == 0) {
+    pen->x += 20;
+    return std::make_unique<image_element>(29246);
+  }
+  if (index == 1) {
+    *flags = row_layer::kFlagText;
+    return std::make_unique<text_element>("badge text", CPoint(0, 0), CPoint(40, 20), 1, 35);
+  }
+  return nullptr;
+}
+// A badge on pass 0 only.
+std::unique_ptr<draw_element> ColumnRowTestBadge(row_ctrl_widget*, row_record*, int32_t,
+                                                 int32_t index, CPoint*, uint32_t*) {
+  return index == 0 ? std::make_unique<image_element>(29247) : nullptr;
+}
+
+TEST_F(ColumnRowTest, BuilderElementsAreFiledAtThePenAndDroppedWhenTheLineIsRefilled) {
+  items_.clear();
+  auto* list = new column_list_widget(root_, 0, 0, kCellListWidth, 400, 0);
+  list->SetColumnSimple(0, 0, 0, "A", 100, nullptr, &ItemText, &ItemKeyLess, nullptr);
+  list->SetColumnSimple(1, 0, 0, "B", 100, nullptr, &ItemText, &ItemKeyLess, nullptr);
+  list->Setup(0, row_style::kSingleSelect | row_style::kNoScrollBar);
+  list->cell_builder = &ColumnRowTestBuilder;
+  list->cell_badge_builder = &ColumnRowTestBadge;
+  for (int32_t i = 0; i < 30; ++i) items_.push_back({i, "row " + std::to_string(i), 0, i});
+  for (sort_item& item : items_) list->AddRow(&item, 0);
+  list->Initialize();
+  Frame();
+  column_row_renderer* r = Line(*list, 0);
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    // Column 1's pen starts at (102, 4); the badge sits at (16, 22).
+    row_layer_list& decorations = r->Layer(row_layer::kDecoration, 1);
+    ASSERT_EQ(decorations.size(), 2U);
+    EXPECT_EQ(CPoint(decorations[0].x, decorations[0].y), CPoint(102, 4));
+    EXPECT_EQ(CPoint(decorations[1].x, decorations[1].y), CPoint(16, 22));
+    // The cell's own text leads the text layer and shows the row's text.
+    row_layer_list& texts = r->Layer(row_layer::kText, 1);
+    ASSERT_EQ(texts.size(), 2U);
+    EXPECT_STREQ(static_cast<text_element*>(texts[0].element)->GetText(),
+                 ItemText(r->GetRow()->data));
+  };
+  check("first fill");
+  const size_t owned = r->OwnedCount();
+  for (int32_t i = 0; i < 3; ++i) {
+    list->ScrollBy(-32);
+    Frame();
+  }
+  list->ScrollBy(96);
+  Frame();
+  ASSERT_EQ(Line(*list, 0), r);
+  check("after refills");
+  EXPECT_EQ(r->OwnedCount(), owned);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ struct picture_row {
   int32_t last;
 };
 inline constexpr picture_row kListPictureRows[] = {{639, 29036, 29644}, {638, 30923, 31402}};
+// The rows the information lists add: the clan and tribe crests (2421: ids 28783..29035) and
+// the pictures around the corps marker (649: ids 29854..30917).
+inline constexpr picture_row kInfoListPictureRows[] = {
+    {639, 29036, 29644}, {638, 30923, 31402}, {2421, 28783, 29035}, {649, 29854, 30917}};
 
 // 0xAARRGGBB of an id.
 using colour_of = std::function<uint32_t(int32_t id)>;
@@ -53,15 +58,14 @@ inline std::vector<uint8_t> BuildListPicturePack(const picture_row& row, const c
 // Mounts the packs and builds the catalogue; Unmount before the device goes.
 class mounted_list_pictures {
  public:
-  bool Mount(const colour_of& colour) {
+  bool Mount(const colour_of& colour, std::span<const picture_row> rows = kListPictureRows) {
     folder_ = std::filesystem::temp_directory_path() /
               ("hz_lists_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     std::map<uint32_t, std::vector<uint8_t>> packs;
-    for (const picture_row& row : kListPictureRows)
-      packs[row.archive] = BuildListPicturePack(row, colour);
+    for (const picture_row& row : rows) packs[row.archive] = BuildListPicturePack(row, colour);
     if (!fixtures::WriteUiResourceArchives(folder_.string(), packs)) return false;
     SetHostFolder(folder_.string());
     if (!CDataFileLoader::Init()) return false;

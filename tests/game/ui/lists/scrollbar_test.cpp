@@ -300,4 +300,26 @@ TEST_F(ScrollbarTest, SetLengthResizesTheTrackAndMovesTheDownArrow) {
   EXPECT_EQ(bar->GetDownArrow()->y, 280);
 }
 
+TEST_F(ScrollbarTest, AnEmptyRangeGivesAMinimalHiddenThumbAndNoHit) {
+  scrollbar* bar = MakeBar(0, 0, 0);
+  EXPECT_FALSE(bar->IsScrollable());
+  EXPECT_EQ(bar->GetThumb()->y, 21);
+  EXPECT_EQ(bar->GetThumb()->height, kScrollbarMinThumb);
+  EXPECT_TRUE(bar->GetThumb()->HasState(widget_state::kHidden));
+  EXPECT_FALSE(bar->ContainsPoint(CPoint(kBarX + 5, kBarY + 50)));
+}
+
+TEST_F(ScrollbarTest, PassingEventsAndClippingReachEveryPart) {
+  scrollbar* bar = MakeBar(0, 100, 30);
+  bar->SetPassEventsToParent(true);
+  bar->SetClip(true);
+  for (widget* part : std::initializer_list<widget*>{bar, bar->GetUpArrow(), bar->GetDownArrow(),
+                                                     bar->GetTrack(), bar->GetThumb()}) {
+    EXPECT_TRUE(part->HasState(widget_state::kPassToParent));
+    EXPECT_TRUE(part->HasState(widget_state::kClipToParents));
+  }
+  bar->SetClip(false);
+  EXPECT_FALSE(bar->GetThumb()->HasState(widget_state::kClipToParents));
+}
+
 }  // namespace

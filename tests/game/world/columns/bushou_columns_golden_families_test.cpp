@@ -53,6 +53,18 @@ void PlayerBytes(fixtures::TestWorld& w, CBushou& b) {
   w.Seiryoku(fixtures::kPlayableClanPlayer).SetPlayer(true);
   b.hanshin = 33;
 }
+void AishouFar(fixtures::TestWorld& w, CBushou& b) {
+  b.aishou = 70;
+  w.Bushou(0).aishou = 0;
+}
+void TargetKin(fixtures::TestWorld& w, CBushou& b) {
+  b.SetLineage(9);
+  w.Bushou(4).SetLineage(9);
+  BushouColumnContext().target_record = &w.Bushou(4);
+}
+void TargetSena(fixtures::TestWorld& w, CBushou&) {
+  BushouColumnContext().target_clan = &w.Seiryoku(fixtures::kPlayableClanHostile);
+}
 void LordLineage(fixtures::TestWorld& w, CBushou& b) {
   b.SetLineage(9);
   w.Bushou(4).SetLineage(9);
@@ -287,6 +299,8 @@ const GoldenCase kGoldenCases[] = {
     {71, 5, NotBorn, "-", kNone},
     {71, 5, Gone, "-", kNone},
     {73, 5, Plain, "", 0},
+    {73, 5, TargetSena, "Best", 0},
+    {72, 5, AishouFar, "Bad", 0},
     {74, 5, Bytes, "42", 42},
     {119, 5, Plain, "237", 237},
     {120, 5, Plain, "88", 88},
@@ -337,6 +351,7 @@ const GoldenCase kGoldenCases[] = {
     {152, 5, Plain, "", 0},
     {153, 5, Plain, "", 0},
     {157, 5, Plain, "", 0},
+    {157, 5, TargetKin, "\xCC", 1},
     {159, 5, Plain, "", 0},
     {159, 5, LordLineage, "\xCC", 1},
     {169, 5, Emissary, "\xCC", 1},

@@ -1,6 +1,6 @@
-// Orders of the officer columns on the full-size world: the names, leadership and loyalty
-// columns in both directions against orders spelled out from their keys, and the order rules
-// every column of the identity, ability and trait families keeps.
+// Orders of the officer columns on the full-size world: the names, leadership, loyalty and
+// birth-year columns in both directions against orders spelled out from their keys, and the order
+// rules every column of the identity, ability and trait families keeps.
 #include "game/world/columns/bushou_columns.h"
 
 #include "fixtures/world/scenario_builder.h"
@@ -145,6 +145,22 @@ TEST_F(BushouColumnOrderTest, LoyaltyMatchesTheOracleBothWays) {
   EXPECT_EQ(SortByColumn(officers, *GetBushouColumn(45), true), descending);
   // The lords and the maidens are the rows without a value.
   EXPECT_TRUE(HasNoLoyalty(&world_->Bushou(0)));
+}
+
+// "Born" (58) starts descending: its `less` lists the latest births first, its `less_desc` the
+// earliest; not-shown officers stay first both ways.
+TEST_F(BushouColumnOrderTest, BirthYearMatchesTheOracleBothWays) {
+  const auto officers = Officers();
+  const column_desc& column = *GetBushouColumn(58);
+  EXPECT_TRUE(column.flags & COLUMN_DESCENDING_FIRST);
+  const auto latestFirst = Oracle(officers, AlwaysValued, [](const CBushou& b) {
+    return std::make_tuple(IsShownOfficer(b), -static_cast<std::int32_t>(b.birthYear));
+  });
+  const auto earliestFirst = Oracle(officers, AlwaysValued, [](const CBushou& b) {
+    return std::make_tuple(IsShownOfficer(b), static_cast<std::int32_t>(b.birthYear));
+  });
+  EXPECT_EQ(SortByColumn(officers, column, false), latestFirst);
+  EXPECT_EQ(SortByColumn(officers, column, true), earliestFirst);
 }
 
 // No column of the three families puts an officer before himself, and a second sort in the same

@@ -362,7 +362,6 @@ TEST_F(LiveWorldContractTest, QuestionsWithoutTheirSubsystemGetTheNothingInstall
   CKyoten* base = world_.PlaceKyoten(15, &world_.Seiryoku(1));
   CMapObject* const noObject = nullptr;
   EXPECT_FALSE(live_.IsFrontLineCached(base));
-  EXPECT_EQ(live_.GetBushouColumnValue(Officer(1), 14), 0);
   EXPECT_EQ(live_.GetAreaDistance(noObject, {0, 0}), 0);
 }
 

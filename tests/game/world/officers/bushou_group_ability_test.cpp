@@ -4,6 +4,7 @@
 #include "game/world/officers/group_ability_source.h"
 
 #include "fixtures/world/test_world.h"
+#include "game/world/columns/bushou_columns.h"
 #include "game/world/officers/bushou.h"
 
 #include "game/core/param_table.h"
@@ -444,16 +445,25 @@ TEST_F(GroupAbilityTest, TraitValueOnlyWhileHeld) {
   EXPECT_EQ(GetTokuseiValueIfHeld(&unused, 12), 0);
 }
 
-TEST_F(GroupAbilityTest, AbilityColumnSums) {
+TEST_F(GroupAbilityTest, AbilityColumnSumsReadTheOfficerTable) {
   CBushou& b = Officer(1, 50, 60);
   b.chiryaku = 70;
   b.seiji = 80;
   b.tousotsuExp = 1000;  // effective leadership 60
   EXPECT_EQ(SumAbilityColumns(&b, false), 60 + 60 + 70 + 80);
   EXPECT_EQ(SumAbilityColumns(&b, true), 50 + 60 + 70 + 80);
-  // The list's own value counts, e.g. a value the list does not show.
-  world_.Contract().SetBushouColumnValue(&b, 16, -2);
-  EXPECT_EQ(SumAbilityColumns(&b, false), 60 + 60 - 2 + 80);
+  // The sums are the four columns' own values.
+  std::int32_t effective = 0;
+  std::int32_t stored = 0;
+  for (std::int32_t column = 14; column <= 17; ++column) {
+    effective += GetBushouColumn(column)->value_getter(&b);
+    stored += GetBushouColumn(column + 4)->value_getter(&b);
+  }
+  EXPECT_EQ(SumAbilityColumns(&b, false), effective);
+  EXPECT_EQ(SumAbilityColumns(&b, true), stored);
+  // The list's display rules count: an officer not shown has 0 in the effective columns.
+  b.revealMask = static_cast<std::int16_t>(0xFFF8);
+  EXPECT_EQ(SumAbilityColumns(&b, false), 0);
   EXPECT_EQ(SumAbilityColumns(&b, true), 50 + 60 + 70 + 80);
   EXPECT_EQ(SumAbilityColumns(&world_.Bushou(3000), false), 0);
   EXPECT_EQ(SumAbilityColumns(nullptr, true), 0);

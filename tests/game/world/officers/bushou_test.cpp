@@ -343,6 +343,23 @@ TEST_F(BushouTest, NamesJoinByTheSingleWordBit) {
   EXPECT_EQ(std::strlen(b.familyName), 14u);
 }
 
+// The player sees a name only once all three low reveal bits are set.
+TEST_F(BushouTest, TheShownNameIsNewUntilThePlayerKnowsTheOfficer) {
+  CBushou& b = world_.Bushou(40);
+  b.SetFamilyName("A");
+  b.SetGivenName("B");
+  for (const std::int16_t mask : {0, 3, 5, 6}) {
+    b.revealMask = mask;
+    EXPECT_STREQ(BushouNameOrNewText(b), "New") << mask;
+    EXPECT_STREQ(BushouNameOrNewTextSingle(b), "New") << mask;
+  }
+  for (const std::int16_t mask : {7, 0xF}) {
+    b.revealMask = mask;
+    EXPECT_STREQ(BushouNameOrNewText(b), "B\nA") << mask;
+    EXPECT_STREQ(BushouNameOrNewTextSingle(b), "B A") << mask;
+  }
+}
+
 TEST_F(BushouTest, BiographyMessageIds) {
   const auto& messages = GetHeadlessPresentation().messages;
   auto arg = [&messages](std::size_t i) { return messages.back().args.at(i).record; };

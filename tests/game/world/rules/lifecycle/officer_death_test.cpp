@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -231,9 +232,50 @@ class ForwardingPresentation final : public ISimPresentation {
                    std::int32_t choices) override {
     return Inner().Ask(msgId, args, choices);
   }
+  bool LastQuestionAnswered() override { return Inner().LastQuestionAnswered(); }
 
  private:
   static CRecordingPresentation& Inner() { return GetHeadlessPresentation(); }
+};
+
+// A presentation that answers the confirmation itself, as the program's boxes do, and
+// says whether the player gave the answer; the officer choice goes to the recorder.
+class AnsweringPresentation final : public ISimPresentation {
+ public:
+  struct Answer {
+    std::int32_t answer;
+    bool given;  // false: the box ended without the player's answer
+  };
+  explicit AnsweringPresentation(std::vector<Answer> answers) : answers_(std::move(answers)) {}
+
+  const char* GetMsg(std::int32_t msgId, const MsgArg* args, std::int32_t count) override {
+    return Recorder().GetMsg(msgId, args, count);
+  }
+  void PlaySe(std::int32_t, std::int32_t, std::int32_t) override {}
+  void PlaySystemVoice(std::int32_t) override {}
+  void ShowBushouMessageAt(const char*, const CBushou*, const MapPoint*) override {}
+  void PlayMapEffect(std::int32_t, MapPoint) override {}
+  std::uint32_t PackArgbToned(std::uint32_t argb) override { return argb; }
+  OfficerChoice ChooseOfficers(const OfficerChoiceRequest& request,
+                               std::span<CBushou* const> candidates,
+                               std::span<CBushou* const> preselected) override {
+    return Recorder().ChooseOfficers(request, candidates, preselected);
+  }
+  // Past the prepared answers, every question ends unanswered.
+  std::int32_t Ask(std::int32_t, std::span<const MsgArg>, std::int32_t) override {
+    ++asked;
+    const Answer next = asked <= answers_.size() ? answers_[asked - 1] : Answer{0, false};
+    last_ = next.given;
+    return next.answer;
+  }
+  bool LastQuestionAnswered() override { return last_; }
+
+  std::size_t asked = 0;
+
+ private:
+  static CRecordingPresentation& Recorder() { return GetHeadlessPresentation(); }
+  std::vector<Answer> answers_;
+  bool last_ = false;
 };
 
 // Behind a presentation in front of the recorder the player's successor is chosen as with
@@ -265,6 +307,41 @@ TEST_F(OfficerDeathTest, ThePlayersSuccessorChoiceEndsBehindAPresentationInFront
     EXPECT_EQ(clanA->GetDaimyou(), son);
     EXPECT_EQ(ui().officerChoices.size(), c.choices);
     EXPECT_EQ(ui().questionFailures.size(), c.failures);
+    clanA->SetPlayer(false);
+  }
+}
+
+// Whatever presentation is installed, a no the player gave shows the choice again and a
+// question that ended without an answer lets the pick stand: nothing asks for ever.
+TEST_F(OfficerDeathTest, ThePlayersSuccessorChoiceStopsOnAnUnansweredQuestionOfAnyPresentation) {
+  using Answer = AnsweringPresentation::Answer;
+  struct Case {
+    const char* name;
+    std::int32_t lord;
+    std::int32_t son;
+    std::vector<Answer> answers;
+    std::size_t choices;  // how often the choice is shown
+  };
+  const Case cases[] = {
+      {"unanswered", 94, 95, {}, 1},
+      {"no, then unanswered", 96, 97, {{0, true}}, 2},
+      {"no, no, yes", 98, 99, {{0, true}, {0, true}, {1, true}}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui().Clear();
+    MakePlayer(clanA, corpsA);
+    CBushou* lord = Serve(c.lord, baseA);
+    clanA->SetDaimyou(lord);
+    CBushou* son = Serve(c.son, baseA);
+    son->SetFather(lord);
+    AnsweringPresentation front(c.answers);
+    ISimPresentation* previous = SetSimPresentation(&front);
+    Kill(lord);
+    SetSimPresentation(previous);
+    EXPECT_EQ(clanA->GetDaimyou(), son);
+    EXPECT_EQ(front.asked, c.choices);
+    EXPECT_EQ(ui().officerChoices.size(), c.choices);
     clanA->SetPlayer(false);
   }
 }

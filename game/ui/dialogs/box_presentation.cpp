@@ -1,0 +1,103 @@
+// CBoxPresentation: the simulation's messages and questions on the game's message boxes.
+#include "game/ui/dialogs/box_presentation.h"
+
+#include <memory>
+#include <string>
+
+#include "game/ui/core/ui_host.h"
+#include "game/ui/dialogs/choice_button_bar.h"
+#include "game/ui/dialogs/message_boxes.h"
+
+namespace {
+
+std::unique_ptr<CBoxPresentation>& InstalledBoxPresentation() {
+  static std::unique_ptr<CBoxPresentation> presentation;
+  return presentation;
+}
+
+// A box that the closing program ended had no answer of the player's.
+bool BoxPresentationAnswerGiven() { return !GetUiHost().IsClosing(); }
+
+}  // namespace
+
+void CBoxPresentation::ShowMessage(const char* text) { ::ShowMessage(text); }
+
+void CBoxPresentation::ShowMessageList(const char* text, std::int32_t style) {
+  if (style == 0) {
+    ::ShowMessageList(text);
+    return;
+  }
+  ::ShowBushouEventMessage(text, style, nullptr, true);
+}
+
+void CBoxPresentation::ShowBushouMessageAt(const char* text, const CBushou* bushou,
+                                           const MapPoint* point) {
+  // The rules' plain notices come this way without a speaker: no empty portrait for them.
+  if (bushou == nullptr && point == nullptr) {
+    ::ShowMessageList(text != nullptr ? text : "");
+    return;
+  }
+  ::ShowBushouMessageAt(text, bushou, point);
+}
+
+void CBoxPresentation::ShowBushouEventMessage(const char* text, const CBushou* bushou,
+                                              std::int32_t picture) {
+  ::ShowBushouEventMessage(text, picture, bushou, true);
+}
+
+void CBoxPresentation::ShowPictureMessage(const char* text, std::int32_t picture) {
+  ::ShowEventPictureMessage(text, picture, nullptr, true);
+}
+
+std::int32_t CBoxPresentation::Ask(std::int32_t msgId, std::span<const MsgArg> args,
+                                   std::int32_t choices) {
+  if (choices < 0 || choices > choice_button_bar::kButtonCount) {
+    const std::int32_t answer = CForwardingPresentation::Ask(msgId, args, choices);
+    lastAnswered_ = CForwardingPresentation::LastQuestionAnswered();
+    return answer;
+  }
+  // The lookup's buffer is reused by every text the box's frames look up.
+  const std::string text = GetMsg(msgId, args.data(), static_cast<std::int32_t>(args.size()));
+  std::int32_t answer = 0;
+  if (choices == 0)
+    answer = AskYesNo(text.c_str()) ? 1 : 0;
+  else
+    answer = AskChoice(text.c_str(), choices, nullptr);
+  lastAnswered_ = BoxPresentationAnswerGiven();
+  return answer;
+}
+
+bool CBoxPresentation::AskTextYesNo(const char* text, const CBushou* speaker) {
+  const char* shown = text != nullptr ? text : "";
+  const bool yes = speaker != nullptr ? AskBushouYesNo(shown, speaker) : AskYesNo(shown);
+  lastAnswered_ = BoxPresentationAnswerGiven();
+  return yes;
+}
+
+void CBoxPresentation::WaitSeconds(float seconds) {
+  if (pause_ == nullptr) {
+    CForwardingPresentation::WaitSeconds(seconds);
+    return;
+  }
+  pause_(seconds, 0);
+}
+
+void InstallBoxPresentation(CBoxPresentation::PauseFunction pause) {
+  std::unique_ptr<CBoxPresentation>& installed = InstalledBoxPresentation();
+  if (installed) return;
+  installed = std::make_unique<CBoxPresentation>(GetSimPresentation(), pause);
+  SetSimPresentation(installed.get());
+}
+
+void RemoveBoxPresentation() {
+  std::unique_ptr<CBoxPresentation>& installed = InstalledBoxPresentation();
+  if (!installed) return;
+  // Whatever was installed before comes back, unless someone installed another one since.
+  if (&GetSimPresentation() == installed.get()) {
+    ISimPresentation* inner = &installed->Inner();
+    SetSimPresentation(inner == &GetHeadlessPresentation() ? nullptr : inner);
+  }
+  installed.reset();
+}
+
+CBoxPresentation* GetBoxPresentation() { return InstalledBoxPresentation().get(); }

@@ -1,0 +1,56 @@
+// The simulation's presentation in a window: the rules' messages, officer speeches, event
+// pictures and questions appear as the game's message boxes and are answered there; the
+// month cycle's pauses run as timed pauses of nested frames. Every other request (sound,
+// map effects, the selection and confirmation dialogs that have no screen yet) goes on,
+// unchanged, to the presentation installed before it.
+//
+// What a question decides is the rule's to write after the answer, so a game answered on
+// these boxes and one answered by the headless script leave the same world.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "game/world/sim_presentation.h"
+
+class CBoxPresentation final : public CForwardingPresentation {
+ public:
+  // A timed pause of nested frames (the month cycle's ModalPause); the presentation has no
+  // frames of its own to run.
+  using PauseFunction = void (*)(float seconds, std::int32_t flag);
+
+  CBoxPresentation(ISimPresentation& inner, PauseFunction pause)
+      : CForwardingPresentation(inner), pause_(pause) {}
+
+  // The plain box that waits for a click.
+  void ShowMessage(const char* text) override;
+  // Style 0 is the plain box that also closes after the message wait; any other style is
+  // the event picture of that number, shown full screen with the text.
+  void ShowMessageList(const char* text, std::int32_t style) override;
+  // The officer's speech box, the camera at the point while it is open; without an officer
+  // and a point, the plain box that also closes after the message wait.
+  void ShowBushouMessageAt(const char* text, const CBushou* bushou, const MapPoint* point) override;
+  // The full-screen event message, the officer on the left.
+  void ShowBushouEventMessage(const char* text, const CBushou* bushou,
+                              std::int32_t picture) override;
+  // The full-screen event message with the picture's animation, without an officer.
+  void ShowPictureMessage(const char* text, std::int32_t picture) override;
+  // Yes or no on the question box (choices 0), else one of the choices on the choice bar,
+  // which has room for nine: a question of more goes on to the presentation behind.
+  std::int32_t Ask(std::int32_t msgId, std::span<const MsgArg> args, std::int32_t choices) override;
+  // The officer question box, or the question box without a speaker.
+  bool AskTextYesNo(const char* text, const CBushou* speaker) override;
+  // False when the last box was ended by the closing program rather than answered.
+  bool LastQuestionAnswered() override { return lastAnswered_; }
+  void WaitSeconds(float seconds) override;
+
+ private:
+  PauseFunction pause_;
+  bool lastAnswered_ = false;
+};
+
+// Puts a box presentation over the installed one (once), and takes it away again.
+void InstallBoxPresentation(CBoxPresentation::PauseFunction pause);
+void RemoveBoxPresentation();
+// The installed box presentation; null while none is.
+CBoxPresentation* GetBoxPresentation();

@@ -1,0 +1,274 @@
+// The month cycle answered on the message boxes: a headless game in front of a window (the
+// null window driver) with the box presentation installed, its boxes answered by clicks and
+// keys posted to that window, leaves the world a scripted run leaves.
+#include "game/headless_game.h"
+
+#include "tests/game/app/headless_scenario_test.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "game/core/scene_types.h"
+#include "game/main_game_callees.h"
+#include "game/month_turn_scene.h"
+#include "game/nested_frames.h"
+#include "game/ui/controls/image_button.h"
+#include "game/ui/core/toolkit_frame_hooks.h"
+#include "game/ui/core/ui_host.h"
+#include "game/ui/core/ui_timers.h"
+#include "game/ui/core/widget.h"
+#include "game/ui/core/widget_frame.h"
+#include "game/ui/core/widget_input.h"
+#include "game/ui/dialogs/box_presentation.h"
+#include "game/ui/dialogs/event_message_box.h"
+#include "game/ui/dialogs/message_box.h"
+#include "game/ui/dialogs/message_box_kinds.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/rules/bases/kaisen_end.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/turn/game_date.h"
+#include "game/world/turn/month_turn_steps.h"
+#include "game/world/world.h"
+#include "tests/lib/owinsys/app/app_fixture.h"
+
+namespace {
+
+namespace win = plat::win;
+
+// The month-end question of a field battle (the player's lord is asked to end it).
+constexpr std::int32_t kBoxGameMonthEndQuestion = 15779;
+constexpr std::int32_t kBoxGameKaisenRunning = 4;
+constexpr std::int64_t kBoxGameFrameBudget = 3 * 360 * 12 + 5000;
+
+// The field battle's end, which a no to the month-end question asks for: counted.
+class BoxGameKaisenEnd final : public IKaisenEndHooks {
+ public:
+  void EndKaisen() override { ++ends; }
+  std::int32_t ends = 0;
+};
+
+// The month-start turn with an officer's speech and an officer choice before its step 21 (a
+// step of every month's turn): the player's lord speaks once.
+class BoxGameSpeakingTurn {
+ public:
+  static constexpr std::size_t kStep = 21;
+
+  BoxGameSpeakingTurn() : table_(GetMonthStepTable()) {
+    spoken_ = false;
+    table_[kStep] = &SpeakThenStep;
+  }
+  const MonthTurn::StepTable& Table() const { return table_; }
+  static bool Spoken() { return spoken_; }
+
+ private:
+  static bool SpeakThenStep(MonthTurn& turn) {
+    if (!spoken_) {
+      spoken_ = true;
+      const CSeiryoku* clan = GetWorld()->GetSeiryoku(fixtures::kPlayableClanPlayer);
+      GetSimPresentation().ShowBushouMessageAt("A new month, my lord.", clan->GetDaimyou(),
+                                               nullptr);
+      // A choice that has no screen yet: the recorder answers it behind the boxes too.
+      CBushou* const lord = clan->GetDaimyou();
+      GetSimPresentation().ChooseOfficers({}, std::span<CBushou* const>(&lord, 1), {});
+    }
+    return GetMonthStepTable()[kStep](turn);
+  }
+
+  MonthTurn::StepTable table_;
+  static inline bool spoken_ = false;
+};
+
+class BoxGameApp final : public od3d_app {
+ public:
+  WidgetFrameHooks* GetWidgetFrameHooks() override { return &GetToolkitFrameHooks(); }
+};
+
+// The toolkit's main-loop step inside the game's update: a nested frame of the headless
+// game (the window's messages, the widget frame, the clock) and the UI timers, after the
+// test's look at the open box.
+class BoxGameUiHost final : public IUiHost {
+ public:
+  void RunMainLoopStep() override {
+    if (onStep) onStep();
+    RunOneFrame(float(kNestedFrameMs), 0);
+    TickUiTimers();
+  }
+  std::function<void()> onStep;
+};
+
+class BoxPresentationGameTest : public HeadlessScenarioTest {
+ protected:
+  void SetUp() override {
+    HeadlessScenarioTest::SetUp();
+    world_.Seiryoku(fixtures::kPlayableClanPlayer)
+        .AddGundan(GetWorld()->GetKyoten(fixtures::kPlayableBases[0])->GetGundan(), false);
+    ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path()));
+    env_ = std::make_unique<app_test::HeadlessEnvironment>();
+    app_ = std::make_unique<BoxGameApp>();
+    ASSERT_EQ(app_->Create(nullptr, 0), 0);
+    app_->SetMessageHook(&HandleWidgetMessage);
+    app_test::DrainMessages();
+    previousHost_ = SetUiHost(&host_);
+    ResetWidgetRouting();
+    root_ = new widget(nullptr, 0, 0, 1280, 720, 1);
+    SetRootWidget(root_);
+    root_->Initialize();
+  }
+  void TearDown() override {
+    ShutdownWidgets();
+    SetUiHost(previousHost_);
+    if (app_ != nullptr) app_->Destroy();
+    app_.reset();
+    env_.reset();
+    CKaisenScene::Get().SetState(0);
+    HeadlessScenarioTest::TearDown();
+  }
+
+  // How the open boxes are answered: the question with its Yes button or the N key, every
+  // other box with a click on the screen's centre; each box's kind is noted.
+  enum class Answer { kYesButton, kKeyN };
+  void AnswerBoxes(Answer answer) {
+    kinds_.clear();
+    age_ = 0;
+    host_.onStep = [this, answer] {
+      auto* box = dynamic_cast<message_box*>(GetTopModalWindow());
+      if (box == nullptr || box->IsClosing()) {
+        age_ = 0;
+        return;
+      }
+      // The third step of an open box: its open fade is over.
+      if (++age_ % 3 != 0) return;
+      if (dynamic_cast<question_box*>(box) != nullptr) {
+        kinds_.push_back("question");
+        if (answer == Answer::kYesButton) {
+          image_button* yes = box->GetChoiceBar()->GetButton(0);
+          const CPoint at = yes->GetAbsolutePosition();
+          Click(at.x + yes->width / 2, at.y + yes->height / 2);
+        } else {
+          PostKey(win::WM_KEYDOWN, 'N');
+          PostKey(win::WM_KEYUP, 'N');
+        }
+        return;
+      }
+      kinds_.push_back(dynamic_cast<officer_speech_box*>(box) != nullptr  ? "officer speech"
+                       : dynamic_cast<event_message_box*>(box) != nullptr ? "event"
+                                                                          : "other");
+      Click(640, 360);
+    };
+  }
+  void PostKey(win::UINT message, std::int32_t key) {
+    win::PostMessage(app_->GetWindow(), message, win::WPARAM(key), 0);
+  }
+  void Click(std::int32_t px, std::int32_t py) {
+    const win::LPARAM at = win::LPARAM((std::uint32_t(py & 0xFFFF) << 16) | std::uint32_t(px));
+    win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0, at);
+    win::PostMessage(app_->GetWindow(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, at);
+    win::PostMessage(app_->GetWindow(), win::WM_LBUTTONUP, 0, at);
+  }
+
+  // The player's month with a field battle over its last steps, so that its end asks the
+  // month-end question, and the next month-start turn; saved into the slot. With boxes, the
+  // box presentation answers; else the recorder's script with the answer. The battle's
+  // ends that the month asked for.
+  std::int32_t PlayMonth(bool boxes, bool yes, std::int32_t slot) {
+    GetHeadlessPresentation().Clear();
+    CHeadlessGame game;
+    BoxGameKaisenEnd kaisenEnd;
+    IKaisenEndHooks* previousHooks = SetKaisenEndHooks(&kaisenEnd);
+    std::unique_ptr<CBoxPresentation> presentation;
+    ISimPresentation* previous = nullptr;
+    if (boxes) {
+      presentation = std::make_unique<CBoxPresentation>(GetSimPresentation(), &ModalPause);
+      previous = SetSimPresentation(presentation.get());
+    } else {
+      GetHeadlessPresentation().ScriptAnswer(kBoxGameMonthEndQuestion, yes ? 1 : 0);
+    }
+    // Each month-start turn opens with an officer's speech.
+    BoxGameSpeakingTurn speaking;
+    auto* turnScene = static_cast<CMonthTurnScene*>(game.Scenes().GetScene(scene_type::kMonthTurn));
+    EXPECT_NE(turnScene, nullptr);
+    if (turnScene != nullptr) turnScene->SetStepTable(&speaking.Table());
+    EXPECT_TRUE(game.StartFromScenario(1, fixtures::kPlayableClanPlayer)) << game.GetError();
+    CGameDate nextMonth;
+    game.GetDate().AddHoursTo(nextMonth, CGameDate::kHoursPerMonth);
+    CGameDate lastSteps;
+    game.GetDate().AddHoursTo(lastSteps, CGameDate::kHoursPerMonth - 4);
+    EXPECT_TRUE(game.RunUntilDate(lastSteps, kBoxGameFrameBudget)) << game.GetError();
+    CKaisenScene::Get().SetState(kBoxGameKaisenRunning);
+    EXPECT_TRUE(game.RunUntilDate(nextMonth, kBoxGameFrameBudget)) << game.GetError();
+    CKaisenScene::Get().SetState(0);
+    CGameDate secondDay;
+    nextMonth.AddHoursTo(secondDay, CGameDate::kHoursPerMonth / 30);
+    EXPECT_TRUE(game.RunUntilDate(secondDay, kBoxGameFrameBudget)) << game.GetError();
+    if (turnScene != nullptr) turnScene->SetStepTable(nullptr);
+    EXPECT_TRUE(BoxGameSpeakingTurn::Spoken());
+    EXPECT_EQ(GetHeadlessPresentation().messageBoxes.size(), boxes ? 0u : 1u)
+        << "the recorder heard the speech only without boxes";
+    EXPECT_EQ(GetHeadlessPresentation().officerChoices.size(), 1u);
+    EXPECT_TRUE(game.SaveSlot(slot)) << game.GetError();
+    if (boxes) SetSimPresentation(previous);
+    // The boxes asked the recorder nothing; the script answered the question once.
+    const std::size_t asked = GetHeadlessPresentation().questions.size();
+    EXPECT_EQ(asked, boxes ? 0u : 1u);
+    EXPECT_TRUE(GetHeadlessPresentation().questionFailures.empty());
+    SetKaisenEndHooks(previousHooks);
+    return kaisenEnd.ends;
+  }
+
+  // The two saves differ only in the header's save time (bytes 230..245) and slot (248).
+  void ExpectSameWorld(std::int32_t a, std::int32_t b) {
+    const std::vector<std::uint8_t> first = SlotBytes(a);
+    const std::vector<std::uint8_t> second = SlotBytes(b);
+    ASSERT_GT(first.size(), 378u);
+    ASSERT_EQ(first.size(), second.size());
+    std::vector<std::size_t> differences;
+    for (std::size_t i = 0; i < first.size(); ++i)
+      if (first[i] != second[i] && !(i >= 230 && i < 246)) differences.push_back(i);
+    EXPECT_EQ(differences, (std::vector<std::size_t>{248}));
+  }
+
+  std::unique_ptr<app_test::HeadlessEnvironment> env_;
+  std::unique_ptr<BoxGameApp> app_;
+  BoxGameUiHost host_;
+  IUiHost* previousHost_ = nullptr;
+  widget* root_ = nullptr;
+  std::vector<std::string> kinds_;
+  std::int32_t age_ = 0;
+};
+
+// The month-end question answered on its box with the Yes button leaves the save of a
+// scripted yes; answered with N, the save of a scripted no. The officer's speech of the
+// month-start turn closes on a click and the turn goes on.
+TEST_F(BoxPresentationGameTest, TheMonthEndQuestionAnsweredOnItsBoxLeavesTheScriptedWorld) {
+  struct Case {
+    const char* name;
+    Answer answer;
+    bool yes;
+    std::int32_t scriptedSlot, boxSlot;
+  };
+  const Case cases[] = {{"yes button", Answer::kYesButton, true, 1, 2},
+                        {"key N", Answer::kKeyN, false, 3, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.onStep = nullptr;
+    const std::int32_t scriptedEnds = PlayMonth(false, c.yes, c.scriptedSlot);
+    AnswerBoxes(c.answer);
+    const std::int32_t boxEnds = PlayMonth(true, c.yes, c.boxSlot);
+    // A yes lets the battle go on; a no ends it.
+    EXPECT_EQ(scriptedEnds, c.yes ? 0 : 1);
+    EXPECT_EQ(boxEnds, scriptedEnds);
+    EXPECT_EQ(kinds_, (std::vector<std::string>{"question", "officer speech"}));
+    ExpectSameWorld(c.scriptedSlot, c.boxSlot);
+  }
+}
+
+}  // namespace
