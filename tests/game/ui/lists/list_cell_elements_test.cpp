@@ -9,6 +9,7 @@
 
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
+#include "game/command/diplomacy/gaikou_orders.h"
 #include "game/command/personnel/kahou_grant.h"
 #include "game/save/system_config.h"
 #include "game/ui/elements/image_element.h"
@@ -21,6 +22,7 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/bushou_relations.h"
+#include "game/world/orders/meirei.h"
 #include "game/world/records/kahou.h"
 #include "game/world/tribes/kokujin.h"
 #include "tests/game/ui/lists/list_pictures.h"
@@ -356,6 +358,29 @@ TEST_F(ListCellElementsTest, AUnitShowsItsTribesCrestAndItsTargetsUnlessHidden) 
   clan_->SetPlayer(true);
   EXPECT_NE(Call(&DecorateUnitTargetCell, list, unit, 4).element, nullptr);
   options.Set(4, savedOption);
+}
+
+TEST_F(ListCellElementsTest, AnOrderShowsThePayingClanAndItsFirstTargetsOwner) {
+  CSeiryoku& other = world_.Seiryoku(9);
+  world_.MakeSeiryokuValid(&other);
+  other.SetKamon(60);
+  auto owned = std::make_unique<CMeireiChoutei>();
+  CMeirei* order = owned.get();
+  order->SetGundan(world_.CorpsOf(clan_));
+  column_list_widget& list = MakeList({"Mission", "Objective 1", "Arrival", "Return"}, false);
+  call_result noTarget = Call(&DecorateOrderCell, list, order, 1);
+  EXPECT_EQ(noTarget.element, nullptr);
+  EXPECT_EQ(noTarget.pen.x, kCellPen.x + 21);
+  CEntityRef target;
+  target.SetKyoten(world_.PlaceKyoten(12, &other));
+  order->AddTarget(target);
+  call_result payer = Call(&DecorateOrderCell, list, order, 0);
+  ASSERT_NE(payer.element, nullptr);
+  EXPECT_EQ(payer.element->GetImageId(), 28783 + 17);
+  call_result aimed = Call(&DecorateOrderCell, list, order, 1);
+  ASSERT_NE(aimed.element, nullptr);
+  EXPECT_EQ(aimed.element->GetImageId(), 28783 + 60);
+  EXPECT_EQ(Call(&DecorateOrderCell, list, order, 2).element, nullptr);
 }
 
 TEST_F(ListCellElementsTest, ARowWithoutARecordGetsNothing) {
