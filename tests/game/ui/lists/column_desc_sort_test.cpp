@@ -71,8 +71,10 @@ class ColumnDescSortTest : public ToolkitFrameTest {
     UpdateWidgets(0);
     DrawWidgets();
   }
+  // A click on the column's header button.
   std::vector<std::int32_t> Sort(column_list_widget& list, std::int32_t column) {
-    list.SortByColumn(column);
+    const list_column* c = list.GetColumn(column);
+    Click((c->GetLeft() + c->GetRight()) / 2, 13);
     Frame();
     list.FlushPending();
     return DisplayedIds(list);

@@ -12,6 +12,7 @@
 #include "game/save/system_config.h"
 #include "game/world/columns/bushou_column_context.h"
 #include "game/world/columns/bushou_column_conventions.h"
+#include "game/world/columns/bushou_columns.h"
 #include "game/world/columns/record_column_contexts.h"
 #include "game/world/officers/bushou.h"
 #include "lib/owinsys/text/text_buffer_ring.h"
@@ -157,6 +158,18 @@ TEST_F(BushouColumnConventionsTest, TheContextStartsEmptyInTheNormalModeAndReset
   EXPECT_FALSE(context.station_mode);
   EXPECT_EQ(context.term_flag_a, 0);
   EXPECT_EQ(context.target_clan, nullptr);
+}
+
+TEST_F(BushouColumnConventionsTest, AfterTheScreenClosesTheTermColumnFallsBackToZero) {
+  CBushou& officer = world_.Bushou(9);
+  // In list mode 6 the Term column reads the list word above its six low bits.
+  officer.revealMask = static_cast<std::int16_t>((5 << 6) | 7);
+  const column_desc& term = *GetBushouColumn(138);
+  BushouColumnContext().list_mode = 6;
+  EXPECT_EQ(term.value_getter(&officer), 5);
+  ResetBushouColumnContext();
+  EXPECT_EQ(term.value_getter(&officer), 0);
+  EXPECT_STREQ(GetColumnCellText(term, &officer), "0");
 }
 
 TEST_F(BushouColumnConventionsTest, TheEditorSlotsAreTheStoresTheEditorsMakeActive) {

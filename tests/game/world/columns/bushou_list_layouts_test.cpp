@@ -163,6 +163,19 @@ TEST(BushouListLayoutsTest, TheNameColumnLeadsOrFollowsAMarkOrEditColumn) {
   }
 }
 
+TEST(BushouListLayoutsTest, LayoutsNameOnlyOfficerColumnsAndNeverTheLastThreeTraitColumns) {
+  for (std::int32_t layout = 1; layout <= kBushouListLayoutCount; ++layout) {
+    const ListDefinition* defs = GetBushouListLayout(layout);
+    for (std::int32_t tab = 0; defs[tab].column_ids != nullptr; ++tab) {
+      for (const std::int32_t id : ColumnsOf(defs[tab])) {
+        EXPECT_TRUE(id >= 0 && id < 186) << "layout " << layout << " id " << id;
+        // Trait columns 173 to 175 follow choices 3 to 5 but no layout shows them.
+        EXPECT_TRUE(id < 173 || id > 175) << "layout " << layout << " id " << id;
+      }
+    }
+  }
+}
+
 TEST(BushouListLayoutsTest, ASelectionCommandHandsItsDialogALayout) {
   CListSelectParams params;
   params.columnTabs = GetBushouListLayout(1);
