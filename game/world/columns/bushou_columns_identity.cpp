@@ -192,6 +192,9 @@ bool IdentClanNameLessDesc(const CBushou* a, const CBushou* b) {
 // The location object an officer shows, null for the empty cases (after the list-word rule).
 const CMapObject* IdentShownLocation(const CBushou* b) {
   if (IsBushouWithoutPlace(b)) return nullptr;
+  // Below list word 64 an underage officer shows no place even with a clan.
+  const bool plainWord = !IdentIsPlanningMode() && BushouListWord(b) < kIdentPlainListWord;
+  if (plainWord && b->IsUnderage()) return nullptr;
   const CMapObject* object = b->GetLocationObject();
   return IsActiveMapObject(object) ? object : nullptr;
 }

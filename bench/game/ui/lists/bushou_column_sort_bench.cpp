@@ -41,8 +41,8 @@ column_list_widget* MakeBushouSortBenchList(widget* root, std::int32_t column) {
   auto* list = new column_list_widget(root, 0, 0, 400, 400, 0);
   const column_desc& desc = *GetBushouColumn(column);
   if (desc.less_desc != nullptr) {
-    list->SetColumn(0, desc.flags, 0, desc.caption, desc.width, desc.value_getter,
-                    desc.text_getter, desc.less, desc.less_desc, desc.caption_getter);
+    list->SetColumn(0, desc.flags, 0, desc.caption, desc.width, desc.value_getter, desc.text_getter,
+                    desc.less, desc.less_desc, desc.caption_getter);
   } else {
     list->SetColumnSimple(0, desc.flags, 0, desc.caption, desc.width, desc.value_getter,
                           desc.text_getter, desc.less, desc.caption_getter);

@@ -93,6 +93,10 @@ void ViewingUnlocked(fixtures::TestWorld& w, CBushou& b) {
   CSystemConfig::GetInstance().GetAchievements().SetOfficerRegistered(b.GetIndex(), true);
 }
 void ListWordSmall(fixtures::TestWorld&, CBushou& b) { b.revealMask = 0x0007; }
+void UnderageSmallWord(fixtures::TestWorld&, CBushou& b) {
+  b.revealMask = 0x0007;
+  b.SetStatus(BushouStatus::Underage);
+}
 void Experience2000(fixtures::TestWorld&, CBushou& b) { b.tousotsuExp = 2000; }
 void Experience1234(fixtures::TestWorld&, CBushou& b) { b.tousotsuExp = 1234; }
 void AllEighty(fixtures::TestWorld&, CBushou& b) {
@@ -222,6 +226,7 @@ const GoldenCase kGoldenCases[] = {
     {7, 5, Plain, "Kurobe Castle", 2},
     {7, 5, NotShown, "-", 0},
     {7, 5, ListWordSmall, "Kurobe Castle", 2},
+    {7, 5, UnderageSmallWord, "", -1},
     {7, 5, NotBorn, "", -1},
     {7, 5, NotFound, "", -1},
     {7, 5, Underage, "Kurobe Castle", 2},
