@@ -4,6 +4,7 @@
 #include "game/save/edit_bushou_store.h"
 #include "game/save/hist_edit_store.h"
 #include "game/world/bases/kuni.h"
+#include "game/world/columns/bushou_column_common.h"
 #include "game/world/columns/bushou_column_context.h"
 #include "game/world/columns/bushou_column_rows.h"
 #include "game/world/columns/column_text.h"
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <optional>
 
 bool officer_column_rules::IsLockedInViewing(const CBushou& b) {
@@ -131,18 +131,20 @@ const HistEditRecord* CareerEditRecord(const CBushou& b) {
 
 std::int32_t CareerIdeals(const CBushou& b) {
   if (!IsShown(b)) return 0;
+  // An edit record keeps 15 for ideals it does not set.
   const HistEditRecord* edit = CareerEditRecord(b);
-  return edit != nullptr ? edit->Ideals : b.GetPersonality();
+  return edit != nullptr && edit->Ideals <= 7 ? edit->Ideals : b.GetPersonality();
 }
 const char* CareerIdealsText(const CBushou& b) {
   return IsShown(b) ? GetIdealsLabel(CareerIdeals(b)) : DASH_TEXT;
 }
 std::int32_t CareerTenet(const CBushou& b) {
   if (!IsShown(b)) return 0;
+  // An edit record keeps 255 for a tenet it does not set.
   const HistEditRecord* edit = CareerEditRecord(b);
-  const std::int32_t power = edit != nullptr ? edit->Tenet : b.giri;
-  if (power >= 70) return 0;
-  return power >= 40 ? 1 : 2;
+  if (edit == nullptr || edit->Tenet == 255) return b.GetInnovationStance();
+  if (edit->Tenet >= 70) return 0;
+  return edit->Tenet >= 40 ? 1 : 2;
 }
 const char* CareerTenetText(const CBushou& b) {
   return IsShown(b) ? GetPolicyStanceLabel(CareerTenet(b)) : DASH_TEXT;
@@ -420,7 +422,7 @@ bool CareerMotherLess(const CBushou& a, const CBushou& b) {
   const CBushou* rb = CareerMother(b);
   if ((ra != nullptr) != (rb != nullptr)) return ra != nullptr;
   if (ra == nullptr) return false;
-  const std::int32_t order = std::strcmp(ra->GetName(), rb->GetName());
+  const std::int32_t order = CompareColumnTexts(ra->GetName(), rb->GetName(), false);
   return Descending ? order > 0 : order < 0;
 }
 

@@ -301,7 +301,7 @@ std::int32_t StatusSupportGain(const CBushou& b) {
   const CWorldRecord* source = BushouColumnContext().support_source;
   CSeiryoku* clan = b.GetSeiryoku();
   if (source == nullptr || source->GetType() != CKokujin::kType || clan == nullptr) return 0;
-  // The prediction reads the tribe's share table; the record is not changed by the list.
+  // The prediction only reads the tribe (its share table and rates).
   auto* tribe = const_cast<CKokujin*>(static_cast<const CKokujin*>(source));
   return PredictSupportRate(tribe, clan);
 }

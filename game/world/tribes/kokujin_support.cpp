@@ -140,7 +140,8 @@ void RefreshNearbyBases(CKokujin* tribe, const CKyoten* excludeBase) {
   }
 }
 
-std::int32_t CalcSupportShares(CKokujin* tribe, SupportEntries& entries, std::int32_t n) {
+std::int32_t CalcSupportShares(CKokujin* tribe, SupportEntries& entries, std::int32_t n,
+                               bool clearRates) {
   entries = {};
   if (tribe == nullptr) return 0;
   n = std::clamp<std::int32_t>(n, 0, static_cast<std::int32_t>(entries.size()));
@@ -172,6 +173,7 @@ std::int32_t CalcSupportShares(CKokujin* tribe, SupportEntries& entries, std::in
     total += entry.weight;
   }
   if (total == 0) {
+    if (!clearRates) return count;
     for (std::int32_t i = 0; i < CKokujin::kSupportSlots; ++i) {
       KokujinSupport support = tribe->GetSupport(i);
       support.rate = 0;
@@ -574,7 +576,10 @@ std::int32_t PredictSupportRate(CKokujin* tribe, CSeiryoku* clan) {
   const std::int32_t gain = CalcWinOverGain(clan, true);
   const std::int32_t half = gain / 2;
   SupportEntries entries;
-  const std::int32_t n = CalcSupportShares(tribe, entries, CKokujin::kSupportSlots);
+  const std::int32_t n = CalcSupportShares(tribe, entries, CKokujin::kSupportSlots, false);
+  // Without any influence the month's update would have cleared every rate first.
+  std::int64_t influence = 0;
+  for (std::int32_t i = 0; i < n; ++i) influence += entries[static_cast<std::size_t>(i)].weight;
   const std::int32_t slow = GetParam(ParamId::KOKUJIN_H07_SHIJI_SHIZEN_LOST_S);
   const std::int32_t fast = GetParam(ParamId::KOKUJIN_H07_SHIJI_SHIZEN_LOST_L);
   std::int64_t sum = 0;
@@ -584,7 +589,8 @@ std::int32_t PredictSupportRate(CKokujin* tribe, CSeiryoku* clan) {
     if (!IsValidRecord(support.seiryoku)) continue;
     const SupportEntry* entry = FindSupportEntry(entries, n, support.seiryoku);
     std::int64_t v = entry != nullptr ? entry->share : 0;
-    const std::int32_t loss = support.rate >= kSlowDecayRate ? slow : fast;
+    const std::int32_t rate = influence != 0 ? support.rate : 0;
+    const std::int32_t loss = rate >= kSlowDecayRate ? slow : fast;
     if (support.seiryoku == clan) {
       v += std::max(own - loss, 0) + gain;
       mine = v;

@@ -61,8 +61,10 @@ using SupportPointsMap = std::map<CSeiryoku*, std::int32_t>;
 // KOKUJIN_H07_SHIJI_RANGE_NODE steps of its node, with its steps, except excludeBase.
 void RefreshNearbyBases(CKokujin* tribe, const CKyoten* excludeBase);
 // Fills up to n entries (clans in the order their first base comes among the nearby
-// bases); returns how many. With no influence at all every rate of the tribe becomes 0.
-std::int32_t CalcSupportShares(CKokujin* tribe, SupportEntries& entries, std::int32_t n);
+// bases); returns how many. With no influence at all every rate of the tribe becomes 0,
+// unless clearRates is false (a prediction that must not change the tribe).
+std::int32_t CalcSupportShares(CKokujin* tribe, SupportEntries& entries, std::int32_t n,
+                               bool clearRates = true);
 // The points of the running winning-over orders on the tribe by clan; optionally the
 // player clan's best officer (first of equals) and every officer of the best worth.
 void CollectWinOverPoints(const CKokujin* tribe, SupportPointsMap& points,
@@ -96,7 +98,8 @@ void RecountClanTribeKinds(CSeiryoku* clan);
 
 // Points a clan gains in a month of winning-over.
 std::int32_t CalcWinOverGain(const CSeiryoku* clan, bool withPolicies);
-// The rate the clan would reach next month if it won; 0 without an entry.
+// The rate the clan would reach next month if it won; 0 without an entry. It changes nothing
+// of the tribe (the lists show it).
 std::int32_t PredictSupportRate(CKokujin* tribe, CSeiryoku* clan);
 std::int32_t CalcExtraWinOverCost(const CKokujin* tribe, const CSeiryoku* clan);
 bool CanBuyExtraWinOver(const CKokujin* tribe, const CSeiryoku* clan);

@@ -177,6 +177,13 @@ void EditedIdeals(fixtures::TestWorld&, CBushou& b) {
   record.Enabled = 1;
 }
 void EditedNotApplied(fixtures::TestWorld&, CBushou& b) { EditRecordOf(b).Enabled = 0; }
+// A record that sets neither ideals nor tenet leaves the officer's own.
+void EditedUnset(fixtures::TestWorld&, CBushou& b) {
+  b.SetPersonality(4);
+  HistEditRecord& record = EditRecordOf(b);
+  record.Ideals = 15;
+  record.Tenet = 255;
+}
 void Progressive(fixtures::TestWorld&, CBushou& b) { b.SetGiri(75); }
 void Injured(fixtures::TestWorld&, CBushou& b) { b.SetCondition(1); }
 void Sick(fixtures::TestWorld&, CBushou& b) { b.SetCondition(2); }
@@ -310,6 +317,8 @@ const GoldenCase kGoldenCases[] = {
     {140, 1, Progressive, "PRGS", 0},
     {140, 1, EditedIdeals, "NTRL", 1},
     {140, 1, NotShown, "-", 0},
+    {47, 1, EditedUnset, "Justice", 4},
+    {140, 1, EditedUnset, "CNSV", 2},
     {167, 1, EditedIdeals, "\xCC", 1},
     {167, 1, Plain, "", 0},
     {168, 1, EditedIdeals, "Apply", 1},
@@ -522,6 +531,42 @@ TEST_F(BushouStatusCareerGoldenTest, GrowthTypeShowsTheProfileName) {
   EditRecordOf(officer).GrowthType = 5;
   EXPECT_STREQ(GetColumnCellText(growth, &officer), "Sage");
   EXPECT_EQ(growth.value_getter(&officer), 5);
+}
+
+// The fixed name tables of officers 2320..2349: only 2320's names are known, the others show
+// the empty text (a data gap); the officers around the range show their own names, and sorting
+// by the name columns still reads every officer's own name fields.
+TEST_F(BushouStatusCareerGoldenTest, FixedNamesCoverOfficers2320To2349Only) {
+  fixtures::TestWorld world;
+  fixtures::BuildPlayableWorld(world);
+  Clear();
+  for (const std::int32_t id : {2319, 2320, 2321, 2335, 2349, 2350}) {
+    world.Bushou(id).SetFamilyName("Own");
+    world.Bushou(id).SetGivenName("Name");
+  }
+  const struct {
+    std::int32_t officer;
+    const char* family;
+    const char* given;
+  } cases[] = {
+      {2319, "Own", "Name"}, {2320, "Ishida", "Sakichi"}, {2321, "", ""}, {2335, "", ""},
+      {2349, "", ""},        {2350, "Own", "Name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.officer);
+    CBushou& officer = world.Bushou(c.officer);
+    EXPECT_STREQ(GetColumnCellText(*GetBushouColumn(2), &officer), c.family);
+    EXPECT_STREQ(GetColumnCellText(*GetBushouColumn(4), &officer), c.family);
+    EXPECT_STREQ(GetColumnCellText(*GetBushouColumn(3), &officer), c.given);
+    EXPECT_STREQ(GetColumnCellText(*GetBushouColumn(5), &officer), c.given);
+  }
+  // "Last Name" orders by the given names, which the fixed tables do not replace.
+  world.Bushou(2321).SetGivenName("Aaa");
+  world.Bushou(2319).SetGivenName("Zzz");
+  const list_row_state first{0, &world.Bushou(2321), 1};
+  const list_row_state second{0, &world.Bushou(2319), 1};
+  EXPECT_TRUE(GetBushouColumn(2)->less(first, second));
+  EXPECT_FALSE(GetBushouColumn(2)->less(second, first));
 }
 
 }  // namespace status_career_golden

@@ -123,6 +123,23 @@ TEST_F(KokujinSupportTest, ATribeWithNoBaseInRangeEndsWithEveryRateAt0) {
   EXPECT_EQ(UsedEntries(), 0);
 }
 
+// The prediction the lists show reads the tribe only: without any influence the rates stay,
+// and it predicts as if the month had cleared them.
+TEST_F(KokujinSupportTest, PredictionLeavesATribeWithoutInfluenceUnchanged) {
+  tribe_->SetRate(clans_[0], 80);
+  tribe_->SetRate(clans_[1], 20);
+  tribe_->SetPoints(clans_[0], 30);
+  RefreshNearbyBases(tribe_, nullptr);
+  ASSERT_TRUE(tribe_->NearbyBases().empty());
+  const std::int32_t predicted = PredictSupportRate(tribe_, clans_[0]);
+  EXPECT_EQ(Rates(), (std::vector<std::int32_t>{80, 20, 0}));
+  // The same prediction after the month's clearing.
+  SupportEntries entries;
+  CalcSupportShares(tribe_, entries, CKokujin::kSupportSlots);
+  EXPECT_EQ(Rates(), (std::vector<std::int32_t>{0, 0, 0}));
+  EXPECT_EQ(PredictSupportRate(tribe_, clans_[0]), predicted);
+}
+
 TEST_F(KokujinSupportTest, AClanReaching100BecomesOwnerAndTheKindCountsAreRecounted) {
   NearBase(100, clans_[0], 1);
   RefreshNearbyBases(tribe_, nullptr);
