@@ -9,7 +9,9 @@
 
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
+#include "game/command/diplomacy/gaikou_orders.h"
 #include "game/command/personnel/kahou_grant.h"
+#include "game/save/system_config.h"
 #include "game/ui/elements/image_element.h"
 #include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/column_row.h"
@@ -20,6 +22,7 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/bushou_relations.h"
+#include "game/world/orders/meirei.h"
 #include "game/world/records/kahou.h"
 #include "game/world/tribes/kokujin.h"
 #include "tests/game/ui/lists/list_pictures.h"
@@ -304,6 +307,80 @@ TEST_F(ListCellElementsTest, TheNewLoyaltyMarkSitsSixRightAndTheTextStarts17Pixe
     EXPECT_EQ(crest.element->GetImageId(), 28783 + 17);
     EXPECT_EQ(crest.pen.x, kCellPen.x + 21);
   }
+}
+
+TEST_F(ListCellElementsTest, LordAndEditorListsPutTheOfficersCrestInTheirSecondColumn) {
+  CBushou& officer = world_.Bushou(41);
+  officer.SetGundan(world_.CorpsOf(clan_));
+  column_list_widget& list = MakeList({"Lord", "Officer", "Age"}, true);
+  for (const auto function : {&DecorateLordOfficerCell, &DecorateEditOfficerCell}) {
+    call_result named = Call(function, list, &officer, 2);
+    ASSERT_NE(named.element, nullptr);
+    EXPECT_EQ(named.element->GetImageId(), 28783 + 17);
+    EXPECT_EQ(named.pen.x, kCellPen.x + 21);
+    EXPECT_EQ(Call(function, list, &officer, 1).element, nullptr);
+  }
+}
+
+TEST_F(ListCellElementsTest, AUnitShowsItsTribesCrestAndItsTargetsUnlessHidden) {
+  CSeiryoku& other = world_.Seiryoku(8);
+  world_.MakeSeiryokuValid(&other);
+  other.SetKamon(50);
+  CKokujin* tribe = world_.PlaceKokujin(4, nullptr);
+  tribe->SetKind(2);
+  CButai* unit = world_.PlaceButai(6, clan_);
+  column_list_widget& list =
+      MakeList({"Unit", "Clan", "Affiliation", "Soldiers", "Target", "Prisoner"}, false);
+  call_result own = Call(&DecorateUnitCell, list, unit, 0);
+  ASSERT_NE(own.element, nullptr);
+  EXPECT_EQ(own.element->GetImageId(), 28783 + 17);
+  // A tribe's unit: the tribe's crest while the tribe has no clan of its own.
+  world_.SetUnitOwner(unit, tribe);
+  EXPECT_EQ(Call(&DecorateUnitCell, list, unit, 0).element->GetImageId(), 29024 + 2);
+  // A tribe on the map with a valid clan gives that clan's crest.
+  tribe->SetOwner(&other);
+  EXPECT_EQ(Call(&DecorateUnitCell, list, unit, 0).element->GetImageId(), 28783 + 50);
+  // The target: a base of the other clan.
+  CKyoten* target = world_.PlaceKyoten(11, &other);
+  static_cast<CMapObject*>(unit)->Goal().SetKyoten(target);
+  call_result aimed = Call(&DecorateUnitTargetCell, list, unit, 4);
+  ASSERT_NE(aimed.element, nullptr);
+  EXPECT_EQ(aimed.element->GetImageId(), 28783 + 50);
+  // Hidden figures of another clan's unit with the hiding setting on: no crest, the same gap.
+  CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
+  const int32_t savedOption = options.Get(4);
+  options.Set(4, 1);
+  unit->SetFlags(unit->GetFlags() | 0x100);
+  call_result hidden = Call(&DecorateUnitTargetCell, list, unit, 4);
+  EXPECT_EQ(hidden.element, nullptr);
+  EXPECT_EQ(hidden.pen.x, kCellPen.x + 21);
+  // The player's own units always show it.
+  clan_->SetPlayer(true);
+  EXPECT_NE(Call(&DecorateUnitTargetCell, list, unit, 4).element, nullptr);
+  options.Set(4, savedOption);
+}
+
+TEST_F(ListCellElementsTest, AnOrderShowsThePayingClanAndItsFirstTargetsOwner) {
+  CSeiryoku& other = world_.Seiryoku(9);
+  world_.MakeSeiryokuValid(&other);
+  other.SetKamon(60);
+  auto owned = std::make_unique<CMeireiChoutei>();
+  CMeirei* order = owned.get();
+  order->SetGundan(world_.CorpsOf(clan_));
+  column_list_widget& list = MakeList({"Mission", "Objective 1", "Arrival", "Return"}, false);
+  call_result noTarget = Call(&DecorateOrderCell, list, order, 1);
+  EXPECT_EQ(noTarget.element, nullptr);
+  EXPECT_EQ(noTarget.pen.x, kCellPen.x + 21);
+  CEntityRef target;
+  target.SetKyoten(world_.PlaceKyoten(12, &other));
+  order->AddTarget(target);
+  call_result payer = Call(&DecorateOrderCell, list, order, 0);
+  ASSERT_NE(payer.element, nullptr);
+  EXPECT_EQ(payer.element->GetImageId(), 28783 + 17);
+  call_result aimed = Call(&DecorateOrderCell, list, order, 1);
+  ASSERT_NE(aimed.element, nullptr);
+  EXPECT_EQ(aimed.element->GetImageId(), 28783 + 60);
+  EXPECT_EQ(Call(&DecorateOrderCell, list, order, 2).element, nullptr);
 }
 
 TEST_F(ListCellElementsTest, ARowWithoutARecordGetsNothing) {

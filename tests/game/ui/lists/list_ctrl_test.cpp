@@ -16,7 +16,10 @@
 #include "game/ui/lists/list_cell_elements.h"
 #include "game/ui/lists/list_cell_styles.h"
 #include "game/ui/lists/list_ctrl.h"
+#include "game/world/columns/bushou_columns.h"
+#include "game/world/columns/bushou_list_layouts.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/officers/tokusei.h"
 #include "tests/game/ui/lists/list_pictures.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
 
@@ -318,6 +321,35 @@ TEST_F(ListCtrlTest, ATraitChoiceChangeRecaptionsEveryPageOfEveryControlAtTheNex
   disabled->SetDisabled(false);
   disabled->Update();
   EXPECT_EQ(HeaderText(*disabled->GetList(1), 2), "Trait 9");
+}
+
+TEST_F(ListCtrlTest, TheOfficerTablesColumn172FollowsTraitChoice2OnHiddenPagesOfTwoControls) {
+  for (const int32_t id : {7, 8}) {
+    CTokusei* trait = world_.Record<CTokusei>(id);
+    std::snprintf(trait->name, sizeof trait->name, "Trait no %d", id);
+  }
+  CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
+  options.SetSortSetting(2, 7);
+  std::vector<CListCtrl<CBushou>*> ctrls;
+  for (int32_t i = 0; i < 2; ++i) {
+    auto* ctrl = new CListCtrl<CBushou>(root_, 0, 0, 700, 400, 5, 0, nullptr);
+    ctrl->SetupWithRecords(GetBushouListLayout(5), records_.begin(), records_.end(),
+                           &GetBushouColumn, 0, true, true);
+    ctrl->Initialize();
+    ctrls.push_back(ctrl);
+  }
+  Frame();
+  // Layout 5 ends with the tab "Trait3": the name and column 172 after the marker column.
+  for (CListCtrl<CBushou>* ctrl : ctrls) {
+    ASSERT_EQ(ctrl->GetListCount(), 5);
+    EXPECT_EQ(HeaderText(*ctrl->GetList(4), 2), world_.Record<CTokusei>(7)->GetName());
+  }
+  ASSERT_STRNE(world_.Record<CTokusei>(7)->GetName(), world_.Record<CTokusei>(8)->GetName());
+  options.SetSortSetting(2, 8);
+  Frame();
+  for (CListCtrl<CBushou>* ctrl : ctrls) {
+    EXPECT_EQ(HeaderText(*ctrl->GetList(4), 2), world_.Record<CTokusei>(8)->GetName());
+  }
 }
 
 TEST_F(ListCtrlTest, TheDefinitionsCellKindGivesTheListsItsDrawFunctions) {
