@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -463,10 +464,17 @@ struct KouryakuRun {
   std::int32_t standing = 0;
   std::int32_t restValue = -1;
   bool fullSetting = false;
-  // The defending clans' alerts for the force tests; dropped after every step that may
-  // change the world (a help request made, an attack launched).
+  // The defending clans' alerts for the force tests and the corps' unit allowance (a count
+  // over every unit); dropped after every step that may change the world (a help request
+  // made, an attack launched).
   ReinforcementAlertCache alerts;
+  std::optional<std::int32_t> allowance;
 };
+
+void KouryakuWorldChanged(KouryakuRun& run) {
+  run.alerts.Drop();
+  run.allowance.reset();
+}
 
 // One target's working data.
 struct KouryakuTry {
@@ -923,7 +931,8 @@ bool KouryakuTryTarget(KouryakuRun& run, CKyoten* t) {
   if (remaining.empty()) return true;
   SelectKouryakuSources(run, attempt, remaining);
   if (attempt.chosen.empty()) return true;
-  if (GetButaiAllowance(run.corps) < static_cast<std::int32_t>(attempt.chosen.size())) return false;
+  if (!run.allowance) run.allowance = GetButaiAllowance(run.corps);
+  if (*run.allowance < static_cast<std::int32_t>(attempt.chosen.size())) return false;
   std::int64_t present = 0;
   for (const CKyoten* s : attempt.chosen) present += s->GetSoldiers();
   if (run.corps->GetSupplies() < present) return false;
@@ -932,7 +941,7 @@ bool KouryakuTryTarget(KouryakuRun& run, CKyoten* t) {
   if (!attempt.go) {
     const std::int32_t help = RequestKouryakuHelp(run, attempt);
     // Only a request actually made changes the world.
-    if (help != kKouryakuHelpNone) run.alerts.Drop();
+    if (help != kKouryakuHelpNone) KouryakuWorldChanged(run);
     if (help == kKouryakuHelpPlayer) return false;
     if (help == kKouryakuHelpComputer) {
       attempt.go = true;
@@ -945,7 +954,7 @@ bool KouryakuTryTarget(KouryakuRun& run, CKyoten* t) {
     attempt.fullForce = true;
   }
   const bool goOn = KouryakuAttack(run, attempt);
-  run.alerts.Drop();
+  KouryakuWorldChanged(run);
   return goOn && !helpAsked;
 }
 
