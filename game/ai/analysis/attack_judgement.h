@@ -44,8 +44,8 @@ class AttackTargetScan {
   AttackPolicyJudgement JudgeByPolicy(const CKyoten* target);
   // The gates of IsAllowed up to its front-line test, the one gate that changes the world
   // (it refreshes the target's cached front-line flags when they are stale): a caller that
-  // leaves a target out for reasons of its own takes these so that the bases' flags end as
-  // the full test leaves them. Every later gate only reads.
+  // leaves out a target with stale flags for reasons of its own takes these so that the
+  // bases' flags end as the full test leaves them. Every other gate only reads.
   bool PassesFirstGates(const CKyoten* target);
 
  private:

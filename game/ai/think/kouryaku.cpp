@@ -409,9 +409,11 @@ bool CollectSourcedKouryakuTargets(CGundan* corps, std::vector<CKyoten*>& target
     if (target == nullptr) continue;
     if (sourced.Has(target->GetKuni())) {
       if (scan.IsAllowed(target)) targets.push_back(target);
-    } else if (scan.PassesFirstGates(target)) {
-      unsourcedLeft = true;
+      continue;
     }
+    unsourcedLeft = true;
+    // The full test changes the world only by refreshing stale front-line flags.
+    if (target->IsRefreshPending()) scan.PassesFirstGates(target);
   }
   if (!targets.empty()) return true;
   // Without a sourced target the run only clears the recorded targets, and it runs when any
