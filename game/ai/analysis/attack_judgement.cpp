@@ -374,20 +374,31 @@ bool AttackTargetScan::IsOwnerClosed(const CSeiryoku* owner) {
   return state == 2;
 }
 
-bool AttackTargetScan::IsAllowed(const CKyoten* target) {
+std::optional<AttackTargetScan::TargetFacts> AttackTargetScan::FirstGates(const CKyoten* target) {
   const CSeiryoku* owner = target != nullptr ? target->GetSeiryoku() : nullptr;
-  if (!clanValid_ || !IsValidRecord(owner)) return false;
+  if (!clanValid_ || !IsValidRecord(owner)) return std::nullopt;
   const CKuni* province = target->GetKuni();
-  if (!IsValidRecord(province)) return false;
+  if (!IsValidRecord(province)) return std::nullopt;
   const bool playerBase = IsPlayerKyoten(target);
-  if (playerBase && GetAttitudeToPlayer(clan_) == GaikouStance::Shinrai) return false;
+  if (playerBase && GetAttitudeToPlayer(clan_) == GaikouStance::Shinrai) return std::nullopt;
   if (playerBase && CSystemConfig::GetInstance().GetOption4() == 0 && target->IsHonjou() &&
       owner->CountKyoten(true) == 1)
-    return false;
-  if (IsOwnerClosed(owner)) return false;
+    return std::nullopt;
+  if (IsOwnerClosed(owner)) return std::nullopt;
   // Every gate below only refuses, so the cheap cached front-line test may come first: most
   // bases of a world are off every front line and need no province routes or threat scan.
-  if (!IsFrontLineCached(target, 0)) return false;
+  if (!IsFrontLineCached(target, 0)) return std::nullopt;
+  return TargetFacts{owner, province, playerBase};
+}
+
+bool AttackTargetScan::PassesFirstGates(const CKyoten* target) {
+  return FirstGates(target).has_value();
+}
+
+bool AttackTargetScan::IsAllowed(const CKyoten* target) {
+  const std::optional<TargetFacts> facts = FirstGates(target);
+  if (!facts) return false;
+  const auto [owner, province, playerBase] = *facts;
   bool approachTest = true;
   if (!SkipsPolicy(target, playerBase, owner))
     approachTest = JudgeByPolicyIn(target, province) == AttackPolicyJudgement::NotByPolicyAlone;

@@ -42,8 +42,19 @@ class AttackTargetScan {
 
   bool IsAllowed(const CKyoten* target);
   AttackPolicyJudgement JudgeByPolicy(const CKyoten* target);
+  // The gates of IsAllowed up to its front-line test, the one gate that changes the world
+  // (it refreshes the target's cached front-line flags when they are stale): a caller that
+  // leaves out a target with stale flags for reasons of its own takes these so that the
+  // bases' flags end as the full test leaves them. Every other gate only reads.
+  bool PassesFirstGates(const CKyoten* target);
 
  private:
+  struct TargetFacts {
+    const CSeiryoku* owner;
+    const CKuni* province;
+    bool playerBase;
+  };
+  std::optional<TargetFacts> FirstGates(const CKyoten* target);
   static constexpr std::size_t kProvinceSlots = 256;
   struct ProvinceSlot {
     const CKuni* province = nullptr;

@@ -205,8 +205,8 @@ void ListReinforcingBases(const CKyoten* destination, GameList<CKyoten*>& out) {
   if (!IsValidRecord(clan)) return;
   IAiEvaluationPeers& peers = GetAiEvaluationPeers();
   // The clan's alerts cost a pass over every unit: they are built for the first base that
-  // gets as far as the alert test (most lie too far away), from the same world, or taken
-  // from the installed cache.
+  // passes every other test (most lie too far away, or send nobody), from the same world,
+  // or taken from the installed cache. The tests only read, so their order is free.
   AiClanAnalysis local;
   const AiClanAnalysis* alerts = nullptr;
   const std::int32_t steps = GetParam(ParamId::ALGO_H07_SYUTSUJIN_KEIYU_KUNI_NUM);
@@ -216,10 +216,10 @@ void ListReinforcingBases(const CKyoten* destination, GameList<CKyoten*>& out) {
       if (base == nullptr || base == destination) continue;
       if (!SortieProvincesWithin(base, destination, steps) || base->GetSeiryoku() != clan) continue;
       if (!corps->IsPlayerClan() && !SortieGeneralsOfList(base)) continue;
-      if (alerts == nullptr) alerts = &ReinforcementAlertScope::AlertsOf(clan, local);
-      if (peers.BaseAlertForClan(clan, base, *alerts) >= 1) continue;
       if (CalcKyotenSortieTroops(base, destination, 3) <= 0) continue;
       if (!IsReinforcementRouteOk(destination, corps, base, 0, nullptr, nullptr, nullptr)) continue;
+      if (alerts == nullptr) alerts = &ReinforcementAlertScope::AlertsOf(clan, local);
+      if (peers.BaseAlertForClan(clan, base, *alerts) >= 1) continue;
       out.push_back(base);
     }
   }

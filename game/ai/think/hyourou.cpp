@@ -38,39 +38,9 @@ constexpr std::int32_t kHyourouRecoveryMode = 1;
 constexpr std::int32_t kHyourouPermissionCastleLord = 0;
 constexpr std::int32_t kHyourouPermissionOfficer = 1;
 
-// The bases of the world by province, each with its place in the world's base list, built
-// once per run so that a unit's supply bases are looked up rather than searched for.
-struct HyourouBaseIndex {
-  std::map<const CKuni*, std::vector<CKyoten*>> byProvince;
-  std::map<const CKyoten*, std::size_t> order;
-};
-
-void BuildHyourouBaseIndex(HyourouBaseIndex& index) {
-  const CWorld* world = GetWorld();
-  if (world == nullptr) return;
-  std::size_t position = 0;
-  for (CKyoten* base : world->GetKyotenList()) {
-    if (base == nullptr) continue;
-    index.order[base] = position++;
-    index.byProvince[base->GetKuni()].push_back(base);
-  }
-}
-
-// The index is built on the first unit that asks for it: most runs find no unit in the
-// field, and building it for every corps run was most of the module's time.
 struct HyourouRun {
   CGundan* corps = nullptr;
   const BaseValueMap* alert = nullptr;
-
-  const HyourouBaseIndex& Index() {
-    if (!indexBuilt_) BuildHyourouBaseIndex(index_);
-    indexBuilt_ = true;
-    return index_;
-  }
-
- private:
-  HyourouBaseIndex index_;
-  bool indexBuilt_ = false;
 };
 
 // The owner of the base may supply the clan's units: the clan itself, a marriage partner,
@@ -88,25 +58,19 @@ void ListHyourouKyoten(HyourouRun& run, CButai* unit, std::vector<CKyoten*>& out
   const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
   const CKuni* province = unit->GetKuni();
   if (!IsValidRecord(corps) || !IsValidRecord(clan) || !IsValidRecord(province)) return;
-  const HyourouBaseIndex& index = run.Index();
-  std::vector<CKyoten*> examined;
-  const auto addProvince = [&](const CKuni* kuni) {
-    const auto found = index.byProvince.find(kuni);
-    if (found != index.byProvince.end())
-      examined.insert(examined.end(), found->second.begin(), found->second.end());
-  };
-  addProvince(province);
-  for (const CKuni* next : province->Neighbours()) {
-    if (next != province) addProvince(next);
-  }
-  CKyoten* home = unit->GetHomeKyoten();
-  if (home != nullptr && index.order.count(home) != 0) examined.push_back(home);
-  std::sort(examined.begin(), examined.end(), [&index](const CKyoten* a, const CKyoten* b) {
-    return index.order.at(a) < index.order.at(b);
-  });
-  examined.erase(std::unique(examined.begin(), examined.end()), examined.end());
+  const CWorld* world = GetWorld();
+  if (world == nullptr) return;
+  // Few units per run ask, so one walk over the world's bases (in its order) serves.
+  const CKyoten* home = unit->GetHomeKyoten();
+  const auto& neighbours = province->Neighbours();
   const CMapObject* routedTo = unit->Destination().GetMapObject();
-  for (CKyoten* base : examined) {
+  for (CKyoten* base : world->GetKyotenList()) {
+    if (base == nullptr) continue;
+    if (base != home) {
+      const CKuni* at = base->GetKuni();
+      if (at != province && std::find(neighbours.begin(), neighbours.end(), at) == neighbours.end())
+        continue;
+    }
     const CSeiryoku* owner = base->GetSeiryoku();
     if (!IsValidRecord(owner) || !IsHyourouFriend(clan, owner)) continue;
     if (BaseAlertForCorps(run.corps, base, *run.alert) >= kHyourouBarredAlert) continue;

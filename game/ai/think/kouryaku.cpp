@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -290,9 +291,10 @@ void SortKouryakuTargets(const KouryakuOrder& order, std::vector<CKyoten*>& targ
   for (std::size_t i = 0; i < keyed.size(); ++i) targets[i] = keyed[i].second;
 }
 
-bool CollectKouryakuTargets(CGundan* corps, GameList<CKyoten*>& targets,
-                            GameList<CKyoten*>& agreements) {
-  targets.clear();
+namespace {
+
+// The gates before the target scan; the agreement bases are filled on the way.
+bool KouryakuGatesOpen(CGundan* corps, GameList<CKyoten*>& agreements) {
   agreements.clear();
   CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
   if (!IsValidRecord(clan) || KouryakuState() == nullptr) return false;
@@ -301,28 +303,135 @@ bool CollectKouryakuTargets(CGundan* corps, GameList<CKyoten*>& targets,
   // A clan with an unfulfilled help agreement never rests.
   if (agreements.empty() && KouryakuResting(corps, clan)) return false;
   if (KouryakuRice(corps) < GetParam(ParamId::ALGO_H07_SHUTSUJIN_HEIRYOKU_MIN)) return false;
-  if (!CanCreateButai(corps)) return false;
+  return CanCreateButai(corps);
+}
+
+bool KouryakuTwoSortieSteps() { return GetParam(ParamId::ALGO_H07_SYUTSUJIN_KEIYU_KUNI_NUM) != 1; }
+
+// A target's source area: its province, the neighbours and, with two sortie steps, theirs.
+void KouryakuSourceArea(const CKuni* province, bool twoSteps, std::vector<const CKuni*>& area) {
+  area.clear();
+  KouryakuAddProvince(area, province);
+  const std::size_t first = area.size();
+  if (first != 0) {
+    for (const CKuni* next : area.front()->Neighbours()) KouryakuAddProvince(area, next);
+  }
+  if (twoSteps) {
+    const std::size_t ring = area.size();
+    for (std::size_t i = first; i < ring; ++i) {
+      for (const CKuni* next : area[i]->Neighbours()) KouryakuAddProvince(area, next);
+    }
+  }
+}
+
+// Whether a target in a province would keep a source of the corps (BuildKouryakuSources),
+// learnt once per province of a scan.
+class KouryakuSourcedProvinces {
+ public:
+  explicit KouryakuSourcedProvinces(const CGundan* corps)
+      : corps_(corps), twoSteps_(KouryakuTwoSortieSteps()) {}
+
+  bool Has(const CKuni* province) {
+    if (province == nullptr) return false;
+    Slot* slot = SlotOf(province);
+    if (slot != nullptr && slot->sourced >= 0) return slot->sourced != 0;
+    KouryakuSourceArea(province, twoSteps_, area_);
+    const bool sourced = std::any_of(area_.begin(), area_.end(),
+                                     [this](const CKuni* p) { return HoldsCorpsBase(p); });
+    // The slot stays where it is: a lookup only ever fills free slots.
+    if (slot != nullptr) slot->sourced = sourced ? 1 : 0;
+    return sourced;
+  }
+
+ private:
+  struct Slot {
+    const CKuni* province = nullptr;
+    // -1 unknown, else 0 or 1.
+    std::int8_t sourced = -1;
+    std::int8_t holds = -1;
+  };
+  // Open addressing on the address; a world has far fewer provinces than slots, and a table
+  // half full stops memoising.
+  static constexpr std::size_t kSlots = 512;
+
+  Slot* SlotOf(const CKuni* province) {
+    std::size_t at = static_cast<std::size_t>(
+        (reinterpret_cast<std::uintptr_t>(province) * 0x9E3779B97F4A7C15ull) >> 55);
+    for (;; at = (at + 1) % kSlots) {
+      Slot& slot = slots_[at];
+      if (slot.province == province) return &slot;
+      if (slot.province != nullptr) continue;
+      if (known_ >= kSlots / 2) return nullptr;
+      ++known_;
+      slot.province = province;
+      return &slot;
+    }
+  }
+
+  bool HoldsCorpsBase(const CKuni* province) {
+    Slot* slot = SlotOf(province);
+    if (slot != nullptr && slot->holds >= 0) return slot->holds != 0;
+    const CGundan* corps = corps_;
+    const bool holds =
+        std::any_of(province->Bases().begin(), province->Bases().end(),
+                    [corps](const CKyoten* b) { return b != nullptr && b->GetGundan() == corps; });
+    if (slot != nullptr) slot->holds = holds ? 1 : 0;
+    return holds;
+  }
+
+  const CGundan* corps_;
+  bool twoSteps_;
+  std::vector<const CKuni*> area_;
+  std::vector<Slot> slots_ = std::vector<Slot>(kSlots);
+  std::size_t known_ = 0;
+};
+
+}  // namespace
+
+bool CollectKouryakuTargets(CGundan* corps, GameList<CKyoten*>& targets,
+                            GameList<CKyoten*>& agreements) {
+  targets.clear();
+  if (!KouryakuGatesOpen(corps, agreements)) return false;
   ListAttackTargets(corps, &agreements, targets, false);
   return !targets.empty();
+}
+
+bool CollectSourcedKouryakuTargets(CGundan* corps, std::vector<CKyoten*>& targets,
+                                   GameList<CKyoten*>& agreements) {
+  targets.clear();
+  if (!KouryakuGatesOpen(corps, agreements)) return false;
+  const CWorld* world = GetWorld();
+  if (world == nullptr) return false;
+  AttackTargetScan scan(corps, &agreements, false);
+  KouryakuSourcedProvinces sourced(corps);
+  bool unsourcedLeft = false;
+  for (CKyoten* target : world->GetKyotenList()) {
+    if (target == nullptr) continue;
+    if (sourced.Has(target->GetKuni())) {
+      if (scan.IsAllowed(target)) targets.push_back(target);
+      continue;
+    }
+    unsourcedLeft = true;
+    // The full test changes the world only by refreshing stale front-line flags.
+    if (target->IsRefreshPending()) scan.PassesFirstGates(target);
+  }
+  if (!targets.empty()) return true;
+  // Without a sourced target the run only clears the recorded targets, and it runs when any
+  // target at all is allowed.
+  if (!unsourcedLeft || corps->OperationBases().empty()) return false;
+  return std::any_of(
+      world->GetKyotenList().begin(), world->GetKyotenList().end(), [&](const CKyoten* target) {
+        return target != nullptr && !sourced.Has(target->GetKuni()) && scan.IsAllowed(target);
+      });
 }
 
 void BuildKouryakuSources(const CGundan* corps, std::vector<CKyoten*>& targets,
                           KouryakuSources& out) {
   out.clear();
-  const bool twoSteps = GetParam(ParamId::ALGO_H07_SYUTSUJIN_KEIYU_KUNI_NUM) != 1;
+  const bool twoSteps = KouryakuTwoSortieSteps();
+  std::vector<const CKuni*> area;
   for (const CKyoten* target : targets) {
-    std::vector<const CKuni*> area;
-    KouryakuAddProvince(area, target->GetKuni());
-    const std::size_t first = area.size();
-    if (first != 0) {
-      for (const CKuni* next : area.front()->Neighbours()) KouryakuAddProvince(area, next);
-    }
-    if (twoSteps) {
-      const std::size_t ring = area.size();
-      for (std::size_t i = first; i < ring; ++i) {
-        for (const CKuni* next : area[i]->Neighbours()) KouryakuAddProvince(area, next);
-      }
-    }
+    KouryakuSourceArea(target->GetKuni(), twoSteps, area);
     std::vector<CKyoten*>& list = out[target];
     for (const CKuni* province : area) {
       for (CKyoten* base : province->Bases()) {
@@ -357,10 +466,17 @@ struct KouryakuRun {
   std::int32_t standing = 0;
   std::int32_t restValue = -1;
   bool fullSetting = false;
-  // The defending clans' alerts for the force tests; dropped after every step that may
-  // change the world (a help request made, an attack launched).
+  // The defending clans' alerts for the force tests and the corps' unit allowance (a count
+  // over every unit); dropped after every step that may change the world (a help request
+  // made, an attack launched).
   ReinforcementAlertCache alerts;
+  std::optional<std::int32_t> allowance;
 };
+
+void KouryakuWorldChanged(KouryakuRun& run) {
+  run.alerts.Drop();
+  run.allowance.reset();
+}
 
 // One target's working data.
 struct KouryakuTry {
@@ -817,7 +933,8 @@ bool KouryakuTryTarget(KouryakuRun& run, CKyoten* t) {
   if (remaining.empty()) return true;
   SelectKouryakuSources(run, attempt, remaining);
   if (attempt.chosen.empty()) return true;
-  if (GetButaiAllowance(run.corps) < static_cast<std::int32_t>(attempt.chosen.size())) return false;
+  if (!run.allowance) run.allowance = GetButaiAllowance(run.corps);
+  if (*run.allowance < static_cast<std::int32_t>(attempt.chosen.size())) return false;
   std::int64_t present = 0;
   for (const CKyoten* s : attempt.chosen) present += s->GetSoldiers();
   if (run.corps->GetSupplies() < present) return false;
@@ -826,7 +943,7 @@ bool KouryakuTryTarget(KouryakuRun& run, CKyoten* t) {
   if (!attempt.go) {
     const std::int32_t help = RequestKouryakuHelp(run, attempt);
     // Only a request actually made changes the world.
-    if (help != kKouryakuHelpNone) run.alerts.Drop();
+    if (help != kKouryakuHelpNone) KouryakuWorldChanged(run);
     if (help == kKouryakuHelpPlayer) return false;
     if (help == kKouryakuHelpComputer) {
       attempt.go = true;
@@ -839,7 +956,7 @@ bool KouryakuTryTarget(KouryakuRun& run, CKyoten* t) {
     attempt.fullForce = true;
   }
   const bool goOn = KouryakuAttack(run, attempt);
-  run.alerts.Drop();
+  KouryakuWorldChanged(run);
   return goOn && !helpAsked;
 }
 
@@ -881,9 +998,8 @@ void AiThinkKouryaku(CGundan* corps) {
   if (corps == nullptr) return;
   AiClanAnalysis* analysis = ThinkAnalysisFor(corps);
   if (analysis == nullptr) return;
-  GameList<CKyoten*> found;
   GameList<CKyoten*> agreements;
-  if (!CollectKouryakuTargets(corps, found, agreements)) return;
-  std::vector<CKyoten*> targets(found.begin(), found.end());
+  std::vector<CKyoten*> targets;
+  if (!CollectSourcedKouryakuTargets(corps, targets, agreements)) return;
   ExecuteKouryaku(corps, targets, agreements, *analysis);
 }

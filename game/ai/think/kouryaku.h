@@ -30,6 +30,13 @@ struct KouryakuOrder {
 // (targets the clan owes an attack) are filled too.
 bool CollectKouryakuTargets(CGundan* corps, GameList<CKyoten*>& targets,
                             GameList<CKyoten*>& agreements);
+// What the module entry plays: the gates and the targets that keep a source in
+// BuildKouryakuSources, in the world's order (the targets without one are tested only as
+// far as the test changes the world). True when ExecuteKouryaku with these targets leaves
+// the world as it does with CollectKouryakuTargets' list: some target is sourced, or none is
+// and an unsourced target is allowed while the corps has recorded targets to clear.
+bool CollectSourcedKouryakuTargets(CGundan* corps, std::vector<CKyoten*>& targets,
+                                   GameList<CKyoten*>& agreements);
 // The corps' bases in each target's province area (the province, its neighbours and, with
 // two sortie steps, theirs), province by province; a target without any leaves the list.
 void BuildKouryakuSources(const CGundan* corps, std::vector<CKyoten*>& targets,

@@ -186,18 +186,35 @@ void CollectProvinceSideKyoten(const CGundan* corps, const CKuni* kuni, GameList
   }
 }
 
-// Node indices of point lists, for the end-node tests over whole road tables.
-using SeibiNodeMask = std::vector<bool>;
+// Node indices of point lists, for the end-node tests over whole road tables, with the most
+// steps the vertex at each node has been walked on from (a walk of no more steps from the
+// same vertex marks nothing new).
+struct SeibiNodeMask {
+  struct Walked {
+    const CMapGraphVertex* vertex = nullptr;
+    std::int32_t steps = 0;
+  };
+  std::vector<bool> marked = std::vector<bool>(CMapGraph::kMapNodeCount, false);
+  std::vector<Walked> walked = std::vector<Walked>(CMapGraph::kMapNodeCount);
+};
+
+bool SeibiNodeInRange(const SeibiNodeMask& mask, std::int32_t node) {
+  return node >= 0 && node < static_cast<std::int32_t>(mask.marked.size());
+}
 
 void MarkSeibiNode(SeibiNodeMask& mask, const CMapGraphElement* point) {
   const std::int32_t node = point != nullptr ? point->GetNodeIndex() : -1;
-  if (node >= 0 && node < static_cast<std::int32_t>(mask.size()))
-    mask[static_cast<std::size_t>(node)] = true;
+  if (SeibiNodeInRange(mask, node)) mask.marked[static_cast<std::size_t>(node)] = true;
 }
 
 // Marks the nodes of the vertices within steps links of vertex, vertex itself left out.
 void MarkSeibiNodesAround(SeibiNodeMask& mask, const CMapGraphVertex* vertex, std::int32_t steps,
                           bool openRoadsOnly, bool skipExcluded) {
+  if (const std::int32_t node = vertex->GetNodeIndex(); SeibiNodeInRange(mask, node)) {
+    SeibiNodeMask::Walked& walked = mask.walked[static_cast<std::size_t>(node)];
+    if (walked.vertex == vertex && walked.steps >= steps) return;
+    walked = {vertex, steps};
+  }
   for (std::int32_t i = 0; i < CMapGraphVertex::kSlots; ++i) {
     const CMapGraphVertex* next = vertex->GetAdjacentVertex(i);
     if (next == nullptr) continue;
@@ -208,8 +225,9 @@ void MarkSeibiNodesAround(SeibiNodeMask& mask, const CMapGraphVertex* vertex, st
 }
 
 // Marks the nodes of the points within steps links of point (ExpandPointSet's set, with
-// excluded points left unmarked when asked). Walking every path without tracking the points
-// seen is cheaper than sorting them away at two steps of four links.
+// excluded points left unmarked when asked). Walking the paths, with no vertex walked on
+// twice with as few steps, is cheaper than sorting the points away at two steps of four
+// links; a mask marks with one set of switches only.
 void MarkSeibiNodesWithin(SeibiNodeMask& mask, const CMapGraphElement* point, std::int32_t steps,
                           bool openRoadsOnly, bool skipExcluded) {
   if (point == nullptr) return;
@@ -224,8 +242,7 @@ bool SeibiRoadEndsIn(const SeibiNodeMask& mask, const CKaidou* road) {
   if (road == nullptr || road->ends[0] == nullptr || road->ends[1] == nullptr) return false;
   if (!road->ends[0]->IsValid() || !road->ends[1]->IsValid()) return false;
   const auto in = [&mask](std::int32_t node) {
-    return node >= 0 && node < static_cast<std::int32_t>(mask.size()) &&
-           mask[static_cast<std::size_t>(node)];
+    return SeibiNodeInRange(mask, node) && mask.marked[static_cast<std::size_t>(node)];
   };
   return in(road->ends[0]->GetIndex()) && in(road->ends[1]->GetIndex());
 }
@@ -369,17 +386,13 @@ std::int32_t ListKaidouCandidates(const CGundan* corps, GameList<CKaidou*>& out,
   const CWorld* world = GetWorld();
   if (world == nullptr) return 0;
   // Only the nodes of the point lists are asked, so the lists are never made.
-  SeibiNodeMask workableMask(CMapGraph::kMapNodeCount, false);
+  SeibiNodeMask workableMask;
   if (IsValidRecord(corps)) {
     ForEachMainCastleSeibiPoint(
         corps, [&workableMask](CMapGraphElement* point) { MarkSeibiNode(workableMask, point); });
     for (CMapGraphElement* point : GundanBaseSeibiPoints(corps))
       MarkSeibiNodesWithin(workableMask, point, 2, true, true);
   }
-  SeibiPoints hostile;
-  CollectHostilePoints(corps != nullptr ? corps->GetSeiryoku() : nullptr, hostile);
-  SeibiNodeMask hostileMask(CMapGraph::kMapNodeCount, false);
-  for (CMapGraphElement* point : hostile) MarkSeibiNodesWithin(hostileMask, point, 2, false, false);
   const std::int32_t roads = GetRecordTableCount(RecordTable::Kaidou);
   for (std::int32_t id = 0; id < roads; ++id) {
     CKaidou* road = world->GetKaidou(id);
@@ -396,8 +409,16 @@ std::int32_t ListKaidouCandidates(const CGundan* corps, GameList<CKaidou*>& out,
   for (CKaidou* road : p1) {
     if (!std::binary_search(worked.begin(), worked.end(), road)) p2.push_back(road);
   }
-  for (CKaidou* road : p2) {
-    if (!SeibiRoadEndsIn(hostileMask, road)) p3.push_back(road);
+  // The hostile points (every hostile base and unit of the world) only sort the roads left.
+  if (!p2.empty()) {
+    SeibiPoints hostile;
+    CollectHostilePoints(corps != nullptr ? corps->GetSeiryoku() : nullptr, hostile);
+    SeibiNodeMask hostileMask;
+    for (CMapGraphElement* point : hostile)
+      MarkSeibiNodesWithin(hostileMask, point, 2, false, false);
+    for (CKaidou* road : p2) {
+      if (!SeibiRoadEndsIn(hostileMask, road)) p3.push_back(road);
+    }
   }
   for (CKaidou* road : p3) {
     if (CountSeibiBushou(corps, nullptr, road, nullptr, 0, nullptr, allowedBases) >= 1)

@@ -709,6 +709,8 @@ void CMapGraph::CollectNeighbourRoads(const CMapGraphElement* element, std::vect
     if (CKaidou* road = element->GetKaidou()) out.push_back(road);
     return;
   }
+  // One allocation instead of a growth step per road: the lists of the step loop are short.
+  out.reserve(element->neighbourCount);
   for (std::int32_t i = 0; i < element->neighbourCount; ++i) {
     const CMapGraphElement* n = element->GetNeighbour(i);
     if (n == nullptr) continue;

@@ -227,8 +227,10 @@ void CBushou::AssignFromTemplate(const BushouTemplate& t) {
 // ---- world record operations -----------------------------------------------------------
 
 bool CBushou::IsValid() const {
+  // A name answers without the record's id, which costs a lookup of the officer table.
+  if (familyName[0] != '\0' || givenName[0] != '\0') return true;
   const std::int32_t id = GetIndex();
-  return (id >= 0 && id < kAlwaysValidBushouIds) || familyName[0] != '\0' || givenName[0] != '\0';
+  return id >= 0 && id < kAlwaysValidBushouIds;
 }
 
 void CBushou::TransferTempTokusei(CArchive& archive, GameMap<CTokusei*, std::int32_t>& map) {

@@ -434,6 +434,54 @@ TEST_F(CaptureFarApartTest, SourcesMeetTheDefenderOfAnEmptyTargetThatIsATargetTo
   }
 }
 
+// The module plays only the targets that keep a source: with one sortie step and S in
+// another corps of clan 1, E (two provinces from A) has none, D at v1 (next to A) has. The
+// unsourced target still has its stale front-line flags refreshed, and with no sourced
+// target the run goes ahead only to clear the corps' recorded targets.
+TEST_F(CaptureModulesTest, TheModulePlaysTheTargetsThatKeepASourceAsTheFullListWould) {
+  w_.params.Set(ParamId::ALGO_H07_SYUTSUJIN_KEIYU_KUNI_NUM, 1);
+  CGundan* other = w_.world.World().GetGundan(0);
+  ASSERT_FALSE(other->IsValid());
+  other->SetSeiryoku(w_.Clan(1));
+  source_->SetGundanOnly(other);
+  const auto fullList = [this](std::vector<CKyoten*>& targets) {
+    GameList<CKyoten*> found;
+    GameList<CKyoten*> agreements;
+    const bool any = CollectKouryakuTargets(Corps(), found, agreements);
+    targets.assign(found.begin(), found.end());
+    KouryakuSources sources;
+    BuildKouryakuSources(Corps(), targets, sources);
+    return any;
+  };
+  const auto sourcedList = [this](std::vector<CKyoten*>& targets) {
+    GameList<CKyoten*> agreements;
+    return CollectSourcedKouryakuTargets(Corps(), targets, agreements);
+  };
+  std::vector<CKyoten*> full;
+  std::vector<CKyoten*> sourced;
+  // E alone: allowed, but without a source.
+  ASSERT_TRUE(fullList(full));
+  EXPECT_TRUE(full.empty());
+  for (const bool recorded : {false, true}) {
+    SCOPED_TRACE(recorded);
+    Corps()->OperationBases().clear();
+    if (recorded) Corps()->OperationBases().push_back(w_.baseE);
+    w_.baseE->SetRefreshPending(true);
+    EXPECT_EQ(sourcedList(sourced), recorded);
+    EXPECT_TRUE(sourced.empty());
+    EXPECT_FALSE(w_.baseE->IsRefreshPending());
+  }
+  // D beside A keeps its source; E stays out.
+  CKyoten* d = w_.map.PlaceBase(101, w_.Clan(2), w_.v[1]);
+  Stock(d, 1000);
+  d->SetRefreshPending(true);
+  ASSERT_TRUE(fullList(full));
+  ASSERT_EQ(full, std::vector<CKyoten*>{d});
+  d->SetRefreshPending(true);
+  EXPECT_TRUE(sourcedList(sourced));
+  EXPECT_EQ(sourced, full);
+}
+
 // ---- the submission demand
 
 TEST_F(CaptureModulesTest, ADemandForSubmissionTakesThePlaceOfTheAttack) {
