@@ -446,6 +446,21 @@ TEST_F(MonthStartStepsTest, WithoutAPlayerCorpsTheBasesDeliverButNothingIsLogged
   EXPECT_EQ(LogSize(), before);
 }
 
+TEST_F(MonthStartStepsTest, ABaseWithoutACorpsDeliversToNobodyAndAddsNothing) {
+  const std::int32_t counted = CalcGunDelivery(secondBase_) + CalcGunDelivery(thirdBase_);
+  ASSERT_GT(CalcGunDelivery(playerBase_), 0);
+  playerBase_->SetGundan(nullptr);
+  At(7, 1, 5);
+  EXPECT_TRUE(RunEntry(47));
+  EXPECT_EQ(lordCorps_->GetMuskets(), counted);
+  ASSERT_EQ(Messages(19427), 1);
+  for (const auto& m : GetHeadlessPresentation().messages) {
+    if (m.msgId != 19427) continue;
+    ASSERT_FALSE(m.args.empty());
+    EXPECT_EQ(m.args[0].number, counted);
+  }
+}
+
 TEST_F(MonthStartStepsTest, TheTurnOfTheFirstOfMarchClearsEveryRegionsWeatherCounts) {
   EXPECT_EQ(GetMonthStepGate(3), MonthGate::MarchFirst);
   for (std::int32_t entry : {22, 39, 41, 47})
