@@ -4,6 +4,11 @@
 #include "game/main_game_callees.h"
 #include "game/scene_manager.h"
 #include "game/scene_requests.h"
+#include "game/screens/game_view_seams.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world_accessors.h"
 
 void CMainGameScene::OnEnter() {
   CGameScene::OnEnter();
@@ -28,10 +33,32 @@ void CMainGameScene::SetHaltFlag(std::int32_t i, bool on) {
   if (i >= 0 && i < kHaltFlagCount) halt_[static_cast<std::size_t>(i)] = on ? 1 : 0;
 }
 
-bool CMainGameScene::IsBlocked() const {
+bool CMainGameScene::IsHeld() const {
   for (std::uint8_t halt : halt_)
     if (halt != 0) return true;
-  return holdPause_ != 0 || hoverPause_ != 0 || stop_ != 0 || IsStartingUp() || monthOver_;
+  return holdPause_ != 0 || hoverPause_ != 0 || stop_ != 0;
+}
+
+bool CMainGameScene::IsBlocked() const { return IsHeld() || IsStartingUp() || monthOver_; }
+
+void CMainGameScene::ProceedOrPause() {
+  if (!GetMainGameCallees().HasPlayerClan()) {
+    halt_[0] = halt_[0] != 0 ? 0 : 1;
+    return;
+  }
+  if (halt_[0] != 0) {
+    halt_[0] = 0;
+    return;
+  }
+  if (stop_ != 0) return;
+  CGameState* state = GetGameState();
+  const CSeiryoku* clan = state != nullptr ? state->GetPlayerSeiryoku() : nullptr;
+  if (clan == nullptr) return;
+  const CBushou* lord = clan->GetDaimyou();
+  state->SetRunFocusObject(IsValidRecord(lord) ? lord->GetLocationObject() : nullptr);
+  state->SetRunStepValue(0);
+  runState_ = kRunRunning;
+  GetGameViewSeams().SetZoomOutLimit(true);
 }
 
 void CMainGameScene::SetHoverPause(bool on) {

@@ -43,8 +43,12 @@ class CMainGameScene final : public CGameScene {
   bool IsMonthOver() const { return monthOver_; }
 
   // ---- halts
-  // ProceedOrPause: toggles the pause flag (halt flag 0).
-  void ProceedOrPause() { halt_[0] = halt_[0] != 0 ? 0 : 1; }
+  // ProceedOrPause, the HUD's proceed / pause control and the space key. Without a player
+  // clan it toggles the pause flag (halt flag 0). With one it clears a set pause; else,
+  // unless the stop flag is set, it sets the run going: the lord's location becomes the game
+  // state's run focus object (run step value 0), the run state running, and the game view's
+  // zoom-out is limited.
+  void ProceedOrPause();
   bool IsPaused() const { return halt_[0] != 0; }
   std::uint8_t GetHaltFlag(std::int32_t i) const;
   void SetHaltFlag(std::int32_t i, bool on);
@@ -57,6 +61,8 @@ class CMainGameScene final : public CGameScene {
   bool IsStopped() const { return stop_ != 0; }
   // True while time is held: any halt, a pause, the start-up wait or the month's end.
   bool IsBlocked() const;
+  // Any halt flag, the hold pause, the hover pause or the stop flag.
+  bool IsHeld() const;
 
   // ---- start-up
   // 0 (the start-up wait follows) when the start flag is set, no field battle is active
