@@ -4,7 +4,9 @@
 #include "game/main_game_callees.h"
 #include "game/scene_manager.h"
 #include "game/scene_requests.h"
+#include "game/scene_screen_seams.h"
 #include "game/screens/game_view_seams.h"
+#include "game/screens/progress_screen.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/turn/game_state.h"
@@ -23,7 +25,18 @@ void CMainGameScene::OnEnter() {
   SetRunSubState(true);
 }
 
-void CMainGameScene::OnActivate() { battleQueued_ = false; }
+void CMainGameScene::OnActivate() {
+  battleQueued_ = false;
+  if (IsUiRootOfKind(scene_screen::kProgressScreenType)) return;
+  if (widget* screen = GetSceneScreenSeams().CreateProgressScreen())
+    CSceneManager::Instance().SetRootWidget(screen);
+}
+
+CProgressScreen* CMainGameScene::GetProgressScreen() {
+  widget* root = CSceneManager::Instance().GetUiRoot();
+  if (root == nullptr || !root->IsKindOf(scene_screen::kProgressScreenType)) return nullptr;
+  return static_cast<CProgressScreen*>(root);
+}
 
 std::uint8_t CMainGameScene::GetHaltFlag(std::int32_t i) const {
   return i >= 0 && i < kHaltFlagCount ? halt_[static_cast<std::size_t>(i)] : 0;
@@ -90,6 +103,7 @@ void CMainGameScene::UpdateStartWait() {
   if (countdownArmed_ && callees.KaisenState() == 0 && !callees.IsWatchMode())
     callees.PlaySe(kPauseSound);
   countdownArmed_ = false;
+  if (CProgressScreen* screen = GetProgressScreen()) screen->StartRunning();
 }
 
 CMainGameStepper::Outcome CMainGameScene::RunTimeFrame(bool blocked) {
@@ -104,6 +118,9 @@ CMainGameStepper::Outcome CMainGameScene::RunTimeFrame(bool blocked) {
 
 void CMainGameScene::EndMonth() {
   if (leaveQueued_) return;
+  // The screen's transition finishes first.
+  if (const CProgressScreen* screen = GetProgressScreen(); screen && screen->IsTransitionPending())
+    return;
   leaveQueued_ = true;
   EndScene();
 }

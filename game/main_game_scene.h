@@ -9,6 +9,10 @@
 // after the first frame); otherwise time runs at once (run state 3). An armed start
 // countdown plays sound 65 when the wait ends. Time is also held while the scene is paused
 // (any halt flag, the hold pause, the hover pause, the stop flag).
+//
+// Its root is the time-running screen (made through the scene screens' seam when the root is
+// none): the screen is told when the start-up wait ends, and the month ends only once the
+// screen's transition is over.
 #pragma once
 
 #include <array>
@@ -17,6 +21,8 @@
 #include "game/core/scene_types.h"
 #include "game/game_scene.h"
 #include "game/main_game_step.h"
+
+class CProgressScreen;
 
 class CMainGameScene final : public CGameScene {
  public:
@@ -33,6 +39,7 @@ class CMainGameScene final : public CGameScene {
   // Starts a new real-time month: flags cleared, steps counted afresh, the run state set
   // with the start flag (SetRunSubState(true)).
   void OnEnter() override;
+  // Makes a time-running screen the root unless the root is one already.
   void OnActivate() override;
   // UpdateMainGameScene.
   void Update() override;
@@ -98,6 +105,9 @@ class CMainGameScene final : public CGameScene {
   const CMainGameStepper& GetStepper() const { return stepper_; }
 
  private:
+  // The root when it is the time-running screen: told when time starts to run, and the
+  // month ends only once its transition is over.
+  static CProgressScreen* GetProgressScreen();
   void UpdateStartWait();
   void EndMonth();
 

@@ -2,6 +2,7 @@
 #include "game/scene_screen_seams.h"
 
 #include "game/scene_manager.h"
+#include "game/screens/progress_screen.h"
 #include "game/ui/core/widget.h"
 
 namespace {
@@ -21,6 +22,18 @@ widget* CSceneScreenRecorder::CreateStrategyScreen() {
 widget* CSceneScreenRecorder::CreateStartupScreen() {
   ++startup_screens;
   return nullptr;
+}
+
+widget* CSceneScreenRecorder::CreateProgressScreen() {
+  ++progress_screens;
+  return nullptr;
+}
+
+widget* CProgramSceneScreens::CreateProgressScreen() { return new CProgressScreen(); }
+
+CProgramSceneScreens& GetProgramSceneScreens() {
+  static CProgramSceneScreens screens;
+  return screens;
 }
 
 std::int32_t CSceneScreenRecorder::RunPlayRecordDialog() {

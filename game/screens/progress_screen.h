@@ -18,6 +18,7 @@ class CProgressDefaultPanel;
 
 class CProgressScreen final : public CGameViewScreen {
  public:
+  static constexpr std::int32_t kTypeId = game_view_type::kProgressScreen;
   static constexpr std::int32_t kFirstTimeHelpPage = 25;
   static constexpr std::int32_t kOtherHelpPage = 16;
   static constexpr uint32_t kProceedKey = 32;

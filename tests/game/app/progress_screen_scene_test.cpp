@@ -12,9 +12,11 @@
 #include "game/main_game_scene.h"
 #include "game/run_scene_answers.h"
 #include "game/scene_manager.h"
+#include "game/scene_screen_seams.h"
 #include "game/screens/game_view_seams.h"
 #include "game/screens/hud_actions.h"
 #include "game/screens/progress_screen.h"
+#include "game/toolkit_scene_hook.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
@@ -28,7 +30,8 @@ using main_game_test::InstalledCallees;
 using main_game_test::RecordingCallees;
 using namespace toolkit_test;
 
-class ProgressScreenSceneTest : public ToolkitFrameTest {
+// Scene 10 current (its start-up wait passed over), the screen's other seams recorded.
+class SceneTenTest : public ToolkitFrameTest {
  protected:
   void SetUp() override {
     ToolkitFrameTest::SetUp();
@@ -44,10 +47,6 @@ class ProgressScreenSceneTest : public ToolkitFrameTest {
     scene_ = GetCurrentMainGameScene();
     ASSERT_NE(scene_, nullptr);
     scene_->SetRunSubState(false);
-    auto* screen = new CProgressScreen();
-    SetRootWidget(screen);
-    screen->Initialize();
-    screen->GetDefaultPanel()->SetHidden(false);
   }
   void TearDown() override {
     ToolkitFrameTest::TearDown();
@@ -57,16 +56,29 @@ class ProgressScreenSceneTest : public ToolkitFrameTest {
     SetHudSeams(nullptr);
     SetPanelFactorySeams(nullptr);
   }
-  void PressSpace() {
-    PostKey(win::WM_KEYDOWN, int32_t(CProgressScreen::kProceedKey));
-    Pump();
-  }
 
   fixtures::TestWorld world_;
   RecordingCallees callees_;
   InstalledCallees installed_{callees_};
   CGameViewSeamRecorder view_;
   CMainGameScene* scene_ = nullptr;
+};
+
+// With the time-running screen as the toolkit's root, its map input active.
+class ProgressScreenSceneTest : public SceneTenTest {
+ protected:
+  void SetUp() override {
+    SceneTenTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    auto* screen = new CProgressScreen();
+    SetRootWidget(screen);
+    screen->Initialize();
+    screen->GetDefaultPanel()->SetHidden(false);
+  }
+  void PressSpace() {
+    PostKey(win::WM_KEYDOWN, int32_t(CProgressScreen::kProceedKey));
+    Pump();
+  }
 };
 
 TEST_F(ProgressScreenSceneTest, WithoutAPlayerClanTheSpaceKeyOnlyTogglesThePause) {
@@ -110,6 +122,41 @@ TEST_F(ProgressScreenSceneTest, WithAPlayerClanItClearsASetPauseElseSetsTheRunGo
   scene_->SetStopFlag(true);
   PressSpace();
   EXPECT_EQ(world_.GameState().GetRunFocusObject(), nullptr);
+}
+
+TEST_F(SceneTenTest, SceneTenMakesTheTimeRunningScreenItsRootOnceAndWaitsForIt) {
+  CToolkitSceneHook hook;
+  CSceneManager& scenes = CSceneManager::Instance();
+  scenes.AddHook(&hook);
+  SetSceneScreenSeams(&GetProgramSceneScreens());
+  scenes.ChangeScene(scene_type::kHistEdit);
+  scenes.Update();
+  scenes.PushScene(scene_type::kMainGame);
+  scenes.Update();
+  scenes.Update();
+  widget* root = GetRootWidget();
+  ASSERT_NE(root, nullptr);
+  EXPECT_TRUE(root->IsKindOf(CProgressScreen::kTypeId));
+  // Uncovered again, the scene keeps its screen.
+  scenes.PushScene(scene_type::kReserved21);
+  scenes.Update();
+  scenes.PopScene();
+  scenes.Update();
+  EXPECT_EQ(GetRootWidget(), root);
+  // The start-up wait's end starts the run on the screen: its transition holds the month's
+  // end for the frame.
+  auto* screen = static_cast<CProgressScreen*>(root);
+  EXPECT_FALSE(screen->IsTransitionPending());
+  GetCurrentMainGameScene()->SetRunSubState(true);
+  scenes.Update();  // the wait begins
+  EXPECT_FALSE(screen->IsTransitionPending());
+  callees_.nowMs += CMainGameScene::kStartWaitMs;
+  scenes.Update();
+  EXPECT_TRUE(screen->IsTransitionPending());
+  EXPECT_TRUE(view_.zoom_out_limited);
+  EXPECT_FALSE(view_.info_panels_visible);
+  SetSceneScreenSeams(nullptr);
+  scenes.RemoveHook(&hook);
 }
 
 }  // namespace

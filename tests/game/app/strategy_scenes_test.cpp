@@ -61,6 +61,7 @@ class ScriptedScreens final : public ISceneScreenSeams {
     owned.push_back(std::make_unique<KindWidget>(scene_screen::kStartupScreenType));
     return owned.back().get();
   }
+  widget* CreateProgressScreen() override { return nullptr; }
   int32_t RunPlayRecordDialog() override {
     ++dialogs;
     if (results.empty()) return scene_screen::kPlayRecordClosed;
