@@ -39,6 +39,7 @@
 #include "game/ui/resources/texture_cache.h"
 #include "game/ui/resources/ui_font.h"
 #include "game/ui/resources/ui_shaders.h"
+#include "game/ui/shared/screen_effect_task_manager.h"
 #include "game/world/map_managers.h"
 #include "game/world/officers/kao_picture.h"
 #include "game/world/orders/meirei_manager.h"
@@ -146,6 +147,10 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   SetUiHost(m_ui_host.get());
   m_toolkit_hook = std::make_unique<CToolkitSceneHook>();
   CSceneManager::Instance().AddHook(m_toolkit_hook.get());
+  // The screen-effect tasks and the shared UI state live as long as the application; the
+  // screens that read them cope with their absence.
+  if (!CreateScreenEffectTaskManager())
+    CProcessLog::Instance().Write("CreateScreenEffectTaskManager failed\n");
   // Every seam of the simulation gets its production answer from the seam table, as in the
   // headless runner: the rules' questions to the world, the map and the formula objects, the
   // scene requests. They stay until Destroy.
@@ -227,6 +232,8 @@ void hazu07app::Destroy() {
   // Before anything a running scan or its completion hook uses goes away.
   dlc::DlcManager::Instance().Shutdown();
   CSceneManager::Instance().Shutdown();
+  // The scenes are gone: their running effects finish and the shared UI state goes.
+  DestroyScreenEffectTaskManager();
   if (m_toolkit_hook) {
     CSceneManager::Instance().RemoveHook(m_toolkit_hook.get());
     m_toolkit_hook.reset();

@@ -11,6 +11,7 @@
 #include "game/scene_manager.h"
 #include "game/sim_seams.h"
 #include "game/ui/core/widget_frame.h"
+#include "game/ui/shared/screen_effect_task_manager.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
@@ -157,6 +158,7 @@ bool CHeadlessGame::StartFromScenario(std::int32_t scenario, std::int32_t player
   state->SetWatchMode(clan == nullptr);
   SetCurrentMapObject(clan != nullptr ? HeadlessPlayerView(*clan) : nullptr);
   ::StartNewGame();
+  RestartScreenEffectTasks();
   RestampDatesToToday();
   HeadlessResetDisplayMode();
   StartMonthCycle();
@@ -173,6 +175,7 @@ bool CHeadlessGame::StartFromSave(std::int32_t slot) {
   scenes.ResetInputState();
   if (!world->LoadGame(slot, nullptr))
     return Fail("slot " + std::to_string(slot) + ": " + world->GetLastErrorText());
+  RestartScreenEffectTasks();
   if (!scenes.RestoreLoadedStack() || scenes.GetLoadedStackDepth() == 0) StartMonthCycle();
   return true;
 }

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "game/core/sound/sound_manager.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/record_table.h"
 
 namespace {
 
@@ -18,6 +20,19 @@ void CSoundPresentation::PlaySe(std::int32_t id, std::int32_t parameter, std::in
 }
 
 void CSoundPresentation::PlaySystemVoice(std::int32_t n) { ::PlaySystemVoice(n); }
+
+void CSoundPresentation::PlaySystemVoice2(std::int32_t line) { ::PlaySystemVoice2(line); }
+
+void CSoundPresentation::PlayBushouVoice(const CBushou* bushou, std::int32_t voice) {
+  if (bushou != nullptr && voice >= 0) ::PlayBushouVoice(RecordIdOf(bushou), voice);
+}
+
+void CSoundPresentation::PlayBushouVoiceAt(const CBushou* bushou, std::int32_t line,
+                                           const WorldPoint& at) {
+  if (bushou == nullptr || line < 0) return;
+  const obsl::SVector4 position{at.x, at.y, at.z, at.w};
+  ::PlayBushouVoice(RecordIdOf(bushou), line, &position);
+}
 
 void CSoundPresentation::PlayBgm(std::int32_t id, std::int32_t fadeMs) { ::PlayBgm(id, fadeMs, 0); }
 

@@ -14,6 +14,10 @@ class CSoundPresentation final : public CForwardingPresentation {
 
   void PlaySe(std::int32_t id, std::int32_t parameter, std::int32_t mode) override;
   void PlaySystemVoice(std::int32_t n) override;
+  void PlaySystemVoice2(std::int32_t line) override;
+  // A line of the officer's voice type; a negative line (his own choice) plays nothing.
+  void PlayBushouVoice(const CBushou* bushou, std::int32_t voice) override;
+  void PlayBushouVoiceAt(const CBushou* bushou, std::int32_t line, const WorldPoint& at) override;
   void PlayBgm(std::int32_t id, std::int32_t fadeMs) override;
   void StopBgm(std::int32_t fadeMs, bool alsoSounds) override;
 };

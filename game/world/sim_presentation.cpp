@@ -79,6 +79,8 @@ void CRecordingPresentation::Clear() {
   movies.clear();
   eventScenes.clear();
   bushouVoices.clear();
+  bushouVoicesAt.clear();
+  systemVoices2.clear();
   messages.clear();
   sounds.clear();
   voices.clear();
@@ -482,9 +484,8 @@ void CRecordingMapView::PlayPositionalSound(std::int32_t sound, const WorldPoint
   positionalSounds.push_back(RecordedPlay(sound, at, nullptr, false));
 }
 
-void CRecordingMapView::PlayVoicePair(const CBushou* officer, std::int32_t first,
-                                      const WorldPoint* at) {
-  voices.push_back({officer, first, at != nullptr, at != nullptr ? *at : WorldPoint{}});
+void CRecordingMapView::PlayVoice(const CBushou* officer, std::int32_t line, const WorldPoint* at) {
+  voices.push_back({officer, line, at != nullptr, at != nullptr ? *at : WorldPoint{}});
 }
 
 void CRecordingMapView::Clear() { *this = CRecordingMapView{}; }

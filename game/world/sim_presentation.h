@@ -104,6 +104,16 @@ struct DispositionConfirmation {
   std::int32_t backQuestion = -1;    // message asked before going back; -1 for none
 };
 
+// A point of the 3D world: x, y (height), z and w = 1.
+struct WorldPoint {
+  float x = -1.0f;
+  float y = -1.0f;
+  float z = -1.0f;
+  float w = 1.0f;
+
+  bool operator==(const WorldPoint&) const = default;
+};
+
 class ISimPresentation {
  public:
   // Message msgId expanded with up to five arguments, in a scratch text buffer; every
@@ -156,6 +166,14 @@ class ISimPresentation {
     static_cast<void>(bushou);
     static_cast<void>(voice);
   }
+  // Line `line` of the officer's voice heard from a world point.
+  virtual void PlayBushouVoiceAt(const CBushou* bushou, std::int32_t line, const WorldPoint& at) {
+    static_cast<void>(bushou);
+    static_cast<void>(line);
+    static_cast<void>(at);
+  }
+  // Line 0..5 of the second system voice pack.
+  virtual void PlaySystemVoice2(std::int32_t line) { static_cast<void>(line); }
 
   // The quest banner of a changed quest: kind 1 started, 2 accomplished, 3 failed.
   virtual void ShowQuestNotice(std::int32_t quest, std::int32_t kind) {
@@ -408,6 +426,10 @@ class CForwardingPresentation : public ISimPresentation {
   void PlayBushouVoice(const CBushou* bushou, std::int32_t voice) override {
     inner_.PlayBushouVoice(bushou, voice);
   }
+  void PlayBushouVoiceAt(const CBushou* bushou, std::int32_t line, const WorldPoint& at) override {
+    inner_.PlayBushouVoiceAt(bushou, line, at);
+  }
+  void PlaySystemVoice2(std::int32_t line) override { inner_.PlaySystemVoice2(line); }
   void ShowQuestNotice(std::int32_t quest, std::int32_t kind) override {
     inner_.ShowQuestNotice(quest, kind);
   }
@@ -546,6 +568,10 @@ class CRecordingPresentation final : public ISimPresentation {
   void PlayBushouVoice(const CBushou* bushou, std::int32_t voice) override {
     bushouVoices.push_back({bushou, voice});
   }
+  void PlayBushouVoiceAt(const CBushou* bushou, std::int32_t line, const WorldPoint& at) override {
+    bushouVoicesAt.push_back({bushou, line, at});
+  }
+  void PlaySystemVoice2(std::int32_t line) override { systemVoices2.push_back(line); }
   void StartMapCameraZoom(std::int32_t level, std::int32_t length) override {
     cameraZooms.push_back({level, length});
   }
@@ -696,6 +722,13 @@ class CRecordingPresentation final : public ISimPresentation {
     std::int32_t voice;
   };
   std::vector<BushouVoice> bushouVoices;
+  struct BushouVoiceAt {
+    const CBushou* bushou;
+    std::int32_t line;
+    WorldPoint at;
+  };
+  std::vector<BushouVoiceAt> bushouVoicesAt;
+  std::vector<std::int32_t> systemVoices2;
   struct CameraZoom {
     std::int32_t level, length;
   };
@@ -914,16 +947,6 @@ CRecordingSceneRequests& GetHeadlessSceneRequests();
 // sound and voice players. The map view installs its implementation at start-up; without
 // it the recorder below answers, showing nothing unless a test says so.
 
-// A point of the 3D world: x, y (height), z and w = 1.
-struct WorldPoint {
-  float x = -1.0f;
-  float y = -1.0f;
-  float z = -1.0f;
-  float w = 1.0f;
-
-  bool operator==(const WorldPoint&) const = default;
-};
-
 // A placed building's map model: its box (four floats) and its position in the world.
 struct BuildingModelInfo {
   float box[4] = {-1.0f, -1.0f, -1.0f, 1.0f};
@@ -964,10 +987,9 @@ class ISimMapView {
   virtual void PlayPositionalSound(std::int32_t sound, const WorldPoint& at) = 0;
   // The stage lets ambient positional sounds play now; a view without a stage lets none.
   virtual bool CanPlayAmbientSounds() { return false; }
-  // The voice-pair player: one of the voices first and first + 1, picked at random, through
-  // the voice player: an officer's voice heard from a world point, or with a null officer
-  // (and no point) a system voice.
-  virtual void PlayVoicePair(const CBushou* officer, std::int32_t first, const WorldPoint* at) = 0;
+  // The voice player of the map events, handed the line a voice cue chose: an officer's
+  // voice heard from a world point, or with a null officer (and no point) a system voice.
+  virtual void PlayVoice(const CBushou* officer, std::int32_t line, const WorldPoint* at) = 0;
   // Moves the main view's camera target to the point over ms milliseconds.
   virtual void MoveCameraTarget(const WorldPoint& target, std::int32_t ms) {
     static_cast<void>(target);
@@ -1006,7 +1028,7 @@ class CRecordingMapView final : public ISimMapView {
                   float scale) override;
   void PlaySound(std::int32_t sound, const WorldPoint& at, bool friendly) override;
   void PlayPositionalSound(std::int32_t sound, const WorldPoint& at) override;
-  void PlayVoicePair(const CBushou* officer, std::int32_t first, const WorldPoint* at) override;
+  void PlayVoice(const CBushou* officer, std::int32_t line, const WorldPoint* at) override;
   bool CanPlayAmbientSounds() override { return ambientSoundsOn; }
   // The camera target becomes the point at once; the move is recorded.
   void MoveCameraTarget(const WorldPoint& target, std::int32_t ms) override {
@@ -1034,7 +1056,7 @@ class CRecordingMapView final : public ISimMapView {
   };
   struct Voice {
     const CBushou* officer;
-    std::int32_t first;
+    std::int32_t line;
     bool hasPoint;
     WorldPoint at;
   };

@@ -22,9 +22,9 @@
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/turn_predicates.h"
 #include "game/world/tutorial.h"
+#include "game/world/voice_cues.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
-#include "lib/owinsys/system/random.h"
 
 #include <algorithm>
 
@@ -33,7 +33,6 @@ namespace {
 constexpr std::int32_t kTorikomiLedgerCategory = 5;
 constexpr std::int32_t kTorikomiLogCategory = 4;
 constexpr std::int32_t kTorikomiDistrictLogCategory = 0;
-constexpr std::int32_t kTorikomiFirstVoice = 64;
 constexpr std::int32_t kTorikomiMsgLeader = 15633;
 constexpr std::int32_t kTorikomiMsgLog = 17077;
 constexpr std::int32_t kTorikomiSeDistricts = 15;
@@ -132,7 +131,7 @@ void ExecuteKokujinTorikomi(const TorikomiRequest& request) {
   if (lordCorps) {
     CBushou* leader = tribe->GetHead();
     const CSeiryoku* baseClan = base->GetSeiryoku();
-    ui.PlayBushouVoice(leader, kTorikomiFirstVoice + RandomInt(2));
+    PlayBushouVoiceCue(BushouVoiceCue::k64, leader);
     SpeakBushou(leader,
                 OrderMsg(kTorikomiMsgLeader,
                          {MsgArg::Of(leader),

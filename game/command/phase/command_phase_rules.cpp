@@ -24,9 +24,9 @@
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/turn_predicates.h"
 #include "game/world/turn/world_bookkeeping.h"
+#include "game/world/voice_cues.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
-#include "lib/owinsys/system/random.h"
 
 #include <array>
 #include <span>
@@ -39,7 +39,6 @@ namespace {
 constexpr std::int32_t kPhaseKinds = 3;
 constexpr std::int32_t kUpkeepLedgerCategory = 0;
 constexpr std::int32_t kPendingReportsLogKind = 4;
-constexpr std::int32_t kGreetingVoice = 80;  // 80 or 81
 constexpr std::array<std::int32_t, 3> kFirstTimeHelpPages = {1, 2, 3};
 
 class CGameCommandPhaseWorld final : public ICommandPhaseWorld {};
@@ -220,8 +219,7 @@ void CCommandPhaseRules::GreetAndReport() {
   CGundan* corps = PhaseRulesPlayerCorps();
   if (corps == nullptr) return;
   CBushou* officer = PickBestOfficer(corps, nullptr);
-  ISimPresentation& ui = GetSimPresentation();
-  ui.PlayBushouVoice(officer, kGreetingVoice + RandomInt(2));
+  PlayBushouVoiceCue(BushouVoiceCue::k80, officer);
   const MsgArg args[] = {MsgArg::Of(officer), MsgArg::Of(corps->GetDaimyou())};
   SpeakBushou(officer, PhaseText(phase_msg::kGreeting, args));
   SetupTradeVisit(corps);

@@ -16,6 +16,7 @@
 #include "game/world/corps/gundan_formation.h"
 #include "game/world/tribes/kokujin.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/voice_cues.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 #include "game/world/world_record.h"
@@ -228,7 +229,7 @@ void ReportSeisakuResult(const SeisakuSession& session) {
   const CSeiryoku* clan = session.corps != nullptr ? session.corps->GetSeiryoku() : nullptr;
   if (clan == nullptr) return;
   CBushou* officer = PickBestOfficer(session.corps, nullptr);
-  GetSimPresentation().PlayBushouVoice(officer, 79);
+  PlayBushouVoiceCue(BushouVoiceCue::k79, officer);
   const std::int32_t msgId = SeisakuHeldAny(clan) ? kSeisakuMsgSomeHeld : kSeisakuMsgNoneHeld;
   SpeakBushou(officer,
               OrderMsg(msgId, {MsgArg::Of(officer), MsgArg::Of(LordOfGundan(session.corps))}));

@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "game/resource/dlc_lookup.h"
-#include "lib/owinsys/system/random.h"
 #include "sound/stream/music_table.h"
 
 namespace {
@@ -24,8 +23,6 @@ constexpr std::int32_t kAlwaysExtra = 61;
 constexpr std::int32_t kAmbientBedSe[] = {51, 54, 52};
 constexpr std::int32_t kAmbientBedFadeMs = 1000;
 constexpr std::int32_t kSystemVoiceLines = 36;
-// The officer's two greeting lines, one of them chosen at random.
-constexpr std::int32_t kGreetingLineFirst = 80;
 constexpr std::int32_t kSystemVoice2Lines = 6;
 // The tracks that play one part each of a two-part file.
 constexpr std::int32_t kTwoPartFirst = 44;
@@ -793,10 +790,6 @@ std::int32_t PlayBushouVoiceAt(std::int32_t officer_id, std::int32_t line,
 std::int32_t PlayVoiceAt(std::int32_t officer_id, std::int32_t line, const obsl::SVector4* position,
                          const obsl::SVector4* vector) {
   return PlayBushouVoiceAt(officer_id, line, position, vector);
-}
-
-std::int32_t PlayBushouVoiceLine(std::int32_t officer_id) {
-  return PlayBushouVoice(officer_id, kGreetingLineFirst + RandomInt(2));
 }
 
 std::int32_t PlayVoiceSample(std::int32_t voice_type, std::int32_t sample) {

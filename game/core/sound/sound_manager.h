@@ -368,8 +368,6 @@ std::int32_t PlayBushouVoiceAt(std::int32_t officer_id, std::int32_t line,
                                const obsl::SVector4* position, const obsl::SVector4* vector);
 std::int32_t PlayVoiceAt(std::int32_t officer_id, std::int32_t line, const obsl::SVector4* position,
                          const obsl::SVector4* vector);
-// Greeting line 80 or 81 of the officer, chosen at random.
-std::int32_t PlayBushouVoiceLine(std::int32_t officer_id);
 // Line `sample` of voice type `voice_type`'s files, with no officer (the option pages' voice
 // samples); PlayVoiceClip takes the line first and the voice type (speaker) second.
 std::int32_t PlayVoiceSample(std::int32_t voice_type, std::int32_t sample);

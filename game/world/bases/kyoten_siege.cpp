@@ -24,8 +24,8 @@
 #include "game/world/tribes/kokujin_support.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/turn_predicates.h"
+#include "game/world/voice_cues.h"
 #include "game/world/world.h"
-#include "lib/owinsys/system/random.h"
 
 #include <algorithm>
 #include <array>
@@ -186,9 +186,6 @@ constexpr std::int32_t kSeSiegeAlarm = 63;
 constexpr std::int32_t kSeSiegeAlarmMode = 3;
 constexpr std::int32_t kSeNotice = 12;
 constexpr std::int32_t kSeVictory = 32;
-constexpr std::int32_t kVoiceThreat = 0;
-constexpr std::int32_t kVoiceSiegeStarted = 16;
-constexpr std::int32_t kVoiceBaseStormed = 22;
 constexpr std::int32_t kMusicDefeat = 55;
 constexpr std::int32_t kMusicDefeatAfter = 25;
 constexpr std::int32_t kMusicVictory = 54;
@@ -299,7 +296,7 @@ void NotifySiegeChange(ISiegeServices& s, CKyoten* base, const SiegeBits& before
     }
     if (started && base->GetSeiryoku() == player) {
       ui.PlaySe(kSeSiegeAlarm, 0, kSeSiegeAlarmMode);
-      GetSimMapView().PlayVoicePair(nullptr, kVoiceSiegeStarted, nullptr);
+      PlayMapSystemVoiceCue(GetSimMapView(), SystemVoiceCue::k16);
       if (!falls) {
         CBushou* speaker = CastleLordOrStandIn(base);
         const char* text = SiegeMessage(kMsgSiegeStartedSpeech,
@@ -361,7 +358,7 @@ void AnnounceFall(ISiegeServices& s, const CKyoten* base, CSeiryoku* winner, CBu
       SpeakAtBase(base, speaker, SiegeMessage(kMsgSurrenderedOwn, args));
       PostSiegeLog(SiegeMessage(kMsgSurrenderedOwnLog, {baseArg}), player);
     } else {
-      GetSimMapView().PlayVoicePair(nullptr, kVoiceBaseStormed, nullptr);
+      PlayMapSystemVoiceCue(GetSimMapView(), SystemVoiceCue::k22);
       ui.ShowBushouEventMessage(SiegeMessage(kMsgStormedOwn, args), speaker, kPictureBaseLost);
       PostSiegeLog(SiegeMessage(kMsgStormedOwnLog, {baseArg}), player);
     }
@@ -557,7 +554,7 @@ void UpdateThreat(CKyoten* base) {
   if (bound == nullptr) return;
   base->SetFlag(kBitThreatened, 1);
   if (wasThreatened) return;
-  GetSimMapView().PlayVoicePair(nullptr, kVoiceThreat, nullptr);
+  PlayMapSystemVoiceCue(GetSimMapView(), SystemVoiceCue::k0);
   CBushou* speaker = SiegeStandInSpeaker();
   SpeakAtBase(base, speaker,
               SiegeMessage(kMsgThreat, {MsgArg::Of(LordOfClan(base->GetSeiryoku())),

@@ -11,12 +11,11 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/record_table.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/voice_cues.h"
 #include "game/world/world_accessors.h"
 #include "game/world/world_contract.h"
-#include "lib/owinsys/system/random.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -47,15 +46,6 @@ std::int32_t ClusterKey(const CButai* unit) {
 // Orientation below this horizontal distance is the identity.
 constexpr float kEffectMinDirection = 0.0000119f;
 constexpr float kEffectTowardFallbackDistance = 300.0f;
-// The voice pairs of the map events.
-constexpr std::int32_t kVoiceOfficerAtObject = 6;
-constexpr std::int32_t kVoiceLeaderAtObject = 20;
-constexpr std::int32_t kSystemVoiceType3 = 12;
-constexpr std::int32_t kSystemVoiceType4 = 10;
-// Officers who shout one of three battle cries instead of their own voice.
-constexpr std::array<std::int32_t, 2> kBattleCryOfficers = {338, 453};
-constexpr std::int32_t kBattleCryFirstVoice = 103;
-constexpr std::int32_t kBattleCryVoices = 3;
 
 // The object's world position when it is valid, displayed and within reach of the camera.
 bool PlayablePosition(const CMapObject* object, float maxDistance, WorldPoint& at) {
@@ -264,19 +254,19 @@ void PlayMapEventVoice(const MapEventVoice& event) {
     case 1:
       if (IsActiveMapObject(event.object) && IsValidRecord(event.officer) &&
           event.object->GetWorldPosition(at))
-        view.PlayVoicePair(event.officer, kVoiceOfficerAtObject, &at);
+        PlayMapVoiceCue(view, BushouVoiceCue::k6, event.officer, at);
       break;
     case 2: {
       const CBushou* leader = event.object != nullptr ? event.object->GetLeader() : nullptr;
       if (IsValidRecord(leader) && event.object->GetWorldPosition(at))
-        view.PlayVoicePair(leader, kVoiceLeaderAtObject, &at);
+        PlayMapVoiceCue(view, BushouVoiceCue::k20, leader, at);
       break;
     }
     case 3:
-      view.PlayVoicePair(nullptr, kSystemVoiceType3, nullptr);
+      PlayMapSystemVoiceCue(view, SystemVoiceCue::k12);
       break;
     case 4:
-      view.PlayVoicePair(nullptr, kSystemVoiceType4, nullptr);
+      PlayMapSystemVoiceCue(view, SystemVoiceCue::k10);
       break;
     default:
       break;
@@ -284,10 +274,6 @@ void PlayMapEventVoice(const MapEventVoice& event) {
 }
 
 void PlayBushouBattleVoice(const CBushou* officer) {
-  if (officer == nullptr) return;
-  const std::int32_t id = RecordIdOf(officer);
-  const bool cries = std::find(kBattleCryOfficers.begin(), kBattleCryOfficers.end(), id) !=
-                     kBattleCryOfficers.end();
-  GetSimPresentation().PlayBushouVoice(
-      officer, cries ? kBattleCryFirstVoice + RandomInt(kBattleCryVoices) : -1);
+  const std::int32_t line = DrawBushouBattleVoiceLine(officer);
+  if (line >= 0) GetSimPresentation().PlayBushouVoice(officer, line);
 }

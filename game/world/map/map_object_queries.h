@@ -65,7 +65,7 @@ struct MapEventVoice {
 };
 // Type 1: the officer's voices 6/7 at the object (active object, valid officer); type 2:
 // the leader's voices 20/21 at the object (valid leader); type 3: system voices 12/13;
-// type 4: system voices 10/11. Each through the voice-pair player.
+// type 4: system voices 10/11. Each a voice cue handed to the map view.
 void PlayMapEventVoice(const MapEventVoice& event);
 // An officer's battle voice: officers 338 and 453 shout one of their three battle cries,
 // any other officer his own voice. Nothing for a null officer.

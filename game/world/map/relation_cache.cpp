@@ -16,9 +16,9 @@
 #include "game/world/records/action_log.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/tribes/kokujin.h"
+#include "game/world/voice_cues.h"
 #include "game/world/world_accessors.h"
 #include "game/world/world_lists.h"
-#include "lib/owinsys/system/random.h"
 
 #include <algorithm>
 #include <string>
@@ -340,7 +340,7 @@ void RelationCache::ReportIncursion(IncursionGroup& group) {
   if (IsValidRecord(reporter)) {
     ISimPresentation& ui = GetSimPresentation();
     ui.PlaySe(kSeIncursion, 0, kSeModeAlways);
-    ui.PlaySystemVoice(RandomInt(2));
+    PlaySystemVoiceCue(SystemVoiceCue::k0);
     const CBushou* lord = owner->GetDaimyou();
     const char* text = nullptr;
     if (group.count < 2) {

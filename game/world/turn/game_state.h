@@ -209,6 +209,9 @@ class CGameState : public CWorldRecord {
 
   // ---- mode values
   std::int32_t GetPlayMode() const { return PlayMode; }
+  // Which of the second system voice pack's three line pairs the voice cues use. No field
+  // of the game state chooses one yet, so every game uses the first.
+  std::int32_t GetCueVariant() const { return 0; }
   bool IsWatchMode() const { return WatchMode != 0; }
   void SetWatchMode(bool flag) { WatchMode = flag ? 1 : 0; }
   std::int32_t GetStartType() const { return StartType; }

@@ -47,6 +47,7 @@
 #include "game/ui/elements/text_flags.h"
 #include "game/ui/resources/texture_cache.h"
 #include "game/ui/resources/ui_font.h"
+#include "game/ui/shared/screen_effect_task_manager.h"
 #include "game/world/formula_values.h"
 #include "game/world/live/live_contracts.h"
 #include "game/world/live/live_formula_objects.h"
@@ -442,6 +443,32 @@ TEST_F(GameStart, TheWorldLivesFromCreateToDestroyAndNoDoubleIsInstalled) {
   EXPECT_EQ(GetWorldContract(), nullptr);
   EXPECT_EQ(GetMapContract(), nullptr);
   EXPECT_EQ(SetFormulaObjects(nullptr), nullptr);
+}
+
+// The screen-effect tasks and the shared UI state live from Create to Destroy: all enable
+// bits set at creation, and a task still running at the end is finished before it goes.
+TEST_F(GameStart, TheScreenEffectTaskManagerLivesFromCreateToDestroy) {
+  class NoteFinish final : public screen_effect_task {
+   public:
+    explicit NoteFinish(bool& finished) : finished_(finished) {}
+    void OnFinish() override { finished_ = true; }
+
+   private:
+    bool& finished_;
+  };
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  EXPECT_FALSE(HasScreenEffectTaskManager());
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  screen_effect_task_manager* manager = GetScreenEffectTaskManager();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_TRUE(manager->IsEnabledA(20));
+  EXPECT_TRUE(manager->IsEnabledB(53));
+  bool finished = false;
+  manager->AddTask(new NoteFinish(finished));
+  app.Destroy();
+  EXPECT_TRUE(finished);
+  EXPECT_FALSE(HasScreenEffectTaskManager());
 }
 
 // The message data is read from the data folder at start-up; the world's resolver and the

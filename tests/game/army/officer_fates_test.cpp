@@ -216,6 +216,7 @@ TEST_F(OfficerFatesTest, TheVictorsOfficersGrowAndTheWinningCorpsCommanderGainsE
   SetOptions(1, 0);
   CBushou* victor = playerUnit_->GetCommander();
   victor->SetStatus(BushouStatus::General);
+  victor->battleVoice = 42;
   CGundan* corps = playerUnit_->GetGundan();
   ASSERT_TRUE(corps->IsPlayerLordCorps());
   CBushou* commander = &world_.Bushou(90);
@@ -234,10 +235,10 @@ TEST_F(OfficerFatesTest, TheVictorsOfficersGrowAndTheWinningCorpsCommanderGainsE
   EXPECT_GT(victor->buyuuExp, valour);
   EXPECT_EQ(commander->GetCommanderExp(),
             corpsExp + GetParam(ParamId::SEICHOU_GUNDANEXP_KAIMETSU_BUTAI));
-  // The winner's battle voice: his own voice.
+  // The winner's battle voice: his own field-battle voice.
   ASSERT_EQ(ui.bushouVoices.size(), 1u);
   EXPECT_EQ(ui.bushouVoices[0].bushou, victor);
-  EXPECT_EQ(ui.bushouVoices[0].voice, -1);
+  EXPECT_EQ(ui.bushouVoices[0].voice, 42);
 }
 
 TEST_F(OfficerFatesTest, TheDestroyedUnitsMapEffectFollowsItsDisplayFlag) {

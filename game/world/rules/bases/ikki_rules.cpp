@@ -12,6 +12,7 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/voice_cues.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 
@@ -129,9 +130,8 @@ void PacifyIkki(CKyoten* base, std::int32_t strength, CBushou* officer, bool rep
   const CSeiryoku* player = GetPlayerSeiryoku();
   const CBushou* playerLord = player != nullptr ? player->GetDaimyou() : nullptr;
   ISimPresentation& ui = GetSimPresentation();
-  const std::int32_t voice =
-      CBushou::IsSeniorTo(officer, playerLord) ? 14 + RandomInt(2) : 8 + RandomInt(4);
-  ui.PlayBushouVoice(officer, voice);
+  PlayBushouVoiceCue(
+      CBushou::IsSeniorTo(officer, playerLord) ? BushouVoiceCue::k14 : BushouVoiceCue::k8, officer);
   ui.PlaySe(22, 0, kIkkiSoundMode);
   IkkiSpeech(officer, 16831, playerLord);
 }

@@ -500,7 +500,8 @@ TEST_F(SoundManagerTest, VoicesUnderTheCallersOtherNames) {
   Start();
   SetBushouVoiceTypeLookup([](std::int32_t officer) { return officer == 3 ? 6 : 5; });
   // Either greeting line exists for voice type 6; only line 80 for type 5.
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(PlayBushouVoiceLine(3), 1);
+  EXPECT_EQ(PlayBushouVoice(3, 80), 1);
+  EXPECT_EQ(PlayBushouVoice(3, 81), 1);
   EXPECT_EQ(PlayVoiceSample(5, 80), 1);
   EXPECT_EQ(PlayVoiceSample(5, 81), 0);
   EXPECT_EQ(PlayVoiceClip(80, 5), 1);

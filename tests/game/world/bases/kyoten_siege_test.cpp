@@ -22,6 +22,7 @@
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "lib/owinsys/system/random.h"
 
 #include <gtest/gtest.h>
 
@@ -105,9 +106,11 @@ class KyotenSiegeTest : public ::testing::Test {
     for (const auto& sound : GetHeadlessPresentation().sounds) ids.push_back(sound.id);
     return ids;
   }
+  // The cue each played line was drawn for: the map's system cues are pairs from an even
+  // line.
   static std::vector<std::int32_t> VoicePairs() {
     std::vector<std::int32_t> firsts;
-    for (const auto& v : GetHeadlessMapView().voices) firsts.push_back(v.first);
+    for (const auto& v : GetHeadlessMapView().voices) firsts.push_back(v.line - v.line % 2);
     return firsts;
   }
   std::vector<std::string> CallsStartingWith(const std::string& prefix) const {
@@ -353,6 +356,31 @@ TEST_F(KyotenSiegeTest, TheDefendingPlayerIsWarnedOnceWhenTheSiegeStarts) {
   static_cast<void>(attacker);
 }
 
+TEST_F(KyotenSiegeTest, TheSiegeStartVoiceDrawsAlikeWhicheverMapViewHearsIt) {
+  PlayClan(1);
+  Attacker(7, 2, 3000);
+  base_->SetSoldiers(500);
+  base_->SetDefence(500);
+  SetRandomState(1234);
+  EXPECT_FALSE(ResolveKyotenCombatStep(base_));
+  const std::uint32_t afterHeadless = GetRandomState();
+  ASSERT_EQ(GetHeadlessMapView().voices.size(), 1u);
+  // The same start once more, heard by a map view of the program's own.
+  base_->SetFlag(kyoten_siege::kBitBesieged, 0);
+  GetHeadlessPresentation().Clear();
+  GetHeadlessMapView().Clear();
+  CRecordingMapView view;
+  ISimMapView* previous = SetSimMapView(&view);
+  SetRandomState(1234);
+  EXPECT_FALSE(ResolveKyotenCombatStep(base_));
+  SetSimMapView(previous);
+  ASSERT_EQ(view.voices.size(), 1u);
+  EXPECT_EQ(view.voices[0].officer, nullptr);
+  EXPECT_TRUE(view.voices[0].line == 16 || view.voices[0].line == 17) << view.voices[0].line;
+  EXPECT_TRUE(GetHeadlessMapView().voices.empty());
+  EXPECT_EQ(GetRandomState(), afterHeadless);
+}
+
 TEST_F(KyotenSiegeTest, AnAttackingPlayerIsToldWhetherTheStormingOrTheRazingStopped) {
   struct StopCase {
     bool storming;
@@ -411,7 +439,8 @@ TEST_F(KyotenSiegeTest, ThePlayerTakingABaseHearsTheVictoryAndUnlocksTheAchievem
     std::int32_t leader;
     std::int32_t low, high;  // the voice played lies in low..high
   };
-  const VoiceCase cases[] = {{40, -1, -1}, {338, 103, 105}, {453, 103, 105}};
+  const VoiceCase cases[] = {{40, 42, 42}, {338, 103, 105}, {453, 103, 105}};
+  world_.Bushou(40).battleVoice = 42;  // his own field-battle voice
   PlayClan(2);
   world_.CorpsOf(&world_.Seiryoku(2))->SetDelegated(0, false);
   for (const VoiceCase& c : cases) {

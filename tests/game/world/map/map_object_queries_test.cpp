@@ -304,13 +304,14 @@ TEST_F(MapObjectViewTest, MapEventVoicesPickTheirPairs) {
   const std::vector<CRecordingMapView::Voice>& v = View().voices;
   ASSERT_EQ(v.size(), 4u);
   EXPECT_EQ(v[0].officer, &officer);
-  EXPECT_EQ(v[0].first, 6);
+  // Each event's cue draws one line of its pair.
+  EXPECT_EQ(v[0].line / 2, 6 / 2);
   EXPECT_EQ(v[0].at, (WorldPoint{1024.0f, 0.0f, 0.0f, 1.0f}));
-  EXPECT_EQ(v[1].first, 20);
+  EXPECT_EQ(v[1].line / 2, 20 / 2);
   EXPECT_EQ(v[2].officer, nullptr);
-  EXPECT_EQ(v[2].first, 12);
+  EXPECT_EQ(v[2].line / 2, 12 / 2);
   EXPECT_FALSE(v[2].hasPoint);
-  EXPECT_EQ(v[3].first, 10);
+  EXPECT_EQ(v[3].line / 2, 10 / 2);
 }
 
 // A tribe's scan over the spatial grid: clan 1 owns the tribe, clan 2 is at war with it,

@@ -6,6 +6,7 @@
 #include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/analysis/kokuryoku.h"
+#include "game/world/bases/chihou.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
@@ -19,6 +20,7 @@
 #include "game/world/turn/month_turn_services.h"
 #include "game/world/turn/month_turn_steps.h"
 #include "game/world/world.h"
+#include "lib/owinsys/system/random.h"
 
 #include <gtest/gtest.h>
 
@@ -332,6 +334,161 @@ TEST_F(MonthIncomeTest, ASeptemberTurnBringsInGoldAndTheHarvest) {
   EXPECT_EQ(computer_->GetHarvestByte(), 0);
   GetHeadlessMonthTurnServices().Clear();
   GetHeadlessSceneRequests().requests.clear();
+}
+
+// The month-start steps at entries 3, 22, 39, 41 and 47 of the step table, run through the
+// table as the month-start turn runs them.
+class MonthStartStepsTest : public MonthIncomeTest {
+ protected:
+  void SetUp() override {
+    MonthIncomeTest::SetUp();
+    params_.Set(ParamId::KOKUJIN_H07ZV_TEPPOU_NOUHIN_MIN, 20)
+        .Set(ParamId::SIGEN_H07ZV_RELATEDSHISETSU_RATE, 100)
+        .Set(ParamId::KOKUJIN_H07ZV_NOUHIN_INCREASE_YEAR, 1600)
+        .Set(ParamId::H07ZV_TEPPOU_DENRAI_KII_YEAR, 1600);
+    // Two more bases of the lord corps and one of a second player corps.
+    secondBase_ = Base(103, player_, lordCorps_, 43);
+    thirdBase_ = Base(104, player_, lordCorps_, 44);
+    otherCorps_ = world_.World().GetGundan(5);
+    world_.MakeGundanValid(otherCorps_, player_);
+    player_->AddGundan(otherCorps_, false);
+    otherCorpsBase_ = Base(105, player_, otherCorps_, 45);
+    std::int32_t design = 4;
+    const std::int32_t units[] = {3, 1, 2, 1, 1, 1};
+    std::int32_t i = 0;
+    for (CKyoten* base :
+         {playerBase_, secondBase_, thirdBase_, otherCorpsBase_, computerBase_, rebelBase_}) {
+      CKaishuuDesign* d = world_.World().GetKaishuuDesign(design++);
+      std::strcpy(d->name, "Design");
+      d->designClass = 3;  // firearms
+      d->auxValue = static_cast<std::int8_t>(units[i++]);
+      base->SetDesign(6, d);
+    }
+    world_.World().RelinkAllRecords();
+    for (CGundan* corps : {lordCorps_, otherCorps_, computerCorps_}) corps->SetMuskets(0);
+  }
+  static bool RunEntry(std::int32_t entry) {
+    MonthTurn turn;
+    return GetMonthStepTable()[static_cast<std::size_t>(entry)](turn);
+  }
+  void At(std::int32_t month, std::int32_t day, std::int32_t tenDays) {
+    world_.GameState().CurrentDate.Set(1560, month, day, 0);
+    world_.GameState().ElapsedTenDays = tenDays;
+  }
+
+  CKyoten* secondBase_ = nullptr;
+  CKyoten* thirdBase_ = nullptr;
+  CGundan* otherCorps_ = nullptr;
+  CKyoten* otherCorpsBase_ = nullptr;
+};
+
+TEST_F(MonthStartStepsTest, JulysGunDeliveryIsLoggedForTheLordCorpsAloneDatedTheDayBefore) {
+  const std::int32_t delivery[] = {CalcGunDelivery(playerBase_), CalcGunDelivery(secondBase_),
+                                   CalcGunDelivery(thirdBase_), CalcGunDelivery(otherCorpsBase_),
+                                   CalcGunDelivery(computerBase_)};
+  for (std::int32_t d : delivery) ASSERT_GT(d, 0);
+  EXPECT_NE(delivery[0], delivery[1]);  // the bases' own amounts are summed, not one of them
+  At(7, 1, 5);
+  const std::size_t before = LogSize();
+  EXPECT_TRUE(RunEntry(47));
+  const std::int32_t total = delivery[0] + delivery[1] + delivery[2];
+  EXPECT_EQ(lordCorps_->GetMuskets(), total);
+  EXPECT_EQ(otherCorps_->GetMuskets(), delivery[3]);
+  EXPECT_EQ(computerCorps_->GetMuskets(), delivery[4]);  // the base in an uprising gives none
+  ASSERT_EQ(LogSize(), before + 1);
+  const KoudouLogEntry& entry = *GetKoudouLog()->Entries().back();
+  EXPECT_EQ(entry.date.year, 1560);
+  EXPECT_EQ(entry.date.month, 6);
+  EXPECT_EQ(entry.date.day, 30);
+  ASSERT_EQ(Messages(19427), 1);
+  ASSERT_EQ(Messages(16924), 1);
+  // Title and text both carry the lord corps' total.
+  for (const auto& m : GetHeadlessPresentation().messages) {
+    if (m.msgId != 19427 && m.msgId != 16924) continue;
+    const bool carriesTotal = std::any_of(m.args.begin(), m.args.end(), [total](const MsgArg& a) {
+      return a.kind == MsgArg::Kind::Number && a.number == total;
+    });
+    EXPECT_TRUE(carriesTotal) << m.msgId;
+  }
+}
+
+TEST_F(MonthStartStepsTest, TheGunDeliveryWaitsForJulyAndTheFirstTenDays) {
+  struct Case {
+    std::int32_t month, tenDays;
+  };
+  for (const Case c : {Case{6, 5}, Case{8, 5}, Case{1, 5}, Case{7, 0}}) {
+    SCOPED_TRACE(c.month * 100 + c.tenDays);
+    At(c.month, 1, c.tenDays);
+    const std::size_t before = LogSize();
+    GetHeadlessPresentation().Clear();
+    EXPECT_TRUE(RunEntry(47));
+    for (CGundan* corps : {lordCorps_, otherCorps_, computerCorps_})
+      EXPECT_EQ(corps->GetMuskets(), 0);
+    EXPECT_EQ(LogSize(), before);
+    EXPECT_TRUE(GetHeadlessPresentation().messages.empty());
+  }
+}
+
+TEST_F(MonthStartStepsTest, GunStocksStopAtTheCorpsLimit) {
+  lordCorps_->SetMuskets(CGundan::kMaxMuskets - 1);
+  At(7, 1, 5);
+  EXPECT_TRUE(RunEntry(47));
+  EXPECT_EQ(lordCorps_->GetMuskets(), 9'999'999);
+  EXPECT_EQ(CGundan::kMaxMuskets, 9'999'999);
+}
+
+TEST_F(MonthStartStepsTest, WithoutAPlayerCorpsTheBasesDeliverButNothingIsLogged) {
+  world_.GameState().PlayerGundan = nullptr;
+  At(7, 1, 5);
+  const std::size_t before = LogSize();
+  EXPECT_TRUE(RunEntry(47));
+  EXPECT_GT(lordCorps_->GetMuskets(), 0);
+  EXPECT_EQ(LogSize(), before);
+}
+
+TEST_F(MonthStartStepsTest, ABaseWithoutACorpsDeliversToNobodyAndAddsNothing) {
+  const std::int32_t counted = CalcGunDelivery(secondBase_) + CalcGunDelivery(thirdBase_);
+  ASSERT_GT(CalcGunDelivery(playerBase_), 0);
+  playerBase_->SetGundan(nullptr);
+  At(7, 1, 5);
+  EXPECT_TRUE(RunEntry(47));
+  EXPECT_EQ(lordCorps_->GetMuskets(), counted);
+  ASSERT_EQ(Messages(19427), 1);
+  for (const auto& m : GetHeadlessPresentation().messages) {
+    if (m.msgId != 19427) continue;
+    ASSERT_FALSE(m.args.empty());
+    EXPECT_EQ(m.args[0].number, counted);
+  }
+}
+
+TEST_F(MonthStartStepsTest, TheTurnOfTheFirstOfMarchClearsEveryRegionsWeatherCounts) {
+  EXPECT_EQ(GetMonthStepGate(3), MonthGate::MarchFirst);
+  for (std::int32_t entry : {22, 39, 41, 47})
+    EXPECT_EQ(GetMonthStepGate(entry), MonthGate::MonthStart);
+  for (std::int32_t id = 0; id < 12; ++id) {
+    CChihou* region = world_.World().GetChihou(id);
+    ASSERT_NE(region, nullptr) << id;
+    region->SetRainCount(CChihou::kMaxRainCount);
+    region->SetSnowCount(id + 1);
+  }
+  At(3, 1, 5);
+  EXPECT_TRUE(RunEntry(3));
+  for (std::int32_t id = 0; id < 12; ++id) {
+    EXPECT_EQ(world_.World().GetChihou(id)->GetRainCount(), 0) << id;
+    EXPECT_EQ(world_.World().GetChihou(id)->GetSnowCount(), 0) << id;
+  }
+}
+
+TEST_F(MonthStartStepsTest, EntryTwentyTwoChangesNothingAndAllFiveAnswerTrue) {
+  At(7, 1, 5);
+  const std::uint32_t random = GetRandomState();
+  const std::size_t before = LogSize();
+  EXPECT_TRUE(RunEntry(22));
+  EXPECT_EQ(GetRandomState(), random);
+  EXPECT_EQ(LogSize(), before);
+  EXPECT_EQ(lordCorps_->GetMuskets(), 0);
+  EXPECT_TRUE(GetHeadlessPresentation().messages.empty());
+  for (std::int32_t entry : {3, 22, 39, 41, 47}) EXPECT_TRUE(RunEntry(entry)) << entry;
 }
 
 }  // namespace
