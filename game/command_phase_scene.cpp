@@ -10,6 +10,7 @@
 #include "game/main_game_scene.h"
 #include "game/scene_manager.h"
 #include "game/scene_screen_seams.h"
+#include "game/ui/shared/screen_effect_task_manager.h"
 #include "game/world/bases/kyoten_cells.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/turn/command_phase_upkeep.h"
@@ -95,6 +96,11 @@ void CCommandPhaseScene::OnActivate() {
   if (widget* screen = GetSceneScreenSeams().CreateStrategyScreen())
     CSceneManager::Instance().SetRootWidget(screen);
   ClearPreviewHighlights();
+}
+
+void CCommandPhaseScene::Update() {
+  CPhaseHookScene::Update();
+  UpdateScreenEffectTasks();
 }
 
 void SetCommandPhaseHook(CommandPhaseStep step, PhaseHook hook) {

@@ -31,6 +31,8 @@ class CCommandPhaseScene final : public CPhaseHookScene {
   // Unless the root is a strategy screen (type 213) already: a new one from the scene
   // screens' seam becomes the root, and the bases' district marks are cleared.
   void OnActivate() override;
+  // The rows, then one step of the screen-effect tasks.
+  void Update() override;
 };
 
 // Fills a row of the command phase (an empty function empties it).

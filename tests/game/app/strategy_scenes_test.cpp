@@ -17,6 +17,7 @@
 #include "game/scene_manager.h"
 #include "game/scene_screen_seams.h"
 #include "game/ui/core/widget.h"
+#include "game/ui/shared/screen_effect_task_manager.h"
 
 namespace {
 
@@ -133,6 +134,23 @@ TEST_F(StrategyScenesTest, ActivatingTheStrategyPhaseTwiceMakesOneScreenAndRunsT
   Scenes().Update();
   EXPECT_EQ(screens_.strategyScreens, 1);
   EXPECT_EQ(upkeeps, 1);
+}
+
+TEST_F(StrategyScenesTest, EachUpdateOfTheStrategyPhaseStepsTheScreenEffectTasks) {
+  struct CountingTask final : screen_effect_task {
+    explicit CountingTask(int32_t* steps) : steps_(steps) {}
+    bool Step() override { return ++*steps_ < 100; }
+    int32_t* steps_;
+  };
+  ASSERT_TRUE(CreateScreenEffectTaskManager());
+  int32_t steps = 0;
+  GetScreenEffectTaskManager()->AddTask(new CountingTask(&steps));
+  SetCommandPhaseHook(CommandPhaseStep::kPlayerScript, [] { return false; });
+  Push(scene_type::kStrategy);
+  Scenes().Update();
+  Scenes().Update();
+  EXPECT_EQ(steps, 2);
+  DestroyScreenEffectTaskManager();
 }
 
 TEST_F(StrategyScenesTest, WithoutAStrategyScreenTheRootStaysAndThePhaseRunsItsRows) {
