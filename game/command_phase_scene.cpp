@@ -9,6 +9,9 @@
 #include "game/core/scene_types.h"
 #include "game/main_game_scene.h"
 #include "game/scene_manager.h"
+#include "game/scene_screen_seams.h"
+#include "game/ui/shared/screen_effect_task_manager.h"
+#include "game/world/bases/kyoten_cells.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/turn/command_phase_upkeep.h"
 #include "game/world/turn/turn_predicates.h"
@@ -86,6 +89,19 @@ CommandPhaseRowTable& CommandPhaseRows() {
 
 CCommandPhaseScene::CCommandPhaseScene()
     : CPhaseHookScene(scene_type::kStrategy, CommandPhaseRows()) {}
+
+void CCommandPhaseScene::OnActivate() {
+  CPhaseHookScene::OnActivate();
+  if (IsUiRootOfKind(scene_screen::kStrategyScreenType)) return;
+  if (widget* screen = GetSceneScreenSeams().CreateStrategyScreen())
+    CSceneManager::Instance().SetRootWidget(screen);
+  ClearPreviewHighlights();
+}
+
+void CCommandPhaseScene::Update() {
+  CPhaseHookScene::Update();
+  UpdateScreenEffectTasks();
+}
 
 void SetCommandPhaseHook(CommandPhaseStep step, PhaseHook hook) {
   if (step < CommandPhaseStep::kUpkeep || step >= CommandPhaseStep::kCount) return;

@@ -23,6 +23,7 @@
 #include "game/save/world_file_manager.h"
 #include "game/scene_manager.h"
 #include "game/scene_requests.h"
+#include "game/scene_screen_seams.h"
 #include "game/sim_seams.h"
 #include "game/sound_startup.h"
 #include "game/texture_presentation.h"
@@ -188,6 +189,8 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   if (hr == 0) {
     // A new game's downloadable portraits reach the texture cache.
     InstallTexturePresentation();
+    // The scenes make the screens that exist as their roots.
+    SetSceneScreenSeams(&GetProgramSceneScreens());
     // The boot scene runs first.
     StartGameSound(m_base_folder);
     // In a window the rules' messages and questions appear as the game's boxes, in front of
@@ -244,6 +247,7 @@ void hazu07app::Destroy() {
   RemoveBoxPresentation();
   StopGameSound();
   RemoveTexturePresentation();
+  if (&GetSceneScreenSeams() == &GetProgramSceneScreens()) SetSceneScreenSeams(nullptr);
   WorkerThread::Instance().Stop();
   StopMessageServices();
   m_map_managers.reset();

@@ -4,6 +4,13 @@
 #include "game/main_game_callees.h"
 #include "game/scene_manager.h"
 #include "game/scene_requests.h"
+#include "game/scene_screen_seams.h"
+#include "game/screens/game_view_seams.h"
+#include "game/screens/progress_screen.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world_accessors.h"
 
 void CMainGameScene::OnEnter() {
   CGameScene::OnEnter();
@@ -18,7 +25,18 @@ void CMainGameScene::OnEnter() {
   SetRunSubState(true);
 }
 
-void CMainGameScene::OnActivate() { battleQueued_ = false; }
+void CMainGameScene::OnActivate() {
+  battleQueued_ = false;
+  if (IsUiRootOfKind(scene_screen::kProgressScreenType)) return;
+  if (widget* screen = GetSceneScreenSeams().CreateProgressScreen())
+    CSceneManager::Instance().SetRootWidget(screen);
+}
+
+CProgressScreen* CMainGameScene::GetProgressScreen() {
+  widget* root = CSceneManager::Instance().GetUiRoot();
+  if (root == nullptr || !root->IsKindOf(scene_screen::kProgressScreenType)) return nullptr;
+  return static_cast<CProgressScreen*>(root);
+}
 
 std::uint8_t CMainGameScene::GetHaltFlag(std::int32_t i) const {
   return i >= 0 && i < kHaltFlagCount ? halt_[static_cast<std::size_t>(i)] : 0;
@@ -28,10 +46,32 @@ void CMainGameScene::SetHaltFlag(std::int32_t i, bool on) {
   if (i >= 0 && i < kHaltFlagCount) halt_[static_cast<std::size_t>(i)] = on ? 1 : 0;
 }
 
-bool CMainGameScene::IsBlocked() const {
+bool CMainGameScene::IsHeld() const {
   for (std::uint8_t halt : halt_)
     if (halt != 0) return true;
-  return holdPause_ != 0 || hoverPause_ != 0 || stop_ != 0 || IsStartingUp() || monthOver_;
+  return holdPause_ != 0 || hoverPause_ != 0 || stop_ != 0;
+}
+
+bool CMainGameScene::IsBlocked() const { return IsHeld() || IsStartingUp() || monthOver_; }
+
+void CMainGameScene::ProceedOrPause() {
+  if (!GetMainGameCallees().HasPlayerClan()) {
+    halt_[0] = halt_[0] != 0 ? 0 : 1;
+    return;
+  }
+  if (halt_[0] != 0) {
+    halt_[0] = 0;
+    return;
+  }
+  if (stop_ != 0) return;
+  CGameState* state = GetGameState();
+  const CSeiryoku* clan = state != nullptr ? state->GetPlayerSeiryoku() : nullptr;
+  if (clan == nullptr) return;
+  const CBushou* lord = clan->GetDaimyou();
+  state->SetRunFocusObject(IsValidRecord(lord) ? lord->GetLocationObject() : nullptr);
+  state->SetRunStepValue(0);
+  runState_ = kRunRunning;
+  GetGameViewSeams().SetZoomOutLimit(true);
 }
 
 void CMainGameScene::SetHoverPause(bool on) {
@@ -63,6 +103,7 @@ void CMainGameScene::UpdateStartWait() {
   if (countdownArmed_ && callees.KaisenState() == 0 && !callees.IsWatchMode())
     callees.PlaySe(kPauseSound);
   countdownArmed_ = false;
+  if (CProgressScreen* screen = GetProgressScreen()) screen->StartRunning();
 }
 
 CMainGameStepper::Outcome CMainGameScene::RunTimeFrame(bool blocked) {
@@ -77,6 +118,9 @@ CMainGameStepper::Outcome CMainGameScene::RunTimeFrame(bool blocked) {
 
 void CMainGameScene::EndMonth() {
   if (leaveQueued_) return;
+  // The screen's transition finishes first.
+  if (const CProgressScreen* screen = GetProgressScreen(); screen && screen->IsTransitionPending())
+    return;
   leaveQueued_ = true;
   EndScene();
 }

@@ -9,6 +9,10 @@
 // after the first frame); otherwise time runs at once (run state 3). An armed start
 // countdown plays sound 65 when the wait ends. Time is also held while the scene is paused
 // (any halt flag, the hold pause, the hover pause, the stop flag).
+//
+// Its root is the time-running screen (made through the scene screens' seam when the root is
+// none): the screen is told when the start-up wait ends, and the month ends only once the
+// screen's transition is over.
 #pragma once
 
 #include <array>
@@ -17,6 +21,8 @@
 #include "game/core/scene_types.h"
 #include "game/game_scene.h"
 #include "game/main_game_step.h"
+
+class CProgressScreen;
 
 class CMainGameScene final : public CGameScene {
  public:
@@ -33,6 +39,7 @@ class CMainGameScene final : public CGameScene {
   // Starts a new real-time month: flags cleared, steps counted afresh, the run state set
   // with the start flag (SetRunSubState(true)).
   void OnEnter() override;
+  // Makes a time-running screen the root unless the root is one already.
   void OnActivate() override;
   // UpdateMainGameScene.
   void Update() override;
@@ -43,8 +50,12 @@ class CMainGameScene final : public CGameScene {
   bool IsMonthOver() const { return monthOver_; }
 
   // ---- halts
-  // ProceedOrPause: toggles the pause flag (halt flag 0).
-  void ProceedOrPause() { halt_[0] = halt_[0] != 0 ? 0 : 1; }
+  // ProceedOrPause, the HUD's proceed / pause control and the space key. Without a player
+  // clan it toggles the pause flag (halt flag 0). With one it clears a set pause; else,
+  // unless the stop flag is set, it sets the run going: the lord's location becomes the game
+  // state's run focus object (run step value 0), the run state running, and the game view's
+  // zoom-out is limited.
+  void ProceedOrPause();
   bool IsPaused() const { return halt_[0] != 0; }
   std::uint8_t GetHaltFlag(std::int32_t i) const;
   void SetHaltFlag(std::int32_t i, bool on);
@@ -57,6 +68,8 @@ class CMainGameScene final : public CGameScene {
   bool IsStopped() const { return stop_ != 0; }
   // True while time is held: any halt, a pause, the start-up wait or the month's end.
   bool IsBlocked() const;
+  // Any halt flag, the hold pause, the hover pause or the stop flag.
+  bool IsHeld() const;
 
   // ---- start-up
   // 0 (the start-up wait follows) when the start flag is set, no field battle is active
@@ -92,6 +105,9 @@ class CMainGameScene final : public CGameScene {
   const CMainGameStepper& GetStepper() const { return stepper_; }
 
  private:
+  // The root when it is the time-running screen: told when time starts to run, and the
+  // month ends only once its transition is over.
+  static CProgressScreen* GetProgressScreen();
   void UpdateStartWait();
   void EndMonth();
 

@@ -12,6 +12,8 @@
 #include "game/main_game_scene.h"
 #include "game/month_turn_scene.h"
 #include "game/phase_select_scene.h"
+#include "game/photo_post_scene.h"
+#include "game/play_record_scene.h"
 
 namespace {
 
@@ -55,10 +57,10 @@ constexpr std::array<SceneMaker, scene_type::kCount> kSceneMakers = {
     &MakePlainScene,                      // kGameSetting
     &MakePlainScene,                      // kReserved21
     &MakePlainScene,                      // kFirstBootSetting
-    &MakePlainScene,                      // kPlayRecord
+    &MakeOwnScene<CPlayRecordScene>,      // kPlayRecord
     &MakePlainScene,                      // kHistEdit
     &MakePlainScene,                      // kBushouDirectory
-    &MakePlainScene,                      // kPhotoPost
+    &MakeOwnScene<CPhotoPostScene>,       // kPhotoPost
 };
 
 }  // namespace

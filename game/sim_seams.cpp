@@ -27,6 +27,7 @@
 #include "game/nested_frames.h"
 #include "game/resource/msg_args.h"
 #include "game/resource/msg_column_source.h"
+#include "game/run_scene_answers.h"
 #include "game/save/local_clock.h"
 #include "game/save/save_log.h"
 #include "game/save/world_file_manager.h"
@@ -235,6 +236,8 @@ constexpr std::array kSimSeams = {
     DefaultSeam<&SetFrontLineTest>("SetFrontLineTest", "ComputeFrontLine"),
     LiveSeam<&SetGaikouRules, &GetLiveGaikouRules>("SetGaikouRules", "CLiveGaikouRules"),
     LiveSeam<&SetGameRules, &GetLiveGameRules>("SetGameRules", "CLiveGameRules"),
+    UiSeam("SetGameViewSeams",
+           "the game view of the running game (camera, info panels, picking, hover manager)"),
     OwnedSeam("SetGroupAbilitySource", "the world's group ability source (CWorld::Create)",
               &WorldGroupAbilityAnswers),
     LiveSeam<&SetGundanServices, &GetLiveGundanServices>("SetGundanServices",
@@ -242,6 +245,7 @@ constexpr std::array kSimSeams = {
     SimSeam{"SetHandOverServices", SeamState::kReal, "CLiveHandOverServices with the AI turn",
             &InstallLiveHandOver, &RemoveLiveHandOver, &LiveHandOverAnswers},
     UiSeam("SetHelpBalloon", "the game-view screen's help balloon, for the layout helpers"),
+    UiSeam("SetHudSeams", "the HUD and the command contexts' targets"),
     UiSeam("SetInfoListDialogs",
            "the details dialog and the trait sort settings dialog, for the information lists"),
     WaitingSeam("SetKaisenEndHooks", "the field battle"),
@@ -278,6 +282,7 @@ constexpr std::array kSimSeams = {
                                                            "CLiveNegaeriServices"),
     OwnedSeam("SetNestedFrameHost", "the program's frame loop or the headless runner",
               &SomeFrameHostAnswers),
+    UiSeam("SetPanelFactorySeams", "the command panels and the scene-10 command context"),
     LiveSeam<&SetPersonnelChangeRules, &GetLivePersonnelChangeRules>("SetPersonnelChangeRules",
                                                                      "CLivePersonnelChangeRules"),
     UiSeam("SetPlayerViewHud", "the HUD"),
@@ -291,12 +296,15 @@ constexpr std::array kSimSeams = {
                                               "CanProposeReinforcement"),
     LiveSeam<&SetRengouFormationRules, &GetLiveRengouFormationRules>("SetRengouFormationRules",
                                                                      "CLiveRengouFormationRules"),
+    LiveSeam<&SetRunSceneSeams, &GetRunSceneAnswers>("SetRunSceneSeams", "CRunSceneAnswers"),
     DefaultSeam<&SetSaveLog>("SetSaveLog", "the program's process and diagnostic logs"),
     OwnedSeam("SetSaveManagerFactory", "CWorldFileManager, installed by the world's maker",
               &IsWorldFileManagerInstalled),
     DefaultSeam<&SetSavedReferenceObserver>(
         "SetSavedReferenceObserver",
         "none: only tools that check references install one, while they save"),
+    UiSeam("SetSceneScreenSeams",
+           "the strategy and start-up screens, the play-record dialog and the photo pages"),
     SimSeam{"SetSceneTypeSource", SeamState::kReal, "the program's scene manager",
             &InstallProgramSceneType, &RemoveProgramSceneType, &ProgramSceneTypeAnswers},
     LiveSeam<&SetSiegeServices, &GetLiveSiegeServices>("SetSiegeServices", "CLiveSiegeServices"),

@@ -5,6 +5,7 @@
 #include "game/army/butai.h"
 #include "game/army/butai_hooks.h"
 #include "game/army/butai_services.h"
+#include "game/army/butai_step.h"
 #include "game/army/officer_fates.h"
 #include "game/army/prisoners.h"
 #include "game/core/param_table.h"
@@ -346,4 +347,17 @@ void UnregisterButaiGoal(CButai* unit) {
   CKyoten* base =
       unit->UnitGoal().GetKind() == EntityKind::Kyoten ? unit->UnitGoal().GetKyotenRaw() : nullptr;
   if (base != nullptr) base->Units2().remove(unit);
+}
+
+void RefreshArmyUnits() {
+  CWorld* world = GetWorld();
+  if (world == nullptr) return;
+  const auto invalid = [](const CBushou* officer) { return !IsValidRecord(officer); };
+  for (CButai* unit : world->GetButaiList()) {
+    if (!IsValidRecord(unit)) continue;
+    unit->Officers().remove_if(invalid);
+    unit->Members().remove_if(invalid);
+    RefreshButaiGroupHead(*unit);
+    RecalcButaiValues(*unit);
+  }
 }

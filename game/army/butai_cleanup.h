@@ -15,6 +15,11 @@ class CMapObject;
 // The unit pre-step of every game step: units without a commander, or without soldiers
 // and not fixed (flag bit 10), are removed; then tribe units may return to their tribes.
 void RemoveEmptyButai();
+// The housekeeping pass when the strategy phase opens: every unit of the world drops the
+// officers and prisoners that are no valid records any more from its lists, then refreshes
+// its group head, march modifiers and trait flags as the unit step does (without the
+// first-time help of a newly active trait).
+void RefreshArmyUnits();
 // The unit enters the base and is dissolved: officers become residents, supplies go to the
 // base's corps, soldiers to the home base (elsewhere the home's return counter rises). A
 // besieged base refuses entry.

@@ -450,6 +450,11 @@ void CKyoten::SaveKaihatsuFlags() {
       static_cast<std::uint8_t>((kaihatsuFlags_ & ~0x38u) | (kaihatsuFlags_ & 7u) << 3);
 }
 
+bool CKyoten::IsPlayerDirectBase() const {
+  const CGundan* corps = GetGundan();
+  return corps != nullptr && corps->IsPlayerLordCorps();
+}
+
 // ---- soldiers -----------------------------------------------------------------------------
 
 std::int32_t CKyoten::SetSoldiers(std::int32_t n) {

@@ -261,6 +261,9 @@ class CKyoten : public CMapObject, public CWorldRecord {
   bool TestPreviousKaihatsuFlag(std::int32_t i) const;
   // Bits 3..5 = bits 0..2; and bits 0..2 cleared.
   void SaveKaihatsuFlags();
+  // The base's corps is the player clan's lord corps: the strategy phase latches the
+  // development bits of these bases when it opens.
+  bool IsPlayerDirectBase() const;
   void ClearKaihatsuFlags() { kaihatsuFlags_ &= static_cast<std::uint8_t>(~7u); }
 
   // ---- designs

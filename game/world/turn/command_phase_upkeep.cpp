@@ -1,9 +1,11 @@
 // The upkeep at the start of the command phase (see command_phase_upkeep.h).
 #include "game/world/turn/command_phase_upkeep.h"
 
+#include "game/army/butai_cleanup.h"
 #include "game/core/param_table.h"
 #include "game/save/achievement_record.h"
 #include "game/save/system_config.h"
+#include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seisaku.h"
 #include "game/world/corps/gundan.h"
@@ -266,8 +268,20 @@ void StartCommandPhaseUpkeep() {
 
 bool RunCommandPhaseUpkeep() {
   const CGameState* state = UpkeepGameState();
-  if (state != nullptr && !state->TestStateFlag(kUpkeepSkipStateFlag)) StartCommandPhaseUpkeep();
+  if (state != nullptr && !state->TestStateFlag(kUpkeepSkipStateFlag)) {
+    StartCommandPhaseUpkeep();
+    LatchPlayerDirectBases();
+  }
+  RefreshArmyUnits();
   return true;
+}
+
+void LatchPlayerDirectBases() {
+  const CWorld* world = GetWorld();
+  if (world == nullptr) return;
+  for (CKyoten* base : world->GetKyotenList()) {
+    if (IsValidRecord(base) && base->IsPlayerDirectBase()) base->SaveKaihatsuFlags();
+  }
 }
 
 void RecordPlayerCollections(CBushou* officer) {

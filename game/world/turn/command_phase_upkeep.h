@@ -58,9 +58,14 @@ bool CompareMitsudanMeirei(const CMeirei* a, const CMeirei* b, bool playerCorps)
 // score and base count recorded; the diplomatic and stratagem upkeep paid; the growth notice
 // posted and cleared; the player's collections recorded.
 void StartCommandPhaseUpkeep();
-// The upkeep unless the game state's skip flag is set; true (the phase goes on). The
-// command phase scene's upkeep row.
+// The command phase scene's upkeep row; true (the phase goes on). Unless the game state's
+// skip flag is set: the upkeep, then the development bits of the player's direct bases
+// latched (LatchPlayerDirectBases). Then, with the flag or without, the army units'
+// housekeeping (RefreshArmyUnits). It runs once per phase entry.
 bool RunCommandPhaseUpkeep();
+// Every base of the player clan's lord corps copies its development bits into its previous
+// bits (CKyoten::SaveKaihatsuFlags), so that the phase's commands see what they changed.
+void LatchPlayerDirectBases();
 
 // Records one officer, or with null every officer of the player's clan, in the trait and
 // officer collections. Nothing without a player clan.

@@ -7,6 +7,7 @@
 #include "game/world/clans/rengou.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/map/map_object.h"
 #include "game/world/record_transfer.h"
 #include "game/world/records/kahou.h"
 #include "game/world/records/quest.h"
@@ -157,6 +158,12 @@ void CGameState::Reset() {
   EndingRunning = 0;
   Cleared = 0;
   CommandFlags = 0;
+  RunFocusObject = nullptr;
+  RunStepValue = 0;
+}
+
+CMapObject* CGameState::GetRunFocusObject() const {
+  return IsActiveMapObject(RunFocusObject) ? RunFocusObject : nullptr;
 }
 
 // ---- saved form ------------------------------------------------------------------------

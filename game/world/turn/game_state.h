@@ -261,6 +261,13 @@ class CGameState : public CWorldRecord {
     CommandFlags = static_cast<std::uint8_t>(on ? CommandFlags | 1u << kCommandFlagJunsatsu
                                                 : CommandFlags & ~(1u << kCommandFlagJunsatsu));
   }
+  // The map object the camera follows while the month's time runs (the lord's location once
+  // the player starts the clock), and the run step value beside it. Null while the object
+  // is off the map. Not saved.
+  CMapObject* GetRunFocusObject() const;
+  void SetRunFocusObject(CMapObject* object) { RunFocusObject = object; }
+  std::int32_t GetRunStepValue() const { return RunStepValue; }
+  void SetRunStepValue(std::int32_t value) { RunStepValue = value; }
   // Stores n as an unsigned 16-bit value.
   void SetGameRandomKey(std::int32_t n) { GameRandomKey = static_cast<std::uint16_t>(n); }
 
@@ -462,5 +469,7 @@ class CGameState : public CWorldRecord {
   std::uint8_t EndingRunning = 0;
   std::uint8_t Cleared = 0;
   std::uint8_t CommandFlags = 0;
+  CMapObject* RunFocusObject = nullptr;
+  std::int32_t RunStepValue = 0;
   static constexpr std::uint32_t kCommandFlagJunsatsu = 6;
 };

@@ -110,6 +110,7 @@ TEST_F(MainGameSceneTest, AHoverPausePlaysSixtyFiveOnlyWhenItNewlyPausesARunning
   scene.SetHoverPause(true);
   EXPECT_EQ(callees.sounds, (std::vector<int32_t>{CMainGameScene::kPauseSound}));
   scene.SetHoverPause(false);
+  callees.playerClan = false;  // without a player clan the control only pauses
   scene.ProceedOrPause();
   scene.SetHoverPause(true);  // already paused
   EXPECT_EQ(callees.sounds.size(), 1u);

@@ -5,6 +5,7 @@
 #include "game/world/turn/command_phase_upkeep.h"
 
 #include "fixtures/world/test_world.h"
+#include "game/army/butai.h"
 #include "game/core/param_table.h"
 #include "game/save/achievement_record.h"
 #include "game/save/system_config.h"
@@ -306,6 +307,47 @@ TEST_F(CommandPhaseUpkeepTest, TheSkipFlagLeavesEverythingAsItIs) {
   EXPECT_TRUE(RunCommandPhaseUpkeep());
   EXPECT_TRUE(budget->IsFinished());
   EXPECT_FALSE(calm_->IsPolicyAdopted(3));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommandPhaseUpkeepTest, TheRowLatchesTheDevelopmentBitsOfThePlayersLordCorpsBasesOnly) {
+  CKyoten* own = MemberBase(10, player_);
+  CKyoten* other = MemberBase(11, calm_);
+  ASSERT_TRUE(own->IsPlayerDirectBase());
+  ASSERT_FALSE(other->IsPlayerDirectBase());
+  for (const bool skip : {true, false}) {
+    for (CKyoten* base : {own, other}) {
+      base->SetKaihatsuFlag(0, false);
+      base->SaveKaihatsuFlags();
+      base->SetKaihatsuFlag(0, true);
+    }
+    world_.GameState().SetStateFlag(kUpkeepSkipStateFlag, skip);
+    EXPECT_TRUE(RunCommandPhaseUpkeep());
+    EXPECT_EQ(own->TestPreviousKaihatsuFlag(0), !skip) << skip;
+    EXPECT_FALSE(other->TestPreviousKaihatsuFlag(0)) << skip;
+  }
+}
+
+TEST_F(CommandPhaseUpkeepTest,
+       TheRowDropsOfficersThatAreNoRecordsFromTheUnitsEvenUnderTheSkipFlag) {
+  CButai* unit = world_.PlaceButai(0, player_);
+  CBushou& leader = world_.Bushou(20);
+  // An officer beyond the always-valid ids without a name is no record.
+  CBushou& gone = world_.Bushou(kAlwaysValidBushouIds + 5);
+  gone.familyName[0] = '\0';
+  gone.givenName[0] = '\0';
+  unit->Officers() = {&leader, &gone};
+  unit->Members() = {&gone};
+  ASSERT_TRUE(IsValidRecord(&leader));
+  ASSERT_FALSE(IsValidRecord(&gone));
+  world_.GameState().SetStateFlag(kUpkeepSkipStateFlag, true);
+  EXPECT_TRUE(RunCommandPhaseUpkeep());
+  EXPECT_EQ(unit->Officers().size(), 1u);
+  EXPECT_EQ(unit->GetCommander(), &leader);
+  EXPECT_TRUE(unit->Members().empty());
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+// The least game view.
+#include "game/screens/game_view_screen.h"
+
+#include "game/screens/game_view_seams.h"
+#include "game/ui/core/ui_host.h"
+
+namespace {
+
+constexpr uint32_t kGameViewKeyRepeatBit = 1u << 30;
+// Below every panel of the view.
+constexpr int8_t kGameViewSurfaceLayer = 0;
+
+class CGameViewSurface final : public widget {
+ public:
+  explicit CGameViewSurface(CGameViewScreen* view)
+      : widget(view, 0, 0, view->width, view->height, widget_state::kInput), view_(*view) {}
+  void OnLButtonDown(const input_event& event) override { view_.OnLButtonDown(event); }
+  void OnLButtonUp(const input_event& event) override { view_.OnLButtonUp(event); }
+  void OnRButtonDown(const input_event& event) override { view_.OnRButtonDown(event); }
+  void OnRButtonUp(const input_event& event) override { view_.OnRButtonUp(event); }
+
+ private:
+  CGameViewScreen& view_;
+};
+
+}  // namespace
+
+CGameViewScreen::CGameViewScreen() {
+  const CSize size = GetUiHost().GetScreenSize();
+  Setup(nullptr, 0, 0, size.cx, size.cy, widget_state::kInput);
+  surface_ = new CGameViewSurface(this);
+  surface_->layer = kGameViewSurfaceLayer;
+}
+
+void CGameViewScreen::FitToScreen() {
+  const CSize size = GetUiHost().GetScreenSize();
+  width = surface_->width = size.cx;
+  height = surface_->height = size.cy;
+}
+
+bool CGameViewScreen::IsKindOf(int32_t id) const {
+  return id == game_view_type::kGameView || widget::IsKindOf(id);
+}
+
+void CGameViewScreen::Initialize() {
+  SetupCamera();
+  widget::Initialize();
+}
+
+void CGameViewScreen::Finalize() {
+  SetActivePanel(nullptr);
+  GetGameViewSeams().FinalizeView();
+  widget::Finalize();
+}
+
+void CGameViewScreen::Update() {
+  GetGameViewSeams().UpdateView();
+  if (active_ != nullptr) active_->OnFrame();
+  widget::Update();
+}
+
+void CGameViewScreen::OnLButtonDown(const input_event& event) {
+  if (active_ != nullptr) active_->OnLButtonDown(event);
+}
+
+void CGameViewScreen::OnLButtonUp(const input_event& event) {
+  if (active_ != nullptr) active_->OnLButtonUp(event);
+}
+
+void CGameViewScreen::OnRButtonDown(const input_event& event) {
+  if (active_ != nullptr) active_->OnRButtonDown(event);
+}
+
+void CGameViewScreen::OnRButtonUp(const input_event& event) {
+  if (active_ != nullptr) active_->OnRButtonUp(event);
+}
+
+void CGameViewScreen::OnKeyDown(const input_event& event) {
+  OnKey(event, (event.lparam & kGameViewKeyRepeatBit) != 0);
+}
+
+void CGameViewScreen::OnKeyUp(const input_event& event) {
+  if (active_ != nullptr) active_->OnKeyUp(event);
+}
+
+void CGameViewScreen::OnKey(const input_event& event, bool repeat) {
+  GetGameViewSeams().HandleViewKey(GetEventKeyCode(event), repeat);
+}
+
+void CGameViewScreen::SetupCamera() { GetGameViewSeams().SetupDefaultCamera(); }
+
+void CGameViewScreen::SetActivePanel(CMapInputListener* panel) {
+  if (panel == active_) return;
+  if (active_ != nullptr) active_->OnDeactivate();
+  active_ = panel;
+  if (active_ != nullptr) active_->OnActivate();
+}
+
+void CGameViewScreen::MarkDirty() { GetGameViewSeams().MarkDirty(); }
+
+void CGameViewScreen::SetInfoPanelsVisible(bool visible) {
+  GetGameViewSeams().SetInfoPanelsVisible(visible);
+}
