@@ -71,6 +71,13 @@ cell_element CrestAt(int32_t picture, const CPoint& pen, int32_t rowHeight) {
   return PlacedImage(picture, pen, rowHeight);
 }
 
+// A crest at the pen, and the pen one crest on (also when there is no crest to show).
+cell_element CrestThenStep(int32_t picture, CPoint* pen, int32_t rowHeight) {
+  cell_element element = CrestAt(picture, *pen, rowHeight);
+  pen->x += kCellElementStep;
+  return element;
+}
+
 // ---- Officers --------------------------------------------------------------------------
 
 enum class officer_crest_of { kOfficer, kOwnClan, kFather, kFosterFather };
@@ -122,9 +129,7 @@ cell_element OfficerSlotElement(const cell_place& place, std::span<const officer
   const auto& officer = *static_cast<const CBushou*>(place.record);
   for (const officer_crest_slot& slot : slots) {
     if (slot.pos != place.pos) continue;
-    cell_element element = CrestAt(OfficerSlotCrest(officer, slot.source), *pen, place.row_height);
-    pen->x += kCellElementStep;
-    return element;
+    return CrestThenStep(OfficerSlotCrest(officer, slot.source), pen, place.row_height);
   }
   return nullptr;
 }
@@ -152,9 +157,7 @@ cell_element DecorateOfficerWith(row_ctrl_widget* list, row_record* row, int32_t
 
 cell_element ValidClanCrest(const CSeiryoku* clan, const cell_place& place, CPoint* pen) {
   if (!IsValidRecord(clan)) return nullptr;
-  cell_element element = CrestAt(ClanCrestPictureId(clan), *pen, place.row_height);
-  pen->x += kCellElementStep;
-  return element;
+  return CrestThenStep(ClanCrestPictureId(clan), pen, place.row_height);
 }
 
 // ---- Units -------------------------------------------------------------------------------
@@ -289,9 +292,7 @@ cell_element DecorateBaseCell(row_ctrl_widget* list, row_record* row, int32_t co
   cell_place place;
   if (!CellPlaceOf(list, row, column, pass, &place) || place.pos != 0) return nullptr;
   const auto* base = static_cast<const CKyoten*>(place.record);
-  cell_element element = CrestAt(OwnerClanCrestPictureId(base), *pen, place.row_height);
-  pen->x += kCellElementStep;
-  return element;
+  return CrestThenStep(OwnerClanCrestPictureId(base), pen, place.row_height);
 }
 
 cell_element DecorateOrderCell(row_ctrl_widget* list, row_record* row, int32_t column, int32_t pass,
@@ -306,9 +307,7 @@ cell_element DecorateOrderCell(row_ctrl_widget* list, row_record* row, int32_t c
     picture = EntityRefCrestPictureId(order->GetFirstTarget());
   else
     return nullptr;
-  cell_element element = CrestAt(picture, *pen, place.row_height);
-  pen->x += kCellElementStep;
-  return element;
+  return CrestThenStep(picture, pen, place.row_height);
 }
 
 cell_element DecorateClanCell(row_ctrl_widget* list, row_record* row, int32_t column, int32_t pass,
@@ -316,9 +315,7 @@ cell_element DecorateClanCell(row_ctrl_widget* list, row_record* row, int32_t co
   cell_place place;
   if (!CellPlaceOf(list, row, column, pass, &place) || place.pos != 0) return nullptr;
   const auto* clan = static_cast<const CSeiryoku*>(place.record);
-  cell_element element = CrestAt(ClanCrestPictureId(clan), *pen, place.row_height);
-  pen->x += kCellElementStep;
-  return element;
+  return CrestThenStep(ClanCrestPictureId(clan), pen, place.row_height);
 }
 
 cell_element DecorateValidClanCell(row_ctrl_widget* list, row_record* row, int32_t column,
@@ -335,9 +332,7 @@ cell_element DecorateClanLiegeCell(row_ctrl_widget* list, row_record* row, int32
   const auto* clan = static_cast<const CSeiryoku*>(place.record);
   if (place.pos == 0) return ValidClanCrest(clan, place, pen);
   if (place.pos != 7 || !IsValidRecord(clan) || clan->GetSuzerain() == nullptr) return nullptr;
-  cell_element element = CrestAt(ClanCrestPictureId(clan->GetSuzerain()), *pen, place.row_height);
-  pen->x += kCellElementStep;
-  return element;
+  return CrestThenStep(ClanCrestPictureId(clan->GetSuzerain()), pen, place.row_height);
 }
 
 // ---- Corps -------------------------------------------------------------------------------
@@ -394,17 +389,12 @@ cell_element DecorateTreasureCell(row_ctrl_widget* list, row_record* row, int32_
   }
   if (place.pos == 4) {
     if (treasure->GetOwnerClan() == nullptr) return nullptr;
-    cell_element element =
-        CrestAt(ClanCrestPictureId(treasure->GetOwnerClan()), *pen, place.row_height);
-    pen->x += kCellElementStep;
-    return element;
+    return CrestThenStep(ClanCrestPictureId(treasure->GetOwnerClan()), pen, place.row_height);
   }
   if (place.pos != 5) return nullptr;
   const CBushou* holder = treasure->GetHolder();
-  cell_element element = CrestAt(holder != nullptr ? ClanCrestPictureId(holder->GetSeiryoku()) : -1,
-                                 *pen, place.row_height);
-  pen->x += kCellElementStep;
-  return element;
+  return CrestThenStep(holder != nullptr ? ClanCrestPictureId(holder->GetSeiryoku()) : -1, pen,
+                       place.row_height);
 }
 
 // ---- Tribes and units ----------------------------------------------------------------------
@@ -423,9 +413,7 @@ cell_element DecorateTribeCell(row_ctrl_widget* list, row_record* row, int32_t c
   } else {
     return nullptr;
   }
-  cell_element element = CrestAt(picture, *pen, place.row_height);
-  pen->x += kCellElementStep;
-  return element;
+  return CrestThenStep(picture, pen, place.row_height);
 }
 
 cell_element DecorateUnitCell(row_ctrl_widget* list, row_record* row, int32_t column, int32_t pass,
@@ -433,9 +421,7 @@ cell_element DecorateUnitCell(row_ctrl_widget* list, row_record* row, int32_t co
   cell_place place;
   if (!CellPlaceOf(list, row, column, pass, &place) || place.pos != 0) return nullptr;
   const auto* unit = static_cast<const CButai*>(place.record);
-  cell_element element = CrestAt(MapObjectCrestPictureId(unit), *pen, place.row_height);
-  pen->x += kCellElementStep;
-  return element;
+  return CrestThenStep(MapObjectCrestPictureId(unit), pen, place.row_height);
 }
 
 cell_element DecorateUnitTargetCell(row_ctrl_widget* list, row_record* row, int32_t column,
@@ -450,7 +436,5 @@ cell_element DecorateUnitTargetCell(row_ctrl_widget* list, row_record* row, int3
     picture = UnitTargetCrest(*unit);
   else
     return nullptr;
-  cell_element element = CrestAt(picture, *pen, place.row_height);
-  pen->x += kCellElementStep;
-  return element;
+  return CrestThenStep(picture, pen, place.row_height);
 }
